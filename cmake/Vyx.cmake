@@ -1,0 +1,38 @@
+# Helpers that give every subsystem the same shape: a library of all sources in its folder, or one test binary
+# of all *_test.cpp files in its folder.
+
+set(VYX_PCH_HEADERS <QtCore/QString> <QtCore/QStringList> <QtCore/QList> <QtCore/QHash> <QtCore/QMap>
+    <QtCore/QByteArray> <QtCore/QVariant> <QtCore/QObject> <memory> <vector> <optional> <functional>)
+
+# vyx_library(<name> SHARED|STATIC [DEPS libs...])
+# Sources: every .cpp/.h in the calling folder and its sub-folders that have no CMakeLists of their own.
+function(vyx_library name)
+  cmake_parse_arguments(A "SHARED;STATIC;NO_PCH" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  set(kind STATIC)
+  if(A_SHARED)
+    set(kind SHARED)
+  endif()
+  add_library(${name} ${kind} ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC Qt6::Core ${A_DEPS})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  if(NOT A_NO_PCH)
+    target_precompile_headers(${name} PRIVATE ${VYX_PCH_HEADERS})
+  endif()
+endfunction()
+
+# vyx_tests(<name> [DEPS libs...]): one test binary of every *_test.cpp (and helper sources) in the folder.
+function(vyx_tests name)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE vyx_test_main ${A_DEPS} GTest::gtest GTest::gmock)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE VYX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                                             VYX_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  target_precompile_headers(${name} PRIVATE ${VYX_PCH_HEADERS} <gtest/gtest.h>)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+endfunction()

@@ -1,0 +1,50 @@
+#include "platform/scripting/place_guard.h"
+#include "platform/scripting/vb_error.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void inner() {
+  VB_PLACE("Mod_Test -> inner");
+  vbPlace_.step(3);
+  throw vb::Error(vb::ErrSubscript);
+}
+
+void outer() {
+  VB_PLACE("Mod_Test -> outer");
+  inner();
+}
+
+void handledInside() {
+  VB_PLACE("Mod_Test -> handledInside");
+  try {
+    inner();
+  } catch (const vb::Error&) {
+    vb::PlaceTrail::clear();
+  }
+}
+
+}  // namespace
+
+TEST(PlaceGuard, RecordsPlacesInnermostFirstOnlyWhileUnwinding) {
+  vb::PlaceTrail::clear();
+  try {
+    outer();
+    FAIL() << "no error raised";
+  } catch (const vb::Error& e) {
+    EXPECT_EQ(e.number(), 9);
+    EXPECT_EQ(e.description(), QStringLiteral("インデックスが有効範囲にありません。"));
+  }
+  ASSERT_EQ(vb::PlaceTrail::count(), 2);
+  EXPECT_STREQ(vb::PlaceTrail::at(0).place, "Mod_Test -> inner");
+  EXPECT_EQ(vb::PlaceTrail::at(0).step, 3);
+  EXPECT_STREQ(vb::PlaceTrail::at(1).place, "Mod_Test -> outer");
+  EXPECT_EQ(vb::PlaceTrail::at(1).step, 0);
+}
+
+TEST(PlaceGuard, AnErrorHandledInsideLeavesNoTrailBehind) {
+  vb::PlaceTrail::clear();
+  handledInside();
+  EXPECT_EQ(vb::PlaceTrail::count(), 0);
+}

@@ -36,3 +36,21 @@ function(vyx_tests name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()
+
+# vyx_bench(<name> [DEPS libs...]): one Google Benchmark binary of every .cpp in the folder. CTest only smoke-runs
+# it (VYX_BENCH_SMOKE=1 asks the generators for small inputs); real figures come from running the binary by hand.
+function(vyx_bench name)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  if(NOT benchmark_FOUND)
+    message(STATUS "Google Benchmark not found: ${name} is not built")
+    return()
+  endif()
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark Qt6::Core)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/bench)
+  target_compile_definitions(${name} PRIVATE VYX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  add_test(NAME ${name}_smoke COMMAND ${name} --benchmark_min_time=0.001)
+  set_tests_properties(${name}_smoke PROPERTIES ENVIRONMENT "VYX_BENCH_SMOKE=1;QT_QPA_PLATFORM=offscreen"
+                                                TIMEOUT 600)
+endfunction()

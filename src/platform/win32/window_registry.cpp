@@ -1,0 +1,873 @@
+#include "platform/win32/window_registry.h"
+
+#include "platform/win32/input_state.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QMenu>
+#include <QWidget>
+
+#include <algorithm>
+#include <map>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace win32 {
+
+namespace {
+
+DWORD currentTid() { return static_cast<DWORD>(::syscall(SYS_gettid)); }
+
+// Windows of other processes keep their own ids; ours all live on the user-interface thread.
+struct Window {
+  HWND hwnd = 0;
+  QString cls;
+  QString caption;
+  HWND parent = 0;
+  HWND owner = 0;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  QRect rect;
+  DWORD thread = 0;
+  DWORD process = 0;
+  LONG_PTR id = 0;
+  std::vector<HWND> children;  // top first
+  QPointer<QWidget> widget;
+  const QWidget* widgetKey = nullptr;
+  WNDPROC proc = &DefWindowProc;
+  MessageHandler handler;
+  std::optional<QPoint> caret;
+};
+
+QString derivedClassName(const QWidget* w) {
+  const QVariant given = w->property("win32Class");
+  if (given.isValid() && !given.toString().isEmpty()) return given.toString();
+  if (qobject_cast<const QMenu*>(w)) return QStringLiteral("#32768");
+  if (qobject_cast<const QDialog*>(w)) return QStringLiteral("#32770");
+  return QString::fromLatin1(w->metaObject()->className());
+}
+
+}  // namespace
+
+struct WindowRegistry::Impl {
+  std::map<HWND, Window> windows;
+  std::vector<HWND> top;  // top-level windows, top first
+  std::map<const QWidget*, HWND> byWidget;
+  HWND next = 0x10010;
+  bool watching = false;
+  DWORD uiThread = currentTid();
+
+  Window* find(HWND h) {
+    auto it = windows.find(h);
+    return it == windows.end() ? nullptr : &it->second;
+  }
+  const Window* find(HWND h) const {
+    auto it = windows.find(h);
+    return it == windows.end() ? nullptr : &it->second;
+  }
+
+  std::vector<HWND>& siblings(const Window& w) { return w.parent ? find(w.parent)->children : top; }
+
+  bool isTopmost(HWND h) const {
+    const Window* w = find(h);
+    return w && (w->exStyle & WS_EX_TOPMOST);
+  }
+
+  // Index of the first window below the topmost band.
+  size_t bandStart(const std::vector<HWND>& list) const {
+    size_t i = 0;
+    while (i < list.size() && isTopmost(list[i])) ++i;
+    return i;
+  }
+
+  void erase(std::vector<HWND>& list, HWND h) { list.erase(std::remove(list.begin(), list.end(), h), list.end()); }
+
+  void placeTop(HWND h) {
+    Window* w = find(h);
+    if (!w) return;
+    auto& list = siblings(*w);
+    erase(list, h);
+    const size_t at = (w->parent || isTopmost(h)) ? 0 : bandStart(list);
+    list.insert(list.begin() + at, h);
+  }
+
+  void placeBottom(HWND h) {
+    Window* w = find(h);
+    if (!w) return;
+    auto& list = siblings(*w);
+    erase(list, h);
+    size_t at = list.size();
+    if (!w->parent && isTopmost(h)) at = bandStart(list);
+    list.insert(list.begin() + at, h);
+  }
+
+  void placeAfter(HWND h, HWND after) {
+    Window* w = find(h);
+    Window* a = find(after);
+    if (!w || !a || a->parent != w->parent || after == h) return;
+    auto& list = siblings(*w);
+    erase(list, h);
+    size_t at = std::find(list.begin(), list.end(), after) - list.begin() + 1;
+    if (!w->parent) {
+      // A window never leaves its band by being placed after a window of the other band.
+      const size_t band = bandStart(list);
+      at = isTopmost(h) ? std::min(at, band) : std::max(at, band);
+    }
+    list.insert(list.begin() + at, h);
+  }
+
+  HWND root(HWND h) const {
+    const Window* w = find(h);
+    while (w && w->parent) w = find(w->parent);
+    return w ? w->hwnd : 0;
+  }
+
+  bool ownedBy(HWND h, HWND ownerRoot) const {
+    const Window* w = find(h);
+    for (int guard = 0; w && w->owner && guard < 64; ++guard) {
+      if (w->owner == ownerRoot) return true;
+      w = find(w->owner);
+    }
+    return false;
+  }
+
+  // The window comes to the top, and the windows it owns stay above it in their order.
+  void bringToTop(HWND h) {
+    const HWND r = root(h);
+    if (!r) return;
+    std::vector<HWND> owned;
+    for (HWND t : top)
+      if (t != r && ownedBy(t, r)) owned.push_back(t);
+    placeTop(r);
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it) placeTop(*it);
+  }
+
+  void collect(HWND h, std::vector<HWND>& out) const {
+    const Window* w = find(h);
+    if (!w) return;
+    for (HWND c : w->children) collect(c, out);
+    out.push_back(h);
+  }
+};
+
+WindowRegistry& WindowRegistry::instance() {
+  static WindowRegistry* registry = new WindowRegistry;  // lives as long as the process, past QApplication
+  return *registry;
+}
+
+WindowRegistry::WindowRegistry() : d(new Impl) {}
+
+void WindowRegistry::reset() {
+  for (auto& [h, w] : d->windows)
+    if (w.widget) w.widget->removeEventFilter(this);
+  d->windows.clear();
+  d->top.clear();
+  d->byWidget.clear();
+  foreground_ = 0;
+  focus_ = 0;
+  InputState::reset();
+}
+
+DWORD WindowRegistry::uiThreadId() const { return d->uiThread; }
+
+HWND WindowRegistry::registerWindow(const WindowSpec& spec) {
+  if (spec.parent && !d->find(spec.parent)) return 0;
+  Window w;
+  w.hwnd = d->next;
+  d->next += 4;  // handles are never reused in a run, so a stale handle stays invalid
+  w.cls = spec.className;
+  w.caption = spec.caption;
+  w.parent = spec.parent;
+  w.owner = spec.parent ? 0 : (d->find(spec.owner) ? spec.owner : 0);
+  w.style = spec.style | (spec.parent ? WS_CHILD : 0);
+  w.exStyle = spec.exStyle;
+  w.rect = spec.rect;
+  w.thread = spec.threadId ? spec.threadId : d->uiThread;
+  w.process = spec.processId ? spec.processId : DWORD(QCoreApplication::applicationPid());
+  const HWND h = w.hwnd;
+  d->windows.emplace(h, std::move(w));
+  auto& list = d->siblings(*d->find(h));
+  list.push_back(h);  // bottom first, then to the top if shown
+  if (spec.parent || (spec.style & WS_VISIBLE)) d->placeTop(h);
+  else d->placeBottom(h);
+  return h;
+}
+
+HWND WindowRegistry::registerWidget(QWidget* widget, const QString& className) {
+  if (!widget) return 0;
+  if (HWND h = handleOf(widget)) {
+    setClassName(h, className);
+    return h;
+  }
+  WindowSpec spec;
+  spec.className = className;
+  if (widget->isWindow()) {
+    if (QWidget* p = widget->parentWidget()) {
+      QWidget* ownerWidget = p->window();
+      spec.owner = handleOf(ownerWidget);
+      if (!spec.owner) spec.owner = registerWidget(ownerWidget, derivedClassName(ownerWidget));
+    }
+    const Qt::WindowType type = widget->windowType();
+    if (type == Qt::Popup || type == Qt::ToolTip || qobject_cast<QDialog*>(widget)) spec.style |= WS_POPUP;
+    else spec.style |= WS_CAPTION | WS_SYSMENU;
+    if (type == Qt::Tool) spec.exStyle |= WS_EX_TOOLWINDOW;
+    if (widget->windowFlags() & Qt::WindowStaysOnTopHint) spec.exStyle |= WS_EX_TOPMOST;
+  } else {
+    QWidget* p = widget->parentWidget();
+    while (p && !handleOf(p) && !p->isWindow()) p = p->parentWidget();
+    if (!p) return 0;
+    spec.parent = handleOf(p);
+    if (!spec.parent) spec.parent = registerWidget(p, derivedClassName(p));
+  }
+  spec.style = (spec.style & ~WS_VISIBLE) | (widget->isVisible() ? WS_VISIBLE : 0);
+  const HWND h = registerWindow(spec);
+  Window* w = d->find(h);
+  w->widget = widget;
+  w->widgetKey = widget;
+  d->byWidget[widget] = h;
+  widget->installEventFilter(this);
+  connect(widget, &QObject::destroyed, this, [this, key = static_cast<const QWidget*>(widget)] {
+    auto it = d->byWidget.find(key);
+    if (it != d->byWidget.end()) unregisterWindow(it->second);
+  });
+  return h;
+}
+
+void WindowRegistry::unregisterWindow(HWND hwnd) {
+  if (!d->find(hwnd)) return;
+  std::vector<HWND> gone;
+  d->collect(hwnd, gone);
+  const Window* w = d->find(hwnd);
+  const HWND ownerOfGone = w->owner;
+  if (w->parent) d->erase(d->find(w->parent)->children, hwnd);
+  else d->erase(d->top, hwnd);
+  for (HWND g : gone) {
+    Window* gw = d->find(g);
+    if (gw->widget) gw->widget->removeEventFilter(this);
+    if (gw->widgetKey) d->byWidget.erase(gw->widgetKey);
+    d->windows.erase(g);
+  }
+  for (auto& [h, other] : d->windows)
+    if (std::find(gone.begin(), gone.end(), other.owner) != gone.end()) other.owner = 0;
+  auto isGone = [&](HWND h) { return std::find(gone.begin(), gone.end(), h) != gone.end(); };
+  if (isGone(foreground_)) {
+    // As the window system does, the owner takes over when an owned window goes.
+    foreground_ = (d->find(ownerOfGone) && IsWindowVisible(ownerOfGone)) ? ownerOfGone : 0;
+  }
+  if (isGone(focus_)) focus_ = 0;
+  for (HWND g : gone) emit destroyed(g);
+}
+
+void WindowRegistry::watchApplication() {
+  if (d->watching || !qApp) return;
+  d->watching = true;
+  qApp->installEventFilter(this);
+  connect(qApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
+    if (state != Qt::ApplicationActive) InputState::clearKeys();
+  });
+}
+
+HWND WindowRegistry::handleOf(const QWidget* widget) const {
+  auto it = d->byWidget.find(widget);
+  return it == d->byWidget.end() ? 0 : it->second;
+}
+
+QWidget* WindowRegistry::widgetOf(HWND hwnd) const {
+  const Window* w = d->find(hwnd);
+  return w ? w->widget.data() : nullptr;
+}
+
+bool WindowRegistry::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::WindowActivate) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget) return false;
+  HWND h = handleOf(widget);
+  if (!h) {
+    if (!d->watching || !widget->isWindow() || watched == qApp) return false;
+    h = registerWidget(widget, derivedClassName(widget));
+    if (!h) return false;
+  }
+  Window* w = d->find(h);
+  switch (type) {
+    case QEvent::Show:
+      if (!(w->style & WS_VISIBLE)) {
+        w->style |= WS_VISIBLE;
+        d->placeTop(h);
+        if (!w->parent) d->bringToTop(h);
+      }
+      break;
+    case QEvent::Hide:
+      w->style &= ~WS_VISIBLE;
+      break;
+    case QEvent::WindowActivate:
+      if (widget->isWindow() && foreground_ != h) activate(h);
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+void WindowRegistry::setCaption(HWND hwnd, const QString& caption) {
+  Window* w = d->find(hwnd);
+  if (!w) return;
+  w->caption = caption;
+  if (w->widget && w->widget->isWindow()) w->widget->setWindowTitle(caption);
+}
+
+void WindowRegistry::setClassName(HWND hwnd, const QString& className) {
+  if (Window* w = d->find(hwnd)) w->cls = className;
+}
+
+void WindowRegistry::setRect(HWND hwnd, const QRect& r) {
+  Window* w = d->find(hwnd);
+  if (!w) return;
+  w->rect = r;
+  if (QWidget* widget = w->widget) {
+    if (widget->isWindow()) {
+      const QSize frameExtra = widget->frameGeometry().size() - widget->geometry().size();
+      widget->move(r.topLeft());
+      widget->resize(r.size() - frameExtra);
+    } else if (QWidget* p = widget->parentWidget()) {
+      widget->setGeometry(QRect(p->mapFromGlobal(r.topLeft()), r.size()));
+    }
+  }
+}
+
+void WindowRegistry::setVisible(HWND hwnd, bool visible) {
+  Window* w = d->find(hwnd);
+  if (!w) return;
+  const bool was = w->style & WS_VISIBLE;
+  w->style = visible ? (w->style | WS_VISIBLE) : (w->style & ~WS_VISIBLE);
+  if (visible && !was) {
+    d->placeTop(hwnd);
+    if (!w->parent) d->bringToTop(hwnd);
+  }
+  if (w->widget && w->widget->isVisible() != visible) w->widget->setVisible(visible);
+}
+
+void WindowRegistry::setEnabled(HWND hwnd, bool enabled) {
+  Window* w = d->find(hwnd);
+  if (!w) return;
+  w->style = enabled ? (w->style & ~WS_DISABLED) : (w->style | WS_DISABLED);
+  if (w->widget) w->widget->setEnabled(enabled);
+}
+
+void WindowRegistry::setOwner(HWND hwnd, HWND owner) {
+  Window* w = d->find(hwnd);
+  if (!w || w->parent) return;
+  // An owner chain that would come back to the window itself is refused: it would never end.
+  if (owner == hwnd || (owner && d->ownedBy(owner, hwnd))) return;
+  w->owner = d->find(owner) ? owner : 0;
+}
+
+void WindowRegistry::setStyle(HWND hwnd, DWORD style) {
+  Window* w = d->find(hwnd);
+  if (!w) return;
+  const bool visible = style & WS_VISIBLE;
+  const bool enabled = !(style & WS_DISABLED);
+  w->style = style;
+  if (w->widget) {
+    if (w->widget->isVisible() != visible) w->widget->setVisible(visible);
+    if (w->widget->isEnabled() != enabled) w->widget->setEnabled(enabled);
+  }
+}
+
+void WindowRegistry::setExStyle(HWND hwnd, DWORD exStyle) {
+  Window* w = d->find(hwnd);
+  if (!w) return;
+  const bool bandChanged = (w->exStyle ^ exStyle) & WS_EX_TOPMOST;
+  w->exStyle = exStyle;
+  if (bandChanged && !w->parent) d->placeTop(hwnd);
+}
+
+void WindowRegistry::activate(HWND hwnd) {
+  const HWND r = d->root(hwnd);
+  emit activating(r);
+  if (!r) {
+    foreground_ = 0;
+    return;
+  }
+  d->bringToTop(r);
+  foreground_ = r;
+  if (focus_ && d->root(focus_) != r) focus_ = 0;
+  if (QWidget* widget = widgetOf(r); widget && widget->isVisible() && !widget->isActiveWindow()) {
+    widget->raise();
+    widget->activateWindow();
+  }
+}
+
+void WindowRegistry::restack(HWND hwnd, HWND insertAfter) {
+  Window* w = d->find(hwnd);
+  if (!w) return;
+  switch (insertAfter) {
+    case HWND_TOPMOST:
+      if (!w->parent) w->exStyle |= WS_EX_TOPMOST;
+      d->placeTop(hwnd);
+      break;
+    case HWND_NOTOPMOST:
+      w->exStyle &= ~WS_EX_TOPMOST;
+      d->placeTop(hwnd);
+      break;
+    case HWND_TOP:
+      d->placeTop(hwnd);
+      break;
+    case HWND_BOTTOM:
+      w->exStyle &= ~WS_EX_TOPMOST;  // a window sent to the bottom loses its topmost place
+      d->placeBottom(hwnd);
+      break;
+    default:
+      d->placeAfter(hwnd, insertAfter);
+      break;
+  }
+}
+
+void WindowRegistry::setFocusWindow(HWND hwnd) { focus_ = d->find(hwnd) ? hwnd : 0; }
+
+void WindowRegistry::setCaret(HWND hwnd, QPoint clientPos) {
+  if (Window* w = d->find(hwnd)) w->caret = clientPos;
+}
+
+void WindowRegistry::setMessageHandler(HWND hwnd, MessageHandler handler) {
+  if (Window* w = d->find(hwnd)) w->handler = std::move(handler);
+}
+
+bool WindowRegistry::exists(HWND hwnd) const { return d->find(hwnd) != nullptr; }
+
+QString WindowRegistry::className(HWND hwnd) const {
+  const Window* w = d->find(hwnd);
+  return w ? w->cls : QString();
+}
+
+QString WindowRegistry::caption(HWND hwnd) const {
+  const Window* w = d->find(hwnd);
+  if (!w) return {};
+  if (w->widget && w->widget->isWindow()) return w->widget->windowTitle();
+  return w->caption;
+}
+
+HWND WindowRegistry::parent(HWND hwnd) const {
+  const Window* w = d->find(hwnd);
+  return w ? w->parent : 0;
+}
+
+HWND WindowRegistry::owner(HWND hwnd) const {
+  const Window* w = d->find(hwnd);
+  return w ? w->owner : 0;
+}
+
+DWORD WindowRegistry::style(HWND hwnd) const {
+  const Window* w = d->find(hwnd);
+  if (!w) return 0;
+  DWORD s = w->style;
+  if (const QWidget* widget = w->widget) {
+    s &= ~(WS_VISIBLE | WS_DISABLED | WS_MINIMIZE | WS_MAXIMIZE);
+    if (widget->isVisible()) s |= WS_VISIBLE;
+    if (!widget->isEnabled()) s |= WS_DISABLED;
+    if (widget->isWindow() && (widget->windowState() & Qt::WindowMinimized)) s |= WS_MINIMIZE;
+    if (widget->isWindow() && (widget->windowState() & Qt::WindowMaximized)) s |= WS_MAXIMIZE;
+  }
+  return s;
+}
+
+DWORD WindowRegistry::exStyle(HWND hwnd) const {
+  const Window* w = d->find(hwnd);
+  return w ? w->exStyle : 0;
+}
+
+QRect WindowRegistry::rect(HWND hwnd) const {
+  const Window* w = d->find(hwnd);
+  if (!w) return {};
+  if (const QWidget* widget = w->widget) {
+    if (widget->isWindow()) return widget->frameGeometry();
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+  }
+  return w->rect;
+}
+
+DWORD WindowRegistry::threadId(HWND hwnd) const {
+  const Window* w = d->find(hwnd);
+  return w ? w->thread : 0;
+}
+
+DWORD WindowRegistry::processId(HWND hwnd) const {
+  const Window* w = d->find(hwnd);
+  return w ? w->process : 0;
+}
+
+std::optional<QPoint> WindowRegistry::caret(HWND hwnd) const {
+  const Window* w = d->find(hwnd);
+  return w ? w->caret : std::nullopt;
+}
+
+std::vector<HWND> WindowRegistry::topLevelWindows() const { return d->top; }
+
+std::vector<HWND> WindowRegistry::children(HWND parent) const {
+  if (!parent) return d->top;
+  const Window* w = d->find(parent);
+  return w ? w->children : std::vector<HWND>{};
+}
+
+LRESULT WindowRegistry::dispatchMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) const {
+  const Window* w = d->find(hwnd);
+  if (!w || !w->handler) return 0;
+  const MessageHandler handler = w->handler;  // the handler may replace itself
+  return handler(hwnd, msg, wParam, lParam);
+}
+
+// --- the Win32 calls ---------------------------------------------------------------------------------------------
+
+namespace {
+WindowRegistry& reg() { return WindowRegistry::instance(); }
+
+QString clip(const QString& s, int maxCount) {
+  if (maxCount <= 0) return {};
+  return s.left(maxCount - 1);
+}
+
+RECT toRect(const QRect& r) { return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+
+bool containsPoint(const QRect& r, POINT pt) {
+  return pt.x >= r.left() && pt.y >= r.top() && pt.x < r.left() + r.width() && pt.y < r.top() + r.height();
+}
+}  // namespace
+
+HWND GetForegroundWindow() { return reg().foreground(); }
+
+bool SetForegroundWindow(HWND hwnd) {
+  if (!reg().exists(hwnd)) return false;
+  reg().activate(hwnd);
+  return true;
+}
+
+HWND GetActiveWindow() {
+  const HWND f = reg().foreground();
+  return reg().threadId(f) == GetCurrentThreadId() ? f : 0;
+}
+
+HWND GetFocus() { return reg().focus(); }
+
+HWND SetFocus(HWND hwnd) {
+  const HWND before = reg().focus();
+  if (hwnd && !reg().exists(hwnd)) return 0;
+  reg().setFocusWindow(hwnd);
+  if (QWidget* w = reg().widgetOf(hwnd)) w->setFocus();
+  return before;
+}
+
+HWND GetTopWindow(HWND parent) {
+  if (parent && !reg().exists(parent)) return 0;
+  const auto list = reg().children(parent);
+  return list.empty() ? 0 : list.front();
+}
+
+HWND GetWindow(HWND hwnd, UINT cmd) {
+  if (!reg().exists(hwnd)) return 0;
+  if (cmd == GW_OWNER) return reg().owner(hwnd);
+  if (cmd == GW_CHILD) return GetTopWindow(hwnd);
+  const auto list = reg().children(reg().parent(hwnd));
+  const auto it = std::find(list.begin(), list.end(), hwnd);
+  switch (cmd) {
+    case GW_HWNDFIRST:
+      return list.front();
+    case GW_HWNDLAST:
+      return list.back();
+    case GW_HWNDNEXT:
+      return (it == list.end() || it + 1 == list.end()) ? 0 : *(it + 1);
+    case GW_HWNDPREV:
+      return (it == list.end() || it == list.begin()) ? 0 : *(it - 1);
+    default:
+      return 0;
+  }
+}
+
+HWND GetParent(HWND hwnd) {
+  if (!reg().exists(hwnd)) return 0;
+  if (const HWND p = reg().parent(hwnd)) return p;
+  return (reg().style(hwnd) & WS_POPUP) ? reg().owner(hwnd) : 0;
+}
+
+HWND GetAncestor(HWND hwnd, UINT flags) {
+  if (!reg().exists(hwnd)) return 0;
+  switch (flags) {
+    case GA_PARENT:
+      return reg().parent(hwnd);
+    case GA_ROOT: {
+      HWND h = hwnd;
+      while (const HWND p = reg().parent(h)) h = p;
+      return h;
+    }
+    case GA_ROOTOWNER: {
+      // Walks parents, and owners of pop-up windows only: a captioned window owned by another is its own root.
+      HWND h = hwnd;
+      for (int guard = 0; guard < 256; ++guard) {
+        const HWND p = GetParent(h);
+        if (!p) break;
+        h = p;
+      }
+      return h;
+    }
+    default:
+      return 0;
+  }
+}
+
+bool IsWindow(HWND hwnd) { return reg().exists(hwnd); }
+
+bool IsWindowVisible(HWND hwnd) {
+  if (!reg().exists(hwnd)) return false;
+  for (HWND h = hwnd; h; h = reg().parent(h))
+    if (!(reg().style(h) & WS_VISIBLE)) return false;
+  return true;
+}
+
+bool IsWindowEnabled(HWND hwnd) { return reg().exists(hwnd) && !(reg().style(hwnd) & WS_DISABLED); }
+
+bool EnableWindow(HWND hwnd, bool enable) {
+  const bool wasDisabled = reg().style(hwnd) & WS_DISABLED;
+  reg().setEnabled(hwnd, enable);
+  return wasDisabled;
+}
+
+bool IsIconic(HWND hwnd) { return reg().style(hwnd) & WS_MINIMIZE; }
+bool IsZoomed(HWND hwnd) { return reg().style(hwnd) & WS_MAXIMIZE; }
+
+bool ShowWindow(HWND hwnd, int cmd) {
+  if (!reg().exists(hwnd)) return false;
+  const bool was = reg().style(hwnd) & WS_VISIBLE;
+  QWidget* widget = reg().widgetOf(hwnd);
+  DWORD s = reg().style(hwnd);
+  auto setState = [&](DWORD add, Qt::WindowState qtState) {
+    s = (s & ~(WS_MINIMIZE | WS_MAXIMIZE)) | add | WS_VISIBLE;
+    if (widget && widget->isWindow()) widget->setWindowState(qtState);
+  };
+  switch (cmd) {
+    case SW_HIDE:
+      reg().setVisible(hwnd, false);
+      return was;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
+      setState(WS_MINIMIZE, Qt::WindowMinimized);
+      break;
+    case SW_MAXIMIZE:
+      setState(WS_MAXIMIZE, Qt::WindowMaximized);
+      break;
+    case SW_RESTORE:
+    case SW_SHOWNORMAL:
+      setState(0, Qt::WindowNoState);
+      break;
+    default:
+      s |= WS_VISIBLE;
+      break;
+  }
+  reg().setStyle(hwnd, s & ~WS_VISIBLE);  // keep the bits; visibility goes through setVisible for the z-order
+  reg().setVisible(hwnd, true);
+  const bool activates = cmd == SW_SHOWNORMAL || cmd == SW_SHOW || cmd == SW_MAXIMIZE || cmd == SW_RESTORE ||
+                         cmd == SW_SHOWMINIMIZED;
+  if (activates && !reg().parent(hwnd) && cmd != SW_SHOWMINIMIZED) reg().activate(hwnd);
+  return was;
+}
+
+QString GetWindowText(HWND hwnd, int maxCount) { return clip(reg().caption(hwnd), maxCount); }
+QString GetClassName(HWND hwnd, int maxCount) { return clip(reg().className(hwnd), maxCount); }
+
+bool SetWindowText(HWND hwnd, const QString& text) {
+  if (!reg().exists(hwnd)) return false;
+  reg().setCaption(hwnd, text);
+  return true;
+}
+
+HWND FindWindowEx(HWND parent, HWND childAfter, const QString& className, const QString& caption) {
+  if (parent && !reg().exists(parent)) return 0;
+  const auto list = reg().children(parent);
+  auto it = list.begin();
+  if (childAfter) {
+    it = std::find(list.begin(), list.end(), childAfter);
+    if (it == list.end()) return 0;
+    ++it;
+  }
+  for (; it != list.end(); ++it) {
+    if (!className.isEmpty() && reg().className(*it).compare(className, Qt::CaseInsensitive) != 0) continue;
+    if (!caption.isEmpty() && reg().caption(*it) != caption) continue;
+    return *it;
+  }
+  return 0;
+}
+
+HWND FindWindow(const QString& className, const QString& caption) {
+  return FindWindowEx(0, 0, className, caption);
+}
+
+bool GetWindowRect(HWND hwnd, RECT& rect) {
+  if (!reg().exists(hwnd)) return false;
+  rect = toRect(reg().rect(hwnd));
+  return true;
+}
+
+bool GetClientRect(HWND hwnd, RECT& rect) {
+  if (!reg().exists(hwnd)) return false;
+  QRect r = reg().rect(hwnd);
+  if (const QWidget* w = reg().widgetOf(hwnd)) r = QRect(QPoint(), w->size());
+  rect = RECT{0, 0, r.width(), r.height()};
+  return true;
+}
+
+namespace {
+QPoint clientOrigin(HWND hwnd) {
+  if (const QWidget* w = reg().widgetOf(hwnd)) return w->mapToGlobal(QPoint(0, 0));
+  return reg().rect(hwnd).topLeft();
+}
+}  // namespace
+
+bool ScreenToClient(HWND hwnd, POINT& pt) {
+  if (!reg().exists(hwnd)) return false;
+  const QPoint o = clientOrigin(hwnd);
+  pt = POINT{pt.x - o.x(), pt.y - o.y()};
+  return true;
+}
+
+bool ClientToScreen(HWND hwnd, POINT& pt) {
+  if (!reg().exists(hwnd)) return false;
+  const QPoint o = clientOrigin(hwnd);
+  pt = POINT{pt.x + o.x(), pt.y + o.y()};
+  return true;
+}
+
+bool MoveWindow(HWND hwnd, int x, int y, int width, int height, bool) {
+  if (!reg().exists(hwnd)) return false;
+  QPoint topLeft(x, y);
+  if (const HWND p = reg().parent(hwnd)) topLeft += clientOrigin(p);  // child positions are client coordinates
+  reg().setRect(hwnd, QRect(topLeft, QSize(std::max(0, width), std::max(0, height))));
+  return true;
+}
+
+bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+  if (!reg().exists(hwnd)) return false;
+  QRect r = reg().rect(hwnd);
+  if (!(flags & SWP_NOMOVE)) {
+    QPoint topLeft(x, y);
+    if (const HWND p = reg().parent(hwnd)) topLeft += clientOrigin(p);
+    r.moveTopLeft(topLeft);
+  }
+  if (!(flags & SWP_NOSIZE)) r.setSize(QSize(std::max(0, cx), std::max(0, cy)));
+  if ((flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) reg().setRect(hwnd, r);
+  if (!(flags & SWP_NOZORDER)) reg().restack(hwnd, insertAfter);
+  if (flags & SWP_SHOWWINDOW) reg().setVisible(hwnd, true);
+  if (flags & SWP_HIDEWINDOW) reg().setVisible(hwnd, false);
+  if (!(flags & SWP_NOACTIVATE) && !reg().parent(hwnd) && IsWindowVisible(hwnd)) reg().activate(hwnd);
+  return true;
+}
+
+LONG_PTR GetWindowLong(HWND hwnd, int index) {
+  WindowRegistry& r = reg();
+  auto* w = r.d->find(hwnd);
+  if (!w) return 0;
+  switch (index) {
+    case GWL_WNDPROC:
+      return reinterpret_cast<LONG_PTR>(w->proc);
+    case GWL_HWNDPARENT:
+      return w->parent ? w->parent : w->owner;
+    case GWL_ID:
+      return w->id;
+    case GWL_STYLE:
+      return static_cast<LONG_PTR>(r.style(hwnd));
+    case GWL_EXSTYLE:
+      return static_cast<LONG_PTR>(w->exStyle);
+    default:
+      return 0;
+  }
+}
+
+LONG_PTR SetWindowLong(HWND hwnd, int index, LONG_PTR value) {
+  WindowRegistry& r = reg();
+  auto* w = r.d->find(hwnd);
+  if (!w) return 0;
+  const LONG_PTR before = GetWindowLong(hwnd, index);
+  switch (index) {
+    case GWL_WNDPROC:
+      // A window procedure of 0 would leave the window unable to answer anything: keep the default.
+      w->proc = value ? reinterpret_cast<WNDPROC>(value) : &DefWindowProc;
+      break;
+    case GWL_HWNDPARENT:
+      r.setOwner(hwnd, static_cast<HWND>(value));
+      break;
+    case GWL_ID:
+      w->id = value;
+      break;
+    case GWL_STYLE:
+      r.setStyle(hwnd, static_cast<DWORD>(value));
+      break;
+    case GWL_EXSTYLE:
+      r.setExStyle(hwnd, static_cast<DWORD>(value));
+      break;
+    default:
+      return 0;
+  }
+  return before;
+}
+
+LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return proc ? proc(hwnd, msg, wParam, lParam) : 0;
+}
+
+LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return reg().dispatchMessage(hwnd, msg, wParam, lParam);
+}
+
+LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!reg().exists(hwnd)) return 0;
+  const auto proc = reinterpret_cast<WNDPROC>(GetWindowLong(hwnd, GWL_WNDPROC));
+  return CallWindowProc(proc, hwnd, msg, wParam, lParam);
+}
+
+DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
+  if (processId) *processId = reg().processId(hwnd);
+  return reg().threadId(hwnd);
+}
+
+DWORD GetCurrentThreadId() { return currentTid(); }
+DWORD GetCurrentProcessId() { return DWORD(QCoreApplication::applicationPid()); }
+
+namespace {
+HWND deepestAt(HWND h, POINT pt) {
+  for (HWND c : reg().children(h)) {
+    if (!(reg().style(c) & WS_VISIBLE) || (reg().style(c) & WS_DISABLED)) continue;
+    if (containsPoint(reg().rect(c), pt)) return deepestAt(c, pt);
+  }
+  return h;
+}
+}  // namespace
+
+HWND WindowFromPoint(POINT pt) {
+  for (HWND t : reg().topLevelWindows()) {
+    if (!(reg().style(t) & WS_VISIBLE)) continue;
+    if (containsPoint(reg().rect(t), pt)) return deepestAt(t, pt);
+  }
+  return 0;
+}
+
+HWND ChildWindowFromPoint(HWND parent, POINT clientPt) {
+  if (!reg().exists(parent)) return 0;
+  POINT pt = clientPt;
+  ClientToScreen(parent, pt);
+  if (!containsPoint(reg().rect(parent), pt)) return 0;
+  for (HWND c : reg().children(parent))
+    if (containsPoint(reg().rect(c), pt)) return c;
+  return parent;
+}
+
+bool GetCaretPos(POINT& pt) {
+  const auto c = reg().caret(reg().focus());
+  if (!c) return false;
+  pt = POINT{c->x(), c->y()};
+  return true;
+}
+
+bool DrawMenuBar(HWND hwnd) { return reg().exists(hwnd); }
+
+bool AttachThreadInput(DWORD, DWORD, bool) { return true; }  // one input queue for the whole program
+
+}  // namespace win32

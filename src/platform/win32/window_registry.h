@@ -1,0 +1,165 @@
+// The window system as the add-in sees it: every window of the process (ours, backed by a QWidget, or a pure model
+// window in tests) with its handle, class, caption, owner, parent, z-order, style bits, rectangle and thread, the
+// foreground and focus windows, and the Win32 calls that answer from it.
+#pragma once
+
+#include "platform/win32/win32_types.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace win32 {
+
+// How a model window is created. A window with a parent is a child window (WS_CHILD is added); a top-level window
+// may have an owner, which it stays above in the z-order.
+struct WindowSpec {
+  QString className;
+  QString caption;
+  HWND parent = 0;
+  HWND owner = 0;
+  DWORD style = WS_VISIBLE;
+  DWORD exStyle = 0;
+  QRect rect;            // screen pixels
+  DWORD threadId = 0;    // 0 = the user-interface thread of this process
+  DWORD processId = 0;   // 0 = this process
+};
+
+// The window's own handling of SendMessage (list views answer LVM_GETTOPINDEX and so on).
+using MessageHandler = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
+
+// The one window registry of the process.
+class WindowRegistry : public QObject {
+  Q_OBJECT
+ public:
+  static WindowRegistry& instance();
+
+  // Forgets every window, the foreground, focus, caret and the input state; tests call it between cases.
+  void reset();
+
+  // --- registration -----------------------------------------------------------------------------------------
+  // A model window; shown windows go to the top of the z-order of their band.
+  HWND registerWindow(const WindowSpec& spec);
+  // One of our QWidgets: a top-level widget becomes a top-level window (its transient or parent widget's window
+  // is its owner), another widget a child of the nearest registered ancestor. Caption, rectangle, visibility and
+  // activation follow the widget from then on; the window goes when the widget is destroyed. Registering a widget
+  // again only changes its class name.
+  HWND registerWidget(QWidget* widget, const QString& className);
+  // Destroys a window and its children (and forgets windows it owned as their owner).
+  void unregisterWindow(HWND hwnd);
+  // Watches the whole application: every top-level QWidget that is shown, hidden or activated registers itself
+  // (class name from the "win32Class" property, "#32770" for dialogs, "#32768" for menus, else the Qt class name),
+  // the active window is the foreground window, and key and button state clears when the application loses focus.
+  void watchApplication();
+
+  HWND handleOf(const QWidget* widget) const;  // 0 if not registered
+  QWidget* widgetOf(HWND hwnd) const;          // nullptr for model windows
+
+  // --- model changes (the calls below also use these) --------------------------------------------------------
+  void setCaption(HWND hwnd, const QString& caption);
+  void setClassName(HWND hwnd, const QString& className);
+  void setRect(HWND hwnd, const QRect& screenRect);
+  void setVisible(HWND hwnd, bool visible);   // showing also brings it to the top
+  void setEnabled(HWND hwnd, bool enabled);
+  void setOwner(HWND hwnd, HWND owner);
+  void setStyle(HWND hwnd, DWORD style);
+  void setExStyle(HWND hwnd, DWORD exStyle);
+  // Activation: the window's top-level window and the windows it owns come to the top, and it becomes the
+  // foreground window (0 = another application is in front).
+  void activate(HWND hwnd);
+  // Moves a window in the z-order: after HWND_TOP, HWND_BOTTOM, HWND_TOPMOST, HWND_NOTOPMOST (which also set or
+  // clear WS_EX_TOPMOST; topmost windows always stay above the others) or below a sibling.
+  void restack(HWND hwnd, HWND insertAfter);
+  void setFocusWindow(HWND hwnd);
+  void setCaret(HWND hwnd, QPoint clientPos);
+  void setMessageHandler(HWND hwnd, MessageHandler handler);
+
+  // --- reading -------------------------------------------------------------------------------------------------
+  bool exists(HWND hwnd) const;
+  QString className(HWND hwnd) const;
+  QString caption(HWND hwnd) const;
+  HWND parent(HWND hwnd) const;
+  HWND owner(HWND hwnd) const;
+  DWORD style(HWND hwnd) const;
+  DWORD exStyle(HWND hwnd) const;
+  QRect rect(HWND hwnd) const;
+  DWORD threadId(HWND hwnd) const;
+  DWORD processId(HWND hwnd) const;
+  std::optional<QPoint> caret(HWND hwnd) const;
+  std::vector<HWND> topLevelWindows() const;      // z-order, top first
+  std::vector<HWND> children(HWND parent) const;  // z-order, top first
+  HWND foreground() const { return foreground_; }
+  HWND focus() const { return focus_; }
+  LRESULT dispatchMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) const;  // the window's handler
+
+  DWORD uiThreadId() const;
+
+ signals:
+  // A window is about to be activated (the CBT-style hook listens here).
+  void activating(win32::HWND hwnd);
+  void destroyed(win32::HWND hwnd);
+
+ private:
+  WindowRegistry();
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  struct Impl;
+  Impl* d;  // lives as long as the process
+  HWND foreground_ = 0;
+  HWND focus_ = 0;
+
+  friend LONG_PTR GetWindowLong(HWND, int);
+  friend LONG_PTR SetWindowLong(HWND, int, LONG_PTR);
+};
+
+// --- the Win32 calls ---------------------------------------------------------------------------------------------
+HWND GetForegroundWindow();
+bool SetForegroundWindow(HWND hwnd);
+HWND GetActiveWindow();  // the foreground window when it is ours
+HWND GetFocus();
+HWND SetFocus(HWND hwnd);
+HWND GetTopWindow(HWND parent);  // 0 = the top-level windows
+HWND GetWindow(HWND hwnd, UINT cmd);
+HWND GetParent(HWND hwnd);       // the parent of a child window, the owner of a pop-up window
+HWND GetAncestor(HWND hwnd, UINT flags);
+bool IsWindow(HWND hwnd);
+bool IsWindowVisible(HWND hwnd);  // the window and all its parents have WS_VISIBLE
+bool IsWindowEnabled(HWND hwnd);
+bool EnableWindow(HWND hwnd, bool enable);  // returns whether it was disabled before
+bool IsIconic(HWND hwnd);
+bool IsZoomed(HWND hwnd);
+bool ShowWindow(HWND hwnd, int cmd);  // returns whether it was visible before
+// The caption and class as the buffer of maxCount characters would hold them (at most maxCount - 1).
+QString GetWindowText(HWND hwnd, int maxCount = 1024);
+QString GetClassName(HWND hwnd, int maxCount = 1024);
+bool SetWindowText(HWND hwnd, const QString& text);
+HWND FindWindow(const QString& className, const QString& caption);  // an empty argument matches any
+HWND FindWindowEx(HWND parent, HWND childAfter, const QString& className, const QString& caption);
+bool GetWindowRect(HWND hwnd, RECT& rect);
+bool GetClientRect(HWND hwnd, RECT& rect);
+bool ScreenToClient(HWND hwnd, POINT& pt);
+bool ClientToScreen(HWND hwnd, POINT& pt);
+bool MoveWindow(HWND hwnd, int x, int y, int width, int height, bool repaint = true);
+bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+LONG_PTR GetWindowLong(HWND hwnd, int index);
+LONG_PTR SetWindowLong(HWND hwnd, int index, LONG_PTR value);  // returns the previous value
+LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);  // the window's own handler
+LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);  // through GWL_WNDPROC
+DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId = nullptr);
+DWORD GetCurrentThreadId();
+DWORD GetCurrentProcessId();
+HWND WindowFromPoint(POINT pt);  // the deepest visible window under a screen point
+HWND ChildWindowFromPoint(HWND parent, POINT clientPt);
+bool GetCaretPos(POINT& pt);  // the caret of the focus window, client coordinates
+bool DrawMenuBar(HWND hwnd);
+bool AttachThreadInput(DWORD idAttach, DWORD idAttachTo, bool attach);
+
+}  // namespace win32

@@ -1,0 +1,216 @@
+#include "platform/win32/input_state.h"
+#include "platform/win32/window_registry.h"
+
+#include <QDialog>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+using namespace win32;
+
+namespace {
+
+class WindowRegistryTest : public testing::Test {
+ protected:
+  void SetUp() override { reg().reset(); }
+  void TearDown() override { reg().reset(); }
+  static WindowRegistry& reg() { return WindowRegistry::instance(); }
+
+  HWND top(const QString& cls, const QString& caption, QRect r, HWND owner = 0, DWORD style = WS_VISIBLE,
+           DWORD ex = 0) {
+    WindowSpec s;
+    s.className = cls;
+    s.caption = caption;
+    s.rect = r;
+    s.owner = owner;
+    s.style = style;
+    s.exStyle = ex;
+    return reg().registerWindow(s);
+  }
+  HWND child(HWND parent, const QString& cls, const QString& caption, QRect r, DWORD style = WS_VISIBLE) {
+    WindowSpec s;
+    s.className = cls;
+    s.caption = caption;
+    s.parent = parent;
+    s.rect = r;
+    s.style = style;
+    return reg().registerWindow(s);
+  }
+};
+
+// An IDE main window with two code panes, an add-in tool form owned by it, a pop-up owned by the tool form.
+TEST_F(WindowRegistryTest, QueriesAnswerFromTheModel) {
+  const HWND ide = top("wndclass_desked_gsk", "Project1 - Microsoft Visual Basic [デザイン]", {0, 0, 800, 600});
+  const HWND pane1 = child(ide, "VbaWindow", "Project1 - Module1 (コード)", {10, 10, 400, 300});
+  const HWND pane2 = child(ide, "VbaWindow", "Project1 - Module2 (コード)", {20, 20, 400, 300});
+  const HWND tool = top("ThunderFormDC", "検索", {500, 100, 200, 200}, ide, WS_VISIBLE | WS_CAPTION);
+  const HWND button = child(tool, "ThunderCommandButton", "OK", {520, 120, 50, 20});
+  const HWND popup = top("ThunderFormDC", "", {550, 150, 100, 50}, tool, WS_VISIBLE | WS_POPUP);
+  const HWND hidden = top("Hidden", "x", {0, 0, 5, 5}, 0, 0);
+
+  struct Case {
+    const char* what;
+    HWND got;
+    HWND want;
+  } cases[] = {
+      {"top of z-order is the last shown", GetTopWindow(0), popup},
+      {"next below the pop-up is the tool form", GetWindow(popup, GW_HWNDNEXT), tool},
+      {"next below the tool form is the IDE", GetWindow(tool, GW_HWNDNEXT), ide},
+      {"hidden window sits at the bottom", GetWindow(ide, GW_HWNDNEXT), hidden},
+      {"nothing below the bottom", GetWindow(hidden, GW_HWNDNEXT), 0},
+      {"previous of the IDE", GetWindow(ide, GW_HWNDPREV), tool},
+      {"last child shown is the first child", GetWindow(ide, GW_CHILD), pane2},
+      {"sibling of a child", GetWindow(pane2, GW_HWNDNEXT), pane1},
+      {"owner", GetWindow(tool, GW_OWNER), ide},
+      {"root owner of a control is its form", GetAncestor(button, GA_ROOTOWNER), tool},
+      {"root owner of an owned pop-up is its owner", GetAncestor(popup, GA_ROOTOWNER), tool},
+      {"root of a pane is the IDE", GetAncestor(pane1, GA_ROOT), ide},
+      {"parent of a pane", GetParent(pane1), ide},
+      {"parent of a captioned owned window is none", GetParent(tool), 0},
+      {"window under a point in the pop-up", WindowFromPoint({560, 160}), popup},
+      {"window under a point in the button", WindowFromPoint({530, 125}), button},
+      {"overlapping panes: the top one wins", WindowFromPoint({300, 200}), pane2},
+      {"only the lower pane", WindowFromPoint({15, 15}), pane1},
+      {"outside every window", WindowFromPoint({5000, 5000}), 0},
+      {"code pane by class", FindWindowEx(ide, 0, "vbawindow", ""), pane2},
+      {"next code pane by class", FindWindowEx(ide, pane2, "VbaWindow", ""), pane1},
+      {"window by caption only", FindWindow("", "検索"), tool},
+      {"no such window", FindWindow("", "none"), 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+
+  EXPECT_EQ(GetClassName(pane1), "VbaWindow");
+  EXPECT_EQ(GetWindowText(pane1, 8), "Project");  // a buffer of 8 holds 7 characters
+  EXPECT_TRUE(IsWindowVisible(button));
+  EXPECT_FALSE(IsWindowVisible(hidden));
+  RECT r;
+  ASSERT_TRUE(GetWindowRect(tool, r));
+  EXPECT_EQ(r, (RECT{500, 100, 700, 300}));
+  DWORD pid = 0;
+  EXPECT_EQ(GetWindowThreadProcessId(tool, &pid), GetCurrentThreadId());
+  EXPECT_EQ(pid, GetCurrentProcessId());
+}
+
+TEST_F(WindowRegistryTest, ZOrderFollowsActivationTopmostAndOwnership) {
+  const HWND ide = top("IDE", "ide", {0, 0, 100, 100});
+  const HWND form = top("Form", "form", {0, 0, 10, 10}, ide);
+  const HWND other = top("Other", "other", {0, 0, 10, 10});
+  const HWND pinned = top("Pinned", "pinned", {0, 0, 10, 10});
+  ASSERT_TRUE(SetWindowPos(pinned, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE));
+  EXPECT_TRUE(GetWindowLong(pinned, GWL_EXSTYLE) & WS_EX_TOPMOST);
+
+  // Activating the owner brings its owned window along above it, but never above a topmost window.
+  SetForegroundWindow(ide);
+  EXPECT_EQ(GetForegroundWindow(), ide);
+  EXPECT_EQ(reg().topLevelWindows(), (std::vector<HWND>{pinned, form, ide, other}));
+
+  // Placing a normal window "after" the topmost one keeps it below the topmost band.
+  SetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(reg().topLevelWindows(), (std::vector<HWND>{pinned, other, form, ide}));
+  SetWindowPos(pinned, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowPos(pinned, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(reg().topLevelWindows().back(), pinned);
+
+  // SWP_NOSIZE|SWP_NOZORDER|SWP_NOACTIVATE moves only.
+  SetWindowPos(form, 0, 30, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT r;
+  GetWindowRect(form, r);
+  EXPECT_EQ(r, (RECT{30, 40, 40, 50}));
+  EXPECT_EQ(GetForegroundWindow(), ide);
+}
+
+TEST_F(WindowRegistryTest, SetWindowLongChangesOwnerStyleAndProcedure) {
+  const HWND ide = top("IDE", "ide", {0, 0, 100, 100});
+  const HWND form = top("Form", "form", {0, 0, 10, 10});
+  EXPECT_EQ(SetWindowLong(form, GWL_HWNDPARENT, ide), 0);
+  EXPECT_EQ(GetWindow(form, GW_OWNER), ide);
+  EXPECT_EQ(SetWindowLong(ide, GWL_HWNDPARENT, form), 0) << "an owner cycle is refused";
+  EXPECT_EQ(GetWindow(ide, GW_OWNER), 0);
+
+  const LONG_PTR style = GetWindowLong(form, GWL_STYLE);
+  SetWindowLong(form, GWL_STYLE, style & ~LONG_PTR(WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_VISIBLE));
+  EXPECT_FALSE(IsWindowVisible(form));
+
+  // A subclassing procedure sees the message first and hands the rest to the previous one.
+  const HWND list = child(ide, "ListView", "", {0, 0, 10, 10});
+  reg().setMessageHandler(list, [](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT { return msg == 0x1027 ? 7 : 0; });
+  EXPECT_EQ(SendMessage(list, 0x1027, 0, 0), 7);
+  static WNDPROC previous = nullptr;
+  previous = reinterpret_cast<WNDPROC>(SetWindowLong(
+      list, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        return m == 0x1028 ? 25 : CallWindowProc(previous, h, m, w, l);
+      })));
+  EXPECT_EQ(SendMessage(list, 0x1028, 0, 0), 25);
+  EXPECT_EQ(SendMessage(list, 0x1027, 0, 0), 7);
+}
+
+TEST_F(WindowRegistryTest, DestroyedWindowsAndTheirChildrenAreGone) {
+  const HWND ide = top("IDE", "ide", {0, 0, 100, 100});
+  const HWND form = top("Form", "form", {0, 0, 10, 10}, ide);
+  const HWND button = child(form, "Button", "b", {0, 0, 5, 5});
+  SetForegroundWindow(form);
+  reg().unregisterWindow(form);
+  EXPECT_FALSE(IsWindow(form));
+  EXPECT_FALSE(IsWindow(button));
+  EXPECT_EQ(GetForegroundWindow(), ide) << "the owner takes the foreground";
+  EXPECT_EQ(GetWindowText(form), "");
+  EXPECT_EQ(GetWindow(form, GW_HWNDNEXT), 0);
+  const HWND again = top("Form", "form", {0, 0, 10, 10});
+  EXPECT_NE(again, form) << "handles are not reused";
+}
+
+TEST_F(WindowRegistryTest, WidgetsRegisterAndFollowTheirWidget) {
+  auto main = std::make_unique<QWidget>();
+  main->setWindowTitle("Main");
+  main->setGeometry(100, 100, 300, 200);
+  const HWND hMain = reg().registerWidget(main.get(), "MainClass");
+  auto* pane = new QWidget(main.get());
+  pane->setGeometry(10, 20, 100, 50);
+  const HWND hPane = reg().registerWidget(pane, "VbaWindow");
+  main->show();
+  EXPECT_TRUE(IsWindowVisible(hPane));
+  EXPECT_EQ(GetParent(hPane), hMain);
+  EXPECT_EQ(GetWindowText(hMain), "Main");
+  main->setWindowTitle("Renamed");
+  EXPECT_EQ(GetWindowText(hMain), "Renamed");
+  RECT r;
+  GetWindowRect(hPane, r);
+  const QPoint origin = main->mapToGlobal(QPoint(10, 20));
+  EXPECT_EQ(r, (RECT{origin.x(), origin.y(), origin.x() + 100, origin.y() + 50}));
+  main->hide();
+  EXPECT_FALSE(IsWindowVisible(hMain));
+
+  // Watching the application registers any other top-level widget when it is shown.
+  reg().watchApplication();
+  auto dialog = std::make_unique<QDialog>(main.get());
+  dialog->show();
+  const HWND hDialog = reg().handleOf(dialog.get());
+  ASSERT_NE(hDialog, 0);
+  EXPECT_EQ(GetClassName(hDialog), "#32770");
+  EXPECT_TRUE(GetWindowLong(hDialog, GWL_STYLE) & WS_POPUP);
+  EXPECT_EQ(GetAncestor(hDialog, GA_ROOTOWNER), hMain);
+  EXPECT_EQ(GetTopWindow(0), hDialog);
+
+  dialog.reset();
+  EXPECT_FALSE(IsWindow(hDialog));
+  main.reset();
+  EXPECT_FALSE(IsWindow(hMain));
+  EXPECT_FALSE(IsWindow(hPane));
+}
+
+TEST_F(WindowRegistryTest, KeyStateAndCursor) {
+  InputState::setKeyDown(VK_LCONTROL, true);
+  EXPECT_LT(GetKeyState(VK_CONTROL), 0);
+  EXPECT_LT(GetKeyState(VK_LCONTROL), 0);
+  EXPECT_GE(GetKeyState(VK_RCONTROL), 0);
+  InputState::setKeyDown(VK_LCONTROL, false);
+  EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+  InputState::setKeyDown(VK_SHIFT, true);
+  InputState::clearKeys();
+  EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+  SetCursorPos(12, 34);
+  POINT p;
+  GetCursorPos(p);
+  EXPECT_EQ(p, (POINT{12, 34}));
+}
+
+}  // namespace

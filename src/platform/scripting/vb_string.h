@@ -3,7 +3,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDate>
 #include <QDateTime>
+#include <QList>
+#include <QTime>
 #include <QString>
 #include <QStringList>
 
@@ -11,11 +14,12 @@ namespace vb {
 
 enum class Compare { Binary = 0, Text = 1 };
 
-// Positions are 1-based; 0 means "not found", as in VB.
+// Positions are 1-based; 0 means "not found", as in VB. A start below 1 (InStrRev: 0 or below -1) raises
+// vb::Error 5. An empty s gives 0; an empty find gives start (InStr: while start <= Len(s) + 1).
 int InStr(const QString& s, const QString& find, Compare cmp = Compare::Binary);
 int InStr(int start, const QString& s, const QString& find, Compare cmp = Compare::Binary);
 int InStrRev(const QString& s, const QString& find, int start = -1, Compare cmp = Compare::Binary);
-QString Mid(const QString& s, int start, int length = -1);
+QString Mid(const QString& s, int start, int length = -1);  // length -1: to the end; start < 1 or length < -1: error 5
 QString Left(const QString& s, int n);
 QString Right(const QString& s, int n);
 inline int Len(const QString& s) { return int(s.size()); }
@@ -26,8 +30,10 @@ QString UCase(const QString& s);
 QString LCase(const QString& s);
 QString Space(int n);
 QString String(int n, QChar c);
+// As in VB, the result begins at start: the characters before it are dropped. count -1: every match.
 QString Replace(const QString& expr, const QString& find, const QString& repl, int start = 1, int count = -1,
                 Compare cmp = Compare::Binary);
+// Split("") and a limit of 0 give an empty list (VB's empty array, UBound -1); an empty delim gives {expr}.
 QStringList Split(const QString& expr, const QString& delim = QStringLiteral(" "), int limit = -1,
                   Compare cmp = Compare::Binary);
 QString Join(const QStringList& parts, const QString& delim = QStringLiteral(" "));
@@ -48,14 +54,24 @@ double Val(const QString& s);             // decimal, &H, &O; stops at the first
 bool IsNumericLiteral(const QString& s);  // the IsNumeric-style test of a literal text
 qint64 CLng(double v);                    // banker's rounding; vb::Error 6 outside the Long range
 double Round(double v, int digits = 0);   // banker's rounding
-QString Format(qint64 n, const QString& pattern);             // "00000", "0", "#,##0"
-QString Format(const QDateTime& t, const QString& pattern);   // "yymmddhhnnss", "YYYY/MM/DD", "HH:MM:SS", ...
+// "00000", "0", "######", "#,##0": '0' always shows a digit, '#' only a significant one (so 0 with "###" is "").
+QString Format(qint64 n, const QString& pattern);
+// "@@/@@/@@", "&&:&&": '@' a character or a blank, '&' a character or nothing, filled from the right.
+QString Format(const QString& s, const QString& pattern);
+// "yymmddhhnnss", "YYYY/MM/DD", "HH:MM:SS", "yyyy/mm/dd hh:nn:ss": letters in either case; "m" right after an
+// hour means minutes, "n" always does; "yyyy"/"yy" year, "d" day, "h" hour, "s" second, anything else literal.
+QString Format(const QDateTime& t, const QString& pattern);
+QString Format(const QDate& d, const QString& pattern);
+QString Format(const QTime& t, const QString& pattern);
 
 // Code page 932 ("ANSI" in the Japanese locale).
+// A character the code page lacks is written as "?", as the language's conversion does.
 QByteArray ToCp932(const QString& s);
 QString FromCp932(const QByteArray& b);
+QString FromCp932(const QByteArray& b, bool* ok);  // ok = false when b holds bytes invalid in the code page
 int LenB932(const QString& s);  // byte length in code page 932: a double-byte character counts 2
-// The character index (0-based) at which a code page 932 byte column (1-based) falls, and back.
+// The character index (0-based) at which a code page 932 byte column (1-based) falls, and back. A column inside
+// a double-byte character falls on that character; past the end of s every column counts as one blank.
 int CharIndexOfByteColumn(const QString& s, int byteColumn);
 int ByteColumnOfCharIndex(const QString& s, int charIndex);
 

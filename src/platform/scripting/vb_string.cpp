@@ -1,0 +1,695 @@
+#include "platform/scripting/vb_string.h"
+
+#include "platform/scripting/vb_error.h"
+
+#include <QLocale>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace vb {
+namespace {
+
+[[noreturn]] void invalidCall() { throw Error(ErrInvalidCall); }
+
+// ---- Text-compare folding ------------------------------------------------------------------------------------
+
+// Full-width katakana of the half-width forms U+FF61..U+FF9F (punctuation, katakana, the two sound marks).
+char16_t halfWidthKanaToFull(char16_t c) {
+  static const std::array<char16_t, 0x3F> table = [] {
+    std::array<char16_t, 0x3F> t{};
+    for (char16_t c = 0xFF61; c <= 0xFF9F; ++c) t[c - 0xFF61] = QChar(c).decomposition().at(0).unicode();
+    // Standing alone, the sound marks are the spacing marks CP932 has, not the combining ones.
+    t[0xFF9E - 0xFF61] = 0x309B;
+    t[0xFF9F - 0xFF61] = 0x309C;
+    return t;
+  }();
+  return table[c - 0xFF61];
+}
+
+// A kana with a following half-width sound mark, as one precomposed character; 0 when there is none.
+char16_t composeSoundMark(char16_t base, char16_t mark) {
+  const QChar combining(mark == 0xFF9E ? char16_t(0x3099) : char16_t(0x309A));
+  const QString composed = (QString(QChar(base)) + combining).normalized(QString::NormalizationForm_C);
+  return composed.size() == 1 ? composed.at(0).unicode() : 0;
+}
+
+char16_t foldOne(char16_t c) {
+  if (c < 0x80) return (c >= 'A' && c <= 'Z') ? char16_t(c + 32) : c;
+  if (c >= 0xFF01 && c <= 0xFF5E) {
+    c = char16_t(c - 0xFEE0);
+    return (c >= 'A' && c <= 'Z') ? char16_t(c + 32) : c;
+  }
+  if (c == 0x3000) return u' ';
+  if (c >= 0xFF61 && c <= 0xFF9F) c = halfWidthKanaToFull(c);
+  else if (c >= 0xFFE0) {
+    const QChar q(c);
+    if (q.decompositionTag() == QChar::Wide || q.decompositionTag() == QChar::Narrow) c = q.decomposition()[0].unicode();
+  }
+  if ((c >= 0x30A1 && c <= 0x30F6) || c == 0x30FD || c == 0x30FE) return char16_t(c - 0x60);  // katakana -> hiragana
+  if (QChar::isSurrogate(c)) return c;
+  return QChar(c).toCaseFolded().unicode();
+}
+
+// Folds s into f (text and origin); the origin gets its closing entry.
+void foldInto(const QString& s, Folded& f) {
+  f.text.reserve(s.size());
+  f.origin.reserve(s.size() + 1);
+  const qsizetype n = s.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = s.at(i).unicode();
+    if (c >= 0xFF66 && c <= 0xFF9D && i + 1 < n) {
+      const char16_t next = s.at(i + 1).unicode();
+      if (next == 0xFF9E || next == 0xFF9F) {
+        if (const char16_t composed = composeSoundMark(halfWidthKanaToFull(c), next)) {
+          f.text.append(QChar(foldOne(composed)));
+          f.origin.append(int(i));
+          ++i;
+          continue;
+        }
+      }
+    }
+    f.text.append(QChar(foldOne(c)));
+    f.origin.append(int(i));
+  }
+  f.origin.append(int(n));
+}
+
+// ---- Searching -----------------------------------------------------------------------------------------------
+
+// All binary-compare searches work on UTF-16 code units, as the language does.
+constexpr Qt::CaseSensitivity kExact = Qt::CaseSensitive;
+
+// First match at or after 0-based index from, as [begin, end) in s; begin = -1 when none.
+struct Match {
+  qsizetype begin = -1;
+  qsizetype end = -1;
+};
+
+class Searcher {
+ public:
+  Searcher(const QString& s, const QString& find, Compare cmp) : s_(s), find_(find), text_(cmp == Compare::Text) {
+    if (text_) {
+      foldInto(s, hay_);
+      needle_ = FoldText(find).text;
+    }
+  }
+
+  Match next(qsizetype from) const {
+    if (!text_) {
+      const qsizetype at = s_.indexOf(find_, from, kExact);
+      return at < 0 ? Match{} : Match{at, at + find_.size()};
+    }
+    // The first folded character that starts at or after from.
+    qsizetype f = std::lower_bound(hay_.origin.cbegin(), hay_.origin.cend() - 1, int(from)) - hay_.origin.cbegin();
+    const qsizetype at = hay_.text.indexOf(needle_, f, kExact);
+    if (at < 0 || needle_.isEmpty()) return Match{};
+    return Match{hay_.origin[at], hay_.origin[at + needle_.size()]};
+  }
+
+  // Last match that ends at or before the 0-based end index limit.
+  Match last(qsizetype limit) const {
+    if (!text_) {
+      if (limit < find_.size()) return Match{};
+      const qsizetype at = s_.lastIndexOf(find_, limit - find_.size(), kExact);
+      return at < 0 ? Match{} : Match{at, at + find_.size()};
+    }
+    // The number of folded characters that lie wholly before limit.
+    const qsizetype e = std::upper_bound(hay_.origin.cbegin(), hay_.origin.cend(), int(limit)) - hay_.origin.cbegin() - 1;
+    if (e < needle_.size() || needle_.isEmpty()) return Match{};
+    const qsizetype at = hay_.text.lastIndexOf(needle_, e - needle_.size(), kExact);
+    return at < 0 ? Match{} : Match{hay_.origin[at], hay_.origin[at + needle_.size()]};
+  }
+
+ private:
+  const QString& s_;
+  const QString& find_;
+  bool text_;
+  Folded hay_;
+  QString needle_;
+};
+
+// ---- Like ----------------------------------------------------------------------------------------------------
+
+struct LikeToken {
+  enum Kind { Char, Any, Digit, Star, Set };
+  explicit LikeToken(Kind k, char16_t c = 0) : kind(k), ch(c) {}
+  Kind kind;
+  char16_t ch;
+  bool negated = false;
+  std::vector<std::pair<char16_t, char16_t>> ranges;
+};
+
+std::vector<LikeToken> parseLike(const QString& pattern, bool text) {
+  auto fold = [text](char16_t c) { return text ? foldOne(c) : c; };
+  std::vector<LikeToken> tokens;
+  const qsizetype n = pattern.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = pattern.at(i).unicode();
+    if (c == '*') {
+      if (tokens.empty() || tokens.back().kind != LikeToken::Star) tokens.emplace_back(LikeToken::Star);
+    } else if (c == '?') {
+      tokens.emplace_back(LikeToken::Any);
+    } else if (c == '#') {
+      tokens.emplace_back(LikeToken::Digit);
+    } else if (c == '[') {
+      LikeToken set(LikeToken::Set);
+      qsizetype j = i + 1;
+      if (j < n && pattern.at(j) == u'!') {
+        set.negated = true;
+        ++j;
+      }
+      const qsizetype first = j;
+      while (j < n && pattern.at(j) != u']') {
+        const char16_t lo = pattern.at(j).unicode();
+        // A '-' between two characters makes a range; at either end of the list it stands for itself.
+        if (j + 2 < n && pattern.at(j + 1) == u'-' && pattern.at(j + 2) != u']') {
+          const char16_t hi = pattern.at(j + 2).unicode();
+          if (hi < lo) throw Error(ErrInvalidPattern);
+          const char16_t a = fold(lo), b = fold(hi);
+          set.ranges.emplace_back(std::min(a, b), std::max(a, b));
+          j += 3;
+        } else {
+          set.ranges.emplace_back(fold(lo), fold(lo));
+          ++j;
+        }
+      }
+      if (j >= n) throw Error(ErrInvalidPattern);
+      // "[]" matches the empty string: no token. "[!]" is a single character that is not in the empty list.
+      if (j > first || set.negated) tokens.push_back(std::move(set));
+      i = j;
+    } else {
+      tokens.emplace_back(LikeToken::Char, fold(c));
+    }
+  }
+  return tokens;
+}
+
+bool tokenMatches(const LikeToken& t, char16_t c) {
+  switch (t.kind) {
+    case LikeToken::Char: return t.ch == c;
+    case LikeToken::Any: return true;
+    case LikeToken::Digit: return c >= '0' && c <= '9';
+    case LikeToken::Set: {
+      bool in = false;
+      for (const auto& [lo, hi] : t.ranges)
+        if (c >= lo && c <= hi) {
+          in = true;
+          break;
+        }
+      return in != t.negated;
+    }
+    case LikeToken::Star: break;
+  }
+  return false;
+}
+
+// ---- Code page 932 -------------------------------------------------------------------------------------------
+
+// Bytes per UTF-16 code unit in code page 932: 1 or 2, 0 where the code page has no such character.
+const std::array<quint8, 0x10000>& cp932Widths() {
+  static const auto table = [] {
+    auto t = std::make_unique<std::array<quint8, 0x10000>>();
+    t->fill(0);
+    QStringDecoder dec("windows-31j", QStringDecoder::Flag::Stateless);
+    auto mark = [&](const QByteArray& bytes, quint8 width) {
+      const QString s = dec.decode(bytes);
+      if (s.size() == 1 && s.at(0) != QChar::ReplacementCharacter && (*t)[s.at(0).unicode()] == 0)
+        (*t)[s.at(0).unicode()] = width;
+    };
+    for (int b = 0; b < 0x100; ++b) mark(QByteArray(1, char(b)), 1);
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+      if (lead >= 0xA0 && lead <= 0xDF) continue;
+      for (int trail = 0x40; trail <= 0xFC; ++trail) {
+        if (trail == 0x7F) continue;
+        const char pair[2] = {char(lead), char(trail)};
+        mark(QByteArray(pair, 2), 2);
+      }
+    }
+    return t;
+  }();
+  return *table;
+}
+
+int unitBytes932(char16_t c) {
+  if (c < 0x80) return 1;
+  const quint8 w = cp932Widths()[c];
+  return w == 0 ? 1 : w;  // an unknown character is written as "?"
+}
+
+// ---- Numbers -------------------------------------------------------------------------------------------------
+
+int digitValue(QChar c) {
+  const char16_t u = c.unicode();
+  if (u >= '0' && u <= '9') return u - '0';
+  if (u >= 'a' && u <= 'f') return u - 'a' + 10;
+  if (u >= 'A' && u <= 'F') return u - 'A' + 10;
+  return -1;
+}
+
+bool isValBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n'; }
+
+QString groupThousands(const QString& digits) {
+  QString out;
+  const qsizetype n = digits.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    if (i > 0 && (n - i) % 3 == 0) out.append(u',');
+    out.append(digits.at(i));
+  }
+  return out;
+}
+
+}  // namespace
+
+// ---- Searching and slicing -----------------------------------------------------------------------------------
+
+int InStr(const QString& s, const QString& find, Compare cmp) { return InStr(1, s, find, cmp); }
+
+int InStr(int start, const QString& s, const QString& find, Compare cmp) {
+  if (start < 1) invalidCall();
+  if (s.isEmpty()) return 0;
+  if (find.isEmpty()) return start <= s.size() + 1 ? start : 0;
+  if (start > s.size()) return 0;
+  const Match m = Searcher(s, find, cmp).next(start - 1);
+  return m.begin < 0 ? 0 : int(m.begin) + 1;
+}
+
+int InStrRev(const QString& s, const QString& find, int start, Compare cmp) {
+  if (start == 0 || start < -1) invalidCall();
+  if (s.isEmpty()) return 0;
+  if (start == -1) start = int(s.size());
+  if (start > s.size()) return 0;
+  if (find.isEmpty()) return start;
+  const Match m = Searcher(s, find, cmp).last(start);
+  return m.begin < 0 ? 0 : int(m.begin) + 1;
+}
+
+QString Mid(const QString& s, int start, int length) {
+  if (start < 1 || length < -1) invalidCall();
+  if (start > s.size()) return {};
+  return length == -1 ? s.mid(start - 1) : s.mid(start - 1, length);
+}
+
+QString Left(const QString& s, int n) {
+  if (n < 0) invalidCall();
+  return s.left(n);
+}
+
+QString Right(const QString& s, int n) {
+  if (n < 0) invalidCall();
+  return s.right(n);
+}
+
+QString LTrim(const QString& s) {
+  qsizetype i = 0;
+  while (i < s.size() && s.at(i) == u' ') ++i;
+  return s.mid(i);
+}
+
+QString RTrim(const QString& s) {
+  qsizetype n = s.size();
+  while (n > 0 && s.at(n - 1) == u' ') --n;
+  return s.left(n);
+}
+
+QString Trim(const QString& s) { return LTrim(RTrim(s)); }
+
+// Character by character, so that the length never changes (QString::toUpper turns "ß" into "SS").
+QString UCase(const QString& s) {
+  QString r = s;
+  for (QChar& c : r) c = c.toUpper();
+  return r;
+}
+
+QString LCase(const QString& s) {
+  QString r = s;
+  for (QChar& c : r) c = c.toLower();
+  return r;
+}
+
+QString Space(int n) { return String(n, u' '); }
+
+QString String(int n, QChar c) {
+  if (n < 0) invalidCall();
+  return QString(n, c);
+}
+
+QString Replace(const QString& expr, const QString& find, const QString& repl, int start, int count, Compare cmp) {
+  if (start < 1 || count < -1) invalidCall();
+  if (expr.isEmpty() || start > expr.size()) return {};
+  const QString tail = expr.mid(start - 1);
+  if (find.isEmpty() || count == 0) return tail;
+  QString out;
+  const Searcher searcher(tail, find, cmp);
+  qsizetype pos = 0;
+  for (int done = 0; count == -1 || done < count; ++done) {
+    const Match m = searcher.next(pos);
+    if (m.begin < 0) break;
+    out.append(QStringView(tail).mid(pos, m.begin - pos));
+    out.append(repl);
+    pos = m.end;
+  }
+  out.append(QStringView(tail).mid(pos));
+  return out;
+}
+
+QStringList Split(const QString& expr, const QString& delim, int limit, Compare cmp) {
+  if (limit < -1) invalidCall();
+  if (expr.isEmpty() || limit == 0) return {};
+  if (delim.isEmpty() || limit == 1) return {expr};
+  QStringList parts;
+  const Searcher searcher(expr, delim, cmp);
+  qsizetype pos = 0;
+  while (limit == -1 || parts.size() < limit - 1) {
+    const Match m = searcher.next(pos);
+    if (m.begin < 0) break;
+    parts.append(expr.mid(pos, m.begin - pos));
+    pos = m.end;
+  }
+  parts.append(expr.mid(pos));
+  return parts;
+}
+
+QString Join(const QStringList& parts, const QString& delim) { return parts.join(delim); }
+
+int StrComp(const QString& a, const QString& b, Compare cmp) {
+  const int r = cmp == Compare::Text ? QString::compare(FoldText(a).text, FoldText(b).text, kExact)
+                                     : QString::compare(a, b, kExact);
+  return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+bool Like(const QString& s, const QString& pattern, Compare cmp) {
+  const bool text = cmp == Compare::Text;
+  const std::vector<LikeToken> tokens = parseLike(pattern, text);
+  const QString subject = text ? FoldText(s).text : s;
+  // Every token but '*' takes exactly one character, so one back-track point (the last star) is enough.
+  const size_t nt = tokens.size();
+  const qsizetype ns = subject.size();
+  size_t t = 0;
+  qsizetype i = 0;
+  size_t starT = SIZE_MAX;
+  qsizetype starI = 0;
+  while (i < ns) {
+    if (t < nt && tokens[t].kind == LikeToken::Star) {
+      starT = t++;
+      starI = i;
+    } else if (t < nt && tokenMatches(tokens[t], subject.at(i).unicode())) {
+      ++t;
+      ++i;
+    } else if (starT != SIZE_MAX) {
+      t = starT + 1;
+      i = ++starI;
+    } else {
+      return false;
+    }
+  }
+  while (t < nt && tokens[t].kind == LikeToken::Star) ++t;
+  return t == nt;
+}
+
+Folded FoldText(const QString& s) {
+  Folded f;
+  foldInto(s, f);
+  return f;
+}
+
+// ---- Numbers -------------------------------------------------------------------------------------------------
+
+double Val(const QString& s) {
+  qsizetype i = 0;
+  const qsizetype n = s.size();
+  auto skipBlanks = [&] {
+    while (i < n && isValBlank(s.at(i))) ++i;
+  };
+  skipBlanks();
+  if (i + 1 < n && s.at(i) == u'&' && (s.at(i + 1).toUpper() == u'H' || s.at(i + 1).toUpper() == u'O')) {
+    const int base = s.at(i + 1).toUpper() == u'H' ? 16 : 8;
+    i += 2;
+    quint64 v = 0;
+    for (; i < n; ++i) {
+      if (isValBlank(s.at(i))) continue;
+      const int d = digitValue(s.at(i));
+      if (d < 0 || d >= base) break;
+      v = v * base + quint64(d);
+      if (v > 0xFFFFFFFFull) throw Error(ErrOverflow);
+    }
+    // Up to 16 bits the literal is an Integer, up to 32 a Long: &HFFFF is -1, &H8000 is -32768.
+    if (v <= 0xFFFF) return double(qint16(quint16(v)));
+    return double(qint32(quint32(v)));
+  }
+  QString clean;
+  enum { Mantissa, Fraction, Exponent } part = Mantissa;
+  bool expDigits = false;
+  qsizetype expAt = -1;
+  for (; i < n; ++i) {
+    const QChar c = s.at(i);
+    if (isValBlank(c)) continue;
+    if (c >= u'0' && c <= u'9') {
+      if (part == Exponent) expDigits = true;
+    } else if ((c == u'+' || c == u'-') && (clean.isEmpty() || (part == Exponent && clean.size() == expAt + 1))) {
+    } else if (c == u'.' && part == Mantissa) {
+      part = Fraction;
+    } else if ((c == u'e' || c == u'E' || c == u'd' || c == u'D') && part != Exponent) {
+      part = Exponent;
+      expAt = clean.size();
+      clean.append(u'e');
+      continue;
+    } else {
+      break;
+    }
+    clean.append(c);
+  }
+  if (part == Exponent && !expDigits) clean.truncate(expAt);  // "1e" and "1e+" are just 1
+  if (clean.isEmpty() || clean == u"+" || clean == u"-") return 0;
+  // "5." and "5.e3" are numbers here; the C locale's reader wants a digit after the point.
+  const qsizetype point = clean.indexOf(u'.');
+  if (point >= 0 && (point + 1 == clean.size() || !clean.at(point + 1).isDigit())) clean.insert(point + 1, u'0');
+  bool ok = false;
+  const double v = QLocale::c().toDouble(clean, &ok);
+  if (ok) return v;
+  // A mantissa without digits (".", "-.") is 0, and so is an exponent too small; one too large overflows.
+  bool digits = false;
+  for (QChar c : clean) digits = digits || c.isDigit();
+  if (!digits || clean.contains(QStringLiteral("e-"))) return 0;
+  throw Error(ErrOverflow);
+}
+
+bool IsNumericLiteral(const QString& s) {
+  const QString t = Trim(s);
+  qsizetype i = 0;
+  const qsizetype n = t.size();
+  if (i < n && (t.at(i) == u'+' || t.at(i) == u'-')) ++i;
+  if (i + 1 < n && t.at(i) == u'&') {
+    const QChar kind = t.at(i + 1).toUpper();
+    if (kind != u'H' && kind != u'O') return false;
+    i += 2;
+    if (i == n) return false;
+    for (; i < n; ++i) {
+      const char16_t c = t.at(i).unicode();
+      const bool ok = kind == u'H' ? (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')
+                                   : c >= '0' && c <= '7';
+      if (!ok) return false;
+    }
+    return true;
+  }
+  bool digits = false;
+  while (i < n && t.at(i) >= u'0' && t.at(i) <= u'9') ++i, digits = true;
+  if (i < n && t.at(i) == u'.') {
+    ++i;
+    while (i < n && t.at(i) >= u'0' && t.at(i) <= u'9') ++i, digits = true;
+  }
+  if (!digits) return false;
+  if (i < n && QStringLiteral("eEdD").contains(t.at(i))) {
+    ++i;
+    if (i < n && (t.at(i) == u'+' || t.at(i) == u'-')) ++i;
+    bool expDigits = false;
+    while (i < n && t.at(i) >= u'0' && t.at(i) <= u'9') ++i, expDigits = true;
+    if (!expDigits) return false;
+  }
+  return i == n;
+}
+
+qint64 CLng(double v) {
+  // nearbyint rounds half to even in the default rounding mode, as the language does.
+  const double r = std::nearbyint(v);
+  if (!(r >= -2147483648.0 && r <= 2147483647.0)) throw Error(ErrOverflow);
+  return qint64(r);
+}
+
+double Round(double v, int digits) {
+  if (digits < 0) invalidCall();
+  if (digits == 0) return std::nearbyint(v);
+  const double scale = std::pow(10.0, digits);
+  const double scaled = v * scale;
+  if (!std::isfinite(scaled)) return v;
+  return std::nearbyint(scaled) / scale;
+}
+
+QString Format(qint64 n, const QString& pattern) {
+  // A numeric pattern: '0' a digit always shown, '#' a digit shown when significant, ',' between digit
+  // places groups thousands; anything before the first or after the last digit place is literal text.
+  qsizetype first = -1, last = -1;
+  for (qsizetype i = 0; i < pattern.size(); ++i)
+    if (pattern.at(i) == u'0' || pattern.at(i) == u'#') {
+      if (first < 0) first = i;
+      last = i;
+    }
+  if (first < 0) return pattern.isEmpty() ? QString::number(n) : pattern;
+  // Every digit place from the first '0' on is always shown.
+  int zeros = 0;
+  bool grouped = false, seenZero = false;
+  for (qsizetype i = first; i <= last; ++i) {
+    const QChar c = pattern.at(i);
+    seenZero = seenZero || c == u'0';
+    if (seenZero && (c == u'0' || c == u'#')) ++zeros;
+    grouped = grouped || c == u',';
+  }
+  quint64 magnitude = n < 0 ? quint64(0) - quint64(n) : quint64(n);
+  QString digits = magnitude == 0 ? QString() : QString::number(magnitude);
+  if (digits.size() < zeros) digits = QString(zeros - digits.size(), u'0') + digits;
+  if (grouped) digits = groupThousands(digits);
+  return (n < 0 ? QStringLiteral("-") : QString()) + pattern.left(first) + digits + pattern.mid(last + 1);
+}
+
+QString Format(const QString& s, const QString& pattern) {
+  // '@' a character or a blank, '&' a character or nothing; placeholders fill from the right, and characters
+  // beyond the placeholders stand in front.
+  qsizetype holders = 0;
+  for (QChar c : pattern) holders += (c == u'@' || c == u'&');
+  if (holders == 0) return pattern.isEmpty() ? s : pattern;
+  QString out;
+  qsizetype next = s.size() - 1;
+  for (qsizetype i = pattern.size() - 1; i >= 0; --i) {
+    const QChar c = pattern.at(i);
+    if (c == u'@' || c == u'&') {
+      if (next >= 0) out.prepend(s.at(next--));
+      else if (c == u'@') out.prepend(u' ');
+    } else {
+      out.prepend(c);
+    }
+  }
+  if (next >= 0) out.prepend(s.left(next + 1));
+  return out;
+}
+
+QString Format(const QDateTime& t, const QString& pattern) {
+  const QDate d = t.date();
+  const QTime tm = t.time();
+  QString out;
+  bool afterHour = false;
+  const qsizetype n = pattern.size();
+  for (qsizetype i = 0; i < n;) {
+    const QChar c = pattern.at(i).toLower();
+    qsizetype run = 1;
+    while (i + run < n && pattern.at(i + run).toLower() == c) ++run;
+    auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+    auto num = [&](int v) { return run >= 2 ? two(v) : QString::number(v); };
+    switch (c.unicode()) {
+      case 'y':
+        if (run >= 3) {
+          out += QString::number(d.year()).rightJustified(4, u'0');
+          run = run >= 4 ? 4 : 3;
+        } else if (run == 2) {
+          out += two(d.year() % 100);
+        } else {
+          out += QString::number(d.dayOfYear());
+        }
+        afterHour = false;
+        break;
+      case 'm':
+        run = std::min<qsizetype>(run, 2);
+        out += afterHour ? num(tm.minute()) : num(d.month());
+        afterHour = false;
+        break;
+      case 'd':
+        run = std::min<qsizetype>(run, 2);
+        out += num(d.day());
+        afterHour = false;
+        break;
+      case 'h':
+        run = std::min<qsizetype>(run, 2);
+        out += num(tm.hour());
+        afterHour = true;
+        break;
+      case 'n':
+        run = std::min<qsizetype>(run, 2);
+        out += num(tm.minute());
+        afterHour = false;
+        break;
+      case 's':
+        run = std::min<qsizetype>(run, 2);
+        out += num(tm.second());
+        afterHour = false;
+        break;
+      default:
+        out += pattern.mid(i, run);
+        break;
+    }
+    i += run;
+  }
+  return out;
+}
+
+QString Format(const QDate& d, const QString& pattern) { return Format(QDateTime(d, QTime(0, 0)), pattern); }
+
+QString Format(const QTime& t, const QString& pattern) { return Format(QDateTime(QDate(1899, 12, 30), t), pattern); }
+
+// ---- Code page 932 -------------------------------------------------------------------------------------------
+
+QByteArray ToCp932(const QString& s) {
+  QString clean;
+  const QString* src = &s;
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    const char16_t c = s.at(i).unicode();
+    if (c >= 0x80 && cp932Widths()[c] == 0) {
+      if (src == &s) {
+        clean = s;
+        src = &clean;
+      }
+      clean[i] = u'?';  // as the language writes a character the code page does not have
+    }
+  }
+  QStringEncoder enc("windows-31j", QStringEncoder::Flag::Stateless);
+  return enc.encode(*src);
+}
+
+QString FromCp932(const QByteArray& b) { return FromCp932(b, nullptr); }
+
+QString FromCp932(const QByteArray& b, bool* ok) {
+  QStringDecoder dec("windows-31j", QStringDecoder::Flag::Stateless);
+  QString s = dec.decode(b);
+  if (ok) *ok = !dec.hasError();
+  return s;
+}
+
+int LenB932(const QString& s) {
+  int n = 0;
+  for (QChar c : s) n += unitBytes932(c.unicode());
+  return n;
+}
+
+int CharIndexOfByteColumn(const QString& s, int byteColumn) {
+  int byte = 1;  // the column at which character i starts
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    const int w = unitBytes932(s.at(i).unicode());
+    if (byteColumn < byte + w) return int(i);
+    byte += w;
+  }
+  // Past the end every column counts as one blank.
+  return int(s.size()) + std::max(0, byteColumn - byte);
+}
+
+int ByteColumnOfCharIndex(const QString& s, int charIndex) {
+  int byte = 1;
+  const qsizetype n = std::min<qsizetype>(std::max(charIndex, 0), s.size());
+  for (qsizetype i = 0; i < n; ++i) byte += unitBytes932(s.at(i).unicode());
+  return byte + std::max<int>(0, charIndex - int(s.size()));
+}
+
+}  // namespace vb

@@ -33,6 +33,8 @@ QString Error::standardDescription(int number) {
     case 91: return QStringLiteral("オブジェクト変数または With ブロック変数が設定されていません。");
     case 93: return QStringLiteral("パターン文字列が不正です。");
     case 457: return QStringLiteral("このキーは既にこのコレクションの要素に割り当てられています。");
+    case 5017: return QStringLiteral("正規表現の構文エラーです。");
+    case 32811: return QStringLiteral("要素が見つかりません。");
     default: return {};
   }
 }

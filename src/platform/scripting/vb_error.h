@@ -26,6 +26,8 @@ enum ErrNo : int {
   ErrObjectNotSet = 91,
   ErrInvalidPattern = 93,
   ErrKeyExists = 457,
+  ErrRegExpSyntax = 5017,      // the regular-expression engine's syntax error
+  ErrElementNotFound = 32811,  // the scripting Dictionary's Remove of a missing key
   ErrSoftMessage = 9999,
 };
 

@@ -1,0 +1,155 @@
+#include "platform/scripting/reg_exp.h"
+
+#include "platform/scripting/vb_error.h"
+
+namespace vb {
+namespace {
+
+// The original engine's "$" matches only at the very end of the text unless MultiLine is set, where the
+// PCRE one also matches before a final line break: outside character classes, "$" becomes "\z" then.
+QString translatePattern(const QString& pattern, bool multiLine) {
+  // CR, LF and CR LF all end a line, for "." and for "^"/"$" in multi-line mode, as in the original engine.
+  QString out = QStringLiteral("(*ANYCRLF)");
+  bool inClass = false;
+  for (qsizetype i = 0; i < pattern.size(); ++i) {
+    const QChar c = pattern.at(i);
+    if (c == u'\\' && i + 1 < pattern.size()) {
+      out += c;
+      out += pattern.at(++i);
+      continue;
+    }
+    if (inClass) {
+      inClass = c != u']';
+    } else if (c == u'[') {
+      inClass = true;
+      // A "]" right after "[" or "[^" is a member of the class.
+      out += c;
+      if (i + 1 < pattern.size() && pattern.at(i + 1) == u'^') out += pattern.at(++i);
+      if (i + 1 < pattern.size() && pattern.at(i + 1) == u']') out += pattern.at(++i);
+      continue;
+    } else if (c == u'$' && !multiLine) {
+      out += QStringLiteral("\\z");
+      continue;
+    }
+    out += c;
+  }
+  return out;
+}
+
+RegExpMatch toMatch(const QRegularExpressionMatch& m) {
+  RegExpMatch r;
+  r.FirstIndex = int(m.capturedStart());
+  r.Length = int(m.capturedLength());
+  r.Value = m.captured();
+  for (int g = 1; g <= m.regularExpression().captureCount(); ++g)
+    r.SubMatches.append(m.captured(g));
+  return r;
+}
+
+// The replacement text for one match.
+QString expand(const QString& replacement, const QRegularExpressionMatch& m, const QString& text) {
+  const int groups = m.regularExpression().captureCount();
+  QString out;
+  for (qsizetype i = 0; i < replacement.size(); ++i) {
+    const QChar c = replacement.at(i);
+    if (c != u'$' || i + 1 == replacement.size()) {
+      out += c;
+      continue;
+    }
+    const QChar next = replacement.at(i + 1);
+    if (next == u'$') {
+      out += u'$';
+      ++i;
+    } else if (next == u'&') {
+      out += m.captured();
+      ++i;
+    } else if (next == u'`') {
+      out += QStringView(text).left(m.capturedStart());
+      ++i;
+    } else if (next == u'\'') {
+      out += QStringView(text).mid(m.capturedEnd());
+      ++i;
+    } else if (next.isDigit() && next != u'0') {
+      // Two digits when they name a group, else one; a number naming no group stays as written.
+      int g = next.digitValue();
+      qsizetype used = 1;
+      if (i + 2 < replacement.size() && replacement.at(i + 2).isDigit() &&
+          g * 10 + replacement.at(i + 2).digitValue() <= groups) {
+        g = g * 10 + replacement.at(i + 2).digitValue();
+        used = 2;
+      }
+      if (g > groups) {
+        out += c;
+        continue;
+      }
+      out += m.captured(g);
+      i += used;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+void RegExp::SetPattern(const QString& pattern) {
+  pattern_ = pattern;
+  dirty_ = true;
+}
+
+void RegExp::SetIgnoreCase(bool on) {
+  ignoreCase_ = on;
+  dirty_ = true;
+}
+
+void RegExp::SetMultiLine(bool on) {
+  multiLine_ = on;
+  dirty_ = true;
+}
+
+const QRegularExpression& RegExp::compiled() const {
+  if (dirty_) {
+    QRegularExpression::PatternOptions options;
+    if (ignoreCase_) options |= QRegularExpression::CaseInsensitiveOption;
+    if (multiLine_) options |= QRegularExpression::MultilineOption;
+    re_ = QRegularExpression(translatePattern(pattern_, multiLine_), options);
+    dirty_ = false;
+  }
+  if (!re_.isValid()) throw Error(ErrRegExpSyntax, {}, re_.errorString());
+  return re_;
+}
+
+bool RegExp::Test(const QString& text) const { return compiled().match(text).hasMatch(); }
+
+QList<RegExpMatch> RegExp::Execute(const QString& text) const {
+  QList<RegExpMatch> matches;
+  const QRegularExpression& re = compiled();
+  if (!global_) {
+    const QRegularExpressionMatch m = re.match(text);
+    if (m.hasMatch()) matches.append(toMatch(m));
+    return matches;
+  }
+  for (auto it = re.globalMatch(text); it.hasNext();) matches.append(toMatch(it.next()));
+  return matches;
+}
+
+QString RegExp::Replace(const QString& text, const QString& replacement) const {
+  const QRegularExpression& re = compiled();
+  QString out;
+  qsizetype copied = 0;
+  auto apply = [&](const QRegularExpressionMatch& m) {
+    out += QStringView(text).mid(copied, m.capturedStart() - copied);
+    out += expand(replacement, m, text);
+    copied = m.capturedEnd();
+  };
+  if (global_) {
+    for (auto it = re.globalMatch(text); it.hasNext();) apply(it.next());
+  } else if (const QRegularExpressionMatch m = re.match(text); m.hasMatch()) {
+    apply(m);
+  }
+  out += QStringView(text).mid(copied);
+  return out;
+}
+
+}  // namespace vb

@@ -1,0 +1,71 @@
+// The one error protocol of the add-in: kind "S" passes an error up with its call chain, kind "E" (event
+// handlers, timers, hooks) ends it in the failure report; error 9999 is a soft message; the fatal stop unloads
+// the add-in. The call chain is recorded by VB_PLACE guards as the exception passes.
+#pragma once
+
+#include "platform/scripting/place_guard.h"
+#include "platform/scripting/vb_error.h"
+
+#include <QString>
+
+#include <exception>
+#include <functional>
+
+// Called inside a catch block with the kind letter and the place "<object> -> <procedure>[detail]". Kind "S"
+// adds the place (and the places the guards recorded below it) to the chain and raises the first error again;
+// any other kind ends the failure in the report (or the soft message) and returns. A procedure that calls this
+// with "S" has no VB_PLACE guard of its own (the place would be recorded twice).
+void Error_Dis(const QString& kind, const QString& place, int step = 0);
+
+// Raises the soft stop: the user sees the message ("|" = line break) instead of a failure report.
+[[noreturn]] void Srv_Sft_Err(const QString& message);
+
+// The failure report; called by Error_Dis only. `code` is the ending handler's place and line suffix.
+void Sys_Err_Rpt(const QString& code);
+
+// The fatal stop: shows the text (when not empty) and unloads the add-in one second later.
+void Sys_Err_Prc(const QString& text);
+
+// An entry point (event handler, timer, hook, menu click): runs the body and ends any error in the failure
+// report with the entry's place. Answers whether the body ran to its end. Nothing ever leaves it.
+template <class Body>
+bool Error_Dis_E(const QString& place, Body&& body) noexcept {
+  try {
+    body();
+    return true;
+  } catch (...) {
+    try {
+      Error_Dis(QStringLiteral("E"), place);
+    } catch (...) {
+    }
+    return false;
+  }
+}
+
+// Runs one step with errors ignored: answers the error number (0 when none) and leaves it in MMn_ErrNo.
+// Places recorded by the step's own failure are dropped; a chain already under way is kept.
+int Ign_Err(const std::function<void()>& step) noexcept;
+
+// The stages of the failure report at which upper layers clean up (windows, timers, hook, store, Word).
+enum class Srv_Cln_Stg {
+  DisableTimers,     // disable every timer control of every loaded add-in form
+  StopHook,          // remove the message hook; stop the hook-check, focus and gesture timers
+  UnloadWindows,     // unload every add-in form; empty the open-window lists
+  ReleaseWord,       // make Word visible again and release it
+  ResetStore,        // empty the analysis store
+  RestartHookCheck,  // start the hook-check timer again
+};
+// Registers a clean-up step; answers an id for Srv_Cln_Del. Steps of one stage run in registration order.
+int Srv_Cln_Add(Srv_Cln_Stg stage, std::function<void()> step);
+void Srv_Cln_Del(int id);
+
+// The text of the error being handled: its number and description (a non-VB exception counts as error 51).
+struct Srv_Cur_Err {
+  int number = 0;
+  QString description;
+};
+Srv_Cur_Err Srv_Err_Of(std::exception_ptr e);
+
+namespace Mod_Main {
+void srv_reset_errors();  // the protocol's state and the clean-up registry back to their start
+}

@@ -1,0 +1,205 @@
+#include "core/services/mod_service.h"
+
+#include "core/services/error_routine.h"
+#include "core/services/mod_main.h"
+#include "core/services/mod_ref.h"
+#include "core/services/srv_links.h"
+#include "core/services/sub_host.h"
+#include "platform/scripting/vb_string.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <memory>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+std::array<std::unique_ptr<QFile>, 8>& channelFiles() {
+  static std::array<std::unique_ptr<QFile>, 8> files;
+  return files;
+}
+
+QString reportName(int channel) {
+  switch (channel) {
+    case 0: return QStringLiteral("実行統計レポート");
+    case 1: return QStringLiteral("解析エラーレポート");
+    default: return {};
+  }
+}
+
+void writeLine(QFile& f, const QString& text) {
+  const QByteArray bytes = vb::ToCp932(text + kCrLf);
+  if (f.write(bytes) != bytes.size()) throw vb::Error(vb::ErrDeviceIO);
+  f.flush();
+}
+
+// The answer of a message nobody could show: the harmless choice (OK, Cancel, No).
+int unansweredMessage(int buttons) {
+  switch (buttons) {
+    case 1:
+    case 3: return 2;
+    case 4: return 7;
+    default: return 1;
+  }
+}
+
+// Whatever happens while a message shows, the gates open again and the focus timer gets its earlier state.
+class MessageGates {
+ public:
+  MessageGates() : dialogWasOpen_(Mod_Main::MMn_DlgFg) {
+    Mod_Main::MMn_DlgFg = true;
+    Mod_Main::MMn_MsgFg = true;
+    timerWasOn_ = Srv_Links::call_or(Srv_Links::Set_Timer, false, false);
+  }
+  ~MessageGates() {
+    Ign_Err([this] { Srv_Links::call(Srv_Links::Set_Timer, timerWasOn_); });
+    Mod_Main::MMn_MsgFg = false;
+    Mod_Main::MMn_DlgFg = dialogWasOpen_;
+  }
+  MessageGates(const MessageGates&) = delete;
+  MessageGates& operator=(const MessageGates&) = delete;
+
+ private:
+  bool dialogWasOpen_;
+  bool timerWasOn_ = false;
+};
+
+}  // namespace
+
+namespace Mod_Service {
+void reset() {
+  for (auto& f : channelFiles()) f.reset();
+  MSv_LogSt.fill(0);
+}
+}  // namespace Mod_Service
+
+QString Srv_Msg_Lay(const QString& text, const QString& osMajor) {
+  QString s = text;
+  if (vb::Val(osMajor) >= 6) {
+    s.replace(QStringLiteral("    |"), QStringLiteral("|"));
+    while (s.endsWith(QLatin1Char('|')) || s.endsWith(QLatin1Char(' '))) s.chop(1);
+    s.replace(QLatin1Char('|'), QStringLiteral("|  "));
+    s.prepend(QStringLiteral("  "));
+  }
+  return s.replace(QLatin1Char('|'), kCrLf);
+}
+
+int Srv_Msg_Sty(int icon, int buttons, int deflt) {
+  static constexpr int iconValue[] = {0, 16, 32, 48, 64};
+  static constexpr int defaultValue[] = {0, 0, 256, 512, 768};
+  const int i = (icon >= 0 && icon <= 4) ? iconValue[icon] : 48;
+  const int d = (deflt >= 0 && deflt <= 4) ? defaultValue[deflt] : 0;
+  return i + d + buttons;
+}
+
+int Srv_Dsp_Msg(const QString& text, int icon, int buttons, int deflt, const QString& owner) {
+  try {
+    MessageGates gates;
+    Srv_Links::call(Srv_Links::setMousePointer, 1);
+    if (Mod_Main::MMn_ConFg && Srv_Links::Frm_MsgBox) {
+      Mod_Main::MMn_MsgTx = text;
+      Mod_Main::MMn_MsgIc = icon;
+      Mod_Main::MMn_MsgBt = buttons;
+      Mod_Main::MMn_MsgOw = owner;
+      Mod_Main::MMn_MsgRs = unansweredMessage(buttons);
+      Srv_Links::Frm_MsgBox();
+      return Mod_Main::MMn_MsgRs;
+    }
+    const QString shown = Srv_Msg_Lay(text, Mod_Main::MMn_OSMaj);
+    const int style = Srv_Msg_Sty(icon, buttons, deflt);
+    qintptr ownerWindow = owner.isEmpty() ? 0 : Srv_Links::call_or(Srv_Links::windowOfForm, qintptr(0), owner);
+    if (ownerWindow == 0) ownerWindow = Mod_Main::MMn_VBIWH;
+    Srv_Links::call(Srv_Links::Start_MHk_MBox, ownerWindow);
+    return Srv_Links::call_or(Srv_Links::systemMessageBox, unansweredMessage(buttons), ownerWindow, shown,
+                              Set_Pro_Nam(), style);
+  } catch (...) {
+    Error_Dis(QStringLiteral("S"), QStringLiteral("Mod_Service -> Srv_Dsp_Msg"));
+    return 0;
+  }
+}
+
+QString Srv_Trc_Pth() {
+  if (Mod_Main::MMn_DatFd.isEmpty()) return {};
+  return QFileInfo(Mod_Main::MMn_DatFd).path() + QStringLiteral("/Log/Trcfile.TXT");
+}
+
+void Srv_Put_Trc(const QString& text) {
+  if (!Mod_Main::MMn_DevMd || !Mod_Main::MMn_TrcOK) return;
+  try {
+    const QString path = Srv_Trc_Pth();
+    if (path.isEmpty() || !QFileInfo(QFileInfo(path).path()).isDir()) return;  // the folder is never created
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+    const QDateTime t = Srv_Links::Now();
+    f.write(vb::ToCp932(t.toString(QStringLiteral("yyMMdd-HHmmss ")) + text + kCrLf));
+  } catch (...) {
+  }
+}
+
+QString Srv_Log_Pth(int channel) {
+  const QString name = reportName(channel);
+  if (name.isEmpty()) return {};
+  return Mod_Main::MMn_DatFd + QLatin1Char('/') + name + QStringLiteral(".txt");
+}
+
+void Srv_Put_Log(const QString& text, int channel) {
+  using Mod_Service::MSv_LogSt;
+  try {
+    if (text == QLatin1String("#End")) {
+      for (int n = 0; n < 8; ++n) {
+        if (MSv_LogSt[n] == 1 && channelFiles()[n]) channelFiles()[n]->close();
+        channelFiles()[n].reset();
+      }
+      MSv_LogSt.fill(0);
+      return;
+    }
+    if (channel < 0 || channel > 7) return;
+    if (MSv_LogSt[channel] == 9) return;
+    if (channel == 0 && !Mod_Main::MMn_MsrMd) {
+      MSv_LogSt[channel] = 9;
+      return;
+    }
+    if (MSv_LogSt[channel] == 0) {
+      const QString path = Srv_Log_Pth(channel);
+      auto file = std::make_unique<QFile>(path);
+      if (path.isEmpty() || Mod_Main::MMn_DatFd.isEmpty() ||
+          !file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        MSv_LogSt[channel] = 9;
+        return;
+      }
+      MSv_LogSt[channel] = 1;
+      channelFiles()[channel] = std::move(file);
+      Ign_Err([&] {
+        QFile& f = *channelFiles()[channel];
+        const QString rule(77, QLatin1Char('-'));
+        writeLine(f, rule);
+        writeLine(f, Set_Pro_Nam() + QStringLiteral("- ") + reportName(channel));
+        writeLine(f, QStringLiteral("   プロジェクト名：") + Mod_Ref::MRf_PrjNm);
+        writeLine(f, rule);
+      });
+    }
+    if (!channelFiles()[channel]) return;
+    writeLine(*channelFiles()[channel], text);
+  } catch (...) {
+    Error_Dis(QStringLiteral("S"), QStringLiteral("Mod_Service -> Srv_Put_Log"));
+  }
+}
+
+void Opn_Rel_Fil(const QString& path) {
+  try {
+    if (!path.isEmpty() && QFileInfo(path).isFile()) {
+      if (Srv_Links::openWithAssociated)
+        Srv_Links::openWithAssociated(path);
+      else
+        QProcess::startDetached(QStringLiteral("xdg-open"), {path});
+      return;
+    }
+    Srv_Dsp_Msg(QStringLiteral("障害レポートは作成されていません。    "), 4, 0, 0, QString());
+  } catch (...) {
+    Error_Dis(QStringLiteral("S"), QStringLiteral("Mod_Service -> Opn_Rel_Fil"));
+  }
+}

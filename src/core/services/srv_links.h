@@ -1,0 +1,76 @@
+// What the shared services need of the layers above them (window framework, hooks and timers, analysis store,
+// host application, window system). The upper layers fill these in at connection; until then each has a quiet
+// default, and tests put doubles in their place.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <utility>
+
+// The settings fields the services read, with the settings' own defaults; the settings store hands them over.
+struct Srv_SysInf {
+  int BokMk = 1;   // every jump ends with a bookmark on the caret's line
+  int SelWd = 1;   // a jump selects the target word
+  int DspHs = 1;   // a manual change-history registration shows its notice
+  int WinDs0 = 0;  // several tool windows may show at once
+  quint32 ClrOth = 0x000000;    // ordinary text in result views (BGR, as the settings store colours)
+  quint32 ClrSrc = 0xA00000;    // a search target: RGB(0, 0, 160)
+  int SrcBd[3] = {1, 1, 1};     // underline, bold, italic of a search target
+};
+
+namespace Srv_Links {
+
+// Calls a link when it is set, else answers the given default.
+template <class R, class F, class... A>
+R call_or(const F& f, R dflt, A&&... a) {
+  if (!f) return dflt;
+  return f(std::forward<A>(a)...);
+}
+template <class F, class... A>
+void call(const F& f, A&&... a) {
+  if (f) f(std::forward<A>(a)...);
+}
+
+// Clock (the failure log and the update stamps).
+inline std::function<QDateTime()> now;
+QDateTime Now();
+
+// --- Messages -------------------------------------------------------------------------------------------------
+// The system message box: owner window, text with CR LF line breaks, title, style (icon + default + buttons);
+// answers 1 OK, 2 Cancel, 6 Yes, 7 No.
+inline std::function<int(qintptr owner, const QString& text, const QString& title, int style)> systemMessageBox;
+// Centres the next activated window over the owner and removes itself.
+inline std::function<void(qintptr owner)> Start_MHk_MBox;
+// Shows the program's own message window modally; it reads Mod_Main::MMn_MsgTx/Ic/Bt/Ow and sets MMn_MsgRs.
+inline std::function<void()> Frm_MsgBox;
+// The window handle of a loaded add-in form by name (0 when none).
+inline std::function<qintptr(const QString& form)> windowOfForm;
+// The screen's mouse pointer: 0 default, 1 arrow, 11 hourglass.
+inline std::function<void(int pointer)> setMousePointer;
+
+// --- Timers and hook ------------------------------------------------------------------------------------------
+// Switches the focus timer; answers whether it was running before.
+inline std::function<bool(bool on)> Set_Timer;
+// Starts the one-second unload timer; answers its id (0 when it could not start). The timer's tick sets the
+// add-in's Connect to False, stops itself and sets Mod_Post::MPs_UnlTm to 0. Unset: a timer of the services runs
+// unloadAddin.
+inline std::function<int()> startUnloadTimer;
+inline std::function<void()> unloadAddin;
+
+// --- Settings and host application ----------------------------------------------------------------------------
+inline std::function<Srv_SysInf()> sysInf;
+Srv_SysInf SysInf();
+// The host application's Version and Build (failure report); an error means the host no longer answers.
+inline std::function<QString()> hostAppVersion;
+inline std::function<QString()> hostAppBuild;
+
+// --- Shell ----------------------------------------------------------------------------------------------------
+// Opens a file with the program associated with it, without waiting.
+inline std::function<void(const QString& path)> openWithAssociated;
+
+void srv_reset();
+
+}  // namespace Srv_Links

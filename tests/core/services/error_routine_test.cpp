@@ -1,0 +1,267 @@
+#include "services_fixture.h"
+
+#include "core/services/error_routine.h"
+#include "core/services/srv_text.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QString kSep = QString(100, QLatin1Char('-'));
+const QString kCrLf = QStringLiteral("\r\n");
+
+void procC(int errNo, int step) {
+  VB_PLACE("Mod_Test -> ProcC");
+  vbPlace_.step(step);
+  if (errNo == vb::ErrSoftMessage) Srv_Sft_Err(QStringLiteral("対象がありません。    |確認してください。"));
+  throw vb::Error(errNo);
+}
+void procB(int errNo, int step) {
+  VB_PLACE("Mod_Test -> ProcB");
+  procC(errNo, step);
+}
+void procA(int errNo, int step) {
+  VB_PLACE("Mod_Test -> ProcA");
+  procB(errNo, step);
+}
+
+// A click handler that reaches the failing procedure `depth` calls deep (0: it fails itself).
+bool click(int depth, int errNo = vb::ErrSubscript, int step = 0) {
+  return Error_Dis_E(QStringLiteral("Frm_Test -> FBt_Go_Click"), [&] {
+    if (depth == 0) throw vb::Error(errNo);
+    if (depth == 1) procC(errNo, step);
+    if (depth == 2) procB(errNo, step);
+    if (depth == 3) procA(errNo, step);
+  });
+}
+
+QString reportOf(const QStringList& chainAndCode, int errNo = 9) {
+  QString r = kCrLf + QStringLiteral("    発生日時：2026年03月04日／05時06分07秒") + kCrLf +
+              QStringLiteral("     Product：VyxAcs (0.1.0)") + kCrLf + QStringLiteral("     Windows：   6.1 (No-SP)") +
+              kCrLf + QStringLiteral("      Access：  16.0 (1234)") + kCrLf;
+  for (const QString& l : chainAndCode) r += l + kCrLf;
+  r += QStringLiteral("                  └─→ ErrorCode = ") + QString::number(errNo) + kCrLf;
+  return r;
+}
+
+}  // namespace
+
+using ErrorRoutineTest = ServicesTest;
+
+TEST_F(ErrorRoutineTest, FailureLogShowsTheEndingHandlerAndTheChainOutermostFirst) {
+  struct Case {
+    const char* name;
+    int depth;
+    int step;
+    QStringList lines;
+  };
+  const QString code = QStringLiteral("    Code = Frm_Test -> FBt_Go_Click");
+  const Case cases[] = {
+      {"error in the entry point itself has no chain", 0, 0, {code}},
+      {"one level", 1, 0, {code, QStringLiteral("            └─ Mod_Test -> ProcC")}},
+      {"three levels, innermost last",
+       3,
+       0,
+       {code, QStringLiteral("            ├─ Mod_Test -> ProcA"), QStringLiteral("            ├─ Mod_Test -> ProcB"),
+        QStringLiteral("            └─ Mod_Test -> ProcC")}},
+      {"an explicit step shows as the line",
+       2,
+       12,
+       {code, QStringLiteral("            ├─ Mod_Test -> ProcB"),
+        QStringLiteral("            └─ Mod_Test -> ProcC Line=(12)")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(dataPath(QStringLiteral("Logfile.txt")));
+    boxes.clear();
+    EXPECT_FALSE(click(c.depth, vb::ErrSubscript, c.step));
+    const QString expected =
+        QStringLiteral("［プログラム障害情報］") + kCrLf + reportOf(c.lines) + kSep + kCrLf + kCrLf;
+    EXPECT_EQ(readCp932(dataPath(QStringLiteral("Logfile.txt"))), expected);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, QStringLiteral("VyxAcs システム障害"));
+    EXPECT_EQ(boxes[0].style, 48);
+    EXPECT_EQ(Mod_Main::MMn_FstEN, 0);
+    EXPECT_TRUE(Mod_Main::MMn_ErrCh.isEmpty());
+    EXPECT_FALSE(Mod_Main::MMn_ErrRp);
+  }
+}
+
+TEST_F(ErrorRoutineTest, MessageHeadFollowsAnalysisStateAndHost) {
+  struct Case {
+    const char* name;
+    int anlFg;
+    const char* hostKind;
+    bool devMode;
+    int errNo;
+    QString head;
+    bool timing;
+    bool complete;
+  };
+  const Case cases[] = {
+      {"ordinary failure", 0, "Access", false, 9, QStringLiteral("要求された処理を実行することができませんでした。"), true,
+       false},
+      {"during analysis", 1, "Access", false, 9, QStringLiteral("プロジェクト情報解析中に障害が発生しました。"), false,
+       false},
+      {"timing check in developer mode", 0, "Access", true, 91,
+       QStringLiteral("★★★★★★★ タイミングエラーチェック ★★★★★★★。"), true, false},
+      {"VB6 asks for a full compile", 0, "VB6", false, 9,
+       QStringLiteral("要求された処理を実行することができませんでした。"), true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.clear();
+    Mod_Main::MMn_AnlFg = c.anlFg;
+    Mod_Main::MMn_HstKd = QString::fromLatin1(c.hostKind);
+    Mod_Main::MMn_DevMd = c.devMode;
+    click(1, c.errNo);
+    ASSERT_EQ(boxes.size(), 1u);
+    const QString& t = boxes[0].text;
+    EXPECT_TRUE(t.startsWith(c.head)) << t.toStdString();
+    EXPECT_EQ(t.contains(QStringLiteral("構文エラー、操作のタイミング等により、VyxAcsの機能")), c.timing);
+    EXPECT_EQ(t.contains(QStringLiteral("「完全コンパイル」")), c.complete);
+    EXPECT_FALSE(t.contains(QLatin1Char('|')));
+    EXPECT_TRUE(t.endsWith(QStringLiteral("ご参照願います。    ")));
+  }
+}
+
+TEST_F(ErrorRoutineTest, ReportLinesForVb6HostServicePackAndDeveloperMode) {
+  Mod_Main::MMn_HstKd = QStringLiteral("VB6");
+  Mod_Main::MMn_OSMaj = QStringLiteral("10");
+  Mod_Main::MMn_OSMin = QStringLiteral("0");
+  Mod_Main::MMn_OSCSD = QStringLiteral("SP1");
+  Mod_Main::MMn_DevMd = true;
+  click(1, vb::ErrFileNotFound);
+  const QString log = readCp932(dataPath(QStringLiteral("Logfile.txt")));
+  EXPECT_TRUE(log.contains(QStringLiteral("     Windows：  10.0 (SP1)\r\n    Code = ")));
+  EXPECT_FALSE(log.contains(QStringLiteral("Access：")));
+  EXPECT_TRUE(log.contains(QStringLiteral("└─→ ErrorCode = 53 : ファイルが見つかりません。\r\n")));
+}
+
+TEST_F(ErrorRoutineTest, SoftStopShowsOnlyTheMessageAndTheInnermostPlace) {
+  EXPECT_FALSE(click(3, vb::ErrSoftMessage, 5));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, QStringLiteral("  対象がありません。\r\n  確認してください。\r\n  (Mod_Test -> ProcC)"));
+  EXPECT_EQ(boxes[0].style, 48);
+  EXPECT_FALSE(QFile::exists(dataPath(QStringLiteral("Logfile.txt"))));
+  EXPECT_EQ(Mod_Main::MMn_FstEN, 0);
+
+  // The next failure lists none of the soft stop's places.
+  click(1);
+  const QString log = readCp932(dataPath(QStringLiteral("Logfile.txt")));
+  EXPECT_FALSE(log.contains(QStringLiteral("ProcA")));
+  EXPECT_EQ(log.count(QStringLiteral("─ Mod_Test")), 1);
+}
+
+TEST_F(ErrorRoutineTest, FailureLogKeepsTheNewReportAndTheNewest77Older) {
+  struct Case {
+    const char* name;
+    int older;
+    int expectedReports;
+  };
+  const Case cases[] = {{"77 older reports all stay", 77, 78}, {"the 78th older report goes", 78, 78},
+                        {"a few older reports stay", 3, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QString old = QStringLiteral("［プログラム障害情報］") + kCrLf;
+    for (int i = 1; i <= c.older; ++i)
+      old += kCrLf + QStringLiteral("    旧報告 %1").arg(i) + kCrLf + kSep + kCrLf;
+    writeCp932(dataPath(QStringLiteral("Logfile.txt")), old + kCrLf);
+    click(1);
+    const QString log = readCp932(dataPath(QStringLiteral("Logfile.txt")));
+    EXPECT_EQ(log.count(kSep), c.expectedReports);
+    EXPECT_TRUE(log.startsWith(QStringLiteral("［プログラム障害情報］\r\n\r\n    発生日時：")));
+    EXPECT_EQ(log.count(QStringLiteral("［プログラム障害情報］")), 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("旧報告 1\r\n")));
+    EXPECT_EQ(log.contains(QStringLiteral("旧報告 77\r\n")), c.older >= 77);
+    EXPECT_FALSE(log.contains(QStringLiteral("旧報告 78\r\n")));
+    EXPECT_TRUE(log.endsWith(kSep + kCrLf + kCrLf));
+  }
+}
+
+TEST_F(ErrorRoutineTest, EmptyOrOneByteLogIsReplacedByANewOne) {
+  for (const QByteArray& content : {QByteArray(), QByteArray("x")}) {
+    QFile f(dataPath(QStringLiteral("Logfile.txt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.close();
+    click(1);
+    const QString log = readCp932(dataPath(QStringLiteral("Logfile.txt")));
+    EXPECT_TRUE(log.startsWith(QStringLiteral("［プログラム障害情報］\r\n\r\n")));
+    EXPECT_EQ(log.count(kSep), 1);
+  }
+}
+
+TEST_F(ErrorRoutineTest, CleanUpRunsInOrderAndASecondFailureDuringTheReportIsDropped) {
+  QStringList order;
+  Srv_Cln_Add(Srv_Cln_Stg::RestartHookCheck, [&] { order << QStringLiteral("hook-check"); });
+  Srv_Cln_Add(Srv_Cln_Stg::DisableTimers, [&] { order << QStringLiteral("timers"); });
+  Srv_Cln_Add(Srv_Cln_Stg::StopHook, [&] {
+    order << QStringLiteral("hook");
+    // A timer that fires while the report is under way fails too: no second message, no second entry.
+    click(1, vb::ErrOverflow);
+    throw vb::Error(vb::ErrObjectNotSet);  // a failing clean-up step does not stop the others
+  });
+  Srv_Cln_Add(Srv_Cln_Stg::UnloadWindows, [&] { order << QStringLiteral("windows"); });
+  Srv_Cln_Add(Srv_Cln_Stg::ReleaseWord, [&] { order << QStringLiteral("word"); });
+  Srv_Cln_Add(Srv_Cln_Stg::ResetStore, [&] { order << QStringLiteral("store"); });
+  int pointer = -1;
+  Srv_Links::setMousePointer = [&](int p) { pointer = p; };
+
+  click(2, vb::ErrSubscript);
+  EXPECT_EQ(order, (QStringList{"timers", "hook", "windows", "word", "store", "hook-check"}));
+  EXPECT_EQ(boxes.size(), 1u);
+  const QString log = readCp932(dataPath(QStringLiteral("Logfile.txt")));
+  EXPECT_EQ(log.count(kSep), 1);
+  EXPECT_TRUE(log.contains(QStringLiteral("ErrorCode = 9\r\n")));
+  EXPECT_EQ(pointer, 0);
+  EXPECT_FALSE(Mod_Main::MMn_ErrRp);
+}
+
+TEST_F(ErrorRoutineTest, AnErrorIgnoredInsideAStepLeavesNoTraceInTheNextReport) {
+  Ign_Err([] { procA(vb::ErrOverflow, 0); });
+  EXPECT_EQ(Mod_Main::MMn_ErrNo, vb::ErrOverflow);
+  Ign_Err([] {
+    try {
+      procB(vb::ErrOverflow, 0);
+    } catch (...) {
+      Error_Dis(QStringLiteral("S"), QStringLiteral("Mod_Test -> Caller"));
+    }
+  });
+  EXPECT_EQ(Ign_Err([] {}), 0);
+  EXPECT_EQ(Mod_Main::MMn_ErrNo, 0);
+  click(1, vb::ErrSubscript);
+  const QString log = readCp932(dataPath(QStringLiteral("Logfile.txt")));
+  EXPECT_TRUE(log.contains(QStringLiteral("ErrorCode = 9\r\n")));
+  EXPECT_FALSE(log.contains(QStringLiteral("ProcA")));
+  EXPECT_FALSE(log.contains(QStringLiteral("Caller")));
+}
+
+TEST_F(ErrorRoutineTest, ExplicitKindSHandlerAddsItsDetailedPlaceBetweenGuardedOnes) {
+  Error_Dis_E(QStringLiteral("Frm_Test -> Form_Load"), [] {
+    try {
+      procB(vb::ErrTypeMismatch, 0);
+    } catch (...) {
+      Error_Dis(QStringLiteral("S"), QStringLiteral("Mod_Test -> Parse Sentence=(a = b)"), 4);
+    }
+  });
+  const QString log = readCp932(dataPath(QStringLiteral("Logfile.txt")));
+  EXPECT_TRUE(log.contains(QStringLiteral("    Code = Frm_Test -> Form_Load\r\n"
+                                          "            ├─ Mod_Test -> Parse Sentence=(a = b) Line=(4)\r\n"
+                                          "            ├─ Mod_Test -> ProcB\r\n"
+                                          "            └─ Mod_Test -> ProcC\r\n")));
+}
+
+TEST_F(ErrorRoutineTest, FatalStopShowsItsTextAndStartsOneUnloadTimer) {
+  int timersStarted = 0;
+  Srv_Links::startUnloadTimer = [&] { return ++timersStarted + 40; };
+  Sys_Err_Prc(QString());
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE(Mod_Main::MMn_StpFg);
+  Sys_Err_Prc(QStringLiteral("ＩＤＥのバージョンが対象外です。    "));
+  EXPECT_EQ(timersStarted, 1);
+  EXPECT_EQ(Mod_Post::MPs_UnlTm, 41);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, QStringLiteral("  ＩＤＥのバージョンが対象外です。\r\n  このアドインをアンロードします。"));
+  EXPECT_EQ(boxes[0].style, 16);
+}

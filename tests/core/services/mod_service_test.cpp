@@ -1,0 +1,194 @@
+#include "services_fixture.h"
+
+#include "core/services/mod_service.h"
+#include "core/services/sub_host.h"
+
+using MessageBoxTest = ServicesTest;
+
+TEST_F(MessageBoxTest, SystemBoxLayoutByWindowsVersion) {
+  struct Case {
+    const char* name;
+    QString os;
+    QString text;
+    QString shown;
+  };
+  const Case cases[] = {
+      {"indented on 6", "6", "一行目    |二行目    ", "  一行目\r\n  二行目"},
+      {"kept on 5", "5", "一行目    |二行目    ", "一行目    \r\n二行目    "},
+      {"trailing bars and blanks go", "10", "本文| |  ", "  本文"},
+      {"only bars and blanks", "6", "| |    |", "  "},
+      {"inner bar without blanks", "6", "a|b", "  a\r\n  b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Srv_Msg_Lay(c.text, c.os), c.shown);
+  }
+}
+
+TEST_F(MessageBoxTest, SystemBoxStyleFromCodes) {
+  struct Case {
+    int icon, buttons, deflt, style;
+  };
+  const Case cases[] = {{0, 0, 0, 0},   {1, 0, 0, 16},  {2, 4, 2, 32 + 256 + 4}, {7, 0, 0, 48},
+                        {-1, 1, 9, 49}, {4, 3, 3, 64 + 512 + 3}, {3, 4, 4, 48 + 768 + 4}};
+  for (const Case& c : cases) EXPECT_EQ(Srv_Msg_Sty(c.icon, c.buttons, c.deflt), c.style) << c.icon << c.deflt;
+}
+
+TEST_F(MessageBoxTest, BeforeConnectionTheSystemBoxIsCentredOverTheIdeAndTitled) {
+  qintptr centredOver = -1;
+  Srv_Links::Start_MHk_MBox = [&](qintptr h) { centredOver = h; };
+  answer = 7;
+  EXPECT_EQ(Srv_Dsp_Msg(QStringLiteral("続けますか。    |"), 2, 4, 2, QString()), 7);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].owner, 77);
+  EXPECT_EQ(centredOver, 77);
+  EXPECT_EQ(boxes[0].title, QStringLiteral(" Trevik for Access VBA "));
+  EXPECT_EQ(boxes[0].text, QStringLiteral("  続けますか。"));
+  EXPECT_EQ(boxes[0].style, 32 + 256 + 4);
+}
+
+TEST_F(MessageBoxTest, AfterConnectionTheOwnWindowGetsTheTextUnchanged) {
+  Mod_Main::MMn_ConFg = true;
+  bool gatesClosedWhileShowing = false;
+  Srv_Links::Frm_MsgBox = [&] {
+    gatesClosedWhileShowing = Mod_Main::MMn_DlgFg && Mod_Main::MMn_MsgFg;
+    EXPECT_EQ(Mod_Main::MMn_MsgTx, QStringLiteral("保存しますか。    |"));
+    EXPECT_EQ(Mod_Main::MMn_MsgIc, 9);  // out-of-range codes are handed over unchanged
+    EXPECT_EQ(Mod_Main::MMn_MsgBt, 3);
+    EXPECT_EQ(Mod_Main::MMn_MsgOw, QStringLiteral("Frm_Search"));
+    Mod_Main::MMn_MsgRs = 6;
+  };
+  EXPECT_EQ(Srv_Dsp_Msg(QStringLiteral("保存しますか。    |"), 9, 3, 3, QStringLiteral("Frm_Search")), 6);
+  EXPECT_TRUE(gatesClosedWhileShowing);
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(MessageBoxTest, GatesAndFocusTimerComeBackEvenWhenTheBoxFails) {
+  struct Case {
+    const char* name;
+    bool dialogOpen;
+    bool timerOn;
+    bool fails;
+  };
+  const Case cases[] = {{"timer running", false, true, false},
+                        {"timer stopped stays stopped", false, false, false},
+                        {"an open dialog keeps its gate", true, true, false},
+                        {"a failing box", false, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mod_Main::MMn_DlgFg = c.dialogOpen;
+    focusTimer = c.timerOn;
+    Srv_Links::systemMessageBox = [&](qintptr, const QString&, const QString&, int) -> int {
+      EXPECT_FALSE(focusTimer);
+      if (c.fails) throw vb::Error(vb::ErrOutOfMemory);
+      return 1;
+    };
+    if (c.fails) {
+      EXPECT_THROW(Srv_Dsp_Msg(QStringLiteral("x"), 0, 0, 0, QString()), vb::Error);
+      ASSERT_FALSE(Mod_Main::MMn_ErrCh.isEmpty());
+      EXPECT_EQ(Mod_Main::MMn_ErrCh.last(), QStringLiteral("Mod_Service -> Srv_Dsp_Msg"));
+      Mod_Main::MMn_ErrCh.clear();
+      Mod_Main::MMn_FstEN = 0;
+    } else {
+      EXPECT_EQ(Srv_Dsp_Msg(QStringLiteral("x"), 0, 0, 0, QString()), 1);
+    }
+    EXPECT_EQ(focusTimer, c.timerOn);
+    EXPECT_EQ(Mod_Main::MMn_DlgFg, c.dialogOpen);
+    EXPECT_FALSE(Mod_Main::MMn_MsgFg);
+  }
+}
+
+TEST_F(MessageBoxTest, NoPresenterAnswersTheHarmlessChoice) {
+  Srv_Links::systemMessageBox = nullptr;
+  EXPECT_EQ(Srv_Dsp_Msg(QStringLiteral("x"), 2, 4, 0, QString()), 7);
+  EXPECT_EQ(Srv_Dsp_Msg(QStringLiteral("x"), 2, 3, 0, QString()), 2);
+  EXPECT_EQ(Srv_Dsp_Msg(QStringLiteral("x"), 0, 0, 0, QString()), 1);
+}
+
+TEST_F(MessageBoxTest, ProductTitleByEdition) {
+  const std::pair<const char*, const char*> cases[] = {{"VyxVB6", " Trevik for Visual Basic 6.0 "},
+                                                       {"VyxVB5", " Trevik for Visual Basic 5.0 "},
+                                                       {"VyxAcs", " Trevik for Access VBA "},
+                                                       {"VyxExl", " Trevik for Excel VBA "},
+                                                       {"VyxWrd", " Trevik for Word VBA "},
+                                                       {"VyxXyz", ""},
+                                                       {"", ""}};
+  for (const auto& [id, title] : cases) {
+    Mod_Main::MMn_ProID = QString::fromLatin1(id);
+    EXPECT_EQ(Set_Pro_Nam(), QString::fromLatin1(title)) << id;
+  }
+}
+
+using TraceAndReportTest = ServicesTest;
+
+TEST_F(TraceAndReportTest, TraceLineOnlyInDeveloperModeAndOnlyIntoAnExistingFolder) {
+  const QString path = Srv_Trc_Pth();
+  EXPECT_EQ(path, qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Morvane/Log/Trcfile.TXT"));
+  Mod_Main::MMn_TrcOK = true;
+  Srv_Put_Trc(QStringLiteral("no folder yet"));  // the folder is never created
+  EXPECT_FALSE(QFile::exists(path));
+  QDir().mkpath(QFileInfo(path).path());
+  Srv_Put_Trc(QStringLiteral("developer mode off"));
+  EXPECT_FALSE(QFile::exists(path));
+  Mod_Main::MMn_DevMd = true;
+  Srv_Put_Trc(QStringLiteral("解析開始"));
+  Srv_Put_Trc(QStringLiteral("two"));
+  EXPECT_EQ(readCp932(path), QStringLiteral("260304-050607 解析開始\r\n260304-050607 two\r\n"));
+}
+
+TEST_F(TraceAndReportTest, ReportChannelsOpenOnTheirFirstLineAndCloseTogether) {
+  Mod_Ref::MRf_PrjNm = QStringLiteral("db1");
+  const QString rule(77, QLatin1Char('-'));
+  const QString errors = Srv_Log_Pth(1);
+  EXPECT_TRUE(errors.endsWith(QStringLiteral("/Morvane/VyxAcs/解析エラーレポート.txt")));
+
+  Srv_Put_Log(QStringLiteral("1000\t5"), 0);  // outside statistics mode channel 0 is disabled
+  EXPECT_EQ(Mod_Service::MSv_LogSt[0], 9);
+  EXPECT_FALSE(QFile::exists(Srv_Log_Pth(0)));
+
+  Srv_Put_Log(QStringLiteral("参照不可のコンポーネントがあります。"), 1);
+  Srv_Put_Log(QString(), 1);
+  const QString header = rule + QStringLiteral("\r\n Trevik for Access VBA - 解析エラーレポート\r\n   プロジェクト名：db1\r\n") +
+                         rule + QStringLiteral("\r\n");
+  EXPECT_EQ(readCp932(errors), header + QStringLiteral("参照不可のコンポーネントがあります。\r\n\r\n"));
+
+  Srv_Put_Log(QStringLiteral("#End"), 0);
+  EXPECT_EQ(Mod_Service::MSv_LogSt[0], 0);
+  EXPECT_EQ(Mod_Service::MSv_LogSt[1], 0);
+  Srv_Put_Log(QStringLiteral("second run"), 1);  // a new run replaces the report
+  EXPECT_EQ(readCp932(errors), header + QStringLiteral("second run\r\n"));
+
+  Mod_Main::MMn_MsrMd = true;
+  Srv_Put_Log(QStringLiteral("#End"), 1);
+  Srv_Put_Log(QStringLiteral("総合実行時間\t\t120"), 0);
+  EXPECT_TRUE(readCp932(Srv_Log_Pth(0)).endsWith(QStringLiteral("実行統計レポート\r\n   プロジェクト名：db1\r\n") + rule +
+                                                 QStringLiteral("\r\n総合実行時間\t\t120\r\n")));
+  Srv_Put_Log(QStringLiteral("#End"), 0);
+  Srv_Put_Log(QStringLiteral("#End"), 0);  // nothing open: only the table is reset
+  Srv_Put_Log(QStringLiteral("ignored"), 5);  // a channel without a report writes nothing
+  Srv_Put_Log(QStringLiteral("ignored"), 12);
+}
+
+TEST_F(TraceAndReportTest, ReportChannelWhoseFileCannotOpenDropsItsLines) {
+  Mod_Main::MMn_DatFd = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/missing-folder");
+  Srv_Put_Log(QStringLiteral("lost"), 1);
+  EXPECT_EQ(Mod_Service::MSv_LogSt[1], 9);
+  Srv_Put_Log(QStringLiteral("lost too"), 1);
+  EXPECT_FALSE(QFile::exists(Srv_Log_Pth(1)));
+}
+
+TEST_F(TraceAndReportTest, OpeningAReportFileOrSayingThereIsNone) {
+  QStringList opened;
+  Srv_Links::openWithAssociated = [&](const QString& p) { opened << p; };
+  Opn_Rel_Fil(dataPath(QStringLiteral("Logfile.txt")));
+  EXPECT_TRUE(opened.isEmpty());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, QStringLiteral("  障害レポートは作成されていません。"));
+  EXPECT_EQ(boxes[0].style, 64);
+
+  QString t = QStringLiteral("x");
+  Srv_Fil_Ctl(2, QStringLiteral("Logfile.txt"), t);
+  Opn_Rel_Fil(dataPath(QStringLiteral("Logfile.txt")));
+  EXPECT_EQ(opened, QStringList{dataPath(QStringLiteral("Logfile.txt"))});
+  EXPECT_EQ(boxes.size(), 1u);
+}

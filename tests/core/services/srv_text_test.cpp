@@ -1,0 +1,192 @@
+#include "services_fixture.h"
+
+#include "core/services/srv_text.h"
+
+#include <QHash>
+
+namespace {
+
+// The smallest keyed container the helpers work with: keys compare without regard to case.
+struct FoldedCollection {
+  QHash<QString, QString> items;
+  bool contains(const QString& k) const { return items.contains(k.toLower()); }
+  void add(const QString& k, const QString& v) { items.insert(k.toLower(), v); }
+  const QString* find(const QString& k) const {
+    auto it = items.constFind(k.toLower());
+    return it == items.cend() ? nullptr : &*it;
+  }
+};
+
+}  // namespace
+
+using TextRecordTest = ServicesTest;
+
+TEST_F(TextRecordTest, JoinAndSplitKeepFieldsPositional) {
+  const QString rec = Srv_Str_Txt(QStringLiteral("a"), QString(), 3);
+  EXPECT_EQ(rec, QStringLiteral("a\t\t3"));
+  EXPECT_EQ(Srv_Str_Txt(), QString());
+  EXPECT_EQ(Srv_Str_Txt(QStringLiteral("x"), true, qint64(-5)), QStringLiteral("x\tTrue\t-5"));
+
+  QString f1 = "?", f2 = "?", f3 = "?", f4 = "keep";
+  Srv_Sep_Txt(rec, f1, f2, f3, f4);
+  EXPECT_EQ(f1, QStringLiteral("a"));
+  EXPECT_EQ(f2, QString());
+  EXPECT_EQ(f3, QStringLiteral("3"));
+  EXPECT_EQ(f4, QStringLiteral("keep"));  // fewer fields than variables: the rest keep their values
+
+  QString g1, g2;
+  Srv_Sep_Txt(QStringLiteral("x\ty\tz"), g1, g2);  // extra fields are ignored
+  EXPECT_EQ(g1 + g2, QStringLiteral("xy"));
+
+  QString untouched = QStringLiteral("u");
+  Srv_Sep_Txt(QString(), untouched);  // an empty record has no field
+  EXPECT_EQ(untouched, QStringLiteral("u"));
+
+  qint32 n = 0;
+  bool b = false;
+  QString s;
+  Srv_Sep_Txt(QStringLiteral("00042\tTrue\ttext"), n, b, s);
+  EXPECT_EQ(n, 42);
+  EXPECT_TRUE(b);
+}
+
+TEST_F(TextRecordTest, TypedSplitGivesDefaultsForMissingFields) {
+  QString mdl = "?", mem = "?";
+  qint32 line = 9;
+  Srv_Sep_TSp(QStringLiteral("Module1.Value(Let)"), QStringLiteral("."), mdl, mem, line);
+  EXPECT_EQ(mdl, QStringLiteral("Module1"));
+  EXPECT_EQ(mem, QStringLiteral("Value(Let)"));
+  EXPECT_EQ(line, 0);
+
+  QDate d(1999, 9, 9);
+  bool flag = true;
+  double x = 1.5;
+  QVariant v = QStringLiteral("stays");
+  QString first;
+  Srv_Sep_TSp(QStringLiteral("only"), QStringLiteral("::"), first, d, flag, x, v);
+  EXPECT_EQ(first, QStringLiteral("only"));
+  EXPECT_EQ(d, QDate(2000, 1, 1));
+  EXPECT_FALSE(flag);
+  EXPECT_EQ(x, 0.0);
+  EXPECT_EQ(v.toString(), QStringLiteral("stays"));
+}
+
+TEST_F(TextRecordTest, FieldThatDoesNotConvertIsATypeMismatchWithItsPlace) {
+  qint32 n = 0;
+  try {
+    Srv_Sep_Txt(QStringLiteral("abc"), n);
+    FAIL() << "no error";
+  } catch (const vb::Error& e) {
+    EXPECT_EQ(e.number(), vb::ErrTypeMismatch);
+  }
+  ASSERT_EQ(Mod_Main::MMn_ErrCh.size(), 1);
+  EXPECT_EQ(Mod_Main::MMn_ErrCh[0], QStringLiteral("Mod_Service -> Srv_Sep_Txt"));
+}
+
+TEST_F(TextRecordTest, BuilderGrowsInWholeStepsAndKeepsReserve) {
+  QString buf;
+  qint32 pos = 1;
+  Srv_Set_Txt(buf, QStringLiteral("abc"), pos, 16384);
+  EXPECT_EQ(buf.size(), 16384);
+  EXPECT_TRUE(buf.startsWith(QStringLiteral("abc ")));
+  EXPECT_EQ(pos, 4);
+  Srv_Set_Txt(buf, QString(), pos, 16384);
+  EXPECT_EQ(pos, 4);
+
+  // Filling up to exactly the end still leaves one blank of reserve.
+  Srv_Set_Txt(buf, QString(16384 - 3, QLatin1Char('x')), pos, 16384);
+  EXPECT_EQ(buf.size(), 2 * 16384);
+  EXPECT_EQ(pos, 16385);
+
+  // A long text grows the buffer by as many steps as it needs.
+  QString small;
+  qint32 p = 1;
+  Srv_Set_Txt(small, QString(25, QLatin1Char('y')), p, 10);
+  EXPECT_EQ(small.size(), 30);
+  EXPECT_EQ(small.left(p - 1), QString(25, QLatin1Char('y')));
+
+  // A growth that is not positive is refused instead of looping for ever.
+  EXPECT_THROW(Srv_Set_Txt(small, QStringLiteral("z"), p, 0), vb::Error);
+}
+
+TEST_F(TextRecordTest, DataFolderFileRoundTripAndShortFiles) {
+  QString text = QStringLiteral("１行目\r\n2行目");
+  ASSERT_TRUE(Srv_Fil_Ctl(2, QStringLiteral("t.txt"), text));
+  EXPECT_EQ(readBytes(dataPath(QStringLiteral("t.txt"))).right(2), QByteArray("\r\n"));
+  QString back = QStringLiteral("old");
+  ASSERT_TRUE(Srv_Fil_Ctl(1, QStringLiteral("t.txt"), back));
+  EXPECT_EQ(back, text);
+
+  QFile one(dataPath(QStringLiteral("one.txt")));
+  ASSERT_TRUE(one.open(QIODevice::WriteOnly));
+  one.write("x");
+  one.close();
+  back = QStringLiteral("old");
+  EXPECT_FALSE(Srv_Fil_Ctl(1, QStringLiteral("one.txt"), back));
+  EXPECT_TRUE(back.isEmpty());
+  EXPECT_FALSE(Srv_Fil_Ctl(1, QStringLiteral("missing.txt"), back));
+
+  EXPECT_TRUE(Srv_Fil_Ctl(3, QStringLiteral("t.txt"), back));
+  EXPECT_FALSE(QFile::exists(dataPath(QStringLiteral("t.txt"))));
+  EXPECT_FALSE(Srv_Fil_Ctl(3, QStringLiteral("t.txt"), back));
+}
+
+TEST_F(TextRecordTest, WholeTextFileReadAndWrite) {
+  const QString path = dataPath(QStringLiteral("w.txt"));
+  ASSERT_TRUE(Srv_WAl_TFl(path, QStringLiteral("あ\r\nb")));
+  EXPECT_EQ(readBytes(path).size(), 5);  // no line end added
+  QString t;
+  EXPECT_TRUE(Srv_RAl_TFl(path, t));
+  EXPECT_EQ(t, QStringLiteral("あ\r\nb"));
+
+  QFile(dataPath(QStringLiteral("empty.txt"))).open(QIODevice::WriteOnly);
+  t = QStringLiteral("old");
+  EXPECT_TRUE(Srv_RAl_TFl(dataPath(QStringLiteral("empty.txt")), t));
+  EXPECT_TRUE(t.isEmpty());
+
+  try {
+    Srv_RAl_TFl(dataPath(QStringLiteral("missing.txt")), t);
+    FAIL() << "no error";
+  } catch (const vb::Error& e) {
+    EXPECT_EQ(e.number(), vb::ErrFileNotFound);
+  }
+  vb::PlaceTrail::clear();
+  EXPECT_THROW(Srv_WAl_TFl(dataPath(QStringLiteral("no/such/dir.txt")), QStringLiteral("x")), vb::Error);
+  vb::PlaceTrail::clear();
+}
+
+TEST_F(TextRecordTest, CollectionHelpersAddOnlyNewKeys) {
+  FoldedCollection col;
+  EXPECT_FALSE(Add_Col_Itm(col, QString()));
+  EXPECT_TRUE(Add_Col_Itm(col, QStringLiteral("Main")));
+  EXPECT_EQ(col.items.value(QStringLiteral("main")), QStringLiteral("Main"));  // no item: the key itself
+  EXPECT_NE(Mod_Main::MMn_ErrNo, 0);
+  EXPECT_FALSE(Add_Col_Itm(col, QStringLiteral("MAIN"), QStringLiteral("other")));
+  EXPECT_EQ(Mod_Main::MMn_ErrNo, 0);
+  EXPECT_EQ(col.items.value(QStringLiteral("main")), QStringLiteral("Main"));
+
+  QString got;
+  EXPECT_TRUE(Chk_Col_Key(&col, QStringLiteral("mAiN"), &got));
+  EXPECT_EQ(got, QStringLiteral("Main"));
+  EXPECT_FALSE(Chk_Col_Key(&col, QStringLiteral("none"), &got));
+  EXPECT_NE(Mod_Main::MMn_ErrNo, 0);
+  const FoldedCollection* none = nullptr;
+  EXPECT_FALSE(Chk_Col_Key(none, QStringLiteral("Main"), &got));
+
+  FoldedCollection dic;
+  EXPECT_TRUE(Add_Dic_Itm(dic, QStringLiteral("k"), QStringLiteral("+")));
+  EXPECT_FALSE(Add_Dic_Itm(dic, QStringLiteral("k"), QStringLiteral("-")));
+  EXPECT_FALSE(Add_Dic_Itm(dic, QString(), QStringLiteral("-")));
+}
+
+TEST_F(TextRecordTest, ValueTests) {
+  EXPECT_TRUE(Rn(5, 5, 9));
+  EXPECT_TRUE(Rn(9, 5, 9));
+  EXPECT_FALSE(Rn(10, 5, 9));
+  EXPECT_EQ(Ix(3, 1, 3, 3), 2);
+  EXPECT_EQ(Ix(QStringLiteral("b"), "a", "B", "b"), 3);
+  EXPECT_EQ(Ix(7, 1, 2), 0);
+  EXPECT_TRUE(Eq(81, 3, 5, 81, 82));
+  EXPECT_FALSE(Eq(QStringLiteral("Frm_List"), "frm_list"));
+  EXPECT_TRUE(Eq(2.0, 1, 2));
+}

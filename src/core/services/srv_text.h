@@ -127,12 +127,40 @@ bool Srv_RAl_TFl(const QString& path, QString& text);
 // Writes a whole code page 932 text file exactly (no line end added); a failure raises.
 bool Srv_WAl_TFl(const QString& path, const QString& text);
 
-// Adds the item under the key when the key is not empty and not present. Works with any container that has
-// contains(key) and add(key, item).
+namespace srv_detail {
+// The keyed containers of the run time (Contains/Exists, Add, Find) and the analysis store's (contains, add, find).
+template <class C>
+bool hasKey(const C& c, const QString& key) {
+  if constexpr (requires { c.Exists(key); })
+    return c.Exists(key);
+  else if constexpr (requires { c.Contains(key); })
+    return c.Contains(key);
+  else
+    return c.contains(key);
+}
+template <class C, class Item>
+void addKeyed(C& c, const QString& key, const Item& item) {
+  if constexpr (requires { c.Exists(key); })
+    c.Add(key, item);  // a dictionary: key first
+  else if constexpr (requires { c.Contains(key); })
+    c.Add(item, key);  // a collection: item first
+  else
+    c.add(key, item);
+}
+template <class C>
+auto findKeyed(const C& c, const QString& key) {
+  if constexpr (requires { c.Find(key); })
+    return c.Find(key);
+  else
+    return c.find(key);
+}
+}  // namespace srv_detail
+
+// Adds the item under the key when the key is not empty and not present.
 template <class Dic, class Item>
 bool Add_Dic_Itm(Dic& dic, const QString& key, const Item& item) {
-  if (key.isEmpty() || dic.contains(key)) return false;
-  dic.add(key, item);
+  if (key.isEmpty() || srv_detail::hasKey(dic, key)) return false;
+  srv_detail::addKeyed(dic, key, item);
   return true;
 }
 
@@ -141,12 +169,12 @@ bool Add_Dic_Itm(Dic& dic, const QString& key, const Item& item) {
 template <class Col>
 bool Add_Col_Itm(Col& col, const QString& key, const QString& item = QString()) {
   if (key.isEmpty()) return false;
-  if (col.contains(key)) {
+  if (srv_detail::hasKey(col, key)) {
     Mod_Main::MMn_ErrNo = 0;
     return false;
   }
   Mod_Main::MMn_ErrNo = vb::ErrInvalidCall;
-  col.add(key, item.isEmpty() ? key : item);
+  srv_detail::addKeyed(col, key, item.isEmpty() ? key : item);
   return true;
 }
 
@@ -154,7 +182,7 @@ bool Add_Col_Itm(Col& col, const QString& key, const QString& item = QString()) 
 template <class Col, class Item>
 bool Chk_Col_Key(const Col* col, const QString& key, Item* item = nullptr) {
   if (!col) return false;
-  const auto* found = col->find(key);
+  const auto* found = srv_detail::findKeyed(*col, key);
   Mod_Main::MMn_ErrNo = found ? 0 : vb::ErrInvalidCall;
   if (!found) return false;
   if (item) *item = *found;

@@ -2,6 +2,9 @@
 
 #include "core/services/srv_text.h"
 
+#include "platform/scripting/dictionary.h"
+#include "platform/scripting/keyed_collection.h"
+
 #include <QHash>
 
 namespace {
@@ -177,6 +180,22 @@ TEST_F(TextRecordTest, CollectionHelpersAddOnlyNewKeys) {
   EXPECT_TRUE(Add_Dic_Itm(dic, QStringLiteral("k"), QStringLiteral("+")));
   EXPECT_FALSE(Add_Dic_Itm(dic, QStringLiteral("k"), QStringLiteral("-")));
   EXPECT_FALSE(Add_Dic_Itm(dic, QString(), QStringLiteral("-")));
+}
+
+TEST_F(TextRecordTest, CollectionHelpersOnTheRunTimeContainers) {
+  vb::KeyedCollection<QString> col;
+  EXPECT_TRUE(Add_Col_Itm(col, QStringLiteral("Form1"), QStringLiteral("item")));
+  EXPECT_FALSE(Add_Col_Itm(col, QStringLiteral("FORM1")));
+  EXPECT_EQ(col.Count(), 1);
+  QString got;
+  EXPECT_TRUE(Chk_Col_Key(&col, QStringLiteral("form1"), &got));
+  EXPECT_EQ(got, QStringLiteral("item"));
+
+  vb::Dictionary<QString> exact;  // binary compare: case matters
+  EXPECT_TRUE(Add_Dic_Itm(exact, QStringLiteral("Dim"), QStringLiteral("+")));
+  EXPECT_TRUE(Add_Dic_Itm(exact, QStringLiteral("DIM"), QStringLiteral("+")));
+  EXPECT_FALSE(Add_Dic_Itm(exact, QStringLiteral("Dim"), QStringLiteral("-")));
+  EXPECT_EQ(exact.Count(), 2);
 }
 
 TEST_F(TextRecordTest, ValueTests) {

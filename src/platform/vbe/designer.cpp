@@ -1,0 +1,246 @@
+#include "platform/vbe/designer.h"
+
+namespace vbe {
+
+QString DesignerControl::property(const QString& n) const {
+  for (const auto& p : properties) {
+    if (p.first.compare(n, Qt::CaseInsensitive) == 0) return p.second;
+  }
+  return {};
+}
+
+QString Designer::property(const QString& n) const {
+  for (const auto& p : properties) {
+    if (p.first.compare(n, Qt::CaseInsensitive) == 0) return p.second;
+  }
+  return {};
+}
+
+const DesignerControl* Designer::control(const QString& n, int index) const {
+  for (const DesignerControl& c : controls) {
+    if (c.index == index && c.name.compare(n, Qt::CaseInsensitive) == 0) return &c;
+  }
+  return nullptr;
+}
+
+QString unquotePropertyValue(const QString& value) {
+  const QString v = value.trimmed();
+  if (v.startsWith(u'"')) {
+    QString out;
+    for (int i = 1; i < v.size(); ++i) {
+      if (v.at(i) == u'"') {
+        if (i + 1 < v.size() && v.at(i + 1) == u'"') {
+          out += u'"';
+          ++i;
+        } else {
+          break;
+        }
+      } else {
+        out += v.at(i);
+      }
+    }
+    return out;
+  }
+  // Numbers carry the designer's comment on the value: "-1  'True".
+  const int quote = int(v.indexOf(u'\''));
+  return (quote >= 0 ? v.left(quote) : v).trimmed();
+}
+
+namespace {
+
+struct Block {
+  bool control = false;  // a named control (not the root, a section or a defaults block)
+  int controlIndex = -1;
+  QString name;  // as far as known
+  QString type;
+};
+
+bool startsWithWord(const QString& t, QLatin1String w) {
+  return t.size() >= w.size() && t.startsWith(w, Qt::CaseInsensitive) &&
+         (t.size() == w.size() || t.at(w.size()) == u' ' || t.at(w.size()) == u'\t');
+}
+
+bool isSectionType(const QString& type) {
+  static const QStringList kSections = {"FormHeader", "FormFooter", "PageHeader", "PageFooter", "Section",
+                                        "BreakHeader", "BreakFooter", "BreakLevel", "ReportHeader", "ReportFooter"};
+  return kSections.contains(type, Qt::CaseInsensitive);
+}
+
+std::optional<int> toInt(const QString& v) {
+  bool ok = false;
+  const int n = unquotePropertyValue(v).toInt(&ok);
+  return ok ? std::optional<int>(n) : std::nullopt;
+}
+
+void applyKnown(DesignerControl& c, const QString& key, const QString& value) {
+  const QString k = key.toLower();
+  if (k == u"left") c.left = toInt(value);
+  else if (k == u"top") c.top = toInt(value);
+  else if (k == u"width") c.width = toInt(value);
+  else if (k == u"height") c.height = toInt(value);
+  else if (k == u"caption") c.caption = unquotePropertyValue(value);
+  else if (k == u"tabindex") c.tabIndex = toInt(value).value_or(-1);
+  else if (k == u"index") c.index = toInt(value).value_or(-1);
+  else if (k == u"name") c.name = unquotePropertyValue(value);
+}
+
+}  // namespace
+
+DesignerParseResult parseDesigner(const QStringList& lines) {
+  DesignerParseResult result;
+  Designer d;
+  // The stack of open blocks; each refers to a control in d.controls (or -1 for root/others).
+  struct Open {
+    int controlIndex;  // into d.controls, -1 for none
+    bool root;
+    QString label;     // name used in container chains ("" for an anonymous block)
+    bool defaults = false;  // Access's anonymous block right under the form: type defaults, not controls
+  };
+  std::vector<Open> stack;
+  QStringList groups;  // open BeginProperty names
+  bool found = false;
+  int lastPropertyOwner = -2;  // -1 root, >= 0 control, for Access continuation lines
+  QString lastKey;
+  for (int i = 0; i < lines.size(); ++i) {
+    const QString t = lines.at(i).trimmed();
+    if (stack.empty()) {
+      if (found) break;
+      if (startsWithWord(t, QLatin1String("Begin")) || t.compare(QLatin1String("Begin"), Qt::CaseInsensitive) == 0) {
+        const QStringList words = t.split(u' ', Qt::SkipEmptyParts);
+        if (words.at(0) == QLatin1String("BEGIN") && words.size() == 1) {
+          // the class block of a class module: skip to its END
+          int j = i + 1;
+          while (j < lines.size() && lines.at(j).trimmed() != QLatin1String("END")) ++j;
+          i = j;
+          continue;
+        }
+        found = true;
+        d.type = words.value(1);
+        d.name = words.value(2);
+        if (d.name.isEmpty()) d.name = d.type;  // Access: "Begin Form"
+        stack.push_back({-1, true, d.name});
+      }
+      continue;
+    }
+    if (startsWithWord(t, QLatin1String("BeginProperty"))) {
+      groups.append(t.split(u' ', Qt::SkipEmptyParts).value(1));
+      continue;
+    }
+    if (t.compare(QLatin1String("EndProperty"), Qt::CaseInsensitive) == 0) {
+      if (groups.isEmpty()) {
+        result.error = QStringLiteral("EndProperty without BeginProperty");
+        result.errorLine = i + 1;
+        return result;
+      }
+      groups.removeLast();
+      continue;
+    }
+    if (t.compare(QLatin1String("End"), Qt::CaseInsensitive) == 0) {
+      if (!groups.isEmpty()) {
+        result.error = QStringLiteral("BeginProperty %1 is not closed").arg(groups.last());
+        result.errorLine = i + 1;
+        return result;
+      }
+      stack.pop_back();
+      continue;
+    }
+    if (startsWithWord(t, QLatin1String("Begin")) || t.compare(QLatin1String("Begin"), Qt::CaseInsensitive) == 0) {
+      const QStringList words = t.split(u' ', Qt::SkipEmptyParts);
+      const QString type = words.value(1);
+      const QString name = words.value(2);
+      if (type.isEmpty() || (name.isEmpty() && isSectionType(type))) {
+        // a defaults block or an Access section: not a control, but sections hold controls
+        QString label;
+        if (!type.isEmpty()) {
+          label = type;
+          d.sections.append(type);
+        }
+        stack.push_back({-1, false, label, type.isEmpty() && stack.back().root});
+        lastPropertyOwner = -2;
+        continue;
+      }
+      // Controls inside an anonymous (defaults) block are type defaults, not controls.
+      bool inDefaults = false;
+      for (const Open& o : stack) inDefaults = inDefaults || o.defaults;
+      if (inDefaults) {
+        stack.push_back({-1, false, QString()});
+        lastPropertyOwner = -2;
+        continue;
+      }
+      DesignerControl c;
+      c.type = type;
+      c.name = name;
+      c.line = i + 1;
+      for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        const QString label = it->controlIndex >= 0 ? d.controls[it->controlIndex].name : it->label;
+        if (!label.isEmpty()) c.containerChain.append(label);
+      }
+      c.container = c.containerChain.value(0);
+      d.controls.push_back(c);
+      stack.push_back({int(d.controls.size()) - 1, false, QString()});
+      lastPropertyOwner = int(d.controls.size()) - 1;
+      continue;
+    }
+    // A property line: "Key = value", or Access's "Key =value"; an Access binary value runs to its End.
+    const int eq = int(t.indexOf(u'='));
+    const Open& top = stack.back();
+    if (eq > 0) {
+      QString key = t.left(eq).trimmed();
+      QString value = t.mid(eq + 1).trimmed();
+      if (value.compare(QLatin1String("Begin"), Qt::CaseInsensitive) == 0) {
+        QStringList raw;
+        int j = i + 1;
+        while (j < lines.size() && lines.at(j).trimmed().compare(QLatin1String("End"), Qt::CaseInsensitive) != 0) {
+          raw.append(lines.at(j).trimmed());
+          ++j;
+        }
+        if (j >= lines.size()) break;  // reported as an unterminated block below
+        value = raw.join(u' ');
+        i = j;
+      }
+      if (!groups.isEmpty()) key = groups.join(u'.') + u'.' + key;
+      if (top.controlIndex >= 0) {
+        DesignerControl& c = d.controls[top.controlIndex];
+        c.properties.append({key, value});
+        if (groups.isEmpty()) applyKnown(c, key, value);
+        lastPropertyOwner = top.controlIndex;
+      } else if (top.root) {
+        d.properties.append({key, value});
+        lastPropertyOwner = -1;
+      } else {
+        if (!top.label.isEmpty() && key.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0) {
+          // a section gets its own name ("Detail")
+          const QString name = unquotePropertyValue(value);
+          if (!d.sections.isEmpty() && d.sections.last() == top.label) d.sections.last() = name;
+          stack.back().label = name;
+        }
+        lastPropertyOwner = -2;
+      }
+      lastKey = key;
+      continue;
+    }
+    if (t.startsWith(u'"') && lastPropertyOwner >= -1) {
+      // Access splits long strings over several quoted lines.
+      PropertyList& props = lastPropertyOwner >= 0 ? d.controls[lastPropertyOwner].properties : d.properties;
+      if (!props.isEmpty()) {
+        props.last().second += t;
+        if (lastPropertyOwner >= 0 && props.last().first.compare(QLatin1String("Caption"), Qt::CaseInsensitive) == 0) {
+          d.controls[lastPropertyOwner].caption += unquotePropertyValue(t);
+        }
+      }
+    }
+  }
+  if (!stack.empty()) {
+    result.error = QStringLiteral("Begin block is not closed by End");
+    int line = 0;
+    for (int i = 0; i < lines.size() && line == 0; ++i) {
+      if (startsWithWord(lines.at(i).trimmed(), QLatin1String("Begin"))) line = i + 1;
+    }
+    result.errorLine = line;
+    return result;
+  }
+  if (found) result.designer = std::move(d);
+  return result;
+}
+
+}  // namespace vbe

@@ -1,0 +1,205 @@
+#include "platform/vbe/proc_segmenter.h"
+
+#include "platform/vbe/vbe_types.h"
+
+namespace vbe {
+
+namespace {
+
+bool isBlankChar(QChar c) { return c == u' ' || c == u'\t' || c == QChar(0x3000); }
+
+bool continues(const QString& line) {
+  int n = int(line.size());
+  while (n > 0 && (line.at(n - 1) == u' ' || line.at(n - 1) == u'\t')) --n;
+  if (n == 0 || line.at(n - 1) != u'_') return false;
+  return n == 1 || isBlankChar(line.at(n - 2));
+}
+
+// Text of a continued line without its " _".
+QStringView withoutContinuation(const QString& line) {
+  int n = int(line.size());
+  while (n > 0 && (line.at(n - 1) == u' ' || line.at(n - 1) == u'\t')) --n;
+  return QStringView(line).left(n - 1);
+}
+
+int skipBlanks(QStringView s, int i) {
+  while (i < s.size() && isBlankChar(s.at(i))) ++i;
+  return i;
+}
+
+bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c.unicode() >= 0x80; }
+
+// The word at i (letters, digits, '_'), or empty.
+QStringView wordAt(QStringView s, int i) {
+  int j = i;
+  while (j < s.size() && isWordChar(s.at(j))) ++j;
+  return s.mid(i, j - i);
+}
+
+bool eq(QStringView a, const char16_t* b) { return a.compare(QStringView(b), Qt::CaseInsensitive) == 0; }
+
+enum class LineClass { Blank, Comment, Statement };
+
+LineClass classify(QStringView s) {
+  const int i = skipBlanks(s, 0);
+  if (i >= s.size()) return LineClass::Blank;
+  if (s.at(i) == u'\'') return LineClass::Comment;
+  if (eq(wordAt(s, i), u"Rem")) return LineClass::Comment;
+  return LineClass::Statement;
+}
+
+// Splits a statement at ':' separators outside strings, dropping a trailing comment.
+QList<QStringView> statementParts(QStringView s) {
+  QList<QStringView> parts;
+  bool inString = false;
+  int from = 0;
+  for (int i = 0; i < s.size(); ++i) {
+    const QChar c = s.at(i);
+    if (c == u'"') {
+      inString = !inString;
+    } else if (!inString && c == u'\'') {
+      parts.append(s.mid(from, i - from));
+      return parts;
+    } else if (!inString && c == u':' && !(i + 1 < s.size() && s.at(i + 1) == u'=')) {
+      parts.append(s.mid(from, i - from));
+      from = i + 1;
+    }
+  }
+  parts.append(s.mid(from));
+  return parts;
+}
+
+bool isEndOfProc(QStringView part, bool first) {
+  int i = skipBlanks(part, 0);
+  if (first) {  // a line number may stand before the statement
+    int j = i;
+    while (j < part.size() && part.at(j).isDigit()) ++j;
+    if (j > i && (j == part.size() || isBlankChar(part.at(j)))) i = skipBlanks(part, j);
+  }
+  if (!eq(wordAt(part, i), u"End")) return false;
+  i = skipBlanks(part, i + 3);
+  const QStringView w = wordAt(part, i);
+  return eq(w, u"Sub") || eq(w, u"Function") || eq(w, u"Property");
+}
+
+bool mayHoldEnd(const QString& line) { return line.contains(QLatin1String("end"), Qt::CaseInsensitive); }
+
+}  // namespace
+
+bool parseProcHeader(const QString& statement, QString* name, int* kind) {
+  const QStringView s(statement);
+  int i = skipBlanks(s, 0);
+  QStringView w = wordAt(s, i);
+  bool sawStatic = false;
+  for (int guard = 0; guard < 3; ++guard) {
+    if (eq(w, u"Public") || eq(w, u"Private") || eq(w, u"Friend") || (eq(w, u"Static") && !sawStatic)) {
+      sawStatic = sawStatic || eq(w, u"Static");
+      i = skipBlanks(s, i + int(w.size()));
+      w = wordAt(s, i);
+    } else {
+      break;
+    }
+  }
+  int k = vbext_pk_Proc;
+  if (eq(w, u"Property")) {
+    i = skipBlanks(s, i + int(w.size()));
+    w = wordAt(s, i);
+    if (eq(w, u"Get")) k = vbext_pk_Get;
+    else if (eq(w, u"Let")) k = vbext_pk_Let;
+    else if (eq(w, u"Set")) k = vbext_pk_Set;
+    else return false;
+  } else if (!eq(w, u"Sub") && !eq(w, u"Function")) {
+    return false;
+  }
+  const int afterKeyword = i + int(w.size());
+  if (afterKeyword >= s.size() || !isBlankChar(s.at(afterKeyword))) return false;
+  i = skipBlanks(s, afterKeyword);
+  const QStringView n = wordAt(s, i);
+  if (n.isEmpty()) return false;
+  if (name) *name = n.toString();
+  if (kind) *kind = k;
+  return true;
+}
+
+Segmentation segmentProcedures(const QStringList& lines) {
+  Segmentation seg;
+  const int n = int(lines.size());
+  int lastDeclarationEnd = -1;  // 0-based
+  int previousEnd = -1;
+  bool open = false;
+  ProcRange current;
+  QString joined;
+  for (int s = 0; s < n;) {
+    int e = s;
+    while (e + 1 < n && continues(lines.at(e))) ++e;
+    const QString& first = lines.at(s);
+    const LineClass cls = classify(first);
+    if (cls != LineClass::Statement) {
+      s = e + 1;
+      continue;
+    }
+    // Only build the joined text when the statement can matter.
+    auto statement = [&]() -> const QString& {
+      if (e == s) return first;
+      joined.clear();
+      for (int k = s; k <= e; ++k) {
+        if (k < e) {
+          joined += withoutContinuation(lines.at(k));
+          joined += u' ';
+        } else {
+          joined += lines.at(k);
+        }
+      }
+      return joined;
+    };
+    if (!open) {
+      QString name;
+      int kind = 0;
+      if (parseProcHeader(statement(), &name, &kind)) {
+        if (seg.procs.empty()) seg.declarationLines = lastDeclarationEnd + 1;
+        current = ProcRange{name, kind, (seg.procs.empty() ? seg.declarationLines : previousEnd + 1) + 1, s + 1, 0};
+        open = true;
+        bool closed = false;
+        bool anyEnd = false;
+        for (int k = s; k <= e && !anyEnd; ++k) anyEnd = mayHoldEnd(lines.at(k));
+        if (anyEnd) {
+          const QList<QStringView> parts = statementParts(statement());
+          for (int p = 1; p < parts.size() && !closed; ++p) closed = isEndOfProc(parts.at(p), false);
+        }
+        if (closed) {
+          current.endLine = e + 1;
+          seg.procs.push_back(current);
+          previousEnd = e;
+          open = false;
+        }
+      } else if (seg.procs.empty()) {
+        lastDeclarationEnd = e;
+      }
+    } else {
+      bool anyEnd = false;
+      for (int k = s; k <= e && !anyEnd; ++k) anyEnd = mayHoldEnd(lines.at(k));
+      if (anyEnd) {
+        const QList<QStringView> parts = statementParts(statement());
+        bool closed = false;
+        for (int p = 0; p < parts.size() && !closed; ++p) closed = isEndOfProc(parts.at(p), p == 0);
+        if (closed) {
+          current.endLine = e + 1;
+          seg.procs.push_back(current);
+          previousEnd = e;
+          open = false;
+        }
+      }
+    }
+    s = e + 1;
+  }
+  if (open) {
+    current.endLine = n;
+    seg.procs.push_back(current);
+  } else if (!seg.procs.empty()) {
+    seg.procs.back().endLine = n;
+  }
+  if (seg.procs.empty()) seg.declarationLines = n;
+  return seg;
+}
+
+}  // namespace vbe

@@ -1,0 +1,150 @@
+#include "platform/vbe/vb_component.h"
+
+#include "platform/scripting/vb_error.h"
+#include "platform/vbe/vb_project.h"
+#include "platform/vbe/vbe.h"
+
+namespace vbe {
+
+bool isValidComponentName(const QString& name) {
+  if (name.isEmpty() || name.size() > 31) return false;
+  if (!name.at(0).isLetter()) return false;
+  for (QChar c : name) {
+    if (!(c.isLetterOrNumber() || c == u'_')) return false;
+  }
+  return true;
+}
+
+VBComponent::VBComponent(VBProject* project, int type, QString name, QStringList codeLines)
+    : project_(project), type_(type), name_(std::move(name)),
+      code_(std::make_unique<vbe::CodeModule>(this, std::move(codeLines))) {}
+
+VBComponent::~VBComponent() {
+  if (VBE* v = vbe()) {
+    if (designerWindow_) v->forgetWindow(designerWindow_.get());
+  }
+}
+
+VBE* VBComponent::vbe() const { return project_ ? project_->vbe() : nullptr; }
+
+void VBComponent::setName(const QString& name) {
+  if (name == name_) return;
+  if (!isValidComponentName(name)) throw vb::Error(ErrInvalidPropertyValue, QStringLiteral("プロパティの値が不正です。"));
+  if (project_) {
+    VBComponent* other = project_->VBComponents().find(name);
+    if (other && other != this) {
+      throw vb::Error(ErrNameConflict,
+                      QStringLiteral("名前が既存のモジュール、プロジェクト、またはオブジェクト ライブラリと競合しています。"));
+    }
+  }
+  const QString old = name_;
+  name_ = name;
+  source_.headerChanged = true;
+  if (CodePane* p = code_->existingCodePane()) p->Window()->setCaption(name_ + QStringLiteral(" (コード)"));
+  if (VBE* v = vbe()) emit v->notifier().componentRenamed(this, old);
+}
+
+bool VBComponent::hasDesignerType() const {
+  switch (type_) {
+    case vbext_ct_MSForm:
+    case vbext_ct_VBForm:
+    case vbext_ct_VBMDIForm:
+    case vbext_ct_PropPage:
+    case vbext_ct_UserControl:
+    case vbext_ct_DocObject:
+    case vbext_ct_ActiveXDesigner:
+      return true;
+    default:
+      return designer_.has_value();
+  }
+}
+
+bool VBComponent::HasOpenDesigner() const { return designerWindow_ && designerWindow_->Visible(); }
+
+vbe::Window* VBComponent::DesignerWindow() {
+  if (!hasDesignerType()) return nullptr;
+  if (!designerWindow_) {
+    designerWindow_ = std::make_unique<vbe::Window>(vbe(), vbext_wt_Designer, name_);
+  }
+  designerWindow_->setVbe(vbe());
+  return designerWindow_.get();
+}
+
+VBComponent* VBComponents::Item(int index) const {
+  if (index < 1 || index > Count()) throw vb::Error(vb::ErrSubscript);
+  return items_[index - 1].get();
+}
+
+VBComponent* VBComponents::find(const QString& name) const {
+  for (const auto& c : items_) {
+    if (c->Name().compare(name, Qt::CaseInsensitive) == 0) return c.get();
+  }
+  return nullptr;
+}
+
+VBComponent* VBComponents::Item(const QString& name) const {
+  if (VBComponent* c = find(name)) return c;
+  throw vb::Error(vb::ErrSubscript);
+}
+
+namespace {
+
+QString defaultBaseName(int type) {
+  switch (type) {
+    case vbext_ct_StdModule: return QStringLiteral("Module");
+    case vbext_ct_ClassModule: return QStringLiteral("Class");
+    case vbext_ct_MSForm: return QStringLiteral("UserForm");
+    case vbext_ct_VBForm: return QStringLiteral("Form");
+    case vbext_ct_VBMDIForm: return QStringLiteral("MDIForm");
+    case vbext_ct_PropPage: return QStringLiteral("PropertyPage");
+    case vbext_ct_UserControl: return QStringLiteral("UserControl");
+    case vbext_ct_DocObject: return QStringLiteral("UserDocument");
+    case vbext_ct_ActiveXDesigner: return QStringLiteral("Designer");
+    default: return QStringLiteral("Document");
+  }
+}
+
+}  // namespace
+
+VBComponent* VBComponents::Add(int componentType) {
+  const QString base = defaultBaseName(componentType);
+  int n = 1;
+  while (find(base + QString::number(n))) ++n;
+  return Add(componentType, base + QString::number(n));
+}
+
+VBComponent* VBComponents::Add(int componentType, const QString& name, const QStringList& codeLines) {
+  if (!isValidComponentName(name)) throw vb::Error(ErrInvalidPropertyValue, QStringLiteral("プロパティの値が不正です。"));
+  if (find(name)) {
+    throw vb::Error(ErrNameConflict,
+                    QStringLiteral("名前が既存のモジュール、プロジェクト、またはオブジェクト ライブラリと競合しています。"));
+  }
+  items_.push_back(std::make_unique<VBComponent>(project_, componentType, name, codeLines));
+  VBComponent* c = items_.back().get();
+  if (project_) project_->setVbpChanged(true);
+  if (VBE* v = c->vbe()) emit v->notifier().componentAdded(c);
+  return c;
+}
+
+void VBComponents::Remove(VBComponent* component) {
+  auto it = std::find_if(items_.begin(), items_.end(), [&](const auto& p) { return p.get() == component; });
+  if (it == items_.end()) throw vb::Error(vb::ErrSubscript);
+  if (component->Type() == vbext_ct_Document) throw vb::Error(vb::ErrInvalidCall);
+  if (VBE* v = component->vbe()) {
+    emit v->notifier().componentRemoved(component);
+    component->CodeModule()->closePane();
+  }
+  if (project_) {
+    for (VbpLine& l : project_->vbpLines()) {
+      if (l.component == component) {
+        l.component = nullptr;
+        l.key = QStringLiteral("-");  // dropped from the .vbp on the next save
+      }
+    }
+    project_->setVbpChanged(true);
+  }
+  std::unique_ptr<VBComponent> gone = std::move(*it);
+  items_.erase(it);
+}
+
+}  // namespace vbe

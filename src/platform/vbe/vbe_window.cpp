@@ -1,0 +1,49 @@
+#include "platform/vbe/vbe_window.h"
+
+#include "platform/vbe/vbe.h"
+
+namespace vbe {
+
+Window::Window(VBE* vbe, int type, QString caption) : vbe_(vbe), type_(type), caption_(std::move(caption)) {}
+
+void Window::setCaption(const QString& caption) {
+  if (caption == caption_) return;
+  caption_ = caption;
+  if (vbe_) emit vbe_->notifier().windowChanged(this);
+}
+
+void Window::setVisible(bool visible) {
+  if (visible == visible_) return;
+  visible_ = visible;
+  if (vbe_) emit vbe_->notifier().windowChanged(this);
+}
+
+void Window::setWindowState(int state) {
+  if (state == state_) return;
+  state_ = state;
+  if (vbe_) emit vbe_->notifier().windowChanged(this);
+}
+
+void Window::SetFocus() {
+  setVisible(true);
+  if (!vbe_) return;
+  vbe_->setActiveWindow(this);
+  if (type_ == vbext_wt_CodeWindow) {
+    for (CodePane* p : vbe_->CodePanes()) {
+      if (p->Window() == this) vbe_->setActiveCodePane(p);
+    }
+  }
+}
+
+void Window::Close() {
+  setVisible(false);
+  if (!vbe_) return;
+  if (type_ == vbext_wt_CodeWindow) {
+    for (CodePane* p : std::vector<CodePane*>(vbe_->CodePanes().begin(), vbe_->CodePanes().end())) {
+      if (p->Window() == this) vbe_->forgetPane(p);
+    }
+  }
+  if (vbe_->ActiveWindow() == this) vbe_->setActiveWindow(nullptr);
+}
+
+}  // namespace vbe

@@ -153,7 +153,14 @@ std::optional<QDateTime> LastModified(const QString& path) {
 QString Dir(const QString& pattern) {
   if (pattern.isEmpty()) return {};
   const QString folder = path::HasSeparator(pattern) ? path::Folder(pattern) : QStringLiteral(".");
-  const QDir dir(folder, path::FileName(pattern), QDir::Name | QDir::IgnoreCase, QDir::Files);
+  // Only '*' and '?' are wildcards here; a bracket in a file name stands for itself.
+  QString filter;
+  for (QChar c : path::FileName(pattern)) {
+    if (c == u'[') filter += QStringLiteral("[[]");
+    else if (c == u']') filter += QStringLiteral("[]]");
+    else filter += c;
+  }
+  const QDir dir(folder, filter, QDir::Name | QDir::IgnoreCase, QDir::Files);
   const QStringList names = dir.entryList();
   return names.isEmpty() ? QString() : names.first();
 }

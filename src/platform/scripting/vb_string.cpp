@@ -33,11 +33,22 @@ char16_t halfWidthKanaToFull(char16_t c) {
   return table[c - 0xFF61];
 }
 
-// A kana with a following half-width sound mark, as one precomposed character; 0 when there is none.
-char16_t composeSoundMark(char16_t base, char16_t mark) {
-  const QChar combining(mark == 0xFF9E ? char16_t(0x3099) : char16_t(0x309A));
-  const QString composed = (QString(QChar(base)) + combining).normalized(QString::NormalizationForm_C);
-  return composed.size() == 1 ? composed.at(0).unicode() : 0;
+// A half-width kana with a following half-width sound mark (U+FF9E voiced, U+FF9F semi-voiced) as one
+// precomposed full-width character; 0 when the pair has none ("ｱﾞ").
+char16_t composeSoundMark(char16_t halfKana, char16_t mark) {
+  using Row = std::array<char16_t, 0x3F>;
+  static const std::array<Row, 2> table = [] {
+    std::array<Row, 2> t{};
+    for (int m = 0; m < 2; ++m)
+      for (char16_t c = 0xFF61; c <= 0xFF9F; ++c) {
+        const QChar combining(m == 0 ? char16_t(0x3099) : char16_t(0x309A));
+        const QString composed =
+            (QString(QChar(halfWidthKanaToFull(c))) + combining).normalized(QString::NormalizationForm_C);
+        t[m][c - 0xFF61] = composed.size() == 1 ? composed.at(0).unicode() : 0;
+      }
+    return t;
+  }();
+  return table[mark == 0xFF9E ? 0 : 1][halfKana - 0xFF61];
 }
 
 char16_t foldOne(char16_t c) {
@@ -67,7 +78,7 @@ void foldInto(const QString& s, Folded& f) {
     if (c >= 0xFF66 && c <= 0xFF9D && i + 1 < n) {
       const char16_t next = s.at(i + 1).unicode();
       if (next == 0xFF9E || next == 0xFF9F) {
-        if (const char16_t composed = composeSoundMark(halfWidthKanaToFull(c), next)) {
+        if (const char16_t composed = composeSoundMark(c, next)) {
           f.text.append(QChar(foldOne(composed)));
           f.origin.append(int(i));
           ++i;
@@ -263,6 +274,63 @@ QString groupThousands(const QString& digits) {
     out.append(digits.at(i));
   }
   return out;
+}
+
+
+// A numeric pattern: '0' a digit always shown, '#' a digit shown when significant, ',' between digit places
+// groups thousands, '.' the decimal point; text before the first or after the last digit place is literal.
+struct NumberPattern {
+  bool valid = false;  // false when the pattern has no digit place
+  qsizetype first = -1, last = -1;
+  int intZeros = 0;    // integer digit places from the first '0' on: always shown
+  int decimals = 0;    // digit places after the point
+  int fracZeros = 0;   // decimal places up to the last '0' after the point: always shown
+  bool point = false;
+  bool grouped = false;
+};
+
+NumberPattern parseNumberPattern(const QString& pattern) {
+  NumberPattern p;
+  for (qsizetype i = 0; i < pattern.size(); ++i)
+    if (pattern.at(i) == u'0' || pattern.at(i) == u'#') {
+      if (p.first < 0) p.first = i;
+      p.last = i;
+    }
+  if (p.first < 0) return p;
+  p.valid = true;
+  // A point right after the last digit place ("0.") belongs to the field.
+  if (p.last + 1 < pattern.size() && pattern.at(p.last + 1) == u'.') ++p.last;
+  bool seenZero = false;
+  for (qsizetype i = p.first; i <= p.last; ++i) {
+    const QChar c = pattern.at(i);
+    if (c == u'.' && !p.point) {
+      p.point = true;
+    } else if (!p.point) {
+      seenZero = seenZero || c == u'0';
+      if (seenZero && (c == u'0' || c == u'#')) ++p.intZeros;
+      p.grouped = p.grouped || c == u',';
+    } else if (c == u'0' || c == u'#') {
+      ++p.decimals;
+      if (c == u'0') p.fracZeros = p.decimals;
+    }
+  }
+  return p;
+}
+
+// intDigits without leading zeros ("" for zero); fracDigits already rounded to the pattern's decimals.
+QString formatNumber(bool negative, QString intDigits, QString fracDigits, const QString& pattern) {
+  const NumberPattern p = parseNumberPattern(pattern);
+  if (!p.valid) {
+    if (!pattern.isEmpty()) return pattern;
+    return (negative ? QStringLiteral("-") : QString()) + (intDigits.isEmpty() ? QStringLiteral("0") : intDigits);
+  }
+  if (intDigits.size() < p.intZeros) intDigits = QString(p.intZeros - intDigits.size(), u'0') + intDigits;
+  if (p.grouped) intDigits = groupThousands(intDigits);
+  fracDigits = fracDigits.leftJustified(p.decimals, u'0', true);
+  while (fracDigits.size() > p.fracZeros && fracDigits.endsWith(u'0')) fracDigits.chop(1);
+  QString number = intDigits;
+  if (p.point) number += u'.' + fracDigits;
+  return (negative ? QStringLiteral("-") : QString()) + pattern.left(p.first) + number + pattern.mid(p.last + 1);
 }
 
 }  // namespace
@@ -522,6 +590,12 @@ qint64 CLng(double v) {
   return qint64(r);
 }
 
+int CInt(double v) {
+  const double r = std::nearbyint(v);
+  if (!(r >= -32768.0 && r <= 32767.0)) throw Error(ErrOverflow);
+  return int(r);
+}
+
 double Round(double v, int digits) {
   if (digits < 0) invalidCall();
   if (digits == 0) return std::nearbyint(v);
@@ -532,29 +606,26 @@ double Round(double v, int digits) {
 }
 
 QString Format(qint64 n, const QString& pattern) {
-  // A numeric pattern: '0' a digit always shown, '#' a digit shown when significant, ',' between digit
-  // places groups thousands; anything before the first or after the last digit place is literal text.
-  qsizetype first = -1, last = -1;
-  for (qsizetype i = 0; i < pattern.size(); ++i)
-    if (pattern.at(i) == u'0' || pattern.at(i) == u'#') {
-      if (first < 0) first = i;
-      last = i;
-    }
-  if (first < 0) return pattern.isEmpty() ? QString::number(n) : pattern;
-  // Every digit place from the first '0' on is always shown.
-  int zeros = 0;
-  bool grouped = false, seenZero = false;
-  for (qsizetype i = first; i <= last; ++i) {
-    const QChar c = pattern.at(i);
-    seenZero = seenZero || c == u'0';
-    if (seenZero && (c == u'0' || c == u'#')) ++zeros;
-    grouped = grouped || c == u',';
+  const quint64 magnitude = n < 0 ? quint64(0) - quint64(n) : quint64(n);
+  return formatNumber(n < 0, magnitude == 0 ? QString() : QString::number(magnitude), QString(), pattern);
+}
+
+QString Format(double v, const QString& pattern) {
+  const NumberPattern p = parseNumberPattern(pattern);
+  if (!p.valid || !std::isfinite(v)) return pattern.isEmpty() || !std::isfinite(v) ? QString::number(v, 'g', 15) : pattern;
+  // Format rounds half away from zero (unlike CLng and Round).
+  const double scaled = std::fabs(v) * std::pow(10.0, p.decimals);
+  QString fixed;
+  if (scaled < 9007199254740992.0) {
+    fixed = QString::number(qint64(std::floor(scaled + 0.5))).rightJustified(p.decimals + 1, u'0');
+    if (p.decimals > 0) fixed.insert(fixed.size() - p.decimals, u'.');
+  } else {
+    fixed = QString::number(std::fabs(v), 'f', p.decimals);
   }
-  quint64 magnitude = n < 0 ? quint64(0) - quint64(n) : quint64(n);
-  QString digits = magnitude == 0 ? QString() : QString::number(magnitude);
-  if (digits.size() < zeros) digits = QString(zeros - digits.size(), u'0') + digits;
-  if (grouped) digits = groupThousands(digits);
-  return (n < 0 ? QStringLiteral("-") : QString()) + pattern.left(first) + digits + pattern.mid(last + 1);
+  const qsizetype point = fixed.indexOf(u'.');
+  QString intDigits = point < 0 ? fixed : fixed.left(point);
+  if (intDigits == u"0") intDigits.clear();
+  return formatNumber(v < 0, intDigits, point < 0 ? QString() : fixed.mid(point + 1), pattern);
 }
 
 QString Format(const QString& s, const QString& pattern) {
@@ -562,7 +633,11 @@ QString Format(const QString& s, const QString& pattern) {
   // beyond the placeholders stand in front.
   qsizetype holders = 0;
   for (QChar c : pattern) holders += (c == u'@' || c == u'&');
-  if (holders == 0) return pattern.isEmpty() ? s : pattern;
+  if (holders == 0) {
+    // Numeric text takes a numeric pattern as its number would; any other text is left as it is.
+    if (parseNumberPattern(pattern).valid && IsNumericLiteral(s)) return Format(Val(s), pattern);
+    return s;
+  }
   QString out;
   qsizetype next = s.size() - 1;
   for (qsizetype i = pattern.size() - 1; i >= 0; --i) {
@@ -672,6 +747,15 @@ int LenB932(const QString& s) {
   int n = 0;
   for (QChar c : s) n += unitBytes932(c.unicode());
   return n;
+}
+
+int CharBytes932(QChar c) { return unitBytes932(c.unicode()); }
+
+QString MidB932(const QString& s, int start, int length) {
+  if (start < 1 || length < -1) invalidCall();
+  const QByteArray bytes = ToCp932(s);
+  if (start > bytes.size()) return {};
+  return FromCp932(length == -1 ? bytes.mid(start - 1) : bytes.mid(start - 1, length));
 }
 
 int CharIndexOfByteColumn(const QString& s, int byteColumn) {

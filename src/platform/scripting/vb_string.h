@@ -7,6 +7,9 @@
 #include <QDateTime>
 #include <QList>
 #include <QTime>
+
+#include <cmath>
+#include <concepts>
 #include <QString>
 #include <QStringList>
 
@@ -53,10 +56,21 @@ Folded FoldText(const QString& s);
 double Val(const QString& s);             // decimal, &H, &O; stops at the first non-numeric character
 bool IsNumericLiteral(const QString& s);  // the IsNumeric-style test of a literal text
 qint64 CLng(double v);                    // banker's rounding; vb::Error 6 outside the Long range
+int CInt(double v);                       // banker's rounding; vb::Error 6 outside -32768..32767
+inline double Int(double v) { return std::floor(v); }  // Int(-2.5) = -3
+inline double Fix(double v) { return std::trunc(v); }  // Fix(-2.5) = -2
 double Round(double v, int digits = 0);   // banker's rounding
 // "00000", "0", "######", "#,##0": '0' always shows a digit, '#' only a significant one (so 0 with "###" is "").
+// '.' the decimal point ("0.00"); a fraction is rounded half away from zero, as Format does.
 QString Format(qint64 n, const QString& pattern);
+QString Format(double v, const QString& pattern);
+template <std::integral I>
+  requires(!std::same_as<I, qint64>)
+QString Format(I n, const QString& pattern) {
+  return Format(qint64(n), pattern);
+}
 // "@@/@@/@@", "&&:&&": '@' a character or a blank, '&' a character or nothing, filled from the right.
+// Without '@' or '&', numeric text takes a numeric pattern like its number; other text comes back unchanged.
 QString Format(const QString& s, const QString& pattern);
 // "yymmddhhnnss", "YYYY/MM/DD", "HH:MM:SS", "yyyy/mm/dd hh:nn:ss": letters in either case; "m" right after an
 // hour means minutes, "n" always does; "yyyy"/"yy" year, "d" day, "h" hour, "s" second, anything else literal.
@@ -70,6 +84,10 @@ QByteArray ToCp932(const QString& s);
 QString FromCp932(const QByteArray& b);
 QString FromCp932(const QByteArray& b, bool* ok);  // ok = false when b holds bytes invalid in the code page
 int LenB932(const QString& s);  // byte length in code page 932: a double-byte character counts 2
+int CharBytes932(QChar c);      // 1 or 2; a character the code page lacks counts 1 (it is written as "?")
+// The language's StrConv(MidB(StrConv(s, vbFromUnicode), start, length), vbUnicode): bytes start.. (1-based) of
+// the code page 932 form, converted back. length -1: to the end. start < 1 or length < -1: vb::Error 5.
+QString MidB932(const QString& s, int start, int length = -1);
 // The character index (0-based) at which a code page 932 byte column (1-based) falls, and back. A column inside
 // a double-byte character falls on that character; past the end of s every column counts as one blank.
 int CharIndexOfByteColumn(const QString& s, int byteColumn);

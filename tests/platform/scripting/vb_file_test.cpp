@@ -112,6 +112,10 @@ TEST_F(VbFile, FolderHelpersAndMarkerFiles) {
   EXPECT_EQ(vb::Dir(at("d/*.txt")), "DEBUG.TXT");
   EXPECT_EQ(vb::Dir(at("d/.hidden.txt")), "");
   EXPECT_EQ(vb::Dir(at("none/x.txt")), "");
+  writeRaw(at("d/a[1].txt"), "");
+  EXPECT_EQ(vb::Dir(at("d/a[1].txt")), "a[1].txt");
+  EXPECT_EQ(vb::Dir(at("d/a[1]*")), "a[1].txt");
+  EXPECT_EQ(vb::Dir(at("d/a1.txt")), "");
 
   writeRaw(at("src.txt"), "abc");
   vb::CopyFile(at("src.txt"), at("d/copy.txt"));

@@ -293,6 +293,11 @@ TEST(VbString, CLngAndRoundRoundHalfToEven) {
   for (const Case& c : cases) EXPECT_EQ(vb::CLng(c.v), c.expected) << c.v;
   for (double bad : {2147483647.5, -2147483649.0, 1e300, std::nan("")})
     EXPECT_EQ(errorOf([bad] { vb::CLng(bad); }), vb::ErrOverflow) << bad;
+  EXPECT_EQ(vb::CInt(2.5), 2);
+  EXPECT_EQ(vb::CInt(-32768.4), -32768);
+  EXPECT_EQ(errorOf([] { vb::CInt(32767.5); }), vb::ErrOverflow);
+  EXPECT_DOUBLE_EQ(vb::Int(-2.5), -3);
+  EXPECT_DOUBLE_EQ(vb::Fix(-2.5), -2);
   EXPECT_DOUBLE_EQ(vb::Round(2.5), 2);
   EXPECT_DOUBLE_EQ(vb::Round(3.5), 4);
   EXPECT_DOUBLE_EQ(vb::Round(-2.5), -2);
@@ -312,6 +317,21 @@ TEST(VbString, FormatNumbersStringsAndTimes) {
       {0, "#,##0", "0"},          {999, "#,##0", "999"},       {-1234, "#,##0", "-1,234"}, {1203, "000000", "001203"},
   };
   for (const NumCase& c : numbers) EXPECT_EQ(vb::Format(c.n, c.pattern), c.expected) << c.n << " " << c.pattern.toStdString();
+
+  struct DoubleCase {
+    double v;
+    QString pattern, expected;
+  } doubles[] = {
+      {2.5, "0", "3"},         {-2.5, "0", "-3"},         {1.25, "0.0", "1.3"}, {1234.5678, "#,##0.00", "1,234.57"},
+      {0.5, "#.##", ".5"},     {1, "0.##", "1."},         {3.14159, "0.0", "3.1"}, {12.0, "00000", "00012"},
+      {0.25, "0.0#", "0.25"},  {7.0, "", "7"},            {0.1, "", "0.1"},
+  };
+  for (const DoubleCase& c : doubles) EXPECT_EQ(vb::Format(c.v, c.pattern), c.expected) << c.v << " " << c.pattern.toStdString();
+  // Integers of any width take the integer path, numeric text the numeric one.
+  EXPECT_EQ(vb::Format(short(7), "000"), "007");
+  EXPECT_EQ(vb::Format(7u, "000"), "007");
+  EXPECT_EQ(vb::Format(QStringLiteral("42"), "00000"), "00042");
+  EXPECT_EQ(vb::Format(QStringLiteral("abc"), "00000"), "abc");
 
   EXPECT_EQ(vb::Format(QStringLiteral("260102153045"), "@@/@@/@@ @@:@@:@@"), "26/01/02 15:30:45");
   EXPECT_EQ(vb::Format(QStringLiteral("2601021530"), "&&/&&/&& &&:&&"), "26/01/02 15:30");
@@ -355,6 +375,15 @@ TEST(VbString, CodePage932RoundTripsAndCountsBytes) {
     int bytes;
   } lengths[] = {{"", 0}, {"abc", 3}, {u(u"あいう"), 6}, {u(u"ｱｲｳ"), 3}, {u(u"a？?"), 4}, {u(u"\U0001F600"), 2}};
   for (const Case& c : lengths) EXPECT_EQ(vb::LenB932(c.s), c.bytes) << c.s.toStdString();
+  EXPECT_EQ(vb::CharBytes932(u'?'), 1);
+  EXPECT_EQ(vb::CharBytes932(QChar(0xFF1F)), 2);  // "？"
+
+  // Byte slices of the code page form, as a selection inside one line is read.
+  const QString line = u(u"Dim 変数 As ﾃｽﾄ");
+  EXPECT_EQ(vb::MidB932(line, 5, 4), u(u"変数"));
+  EXPECT_EQ(vb::MidB932(line, 13), u(u"ﾃｽﾄ"));
+  EXPECT_EQ(vb::MidB932(line, 99), "");
+  EXPECT_EQ(errorOf([] { vb::MidB932("a", 0); }), vb::ErrInvalidCall);
 }
 
 TEST(VbString, ByteColumnsAndCharacterIndexesConvertBothWays) {

@@ -196,7 +196,18 @@ std::vector<LikeToken> parseLike(const QString& pattern, bool text) {
       if (j > first || set.negated) tokens.push_back(std::move(set));
       i = j;
     } else {
-      tokens.emplace_back(LikeToken::Char, fold(c));
+      // In text compare a half-width kana and its sound mark are one character, as in the folded subject.
+      char16_t literal = c;
+      if (text && c >= 0xFF66 && c <= 0xFF9D && i + 1 < n) {
+        const char16_t next = pattern.at(i + 1).unicode();
+        if (next == 0xFF9E || next == 0xFF9F) {
+          if (const char16_t composed = composeSoundMark(c, next)) {
+            literal = composed;
+            ++i;
+          }
+        }
+      }
+      tokens.emplace_back(LikeToken::Char, fold(literal));
     }
   }
   return tokens;

@@ -6,7 +6,9 @@
 #include <QHash>
 #include <QString>
 
+#include <iterator>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -28,31 +30,36 @@ class KeyedCollection {
   using Store = std::vector<std::unique_ptr<Entry>>;
 
  public:
-  class const_iterator {
+  template <bool Const>
+  class Iterator {
+    using Base = std::conditional_t<Const, typename Store::const_iterator, typename Store::iterator>;
+
    public:
     using iterator_category = std::forward_iterator_tag;
     using value_type = T;
     using difference_type = std::ptrdiff_t;
-    using pointer = const T*;
-    using reference = const T&;
-    const_iterator() = default;
-    explicit const_iterator(typename Store::const_iterator it) : it_(it) {}
-    const T& operator*() const { return (*it_)->value; }
-    const T* operator->() const { return &(*it_)->value; }
-    const_iterator& operator++() {
+    using reference = std::conditional_t<Const, const T&, T&>;
+    using pointer = std::conditional_t<Const, const T*, T*>;
+    Iterator() = default;
+    explicit Iterator(Base it) : it_(it) {}
+    reference operator*() const { return (*it_)->value; }
+    pointer operator->() const { return &(*it_)->value; }
+    Iterator& operator++() {
       ++it_;
       return *this;
     }
-    const_iterator operator++(int) {
-      const_iterator old = *this;
+    Iterator operator++(int) {
+      Iterator old = *this;
       ++it_;
       return old;
     }
-    bool operator==(const const_iterator& o) const { return it_ == o.it_; }
+    bool operator==(const Iterator& o) const { return it_ == o.it_; }
 
    private:
-    typename Store::const_iterator it_;
+    Base it_;
   };
+  using iterator = Iterator<false>;
+  using const_iterator = Iterator<true>;
 
   int Count() const { return int(items_.size()); }
   bool isEmpty() const { return items_.empty(); }
@@ -112,6 +119,9 @@ class KeyedCollection {
     items_.clear();
   }
 
+  // For Each over the items in order.
+  iterator begin() { return iterator(items_.begin()); }
+  iterator end() { return iterator(items_.end()); }
   const_iterator begin() const { return const_iterator(items_.cbegin()); }
   const_iterator end() const { return const_iterator(items_.cend()); }
 

@@ -6,12 +6,12 @@
 #include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QString>
+#include <QStringList>
 #include <QTime>
 
 #include <cmath>
 #include <concepts>
-#include <QString>
-#include <QStringList>
 
 namespace vb {
 
@@ -73,7 +73,8 @@ QString Format(I n, const QString& pattern) {
 // Without '@' or '&', numeric text takes a numeric pattern like its number; other text comes back unchanged.
 QString Format(const QString& s, const QString& pattern);
 // "yymmddhhnnss", "YYYY/MM/DD", "HH:MM:SS", "yyyy/mm/dd hh:nn:ss": letters in either case; "m" right after an
-// hour means minutes, "n" always does; "yyyy"/"yy" year, "d" day, "h" hour, "s" second, anything else literal.
+// hour means minutes, "n" always does; "yyyy"/"yy" year, "d" day, "h" hour, "s" second, anything else literal
+// (day and month names are not supported).
 QString Format(const QDateTime& t, const QString& pattern);
 QString Format(const QDate& d, const QString& pattern);
 QString Format(const QTime& t, const QString& pattern);

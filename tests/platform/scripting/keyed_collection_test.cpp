@@ -87,7 +87,9 @@ TEST(KeyedCollection, RemoveFreesTheKeyForReuse) {
   EXPECT_EQ(itemsOf(c), QStringList{"c"});
   EXPECT_FALSE(c.Contains("a"));
   c.Add("b again", "b");
-  EXPECT_EQ(c.Item("B"), "b again");
+  for (QString& s : c) s += "!";
+  EXPECT_EQ(itemsOf(c), (QStringList{"c!", "b again!"}));
+  EXPECT_EQ(c.Item("B"), "b again!");
   c.Clear();
   EXPECT_EQ(c.Count(), 0);
   c.Add("x", "c");

@@ -1,0 +1,779 @@
+#include "platform/win32/message_hook.h"
+
+#include "platform/win32/cursors.h"
+#include "platform/win32/error_sink.h"
+#include "platform/win32/input_state.h"
+#include "platform/win32/timers.h"
+#include "platform/win32/window_registry.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QWheelEvent>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace win32 {
+
+namespace {
+
+struct Hook {
+  HHOOK id;
+  int type;
+  HOOKPROC proc;
+};
+
+// What the filter last hooked, to know the same event again as Qt hands it on to the parents.
+struct Seen {
+  QEvent::Type type = QEvent::None;
+  const QEvent* event = nullptr;
+  int key = 0;
+  quint64 timestamp = 0;
+  QPointF globalPos;
+  int buttons = 0;
+  QPoint angle;
+  QPointer<QObject> receiver;
+};
+
+// A key press hooked at its shortcut override: the key press that may follow is not hooked again.
+struct PendingPress {
+  bool active = false;
+  int key = 0;
+  bool autoRepeat = false;
+  QString text;
+  bool eaten = false;
+  QString keptText;  // the characters the hook let through
+};
+
+struct State {
+  std::vector<Hook> hooks;  // newest first
+  HHOOK nextId = 0x5000;
+  std::vector<MSG> journal;
+  bool journaling = true;
+  bool installed = false;
+  bool bypass = false;  // sending an event of our own that was hooked already
+  Seen seen;
+  std::optional<QPointF> lastMove;
+  int lastMoveButtons = 0;
+  PendingPress pending;
+  QObject* filterObject = nullptr;
+};
+
+State& st() {
+  static State s;
+  return s;
+}
+
+WindowRegistry& reg() { return WindowRegistry::instance(); }
+
+LPARAM makeLParam(int lo, int hi) { return LPARAM(quint32(quint16(qint16(lo))) | (quint32(quint16(qint16(hi))) << 16)); }
+int loWord(LPARAM l) { return qint16(quint16(l & 0xFFFF)); }
+int hiWord(LPARAM l) { return qint16(quint16((l >> 16) & 0xFFFF)); }
+
+LRESULT runChain(int type, int code, WPARAM wParam, LPARAM lParam) {
+  const auto it = std::find_if(st().hooks.begin(), st().hooks.end(), [&](const Hook& h) { return h.type == type; });
+  if (it == st().hooks.end()) return 0;
+  const HOOKPROC proc = it->proc;  // the procedure may unhook itself
+  LRESULT result = 0;
+  runGuarded(QStringLiteral("hook procedure"), [&] { result = proc(code, wParam, lParam); });
+  return result;
+}
+
+bool isMouse(UINT m) { return m >= WM_MOUSEMOVE && m <= WM_MOUSEHWHEEL; }
+
+void updateState(const MSG& m) {
+  switch (m.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      InputState::setKeyDown(int(m.wParam), true);
+      break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+      InputState::setKeyDown(int(m.wParam), false);
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      InputState::setKeyDown(VK_LBUTTON, true);
+      break;
+    case WM_LBUTTONUP:
+      InputState::setKeyDown(VK_LBUTTON, false);
+      break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+      InputState::setKeyDown(VK_RBUTTON, true);
+      break;
+    case WM_RBUTTONUP:
+      InputState::setKeyDown(VK_RBUTTON, false);
+      break;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+      InputState::setKeyDown(VK_MBUTTON, true);
+      break;
+    case WM_MBUTTONUP:
+      InputState::setKeyDown(VK_MBUTTON, false);
+      break;
+    default:
+      break;
+  }
+  if (isMouse(m.message)) InputState::setCursor(m.pt);
+}
+
+// Modifier keys pressed or let go outside our windows (or while another program had the focus) are caught up
+// from the modifiers every Qt input event carries.
+void syncModifiers(Qt::KeyboardModifiers mods) {
+  const std::pair<int, Qt::KeyboardModifier> pairs[] = {
+      {VK_SHIFT, Qt::ShiftModifier}, {VK_CONTROL, Qt::ControlModifier}, {VK_MENU, Qt::AltModifier}};
+  for (const auto& [vk, mod] : pairs) {
+    const bool held = mods & mod;
+    if (held != InputState::isKeyDown(vk)) InputState::setKeyDown(vk, held);
+  }
+}
+
+HWND registeredFor(QObject* o) {
+  for (auto* w = qobject_cast<QWidget*>(o); w; w = w->parentWidget())
+    if (const HWND h = reg().handleOf(w)) return h;
+  return 0;
+}
+
+bool isAncestorOf(QObject* maybeParent, QObject* child) {
+  for (QObject* o = child ? child->parent() : nullptr; o; o = o->parent())
+    if (o == maybeParent) return true;
+  return false;
+}
+
+
+// The same event again: handed on from a child to its parent, or passed by a widget to one of its parts (a scroll
+// area hands the wheel to its scroll bar).
+bool propagated(QObject* watched, const Seen& now) {
+  const Seen& s = st().seen;
+  if (s.type != now.type || s.key != now.key || s.timestamp != now.timestamp || s.globalPos != now.globalPos ||
+      s.buttons != now.buttons || s.angle != now.angle)
+    return false;
+  if (isAncestorOf(watched, s.receiver)) return true;
+  return s.event == now.event && s.receiver && registeredFor(watched) == registeredFor(s.receiver);
+}
+
+WPARAM mouseKeys(Qt::MouseButtons b, Qt::KeyboardModifiers mods) {
+  WPARAM k = 0;
+  if (b & Qt::LeftButton) k |= MK_LBUTTON;
+  if (b & Qt::RightButton) k |= MK_RBUTTON;
+  if (b & Qt::MiddleButton) k |= MK_MBUTTON;
+  if (mods & Qt::ShiftModifier) k |= MK_SHIFT;
+  if (mods & Qt::ControlModifier) k |= MK_CONTROL;
+  return k;
+}
+
+LPARAM clientLParam(HWND h, QPointF global) {
+  POINT p{qRound(global.x()), qRound(global.y())};
+  ScreenToClient(h, p);
+  return makeLParam(p.x, p.y);
+}
+
+UINT buttonMessage(QEvent::Type t, Qt::MouseButton b) {
+  int base = 0;
+  if (b == Qt::LeftButton) base = WM_LBUTTONDOWN;
+  else if (b == Qt::RightButton) base = WM_RBUTTONDOWN;
+  else if (b == Qt::MiddleButton) base = WM_MBUTTONDOWN;
+  else return WM_NULL;
+  if (t == QEvent::MouseButtonRelease) return base + 1;
+  if (t == QEvent::MouseButtonDblClick) return base + 2;
+  return base;
+}
+
+bool sysKeys() { return InputState::isKeyDown(VK_MENU) && !InputState::isKeyDown(VK_CONTROL); }
+
+bool modifierKey(int vk) { return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU; }
+
+// Runs the messages of one key press: the key-down, then its characters. Returns whether the key-down was eaten,
+// and the characters that got through in kept.
+bool hookKeyPress(HWND h, const QKeyEvent* ke, QString& kept) {
+  const int vk = MessageHook::virtualKey(ke->key(), ke->modifiers() & Qt::KeypadModifier);
+  const bool wasDown = vk && InputState::isKeyDown(vk);
+  if (!vk) {
+    kept = ke->text();
+    return false;
+  }
+  if (!modifierKey(vk)) syncModifiers(ke->modifiers());
+  const bool sys = (vk == VK_MENU && !InputState::isKeyDown(VK_CONTROL)) || sysKeys() || vk == VK_F1 + 9;
+  MSG m;
+  m.hwnd = h;
+  m.message = sys ? WM_SYSKEYDOWN : WM_KEYDOWN;
+  m.wParam = vk;
+  m.lParam = 1 | LPARAM(ke->nativeScanCode() & 0xFF) << 16 | (sys && vk != VK_F1 + 9 ? 1 << 29 : 0) |
+             ((wasDown || ke->isAutoRepeat()) ? 1 << 30 : 0);
+  if (!MessageHook::post(m)) return true;
+  kept.clear();
+  if (InputState::isKeyDown(VK_CONTROL) && !InputState::isKeyDown(VK_MENU)) {
+    // With Ctrl held the window system makes control characters, and only of letters and brackets.
+    int code = 0;
+    if (vk >= 'A' && vk <= 'Z') code = vk - 64;
+    else if (vk == VK_OEM_4) code = 27;
+    else if (vk == VK_OEM_5) code = 28;
+    else if (vk == VK_OEM_6) code = 29;
+    bool passed = true;
+    if (code) {
+      MSG cm;
+      cm.hwnd = h;
+      cm.message = WM_CHAR;
+      cm.wParam = code;
+      cm.lParam = m.lParam;
+      passed = MessageHook::post(cm);
+    }
+    kept = passed ? ke->text() : QString();
+    return false;
+  }
+  for (const QChar c : ke->text()) {
+    if (c.unicode() == 0x7F) {  // the Delete key makes no character
+      kept += c;
+      continue;
+    }
+    MSG cm;
+    cm.hwnd = h;
+    cm.message = sys ? WM_SYSCHAR : WM_CHAR;
+    cm.wParam = c.unicode();
+    cm.lParam = m.lParam;
+    if (MessageHook::post(cm)) kept += c;
+  }
+  return false;
+}
+
+bool hookKeyRelease(HWND h, const QKeyEvent* ke) {
+  const int vk = MessageHook::virtualKey(ke->key(), ke->modifiers() & Qt::KeypadModifier);
+  if (!vk) return false;
+  const bool sys = sysKeys() || vk == VK_MENU || vk == VK_F1 + 9;
+  MSG m;
+  m.hwnd = h;
+  m.message = sys ? WM_SYSKEYUP : WM_KEYUP;
+  m.wParam = vk;
+  m.lParam = 1 | LPARAM(ke->nativeScanCode() & 0xFF) << 16 | (sys && vk != VK_MENU ? 1 << 29 : 0) | (1 << 30) |
+             (LPARAM(1) << 31);
+  return !MessageHook::post(m);
+}
+
+void sendOwn(QObject* receiver, QEvent* e) {
+  st().bypass = true;
+  QCoreApplication::sendEvent(receiver, e);
+  st().bypass = false;
+}
+
+bool onKey(QObject* watched, QKeyEvent* ke) {
+  State& s = st();
+  Seen now;
+  now.type = ke->type();
+  now.event = ke;
+  now.key = ke->key();
+  now.timestamp = ke->timestamp();
+  now.receiver = watched;
+  if (s.seen.event == ke && propagated(watched, now)) {
+    s.seen.receiver = watched;
+    return false;
+  }
+  s.seen = now;
+  const HWND h = registeredFor(watched);
+  const int vk = MessageHook::virtualKey(ke->key(), ke->modifiers() & Qt::KeypadModifier);
+
+  if (ke->type() == QEvent::ShortcutOverride) {
+    // The window system's hook sees a key before any shortcut acts on it, so the press is hooked here already.
+    s.pending = PendingPress{};
+    s.pending.active = true;
+    s.pending.key = ke->key();
+    s.pending.autoRepeat = ke->isAutoRepeat();
+    s.pending.text = ke->text();
+    if (h) {
+      s.pending.eaten = hookKeyPress(h, ke, s.pending.keptText);
+    } else {
+      if (vk) InputState::setKeyDown(vk, true);
+      s.pending.keptText = ke->text();
+    }
+    if (s.pending.eaten) {
+      ke->accept();  // no shortcut fires, and the key press that follows is eaten as well
+      return true;
+    }
+    return false;
+  }
+
+  if (ke->type() == QEvent::KeyPress) {
+    PendingPress p = s.pending;
+    s.pending = PendingPress{};
+    bool eaten = false;
+    QString kept;
+    if (p.active && p.key == ke->key() && p.autoRepeat == ke->isAutoRepeat() && p.text == ke->text()) {
+      eaten = p.eaten;
+      kept = p.keptText;
+    } else if (h) {
+      eaten = hookKeyPress(h, ke, kept);
+    } else {
+      if (vk) InputState::setKeyDown(vk, true);
+      return false;
+    }
+    if (eaten) return true;
+    if (kept != ke->text()) {
+      QKeyEvent copy(ke->type(), ke->key(), ke->modifiers(), ke->nativeScanCode(), ke->nativeVirtualKey(),
+                     ke->nativeModifiers(), kept, ke->isAutoRepeat(), ke->count());
+      sendOwn(watched, &copy);
+      ke->setAccepted(copy.isAccepted());
+      return true;
+    }
+    return false;
+  }
+
+  // Key release. An auto-repeated key is still held: the window system sends no key-up for it.
+  s.pending = PendingPress{};
+  if (ke->isAutoRepeat()) return false;
+  if (!h) {
+    if (vk) InputState::setKeyDown(vk, false);
+    return false;
+  }
+  if (!modifierKey(vk)) syncModifiers(ke->modifiers());
+  return hookKeyRelease(h, ke);
+}
+
+bool onInputMethod(QObject* watched, QInputMethodEvent* ie) {
+  const HWND h = registeredFor(watched);
+  if (!h) return false;
+  // While an input method composes, the window system reports its keys as VK_PROCESSKEY; the committed text
+  // arrives as characters, and the key-up comes after the editor took the text.
+  MSG down;
+  down.hwnd = h;
+  down.message = WM_KEYDOWN;
+  down.wParam = VK_PROCESSKEY;
+  down.lParam = 1;
+  if (!MessageHook::post(down)) return true;
+  QString kept;
+  for (const QChar c : ie->commitString()) {
+    MSG cm;
+    cm.hwnd = h;
+    cm.message = WM_CHAR;
+    cm.wParam = c.unicode();
+    cm.lParam = 1;
+    if (MessageHook::post(cm)) kept += c;
+  }
+  QMetaObject::invokeMethod(
+      qApp,
+      [h] {
+        if (!IsWindow(h)) return;
+        MSG up;
+        up.hwnd = h;
+        up.message = WM_KEYUP;
+        up.wParam = VK_PROCESSKEY;
+        up.lParam = 1 | (1 << 30) | (LPARAM(1) << 31);
+        MessageHook::post(up);
+      },
+      Qt::QueuedConnection);
+  if (kept == ie->commitString()) return false;
+  QInputMethodEvent copy(ie->preeditString(), ie->attributes());
+  copy.setCommitString(kept, ie->replacementStart(), ie->replacementLength());
+  sendOwn(watched, &copy);
+  return true;
+}
+
+bool hookMouseMove(HWND h, QPointF global, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
+  State& s = st();
+  // The window system reports a move only when the pointer really moved.
+  if (s.lastMove && *s.lastMove == global && s.lastMoveButtons == int(buttons)) return false;
+  s.lastMove = global;
+  s.lastMoveButtons = int(buttons);
+  syncModifiers(mods);
+  if (!h) {
+    InputState::setCursor(POINT{qRound(global.x()), qRound(global.y())});
+    return false;
+  }
+  MSG m;
+  m.hwnd = h;
+  m.message = WM_MOUSEMOVE;
+  m.wParam = mouseKeys(buttons, mods);
+  m.lParam = clientLParam(h, global);
+  m.pt = POINT{qRound(global.x()), qRound(global.y())};
+  const bool passed = MessageHook::post(m);
+  if (passed) Cursors::pointerMoved();
+  return !passed;
+}
+
+bool onMouse(QObject* watched, QMouseEvent* me) {
+  State& s = st();
+  const QPointF global = me->globalPosition();
+  if (me->type() == QEvent::MouseMove) {
+    // Moves are hooked where they first arrive, at the window or at the widget; the rest is the same move.
+    const HWND h = registeredFor(watched);
+    return hookMouseMove(h, global, me->buttons(), me->modifiers());
+  }
+  Seen now;
+  now.type = me->type();
+  now.event = me;
+  now.key = int(me->button());
+  now.timestamp = me->timestamp();
+  now.globalPos = global;
+  now.buttons = int(me->buttons());
+  now.receiver = watched;
+  if (propagated(watched, now)) {
+    s.seen.receiver = watched;
+    return false;
+  }
+  s.seen = now;
+  const UINT msg = buttonMessage(me->type(), me->button());
+  if (msg == WM_NULL) return false;
+  syncModifiers(me->modifiers());
+  MSG m;
+  m.hwnd = registeredFor(watched);
+  m.message = msg;
+  m.wParam = mouseKeys(me->buttons(), me->modifiers());
+  m.pt = POINT{qRound(global.x()), qRound(global.y())};
+  s.lastMove = global;  // a press or release where the pointer is makes no move of its own
+  s.lastMoveButtons = int(me->buttons());
+  if (!m.hwnd) {
+    updateState(m);
+    return false;
+  }
+  m.lParam = clientLParam(m.hwnd, global);
+  return !MessageHook::post(m);
+}
+
+bool onWheel(QObject* watched, QWheelEvent* we) {
+  State& s = st();
+  Seen now;
+  now.type = we->type();
+  now.event = we;
+  now.timestamp = we->timestamp();
+  now.globalPos = we->globalPosition();
+  now.buttons = int(we->buttons());
+  now.angle = we->angleDelta();
+  now.receiver = watched;
+  if (propagated(watched, now)) {
+    s.seen.receiver = watched;
+    return false;
+  }
+  s.seen = now;
+  const HWND h = registeredFor(watched);
+  syncModifiers(we->modifiers());
+  if (!h) return false;
+  const bool vertical = we->angleDelta().y() != 0;
+  const int delta = vertical ? we->angleDelta().y() : we->angleDelta().x();
+  if (delta == 0) return false;
+  MSG m;
+  m.hwnd = h;
+  m.message = vertical ? WM_MOUSEWHEEL : WM_MOUSEHWHEEL;
+  m.wParam = WPARAM(mouseKeys(we->buttons(), we->modifiers()) | (WPARAM(quint16(qint16(delta))) << 16));
+  m.pt = POINT{qRound(now.globalPos.x()), qRound(now.globalPos.y())};
+  m.lParam = makeLParam(m.pt.x, m.pt.y);
+  return !MessageHook::post(m);
+}
+
+// Moves over parts of a window whose widgets do not track the mouse reach only the window.
+bool onWindowMouseMove(QWindow* window, QMouseEvent* me) {
+  if (me->buttons() != Qt::NoButton) return false;  // the widget holding the mouse gets it
+  QWidget* top = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->windowHandle() == window) top = w;
+  if (!top) return false;
+  QWidget* under = top->childAt(top->mapFromGlobal(me->globalPosition().toPoint()));
+  if (!under) under = top;
+  return hookMouseMove(registeredFor(under), me->globalPosition(), me->buttons(), me->modifiers());
+}
+
+class FilterObject : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override { return MessageHook::filter(watched, event); }
+};
+
+struct VkMap {
+  int qt;
+  int vk;
+};
+// The punctuation keys as they lie on the Japanese keyboard the add-in's shortcuts are written for.
+constexpr VkMap kKeys[] = {
+    {Qt::Key_Backspace, VK_BACK},   {Qt::Key_Tab, VK_TAB},          {Qt::Key_Backtab, VK_TAB},
+    {Qt::Key_Clear, VK_CLEAR},      {Qt::Key_Return, VK_RETURN},    {Qt::Key_Enter, VK_RETURN},
+    {Qt::Key_Shift, VK_SHIFT},      {Qt::Key_Control, VK_CONTROL},  {Qt::Key_Alt, VK_MENU},
+    {Qt::Key_AltGr, VK_MENU},       {Qt::Key_Pause, VK_PAUSE},      {Qt::Key_CapsLock, VK_CAPITAL},
+    {Qt::Key_Escape, VK_ESCAPE},    {Qt::Key_Space, VK_SPACE},      {Qt::Key_PageUp, VK_PRIOR},
+    {Qt::Key_PageDown, VK_NEXT},    {Qt::Key_End, VK_END},          {Qt::Key_Home, VK_HOME},
+    {Qt::Key_Left, VK_LEFT},        {Qt::Key_Up, VK_UP},            {Qt::Key_Right, VK_RIGHT},
+    {Qt::Key_Down, VK_DOWN},        {Qt::Key_Print, VK_SNAPSHOT},   {Qt::Key_Insert, VK_INSERT},
+    {Qt::Key_Delete, VK_DELETE},    {Qt::Key_Help, VK_HELP},        {Qt::Key_Meta, VK_LWIN},
+    {Qt::Key_Super_L, VK_LWIN},     {Qt::Key_Super_R, VK_RWIN},     {Qt::Key_Menu, VK_APPS},
+    {Qt::Key_NumLock, VK_NUMLOCK},  {Qt::Key_ScrollLock, VK_SCROLL}, {Qt::Key_Colon, VK_OEM_1},
+    {Qt::Key_Asterisk, VK_OEM_1},   {Qt::Key_Semicolon, VK_OEM_PLUS}, {Qt::Key_Plus, VK_OEM_PLUS},
+    {Qt::Key_Comma, VK_OEM_COMMA},  {Qt::Key_Less, VK_OEM_COMMA},   {Qt::Key_Minus, VK_OEM_MINUS},
+    {Qt::Key_Equal, VK_OEM_MINUS},  {Qt::Key_Period, VK_OEM_PERIOD}, {Qt::Key_Greater, VK_OEM_PERIOD},
+    {Qt::Key_Slash, VK_OEM_2},      {Qt::Key_Question, VK_OEM_2},   {Qt::Key_At, VK_OEM_3},
+    {Qt::Key_QuoteLeft, VK_OEM_3},  {Qt::Key_BracketLeft, VK_OEM_4}, {Qt::Key_BraceLeft, VK_OEM_4},
+    {Qt::Key_Backslash, VK_OEM_5},  {Qt::Key_Bar, VK_OEM_5},        {Qt::Key_yen, VK_OEM_5},
+    {Qt::Key_BracketRight, VK_OEM_6}, {Qt::Key_BraceRight, VK_OEM_6}, {Qt::Key_AsciiCircum, VK_OEM_7},
+    {Qt::Key_AsciiTilde, VK_OEM_7}, {Qt::Key_Underscore, VK_OEM_102}, {Qt::Key_Exclam, '1'},
+    {Qt::Key_QuoteDbl, '2'},        {Qt::Key_NumberSign, '3'},      {Qt::Key_Dollar, '4'},
+    {Qt::Key_Percent, '5'},         {Qt::Key_Ampersand, '6'},       {Qt::Key_Apostrophe, '7'},
+    {Qt::Key_ParenLeft, '8'},       {Qt::Key_ParenRight, '9'},      {Qt::Key_Henkan, VK_CONVERT},
+    {Qt::Key_Muhenkan, VK_NONCONVERT}, {Qt::Key_Zenkaku_Hankaku, VK_KANJI}, {Qt::Key_Kanji, VK_KANJI},
+    {Qt::Key_Hiragana_Katakana, VK_KANA},
+};
+
+}  // namespace
+
+HHOOK SetWindowsHookEx(int idHook, HOOKPROC proc, qintptr, DWORD) {
+  if (!proc || (idHook != WH_GETMESSAGE && idHook != WH_CBT)) return 0;
+  State& s = st();
+  const HHOOK id = s.nextId++;
+  s.hooks.insert(s.hooks.begin(), Hook{id, idHook, std::move(proc)});
+  if (idHook == WH_CBT) {
+    static bool connected = false;
+    if (!connected) {
+      connected = true;
+      QObject::connect(&reg(), &WindowRegistry::activating,
+                       [](HWND h) { if (h) runChain(WH_CBT, HCBT_ACTIVATE, WPARAM(h), 0); });
+    }
+  }
+  return id;
+}
+
+bool UnhookWindowsHookEx(HHOOK hook) {
+  auto& hooks = st().hooks;
+  const auto it = std::find_if(hooks.begin(), hooks.end(), [&](const Hook& h) { return h.id == hook; });
+  if (it == hooks.end()) return false;
+  hooks.erase(it);
+  return true;
+}
+
+LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
+  auto& hooks = st().hooks;
+  const auto it = std::find_if(hooks.begin(), hooks.end(), [&](const Hook& h) { return h.id == hook; });
+  if (it == hooks.end()) return 0;
+  const int type = it->type;
+  const auto next = std::find_if(it + 1, hooks.end(), [&](const Hook& h) { return h.type == type; });
+  if (next == hooks.end()) return 0;
+  const HOOKPROC proc = next->proc;
+  LRESULT result = 0;
+  runGuarded(QStringLiteral("hook procedure"), [&] { result = proc(code, wParam, lParam); });
+  return result;
+}
+
+void MessageHook::reset() {
+  State& s = st();
+  s.hooks.clear();
+  s.journal.clear();
+  s.journaling = true;
+  s.seen = Seen{};
+  s.lastMove.reset();
+  s.lastMoveButtons = 0;
+  s.pending = PendingPress{};
+  s.bypass = false;
+}
+
+void MessageHook::install() {
+  State& s = st();
+  if (s.installed || !qApp) return;
+  s.installed = true;
+  s.filterObject = new FilterObject(qApp);
+  qApp->installEventFilter(s.filterObject);
+  reg().watchApplication();
+}
+
+bool MessageHook::post(MSG& msg) {
+  if (msg.time == 0) msg.time = timeGetTime();
+  if (isMouse(msg.message) && msg.pt == POINT{}) {
+    if (msg.message == WM_MOUSEWHEEL || msg.message == WM_MOUSEHWHEEL) {
+      msg.pt = POINT{loWord(msg.lParam), hiWord(msg.lParam)};
+    } else {
+      msg.pt = POINT{loWord(msg.lParam), hiWord(msg.lParam)};
+      ClientToScreen(msg.hwnd, msg.pt);
+    }
+  } else if (!isMouse(msg.message) && msg.pt == POINT{}) {
+    GetCursorPos(msg.pt);
+  }
+  updateState(msg);  // a handler reads the state the message leaves
+  if (st().journaling) st().journal.push_back(msg);
+  runChain(WH_GETMESSAGE, HC_ACTION, PM_REMOVE, reinterpret_cast<LPARAM>(&msg));
+  return msg.message != WM_NULL;
+}
+
+namespace {
+int qtKeyOf(int vk) {
+  if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) return vk;
+  if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return Qt::Key_0 + (vk - VK_NUMPAD0);
+  if (vk >= VK_F1 && vk <= VK_F24) return Qt::Key_F1 + (vk - VK_F1);
+  if (vk == VK_LCONTROL || vk == VK_RCONTROL) return Qt::Key_Control;
+  if (vk == VK_LSHIFT || vk == VK_RSHIFT) return Qt::Key_Shift;
+  if (vk == VK_LMENU || vk == VK_RMENU) return Qt::Key_Alt;
+  for (const VkMap& m : kKeys)
+    if (m.vk == vk) return m.qt;
+  return 0;
+}
+
+Qt::KeyboardModifiers heldModifiers() {
+  Qt::KeyboardModifiers mods;
+  if (InputState::isKeyDown(VK_SHIFT)) mods |= Qt::ShiftModifier;
+  if (InputState::isKeyDown(VK_CONTROL)) mods |= Qt::ControlModifier;
+  if (InputState::isKeyDown(VK_MENU)) mods |= Qt::AltModifier;
+  return mods;
+}
+}  // namespace
+
+bool MessageHook::deliver(MSG msg) {
+  QWidget* widget = reg().widgetOf(msg.hwnd);
+  if (!widget) {
+    if (!post(msg)) return false;
+    SendMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+    return true;
+  }
+  const int vk = int(msg.wParam);
+  switch (msg.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYUP: {
+      const bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+      const int qtKey = qtKeyOf(vk);
+      Qt::KeyboardModifiers mods = heldModifiers();
+      if (vk >= VK_NUMPAD0 && vk <= VK_DIVIDE) mods |= Qt::KeypadModifier;
+      QString text;
+      if (down && !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
+        if (vk >= 'A' && vk <= 'Z') text = QChar((mods & Qt::ShiftModifier) ? vk : vk + 32);
+        else if (vk >= '0' && vk <= '9') text = QChar(vk);
+        else if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) text = QChar('0' + vk - VK_NUMPAD0);
+        else if (vk == VK_SPACE || vk == VK_RETURN || vk == VK_TAB || vk == VK_BACK) text = QChar(vk == VK_RETURN ? 13 : vk);
+      }
+      QWidget* target = widget->focusWidget() ? widget->focusWidget() : widget;
+      QKeyEvent ke(down ? QEvent::KeyPress : QEvent::KeyRelease, qtKey, mods, text,
+                   down && (msg.lParam & (1 << 30)));
+      if (!qtKey) {
+        // A key Qt has no name for still reaches the hook and the state.
+        return post(msg);
+      }
+      QCoreApplication::sendEvent(target, &ke);
+      return true;
+    }
+    case WM_CHAR: {
+      if (!post(msg)) return false;
+      QWidget* target = widget->focusWidget() ? widget->focusWidget() : widget;
+      QInputMethodEvent ie;
+      ie.setCommitString(QString(QChar(char16_t(msg.wParam))));
+      sendOwn(target, &ie);
+      return true;
+    }
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL: {
+      const QPoint global(loWord(msg.lParam), hiWord(msg.lParam));
+      const int delta = qint16(quint16((msg.wParam >> 16) & 0xFFFF));
+      const QPoint angle = msg.message == WM_MOUSEWHEEL ? QPoint(0, delta) : QPoint(delta, 0);
+      QWheelEvent we(widget->mapFromGlobal(QPointF(global)), QPointF(global), QPoint(), angle, Qt::NoButton,
+                     heldModifiers(), Qt::NoScrollPhase, false);
+      QCoreApplication::sendEvent(widget, &we);
+      return true;
+    }
+    default:
+      break;
+  }
+  if (msg.message >= WM_MOUSEMOVE && msg.message <= WM_MBUTTONDBLCLK) {
+    const QPoint local(loWord(msg.lParam), hiWord(msg.lParam));
+    const QPointF global = widget->mapToGlobal(QPointF(local));
+    QEvent::Type type = QEvent::MouseMove;
+    Qt::MouseButton button = Qt::NoButton;
+    const UINT m = msg.message;
+    if (m != WM_MOUSEMOVE) {
+      const int rel = (m - WM_LBUTTONDOWN) % 3;
+      type = rel == 0 ? QEvent::MouseButtonPress : rel == 1 ? QEvent::MouseButtonRelease : QEvent::MouseButtonDblClick;
+      button = m <= WM_LBUTTONDBLCLK ? Qt::LeftButton : m <= WM_RBUTTONDBLCLK ? Qt::RightButton : Qt::MiddleButton;
+    }
+    Qt::MouseButtons buttons;
+    if (msg.wParam & MK_LBUTTON) buttons |= Qt::LeftButton;
+    if (msg.wParam & MK_RBUTTON) buttons |= Qt::RightButton;
+    if (msg.wParam & MK_MBUTTON) buttons |= Qt::MiddleButton;
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) buttons |= button;
+    if (type == QEvent::MouseButtonRelease) buttons &= ~button;
+    QMouseEvent me(type, QPointF(local), global, button, buttons, heldModifiers());
+    QCoreApplication::sendEvent(widget, &me);
+    return true;
+  }
+  if (!post(msg)) return false;
+  SendMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+  return true;
+}
+
+void keybd_event(quint8 vk, quint8 scan, DWORD flags, qintptr) {
+  const bool up = flags & KEYEVENTF_KEYUP;
+  HWND target = reg().focus();
+  if (QWidget* f = QApplication::focusWidget(); f && registeredFor(f)) target = registeredFor(f);
+  if (!target) target = reg().foreground();
+  MSG m;
+  m.hwnd = target;
+  const bool sys = (InputState::isKeyDown(VK_MENU) || vk == VK_MENU) && !InputState::isKeyDown(VK_CONTROL);
+  m.message = up ? (sys ? WM_SYSKEYUP : WM_KEYUP) : (sys ? WM_SYSKEYDOWN : WM_KEYDOWN);
+  m.wParam = vk;
+  m.lParam = 1 | LPARAM(scan) << 16 | (up ? (1 << 30) | (LPARAM(1) << 31) : 0);
+  if (!target) {
+    MessageHook::post(m);  // no window of ours has the keyboard: only the state and the hook hear it
+    return;
+  }
+  MessageHook::deliver(m);
+}
+
+const std::vector<MSG>& MessageHook::journal() { return st().journal; }
+
+void MessageHook::setJournalEnabled(bool on) {
+  st().journaling = on;
+  if (!on) st().journal.clear();
+}
+
+int MessageHook::virtualKey(int qtKey, bool keypad) {
+  if (keypad) {
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return VK_NUMPAD0 + (qtKey - Qt::Key_0);
+    switch (qtKey) {
+      case Qt::Key_Asterisk: return VK_MULTIPLY;
+      case Qt::Key_Plus: return VK_ADD;
+      case Qt::Key_Minus: return VK_SUBTRACT;
+      case Qt::Key_Period: return VK_DECIMAL;
+      case Qt::Key_Comma: return VK_SEPARATOR;
+      case Qt::Key_Slash: return VK_DIVIDE;
+      default: break;
+    }
+  }
+  if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return qtKey;
+  if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return qtKey;
+  if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return VK_F1 + (qtKey - Qt::Key_F1);
+  for (const VkMap& m : kKeys)
+    if (m.qt == qtKey) return m.vk;
+  return 0;
+}
+
+bool MessageHook::filter(QObject* watched, QEvent* event) {
+  State& s = st();
+  if (s.bypass) return false;
+  bool eaten = false;
+  runGuarded(QStringLiteral("message hook"), [&] {
+    switch (event->type()) {
+      case QEvent::ShortcutOverride:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+        if (watched->isWidgetType()) eaten = onKey(watched, static_cast<QKeyEvent*>(event));
+        break;
+      case QEvent::InputMethod:
+        if (watched->isWidgetType()) eaten = onInputMethod(watched, static_cast<QInputMethodEvent*>(event));
+        break;
+      case QEvent::MouseMove:
+        if (watched->isWidgetType()) eaten = onMouse(watched, static_cast<QMouseEvent*>(event));
+        else if (watched->isWindowType())
+          eaten = onWindowMouseMove(static_cast<QWindow*>(watched), static_cast<QMouseEvent*>(event));
+        break;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+        if (watched->isWidgetType()) eaten = onMouse(watched, static_cast<QMouseEvent*>(event));
+        break;
+      case QEvent::Wheel:
+        if (watched->isWidgetType()) eaten = onWheel(watched, static_cast<QWheelEvent*>(event));
+        break;
+      case QEvent::ApplicationDeactivate:
+        InputState::clearKeys();
+        break;
+      default:
+        break;
+    }
+  });
+  return eaten;
+}
+
+}  // namespace win32

@@ -1,0 +1,56 @@
+// The message hook: every keyboard and mouse input of the program's windows becomes a message record, updates the
+// input state and passes the installed hook procedures before the target window sees it. A procedure may eat a
+// message by turning it into WM_NULL. A CBT-style hook hears of every window about to be activated.
+#pragma once
+
+#include "platform/win32/win32_types.h"
+
+#include <functional>
+#include <vector>
+
+class QObject;
+class QEvent;
+
+namespace win32 {
+
+using HHOOK = qintptr;
+// A hook procedure. For WH_GETMESSAGE, code is HC_ACTION, wParam PM_REMOVE and lParam the address of the MSG,
+// which the procedure may change; for WH_CBT, code is HCBT_ACTIVATE and wParam the window being activated.
+using HOOKPROC = std::function<LRESULT(int code, WPARAM wParam, LPARAM lParam)>;
+
+constexpr int WH_GETMESSAGE = 3;
+constexpr int WH_CBT = 5;
+constexpr int HC_ACTION = 0;
+constexpr int HCBT_ACTIVATE = 5;
+constexpr WPARAM PM_REMOVE = 1;
+constexpr UINT WM_NULL = 0;
+constexpr UINT WM_MOUSEHWHEEL = 0x020E;
+
+// The newest hook runs first and passes on with CallNextHookEx. The module and thread arguments are accepted for
+// the caller's sake: there is one input thread.
+HHOOK SetWindowsHookEx(int idHook, HOOKPROC proc, qintptr hMod = 0, DWORD threadId = 0);
+bool UnhookWindowsHookEx(HHOOK hook);
+LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
+
+class MessageHook {
+ public:
+  // Removes every hook and forgets the keys in flight; tests call it between cases.
+  static void reset();
+  // Installs the application-wide event filter (once); the window registry's watching starts with it.
+  static void install();
+  // One input message: the input state follows it, then the hook chain runs. False if a procedure ate it.
+  // time and pt are filled in when 0.
+  static bool post(MSG& msg);
+  // As the keyboard or mouse would: through the hook to the window. A window of ours gets the equivalent Qt
+  // event (which the filter hooks on its way); a model window gets the message through its window procedure.
+  static bool deliver(MSG msg);
+  // Every message the chain was given since the last reset, in order (for assertions and diagnostics).
+  static const std::vector<MSG>& journal();
+  static void setJournalEnabled(bool on);
+  // The virtual-key code of a Qt key (Japanese keyboard layout for the punctuation keys).
+  static int virtualKey(int qtKey, bool keypad);
+  // The Qt event filter (exposed so a test can feed it events as Qt would).
+  static bool filter(QObject* watched, QEvent* event);
+};
+
+}  // namespace win32

@@ -1,0 +1,358 @@
+#include "platform/win32/error_sink.h"
+#include "platform/win32/input_state.h"
+#include "platform/win32/message_hook.h"
+#include "platform/win32/timers.h"
+#include "platform/win32/window_registry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace win32;
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+QString describe(const MSG& m) {
+  switch (m.message) {
+    case WM_KEYDOWN: return QStringLiteral("KD%1%2").arg(m.wParam).arg(m.lParam & (1 << 30) ? "r" : "");
+    case WM_KEYUP: return QStringLiteral("KU%1").arg(m.wParam);
+    case WM_SYSKEYDOWN: return QStringLiteral("SKD%1").arg(m.wParam);
+    case WM_SYSKEYUP: return QStringLiteral("SKU%1").arg(m.wParam);
+    case WM_CHAR: return QStringLiteral("CH%1").arg(m.wParam);
+    case WM_SYSCHAR: return QStringLiteral("SCH%1").arg(m.wParam);
+    case WM_MOUSEMOVE: return QStringLiteral("MM");
+    case WM_LBUTTONDOWN: return QStringLiteral("LD");
+    case WM_LBUTTONUP: return QStringLiteral("LU");
+    case WM_LBUTTONDBLCLK: return QStringLiteral("LDC");
+    case WM_RBUTTONDOWN: return QStringLiteral("RD");
+    case WM_RBUTTONUP: return QStringLiteral("RU");
+    case WM_MBUTTONDOWN: return QStringLiteral("MD");
+    case WM_MBUTTONUP: return QStringLiteral("MU");
+    case WM_MOUSEWHEEL: return QStringLiteral("WH%1").arg(qint16(quint16(m.wParam >> 16)));
+    default: return QStringLiteral("?%1").arg(m.message);
+  }
+}
+
+class MessageHookTest : public testing::Test {
+ public:
+  void SetUp() override {
+    WindowRegistry::instance().reset();
+    MessageHook::reset();
+    TimerEngine::reset();
+    TimerEngine::useVirtualClock();
+    MessageHook::install();
+    main_ = std::make_unique<QWidget>();
+    main_->setGeometry(50, 50, 400, 300);
+    auto* layout = new QVBoxLayout(main_.get());
+    editor_ = new QPlainTextEdit(main_.get());
+    plain_ = new QWidget(main_.get());
+    plain_->setMinimumHeight(50);
+    layout->addWidget(editor_);
+    layout->addWidget(plain_);
+    hMain_ = WindowRegistry::instance().registerWidget(main_.get(), "IDEMain");
+    hEditor_ = WindowRegistry::instance().registerWidget(editor_, "VbaWindow");
+    main_->show();
+    main_->activateWindow();
+    editor_->setFocus();
+    QApplication::processEvents();
+    hook_ = SetWindowsHookEx(WH_GETMESSAGE, [this](int code, WPARAM wp, LPARAM lp) -> LRESULT {
+      auto* m = reinterpret_cast<MSG*>(lp);
+      if (code == HC_ACTION && wp == PM_REMOVE) {
+        seen_ << describe(*m);
+        hwnds_.push_back(m->hwnd);
+        if (onMessage_) onMessage_(*m);
+      }
+      return CallNextHookEx(hook_, code, wp, lp);
+    });
+  }
+  void TearDown() override {
+    MessageHook::reset();
+    main_.reset();
+    WindowRegistry::instance().reset();
+    TimerEngine::reset();
+  }
+
+  std::unique_ptr<QWidget> main_;
+  QPlainTextEdit* editor_ = nullptr;
+  QWidget* plain_ = nullptr;
+  HWND hMain_ = 0, hEditor_ = 0;
+  HHOOK hook_ = 0;
+  QStringList seen_;
+  std::vector<HWND> hwnds_;
+  std::function<void(MSG&)> onMessage_;
+};
+
+void sendKey(QWidget* w, QEvent::Type t, int key, Qt::KeyboardModifiers mods, const QString& text, bool repeat) {
+  QKeyEvent e(t, key, mods, text, repeat);
+  QApplication::sendEvent(w, &e);
+}
+
+void sendMouse(QWidget* w, QEvent::Type t, Qt::MouseButton b, Qt::MouseButtons held, QPoint p, quint64 ts) {
+  QMouseEvent e(t, QPointF(p), QPointF(w->mapToGlobal(p)), b, held, Qt::NoModifier);
+  e.setTimestamp(ts);
+  QApplication::sendEvent(w, &e);
+}
+
+TEST_F(MessageHookTest, QtEventSequencesBecomeMessageSequences) {
+  struct Case {
+    const char* what;
+    std::function<void(MessageHookTest&)> drive;
+    const char* want;
+  } cases[] = {
+      {"a typed letter", [](MessageHookTest& t) { QTest::keyClick(t.editor_, Qt::Key_A); }, "KD65 CH97 KU65"},
+      {"Ctrl+5: no character, Ctrl first and last",
+       [](MessageHookTest& t) { QTest::keyClick(t.editor_, Qt::Key_5, Qt::ControlModifier); }, "KD17 KD53 KU53 KU17"},
+      {"Ctrl+Shift+Q makes a control character",
+       [](MessageHookTest& t) { QTest::keyClick(t.editor_, Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier); },
+       "KD16 KD17 KD81 CH17 KU81 KU17 KU16"},
+      {"keypad 1 and Enter",
+       [](MessageHookTest& t) {
+         QTest::keyClick(t.editor_, Qt::Key_1, Qt::KeypadModifier);
+         QTest::keyClick(t.editor_, Qt::Key_Return);
+       },
+       "KD97 CH49 KU97 KD13 CH13 KU13"},
+      {"Japanese-layout punctuation",
+       [](MessageHookTest& t) {
+         QTest::keyClick(t.editor_, Qt::Key_Semicolon, Qt::ControlModifier);
+         QTest::keyClick(t.editor_, Qt::Key_At, Qt::ControlModifier);
+       },
+       "KD17 KD187 KU187 KU17 KD17 KD192 KU192 KU17"},
+      {"Alt makes system keys",
+       [](MessageHookTest& t) { QTest::keyClick(t.editor_, Qt::Key_F, Qt::AltModifier); },
+       "SKD18 SKD70 SCH102 SKU70 SKU18"},
+      {"auto-repeat: repeated downs, one up",
+       [](MessageHookTest& t) {
+         sendKey(t.editor_, QEvent::KeyPress, Qt::Key_Down, {}, {}, false);
+         sendKey(t.editor_, QEvent::KeyRelease, Qt::Key_Down, {}, {}, true);
+         sendKey(t.editor_, QEvent::KeyPress, Qt::Key_Down, {}, {}, true);
+         sendKey(t.editor_, QEvent::KeyRelease, Qt::Key_Down, {}, {}, true);
+         sendKey(t.editor_, QEvent::KeyPress, Qt::Key_Down, {}, {}, true);
+         sendKey(t.editor_, QEvent::KeyRelease, Qt::Key_Down, {}, {}, false);
+       },
+       "KD40 KD40r KD40r KU40"},
+      {"click, then double-click",
+       [](MessageHookTest& t) {
+         QWidget* v = t.editor_->viewport();
+         sendMouse(v, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {5, 5}, 100);
+         sendMouse(v, QEvent::MouseButtonRelease, Qt::LeftButton, {}, {5, 5}, 101);
+         sendMouse(v, QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, {5, 5}, 102);
+         sendMouse(v, QEvent::MouseButtonRelease, Qt::LeftButton, {}, {5, 5}, 103);
+       },
+       "LD LU LDC LU"},
+      {"right and middle buttons",
+       [](MessageHookTest& t) {
+         QWidget* v = t.editor_->viewport();
+         sendMouse(v, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, {6, 6}, 200);
+         sendMouse(v, QEvent::MouseButtonRelease, Qt::RightButton, {}, {6, 6}, 201);
+         sendMouse(v, QEvent::MouseButtonPress, Qt::MiddleButton, Qt::MiddleButton, {6, 6}, 202);
+         sendMouse(v, QEvent::MouseButtonRelease, Qt::MiddleButton, {}, {6, 6}, 203);
+       },
+       "RD RU MD MU"},
+      {"moves only when the pointer moved",
+       [](MessageHookTest& t) {
+         QWidget* v = t.editor_->viewport();
+         sendMouse(v, QEvent::MouseMove, Qt::NoButton, {}, {10, 10}, 300);
+         sendMouse(v, QEvent::MouseMove, Qt::NoButton, {}, {10, 10}, 301);
+         sendMouse(v, QEvent::MouseMove, Qt::NoButton, {}, {11, 10}, 302);
+       },
+       "MM MM"},
+      {"wheel up and down",
+       [](MessageHookTest& t) {
+         QWidget* v = t.editor_->viewport();
+         for (int delta : {120, -240}) {
+           QWheelEvent e(QPointF(5, 5), QPointF(v->mapToGlobal(QPoint(5, 5))), QPoint(), QPoint(0, delta),
+                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+           QApplication::sendEvent(v, &e);
+         }
+       },
+       "WH120 WH-240"},
+      {"a press the child ignores is hooked once, not again at the parent",
+       [](MessageHookTest& t) {
+         sendMouse(t.plain_, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {3, 3}, 400);
+         sendMouse(t.plain_, QEvent::MouseButtonRelease, Qt::LeftButton, {}, {3, 3}, 401);
+         sendKey(t.plain_, QEvent::KeyPress, Qt::Key_F11, {}, {}, false);
+         sendKey(t.plain_, QEvent::KeyRelease, Qt::Key_F11, {}, {}, false);
+       },
+       "LD LU KD122 KU122"},
+  };
+  for (const Case& c : cases) {
+    seen_.clear();
+    c.drive(*this);
+    EXPECT_EQ(seen_.join(' '), QString::fromLatin1(c.want)) << c.what;
+    InputState::clearKeys();
+  }
+}
+
+TEST_F(MessageHookTest, TargetsAreTheRegisteredWindows) {
+  QTest::keyClick(editor_, Qt::Key_X);
+  sendMouse(plain_, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {3, 3}, 10);
+  ASSERT_EQ(hwnds_.size(), 4u);
+  EXPECT_EQ(hwnds_[0], hEditor_);
+  EXPECT_EQ(hwnds_[3], hMain_) << "a widget of its own belongs to the nearest registered window";
+  const MSG& down = MessageHook::journal().back();
+  const QPoint client = plain_->mapTo(main_.get(), QPoint(3, 3));
+  EXPECT_EQ(down.lParam, LPARAM(client.x() | (client.y() << 16)));
+  EXPECT_EQ(down.wParam, MK_LBUTTON);
+}
+
+TEST_F(MessageHookTest, StateIsUpdatedBeforeTheHookAndKeyUpComesAfterTheEdit) {
+  QStringList notes;
+  onMessage_ = [&](MSG& m) {
+    if (m.message == WM_LBUTTONDOWN) notes << QStringLiteral("L down:%1").arg(GetKeyState(VK_LBUTTON) < 0);
+    if (m.message == WM_LBUTTONUP) notes << QStringLiteral("L up:%1").arg(GetKeyState(VK_LBUTTON) < 0);
+    if (m.message == WM_KEYDOWN && m.wParam == '5') notes << QStringLiteral("text at down:") + editor_->toPlainText();
+    if (m.message == WM_KEYUP && m.wParam == '5')
+      notes << QStringLiteral("ctrl at up:%1 text:%2").arg(GetKeyState(VK_CONTROL) < 0).arg(editor_->toPlainText());
+  };
+  sendMouse(editor_->viewport(), QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {5, 5}, 1);
+  sendMouse(editor_->viewport(), QEvent::MouseButtonRelease, Qt::LeftButton, {}, {5, 5}, 2);
+  QTest::keyClick(editor_, Qt::Key_5);
+  QTest::keyPress(editor_, Qt::Key_Control);
+  QTest::keyClick(editor_, Qt::Key_5, Qt::ControlModifier);
+  EXPECT_EQ(notes.join('|'), "L down:1|L up:0|text at down:|ctrl at up:0 text:5|text at down:5|ctrl at up:1 text:5");
+  POINT p;
+  GetCursorPos(p);
+  const QPoint g = editor_->viewport()->mapToGlobal(QPoint(5, 5));
+  EXPECT_EQ(p, (POINT{g.x(), g.y()}));
+}
+
+TEST_F(MessageHookTest, AProcedureEatsAMessage) {
+  struct Case {
+    const char* what;
+    UINT eat;
+    WPARAM code;
+    const char* text;
+  } cases[] = {
+      {"key-down eaten: no character, no edit", WM_KEYDOWN, 'B', "ac"},
+      {"character eaten: the key still went down", WM_CHAR, 'b', "ac"},
+      {"key-up eaten: the edit already happened", WM_KEYUP, 'B', "abc"},
+  };
+  for (const Case& c : cases) {
+    editor_->clear();
+    onMessage_ = [&](MSG& m) {
+      if (m.message == c.eat && m.wParam == c.code) m.message = WM_NULL;
+    };
+    QTest::keyClicks(editor_, "abc");
+    EXPECT_EQ(editor_->toPlainText(), QString::fromLatin1(c.text)) << c.what;
+  }
+
+  // Eaten mouse presses never reach the widget.
+  int presses = 0;
+  struct Counter : QObject {
+    int* n;
+    explicit Counter(int* c) : n(c) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::MouseButtonPress) ++*n;
+      return false;
+    }
+  } counter(&presses);
+  editor_->viewport()->installEventFilter(&counter);
+  onMessage_ = [](MSG& m) {
+    if (m.message == WM_LBUTTONDOWN) m.message = WM_NULL;
+  };
+  sendMouse(editor_->viewport(), QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {5, 5}, 7);
+  EXPECT_EQ(presses, 0);
+  editor_->viewport()->removeEventFilter(&counter);
+}
+
+TEST_F(MessageHookTest, ShortcutsAreSeenFirstAndCanBeEaten) {
+  auto* action = new QAction(main_.get());
+  action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+  main_->addAction(action);
+  int fired = 0;
+  QObject::connect(action, &QAction::triggered, [&] { ++fired; });
+  QTest::keyClick(editor_, Qt::Key_K, Qt::ControlModifier);
+  EXPECT_EQ(fired, 1);
+  EXPECT_EQ(seen_.join(' '), "KD17 KD75 CH11 KU75 KU17") << "the press is hooked once, before the shortcut";
+
+  seen_.clear();
+  onMessage_ = [](MSG& m) {
+    if (m.message == WM_KEYDOWN && m.wParam == 'K') m.message = WM_NULL;
+  };
+  QTest::keyClick(editor_, Qt::Key_K, Qt::ControlModifier);
+  EXPECT_EQ(fired, 1) << "an eaten key fires no shortcut";
+  EXPECT_EQ(editor_->toPlainText(), "");
+}
+
+TEST_F(MessageHookTest, InputMethodCommitsAreCharactersAndTheKeyUpFollowsTheEdit) {
+  QString textAtUp;
+  onMessage_ = [&](MSG& m) {
+    if (m.message == WM_KEYUP && m.wParam == VK_PROCESSKEY) textAtUp = editor_->toPlainText();
+  };
+  QInputMethodEvent commit;
+  commit.setCommitString(QStringLiteral("あい"));
+  QApplication::sendEvent(editor_, &commit);
+  QApplication::processEvents();
+  EXPECT_EQ(seen_.join(' '), "KD229 CH12354 CH12356 KU229");
+  EXPECT_EQ(textAtUp, QStringLiteral("あい"));
+}
+
+TEST_F(MessageHookTest, OtherTopLevelWindowsRegisterThemselvesWhenShown) {
+  QWidget other;
+  other.show();
+  QTest::keyPress(&other, Qt::Key_Shift);
+  ASSERT_EQ(hwnds_.size(), 1u);
+  EXPECT_EQ(hwnds_[0], WindowRegistry::instance().handleOf(&other));
+  EXPECT_EQ(GetClassName(hwnds_[0]), "QWidget");
+  EXPECT_LT(GetKeyState(VK_SHIFT), 0);
+  QTest::keyRelease(&other, Qt::Key_Shift);
+  EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+}
+
+TEST_F(MessageHookTest, HooksChainNewestFirstAndUnhook) {
+  QStringList order;
+  HHOOK second = 0;
+  second = SetWindowsHookEx(WH_GETMESSAGE, [&](int c, WPARAM w, LPARAM l) -> LRESULT {
+    order << "second";
+    return CallNextHookEx(second, c, w, l);
+  });
+  MSG m;
+  m.hwnd = hEditor_;
+  m.message = WM_KEYDOWN;
+  m.wParam = VK_F11;
+  EXPECT_TRUE(MessageHook::post(m));
+  EXPECT_EQ(order, QStringList{"second"});
+  EXPECT_EQ(seen_, QStringList{"KD122"});
+  EXPECT_TRUE(UnhookWindowsHookEx(second));
+  EXPECT_FALSE(UnhookWindowsHookEx(second));
+
+  // A procedure that throws is reported; the message still goes on.
+  UnhookWindowsHookEx(hook_);
+  QStringList reports;
+  setErrorSink([&](const QString& where, const QString& what) { reports << where + ": " + what; });
+  SetWindowsHookEx(WH_GETMESSAGE, [](int, WPARAM, LPARAM) -> LRESULT { throw std::runtime_error("boom"); });
+  EXPECT_TRUE(MessageHook::post(m));
+  setErrorSink(nullptr);
+  EXPECT_EQ(reports, QStringList{"hook procedure: boom"});
+
+  // The CBT hook hears of the window about to be activated.
+  std::vector<HWND> activated;
+  SetWindowsHookEx(WH_CBT, [&](int code, WPARAM w, LPARAM) -> LRESULT {
+    if (code == HCBT_ACTIVATE) activated.push_back(HWND(w));
+    return 0;
+  });
+  WindowSpec spec;
+  spec.className = "#32770";
+  const HWND box = WindowRegistry::instance().registerWindow(spec);
+  SetForegroundWindow(box);
+  EXPECT_EQ(activated, std::vector<HWND>{box});
+}
+
+TEST_F(MessageHookTest, KeybdEventTypesIntoTheFocusWindow) {
+  keybd_event(VK_CONTROL, 0, 0, 0);
+  keybd_event('V', 0, 0, 0);
+  keybd_event('V', 0, KEYEVENTF_KEYUP, 0);
+  keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
+  EXPECT_EQ(seen_.join(' '), "KD17 KD86 CH22 KU86 KU17");
+  EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+}
+
+}  // namespace

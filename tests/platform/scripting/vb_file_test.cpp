@@ -89,6 +89,13 @@ TEST_F(VbFile, FileErrorsAreToldApart) {
   };
   for (const Case& c : cases) EXPECT_EQ(errorOf(c.f), c.error) << c.what;
   EXPECT_EQ(vb::InputAll(at("one.txt")), "x");
+  // The error names the file it is about.
+  try {
+    vb::ReadTextFile(at("none.txt"));
+    ADD_FAILURE();
+  } catch (const vb::Error& e) {
+    EXPECT_EQ(e.source(), at("none.txt"));
+  }
   // Copy never overwrote the target.
   EXPECT_EQ(vb::ReadAllBytes(at("one.txt")), "x");
 }

@@ -114,15 +114,17 @@ QByteArray encodeText(const QStringList& lines, const TextFormat& format) {
 
 namespace {
 
-// The first line that code page 932 cannot hold (1-based), or 0.
+// The first line that code page 932 cannot hold (1-based), or 0. The encoder substitutes such characters
+// silently, so a line counts as held when it decodes back to itself.
 int firstUnencodableLine(const QStringList& lines) {
   QStringEncoder enc(kCp932, QStringEncoder::Flag::Stateless);
+  QStringDecoder dec(kCp932, QStringDecoder::Flag::Stateless);
   for (int i = 0; i < lines.size(); ++i) {
     bool plain = true;
     for (QChar c : lines.at(i)) plain = plain && c.unicode() < 0x80;
     if (plain) continue;
-    enc.encode(lines.at(i));
-    if (enc.hasError()) return i + 1;
+    const QByteArray bytes = enc.encode(lines.at(i));
+    if (enc.hasError() || QString(dec.decode(bytes)) != lines.at(i)) return i + 1;
   }
   return 0;
 }

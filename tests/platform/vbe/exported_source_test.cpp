@@ -1,0 +1,323 @@
+// Loading and saving exported source: VB6 projects, Access export folders, round trips and bad input.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/vbe/exported_source.h"
+#include "platform/vbe/vbe.h"
+
+namespace {
+
+QString fixture(const char* rel) { return QStringLiteral(VYX_SOURCE_DIR "/tests/fixtures/vbe/") + QString::fromUtf8(rel); }
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// A copy of a fixture folder, so saving never touches the repository's files.
+QString copyOf(const QString& from, const QTemporaryDir& tmp) {
+  const QString to = tmp.filePath(QFileInfo(from).fileName());
+  QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString f = it.next();
+    const QString target = to + u'/' + QDir(from).relativeFilePath(f);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QFile::copy(f, target);
+  }
+  return to;
+}
+
+TEST(LoadVb6, ComponentsInProjectOrderWithTypesNamesAndReferences) {
+  const vbe::LoadResult r = vbe::loadProject(fixture("vb6/Inventory.vbp"));
+  ASSERT_TRUE(r.project);
+  EXPECT_TRUE(r.problems.isEmpty()) << r.problems.join(u'\n').toStdString();
+  const vbe::VBProject& p = *r.project;
+  EXPECT_EQ(p.Name(), QStringLiteral("Inventory"));
+  EXPECT_EQ(p.FileName(), QFileInfo(fixture("vb6/Inventory.vbp")).absoluteFilePath());
+  struct Expect {
+    const char* name;
+    int type;
+    int lines;
+  };
+  const Expect expect[] = {{"frmMain", 5, 14}, {"modUtil", 1, 19}, {"clsItem", 2, 15},
+                           {"ctlGauge", 8, 5}, {"modLf", 1, 5},    {"modUtf8", 1, 5}};
+  ASSERT_EQ(p.VBComponents().Count(), 6);
+  for (int i = 0; i < 6; ++i) {
+    const vbe::VBComponent* c = p.VBComponents().Item(i + 1);
+    EXPECT_EQ(c->Name(), QString::fromUtf8(expect[i].name));
+    EXPECT_EQ(c->Type(), expect[i].type) << expect[i].name;
+    EXPECT_EQ(c->CodeModule()->CountOfLines(), expect[i].lines) << expect[i].name;
+  }
+  ASSERT_EQ(p.References().Count(), 1);
+  EXPECT_EQ(p.References().Item(1).Guid, QStringLiteral("{00020430-0000-0000-C000-000000000046}"));
+  EXPECT_EQ(p.References().Item(1).Major, 2);
+}
+
+TEST(LoadVb6, HeadersAndAttributesAreKeptAsideFromTheCode) {
+  const vbe::LoadResult r = vbe::loadProject(fixture("vb6/Inventory.vbp"));
+  const vbe::CodeModule* cls = r.project->VBComponents().Item(QStringLiteral("clsItem"))->CodeModule();
+  EXPECT_EQ(cls->Lines(1, 1), QStringLiteral("Option Explicit"));
+  EXPECT_FALSE(cls->Find(QStringLiteral("Attribute"), *std::make_unique<int>(1), *std::make_unique<int>(1),
+                         *std::make_unique<int>(-1), *std::make_unique<int>(-1)));
+  // Value's body line is its header; the attribute lines under it are not code lines.
+  EXPECT_EQ(cls->ProcBodyLine(QStringLiteral("Value"), vbe::vbext_pk_Get), 8);
+  EXPECT_EQ(cls->Lines(9, 1), QStringLiteral("    Value = m_value"));
+  const vbe::CodeModule* frm = r.project->VBComponents().Item(QStringLiteral("frmMain"))->CodeModule();
+  EXPECT_EQ(frm->Lines(4, 2), QStringLiteral("Private WithEvents m_item As clsItem\r\nPrivate m_count As Long"));
+  EXPECT_EQ(frm->CountOfDeclarationLines(), 5);
+  const vbe::CodeModule* lf = r.project->VBComponents().Item(QStringLiteral("modLf"))->CodeModule();
+  EXPECT_EQ(lf->Lines(4, 1), QStringLiteral("    Debug.Print \"こんにちは\""));
+  const vbe::CodeModule* u8 = r.project->VBComponents().Item(QStringLiteral("modUtf8"))->CodeModule();
+  EXPECT_EQ(u8->Lines(4, 1), QStringLiteral("    Greeting = \"𠮷野家\""));
+}
+
+TEST(LoadVb6, DesignerBlocksBecomeControls) {
+  const vbe::LoadResult r = vbe::loadProject(fixture("vb6/Inventory.vbp"));
+  const vbe::Designer* d = r.project->VBComponents().Item(QStringLiteral("frmMain"))->Designer();
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->type, QStringLiteral("VB.Form"));
+  EXPECT_EQ(vbe::unquotePropertyValue(d->property(QStringLiteral("Caption"))), QStringLiteral("在庫一覧"));
+  EXPECT_EQ(d->property(QStringLiteral("Font.Name")), QStringLiteral("\"ＭＳ Ｐゴシック\""));
+  struct Expect {
+    const char* name;
+    int index;
+    const char* type;
+    int left, top, width, height, tab;
+    const char* caption;
+    QStringList chain;
+  };
+  const Expect expect[] = {
+      {"ctlGauge1", -1, "Inventory.ctlGauge", 120, 2640, 2175, 375, 4, "", {"frmMain"}},
+      {"fraKind", -1, "VB.Frame", 120, 120, 2175, 1215, 0, "区分", {"frmMain"}},
+      {"optKind", 1, "VB.OptionButton", 120, 720, 1455, 255, 2, "出庫", {"fraKind", "frmMain"}},
+      {"optKind", 0, "VB.OptionButton", 120, 360, 1455, 255, 1, "入庫", {"fraKind", "frmMain"}},
+      {"cmdOK", -1, "VB.CommandButton", 3240, 2640, 1215, 375, 3, "OK(&O)", {"frmMain"}},
+  };
+  for (const Expect& e : expect) {
+    SCOPED_TRACE(e.name);
+    const vbe::DesignerControl* c = d->control(QString::fromUtf8(e.name), e.index);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->type, QString::fromUtf8(e.type));
+    EXPECT_EQ(c->left, e.left);
+    EXPECT_EQ(c->top, e.top);
+    EXPECT_EQ(c->width, e.width);
+    EXPECT_EQ(c->height, e.height);
+    EXPECT_EQ(c->tabIndex, e.tab);
+    EXPECT_EQ(c->caption, QString::fromUtf8(e.caption));
+    EXPECT_EQ(c->containerChain, e.chain);
+  }
+  const vbe::DesignerControl* opt0 = d->control(QStringLiteral("optKind"), 0);
+  EXPECT_EQ(opt0->property(QStringLiteral("Font.Name")), QStringLiteral("\"ＭＳ ゴシック\""));
+  EXPECT_EQ(opt0->property(QStringLiteral("Value")), QStringLiteral("-1  'True"));
+  const vbe::DesignerControl* exit = d->control(QStringLiteral("mnuExit"));
+  ASSERT_TRUE(exit);
+  EXPECT_EQ(exit->containerChain, (QStringList{"mnuFile", "frmMain"}));
+  EXPECT_EQ(d->controls.size(), 7u);
+}
+
+TEST(LoadAccess, ModulesDocumentModulesAndFormDefinitions) {
+  const vbe::LoadResult r = vbe::loadProject(fixture("access/SalesDb"));
+  ASSERT_TRUE(r.project);
+  EXPECT_TRUE(r.problems.isEmpty()) << r.problems.join(u'\n').toStdString();
+  const vbe::VBProject& p = *r.project;
+  EXPECT_EQ(p.Name(), QStringLiteral("SalesDb"));
+  EXPECT_EQ(p.FileName(), QDir(fixture("access/SalesDb")).absoluteFilePath(QStringLiteral("SalesDb.accdb")));
+  QStringList names;
+  for (const auto& c : p.VBComponents()) names << QStringLiteral("%1:%2").arg(c->Name()).arg(c->Type());
+  EXPECT_EQ(names, (QStringList{"clsOrder:2", "Form_Customer:100", "modMain:1", "Report_Sales:100"}));
+
+  const vbe::VBComponent* form = p.VBComponents().Item(QStringLiteral("Form_Customer"));
+  ASSERT_TRUE(form->Designer());
+  const vbe::Designer& d = *form->Designer();
+  EXPECT_EQ(d.sections, (QStringList{"FormHeader", "Detail"}));
+  EXPECT_EQ(vbe::unquotePropertyValue(d.property(QStringLiteral("Caption"))), QStringLiteral("顧客"));
+  EXPECT_TRUE(d.property(QStringLiteral("RecordSource")).contains(QStringLiteral("ORDER BY")));
+  ASSERT_EQ(d.controls.size(), 3u);  // the type defaults under the form are no controls
+  const vbe::DesignerControl* close = d.control(QStringLiteral("cmdClose"));
+  ASSERT_TRUE(close);
+  EXPECT_EQ(close->type, QStringLiteral("CommandButton"));
+  EXPECT_EQ(close->caption, QStringLiteral("閉じる"));
+  EXPECT_EQ(close->left, 4200);
+  EXPECT_EQ(close->containerChain, (QStringList{"Detail", "Form"}));
+  EXPECT_EQ(form->CodeModule()->ProcOfLine(6), QStringLiteral("cmdClose_Click"));
+
+  const vbe::VBComponent* report = p.VBComponents().Item(QStringLiteral("Report_Sales"));
+  EXPECT_EQ(report->CodeModule()->Lines(1, 1), QStringLiteral("Option Compare Database"));
+  EXPECT_EQ(report->CodeModule()->ProcBodyLine(QStringLiteral("Report_Open"), 0), 3);
+  ASSERT_TRUE(report->Designer());
+  EXPECT_TRUE(report->Designer()->control(QStringLiteral("txtAmount")));
+}
+
+class RoundTrip : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RoundTrip, UnchangedProjectSavesBackByteForByte) {
+  QTemporaryDir tmp;
+  const QString src = fixture(GetParam());
+  const vbe::LoadResult r = vbe::loadProject(src);
+  ASSERT_TRUE(r.problems.isEmpty()) << r.problems.join(u'\n').toStdString();
+  // Saving an unchanged project writes nothing.
+  EXPECT_TRUE(vbe::saveProject(*r.project).written.isEmpty());
+  const vbe::SaveResult s = vbe::saveProjectCopy(*r.project, tmp.path());
+  EXPECT_TRUE(s.ok) << s.problems.join(u'\n').toStdString();
+  const QString root = QFileInfo(src).isDir() ? src : QFileInfo(src).absolutePath();
+  QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+  int compared = 0;
+  while (it.hasNext()) {
+    const QString f = it.next();
+    const QString rel = QDir(root).relativeFilePath(f);
+    if (rel.endsWith(QLatin1String("NoCode.form"))) continue;  // a form without code is no component
+    EXPECT_EQ(readAll(tmp.filePath(rel)), readAll(f)) << rel.toStdString();
+    ++compared;
+  }
+  EXPECT_EQ(compared, s.written.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, RoundTrip, ::testing::Values("vb6/Inventory.vbp", "access/SalesDb"),
+                         [](const auto& info) { return std::string(info.index == 0 ? "vb6" : "access"); });
+
+TEST(SaveVb6, EditsRenamesAdditionsAndRemovalsReachTheFiles) {
+  QTemporaryDir tmp;
+  const QString dir = copyOf(fixture("vb6"), tmp);
+  vbe::LoadResult r = vbe::loadProject(dir + QStringLiteral("/Inventory.vbp"));
+  vbe::VBProject& p = *r.project;
+  const QByteArray lfBefore = readAll(dir + QStringLiteral("/modLf.bas"));
+  p.VBComponents().Item(QStringLiteral("clsItem"))->CodeModule()->InsertLines(7, QStringLiteral("' 追加行"));
+  p.VBComponents().Item(QStringLiteral("modUtil"))->setName(QStringLiteral("modCommon"));
+  p.VBComponents().Remove(p.VBComponents().Item(QStringLiteral("modUtf8")));
+  p.VBComponents().Add(vbe::vbext_ct_StdModule, QStringLiteral("modNew"), {QStringLiteral("Option Explicit")});
+  const vbe::SaveResult s = vbe::saveProject(p);
+  ASSERT_TRUE(s.ok) << s.problems.join(u'\n').toStdString();
+  EXPECT_EQ(s.written.size(), 4);  // clsItem, modutil.bas, modNew.bas, the .vbp
+  EXPECT_EQ(readAll(dir + QStringLiteral("/modLf.bas")), lfBefore);
+  EXPECT_TRUE(QFile::exists(dir + QStringLiteral("/modUtf8.bas")));  // removed from the project, not deleted
+
+  vbe::LoadResult again = vbe::loadProject(dir + QStringLiteral("/Inventory.vbp"));
+  EXPECT_TRUE(again.problems.isEmpty()) << again.problems.join(u'\n').toStdString();
+  QStringList names;
+  for (const auto& c : again.project->VBComponents()) names << c->Name();
+  EXPECT_EQ(names, (QStringList{"frmMain", "modCommon", "clsItem", "ctlGauge", "modLf", "modNew"}));
+  const vbe::CodeModule* cls = again.project->VBComponents().Item(QStringLiteral("clsItem"))->CodeModule();
+  EXPECT_EQ(cls->Lines(7, 1), QStringLiteral("' 追加行"));
+  EXPECT_EQ(cls->ProcBodyLine(QStringLiteral("Value"), vbe::vbext_pk_Get), 9);
+  const QString clsText = vbe::decodeText(readAll(dir + QStringLiteral("/clsItem.cls"))).lines.join(u'\n');
+  EXPECT_TRUE(clsText.contains(QStringLiteral("Public Property Get Value() As Long\nAttribute Value.VB_Description")));
+  const QString vbp = QString::fromLatin1(readAll(dir + QStringLiteral("/Inventory.vbp")));
+  EXPECT_TRUE(vbp.contains(QStringLiteral("Module=modCommon; Common\\ModUtil.bas\r\n")));
+  EXPECT_FALSE(vbp.contains(QStringLiteral("modUtf8")));
+  EXPECT_TRUE(vbp.contains(QStringLiteral("Module=modNew; modNew.bas\r\n")));
+}
+
+TEST(SaveVb6, TextTheFileEncodingCannotHoldIsReportedAndNotWritten) {
+  QTemporaryDir tmp;
+  const QString dir = copyOf(fixture("vb6"), tmp);
+  vbe::LoadResult r = vbe::loadProject(dir + QStringLiteral("/Inventory.vbp"));
+  const QByteArray before = readAll(dir + QStringLiteral("/modLf.bas"));
+  r.project->VBComponents().Item(QStringLiteral("modLf"))->CodeModule()->ReplaceLine(1, QStringLiteral("' 𠮷"));
+  r.project->VBComponents().Item(QStringLiteral("modUtf8"))->CodeModule()->ReplaceLine(1, QStringLiteral("' 𠮷"));
+  const vbe::SaveResult s = vbe::saveProject(*r.project);
+  EXPECT_FALSE(s.ok);
+  ASSERT_EQ(s.problems.size(), 1);
+  EXPECT_TRUE(s.problems.first().contains(QStringLiteral("modLf.bas:2:"))) << s.problems.first().toStdString();
+  EXPECT_EQ(readAll(dir + QStringLiteral("/modLf.bas")), before);
+  EXPECT_EQ(s.written.size(), 1);  // the UTF-8 module holds it
+}
+
+struct BadCase {
+  const char* what;
+  const char* file;       // written into a VB6 project beside a good module
+  QByteArray bytes;
+  const char* expected;   // part of the problem text
+};
+
+TEST(LoadBadInput, NamesTheFileAndLineAndLoadsTheRest) {
+  const BadCase cases[] = {
+      {"unterminated_begin", "Form1.frm",
+       "VERSION 5.00\r\nBegin VB.Form Form1 \r\n   Caption = \"x\"\r\n   Begin VB.Label Label1 \r\n   End\r\n",
+       "Form1.frm:2:"},
+      {"unterminated_property_group", "Form1.frm",
+       "VERSION 5.00\r\nBegin VB.Form Form1 \r\n   BeginProperty Font \r\n      Size = 9\r\nEnd\r\n"
+       "Attribute VB_Name = \"Form1\"\r\n",
+       "Form1.frm:5:"},
+      {"invalid_code_page_932_bytes", "Form1.frm",
+       "Attribute VB_Name = \"Form1\"\r\nOption Explicit\r\n' \x81\xFF bad\r\n", "Form1.frm:3:"},
+      {"invalid_utf8_bytes", "Form1.frm", "\xEF\xBB\xBF" "Attribute VB_Name = \"Form1\"\r\n' \xC3\x28\r\n",
+       "Form1.frm:2:"},
+      {"missing_file", nullptr, {}, "Project.vbp:2:"},
+  };
+  for (const BadCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir tmp;
+    QFile vbp(tmp.filePath(QStringLiteral("Project.vbp")));
+    ASSERT_TRUE(vbp.open(QIODevice::WriteOnly));
+    vbp.write("Type=Exe\r\nForm=Form1.frm\r\nModule=Good; Good.bas\r\nName=\"P\"\r\n");
+    vbp.close();
+    QFile good(tmp.filePath(QStringLiteral("Good.bas")));
+    ASSERT_TRUE(good.open(QIODevice::WriteOnly));
+    good.write("Attribute VB_Name = \"Good\"\r\nSub A()\r\nEnd Sub\r\n");
+    good.close();
+    if (c.file) {
+      QFile bad(tmp.filePath(QString::fromUtf8(c.file)));
+      ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+      bad.write(c.bytes);
+    }
+    const QByteArray vbpBefore = readAll(vbp.fileName());
+    vbe::LoadResult r = vbe::loadProject(vbp.fileName());
+    ASSERT_TRUE(r.project);
+    ASSERT_EQ(r.problems.size(), 1);
+    EXPECT_TRUE(r.problems.first().contains(QString::fromUtf8(c.expected))) << r.problems.first().toStdString();
+    ASSERT_EQ(r.project->VBComponents().Count(), 1);
+    EXPECT_EQ(r.project->VBComponents().Item(1)->Name(), QStringLiteral("Good"));
+    // The project file keeps naming the file that could not be loaded.
+    r.project->VBComponents().Add(vbe::vbext_ct_StdModule, QStringLiteral("Added"));
+    vbe::saveProject(*r.project);
+    EXPECT_TRUE(QString::fromLatin1(readAll(vbp.fileName())).contains(QStringLiteral("Form=Form1.frm\r\n")));
+    if (c.file) {
+      EXPECT_EQ(readAll(tmp.filePath(QString::fromUtf8(c.file))), c.bytes);
+    }
+    (void)vbpBefore;
+  }
+}
+
+TEST(LoadBadInput, MissingProjectAndCaseInsensitivePaths) {
+  vbe::LoadResult none = vbe::loadProject(QStringLiteral("/nonexistent/x.vbp"));
+  EXPECT_FALSE(none.project);
+  EXPECT_EQ(none.problems.size(), 1);
+  // "Common\ModUtil.bas" in the fixture names common/modutil.bas on disk.
+  vbe::LoadResult r = vbe::loadProject(fixture("vb6/Inventory.vbp"));
+  EXPECT_TRUE(r.project->VBComponents().Item(QStringLiteral("modUtil"))->source().path.endsWith(
+      QStringLiteral("common/modutil.bas")));
+}
+
+TEST(TextFiles, EncodingLineEndsAndFinalNewlineAreDetected) {
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    vbe::TextEncoding enc;
+    bool crlf, finalNewline;
+    QStringList lines;
+  };
+  const Case cases[] = {
+      {"cp932_crlf", "a\r\n\x82\xA0\r\n", vbe::TextEncoding::Cp932, true, true, {"a", "あ"}},
+      {"backslash_and_wave_dash", "\x5C\x81\x60", vbe::TextEncoding::Cp932, true, false, {"\\～"}},
+      {"lf_without_final_newline", "a\nb", vbe::TextEncoding::Cp932, false, false, {"a", "b"}},
+      {"utf8_bom", "\xEF\xBB\xBF\xE3\x81\x82\r\n", vbe::TextEncoding::Utf8Bom, true, true, {"あ"}},
+      {"utf16_bom", QByteArray("\xFF\xFE\x42\x30\r\0\n\0", 8), vbe::TextEncoding::Utf16LeBom, true, true, {"あ"}},
+      {"empty", "", vbe::TextEncoding::Cp932, true, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const vbe::DecodedText d = vbe::decodeText(c.bytes);
+    EXPECT_TRUE(d.error.isEmpty());
+    EXPECT_EQ(d.lines, c.lines);
+    EXPECT_EQ(d.format.encoding, c.enc);
+    EXPECT_EQ(d.format.crlf, c.crlf);
+    EXPECT_EQ(d.format.finalNewline, c.finalNewline);
+    EXPECT_EQ(vbe::encodeText(d.lines, d.format), c.bytes);
+  }
+}
+
+}  // namespace

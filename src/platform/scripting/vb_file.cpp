@@ -130,13 +130,16 @@ void CreateFolders(const QString& path) {
   if (!QDir().mkpath(path)) fail(ErrPathAccess, path);
 }
 
-void CopyFile(const QString& source, const QString& target) {
+void CopyFile(const QString& source, const QString& target, bool overwrite) {
   if (!FileExists(source)) failOpen(source, false);
   if (target.isEmpty()) fail(ErrBadFileName, target);
-  const QFileInfo to(target);
-  if (to.exists()) fail(ErrFileExists, target);
-  if (!QFileInfo(to.absolutePath()).isDir()) fail(ErrPathNotFound, target);
-  if (!QFile::copy(source, target)) fail(ErrPermission, target);
+  const QString to = target.endsWith(path::kSeparator) ? path::Join(target, path::FileName(source)) : target;
+  const QFileInfo info(to);
+  if (info.isDir()) fail(ErrPathAccess, to);
+  if (info.exists() && !overwrite) fail(ErrFileExists, to);
+  if (!QFileInfo(info.absolutePath()).isDir()) fail(ErrPathNotFound, to);
+  if (QFileInfo(source).canonicalFilePath() == info.canonicalFilePath()) fail(ErrPermission, to);
+  WriteAllBytes(to, ReadAllBytes(source));
 }
 
 void Kill(const QString& path) {

@@ -43,8 +43,10 @@ bool FolderExists(const QString& path);  // a folder; an empty path is none
 void CreateFolder(const QString& path);
 // Creates the folder and any missing parents; an existing folder is fine. 75 when a file stands in the way.
 void CreateFolders(const QString& path);
-// Copies a file, never over an existing one (58); 53 when the source is missing, 76 when the target folder is.
-void CopyFile(const QString& source, const QString& target);
+// The scripting run time's CopyFile: a target ending in "/" names a folder to copy into under the source's name.
+// Without overwrite an existing target raises 58 and is left alone; with it the target is replaced through a
+// temporary file. 53 when the source is missing, 76 when the target folder is, 75 when the target is a folder.
+void CopyFile(const QString& source, const QString& target, bool overwrite = false);
 // Deletes a file (the language's Kill): 53 when it is missing.
 void Kill(const QString& path);
 std::optional<QDateTime> LastModified(const QString& path);

@@ -127,6 +127,15 @@ TEST_F(VbFile, FolderHelpersAndMarkerFiles) {
   writeRaw(at("src.txt"), "abc");
   vb::CopyFile(at("src.txt"), at("d/copy.txt"));
   EXPECT_EQ(vb::ReadAllBytes(at("d/copy.txt")), "abc");
+  vb::CopyFile(at("src.txt"), at("d/"));
+  EXPECT_EQ(vb::ReadAllBytes(at("d/src.txt")), "abc");
+  writeRaw(at("src.txt"), "newer");
+  EXPECT_EQ(errorOf([&] { vb::CopyFile(at("src.txt"), at("d/")); }), vb::ErrFileExists);
+  vb::CopyFile(at("src.txt"), at("d/"), true);
+  EXPECT_EQ(vb::ReadAllBytes(at("d/src.txt")), "newer");
+  EXPECT_EQ(errorOf([&] { vb::CopyFile(at("src.txt"), at("src.txt"), true); }), vb::ErrPermission);
+  EXPECT_EQ(errorOf([&] { vb::CopyFile(at("src.txt"), at("d"), true); }), vb::ErrPathAccess);
+  EXPECT_EQ(vb::ReadAllBytes(at("src.txt")), "newer");
   EXPECT_TRUE(vb::LastModified(at("src.txt")).has_value());
   EXPECT_FALSE(vb::LastModified(at("none")).has_value());
   vb::Kill(at("src.txt"));

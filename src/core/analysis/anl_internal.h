@@ -1,0 +1,99 @@
+// Helpers shared by the engine's source files: 1-based position searches with the run time's semantics, and the
+// parts of the module that only the engine itself touches.
+#pragma once
+
+#include <QString>
+#include <QList>
+#include <QStringView>
+
+namespace vbe {
+class VBComponent;
+class VBProject;
+}  // namespace vbe
+
+namespace Mod_Ref {
+
+class ProgressView;
+ProgressView* PrgWindow(bool create);
+void PrgRelease();
+
+namespace detail {
+
+void ResetInternals();
+
+// InStr: 1-based position of find in s from start (1-based), 0 when absent.
+inline int InStr(int start, const QString& s, QStringView find) {
+  if (start < 1) start = 1;
+  if (start > s.size() + 1) return 0;
+  const qsizetype at = s.indexOf(find, start - 1);
+  return at < 0 ? 0 : int(at) + 1;
+}
+inline int InStr(const QString& s, QStringView find) { return InStr(1, s, find); }
+inline int InStrRev(const QString& s, QStringView find) {
+  const qsizetype at = s.lastIndexOf(find);
+  return at < 0 ? 0 : int(at) + 1;
+}
+// Mid: from the 1-based start, n characters (all when n < 0).
+inline QString Mid(const QString& s, int start, int n = -1) {
+  if (start < 1) start = 1;
+  if (start > s.size()) return QString();
+  return s.mid(start - 1, n);
+}
+inline QString Left(const QString& s, int n) { return n <= 0 ? QString() : s.left(n); }
+// Trims blanks only (not tabs), as the run time's Trim does.
+inline QString Trim(const QString& s) {
+  qsizetype b = 0, e = s.size();
+  while (b < e && s[b] == u' ') ++b;
+  while (e > b && s[e - 1] == u' ') --e;
+  return (b == 0 && e == s.size()) ? s : s.mid(b, e - b);
+}
+inline QString RTrim(const QString& s) {
+  qsizetype e = s.size();
+  while (e > 0 && s[e - 1] == u' ') --e;
+  return e == s.size() ? s : s.left(e);
+}
+inline QString LTrim(const QString& s) {
+  qsizetype b = 0;
+  while (b < s.size() && s[b] == u' ') ++b;
+  return b == 0 ? s : s.mid(b);
+}
+// The word of s from the 1-based start up to the next blank (to the end when there is none).
+inline QString WordAt(const QString& s, int start) {
+  const int q = InStr(start, s, u" ");
+  return q == 0 ? Mid(s, start) : Mid(s, start, q - start);
+}
+// A numeric literal as the tokenizer and the label tests read it: decimal with sign, point and exponent, or
+// &H / &O with their digits, optionally with a type suffix.
+bool IsNumLit(QStringView s);
+
+// Removes a leading numeric line label ("10: x = 1" gives "x = 1").
+void Del_Label_Here(QString& text);
+// The scope of a statement without scope word from the member holding the work line of the current module:
+// "2" in the declarations section, "4" in a procedure. Moves the member registers as the member lookup does.
+QString ScopeOfWorkLine();
+// The member that holds the line (the host's procedure segmentation): key, kind, start, body and count registers.
+void ResolveMember(const vbe::VBComponent* comp, int line);
+// True when a component of that name is in the active project and of a type the analysis reads.
+bool IsAnalysedComponent(const QString& name);
+// The host type of a component is one the analysis reads (by edition).
+bool IsAnalysedType(int hostType);
+// The module type code of a component (Access document modules "Form_x"/"Report_x" give 81/82 and set
+// MRf_HstOb), 0 for none.
+int TypeCodeOf(const vbe::VBComponent* comp);
+// The active project, or nullptr.
+vbe::VBProject* ActiveProject();
+// The component of that name in the active project, or nullptr.
+vbe::VBComponent* FindComponent(const QString& name);
+// The component being read by a pass.
+inline vbe::VBComponent* CurComp = nullptr;
+// The snapshot of a component's code: all lines joined, trimmed of blanks.
+QString SnapshotOf(const vbe::VBComponent* comp);
+// Remembers that the entry's snapshot is the component's code at its present revision, so an unchanged module
+// need not be read again by the full comparison.
+void RememberSnapshot(const vbe::VBComponent* comp, const QString& snapshot);
+void ClearSnapshotMarks();
+// Elapsed-time clock of the runs (milliseconds).
+qint64 Clock();
+
+}  // namespace detail
+}  // namespace Mod_Ref

@@ -1,0 +1,120 @@
+// Trailing comments split off statements, comment lines cleaned of decoration, module and member comments
+// captured by keyword, and string literals masked so that separators inside them are not seen.
+#include "core/analysis/anl_internal.h"
+#include "core/analysis/mod_ref.h"
+
+#include "platform/scripting/place_guard.h"
+#include "platform/scripting/vb_string.h"
+
+namespace Mod_Ref {
+
+using namespace detail;
+
+bool Sep_Comment() {
+  VB_PLACE("Mod_Ref -> Sep_Comment");
+  MRf_SntCm.clear();
+  QString& s = MRf_Sentc;
+  qsizetype lead = 0;
+  while (lead < s.size() && s[lead] == u' ') ++lead;
+  if (lead < s.size() && s[lead] == u'\'') return false;
+  qsizetype apo = s.indexOf(u'\'');
+  if (apo >= 0 && s.indexOf(u'"') >= 0) {
+    // The comment starts at the first apostrophe outside a literal (an even number of quotes before it).
+    int quotes = 0;
+    apo = -1;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+      const QChar c = s[i];
+      if (c == u'"') {
+        ++quotes;
+      } else if (c == u'\'' && (quotes % 2) == 0) {
+        apo = i;
+        break;
+      }
+    }
+  }
+  if (apo < 0) {
+    s = Trim(s);
+    return false;
+  }
+  MRf_SntCm = s.mid(apo);
+  s = Trim(s.left(apo));
+  return true;
+}
+
+QString Rev_CTx_Fmt(const QString& text) {
+  VB_PLACE("Mod_Ref -> Rev_CTx_Fmt");
+  QString r = text;
+  r.remove(u'\'');
+  const QString& del = MRf_Opt.DelCH;
+  for (int i = 0; i < 12 && i < del.size() && !r.isEmpty(); ++i) {
+    const QChar c = del[i];
+    if (c == u' ') break;
+    if (r.contains(c)) r = vb::Replace(r, QString(c), QString(), 1, -1, vb::Compare::Text);
+  }
+  return Trim(r);
+}
+
+namespace {
+
+// The capture shared by the module and the member comment.
+void CaptureComment(QString& comment, QString& candidate, bool& settled, QString& keyword, const QString& keyText,
+                    const QStringList& keyList) {
+  const QString p = Rev_CTx_Fmt(MRf_Sentc);
+  if (p.isEmpty()) return;
+  if (candidate.isEmpty()) {
+    candidate = p;
+    keyword.clear();
+  }
+  if (!comment.isEmpty()) {
+    comment += p;
+    settled = true;
+  } else if (keyText.isEmpty()) {
+    comment = p;
+    settled = true;
+  } else {
+    for (const QString& k : keyList) {
+      if (p.startsWith(k, Qt::CaseInsensitive)) {
+        keyword = k;
+        comment = p;
+        // A keyword line on its own waits for the next line to complete it.
+        settled = p.compare(k, Qt::CaseInsensitive) != 0;
+        break;
+      }
+    }
+  }
+  if (settled && !keyword.isEmpty() && MRf_Opt.WrdCD == 1) {
+    const int at = vb::InStr(comment, keyword, vb::Compare::Text);
+    if (at > 0) comment = Trim(comment.left(at - 1) + comment.mid(at - 1 + keyword.size()));
+  }
+}
+
+}  // namespace
+
+void Get_Mdl_CTx() {
+  VB_PLACE("Mod_Ref -> Get_Mdl_CTx");
+  CaptureComment(MRf_MdlCm, MRf_MCmCd, MRf_MCmFx, MRf_MCmKw, MRf_MCmKT, MRf_MCmKL);
+}
+
+void Get_Mem_CTx() {
+  VB_PLACE("Mod_Ref -> Get_Mem_CTx");
+  CaptureComment(MRf_MemCm, MRf_PCmCd, MRf_PCmFx, MRf_PCmKw, MRf_PCmKT, MRf_PCmKL);
+}
+
+void Rev_Cst_Val(QString& text) {
+  const qsizetype first = text.indexOf(u'"');
+  if (first < 0) return;
+  bool inside = true;
+  QChar* d = text.data();
+  for (qsizetype i = first + 1; i < text.size(); ++i) {
+    const QChar c = d[i];
+    if (c == u'"') {
+      inside = !inside;
+    } else if (inside) {
+      const char16_t u = c.unicode();
+      const bool single = u < 0x80 || (u >= 0xFF61 && u <= 0xFF9F) || vb::LenB932(QString(c)) <= 1;
+      d[i] = single ? QChar(u'?') : QChar(u'？');
+    }
+  }
+}
+
+}  // namespace Mod_Ref

@@ -1,0 +1,406 @@
+// The definition pass: every queued module read line by line into a new store entry with its module, member,
+// definition and object-variable records, control words, normalised code, line counts and metrics.
+#include "core/analysis/anl_internal.h"
+#include "core/analysis/mod_ref.h"
+
+#include "core/services/error_routine.h"
+#include "platform/scripting/place_guard.h"
+#include "platform/scripting/vb_string.h"
+#include "platform/vbe/vbe.h"
+
+#include <algorithm>
+
+namespace Mod_Ref {
+
+using namespace detail;
+
+namespace {
+
+const QStringList& EventWords() {
+  static const QStringList words = QStringLiteral(
+      "Activate AfterDelConfirm AfterFinalRender AfterInsert AfterLayout AfterRender AfterUpdate ApplyFilter "
+      "AttachmentCurrent BeforeDelConfirm BeforeInsert BeforeNavigate2 BeforeQuery BeforeRender BeforeScreenTip "
+      "BeforeUpdate Change Click Close Current CommandBeforeExecute CommandChecked CommandEnabled CommandExecute "
+      "Current DataChange DataSetChange DblClick Deactivate Delete Dirty DocumentComplete Enter Error Exit Filter "
+      "FirstPage Format GotFocus Initialize ItemAdded ItemRemoved KeyDown KeyPress KeyUp LastPage Load LostFocus "
+      "MouseDown MouseMove MouseUp MouseWheel NavigateError NextPage NoData NotInList OnConnect OnDisconnect Open "
+      "Page Paint PivotTableChange PrevPage Print ProgressChange Query ReadyStateChange RecordExit Resize Retreat "
+      "SelectionChange Terminate Timer Undo Unload Updated ViewChange")
+                                       .split(u' ');
+  return words;
+}
+
+void AddCtl(const QString& w) {
+  if (!w.isEmpty()) MRf_EntCl->Ctl.add(w, w);
+}
+
+int g_n = 0;  // physical lines of the statement being assembled
+
+// Appends physical line i to the statement; true when the statement is complete.
+bool Assemble(const QStringList& lines, int i) {
+  if (MRf_Sentc.isEmpty()) MRf_WrkLn = i;
+  MRf_Sentc += Trim(lines.at(i - 1));
+  ++g_n;
+  if (MRf_Sentc.endsWith(QLatin1String(" _"))) {
+    MRf_Sentc.chop(1);
+    return false;
+  }
+  return true;
+}
+
+QString MemRecText() {
+  return MRf_MemNm + u'\t' + MRf_MdlNm + u'\t' + MRf_MemKd + u'\t' + MRf_MemSc + u'\t' + MRf_MemSk + u'\t' +
+         MRf_MemCm + u'\t' + QString::number(MRf_MemSL) + u'\t' + QString::number(MRf_CodLn) + u'\t' +
+         QString::number(MRf_CmtLn) + u'\t' + QString::number(MRf_BlkLn) + u'\t' + QString::number(MRf_DecCt) +
+         u'\t' + QString::number(MRf_NstMx);
+}
+
+void AppendRCd(const QString& text) {
+  MRf_RCdTx += text;
+  MRf_RCdPs = int(MRf_RCdTx.size()) + 1;
+}
+
+QString LineNo5(int n) {
+  QString s = QString::number(n);
+  if (s.size() < 5) s.prepend(QString(5 - s.size(), u'0'));
+  return s;
+}
+
+}  // namespace
+
+void Get_Mdl_Man() {
+  VB_PLACE("Mod_Ref -> Get_Mdl_Man");
+  if (MRf_AnlQu.isEmpty() || MRf_CanFg) return;
+
+  // With the caret on a header, moving the selection off the header and back makes the host settle an edit of
+  // the header before its code is read.
+  if (MRf_VBInst) {
+    if (vbe::CodePane* pane = MRf_VBInst->ActiveCodePane()) {
+      Ign_Err([&] {
+        vbe::CodeModule* cm = pane->CodeModule();
+        const vbe::CodeSelection sel = pane->GetSelection();
+        if (sel.startLine < 1 || sel.startLine > cm->CountOfLines()) return;
+        int kind = 0;
+        const QString name = cm->ProcOfLine(sel.startLine, &kind);
+        const int bodyLine = name.isEmpty() ? 1 : cm->ProcBodyLine(name, kind);
+        if (bodyLine <= cm->CountOfDeclarationLines()) return;
+        const QStringList& lines = cm->lineList();
+        int h = bodyLine;
+        while (h <= cm->CountOfLines() && lines.at(h - 1).endsWith(QLatin1String(" _"))) ++h;
+        if (sel.startLine >= bodyLine && sel.startLine <= h) {
+          pane->SetSelection(h + 1, sel.startColumn, h + 1, sel.endColumn);
+          pane->SetSelection(sel.startLine, sel.startColumn, sel.endLine, sel.endColumn);
+        }
+      });
+    }
+  }
+
+  Dsp_Anl_Res(QStringLiteral("Mdl"), QString(), MRf_AnlQu.count());
+  for (int q = 0; q < MRf_AnlQu.count(); ++q) {
+    const QString name = MRf_AnlQu.at(q);
+    if (Svc().DoEvents) Svc().DoEvents();
+    if (MRf_CanFg) break;
+    vbe::VBComponent* comp = FindComponent(name);
+    if (!comp) continue;
+    CurComp = comp;
+    MRf_CmpOb = comp->Name();
+    MRf_MdlT0 = Clock();
+    Get_Mdl_Lop();
+    const qint64 ms = Clock() - MRf_MdlT0;
+    MRf_AnlMs += ms;
+    Dsp_Anl_Res(QString(), comp->Name(), 0);
+    if (Mod_Main::MMn_MsrMd && Svc().Srv_Put_Log)
+      Svc().Srv_Put_Log(0, QStringLiteral("モジュール別定義情報取得\t") + comp->Name() + u'\t' + QString::number(ms));
+  }
+}
+
+void Get_Mdl_Lop() {
+  VB_PLACE("Mod_Ref -> Get_Mdl_Lop");
+  if (MRf_CanFg || !CurComp) return;
+  vbe::VBComponent* comp = CurComp;
+  MRf_MdlNm = comp->Name();
+  MRf_MdlTp = QString::number(TypeCodeOf(comp));
+  MRf_MdlCl.remove(MRf_MdlNm);
+  MRf_EntCl = std::make_unique<MdlEnt>();
+  MRf_DefCl = &MRf_EntCl->Def;
+  MRf_InVCl = &MRf_EntCl->InV;
+  for (const QString& w : EventWords()) AddCtl(w);
+
+  const QString& tp = MRf_MdlTp;
+  if (tp == u"5" || tp == u"3" || tp == u"8" || tp == u"9") {
+    const int err = Ign_Err([&] {
+      if (!comp->HasOpenDesigner()) comp->DesignerWindow();
+    });
+    if (err != 0) {
+      QString msg = QStringLiteral(
+          "プロジェクト情報を正しく参照できません。    |次の操作で回避できないときは開発元にお問い合せください。   |"
+          "(1)ＩＤＥを一旦閉じて再起動します。    |(2)ＩＤＥの「ツール(T)」＞「★★ 機能メニュー(F)」から"
+          "「プロジェクト情報取得」を実行します。    ");
+      msg.replace(QStringLiteral("★★"), Mod_Main::MMn_ProNm);
+      Srv_Sft_Err(msg + QStringLiteral("|(Code=") + QString::number(err) + u')');
+    }
+    if (tp == u"5") {
+      AddCtl(QStringLiteral("Form"));
+      AddCtl(QStringLiteral("MDIForm"));
+    } else if (tp == u"3") {
+      AddCtl(QStringLiteral("UserForm"));
+    } else if (tp == u"8") {
+      AddCtl(QStringLiteral("UserControl"));
+    } else {
+      AddCtl(QStringLiteral("UserDocument"));
+    }
+    AddCtl(QStringLiteral("|"));
+  } else if (tp == u"11") {
+    AddCtl(QStringLiteral("AddinInstance"));
+    AddCtl(QStringLiteral("DataReport"));
+  }
+
+  MRf_RCdTx.clear();
+  MRf_RCdPs = 1;
+  if (comp->CodeModule()->CountOfLines() > 0) Get_Mem_Inf();
+  else MRf_MdlCm.clear();
+
+  if ((tp == u"71" || tp == u"72" || tp == u"88") && MRf_MdlCm.isEmpty() && MRf_HstOb != MRf_MdlNm)
+    MRf_MdlCm = MRf_HstOb;
+
+  MdlEnt& e = *MRf_EntCl;
+  e.Mdl = MRf_MdlNm + u'\t' + MRf_MdlTp + u'\t' + MRf_MdlCm + u'\t' + MRf_HstOb;
+  e.HasRCd = true;
+  e.RCd = MRf_RCdTx;
+  e.RCd.squeeze();
+  e.CCd = SnapshotOf(comp);
+  RememberSnapshot(comp, e.CCd);
+  MRf_MdlCl.add(MRf_MdlNm, std::move(e));
+  MRf_EntCl.reset();
+  MRf_DefCl = nullptr;
+  MRf_InVCl = nullptr;
+  MRf_RCdTx.clear();
+  MRf_RCdPs = 1;
+  MRf_MdlNm.clear();
+}
+
+void Get_Mem_Inf() {
+  VB_PLACE("Mod_Ref -> Get_Mem_Inf");
+  const vbe::CodeModule* cm = CurComp->CodeModule();
+  const QStringList& lines = cm->lineList();
+  MRf_MdlCm.clear();
+  MRf_MCmCd.clear();
+  MRf_MCmKw.clear();
+  MRf_Sentc.clear();
+  MRf_MCmFx = false;
+  MRf_CodLn = MRf_CmtLn = MRf_BlkLn = MRf_DecCt = MRf_NstLv = MRf_NstMx = 0;
+  g_n = 0;
+  MRf_MemCm.clear();
+  int i = 1;
+
+  while (i <= cm->CountOfDeclarationLines()) {
+    if (Assemble(lines, i)) {
+      if (MRf_Sentc.isEmpty()) {
+        MRf_BlkLn += g_n;
+      } else if (MRf_Sentc.front() == u'\'') {
+        MRf_CmtLn += g_n;
+        if (!MRf_MCmFx) Get_Mdl_CTx();
+        MRf_MemCm = Rev_CTx_Fmt(MRf_Sentc);
+      } else {
+        MRf_CodLn += g_n;
+        Chk_Dec_Inf();
+      }
+      MRf_Sentc.clear();
+      g_n = 0;
+    }
+    ++i;
+  }
+  if (!MRf_MCmFx) MRf_MdlCm = MRf_MCmCd;
+
+  MRf_MemNm = QStringLiteral("%Declare");
+  MRf_MemKd.clear();
+  MRf_MemSc.clear();
+  MRf_MemSk.clear();
+  MRf_MemCm.clear();
+  MRf_MemSL = 1;
+  MRf_DecCt = MRf_NstMx = 0;
+  MRf_EntCl->Mem.add(MRf_MemNm, MemRecText());
+  MRf_CodLn = MRf_CmtLn = MRf_BlkLn = 0;
+  MRf_Sentc.clear();
+  g_n = 0;
+
+  const int count = cm->CountOfLines();
+  while (i <= count) {
+    MRf_WrkLn = i;
+    MRf_MemSk.clear();
+    ResolveMember(CurComp, i);
+    if (MRf_EntCl->Mem.contains(MRf_MemNm)) {
+      // A line the host gives to no procedure resolves to the declarations section: move on regardless.
+      i += std::max(MRf_MemCL, 1);
+      continue;
+    }
+    MRf_MemCm.clear();
+    MRf_PCmCd.clear();
+    MRf_PCmKw.clear();
+    MRf_PCmFx = false;
+    MRf_MemSc.clear();
+    const int last = std::max(MRf_MemSL + MRf_MemCL - 1, i);
+    for (; i <= last && i <= count; ++i) {
+      if (!Assemble(lines, i)) continue;
+      if (MRf_Sentc.isEmpty()) {
+        MRf_BlkLn += g_n;
+      } else if (MRf_Sentc.front() == u'\'') {
+        if (!MRf_PCmFx) Get_Mem_CTx();
+        MRf_CmtLn += g_n;
+      } else {
+        Del_Label_Here(MRf_Sentc);
+        Sep_Comment();
+        Chk_Mem_Inf();
+        Chk_Metrics(MRf_Sentc);
+        MRf_CodLn += g_n;
+      }
+      MRf_Sentc.clear();
+      g_n = 0;
+    }
+    if (!MRf_PCmFx) MRf_MemCm = MRf_PCmCd;
+    MRf_EntCl->Mem.add(MRf_MemNm, MemRecText());
+    MRf_LnAll += MRf_CodLn + MRf_CmtLn + MRf_BlkLn;
+    MRf_LnCdC += MRf_CodLn + MRf_CmtLn;
+    MRf_CodLn = MRf_CmtLn = MRf_BlkLn = MRf_DecCt = MRf_NstLv = MRf_NstMx = 0;
+  }
+}
+
+void Chk_Dec_Inf() {
+  VB_PLACE("Mod_Ref -> Chk_Dec_Inf");
+  const QString s = MRf_Sentc;
+  if (s.startsWith(QLatin1String("Option "))) {
+    if (!MRf_MCmCd.isEmpty() && !MRf_MCmFx) {
+      MRf_MdlCm = MRf_MCmCd;
+      MRf_MCmFx = true;
+      MRf_MCmCd.clear();
+    }
+    return;
+  }
+  MRf_MCmCd.clear();
+  const int p = InStr(s, u" ");
+  if (p == 0) return;
+  const QStringView w1 = QStringView(s).left(p - 1);
+  int c = p + 1;
+  if (w1 == u"Private") MRf_MemSc = QStringLiteral("2");
+  else if (w1 == u"Public" || w1 == u"Global") MRf_MemSc = QStringLiteral("1");
+  else if (w1 == u"Friend") MRf_MemSc = QStringLiteral("3");
+  else {
+    MRf_MemSc = QStringLiteral("1");
+    c = 1;
+  }
+  const int q = InStr(c, s, u" ");
+  if (q == 0) return;
+  const QString w2 = Mid(s, c, q - c);
+  if (w2 != u"Declare") {
+    Chk_Def_Inf(1, QString());
+    if (w2 == u"WithEvents") AddCtl(MRf_DefNm);
+    return;
+  }
+  const int r = InStr(q + 1, s, u" ");
+  if (r == 0) return;
+  const QString w3 = Mid(s, q + 1, r - q - 1);
+  if (w3 == u"Sub") MRf_MemSk = QStringLiteral("1");
+  else if (w3 == u"Function") MRf_MemSk = QStringLiteral("2");
+  else return;
+  MRf_MemKd = QStringLiteral("4");
+  const int e = InStr(r + 1, s, u" ");
+  if (e == 0) return;
+  MRf_MemNm = Mid(s, r + 1, e - r - 1);
+  if (MRf_EntCl->Mem.contains(MRf_MemNm)) return;
+  MRf_EntCl->Mem.add(MRf_MemNm, MRf_MemNm + u'\t' + MRf_MdlNm + QStringLiteral("\t4\t") + MRf_MemSc + u'\t' + MRf_MemSk + u'\t' +
+                                    MRf_MemCm + u'\t' + QString::number(MRf_WrkLn) + QStringLiteral("\t0\t0\t0"));
+}
+
+void Chk_Mem_Inf() {
+  VB_PLACE("Mod_Ref -> Chk_Mem_Inf");
+  if (MRf_WrkLn == MRf_MemBL) {
+    const QString& s = MRf_Sentc;
+    int p = InStr(s, u" ");
+    const QStringView w1 = p > 0 ? QStringView(s).left(p - 1) : QStringView(s);
+    int c = p + 1;
+    if (w1 == u"Private") MRf_MemSc = QStringLiteral("2");
+    else if (w1 == u"Public" || w1 == u"Global" || w1 == u"Static") MRf_MemSc = QStringLiteral("1");
+    else if (w1 == u"Friend") MRf_MemSc = QStringLiteral("3");
+    else {
+      MRf_MemSc = QStringLiteral("1");
+      c = 1;
+    }
+    const int q = InStr(c, s, u" ");
+    const QString w2 = q > 0 ? Mid(s, c, q - c) : Mid(s, c);
+    if (w2 == u"Sub") MRf_MemKd = QStringLiteral("1");
+    else if (w2 == u"Function") MRf_MemKd = QStringLiteral("2");
+    if (q == 0) return;
+
+    const QString& key = MRf_MemNm;
+    if (MRf_MemKd == u"1") {
+      const int u = InStrRev(key, u"_");
+      const auto& ctl = MRf_EntCl->Ctl;
+      if (u > 1 && ctl.contains(Left(key, u - 1))) MRf_MemKd = QStringLiteral("0");
+      if (MRf_MemKd == u"1" && u > 0 && ctl.contains(Mid(key, u + 1))) MRf_MemKd = QStringLiteral("0");
+      if (MRf_MemKd == u"1" && Mod_Main::MMn_HstKd == u"Excel" && key == u"Auto_Open") MRf_MemKd = QStringLiteral("0");
+      if (MRf_MemKd == u"1") {
+        const QString a = Trim(MRf_Opt.EvtPx);
+        if (!a.isEmpty()) {
+          const int f = InStr(key, a);
+          if (f == 1 || (f > 0 && f + a.size() - 1 == key.size())) MRf_MemKd = QStringLiteral("0");
+        }
+      }
+    }
+    AppendRCd(u'#' + key + QLatin1String("\r\n"));
+
+    if (MRf_MemKd == u"2") {
+      const int rp = InStrRev(s, u")");
+      const int as = InStrRev(s, u" As ");
+      if (as > rp) {
+        const QString type = Mid(s, rp + 5);
+        if (IsAnalysedComponent(type)) {
+          MRf_DefNm = key;
+          MRf_DefSc = MRf_MemSc;
+          MRf_DefTp = type;
+          Set_RCk_Inf(QStringLiteral("F"));
+        }
+      }
+    }
+    return;
+  }
+
+  if (MRf_Sentc.contains(QLatin1String(": "))) {
+    Rev_Cst_Val(MRf_Sentc);
+    const QStringList pieces = MRf_Sentc.split(QStringLiteral(": "));
+    for (const QString& piece : pieces) {
+      const QString t = Trim(piece);
+      if (!t.isEmpty()) Chk_Mem_Lin(t);
+    }
+  } else {
+    Chk_Mem_Lin(MRf_Sentc);
+  }
+}
+
+void Chk_Mem_Lin(const QString& stmt) {
+  const qsizetype b = stmt.indexOf(u' ');
+  const QStringView w = b < 0 ? QStringView(stmt) : QStringView(stmt).left(b);
+  if (w == u"Else" || w == u"Exit" || w == u"Next" || w == u"Const" || w == u"Case" || w == u"#") return;
+  if (w == u"End" && !stmt.startsWith(QLatin1String("End With"))) return;
+  AppendRCd(LineNo5(MRf_WrkLn - MRf_MemSL + 1) + stmt + QLatin1String("\r\n"));
+}
+
+void Chk_Metrics(const QString& stmt) {
+  const QString t = Trim(stmt);
+  const QList<QStringView> words = QStringView(t).split(u' ');
+  const QStringView w1 = words.value(0);
+  const QStringView w2 = words.size() > 1 ? words.at(1) : QStringView();
+  const QStringView wl = words.isEmpty() ? QStringView() : words.back();
+  int delta = 0;
+  if (w1 == u"While" || w1 == u"Do" || w1 == u"For" || w1 == u"Select" || w1 == u"If") {
+    ++MRf_DecCt;
+    if (!(w1 == u"If" && wl != u"Then")) delta = 1;
+  } else if ((w1 == u"End" && (w2 == u"Select" || w2 == u"If")) || w1 == u"Wend" || w1 == u"Loop" ||
+             w1 == u"Next") {
+    delta = -1;
+  }
+  if (delta == 0) return;
+  MRf_NstLv = std::max(MRf_NstLv + delta, 0);
+  if (MRf_NstLv > MRf_NstMx) MRf_NstMx = MRf_NstLv;
+}
+
+}  // namespace Mod_Ref

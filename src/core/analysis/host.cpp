@@ -1,0 +1,120 @@
+// What the engine reads of the host: the active project's components, their type codes and code snapshots,
+// and the member that holds a line.
+#include "core/analysis/anl_internal.h"
+#include "core/analysis/mod_ref.h"
+
+#include "platform/vbe/vbe.h"
+
+#include <QElapsedTimer>
+
+namespace Mod_Ref::detail {
+
+qint64 Clock() {
+  static QElapsedTimer t = [] {
+    QElapsedTimer e;
+    e.start();
+    return e;
+  }();
+  return t.elapsed();
+}
+
+vbe::VBProject* ActiveProject() { return MRf_VBInst ? MRf_VBInst->ActiveVBProject() : nullptr; }
+
+vbe::VBComponent* FindComponent(const QString& name) {
+  vbe::VBProject* p = ActiveProject();
+  return p ? p->VBComponents().find(name) : nullptr;
+}
+
+bool IsAnalysedType(int t) {
+  if (Mod_Main::MMn_HstKd == u"VB6")
+    return t == 1 || t == 2 || t == 5 || t == 6 || t == 8 || t == 9 || t == 11;
+  return t == 1 || t == 2 || t == 3 || t == 11 || t == 100;
+}
+
+bool IsAnalysedComponent(const QString& name) {
+  // During a run the change check has just listed the analysable components; outside one ask the project.
+  if (MRf_AnlRn) return MRf_PrjCl.contains(name);
+  const vbe::VBComponent* c = FindComponent(name);
+  return c && IsAnalysedType(c->Type());
+}
+
+int TypeCodeOf(const vbe::VBComponent* comp) {
+  MRf_HstOb.clear();
+  if (!comp) return 0;
+  const int t = comp->Type();
+  if (t != 100 || Mod_Main::MMn_HstKd == u"VB6") return t;
+  const QString name = comp->Name();
+  const qsizetype u = name.indexOf(u'_');
+  if (u < 0 || u == name.size() - 1) return t;
+  const QStringView prefix = QStringView(name).left(u);
+  if (prefix == u"Form" || prefix == u"Report") {
+    MRf_HstOb = name.mid(u + 1);
+    return prefix == u"Form" ? 81 : 82;
+  }
+  return t;
+}
+
+QString SnapshotOf(const vbe::VBComponent* comp) {
+  const vbe::CodeModule* cm = comp ? comp->CodeModule() : nullptr;
+  if (!cm || cm->CountOfLines() == 0) return QString();
+  const QStringList& lines = cm->lineList();
+  qsizetype total = 0;
+  for (const QString& l : lines) total += l.size();
+  QString s;
+  s.reserve(total);
+  for (const QString& l : lines) s += l;
+  return Trim(s);
+}
+
+void Del_Label_Here(QString& text) {
+  int p = InStr(text, u":");
+  const bool colon = p > 0;
+  if (!colon) p = InStr(text, u" ");
+  if (p < 2) return;
+  const QString head = Trim(Left(text, p - 1));
+  if (head.isEmpty()) return;
+  for (const QChar c : head)
+    if (!c.isDigit() || c.unicode() > 0x7F) return;
+  text = colon ? Mid(text, p + 2) : Mid(text, p + 1);
+}
+
+void ResolveMember(const vbe::VBComponent* comp, int line) {
+  const vbe::CodeModule* cm = comp->CodeModule();
+  int kind = 0;
+  MRf_MemNm = cm->ProcOfLine(line, &kind);
+  MRf_PrcKd = kind;
+  if (MRf_MemNm.isEmpty()) {
+    MRf_MemNm = QStringLiteral("%Declare");
+    MRf_MemKd.clear();
+    MRf_MemSL = MRf_MemBL = 1;
+    MRf_MemCL = cm->CountOfDeclarationLines();
+    return;
+  }
+  MRf_MemSL = cm->ProcStartLine(MRf_MemNm, kind);
+  MRf_MemBL = cm->ProcBodyLine(MRf_MemNm, kind);
+  MRf_MemCL = cm->ProcCountLines(MRf_MemNm, kind);
+  if (kind == vbe::vbext_pk_Proc) {
+    MRf_MemKd = QStringLiteral("1");
+    return;
+  }
+  MRf_MemKd = QStringLiteral("3");
+  if (kind == vbe::vbext_pk_Let) {
+    MRf_MemSk = QStringLiteral("2");
+    MRf_MemNm += QStringLiteral("(Let)");
+  } else if (kind == vbe::vbext_pk_Set) {
+    MRf_MemSk = QStringLiteral("3");
+    MRf_MemNm += QStringLiteral("(Set)");
+  } else {
+    MRf_MemSk = QStringLiteral("1");
+    MRf_MemNm += QStringLiteral("(Get)");
+  }
+}
+
+QString ScopeOfWorkLine() {
+  const vbe::VBComponent* comp = FindComponent(MRf_MdlNm);
+  if (!comp) return QStringLiteral("2");
+  ResolveMember(comp, MRf_WrkLn);
+  return MRf_MemNm == u"%Declare" ? QStringLiteral("2") : QStringLiteral("4");
+}
+
+}  // namespace Mod_Ref::detail

@@ -1,0 +1,204 @@
+// The reference pass: the normalised code of every queued module read member by member, the calls written as
+// reference records, the project's reference text rebuilt and the calls/called marks set.
+#include "core/analysis/anl_internal.h"
+#include "core/analysis/mod_ref.h"
+#include "core/analysis/mod_sub_store.h"
+
+#include "platform/scripting/place_guard.h"
+#include "platform/vbe/vbe.h"
+
+#include <algorithm>
+
+namespace Mod_Ref {
+
+using namespace detail;
+
+namespace {
+
+QString g_buf;  // the module's reference records as they are written
+
+// The n-th (0-based) TAB field of a record.
+QStringView Field(const QString& rec, int n) {
+  qsizetype start = 0;
+  for (int i = 0; i < n; ++i) {
+    start = rec.indexOf(u'\t', start);
+    if (start < 0) return QStringView();
+    ++start;
+  }
+  const qsizetype end = rec.indexOf(u'\t', start);
+  return QStringView(rec).mid(start, end < 0 ? -1 : end - start);
+}
+
+}  // namespace
+
+void Get_Ref_Man() {
+  VB_PLACE("Mod_Ref -> Get_Ref_Man");
+  if (MRf_CanFg) return;
+  MRf_RefCh = false;
+  MRf_InVCl = nullptr;
+
+  MRf_MemDc.clear();
+  const QString* lastMem = nullptr;
+  for (int m = 0; m < MRf_MdlCl.count(); ++m) {
+    Mod_Sub::Set_Mdl_Fld(m + 1);
+    if (Svc().DoEvents) Svc().DoEvents();
+    if (MRf_CanFg) break;
+    const MdlEnt& ent = MRf_MdlCl.at(m);
+    const QString mdlNm = MRf_MdlNm;
+    const QString head = MRf_MdlNm + u'\t' + MRf_MdlTp + u'\t';
+    for (const auto& slot : ent.Mem) {
+      const QString& rec = slot.item;
+      const QString memNm = Field(rec, 0).toString();
+      const QString entry = head + Field(rec, 3).toString();
+      if (QString* item = MRf_MemDc.find(memNm)) {
+        *item += u'|' + entry;
+      } else {
+        MRf_MemDc.add(memNm, entry);
+      }
+      MRf_MLLen = std::min<qint32>(MRf_MLLen, qint32(memNm.size()));
+      MRf_MHLen = std::max<qint32>(MRf_MHLen, qint32(memNm.size()));
+      lastMem = &rec;
+    }
+    Q_UNUSED(mdlNm);
+  }
+  // The member registers end at the last record read, as callers after a run may expect.
+  if (lastMem) Set_Mem_Inf(*lastMem);
+  if (MRf_CanFg) return;
+
+  MRf_ObjCl.clear();
+  ResetClassTable();
+  for (int m = 0; m < MRf_MdlCl.count(); ++m) {
+    if (Svc().DoEvents) Svc().DoEvents();
+    if (MRf_CanFg) break;
+    for (const QString& rec : MRf_MdlCl.at(m).InV) {
+      CsIRec e;
+      e.VarNm = Field(rec, 0).toString();
+      e.MdlNm = Field(rec, 1).toString();
+      e.VarSc = Field(rec, 2).toString();
+      e.ClsKd = Field(rec, 3).toString();
+      e.VarOr = Field(rec, 4).toString();
+      e.ClsLs = QStringList{Field(rec, 5).toString()};
+      AddBaseEntry(std::move(e));
+    }
+  }
+  if (Mod_Main::MMn_MsrMd && Svc().Srv_Put_Log)
+    Svc().Srv_Put_Log(0, QStringLiteral("参照関係取得時の初期処理\t\t") + QString::number(Clock() - MRf_MdlT0));
+
+  ResetAfterLabelTable();
+  Dsp_Anl_Res(QStringLiteral("Ref"), QString(), MRf_AnlQu.count());
+  for (int q = 0; q < MRf_AnlQu.count(); ++q) {
+    if (Svc().DoEvents) Svc().DoEvents();
+    if (MRf_CanFg) break;
+    const QString name = MRf_AnlQu.at(q);
+    MRf_MdlT0 = Clock();
+    vbe::VBComponent* comp = FindComponent(name);
+    // A queued module that left the project, or that the definition pass did not read, has nothing to read.
+    const MdlEnt* ent = MRf_MdlCl.find(name);
+    if (!comp || !ent) continue;
+    CurComp = comp;
+    MRf_CmpOb = comp->Name();
+    ResetBodyTable();
+    Get_Ref_Lop();
+    const qint64 ms = Clock() - MRf_MdlT0;
+    MRf_AnlMs += ms;
+    Dsp_Anl_Res(QString(), comp->Name(), 0);
+    if (Mod_Main::MMn_MsrMd && Svc().Srv_Put_Log)
+      Svc().Srv_Put_Log(0, QStringLiteral("モジュール別参照情報取得\t") + name + u'\t' + QString::number(ms));
+  }
+
+  ResetBodyTable();
+  ResetAfterLabelTable();
+  MRf_ObjCl.clear();
+
+  qsizetype total = 0;
+  for (const auto& slot : MRf_RefCl) total += slot.item.size();
+  MRf_PrjRf.clear();
+  MRf_PrjRf.reserve(total);
+  for (const auto& slot : MRf_RefCl) MRf_PrjRf += slot.item;
+  MRf_MemDc.clear();
+}
+
+void Get_Ref_Lop() {
+  VB_PLACE("Mod_Ref -> Get_Ref_Lop");
+  if (MRf_CanFg || !CurComp) return;
+  Mod_Sub::Set_Mdl_Fld(CurComp->Name());
+  MRf_WrkMd = MRf_MdlNm;
+  const MdlEnt* ent = MRf_MdlCl.find(MRf_WrkMd);
+  const QString rcd = ent ? ent->RCd : QString();
+  g_buf.clear();
+
+  qsizetype pos = 0;
+  while (pos < rcd.size()) {
+    qsizetype end = rcd.indexOf(QLatin1String("\r\n"), pos);
+    if (end < 0) end = rcd.size();
+    MRf_Sentc = rcd.mid(pos, end - pos);
+    pos = end + 2;
+    if (MRf_Sentc.startsWith(u'#')) {
+      if (MRf_RCaCN > 0 || MRf_RCaYP) Upd_Ref_Inf();
+      MRf_WrkMm = MRf_Sentc.mid(1);
+      ResetMemberState();
+      MRf_MdlNm = MRf_WrkMd;
+      MRf_MemNm = MRf_WrkMm;
+      MRf_ArgCl.clear();
+      Set_Arg_Inf();
+      const QStringList args = MRf_ArgCl;
+      for (const QString& a : args) {
+        Set_VCs_Inf(a);
+        Chk_Cls_Inf(MRf_DefNm + u' ' + MRf_DefTp, 1, MRf_WrkMd);
+      }
+      MRf_ArgCl.clear();
+    } else {
+      Chk_Ref_Inf();
+    }
+  }
+  if (MRf_RCaCN > 0 || MRf_RCaYP) Upd_Ref_Inf();
+
+  QString text = g_buf;
+  text.squeeze();
+  g_buf.clear();
+  if (const QString* old = MRf_RefCl.find(MRf_WrkMd)) {
+    if (*old != text) MRf_RefCh = true;
+    MRf_RefCl.remove(MRf_WrkMd);
+  } else {
+    MRf_RefCh = true;
+  }
+  MRf_RefCl.add(MRf_WrkMd, text);
+}
+
+void Upd_Ref_Inf() {
+  VB_PLACE("Mod_Ref -> Upd_Ref_Inf");
+  const QString caller = MRf_WrkMd + u'.' + MRf_WrkMm;
+  Upd_RIf_Dic(caller, 1);
+  for (int i = 0; i < MRf_RCaCN; ++i) {
+    const RCaEnt& e = MRf_RCaTN[size_t(i)];
+    Upd_RIf_Dic(e.CalKy, 2);
+    g_buf += u'%' + caller + u'#' + e.CalKy + e.LinLs + u'N';
+  }
+  ResetBodyTable();
+  QList<int>& pend = PendingAfterLabel();
+  std::sort(pend.begin(), pend.end());
+  pend.erase(std::unique(pend.begin(), pend.end()), pend.end());
+  for (const int i : std::as_const(pend)) {
+    RCaEnt& e = MRf_RCaTY[size_t(i)];
+    if (e.LinLs.isEmpty()) continue;
+    if (e.WrtMk.isEmpty()) {
+      Upd_RIf_Dic(e.CalKy, 2);
+      e.WrtMk = QStringLiteral("Y");
+    }
+    g_buf += u'%' + caller + u'#' + e.CalKy + e.LinLs + u'Y';
+    e.LinLs.clear();
+  }
+  pend.clear();
+  MRf_RCaYP = false;
+}
+
+void Upd_RIf_Dic(const QString& key, int position) {
+  if (QString* item = MRf_RIfDc.find(key)) {
+    const qsizetype at = item->size() - 2 + (position - 1);
+    if (at >= 0 && at < item->size() && item->at(at) != u'1') (*item)[at] = u'1';
+    return;
+  }
+  MRf_RIfDc.add(key, key + (position == 1 ? QStringLiteral("1-") : QStringLiteral("-1")));
+}
+
+}  // namespace Mod_Ref

@@ -1,0 +1,454 @@
+// The reference tokenizer: one normalised statement cut into blank-separated tokens, each resolved against the
+// member-name dictionary, the module names and the object variables, and entered in the member's call tables.
+#include "core/analysis/anl_internal.h"
+#include "core/analysis/mod_ref.h"
+
+#include "platform/scripting/place_guard.h"
+
+namespace Mod_Ref {
+
+using namespace detail;
+
+namespace {
+
+// Lookup aids of the class table and the call tables: positions by name, newest last.
+struct Index {
+  QHash<QString, QList<int>> csiByName;
+  QList<int> csiDirty;  // base entries changed while the current member is read
+  QHash<QString, QList<int>> tokN, tokY;
+  QHash<QString, int> keyN, keyY;
+  QList<int> pendY;  // after-label entries with lines not yet written
+  CsIRec objEnt;     // the statement's object entry
+};
+Index& X() {
+  static Index x;
+  return x;
+}
+
+const QString kKeyText = QStringLiteral(
+    " Public Private Friend Static Function Dim WithEvents As New Event Property Get Let Set Nothing For Each In =");
+
+bool IsTypeSuffix(QChar c) {
+  return c == u'%' || c == u'&' || c == u'!' || c == u'#' || c == u'$' || c == u'@';
+}
+
+void AddLine(RCaEnt& e, const QString& key, bool afterLabel) {
+  if (afterLabel && e.LinLs.isEmpty()) {
+    e.LinLs = u'|' + key;
+  } else if (!e.LinLs.endsWith(key)) {
+    e.LinLs += u' ' + key;
+  }
+}
+
+}  // namespace
+
+namespace detail {
+void ResetInternals() { X() = Index{}; }
+
+bool IsNumLit(QStringView s) {
+  if (s.isEmpty()) return false;
+  qsizetype i = 0;
+  if (s.size() > 2 && s[0] == u'&' && (s[1] == u'H' || s[1] == u'h' || s[1] == u'O' || s[1] == u'o')) {
+    const bool hex = s[1] == u'H' || s[1] == u'h';
+    i = 2;
+    qsizetype digits = 0;
+    for (; i < s.size(); ++i, ++digits) {
+      const QChar c = s[i];
+      const bool ok = hex ? (c.isDigit() || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f'))
+                          : (c >= u'0' && c <= u'7');
+      if (!ok) break;
+    }
+    if (digits == 0) return false;
+    return i == s.size() || (i == s.size() - 1 && (s[i] == u'&' || s[i] == u'%' || s[i] == u'^'));
+  }
+  if (s[i] == u'+' || s[i] == u'-') ++i;
+  qsizetype mant = 0;
+  while (i < s.size() && s[i].isDigit()) ++i, ++mant;
+  if (i < s.size() && s[i] == u'.') {
+    ++i;
+    while (i < s.size() && s[i].isDigit()) ++i, ++mant;
+  }
+  if (mant == 0) return false;
+  if (i < s.size() && (s[i] == u'E' || s[i] == u'e' || s[i] == u'D' || s[i] == u'd')) {
+    qsizetype j = i + 1;
+    if (j < s.size() && (s[j] == u'+' || s[j] == u'-')) ++j;
+    qsizetype ex = 0;
+    while (j < s.size() && s[j].isDigit()) ++j, ++ex;
+    if (ex > 0) i = j;
+  }
+  if (i == s.size()) return true;
+  return i == s.size() - 1 && IsTypeSuffix(s[i]);
+}
+}  // namespace detail
+
+void ResetBodyTable() {
+  MRf_RCaTN.clear();
+  MRf_RCaTN.reserve(100);
+  MRf_RCaCN = 0;
+  X().tokN.clear();
+  X().keyN.clear();
+}
+
+void ResetAfterLabelTable() {
+  MRf_RCaTY.clear();
+  MRf_RCaCY = 0;
+  MRf_RCaYP = false;
+  X().tokY.clear();
+  X().keyY.clear();
+  X().pendY.clear();
+}
+
+QList<int>& PendingAfterLabel() { return X().pendY; }
+
+void ResetClassTable() {
+  MRf_CsITb.assign(1, CsIRec{});
+  MRf_CsIBs = MRf_CsICt = 0;
+  X().csiByName.clear();
+  X().csiDirty.clear();
+}
+
+void AddBaseEntry(CsIRec rec) {
+  ++MRf_CsIBs;
+  MRf_CsICt = MRf_CsIBs;
+  X().csiByName[rec.VarNm].append(MRf_CsICt);
+  MRf_ObjCl.add(rec.VarNm, QStringLiteral("*"));
+  MRf_CsITb.push_back(std::move(rec));
+}
+
+void ResetMemberState() {
+  Index& x = X();
+  // Cut the table back to its base entries.
+  for (int i = MRf_CsICt; i > MRf_CsIBs; --i) {
+    auto it = x.csiByName.find(MRf_CsITb[size_t(i)].VarNm);
+    if (it != x.csiByName.end()) {
+      it->removeAll(i);
+      if (it->isEmpty()) x.csiByName.erase(it);
+    }
+  }
+  MRf_CsITb.resize(size_t(MRf_CsIBs) + 1);
+  MRf_CsICt = MRf_CsIBs;
+  for (const int i : std::as_const(x.csiDirty)) {
+    CsIRec& e = MRf_CsITb[size_t(i)];
+    if (e.ClsKd == u"2") {
+      e.ClsLs = QStringList{QString()};
+      e.RplFg = false;
+    }
+  }
+  x.csiDirty.clear();
+  MRf_ErrLb.clear();
+  MRf_ErrFg = QStringLiteral("N");
+  MRf_WthSt.clear();
+  MRf_WthDp = 0;
+  MRf_WthTx.clear();
+}
+
+void Chk_Cls_Inf(const QString& sentence, int mode, const QString& module) {
+  VB_PLACE("Mod_Ref -> Chk_Cls_Inf");
+  const QStringList words = Trim(sentence).split(u' ');
+  const QString type = words.isEmpty() ? QString() : words.back();
+  const QString kind = Chk_InV_Typ(type);
+  if (kind.isEmpty()) return;
+  QString name;
+  for (const QString& w : words) {
+    if (w.isEmpty() || kKeyText.contains(w)) continue;
+    name = w;
+    const int par = InStr(name, u"(");
+    if (par >= 2) name = Left(name, par - 1);
+    break;
+  }
+  Set_CsI_Tbl(name, module, kind, type, mode);
+}
+
+void Set_CsI_Tbl(const QString& name, const QString& module, const QString& kind, const QString& cls, int mode) {
+  VB_PLACE("Mod_Ref -> Set_CsI_Tbl");
+  Index& x = X();
+  if (mode == 1) {
+    CsIRec e;
+    e.VarNm = name;
+    e.MdlNm = module;
+    e.VarSc = QStringLiteral("4");
+    e.ClsKd = kind;
+    e.VarOr = QStringLiteral("V");
+    e.ClsLs = QStringList{kind == u"1" ? cls : QString()};
+    if (MRf_CsITb.empty()) MRf_CsITb.assign(1, CsIRec{});
+    MRf_CsITb.resize(size_t(MRf_CsICt) + 1);
+    MRf_CsITb.push_back(std::move(e));
+    ++MRf_CsICt;
+    x.csiByName[name].append(MRf_CsICt);
+    MRf_ObjCl.add(name, QStringLiteral("*"));
+    return;
+  }
+  const auto it = x.csiByName.constFind(name);
+  if (it == x.csiByName.cend() || it->isEmpty()) return;
+  const int i = it->back();
+  CsIRec& e = MRf_CsITb[size_t(i)];
+  if (e.VarSc == u"2" && e.MdlNm != module) return;
+  if (e.ClsKd != u"2") return;
+  if (e.ClsLs.isEmpty() || e.ClsLs.front().isEmpty()) {
+    if (e.ClsLs.isEmpty()) e.ClsLs.append(cls);
+    else e.ClsLs.front() = cls;
+  } else if (e.RplFg) {
+    e.ClsLs = QStringList{cls};
+    e.RplFg = false;
+  } else if (!e.ClsLs.contains(cls)) {
+    e.ClsLs.append(cls);
+  }
+  if (i <= MRf_CsIBs) x.csiDirty.append(i);
+}
+
+CsIRec Chk_CsI_Tbl(const QString& name, const QString& module) {
+  Index& x = X();
+  const auto it = x.csiByName.constFind(name);
+  if (it == x.csiByName.cend()) return CsIRec{};
+  for (qsizetype j = it->size() - 1; j >= 0; --j) {
+    const int i = it->at(j);
+    CsIRec& e = MRf_CsITb[size_t(i)];
+    if (e.MdlNm != module && e.VarSc == u"2") continue;
+    if (e.ClsKd == u"2") {
+      e.RplFg = true;
+      if (i <= MRf_CsIBs) x.csiDirty.append(i);
+    }
+    return e;
+  }
+  return CsIRec{};
+}
+
+bool Chk_RCa_Tbl(const QString& token, const QString& lineKey) {
+  const bool body = MRf_ErrFg == u"N";
+  if (!body && MRf_ErrFg != u"Y") return false;
+  Index& x = X();
+  const auto& tok = body ? x.tokN : x.tokY;
+  const auto it = tok.constFind(token);
+  if (it == tok.cend()) return false;
+  auto& table = body ? MRf_RCaTN : MRf_RCaTY;
+  for (const int i : *it) {
+    RCaEnt& e = table[size_t(i)];
+    if (!body && e.LinLs.isEmpty()) x.pendY.append(i);
+    AddLine(e, lineKey, !body);
+  }
+  if (!body) MRf_RCaYP = true;
+  return true;
+}
+
+void Add_RCa_Tbl(const QString& lineKey) {
+  const bool body = MRf_ErrFg == u"N";
+  if (!body && MRf_ErrFg != u"Y") return;
+  Index& x = X();
+  auto& table = body ? MRf_RCaTN : MRf_RCaTY;
+  auto& keys = body ? x.keyN : x.keyY;
+  auto& tok = body ? x.tokN : x.tokY;
+  for (const QString& item : std::as_const(MRf_CalCl)) {
+    const qsizetype bar = item.indexOf(u'|');
+    const QString token = item.left(bar);
+    const QString key = item.mid(bar + 1);
+    const auto k = keys.constFind(key);
+    int i;
+    if (k != keys.cend()) {
+      i = *k;
+      RCaEnt& e = table[size_t(i)];
+      e.TokLs.append(token);
+      if (!body && e.LinLs.isEmpty()) x.pendY.append(i);
+      AddLine(e, lineKey, !body);
+    } else {
+      if (body && table.size() == table.capacity()) table.reserve(table.size() + 100);
+      i = int(table.size());
+      table.push_back(RCaEnt{key, u'|' + lineKey, QStringList{token}, QString()});
+      keys.insert(key, i);
+      if (body) ++MRf_RCaCN;
+      else {
+        ++MRf_RCaCY;
+        x.pendY.append(i);
+      }
+    }
+    QList<int>& list = tok[token];
+    if (!list.contains(i)) list.append(i);
+    if (!body) MRf_RCaYP = true;
+  }
+}
+
+namespace {
+
+// Resolution of one candidate token (its parts already split at ".").
+void ResolveToken(const QString& token, const QStringList& parts) {
+  QString mod0, mem0, mod1, mem1 = parts.back();
+  if (parts.size() > 1) mod1 = parts.front();
+  Index& x = X();
+  if (!mod1.isEmpty() && !IsAnalysedComponent(mod1)) {
+    x.objEnt = Chk_CsI_Tbl(mod1, MRf_WrkMd);
+    if (x.objEnt.VarNm.isEmpty()) return;
+    mod1 = x.objEnt.ClsLs.isEmpty() || x.objEnt.ClsLs.front().isEmpty() ? QStringLiteral("?")
+                                                                          : x.objEnt.ClsLs.front();
+    if (x.objEnt.VarOr == u"F") mem0 = x.objEnt.VarNm;
+  }
+  if (mem1.size() < MRf_MLLen || mem1.size() > MRf_MHLen) return;
+  if (!((!mod1.isEmpty() && mod1 != MRf_WrkMd) || mem1 != MRf_WrkMm)) return;
+
+  const QString* slotMod[2] = {&mod0, &mod1};
+  const QString* slotMem[2] = {&mem0, &mem1};
+  for (int slot = 0; slot < 2; ++slot) {
+    const QString& mem = *slotMem[slot];
+    const QString& mod = *slotMod[slot];
+    if (mem.isEmpty()) continue;
+    const QString* item = MRf_MemDc.find(mem);
+    if (!item) continue;
+    const QStringList entries = item->split(u'|');
+    bool added = false;
+    auto add = [&](const QString& entryMod) {
+      MRf_CalCl.append(token + u'|' + entryMod + u'.' + mem);
+      added = true;
+    };
+    auto fieldOf = [](const QString& entry, int n) { return entry.section(u'\t', n, n); };
+    if (!mod.isEmpty()) {
+      for (const QString& en : entries)
+        if (fieldOf(en, 0) == mod) {
+          add(mod);
+          break;
+        }
+    } else {
+      for (const QString& en : entries)
+        if (fieldOf(en, 0) == MRf_WrkMd) {
+          add(MRf_WrkMd);
+          break;
+        }
+      if (!added) {
+        for (const QString& en : entries)
+          if (fieldOf(en, 2) == u"1") {
+            add(fieldOf(en, 0));
+            break;
+          }
+      }
+    }
+    if (!added && x.objEnt.ClsKd == u"2") {
+      for (const QString& en : entries)
+        if (fieldOf(en, 2) == u"1") add(fieldOf(en, 0));
+    }
+  }
+}
+
+}  // namespace
+
+void Chk_Ref_Inf() {
+  VB_PLACE("Mod_Ref -> Chk_Ref_Inf");
+  const QString key = Left(MRf_Sentc, 5);
+  QString stmt = Mid(MRf_Sentc, 6);
+  if (stmt.size() < MRf_MLLen) return;
+
+  const int sp = InStr(stmt, u" ");
+  if (sp > 1) {
+    const QStringView w1 = QStringView(stmt).left(sp - 1);
+    if (w1 == u"Dim" || w1 == u"Static") {
+      MRf_Sentc = stmt;
+      Chk_Def_Inf(3, MRf_WrkMd);
+      return;
+    }
+    if (w1 == u"Set" || w1 == u"With") Chk_Cls_Inf(stmt, 2, MRf_WrkMd);
+  }
+
+  if (stmt.contains(u"On Error GoTo")) {
+    QString label = Mid(stmt, InStrRev(stmt, u" ") + 1);
+    if (IsNumLit(Trim(label))) MRf_ErrLb.clear();
+    else MRf_ErrLb = label.endsWith(u':') ? label : label + u':';
+  }
+
+  if (stmt.endsWith(u':')) {
+    if (!MRf_ErrLb.isEmpty() && MRf_ErrLb.startsWith(stmt)) MRf_ErrFg = QStringLiteral("Y");
+    return;
+  }
+
+  Rev_Cst_Val(stmt);
+
+  const int adr = InStr(stmt, u" AddressOf ");
+  if (adr > 0) {
+    const int start = adr + 11;
+    int end = InStr(start, stmt, u",");
+    if (end == 0) end = InStr(start, stmt, u")");
+    if (end > start) {
+      const QString name = Trim(Mid(stmt, start, end - start));
+      MRf_AdrCl.add(name, name);
+    }
+  }
+
+  if (stmt.startsWith(u"With ")) {
+    QString expr = Mid(stmt, 5);
+    expr.replace(QStringLiteral(" New "), QStringLiteral(" "));
+    expr = Trim(expr);
+    if (expr.startsWith(u'.')) {
+      MRf_WthTx += QChar(0) + expr.mid(1);
+    } else {
+      // The stack grows with the code: deep nesting is valid code, not an error.
+      if (MRf_WthSt.size() <= MRf_WthDp) MRf_WthSt.resize(MRf_WthDp + 1);
+      MRf_WthSt[MRf_WthDp] = MRf_WthTx;
+      MRf_WthTx = expr;
+      ++MRf_WthDp;
+    }
+    return;
+  }
+  if (stmt.startsWith(u"End With")) {
+    const qsizetype nul = MRf_WthTx.lastIndexOf(QChar(0));
+    if (nul >= 0) {
+      MRf_WthTx.truncate(nul);
+    } else if (MRf_WthDp > 0) {
+      --MRf_WthDp;
+      MRf_WthTx = MRf_WthSt[MRf_WthDp];
+    } else {
+      MRf_WthTx.clear();
+    }
+    return;
+  }
+
+  stmt = Del_Mod_Idx(stmt);
+  for (QChar& c : stmt)
+    if (c == u'(' || c == u')' || c == u',') c = u' ';
+
+  MRf_CalCl.clear();
+  Index& x = X();
+  x.objEnt = CsIRec{};
+  QString prefix;
+  bool prefixMade = false;
+  const QStringList tokens = stmt.split(u' ');
+  for (QString token : tokens) {
+    if (token.isEmpty()) continue;
+    if (token.startsWith(u'.')) {
+      if (!prefixMade) {
+        prefix = MRf_WthTx;
+        prefix.replace(QChar(0), u'.');
+        prefixMade = true;
+      }
+      token.prepend(prefix);
+    }
+    if (IsTypeSuffix(token.back())) token.chop(1);
+    if (token.size() < MRf_MLLen || token.isEmpty()) continue;
+    if (token.startsWith(u'"') || IsNumLit(token) || MRf_KWdBn.contains(token)) continue;
+    const QStringList parts = token.split(u'.');
+    if (parts.size() > 1 && !MRf_PrjCl.contains(parts.front()) && !MRf_ObjCl.contains(parts.front())) continue;
+    if (Chk_RCa_Tbl(token, key)) continue;
+    ResolveToken(token, parts);
+  }
+  if (!MRf_CalCl.isEmpty()) Add_RCa_Tbl(key);
+  MRf_CalCl.clear();
+}
+
+QString Del_Mod_Idx(const QString& text) {
+  QString s = text;
+  while (true) {
+    const int p = InStrRev(s, u").");
+    if (p == 0) return s;
+    int depth = 1, o = 0;
+    for (int i = p - 1; i >= 2; --i) {
+      const QChar c = s[i - 1];
+      if (c == u')') ++depth;
+      else if (c == u'(' && --depth == 0) {
+        o = i;
+        break;
+      }
+    }
+    if (o == 0) return s;
+    int j = o - 1;
+    while (j >= 1 && s[j - 1] != u' ' && s[j - 1] != u',') --j;
+    const QString name = Mid(s, j + 1, o - j - 1);
+    if (name.isEmpty()) return s;
+    s = Left(s, j) + Mid(s, o + 1, p - o - 1) + u' ' + name + Mid(s, p + 1);
+  }
+}
+
+}  // namespace Mod_Ref

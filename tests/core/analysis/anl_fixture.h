@@ -1,0 +1,69 @@
+// A fresh analysis module over an in-memory project, for the engine's tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "core/analysis/mod_ref.h"
+#include "core/services/mod_main.h"
+#include "core/services/mod_ref.h"
+#include "support/project/test_project.h"
+
+#include <QFile>
+#include <QStringList>
+
+namespace anltest {
+
+// The keywords of the language as the keyword list holds them (the tokenizer skips these tokens).
+inline QSet<QString> Keywords() {
+  const QStringList words = QStringLiteral(
+      "As Boolean ByRef ByVal Call Case Const Currency Date Declare Dim Do Double Each Else ElseIf End Enum Erase "
+      "Error Event Exit False For Friend Function Get GoTo If In Integer Is Let Lib Like Long Loop Me Mod New Next "
+      "Not Nothing Object On Optional Or ParamArray Preserve Private Property Public ReDim Resume Select Set Single "
+      "Static Step String Sub Then To True Type Until Variant Wend While With WithEvents And Xor Print Open Close "
+      "Debug Integer Byte Rem Option Explicit Compare Binary Text Base Module")
+                                .split(u' ');
+  return QSet<QString>(words.begin(), words.end());
+}
+
+// Reads a fixture file of tests/fixtures/analysis.
+inline QString Fixture(const QString& name) {
+  QFile f(QStringLiteral(VYX_SOURCE_DIR "/tests/fixtures/analysis/") + name);
+  if (!f.open(QIODevice::ReadOnly)) return QString();
+  return QString::fromUtf8(f.readAll());
+}
+
+class AnlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Mod_Main::reset();
+    Mod_Ref::srv_reset();
+    Mod_Ref::reset();
+    Mod_Main::MMn_HstKd = QStringLiteral("Access");
+    Mod_Ref::MRf_KWdBn = Keywords();
+  }
+  void TearDown() override {
+    Mod_Ref::reset();
+    vbe_.reset();
+  }
+  // Makes the project the active one of the engine.
+  void Use(std::unique_ptr<vbe::VBE> v) {
+    vbe_ = std::move(v);
+    Mod_Ref::MRf_VBInst = vbe_.get();
+  }
+  vbe::VBProject* Project() { return vbe_->ActiveVBProject(); }
+  vbe::CodeModule* Code(const QString& module) { return Project()->VBComponents().find(module)->CodeModule(); }
+  const Mod_Ref::MdlEnt& Entry(const QString& module) {
+    const Mod_Ref::MdlEnt* e = Mod_Ref::MRf_MdlCl.find(module);
+    EXPECT_NE(e, nullptr) << module.toStdString();
+    static const Mod_Ref::MdlEnt empty;
+    return e ? *e : empty;
+  }
+  static QStringList MemKeys(const Mod_Ref::MdlEnt& e) {
+    QStringList k;
+    for (const auto& s : e.Mem) k << s.key;
+    return k;
+  }
+  std::unique_ptr<vbe::VBE> vbe_;
+};
+
+}  // namespace anltest

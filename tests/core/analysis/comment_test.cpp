@@ -1,0 +1,101 @@
+// Trailing comments, comment clean-up, comment capture by keyword and literal masking.
+#include "anl_fixture.h"
+
+using namespace Mod_Ref;
+
+namespace {
+
+class CommentTest : public anltest::AnlTest {};
+
+TEST_F(CommentTest, SplitsTheTrailingCommentOutsideLiterals) {
+  struct Case {
+    QString in;
+    bool split;
+    QString stmt;
+    QString comment;
+  };
+  const Case cases[] = {
+      {QStringLiteral("x = \"it's\" ' note"), true, QStringLiteral("x = \"it's\""), QStringLiteral("' note")},
+      {QStringLiteral("x = 1  ' c"), true, QStringLiteral("x = 1"), QStringLiteral("' c")},
+      {QStringLiteral("   ' whole line  "), false, QStringLiteral("   ' whole line  "), QString()},
+      {QStringLiteral("x = \"a ' b"), false, QStringLiteral("x = \"a ' b"), QString()},
+      {QStringLiteral("  y = 2  "), false, QStringLiteral("y = 2"), QString()},
+      {QStringLiteral("s = \"\"\"'\"\"\" 'q"), true, QStringLiteral("s = \"\"\"'\"\"\""), QStringLiteral("'q")},
+  };
+  for (const Case& c : cases) {
+    MRf_Sentc = c.in;
+    EXPECT_EQ(Sep_Comment(), c.split) << c.in.toStdString();
+    EXPECT_EQ(MRf_Sentc, c.stmt) << c.in.toStdString();
+    EXPECT_EQ(MRf_SntCm, c.comment) << c.in.toStdString();
+  }
+}
+
+TEST_F(CommentTest, CleansDecorationUpToTheTwelfthCharacter) {
+  EXPECT_EQ(Rev_CTx_Fmt(QStringLiteral("'== 概要：Import ==")), QStringLiteral("概要：Import"));
+  EXPECT_EQ(Rev_CTx_Fmt(QStringLiteral("'-----")), QString());
+  MRf_Opt.DelCH = QStringLiteral("ABCDEFGHIJKLM");
+  EXPECT_EQ(Rev_CTx_Fmt(QStringLiteral("'xLlx")), QStringLiteral("xx"));   // 12th character, either case
+  EXPECT_EQ(Rev_CTx_Fmt(QStringLiteral("'xMx")), QStringLiteral("xMx"));   // 13th character is not looked at
+  MRf_Opt.DelCH = QStringLiteral("* =");
+  EXPECT_EQ(Rev_CTx_Fmt(QStringLiteral("'*=x=*")), QStringLiteral("=x="));  // the first blank ends the list
+}
+
+TEST_F(CommentTest, CapturesTheCommentByKeyword) {
+  struct Case {
+    const char* what;
+    QString keys;
+    int wordCut;
+    QStringList lines;
+    QString comment;
+    bool settled;
+  };
+  const QString dflt = QStringLiteral("概要：|説明：|処理内容：");
+  const Case cases[] = {
+      {"keyword line then text", dflt, 1, {QStringLiteral("' 概要："), QStringLiteral("' Import of the price list")},
+       QStringLiteral("Import of the price list"), true},
+      {"keyword kept when not cut", dflt, 0, {QStringLiteral("' 概要："), QStringLiteral("' Import of the price list")},
+       QStringLiteral("概要：Import of the price list"), true},
+      {"keyword and text on one line", dflt, 1, {QStringLiteral("' 説明：Adds")}, QStringLiteral("Adds"), true},
+      {"keyword in the middle does not match", dflt, 1, {QStringLiteral("' Import 概要：x")}, QString(), false},
+      {"no keywords: first line", QString(), 1, {QStringLiteral("' first"), QStringLiteral("' second")},
+       QStringLiteral("first"), true},
+      {"empty entry matches and cuts nothing", QStringLiteral("概要：||x"), 1, {QStringLiteral("' anything")},
+       QStringLiteral("anything"), true},
+      {"decoration line changes nothing", dflt, 1, {QStringLiteral("'-----")}, QString(), false},
+  };
+  for (const Case& c : cases) {
+    MRf_Opt.WrdCD = c.wordCut;
+    MRf_PCmKT = c.keys;
+    MRf_PCmKL = c.keys.isEmpty() ? QStringList() : c.keys.split(u'|');
+    MRf_MemCm.clear();
+    MRf_PCmCd.clear();
+    MRf_PCmFx = false;
+    for (const QString& l : c.lines) {
+      if (MRf_PCmFx) break;
+      MRf_Sentc = l;
+      Get_Mem_CTx();
+    }
+    EXPECT_EQ(MRf_MemCm, c.comment) << c.what;
+    EXPECT_EQ(MRf_PCmFx, c.settled) << c.what;
+  }
+}
+
+TEST_F(CommentTest, MasksLiteralsKeepingLength) {
+  struct Case {
+    QString in, out;
+  };
+  const Case cases[] = {
+      {QStringLiteral("x = \"a: 'b\": y = 1"), QStringLiteral("x = \"?????\": y = 1")},
+      {QStringLiteral("s = \": Ａ\""), QStringLiteral("s = \"??？\"")},
+      {QStringLiteral("x = \"a\"\"b\" & c"), QStringLiteral("x = \"?\"\"?\" & c")},
+      {QStringLiteral("x = \"open"), QStringLiteral("x = \"????")},
+      {QStringLiteral("no literal"), QStringLiteral("no literal")},
+  };
+  for (const Case& c : cases) {
+    QString t = c.in;
+    Rev_Cst_Val(t);
+    EXPECT_EQ(t, c.out) << c.in.toStdString();
+  }
+}
+
+}  // namespace

@@ -503,15 +503,11 @@ Folded FoldText(const QString& s) {
 double Val(const QString& s) {
   qsizetype i = 0;
   const qsizetype n = s.size();
-  auto skipBlanks = [&] {
-    while (i < n && isValBlank(s.at(i))) ++i;
-  };
-  skipBlanks();
+  while (i < n && isValBlank(s.at(i))) ++i;
   if (i + 1 < n && s.at(i) == u'&' && (s.at(i + 1).toUpper() == u'H' || s.at(i + 1).toUpper() == u'O')) {
     const int base = s.at(i + 1).toUpper() == u'H' ? 16 : 8;
-    i += 2;
     quint64 v = 0;
-    for (; i < n; ++i) {
+    for (i += 2; i < n; ++i) {
       if (isValBlank(s.at(i))) continue;
       const int d = digitValue(s.at(i));
       if (d < 0 || d >= base) break;
@@ -522,19 +518,23 @@ double Val(const QString& s) {
     if (v <= 0xFFFF) return double(qint16(quint16(v)));
     return double(qint32(quint32(v)));
   }
+  // Collect sign, digits, point and exponent, blanks anywhere skipped, up to the first other character.
   QString clean;
   enum { Mantissa, Fraction, Exponent } part = Mantissa;
-  bool expDigits = false;
+  bool mantissaDigits = false, expDigits = false;
   qsizetype expAt = -1;
   for (; i < n; ++i) {
     const QChar c = s.at(i);
     if (isValBlank(c)) continue;
-    if (c >= u'0' && c <= u'9') {
-      if (part == Exponent) expDigits = true;
-    } else if ((c == u'+' || c == u'-') && (clean.isEmpty() || (part == Exponent && clean.size() == expAt + 1))) {
+    const bool digit = c >= u'0' && c <= u'9';
+    const bool sign = c == u'+' || c == u'-';
+    if (digit) {
+      (part == Exponent ? expDigits : mantissaDigits) = true;
+    } else if (sign && (clean.isEmpty() || (part == Exponent && clean.size() == expAt + 1))) {
+      // a leading sign, or the exponent's
     } else if (c == u'.' && part == Mantissa) {
       part = Fraction;
-    } else if ((c == u'e' || c == u'E' || c == u'd' || c == u'D') && part != Exponent) {
+    } else if (QStringLiteral("eEdD").contains(c) && part != Exponent && mantissaDigits) {
       part = Exponent;
       expAt = clean.size();
       clean.append(u'e');
@@ -544,18 +544,16 @@ double Val(const QString& s) {
     }
     clean.append(c);
   }
+  if (!mantissaDigits) return 0;
   if (part == Exponent && !expDigits) clean.truncate(expAt);  // "1e" and "1e+" are just 1
-  if (clean.isEmpty() || clean == u"+" || clean == u"-") return 0;
   // "5." and "5.e3" are numbers here; the C locale's reader wants a digit after the point.
   const qsizetype point = clean.indexOf(u'.');
   if (point >= 0 && (point + 1 == clean.size() || !clean.at(point + 1).isDigit())) clean.insert(point + 1, u'0');
   bool ok = false;
   const double v = QLocale::c().toDouble(clean, &ok);
   if (ok) return v;
-  // A mantissa without digits (".", "-.") is 0, and so is an exponent too small; one too large overflows.
-  bool digits = false;
-  for (QChar c : clean) digits = digits || c.isDigit();
-  if (!digits || clean.contains(QStringLiteral("e-"))) return 0;
+  // Only an exponent out of range gets here: too small is 0, too large overflows.
+  if (clean.contains(QStringLiteral("e-"))) return 0;
   throw Error(ErrOverflow);
 }
 

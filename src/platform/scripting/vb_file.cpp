@@ -26,8 +26,7 @@ const QByteArray kUtf16LeBom("\xFF\xFE");
   if (info.isDir()) fail(ErrPathAccess, path);
   if (!QFileInfo(info.absolutePath()).isDir()) fail(ErrPathNotFound, path);
   if (!forWriting && !info.exists()) fail(ErrFileNotFound, path);
-  if (info.exists() || forWriting) fail(ErrPermission, path);
-  fail(ErrDeviceIO, path);
+  fail(ErrPermission, path);
 }
 
 QString decodeWith(QStringDecoder& dec, QByteArrayView bytes, bool& valid) {

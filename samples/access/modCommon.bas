@@ -111,7 +111,7 @@ Public Function SqlText(ByVal s As Variant) As String
     If IsNull(s) Then
         SqlText = "Null"
     Else
-        SqlText = "'" & Replace(CStr(s), "'", "''") & "'"
+        SqlText = "'" & Replace(CStr(s), "'", "''") & "'"   ' O'Brien -> 'O''Brien'
     End If
 End Function
 
@@ -198,12 +198,19 @@ Public Sub WriteLog(ByVal level As MsgKind, ParamArray parts() As Variant)
     With m_LogBuffer(m_LogCount)
         .Stamp = Now
         .UserName = CurrentUserName()
-        .Message = text
+        .Message = "[" & NextLogSeq() & "] " & text
         .Level = level
     End With
 
     If m_LogCount >= 50 Or level >= mkError Then FlushLog
 End Sub
+
+' ログの通し番号（起動してからの連番）
+Private Static Function NextLogSeq() As Long
+    Dim seq As Long
+    seq = seq + 1
+    NextLogSeq = seq
+End Function
 
 ' バッファーのログをファイルに書き出す
 Public Sub FlushLog()

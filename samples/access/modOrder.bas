@@ -272,7 +272,7 @@ End Function
 
 ' CSV ‚Ì 1 €–Úi" ‚ð "" ‚É‚µ‚ÄˆÍ‚Þj
 Public Function CsvField(ByVal v As Variant) As String
-    CsvField = """" & Replace(NullTo(v), """", """""") & """"
+    CsvField = """" & Replace(NullTo(v), """", """""") & """"    ' —á: a"b -> "a""b"
 End Function
 
 '------------------------------------------------------------------------------

@@ -261,5 +261,8 @@ End Function
 
 ' 使わなくなった旧帳票の出力（参照されていない）
 Private Sub OutputOldList()
+    Rem 旧帳票は 2020 年度で廃止
     DoCmd.OpenReport "受注一覧_旧", acViewPreview
 End Sub
+
+' ---- ここまで（帳票を追加するときは上に書くこと） ----

@@ -128,6 +128,25 @@ Public Sub RollbackTrans()
     End If
 End Sub
 
+' 接続が切れていたらつなぎ直して 1 回だけやり直す
+Public Function EnsureConnected() As Boolean
+    Dim retried As Boolean
+    On Error GoTo Reconnect
+Retry:
+    If m_Conn.State <> adStateOpen Then m_Conn.Open
+    m_Conn.Execute "SELECT 1", , adExecuteNoRecords
+    EnsureConnected = True
+    Exit Function
+
+Reconnect:
+    If retried Then Exit Function
+    retried = True
+    CloseDatabase
+    Set m_Conn = New ADODB.Connection
+    m_Conn.ConnectionString = g_Settings.ConnectString
+    Resume Retry
+End Function
+
 ' 1 つの値を取り出す。行がなければ既定値
 Public Function LookupValue(ByVal sql As String, ByVal defaultValue As Variant, _
                             ParamArray params() As Variant) As Variant

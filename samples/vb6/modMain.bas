@@ -60,6 +60,7 @@ Private m_IniPath As String
 ' ‹N“®
 '------------------------------------------------------------------------------
 Public Sub Main()
+Attribute Main.VB_Description = "‹N“®ˆ—"
     Dim hWnd As Long
 
     On Error GoTo ErrHandler

@@ -33,6 +33,9 @@ struct SampleCase {
   std::vector<ExpectedModule> modules;
 };
 
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const SampleCase& c, std::ostream* os) { *os << c.label; }
+
 std::vector<SampleCase> sampleCases() {
   return {
     {"access", samplePath("access"), samplePath("access"), QStringLiteral("受注管理"), QStringLiteral("受注管理.accdb"),
@@ -65,7 +68,7 @@ std::vector<SampleCase> sampleCases() {
        u"Total, Track, m_Current_Changed"},
       {u"modCommon", vbext_ct_StdModule,
        u"CurrentUserName, CurrentComputerName, NullTo, SqlText, SqlDate, RoundAmount, TaxIncluded, "
-       u"支払予定日, WriteLog, FlushLog, LevelText, RotateLog, ShowMessage, NormalizeCode, ExpandParts, "
+       u"支払予定日, WriteLog, NextLogSeq, FlushLog, LevelText, RotateLog, ShowMessage, NormalizeCode, ExpandParts, "
        u"ElapsedMs, NextNumber, NextNumberOld, IsFormOpen, PadRightB"},
       {u"modOrder", vbext_ct_StdModule,
        u"Get LastOrderError, RegisterOrder, CancelOrder, AllocateStock, ReleaseAllocation, "
@@ -94,7 +97,7 @@ std::vector<SampleCase> sampleCases() {
        u"ShowRows"},
       {u"modDB", vbext_ct_StdModule,
        u"Get LastDbError, Get Connection, OpenDatabase, CloseDatabase, OpenQuery, ExecuteSql, "
-       u"MakeParam, BeginTrans, CommitTrans, RollbackTrans, LookupValue, ExecuteRaw"},
+       u"MakeParam, BeginTrans, CommitTrans, RollbackTrans, EnsureConnected, LookupValue, ExecuteRaw"},
       {u"modMain", vbext_ct_StdModule,
        u"Main, ShutDown, AppPath, ReadIni, WriteIni, LoadSettings, SaveSettings, AddRecentFile, "
        u"Login, LookupUser, RequireRole, BusyCursor"},
@@ -122,8 +125,8 @@ std::vector<SampleCase> sampleCases() {
        u"UserControl_Resize, cmdSpin_Click, txtValue_GotFocus, txtValue_LostFocus, "
        u"txtValue_KeyPress, txtValue_KeyDown, ShowValue"},
       {u"modUtil", vbext_ct_StdModule,
-       u"LeftB932, JoinNonEmpty, GetOption, FormatZip, DigitsOnly, JapaneseYear, AddBusinessDays, "
-       u"IsHoliday, SelectComboValue, DropDown, LimitText, SelectAllText, CenterForm, "
+       u"LeftB932, JoinNonEmpty, GetOption, FormatZip, HiWord, LoWord, DigitsOnly, JapaneseYear, "
+       u"AddBusinessDays, IsHoliday, SelectComboValue, DropDown, LimitText, SelectAllText, CenterForm, "
        u"EnableControls"},
      }},
   };

@@ -8,6 +8,8 @@ Option Explicit
 Private Declare Function SendMessage Lib "user32" Alias "SendMessageA" _
     (ByVal hWnd As Long, ByVal wMsg As Long, ByVal wParam As Long, lParam As Any) As Long
 Private Declare Function lstrlenA Lib "kernel32" (ByVal lpString As String) As Long
+Private Declare Sub CopyMemory Lib "kernel32" Alias "RtlMoveMemory" _
+    (Destination As Any, Source As Any, ByVal Length As Long)
 
 Private Const CB_SHOWDROPDOWN As Long = &H14F
 Private Const CB_FINDSTRINGEXACT As Long = &H158
@@ -68,6 +70,15 @@ Public Function FormatZip(ByVal zip As String) As String
     Else
         FormatZip = zip
     End If
+End Function
+
+' Long の上位・下位 16 ビット（メッセージのパラメーター分解用）
+Public Function HiWord(ByVal value As Long) As Integer
+    CopyMemory HiWord, ByVal VarPtr(value) + 2, 2
+End Function
+
+Public Function LoWord(ByVal value As Long) As Integer
+    CopyMemory LoWord, value, 2
 End Function
 
 ' 電話番号の数字だけを残す
@@ -155,4 +166,7 @@ Public Sub EnableControls(ByVal enabled As Boolean, ParamArray ctls() As Variant
     For i = 0 To UBound(ctls)
         ctls(i).Enabled = enabled
     Next i
+#If USE_LOG Then
+    Debug.Print "EnableControls " & enabled & " (" & (UBound(ctls) + 1) & " 個)"
+#End If
 End Sub

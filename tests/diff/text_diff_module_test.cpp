@@ -1,0 +1,248 @@
+#include "diff/text_diff_module.h"
+#include "literal_diff.h"
+
+#include <QRandomGenerator>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+using TextDiffModule::DiffTable;
+using TextDiffModule::DiffTexts;
+
+namespace {
+
+// Row r as "TYPE|noA|lineA|noB|lineB".
+QStringList rowsOf(const DiffTable& t) {
+  QStringList rows;
+  for (int r = 1; r <= t.UBound(2); ++r)
+    rows << QStringList{t.at(0, r), t.at(1, r), t.at(2, r), t.at(3, r), t.at(4, r)}.join(QLatin1Char('|'));
+  return rows;
+}
+
+QString lines(std::initializer_list<const char*> ls) {
+  QStringList out;
+  for (const char* l : ls) out << QString::fromUtf8(l);
+  return out.join(QLatin1Char('\n'));
+}
+
+struct Case {
+  const char* name;
+  QString a;
+  QString b;
+  bool noSp;
+  int p1, p2, p3;
+  QStringList expected;
+};
+
+QString S5() { return lines({"s1", "s2", "s3", "s4", "s5"}); }
+QString E5() { return lines({"e1", "e2", "e3", "e4", "e5"}); }
+QStringList sRows() { return {"|1|s1|1|s1", "|2|s2|2|s2", "|3|s3|3|s3", "|4|s4|4|s4", "|5|s5|5|s5"}; }
+QStringList eRows(int a, int b) {
+  QStringList r;
+  for (int i = 0; i < 5; ++i) r << QStringLiteral("|%1|e%3|%2|e%3").arg(a + i).arg(b + i).arg(i + 1);
+  return r;
+}
+
+}  // namespace
+
+TEST(DiffTexts, HeaderRowCarriesCaptionsAndEmptyTextsGiveOnlyIt) {
+  const DiffTable t = DiffTexts(QString(), QString(), false, 5, 0, 1, QStringLiteral("Dummy"), QStringLiteral("B"));
+  ASSERT_EQ(t.UBound(1), 4);
+  ASSERT_EQ(t.UBound(2), 0);
+  EXPECT_EQ((QStringList{t.at(0, 0), t.at(1, 0), t.at(2, 0), t.at(3, 0), t.at(4, 0)}),
+            (QStringList{"TYPE", "NO.", "Dummy", "NO.", "B"}));
+  const DiffTable d = DiffTexts(QStringLiteral("a"), QStringLiteral("a"));
+  EXPECT_EQ(d.at(2, 0), QStringLiteral("file0PATH"));
+  EXPECT_EQ(d.at(4, 0), QStringLiteral("file1PATH"));
+}
+
+TEST(DiffTexts, RowsFollowTheSpecifiedSyncAndAlignmentRules) {
+  const QString abc = lines({"a", "b", "c"});
+  const QString ten = lines({"l1", "l2", "l3", "l4", "l5", "l6", "l7", "l8", "l9", "l10"});
+  QStringList tenShifted{"ADD|||1|new"};
+  for (int k = 1; k <= 10; ++k) tenShifted << QStringLiteral("|%1|l%1|%2|l%1").arg(k).arg(k + 1);
+
+  const std::vector<Case> cases = {
+      {"empty A against three lines", "", abc, false, 5, 0, 1, {"ADD|||1|a", "ADD|||2|b", "ADD|||3|c"}},
+      {"three lines against empty B", abc, "", false, 5, 0, 1, {"DEL|1|a||", "DEL|2|b||", "DEL|3|c||"}},
+      {"identical texts", abc, abc, false, 5, 0, 1, {"|1|a|1|a", "|2|b|2|b", "|3|c|3|c"}},
+      {"CR LF against LF", "a\r\nb\r\n", "a\nb", false, 5, 0, 1, {"|1|a|1|a", "|2|b|2|b"}},
+      {"CR-only line ends", "a\rb\r", "a\nb", false, 5, 0, 1, {"|1|a|1|a", "|2|b|2|b"}},
+      {"a LF LF is a and one empty line", "a\n\n", "a\n", false, 5, 0, 1, {"|1|a|1|a", "DEL|2|||"}},
+      {"blanks ignored", "a b", QStringLiteral("ab\u3000"), true, 5, 0, 1,
+       {QStringLiteral("|1|a b|1|ab\u3000")}},
+      {"blanks count", "a b", QStringLiteral("ab\u3000"), false, 5, 0, 1, {QStringLiteral("UPD|1|a b|1|ab\u3000")}},
+      {"TAB is a blank", "x\ty", "xy", true, 5, 0, 1, {"|1|x\ty|1|xy"}},
+      {"case matters", "Abc", "abc", false, 5, 0, 1, {"UPD|1|Abc|1|abc"}},
+      {"changed line between unchanged", lines({"x", "y", "z"}), lines({"x", "Y", "z"}), false, 5, 0, 1,
+       {"|1|x|1|x", "UPD|2|y|2|Y", "|3|z|3|z"}},
+      {"line inserted at the top", ten, "new\n" + ten, false, 5, 0, 1, tenShifted},
+      {"short run at the end still syncs", lines({"a", "b", "X1", "X2", "c", "d"}),
+       lines({"a", "b", "Y1", "Y2", "c", "d"}), false, 5, 0, 1,
+       {"|1|a|1|a", "|2|b|2|b", "UPD|3|X1|3|Y1", "UPD|4|X2|4|Y2", "|5|c|5|c", "|6|d|6|d"}},
+      {"side by side with p1 1 and p2 0", lines({"s", "a1", "a2", "a3", "e"}), lines({"s", "b1", "e"}), false, 1,
+       0, 1, {"|1|s|1|s", "UPD|2|a1|2|b1", "DEL|3|a2||", "DEL|4|a3||", "|5|e|3|e"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(rowsOf(DiffTexts(c.a, c.b, c.noSp, c.p1, c.p2, c.p3)), c.expected) << c.name;
+}
+
+TEST(DiffTexts, BlocksUseTheBetterGreedyAlignmentOrFallBackToSideBySide) {
+  struct BlockCase {
+    const char* name;
+    QStringList blockA, blockB, expected;
+  };
+  const std::vector<BlockCase> cases = {
+      // A-led and B-led tie: the A-led table is taken.
+      {"tie keeps A-led", {"m", "p"}, {"u", "m"}, {"ADD|||6|u", "|6|m|7|m", "DEL|7|p||"}},
+      // B-led needs fewer rows: a b c against b c a.
+      {"fewer rows win", {"a", "b", "c"}, {"b", "c", "a"},
+       {"DEL|6|a||", "|7|b|6|b", "|8|c|7|c", "ADD|||8|a"}},
+      // Both alignments need 7 rows for 4 lines a side: more than 1.5 times, so the block is listed side by side.
+      {"too loose falls back", {"m", "p", "q", "r"}, {"u", "v", "w", "m"},
+       {"UPD|6|m|6|u", "UPD|7|p|7|v", "UPD|8|q|8|w", "UPD|9|r|9|m"}},
+      // An empty line is never paired inside a block.
+      {"empty lines are not matched", {"", "x"}, {"y", ""}, {"UPD|6||6|y", "UPD|7|x|7|"}},
+  };
+  for (const BlockCase& c : cases) {
+    const QString a = S5() + '\n' + c.blockA.join('\n') + '\n' + E5();
+    const QString b = S5() + '\n' + c.blockB.join('\n') + '\n' + E5();
+    const int endA = 6 + int(c.blockA.size());
+    const int endB = 6 + int(c.blockB.size());
+    EXPECT_EQ(rowsOf(DiffTexts(a, b)), sRows() + c.expected + eRows(endA, endB)) << c.name;
+  }
+}
+
+TEST(DiffTexts, SyncRunNeedsP1LinesOrP2Characters) {
+  // "k" "k" inside the changed area form a run of two equal lines: a sync point for p1 = 2, not for p1 = 3.
+  const QString a = lines({"a", "x1", "k", "k2", "x2", "z1", "z2", "z3"});
+  const QString b = lines({"a", "y1", "k", "k2", "y2", "z1", "z2", "z3"});
+  EXPECT_EQ(rowsOf(DiffTexts(a, b, false, 2, 0, 1)),
+            (QStringList{"|1|a|1|a", "UPD|2|x1|2|y1", "|3|k|3|k", "|4|k2|4|k2", "UPD|5|x2|5|y2", "|6|z1|6|z1",
+                         "|7|z2|7|z2", "|8|z3|8|z3"}));
+  // With p1 = 3 the run k k2 fails, so the block x1 .. x2 is aligned greedily and still pairs k and k2.
+  EXPECT_EQ(rowsOf(DiffTexts(a, b, false, 3, 0, 1)), rowsOf(DiffTexts(a, b, false, 2, 0, 1)));
+  // p2 counts characters: one line of 5 characters is a run long enough for p1 = 1, p2 = 5.
+  const QString c = lines({"q", "12345", "r"});
+  const QString d = lines({"w", "12345", "t"});
+  EXPECT_EQ(rowsOf(DiffTexts(c, d, false, 1, 5, 1)),
+            (QStringList{"UPD|1|q|1|w", "|2|12345|2|12345", "UPD|3|r|3|t"}));
+}
+
+// Invariants that hold for every input: both line-number columns increase, every line appears exactly once, the
+// type agrees with the filled columns, and an empty type means equal comparison lines.
+TEST(DiffTexts, InvariantsHoldOverRandomTexts) {
+  QRandomGenerator rng(20261213);
+  const QStringList alphabet{"", "End If", "x = 1", "y", " y", "\ty\u3000", "Next", "a", "b"};
+  for (int run = 0; run < 400; ++run) {
+    auto randomText = [&](int maxLines) {
+      QStringList ls;
+      const int n = rng.bounded(maxLines + 1);
+      for (int i = 0; i < n; ++i) ls << alphabet.at(rng.bounded(int(alphabet.size())));
+      const char* ends[] = {"\n", "\r\n", "\r"};
+      QString text;
+      for (const QString& l : ls) text += l + QLatin1String(ends[rng.bounded(3)]);
+      return text;
+    };
+    const QString a = randomText(30);
+    const QString b = randomText(30);
+    const bool noSp = rng.bounded(2) == 1;
+    const int p1 = rng.bounded(7);
+    const int p2 = rng.bounded(6);
+    const int p3 = rng.bounded(4);
+    const DiffTable t = DiffTexts(a, b, noSp, p1, p2, p3);
+    const auto la = TextDiffModule::SplitLines(a);
+    const auto lb = TextDiffModule::SplitLines(b);
+    int lastA = 0;
+    int lastB = 0;
+    for (int r = 1; r <= t.UBound(2); ++r) {
+      const QString type = t.at(0, r);
+      const int na = t.at(1, r).toInt();
+      const int nb = t.at(3, r).toInt();
+      SCOPED_TRACE(QStringLiteral("run %1 row %2").arg(run).arg(r).toStdString());
+      ASSERT_TRUE(na > 0 || nb > 0);
+      if (na > 0) {
+        ASSERT_EQ(na, lastA + 1);
+        lastA = na;
+        EXPECT_EQ(t.at(2, r), la[na].toString());
+      }
+      if (nb > 0) {
+        ASSERT_EQ(nb, lastB + 1);
+        lastB = nb;
+        EXPECT_EQ(t.at(4, r), lb[nb].toString());
+      }
+      if (na == 0) {
+        EXPECT_EQ(type, QStringLiteral("ADD"));
+      } else if (nb == 0) {
+        EXPECT_EQ(type, QStringLiteral("DEL"));
+      } else {
+        const QString ca = noSp ? TextDiffModule::RemoveBlanks(t.at(2, r)) : t.at(2, r);
+        const QString cb = noSp ? TextDiffModule::RemoveBlanks(t.at(4, r)) : t.at(4, r);
+        EXPECT_EQ(type, ca == cb ? QString() : QStringLiteral("UPD"));
+      }
+    }
+    EXPECT_EQ(lastA, int(la.size()) - 1);
+    EXPECT_EQ(lastB, int(lb.size()) - 1);
+    EXPECT_LE(t.UBound(2), int(la.size() + lb.size()) - 2);
+  }
+}
+
+TEST(DiffTexts, MessagePumpRunsDuringTheComparison) {
+  int calls = 0;
+  const TextDiffModule::MessagePump pump = [&] { ++calls; };
+  DiffTexts(lines({"a", "b", "c"}), lines({"x", "b", "z"}), false, 5, 0, 1, "A", "B", pump);
+  EXPECT_GT(calls, 3);
+}
+
+TEST(DiffTexts, DisjointTextsPairLinesSideBySide) {
+  QStringList a, b;
+  for (int i = 0; i < 3000; ++i) {
+    a << QStringLiteral("a%1").arg(i);
+    b << QStringLiteral("b%1").arg(i);
+  }
+  const DiffTable t = DiffTexts(a.join('\n'), b.join('\n'), true, 1, 1, 1);
+  ASSERT_EQ(t.UBound(2), 3000);
+  EXPECT_EQ(t.at(0, 3000), QStringLiteral("UPD"));
+  EXPECT_EQ(t.at(2, 3000), QStringLiteral("a2999"));
+  EXPECT_EQ(t.at(4, 3000), QStringLiteral("b2999"));
+}
+
+// The indexed search must give exactly the rows of the plain nested scans it replaces.
+TEST(DiffTexts, SameRowsAsThePlainScansOverRandomTexts) {
+  QRandomGenerator rng(77);
+  const QStringList alphabet{"", "End If", "End If", "x = 1", "y", " y", "Next", "a", "b", "c", "d"};
+  for (int run = 0; run < 1500; ++run) {
+    auto randomText = [&](int maxLines) {
+      QStringList ls;
+      const int n = rng.bounded(maxLines + 1);
+      for (int i = 0; i < n; ++i) ls << alphabet.at(rng.bounded(int(alphabet.size())));
+      return ls.join('\n');
+    };
+    const QString a = randomText(40);
+    // Often B is a light edit of A, so sync points and runs are exercised, not only disjoint blocks.
+    QString b = randomText(40);
+    if (rng.bounded(2)) {
+      QStringList ls = a.split('\n');
+      for (int e = rng.bounded(5); e > 0 && !ls.isEmpty(); --e) {
+        const int at = rng.bounded(int(ls.size()));
+        switch (rng.bounded(3)) {
+          case 0: ls.removeAt(at); break;
+          case 1: ls.insert(at, alphabet.at(rng.bounded(int(alphabet.size())))); break;
+          default: ls[at] = alphabet.at(rng.bounded(int(alphabet.size())));
+        }
+      }
+      b = ls.join('\n');
+    }
+    const bool noSp = rng.bounded(2) == 1;
+    const int p1 = rng.bounded(8);
+    const int p2 = rng.bounded(10);
+    const int p3 = rng.bounded(4);
+    const DiffTable t = DiffTexts(a, b, noSp, p1, p2, p3);
+    const auto expected = literal::diff(a, b, noSp, p1, p2, p3);
+    ASSERT_EQ(t.UBound(2), int(expected.size())) << "run " << run;
+    for (int r = 1; r <= t.UBound(2); ++r) {
+      ASSERT_EQ(t.at(1, r).toInt(), expected[r - 1].first) << "run " << run << " row " << r;
+      ASSERT_EQ(t.at(3, r).toInt(), expected[r - 1].second) << "run " << run << " row " << r;
+    }
+  }
+}

@@ -2,8 +2,17 @@
 // binding, paths, mode flags, the input gates, the error protocol, the boilerplate list. Start-up fills them.
 #pragma once
 
+#include "platform/scripting/keyed_collection.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <memory>
+
+namespace vbe {
+class VBE;
+}
+class Srv_Bar;
 
 namespace Mod_Main {
 
@@ -12,6 +21,7 @@ inline QString MMn_ProID;   // edition identifier: "VyxAcs", "VyxVB6", ...
 inline QString MMn_ProNm;   // edition display name (the add-in library's file name)
 inline QString MMn_HstKd;   // host kind: "Access", "VB6", "Excel", "Word"
 inline QString MMn_PrgID;   // the add-in's entry in the IDE's add-in list
+inline vbe::VBE* MMn_VBEOb = nullptr;  // the host's VBE root object
 inline qintptr MMn_VBIWH = 0;  // IDE main window
 inline qintptr MMn_HstWH = 0;  // host main window, 0 when not found
 inline qint32 MMn_HstTI = 0;   // thread id of the host main window
@@ -55,6 +65,18 @@ inline int MMn_MsgRs = 0;
 
 // The current tool window, by form name; empty when none.
 inline QString MMn_TolFm;
+
+// The command bars the add-in built (and the IDE's "Code Window" bar); none until the menus exist.
+inline Srv_Bar* MMn_CBrCW = nullptr;
+inline Srv_Bar* MMn_CBrTB = nullptr;
+inline Srv_Bar* MMn_CBrSp = nullptr;
+inline Srv_Bar* MMn_CBrSl = nullptr;
+
+// The change history (newest first) and the module and member update stamps (most recent last) of the project
+// whose store is loaded; none between a save and the next load.
+inline std::unique_ptr<vb::KeyedCollection<QString>> MMn_PrcHs;
+inline std::unique_ptr<vb::KeyedCollection<QString>> MMn_MdlUp;
+inline std::unique_ptr<vb::KeyedCollection<QString>> MMn_PrcUp;
 
 // Error protocol.
 inline int MMn_FstEN = 0;     // number of the first error of the failure under way; 0 = none

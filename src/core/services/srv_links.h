@@ -9,6 +9,9 @@
 
 #include <functional>
 #include <utility>
+#include <vector>
+
+class Srv_Bar;
 
 // The settings fields the services read, with the settings' own defaults; the settings store hands them over.
 struct Srv_SysInf {
@@ -66,6 +69,45 @@ Srv_SysInf SysInf();
 // The host application's Version and Build (failure report); an error means the host no longer answers.
 inline std::function<QString()> hostAppVersion;
 inline std::function<QString()> hostAppBuild;
+
+// --- Host application -----------------------------------------------------------------------------------------
+// Binds the host application: by the project file when given, else the running host of the kind. True when bound.
+inline std::function<bool(const QString& projectFile, const QString& hostKind)> bindHostApp;
+// The host's open forms and reports (Access build): name, window handle, report or form.
+struct HostObject {
+  QString name;
+  qintptr hwnd = 0;
+  bool report = false;
+};
+inline std::function<std::vector<HostObject>()> hostForms;
+
+// --- Window framework, hooks and tool windows -----------------------------------------------------------------
+// Finds the IDE main window again (sets Mod_Main::MMn_VBIWH).
+inline std::function<void()> Get_VBI_WHd;
+// True when the IDE has no active project or it is locked; shows why when asked; unloads the add-in's windows.
+inline std::function<bool(bool message)> Chk_Protect;
+// Unloads the add-in's windows (keep: hide the three keepable ones instead).
+inline std::function<void(bool keep)> All_Unl_Prc;
+// Refreshes the command states.
+inline std::function<void(bool byModule)> Set_Obj_Btn;
+// Brings the caret information in the tool windows' status bars up to date.
+inline std::function<void(bool force)> Set_Acp_Inf;
+// Lets pending events run.
+inline std::function<void()> doEvents;
+// The hit texts of the search window's current result view, and whether it is a partial-match text search.
+struct SearchHits {
+  QStringList hits;
+  bool partial = false;
+};
+inline std::function<SearchHits()> searchHits;
+// Unpack the current module's (and member's) store record into the registers.
+inline std::function<void()> Set_Mdl_Fld;
+inline std::function<void()> Set_Mem_Fld;
+// The change-history window rebuilds its list; the notice window shows Mod_Main::MMn_NtcKd's text.
+inline std::function<void()> Frm_Move_Set_MovLs;
+inline std::function<void()> Frm_SetHs;
+// The IDE's own command bar of a name ("ﾒﾆｭｰ ﾊﾞｰ", "Code Window", "編集"); nullptr when missing.
+inline std::function<Srv_Bar*(const QString& name)> ideCommandBar;
 
 // --- Shell ----------------------------------------------------------------------------------------------------
 // Opens a file with the program associated with it, without waiting.

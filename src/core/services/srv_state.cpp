@@ -27,6 +27,11 @@ void reset() {
   MMn_MsgIc = MMn_MsgBt = MMn_MsgRs = 0;
   MMn_MsgOw.clear();
   MMn_TolFm.clear();
+  MMn_VBEOb = nullptr;
+  MMn_CBrCW = MMn_CBrTB = MMn_CBrSp = MMn_CBrSl = nullptr;
+  MMn_PrcHs.reset();
+  MMn_MdlUp.reset();
+  MMn_PrcUp.reset();
   MMn_NtcKd = 0;
   MMn_HisFg = false;
   MSI_UpdFg = false;
@@ -91,5 +96,19 @@ void srv_reset() {
   hostAppVersion = nullptr;
   hostAppBuild = nullptr;
   openWithAssociated = nullptr;
+  bindHostApp = nullptr;
+  hostForms = nullptr;
+  Get_VBI_WHd = nullptr;
+  Chk_Protect = nullptr;
+  All_Unl_Prc = nullptr;
+  Set_Obj_Btn = nullptr;
+  Set_Acp_Inf = nullptr;
+  doEvents = nullptr;
+  searchHits = nullptr;
+  Set_Mdl_Fld = nullptr;
+  Set_Mem_Fld = nullptr;
+  Frm_Move_Set_MovLs = nullptr;
+  Frm_SetHs = nullptr;
+  ideCommandBar = nullptr;
 }
 }  // namespace Srv_Links

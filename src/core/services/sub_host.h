@@ -4,5 +4,33 @@
 
 #include <QString>
 
+namespace vbe {
+class VBProject;
+class VBComponent;
+}  // namespace vbe
+
 // The edition's product title (" Trevik for Access VBA " ...), the title of every message and report.
 QString Set_Pro_Nam();
+
+// Binds the host application and finds its main window (Mod_Main::MMn_HstFg tells the outcome); a failure is
+// announced only for connection mode 0.
+void Ref_Hst_App(int connectMode);
+// The host file name shown in the IDE main window's caption ("" when none).
+QString Get_HFl_Nam();
+// The active project's name ("" when the IDE has no project).
+QString Get_Prj_Nam();
+// The module type code of a component (0 when missing); sets MRf_HstOb and MMn_ErrNo.
+qint32 Rev_Mdl_Typ(const QString& name);
+// True when the component exists in the active project and the analysis handles its type.
+bool Chk_Mdl_Typ(const QString& name);
+// The analysable module a window caption shows ("" when none).
+QString Chk_Win_Cap(const QString& caption);
+// Leaves the module of the window the programmer is looking at in MRf_MdlNm ("" when none).
+void Set_Mdl_Nam();
+
+// Small helpers over the host model shared by the services.
+vbe::VBProject* Srv_Act_Prj();                  // the active project, nullptr when none
+vbe::VBComponent* Srv_Cmp_Of(const QString& name);  // a component of the active project, nullptr when none
+QString Get_Win_Cap(qintptr hwnd);  // a window's caption up to its first NUL
+QString Get_Win_Cls(qintptr hwnd);  // a window's class name up to its first NUL
+bool Srv_Is_VB6();                  // the Visual Basic 6 build's rules apply (host kind "VB6")

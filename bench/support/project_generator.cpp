@@ -77,7 +77,7 @@ class BodyWriter {
         line(depth, QStringLiteral("If x < 0 Then x = 0"));
         return 1;
       case 4:
-        line(depth, QStringLiteral("i = %1: j = i * 2").arg(k));
+        line(depth, QStringLiteral("n = %1: total = total + n").arg(k));
         return 1;
       case 5: {
         line(depth, QStringLiteral("s = \"%1\" & s & _").arg(noun()));
@@ -103,9 +103,11 @@ class BodyWriter {
         return used;
       }
       case 10: {
-        line(depth, QStringLiteral("For i = 1 To %1").arg(k));
+        // a nested loop needs a counter of its own
+        const QString counter = depth == 1 ? QStringLiteral("i") : QStringLiteral("j");
+        line(depth, QStringLiteral("For %1 = 1 To %2").arg(counter).arg(k));
         const int used = 1 + block(depth + 1, budget - 1);
-        line(depth, QStringLiteral("Next i"));
+        line(depth, QStringLiteral("Next ") + counter);
         return used;
       }
       case 11: {
@@ -229,7 +231,7 @@ void writeProcedure(std::mt19937& rng, const GeneratorSpec& spec, int m, int p, 
     out << QStringLiteral("%1 Sub %2(ByVal x As Long, Optional ByVal s As String = \"\")").arg(scope, name);
     end = QStringLiteral("End Sub");
   }
-  out << QStringLiteral("    Dim i As Long, j As Long");
+  out << QStringLiteral("    Dim i As Long, j As Long, n As Long");
   out << QStringLiteral("    Dim total As Currency");
   const bool handler = p % 6 == 0;
   if (handler) out << QStringLiteral("    On Error GoTo ErrHandler");

@@ -6,7 +6,6 @@ Begin VB.UserControl ctlNumBox
    ClientWidth     =   1800
    ScaleHeight     =   330
    ScaleWidth      =   1800
-   ToolboxBitmap   =   0
    Begin VB.CommandButton cmdSpin 
       Caption         =   "Å£"
       Height          =   165

@@ -13,8 +13,7 @@ namespace vbe {
 CodePane::CodePane(vbe::CodeModule* module)
     : module_(module),
       window_(std::make_unique<vbe::Window>(module->Parent() ? module->Parent()->vbe() : nullptr,
-                                            vbext_wt_CodeWindow,
-                                            module->Name() + QStringLiteral(" (コード)"))),
+                                            vbext_wt_CodeWindow, codeWindowCaption(module->Parent()))),
       view_(&memory_) {}
 
 CodePane::~CodePane() {
@@ -26,7 +25,7 @@ CodePane::~CodePane() {
 
 VBE* CodePane::vbe() const { return module_->Parent() ? module_->Parent()->vbe() : nullptr; }
 
-void CodePane::setView(CodePaneView* view) { view_ = view ? view : &memory_; }
+void CodePane::setView(PaneView* view) { view_ = view ? view : &memory_; }
 
 int CodePane::TopLine() const { return view_->topLine(); }
 

@@ -1,5 +1,5 @@
 // A code window's pane: caret, selection and scrolling. Columns are code page 932 byte columns, as the host
-// counts them; the editor behind the pane is a CodePaneView that works in characters.
+// counts them; the editor behind the pane is a PaneView that works in characters.
 #pragma once
 
 #include <QString>
@@ -24,9 +24,9 @@ struct ViewSelection {
 
 // What a code pane needs from the editor that shows it. The host program's editor implements it; without one a
 // pane keeps the state in memory.
-class CodePaneView {
+class PaneView {
  public:
-  virtual ~CodePaneView() = default;
+  virtual ~PaneView() = default;
   virtual ViewSelection selection() const = 0;
   virtual void setSelection(const ViewSelection& s) = 0;
   virtual int topLine() const = 0;
@@ -35,7 +35,7 @@ class CodePaneView {
   virtual void show() {}
 };
 
-class MemoryPaneView : public CodePaneView {
+class MemoryPaneView : public PaneView {
  public:
   explicit MemoryPaneView(int visibleLines = 40) : visible_(visibleLines) {}
   ViewSelection selection() const override { return selection_; }
@@ -72,10 +72,13 @@ class CodePane {
   void SetSelection(int startLine, int startColumn, int endLine, int endColumn);
   // Shows the code window and makes the pane the active code pane.
   void Show();
+  // vbext_cv_ProcedureView (0) or vbext_cv_FullModuleView (1).
+  int CodePaneView() const { return codePaneView_; }
+  void setCodePaneView(int v) { codePaneView_ = v; }
 
   // The editor showing this pane; nullptr puts back the in-memory one. The pane does not own the view.
-  void setView(CodePaneView* view);
-  CodePaneView* view() const { return view_; }
+  void setView(PaneView* view);
+  PaneView* view() const { return view_; }
 
  private:
   VBE* vbe() const;
@@ -83,7 +86,8 @@ class CodePane {
   vbe::CodeModule* module_;
   std::unique_ptr<vbe::Window> window_;
   MemoryPaneView memory_;
-  CodePaneView* view_;
+  PaneView* view_;
+  int codePaneView_ = 1;
 };
 
 }  // namespace vbe

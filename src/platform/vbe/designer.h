@@ -24,6 +24,7 @@ struct DesignerControl {
   QStringList containerChain;  // innermost first, up to the form itself
   PropertyList properties;
   int line = 0;        // line of its Begin in the file
+  bool inSelection = false;  // selected in the designer (set by the designer stand-ins, never read from files)
 
   QString property(const QString& name) const;  // "" when absent; names compare without regard to case
 };

@@ -15,6 +15,12 @@ bool isValidComponentName(const QString& name) {
   return true;
 }
 
+QString codeWindowCaption(const VBComponent* c) {
+  if (!c) return {};
+  const VBE* v = c->vbe();
+  return c->Name() + (v ? v->codeCaptionSuffix() : QStringLiteral(" (コード)"));
+}
+
 VBComponent::VBComponent(VBProject* project, int type, QString name, QStringList codeLines)
     : project_(project), type_(type), name_(std::move(name)),
       code_(std::make_unique<vbe::CodeModule>(this, std::move(codeLines))) {}
@@ -40,7 +46,7 @@ void VBComponent::setName(const QString& name) {
   const QString old = name_;
   name_ = name;
   source_.headerChanged = true;
-  if (CodePane* p = code_->existingCodePane()) p->Window()->setCaption(name_ + QStringLiteral(" (コード)"));
+  if (CodePane* p = code_->existingCodePane()) p->Window()->setCaption(codeWindowCaption(this));
   if (VBE* v = vbe()) emit v->notifier().componentRenamed(this, old);
 }
 
@@ -57,6 +63,16 @@ bool VBComponent::hasDesignerType() const {
     default:
       return designer_.has_value();
   }
+}
+
+bool VBComponent::IsDirty() const {
+  return source_.path.isEmpty() || source_.headerChanged || source_.savedRevision != code_->revision();
+}
+
+QString VBComponent::FileNames(int index) const {
+  if (index == 1 && !source_.path.isEmpty()) return source_.path;
+  if (index == 2 && !source_.definitionPath.isEmpty()) return source_.definitionPath;
+  throw vb::Error(vb::ErrSubscript);
 }
 
 bool VBComponent::HasOpenDesigner() const { return designerWindow_ && designerWindow_->Visible(); }

@@ -60,6 +60,11 @@ class VBComponent {
   vbe::Designer* Designer() { return designer_ ? &*designer_ : nullptr; }
   void setDesigner(std::optional<vbe::Designer> d) { designer_ = std::move(d); }
   bool hasDesignerType() const;
+  // Whether the code or the name changed since the component was read or last saved.
+  bool IsDirty() const;
+  // The files the component is kept in: 1 the code file, 2 the Access form/report definition beside it.
+  // vb::Error 9 for other indexes or a component never saved.
+  QString FileNames(int index) const;
 
   ExportedSource& source() { return source_; }
   const ExportedSource& source() const { return source_; }
@@ -103,6 +108,9 @@ class VBComponents {
   VBProject* project_;
   std::vector<std::unique_ptr<VBComponent>> items_;
 };
+
+// The caption of the component's code window: its name and the VBE's code caption suffix.
+QString codeWindowCaption(const VBComponent* component);
 
 // Whether the text is a name the host accepts for a component.
 bool isValidComponentName(const QString& name);

@@ -141,6 +141,10 @@ class VBE {
   vbe::Events& Events() { return events_; }
 
   ChangeNotifier& notifier() { return notifier_; }
+  // What follows the module name in a code window's caption: " (コード)" in the VBA editor; the VB6 host
+  // program sets its own.
+  QString codeCaptionSuffix() const { return codeCaptionSuffix_; }
+  void setCodeCaptionSuffix(const QString& s) { codeCaptionSuffix_ = s; }
   // The tool window of a type (Immediate, Project, Properties, Find ...); created hidden on first use.
   Window* toolWindow(int type);
   const std::vector<std::unique_ptr<Window>>& toolWindows() const { return toolWindows_; }
@@ -152,6 +156,7 @@ class VBE {
 
  private:
   QString version_ = QStringLiteral("7.01");
+  QString codeCaptionSuffix_ = QStringLiteral(" (コード)");
   ChangeNotifier notifier_;
   std::unique_ptr<Window> mainWindow_;
   std::vector<std::unique_ptr<Window>> toolWindows_;

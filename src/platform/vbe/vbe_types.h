@@ -55,6 +55,11 @@ enum WindowState : int {
   vbext_ws_Maximize = 2,
 };
 
+enum CodePaneViewKind : int {
+  vbext_cv_ProcedureView = 0,
+  vbext_cv_FullModuleView = 1,
+};
+
 enum ProjectProtection : int {
   vbext_pp_none = 0,
   vbext_pp_locked = 1,

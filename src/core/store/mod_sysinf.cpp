@@ -1,0 +1,202 @@
+#include "core/store/mod_sysinf.h"
+
+#include "core/services/mod_main.h"
+#include "platform/scripting/place_guard.h"
+#include "platform/scripting/vb_error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace Mod_SysInf {
+
+using namespace store;
+using Mod_Main::MMn_DatFd;
+using Mod_Main::MMn_ErrNo;
+
+namespace {
+
+// Lines of the boilerplate file past the list's limit: they are not shown, but the next save keeps them.
+QStringList staOverflow;
+
+const QString kSep = QStringLiteral("/");
+
+bool fontInstalled(const QString& pattern) {
+  QStringList folders;
+  if (!Env.fontsFolder.isEmpty())
+    folders << Env.fontsFolder;
+  else
+    folders = QStandardPaths::standardLocations(QStandardPaths::FontsLocation);
+  for (const QString& f : folders) {
+    QDir d(f);
+    if (!d.exists()) continue;
+    if (!d.entryList({pattern}, QDir::Files).isEmpty()) return true;
+  }
+  return false;
+}
+
+void storeMachineValue(int id, const QString& what, bool migu1c, bool migu1m) {
+  if (what == QLatin1String("VerMaj")) SysInf.set(SI::VerMaj, Env.verMaj);
+  else if (what == QLatin1String("VerMin")) SysInf.set(SI::VerMin, Env.verMin);
+  else if (what == QLatin1String("VerRev")) SysInf.set(SI::VerRev, Env.verRev);
+  else if (what == QLatin1String("WScrl")) SysInf.set(SI::WScrl, quint8(Env.hostVersion >= 14 ? 0 : 1));
+  else if (what == QLatin1String("LstFnt")) {
+    const FontVal v = migu1c   ? FontVal{QStringLiteral("MIGU 1C"), 9}
+                      : migu1m ? FontVal{QStringLiteral("MIGU 1M"), 10}
+                               : FontVal{QStringLiteral("ＭＳ Ｐゴシック"), 10};
+    if (id == SI::LstFnt.id) SysInf.set(SI::LstFnt, v);
+    else SysInf.set(SI::TreFnt, v);
+  } else if (what == QLatin1String("CodFnt")) {
+    SysInf.set(SI::CodFnt, migu1m ? FontVal{QStringLiteral("MIGU 1M"), 10} : FontVal{QStringLiteral("ＭＳ ゴシック"), 10});
+  }
+}
+
+QByteArray readWhole(const QString& path, bool* ok) {
+  QFile f(path);
+  *ok = f.open(QIODevice::ReadOnly);
+  if (!*ok) return {};
+  return f.readAll();
+}
+
+}  // namespace
+
+void reset() {
+  Env = Environment{};
+  SysInf.setBuild(Build::Acs);
+  SysPth.setBuild(Build::Acs);
+  MSI_SysFP.clear();
+  MSI_StaFP.clear();
+  staOverflow.clear();
+}
+
+QByteArray imageBytes() {
+  QByteArray image(kImageSize, '\0');
+  std::memcpy(image.data(), SysInf.bytes().constData(), SysInf.bytes().size());
+  std::memcpy(image.data() + kSysPthAt, SysPth.bytes().constData(), SysPth.bytes().size());
+  return image;
+}
+
+void Lod_SysInf() {
+  VB_PLACE("Mod_SysInf -> Lod_SysInf");
+  if (SysInf.build() != Env.build) {
+    SysInf.setBuild(Env.build);
+    SysPth.setBuild(Env.build);
+  }
+  MSI_SysFP = MMn_DatFd + kSep + QStringLiteral("DA-Sys.KJX");
+  bool ok = false;
+  const QByteArray image = readWhole(MSI_SysFP, &ok);
+  MMn_ErrNo = ok ? 0 : vb::ErrFileNotFound;
+  if (ok && image.size() == kImageSize) {
+    SysInf.setBytes(image.left(SysInf.bytes().size()));
+    SysPth.setBytes(image.mid(kSysPthAt, SysPth.bytes().size()));
+  } else {
+    try {
+      Int_SysInf(1);
+    } catch (const vb::Error&) {
+      vb::PlaceTrail::clear();
+    }
+  }
+  if (SysPth.get(SP::StaFdr).isEmpty()) SysPth.set(SP::StaFdr, MMn_DatFd + kSep);
+  if (SysPth.get(SP::RepTpl).isEmpty()) SysPth.set(SP::RepTpl, MMn_DatFd + kSep + QStringLiteral("標準書式.doc"));
+}
+
+bool Upd_SysInf() {
+  // Written whole to a temporary file and renamed, so a failed save leaves the previous image as it was.
+  if (MSI_SysFP.isEmpty()) return false;
+  QSaveFile f(MSI_SysFP);
+  if (!f.open(QIODevice::WriteOnly)) return false;
+  const QByteArray image = imageBytes();
+  if (f.write(image) != image.size()) {
+    f.cancelWriting();
+    return false;
+  }
+  return f.commit();
+}
+
+void Int_SysInf(int mode) {
+  VB_PLACE("Mod_SysInf -> Int_SysInf");
+  if (SysInf.build() != Env.build) {
+    SysInf.setBuild(Env.build);
+    SysPth.setBuild(Env.build);
+  }
+  const bool migu1c = fontInstalled(QStringLiteral("migu-1c-*.ttf"));
+  const bool migu1m = fontInstalled(QStringLiteral("migu-1m-*.ttf"));
+  SysInf.zero();
+  SysInf.storeResetValues([&](int id, const QString& what) { storeMachineValue(id, what, migu1c, migu1m); });
+  if (Env.refreshTwips) Env.refreshTwips();
+  if (mode == 1) {
+    SysPth.zero();
+    SysPth.set(SP::StaFdr, QString());
+    SysPth.set(SP::RepTpl, QString());
+    Upd_SysInf();
+  }
+}
+
+void Lod_State() {
+  VB_PLACE("Mod_SysInf -> Lod_State");
+  Mod_Main::MMn_StaLs.clear();
+  staOverflow.clear();
+  MSI_StaFP = SysPth.get(SP::StaFdr) + QStringLiteral("DA-Sta.KJX");
+  QFile f(MSI_StaFP);
+  if (!f.exists()) throw vb::Error(vb::ErrFileNotFound);
+  if (!f.open(QIODevice::ReadOnly)) throw vb::Error(vb::ErrPermission);
+  QStringDecoder dec("windows-31j");
+  const QString text = dec.decode(f.readAll());
+  QStringList lines = text.split(QLatin1Char('\n'));
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();  // the final line end
+  for (QString& line : lines) {
+    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    if (Mod_Main::MMn_StaLs.size() < kStaMax)
+      Mod_Main::MMn_StaLs << line;
+    else
+      staOverflow << line;
+  }
+}
+
+void Upd_State() {
+  VB_PLACE("Mod_SysInf -> Upd_State");
+  vbPlace_.detail(QStringLiteral(" Path=") + MSI_StaFP);
+  QString text;
+  auto put = [&](const QString& entry) {
+    int e = int(entry.size());
+    while (e > 0 && entry[e - 1] == QLatin1Char(' ')) --e;
+    text += entry.left(e) + QStringLiteral("\r\n");
+  };
+  for (const QString& entry : Mod_Main::MMn_StaLs) put(entry);
+  for (const QString& entry : staOverflow) put(entry);
+  QSaveFile f(MSI_StaFP);
+  if (!f.open(QIODevice::WriteOnly)) throw vb::Error(vb::ErrPathNotFound);
+  QStringEncoder enc("windows-31j");
+  const QByteArray bytes = enc.encode(text);
+  if (f.write(bytes) != bytes.size() || !f.commit()) throw vb::Error(vb::ErrDeviceIO);
+}
+
+bool Chk_Folder(const QString& path) {
+  MMn_ErrNo = 0;
+  return QFileInfo(path).isDir();
+}
+
+bool Add_Folder(const QString& path) {
+  VB_PLACE("Mod_SysInf -> Add_Folder");
+  MMn_ErrNo = 0;
+  QFileInfo info(path);
+  if (info.exists()) {
+    MMn_ErrNo = vb::ErrFileExists;
+    return true;
+  }
+  if (!QFileInfo(info.absolutePath()).isDir()) {
+    MMn_ErrNo = vb::ErrPathNotFound;
+    return true;
+  }
+  if (!QDir().mkdir(path)) {
+    MMn_ErrNo = vb::ErrPermission;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace Mod_SysInf

@@ -17,7 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
 
 struct ShownBox {
   qintptr owner = 0;

@@ -1,6 +1,7 @@
 // Handles, records and numeric constants of the window system, with the values the add-in's code uses.
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 namespace win32 {
@@ -39,6 +40,23 @@ struct MSG {
 };
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+
+// A colour as 0x00BBGGRR.
+using COLORREF = DWORD;
+constexpr COLORREF RGB(int r, int g, int b) { return COLORREF(r & 0xFF) | COLORREF(g & 0xFF) << 8 | COLORREF(b & 0xFF) << 16; }
+
+// A font as the font dialog and the system metrics describe it. A negative height is the character height in
+// pixels (the screen has 96 pixels to the inch).
+struct LOGFONT {
+  int lfHeight = 0;
+  int lfWidth = 0;
+  int lfWeight = 400;  // 700 = bold
+  bool lfItalic = false;
+  bool lfUnderline = false;
+  bool lfStrikeOut = false;
+  int lfCharSet = 128;  // Shift-JIS
+  QString lfFaceName;
+};
 
 constexpr HWND HWND_DESKTOP = 0;
 constexpr HWND HWND_TOP = 0;

@@ -1,0 +1,59 @@
+#include "platform/win32/clipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace win32 {
+
+namespace {
+// Without a GUI application (a command-line tool) the clipboard is kept in the process.
+struct Fallback {
+  QString text;
+  QImage image;
+};
+Fallback& fallback() {
+  static Fallback f;
+  return f;
+}
+QClipboard* board() { return qGuiApp ? QGuiApplication::clipboard() : nullptr; }
+}  // namespace
+
+void Clipboard::Clear() {
+  if (QClipboard* c = board()) c->clear();
+  fallback() = Fallback{};
+}
+
+void Clipboard::SetText(const QString& text, int) {
+  if (QClipboard* c = board()) c->setText(text);
+  else fallback() = Fallback{text, {}};
+}
+
+QString Clipboard::GetText(int) {
+  if (QClipboard* c = board()) {
+    const QMimeData* data = c->mimeData();
+    return data && data->hasText() ? data->text() : QString();
+  }
+  return fallback().text;
+}
+
+void Clipboard::SetData(const QImage& picture) {
+  if (QClipboard* c = board()) c->setImage(picture);
+  else fallback() = Fallback{{}, picture};
+}
+
+QImage Clipboard::GetData() {
+  if (QClipboard* c = board()) return c->image();
+  return fallback().image;
+}
+
+bool Clipboard::GetFormat(int format) {
+  if (format == CF_TEXT) {
+    if (QClipboard* c = board()) return c->mimeData() && c->mimeData()->hasText();
+    return !fallback().text.isNull();
+  }
+  if (format == CF_BITMAP) return !GetData().isNull();
+  return false;
+}
+
+}  // namespace win32

@@ -1,0 +1,22 @@
+// The clipboard: text and pictures, on the program's clipboard.
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+namespace win32 {
+
+constexpr int CF_TEXT = 1;
+constexpr int CF_BITMAP = 2;
+
+class Clipboard {
+ public:
+  static void Clear();
+  static void SetText(const QString& text, int format = CF_TEXT);
+  static QString GetText(int format = CF_TEXT);  // "" when it holds no text
+  static void SetData(const QImage& picture);    // a picture replaces what the clipboard held
+  static QImage GetData();                       // a null image when it holds no picture
+  static bool GetFormat(int format);
+};
+
+}  // namespace win32

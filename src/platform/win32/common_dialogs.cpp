@@ -1,0 +1,207 @@
+#include "platform/win32/common_dialogs.h"
+
+#include "platform/win32/error_sink.h"
+#include "platform/win32/modal_dialog.h"
+#include "platform/win32/window_registry.h"
+
+#include <QColorDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+
+#include <cmath>
+
+namespace win32 {
+
+namespace {
+
+QWidget* parentOf(HWND owner) {
+  QWidget* w = WindowRegistry::instance().widgetOf(owner);
+  return w ? w->window() : nullptr;
+}
+
+QColor toQColor(COLORREF c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+COLORREF toColorRef(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
+
+struct FileAnswer {
+  QString path;
+  int filterIndex = 0;
+};
+
+std::optional<FileAnswer> fileAnswer(const QVariant& v) {
+  if (v.typeId() == QMetaType::QVariantMap) {
+    const QVariantMap m = v.toMap();
+    const QString path = m.value(QStringLiteral("path")).toString();
+    if (path.isEmpty()) return std::nullopt;
+    return FileAnswer{path, m.value(QStringLiteral("filterIndex")).toInt()};
+  }
+  const QString path = v.toString();
+  if (!v.isValid() || path.isEmpty()) return std::nullopt;
+  return FileAnswer{path, 0};
+}
+
+bool runFileDialog(OPENFILENAME& ofn, bool save) {
+  const QStringList filters = qtNameFilters(ofn.lpstrFilter);
+  const QString title = !ofn.lpstrTitle.isEmpty() ? ofn.lpstrTitle
+                        : save                     ? QStringLiteral("名前を付けて保存")
+                                                   : QStringLiteral("ファイルを開く");
+  QString dir = ofn.lpstrInitialDir;
+  if (dir.isEmpty() && !ofn.lpstrFile.isEmpty()) dir = QFileInfo(ofn.lpstrFile).absolutePath();
+  const int index = std::clamp(ofn.nFilterIndex, 1, std::max<int>(1, filters.size()));
+
+  ModalRequest request;
+  request.kind = save ? QStringLiteral("SaveFile") : QStringLiteral("OpenFile");
+  request.caption = title;
+  request.owner = ofn.hwndOwner;
+  request.detail = {{QStringLiteral("filters"), filters},
+                    {QStringLiteral("filterIndex"), index},
+                    {QStringLiteral("file"), ofn.lpstrFile},
+                    {QStringLiteral("initialDir"), dir},
+                    {QStringLiteral("flags"), ofn.Flags}};
+  const QVariant answer = runSystemDialog(request, QSize(560, 380), [&]() -> QVariant {
+    QFileDialog dialog(parentOf(ofn.hwndOwner), title, dir);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save || !(ofn.Flags & OFN_FILEMUSTEXIST) ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (save && !(ofn.Flags & OFN_OVERWRITEPROMPT)) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!filters.isEmpty()) {
+      dialog.setNameFilters(filters);
+      dialog.selectNameFilter(filters.value(index - 1));
+    }
+    if (!ofn.lpstrDefExt.isEmpty()) dialog.setDefaultSuffix(ofn.lpstrDefExt);
+    if (!ofn.lpstrFile.isEmpty()) dialog.selectFile(QFileInfo(ofn.lpstrFile).fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QVariant();
+    return QVariantMap{{QStringLiteral("path"), dialog.selectedFiles().constFirst()},
+                       {QStringLiteral("filterIndex"), int(filters.indexOf(dialog.selectedNameFilter())) + 1}};
+  });
+  std::optional<FileAnswer> chosen = fileAnswer(answer);
+  if (!chosen) return false;
+  QFileInfo info(chosen->path);
+  const DWORD flags = save ? (ofn.Flags & ~OFN_FILEMUSTEXIST) : ofn.Flags;
+  if ((flags & OFN_FILEMUSTEXIST) && !info.isFile()) {
+    reportError(request.kind, QStringLiteral("%1 does not exist").arg(chosen->path));
+    return false;
+  }
+  if ((flags & OFN_PATHMUSTEXIST) && !info.absoluteDir().exists()) {
+    reportError(request.kind, QStringLiteral("the folder of %1 does not exist").arg(chosen->path));
+    return false;
+  }
+  QString path = info.absoluteFilePath();
+  if (save && !ofn.lpstrDefExt.isEmpty() && info.suffix().isEmpty()) path += QLatin1Char('.') + ofn.lpstrDefExt;
+  ofn.lpstrFile = path;
+  if (chosen->filterIndex > 0) ofn.nFilterIndex = chosen->filterIndex;
+  return true;
+}
+
+QFont fontOf(const LOGFONT& lf) {
+  QFont f(lf.lfFaceName);
+  if (lf.lfHeight != 0) f.setPointSizeF(std::abs(lf.lfHeight) * 72.0 / 96.0);
+  f.setBold(lf.lfWeight >= 600);
+  f.setItalic(lf.lfItalic);
+  f.setUnderline(lf.lfUnderline);
+  f.setStrikeOut(lf.lfStrikeOut);
+  return f;
+}
+
+}  // namespace
+
+QStringList qtNameFilters(const QString& filter) {
+  QString normal = filter;
+  normal.replace(QChar(0), QLatin1Char('|'));
+  QStringList parts = normal.split(QLatin1Char('|'));
+  while (!parts.isEmpty() && parts.constLast().isEmpty()) parts.removeLast();
+  QStringList out;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (QString& p : patterns) p = p.trimmed();
+    out << QStringLiteral("%1 (%2)").arg(parts[i], patterns.join(QLatin1Char(' ')));
+  }
+  return out;
+}
+
+bool GetOpenFileName(OPENFILENAME& ofn) { return runFileDialog(ofn, false); }
+bool GetSaveFileName(OPENFILENAME& ofn) { return runFileDialog(ofn, true); }
+
+bool ChooseColor(CHOOSECOLOR& cc) {
+  QVariantList custom;
+  for (COLORREF c : cc.custColors) custom << c;
+  const COLORREF initial = (cc.Flags & CC_RGBINIT) ? cc.rgbResult : 0;
+  ModalRequest request;
+  request.kind = QStringLiteral("Color");
+  request.caption = QStringLiteral("色の設定");
+  request.owner = cc.hwndOwner;
+  request.detail = {{QStringLiteral("color"), initial}, {QStringLiteral("custom"), custom}};
+  const QVariant answer = runSystemDialog(request, QSize(450, 330), [&]() -> QVariant {
+    for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, toQColor(cc.custColors[size_t(i)]));
+    QColorDialog dialog(toQColor(initial), parentOf(cc.hwndOwner));
+    if (dialog.exec() != QDialog::Accepted) return QVariant();
+    QVariantList back;
+    for (int i = 0; i < 16; ++i) back << toColorRef(QColorDialog::customColor(i));
+    return QVariantMap{{QStringLiteral("color"), toColorRef(dialog.selectedColor())},
+                       {QStringLiteral("custom"), back}};
+  });
+  if (!answer.isValid() || answer.isNull()) return false;
+  if (answer.typeId() == QMetaType::QVariantMap) {
+    const QVariantMap m = answer.toMap();
+    if (!m.contains(QStringLiteral("color"))) return false;
+    cc.rgbResult = COLORREF(m.value(QStringLiteral("color")).toUInt());
+    const QVariantList back = m.value(QStringLiteral("custom")).toList();
+    for (int i = 0; i < 16 && i < back.size(); ++i) cc.custColors[size_t(i)] = COLORREF(back[i].toUInt());
+  } else {
+    cc.rgbResult = COLORREF(answer.toUInt());
+  }
+  return true;
+}
+
+bool ChooseFont(CHOOSEFONT& cf) {
+  const QFont initial = (cf.Flags & CF_INITTOLOGFONTSTRUCT) ? fontOf(cf.lf) : QFont();
+  ModalRequest request;
+  request.kind = QStringLiteral("Font");
+  request.caption = QStringLiteral("フォント");
+  request.owner = cf.hwndOwner;
+  request.detail = {{QStringLiteral("font"), initial},
+                    {QStringLiteral("sizeMin"), cf.nSizeMin},
+                    {QStringLiteral("sizeMax"), cf.nSizeMax},
+                    {QStringLiteral("flags"), cf.Flags}};
+  const QVariant answer = runSystemDialog(request, QSize(430, 360), [&]() -> QVariant {
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, initial, parentOf(cf.hwndOwner), request.caption);
+    return ok ? QVariant(chosen) : QVariant();
+  });
+  if (!answer.isValid() || answer.isNull() || answer.typeId() != QMetaType::QFont) return false;
+  const QFont f = answer.value<QFont>();
+  double points = f.pointSizeF() > 0 ? f.pointSizeF() : f.pixelSize() * 72.0 / 96.0;
+  if ((cf.Flags & CF_LIMITSIZE) && cf.nSizeMax >= cf.nSizeMin && cf.nSizeMax > 0)
+    points = std::clamp(points, double(cf.nSizeMin), double(cf.nSizeMax));
+  cf.lf.lfFaceName = f.family();
+  cf.lf.lfHeight = -int(std::lround(points * 96.0 / 72.0));
+  cf.lf.lfWeight = f.bold() ? 700 : 400;
+  cf.lf.lfItalic = f.italic();
+  cf.lf.lfUnderline = f.underline();
+  cf.lf.lfStrikeOut = f.strikeOut();
+  cf.iPointSize = int(std::lround(points * 10));
+  return true;
+}
+
+std::optional<QString> SHBrowseForFolder(const BROWSEINFO& bi) {
+  ModalRequest request;
+  request.kind = QStringLiteral("Folder");
+  request.caption = QStringLiteral("フォルダーの参照");
+  request.text = bi.lpszTitle;
+  request.owner = bi.hwndOwner;
+  request.detail = {{QStringLiteral("initialPath"), bi.initialPath}, {QStringLiteral("flags"), bi.ulFlags}};
+  const QVariant answer = runSystemDialog(request, QSize(320, 400), [&]() -> QVariant {
+    const QString dir = QFileDialog::getExistingDirectory(parentOf(bi.hwndOwner), bi.lpszTitle, bi.initialPath,
+                                                          QFileDialog::ShowDirsOnly);
+    return dir.isEmpty() ? QVariant() : QVariant(dir);
+  });
+  const QString path = answer.toString();
+  if (!answer.isValid() || path.isEmpty()) return std::nullopt;
+  if ((bi.ulFlags & BIF_RETURNONLYFSDIRS) && !QFileInfo(path).isDir()) {
+    reportError(request.kind, QStringLiteral("%1 is not a folder").arg(path));
+    return std::nullopt;
+  }
+  return QFileInfo(path).absoluteFilePath();
+}
+
+}  // namespace win32

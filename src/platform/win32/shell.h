@@ -1,0 +1,38 @@
+// Special folders mapped to their Linux homes, opening a file with its associated program, and starting a
+// program. Programs always start with an argument list, never through a shell.
+#pragma once
+
+#include "platform/win32/win32_types.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace win32 {
+
+constexpr int CSIDL_DESKTOP = 0;
+constexpr int CSIDL_PERSONAL = 5;
+constexpr int CSIDL_FONTS = 20;
+constexpr int CSIDL_APPDATA = 26;
+constexpr int CSIDL_LOCAL_APPDATA = 28;
+
+// Application data → $XDG_DATA_HOME (~/.local/share), fonts → the user's font folder, documents and desktop →
+// the user's folders. "" for a folder there is no home for.
+QString SHGetSpecialFolderPath(int csidl);
+
+// Starts a program; returns its process id, or nothing when it could not start.
+std::optional<qint64> StartProgram(const QString& program, const QStringList& arguments,
+                                   const QString& workingDirectory = {});
+// Opens a file (or a URL) with the program the desktop associates with it. A path that does not exist is
+// refused; a relative path is made absolute first, so a file name can never be taken for an option.
+bool OpenWithAssociatedProgram(const QString& pathOrUrl);
+bool WaitForInputIdle(qint64 processId, DWORD ms);  // a started program is taken as ready at once
+QString GetComputerName();
+
+// Tests replace the launcher to see what would start. It returns the process id, or nothing on failure.
+using ProcessLauncher =
+    std::function<std::optional<qint64>(const QString& program, const QStringList& arguments, const QString& dir)>;
+void setProcessLauncher(ProcessLauncher launcher);  // empty = start for real (detached)
+
+}  // namespace win32

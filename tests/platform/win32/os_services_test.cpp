@@ -1,0 +1,272 @@
+#include "platform/win32/clipboard.h"
+#include "platform/win32/common_dialogs.h"
+#include "platform/win32/cursors.h"
+#include "platform/win32/error_sink.h"
+#include "platform/win32/message_box.h"
+#include "platform/win32/message_hook.h"
+#include "platform/win32/shell.h"
+#include "platform/win32/sound.h"
+#include "platform/win32/system_info.h"
+#include "platform/win32/timers.h"
+#include "platform/win32/window_registry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace win32;
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+class OsServicesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    WindowRegistry::instance().reset();
+    MessageHook::reset();
+    TimerEngine::reset();
+    Sounds::reset();
+    setErrorSink([this](const QString& where, const QString& what) { reports_ << where + ": " + what; });
+  }
+  void TearDown() override {
+    ModalLoop::setRunner(nullptr);
+    setErrorSink(nullptr);
+    setProcessLauncher(nullptr);
+    SystemInfo::reset();
+    MessageHook::reset();
+    WindowRegistry::instance().reset();
+  }
+  QStringList reports_;
+};
+
+TEST_F(OsServicesTest, MessageBoxButtonsDefaultsAndAnswers) {
+  struct Case {
+    const char* what;
+    UINT type;
+    QVariant answer;
+    int want;
+    const char* sound;
+    bool reported;
+  } cases[] = {
+      {"OK box closed", MB_OK | MB_ICONEXCLAMATION, QVariant(), IDOK, "SystemExclamation", false},
+      {"Yes/No answered No", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, 7, IDNO, "SystemQuestion", false},
+      {"Yes/No closed gives the default", MB_YESNO | MB_DEFBUTTON2, QVariant(), IDNO, "SystemDefault", false},
+      {"Yes/No/Cancel closed is Cancel", MB_YESNOCANCEL | MB_ICONHAND, QVariant(), IDCANCEL, "SystemHand", false},
+      {"an answer the box cannot give", MB_OKCANCEL | MB_ICONASTERISK | MB_DEFBUTTON2, IDYES, IDCANCEL,
+       "SystemAsterisk", true},
+  };
+  for (const Case& c : cases) {
+    Sounds::reset();
+    reports_.clear();
+    QVariantMap detail;
+    ModalLoop::setRunner([&](const ModalRequest& r) {
+      detail = r.detail;
+      return c.answer;
+    });
+    EXPECT_EQ(MessageBox(0, "本文", "Trevik", c.type), c.want) << c.what;
+    EXPECT_EQ(Sounds::played(), QStringList{QString::fromLatin1(c.sound)}) << c.what;
+    EXPECT_EQ(reports_.isEmpty(), !c.reported) << c.what;
+    EXPECT_EQ(detail.value("type").toUInt(), c.type);
+  }
+}
+
+TEST_F(OsServicesTest, AMessageBoxIsTheForegroundPopupWhileItIsUp) {
+  WindowSpec ide;
+  ide.className = "IDE";
+  ide.rect = QRect(0, 0, 800, 600);
+  const HWND owner = WindowRegistry::instance().registerWindow(ide);
+  SetForegroundWindow(owner);
+  std::vector<HWND> activated;
+  SetWindowsHookEx(WH_CBT, [&](int code, WPARAM w, LPARAM) -> LRESULT {
+    if (code == HCBT_ACTIVATE) activated.push_back(HWND(w));
+    return 0;
+  });
+  HWND box = 0;
+  bool ownerEnabledInside = true;
+  ModalLoop::setRunner([&](const ModalRequest&) -> QVariant {
+    box = GetForegroundWindow();
+    ownerEnabledInside = IsWindowEnabled(owner);
+    return IDOK;
+  });
+  MessageBox(owner, "text", "caption", MB_OK);
+  ASSERT_NE(box, owner);
+  EXPECT_EQ(activated.front(), box) << "the CBT hook hears of the box before it is up";
+  EXPECT_FALSE(ownerEnabledInside);
+  EXPECT_FALSE(IsWindow(box));
+  EXPECT_TRUE(IsWindowEnabled(owner));
+  EXPECT_EQ(GetForegroundWindow(), owner);
+}
+
+TEST_F(OsServicesTest, TheRealMessageBoxAnswersWithTheButtonClicked) {
+  QTimer::singleShot(0, [] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("いいえ(&N)"));
+    for (QAbstractButton* b : box->buttons())
+      if (b->text() == QStringLiteral("キャンセル")) b->click();
+  });
+  EXPECT_EQ(MessageBox(0, "保存しますか?", "Trevik", MB_YESNOCANCEL | MB_DEFBUTTON2), IDCANCEL);
+}
+
+TEST_F(OsServicesTest, ClipboardHoldsTextOrAPicture) {
+  Clipboard::SetText(QStringLiteral("行1\r\n行2"));
+  EXPECT_EQ(Clipboard::GetText(), QStringLiteral("行1\r\n行2"));
+  QImage face(16, 16, QImage::Format_RGB32);
+  face.fill(Qt::yellow);
+  Clipboard::SetData(face);
+  EXPECT_EQ(Clipboard::GetData().pixelColor(3, 3), QColor(Qt::yellow));
+  EXPECT_TRUE(Clipboard::GetFormat(CF_BITMAP));
+  Clipboard::Clear();
+  EXPECT_EQ(Clipboard::GetText(), "");
+  EXPECT_FALSE(Clipboard::GetFormat(CF_TEXT));
+}
+
+TEST_F(OsServicesTest, FileDialogsCheckTheirFlags) {
+  const QString dir = qEnvironmentVariable("HOME");
+  QDir().mkpath(dir);
+  const QString existing = dir + "/Module1.bas";
+  QFile f(existing);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  EXPECT_EQ(qtNameFilters(QStringLiteral("標準モジュール|*.bas;*.cls|全て|*.*|")),
+            (QStringList{"標準モジュール (*.bas *.cls)", "全て (*.*)"}));
+  EXPECT_EQ(qtNameFilters(QStringLiteral("Text") + QChar(0) + "*.txt" + QChar(0) + QChar(0)),
+            QStringList{"Text (*.txt)"});
+
+  struct Case {
+    const char* what;
+    bool save;
+    DWORD flags;
+    QVariant answer;
+    bool ok;
+    QString path;
+  } cases[] = {
+      {"open an existing file", false, 6148, existing, true, existing},
+      {"open refuses a missing file", false, 6148, dir + "/none.bas", false, {}},
+      {"open without the flag takes a new name", false, 4, dir + "/new.bas", true, dir + "/new.bas"},
+      {"save ignores must-exist and adds the extension", true, 6150, dir + "/out", true, dir + "/out.txt"},
+      {"save into a missing folder", true, OFN_PATHMUSTEXIST, dir + "/nofolder/x.txt", false, {}},
+      {"cancelled", false, 0, QVariant(), false, {}},
+  };
+  for (const Case& c : cases) {
+    ModalLoop::setRunner([&](const ModalRequest& r) {
+      EXPECT_EQ(r.kind, c.save ? "SaveFile" : "OpenFile");
+      return c.answer;
+    });
+    OPENFILENAME ofn;
+    ofn.lpstrFilter = "Text|*.txt";
+    ofn.lpstrDefExt = "txt";
+    ofn.Flags = c.flags;
+    const bool ok = c.save ? GetSaveFileName(ofn) : GetOpenFileName(ofn);
+    EXPECT_EQ(ok, c.ok) << c.what;
+    if (c.ok) {
+      EXPECT_EQ(ofn.lpstrFile, c.path) << c.what;
+    }
+  }
+}
+
+TEST_F(OsServicesTest, ColourFontAndFolderDialogs) {
+  CHOOSECOLOR cc;
+  cc.rgbResult = RGB(1, 2, 3);
+  cc.Flags = CC_RGBINIT;
+  cc.custColors[0] = RGB(9, 9, 9);
+  ModalLoop::setRunner([](const ModalRequest& r) -> QVariant {
+    EXPECT_EQ(r.detail.value("color").toUInt(), RGB(1, 2, 3));
+    QVariantList custom = r.detail.value("custom").toList();
+    custom[1] = RGB(255, 0, 0);
+    return QVariantMap{{"color", RGB(0, 128, 255)}, {"custom", custom}};
+  });
+  ASSERT_TRUE(ChooseColor(cc));
+  EXPECT_EQ(cc.rgbResult, RGB(0, 128, 255));
+  EXPECT_EQ(cc.custColors[0], RGB(9, 9, 9));
+  EXPECT_EQ(cc.custColors[1], RGB(255, 0, 0)) << "custom colours are written back";
+
+  CHOOSEFONT cf;
+  cf.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_LIMITSIZE;
+  cf.nSizeMin = 8;
+  cf.nSizeMax = 20;
+  cf.lf.lfHeight = -16;
+  cf.lf.lfFaceName = "IPAGothic";
+  ModalLoop::setRunner([](const ModalRequest& r) -> QVariant {
+    EXPECT_DOUBLE_EQ(r.detail.value("font").value<QFont>().pointSizeF(), 12.0);
+    QFont f("IPAMincho");
+    f.setPointSize(36);
+    f.setBold(true);
+    return f;
+  });
+  ASSERT_TRUE(ChooseFont(cf));
+  EXPECT_EQ(cf.lf.lfFaceName, "IPAMincho");
+  EXPECT_EQ(cf.iPointSize, 200) << "the size is held to the limit";
+  EXPECT_EQ(cf.lf.lfHeight, -27);
+  EXPECT_EQ(cf.lf.lfWeight, 700);
+
+  const QString home = qEnvironmentVariable("HOME");
+  QDir().mkpath(home);
+  ModalLoop::setRunner([&](const ModalRequest&) -> QVariant { return home; });
+  EXPECT_EQ(SHBrowseForFolder({0, "フォルダー", home, BIF_RETURNONLYFSDIRS}), std::optional<QString>(home));
+  ModalLoop::setRunner([&](const ModalRequest&) -> QVariant { return home + "/missing"; });
+  EXPECT_EQ(SHBrowseForFolder({0, "フォルダー", home, BIF_RETURNONLYFSDIRS}), std::nullopt);
+}
+
+TEST_F(OsServicesTest, FoldersAndProgramsStartWithArgumentLists) {
+  const QString data = qEnvironmentVariable("XDG_DATA_HOME");
+  EXPECT_EQ(SHGetSpecialFolderPath(CSIDL_APPDATA), data);
+  EXPECT_EQ(SHGetSpecialFolderPath(CSIDL_FONTS), data + "/fonts");
+  EXPECT_EQ(SHGetSpecialFolderPath(999), "");
+
+  QList<QStringList> started;
+  setProcessLauncher([&](const QString& program, const QStringList& args, const QString&) -> std::optional<qint64> {
+    started << (QStringList{program} + args);
+    return 42;
+  });
+  const QString home = qEnvironmentVariable("HOME");
+  QDir().mkpath(home);
+  QDir::setCurrent(home);
+  QFile odd(home + "/-rf; echo x.txt");
+  ASSERT_TRUE(odd.open(QIODevice::WriteOnly));
+  odd.close();
+  EXPECT_TRUE(OpenWithAssociatedProgram("-rf; echo x.txt"));
+  EXPECT_FALSE(OpenWithAssociatedProgram(home + "/missing.txt"));
+  EXPECT_TRUE(OpenWithAssociatedProgram("https://example.com/help?a=1"));
+  EXPECT_EQ(StartProgram("diff", {"a b", "c"}), std::optional<qint64>(42));
+  ASSERT_EQ(started.size(), 3);
+  EXPECT_EQ(started[0], (QStringList{"xdg-open", home + "/-rf; echo x.txt"}))
+      << "a name is one argument, made absolute";
+  EXPECT_EQ(started[1], (QStringList{"xdg-open", "https://example.com/help?a=1"}));
+  EXPECT_EQ(started[2], (QStringList{"diff", "a b", "c"}));
+}
+
+TEST_F(OsServicesTest, SystemInformationAndCursors) {
+  SystemInfo::setScreen(QRect(0, 0, 1280, 1024), QRect(0, 0, 1280, 984));
+  RECT work;
+  ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0));
+  EXPECT_EQ(work, (RECT{0, 0, 1280, 984}));
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);
+  EXPECT_EQ(TwipsPerPixelX(), 15);
+  NONCLIENTMETRICS ncm;
+  ASSERT_TRUE(SystemParametersInfo(SPI_GETNONCLIENTMETRICS, 0, &ncm, 0));
+  EXPECT_EQ(ncm.lfMenuFont.lfHeight, -12);
+  DWORD timeout = 0;
+  SystemParametersInfo(SPI_SETFOREGROUNDLOCKTIMEOUT, 0, static_cast<DWORD*>(nullptr), 0);
+  SystemParametersInfo(SPI_GETFOREGROUNDLOCKTIMEOUT, 0, &timeout, 0);
+  EXPECT_EQ(timeout, 0u);
+  OSVERSIONINFO v;
+  ASSERT_TRUE(GetVersionEx(v));
+  EXPECT_EQ(v.szCSDVersion.size(), 128);
+  EXPECT_EQ(v.szCSDVersion.at(0), QChar(0));
+  EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(240, 240, 240));
+
+  for (int id : {32651, 32653, 32514, 32648}) EXPECT_EQ(LoadCursor(0, id), HCURSOR(id));
+  EXPECT_EQ(LoadCursor(0, 1), 0);
+  SetCursor(LoadCursor(0, IDC_HELP));
+  EXPECT_EQ(GetCursor(), IDC_HELP);
+  Cursors::pointerMoved();
+  EXPECT_EQ(GetCursor(), IDC_ARROW) << "a feedback cursor lasts until the pointer moves";
+}
+
+}  // namespace

@@ -70,6 +70,7 @@ class CodeModule {
   void setLineList(QStringList lines);
   // Grows by one with every change; the analysis compares it to see whether a module changed.
   quint64 revision() const { return revision_; }
+  // Computed on first use after a change; the reference holds until the next edit.
   const Segmentation& segmentation() const;
   std::vector<AttributeGroup>& attributeGroups() { return attributes_; }
   const std::vector<AttributeGroup>& attributeGroups() const { return attributes_; }

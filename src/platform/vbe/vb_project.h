@@ -80,12 +80,12 @@ class VBProject {
   void setVbpChanged(bool c) { vbpChanged_ = c; }
 
  private:
+  VBE* vbe_ = nullptr;  // before the components: they reach the VBE through it while they go
   QString name_;
   QString fileName_;
   int protection_ = vbext_pp_none;
   vbe::VBComponents components_;
   vbe::References references_;
-  VBE* vbe_ = nullptr;
   ProjectFormat format_ = ProjectFormat::None;
   QString folder_;
   std::vector<VbpLine> vbpLines_;

@@ -187,11 +187,12 @@ TEST(SaveVb6, EditsRenamesAdditionsAndRemovalsReachTheFiles) {
   const QByteArray lfBefore = readAll(dir + QStringLiteral("/modLf.bas"));
   p.VBComponents().Item(QStringLiteral("clsItem"))->CodeModule()->InsertLines(7, QStringLiteral("' 追加行"));
   p.VBComponents().Item(QStringLiteral("modUtil"))->setName(QStringLiteral("modCommon"));
+  p.VBComponents().Item(QStringLiteral("frmMain"))->setName(QStringLiteral("frmStart"));
   p.VBComponents().Remove(p.VBComponents().Item(QStringLiteral("modUtf8")));
   p.VBComponents().Add(vbe::vbext_ct_StdModule, QStringLiteral("modNew"), {QStringLiteral("Option Explicit")});
   const vbe::SaveResult s = vbe::saveProject(p);
   ASSERT_TRUE(s.ok) << s.problems.join(u'\n').toStdString();
-  EXPECT_EQ(s.written.size(), 4);  // clsItem, modutil.bas, modNew.bas, the .vbp
+  EXPECT_EQ(s.written.size(), 5);  // clsItem, frmMain.frm, modutil.bas, modNew.bas, the .vbp
   EXPECT_EQ(readAll(dir + QStringLiteral("/modLf.bas")), lfBefore);
   EXPECT_TRUE(QFile::exists(dir + QStringLiteral("/modUtf8.bas")));  // removed from the project, not deleted
 
@@ -199,7 +200,11 @@ TEST(SaveVb6, EditsRenamesAdditionsAndRemovalsReachTheFiles) {
   EXPECT_TRUE(again.problems.isEmpty()) << again.problems.join(u'\n').toStdString();
   QStringList names;
   for (const auto& c : again.project->VBComponents()) names << c->Name();
-  EXPECT_EQ(names, (QStringList{"frmMain", "modCommon", "clsItem", "ctlGauge", "modLf", "modNew"}));
+  EXPECT_EQ(names, (QStringList{"frmStart", "modCommon", "clsItem", "ctlGauge", "modLf", "modNew"}));
+  const QString frm = vbe::decodeText(readAll(dir + QStringLiteral("/frmMain.frm"))).lines.join(u'\n');
+  EXPECT_TRUE(frm.contains(QStringLiteral("\nBegin VB.Form frmStart \n")));
+  EXPECT_TRUE(frm.contains(QStringLiteral("\nAttribute VB_Name = \"frmStart\"\n")));
+  EXPECT_EQ(again.project->VBComponents().Item(QStringLiteral("frmStart"))->Designer()->controls.size(), 7u);
   const vbe::CodeModule* cls = again.project->VBComponents().Item(QStringLiteral("clsItem"))->CodeModule();
   EXPECT_EQ(cls->Lines(7, 1), QStringLiteral("' 追加行"));
   EXPECT_EQ(cls->ProcBodyLine(QStringLiteral("Value"), vbe::vbext_pk_Get), 9);
@@ -224,6 +229,29 @@ TEST(SaveVb6, TextTheFileEncodingCannotHoldIsReportedAndNotWritten) {
   EXPECT_TRUE(s.problems.first().contains(QStringLiteral("modLf.bas:2:"))) << s.problems.first().toStdString();
   EXPECT_EQ(readAll(dir + QStringLiteral("/modLf.bas")), before);
   EXPECT_EQ(s.written.size(), 1);  // the UTF-8 module holds it
+}
+
+TEST(SaveAccess, FormCodeIsWrittenInItsOwnEncodingAndTheDefinitionIsLeftAlone) {
+  QTemporaryDir tmp;
+  const QString dir = copyOf(fixture("access/SalesDb"), tmp);
+  vbe::LoadResult r = vbe::loadProject(dir);
+  const QByteArray definition = readAll(dir + QStringLiteral("/Customer.form"));
+  r.project->VBComponents().Item(QStringLiteral("Report_Sales"))->CodeModule()->InsertLines(
+      1, QStringLiteral("' 帳票"));
+  r.project->VBComponents().Item(QStringLiteral("Form_Customer"))->CodeModule()->InsertLines(
+      1, QStringLiteral("' 画面"));
+  const vbe::SaveResult s = vbe::saveProject(*r.project);
+  ASSERT_TRUE(s.ok) << s.problems.join(u'\n').toStdString();
+  EXPECT_EQ(s.written.size(), 2);
+  EXPECT_EQ(readAll(dir + QStringLiteral("/Customer.form")), definition);
+  const vbe::DecodedText report = vbe::decodeText(readAll(dir + QStringLiteral("/Report_Sales.report")));
+  EXPECT_EQ(report.format.encoding, vbe::TextEncoding::Utf16LeBom);
+  EXPECT_TRUE(report.lines.join(u'\n').contains(QStringLiteral("Attribute VB_Exposed = False\n' 帳票\nOption Compare")));
+  vbe::LoadResult again = vbe::loadProject(dir);
+  EXPECT_TRUE(again.problems.isEmpty());
+  EXPECT_EQ(again.project->VBComponents().Item(QStringLiteral("Form_Customer"))->CodeModule()->Lines(1, 1),
+            QStringLiteral("' 画面"));
+  EXPECT_FALSE(again.project->VBComponents().Item(QStringLiteral("Form_Customer"))->IsDirty());
 }
 
 struct BadCase {

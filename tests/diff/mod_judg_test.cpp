@@ -1,0 +1,98 @@
+#include "diff/mod_judg.h"
+#include "platform/scripting/vb_error.h"
+
+#include <gtest/gtest.h>
+
+using namespace modJUDG;
+
+namespace {
+
+QByteArray hex(const char* h) { return QByteArray::fromHex(h); }
+
+struct Scores {
+  double sjis, jis, euc, unicode, utf7, utf8;
+};
+
+}  // namespace
+
+TEST(JudgeCode, ScoresAndDecisionOfTheWorkedExamples) {
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    Scores scores;
+    const char* result;
+  };
+  const double third = 200.0 / 3.0;
+  const Case cases[] = {
+      {"ASCII with CR LF", QByteArray("abc\r\n"), {50, 50, 50, 20, 50, 50}, "SJIS"},
+      {"hiragana in Shift_JIS", hex("82a0"), {100, 0, 0, 0, 0, 0}, "SJIS"},
+      {"hiragana in EUC-JP", hex("a4a2"), {50, 0, 100, 0, 0, 0}, "EUC"},
+      {"hiragana in ISO-2022-JP", hex("1b244224221b2842"), {43.75, 100, 43.75, 0, 43.75, 43.75}, "JIS"},
+      // E3 81 read as one UTF-16 unit is U+81E3, a kanji with an ANSI form.
+      {"hiragana in UTF-8", hex("e38182"), {third, 0, -third, third, 0, 100}, "UTF8"},
+      {"ab in UTF-16LE", hex("61006200"), {37.5, 37.5, 37.5, 100, 37.5, 37.5}, "UNICODE"},
+      {"hiragana in UTF-16LE ties with SJIS", hex("4230"), {50, 50, 50, 50, 50, 50}, "SJIS"},
+      {"plus minus in UTF-7", QByteArray("+-"), {50, 50, 50, 0, 100, 50}, "UTF7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NEAR(ScoreSJIS(c.bytes), c.scores.sjis, 1e-9);
+    EXPECT_NEAR(ScoreJIS(c.bytes), c.scores.jis, 1e-9);
+    EXPECT_NEAR(ScoreEUC(c.bytes), c.scores.euc, 1e-9);
+    if (QByteArray(c.name).contains("ASCII")) {
+      EXPECT_LE(ScoreUNICODE(c.bytes), 20.0);
+    } else {
+      EXPECT_NEAR(ScoreUNICODE(c.bytes), c.scores.unicode, 1e-9);
+    }
+    EXPECT_NEAR(ScoreUTF7(c.bytes), c.scores.utf7, 1e-9);
+    EXPECT_NEAR(ScoreUTF8(c.bytes), c.scores.utf8, 1e-9);
+    EXPECT_EQ(JudgeCode(c.bytes, false), QLatin1String(c.result));
+  }
+}
+
+TEST(JudgeCode, Utf7RunsEarnByTheirLength) {
+  // "+-" earns 4 over 2 bytes; "+AAAA-" earns 12 over 6 bytes.
+  EXPECT_DOUBLE_EQ(ScoreUTF7(QByteArray("+-")), 100.0);
+  EXPECT_DOUBLE_EQ(ScoreUTF7(QByteArray("+AAAA-")), 100.0);
+  // A run whose last character leaves set bits after the last whole byte earns nothing at its close.
+  EXPECT_DOUBLE_EQ(ScoreUTF7(QByteArray("+AAB-")), 0.0);
+  EXPECT_DOUBLE_EQ(ScoreUTF7(QByteArray("+AAA-")), 100.0);
+  // A run ended by a character outside the alphabet earns nothing; what follows is scored again.
+  EXPECT_DOUBLE_EQ(ScoreUTF7(QByteArray("+AA!a")), 100.0 / 10.0);
+}
+
+TEST(JudgeCode, NulBytesAreBinaryOnlyWhenAsked) {
+  const QByteArray nul(64, '\0');
+  EXPECT_DOUBLE_EQ(ScoreBIN(nul), 100.0);
+  for (double s : {ScoreSJIS(nul), ScoreJIS(nul), ScoreEUC(nul), ScoreUNICODE(nul), ScoreUTF7(nul), ScoreUTF8(nul)})
+    EXPECT_DOUBLE_EQ(s, 25.0);
+  EXPECT_EQ(JudgeCode(nul, true), QLatin1String("BIN"));
+  EXPECT_EQ(JudgeCode(nul, false), QLatin1String("SJIS"));
+}
+
+TEST(JudgeCode, QuestionMarkAndUnitsWithoutAnsiFormScoreNothing) {
+  EXPECT_EQ(ScoreCodeUnit(0x3F, 0x00), 0.0);  // "?" itself
+  EXPECT_EQ(ScoreCodeUnit(0x1C, 0x30), 0.0);  // U+301C wave dash: no code page 932 form
+  EXPECT_EQ(ScoreCodeUnit(0x5E, 0xFF), 4.0);  // U+FF5E full-width tilde has one
+  EXPECT_EQ(ScoreCodeUnit(0x41, 0x00), 4.0);
+  EXPECT_EQ(ScoreCodeUnit(0x01, 0x00), 1.0);
+  EXPECT_EQ(ScoreCodeUnit(0x42, 0x30), 2.0);  // U+3042: lo and hi both printable
+  EXPECT_EQ(ScoreCodeUnit(0x00, 0xD8), 0.0);  // a lone surrogate
+}
+
+TEST(JudgeCode, OnlyTheFirst100000BytesDecide) {
+  QByteArray data(100000, 'a');
+  data += QByteArray(300000, '\xA4');  // EUC-looking bytes after the examined range change nothing
+  EXPECT_EQ(JudgeCode(data, false), QLatin1String("SJIS"));
+  EXPECT_DOUBLE_EQ(ScoreSJIS(data), 50.0);
+  EXPECT_DOUBLE_EQ(ScoreEUC(data), 50.0);
+}
+
+TEST(JudgeCode, EmptyArrayIsAnError) {
+  try {
+    JudgeCode(QByteArray(), false);
+    FAIL() << "no error";
+  } catch (const vb::Error& e) {
+    EXPECT_EQ(e.number(), vb::ErrInvalidCall);
+  }
+}

@@ -46,7 +46,10 @@ void CodeModule::changed() {
 }
 
 const Segmentation& CodeModule::segmentation() const {
-  if (!segmentation_) segmentation_ = segmentProcedures(lines_);
+  if (!segmentation_) {
+    segmentation_ = segmentProcedures(lines_);
+    procIndex_.clear();
+  }
   return *segmentation_;
 }
 
@@ -82,9 +85,16 @@ QString CodeModule::ProcOfLine(int line, int* kind) const {
 
 const ProcRange& CodeModule::findProc(const QString& procName, int kind) const {
   if (kind < vbext_pk_Proc || kind > vbext_pk_Get) throw vb::Error(vb::ErrInvalidCall);
-  for (const ProcRange& p : segmentation().procs) {
-    if (p.kind == kind && p.name.compare(procName, Qt::CaseInsensitive) == 0) return p;
+  const Segmentation& seg = segmentation();
+  if (procIndex_.isEmpty()) {
+    for (int i = 0; i < int(seg.procs.size()); ++i) {
+      const ProcRange& p = seg.procs[i];
+      const QString key = p.name.toCaseFolded() + QChar(u'0' + p.kind);
+      if (!procIndex_.contains(key)) procIndex_.insert(key, i);  // the first of a name wins, as in a scan
+    }
   }
+  const auto it = procIndex_.constFind(procName.toCaseFolded() + QChar(u'0' + kind));
+  if (it != procIndex_.cend()) return seg.procs[*it];
   throw vb::Error(ErrProcNotDefined, QStringLiteral("Sub または Function が定義されていません。"));
 }
 

@@ -2,6 +2,7 @@
 // and attribute lines, with the host's procedure segmentation and line editing.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -88,6 +89,7 @@ class CodeModule {
   std::vector<AttributeGroup> attributes_;
   quint64 revision_ = 0;
   mutable std::optional<Segmentation> segmentation_;
+  mutable QHash<QString, int> procIndex_;  // folded name + kind digit -> index into the procedures
   std::unique_ptr<vbe::CodePane> pane_;
 };
 

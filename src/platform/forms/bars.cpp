@@ -1,0 +1,424 @@
+#include "platform/forms/bars.h"
+
+#include "platform/forms/image_list.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+#include <QToolTip>
+
+namespace vb::forms {
+
+namespace {
+class PaintedBar : public QWidget {
+ public:
+  explicit PaintedBar(std::function<void(QPainter&)> paint) : paint_(std::move(paint)) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    guarded([&] { paint_(p); });
+  }
+
+ private:
+  std::function<void(QPainter&)> paint_;
+};
+
+constexpr int kPanelPadding = 8;  // pixels around a panel's text
+constexpr int kSeparatorWidth = 8;
+}  // namespace
+
+// ---- Panel ----
+
+void Panel::setText(const QString& t) {
+  text_ = t;
+  b_.layoutPanels();
+}
+void Panel::setVisible(bool v) {
+  visible_ = v;
+  b_.layoutPanels();
+}
+void Panel::setAutoSize(int v) {
+  autoSize_ = v;
+  b_.layoutPanels();
+}
+void Panel::setMinWidth(int twips) {
+  minWidth_ = std::max(0, twips);
+  b_.layoutPanels();
+}
+int Panel::Width() const { return toTwips(actual_); }
+void Panel::setWidth(int twips) {
+  width_ = std::max(0, twips);
+  if (width_ < minWidth_) minWidth_ = width_;
+  b_.layoutPanels();
+}
+int Panel::Left() const { return toTwips(left_); }
+void Panel::setAlignment(int v) {
+  alignment_ = v;
+  b_.widget()->update();
+}
+void Panel::setBevel(int v) {
+  bevel_ = v;
+  b_.widget()->update();
+}
+
+Panel& PanelCollection::Add(std::optional<int> index, const QString& key, const QString& text) {
+  if (index && (*index < 1 || *index > Count() + 1)) raise(ErrIndexOutOfBounds);
+  if (!key.isEmpty() && find(key)) raise(ErrKeyNotUnique);
+  auto p = std::unique_ptr<Panel>(new Panel(b_));
+  p->key_ = key;
+  p->text_ = text;
+  Panel* raw = p.get();
+  panels_.insert(panels_.begin() + (index ? *index - 1 : Count()), std::move(p));
+  for (size_t i = 0; i < panels_.size(); ++i) panels_[i]->index_ = int(i) + 1;
+  b_.layoutPanels();
+  return *raw;
+}
+Panel& PanelCollection::Item(int index) const {
+  if (index < 1 || index > Count()) raise(ErrIndexOutOfBounds);
+  return *panels_[size_t(index - 1)];
+}
+Panel* PanelCollection::find(const QString& key) const {
+  for (const auto& p : panels_)
+    if (p->key_.compare(key, Qt::CaseInsensitive) == 0) return p.get();
+  return nullptr;
+}
+void PanelCollection::Remove(int index) {
+  Item(index);
+  panels_.erase(panels_.begin() + index - 1);
+  for (size_t i = 0; i < panels_.size(); ++i) panels_[i]->index_ = int(i) + 1;
+  b_.layoutPanels();
+}
+void PanelCollection::Clear() {
+  panels_.clear();
+  b_.layoutPanels();
+}
+
+// ---- StatusBar ----
+
+StatusBar::StatusBar(Form& form, const QString& name, Control* container) : Control(form, name, container) {
+  auto* w = new PaintedBar([this](QPainter& p) { paint(p); });
+  attach(w);
+  w->resize(200, 20);
+  w->installEventFilter(this);
+  panels_.Add();
+}
+
+void StatusBar::Refresh() {
+  layoutPanels();
+  Control::Refresh();
+}
+
+void StatusBar::layoutPanels() {
+  QWidget* w = widget();
+  if (!w) return;
+  const QFontMetrics fm(w->font());
+  int used = 0, springs = 0;
+  for (const auto& p : panels_.panels_) {
+    if (!p->visible_) {
+      p->actual_ = 0;
+      continue;
+    }
+    const int min = toPixels(p->minWidth_);
+    switch (p->autoSize_) {
+      case 1: p->actual_ = min; ++springs; break;
+      case 2: p->actual_ = std::max(min, fm.horizontalAdvance(p->text_) + kPanelPadding); break;
+      default: p->actual_ = toPixels(p->width_); break;
+    }
+    used += p->actual_;
+  }
+  // Spring panels share what the others leave, in equal parts (the last one takes the odd pixels).
+  int rest = std::max(0, w->width() - used);
+  for (const auto& p : panels_.panels_) {
+    if (!p->visible_ || p->autoSize_ != 1 || springs == 0) continue;
+    const int share = springs == 1 ? rest : rest / springs;
+    p->actual_ += share;
+    rest -= share;
+    --springs;
+  }
+  int x = 0;
+  for (const auto& p : panels_.panels_) {
+    p->left_ = x;
+    x += p->actual_;
+  }
+  w->update();
+}
+
+void StatusBar::paint(QPainter& p) {
+  QWidget* w = widget();
+  p.fillRect(w->rect(), toQColor(BackColor()));
+  p.setPen(toQColor(ForeColor()));
+  for (const auto& panel : panels_.panels_) {
+    if (!panel->visible_ || panel->actual_ <= 0) continue;
+    const QRect r(panel->left_, 0, panel->actual_ - 2, w->height() - 1);
+    if (panel->bevel_ != 0) {
+      p.save();
+      p.setPen(panel->bevel_ == 1 ? QColor(160, 160, 160) : QColor(255, 255, 255));
+      p.drawLine(r.topLeft(), r.topRight());
+      p.drawLine(r.topLeft(), r.bottomLeft());
+      p.setPen(panel->bevel_ == 1 ? QColor(255, 255, 255) : QColor(160, 160, 160));
+      p.drawLine(r.bottomLeft(), r.bottomRight());
+      p.drawLine(r.topRight(), r.bottomRight());
+      p.restore();
+    }
+    const Qt::Alignment a = (panel->alignment_ == 1   ? Qt::AlignHCenter
+                             : panel->alignment_ == 2 ? Qt::AlignRight
+                                                      : Qt::AlignLeft) |
+                            Qt::AlignVCenter;
+    p.drawText(r.adjusted(kPanelPadding / 2, 0, -kPanelPadding / 2, 0), int(a), panel->text_);
+  }
+}
+
+// ---- ToolButton ----
+
+void ToolButton::setCaption(const QString& c) {
+  caption_ = c;
+  t_.layoutButtons();
+}
+void ToolButton::setStyle(int s) {
+  style_ = s;
+  t_.layoutButtons();
+}
+void ToolButton::setVisible(bool v) {
+  visible_ = v;
+  t_.layoutButtons();
+}
+void ToolButton::setEnabled(bool v) {
+  enabled_ = v;
+  t_.inner_->update();
+}
+void ToolButton::setValue(int v) {
+  value_ = v ? 1 : 0;
+  // A pressed group button releases the others of its group (the neighbouring group buttons).
+  if (value_ && style_ == 2) {
+    auto& all = t_.buttons_.buttons_;
+    const int me = index_ - 1;
+    for (int i = me - 1; i >= 0 && all[size_t(i)]->style_ == 2; --i) all[size_t(i)]->value_ = 0;
+    for (int i = me + 1; i < int(all.size()) && all[size_t(i)]->style_ == 2; ++i) all[size_t(i)]->value_ = 0;
+  }
+  t_.inner_->update();
+}
+void ToolButton::setImage(const QString& key) {
+  image_ = key;
+  t_.inner_->update();
+}
+int ToolButton::Left() const { return toTwips(rect_.x()); }
+int ToolButton::Width() const { return toTwips(rect_.width()); }
+void ToolButton::setWidth(int twips) {
+  if (style_ != 4) raise(383);  // only a placeholder's width can be set
+  placeholderWidth_ = toPixels(twips);
+  t_.layoutButtons();
+}
+
+ToolButton& ButtonCollection::Add(std::optional<int> index, const QString& key, const QString& caption, int style,
+                                  const QString& image) {
+  if (index && (*index < 1 || *index > Count() + 1)) raise(ErrIndexOutOfBounds);
+  if (!key.isEmpty() && find(key)) raise(ErrKeyNotUnique);
+  auto b = std::unique_ptr<ToolButton>(new ToolButton(t_));
+  b->key_ = key;
+  b->caption_ = caption;
+  b->style_ = style;
+  b->image_ = image;
+  ToolButton* raw = b.get();
+  buttons_.insert(buttons_.begin() + (index ? *index - 1 : Count()), std::move(b));
+  for (size_t i = 0; i < buttons_.size(); ++i) buttons_[i]->index_ = int(i) + 1;
+  t_.layoutButtons();
+  return *raw;
+}
+ToolButton& ButtonCollection::Item(int index) const {
+  if (index < 1 || index > Count()) raise(ErrIndexOutOfBounds);
+  return *buttons_[size_t(index - 1)];
+}
+ToolButton& ButtonCollection::Item(const QString& key) const {
+  ToolButton* b = find(key);
+  if (!b) raise(ErrElementNotFound);
+  return *b;
+}
+ToolButton* ButtonCollection::find(const QString& key) const {
+  for (const auto& b : buttons_)
+    if (!b->key_.isEmpty() && b->key_.compare(key, Qt::CaseInsensitive) == 0) return b.get();
+  return nullptr;
+}
+void ButtonCollection::Remove(int index) {
+  Item(index);
+  if (t_.hot_ == buttons_[size_t(index - 1)].get()) t_.hot_ = nullptr;
+  if (t_.pressed_ == buttons_[size_t(index - 1)].get()) t_.pressed_ = nullptr;
+  buttons_.erase(buttons_.begin() + index - 1);
+  for (size_t i = 0; i < buttons_.size(); ++i) buttons_[i]->index_ = int(i) + 1;
+  t_.layoutButtons();
+}
+void ButtonCollection::Clear() {
+  t_.hot_ = t_.pressed_ = nullptr;
+  buttons_.clear();
+  t_.layoutButtons();
+}
+
+// ---- Toolbar ----
+
+Toolbar::Toolbar(Form& form, const QString& name, Control* container) : Control(form, name, container) {
+  auto* outer = new QWidget;
+  inner_ = new PaintedBar([this](QPainter& p) { paint(p); });
+  inner_->setParent(outer);
+  inner_->setObjectName(QStringLiteral("msvb_lib_toolbar"));
+  inner_->setProperty("windowClass", QStringLiteral("msvb_lib_toolbar"));
+  inner_->setMouseTracking(true);
+  attach(outer, {inner_});
+  outer->resize(200, buttonHeight_ + 4);
+  outer->installEventFilter(this);
+}
+
+void Toolbar::setImageList(vb::forms::ImageList* l) {
+  images_ = l;
+  if (l) {
+    buttonWidth_ = l->ImageWidth() + 7;
+    buttonHeight_ = l->ImageHeight() + 6;
+  }
+  layoutButtons();
+}
+void Toolbar::setButtonWidth(int twips) {
+  buttonWidth_ = std::max(1, toPixels(twips));
+  layoutButtons();
+}
+void Toolbar::setButtonHeight(int twips) {
+  buttonHeight_ = std::max(1, toPixels(twips));
+  layoutButtons();
+}
+void Toolbar::Refresh() {
+  layoutButtons();
+  Control::Refresh();
+}
+
+void Toolbar::layoutButtons() {
+  if (!widget()) return;
+  inner_->setGeometry(widget()->rect());
+  const QFontMetrics fm(widget()->font());
+  int x = 0;
+  for (const auto& b : buttons_.buttons_) {
+    int w = 0;
+    if (b->visible_) {
+      switch (b->style_) {
+        case 3: w = kSeparatorWidth; break;
+        case 4: w = b->placeholderWidth_; break;
+        default:
+          w = std::max(buttonWidth_, b->caption_.isEmpty() ? 0 : fm.horizontalAdvance(b->caption_) + 8);
+          if (b->style_ == 5) w += 12;
+          break;
+      }
+    }
+    b->rect_ = QRect(x, 2, w, buttonHeight_);
+    x += w;
+  }
+  inner_->update();
+}
+
+ToolButton* Toolbar::buttonAt(const QPoint& pixel) const {
+  for (const auto& b : buttons_.buttons_)
+    if (b->visible_ && b->style_ != 3 && b->style_ != 4 && b->rect_.contains(pixel)) return b.get();
+  return nullptr;
+}
+
+void Toolbar::setButtonPainter(ButtonPainter p) {
+  painter_ = std::move(p);
+  inner_->update();
+}
+
+void Toolbar::click(ToolButton& b) {
+  if (!b.visible_ || !b.enabled_ || b.style_ == 3 || b.style_ == 4) return;
+  if (b.style_ == 1) b.setValue(b.value_ ? 0 : 1);
+  else if (b.style_ == 2) b.setValue(1);
+  ButtonClick(b);
+}
+
+void Toolbar::paint(QPainter& p) {
+  p.fillRect(inner_->rect(), toQColor(BackColor()));
+  for (const auto& b : buttons_.buttons_) {
+    if (!b->visible_ || b->rect_.width() <= 0) continue;
+    const bool hot = hot_ == b.get(), down = pressed_ == b.get() || b->value_;
+    if (painter_) {
+      bool done = false;
+      p.save();
+      done = painter_(p, b->rect_, *b, hot, down);
+      p.restore();
+      if (done) continue;
+    }
+    if (b->style_ == 3) {
+      p.setPen(QColor(160, 160, 160));
+      const int cx = b->rect_.center().x();
+      p.drawLine(cx, b->rect_.top() + 2, cx, b->rect_.bottom() - 2);
+      continue;
+    }
+    if (b->style_ == 4) continue;
+    if (hot || down) {
+      p.setPen(down ? QColor(160, 160, 160) : QColor(255, 255, 255));
+      p.drawRect(b->rect_.adjusted(0, 0, -1, -1));
+    }
+    QImage face;
+    if (images_ && !b->image_.isEmpty()) {
+      bool numeric = false;
+      const int n = b->image_.toInt(&numeric);
+      if (const ListImage* li = numeric ? nullptr : images_->ListImages().find(b->image_)) face = li->Picture();
+      else if (numeric && n >= 1 && n <= images_->ListImages().Count()) face = images_->ListImages().Item(n).Picture();
+    }
+    if (!face.isNull()) {
+      if (images_->UseMaskColor()) {
+        QImage masked = face.convertToFormat(QImage::Format_ARGB32);
+        const QRgb key = toQColor(images_->MaskColor()).rgb();
+        for (int y = 0; y < masked.height(); ++y) {
+          auto* line = reinterpret_cast<QRgb*>(masked.scanLine(y));
+          for (int x = 0; x < masked.width(); ++x)
+            if ((line[x] & 0xFFFFFF) == (key & 0xFFFFFF)) line[x] = 0;
+        }
+        face = masked;
+      }
+      if (!b->enabled_) face = face.convertToFormat(QImage::Format_Grayscale8);
+      p.drawImage(b->rect_.center() - QPoint(face.width() / 2, face.height() / 2) + QPoint(1, 1), face);
+    } else if (!b->caption_.isEmpty()) {
+      p.setPen(b->enabled_ ? toQColor(ForeColor()) : QColor(109, 109, 109));
+      p.drawText(b->rect_, Qt::AlignCenter, b->caption_);
+    }
+  }
+}
+
+bool Toolbar::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == widget() && event->type() == QEvent::Resize) layoutButtons();
+  if (watched == inner_) {
+    guarded([&] {
+      switch (event->type()) {
+        case QEvent::MouseMove: {
+          ToolButton* b = buttonAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+          if (b != hot_) {
+            hot_ = b;
+            inner_->setToolTip(b ? b->toolTip_ : QString());
+            inner_->update();
+          }
+          break;
+        }
+        case QEvent::Leave:
+          hot_ = nullptr;
+          inner_->update();
+          break;
+        case QEvent::MouseButtonPress: {
+          auto* me = static_cast<QMouseEvent*>(event);
+          if (me->button() == Qt::LeftButton) pressed_ = buttonAt(me->position().toPoint());
+          inner_->update();
+          break;
+        }
+        case QEvent::MouseButtonRelease: {
+          auto* me = static_cast<QMouseEvent*>(event);
+          ToolButton* b = buttonAt(me->position().toPoint());
+          ToolButton* was = pressed_;
+          pressed_ = nullptr;
+          inner_->update();
+          if (me->button() == Qt::LeftButton && b && b == was) click(*b);
+          break;
+        }
+        default:
+          break;
+      }
+    });
+  }
+  return Control::eventFilter(watched, event);
+}
+
+}  // namespace vb::forms

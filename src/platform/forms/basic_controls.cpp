@@ -1,0 +1,778 @@
+#include "platform/forms/basic_controls.h"
+
+#include "platform/forms/form.h"
+#include "platform/forms/text_positions.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTextBlock>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace vb::forms {
+
+namespace {
+// Paints a lightweight control (shape, line) and lets the mouse through to what lies under it.
+class PaintedWidget : public QWidget {
+ public:
+  explicit PaintedWidget(std::function<void(QPainter&)> paint) : paint_(std::move(paint)) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    paint_(p);
+  }
+
+ private:
+  std::function<void(QPainter&)> paint_;
+};
+
+Qt::PenStyle penStyle(int borderStyle) {
+  switch (borderStyle) {
+    case 0: return Qt::NoPen;
+    case 2: return Qt::DashLine;
+    case 3: return Qt::DotLine;
+    case 4: return Qt::DashDotLine;
+    case 5: return Qt::DashDotDotLine;
+    default: return Qt::SolidLine;
+  }
+}
+
+Qt::Alignment alignmentOf(int a) {
+  switch (a) {
+    case 1: return Qt::AlignRight | Qt::AlignVCenter;
+    case 2: return Qt::AlignHCenter | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
+  }
+}
+}  // namespace
+
+// ---- CommandButton ----
+
+CommandButton::CommandButton(Form& form, const QString& name, Control* container)
+    : Control(form, name, container), b_(new QPushButton) {
+  genericClick_ = false;
+  attach(b_);
+  b_->setAutoDefault(false);
+  connect(b_, &QPushButton::clicked, this, [this] { guarded([this] { Click(); }); });
+}
+QString CommandButton::Caption() const { return b_->text(); }
+void CommandButton::setCaption(const QString& c) { b_->setText(c); }
+void CommandButton::setDefault(bool v) {
+  default_ = v;
+  b_->setDefault(v);
+}
+void CommandButton::setValue(bool v) {
+  if (v) Click();
+}
+void CommandButton::copyTo(Control& e) const {
+  Control::copyTo(e);
+  auto& b = static_cast<CommandButton&>(e);
+  b.setCaption(Caption());
+  b.style_ = style_;
+}
+
+// ---- Label ----
+
+Label::Label(Form& form, const QString& name, Control* container)
+    : Control(form, name, container), l_(new QLabel) {
+  attach(l_);
+  l_->setAutoFillBackground(true);
+  l_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  l_->installEventFilter(this);
+}
+QString Label::Caption() const { return l_->text(); }
+void Label::setCaption(const QString& c) {
+  l_->setText(c);
+  if (autoSize_) fitToText();
+}
+void Label::setAutoSize(bool v) {
+  autoSize_ = v;
+  if (v) fitToText();
+}
+void Label::fitToText() {
+  l_->resize(l_->sizeHint());
+}
+void Label::setBackStyle(int v) {
+  backStyle_ = v;
+  l_->setAutoFillBackground(v != 0);
+}
+void Label::setBorderStyle(int v) {
+  borderStyle_ = v;
+  l_->setFrameShape(v ? QFrame::Box : QFrame::NoFrame);
+  if (autoSize_) fitToText();
+}
+void Label::setAlignment(int v) {
+  alignment_ = v;
+  l_->setAlignment((v == 1 ? Qt::AlignRight : v == 2 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
+}
+bool Label::WordWrap() const { return l_->wordWrap(); }
+void Label::setWordWrap(bool v) { l_->setWordWrap(v); }
+bool Label::eventFilter(QObject* watched, QEvent* event) {
+  // A font change re-measures an auto-sized label.
+  if (watched == l_ && event->type() == QEvent::FontChange && autoSize_) fitToText();
+  return Control::eventFilter(watched, event);
+}
+void Label::copyTo(Control& e) const {
+  Control::copyTo(e);
+  auto& l = static_cast<Label&>(e);
+  l.setBackStyle(backStyle_);
+  l.setBorderStyle(borderStyle_);
+  l.setAlignment(alignment_);
+  l.setWordWrap(WordWrap());
+  l.autoSize_ = autoSize_;
+  l.setCaption(Caption());
+}
+
+// ---- TextBox ----
+
+TextBox::TextBox(Form& form, const QString& name, Control* container) : Control(form, name, container) {
+  build(false);
+}
+
+void TextBox::build(bool multi) {
+  QString text;
+  QRect geometry(0, 0, 100, 21);
+  QFont font;
+  bool hadWidget = widget() != nullptr;
+  if (hadWidget) {
+    text = Text();
+    geometry = widget()->geometry();
+    font = widget()->font();
+    delete widget();
+  }
+  line_ = nullptr;
+  plain_ = nullptr;
+  if (multi) {
+    plain_ = new QPlainTextEdit;
+    attach(plain_, {plain_->viewport()});
+    connect(plain_, &QPlainTextEdit::textChanged, this, [this] {
+      if (!silent_) guarded([this] { Change(); });
+    });
+    plain_->setReadOnly(locked_);
+  } else {
+    line_ = new QLineEdit;
+    attach(line_);
+    connect(line_, &QLineEdit::textChanged, this, [this] {
+      if (!silent_) guarded([this] { Change(); });
+    });
+    line_->setReadOnly(locked_);
+    line_->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
+  }
+  widget()->setGeometry(geometry);
+  if (hadWidget) widget()->setFont(font);
+  applyColours();
+  setAlignment(alignment_);
+  setBorderStyle(borderStyle_);
+  if (hadWidget) {
+    silent_ = true;
+    setText(text);
+    silent_ = false;
+  }
+}
+
+QString TextBox::Text() const {
+  return line_ ? line_->text() : documentTextWithCrLf(*plain_->document());
+}
+void TextBox::setText(const QString& t) {
+  // Change fires only when the text really changes, as the run time's box does.
+  if (t == Text()) return;
+  if (line_) {
+    QString one = t;
+    one.replace(QLatin1String("\r\n"), QString()).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    line_->setText(maxLength_ > 0 ? one.left(maxLength_) : one);
+  } else {
+    plain_->setPlainText(toDocumentText(t));
+  }
+}
+void TextBox::selection(int& start, int& length) const {
+  if (line_) {
+    start = line_->hasSelectedText() ? line_->selectionStart() : line_->cursorPosition();
+    length = int(line_->selectedText().size());
+    return;
+  }
+  const QTextCursor c = plain_->textCursor();
+  const QTextDocument& d = *plain_->document();
+  start = runTimePosition(d, c.selectionStart());
+  length = runTimePosition(d, c.selectionEnd()) - start;
+}
+void TextBox::select(int start, int length) {
+  const int len = int(Text().size());
+  start = std::clamp(start, 0, len);
+  length = std::clamp(length, 0, len - start);
+  if (line_) {
+    line_->setSelection(start, length);
+    if (length == 0) line_->setCursorPosition(start);
+    return;
+  }
+  const QTextDocument& d = *plain_->document();
+  QTextCursor c(plain_->document());
+  c.setPosition(documentPosition(d, start));
+  c.setPosition(documentPosition(d, start + length), QTextCursor::KeepAnchor);
+  plain_->setTextCursor(c);
+}
+int TextBox::SelStart() const {
+  int s, l;
+  selection(s, l);
+  return s;
+}
+void TextBox::setSelStart(int v) { select(v, 0); }
+int TextBox::SelLength() const {
+  int s, l;
+  selection(s, l);
+  return l;
+}
+void TextBox::setSelLength(int v) { select(SelStart(), v); }
+QString TextBox::SelText() const {
+  int s, l;
+  selection(s, l);
+  return Text().mid(s, l);
+}
+void TextBox::setSelText(const QString& t) {
+  if (line_) line_->insert(t);
+  else plain_->textCursor().insertText(toDocumentText(t));
+}
+void TextBox::setLocked(bool v) {
+  locked_ = v;
+  if (line_) line_->setReadOnly(v);
+  else plain_->setReadOnly(v);
+}
+void TextBox::setMultiLine(bool v) {
+  if (v != MultiLine()) build(v);
+}
+void TextBox::setMaxLength(int v) {
+  maxLength_ = std::max(0, v);
+  if (line_) line_->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
+}
+void TextBox::setAlignment(int v) {
+  alignment_ = v;
+  if (line_) line_->setAlignment(alignmentOf(v));
+}
+void TextBox::setBorderStyle(int v) {
+  borderStyle_ = v;
+  if (line_) line_->setFrame(v != 0);
+  else plain_->setFrameShape(v ? QFrame::StyledPanel : QFrame::NoFrame);
+}
+void TextBox::setPasswordChar(const QString& c) {
+  passwordChar_ = c.left(1);
+  if (line_) line_->setEchoMode(passwordChar_.isEmpty() ? QLineEdit::Normal : QLineEdit::Password);
+}
+void TextBox::copyTo(Control& e) const {
+  auto& t = static_cast<TextBox&>(e);
+  if (MultiLine()) t.setMultiLine(true);
+  Control::copyTo(e);
+  t.setLocked(locked_);
+  t.setMaxLength(maxLength_);
+  t.setAlignment(alignment_);
+  t.setBorderStyle(borderStyle_);
+  t.setText(Text());
+}
+
+// ---- Frame ----
+
+Frame::Frame(Form& form, const QString& name, Control* container)
+    : Control(form, name, container), g_(new QGroupBox) {
+  attach(g_);
+}
+QString Frame::Caption() const { return g_->title(); }
+void Frame::setCaption(const QString& c) { g_->setTitle(c); }
+void Frame::setBorderStyle(int v) {
+  borderStyle_ = v;
+  g_->setFlat(v == 0);
+  g_->setStyleSheet(v == 0 ? QStringLiteral("QGroupBox{border:0px;}") : QString());
+}
+
+// ---- OptionButton ----
+
+OptionButton::OptionButton(Form& form, const QString& name, Control* container)
+    : Control(form, name, container), r_(new QRadioButton) {
+  genericClick_ = false;
+  attach(r_);
+  connect(r_, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) guarded([this] { Click(); });
+  });
+}
+QString OptionButton::Caption() const { return r_->text(); }
+void OptionButton::setCaption(const QString& c) { r_->setText(c); }
+bool OptionButton::Value() const { return r_->isChecked(); }
+void OptionButton::setValue(bool v) { r_->setChecked(v); }
+void OptionButton::copyTo(Control& e) const {
+  Control::copyTo(e);
+  static_cast<OptionButton&>(e).setCaption(Caption());
+}
+
+// ---- CheckBox ----
+
+CheckBox::CheckBox(Form& form, const QString& name, Control* container)
+    : Control(form, name, container), c_(new QCheckBox) {
+  genericClick_ = false;
+  attach(c_);
+  connect(c_, &QCheckBox::stateChanged, this, [this](int) { guarded([this] { Click(); }); });
+}
+QString CheckBox::Caption() const { return c_->text(); }
+void CheckBox::setCaption(const QString& c) { c_->setText(c); }
+int CheckBox::Value() const {
+  switch (c_->checkState()) {
+    case Qt::Checked: return 1;
+    case Qt::PartiallyChecked: return 2;
+    default: return 0;
+  }
+}
+void CheckBox::setValue(int v) {
+  if (v == 2) c_->setTristate(true);
+  c_->setCheckState(v == 1 ? Qt::Checked : v == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+}
+void CheckBox::copyTo(Control& e) const {
+  Control::copyTo(e);
+  static_cast<CheckBox&>(e).setCaption(Caption());
+}
+
+// ---- ComboBox ----
+
+ComboBox::ComboBox(Form& form, const QString& name, Control* container)
+    : Control(form, name, container), c_(new QComboBox) {
+  genericClick_ = false;
+  c_->setEditable(true);
+  c_->setInsertPolicy(QComboBox::NoInsert);
+  attach(c_, {c_->lineEdit()});
+  connect(c_, &QComboBox::currentIndexChanged, this, [this](int) {
+    if (!silent_) guarded([this] { Click(); });
+  });
+  connect(c_, &QComboBox::editTextChanged, this, [this](const QString&) {
+    if (!silent_) guarded([this] { Change(); });
+  });
+}
+void ComboBox::setStyle(int s) {
+  style_ = s;
+  c_->setEditable(s != 2);
+  if (c_->lineEdit()) c_->lineEdit()->installEventFilter(this);
+}
+void ComboBox::AddItem(const QString& item, std::optional<int> index) {
+  silent_ = true;
+  if (index) {
+    if (*index < 0 || *index > c_->count()) raise(5);
+    c_->insertItem(*index, item);
+  } else {
+    c_->addItem(item);
+  }
+  // Adding items never selects one, as in the run time's box.
+  if (c_->count() == 1) {
+    c_->setCurrentIndex(-1);
+    if (c_->isEditable()) c_->setEditText(QString());
+  }
+  silent_ = false;
+}
+void ComboBox::RemoveItem(int index) {
+  if (index < 0 || index >= c_->count()) raise(5);
+  c_->removeItem(index);
+}
+void ComboBox::Clear() {
+  silent_ = true;
+  c_->clear();
+  silent_ = false;
+}
+QString ComboBox::List(int index) const { return c_->itemText(index); }
+void ComboBox::setList(int index, const QString& item) {
+  if (index < 0 || index >= c_->count()) raise(5);
+  c_->setItemText(index, item);
+}
+int ComboBox::ListCount() const { return c_->count(); }
+int ComboBox::ListIndex() const { return c_->currentIndex(); }
+void ComboBox::setListIndex(int i) {
+  if (i < -1 || i >= c_->count()) raise(380);
+  if (i == c_->currentIndex()) Click();
+  else c_->setCurrentIndex(i);
+}
+void ComboBox::setCurSel(int i) {
+  silent_ = true;
+  c_->setCurrentIndex(i >= 0 && i < c_->count() ? i : -1);
+  silent_ = false;
+}
+qint64 ComboBox::ItemData(int index) const { return c_->itemData(index).toLongLong(); }
+void ComboBox::setItemData(int index, qint64 v) {
+  if (index < 0 || index >= c_->count()) raise(5);
+  c_->setItemData(index, v);
+}
+QString ComboBox::Text() const { return c_->currentText(); }
+void ComboBox::setText(const QString& t) {
+  if (c_->isEditable()) c_->setEditText(t);
+  else if (const int i = c_->findText(t); i >= 0) c_->setCurrentIndex(i);
+}
+int ComboBox::ItemHeight() const { return c_->view() ? c_->view()->sizeHintForRow(0) : c_->fontMetrics().height(); }
+void ComboBox::setDropHeight(int rows) { c_->setMaxVisibleItems(std::max(1, rows)); }
+
+// ---- ListBox ----
+
+ListBox::ListBox(Form& form, const QString& name, Control* container)
+    : Control(form, name, container), l_(new QListWidget) {
+  genericClick_ = false;
+  attach(l_, {l_->viewport()});
+  connect(l_, &QListWidget::currentRowChanged, this, [this](int) {
+    if (!silent_) guarded([this] { Click(); });
+  });
+}
+void ListBox::AddItem(const QString& item, std::optional<int> index) {
+  silent_ = true;
+  if (index) {
+    if (*index < 0 || *index > l_->count()) raise(5);
+    l_->insertItem(*index, item);
+  } else {
+    l_->addItem(item);
+  }
+  if (l_->count() == 1) l_->setCurrentRow(-1);
+  silent_ = false;
+}
+void ListBox::RemoveItem(int index) {
+  if (index < 0 || index >= l_->count()) raise(5);
+  delete l_->takeItem(index);
+}
+void ListBox::Clear() {
+  silent_ = true;
+  l_->clear();
+  silent_ = false;
+}
+QString ListBox::List(int index) const {
+  const QListWidgetItem* it = l_->item(index);
+  return it ? it->text() : QString();
+}
+void ListBox::setList(int index, const QString& item) {
+  if (index < 0 || index >= l_->count()) raise(5);
+  l_->item(index)->setText(item);
+}
+int ListBox::ListCount() const { return l_->count(); }
+int ListBox::ListIndex() const { return l_->currentRow(); }
+void ListBox::setListIndex(int i) {
+  if (i < -1 || i >= l_->count()) raise(380);
+  if (i == l_->currentRow()) {
+    Click();
+    return;
+  }
+  l_->setCurrentRow(i);
+}
+qint64 ListBox::ItemData(int index) const {
+  const QListWidgetItem* it = l_->item(index);
+  return it ? it->data(Qt::UserRole).toLongLong() : 0;
+}
+void ListBox::setItemData(int index, qint64 v) {
+  if (index < 0 || index >= l_->count()) raise(5);
+  l_->item(index)->setData(Qt::UserRole, v);
+}
+bool ListBox::Selected(int index) const {
+  const QListWidgetItem* it = l_->item(index);
+  return it && it->isSelected();
+}
+void ListBox::setSelected(int index, bool v) {
+  if (index < 0 || index >= l_->count()) raise(381);
+  l_->item(index)->setSelected(v);
+}
+int ListBox::TopIndex() const {
+  const QModelIndex i = l_->indexAt(QPoint(1, 1));
+  return i.isValid() ? i.row() : 0;
+}
+void ListBox::setTopIndex(int i) {
+  if (QListWidgetItem* it = l_->item(i)) l_->scrollToItem(it, QAbstractItemView::PositionAtTop);
+}
+void ListBox::setMultiSelect(int v) {
+  multiSelect_ = v;
+  l_->setSelectionMode(v == 0   ? QAbstractItemView::SingleSelection
+                       : v == 1 ? QAbstractItemView::MultiSelection
+                                : QAbstractItemView::ExtendedSelection);
+}
+
+// ---- Timer ----
+
+Timer::Timer(Form& form, const QString& name, Control* container)
+    : Control(form, name, container), t_(std::make_unique<QTimer>()) {
+  connect(t_.get(), &QTimer::timeout, this, [this] { guarded([this] { Tick(); }); });
+}
+Timer::~Timer() = default;
+void Timer::setInterval(int ms) {
+  interval_ = std::max(0, ms);
+  restart();
+}
+void Timer::setEnabled(bool v) {
+  enabled_ = v;
+  restart();
+}
+bool Timer::isRunning() const { return t_->isActive(); }
+void Timer::restart() {
+  // Setting Interval or Enabled starts the count again, as the run time's timer does.
+  t_->stop();
+  if (enabled_ && interval_ > 0) t_->start(interval_);
+}
+void Timer::teardown() { t_->stop(); }
+
+// ---- Shape ----
+
+Shape::Shape(Form& form, const QString& name, Control* container) : Control(form, name, container) {
+  attach(new PaintedWidget([this](QPainter& p) { paint(p); }));
+}
+void Shape::setShape(int v) { shape_ = v; Refresh(); }
+void Shape::setBorderStyle(int v) { borderStyle_ = v; Refresh(); }
+void Shape::setBorderWidth(int v) { borderWidth_ = std::max(1, v); Refresh(); }
+void Shape::setBorderColor(qint64 c) { borderColor_ = c; Refresh(); }
+void Shape::setFillStyle(int v) { fillStyle_ = v; Refresh(); }
+void Shape::setFillColor(qint64 c) { fillColor_ = c; Refresh(); }
+void Shape::setBackStyle(int v) { backStyle_ = v; Refresh(); }
+void Shape::paint(QPainter& p) const {
+  QRectF r = widget()->rect();
+  const double half = borderWidth_ / 2.0;
+  r.adjust(half, half, -half, -half);
+  if (shape_ == 1 || shape_ == 3 || shape_ == 5) {
+    const double side = std::min(r.width(), r.height());
+    r = QRectF(r.center().x() - side / 2, r.center().y() - side / 2, side, side);
+  }
+  QPen pen(toQColor(borderColor_), borderWidth_, penStyle(borderStyle_));
+  pen.setJoinStyle(Qt::MiterJoin);
+  p.setPen(pen);
+  if (fillStyle_ == 0) p.setBrush(toQColor(fillColor_));
+  else if (backStyle_ == 1) p.setBrush(toQColor(BackColor()));
+  else p.setBrush(Qt::NoBrush);
+  switch (shape_) {
+    case 2: case 3: p.drawEllipse(r); break;
+    case 4: case 5: p.drawRoundedRect(r, r.width() / 8, r.height() / 8); break;
+    default: p.drawRect(r); break;
+  }
+}
+
+// ---- Line ----
+
+Line::Line(Form& form, const QString& name, Control* container) : Control(form, name, container) {
+  attach(new PaintedWidget([this](QPainter& p) { paint(p); }));
+  place();
+}
+void Line::setBorderColor(qint64 c) { borderColor_ = c; Refresh(); }
+void Line::setBorderWidth(int v) { borderWidth_ = std::max(1, v); place(); }
+void Line::setBorderStyle(int v) { borderStyle_ = v; Refresh(); }
+void Line::place() {
+  const int m = borderWidth_;
+  const QRect r = QRect(QPoint(toPixels(std::min(x1_, x2_)), toPixels(std::min(y1_, y2_))),
+                        QPoint(toPixels(std::max(x1_, x2_)), toPixels(std::max(y1_, y2_))))
+                      .adjusted(-m, -m, m, m);
+  widget()->setGeometry(r);
+  widget()->update();
+}
+void Line::paint(QPainter& p) const {
+  const QPoint o = widget()->pos();
+  p.setPen(QPen(toQColor(borderColor_), borderWidth_, penStyle(borderStyle_)));
+  p.drawLine(QPoint(toPixels(x1_), toPixels(y1_)) - o, QPoint(toPixels(x2_), toPixels(y2_)) - o);
+}
+void Line::copyTo(Control& e) const {
+  Control::copyTo(e);
+  auto& l = static_cast<Line&>(e);
+  l.x1_ = x1_, l.y1_ = y1_, l.x2_ = x2_, l.y2_ = y2_;
+  l.borderColor_ = borderColor_, l.borderWidth_ = borderWidth_, l.borderStyle_ = borderStyle_;
+  l.place();
+}
+
+// ---- FlatScrollBar ----
+
+FlatScrollBar::FlatScrollBar(Form& form, const QString& name, Control* container)
+    : Control(form, name, container), s_(new QScrollBar(Qt::Vertical)) {
+  attach(s_);
+  applyRange();
+  connect(s_, &QScrollBar::valueChanged, this, [this](int) {
+    guarded([this] {
+      if (s_->isSliderDown()) Scroll();
+      else Change();
+    });
+  });
+  connect(s_, &QScrollBar::sliderReleased, this, [this] { guarded([this] { Change(); }); });
+}
+int FlatScrollBar::Orientation() const { return s_->orientation() == Qt::Vertical ? 0 : 1; }
+void FlatScrollBar::setOrientation(int v) { s_->setOrientation(v == 0 ? Qt::Vertical : Qt::Horizontal); }
+void FlatScrollBar::applyRange() {
+  // The run time allows Min above Max (values then run the other way); Qt wants an ordered range.
+  s_->setInvertedAppearance(min_ > max_);
+  s_->setRange(std::min(min_, max_), std::max(min_, max_));
+}
+int FlatScrollBar::Value() const { return s_->value(); }
+void FlatScrollBar::setValue(int v) {
+  if (v < std::min(min_, max_) || v > std::max(min_, max_)) raise(380);
+  s_->setValue(v);
+}
+void FlatScrollBar::setMin(int v) { min_ = v; applyRange(); }
+void FlatScrollBar::setMax(int v) { max_ = v; applyRange(); }
+int FlatScrollBar::SmallChange() const { return s_->singleStep(); }
+void FlatScrollBar::setSmallChange(int v) { s_->setSingleStep(v); }
+int FlatScrollBar::LargeChange() const { return s_->pageStep(); }
+void FlatScrollBar::setLargeChange(int v) { s_->setPageStep(v); }
+
+// ---- Slider ----
+
+Slider::Slider(Form& form, const QString& name, Control* container)
+    : Control(form, name, container), s_(new QSlider(Qt::Horizontal)) {
+  attach(s_);
+  s_->setRange(0, 10);
+  s_->setTickPosition(QSlider::TicksBelow);
+  connect(s_, &QSlider::valueChanged, this, [this](int) {
+    guarded([this] {
+      if (s_->isSliderDown()) Scroll();
+      else Change();
+    });
+  });
+  connect(s_, &QSlider::sliderMoved, this, [this](int) {
+    if (!text_.isEmpty()) QToolTip::showText(QCursor::pos(), text_, s_);
+  });
+  connect(s_, &QSlider::sliderReleased, this, [this] { guarded([this] { Change(); }); });
+}
+int Slider::Value() const { return s_->value(); }
+void Slider::setValue(int v) {
+  if (v < s_->minimum() || v > s_->maximum()) raise(380);
+  s_->setValue(v);
+}
+int Slider::Min() const { return s_->minimum(); }
+void Slider::setMin(int v) { s_->setMinimum(v); }
+int Slider::Max() const { return s_->maximum(); }
+void Slider::setMax(int v) { s_->setMaximum(v); }
+int Slider::SmallChange() const { return s_->singleStep(); }
+void Slider::setSmallChange(int v) { s_->setSingleStep(v); }
+int Slider::LargeChange() const { return s_->pageStep(); }
+void Slider::setLargeChange(int v) { s_->setPageStep(v); }
+int Slider::TickFrequency() const { return s_->tickInterval(); }
+void Slider::setTickFrequency(int v) { s_->setTickInterval(v); }
+void Slider::setText(const QString& t) { text_ = t; }
+
+// ---- UpDown ----
+
+UpDown::UpDown(Form& form, const QString& name, Control* container)
+    : Control(form, name, container), up_(new QToolButton), down_(new QToolButton) {
+  auto* w = new QWidget;
+  auto* lay = new QVBoxLayout(w);
+  lay->setContentsMargins(0, 0, 0, 0);
+  lay->setSpacing(0);
+  up_->setArrowType(Qt::UpArrow);
+  down_->setArrowType(Qt::DownArrow);
+  for (QToolButton* b : {up_, down_}) {
+    b->setAutoRepeat(true);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    lay->addWidget(b);
+  }
+  attach(w, {up_, down_});
+  connect(up_, &QToolButton::clicked, this, [this] { guarded([this] { Up(); }); });
+  connect(down_, &QToolButton::clicked, this, [this] { guarded([this] { Down(); }); });
+}
+void UpDown::setValue(int v) {
+  if (v < std::min(min_, max_) || v > std::max(min_, max_)) raise(380);
+  if (v == value_) return;
+  value_ = v;
+  writeBuddy();
+  Change();
+}
+void UpDown::setMin(int v) {
+  min_ = v;
+  value_ = std::clamp(value_, std::min(min_, max_), std::max(min_, max_));
+}
+void UpDown::setMax(int v) {
+  max_ = v;
+  value_ = std::clamp(value_, std::min(min_, max_), std::max(min_, max_));
+}
+void UpDown::setBuddyControl(Control* c) {
+  buddy_ = c;
+  writeBuddy();
+}
+void UpDown::readBuddy() {
+  auto* t = dynamic_cast<TextBox*>(buddy_.data());
+  if (!t || !syncBuddy_) return;
+  bool ok = false;
+  const int v = t->Text().trimmed().toInt(&ok);
+  if (ok) value_ = std::clamp(v, std::min(min_, max_), std::max(min_, max_));
+}
+void UpDown::writeBuddy() {
+  if (auto* t = dynamic_cast<TextBox*>(buddy_.data()); t && syncBuddy_) t->setText(QString::number(value_));
+}
+void UpDown::step(int direction) {
+  // A value typed into the buddy is where the step starts.
+  readBuddy();
+  const int lo = std::min(min_, max_), hi = std::max(min_, max_);
+  const int sign = min_ <= max_ ? 1 : -1;
+  int v = value_ + direction * sign * increment_;
+  if (v > hi) v = wrap_ ? lo : hi;
+  if (v < lo) v = wrap_ ? hi : lo;
+  if (v != value_) {
+    value_ = v;
+    Change();
+  }
+  writeBuddy();
+}
+void UpDown::Up() {
+  step(1);
+  UpClick();
+}
+void UpDown::Down() {
+  step(-1);
+  DownClick();
+}
+
+// ---- Menu ----
+
+Menu::Menu(Form& form, const QString& name, Control* container)
+    : Control(form, name, container), action_(new QAction(this)) {
+  if (auto* parent = dynamic_cast<Menu*>(container)) parent->subMenu()->addAction(action_);
+  else form.menuBar()->addAction(action_);
+  connect(action_, &QAction::triggered, this, [this] { guarded([this] { Click(); }); });
+}
+Menu::~Menu() { delete sub_; }
+QString Menu::Caption() const { return action_->isSeparator() ? QStringLiteral("-") : action_->text(); }
+void Menu::setCaption(const QString& c) {
+  action_->setSeparator(c == QLatin1String("-"));
+  action_->setText(c);
+}
+bool Menu::Visible() const { return action_->isVisible(); }
+void Menu::setVisible(bool v) { action_->setVisible(v); }
+bool Menu::Enabled() const { return action_->isEnabled(); }
+void Menu::setEnabled(bool v) { action_->setEnabled(v); }
+bool Menu::Checked() const { return action_->isChecked(); }
+void Menu::setChecked(bool v) {
+  action_->setCheckable(true);
+  action_->setChecked(v);
+}
+QMenu* Menu::subMenu() {
+  if (!sub_) {
+    sub_ = new QMenu;
+    action_->setMenu(sub_);
+  }
+  return sub_;
+}
+void Menu::copyTo(Control& e) const {
+  Control::copyTo(e);
+  auto& m = static_cast<Menu&>(e);
+  m.setCaption(Caption());
+  m.setEnabled(Enabled());
+  m.setVisible(Visible());
+  // A loaded element stands right after the element before it in its array.
+  auto* parent = dynamic_cast<Menu*>(Container());
+  if (!parent) return;
+  const auto els = Parent().elements(Name());
+  const auto it = std::find(els.begin(), els.end(), &e);
+  if (it == els.begin() || it == els.end()) return;
+  QMenu* host = parent->subMenu();
+  const QList<QAction*> all = host->actions();
+  const qsizetype at = all.indexOf(static_cast<Menu*>(*(it - 1))->action_);
+  host->removeAction(m.action_);
+  QAction* before = at >= 0 && at + 1 < all.size() ? all[at + 1] : nullptr;
+  if (before == m.action_) before = nullptr;
+  host->insertAction(before, m.action_);
+}
+
+}  // namespace vb::forms

@@ -1,0 +1,245 @@
+#include "platform/forms/control.h"
+
+#include "platform/forms/form.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace vb::forms {
+
+int mouseButtons(Qt::MouseButtons b) {
+  return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0);
+}
+
+// ---- FontRef ----
+
+namespace {
+template <class F>
+void editFont(Control& c, F f) {
+  if (!c.widget()) return;
+  QFont font = c.widget()->font();
+  f(font);
+  c.widget()->setFont(font);
+}
+}  // namespace
+
+QString FontRef::Name() const {
+  return c_.widget() ? QFontInfo(c_.widget()->font()).family() : QString();
+}
+void FontRef::setName(const QString& name) {
+  editFont(c_, [&](QFont& f) { f.setFamilies({name}); });
+}
+double FontRef::Size() const { return c_.widget() ? c_.widget()->font().pointSizeF() : 9.0; }
+void FontRef::setSize(double points) {
+  if (points > 0) editFont(c_, [&](QFont& f) { f.setPointSizeF(points); });
+}
+bool FontRef::Bold() const { return c_.widget() && c_.widget()->font().bold(); }
+void FontRef::setBold(bool v) {
+  editFont(c_, [&](QFont& f) { f.setBold(v); });
+}
+bool FontRef::Italic() const { return c_.widget() && c_.widget()->font().italic(); }
+void FontRef::setItalic(bool v) {
+  editFont(c_, [&](QFont& f) { f.setItalic(v); });
+}
+bool FontRef::Underline() const { return c_.widget() && c_.widget()->font().underline(); }
+void FontRef::setUnderline(bool v) {
+  editFont(c_, [&](QFont& f) { f.setUnderline(v); });
+}
+bool FontRef::Strikethrough() const { return c_.widget() && c_.widget()->font().strikeOut(); }
+void FontRef::setStrikethrough(bool v) {
+  editFont(c_, [&](QFont& f) { f.setStrikeOut(v); });
+}
+int FontRef::Charset() const { return c_.charset_; }
+void FontRef::setCharset(int v) { c_.charset_ = v; }
+
+// ---- Control ----
+
+Control::Control(Form& form, const QString& name, Control* container)
+    : form_(form), name_(name), container_(container) {}
+
+Control::~Control() {
+  if (widget_) delete widget_.data();
+}
+
+void Control::attach(QWidget* w, std::initializer_list<QWidget*> inputWidgets) {
+  QWidget* parent = container_ ? container_->clientWidget() : form_.clientWidget();
+  w->setParent(parent);
+  widget_ = w;
+  w->setObjectName(name_);
+  w->installEventFilter(this);
+  w->setMouseTracking(true);
+  for (QWidget* iw : inputWidgets)
+    if (iw && iw != w) {
+      iw->installEventFilter(this);
+      iw->setMouseTracking(true);
+    }
+  w->show();
+}
+
+int Control::Index() const {
+  if (!index_) raise(ErrNotArray);
+  return *index_;
+}
+
+int Control::Left() const { return widget_ ? toTwips(widget_->x()) : 0; }
+int Control::Top() const { return widget_ ? toTwips(widget_->y()) : 0; }
+int Control::Width() const { return widget_ ? toTwips(widget_->width()) : 0; }
+int Control::Height() const { return widget_ ? toTwips(widget_->height()) : 0; }
+
+void Control::Move(int left, int top, std::optional<int> width, std::optional<int> height) {
+  if (!widget_) return;
+  const int w = width ? std::max(0, toPixels(*width)) : widget_->width();
+  const int h = height ? std::max(0, toPixels(*height)) : widget_->height();
+  widget_->setGeometry(toPixels(left), toPixels(top), w, h);
+}
+
+bool Control::Visible() const { return widget_ && !widget_->isHidden(); }
+void Control::setVisible(bool v) {
+  if (widget_) widget_->setVisible(v);
+}
+bool Control::Enabled() const { return widget_ && widget_->isEnabled(); }
+void Control::setEnabled(bool v) {
+  if (widget_) widget_->setEnabled(v);
+}
+void Control::setTabStop(bool v) {
+  tabStop_ = v;
+  if (widget_) widget_->setFocusPolicy(v ? Qt::StrongFocus : Qt::ClickFocus);
+}
+QString Control::ToolTipText() const { return widget_ ? widget_->toolTip() : QString(); }
+void Control::setToolTipText(const QString& t) {
+  if (widget_) widget_->setToolTip(t);
+}
+void Control::ZOrder(int position) {
+  if (!widget_) return;
+  if (position == 0) widget_->raise();
+  else widget_->lower();
+}
+void Control::setForeColor(qint64 c) {
+  foreColor_ = c;
+  applyColours();
+}
+void Control::setBackColor(qint64 c) {
+  backColor_ = c;
+  applyColours();
+}
+void Control::applyColours() {
+  if (!widget_) return;
+  QPalette p = widget_->palette();
+  p.setColor(QPalette::WindowText, toQColor(foreColor_));
+  p.setColor(QPalette::Text, toQColor(foreColor_));
+  p.setColor(QPalette::ButtonText, toQColor(foreColor_));
+  p.setColor(QPalette::Window, toQColor(backColor_));
+  p.setColor(QPalette::Base, toQColor(backColor_));
+  p.setColor(QPalette::Button, toQColor(backColor_));
+  widget_->setPalette(p);
+}
+qintptr Control::hWnd() const { return windowHandleOf(widget_); }
+void Control::Refresh() {
+  if (widget_) widget_->repaint();
+}
+void Control::SetFocus() {
+  if (widget_) widget_->setFocus(Qt::OtherFocusReason);
+}
+
+void Control::copyTo(Control& e) const {
+  e.tag_ = tag_;
+  e.tabStop_ = tabStop_;
+  e.charset_ = charset_;
+  e.foreColor_ = foreColor_;
+  e.backColor_ = backColor_;
+  e.applyColours();
+  if (widget_ && e.widget_) {
+    e.widget_->setFont(widget_->font());
+    e.widget_->setGeometry(widget_->geometry());
+    e.widget_->setEnabled(widget_->isEnabled());
+    e.widget_->setToolTip(widget_->toolTip());
+  }
+}
+
+bool Control::handleKey(QObject* target, QKeyEvent* ke, bool press) {
+  form_.noteControlKey(ke);
+  int code = virtualKey(ke->key(), ke->modifiers());
+  const int shift = shiftState(ke->modifiers());
+  if (code != 0) {
+    if (form_.previewKey(code, shift, press)) return true;
+    if (press) KeyDown(code, shift);
+    else KeyUp(code, shift);
+    if (code == 0) return true;
+    if (press && form_.defaultKey(code)) return true;
+  }
+  if (!press || ke->text().isEmpty()) return false;
+  int ascii = keyAscii(ke->text());
+  if (ascii == 0 || (ascii > 0 && ascii < 32 && ascii != 8 && ascii != 13 && ascii != 27 && ascii != 9 &&
+                     !(ke->modifiers() & Qt::ControlModifier)))
+    return false;
+  const int typed = ascii;
+  if (form_.previewChar(ascii)) return true;
+  KeyPress(ascii);
+  if (ascii == 0) return true;
+  if (ascii != typed) {
+    // The handler replaced the character: the widget receives the new one instead.
+    QKeyEvent replaced(QEvent::KeyPress, 0, Qt::NoModifier, textOfKeyAscii(ascii));
+    reinjecting_ = true;
+    QApplication::sendEvent(target, &replaced);
+    reinjecting_ = false;
+    return true;
+  }
+  return false;
+}
+
+bool Control::eventFilter(QObject* watched, QEvent* event) {
+  if (reinjecting_) return false;
+  bool eat = false;
+  guarded([&] {
+    auto* w = qobject_cast<QWidget*>(watched);
+    auto pos = [&](QMouseEvent* me) {
+      const QPoint p = (w && widget_ && w != widget_) ? w->mapTo(widget_, me->position().toPoint())
+                                                     : me->position().toPoint();
+      return std::pair<double, double>(toTwips(p.x()), toTwips(p.y()));
+    };
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+        eat = handleKey(watched, static_cast<QKeyEvent*>(event), event->type() == QEvent::KeyPress);
+        break;
+      case QEvent::FocusIn:
+        form_.setActiveControl(this);
+        GotFocus();
+        break;
+      case QEvent::FocusOut:
+        LostFocus();
+        break;
+      case QEvent::MouseButtonPress: {
+        auto* me = static_cast<QMouseEvent*>(event);
+        const auto [x, y] = pos(me);
+        pressedInside_ = true;
+        MouseDown(mouseButtons(me->button()), shiftState(me->modifiers()), x, y);
+        break;
+      }
+      case QEvent::MouseButtonRelease: {
+        auto* me = static_cast<QMouseEvent*>(event);
+        const auto [x, y] = pos(me);
+        MouseUp(mouseButtons(me->button()), shiftState(me->modifiers()), x, y);
+        if (genericClick_ && pressedInside_ && w && w->rect().contains(me->position().toPoint())) Click();
+        pressedInside_ = false;
+        break;
+      }
+      case QEvent::MouseButtonDblClick:
+        DblClick();
+        break;
+      case QEvent::MouseMove: {
+        auto* me = static_cast<QMouseEvent*>(event);
+        const auto [x, y] = pos(me);
+        MouseMove(mouseButtons(me->buttons()), shiftState(me->modifiers()), x, y);
+        break;
+      }
+      default:
+        break;
+    }
+  });
+  return eat;
+}
+
+}  // namespace vb::forms

@@ -1,0 +1,139 @@
+// The base of every control of the forms run time: a thin object over one Qt widget that keeps the run time's
+// model (twips, Name/Index/Tag, container, font, colours) and turns Qt input into the run time's events.
+#pragma once
+
+#include "platform/forms/forms_base.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+namespace vb::forms {
+
+class Control;
+class Form;
+
+// The Font object of a control: reads and writes the widget's font. Name reads back the family the widget really
+// uses, so a font that is not installed reads back as the family that replaced it.
+class FontRef {
+ public:
+  explicit FontRef(Control& c) : c_(c) {}
+  QString Name() const;
+  void setName(const QString& name);
+  double Size() const;
+  void setSize(double points);
+  bool Bold() const;
+  void setBold(bool v);
+  bool Italic() const;
+  void setItalic(bool v);
+  bool Underline() const;
+  void setUnderline(bool v);
+  bool Strikethrough() const;
+  void setStrikethrough(bool v);
+  int Charset() const;
+  void setCharset(int v);
+
+ private:
+  Control& c_;
+};
+
+// Mouse buttons of MouseDown/MouseUp/MouseMove: 1 left, 2 right, 4 middle.
+int mouseButtons(Qt::MouseButtons b);
+
+class Control : public QObject {
+  Q_OBJECT
+ public:
+  ~Control() override;
+
+  // "VB.Label", "ListView" ...: the type as Controls.Add and the designer name it.
+  virtual QString TypeName() const = 0;
+
+  const QString& Name() const { return name_; }
+  // The element number of a control-array element; raises run-time error 343 for a control that is not one.
+  int Index() const;
+  bool IsArrayElement() const { return index_.has_value(); }
+  const QString& Tag() const { return tag_; }
+  void setTag(const QString& t) { tag_ = t; }
+  Control* Container() const { return container_; }
+  Form& Parent() const { return form_; }
+
+  // Position and size in twips, relative to the container's client area.
+  virtual int Left() const;
+  virtual int Top() const;
+  virtual int Width() const;
+  virtual int Height() const;
+  void setLeft(int v) { Move(v, Top(), Width(), Height()); }
+  void setTop(int v) { Move(Left(), v, Width(), Height()); }
+  void setWidth(int v) { Move(Left(), Top(), v, Height()); }
+  void setHeight(int v) { Move(Left(), Top(), Width(), v); }
+  virtual void Move(int left, int top, std::optional<int> width = {}, std::optional<int> height = {});
+
+  virtual bool Visible() const;
+  virtual void setVisible(bool v);
+  virtual bool Enabled() const;
+  virtual void setEnabled(bool v);
+  bool TabStop() const { return tabStop_; }
+  void setTabStop(bool v);
+  QString ToolTipText() const;
+  void setToolTipText(const QString& t);
+  // 0 brings the control to the front of its siblings, 1 sends it to the back.
+  void ZOrder(int position = 0);
+  FontRef Font() { return FontRef(*this); }
+  qint64 ForeColor() const { return foreColor_; }
+  virtual void setForeColor(qint64 c);
+  qint64 BackColor() const { return backColor_; }
+  virtual void setBackColor(qint64 c);
+  qintptr hWnd() const;
+  virtual void Refresh();
+  void SetFocus();
+
+  QWidget* widget() const { return widget_; }
+  // The widget inside which child controls are placed (containers only).
+  virtual QWidget* clientWidget() const { return widget_; }
+
+  Event<> Click;
+  Event<> DblClick;
+  Event<> GotFocus;
+  Event<> LostFocus;
+  Event<int, int, double, double> MouseDown;  // Button, Shift, X, Y (twips, control coordinates)
+  Event<int, int, double, double> MouseUp;
+  Event<int, int, double, double> MouseMove;
+  Event<int&, int> KeyDown;  // KeyCode (0 swallows the key), Shift
+  Event<int&, int> KeyUp;
+  Event<int&> KeyPress;      // KeyAscii (0 swallows the character; another value replaces it)
+
+ protected:
+  Control(Form& form, const QString& name, Control* container);
+  // Called by the derived constructor once its widget exists: parents it, installs the input filter.
+  void attach(QWidget* w, std::initializer_list<QWidget*> inputWidgets = {});
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // Copies what a newly loaded control-array element takes over from its first element.
+  virtual void copyTo(Control& element) const;
+  // The form is unloading or the control is removed: stop anything that could still fire.
+  virtual void teardown() {}
+  void applyColours();
+  // Mouse events of widgets that fire Click themselves (buttons) skip the generic click.
+  bool genericClick_ = true;
+
+ private:
+  friend class Form;
+  friend class ControlCollection;
+  friend class FontRef;
+  bool handleKey(QObject* target, QKeyEvent* ke, bool press);
+  Form& form_;
+  QString name_;
+  std::optional<int> index_;
+  QString tag_;
+  Control* container_;
+  QPointer<QWidget> widget_;
+  bool tabStop_ = true;
+  int charset_ = 1;
+  qint64 foreColor_ = kSystemColour | 18;
+  qint64 backColor_ = kSystemColour | 15;
+  bool pressedInside_ = false;
+  bool reinjecting_ = false;
+};
+
+}  // namespace vb::forms

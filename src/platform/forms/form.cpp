@@ -1,0 +1,557 @@
+#include "platform/forms/form.h"
+
+#include "platform/forms/basic_controls.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QEventLoop>
+#include <QHash>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QWindow>
+
+namespace vb::forms {
+
+std::unique_ptr<Control> makeControl(const QString& progId, Form& form, const QString& name, Control* container);
+
+namespace {
+
+ModalRunner& modalRunner() {
+  static ModalRunner r;
+  return r;
+}
+PopupRunner& popupRunner() {
+  static PopupRunner r;
+  return r;
+}
+WindowHandleSource& handleSource() {
+  static WindowHandleSource s;
+  return s;
+}
+
+// Stable handles for widgets while no window registry is connected.
+qintptr ownHandle(QWidget* w) {
+  static QHash<const QWidget*, qintptr> handles;
+  static qintptr next = 0x10010;
+  auto it = handles.find(w);
+  if (it != handles.end()) return *it;
+  const qintptr h = next;
+  next += 4;
+  handles.insert(w, h);
+  QObject::connect(w, &QObject::destroyed, [w] { handles.remove(w); });
+  return h;
+}
+
+void runModalLoop(Form& f) {
+  if (!f.IsLoaded() || !f.Visible()) return;
+  QEventLoop loop;
+  QObject::connect(&f, &Form::hidden, &loop, &QEventLoop::quit);
+  QObject::connect(&f, &QObject::destroyed, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+}  // namespace
+
+void setModalRunner(ModalRunner r) { modalRunner() = std::move(r); }
+void setPopupRunner(PopupRunner r) { popupRunner() = std::move(r); }
+void setWindowHandleSource(WindowHandleSource s) { handleSource() = std::move(s); }
+qintptr windowHandleOf(QWidget* w) {
+  if (!w) return 0;
+  return handleSource() ? handleSource()(w) : ownHandle(w);
+}
+
+// ---- the registry of loaded forms ----
+
+class FormsRegistry {
+ public:
+  static FormsRegistry& get() {
+    static FormsRegistry r;
+    return r;
+  }
+  QHash<QString, Forms::Factory> factories;  // by lower-case name
+  std::vector<Form*> loaded;
+
+  void forget(Form* f) { std::erase(loaded, f); }
+  static void setName(Form& f, const QString& n) { f.name_ = n; }
+  static void markLoaded(Form& f) { f.loaded_ = true; }
+  static bool unload(Form& f, int mode) { return f.runUnload(mode); }
+};
+
+// ---- ControlCollection ----
+
+int ControlCollection::Count() const { return int(f_.controls_.size()); }
+Control& ControlCollection::Item(int i) const {
+  if (i < 0 || i >= Count()) raise(9);
+  return *f_.controls_[size_t(i)];
+}
+Control* ControlCollection::find(const QString& name, std::optional<int> index) const {
+  for (const auto& c : f_.controls_) {
+    if (!sameName(c->Name(), name)) continue;
+    if (index ? (c->index_ == index) : !c->index_.has_value()) return c.get();
+  }
+  return nullptr;
+}
+Control& ControlCollection::Add(const QString& progId, const QString& name, Control* container) {
+  return f_.create(progId, name, container);
+}
+void ControlCollection::Remove(const QString& name) {
+  auto it = std::find_if(f_.controls_.begin(), f_.controls_.end(),
+                         [&](const auto& c) { return sameName(c->Name(), name) && !c->index_; });
+  if (it == f_.controls_.end()) raise(ErrNoSuchControl);
+  std::unique_ptr<Control> c = std::move(*it);
+  f_.controls_.erase(it);
+  c->teardown();
+  if (c->widget()) c->widget()->hide();
+  c.release()->deleteLater();
+}
+std::vector<Control*> ControlCollection::all() const {
+  std::vector<Control*> out;
+  for (const auto& c : f_.controls_) out.push_back(c.get());
+  return out;
+}
+
+// ---- Form ----
+
+Form::Form(const QString& name) : name_(name), window_(std::make_unique<QWidget>()) {
+  window_->setObjectName(name);
+  window_->setAttribute(Qt::WA_DeleteOnClose, false);
+  client_ = new QWidget(window_.get());
+  client_->setObjectName(QStringLiteral("client"));
+  client_->setAutoFillBackground(true);
+  window_->installEventFilter(this);
+  client_->installEventFilter(this);
+  client_->setMouseTracking(true);
+  window_->resize(320, 240);
+  setBackColor(backColor_);
+}
+
+Form::~Form() {
+  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) (*it)->teardown();
+  while (!controls_.empty()) controls_.pop_back();
+  FormsRegistry::get().forget(this);
+}
+
+QString Form::Caption() const { return window_->windowTitle(); }
+void Form::setCaption(const QString& c) { window_->setWindowTitle(c); }
+
+int Form::Left() const { return toTwips(window_->frameGeometry().x()); }
+int Form::Top() const { return toTwips(window_->frameGeometry().y()); }
+int Form::Width() const { return toTwips(window_->frameGeometry().width()); }
+int Form::Height() const { return toTwips(window_->frameGeometry().height()); }
+
+void Form::Move(int left, int top, std::optional<int> width, std::optional<int> height) {
+  const QSize frame = window_->frameGeometry().size() - window_->size();
+  // Before the first show the frame is not known yet: the outer size asked for is applied again once it is.
+  if (!window_->testAttribute(Qt::WA_WState_Created) && (width || height))
+    pendingOuter_ = QSize(width ? toPixels(*width) : -1, height ? toPixels(*height) : -1);
+  window_->move(toPixels(left), toPixels(top));
+  const int w = width ? std::max(1, toPixels(*width) - frame.width()) : window_->width();
+  const int h = height ? std::max(1, toPixels(*height) - frame.height()) : window_->height();
+  if (borderStyle_ == 2 || borderStyle_ == 5 || borderStyle_ == 0) {
+    window_->setMinimumSize(0, 0);
+    window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    window_->resize(w, h);
+  } else {
+    window_->setFixedSize(w, h);
+  }
+  const int bar = menuBar_ && !menuBar_->isHidden() ? menuBar_->sizeHint().height() : 0;
+  client_->setGeometry(0, bar, window_->width(), std::max(0, window_->height() - bar));
+}
+
+int Form::ScaleWidth() const { return toTwips(window_->width()); }
+int Form::ScaleHeight() const {
+  const int bar = menuBar_ && !menuBar_->isHidden() ? menuBar_->sizeHint().height() : 0;
+  return toTwips(std::max(0, window_->height() - bar));
+}
+
+void Form::applyFlags() {
+  const bool shown = window_->isVisible();
+  Qt::WindowFlags f = (borderStyle_ == 4 || borderStyle_ == 5) ? Qt::Tool : Qt::Window;
+  if (borderStyle_ == 0) f |= Qt::FramelessWindowHint;
+  else {
+    f |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint;
+    if (minButton_ && borderStyle_ < 3) f |= Qt::WindowMinimizeButtonHint;
+    if (maxButton_ && borderStyle_ < 3) f |= Qt::WindowMaximizeButtonHint;
+  }
+  window_->setWindowFlags(f);
+  Move(Left(), Top(), Width(), Height());
+  if (shown) window_->show();
+}
+void Form::setBorderStyle(int v) {
+  borderStyle_ = v;
+  applyFlags();
+}
+void Form::setMinButton(bool v) {
+  minButton_ = v;
+  applyFlags();
+}
+void Form::setMaxButton(bool v) {
+  maxButton_ = v;
+  applyFlags();
+}
+
+int Form::WindowState() const {
+  const Qt::WindowStates s = window_->windowState();
+  if (s & Qt::WindowMinimized) return 1;
+  if (s & Qt::WindowMaximized) return 2;
+  return 0;
+}
+void Form::setWindowState(int v) {
+  window_->setWindowState(v == 1 ? Qt::WindowMinimized : v == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
+}
+
+bool Form::Visible() const { return window_->isVisible(); }
+void Form::setVisible(bool v) {
+  if (v) Show();
+  else Hide();
+}
+bool Form::Enabled() const { return window_->isEnabled(); }
+void Form::setEnabled(bool v) { window_->setEnabled(v); }
+void Form::setBackColor(qint64 c) {
+  backColor_ = c;
+  QPalette p = client_->palette();
+  p.setColor(QPalette::Window, toQColor(c));
+  client_->setPalette(p);
+}
+Control* Form::ActiveControl() const { return active_; }
+qintptr Form::hWnd() const { return windowHandleOf(window_.get()); }
+
+void Form::Show(int modal, Form* owner) {
+  if (!loaded_) raise(ErrObjectUnloaded);
+  if (owner && owner != this) {
+    owner_ = owner;
+    window_->winId();
+    owner->window()->winId();
+    window_->windowHandle()->setTransientParent(owner->window()->windowHandle());
+  }
+  if (modal) {
+    if (window_->isVisible()) window_->hide();
+    window_->setWindowModality(Qt::ApplicationModal);
+    modal_ = true;
+  }
+  window_->show();
+  window_->raise();
+  window_->activateWindow();
+  if (!modal) return;
+  QPointer<Form> self(this);
+  if (modalRunner()) modalRunner()(*this);
+  else runModalLoop(*this);
+  if (!self) return;
+  // Whatever the runner did, a modal Show never returns with the form still shown modally.
+  if (loaded_ && window_->isVisible()) Hide();
+  modal_ = false;
+  window_->setWindowModality(Qt::NonModal);
+}
+
+void Form::Hide() {
+  if (loaded_) window_->hide();
+}
+
+void Form::Refresh() { window_->repaint(); }
+void Form::SetFocus() {
+  window_->activateWindow();
+  window_->setFocus(Qt::OtherFocusReason);
+}
+void Form::ZOrder(int position) {
+  if (position == 0) window_->raise();
+  else window_->lower();
+}
+
+QMenuBar* Form::menuBar() {
+  if (!menuBar_) {
+    menuBar_ = new QMenuBar(window_.get());
+    menuBar_->setNativeMenuBar(false);
+    menuBar_->show();
+    Move(Left(), Top(), Width(), Height());
+  }
+  return menuBar_;
+}
+
+void Form::PopupMenu(Menu& menu, std::optional<double> x, std::optional<double> y) {
+  const QPoint at = (x && y) ? client_->mapToGlobal(QPoint(toPixels(*x), toPixels(*y))) : QCursor::pos();
+  QMenu* m = menu.subMenu();
+  if (popupRunner()) popupRunner()(*m, at);
+  else m->exec(at);
+}
+
+Control& Form::adopt(std::unique_ptr<Control> c, std::optional<int> index) {
+  if (Controls.find(c->Name(), index)) raise(index ? ErrAlreadyLoaded : ErrNameInUse);
+  // A name belongs either to one control or to one control array.
+  for (const auto& o : controls_)
+    if (sameName(o->Name(), c->Name()) && o->index_.has_value() != index.has_value()) raise(ErrNameInUse);
+  c->index_ = index;
+  controls_.push_back(std::move(c));
+  return *controls_.back();
+}
+
+Control& Form::create(const QString& progId, const QString& name, Control* container) {
+  std::unique_ptr<Control> c = makeControl(progId, *this, name, container);
+  if (!c) raise(13);
+  return adopt(std::move(c), std::nullopt);
+}
+
+Control& Form::LoadElement(const QString& name, int index) {
+  const std::vector<Control*> els = elements(name);
+  if (els.empty()) raise(Controls.find(name) ? ErrNotArray : ErrNoSuchControl);
+  Control* first = els.front();
+  std::unique_ptr<Control> c = makeControl(first->TypeName(), *this, name, first->Container());
+  if (!c) raise(13);
+  Control& e = adopt(std::move(c), index);
+  first->copyTo(e);
+  e.setVisible(false);
+  e.setProperty("vyxLoadedAtRunTime", true);
+  return e;
+}
+
+void Form::UnloadElement(const QString& name, int index) {
+  auto it = std::find_if(controls_.begin(), controls_.end(),
+                         [&](const auto& c) { return sameName(c->Name(), name) && c->index_ == index; });
+  if (it == controls_.end()) raise(ErrNoSuchControl);
+  if (!(*it)->property("vyxLoadedAtRunTime").toBool()) raise(ErrCannotUnloadHere);
+  std::unique_ptr<Control> c = std::move(*it);
+  controls_.erase(it);
+  c->teardown();
+  if (c->widget()) c->widget()->hide();
+  c.release()->deleteLater();
+}
+
+std::vector<Control*> Form::elements(const QString& name) const {
+  std::vector<Control*> out;
+  for (const auto& c : controls_)
+    if (c->index_ && sameName(c->Name(), name)) out.push_back(c.get());
+  std::sort(out.begin(), out.end(), [](Control* a, Control* b) { return *a->index_ < *b->index_; });
+  return out;
+}
+
+void Form::addProcedure(const QString& name, Procedure p, int maxArgs) {
+  for (auto& e : procedures_)
+    if (sameName(e.first, name)) {
+      e.second = {std::move(p), maxArgs};
+      return;
+    }
+  procedures_.push_back({name, {std::move(p), maxArgs}});
+}
+bool Form::hasProcedure(const QString& name) const {
+  return std::any_of(procedures_.begin(), procedures_.end(), [&](const auto& e) { return sameName(e.first, name); });
+}
+QVariant Form::CallByName(const QString& name, const QVariantList& args) {
+  for (const auto& e : procedures_) {
+    if (!sameName(e.first, name)) continue;
+    if (args.size() > e.second.second) raise(ErrWrongArgCount);
+    const Procedure p = e.second.first;  // the procedure may replace the table while it runs
+    return p(args);
+  }
+  raise(ErrNoSuchMember);
+}
+
+bool Form::previewKey(int& keyCode, int shift, bool press) {
+  if (!keyPreview_) return false;
+  if (press) KeyDown(keyCode, shift);
+  else KeyUp(keyCode, shift);
+  return keyCode == 0;
+}
+bool Form::previewChar(int& keyAscii) {
+  if (!keyPreview_) return false;
+  KeyPress(keyAscii);
+  return keyAscii == 0;
+}
+bool Form::defaultKey(int keyCode) {
+  if (keyCode != 13 && keyCode != 27) return false;
+  QWidget* focus = QApplication::focusWidget();
+  // Enter stays with a multi-line box and with a focused button, which clicks itself.
+  if (keyCode == 13 && (qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QTextEdit*>(focus) ||
+                        qobject_cast<QAbstractButton*>(focus)))
+    return false;
+  for (const auto& c : controls_) {
+    auto* b = dynamic_cast<CommandButton*>(c.get());
+    if (!b || !b->Enabled() || !b->widget()->isVisible()) continue;
+    if ((keyCode == 13 && b->Default()) || (keyCode == 27 && b->Cancel())) {
+      b->Click();
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Form::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != window_.get() && watched != client_) return false;
+  bool eat = false;
+  guarded([&] {
+    switch (event->type()) {
+      case QEvent::Close:
+        if (watched != window_.get()) break;
+        event->ignore();
+        eat = true;
+        if (!unloading_) Forms::Unload(*this, vbFormControlMenu);
+        break;
+      case QEvent::Resize:
+        if (watched == window_.get()) {
+          const int bar = menuBar_ && !menuBar_->isHidden() ? menuBar_->sizeHint().height() : 0;
+          if (menuBar_) menuBar_->setGeometry(0, 0, window_->width(), bar);
+          client_->setGeometry(0, bar, window_->width(), std::max(0, window_->height() - bar));
+          if (loaded_) Resize();
+        }
+        break;
+      case QEvent::Hide:
+        if (watched == window_.get()) emit hidden();
+        break;
+      case QEvent::Show:
+        if (watched == window_.get() && pendingOuter_) {
+          const QSize outer = *pendingOuter_;
+          pendingOuter_.reset();
+          const QRect fg = window_->frameGeometry();
+          Move(toTwips(fg.x()), toTwips(fg.y()), outer.width() >= 0 ? std::optional<int>(toTwips(outer.width())) : std::nullopt,
+               outer.height() >= 0 ? std::optional<int>(toTwips(outer.height())) : std::nullopt);
+        }
+        break;
+      case QEvent::WindowActivate:
+        if (watched == window_.get() && loaded_) Activate();
+        break;
+      case QEvent::WindowDeactivate:
+        if (watched == window_.get() && loaded_) Deactivate();
+        break;
+      case QEvent::FocusIn:
+        GotFocus();
+        break;
+      case QEvent::FocusOut:
+        LostFocus();
+        break;
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease: {
+        // Keys that a control already handled pass here again on their way up: only the form's own keys count.
+        auto* ke = static_cast<QKeyEvent*>(event);
+        QWidget* focus = QApplication::focusWidget();
+        if (focus ? (focus != window_.get() && focus != client_) : event == controlKey_) break;
+        int code = virtualKey(ke->key(), ke->modifiers());
+        const int shift = shiftState(ke->modifiers());
+        const bool press = event->type() == QEvent::KeyPress;
+        if (press) KeyDown(code, shift);
+        else KeyUp(code, shift);
+        if (code == 0) eat = true;
+        else if (press && defaultKey(code)) eat = true;
+        else if (press && !ke->text().isEmpty()) {
+          int ascii = keyAscii(ke->text());
+          if (ascii) {
+            KeyPress(ascii);
+            if (ascii == 0) eat = true;
+          }
+        }
+        break;
+      }
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseMove: {
+        if (watched != client_) break;
+        auto* me = static_cast<QMouseEvent*>(event);
+        const double x = toTwips(int(me->position().x())), y = toTwips(int(me->position().y()));
+        const int sh = shiftState(me->modifiers());
+        if (event->type() == QEvent::MouseButtonPress) MouseDown(mouseButtons(me->button()), sh, x, y);
+        else if (event->type() == QEvent::MouseButtonRelease) {
+          MouseUp(mouseButtons(me->button()), sh, x, y);
+          Click();
+        } else {
+          MouseMove(mouseButtons(me->buttons()), sh, x, y);
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  });
+  return eat;
+}
+
+bool Form::runUnload(int mode) {
+  if (!loaded_ || unloading_) return true;
+  unloading_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{unloading_};
+  // The forms this one owns go first; one that refuses keeps its owner loaded.
+  const std::vector<Form*> owned = [&] {
+    std::vector<Form*> v;
+    for (Form* f : FormsRegistry::get().loaded)
+      if (f != this && f->owner_ == this) v.push_back(f);
+    return v;
+  }();
+  for (Form* f : owned)
+    if (!f->runUnload(vbFormOwner)) return false;
+  int cancel = 0;
+  QueryUnload(cancel, mode);
+  if (cancel) return false;
+  cancel = 0;
+  Unload(cancel);
+  if (cancel) return false;
+  loaded_ = false;
+  FormsRegistry::get().forget(this);
+  for (const auto& c : controls_) c->teardown();
+  window_->hide();
+  emit hidden();
+  deleteLater();
+  return true;
+}
+
+// ---- Forms ----
+
+namespace Forms {
+
+void Register(const QString& name, Factory factory) {
+  FormsRegistry::get().factories.insert(name.toLower(), std::move(factory));
+}
+
+Form* Find(const QString& name) {
+  for (Form* f : FormsRegistry::get().loaded)
+    if (sameName(f->Name(), name)) return f;
+  return nullptr;
+}
+
+Form& Load(const QString& name) {
+  if (Form* f = Find(name)) return *f;
+  auto& reg = FormsRegistry::get();
+  auto it = reg.factories.find(name.toLower());
+  if (it == reg.factories.end()) raise(13);
+  std::unique_ptr<Form> made = (*it)();
+  if (!made) raise(13);
+  Form* f = made.release();  // owned by the registry until Unload hands it to deleteLater
+  FormsRegistry::setName(*f, name);
+  FormsRegistry::markLoaded(*f);
+  reg.loaded.push_back(f);
+  f->Load();
+  return *f;
+}
+
+bool Unload(Form& form, int unloadMode) { return FormsRegistry::unload(form, unloadMode); }
+
+bool Unload(const QString& name, int unloadMode) {
+  Form* f = Find(name);
+  return f ? Unload(*f, unloadMode) : true;
+}
+
+int Count() { return int(FormsRegistry::get().loaded.size()); }
+
+Form& Item(int i) {
+  auto& l = FormsRegistry::get().loaded;
+  if (i < 0 || i >= int(l.size())) raise(9);
+  return *l[size_t(i)];
+}
+
+std::vector<Form*> All() { return FormsRegistry::get().loaded; }
+
+void reset() {
+  auto& reg = FormsRegistry::get();
+  const std::vector<Form*> forms = reg.loaded;
+  reg.loaded.clear();
+  for (auto it = forms.rbegin(); it != forms.rend(); ++it) delete *it;
+  reg.factories.clear();
+}
+
+}  // namespace Forms
+
+}  // namespace vb::forms

@@ -1,0 +1,265 @@
+// The form of the forms run time: a top-level window loaded and unloaded by name, with its controls, its events
+// and a table of public procedures that the system calls by name.
+//
+// Decisions kept by every form:
+// - Event arguments passed by reference are plain references: setting Cancel to a non-zero value in QueryUnload
+//   or Unload keeps the form loaded; KeyCode = 0 in KeyDown/KeyUp and KeyAscii = 0 in KeyPress swallow the key
+//   (with KeyPreview the form sees the key first, and a swallowed key reaches neither the control's events nor the
+//   widget); another KeyAscii value replaces the typed character.
+// - Referring to a form by name through Forms::Get loads it (as the run time's implicit instance does);
+//   Forms::Find never loads. Show loads a form that is not loaded.
+// - Unload keeps nothing: the window, its controls (those added at run time and loaded array elements included)
+//   and the form object go; the next reference loads a fresh instance in its design state. The object itself is
+//   deleted once control returns to the event loop, so an Unload inside the form's own event handler is safe.
+// - Unloading an owner first unloads the forms it owns (UnloadMode 5); if one of them cancels, nothing unloads.
+#pragma once
+
+#include "platform/forms/control.h"
+
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+class QMenu;
+class QMenuBar;
+
+namespace vb::forms {
+
+class Menu;
+
+enum UnloadMode : int {
+  vbFormControlMenu = 0,
+  vbFormCode = 1,
+  vbAppWindows = 2,
+  vbAppTaskManager = 3,
+  vbFormMDIForm = 4,
+  vbFormOwner = 5,
+};
+
+// A modal Show runs the form through this runner and returns when it returns. The default runs a nested event
+// loop until the form is hidden or unloaded; a test installs a runner that scripts the user's answer.
+using ModalRunner = std::function<void(Form&)>;
+void setModalRunner(ModalRunner runner);  // empty restores the default
+// PopupMenu shows a menu through this runner; the default runs the menu's own loop. A test's runner picks an item
+// by triggering its action.
+using PopupRunner = std::function<void(QMenu& menu, const QPoint& globalPos)>;
+void setPopupRunner(PopupRunner runner);
+// Window handles come from this source; by default each widget gets a stable number of its own. The window-system
+// layer redirects it to its window registry.
+using WindowHandleSource = std::function<qintptr(QWidget*)>;
+void setWindowHandleSource(WindowHandleSource source);
+qintptr windowHandleOf(QWidget* w);
+
+class Form;
+
+// The Controls collection of a form: every control in creation order, 0-based as the run time's.
+class ControlCollection {
+ public:
+  explicit ControlCollection(Form& f) : f_(f) {}
+  int Count() const;
+  Control& Item(int i) const;  // raises error 9 outside 0..Count-1
+  // The control of that name (the element of that index for a control array); nullptr when there is none.
+  Control* find(const QString& name, std::optional<int> index = {}) const;
+  // Run-time creation: "VB.PictureBox", "VB.Label", "VB.TextBox", "VB.Shape", ... in the container (the form when
+  // null). A name in use raises error 727; an unknown type error 711... raised as 13 (type mismatch).
+  Control& Add(const QString& progId, const QString& name, Control* container = nullptr);
+  template <class T>
+  T& Add(const QString& name, Control* container = nullptr);
+  void Remove(const QString& name);
+  std::vector<Control*> all() const;
+
+ private:
+  Form& f_;
+};
+
+class Form : public QObject {
+  Q_OBJECT
+ public:
+  explicit Form(const QString& name);
+  ~Form() override;
+
+  const QString& Name() const { return name_; }
+  QWidget* window() const { return window_.get(); }
+  QWidget* clientWidget() const { return client_; }
+
+  QString Caption() const;
+  void setCaption(const QString& c);
+  int Left() const;
+  int Top() const;
+  int Width() const;
+  int Height() const;
+  void setLeft(int v) { Move(v, Top(), Width(), Height()); }
+  void setTop(int v) { Move(Left(), v, Width(), Height()); }
+  void setWidth(int v) { Move(Left(), Top(), v, Height()); }
+  void setHeight(int v) { Move(Left(), Top(), Width(), v); }
+  void Move(int left, int top, std::optional<int> width = {}, std::optional<int> height = {});
+  int ScaleWidth() const;
+  int ScaleHeight() const;
+  // 0 none, 1 fixed single, 2 sizable, 3 fixed dialog, 4 fixed tool window, 5 sizable tool window.
+  int BorderStyle() const { return borderStyle_; }
+  void setBorderStyle(int v);
+  // 0 normal, 1 minimised, 2 maximised.
+  int WindowState() const;
+  void setWindowState(int v);
+  bool MinButton() const { return minButton_; }
+  void setMinButton(bool v);
+  bool MaxButton() const { return maxButton_; }
+  void setMaxButton(bool v);
+  bool ShowInTaskbar() const { return showInTaskbar_; }
+  void setShowInTaskbar(bool v) { showInTaskbar_ = v; }
+  bool Visible() const;
+  void setVisible(bool v);
+  bool Enabled() const;
+  void setEnabled(bool v);
+  bool KeyPreview() const { return keyPreview_; }
+  void setKeyPreview(bool v) { keyPreview_ = v; }
+  const QString& Tag() const { return tag_; }
+  void setTag(const QString& t) { tag_ = t; }
+  qint64 BackColor() const { return backColor_; }
+  void setBackColor(qint64 c);
+  bool AutoRedraw() const { return autoRedraw_; }
+  void setAutoRedraw(bool v) { autoRedraw_ = v; }
+  int HelpContextID() const { return helpContextId_; }
+  void setHelpContextID(int v) { helpContextId_ = v; }
+  Control* ActiveControl() const;
+  qintptr hWnd() const;
+  Form* Owner() const { return owner_; }
+  bool IsLoaded() const { return loaded_; }
+  bool IsModal() const { return modal_; }
+
+  // modal 1 blocks (through the modal runner) until the form is hidden or unloaded.
+  void Show(int modal = 0, Form* owner = nullptr);
+  void Hide();
+  void Refresh();
+  void SetFocus();
+  void ZOrder(int position = 0);
+  // Shows a menu's items as a pop-up at the cursor, or at (x, y) twips in the form's client area.
+  void PopupMenu(Menu& menu, std::optional<double> x = {}, std::optional<double> y = {});
+
+  ControlCollection Controls{*this};
+  // Design-time creation (in the form's constructor), of a control or of element `index` of a control array.
+  template <class T>
+  T& add(const QString& name, Control* container = nullptr);
+  template <class T>
+  T& addElement(const QString& name, int index, Control* container = nullptr);
+  template <class T>
+  T* find(const QString& name, std::optional<int> index = {}) const {
+    return dynamic_cast<T*>(Controls.find(name, index));
+  }
+  // Load ctrl(i) / Unload ctrl(i): a new element copies the lowest element's properties and starts hidden.
+  Control& LoadElement(const QString& name, int index);
+  void UnloadElement(const QString& name, int index);
+  std::vector<Control*> elements(const QString& name) const;  // ascending index
+
+  // Public procedures callable by name with an optional argument (names compare case-insensitively).
+  using Procedure = std::function<QVariant(const QVariantList& args)>;
+  void addProcedure(const QString& name, Procedure p, int maxArgs = 1);
+  bool hasProcedure(const QString& name) const;
+  // Raises error 438 when the form has no such procedure, 450 for too many arguments.
+  QVariant CallByName(const QString& name, const QVariantList& args = {});
+
+  Event<> Load;
+  Event<> Activate;
+  Event<> Deactivate;
+  Event<> Resize;
+  Event<int&, int> QueryUnload;  // Cancel, UnloadMode
+  Event<int&> Unload;            // Cancel
+  Event<int&, int> KeyDown;
+  Event<int&, int> KeyUp;
+  Event<int&> KeyPress;
+  Event<> GotFocus;
+  Event<> LostFocus;
+  Event<> Click;
+  Event<int, int, double, double> MouseDown;
+  Event<int, int, double, double> MouseUp;
+  Event<int, int, double, double> MouseMove;
+
+  // Internal to the run time: key preview and the Default/Cancel buttons.
+  bool previewKey(int& keyCode, int shift, bool press);
+  bool previewChar(int& keyAscii);
+  bool defaultKey(int keyCode);
+  QMenuBar* menuBar();
+  void setActiveControl(Control* c) { active_ = c; }
+  void noteControlKey(const QEvent* e) { controlKey_ = e; }
+
+ signals:
+  void hidden();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  friend class ControlCollection;
+  friend class FormsRegistry;
+  Control& adopt(std::unique_ptr<Control> c, std::optional<int> index);
+  Control& create(const QString& progId, const QString& name, Control* container);
+  bool runUnload(int mode);  // events and teardown; false when cancelled
+  void applyFlags();
+
+  QString name_;
+  std::unique_ptr<QWidget> window_;
+  QWidget* client_ = nullptr;
+  QMenuBar* menuBar_ = nullptr;
+  std::vector<std::unique_ptr<Control>> controls_;
+  std::vector<std::pair<QString, std::pair<Procedure, int>>> procedures_;
+  QPointer<Control> active_;
+  QPointer<Form> owner_;
+  QString tag_;
+  qint64 backColor_ = kSystemColour | 15;
+  int borderStyle_ = 2;
+  int helpContextId_ = 0;
+  bool minButton_ = true;
+  bool maxButton_ = true;
+  bool showInTaskbar_ = true;
+  bool keyPreview_ = false;
+  bool autoRedraw_ = false;
+  bool loaded_ = false;
+  bool modal_ = false;
+  bool unloading_ = false;
+  const QEvent* controlKey_ = nullptr;
+  std::optional<QSize> pendingOuter_;
+};
+
+template <class T>
+T& Form::add(const QString& name, Control* container) {
+  return static_cast<T&>(adopt(std::make_unique<T>(*this, name, container), std::nullopt));
+}
+
+template <class T>
+T& Form::addElement(const QString& name, int index, Control* container) {
+  return static_cast<T&>(adopt(std::make_unique<T>(*this, name, container), index));
+}
+
+template <class T>
+T& ControlCollection::Add(const QString& name, Control* container) {
+  return f_.add<T>(name, container);
+}
+
+// The loaded forms and the form factories, by name.
+namespace Forms {
+using Factory = std::function<std::unique_ptr<Form>()>;
+void Register(const QString& name, Factory factory);
+template <class F>
+void Register(const QString& name) {
+  Register(name, [] { return std::make_unique<F>(); });
+}
+// Loads the form (fires Load) unless it is loaded; raises error 13 for a name without a factory.
+Form& Load(const QString& name);
+Form* Find(const QString& name);  // nullptr when not loaded
+inline Form& Get(const QString& name) { return Load(name); }
+template <class F>
+F& Get(const QString& name) {
+  return dynamic_cast<F&>(Load(name));
+}
+// QueryUnload and Unload; false when an event cancelled.
+bool Unload(Form& form, int unloadMode = vbFormCode);
+bool Unload(const QString& name, int unloadMode = vbFormCode);
+int Count();
+Form& Item(int i);        // 0-based, load order
+std::vector<Form*> All(); // load order (walk it from the back for last-to-first)
+// Drops every form without events and forgets the factories (tests).
+void reset();
+}  // namespace Forms
+
+}  // namespace vb::forms

@@ -1,0 +1,84 @@
+// Units, colours, run-time errors and multicast events shared by every form and control of the forms run time.
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QtGlobal>
+
+#include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
+
+class QKeyEvent;
+class QWidget;
+
+namespace vb::forms {
+
+// Geometry is kept in twips at a fixed 15 twips per device-independent pixel, whatever the screen.
+constexpr int kTwipsPerPixel = 15;
+inline int toPixels(double twips) { return int(std::lround(twips / kTwipsPerPixel)); }
+inline int toTwips(int pixels) { return pixels * kTwipsPerPixel; }
+
+// Colours are the run time's Long values: &H00BBGGRR, or &H800000nn for system colour nn.
+QColor toQColor(qint64 vbColor);
+qint64 fromQColor(const QColor& c);
+constexpr qint64 vbRGB(int r, int g, int b) { return qint64(r) | (qint64(g) << 8) | (qint64(b) << 16); }
+constexpr qint64 kSystemColour = 0x80000000LL;
+
+// Run-time error numbers raised by forms and controls (beside the general ones of vb::ErrNo).
+enum FormsErr : int {
+  ErrNotArray = 343,           // Index of a control that is not an element of a control array
+  ErrAlreadyLoaded = 360,      // Load of an array element that exists
+  ErrNoSuchMember = 438,       // a public procedure called by name that the form does not have
+  ErrCannotUnloadHere = 362,   // an array element created at design time
+  ErrObjectUnloaded = 364,     // Show of a form object that was unloaded
+  ErrWrongArgCount = 450,      // a procedure called by name with too many arguments
+  ErrNameInUse = 727,          // Controls.Add with a name the form already uses
+  ErrNoSuchControl = 730,      // a control name the form does not know
+  ErrIndexOutOfBounds = 35600, // 1-based collections of the common controls
+  ErrElementNotFound = 35601,
+  ErrKeyNotUnique = 35602,
+  ErrInvalidKey = 35603,
+};
+[[noreturn]] void raise(int number);  // throws vb::Error with the run time's own description
+
+// Key state of the run time's key events: 1 Shift, 2 Ctrl, 4 Alt.
+int shiftState(Qt::KeyboardModifiers m);
+// Virtual-key code of a Qt key (0 when there is none).
+int virtualKey(int qtKey, Qt::KeyboardModifiers m = {});
+// KeyAscii of a typed text: its code for a one-byte character, the negative 16-bit code page 932 value of a
+// double-byte one, 0 when nothing was typed.
+int keyAscii(const QString& text);
+QString textOfKeyAscii(int ascii);
+
+// A multicast event: the form's own handler and any wrapper object subscribe; arguments passed by reference
+// (Cancel, KeyCode, KeyAscii) are shared, so one subscriber's change is seen by the next and by the caller.
+template <class... Args>
+class Event {
+ public:
+  using Handler = std::function<void(Args...)>;
+  int connect(Handler h) {
+    handlers_.push_back({++lastId_, std::move(h)});
+    return lastId_;
+  }
+  void disconnect(int id) { std::erase_if(handlers_, [id](const auto& e) { return e.first == id; }); }
+  bool connected() const { return !handlers_.empty(); }
+  // Subscribers added or removed while an event runs take effect from the next one.
+  void operator()(Args... args) const {
+    const auto copy = handlers_;
+    for (const auto& e : copy) e.second(args...);
+  }
+
+ private:
+  std::vector<std::pair<int, Handler>> handlers_;
+  int lastId_ = 0;
+};
+
+// Runs a handler at the boundary to Qt: no exception may pass into Qt's event dispatch. An escaped error goes to
+// the unhandled-error sink (by default a warning on the log).
+void guarded(const std::function<void()>& f);
+using UnhandledErrorSink = std::function<void(const QString& description, int number)>;
+void setUnhandledErrorSink(UnhandledErrorSink sink);  // empty restores the default
+
+}  // namespace vb::forms

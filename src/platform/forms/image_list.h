@@ -1,0 +1,68 @@
+// The image list: pictures under keys and 1-based indexes, for list views, tree views and toolbars.
+#pragma once
+
+#include "platform/forms/control.h"
+
+#include <QHash>
+#include <QImage>
+
+namespace vb::forms {
+
+class ListImage {
+ public:
+  const QString& Key() const { return key_; }
+  const QString& Tag() const { return tag_; }
+  void setTag(const QString& t) { tag_ = t; }
+  int Index() const { return index_; }
+  const QImage& Picture() const { return picture_; }
+
+ private:
+  friend class ListImageCollection;
+  QString key_, tag_;
+  QImage picture_;
+  int index_ = 1;
+};
+
+class ListImageCollection {
+ public:
+  int Count() const { return int(images_.size()); }
+  // A key in use raises 35602; a picture of another size than the list's first one is scaled to it.
+  ListImage& Add(std::optional<int> index, const QString& key, const QImage& picture);
+  ListImage& Item(int index) const;          // 35600 outside 1..Count
+  ListImage& Item(const QString& key) const;  // 35601 for a missing key
+  const ListImage* find(const QString& key) const;
+  void Remove(int index);
+  void Clear();
+
+ private:
+  std::vector<std::unique_ptr<ListImage>> images_;
+  QHash<QString, ListImage*> keys_;
+};
+
+class ImageList : public Control {
+  Q_OBJECT
+ public:
+  ImageList(Form& form, const QString& name, Control* container = nullptr);
+  QString TypeName() const override { return QStringLiteral("ImageList"); }
+  ListImageCollection& ListImages() { return images_; }
+  const ListImageCollection& ListImages() const { return images_; }
+  int ImageWidth() const { return imageWidth_; }
+  void setImageWidth(int px) { imageWidth_ = px; }
+  int ImageHeight() const { return imageHeight_; }
+  void setImageHeight(int px) { imageHeight_ = px; }
+  qint64 MaskColor() const { return maskColor_; }
+  void setMaskColor(qint64 c) { maskColor_ = c; }
+  bool UseMaskColor() const { return useMaskColor_; }
+  void setUseMaskColor(bool v) { useMaskColor_ = v; }
+  bool Visible() const override { return false; }
+  void setVisible(bool) override {}
+
+ private:
+  ListImageCollection images_;
+  int imageWidth_ = 16;
+  int imageHeight_ = 16;
+  qint64 maskColor_ = vbRGB(255, 255, 0);
+  bool useMaskColor_ = true;
+};
+
+}  // namespace vb::forms

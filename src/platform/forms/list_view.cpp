@@ -1,0 +1,462 @@
+#include "platform/forms/list_view.h"
+
+#include "platform/forms/image_list.h"
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTreeView>
+
+namespace vb::forms {
+
+// ---- the model the view shows ----
+
+class ListViewModel : public QAbstractTableModel {
+ public:
+  explicit ListViewModel(ListView& v) : v_(v) {}
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : int(v_.items_.items_.size());
+  }
+  int columnCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : std::max(1, v_.columns_.Count());
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const ListItem& it = *v_.items_.items_[size_t(index.row())];
+    const int col = index.column();
+    switch (role) {
+      case Qt::DisplayRole:
+        return col == 0 ? it.text_ : (size_t(col - 1) < it.sub_.size() ? it.sub_[size_t(col - 1)] : QString());
+      case Qt::CheckStateRole:
+        if (col == 0 && v_.checkboxes_) return it.checked_ ? Qt::Checked : Qt::Unchecked;
+        return {};
+      case Qt::ForegroundRole:
+        return toQColor(it.foreColor_ >= 0 ? it.foreColor_ : v_.ForeColor());
+      case Qt::FontRole:
+        if (it.bold_) {
+          QFont f = v_.widget()->font();
+          f.setBold(true);
+          return f;
+        }
+        return {};
+      case Qt::DecorationRole:
+        if (col == 0 && !it.smallIcon_.isEmpty() && v_.smallIcons_) {
+          if (const ListImage* img = v_.smallIcons_->ListImages().find(it.smallIcon_)) return img->Picture();
+        }
+        return {};
+      case Qt::TextAlignmentRole:
+        if (col < v_.columns_.Count()) {
+          const int a = v_.columns_.cols_[size_t(col)]->alignment_;
+          return int((a == 1 ? Qt::AlignRight : a == 2 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+        }
+        return {};
+      default:
+        return {};
+    }
+  }
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+    if (role != Qt::CheckStateRole || !index.isValid()) return false;
+    ListItem& it = *v_.items_.items_[size_t(index.row())];
+    it.checked_ = value.toInt() == Qt::Checked;
+    emit dataChanged(index, index, {Qt::CheckStateRole});
+    guarded([&] { v_.ItemCheck(it); });
+    return true;
+  }
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (index.column() == 0 && v_.checkboxes_) f |= Qt::ItemIsUserCheckable;
+    return f;
+  }
+  QVariant headerData(int section, Qt::Orientation o, int role) const override {
+    if (o != Qt::Horizontal || role != Qt::DisplayRole || section >= v_.columns_.Count()) return {};
+    return v_.columns_.cols_[size_t(section)]->text_;
+  }
+  void rowChanged(int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); }
+  void allChanged() {
+    if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+  }
+  using QAbstractTableModel::beginInsertColumns;
+  using QAbstractTableModel::beginInsertRows;
+  using QAbstractTableModel::beginRemoveColumns;
+  using QAbstractTableModel::beginRemoveRows;
+  using QAbstractTableModel::beginResetModel;
+  using QAbstractTableModel::endInsertColumns;
+  using QAbstractTableModel::endInsertRows;
+  using QAbstractTableModel::endRemoveColumns;
+  using QAbstractTableModel::endRemoveRows;
+  using QAbstractTableModel::endResetModel;
+
+ private:
+  ListView& v_;
+};
+
+// The header, whose sections the list's owner may paint.
+class ListHeader : public QHeaderView {
+ public:
+  explicit ListHeader(ListView& v) : QHeaderView(Qt::Horizontal), v_(v) {}
+
+ protected:
+  void paintSection(QPainter* p, const QRect& rect, int section) const override {
+    if (v_.headerPainter_) {
+      bool done = false;
+      p->save();
+      guarded([&] { done = v_.headerPainter_(*p, rect, section, v_.headerText(section)); });
+      p->restore();
+      if (done) return;
+    }
+    QHeaderView::paintSection(p, rect, section);
+  }
+
+ private:
+  ListView& v_;
+};
+
+// ---- ListItem ----
+
+void ListItem::changed() {
+  v_.items_.renumber();
+  v_.model_->rowChanged(row_);
+}
+void ListItem::setText(const QString& t) {
+  text_ = t;
+  changed();
+}
+int ListItem::Index() const {
+  v_.items_.renumber();
+  return row_ + 1;
+}
+QString ListItem::SubItems(int i) const {
+  if (i < 1 || i >= std::max(1, v_.columns_.Count())) raise(380);
+  return size_t(i - 1) < sub_.size() ? sub_[size_t(i - 1)] : QString();
+}
+void ListItem::setSubItems(int i, const QString& t) {
+  if (i < 1 || i >= std::max(1, v_.columns_.Count())) raise(380);
+  if (sub_.size() < size_t(i)) sub_.resize(size_t(i));
+  sub_[size_t(i - 1)] = t;
+  changed();
+}
+void ListItem::setChecked(bool v) {
+  checked_ = v;
+  changed();
+}
+bool ListItem::Selected() const {
+  v_.items_.renumber();
+  return v_.view_->selectionModel()->isRowSelected(row_, {});
+}
+void ListItem::setSelected(bool v) {
+  v_.items_.renumber();
+  auto* sm = v_.view_->selectionModel();
+  const QModelIndex i = v_.model_->index(row_, 0);
+  v_.silent_ = true;
+  if (v) {
+    sm->setCurrentIndex(i, (v_.multiSelect_ ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect) |
+                               QItemSelectionModel::Rows);
+  } else {
+    sm->select(i, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+  }
+  v_.silent_ = false;
+}
+void ListItem::EnsureVisible() {
+  v_.items_.renumber();
+  v_.view_->scrollTo(v_.model_->index(row_, 0));
+}
+void ListItem::setSmallIcon(const QString& key) {
+  smallIcon_ = key;
+  changed();
+}
+void ListItem::setForeColor(qint64 c) {
+  foreColor_ = c;
+  changed();
+}
+void ListItem::setBold(bool v) {
+  bold_ = v;
+  changed();
+}
+
+// ---- ListItemCollection ----
+
+void ListItemCollection::renumber() const {
+  if (!dirty_) return;
+  for (size_t i = 0; i < items_.size(); ++i) items_[i]->row_ = int(i);
+  dirty_ = false;
+}
+
+ListItem& ListItemCollection::Add(std::optional<int> index, const QString& key, const QString& text,
+                                  const QString& smallIcon) {
+  if (index && (*index < 1 || *index > Count() + 1)) raise(ErrIndexOutOfBounds);
+  if (!key.isEmpty()) {
+    bool numeric = false;
+    key.toDouble(&numeric);
+    if (numeric) raise(ErrInvalidKey);
+    if (keys_.contains(key.toLower())) raise(ErrKeyNotUnique);
+  }
+  auto item = std::unique_ptr<ListItem>(new ListItem(v_));
+  item->text_ = text;
+  item->key_ = key;
+  item->smallIcon_ = smallIcon;
+  int row = index ? *index - 1 : Count();
+  if (v_.sorted_ && !index) {
+    const auto at = std::upper_bound(items_.begin(), items_.end(), item,
+                                     [&](const auto& a, const auto& b) { return v_.lessThan(*a, *b); });
+    row = int(at - items_.begin());
+  }
+  v_.model_->beginInsertRows({}, row, row);
+  ListItem* raw = item.get();
+  raw->row_ = row;
+  items_.insert(items_.begin() + row, std::move(item));
+  if (row != Count() - 1) dirty_ = true;
+  if (!key.isEmpty()) keys_.insert(key.toLower(), raw);
+  v_.model_->endInsertRows();
+  return *raw;
+}
+
+ListItem& ListItemCollection::Item(int index) const {
+  if (index < 1 || index > Count()) raise(ErrIndexOutOfBounds);
+  return *items_[size_t(index - 1)];
+}
+ListItem& ListItemCollection::Item(const QString& key) const {
+  ListItem* it = find(key);
+  if (!it) raise(ErrElementNotFound);
+  return *it;
+}
+ListItem* ListItemCollection::find(const QString& key) const { return keys_.value(key.toLower(), nullptr); }
+
+void ListItemCollection::removeAt(int row) {
+  v_.model_->beginRemoveRows({}, row, row);
+  if (!items_[size_t(row)]->key_.isEmpty()) keys_.remove(items_[size_t(row)]->key_.toLower());
+  items_.erase(items_.begin() + row);
+  if (row != Count()) dirty_ = true;
+  v_.model_->endRemoveRows();
+}
+void ListItemCollection::Remove(int index) {
+  if (index < 1 || index > Count()) raise(ErrIndexOutOfBounds);
+  removeAt(index - 1);
+}
+void ListItemCollection::Remove(const QString& key) {
+  ListItem& it = Item(key);
+  removeAt(it.Index() - 1);
+}
+void ListItemCollection::Clear() {
+  v_.model_->beginResetModel();
+  items_.clear();
+  keys_.clear();
+  dirty_ = false;
+  v_.model_->endResetModel();
+}
+
+// ---- ColumnHeader ----
+
+void ColumnHeader::setText(const QString& t) {
+  text_ = t;
+  emit v_.model_->headerDataChanged(Qt::Horizontal, index_ - 1, index_ - 1);
+}
+int ColumnHeader::Width() const { return width_; }
+void ColumnHeader::setWidth(int twips) {
+  width_ = std::max(0, twips);
+  v_.view_->header()->resizeSection(index_ - 1, toPixels(width_));
+}
+void ColumnHeader::setAlignment(int a) {
+  alignment_ = a;
+  v_.model_->allChanged();
+}
+
+ColumnHeader& ColumnHeaderCollection::Add(std::optional<int> index, const QString& key, const QString& text,
+                                          std::optional<int> width, int alignment) {
+  if (index && (*index < 1 || *index > Count() + 1)) raise(ErrIndexOutOfBounds);
+  if (!key.isEmpty() && find(key)) raise(ErrKeyNotUnique);
+  const int at = index ? *index - 1 : Count();
+  auto c = std::unique_ptr<ColumnHeader>(new ColumnHeader(v_));
+  c->text_ = text;
+  c->key_ = key;
+  c->alignment_ = alignment;
+  if (width) c->width_ = std::max(0, *width);
+  ColumnHeader* raw = c.get();
+  // The model always shows one column; the first header takes it over.
+  const bool first = cols_.empty();
+  if (!first) v_.model_->beginInsertColumns({}, at, at);
+  cols_.insert(cols_.begin() + at, std::move(c));
+  for (size_t i = 0; i < cols_.size(); ++i) cols_[i]->index_ = int(i) + 1;
+  if (!first) v_.model_->endInsertColumns();
+  else emit v_.model_->headerDataChanged(Qt::Horizontal, 0, 0);
+  v_.syncColumns();
+  return *raw;
+}
+ColumnHeader& ColumnHeaderCollection::Item(int index) const {
+  if (index < 1 || index > Count()) raise(ErrIndexOutOfBounds);
+  return *cols_[size_t(index - 1)];
+}
+ColumnHeader* ColumnHeaderCollection::find(const QString& key) const {
+  for (const auto& c : cols_)
+    if (c->key_.compare(key, Qt::CaseInsensitive) == 0) return c.get();
+  return nullptr;
+}
+void ColumnHeaderCollection::Remove(int index) {
+  if (index < 1 || index > Count()) raise(ErrIndexOutOfBounds);
+  const bool last = Count() == 1;
+  if (!last) v_.model_->beginRemoveColumns({}, index - 1, index - 1);
+  cols_.erase(cols_.begin() + index - 1);
+  for (size_t i = 0; i < cols_.size(); ++i) cols_[i]->index_ = int(i) + 1;
+  if (!last) v_.model_->endRemoveColumns();
+  v_.syncColumns();
+}
+void ColumnHeaderCollection::Clear() {
+  v_.model_->beginResetModel();
+  cols_.clear();
+  v_.model_->endResetModel();
+}
+
+// ---- ListView ----
+
+ListView::ListView(Form& form, const QString& name, Control* container)
+    : Control(form, name, container), view_(new QTreeView), model_(std::make_unique<ListViewModel>(*this)) {
+  genericClick_ = true;
+  view_->setHeader(new ListHeader(*this));
+  view_->setModel(model_.get());
+  view_->setRootIsDecorated(false);
+  view_->setUniformRowHeights(true);
+  view_->setItemsExpandable(false);
+  view_->setAllColumnsShowFocus(true);
+  view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view_->setSelectionMode(QAbstractItemView::SingleSelection);
+  view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view_->header()->setStretchLastSection(false);
+  view_->header()->setSectionsMovable(false);
+  view_->header()->setSectionsClickable(true);
+  attach(view_, {view_->viewport(), view_->header()});
+  connect(view_, &QTreeView::clicked, this, [this](const QModelIndex& i) {
+    if (i.isValid()) guarded([&] { ItemClick(*items_.items_[size_t(i.row())]); });
+  });
+  connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& cur, const QModelIndex&) {
+            if (!keyNav_ || silent_ || !cur.isValid()) return;
+            keyNav_ = false;
+            guarded([&] { ItemClick(*items_.items_[size_t(cur.row())]); });
+          });
+  connect(view_->header(), &QHeaderView::sectionClicked, this, [this](int s) {
+    if (s < columns_.Count()) guarded([&] { ColumnClick(*columns_.cols_[size_t(s)]); });
+  });
+}
+
+ListView::~ListView() {
+  if (view_) view_->setModel(nullptr);
+}
+
+QAbstractItemModel* ListView::model() const { return model_.get(); }
+
+bool ListView::HideColumnHeaders() const { return view_->isHeaderHidden(); }
+void ListView::setHideColumnHeaders(bool v) { view_->setHeaderHidden(v); }
+void ListView::setCheckboxes(bool v) {
+  checkboxes_ = v;
+  model_->allChanged();
+}
+void ListView::setGridLines(bool v) {
+  gridLines_ = v;
+  view_->setStyleSheet(v ? QStringLiteral("QTreeView::item{border-bottom:1px solid #d0d0d0;"
+                                          "border-right:1px solid #d0d0d0;}")
+                         : QString());
+}
+void ListView::setMultiSelect(bool v) {
+  multiSelect_ = v;
+  view_->setSelectionMode(v ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+void ListView::setHideSelection(bool v) { hideSelection_ = v; }
+void ListView::setForeColor(qint64 c) {
+  Control::setForeColor(c);
+  model_->allChanged();
+}
+void ListView::setSmallIcons(ImageList* list) {
+  smallIcons_ = list;
+  model_->allChanged();
+}
+
+QString ListView::sortText(const ListItem& i) const {
+  if (sortKey_ == 0) return i.text_;
+  return size_t(sortKey_ - 1) < i.sub_.size() ? i.sub_[size_t(sortKey_ - 1)] : QString();
+}
+bool ListView::lessThan(const ListItem& a, const ListItem& b) const {
+  const int c = sortText(a).compare(sortText(b), Qt::CaseInsensitive);
+  return sortOrder_ == 0 ? c < 0 : c > 0;
+}
+void ListView::sortNow() {
+  if (!sorted_) return;
+  auto& v = items_.items_;
+  std::vector<ListItem*> selected;
+  for (const auto& it : v)
+    if (it->Selected()) selected.push_back(it.get());
+  ListItem* current = SelectedItem();
+  model_->beginResetModel();
+  std::stable_sort(v.begin(), v.end(), [&](const auto& a, const auto& b) { return lessThan(*a, *b); });
+  items_.dirty_ = true;
+  model_->endResetModel();
+  syncColumns();
+  items_.renumber();
+  for (ListItem* it : selected) it->setSelected(true);
+  if (current) current->setSelected(true);
+}
+void ListView::setSorted(bool v) {
+  sorted_ = v;
+  sortNow();
+}
+void ListView::setSortKey(int v) {
+  if (v < 0) raise(380);
+  sortKey_ = v;
+  sortNow();
+}
+void ListView::setSortOrder(int v) {
+  sortOrder_ = v ? 1 : 0;
+  sortNow();
+}
+
+void ListView::syncColumns() {
+  for (const auto& c : columns_.cols_) view_->header()->resizeSection(c->index_ - 1, toPixels(c->width_));
+}
+
+ListItem* ListView::SelectedItem() const {
+  items_.renumber();
+  const QModelIndex cur = view_->selectionModel()->currentIndex();
+  if (cur.isValid() && view_->selectionModel()->isRowSelected(cur.row(), {})) return items_.items_[size_t(cur.row())].get();
+  const QModelIndexList rows = view_->selectionModel()->selectedRows();
+  return rows.isEmpty() ? nullptr : items_.items_[size_t(rows.first().row())].get();
+}
+void ListView::setSelectedItem(ListItem* item) {
+  if (item) item->setSelected(true);
+  else view_->selectionModel()->clearSelection();
+}
+
+ListItem* ListView::HitTest(double x, double y) const {
+  const QPoint inView = view_->viewport()->mapFrom(view_, QPoint(toPixels(x), toPixels(y)));
+  if (!view_->viewport()->rect().contains(inView)) return nullptr;
+  const QModelIndex i = view_->indexAt(inView);
+  return i.isValid() ? items_.items_[size_t(i.row())].get() : nullptr;
+}
+
+int ListView::GetTopIndex() const {
+  const QModelIndex i = view_->indexAt(QPoint(1, 1));
+  return i.isValid() ? i.row() : 0;
+}
+
+int ListView::GetCountPerPage() const {
+  int rowHeight = model_->rowCount() > 0 ? view_->sizeHintForRow(0) : 0;
+  if (rowHeight <= 0) rowHeight = view_->fontMetrics().height() + 2;
+  return std::max(0, view_->viewport()->height() / rowHeight);
+}
+
+QString ListView::headerText(int column) const {
+  return column >= 0 && column < columns_.Count() ? columns_.cols_[size_t(column)]->text_ : QString();
+}
+
+void ListView::setHeaderPainter(HeaderPainter p) {
+  headerPainter_ = std::move(p);
+  view_->header()->viewport()->update();
+}
+
+bool ListView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) keyNav_ = true;
+  const bool eat = Control::eventFilter(watched, event);
+  if (eat || event->type() == QEvent::KeyRelease) keyNav_ = false;
+  return eat;
+}
+
+}  // namespace vb::forms

@@ -1,0 +1,213 @@
+// The list view in report view: keyed items with tags, sub-items, check boxes and selection, over a Qt model so
+// that a list of 100 000 rows stays fast; column headers whose painting the caller may take over.
+#pragma once
+
+#include "platform/forms/control.h"
+
+#include <QHash>
+
+class QAbstractItemModel;
+class QPainter;
+class QTreeView;
+
+namespace vb::forms {
+
+class ImageList;
+class ListView;
+class ListViewModel;
+
+class ListItem {
+ public:
+  QString Text() const { return text_; }
+  void setText(const QString& t);
+  const QString& Key() const { return key_; }
+  const QString& Tag() const { return tag_; }
+  void setTag(const QString& t) { tag_ = t; }
+  int Index() const;  // 1-based
+  // Sub-item i (1-based) is the text of column i + 1; an i beyond the columns raises error 380.
+  QString SubItems(int i) const;
+  void setSubItems(int i, const QString& t);
+  bool Checked() const { return checked_; }
+  void setChecked(bool v);
+  bool Selected() const;
+  void setSelected(bool v);
+  void EnsureVisible();
+  const QString& SmallIcon() const { return smallIcon_; }
+  void setSmallIcon(const QString& key);
+  qint64 ForeColor() const { return foreColor_; }
+  void setForeColor(qint64 c);
+  bool Bold() const { return bold_; }
+  void setBold(bool v);
+
+ private:
+  friend class ListItemCollection;
+  friend class ListView;
+  friend class ListViewModel;
+  explicit ListItem(ListView& v) : v_(v) {}
+  void changed();
+  ListView& v_;
+  QString text_, key_, tag_, smallIcon_;
+  std::vector<QString> sub_;
+  qint64 foreColor_ = -1;  // -1: the list's colour
+  int row_ = 0;
+  bool checked_ = false;
+  bool bold_ = false;
+};
+
+class ListItemCollection {
+ public:
+  int Count() const { return int(items_.size()); }
+  // Adds at `index` (1-based; at the end when absent, at the sorted place while the list is sorted). A key already
+  // used raises 35602; a key that is a number raises 35603.
+  ListItem& Add(std::optional<int> index = {}, const QString& key = {}, const QString& text = {},
+                const QString& smallIcon = {});
+  ListItem& Item(int index) const;         // 35600 outside 1..Count
+  ListItem& Item(const QString& key) const; // 35601 for a missing key
+  ListItem* find(const QString& key) const; // the expected miss: nullptr
+  void Remove(int index);
+  void Remove(const QString& key);
+  void Clear();
+
+ private:
+  friend class ListView;
+  friend class ListItem;
+  friend class ListViewModel;
+  explicit ListItemCollection(ListView& v) : v_(v) {}
+  void renumber() const;
+  void removeAt(int row);
+  ListView& v_;
+  std::vector<std::unique_ptr<ListItem>> items_;
+  QHash<QString, ListItem*> keys_;  // keys compare case-insensitively
+  mutable bool dirty_ = false;
+};
+
+class ColumnHeader {
+ public:
+  QString Text() const { return text_; }
+  void setText(const QString& t);
+  const QString& Key() const { return key_; }
+  const QString& Tag() const { return tag_; }
+  void setTag(const QString& t) { tag_ = t; }
+  int Index() const { return index_; }
+  int SubItemIndex() const { return index_ - 1; }
+  int Width() const;  // twips; 0 hides the column
+  void setWidth(int twips);
+  int Alignment() const { return alignment_; }  // 0 left, 1 right, 2 centre
+  void setAlignment(int a);
+
+ private:
+  friend class ColumnHeaderCollection;
+  friend class ListView;
+  friend class ListViewModel;
+  explicit ColumnHeader(ListView& v) : v_(v) {}
+  ListView& v_;
+  QString text_, key_, tag_;
+  int index_ = 1;
+  int alignment_ = 0;
+  int width_ = 1440;
+};
+
+class ColumnHeaderCollection {
+ public:
+  int Count() const { return int(cols_.size()); }
+  ColumnHeader& Add(std::optional<int> index = {}, const QString& key = {}, const QString& text = {},
+                    std::optional<int> width = {}, int alignment = 0);
+  ColumnHeader& Item(int index) const;
+  ColumnHeader* find(const QString& key) const;
+  void Remove(int index);
+  void Clear();
+
+ private:
+  friend class ListView;
+  friend class ColumnHeader;
+  friend class ListViewModel;
+  explicit ColumnHeaderCollection(ListView& v) : v_(v) {}
+  ListView& v_;
+  std::vector<std::unique_ptr<ColumnHeader>> cols_;
+};
+
+class ListView : public Control {
+  Q_OBJECT
+ public:
+  ListView(Form& form, const QString& name, Control* container = nullptr);
+  ~ListView() override;
+  QString TypeName() const override { return QStringLiteral("ListView"); }
+
+  ListItemCollection& ListItems() { return items_; }
+  const ListItemCollection& ListItems() const { return items_; }
+  ColumnHeaderCollection& ColumnHeaders() { return columns_; }
+
+  int View() const { return 3; }  // report view only
+  bool HideColumnHeaders() const;
+  void setHideColumnHeaders(bool v);
+  bool Checkboxes() const { return checkboxes_; }
+  void setCheckboxes(bool v);
+  bool GridLines() const { return gridLines_; }
+  void setGridLines(bool v);
+  bool FullRowSelect() const { return true; }
+  bool MultiSelect() const { return multiSelect_; }
+  void setMultiSelect(bool v);
+  bool HideSelection() const { return hideSelection_; }
+  void setHideSelection(bool v);
+  // Sorting: SortKey 0 is the item text, n the sub-item n (also of a column of width 0); SortOrder 0 ascending.
+  bool Sorted() const { return sorted_; }
+  void setSorted(bool v);
+  int SortKey() const { return sortKey_; }
+  void setSortKey(int v);
+  int SortOrder() const { return sortOrder_; }
+  void setSortOrder(int v);
+  ImageList* SmallIcons() const { return smallIcons_; }
+  void setSmallIcons(ImageList* list);
+
+  ListItem* SelectedItem() const;
+  void setSelectedItem(ListItem* item);
+  // The item under (x, y), twips in the control; nullptr over empty space or the header.
+  ListItem* HitTest(double x, double y) const;
+  int GetTopIndex() const;      // 0-based row at the top of the visible area
+  int GetCountPerPage() const;  // rows that fit wholly in the visible area
+  // The text of a header section, 0-based (what the header window reports).
+  QString headerText(int column) const;
+  // A painter for the header sections: return true when it painted the section itself.
+  using HeaderPainter = std::function<bool(QPainter&, const QRect&, int column, const QString& text)>;
+  void setHeaderPainter(HeaderPainter p);
+  void setForeColor(qint64 c) override;
+
+  QTreeView* view() const { return view_; }
+  QAbstractItemModel* model() const;
+
+  Event<ListItem&> ItemClick;
+  Event<ListItem&> ItemCheck;
+  Event<ColumnHeader&> ColumnClick;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  friend class ListItem;
+  friend class ListItemCollection;
+  friend class ColumnHeader;
+  friend class ColumnHeaderCollection;
+  friend class ListViewModel;
+  friend class ListHeader;
+  bool lessThan(const ListItem& a, const ListItem& b) const;
+  QString sortText(const ListItem& i) const;
+  void sortNow();
+  void syncColumns();
+  QTreeView* view_;
+  std::unique_ptr<ListViewModel> model_;
+  ListItemCollection items_{*this};
+  ColumnHeaderCollection columns_{*this};
+  HeaderPainter headerPainter_;
+  QPointer<ImageList> smallIcons_;
+  bool checkboxes_ = false;
+  bool gridLines_ = false;
+  bool multiSelect_ = false;
+  bool hideSelection_ = true;
+  bool sorted_ = false;
+  int sortKey_ = 0;
+  int sortOrder_ = 0;
+  bool keyNav_ = false;
+  bool silent_ = false;
+};
+
+}  // namespace vb::forms

@@ -1,0 +1,149 @@
+#include "platform/forms/picture_box.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QPainter>
+
+namespace vb::forms {
+
+namespace {
+class Surface : public QFrame {
+ public:
+  explicit Surface(PictureBox& box) : box_(box) {}
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QFrame::paintEvent(e);
+    QPainter p(this);
+    p.drawImage(contentsRect().topLeft(), box_.surface());
+  }
+
+ private:
+  PictureBox& box_;
+};
+}  // namespace
+
+PictureBox::PictureBox(Form& form, const QString& name, Control* container) : Control(form, name, container) {
+  auto* s = new Surface(*this);
+  attach(s);
+  setBorderStyle(1);
+  fitSurface();
+}
+
+QSize PictureBox::clientSize() const {
+  auto* f = static_cast<QFrame*>(widget());
+  return f ? f->contentsRect().size() : QSize();
+}
+
+void PictureBox::fitSurface() {
+  const QSize size = clientSize().expandedTo(QSize(1, 1));
+  if (surface_.size() == size) return;
+  // A surface that grows keeps what was drawn; the new area takes the back colour.
+  QImage grown(size, QImage::Format_RGB32);
+  grown.fill(toQColor(BackColor()));
+  QPainter p(&grown);
+  if (!surface_.isNull()) p.drawImage(0, 0, surface_);
+  else if (!picture_.isNull()) p.drawImage(0, 0, picture_);
+  surface_ = grown;
+}
+
+void PictureBox::setPicture(const QImage& pic) {
+  picture_ = pic;
+  if (autoSize_ && !pic.isNull()) {
+    auto* f = static_cast<QFrame*>(widget());
+    const int frame = f->frameWidth() * 2;
+    widget()->resize(pic.width() + frame, pic.height() + frame);
+  }
+  Cls();
+}
+
+void PictureBox::setAutoSize(bool v) {
+  autoSize_ = v;
+  if (v && !picture_.isNull()) setPicture(picture_);
+}
+
+void PictureBox::setBorderStyle(int v) {
+  borderStyle_ = v;
+  auto* f = static_cast<QFrame*>(widget());
+  f->setFrameShape(v ? QFrame::Panel : QFrame::NoFrame);
+  f->setFrameShadow(appearance_ ? QFrame::Sunken : QFrame::Plain);
+  f->setLineWidth(v ? (appearance_ ? 2 : 1) : 0);
+  fitSurface();
+}
+
+void PictureBox::setAppearance(int v) {
+  appearance_ = v;
+  setBorderStyle(borderStyle_);
+}
+
+void PictureBox::setMousePointer(int v) {
+  mousePointer_ = v;
+  switch (v) {
+    case 7: widget()->setCursor(Qt::SizeVerCursor); break;
+    case 9: widget()->setCursor(Qt::SizeHorCursor); break;
+    case 11: widget()->setCursor(Qt::WaitCursor); break;
+    default: widget()->unsetCursor(); break;
+  }
+}
+
+void PictureBox::setBackColor(qint64 c) {
+  Control::setBackColor(c);
+  Cls();
+}
+
+qint64 PictureBox::GetPixel(int x, int y) const {
+  if (!surface_.valid(x, y)) return -1;
+  return fromQColor(surface_.pixelColor(x, y));
+}
+
+void PictureBox::SetPixel(int x, int y, qint64 colour) {
+  if (!surface_.valid(x, y)) return;
+  surface_.setPixelColor(x, y, toQColor(colour));
+  widget()->update();
+}
+
+void PictureBox::PaintPicture(const QImage& pic, double x, double y, std::optional<double> w,
+                              std::optional<double> h) {
+  if (pic.isNull()) return;
+  QPainter p(&surface_);
+  const QRect target(toPixels(x), toPixels(y), w ? toPixels(*w) : pic.width(), h ? toPixels(*h) : pic.height());
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  p.drawImage(target, pic);
+  widget()->update();
+}
+
+void PictureBox::Cls() {
+  fitSurface();
+  surface_.fill(toQColor(BackColor()));
+  if (!picture_.isNull()) {
+    QPainter p(&surface_);
+    p.drawImage(0, 0, picture_);
+  }
+  widget()->update();
+}
+
+void PictureBox::Refresh() {
+  if (!autoRedraw_) Paint();
+  Control::Refresh();
+}
+
+bool PictureBox::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == widget() && event->type() == QEvent::Resize) {
+    fitSurface();
+    guarded([this] { Resize(); });
+  }
+  if (watched == widget() && event->type() == QEvent::Paint && !autoRedraw_) guarded([this] { Paint(); });
+  return Control::eventFilter(watched, event);
+}
+
+void PictureBox::copyTo(Control& e) const {
+  Control::copyTo(e);
+  auto& p = static_cast<PictureBox&>(e);
+  p.autoRedraw_ = autoRedraw_;
+  p.autoSize_ = autoSize_;
+  p.appearance_ = appearance_;
+  p.setBorderStyle(borderStyle_);
+  p.setPicture(picture_);
+}
+
+}  // namespace vb::forms

@@ -1,0 +1,280 @@
+#include "platform/forms/tree_view.h"
+
+#include "platform/forms/image_list.h"
+
+#include <QAbstractItemModel>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTreeView>
+
+namespace vb::forms {
+
+class TreeViewModel : public QAbstractItemModel {
+ public:
+  explicit TreeViewModel(TreeView& t) : t_(t) {}
+  QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override {
+    const std::vector<Node*>& list = parent.isValid() ? t_.nodeOf(parent)->children_ : t_.nodes_.roots_;
+    if (row < 0 || row >= int(list.size()) || column != 0) return {};
+    return createIndex(row, 0, list[size_t(row)]);
+  }
+  QModelIndex parent(const QModelIndex& child) const override {
+    Node* n = t_.nodeOf(child);
+    return n && n->parent_ ? t_.indexOf(n->parent_) : QModelIndex();
+  }
+  int rowCount(const QModelIndex& parent = {}) const override {
+    if (!parent.isValid()) return int(t_.nodes_.roots_.size());
+    return int(t_.nodeOf(parent)->children_.size());
+  }
+  int columnCount(const QModelIndex& = {}) const override { return 1; }
+  QVariant data(const QModelIndex& index, int role) const override {
+    Node* n = t_.nodeOf(index);
+    if (!n) return {};
+    switch (role) {
+      case Qt::DisplayRole: return n->text_;
+      case Qt::ForegroundRole: return toQColor(n->foreColor_ >= 0 ? n->foreColor_ : t_.ForeColor());
+      case Qt::FontRole:
+        if (n->bold_) {
+          QFont f = t_.widget()->font();
+          f.setBold(true);
+          return f;
+        }
+        return {};
+      case Qt::DecorationRole:
+        if (!n->image_.isEmpty() && t_.images_)
+          if (const ListImage* img = t_.images_->ListImages().find(n->image_)) return img->Picture();
+        return {};
+      default: return {};
+    }
+  }
+  void changed(const QModelIndex& i) { emit dataChanged(i, i); }
+  using QAbstractItemModel::beginInsertRows;
+  using QAbstractItemModel::beginRemoveRows;
+  using QAbstractItemModel::beginResetModel;
+  using QAbstractItemModel::endInsertRows;
+  using QAbstractItemModel::endRemoveRows;
+  using QAbstractItemModel::endResetModel;
+
+ private:
+  TreeView& t_;
+};
+
+class TreeItemDelegate : public QStyledItemDelegate {
+ public:
+  explicit TreeItemDelegate(TreeView& t) : QStyledItemDelegate(t.view_), t_(t) {}
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize s = QStyledItemDelegate::sizeHint(option, index);
+    if (t_.itemLines_ > 1) s.setHeight(std::max(s.height(), option.fontMetrics.height() * t_.itemLines_ + 4));
+    return s;
+  }
+  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    if (t_.painter_) {
+      if (Node* n = t_.nodeOf(index)) {
+        bool done = false;
+        p->save();
+        guarded([&] { done = t_.painter_(*p, option, *n); });
+        p->restore();
+        if (done) return;
+      }
+    }
+    QStyledItemDelegate::paint(p, option, index);
+  }
+
+ private:
+  TreeView& t_;
+};
+
+// ---- Node ----
+
+const std::vector<Node*>& Node::siblings() const { return parent_ ? parent_->children_ : t_.nodes_.roots_; }
+int Node::row() const {
+  const auto& s = siblings();
+  return int(std::find(s.begin(), s.end(), this) - s.begin());
+}
+int Node::Index() const {
+  const auto& all = t_.nodes_.all_;
+  for (size_t i = 0; i < all.size(); ++i)
+    if (all[i].get() == this) return int(i) + 1;
+  return 0;
+}
+Node* Node::Next() const {
+  const auto& s = siblings();
+  const int r = row();
+  return r + 1 < int(s.size()) ? s[size_t(r + 1)] : nullptr;
+}
+Node* Node::Previous() const {
+  const int r = row();
+  return r > 0 ? siblings()[size_t(r - 1)] : nullptr;
+}
+Node* Node::FirstSibling() const { return siblings().front(); }
+Node* Node::LastSibling() const { return siblings().back(); }
+Node* Node::Root() const {
+  const Node* n = this;
+  while (n->parent_) n = n->parent_;
+  return const_cast<Node*>(n);
+}
+QString Node::FullPath() const { return parent_ ? parent_->FullPath() + QLatin1Char('\\') + text_ : text_; }
+bool Node::Expanded() const { return t_.view_->isExpanded(t_.indexOf(this)); }
+void Node::setExpanded(bool v) { t_.view_->setExpanded(t_.indexOf(this), v); }
+bool Node::Selected() const { return t_.SelectedItem() == this; }
+void Node::setSelected(bool v) {
+  if (v) t_.setSelectedItem(this);
+  else if (Selected()) t_.view_->selectionModel()->clearSelection();
+}
+void Node::EnsureVisible() {
+  for (Node* p = parent_; p; p = p->parent_) p->setExpanded(true);
+  t_.view_->scrollTo(t_.indexOf(this));
+}
+void Node::changed() { t_.model_->changed(t_.indexOf(this)); }
+void Node::setText(const QString& t) {
+  text_ = t;
+  changed();
+}
+void Node::setImage(const QString& key) {
+  image_ = key;
+  changed();
+}
+void Node::setForeColor(qint64 c) {
+  foreColor_ = c;
+  changed();
+}
+void Node::setBold(bool v) {
+  bold_ = v;
+  changed();
+}
+
+// ---- NodeCollection ----
+
+Node& NodeCollection::Add(const QString& relativeKey, int relationship, const QString& key, const QString& text,
+                          const QString& image) {
+  return Add(relativeKey.isEmpty() ? nullptr : &Item(relativeKey), relationship, key, text, image);
+}
+
+Node& NodeCollection::Add(Node* relative, int relationship, const QString& key, const QString& text,
+                          const QString& image) {
+  if (!key.isEmpty() && keys_.contains(key.toLower())) raise(ErrKeyNotUnique);
+  if (relationship < tvwFirst || relationship > tvwChild) raise(5);
+  Node* parent = nullptr;
+  int row = 0;
+  if (!relative) {
+    row = relationship == tvwFirst ? 0 : int(roots_.size());
+  } else if (relationship == tvwChild) {
+    parent = relative;
+    row = int(relative->children_.size());
+  } else {
+    parent = relative->parent_;
+    const int r = relative->row();
+    switch (relationship) {
+      case tvwFirst: row = 0; break;
+      case tvwLast: row = int(relative->siblings().size()); break;
+      case tvwNext: row = r + 1; break;
+      default: row = r; break;  // previous
+    }
+  }
+  auto node = std::unique_ptr<Node>(new Node(t_));
+  node->key_ = key;
+  node->text_ = text;
+  node->image_ = image;
+  node->parent_ = parent;
+  Node* raw = node.get();
+  std::vector<Node*>& list = parent ? parent->children_ : roots_;
+  t_.model_->beginInsertRows(parent ? t_.indexOf(parent) : QModelIndex(), row, row);
+  list.insert(list.begin() + row, raw);
+  all_.push_back(std::move(node));
+  if (!key.isEmpty()) keys_.insert(key.toLower(), raw);
+  t_.model_->endInsertRows();
+  return *raw;
+}
+
+Node& NodeCollection::Item(int index) const {
+  if (index < 1 || index > Count()) raise(ErrIndexOutOfBounds);
+  return *all_[size_t(index - 1)];
+}
+Node& NodeCollection::Item(const QString& key) const {
+  Node* n = find(key);
+  if (!n) raise(ErrElementNotFound);
+  return *n;
+}
+Node* NodeCollection::find(const QString& key) const { return keys_.value(key.toLower(), nullptr); }
+
+void NodeCollection::removeNode(Node* n) {
+  std::vector<Node*>& list = n->parent_ ? n->parent_->children_ : roots_;
+  const int row = n->row();
+  t_.model_->beginRemoveRows(n->parent_ ? t_.indexOf(n->parent_) : QModelIndex(), row, row);
+  list.erase(list.begin() + row);
+  // Collect the subtree, then drop it from the key table and the ordered list.
+  std::vector<Node*> gone{n};
+  for (size_t i = 0; i < gone.size(); ++i)
+    for (Node* c : gone[i]->children_) gone.push_back(c);
+  for (Node* g : gone)
+    if (!g->key_.isEmpty()) keys_.remove(g->key_.toLower());
+  std::erase_if(all_, [&](const auto& p) { return std::find(gone.begin(), gone.end(), p.get()) != gone.end(); });
+  t_.model_->endRemoveRows();
+}
+void NodeCollection::Remove(int index) { removeNode(&Item(index)); }
+void NodeCollection::Remove(const QString& key) { removeNode(&Item(key)); }
+void NodeCollection::Clear() {
+  t_.model_->beginResetModel();
+  roots_.clear();
+  keys_.clear();
+  all_.clear();
+  t_.model_->endResetModel();
+}
+
+// ---- TreeView ----
+
+TreeView::TreeView(Form& form, const QString& name, Control* container)
+    : Control(form, name, container), view_(new QTreeView), model_(std::make_unique<TreeViewModel>(*this)) {
+  view_->setModel(model_.get());
+  view_->setHeaderHidden(true);
+  view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view_->setItemDelegate(new TreeItemDelegate(*this));
+  attach(view_, {view_->viewport()});
+  connect(view_, &QTreeView::clicked, this, [this](const QModelIndex& i) {
+    if (Node* n = nodeOf(i)) guarded([&] { NodeClick(*n); });
+  });
+  connect(view_, &QTreeView::expanded, this, [this](const QModelIndex& i) {
+    if (Node* n = nodeOf(i)) guarded([&] { Expand(*n); });
+  });
+  connect(view_, &QTreeView::collapsed, this, [this](const QModelIndex& i) {
+    if (Node* n = nodeOf(i)) guarded([&] { Collapse(*n); });
+  });
+}
+
+TreeView::~TreeView() {
+  if (view_) view_->setModel(nullptr);
+}
+
+QAbstractItemModel* TreeView::model() const { return model_.get(); }
+Node* TreeView::nodeOf(const QModelIndex& i) const { return i.isValid() ? static_cast<Node*>(i.internalPointer()) : nullptr; }
+QModelIndex TreeView::indexOf(const Node* n) const {
+  return n ? model_->index(n->row(), 0, n->parent_ ? indexOf(n->parent_) : QModelIndex()) : QModelIndex();
+}
+Node* TreeView::SelectedItem() const { return nodeOf(view_->selectionModel()->currentIndex()); }
+void TreeView::setSelectedItem(Node* n) {
+  if (!n) {
+    view_->selectionModel()->clearSelection();
+    return;
+  }
+  view_->selectionModel()->setCurrentIndex(indexOf(n), QItemSelectionModel::ClearAndSelect);
+}
+Node* TreeView::HitTest(double x, double y) const {
+  const QPoint p = view_->viewport()->mapFrom(view_, QPoint(toPixels(x), toPixels(y)));
+  return nodeOf(view_->indexAt(p));
+}
+void TreeView::setImageList(vb::forms::ImageList* l) {
+  images_ = l;
+  view_->viewport()->update();
+}
+int TreeView::Indentation() const { return toTwips(view_->indentation()); }
+void TreeView::setIndentation(int twips) { view_->setIndentation(toPixels(twips)); }
+void TreeView::setItemLines(int n) {
+  itemLines_ = std::clamp(n, 1, 2);
+  view_->setUniformRowHeights(false);
+  view_->doItemsLayout();
+}
+void TreeView::setItemPainter(ItemPainter p) {
+  painter_ = std::move(p);
+  view_->viewport()->update();
+}
+
+}  // namespace vb::forms

@@ -1,0 +1,138 @@
+// The tree view: keyed nodes placed by relationship (first, last, next, previous, child), with expand state, and
+// items that a painter may draw itself on two lines.
+#pragma once
+
+#include "platform/forms/control.h"
+
+#include <QHash>
+
+class QAbstractItemModel;
+class QPainter;
+class QStyleOptionViewItem;
+class QTreeView;
+
+namespace vb::forms {
+
+class ImageList;
+class TreeView;
+class TreeViewModel;
+
+enum TreeRelationship : int { tvwFirst = 0, tvwLast = 1, tvwNext = 2, tvwPrevious = 3, tvwChild = 4 };
+
+class Node {
+ public:
+  const QString& Key() const { return key_; }
+  QString Text() const { return text_; }
+  void setText(const QString& t);
+  const QString& Tag() const { return tag_; }
+  void setTag(const QString& t) { tag_ = t; }
+  int Index() const;  // 1-based, in the order of adding
+  Node* Parent() const { return parent_; }
+  Node* Child() const { return children_.empty() ? nullptr : children_.front(); }
+  int Children() const { return int(children_.size()); }
+  Node* Next() const;
+  Node* Previous() const;
+  Node* FirstSibling() const;
+  Node* LastSibling() const;
+  Node* Root() const;
+  QString FullPath() const;  // texts from the root joined by "\"
+  bool Expanded() const;
+  void setExpanded(bool v);
+  bool Selected() const;
+  void setSelected(bool v);
+  void EnsureVisible();
+  const QString& Image() const { return image_; }
+  void setImage(const QString& key);
+  qint64 ForeColor() const { return foreColor_; }
+  void setForeColor(qint64 c);
+  bool Bold() const { return bold_; }
+  void setBold(bool v);
+  const std::vector<Node*>& childNodes() const { return children_; }
+
+ private:
+  friend class NodeCollection;
+  friend class TreeView;
+  friend class TreeViewModel;
+  explicit Node(TreeView& t) : t_(t) {}
+  const std::vector<Node*>& siblings() const;
+  int row() const;
+  void changed();
+  TreeView& t_;
+  QString key_, text_, tag_, image_;
+  Node* parent_ = nullptr;
+  std::vector<Node*> children_;
+  qint64 foreColor_ = -1;
+  bool bold_ = false;
+};
+
+class NodeCollection {
+ public:
+  int Count() const { return int(all_.size()); }
+  // Adds a node relative to `relative` (none: a root at the end). A key in use raises 35602; a missing relative
+  // node raises 35601.
+  Node& Add(Node* relative = nullptr, int relationship = tvwLast, const QString& key = {}, const QString& text = {},
+            const QString& image = {});
+  Node& Add(const QString& relativeKey, int relationship, const QString& key = {}, const QString& text = {},
+            const QString& image = {});
+  Node& Item(int index) const;
+  Node& Item(const QString& key) const;
+  Node* find(const QString& key) const;
+  // Removes the node and everything under it.
+  void Remove(int index);
+  void Remove(const QString& key);
+  void Clear();
+
+ private:
+  friend class TreeView;
+  friend class Node;
+  friend class TreeViewModel;
+  explicit NodeCollection(TreeView& t) : t_(t) {}
+  void removeNode(Node* n);
+  TreeView& t_;
+  std::vector<std::unique_ptr<Node>> all_;
+  std::vector<Node*> roots_;
+  QHash<QString, Node*> keys_;
+};
+
+class TreeView : public Control {
+  Q_OBJECT
+ public:
+  TreeView(Form& form, const QString& name, Control* container = nullptr);
+  ~TreeView() override;
+  QString TypeName() const override { return QStringLiteral("TreeView"); }
+  NodeCollection& Nodes() { return nodes_; }
+  Node* SelectedItem() const;
+  void setSelectedItem(Node* n);
+  Node* HitTest(double x, double y) const;  // twips in the control
+  vb::forms::ImageList* ImageList() const { return images_; }
+  void setImageList(vb::forms::ImageList* l);
+  int Indentation() const;  // twips
+  void setIndentation(int twips);
+  // Rows of text per item (1 or 2); a two-line item is drawn by the item painter when one is set.
+  int ItemLines() const { return itemLines_; }
+  void setItemLines(int n);
+  using ItemPainter = std::function<bool(QPainter&, const QStyleOptionViewItem&, Node&)>;
+  void setItemPainter(ItemPainter p);
+  QTreeView* view() const { return view_; }
+  QAbstractItemModel* model() const;
+
+  Event<Node&> NodeClick;
+  Event<Node&> Expand;
+  Event<Node&> Collapse;
+
+ private:
+  friend class Node;
+  friend class NodeCollection;
+  friend class TreeViewModel;
+  friend class TreeItemDelegate;
+  Node* nodeOf(const QModelIndex& i) const;
+  QModelIndex indexOf(const Node* n) const;
+  QTreeView* view_;
+  std::unique_ptr<TreeViewModel> model_;
+  NodeCollection nodes_{*this};
+  QPointer<vb::forms::ImageList> images_;
+  ItemPainter painter_;
+  int itemLines_ = 1;
+};
+
+}  // namespace vb::forms

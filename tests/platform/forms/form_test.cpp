@@ -1,0 +1,308 @@
+#include "forms_fixture.h"
+
+#include "platform/forms/basic_controls.h"
+#include "platform/forms/picture_box.h"
+#include "platform/scripting/vb_error.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+using namespace vb::forms;
+using vyxtest::FormsTest;
+using vyxtest::PlainForm;
+
+namespace {
+
+// A form with a few controls and a public procedure, as the system's forms are built.
+class Frm_Test : public Form {
+ public:
+  Frm_Test() : Form(QStringLiteral("Frm_Test")) {
+    FTx_Name = &add<TextBox>(QStringLiteral("FTx_Name"));
+    FBt_Ok = &add<CommandButton>(QStringLiteral("FBt_Ok"));
+    FBt_Erase = &add<CommandButton>(QStringLiteral("FBt_Erase"));
+    FLb_Item0 = &addElement<Label>(QStringLiteral("FLb_Item"), 0);
+    FBt_Ok->setDefault(true);
+    FBt_Erase->setCancel(true);
+    FBt_Ok->Click.connect([this] { log << QStringLiteral("ok"); });
+    FBt_Erase->Click.connect([this] { log << QStringLiteral("erase"); });
+    Load.connect([this] { log << QStringLiteral("load"); });
+    QueryUnload.connect([this](int& cancel, int mode) {
+      log << QStringLiteral("query%1").arg(mode);
+      cancel = keepOpen;
+    });
+    Unload.connect([this](int&) { log << QStringLiteral("unload"); });
+    addProcedure(QStringLiteral("Get_Inform"), [this](const QVariantList& args) {
+      log << QStringLiteral("inform%1").arg(args.size());
+      return QVariant(args.isEmpty() ? 0 : args[0].toInt() * 2);
+    });
+  }
+  TextBox* FTx_Name;
+  CommandButton* FBt_Ok;
+  CommandButton* FBt_Erase;
+  Label* FLb_Item0;
+  QStringList log;
+  int keepOpen = 0;
+};
+
+class Frm_Other : public Form {
+ public:
+  Frm_Other() : Form(QStringLiteral("Frm_Other")) {}
+};
+
+}  // namespace
+
+TEST_F(FormsTest, LoadKeepsOneInstancePerNameInLoadOrder) {
+  Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));
+  Forms::Register<Frm_Other>(QStringLiteral("Frm_Other"));
+  EXPECT_EQ(Forms::Find(QStringLiteral("Frm_Test")), nullptr);  // finding never loads
+  Form& a = Forms::Load(QStringLiteral("Frm_Test"));
+  Form& b = Forms::Get(QStringLiteral("frm_other"));  // names compare without case
+  EXPECT_EQ(&Forms::Load(QStringLiteral("FRM_TEST")), &a);
+  ASSERT_EQ(Forms::Count(), 2);
+  EXPECT_EQ(&Forms::Item(0), &a);
+  EXPECT_EQ(&Forms::Item(1), &b);
+  EXPECT_EQ(static_cast<Frm_Test&>(a).log, QStringList{QStringLiteral("load")});
+  EXPECT_THROW(Forms::Item(2), vb::Error);
+  EXPECT_THROW(Forms::Load(QStringLiteral("Frm_Unknown")), vb::Error);
+}
+
+TEST_F(FormsTest, UnloadRunsQueryUnloadThenUnloadAndCancelKeepsTheForm) {
+  Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));
+  auto& f = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
+  f.keepOpen = 1;
+  EXPECT_FALSE(Forms::Unload(f));
+  EXPECT_EQ(Forms::Find(QStringLiteral("Frm_Test")), &f);
+  f.keepOpen = 0;
+  EXPECT_TRUE(Forms::Unload(f));
+  EXPECT_EQ(f.log, (QStringList{"load", "query1", "query1", "unload"}));
+  EXPECT_EQ(Forms::Find(QStringLiteral("Frm_Test")), nullptr);
+  EXPECT_FALSE(f.IsLoaded());
+  EXPECT_THROW(f.Show(), vb::Error);  // the unloaded object cannot come back
+  flushDeletes();
+  // The next reference loads a fresh instance in its design state.
+  auto& g = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
+  EXPECT_EQ(g.log, QStringList{QStringLiteral("load")});
+  EXPECT_EQ(g.FTx_Name->Text(), QString());
+}
+
+TEST_F(FormsTest, ClosingTheWindowAsksWithControlMenuModeAndUnloadMeInsideAClickIsSafe) {
+  Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));
+  auto& f = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
+  f.Show();
+  f.window()->close();
+  EXPECT_TRUE(f.log.contains(QStringLiteral("query0")));
+  EXPECT_EQ(Forms::Count(), 0);
+  flushDeletes();
+
+  auto& g = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
+  g.FBt_Ok->Click.connect([&g] { Forms::Unload(g); });
+  g.Show();
+  QTest::mouseClick(g.FBt_Ok->widget(), Qt::LeftButton);
+  EXPECT_EQ(Forms::Count(), 0);
+  flushDeletes();
+}
+
+TEST_F(FormsTest, UnloadingAnOwnerUnloadsTheFormsItOwnsFirstAndARefusalKeepsBoth) {
+  Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));
+  Forms::Register<Frm_Other>(QStringLiteral("Frm_Other"));
+  auto& owned = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
+  Form& owner = Forms::Get(QStringLiteral("Frm_Other"));
+  owner.Show();
+  owned.Show(0, &owner);
+  EXPECT_EQ(owned.Owner(), &owner);
+  owned.keepOpen = 1;
+  EXPECT_FALSE(Forms::Unload(owner));
+  EXPECT_EQ(Forms::Count(), 2);
+  EXPECT_TRUE(owned.log.contains(QStringLiteral("query5")));
+  owned.keepOpen = 0;
+  EXPECT_TRUE(Forms::Unload(owner));
+  EXPECT_EQ(Forms::Count(), 0);
+}
+
+TEST_F(FormsTest, CallByNameTakesAnOptionalArgumentAndAMissingNameIsCatchable) {
+  Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));
+  auto& f = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
+  EXPECT_EQ(f.CallByName(QStringLiteral("get_inform")).toInt(), 0);
+  EXPECT_EQ(f.CallByName(QStringLiteral("Get_Inform"), {21}).toInt(), 42);
+  EXPECT_EQ(f.log.mid(1), (QStringList{"inform0", "inform1"}));
+  struct Case {
+    QString name;
+    QVariantList args;
+    int err;
+  };
+  for (const Case& c : {Case{"FBt_Missing_Click", {}, 438}, Case{"Get_Inform", {1, 2}, 450}}) {
+    try {
+      f.CallByName(c.name, c.args);
+      ADD_FAILURE() << qPrintable(c.name);
+    } catch (const vb::Error& e) {
+      EXPECT_EQ(e.number(), c.err) << qPrintable(c.name);
+      EXPECT_FALSE(e.description().isEmpty());
+    }
+  }
+}
+
+TEST_F(FormsTest, ControlsAddAtRunTimeAndControlArrays) {
+  Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));
+  auto& f = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
+  const int before = f.Controls.Count();
+  auto& pic = static_cast<PictureBox&>(f.Controls.Add(QStringLiteral("VB.PictureBox"), QStringLiteral("FPc_Fight")));
+  auto& lbl = f.Controls.Add<Label>(QStringLiteral("FLb_In"), &pic);
+  EXPECT_EQ(f.Controls.Count(), before + 2);
+  EXPECT_EQ(lbl.Container(), &pic);
+  EXPECT_EQ(lbl.widget()->parentWidget(), pic.clientWidget());
+  EXPECT_EQ(f.find<PictureBox>(QStringLiteral("fpc_fight")), &pic);
+
+  f.FLb_Item0->setCaption(QStringLiteral("first"));
+  f.FLb_Item0->setTag(QStringLiteral("T"));
+  f.FLb_Item0->Move(150, 300, 1500, 300);
+  auto& e3 = static_cast<Label&>(f.LoadElement(QStringLiteral("FLb_Item"), 3));
+  EXPECT_EQ(e3.Index(), 3);
+  EXPECT_EQ(e3.Caption(), QStringLiteral("first"));
+  EXPECT_EQ(e3.Tag(), QStringLiteral("T"));
+  EXPECT_EQ(e3.Width(), 1500);
+  EXPECT_FALSE(e3.Visible());  // a loaded element starts hidden
+  EXPECT_EQ(f.elements(QStringLiteral("FLb_Item")).size(), 2u);
+
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    int err;
+  };
+  const Case cases[] = {
+      {"Index of a single control", [&] { (void)f.FTx_Name->Index(); }, 343},
+      {"load an element twice", [&] { f.LoadElement(QStringLiteral("FLb_Item"), 3); }, 360},
+      {"load from a single control", [&] { f.LoadElement(QStringLiteral("FTx_Name"), 1); }, 343},
+      {"unload a design-time element", [&] { f.UnloadElement(QStringLiteral("FLb_Item"), 0); }, 362},
+      {"add a name in use", [&] { f.Controls.Add<Label>(QStringLiteral("FTx_Name")); }, 727},
+      {"add a name used by an array", [&] { f.Controls.Add<Label>(QStringLiteral("FLb_Item")); }, 727},
+      {"unknown type", [&] { f.Controls.Add(QStringLiteral("VB.Nothing"), QStringLiteral("X")); }, 13},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.act();
+      ADD_FAILURE() << c.what;
+    } catch (const vb::Error& e) {
+      EXPECT_EQ(e.number(), c.err) << c.what;
+    }
+  }
+  f.UnloadElement(QStringLiteral("FLb_Item"), 3);
+  EXPECT_EQ(f.elements(QStringLiteral("FLb_Item")).size(), 1u);
+  f.Controls.Remove(QStringLiteral("FLb_In"));
+  EXPECT_EQ(f.Controls.find(QStringLiteral("FLb_In")), nullptr);
+  flushDeletes();
+}
+
+TEST_F(FormsTest, ModalShowRunsThroughTheRunnerAndNeverReturnsShown) {
+  Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));
+  auto& f = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
+  bool sawModal = false;
+  setModalRunner([&](Form& m) {
+    sawModal = m.IsModal() && m.Visible();
+    // The scripted user types a name and presses Enter: the Default button answers.
+    auto& t = static_cast<Frm_Test&>(m);
+    t.FTx_Name->SetFocus();
+    QApplication::setActiveWindow(m.window());
+    QTest::keyClicks(t.FTx_Name->widget(), QStringLiteral("abc"));
+    QTest::keyClick(t.FTx_Name->widget(), Qt::Key_Return);
+  });
+  f.Show(1);
+  EXPECT_TRUE(sawModal);
+  EXPECT_FALSE(f.Visible());
+  EXPECT_FALSE(f.IsModal());
+  EXPECT_EQ(f.FTx_Name->Text(), QStringLiteral("abc"));
+  EXPECT_TRUE(f.log.contains(QStringLiteral("ok")));
+
+  // The default runner returns once the form is hidden from inside its loop.
+  setModalRunner({});
+  f.FBt_Erase->Click.connect([&f] { f.Hide(); });
+  QTimer::singleShot(0, [&] { QTest::keyClick(f.FTx_Name->widget(), Qt::Key_Escape); });
+  f.Show(1);
+  EXPECT_FALSE(f.Visible());
+  EXPECT_TRUE(f.log.contains(QStringLiteral("erase")));
+}
+
+TEST_F(FormsTest, KeyPreviewSeesKeysFirstAndZeroSwallows) {
+  Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));
+  auto& f = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
+  f.Show();
+  QStringList order;
+  int formCode = -1, formShift = -1;
+  f.KeyDown.connect([&](int& code, int shift) {
+    order << QStringLiteral("form%1").arg(code);
+    formCode = code;
+    formShift = shift;
+    if (code == 'Q') code = 0;
+  });
+  f.FTx_Name->KeyDown.connect([&](int& code, int) { order << QStringLiteral("box%1").arg(code); });
+  f.FTx_Name->KeyPress.connect([&](int& ascii) {
+    if (ascii == 'x') ascii = 0;       // swallowed
+    else if (ascii == 'a') ascii = 'b';  // replaced
+  });
+  QWidget* box = f.FTx_Name->widget();
+
+  f.setKeyPreview(false);
+  QTest::keyClick(box, Qt::Key_Q);
+  EXPECT_EQ(order, QStringList{QStringLiteral("box81")});
+  order.clear();
+
+  f.setKeyPreview(true);
+  QTest::keyClick(box, Qt::Key_F5, Qt::ShiftModifier | Qt::ControlModifier);
+  // The modifier keys go down first, each seen by the form before the box.
+  EXPECT_EQ(order, (QStringList{"form16", "box16", "form17", "box17", "form116", "box116"}));
+  EXPECT_EQ(formShift, 3);
+  order.clear();
+  QTest::keyClick(box, Qt::Key_Q);  // the form swallows it: the box neither hears nor shows it
+  EXPECT_EQ(order, QStringList{QStringLiteral("form81")});
+  f.FTx_Name->setText(QString());
+  QTest::keyClicks(box, QStringLiteral("xay"));
+  EXPECT_EQ(f.FTx_Name->Text(), QStringLiteral("by"));
+}
+
+TEST_F(FormsTest, GeometryIsInTwipsAtFifteenPerPixel) {
+  Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));
+  auto& f = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
+  int resized = 0;
+  f.Resize.connect([&] { ++resized; });
+  f.setBorderStyle(2);
+  f.Move(1500, 750, 6000, 4500);
+  f.Show();
+  EXPECT_EQ(f.Width(), 6000);
+  EXPECT_EQ(f.Height(), 4500);
+  // The client area is what the window frame leaves.
+  const QSize frame = f.window()->frameGeometry().size() - f.window()->size();
+  EXPECT_EQ(f.ScaleWidth(), 6000 - toTwips(frame.width()));
+  EXPECT_EQ(f.ScaleHeight(), 4500 - toTwips(frame.height()));
+  EXPECT_GT(resized, 0);
+  f.FTx_Name->Move(120, 240, 1500, 315);  // 8 x 16 px, 100 x 21 px
+  EXPECT_EQ(f.FTx_Name->widget()->geometry(), QRect(8, 16, 100, 21));
+  EXPECT_EQ(f.FTx_Name->Left(), 120);
+  EXPECT_EQ(f.FTx_Name->Height(), 315);
+  f.setCaption(QStringLiteral("検索"));
+  EXPECT_EQ(f.Caption(), QStringLiteral("検索"));
+  f.setTag(QStringLiteral("1020"));
+  EXPECT_EQ(f.Tag(), QStringLiteral("1020"));
+}
+
+TEST_F(FormsTest, WindowHandlesComeFromTheRedirectableSource) {
+  Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));
+  auto& f = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
+  const qintptr own = f.hWnd();
+  EXPECT_NE(own, 0);
+  EXPECT_EQ(f.hWnd(), own);  // stable
+  EXPECT_NE(f.FTx_Name->hWnd(), own);
+  setWindowHandleSource([&](QWidget* w) { return w == f.window() ? qintptr(777) : qintptr(1); });
+  EXPECT_EQ(f.hWnd(), 777);
+}
+
+TEST_F(FormsTest, AnErrorInsideAnEventHandlerStopsAtTheBoundary) {
+  Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));
+  auto& f = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
+  f.Show();
+  int number = 0;
+  setUnhandledErrorSink([&](const QString&, int n) { number = n; });
+  f.FBt_Ok->Click.connect([] { throw vb::Error(91); });
+  QTest::mouseClick(f.FBt_Ok->widget(), Qt::LeftButton);
+  EXPECT_EQ(number, 91);
+}

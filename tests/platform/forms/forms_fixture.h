@@ -1,0 +1,42 @@
+// A fixture that gives every test an empty set of loaded forms and the default run-time hooks.
+#pragma once
+
+#include "platform/forms/form.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QStringList>
+
+#include <ostream>
+#include <gtest/gtest.h>
+
+// Readable failure messages for Qt strings.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(QStringLiteral(", ")).toStdString() << ']'; }
+QT_END_NAMESPACE
+
+namespace vyxtest {
+
+class FormsTest : public testing::Test {
+ protected:
+  void SetUp() override { resetAll(); }
+  void TearDown() override { resetAll(); }
+  static void resetAll() {
+    vb::forms::Forms::reset();
+    vb::forms::setModalRunner({});
+    vb::forms::setPopupRunner({});
+    vb::forms::setWindowHandleSource({});
+    vb::forms::setUnhandledErrorSink({});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+};
+
+// A form whose constructor does nothing: tests add controls and handlers themselves.
+class PlainForm : public vb::forms::Form {
+ public:
+  PlainForm() : Form(QStringLiteral("PlainForm")) {}
+};
+
+}  // namespace vyxtest

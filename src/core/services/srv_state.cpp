@@ -4,6 +4,7 @@
 #include "core/services/mod_ref.h"
 #include "core/services/mod_service.h"
 #include "core/services/srv_links.h"
+#include "core/services/sub_history.h"
 
 namespace Mod_Main {
 void reset() {

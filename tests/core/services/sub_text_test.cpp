@@ -1,0 +1,133 @@
+#include "services_fixture.h"
+
+#include "core/services/sub_text.h"
+#include "platform/scripting/vb_string.h"
+
+#include <QImage>
+
+namespace {
+
+struct RecordingBox : Srv_RichBox {
+  QString text, rtf;
+  bool visible = true;
+  int refreshes = 0;
+  QString Text() const override { return text; }
+  void setText(const QString& t) override { text = t; }
+  void setTextRTF(const QString& r) override { rtf = r; }
+  void setSelStart(int) override {}
+  void setSelLength(int) override {}
+  void setVisible(bool v) override { visible = v; }
+  void Refresh() override { ++refreshes; }
+};
+
+// Writes each run as "[text|spacing|colour|u b i]" so the formatting can be read back.
+struct RecordingBuilder : Srv_RtfBuilder {
+  QStringList runs;
+  QList<quint32> colours;
+  bool released = false;
+  void Int_RTx_Inf() override {
+    runs.clear();
+    colours.clear();
+  }
+  void Set_RTx_Txt(const QString& t, int spacing, int colourIndex, bool u, bool b, bool i, bool) override {
+    runs << QStringLiteral("[%1|%2|%3|%4%5%6]").arg(t).arg(spacing).arg(colourIndex).arg(u).arg(b).arg(i);
+  }
+  int Set_RTx_CIx(quint32 colour) override {
+    if (!colours.contains(colour)) colours << colour;
+    return int(colours.indexOf(colour)) + 1;
+  }
+  void Add_RTx_Hed() override {}
+  QString text() const override { return runs.join(QString()); }
+  void Rls_RTx_Inf() override { released = true; }
+};
+
+}  // namespace
+
+using SmallHelperTest = ServicesTest;
+
+TEST_F(SmallHelperTest, RichMessageColoursMarkerAndWord) {
+  Srv_Links::sysInf = [] {
+    Srv_SysInf s;
+    s.ClrOth = 0x111111;
+    s.ClrSrc = 0x222222;
+    s.SrcBd[2] = 0;
+    return s;
+  };
+  struct Case {
+    const char* name;
+    QString message;
+    QString word;
+    QString runs;
+  };
+  const Case cases[] = {
+      {"marker in orange, word as a search target", "●検索処理を中止しました。", "中止",
+       "[|300|0|000][●|0|2|000][検索処理を|0|1|000][中止|0|3|110][しました。|0|1|000]"},
+      {"no marker, no word", "見つかりません", "", "[|300|0|000][見つかりません|0|1|000]"},
+      {"a word at the first character is not emphasised", "●中止しました", "中止",
+       "[|300|0|000][●|0|2|000][中止しました|0|1|000]"},
+      {"two escapes give an empty line", "一\\n\\n二", "", "[|300|0|000][一\r\n\r\n二|0|1|000]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingBox box;
+    RecordingBuilder builder;
+    box.text = c.message;
+    Edt_RTx_Msg(box, builder, c.word);
+    EXPECT_EQ(box.rtf, c.runs);
+    EXPECT_TRUE(box.text.isEmpty());
+    EXPECT_TRUE(box.visible);
+    EXPECT_EQ(box.refreshes, 1);
+    EXPECT_TRUE(builder.released);
+  }
+}
+
+TEST_F(SmallHelperTest, FilterKeysFollowTheFilterSyntax) {
+  const auto code = [](const QString& ch) {
+    const QByteArray b = vb::ToCp932(ch);
+    return b.size() == 1 ? qint32(quint8(b[0])) : (qint32(quint8(b[0])) << 8) | quint8(b[1]);
+  };
+  struct Case {
+    const char* name;
+    QString typed;
+    QString before;
+    QString result;  // "" = refused
+  };
+  const Case cases[] = {
+      {"blank at the start is dropped", " ", "", ""},
+      {"blank after a blank is dropped", " ", "ab ", ""},
+      {"blank after a word", " ", "ab", " "},
+      {"ideographic space maps to a blank", "　", "ab", " "},
+      {"full-width slash after a blank", "／", "ab ", "/"},
+      {"slash after a letter is dropped", "/", "ab", ""},
+      {"slash after a colon", "/", "x:", "/"},
+      {"dot after a letter is dropped", ".", "ab", ""},
+      {"full-width stop at the start", "。", "", "."},
+      {"star after a star is dropped", "*", "a*", ""},
+      {"full-width star after a letter", "＊", "a", "*"},
+      {"colon anywhere", "：", "ab", ":"},
+      {"a double-byte letter passes", "あ", "x", "あ"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Chk_Src_Chr(code(c.typed), c.before), c.result.isEmpty() ? 0 : code(c.result));
+  }
+}
+
+TEST_F(SmallHelperTest, FilterLengthIsTheLongestWordInBytes) {
+  const std::pair<const char*, int> cases[] = {
+      {"ab 全角", 4}, {"", 0}, {"   ", 0}, {"/abc: x.y", 3}, {"**", 0}, {"abcdef", 6}};
+  for (const auto& [text, len] : cases) EXPECT_EQ(Chk_Src_Len(QString::fromUtf8(text)), len) << text;
+}
+
+TEST_F(SmallHelperTest, PictureRecolouringTouchesOnlyPureWhiteAndYellow) {
+  QImage img(3, 1, QImage::Format_RGB32);
+  img.setPixel(0, 0, qRgb(255, 255, 255));
+  img.setPixel(1, 0, qRgb(255, 255, 0));
+  img.setPixel(2, 0, qRgb(255, 255, 1));
+  Rev_Picture(img, QColor(10, 20, 30));
+  EXPECT_EQ(img.pixel(0, 0), qRgb(10, 20, 30));
+  EXPECT_EQ(img.pixel(1, 0), qRgb(10, 20, 30));
+  EXPECT_EQ(img.pixel(2, 0), qRgb(255, 255, 1));
+  EXPECT_EQ(Srv_Twp_Pix(240.4, 15), 16);
+  EXPECT_EQ(Srv_Twp_Pix(240, 0), 0);
+}

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,14 @@ namespace anl {
 
 // The key under which a collection files an item: the same for names that differ only in letter case.
 QString FoldKey(const QString& key);
+
+// A key that hashes and compares without regard to letter case (and, beyond ASCII, as the run time's text
+// compare does) while sharing the caller's text instead of holding a folded copy.
+struct CaseKey {
+  QString text;
+  bool operator==(const CaseKey& o) const;
+};
+size_t qHash(const CaseKey& k, size_t seed = 0) noexcept;
 
 // Insertion-ordered items with optional keys. `Exact` false: keys compare without regard to case.
 template <class T, bool Exact = false>
@@ -33,7 +42,7 @@ class OrderedMap {
 
   // False when the key is present already (the caller decides whether that is an error).
   bool add(const QString& key, T item) {
-    const QString k = norm(key);
+    const Key k = norm(key);
     if (index_.contains(k)) return false;
     index_.insert(k, int(slots_.size()));
     slots_.push_back(Slot{key, std::move(item)});
@@ -51,8 +60,7 @@ class OrderedMap {
   // 0-based position of a key, -1 when absent.
   int indexOf(const QString& key) const { return index_.value(norm(key), -1); }
   bool remove(const QString& key) {
-    const QString k = norm(key);
-    const auto it = index_.find(k);
+    const auto it = index_.find(norm(key));
     if (it == index_.end()) return false;
     const int pos = *it;
     index_.erase(it);
@@ -72,9 +80,13 @@ class OrderedMap {
   auto end() const { return slots_.end(); }
 
  private:
-  static QString norm(const QString& key) { return Exact ? key : FoldKey(key); }
+  using Key = std::conditional_t<Exact, QString, CaseKey>;
+  static Key norm(const QString& key) {
+    if constexpr (Exact) return key;
+    else return CaseKey{key};
+  }
   std::vector<Slot> slots_;
-  QHash<QString, int> index_;
+  QHash<Key, int> index_;
 };
 
 template <class T>

@@ -31,7 +31,7 @@ const QStringList& EventWords() {
 }
 
 void AddCtl(const QString& w) {
-  if (!w.isEmpty()) MRf_EntCl->Ctl.add(w, w);
+  if (!w.isEmpty()) MRf_CtlCl.add(w, w);
 }
 
 int g_n = 0;  // physical lines of the statement being assembled
@@ -53,6 +53,12 @@ QString MemRecText() {
          MRf_MemCm + u'\t' + QString::number(MRf_MemSL) + u'\t' + QString::number(MRf_CodLn) + u'\t' +
          QString::number(MRf_CmtLn) + u'\t' + QString::number(MRf_BlkLn) + u'\t' + QString::number(MRf_DecCt) +
          u'\t' + QString::number(MRf_NstMx);
+}
+
+void AddMem(const QString& key, QString rec) {
+  rec.squeeze();
+  // The key is the record's first field: share its text rather than keep a copy.
+  MRf_EntCl->Mem.add(key, rec);
 }
 
 void AppendRCd(const QString& text) {
@@ -122,6 +128,7 @@ void Get_Mdl_Lop() {
   MRf_MdlTp = QString::number(TypeCodeOf(comp));
   MRf_MdlCl.remove(MRf_MdlNm);
   MRf_EntCl = std::make_unique<MdlEnt>();
+  MRf_CtlCl.clear();
   MRf_DefCl = &MRf_EntCl->Def;
   MRf_InVCl = &MRf_EntCl->InV;
   for (const QString& w : EventWords()) AddCtl(w);
@@ -165,6 +172,9 @@ void Get_Mdl_Lop() {
 
   MdlEnt& e = *MRf_EntCl;
   e.Mdl = MRf_MdlNm + u'\t' + MRf_MdlTp + u'\t' + MRf_MdlCm + u'\t' + MRf_HstOb;
+  e.Ctl.reserve(MRf_CtlCl.count());
+  for (const auto& slot : MRf_CtlCl) e.Ctl.append(slot.item);
+  MRf_CtlCl.clear();
   e.HasRCd = true;
   e.RCd = MRf_RCdTx;
   e.RCd.squeeze();
@@ -219,7 +229,7 @@ void Get_Mem_Inf() {
   MRf_MemCm.clear();
   MRf_MemSL = 1;
   MRf_DecCt = MRf_NstMx = 0;
-  MRf_EntCl->Mem.add(MRf_MemNm, MemRecText());
+  AddMem(MRf_MemNm, MemRecText());
   MRf_CodLn = MRf_CmtLn = MRf_BlkLn = 0;
   MRf_Sentc.clear();
   g_n = 0;
@@ -258,7 +268,7 @@ void Get_Mem_Inf() {
       g_n = 0;
     }
     if (!MRf_PCmFx) MRf_MemCm = MRf_PCmCd;
-    MRf_EntCl->Mem.add(MRf_MemNm, MemRecText());
+    AddMem(MRf_MemNm, MemRecText());
     MRf_LnAll += MRf_CodLn + MRf_CmtLn + MRf_BlkLn;
     MRf_LnCdC += MRf_CodLn + MRf_CmtLn;
     MRf_CodLn = MRf_CmtLn = MRf_BlkLn = MRf_DecCt = MRf_NstLv = MRf_NstMx = 0;
@@ -307,7 +317,7 @@ void Chk_Dec_Inf() {
   if (e == 0) return;
   MRf_MemNm = Mid(s, r + 1, e - r - 1);
   if (MRf_EntCl->Mem.contains(MRf_MemNm)) return;
-  MRf_EntCl->Mem.add(MRf_MemNm, MRf_MemNm + u'\t' + MRf_MdlNm + QStringLiteral("\t4\t") + MRf_MemSc + u'\t' + MRf_MemSk + u'\t' +
+  AddMem(MRf_MemNm, MRf_MemNm + u'\t' + MRf_MdlNm + QStringLiteral("\t4\t") + MRf_MemSc + u'\t' + MRf_MemSk + u'\t' +
                                     MRf_MemCm + u'\t' + QString::number(MRf_WrkLn) + QStringLiteral("\t0\t0\t0"));
 }
 
@@ -334,7 +344,7 @@ void Chk_Mem_Inf() {
     const QString& key = MRf_MemNm;
     if (MRf_MemKd == u"1") {
       const int u = InStrRev(key, u"_");
-      const auto& ctl = MRf_EntCl->Ctl;
+      const auto& ctl = MRf_CtlCl;
       if (u > 1 && ctl.contains(Left(key, u - 1))) MRf_MemKd = QStringLiteral("0");
       if (MRf_MemKd == u"1" && u > 0 && ctl.contains(Mid(key, u + 1))) MRf_MemKd = QStringLiteral("0");
       if (MRf_MemKd == u"1" && Mod_Main::MMn_HstKd == u"Excel" && key == u"Auto_Open") MRf_MemKd = QStringLiteral("0");

@@ -28,7 +28,7 @@ struct MdlEnt {
   anl::KeyedCol<QString> Mem;      // MemRec by member key
   QStringList InV;                 // InVRec, no keys
   QStringList Def;                 // DefRec, no keys
-  anl::KeyedCol<QString> Ctl;      // CtlItm, key = item
+  QStringList Ctl;                 // CtlItm: each word once (letter case ignored), in the order added
   bool HasRCd = false;             // entries loaded from the analysis file carry no normalised code
   QString RCd;                     // RCdTxt
   QString CCd;                     // CCdTxt
@@ -152,7 +152,8 @@ inline qint32 MRf_EMbVl = 0;
 inline qint32 MRf_EnmCt = -1;
 
 // ---- definition pass ----
-inline std::unique_ptr<MdlEnt> MRf_EntCl;  // the entry being built; its Mem/InV/Def/Ctl are the working parts
+inline std::unique_ptr<MdlEnt> MRf_EntCl;  // the entry being built; its Mem/InV/Def are the working parts
+inline anl::KeyedCol<QString> MRf_CtlCl;  // the control and event words of the module being read
 inline QString MRf_RCdTx;
 inline qint32 MRf_RCdPs = 1;
 inline QString MRf_MCmCd, MRf_MCmKw, MRf_PCmCd, MRf_PCmKw;

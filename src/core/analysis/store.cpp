@@ -16,6 +16,32 @@ QString FoldKey(const QString& key) {
   return key.toLower();
 }
 
+namespace {
+bool IsAscii(const QString& s) {
+  for (const QChar c : s)
+    if (c.unicode() >= 0x80) return false;
+  return true;
+}
+}  // namespace
+
+bool CaseKey::operator==(const CaseKey& o) const {
+  if (text.size() == o.text.size() && IsAscii(text) && IsAscii(o.text))
+    return text.compare(o.text, Qt::CaseInsensitive) == 0;
+  if (IsAscii(text) && IsAscii(o.text)) return false;
+  return vb::FoldText(text).text == vb::FoldText(o.text).text;
+}
+
+size_t qHash(const CaseKey& k, size_t seed) noexcept {
+  const QString folded = IsAscii(k.text) ? k.text : vb::FoldText(k.text).text;
+  size_t h = seed ^ 0x9e3779b97f4a7c15ULL;
+  for (const QChar c : folded) {
+    char16_t u = c.unicode();
+    if (u >= u'A' && u <= u'Z') u = char16_t(u + 32);
+    h = (h ^ u) * 0x100000001b3ULL;
+  }
+  return h;
+}
+
 }  // namespace anl
 
 namespace Mod_Ref {
@@ -49,12 +75,14 @@ void Int_Anl_Res(bool create) {
   MRf_MdlCl.clear();
   MRf_PrjCl.clear();
   MRf_EntCl.reset();
+  MRf_CtlCl.clear();
   MRf_RefCl.clear();
   MRf_AdrCl.clear();
   MRf_AnlQu.clear();
   MRf_ArgCl.clear();
   MRf_MemDc.clear();
   MRf_RIfDc.clear();
+  detail::ClearSnapshotMarks();
   MRf_Live = create;
   if (!create) return;
   MPs_FulCk = false;

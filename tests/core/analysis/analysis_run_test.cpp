@@ -20,17 +20,88 @@ class PriceImport : public anltest::AnlTest {
   }
 };
 
-TEST_F(PriceImport, DumpForDebugging) {
+TEST_F(PriceImport, BuildsTheModuleEntry) {
   ASSERT_TRUE(Get_Pgm_Inf(false));
-  for (const auto& s : MRf_MdlCl) {
-    qDebug().noquote() << "== " << s.key << s.item.Mdl;
-    for (const auto& m : s.item.Mem) qDebug().noquote() << "Mem" << m.item;
-    for (const auto& m : s.item.InV) qDebug().noquote() << "InV" << m;
-    for (const auto& m : s.item.Def) qDebug().noquote() << "Def" << m;
-    qDebug().noquote() << "RCd" << s.item.RCd;
+  const MdlEnt& m1 = Entry(QStringLiteral("Module1"));
+  EXPECT_EQ(m1.Mdl, QStringLiteral("Module1\t1\tPrice import\t"));
+  EXPECT_EQ(MemKeys(m1), (QStringList{QStringLiteral("GetTickCount"), QStringLiteral("%Declare"),
+                                      QStringLiteral("Main"), QStringLiteral("cmdOK_Click")}));
+  // The Declare takes the last comment line above it; the member comment comes from its keyword block.
+  EXPECT_EQ(*m1.Mem.find(QStringLiteral("GetTickCount")),
+            QStringLiteral("GetTickCount\tModule1\t4\t1\t2\t概要：Price import\t4\t0\t0\t0"));
+  EXPECT_EQ(*m1.Mem.find(QStringLiteral("%Declare")), QStringLiteral("%Declare\tModule1\t\t\t\t\t1\t16\t1\t0\t0\t0"));
+  EXPECT_EQ(*m1.Mem.find(QStringLiteral("main")), QStringLiteral("Main\tModule1\t1\t1\t\tEntry point\t18\t20\t2\t0\t2\t1"));
+  EXPECT_EQ(*m1.Mem.find(QStringLiteral("cmdOK_Click")), QStringLiteral("cmdOK_Click\tModule1\t0\t2\t\t\t40\t2\t0\t0\t0\t0"));
+  EXPECT_EQ(m1.InV, QStringList{QStringLiteral("gObj\tModule1\t1\t1\tV\tClass1")});
+  EXPECT_EQ(m1.Def, (QStringList{
+                        QStringLiteral("MAX_ITEMS\t2\t6\tLong\t\t100\tlimit\tModule1\t3"),
+                        QStringLiteral("POINTAPI\t2\t8\tType\t\t\t\tModule1\t5"),
+                        QStringLiteral("Colors\t1\tN\tEnum\t\t\t\tModule1\t8"),
+                        QStringLiteral("a\t2\t5\tVariant\t\t\t\tModule1\t13"),
+                        QStringLiteral("b\t2\t5\tString\t\t\t\tModule1\t13"),
+                        QStringLiteral("m\t2\t5\tInteger\t(1To10,2)\t\t\tModule1\t14"),
+                        QStringLiteral("n\t2\t5\tInteger\t\t\t\tModule1\t14"),
+                        QStringLiteral("mTimer\t2\t9\tTimer\t\t\t\tModule1\t15"),
+                        QStringLiteral("Changed\t1\tE\tEvent\t\t(ByVal Value As Long)\t\tModule1\t16"),
+                        QStringLiteral("gObj\t1\tV\tClass1\t\t\t\tModule1\t17"),
+                    }));
+  EXPECT_TRUE(m1.Ctl.contains(QStringLiteral("mTimer")));
+  EXPECT_EQ(m1.Ctl.count(QStringLiteral("Current")), 1);
+  EXPECT_EQ(m1.RCd, QStringLiteral("#Main\r\n00004Dim obj As Object\r\n00005On Error GoTo ErrH\r\n00006Call Tally(1, 2)\r\n"
+                                   "00007x = \"?????\"\r\n00007y = Tally(3, 4)\r\n00008Set obj = New Class2\r\n"
+                                   "00009obj.Run\r\n00010With gObj\r\n00011.Run\r\n00012With .Child\r\n00013.Refresh\r\n"
+                                   "00014End With\r\n00015End With\r\n00016For i = 1 To 3\r\n"
+                                   "00017If i > 1 Then Tally 1, 2\r\n00020ErrH:\r\n00021Tally 0, 0\r\n#cmdOK_Click\r\n"));
+  EXPECT_TRUE(m1.CCd.startsWith(QStringLiteral("'== 概要：Price import ==Option Explicit")));
+  EXPECT_TRUE(m1.CCd.endsWith(QStringLiteral("Private Sub cmdOK_Click()End Sub")));
+  EXPECT_EQ(Entry(QStringLiteral("Module2")).Mdl, QStringLiteral("Module2\t1\tTallies two numbers\t"));
+}
+
+TEST_F(PriceImport, RecordsTheCallsAndMarks) {
+  ASSERT_TRUE(Get_Pgm_Inf(false));
+  EXPECT_EQ(*MRf_RefCl.find(QStringLiteral("Module1")),
+            QStringLiteral("%Module1.Main#Module2.Tally|00006 00007 00017N%Module1.Main#Class2.Run|00009N"
+                           "%Module1.Main#Class1.Run|00011N%Module1.Main#Class1.Refresh|00013N"
+                           "%Module1.Main#Module2.Tally|00021Y"));
+  EXPECT_EQ(*MRf_RefCl.find(QStringLiteral("Module2")), QString());
+  EXPECT_EQ(*MRf_RefCl.find(QStringLiteral("Class1")), QStringLiteral("%Class1.Run#Class1.Refresh|00003N"));
+  QString joined;
+  for (const auto& s : MRf_RefCl) joined += s.item;
+  EXPECT_EQ(MRf_PrjRf, joined);
+  const std::pair<QString, QString> marks[] = {
+      {QStringLiteral("Module1.Main"), QStringLiteral("Module1.Main1-")},
+      {QStringLiteral("Module2.Tally"), QStringLiteral("Module2.Tally-1")},
+      {QStringLiteral("Class1.Run"), QStringLiteral("Class1.Run11")},
+      {QStringLiteral("Class1.Refresh"), QStringLiteral("Class1.Refresh-1")},
+      {QStringLiteral("Class2.Run"), QStringLiteral("Class2.Run-1")},
+  };
+  for (const auto& [key, item] : marks) {
+    ASSERT_NE(MRf_RIfDc.find(key), nullptr) << key.toStdString();
+    EXPECT_EQ(*MRf_RIfDc.find(key), item);
   }
-  qDebug().noquote() << "PrjRf" << MRf_PrjRf;
-  for (const auto& s : MRf_RIfDc) qDebug().noquote() << "RIf" << s.item;
+  EXPECT_EQ(MRf_RIfDc.find(QStringLiteral("module1.Main")), nullptr);  // dictionary keys are exact
+  EXPECT_EQ(Set_Ref_Mrk(QStringLiteral("Module1"), QStringLiteral("Main")), QStringLiteral("↓"));
+  EXPECT_EQ(Set_Ref_Mrk(QStringLiteral("Module2"), QStringLiteral("Tally")), QStringLiteral("　↑"));
+  EXPECT_EQ(Set_Ref_Mrk(QStringLiteral("Class1.Run"), QString()), QStringLiteral("↓↑"));
+  EXPECT_EQ(Set_Ref_Mrk(QStringLiteral("Module1"), QStringLiteral("cmdOK_Click")), QString());
+  EXPECT_EQ(MRf_MLLen, 3);  // "Run"
+  EXPECT_EQ(MRf_MHLen, 12);  // "GetTickCount"
+}
+
+TEST_F(PriceImport, AnalysingAgainGivesTheSameEntryAtTheEnd) {
+  ASSERT_TRUE(Get_Pgm_Inf(false));
+  const MdlEnt before = Entry(QStringLiteral("Module1"));
+  MRf_AnlQu.add(QStringLiteral("Module1"), QStringLiteral("Module1"));
+  MRf_RefCh = true;
+  EXPECT_TRUE(Get_Pgm_Inf(false));
+  EXPECT_EQ(MRf_MdlCl.keyAt(MRf_MdlCl.count() - 1), QStringLiteral("Module1"));
+  const MdlEnt& after = Entry(QStringLiteral("Module1"));
+  EXPECT_EQ(after.Mdl, before.Mdl);
+  EXPECT_EQ(after.Def, before.Def);
+  EXPECT_EQ(after.RCd, before.RCd);
+  EXPECT_FALSE(MRf_RefCh);  // the calls did not change
+  EXPECT_FALSE(Get_Pgm_Inf(false));  // nothing queued now
+  EXPECT_FALSE(MRf_AnlUp);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ inline QString Fixture(const QString& name) {
 }
 
 class AnlTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     Mod_Main::reset();
     Mod_Ref::srv_reset();

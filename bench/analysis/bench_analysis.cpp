@@ -1,0 +1,184 @@
+// Full analysis of a large project (lines per second, the store's memory against the source size), re-analysis
+// after one module changed, and the full snapshot comparison over an unchanged project. Point VYX_BENCH_PROJECT
+// at a .vbp or an Access export folder to measure a real project.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <QByteArray>
+#include <QFileInfo>
+#include <QSet>
+
+#include "core/analysis/mod_ref.h"
+#include "core/services/mod_main.h"
+#include "core/services/mod_ref.h"
+#include "platform/vbe/exported_source.h"
+#include "platform/vbe/vbe.h"
+#include "support/project_generator.h"
+
+namespace {
+
+size_t heapInUse() {
+  const struct mallinfo2 mi = mallinfo2();
+  return mi.uordblks + mi.hblkhd;
+}
+
+QSet<QString> keywords() {
+  const QStringList words = QStringLiteral(
+      "As Boolean ByRef ByVal Call Case Const Currency Date Declare Dim Do Double Each Else ElseIf End Enum Erase "
+      "Error Event Exit False For Friend Function Get GoTo If In Integer Is Let Lib Like Long Loop Me Mod New Next "
+      "Not Nothing Object On Optional Or ParamArray Preserve Private Property Public ReDim Resume Select Set Single "
+      "Static Step String Sub Then To True Type Until Variant Wend While With WithEvents And Xor Print Debug Byte")
+                                .split(u' ');
+  return QSet<QString>(words.begin(), words.end());
+}
+
+struct Loaded {
+  std::unique_ptr<vbe::VBE> vbe;
+  qint64 lines = 0;   // code lines of all modules
+  qint64 bytes = 0;   // source bytes
+  QString error;
+};
+
+Loaded load() {
+  Loaded l;
+  const QString path = benchgen::benchProjectPath();
+  if (path.isEmpty()) {
+    l.error = QStringLiteral("the benchmark project could not be generated");
+    return l;
+  }
+  vbe::LoadResult r = vbe::loadProject(path);
+  if (!r.project) {
+    l.error = QStringLiteral("the project did not load");
+    return l;
+  }
+  l.bytes = benchgen::projectSourceBytes(path);
+  const bool vb6 = QFileInfo(path).suffix().compare(QStringLiteral("vbp"), Qt::CaseInsensitive) == 0;
+  l.vbe = std::make_unique<vbe::VBE>();
+  vbe::VBProject* p = l.vbe->VBProjects().Add(std::move(r.project));
+  l.vbe->setActiveVBProject(p);
+  for (const auto& c : p->VBComponents()) l.lines += c->CodeModule()->CountOfLines();
+  Mod_Main::MMn_HstKd = vb6 ? QStringLiteral("VB6") : QStringLiteral("Access");
+  return l;
+}
+
+void fresh(vbe::VBE* v) {
+  Mod_Ref::reset();
+  Mod_Ref::MRf_VBInst = v;
+  Mod_Ref::MRf_KWdBn = keywords();
+  Mod_Ref::MRf_Opt.LinSec = 1 << 30;  // no progress window
+}
+
+// Bytes the store's texts take, the two code texts apart.
+void storeTextBytes(qint64& code, qint64& other) {
+  code = other = 0;
+  for (const auto& s : Mod_Ref::MRf_MdlCl) {
+    code += 2 * (s.item.RCd.capacity() + s.item.CCd.capacity());
+  }
+  (void)other;
+}
+
+void BM_FullAnalysis(benchmark::State& state) {
+  Loaded l = load();
+  if (!l.vbe) {
+    state.SkipWithError(l.error.toUtf8().constData());
+    return;
+  }
+  size_t held = 0;
+  qint64 code = 0, other = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fresh(l.vbe.get());
+    const size_t before = heapInUse();
+    state.ResumeTiming();
+    Mod_Ref::Get_Pgm_Inf(false);
+    state.PauseTiming();
+    // What the store holds is what its release gives back.
+    storeTextBytes(code, other);
+    const size_t after = heapInUse();
+    Mod_Ref::Int_Anl_Res(true);
+    Mod_Ref::MRf_PrjRf.clear();
+    Mod_Ref::MRf_PrjRf.squeeze();
+    Mod_Ref::ResetClassTable();
+    const size_t released = heapInUse();
+    held = after > released ? after - released : 0;
+    (void)before;
+    state.ResumeTiming();
+  }
+  const double total = double(held);
+  const double apart = total > double(code) ? total - double(code) : 0.0;
+  state.counters["lines_per_second"] = benchmark::Counter(double(l.lines), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["source_lines"] = double(l.lines);
+  state.counters["source_bytes"] = double(l.bytes);
+  state.counters["store_bytes"] = total;
+  state.counters["store_bytes_without_code_texts"] = apart;
+  state.counters["store_per_source_byte"] = l.bytes > 0 ? total / double(l.bytes) : 0.0;
+  state.counters["store_without_code_per_source_byte"] = l.bytes > 0 ? apart / double(l.bytes) : 0.0;
+  if (false) {
+    qint64 mem = 0, def = 0, inv = 0, ctl = 0, ref = 0, rif = 0;
+    for (const auto& s : Mod_Ref::MRf_MdlCl) {
+      for (const auto& m : s.item.Mem) mem += 2 * (m.item.capacity() + m.key.capacity());
+      for (const auto& d : s.item.Def) def += 2 * d.capacity();
+      for (const auto& d : s.item.InV) inv += 2 * d.capacity();
+      for (const auto& c : s.item.Ctl) ctl += 2 * (c.item.capacity() + c.key.capacity());
+    }
+    for (const auto& r : Mod_Ref::MRf_RefCl) ref += 2 * r.item.capacity();
+    for (const auto& r : Mod_Ref::MRf_RIfDc) rif += 2 * (r.item.capacity() + r.key.capacity());
+    state.counters["d_mem"] = double(mem);
+    state.counters["d_def"] = double(def);
+    state.counters["d_inv"] = double(inv);
+    state.counters["d_ctl"] = double(ctl);
+    state.counters["d_ref"] = double(ref);
+    state.counters["d_prjrf"] = double(2 * Mod_Ref::MRf_PrjRf.capacity());
+    state.counters["d_rif"] = double(rif);
+    state.counters["d_csi"] = double(Mod_Ref::MRf_CsITb.size());
+  }
+  Mod_Ref::reset();
+}
+
+void BM_ReanalyseOneModule(benchmark::State& state) {
+  Loaded l = load();
+  if (!l.vbe) {
+    state.SkipWithError(l.error.toUtf8().constData());
+    return;
+  }
+  fresh(l.vbe.get());
+  Mod_Ref::Get_Pgm_Inf(false);
+  vbe::VBProject* p = l.vbe->ActiveVBProject();
+  vbe::VBComponent* target = p->VBComponents().Item(p->VBComponents().Count() / 2);
+  vbe::CodeModule* cm = target->CodeModule();
+  const int line = cm->CountOfLines();
+  const QString original = cm->Lines(line, 1);
+  int flip = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    cm->ReplaceLine(line, (++flip % 2) ? original + QStringLiteral(" ' edited") : original);
+    Mod_Ref::MRf_AnlQu.add(target->Name(), target->Name());
+    state.ResumeTiming();
+    Mod_Ref::Get_Pgm_Inf(false);
+  }
+  state.counters["module_lines"] = double(cm->CountOfLines());
+  Mod_Ref::reset();
+}
+
+void BM_FullCheckUnchanged(benchmark::State& state) {
+  Loaded l = load();
+  if (!l.vbe) {
+    state.SkipWithError(l.error.toUtf8().constData());
+    return;
+  }
+  fresh(l.vbe.get());
+  Mod_Ref::Get_Pgm_Inf(false);
+  for (auto _ : state) {
+    Mod_Ref::MPs_FulCk = true;
+    if (Mod_Ref::Get_Pgm_Inf(false)) state.SkipWithError("an unchanged module was queued");
+  }
+  Mod_Ref::reset();
+}
+
+}  // namespace
+
+BENCHMARK(BM_FullAnalysis)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReanalyseOneModule)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FullCheckUnchanged)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();

@@ -1,0 +1,237 @@
+// Run control: change detection, vanished and new modules, full comparison, broken references, cancel, the
+// guard that gives back the running flag, timer and hook, and the progress display.
+#include "anl_fixture.h"
+
+#include "platform/scripting/vb_error.h"
+
+using namespace Mod_Ref;
+
+namespace {
+
+const QString kMod1 = QStringLiteral("Option Explicit\n\nPublic Sub Main()\n    Helper\nEnd Sub\n");
+const QString kMod2 = QStringLiteral("Option Explicit\n\nPublic Sub Helper()\n    x = 1\nEnd Sub\n");
+
+class RunControlTest : public anltest::AnlTest {
+ protected:
+  void SetUp() override {
+    AnlTest::SetUp();
+    Use(testproject::make({{QStringLiteral("Module1"), vbe::vbext_ct_StdModule, kMod1},
+                           {QStringLiteral("Module2"), vbe::vbext_ct_StdModule, kMod2}}));
+    Svc().Set_Timer = [this](bool on) {
+      calls_ << (on ? QStringLiteral("timer on") : QStringLiteral("timer off"));
+      const bool was = timer_;
+      timer_ = on;
+      return was;
+    };
+    Svc().Stop_MHk_Post = [this] { calls_ << QStringLiteral("hook off"); };
+    Svc().Ctl_MHk_Prc = [this] { calls_ << QStringLiteral("hook on"); };
+    Svc().All_Unl_Prc = [this] { calls_ << QStringLiteral("unload"); };
+  }
+  bool timer_ = true;
+  QStringList calls_;
+};
+
+TEST_F(RunControlTest, AnalysesNewModulesAndThenNothing) {
+  EXPECT_TRUE(Get_Pgm_Inf(false));
+  EXPECT_TRUE(MRf_AnlUp);
+  EXPECT_TRUE(Mod_Main::MSI_UpdFg);
+  EXPECT_EQ(MRf_MdlCl.count(), 2);
+  EXPECT_TRUE(MRf_AnlQu.isEmpty());
+  EXPECT_EQ(calls_, (QStringList{QStringLiteral("hook off"), QStringLiteral("timer off"), QStringLiteral("hook on"),
+                                 QStringLiteral("timer on")}));
+  EXPECT_FALSE(MRf_AnlRn);
+  EXPECT_FALSE(Get_Pgm_Inf(false));
+  EXPECT_FALSE(MRf_AnlUp);
+  calls_.clear();
+  EXPECT_FALSE(Get_Pgm_Inf(true));  // keeping the hook: neither removed nor restarted
+  EXPECT_EQ(calls_, (QStringList{QStringLiteral("timer off"), QStringLiteral("timer on")}));
+}
+
+TEST_F(RunControlTest, NestedCallReturnsAtOnce) {
+  MRf_AnlRn = true;
+  EXPECT_FALSE(Get_Pgm_Inf(false));
+  EXPECT_TRUE(MRf_MdlCl.isEmpty());
+  EXPECT_TRUE(calls_.isEmpty());
+  EXPECT_TRUE(MRf_AnlRn);
+}
+
+TEST_F(RunControlTest, RemovesVanishedModules) {
+  ASSERT_TRUE(Get_Pgm_Inf(false));
+  Mod_Main::MSI_UpdFg = false;
+  MRf_UpdTS.clear();
+  Project()->VBComponents().Remove(Project()->VBComponents().find(QStringLiteral("Module2")));
+  EXPECT_FALSE(Get_Pgm_Inf(false));
+  EXPECT_TRUE(MRf_DelFg);
+  EXPECT_EQ(MRf_MdlCl.find(QStringLiteral("Module2")), nullptr);
+  EXPECT_EQ(MRf_RefCl.find(QStringLiteral("Module2")), nullptr);
+  EXPECT_TRUE(Mod_Main::MSI_UpdFg);
+  EXPECT_FALSE(MRf_UpdTS.isEmpty());
+}
+
+TEST_F(RunControlTest, QueuedModuleDeletedBeforeItsFirstAnalysisIsSkipped) {
+  ASSERT_TRUE(Get_Pgm_Inf(false));
+  Project()->VBComponents().Add(vbe::vbext_ct_StdModule, QStringLiteral("Module3"), QStringList{QStringLiteral("Sub A()"), QStringLiteral("End Sub")});
+  MRf_AnlQu.add(QStringLiteral("Module3"), QStringLiteral("Module3"));
+  MRf_AnlQu.add(QStringLiteral("Module1"), QStringLiteral("Module1"));
+  Project()->VBComponents().Remove(Project()->VBComponents().find(QStringLiteral("Module3")));
+  EXPECT_TRUE(Get_Pgm_Inf(false));
+  EXPECT_FALSE(MRf_AnlRn);
+  EXPECT_EQ(MRf_MdlCl.count(), 2);
+  EXPECT_TRUE(MRf_AnlQu.isEmpty());
+}
+
+TEST_F(RunControlTest, FullComparisonQueuesOnlyChangedCode) {
+  ASSERT_TRUE(Get_Pgm_Inf(false));
+  struct Case {
+    const char* what;
+    std::function<void(RunControlTest*)> edit;
+    bool queued;
+  };
+  const Case cases[] = {
+      {"no edit", [](RunControlTest*) {}, false},
+      {"a blank line only moves line breaks",
+       [](RunControlTest* t) { t->Code(QStringLiteral("Module2"))->InsertLines(2, QString()); }, false},
+      {"changed text", [](RunControlTest* t) { t->Code(QStringLiteral("Module2"))->ReplaceLine(5, QStringLiteral("    x = 2")); },
+       true},
+  };
+  for (const Case& c : cases) {
+    c.edit(this);
+    MPs_FulCk = true;
+    EXPECT_EQ(Get_Pgm_Inf(false), c.queued) << c.what;
+    EXPECT_FALSE(MPs_FulCk) << c.what;
+  }
+}
+
+TEST_F(RunControlTest, FullReanalysisRequestQueuesEveryModule) {
+  ASSERT_TRUE(Get_Pgm_Inf(false));
+  MRf_ReAnl = true;
+  EXPECT_TRUE(Get_Pgm_Inf(false));
+  EXPECT_FALSE(MRf_ReAnl);
+  EXPECT_EQ(MRf_MdlCl.count(), 2);
+}
+
+TEST_F(RunControlTest, BrokenReferenceAnsweredNoDiscardsTheStore) {
+  vbe::Reference r;
+  r.Name = QStringLiteral("Lost");
+  r.IsBroken = true;
+  Project()->References().add(r);
+  QStringList asked, logged;
+  Svc().Srv_Dsp_Msg = [&](const QString& text, int icon, int buttons, int dflt) {
+    asked << text + QStringLiteral(" %1/%2/%3").arg(icon).arg(buttons).arg(dflt);
+    return 7;
+  };
+  Svc().Srv_Put_Log = [&](int ch, const QString& t) { logged << QString::number(ch) + t; };
+  EXPECT_TRUE(Get_Pgm_Inf(false));
+  EXPECT_TRUE(MRf_CanFg);
+  EXPECT_TRUE(MRf_MdlCl.isEmpty());
+  EXPECT_TRUE(calls_.contains(QStringLiteral("unload")));
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_TRUE(asked[0].endsWith(QStringLiteral("処理を続行しますか。 2/4/1")));
+  EXPECT_TRUE(logged.contains(QStringLiteral("1参照不可のコンポーネントがあります。\r\n")));
+  Svc().Srv_Dsp_Msg = [](const QString&, int, int, int) { return 6; };
+  EXPECT_TRUE(Get_Pgm_Inf(false));
+  EXPECT_FALSE(MRf_CanFg);
+  EXPECT_EQ(MRf_MdlCl.count(), 2);
+}
+
+TEST_F(RunControlTest, CancelBetweenModulesDiscardsTheStore) {
+  int yields = 0;
+  Svc().DoEvents = [&] {
+    if (++yields == 2) MRf_CanFg = true;  // the cancel button pressed while the first module was read
+  };
+  EXPECT_TRUE(Get_Pgm_Inf(false));
+  EXPECT_TRUE(MRf_CanFg);
+  EXPECT_TRUE(MRf_MdlCl.isEmpty());
+  EXPECT_TRUE(MRf_AnlQu.isEmpty());
+  EXPECT_FALSE(MRf_AnlRn);
+  Svc().DoEvents = nullptr;
+  EXPECT_TRUE(Get_Pgm_Inf(false));  // the next run queues every module again
+  EXPECT_FALSE(MRf_CanFg);
+  EXPECT_EQ(MRf_MdlCl.count(), 2);
+}
+
+TEST_F(RunControlTest, AnErrorInARunGivesBackFlagsTimerAndHook) {
+  Svc().DoEvents = [] { throw vb::Error(vb::ErrInvalidCall); };
+  EXPECT_THROW(Get_Pgm_Inf(false), vb::Error);
+  EXPECT_FALSE(MRf_AnlRn);
+  EXPECT_EQ(Mod_Main::MMn_AnlFg, 0);
+  EXPECT_TRUE(timer_);
+  EXPECT_EQ(calls_.last(), QStringLiteral("timer on"));
+  EXPECT_TRUE(calls_.contains(QStringLiteral("hook on")));
+  Svc().DoEvents = nullptr;
+  EXPECT_TRUE(Get_Pgm_Inf(false));  // the analysis is not blocked
+}
+
+TEST_F(RunControlTest, DeepWithNestingDoesNotAbortTheRun) {
+  QString code = QStringLiteral("Public Sub Deep()\n");
+  for (int i = 0; i < 14; ++i) code += QStringLiteral("With Obj%1\n").arg(i);
+  code += QStringLiteral("Helper\n");
+  for (int i = 0; i < 14; ++i) code += QStringLiteral("End With\n");
+  code += QStringLiteral("Helper\nEnd Sub\n");
+  Project()->VBComponents().Add(vbe::vbext_ct_StdModule, QStringLiteral("Module3"), testproject::codeLines(code));
+  EXPECT_TRUE(Get_Pgm_Inf(false));
+  EXPECT_EQ(*MRf_RefCl.find(QStringLiteral("Module3")), QStringLiteral("%Module3.Deep#Module2.Helper|00016 00031N"));
+}
+
+TEST_F(RunControlTest, MeasuresLinesPerSecond) {
+  MRf_Opt.LinSec = 123;
+  MRf_AnlQu.clear();
+  ASSERT_TRUE(Get_Pgm_Inf(false));
+  // Each procedure has 4 lines (the blank line above its header included); the declarations do not count. A run
+  // too fast to measure keeps the previous figure.
+  EXPECT_EQ(MRf_LnAll, 8);
+  if (MRf_AnlMs == 0) EXPECT_EQ(MRf_Opt.LinSec, 123);
+  else EXPECT_EQ(MRf_Opt.LinSec, qint32(std::nearbyint(8000.0 / double(MRf_AnlMs))));
+}
+
+TEST_F(RunControlTest, ProgressShowsWhenTheRunIsSlowOrAlwaysForItsOwnPhases) {
+  struct Case {
+    int linSec;
+    qint64 linesRead;
+    QString phase;
+    bool shown;
+  };
+  const Case cases[] = {{0, 1, QStringLiteral("Mdl"), true},
+                        {1000, 10, QStringLiteral("Mdl"), false},
+                        {1000, 10, QStringLiteral("Chk"), true},
+                        {1000, 10, QStringLiteral("Lod"), true},
+                        {5, 10, QStringLiteral("Ref"), true}};
+  for (const Case& c : cases) {
+    Unl_Prg_Frm();
+    MRf_Opt.LinSec = c.linSec;
+    MRf_LnAll = c.linesRead;
+    Dsp_Anl_Res(c.phase, QString(), 10);
+    EXPECT_EQ(MRf_PrgSw, c.shown) << c.phase.toStdString() << c.linSec;
+  }
+  Dsp_Anl_Res(QStringLiteral("Ref"), QString(), 10);
+  EXPECT_LT(MRf_PrgSt.bar, 0);
+  EXPECT_EQ(MRf_PrgSt.actText, QStringLiteral("参照関係を解析しています。(3／3)"));
+  for (int i = 0; i < 3; ++i) Dsp_Anl_Res(QString(), QStringLiteral("Module2"), 0);
+  EXPECT_DOUBLE_EQ(MRf_PrgSt.bar, 0.3);
+  EXPECT_EQ(MRf_PrgSt.barColour, 0x00FF00u);
+  EXPECT_EQ(MRf_PrgSt.mdlText, QStringLiteral("Module2 ( 3 / 10 )"));
+}
+
+TEST_F(RunControlTest, ElapsedTimeText) {
+  const std::pair<qint64, QString> cases[] = {{0, QString()},
+                                              {59, QStringLiteral("( 59s )")},
+                                              {60, QStringLiteral("( 1m 0s )")},
+                                              {3725, QStringLiteral("( 62m 5s )")}};
+  for (const auto& [s, text] : cases) EXPECT_EQ(Fmt_Elapsed(s), text) << s;
+}
+
+TEST_F(RunControlTest, CancelButtonAsksFirst) {
+  int answer = 7;
+  Svc().Srv_Dsp_Msg = [&](const QString&, int, int, int dflt) {
+    EXPECT_EQ(dflt, 2);
+    return answer;
+  };
+  FBt_CanAn_Click();
+  EXPECT_FALSE(MRf_CanFg);
+  answer = 6;
+  FBt_CanAn_Click();
+  EXPECT_TRUE(MRf_CanFg);
+  EXPECT_FALSE(MRf_PrgSw);
+}
+
+}  // namespace

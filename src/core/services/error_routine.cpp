@@ -5,6 +5,7 @@
 #include "core/services/mod_service.h"
 #include "core/services/srv_links.h"
 #include "core/services/srv_text.h"
+#include "platform/win32/message_box.h"
 
 #include <QList>
 #include <QTimer>
@@ -234,8 +235,11 @@ void Sys_Err_Rpt(const QString& code) {
 
   const QString message = failureMessage();
   Ign_Err([&] {
-    Srv_Links::call_or(Srv_Links::systemMessageBox, 1, MMn_VBIWH, message,
-                       MMn_ProNm + QStringLiteral(" システム障害"), 48);
+    const QString title = MMn_ProNm + QStringLiteral(" システム障害");
+    if (Srv_Links::systemMessageBox)
+      Srv_Links::systemMessageBox(MMn_VBIWH, message, title, 48);
+    else
+      win32::MessageBox(MMn_VBIWH, message, title, win32::MB_ICONEXCLAMATION | win32::MB_OK);
   });
 
   QString report;

@@ -6,11 +6,15 @@
 #include "core/services/srv_links.h"
 #include "core/services/sub_host.h"
 #include "platform/scripting/vb_string.h"
+#include "platform/win32/message_box.h"
+#include "platform/win32/message_hook.h"
+#include "platform/win32/shell.h"
+#include "platform/win32/window_registry.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
+#include <QTimer>
 
 #include <memory>
 
@@ -68,6 +72,26 @@ class MessageGates {
   bool timerWasOn_ = false;
 };
 
+// Centres the next window activated on the thread (the message box) over the owner, once.
+void centreNextActivation(qintptr owner) {
+  auto hook = std::make_shared<win32::HHOOK>(0);
+  auto done = std::make_shared<bool>(false);
+  *hook = win32::SetWindowsHookEx(win32::WH_CBT, [hook, done, owner](int code, win32::WPARAM w, win32::LPARAM l) {
+    if (code == win32::HCBT_ACTIVATE && !*done) {
+      *done = true;
+      win32::RECT box, over;
+      if (owner && win32::GetWindowRect(w, box) && win32::GetWindowRect(owner, over)) {
+        const int x = qMax(0, (over.left + over.right) / 2 - (box.right - box.left) / 2);
+        const int y = qMax(0, (over.top + over.bottom) / 2 - (box.bottom - box.top) / 2);
+        win32::SetWindowPos(w, 0, x, y, 0, 0, win32::SWP_NOSIZE | win32::SWP_NOZORDER | win32::SWP_NOACTIVATE);
+      }
+      // The hook goes once this activation has passed the chain.
+      QTimer::singleShot(0, [hook] { win32::UnhookWindowsHookEx(*hook); });
+    }
+    return win32::CallNextHookEx(*hook, code, w, l);
+  });
+}
+
 }  // namespace
 
 namespace Mod_Service {
@@ -113,9 +137,12 @@ int Srv_Dsp_Msg(const QString& text, int icon, int buttons, int deflt, const QSt
     const int style = Srv_Msg_Sty(icon, buttons, deflt);
     qintptr ownerWindow = owner.isEmpty() ? 0 : Srv_Links::call_or(Srv_Links::windowOfForm, qintptr(0), owner);
     if (ownerWindow == 0) ownerWindow = Mod_Main::MMn_VBIWH;
-    Srv_Links::call(Srv_Links::Start_MHk_MBox, ownerWindow);
-    return Srv_Links::call_or(Srv_Links::systemMessageBox, unansweredMessage(buttons), ownerWindow, shown,
-                              Set_Pro_Nam(), style);
+    if (Srv_Links::Start_MHk_MBox)
+      Srv_Links::Start_MHk_MBox(ownerWindow);
+    else
+      centreNextActivation(ownerWindow);
+    if (Srv_Links::systemMessageBox) return Srv_Links::systemMessageBox(ownerWindow, shown, Set_Pro_Nam(), style);
+    return win32::MessageBox(ownerWindow, shown, Set_Pro_Nam(), win32::UINT(style));
   } catch (...) {
     Error_Dis(QStringLiteral("S"), QStringLiteral("Mod_Service -> Srv_Dsp_Msg"));
     return 0;
@@ -195,7 +222,7 @@ void Opn_Rel_Fil(const QString& path) {
       if (Srv_Links::openWithAssociated)
         Srv_Links::openWithAssociated(path);
       else
-        QProcess::startDetached(QStringLiteral("xdg-open"), {path});
+        win32::OpenWithAssociatedProgram(path);
       return;
     }
     Srv_Dsp_Msg(QStringLiteral("障害レポートは作成されていません。    "), 4, 0, 0, QString());

@@ -12,6 +12,8 @@
 #include "platform/win32/input_state.h"
 #include "platform/win32/window_registry.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 const QString kMenuBar = QStringLiteral("ﾒﾆｭｰ ﾊﾞｰ");
@@ -23,7 +25,12 @@ const QString kToggleBookmark = QStringLiteral("ﾌﾞｯｸﾏｰｸの設定/�
 
 vbe::VBE* ide() { return Mod_Main::MMn_VBEOb; }
 
-void doEvents() { Srv_Links::call(Srv_Links::doEvents); }
+void doEvents() {
+  if (Srv_Links::doEvents)
+    Srv_Links::doEvents();
+  else
+    QCoreApplication::processEvents();
+}
 
 struct IdeCommand {
   QString bar;

@@ -2,6 +2,8 @@
 
 #include "core/services/mod_service.h"
 #include "core/services/sub_host.h"
+#include "platform/win32/timers.h"
+#include "platform/win32/window_registry.h"
 
 using MessageBoxTest = ServicesTest;
 
@@ -98,8 +100,9 @@ TEST_F(MessageBoxTest, GatesAndFocusTimerComeBackEvenWhenTheBoxFails) {
   }
 }
 
-TEST_F(MessageBoxTest, NoPresenterAnswersTheHarmlessChoice) {
-  Srv_Links::systemMessageBox = nullptr;
+TEST_F(MessageBoxTest, OwnWindowClosedWithoutAnAnswerGivesTheHarmlessChoice) {
+  Mod_Main::MMn_ConFg = true;
+  Srv_Links::Frm_MsgBox = [] {};
   EXPECT_EQ(Srv_Dsp_Msg(QStringLiteral("x"), 2, 4, 0, QString()), 7);
   EXPECT_EQ(Srv_Dsp_Msg(QStringLiteral("x"), 2, 3, 0, QString()), 2);
   EXPECT_EQ(Srv_Dsp_Msg(QStringLiteral("x"), 0, 0, 0, QString()), 1);
@@ -191,4 +194,31 @@ TEST_F(TraceAndReportTest, OpeningAReportFileOrSayingThereIsNone) {
   Opn_Rel_Fil(dataPath(QStringLiteral("Logfile.txt")));
   EXPECT_EQ(opened, QStringList{dataPath(QStringLiteral("Logfile.txt"))});
   EXPECT_EQ(boxes.size(), 1u);
+}
+
+TEST_F(MessageBoxTest, WithoutADoubleTheSystemBoxOfTheWindowSystemShowsCentredOverItsOwner) {
+  win32::WindowRegistry::instance().reset();
+  win32::WindowSpec spec;
+  spec.className = QStringLiteral("wndclass_desked_gsk");
+  spec.rect = QRect(100, 100, 800, 600);
+  const win32::HWND owner = win32::WindowRegistry::instance().registerWindow(spec);
+  Mod_Main::MMn_VBIWH = owner;
+  Srv_Links::systemMessageBox = nullptr;
+  win32::ModalRequest seen;
+  QRect boxRect;
+  win32::ModalLoop::setRunner([&](const win32::ModalRequest& r) {
+    seen = r;
+    boxRect = win32::WindowRegistry::instance().rect(win32::GetForegroundWindow());
+    return QVariant(6);
+  });
+  EXPECT_EQ(Srv_Dsp_Msg(QStringLiteral("削除しますか。    |"), 2, 4, 2, QString()), 6);
+  win32::ModalLoop::setRunner({});
+  EXPECT_EQ(seen.kind, QStringLiteral("MessageBox"));
+  EXPECT_EQ(seen.text, QStringLiteral("  削除しますか。"));
+  EXPECT_EQ(seen.caption, QStringLiteral(" Trevik for Access VBA "));
+  EXPECT_EQ(seen.owner, owner);
+  ASSERT_TRUE(boxRect.isValid());
+  EXPECT_LE(qAbs(boxRect.center().x() - QRect(100, 100, 800, 600).center().x()), 1);
+  EXPECT_LE(qAbs(boxRect.center().y() - QRect(100, 100, 800, 600).center().y()), 1);
+  win32::WindowRegistry::instance().reset();
 }

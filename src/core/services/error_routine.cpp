@@ -5,10 +5,11 @@
 #include "core/services/mod_service.h"
 #include "core/services/srv_links.h"
 #include "core/services/srv_text.h"
+#include "platform/vbe/vbe.h"
 #include "platform/win32/message_box.h"
+#include "platform/win32/timers.h"
 
 #include <QList>
-#include <QTimer>
 
 #include <map>
 #include <new>
@@ -169,13 +170,20 @@ void writeFailureLog(const QString& report) {
   Srv_Fil_Ctl(2, kLogName, text);
 }
 
+// The one-second unload timer: it disconnects the add-in through the IDE's add-in list, then stops itself.
 int startUnloadTimer() {
   if (Srv_Links::startUnloadTimer) return Srv_Links::startUnloadTimer();
-  QTimer::singleShot(1000, [] {
-    Ign_Err([] { Srv_Links::call(Srv_Links::unloadAddin); });
+  const win32::UINT_PTR id = win32::SetTimer(0, 0, 1000, [](win32::HWND, win32::UINT, win32::UINT_PTR self, win32::DWORD) {
+    Ign_Err([] {
+      if (Srv_Links::unloadAddin)
+        Srv_Links::unloadAddin();
+      else if (Mod_Main::MMn_VBEOb)
+        Mod_Main::MMn_VBEOb->Addins().Item(Mod_Main::MMn_PrgID)->setConnect(false);
+    });
+    win32::KillTimer(0, self);
     Mod_Post::MPs_UnlTm = 0;
   });
-  return 1;
+  return int(id);
 }
 
 }  // namespace

@@ -10,9 +10,8 @@
 #include "core/services/sub_position.h"
 #include "platform/vbe/vbe.h"
 #include "platform/win32/input_state.h"
+#include "platform/win32/timers.h"
 #include "platform/win32/window_registry.h"
-
-#include <QCoreApplication>
 
 namespace {
 
@@ -29,7 +28,7 @@ void doEvents() {
   if (Srv_Links::doEvents)
     Srv_Links::doEvents();
   else
-    QCoreApplication::processEvents();
+    win32::DoEvents();
 }
 
 struct IdeCommand {

@@ -2,6 +2,8 @@
 
 #include "core/services/error_routine.h"
 #include "core/services/srv_text.h"
+#include "platform/win32/timers.h"
+#include "support/project/test_project.h"
 
 #include <QRegularExpression>
 
@@ -264,4 +266,26 @@ TEST_F(ErrorRoutineTest, FatalStopShowsItsTextAndStartsOneUnloadTimer) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, QStringLiteral("  ＩＤＥのバージョンが対象外です。\r\n  このアドインをアンロードします。"));
   EXPECT_EQ(boxes[0].style, 16);
+}
+
+TEST_F(ErrorRoutineTest, UnloadTimerDisconnectsTheAddInAfterOneSecond) {
+  win32::TimerEngine::reset();
+  win32::TimerEngine::useVirtualClock();
+  auto ide = testproject::make({{QStringLiteral("Module1"), vbe::vbext_ct_StdModule, QString()}});
+  vbe::AddIn* addin = ide->Addins().add(QStringLiteral("VyxAcs.Connect"), QStringLiteral("Vyx"));
+  addin->setConnect(true);
+  Mod_Main::MMn_VBEOb = ide.get();
+  Mod_Main::MMn_PrgID = QStringLiteral("VyxAcs.Connect");
+  Sys_Err_Prc(QString());
+  Sys_Err_Prc(QString());
+  EXPECT_EQ(win32::TimerEngine::activeTimers(), 1);
+  win32::TimerEngine::advance(990);
+  EXPECT_TRUE(addin->Connect());
+  win32::TimerEngine::advance(20);
+  EXPECT_FALSE(addin->Connect());
+  EXPECT_EQ(Mod_Post::MPs_UnlTm, 0);
+  EXPECT_EQ(win32::TimerEngine::activeTimers(), 0);
+  Mod_Main::MMn_VBEOb = nullptr;
+  win32::TimerEngine::reset();
+  win32::TimerEngine::useRealClock();
 }

@@ -9,7 +9,11 @@
 #include "support/project/test_project.h"
 
 #include <QFile>
+#include <ostream>
 #include <QStringList>
+
+// Readable strings in test failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace anltest {
 

@@ -1,0 +1,115 @@
+// Name resolution through the whole reference pass: qualified and unqualified calls, object variables, With
+// blocks, function results, index expressions, AddressOf, the error-label switch and what is never looked up.
+#include "anl_fixture.h"
+
+using namespace Mod_Ref;
+
+namespace {
+
+class TokenizerTest : public anltest::AnlTest {
+ protected:
+  // Analyses a project of the library modules plus module "Caller" holding the code, and answers its RefTxt.
+  QString RefsOf(const QString& declarations, const QString& body) {
+    const QString lib1 = QStringLiteral(
+        "Option Explicit\nPublic gCls As Class1\nPublic gObj As Object\n"
+        "Public Sub Tally(a, b)\nEnd Sub\nPrivate Sub Hidden()\nEnd Sub\nPublic Function GetObj() As Class1\nEnd Function\n"
+        "Public Sub TimerProc()\nEnd Sub\nPublic Sub Init()\nEnd Sub\n");
+    const QString lib2 = QStringLiteral("Option Explicit\nPublic Sub Init()\nEnd Sub\nFriend Sub Pal()\nEnd Sub\n");
+    const QString cls1 = QStringLiteral("Option Explicit\nPublic Sub Run()\nEnd Sub\nPublic Sub Refresh()\nEnd Sub\n");
+    const QString cls2 = QStringLiteral("Option Explicit\nPublic Sub Run()\nEnd Sub\n");
+    const QString cls3 = QStringLiteral("Option Explicit\nPublic Sub Run()\nEnd Sub\nPublic Sub Refresh()\nEnd Sub\n");
+    const QString caller =
+        QStringLiteral("Option Explicit\n") + declarations + QStringLiteral("Public Sub Work()\n") + body + QStringLiteral("End Sub\n");
+    Use(testproject::make({{QStringLiteral("Lib1"), vbe::vbext_ct_StdModule, lib1},
+                           {QStringLiteral("Lib2"), vbe::vbext_ct_StdModule, lib2},
+                           {QStringLiteral("Class1"), vbe::vbext_ct_ClassModule, cls1},
+                           {QStringLiteral("Class2"), vbe::vbext_ct_ClassModule, cls2},
+                           {QStringLiteral("Class3"), vbe::vbext_ct_ClassModule, cls3},
+                           {QStringLiteral("Caller"), vbe::vbext_ct_StdModule, caller}}));
+    EXPECT_TRUE(Get_Pgm_Inf(false));
+    const QString* t = MRf_RefCl.find(QStringLiteral("Caller"));
+    return t ? *t : QStringLiteral("<none>");
+  }
+};
+
+TEST_F(TokenizerTest, ResolvesCallsAsTheRulesSay) {
+  struct Case {
+    const char* what;
+    QString decl, body, refs;
+  };
+  const QString W = QStringLiteral("%Caller.Work#");
+  const Case cases[] = {
+      {"call of the first public one", {}, QStringLiteral("Call Tally(1, 2)\n"), W + QStringLiteral("Lib1.Tally|00002N")},
+      {"bare call and call in an expression", {}, QStringLiteral("Tally 1, 2\nx = Tally(3, 4)\n"),
+       W + QStringLiteral("Lib1.Tally|00002 00003N")},
+      {"first public in store order", {}, QStringLiteral("Init\n"), W + QStringLiteral("Lib1.Init|00002N")},
+      {"qualified by module, private found", {}, QStringLiteral("Lib1.Hidden\nLib2.Init\n"),
+       W + QStringLiteral("Lib1.Hidden|00002N") + W + QStringLiteral("Lib2.Init|00003N")},
+      {"private and friend not found unqualified", {}, QStringLiteral("Hidden\nPal\n"), QString()},
+      {"Me and collections dropped", {}, QStringLiteral("Me.Tally\nForms!frmA.Tally\n"), QString()},
+      {"object variable of a class", QStringLiteral("Dim wrk As Class1\n"), QStringLiteral("wrk.Run\n"),
+       W + QStringLiteral("Class1.Run|00002N")},
+      {"Object without Set: every public one", {}, QStringLiteral("gObj.Run\n"),
+       W + QStringLiteral("Class1.Run|00002N") + W + QStringLiteral("Class2.Run|00002N") + W +
+           QStringLiteral("Class3.Run|00002N")},
+      {"Set gives the class, a Set after a use replaces it", {},
+       QStringLiteral("Dim obj As Object\nSet obj = New Class2\nobj.Run\nSet obj = New Class3\nobj.Refresh\n"),
+       W + QStringLiteral("Class2.Run|00004N") + W + QStringLiteral("Class3.Refresh|00006N")},
+      {"a token met again in the member is taken from the cache", {},
+       QStringLiteral("Dim obj As Object\nSet obj = New Class2\nobj.Run\nSet obj = New Class3\nobj.Run\n"),
+       W + QStringLiteral("Class2.Run|00004 00006N")},
+      {"two Sets without a use keep the first", {},
+       QStringLiteral("Dim obj As Object\nSet obj = New Class2\nSet obj = New Class3\nobj.Run\n"),
+       W + QStringLiteral("Class2.Run|00005N")},
+      {"one-letter local is passed over", {}, QStringLiteral("Dim e As Class1\ne.Run\n"), QString()},
+      {"function result", {}, QStringLiteral("x = GetObj().Run\n"),
+       W + QStringLiteral("Lib1.GetObj|00002N") + W + QStringLiteral("Class1.Run|00002N")},
+      {"index moved out", QStringLiteral("Dim arr As Class1\n"), QStringLiteral("x = arr(Tally).Run\n"),
+       W + QStringLiteral("Lib1.Tally|00002N") + W + QStringLiteral("Class1.Run|00002N")},
+      {"nested With, middle part ignored", QStringLiteral("Dim wrk As Class1\n"),
+       QStringLiteral("With wrk\nWith .Child\n.Refresh\nEnd With\n.Run\nEnd With\n"),
+       W + QStringLiteral("Class1.Refresh|00004N") + W + QStringLiteral("Class1.Run|00006N")},
+      {"AddressOf", {}, QStringLiteral("r = SetTimer(0, 0, 100, AddressOf TimerProc)\n"),
+       W + QStringLiteral("Lib1.TimerProc|00002N")},
+      {"type suffix stripped, numbers and literals never looked up", {},
+       QStringLiteral("Tally$ \"Init\", 10\n"), W + QStringLiteral("Lib1.Tally|00002N")},
+      {"not in Dim, With expressions or label lines", {}, QStringLiteral("Dim q As Long\nWith GetObj()\nEnd With\nTally:\n"),
+       QString()},
+      {"a name twice in a line gives the line once", {}, QStringLiteral("Tally Tally(1), 2\n"),
+       W + QStringLiteral("Lib1.Tally|00002N")},
+      {"after the error label", {},
+       QStringLiteral("On Error GoTo ErrH\nTally 1, 2\nExit Sub\nErrH:\nTally 0, 0\n"),
+       W + QStringLiteral("Lib1.Tally|00003N") + W + QStringLiteral("Lib1.Tally|00006Y")},
+      {"GoTo 0 clears the label", {},
+       QStringLiteral("On Error GoTo ErrH\nOn Error GoTo 0\nErrH:\nTally 0, 0\n"),
+       W + QStringLiteral("Lib1.Tally|00005N")},
+      {"label and statement on one line do not switch", {},
+       QStringLiteral("On Error GoTo ErrH\nExit Sub\nErrH: Tally 0, 0\n"), W + QStringLiteral("Lib1.Tally|00004N")},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    EXPECT_EQ(RefsOf(c.decl, c.body), c.refs) << c.what;
+  }
+  EXPECT_TRUE(MRf_AdrCl.isEmpty());
+  SetUp();
+  RefsOf({}, QStringLiteral("r = SetTimer(0, 0, 100, AddressOf TimerProc)\np = AddressOf Init\n"));
+  EXPECT_EQ(MRf_AdrCl.count(), 1);
+  EXPECT_TRUE(MRf_AdrCl.contains(QStringLiteral("timerproc")));
+}
+
+TEST_F(TokenizerTest, NeverRecordsACallOfItself) {
+  EXPECT_EQ(RefsOf({}, QStringLiteral("Work\nCaller.Work\n")), QString());
+}
+
+TEST_F(TokenizerTest, MovesIndexExpressionsOutOfQualifiedNames) {
+  const std::pair<QString, QString> cases[] = {
+      {QStringLiteral("x = obj(i).Run"), QStringLiteral("x = i obj.Run")},
+      {QStringLiteral("a(b(c)).d"), QStringLiteral("b(c) a.d")},
+      {QStringLiteral("x = (a).b"), QStringLiteral("x = (a).b")},
+      {QStringLiteral("f(1, g(2)).h.k(3).m"), QStringLiteral("1, 3 g(2) f.h.k.m")},
+      {QStringLiteral("plain text"), QStringLiteral("plain text")},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(Del_Mod_Idx(in), out) << in.toStdString();
+}
+
+}  // namespace

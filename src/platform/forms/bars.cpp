@@ -261,7 +261,7 @@ Toolbar::Toolbar(Form& form, const QString& name, Control* container) : Control(
   inner_ = new PaintedBar([this](QPainter& p) { paint(p); });
   inner_->setParent(outer);
   inner_->setObjectName(QStringLiteral("msvb_lib_toolbar"));
-  inner_->setProperty("windowClass", QStringLiteral("msvb_lib_toolbar"));
+  inner_->setProperty("win32Class", QStringLiteral("msvb_lib_toolbar"));
   inner_->setMouseTracking(true);
   attach(outer, {inner_});
   outer->resize(200, buttonHeight_ + 4);

@@ -2,6 +2,7 @@
 
 #include "platform/forms/form.h"
 #include "platform/forms/text_positions.h"
+#include "platform/win32/timers.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -501,11 +502,8 @@ void ListBox::setMultiSelect(int v) {
 
 // ---- Timer ----
 
-Timer::Timer(Form& form, const QString& name, Control* container)
-    : Control(form, name, container), t_(std::make_unique<QTimer>()) {
-  connect(t_.get(), &QTimer::timeout, this, [this] { guarded([this] { Tick(); }); });
-}
-Timer::~Timer() = default;
+Timer::Timer(Form& form, const QString& name, Control* container) : Control(form, name, container) {}
+Timer::~Timer() { teardown(); }
 void Timer::setInterval(int ms) {
   interval_ = std::max(0, ms);
   restart();
@@ -514,13 +512,20 @@ void Timer::setEnabled(bool v) {
   enabled_ = v;
   restart();
 }
-bool Timer::isRunning() const { return t_->isActive(); }
+bool Timer::isRunning() const { return id_ != 0; }
 void Timer::restart() {
   // Setting Interval or Enabled starts the count again, as the run time's timer does.
-  t_->stop();
-  if (enabled_ && interval_ > 0) t_->start(interval_);
+  teardown();
+  if (!enabled_ || interval_ <= 0) return;
+  QPointer<Timer> self(this);
+  id_ = win32::SetTimer(0, 0, win32::UINT(interval_), [self](win32::HWND, win32::UINT, win32::UINT_PTR, win32::DWORD) {
+    if (self) guarded([&] { self->Tick(); });
+  });
 }
-void Timer::teardown() { t_->stop(); }
+void Timer::teardown() {
+  if (id_) win32::KillTimer(0, id_);
+  id_ = 0;
+}
 
 // ---- Shape ----
 

@@ -244,7 +244,8 @@ class ListBox : public Control {
   bool silent_ = false;
 };
 
-// Fires Timer every Interval milliseconds while Enabled; Interval 0 stops it.
+// Fires its Timer event (Tick: a member cannot bear its class's name) every Interval milliseconds while Enabled;
+// Interval 0 stops it. It runs on the window system's timer engine, so a test's virtual clock drives it.
 class Timer : public Control {
   Q_OBJECT
  public:
@@ -266,7 +267,7 @@ class Timer : public Control {
 
  private:
   void restart();
-  std::unique_ptr<QTimer> t_;
+  quintptr id_ = 0;
   int interval_ = 0;
   bool enabled_ = true;
 };

@@ -1,6 +1,8 @@
 #include "platform/forms/form.h"
 
 #include "platform/forms/basic_controls.h"
+#include "platform/win32/timers.h"
+#include "platform/win32/window_registry.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -33,17 +35,11 @@ WindowHandleSource& handleSource() {
   return s;
 }
 
-// Stable handles for widgets while no window registry is connected.
-qintptr ownHandle(QWidget* w) {
-  static QHash<const QWidget*, qintptr> handles;
-  static qintptr next = 0x10010;
-  auto it = handles.find(w);
-  if (it != handles.end()) return *it;
-  const qintptr h = next;
-  next += 4;
-  handles.insert(w, h);
-  QObject::connect(w, &QObject::destroyed, [w] { handles.remove(w); });
-  return h;
+// The window class a widget registers under: its "win32Class" property, else the control's type.
+QString windowClassOf(const QWidget* w) {
+  const QVariant given = w->property("win32Class");
+  if (given.isValid() && !given.toString().isEmpty()) return given.toString();
+  return QString::fromLatin1(w->metaObject()->className());
 }
 
 void runModalLoop(Form& f) {
@@ -63,7 +59,10 @@ void setPopupRunner(PopupRunner r) { popupRunner() = std::move(r); }
 void setWindowHandleSource(WindowHandleSource s) { handleSource() = std::move(s); }
 qintptr windowHandleOf(QWidget* w) {
   if (!w) return 0;
-  return handleSource() ? handleSource()(w) : ownHandle(w);
+  if (handleSource()) return handleSource()(w);
+  auto& reg = win32::WindowRegistry::instance();
+  if (const qintptr h = reg.handleOf(w)) return h;
+  return reg.registerWidget(w, windowClassOf(w));
 }
 
 // ---- the registry of loaded forms ----
@@ -120,6 +119,7 @@ std::vector<Control*> ControlCollection::all() const {
 
 Form::Form(const QString& name) : name_(name), window_(std::make_unique<QWidget>()) {
   window_->setObjectName(name);
+  window_->setProperty("win32Class", QStringLiteral("VyxForm"));
   window_->setAttribute(Qt::WA_DeleteOnClose, false);
   client_ = new QWidget(window_.get());
   client_->setObjectName(QStringLiteral("client"));
@@ -229,6 +229,7 @@ void Form::Show(int modal, Form* owner) {
     window_->winId();
     owner->window()->winId();
     window_->windowHandle()->setTransientParent(owner->window()->windowHandle());
+    win32::WindowRegistry::instance().setOwner(hWnd(), owner->hWnd());
   }
   if (modal) {
     if (window_->isVisible()) window_->hide();
@@ -240,8 +241,21 @@ void Form::Show(int modal, Form* owner) {
   window_->activateWindow();
   if (!modal) return;
   QPointer<Form> self(this);
-  if (modalRunner()) modalRunner()(*this);
-  else runModalLoop(*this);
+  if (modalRunner()) {
+    modalRunner()(*this);
+  } else {
+    // The window system's modal loop: a test's runner answers there, with timers and the hook still running.
+    win32::ModalRequest request;
+    request.kind = QStringLiteral("Form");
+    request.caption = name_;
+    request.text = Caption();
+    request.owner = owner_ ? owner_->hWnd() : 0;
+    request.detail.insert(QStringLiteral("form"), QVariant::fromValue<QObject*>(this));
+    win32::ModalLoop::run(request, [this] {
+      runModalLoop(*this);
+      return QVariant();
+    });
+  }
   if (!self) return;
   // Whatever the runner did, a modal Show never returns with the form still shown modally.
   if (loaded_ && window_->isVisible()) Hide();
@@ -276,8 +290,21 @@ QMenuBar* Form::menuBar() {
 void Form::PopupMenu(Menu& menu, std::optional<double> x, std::optional<double> y) {
   const QPoint at = (x && y) ? client_->mapToGlobal(QPoint(toPixels(*x), toPixels(*y))) : QCursor::pos();
   QMenu* m = menu.subMenu();
-  if (popupRunner()) popupRunner()(*m, at);
-  else m->exec(at);
+  if (popupRunner()) {
+    popupRunner()(*m, at);
+    return;
+  }
+  win32::ModalRequest request;
+  request.kind = QStringLiteral("Popup");
+  request.caption = menu.Name();
+  request.owner = hWnd();
+  request.detail.insert(QStringLiteral("menu"), QVariant::fromValue<QObject*>(m));
+  request.detail.insert(QStringLiteral("x"), at.x());
+  request.detail.insert(QStringLiteral("y"), at.y());
+  win32::ModalLoop::run(request, [m, at] {
+    m->exec(at);
+    return QVariant();
+  });
 }
 
 Control& Form::adopt(std::unique_ptr<Control> c, std::optional<int> index) {
@@ -523,6 +550,7 @@ Form& Load(const QString& name) {
   FormsRegistry::setName(*f, name);
   FormsRegistry::markLoaded(*f);
   reg.loaded.push_back(f);
+  f->hWnd();  // every loaded form has its window in the window system
   f->Load();
   return *f;
 }

@@ -37,16 +37,19 @@ enum UnloadMode : int {
   vbFormOwner = 5,
 };
 
-// A modal Show runs the form through this runner and returns when it returns. The default runs a nested event
-// loop until the form is hidden or unloaded; a test installs a runner that scripts the user's answer.
+// A modal Show runs the form through this runner and returns when it returns. Without one it runs through the
+// window system's modal loop (win32::ModalLoop, request kind "Form", detail "form" = the form), whose own runner a
+// test may set; with neither, a nested event loop runs until the form is hidden or unloaded.
 using ModalRunner = std::function<void(Form&)>;
 void setModalRunner(ModalRunner runner);  // empty restores the default
-// PopupMenu shows a menu through this runner; the default runs the menu's own loop. A test's runner picks an item
-// by triggering its action.
+// PopupMenu shows a menu through this runner; without one it goes through win32::ModalLoop (kind "Popup", detail
+// "menu" = the QMenu) and, with no runner there either, the menu's own loop. A runner picks an item by triggering
+// its action.
 using PopupRunner = std::function<void(QMenu& menu, const QPoint& globalPos)>;
 void setPopupRunner(PopupRunner runner);
-// Window handles come from this source; by default each widget gets a stable number of its own. The window-system
-// layer redirects it to its window registry.
+// Window handles come from the window system's registry (win32::WindowRegistry): a form registers as class
+// "VyxForm" when it loads, a control's widget on first use (its "win32Class" property, else its Qt class). A test
+// may put another source in its place.
 using WindowHandleSource = std::function<qintptr(QWidget*)>;
 void setWindowHandleSource(WindowHandleSource source);
 qintptr windowHandleOf(QWidget* w);

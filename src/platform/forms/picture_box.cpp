@@ -27,6 +27,7 @@ PictureBox::PictureBox(Form& form, const QString& name, Control* container) : Co
   auto* s = new Surface(*this);
   attach(s);
   setBorderStyle(1);
+  lastSize_ = s->size();
   fitSurface();
 }
 
@@ -53,6 +54,7 @@ void PictureBox::setPicture(const QImage& pic) {
     auto* f = static_cast<QFrame*>(widget());
     const int frame = f->frameWidth() * 2;
     widget()->resize(pic.width() + frame, pic.height() + frame);
+    sizeChanged();
   }
   Cls();
 }
@@ -122,16 +124,26 @@ void PictureBox::Cls() {
   widget()->update();
 }
 
+void PictureBox::Move(int left, int top, std::optional<int> width, std::optional<int> height) {
+  Control::Move(left, top, width, height);
+  // A hidden widget gets its resize event only when shown; the run time's box resizes at once.
+  sizeChanged();
+}
+
+void PictureBox::sizeChanged() {
+  if (!widget() || widget()->size() == lastSize_) return;
+  lastSize_ = widget()->size();
+  fitSurface();
+  guarded([this] { Resize(); });
+}
+
 void PictureBox::Refresh() {
   if (!autoRedraw_) Paint();
   Control::Refresh();
 }
 
 bool PictureBox::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == widget() && event->type() == QEvent::Resize) {
-    fitSurface();
-    guarded([this] { Resize(); });
-  }
+  if (watched == widget() && event->type() == QEvent::Resize) sizeChanged();
   if (watched == widget() && event->type() == QEvent::Paint && !autoRedraw_) guarded([this] { Paint(); });
   return Control::eventFilter(watched, event);
 }

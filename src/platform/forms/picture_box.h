@@ -47,6 +47,7 @@ class PictureBox : public Control {
   // Direct access for drawing code of the platform layer.
   QImage& surface() { return surface_; }
   void Refresh() override;
+  void Move(int left, int top, std::optional<int> width = {}, std::optional<int> height = {}) override;
 
   Event<> Resize;
   Event<> Paint;
@@ -58,6 +59,8 @@ class PictureBox : public Control {
  private:
   QSize clientSize() const;
   void fitSurface();
+  void sizeChanged();
+  QSize lastSize_;
   QImage picture_;
   QImage surface_;
   bool autoRedraw_ = false;

@@ -3,6 +3,7 @@
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/picture_box.h"
 #include "platform/scripting/vb_error.h"
+#include "platform/win32/window_registry.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -214,7 +215,21 @@ TEST_F(FormsTest, ModalShowRunsThroughTheRunnerAndNeverReturnsShown) {
   EXPECT_EQ(f.FTx_Name->Text(), QStringLiteral("abc"));
   EXPECT_TRUE(f.log.contains(QStringLiteral("ok")));
 
-  // The default runner returns once the form is hidden from inside its loop.
+  // Without a runner of its own the form goes through the window system's modal loop.
+  setModalRunner({});
+  QString kind;
+  win32::ModalLoop::setRunner([&](const win32::ModalRequest& r) {
+    kind = r.kind + QLatin1Char(':') + r.caption;
+    EXPECT_EQ(win32::ModalLoop::depth(), 1);
+    qobject_cast<Form*>(r.detail.value(QStringLiteral("form")).value<QObject*>())->Hide();
+    return QVariant();
+  });
+  f.Show(1);
+  EXPECT_EQ(kind, QStringLiteral("Form:Frm_Test"));
+  EXPECT_FALSE(f.Visible());
+  win32::ModalLoop::setRunner({});
+
+  // The default loop returns once the form is hidden from inside it.
   setModalRunner({});
   f.FBt_Erase->Click.connect([&f] { f.Hide(); });
   QTimer::singleShot(0, [&] { QTest::keyClick(f.FTx_Name->widget(), Qt::Key_Escape); });
@@ -285,13 +300,22 @@ TEST_F(FormsTest, GeometryIsInTwipsAtFifteenPerPixel) {
   EXPECT_EQ(f.Tag(), QStringLiteral("1020"));
 }
 
-TEST_F(FormsTest, WindowHandlesComeFromTheRedirectableSource) {
+TEST_F(FormsTest, FormsAndControlsHaveWindowsInTheWindowSystem) {
   Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));
+  Forms::Register<Frm_Other>(QStringLiteral("Frm_Other"));
   auto& f = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
+  Form& owner = Forms::Get(QStringLiteral("Frm_Other"));
   const qintptr own = f.hWnd();
   EXPECT_NE(own, 0);
   EXPECT_EQ(f.hWnd(), own);  // stable
-  EXPECT_NE(f.FTx_Name->hWnd(), own);
+  EXPECT_EQ(win32::GetClassName(own), QStringLiteral("VyxForm"));
+  f.setCaption(QStringLiteral("定義"));
+  f.Show(0, &owner);
+  EXPECT_EQ(win32::WindowRegistry::instance().owner(own), owner.hWnd());
+  EXPECT_EQ(win32::GetWindowText(own), QStringLiteral("定義"));
+  const qintptr box = f.FTx_Name->hWnd();
+  EXPECT_NE(box, own);
+  EXPECT_EQ(win32::GetAncestor(box, win32::GA_ROOT), own);
   setWindowHandleSource([&](QWidget* w) { return w == f.window() ? qintptr(777) : qintptr(1); });
   EXPECT_EQ(f.hWnd(), 777);
 }

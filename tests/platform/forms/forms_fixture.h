@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/forms/form.h"
+#include "platform/win32/timers.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -28,6 +29,9 @@ class FormsTest : public testing::Test {
     vb::forms::setPopupRunner({});
     vb::forms::setWindowHandleSource({});
     vb::forms::setUnhandledErrorSink({});
+    win32::TimerEngine::reset();
+    win32::TimerEngine::useRealClock();
+    win32::ModalLoop::setRunner({});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }

@@ -1,0 +1,371 @@
+#include "forms_fixture.h"
+
+#include "platform/forms/bars.h"
+#include "platform/forms/basic_controls.h"
+#include "platform/forms/image_list.h"
+#include "platform/forms/picture_box.h"
+#include "platform/forms/resources.h"
+#include "platform/scripting/vb_error.h"
+#include "platform/win32/timers.h"
+
+#include <QAction>
+#include <QFontDatabase>
+#include <QMenu>
+#include <QTest>
+
+using namespace vb::forms;
+using vyxtest::FormsTest;
+using vyxtest::PlainForm;
+
+namespace {
+class ControlsTest : public FormsTest {
+ protected:
+  void SetUp() override {
+    FormsTest::SetUp();
+    Forms::Register<PlainForm>(QStringLiteral("PlainForm"));
+    f = &Forms::Get(QStringLiteral("PlainForm"));
+    f->Move(0, 0, 9000, 6000);
+  }
+  Form* f = nullptr;
+};
+}  // namespace
+
+TEST_F(ControlsTest, LabelReadsBackTheSubstitutedFontAndSizesItself) {
+  auto& l = f->add<Label>(QStringLiteral("FLb_FntNm"));
+  l.setAutoSize(true);
+  l.setCaption(QStringLiteral("フォント存在チェック用"));
+  const int narrow = l.Width();
+  l.setCaption(QStringLiteral("フォント存在チェック用フォント存在チェック用"));
+  EXPECT_GT(l.Width(), narrow);  // AutoSize follows the caption
+  const QString installed = QFontDatabase::families().value(0);
+  ASSERT_FALSE(installed.isEmpty());
+  l.Font().setName(installed);
+  EXPECT_EQ(l.Font().Name(), installed);
+  // A font that is not installed reads back as the family that replaced it, which is how the system tests
+  // whether a font exists.
+  l.Font().setName(QStringLiteral("No Such Font Vyx"));
+  EXPECT_NE(l.Font().Name(), QStringLiteral("No Such Font Vyx"));
+  EXPECT_FALSE(l.Font().Name().isEmpty());
+  l.Font().setSize(15.75);
+  l.Font().setBold(true);
+  EXPECT_DOUBLE_EQ(l.Font().Size(), 15.75);
+  EXPECT_TRUE(l.Font().Bold());
+}
+
+TEST_F(ControlsTest, MultiLineTextBoxCountsALineBreakAsTwoCharacters) {
+  auto& t = f->add<TextBox>(QStringLiteral("FTx_Code"));
+  t.setMultiLine(true);
+  int changes = 0;
+  t.Change.connect([&] { ++changes; });
+  t.setText(QStringLiteral("ab\r\ncd\r\n\r\nef"));
+  EXPECT_EQ(t.Text(), QStringLiteral("ab\r\ncd\r\n\r\nef"));
+  EXPECT_EQ(changes, 1);
+  t.setText(t.Text());
+  EXPECT_EQ(changes, 1);  // the same text is no change
+  struct Case {
+    int start, length;
+    QString selected;
+  } cases[] = {{0, 2, "ab"}, {4, 2, "cd"}, {2, 4, "\r\ncd"}, {8, 2, "\r\n"}, {10, 2, "ef"}, {4, 99, "cd\r\n\r\nef"}};
+  for (const Case& c : cases) {
+    t.setSelStart(c.start);
+    t.setSelLength(c.length);
+    EXPECT_EQ(t.SelStart(), c.start);
+    EXPECT_EQ(t.SelText(), c.selected) << c.start << "," << c.length;
+  }
+  // A position between CR and LF belongs to the end of the line.
+  t.setSelStart(3);
+  EXPECT_EQ(t.SelStart(), 2);
+
+  auto& one = f->add<TextBox>(QStringLiteral("FTx_One"));
+  one.setMaxLength(4);
+  one.setText(QStringLiteral("123456"));
+  EXPECT_EQ(one.Text(), QStringLiteral("1234"));
+  one.setLocked(true);
+  QTest::keyClicks(one.widget(), QStringLiteral("9"));
+  EXPECT_EQ(one.Text(), QStringLiteral("1234"));
+}
+
+TEST_F(ControlsTest, KeyAsciiOfDoubleByteCharactersIsNegative) {
+  struct Case {
+    QString typed;
+    int ascii;
+  } cases[] = {{"a", 97}, {"\r", 13}, {"ｱ", 0xB1}, {"あ", qint16(0x82A0)}, {"漢", qint16(0x8ABF)}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(keyAscii(c.typed), c.ascii) << qPrintable(c.typed);
+    EXPECT_EQ(textOfKeyAscii(c.ascii), c.typed);
+  }
+}
+
+TEST_F(ControlsTest, ListIndexFiresClickButTheSilentSelectionDoesNot) {
+  auto& c = f->add<ComboBox>(QStringLiteral("FCb_Kind"));
+  auto& l = f->add<ListBox>(QStringLiteral("FLx_Menu"));
+  int comboClicks = 0, listClicks = 0;
+  c.Click.connect([&] { ++comboClicks; });
+  l.Click.connect([&] { ++listClicks; });
+  for (const char* item : {"Sub", "Function", "Property"}) {
+    c.AddItem(QString::fromLatin1(item));
+    l.AddItem(QString::fromLatin1(item));
+  }
+  c.AddItem(QStringLiteral("Event"), 0);
+  EXPECT_EQ(c.ListCount(), 4);
+  EXPECT_EQ(c.ListIndex(), -1);  // adding selects nothing
+  EXPECT_EQ(c.List(0), QStringLiteral("Event"));
+  c.setCurSel(2);
+  EXPECT_EQ(c.ListIndex(), 2);
+  EXPECT_EQ(comboClicks, 0);
+  c.setListIndex(1);
+  EXPECT_EQ(comboClicks, 1);
+  EXPECT_EQ(c.Text(), QStringLiteral("Sub"));
+  c.setItemData(1, 42);
+  EXPECT_EQ(c.ItemData(1), 42);
+  EXPECT_GT(c.ItemHeight(), 0);
+  EXPECT_THROW(c.setListIndex(9), vb::Error);
+
+  l.setListIndex(2);
+  EXPECT_EQ(listClicks, 1);
+  EXPECT_EQ(l.ListIndex(), 2);
+  l.RemoveItem(0);
+  EXPECT_EQ(l.ListCount(), 2);
+  EXPECT_EQ(l.List(1), QStringLiteral("Property"));
+  EXPECT_THROW(l.RemoveItem(5), vb::Error);
+}
+
+TEST_F(ControlsTest, OptionAndCheckBoxesClickWhenTheirValueChanges) {
+  auto& fr = f->add<Frame>(QStringLiteral("FFr_Mode"));
+  auto& a = f->add<OptionButton>(QStringLiteral("FOp_A"), &fr);
+  auto& b = f->add<OptionButton>(QStringLiteral("FOp_B"), &fr);
+  auto& chk = f->add<CheckBox>(QStringLiteral("FCk_Auto"));
+  QStringList log;
+  a.Click.connect([&] { log << QStringLiteral("a"); });
+  b.Click.connect([&] { log << QStringLiteral("b"); });
+  chk.Click.connect([&] { log << QStringLiteral("chk%1").arg(chk.Value()); });
+  a.setValue(true);
+  b.setValue(true);
+  EXPECT_FALSE(a.Value());  // one option per container
+  chk.setValue(1);
+  chk.setValue(1);
+  chk.setValue(0);
+  EXPECT_EQ(log, (QStringList{"a", "b", "chk1", "chk0"}));
+}
+
+TEST_F(ControlsTest, ScrollBarSliderAndUpDownKeepTheirRanges) {
+  auto& sb = f->add<FlatScrollBar>(QStringLiteral("FVS_Code"));
+  int changes = 0;
+  sb.Change.connect([&] { ++changes; });
+  sb.setMin(1);
+  sb.setMax(100);
+  sb.setLargeChange(10);
+  changes = 0;
+  sb.setValue(50);
+  EXPECT_EQ(sb.Value(), 50);
+  EXPECT_EQ(changes, 1);
+  EXPECT_THROW(sb.setValue(101), vb::Error);
+
+  auto& sl = f->add<Slider>(QStringLiteral("FSl_WMove"));
+  sl.setMin(1);
+  sl.setMax(24);
+  sl.setValue(24);
+  sl.setText(QStringLiteral("24 px"));
+  EXPECT_EQ(sl.Value(), 24);
+  EXPECT_THROW(sl.setValue(25), vb::Error);
+
+  auto& box = f->add<TextBox>(QStringLiteral("FTx_Time"));
+  auto& up = f->add<UpDown>(QStringLiteral("FUp_Time"));
+  up.setMin(1);
+  up.setMax(9);
+  up.setIncrement(2);
+  up.setBuddyControl(&box);
+  up.setValue(5);
+  EXPECT_EQ(box.Text(), QStringLiteral("5"));
+  struct Step {
+    bool upward;
+    QString typed;  // typed into the buddy before the click
+    int value;
+  } steps[] = {{true, {}, 7}, {true, {}, 9}, {true, {}, 9}, {false, "4", 2}, {false, {}, 1}, {false, "x", 1}};
+  for (const Step& s : steps) {
+    if (!s.typed.isEmpty()) box.setText(s.typed);
+    s.upward ? up.Up() : up.Down();
+    EXPECT_EQ(up.Value(), s.value);
+    EXPECT_EQ(box.Text(), QString::number(s.value));
+  }
+}
+
+TEST_F(ControlsTest, TimerTicksOnTheVirtualClockAndStopsWithItsForm) {
+  win32::TimerEngine::useVirtualClock();
+  auto& t = f->add<Timer>(QStringLiteral("FTm_Check"));
+  int ticks = 0;
+  t.Tick.connect([&] { ++ticks; });
+  t.setInterval(300);
+  win32::TimerEngine::advance(650);
+  EXPECT_EQ(ticks, 2);
+  t.setEnabled(false);
+  win32::TimerEngine::advance(1000);
+  EXPECT_EQ(ticks, 2);
+  t.setEnabled(true);
+  win32::TimerEngine::advance(300);
+  EXPECT_EQ(ticks, 3);
+  Forms::Unload(*f);
+  win32::TimerEngine::advance(1000);
+  EXPECT_EQ(ticks, 3);
+  EXPECT_EQ(win32::TimerEngine::activeTimers(), 0);
+}
+
+TEST_F(ControlsTest, PopupMenuShowsTheHiddenMenusItemsAndTheChosenItemClicks) {
+  auto& top = f->add<Menu>(QStringLiteral("FMn_PopVw"));
+  top.setCaption(QStringLiteral("表示"));
+  top.setVisible(false);
+  auto& copy = f->addElement<Menu>(QStringLiteral("FMn_LstAl"), 0, &top);
+  copy.setCaption(QStringLiteral("コピー"));
+  auto& sep = f->add<Menu>(QStringLiteral("FMn_Sep"), &top);
+  sep.setCaption(QStringLiteral("-"));
+  auto& second = static_cast<Menu&>(f->LoadElement(QStringLiteral("FMn_LstAl"), 1));
+  second.setCaption(QStringLiteral("全選択"));
+  second.setVisible(true);
+  QStringList clicked;
+  copy.Click.connect([&] { clicked << QStringLiteral("copy"); });
+  second.Click.connect([&] { clicked << QStringLiteral("all"); });
+  QStringList shown;
+  setPopupRunner([&](QMenu& m, const QPoint&) {
+    for (QAction* a : m.actions()) shown << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    m.actions().value(1)->trigger();
+  });
+  f->PopupMenu(top);
+  // The loaded element follows the element before it, ahead of the separator.
+  EXPECT_EQ(shown, (QStringList{"コピー", "全選択", "-"}));
+  EXPECT_EQ(clicked, QStringList{QStringLiteral("all")});
+  EXPECT_EQ(second.Index(), 1);
+}
+
+TEST_F(ControlsTest, PictureBoxKeepsPixelsPicturesAndRecolours) {
+  auto& p = f->add<PictureBox>(QStringLiteral("FPc_BitMap"));
+  p.setBorderStyle(0);
+  p.setAutoRedraw(true);
+  p.setAutoSize(true);
+  const QImage face = LoadResPicture(131);
+  p.setPicture(face);
+  EXPECT_EQ(p.Width(), 16 * 15);
+  EXPECT_EQ(p.ScaleHeight(), 16 * 15);
+  EXPECT_EQ(p.GetPixel(0, 0), vbRGB(255, 255, 0));  // the face's transparency key
+  // The recolouring the system does pixel by pixel.
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      if (p.GetPixel(x, y) == vbRGB(255, 255, 0)) p.SetPixel(x, y, vbRGB(240, 240, 240));
+  EXPECT_EQ(p.Image().pixelColor(0, 0), QColor(240, 240, 240));
+  EXPECT_EQ(p.GetPixel(99, 0), -1);
+  auto& target = f->add<PictureBox>(QStringLiteral("FPc_Target"));
+  target.setBorderStyle(0);
+  target.Move(0, 0, 118 * 15, 26 * 15);
+  target.PaintPicture(LoadResPicture(701), 0, 0, target.ScaleWidth(), target.ScaleHeight());
+  EXPECT_EQ(target.Image().pixelColor(0, 0), LoadResPicture(701).pixelColor(0, 0));
+  int resized = 0;
+  target.Resize.connect([&] { ++resized; });
+  target.setWidth(3000);
+  EXPECT_EQ(resized, 1);
+  EXPECT_EQ(target.Image().width(), 200);
+}
+
+TEST_F(ControlsTest, StatusBarPanelsLayOutWithSpringsAndContents) {
+  auto& sb = f->add<StatusBar>(QStringLiteral("FSb_Info"));
+  sb.Move(0, 0, 6000, 300);  // 400 px
+  Panel& p1 = sb.Panels().Item(1);
+  p1.setWidth(1500);
+  Panel& p2 = sb.Panels().Add(std::nullopt, QStringLiteral("mark"), QStringLiteral("★"));
+  p2.setAutoSize(2);
+  p2.setMinWidth(150);
+  Panel& p3 = sb.Panels().Add();
+  p3.setWidth(750);
+  Panel& p4 = sb.Panels().Add();
+  p4.setAutoSize(1);
+  p4.setMinWidth(300);
+  sb.Refresh();
+  EXPECT_EQ(p1.Left(), 0);
+  EXPECT_EQ(p2.Left(), 1500);
+  EXPECT_EQ(p3.Left(), p2.Left() + p2.Width());
+  EXPECT_EQ(p4.Left() + p4.Width(), 6000);  // the spring takes the rest
+  p3.setVisible(false);
+  EXPECT_EQ(p3.Width(), 0);
+  EXPECT_EQ(p4.Left() + p4.Width(), 6000);
+  EXPECT_EQ(sb.Panels().find(QStringLiteral("MARK")), &p2);
+  EXPECT_THROW(sb.Panels().Item(5), vb::Error);
+}
+
+TEST_F(ControlsTest, ToolbarButtonsByKeyWithSeparatorsAndClicks) {
+  auto& il = f->add<ImageList>(QStringLiteral("FIm_Menu1"));
+  il.ListImages().Add(std::nullopt, QStringLiteral("Copy"), LoadResPicture(131));
+  auto& tb = f->add<Toolbar>(QStringLiteral("FTb_FncBt"));
+  tb.Move(0, 0, 6000, 450);
+  tb.setImageList(&il);
+  auto& b1 = tb.Buttons().Add(std::nullopt, QStringLiteral("B_Copy"), {}, 0, QStringLiteral("Copy"));
+  tb.Buttons().Add(std::nullopt, {}, {}, 3);
+  auto& b3 = tb.Buttons().Add(std::nullopt, QStringLiteral("B_Help"));
+  b1.setToolTipText(QStringLiteral("コピー"));
+  b3.setTag(QStringLiteral("272"));
+  EXPECT_EQ(b1.Left(), 0);
+  EXPECT_EQ(b1.Width(), 23 * 15);
+  EXPECT_EQ(tb.Buttons().Item(2).Width(), 8 * 15);
+  EXPECT_EQ(b3.Left(), (23 + 8) * 15);
+  b1.setVisible(false);
+  EXPECT_EQ(b3.Left(), 8 * 15);
+  b1.setVisible(true);
+  QStringList clicked;
+  tb.ButtonClick.connect([&](ToolButton& b) { clicked << b.Key(); });
+  f->Show();
+  QTest::mouseClick(tb.innerWindow(), Qt::LeftButton, {}, QPoint(5 + b3.Left() / 15, 10));
+  QTest::mouseClick(tb.innerWindow(), Qt::LeftButton, {}, QPoint(23 + 3, 10));  // the separator
+  b3.setEnabled(false);
+  tb.click(b3);
+  EXPECT_EQ(clicked, QStringList{QStringLiteral("B_Help")});
+  EXPECT_EQ(&tb.Buttons().Item(QStringLiteral("b_copy")), &b1);
+  EXPECT_THROW(tb.Buttons().Item(QStringLiteral("B_None")), vb::Error);
+  EXPECT_THROW(tb.Buttons().Add(std::nullopt, QStringLiteral("B_Copy")), vb::Error);
+  EXPECT_EQ(tb.innerWindow()->property("win32Class").toString(), QStringLiteral("msvb_lib_toolbar"));
+}
+
+TEST_F(ControlsTest, ImageListKeysAndCollectionErrors) {
+  auto& il = f->add<ImageList>(QStringLiteral("FIm_Menu1"));
+  for (const QString& key : {QStringLiteral("C_Module"), QStringLiteral("C_SubP")})
+    il.ListImages().Add(std::nullopt, key, *iconByKey(key));
+  EXPECT_EQ(il.ListImages().Item(QStringLiteral("c_subp")).Index(), 2);
+  EXPECT_EQ(il.ListImages().Item(1).Key(), QStringLiteral("C_Module"));
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    int err;
+  } cases[] = {
+      {"missing key", [&] { il.ListImages().Item(QStringLiteral("C_None")); }, 35601},
+      {"index 0", [&] { il.ListImages().Item(0); }, 35600},
+      {"duplicate key", [&] { il.ListImages().Add(std::nullopt, QStringLiteral("C_MODULE"), {}); }, 35602},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.act();
+      ADD_FAILURE() << c.what;
+    } catch (const vb::Error& e) {
+      EXPECT_EQ(e.number(), c.err) << c.what;
+    }
+  }
+}
+
+TEST_F(ControlsTest, ShapeAndLineDrawInTheirColours) {
+  auto& pic = f->add<PictureBox>(QStringLiteral("FPc_Area"));
+  pic.setBorderStyle(0);
+  pic.Move(0, 0, 1500, 1500);
+  pic.setBackColor(vbRGB(255, 255, 255));
+  auto& ln = f->add<Line>(QStringLiteral("FSp_Line1"), &pic);
+  ln.setBorderColor(vbRGB(255, 0, 0));
+  ln.setX1(150);
+  ln.setY1(300);
+  ln.setX2(1350);
+  ln.setY2(300);
+  auto& sh = f->add<Shape>(QStringLiteral("SP1"), &pic);
+  sh.Move(150, 600, 600, 450);
+  sh.setBorderStyle(6);
+  sh.setBorderWidth(2);
+  sh.setBorderColor(vbRGB(0, 0, 255));
+  f->Show();
+  const QImage shot = pic.widget()->grab().toImage();
+  EXPECT_EQ(shot.pixelColor(50, 20), QColor(255, 0, 0));
+  EXPECT_EQ(shot.pixelColor(10, 50), QColor(0, 0, 255));  // left edge of the shape
+  EXPECT_EQ(shot.pixelColor(25, 55), QColor(255, 255, 255));
+  EXPECT_TRUE(sh.widget()->testAttribute(Qt::WA_TransparentForMouseEvents));
+}

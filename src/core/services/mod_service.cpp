@@ -5,6 +5,7 @@
 #include "core/services/mod_ref.h"
 #include "core/services/srv_links.h"
 #include "core/services/sub_host.h"
+#include "platform/scripting/path.h"
 #include "platform/scripting/vb_string.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/message_hook.h"
@@ -151,14 +152,14 @@ int Srv_Dsp_Msg(const QString& text, int icon, int buttons, int deflt, const QSt
 
 QString Srv_Trc_Pth() {
   if (Mod_Main::MMn_DatFd.isEmpty()) return {};
-  return QFileInfo(Mod_Main::MMn_DatFd).path() + QStringLiteral("/Log/Trcfile.TXT");
+  return vb::path::Join(vb::path::Folder(Mod_Main::MMn_DatFd), QStringLiteral("Log"), QStringLiteral("Trcfile.TXT"));
 }
 
 void Srv_Put_Trc(const QString& text) {
   if (!Mod_Main::MMn_DevMd || !Mod_Main::MMn_TrcOK) return;
   try {
     const QString path = Srv_Trc_Pth();
-    if (path.isEmpty() || !QFileInfo(QFileInfo(path).path()).isDir()) return;  // the folder is never created
+    if (path.isEmpty() || !QFileInfo(vb::path::Folder(path)).isDir()) return;  // the folder is never created
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return;
     const QDateTime t = Srv_Links::Now();
@@ -170,7 +171,7 @@ void Srv_Put_Trc(const QString& text) {
 QString Srv_Log_Pth(int channel) {
   const QString name = reportName(channel);
   if (name.isEmpty()) return {};
-  return Mod_Main::MMn_DatFd + QLatin1Char('/') + name + QStringLiteral(".txt");
+  return vb::path::Join(Mod_Main::MMn_DatFd, name + QStringLiteral(".txt"));
 }
 
 void Srv_Put_Log(const QString& text, int channel) {

@@ -1,5 +1,6 @@
 #include "core/services/srv_text.h"
 
+#include "platform/scripting/path.h"
 #include "platform/scripting/vb_string.h"
 
 #include <QDir>
@@ -100,7 +101,7 @@ void Srv_Set_Txt(QString& buffer, const QString& text, qint32& position, qint32 
 bool Srv_Chk_Fdr(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
 
 namespace {
-QString dataFile(const QString& fileName) { return Mod_Main::MMn_DatFd + QLatin1Char('/') + fileName; }
+QString dataFile(const QString& fileName) { return vb::path::Join(Mod_Main::MMn_DatFd, fileName); }
 }  // namespace
 
 qint64 Srv_Fil_Sz(const QString& fileName) {
@@ -156,7 +157,8 @@ bool Srv_RAl_TFl(const QString& path, QString& text) {
 bool Srv_WAl_TFl(const QString& path, const QString& text) {
   VB_PLACE("Mod_Service -> Srv_WAl_TFl");
   if (path.isEmpty()) throw vb::Error(vb::ErrBadFileName);
-  if (!QFileInfo(QFileInfo(path).path()).isDir()) throw vb::Error(vb::ErrPathNotFound);
+  const QString folder = vb::path::Folder(path);
+  if (!folder.isEmpty() && !QFileInfo(folder).isDir()) throw vb::Error(vb::ErrPathNotFound);
   QSaveFile f(path);
   if (!f.open(QIODevice::WriteOnly)) throw vb::Error(vb::ErrPermission);
   const QByteArray bytes = vb::ToCp932(text);

@@ -24,7 +24,7 @@ struct GeneratedProject {
   int procedures = 0;
 };
 
-// A spec whose project has about `lines` lines in all (within a few per cent).
+// Settings whose project has about `lines` lines in all (within a few per cent).
 GeneratorSpec specForLines(qint64 lines);
 
 // Writes the project into `folder` (created when missing; files of the same names are overwritten).

@@ -116,3 +116,7 @@ inline std::function<void(const QString& path)> openWithAssociated;
 void srv_reset();
 
 }  // namespace Srv_Links
+
+// Every state of the shared services back to its start: the main module's variables, the registers, the hook
+// module's shared variables, the report channels, the change-history mark and the links (tests).
+void Srv_Rst_All();

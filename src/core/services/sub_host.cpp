@@ -187,6 +187,7 @@ QString Chk_Win_Cap(const QString& caption) {
       if (const vbe::VBComponent* c = Srv_Cmp_Of(name)) return c->Name();
   }
   const vbe::VBProject* project = Srv_Act_Prj();
+  if (!project) return {};
   for (const auto& comp : project->VBComponents()) {
     const QString n = comp->Name();
     Mod_Ref::MRf_CmpOb = n;

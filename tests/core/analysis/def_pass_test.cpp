@@ -1,0 +1,165 @@
+// The definition pass over small modules: member order and kinds, comments, the event rule, the normalised
+// code's drop rule and splitting, metrics, empty modules and the caret on a header.
+#include "anl_fixture.h"
+
+#include "core/analysis/mod_sub_store.h"
+
+using namespace Mod_Ref;
+
+namespace {
+
+class DefPassTest : public anltest::AnlTest {
+ protected:
+  const MdlEnt& Analyse(const QString& code, int type = vbe::vbext_ct_StdModule,
+                        const QString& name = QStringLiteral("Module1")) {
+    Use(testproject::make({{name, type, code}}));
+    Get_Pgm_Inf(false);
+    return Entry(name);
+  }
+  QString Field(const MdlEnt& e, const QString& member, int n) {
+    const QString* r = e.Mem.find(member);
+    return r ? r->section(u'\t', n, n) : QStringLiteral("<none>");
+  }
+};
+
+TEST_F(DefPassTest, DeclaresComeFirstWithTheLastCommentAbove) {
+  const MdlEnt& e = Analyse(QStringLiteral(
+      "Option Explicit\n' Timer calls\nPrivate Declare Function GetTickCount Lib \"kernel32\" () As Long\n"
+      "Public Declare Sub Sleep Lib \"kernel32\" (ByVal ms As Long)\nPublic Declare PtrSafe Function X Lib \"k\" () As Long\n"
+      "Public Total\nSub A()\nEnd Sub\nFunction B() As Long\nEnd Function\n"));
+  EXPECT_EQ(MemKeys(e), (QStringList{QStringLiteral("GetTickCount"), QStringLiteral("Sleep"), QStringLiteral("%Declare"),
+                                     QStringLiteral("A"), QStringLiteral("B")}));
+  EXPECT_EQ(*e.Mem.find(QStringLiteral("Sleep")), QStringLiteral("Sleep\tModule1\t4\t1\t1\tTimer calls\t4\t0\t0\t0"));
+  EXPECT_EQ(Field(e, QStringLiteral("GetTickCount"), 5), QStringLiteral("Timer calls"));
+  EXPECT_EQ(Field(e, QStringLiteral("B"), 2), QStringLiteral("2"));
+  EXPECT_EQ(Field(e, QStringLiteral("A"), 2), QStringLiteral("1"));
+  EXPECT_TRUE(e.Def.isEmpty());  // a scope word and a name alone declare nothing in the declarations section
+}
+
+TEST_F(DefPassTest, ModuleCommentRules) {
+  struct Case {
+    const char* what;
+    QString code;
+    QString keys;
+    QString comment;
+  };
+  const QString dflt = QStringLiteral("概要：|説明：|処理内容：");
+  const Case cases[] = {
+      {"first line before Option", QStringLiteral("' Import\n' more\nOption Explicit\nSub A()\nEnd Sub\n"), dflt,
+       QStringLiteral("Import")},
+      {"lines before a declaration", QStringLiteral("' Import\nDim x\nSub A()\nEnd Sub\n"), dflt, QString()},
+      {"keyword line", QStringLiteral("Dim x\n' 概要：Import\nOption Explicit\n"), dflt, QStringLiteral("Import")},
+      {"no keywords: first comment line anywhere", QStringLiteral("Dim x\n' Import\nDim y\n"), QString(),
+       QStringLiteral("Import")},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    MRf_Opt.ModCC = c.keys;
+    const MdlEnt& e = Analyse(c.code);
+    EXPECT_EQ(e.Mdl.section(u'\t', 2, 2), c.comment) << c.what;
+  }
+}
+
+TEST_F(DefPassTest, EmptyModulesHaveNoMembers) {
+  const MdlEnt& e = Analyse(QString());
+  EXPECT_EQ(e.Mem.count(), 0);
+  EXPECT_TRUE(e.RCd.isEmpty());
+  EXPECT_TRUE(e.CCd.isEmpty());
+  EXPECT_EQ(e.Mdl, QStringLiteral("Module1\t1\t\t"));
+  SetUp();
+  const MdlEnt& f = Analyse(QStringLiteral("' only\n' comments\n"));
+  EXPECT_EQ(MemKeys(f), QStringList{QStringLiteral("%Declare")});
+  EXPECT_EQ(*f.Mem.find(QStringLiteral("%Declare")), QStringLiteral("%Declare\tModule1\t\t\t\t\t1\t0\t2\t0\t0\t0"));
+}
+
+TEST_F(DefPassTest, EventRuleInAnAccessFormModule) {
+  const MdlEnt& e = Analyse(QStringLiteral(
+                                "Option Compare Database\nPrivate Sub Form_Load()\nEnd Sub\nPrivate Sub Detail_Format()\nEnd Sub\n"
+                                "Private Sub cmdOK_Click()\nEnd Sub\nSub Save_Current()\nEnd Sub\nSub Do_Task()\nEnd Sub\n"
+                                "Sub Evt_Refresh()\nEnd Sub\nSub RefreshEvt_()\nEnd Sub\nSub MyEvt_Refresh()\nEnd Sub\n"
+                                "Property Get Load_Click()\nEnd Property\nPrivate Static Function Stat_F()\nEnd Function\n"),
+                            vbe::vbext_ct_Document, QStringLiteral("Form_Main"));
+  EXPECT_EQ(e.Mdl, QStringLiteral("Form_Main\t81\t\tMain"));
+  const std::pair<QString, QString> kinds[] = {
+      {QStringLiteral("Form_Load"), QStringLiteral("0")},     {QStringLiteral("Detail_Format"), QStringLiteral("0")},
+      {QStringLiteral("cmdOK_Click"), QStringLiteral("0")},   {QStringLiteral("Save_Current"), QStringLiteral("0")},
+      {QStringLiteral("Do_Task"), QStringLiteral("1")},       {QStringLiteral("Evt_Refresh"), QStringLiteral("0")},
+      {QStringLiteral("RefreshEvt_"), QStringLiteral("0")},   {QStringLiteral("MyEvt_Refresh"), QStringLiteral("1")},
+      {QStringLiteral("Load_Click(Get)"), QStringLiteral("3")}, {QStringLiteral("Stat_F"), QStringLiteral("1")},
+  };
+  for (const auto& [key, kind] : kinds) EXPECT_EQ(Field(e, key, 2), kind) << key.toStdString();
+  EXPECT_EQ(Field(e, QStringLiteral("Load_Click(Get)"), 4), QStringLiteral("1"));
+}
+
+TEST_F(DefPassTest, NormalisedCodeDropsAndSplits) {
+  const MdlEnt& e = Analyse(QStringLiteral(
+      "Sub A()\n"
+      "x = 1: y = 2\n"
+      "s = \"a: b\"\n"
+      "If x Then\nElseIf y Then\nElse\nEnd If\n"
+      "#If VBA7 Then\n#Else\n#End If\n"
+      "Select Case x\nCase 1\nEnd Select\n"
+      "Const K = 1\n"
+      "10: Foo ' trailing\n"
+      "Call Bar _\n  (1, _\n  2)\n"
+      "End Sub\n"));
+  // A ": " inside a literal masks the statement (and does not split it); "#Else" is not the word "#".
+  EXPECT_EQ(e.RCd, QStringLiteral("#A\r\n00002x = 1\r\n00002y = 2\r\n00003s = \"????\"\r\n00004If x Then\r\n"
+                                  "00005ElseIf y Then\r\n00008#If VBA7 Then\r\n00009#Else\r\n00010#End If\r\n"
+                                  "00011Select Case x\r\n00015Foo\r\n00016Call Bar (1, 2)\r\n"));
+}
+
+TEST_F(DefPassTest, CountsDecisionsAndNesting) {
+  struct Case {
+    const char* what;
+    QString body;
+    QString decCt, nstMx;
+  };
+  const Case cases[] = {
+      {"select block", QStringLiteral("Select Case x\nCase 1\nEnd Select\n"), QStringLiteral("1"), QStringLiteral("1")},
+      {"one-line if", QStringLiteral("If a Then b = 1\n"), QStringLiteral("1"), QStringLiteral("0")},
+      {"for in do in if", QStringLiteral("If a Then\nDo\nFor i = 1 To 2\nNext\nLoop\nEnd If\n"), QStringLiteral("3"),
+       QStringLiteral("3")},
+      {"stray next", QStringLiteral("Next\nNext\nWhile x\nWend\n"), QStringLiteral("1"), QStringLiteral("1")},
+      {"one-line loop never closes", QStringLiteral("For i = 1 To 2: x = i: Next\nDo\nLoop\n"), QStringLiteral("2"),
+       QStringLiteral("2")},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    const MdlEnt& e = Analyse(QStringLiteral("Sub A()\n") + c.body + QStringLiteral("End Sub\n"));
+    EXPECT_EQ(Field(e, QStringLiteral("A"), 10), c.decCt) << c.what;
+    EXPECT_EQ(Field(e, QStringLiteral("A"), 11), c.nstMx) << c.what;
+  }
+}
+
+TEST_F(DefPassTest, FunctionReturningAClassGetsAnObjectRecord) {
+  Use(testproject::make({{QStringLiteral("Module1"), vbe::vbext_ct_StdModule,
+                          QStringLiteral("Private Function Make() As Class1\nEnd Function\nFunction N() As Long\nEnd Function\n")},
+                         {QStringLiteral("Class1"), vbe::vbext_ct_ClassModule, QString()}}));
+  Get_Pgm_Inf(false);
+  EXPECT_EQ(Entry(QStringLiteral("Module1")).InV, QStringList{QStringLiteral("Make\tModule1\t2\t1\tF\tClass1")});
+}
+
+TEST_F(DefPassTest, CaretOnAHeaderIsMovedOffAndBack) {
+  Use(testproject::make({{QStringLiteral("Module1"), vbe::vbext_ct_StdModule,
+                          QStringLiteral("Dim x\nSub A(a, _\n  b)\n  x = 1\nEnd Sub\n")}}));
+  vbe::CodePane* pane = Code(QStringLiteral("Module1"))->CodePane();
+  vbe_->setActiveCodePane(pane);
+  std::vector<vbe::CodeSelection> seen;
+  QObject::connect(&vbe_->notifier(), &vbe::ChangeNotifier::selectionChanged, [&](vbe::CodePane* p) {
+    seen.push_back(p->GetSelection());
+  });
+  pane->SetSelection(3, 2, 3, 2);
+  seen.clear();
+  Get_Pgm_Inf(false);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].startLine, 4);
+  EXPECT_EQ(seen[1], (vbe::CodeSelection{3, 2, 3, 2}));
+  pane->SetSelection(4, 1, 4, 1);
+  seen.clear();
+  MRf_ReAnl = true;
+  Get_Pgm_Inf(false);
+  EXPECT_TRUE(seen.empty());
+}
+
+}  // namespace

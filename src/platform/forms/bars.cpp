@@ -421,4 +421,6 @@ bool Toolbar::eventFilter(QObject* watched, QEvent* event) {
   return Control::eventFilter(watched, event);
 }
 
+vb::forms::ImageList* Toolbar::ImageList() const { return images_; }
+
 }  // namespace vb::forms

@@ -149,7 +149,7 @@ class Toolbar : public Control {
   Toolbar(Form& form, const QString& name, Control* container = nullptr);
   QString TypeName() const override { return QStringLiteral("Toolbar"); }
   ButtonCollection& Buttons() { return buttons_; }
-  vb::forms::ImageList* ImageList() const { return images_; }
+  vb::forms::ImageList* ImageList() const;
   void setImageList(vb::forms::ImageList* l);
   int ButtonWidth() const { return toTwips(buttonWidth_); }
   void setButtonWidth(int twips);

@@ -118,12 +118,14 @@ class ListHeader : public QHeaderView {
 void ListItem::changed() {
   v_.items_.renumber();
   v_.model_->rowChanged(row_);
+  if (v_.sorted_) v_.markUnsorted();
 }
 void ListItem::setText(const QString& t) {
   text_ = t;
   changed();
 }
 int ListItem::Index() const {
+  v_.ensureSorted();
   v_.items_.renumber();
   return row_ + 1;
 }
@@ -196,12 +198,7 @@ ListItem& ListItemCollection::Add(std::optional<int> index, const QString& key, 
   item->text_ = text;
   item->key_ = key;
   item->smallIcon_ = smallIcon;
-  int row = index ? *index - 1 : Count();
-  if (v_.sorted_ && !index) {
-    const auto at = std::upper_bound(items_.begin(), items_.end(), item,
-                                     [&](const auto& a, const auto& b) { return v_.lessThan(*a, *b); });
-    row = int(at - items_.begin());
-  }
+  const int row = index ? *index - 1 : Count();
   v_.model_->beginInsertRows({}, row, row);
   ListItem* raw = item.get();
   raw->row_ = row;
@@ -209,10 +206,12 @@ ListItem& ListItemCollection::Add(std::optional<int> index, const QString& key, 
   if (row != Count() - 1) dirty_ = true;
   if (!key.isEmpty()) keys_.insert(key.toLower(), raw);
   v_.model_->endInsertRows();
+  if (v_.sorted_) v_.markUnsorted();
   return *raw;
 }
 
 ListItem& ListItemCollection::Item(int index) const {
+  v_.ensureSorted();
   if (index < 1 || index > Count()) raise(ErrIndexOutOfBounds);
   return *items_[size_t(index - 1)];
 }
@@ -379,7 +378,27 @@ bool ListView::lessThan(const ListItem& a, const ListItem& b) const {
   const int c = sortText(a).compare(sortText(b), Qt::CaseInsensitive);
   return sortOrder_ == 0 ? c < 0 : c > 0;
 }
+void ListView::markUnsorted() {
+  sortDirty_ = true;
+  if (sortQueued_) return;
+  sortQueued_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        sortQueued_ = false;
+        ensureSorted();
+      },
+      Qt::QueuedConnection);
+}
+
+void ListView::ensureSorted() const {
+  if (!sortDirty_) return;
+  sortDirty_ = false;
+  const_cast<ListView*>(this)->sortNow();
+}
+
 void ListView::sortNow() {
+  sortDirty_ = false;
   if (!sorted_) return;
   auto& v = items_.items_;
   std::vector<ListItem*> selected;
@@ -414,6 +433,7 @@ void ListView::syncColumns() {
 }
 
 ListItem* ListView::SelectedItem() const {
+  ensureSorted();
   items_.renumber();
   const QModelIndex cur = view_->selectionModel()->currentIndex();
   if (cur.isValid() && view_->selectionModel()->isRowSelected(cur.row(), {})) return items_.items_[size_t(cur.row())].get();
@@ -426,6 +446,7 @@ void ListView::setSelectedItem(ListItem* item) {
 }
 
 ListItem* ListView::HitTest(double x, double y) const {
+  ensureSorted();
   const QPoint inView = view_->viewport()->mapFrom(view_, QPoint(toPixels(x), toPixels(y)));
   if (!view_->viewport()->rect().contains(inView)) return nullptr;
   const QModelIndex i = view_->indexAt(inView);
@@ -433,6 +454,7 @@ ListItem* ListView::HitTest(double x, double y) const {
 }
 
 int ListView::GetTopIndex() const {
+  ensureSorted();
   const QModelIndex i = view_->indexAt(QPoint(1, 1));
   return i.isValid() ? i.row() : 0;
 }
@@ -458,5 +480,7 @@ bool ListView::eventFilter(QObject* watched, QEvent* event) {
   if (eat || event->type() == QEvent::KeyRelease) keyNav_ = false;
   return eat;
 }
+
+ImageList* ListView::SmallIcons() const { return smallIcons_; }
 
 }  // namespace vb::forms

@@ -156,7 +156,7 @@ class ListView : public Control {
   void setSortKey(int v);
   int SortOrder() const { return sortOrder_; }
   void setSortOrder(int v);
-  ImageList* SmallIcons() const { return smallIcons_; }
+  ImageList* SmallIcons() const;
   void setSmallIcons(ImageList* list);
 
   ListItem* SelectedItem() const;
@@ -192,6 +192,9 @@ class ListView : public Control {
   bool lessThan(const ListItem& a, const ListItem& b) const;
   QString sortText(const ListItem& i) const;
   void sortNow();
+  // A sorted list puts items in order before anyone reads positions, and once control returns to the event loop.
+  void markUnsorted();
+  void ensureSorted() const;
   void syncColumns();
   QTreeView* view_;
   std::unique_ptr<ListViewModel> model_;
@@ -207,6 +210,8 @@ class ListView : public Control {
   int sortKey_ = 0;
   int sortOrder_ = 0;
   bool keyNav_ = false;
+  mutable bool sortDirty_ = false;
+  bool sortQueued_ = false;
   bool silent_ = false;
 };
 

@@ -121,7 +121,9 @@ void Node::setSelected(bool v) {
   else if (Selected()) t_.view_->selectionModel()->clearSelection();
 }
 void Node::EnsureVisible() {
-  for (Node* p = parent_; p; p = p->parent_) p->setExpanded(true);
+  std::vector<Node*> chain;
+  for (Node* p = parent_; p; p = p->parent_) chain.push_back(p);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->setExpanded(true);
   t_.view_->scrollTo(t_.indexOf(this));
 }
 void Node::changed() { t_.model_->changed(t_.indexOf(this)); }
@@ -276,5 +278,7 @@ void TreeView::setItemPainter(ItemPainter p) {
   painter_ = std::move(p);
   view_->viewport()->update();
 }
+
+vb::forms::ImageList* TreeView::ImageList() const { return images_; }
 
 }  // namespace vb::forms

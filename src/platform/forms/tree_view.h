@@ -104,7 +104,7 @@ class TreeView : public Control {
   Node* SelectedItem() const;
   void setSelectedItem(Node* n);
   Node* HitTest(double x, double y) const;  // twips in the control
-  vb::forms::ImageList* ImageList() const { return images_; }
+  vb::forms::ImageList* ImageList() const;
   void setImageList(vb::forms::ImageList* l);
   int Indentation() const;  // twips
   void setIndentation(int twips);

@@ -1,0 +1,179 @@
+#include "forms_fixture.h"
+
+#include "platform/forms/list_view.h"
+#include "platform/scripting/vb_error.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QTest>
+#include <QTreeView>
+
+using namespace vb::forms;
+using vyxtest::FormsTest;
+using vyxtest::PlainForm;
+
+namespace {
+class ListViewTest : public FormsTest {
+ protected:
+  void SetUp() override {
+    FormsTest::SetUp();
+    Forms::Register<PlainForm>(QStringLiteral("PlainForm"));
+    f = &Forms::Get(QStringLiteral("PlainForm"));
+    f->Move(0, 0, 9000, 6000);
+    lv = &f->add<ListView>(QStringLiteral("FLv_Hstry"));
+    lv->Move(0, 0, 6000, 3000);
+    lv->ColumnHeaders().Add(std::nullopt, {}, QStringLiteral("対象(ビューリスト)"), 3000);
+    lv->ColumnHeaders().Add(std::nullopt, {}, QStringLiteral("範囲"), 1500);
+    lv->ColumnHeaders().Add(std::nullopt, {}, QStringLiteral("hidden"), 0);
+  }
+  ListItem& add(const QString& key, const QString& text, const QString& range, const QString& order) {
+    ListItem& it = lv->ListItems().Add(std::nullopt, key, text);
+    it.setSubItems(1, range);
+    it.setSubItems(2, order);
+    return it;
+  }
+  Form* f = nullptr;
+  ListView* lv = nullptr;
+};
+}  // namespace
+
+TEST_F(ListViewTest, ItemsByIndexAndKeyWithTagsAndSubItems) {
+  ListItem& a = add(QStringLiteral("K1"), QStringLiteral("Mod_Ref"), QStringLiteral("1-20"), QStringLiteral("2"));
+  ListItem& b = add(QStringLiteral("K2"), QStringLiteral("Mod_Sub"), QStringLiteral("5"), QStringLiteral("1"));
+  ListItem& first = lv->ListItems().Add(1, QStringLiteral("K0"), QStringLiteral("Frm_Search"));
+  a.setTag(QStringLiteral("3\t7"));
+  EXPECT_EQ(lv->ListItems().Count(), 3);
+  EXPECT_EQ(first.Index(), 1);
+  EXPECT_EQ(a.Index(), 2);
+  EXPECT_EQ(&lv->ListItems().Item(QStringLiteral("k2")), &b);
+  EXPECT_EQ(lv->ListItems().Item(2).Tag(), QStringLiteral("3\t7"));
+  EXPECT_EQ(a.SubItems(1), QStringLiteral("1-20"));
+  EXPECT_EQ(first.SubItems(2), QString());
+  EXPECT_EQ(lv->model()->data(lv->model()->index(1, 1), Qt::DisplayRole).toString(), QStringLiteral("1-20"));
+  lv->ListItems().Remove(QStringLiteral("K0"));
+  EXPECT_EQ(a.Index(), 1);
+  EXPECT_EQ(lv->ListItems().find(QStringLiteral("K0")), nullptr);
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    int err;
+  } cases[] = {
+      {"index 0", [&] { lv->ListItems().Item(0); }, 35600},
+      {"index past the end", [&] { lv->ListItems().Item(3); }, 35600},
+      {"missing key", [&] { lv->ListItems().Item(QStringLiteral("K9")); }, 35601},
+      {"key in use, other case", [&] { lv->ListItems().Add(std::nullopt, QStringLiteral("k1")); }, 35602},
+      {"numeric key", [&] { lv->ListItems().Add(std::nullopt, QStringLiteral("12")); }, 35603},
+      {"sub-item past the columns", [&] { a.setSubItems(3, QStringLiteral("x")); }, 380},
+      {"insert past the end", [&] { lv->ListItems().Add(9); }, 35600},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.act();
+      ADD_FAILURE() << c.what;
+    } catch (const vb::Error& e) {
+      EXPECT_EQ(e.number(), c.err) << c.what;
+    }
+  }
+  lv->ListItems().Clear();
+  EXPECT_EQ(lv->ListItems().Count(), 0);
+}
+
+TEST_F(ListViewTest, SortingOnAHiddenColumnKeepsTheSelection) {
+  add({}, QStringLiteral("b"), {}, QStringLiteral("3"));
+  ListItem& sel = add({}, QStringLiteral("a"), {}, QStringLiteral("1"));
+  add({}, QStringLiteral("c"), {}, QStringLiteral("2"));
+  sel.setSelected(true);
+  lv->setSortKey(2);  // the column of width 0
+  lv->setSorted(true);
+  auto texts = [&] {
+    QStringList t;
+    for (int i = 1; i <= lv->ListItems().Count(); ++i) t << lv->ListItems().Item(i).Text();
+    return t;
+  };
+  EXPECT_EQ(texts(), (QStringList{"a", "c", "b"}));
+  EXPECT_EQ(lv->SelectedItem(), &sel);
+  EXPECT_EQ(sel.Index(), 1);
+  lv->setSortOrder(1);
+  EXPECT_EQ(texts(), (QStringList{"b", "c", "a"}));
+  add({}, QStringLiteral("d"), {}, QStringLiteral("25"));  // a sorted list places new items
+  EXPECT_EQ(texts(), (QStringList{"b", "d", "c", "a"}));
+  EXPECT_EQ(lv->view()->header()->sectionSize(2), 0);
+}
+
+TEST_F(ListViewTest, SelectionChecksAndEvents) {
+  ListItem& a = add({}, QStringLiteral("a"), {}, {});
+  ListItem& b = add({}, QStringLiteral("b"), {}, {});
+  lv->setCheckboxes(true);
+  QStringList log;
+  lv->ItemClick.connect([&](ListItem& i) { log << QStringLiteral("click:") + i.Text(); });
+  lv->ItemCheck.connect([&](ListItem& i) { log << QStringLiteral("check:%1:%2").arg(i.Text()).arg(i.Checked()); });
+  EXPECT_EQ(lv->SelectedItem(), nullptr);
+  b.setSelected(true);
+  EXPECT_TRUE(b.Selected());
+  EXPECT_FALSE(a.Selected());
+  a.setSelected(true);  // single selection moves
+  EXPECT_FALSE(b.Selected());
+  EXPECT_TRUE(log.isEmpty());  // selecting by code is no click
+  b.setChecked(true);
+  EXPECT_EQ(lv->model()->data(lv->model()->index(1, 0), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+  // The user ticks a box and clicks a row.
+  lv->model()->setData(lv->model()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+  f->Show();
+  const QRect row = lv->view()->visualRect(lv->model()->index(1, 1));
+  QTest::mouseClick(lv->view()->viewport(), Qt::LeftButton, {}, row.center());
+  EXPECT_EQ(log, (QStringList{"check:a:1", "click:b"}));
+  EXPECT_EQ(lv->SelectedItem(), &b);
+  QTest::keyClick(lv->view(), Qt::Key_Up);
+  EXPECT_EQ(log.value(2), QStringLiteral("click:a"));
+}
+
+TEST_F(ListViewTest, HitTestTopIndexAndRowsPerPageInTwips) {
+  for (int i = 0; i < 200; ++i) add({}, QStringLiteral("row %1").arg(i), {}, {});
+  f->Show();
+  QTreeView* v = lv->view();
+  const int rowH = v->sizeHintForRow(0);
+  const int header = v->header()->height();
+  ASSERT_GT(rowH, 0);
+  EXPECT_EQ(lv->GetCountPerPage(), v->viewport()->height() / rowH);
+  EXPECT_EQ(lv->GetTopIndex(), 0);
+  struct Case {
+    int yPixel;
+    int expectedRow;  // -1 = nothing
+  } cases[] = {{header + 1, 0}, {header + rowH + 1, 1}, {header + 3 * rowH + rowH / 2, 3}, {header / 2, -1}};
+  for (const Case& c : cases) {
+    ListItem* hit = lv->HitTest(150, toTwips(c.yPixel));
+    EXPECT_EQ(hit ? hit->Index() - 1 : -1, c.expectedRow) << c.yPixel;
+  }
+  lv->ListItems().Item(150).EnsureVisible();
+  EXPECT_GT(lv->GetTopIndex(), 100);
+  ListItem* top = lv->HitTest(150, toTwips(header + 1));
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->Index() - 1, lv->GetTopIndex());
+  lv->setHideColumnHeaders(true);
+  EXPECT_TRUE(lv->HideColumnHeaders());
+}
+
+TEST_F(ListViewTest, HeaderSectionsArePaintedByTheOwnersPainter) {
+  QStringList painted;
+  lv->setHeaderPainter([&](QPainter& p, const QRect& r, int column, const QString& text) {
+    painted << QStringLiteral("%1:%2").arg(column).arg(text);
+    p.fillRect(r, QColor(10, 20, 30));
+    return column == 0;  // the other sections take the default look
+  });
+  f->Show();
+  const QImage shot = lv->view()->header()->grab().toImage();
+  EXPECT_TRUE(painted.contains(QStringLiteral("0:対象(ビューリスト)")));
+  EXPECT_TRUE(painted.contains(QStringLiteral("1:範囲")));
+  EXPECT_EQ(shot.pixelColor(5, 5), QColor(10, 20, 30));
+  EXPECT_EQ(lv->headerText(1), QStringLiteral("範囲"));
+  EXPECT_EQ(lv->headerText(7), QString());
+}
+
+TEST_F(ListViewTest, AHundredThousandRowsAreHeldByTheModel) {
+  for (int i = 0; i < 100000; ++i) lv->ListItems().Add(std::nullopt, {}, QString::number(i));
+  EXPECT_EQ(lv->model()->rowCount(), 100000);
+  EXPECT_EQ(lv->ListItems().Item(100000).Text(), QStringLiteral("99999"));
+  lv->ListItems().Remove(1);
+  EXPECT_EQ(lv->ListItems().Item(1).Index(), 1);
+  EXPECT_EQ(lv->ListItems().Item(99999).Index(), 99999);
+}

@@ -866,6 +866,30 @@ bool GetCaretPos(POINT& pt) {
   return true;
 }
 
+namespace {
+bool enumChildren(HWND parent, const std::function<bool(HWND)>& callback) {
+  for (HWND c : reg().children(parent)) {
+    if (!IsWindow(c)) continue;  // the callback may destroy windows
+    if (!callback(c)) return false;
+    if (!enumChildren(c, callback)) return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool EnumChildWindows(HWND parent, const std::function<bool(HWND)>& callback) {
+  if (!reg().exists(parent) || !callback) return false;
+  enumChildren(parent, callback);
+  return true;
+}
+
+HWND SetActiveWindow(HWND hwnd) {
+  const HWND before = GetActiveWindow();
+  if (!reg().exists(hwnd) || reg().threadId(hwnd) != GetCurrentThreadId()) return 0;
+  reg().activate(hwnd);
+  return before;
+}
+
 bool DrawMenuBar(HWND hwnd) { return reg().exists(hwnd); }
 
 bool AttachThreadInput(DWORD, DWORD, bool) { return true; }  // one input queue for the whole program

@@ -158,7 +158,11 @@ DWORD GetCurrentThreadId();
 DWORD GetCurrentProcessId();
 HWND WindowFromPoint(POINT pt);  // the deepest visible window under a screen point
 HWND ChildWindowFromPoint(HWND parent, POINT clientPt);
-bool GetCaretPos(POINT& pt);  // the caret of the focus window, client coordinates
+bool GetCaretPos(POINT& pt);
+// Calls the callback for every descendant of a window, parents before their children, topmost first, until it
+// returns false.
+bool EnumChildWindows(HWND parent, const std::function<bool(HWND)>& callback);
+HWND SetActiveWindow(HWND hwnd);  // activates a window of ours; returns the one active before  // the caret of the focus window, client coordinates
 bool DrawMenuBar(HWND hwnd);
 bool AttachThreadInput(DWORD idAttach, DWORD idAttachTo, bool attach);
 

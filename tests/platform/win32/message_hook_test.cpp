@@ -164,6 +164,13 @@ TEST_F(MessageHookTest, QtEventSequencesBecomeMessageSequences) {
          sendMouse(v, QEvent::MouseMove, Qt::NoButton, {}, {11, 10}, 302);
        },
        "MM MM"},
+      {"moves reach the window where no widget tracks the mouse",
+       [](MessageHookTest& t) {
+         const QPoint at = t.plain_->mapTo(t.main_.get(), QPoint(4, 4));
+         QMouseEvent e(QEvent::MouseMove, QPointF(at), QPointF(t.main_->mapToGlobal(at)), Qt::NoButton, {}, {});
+         QApplication::sendEvent(t.main_->windowHandle(), &e);
+       },
+       "MM"},
       {"wheel up and down",
        [](MessageHookTest& t) {
          QWidget* v = t.editor_->viewport();

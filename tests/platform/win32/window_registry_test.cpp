@@ -85,6 +85,17 @@ TEST_F(WindowRegistryTest, QueriesAnswerFromTheModel) {
   RECT r;
   ASSERT_TRUE(GetWindowRect(tool, r));
   EXPECT_EQ(r, (RECT{500, 100, 700, 300}));
+  QList<HWND> walked;
+  EnumChildWindows(ide, [&](HWND h) {
+    walked << h;
+    return true;
+  });
+  EXPECT_EQ(walked, (QList<HWND>{pane2, pane1}));
+  EnumChildWindows(tool, [&](HWND h) {
+    walked << h;
+    return false;
+  });
+  EXPECT_EQ(walked.back(), button);
   DWORD pid = 0;
   EXPECT_EQ(GetWindowThreadProcessId(tool, &pid), GetCurrentThreadId());
   EXPECT_EQ(pid, GetCurrentProcessId());

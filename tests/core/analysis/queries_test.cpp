@@ -1,0 +1,223 @@
+// Record access: unpackers, the argument table, the visible definitions, the reference cursor and the kind
+// functions.
+#include "anl_fixture.h"
+
+#include "core/analysis/mod_sub_store.h"
+#include "platform/scripting/vb_error.h"
+
+using namespace Mod_Ref;
+
+namespace {
+
+const QString kMain = QStringLiteral(
+    "Option Explicit\n"
+    "Public Declare Sub Beep Lib \"k\" ()\n"
+    "Private Type Pt\n    X As Long\nEnd Type\n"
+    "Public Const LIMIT As Long = 10\n"
+    "Private mCount As Long\n"
+    "'* n : how many\n"
+    "' p : the point\n"
+    "Public Function Calc(ByVal n As Long, Optional ByVal m As Long = 5, p As Pt, ParamArray rest() As Variant, "
+    "s$) As Long\n"
+    "    Dim total As Long, i%\n"
+    "    Static seen\n"
+    "    Calc = total\n"
+    "End Function\n"
+    "Public Sub NoArgs()\nEnd Sub\n");
+const QString kOther = QStringLiteral(
+    "Option Explicit\nPublic gName As String\nPrivate mHidden As Long\nPrivate Type Secret\n    A As Long\nEnd Type\n"
+    "Public Type Pt\n    Y As Long\nEnd Type\n");
+
+class QueriesTest : public anltest::AnlTest {
+ protected:
+  void SetUp() override {
+    AnlTest::SetUp();
+    Use(testproject::make({{QStringLiteral("Main"), vbe::vbext_ct_StdModule, kMain},
+                           {QStringLiteral("Other"), vbe::vbext_ct_StdModule, kOther}}));
+    ASSERT_TRUE(Get_Pgm_Inf(false));
+  }
+};
+
+TEST_F(QueriesTest, UnpacksByPositionAndName) {
+  EXPECT_TRUE(Mod_Sub::Set_Mdl_Fld(QStringLiteral("other")));
+  EXPECT_EQ(MRf_MdlNm, QStringLiteral("Other"));
+  EXPECT_EQ(MRf_CmpOb, QStringLiteral("Other"));
+  EXPECT_FALSE(Mod_Sub::Set_Mdl_Fld(9));
+  EXPECT_EQ(MRf_MdlNm, QStringLiteral("Other"));  // unchanged
+  EXPECT_FALSE(Mod_Sub::Set_Mdl_Fld(QStringLiteral("Nowhere")));
+  EXPECT_NE(Mod_Main::MMn_ErrNo, 0);
+
+  EXPECT_TRUE(Mod_Sub::Set_Mem_Fld(QStringLiteral("Main"), QStringLiteral("calc")));
+  EXPECT_EQ(MRf_MemNm, QStringLiteral("Calc"));
+  EXPECT_EQ(MRf_MemKd, QStringLiteral("2"));
+  const qint32 decCt = MRf_DecCt;
+  EXPECT_TRUE(Mod_Sub::Set_Mem_Fld(QStringLiteral("Main"), QStringLiteral("Beep")));  // 10 fields
+  EXPECT_EQ(MRf_MemKd, QStringLiteral("4"));
+  EXPECT_EQ(MRf_DecCt, decCt);
+  EXPECT_FALSE(Mod_Sub::Set_Mem_Fld(QStringLiteral("Main"), QStringLiteral("Typed")));
+  EXPECT_EQ(MRf_MdlNm, QStringLiteral("Main"));
+  EXPECT_EQ(MRf_MemNm, QStringLiteral("Typed"));
+  EXPECT_TRUE(MRf_MemKd.isEmpty());
+  EXPECT_EQ(MRf_StaLn, 1);
+
+  Set_VCs_Inf(Entry(QStringLiteral("Other")).Def.first());
+  EXPECT_EQ(MRf_MdlNm, QStringLiteral("Other"));
+  EXPECT_EQ(MRf_WrkLn, 2);
+}
+
+TEST_F(QueriesTest, ReadsTheArgumentsOfAMember) {
+  MRf_MdlNm = QStringLiteral("Main");
+  MRf_MemNm = QStringLiteral("Calc");
+  MRf_ArgCl.clear();
+  Set_Arg_Inf();
+  ASSERT_EQ(MRf_ArgCl.size(), 5);
+  const QChar nul(0);
+  const QString body = QStringLiteral("\tMain\t10");
+  EXPECT_EQ(MRf_ArgCl[0], QStringLiteral("n\tByVal n As Long") + nul + QStringLiteral("値渡し\tA\tLong\t\t\t:howmany") + body);
+  EXPECT_EQ(MRf_ArgCl[1], QStringLiteral("m\tOptional ByVal m As Long = 5") + nul +
+                              QStringLiteral("値渡し（省略可）\tA\tLong\t\t5\tany") + body);  // after the "m" of "howmany"
+  EXPECT_EQ(MRf_ArgCl[2], QStringLiteral("p\tp As Pt") + nul + QStringLiteral("参照渡し\tA\tPt\t\t\t:thepoint") + body);
+  EXPECT_EQ(MRf_ArgCl[3], QStringLiteral("rest\tParamArray rest() As Variant") + nul +
+                              QStringLiteral("参照渡し\tA\tVariant\t()\t\t") + body);
+  EXPECT_EQ(MRf_ArgCl[4], QStringLiteral("s\ts$") + nul + QStringLiteral("参照渡し\tA\tString\t\t\t") + body);
+
+  for (const QString& member : {QStringLiteral("NoArgs"), QStringLiteral("Beep"), QStringLiteral("%Declare")}) {
+    MRf_MdlNm = QStringLiteral("Main");
+    MRf_MemNm = member;
+    MRf_ArgCl.clear();
+    Set_Arg_Inf();
+    EXPECT_TRUE(MRf_ArgCl.isEmpty()) << member.toStdString();
+  }
+}
+
+TEST_F(QueriesTest, ListsTheVisibleDefinitions) {
+  struct Case {
+    const char* what;
+    QString member;
+    int mode;
+    bool whole;
+    QStringList names;  // level + name of each entry
+    QStringList types;  // MRf_TypCl keys
+  };
+  const Case cases[] = {
+      {"member with other modules", QStringLiteral("Calc"), 1, false,
+       {QStringLiteral("0n"), QStringLiteral("0m"), QStringLiteral("0p"), QStringLiteral("0rest"), QStringLiteral("0s"),
+        QStringLiteral("0total"), QStringLiteral("0i"), QStringLiteral("0seen"), QStringLiteral("1Pt"),
+        QStringLiteral("1LIMIT"), QStringLiteral("1mCount"), QStringLiteral("2gName"), QStringLiteral("2Pt")},
+       {QStringLiteral("Pt")}},
+      {"whole project", QStringLiteral("Calc"), 1, true,
+       {QStringLiteral("1Pt"), QStringLiteral("1LIMIT"), QStringLiteral("1mCount"), QStringLiteral("2gName"),
+        QStringLiteral("2mHidden"), QStringLiteral("2Secret"), QStringLiteral("2Pt")},
+       {QStringLiteral("Pt"), QStringLiteral("Secret")}},
+      {"own module only", QStringLiteral("%Declare"), 0, false,
+       {QStringLiteral("1Pt"), QStringLiteral("1LIMIT"), QStringLiteral("1mCount")}, {QStringLiteral("Pt")}},
+  };
+  for (const Case& c : cases) {
+    MRf_MdlNm = QStringLiteral("Main");
+    MRf_MemNm = c.member;
+    QStringList table;
+    Set_Def_Tbl(table, c.mode, c.whole);
+    QStringList names;
+    for (const QString& t : table) names << t.left(1) + t.mid(1).section(u'\t', 0, 0);
+    EXPECT_EQ(names, c.names) << c.what;
+    QStringList types;
+    for (const auto& s : MRf_TypCl) types << s.key;
+    EXPECT_EQ(types, c.types) << c.what;
+    EXPECT_EQ(MRf_TypCl.find(QStringLiteral("Pt")) ? *MRf_TypCl.find(QStringLiteral("Pt")) : QString(),
+              QStringLiteral("Main"))
+        << c.what;
+  }
+  MRf_MdlNm = QStringLiteral("Main");
+  MRf_MemNm = QStringLiteral("Calc");
+  QStringList table;
+  Set_Def_Tbl(table, 1, false);
+  EXPECT_TRUE(table[5].contains(QStringLiteral("\t4\t5\tLong\t")));  // the local Dim: scope 4
+  MRf_MdlNm = QStringLiteral("Gone");
+  EXPECT_THROW(Set_Def_Tbl(table, 1, false), vb::Error);
+}
+
+TEST_F(QueriesTest, WalksTheReferenceRecordsOfACaller) {
+  const QString text = QStringLiteral(
+      "%M.a#N.x|00001N%M.a#N.y|00002 00003N%M.b#N.x|00004N%M.a#N.x|00009Y");
+  struct Case {
+    const char* what;
+    QString toMdl, toMem;
+    int from;
+    bool found;
+    QString mdl, mem, lines, flag;
+    int recPs, nxtPs;
+  };
+  const Case cases[] = {
+      {"any callee", {}, {}, 0, true, QStringLiteral("N"), QStringLiteral("x"), QStringLiteral("00001"),
+       QStringLiteral("N"), 1, 16},
+      {"next from NxtPs", {}, {}, 16, true, QStringLiteral("N"), QStringLiteral("y"), QStringLiteral("00002 00003"),
+       QStringLiteral("N"), 16, 37},
+      {"member in any module", {}, QStringLiteral("y"), 1, true, QStringLiteral("N"), QStringLiteral("y"),
+       QStringLiteral("00002 00003"), QStringLiteral("N"), 16, 37},
+      {"exact callee after the label", QStringLiteral("N"), QStringLiteral("x"), 2, true, QStringLiteral("N"),
+       QStringLiteral("x"), QStringLiteral("00009"), QStringLiteral("Y"), 52, 67},
+      {"module alone matches nothing", QStringLiteral("N"), {}, 1, false, QStringLiteral("N"), QStringLiteral("x"),
+       QStringLiteral("00009"), QStringLiteral("Y"), 52, 67},
+  };
+  for (const Case& c : cases) {
+    RefCur cur;
+    cur.FrMdl = QStringLiteral("M");
+    cur.FrMem = QStringLiteral("a");
+    cur.ToMdl = c.toMdl;
+    cur.ToMem = c.toMem;
+    cur.RecPs = c.from;
+    EXPECT_EQ(Set_Ref_Fld(text, cur), c.found) << c.what;
+    EXPECT_EQ(QStringList({cur.ToMdl, cur.ToMem, cur.CalLn, cur.LblFg}), QStringList({c.mdl, c.mem, c.lines, c.flag}))
+        << c.what;
+    EXPECT_EQ(cur.RecPs, c.recPs) << c.what;
+    EXPECT_EQ(cur.NxtPs, c.nxtPs) << c.what;
+  }
+}
+
+TEST_F(QueriesTest, KindFunctions) {
+  struct Mem {
+    QString kd, sk, sc, img, typ;
+  };
+  const Mem mems[] = {
+      {QStringLiteral("0"), {}, QStringLiteral("1"), QStringLiteral("C_EventP"), QStringLiteral("Event")},
+      {QStringLiteral("2"), {}, QStringLiteral("2"), QStringLiteral("C_Func"), QStringLiteral("Function")},
+      {QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("C_PLetP"), QStringLiteral("Property(Let)")},
+      {QStringLiteral("3"), {}, QStringLiteral("1"), QStringLiteral("P"), QString()},
+      {QStringLiteral("4"), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("C_ApiFP"), QStringLiteral("Api(Func)")},
+      {QStringLiteral("4"), QStringLiteral("9"), QStringLiteral("2"), QStringLiteral("C_ApiF"), QString()},
+      {QString(), {}, QStringLiteral("1"), QStringLiteral("C_Def"), QString()},
+  };
+  for (const Mem& m : mems) {
+    MRf_MemKd = m.kd;
+    MRf_MemSk = m.sk;
+    MRf_MemSc = m.sc;
+    EXPECT_EQ(Mod_Sub::Set_Mem_Img(), m.img) << m.kd.toStdString() << m.sk.toStdString();
+    EXPECT_EQ(Mod_Sub::Set_Mem_Typ(), m.typ) << m.kd.toStdString() << m.sk.toStdString();
+  }
+  MRf_MdlTp = QStringLiteral("6");
+  EXPECT_EQ(Mod_Sub::Set_Mdl_Img(), QString());
+  MRf_MdlTp = QStringLiteral("82");
+  EXPECT_EQ(Mod_Sub::Set_Mdl_Img(), QStringLiteral("C_Report"));
+  EXPECT_EQ(Mod_Sub::Set_Mdl_Typ(QStringLiteral("81")), QStringLiteral("Form"));
+  EXPECT_THROW(Mod_Sub::Set_Mdl_Typ(QString()), vb::Error);
+  EXPECT_EQ(Mod_Sub::Set_Icn_NmE(QStringLiteral("V_Local")), QString());
+  EXPECT_EQ(Mod_Sub::Set_Icn_NmE(QStringLiteral("C_Def")), QStringLiteral("Declaretions"));
+  EXPECT_EQ(Mod_Sub::Set_Icn_NmE(QStringLiteral("C_ApiSP")), QStringLiteral("Api･Sub(Public)"));
+  EXPECT_EQ(Mod_Sub::Set_Icn_NmJ(QStringLiteral("V_PublicN")), QStringLiteral("｜グローバル列挙型定義"));
+  EXPECT_EQ(Mod_Sub::Set_Icn_NmJ(QStringLiteral("v_publicn")), QString());
+}
+
+TEST_F(QueriesTest, ResetEmptiesTheStore) {
+  MRf_AnlQu.add(QStringLiteral("x"), QStringLiteral("x"));
+  Int_Anl_Res(true);
+  EXPECT_TRUE(MRf_MdlCl.isEmpty());
+  EXPECT_TRUE(MRf_AnlQu.isEmpty());
+  EXPECT_EQ(MRf_MLLen, 9999);
+  EXPECT_EQ(MRf_MHLen, 0);
+  EXPECT_EQ(MRf_UpdTS.size(), 12);
+  Int_Anl_Res(false);
+  EXPECT_FALSE(MRf_Live);
+  EXPECT_EQ(Set_Ref_Mrk(QStringLiteral("Main"), QStringLiteral("Calc")), QString());
+}
+
+}  // namespace

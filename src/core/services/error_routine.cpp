@@ -268,14 +268,11 @@ void Sys_Err_Rpt(const QString& code) {
 }
 
 void Sys_Err_Prc(const QString& text) {
-  try {
-    if (!text.isEmpty())
-      Srv_Dsp_Msg(text + QStringLiteral("|このアドインをアンロードします。    |"), 1, 0, 0, QString());
-    if (Mod_Post::MPs_UnlTm == 0) Mod_Post::MPs_UnlTm = startUnloadTimer();
-    Mod_Main::MMn_StpFg = true;
-  } catch (...) {
-    Error_Dis(QStringLiteral("S"), QStringLiteral("Mod_Main -> Sys_Err_Prc"));
-  }
+  VB_PLACE("Mod_Main -> Sys_Err_Prc");
+  if (!text.isEmpty())
+    Srv_Dsp_Msg(text + QStringLiteral("|このアドインをアンロードします。    |"), 1, 0, 0, QString());
+  if (Mod_Post::MPs_UnlTm == 0) Mod_Post::MPs_UnlTm = startUnloadTimer();
+  Mod_Main::MMn_StpFg = true;
 }
 
 int Ign_Err(const std::function<void()>& step) noexcept {

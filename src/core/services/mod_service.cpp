@@ -122,7 +122,8 @@ int Srv_Msg_Sty(int icon, int buttons, int deflt) {
 }
 
 int Srv_Dsp_Msg(const QString& text, int icon, int buttons, int deflt, const QString& owner) {
-  try {
+  VB_PLACE("Mod_Service -> Srv_Dsp_Msg");
+  {
     MessageGates gates;
     Srv_Links::call(Srv_Links::setMousePointer, 1);
     if (Mod_Main::MMn_ConFg && Srv_Links::Frm_MsgBox) {
@@ -144,9 +145,6 @@ int Srv_Dsp_Msg(const QString& text, int icon, int buttons, int deflt, const QSt
       centreNextActivation(ownerWindow);
     if (Srv_Links::systemMessageBox) return Srv_Links::systemMessageBox(ownerWindow, shown, Set_Pro_Nam(), style);
     return win32::MessageBox(ownerWindow, shown, Set_Pro_Nam(), win32::UINT(style));
-  } catch (...) {
-    Error_Dis(QStringLiteral("S"), QStringLiteral("Mod_Service -> Srv_Dsp_Msg"));
-    return 0;
   }
 }
 
@@ -175,8 +173,9 @@ QString Srv_Log_Pth(int channel) {
 }
 
 void Srv_Put_Log(const QString& text, int channel) {
+  VB_PLACE("Mod_Service -> Srv_Put_Log");
   using Mod_Service::MSv_LogSt;
-  try {
+  {
     if (text == QLatin1String("#End")) {
       for (int n = 0; n < 8; ++n) {
         if (MSv_LogSt[n] == 1 && channelFiles()[n]) channelFiles()[n]->close();
@@ -212,13 +211,12 @@ void Srv_Put_Log(const QString& text, int channel) {
     }
     if (!channelFiles()[channel]) return;
     writeLine(*channelFiles()[channel], text);
-  } catch (...) {
-    Error_Dis(QStringLiteral("S"), QStringLiteral("Mod_Service -> Srv_Put_Log"));
   }
 }
 
 void Opn_Rel_Fil(const QString& path) {
-  try {
+  VB_PLACE("Mod_Service -> Opn_Rel_Fil");
+  {
     if (!path.isEmpty() && QFileInfo(path).isFile()) {
       if (Srv_Links::openWithAssociated)
         Srv_Links::openWithAssociated(path);
@@ -227,7 +225,5 @@ void Opn_Rel_Fil(const QString& path) {
       return;
     }
     Srv_Dsp_Msg(QStringLiteral("障害レポートは作成されていません。    "), 4, 0, 0, QString());
-  } catch (...) {
-    Error_Dis(QStringLiteral("S"), QStringLiteral("Mod_Service -> Opn_Rel_Fil"));
   }
 }

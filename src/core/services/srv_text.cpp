@@ -18,8 +18,6 @@ QStringList splitRecord(const QString& record, const QString& delimiter) {
   return record.split(delimiter);
 }
 
-void reraise(const char* place) { Error_Dis(QStringLiteral("S"), QString::fromUtf8(place)); throw; }
-
 void fromText(const QString& field, QString& out) { out = field; }
 
 void fromText(const QString& field, QVariant& out) { out = field; }
@@ -82,7 +80,8 @@ void fromText(const QString& field, QDate& out) {
 }  // namespace srv_detail
 
 void Srv_Set_Txt(QString& buffer, const QString& text, qint32& position, qint32 growth) {
-  try {
+  VB_PLACE("Mod_Service -> Srv_Set_Txt");
+  {
     if (text.isEmpty()) return;
     // A growth that is not positive would never make room.
     if (growth <= 0 || position < 1) throw vb::Error(vb::ErrInvalidCall);
@@ -93,8 +92,6 @@ void Srv_Set_Txt(QString& buffer, const QString& text, qint32& position, qint32 
     }
     buffer.replace(position - 1, text.size(), text);
     position += qint32(text.size());
-  } catch (...) {
-    Error_Dis(QStringLiteral("S"), QStringLiteral("Mod_Service -> Srv_Set_Txt"));
   }
 }
 

@@ -64,7 +64,6 @@ void setDefault(T& out) {
 }
 
 QStringList splitRecord(const QString& record, const QString& delimiter);
-[[noreturn]] void reraise(const char* place);
 
 }  // namespace srv_detail
 
@@ -79,7 +78,8 @@ QString Srv_Str_Txt(const T&... values) {
 // Splits a record at TAB into the variables in field order; variables past the last field keep their values.
 template <class... T>
 void Srv_Sep_Txt(const QString& record, T&... vars) {
-  try {
+  VB_PLACE("Mod_Service -> Srv_Sep_Txt");
+  {
     const QStringList fields = srv_detail::splitRecord(record, QStringLiteral("\t"));
     qsizetype i = 0;
     auto put = [&](auto& v) {
@@ -87,15 +87,14 @@ void Srv_Sep_Txt(const QString& record, T&... vars) {
       ++i;
     };
     (put(vars), ...);
-  } catch (...) {
-    srv_detail::reraise("Mod_Service -> Srv_Sep_Txt");
   }
 }
 
 // Splits a record at the delimiter; every variable is set: a missing field gives its type's default.
 template <class... T>
 void Srv_Sep_TSp(const QString& record, const QString& delimiter, T&... vars) {
-  try {
+  VB_PLACE("Mod_Service -> Srv_Sep_TSp");
+  {
     const QStringList fields = srv_detail::splitRecord(record, delimiter);
     qsizetype i = 0;
     auto put = [&](auto& v) {
@@ -106,8 +105,6 @@ void Srv_Sep_TSp(const QString& record, const QString& delimiter, T&... vars) {
       ++i;
     };
     (put(vars), ...);
-  } catch (...) {
-    srv_detail::reraise("Mod_Service -> Srv_Sep_TSp");
   }
 }
 

@@ -104,8 +104,10 @@ void Ref_Hst_App(int connectMode) {
 }
 
 QString Get_HFl_Nam() {
-  QString caption;
-  try {
+  VB_PLACE("Mod_Sub -> Get_HFl_Nam");
+  vbPlace_.detail(QStringLiteral("-"));
+  {
+    QString caption;
     if (Srv_Is_VB6() || !Mod_Main::MMn_VBEOb || Mod_Main::MMn_VBEOb->VBProjects().Count() == 0) return {};
     if (Mod_Main::MMn_VBIWH == 0) {
       if (Srv_Links::Get_VBI_WHd)
@@ -114,6 +116,7 @@ QString Get_HFl_Nam() {
         Mod_Main::MMn_VBIWH = qintptr(w->HWnd());
     }
     caption = Get_Win_Cap(Mod_Main::MMn_VBIWH);
+    vbPlace_.detail(QLatin1Char('-') + caption);
     const int first = vb::InStr(caption, QStringLiteral(" - "));
     const int start = first + 3;
     if (start >= caption.size()) return {};
@@ -128,9 +131,6 @@ QString Get_HFl_Nam() {
       end = bracket;
     }
     return vb::Mid(caption, start, end - start);
-  } catch (...) {
-    Error_Dis(QStringLiteral("S"), QStringLiteral("Mod_Sub -> Get_HFl_Nam-") + caption);
-    return {};
   }
 }
 

@@ -169,6 +169,7 @@ void Set_Opt_Win(qint16 mode) {
 }
 
 void Dsp_AMd_Win(const QString&) {
+  VB_PLACE("Mod_Sub -> Dsp_AMd_Win");
   try {
     Set_Mdl_Nam();
   } catch (...) {
@@ -176,8 +177,8 @@ void Dsp_AMd_Win(const QString&) {
     Ign_Err([&] {
       if (const vbe::VBProject* p = Srv_Act_Prj()) project = p->Name();
     });
-    Error_Dis(QStringLiteral("S"),
-              QStringLiteral("Mod_Sub -> Dsp_AMd_Win Name=") + project + QStringLiteral("->") + Mod_Ref::MRf_MdlNm);
+    vbPlace_.detail(QStringLiteral(" Name=") + project + QStringLiteral("->") + Mod_Ref::MRf_MdlNm);
+    throw;
   }
 }
 

@@ -87,10 +87,9 @@ TEST_F(MessageBoxTest, GatesAndFocusTimerComeBackEvenWhenTheBoxFails) {
     };
     if (c.fails) {
       EXPECT_THROW(Srv_Dsp_Msg(QStringLiteral("x"), 0, 0, 0, QString()), vb::Error);
-      ASSERT_FALSE(Mod_Main::MMn_ErrCh.isEmpty());
-      EXPECT_EQ(Mod_Main::MMn_ErrCh.last(), QStringLiteral("Mod_Service -> Srv_Dsp_Msg"));
-      Mod_Main::MMn_ErrCh.clear();
-      Mod_Main::MMn_FstEN = 0;
+      ASSERT_EQ(vb::PlaceTrail::count(), 1);
+      EXPECT_STREQ(vb::PlaceTrail::at(0).place, "Mod_Service -> Srv_Dsp_Msg");
+      vb::PlaceTrail::clear();
     } else {
       EXPECT_EQ(Srv_Dsp_Msg(QStringLiteral("x"), 0, 0, 0, QString()), 1);
     }

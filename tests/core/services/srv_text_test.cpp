@@ -82,8 +82,9 @@ TEST_F(TextRecordTest, FieldThatDoesNotConvertIsATypeMismatchWithItsPlace) {
   } catch (const vb::Error& e) {
     EXPECT_EQ(e.number(), vb::ErrTypeMismatch);
   }
-  ASSERT_EQ(Mod_Main::MMn_ErrCh.size(), 1);
-  EXPECT_EQ(Mod_Main::MMn_ErrCh[0], QStringLiteral("Mod_Service -> Srv_Sep_Txt"));
+  ASSERT_EQ(vb::PlaceTrail::count(), 1);
+  EXPECT_STREQ(vb::PlaceTrail::at(0).place, "Mod_Service -> Srv_Sep_Txt");
+  vb::PlaceTrail::clear();
 }
 
 TEST_F(TextRecordTest, BuilderGrowsInWholeStepsAndKeepsReserve) {

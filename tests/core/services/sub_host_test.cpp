@@ -169,3 +169,19 @@ TEST_F(HostTest, UnboundHostIsAnnouncedOnlyWhenConnectedLater) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, QStringLiteral("  このアドインはAccess以外のアプリケーションでは使用できません。"));
 }
+
+TEST_F(HostTest, ACaptionReadFailureNamesTheCaptionInItsPlace) {
+  vb::PlaceTrail::clear();
+  const bool ended = Error_Dis_E(QStringLiteral("Frm_Test -> Form_Activate"), [] {
+    VB_PLACE("Mod_Test -> Caller");
+    Srv_Links::Get_VBI_WHd = [] { throw vb::Error(vb::ErrObjectNotSet); };
+    Mod_Main::MMn_VBIWH = 0;
+    Get_HFl_Nam();
+  });
+  EXPECT_FALSE(ended);
+  const QString log = readCp932(dataPath(QStringLiteral("Logfile.txt")));
+  EXPECT_TRUE(log.contains(QStringLiteral("    Code = Frm_Test -> Form_Activate\r\n"
+                                          "            ├─ Mod_Test -> Caller\r\n"
+                                          "            └─ Mod_Sub -> Get_HFl_Nam-\r\n")))
+      << log.toStdString();
+}

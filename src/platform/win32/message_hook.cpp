@@ -585,7 +585,11 @@ bool MessageHook::post(MSG& msg) {
     GetCursorPos(msg.pt);
   }
   updateState(msg);  // a handler reads the state the message leaves
-  if (st().journaling) st().journal.push_back(msg);
+  if (st().journaling) {
+    auto& journal = st().journal;
+    if (journal.size() >= 4096) journal.erase(journal.begin(), journal.begin() + 2048);  // only the recent past
+    journal.push_back(msg);
+  }
   runChain(WH_GETMESSAGE, HC_ACTION, PM_REMOVE, reinterpret_cast<LPARAM>(&msg));
   return msg.message != WM_NULL;
 }

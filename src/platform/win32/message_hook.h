@@ -44,7 +44,8 @@ class MessageHook {
   // As the keyboard or mouse would: through the hook to the window. A window of ours gets the equivalent Qt
   // event (which the filter hooks on its way); a model window gets the message through its window procedure.
   static bool deliver(MSG msg);
-  // Every message the chain was given since the last reset, in order (for assertions and diagnostics).
+  // The messages the chain was given since the last reset, in order, the latest few thousand (for assertions and
+  // diagnostics).
   static const std::vector<MSG>& journal();
   static void setJournalEnabled(bool on);
   // The virtual-key code of a Qt key (Japanese keyboard layout for the punctuation keys).

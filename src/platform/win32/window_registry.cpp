@@ -266,6 +266,12 @@ void WindowRegistry::watchApplication() {
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
     if (state != Qt::ApplicationActive) InputState::clearKeys();
   });
+  // The focus window is the registered window holding the widget with the keyboard focus.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    HWND h = 0;
+    for (QWidget* w = now; w && !h; w = w->parentWidget()) h = handleOf(w);
+    focus_ = h;
+  });
 }
 
 HWND WindowRegistry::handleOf(const QWidget* widget) const {

@@ -57,7 +57,8 @@ class WindowRegistry : public QObject {
   void unregisterWindow(HWND hwnd);
   // Watches the whole application: every top-level QWidget that is shown, hidden or activated registers itself
   // (class name from the "win32Class" property, "#32770" for dialogs, "#32768" for menus, else the Qt class name),
-  // the active window is the foreground window, and key and button state clears when the application loses focus.
+  // the active window is the foreground window, the focus window follows the keyboard focus, and key and button
+  // state clears when the application loses focus.
   void watchApplication();
 
   HWND handleOf(const QWidget* widget) const;  // 0 if not registered

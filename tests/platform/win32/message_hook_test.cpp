@@ -354,6 +354,11 @@ TEST_F(MessageHookTest, HooksChainNewestFirstAndUnhook) {
 }
 
 TEST_F(MessageHookTest, KeybdEventTypesIntoTheFocusWindow) {
+  EXPECT_EQ(GetFocus(), hEditor_) << "the focus window follows the keyboard focus";
+  WindowRegistry::instance().setCaret(hEditor_, QPoint(18, 48));
+  POINT caret;
+  ASSERT_TRUE(GetCaretPos(caret));
+  EXPECT_EQ(caret, (POINT{18, 48}));
   keybd_event(VK_CONTROL, 0, 0, 0);
   keybd_event('V', 0, 0, 0);
   keybd_event('V', 0, KEYEVENTF_KEYUP, 0);

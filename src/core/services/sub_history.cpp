@@ -43,6 +43,10 @@ void Set_Sif_Inf() {
       const QString item = vb::Format(line, QStringLiteral("00000")) + MRf_MdlNm + QLatin1Char('.') + MRf_MemNm;
       const QString key = Srv_His_Key(MRf_MdlNm, MRf_MemNm);
       auto& history = created(Mod_Main::MMn_PrcHs);
+      // The member's earlier entry goes, found by its qualified key, whatever key an older file gave it.
+      const QString qualified = item.mid(5);
+      for (int i = history.Count(); i >= 1; --i)
+        if (history.Item(i).mid(5).compare(qualified, Qt::CaseInsensitive) == 0) history.Remove(i);
       if (history.Contains(key)) history.Remove(key);
       if (history.Count() > 0)
         history.Add(item, key, 1);

@@ -53,6 +53,15 @@ TEST_F(HistoryTest, MembersWhoseNamesRunTogetherKeepTheirOwnEntries) {
   EXPECT_EQ(Srv_His_Key(QStringLiteral("AB"), QStringLiteral("c")), QStringLiteral("AB.c"));
 }
 
+TEST_F(HistoryTest, AnEntryLoadedUnderAnOlderKeyIsReplacedNotDoubled) {
+  Mod_Main::MMn_PrcHs = std::make_unique<vb::KeyedCollection<QString>>();
+  Mod_Main::MMn_PrcHs->Add(QStringLiteral("00003Module1.Calc"), QStringLiteral("Module1Calc"));
+  Mod_Main::MMn_PrcHs->Add(QStringLiteral("00001Class1.%Declare"), QStringLiteral("Class1%Declare"));
+  caretAt(22);
+  Set_Sif_Inf();
+  EXPECT_EQ(history(), (QStringList{"00007Module1.Calc", "00001Class1.%Declare"}));
+}
+
 TEST_F(HistoryTest, NothingIsRegisteredForAProjectWhoseStoreIsNotLoaded) {
   MRf_PrjNm = QStringLiteral("other");
   caretAt(22);

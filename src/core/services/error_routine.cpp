@@ -211,6 +211,12 @@ void Error_Dis(const QString& kind, const QString& place, int step) {
     vb::PlaceTrail::clear();
     return;
   }
+  if (Mod_Main::MMn_ErrRp) {
+    // A failure while a report is being made is dropped, places and all, so the report shows only its own.
+    if (kind == QLatin1String("S")) std::rethrow_exception(current);
+    vb::PlaceTrail::clear();
+    return;
+  }
   absorbTrail(err, place);
   const QString suffix = lineSuffix(step);
   if (Mod_Main::MMn_DevMd)

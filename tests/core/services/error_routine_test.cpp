@@ -216,6 +216,7 @@ TEST_F(ErrorRoutineTest, CleanUpRunsInOrderAndASecondFailureDuringTheReportIsDro
   const QString log = readCp932(dataPath(QStringLiteral("Logfile.txt")));
   EXPECT_EQ(log.count(kSep), 1);
   EXPECT_TRUE(log.contains(QStringLiteral("ErrorCode = 9\r\n")));
+  EXPECT_EQ(log.count(QStringLiteral("─ Mod_Test")), 2);  // the dropped failure adds no chain line
   EXPECT_EQ(pointer, 0);
   EXPECT_FALSE(Mod_Main::MMn_ErrRp);
 }

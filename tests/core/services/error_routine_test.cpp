@@ -290,3 +290,14 @@ TEST_F(ErrorRoutineTest, UnloadTimerDisconnectsTheAddInAfterOneSecond) {
   win32::TimerEngine::reset();
   win32::TimerEngine::useRealClock();
 }
+
+TEST_F(ErrorRoutineTest, DeveloperModeTracesEveryPlaceTheErrorPasses) {
+  Mod_Main::MMn_DevMd = true;
+  Mod_Main::MMn_TrcOK = true;
+  QDir().mkpath(QFileInfo(Srv_Trc_Pth()).path());
+  click(2, vb::ErrSubscript, 4);
+  const QString trace = readCp932(Srv_Trc_Pth());
+  EXPECT_EQ(trace, QStringLiteral("260304-050607 Mod_Test -> ProcC ErrNo=9:インデックスが有効範囲にありません。 Line=(4)\r\n"
+                                  "260304-050607 Mod_Test -> ProcB ErrNo=9:インデックスが有効範囲にありません。\r\n"
+                                  "260304-050607 Frm_Test -> FBt_Go_Click ErrNo=9:インデックスが有効範囲にありません。\r\n"));
+}

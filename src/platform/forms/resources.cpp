@@ -44,7 +44,7 @@ QImage commandFace(int id) {
   QImage img = blank(16, 16, kKey);
   QPainter p(&img);
   crisp(p, 9);
-  const QColor c = tint(id);
+  const QColor c = tint(id / 100 + id);
   p.setPen(kInk);
   p.setBrush(c);
   p.drawRect(1, 1, 13, 13);

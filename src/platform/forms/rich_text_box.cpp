@@ -42,9 +42,10 @@ void RichTextBox::setTextRTF(const QString& rtf) {
   if (!readRtf(rtf, *doc, QFontInfo(edit_->font()).family(), edit_->font().pointSizeF()))
     doc->setPlainText(toDocumentText(rtf));
   silent_ = true;
-  QTextDocument* old = edit_->document();
+  // The editor deletes a document it made itself; one of ours goes once it is replaced.
+  QPointer<QTextDocument> old = edit_->document();
   edit_->setDocument(doc);
-  if (old && old->parent() == edit_) old->deleteLater();
+  if (old && old->parent() == edit_) delete old.data();
   silent_ = false;
   guarded([this] { Change(); });
 }

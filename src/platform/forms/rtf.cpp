@@ -7,6 +7,7 @@
 #include <QTextDocument>
 #include <QUrl>
 
+#include <cctype>
 #include <vector>
 
 namespace vb::forms {
@@ -125,8 +126,10 @@ class Reader {
     if (!c.isLetter() || c.unicode() > 0x7F) {
       // Control symbols.
       if (c == QLatin1Char('\'')) {
-        bool ok = false;
-        const int v = s_.mid(i + 1, 2).toInt(&ok, 16);
+        // Exactly two hexadecimal digits make a byte; anything shorter is dropped.
+        const QString digits = s_.mid(i + 1, 2);
+        bool ok = digits.size() == 2 && isxdigit(digits[0].toLatin1()) && isxdigit(digits[1].toLatin1());
+        const int v = ok ? digits.toInt(&ok, 16) : 0;
         if (ok) {
           if (skip_ > 0) --skip_;
           else bytes_.append(char(v));
@@ -183,6 +186,7 @@ class Reader {
     if (g.dest == Dest::FontTable) {
       if (w == QLatin1String("f")) {
         if (fontEntry_ >= 0) finishFontName();
+        formats_.clear();
         fontEntry_ = p;
         fontName_.clear();
       }
@@ -201,6 +205,7 @@ class Reader {
     else if (w == QLatin1String("colortbl")) {
       g.dest = Dest::ColourTable;
       colours_.clear();
+      formats_.clear();
       colour_ = QColor(0, 0, 0);
       colourSet_ = false;
     } else if (w == QLatin1String("pict")) {
@@ -217,14 +222,14 @@ class Reader {
       lineMultiple_ = true;
     } else if (w == QLatin1String("sl")) lineSpacing_ = hasParam ? p : 0;
     else if (w == QLatin1String("slmult")) lineMultiple_ = p != 0;
-    else if (w == QLatin1String("cf")) g.ch.colour = hasParam ? p : 0;
+    else if (w == QLatin1String("cf")) g.ch.colour = hasParam ? std::clamp(p, 0, 0xFFFF) : 0;
     else if (w == QLatin1String("b")) g.ch.bold = !hasParam || p != 0;
     else if (w == QLatin1String("i")) g.ch.italic = !hasParam || p != 0;
     else if (w == QLatin1String("ul")) g.ch.underline = !hasParam || p != 0;
     else if (w == QLatin1String("ulnone")) g.ch.underline = false;
     else if (w == QLatin1String("strike")) g.ch.strike = !hasParam || p != 0;
     else if (w == QLatin1String("plain")) g.ch = CharState{};
-    else if (w == QLatin1String("f")) g.ch.font = p;
+    else if (w == QLatin1String("f")) g.ch.font = std::clamp(p, 0, 0xFFFF);
     else if (w == QLatin1String("fs")) g.ch.halfPoints = std::clamp(p, 0, 3276);
     else if (w == QLatin1String("uc")) g.uc = std::clamp(p, 0, 10);
     else if (w == QLatin1String("u")) {
@@ -285,7 +290,17 @@ class Reader {
     for (const QChar c : text) literal(c);
   }
 
-  QTextCharFormat charFormat(const CharState& s) const {
+  // Formats repeat run after run; each distinct one is built once.
+  const QTextCharFormat& charFormat(const CharState& s) {
+    const quint64 key = (quint64(quint16(s.colour)) << 48) | (quint64(quint16(s.font)) << 32) |
+                        (quint64(quint16(s.halfPoints)) << 16) | (s.bold ? 1 : 0) | (s.italic ? 2 : 0) |
+                        (s.underline ? 4 : 0) | (s.strike ? 8 : 0);
+    auto it = formats_.find(key);
+    if (it == formats_.end()) it = formats_.insert(key, makeFormat(s));
+    return *it;
+  }
+
+  QTextCharFormat makeFormat(const CharState& s) const {
     QTextCharFormat f;
     const QString family = fonts_.value(s.font, family_);
     if (!family.isEmpty()) f.setFontFamilies({family});
@@ -344,6 +359,7 @@ class Reader {
   int fontEntry_ = -1;
   QString fontName_;
   std::vector<QColor> colours_;
+  QHash<quint64, QTextCharFormat> formats_;
   QColor colour_;
   bool colourSet_ = false;
   QByteArray bytes_;

@@ -1,0 +1,64 @@
+#include "platform/forms/resources.h"
+#include "platform/scripting/vb_error.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+using namespace vb::forms;
+
+namespace {
+bool hasYellow(const QImage& img) {
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (img.pixelColor(x, y) == QColor(255, 255, 0)) return true;
+  return false;
+}
+}  // namespace
+
+TEST(Resources, BitmapsHaveTheSizesTheWindowsExpect) {
+  struct Case {
+    int id;
+    QSize size;
+  } cases[] = {{7, {216, 21}}, {11, {48, 48}}, {14, {48, 48}}, {701, {118, 26}}, {704, {118, 26}}, {131, {16, 16}}};
+  for (const Case& c : cases) EXPECT_EQ(LoadResPicture(c.id).size(), c.size) << c.id;
+  EXPECT_EQ(LoadResPicture(11).pixelColor(0, 0), QColor(Qt::white));  // message icons are drawn on white
+}
+
+TEST(Resources, EveryCommandFaceIsSixteenSquareOnTheYellowKeyAndFacesDiffer) {
+  QSet<QByteArray> distinct;
+  for (int id : commandFaceIds()) {
+    const QImage img = LoadResPicture(id);
+    EXPECT_EQ(img.size(), QSize(16, 16)) << id;
+    EXPECT_TRUE(hasYellow(img)) << id;
+    distinct.insert(QByteArray(reinterpret_cast<const char*>(img.constBits()), img.sizeInBytes()));
+  }
+  EXPECT_EQ(distinct.size(), commandFaceIds().size());
+  for (int id : {100, 122, 138, 142, 144, 146, 147, 150, 151, 153, 154, 155, 177, 188, 272, 278, 283, 377, 777, 801, 888})
+    EXPECT_TRUE(commandFaceIds().contains(id)) << id;
+}
+
+TEST(Resources, AMissingResourceIsErrorThreeTwentySix) {
+  EXPECT_FALSE(resourceBitmap(999).has_value());
+  try {
+    LoadResPicture(999);
+    ADD_FAILURE();
+  } catch (const vb::Error& e) {
+    EXPECT_EQ(e.number(), 326);
+    EXPECT_TRUE(e.description().contains(QLatin1String("999")));
+  }
+}
+
+TEST(Resources, IconKeysGiveSixteenSquareIconsAndUnknownKeysNone) {
+  for (const QString& key : iconKeys()) {
+    const auto img = iconByKey(key);
+    ASSERT_TRUE(img.has_value()) << qPrintable(key);
+    EXPECT_EQ(img->size(), QSize(16, 16));
+    EXPECT_TRUE(hasYellow(*img)) << qPrintable(key);
+  }
+  for (const char* key : {"C_Module", "C_SubP", "C_FuncP", "C_ApiF", "C_Def", "V_PublicC", "V_ArgVl", "S_Hit"})
+    EXPECT_TRUE(iconByKey(QString::fromLatin1(key)).has_value()) << key;
+  EXPECT_NE(iconByKey(QStringLiteral("C_Sub"))->pixelColor(13, 13), iconByKey(QStringLiteral("C_SubP"))->pixelColor(13, 13));
+  for (const char* key : {"", "C_", "X_Module", "C_DefP", "C_Nothing"})
+    EXPECT_FALSE(iconByKey(QString::fromLatin1(key)).has_value()) << key;
+}

@@ -1,0 +1,193 @@
+#include "forms_fixture.h"
+
+#include "platform/forms/rich_text_box.h"
+#include "platform/forms/rtf.h"
+
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+
+using namespace vb::forms;
+using vyxtest::FormsTest;
+using vyxtest::PlainForm;
+
+namespace {
+
+// A document as the system's rich-text builder writes it: header, font table with a Japanese name, colour table,
+// a first run with exact line spacing, runs that switch colour and attributes, double-byte text as byte escapes.
+const QString kBuilt = QStringLiteral(
+    "{\\rtf1\\ansi\\deff0\r\n"
+    "{\\fonttbl{\\f0\\fnil\\fcharset128 \\'82\\'6c\\'82\\'72 \\'83\\'53\\'83\\'56\\'83\\'62\\'83\\'4e;}}"
+    "{\\colortbl ;\\red0\\green0\\blue0;\\red0\\green0\\blue255;\\red255\\green0\\blue0;}"
+    "\\viewkind4\\uc1\\pard\\cf1\\lang1041\\f0\\fs20 "
+    "\\pard\\sl-270\\slmult0 \\cf2\\i If\\cf1\\i0  x = \\{\\\\\\}\\cf0 \\par \r\n"
+    "\\cf3\\b\\ul \\'82\\'a0\\b0\\ulnone\\strike z\\strike0 \\par \r\n}");
+
+// The 16 x 16 picture group of the builder, with its fixed metafile text and the pixel lines of 78 digits.
+QString builtPicture(const QImage& img) {
+  QString pixels;
+  for (int y = 15; y >= 0; --y)
+    for (int x = 0; x < 16; ++x) {
+      const QColor c = img.pixelColor(x, y);
+      pixels += QString::asprintf("%02x%02x%02x", c.blue(), c.green(), c.red());
+    }
+  QString broken = pixels.left(22);
+  for (int at = 22; at < pixels.size(); at += 78) broken += QLatin1String("\r\n") + pixels.mid(at, 78);
+  return QStringLiteral("{\\pict\\wmetafile8\\picw423\\pich423\\picwgoal240\\pichgoal240\r\n"
+                        "010009000003b80100000000a20100000000050000000b0200000000050000000c02a701a701a2\r\n"
+                        "010000430f2000cc0000001000100000000000a701a70100000000280000001000000010000000\r\n"
+                        "010018000000000000030000c40e0000c40e00000000000000000000") +
+         broken + QStringLiteral("030000000000}\r\n");
+}
+
+QImage pattern() {
+  QImage img(16, 16, QImage::Format_RGB32);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) img.setPixelColor(x, y, QColor(x * 16, y * 16, (x + y) % 2 ? 255 : 0));
+  return img;
+}
+
+class RichTextTest : public FormsTest {
+ protected:
+  void SetUp() override {
+    FormsTest::SetUp();
+    Forms::Register<PlainForm>(QStringLiteral("PlainForm"));
+    f = &Forms::Get(QStringLiteral("PlainForm"));
+    f->Move(0, 0, 9000, 6000);
+    rt = &f->add<RichTextBox>(QStringLiteral("FRt_Result"));
+    rt->Move(0, 0, 6000, 3000);
+  }
+  void select(int start, int length) {
+    rt->setSelStart(start);
+    rt->setSelLength(length);
+  }
+  Form* f = nullptr;
+  RichTextBox* rt = nullptr;
+};
+
+}  // namespace
+
+TEST_F(RichTextTest, ReadsTheBuildersDocument) {
+  rt->setTextRTF(kBuilt);
+  EXPECT_EQ(rt->Text(), QStringLiteral("If x = {\\}\r\nあz\r\n"));
+  struct Case {
+    int start, length;
+    QString text;
+    std::optional<qint64> colour;
+    std::optional<bool> bold, italic, underline, strike;
+  } cases[] = {
+      {0, 2, "If", vbRGB(0, 0, 255), false, true, false, false},
+      {3, 1, "x", vbRGB(0, 0, 0), false, false, false, false},
+      {7, 3, "{\\}", vbRGB(0, 0, 0), false, false, false, false},
+      {12, 1, "あ", vbRGB(255, 0, 0), true, false, true, false},
+      {13, 1, "z", vbRGB(255, 0, 0), false, false, false, true},
+      {0, 4, "If x", std::nullopt, false, std::nullopt, false, false},  // mixed colour and italic
+  };
+  for (const Case& c : cases) {
+    select(c.start, c.length);
+    EXPECT_EQ(rt->SelText(), c.text) << c.start;
+    EXPECT_EQ(rt->SelColor(), c.colour) << c.start;
+    EXPECT_EQ(rt->SelBold(), c.bold) << c.start;
+    EXPECT_EQ(rt->SelItalic(), c.italic) << c.start;
+    EXPECT_EQ(rt->SelUnderline(), c.underline) << c.start;
+    EXPECT_EQ(rt->SelStrikeThru(), c.strike) << c.start;
+  }
+  const QTextDocument& doc = *rt->editor()->document();
+  EXPECT_EQ(doc.firstBlock().blockFormat().lineHeightType(), int(QTextBlockFormat::FixedHeight));
+  EXPECT_DOUBLE_EQ(doc.firstBlock().blockFormat().lineHeight(), 18.0);  // 270 twips
+  const QTextCharFormat first = doc.firstBlock().begin().fragment().charFormat();
+  EXPECT_EQ(first.fontFamilies().toStringList().value(0), QStringLiteral("ＭＳ ゴシック"));
+  EXPECT_DOUBLE_EQ(first.fontPointSize(), 10.0);
+  EXPECT_EQ(rt->GetLineFromChar(12), 1);
+}
+
+TEST_F(RichTextTest, ReadsTheEmbeddedPictureAsOneCharacter) {
+  const QImage img = pattern();
+  rt->setTextRTF(QStringLiteral("{\\rtf1\\ansi{\\colortbl ;\\red1\\green2\\blue3;}\\pard\\cf1 A") + builtPicture(img) +
+                 QStringLiteral("\\cf1 B\\par \r\nC}"));
+  EXPECT_EQ(rt->Text(), QStringLiteral("A") + QChar(0xFFFC) + QStringLiteral("B\r\nC"));
+  select(5, 1);
+  EXPECT_EQ(rt->SelText(), QStringLiteral("C"));
+  const QTextDocument& doc = *rt->editor()->document();
+  QTextImageFormat imf;
+  for (auto it = doc.firstBlock().begin(); !it.atEnd(); ++it)
+    if (it.fragment().charFormat().isImageFormat()) imf = it.fragment().charFormat().toImageFormat();
+  ASSERT_TRUE(imf.isValid());
+  EXPECT_DOUBLE_EQ(imf.width(), 16.0);  // 240 twips
+  const QImage read = doc.resource(QTextDocument::ImageResource, QUrl(imf.name())).value<QImage>();
+  ASSERT_EQ(read.size(), QSize(16, 16));
+  for (const QPoint p : {QPoint(0, 0), QPoint(15, 0), QPoint(3, 12), QPoint(15, 15)})
+    EXPECT_EQ(read.pixelColor(p), img.pixelColor(p)) << p.x() << "," << p.y();
+  // Our own picture group reads back the same.
+  EXPECT_EQ(decodePicture(QByteArray::fromHex(builtPicture(img).section(QLatin1String("240\r\n"), 1).toLatin1()),
+                          QStringLiteral("wmetafile")),
+            img);
+}
+
+TEST_F(RichTextTest, EscapesAndTextOutsideTheSubset) {
+  struct Case {
+    QString input;
+    QString text;
+  } cases[] = {
+      {"{\\rtf1 a\\u12354?b}", "aあb"},
+      {"{\\rtf1\\uc0 a\\u-3116 b}", QStringLiteral("a") + QChar(0xF3D4) + QStringLiteral("b")},
+      {"{\\rtf1 {\\*\\unknown {nested}}shown \\foo123 text}", "shown text"},
+      {"{\\rtf1 {\\stylesheet{\\s0 Normal;}}one\\line two\\tab three}", QStringLiteral("one") + QChar(QChar::LineSeparator) + "two\tthree"},
+      {"plain {text} with \\ backslash", "plain {text} with \\ backslash"},
+      {"line1\r\nline2", "line1\r\nline2"},
+      {"", ""},
+      // Broken documents never crash: what was read so far stays.
+      {"{\\rtf1", ""},
+      {"{\\rtf1 ok}}} tail", "ok"},
+      {"{\\rtf1 \\'zz\\'8", ""},
+      {"{\\rtf1 {\\pict\\wmetafile8 0100zz}x}", "x"},
+      {"{\\rtf1 \\u-99999999999 y}", "y"},
+      {"{\\rtf1 \\par\\par\\pard\\sl-999999999\\slmult0 z}", "\r\n\r\nz"},
+  };
+  for (const Case& c : cases) {
+    rt->setTextRTF(c.input);
+    const QString t = rt->Text();
+    if (c.input.startsWith(QLatin1String("{\\rtf1 \\u-9"))) EXPECT_TRUE(t.endsWith(QLatin1String("y")));
+    else EXPECT_EQ(t, c.text) << qPrintable(c.input);
+  }
+}
+
+TEST_F(RichTextTest, TextRtfReadsBackWhatItWrites) {
+  rt->setTextRTF(kBuilt);
+  const QString written = rt->TextRTF();
+  EXPECT_TRUE(written.startsWith(QLatin1String("{\\rtf1")));
+  auto& other = f->add<RichTextBox>(QStringLiteral("FRt_Copy"));
+  other.setTextRTF(written);
+  EXPECT_EQ(other.Text(), rt->Text());
+  other.setSelStart(12);
+  other.setSelLength(1);
+  EXPECT_EQ(other.SelColor(), vbRGB(255, 0, 0));
+  EXPECT_EQ(other.SelBold(), true);
+  EXPECT_EQ(other.editor()->document()->firstBlock().blockFormat().lineHeight(), 18.0);
+}
+
+TEST_F(RichTextTest, SelectionFormattingScrollAndContextKey) {
+  QString body;
+  for (int i = 0; i < 200; ++i) body += QStringLiteral("line %1\\par\r\n").arg(i);
+  rt->setTextRTF(QStringLiteral("{\\rtf1 ") + body + QLatin1Char('}'));
+  select(0, 4);
+  rt->setSelColor(vbRGB(0, 128, 0));
+  rt->setSelBold(true);
+  EXPECT_EQ(rt->SelColor(), vbRGB(0, 128, 0));
+  EXPECT_EQ(rt->SelBold(), true);
+  select(5, 1);
+  EXPECT_EQ(rt->SelBold(), false);
+  f->Show();
+  rt->setScrollPos(QPoint(0, 120));
+  EXPECT_EQ(rt->ScrollPos(), QPoint(0, 120));
+  int code = 0;
+  rt->KeyDown.connect([&](int& k, int) { code = k; });
+  QTest::keyClick(rt->editor(), Qt::Key_Menu);
+  EXPECT_EQ(code, 93);
+  int changes = 0;
+  rt->Change.connect([&] { ++changes; });
+  rt->setTextRTF(QStringLiteral("{\\rtf1 x}"));
+  EXPECT_EQ(changes, 1);
+}

@@ -2,8 +2,6 @@
 
 #include "platform/scripting/vb_error.h"
 
-#include <QHash>
-
 #include <algorithm>
 #include <new>
 
@@ -59,28 +57,71 @@ bool runQualifies(const Texts& t, int i, int k, int p1, int p2, bool aLeads) {
   return false;
 }
 
-void fillLines(LineSet& set, const QString& text, bool noSpace, std::vector<QString>& storage,
-               QHash<QStringView, int>& ids) {
-  set.display = SplitLines(text);
+// Gives equal comparison lines of both texts one id. Open addressing with small slots, so the table stays in
+// cache. Comparison lines are built in one scratch buffer (blanks left out when they are ignored), hashed in one
+// call, and only a new line's text is kept, for comparing the lines that hash alike.
+class LineInterner {
+ public:
+  LineInterner(size_t lines, size_t characters, bool noSpace) : noSpace_(noSpace) {
+    size_t size = 16;
+    while (size < lines + lines / 2) size <<= 1;
+    slots_.assign(size, Slot{});
+    mask_ = size - 1;
+    start_.reserve(lines + 1);
+    start_.push_back(0);
+    pool_.reserve(characters);
+  }
+
+  // The id of the line's comparison line; *len receives its length.
+  int intern(QStringView line, int* len) {
+    QStringView cmp = line;
+    if (noSpace_) {
+      scratch_.resize(size_t(line.size()));
+      char16_t* out = scratch_.data();
+      for (QChar c : line)
+        if (!isBlank(c)) *out++ = c.unicode();
+      cmp = QStringView(scratch_.data(), out - scratch_.data());
+    }
+    *len = int(cmp.size());
+    const quint32 hash = quint32(qHash(cmp, 0x5eed));
+    for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
+      Slot& s = slots_[i];
+      if (s.id < 0) {
+        s = Slot{hash, count()};
+        pool_.insert(pool_.end(), cmp.utf16(), cmp.utf16() + cmp.size());
+        start_.push_back(pool_.size());
+        return s.id;
+      }
+      if (s.hash == hash && sameAs(s.id, cmp)) return s.id;
+    }
+  }
+
+  int count() const { return int(start_.size()) - 1; }
+
+ private:
+  bool sameAs(int id, QStringView cmp) const {
+    const size_t from = start_[size_t(id)];
+    const size_t n = start_[size_t(id) + 1] - from;
+    return n == size_t(cmp.size()) && std::equal(cmp.utf16(), cmp.utf16() + n, pool_.data() + from);
+  }
+
+  struct Slot {
+    quint32 hash = 0;
+    int id = -1;
+  };
+  std::vector<Slot> slots_;
+  size_t mask_ = 0;
+  std::vector<char16_t> pool_;   // the comparison line of every id, one after another
+  std::vector<size_t> start_;    // id -> its start in pool_
+  std::vector<char16_t> scratch_;
+  bool noSpace_;
+};
+
+void fillLines(LineSet& set, LineInterner& ids) {
   const size_t n = set.display.size();
   set.id.resize(n);
   set.len.resize(n);
-  for (size_t i = 0; i < n; ++i) {
-    QStringView cmp = set.display[i];
-    if (noSpace && std::any_of(cmp.begin(), cmp.end(), isBlank)) {
-      storage.push_back(RemoveBlanks(cmp.toString()));
-      cmp = QStringView(storage.back());
-    }
-    const auto it = ids.constFind(cmp);
-    if (it != ids.constEnd()) {
-      set.id[i] = it.value();
-    } else {
-      const int id = int(ids.size());
-      ids.insert(cmp, id);
-      set.id[i] = id;
-    }
-    set.len[i] = int(cmp.size());
-  }
+  for (size_t i = 0; i < n; ++i) set.id[i] = ids.intern(set.display[i], &set.len[i]);
 }
 
 }  // namespace
@@ -95,29 +136,51 @@ QString RemoveBlanks(const QString& line) {
 
 std::vector<QStringView> SplitLines(const QString& text) {
   std::vector<QStringView> lines;
+  lines.reserve(size_t(text.size() / 24) + 2);
   lines.emplace_back();  // the empty line before line 1
-  const QChar* p = text.constData();
-  const qsizetype n = text.size();
+  const QStringView all(text);
+  const qsizetype n = all.size();
+  bool crs = false;       // any CR at all
+  bool loneCr = false;    // a CR that is not followed by LF
+  for (qsizetype cr = all.indexOf(QLatin1Char('\r')); cr >= 0; cr = all.indexOf(QLatin1Char('\r'), cr + 1)) {
+    crs = true;
+    if (cr + 1 >= n || all[cr + 1] != QLatin1Char('\n')) {
+      loneCr = true;
+      break;
+    }
+  }
   qsizetype start = 0;
-  for (qsizetype i = 0; i < n; ++i) {
-    const char16_t c = p[i].unicode();
-    if (c == u'\n' || c == u'\r') {
-      lines.emplace_back(p + start, i - start);
-      if (c == u'\r' && i + 1 < n && p[i + 1] == u'\n') ++i;
-      start = i + 1;
+  if (!loneCr) {
+    // Line feeds alone, or every CR starts a CR LF: find the line feeds with the fast search.
+    for (qsizetype lf = all.indexOf(QLatin1Char('\n')); lf >= 0; lf = all.indexOf(QLatin1Char('\n'), start)) {
+      const qsizetype end = (crs && lf > start && all[lf - 1] == QLatin1Char('\r')) ? lf - 1 : lf;
+      lines.push_back(all.mid(start, end - start));
+      start = lf + 1;
+    }
+  } else {
+    const QChar* p = text.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+      const char16_t c = p[i].unicode();
+      if (c > u'\r') continue;
+      if (c == u'\n' || c == u'\r') {
+        lines.emplace_back(p + start, i - start);
+        if (c == u'\r' && i + 1 < n && p[i + 1] == u'\n') ++i;
+        start = i + 1;
+      }
     }
   }
   // The text after the last line end is a line unless it is empty.
-  if (start < n) lines.emplace_back(p + start, n - start);
+  if (start < n) lines.push_back(all.mid(start));
   return lines;
 }
 
 Texts::Texts(const QString& textA, const QString& textB, bool noSpace) {
-  QHash<QStringView, int> ids;
-  storage.reserve(64);
-  fillLines(a, textA, noSpace, storage, ids);
-  fillLines(b, textB, noSpace, storage, ids);
-  const int idCount = int(ids.size());
+  a.display = SplitLines(textA);
+  b.display = SplitLines(textB);
+  LineInterner ids(a.display.size() + b.display.size(), size_t(textA.size() + textB.size()), noSpace);
+  fillLines(a, ids);
+  fillLines(b, ids);
+  const int idCount = ids.count();
   indexPositions(a, idCount, offA, posA);
   indexPositions(b, idCount, offB, posB);
 }
@@ -125,15 +188,15 @@ Texts::Texts(const QString& textA, const QString& textB, bool noSpace) {
 int Texts::firstInA(int id, int from, int to) const { return firstIn(offA, posA, id, from, to); }
 int Texts::firstInB(int id, int from, int to) const { return firstIn(offB, posB, id, from, to); }
 
-std::vector<SyncPoint> FindSyncCandidates(const Texts& t, int sA, int sB, int p1, int p2, int p3,
-                                          const MessagePump* pump) {
-  std::vector<SyncPoint> found;
+void FindSyncCandidates(const Texts& t, int sA, int sB, int p1, int p2, int p3, const MessagePump* pump,
+                        std::vector<SyncPoint>& found) {
+  found.clear();
   const int nA = t.a.count();
   const int nB = t.b.count();
-  if (sA >= nA || sB >= nB) return found;
+  if (sA >= nA || sB >= nB) return;
   if (t.a.id[sA + 1] == t.b.id[sB + 1]) {
     found.push_back({sA + 1, sB + 1});
-    return found;
+    return;
   }
 
   // Pass 1, A-major: for each A line the first B line whose run qualifies.
@@ -152,7 +215,7 @@ std::vector<SyncPoint> FindSyncCandidates(const Texts& t, int sA, int sB, int p1
     }
     if (added >= p3) break;
   }
-  if (!metEqual) return found;
+  if (!metEqual) return;
 
   // Pass 2, B-major.
   added = 0;
@@ -168,7 +231,6 @@ std::vector<SyncPoint> FindSyncCandidates(const Texts& t, int sA, int sB, int p1
     }
     if (added >= p3) break;
   }
-  return found;
 }
 
 int AlignBlock(std::vector<RowPair>& rows, const Texts& t, bool aLeads, int sX, int sY, int eX, int eY, int p1,
@@ -227,6 +289,7 @@ DiffTable DiffTexts(const QString& strData0, const QString& strData1, bool blnNo
     rows.push_back({});
     std::vector<RowPair> ta;
     std::vector<RowPair> tb;
+    std::vector<SyncPoint> candidates;
 
     int sA = 0;
     int sB = 0;
@@ -234,7 +297,7 @@ DiffTable DiffTexts(const QString& strData0, const QString& strData1, bool blnNo
       yield(pumpPtr);
       if (sA >= nA && sB >= nB) break;
 
-      const std::vector<SyncPoint> candidates = FindSyncCandidates(t, sA, sB, p1, p2, p3, pumpPtr);
+      FindSyncCandidates(t, sA, sB, p1, p2, p3, pumpPtr, candidates);
       SyncPoint e{nA + 1, nB + 1};
       if (!candidates.empty()) {
         e = candidates.front();
@@ -283,15 +346,24 @@ DiffTable DiffTexts(const QString& strData0, const QString& strData1, bool blnNo
     static const QString kAdd = QStringLiteral("ADD");
     static const QString kDel = QStringLiteral("DEL");
     static const QString kUpd = QStringLiteral("UPD");
+    // Each number text is made once and shared by the rows that show it.
+    std::vector<QString> numbers(size_t(std::max(nA, nB)) + 1);
+    auto number = [&](int n) -> const QString& {
+      QString& s = numbers[size_t(n)];
+      if (s.isNull()) s = QString::number(n);
+      return s;
+    };
     for (int r = 1; r < int(rows.size()); ++r) {
       const RowPair& p = rows[r];
       if (p.x > 0) {
-        table(1, r) = QString::number(p.x);
+        table(1, r) = number(p.x);
         table(2, r) = t.a.display[p.x].toString();
       }
       if (p.y > 0) {
-        table(3, r) = QString::number(p.y);
-        table(4, r) = t.b.display[p.y].toString();
+        table(3, r) = number(p.y);
+        // An unchanged line shares the A side's text.
+        const QStringView line = t.b.display[p.y];
+        table(4, r) = (p.x > 0 && line == t.a.display[p.x]) ? table(2, r) : line.toString();
       }
       if (p.x == 0)
         table(0, r) = kAdd;

@@ -48,9 +48,9 @@ struct SyncPoint {
 
 struct Texts;  // both texts with their indexes
 
-// Candidates for the next sync point after (sA, sB), in the order found.
-std::vector<SyncPoint> FindSyncCandidates(const Texts& t, int sA, int sB, int p1, int p2, int p3,
-                                          const MessagePump* pump);
+// Candidates for the next sync point after (sA, sB), in the order found, into `found`.
+void FindSyncCandidates(const Texts& t, int sA, int sB, int p1, int p2, int p3, const MessagePump* pump,
+                        std::vector<SyncPoint>& found);
 
 // One row of a block table or the diff table: line numbers, 0 where the side is empty.
 struct RowPair {
@@ -69,7 +69,6 @@ struct Texts {
   LineSet b;
   // Positions of each id in A and in B, ascending (compressed: posX[offX[id] .. offX[id + 1]]).
   std::vector<int> offA, posA, offB, posB;
-  std::vector<QString> storage;  // comparison lines that differ from their display lines
 
   Texts(const QString& textA, const QString& textB, bool noSpace);
   // The first line >= from and <= to of the given text whose comparison line has this id, or 0.

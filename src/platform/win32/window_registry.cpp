@@ -56,6 +56,7 @@ struct WindowRegistry::Impl {
   std::map<const QWidget*, HWND> byWidget;
   HWND next = 0x10010;
   bool watching = false;
+  bool restyling = false;  // a widget is hidden and shown again to change its window flags
   DWORD uiThread = currentTid();
 
   Window* find(HWND h) {
@@ -141,6 +142,20 @@ struct WindowRegistry::Impl {
       if (t != r && ownedBy(t, r)) owned.push_back(t);
     placeTop(r);
     for (auto it = owned.rbegin(); it != owned.rend(); ++it) placeTop(*it);
+  }
+
+  // Who comes to the front when the foreground window goes or hides: its owner if that can take it, else the
+  // topmost window of this program that can; otherwise another program is in front.
+  HWND nextForeground(HWND leaving, HWND owner) const {
+    auto usable = [&](HWND h) {
+      const Window* w = find(h);
+      return w && h != leaving && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED) && w->thread == uiThread &&
+             !(w->widget && !w->widget->isVisible());
+    };
+    if (usable(owner)) return owner;
+    for (HWND t : top)
+      if (usable(t) && !ownedBy(t, leaving)) return t;
+    return 0;
   }
 
   void collect(HWND h, std::vector<HWND>& out) const {
@@ -251,10 +266,7 @@ void WindowRegistry::unregisterWindow(HWND hwnd) {
   for (auto& [h, other] : d->windows)
     if (std::find(gone.begin(), gone.end(), other.owner) != gone.end()) other.owner = 0;
   auto isGone = [&](HWND h) { return std::find(gone.begin(), gone.end(), h) != gone.end(); };
-  if (isGone(foreground_)) {
-    // As the window system does, the owner takes over when an owned window goes.
-    foreground_ = (d->find(ownerOfGone) && IsWindowVisible(ownerOfGone)) ? ownerOfGone : 0;
-  }
+  if (isGone(foreground_)) foreground_ = d->nextForeground(0, ownerOfGone);
   if (isGone(focus_)) focus_ = 0;
   for (HWND g : gone) emit destroyed(g);
 }
@@ -287,6 +299,7 @@ QWidget* WindowRegistry::widgetOf(HWND hwnd) const {
 bool WindowRegistry::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::WindowActivate) return false;
+  if (d->restyling) return false;
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget) return false;
   HWND h = handleOf(widget);
@@ -306,6 +319,7 @@ bool WindowRegistry::eventFilter(QObject* watched, QEvent* event) {
       break;
     case QEvent::Hide:
       w->style &= ~WS_VISIBLE;
+      if (h == foreground_) foreground_ = d->nextForeground(h, w->owner);
       break;
     case QEvent::WindowActivate:
       if (widget->isWindow() && foreground_ != h) activate(h);
@@ -351,6 +365,7 @@ void WindowRegistry::setVisible(HWND hwnd, bool visible) {
     d->placeTop(hwnd);
     if (!w->parent) d->bringToTop(hwnd);
   }
+  if (!visible && was && hwnd == foreground_) foreground_ = d->nextForeground(hwnd, w->owner);
   if (w->widget && w->widget->isVisible() != visible) w->widget->setVisible(visible);
 }
 
@@ -405,9 +420,26 @@ void WindowRegistry::activate(HWND hwnd) {
   }
 }
 
+namespace {
+// A topmost window of ours floats above other programs' windows too, so the widget gets the flag as well.
+void applyTopmost(QWidget* w, bool on, bool& restyling) {
+  if (!w || !w->isWindow() || bool(w->windowFlags() & Qt::WindowStaysOnTopHint) == on) return;
+  const bool visible = w->isVisible();
+  const bool quiet = w->testAttribute(Qt::WA_ShowWithoutActivating);
+  restyling = true;
+  w->setAttribute(Qt::WA_ShowWithoutActivating, true);
+  w->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+  if (visible) w->show();
+  w->setAttribute(Qt::WA_ShowWithoutActivating, quiet);
+  restyling = false;
+}
+}  // namespace
+
 void WindowRegistry::restack(HWND hwnd, HWND insertAfter) {
   Window* w = d->find(hwnd);
   if (!w) return;
+  if ((insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST || insertAfter == HWND_BOTTOM) && !w->parent)
+    applyTopmost(w->widget, insertAfter == HWND_TOPMOST, d->restyling);
   switch (insertAfter) {
     case HWND_TOPMOST:
       if (!w->parent) w->exStyle |= WS_EX_TOPMOST;

@@ -163,6 +163,10 @@ TEST_F(WindowRegistryTest, DestroyedWindowsAndTheirChildrenAreGone) {
   EXPECT_FALSE(IsWindow(form));
   EXPECT_FALSE(IsWindow(button));
   EXPECT_EQ(GetForegroundWindow(), ide) << "the owner takes the foreground";
+  const HWND other = top("Other", "other", {0, 0, 10, 10});
+  SetForegroundWindow(ide);
+  ShowWindow(ide, SW_HIDE);
+  EXPECT_EQ(GetForegroundWindow(), other) << "the next window of ours comes to the front";
   EXPECT_EQ(GetWindowText(form), "");
   EXPECT_EQ(GetWindow(form, GW_HWNDNEXT), 0);
   const HWND again = top("Form", "form", {0, 0, 10, 10});
@@ -187,8 +191,17 @@ TEST_F(WindowRegistryTest, WidgetsRegisterAndFollowTheirWidget) {
   GetWindowRect(hPane, r);
   const QPoint origin = main->mapToGlobal(QPoint(10, 20));
   EXPECT_EQ(r, (RECT{origin.x(), origin.y(), origin.x() + 100, origin.y() + 50}));
+  // A topmost window of ours floats above other programs too; the change keeps it shown and in front.
+  SetForegroundWindow(hMain);
+  SetWindowPos(hMain, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_TRUE(main->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_TRUE(main->isVisible());
+  EXPECT_EQ(GetForegroundWindow(), hMain);
+  SetWindowPos(hMain, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_FALSE(main->windowFlags() & Qt::WindowStaysOnTopHint);
   main->hide();
   EXPECT_FALSE(IsWindowVisible(hMain));
+  EXPECT_EQ(GetForegroundWindow(), 0) << "with no other window of ours shown, another program is in front";
 
   // Watching the application registers any other top-level widget when it is shown.
   reg().watchApplication();

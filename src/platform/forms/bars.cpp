@@ -423,4 +423,12 @@ bool Toolbar::eventFilter(QObject* watched, QEvent* event) {
 
 vb::forms::ImageList* Toolbar::ImageList() const { return images_; }
 
+std::optional<qintptr> StatusBar::answerMessage(quint32 msg, qintptr, qintptr lParam) {
+  if (msg != 0x2001) return std::nullopt;
+  const qint64 previous = BackColor();
+  setBackColor(lParam & 0xFFFFFF);
+  widget()->update();
+  return qintptr(fromQColor(toQColor(previous)));
+}
+
 }  // namespace vb::forms

@@ -78,6 +78,10 @@ class StatusBar : public Control {
   void layoutPanels();
   void paint(QPainter& p);
 
+ protected:
+  // CCM_SETBKCOLOR: lParam the COLORREF, answers the previous colour.
+  std::optional<qintptr> answerMessage(quint32 msg, qintptr wParam, qintptr lParam) override;
+
  private:
   friend class Panel;
   PanelCollection panels_{*this};

@@ -421,6 +421,17 @@ void ComboBox::setText(const QString& t) {
 }
 int ComboBox::ItemHeight() const { return c_->view() ? c_->view()->sizeHintForRow(0) : c_->fontMetrics().height(); }
 void ComboBox::setDropHeight(int rows) { c_->setMaxVisibleItems(std::max(1, rows)); }
+std::optional<qintptr> ComboBox::answerMessage(quint32 msg, qintptr wParam, qintptr) {
+  switch (msg) {
+    case 0x014E:  // CB_SETCURSEL: the new index, or -1 when it clears the selection or is out of range
+      setCurSel(int(wParam));
+      return wParam >= 0 && wParam < c_->count() ? wParam : -1;
+    case 0x0147: return ListIndex();  // CB_GETCURSEL
+    case 0x0146: return ListCount();  // CB_GETCOUNT
+    case 0x0154: return ItemHeight();  // CB_GETITEMHEIGHT
+    default: return std::nullopt;
+  }
+}
 
 // ---- ListBox ----
 

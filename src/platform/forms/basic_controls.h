@@ -210,6 +210,10 @@ class ComboBox : public Control {
 
   Event<> Change;
 
+ protected:
+  // CB_SETCURSEL (no Click), CB_GETCURSEL, CB_GETCOUNT and CB_GETITEMHEIGHT.
+  std::optional<qintptr> answerMessage(quint32 msg, qintptr wParam, qintptr lParam) override;
+
  private:
   QComboBox* c_;
   int style_ = 0;

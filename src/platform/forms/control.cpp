@@ -1,6 +1,7 @@
 #include "platform/forms/control.h"
 
 #include "platform/forms/form.h"
+#include "platform/win32/window_registry.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -135,7 +136,22 @@ void Control::applyColours() {
   p.setColor(QPalette::Button, toQColor(backColor_));
   widget_->setPalette(p);
 }
-qintptr Control::hWnd() const { return windowHandleOf(widget_); }
+qintptr Control::hWnd() const {
+  const qintptr h = windowHandleOf(widget_);
+  auto& reg = win32::WindowRegistry::instance();
+  if (h && h != messagesFor_ && reg.exists(h)) {
+    messagesFor_ = h;
+    QPointer<Control> self(const_cast<Control*>(this));
+    reg.setMessageHandler(h, [self](win32::HWND, win32::UINT msg, win32::WPARAM wp, win32::LPARAM lp) -> win32::LRESULT {
+      if (!self) return 0;
+      std::optional<qintptr> answer;
+      guarded([&] { answer = self->answerMessage(msg, wp, lp); });
+      return answer.value_or(0);
+    });
+  }
+  return h;
+}
+std::optional<qintptr> Control::answerMessage(quint32, qintptr, qintptr) { return std::nullopt; }
 void Control::Refresh() {
   if (widget_) widget_->repaint();
 }

@@ -111,6 +111,8 @@ class Control : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Copies what a newly loaded control-array element takes over from its first element.
   virtual void copyTo(Control& element) const;
+  // The window messages the control answers for SendMessage (list-view top index, combo selection ...).
+  virtual std::optional<qintptr> answerMessage(quint32 msg, qintptr wParam, qintptr lParam);
   // The form is unloading or the control is removed: stop anything that could still fire.
   virtual void teardown() {}
   void applyColours();
@@ -134,6 +136,7 @@ class Control : public QObject {
   qint64 backColor_ = kSystemColour | 15;
   bool pressedInside_ = false;
   bool reinjecting_ = false;
+  mutable qintptr messagesFor_ = 0;
 };
 
 }  // namespace vb::forms

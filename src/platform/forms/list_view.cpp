@@ -483,4 +483,12 @@ bool ListView::eventFilter(QObject* watched, QEvent* event) {
 
 ImageList* ListView::SmallIcons() const { return smallIcons_; }
 
+std::optional<qintptr> ListView::answerMessage(quint32 msg, qintptr, qintptr) {
+  switch (msg) {
+    case 0x1027: return GetTopIndex();
+    case 0x1028: return GetCountPerPage();
+    default: return std::nullopt;
+  }
+}
+
 }  // namespace vb::forms

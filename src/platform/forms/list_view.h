@@ -181,6 +181,8 @@ class ListView : public Control {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // LVM_GETTOPINDEX and LVM_GETCOUNTPERPAGE.
+  std::optional<qintptr> answerMessage(quint32 msg, qintptr wParam, qintptr lParam) override;
 
  private:
   friend class ListItem;

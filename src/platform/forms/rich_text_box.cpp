@@ -2,6 +2,7 @@
 
 #include "platform/forms/rtf.h"
 #include "platform/forms/text_positions.h"
+#include "platform/win32/win32_types.h"
 
 #include <QScrollBar>
 #include <QTextBlock>
@@ -178,6 +179,19 @@ void RichTextBox::setBackColor(qint64 c) { Control::setBackColor(c); }
 void RichTextBox::setForeColor(qint64 c) {
   Control::setForeColor(c);
   edit_->viewport()->update();
+}
+
+std::optional<qintptr> RichTextBox::answerMessage(quint32 msg, qintptr, qintptr lParam) {
+  auto* pt = reinterpret_cast<win32::POINT*>(lParam);
+  if (!pt || (msg != 1245 && msg != 1246)) return std::nullopt;
+  if (msg == 1245) {
+    const QPoint p = ScrollPos();
+    pt->x = p.x();
+    pt->y = p.y();
+  } else {
+    setScrollPos(QPoint(pt->x, pt->y));
+  }
+  return 1;
 }
 
 }  // namespace vb::forms

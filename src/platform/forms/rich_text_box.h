@@ -56,6 +56,10 @@ class RichTextBox : public Control {
   Event<> Change;
   Event<> SelChange;
 
+ protected:
+  // EM_GETSCROLLPOS and EM_SETSCROLLPOS, lParam pointing at a win32::POINT.
+  std::optional<qintptr> answerMessage(quint32 msg, qintptr wParam, qintptr lParam) override;
+
  private:
   QTextCursor selectionCursor() const;
   template <class T, class Get>

@@ -674,38 +674,40 @@ bool IsZoomed(HWND hwnd) { return reg().style(hwnd) & WS_MAXIMIZE; }
 
 bool ShowWindow(HWND hwnd, int cmd) {
   if (!reg().exists(hwnd)) return false;
-  const bool was = reg().style(hwnd) & WS_VISIBLE;
-  QWidget* widget = reg().widgetOf(hwnd);
-  DWORD s = reg().style(hwnd);
-  auto setState = [&](DWORD add, Qt::WindowState qtState) {
-    s = (s & ~(WS_MINIMIZE | WS_MAXIMIZE)) | add | WS_VISIBLE;
-    if (widget && widget->isWindow()) widget->setWindowState(qtState);
-  };
+  const DWORD before = reg().style(hwnd);
+  const bool was = before & WS_VISIBLE;
+  if (cmd == SW_HIDE) {
+    reg().setVisible(hwnd, false);
+    return was;
+  }
+  DWORD state = before & (WS_MINIMIZE | WS_MAXIMIZE);
+  std::optional<Qt::WindowState> qtState;
   switch (cmd) {
-    case SW_HIDE:
-      reg().setVisible(hwnd, false);
-      return was;
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:
     case SW_SHOWMINNOACTIVE:
-      setState(WS_MINIMIZE, Qt::WindowMinimized);
+      state = WS_MINIMIZE;
+      qtState = Qt::WindowMinimized;
       break;
     case SW_MAXIMIZE:
-      setState(WS_MAXIMIZE, Qt::WindowMaximized);
+      state = WS_MAXIMIZE;
+      qtState = Qt::WindowMaximized;
       break;
     case SW_RESTORE:
     case SW_SHOWNORMAL:
-      setState(0, Qt::WindowNoState);
+      state = 0;
+      qtState = Qt::WindowNoState;
       break;
     default:
-      s |= WS_VISIBLE;
       break;
   }
-  reg().setStyle(hwnd, s & ~WS_VISIBLE);  // keep the bits; visibility goes through setVisible for the z-order
+  // The visible bit stays as it is here: showing goes through setVisible, which also raises the window.
+  reg().setStyle(hwnd, (before & ~(WS_MINIMIZE | WS_MAXIMIZE)) | state);
+  QWidget* widget = reg().widgetOf(hwnd);
+  if (qtState && widget && widget->isWindow() && widget->windowState() != *qtState) widget->setWindowState(*qtState);
   reg().setVisible(hwnd, true);
-  const bool activates = cmd == SW_SHOWNORMAL || cmd == SW_SHOW || cmd == SW_MAXIMIZE || cmd == SW_RESTORE ||
-                         cmd == SW_SHOWMINIMIZED;
-  if (activates && !reg().parent(hwnd) && cmd != SW_SHOWMINIMIZED) reg().activate(hwnd);
+  const bool activates = cmd == SW_SHOWNORMAL || cmd == SW_SHOW || cmd == SW_MAXIMIZE || cmd == SW_RESTORE;
+  if (activates && !reg().parent(hwnd)) reg().activate(hwnd);
   return was;
 }
 

@@ -2,6 +2,7 @@
 #include "platform/win32/window_registry.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -199,6 +200,23 @@ TEST_F(WindowRegistryTest, WidgetsRegisterAndFollowTheirWidget) {
   EXPECT_EQ(GetForegroundWindow(), hMain);
   SetWindowPos(hMain, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   EXPECT_FALSE(main->windowFlags() & Qt::WindowStaysOnTopHint);
+  int hides = 0;
+  struct HideCounter : QObject {
+    int* n;
+    explicit HideCounter(int* c) : n(c) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Hide) ++*n;
+      return false;
+    }
+  } counter(&hides);
+  main->installEventFilter(&counter);
+  EXPECT_TRUE(ShowWindow(hMain, SW_SHOW));
+  ShowWindow(hMain, SW_MAXIMIZE);
+  EXPECT_TRUE(IsZoomed(hMain));
+  ShowWindow(hMain, SW_RESTORE);
+  EXPECT_FALSE(IsZoomed(hMain));
+  EXPECT_EQ(hides, 0) << "showing a shown window never hides it on the way";
+  main->removeEventFilter(&counter);
   main->hide();
   EXPECT_FALSE(IsWindowVisible(hMain));
   EXPECT_EQ(GetForegroundWindow(), 0) << "with no other window of ours shown, another program is in front";

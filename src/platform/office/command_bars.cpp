@@ -453,7 +453,7 @@ void CommandBars::reset() {
   builtInHandler_ = nullptr;
   storePath_.clear();
   loaded_ = false;
-  emit changed();
+  notifyChanged(false);
 }
 
 BarPtr CommandBars::Item(int index) const {
@@ -525,7 +525,15 @@ QString CommandBars::storePath() const {
 
 void CommandBars::notifyChanged(bool persistent) {
   if (persistent && loaded_ && !loading_) save();
-  emit changed();
+  if (changePending_) return;
+  changePending_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        changePending_ = false;
+        emit changed();
+      },
+      Qt::QueuedConnection);
 }
 
 namespace {
@@ -666,7 +674,7 @@ bool CommandBars::load() {
   }
   loading_ = false;
   loaded_ = true;
-  emit changed();
+  notifyChanged(false);
   return true;
 }
 

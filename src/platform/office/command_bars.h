@@ -230,7 +230,8 @@ class CommandBars : public QObject {
   void notifyChanged(bool persistent);
 
  signals:
-  // Something about the bars changed: the host redraws its menus and toolbars.
+  // Something about the bars changed: the host redraws its menus and toolbars. Sent once for a run of changes,
+  // from the event loop, so a menu or toolbar is never rebuilt under the click that is changing it.
   void changed();
 
  private:
@@ -241,6 +242,7 @@ class CommandBars : public QObject {
   QString storePath_;
   bool loading_ = false;
   bool loaded_ = false;
+  bool changePending_ = false;
 };
 
 }  // namespace office

@@ -6,6 +6,7 @@
 #include "platform/win32/timers.h"
 #include "platform/win32/window_registry.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -266,6 +267,22 @@ TEST_F(CommandBarsTest, ABrokenStoreIsReportedAndKept) {
   EXPECT_EQ(reports_.size(), 1);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), "{ not json");
+}
+
+TEST_F(CommandBarsTest, TheHostHearsOfARunOfChangesOnceFromTheEventLoop) {
+  QCoreApplication::processEvents();
+  int heard = 0;
+  QObject listener;
+  QObject::connect(&bars(), &CommandBars::changed, &listener, [&] { ++heard; });
+  ControlPtr define = bars().Item("Code Window")->Controls().Item("定義(&D)");
+  define->connectClick([](CommandBarControl& c, bool&, bool&) {
+    c.setEnabled(false);
+    c.Parent()->setEnabled(false);
+  });
+  define->Execute();
+  EXPECT_EQ(heard, 0) << "not under the click";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(heard, 1);
 }
 
 TEST_F(CommandBarsTest, ComboBoxControlsHoldAListAndRunOnSelection) {

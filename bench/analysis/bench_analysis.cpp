@@ -113,25 +113,6 @@ void BM_FullAnalysis(benchmark::State& state) {
   state.counters["store_bytes_without_code_texts"] = apart;
   state.counters["store_per_source_byte"] = l.bytes > 0 ? total / double(l.bytes) : 0.0;
   state.counters["store_without_code_per_source_byte"] = l.bytes > 0 ? apart / double(l.bytes) : 0.0;
-  if (false) {
-    qint64 mem = 0, def = 0, inv = 0, ctl = 0, ref = 0, rif = 0;
-    for (const auto& s : Mod_Ref::MRf_MdlCl) {
-      for (const auto& m : s.item.Mem) mem += 2 * (m.item.capacity() + m.key.capacity());
-      for (const auto& d : s.item.Def) def += 2 * d.capacity();
-      for (const auto& d : s.item.InV) inv += 2 * d.capacity();
-      for (const auto& c : s.item.Ctl) ctl += 2 * (c.item.capacity() + c.key.capacity());
-    }
-    for (const auto& r : Mod_Ref::MRf_RefCl) ref += 2 * r.item.capacity();
-    for (const auto& r : Mod_Ref::MRf_RIfDc) rif += 2 * (r.item.capacity() + r.key.capacity());
-    state.counters["d_mem"] = double(mem);
-    state.counters["d_def"] = double(def);
-    state.counters["d_inv"] = double(inv);
-    state.counters["d_ctl"] = double(ctl);
-    state.counters["d_ref"] = double(ref);
-    state.counters["d_prjrf"] = double(2 * Mod_Ref::MRf_PrjRf.capacity());
-    state.counters["d_rif"] = double(rif);
-    state.counters["d_csi"] = double(Mod_Ref::MRf_CsITb.size());
-  }
   Mod_Ref::reset();
 }
 

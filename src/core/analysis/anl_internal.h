@@ -92,6 +92,17 @@ QString SnapshotOf(const vbe::VBComponent* comp);
 // need not be read again by the full comparison.
 void RememberSnapshot(const vbe::VBComponent* comp, const QString& snapshot);
 void ClearSnapshotMarks();
+// One entry of the member index: a module that has a member of a given key.
+struct MemEnt {
+  quint64 serial = 0;
+  QString mdl, tp, sc;
+};
+// The modules that have a member of that key, in store order (nullptr when none). Built by the reference pass
+// and kept from pass to pass, following the entries that were rebuilt or removed.
+const QList<MemEnt>* MemberEntries(const QString& key);
+void InvalidateMemberIndex();
+// A new identity for an entry built by the definition pass.
+quint64 NextSerial();
 // Elapsed-time clock of the runs (milliseconds).
 qint64 Clock();
 

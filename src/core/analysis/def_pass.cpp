@@ -175,6 +175,7 @@ void Get_Mdl_Lop() {
   e.Ctl.reserve(MRf_CtlCl.count());
   for (const auto& slot : MRf_CtlCl) e.Ctl.append(slot.item);
   MRf_CtlCl.clear();
+  e.Serial = NextSerial();
   e.HasRCd = true;
   e.RCd = MRf_RCdTx;
   e.RCd.squeeze();

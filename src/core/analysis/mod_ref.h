@@ -32,6 +32,7 @@ struct MdlEnt {
   bool HasRCd = false;             // entries loaded from the analysis file carry no normalised code
   QString RCd;                     // RCdTxt
   QString CCd;                     // CCdTxt
+  quint64 Serial = 0;              // identity of this build of the entry (0: not yet given one)
 };
 
 // One entry of the object-variable class table.
@@ -117,7 +118,6 @@ inline anl::KeyedCol<QString> MRf_PrjCl;
 inline anl::KeyedCol<QString> MRf_RefCl;
 inline QString MRf_PrjRf;
 inline anl::ExactDic<QString> MRf_RIfDc;
-inline anl::ExactDic<QString> MRf_MemDc;
 inline anl::KeyedCol<QString> MRf_AdrCl;
 inline qint32 MRf_MLLen = 9999;
 inline qint32 MRf_MHLen = 0;

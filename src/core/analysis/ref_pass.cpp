@@ -31,39 +31,117 @@ QStringView Field(const QString& rec, int n) {
 
 }  // namespace
 
+namespace {
+
+// The member index, kept between passes: rebuilt only for the entries that changed.
+struct MemberIndex {
+  bool valid = false;
+  QHash<QString, QList<MemEnt>> byKey;
+  std::vector<quint64> order;             // serials of the entries in store order
+  QHash<quint64, QStringList> keysOf;     // member keys of each entry
+};
+MemberIndex& Idx() {
+  static MemberIndex x;
+  return x;
+}
+quint64 g_serial = 0;
+
+void IndexEntry(MdlEnt& ent, MemberIndex& x, bool measure) {
+  if (ent.Serial == 0) ent.Serial = ++g_serial;
+  const QString mdl = Field(ent.Mdl, 0).toString();
+  const QString tp = Field(ent.Mdl, 1).toString();
+  QStringList keys;
+  keys.reserve(ent.Mem.count());
+  for (const auto& slot : ent.Mem) {
+    const QString& rec = slot.item;
+    const QString memNm = Field(rec, 0).toString();
+    x.byKey[memNm].append(MemEnt{ent.Serial, mdl, tp, Field(rec, 3).toString()});
+    keys.append(memNm);
+    if (measure) {
+      MRf_MLLen = std::min<qint32>(MRf_MLLen, qint32(memNm.size()));
+      MRf_MHLen = std::max<qint32>(MRf_MHLen, qint32(memNm.size()));
+    }
+  }
+  x.keysOf.insert(ent.Serial, keys);
+  x.order.push_back(ent.Serial);
+}
+
+// Brings the index in step with the store: entries removed, entries (re)built since the last pass appended.
+void UpdateMemberIndex() {
+  MemberIndex& x = Idx();
+  std::vector<quint64> current;
+  current.reserve(size_t(MRf_MdlCl.count()));
+  bool fresh = false;
+  for (auto& slot : MRf_MdlCl) {
+    if (slot.item.Serial == 0) fresh = true;
+    current.push_back(slot.item.Serial);
+  }
+  size_t keep = 0;
+  if (x.valid && !fresh) {
+    // The kept entries must stand in the old order at the front; anything else means a full rebuild.
+    QSet<quint64> now(current.begin(), current.end());
+    std::vector<quint64> kept;
+    for (const quint64 s : x.order)
+      if (now.contains(s)) kept.push_back(s);
+    if (kept.size() <= current.size() && std::equal(kept.begin(), kept.end(), current.begin())) {
+      keep = kept.size();
+      QSet<quint64> gone;
+      for (const quint64 s : x.order)
+        if (!now.contains(s)) gone.insert(s);
+      for (const quint64 s : std::as_const(gone)) {
+        for (const QString& k : x.keysOf.value(s)) {
+          auto it = x.byKey.find(k);
+          if (it == x.byKey.end()) continue;
+          it->removeIf([s](const MemEnt& e) { return e.serial == s; });
+          if (it->isEmpty()) x.byKey.erase(it);
+        }
+        x.keysOf.remove(s);
+      }
+      x.order = kept;
+    } else {
+      x.valid = false;
+    }
+  }
+  if (!x.valid || fresh) {
+    x = MemberIndex{};
+    keep = 0;
+  }
+  for (size_t i = keep; i < size_t(MRf_MdlCl.count()); ++i) IndexEntry(MRf_MdlCl.at(int(i)), x, true);
+  x.valid = true;
+}
+
+}  // namespace
+
+namespace detail {
+quint64 NextSerial() { return ++g_serial; }
+
+const QList<MemEnt>* MemberEntries(const QString& key) {
+  const auto& by = Idx().byKey;
+  const auto it = by.constFind(key);
+  return it == by.cend() ? nullptr : &*it;
+}
+void InvalidateMemberIndex() { Idx() = MemberIndex{}; }
+}  // namespace detail
+
 void Get_Ref_Man() {
   VB_PLACE("Mod_Ref -> Get_Ref_Man");
   if (MRf_CanFg) return;
   MRf_RefCh = false;
   MRf_InVCl = nullptr;
 
-  MRf_MemDc.clear();
-  const QString* lastMem = nullptr;
+  // The member-name dictionary is an index of the store kept from pass to pass (MemberEntries).
   for (int m = 0; m < MRf_MdlCl.count(); ++m) {
-    Mod_Sub::Set_Mdl_Fld(m + 1);
     if (Svc().DoEvents) Svc().DoEvents();
     if (MRf_CanFg) break;
-    const MdlEnt& ent = MRf_MdlCl.at(m);
-    const QString mdlNm = MRf_MdlNm;
-    const QString head = MRf_MdlNm + u'\t' + MRf_MdlTp + u'\t';
-    for (const auto& slot : ent.Mem) {
-      const QString& rec = slot.item;
-      const QString memNm = Field(rec, 0).toString();
-      const QString entry = head + Field(rec, 3).toString();
-      if (QString* item = MRf_MemDc.find(memNm)) {
-        *item += u'|' + entry;
-      } else {
-        MRf_MemDc.add(memNm, entry);
-      }
-      MRf_MLLen = std::min<qint32>(MRf_MLLen, qint32(memNm.size()));
-      MRf_MHLen = std::max<qint32>(MRf_MHLen, qint32(memNm.size()));
-      lastMem = &rec;
-    }
-    Q_UNUSED(mdlNm);
   }
-  // The member registers end at the last record read, as callers after a run may expect.
-  if (lastMem) Set_Mem_Inf(*lastMem);
   if (MRf_CanFg) return;
+  UpdateMemberIndex();
+  // The registers end at the last module and member read, as after a walk of the whole store.
+  if (MRf_MdlCl.count() > 0) {
+    Mod_Sub::Set_Mdl_Fld(MRf_MdlCl.count());
+    const MdlEnt& last = MRf_MdlCl.at(MRf_MdlCl.count() - 1);
+    if (last.Mem.count() > 0) Set_Mem_Inf(last.Mem.at(last.Mem.count() - 1));
+  }
 
   MRf_ObjCl.clear();
   ResetClassTable();
@@ -115,7 +193,6 @@ void Get_Ref_Man() {
   MRf_PrjRf.clear();
   MRf_PrjRf.reserve(total);
   for (const auto& slot : MRf_RefCl) MRf_PrjRf += slot.item;
-  MRf_MemDc.clear();
 }
 
 void Get_Ref_Lop() {

@@ -80,9 +80,9 @@ void Int_Anl_Res(bool create) {
   MRf_AdrCl.clear();
   MRf_AnlQu.clear();
   MRf_ArgCl.clear();
-  MRf_MemDc.clear();
   MRf_RIfDc.clear();
   detail::ClearSnapshotMarks();
+  detail::InvalidateMemberIndex();
   MRf_Live = create;
   if (!create) return;
   MPs_FulCk = false;

@@ -289,38 +289,36 @@ void ResolveToken(const QString& token, const QStringList& parts) {
     const QString& mem = *slotMem[slot];
     const QString& mod = *slotMod[slot];
     if (mem.isEmpty()) continue;
-    const QString* item = MRf_MemDc.find(mem);
-    if (!item) continue;
-    const QStringList entries = item->split(u'|');
+    const QList<MemEnt>* entries = MemberEntries(mem);
+    if (!entries) continue;
     bool added = false;
     auto add = [&](const QString& entryMod) {
       MRf_CalCl.append(token + u'|' + entryMod + u'.' + mem);
       added = true;
     };
-    auto fieldOf = [](const QString& entry, int n) { return entry.section(u'\t', n, n); };
     if (!mod.isEmpty()) {
-      for (const QString& en : entries)
-        if (fieldOf(en, 0) == mod) {
+      for (const MemEnt& en : *entries)
+        if (en.mdl == mod) {
           add(mod);
           break;
         }
     } else {
-      for (const QString& en : entries)
-        if (fieldOf(en, 0) == MRf_WrkMd) {
+      for (const MemEnt& en : *entries)
+        if (en.mdl == MRf_WrkMd) {
           add(MRf_WrkMd);
           break;
         }
       if (!added) {
-        for (const QString& en : entries)
-          if (fieldOf(en, 2) == u"1") {
-            add(fieldOf(en, 0));
+        for (const MemEnt& en : *entries)
+          if (en.sc == u"1") {
+            add(en.mdl);
             break;
           }
       }
     }
     if (!added && x.objEnt.ClsKd == u"2") {
-      for (const QString& en : entries)
-        if (fieldOf(en, 2) == u"1") add(fieldOf(en, 0));
+      for (const MemEnt& en : *entries)
+        if (en.sc == u"1") add(en.mdl);
     }
   }
 }

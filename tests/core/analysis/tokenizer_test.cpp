@@ -97,6 +97,22 @@ TEST_F(TokenizerTest, ResolvesCallsAsTheRulesSay) {
   EXPECT_TRUE(MRf_AdrCl.contains(QStringLiteral("timerproc")));
 }
 
+TEST_F(TokenizerTest, UnqualifiedCallFollowsTheStoreOrderAfterAModuleMoved) {
+  const QString W = QStringLiteral("%Caller.Work#");
+  EXPECT_EQ(RefsOf({}, QStringLiteral("Init\n")), W + QStringLiteral("Lib1.Init|00002N"));
+  // Lib1 analysed again goes behind the others, so Lib2's Init is now the first public one.
+  MRf_AnlQu.add(QStringLiteral("Lib1"), QStringLiteral("Lib1"));
+  ASSERT_TRUE(Get_Pgm_Inf(false));
+  MRf_AnlQu.add(QStringLiteral("Caller"), QStringLiteral("Caller"));
+  ASSERT_TRUE(Get_Pgm_Inf(false));
+  EXPECT_EQ(*MRf_RefCl.find(QStringLiteral("Caller")), W + QStringLiteral("Lib2.Init|00002N"));
+  // With Lib2 gone, Lib1's is the only one left.
+  Project()->VBComponents().Remove(Project()->VBComponents().find(QStringLiteral("Lib2")));
+  MRf_AnlQu.add(QStringLiteral("Caller"), QStringLiteral("Caller"));
+  ASSERT_TRUE(Get_Pgm_Inf(false));
+  EXPECT_EQ(*MRf_RefCl.find(QStringLiteral("Caller")), W + QStringLiteral("Lib1.Init|00002N"));
+}
+
 TEST_F(TokenizerTest, NeverRecordsACallOfItself) {
   EXPECT_EQ(RefsOf({}, QStringLiteral("Work\nCaller.Work\n")), QString());
 }

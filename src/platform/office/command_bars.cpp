@@ -440,8 +440,8 @@ void CommandBar::ShowPopup(int x, int y) {
 // --- the collection -------------------------------------------------------------------------------------------
 
 CommandBars& CommandBars::instance() {
-  static CommandBars* bars = new CommandBars;  // lives as long as the process
-  return *bars;
+  static CommandBars bars;
+  return bars;
 }
 
 void CommandBars::reset() {

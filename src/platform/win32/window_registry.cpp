@@ -167,11 +167,13 @@ struct WindowRegistry::Impl {
 };
 
 WindowRegistry& WindowRegistry::instance() {
-  static WindowRegistry* registry = new WindowRegistry;  // lives as long as the process, past QApplication
-  return *registry;
+  static WindowRegistry registry;
+  return registry;
 }
 
-WindowRegistry::WindowRegistry() : d(new Impl) {}
+WindowRegistry::WindowRegistry() : d(std::make_unique<Impl>()) {}
+
+WindowRegistry::~WindowRegistry() = default;
 
 void WindowRegistry::reset() {
   for (auto& [h, w] : d->windows)

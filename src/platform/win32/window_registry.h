@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -110,9 +111,10 @@ class WindowRegistry : public QObject {
 
  private:
   WindowRegistry();
+  ~WindowRegistry() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   struct Impl;
-  Impl* d;  // lives as long as the process
+  std::unique_ptr<Impl> d;
   HWND foreground_ = 0;
   HWND focus_ = 0;
 

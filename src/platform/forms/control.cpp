@@ -79,6 +79,19 @@ void Control::attach(QWidget* w, std::initializer_list<QWidget*> inputWidgets) {
   w->show();
 }
 
+void Control::setContainer(Control* c) {
+  if (c == this) raise(5);
+  for (Control* up = c; up; up = up->container_)
+    if (up == this) raise(5);  // a control cannot hold its own container
+  container_ = c;
+  if (!widget_) return;
+  const QRect g = widget_->geometry();
+  const bool shown = !widget_->isHidden();
+  widget_->setParent(c ? c->clientWidget() : form_.clientWidget());
+  widget_->setGeometry(g);
+  widget_->setVisible(shown);
+}
+
 int Control::Index() const {
   if (!index_) raise(ErrNotArray);
   return *index_;

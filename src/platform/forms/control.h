@@ -57,6 +57,8 @@ class Control : public QObject {
   const QString& Tag() const { return tag_; }
   void setTag(const QString& t) { tag_ = t; }
   Control* Container() const { return container_; }
+  // Moves the control into another container (nullptr: the form), keeping its position in the new one.
+  void setContainer(Control* c);
   Form& Parent() const { return form_; }
 
   // Position and size in twips, relative to the container's client area.

@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QHash>
 #include <QMenu>
 #include <QMenuBar>
@@ -237,7 +238,8 @@ void Form::Show(int modal, Form* owner) {
     modal_ = true;
   }
   window_->show();
-  window_->raise();
+  // Platforms without stacking (the headless one) only warn about raise(); the registry keeps the z-order.
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) window_->raise();
   window_->activateWindow();
   if (!modal) return;
   QPointer<Form> self(this);
@@ -273,8 +275,14 @@ void Form::SetFocus() {
   window_->setFocus(Qt::OtherFocusReason);
 }
 void Form::ZOrder(int position) {
-  if (position == 0) window_->raise();
-  else window_->lower();
+  const bool stacking = QGuiApplication::platformName() != QLatin1String("offscreen");
+  if (position == 0) {
+    if (stacking) window_->raise();
+    win32::WindowRegistry::instance().restack(hWnd(), win32::HWND_TOP);
+  } else {
+    if (stacking) window_->lower();
+    win32::WindowRegistry::instance().restack(hWnd(), win32::HWND_BOTTOM);
+  }
 }
 
 QMenuBar* Form::menuBar() {

@@ -2,6 +2,7 @@
 
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/picture_box.h"
+#include "platform/forms/screen.h"
 #include "platform/scripting/vb_error.h"
 #include "platform/win32/window_registry.h"
 
@@ -329,4 +330,73 @@ TEST_F(FormsTest, AnErrorInsideAnEventHandlerStopsAtTheBoundary) {
   f.FBt_Ok->Click.connect([] { throw vb::Error(91); });
   QTest::mouseClick(f.FBt_Ok->widget(), Qt::LeftButton);
   EXPECT_EQ(number, 91);
+}
+
+TEST_F(FormsTest, BorderStylesAndWindowStates) {
+  Forms::Register<Frm_Other>(QStringLiteral("Frm_Other"));
+  Form& f = Forms::Get(QStringLiteral("Frm_Other"));
+  f.Move(0, 0, 4500, 3000);
+  struct Case {
+    int style;
+    bool tool, frameless, fixed;
+  } cases[] = {{0, false, true, false}, {1, false, false, true}, {2, false, false, false},
+               {3, false, false, true}, {4, true, false, true}, {5, true, false, false}};
+  for (const Case& c : cases) {
+    f.setBorderStyle(c.style);
+    const Qt::WindowFlags flags = f.window()->windowFlags();
+    EXPECT_EQ(f.window()->windowType() == Qt::Tool, c.tool) << c.style;
+    EXPECT_EQ(bool(flags & Qt::FramelessWindowHint), c.frameless) << c.style;
+    EXPECT_EQ(f.window()->minimumSize() == f.window()->maximumSize(), c.fixed) << c.style;
+    EXPECT_EQ(f.Width(), 4500) << c.style;
+  }
+  f.setBorderStyle(2);
+  f.Show();
+  for (int state : {2, 1, 0}) {
+    f.setWindowState(state);
+    EXPECT_EQ(f.WindowState(), state);
+  }
+}
+
+TEST_F(FormsTest, ActivationAndFocusEventsAndTheActiveForm) {
+  Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));
+  Forms::Register<Frm_Other>(QStringLiteral("Frm_Other"));
+  auto& f = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
+  Form& other = Forms::Get(QStringLiteral("Frm_Other"));
+  QStringList log;
+  f.Activate.connect([&] { log << QStringLiteral("activate"); });
+  f.Deactivate.connect([&] { log << QStringLiteral("deactivate"); });
+  f.FTx_Name->GotFocus.connect([&] { log << QStringLiteral("got"); });
+  f.FTx_Name->LostFocus.connect([&] { log << QStringLiteral("lost"); });
+  f.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f.window()));
+  EXPECT_EQ(Screen::ActiveForm(), &f);
+  f.FTx_Name->SetFocus();
+  f.FBt_Ok->SetFocus();
+  EXPECT_EQ(f.ActiveControl(), f.FBt_Ok);
+  other.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(other.window()));
+  EXPECT_EQ(Screen::ActiveForm(), &other);
+  EXPECT_EQ(log.mid(0, 3), (QStringList{"activate", "got", "lost"}));
+  EXPECT_TRUE(log.contains(QStringLiteral("deactivate")));
+  EXPECT_EQ(Screen::TwipsPerPixelX(), 15);
+}
+
+TEST_F(FormsTest, AWrapperSubscribesBesideTheFormsOwnHandler) {
+  Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));
+  auto& f = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
+  QStringList wrapper;
+  const int id = f.FBt_Ok->Click.connect([&] { wrapper << QStringLiteral("wrapper"); });
+  f.FBt_Ok->setValue(true);
+  f.FBt_Ok->Click.disconnect(id);
+  f.FBt_Ok->setValue(true);
+  EXPECT_EQ(wrapper, QStringList{QStringLiteral("wrapper")});
+  EXPECT_EQ(f.log.count(QStringLiteral("ok")), 2);  // the form's own handler heard both
+  // Moving a control into a picture box keeps its place inside the new container.
+  auto& pic = f.add<PictureBox>(QStringLiteral("FPc_Status"));
+  f.FTx_Name->Move(300, 150, 1500, 300);
+  f.FTx_Name->setContainer(&pic);
+  EXPECT_EQ(f.FTx_Name->Container(), &pic);
+  EXPECT_EQ(f.FTx_Name->widget()->parentWidget(), pic.clientWidget());
+  EXPECT_EQ(f.FTx_Name->Left(), 300);
+  EXPECT_THROW(pic.setContainer(&pic), vb::Error);
 }

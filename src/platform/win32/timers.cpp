@@ -47,6 +47,12 @@ Engine& engine() {
   return e;
 }
 
+// The Qt timers of the real clock belong to this object.
+QObject& timerOwner() {
+  static QObject owner;
+  return owner;
+}
+
 qint64 realNow() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -119,7 +125,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
   t.seq = e.nextSeq++;
   t.due = TimerEngine::now() + t.interval;
   if (!e.virtualClock) {
-    t.qt = new QTimer;
+    t.qt = new QTimer(&timerOwner());
     t.qt->setInterval(int(std::min<qint64>(t.interval, INT_MAX)));
     QObject::connect(t.qt, &QTimer::timeout, [key] { fire(key); });
     t.qt->start();

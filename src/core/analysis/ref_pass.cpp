@@ -46,6 +46,15 @@ MemberIndex& Idx() {
 }
 quint64 g_serial = 0;
 
+// Scope codes are a handful of texts: share them instead of holding one copy per member.
+QString Shared(QStringView sc) {
+  static const QString codes[] = {QString(), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                  QStringLiteral("4")};
+  for (const QString& c : codes)
+    if (sc == c) return c;
+  return sc.toString();
+}
+
 void IndexEntry(MdlEnt& ent, MemberIndex& x, bool measure) {
   if (ent.Serial == 0) ent.Serial = ++g_serial;
   const QString mdl = Field(ent.Mdl, 0).toString();
@@ -54,8 +63,8 @@ void IndexEntry(MdlEnt& ent, MemberIndex& x, bool measure) {
   keys.reserve(ent.Mem.count());
   for (const auto& slot : ent.Mem) {
     const QString& rec = slot.item;
-    const QString memNm = Field(rec, 0).toString();
-    x.byKey[memNm].append(MemEnt{ent.Serial, mdl, tp, Field(rec, 3).toString()});
+    const QString& memNm = slot.key;
+    x.byKey[memNm].append(MemEnt{ent.Serial, mdl, tp, Shared(Field(rec, 3))});
     keys.append(memNm);
     if (measure) {
       MRf_MLLen = std::min<qint32>(MRf_MLLen, qint32(memNm.size()));

@@ -61,7 +61,11 @@ Control::Control(Form& form, const QString& name, Control* container)
     : form_(form), name_(name), container_(container) {}
 
 Control::~Control() {
-  if (widget_) delete widget_.data();
+  if (!widget_) return;
+  // The widget's last events (focus out, hide) must not reach handlers of a control that is going away.
+  widget_->removeEventFilter(this);
+  for (QWidget* w : widget_->findChildren<QWidget*>()) w->removeEventFilter(this);
+  delete widget_.data();
 }
 
 void Control::attach(QWidget* w, std::initializer_list<QWidget*> inputWidgets) {

@@ -133,6 +133,8 @@ Form::Form(const QString& name) : name_(name), window_(std::make_unique<QWidget>
 }
 
 Form::~Form() {
+  window_->removeEventFilter(this);
+  client_->removeEventFilter(this);
   for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) (*it)->teardown();
   while (!controls_.empty()) controls_.pop_back();
   FormsRegistry::get().forget(this);

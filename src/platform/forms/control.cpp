@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -237,6 +238,26 @@ bool Control::eventFilter(QObject* watched, QEvent* event) {
       case QEvent::KeyRelease:
         eat = handleKey(watched, static_cast<QKeyEvent*>(event), event->type() == QEvent::KeyPress);
         break;
+      case QEvent::InputMethod: {
+        // Text committed by an input method is typed text too: each character passes KeyPress.
+        auto* im = static_cast<QInputMethodEvent*>(event);
+        const QString committed = im->commitString();
+        if (committed.isEmpty()) break;
+        QString kept;
+        for (qsizetype i = 0; i < committed.size(); ++i) {
+          const qsizetype n = committed[i].isHighSurrogate() && i + 1 < committed.size() ? 2 : 1;
+          const QString ch = committed.mid(i, n);
+          i += n - 1;
+          int ascii = keyAscii(ch);
+          const int typed = ascii;
+          if (form_.previewChar(ascii)) continue;
+          KeyPress(ascii);
+          if (ascii == 0) continue;
+          kept += ascii == typed ? ch : textOfKeyAscii(ascii);
+        }
+        if (kept != committed) im->setCommitString(kept, im->replacementStart(), im->replacementLength());
+        break;
+      }
       case QEvent::FocusIn:
         form_.setActiveControl(this);
         GotFocus();

@@ -11,6 +11,8 @@
 #include <QAction>
 #include <QFontDatabase>
 #include <QMenu>
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <QTest>
 
 using namespace vb::forms;
@@ -368,4 +370,39 @@ TEST_F(ControlsTest, ShapeAndLineDrawInTheirColours) {
   EXPECT_EQ(shot.pixelColor(10, 50), QColor(0, 0, 255));  // left edge of the shape
   EXPECT_EQ(shot.pixelColor(25, 55), QColor(255, 255, 255));
   EXPECT_TRUE(sh.widget()->testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+TEST_F(ControlsTest, MouseEventsComeInTwipsInTheirOrderAndInputMethodTextPassesKeyPress) {
+  f->Show();
+  auto& l = f->add<Label>(QStringLiteral("FLb_Status"));
+  l.Move(300, 300, 1500, 300);
+  auto& p = f->add<PictureBox>(QStringLiteral("FPc_SbBar"));
+  p.setBorderStyle(0);
+  p.Move(3000, 0, 90, 3000);
+  QStringList log;
+  for (Control* c : {static_cast<Control*>(&l), static_cast<Control*>(&p)}) {
+    const QString n = c->Name();
+    c->MouseDown.connect([&log, n](int b, int s, double x, double y) {
+      log << QStringLiteral("%1 down %2 %3 %4 %5").arg(n).arg(b).arg(s).arg(x).arg(y);
+    });
+    c->MouseUp.connect([&log, n](int b, int, double, double) { log << QStringLiteral("%1 up %2").arg(n).arg(b); });
+    c->Click.connect([&log, n] { log << n + QStringLiteral(" click"); });
+  }
+  p.MouseMove.connect([&log](int b, int, double x, double y) { log << QStringLiteral("move %1 %2 %3").arg(b).arg(x).arg(y); });
+  QTest::mouseClick(l.widget(), Qt::LeftButton, Qt::ShiftModifier, QPoint(4, 6));
+  QTest::mouseClick(p.widget(), Qt::RightButton, {}, QPoint(2, 100));
+  QTest::mouseMove(p.widget(), QPoint(3, 50));
+  EXPECT_EQ(log, (QStringList{"FLb_Status down 1 1 60 90", "FLb_Status up 1", "FLb_Status click",
+                              "FPc_SbBar down 2 0 30 1500", "FPc_SbBar up 2", "FPc_SbBar click", "move 0 45 750"}));
+
+  // The digits-only filter of the system's text boxes also holds for text an input method commits.
+  auto& t = f->add<TextBox>(QStringLiteral("FTx_Num"));
+  t.KeyPress.connect([](int& a) {
+    if (a < '0' || a > '9') a = 0;
+  });
+  t.SetFocus();
+  QInputMethodEvent commit;
+  commit.setCommitString(QStringLiteral("1あ2３"));
+  QApplication::sendEvent(t.widget(), &commit);
+  EXPECT_EQ(t.Text(), QStringLiteral("12"));
 }

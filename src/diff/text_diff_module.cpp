@@ -57,71 +57,85 @@ bool runQualifies(const Texts& t, int i, int k, int p1, int p2, bool aLeads) {
   return false;
 }
 
-// Gives equal comparison lines of both texts one id. Open addressing with small slots, so the table stays in
-// cache. Comparison lines are built in one scratch buffer (blanks left out when they are ignored), hashed in one
-// call, and only a new line's text is kept, for comparing the lines that hash alike.
-class LineInterner {
- public:
-  LineInterner(size_t lines, size_t characters, bool noSpace) : noSpace_(noSpace) {
-    size_t size = 16;
-    while (size < lines + lines / 2) size <<= 1;
-    slots_.assign(size, Slot{});
-    mask_ = size - 1;
-    start_.reserve(lines + 1);
-    start_.push_back(0);
-    pool_.reserve(characters);
-  }
+// Gives equal comparison lines of both texts one id. The comparison lines are made first (blanks left out into
+// one buffer when they are ignored). A's lines go through a hash table whose slots are prefetched a few lines
+// ahead, since nearly every probe of a large text misses the cache. A line of B is first compared with the line
+// of A after the last one it matched, as B is mostly A with edits; only the others are hashed.
+void internLines(LineSet& a, LineSet& b, size_t characters, bool noSpace) {
+  const size_t nA = a.display.size();
+  const size_t nB = b.display.size();
 
-  // The id of the line's comparison line; *len receives its length.
-  int intern(QStringView line, int* len) {
-    QStringView cmp = line;
-    if (noSpace_) {
-      scratch_.resize(size_t(line.size()));
-      char16_t* out = scratch_.data();
-      for (QChar c : line)
-        if (!isBlank(c)) *out++ = c.unicode();
-      cmp = QStringView(scratch_.data(), out - scratch_.data());
-    }
-    *len = int(cmp.size());
-    const quint32 hash = quint32(qHash(cmp, 0x5eed));
-    for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
-      Slot& s = slots_[i];
+  // Sized once for every character of both texts, so the views into it stay valid.
+  std::unique_ptr<char16_t[]> kept;
+  if (noSpace) kept = std::make_unique_for_overwrite<char16_t[]>(characters + 1);
+  char16_t* out = kept.get();
+  auto comparisonLine = [&](QStringView line) {
+    if (!noSpace) return line;
+    char16_t* const from = out;
+    for (QChar c : line)
+      if (!isBlank(c)) *out++ = c.unicode();
+    return QStringView(from, out - from);
+  };
+  std::vector<QStringView> cmpA(nA);
+  std::vector<QStringView> cmpB(nB);
+  std::vector<quint32> hashA(nA);
+  for (size_t i = 0; i < nA; ++i) {
+    cmpA[i] = comparisonLine(a.display[i]);
+    hashA[i] = quint32(qHash(cmpA[i], 0x5eed));
+  }
+  for (size_t k = 0; k < nB; ++k) cmpB[k] = comparisonLine(b.display[k]);
+
+  size_t size = 16;
+  while (size < (nA + nB) + (nA + nB) / 2) size <<= 1;
+  const size_t mask = size - 1;
+  struct Slot {
+    quint32 hash;
+    int id;  // -1: empty
+  };
+  std::vector<Slot> table(size, Slot{0, -1});
+  std::vector<QStringView> text;  // id -> its comparison line
+  text.reserve(nA + nB);
+  auto intern = [&](QStringView line, quint32 hash) {
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      Slot& s = table[i];
       if (s.id < 0) {
-        s = Slot{hash, count()};
-        pool_.insert(pool_.end(), cmp.utf16(), cmp.utf16() + cmp.size());
-        start_.push_back(pool_.size());
+        s = Slot{hash, int(text.size())};
+        text.push_back(line);
         return s.id;
       }
-      if (s.hash == hash && sameAs(s.id, cmp)) return s.id;
+      if (s.hash == hash && text[size_t(s.id)] == line) return s.id;
+    }
+  };
+
+  a.id.resize(nA);
+  a.len.resize(nA);
+  constexpr size_t kAhead = 8;
+  for (size_t i = 0; i < nA; ++i) {
+    if (i + kAhead < nA) __builtin_prefetch(&table[hashA[i + kAhead] & mask]);
+    a.id[i] = intern(cmpA[i], hashA[i]);
+    a.len[i] = int(cmpA[i].size());
+  }
+
+  b.id.resize(nB);
+  b.len.resize(nB);
+  size_t next = 0;  // the line of A expected to match the next line of B
+  constexpr size_t kLookAhead = 4;
+  for (size_t k = 0; k < nB; ++k) {
+    const QStringView line = cmpB[k];
+    b.len[k] = int(line.size());
+    if (next < nA && cmpA[next] == line) {
+      b.id[k] = a.id[next++];
+      continue;
+    }
+    b.id[k] = intern(line, quint32(qHash(line, 0x5eed)));
+    // A few lines of A dropped from B: pick up after them.
+    for (size_t j = next + 1; j < std::min(nA, next + 1 + kLookAhead); ++j) {
+      if (a.id[j] == b.id[k]) {
+        next = j + 1;
+        break;
+      }
     }
   }
-
-  int count() const { return int(start_.size()) - 1; }
-
- private:
-  bool sameAs(int id, QStringView cmp) const {
-    const size_t from = start_[size_t(id)];
-    const size_t n = start_[size_t(id) + 1] - from;
-    return n == size_t(cmp.size()) && std::equal(cmp.utf16(), cmp.utf16() + n, pool_.data() + from);
-  }
-
-  struct Slot {
-    quint32 hash = 0;
-    int id = -1;
-  };
-  std::vector<Slot> slots_;
-  size_t mask_ = 0;
-  std::vector<char16_t> pool_;   // the comparison line of every id, one after another
-  std::vector<size_t> start_;    // id -> its start in pool_
-  std::vector<char16_t> scratch_;
-  bool noSpace_;
-};
-
-void fillLines(LineSet& set, LineInterner& ids) {
-  const size_t n = set.display.size();
-  set.id.resize(n);
-  set.len.resize(n);
-  for (size_t i = 0; i < n; ++i) set.id[i] = ids.intern(set.display[i], &set.len[i]);
 }
 
 }  // namespace
@@ -177,10 +191,10 @@ std::vector<QStringView> SplitLines(const QString& text) {
 Texts::Texts(const QString& textA, const QString& textB, bool noSpace) {
   a.display = SplitLines(textA);
   b.display = SplitLines(textB);
-  LineInterner ids(a.display.size() + b.display.size(), size_t(textA.size() + textB.size()), noSpace);
-  fillLines(a, ids);
-  fillLines(b, ids);
-  const int idCount = ids.count();
+  internLines(a, b, size_t(textA.size() + textB.size()), noSpace);
+  int idCount = 0;
+  for (int id : a.id) idCount = std::max(idCount, id + 1);
+  for (int id : b.id) idCount = std::max(idCount, id + 1);
   indexPositions(a, idCount, offA, posA);
   indexPositions(b, idCount, offB, posB);
 }
@@ -350,7 +364,12 @@ DiffTable DiffTexts(const QString& strData0, const QString& strData1, bool blnNo
     std::vector<QString> numbers(size_t(std::max(nA, nB)) + 1);
     auto number = [&](int n) -> const QString& {
       QString& s = numbers[size_t(n)];
-      if (s.isNull()) s = QString::number(n);
+      if (s.isNull()) {
+        QChar digits[12];
+        QChar* p = digits + 12;
+        for (int v = n; v > 0 || p == digits + 12; v /= 10) *--p = QChar(u'0' + v % 10);
+        s = QString(p, digits + 12 - p);
+      }
       return s;
     };
     for (int r = 1; r < int(rows.size()); ++r) {

@@ -1,0 +1,76 @@
+#include "host/ide/access_main_window.h"
+
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStatusBar>
+#include <QTreeWidget>
+
+#include "host/ide/designer_view.h"
+#include "host/ide/host_window.h"
+#include "platform/access/access_application.h"
+#include "platform/scripting/vb_error.h"
+#include "platform/vbe/vb_project.h"
+#include "platform/win32/window_registry.h"
+
+namespace host {
+
+AccessMainWindow::AccessMainWindow(HostWindow* ide, msaccess::Application* app)
+    : QMainWindow(nullptr), ide_(ide), app_(app), nav_(new QTreeWidget(this)) {
+  setProperty("win32Class", QStringLiteral("OMain"));
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  nav_->setHeaderLabel(QStringLiteral("すべての Access オブジェクト"));
+  setCentralWidget(nav_);
+  win32::WindowRegistry::instance().registerWidget(this, QStringLiteral("OMain"));
+  connect(nav_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+    if (!item->parent()) return;
+    openInDesign(item->text(0), item->data(0, Qt::UserRole).toBool());
+  });
+  statusBar()->showMessage(QStringLiteral("デザイン ビュー"));
+  resize(560, 420);
+  refresh();
+}
+
+void AccessMainWindow::refresh() {
+  nav_->clear();
+  auto* forms = new QTreeWidgetItem(nav_, {QStringLiteral("フォーム")});
+  for (const QString& n : app_->formNames()) new QTreeWidgetItem(forms, {n});
+  auto* reports = new QTreeWidgetItem(nav_, {QStringLiteral("レポート")});
+  for (const QString& n : app_->reportNames()) {
+    auto* item = new QTreeWidgetItem(reports, {n});
+    item->setData(0, Qt::UserRole, true);
+  }
+  nav_->expandAll();
+  const QString db = app_->project() ? QFileInfo(app_->project()->FileName()).completeBaseName() : QString();
+  setWindowTitle(db.isEmpty() ? QStringLiteral("Microsoft Access")
+                              : QStringLiteral("Microsoft Access - %1 : データベース").arg(db));
+}
+
+msaccess::DesignObject* AccessMainWindow::openInDesign(const QString& name, bool report) {
+  msaccess::DesignObject* o = nullptr;
+  try {
+    o = report ? app_->OpenReport(name) : app_->OpenForm(name);
+  } catch (const vb::Error& e) {
+    statusBar()->showMessage(e.description(), 8000);
+    return nullptr;
+  }
+  const bool fresh = ide_->designerView(o->component()) == nullptr;
+  if (DesignerView* v = ide_->showDesigner(o->component())) {
+    o->setHwnd(quintptr(win32::WindowRegistry::instance().handleOf(v)));
+    if (fresh) {
+      msaccess::Application* app = app_;
+      vbe::VBComponent* comp = o->component();
+      QObject::connect(v, &DesignerView::selectionChanged, app_, [app, comp](DesignerView*) {
+        // The object may have been closed and opened again since: find it by its component.
+        for (const auto& list : {&app->Forms(), &app->Reports()}) {
+          for (const auto& d : *list) {
+            if (d->component() == comp) emit app->selectionChanged(d.get());
+          }
+        }
+      });
+    }
+  }
+  return o;
+}
+
+}  // namespace host

@@ -1,0 +1,284 @@
+#include "host/ide/code_editor.h"
+
+#include <QFocusEvent>
+#include <QFontDatabase>
+#include <QPlainTextDocumentLayout>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+#include "host/ide/line_normaliser.h"
+#include "platform/vbe/code_module.h"
+#include "platform/vbe/vb_component.h"
+#include "platform/vbe/vbe.h"
+
+namespace host {
+namespace {
+
+constexpr int kBookmarkState = 1;
+
+QStringList moduleLines(const vbe::CodeModule* m) {
+  return m->CountOfLines() == 0 ? QStringList{QString()} : m->lineList();
+}
+
+}  // namespace
+
+QFont CodeEditor::codeFont() {
+  // IPAGothic's full-width glyphs are exactly two half-width cells, as the host's code font is.
+  QFont f(QStringLiteral("IPAGothic"));
+  f.setPointSize(11);
+  f.setStyleHint(QFont::TypeWriter);
+  f.setFixedPitch(true);
+  return f;
+}
+
+CodeEditor::CodeEditor(vbe::CodeModule* module, QWidget* parent) : QPlainTextEdit(parent), module_(module) {
+  primary_ = this;
+  setFont(codeFont());
+  setLineWrapMode(QPlainTextEdit::NoWrap);
+  setTabChangesFocus(false);
+  setTabStopDistance(QFontMetricsF(font()).horizontalAdvance(u' ') * 4);
+  syncing_ = true;
+  setPlainText(module->lineList().join(u'\n'));
+  document()->clearUndoRedoStacks();
+  syncing_ = false;
+  connect(document(), &QTextDocument::contentsChange, this, [this](int, int, int) { onContentsChange(); });
+  connect(this, &QPlainTextEdit::cursorPositionChanged, this, &CodeEditor::onCursorMoved);
+  if (vbe::VBComponent* c = module->Parent(); c && c->vbe()) {
+    vbe::ChangeNotifier* n = &c->vbe()->notifier();
+    auto changed = [this](vbe::CodeModule* m) {
+      if (m == module_ && !syncing_) pullFromModule();
+    };
+    connect(n, &vbe::ChangeNotifier::linesInserted, this, [changed](vbe::CodeModule* m, int, int) { changed(m); });
+    connect(n, &vbe::ChangeNotifier::linesDeleted, this, [changed](vbe::CodeModule* m, int, int) { changed(m); });
+    connect(n, &vbe::ChangeNotifier::lineReplaced, this, [changed](vbe::CodeModule* m, int) { changed(m); });
+  }
+}
+
+CodeEditor::CodeEditor(CodeEditor* primary, QWidget* parent)
+    : QPlainTextEdit(parent), module_(primary->module_), primary_(primary) {
+  setFont(codeFont());
+  setLineWrapMode(QPlainTextEdit::NoWrap);
+  setTabStopDistance(primary->tabStopDistance());
+  setDocument(primary->document());
+  connect(this, &QPlainTextEdit::cursorPositionChanged, this, &CodeEditor::onCursorMoved);
+}
+
+vbe::ViewSelection CodeEditor::selection() const {
+  const QTextCursor c = textCursor();
+  const QTextBlock a = document()->findBlock(c.anchor());
+  const QTextBlock p = document()->findBlock(c.position());
+  return {a.blockNumber() + 1, c.anchor() - a.position(), p.blockNumber() + 1, c.position() - p.position()};
+}
+
+void CodeEditor::setSelection(const vbe::ViewSelection& s) {
+  auto position = [this](int line, int ch) {
+    const QTextBlock b = document()->findBlockByNumber(std::max(0, line - 1));
+    if (!b.isValid()) return document()->characterCount() - 1;
+    return b.position() + std::clamp(ch, 0, b.length() - 1);
+  };
+  QTextCursor c(document());
+  c.setPosition(position(s.startLine, s.startChar));
+  c.setPosition(position(s.endLine, s.endChar), QTextCursor::KeepAnchor);
+  setTextCursor(c);
+  ensureCursorVisible();
+}
+
+int CodeEditor::topLine() const { return firstVisibleBlock().blockNumber() + 1; }
+
+void CodeEditor::setTopLine(int line) { verticalScrollBar()->setValue(std::max(0, line - 1)); }
+
+int CodeEditor::visibleLineCount() const {
+  const int pitch = std::max(1, fontMetrics().lineSpacing());
+  return std::max(1, viewport()->height() / pitch);
+}
+
+void CodeEditor::show() {
+  QWidget* w = window();
+  if (w) w->show();
+  for (QWidget* p = this; p; p = p->parentWidget()) p->setVisible(true);
+  setFocus();
+}
+
+QStringList CodeEditor::documentLines() const {
+  QStringList out;
+  for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) out.append(b.text());
+  return out;
+}
+
+void CodeEditor::onContentsChange() {
+  if (primary_ != this) return;
+  if (syncing_) return;
+  pushToModule();
+  refreshMarks();
+}
+
+void CodeEditor::pushToModule() {
+  const QStringList doc = documentLines();
+  const QStringList have = module_->lineList();
+  if (have.isEmpty() && doc == QStringList{QString()}) return;
+  int p = 0;
+  const int common = int(std::min(doc.size(), have.size()));
+  while (p < common && doc.at(p) == have.at(p)) ++p;
+  int s = 0;
+  while (s < common - p && doc.at(doc.size() - 1 - s) == have.at(have.size() - 1 - s)) ++s;
+  const int docMid = int(doc.size()) - p - s;
+  const int haveMid = int(have.size()) - p - s;
+  syncing_ = true;
+  const int both = std::min(docMid, haveMid);
+  for (int k = 0; k < both; ++k) {
+    if (doc.at(p + k) != have.at(p + k)) module_->ReplaceLine(p + k + 1, doc.at(p + k));
+  }
+  if (docMid > both) module_->InsertLines(p + both + 1, doc.mid(p + both, docMid - both).join(QStringLiteral("\r\n")));
+  if (haveMid > both) module_->DeleteLines(p + both + 1, haveMid - both);
+  syncing_ = false;
+  editedLine_ = textCursor().blockNumber() + 1;
+  if (docMid > 1 || haveMid > 1) editedLine_ = 0;  // whole lines pasted or removed: nothing half-typed to tidy
+}
+
+void CodeEditor::pullFromModule() {
+  const QStringList want = moduleLines(module_);
+  const QStringList have = documentLines();
+  int p = 0;
+  const int common = int(std::min(want.size(), have.size()));
+  while (p < common && want.at(p) == have.at(p)) ++p;
+  int s = 0;
+  while (s < common - p && want.at(want.size() - 1 - s) == have.at(have.size() - 1 - s)) ++s;
+  const QStringList wantMid = want.mid(p, want.size() - p - s);
+  const int haveMid = int(have.size()) - p - s;
+  if (wantMid.isEmpty() && haveMid == 0) return;
+  syncing_ = true;
+  QTextCursor c(document());
+  c.beginEditBlock();
+  if (haveMid > 0) {
+    const QTextBlock first = document()->findBlockByNumber(p);
+    const QTextBlock last = document()->findBlockByNumber(p + haveMid - 1);
+    int start = first.position();
+    int end = last.position() + last.length() - 1;
+    if (wantMid.isEmpty()) {
+      if (p + haveMid < have.size()) end = last.next().position();
+      else if (p > 0) start = first.position() - 1;
+    }
+    c.setPosition(start);
+    c.setPosition(end, QTextCursor::KeepAnchor);
+    if (wantMid.isEmpty()) c.removeSelectedText();
+    else c.insertText(wantMid.join(u'\n'));
+  } else if (p < have.size()) {
+    c.setPosition(document()->findBlockByNumber(p).position());
+    c.insertText(wantMid.join(u'\n') + u'\n');
+  } else {
+    c.movePosition(QTextCursor::End);
+    c.insertText(u'\n' + wantMid.join(u'\n'));
+  }
+  c.endEditBlock();
+  syncing_ = false;
+  lastLine_ = textCursor().blockNumber() + 1;
+  refreshMarks();
+}
+
+void CodeEditor::onCursorMoved() {
+  const int line = textCursor().blockNumber() + 1;
+  primary_->caretOnLine(line);
+}
+
+void CodeEditor::caretOnLine(int line) {
+  if (syncing_) return;
+  if (editedLine_ != 0 && line != editedLine_) normaliseEditedLine();
+  lastLine_ = line;
+  if (vbe::VBComponent* c = module_->Parent(); c && c->vbe()) {
+    if (vbe::CodePane* pane = module_->existingCodePane()) emit c->vbe()->notifier().selectionChanged(pane);
+  }
+}
+
+void CodeEditor::normaliseEditedLine() {
+  const int line = editedLine_;
+  editedLine_ = 0;
+  if (line < 1 || line > module_->CountOfLines()) return;
+  const QString text = module_->lineList().at(line - 1);
+  const QString tidy = normaliseCodeLine(text);
+  if (tidy != text) module_->ReplaceLine(line, tidy);
+}
+
+void CodeEditor::focusInEvent(QFocusEvent* e) {
+  QPlainTextEdit::focusInEvent(e);
+  for (QWidget* p = parentWidget(); p; p = p->parentWidget()) {
+    if (auto* w = qobject_cast<CodeWindow*>(p)) {
+      emit w->activated(w);
+      break;
+    }
+  }
+}
+
+void CodeEditor::focusOutEvent(QFocusEvent* e) { QPlainTextEdit::focusOutEvent(e); }
+
+QList<int> CodeEditor::bookmarks() const {
+  QList<int> out;
+  for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+    if (b.userState() == kBookmarkState) out.append(b.blockNumber() + 1);
+  }
+  return out;
+}
+
+void CodeEditor::toggleBookmark(int line) {
+  QTextBlock b = document()->findBlockByNumber(line - 1);
+  if (!b.isValid()) return;
+  b.setUserState(b.userState() == kBookmarkState ? -1 : kBookmarkState);
+  primary_->refreshMarks();
+}
+
+void CodeEditor::clearBookmarks() {
+  for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) b.setUserState(-1);
+  primary_->refreshMarks();
+}
+
+void CodeEditor::refreshMarks() {
+  QList<QTextEdit::ExtraSelection> marks;
+  for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+    if (b.userState() != kBookmarkState) continue;
+    QTextEdit::ExtraSelection x;
+    x.cursor = QTextCursor(b);
+    x.format.setBackground(QColor(0xC8, 0xE6, 0xFF));
+    x.format.setProperty(QTextFormat::FullWidthSelection, true);
+    marks.append(x);
+  }
+  setExtraSelections(marks);
+  if (auto* w = parentWidget()) {
+    for (CodeEditor* other : w->findChildren<CodeEditor*>()) {
+      if (other != this && other->document() == document()) other->setExtraSelections(marks);
+    }
+  }
+}
+
+CodeWindow::CodeWindow(vbe::VBComponent* component, QWidget* parent)
+    : QWidget(parent), component_(component), splitter_(new QSplitter(Qt::Vertical, this)) {
+  setProperty("win32Class", QStringLiteral("VbaWindow"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(splitter_);
+  editor_ = new CodeEditor(component->CodeModule(), splitter_);
+  splitter_->addWidget(editor_);
+  component->CodeModule()->CodePane()->setView(editor_);
+  setWindowTitle(vbe::codeWindowCaption(component));
+}
+
+CodeWindow::~CodeWindow() {
+  if (vbe::CodePane* pane = component_->CodeModule()->existingCodePane(); pane && pane->view() == editor_) {
+    pane->setView(nullptr);
+  }
+}
+
+void CodeWindow::setSplit(bool split) {
+  if (split == isSplit()) return;
+  if (split) {
+    second_ = new CodeEditor(editor_, splitter_);
+    splitter_->insertWidget(0, second_);
+    second_->verticalScrollBar()->setValue(editor_->verticalScrollBar()->value());
+    const int h = std::max(2, splitter_->height());
+    splitter_->setSizes({h / 2, h - h / 2});
+  } else {
+    delete second_.data();
+  }
+}
+
+}  // namespace host

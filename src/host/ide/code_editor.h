@@ -1,0 +1,93 @@
+// The code window of one module: a plain-text editor that shows the CodeModule's lines, writes what the user types
+// back into them, tidies a line when the caret leaves it after an edit, and serves as the CodePane's view.
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QWidget>
+
+#include "platform/vbe/code_pane.h"
+
+class QSplitter;
+
+namespace vbe {
+class CodeModule;
+class VBComponent;
+}  // namespace vbe
+
+namespace host {
+
+// The editor of a code window. It works in characters; the pane turns them into byte columns.
+class CodeEditor : public QPlainTextEdit, public vbe::PaneView {
+  Q_OBJECT
+ public:
+  explicit CodeEditor(vbe::CodeModule* module, QWidget* parent = nullptr);
+  // A second view of the same text (a split window); edits go through the primary editor.
+  CodeEditor(CodeEditor* primary, QWidget* parent);
+
+  // vbe::PaneView
+  vbe::ViewSelection selection() const override;
+  void setSelection(const vbe::ViewSelection& s) override;
+  int topLine() const override;
+  void setTopLine(int line) override;
+  int visibleLineCount() const override;
+  void show() override;
+
+  vbe::CodeModule* module() const { return module_; }
+  // The line (1-based) the user changed and the caret has not yet left; 0 when none.
+  int editedLine() const { return editedLine_; }
+  // Tidies the edited line now (the caret leaving it does the same).
+  void normaliseEditedLine();
+  // Bookmarked lines (1-based); a bookmark stays with its line as lines are inserted or deleted above it.
+  QList<int> bookmarks() const;
+  void toggleBookmark(int line);
+  void clearBookmarks();
+  // Makes the document show the module's lines again (after a change made through the model).
+  void pullFromModule();
+
+  static QFont codeFont();
+
+ protected:
+  void focusInEvent(QFocusEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
+
+ private:
+  void onContentsChange();
+  void onCursorMoved();
+  void caretOnLine(int line);
+  void pushToModule();
+  void refreshMarks();
+  QStringList documentLines() const;
+
+  vbe::CodeModule* module_;
+  int editedLine_ = 0;
+  int lastLine_ = 1;
+  bool syncing_ = false;
+  CodeEditor* primary_ = nullptr;  // this editor for the primary one
+};
+
+// The window around a module's editor (class "VbaWindow"): one editor, or two over the same text when split.
+class CodeWindow : public QWidget {
+  Q_OBJECT
+ public:
+  CodeWindow(vbe::VBComponent* component, QWidget* parent = nullptr);
+  ~CodeWindow() override;
+
+  vbe::VBComponent* component() const { return component_; }
+  CodeEditor* editor() const { return editor_; }
+  // The second editor while the window is split, else nullptr.
+  CodeEditor* secondEditor() const { return second_; }
+  bool isSplit() const { return second_ != nullptr; }
+  void setSplit(bool split);
+
+ signals:
+  void activated(host::CodeWindow* window);
+
+ private:
+  vbe::VBComponent* component_;
+  QSplitter* splitter_;
+  CodeEditor* editor_;
+  QPointer<CodeEditor> second_;
+};
+
+}  // namespace host

@@ -1,0 +1,82 @@
+#include "host/ide/host_options.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace host {
+
+QString hostUsage() {
+  return QStringLiteral("usage: vyx [--host access|vb6] [--addin PROGID|LIBRARY]... [--no-addins] [PROJECT]\n"
+                        "PROJECT is a .vbp file or a folder exported from the Access editor; without one a copy of "
+                        "the bundled sample opens.");
+}
+
+HostOptions parseHostOptions(const QStringList& arguments) {
+  HostOptions o;
+  bool flavourGiven = false;
+  for (int i = 1; i < arguments.size(); ++i) {
+    const QString a = arguments.at(i);
+    if (a == u"--host" || a.startsWith(QLatin1String("--host="))) {
+      const QString v = a.startsWith(QLatin1String("--host=")) ? a.mid(7) : arguments.value(++i);
+      if (v.compare(QLatin1String("access"), Qt::CaseInsensitive) == 0) o.flavour = Flavour::Access;
+      else if (v.compare(QLatin1String("vb6"), Qt::CaseInsensitive) == 0) o.flavour = Flavour::Vb6;
+      else o.error = QStringLiteral("--host takes access or vb6, not '%1'").arg(v);
+      flavourGiven = true;
+    } else if (a == u"--addin") {
+      if (i + 1 >= arguments.size()) o.error = QStringLiteral("--addin needs a ProgID or a library path");
+      else o.addIns << arguments.at(++i);
+    } else if (a == u"--no-addins") {
+      o.discoverAddIns = false;
+    } else if (a.startsWith(u'-')) {
+      o.error = QStringLiteral("unknown option '%1'").arg(a);
+    } else if (o.project.isEmpty()) {
+      o.project = a;
+    } else {
+      o.error = QStringLiteral("only one project can be opened");
+    }
+    if (!o.error.isEmpty()) return o;
+  }
+  // A .vbp given without --host opens in the VB6 flavour.
+  if (!flavourGiven && o.project.endsWith(QLatin1String(".vbp"), Qt::CaseInsensitive)) o.flavour = Flavour::Vb6;
+  return o;
+}
+
+QString findSamplesFolder(const QString& programFolder, const QString& sourceFolder) {
+  for (QDir d(programFolder); ; ) {
+    if (QFileInfo(d.filePath(QStringLiteral("samples/access"))).isDir()) return d.filePath(QStringLiteral("samples"));
+    if (!d.cdUp()) break;
+  }
+  const QString baked = sourceFolder + QStringLiteral("/samples");
+  if (!sourceFolder.isEmpty() && QFileInfo(baked + QStringLiteral("/access")).isDir()) return baked;
+  return QString();
+}
+
+std::optional<QString> copySample(const QString& samplesFolder, Flavour flavour, const QString& base, QString* error) {
+  const QString sub = flavour == Flavour::Vb6 ? QStringLiteral("vb6") : QStringLiteral("access");
+  const QDir from(samplesFolder + u'/' + sub);
+  if (!from.exists()) {
+    *error = QStringLiteral("the bundled sample %1 is missing").arg(from.path());
+    return std::nullopt;
+  }
+  const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+  const QString to = base + QStringLiteral("/vyx-sample-%1-%2").arg(sub, stamp);
+  QString vbp;
+  QDirIterator it(from.path(), QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString file = it.next();
+    const QString rel = from.relativeFilePath(file);
+    const QString target = to + u'/' + rel;
+    if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(file, target)) {
+      *error = QStringLiteral("cannot copy the sample to %1").arg(target);
+      return std::nullopt;
+    }
+    QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner);
+    if (rel.endsWith(QLatin1String(".vbp"), Qt::CaseInsensitive) && !rel.contains(u'/')) vbp = target;
+  }
+  return flavour == Flavour::Vb6 && !vbp.isEmpty() ? vbp : to;
+}
+
+}  // namespace host

@@ -1,0 +1,30 @@
+// The command line of the host program and where its project comes from: the given project, or a fresh copy of
+// the bundled sample of the flavour (so running the program never changes the repository's files).
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "host/ide/host_window.h"
+
+namespace host {
+
+struct HostOptions {
+  Flavour flavour = Flavour::Access;
+  QString project;          // "" = the bundled sample
+  QStringList addIns;       // ProgIDs or library paths to connect at start-up (--addin)
+  bool discoverAddIns = true;  // connect the registered add-ins (--no-addins turns it off)
+  QString error;            // "" when the command line was understood
+};
+
+HostOptions parseHostOptions(const QStringList& arguments);
+QString hostUsage();
+
+// The bundled samples folder: searched upward from the program's folder, then the source folder it was built from.
+QString findSamplesFolder(const QString& programFolder, const QString& sourceFolder = QString());
+// Copies the flavour's sample (samples/access, or samples/vb6 and its .vbp) into a new folder under base and
+// returns the project path to open (the folder, or the .vbp); nullopt with the reason in *error.
+std::optional<QString> copySample(const QString& samplesFolder, Flavour flavour, const QString& base, QString* error);
+
+}  // namespace host

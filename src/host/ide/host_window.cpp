@@ -1,0 +1,701 @@
+#include "host/ide/host_window.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTextBlock>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "host/ide/access_main_window.h"
+#include "host/ide/addin_manager.h"
+#include "host/ide/builtin_commands.h"
+#include "host/ide/code_editor.h"
+#include "host/ide/designer_properties.h"
+#include "host/ide/designer_view.h"
+#include "platform/access/access_application.h"
+#include "platform/office/command_bars.h"
+#include "platform/scripting/vb_error.h"
+#include "platform/vbe/exported_source.h"
+#include "platform/win32/message_hook.h"
+#include "platform/win32/window_registry.h"
+
+namespace host {
+namespace {
+
+// The explorer's folders, in the order the host shows them.
+QString folderOf(int type, bool vb6) {
+  switch (type) {
+    case vbe::vbext_ct_Document: return QStringLiteral("Microsoft Access Class Objects");
+    case vbe::vbext_ct_StdModule: return vb6 ? QStringLiteral("標準ﾓｼﾞｭｰﾙ") : QStringLiteral("標準モジュール");
+    case vbe::vbext_ct_ClassModule: return vb6 ? QStringLiteral("ｸﾗｽ ﾓｼﾞｭｰﾙ") : QStringLiteral("クラス モジュール");
+    case vbe::vbext_ct_VBForm:
+    case vbe::vbext_ct_VBMDIForm:
+    case vbe::vbext_ct_MSForm: return vb6 ? QStringLiteral("ﾌｫｰﾑ") : QStringLiteral("フォーム");
+    case vbe::vbext_ct_UserControl: return QStringLiteral("ﾕｰｻﾞｰ ｺﾝﾄﾛｰﾙ");
+    default: return QStringLiteral("ﾃﾞｻﾞｲﾅ");
+  }
+}
+
+QString toolCaption(int type, bool vb6) {
+  switch (type) {
+    case vbe::vbext_wt_ProjectWindow: return vb6 ? QStringLiteral("ﾌﾟﾛｼﾞｪｸﾄ") : QStringLiteral("プロジェクト");
+    case vbe::vbext_wt_PropertyWindow: return vb6 ? QStringLiteral("ﾌﾟﾛﾊﾟﾃｨ") : QStringLiteral("プロパティ");
+    case vbe::vbext_wt_Immediate: return vb6 ? QStringLiteral("ｲﾐﾃﾞｨｴｲﾄ") : QStringLiteral("イミディエイト");
+    case vbe::vbext_wt_Browser: return vb6 ? QStringLiteral("ｵﾌﾞｼﾞｪｸﾄ ﾌﾞﾗｳｻﾞ") : QStringLiteral("オブジェクト ブラウザー");
+    case vbe::vbext_wt_Toolbox: return QStringLiteral("ﾂｰﾙﾎﾞｯｸｽ");
+    case vbe::vbext_wt_Preview: return QStringLiteral("ﾌｫｰﾑ ﾚｲｱｳﾄ");
+    case vbe::vbext_wt_Find: return vb6 ? QStringLiteral("検索") : QStringLiteral("検索");
+    case vbe::vbext_wt_FindReplace: return QStringLiteral("置換");
+    default: return QString();
+  }
+}
+
+}  // namespace
+
+HostWindow::HostWindow(Flavour flavour, QWidget* parent)
+    : QMainWindow(parent), flavour_(flavour), vbe_(std::make_unique<vbe::VBE>()) {
+  const bool vb6 = flavour_ == Flavour::Vb6;
+  setProperty("win32Class", QStringLiteral("wndclass_desked_gsk"));
+  if (vb6) {
+    vbe_->setVersion(QStringLiteral("6.00"));
+    vbe_->setCodeCaptionSuffix(QStringLiteral(" (ｺｰﾄﾞ)"));
+  }
+  win32::MessageHook::install();
+  const win32::HWND h = win32::WindowRegistry::instance().registerWidget(this, QStringLiteral("wndclass_desked_gsk"));
+  vbe_->MainWindow()->setHWnd(quintptr(h));
+  addins_ = std::make_unique<AddInManager>(vbe_.get());
+
+  mdi_ = new QMdiArea(this);
+  mdi_->setViewMode(QMdiArea::SubWindowView);
+  mdi_->setBackground(QColor(0x80, 0x80, 0x80));
+  setCentralWidget(mdi_);
+  buildToolWindows();
+
+  auto run = [this](const QString& key) {
+    try {
+      runBuiltInCommand(*this, key);
+    } catch (const vb::Error& e) {
+      showError(e.description());
+    }
+  };
+  buildBuiltInBars(vb6, run);
+  office::CommandBars::instance().setBuiltInHandler([run](office::CommandBarControl& c) { run(c.commandKey()); });
+  connect(&office::CommandBars::instance(), &office::CommandBars::changed, this, &HostWindow::rebuildMenus);
+  rebuildMenus();
+
+  vbe::ChangeNotifier* n = &vbe_->notifier();
+  connect(n, &vbe::ChangeNotifier::windowChanged, this, [this](vbe::Window* w) { mirrorToolWindow(w); });
+  connect(n, &vbe::ChangeNotifier::activeCodePaneChanged, this, [this](vbe::CodePane*) { refreshCaption(); });
+  connect(n, &vbe::ChangeNotifier::activeWindowChanged, this, [this](vbe::Window* w) {
+    if (!w) return;
+    // The model made a window active (SetFocus, Show): bring up its widget.
+    if (w->Type() == vbe::vbext_wt_CodeWindow) {
+      for (const auto& [c, sub] : codeWindows_) {
+        if (c->CodeModule()->existingCodePane() && c->CodeModule()->existingCodePane()->Window() == w &&
+            mdi_->activeSubWindow() != sub) {
+          mdi_->setActiveSubWindow(sub);
+        }
+      }
+    }
+    refreshCaption();
+  });
+  connect(n, &vbe::ChangeNotifier::componentAdded, this, [this](vbe::VBComponent*) { fillExplorer(); });
+  connect(n, &vbe::ChangeNotifier::componentRenamed, this, [this](vbe::VBComponent*, const QString&) {
+    fillExplorer();
+  });
+  connect(n, &vbe::ChangeNotifier::componentRemoved, this, [this](vbe::VBComponent* c) {
+    if (auto it = codeWindows_.find(c); it != codeWindows_.end()) {
+      delete it->second;
+      codeWindows_.erase(it);
+    }
+    if (auto it = designers_.find(c); it != designers_.end()) {
+      delete it->second;
+      designers_.erase(it);
+    }
+    QMetaObject::invokeMethod(this, [this] { fillExplorer(); }, Qt::QueuedConnection);
+  });
+  connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+    if (!sub) return;
+    if (auto* cw = qobject_cast<CodeWindow*>(sub->widget())) activateCodeWindow(cw);
+    if (auto* dv = qobject_cast<DesignerView*>(sub->widget())) {
+      if (vbe::Window* w = dv->component()->DesignerWindow()) vbe_->setActiveWindow(w);
+      refreshProperties();
+    }
+  });
+  connect(qApp, &QApplication::focusChanged, this, &HostWindow::onFocusChanged);
+
+  if (!vb6) {
+    accessApp_ = std::make_unique<msaccess::Application>(vbe_.get());
+    accessWindow_ = new AccessMainWindow(this, accessApp_.get());
+  }
+  statusBar()->showMessage(vb6 ? QStringLiteral("ﾃﾞｻﾞｲﾝ") : QStringLiteral("準備完了"));
+  resize(1180, 780);
+  resizeDocks({qobject_cast<QDockWidget*>(toolWidgets_[vbe::vbext_wt_Immediate])}, {140}, Qt::Vertical);
+  refreshCaption();
+}
+
+HostWindow::~HostWindow() {
+  if (!closing_) addins_->shutdown();
+  // The widgets go before the model they show.
+  for (auto& [c, sub] : codeWindows_) delete sub;
+  codeWindows_.clear();
+  for (auto& [c, sub] : designers_) delete sub;
+  designers_.clear();
+  delete accessWindow_;
+  office::CommandBars::instance().setBuiltInHandler({});
+}
+
+void HostWindow::buildToolWindows() {
+  const bool vb6 = flavour_ == Flavour::Vb6;
+  auto dock = [&](int type, QWidget* content, Qt::DockWidgetArea area) {
+    auto* d = new QDockWidget(toolCaption(type, vb6), this);
+    d->setObjectName(QStringLiteral("tool%1").arg(type));
+    d->setWidget(content);
+    addDockWidget(area, d);
+    toolWidgets_[type] = d;
+    vbe::Window* w = vbe_->toolWindow(type);
+    connect(d, &QDockWidget::visibilityChanged, this, [this, d, w](bool) {
+      if (w->Visible() != d->isVisibleTo(this)) w->setVisible(d->isVisibleTo(this));
+    });
+    return d;
+  };
+  explorer_ = new QTreeWidget;
+  explorer_->setHeaderHidden(true);
+  connect(explorer_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+    auto* c = static_cast<vbe::VBComponent*>(item->data(0, Qt::UserRole).value<void*>());
+    if (!c) return;
+    if (c->hasDesignerType() && c->Type() != vbe::vbext_ct_Document && flavour_ == Flavour::Vb6) showDesigner(c);
+    else showCode(c);
+  });
+  dock(vbe::vbext_wt_ProjectWindow, explorer_, Qt::LeftDockWidgetArea);
+
+  properties_ = new QTableWidget(0, 2);
+  properties_->horizontalHeader()->setVisible(false);
+  properties_->verticalHeader()->setVisible(false);
+  properties_->horizontalHeader()->setStretchLastSection(true);
+  connect(properties_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+    if (updatingProperties_ || item->column() != 1) return;
+    auto* sub = mdi_->activeSubWindow();
+    auto* dv = sub ? qobject_cast<DesignerView*>(sub->widget()) : nullptr;
+    if (!dv) return;
+    const QString prop = properties_->item(item->row(), 0)->text();
+    const QString error = writeDesignerProperty(dv->component(), dv->selectedName(), dv->selectedIndex(), prop,
+                                                item->text());
+    if (!error.isEmpty()) showError(error);
+    dv->refresh();
+    refreshProperties();
+  });
+  dock(vbe::vbext_wt_PropertyWindow, properties_, Qt::LeftDockWidgetArea);
+
+  immediate_ = new QPlainTextEdit;
+  immediate_->setFont(CodeEditor::codeFont());
+  dock(vbe::vbext_wt_Immediate, immediate_, Qt::BottomDockWidgetArea);
+
+  auto* browser = new QListWidget;
+  dock(vbe::vbext_wt_Browser, browser, Qt::RightDockWidgetArea)->hide();
+  if (vb6) {
+    auto* toolbox = new QListWidget;
+    for (const char* t : {"PictureBox", "Label", "TextBox", "Frame", "CommandButton", "CheckBox", "OptionButton",
+                          "ComboBox", "ListBox", "Timer", "Shape", "Line", "Image"}) {
+      toolbox->addItem(QString::fromLatin1(t));
+    }
+    dock(vbe::vbext_wt_Toolbox, toolbox, Qt::LeftDockWidgetArea)->hide();
+    dock(vbe::vbext_wt_Preview, new QLabel(QStringLiteral("ﾌｫｰﾑ ﾚｲｱｳﾄ")), Qt::RightDockWidgetArea)->hide();
+  }
+  // Find and Replace are small dialogs of their own.
+  for (int type : {int(vbe::vbext_wt_Find), int(vbe::vbext_wt_FindReplace)}) {
+    auto* dlg = new QDialog(this);
+    dlg->setWindowTitle(toolCaption(type, vb6));
+    auto* form = new QFormLayout(dlg);
+    auto* what = new QLineEdit(dlg);
+    what->setObjectName(QStringLiteral("findWhat"));
+    form->addRow(QStringLiteral("検索する文字列(&N):"), what);
+    QLineEdit* with = nullptr;
+    if (type == vbe::vbext_wt_FindReplace) {
+      with = new QLineEdit(dlg);
+      with->setObjectName(QStringLiteral("replaceWith"));
+      form->addRow(QStringLiteral("置換後の文字列(&W):"), with);
+    }
+    auto* next = new QPushButton(QStringLiteral("次を検索(&F)"), dlg);
+    form->addRow(next);
+    connect(next, &QPushButton::clicked, this, [this, what] {
+      CodeEditor* e = activeEditor();
+      if (!e || what->text().isEmpty()) return;
+      vbe::CodePane* pane = e->module()->CodePane();
+      const vbe::CodeSelection s = pane->GetSelection();
+      int sl = s.endLine, sc = s.endColumn, el = -1, ec = -1;
+      if (e->module()->Find(what->text(), sl, sc, el, ec)) pane->SetSelection(sl, sc, el, ec);
+    });
+    if (with) {
+      auto* replace = new QPushButton(QStringLiteral("置換(&R)"), dlg);
+      form->addRow(replace);
+      connect(replace, &QPushButton::clicked, this, [this, what, with] {
+        CodeEditor* e = activeEditor();
+        if (!e || what->text().isEmpty()) return;
+        QTextCursor c = e->textCursor();
+        if (c.selectedText() == what->text()) c.insertText(with->text());
+      });
+    }
+    toolWidgets_[type] = dlg;
+    vbe::Window* w = vbe_->toolWindow(type);
+    connect(dlg, &QDialog::finished, this, [w] { w->setVisible(false); });
+  }
+  for (const auto& [type, widget] : toolWidgets_) {
+    vbe::Window* w = vbe_->toolWindow(type);
+    w->setCaption(toolCaption(type, vb6));
+    w->setVisible(!widget->isHidden() && !qobject_cast<QDialog*>(widget));
+  }
+}
+
+QWidget* HostWindow::toolWidget(int windowType) const {
+  auto it = toolWidgets_.find(windowType);
+  return it == toolWidgets_.end() ? nullptr : it->second;
+}
+
+void HostWindow::mirrorToolWindow(vbe::Window* w) {
+  if (!w) return;
+  for (const auto& [type, widget] : toolWidgets_) {
+    if (vbe_->toolWindow(type) != w) continue;
+    if (widget->isVisibleTo(this) != w->Visible() || widget->isHidden() == w->Visible()) widget->setVisible(w->Visible());
+  }
+  if (w == vbe_->MainWindow() && windowTitle() != w->Caption()) setWindowTitle(w->Caption());
+}
+
+void HostWindow::showToolWindow(int windowType) {
+  QWidget* widget = toolWidget(windowType);
+  if (!widget) throw vb::Error(vb::ErrInvalidCall, QStringLiteral("this IDE has no such window"));
+  vbe::Window* w = vbe_->toolWindow(windowType);
+  w->setVisible(true);
+  widget->show();
+  widget->raise();
+  if (auto* d = qobject_cast<QDockWidget*>(widget); d && d->widget()) d->widget()->setFocus();
+  vbe_->setActiveWindow(w);
+}
+
+void HostWindow::onFocusChanged(QWidget*, QWidget* now) {
+  if (!now) return;
+  for (const auto& [type, widget] : toolWidgets_) {
+    if (widget == now || widget->isAncestorOf(now)) {
+      vbe_->setActiveWindow(vbe_->toolWindow(type));
+      return;
+    }
+  }
+}
+
+bool HostWindow::openProject(const QString& path) {
+  loadError_.clear();
+  vbe::LoadResult r;
+  try {
+    r = vbe::loadProject(path);
+  } catch (const vb::Error& e) {
+    r.problems << e.description();
+  }
+  if (!r.project) {
+    loadError_ = QStringLiteral("プロジェクトを読み込めません: %1\n%2").arg(path, r.problems.join(u'\n'));
+    showError(loadError_);
+    return false;
+  }
+  if (!r.problems.isEmpty()) {
+    // Files that could not be read are left out and never written back; say which.
+    loadError_ = QStringLiteral("読み込めなかったファイルがあります:\n%1").arg(r.problems.join(u'\n'));
+    r.project->setProtection(r.project->Protection());
+  }
+  project_ = vbe_->VBProjects().Add(std::move(r.project));
+  vbe_->setActiveVBProject(project_);
+  if (accessApp_) accessApp_->setProject(project_);
+  if (accessWindow_) accessWindow_->refresh();
+  fillExplorer();
+  if (!loadError_.isEmpty()) showError(loadError_);
+  refreshCaption();
+  return true;
+}
+
+void HostWindow::fillExplorer() {
+  explorer_->clear();
+  if (!project_) return;
+  const bool vb6 = flavour_ == Flavour::Vb6;
+  auto* root = new QTreeWidgetItem(explorer_, {QStringLiteral("%1 (%2)").arg(project_->Name(),
+                                                                       QFileInfo(project_->FileName()).fileName())});
+  std::map<QString, QTreeWidgetItem*> folders;
+  const QList<int> order = {vbe::vbext_ct_Document, vbe::vbext_ct_VBForm, vbe::vbext_ct_VBMDIForm,
+                            vbe::vbext_ct_MSForm,   vbe::vbext_ct_StdModule, vbe::vbext_ct_ClassModule,
+                            vbe::vbext_ct_UserControl, vbe::vbext_ct_ActiveXDesigner, vbe::vbext_ct_DocObject,
+                            vbe::vbext_ct_PropPage};
+  for (int type : order) {
+    for (const auto& c : project_->VBComponents()) {
+      if (c->Type() != type) continue;
+      const QString folder = folderOf(type, vb6);
+      QTreeWidgetItem*& f = folders[folder];
+      if (!f) f = new QTreeWidgetItem(root, {folder});
+      auto* item = new QTreeWidgetItem(f, {c->Name()});
+      item->setData(0, Qt::UserRole, QVariant::fromValue<void*>(c.get()));
+    }
+  }
+  explorer_->expandAll();
+}
+
+QString HostWindow::hostFileTitle() const {
+  if (!project_) return QString();
+  return QFileInfo(project_->FileName()).completeBaseName();
+}
+
+void HostWindow::refreshCaption() {
+  const bool vb6 = flavour_ == Flavour::Vb6;
+  QString active;
+  if (QMdiSubWindow* sub = mdi_->activeSubWindow()) {
+    if (auto* cw = qobject_cast<CodeWindow*>(sub->widget())) active = vbe::codeWindowCaption(cw->component());
+    else if (auto* dv = qobject_cast<DesignerView*>(sub->widget())) {
+      active = dv->component()->Name() + (vb6 ? QStringLiteral(" (ﾌｫｰﾑ)") : QStringLiteral(" (フォーム)"));
+    }
+  }
+  QString caption;
+  if (vb6) {
+    caption = (project_ ? project_->Name() + QStringLiteral(" - ") : QString()) +
+              QStringLiteral("Microsoft Visual Basic [ﾃﾞｻﾞｲﾝ]");
+  } else {
+    caption = QStringLiteral("Microsoft Visual Basic for Applications");
+    if (project_) caption += QStringLiteral(" - ") + hostFileTitle();
+  }
+  if (!active.isEmpty()) caption += QStringLiteral(" - [") + active + u']';
+  vbe_->MainWindow()->setCaption(caption);
+  setWindowTitle(caption);
+}
+
+CodeWindow* HostWindow::codeWindow(const vbe::VBComponent* component) const {
+  auto it = codeWindows_.find(component);
+  return it == codeWindows_.end() ? nullptr : qobject_cast<CodeWindow*>(it->second->widget());
+}
+
+CodeWindow* HostWindow::showCode(vbe::VBComponent* component) {
+  if (!component) return nullptr;
+  QMdiSubWindow* sub = nullptr;
+  if (auto it = codeWindows_.find(component); it != codeWindows_.end()) {
+    sub = it->second;
+  } else {
+    auto* cw = new CodeWindow(component);
+    sub = mdi_->addSubWindow(cw);
+    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    sub->setWindowTitle(vbe::codeWindowCaption(component));
+    sub->resize(760, 480);
+    codeWindows_[component] = sub;
+    connect(cw, &CodeWindow::activated, this, &HostWindow::activateCodeWindow);
+    vbe::CodePane* pane = component->CodeModule()->CodePane();
+    const win32::HWND h = win32::WindowRegistry::instance().registerWidget(cw, QStringLiteral("VbaWindow"));
+    pane->Window()->setHWnd(quintptr(h));
+    // Closing the window hides it; the model's Close does the same.
+    sub->installEventFilter(this);
+  }
+  sub->show();
+  if (sub->widget()) sub->widget()->show();
+  mdi_->setActiveSubWindow(sub);
+  auto* cw = qobject_cast<CodeWindow*>(sub->widget());
+  activateCodeWindow(cw);
+  cw->editor()->setFocus();
+  return cw;
+}
+
+void HostWindow::activateCodeWindow(CodeWindow* w) {
+  if (!w) return;
+  vbe::CodePane* pane = w->component()->CodeModule()->CodePane();
+  pane->Window()->setVisible(true);
+  vbe_->CodePanes().open(pane);
+  vbe_->setActiveCodePane(pane);
+  vbe_->setActiveWindow(pane->Window());
+  refreshCaption();
+}
+
+CodeEditor* HostWindow::activeEditor() const {
+  if (vbe::CodePane* pane = vbe_->ActiveCodePane()) {
+    if (CodeWindow* w = codeWindow(pane->CodeModule()->Parent())) return w->editor();
+  }
+  return nullptr;
+}
+
+DesignerView* HostWindow::designerView(const vbe::VBComponent* component) const {
+  auto it = designers_.find(component);
+  return it == designers_.end() ? nullptr : qobject_cast<DesignerView*>(it->second->widget());
+}
+
+DesignerView* HostWindow::showDesigner(vbe::VBComponent* component) {
+  if (!component || !component->Designer()) return nullptr;
+  QMdiSubWindow* sub = nullptr;
+  if (auto it = designers_.find(component); it != designers_.end()) {
+    sub = it->second;
+  } else {
+    auto* dv = new DesignerView(component);
+    sub = mdi_->addSubWindow(dv);
+    sub->setWindowTitle(component->Name() +
+                        (flavour_ == Flavour::Vb6 ? QStringLiteral(" (ﾌｫｰﾑ)") : QStringLiteral(" (フォーム)")));
+    sub->resize(640, 460);
+    designers_[component] = sub;
+    connect(dv, &DesignerView::selectionChanged, this, [this](DesignerView*) { refreshProperties(); });
+    if (vbe::Window* w = component->DesignerWindow()) {
+      w->setCaption(sub->windowTitle());
+      const win32::HWND h = win32::WindowRegistry::instance().registerWidget(dv, QStringLiteral("DesignerWindow"));
+      w->setHWnd(quintptr(h));
+    }
+  }
+  if (vbe::Window* w = component->DesignerWindow()) w->setVisible(true);
+  sub->show();
+  mdi_->setActiveSubWindow(sub);
+  refreshProperties();
+  refreshCaption();
+  return qobject_cast<DesignerView*>(sub->widget());
+}
+
+void HostWindow::refreshProperties() {
+  auto* sub = mdi_->activeSubWindow();
+  auto* dv = sub ? qobject_cast<DesignerView*>(sub->widget()) : nullptr;
+  updatingProperties_ = true;
+  properties_->setRowCount(0);
+  if (dv && dv->component()->Designer()) {
+    const vbe::Designer* d = dv->component()->Designer();
+    const vbe::DesignerControl* c = dv->selectedName().isEmpty() ? nullptr
+                                                                  : d->control(dv->selectedName(), dv->selectedIndex());
+    vbe::PropertyList props = c ? c->properties : d->properties;
+    props.prepend({QStringLiteral("Name"), c ? c->name : d->name});
+    for (const auto& [name, value] : props) {
+      if (name.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0 && properties_->rowCount() > 0) continue;
+      const int row = properties_->rowCount();
+      properties_->insertRow(row);
+      auto* key = new QTableWidgetItem(name);
+      key->setFlags(key->flags() & ~Qt::ItemIsEditable);
+      properties_->setItem(row, 0, key);
+      properties_->setItem(row, 1, new QTableWidgetItem(vbe::unquotePropertyValue(value)));
+    }
+  }
+  updatingProperties_ = false;
+}
+
+bool HostWindow::executeCommand(const QString& caption) {
+  auto plain = [](QString s) { return s.remove(u'&').toLower(); };
+  const QString want = plain(caption);
+  std::function<office::ControlPtr(const office::CommandBarControls&)> search =
+      [&](const office::CommandBarControls& controls) -> office::ControlPtr {
+    for (const office::ControlPtr& c : controls) {
+      if (plain(c->Caption()) == want) return c;
+      if (c->Type() == office::msoControlPopup) {
+        if (office::ControlPtr inner = search(c->Controls())) return inner;
+      }
+    }
+    return nullptr;
+  };
+  for (const office::BarPtr& bar : office::CommandBars::instance()) {
+    if (office::ControlPtr c = search(bar->Controls())) {
+      try {
+        c->Execute();
+      } catch (const vb::Error& e) {
+        showError(e.description());
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
+void HostWindow::rebuildMenus() {
+  menuBar()->clear();
+  for (QToolBar* t : findChildren<QToolBar*>()) delete t;
+  std::function<void(QMenu*, const office::CommandBarControls&)> fill = [&](QMenu* menu,
+                                                                             const office::CommandBarControls& cs) {
+    for (const office::ControlPtr& c : cs) {
+      if (!c->Visible()) continue;
+      if (c->BeginGroup()) menu->addSeparator();
+      if (c->Type() == office::msoControlPopup) {
+        QMenu* sub = menu->addMenu(c->Caption());
+        sub->setEnabled(c->Enabled());
+        fill(sub, c->Controls());
+      } else {
+        QAction* a = menu->addAction(c->Caption());
+        if (!c->Picture().isNull()) a->setIcon(QIcon(QPixmap::fromImage(c->Picture())));
+        a->setEnabled(c->Enabled());
+        office::CommandBarControl* raw = c.get();
+        connect(a, &QAction::triggered, this, [raw] { raw->Execute(); });
+      }
+    }
+  };
+  for (const office::BarPtr& bar : office::CommandBars::instance()) {
+    if (bar->Type() == office::msoBarTypeMenuBar) {
+      for (const office::ControlPtr& c : bar->Controls()) {
+        if (!c->Visible()) continue;
+        if (c->Type() == office::msoControlPopup) {
+          QMenu* m = menuBar()->addMenu(c->Caption());
+          fill(m, c->Controls());
+        } else {
+          office::CommandBarControl* raw = c.get();
+          connect(menuBar()->addAction(c->Caption()), &QAction::triggered, this, [raw] { raw->Execute(); });
+        }
+      }
+    } else if (bar->Position() != office::msoBarPopup && bar->Visible()) {
+      auto* tb = addToolBar(bar->Name());
+      for (const office::ControlPtr& c : bar->Controls()) {
+        if (!c->Visible()) continue;
+        if (c->BeginGroup()) tb->addSeparator();
+        QAction* a = c->Picture().isNull() ? tb->addAction(c->Caption().remove(u'&'))
+                                           : tb->addAction(QIcon(QPixmap::fromImage(c->Picture())), c->Caption());
+        a->setEnabled(c->Enabled() && bar->Enabled());
+        office::CommandBarControl* raw = c.get();
+        connect(a, &QAction::triggered, this, [raw] { raw->Execute(); });
+      }
+    }
+  }
+}
+
+bool HostWindow::jumpToDefinition() {
+  CodeEditor* e = activeEditor();
+  if (!e || !project_) return false;
+  QTextCursor c = e->textCursor();
+  c.select(QTextCursor::WordUnderCursor);
+  const QString word = c.selectedText().trimmed();
+  if (word.isEmpty()) return false;
+  Position from{e->module()->Parent(), e->module()->CodePane()->GetSelection()};
+  for (const auto& comp : project_->VBComponents()) {
+    vbe::CodeModule* m = comp->CodeModule();
+    for (int kind : {vbe::vbext_pk_Proc, vbe::vbext_pk_Get, vbe::vbext_pk_Let, vbe::vbext_pk_Set}) {
+      int line = 0;
+      try {
+        line = m->ProcBodyLine(word, kind);
+      } catch (const vb::Error&) {
+        continue;
+      }
+      returnStack_.push_back(from);
+      CodeWindow* w = showCode(comp.get());
+      const int col = m->lineList().at(line - 1).indexOf(word, 0, Qt::CaseInsensitive);
+      w->editor()->setSelection({line, std::max(0, col), line, std::max(0, col)});
+      m->CodePane()->setTopLine(std::max(1, line - 2));
+      return true;
+    }
+  }
+  return false;
+}
+
+bool HostWindow::returnToLastPosition() {
+  while (!returnStack_.empty()) {
+    const Position p = returnStack_.back();
+    returnStack_.pop_back();
+    bool alive = false;
+    if (project_) {
+      for (const auto& c : project_->VBComponents()) alive = alive || c.get() == p.component;
+    }
+    if (!alive) continue;
+    showCode(p.component);
+    vbe::CodePane* pane = p.component->CodeModule()->CodePane();
+    const int last = std::max(1, p.component->CodeModule()->CountOfLines());
+    pane->SetSelection(std::min(p.selection.startLine, last), p.selection.startColumn,
+                       std::min(p.selection.endLine, last), p.selection.endColumn);
+    return true;
+  }
+  return false;
+}
+
+void HostWindow::cascade() {
+  for (QMdiSubWindow* s : mdi_->subWindowList()) s->showNormal();
+  mdi_->cascadeSubWindows();
+  for (const auto& [c, sub] : codeWindows_) {
+    if (vbe::CodePane* p = c->CodeModule()->existingCodePane()) p->Window()->setWindowState(vbe::vbext_ws_Normal);
+  }
+}
+
+void HostWindow::commentBlock(bool comment) {
+  CodeEditor* e = activeEditor();
+  if (!e) return;
+  vbe::CodeModule* m = e->module();
+  const vbe::CodeSelection s = m->CodePane()->GetSelection();
+  int last = s.endLine;
+  if (s.endLine > s.startLine && s.endColumn == 1) --last;  // a selection ending at a line's start leaves it out
+  for (int line = s.startLine; line <= std::min(last, m->CountOfLines()); ++line) {
+    const QString text = m->lineList().at(line - 1);
+    if (comment) {
+      m->ReplaceLine(line, u'\'' + text);
+    } else {
+      int i = 0;
+      while (i < text.size() && (text.at(i) == u' ' || text.at(i) == u'\t')) ++i;
+      if (i < text.size() && text.at(i) == u'\'') m->ReplaceLine(line, text.left(i) + text.mid(i + 1));
+    }
+  }
+}
+
+bool HostWindow::isModified() const {
+  if (!project_) return false;
+  if (project_->vbpChanged()) return true;
+  for (const auto& c : project_->VBComponents()) {
+    if (c->IsDirty()) return true;
+  }
+  return false;
+}
+
+bool HostWindow::save() {
+  saveProblems_.clear();
+  if (!project_) return true;
+  if (CodeEditor* e = activeEditor()) e->normaliseEditedLine();
+  const vbe::SaveResult r = vbe::saveProject(*project_);
+  saveProblems_ = r.problems;
+  if (!r.ok || !r.problems.isEmpty()) {
+    showError(QStringLiteral("保存できなかったファイルがあります:\n%1").arg(r.problems.join(u'\n')));
+    return false;
+  }
+  statusBar()->showMessage(QStringLiteral("保存しました"), 3000);
+  return true;
+}
+
+void HostWindow::closeEvent(QCloseEvent* event) {
+  if (isModified()) {
+    const QMessageBox::StandardButton answer =
+        askClose_ ? askClose_()
+                  : QMessageBox::question(this, windowTitle(),
+                                          QStringLiteral("%1 の変更を保存しますか?").arg(project_->Name()),
+                                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !save())) {
+      event->ignore();
+      return;
+    }
+  }
+  closing_ = true;
+  addins_->shutdown();
+  if (accessWindow_) accessWindow_->close();
+  for (const auto& [type, widget] : toolWidgets_) {
+    if (qobject_cast<QDialog*>(widget)) widget->close();
+  }
+  event->accept();
+}
+
+bool HostWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Close) {
+    // A code window closed by its frame only hides, like the host's; the model's window follows.
+    for (const auto& [c, sub] : codeWindows_) {
+      if (sub != watched) continue;
+      if (vbe::CodePane* pane = c->CodeModule()->existingCodePane()) {
+        pane->Window()->setVisible(false);
+        vbe_->CodePanes().close(pane);
+        if (vbe_->ActiveCodePane() == pane) vbe_->setActiveCodePane(nullptr);
+      }
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void HostWindow::showError(const QString& text) {
+  statusBar()->showMessage(text.section(u'\n', 0, 0), 10000);
+  if (immediate_) immediate_->appendPlainText(text);
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;  // headless: never block on a box
+  QMessageBox::warning(this, windowTitle(), text);
+}
+
+}  // namespace host

@@ -1,0 +1,132 @@
+// The IDE's main window: project explorer, code windows, designer windows, the tool windows (Properties,
+// Immediate, Object Browser, Toolbox, Form Layout, Find, Replace), the menus and toolbars drawn from the command
+// bars, the add-in manager, saving and asking before closing with unsaved changes. In the Access flavour it also
+// shows the host's own main window (class "OMain") with the forms and reports.
+#pragma once
+
+#include <QMainWindow>
+#include <QMessageBox>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/vbe/vbe.h"
+
+class QDockWidget;
+class QMdiArea;
+class QMdiSubWindow;
+class QTreeWidget;
+class QTableWidget;
+class QPlainTextEdit;
+class QDialog;
+class QLineEdit;
+
+namespace msaccess {
+class Application;
+}
+
+namespace host {
+
+class AddInManager;
+class CodeWindow;
+class CodeEditor;
+class DesignerView;
+class AccessMainWindow;
+
+enum class Flavour { Access, Vb6 };
+
+class HostWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit HostWindow(Flavour flavour, QWidget* parent = nullptr);
+  ~HostWindow() override;
+
+  Flavour flavour() const { return flavour_; }
+  vbe::VBE& vbe() { return *vbe_; }
+  vbe::VBProject* project() const { return project_; }
+  AddInManager& addIns() { return *addins_; }
+
+  // Loads the project (a .vbp or an Access export folder). A project that cannot be loaded leaves the IDE empty
+  // with the error shown (loadError()); files with problems are named there and never written.
+  bool openProject(const QString& path);
+  QString loadError() const { return loadError_; }
+
+  // Opens (or brings up) the component's code window and makes its pane the active one.
+  CodeWindow* showCode(vbe::VBComponent* component);
+  CodeWindow* codeWindow(const vbe::VBComponent* component) const;
+  CodeEditor* activeEditor() const;
+  // Opens (or brings up) the component's designer; nullptr for a component without one.
+  DesignerView* showDesigner(vbe::VBComponent* component);
+  DesignerView* designerView(const vbe::VBComponent* component) const;
+
+  // Runs the command-bar control with this caption (menu bar, "Code Window", toolbars; "&" and case ignored),
+  // as a click would. False when no control has the caption.
+  bool executeCommand(const QString& caption);
+
+  // Writes every changed module and form back to its file. False (with the files named in lastSaveProblems) when
+  // a file could not be written; the others are written.
+  bool save();
+  QStringList lastSaveProblems() const { return saveProblems_; }
+  bool isModified() const;
+  // The question asked before closing with unsaved changes; tests answer it. Default: a message box.
+  void setCloseQuestion(std::function<QMessageBox::StandardButton()> ask) { askClose_ = std::move(ask); }
+
+  // Tool windows by their model type (vbext_wt_*).
+  QWidget* toolWidget(int windowType) const;
+  QTreeWidget* projectExplorer() const { return explorer_; }
+  QTableWidget* propertiesTable() const { return properties_; }
+  QPlainTextEdit* immediateWindow() const { return immediate_; }
+  QMdiArea* mdiArea() const { return mdi_; }
+  AccessMainWindow* accessWindow() const { return accessWindow_; }
+  msaccess::Application* accessApplication() const { return accessApp_.get(); }
+
+  // The caret history of definition jumps ("定義" pushes, "元の位置へ移動" pops).
+  struct Position {
+    vbe::VBComponent* component = nullptr;
+    vbe::CodeSelection selection;
+  };
+  bool jumpToDefinition();
+  bool returnToLastPosition();
+  void showToolWindow(int windowType);
+  void cascade();
+  void commentBlock(bool comment);
+  void refreshCaption();
+  void refreshProperties();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buildToolWindows();
+  void rebuildMenus();
+  void fillExplorer();
+  void mirrorToolWindow(vbe::Window* w);
+  void onFocusChanged(QWidget* old, QWidget* now);
+  void activateCodeWindow(CodeWindow* w);
+  void showError(const QString& text);
+  QString hostFileTitle() const;
+
+  Flavour flavour_;
+  std::unique_ptr<vbe::VBE> vbe_;
+  vbe::VBProject* project_ = nullptr;
+  std::unique_ptr<AddInManager> addins_;
+  std::unique_ptr<msaccess::Application> accessApp_;
+  QMdiArea* mdi_ = nullptr;
+  QTreeWidget* explorer_ = nullptr;
+  QTableWidget* properties_ = nullptr;
+  QPlainTextEdit* immediate_ = nullptr;
+  std::map<int, QWidget*> toolWidgets_;  // window type -> dock or dialog
+  std::map<const vbe::VBComponent*, QMdiSubWindow*> codeWindows_;
+  std::map<const vbe::VBComponent*, QMdiSubWindow*> designers_;
+  AccessMainWindow* accessWindow_ = nullptr;
+  std::vector<Position> returnStack_;
+  QString loadError_;
+  QStringList saveProblems_;
+  std::function<QMessageBox::StandardButton()> askClose_;
+  bool updatingProperties_ = false;
+  bool closing_ = false;
+};
+
+}  // namespace host

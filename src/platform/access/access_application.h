@@ -1,0 +1,133 @@
+// The Access host's objects the add-in reaches: the Application with its open Forms and Reports and the Screen's
+// active form or report, and the design-view objects of a form or report: its controls with per-type properties,
+// parent chains, sections, selection and writes (tab order renumbering included) that change the form file.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+namespace vbe {
+class VBE;
+class VBProject;
+class VBComponent;
+struct DesignerControl;
+}  // namespace vbe
+
+namespace msaccess {
+
+// Errors as the host raises them.
+enum AccessError : int {
+  ErrPropertyNotSupported = 2455,  // the control has no such property
+  ErrBadName = 2101,               // an invalid or duplicate name
+  ErrTabIndexRange = 2184,
+  ErrValueInvalid = 2113,          // the value cannot be converted or is out of range
+  ErrNotOpen = 2450,               // no form or report of that name is open
+};
+
+enum AcView : int { acViewNormal = 0, acViewDesign = 1, acViewPreview = 2 };
+
+class DesignObject;
+
+class Control {
+ public:
+  Control(DesignObject* owner, int position) : owner_(owner), position_(position) {}
+  // "TextBox", "Label", "CommandButton", "TabCtl", "Page", "Line" ...
+  QString TypeName() const;
+  QString Name() const;
+  // The control that holds it (an attached label's control, a page's tab control), or nullptr for the form.
+  Control* Parent() const;
+  bool InSelection() const;
+  void setInSelection(bool selected);
+  int Section() const;
+  // vb::Error ErrPropertyNotSupported for a property the type lacks; other errors as the host raises them.
+  QVariant property(const QString& name) const;
+  void setProperty(const QString& name, const QVariant& value);
+  bool hasProperty(const QString& name) const;
+
+  const vbe::DesignerControl& data() const;
+  vbe::DesignerControl& data();
+
+ private:
+  DesignObject* owner_;
+  int position_;
+};
+
+// A form or report open in design view.
+class DesignObject {
+ public:
+  DesignObject(vbe::VBComponent* component, bool report);
+  QString Name() const;  // without "Form_"/"Report_"
+  bool isReport() const { return report_; }
+  int Count() const;
+  Control* Item(int index) const;           // 0-based, as the host's Controls; vb::Error 2465 when out of range
+  Control* Item(const QString& name) const;  // vb::Error 2465 when missing
+  Control* find(const QString& name) const;  // nullptr when missing
+  // The name of section n (0 detail, 1/2 form header/footer, 3/4 page header/footer); vb::Error 2462 when absent.
+  QString SectionName(int n) const;
+  int CurrentView() const { return view_; }
+  void setCurrentView(int v) { view_ = v; }
+  quintptr hwnd() const { return hwnd_; }
+  void setHwnd(quintptr h) { hwnd_ = h; }
+  vbe::VBComponent* component() const { return component_; }
+  // The lines that hold the designer block (the .form/.report file, or the module file's header).
+  QStringList& blockLines();
+  int sectionNumberOf(const QString& sectionName) const;
+
+ private:
+  vbe::VBComponent* component_;
+  bool report_;
+  int view_ = acViewDesign;
+  quintptr hwnd_ = 0;
+  mutable std::vector<std::unique_ptr<Control>> controls_;
+};
+
+class Application : public QObject {
+  Q_OBJECT
+ public:
+  explicit Application(vbe::VBE* vbe);
+  ~Application() override;
+  // The running host (what GetObject(, "Access.Application") finds); nullptr when none runs.
+  static Application* current();
+
+  QString Version() const { return QStringLiteral("16.0"); }
+  QString Build() const { return QStringLiteral("5000"); }
+  vbe::VBE* VBE() const { return vbe_; }
+  void setProject(vbe::VBProject* project) { project_ = project; }
+  vbe::VBProject* project() const { return project_; }
+
+  // Names of every form and report of the database.
+  QStringList formNames() const;
+  QStringList reportNames() const;
+  // The open ones, in the order they were opened.
+  const std::vector<std::unique_ptr<DesignObject>>& Forms() const { return forms_; }
+  const std::vector<std::unique_ptr<DesignObject>>& Reports() const { return reports_; }
+  DesignObject* form(const QString& name) const;
+  DesignObject* report(const QString& name) const;
+  // DoCmd.OpenForm / OpenReport in design view; vb::Error 2102 for a name the database lacks.
+  DesignObject* OpenForm(const QString& name, int view = acViewDesign);
+  DesignObject* OpenReport(const QString& name, int view = acViewDesign);
+  void Close(DesignObject* object);
+
+  // Screen.ActiveForm / ActiveReport: vb::Error 2475 / 2476 when none is active.
+  DesignObject* ActiveForm() const;
+  DesignObject* ActiveReport() const;
+  void setActive(DesignObject* object);
+
+ signals:
+  void opened(msaccess::DesignObject* object);
+  void closing(msaccess::DesignObject* object);
+  void selectionChanged(msaccess::DesignObject* object);
+
+ private:
+  DesignObject* open(const QString& name, bool report, int view);
+  vbe::VBE* vbe_;
+  vbe::VBProject* project_ = nullptr;
+  std::vector<std::unique_ptr<DesignObject>> forms_;
+  std::vector<std::unique_ptr<DesignObject>> reports_;
+  DesignObject* active_ = nullptr;
+};
+
+}  // namespace msaccess

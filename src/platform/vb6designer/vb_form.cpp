@@ -1,0 +1,366 @@
+#include "platform/vb6designer/vb_form.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "platform/scripting/vb_error.h"
+#include "platform/vbe/vb_component.h"
+
+namespace vb6designer {
+namespace {
+
+constexpr int ErrNoProperty = 438;
+constexpr int ErrBadValue = 380;
+
+bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// Which of the common properties a kind of control lacks.
+bool lacks(const QString& kind, const QString& p) {
+  auto is = [&](std::initializer_list<const char*> names) {
+    for (const char* n : names) {
+      if (sameName(p, QLatin1String(n))) return true;
+    }
+    return false;
+  };
+  if (kind == u"Menu") return is({"TabIndex", "TabStop", "Left", "Top", "Width", "Height", "ToolTipText", "Font"});
+  if (kind == u"Timer") return is({"Width", "Height", "TabIndex", "TabStop", "ToolTipText", "Font", "Visible"});
+  if (kind == u"Line") return is({"TabIndex", "TabStop", "Enabled", "ToolTipText", "Font", "HelpContextID"});
+  if (kind == u"Shape" || kind == u"Image") return is({"TabIndex", "TabStop", "Font", "HelpContextID"});
+  if (kind == u"Label" || kind == u"Frame") return is({"TabStop"});
+  return false;
+}
+
+bool hasCaption(const QString& kind) {
+  static const QStringList k = {"CommandButton", "Label", "Frame", "CheckBox", "OptionButton", "Menu", "SSTab"};
+  return k.contains(kind);
+}
+
+bool hasText(const QString& kind) {
+  static const QStringList k = {"TextBox", "ComboBox", "RichTextBox", "MaskEdBox"};
+  return k.contains(kind);
+}
+
+const QStringList& commonProperties() {
+  static const QStringList p = {"Name",  "Index", "TabIndex", "TabStop",     "Tag",   "ToolTipText", "HelpContextID",
+                                "Enabled", "Visible", "Left", "Top", "Width", "Height", "Font"};
+  return p;
+}
+
+bool isVbIdentifier(const QString& s) {
+  static const QRegularExpression re(QStringLiteral("^[\\p{L}][\\p{L}\\p{N}_]{0,39}$"));
+  return re.match(s).hasMatch();
+}
+
+QString quoted(const QString& s) {
+  QString q = s;
+  q.replace(u'"', QStringLiteral("\"\""));
+  return u'"' + q + u'"';
+}
+
+std::optional<double> number(const QVariant& v) {
+  bool ok = false;
+  const double d = v.toString().trimmed().toDouble(&ok);
+  if (!ok) return std::nullopt;
+  return d;
+}
+
+QString boolText(bool b) { return b ? QStringLiteral("-1  'True") : QStringLiteral("0   'False"); }
+
+std::optional<bool> toBool(const QVariant& v) {
+  const QString s = v.toString().trimmed();
+  if (v.typeId() == QMetaType::Bool) return v.toBool();
+  if (sameName(s, QLatin1String("True")) || s == u"-1" || s == u"1") return true;
+  if (sameName(s, QLatin1String("False")) || s == u"0") return false;
+  return std::nullopt;
+}
+
+// The value as a property line holds it, with its trailing comment dropped.
+QString rawValue(const vbe::DesignerControl& c, const QString& name) {
+  for (const auto& [k, v] : c.properties) {
+    if (sameName(k, name)) return v;
+  }
+  return QString();
+}
+
+bool hasRaw(const vbe::DesignerControl& c, const QString& name) {
+  for (const auto& [k, v] : c.properties) {
+    if (sameName(k, name)) return true;
+  }
+  return false;
+}
+
+void setRaw(vbe::DesignerControl& c, const QString& name, const QString& value) {
+  for (auto& [k, v] : c.properties) {
+    if (sameName(k, name)) {
+      v = value;
+      return;
+    }
+  }
+  c.properties.append({name, value});
+}
+
+}  // namespace
+
+void writeBlockProperty(QStringList& lines, int beginLine, const QString& key, const QString& valueText,
+                        bool accessStyle) {
+  const int begin = beginLine - 1;
+  if (begin < 0 || begin >= lines.size()) return;
+  const QString beginText = lines.at(begin);
+  const int baseIndent = int(beginText.indexOf(QStringView(beginText).trimmed()));
+  const QString inner = QString(baseIndent, u' ') + (accessStyle ? QStringLiteral("    ") : QStringLiteral("   "));
+  const QString newLine = accessStyle ? inner + key + QStringLiteral(" =") + valueText
+                                      : inner + key.leftJustified(16, u' ') + QStringLiteral("=   ") + valueText;
+  int depth = 0;
+  int insertAt = -1;
+  for (int i = begin + 1; i < lines.size(); ++i) {
+    const QString t = lines.at(i).trimmed();
+    const bool opens = t.startsWith(QLatin1String("Begin"), Qt::CaseInsensitive) &&
+                       (t.size() == 5 || t.at(5) == u' ');
+    const bool opensGroup = t.startsWith(QLatin1String("BeginProperty"), Qt::CaseInsensitive);
+    const bool closes = sameName(t, QLatin1String("End")) || t.startsWith(QLatin1String("EndProperty"), Qt::CaseInsensitive);
+    if (depth == 0 && (opens || opensGroup || closes)) {
+      if (insertAt < 0) insertAt = i;
+      if (closes || opens) break;
+    }
+    if (opens || opensGroup) {
+      ++depth;
+      continue;
+    }
+    if (closes) {
+      --depth;
+      continue;
+    }
+    if (depth != 0) continue;
+    const int eq = int(t.indexOf(u'='));
+    if (eq > 0 && sameName(t.left(eq).trimmed(), key)) {
+      lines[i] = newLine;
+      return;
+    }
+  }
+  lines.insert(insertAt < 0 ? int(lines.size()) : insertAt, newLine);
+}
+
+VBForm::VBForm(vbe::VBComponent* component) : component_(component) {
+  if (!component || !component->Designer()) throw vb::Error(ErrNoProperty, QStringLiteral("このコンポーネントにはデザイナがありません"));
+}
+
+VBControl* VBForm::control(int position) const {
+  const int n = int(component_->Designer()->controls.size());
+  if (int(controls_.size()) < n) controls_.resize(n);
+  if (position < 0 || position >= n) return nullptr;
+  if (!controls_[position]) controls_[position] = std::make_unique<VBControl>(const_cast<VBForm*>(this), position);
+  return controls_[position].get();
+}
+
+int VBControls::Count() const { return int(form_->component()->Designer()->controls.size()); }
+
+VBControl* VBControls::Item(int position) const {
+  if (position < 1 || position > Count()) throw vb::Error(vb::ErrSubscript);
+  return form_->control(position - 1);
+}
+
+VBControl* VBControls::Item(const QString& name) const {
+  const auto& cs = form_->component()->Designer()->controls;
+  for (int i = 0; i < int(cs.size()); ++i) {
+    if (sameName(cs[i].name, name)) return form_->control(i);
+  }
+  throw vb::Error(vb::ErrSubscript);
+}
+
+VBControl* VBControls::Item(const QString& name, int index) const {
+  const auto& cs = form_->component()->Designer()->controls;
+  for (int i = 0; i < int(cs.size()); ++i) {
+    if (sameName(cs[i].name, name) && cs[i].index == index) return form_->control(i);
+  }
+  throw vb::Error(vb::ErrSubscript);
+}
+
+int SelectedVBControls::Count() const {
+  int n = 0;
+  for (const auto& c : form_->component()->Designer()->controls) n += c.inSelection ? 1 : 0;
+  return n;
+}
+
+VBControl* SelectedVBControls::Item(int position) const {
+  const auto& cs = form_->component()->Designer()->controls;
+  int n = 0;
+  for (int i = 0; i < int(cs.size()); ++i) {
+    if (cs[i].inSelection && ++n == position) return form_->control(i);
+  }
+  throw vb::Error(vb::ErrSubscript);
+}
+
+void SelectedVBControls::Clear() {
+  for (auto& c : form_->component()->Designer()->controls) c.inSelection = false;
+}
+
+const vbe::DesignerControl& VBControl::data() const { return form_->component()->Designer()->controls[position_]; }
+vbe::DesignerControl& VBControl::data() { return form_->component()->Designer()->controls[position_]; }
+QString VBControl::name() const { return data().name; }
+int VBControl::index() const { return data().index; }
+QString VBControl::ProgId() const { return data().type; }
+
+QString VBControl::kind() const {
+  const QString t = data().type;
+  const int dot = int(t.indexOf(u'.'));
+  return dot < 0 ? t : t.mid(dot + 1);
+}
+
+VBControl* VBControl::Container() const {
+  const QString holder = data().container;
+  const auto& cs = form_->component()->Designer()->controls;
+  for (int i = 0; i < int(cs.size()); ++i) {
+    if (sameName(cs[i].name, holder)) return form_->control(i);
+  }
+  return nullptr;
+}
+
+bool VBControl::InSelection() const { return data().inSelection; }
+void VBControl::setInSelection(bool selected) { data().inSelection = selected; }
+
+bool Properties::has(const QString& name) const {
+  const QString kind = control_->kind();
+  if (sameName(name, QLatin1String("Caption"))) return hasCaption(kind) || hasRaw(control_->data(), name);
+  if (sameName(name, QLatin1String("Text"))) return hasText(kind) || hasRaw(control_->data(), name);
+  if (lacks(kind, name)) return false;
+  for (const QString& p : commonProperties()) {
+    if (sameName(p, name)) return true;
+  }
+  return hasRaw(control_->data(), name);
+}
+
+Property Properties::Item(const QString& name) const {
+  if (!has(name)) throw vb::Error(ErrNoProperty, QStringLiteral("プロパティ %1 はありません").arg(name));
+  return Property(control_, name);
+}
+
+QVariant Property::Value() const {
+  if (!Properties(control_).has(name_)) throw vb::Error(ErrNoProperty);
+  const vbe::DesignerControl& c = control_->data();
+  if (sameName(name_, QLatin1String("Name"))) return c.name;
+  if (sameName(name_, QLatin1String("Index"))) return c.index;
+  if (sameName(name_, QLatin1String("Caption"))) return c.caption;
+  if (sameName(name_, QLatin1String("Font"))) {
+    QVariantMap f;
+    f[QStringLiteral("Name")] = vbe::unquotePropertyValue(rawValue(c, QStringLiteral("Font.Name")));
+    f[QStringLiteral("Size")] = vbe::unquotePropertyValue(rawValue(c, QStringLiteral("Font.Size"))).toDouble();
+    f[QStringLiteral("Bold")] = rawValue(c, QStringLiteral("Font.Weight")).toInt() >= 700;
+    f[QStringLiteral("Italic")] = rawValue(c, QStringLiteral("Font.Italic")).startsWith(u'-');
+    f[QStringLiteral("Underline")] = rawValue(c, QStringLiteral("Font.Underline")).startsWith(u'-');
+    return f;
+  }
+  const QString raw = vbe::unquotePropertyValue(rawValue(c, name_));
+  static const QStringList yesNo = {"TabStop", "Enabled", "Visible"};
+  for (const QString& b : yesNo) {
+    if (sameName(name_, b)) return hasRaw(c, name_) ? raw.toInt() != 0 : true;
+  }
+  static const QStringList numbers = {"Left", "Top", "Width", "Height", "TabIndex", "HelpContextID"};
+  for (const QString& n : numbers) {
+    if (sameName(name_, n)) return raw.isEmpty() ? 0.0 : raw.toDouble();
+  }
+  return raw;
+}
+
+void Property::setValue(const QVariant& value) {
+  if (!Properties(control_).has(name_)) throw vb::Error(ErrNoProperty);
+  vbe::VBComponent* comp = control_->form()->component();
+  vbe::Designer* d = comp->Designer();
+  vbe::DesignerControl& c = control_->data();
+  QStringList& lines = comp->source().header;
+  auto write = [&](vbe::DesignerControl& target, const QString& key, const QString& text) {
+    setRaw(target, key, text);
+    writeBlockProperty(lines, target.line, key, text, false);
+    comp->source().headerChanged = true;
+  };
+  auto bad = [&](const QString& why) { throw vb::Error(ErrBadValue, why); };
+  const QString text = value.toString();
+  if (sameName(name_, QLatin1String("Name"))) {
+    if (!isVbIdentifier(text)) bad(QStringLiteral("名前 '%1' は使えません").arg(text));
+    for (const auto& o : d->controls) {
+      if (&o != &c && sameName(o.name, text) && !sameName(o.name, c.name)) bad(QStringLiteral("名前 '%1' は既にあります").arg(text));
+    }
+    const QString old = c.name;
+    // A control array is renamed as a whole, as the designer does.
+    for (auto& o : d->controls) {
+      if (!sameName(o.name, old)) continue;
+      if (o.line > 0 && o.line <= lines.size()) {
+        QString& l = lines[o.line - 1];
+        const int at = int(l.lastIndexOf(old, -1, Qt::CaseInsensitive));
+        if (at >= 0) l.replace(at, old.size(), text);
+      }
+      o.name = text;
+    }
+    comp->source().headerChanged = true;
+    return;
+  }
+  if (sameName(name_, QLatin1String("Index"))) {
+    bool ok = false;
+    const int idx = text.toInt(&ok);
+    if (!ok) throw vb::Error(vb::ErrTypeMismatch);
+    if (c.index >= 0 && idx < 0) bad(QStringLiteral("コントロール配列の要素のインデックスは外せません"));
+    for (const auto& o : d->controls) {
+      if (&o != &c && sameName(o.name, c.name) && o.index == idx) bad(QStringLiteral("インデックス %1 は既にあります").arg(idx));
+    }
+    c.index = idx;
+    write(c, QStringLiteral("Index"), QString::number(idx));
+    return;
+  }
+  static const QStringList geometry = {"Left", "Top", "Width", "Height"};
+  for (const QString& g : geometry) {
+    if (!sameName(name_, g)) continue;
+    const std::optional<double> v = number(value);
+    if (!v) bad(QStringLiteral("%1 には数値を指定してください").arg(g));
+    if ((g == u"Width" || g == u"Height") && *v < 0) bad(QStringLiteral("%1 に負の値は指定できません").arg(g));
+    const int twips = int(std::lround(*v));
+    if (g == u"Left") c.left = twips;
+    if (g == u"Top") c.top = twips;
+    if (g == u"Width") c.width = twips;
+    if (g == u"Height") c.height = twips;
+    write(c, g, QString::number(twips));
+    return;
+  }
+  if (sameName(name_, QLatin1String("TabIndex"))) {
+    const std::optional<double> v = number(value);
+    if (!v || *v < 0) bad(QStringLiteral("TabIndex の値が不正です"));
+    // The others close up and make room, so the tab order stays 0..n-1 with this control at the new place.
+    std::vector<vbe::DesignerControl*> order;
+    for (auto& o : d->controls) {
+      if (&o != &c && o.tabIndex >= 0) order.push_back(&o);
+    }
+    std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->tabIndex < b->tabIndex; });
+    const int at = std::min(int(*v), int(order.size()));
+    order.insert(order.begin() + at, &c);
+    for (int i = 0; i < int(order.size()); ++i) {
+      if (order[i]->tabIndex == i && order[i] != &c) continue;
+      order[i]->tabIndex = i;
+      write(*order[i], QStringLiteral("TabIndex"), QString::number(i));
+    }
+    return;
+  }
+  static const QStringList yesNo = {"TabStop", "Enabled", "Visible"};
+  for (const QString& b : yesNo) {
+    if (!sameName(name_, b)) continue;
+    const std::optional<bool> v = toBool(value);
+    if (!v) throw vb::Error(vb::ErrTypeMismatch);
+    write(c, b, boolText(*v));
+    return;
+  }
+  if (sameName(name_, QLatin1String("HelpContextID"))) {
+    const std::optional<double> v = number(value);
+    if (!v) throw vb::Error(vb::ErrTypeMismatch);
+    write(c, name_, QString::number(qint64(*v)));
+    return;
+  }
+  if (sameName(name_, QLatin1String("Font"))) {
+    const QVariantMap f = value.toMap();
+    if (f.contains(QStringLiteral("Name"))) setRaw(c, QStringLiteral("Font.Name"), quoted(f.value(QStringLiteral("Name")).toString()));
+    if (f.contains(QStringLiteral("Size"))) setRaw(c, QStringLiteral("Font.Size"), QString::number(f.value(QStringLiteral("Size")).toDouble()));
+    return;
+  }
+  if (sameName(name_, QLatin1String("Caption"))) c.caption = text;
+  write(c, name_, quoted(text));
+}
+
+}  // namespace vb6designer

@@ -1,5 +1,6 @@
 #include "platform/forms/bars.h"
 
+#include "platform/forms/form.h"
 #include "platform/forms/image_list.h"
 
 #include <QMouseEvent>
@@ -430,5 +431,7 @@ std::optional<qintptr> StatusBar::answerMessage(quint32 msg, qintptr, qintptr lP
   widget()->update();
   return qintptr(fromQColor(toQColor(previous)));
 }
+
+void Toolbar::registerInnerWindows() const { windowHandleOf(inner_); }
 
 }  // namespace vb::forms

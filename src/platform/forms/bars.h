@@ -175,6 +175,7 @@ class Toolbar : public Control {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void registerInnerWindows() const override;
 
  private:
   friend class ToolButton;

@@ -134,6 +134,8 @@ void Control::ZOrder(int position) {
   if (!widget_) return;
   if (position == 0) widget_->raise();
   else widget_->lower();
+  auto& reg = win32::WindowRegistry::instance();
+  if (const qintptr h = reg.handleOf(widget_)) reg.restack(h, position == 0 ? win32::HWND_TOP : win32::HWND_BOTTOM);
 }
 void Control::setForeColor(qint64 c) {
   foreColor_ = c;
@@ -166,6 +168,7 @@ qintptr Control::hWnd() const {
       guarded([&] { answer = self->answerMessage(msg, wp, lp); });
       return answer.value_or(0);
     });
+    registerInnerWindows();
   }
   return h;
 }

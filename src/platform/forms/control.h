@@ -113,6 +113,8 @@ class Control : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Copies what a newly loaded control-array element takes over from its first element.
   virtual void copyTo(Control& element) const;
+  // Registers inner windows the system looks for by class (the toolbar's button window) once the control has its.
+  virtual void registerInnerWindows() const {}
   // The window messages the control answers for SendMessage (list-view top index, combo selection ...).
   virtual std::optional<qintptr> answerMessage(quint32 msg, qintptr wParam, qintptr lParam);
   // The form is unloading or the control is removed: stop anything that could still fire.

@@ -1,5 +1,6 @@
 #include "forms_fixture.h"
 
+#include "platform/forms/app.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/image_list.h"
@@ -7,6 +8,7 @@
 #include "platform/forms/resources.h"
 #include "platform/scripting/vb_error.h"
 #include "platform/win32/timers.h"
+#include "platform/win32/window_registry.h"
 
 #include <QAction>
 #include <QFontDatabase>
@@ -320,7 +322,10 @@ TEST_F(ControlsTest, ToolbarButtonsByKeyWithSeparatorsAndClicks) {
   EXPECT_EQ(&tb.Buttons().Item(QStringLiteral("b_copy")), &b1);
   EXPECT_THROW(tb.Buttons().Item(QStringLiteral("B_None")), vb::Error);
   EXPECT_THROW(tb.Buttons().Add(std::nullopt, QStringLiteral("B_Copy")), vb::Error);
-  EXPECT_EQ(tb.innerWindow()->property("win32Class").toString(), QStringLiteral("msvb_lib_toolbar"));
+  // The system finds the button window by its class under the toolbar's window.
+  const qintptr inner = win32::FindWindowEx(tb.hWnd(), 0, QStringLiteral("msvb_lib_toolbar"), {});
+  EXPECT_NE(inner, 0);
+  EXPECT_EQ(inner, windowHandleOf(tb.innerWindow()));
 }
 
 TEST_F(ControlsTest, ImageListKeysAndCollectionErrors) {
@@ -405,4 +410,15 @@ TEST_F(ControlsTest, MouseEventsComeInTwipsInTheirOrderAndInputMethodTextPassesK
   commit.setCommitString(QStringLiteral("1あ2３"));
   QApplication::sendEvent(t.widget(), &commit);
   EXPECT_EQ(t.Text(), QStringLiteral("12"));
+}
+
+TEST_F(ControlsTest, AppKeepsTheVersionItIsGiven) {
+  App::setVersion(7, 1, 17);
+  EXPECT_EQ(QStringLiteral("%1.%2.%3").arg(App::Major()).arg(App::Minor()).arg(App::Revision()), QStringLiteral("7.1.17"));
+  App::setLocation(QStringLiteral("/opt/vyx"), QStringLiteral("VyxAcs"));
+  EXPECT_EQ(App::Path(), QStringLiteral("/opt/vyx"));
+  EXPECT_EQ(App::Title(), QStringLiteral("VyxAcs"));
+  App::reset();
+  EXPECT_EQ(App::Major(), 0);
+  EXPECT_FALSE(App::EXEName().isEmpty());
 }

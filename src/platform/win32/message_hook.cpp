@@ -85,15 +85,39 @@ LRESULT runChain(int type, int code, WPARAM wParam, LPARAM lParam) {
 
 bool isMouse(UINT m) { return m >= WM_MOUSEMOVE && m <= WM_MOUSEHWHEEL; }
 
+// The scan-code and extended-key bits of a key message: they tell the right Shift, Ctrl and Alt keys from the
+// left ones (the X keysyms of the right keys say which side was pressed).
+LPARAM keyBits(int vk, const QKeyEvent* ke) {
+  const quint32 sym = ke ? ke->nativeVirtualKey() : 0;
+  switch (vk) {
+    case VK_SHIFT: return LPARAM(sym == 0xffe2 ? 0x36 : 0x2A) << 16;
+    case VK_CONTROL: return (LPARAM(0x1D) << 16) | (sym == 0xffe4 ? LPARAM(1) << 24 : 0);
+    case VK_MENU: return (LPARAM(0x38) << 16) | (sym == 0xffea || sym == 0xfe03 ? LPARAM(1) << 24 : 0);
+    default: return 0;
+  }
+}
+
+// The key whose state a key message moves: the left or right one of a modifier.
+int stateKey(const MSG& m) {
+  const int vk = int(m.wParam);
+  const bool extended = m.lParam & (LPARAM(1) << 24);
+  switch (vk) {
+    case VK_SHIFT: return ((m.lParam >> 16) & 0xFF) == 0x36 ? VK_RSHIFT : VK_LSHIFT;
+    case VK_CONTROL: return extended ? VK_RCONTROL : VK_LCONTROL;
+    case VK_MENU: return extended ? VK_RMENU : VK_LMENU;
+    default: return vk;
+  }
+}
+
 void updateState(const MSG& m) {
   switch (m.message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-      InputState::setKeyDown(int(m.wParam), true);
+      InputState::setKeyDown(stateKey(m), true);
       break;
     case WM_KEYUP:
     case WM_SYSKEYUP:
-      InputState::setKeyDown(int(m.wParam), false);
+      InputState::setKeyDown(stateKey(m), false);
       break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
@@ -203,7 +227,7 @@ bool hookKeyPress(HWND h, const QKeyEvent* ke, QString& kept) {
   m.hwnd = h;
   m.message = sys ? WM_SYSKEYDOWN : WM_KEYDOWN;
   m.wParam = vk;
-  m.lParam = 1 | LPARAM(ke->nativeScanCode() & 0xFF) << 16 | (sys && vk != VK_F1 + 9 ? 1 << 29 : 0) |
+  m.lParam = 1 | keyBits(vk, ke) | (sys && vk != VK_F1 + 9 ? 1 << 29 : 0) |
              ((wasDown || ke->isAutoRepeat()) ? 1 << 30 : 0);
   if (!MessageHook::post(m)) return true;
   kept.clear();
@@ -249,7 +273,7 @@ bool hookKeyRelease(HWND h, const QKeyEvent* ke) {
   m.hwnd = h;
   m.message = sys ? WM_SYSKEYUP : WM_KEYUP;
   m.wParam = vk;
-  m.lParam = 1 | LPARAM(ke->nativeScanCode() & 0xFF) << 16 | (sys && vk != VK_MENU ? 1 << 29 : 0) | (1 << 30) |
+  m.lParam = 1 | keyBits(vk, ke) | (sys && vk != VK_MENU ? 1 << 29 : 0) | (1 << 30) |
              (LPARAM(1) << 31);
   return !MessageHook::post(m);
 }
@@ -286,7 +310,7 @@ bool onKey(QObject* watched, QKeyEvent* ke) {
     if (h) {
       s.pending.eaten = hookKeyPress(h, ke, s.pending.keptText);
     } else {
-      if (vk) InputState::setKeyDown(vk, true);
+      if (vk) InputState::setKeyDown(stateKey(MSG{0, WM_KEYDOWN, vk, keyBits(vk, ke), 0, {}}), true);
       s.pending.keptText = ke->text();
     }
     if (s.pending.eaten) {
@@ -304,10 +328,17 @@ bool onKey(QObject* watched, QKeyEvent* ke) {
     if (p.active && p.key == ke->key() && p.autoRepeat == ke->isAutoRepeat() && p.text == ke->text()) {
       eaten = p.eaten;
       kept = p.keptText;
+      // An override made up by Qt for a key press sent by the program carries no native key: the press itself
+      // still tells the right modifier keys from the left ones.
+      const int side = stateKey(MSG{0, WM_KEYDOWN, vk, keyBits(vk, ke), 0, {}});
+      if (modifierKey(vk) && !eaten && !InputState::isKeyDown(side)) {
+        for (int either : {side - (side & 1) , side | 1}) InputState::setKeyDown(either, false);
+        InputState::setKeyDown(side, true);
+      }
     } else if (h) {
       eaten = hookKeyPress(h, ke, kept);
     } else {
-      if (vk) InputState::setKeyDown(vk, true);
+      if (vk) InputState::setKeyDown(stateKey(MSG{0, WM_KEYDOWN, vk, keyBits(vk, ke), 0, {}}), true);
       return false;
     }
     if (eaten) return true;
@@ -325,7 +356,7 @@ bool onKey(QObject* watched, QKeyEvent* ke) {
   s.pending = PendingPress{};
   if (ke->isAutoRepeat()) return false;
   if (!h) {
-    if (vk) InputState::setKeyDown(vk, false);
+    if (vk) InputState::setKeyDown(stateKey(MSG{0, WM_KEYUP, vk, keyBits(vk, ke), 0, {}}), false);
     return false;
   }
   if (!modifierKey(vk)) syncModifiers(ke->modifiers());

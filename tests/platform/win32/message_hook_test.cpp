@@ -231,6 +231,29 @@ TEST_F(MessageHookTest, StateIsUpdatedBeforeTheHookAndKeyUpComesAfterTheEdit) {
   EXPECT_EQ(p, (POINT{g.x(), g.y()}));
 }
 
+TEST_F(MessageHookTest, RightAndLeftModifiersAreToldApart) {
+  struct Case {
+    int qtKey;
+    quint32 keysym;
+    int side;
+    int other;
+  } cases[] = {
+      {Qt::Key_Control, 0xffe4, VK_RCONTROL, VK_LCONTROL},
+      {Qt::Key_Control, 0xffe3, VK_LCONTROL, VK_RCONTROL},
+      {Qt::Key_Shift, 0xffe2, VK_RSHIFT, VK_LSHIFT},
+      {Qt::Key_Alt, 0xffea, VK_RMENU, VK_LMENU},
+  };
+  for (const Case& c : cases) {
+    QKeyEvent press(QEvent::KeyPress, c.qtKey, {}, 0, c.keysym, 0);
+    QApplication::sendEvent(editor_, &press);
+    EXPECT_LT(GetKeyState(c.side), 0) << c.keysym;
+    EXPECT_GE(GetKeyState(c.other), 0) << c.keysym;
+    QKeyEvent release(QEvent::KeyRelease, c.qtKey, {}, 0, c.keysym, 0);
+    QApplication::sendEvent(editor_, &release);
+    EXPECT_GE(GetKeyState(c.side), 0) << c.keysym;
+  }
+}
+
 TEST_F(MessageHookTest, AProcedureEatsAMessage) {
   struct Case {
     const char* what;

@@ -332,7 +332,7 @@ bool onKey(QObject* watched, QKeyEvent* ke) {
       // still tells the right modifier keys from the left ones.
       const int side = stateKey(MSG{0, WM_KEYDOWN, vk, keyBits(vk, ke), 0, {}});
       if (modifierKey(vk) && !eaten && !InputState::isKeyDown(side)) {
-        for (int either : {side - (side & 1) , side | 1}) InputState::setKeyDown(either, false);
+        for (int either : {side & ~1, side | 1}) InputState::setKeyDown(either, false);
         InputState::setKeyDown(side, true);
       }
     } else if (h) {

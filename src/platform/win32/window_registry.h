@@ -47,7 +47,7 @@ class WindowRegistry : public QObject {
   void reset();
 
   // --- registration -----------------------------------------------------------------------------------------
-  // A model window; shown windows go to the top of the z-order of their band.
+  // A model window; shown windows go to the top of the z-order of their band. 0 when the parent does not exist.
   HWND registerWindow(const WindowSpec& spec);
   // One of our QWidgets: a top-level widget becomes a top-level window (its transient or parent widget's window
   // is its owner), another widget a child of the nearest registered ancestor. Caption, rectangle, visibility and

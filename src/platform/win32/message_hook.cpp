@@ -25,6 +25,7 @@ struct Hook {
   HHOOK id;
   int type;
   HOOKPROC proc;
+  bool removed = false;  // unhooked while the chain runs: still there to pass on from
 };
 
 // What the filter last hooked, to know the same event again as Qt hands it on to the parents.
@@ -51,6 +52,7 @@ struct PendingPress {
 
 struct State {
   std::vector<Hook> hooks;  // newest first
+  int running = 0;          // chain calls in progress
   HHOOK nextId = 0x5000;
   std::vector<MSG> journal;
   bool journaling = true;
@@ -74,13 +76,23 @@ LPARAM makeLParam(int lo, int hi) { return LPARAM(quint32(quint16(qint16(lo))) |
 int loWord(LPARAM l) { return qint16(quint16(l & 0xFFFF)); }
 int hiWord(LPARAM l) { return qint16(quint16((l >> 16) & 0xFFFF)); }
 
-LRESULT runChain(int type, int code, WPARAM wParam, LPARAM lParam) {
-  const auto it = std::find_if(st().hooks.begin(), st().hooks.end(), [&](const Hook& h) { return h.type == type; });
-  if (it == st().hooks.end()) return 0;
-  const HOOKPROC proc = it->proc;  // the procedure may unhook itself
+LRESULT callHook(const HOOKPROC& proc, int code, WPARAM wParam, LPARAM lParam) {
+  State& s = st();
+  ++s.running;
   LRESULT result = 0;
   runGuarded(QStringLiteral("hook procedure"), [&] { result = proc(code, wParam, lParam); });
+  if (--s.running == 0)
+    s.hooks.erase(std::remove_if(s.hooks.begin(), s.hooks.end(), [](const Hook& h) { return h.removed; }),
+                  s.hooks.end());
   return result;
+}
+
+LRESULT runChain(int type, int code, WPARAM wParam, LPARAM lParam) {
+  const auto it = std::find_if(st().hooks.begin(), st().hooks.end(),
+                               [&](const Hook& h) { return h.type == type && !h.removed; });
+  if (it == st().hooks.end()) return 0;
+  const HOOKPROC proc = it->proc;  // the procedure may unhook itself
+  return callHook(proc, code, wParam, lParam);
 }
 
 bool isMouse(UINT m) { return m >= WM_MOUSEMOVE && m <= WM_MOUSEHWHEEL; }
@@ -549,7 +561,7 @@ HHOOK SetWindowsHookEx(int idHook, HOOKPROC proc, qintptr, DWORD) {
   if (!proc || (idHook != WH_GETMESSAGE && idHook != WH_CBT)) return 0;
   State& s = st();
   const HHOOK id = s.nextId++;
-  s.hooks.insert(s.hooks.begin(), Hook{id, idHook, std::move(proc)});
+  s.hooks.insert(s.hooks.begin(), Hook{id, idHook, std::move(proc), false});
   if (idHook == WH_CBT) {
     static bool connected = false;
     if (!connected) {
@@ -563,9 +575,12 @@ HHOOK SetWindowsHookEx(int idHook, HOOKPROC proc, qintptr, DWORD) {
 
 bool UnhookWindowsHookEx(HHOOK hook) {
   auto& hooks = st().hooks;
-  const auto it = std::find_if(hooks.begin(), hooks.end(), [&](const Hook& h) { return h.id == hook; });
+  const auto it =
+      std::find_if(hooks.begin(), hooks.end(), [&](const Hook& h) { return h.id == hook && !h.removed; });
   if (it == hooks.end()) return false;
-  hooks.erase(it);
+  // A procedure that unhooks itself may still pass the message on, so it leaves the chain once the chain is done.
+  if (st().running > 0) it->removed = true;
+  else hooks.erase(it);
   return true;
 }
 
@@ -574,17 +589,16 @@ LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
   const auto it = std::find_if(hooks.begin(), hooks.end(), [&](const Hook& h) { return h.id == hook; });
   if (it == hooks.end()) return 0;
   const int type = it->type;
-  const auto next = std::find_if(it + 1, hooks.end(), [&](const Hook& h) { return h.type == type; });
+  const auto next = std::find_if(it + 1, hooks.end(), [&](const Hook& h) { return h.type == type && !h.removed; });
   if (next == hooks.end()) return 0;
   const HOOKPROC proc = next->proc;
-  LRESULT result = 0;
-  runGuarded(QStringLiteral("hook procedure"), [&] { result = proc(code, wParam, lParam); });
-  return result;
+  return callHook(proc, code, wParam, lParam);
 }
 
 void MessageHook::reset() {
   State& s = st();
   s.hooks.clear();
+  s.running = 0;
   s.journal.clear();
   s.journaling = true;
   s.seen = Seen{};

@@ -363,17 +363,27 @@ TEST_F(MessageHookTest, HooksChainNewestFirstAndUnhook) {
   setErrorSink(nullptr);
   EXPECT_EQ(reports, QStringList{"hook procedure: boom"});
 
-  // The CBT hook hears of the window about to be activated.
+  // The CBT hook hears of the window about to be activated; a one-time hook unhooks itself and still passes on.
   std::vector<HWND> activated;
   SetWindowsHookEx(WH_CBT, [&](int code, WPARAM w, LPARAM) -> LRESULT {
     if (code == HCBT_ACTIVATE) activated.push_back(HWND(w));
     return 0;
   });
+  HHOOK once = 0;
+  int onceRuns = 0;
+  once = SetWindowsHookEx(WH_CBT, [&](int code, WPARAM w, LPARAM l) -> LRESULT {
+    ++onceRuns;
+    UnhookWindowsHookEx(once);
+    return CallNextHookEx(once, code, w, l);
+  });
   WindowSpec spec;
   spec.className = "#32770";
   const HWND box = WindowRegistry::instance().registerWindow(spec);
+  const HWND box2 = WindowRegistry::instance().registerWindow(spec);
   SetForegroundWindow(box);
-  EXPECT_EQ(activated, std::vector<HWND>{box});
+  SetForegroundWindow(box2);
+  EXPECT_EQ(activated, (std::vector<HWND>{box, box2}));
+  EXPECT_EQ(onceRuns, 1);
 }
 
 TEST_F(MessageHookTest, KeybdEventTypesIntoTheFocusWindow) {

@@ -97,6 +97,8 @@ HostWindow::HostWindow(Flavour flavour, QWidget* parent)
   };
   buildBuiltInBars(vb6, run);
   office::CommandBars::instance().setBuiltInHandler([run](office::CommandBarControl& c) { run(c.commandKey()); });
+  // The add-in's bars and controls of an earlier run come back onto the built-in bars.
+  if (!office::CommandBars::instance().load()) showError(QStringLiteral("ツール バーの設定を読み込めません"));
   connect(&office::CommandBars::instance(), &office::CommandBars::changed, this, &HostWindow::rebuildMenus);
   rebuildMenus();
 

@@ -1,0 +1,348 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStringEncoder>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTreeWidget>
+
+#include "host/ide/code_editor.h"
+#include "host_fixture.h"
+#include "platform/office/command_bars.h"
+#include "platform/vbe/exported_source.h"
+#include "platform/win32/message_hook.h"
+#include "platform/win32/win32_types.h"
+#include "platform/win32/window_registry.h"
+
+namespace {
+
+using hosttest::SampleHost;
+
+// Puts the caret on a line (1-based) at a character index, as a click would.
+void caretAt(host::CodeEditor* e, int line, int ch) {
+  QTextCursor c(e->document()->findBlockByNumber(line - 1));
+  c.setPosition(c.block().position() + ch);
+  e->setTextCursor(c);
+}
+
+TEST(HostWindow, OpensTheSampleWithExplorerAndCaption) {
+  SampleHost h;
+  ASSERT_TRUE(h.opened) << h.window->loadError().toStdString();
+  EXPECT_TRUE(h.window->loadError().isEmpty()) << h.window->loadError().toStdString();
+  // The explorer lists every component under its folder.
+  QStringList names;
+  for (QTreeWidgetItemIterator it(h.window->projectExplorer()); *it; ++it) names << (*it)->text(0);
+  EXPECT_TRUE(names.contains(QStringLiteral("modCommon")));
+  EXPECT_TRUE(names.contains(QStringLiteral("Form_顧客検索")));
+  h.window->showCode(h.component(QStringLiteral("modOrder")));
+  EXPECT_EQ(h.window->vbe().MainWindow()->Caption(),
+            QStringLiteral("Microsoft Visual Basic for Applications - 受注管理 - [modOrder (コード)]"));
+  EXPECT_EQ(h.window->windowTitle(), h.window->vbe().MainWindow()->Caption());
+  // The code window is a "VbaWindow" child of the main window.
+  const auto hwnd = win32::HWND(h.window->vbe().ActiveCodePane()->Window()->HWnd());
+  EXPECT_EQ(win32::GetClassName(hwnd), QStringLiteral("VbaWindow"));
+  EXPECT_EQ(win32::GetAncestor(hwnd, 2 /* GA_ROOT */), win32::HWND(h.window->vbe().MainWindow()->HWnd()));
+}
+
+TEST(HostWindow, Vb6FlavourUsesItsOwnCaptions) {
+  SampleHost h(host::Flavour::Vb6);
+  ASSERT_TRUE(h.opened) << h.window->loadError().toStdString();
+  h.window->showCode(h.component(QStringLiteral("modMain")));
+  EXPECT_EQ(h.window->vbe().MainWindow()->Caption(),
+            QStringLiteral("SalesMgr - Microsoft Visual Basic [ﾃﾞｻﾞｲﾝ] - [modMain (ｺｰﾄﾞ)]"));
+  EXPECT_TRUE(h.window->vbe().Version().startsWith(u'6'));
+}
+
+TEST(HostWindow, TypingChangesTheModuleTidiesTheLineAndPassesTheHook) {
+  SampleHost h;
+  vbe::VBComponent* comp = h.component(QStringLiteral("modCommon"));
+  host::CodeWindow* w = h.window->showCode(comp);
+  host::CodeEditor* e = w->editor();
+  vbe::CodeModule* m = comp->CodeModule();
+  const int before = m->CountOfLines();
+  win32::MessageHook::setJournalEnabled(true);
+  caretAt(e, 2, int(m->lineList().at(1).size()));  // end of "Option Explicit"
+  e->setFocus();
+  QTest::keyClick(e, Qt::Key_Return);
+  QTest::keyClicks(e, QStringLiteral("dim  total as long,n as integer"));
+  EXPECT_EQ(m->CountOfLines(), before + 1);
+  EXPECT_EQ(m->lineList().at(2), QStringLiteral("dim  total as long,n as integer"));  // not tidied while on it
+  QTest::keyClick(e, Qt::Key_Up);
+  EXPECT_EQ(m->lineList().at(2), QStringLiteral("Dim total As Long, n As Integer"));
+  EXPECT_EQ(e->document()->findBlockByNumber(2).text(), m->lineList().at(2));
+  // The hook saw the keys as messages to the code window.
+  const auto hwnd = win32::HWND(comp->CodeModule()->CodePane()->Window()->HWnd());
+  int keyDowns = 0, chars = 0;
+  for (const win32::MSG& msg : win32::MessageHook::journal()) {
+    if (msg.hwnd != hwnd && win32::GetAncestor(msg.hwnd, 2) != win32::GetAncestor(hwnd, 2)) continue;
+    keyDowns += msg.message == win32::WM_KEYDOWN;
+    chars += msg.message == win32::WM_CHAR;
+  }
+  EXPECT_GE(keyDowns, 30);
+  EXPECT_GE(chars, 25);
+  win32::MessageHook::setJournalEnabled(false);
+}
+
+TEST(HostWindow, ChangesMadeThroughTheModelShowInTheEditor) {
+  SampleHost h;
+  vbe::VBComponent* comp = h.component(QStringLiteral("modOrder"));
+  host::CodeEditor* e = h.window->showCode(comp)->editor();
+  vbe::CodeModule* m = comp->CodeModule();
+  m->InsertLines(1, QStringLiteral("' first\r\n' second"));
+  m->ReplaceLine(3, QStringLiteral("' third"));
+  m->DeleteLines(m->CountOfLines(), 1);
+  QStringList shown;
+  for (QTextBlock b = e->document()->begin(); b.isValid(); b = b.next()) shown << b.text();
+  EXPECT_EQ(shown, m->lineList());
+}
+
+TEST(HostWindow, CaretAndSelectionReadBackInByteColumns) {
+  SampleHost h;
+  vbe::VBComponent* comp = h.component(QStringLiteral("modCommon"));
+  host::CodeEditor* e = h.window->showCode(comp)->editor();
+  vbe::CodeModule* m = comp->CodeModule();
+  int line = 0;
+  for (int i = 1; i <= m->CountOfLines() && !line; ++i) {
+    if (m->lineList().at(i - 1).startsWith(QStringLiteral("' 共通"))) line = i;
+  }
+  ASSERT_GT(line, 0);
+  // Caret after "' 共通": two single-byte and two double-byte characters.
+  caretAt(e, line, 4);
+  int sl, sc, el, ec;
+  m->CodePane()->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ((std::array{sl, sc, el, ec}), (std::array{line, 7, line, 7}));
+  // And back: the pane's selection moves the editor's caret in characters.
+  m->CodePane()->SetSelection(line, 3, line, 7);
+  EXPECT_EQ(e->textCursor().selectedText(), QStringLiteral("共通"));
+  m->CodePane()->setTopLine(5);
+  EXPECT_EQ(e->topLine(), 5);
+  EXPECT_EQ(m->CodePane()->TopLine(), 5);
+  EXPECT_GT(m->CodePane()->CountOfVisibleLines(), 1);
+}
+
+TEST(HostWindow, FullWidthCharactersTakeTwoCells) {
+  const QFontMetricsF fm(host::CodeEditor::codeFont());
+  EXPECT_DOUBLE_EQ(fm.horizontalAdvance(QStringLiteral("共")), 2 * fm.horizontalAdvance(QStringLiteral("a")));
+  EXPECT_DOUBLE_EQ(fm.horizontalAdvance(QStringLiteral("ｶ")), fm.horizontalAdvance(QStringLiteral("a")));
+}
+
+TEST(HostWindow, BuiltInCommandsRunByCaptionWithTheirEffects) {
+  SampleHost h;
+  vbe::VBComponent* comp = h.component(QStringLiteral("modOrder"));
+  host::CodeWindow* w = h.window->showCode(comp);
+  host::CodeEditor* e = w->editor();
+  vbe::CodeModule* m = comp->CodeModule();
+  vbe::CodePane* pane = m->CodePane();
+
+  // Bookmarks: set on two lines, toggle one off, clear all.
+  pane->SetSelection(3, 1, 3, 1);
+  EXPECT_TRUE(h.window->executeCommand(QStringLiteral("ﾌﾞｯｸﾏｰｸの設定/解除(&T)")));
+  pane->SetSelection(5, 1, 5, 1);
+  h.window->executeCommand(QStringLiteral("ﾌﾞｯｸﾏｰｸの設定/解除(&T)"));
+  EXPECT_EQ(e->bookmarks(), (QList<int>{3, 5}));
+  h.window->executeCommand(QStringLiteral("ﾌﾞｯｸﾏｰｸの設定/解除(&T)"));
+  EXPECT_EQ(e->bookmarks(), (QList<int>{3}));
+  h.window->executeCommand(QStringLiteral("すべてのﾌﾞｯｸﾏｰｸの解除(&C)"));
+  EXPECT_TRUE(e->bookmarks().isEmpty());
+
+  // Split and unsplit.
+  h.window->executeCommand(QStringLiteral("分割(&P)"));
+  EXPECT_TRUE(w->isSplit());
+  h.window->executeCommand(QStringLiteral("分割(&P)"));
+  EXPECT_FALSE(w->isSplit());
+
+  // Comment and uncomment the selected lines.
+  const QStringList original = m->lineList();
+  pane->SetSelection(3, 1, 4, 3);
+  h.window->executeCommand(QStringLiteral("ｺﾒﾝﾄ ﾌﾞﾛｯｸ"));
+  EXPECT_EQ(m->lineList().at(2), u'\'' + original.at(2));
+  EXPECT_EQ(m->lineList().at(3), u'\'' + original.at(3));
+  h.window->executeCommand(QStringLiteral("非ｺﾒﾝﾄ ﾌﾞﾛｯｸ"));
+  EXPECT_EQ(m->lineList(), original);
+
+  // Cut then paste puts the text back.
+  pane->SetSelection(1, 1, 1, 7);
+  const QString cut = e->textCursor().selectedText();
+  h.window->executeCommand(QStringLiteral("切り取り(&T)"));
+  EXPECT_EQ(QApplication::clipboard()->text(), cut);
+  EXPECT_EQ(m->lineList().at(0), original.at(0).mid(cut.size()));
+  h.window->executeCommand(QStringLiteral("貼り付け(&P)"));
+  EXPECT_EQ(m->lineList().at(0), original.at(0));
+
+  // Tool windows show and become the active window.
+  const std::pair<const char*, int> tools[] = {{"ｲﾐﾃﾞｨｴｲﾄ ｳｨﾝﾄﾞｳ(&I)", vbe::vbext_wt_Immediate},
+                                               {"ﾌﾟﾛﾊﾟﾃｨ ｳｨﾝﾄﾞｳ(&W)", vbe::vbext_wt_PropertyWindow},
+                                               {"ﾌﾟﾛｼﾞｪｸﾄ ｴｸｽﾌﾟﾛｰﾗ(&P)", vbe::vbext_wt_ProjectWindow},
+                                               {"ｵﾌﾞｼﾞｪｸﾄ ﾌﾞﾗｳｻﾞ(&O)", vbe::vbext_wt_Browser},
+                                               {"検索(&F)...", vbe::vbext_wt_Find}};
+  for (const auto& [caption, type] : tools) {
+    h.window->toolWidget(type)->hide();
+    EXPECT_TRUE(h.window->executeCommand(QString::fromUtf8(caption))) << caption;
+    EXPECT_TRUE(h.window->toolWidget(type)->isVisible()) << caption;
+    EXPECT_TRUE(h.window->vbe().toolWindow(type)->Visible()) << caption;
+    EXPECT_EQ(h.window->vbe().ActiveWindow()->Type(), type) << caption;
+  }
+  EXPECT_FALSE(h.window->executeCommand(QStringLiteral("ありえない")));
+}
+
+TEST(HostWindow, DefinitionJumpsAndReturns) {
+  SampleHost h;
+  // Find a call of a procedure of another module.
+  vbe::VBProject* p = h.window->project();
+  vbe::VBComponent* target = nullptr;
+  vbe::VBComponent* caller = nullptr;
+  int callLine = 0, callChar = 0;
+  QString procName;
+  for (const auto& c : p->VBComponents()) {
+    for (int i = 1; i <= c->CodeModule()->CountOfLines() && !caller; ++i) {
+      int kind = 0;
+      const QString name = c->CodeModule()->ProcOfLine(i, kind);
+      if (name.isEmpty() || c->CodeModule()->ProcBodyLine(name, kind) != i || c->Type() != vbe::vbext_ct_StdModule) continue;
+      for (const auto& other : p->VBComponents()) {
+        if (other == c) continue;
+        const QStringList& lines = other->CodeModule()->lineList();
+        for (int j = 0; j < lines.size(); ++j) {
+          const int at = int(lines.at(j).indexOf(name + u'('));
+          if (at > 0 && !lines.at(j).trimmed().startsWith(u'\'') && !lines.at(j).at(at - 1).isLetterOrNumber()) {
+            target = c.get(), caller = other.get(), callLine = j + 1, callChar = at + 1, procName = name;
+            break;
+          }
+        }
+        if (caller) break;
+      }
+    }
+    if (caller) break;
+  }
+  ASSERT_TRUE(caller) << "the sample calls a procedure of another module";
+  host::CodeEditor* e = h.window->showCode(caller)->editor();
+  caretAt(e, callLine, callChar);
+  EXPECT_TRUE(h.window->executeCommand(QStringLiteral("定義(&D)")));
+  ASSERT_EQ(h.window->vbe().ActiveCodePane(), target->CodeModule()->CodePane());
+  EXPECT_EQ(target->CodeModule()->CodePane()->GetSelection().startLine,
+            target->CodeModule()->ProcBodyLine(procName, 0));
+  EXPECT_TRUE(h.window->executeCommand(QStringLiteral("元の位置へ移動(&N)")));
+  EXPECT_EQ(h.window->vbe().ActiveCodePane(), caller->CodeModule()->CodePane());
+  EXPECT_EQ(caller->CodeModule()->CodePane()->GetSelection().startLine, callLine);
+}
+
+TEST(HostWindow, MenusFollowTheCommandBars) {
+  SampleHost h;
+  office::BarPtr menu = office::CommandBars::instance().Item(QStringLiteral("ﾒﾆｭｰ ﾊﾞｰ"));
+  office::ControlPtr tools = menu->Controls().Item(QStringLiteral("ﾂｰﾙ(&T)"));
+  office::ControlPtr mine = tools->Controls().Add(office::msoControlButton, 0, true);
+  mine->setCaption(QStringLiteral("解析(&K)"));
+  bool clicked = false;
+  mine->connectClick([&](office::CommandBarControl&, bool&, bool&) { clicked = true; });
+  QCoreApplication::processEvents();  // the bars tell of changes once the current event is done
+  QAction* shown = nullptr;
+  for (QAction* top : h.window->menuBar()->actions()) {
+    if (!top->menu()) continue;
+    for (QAction* a : top->menu()->actions()) {
+      if (a->text() == QStringLiteral("解析(&K)")) shown = a;
+    }
+  }
+  ASSERT_TRUE(shown);
+  shown->trigger();
+  EXPECT_TRUE(clicked);
+}
+
+TEST(HostWindow, SavesChangedModulesAndAsksBeforeClosing) {
+  SampleHost h;
+  vbe::VBComponent* comp = h.component(QStringLiteral("modReport"));
+  const QString file = comp->FileNames(1);
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray original = f.readAll();
+  f.close();
+  comp->CodeModule()->InsertLines(1, QStringLiteral("' 追加した行"));
+  ASSERT_TRUE(h.window->isModified());
+
+  // Cancel keeps the window and the file as they are.
+  h.window->setCloseQuestion([] { return QMessageBox::Cancel; });
+  EXPECT_FALSE(h.window->close());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), original);
+  f.close();
+
+  // Yes saves, in the file's own encoding.
+  h.window->setCloseQuestion([] { return QMessageBox::Yes; });
+  EXPECT_TRUE(h.window->close());
+  EXPECT_FALSE(h.window->isModified());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray saved = f.readAll();
+  QStringEncoder cp932("windows-31j");
+  const QByteArray added = cp932.encode(QStringLiteral("' 追加した行\r\n"));
+  EXPECT_TRUE(saved.contains(added));
+  EXPECT_EQ(saved.size(), original.size() + added.size());
+}
+
+TEST(HostWindow, AProjectThatCannotLoadShowsTheErrorAndLeavesFilesAlone) {
+  QTemporaryDir dir;
+  const QString broken = dir.filePath(QStringLiteral("Broken.vbp"));
+  {
+    QFile vbp(broken);
+    ASSERT_TRUE(vbp.open(QIODevice::WriteOnly));
+    vbp.write("Type=Exe\r\nForm=Form1.frm\r\nName=\"Broken\"\r\n");
+    QFile frm(dir.filePath(QStringLiteral("Form1.frm")));
+    ASSERT_TRUE(frm.open(QIODevice::WriteOnly));
+    frm.write("VERSION 5.00\r\nBegin VB.Form Form1\r\n   Caption = \"x\"\r\n");  // never closed
+  }
+  const QByteArray before = [&] { QFile f(dir.filePath(QStringLiteral("Form1.frm"))); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+  host::HostWindow w(host::Flavour::Vb6);
+  w.openProject(broken);
+  EXPECT_FALSE(w.loadError().isEmpty());
+  EXPECT_TRUE(w.loadError().contains(QStringLiteral("Form1.frm"))) << w.loadError().toStdString();
+  w.save();
+  QFile f(dir.filePath(QStringLiteral("Form1.frm")));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), before);
+
+  host::HostWindow missing(host::Flavour::Access);
+  EXPECT_FALSE(missing.openProject(dir.filePath(QStringLiteral("nowhere"))));
+  EXPECT_FALSE(missing.loadError().isEmpty());
+}
+
+TEST(HostOptions, ReadsTheCommandLine) {
+  struct Case {
+    QStringList args;
+    host::Flavour flavour;
+    QString project;
+    bool ok;
+  };
+  const Case cases[] = {
+      {{"vyx"}, host::Flavour::Access, "", true},
+      {{"vyx", "--host", "vb6"}, host::Flavour::Vb6, "", true},
+      {{"vyx", "--host=access", "/p/x"}, host::Flavour::Access, "/p/x", true},
+      {{"vyx", "/p/Sales.vbp"}, host::Flavour::Vb6, "/p/Sales.vbp", true},
+      {{"vyx", "--host", "excel"}, host::Flavour::Access, "", false},
+      {{"vyx", "--bogus"}, host::Flavour::Access, "", false},
+      {{"vyx", "a", "b"}, host::Flavour::Access, "a", false},
+  };
+  for (const Case& c : cases) {
+    const host::HostOptions o = host::parseHostOptions(c.args);
+    EXPECT_EQ(o.error.isEmpty(), c.ok) << c.args.join(u' ').toStdString();
+    if (!c.ok) continue;
+    EXPECT_EQ(o.flavour, c.flavour) << c.args.join(u' ').toStdString();
+    EXPECT_EQ(o.project, c.project) << c.args.join(u' ').toStdString();
+  }
+}
+
+TEST(HostOptions, OpensACopyOfTheSampleNeverTheOriginal) {
+  const QString samples = host::findSamplesFolder(QStringLiteral(VYX_BINARY_DIR "/bin"), QStringLiteral(VYX_SOURCE_DIR));
+  ASSERT_FALSE(samples.isEmpty());
+  QTemporaryDir dir;
+  QString error;
+  const std::optional<QString> copy = host::copySample(samples, host::Flavour::Vb6, dir.path(), &error);
+  ASSERT_TRUE(copy) << error.toStdString();
+  EXPECT_TRUE(copy->startsWith(dir.path()));
+  EXPECT_TRUE(copy->endsWith(QStringLiteral("SalesMgr.vbp")));
+  EXPECT_TRUE(QFile::exists(QFileInfo(*copy).dir().filePath(QStringLiteral("modMain.bas"))));
+}
+
+}  // namespace

@@ -537,19 +537,17 @@ bool Form::runUnload(int mode) {
 
 // ---- Forms ----
 
-namespace Forms {
-
-void Register(const QString& name, Factory factory) {
+void Forms::Register(const QString& name, Factory factory) {
   FormsRegistry::get().factories.insert(name.toLower(), std::move(factory));
 }
 
-Form* Find(const QString& name) {
+Form* Forms::Find(const QString& name) {
   for (Form* f : FormsRegistry::get().loaded)
     if (sameName(f->Name(), name)) return f;
   return nullptr;
 }
 
-Form& Load(const QString& name) {
+Form& Forms::Load(const QString& name) {
   if (Form* f = Find(name)) return *f;
   auto& reg = FormsRegistry::get();
   auto it = reg.factories.find(name.toLower());
@@ -565,24 +563,24 @@ Form& Load(const QString& name) {
   return *f;
 }
 
-bool Unload(Form& form, int unloadMode) { return FormsRegistry::unload(form, unloadMode); }
+bool Forms::Unload(Form& form, int unloadMode) { return FormsRegistry::unload(form, unloadMode); }
 
-bool Unload(const QString& name, int unloadMode) {
+bool Forms::Unload(const QString& name, int unloadMode) {
   Form* f = Find(name);
   return f ? Unload(*f, unloadMode) : true;
 }
 
-int Count() { return int(FormsRegistry::get().loaded.size()); }
+int Forms::Count() { return int(FormsRegistry::get().loaded.size()); }
 
-Form& Item(int i) {
+Form& Forms::Item(int i) {
   auto& l = FormsRegistry::get().loaded;
   if (i < 0 || i >= int(l.size())) raise(9);
   return *l[size_t(i)];
 }
 
-std::vector<Form*> All() { return FormsRegistry::get().loaded; }
+std::vector<Form*> Forms::All() { return FormsRegistry::get().loaded; }
 
-void reset() {
+void Forms::reset() {
   auto& reg = FormsRegistry::get();
   const std::vector<Form*> forms = reg.loaded;
   reg.loaded.clear();
@@ -590,6 +588,5 @@ void reset() {
   reg.factories.clear();
 }
 
-}  // namespace Forms
 
 }  // namespace vb::forms

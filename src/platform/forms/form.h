@@ -239,30 +239,31 @@ T& ControlCollection::Add(const QString& name, Control* container) {
   return f_.add<T>(name, container);
 }
 
-// The loaded forms and the form factories, by name.
-namespace Forms {
-using Factory = std::function<std::unique_ptr<Form>()>;
-void Register(const QString& name, Factory factory);
-template <class F>
-void Register(const QString& name) {
-  Register(name, [] { return std::make_unique<F>(); });
-}
-// Loads the form (fires Load) unless it is loaded; raises error 13 for a name without a factory.
-Form& Load(const QString& name);
-Form* Find(const QString& name);  // nullptr when not loaded
-inline Form& Get(const QString& name) { return Load(name); }
-template <class F>
-F& Get(const QString& name) {
-  return dynamic_cast<F&>(Load(name));
-}
-// QueryUnload and Unload; false when an event cancelled.
-bool Unload(Form& form, int unloadMode = vbFormCode);
-bool Unload(const QString& name, int unloadMode = vbFormCode);
-int Count();
-Form& Item(int i);        // 0-based, load order
-std::vector<Form*> All(); // load order (walk it from the back for last-to-first)
-// Drops every form without events and forgets the factories (tests).
-void reset();
-}  // namespace Forms
+// The loaded forms and the form factories, by name (a class of static members, so `using vb::forms::Forms;`
+// brings it in whole).
+struct Forms {
+  using Factory = std::function<std::unique_ptr<Form>()>;
+  static void Register(const QString& name, Factory factory);
+  template <class F>
+  static void Register(const QString& name) {
+    Register(name, [] { return std::make_unique<F>(); });
+  }
+  // Loads the form (fires Load) unless it is loaded; raises error 13 for a name without a factory.
+  static Form& Load(const QString& name);
+  static Form* Find(const QString& name);  // nullptr when not loaded
+  static Form& Get(const QString& name) { return Load(name); }
+  template <class F>
+  static F& Get(const QString& name) {
+    return dynamic_cast<F&>(Load(name));
+  }
+  // QueryUnload and Unload; false when an event cancelled.
+  static bool Unload(Form& form, int unloadMode = vbFormCode);
+  static bool Unload(const QString& name, int unloadMode = vbFormCode);
+  static int Count();
+  static Form& Item(int i);         // 0-based, load order
+  static std::vector<Form*> All();  // load order (walk it from the back for last-to-first)
+  // Drops every form without events and forgets the factories (tests).
+  static void reset();
+};
 
 }  // namespace vb::forms

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QString>
+#include "platform/scripting/place_guard.h"
+
 #include <QList>
 #include <QStringView>
 
@@ -10,6 +12,14 @@ namespace vbe {
 class VBComponent;
 class VBProject;
 }  // namespace vbe
+
+// Ends a function-try-block: records the procedure's place with a detail (the statement, the module) as an error
+// passes, at no cost while nothing fails.
+#define ANL_FAIL_PLACE(place, detail)             \
+  catch (...) {                                   \
+    ::vb::PlaceTrail::push(place, 0, (detail));   \
+    throw;                                        \
+  }
 
 namespace Mod_Ref {
 

@@ -10,8 +10,7 @@ namespace Mod_Ref {
 
 using namespace detail;
 
-bool Sep_Comment() {
-  VB_PLACE("Mod_Ref -> Sep_Comment");
+bool Sep_Comment() try {
   MRf_SntCm.clear();
   QString& s = MRf_Sentc;
   qsizetype lead = 0;
@@ -39,7 +38,7 @@ bool Sep_Comment() {
   MRf_SntCm = s.mid(apo);
   s = Trim(s.left(apo));
   return true;
-}
+} ANL_FAIL_PLACE("Mod_Ref -> Sep_Comment", QStringLiteral(" Sentence=(") + MRf_Sentc + u')')
 
 QString Rev_CTx_Fmt(const QString& text) {
   VB_PLACE("Mod_Ref -> Rev_CTx_Fmt");
@@ -90,10 +89,9 @@ void CaptureComment(QString& comment, QString& candidate, bool& settled, QString
 
 }  // namespace
 
-void Get_Mdl_CTx() {
-  VB_PLACE("Mod_Ref -> Get_Mdl_CTx");
+void Get_Mdl_CTx() try {
   CaptureComment(MRf_MdlCm, MRf_MCmCd, MRf_MCmFx, MRf_MCmKw, MRf_MCmKT, MRf_MCmKL);
-}
+} ANL_FAIL_PLACE("Mod_Ref -> Get_Mdl_CTx", QStringLiteral(" Sentence=(") + MRf_Sentc + u')')
 
 void Get_Mem_CTx() {
   VB_PLACE("Mod_Ref -> Get_Mem_CTx");

@@ -60,8 +60,7 @@ void StoreRecords(int mode) {
 
 }  // namespace
 
-void Chk_Def_Inf(int mode, const QString& module) {
-  VB_PLACE("Mod_Ref -> Chk_Def_Inf");
+void Chk_Def_Inf(int mode, const QString& module) try {
   MRf_DefNm.clear();
   MRf_DefSc.clear();
   MRf_DefKd.clear();
@@ -178,10 +177,9 @@ void Chk_Def_Inf(int mode, const QString& module) {
     const QStringList pieces = r.split(QChar(0));
     for (const QString& piece : pieces) Set_DSc_Inf(piece, module, mode);
   }
-}
+} ANL_FAIL_PLACE("Mod_Ref -> Chk_Def_Inf", QStringLiteral(" Sentence=(") + MRf_Sentc + u')')
 
-void Set_DSc_Inf(const QString& piece, const QString& module, int mode) {
-  VB_PLACE("Mod_Ref -> Set_DSc_Inf");
+void Set_DSc_Inf(const QString& piece, const QString& module, int mode) try {
   MRf_DefTp.clear();
   MRf_DefDm.clear();
   MRf_DefVl.clear();
@@ -206,7 +204,7 @@ void Set_DSc_Inf(const QString& piece, const QString& module, int mode) {
   } else if (mode == 3 && IsDimKind(MRf_DefKd)) {
     Chk_Cls_Inf(t, 1, module);
   }
-}
+} ANL_FAIL_PLACE("Mod_Ref -> Set_DSc_Inf", QStringLiteral(" Sentence=(") + piece + u')')
 
 QString Rev_Pic_Val(QString& name) {
   if (name.size() < 2) return QString();
@@ -238,8 +236,7 @@ void Set_RCk_Inf(const QString& origin) {
   MRf_InVCl->append(MRf_DefNm + u'\t' + MRf_MdlNm + u'\t' + MRf_DefSc + u'\t' + kind + u'\t' + origin + u'\t' + cls);
 }
 
-void Chk_Typ_Inf() {
-  VB_PLACE("Mod_Ref -> Chk_Typ_Inf");
+void Chk_Typ_Inf() try {
   MRf_TMbNm.clear();
   MRf_TMbTp.clear();
   MRf_TMbDm.clear();
@@ -258,10 +255,9 @@ void Chk_Typ_Inf() {
   const int par = InStr(t, u"(");
   MRf_TMbNm = par > 0 ? Left(t, par - 1) : Left(t, InStr(t, u" ") - 1);
   if (MRf_TMbTp.isEmpty()) MRf_TMbTp = Rev_Pic_Val(MRf_TMbNm);
-}
+} ANL_FAIL_PLACE("Mod_Ref -> Chk_Typ_Inf", QStringLiteral(" Sentence=(") + MRf_Sentc + u')')
 
-void Chk_Enm_Inf() {
-  VB_PLACE("Mod_Ref -> Chk_Enm_Inf");
+void Chk_Enm_Inf() try {
   MRf_EMbNm.clear();
   MRf_EMbCm.clear();
   MRf_EMbVl = 0;
@@ -281,6 +277,6 @@ void Chk_Enm_Inf() {
   }
   MRf_EMbVl = MRf_EnmCt;
   MRf_EMbNm = Left(t, InStr(t, u" ") - 1);
-}
+} ANL_FAIL_PLACE("Mod_Ref -> Chk_Enm_Inf", QStringLiteral(" Sentence=(") + MRf_Sentc + u')')
 
 }  // namespace Mod_Ref

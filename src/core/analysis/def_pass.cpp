@@ -35,6 +35,7 @@ void AddCtl(const QString& w) {
 }
 
 int g_n = 0;  // physical lines of the statement being assembled
+QString g_item;  // the queue item being read, for the failure report
 
 // Appends physical line i to the statement; true when the statement is complete.
 bool Assemble(const QStringList& lines, int i) {
@@ -74,8 +75,7 @@ QString LineNo5(int n) {
 
 }  // namespace
 
-void Get_Mdl_Man() {
-  VB_PLACE("Mod_Ref -> Get_Mdl_Man");
+void Get_Mdl_Man() try {
   if (MRf_AnlQu.isEmpty() || MRf_CanFg) return;
 
   // With the caret on a header, moving the selection off the header and back makes the host settle an edit of
@@ -104,6 +104,7 @@ void Get_Mdl_Man() {
   Dsp_Anl_Res(QStringLiteral("Mdl"), QString(), MRf_AnlQu.count());
   for (int q = 0; q < MRf_AnlQu.count(); ++q) {
     const QString name = MRf_AnlQu.at(q);
+    g_item = name;
     if (Svc().DoEvents) Svc().DoEvents();
     if (MRf_CanFg) break;
     vbe::VBComponent* comp = FindComponent(name);
@@ -118,10 +119,9 @@ void Get_Mdl_Man() {
     if (Mod_Main::MMn_MsrMd && Svc().Srv_Put_Log)
       Svc().Srv_Put_Log(0, QStringLiteral("モジュール別定義情報取得\t") + comp->Name() + u'\t' + QString::number(ms));
   }
-}
+} ANL_FAIL_PLACE("Mod_Ref -> Get_Mdl_Man", u' ' + g_item + u' ' + QString::number(MRf_AnlQu.count()))
 
-void Get_Mdl_Lop() {
-  VB_PLACE("Mod_Ref -> Get_Mdl_Lop");
+void Get_Mdl_Lop() try {
   if (MRf_CanFg || !CurComp) return;
   vbe::VBComponent* comp = CurComp;
   MRf_MdlNm = comp->Name();
@@ -188,7 +188,7 @@ void Get_Mdl_Lop() {
   MRf_RCdTx.clear();
   MRf_RCdPs = 1;
   MRf_MdlNm.clear();
-}
+} ANL_FAIL_PLACE("Mod_Ref -> Get_Mdl_Lop", u' ' + (CurComp ? CurComp->Name() : QString()))
 
 void Get_Mem_Inf() {
   VB_PLACE("Mod_Ref -> Get_Mem_Inf");
@@ -276,8 +276,7 @@ void Get_Mem_Inf() {
   }
 }
 
-void Chk_Dec_Inf() {
-  VB_PLACE("Mod_Ref -> Chk_Dec_Inf");
+void Chk_Dec_Inf() try {
   const QString s = MRf_Sentc;
   if (s.startsWith(QLatin1String("Option "))) {
     if (!MRf_MCmCd.isEmpty() && !MRf_MCmFx) {
@@ -320,10 +319,9 @@ void Chk_Dec_Inf() {
   if (MRf_EntCl->Mem.contains(MRf_MemNm)) return;
   AddMem(MRf_MemNm, MRf_MemNm + u'\t' + MRf_MdlNm + QStringLiteral("\t4\t") + MRf_MemSc + u'\t' + MRf_MemSk + u'\t' +
                                     MRf_MemCm + u'\t' + QString::number(MRf_WrkLn) + QStringLiteral("\t0\t0\t0"));
-}
+} ANL_FAIL_PLACE("Mod_Ref -> Chk_Dec_Inf", QStringLiteral(" Sentence=(") + MRf_Sentc + u')')
 
-void Chk_Mem_Inf() {
-  VB_PLACE("Mod_Ref -> Chk_Mem_Inf");
+void Chk_Mem_Inf() try {
   if (MRf_WrkLn == MRf_MemBL) {
     const QString& s = MRf_Sentc;
     int p = InStr(s, u" ");
@@ -385,7 +383,7 @@ void Chk_Mem_Inf() {
   } else {
     Chk_Mem_Lin(MRf_Sentc);
   }
-}
+} ANL_FAIL_PLACE("Mod_Ref -> Chk_Mem_Inf", QStringLiteral(" Sentence=(") + MRf_Sentc + u')')
 
 void Chk_Mem_Lin(const QString& stmt) {
   const qsizetype b = stmt.indexOf(u' ');

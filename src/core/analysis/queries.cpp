@@ -244,6 +244,10 @@ namespace Mod_Ref {
 
 using namespace detail;
 
+namespace {
+QString g_decl;  // the declaration Set_Arg_Inf reads, for the failure report
+}  // namespace
+
 void Set_Mdl_Inf(const QString& rec) {
   VB_PLACE("Mod_Ref -> Set_Mdl_Inf");
   Srv_Sep_Txt(rec, MRf_MdlNm, MRf_MdlTp, MRf_MdlCm, MRf_HstOb);
@@ -296,14 +300,14 @@ bool MemberRange(const vbe::VBComponent* comp) {
 
 }  // namespace
 
-void Set_Arg_Inf() {
-  VB_PLACE("Mod_Ref -> Set_Arg_Inf");
+void Set_Arg_Inf() try {
   if (MRf_MemNm == u"%Declare") return;
   if (const MdlEnt* e = MRf_MdlCl.find(MRf_MdlNm)) {
     if (const QString* rec = e->Mem.find(MRf_MemNm)) {
       if (rec->section(u'\t', 2, 2) == u"4") return;
     }
   }
+  g_decl.clear();
   const vbe::VBComponent* comp = FindComponent(MRf_MdlNm);
   if (!comp || !MemberRange(comp)) return;
   const QStringList& lines = comp->CodeModule()->lineList();
@@ -330,6 +334,7 @@ void Set_Arg_Inf() {
     if (!decl.endsWith(u'_')) break;
     decl.chop(1);
   }
+  g_decl = decl;
   const int o = InStr(decl, u"(");
   const int c = InStrRev(decl, u")");
   if (o == 0 || c <= o + 1) return;
@@ -366,7 +371,7 @@ void Set_Arg_Inf() {
     MRf_ArgCl.append(Srv_Str_Txt(MRf_DefNm, MRf_DefSc, MRf_DefKd, MRf_DefTp, MRf_DefDm, MRf_DefVl, MRf_DefCm,
                                  MRf_MdlNm, MRf_MemBL));
   }
-}
+} ANL_FAIL_PLACE("Mod_Ref -> Set_Arg_Inf", QStringLiteral(" Sentence=(") + g_decl + u')')
 
 void Set_Def_Tbl(QStringList& table, int mode, bool whole) {
   VB_PLACE("Mod_Ref -> Set_Def_Tbl");

@@ -132,8 +132,7 @@ const QList<MemEnt>* MemberEntries(const QString& key) {
 void InvalidateMemberIndex() { Idx() = MemberIndex{}; }
 }  // namespace detail
 
-void Get_Ref_Man() {
-  VB_PLACE("Mod_Ref -> Get_Ref_Man");
+void Get_Ref_Man() try {
   if (MRf_CanFg) return;
   MRf_RefCh = false;
   MRf_InVCl = nullptr;
@@ -202,7 +201,7 @@ void Get_Ref_Man() {
   MRf_PrjRf.clear();
   MRf_PrjRf.reserve(total);
   for (const auto& slot : MRf_RefCl) MRf_PrjRf += slot.item;
-}
+} ANL_FAIL_PLACE("Mod_Ref -> Get_Ref_Man", u' ' + QString::number(MRf_AnlQu.count()))
 
 void Get_Ref_Lop() {
   VB_PLACE("Mod_Ref -> Get_Ref_Lop");

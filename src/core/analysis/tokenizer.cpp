@@ -142,8 +142,7 @@ void ResetMemberState() {
   MRf_WthTx.clear();
 }
 
-void Chk_Cls_Inf(const QString& sentence, int mode, const QString& module) {
-  VB_PLACE("Mod_Ref -> Chk_Cls_Inf");
+void Chk_Cls_Inf(const QString& sentence, int mode, const QString& module) try {
   const QStringList words = Trim(sentence).split(u' ');
   const QString type = words.isEmpty() ? QString() : words.back();
   const QString kind = Chk_InV_Typ(type);
@@ -157,7 +156,7 @@ void Chk_Cls_Inf(const QString& sentence, int mode, const QString& module) {
     break;
   }
   Set_CsI_Tbl(name, module, kind, type, mode);
-}
+} ANL_FAIL_PLACE("Mod_Ref -> Chk_Cls_Inf", QStringLiteral(" Sentence=(") + Trim(sentence) + u')')
 
 void Set_CsI_Tbl(const QString& name, const QString& module, const QString& kind, const QString& cls, int mode) {
   VB_PLACE("Mod_Ref -> Set_CsI_Tbl");
@@ -325,8 +324,7 @@ void ResolveToken(const QString& token, const QStringList& parts) {
 
 }  // namespace
 
-void Chk_Ref_Inf() {
-  VB_PLACE("Mod_Ref -> Chk_Ref_Inf");
+void Chk_Ref_Inf() try {
   const QString key = Left(MRf_Sentc, 5);
   QString stmt = Mid(MRf_Sentc, 6);
   if (stmt.size() < MRf_MLLen) return;
@@ -424,7 +422,7 @@ void Chk_Ref_Inf() {
   }
   if (!MRf_CalCl.isEmpty()) Add_RCa_Tbl(key);
   MRf_CalCl.clear();
-}
+} ANL_FAIL_PLACE("Mod_Ref -> Chk_Ref_Inf", QStringLiteral(" Sentence=(") + MRf_Sentc + u')')
 
 QString Del_Mod_Idx(const QString& text) {
   QString s = text;

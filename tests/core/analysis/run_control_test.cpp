@@ -2,6 +2,7 @@
 // guard that gives back the running flag, timer and hook, and the progress display.
 #include "anl_fixture.h"
 
+#include "platform/scripting/place_guard.h"
 #include "platform/scripting/vb_error.h"
 
 using namespace Mod_Ref;
@@ -152,7 +153,14 @@ TEST_F(RunControlTest, CancelBetweenModulesDiscardsTheStore) {
 
 TEST_F(RunControlTest, AnErrorInARunGivesBackFlagsTimerAndHook) {
   Svc().DoEvents = [] { throw vb::Error(vb::ErrInvalidCall); };
+  vb::PlaceTrail::clear();
   EXPECT_THROW(Get_Pgm_Inf(false), vb::Error);
+  // The places the error passed, innermost first, with the queue item and size the report shows.
+  ASSERT_GE(vb::PlaceTrail::count(), 2);
+  EXPECT_STREQ(vb::PlaceTrail::at(0).place, "Mod_Ref -> Get_Mdl_Man");
+  EXPECT_EQ(vb::PlaceTrail::at(0).detail, QStringLiteral(" Module1 2"));
+  EXPECT_STREQ(vb::PlaceTrail::at(1).place, "Mod_Ref -> Get_Pgm_Inf");
+  vb::PlaceTrail::clear();
   EXPECT_FALSE(MRf_AnlRn);
   EXPECT_EQ(Mod_Main::MMn_AnlFg, 0);
   EXPECT_TRUE(timer_);

@@ -3,6 +3,7 @@
 #include "platform/scripting/vb_error.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 
 namespace TextDiffModule {
@@ -10,8 +11,6 @@ namespace TextDiffModule {
 namespace {
 
 constexpr int kRunTestLimit = 99;
-
-bool isBlank(QChar c) { return c == QChar(0x0020) || c == QChar(0x3000) || c == QChar(0x0009); }
 
 inline void yield(const MessagePump* pump) {
   if (pump) (*pump)();
@@ -57,33 +56,46 @@ bool runQualifies(const Texts& t, int i, int k, int p1, int p2, bool aLeads) {
   return false;
 }
 
-// Gives equal comparison lines of both texts one id. The comparison lines are made first (blanks left out into
-// one buffer when they are ignored). A's lines go through a hash table whose slots are prefetched a few lines
-// ahead, since nearly every probe of a large text misses the cache. A line of B is first compared with the line
-// of A after the last one it matched, as B is mostly A with edits; only the others are hashed.
-void internLines(LineSet& a, LineSet& b, size_t characters, bool noSpace) {
-  const size_t nA = a.display.size();
-  const size_t nB = b.display.size();
-
-  // Sized once for every character of both texts, so the views into it stay valid.
-  std::unique_ptr<char16_t[]> kept;
-  if (noSpace) kept = std::make_unique_for_overwrite<char16_t[]>(characters + 1);
-  char16_t* out = kept.get();
-  auto comparisonLine = [&](QStringView line) {
-    if (!noSpace) return line;
-    char16_t* const from = out;
-    for (QChar c : line)
-      if (!isBlank(c)) *out++ = c.unicode();
-    return QStringView(from, out - from);
-  };
-  std::vector<QStringView> cmpA(nA);
-  std::vector<QStringView> cmpB(nB);
-  std::vector<quint32> hashA(nA);
-  for (size_t i = 0; i < nA; ++i) {
-    cmpA[i] = comparisonLine(a.display[i]);
-    hashA[i] = quint32(qHash(cmpA[i], 0x5eed));
+// Splits a text as SplitLines does and at the same time writes its comparison lines (blanks left out) to `out`,
+// one pass over the characters instead of two.
+void splitWithoutBlanks(const QString& text, std::vector<QStringView>& display, std::vector<QStringView>& cmp,
+                        char16_t*& out) {
+  display.reserve(size_t(text.size() / 24) + 2);
+  cmp.reserve(display.capacity());
+  display.emplace_back();
+  cmp.emplace_back();
+  const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+  const qsizetype n = text.size();
+  qsizetype start = 0;
+  char16_t* from = out;
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = p[i];
+    if (c > 0x20 && c != 0x3000) {
+      *out++ = c;
+    } else if (c == u'\n' || c == u'\r') {
+      display.emplace_back(p + start, i - start);
+      cmp.emplace_back(from, out - from);
+      from = out;
+      if (c == u'\r' && i + 1 < n && p[i + 1] == u'\n') ++i;
+      start = i + 1;
+    } else if (c != 0x20 && c != 0x3000 && c != 0x09) {
+      *out++ = c;  // a control character other than TAB is not a blank
+    }
   }
-  for (size_t k = 0; k < nB; ++k) cmpB[k] = comparisonLine(b.display[k]);
+  if (start < n) {
+    display.emplace_back(p + start, n - start);
+    cmp.emplace_back(from, out - from);
+  }
+}
+
+// Gives equal comparison lines of both texts one id. A's lines go through a hash table whose slots are prefetched
+// a few lines ahead, since nearly every probe of a large text misses the cache. A line of B is first compared with
+// the line of A after the last one it matched, as B is mostly A with edits; only the others are hashed.
+void internLines(LineSet& a, LineSet& b, const std::vector<QStringView>& cmpA, const std::vector<QStringView>& cmpB) {
+  const size_t nA = cmpA.size();
+  const size_t nB = cmpB.size();
+  std::vector<quint32> hashA(nA);
+  for (size_t i = 0; i < nA; ++i) hashA[i] = quint32(qHash(cmpA[i], 0x5eed));
 
   size_t size = 16;
   while (size < (nA + nB) + (nA + nB) / 2) size <<= 1;
@@ -189,9 +201,20 @@ std::vector<QStringView> SplitLines(const QString& text) {
 }
 
 Texts::Texts(const QString& textA, const QString& textB, bool noSpace) {
-  a.display = SplitLines(textA);
-  b.display = SplitLines(textB);
-  internLines(a, b, size_t(textA.size() + textB.size()), noSpace);
+  if (noSpace) {
+    // One buffer for the comparison lines of both texts, never grown, so the views into it stay valid.
+    const auto kept = std::make_unique_for_overwrite<char16_t[]>(size_t(textA.size() + textB.size()) + 1);
+    char16_t* out = kept.get();
+    std::vector<QStringView> cmpA;
+    std::vector<QStringView> cmpB;
+    splitWithoutBlanks(textA, a.display, cmpA, out);
+    splitWithoutBlanks(textB, b.display, cmpB, out);
+    internLines(a, b, cmpA, cmpB);
+  } else {
+    a.display = SplitLines(textA);
+    b.display = SplitLines(textB);
+    internLines(a, b, a.display, b.display);
+  }
   int idCount = 0;
   for (int id : a.id) idCount = std::max(idCount, id + 1);
   for (int id : b.id) idCount = std::max(idCount, id + 1);

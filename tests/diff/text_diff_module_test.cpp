@@ -210,7 +210,8 @@ TEST(DiffTexts, DisjointTextsPairLinesSideBySide) {
 // The indexed search must give exactly the rows of the plain nested scans it replaces.
 TEST(DiffTexts, SameRowsAsThePlainScansOverRandomTexts) {
   QRandomGenerator rng(77);
-  const QStringList alphabet{"", "End If", "End If", "x = 1", "y", " y", "Next", "a", "b", "c", "d"};
+  const QStringList alphabet{"", "End If", "End If", "x = 1", "y", " y", QStringLiteral("\ty\u3000"), "Next", "a",
+                             "b", "c", "d", QStringLiteral("\u3000"), "x\x01"};
   for (int run = 0; run < 1500; ++run) {
     auto randomText = [&](int maxLines) {
       QStringList ls;
@@ -218,7 +219,7 @@ TEST(DiffTexts, SameRowsAsThePlainScansOverRandomTexts) {
       for (int i = 0; i < n; ++i) ls << alphabet.at(rng.bounded(int(alphabet.size())));
       return ls.join('\n');
     };
-    const QString a = randomText(40);
+    QString a = randomText(40);
     // Often B is a light edit of A, so sync points and runs are exercised, not only disjoint blocks.
     QString b = randomText(40);
     if (rng.bounded(2)) {
@@ -233,6 +234,22 @@ TEST(DiffTexts, SameRowsAsThePlainScansOverRandomTexts) {
       }
       b = ls.join('\n');
     }
+    // Line ends of every kind, and sometimes a last line without one.
+    auto mixEnds = [&](const QString& t) {
+      QString out;
+      for (QChar c : t) {
+        if (c != QLatin1Char('\n')) {
+          out += c;
+          continue;
+        }
+        const char* ends[] = {"\n", "\r\n", "\r"};
+        out += QLatin1String(ends[rng.bounded(3)]);
+      }
+      if (rng.bounded(2)) out += QLatin1String("\r\n");
+      return out;
+    };
+    a = mixEnds(a);
+    b = mixEnds(b);
     const bool noSp = rng.bounded(2) == 1;
     const int p1 = rng.bounded(8);
     const int p2 = rng.bounded(10);

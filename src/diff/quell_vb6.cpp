@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <memory>
+#include <type_traits>
 
 namespace QuellVb6 {
 

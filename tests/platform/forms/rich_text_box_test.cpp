@@ -191,3 +191,24 @@ TEST_F(RichTextTest, SelectionFormattingScrollAndContextKey) {
   rt->setTextRTF(QStringLiteral("{\\rtf1 x}"));
   EXPECT_EQ(changes, 1);
 }
+
+TEST_F(RichTextTest, ScrambledDocumentsNeverCrashTheReader) {
+  // Pieces of the subset and of broken input, put together in a fixed pseudo-random order.
+  const QStringList pieces = {"{", "}", "\\rtf1", "\\par ", "\\cf3 ", "\\cf99 ", "\\b", "\\b0 ", "\\'82", "\\'a0",
+                              "\\'8", "\\u12354?", "\\u-5 ", "\\pict", "\\wmetafile8 ", "0100090000", "ff",
+                              "\\fonttbl", "\\colortbl ;", "\\red255", ";", "\\*", "\\sl-270", "\\slmult0 ", "text",
+                              "\r\n", "\\", "\\\\", "\\{", "\\uc0 ", "\\f7 ", "\\fs-4 ", "あ"};
+  quint32 seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  QTextDocument doc;
+  for (int n = 0; n < 400; ++n) {
+    QString s = QStringLiteral("{\\rtf1 ");
+    const int len = int(next() % 40);
+    for (int i = 0; i < len; ++i) s += pieces[int(next() % pieces.size())];
+    EXPECT_TRUE(readRtf(s, doc));
+    EXPECT_GE(doc.characterCount(), 1);
+  }
+}

@@ -161,7 +161,7 @@ void Control::setProperty(const QString& name, const QVariant& value) {
   QStringList& lines = owner_->blockLines();
   auto write = [&](vbe::DesignerControl& target, const QString& key, const QString& text) {
     setRaw(target, key, text);
-    vb6designer::writeBlockProperty(lines, target.line, key, text, true);
+    vb6designer::writeBlockProperty(lines, *d, target.line, key, text, true);
     owner_->component()->source().headerChanged = true;
   };
   const QString text = value.toString();
@@ -199,15 +199,17 @@ void Control::setProperty(const QString& name, const QVariant& value) {
     std::vector<vbe::DesignerControl*> order;
     for (int i = 0; i < int(d->controls.size()); ++i) {
       vbe::DesignerControl& o = d->controls[i];
+      // A control without a TabIndex line has the default, 0: the export leaves defaults out.
       Control probe(owner_, i);
-      if (&o != &c && o.tabIndex >= 0 && probe.Section() == section) order.push_back(&o);
+      if (&o != &c && probe.hasProperty(QStringLiteral("TabIndex")) && probe.Section() == section) order.push_back(&o);
     }
     const std::optional<double> v = number(value);
     if (!v || *v < 0 || *v > double(order.size())) {
       throw vb::Error(ErrTabIndexRange,
                       QStringLiteral("TabIndex プロパティに指定した値が 0 から %1 の範囲にありません").arg(order.size()));
     }
-    std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->tabIndex < b->tabIndex; });
+    std::stable_sort(order.begin(), order.end(),
+                     [](auto* a, auto* b) { return std::max(0, a->tabIndex) < std::max(0, b->tabIndex); });
     order.insert(order.begin() + int(*v), &c);
     for (int i = 0; i < int(order.size()); ++i) {
       if (order[i]->tabIndex == i) continue;

@@ -103,8 +103,8 @@ void setRaw(vbe::DesignerControl& c, const QString& name, const QString& value) 
 
 }  // namespace
 
-void writeBlockProperty(QStringList& lines, int beginLine, const QString& key, const QString& valueText,
-                        bool accessStyle) {
+void writeBlockProperty(QStringList& lines, vbe::Designer& designer, int beginLine, const QString& key,
+                        const QString& valueText, bool accessStyle) {
   const int begin = beginLine - 1;
   if (begin < 0 || begin >= lines.size()) return;
   const QString beginText = lines.at(begin);
@@ -139,7 +139,11 @@ void writeBlockProperty(QStringList& lines, int beginLine, const QString& key, c
       return;
     }
   }
-  lines.insert(insertAt < 0 ? int(lines.size()) : insertAt, newLine);
+  const int at = insertAt < 0 ? int(lines.size()) : insertAt;
+  lines.insert(at, newLine);
+  for (vbe::DesignerControl& c : designer.controls) {
+    if (c.line - 1 >= at) ++c.line;
+  }
 }
 
 VBForm::VBForm(vbe::VBComponent* component) : component_(component) {
@@ -271,7 +275,7 @@ void Property::setValue(const QVariant& value) {
   QStringList& lines = comp->source().header;
   auto write = [&](vbe::DesignerControl& target, const QString& key, const QString& text) {
     setRaw(target, key, text);
-    writeBlockProperty(lines, target.line, key, text, false);
+    writeBlockProperty(lines, *d, target.line, key, text, false);
     comp->source().headerChanged = true;
   };
   auto bad = [&](const QString& why) { throw vb::Error(ErrBadValue, why); };

@@ -10,6 +10,7 @@
 namespace vbe {
 class VBComponent;
 struct DesignerControl;
+struct Designer;
 }  // namespace vbe
 
 namespace vb6designer {
@@ -106,8 +107,9 @@ class VBForm {
 };
 
 // Writes one property line into the block of the control whose Begin line is given (1-based) in the lines; adds
-// the line before the block's first nested Begin or its End when the property is not there yet.
-void writeBlockProperty(QStringList& lines, int beginLine, const QString& key, const QString& valueText,
-                        bool accessStyle);
+// the line before the block's first nested Begin or its End when the property is not there yet, and moves the Begin
+// lines the designer keeps for the controls below it.
+void writeBlockProperty(QStringList& lines, vbe::Designer& designer, int beginLine, const QString& key,
+                        const QString& valueText, bool accessStyle);
 
 }  // namespace vb6designer

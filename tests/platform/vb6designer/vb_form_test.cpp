@@ -1,0 +1,155 @@
+#include "platform/vb6designer/vb_form.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "platform/scripting/vb_error.h"
+#include "platform/vbe/exported_source.h"
+
+namespace {
+
+// A loaded copy of the bundled VB6 sample, so writes never reach the repository's files.
+struct Vb6Sample {
+  Vb6Sample() {
+    const QDir from(QStringLiteral(VYX_SOURCE_DIR "/samples/vb6"));
+    QDirIterator it(from.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString f = it.next();
+      const QString to = dir.filePath(from.relativeFilePath(f));
+      QDir().mkpath(QFileInfo(to).path());
+      QFile::copy(f, to);
+      QFile::setPermissions(to, QFile::permissions(to) | QFile::WriteOwner);
+    }
+    load();
+  }
+  void load() { project = vbe::loadProject(dir.filePath(QStringLiteral("SalesMgr.vbp"))).project; }
+  vbe::VBComponent* component(const QString& name) { return project->VBComponents().Item(name); }
+
+  QTemporaryDir dir;
+  std::unique_ptr<vbe::VBProject> project;
+};
+
+int errorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const vb::Error& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+TEST(VBForm, ListsControlsWithTheirContainersAndArrays) {
+  Vb6Sample s;
+  ASSERT_TRUE(s.project);
+  vb6designer::VBForm form(s.component(QStringLiteral("frmCustomer")));
+  EXPECT_EQ(vb6designer::VBForm::TypeName(), QStringLiteral("VBForm"));
+  vb6designer::VBControls controls = form.VBControls();
+  ASSERT_GT(controls.Count(), 10);
+  EXPECT_EQ(controls.Item(1)->ProgId(), QStringLiteral("VB.ListBox"));
+  EXPECT_EQ(controls.Item(QStringLiteral("LSTCUSTOMER")), controls.Item(1));
+  vb6designer::VBControl* field = controls.Item(QStringLiteral("txtField"), 1);
+  EXPECT_EQ(field->Properties().Item(QStringLiteral("Index")).Value().toInt(), 1);
+  EXPECT_EQ(field->Container()->name(), QStringLiteral("fraBasic"));
+  EXPECT_EQ(field->Container()->Container()->name(), QStringLiteral("fraDetail"));
+  EXPECT_EQ(field->Container()->Container()->Container(), nullptr);  // the form holds the outer frame
+  EXPECT_EQ(controls.Item(QStringLiteral("lstCustomer"))->Properties().Item(QStringLiteral("Index")).Value().toInt(), -1);
+  EXPECT_EQ(errorOf([&] { controls.Item(QStringLiteral("nothing")); }), vb::ErrSubscript);
+  EXPECT_EQ(errorOf([&] { controls.Item(QStringLiteral("txtField"), 99); }), vb::ErrSubscript);
+  // A module has no designer.
+  EXPECT_EQ(errorOf([&] { vb6designer::VBForm f(s.component(QStringLiteral("modMain"))); }), 438);
+}
+
+TEST(VBForm, PropertiesExistPerKindOfControl) {
+  Vb6Sample s;
+  vb6designer::VBForm form(s.component(QStringLiteral("frmCustomer")));
+  vb6designer::VBControls controls = form.VBControls();
+  struct Case {
+    QString control;
+    int index;
+    QString property;
+    bool present;
+  };
+  const Case cases[] = {
+      {"txtSearch", -1, "Text", true},     {"txtSearch", -1, "Caption", false}, {"fraDetail", -1, "Caption", true},
+      {"fraDetail", -1, "TabStop", false}, {"lblField", 0, "TabIndex", true},  {"lblField", 0, "TabStop", false},
+      {"lstCustomer", -1, "TabStop", true}, {"lstCustomer", -1, "Font", true},
+  };
+  for (const Case& c : cases) {
+    vb6designer::VBControl* ctl = controls.Item(c.control, c.index);
+    EXPECT_EQ(ctl->Properties().has(c.property), c.present) << c.control.toStdString() << "." << c.property.toStdString();
+    EXPECT_EQ(errorOf([&] { ctl->Properties().Item(c.property).Value(); }), c.present ? 0 : 438)
+        << c.control.toStdString() << "." << c.property.toStdString();
+  }
+  EXPECT_EQ(controls.Item(QStringLiteral("fraDetail"))->Properties().Item(QStringLiteral("Caption")).Value(),
+            QStringLiteral("得意先の内容"));
+  EXPECT_EQ(controls.Item(QStringLiteral("lstCustomer"))->Properties().Item(QStringLiteral("Enabled")).Value(), true);
+}
+
+TEST(VBForm, RefusesBadWritesAndKeepsTheFormAsItWas) {
+  Vb6Sample s;
+  vbe::VBComponent* comp = s.component(QStringLiteral("frmCustomer"));
+  vb6designer::VBForm form(comp);
+  vb6designer::VBControl* search = form.VBControls().Item(QStringLiteral("txtSearch"));
+  vb6designer::VBControl* field = form.VBControls().Item(QStringLiteral("txtField"), 0);
+  const QStringList before = comp->source().header;
+  struct Case {
+    const char* fault;
+    vb6designer::VBControl* control;
+    QString property;
+    QVariant value;
+  };
+  const Case cases[] = {
+      {"a name that is not an identifier", search, "Name", "1abc"},
+      {"a name another control has", search, "Name", "lstCustomer"},
+      {"an index another member has", field, "Index", 1},
+      {"an array member losing its index", field, "Index", -1},
+      {"a position that is not a number", search, "Left", "left"},
+      {"a negative width", search, "Width", -10},
+      {"a property the control lacks", search, "Caption", "x"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NE(errorOf([&] { c.control->Properties().Item(c.property).setValue(c.value); }), 0) << c.fault;
+  }
+  EXPECT_EQ(comp->source().header, before);
+  EXPECT_FALSE(comp->source().headerChanged);
+}
+
+TEST(VBForm, WritesGoToTheFormFileAndSurviveReloading) {
+  Vb6Sample s;
+  {
+    vb6designer::VBForm form(s.component(QStringLiteral("frmCustomer")));
+    vb6designer::VBControls controls = form.VBControls();
+    controls.Item(QStringLiteral("txtSearch"))->Properties().Item(QStringLiteral("Left")).setValue(QStringLiteral("240"));
+    controls.Item(QStringLiteral("txtSearch"))->Properties().Item(QStringLiteral("ToolTipText")).setValue(QStringLiteral("検索語"));
+    controls.Item(QStringLiteral("fraDetail"))->Properties().Item(QStringLiteral("Caption")).setValue(QStringLiteral("詳細 \"A\""));
+    // TabIndex 9999 moves the control last and closes up the others.
+    controls.Item(QStringLiteral("lstCustomer"))->Properties().Item(QStringLiteral("TabIndex")).setValue(9999);
+    controls.Item(QStringLiteral("txtSearch"))->Properties().Item(QStringLiteral("Name")).setValue(QStringLiteral("txtFind"));
+    ASSERT_TRUE(vbe::saveProject(*s.project).ok);
+  }
+  s.load();
+  vb6designer::VBForm form(s.component(QStringLiteral("frmCustomer")));
+  vb6designer::VBControls controls = form.VBControls();
+  vb6designer::VBControl* find = controls.Item(QStringLiteral("txtFind"));
+  EXPECT_EQ(find->Properties().Item(QStringLiteral("Left")).Value().toInt(), 240);
+  EXPECT_EQ(find->Properties().Item(QStringLiteral("ToolTipText")).Value(), QStringLiteral("検索語"));
+  EXPECT_EQ(find->Properties().Item(QStringLiteral("TabIndex")).Value().toInt(), 0);
+  EXPECT_EQ(controls.Item(QStringLiteral("fraDetail"))->Properties().Item(QStringLiteral("Caption")).Value(),
+            QStringLiteral("詳細 \"A\""));
+  QList<int> tabs;
+  int last = -1;
+  for (int i = 1; i <= controls.Count(); ++i) {
+    vb6designer::VBControl* c = controls.Item(i);
+    if (!c->Properties().has(QStringLiteral("TabIndex")) || c->data().tabIndex < 0) continue;
+    tabs << c->data().tabIndex;
+    last = std::max(last, c->data().tabIndex);
+  }
+  std::sort(tabs.begin(), tabs.end());
+  for (int i = 0; i < tabs.size(); ++i) EXPECT_EQ(tabs.at(i), i) << "tab order has a gap or a double";
+  EXPECT_EQ(controls.Item(QStringLiteral("lstCustomer"))->data().tabIndex, last);
+}
+
+}  // namespace

@@ -386,6 +386,20 @@ TEST_F(MessageHookTest, HooksChainNewestFirstAndUnhook) {
   EXPECT_EQ(onceRuns, 1);
 }
 
+TEST_F(MessageHookTest, TheHookAndTimersRunInsideAModalLoop) {
+  int ticks = 0;
+  SetTimer(0, 0, 100, [&](HWND, UINT, UINT_PTR, DWORD) { ++ticks; });
+  ModalLoop::setRunner([&](const ModalRequest&) -> QVariant {
+    QTest::keyClick(editor_, Qt::Key_Escape);
+    TimerEngine::advance(250);
+    return 1;
+  });
+  EXPECT_EQ(ModalLoop::run({"Form", "Frm_Jump", "", 0, {}}, {}).toInt(), 1);
+  ModalLoop::setRunner(nullptr);
+  EXPECT_EQ(seen_.join(' '), "KD27 CH27 KU27");
+  EXPECT_EQ(ticks, 2);
+}
+
 TEST_F(MessageHookTest, KeybdEventTypesIntoTheFocusWindow) {
   EXPECT_EQ(GetFocus(), hEditor_) << "the focus window follows the keyboard focus";
   WindowRegistry::instance().setCaret(hEditor_, QPoint(18, 48));

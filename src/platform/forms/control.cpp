@@ -228,6 +228,22 @@ bool Control::handleKey(QObject* target, QKeyEvent* ke, bool press) {
 
 bool Control::eventFilter(QObject* watched, QEvent* event) {
   if (reinjecting_) return false;
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+      // An input event that an inner widget (a combo box's editor, a list's viewport) left unhandled travels on to
+      // its parent widget: the control has heard it already.
+      if (event == lastInput_ && watched != lastInputTarget_) return false;
+      lastInput_ = event;
+      lastInputTarget_ = watched;
+      break;
+    default:
+      break;
+  }
   bool eat = false;
   guarded([&] {
     auto* w = qobject_cast<QWidget*>(watched);

@@ -141,6 +141,8 @@ class Control : public QObject {
   bool pressedInside_ = false;
   bool reinjecting_ = false;
   mutable qintptr messagesFor_ = 0;
+  const QEvent* lastInput_ = nullptr;
+  const QObject* lastInputTarget_ = nullptr;
 };
 
 }  // namespace vb::forms

@@ -4,6 +4,7 @@
 #include "platform/forms/bars.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/image_list.h"
+#include "platform/forms/list_view.h"
 #include "platform/forms/picture_box.h"
 #include "platform/forms/resources.h"
 #include "platform/scripting/vb_error.h"
@@ -11,6 +12,9 @@
 #include "platform/win32/window_registry.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTreeView>
 #include <QFontDatabase>
 #include <QMenu>
 #include <QApplication>
@@ -421,4 +425,18 @@ TEST_F(ControlsTest, AppKeepsTheVersionItIsGiven) {
   App::reset();
   EXPECT_EQ(App::Major(), 0);
   EXPECT_FALSE(App::EXEName().isEmpty());
+}
+
+TEST_F(ControlsTest, AKeyLeftUnhandledByAnInnerWidgetIsHeardOnce) {
+  auto& c = f->add<ComboBox>(QStringLiteral("FCb_Find"));
+  for (const char* s : {"a", "b"}) c.AddItem(QString::fromLatin1(s));
+  auto& lv = f->add<ListView>(QStringLiteral("FLv_List"));
+  lv.ColumnHeaders().Add(std::nullopt, {}, QStringLiteral("x"));
+  f->Show();
+  QStringList log;
+  c.KeyDown.connect([&](int& k, int) { log << QStringLiteral("combo%1").arg(k); });
+  lv.MouseDown.connect([&](int, int, double, double) { log << QStringLiteral("list down"); });
+  QTest::keyClick(static_cast<QComboBox*>(c.widget())->lineEdit(), Qt::Key_F7);
+  QTest::mouseClick(lv.view()->viewport(), Qt::LeftButton, {}, QPoint(20, 40));  // empty area
+  EXPECT_EQ(log, (QStringList{"combo118", "list down"}));
 }

@@ -1,6 +1,7 @@
 // The line diff against GNU diff on the same pairs of files: identical files, files with 2 % scattered edits, and
-// two unrelated files. Prints nanoseconds per line of each and the ratio to diff; the target is the 2 % case
-// within twice diff's time. The library runs as the code-diff window calls it (blanks ignored, options 1, 1, 1),
+// two unrelated files; and, to show the cost of the quadratic search, two files whose every other line is the same
+// block end while the lines between differ. Prints nanoseconds per line of each and the ratio to diff; the target
+// is the 2 % case within twice diff's time. The library runs as the code-diff window calls it (blanks ignored, options 1, 1, 1),
 // reading both files as diff does.
 #include "diff/text_diff_module.h"
 
@@ -80,6 +81,12 @@ struct Fixture {
     add(QStringLiteral("identical"), base, base);
     add(QStringLiteral("edits_2pct"), base, scatteredEdits(base, 0.02, 2));
     add(QStringLiteral("unrelated"), codeLines(small, 3, QStringLiteral("p")), codeLines(small, 4, QStringLiteral("q")));
+    QStringList a, b;
+    for (int i = 0; i < small; ++i) {
+      a << (i % 2 ? QStringLiteral("    End If") : QStringLiteral("    x%1 = 1").arg(i));
+      b << (i % 2 ? QStringLiteral("    End If") : QStringLiteral("    y%1 = 2").arg(i));
+    }
+    add(QStringLiteral("repetitive"), a, b);
   }
 
   void add(const QString& name, const QStringList& a, const QStringList& b) {
@@ -162,8 +169,9 @@ class Collector : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* names[] = {"identical", "edits_2pct", "unrelated"};
-  for (int i = 0; i < 3; ++i) {
+  const char* names[] = {"identical", "edits_2pct", "unrelated", "repetitive"};
+  constexpr int kPairs = 4;
+  for (int i = 0; i < kPairs; ++i) {
     const int repetitions = smoke() ? 1 : 5;
     benchmark::RegisterBenchmark((std::string("Quell/") + names[i]).c_str(), Quell, i)
         ->Unit(benchmark::kMillisecond)
@@ -179,7 +187,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&collector);
 
   std::printf("\n%-12s %8s %14s %14s %8s\n", "pair", "lines", "Quell ns/line", "diff ns/line", "ratio");
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < kPairs; ++i) {
     const auto q = collector.seconds.find(std::string("Quell/") + names[i]);
     const auto d = collector.seconds.find(std::string("GnuDiff/") + names[i]);
     const double lines = double(fixture().pairs.at(size_t(i)).lines);

@@ -185,6 +185,9 @@ void Form::applyFlags() {
   window_->setWindowFlags(f);
   Move(Left(), Top(), Width(), Height());
   if (shown) window_->show();
+  // New flags make a new native window, which has to learn its owner again.
+  if (owner_ && window_->windowHandle() && owner_->window()->windowHandle())
+    window_->windowHandle()->setTransientParent(owner_->window()->windowHandle());
 }
 void Form::setBorderStyle(int v) {
   borderStyle_ = v;

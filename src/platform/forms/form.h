@@ -65,7 +65,7 @@ class ControlCollection {
   // The control of that name (the element of that index for a control array); nullptr when there is none.
   Control* find(const QString& name, std::optional<int> index = {}) const;
   // Run-time creation: "VB.PictureBox", "VB.Label", "VB.TextBox", "VB.Shape", ... in the container (the form when
-  // null). A name in use raises error 727; an unknown type error 711... raised as 13 (type mismatch).
+  // null). A name in use raises error 727, an unknown type error 13.
   Control& Add(const QString& progId, const QString& name, Control* container = nullptr);
   template <class T>
   T& Add(const QString& name, Control* container = nullptr);

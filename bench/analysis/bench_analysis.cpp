@@ -11,6 +11,7 @@
 #include "core/analysis/mod_ref.h"
 #include "core/services/mod_main.h"
 #include "core/services/mod_ref.h"
+#include "core/services/srv_links.h"
 #include "platform/vbe/exported_source.h"
 #include "platform/vbe/vbe.h"
 #include "support/project_generator.h"
@@ -63,7 +64,7 @@ Loaded load() {
 
 void fresh(vbe::VBE* v) {
   Mod_Ref::reset();
-  Mod_Ref::MRf_VBInst = v;
+  Mod_Main::MMn_VBEOb = v;
   Mod_Ref::MRf_KWdBn = keywords();
   Mod_Ref::MRf_Opt.LinSec = 1 << 30;  // no progress window
 }

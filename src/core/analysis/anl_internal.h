@@ -76,8 +76,6 @@ inline QString WordAt(const QString& s, int start) {
 // &H / &O with their digits, optionally with a type suffix.
 bool IsNumLit(QStringView s);
 
-// Removes a leading numeric line label ("10: x = 1" gives "x = 1").
-void Del_Label_Here(QString& text);
 // The scope of a statement without scope word from the member holding the work line of the current module:
 // "2" in the declarations section, "4" in a procedure. Moves the member registers as the member lookup does.
 QString ScopeOfWorkLine();
@@ -85,7 +83,8 @@ QString ScopeOfWorkLine();
 void ResolveMember(const vbe::VBComponent* comp, int line);
 // True when a component of that name is in the active project and of a type the analysis reads.
 bool IsAnalysedComponent(const QString& name);
-// The host type of a component is one the analysis reads (by edition).
+// The host type of a component is one the analysis reads (by edition): the rule of Chk_Mdl_Typ for a
+// component in hand, so that walking the project does not look every name up again.
 bool IsAnalysedType(int hostType);
 // The module type code of a component (Access document modules "Form_x"/"Report_x" give 81/82 and set
 // MRf_HstOb), 0 for none.

@@ -3,6 +3,7 @@
 // Type and Enum blocks, type characters and object-variable records.
 #include "core/analysis/anl_internal.h"
 #include "core/analysis/mod_ref.h"
+#include "core/services/sub_position.h"
 
 #include "platform/scripting/place_guard.h"
 #include "platform/scripting/vb_string.h"
@@ -70,7 +71,7 @@ void Chk_Def_Inf(int mode, const QString& module) try {
   MRf_DefCm.clear();
   MRf_MulDf = false;
 
-  Del_Label_Here(MRf_Sentc);
+  Del_Label(MRf_Sentc);
   Sep_Comment();
   QString s = MRf_Sentc + u' ';
   MRf_DefCm = Trim(QString(MRf_SntCm).remove(u'\''));

@@ -2,8 +2,11 @@
 // definition and object-variable records, control words, normalised code, line counts and metrics.
 #include "core/analysis/anl_internal.h"
 #include "core/analysis/mod_ref.h"
+#include "core/services/sub_position.h"
 
 #include "core/services/error_routine.h"
+#include "core/services/mod_service.h"
+#include "core/services/srv_links.h"
 #include "platform/scripting/place_guard.h"
 #include "platform/scripting/vb_string.h"
 #include "platform/vbe/vbe.h"
@@ -80,8 +83,8 @@ void Get_Mdl_Man() try {
 
   // With the caret on a header, moving the selection off the header and back makes the host settle an edit of
   // the header before its code is read.
-  if (MRf_VBInst) {
-    if (vbe::CodePane* pane = MRf_VBInst->ActiveCodePane()) {
+  if (Mod_Main::MMn_VBEOb) {
+    if (vbe::CodePane* pane = Mod_Main::MMn_VBEOb->ActiveCodePane()) {
       Ign_Err([&] {
         vbe::CodeModule* cm = pane->CodeModule();
         const vbe::CodeSelection sel = pane->GetSelection();
@@ -105,7 +108,7 @@ void Get_Mdl_Man() try {
   for (int q = 0; q < MRf_AnlQu.count(); ++q) {
     const QString name = MRf_AnlQu.at(q);
     g_item = name;
-    if (Svc().DoEvents) Svc().DoEvents();
+    Srv_Links::call(Srv_Links::doEvents);
     if (MRf_CanFg) break;
     vbe::VBComponent* comp = FindComponent(name);
     if (!comp) continue;
@@ -116,8 +119,8 @@ void Get_Mdl_Man() try {
     const qint64 ms = Clock() - MRf_MdlT0;
     MRf_AnlMs += ms;
     Dsp_Anl_Res(QString(), comp->Name(), 0);
-    if (Mod_Main::MMn_MsrMd && Svc().Srv_Put_Log)
-      Svc().Srv_Put_Log(0, QStringLiteral("モジュール別定義情報取得\t") + comp->Name() + u'\t' + QString::number(ms));
+    if (Mod_Main::MMn_MsrMd)
+      Srv_Put_Log(QStringLiteral("モジュール別定義情報取得\t") + comp->Name() + u'\t' + QString::number(ms), 0);
   }
 } ANL_FAIL_PLACE("Mod_Ref -> Get_Mdl_Man", u' ' + g_item + u' ' + QString::number(MRf_AnlQu.count()))
 
@@ -259,7 +262,7 @@ void Get_Mem_Inf() {
         if (!MRf_PCmFx) Get_Mem_CTx();
         MRf_CmtLn += g_n;
       } else {
-        Del_Label_Here(MRf_Sentc);
+        Del_Label(MRf_Sentc);
         Sep_Comment();
         Chk_Mem_Inf();
         Chk_Metrics(MRf_Sentc);

@@ -3,6 +3,7 @@
 
 #include "core/analysis/anl_internal.h"
 #include "core/services/error_routine.h"
+#include "core/services/srv_links.h"
 #include "core/services/sub_host.h"
 
 #include <QWidget>
@@ -174,8 +175,8 @@ void Frm_GetIf::FTm_DspCt_Timer() {
   counter_ += FTm_DspCt.Interval();
   if (counter_ >= FTm_DspCt.Tag().toInt() && !Mod_Ref::MRf_AnlRn) {
     Ign_Err([this] { Forms::Unload(*this); });
-  } else if (Mod_Ref::Svc().DoEvents) {
-    Mod_Ref::Svc().DoEvents();
+  } else {
+    Srv_Links::call(Srv_Links::doEvents);
   }
 }
 

@@ -3,6 +3,7 @@
 #include "core/analysis/anl_internal.h"
 #include "core/analysis/mod_ref.h"
 
+#include "core/services/sub_host.h"
 #include "platform/vbe/vbe.h"
 
 #include <QElapsedTimer>
@@ -18,7 +19,7 @@ qint64 Clock() {
   return t.elapsed();
 }
 
-vbe::VBProject* ActiveProject() { return MRf_VBInst ? MRf_VBInst->ActiveVBProject() : nullptr; }
+vbe::VBProject* ActiveProject() { return Mod_Main::MMn_VBEOb ? Mod_Main::MMn_VBEOb->ActiveVBProject() : nullptr; }
 
 vbe::VBComponent* FindComponent(const QString& name) {
   vbe::VBProject* p = ActiveProject();
@@ -34,24 +35,15 @@ bool IsAnalysedType(int t) {
 bool IsAnalysedComponent(const QString& name) {
   // During a run the change check has just listed the analysable components; outside one ask the project.
   if (MRf_AnlRn) return MRf_PrjCl.contains(name);
-  const vbe::VBComponent* c = FindComponent(name);
-  return c && IsAnalysedType(c->Type());
+  return Chk_Mdl_Typ(name);
 }
 
 int TypeCodeOf(const vbe::VBComponent* comp) {
-  MRf_HstOb.clear();
-  if (!comp) return 0;
-  const int t = comp->Type();
-  if (t != 100 || Mod_Main::MMn_HstKd == u"VB6") return t;
-  const QString name = comp->Name();
-  const qsizetype u = name.indexOf(u'_');
-  if (u < 0 || u == name.size() - 1) return t;
-  const QStringView prefix = QStringView(name).left(u);
-  if (prefix == u"Form" || prefix == u"Report") {
-    MRf_HstOb = name.mid(u + 1);
-    return prefix == u"Form" ? 81 : 82;
+  if (!comp) {
+    MRf_HstOb.clear();
+    return 0;
   }
-  return t;
+  return Rev_Mdl_Typ(comp->Name());
 }
 
 QString SnapshotOf(const vbe::VBComponent* comp) {
@@ -66,17 +58,6 @@ QString SnapshotOf(const vbe::VBComponent* comp) {
   return Trim(s);
 }
 
-void Del_Label_Here(QString& text) {
-  int p = InStr(text, u":");
-  const bool colon = p > 0;
-  if (!colon) p = InStr(text, u" ");
-  if (p < 2) return;
-  const QString head = Trim(Left(text, p - 1));
-  if (head.isEmpty()) return;
-  for (const QChar c : head)
-    if (!c.isDigit() || c.unicode() > 0x7F) return;
-  text = colon ? Mid(text, p + 2) : Mid(text, p + 1);
-}
 
 void ResolveMember(const vbe::VBComponent* comp, int line) {
   const vbe::CodeModule* cm = comp->CodeModule();

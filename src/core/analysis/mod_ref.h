@@ -80,21 +80,13 @@ struct AnlOpt {
   int LinSec = 0;
 };
 
-// What the engine asks of the layers above it (timers, hook, windows, messages, logs). Every member may be left
-// empty; the engine then does without.
+// What the engine asks of the layers above it beyond the shared services' links (Srv_Links): the message hook
+// and the project switch of the hook module, and the view states the store reset clears. Each may be left empty.
 struct Services {
-  std::function<bool(bool)> Set_Timer;          // switch the focus timer, returns its previous state
   std::function<void()> Stop_MHk_Post;          // remove the message hook
   std::function<void()> Ctl_MHk_Prc;            // restart the hook-check timer (reinstalls the hook)
   std::function<bool(bool)> Chk_Prj_Chg;        // project switch check; True when the project changed
-  std::function<void()> All_Unl_Prc;            // unload all add-in windows
-  std::function<void()> DoEvents;               // let the message loop run once
-  std::function<void(bool)> SetWaitCursor;      // wait cursor on or off
-  // Srv_Dsp_Msg: text, icon, buttons, default button; answer 1 OK, 2 Cancel, 6 Yes, 7 No.
-  std::function<int(const QString&, int, int, int)> Srv_Dsp_Msg;
-  std::function<void(int, const QString&)> Srv_Put_Log;  // report channel 0 statistics, 1 analysis errors
-  std::function<void(const QString&)> Srv_Put_Trc;       // developer trace line
-  std::function<void()> ResetViewStates;  // the remembered view states the store reset clears (history, definitions)
+  std::function<void()> ResetViewStates;        // remembered view states of the history and definitions windows
 };
 
 // The progress window as the engine drives it; the forms layer supplies the real one.
@@ -188,7 +180,6 @@ inline bool MRf_PrgSw = false;
 inline ProgressView* MMn_PrgFm = nullptr;  // the window while it is loaded
 
 // ---- environment the connection sets ----
-inline vbe::VBE* MRf_VBInst = nullptr;  // the host's extensibility root
 inline AnlOpt MRf_Opt;
 inline QSet<QString> MRf_KWdBn;  // language keywords, compared exactly (the start-up's MMn_KWdBn)
 
@@ -196,8 +187,11 @@ inline QSet<QString> MRf_KWdBn;  // language keywords, compared exactly (the sta
 void reset();
 // The services of the layers above; empty members are skipped.
 Services& Svc();
-// The progress window maker the forms layer registers; without one progress is kept in MRf_PrgSt only.
+// The progress window maker; without one the progress is kept in MRf_PrgSt only (Use_Frm_GetIf sets the window).
 void SetProgressFactory(std::function<std::unique_ptr<ProgressView>()> make);
+// Hands the shared services what they call of the engine: the record unpackers and the store reset of the failure
+// report. The connection calls it once.
+void Install_Links();
 
 // ---- store (store.cpp) ----
 void Int_Anl_Res(bool create);

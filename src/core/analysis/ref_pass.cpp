@@ -4,6 +4,8 @@
 #include "core/analysis/mod_ref.h"
 #include "core/analysis/mod_sub_store.h"
 
+#include "core/services/mod_service.h"
+#include "core/services/srv_links.h"
 #include "platform/scripting/place_guard.h"
 #include "platform/vbe/vbe.h"
 
@@ -139,7 +141,7 @@ void Get_Ref_Man() try {
 
   // The member-name dictionary is an index of the store kept from pass to pass (MemberEntries).
   for (int m = 0; m < MRf_MdlCl.count(); ++m) {
-    if (Svc().DoEvents) Svc().DoEvents();
+    Srv_Links::call(Srv_Links::doEvents);
     if (MRf_CanFg) break;
   }
   if (MRf_CanFg) return;
@@ -154,7 +156,7 @@ void Get_Ref_Man() try {
   MRf_ObjCl.clear();
   ResetClassTable();
   for (int m = 0; m < MRf_MdlCl.count(); ++m) {
-    if (Svc().DoEvents) Svc().DoEvents();
+    Srv_Links::call(Srv_Links::doEvents);
     if (MRf_CanFg) break;
     for (const QString& rec : MRf_MdlCl.at(m).InV) {
       CsIRec e;
@@ -167,13 +169,13 @@ void Get_Ref_Man() try {
       AddBaseEntry(std::move(e));
     }
   }
-  if (Mod_Main::MMn_MsrMd && Svc().Srv_Put_Log)
-    Svc().Srv_Put_Log(0, QStringLiteral("参照関係取得時の初期処理\t\t") + QString::number(Clock() - MRf_MdlT0));
+  if (Mod_Main::MMn_MsrMd)
+    Srv_Put_Log(QStringLiteral("参照関係取得時の初期処理\t\t") + QString::number(Clock() - MRf_MdlT0), 0);
 
   ResetAfterLabelTable();
   Dsp_Anl_Res(QStringLiteral("Ref"), QString(), MRf_AnlQu.count());
   for (int q = 0; q < MRf_AnlQu.count(); ++q) {
-    if (Svc().DoEvents) Svc().DoEvents();
+    Srv_Links::call(Srv_Links::doEvents);
     if (MRf_CanFg) break;
     const QString name = MRf_AnlQu.at(q);
     MRf_MdlT0 = Clock();
@@ -188,8 +190,8 @@ void Get_Ref_Man() try {
     const qint64 ms = Clock() - MRf_MdlT0;
     MRf_AnlMs += ms;
     Dsp_Anl_Res(QString(), comp->Name(), 0);
-    if (Mod_Main::MMn_MsrMd && Svc().Srv_Put_Log)
-      Svc().Srv_Put_Log(0, QStringLiteral("モジュール別参照情報取得\t") + name + u'\t' + QString::number(ms));
+    if (Mod_Main::MMn_MsrMd)
+      Srv_Put_Log(QStringLiteral("モジュール別参照情報取得\t") + name + u'\t' + QString::number(ms), 0);
   }
 
   ResetBodyTable();

@@ -3,6 +3,8 @@
 #include "core/analysis/anl_internal.h"
 #include "core/analysis/mod_ref.h"
 
+#include "core/services/mod_service.h"
+#include "core/services/srv_links.h"
 #include "core/services/srv_text.h"
 #include "platform/scripting/place_guard.h"
 #include "platform/scripting/vb_string.h"
@@ -42,9 +44,9 @@ class RunGuard {
     Mod_Main::MMn_AnlFg = 0;
     try {
       Unl_Prg_Frm();
-      if (Svc().SetWaitCursor) Svc().SetWaitCursor(false);
+      Srv_Links::call(Srv_Links::setMousePointer, 0);
       if (!keepHook_ && Svc().Ctl_MHk_Prc) Svc().Ctl_MHk_Prc();
-      if (Svc().Set_Timer) Svc().Set_Timer(timerWas_);
+      Srv_Links::call(Srv_Links::Set_Timer, timerWas_);
     } catch (...) {
     }
   }
@@ -79,17 +81,17 @@ bool Get_Pgm_Inf(bool keepHook) {
   bool timerWas = false;
   try {
     if (!keepHook && Svc().Stop_MHk_Post) Svc().Stop_MHk_Post();
-    if (Svc().Set_Timer) timerWas = Svc().Set_Timer(false);
+    timerWas = Srv_Links::call_or(Srv_Links::Set_Timer, false, false);
   } catch (...) {
     MRf_AnlRn = false;
     throw;
   }
   RunGuard guard(keepHook, timerWas);
-  if (Svc().SetWaitCursor) Svc().SetWaitCursor(true);
+  Srv_Links::call(Srv_Links::setMousePointer, 11);
 
   const bool result = Chk_Pgm_Inf();
   auto log = [](const QString& rec) {
-    if (Mod_Main::MMn_MsrMd && Svc().Srv_Put_Log) Svc().Srv_Put_Log(0, rec);
+    if (Mod_Main::MMn_MsrMd) Srv_Put_Log(rec, 0);
   };
   log(QStringLiteral("初期処理・実行判定\t") + QString::number(Clock() - MRf_RunT0) + u'\t' + MRf_PrjNm);
   MRf_LnAll = MRf_LnCdC = 0;
@@ -129,17 +131,17 @@ bool Get_Pgm_Inf(bool keepHook) {
       MRf_RCdTx.clear();
       MRf_Sentc.clear();
       if (MRf_CanFg) {
-        if (Svc().All_Unl_Prc) Svc().All_Unl_Prc();
+        Srv_Links::call(Srv_Links::All_Unl_Prc, false);
         Int_Anl_Res(true);
       }
-      if (Svc().SetWaitCursor) Svc().SetWaitCursor(false);
+      Srv_Links::call(Srv_Links::setMousePointer, 0);
       Mod_Main::MMn_AnlFg = 0;
       log(QStringLiteral("総合実行時間\t\t") + QString::number(Clock() - MRf_RunT0));
     }
   }
 
-  if (Mod_Main::MMn_DevMd && Svc().Srv_Put_Trc && (MRf_PrjCg || queued > 0)) {
-    const auto trc = Svc().Srv_Put_Trc;
+  if (Mod_Main::MMn_DevMd && (MRf_PrjCg || queued > 0)) {
+    const auto trc = [](const QString& t) { Srv_Put_Trc(t); };
     trc(QString(78, u'-'));
     trc(QStringLiteral("Analyze Report (") + MRf_PrjNm + u')');
     trc(QStringLiteral("        ModuleCount = ") + QString::number(queued));
@@ -153,7 +155,7 @@ bool Get_Pgm_Inf(bool keepHook) {
   }
   log(QStringLiteral("#End"));
   if (MRf_CanFg) {
-    if (Svc().All_Unl_Prc) Svc().All_Unl_Prc();
+    Srv_Links::call(Srv_Links::All_Unl_Prc, false);
     Int_Anl_Res(true);
   }
   return result;
@@ -251,11 +253,10 @@ bool Chk_Ref_Err() {
     }
   }
   if (!broken) return true;
-  if (Svc().Srv_Put_Log) Svc().Srv_Put_Log(1, QStringLiteral("参照不可のコンポーネントがあります。\r\n"));
-  if (!Svc().Srv_Dsp_Msg) return true;
-  const int answer = Svc().Srv_Dsp_Msg(
+  Srv_Put_Log(QStringLiteral("参照不可のコンポーネントがあります。\r\n"), 1);
+  const int answer = Srv_Dsp_Msg(
       QStringLiteral("参照不可のコンポーネントがあるため機能が正常に動作しないことがあります。    |処理を続行しますか。"),
-      2, 4, 1);
+      2, 4, 1, MMn_PrgFm ? QStringLiteral("Frm_GetIf") : QString());
   return answer == 6;
 }
 
@@ -334,11 +335,9 @@ void Dsp_Anl_Res(const QString& phase, const QString& caption, int total) {
 
 void FBt_CanAn_Click() {
   VB_PLACE("Frm_GetIf -> FBt_CanAn_Click");
-  const int answer = Svc().Srv_Dsp_Msg
-                         ? Svc().Srv_Dsp_Msg(QStringLiteral("解析処理を中止するとこれまでの取得情報はすべて破棄します。    |"
-                                                            "中止しますか。"),
-                                             2, 4, 2)
-                         : 6;
+  const int answer = Srv_Dsp_Msg(
+      QStringLiteral("解析処理を中止するとこれまでの取得情報はすべて破棄します。    |中止しますか。"), 2, 4, 2,
+      QStringLiteral("Frm_GetIf"));
   if (answer == 7) return;
   MRf_CanFg = true;
   Unl_Prg_Frm();

@@ -2,6 +2,8 @@
 #include "core/analysis/mod_ref.h"
 #include "core/analysis/anl_internal.h"
 
+#include "core/analysis/mod_sub_store.h"
+#include "core/services/error_routine.h"
 #include "core/services/srv_links.h"
 #include "platform/scripting/vb_string.h"
 
@@ -69,6 +71,13 @@ void PrgRelease() {
 
 QString NowStamp() {
   return vb::Format(Srv_Links::Now(), QStringLiteral("yymmddhhnnss"));
+}
+
+void Install_Links() {
+  Srv_Links::Set_Mdl_Fld = [] { Mod_Sub::Set_Mdl_Fld(MRf_MdlNm); };
+  Srv_Links::Set_Mem_Fld = [] { Mod_Sub::Set_Mem_Fld(MRf_MdlNm, MRf_MemNm); };
+  static int cleanUp = 0;
+  if (cleanUp == 0) cleanUp = Srv_Cln_Add(Srv_Cln_Stg::ResetStore, [] { Int_Anl_Res(true); });
 }
 
 void Int_Anl_Res(bool create) {
@@ -160,7 +169,6 @@ void reset() {
   detail::ResetInternals();
   detail::ClearSnapshotMarks();
   detail::CurComp = nullptr;
-  MRf_VBInst = nullptr;
 }
 
 }  // namespace Mod_Ref

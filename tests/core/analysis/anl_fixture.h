@@ -6,6 +6,7 @@
 #include "core/analysis/mod_ref.h"
 #include "core/services/mod_main.h"
 #include "core/services/mod_ref.h"
+#include "core/services/srv_links.h"
 #include "support/project/test_project.h"
 
 #include <QFile>
@@ -41,18 +42,21 @@ class AnlTest : public ::testing::Test {
   void SetUp() override {
     Mod_Main::reset();
     Mod_Ref::srv_reset();
+    Srv_Links::srv_reset();
     Mod_Ref::reset();
     Mod_Main::MMn_HstKd = QStringLiteral("Access");
     Mod_Ref::MRf_KWdBn = Keywords();
   }
   void TearDown() override {
     Mod_Ref::reset();
+    Srv_Links::srv_reset();
+    Mod_Main::MMn_VBEOb = nullptr;
     vbe_.reset();
   }
   // Makes the project the active one of the engine.
   void Use(std::unique_ptr<vbe::VBE> v) {
     vbe_ = std::move(v);
-    Mod_Ref::MRf_VBInst = vbe_.get();
+    Mod_Main::MMn_VBEOb = vbe_.get();
   }
   vbe::VBProject* Project() { return vbe_->ActiveVBProject(); }
   vbe::CodeModule* Code(const QString& module) { return Project()->VBComponents().find(module)->CodeModule(); }

@@ -35,7 +35,7 @@ TEST_F(FrmGetIfTest, ShowsPhaseStepsAndBar) {
   EXPECT_EQ(w->FLb_Prog.BackColor(), 0xFFFF00);  // green and blue of 0,255,255 as &HBBGGRR
 
   int answer = 7;
-  Svc().Srv_Dsp_Msg = [&](const QString&, int, int, int) { return answer; };
+  Srv_Links::systemMessageBox = [&](qintptr, const QString&, const QString&, int) { return answer; };
   w->FBt_CanAn.Click();
   EXPECT_FALSE(MRf_CanFg);
   EXPECT_NE(Window(), nullptr);
@@ -50,7 +50,7 @@ TEST_F(FrmGetIfTest, AFastRunNeverShowsItAndAnyRunClosesIt) {
   Use(testproject::make({{QStringLiteral("Module1"), vbe::vbext_ct_StdModule, QStringLiteral("Sub A()\nx = 1\nEnd Sub\n")}}));
   MRf_Opt.LinSec = 1000000;
   bool seen = false;
-  Svc().DoEvents = [&] { seen = seen || MRf_PrgSw; };
+  Srv_Links::doEvents = [&] { seen = seen || MRf_PrgSw; };
   ASSERT_TRUE(Get_Pgm_Inf(false));
   EXPECT_FALSE(seen);
   MRf_Opt.LinSec = 0;

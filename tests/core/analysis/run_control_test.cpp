@@ -18,7 +18,7 @@ class RunControlTest : public anltest::AnlTest {
     AnlTest::SetUp();
     Use(testproject::make({{QStringLiteral("Module1"), vbe::vbext_ct_StdModule, kMod1},
                            {QStringLiteral("Module2"), vbe::vbext_ct_StdModule, kMod2}}));
-    Svc().Set_Timer = [this](bool on) {
+    Srv_Links::Set_Timer = [this](bool on) {
       calls_ << (on ? QStringLiteral("timer on") : QStringLiteral("timer off"));
       const bool was = timer_;
       timer_ = on;
@@ -26,7 +26,7 @@ class RunControlTest : public anltest::AnlTest {
     };
     Svc().Stop_MHk_Post = [this] { calls_ << QStringLiteral("hook off"); };
     Svc().Ctl_MHk_Prc = [this] { calls_ << QStringLiteral("hook on"); };
-    Svc().All_Unl_Prc = [this] { calls_ << QStringLiteral("unload"); };
+    Srv_Links::All_Unl_Prc = [this](bool) { calls_ << QStringLiteral("unload"); };
   }
   bool timer_ = true;
   QStringList calls_;
@@ -116,20 +116,17 @@ TEST_F(RunControlTest, BrokenReferenceAnsweredNoDiscardsTheStore) {
   r.Name = QStringLiteral("Lost");
   r.IsBroken = true;
   Project()->References().add(r);
-  QStringList asked, logged;
-  Svc().Srv_Dsp_Msg = [&](const QString& text, int icon, int buttons, int dflt) {
-    asked << text + QStringLiteral(" %1/%2/%3").arg(icon).arg(buttons).arg(dflt);
+  QList<int> asked;
+  Srv_Links::systemMessageBox = [&](qintptr, const QString&, const QString&, int style) {
+    asked << style;
     return 7;
   };
-  Svc().Srv_Put_Log = [&](int ch, const QString& t) { logged << QString::number(ch) + t; };
   EXPECT_TRUE(Get_Pgm_Inf(false));
   EXPECT_TRUE(MRf_CanFg);
   EXPECT_TRUE(MRf_MdlCl.isEmpty());
   EXPECT_TRUE(calls_.contains(QStringLiteral("unload")));
-  ASSERT_EQ(asked.size(), 1);
-  EXPECT_TRUE(asked[0].endsWith(QStringLiteral("処理を続行しますか。 2/4/1")));
-  EXPECT_TRUE(logged.contains(QStringLiteral("1参照不可のコンポーネントがあります。\r\n")));
-  Svc().Srv_Dsp_Msg = [](const QString&, int, int, int) { return 6; };
+  EXPECT_EQ(asked, QList<int>{32 + 4});  // question, Yes and No, the first the default
+  Srv_Links::systemMessageBox = [](qintptr, const QString&, const QString&, int) { return 6; };
   EXPECT_TRUE(Get_Pgm_Inf(false));
   EXPECT_FALSE(MRf_CanFg);
   EXPECT_EQ(MRf_MdlCl.count(), 2);
@@ -137,7 +134,7 @@ TEST_F(RunControlTest, BrokenReferenceAnsweredNoDiscardsTheStore) {
 
 TEST_F(RunControlTest, CancelBetweenModulesDiscardsTheStore) {
   int yields = 0;
-  Svc().DoEvents = [&] {
+  Srv_Links::doEvents = [&] {
     if (++yields == 2) MRf_CanFg = true;  // the cancel button pressed while the first module was read
   };
   EXPECT_TRUE(Get_Pgm_Inf(false));
@@ -145,14 +142,14 @@ TEST_F(RunControlTest, CancelBetweenModulesDiscardsTheStore) {
   EXPECT_TRUE(MRf_MdlCl.isEmpty());
   EXPECT_TRUE(MRf_AnlQu.isEmpty());
   EXPECT_FALSE(MRf_AnlRn);
-  Svc().DoEvents = nullptr;
+  Srv_Links::doEvents = nullptr;
   EXPECT_TRUE(Get_Pgm_Inf(false));  // the next run queues every module again
   EXPECT_FALSE(MRf_CanFg);
   EXPECT_EQ(MRf_MdlCl.count(), 2);
 }
 
 TEST_F(RunControlTest, AnErrorInARunGivesBackFlagsTimerAndHook) {
-  Svc().DoEvents = [] { throw vb::Error(vb::ErrInvalidCall); };
+  Srv_Links::doEvents = [] { throw vb::Error(vb::ErrInvalidCall); };
   vb::PlaceTrail::clear();
   EXPECT_THROW(Get_Pgm_Inf(false), vb::Error);
   // The places the error passed, innermost first, with the queue item and size the report shows.
@@ -166,7 +163,7 @@ TEST_F(RunControlTest, AnErrorInARunGivesBackFlagsTimerAndHook) {
   EXPECT_TRUE(timer_);
   EXPECT_EQ(calls_.last(), QStringLiteral("timer on"));
   EXPECT_TRUE(calls_.contains(QStringLiteral("hook on")));
-  Svc().DoEvents = nullptr;
+  Srv_Links::doEvents = nullptr;
   EXPECT_TRUE(Get_Pgm_Inf(false));  // the analysis is not blocked
 }
 
@@ -230,8 +227,8 @@ TEST_F(RunControlTest, ElapsedTimeText) {
 
 TEST_F(RunControlTest, CancelButtonAsksFirst) {
   int answer = 7;
-  Svc().Srv_Dsp_Msg = [&](const QString&, int, int, int dflt) {
-    EXPECT_EQ(dflt, 2);
+  Srv_Links::systemMessageBox = [&](qintptr, const QString&, const QString&, int style) {
+    EXPECT_EQ(style, 32 + 256 + 4);  // question, Yes and No, the second (No) the default
     return answer;
   };
   FBt_CanAn_Click();

@@ -3,8 +3,10 @@
 #include "platform/forms/form.h"
 #include "platform/forms/list_view.h"
 #include "platform/forms/rich_text_box.h"
+#include "platform/forms/rtf.h"
 
 #include <QApplication>
+#include <QTextDocument>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -55,6 +57,18 @@ void RichTextLoadColouredLines(benchmark::State& state) {
   state.counters["lines"] = double(state.range(0));
 }
 BENCHMARK(RichTextLoadColouredLines)->Arg(smoke() ? 200 : 10000)->Unit(benchmark::kMillisecond);
+
+// The reader alone, without the editor's layout.
+void RtfReadColouredLines(benchmark::State& state) {
+  const QString doc = colouredLines(int(state.range(0)));
+  for (auto _ : state) {
+    QTextDocument d;
+    d.setUndoRedoEnabled(false);
+    readRtf(doc, d);
+    benchmark::DoNotOptimize(d.blockCount());
+  }
+}
+BENCHMARK(RtfReadColouredLines)->Arg(smoke() ? 200 : 10000)->Unit(benchmark::kMillisecond);
 
 void ListViewAddRows(benchmark::State& state) {
   Form& f = benchForm();

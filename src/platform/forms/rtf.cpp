@@ -75,6 +75,8 @@ class Reader {
   void run() {
     doc_.clear();
     cursor_ = QTextCursor(&doc_);
+    // One edit block for the whole document: the cursor then skips measuring its position after every insert.
+    cursor_.beginEditBlock();
     stack_.push_back({});
     const int n = int(s_.size());
     int i = 0;
@@ -104,6 +106,7 @@ class Reader {
     flushBytes();
     flushRun();
     cursor_.setBlockFormat(blockFormat());
+    cursor_.endEditBlock();
   }
 
  private:
@@ -284,9 +287,10 @@ class Reader {
     if (bytes_.isEmpty()) return;
     const QByteArray b = bytes_;
     bytes_.clear();
-    QString text;
-    if (codePage_ == 1252) text = QStringDecoder("windows-1252").decode(b);
-    else text = QStringDecoder("windows-31j").decode(b);
+    // Opening a decoder looks the code page up; one per document is enough.
+    QStringDecoder& dec = codePage_ == 1252 ? latin_ : cp932_;
+    dec.resetState();
+    const QString text = dec.decode(b);
     for (const QChar c : text) literal(c);
   }
 
@@ -363,6 +367,8 @@ class Reader {
   QColor colour_;
   bool colourSet_ = false;
   QByteArray bytes_;
+  QStringDecoder cp932_{"windows-31j"};
+  QStringDecoder latin_{"windows-1252"};
   QByteArray pictHex_;
   QString pictKind_;
   int pictGoalW_ = 0, pictGoalH_ = 0;

@@ -12,6 +12,8 @@
 
 #include <QHash>
 
+#include <exception>
+
 namespace Mod_Ref {
 
 using namespace detail;
@@ -40,9 +42,12 @@ class RunGuard {
  public:
   RunGuard(bool keepHook, bool timerWas) : keepHook_(keepHook), timerWas_(timerWas) {}
   ~RunGuard() {
+    const bool failing = std::uncaught_exceptions() > pending_;
     MRf_AnlRn = false;
     Mod_Main::MMn_AnlFg = 0;
     try {
+      // A run that fails part-way leaves no half-built store behind: the next run reads every module again.
+      if (failing) Int_Anl_Res(true);
       Unl_Prg_Frm();
       Srv_Links::call(Srv_Links::setMousePointer, 0);
       if (!keepHook_ && Svc().Ctl_MHk_Prc) Svc().Ctl_MHk_Prc();
@@ -54,6 +59,7 @@ class RunGuard {
  private:
   bool keepHook_;
   bool timerWas_;
+  int pending_ = std::uncaught_exceptions();
 };
 
 }  // namespace
@@ -153,7 +159,7 @@ bool Get_Pgm_Inf(bool keepHook) {
         QString::number(codeRate) + u')');
     trc(QString(78, u'-'));
   }
-  log(QStringLiteral("#End"));
+  Srv_Put_Log(QStringLiteral("#End"), 0);  // closes the report channels the run opened
   if (MRf_CanFg) {
     Srv_Links::call(Srv_Links::All_Unl_Prc, false);
     Int_Anl_Res(true);

@@ -83,6 +83,11 @@ void Install_Links() {
 void Int_Anl_Res(bool create) {
   MRf_MdlCl.clear();
   MRf_PrjCl.clear();
+  if (MRf_EntCl) {
+    // The parser's targets must not outlive the entry they point into.
+    if (MRf_DefCl == &MRf_EntCl->Def) MRf_DefCl = nullptr;
+    if (MRf_InVCl == &MRf_EntCl->InV) MRf_InVCl = nullptr;
+  }
   MRf_EntCl.reset();
   MRf_CtlCl.clear();
   MRf_RefCl.clear();

@@ -3,6 +3,7 @@
 #include "core/analysis/anl_internal.h"
 #include "core/analysis/mod_ref.h"
 
+#include "core/services/mod_service.h"
 #include "platform/scripting/place_guard.h"
 
 namespace Mod_Ref {
@@ -291,6 +292,7 @@ void ResolveToken(const QString& token, const QStringList& parts) {
     const QList<MemEnt>* entries = MemberEntries(mem);
     if (!entries) continue;
     bool added = false;
+    const bool traced = Mod_Main::MMn_DevMd && token == u"Value";
     auto add = [&](const QString& entryMod) {
       MRf_CalCl.append(token + u'|' + entryMod + u'.' + mem);
       added = true;
@@ -299,12 +301,15 @@ void ResolveToken(const QString& token, const QStringList& parts) {
       for (const MemEnt& en : *entries)
         if (en.mdl == mod) {
           add(mod);
+          if (traced) Srv_Put_Trc(QStringLiteral("-1 ") + en.mdl);
           break;
         }
     } else {
       for (const MemEnt& en : *entries)
         if (en.mdl == MRf_WrkMd) {
           add(MRf_WrkMd);
+          if (traced)
+            Srv_Put_Trc(QStringLiteral("-2|") + QString::number(slot) + u'|' + en.mdl + u'|' + MRf_Sentc);
           break;
         }
       if (!added) {
@@ -317,7 +322,10 @@ void ResolveToken(const QString& token, const QStringList& parts) {
     }
     if (!added && x.objEnt.ClsKd == u"2") {
       for (const MemEnt& en : *entries)
-        if (en.sc == u"1") add(en.mdl);
+        if (en.sc == u"1") {
+          add(en.mdl);
+          if (traced) Srv_Put_Trc(QStringLiteral("-3 ") + en.mdl);
+        }
     }
   }
 }

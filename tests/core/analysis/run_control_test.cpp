@@ -149,13 +149,18 @@ TEST_F(RunControlTest, CancelBetweenModulesDiscardsTheStore) {
 }
 
 TEST_F(RunControlTest, AnErrorInARunGivesBackFlagsTimerAndHook) {
-  Srv_Links::doEvents = [] { throw vb::Error(vb::ErrInvalidCall); };
+  int yields = 0;
+  Srv_Links::doEvents = [&] {
+    if (++yields == 2) throw vb::Error(vb::ErrInvalidCall);  // fails after the first module was read
+  };
   vb::PlaceTrail::clear();
   EXPECT_THROW(Get_Pgm_Inf(false), vb::Error);
+  EXPECT_TRUE(MRf_MdlCl.isEmpty());  // no half-built store
+  EXPECT_EQ(MRf_DefCl, nullptr);
   // The places the error passed, innermost first, with the queue item and size the report shows.
   ASSERT_GE(vb::PlaceTrail::count(), 2);
   EXPECT_STREQ(vb::PlaceTrail::at(0).place, "Mod_Ref -> Get_Mdl_Man");
-  EXPECT_EQ(vb::PlaceTrail::at(0).detail, QStringLiteral(" Module1 2"));
+  EXPECT_EQ(vb::PlaceTrail::at(0).detail, QStringLiteral(" Module2 2"));
   EXPECT_STREQ(vb::PlaceTrail::at(1).place, "Mod_Ref -> Get_Pgm_Inf");
   vb::PlaceTrail::clear();
   EXPECT_FALSE(MRf_AnlRn);

@@ -2,6 +2,8 @@
 // registry pass to their clients.
 #pragma once
 
+#include "platform/scripting/vb_error.h"
+
 #include <QList>
 #include <QMetaType>
 #include <QString>
@@ -35,7 +37,7 @@ QString GuidText(const QUuid& id);
 std::optional<QUuid> ParseGuid(const QString& text);
 
 // A two-dimensional array with lower bounds 0, indexed (i, j) like a VB array; the first index varies fastest, so
-// growing the last dimension keeps every element where it was.
+// growing the last dimension keeps every element where it was. An index out of range raises vb::Error 9.
 template <typename T>
 class Array2D {
  public:
@@ -64,7 +66,8 @@ class Array2D {
 
  private:
   qsizetype index(int i, int j) const {
-    Q_ASSERT(i >= 0 && i < n1_ && j >= 0 && j < n2_);
+    if (i < 0 || i >= n1_ || j < 0 || j >= n2_)
+      throw vb::Error(vb::ErrSubscript, vb::Error::standardDescription(vb::ErrSubscript));
     return qsizetype(j) * n1_ + i;
   }
 

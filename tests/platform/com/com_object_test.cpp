@@ -121,6 +121,14 @@ TEST(ComArrays, TwoDimensionalArraysKeepCellsWhenTheLastDimensionGrows) {
   EXPECT_EQ(t.UBound(2), 3);
   EXPECT_EQ(t.at(4, 1), QStringLiteral("x"));
   EXPECT_EQ(StringArray2D().UBound(2), -1);
+  for (auto [i, j] : {std::pair{5, 0}, std::pair{0, 4}, std::pair{-1, 0}}) {
+    try {
+      t.at(i, j);
+      ADD_FAILURE() << i << "," << j;
+    } catch (const vb::Error& e) {
+      EXPECT_EQ(e.number(), vb::ErrSubscript);
+    }
+  }
   const QVariant v = QVariant::fromValue(t);
   EXPECT_EQ(v.value<StringArray2D>(), t);
 }

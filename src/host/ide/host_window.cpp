@@ -30,6 +30,7 @@
 #include "host/ide/designer_properties.h"
 #include "host/ide/designer_view.h"
 #include "platform/access/access_application.h"
+#include "platform/access/access_text_form.h"
 #include "platform/office/command_bars.h"
 #include "platform/scripting/vb_error.h"
 #include "platform/vbe/exported_source.h"
@@ -436,6 +437,7 @@ DesignerView* HostWindow::designerView(const vbe::VBComponent* component) const 
 }
 
 DesignerView* HostWindow::showDesigner(vbe::VBComponent* component) {
+  if (component) msaccess::repairAccessDesigner(component);
   if (!component || !component->Designer()) return nullptr;
   QMdiSubWindow* sub = nullptr;
   if (auto it = designers_.find(component); it != designers_.end()) {

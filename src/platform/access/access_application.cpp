@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/access/access_text_form.h"
 #include "platform/scripting/vb_error.h"
 #include "platform/vb6designer/vb_form.h"
 #include "platform/vbe/vb_project.h"
@@ -245,7 +246,9 @@ void Control::setProperty(const QString& name, const QVariant& value) {
 
 // --- DesignObject -------------------------------------------------------------------------------------------------
 
-DesignObject::DesignObject(vbe::VBComponent* component, bool report) : component_(component), report_(report) {}
+DesignObject::DesignObject(vbe::VBComponent* component, bool report) : component_(component), report_(report) {
+  repairAccessDesigner(component);
+}
 
 QString DesignObject::Name() const {
   const QString n = component_->Name();
@@ -327,7 +330,7 @@ static QStringList documentNames(vbe::VBProject* p, const QString& prefix) {
   QStringList out;
   if (!p) return out;
   for (const auto& c : p->VBComponents()) {
-    if (c->Type() == vbe::vbext_ct_Document && c->Name().startsWith(prefix, Qt::CaseInsensitive) && c->Designer()) {
+    if (c->Type() == vbe::vbext_ct_Document && c->Name().startsWith(prefix, Qt::CaseInsensitive)) {
       out << c->Name().mid(prefix.size());
     }
   }

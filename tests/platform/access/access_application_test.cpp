@@ -1,0 +1,171 @@
+#include "platform/access/access_application.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "platform/scripting/vb_error.h"
+#include "platform/vbe/exported_source.h"
+#include "platform/vbe/vbe.h"
+
+namespace {
+
+// A loaded copy of the bundled Access sample, so writes never reach the repository's files.
+struct AccessSample {
+  AccessSample() {
+    const QDir from(QStringLiteral(VYX_SOURCE_DIR "/samples/access"));
+    QDirIterator it(from.path(), QDir::Files);
+    while (it.hasNext()) {
+      const QString f = it.next();
+      const QString to = dir.filePath(from.relativeFilePath(f));
+      QFile::copy(f, to);
+      QFile::setPermissions(to, QFile::permissions(to) | QFile::WriteOwner);
+    }
+    load();
+  }
+  void load() {
+    app.reset();
+    while (vbe.VBProjects().Count() > 0) vbe.VBProjects().Remove(vbe.VBProjects().Item(1));
+    project = vbe.VBProjects().Add(vbe::loadProject(dir.path()).project);
+    app = std::make_unique<msaccess::Application>(&vbe);
+    app->setProject(project);
+  }
+
+  QTemporaryDir dir;
+  vbe::VBE vbe;
+  vbe::VBProject* project = nullptr;
+  std::unique_ptr<msaccess::Application> app;
+};
+
+int errorOf(const std::function<void()>& f, QString* description = nullptr) {
+  try {
+    f();
+  } catch (const vb::Error& e) {
+    if (description) *description = e.description();
+    return e.number();
+  }
+  return 0;
+}
+
+TEST(AccessApplication, OpensFormsAndReportsInDesignView) {
+  AccessSample s;
+  EXPECT_EQ(msaccess::Application::current(), s.app.get());
+  EXPECT_TRUE(s.app->formNames().contains(QStringLiteral("受注入力")));
+  EXPECT_TRUE(s.app->reportNames().contains(QStringLiteral("受注一覧")));
+  EXPECT_TRUE(s.app->Forms().empty());
+  EXPECT_EQ(errorOf([&] { s.app->ActiveForm(); }), 2475);
+  msaccess::DesignObject* f = s.app->OpenForm(QStringLiteral("受注入力"));
+  EXPECT_EQ(f->Name(), QStringLiteral("受注入力"));
+  EXPECT_EQ(f->CurrentView(), msaccess::acViewDesign);
+  EXPECT_EQ(s.app->ActiveForm(), f);
+  EXPECT_EQ(errorOf([&] { s.app->ActiveReport(); }), 2476);
+  EXPECT_EQ(s.app->OpenForm(QStringLiteral("受注入力")), f);  // opened once
+  msaccess::DesignObject* r = s.app->OpenReport(QStringLiteral("受注一覧"));
+  EXPECT_EQ(s.app->ActiveReport(), r);
+  EXPECT_EQ(s.app->Reports().size(), 1u);
+  EXPECT_EQ(errorOf([&] { s.app->OpenForm(QStringLiteral("ない")); }), 2102);
+  s.app->Close(f);
+  EXPECT_TRUE(s.app->Forms().empty());
+}
+
+TEST(AccessApplication, ControlsHaveTypesSectionsAndPerTypeProperties) {
+  AccessSample s;
+  msaccess::DesignObject* f = s.app->OpenForm(QStringLiteral("受注入力"));
+  msaccess::Control* title = f->Item(QStringLiteral("lblタイトル"));
+  EXPECT_EQ(title->TypeName(), QStringLiteral("Label"));
+  EXPECT_EQ(title->Section(), 1);
+  EXPECT_EQ(f->Item(QStringLiteral("txt受注番号"))->Section(), 0);
+  EXPECT_EQ(f->Item(QStringLiteral("cmd登録"))->Section(), 2);
+  EXPECT_EQ(f->SectionName(0), QStringLiteral("詳細"));
+  EXPECT_EQ(f->SectionName(2), QStringLiteral("フォームフッター"));
+  EXPECT_EQ(errorOf([&] { f->SectionName(4); }), 2462);
+  EXPECT_EQ(title->Parent(), nullptr);
+  EXPECT_EQ(f->Item(QStringLiteral("TXT受注番号")), f->Item(QStringLiteral("txt受注番号")));
+  EXPECT_EQ(errorOf([&] { f->Item(QStringLiteral("none")); }), 2465);
+
+  struct Case {
+    const char* control;
+    const char* property;
+    bool present;
+  };
+  const Case cases[] = {{"lblタイトル", "Caption", true},      {"lblタイトル", "TabIndex", false},
+                        {"lblタイトル", "ControlSource", false}, {"txt受注番号", "ControlSource", true},
+                        {"txt受注番号", "Caption", false},      {"cmd登録", "Caption", true},
+                        {"cmd登録", "FontSize", true},          {"txt受注番号", "ControlTipText", true}};
+  for (const Case& c : cases) {
+    msaccess::Control* ctl = f->Item(QString::fromUtf8(c.control));
+    EXPECT_EQ(ctl->hasProperty(QString::fromUtf8(c.property)), c.present) << c.control << "." << c.property;
+    EXPECT_EQ(errorOf([&] { ctl->property(QString::fromUtf8(c.property)); }), c.present ? 0 : msaccess::ErrPropertyNotSupported)
+        << c.control << "." << c.property;
+  }
+  EXPECT_EQ(f->Item(QStringLiteral("cmd登録"))->property(QStringLiteral("Caption")), QStringLiteral("登録(&S)"));
+  // A report's controls have no tip text.
+  msaccess::DesignObject* r = s.app->OpenReport(QStringLiteral("受注一覧"));
+  EXPECT_FALSE(r->Item(QStringLiteral("txt条件"))->hasProperty(QStringLiteral("ControlTipText")));
+  EXPECT_EQ(r->Item(QStringLiteral("lh受注番号"))->Section(), 3);
+}
+
+TEST(AccessApplication, RefusesBadWritesWithTheHostsErrors) {
+  AccessSample s;
+  msaccess::DesignObject* f = s.app->OpenForm(QStringLiteral("受注入力"));
+  msaccess::Control* total = f->Item(QStringLiteral("txt合計"));
+  const QStringList before = f->blockLines();
+  struct Case {
+    const char* fault;
+    const char* property;
+    QVariant value;
+    int error;
+  };
+  const Case cases[] = {
+      {"a duplicate name", "Name", QStringLiteral("txt備考"), msaccess::ErrBadName},
+      {"a name with a dot", "Name", QStringLiteral("a.b"), msaccess::ErrBadName},
+      {"a tab index past the section's controls", "TabIndex", 99, msaccess::ErrTabIndexRange},
+      {"a negative width", "Width", -1, msaccess::ErrValueInvalid},
+      {"a position that is not a number", "Left", QStringLiteral("abc"), msaccess::ErrValueInvalid},
+      {"a yes/no that is neither", "Visible", QStringLiteral("maybe"), msaccess::ErrValueInvalid},
+      {"a read-only section", "Section", 1, msaccess::ErrValueInvalid},
+      {"a property the type lacks", "Caption", QStringLiteral("x"), msaccess::ErrPropertyNotSupported},
+  };
+  for (const Case& c : cases) {
+    QString description;
+    EXPECT_EQ(errorOf([&] { total->setProperty(QString::fromUtf8(c.property), c.value); }, &description), c.error)
+        << c.fault;
+    EXPECT_FALSE(description.isEmpty()) << c.fault;
+  }
+  QString description;
+  errorOf([&] { total->setProperty(QStringLiteral("TabIndex"), 99); }, &description);
+  EXPECT_TRUE(description.contains(QStringLiteral("に指定"))) << description.toStdString();
+  EXPECT_EQ(f->blockLines(), before);
+}
+
+TEST(AccessApplication, TabIndexRenumbersTheSectionAndWritesSurviveReloading) {
+  AccessSample s;
+  {
+    msaccess::DesignObject* f = s.app->OpenForm(QStringLiteral("受注入力"));
+    f->Item(QStringLiteral("txt合計"))->setProperty(QStringLiteral("TabIndex"), 0);
+    f->Item(QStringLiteral("lbl備考"))->setProperty(QStringLiteral("Caption"), QStringLiteral("メモ"));
+    f->Item(QStringLiteral("txt備考"))->setProperty(QStringLiteral("Width"), 4000.4);
+    f->Item(QStringLiteral("txt備考"))->setProperty(QStringLiteral("ControlTipText"), QStringLiteral("自由記入"));
+    f->Item(QStringLiteral("cmd印刷"))->setProperty(QStringLiteral("Name"), QStringLiteral("cmdPrint"));
+    const vbe::SaveResult saved = vbe::saveProject(*s.project);
+    ASSERT_TRUE(saved.ok) << saved.problems.join(u'\n').toStdString();
+  }
+  s.load();
+  msaccess::DesignObject* f = s.app->OpenForm(QStringLiteral("受注入力"));
+  EXPECT_EQ(f->Item(QStringLiteral("lbl備考"))->property(QStringLiteral("Caption")), QStringLiteral("メモ"));
+  EXPECT_EQ(f->Item(QStringLiteral("txt備考"))->property(QStringLiteral("Width")).toInt(), 4000);
+  EXPECT_EQ(f->Item(QStringLiteral("txt備考"))->property(QStringLiteral("ControlTipText")), QStringLiteral("自由記入"));
+  ASSERT_TRUE(f->find(QStringLiteral("cmdPrint")));
+  // The detail section's tab order is 0..n-1 with txt合計 first and the others in their old order.
+  const QStringList expected = {"txt合計", "txt受注日", "txt納期",   "cbo得意先", "cmd得意先検索",
+                                "sub明細", "txt備考",   "txt受注番号", "txt得意先名"};
+  for (int i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(f->Item(expected.at(i))->property(QStringLiteral("TabIndex")).toInt(), i) << expected.at(i).toStdString();
+  }
+  // Other sections keep theirs.
+  EXPECT_EQ(f->Item(QStringLiteral("cmd登録"))->property(QStringLiteral("TabIndex")).toInt(), 6);
+}
+
+}  // namespace

@@ -56,7 +56,7 @@ TEST(DiffTexts, HeaderRowCarriesCaptionsAndEmptyTextsGiveOnlyIt) {
   EXPECT_EQ(d.at(4, 0), QStringLiteral("file1PATH"));
 }
 
-TEST(DiffTexts, RowsFollowTheSpecifiedSyncAndAlignmentRules) {
+TEST(DiffTexts, RowsFollowTheSyncAndAlignmentRules) {
   const QString abc = lines({"a", "b", "c"});
   const QString ten = lines({"l1", "l2", "l3", "l4", "l5", "l6", "l7", "l8", "l9", "l10"});
   QStringList tenShifted{"ADD|||1|new"};

@@ -156,6 +156,17 @@ void Control::applyColours() {
   p.setColor(QPalette::Button, toQColor(backColor_));
   widget_->setPalette(p);
 }
+void Control::hideInactiveSelection(QWidget* w, bool hide) {
+  QPalette p = w->palette();
+  const QPalette app = QApplication::palette(w);
+  p.setColor(QPalette::Inactive, QPalette::Highlight,
+             hide ? p.color(QPalette::Inactive, QPalette::Base) : app.color(QPalette::Inactive, QPalette::Highlight));
+  p.setColor(QPalette::Inactive, QPalette::HighlightedText,
+             hide ? p.color(QPalette::Inactive, QPalette::Text)
+                  : app.color(QPalette::Inactive, QPalette::HighlightedText));
+  w->setPalette(p);
+}
+
 qintptr Control::hWnd() const {
   const qintptr h = windowHandleOf(widget_);
   auto& reg = win32::WindowRegistry::instance();

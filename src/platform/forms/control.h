@@ -120,6 +120,8 @@ class Control : public QObject {
   // The form is unloading or the control is removed: stop anything that could still fire.
   virtual void teardown() {}
   void applyColours();
+  // Hides (or shows in grey) the selection of an inactive widget, as HideSelection does.
+  static void hideInactiveSelection(QWidget* w, bool hide);
   // Mouse events of widgets that fire Click themselves (buttons) skip the generic click.
   bool genericClick_ = true;
 

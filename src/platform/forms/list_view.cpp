@@ -324,6 +324,7 @@ ListView::ListView(Form& form, const QString& name, Control* container)
   view_->header()->setSectionsMovable(false);
   view_->header()->setSectionsClickable(true);
   attach(view_, {view_->viewport(), view_->header()});
+  hideInactiveSelection(view_, hideSelection_);
   connect(view_, &QTreeView::clicked, this, [this](const QModelIndex& i) {
     if (i.isValid()) guarded([&] { ItemClick(*items_.items_[size_t(i.row())]); });
   });
@@ -360,7 +361,10 @@ void ListView::setMultiSelect(bool v) {
   multiSelect_ = v;
   view_->setSelectionMode(v ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
 }
-void ListView::setHideSelection(bool v) { hideSelection_ = v; }
+void ListView::setHideSelection(bool v) {
+  hideSelection_ = v;
+  hideInactiveSelection(view_, v);
+}
 void ListView::setForeColor(qint64 c) {
   Control::setForeColor(c);
   model_->allChanged();

@@ -18,6 +18,7 @@ RichTextBox::RichTextBox(Form& form, const QString& name, Control* container)
   edit_->setLineWrapMode(QTextEdit::NoWrap);
   edit_->document()->setUndoRedoEnabled(false);
   attach(edit_, {edit_->viewport()});
+  hideInactiveSelection(edit_, hideSelection_);
   connect(edit_, &QTextEdit::textChanged, this, [this] {
     if (!silent_) guarded([this] { Change(); });
   });
@@ -157,6 +158,10 @@ void RichTextBox::setSelStrikeThru(bool v) {
   mergeFormat(f);
 }
 
+void RichTextBox::setHideSelection(bool v) {
+  hideSelection_ = v;
+  hideInactiveSelection(edit_, v);
+}
 bool RichTextBox::Locked() const { return edit_->isReadOnly(); }
 void RichTextBox::setLocked(bool v) { edit_->setReadOnly(v); }
 void RichTextBox::setScrollBars(int v) {

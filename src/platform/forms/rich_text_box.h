@@ -41,7 +41,7 @@ class RichTextBox : public Control {
   bool Locked() const;
   void setLocked(bool v);
   bool HideSelection() const { return hideSelection_; }
-  void setHideSelection(bool v) { hideSelection_ = v; }
+  void setHideSelection(bool v);
   // 0 none, 1 horizontal, 2 vertical, 3 both.
   int ScrollBars() const { return scrollBars_; }
   void setScrollBars(int v);

@@ -125,6 +125,12 @@ TEST_F(ListViewTest, SelectionChecksAndEvents) {
   EXPECT_EQ(lv->SelectedItem(), &b);
   QTest::keyClick(lv->view(), Qt::Key_Up);
   EXPECT_EQ(log.value(2), QStringLiteral("click:a"));
+  // HideSelection: an inactive list shows no highlight; without it the highlight stays.
+  auto inactiveHighlight = [&] { return lv->view()->palette().color(QPalette::Inactive, QPalette::Highlight); };
+  const QColor base = lv->view()->palette().color(QPalette::Inactive, QPalette::Base);
+  EXPECT_EQ(inactiveHighlight(), base);
+  lv->setHideSelection(false);
+  EXPECT_NE(inactiveHighlight(), base);
 }
 
 TEST_F(ListViewTest, HitTestTopIndexAndRowsPerPageInTwips) {

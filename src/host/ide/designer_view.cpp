@@ -24,7 +24,9 @@ bool isAccess(const vbe::Designer& d) { return !d.type.contains(u'.'); }
 
 class DesignerCanvas : public QWidget {
  public:
-  explicit DesignerCanvas(DesignerView* view) : QWidget(view), view_(view) { setMouseTracking(false); }
+  explicit DesignerCanvas(DesignerView* view) : QWidget(view), view_(view) {
+    setObjectName(QStringLiteral("designerCanvas"));
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {

@@ -1,0 +1,109 @@
+#include "host/ide/designer_view.h"
+
+#include <QMdiArea>
+#include <QSignalSpy>
+#include <QTableWidget>
+
+#include "host/ide/access_main_window.h"
+#include "host_fixture.h"
+#include "platform/access/access_application.h"
+#include "platform/vb6designer/vb_form.h"
+#include "platform/vbe/exported_source.h"
+
+namespace {
+
+// Sets a property through the Properties window as a user would: find its row and type the new value.
+bool editProperty(host::HostWindow& w, const QString& name, const QString& value) {
+  QTableWidget* t = w.propertiesTable();
+  for (int row = 0; row < t->rowCount(); ++row) {
+    if (t->item(row, 0)->text() != name) continue;
+    t->item(row, 1)->setText(value);
+    return true;
+  }
+  return false;
+}
+
+QString shownProperty(host::HostWindow& w, const QString& name) {
+  QTableWidget* t = w.propertiesTable();
+  for (int row = 0; row < t->rowCount(); ++row) {
+    if (t->item(row, 0)->text() == name) return t->item(row, 1)->text();
+  }
+  return QStringLiteral("<none>");
+}
+
+TEST(DesignerView, Vb6ControlsAreSelectedByClickEditedAndSavedToTheFormFile) {
+  hosttest::SampleHost h(host::Flavour::Vb6);
+  vbe::VBComponent* form = h.component(QStringLiteral("frmCustomer"));
+  host::DesignerView* v = h.window->showDesigner(form);
+  ASSERT_TRUE(v);
+  EXPECT_FALSE(v->showsList());
+  EXPECT_EQ(h.window->vbe().ActiveWindow()->Type(), vbe::vbext_wt_Designer);
+  QSignalSpy selected(v, &host::DesignerView::selectionChanged);
+  // A click in the middle of the search box selects it (a control inside a frame is drawn inside it too).
+  const QRect r = v->controlRect(QStringLiteral("txtSearch"));
+  ASSERT_TRUE(r.isValid());
+  QWidget* canvas = v->findChild<QWidget*>(QStringLiteral("designerCanvas"));
+  ASSERT_TRUE(canvas);
+  QTest::mouseClick(canvas, Qt::LeftButton, {}, r.center());
+  EXPECT_EQ(v->selectedName(), QStringLiteral("txtSearch"));
+  EXPECT_EQ(selected.count(), 1);
+  EXPECT_EQ(vb6designer::VBForm(form).SelectedVBControls().Count(), 1);
+  EXPECT_EQ(shownProperty(*h.window, QStringLiteral("Name")), QStringLiteral("txtSearch"));
+  ASSERT_TRUE(editProperty(*h.window, QStringLiteral("Width"), QStringLiteral("2500")));
+  EXPECT_EQ(shownProperty(*h.window, QStringLiteral("Width")), QStringLiteral("2500"));
+  // A refused value leaves the property as it was and says why.
+  ASSERT_TRUE(editProperty(*h.window, QStringLiteral("Left"), QStringLiteral("left")));
+  EXPECT_EQ(shownProperty(*h.window, QStringLiteral("Left")), QStringLiteral("120"));
+  EXPECT_TRUE(h.window->isModified());
+  ASSERT_TRUE(h.window->save());
+
+  const auto reloaded = vbe::loadProject(h.path).project;
+  ASSERT_TRUE(reloaded);
+  const vbe::DesignerControl* c =
+      reloaded->VBComponents().Item(QStringLiteral("frmCustomer"))->Designer()->control(QStringLiteral("txtSearch"));
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->width, 2500);
+  EXPECT_EQ(c->left, 120);
+}
+
+TEST(DesignerView, AccessFormsOpenFromTheHostWindowInDesignView) {
+  hosttest::SampleHost h;
+  host::AccessMainWindow* main = h.window->accessWindow();
+  ASSERT_TRUE(main);
+  EXPECT_EQ(main->property("win32Class").toString(), QStringLiteral("OMain"));
+  msaccess::DesignObject* o = main->openInDesign(QStringLiteral("顧客検索"), false);
+  ASSERT_TRUE(o);
+  EXPECT_EQ(h.window->accessApplication()->ActiveForm(), o);
+  host::DesignerView* v = h.window->designerView(o->component());
+  ASSERT_TRUE(v);
+  QSignalSpy follow(h.window->accessApplication(), &msaccess::Application::selectionChanged);
+  ASSERT_TRUE(v->selectControl(QStringLiteral("cmdOK")));
+  EXPECT_EQ(follow.count(), 1);
+  EXPECT_TRUE(o->Item(QStringLiteral("cmdOK"))->InSelection());
+  ASSERT_TRUE(editProperty(*h.window, QStringLiteral("Caption"), QStringLiteral("決定")));
+  EXPECT_EQ(o->Item(QStringLiteral("cmdOK"))->property(QStringLiteral("Caption")), QStringLiteral("決定"));
+  ASSERT_TRUE(h.window->save());
+  const auto reloaded = vbe::loadProject(h.path).project;
+  vbe::VBComponent* comp = reloaded->VBComponents().Item(QStringLiteral("Form_顧客検索"));
+  msaccess::DesignObject again(comp, false);
+  EXPECT_EQ(again.Item(QStringLiteral("cmdOK"))->property(QStringLiteral("Caption")), QStringLiteral("決定"));
+}
+
+TEST(DesignerView, ABlockWithoutPositionsShowsItsControlsAsAList) {
+  auto project = std::make_unique<vbe::VBProject>();
+  vbe::VBComponent* c = project->VBComponents().Add(vbe::vbext_ct_VBForm, QStringLiteral("Form1"));
+  vbe::Designer d;
+  d.type = QStringLiteral("VB.Form");
+  d.name = QStringLiteral("Form1");
+  vbe::DesignerControl ctl;
+  ctl.name = QStringLiteral("Command1");
+  ctl.type = QStringLiteral("VB.CommandButton");
+  d.controls.push_back(ctl);
+  c->setDesigner(d);
+  host::DesignerView v(c);
+  EXPECT_TRUE(v.showsList());
+  EXPECT_TRUE(v.selectControl(QStringLiteral("Command1")));
+  EXPECT_FALSE(v.selectControl(QStringLiteral("Nothing")));
+}
+
+}  // namespace

@@ -242,6 +242,9 @@ void Get_Ref_Man();
 void Get_Ref_Lop();
 void Upd_Ref_Inf();
 void Upd_RIf_Dic(const QString& key, int position);
+// Rebuilds MRf_PrjRf from MRf_RefCl (in collection order); the module texts then share its buffer. The reference
+// pass ends with it; loading the analysis file calls it after filling MRf_RefCl.
+void Join_Ref_Txt();
 
 // ---- run control ----
 bool Get_Pgm_Inf(bool keepHook);

@@ -121,7 +121,32 @@ void UpdateMemberIndex() {
   x.valid = true;
 }
 
+// A part of a text that shares the text's buffer instead of copying it. Writing to either detaches it as usual.
+QString SharedSlice(const QString& whole, qsizetype pos, qsizetype len) {
+  QStringPrivate& dp = const_cast<QString&>(whole).data_ptr();
+  QArrayData* header = dp.d_ptr();
+  if (!header || len == 0) return whole.mid(pos, len);
+  header->ref();
+  return QString(QStringPrivate(static_cast<QTypedArrayData<char16_t>*>(header), dp.data() + pos, len));
+}
+
 }  // namespace
+
+void Join_Ref_Txt() {
+  qsizetype total = 0;
+  for (const auto& slot : MRf_RefCl) total += slot.item.size();
+  QString joined;
+  joined.reserve(total);
+  for (const auto& slot : MRf_RefCl) joined += slot.item;
+  MRf_PrjRf = joined;
+  // Each module's reference text becomes a view of the joined text, so the two are held once.
+  qsizetype pos = 0;
+  for (auto& slot : MRf_RefCl) {
+    const qsizetype len = slot.item.size();
+    slot.item = SharedSlice(MRf_PrjRf, pos, len);
+    pos += len;
+  }
+}
 
 namespace detail {
 quint64 NextSerial() { return ++g_serial; }
@@ -198,11 +223,7 @@ void Get_Ref_Man() try {
   ResetAfterLabelTable();
   MRf_ObjCl.clear();
 
-  qsizetype total = 0;
-  for (const auto& slot : MRf_RefCl) total += slot.item.size();
-  MRf_PrjRf.clear();
-  MRf_PrjRf.reserve(total);
-  for (const auto& slot : MRf_RefCl) MRf_PrjRf += slot.item;
+  Join_Ref_Txt();
 } ANL_FAIL_PLACE("Mod_Ref -> Get_Ref_Man", u' ' + QString::number(MRf_AnlQu.count()))
 
 void Get_Ref_Lop() {

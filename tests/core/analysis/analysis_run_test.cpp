@@ -68,6 +68,16 @@ TEST_F(PriceImport, RecordsTheCallsAndMarks) {
   QString joined;
   for (const auto& s : MRf_RefCl) joined += s.item;
   EXPECT_EQ(MRf_PrjRf, joined);
+  // The module texts share the joined text's buffer; changing either leaves the other as it was.
+  const QString before = MRf_PrjRf;
+  MRf_RefCl.find(QStringLiteral("Class1"))->append(QStringLiteral("%x"));
+  EXPECT_EQ(MRf_PrjRf, before);
+  MRf_PrjRf.replace(0, 1, u'#');
+  MRf_PrjRf.clear();
+  EXPECT_TRUE(MRf_RefCl.find(QStringLiteral("Module1"))->startsWith(QStringLiteral("%Module1.Main#")));
+  EXPECT_EQ(*MRf_RefCl.find(QStringLiteral("Class1")), QStringLiteral("%Class1.Run#Class1.Refresh|00003N%x"));
+  Join_Ref_Txt();
+  EXPECT_TRUE(MRf_PrjRf.endsWith(QStringLiteral("%x")));
   const std::pair<QString, QString> marks[] = {
       {QStringLiteral("Module1.Main"), QStringLiteral("Module1.Main1-")},
       {QStringLiteral("Module2.Tally"), QStringLiteral("Module2.Tally-1")},

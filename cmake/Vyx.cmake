@@ -4,11 +4,23 @@
 set(VYX_PCH_HEADERS <QtCore/QString> <QtCore/QStringList> <QtCore/QList> <QtCore/QHash> <QtCore/QMap>
     <QtCore/QByteArray> <QtCore/QVariant> <QtCore/QObject> <memory> <vector> <optional> <functional>)
 
+# The .cpp/.h files of the calling folder and of its sub-folders, less those under a sub-folder that has a
+# CMakeLists.txt of its own (a program or library of its own).
+function(vyx_folder_sources out)
+  file(GLOB_RECURSE all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  file(GLOB_RECURSE lists ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(lst IN LISTS lists)
+    get_filename_component(sub ${lst} DIRECTORY)
+    list(FILTER all EXCLUDE REGEX "^${sub}/")
+  endforeach()
+  set(${out} ${all} PARENT_SCOPE)
+endfunction()
+
 # vyx_library(<name> SHARED|STATIC [DEPS libs...])
 # Sources: every .cpp/.h in the calling folder and its sub-folders that have no CMakeLists of their own.
 function(vyx_library name)
   cmake_parse_arguments(A "SHARED;STATIC;NO_PCH" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  vyx_folder_sources(srcs)
   set(kind STATIC)
   if(A_SHARED)
     set(kind SHARED)

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QClipboard>
 #include <QDir>
 #include <QDockWidget>
@@ -17,6 +18,7 @@
 #include "platform/office/command_bars.h"
 #include "platform/vbe/exported_source.h"
 #include "platform/win32/message_hook.h"
+#include "platform/win32/timers.h"
 #include "platform/win32/win32_types.h"
 #include "platform/win32/window_registry.h"
 
@@ -250,6 +252,55 @@ TEST(HostWindow, MenusFollowTheCommandBars) {
   ASSERT_TRUE(shown);
   shown->trigger();
   EXPECT_TRUE(clicked);
+}
+
+TEST(HostWindow, TheCodeWindowsContextMenuIsItsCommandBar) {
+  SampleHost h;
+  vbe::VBComponent* comp = h.component(QStringLiteral("modOrder"));
+  host::CodeEditor* e = h.window->showCode(comp)->editor();
+  comp->CodeModule()->CodePane()->SetSelection(1, 1, 1, 7);
+  const QString selected = e->textCursor().selectedText();
+  QStringList offered;
+  QString bar;
+  win32::ModalLoop::setRunner([&](const win32::ModalRequest& r) -> QVariant {
+    bar = r.caption;
+    offered = r.detail.value(QStringLiteral("captions")).toStringList();
+    return QStringLiteral("ｺﾋﾟｰ(&C)");
+  });
+  QApplication::clipboard()->clear();
+  const QPoint inside = e->cursorRect().center();
+  QContextMenuEvent click(QContextMenuEvent::Mouse, inside, e->viewport()->mapToGlobal(inside));
+  QApplication::sendEvent(e->viewport(), &click);
+  win32::ModalLoop::setRunner({});
+  EXPECT_EQ(bar, QStringLiteral("Code Window"));
+  EXPECT_TRUE(offered.contains(QStringLiteral("定義(&D)")));
+  EXPECT_EQ(QApplication::clipboard()->text(), selected);
+}
+
+TEST(HostWindow, CodeAndDesignerWindowsFollowTheModel) {
+  SampleHost h(host::Flavour::Vb6);
+  vbe::VBComponent* module = h.component(QStringLiteral("modMain"));
+  vbe::VBComponent* form = h.component(QStringLiteral("frmCustomer"));
+  h.window->showCode(module);
+  vbe::Window* codeWindow = module->CodeModule()->CodePane()->Window();
+  codeWindow->setWindowState(vbe::vbext_ws_Maximize);
+  EXPECT_TRUE(h.window->mdiArea()->activeSubWindow()->isMaximized());
+  codeWindow->setWindowState(vbe::vbext_ws_Normal);
+  EXPECT_FALSE(h.window->mdiArea()->activeSubWindow()->isMaximized());
+  // "ｵﾌﾞｼﾞｪｸﾄ" on the explorer's form opens its designer; SetFocus on the code window brings it back.
+  h.window->showToolWindow(vbe::vbext_wt_ProjectWindow);
+  for (QTreeWidgetItemIterator it(h.window->projectExplorer()); *it; ++it) {
+    if ((*it)->text(0) == u"frmCustomer") h.window->projectExplorer()->setCurrentItem(*it);
+  }
+  EXPECT_TRUE(h.window->executeCommand(QStringLiteral("ｵﾌﾞｼﾞｪｸﾄ(&B)")));
+  ASSERT_TRUE(h.window->designerView(form));
+  EXPECT_TRUE(form->HasOpenDesigner());
+  EXPECT_EQ(h.window->vbe().ActiveWindow(), form->DesignerWindow());
+  EXPECT_EQ(h.window->vbe().ActiveWindow()->Type(), vbe::vbext_wt_Designer);
+  codeWindow->SetFocus();
+  EXPECT_EQ(h.window->mdiArea()->activeSubWindow()->widget(), h.window->codeWindow(module));
+  codeWindow->Close();
+  EXPECT_FALSE(h.window->codeWindow(module)->isVisible());
 }
 
 TEST(HostWindow, SavesChangedModulesAndAsksBeforeClosing) {

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 
+#include "host/ide/access_main_window.h"
 #include "host/ide/addin_manager.h"
 #include "host/ide/code_editor.h"
 #include "host/ide/designer_view.h"
@@ -146,11 +147,16 @@ bool runBuiltInCommand(HostWindow& host, const QString& key) {
       }
     }
   } else if (is(cmd::ViewCode)) {
-    QMdiSubWindow* s = host.mdiArea()->activeSubWindow();
-    if (auto* dv = s ? qobject_cast<DesignerView*>(s->widget()) : nullptr) host.showCode(dv->component());
-    else if (e) host.showCode(e->module()->Parent());
+    if (vbe::VBComponent* c = host.currentComponent()) host.showCode(c);
   } else if (is(cmd::ViewObject)) {
-    if (e) host.showDesigner(e->module()->Parent());
+    if (vbe::VBComponent* c = host.currentComponent()) {
+      if (host.accessWindow() && c->Type() == vbe::vbext_ct_Document) {
+        const bool report = c->Name().startsWith(QLatin1String("Report_"), Qt::CaseInsensitive);
+        host.accessWindow()->openInDesign(c->Name().section(u'_', 1), report);
+      } else {
+        host.showDesigner(c);
+      }
+    }
   } else if (is(cmd::Definition)) {
     host.jumpToDefinition();
   } else if (is(cmd::LastPosition)) {

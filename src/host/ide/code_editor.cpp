@@ -1,5 +1,6 @@
 #include "host/ide/code_editor.h"
 
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QFontDatabase>
 #include <QPlainTextDocumentLayout>
@@ -9,6 +10,8 @@
 #include <QVBoxLayout>
 
 #include "host/ide/line_normaliser.h"
+#include "platform/office/command_bars.h"
+#include "platform/scripting/vb_error.h"
 #include "platform/vbe/code_module.h"
 #include "platform/vbe/vb_component.h"
 #include "platform/vbe/vbe.h"
@@ -211,6 +214,22 @@ void CodeEditor::focusInEvent(QFocusEvent* e) {
 }
 
 void CodeEditor::focusOutEvent(QFocusEvent* e) { QPlainTextEdit::focusOutEvent(e); }
+
+void CodeEditor::contextMenuEvent(QContextMenuEvent* e) {
+  const office::BarPtr bar = office::CommandBars::instance().find(QStringLiteral("Code Window"));
+  if (!bar || !bar->Enabled()) return;
+  // A right click off the selection moves the caret there first, as the host does.
+  const QTextCursor at = cursorForPosition(e->pos());
+  const QTextCursor sel = textCursor();
+  if (!sel.hasSelection() || at.position() < sel.selectionStart() || at.position() > sel.selectionEnd()) {
+    setTextCursor(at);
+  }
+  try {
+    bar->ShowPopup(e->globalPos().x(), e->globalPos().y());
+  } catch (const vb::Error&) {
+    // a bar deleted or disabled while the menu was up: nothing to run
+  }
+}
 
 QList<int> CodeEditor::bookmarks() const {
   QList<int> out;

@@ -50,6 +50,8 @@ class CodeEditor : public QPlainTextEdit, public vbe::PaneView {
  protected:
   void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
+  // The "Code Window" command bar is the context menu.
+  void contextMenuEvent(QContextMenuEvent* e) override;
 
  private:
   void onContentsChange();

@@ -107,15 +107,10 @@ HostWindow::HostWindow(Flavour flavour, QWidget* parent)
   connect(n, &vbe::ChangeNotifier::windowChanged, this, [this](vbe::Window* w) { mirrorToolWindow(w); });
   connect(n, &vbe::ChangeNotifier::activeCodePaneChanged, this, [this](vbe::CodePane*) { refreshCaption(); });
   connect(n, &vbe::ChangeNotifier::activeWindowChanged, this, [this](vbe::Window* w) {
-    if (!w) return;
     // The model made a window active (SetFocus, Show): bring up its widget.
-    if (w->Type() == vbe::vbext_wt_CodeWindow) {
-      for (const auto& [c, sub] : codeWindows_) {
-        if (c->CodeModule()->existingCodePane() && c->CodeModule()->existingCodePane()->Window() == w &&
-            mdi_->activeSubWindow() != sub) {
-          mdi_->setActiveSubWindow(sub);
-        }
-      }
+    if (QMdiSubWindow* sub = subWindowOf(w); sub && mdi_->activeSubWindow() != sub) {
+      sub->show();
+      mdi_->setActiveSubWindow(sub);
     }
     refreshCaption();
   });
@@ -139,7 +134,15 @@ HostWindow::HostWindow(Flavour flavour, QWidget* parent)
     if (auto* cw = qobject_cast<CodeWindow*>(sub->widget())) activateCodeWindow(cw);
     if (auto* dv = qobject_cast<DesignerView*>(sub->widget())) {
       if (vbe::Window* w = dv->component()->DesignerWindow()) vbe_->setActiveWindow(w);
+      if (accessApp_) {
+        for (const auto* list : {&accessApp_->Forms(), &accessApp_->Reports()}) {
+          for (const auto& o : *list) {
+            if (o->component() == dv->component()) accessApp_->setActive(o.get());
+          }
+        }
+      }
       refreshProperties();
+      refreshCaption();
     }
   });
   connect(qApp, &QApplication::focusChanged, this, &HostWindow::onFocusChanged);
@@ -272,8 +275,33 @@ QWidget* HostWindow::toolWidget(int windowType) const {
   return it == toolWidgets_.end() ? nullptr : it->second;
 }
 
+QMdiSubWindow* HostWindow::subWindowOf(const vbe::Window* w) const {
+  if (!w) return nullptr;
+  for (const auto& [c, sub] : codeWindows_) {
+    const vbe::CodePane* pane = c->CodeModule()->existingCodePane();
+    if (pane && pane->Window() == w) return sub;
+  }
+  for (const auto& [c, sub] : designers_) {
+    if (c->existingDesignerWindow() == w) return sub;
+  }
+  return nullptr;
+}
+
 void HostWindow::mirrorToolWindow(vbe::Window* w) {
   if (!w) return;
+  if (QMdiSubWindow* sub = subWindowOf(w)) {
+    // Code and designer windows follow the model's Visible and WindowState (the add-in maximises them).
+    if (!w->Visible()) {
+      if (sub->isVisible()) sub->hide();
+      return;
+    }
+    const bool max = w->WindowState() == vbe::vbext_ws_Maximize;
+    const bool min = w->WindowState() == vbe::vbext_ws_Minimize;
+    if (max && !sub->isMaximized()) sub->showMaximized();
+    else if (min && !sub->isMinimized()) sub->showMinimized();
+    else if (!max && !min && (sub->isMaximized() || sub->isMinimized() || sub->isHidden())) sub->showNormal();
+    return;
+  }
   for (const auto& [type, widget] : toolWidgets_) {
     if (vbe_->toolWindow(type) != w) continue;
     if (widget->isVisibleTo(this) != w->Visible() || widget->isHidden() == w->Visible()) widget->setVisible(w->Visible());
@@ -424,6 +452,20 @@ void HostWindow::activateCodeWindow(CodeWindow* w) {
   refreshCaption();
 }
 
+vbe::VBComponent* HostWindow::currentComponent() const {
+  const vbe::Window* active = vbe_->ActiveWindow();
+  if (active && active->Type() == vbe::vbext_wt_ProjectWindow && explorer_->currentItem()) {
+    if (auto* c = static_cast<vbe::VBComponent*>(explorer_->currentItem()->data(0, Qt::UserRole).value<void*>())) {
+      return c;
+    }
+  }
+  if (QMdiSubWindow* sub = mdi_->activeSubWindow()) {
+    if (auto* cw = qobject_cast<CodeWindow*>(sub->widget())) return cw->component();
+    if (auto* dv = qobject_cast<DesignerView*>(sub->widget())) return dv->component();
+  }
+  return nullptr;
+}
+
 CodeEditor* HostWindow::activeEditor() const {
   if (vbe::CodePane* pane = vbe_->ActiveCodePane()) {
     if (CodeWindow* w = codeWindow(pane->CodeModule()->Parent())) return w->editor();
@@ -450,6 +492,7 @@ DesignerView* HostWindow::showDesigner(vbe::VBComponent* component) {
     sub->resize(640, 460);
     designers_[component] = sub;
     connect(dv, &DesignerView::selectionChanged, this, [this](DesignerView*) { refreshProperties(); });
+    sub->installEventFilter(this);
     if (vbe::Window* w = component->DesignerWindow()) {
       w->setCaption(sub->windowTitle());
       const win32::HWND h = win32::WindowRegistry::instance().registerWidget(dv, QStringLiteral("DesignerWindow"));
@@ -681,7 +724,20 @@ void HostWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool HostWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::WindowStateChange) {
+    for (const auto& [c, sub] : codeWindows_) {
+      if (sub != watched) continue;
+      if (vbe::CodePane* pane = c->CodeModule()->existingCodePane()) {
+        const int state = sub->isMaximized() ? vbe::vbext_ws_Maximize
+                          : sub->isMinimized() ? vbe::vbext_ws_Minimize : vbe::vbext_ws_Normal;
+        if (pane->Window()->WindowState() != state) pane->Window()->setWindowState(state);
+      }
+    }
+  }
   if (event->type() == QEvent::Close) {
+    for (const auto& [c, sub] : designers_) {
+      if (sub == watched && c->existingDesignerWindow()) c->existingDesignerWindow()->setVisible(false);
+    }
     // A code window closed by its frame only hides, like the host's; the model's window follows.
     for (const auto& [c, sub] : codeWindows_) {
       if (sub != watched) continue;

@@ -56,6 +56,8 @@ class HostWindow : public QMainWindow {
   CodeWindow* showCode(vbe::VBComponent* component);
   CodeWindow* codeWindow(const vbe::VBComponent* component) const;
   CodeEditor* activeEditor() const;
+  // The component the View commands act on: the explorer's while it is the active window, else the front one.
+  vbe::VBComponent* currentComponent() const;
   // Opens (or brings up) the component's designer; nullptr for a component without one.
   DesignerView* showDesigner(vbe::VBComponent* component);
   DesignerView* designerView(const vbe::VBComponent* component) const;
@@ -103,6 +105,7 @@ class HostWindow : public QMainWindow {
   void rebuildMenus();
   void fillExplorer();
   void mirrorToolWindow(vbe::Window* w);
+  QMdiSubWindow* subWindowOf(const vbe::Window* w) const;
   void onFocusChanged(QWidget* old, QWidget* now);
   void activateCodeWindow(CodeWindow* w);
   void showError(const QString& text);

@@ -113,6 +113,20 @@ TEST_F(TokenizerTest, UnqualifiedCallFollowsTheStoreOrderAfterAModuleMoved) {
   EXPECT_EQ(*MRf_RefCl.find(QStringLiteral("Caller")), W + QStringLiteral("Lib1.Init|00002N"));
 }
 
+TEST_F(TokenizerTest, LocalDeclarationsDoNotAskTheHostAboutAStaleLine) {
+  RefsOf({}, QStringLiteral("x = 1\n"));
+  // The work line still holds whatever a pass read last, here far beyond the module's end.
+  MRf_MdlNm = QStringLiteral("Caller");
+  MRf_WrkMd = QStringLiteral("Caller");
+  MRf_WrkLn = 99999;
+  MRf_AnlRn = true;
+  MRf_Sentc = QStringLiteral("00002Dim wrk As Class1");
+  EXPECT_NO_THROW(Chk_Ref_Inf());
+  EXPECT_EQ(MRf_DefSc, QStringLiteral("4"));
+  EXPECT_EQ(Chk_CsI_Tbl(QStringLiteral("wrk"), QStringLiteral("Caller")).ClsLs, QStringList{QStringLiteral("Class1")});
+  MRf_AnlRn = false;
+}
+
 TEST_F(TokenizerTest, NeverRecordsACallOfItself) {
   EXPECT_EQ(RefsOf({}, QStringLiteral("Work\nCaller.Work\n")), QString());
 }

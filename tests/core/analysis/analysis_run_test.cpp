@@ -115,3 +115,55 @@ TEST_F(PriceImport, AnalysingAgainGivesTheSameEntryAtTheEnd) {
 }
 
 }  // namespace
+
+#include "platform/vbe/exported_source.h"
+
+namespace {
+
+// The bundled sample projects, loaded from their exported files, analyse completely.
+TEST(SampleProjects, EveryAnalysableModuleGetsAnEntry) {
+  struct Case {
+    QString path, hostKind;
+  };
+  const Case cases[] = {{QStringLiteral(VYX_SOURCE_DIR "/samples/access"), QStringLiteral("Access")},
+                        {QStringLiteral(VYX_SOURCE_DIR "/samples/vb6/SalesMgr.vbp"), QStringLiteral("VB6")}};
+  for (const Case& c : cases) {
+    Mod_Main::reset();
+    Mod_Ref::srv_reset();
+    Mod_Ref::reset();
+    vbe::LoadResult loaded = vbe::loadProject(c.path);
+    ASSERT_TRUE(loaded.project) << c.path.toStdString();
+    vbe::VBE v;
+    vbe::VBProject* p = v.VBProjects().Add(std::move(loaded.project));
+    v.setActiveVBProject(p);
+    Mod_Main::MMn_VBEOb = &v;
+    Mod_Main::MMn_HstKd = c.hostKind;
+    ASSERT_TRUE(Get_Pgm_Inf(false)) << c.path.toStdString();
+    int analysable = 0, withProcedures = 0;
+    for (const auto& comp : p->VBComponents()) {
+      const int t = comp->Type();
+      const bool vb6 = c.hostKind == u"VB6";
+      if (vb6 ? (t == 1 || t == 2 || t == 5 || t == 6 || t == 8 || t == 9 || t == 11)
+              : (t == 1 || t == 2 || t == 3 || t == 11 || t == 100)) {
+        ++analysable;
+        const MdlEnt* e = MRf_MdlCl.find(comp->Name());
+        ASSERT_NE(e, nullptr) << comp->Name().toStdString();
+        if (e->Mem.count() > 1) ++withProcedures;
+      }
+    }
+    EXPECT_EQ(MRf_MdlCl.count(), analysable) << c.path.toStdString();
+    EXPECT_GT(withProcedures, 0);
+    EXPECT_FALSE(MRf_PrjRf.isEmpty()) << c.path.toStdString();
+    if (c.hostKind == u"Access") {
+      const MdlEnt* form = MRf_MdlCl.find(QStringLiteral("Form_受注入力"));
+      ASSERT_NE(form, nullptr);
+      EXPECT_EQ(form->Mdl.section(u'\t', 1, 1), QStringLiteral("81"));
+      EXPECT_EQ(form->Mdl.section(u'\t', 3, 3), QStringLiteral("受注入力"));
+    }
+    EXPECT_FALSE(Get_Pgm_Inf(false));
+    Mod_Main::MMn_VBEOb = nullptr;
+    Mod_Ref::reset();
+  }
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include "core/analysis/mod_ref.h"
 
 #include "core/services/sub_host.h"
+#include "core/services/sub_position.h"
 #include "platform/vbe/vbe.h"
 
 #include <QElapsedTimer>
@@ -92,9 +93,7 @@ void ResolveMember(const vbe::VBComponent* comp, int line) {
 }
 
 QString ScopeOfWorkLine() {
-  const vbe::VBComponent* comp = FindComponent(MRf_MdlNm);
-  if (!comp) return QStringLiteral("2");
-  ResolveMember(comp, MRf_WrkLn);
+  Get_CML_Inf();  // a module the analysis does not read leaves the member registers as they were
   return MRf_MemNm == u"%Declare" ? QStringLiteral("2") : QStringLiteral("4");
 }
 

@@ -57,6 +57,8 @@ int main(int argc, char** argv) {
     for (const auto& c : p->VBComponents()) {
       if (c->Type() == vbe::vbext_ct_StdModule) {
         ide.showCode(c.get());
+        // Maximised, as the editor keeps its code windows.
+        c->CodeModule()->CodePane()->Window()->setWindowState(vbe::vbext_ws_Maximize);
         break;
       }
     }

@@ -20,6 +20,15 @@ int px(int twips) { return twips / kTwipsPerPixel; }
 
 bool isAccess(const vbe::Designer& d) { return !d.type.contains(u'.'); }
 
+constexpr int kBandHeight = 18;
+
+bool isContainer(const QString& type) {
+  for (const char* t : {"Frame", "OptionGroup", "TabCtl", "SSTab", "Page", "PictureBox"}) {
+    if (type.endsWith(QLatin1String(t))) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 class DesignerCanvas : public QWidget {
@@ -39,13 +48,32 @@ class DesignerCanvas : public QWidget {
     const vbe::Designer* d = view_->component_->Designer();
     if (!d) return;
     p.setFont(QFont(QStringLiteral("IPAPGothic"), 9));
+    for (const auto& [name, band] : view_->bands_) {
+      // An Access section: a bar with its name above its area.
+      p.setPen(Qt::NoPen);
+      p.setBrush(QColor(0xD8, 0xDE, 0xE8));
+      p.drawRect(QRect(0, band.top(), width(), kBandHeight));
+      p.setPen(QColor(0x30, 0x30, 0x30));
+      p.drawText(QRect(6, band.top(), width() - 12, kBandHeight), Qt::AlignLeft | Qt::AlignVCenter, name);
+    }
     for (const auto& [i, r] : view_->rects_) {
       const vbe::DesignerControl& c = d->controls[i];
-      p.setPen(Qt::black);
-      p.setBrush(c.type.endsWith(QLatin1String("Label")) ? QColor(0xF0, 0xF0, 0xF0) : Qt::white);
-      p.drawRect(r.adjusted(0, 0, -1, -1));
       const QString text = c.caption.isEmpty() ? c.name : c.caption;
-      p.drawText(r.adjusted(3, 1, -2, -1), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+      if (isContainer(c.type)) {
+        // A frame's caption sits on its top edge; the controls inside are drawn over its face.
+        p.setPen(QColor(0x70, 0x70, 0x70));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r.adjusted(0, 6, -1, -1));
+        const QRect label = p.fontMetrics().boundingRect(text).translated(r.left() + 8, r.top() - p.fontMetrics().boundingRect(text).top());
+        p.fillRect(label.adjusted(-2, 0, 2, 0), QColor(0xF0, 0xF0, 0xF0));
+        p.setPen(Qt::black);
+        p.drawText(label, Qt::AlignLeft | Qt::TextSingleLine, text);
+      } else {
+        p.setPen(Qt::black);
+        p.setBrush(c.type.endsWith(QLatin1String("Label")) ? QColor(0xF0, 0xF0, 0xF0) : Qt::white);
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+        p.drawText(r.adjusted(3, 1, -2, -1), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+      }
       if (c.inSelection) {
         p.setPen(QPen(QColor(0x00, 0x55, 0xCC), 1, Qt::DashLine));
         p.setBrush(Qt::NoBrush);
@@ -102,15 +130,17 @@ void DesignerView::layoutControls() {
   // within their section, and the sections stand one below the other.
   std::map<QString, QPoint> origin;
   std::map<QString, int> sectionTop;
+  bands_.clear();
   if (access) {
-    int y = 0;
+    int y = kBandHeight * kTwipsPerPixel;
     for (const QString& s : d->sections) {
       sectionTop[s] = y;
       int bottom = 0;
       for (const vbe::DesignerControl& c : d->controls) {
         if (c.containerChain.contains(s) && c.top && c.height) bottom = std::max(bottom, *c.top + *c.height);
       }
-      y += bottom + 360;
+      bands_.push_back({s, QRect(0, px(y) + 8 - kBandHeight - 4, 0, kBandHeight)});
+      y += bottom + 360 + kBandHeight * kTwipsPerPixel;
     }
   }
   for (int i = 0; i < int(d->controls.size()); ++i) {

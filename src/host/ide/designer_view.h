@@ -48,6 +48,7 @@ class DesignerView : public QWidget {
   DesignerCanvas* canvas_ = nullptr;
   QListWidget* list_ = nullptr;
   std::vector<std::pair<int, QRect>> rects_;  // control position in the designer -> drawn rectangle
+  std::vector<std::pair<QString, QRect>> bands_;  // Access sections: name and where its bar is drawn
 };
 
 }  // namespace host

@@ -82,6 +82,8 @@ std::optional<bool> toBool(const QVariant& v) {
   return std::nullopt;
 }
 
+bool yesNoDefault(const QString& property) { return oneOf(property, {"TabStop", "Enabled", "Visible"}); }
+
 bool isName(const QString& s) {
   static const QRegularExpression bad(QStringLiteral("[.!`\\[\\]\"]"));
   return !s.trimmed().isEmpty() && s.size() <= 64 && !s.contains(bad) && !s.startsWith(u' ');
@@ -146,9 +148,16 @@ QVariant Control::property(const QString& name) const {
     return c.height.value_or(0);
   }
   if (sameName(name, QLatin1String("TabIndex"))) return std::max(0, c.tabIndex);
-  if (oneOf(name, {"TabStop", "Enabled", "Visible"})) return raw.isEmpty() ? true : toBool(raw).value_or(true);
-  if (oneOf(name, {"FontBold"})) return raw.isEmpty() ? false : raw.toInt() >= 700 || raw.toInt() == 1;
-  if (oneOf(name, {"FontItalic", "FontUnderline"})) return raw.isEmpty() ? false : toBool(raw).value_or(raw != u"0");
+  if (sameName(name, QLatin1String("FontBold"))) {
+    return vbe::unquotePropertyValue(rawValue(c, QStringLiteral("FontWeight"))).toInt() >= 700;
+  }
+  if (oneOf(name, {"TabStop", "Enabled", "Visible", "FontItalic", "FontUnderline"})) {
+    // The export writes only values that differ from the default, as "NotDefault".
+    const bool byDefault = yesNoDefault(name);
+    if (raw.isEmpty()) return byDefault;
+    if (sameName(raw, QLatin1String("NotDefault"))) return !byDefault;
+    return toBool(raw).value_or(byDefault);
+  }
   if (oneOf(name, {"FontSize", "HelpContextID"})) return raw.isEmpty() ? 0.0 : raw.toDouble();
   return raw;
 }
@@ -222,11 +231,18 @@ void Control::setProperty(const QString& name, const QVariant& value) {
   if (oneOf(name, {"TabStop", "Enabled", "Visible", "FontItalic", "FontUnderline", "FontBold"})) {
     const std::optional<bool> v = toBool(value);
     if (!v) throw vb::Error(ErrValueInvalid, QStringLiteral("%1 には True か False を指定してください").arg(name));
-    const QString key = sameName(name, QLatin1String("FontBold")) ? QStringLiteral("FontWeight") : name;
-    const QString out = sameName(name, QLatin1String("FontBold")) ? QString::number(*v ? 700 : 400)
-                        : (*v ? QStringLiteral("NotDefault") : QStringLiteral("0"));
-    write(c, key, out);
-    if (sameName(name, QLatin1String("FontBold"))) setRaw(c, name, QString::number(*v ? 700 : 400));
+    if (sameName(name, QLatin1String("FontBold"))) {
+      write(c, QStringLiteral("FontWeight"), QString::number(*v ? 700 : 400));
+    } else if (*v == yesNoDefault(name)) {
+      // back to the default: the export leaves the line out
+      for (qsizetype i = 0; i < c.properties.size(); ++i) {
+        if (sameName(c.properties[i].first, name)) c.properties.removeAt(i--);
+      }
+      vb6designer::removeBlockProperty(lines, *d, c.line, name);
+      owner_->component()->source().headerChanged = true;
+    } else {
+      write(c, name, QStringLiteral("NotDefault"));
+    }
     return;
   }
   if (oneOf(name, {"FontSize", "HelpContextID"})) {

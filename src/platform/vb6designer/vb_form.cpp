@@ -110,7 +110,8 @@ void writeBlockProperty(QStringList& lines, vbe::Designer& designer, int beginLi
   const QString beginText = lines.at(begin);
   const int baseIndent = int(beginText.indexOf(QStringView(beginText).trimmed()));
   const QString inner = QString(baseIndent, u' ') + (accessStyle ? QStringLiteral("    ") : QStringLiteral("   "));
-  const QString newLine = accessStyle ? inner + key + QStringLiteral(" =") + valueText
+  // Access writes its yes/no flags as "Key = NotDefault" and every other value as "Key =value".
+  const QString newLine = accessStyle ? inner + key + (valueText == u"NotDefault" ? QStringLiteral(" = ") : QStringLiteral(" =")) + valueText
                                       : inner + key.leftJustified(16, u' ') + QStringLiteral("=   ") + valueText;
   int depth = 0;
   int insertAt = -1;
@@ -143,6 +144,35 @@ void writeBlockProperty(QStringList& lines, vbe::Designer& designer, int beginLi
   lines.insert(at, newLine);
   for (vbe::DesignerControl& c : designer.controls) {
     if (c.line - 1 >= at) ++c.line;
+  }
+}
+
+void removeBlockProperty(QStringList& lines, vbe::Designer& designer, int beginLine, const QString& key) {
+  int depth = 0;
+  for (int i = beginLine; i < lines.size(); ++i) {
+    const QString t = lines.at(i).trimmed();
+    const bool opensBlock = t.startsWith(QLatin1String("Begin"), Qt::CaseInsensitive) && (t.size() == 5 || t.at(5) == u' ');
+    const bool opensGroup = t.startsWith(QLatin1String("BeginProperty"), Qt::CaseInsensitive);
+    const bool closesBlock = sameName(t, QLatin1String("End"));
+    const bool closesGroup = t.startsWith(QLatin1String("EndProperty"), Qt::CaseInsensitive);
+    if (depth == 0 && (opensBlock || closesBlock)) return;  // the block's own properties come first
+    if (opensBlock || opensGroup) {
+      ++depth;
+      continue;
+    }
+    if (closesBlock || closesGroup) {
+      --depth;
+      continue;
+    }
+    if (depth != 0) continue;
+    const int eq = int(t.indexOf(u'='));
+    if (eq > 0 && sameName(t.left(eq).trimmed(), key)) {
+      lines.removeAt(i);
+      for (vbe::DesignerControl& c : designer.controls) {
+        if (c.line - 1 > i) --c.line;
+      }
+      return;
+    }
   }
 }
 

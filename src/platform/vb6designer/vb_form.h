@@ -111,5 +111,7 @@ class VBForm {
 // lines the designer keeps for the controls below it.
 void writeBlockProperty(QStringList& lines, vbe::Designer& designer, int beginLine, const QString& key,
                         const QString& valueText, bool accessStyle);
+// Removes the property's line from the block (the value goes back to its default), moving the Begin lines below.
+void removeBlockProperty(QStringList& lines, vbe::Designer& designer, int beginLine, const QString& key);
 
 }  // namespace vb6designer

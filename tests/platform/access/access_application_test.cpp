@@ -168,4 +168,29 @@ TEST(AccessApplication, TabIndexRenumbersTheSectionAndWritesSurviveReloading) {
   EXPECT_EQ(f->Item(QStringLiteral("cmd登録"))->property(QStringLiteral("TabIndex")).toInt(), 6);
 }
 
+TEST(AccessApplication, YesNoPropertiesFollowTheExportsNotDefaultRule) {
+  AccessSample s;
+  msaccess::DesignObject* f = s.app->OpenForm(QStringLiteral("顧客検索"));
+  msaccess::Control* box = f->Item(QStringLiteral("txt選択コード"));
+  const bool tabStop = box->property(QStringLiteral("TabStop")).toBool();
+  // Written as "NotDefault" when it differs from the default, left out when it is the default again.
+  box->setProperty(QStringLiteral("TabStop"), !tabStop);
+  box->setProperty(QStringLiteral("Visible"), false);
+  box->setProperty(QStringLiteral("FontBold"), true);
+  EXPECT_EQ(box->property(QStringLiteral("TabStop")).toBool(), !tabStop);
+  EXPECT_EQ(box->property(QStringLiteral("Visible")).toBool(), false);
+  EXPECT_EQ(box->property(QStringLiteral("FontBold")).toBool(), true);
+  const QStringList& lines = f->blockLines();
+  EXPECT_TRUE(lines.contains(QStringLiteral("                    Visible = NotDefault"))) << lines.join(u'\n').toStdString();
+  box->setProperty(QStringLiteral("Visible"), true);
+  EXPECT_FALSE(lines.contains(QStringLiteral("                    Visible = NotDefault")));
+  ASSERT_TRUE(vbe::saveProject(*s.project).ok);
+  s.load();
+  msaccess::DesignObject* again = s.app->OpenForm(QStringLiteral("顧客検索"));
+  msaccess::Control* reread = again->Item(QStringLiteral("txt選択コード"));
+  EXPECT_EQ(reread->property(QStringLiteral("TabStop")).toBool(), !tabStop);
+  EXPECT_EQ(reread->property(QStringLiteral("Visible")).toBool(), true);
+  EXPECT_EQ(reread->property(QStringLiteral("FontBold")).toBool(), true);
+}
+
 }  // namespace

@@ -269,3 +269,49 @@ void Unl_Prg_Frm();         // unload the progress window (run end, project swit
 QString Fmt_Elapsed(qint64 seconds);  // "( 1m 5s )", empty for 0
 
 }  // namespace Mod_Ref
+
+// The module's procedures are the system's, called by their names from everywhere.
+using Mod_Ref::Int_Anl_Res;
+using Mod_Ref::Sep_Comment;
+using Mod_Ref::Rev_CTx_Fmt;
+using Mod_Ref::Get_Mdl_CTx;
+using Mod_Ref::Get_Mem_CTx;
+using Mod_Ref::Rev_Cst_Val;
+using Mod_Ref::Chk_Def_Inf;
+using Mod_Ref::Set_DSc_Inf;
+using Mod_Ref::Chk_Typ_Inf;
+using Mod_Ref::Chk_Enm_Inf;
+using Mod_Ref::Rev_Pic_Val;
+using Mod_Ref::Set_RCk_Inf;
+using Mod_Ref::Chk_InV_Typ;
+using Mod_Ref::Chk_Ref_Inf;
+using Mod_Ref::Del_Mod_Idx;
+using Mod_Ref::Chk_Cls_Inf;
+using Mod_Ref::Set_CsI_Tbl;
+using Mod_Ref::Chk_CsI_Tbl;
+using Mod_Ref::Chk_RCa_Tbl;
+using Mod_Ref::Add_RCa_Tbl;
+using Mod_Ref::Get_Mdl_Man;
+using Mod_Ref::Get_Mdl_Lop;
+using Mod_Ref::Get_Mem_Inf;
+using Mod_Ref::Chk_Dec_Inf;
+using Mod_Ref::Chk_Mem_Inf;
+using Mod_Ref::Chk_Mem_Lin;
+using Mod_Ref::Chk_Metrics;
+using Mod_Ref::Get_Ref_Man;
+using Mod_Ref::Get_Ref_Lop;
+using Mod_Ref::Upd_Ref_Inf;
+using Mod_Ref::Upd_RIf_Dic;
+using Mod_Ref::Get_Pgm_Inf;
+using Mod_Ref::Chk_Pgm_Inf;
+using Mod_Ref::Chk_Ref_Err;
+using Mod_Ref::Get_Mdl_Cod;
+using Mod_Ref::Alg_Del_Mdl;
+using Mod_Ref::Set_Mdl_Inf;
+using Mod_Ref::Set_Mem_Inf;
+using Mod_Ref::Set_VCs_Inf;
+using Mod_Ref::Set_Arg_Inf;
+using Mod_Ref::Set_Def_Tbl;
+using Mod_Ref::Set_Ref_Mrk;
+using Mod_Ref::Set_Ref_Fld;
+using Mod_Ref::Dsp_Anl_Res;

@@ -23,3 +23,12 @@ QString Set_Icn_NmE(const QString& key);
 QString Set_Icn_NmJ(const QString& key);
 
 }  // namespace Mod_Sub
+
+using Mod_Sub::Set_Mdl_Fld;
+using Mod_Sub::Set_Mem_Fld;
+using Mod_Sub::Set_Mdl_Img;
+using Mod_Sub::Set_Mem_Img;
+using Mod_Sub::Set_Mdl_Typ;
+using Mod_Sub::Set_Mem_Typ;
+using Mod_Sub::Set_Icn_NmE;
+using Mod_Sub::Set_Icn_NmJ;

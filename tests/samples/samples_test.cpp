@@ -267,8 +267,8 @@ TEST(SampleDesigners, Vb6ControlsKeepTheirArraysContainersAndTypes) {
 }
 
 // Access's text export puts the sections inside the anonymous block that also holds the per-type defaults, and
-// names a control by its Name property. Disabled until the designer reader takes controls from sections there.
-TEST(SampleDesigners, DISABLED_AccessControlsSitInTheirSections) {
+// names a control by its Name property.
+TEST(SampleDesigners, AccessControlsSitInTheirSections) {
   const DesignerRow rows[] = {
     {"access", u"Form_受注入力", u"cmd登録", -1, u"CommandButton", u"フォームフッター, Form", u"登録(&S)"},
     {"access", u"Form_受注入力", u"sub明細", -1, u"Subform", u"詳細, Form", u""},

@@ -48,21 +48,15 @@ QString unquotePropertyValue(const QString& value) {
 
 namespace {
 
-struct Block {
-  bool control = false;  // a named control (not the root, a section or a defaults block)
-  int controlIndex = -1;
-  QString name;  // as far as known
-  QString type;
-};
-
 bool startsWithWord(const QString& t, QLatin1String w) {
   return t.size() >= w.size() && t.startsWith(w, Qt::CaseInsensitive) &&
          (t.size() == w.size() || t.at(w.size()) == u' ' || t.at(w.size()) == u'\t');
 }
 
 bool isSectionType(const QString& type) {
+  // A report's BreakLevel is a sorting and grouping level: it holds no controls and is no section.
   static const QStringList kSections = {"FormHeader", "FormFooter", "PageHeader", "PageFooter", "Section",
-                                        "BreakHeader", "BreakFooter", "BreakLevel", "ReportHeader", "ReportFooter"};
+                                        "BreakHeader", "BreakFooter", "ReportHeader", "ReportFooter"};
   return kSections.contains(type, Qt::CaseInsensitive);
 }
 
@@ -89,23 +83,40 @@ void applyKnown(DesignerControl& c, const QString& key, const QString& value) {
 DesignerParseResult parseDesigner(const QStringList& lines) {
   DesignerParseResult result;
   Designer d;
-  // The stack of open blocks; each refers to a control in d.controls (or -1 for root/others).
+  enum class Kind {
+    Root,     // the form, user control or designer itself
+    Group,    // an anonymous "Begin": it only gathers the blocks inside it
+    Section,  // an Access section (Detail, FormHeader ...); it holds controls
+    Control,
+    Ignored,  // Access's per-type defaults and grouping levels, and everything inside them
+  };
   struct Open {
-    int controlIndex;  // into d.controls, -1 for none
-    bool root;
-    QString label;     // name used in container chains ("" for an anonymous block)
-    bool defaults = false;  // Access's anonymous block right under the form: type defaults, not controls
+    Kind kind;
+    int control = -1;  // into d.controls for a control
+    int section = -1;  // into d.sections for a section
   };
   std::vector<Open> stack;
   QStringList groups;  // open BeginProperty names
   bool found = false;
+  // Access names a control by its Name property and keeps the per-type defaults in the same anonymous block as
+  // the sections; there, only blocks inside a section are controls. A VB6 designer names every control on its
+  // Begin line and has no defaults blocks.
+  bool accessLayout = false;
   int lastPropertyOwner = -2;  // -1 root, >= 0 control, for Access continuation lines
-  QString lastKey;
+  // The name a block gives to the container chains of the controls inside it; "" for blocks that give none.
+  auto chainLabel = [&d](const Open& o) -> QString {
+    switch (o.kind) {
+      case Kind::Root: return d.name;
+      case Kind::Section: return d.sections.at(o.section);
+      case Kind::Control: return d.controls[o.control].name;
+      default: return {};
+    }
+  };
   for (int i = 0; i < lines.size(); ++i) {
     const QString t = lines.at(i).trimmed();
     if (stack.empty()) {
       if (found) break;
-      if (startsWithWord(t, QLatin1String("Begin")) || t.compare(QLatin1String("Begin"), Qt::CaseInsensitive) == 0) {
+      if (startsWithWord(t, QLatin1String("Begin"))) {
         const QStringList words = t.split(u' ', Qt::SkipEmptyParts);
         if (words.at(0) == QLatin1String("BEGIN") && words.size() == 1) {
           // the class block of a class module: skip to its END
@@ -117,8 +128,9 @@ DesignerParseResult parseDesigner(const QStringList& lines) {
         found = true;
         d.type = words.value(1);
         d.name = words.value(2);
+        accessLayout = d.name.isEmpty();
         if (d.name.isEmpty()) d.name = d.type;  // Access: "Begin Form"
-        stack.push_back({-1, true, d.name});
+        stack.push_back({Kind::Root});
       }
       continue;
     }
@@ -142,43 +154,43 @@ DesignerParseResult parseDesigner(const QStringList& lines) {
         return result;
       }
       stack.pop_back();
+      lastPropertyOwner = -2;
       continue;
     }
-    if (startsWithWord(t, QLatin1String("Begin")) || t.compare(QLatin1String("Begin"), Qt::CaseInsensitive) == 0) {
+    if (startsWithWord(t, QLatin1String("Begin"))) {
       const QStringList words = t.split(u' ', Qt::SkipEmptyParts);
       const QString type = words.value(1);
       const QString name = words.value(2);
-      if (type.isEmpty() || (name.isEmpty() && isSectionType(type))) {
-        // a defaults block or an Access section: not a control, but sections hold controls
-        QString label;
-        if (!type.isEmpty()) {
-          label = type;
-          d.sections.append(type);
+      lastPropertyOwner = -2;
+      bool ignored = false;
+      bool inSectionOrControl = false;
+      for (const Open& o : stack) {
+        ignored = ignored || o.kind == Kind::Ignored;
+        inSectionOrControl = inSectionOrControl || o.kind == Kind::Section || o.kind == Kind::Control;
+      }
+      if (ignored) {
+        stack.push_back({Kind::Ignored});
+      } else if (type.isEmpty()) {
+        stack.push_back({Kind::Group});
+      } else if (name.isEmpty() && isSectionType(type)) {
+        d.sections.append(type);  // until its Name property says otherwise
+        stack.push_back({Kind::Section, -1, int(d.sections.size()) - 1});
+      } else if (accessLayout && !inSectionOrControl) {
+        stack.push_back({Kind::Ignored});
+      } else {
+        DesignerControl c;
+        c.type = type;
+        c.name = name;
+        c.line = i + 1;
+        for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+          const QString label = chainLabel(*it);
+          if (!label.isEmpty()) c.containerChain.append(label);
         }
-        stack.push_back({-1, false, label, type.isEmpty() && stack.back().root});
-        lastPropertyOwner = -2;
-        continue;
+        c.container = c.containerChain.value(0);
+        d.controls.push_back(std::move(c));
+        stack.push_back({Kind::Control, int(d.controls.size()) - 1});
+        lastPropertyOwner = int(d.controls.size()) - 1;
       }
-      // Controls inside an anonymous (defaults) block are type defaults, not controls.
-      bool inDefaults = false;
-      for (const Open& o : stack) inDefaults = inDefaults || o.defaults;
-      if (inDefaults) {
-        stack.push_back({-1, false, QString()});
-        lastPropertyOwner = -2;
-        continue;
-      }
-      DesignerControl c;
-      c.type = type;
-      c.name = name;
-      c.line = i + 1;
-      for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-        const QString label = it->controlIndex >= 0 ? d.controls[it->controlIndex].name : it->label;
-        if (!label.isEmpty()) c.containerChain.append(label);
-      }
-      c.container = c.containerChain.value(0);
-      d.controls.push_back(c);
-      stack.push_back({int(d.controls.size()) - 1, false, QString()});
-      lastPropertyOwner = int(d.controls.size()) - 1;
       continue;
     }
     // A property line: "Key = value", or Access's "Key =value"; an Access binary value runs to its End.
@@ -199,24 +211,18 @@ DesignerParseResult parseDesigner(const QStringList& lines) {
         i = j;
       }
       if (!groups.isEmpty()) key = groups.join(u'.') + u'.' + key;
-      if (top.controlIndex >= 0) {
-        DesignerControl& c = d.controls[top.controlIndex];
+      lastPropertyOwner = -2;
+      if (top.kind == Kind::Control) {
+        DesignerControl& c = d.controls[top.control];
         c.properties.append({key, value});
         if (groups.isEmpty()) applyKnown(c, key, value);
-        lastPropertyOwner = top.controlIndex;
-      } else if (top.root) {
+        lastPropertyOwner = top.control;
+      } else if (top.kind == Kind::Root) {
         d.properties.append({key, value});
         lastPropertyOwner = -1;
-      } else {
-        if (!top.label.isEmpty() && key.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0) {
-          // a section gets its own name ("Detail")
-          const QString name = unquotePropertyValue(value);
-          if (!d.sections.isEmpty() && d.sections.last() == top.label) d.sections.last() = name;
-          stack.back().label = name;
-        }
-        lastPropertyOwner = -2;
+      } else if (top.kind == Kind::Section && key.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0) {
+        d.sections[top.section] = unquotePropertyValue(value);
       }
-      lastKey = key;
       continue;
     }
     if (t.startsWith(u'"') && lastPropertyOwner >= -1) {

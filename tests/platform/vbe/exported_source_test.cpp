@@ -136,20 +136,51 @@ TEST(LoadAccess, ModulesDocumentModulesAndFormDefinitions) {
   EXPECT_EQ(d.sections, (QStringList{"FormHeader", "Detail"}));
   EXPECT_EQ(vbe::unquotePropertyValue(d.property(QStringLiteral("Caption"))), QStringLiteral("顧客"));
   EXPECT_TRUE(d.property(QStringLiteral("RecordSource")).contains(QStringLiteral("ORDER BY")));
-  ASSERT_EQ(d.controls.size(), 3u);  // the type defaults under the form are no controls
-  const vbe::DesignerControl* close = d.control(QStringLiteral("cmdClose"));
-  ASSERT_TRUE(close);
-  EXPECT_EQ(close->type, QStringLiteral("CommandButton"));
-  EXPECT_EQ(close->caption, QStringLiteral("閉じる"));
-  EXPECT_EQ(close->left, 4200);
-  EXPECT_EQ(close->containerChain, (QStringList{"Detail", "Form"}));
   EXPECT_EQ(form->CodeModule()->ProcOfLine(6), QStringLiteral("cmdClose_Click"));
 
   const vbe::VBComponent* report = p.VBComponents().Item(QStringLiteral("Report_Sales"));
   EXPECT_EQ(report->CodeModule()->Lines(1, 1), QStringLiteral("Option Compare Database"));
   EXPECT_EQ(report->CodeModule()->ProcBodyLine(QStringLiteral("Report_Open"), 0), 3);
   ASSERT_TRUE(report->Designer());
-  EXPECT_TRUE(report->Designer()->control(QStringLiteral("txtAmount")));
+  // A grouping level is no section.
+  EXPECT_EQ(report->Designer()->sections, (QStringList{"得意先ヘッダー", "Detail"}));
+
+  // The sections stand inside the block that also holds the per-type defaults; those defaults are no controls.
+  struct Expect {
+    const vbe::VBComponent* component;
+    const char* name;
+    const char* type;
+    int left;
+    int tab;
+    const char* caption;
+    QStringList chain;
+  };
+  const Expect expect[] = {
+      {form, "lblTitle", "Label", 120, -1, "顧客一覧", {"FormHeader", "Form"}},
+      {form, "txtName", "TextBox", 1200, 0, "", {"Detail", "Form"}},
+      {form, "lblName", "Label", 120, -1, "氏名", {"txtName", "Detail", "Form"}},  // attached to its text box
+      {form, "cmdClose", "CommandButton", 4200, 1, "閉じる", {"Detail", "Form"}},
+      {report, "txtCustomer", "TextBox", 0, -1, "", {"得意先ヘッダー", "Report"}},
+      {report, "txtAmount", "TextBox", 0, -1, "", {"Detail", "Report"}},
+  };
+  QStringList all;
+  for (const vbe::VBComponent* c : {form, report}) {
+    for (const vbe::DesignerControl& ctl : c->Designer()->controls) all << c->Name() + u'.' + ctl.name;
+  }
+  QStringList expected;
+  for (const Expect& e : expect) {
+    SCOPED_TRACE(e.name);
+    expected << e.component->Name() + u'.' + QString::fromUtf8(e.name);
+    const vbe::DesignerControl* c = e.component->Designer()->control(QString::fromUtf8(e.name));
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->type, QString::fromUtf8(e.type));
+    EXPECT_EQ(c->left, e.left);
+    EXPECT_EQ(c->tabIndex, e.tab);
+    EXPECT_EQ(c->caption, QString::fromUtf8(e.caption));
+    EXPECT_EQ(c->containerChain, e.chain);
+    EXPECT_EQ(c->container, e.chain.first());
+  }
+  EXPECT_EQ(all, expected);
 }
 
 class RoundTrip : public ::testing::TestWithParam<const char*> {};

@@ -159,13 +159,17 @@ HostWindow::HostWindow(Flavour flavour, QWidget* parent)
 
 HostWindow::~HostWindow() {
   if (!closing_) addins_->shutdown();
+  // The model goes before the base class deletes the child widgets: nothing may call back into it on the way.
+  disconnect(qApp, nullptr, this, nullptr);
+  for (const auto& [type, widget] : toolWidgets_) widget->disconnect(this);
+  office::CommandBars::instance().setBuiltInHandler({});
+  office::CommandBars::instance().reset();
   // The widgets go before the model they show.
   for (auto& [c, sub] : codeWindows_) delete sub;
   codeWindows_.clear();
   for (auto& [c, sub] : designers_) delete sub;
   designers_.clear();
   delete accessWindow_;
-  office::CommandBars::instance().setBuiltInHandler({});
 }
 
 void HostWindow::buildToolWindows() {
@@ -557,6 +561,17 @@ bool HostWindow::executeCommand(const QString& caption) {
   return false;
 }
 
+void HostWindow::execute(const std::weak_ptr<office::CommandBarControl>& control) {
+  // A control deleted since the menus were drawn does nothing; the menus are redrawn after the change anyway.
+  const office::ControlPtr c = control.lock();
+  if (!c || c->isDeleted()) return;
+  try {
+    c->Execute();
+  } catch (const vb::Error& e) {
+    showError(e.description());
+  }
+}
+
 void HostWindow::rebuildMenus() {
   menuBar()->clear();
   for (QToolBar* t : findChildren<QToolBar*>()) delete t;
@@ -573,8 +588,7 @@ void HostWindow::rebuildMenus() {
         QAction* a = menu->addAction(c->Caption());
         if (!c->Picture().isNull()) a->setIcon(QIcon(QPixmap::fromImage(c->Picture())));
         a->setEnabled(c->Enabled());
-        office::CommandBarControl* raw = c.get();
-        connect(a, &QAction::triggered, this, [raw] { raw->Execute(); });
+        connect(a, &QAction::triggered, this, [this, weak = std::weak_ptr(c)] { execute(weak); });
       }
     }
   };
@@ -586,8 +600,8 @@ void HostWindow::rebuildMenus() {
           QMenu* m = menuBar()->addMenu(c->Caption());
           fill(m, c->Controls());
         } else {
-          office::CommandBarControl* raw = c.get();
-          connect(menuBar()->addAction(c->Caption()), &QAction::triggered, this, [raw] { raw->Execute(); });
+          connect(menuBar()->addAction(c->Caption()), &QAction::triggered, this,
+                  [this, weak = std::weak_ptr(c)] { execute(weak); });
         }
       }
     } else if (bar->Position() != office::msoBarPopup && bar->Visible()) {
@@ -598,8 +612,7 @@ void HostWindow::rebuildMenus() {
         QAction* a = c->Picture().isNull() ? tb->addAction(c->Caption().remove(u'&'))
                                            : tb->addAction(QIcon(QPixmap::fromImage(c->Picture())), c->Caption());
         a->setEnabled(c->Enabled() && bar->Enabled());
-        office::CommandBarControl* raw = c.get();
-        connect(a, &QAction::triggered, this, [raw] { raw->Execute(); });
+        connect(a, &QAction::triggered, this, [this, weak = std::weak_ptr(c)] { execute(weak); });
       }
     }
   }

@@ -25,6 +25,9 @@ class QLineEdit;
 namespace msaccess {
 class Application;
 }
+namespace office {
+class CommandBarControl;
+}
 
 namespace host {
 
@@ -103,6 +106,7 @@ class HostWindow : public QMainWindow {
  private:
   void buildToolWindows();
   void rebuildMenus();
+  void execute(const std::weak_ptr<office::CommandBarControl>& control);
   void fillExplorer();
   void mirrorToolWindow(vbe::Window* w);
   QMdiSubWindow* subWindowOf(const vbe::Window* w) const;

@@ -1,0 +1,40 @@
+#include "ui/framework/frm_links.h"
+#include "ui/framework/frm_shared.h"
+
+void Frm_Shared::reset() {
+  MMn_SysFN = QStringLiteral("MS UI Gothic");
+  MMn_SysFS = 9;
+  MMn_FixFS = 10;
+  MMn_SysCS = 128;
+  MMn_TwpPX = MMn_TwpPY = 15;
+  MMn_MinWd = 260 * 15;
+  MMn_MinHt = 10 * 15;
+  MMn_HlpFl.clear();
+  MMn_HlpTl.clear();
+  MMn_PUpFm.clear();
+  MMn_ScrSt = MMn_NoSel = MPs_RBtFg = MPs_FSBDn = MPs_DblCk = false;
+  MPs_RBtIx = MPs_MsgCd = 0;
+  MMn_LstWH = MMn_WrdWH = 0;
+  MMn_AcsNm.clear();
+  MMn_CtlNw = MMn_EvtSk = MMn_TreBz = false;
+  for (auto& h : MMn_SrcWd) h.clear();
+}
+
+void Frm_Links::reset() {
+  Get_Pgm_Inf = {};
+  Rev_Win_Siz = {};
+  Dsp_Scr_Bar = {};
+  Set_Scr_Bar = {};
+  Set_Win_Dis = {};
+  Chg_Window = {};
+  Dsp_Obj_Win = {};
+  Chk_Acs_Obj = {};
+  Chk_AOb_Act = {};
+  Stop_MHk_Post = {};
+  Start_MHk_Post = {};
+  Add_SIf_His = {};
+  Set_Drw_Inf = {};
+  showWindowMenu = {};
+  hostOpenObjects = {};
+  hostActiveObject = {};
+}

@@ -1,0 +1,40 @@
+#include "ui/framework/frm_util.h"
+
+#include "core/analysis/mod_ref.h"
+#include "core/services/error_routine.h"
+#include "core/services/mod_main.h"
+#include "core/services/mod_service.h"
+#include "core/services/srv_links.h"
+#include "platform/forms/form.h"
+#include "platform/win32/timers.h"
+#include "ui/framework/frm_links.h"
+
+namespace frm {
+
+bool setTimer(bool on) { return Srv_Links::call_or(Srv_Links::Set_Timer, false, on); }
+
+void doEvents() {
+  if (Srv_Links::doEvents)
+    Srv_Links::doEvents();
+  else
+    win32::DoEvents();
+}
+
+bool anyFormLoaded() { return vb::forms::Forms::Count() > 0; }
+
+void warn(const QString& text) { Srv_Dsp_Msg(text, 3, 0, 0, QString()); }
+
+int message(const QString& text, int icon, int buttons, int deflt, const QString& owner) {
+  return Srv_Dsp_Msg(text, icon, buttons, deflt, owner);
+}
+
+bool tryStep(const std::function<void()>& step) { return Ign_Err(step) == 0; }
+
+bool analyse(bool keepHook) {
+  if (Frm_Links::Get_Pgm_Inf) return Frm_Links::Get_Pgm_Inf(keepHook);
+  return Mod_Ref::Get_Pgm_Inf(keepHook);
+}
+
+bool isAccessHost() { return Mod_Main::MMn_HstKd == QLatin1String("Access"); }
+
+}  // namespace frm

@@ -1,0 +1,326 @@
+#include "ui/framework/mod_apidf.h"
+
+#include "core/services/mod_main.h"
+#include "core/services/mod_service.h"
+#include "core/store/mod_sysinf.h"
+#include "platform/forms/basic_controls.h"
+#include "platform/forms/form.h"
+#include "platform/forms/picture_box.h"
+#include "platform/forms/resources.h"
+#include "platform/scripting/place_guard.h"
+#include "platform/win32/clipboard.h"
+#include "platform/win32/common_dialogs.h"
+#include "platform/win32/shell.h"
+#include "platform/win32/system_info.h"
+#include "platform/win32/timers.h"
+#include "platform/win32/window_registry.h"
+#include "ui/framework/frm_shared.h"
+#include "ui/framework/mod_form.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <QTextStream>
+
+#include <cmath>
+
+using namespace store;
+
+namespace Mod_ApiDf {
+
+namespace {
+QString bufferText(const QString& s, int maxCount) {
+  // The 1024-character buffer holds at most 1023 characters and ends at the first NUL.
+  QString t = s.left(maxCount - 1);
+  const int nul = int(t.indexOf(QChar(0)));
+  return nul >= 0 ? t.left(nul) : t;
+}
+}  // namespace
+
+QString Get_Win_Cap(qintptr hwnd) { return bufferText(win32::GetWindowText(hwnd, 1024), 1024); }
+QString Get_Win_Cls(qintptr hwnd) { return bufferText(win32::GetClassName(hwnd, 1024), 1024); }
+
+void Set_Win_Top(qintptr hwnd) {
+  win32::SetWindowPos(hwnd, win32::HWND_TOPMOST, 0, 0, 0, 0, win32::SWP_NOMOVE | win32::SWP_NOSIZE);
+}
+
+void Rls_Win_Top(qintptr hwnd) {
+  if (win32::GetWindowLong(hwnd, win32::GWL_EXSTYLE) & win32::WS_EX_TOPMOST)
+    win32::SetWindowPos(hwnd, win32::HWND_NOTOPMOST, 0, 0, 0, 0, win32::SWP_NOMOVE | win32::SWP_NOSIZE);
+}
+
+int MAp_CbLix_Set(vb::forms::ComboBox& combo, int index) {
+  VB_PLACE("Mod_ApiDf -> MAp_CbLix_Set");
+  if (index < 0 || index >= combo.ListCount()) {
+    combo.setCurSel(-1);
+    return -1;
+  }
+  combo.setCurSel(index);
+  return index;
+}
+
+void MAp_CbLst_Set(vb::forms::ComboBox& combo, vb::forms::Form& form) {
+  VB_PLACE("Mod_ApiDf -> MAp_CbLst_Set");
+  if (combo.Style() == 1) return;
+  win32::RECT fr, cr;
+  win32::GetWindowRect(form.hWnd(), fr);
+  win32::GetWindowRect(combo.hWnd(), cr);
+  const int item = combo.ItemHeight();
+  const int heightPx = int(std::lround(combo.Height())) / int(std::lround(Frm_Shared::MMn_TwpPY));
+  int height = heightPx + item * combo.ListCount() + 7;
+  const int limit = fr.bottom - cr.top;
+  if (limit < height) height = limit;
+  const int rows = item > 0 ? std::max(1, (height - heightPx - 7) / item) : combo.ListCount();
+  combo.setDropHeight(rows);
+}
+
+qint64 Get_Color(qintptr owner, qint64 initial, std::array<win32::COLORREF, 16>& custom) {
+  VB_PLACE("Mod_ApiDf -> Get_Color");
+  win32::CHOOSECOLOR cc;
+  cc.hwndOwner = owner;
+  cc.rgbResult = win32::COLORREF(initial & 0xFFFFFF);
+  cc.custColors = custom;
+  cc.Flags = win32::CC_RGBINIT;
+  if (!win32::ChooseColor(cc)) return -1;
+  custom = cc.custColors;
+  if (cc.rgbResult > 0xFFFFFF) return -1;
+  return cc.rgbResult;
+}
+
+QString Dsp_Fil_Dlg(int mode, vb::forms::Form* owner, const QString& filter, const QString& folder,
+                    const QString& title, const QString& defaultName) {
+  VB_PLACE("Mod_ApiDf -> Dsp_Fil_Dlg");
+  win32::OPENFILENAME ofn;
+  ofn.hwndOwner = owner ? owner->hWnd() : 0;
+  ofn.lpstrFilter = filter.isEmpty() ? QStringLiteral("すべてのファイル(*.*)|*.*") : filter;
+  ofn.lpstrTitle = !title.isEmpty() ? title
+                   : mode == 1      ? QStringLiteral("ファイルを開く")
+                                    : QStringLiteral("ファイルの保存");
+  ofn.lpstrInitialDir = folder.isEmpty() ? QDir::rootPath() : folder;
+  ofn.lpstrFile = defaultName;
+  ofn.nFilterIndex = 1;
+  if (mode == 1) {
+    ofn.Flags = win32::OFN_HIDEREADONLY | win32::OFN_PATHMUSTEXIST | win32::OFN_FILEMUSTEXIST;
+    if (!win32::GetOpenFileName(ofn)) return {};
+  } else {
+    // A file to be written need not exist yet: the save dialog asks before it overwrites one.
+    ofn.Flags = win32::OFN_HIDEREADONLY | win32::OFN_PATHMUSTEXIST | win32::OFN_OVERWRITEPROMPT;
+    if (!win32::GetSaveFileName(ofn)) return {};
+  }
+  return bufferText(ofn.lpstrFile, 257);
+}
+
+QString Get_Folder(vb::forms::Form* owner, const QString& prompt, const QVariant& start, bool newStyle) {
+  VB_PLACE("Mod_ApiDf -> Get_Folder");
+  win32::BROWSEINFO bi;
+  bi.hwndOwner = owner ? owner->hWnd() : 0;
+  bi.lpszTitle = prompt;
+  bi.ulFlags = win32::BIF_RETURNONLYFSDIRS | (newStyle ? win32::BIF_NEWDIALOGSTYLE : 0);
+  bool numeric = false;
+  start.toString().toInt(&numeric);
+  if (!numeric && start.typeId() != QMetaType::Int) {
+    const QString path = start.toString();
+    if (!path.isEmpty() && Mod_SysInf::Chk_Folder(path)) bi.initialPath = path;
+  }
+  return win32::SHBrowseForFolder(bi).value_or(QString());
+}
+
+QString Get_Spe_Fdr(int csidl) {
+  VB_PLACE("Mod_ApiDf -> Get_Spe_Fdr");
+  return win32::SHGetSpecialFolderPath(csidl);
+}
+
+void Chg_Pxl_Col(vb::forms::PictureBox& picture, qint64 from, qint64 to) {
+  VB_PLACE("Mod_ApiDf -> Chg_Pxl_Col");
+  const int w = int(std::lround(picture.Width())) / int(std::lround(Frm_Shared::MMn_TwpPX));
+  const int h = int(std::lround(picture.Height())) / int(std::lround(Frm_Shared::MMn_TwpPY));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (picture.GetPixel(x, y) == from) picture.SetPixel(x, y, to);
+}
+
+void Set_For_Grd(qintptr hwnd, qint32 threadId) {
+  VB_PLACE("Mod_ApiDf -> Set_For_Grd");
+  const auto own = win32::GetCurrentThreadId();
+  const bool other = threadId != 0 && win32::DWORD(threadId) != own;
+  win32::DWORD timeout = 0;
+  if (other) {
+    win32::AttachThreadInput(own, win32::DWORD(threadId), true);
+    win32::SystemParametersInfo(win32::SPI_GETFOREGROUNDLOCKTIMEOUT, 0, &timeout, 0);
+    win32::DWORD zero = 0;
+    win32::SystemParametersInfo(win32::SPI_SETFOREGROUNDLOCKTIMEOUT, 0, &zero, 0);
+  }
+  win32::SetForegroundWindow(hwnd);
+  if (other) {
+    win32::SystemParametersInfo(win32::SPI_SETFOREGROUNDLOCKTIMEOUT, 0, &timeout, 0);
+    win32::AttachThreadInput(own, win32::DWORD(threadId), false);
+  }
+}
+
+qintptr Get_Nxt_Win(qintptr hwnd, bool stopAtWord) {
+  VB_PLACE("Mod_ApiDf -> Get_Nxt_Win");
+  for (qintptr h = win32::GetWindow(hwnd, win32::GW_HWNDNEXT); h != 0; h = win32::GetWindow(h, win32::GW_HWNDNEXT)) {
+    if (h == Mod_Main::MMn_VBIWH || h == Mod_Main::MMn_HstWH) return h;
+    if (stopAtWord && Frm_Shared::MMn_WrdWH != 0 && h == Frm_Shared::MMn_WrdWH) return h;
+  }
+  return 0;
+}
+
+QString Get_Cmp_Nam() {
+  VB_PLACE("Mod_ApiDf -> Get_Cmp_Nam");
+  return win32::GetComputerName().remove(QChar(0));
+}
+
+bool Sel_Fnt_Inf(FntInf& font, bool effects, int largestSize) {
+  VB_PLACE("Mod_ApiDf -> Sel_Fnt_Inf");
+  win32::CHOOSEFONT cf;
+  cf.lf.lfFaceName = font.Name.left(31);
+  cf.lf.lfHeight = Mod_Form::roundHalfEven(font.Size / 0.75);
+  cf.lf.lfWeight = font.Bold ? 700 : 400;
+  cf.lf.lfItalic = font.Italic;
+  cf.lf.lfUnderline = font.Underline;
+  cf.lf.lfStrikeOut = font.Strikethrough;
+  cf.lf.lfCharSet = 0;
+  cf.Flags = win32::CF_SCREENFONTS | win32::CF_INITTOLOGFONTSTRUCT | win32::CF_LIMITSIZE | win32::CF_NOVERTFONTS |
+             (effects ? win32::CF_EFFECTS : 0);
+  cf.nSizeMin = 8;
+  cf.nSizeMax = largestSize;
+  if (!win32::ChooseFont(cf)) return false;
+  font.Name = cf.lf.lfFaceName.section(QChar(0), 0, 0);
+  font.Size = Mod_Form::roundHalfEven(std::abs(cf.lf.lfHeight * 0.75));
+  font.Bold = cf.lf.lfWeight != 400;
+  font.Italic = cf.lf.lfItalic;
+  font.Underline = cf.lf.lfUnderline;
+  font.Strikethrough = cf.lf.lfStrikeOut;
+  return true;
+}
+
+// --- the office suite -------------------------------------------------------------------------------------------
+
+namespace {
+struct OfficeApp {
+  QString program;  // the suite's program for the application
+  QString option;   // how it is asked for the application's window
+  QString suffix;   // the hand-over file's suffix
+};
+
+std::optional<OfficeApp> officeApp(const QString& application) {
+  if (application == QLatin1String("Excel"))
+    return OfficeApp{QStringLiteral("localc"), QStringLiteral("--calc"), QStringLiteral(".csv")};
+  if (application == QLatin1String("Word"))
+    return OfficeApp{QStringLiteral("lowriter"), QStringLiteral("--writer"), QStringLiteral(".txt")};
+  return std::nullopt;
+}
+
+QString withSlash(QString f) {
+  if (!f.endsWith(QLatin1Char('/'))) f += QLatin1Char('/');
+  return f;
+}
+
+bool isProgram(const QString& path) {
+  const QFileInfo fi(path);
+  return fi.isFile() && fi.isExecutable();
+}
+}  // namespace
+
+QString Fnd_Ofc_Exe(const QString& application, QString* folder) {
+  const auto app = officeApp(application);
+  if (!app) return {};
+  const QString configured = Mod_SysInf::SysPth.raw(SP::OfcFdr).replace(QChar(0), QChar(' ')).trimmed();
+  QStringList folders;
+  if (!configured.isEmpty()) folders << withSlash(configured);
+  folders << QStringLiteral("/usr/bin/") << QStringLiteral("/usr/local/bin/") << QStringLiteral("/opt/libreoffice/program/")
+          << QStringLiteral("/usr/lib/libreoffice/program/") << QStringLiteral("/snap/bin/");
+  const QDir opt(QStringLiteral("/opt"));
+  for (const QString& d : opt.entryList({QStringLiteral("libreoffice*")}, QDir::Dirs, QDir::Name | QDir::Reversed))
+    folders << QStringLiteral("/opt/") + d + QStringLiteral("/program/");
+  for (const QString& f : folders) {
+    for (const QString& exe : {app->program, QStringLiteral("soffice"), QStringLiteral("libreoffice")}) {
+      if (isProgram(f + exe)) {
+        if (folder) *folder = f;
+        return f + exe;
+      }
+    }
+  }
+  return {};
+}
+
+void Exc_Cpy_App(const QString& application) {
+  VB_PLACE("Mod_ApiDf -> Exc_Cpy_App");
+  if (Mod_SysInf::SysInf.get(SI::CCpSc) == 0) return;
+  const auto app = officeApp(application);
+  if (!app) return;
+  QString folder;
+  const QString program = Fnd_Ofc_Exe(application, &folder);
+  if (program.isEmpty()) {
+    // The copy stays on the clipboard, so the user can paste it by hand.
+    Srv_Dsp_Msg(application + QStringLiteral(" のパスを取得できません。    |") +
+                    QStringLiteral("オプション設定でインストールフォルダを指定してください。    "),
+                4, 0, 0, QString());
+    return;
+  }
+  Mod_SysInf::SysPth.set(SP::OfcFdr, folder);
+
+  // The suite opens the copy from a file: no keystrokes are sent to whatever window happens to be in front.
+  QTemporaryFile file(QDir::tempPath() + QStringLiteral("/Vyx-XXXXXX") + app->suffix);
+  file.setAutoRemove(false);
+  if (!file.open()) {
+    Srv_Dsp_Msg(application + QStringLiteral(" の状態を確認できません。    |"), 4, 0, 0, QString());
+    return;
+  }
+  QString text = win32::Clipboard::GetText();
+  if (application == QLatin1String("Excel")) {
+    // Tab-separated rows; each field quoted so that the spreadsheet keeps it as text.
+    QStringList rows;
+    for (const QString& line : text.split(QStringLiteral("\r\n"))) {
+      QStringList cells;
+      for (QString c : line.split(QLatin1Char('\t'))) cells << QLatin1Char('"') + c.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+      rows << cells.join(QLatin1Char(','));
+    }
+    text = rows.join(QStringLiteral("\r\n"));
+  }
+  file.write(text.toUtf8());
+  file.close();
+  if (!win32::StartProgram(program, {app->option, QStringLiteral("--infilter=CSV:44,34,76"), file.fileName()})
+           .has_value() &&
+      !win32::StartProgram(program, {app->option, file.fileName()}).has_value()) {
+    QFile::remove(file.fileName());
+    Srv_Dsp_Msg(application + QStringLiteral(" の起動を確認できませんでした。    |") +
+                    QStringLiteral("起動後にクリップボードを手操作で貼り付けてください。    "),
+                4, 0, 0, QString());
+  }
+}
+
+qintptr Disp_Help(int topic) {
+  VB_PLACE("Mod_ApiDf -> Disp_Help");
+  if (vb::forms::Form* f = Mod_Form::currentToolWindow()) {
+    if (f->MinButton()) f->setWindowState(1);
+  }
+  Q_UNUSED(topic);
+  // The help viewer of the desktop opens the help file; it has no topic numbers, so every topic opens the file.
+  return win32::OpenWithAssociatedProgram(Frm_Shared::MMn_HlpFl) ? 1 : 0;
+}
+
+void Ctl_Hlp_Prc(int mode) {
+  VB_PLACE("Mod_ApiDf -> Ctl_Hlp_Prc");
+  if (mode == 1 || Frm_Shared::MMn_HlpTl.isEmpty()) return;
+  const qintptr h = win32::FindWindow(QString(), Frm_Shared::MMn_HlpTl);
+  if (h != 0) win32::SendMessage(h, win32::WM_CLOSE, 0, 0);
+}
+
+void Rev_Image(int resourceId, vb::forms::PictureBox& target, qint64 from, qint64 to) {
+  VB_PLACE("Mod_ApiDf -> Rev_Image");
+  auto* work = target.Parent().find<vb::forms::PictureBox>(QStringLiteral("FPc_BitMap"));
+  if (!work) throw vb::Error(730, QStringLiteral("FPc_BitMap"));
+  if (resourceId >= 0) work->setPicture(vb::forms::LoadResPicture(resourceId));
+  QImage img = work->Image().convertToFormat(QImage::Format_RGB32);
+  const QRgb f = QColor(int(from & 0xFF), int((from >> 8) & 0xFF), int((from >> 16) & 0xFF)).rgb();
+  const QRgb t = vb::forms::toQColor(to).rgb();
+  for (int x = 0; x < img.width(); ++x)
+    for (int y = 0; y < img.height(); ++y)
+      if (img.pixel(x, y) == f) img.setPixel(x, y, t);
+  work->setPicture(img);
+  target.setPicture(img);
+}
+
+}  // namespace Mod_ApiDf

@@ -1,0 +1,167 @@
+// The window manager of the add-in: tool windows shown, refreshed and closed by name, modal dialogs, the window
+// commands, placement, the status bars, image-button dispatch, window menus and histories, the per-tick focus
+// decision and the command-bar faces.
+#pragma once
+
+#include "ui/framework/frm_links.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vb::forms {
+class Control;
+class Form;
+class ListView;
+class PictureBox;
+class StatusBar;
+}  // namespace vb::forms
+namespace vbe {
+class CodePane;
+}
+namespace office {
+class CommandBarControl;
+}
+
+namespace Mod_Form {
+
+// --- manager state (the current tool window's name is Mod_Main::MMn_TolFm) -------------------------------------
+inline qintptr MMn_TolWH = 0;      // its window
+inline QStringList MMn_OpnWn;      // tool windows shown through Set_Dva_Frm, most recent first
+inline QString MMn_PntFm;          // the add-in form that owns the window under the pointer ("" none)
+inline qintptr MMn_PntWH = 0;
+inline qintptr MFm_TopWH = 0;      // the topmost visible add-in window found last
+inline bool MMn_IfmOK = false;     // the current tool window shows up-to-date content
+inline bool MMn_RszSk = false;     // one shot: the next roll-up is skipped
+inline bool MMn_RszRn = false;     // a tool window is being shown
+inline bool MMn_EdtMd = false;     // the IDE was editing code when the toolbar asked for a window
+inline float MMn_LstTp = 0;        // top and right edge of the last placed tool window (twips)
+inline float MMn_LstRt = 0;
+inline int MMn_LstWS = 0;          // window state seen by the previous resize step
+inline QString MFm_DsnNm;          // Access object in design view as the focus decision found it last
+inline qintptr MFm_MinWH = 0;      // the add-in window in front when all were minimised
+inline QString MFm_MinNm;
+
+void reset();
+
+// --- the tool windows -------------------------------------------------------------------------------------------
+// The eleven tool windows, in the order of the window menu's items 1 to 11.
+const QStringList& toolWindowNames();
+bool isToolWindow(const QString& name);
+// The loaded form of a name, or nullptr (never loads).
+vb::forms::Form* loadedForm(const QString& name);
+// The current tool window, or nullptr.
+vb::forms::Form* currentToolWindow();
+// The loaded add-in form whose window is hwnd, or nullptr.
+vb::forms::Form* formOfWindow(qintptr hwnd);
+// Gives a form the focus; the window system then has it in front (as activation by focus does).
+void focusForm(vb::forms::Form& form);
+// The window menu's item index (1-11) of a tool window, 0 for other names.
+int windowMenuIndex(const QString& name);
+// The saved rectangle of a tool window in the settings record (top, left, width, height, twips); all 0 for other
+// names.
+struct SavedRect {
+  float top = 0, left = 0, width = 0, height = 0;
+};
+SavedRect savedRect(const QString& name);
+void storeRect(const QString& name, const SavedRect& r);
+
+// --- tool-window manager ----------------------------------------------------------------------------------------
+void Set_Dva_Frm(const QString& name, bool moveCursor);
+void Dsp_Sel_Frm(int tag);
+void Cal_Get_IFm(vb::forms::Form* form);
+void Std_Act_Prc(vb::forms::Form& form, bool& activated);
+void Std_Rsz_Prc(vb::forms::Form& form, bool& activated);
+bool Get_For_Tol();
+bool Chk_Lod_Frm(const QString& name);
+bool Chk_Frm_Lod(const QString& name);
+// The common unload step of a tool window: off the open-window list, its place remembered, no longer current.
+void Std_Unl_Prc(vb::forms::Form& form);
+// Unloads every add-in form (keep: the chart, control-structure and search windows are only hidden).
+void All_Unl_Prc(bool keep);
+// The window-size adjustment used until the hook module supplies its own (Frm_Links::Rev_Win_Siz).
+void Rev_Win_Siz_Std(vb::forms::Form* form, int mode);
+void Rev_Win_Siz(vb::forms::Form* form, int mode);
+
+// --- modal dialogs and window commands --------------------------------------------------------------------------
+const QStringList& dialogNames();
+void Exc_SFn_Frm(const QString& name, vb::forms::Form* owner);
+void Ctl_Fnc_Frm(int command);
+void Unl_Pop_Frm();
+
+// --- placement and cursor ---------------------------------------------------------------------------------------
+void Mov_Tol_Frm(vb::forms::Form& form, float& left, float& top, float& width, float& height);
+void Rev_Tol_Frm(vb::forms::Form& form);
+void Mov_Frm_Ctr(qintptr hwnd, qintptr owner);
+void Set_Lst_Pos(vb::forms::ListView& list, std::optional<int> topIndex = {});
+void Mov_Cur_Tol(vb::forms::Form& form);
+void Set_Cursor(vb::forms::Form& form);
+// Round to the nearest whole number, halves to the even one.
+int roundHalfEven(double v);
+
+// --- status bar -------------------------------------------------------------------------------------------------
+// Panel texts of the position display.
+QString Acp_Pnl_Mem(const QString& memberKey);
+QString Acp_Pnl_Mrk(const QString& mark);
+QString Acp_Pnl_Mdl(const QString& module);
+QString Acp_Pnl_Pos(int caretLine, int memberStart, int memberLines, int column);
+void Set_Acp_Inf(bool force);
+void Set_SBr_Fmt(vb::forms::StatusBar& bar, int mode);
+void Set_Sts_Bar(vb::forms::Form& form, const QString& text, qint64 colour);
+
+// --- image buttons and the function toolbar ---------------------------------------------------------------------
+// The button name and index (-1 when none) of an image button's rest ("FBt_Diff_1" -> FBt_Diff, 1).
+struct CBtName {
+  QString name;
+  int index = -1;
+};
+CBtName splitButtonName(const QString& rest);
+// Whether the dispatch table knows the button, and whether its handler takes the index.
+struct CBtRow {
+  bool known = false;
+  bool passesIndex = false;
+};
+CBtRow dispatchRow(const QString& name);
+void Exc_CBt_Evt(vb::forms::PictureBox& picture, const QString& event);
+void Set_Cmd_Bar(vb::forms::Form& form);
+
+// --- window menu, view lists and histories ----------------------------------------------------------------------
+// The sixteen items of the window pop-up for the loaded windows; `current` is the current window shown normally.
+struct WinState {
+  QString name;
+  bool visible = false;
+  bool minimised = false;
+};
+std::vector<Frm_Links::WinMnuItem> windowMenuItems(const std::vector<WinState>& loaded, const QString& current,
+                                                   bool showAll, int winDs0, int winRS, bool debugMode);
+void Set_Win_Mnu(bool showAll);
+void Dsp_PUp_Lst(vb::forms::ListView& list);
+void Alg_Hst_Vew(int mode, vb::forms::ListView& list, QList<int>& order, QStringList& texts);
+void Alg_Hst_Idx(QList<int>& order, const QStringList& texts);
+void Set_Src_Wrd(const QString& entry, int history, const QString& key);
+void Set_Src_Wrd(QStringList& history, const QString& entry, const QString& key);
+
+// --- small window and code-pane services ------------------------------------------------------------------------
+bool Sel_LVw_Row(vb::forms::ListView& list, double x, double y);
+void Chg_Opt_Win();
+void Can_Sel_Chr(vbe::CodePane* pane);
+void Get_VBI_WHd();
+QString Get_Act_Nam(vb::forms::Form& form);
+void Clr_Ctl_TSp(vb::forms::Control& control);
+
+// --- the focus decision and command-bar faces -------------------------------------------------------------------
+bool Chk_Focus_Timer(int& action, qintptr& pointer);
+// The subform warning of the control-information window.
+QString subformMessage(const QString& listed, const QString& active, bool report);
+void Set_TBr_Img(office::CommandBarControl& button);
+
+// --- links ------------------------------------------------------------------------------------------------------
+// Fills the services' links that this layer answers (own message box, window of a form, status-bar refresh).
+void installLinks();
+
+}  // namespace Mod_Form

@@ -1,0 +1,214 @@
+// The per-tick focus decision, the command-bar faces and the links this layer answers for the services.
+#include "ui/framework/mod_form.h"
+
+#include "core/services/mod_main.h"
+#include "core/services/mod_ref.h"
+#include "core/services/mod_service.h"
+#include "core/services/srv_links.h"
+#include "core/services/sub_host.h"
+#include "core/services/sub_ide.h"
+#include "core/services/sub_position.h"
+#include "platform/forms/form.h"
+#include "platform/forms/picture_box.h"
+#include "platform/forms/resources.h"
+#include "platform/office/command_bars.h"
+#include "platform/scripting/place_guard.h"
+#include "platform/vbe/vbe.h"
+#include "platform/vbe/vbe_window.h"
+#include "platform/win32/clipboard.h"
+#include "platform/win32/input_state.h"
+#include "platform/win32/system_info.h"
+#include "platform/win32/window_registry.h"
+#include "ui/framework/frm_shared.h"
+#include "ui/framework/frm_util.h"
+#include "ui/framework/mod_apidf.h"
+#include "ui/framework/mod_entry.h"
+
+using vb::forms::Form;
+using vb::forms::Forms;
+
+namespace Mod_Form {
+
+QString subformMessage(const QString& listed, const QString& active, bool report) {
+  QString text = QStringLiteral("「") + listed + QStringLiteral("」 に含まれるサブ?? 「") + active +
+                 QStringLiteral("」 内のコントロールは処理できません。    |") +
+                 QStringLiteral("  上記コントロールを処理する場合は、「") + active +
+                 QStringLiteral("」 を単独で開いてください。    ");
+  return text.replace(QStringLiteral("??"), report ? QStringLiteral("レポート") : QStringLiteral("フォーム"));
+}
+
+namespace {
+void unloadAll() {
+  if (Srv_Links::All_Unl_Prc)
+    Srv_Links::All_Unl_Prc(false);
+  else
+    All_Unl_Prc(false);
+}
+
+bool isMain(qintptr h) { return h != 0 && (h == Mod_Main::MMn_VBIWH || h == Mod_Main::MMn_HstWH); }
+
+// Makes the add-in form under the pointer the current tool window: focus, full height, fresh content.
+void switchToPointed() {
+  Form* f = loadedForm(MMn_PntFm);
+  if (!f) return;
+  Mod_Main::MMn_TolFm = MMn_PntFm;
+  MMn_TolWH = MMn_PntWH;
+  focusForm(*f);
+  Rev_Win_Siz(f, 1);
+  f->CallByName(QStringLiteral("Get_Inform"));
+}
+}  // namespace
+
+bool Chk_Focus_Timer(int& action, qintptr& pointer) {
+  VB_PLACE("Mod_Form -> Chk_Focus_Timer");
+  action = 0;
+  pointer = 0;
+  if (!Mod_Ref::MRf_PrjNm.isEmpty() && Mod_Ref::MRf_PrjNm != Get_Prj_Nam()) {
+    unloadAll();
+    return false;
+  }
+  if (Mod_Main::MMn_VBIWH == 0) Get_VBI_WHd();
+  Form* self = currentToolWindow();
+  if (!self) return false;
+  const bool inform = self->Name() == QLatin1String("Frm_Inform");
+  const bool access = frm::isAccessHost();
+  const qintptr tol = MMn_TolWH;
+
+  const qintptr F = win32::GetForegroundWindow();
+  if (F == 0) return false;
+  qintptr R = win32::GetAncestor(F, win32::GA_ROOTOWNER);
+  if (R != tol) {
+    R = F;
+    while (R != 0 && !isMain(R)) R = win32::GetParent(R);
+  }
+
+  vbe::VBE* vbe = Mod_Main::MMn_VBEOb;
+  if (!inform && (!vbe || vbe->CodePanes().Count() == 0 || !vbe->ActiveCodePane())) return false;
+  if (!(inform && access) && self->WindowState() == 1) return false;
+
+  if (inform && access) {
+    if (Frm_Links::hostOpenObjects) {
+      const auto open = Frm_Links::hostOpenObjects();
+      if (open && *open == 0) {
+        Forms::Unload(*self);
+        return false;
+      }
+    }
+    if (self->WindowState() == 1) return false;
+    MFm_DsnNm = Srv_Links::call_or(Frm_Links::Chk_Acs_Obj, QString(), true);
+    if (MFm_DsnNm.isEmpty()) return false;
+    std::optional<Frm_Links::HostActive> active;
+    frm::tryStep([&] {
+      if (Frm_Links::hostActiveObject) active = Frm_Links::hostActiveObject();
+    });
+    if (active && !active->name.isEmpty() && active->name != Frm_Shared::MMn_AcsNm) {
+      if (self->WindowState() != 1) {
+        Rev_Win_Siz(self, 1);
+        frm::warn(subformMessage(Frm_Shared::MMn_AcsNm, active->name, active->report));
+        if (Form* f = loadedForm(QStringLiteral("Frm_Inform"))) f->setWindowState(1);
+        win32::SetForegroundWindow(Mod_Main::MMn_HstWH);
+      }
+      return false;
+    }
+  }
+
+  if (Mod_Main::MMn_PMnFg) return false;
+
+  win32::POINT pt;
+  win32::GetCursorPos(pt);
+  const qintptr P = win32::WindowFromPoint(pt);
+  const qintptr PR = win32::GetAncestor(P, win32::GA_ROOTOWNER);
+  pointer = P;
+
+  if (isMain(PR)) {
+    if (R == tol) {
+      if (PR == Mod_Main::MMn_VBIWH) {
+        if (vbe && vbe->MainWindow()) vbe->MainWindow()->SetFocus();
+        action = 2;
+      } else if (PR == Mod_Main::MMn_HstWH && access && inform &&
+                 win32::GetWindowLong(tol, win32::GWL_HWNDPARENT) == Mod_Main::MMn_HstWH) {
+        win32::SetForegroundWindow(Mod_Main::MMn_HstWH);
+        action = 2;
+      }
+    }
+    if (!MMn_RszSk) Rev_Win_Siz(self, 2);
+    return false;
+  }
+
+  const QString help = Frm_Shared::MMn_HlpTl;
+  if (!help.isEmpty() && Mod_ApiDf::Get_Win_Cap(F) == help) return false;
+
+  if (MMn_PntFm.isEmpty() && (help.isEmpty() || Mod_ApiDf::Get_Win_Cap(R) != help) && R != tol) {
+    Rev_Win_Siz(self, 2);
+    return false;
+  }
+
+  MMn_RszSk = false;
+  if (!inform && !Chk_Edt_Mod()) {
+    Get_ACp_Inf();
+    Set_Window(Srv_Cmp_Of(Mod_Ref::MRf_MdlNm), true);
+  }
+
+  if (frm::sys().get(store::SI::WinRS) == 0) {
+    if (isMain(R)) {
+      if (MMn_PntWH == tol) {
+        focusForm(*self);
+        action = 1;
+        Rev_Win_Siz(self, 1);
+      } else {
+        switchToPointed();
+      }
+    } else if (!MMn_PntFm.isEmpty()) {
+      Form* pointed = loadedForm(MMn_PntFm);
+      if ((pointed && pointed->Height() <= Frm_Shared::MMn_MinHt) || MMn_PntWH != tol || Frm_Shared::MMn_LstWH == 0)
+        switchToPointed();
+    }
+  } else {
+    if (isMain(R)) {
+      if (MMn_PntWH == tol) {
+        focusForm(*self);
+        action = 1;
+        Rev_Win_Siz(self, 1);
+      }
+    } else {
+      Rev_Win_Siz(self, 1);
+    }
+  }
+  Frm_Shared::MMn_LstWH = MMn_TolWH;
+  return true;
+}
+
+void Set_TBr_Img(office::CommandBarControl& button) {
+  Form* bitmap = nullptr;
+  frm::tryStep([&] { bitmap = &Forms::Get(QStringLiteral("Frm_BitMap")); });
+  if (!bitmap) return;
+  for (int attempt = 0; attempt < 17; ++attempt) {
+    const bool done = frm::tryStep([&] {
+      frm::doEvents();
+      win32::Clipboard::Clear();
+      auto* work = bitmap->find<vb::forms::PictureBox>(QStringLiteral("FPc_BitMap"));
+      if (!work) throw vb::Error(vb::forms::ErrNoSuchControl, QStringLiteral("FPc_BitMap"));
+      work->setPicture(vb::forms::LoadResPicture(button.Tag().toInt()));
+      Mod_ApiDf::Chg_Pxl_Col(*work, vb::forms::vbRGB(255, 255, 0), win32::GetSysColor(win32::COLOR_BTNFACE));
+      win32::Clipboard::SetData(work->Image());
+      button.PasteFace();
+      win32::Clipboard::Clear();
+    });
+    if (done) break;
+  }
+}
+
+void installLinks() {
+  if (!Srv_Links::Frm_MsgBox) Srv_Links::Frm_MsgBox = [] { Mod_Entry::showMessageBox(); };
+  if (!Srv_Links::windowOfForm)
+    Srv_Links::windowOfForm = [](const QString& name) -> qintptr {
+      Form* f = loadedForm(name);
+      return f ? f->hWnd() : 0;
+    };
+  if (!Srv_Links::Set_Acp_Inf) Srv_Links::Set_Acp_Inf = [](bool force) { Set_Acp_Inf(force); };
+  if (!Srv_Links::All_Unl_Prc) Srv_Links::All_Unl_Prc = [](bool keep) { All_Unl_Prc(keep); };
+  if (!Srv_Links::Get_VBI_WHd) Srv_Links::Get_VBI_WHd = [] { Get_VBI_WHd(); };
+  Mod_Entry::registerForms();
+}
+
+}  // namespace Mod_Form

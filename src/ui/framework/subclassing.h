@@ -1,0 +1,27 @@
+// The list-view headers and function toolbars of the tool windows drawn in the add-in's own look: a near-white
+// header with a soft raised edge and the caption 5 pixels in; toolbar buttons on the window colour.
+#pragma once
+
+#include <QString>
+
+namespace vb::forms {
+class ListView;
+class Toolbar;
+}  // namespace vb::forms
+
+namespace Mod_LvWndProc {
+// The slot of a (form, list view) pair, 1-16; 0 when the pair is not in the table.
+int slotOf(const QString& form, const QString& list);
+bool isSubclassed(int slot);
+void LVw_SubClass(vb::forms::ListView& list);
+void LVw_UnSubClass(vb::forms::ListView& list);
+void reset();
+}  // namespace Mod_LvWndProc
+
+namespace Mod_TBWndProc {
+int slotOf(const QString& form);  // 1-11, 0 when not in the table
+bool isSubclassed(int slot);
+void TBW_SubClass(vb::forms::Toolbar& bar);
+void TBW_UnSubClass(vb::forms::Toolbar& bar);
+void reset();
+}  // namespace Mod_TBWndProc

@@ -1,0 +1,214 @@
+#include "ui/framework/tool_form.h"
+
+#include "core/services/error_routine.h"
+#include "core/services/srv_links.h"
+#include "core/services/sub_ide.h"
+#include "platform/forms/bars.h"
+#include "platform/forms/basic_controls.h"
+#include "platform/forms/image_list.h"
+#include "platform/forms/list_view.h"
+#include "platform/forms/picture_box.h"
+#include "platform/forms/resources.h"
+#include "ui/framework/frm_links.h"
+#include "ui/framework/frm_shared.h"
+#include "ui/framework/mod_entry.h"
+#include "ui/framework/mod_form.h"
+#include "ui/framework/subclassing.h"
+
+#include <QPainter>
+
+using namespace vb::forms;
+
+namespace {
+struct ToolButtonDef {
+  const char* key;
+  int tag;
+  const char* tip;
+  const char* glyph;
+};
+const ToolButtonDef kButtons[] = {
+    {"N_HSet", 17, "表示中プロシージャを変更履歴に登録", "登"}, {"Frm_Move", 8, "プロシージャ変更・選択履歴", "履"},
+    {"Frm_List", 1, "プロジェクト構成情報", "構"},           {"Frm_Chart", 2, "プロシージャ参照関係", "参"},
+    {"Frm_Search", 3, "検索", "検"},                          {"Frm_Control", 4, "プロシージャ制御構造", "制"},
+    {"Frm_Value", 7, "変数・定数定義情報", "変"},             {"Frm_Diff", 9, "コード差分", "差"},
+    {"Frm_Inform", 5, "コントロール情報", "コ"},              {"Frm_Report", 6, "ドキュメント生成", "文"},
+    {"N_Code", 77, "コード・オブジェクトの表示切換", "切"},   {"N_WAlg", 92, "機能ウィンドウリスト", "窓"},
+    {"N_GetIf", 88, "プロジェクト情報の再取得", "再"},        {"N_Option", 87, "オプション設定", "設"},
+    {"N_Guide", 99, "操作ガイドを表示", "？"},
+};
+
+// A face for a toolbar button: one character on a tile, yellow around it (the transparency key).
+QImage toolFace(const QString& glyph) {
+  QImage img(16, 16, QImage::Format_RGB32);
+  img.fill(QColor(255, 255, 0));
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setBrush(QColor(0, 96, 160));
+  p.setPen(Qt::NoPen);
+  p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
+  QFont f = p.font();
+  f.setPixelSize(11);
+  f.setBold(true);
+  p.setFont(f);
+  p.setPen(Qt::white);
+  p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, glyph);
+  return img;
+}
+}  // namespace
+
+ToolForm::ToolForm(const QString& name) : Form(name) {
+  setBorderStyle(2);
+  Load.connect([this] { Error_Dis_E(Name() + QStringLiteral(" -> Form_Load"), [this] { Form_Load(); }); });
+  Activate.connect([this] { Error_Dis_E(Name() + QStringLiteral(" -> Form_Activate"), [this] { Form_Activate(); }); });
+  Resize.connect([this] { Error_Dis_E(Name() + QStringLiteral(" -> Form_Resize"), [this] { Form_Resize(); }); });
+  Unload.connect([this](int&) { Error_Dis_E(Name() + QStringLiteral(" -> Form_Unload"), [this] { Form_Unload(); }); });
+  addProcedure(QStringLiteral("Get_Inform"), [this](const QVariantList& args) {
+    Get_Inform(args.isEmpty() ? QVariant(false) : args.first());
+    return QVariant();
+  });
+  addProcedure(QStringLiteral("Run_Focus_Timer"), [this](const QVariantList&) {
+    Run_Focus_Timer();
+    return QVariant();
+  }, 0);
+}
+
+ToolForm::~ToolForm() = default;
+
+void ToolForm::Get_Inform(const QVariant&) { Mod_Form::MMn_IfmOK = true; }
+
+bool ToolForm::refreshOnTick(int action) const { return action == 1 || !Mod_Form::MMn_IfmOK; }
+
+void ToolForm::Run_Focus_Timer() {
+  if (WindowState() == 1) return;
+  int action = 0;
+  qintptr pointer = 0;
+  if (!Mod_Form::Chk_Focus_Timer(action, pointer)) return;
+  if (refreshOnTick(action)) CallByName(QStringLiteral("Get_Inform"));
+  if (Chk_CSA_Key() != 0 || pointer == 0) return;
+  for (Control* c : Controls.all())
+    if (c->widget() && c->hWnd() == pointer) {
+      c->SetFocus();
+      break;
+    }
+}
+
+void ToolForm::addStandardControls() {
+  auto& images = add<ImageList>(QStringLiteral("FIm_Menu1"));
+  for (const QString& key : iconKeys())
+    if (auto icon = iconByKey(key)) images.ListImages().Add(std::nullopt, key, *icon);
+  auto& faces = add<ImageList>(QStringLiteral("FIm_TlBar"));
+  for (const auto& b : kButtons) faces.ListImages().Add(std::nullopt, QString::fromLatin1(b.key), toolFace(QString::fromUtf8(b.glyph)));
+
+  auto& row = add<PictureBox>(QStringLiteral("FPc_FncBt"));
+  row.setBorderStyle(0);
+  auto& bar = add<Toolbar>(QStringLiteral("FTb_FncBt"), &row);
+  bar.setImageList(&faces);
+  for (const auto& b : kButtons) {
+    auto& button = bar.Buttons().Add(std::nullopt, QString::fromLatin1(b.key), QString(), 0, QString::fromLatin1(b.key));
+    button.setTag(QString::number(b.tag));
+    button.setToolTipText(QString::fromUtf8(b.tip));
+  }
+
+  auto& status = add<StatusBar>(QStringLiteral("FSb_Info"));
+  for (int i = 1; i <= 4; ++i) status.Panels().Add();
+  status.Panels().Item(4).setAutoSize(1);
+  auto& message = add<PictureBox>(QStringLiteral("FPc_Status"));
+  message.setBorderStyle(0);
+  message.setVisible(false);
+  auto& label = add<Label>(QStringLiteral("FLb_Status"), &message);
+  label.setAutoSize(true);
+  label.setCaption(QStringLiteral("情報取得中"));
+  auto& prog = add<PictureBox>(QStringLiteral("FPc_Prog"), &message);
+  prog.setBackColor(kSystemColour | 5);
+  add<Label>(QStringLiteral("FLb_Prog"), &prog);
+
+  auto& func = add<Menu>(QStringLiteral("FMn_Func"));
+  func.setCaption(QStringLiteral("機能(&F)"));
+  const std::pair<const char*, const char*> windows[] = {
+      {"Frm_Move", "変更プロシージャ履歴(&0)..."}, {"Frm_List", "プロジェクト構成表示(&1)..."},
+      {"Frm_Chart", "プロシージャ参照関係表示(&2)..."}, {"Frm_Search", "検索(&3)..."},
+      {"Frm_Control", "制御文表示(&4)..."}, {"Frm_Inform", "コントロール一覧表示(&5)..."},
+      {"Frm_Value", "変数・定数情報表示(&6)..."}, {"Frm_Insert", "定型文挿入(&7)..."},
+      {"Frm_Report", "ドキュメント生成(&8)..."}};
+  for (const auto& [n, caption] : windows) add<Menu>(QString::fromLatin1(n), &func).setCaption(QString::fromUtf8(caption));
+  add<Menu>(QStringLiteral("FMn_GetIf"), &func).setCaption(QStringLiteral("プロジェクト情報取得"));
+  auto& window = add<Menu>(QStringLiteral("FMn_Window"));
+  window.setCaption(QStringLiteral("ウィンドウ(&W)"));
+  add<Menu>(QStringLiteral("FMn_WinMD"), &window).setCaption(QStringLiteral("複数表示設定"));
+  add<Menu>(QStringLiteral("FMn_WinRS"), &window).setCaption(QStringLiteral("サイズ調整設定"));
+  auto& help = add<Menu>(QStringLiteral("FMn_Help"));
+  help.setCaption(QStringLiteral("ヘルプ(&H)"));
+  add<Menu>(QStringLiteral("FMn_Topic"), &help).setCaption(QStringLiteral("このウィンドウのトピック(&T)"));
+  add<Menu>(QStringLiteral("FMn_Reg"), &help).setCaption(QStringLiteral("目次(&C)..."));
+  add<Menu>(QStringLiteral("FMn_Index"), &help).setCaption(QStringLiteral("キーワード(&I)..."));
+  add<Menu>(QStringLiteral("FMn_Ver"), &help).setCaption(QStringLiteral("バージョン情報(&V)..."));
+}
+
+void ToolForm::Form_Load() {
+  Mod_Entry::Set_Chk_Col(*this, wrappers_);
+  const Mod_Form::SavedRect r = Mod_Form::savedRect(Name());
+  float left = r.left, top = r.top, width = r.width, height = r.height;
+  Mod_Form::Mov_Tol_Frm(*this, left, top, width, height);
+  Move(int(left), int(top), int(width), int(height));
+  for (Control* c : Controls.all())
+    if (auto* list = dynamic_cast<ListView*>(c); list && !list->IsArrayElement()) Mod_LvWndProc::LVw_SubClass(*list);
+  if (auto* bar = find<Toolbar>(QStringLiteral("FTb_FncBt"))) Mod_TBWndProc::TBW_SubClass(*bar);
+  activated_ = false;
+}
+
+void ToolForm::Form_Activate() {
+  Mod_Entry::Set_Cmd_Img(this);
+  Mod_Form::Std_Act_Prc(*this, activated_);
+}
+
+void ToolForm::Form_Resize() {
+  if (Frm_Links::Dsp_Scr_Bar)
+    Frm_Links::Dsp_Scr_Bar(*this);
+  else
+    Mod_Form::Dsp_Scr_Bar_Std(*this);
+  layoutControls();
+  Mod_Form::Std_Rsz_Prc(*this, activated_);
+}
+
+void ToolForm::Form_Unload() {
+  // The window's place is kept for its next opening, unless it is minimised, maximised or rolled up.
+  if (WindowState() == 0 && Height() > Frm_Shared::MMn_MinHt)
+    Mod_Form::storeRect(Name(), {float(Top()), float(Left()), float(Width()), float(Height())});
+  Mod_Form::Std_Unl_Prc(*this);
+  for (Control* c : Controls.all())
+    if (auto* list = dynamic_cast<ListView*>(c); list && !list->IsArrayElement()) Mod_LvWndProc::LVw_UnSubClass(*list);
+  if (auto* bar = find<Toolbar>(QStringLiteral("FTb_FncBt"))) Mod_TBWndProc::TBW_UnSubClass(*bar);
+  wrappers_.clear();
+}
+
+namespace Mod_Form {
+
+void Dsp_Scr_Bar_Std(Form& form) {
+  if (form.WindowState() == 1) return;
+  const int w = form.ScaleWidth(), h = form.ScaleHeight();
+  auto* row = form.find<PictureBox>(QStringLiteral("FPc_FncBt"));
+  auto* bar = form.find<Toolbar>(QStringLiteral("FTb_FncBt"));
+  int rowHeight = 0;
+  if (row && bar) {
+    rowHeight = bar->ButtonHeight() + 60;
+    row->Move(0, 0, w, rowHeight);
+    bar->Move(0, 30, std::max(bar->Width(), 15), bar->ButtonHeight());
+    if (auto* fight = form.find<PictureBox>(QStringLiteral("FPc_Fight"))) {
+      fight->Move(w - fight->Width(), (rowHeight - fight->Height()) / 2);
+      fight->setVisible(form.WindowState() == 2);
+    }
+  }
+  if (auto* status = form.find<StatusBar>(QStringLiteral("FSb_Info"))) {
+    const int sh = 345;
+    status->Move(0, h - sh, w, sh);
+    if (auto* corner = form.find<PictureBox>(QStringLiteral("FPc_Coner"))) {
+      corner->Move(w - 300, status->Top() + 30, 300, status->Height() - 30);
+      if (auto* c1 = form.find<PictureBox>(QStringLiteral("FPc_Coner1"))) c1->Move(0, 0, 300, 15);
+      if (auto* c2 = form.find<PictureBox>(QStringLiteral("FPc_Coner2"))) c2->Move(0, corner->Height() - 15, 300, 15);
+      corner->ZOrder(0);
+    }
+  }
+  Srv_Links::call(Srv_Links::Set_Acp_Inf, true);
+}
+
+}  // namespace Mod_Form

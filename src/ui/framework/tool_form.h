@@ -1,0 +1,53 @@
+// The base of the eleven tool windows: the standard controls (status bar with its message pictures, function
+// toolbar, icon list, menus) and the lifecycle every tool window shares: set-up and placement at load, the common
+// activation and resize steps, the focus-timer protocol and the common unload step.
+//
+// A tool window of a later feature derives from ToolForm, builds its own controls in its constructor, overrides
+// Get_Inform (and layoutControls), and registers itself with Mod_Form::registerToolWindow<T>("Frm_Name"); it is
+// then shown by name with Mod_Form::Set_Dva_Frm("Frm_Name", false).
+#pragma once
+
+#include "platform/forms/form.h"
+#include "ui/framework/control_wrappers.h"
+
+#include <QVariant>
+
+class ToolForm : public vb::forms::Form {
+  Q_OBJECT
+ public:
+  explicit ToolForm(const QString& name);
+  ~ToolForm() override;
+
+  // Refreshes the window for the caret's module and member; arg is the table's optional argument (False or 0 when
+  // omitted).
+  virtual void Get_Inform(const QVariant& arg);
+  // Called by the focus timer while this window is current.
+  virtual void Run_Focus_Timer();
+  bool activated() const { return activated_; }
+
+ protected:
+  // The standard controls of a tool window; call from the derived constructor.
+  void addStandardControls();
+  // Lays out the window's own controls after a resize (the standard panels are already placed).
+  virtual void layoutControls() {}
+  // Whether the window refreshes on a tick that lets it follow (action 1: the focus went to it).
+  virtual bool refreshOnTick(int action) const;
+  Mod_Entry::Wrappers wrappers_;
+
+ private:
+  void Form_Load();
+  void Form_Activate();
+  void Form_Resize();
+  void Form_Unload();
+  bool activated_ = false;
+};
+
+namespace Mod_Form {
+// Registers a tool window's factory under its form name (one of the eleven).
+template <class T>
+void registerToolWindow(const QString& name) {
+  vb::forms::Forms::Register(name, [] { return std::make_unique<T>(); });
+}
+// The standard panel layout of a tool window, used until the hook module supplies Frm_Links::Dsp_Scr_Bar.
+void Dsp_Scr_Bar_Std(vb::forms::Form& form);
+}  // namespace Mod_Form

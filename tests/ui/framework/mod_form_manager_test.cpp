@@ -1,0 +1,323 @@
+// The tool-window manager, the modal dialogs and the window commands, against the window registry's model.
+#include "framework_fixture.h"
+
+#include "platform/forms/basic_controls.h"
+
+using vb::forms::Form;
+using vb::forms::Forms;
+
+namespace {
+
+class ManagerTest : public FrameworkTest {};
+
+// Forms keep their places in whole pixels, and the offscreen window system adds a thin frame.
+constexpr double kPixelSlack = 45;
+
+TEST_F(ManagerTest, ShowsPlacesRollsUpRestoresAndUnloadsAToolWindow) {
+  frm_sys().set(store::SI::WinDs0, 1);
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_List"), false);
+  Form* f = loaded(QStringLiteral("Frm_List"));
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(f->Visible());
+  EXPECT_EQ(Mod_Main::MMn_TolFm, QStringLiteral("Frm_List"));
+  EXPECT_EQ(Mod_Form::MMn_OpnWn, QStringList{QStringLiteral("Frm_List")});
+  EXPECT_EQ(Mod_Form::MMn_TolWH, f->hWnd());
+  EXPECT_EQ(win32::GetWindowLong(f->hWnd(), win32::GWL_HWNDPARENT), ide_);
+  // No saved place: the top right corner of the IDE main window, at the saved size (to the pixel and frame).
+  EXPECT_NEAR(f->Left(), 1200 * 15 - 10695, kPixelSlack);
+  EXPECT_NEAR(f->Top(), 100 * 15, kPixelSlack);
+  EXPECT_NEAR(f->Width(), 10695, kPixelSlack);
+  EXPECT_EQ(analyses, 1);
+  ASSERT_FALSE(timerCalls.empty());
+  EXPECT_TRUE(timerCalls.back());
+
+  frm_sys().set(store::SI::WinRS, 0);
+  Mod_Form::MMn_RszSk = false;
+  Mod_Form::Rev_Win_Siz(f, 2);
+  EXPECT_EQ(f->Height(), 150);
+  Mod_Form::Rev_Win_Siz(f, 1);
+  EXPECT_NEAR(f->Height(), 11080, kPixelSlack);
+
+  f->Move(3000, 2000, 9000, 6000);
+  EXPECT_TRUE(Forms::Unload(*f));
+  flush();
+  EXPECT_EQ(loaded(QStringLiteral("Frm_List")), nullptr);
+  EXPECT_TRUE(Mod_Form::MMn_OpnWn.isEmpty());
+  EXPECT_TRUE(Mod_Main::MMn_TolFm.isEmpty());
+  const Mod_Form::SavedRect r = Mod_Form::savedRect(QStringLiteral("Frm_List"));
+  EXPECT_NEAR(r.left, 3000, kPixelSlack);
+  EXPECT_NEAR(r.top, 2000, kPixelSlack);
+  EXPECT_NEAR(r.width, 9000, kPixelSlack);
+  EXPECT_NEAR(r.height, 6000, kPixelSlack);
+
+  // Shown again, it opens where it was closed.
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_List"), false);
+  f = loaded(QStringLiteral("Frm_List"));
+  ASSERT_NE(f, nullptr);
+  EXPECT_NEAR(f->Left(), r.left, kPixelSlack);
+  EXPECT_NEAR(f->Top(), r.top, kPixelSlack);
+}
+
+TEST_F(ManagerTest, OpenListKeepsTheMostRecentFirst) {
+  frm_sys().set(store::SI::WinDs0, 1);
+  for (const char* n : {"Frm_Move", "Frm_Value", "Frm_Move"}) Mod_Form::Set_Dva_Frm(QString::fromLatin1(n), false);
+  EXPECT_EQ(Mod_Form::MMn_OpnWn, (QStringList{QStringLiteral("Frm_Move"), QStringLiteral("Frm_Value")}));
+  EXPECT_TRUE(loaded(QStringLiteral("Frm_Value"))->Visible());
+  EXPECT_TRUE(loaded(QStringLiteral("Frm_Move"))->Visible());
+}
+
+TEST_F(ManagerTest, OneWindowModeHidesTheFrontWindowAndTakesItsPlace) {
+  frm_sys().set(store::SI::WinDs0, 0);
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Move"), false);
+  Form* a = loaded(QStringLiteral("Frm_Move"));
+  a->Move(9000, 3000, 6000, 5000);
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Value"), false);
+  Form* b = loaded(QStringLiteral("Frm_Value"));
+  ASSERT_NE(b, nullptr);
+  EXPECT_FALSE(a->Visible());
+  EXPECT_TRUE(Chk_loaded(QStringLiteral("Frm_Move")));
+  EXPECT_NEAR(b->Left() + b->Width(), a->Left() + a->Width(), kPixelSlack);
+  EXPECT_NEAR(b->Top(), a->Top(), kPixelSlack);
+
+  // Showing the visible window again neither hides nor moves it.
+  const int left = b->Left();
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Value"), false);
+  EXPECT_TRUE(b->Visible());
+  EXPECT_EQ(b->Left(), left);
+}
+
+struct Refusal {
+  const char* name;
+  std::function<void(FrameworkTest&)> arrange;
+  QString request;
+  QString message;
+};
+
+TEST_F(ManagerTest, RefusedRequestsShowNothingAndLeaveTheTimerByTheLoadedForms) {
+  const std::vector<Refusal> cases = {
+      {"no project", [](FrameworkTest&) { Mod_Main::MMn_VBEOb = nullptr; }, QStringLiteral("Frm_List"),
+       QStringLiteral("有効なプロジェクトがありません。")},
+      {"locked project", [](FrameworkTest& t) { t.project()->setProtection(1); }, QStringLiteral("Frm_List"),
+       QStringLiteral("保護されたプロジェクトでは実行できません。")},
+      {"no components", [](FrameworkTest& t) {
+         auto& comps = t.project()->VBComponents();
+         while (comps.Count() > 0) comps.Remove(comps.Item(1));
+       }, QStringLiteral("Frm_List"), QStringLiteral("有効なモジュールがありません。")},
+      {"analysis cancelled", [](FrameworkTest&) {
+         Frm_Links::Get_Pgm_Inf = [](bool) {
+           Mod_Ref::MRf_CanFg = true;
+           return false;
+         };
+       }, QStringLiteral("Frm_List"), QString()},
+      {"current window asked for, none visible", [](FrameworkTest&) {}, QString(), QString()},
+      {"not a tool window", [](FrameworkTest&) {}, QStringLiteral("Frm_Option"), QString()},
+  };
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    c.arrange(*this);
+    messages.clear();
+    Mod_Form::Set_Dva_Frm(c.request, false);
+    EXPECT_EQ(Forms::Count(), 0);
+    ASSERT_EQ(messages.size(), c.message.isEmpty() ? 0u : 1u);
+    if (!c.message.isEmpty()) {
+      EXPECT_TRUE(messages[0].text.contains(c.message));
+    }
+    ASSERT_FALSE(timerCalls.empty());
+    EXPECT_FALSE(focusTimer);
+  }
+}
+
+TEST_F(ManagerTest, TheTimerRunsAgainAfterAnEarlyEndWhileWindowsAreOpen) {
+  frm_sys().set(store::SI::WinDs0, 1);
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_List"), false);
+  Frm_Links::Get_Pgm_Inf = [](bool) {
+    Mod_Ref::MRf_CanFg = true;
+    return false;
+  };
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Value"), false);
+  EXPECT_NE(loaded(QStringLiteral("Frm_List")), nullptr);
+  EXPECT_TRUE(focusTimer);
+}
+
+TEST_F(ManagerTest, ToolbarTagsMapToWindowsAndControlInformationNeedsAFormModule) {
+  frm_sys().set(store::SI::WinDs0, 1);
+  for (int tag : {0, 10, -1}) Mod_Form::Dsp_Sel_Frm(tag);
+  EXPECT_EQ(Forms::Count(), 0);
+
+  editCode();
+  Mod_Form::Dsp_Sel_Frm(5);
+  EXPECT_EQ(Forms::Count(), 0);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text.trimmed(), QStringLiteral("この機能はフォームまたはレポートモジュールでのみ利用可能です。"));
+
+  Mod_Form::Dsp_Sel_Frm(4);
+  EXPECT_TRUE(Frm_Shared::MMn_CtlNw);
+  EXPECT_NE(loaded(QStringLiteral("Frm_Control")), nullptr);
+  Mod_Form::Dsp_Sel_Frm(4);
+  EXPECT_FALSE(Frm_Shared::MMn_CtlNw);
+  Mod_Form::Dsp_Sel_Frm(9);
+  EXPECT_NE(loaded(QStringLiteral("Frm_Diff")), nullptr);
+}
+
+TEST_F(ManagerTest, RefreshByNameSkipsHiddenMinimisedAndRolledUpWindowsAndPassesEachItsArgument) {
+  frm_sys().set(store::SI::WinDs0, 1);
+  struct Case {
+    const char* name;
+    QVariant arg;
+  };
+  for (const Case& c : {Case{"Frm_Control", 0}, Case{"Frm_List", false}, Case{"Frm_Inform", false},
+                        Case{"Frm_Value", false}}) {
+    const QString name = QString::fromLatin1(c.name);
+    Form& f = Forms::Get(name);
+    f.Show();
+    FakeTool* t = tool(name);
+    t->refreshes = 0;
+    Mod_Form::Cal_Get_IFm(&f);
+    EXPECT_EQ(t->refreshes, 1) << c.name;
+    EXPECT_EQ(t->lastArg, c.arg) << c.name;
+    f.setHeight(150);
+    Mod_Form::Cal_Get_IFm(&f);
+    f.setHeight(3000);
+    f.setWindowState(1);
+    Mod_Form::Cal_Get_IFm(&f);
+    f.setWindowState(0);
+    f.Hide();
+    Mod_Form::Cal_Get_IFm(&f);
+    EXPECT_EQ(t->refreshes, 1) << c.name;
+  }
+}
+
+TEST_F(ManagerTest, ActivationRefreshesOnceAndResizeWaitsForIt) {
+  Form& f = Forms::Get(QStringLiteral("Frm_Value"));
+  f.Show();
+  FakeTool* t = tool(QStringLiteral("Frm_Value"));
+  bool activated = false;
+  t->refreshes = 0;
+  Mod_Form::Std_Rsz_Prc(f, activated);
+  EXPECT_EQ(t->refreshes, 0);
+  Mod_Form::Std_Act_Prc(f, activated);
+  Mod_Form::Std_Act_Prc(f, activated);
+  EXPECT_TRUE(activated);
+  EXPECT_EQ(t->refreshes, 1);
+}
+
+TEST_F(ManagerTest, ResizeStepTakesTheSizingFrameFromRolledUpWindowsAndTheReportWindow) {
+  constexpr qintptr kFrame = win32::WS_THICKFRAME | win32::WS_MINIMIZEBOX | win32::WS_MAXIMIZEBOX;
+  struct Case {
+    const char* name;
+    int height;
+    bool framed;
+  };
+  for (const Case& c : {Case{"Frm_Value", 4000, true}, Case{"Frm_Value", 150, false}, Case{"Frm_Report", 4000, false}}) {
+    Form& f = Forms::Get(QString::fromLatin1(c.name));
+    f.Show();
+    f.setHeight(c.height);
+    bool activated = true;
+    Mod_Form::Std_Rsz_Prc(f, activated);
+    EXPECT_EQ((win32::GetWindowLong(f.hWnd(), win32::GWL_STYLE) & kFrame) == kFrame, c.framed) << c.name << c.height;
+    if (!c.framed) {
+      EXPECT_EQ(win32::GetWindowLong(f.hWnd(), win32::GWL_STYLE) & kFrame, 0) << c.name << c.height;
+    }
+  }
+}
+
+TEST_F(ManagerTest, LoadedFormTestComparesNamesExactly) {
+  Forms::Get(QStringLiteral("Frm_List"));
+  EXPECT_TRUE(Mod_Form::Chk_Lod_Frm(QStringLiteral("Frm_List")));
+  EXPECT_FALSE(Mod_Form::Chk_Lod_Frm(QStringLiteral("frm_list")));
+  EXPECT_FALSE(Mod_Form::Chk_Frm_Lod(QStringLiteral("Frm_Chart")));
+}
+
+// --- modal dialogs ----------------------------------------------------------------------------------------------
+
+class Dialog : public Form {
+ public:
+  explicit Dialog(const QString& name) : Form(name) { setBorderStyle(3); }
+};
+
+class DialogTest : public FrameworkTest {
+ protected:
+  void SetUp() override {
+    FrameworkTest::SetUp();
+    for (const QString& n : Mod_Form::dialogNames())
+      Forms::Register(n, [n] { return std::make_unique<Dialog>(n); });
+    vb::forms::setModalRunner([this](Form& f) {
+      shown.push_back(f.Name());
+      timerDuringDialog = focusTimer;
+      f.Hide();
+    });
+  }
+  QStringList shown;
+  bool timerDuringDialog = true;
+};
+
+TEST_F(DialogTest, OutsideCodeEditingOnlyTheSettingAndInformationDialogsOpen) {
+  struct Case {
+    const char* name;
+    bool opens;
+  };
+  for (const Case& c : {Case{"Frm_LinNo", false}, Case{"Frm_Trace", false}, Case{"Frm_Replace", false},
+                        Case{"Frm_TabOdr", true}, Case{"Frm_CtlInfo", true}, Case{"Frm_ExpSrc", true},
+                        Case{"Frm_Version", true}, Case{"Frm_Option", true}}) {
+    shown.clear();
+    Mod_Form::Exc_SFn_Frm(QString::fromLatin1(c.name), nullptr);
+    EXPECT_EQ(shown.size(), c.opens ? 1 : 0) << c.name;
+    EXPECT_FALSE(Mod_Form::Chk_Lod_Frm(QString::fromLatin1(c.name))) << c.name;
+  }
+}
+
+TEST_F(DialogTest, TheOptionsUnloadEveryWindowAndLineLabelsAnalyseAgain) {
+  frm_sys().set(store::SI::WinDs0, 1);
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_List"), false);
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Search"), false);
+  Mod_Form::Exc_SFn_Frm(QStringLiteral("Frm_Option"), nullptr);
+  EXPECT_EQ(shown, QStringList{QStringLiteral("Frm_Option")});
+  EXPECT_FALSE(timerDuringDialog);
+  EXPECT_EQ(Forms::Count(), 0);
+  EXPECT_FALSE(focusTimer);
+
+  editCode();
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_List"), false);
+  const int before = analyses;
+  Mod_Form::Exc_SFn_Frm(QStringLiteral("Frm_LinNo"), nullptr);
+  EXPECT_EQ(analyses, before + 1);
+  EXPECT_NE(loaded(QStringLiteral("Frm_List")), nullptr);
+  EXPECT_TRUE(focusTimer);
+
+  // A name no dialog bears opens nothing, and the timer still follows the loaded windows.
+  Mod_Form::Exc_SFn_Frm(QStringLiteral("Frm_Nothing"), nullptr);
+  EXPECT_TRUE(focusTimer);
+}
+
+TEST_F(DialogTest, WindowCommandsMinimiseRestoreToggleAndClose) {
+  frm_sys().set(store::SI::WinDs0, 1);
+  for (const char* n : {"Frm_List", "Frm_Search", "Frm_Value"}) Mod_Form::Set_Dva_Frm(QString::fromLatin1(n), false);
+  Form* front = loaded(QStringLiteral("Frm_Value"));
+
+  Mod_Form::Ctl_Fnc_Frm(0);  // something shows normally: toggle minimises
+  for (Form* f : Forms::All()) EXPECT_EQ(f->WindowState(), 1) << f->Name().toStdString();
+  EXPECT_EQ(Mod_Form::MFm_MinNm, QStringLiteral("Frm_Value"));
+  EXPECT_EQ(Mod_Form::MFm_MinWH, front->hWnd());
+
+  Mod_Form::Ctl_Fnc_Frm(0);  // all minimised: toggle restores
+  for (Form* f : Forms::All()) EXPECT_EQ(f->WindowState(), 0) << f->Name().toStdString();
+  EXPECT_EQ(win32::GetForegroundWindow(), front->hWnd());
+
+  Mod_Form::Ctl_Fnc_Frm(3);
+  flush();
+  EXPECT_EQ(loaded(QStringLiteral("Frm_List")), nullptr);
+  EXPECT_EQ(loaded(QStringLiteral("Frm_Value")), nullptr);
+  ASSERT_NE(loaded(QStringLiteral("Frm_Search")), nullptr);
+  EXPECT_FALSE(loaded(QStringLiteral("Frm_Search"))->Visible());
+}
+
+TEST_F(DialogTest, PopUpsCloseFirst) {
+  Forms::Register(QStringLiteral("Frm_PopUp"), [] { return std::make_unique<Dialog>(QStringLiteral("Frm_PopUp")); });
+  Forms::Get(QStringLiteral("Frm_PopUp"));
+  Mod_Form::Unl_Pop_Frm();
+  EXPECT_FALSE(Mod_Form::Chk_Lod_Frm(QStringLiteral("Frm_PopUp")));
+}
+
+}  // namespace

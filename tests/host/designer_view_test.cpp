@@ -1,6 +1,7 @@
 #include "host/ide/designer_view.h"
 
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSignalSpy>
 #include <QTableWidget>
 
@@ -87,6 +88,9 @@ TEST(DesignerView, AccessFormsOpenFromTheHostWindowInDesignView) {
   vbe::VBComponent* comp = reloaded->VBComponents().Item(QStringLiteral("Form_顧客検索"));
   msaccess::DesignObject again(comp, false);
   EXPECT_EQ(again.Item(QStringLiteral("cmdOK"))->property(QStringLiteral("Caption")), QStringLiteral("決定"));
+  // Closing the design view closes the form in the host.
+  h.window->mdiArea()->activeSubWindow()->close();
+  EXPECT_TRUE(h.window->accessApplication()->Forms().empty());
 }
 
 TEST(DesignerView, ABlockWithoutPositionsShowsItsControlsAsAList) {

@@ -301,6 +301,14 @@ TEST(HostWindow, CodeAndDesignerWindowsFollowTheModel) {
   EXPECT_EQ(h.window->mdiArea()->activeSubWindow()->widget(), h.window->codeWindow(module));
   codeWindow->Close();
   EXPECT_FALSE(h.window->codeWindow(module)->isVisible());
+  // Windows the model opens on its own are opened by the IDE too.
+  vbe::VBComponent* other = h.component(QStringLiteral("modDB"));
+  other->CodeModule()->CodePane()->Show();
+  ASSERT_TRUE(h.window->codeWindow(other));
+  EXPECT_EQ(h.window->vbe().ActiveCodePane(), other->CodeModule()->CodePane());
+  vbe::VBComponent* stock = h.component(QStringLiteral("frmStock"));
+  stock->DesignerWindow()->setVisible(true);
+  EXPECT_TRUE(h.window->designerView(stock));
 }
 
 TEST(HostWindow, SavesChangedModulesAndAsksBeforeClosing) {

@@ -293,6 +293,16 @@ QMdiSubWindow* HostWindow::subWindowOf(const vbe::Window* w) const {
 
 void HostWindow::mirrorToolWindow(vbe::Window* w) {
   if (!w) return;
+  if (!subWindowOf(w) && w->Visible() && project_ &&
+      (w->Type() == vbe::vbext_wt_CodeWindow || w->Type() == vbe::vbext_wt_Designer)) {
+    // The model opened a window the IDE does not show yet (CodePane.Show, DesignerWindow.Visible): open it.
+    for (const auto& c : project_->VBComponents()) {
+      const vbe::CodePane* pane = c->CodeModule()->existingCodePane();
+      if (pane && pane->Window() == w) QMetaObject::invokeMethod(this, [this, c = c.get()] { showCode(c); });
+      if (c->existingDesignerWindow() == w) QMetaObject::invokeMethod(this, [this, c = c.get()] { showDesigner(c); });
+    }
+    return;
+  }
   if (QMdiSubWindow* sub = subWindowOf(w)) {
     // Code and designer windows follow the model's Visible and WindowState (the add-in maximises them).
     if (!w->Visible()) {
@@ -749,7 +759,19 @@ bool HostWindow::eventFilter(QObject* watched, QEvent* event) {
   }
   if (event->type() == QEvent::Close) {
     for (const auto& [c, sub] : designers_) {
-      if (sub == watched && c->existingDesignerWindow()) c->existingDesignerWindow()->setVisible(false);
+      if (sub != watched) continue;
+      if (c->existingDesignerWindow()) c->existingDesignerWindow()->setVisible(false);
+      if (accessApp_) {
+        // Closing the design view closes the form or report in the host.
+        for (const auto* list : {&accessApp_->Forms(), &accessApp_->Reports()}) {
+          for (const auto& o : *list) {
+            if (o->component() == c) {
+              accessApp_->Close(o.get());
+              break;
+            }
+          }
+        }
+      }
     }
     // A code window closed by its frame only hides, like the host's; the model's window follows.
     for (const auto& [c, sub] : codeWindows_) {

@@ -1,0 +1,152 @@
+// The per-tick focus decision, one case per row of its outcome table, on a model screen: the IDE main window at
+// (100,100)-(1100,800), the host main window under everything, the current tool window at (1300,100) and a second
+// add-in window at (1300,500).
+#include "framework_fixture.h"
+
+using vb::forms::Form;
+using vb::forms::Forms;
+
+namespace {
+
+struct RollCall {
+  QString form;
+  int mode;
+  bool operator==(const RollCall&) const = default;
+  friend void PrintTo(const RollCall& r, std::ostream* os) { *os << r.form.toStdString() << ':' << r.mode; }
+};
+
+class FocusTest : public FrameworkTest {
+ public:
+  void SetUp() override {
+    FrameworkTest::SetUp();
+    rolls.clear();
+    host_ = win32::WindowRegistry::instance().registerWindow(
+        {QStringLiteral("OMain"), QStringLiteral("Access"), 0, 0, win32::WS_VISIBLE, 0, QRect(0, 0, 1920, 1040)});
+    win32::WindowRegistry::instance().restack(host_, win32::HWND_BOTTOM);
+    Mod_Main::MMn_HstWH = host_;
+    frm_sys().set(store::SI::WinDs0, 1);
+    editCode();
+    Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_List"), false);
+    Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Value"), false);
+    other_ = loaded(QStringLiteral("Frm_List"));
+    self_ = loaded(QStringLiteral("Frm_Value"));
+    other_->Move(1300 * 15, 500 * 15, 400 * 15, 300 * 15);
+    self_->Move(1300 * 15, 100 * 15, 400 * 15, 300 * 15);
+    Frm_Links::Rev_Win_Siz = [this](Form* f, int mode) { rolls.push_back({f ? f->Name() : QString(), mode}); };
+    Mod_Form::MMn_RszSk = false;
+    Frm_Shared::MMn_LstWH = self_->hWnd();
+    tool(QStringLiteral("Frm_Value"))->refreshes = 0;
+    tool(QStringLiteral("Frm_List"))->refreshes = 0;
+  }
+  void foreground(qintptr h) { win32::WindowRegistry::instance().activate(h); }
+  static constexpr QPoint kOverSelf{1500, 250};
+  static constexpr QPoint kOverOther{1500, 650};
+  static constexpr QPoint kOverIde{500, 400};
+  static constexpr QPoint kOverNothing{1850, 1060};
+
+  qintptr host_ = 0;
+  Form* self_ = nullptr;
+  Form* other_ = nullptr;
+  std::vector<RollCall> rolls;
+};
+
+struct Row {
+  const char* situation;
+  std::function<void(FocusTest&)> arrange;
+  bool result;
+  int action;
+  std::vector<RollCall> rolls;
+  QString currentAfter;
+  int selfRefreshes = 0;
+  int otherRefreshes = 0;
+};
+
+TEST_F(FocusTest, EachSituationOfATickHasItsOutcome) {
+  const QString self = QStringLiteral("Frm_Value"), other = QStringLiteral("Frm_List");
+  auto at = [](QPoint p) { win32::InputState::setCursor({p.x(), p.y()}); };
+  const std::vector<Row> rows = {
+      {"the active project changed", [](FocusTest&) { Mod_Ref::MRf_PrjNm = QStringLiteral("Other"); }, false, 0, {},
+       QString()},
+      {"no active code pane", [](FocusTest& t) { t.vbe_->setActiveCodePane(nullptr); }, false, 0, {}, self},
+      {"window minimised", [](FocusTest& t) { t.self_->setWindowState(1); }, false, 0, {}, self},
+      {"own pop-up menu showing", [](FocusTest&) { Mod_Main::MMn_PMnFg = true; }, false, 0, {}, self},
+      {"pointer to the IDE while the window is in front: focus handed back, rolled up",
+       [at](FocusTest& t) { t.foreground(t.self_->hWnd()); at(kOverIde); }, false, 2, {{self, 2}}, self},
+      {"pointer to the IDE while the IDE is in front: rolled up",
+       [at](FocusTest& t) { t.foreground(t.ide_); at(kOverIde); }, false, 0, {{self, 2}}, self},
+      {"pointer to the IDE just after a show: the roll-up is skipped once",
+       [at](FocusTest& t) { t.foreground(t.ide_); at(kOverIde); Mod_Form::MMn_RszSk = true; }, false, 0, {}, self},
+      {"the help window in front",
+       [at](FocusTest& t) {
+         Frm_Shared::MMn_HlpTl = QStringLiteral("Vyx ヘルプ");
+         const qintptr help = win32::WindowRegistry::instance().registerWindow(
+             {QStringLiteral("HH Parent"), Frm_Shared::MMn_HlpTl, 0, 0, win32::WS_VISIBLE, 0, QRect(1200, 900, 300, 100)});
+         t.foreground(help);
+         at(kOverNothing);
+       }, false, 0, {}, self},
+      {"pointer over no add-in window while the IDE is in front: rolled up",
+       [at](FocusTest& t) { t.foreground(t.ide_); at(kOverNothing); }, false, 0, {{self, 2}}, self},
+      {"adjustment on, IDE in front, pointer over the window: focused and restored",
+       [at](FocusTest& t) { frm_sys().set(store::SI::WinRS, 0); t.foreground(t.ide_); at(kOverSelf); }, true, 1,
+       {{self, 1}}, self},
+      {"adjustment on, IDE in front, pointer over another add-in window: switch to it",
+       [at](FocusTest& t) { frm_sys().set(store::SI::WinRS, 0); t.foreground(t.ide_); at(kOverOther); }, true, 0,
+       {{other, 1}}, other, 0, 1},
+      {"adjustment on, window in front, pointer over it at full height: nothing",
+       [at](FocusTest& t) { frm_sys().set(store::SI::WinRS, 0); t.foreground(t.self_->hWnd()); at(kOverSelf); }, true, 0,
+       {}, self},
+      {"adjustment on, window in front, pointer over it, never followed yet: switch to it",
+       [at](FocusTest& t) {
+         frm_sys().set(store::SI::WinRS, 0);
+         t.foreground(t.self_->hWnd());
+         at(kOverSelf);
+         Frm_Shared::MMn_LstWH = 0;
+       }, true, 0, {{self, 1}}, self, 1, 0},
+      {"adjustment on, window in front, pointer over another window: switch to it",
+       [at](FocusTest& t) { frm_sys().set(store::SI::WinRS, 0); t.foreground(t.self_->hWnd()); at(kOverOther); }, true, 0,
+       {{other, 1}}, other, 0, 1},
+      {"adjustment off, IDE in front, pointer over the window: focused, all at full height",
+       [at](FocusTest& t) { frm_sys().set(store::SI::WinRS, 1); t.foreground(t.ide_); at(kOverSelf); }, true, 1,
+       {{self, 1}}, self},
+      {"adjustment off, IDE in front, pointer elsewhere: nothing",
+       [at](FocusTest& t) { frm_sys().set(store::SI::WinRS, 1); t.foreground(t.ide_); at(kOverOther); }, true, 0, {},
+       self},
+      {"adjustment off, window in front: all at full height",
+       [at](FocusTest& t) { frm_sys().set(store::SI::WinRS, 1); t.foreground(t.self_->hWnd()); at(kOverSelf); }, true, 0,
+       {{self, 1}}, self},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.situation);
+    TearDown();
+    SetUp();
+    row.arrange(*this);
+    ASSERT_TRUE(Mod_Form::Get_For_Tol());
+    ASSERT_EQ(Mod_Main::MMn_TolFm, self);
+    tool(self)->refreshes = 0;
+    tool(other)->refreshes = 0;
+    int action = -1;
+    qintptr pointer = -1;
+    EXPECT_EQ(Mod_Form::Chk_Focus_Timer(action, pointer), row.result);
+    EXPECT_EQ(action, row.action);
+    EXPECT_EQ(rolls, row.rolls);
+    EXPECT_EQ(Mod_Main::MMn_TolFm, row.currentAfter);
+    if (!row.currentAfter.isEmpty()) {
+      EXPECT_EQ(tool(self)->refreshes, row.selfRefreshes);
+      EXPECT_EQ(tool(other)->refreshes, row.otherRefreshes);
+    } else {
+      EXPECT_EQ(Forms::Count(), 0);
+    }
+    if (row.result) {
+      EXPECT_EQ(Frm_Shared::MMn_LstWH, Mod_Form::MMn_TolWH);
+    }
+  }
+}
+
+TEST_F(FocusTest, TheSubformWarningNamesTheKindOfTheActiveObject) {
+  EXPECT_EQ(Mod_Form::subformMessage(QStringLiteral("F_Main"), QStringLiteral("F_Sub"), false),
+            QStringLiteral("「F_Main」 に含まれるサブフォーム 「F_Sub」 内のコントロールは処理できません。    |"
+                           "  上記コントロールを処理する場合は、「F_Sub」 を単独で開いてください。    "));
+  EXPECT_TRUE(Mod_Form::subformMessage(QStringLiteral("R"), QStringLiteral("S"), true).contains(QStringLiteral("サブレポート 「S」")));
+}
+
+}  // namespace

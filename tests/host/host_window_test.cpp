@@ -75,8 +75,12 @@ TEST(HostWindow, TypingChangesTheModuleTidiesTheLineAndPassesTheHook) {
   QTest::keyClicks(e, QStringLiteral("dim  total as long,n as integer"));
   EXPECT_EQ(m->CountOfLines(), before + 1);
   EXPECT_EQ(m->lineList().at(2), QStringLiteral("dim  total as long,n as integer"));  // not tidied while on it
+  // A line the add-in inserts above moves the edited line down; it is still the one tidied.
+  m->InsertLines(1, QStringLiteral("' inserted by the add-in"));
+  EXPECT_EQ(e->editedLine(), 4);
   QTest::keyClick(e, Qt::Key_Up);
-  EXPECT_EQ(m->lineList().at(2), QStringLiteral("Dim total As Long, n As Integer"));
+  EXPECT_EQ(m->lineList().at(3), QStringLiteral("Dim total As Long, n As Integer"));
+  m->DeleteLines(1, 1);
   EXPECT_EQ(e->document()->findBlockByNumber(2).text(), m->lineList().at(2));
   // The hook saw the keys as messages to the code window.
   const auto hwnd = win32::HWND(comp->CodeModule()->CodePane()->Window()->HWnd());

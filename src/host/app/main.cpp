@@ -41,6 +41,11 @@ int main(int argc, char** argv) {
   if (options.discoverAddIns) ide.addIns().discover();
   for (const QString& a : options.addIns) ide.addIns().add(a);
   for (const auto& a : ide.vbe().Addins()) {
+    // Each add-in build serves one IDE: the VB6 build is not loaded into the VBA editor, nor the Access one into VB6.
+    const bool otherIde = options.flavour == host::Flavour::Vb6
+                              ? a->ProgId().contains(QLatin1String("Acs"), Qt::CaseInsensitive)
+                              : a->ProgId().contains(QLatin1String("VB6"), Qt::CaseInsensitive);
+    if (otherIde && !options.addIns.contains(a->ProgId(), Qt::CaseInsensitive)) continue;
     if (!ide.addIns().connect(a.get(), host::ext_cm_Startup)) {
       std::fprintf(stderr, "vyx: %s\n", qPrintable(ide.addIns().lastError()));
     }

@@ -136,8 +136,8 @@ void CodeEditor::pushToModule() {
   if (docMid > both) module_->InsertLines(p + both + 1, doc.mid(p + both, docMid - both).join(QStringLiteral("\r\n")));
   if (haveMid > both) module_->DeleteLines(p + both + 1, haveMid - both);
   syncing_ = false;
-  editedLine_ = textCursor().blockNumber() + 1;
-  if (docMid > 1 || haveMid > 1) editedLine_ = 0;  // whole lines pasted or removed: nothing half-typed to tidy
+  edited_ = QTextCursor(textCursor().block());
+  if (docMid > 1 || haveMid > 1) edited_ = QTextCursor();  // whole lines pasted or removed: nothing half-typed
 }
 
 void CodeEditor::pullFromModule() {
@@ -187,7 +187,7 @@ void CodeEditor::onCursorMoved() {
 
 void CodeEditor::caretOnLine(int line) {
   if (syncing_) return;
-  if (editedLine_ != 0 && line != editedLine_) normaliseEditedLine();
+  if (editedLine() != 0 && line != editedLine()) normaliseEditedLine();
   lastLine_ = line;
   if (vbe::VBComponent* c = module_->Parent(); c && c->vbe()) {
     if (vbe::CodePane* pane = module_->existingCodePane()) emit c->vbe()->notifier().selectionChanged(pane);
@@ -195,8 +195,8 @@ void CodeEditor::caretOnLine(int line) {
 }
 
 void CodeEditor::normaliseEditedLine() {
-  const int line = editedLine_;
-  editedLine_ = 0;
+  const int line = editedLine();
+  edited_ = QTextCursor();
   if (line < 1 || line > module_->CountOfLines()) return;
   const QString text = module_->lineList().at(line - 1);
   const QString tidy = normaliseCodeLine(text);

@@ -35,7 +35,7 @@ class CodeEditor : public QPlainTextEdit, public vbe::PaneView {
 
   vbe::CodeModule* module() const { return module_; }
   // The line (1-based) the user changed and the caret has not yet left; 0 when none.
-  int editedLine() const { return editedLine_; }
+  int editedLine() const { return edited_.isNull() ? 0 : edited_.blockNumber() + 1; }
   // Tidies the edited line now (the caret leaving it does the same).
   void normaliseEditedLine();
   // Bookmarked lines (1-based); a bookmark stays with its line as lines are inserted or deleted above it.
@@ -62,7 +62,7 @@ class CodeEditor : public QPlainTextEdit, public vbe::PaneView {
   QStringList documentLines() const;
 
   vbe::CodeModule* module_;
-  int editedLine_ = 0;
+  QTextCursor edited_;  // on the edited line; moves with it when lines above change
   int lastLine_ = 1;
   bool syncing_ = false;
   CodeEditor* primary_ = nullptr;  // this editor for the primary one

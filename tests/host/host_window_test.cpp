@@ -9,7 +9,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStringEncoder>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextBlock>
 #include <QTreeWidget>
 
@@ -195,6 +197,54 @@ TEST(HostWindow, BuiltInCommandsRunByCaptionWithTheirEffects) {
     EXPECT_EQ(h.window->vbe().ActiveWindow()->Type(), type) << caption;
   }
   EXPECT_FALSE(h.window->executeCommand(QStringLiteral("ありえない")));
+}
+
+TEST(HostWindow, Vb6ToolWindowsAndCascade) {
+  SampleHost h(host::Flavour::Vb6);
+  h.window->showCode(h.component(QStringLiteral("modMain")));
+  h.window->showCode(h.component(QStringLiteral("modDB")));
+  h.window->mdiArea()->activeSubWindow()->showMaximized();
+  EXPECT_EQ(h.component(QStringLiteral("modDB"))->CodeModule()->CodePane()->Window()->WindowState(),
+            vbe::vbext_ws_Maximize);
+  EXPECT_TRUE(h.window->executeCommand(QStringLiteral("重ねて表示(&C)")));
+  for (QMdiSubWindow* s : h.window->mdiArea()->subWindowList()) EXPECT_FALSE(s->isMaximized());
+  EXPECT_EQ(h.component(QStringLiteral("modDB"))->CodeModule()->CodePane()->Window()->WindowState(),
+            vbe::vbext_ws_Normal);
+  const std::pair<const char*, int> tools[] = {{"ﾂｰﾙﾎﾞｯｸｽ(&X)", vbe::vbext_wt_Toolbox},
+                                               {"ﾌｫｰﾑ ﾚｲｱｳﾄ ｳｨﾝﾄﾞｳ(&F)", vbe::vbext_wt_Preview},
+                                               {"ﾌﾟﾛｼﾞｪｸﾄ ｴｸｽﾌﾟﾛｰﾗｰ(&P)", vbe::vbext_wt_ProjectWindow}};
+  for (const auto& [caption, type] : tools) {
+    EXPECT_TRUE(h.window->executeCommand(QString::fromUtf8(caption))) << caption;
+    EXPECT_TRUE(h.window->vbe().toolWindow(type)->Visible()) << caption;
+    EXPECT_EQ(h.window->vbe().ActiveWindow()->Type(), type) << caption;
+  }
+}
+
+TEST(HostWindow, FindAndReplaceWindowsWorkOnTheActiveModule) {
+  SampleHost h;
+  vbe::VBComponent* comp = h.component(QStringLiteral("modCommon"));
+  h.window->showCode(comp);
+  vbe::CodePane* pane = comp->CodeModule()->CodePane();
+  pane->SetSelection(1, 1, 1, 1);
+  h.window->executeCommand(QStringLiteral("置換(&E)..."));
+  QWidget* dlg = h.window->toolWidget(vbe::vbext_wt_FindReplace);
+  ASSERT_TRUE(dlg->isVisible());
+  dlg->findChild<QLineEdit*>(QStringLiteral("findWhat"))->setText(QStringLiteral("共通モジュール"));
+  dlg->findChild<QLineEdit*>(QStringLiteral("replaceWith"))->setText(QStringLiteral("共通処理"));
+  QPushButton* next = nullptr;
+  QPushButton* replace = nullptr;
+  for (QPushButton* b : dlg->findChildren<QPushButton*>()) {
+    if (b->text().startsWith(QStringLiteral("次を検索"))) next = b;
+    if (b->text().startsWith(QStringLiteral("置換"))) replace = b;
+  }
+  ASSERT_TRUE(next && replace);
+  next->click();
+  const vbe::CodeSelection found = pane->GetSelection();
+  ASSERT_GT(found.startLine, 1);
+  EXPECT_EQ(comp->CodeModule()->lineList().at(found.startLine - 1).mid(2, 7), QStringLiteral("共通モジュール"));
+  EXPECT_EQ(found.endColumn - found.startColumn, 14);  // seven double-byte characters
+  replace->click();
+  EXPECT_TRUE(comp->CodeModule()->lineList().at(found.startLine - 1).contains(QStringLiteral("共通処理")));
 }
 
 TEST(HostWindow, DefinitionJumpsAndReturns) {

@@ -94,6 +94,8 @@ HostWindow::HostWindow(Flavour flavour, QWidget* parent)
       runBuiltInCommand(*this, key);
     } catch (const vb::Error& e) {
       showError(e.description());
+    } catch (const std::exception& e) {
+      showError(QString::fromLocal8Bit(e.what()));
     }
   };
   buildBuiltInBars(vb6, run);
@@ -251,7 +253,12 @@ void HostWindow::buildToolWindows() {
       vbe::CodePane* pane = e->module()->CodePane();
       const vbe::CodeSelection s = pane->GetSelection();
       int sl = s.endLine, sc = s.endColumn, el = -1, ec = -1;
-      if (e->module()->Find(what->text(), sl, sc, el, ec)) pane->SetSelection(sl, sc, el, ec);
+      try {
+        if (e->module()->Find(what->text(), sl, sc, el, ec)) pane->SetSelection(sl, sc, el, ec);
+        else statusBar()->showMessage(QStringLiteral("検索文字列が見つかりません"), 5000);
+      } catch (const vb::Error& err) {
+        showError(err.description());
+      }
     });
     if (with) {
       auto* replace = new QPushButton(QStringLiteral("置換(&R)"), dlg);

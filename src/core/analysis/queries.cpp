@@ -388,7 +388,6 @@ void Set_Def_Tbl(QStringList& table, int mode, bool whole) {
       const QStringList& lines = comp->CodeModule()->lineList();
       const int first = MRf_MemSL;
       const int last = std::min<int>(MRf_MemSL + MRf_MemCL - 1, int(lines.size()));
-      const QString memNm = MRf_MemNm;
       QStringList defs;
       for (int i = first; i <= last; ++i) {
         MRf_WrkLn = i;
@@ -402,14 +401,15 @@ void Set_Def_Tbl(QStringList& table, int mode, bool whole) {
         MRf_Sentc = st;
         MRf_MdlNm = cur;
         defs.clear();
-        QStringList* keep = MRf_DefCl;
+        struct Target {  // the parser's target is this local list only while it parses
+          QStringList* keep = MRf_DefCl;
+          ~Target() { MRf_DefCl = keep; }
+        } target;
         MRf_DefCl = &defs;
         Chk_Def_Inf(2, QString());
-        MRf_DefCl = keep;
         for (const QString& d : std::as_const(defs)) table.append(u'0' + d);
         MRf_WrkLn = 0;
       }
-      Q_UNUSED(memNm);
     }
   }
   const MdlEnt* e = MRf_MdlCl.find(cur);

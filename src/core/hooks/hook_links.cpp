@@ -1,0 +1,139 @@
+#include "core/hooks/hook_links.h"
+
+#include "core/analysis/mod_ref.h"
+#include "core/hooks/mod_post_hook.h"
+#include "core/hooks/mod_forms.h"
+#include "core/services/error_routine.h"
+#include "core/services/srv_links.h"
+#include "platform/win32/timers.h"
+
+#include <vector>
+
+namespace Hook_Links {
+
+void reset() {
+  loadedForms = nullptr;
+  toolWindow = nullptr;
+  setToolWindow = nullptr;
+  popupWindow = nullptr;
+  openWindows = nullptr;
+  unloadForm = nullptr;
+  setFormWindowState = nullptr;
+  Unl_Pop_Frm = nullptr;
+  Set_Dva_Frm = nullptr;
+  Ctl_Fnc_Frm = nullptr;
+  Get_For_Tol = nullptr;
+  Set_Acp_Inf = nullptr;
+  Cal_Get_IFm = nullptr;
+  callForm = nullptr;
+  showModeless = nullptr;
+  controlWindow = nullptr;
+  selectListMember = nullptr;
+  Set_Win_Mnu = nullptr;
+  Set_Cmd_Img = nullptr;
+  Chg_Opt_Win = nullptr;
+  toolDataStale = nullptr;
+  Mov_Window = nullptr;
+  Chg_Focus = nullptr;
+  Chg_Window = nullptr;
+  Mov_Prc_Key = nullptr;
+  Dsp_Inform = nullptr;
+  Set_Scr_Bar = nullptr;
+  Ctl_RVw_Rsz = nullptr;
+  Ctl_DDL_Viw = nullptr;
+  Chk_Acs_Obj = nullptr;
+  Set_Obj_Btn = nullptr;
+  Cal_Sel_Wrd = nullptr;
+  Set_ASR_Cnd = nullptr;
+  selKind = nullptr;
+  selWord = nullptr;
+  selMember = nullptr;
+  Ins_State = nullptr;
+  Rev_Indent = nullptr;
+  Alg_CmA_Pos = nullptr;
+  Rev_Let_Sta = nullptr;
+  Set_LNo_Key = nullptr;
+  Add_End_Wrd = nullptr;
+  Rev_Inc_Sta = nullptr;
+  Gen_Pro_Prc = nullptr;
+  Get_Pgm_Inf = [](bool keepHook) { return ::Get_Pgm_Inf(keepHook); };
+}
+
+}  // namespace Hook_Links
+
+namespace {
+std::vector<int> g_cleanups;
+}
+
+void Hooks_Register_Links() {
+  Srv_Links::Set_Timer = [](bool on) { return Set_Timer(on); };
+  Srv_Links::Chk_Protect = [](bool message) { return Chk_Protect(message); };
+  Srv_Links::Start_MHk_MBox = [](qintptr owner) { Start_MHk_MBox(owner); };
+  Srv_Links::startUnloadTimer = [] { return Start_Unl_Tmr(); };
+  for (int id : g_cleanups) Srv_Cln_Del(id);
+  g_cleanups.clear();
+  g_cleanups.push_back(Srv_Cln_Add(Srv_Cln_Stg::StopHook, [] {
+    Stop_MHk_Post();
+    Kill_Hook_Timers();
+  }));
+  g_cleanups.push_back(Srv_Cln_Add(Srv_Cln_Stg::RestartHookCheck, [] { Ctl_MHk_Prc(); }));
+}
+
+void Hooks_Reset() {
+  Stop_MHk_Post();
+  Kill_Hook_Timers();
+  if (Mod_Post::MPs_UnlTm != 0) {
+    win32::KillTimer(0, quintptr(Mod_Post::MPs_UnlTm));
+    Mod_Post::MPs_UnlTm = 0;
+  }
+  for (int id : g_cleanups) Srv_Cln_Del(id);
+  g_cleanups.clear();
+  Mod_Post::hook_reset();
+  Mod_FormS::reset();
+  Hook_Links::reset();
+}
+
+namespace Mod_Post {
+
+void hook_reset() {
+  MPs_MHkFg = false;
+  MPs_MHkHd = 0;
+  MPs_MBxHd = 0;
+  MPs_MBxOw = 0;
+  MPs_MsgWH = 0;
+  MPs_WinTp = -1;
+  MPs_KeyCd = 0;
+  MPs_MsgCd = 0;
+  MPs_BtnKd = 0;
+  MPs_PUpKd = false;
+  MPs_PrjRf = false;
+  MPs_SBrDn = false;
+  MPs_PUpRc = false;
+  MPs_GstDn = false;
+  MPs_MHkTm = 0;
+  MPs_FcsTm = 0;
+  MPs_PUpTm = 0;
+  MPs_PUpPt = {};
+  MPs_PUpFg = false;
+  MPs_DblCk = false;
+  MPs_SelTx.clear();
+  MPs_HisIx = 0;
+  MPs_EdtTx.clear();
+  MPs_EdtLn.clear();
+  MMn_PUpHl = false;
+  MMn_LstWH = 0;
+  MMn_CycWn.clear();
+  MMn_CycIx = 0;
+  MMn_CycFg = false;
+  MMn_ASrFg = false;
+  MMn_ASrKd = 0;
+  MMn_ACsFg = false;
+  MMn_ACsCr = false;
+  MMn_ACrFg = false;
+  MMn_CurHl = 0;
+  MMn_CurNo = 0;
+  MMn_CurWt = 0;
+  MMn_CurEx = 0;
+}
+
+}  // namespace Mod_Post

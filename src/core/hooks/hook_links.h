@@ -1,0 +1,98 @@
+// What the hook, timers and key/mouse handlers call in the layers beside and above them: the window manager and
+// the tool windows, the code-editing commands, and the window services not kept here. The connection fills these
+// in (Hooks_Register_Links does the services side); until then each is a quiet no-op, and tests put spies there.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace Hook_Links {
+
+// --- window manager and tool windows --------------------------------------------------------------------------
+// A loaded add-in form as the timers and handlers look at it.
+struct FormInfo {
+  QString name;        // "Frm_Search", "Frm_PopUp", ...
+  qintptr hwnd = 0;
+  bool visible = false;
+  int windowState = 0;  // 0 normal, 1 minimised, 2 maximised
+  QString module;       // the module a window shows (FVl_MdlNm), where it has one
+  QString member;       // and the member (FVl_MemNm)
+};
+// Loaded add-in forms in load order.
+inline std::function<std::vector<FormInfo>()> loadedForms;
+// The current tool window (name "" when none) and the open pop-up window ("Frm_PopUp" or "Frm_Snippet").
+inline std::function<FormInfo()> toolWindow;
+inline std::function<void(const QString& name, qintptr hwnd)> setToolWindow;
+inline std::function<FormInfo()> popupWindow;
+// Names of the open tool windows, most recent first.
+inline std::function<QStringList()> openWindows;
+inline std::function<void(const QString& name)> unloadForm;
+inline std::function<void(const QString& name, int state)> setFormWindowState;
+inline std::function<void()> Unl_Pop_Frm;
+inline std::function<void(const QString& name, bool moveCursor)> Set_Dva_Frm;
+inline std::function<void(int mode)> Ctl_Fnc_Frm;
+inline std::function<bool()> Get_For_Tol;
+inline std::function<void(bool force)> Set_Acp_Inf;
+inline std::function<void(const QString& name)> Cal_Get_IFm;
+// Calls a public procedure of a loaded form by name (Run_Focus_Timer, Ctl_Cmd_Btn, Syn_Dsp_Pos, Edt_Dsp_Btn,
+// FPc_Base_Resize, Get_Inform, Set_Ctl_Lst); nothing when the form is not loaded.
+inline std::function<void(const QString& form, const QString& procedure)> callForm;
+// Shows a window modeless: "Frm_PopUp", "Frm_Snippet", "Frm_Jump".
+inline std::function<void(const QString& name)> showModeless;
+// The window of a form's control ("FVS_Code"), 0 when it has none.
+inline std::function<qintptr(const QString& form, const QString& control)> controlWindow;
+// Selects the member of a qualified key in the project-structure window's member list.
+inline std::function<void(const QString& key)> selectListMember;
+inline std::function<void(bool showAll)> Set_Win_Mnu;
+inline std::function<void(const QString& form)> Set_Cmd_Img;  // "" = the form under the pointer
+inline std::function<void()> Chg_Opt_Win;
+// The current tool window's data are stale (its next tick refreshes it).
+inline std::function<void()> toolDataStale;
+
+// --- window services of this subsystem that the window layer provides ----------------------------------------
+inline std::function<void()> Mov_Window;
+inline std::function<void()> Chg_Focus;
+inline std::function<void()> Chg_Window;
+inline std::function<void(int step)> Mov_Prc_Key;
+inline std::function<void(const QString& mode)> Dsp_Inform;
+inline std::function<void()> Set_Scr_Bar;
+inline std::function<void(int mode)> Ctl_RVw_Rsz;
+inline std::function<void()> Ctl_DDL_Viw;
+inline std::function<QString(bool quiet)> Chk_Acs_Obj;
+inline std::function<void()> Set_Obj_Btn;  // the command states, refreshed for the caret
+
+// --- the word at the caret and the search request -------------------------------------------------------------
+inline std::function<bool()> Cal_Sel_Wrd;
+inline std::function<void(bool mouse)> Set_ASR_Cnd;
+// Registers the word finder leaves (kind "D", "M", ...; member of the word).
+inline std::function<QString()> selKind;
+inline std::function<QString()> selWord;
+inline std::function<QString()> selMember;
+
+// --- the code-editing commands --------------------------------------------------------------------------------
+inline std::function<void(int item)> Ins_State;
+inline std::function<void()> Rev_Indent;
+inline std::function<void(int mode)> Alg_CmA_Pos;
+inline std::function<void()> Rev_Let_Sta;
+inline std::function<void(int mode)> Set_LNo_Key;
+inline std::function<bool()> Add_End_Wrd;
+inline std::function<void()> Rev_Inc_Sta;
+inline std::function<void()> Gen_Pro_Prc;
+
+// --- the analysis ---------------------------------------------------------------------------------------------
+// Default: the analysis engine's entry.
+inline std::function<bool(bool keepHook)> Get_Pgm_Inf;
+
+// Every link back to its quiet default.
+void reset();
+
+}  // namespace Hook_Links
+
+// Puts the hooks' own procedures into the services' links (Set_Timer, Chk_Protect, Start_MHk_MBox, ...) and into
+// the failure report's clean-up stages. The connection calls it once.
+void Hooks_Register_Links();
+// The module state, the links and every timer and hook of this subsystem back to their start (tests).
+void Hooks_Reset();

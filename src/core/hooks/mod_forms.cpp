@@ -1,0 +1,225 @@
+#include "core/hooks/mod_forms.h"
+
+#include "core/services/srv_text.h"
+#include "core/store/mod_sysinf.h"
+#include "core/services/mod_ref.h"
+#include "platform/scripting/place_guard.h"
+#include "platform/scripting/vb_error.h"
+
+#include <QStringEncoder>
+
+namespace Mod_FormS {
+
+void reset() {
+  MMn_RClTb.clear();
+  MMn_RClIx = 0;
+  MMn_RUlSt = MMn_RBdSt = MMn_RItSt = MMn_RSkSt = 0;
+  MMn_RChCt = 0;
+  MMn_RImCl.clear();
+  MMn_RImOn = false;
+  lineHeight = nullptr;
+}
+
+}  // namespace Mod_FormS
+
+using namespace Mod_FormS;
+
+namespace {
+
+constexpr qint32 kGrowth = 16384;
+
+const QString kPictHead = QStringLiteral(
+    "{\\pict\\wmetafile8\\picw423\\pich423\\picwgoal240\\pichgoal240\r\n"
+    "010009000003b80100000000a20100000000050000000b0200000000050000000c02a701a701a2\r\n"
+    "010000430f2000cc0000001000100000000000a701a70100000000280000001000000010000000\r\n"
+    "010018000000000000030000c40e0000c40e00000000000000000000");
+const QString kPictTail = QStringLiteral("030000000000}\r\n");
+
+const char* const kHex = "0123456789abcdef";
+
+void appendByteEscape(QString& out, quint8 b) {
+  out += QLatin1String("\\'");
+  out += QLatin1Char(kHex[b >> 4]);
+  out += QLatin1Char(kHex[b & 15]);
+}
+
+// One character (or surrogate pair) that is not plain ASCII: its code-page bytes, or a Unicode escape when the
+// code page lacks it (so no character is lost to a "?").
+void appendWide(QString& out, QStringView ch) {
+  static QStringEncoder enc("windows-31j", QStringConverter::Flag::Stateless);
+  const QByteArray bytes = enc.encode(ch);
+  if (enc.hasError()) enc.resetState();
+  const bool lost = bytes.isEmpty() || (bytes.size() == 1 && bytes.at(0) == '?');
+  if (lost) {
+    for (QChar c : ch) out += QStringLiteral("\\u%1?").arg(qint16(c.unicode()));
+  } else if (bytes.size() == 2) {
+    appendByteEscape(out, quint8(bytes.at(0)));
+    appendByteEscape(out, quint8(bytes.at(1)));
+  } else {
+    out += ch;
+  }
+}
+
+}  // namespace
+
+QString Cnv_RTx_Txt(const QString& text) {
+  VB_PLACE("Mod_FormS -> Cnv_RTx_Txt");
+  QString s = text;
+  if (s.contains(QLatin1Char('\\'))) s.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+  if (s.contains(QLatin1Char('{'))) s.replace(QLatin1Char('{'), QLatin1String("\\{"));
+  if (s.contains(QLatin1Char('}'))) s.replace(QLatin1Char('}'), QLatin1String("\\}"));
+  bool plain = true;
+  for (QChar c : s) {
+    if (c.unicode() >= 0x80 && !(c.unicode() >= 0xFF61 && c.unicode() <= 0xFF9F)) {
+      plain = false;
+      break;
+    }
+  }
+  if (plain) return s;
+  QString out;
+  out.reserve(s.size() * 2);
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    const QChar c = s.at(i);
+    const char16_t u = c.unicode();
+    if (u < 0x80 || (u >= 0xFF61 && u <= 0xFF9F)) {
+      out += c;
+    } else if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
+      appendWide(out, QStringView(s).mid(i, 2));
+      ++i;
+    } else {
+      appendWide(out, QStringView(s).mid(i, 1));
+    }
+  }
+  return out;
+}
+
+QString Cnv_RTx_Clr(quint32 colour) {
+  return QStringLiteral("\\red%1\\green%2\\blue%3;").arg(colour & 0xFF).arg((colour >> 8) & 0xFF).arg((colour >> 16) & 0xFF);
+}
+
+void Int_RTx_Inf() {
+  VB_PLACE("Mod_FormS -> Int_RTx_Inf");
+  Mod_Ref::MRf_TxtBf.clear();
+  Mod_Ref::MRf_TxtPs = 1;
+  MMn_RImCl.clear();
+  MMn_RImOn = true;
+  MMn_RClTb.assign(1, quint32(Mod_SysInf::SysInf.get(store::SI::ClrOth)));
+  MMn_RClIx = 0;
+  MMn_RUlSt = MMn_RBdSt = MMn_RItSt = MMn_RSkSt = 0;
+  MMn_RChCt = 0;
+  Set_RTx_Txt(QString(), lineHeight ? lineHeight() : 0, 0, 0, 0, 0, 0);
+}
+
+void Set_RTx_Txt(const QString& text, qint32 lineSpacing, qint32 colour, qint32 underline, qint32 bold, qint32 italic,
+                 qint32 strike) {
+  VB_PLACE("Mod_FormS -> Set_RTx_Txt");
+  QString body = Cnv_RTx_Txt(text);
+  MMn_RChCt += text.size();
+  if (body.contains(QLatin1String("\r\n"))) body.replace(QLatin1String("\r\n"), QLatin1String("\\par \r\n"));
+  QString words;
+  if (lineSpacing > 0) words += QStringLiteral("\\pard\\sl-%1\\slmult0").arg(lineSpacing);
+  if (colour != MMn_RClIx) {
+    words += QStringLiteral("\\cf%1").arg(colour);
+    MMn_RClIx = colour;
+  }
+  if (underline != MMn_RUlSt) {
+    words += underline ? QLatin1String("\\ul") : QLatin1String("\\ulnone");
+    MMn_RUlSt = underline;
+  }
+  if (bold != MMn_RBdSt) {
+    words += bold ? QLatin1String("\\b") : QLatin1String("\\b0");
+    MMn_RBdSt = bold;
+  }
+  if (italic != MMn_RItSt) {
+    words += italic ? QLatin1String("\\i") : QLatin1String("\\i0");
+    MMn_RItSt = italic;
+  }
+  if (strike != MMn_RSkSt) {
+    words += strike ? QLatin1String("\\strike") : QLatin1String("\\strike0");
+    MMn_RSkSt = strike;
+  }
+  const QString run = words.isEmpty() ? body : words + QLatin1Char(' ') + body;
+  if (run.isEmpty()) return;
+  Srv_Set_Txt(Mod_Ref::MRf_TxtBf, run, Mod_Ref::MRf_TxtPs, kGrowth);
+}
+
+qint32 Set_RTx_CIx(quint32 colour) {
+  for (size_t i = 0; i < MMn_RClTb.size(); ++i)
+    if (MMn_RClTb[i] == colour) return qint32(i + 1);
+  MMn_RClTb.push_back(colour);
+  return qint32(MMn_RClTb.size());
+}
+
+QString Rtx_Pixel_Text(const QImage& picture, quint32 keyColour) {
+  const QImage img = picture.isNull() ? QImage() : picture.convertToFormat(QImage::Format_RGB32);
+  QString work;
+  work.reserve(1576);
+  int pos = 1;  // 1-based position of the next character of the pixel text
+  auto put = [&](quint8 b) {
+    if (pos == 23 || (pos > 23 && (pos - 23) % 80 == 0)) {
+      work += QLatin1String("\r\n");
+      pos += 2;
+    }
+    work += QLatin1Char(kHex[b >> 4]);
+    work += QLatin1Char(kHex[b & 15]);
+    pos += 2;
+  };
+  for (int y = 15; y >= 0; --y) {
+    for (int x = 0; x < 16; ++x) {
+      quint32 bgr = 0xFFFFFF;
+      if (x < img.width() && y < img.height()) {
+        const QRgb p = img.pixel(x, y);
+        bgr = quint32(qRed(p)) | quint32(qGreen(p)) << 8 | quint32(qBlue(p)) << 16;
+      }
+      if (bgr == 0x00FFFF) bgr = keyColour & 0xFFFFFF;  // yellow is the icons' transparent colour
+      put(quint8(bgr >> 16));
+      put(quint8(bgr >> 8));
+      put(quint8(bgr));
+    }
+  }
+  return work;
+}
+
+void Set_RTx_Img(const QString& key, const QImage& picture, quint32 keyColour) {
+  VB_PLACE("Mod_FormS -> Set_RTx_Img");
+  if (!MMn_RImOn) throw vb::Error(vb::ErrObjectNotSet);
+  auto it = MMn_RImCl.constFind(key);
+  QString text;
+  if (it != MMn_RImCl.constEnd()) {
+    text = *it;
+  } else {
+    if (picture.isNull()) throw vb::Error(vb::ErrInvalidCall);
+    text = kPictHead + Rtx_Pixel_Text(picture, keyColour) + kPictTail;
+    MMn_RImCl.insert(key, text);
+  }
+  Srv_Set_Txt(Mod_Ref::MRf_TxtBf, text, Mod_Ref::MRf_TxtPs, kGrowth);
+}
+
+void Add_RTx_Hed() {
+  VB_PLACE("Mod_FormS -> Add_RTx_Hed");
+  const store::FontVal font = Mod_SysInf::SysInf.get(store::SI::CodFnt);
+  QString colours;
+  for (quint32 c : MMn_RClTb) colours += Cnv_RTx_Clr(c);
+  const double half = double(font.size) * 2;
+  const QString size = half == qRound(half) ? QString::number(qRound(half)) : QString::number(half, 'f', 1);
+  const QString head = QStringLiteral("{\\rtf1\\ansi\\deff0\r\n{\\fonttbl{\\f0\\fnil\\fcharset128 ") +
+                       Cnv_RTx_Txt(font.name.trimmed()) + QStringLiteral(";}}{\\colortbl ;") + colours +
+                       QStringLiteral("}\\viewkind4\\uc1\\pard\\cf1\\lang1041\\f0\\fs") + size + QLatin1Char(' ');
+  Mod_Ref::MRf_TxtBf = head + Mod_Ref::MRf_TxtBf + QLatin1Char('}');
+}
+
+void Rls_RTx_Inf() {
+  Mod_Ref::MRf_TxtBf.clear();
+  Mod_Ref::MRf_TxtPs = 1;
+  MMn_RImCl.clear();
+  MMn_RImOn = false;
+}
+
+QImage Rev_Fil_Clr(const QImage& picture, quint32 colour) {
+  QImage img = picture.convertToFormat(QImage::Format_RGB32);
+  const QRgb paint = qRgb(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+  for (int y = 0; y < std::min(16, img.height()); ++y)
+    for (int x = 0; x < std::min(16, img.width()); ++x)
+      if ((img.pixel(x, y) & 0xFFFFFF) == (qRgb(255, 255, 0) & 0xFFFFFF)) img.setPixel(x, y, paint);
+  return img;
+}

@@ -1,0 +1,45 @@
+// The rich-text builder (Mod_FormS): every formatted view of the tool windows is an RTF document written here
+// as runs of text with a colour and four attributes, 16 x 16 pictures, and a header with the font and colour
+// table. Control words are written only on change; double-byte characters as code-page-932 byte escapes.
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace Mod_FormS {
+
+// Colour table of the build: entry i (1-based) at index i - 1, in the order first asked for. It grows as far as a
+// document needs; RTF sets no limit on it.
+inline std::vector<quint32> MMn_RClTb;
+inline qint32 MMn_RClIx = 0;   // colour index of the last run
+inline qint32 MMn_RUlSt = 0, MMn_RBdSt = 0, MMn_RItSt = 0, MMn_RSkSt = 0;
+inline qint64 MMn_RChCt = 0;   // plain-text characters appended since the build started
+inline QHash<QString, QString> MMn_RImCl;  // picture text per image key, for the build
+inline bool MMn_RImOn = false;             // a build is open (the picture cache exists)
+
+// The code font's line pitch in twips; every build starts with it as exact line spacing (0 = none).
+inline std::function<int()> lineHeight;
+
+void reset();
+
+}  // namespace Mod_FormS
+
+void Int_RTx_Inf();
+void Set_RTx_Txt(const QString& text, qint32 lineSpacing, qint32 colour, qint32 underline, qint32 bold,
+                 qint32 italic, qint32 strike);
+qint32 Set_RTx_CIx(quint32 colour);
+// Appends the picture for an image key; yellow pixels take the key colour. The first picture of a key is kept for
+// the rest of the build.
+void Set_RTx_Img(const QString& key, const QImage& picture, quint32 keyColour);
+void Add_RTx_Hed();
+void Rls_RTx_Inf();
+QString Cnv_RTx_Txt(const QString& text);
+QString Cnv_RTx_Clr(quint32 colour);
+// The 1576-character hexadecimal pixel text of a 16 x 16 picture (with its line breaks).
+QString Rtx_Pixel_Text(const QImage& picture, quint32 keyColour);
+// Paints the yellow pixels of a 16 x 16 picture in a colour.
+QImage Rev_Fil_Clr(const QImage& picture, quint32 colour);

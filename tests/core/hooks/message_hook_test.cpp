@@ -1,0 +1,233 @@
+#include "hook_fixture.h"
+
+#include <QRect>
+
+using namespace hooktest;
+using namespace win32;
+
+namespace {
+
+struct Window {
+  enum Kind { Code, Tool, Popup, Host, Other } kind;
+};
+
+struct Row {
+  const char* name;
+  Window::Kind where;
+  int mods;
+  int vk;
+  QStringList expected;
+};
+
+}  // namespace
+
+// Key releases, by window and modifiers, reach exactly the command of the shortcut tables.
+TEST_F(HookTest, KeyReleasesDispatchTheShortcutOfTheirWindow) {
+  const std::vector<Row> rows = {
+      {"F11 in code", Window::Code, 0, VK_F11, {"Chg_Focus"}},
+      {"F11 in tool window", Window::Tool, 0, VK_F11, {"Chg_Focus"}},
+      {"Ctrl+Enter", Window::Code, 1, VK_RETURN, {"Chg_Focus"}},
+      {"Ctrl+1 minimises all", Window::Code, 1, '1', {"Ctl_Fnc_Frm:0"}},
+      {"Ctrl+Num2 closes all", Window::Tool, 1, VK_NUMPAD0 + 2, {"Ctl_Fnc_Frm:3"}},
+      {"Ctrl+5 control information", Window::Code, 1, '5', {"Dsp_Inform:I"}},
+      {"Ctrl+5 on the host", Window::Host, 1, '5', {"Dsp_Inform:H"}},
+      {"Ctrl+Shift+5 on the host", Window::Host, 3, '5', {}},
+      {"Ctrl+Q panes", Window::Code, 1, 'Q', {"Chg_Opt_Win"}},
+      {"Ctrl+U history", Window::Code, 1, 'U', {"Set_Dva_Frm:Frm_Move"}},
+      {"Ctrl+[ history", Window::Code, 1, 219, {"Set_Dva_Frm:Frm_Move"}},
+      {"Ctrl+] definitions", Window::Code, 1, 221, {"Set_Dva_Frm:Frm_Value"}},
+      {"Ctrl+Shift+Q code/object", Window::Code, 3, 'Q', {"Chg_Window"}},
+      {"Ctrl+6 re-indent", Window::Code, 1, '6', {"Rev_Indent"}},
+      {"Ctrl+6 in the tool window", Window::Tool, 1, '6', {}},
+      {"Ctrl+7 As", Window::Code, 1, '7', {"Alg_CmA_Pos:2"}},
+      {"Ctrl+Num8 comments", Window::Code, 1, VK_NUMPAD0 + 8, {"Alg_CmA_Pos:1"}},
+      {"Ctrl+9 reverse", Window::Code, 1, '9', {"Rev_Let_Sta"}},
+      {"Ctrl+B back", Window::Code, 1, 'B', {"Mov_Prc_Key:1"}},
+      {"Ctrl+L labels", Window::Code, 1, 'L', {"Set_LNo_Key:1"}},
+      {"Ctrl+K snippet", Window::Code, 1, 'K', {"show:Frm_Snippet"}},
+      {"Ctrl+Shift+L remove labels", Window::Code, 3, 'L', {"Set_LNo_Key:2"}},
+      {"Ctrl+Shift+P properties", Window::Code, 3, 'P', {"Gen_Pro_Prc"}},
+      {"Ctrl+Shift+J jump", Window::Code, 3, 'J', {"show:Frm_Jump"}},
+      {"Ctrl+Shift+F search", Window::Code, 3, 'F', {"Set_ASR_Cnd:0", "Set_Dva_Frm:Frm_Search"}},
+      {"Ctrl+Shift+0 boilerplate", Window::Code, 3, '0', {"Set_Dva_Frm:Frm_Insert"}},
+      {"Ctrl+A ends quietly", Window::Code, 1, 'A', {}},
+      {"key in another program", Window::Other, 1, '6', {}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const HWND target = r.where == Window::Code   ? code
+                        : r.where == Window::Tool ? toolWnd
+                        : r.where == Window::Host ? host
+                                                  : otherApp;
+    take();
+    popInfo = {};
+    chord(target, r.mods, r.vk);
+    EXPECT_EQ(commands(), r.expected);
+  }
+}
+
+// The gates: nothing is dispatched outside design mode, for a locked project, for the Properties window or
+// while a menu is on top; the registers still follow where the Part says so.
+TEST_F(HookTest, GatesStopDispatchButKeepTheRegisters) {
+  auto& reg = WindowRegistry::instance();
+  struct Gate {
+    const char* name;
+    std::function<void()> close;
+    std::function<void()> open;
+    bool registersFollow;
+  };
+  const QString designCaption = GetWindowText(ide);
+  HWND menu = 0;
+  const std::vector<Gate> gates = {
+      {"run mode", [&] { reg.setCaption(ide, designCaption + QStringLiteral(" [実行中]")); },
+       [&] { reg.setCaption(ide, designCaption); }, false},
+      {"locked project", [&] { vbe_->ActiveVBProject()->setProtection(vbe::vbext_pp_locked); },
+       [&] { vbe_->ActiveVBProject()->setProtection(vbe::vbext_pp_none); }, true},
+      {"Properties window", [&] { vbe_->setActiveWindow(vbe_->toolWindow(vbe::vbext_wt_PropertyWindow)); },
+       [&] { pane->Show(); }, true},
+      {"menu on top",
+       [&] {
+         menu = reg.registerWindow(WindowSpec{QStringLiteral("#32768"), QString(), 0, ide,
+                                              WS_POPUP | WS_VISIBLE, 0, QRect(10, 10, 100, 100)});
+       },
+       [&] { reg.unregisterWindow(menu); }, true},
+  };
+  for (const Gate& g : gates) {
+    SCOPED_TRACE(g.name);
+    g.close();
+    Mod_Post::MPs_KeyCd = 0;
+    Mod_Post::MPs_MsgCd = 99;
+    take();
+    chord(code, 1, '6');
+    EXPECT_EQ(commands(), QStringList());
+    EXPECT_EQ(Mod_Post::MPs_KeyCd, g.registersFollow ? VK_CONTROL : 0);
+    EXPECT_EQ(Mod_Post::MPs_MsgCd, g.registersFollow ? 0 : 99);
+    g.open();
+    take();
+    chord(code, 1, '6');
+    EXPECT_EQ(commands(), QStringList{QStringLiteral("Rev_Indent")});
+  }
+}
+
+TEST_F(HookTest, MessagesNotBeingRemovedChangeNothing) {
+  MSG m;
+  m.hwnd = code;
+  m.message = WM_KEYUP;
+  m.wParam = VK_F11;
+  Mod_Post::MPs_KeyCd = 7;
+  Rciv_MHk_WMsg(HC_ACTION, 0, reinterpret_cast<LPARAM>(&m));  // PM_NOREMOVE
+  Rciv_MHk_WMsg(1, PM_REMOVE, reinterpret_cast<LPARAM>(&m));
+  EXPECT_EQ(Mod_Post::MPs_KeyCd, 7);
+  EXPECT_TRUE(log.isEmpty());
+  Rciv_MHk_WMsg(HC_ACTION, PM_REMOVE, reinterpret_cast<LPARAM>(&m));
+  EXPECT_EQ(commands(), QStringList{QStringLiteral("Chg_Focus")});
+}
+
+TEST_F(HookTest, WindowTypesFollowTheRootOwnerAndTheCodeCaption) {
+  const HWND toolChild = WindowRegistry::instance().registerWindow(
+      WindowSpec{QStringLiteral("ListView"), QString(), toolWnd, 0, WS_VISIBLE, 0, QRect(830, 70, 100, 100)});
+  const HWND ideOther = WindowRegistry::instance().registerWindow(
+      WindowSpec{QStringLiteral("PROJECT"), QStringLiteral("プロジェクト"), ide, 0, WS_VISIBLE, 0, QRect()});
+  openPopup();
+  struct Case {
+    HWND hwnd;
+    int activeType;
+    int expected;
+  };
+  const std::vector<Case> cases = {
+      {toolChild, 0, 777}, {popWnd, 0, 888}, {code, 0, 0}, {ideOther, 0, -1}, {ideOther, 6, 6}, {host, 0, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    if (c.activeType == 6)
+      vbe_->setActiveWindow(vbe_->toolWindow(vbe::vbext_wt_ProjectWindow));
+    else
+      pane->Show();
+    post(c.hwnd, WM_MOUSEMOVE);
+    EXPECT_EQ(Mod_Post::MPs_WinTp, c.expected);
+  }
+}
+
+TEST_F(HookTest, PopupFlagsFollowKeysAndClicks) {
+  openPopup();
+  take();
+  // A key pressed while the pop-up shows closes it, and its release reaches no key-up handler of the IDE.
+  keyDown(code, VK_F11);
+  EXPECT_TRUE(Mod_Post::MPs_PUpKd);
+  keyUp(code, VK_F11);
+  EXPECT_EQ(commands(), QStringList{QStringLiteral("Unl_Pop_Frm")});
+  // A message to the host window other than a key-down clears the flag.
+  post(host, WM_MOUSEMOVE);
+  EXPECT_FALSE(Mod_Post::MPs_PUpKd);
+  chord(code, 0, VK_F11);
+  EXPECT_EQ(commands(), QStringList{QStringLiteral("Chg_Focus")});
+
+  // A right press inside the pop-up leaves it open; one in the code window closes it.
+  openPopup();
+  post(popWnd, WM_RBUTTONDOWN);
+  post(popWnd, WM_RBUTTONUP);
+  EXPECT_FALSE(popInfo.name.isEmpty());
+  take();
+  post(code, WM_RBUTTONDOWN);
+  EXPECT_TRUE(popInfo.name.isEmpty());
+  EXPECT_TRUE(take().contains(QStringLiteral("Unl_Pop_Frm")));
+  // The right-button-down handler consumed the mark and kept the host's context menu off.
+  EXPECT_FALSE(Mod_Post::MPs_PUpRc);
+  post(code, WM_RBUTTONUP);
+}
+
+TEST_F(HookTest, ProjectWindowUseRefreshesTheCommandStatesOnceAtTheNextMouseMessage) {
+  vbe_->setActiveWindow(vbe_->toolWindow(vbe::vbext_wt_ProjectWindow));
+  post(code, WM_LBUTTONDOWN);
+  post(code, WM_LBUTTONUP);
+  EXPECT_TRUE(Mod_Post::MPs_PrjRf);
+  take();
+  keyDown(code, 'A');
+  keyUp(code, 'A');
+  EXPECT_FALSE(take().contains(QStringLiteral("Set_Obj_Btn")));
+  post(code, WM_MOUSEMOVE);
+  post(code, WM_MOUSEMOVE);
+  EXPECT_EQ(take().count(QStringLiteral("Set_Obj_Btn")), 1);
+}
+
+TEST_F(HookTest, ReplaceWindowAsksForAFullComparison) {
+  Mod_Ref::MPs_FulCk = false;
+  vbe_->setActiveWindow(vbe_->toolWindow(vbe::vbext_wt_FindReplace));
+  post(code, WM_MOUSEMOVE);
+  EXPECT_TRUE(Mod_Ref::MPs_FulCk);
+}
+
+TEST_F(HookTest, HostWindowClicksReachTheControlInformationWindow) {
+  toolInfo = {QStringLiteral("Frm_Inform"), toolWnd, true, 0, QStringLiteral("Form_frmMain"), {}};
+  post(host, WM_LBUTTONDOWN);
+  post(host, WM_LBUTTONUP);
+  post(host, WM_MBUTTONDOWN);
+  post(host, WM_MBUTTONUP);
+  EXPECT_EQ(commands(), (QStringList{QStringLiteral("Frm_Inform.Set_Ctl_Lst"), QStringLiteral("state:Frm_Inform=1")}));
+}
+
+// A handler that fails ends in the failure report, and the message still reaches the IDE.
+TEST_F(HookTest, AFailingHandlerStillPassesTheMessageOn) {
+  Hook_Links::Chg_Focus = [] { throw vb::Error(vb::ErrInvalidCall); };
+  int seen = 0;
+  const HHOOK inner = SetWindowsHookEx(WH_GETMESSAGE, [&](int, WPARAM, LPARAM) -> LRESULT {
+    ++seen;
+    return 0;
+  });
+  Stop_MHk_Post();
+  Start_MHk_Post();  // newest first: ours runs before the counter
+  keyDown(code, VK_F11);
+  keyUp(code, VK_F11);
+  EXPECT_EQ(seen, 2);
+  UnhookWindowsHookEx(inner);
+}
+
+TEST_F(HookTest, MessageBoxIsCentredOverItsOwnerAndTheHookGoes) {
+  auto& reg = WindowRegistry::instance();
+  const HWND box = reg.registerWindow(WindowSpec{QStringLiteral("#32770"), QStringLiteral("Vyx"), 0, ide,
+                                                 WS_POPUP | WS_VISIBLE, 0, QRect(0, 0, 200, 100)});
+  Start_MHk_MBox(ide);
+  EXPECT_NE(Mod_Post::MPs_MBxHd, 0);
+  reg.activate(box);
+  EXPECT_EQ(reg.rect(box).center().x(), QRect(0, 0, 1200, 900).center().x());
+  EXPECT_EQ(Mod_Post::MPs_MBxHd, 0);
+}

@@ -3,6 +3,7 @@
 // at a .vbp or an Access export folder to measure a real project.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <QByteArray>
 #include <QFileInfo>
@@ -108,6 +109,9 @@ void BM_FullAnalysis(benchmark::State& state) {
   const double total = double(held);
   const double apart = total > double(code) ? total - double(code) : 0.0;
   state.counters["lines_per_second"] = benchmark::Counter(double(l.lines), benchmark::Counter::kIsIterationInvariantRate);
+  struct rusage ru {};
+  getrusage(RUSAGE_SELF, &ru);
+  state.counters["peak_rss_bytes"] = double(ru.ru_maxrss) * 1024.0;  // the whole process: project, store and all
   state.counters["source_lines"] = double(l.lines);
   state.counters["source_bytes"] = double(l.bytes);
   state.counters["store_bytes"] = total;

@@ -147,6 +147,65 @@ void writeBlockProperty(QStringList& lines, vbe::Designer& designer, int beginLi
   }
 }
 
+void writeFontMember(QStringList& lines, vbe::Designer& designer, int beginLine, const QString& key,
+                     const QString& valueText) {
+  const int base = int(lines.value(beginLine - 1).indexOf(QStringView(lines.value(beginLine - 1)).trimmed()));
+  const QString inner = QString(base + 3, u' ');
+  auto memberLine = [&](const QString& k, const QString& v) {
+    return inner + QStringLiteral("   ") + k.leftJustified(16, u' ') + QStringLiteral("=   ") + v;
+  };
+  int depth = 0;
+  int groupStart = -1;
+  int insertAt = -1;
+  for (int i = beginLine; i < lines.size(); ++i) {
+    const QString t = lines.at(i).trimmed();
+    const bool opensBlock = t.startsWith(QLatin1String("Begin"), Qt::CaseInsensitive) && (t.size() == 5 || t.at(5) == u' ');
+    const bool opensGroup = t.startsWith(QLatin1String("BeginProperty"), Qt::CaseInsensitive);
+    const bool closesBlock = sameName(t, QLatin1String("End"));
+    const bool closesGroup = t.startsWith(QLatin1String("EndProperty"), Qt::CaseInsensitive);
+    if (depth == 0 && (opensBlock || closesBlock)) {
+      insertAt = i;
+      break;
+    }
+    if (opensGroup) {
+      if (depth == 0 && sameName(t.mid(13).trimmed().section(u' ', 0, 0), QLatin1String("Font"))) groupStart = i;
+      ++depth;
+      continue;
+    }
+    if (opensBlock) {
+      ++depth;
+      continue;
+    }
+    if (closesGroup || closesBlock) {
+      --depth;
+      if (depth == 0 && groupStart >= 0 && closesGroup) {
+        // the Font group ends here without the member: add it
+        lines.insert(i, memberLine(key, valueText));
+        for (vbe::DesignerControl& c : designer.controls) {
+          if (c.line - 1 >= i) ++c.line;
+        }
+        return;
+      }
+      continue;
+    }
+    if (groupStart >= 0 && depth == 1) {
+      const int eq = int(t.indexOf(u'='));
+      if (eq > 0 && sameName(t.left(eq).trimmed(), key)) {
+        lines[i] = memberLine(key, valueText);
+        return;
+      }
+    }
+  }
+  if (insertAt < 0) return;
+  // No Font group yet: the control had the form's font; write a group of its own.
+  const QStringList group = {inner + QStringLiteral("BeginProperty Font "), memberLine(key, valueText),
+                             inner + QStringLiteral("EndProperty")};
+  for (int k = 0; k < group.size(); ++k) lines.insert(insertAt + k, group.at(k));
+  for (vbe::DesignerControl& c : designer.controls) {
+    if (c.line - 1 >= insertAt) c.line += int(group.size());
+  }
+}
+
 void removeBlockProperty(QStringList& lines, vbe::Designer& designer, int beginLine, const QString& key) {
   int depth = 0;
   for (int i = beginLine; i < lines.size(); ++i) {
@@ -388,9 +447,35 @@ void Property::setValue(const QVariant& value) {
     return;
   }
   if (sameName(name_, QLatin1String("Font"))) {
+    // Members given by name, as the font object's default member sets them; the others stay as they are.
     const QVariantMap f = value.toMap();
-    if (f.contains(QStringLiteral("Name"))) setRaw(c, QStringLiteral("Font.Name"), quoted(f.value(QStringLiteral("Name")).toString()));
-    if (f.contains(QStringLiteral("Size"))) setRaw(c, QStringLiteral("Font.Size"), QString::number(f.value(QStringLiteral("Size")).toDouble()));
+    for (auto it = f.begin(); it != f.end(); ++it) {
+      const QString member = it.key();
+      QString key = member;
+      QString text;
+      if (sameName(member, QLatin1String("Name"))) {
+        text = quoted(it.value().toString());
+      } else if (sameName(member, QLatin1String("Size"))) {
+        const std::optional<double> v = number(it.value());
+        if (!v || *v <= 0) bad(QStringLiteral("フォント サイズが不正です"));
+        text = QString::number(std::round(*v * 10000) / 10000, 'g', 12);
+      } else if (sameName(member, QLatin1String("Bold"))) {
+        const std::optional<bool> v = toBool(it.value());
+        if (!v) throw vb::Error(vb::ErrTypeMismatch);
+        key = QStringLiteral("Weight");
+        text = QString::number(*v ? 700 : 400);
+      } else if (sameName(member, QLatin1String("Italic")) || sameName(member, QLatin1String("Underline"))) {
+        const std::optional<bool> v = toBool(it.value());
+        if (!v) throw vb::Error(vb::ErrTypeMismatch);
+        text = boolText(*v);
+      } else {
+        throw vb::Error(ErrNoProperty, QStringLiteral("フォントに %1 はありません").arg(member));
+      }
+      key = key.left(1).toUpper() + key.mid(1).toLower();
+      setRaw(c, QStringLiteral("Font.") + key, text);
+      writeFontMember(lines, *d, c.line, key, text);
+      comp->source().headerChanged = true;
+    }
     return;
   }
   if (sameName(name_, QLatin1String("Caption"))) c.caption = text;

@@ -111,6 +111,10 @@ class VBForm {
 // lines the designer keeps for the controls below it.
 void writeBlockProperty(QStringList& lines, vbe::Designer& designer, int beginLine, const QString& key,
                         const QString& valueText, bool accessStyle);
+// Writes one member line ("Name", "Size", "Weight", "Italic", "Underline") of the control's Font group, adding the
+// group when the control has none.
+void writeFontMember(QStringList& lines, vbe::Designer& designer, int beginLine, const QString& key,
+                     const QString& valueText);
 // Removes the property's line from the block (the value goes back to its default), moving the Begin lines below.
 void removeBlockProperty(QStringList& lines, vbe::Designer& designer, int beginLine, const QString& key);
 

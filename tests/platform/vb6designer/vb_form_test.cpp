@@ -152,4 +152,31 @@ TEST(VBForm, WritesGoToTheFormFileAndSurviveReloading) {
   EXPECT_EQ(controls.Item(QStringLiteral("lstCustomer"))->data().tabIndex, last);
 }
 
+TEST(VBForm, FontMembersAreWrittenIntoTheControlsFontGroup) {
+  Vb6Sample s;
+  {
+    vb6designer::VBForm form(s.component(QStringLiteral("frmCustomer")));
+    vb6designer::Property font = form.VBControls().Item(QStringLiteral("txtSearch"))->Properties().Item(QStringLiteral("Font"));
+    // The control has no font group of its own yet; the first member adds one, the next go into it.
+    font.setValue(QVariantMap{{"Name", QStringLiteral("IPAGothic")}, {"Size", 10.55555}});
+    font.setValue(QVariantMap{{"Bold", true}, {"Italic", true}});
+    EXPECT_NE(errorOf([&] { font.setValue(QVariantMap{{"Size", QStringLiteral("big")}}); }), 0);
+    EXPECT_NE(errorOf([&] { font.setValue(QVariantMap{{"Colour", 1}}); }), 0);
+    // A later control's block is still found after the lines added above it.
+    form.VBControls().Item(QStringLiteral("fraDetail"))->Properties().Item(QStringLiteral("Top")).setValue(90);
+    ASSERT_TRUE(vbe::saveProject(*s.project).ok);
+  }
+  s.load();
+  vb6designer::VBForm form(s.component(QStringLiteral("frmCustomer")));
+  const QVariantMap f =
+      form.VBControls().Item(QStringLiteral("txtSearch"))->Properties().Item(QStringLiteral("Font")).Value().toMap();
+  EXPECT_EQ(f.value(QStringLiteral("Name")).toString(), QStringLiteral("IPAGothic"));
+  EXPECT_DOUBLE_EQ(f.value(QStringLiteral("Size")).toDouble(), 10.5556);
+  EXPECT_TRUE(f.value(QStringLiteral("Bold")).toBool());
+  EXPECT_TRUE(f.value(QStringLiteral("Italic")).toBool());
+  EXPECT_FALSE(f.value(QStringLiteral("Underline")).toBool());
+  EXPECT_EQ(form.VBControls().Item(QStringLiteral("fraDetail"))->Properties().Item(QStringLiteral("Top")).Value().toInt(), 90);
+  EXPECT_EQ(form.VBControls().Item(QStringLiteral("txtSearch"))->Properties().Item(QStringLiteral("Left")).Value().toInt(), 120);
+}
+
 }  // namespace

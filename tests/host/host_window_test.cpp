@@ -97,6 +97,28 @@ TEST(HostWindow, TypingChangesTheModuleTidiesTheLineAndPassesTheHook) {
   win32::MessageHook::setJournalEnabled(false);
 }
 
+TEST(HostWindow, TabIndentsWithBlanksAndEnterKeepsTheIndentation) {
+  SampleHost h;
+  vbe::VBComponent* comp = h.component(QStringLiteral("modOrder"));
+  host::CodeEditor* e = h.window->showCode(comp)->editor();
+  vbe::CodeModule* m = comp->CodeModule();
+  m->InsertLines(1, QStringLiteral("x\r\ny"));
+  caretAt(e, 1, 0);
+  e->setFocus();
+  QTest::keyClick(e, Qt::Key_Tab);
+  EXPECT_EQ(m->lineList().at(0), QStringLiteral("    x"));
+  QTest::keyClick(e, Qt::Key_End);
+  QTest::keyClick(e, Qt::Key_Return);
+  QTest::keyClicks(e, QStringLiteral("z=1"));
+  EXPECT_EQ(m->lineList().at(1), QStringLiteral("    z=1"));
+  // A selection over lines moves them as a block.
+  m->CodePane()->SetSelection(1, 1, 3, 2);
+  QTest::keyClick(e, Qt::Key_Tab);
+  EXPECT_EQ(m->lineList().mid(0, 3), (QStringList{"        x", "        z = 1", "    y"}));
+  QTest::keyClick(e, Qt::Key_Backtab);
+  EXPECT_EQ(m->lineList().mid(0, 3), (QStringList{"    x", "    z = 1", "y"}));
+}
+
 TEST(HostWindow, ChangesMadeThroughTheModelShowInTheEditor) {
   SampleHost h;
   vbe::VBComponent* comp = h.component(QStringLiteral("modOrder"));

@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QFontDatabase>
 #include <QPlainTextDocumentLayout>
 #include <QScrollBar>
@@ -214,6 +215,47 @@ void CodeEditor::focusInEvent(QFocusEvent* e) {
 }
 
 void CodeEditor::focusOutEvent(QFocusEvent* e) { QPlainTextEdit::focusOutEvent(e); }
+
+void CodeEditor::keyPressEvent(QKeyEvent* e) {
+  constexpr int kIndent = 4;
+  const bool tab = e->key() == Qt::Key_Tab && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+  const bool backtab = e->key() == Qt::Key_Backtab || (e->key() == Qt::Key_Tab && (e->modifiers() & Qt::ShiftModifier));
+  QTextCursor c = textCursor();
+  const QTextBlock first = document()->findBlock(c.selectionStart());
+  const QTextBlock last = document()->findBlock(c.selectionEnd());
+  if (backtab || (tab && first != last)) {
+    // Block indent or outdent of every selected line, as one undo step.
+    c.beginEditBlock();
+    for (QTextBlock b = first; b.isValid(); b = b.next()) {
+      QTextCursor at(b);
+      if (backtab) {
+        int n = 0;
+        while (n < kIndent && n < b.text().size() && b.text().at(n) == u' ') ++n;
+        at.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, n);
+        at.removeSelectedText();
+      } else if (!b.text().isEmpty()) {
+        at.insertText(QString(kIndent, u' '));
+      }
+      if (b == last) break;
+    }
+    c.endEditBlock();
+    return;
+  }
+  if (tab) {
+    const int column = c.positionInBlock();
+    c.insertText(QString(kIndent - column % kIndent, u' '));
+    return;
+  }
+  if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !(e->modifiers() & Qt::ControlModifier)) {
+    const QString text = c.block().text();
+    int n = 0;
+    while (n < text.size() && (text.at(n) == u' ' || text.at(n) == u'\t') && n < c.positionInBlock()) ++n;
+    c.insertText(u'\n' + text.left(n));
+    setTextCursor(c);
+    return;
+  }
+  QPlainTextEdit::keyPressEvent(e);
+}
 
 void CodeEditor::contextMenuEvent(QContextMenuEvent* e) {
   const office::BarPtr bar = office::CommandBars::instance().find(QStringLiteral("Code Window"));

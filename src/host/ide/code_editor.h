@@ -52,6 +52,8 @@ class CodeEditor : public QPlainTextEdit, public vbe::PaneView {
   void focusOutEvent(QFocusEvent* e) override;
   // The "Code Window" command bar is the context menu.
   void contextMenuEvent(QContextMenuEvent* e) override;
+  // Tab indents with blanks (a selection of lines as a block), Shift+Tab outdents, Enter keeps the indentation.
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void onContentsChange();

@@ -164,11 +164,9 @@ void Get_Ref_Man() try {
   MRf_RefCh = false;
   MRf_InVCl = nullptr;
 
-  // The member-name dictionary is an index of the store kept from pass to pass (MemberEntries).
-  for (int m = 0; m < MRf_MdlCl.count(); ++m) {
-    Srv_Links::call(Srv_Links::doEvents);
-    if (MRf_CanFg) break;
-  }
+  // The member-name dictionary is an index of the store kept from pass to pass (MemberEntries), so the walk over
+  // the whole store is cheap; the message loop runs once for it (per module it would cost more than the work).
+  Srv_Links::call(Srv_Links::doEvents);
   if (MRf_CanFg) return;
   UpdateMemberIndex();
   // The registers end at the last module and member read, as after a walk of the whole store.
@@ -180,8 +178,12 @@ void Get_Ref_Man() try {
 
   MRf_ObjCl.clear();
   ResetClassTable();
+  qint64 lastYield = Clock();
   for (int m = 0; m < MRf_MdlCl.count(); ++m) {
-    Srv_Links::call(Srv_Links::doEvents);
+    if (Clock() - lastYield >= 50) {
+      Srv_Links::call(Srv_Links::doEvents);
+      lastYield = Clock();
+    }
     if (MRf_CanFg) break;
     for (const QString& rec : MRf_MdlCl.at(m).InV) {
       CsIRec e;

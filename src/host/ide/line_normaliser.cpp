@@ -67,9 +67,9 @@ bool atStatementStart(const std::vector<Token>& tokens) {
   return tokens.empty() || tokens.back().kind == Kind::Colon;
 }
 
-bool afterMemberAccess(const std::vector<Token>& tokens) {
-  return !tokens.empty() && tokens.back().kind == Kind::Other &&
-         (tokens.back().text == u"." || tokens.back().text == u"!");
+// A field name after "!" is the data's own name, not a word of the language.
+bool afterBang(const std::vector<Token>& tokens) {
+  return !tokens.empty() && tokens.back().kind == Kind::Other && tokens.back().text == u"!";
 }
 
 }  // namespace
@@ -190,7 +190,7 @@ QString normaliseCodeLine(const QString& line) {
       t.kind = Kind::Other;
     }
     t.text = line.mid(start, i - start);
-    if (t.kind == Kind::Word && !afterMemberAccess(tokens)) {
+    if (t.kind == Kind::Word && !afterBang(tokens)) {
       if (const QString k = canonicalKeyword(t.text); !k.isEmpty()) t.text = k;
     }
     tokens.push_back(t);

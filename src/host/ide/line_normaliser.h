@@ -6,8 +6,9 @@
 
 namespace host {
 
-// The line as the editor writes it back. Leading indentation, string literals, comments and the blanks before a
-// trailing comment stay exactly as typed.
+// The line as the editor writes it back. Leading indentation, string literals, comments, the blanks before a
+// trailing comment (aligned comments stay aligned) and blanks at the end stay exactly as typed; a field name after
+// "!" keeps its case.
 QString normaliseCodeLine(const QString& line);
 
 // The keyword's canonical spelling ("dim" -> "Dim"), or "" when the word is not a keyword.

@@ -16,7 +16,7 @@ class PictureBox;
 }  // namespace vb::forms
 
 class Cls_Split : public QObject {
-  Q_OBJECT
+
  public:
   Cls_Split();
   ~Cls_Split() override;

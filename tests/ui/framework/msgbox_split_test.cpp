@@ -1,0 +1,277 @@
+// The message window's layout, answers and keys, and the splitter's layouts and drag.
+#include "framework_fixture.h"
+
+#include "core/services/mod_service.h"
+#include "platform/forms/basic_controls.h"
+#include "platform/forms/picture_box.h"
+#include "ui/framework/cls_split.h"
+#include "ui/framework/frm_msgbox.h"
+
+using vb::forms::Form;
+using vb::forms::Forms;
+
+namespace {
+
+class MsgBoxTest : public FrameworkTest {
+ protected:
+  Frm_MsgBox& open(const QString& text, int icon, int buttons) {
+    Mod_Main::MMn_MsgTx = text;
+    Mod_Main::MMn_MsgIc = icon;
+    Mod_Main::MMn_MsgBt = buttons;
+    return Forms::Get<Frm_MsgBox>(QStringLiteral("Frm_MsgBox"));
+  }
+  static vb::forms::CommandButton* button(Form& f, int i) {
+    return f.find<vb::forms::CommandButton>(QStringLiteral("FBt_Buttun"), i);
+  }
+};
+
+TEST_F(MsgBoxTest, OneLineKeepsTheDesignSizeWithButtonsFromTheRight) {
+  Frm_MsgBox& box = open(QStringLiteral("保存しますか。"), 2, 3);
+  EXPECT_EQ(box.Width(), 5880);
+  EXPECT_EQ(box.Height(), 1950);
+  for (int i : {0, 1, 2}) {
+    EXPECT_TRUE(button(box, i)->Visible()) << i;
+    EXPECT_EQ(button(box, i)->Top(), 1290) << i;
+  }
+  EXPECT_EQ(button(box, 2)->Left(), 4290);
+  EXPECT_EQ(button(box, 1)->Left(), 2820);
+  EXPECT_EQ(button(box, 0)->Left(), 1350);
+  EXPECT_EQ(button(box, 0)->Caption(), QStringLiteral("はい(&Y)"));
+  EXPECT_EQ(box.find<vb::forms::Label>(QStringLiteral("FLb_ProNm"), 0)->Caption(), QStringLiteral("Trevik for Access VBA"));
+  EXPECT_TRUE(box.find<vb::forms::PictureBox>(QStringLiteral("IB_FBt_Buttun_0")) != nullptr);
+  EXPECT_EQ(win32::GetWindowLong(box.hWnd(), win32::GWL_EXSTYLE) & win32::WS_EX_TOPMOST, win32::WS_EX_TOPMOST);
+}
+
+TEST_F(MsgBoxTest, ButtonSetsShowTheirButtons) {
+  struct Case {
+    int set;
+    std::vector<bool> shown;
+    QString first;
+  };
+  const QString ok = QStringLiteral("Ｏｋ"), yes = QStringLiteral("はい(&Y)");
+  for (const Case& c : {Case{0, {true, false, false}, ok}, Case{1, {true, false, true}, ok}, Case{3, {true, true, true}, yes},
+                        Case{4, {true, true, false}, yes}, Case{2, {true, false, false}, ok}, Case{5, {true, false, false}, ok}}) {
+    Frm_MsgBox& box = open(QStringLiteral("x"), 4, c.set);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(button(box, i)->Visible(), c.shown[size_t(i)]) << c.set << " " << i;
+    EXPECT_EQ(button(box, 0)->Caption(), c.first) << c.set;
+    EXPECT_EQ(button(box, 0)->Left(), 4290 - 1470 * (int(std::count(c.shown.begin(), c.shown.end(), true)) - 1)) << c.set;
+    Forms::Unload(box);
+    flush();
+  }
+}
+
+TEST_F(MsgBoxTest, EachLineAddsAQuarterMoreThanItsHeightAndTrailingBlanksGo) {
+  Frm_MsgBox& one = open(QStringLiteral("a"), 3, 0);
+  const int lineHeight = one.find<vb::forms::Label>(QStringLiteral("FLb_Msg"), 0)->Height();
+  Forms::Unload(one);
+  flush();
+  Frm_MsgBox& three = open(QStringLiteral("first line   |second　|"), 3, 0);
+  auto line = [&](int i) { return three.find<vb::forms::Label>(QStringLiteral("FLb_Msg"), i); };
+  ASSERT_NE(line(2), nullptr);
+  EXPECT_EQ(line(0)->Caption(), QStringLiteral("first line"));
+  EXPECT_EQ(line(1)->Caption(), QStringLiteral("second"));
+  EXPECT_EQ(line(2)->Caption(), QString());
+  EXPECT_NEAR(line(2)->Top(), 540 + 2 * lineHeight * 1.25, 30);
+  EXPECT_NEAR(three.Height(), line(2)->Top() + 1410, 15);
+  EXPECT_EQ(button(three, 0)->Top(), three.Height() - 660);
+
+  EXPECT_EQ(Frm_MsgBox::trimLine(QStringLiteral(" ")), QStringLiteral(" "));
+  EXPECT_EQ(Frm_MsgBox::trimLine(QStringLiteral("ab  ")), QStringLiteral("ab"));
+  EXPECT_EQ(Frm_MsgBox::trimLine(QStringLiteral("ab　 ")), QStringLiteral("ab"));
+}
+
+TEST_F(MsgBoxTest, AButtonWiderThanTheIdeStaysInsideTheNarrowedWindow) {
+  Frm_MsgBox& box = open(QString(400, QLatin1Char('W')), 1, 3);
+  const int ideWidth = 1100 * 15;
+  EXPECT_EQ(box.Width(), ideWidth);
+  EXPECT_LE(button(box, 2)->Left() + button(box, 2)->Width(), box.ScaleWidth());
+}
+
+TEST_F(MsgBoxTest, AnswersByButtonAndByKey) {
+  struct Case {
+    int set;
+    int index;  // button index, or -1 for a key
+    int keyCode;
+    int shift;
+    int answer;  // 0: the window stays open
+  };
+  for (const Case& c : {Case{0, 0, 0, 0, 1}, Case{1, 2, 0, 0, 2}, Case{3, 0, 0, 0, 6}, Case{3, 1, 0, 0, 7}, Case{4, 0, 0, 0, 6},
+                        Case{0, -1, 89, 4, 1}, Case{4, -1, 78, 2, 7}, Case{0, -1, 78, 4, 0}, Case{1, -1, 78, 2, 0},
+                        Case{4, -1, 89, 6, 0}, Case{4, -1, 65, 4, 0}}) {
+    Mod_Main::MMn_MsgRs = 0;
+    Frm_MsgBox& box = open(QStringLiteral("?"), 2, c.set);
+    if (c.index >= 0) {
+      box.FBt_Buttun_Click(c.index);
+    } else {
+      int key = c.keyCode;
+      box.KeyUp(key, c.shift);
+    }
+    EXPECT_EQ(Mod_Main::MMn_MsgRs, c.answer) << c.set << " " << c.index << " " << c.keyCode;
+    EXPECT_EQ(Forms::Find(QStringLiteral("Frm_MsgBox")) == nullptr, c.answer != 0) << c.set << " " << c.keyCode;
+    if (Forms::Find(QStringLiteral("Frm_MsgBox"))) Forms::Unload(box);
+    flush();
+  }
+}
+
+TEST_F(MsgBoxTest, TheCloseBoxIsRefusedAndTheMessageRoutineGetsTheAnswer) {
+  Frm_MsgBox& box = open(QStringLiteral("x"), 4, 0);
+  EXPECT_FALSE(Forms::Unload(box, vb::forms::vbFormControlMenu));
+  Forms::Unload(box);
+  flush();
+
+  Mod_Main::MMn_ConFg = true;
+  vb::forms::setModalRunner([](Form& f) {
+    auto* yes = f.find<vb::forms::CommandButton>(QStringLiteral("FBt_Buttun"), 1);
+    ASSERT_TRUE(yes->Visible());
+    static_cast<Frm_MsgBox&>(f).FBt_Buttun_Click(1);
+  });
+  EXPECT_EQ(Srv_Dsp_Msg(QStringLiteral("続けますか。"), 2, 4, 0, QString()), 7);
+  EXPECT_TRUE(messages.empty());
+}
+
+// --- splitter ---------------------------------------------------------------------------------------------------
+
+class SplitForm : public Form {
+ public:
+  explicit SplitForm(const QString& name) : Form(name) {
+    base = &add<vb::forms::PictureBox>(QStringLiteral("FPc_Base"));
+    base->setBorderStyle(0);
+    pane1 = &add<vb::forms::PictureBox>(QStringLiteral("FPc_Pane1"), base);
+    pane1->setTag(QStringLiteral("1x"));
+    pane2 = &add<vb::forms::PictureBox>(QStringLiteral("FPc_Pane2"), base);
+    pane2->setTag(QStringLiteral("2"));
+    bar = &add<vb::forms::PictureBox>(QStringLiteral("FPc_Split"), base);
+    bar->setTag(QStringLiteral("S"));
+    bar->Move(1500, 1500, 45, 45);
+    stray = &add<vb::forms::PictureBox>(QStringLiteral("FPc_Other"));
+    stray->setTag(QStringLiteral("1"));
+  }
+  vb::forms::PictureBox *base, *pane1, *pane2, *bar, *stray;
+};
+
+class SplitTest : public FrameworkTest {};
+
+TEST_F(SplitTest, BindingChecksDirectionPercentAndParts) {
+  struct Case {
+    const char* vec;
+    float par;
+    int code;
+  };
+  for (const Case& c : {Case{"h", 30, 1}, Case{"H", 9.9f, 2}, Case{"H", 90.1f, 2}, Case{"H", 10, 0}, Case{"V", 90, 0}}) {
+    SplitForm f(QStringLiteral("Frm_Chart"));
+    Cls_Split s;
+    EXPECT_EQ(s.SetItem(f, *f.base, QString::fromLatin1(c.vec), c.par), c.code) << c.vec << c.par;
+    EXPECT_EQ(f.find<vb::forms::PictureBox>(QStringLiteral("FPc_SbBar")) != nullptr, c.code == 0) << c.vec << c.par;
+    if (c.code == 0) {
+      EXPECT_EQ(s.firstPane(), f.pane1);
+    }
+  }
+  SplitForm twoPanes(QStringLiteral("Frm_Chart"));
+  twoPanes.bar->setTag(QString());
+  Cls_Split s;
+  EXPECT_EQ(s.SetItem(twoPanes, *twoPanes.base, QStringLiteral("H"), 30), 6);
+  EXPECT_EQ(twoPanes.find<vb::forms::PictureBox>(QStringLiteral("FPc_SbBar")), nullptr);
+  SplitForm doubled(QStringLiteral("Frm_Chart"));
+  doubled.stray->setTag(QStringLiteral("S"));
+  doubled.Controls.Add<vb::forms::PictureBox>(QStringLiteral("FPc_Pane3"), doubled.base).setTag(QStringLiteral("2b"));
+  Cls_Split d;
+  EXPECT_EQ(d.SetItem(doubled, *doubled.base, QStringLiteral("H"), 30), 4);
+}
+
+TEST_F(SplitTest, LayoutsOfBothDirections) {
+  struct Case {
+    const char* form;
+    const char* vec;
+    int w, h;
+    float par;
+    QRect bar, pane1, pane2;
+  };
+  for (const Case& c : {Case{"Frm_Chart", "H", 4995, 3000, 30, {0, 900, 4995, 45}, {0, 0, 4995, 885}, {0, 960, 4995, 2070}},
+                        Case{"Frm_List", "H", 4995, 3000, 30, {0, 900, 4995, 45}, {0, 0, 4995, 885}, {0, 930, 4995, 2100}},
+                        Case{"Frm_Chart", "V", 6000, 3000, 50, {3000, 0, 45, 3000}, {0, 0, 3015, 3000}, {3060, 0, 2940, 3000}}}) {
+    SplitForm f(QString::fromLatin1(c.form));
+    f.base->Move(0, 0, c.w, c.h);
+    Cls_Split s;
+    ASSERT_EQ(s.SetItem(f, *f.base, QString::fromLatin1(c.vec), c.par), 0);
+    QStringList raised;
+    s.Resized.connect([&](vb::forms::Control& ctl) { raised << ctl.Name(); });
+    s.Resize(0);
+    auto rect = [](vb::forms::Control* x) { return QRect(x->Left(), x->Top(), x->Width(), x->Height()); };
+    EXPECT_EQ(rect(f.bar), c.bar) << c.form << c.vec;
+    EXPECT_EQ(rect(f.pane1), c.pane1) << c.form << c.vec;
+    EXPECT_EQ(rect(f.pane2), c.pane2) << c.form << c.vec;
+    EXPECT_EQ(raised, (QStringList{QStringLiteral("FPc_Pane1"), QStringLiteral("FPc_Pane2")}));
+  }
+}
+
+TEST_F(SplitTest, AHiddenPaneGivesTheOtherTheWholeContainer) {
+  SplitForm f(QStringLiteral("Frm_Chart"));
+  f.base->Move(0, 0, 4995, 3000);
+  Cls_Split s;
+  ASSERT_EQ(s.SetItem(f, *f.base, QStringLiteral("H"), 30), 0);
+  f.pane2->setVisible(false);
+  s.Resize(0);
+  EXPECT_EQ(f.pane1->Height(), 3000);
+  EXPECT_FALSE(f.bar->Visible());
+  f.pane2->setVisible(true);
+  s.Resize(0);
+  EXPECT_TRUE(f.bar->Visible());
+  EXPECT_EQ(f.bar->Top(), 900);
+  f.base->setVisible(false);
+  f.pane1->setVisible(false);
+  s.Resize(0);
+  EXPECT_EQ(f.bar->Top(), 900);
+}
+
+TEST_F(SplitTest, DraggingMovesOnlyTheBarAndTheReleaseLaysOutOnce) {
+  SplitForm f(QStringLiteral("Frm_Chart"));
+  f.base->Move(0, 0, 4995, 3000);
+  Cls_Split s;
+  ASSERT_EQ(s.SetItem(f, *f.base, QStringLiteral("H"), 30), 0);
+  s.Resize(0);
+  QStringList raised;
+  s.Resized.connect([&](vb::forms::Control& ctl) { raised << ctl.Name(); });
+
+  s.Cls_Split_MouseDown(1, 0, 100, 0);
+  EXPECT_EQ(s.dragState(), QStringLiteral("D"));
+  EXPECT_TRUE(s.dragImage()->Visible());
+  EXPECT_EQ(f.bar->MousePointer(), 7);
+  s.Cls_Split_MouseMove(1, 0, 100, 300);  // the bar's top goes to 1200
+  EXPECT_EQ(f.bar->Top(), 1200);
+  EXPECT_EQ(f.pane1->Height(), 885);
+  EXPECT_TRUE(raised.isEmpty());
+  s.Cls_Split_MouseUp(1, 0, 100, 0);
+  EXPECT_TRUE(s.dragState().isEmpty());
+  EXPECT_FALSE(s.dragImage()->Visible());
+  EXPECT_EQ(f.pane1->Height(), 1185);
+  EXPECT_FLOAT_EQ(s.SpPar(), 39.5f);
+  EXPECT_EQ(raised, (QStringList{QStringLiteral("FPc_Pane1"), QStringLiteral("FPc_Pane2"), QStringLiteral("FPc_Base")}));
+
+  // Released too near the top: the bar goes back under the first pane, nothing else changes.
+  raised.clear();
+  s.Cls_Split_MouseDown(1, 0, 0, 0);
+  s.Cls_Split_MouseMove(1, 0, 0, -1000);
+  s.Cls_Split_MouseUp(1, 0, 0, -1000);
+  EXPECT_EQ(f.bar->Top(), 1185);
+  EXPECT_FLOAT_EQ(s.SpPar(), 39.5f);
+  EXPECT_TRUE(raised.isEmpty());
+}
+
+TEST_F(SplitTest, ASideBySideReleaseBeyondTheEdgeNeverGivesANegativeWidth) {
+  SplitForm f(QStringLiteral("Frm_Chart"));
+  f.base->Move(0, 0, 6000, 3000);
+  Cls_Split s;
+  ASSERT_EQ(s.SetItem(f, *f.base, QStringLiteral("V"), 50), 0);
+  s.Resize(0);
+  s.Cls_Split_MouseDown(1, 0, 0, 0);
+  s.Cls_Split_MouseUp(1, 0, 9000, 0);
+  EXPECT_GE(f.pane2->Width(), 0);
+  EXPECT_EQ(f.bar->Left(), 3000);
+  EXPECT_FLOAT_EQ(s.SpPar(), 50.0f);
+  // A percentage written straight through the property cannot make a pane negative either.
+  s.setSpPar(150);
+  s.Resize(0);
+  EXPECT_GE(f.pane2->Width(), 0);
+}
+
+}  // namespace

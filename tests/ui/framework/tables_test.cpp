@@ -1,0 +1,264 @@
+// The framework's pure rules: image-button names and dispatch, the function toolbar, the window pop-up, view
+// lists and histories, status-bar texts, the text-box key filter and the window-menu captions.
+#include "framework_fixture.h"
+
+#include "platform/forms/bars.h"
+#include "platform/forms/basic_controls.h"
+#include "platform/forms/list_view.h"
+#include "platform/forms/picture_box.h"
+#include "platform/forms/resources.h"
+
+using vb::forms::Form;
+using vb::forms::Forms;
+
+namespace {
+
+class TablesTest : public FrameworkTest {};
+
+TEST_F(TablesTest, ImageButtonNamesSplitTheirIndexAndFindTheirHandler) {
+  struct Case {
+    const char* rest;
+    const char* name;
+    int index;
+    bool known;
+    bool passesIndex;
+  };
+  for (const Case& c : {Case{"FBt_Diff_1", "FBt_Diff", 1, true, true}, Case{"FBt_Start", "FBt_Start", -1, true, true},
+                        Case{"FBt_Start_2", "FBt_Start", 2, true, true}, Case{"FBt_Other", "FBt_Other", -1, false, false},
+                        Case{"FBt_Update", "FBt_Update", -1, true, false}, Case{"FBt_Font_0", "FBt_Font", 0, true, true},
+                        Case{"FBt_Buttun_2", "FBt_Buttun", 2, true, true}, Case{"FBt_Add", "FBt_Add", -1, true, false}}) {
+    const auto split = Mod_Form::splitButtonName(QString::fromLatin1(c.rest));
+    EXPECT_EQ(split.name, QString::fromLatin1(c.name)) << c.rest;
+    EXPECT_EQ(split.index, c.index) << c.rest;
+    const auto row = Mod_Form::dispatchRow(split.name);
+    EXPECT_EQ(row.known, c.known) << c.rest;
+    EXPECT_EQ(row.passesIndex, c.passesIndex) << c.rest;
+  }
+}
+
+// A dialog with a single start button, an array of diff buttons, and a button no handler row knows.
+class ButtonForm : public Form {
+ public:
+  ButtonForm() : Form(QStringLiteral("Frm_Buttons")) {
+    setBorderStyle(3);
+    add<vb::forms::CommandButton>(QStringLiteral("FBt_Start")).Move(100, 100, 1200, 400);
+    add<vb::forms::CommandButton>(QStringLiteral("FBt_Other")).Move(100, 600, 1200, 400);
+    for (int i = 0; i < 2; ++i) addElement<vb::forms::CommandButton>(QStringLiteral("FBt_Diff"), i).Move(1500 + 1300 * i, 100, 1200, 400);
+    for (const char* n : {"FBt_Start_Click", "FBt_Diff_Click", "FBt_Other_Click"}) {
+      const QString name = QString::fromLatin1(n);
+      addProcedure(name, [this, name](const QVariantList& args) {
+        calls << name + QLatin1Char('(') + (args.isEmpty() ? QString() : args[0].toString()) + QLatin1Char(')');
+        return QVariant();
+      });
+    }
+    Load.connect([this] { Mod_Entry::Set_Chk_Col(*this, wrappers); });
+  }
+  QStringList calls;
+  Mod_Entry::Wrappers wrappers;
+};
+
+TEST_F(TablesTest, ImageButtonClicksCallTheCoveredButtonsHandlerAndPressesOnlyPaint) {
+  Forms::Register<ButtonForm>(QStringLiteral("Frm_Buttons"));
+  auto& f = Forms::Get<ButtonForm>(QStringLiteral("Frm_Buttons"));
+  auto pic = [&](const char* n) { return f.find<vb::forms::PictureBox>(QString::fromLatin1(n)); };
+  ASSERT_NE(pic("IB_FBt_Diff_1"), nullptr);
+  Mod_Form::Exc_CBt_Evt(*pic("IB_FBt_Diff_1"), QStringLiteral("Click"));
+  Mod_Form::Exc_CBt_Evt(*pic("IB_FBt_Start"), QStringLiteral("Click"));
+  Mod_Form::Exc_CBt_Evt(*pic("IB_FBt_Other"), QStringLiteral("Click"));
+  EXPECT_EQ(f.calls, (QStringList{QStringLiteral("FBt_Diff_Click(1)"), QStringLiteral("FBt_Start_Click()")}));
+
+  // A press paints the pressed face over the whole button, also for a button without a handler row.
+  vb::forms::PictureBox& other = *pic("IB_FBt_Other");
+  Mod_Form::Exc_CBt_Evt(other, QStringLiteral("Down"));
+  const QImage pressed = vb::forms::LoadResPicture(702).scaled(other.Image().size());
+  EXPECT_EQ(other.Image().pixel(other.Image().width() / 2, 2), pressed.pixel(pressed.width() / 2, 2));
+  EXPECT_EQ(f.calls.size(), 2);
+
+  // A click on the caption label reaches the dispatch through its wrapper.
+  f.find<vb::forms::Label>(QStringLiteral("LB_FBt_Diff_0"))->Click();
+  EXPECT_EQ(f.calls.last(), QStringLiteral("FBt_Diff_Click(0)"));
+}
+
+TEST_F(TablesTest, FunctionToolbarHidesTheWindowsOwnButtonAndDoubledSeparators) {
+  frm_sys().set(store::SI::WinDs0, 1);
+  auto visibleKeys = [](Form& f) {
+    QStringList keys;
+    auto& buttons = f.find<vb::forms::Toolbar>(QStringLiteral("FTb_FncBt"))->Buttons();
+    for (int i = 1; i <= buttons.Count(); ++i)
+      if (buttons.Item(i).Visible()) keys << (buttons.Item(i).Style() == 3 ? QStringLiteral("|") : buttons.Item(i).Key());
+    return keys;
+  };
+  Form& search = Forms::Get(QStringLiteral("Frm_Search"));
+  auto& bar = *search.find<vb::forms::Toolbar>(QStringLiteral("FTb_FncBt"));
+  bar.Buttons().Add(1, QStringLiteral("S0"), QString(), 3);                // a leading separator
+  bar.Buttons().Add(7, QStringLiteral("S1"), QString(), 3);                // right after Frm_Search
+  bar.Buttons().Add(8, QStringLiteral("S2"), QString(), 3);                // a second one in a row
+  Mod_Form::Set_Cmd_Bar(search);
+  const QStringList keys = visibleKeys(search);
+  EXPECT_FALSE(keys.contains(QStringLiteral("Frm_Search")));
+  EXPECT_FALSE(keys.startsWith(QStringLiteral("|")));
+  EXPECT_FALSE(keys.join(QString()).contains(QStringLiteral("||")));
+  EXPECT_EQ(keys.size(), 14);
+  auto& guide = bar.Buttons().Item(QStringLiteral("N_Guide"));
+  EXPECT_EQ(bar.Width(), guide.Left() + guide.Width());
+
+  Form& report = Forms::Get(QStringLiteral("Frm_Report"));
+  Mod_Form::Set_Cmd_Bar(report);
+  const QStringList reportKeys = visibleKeys(report);
+  for (const char* hidden : {"Frm_Report", "N_Code", "N_HSet"}) EXPECT_FALSE(reportKeys.contains(QString::fromLatin1(hidden))) << hidden;
+  EXPECT_EQ(reportKeys.size(), 12);
+}
+
+TEST_F(TablesTest, WindowPopUpCaptionsAndItems) {
+  using W = Mod_Form::WinState;
+  auto visible = [](const std::vector<Frm_Links::WinMnuItem>& items) {
+    QList<int> v;
+    for (int i = 0; i < 16; ++i)
+      if (items[size_t(i)].visible) v << i + 1;
+    return v;
+  };
+  // Two normal windows and one minimised.
+  auto items = Mod_Form::windowMenuItems({W{QStringLiteral("Frm_List"), true, false}, W{QStringLiteral("Frm_Value"), true, false},
+                                          W{QStringLiteral("Frm_Move"), true, true}},
+                                         QStringLiteral("Frm_Value"), false, 1, 0, false);
+  EXPECT_EQ(items[11].caption, QStringLiteral("すべて最小化する"));
+  EXPECT_EQ(items[12].caption, QStringLiteral("元のサイズに戻す"));
+  EXPECT_EQ(items[13].caption, QStringLiteral("すべて閉じる"));
+  EXPECT_EQ(visible(items), (QList<int>{1, 2, 12, 13, 14, 15, 16}));
+
+  // Nothing visible: items 12 to 16 hidden.
+  items = Mod_Form::windowMenuItems({}, QString(), false, 0, 0, false);
+  EXPECT_TRUE(visible(items).isEmpty());
+
+  // Only the search window, current: no window item but the debug one; minimise, close and the switches.
+  items = Mod_Form::windowMenuItems({W{QStringLiteral("Frm_Search"), true, false}}, QStringLiteral("Frm_Search"), false, 0, 1, true);
+  EXPECT_EQ(visible(items), (QList<int>{11, 12, 14, 15, 16}));
+  EXPECT_EQ(items[14].caption, QStringLiteral("複数ウィンドウ表示を「有効」にする"));
+  EXPECT_EQ(items[15].caption, QStringLiteral("ウィンドウサイズ調整を「有効」にする"));
+
+  // Show all: every window item but the current one; the disabled-code item only when loaded or in debug mode.
+  items = Mod_Form::windowMenuItems({W{QStringLiteral("Frm_Search"), true, false}}, QStringLiteral("Frm_Search"), true, 1, 0, false);
+  EXPECT_EQ(visible(items), (QList<int>{1, 2, 3, 5, 6, 7, 8, 9, 10, 12, 14, 15, 16}));
+  EXPECT_EQ(items[14].caption, QStringLiteral("複数ウィンドウ表示を「無効」にする"));
+  EXPECT_EQ(items[15].caption, QStringLiteral("ウィンドウサイズ調整を「無効」にする"));
+  items = Mod_Form::windowMenuItems({W{QStringLiteral("Frm_Search"), true, false}, W{QStringLiteral("Frm_Export"), false, false}},
+                                    QStringLiteral("Frm_Search"), true, 1, 0, false);
+  EXPECT_TRUE(items[10].visible);
+}
+
+// A window with result views: its Clr_Res_Viw empties a slot's text.
+class ViewForm : public Form {
+ public:
+  ViewForm() : Form(QStringLiteral("Frm_Views")) {
+    list = &add<vb::forms::ListView>(QStringLiteral("FLv_Hstry"));
+    list->ColumnHeaders().Add();
+    list->setCheckboxes(true);
+    addProcedure(QStringLiteral("Clr_Res_Viw"), [this](const QVariantList& args) {
+      texts[args.at(0).toInt()].clear();
+      return QVariant();
+    }, 2);
+  }
+  vb::forms::ListView* list;
+  QStringList texts;
+};
+
+TEST_F(TablesTest, ClearingViewsMovesTheOccupiedSlotsToTheFront) {
+  struct Case {
+    const char* what;
+    int mode;
+    QList<bool> checked;  // per list item, items listing the order's positions 1..4
+    QList<int> order;
+  };
+  for (const Case& c : {Case{"checked views 2 and 5 cleared", 0, {false, true, false, false}, {7, 1, 5, 2}},
+                        Case{"unchecked views cleared", 1, {false, true, false, false}, {2, 5, 7, 1}},
+                        Case{"all cleared: the order stays", 2, {false, false, false, false}, {5, 2, 7, 1}}}) {
+    ViewForm f;
+    f.texts = {QString(), QStringLiteral("one"), QStringLiteral("two"), QString(), QString(), QStringLiteral("five"),
+               QString(), QStringLiteral("seven")};
+    QList<int> order = {5, 2, 7, 1};
+    for (int i = 0; i < 4; ++i) {
+      auto& item = f.list->ListItems().Add(std::nullopt, QString(), QStringLiteral("v%1").arg(i));
+      item.setTag(QString::number(i + 1));
+      item.setChecked(c.checked[i] || (c.mode == 0 && i == 0));
+    }
+    Mod_Form::Alg_Hst_Vew(c.mode, *f.list, order, f.texts);
+    EXPECT_EQ(order, c.order) << c.what;
+    EXPECT_FALSE(f.list->Visible()) << c.what;
+  }
+}
+
+TEST_F(TablesTest, HistoriesTakeTheNewEntryFirstAndDropThoseItPrefixes) {
+  struct Case {
+    QString entry, key;
+    QStringList before, after;
+  };
+  const QString blank = QStringLiteral("   ");
+  for (const Case& c : {Case{QStringLiteral("abc"), QString(), {QStringLiteral("abcd"), QStringLiteral("x"), QStringLiteral("abc")},
+                             {QStringLiteral("abc"), QStringLiteral("x")}},
+                        Case{QStringLiteral("ab"), QString(), {QStringLiteral("ab1"), QStringLiteral("ab2"), QStringLiteral("x")},
+                             {QStringLiteral("ab"), QStringLiteral("x")}},
+                        Case{blank, QString(), {QStringLiteral("x")}, {QStringLiteral("x")}},
+                        Case{QStringLiteral("new"), QString(), {}, {QStringLiteral("new")}},
+                        Case{QStringLiteral("K1\tcond"), QStringLiteral("K1"), {QStringLiteral("K1\told"), QStringLiteral("K2\tx")},
+                             {QStringLiteral("K1\tcond"), QStringLiteral("K2\tx")}},
+                        Case{QStringLiteral("Ab"), QString(), {QStringLiteral("ab")}, {QStringLiteral("Ab"), QStringLiteral("ab")}}}) {
+    QStringList h = c.before;
+    Mod_Form::Set_Src_Wrd(h, c.entry, c.key);
+    EXPECT_EQ(h, c.after) << c.entry.toStdString();
+  }
+  EXPECT_THROW(Mod_Form::Set_Src_Wrd(QStringLiteral("x"), 3, QString()), vb::Error);
+}
+
+TEST_F(TablesTest, StatusPanelTexts) {
+  EXPECT_EQ(Mod_Form::Acp_Pnl_Mem(QStringLiteral("%Declare")), QStringLiteral("    【宣言部】  "));
+  EXPECT_EQ(Mod_Form::Acp_Pnl_Mem(QStringLiteral("Value(Get)")), QStringLiteral("    Value(Get)  "));
+  EXPECT_EQ(Mod_Form::Acp_Pnl_Mrk(QString()), QStringLiteral("　　"));
+  EXPECT_EQ(Mod_Form::Acp_Pnl_Mrk(QStringLiteral("↓↑")), QStringLiteral("↓↑"));
+  EXPECT_EQ(Mod_Form::Acp_Pnl_Mdl(QStringLiteral("Module1")), QStringLiteral("    Module1  "));
+  EXPECT_EQ(Mod_Form::Acp_Pnl_Pos(120, 106, 40, 8), QStringLiteral(" 120 (15／40) 行 8 桁 "));
+  EXPECT_EQ(Mod_Form::Acp_Pnl_Pos(3, 1, 12, 1), QStringLiteral(" 3 (3／12) 行 1 桁 "));
+}
+
+TEST_F(TablesTest, TextBoxKeyFilterByTag) {
+  struct Case {
+    const char* tag;
+    int key;
+    int keys;
+    bool passes;
+  };
+  const int backspace = 8, enter = 13, dbcs = -32096;
+  for (const Case& c : {Case{"N", '5', 0, true},      Case{"N", 'a', 0, false},      Case{"N", '-', 0, false},
+                        Case{"N", backspace, 0, true}, Case{"N", enter, 0, true},    Case{"N", 'v', 1, true},
+                        Case{"N", 'a', 2, false},     Case{"N", 'a', 4, true},       Case{"N", dbcs, 0, true},
+                        Case{"P", '-', 0, true},      Case{"P", '.', 0, true},       Case{"P", 'x', 0, false},
+                        Case{"A", 'Z', 2, true},      Case{"A", '7', 0, true},       Case{"A", '_', 0, false},
+                        Case{"NR", 'x', 0, true},     Case{"X", '#', 0, true},       Case{"", '#', 0, true},
+                        Case{"N1", ' ', 0, false}}) {
+    EXPECT_EQ(Mod_Entry::Chk_Key_Flt(QString::fromLatin1(c.tag), c.key, c.keys), c.passes)
+        << c.tag << " " << c.key << " " << c.keys;
+  }
+}
+
+TEST_F(TablesTest, WindowMenuSwitchCaptions) {
+  EXPECT_EQ(Mod_Entry::Win_MD_Cap(0), QStringLiteral("複数ウィンドウ表示を「有効」にする"));
+  EXPECT_EQ(Mod_Entry::Win_MD_Cap(1), QStringLiteral("複数ウィンドウ表示を「無効」にする"));
+  EXPECT_EQ(Mod_Entry::Win_RS_Cap(0), QStringLiteral("ウィンドウサイズ調整を「無効」にする"));
+  EXPECT_EQ(Mod_Entry::Win_RS_Cap(1), QStringLiteral("ウィンドウサイズ調整を「有効」にする"));
+}
+
+TEST_F(TablesTest, ReReadingAsksFirstAndStartsAFullAnalysis) {
+  frm_sys().set(store::SI::LinSec, 99);
+  answer = 7;
+  Mod_Entry::Rel_Prj_Inf();
+  EXPECT_EQ(analyses, 0);
+  EXPECT_EQ(frm_sys().get(store::SI::LinSec), 99);
+  answer = 6;
+  Mod_Entry::Rel_Prj_Inf();
+  EXPECT_EQ(analyses, 1);
+  EXPECT_EQ(frm_sys().get(store::SI::LinSec), 0);
+  EXPECT_TRUE(Mod_Ref::MRf_ReAnl);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("  プロジェクトの全情報を再取得します。")));
+}
+
+}  // namespace

@@ -367,7 +367,6 @@ bool HostWindow::openProject(const QString& path) {
   if (!r.problems.isEmpty()) {
     // Files that could not be read are left out and never written back; say which.
     loadError_ = QStringLiteral("読み込めなかったファイルがあります:\n%1").arg(r.problems.join(u'\n'));
-    r.project->setProtection(r.project->Protection());
   }
   project_ = vbe_->VBProjects().Add(std::move(r.project));
   vbe_->setActiveVBProject(project_);

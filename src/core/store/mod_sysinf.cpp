@@ -1,6 +1,7 @@
 #include "core/store/mod_sysinf.h"
 
 #include "core/services/mod_main.h"
+#include "core/store/project_histories.h"
 #include "platform/scripting/place_guard.h"
 #include "platform/scripting/vb_error.h"
 
@@ -71,6 +72,19 @@ void reset() {
   MSI_SysFP.clear();
   MSI_StaFP.clear();
   staOverflow.clear();
+  MSI_UpdFP.clear();
+  MSI_UpdPN.clear();
+  MSI_UpdHF.clear();
+  MSI_SesTS.clear();
+  MSI_CmnFd.clear();
+  MSI_LodNG = false;
+  MSI_ExsPmForeign = false;
+  Mod_Main::MMn_ExpCd.reset();
+  for (auto& l : Mod_Main::MMn_SrcWd) l.reset();
+  Mod_Main::MMn_CrtHs.reset();
+  Mod_Main::MMn_CtlHs.reset();
+  Mod_Main::MMn_ExsPm.clear();
+  Mod_Main::MMn_DifFd.clear();
 }
 
 QByteArray imageBytes() {

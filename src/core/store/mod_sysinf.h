@@ -42,4 +42,26 @@ void Upd_State();
 bool Chk_Folder(const QString& path);
 bool Add_Folder(const QString& path);
 
+// ---- the per-project analysis file "<project>.KJH" and the common analysis folder ----
+inline QString MSI_UpdFP;  // the loaded project's analysis file
+inline QString MSI_UpdPN;  // name of the project whose data is loaded; "" when none
+inline QString MSI_UpdHF;  // its host file name at loading time
+inline QString MSI_SesTS;  // "YYMMDDHHMMSS" of the last load that found a file
+inline QString MSI_CmnFd;  // the common analysis folder, "NF" when there is none, "" before the first look
+// The load of the loaded project's file stopped at a bad record: the file is kept as it is, not rewritten from
+// the partial data.
+inline bool MSI_LodNG = false;
+// The folder-comparison command came from an analysis file and is not one this user accepted on this machine.
+inline bool MSI_ExsPmForeign = false;
+
+void Lod_UpdInf();
+// False when the file should have been written and could not be (the previous file is then left whole).
+bool Sav_UpdInf(bool projectChange);
+void Ctl_Com_AFl(const QString& mode);
+
+// The folder-comparison command a shared analysis file brought needs the user's consent before it runs;
+// accepting it remembers it for this user.
+bool Chk_Exs_Cmd(const QString& command);
+void Acc_Exs_Cmd(const QString& command);
+
 }  // namespace Mod_SysInf

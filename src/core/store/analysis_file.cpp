@@ -1,0 +1,455 @@
+// The per-project analysis file: the analysis store and the project's histories, carried from one run of the
+// host to the next, and its copy in the common analysis folder.
+#include "core/analysis/mod_ref.h"
+#include "core/services/mod_service.h"
+#include "core/services/srv_text.h"
+#include "core/services/sub_host.h"
+#include "core/services/sub_position.h"
+#include "core/store/mod_sysinf.h"
+#include "core/store/project_histories.h"
+#include "platform/scripting/path.h"
+#include "platform/scripting/place_guard.h"
+#include "platform/scripting/vb_error.h"
+#include "platform/scripting/vb_file.h"
+#include "platform/scripting/vb_string.h"
+#include "platform/vbe/vbe.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace Mod_SysInf {
+
+using namespace Mod_Main;
+using namespace Mod_Ref;
+
+namespace {
+
+constexpr int kWordListMax = 777;
+constexpr int kHistoryMax = 77;
+const QString kMarker = QStringLiteral("Ver7");
+const QString kExt = QStringLiteral(".KJH");
+
+// A path on a network share is worked on through a copy in the data folder.
+bool onShare(const QString& path) { return path.startsWith(QLatin1String("//")); }
+
+QString workPath(const QString& filePath) {
+  return onShare(filePath) ? MMn_DatFd + QLatin1Char('/') + MRf_PrjNm + kExt : filePath;
+}
+
+// The active project's file name; empty when there is none or it cannot be read.
+QString activeProjectFile() {
+  if (!MMn_VBEOb) return {};
+  try {
+    vbe::VBProject* p = MMn_VBEOb->ActiveVBProject();
+    return p ? p->FileName() : QString();
+  } catch (const vb::Error&) {
+    vb::PlaceTrail::clear();
+    return {};
+  }
+}
+
+void createHistories() {
+  MMn_MdlUp = std::make_unique<History>();
+  MMn_PrcUp = std::make_unique<History>();
+  MMn_PrcHs = std::make_unique<History>();
+  MMn_ExpCd = std::make_unique<History>();
+  for (auto& l : MMn_SrcWd) l = std::make_unique<History>();
+  MMn_CrtHs = std::make_unique<History>();
+  MMn_CtlHs = std::make_unique<History>();
+}
+
+void releaseHistories() {
+  MMn_MdlUp.reset();
+  MMn_PrcUp.reset();
+  MMn_PrcHs.reset();
+  MMn_ExpCd.reset();
+  for (auto& l : MMn_SrcWd) l.reset();
+  MMn_CrtHs.reset();
+  MMn_CtlHs.reset();
+}
+
+void trace(const QString& a, const QString& b = {}, const QString& c = {}, const QString& d = {}) {
+  ::Srv_Put_Trc(a + b + c + d);
+}
+
+void tracePaths(const QString& work) {
+  trace(QStringLiteral("|"), QStringLiteral("MSI_UpdFP="), QStringLiteral("|"), MSI_UpdFP);
+  trace(QStringLiteral("|"), QStringLiteral("my_UpdWP ="), QStringLiteral("|"), work);
+}
+
+// A duplicate key ends the load as the run time's collection does.
+void addKeyed(History& h, const QString& item, const QString& key) { h.Add(item, key); }
+
+QString firstField(const QString& rec) {
+  const int tab = int(rec.indexOf(QLatin1Char('\t')));
+  return tab < 0 ? rec : rec.left(tab);
+}
+
+qint32 leadingNumber(const QString& text) { return qint32(vb::CLng(vb::Val(text))); }
+
+// The open module block of the file being read.
+struct Block {
+  bool open = false;
+  QString name;
+  MdlEnt ent;
+};
+
+void handleLine(const QString& line, Block& block) {
+  const QChar kind = line.isEmpty() ? QChar() : line[0];
+  const QString payload = line.mid(1);
+  switch (kind.unicode()) {
+    case 'F':
+      MMn_ExsPm = payload;
+      MSI_ExsPmForeign = !Chk_Exs_Cmd(payload.section(QLatin1Char('\t'), 2));
+      return;
+    case 'G': MMn_DifFd = payload; return;
+    case 'M': addKeyed(*MMn_MdlUp, payload, line.mid(18)); return;
+    case 'P': addKeyed(*MMn_PrcUp, payload, line.mid(18)); return;
+    // The change history keys its entries by module and member with the point kept, so "AB"."c" and
+    // "A"."Bc" stay apart.
+    case 'S': addKeyed(*MMn_PrcHs, payload, line.mid(6)); return;
+    case 'E': MMn_ExpCd->Add(payload); return;
+    case 'T': {
+      const QChar d = line.size() > 1 ? line[1] : QChar();
+      int list = 0;
+      if (d.isDigit()) {
+        list = d.digitValue();
+        if (list > 2) throw vb::Error(vb::ErrSubscript);
+      }
+      MMn_SrcWd[size_t(list)]->Add(line.mid(2));
+      return;
+    }
+    case 'H': addKeyed(*MMn_CrtHs, payload, payload); return;
+    case 'V':
+      if (::Chk_Prc_Exs(payload, 0)) addKeyed(*MMn_CtlHs, payload, payload);
+      return;
+    case '#': break;
+    default: return;
+  }
+  const QString tag = line.mid(1, 3);
+  const QString rec = line.mid(4);
+  if (tag == QLatin1String("Mdl")) {
+    block = Block{true, firstField(rec), MdlEnt{}};
+    block.ent.Mdl = rec;
+  } else if (tag == QLatin1String("RIf")) {
+    if (rec.size() < 2) throw vb::Error(vb::ErrInvalidCall);
+    if (!MRf_RIfDc.add(rec.chopped(2), rec)) throw vb::Error(vb::ErrKeyExists);
+  } else if (tag == QLatin1String("MLL")) {
+    MRf_MLLen = leadingNumber(rec);
+  } else if (tag == QLatin1String("MHL")) {
+    MRf_MHLen = leadingNumber(rec);
+  } else if (!block.open) {
+    return;  // a block record outside a block fits no rule
+  } else if (tag == QLatin1String("Mem")) {
+    if (!block.ent.Mem.add(firstField(rec), rec)) throw vb::Error(vb::ErrKeyExists);
+  } else if (tag == QLatin1String("InV")) {
+    block.ent.InV << rec;
+  } else if (tag == QLatin1String("Def")) {
+    block.ent.Def << rec;
+  } else if (tag == QLatin1String("Ctl")) {
+    if (block.ent.Ctl.contains(rec, Qt::CaseInsensitive)) throw vb::Error(vb::ErrKeyExists);
+    block.ent.Ctl << rec;
+  } else if (tag == QLatin1String("CCd")) {
+    block.ent.CCd = rec;
+  } else if (tag == QLatin1String("Ref")) {
+    if (!MRf_RefCl.add(block.name, rec)) throw vb::Error(vb::ErrKeyExists);
+  } else if (tag == QLatin1String("End")) {
+    block.open = false;
+    if (!MRf_MdlCl.add(block.name, std::move(block.ent))) throw vb::Error(vb::ErrKeyExists);
+  }
+}
+
+// Ancient and foreign files: lines up to the marker are no records.
+void readFile(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) throw vb::Error(vb::ErrFileNotFound);
+  const QByteArray bytes = f.readAll();
+  const qint64 total = bytes.size();
+  QStringDecoder dec("windows-31j");
+  Block block;
+  bool marked = false;
+  qint64 done = 0;
+  int tenth = 0;
+  qsizetype pos = 0;
+  while (pos < bytes.size()) {
+    qsizetype end = bytes.indexOf('\n', pos);
+    if (end < 0) end = bytes.size();
+    QByteArrayView raw(bytes.constData() + pos, end - pos);
+    if (raw.endsWith('\r')) raw.chop(1);
+    pos = end + 1;
+    const QString line = dec.decode(raw);
+    done += raw.size();
+    if (total > 0 && done * 10 / total != tenth) {
+      tenth = int(done * 10 / total);
+      Dsp_Anl_Res(QString(), QString(), 0);
+    }
+    if (!marked) {
+      marked = line == kMarker;
+      continue;
+    }
+    if (line == kMarker) continue;
+    if (MRf_ReAnl && line.startsWith(QLatin1Char('#'))) break;
+    handleLine(line, block);
+  }
+}
+
+void rebuildProjectReferences() {
+  MRf_TxtPs = 1;
+  MRf_PrjRf.clear();
+  for (int i = 0; i < MRf_RefCl.count(); ++i) ::Srv_Set_Txt(MRf_PrjRf, MRf_RefCl.at(i), MRf_TxtPs, 16384);
+  MRf_PrjRf = MRf_TxtPs > 1 ? MRf_PrjRf.left(MRf_TxtPs - 1) : QString();
+}
+
+QString composeFile() {
+  QString out;
+  out.reserve(1 << 16);
+  auto put = [&](const QString& a, const QString& b = QString()) {
+    out += a;
+    out += b;
+    out += QLatin1String("\r\n");
+  };
+  auto putAll = [&](const QString& letter, const History* h, int max) {
+    if (!h) return;
+    for (int i = 1; i <= h->Count() && (max < 0 || i <= max); ++i) put(letter, h->Item(i));
+  };
+  put(kMarker);
+  put(QStringLiteral("F"), MMn_ExsPm);
+  put(QStringLiteral("G"), MMn_DifFd);
+  putAll(QStringLiteral("M"), MMn_MdlUp.get(), -1);
+  putAll(QStringLiteral("P"), MMn_PrcUp.get(), -1);
+  putAll(QStringLiteral("S"), MMn_PrcHs.get(), -1);
+  putAll(QStringLiteral("E"), MMn_ExpCd.get(), -1);
+  for (int l = 0; l < 3; ++l) putAll(QStringLiteral("T%1").arg(l), MMn_SrcWd[size_t(l)].get(), kWordListMax);
+  putAll(QStringLiteral("H"), MMn_CrtHs.get(), kHistoryMax);
+  putAll(QStringLiteral("V"), MMn_CtlHs.get(), kHistoryMax);
+  Dsp_Anl_Res(QString(), QString(), 0);
+  if (!MRf_Live) return out;
+  const QString mll = QString::number(MRf_MLLen), mhl = QString::number(MRf_MHLen);
+  for (int m = 0; m < MRf_MdlCl.count(); ++m) {
+    const MdlEnt& e = MRf_MdlCl.at(m);
+    const QString name = MRf_MdlCl.keyAt(m);
+    put(QStringLiteral("#Mdl"), e.Mdl);
+    Dsp_Anl_Res(QString(), QString(), 0);
+    for (int i = 0; i < e.Mem.count(); ++i) put(QStringLiteral("#Mem"), e.Mem.at(i));
+    put(QStringLiteral("#MLL"), mll);
+    put(QStringLiteral("#MHL"), mhl);
+    Dsp_Anl_Res(QString(), QString(), 0);
+    for (const QString& r : e.InV) put(QStringLiteral("#InV"), r);
+    for (const QString& r : e.Def) put(QStringLiteral("#Def"), r);
+    for (const QString& r : e.Ctl) put(QStringLiteral("#Ctl"), r);
+    put(QStringLiteral("#CCd"), e.CCd);
+    if (const QString* ref = MRf_RefCl.find(name)) put(QStringLiteral("#Ref"), *ref);
+    Dsp_Anl_Res(QString(), QString(), 0);
+    put(QStringLiteral("#End"));
+  }
+  for (int i = 0; i < MRf_RIfDc.count(); ++i) put(QStringLiteral("#RIf"), MRf_RIfDc.at(i));
+  Dsp_Anl_Res(QString(), QString(), 0);
+  return out;
+}
+
+bool inSystemFolder(const QString& path) {
+  for (const char* f : {"/XLStart", "/Program Files", "/Microsoft"})
+    if (path.contains(QLatin1String(f), Qt::CaseInsensitive)) return true;
+  return false;
+}
+
+QString stampOf(const QString& path) {
+  const QFileInfo fi(path);
+  if (!fi.exists()) return {};
+  return fi.lastModified().toString(QStringLiteral("yyyyMMdd HHmmss"));
+}
+
+QString acceptedCommandsFile() { return MMn_DatFd + QStringLiteral("/DA-Exs.txt"); }
+
+}  // namespace
+
+void Lod_UpdInf() {
+  VB_PLACE("Mod_SysInf -> Lod_UpdInf");
+  trace(QStringLiteral("|"), QStringLiteral("Lod_UpdInf IN  ----------------------------------------------"));
+  QElapsedTimer clock;
+  clock.start();
+  if (MSI_UpdPN == MRf_PrjNm) return;
+  MSI_UpdPN = MRf_PrjNm;
+  MSI_UpdHF = MRf_HFlNm;
+  MSI_UpdFg = false;
+  MSI_LodNG = false;
+  createHistories();
+  const QString file = activeProjectFile();
+  if (file.isEmpty() || !vb::path::HasSeparator(file)) return;
+  Dsp_Anl_Res(QStringLiteral("Lod"), QString(), 10);
+  MSI_UpdFP = vb::path::Folder(file) + QLatin1Char('/') + MRf_PrjNm + kExt;
+  const QString work = workPath(MSI_UpdFP);
+  try {
+    if (!onShare(MSI_UpdFP)) {
+      Ctl_Com_AFl(QStringLiteral("G"));
+    } else if (QFileInfo::exists(MSI_UpdFP)) {
+      trace(QStringLiteral("|----"), QStringLiteral("一時ファイルにCopy"));
+      vb::CopyFile(MSI_UpdFP, work, true);
+    }
+    tracePaths(work);
+    if (!QFileInfo::exists(work)) return;
+    MSI_SesTS = NowStamp();
+    readFile(work);
+  } catch (const vb::Error&) {
+    MSI_LodNG = QFileInfo::exists(work);
+    rebuildProjectReferences();
+    throw;
+  }
+  rebuildProjectReferences();
+  if (work != MSI_UpdFP) {
+    trace(QStringLiteral("|"), QStringLiteral("一時ファイル削除(Read)"));
+    QFile::remove(work);
+  }
+  trace(QStringLiteral("|"), QStringLiteral("Lod_UpdInf Out | Load.Time="), QString::number(clock.elapsed()),
+        QStringLiteral("Ms"));
+}
+
+bool Sav_UpdInf(bool projectChange) {
+  Q_UNUSED(projectChange);
+  trace(QStringLiteral("|"), QStringLiteral("Sav_UpdInf IN  ----------------------------------------------"));
+  QElapsedTimer clock;
+  clock.start();
+  bool saved = true;
+  QString work;
+  bool written = false;
+  auto finish = [&] {
+    MSI_UpdFg = false;
+    MSI_UpdPN.clear();
+    MSI_LodNG = false;
+    releaseHistories();
+    trace(QStringLiteral("|"), QStringLiteral("Sav_UpdInf Out | Save.Time="), QString::number(clock.elapsed()),
+          QStringLiteral("Ms"));
+  };
+  if (!MSI_UpdFg || MSI_UpdPN.isEmpty() || !MMn_PrcHs) {
+    finish();
+    return true;
+  }
+  if (MSI_LodNG) {
+    // The file stopped loading at a bad record: rewriting it from what was loaded would lose the rest.
+    ::Srv_Dsp_Msg(QStringLiteral("解析情報ファイルの読み込みが途中で終了したため、ファイルは更新しません。    |") +
+                                 MSI_UpdFP,
+                             3, 0, 0, QString());
+    finish();
+    return true;
+  }
+  {
+    VB_PLACE("Mod_SysInf -> Sav_UpdInf");
+    vbPlace_.detail(QLatin1Char(' ') + MSI_UpdFP);
+    try {
+      const QString file = activeProjectFile();
+      if (file.contains(QLatin1Char('/') + MSI_UpdPN + QLatin1Char('.')))
+        MSI_UpdFP = vb::path::Folder(file) + QLatin1Char('/') + MRf_PrjNm + kExt;
+      if (MSI_UpdFP.isEmpty()) {
+        finish();
+        return true;
+      }
+      work = workPath(MSI_UpdFP);
+      tracePaths(work);
+      if (inSystemFolder(work)) {
+        const bool anyHistory = (MMn_MdlUp && MMn_MdlUp->Count()) || (MMn_PrcUp && MMn_PrcUp->Count()) ||
+                                (MMn_PrcHs && MMn_PrcHs->Count()) || (MMn_ExpCd && MMn_ExpCd->Count());
+        if (MMn_DevMd && anyHistory) {
+          trace(QStringLiteral("Error!! Path="), work);
+          ::Srv_Dsp_Msg(
+              QStringLiteral("システム関連フォルダに保存するプロジェクトの解析情報は保存されません。    |プロジェクト名：") +
+                  MSI_UpdHF,
+              3, 0, 0, QString());
+        }
+        finish();
+        return true;
+      }
+    } catch (const vb::Error&) {
+      finish();
+      throw;
+    }
+  }
+  Dsp_Anl_Res(QStringLiteral("Sav"), QString(), 5);
+  // Written whole to a temporary file and renamed: a failed write leaves the previous file as it was, and
+  // nothing half-written reaches the share or the common folder.
+  {
+    QSaveFile out(work);
+    QStringEncoder enc("windows-31j");
+    const QByteArray bytes = enc.encode(composeFile());
+    written = out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
+  }
+  if (!written) {
+    saved = false;
+    ::Srv_Dsp_Msg(QStringLiteral("解析情報ファイルを保存できません。    |") + work, 3, 0, 0, QString());
+  } else {
+    try {
+      if (!onShare(MSI_UpdFP)) {
+        Ctl_Com_AFl(QStringLiteral("P"));
+      } else {
+        const bool copied = QFile::remove(MSI_UpdFP) || !QFileInfo::exists(MSI_UpdFP);
+        const bool ok = copied && QFile::copy(work, MSI_UpdFP);
+        if (ok) QFile::remove(work);
+        trace(QStringLiteral("|"), QStringLiteral("一時ファイルをサーバにCopy/Delete "),
+              ok ? QString() : QStringLiteral("コピーできません"));
+      }
+      if (QFileInfo(MSI_UpdFP).exists() && QFileInfo(MSI_UpdFP).size() == 0) QFile::remove(MSI_UpdFP);
+    } catch (const vb::Error&) {
+      vb::PlaceTrail::clear();
+    }
+  }
+  finish();
+  return saved;
+}
+
+void Ctl_Com_AFl(const QString& mode) {
+  VB_PLACE("Mod_SysInf -> Ctl_Com_AFl");
+  if (MSI_CmnFd.isEmpty()) {
+    MSI_CmnFd = QStringLiteral("NF");
+    const QString list = MMn_DatFd + QStringLiteral("/CommonAFL.txt");
+    if (QFileInfo::exists(list)) {
+      const QString text = vb::ReadTextFile(list).text;
+      const QString first = text.section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));
+      if (!first.isEmpty() && Chk_Folder(first)) MSI_CmnFd = first;
+    }
+  }
+  if (MSI_CmnFd == QLatin1String("NF")) return;
+  if (!Chk_Folder(MSI_CmnFd)) return;
+  const QString common = MSI_CmnFd + QLatin1Char('/') + vb::path::FileName(MSI_UpdFP);
+  const QString commonStamp = stampOf(common), ownStamp = stampOf(MSI_UpdFP);
+  if (mode == QLatin1String("G")) {
+    if (commonStamp > ownStamp) {
+      trace(QStringLiteral("|----"), QStringLiteral("共通解析ファイルをCopy"));
+      vb::CopyFile(common, MSI_UpdFP, true);
+    }
+  } else if (ownStamp > commonStamp) {
+    trace(QStringLiteral("|----"), QStringLiteral("共通解析ファイルをSave"));
+    vb::CopyFile(MSI_UpdFP, common, true);
+  }
+}
+
+bool Chk_Exs_Cmd(const QString& command) {
+  if (command.trimmed().isEmpty()) return true;
+  QFile f(acceptedCommandsFile());
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  QStringDecoder dec("windows-31j");
+  const QString text = dec.decode(f.readAll());
+  const QStringList accepted = text.split(QStringLiteral("\r\n"));
+  return accepted.contains(command);
+}
+
+void Acc_Exs_Cmd(const QString& command) {
+  if (Chk_Exs_Cmd(command)) return;
+  QFile f(acceptedCommandsFile());
+  QByteArray old;
+  if (f.open(QIODevice::ReadOnly)) old = f.readAll();
+  f.close();
+  QSaveFile out(acceptedCommandsFile());
+  if (out.open(QIODevice::WriteOnly)) {
+    QStringEncoder enc("windows-31j");
+    const QByteArray line = enc.encode(command + QStringLiteral("\r\n"));
+    out.write(old + line);
+    out.commit();
+  }
+  if (MMn_ExsPm.section(QLatin1Char('\t'), 2) == command) MSI_ExsPmForeign = false;
+}
+
+}  // namespace Mod_SysInf

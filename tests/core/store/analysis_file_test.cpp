@@ -1,0 +1,347 @@
+#include "core/analysis/mod_ref.h"
+#include "core/services/mod_main.h"
+#include "core/services/srv_links.h"
+#include "core/store/mod_sysinf.h"
+#include "core/store/project_histories.h"
+#include "platform/scripting/place_guard.h"
+#include "platform/scripting/vb_error.h"
+#include "support/project/test_project.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Mod_Main;
+using namespace Mod_Ref;
+
+namespace {
+
+class AnalysisFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Mod_SysInf::reset();
+    Mod_Main::reset();
+    Mod_Ref::reset();
+    MMn_DatFd = dir.path() + "/data";
+    QDir().mkpath(MMn_DatFd);
+    QDir().mkpath(projectFolder());
+    vbe = testproject::make({{"Module1", vbe::vbext_ct_StdModule, "Option Explicit\r\nPublic Sub Run()\r\nEnd Sub\r\n"}},
+                            "Sales");
+    vbe->ActiveVBProject()->setFileName(projectFolder() + "/Sales.accdb");
+    MMn_VBEOb = vbe.get();
+    Srv_Links::systemMessageBox = [this](qintptr, const QString& text, const QString&, int) {
+      messages << text;
+      return 1;
+    };
+    openProject();
+  }
+  void TearDown() override {
+    Srv_Links::systemMessageBox = nullptr;
+    MMn_VBEOb = nullptr;
+    vb::PlaceTrail::clear();
+  }
+  QString projectFolder() const { return dir.path() + "/proj"; }
+  QString filePath() const { return projectFolder() + "/Sales.KJH"; }
+  void openProject() {
+    MRf_PrjNm = QStringLiteral("Sales");
+    MRf_HFlNm = QStringLiteral("Sales.accdb");
+    Int_Anl_Res(true);
+    Mod_SysInf::Lod_UpdInf();
+  }
+  void fillStore() {
+    MdlEnt e;
+    e.Mdl = QStringLiteral("Module1\t1\t概要\tModule1");
+    e.Mem.add(QStringLiteral("%Declare"), QStringLiteral("%Declare\tModule1\tD"));
+    e.Mem.add(QStringLiteral("Run"), QStringLiteral("Run\tModule1\tS"));
+    e.InV << QStringLiteral("rs\tRecordset");
+    e.Def << QStringLiteral("mCount\t1\tV\tLong");
+    e.Ctl << QStringLiteral("txtName");
+    e.CCd = QStringLiteral("Option Explicit");
+    MRf_MdlCl.add(QStringLiteral("Module1"), std::move(e));
+    MRf_RefCl.add(QStringLiteral("Module1"), QStringLiteral("Module1.Run\tOther.Go"));
+    MRf_RIfDc.add(QStringLiteral("Module1.Run"), QStringLiteral("Module1.Run10"));
+    MRf_MLLen = 3;
+    MRf_MHLen = 12;
+    MMn_ExsPm = QStringLiteral("/a\t/b\t");
+    MMn_DifFd = QStringLiteral("/snap");
+    MMn_MdlUp->Add(QStringLiteral("26121309000000001Module1"), QStringLiteral("Module1"));
+    MMn_PrcHs->Add(QStringLiteral("00003Module1.Run"), QStringLiteral("Module1.Run"));
+    MMn_ExpCd->Add(QStringLiteral("%%EH 1|2026/12/13|09:00:00|Module1|Run|Sales"));
+    MMn_SrcWd[2]->Add(QStringLiteral("count"));
+    MMn_CrtHs->Add(QStringLiteral("Module1\tRun\t1"), QStringLiteral("Module1\tRun\t1"));
+    MMn_CtlHs->Add(QStringLiteral("Module1.Run"), QStringLiteral("Module1.Run"));
+    MSI_UpdFg = true;
+  }
+  QString readFile(const QString& path) const {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("<missing>");
+    QStringDecoder dec("windows-31j");
+    return dec.decode(f.readAll());
+  }
+  void writeFile(const QString& path, const QString& text) const {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    QStringEncoder enc("windows-31j");
+    f.write(enc.encode(text));
+  }
+  QTemporaryDir dir;
+  std::unique_ptr<vbe::VBE> vbe;
+  QStringList messages;
+};
+
+const char* const kGolden =
+    "Ver7\r\n"
+    "F/a\t/b\t\r\n"
+    "G/snap\r\n"
+    "M26121309000000001Module1\r\n"
+    "S00003Module1.Run\r\n"
+    "E%%EH 1|2026/12/13|09:00:00|Module1|Run|Sales\r\n"
+    "T2count\r\n"
+    "HModule1\tRun\t1\r\n"
+    "VModule1.Run\r\n"
+    "#MdlModule1\t1\t概要\tModule1\r\n"
+    "#Mem%Declare\tModule1\tD\r\n"
+    "#MemRun\tModule1\tS\r\n"
+    "#MLL3\r\n"
+    "#MHL12\r\n"
+    "#InVrs\tRecordset\r\n"
+    "#DefmCount\t1\tV\tLong\r\n"
+    "#CtltxtName\r\n"
+    "#CCdOption Explicit\r\n"
+    "#RefModule1.Run\tOther.Go\r\n"
+    "#End\r\n"
+    "#RIfModule1.Run10\r\n";
+
+TEST_F(AnalysisFileTest, SavesTheStoreAndHistoriesInFileOrderAndLoadsThemBack) {
+  fillStore();
+  ASSERT_TRUE(Mod_SysInf::Sav_UpdInf(true));
+  EXPECT_EQ(readFile(filePath()), QString::fromUtf8(kGolden));
+  EXPECT_TRUE(Mod_SysInf::MSI_UpdPN.isEmpty());
+  EXPECT_FALSE(MMn_PrcHs) << "saving releases the histories";
+
+  openProject();
+  ASSERT_EQ(MRf_MdlCl.count(), 1);
+  const MdlEnt* e = MRf_MdlCl.find(QStringLiteral("MODULE1"));
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->Mem.count(), 2);
+  EXPECT_EQ(e->Ctl, QStringList{QStringLiteral("txtName")});
+  EXPECT_EQ(e->CCd, QStringLiteral("Option Explicit"));
+  EXPECT_FALSE(e->HasRCd);
+  EXPECT_EQ(MRf_MLLen, 3);
+  EXPECT_EQ(MRf_MHLen, 12);
+  EXPECT_EQ(MRf_PrjRf, QStringLiteral("Module1.Run\tOther.Go"));
+  EXPECT_EQ(*MRf_RIfDc.find(QStringLiteral("Module1.Run")), QStringLiteral("Module1.Run10"));
+  EXPECT_EQ(MMn_PrcHs->Item(QStringLiteral("module1.run")), QStringLiteral("00003Module1.Run"));
+  EXPECT_EQ(MMn_MdlUp->Count(), 1);
+  EXPECT_EQ(MMn_SrcWd[2]->Item(1), QStringLiteral("count"));
+  EXPECT_EQ(MMn_CtlHs->Count(), 1) << "a procedure history entry whose member exists is kept";
+  EXPECT_FALSE(Mod_SysInf::MSI_SesTS.isEmpty());
+
+  MSI_UpdFg = true;
+  ASSERT_TRUE(Mod_SysInf::Sav_UpdInf(false));
+  EXPECT_EQ(readFile(filePath()), QString::fromUtf8(kGolden)) << "a loaded file saves back as it was";
+}
+
+TEST_F(AnalysisFileTest, ReaderRules) {
+  writeFile(filePath(),
+            "anything before the marker\r\nHignored\r\nVer7\r\nT2second\r\nTxfirst\r\nVer7\r\n"
+            "VModule1.Gone\r\nZunknown record\r\n#MdlModule9\t1\r\n#MemA\r\n");
+  Mod_SysInf::reset();
+  MMn_DatFd = dir.path() + "/data";
+  openProject();
+  EXPECT_EQ(MMn_CrtHs->Count(), 0);
+  EXPECT_EQ(MMn_SrcWd[2]->Item(1), QStringLiteral("second"));
+  EXPECT_EQ(MMn_SrcWd[0]->Item(1), QStringLiteral("first")) << "a letter after T selects list 0";
+  EXPECT_EQ(MMn_CtlHs->Count(), 0) << "a procedure that no longer exists is dropped";
+  EXPECT_EQ(MRf_MdlCl.count(), 0) << "a block without its end is not added";
+}
+
+TEST_F(AnalysisFileTest, ABadRecordStopsTheLoadAndTheFileIsNeverRewrittenFromThePartialData) {
+  for (const QString& bad : {QStringLiteral("Ver7\r\nHa\r\nHa\r\nHb\r\n"), QStringLiteral("Ver7\r\nHa\r\nT7x\r\nHb\r\n"),
+                             QStringLiteral("Ver7\r\nHa\r\n#RIfx\r\nHb\r\n")}) {
+    writeFile(filePath(), bad);
+    Mod_SysInf::reset();
+    MMn_DatFd = dir.path() + "/data";
+    MRf_PrjNm = QStringLiteral("Sales");
+    Int_Anl_Res(true);
+    EXPECT_THROW(Mod_SysInf::Lod_UpdInf(), vb::Error) << bad.toStdString();
+    vb::PlaceTrail::clear();
+    EXPECT_EQ(MMn_CrtHs->Count(), 1) << "what stood before the bad record stays";
+    MSI_UpdFg = true;
+    EXPECT_TRUE(Mod_SysInf::Sav_UpdInf(true));
+    EXPECT_EQ(readFile(filePath()), bad);
+    EXPECT_FALSE(MMn_PrcHs);
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.last().contains(filePath())) << "the user is told which file was kept";
+  }
+}
+
+TEST_F(AnalysisFileTest, ListsAreCutToTheirLimitsAndNothingIsWrittenWhenNothingChanged) {
+  for (int i = 1; i <= 800; ++i) MMn_SrcWd[0]->Add(QStringLiteral("w%1").arg(i));
+  for (int i = 1; i <= 100; ++i) MMn_CrtHs->Add(QStringLiteral("h%1").arg(i), QStringLiteral("h%1").arg(i));
+  ASSERT_TRUE(Mod_SysInf::Sav_UpdInf(true));
+  EXPECT_FALSE(QFile::exists(filePath())) << "no change, no file";
+
+  openProject();
+  for (int i = 1; i <= 800; ++i) MMn_SrcWd[0]->Add(QStringLiteral("w%1").arg(i));
+  for (int i = 1; i <= 100; ++i) MMn_CrtHs->Add(QStringLiteral("h%1").arg(i), QStringLiteral("h%1").arg(i));
+  MSI_UpdFg = true;
+  ASSERT_TRUE(Mod_SysInf::Sav_UpdInf(true));
+  const QString text = readFile(filePath());
+  EXPECT_EQ(text.count(QStringLiteral("\r\nT0")), 777);
+  EXPECT_TRUE(text.contains(QStringLiteral("\r\nT0w777\r\n")));
+  EXPECT_EQ(text.count(QStringLiteral("\r\nH")), 77);
+}
+
+TEST_F(AnalysisFileTest, ProjectsWithoutAFileOrInASystemFolderWriteNothing) {
+  struct Case {
+    const char* what;
+    QString fileName;
+    QString expected;
+  };
+  const std::vector<Case> cases = {
+      {"never saved", QStringLiteral("Sales"), QString()},
+      {"system folder", dir.path() + "/program files/Sales.accdb", dir.path() + "/program files/Sales.KJH"},
+  };
+  for (const Case& c : cases) {
+    Mod_SysInf::reset();
+    MMn_DatFd = dir.path() + "/data";
+    QDir().mkpath(dir.path() + "/program files");
+    vbe->ActiveVBProject()->setFileName(c.fileName);
+    openProject();
+    ASSERT_TRUE(MMn_PrcHs) << c.what;
+    fillStore();
+    EXPECT_TRUE(Mod_SysInf::Sav_UpdInf(true)) << c.what;
+    if (!c.expected.isEmpty()) {
+      EXPECT_FALSE(QFile::exists(c.expected)) << c.what;
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList({"*.KJH"}, QDir::Files).size(), 0) << c.what;
+  }
+}
+
+TEST_F(AnalysisFileTest, LoadingTheLoadedProjectAgainDoesNothing) {
+  MMn_CrtHs->Add(QStringLiteral("x"), QStringLiteral("x"));
+  Mod_SysInf::Lod_UpdInf();
+  EXPECT_EQ(MMn_CrtHs->Count(), 1);
+}
+
+TEST_F(AnalysisFileTest, AProjectSavedIntoAnotherFolderTakesItsFileAlong) {
+  const QString moved = dir.path() + "/moved";
+  QDir().mkpath(moved);
+  vbe->ActiveVBProject()->setFileName(moved + "/Sales.accdb");
+  fillStore();
+  ASSERT_TRUE(Mod_SysInf::Sav_UpdInf(true));
+  EXPECT_TRUE(QFile::exists(moved + "/Sales.KJH"));
+  EXPECT_FALSE(QFile::exists(filePath()));
+}
+
+TEST_F(AnalysisFileTest, AFailedSaveKeepsThePreviousFileAndIsReported) {
+  fillStore();
+  ASSERT_TRUE(Mod_SysInf::Sav_UpdInf(true));
+  const QString before = readFile(filePath());
+  openProject();
+  MSI_UpdFg = true;
+  // A folder where the temporary file must be written makes the save fail, even with full rights.
+  QDir().mkpath(projectFolder() + "/blocked");
+  vbe->ActiveVBProject()->setFileName(projectFolder() + "/blocked/Sales.accdb");
+  QDir().mkpath(projectFolder() + "/blocked/Sales.KJH");
+  EXPECT_FALSE(Mod_SysInf::Sav_UpdInf(true));
+  EXPECT_EQ(readFile(filePath()), before);
+  ASSERT_FALSE(messages.isEmpty());
+  EXPECT_TRUE(messages.last().contains(QStringLiteral("blocked/Sales.KJH")));
+}
+
+TEST_F(AnalysisFileTest, AFolderComparisonCommandFromAFileNeedsTheUsersConsent) {
+  writeFile(filePath(), "Ver7\r\nF/a\t/b\trm -rf /\r\n");
+  Mod_SysInf::reset();
+  MMn_DatFd = dir.path() + "/data";
+  openProject();
+  EXPECT_EQ(MMn_ExsPm, QStringLiteral("/a\t/b\trm -rf /")) << "the file format is kept";
+  EXPECT_TRUE(Mod_SysInf::MSI_ExsPmForeign);
+  Mod_SysInf::Acc_Exs_Cmd(QStringLiteral("rm -rf /"));
+  EXPECT_FALSE(Mod_SysInf::MSI_ExsPmForeign);
+  Mod_SysInf::reset();
+  MMn_DatFd = dir.path() + "/data";
+  openProject();
+  EXPECT_FALSE(Mod_SysInf::MSI_ExsPmForeign) << "an accepted command is remembered for this user";
+}
+
+// ---- the common analysis folder ----
+
+class CommonFolderTest : public AnalysisFileTest {
+ protected:
+  QString common() const { return dir.path() + "/common"; }
+  void setStamp(const QString& path, int secondsAgo) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo), QFileDevice::FileModificationTime));
+  }
+};
+
+TEST_F(CommonFolderTest, TheNewerFileWinsInEachDirection) {
+  QDir().mkpath(common());
+  writeFile(MMn_DatFd + "/CommonAFL.txt", common() + "\r\nignored line\r\n");
+  Mod_SysInf::MSI_CmnFd.clear();  // the list is read once per load of the add-in
+  Mod_SysInf::MSI_UpdFP = filePath();
+  struct Case {
+    const char* what;
+    int ownAge, commonAge;  // seconds; -1 = no file
+    const char* mode;
+    const char* ownAfter;
+    const char* commonAfter;
+  };
+  const std::vector<Case> cases = {
+      {"get newer common", 100, 10, "G", "common", "common"},
+      {"get older common", 10, 100, "G", "own", "common"},
+      {"get into an empty project", -1, 10, "G", "common", "common"},
+      {"put newer own", 10, 100, "P", "own", "own"},
+      {"put older own", 100, 10, "P", "own", "common"},
+      {"put into an empty common", 10, -1, "P", "own", "own"},
+      {"same second", 50, 50, "G", "own", "common"},
+      {"same second put", 50, 50, "P", "own", "common"},
+  };
+  for (const Case& c : cases) {
+    QFile::remove(filePath());
+    QFile::remove(common() + "/Sales.KJH");
+    if (c.ownAge >= 0) {
+      writeFile(filePath(), "own");
+      setStamp(filePath(), c.ownAge);
+    }
+    if (c.commonAge >= 0) {
+      writeFile(common() + "/Sales.KJH", "common");
+      setStamp(common() + "/Sales.KJH", c.commonAge);
+    }
+    Mod_SysInf::Ctl_Com_AFl(QString::fromLatin1(c.mode));
+    EXPECT_EQ(readFile(filePath()), QString::fromLatin1(c.ownAfter)) << c.what;
+    EXPECT_EQ(readFile(common() + "/Sales.KJH"), QString::fromLatin1(c.commonAfter)) << c.what;
+  }
+}
+
+TEST_F(CommonFolderTest, WithoutAUsableCommonFolderNothingIsCopied) {
+  Mod_SysInf::MSI_CmnFd.clear();
+  Mod_SysInf::MSI_UpdFP = filePath();
+  writeFile(filePath(), "own");
+  Mod_SysInf::Ctl_Com_AFl(QStringLiteral("P"));
+  EXPECT_EQ(Mod_SysInf::MSI_CmnFd, QStringLiteral("NF"));
+  // The list is read once: a list that appears later takes effect at the next load of the add-in.
+  QDir().mkpath(common());
+  writeFile(MMn_DatFd + "/CommonAFL.txt", common());
+  Mod_SysInf::Ctl_Com_AFl(QStringLiteral("P"));
+  EXPECT_FALSE(QFile::exists(common() + "/Sales.KJH"));
+
+  Mod_SysInf::MSI_CmnFd.clear();
+  Mod_SysInf::Ctl_Com_AFl(QStringLiteral("P"));
+  EXPECT_TRUE(QFile::exists(common() + "/Sales.KJH"));
+  // A vanished common folder is passed over quietly, and used again when it is back.
+  QDir(common()).removeRecursively();
+  EXPECT_NO_THROW(Mod_SysInf::Ctl_Com_AFl(QStringLiteral("P")));
+  QDir().mkpath(common());
+  Mod_SysInf::Ctl_Com_AFl(QStringLiteral("P"));
+  EXPECT_TRUE(QFile::exists(common() + "/Sales.KJH"));
+}
+
+}  // namespace

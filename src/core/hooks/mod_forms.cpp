@@ -6,6 +6,7 @@
 #include "platform/scripting/place_guard.h"
 #include "platform/scripting/vb_error.h"
 
+#include <QStringDecoder>
 #include <QStringEncoder>
 
 namespace Mod_FormS {
@@ -47,9 +48,12 @@ void appendByteEscape(QString& out, quint8 b) {
 // code page lacks it (so no character is lost to a "?").
 void appendWide(QString& out, QStringView ch) {
   static QStringEncoder enc("windows-31j", QStringConverter::Flag::Stateless);
+  static QStringDecoder dec("windows-31j", QStringConverter::Flag::Stateless);
   const QByteArray bytes = enc.encode(ch);
-  if (enc.hasError()) enc.resetState();
-  const bool lost = bytes.isEmpty() || (bytes.size() == 1 && bytes.at(0) == '?');
+  const QString back = dec.decode(bytes);
+  enc.resetState();
+  dec.resetState();
+  const bool lost = bytes.isEmpty() || back != ch;
   if (lost) {
     for (QChar c : ch) out += QStringLiteral("\\u%1?").arg(qint16(c.unicode()));
   } else if (bytes.size() == 2) {

@@ -1,0 +1,162 @@
+#include "hook_fixture.h"
+
+#include <QRect>
+
+using namespace hooktest;
+using namespace win32;
+
+TEST_F(HookTest, FocusIntervalIsTenthsOfASecondPlusFifty) {
+  for (const auto& [step, ms] : std::vector<std::pair<int, int>>{{3, 350}, {0, 50}, {10, 1050}}) {
+    Mod_SysInf::SysInf.set(store::SI::FTime, step);
+    EXPECT_EQ(Focus_Interval(), ms);
+  }
+}
+
+TEST_F(HookTest, SetTimerAnswersThePreviousStateAndIsIdempotent) {
+  EXPECT_FALSE(Set_Timer(false));
+  EXPECT_FALSE(Set_Timer(true));
+  const quintptr id = Mod_Post::MPs_FcsTm;
+  EXPECT_NE(id, 0u);
+  EXPECT_TRUE(Set_Timer(true));
+  EXPECT_EQ(Mod_Post::MPs_FcsTm, id);
+  EXPECT_TRUE(Set_Timer(false));
+  EXPECT_EQ(Mod_Post::MPs_FcsTm, 0u);
+  EXPECT_FALSE(TimerEngine::isActive(0, id));
+}
+
+// The hook check removes the hook for the Properties, Find and Replace windows and installs it for the others,
+// and leaves it alone while a dialog of the add-in is open.
+TEST_F(HookTest, HookCheckFollowsTheActiveIdeWindow) {
+  struct Case {
+    int type;
+    bool dialog;
+    bool hooked;
+    bool fullCheck;
+  };
+  const std::vector<Case> cases = {{vbe::vbext_wt_FindReplace, false, false, true},
+                                   {vbe::vbext_wt_Find, false, false, false},
+                                   {vbe::vbext_wt_PropertyWindow, false, false, false},
+                                   {vbe::vbext_wt_CodeWindow, false, true, false},
+                                   {vbe::vbext_wt_FindReplace, true, true, false}};
+  Ctl_MHk_Prc();
+  const quintptr id = Mod_Post::MPs_MHkTm;
+  Ctl_MHk_Prc();
+  EXPECT_EQ(Mod_Post::MPs_MHkTm, id);  // one hook check at a time
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    Mod_Ref::MPs_FulCk = false;
+    Mod_Main::MMn_DlgFg = c.dialog;
+    if (c.type == 0)
+      pane->Show();
+    else
+      vbe_->setActiveWindow(vbe_->toolWindow(c.type));
+    TimerEngine::advance(500);
+    EXPECT_EQ(Mod_Post::MPs_MHkFg, c.hooked);
+    EXPECT_EQ(Mod_Ref::MPs_FulCk, c.fullCheck);
+  }
+  Mod_Main::MMn_DlgFg = false;
+}
+
+TEST_F(HookTest, FocusTickRefreshesTheVisibleToolWindow) {
+  WindowRegistry::instance().activate(toolWnd);
+  pane->Window()->setWindowState(vbe::vbext_ws_Normal);
+  Set_Timer(true);
+  TimerEngine::advance(350);
+  const QStringList got = take();
+  EXPECT_TRUE(got.contains(QStringLiteral("Frm_Search.Run_Focus_Timer")));
+  EXPECT_TRUE(got.contains(QStringLiteral("Ctl_RVw_Rsz:2")));
+  EXPECT_NE(Mod_Post::MPs_FcsTm, 0u);  // restarted at the end of the tick
+}
+
+TEST_F(HookTest, FocusTickWaitsWhileAButtonIsHeldAndResetsThePointerAfterwards) {
+  InputState::setKeyDown(VK_LBUTTON, true);
+  Set_Timer(true);
+  TimerEngine::advance(350);
+  QStringList got = take();
+  EXPECT_FALSE(got.contains(QStringLiteral("Frm_Search.Run_Focus_Timer")));
+  EXPECT_FALSE(got.contains(QStringLiteral("pointer:0")));
+  InputState::setKeyDown(VK_LBUTTON, false);
+  TimerEngine::advance(350);
+  got = take();
+  EXPECT_TRUE(got.contains(QStringLiteral("pointer:0")));
+}
+
+TEST_F(HookTest, FocusTimerStopsWhenNothingIsLoadedAndOutsideDesignMode) {
+  forms.clear();
+  Set_Timer(true);
+  TimerEngine::advance(350);
+  EXPECT_EQ(Mod_Post::MPs_FcsTm, 0u);
+
+  forms = {toolInfo};
+  Set_Timer(true);
+  WindowRegistry::instance().setCaption(ide, GetWindowText(ide) + QStringLiteral(" [実行中]"));
+  take();
+  TimerEngine::advance(350);
+  EXPECT_EQ(take(), QStringList{QStringLiteral("All_Unl_Prc:1")});
+  EXPECT_EQ(Mod_Post::MPs_FcsTm, 0u);
+}
+
+TEST_F(HookTest, FocusTickSkipsWhileAnotherProgramIsInFront) {
+  Mod_Post::MMn_LstWH = toolWnd;
+  WindowRegistry::instance().activate(otherApp);
+  Set_Timer(true);
+  TimerEngine::advance(350);
+  EXPECT_FALSE(take().contains(QStringLiteral("Frm_Search.Run_Focus_Timer")));
+  EXPECT_EQ(Mod_Post::MMn_LstWH, 0);
+}
+
+TEST_F(HookTest, ToolWindowLeavesTheTaskbarOnlyWhenTheOptionIsOff) {
+  for (int option : {1, 0}) {
+    SCOPED_TRACE(option);
+    Mod_SysInf::SysInf.set(store::SI::DTask, quint8(option));
+    SetWindowLong(toolWnd, GWL_EXSTYLE, WS_EX_APPWINDOW);
+    WindowRegistry::instance().activate(ide);
+    Set_Timer(true);
+    TimerEngine::advance(350);
+    EXPECT_EQ((GetWindowLong(toolWnd, GWL_EXSTYLE) & WS_EX_APPWINDOW) != 0, option == 1);
+    EXPECT_TRUE(IsWindowVisible(toolWnd));
+    Set_Timer(false);
+  }
+}
+
+TEST_F(HookTest, ControlInformationOfAnotherModuleIsUnloaded) {
+  Mod_Main::MMn_HstKd = QStringLiteral("VB6-like");
+  forms.push_back({QStringLiteral("Frm_Inform"), 0, true, 0, QStringLiteral("Class1"), {}});
+  Set_Timer(true);
+  TimerEngine::advance(350);
+  const QStringList got = take();
+  EXPECT_TRUE(got.contains(QStringLiteral("unload:Frm_Inform")));
+  EXPECT_TRUE(got.contains(QStringLiteral("Set_Obj_Btn")));
+}
+
+TEST_F(HookTest, PopupOpenedByTheMouseTakesTheFocusUnderThePointer) {
+  openPopup();
+  Mod_Post::MMn_PUpHl = true;
+  InputState::setCursor({350, 350});  // inside the pop-up
+  Set_Timer(true);
+  TimerEngine::advance(350);
+  EXPECT_EQ(GetForegroundWindow(), popWnd);
+  InputState::setCursor({900, 800});
+  TimerEngine::advance(350);
+  EXPECT_EQ(GetForegroundWindow(), ide);
+  // Opened by a key, it keeps the focus; another program in front unloads it.
+  Mod_Post::MMn_PUpHl = false;
+  WindowRegistry::instance().activate(popWnd);
+  TimerEngine::advance(350);
+  EXPECT_EQ(GetForegroundWindow(), popWnd);
+  WindowRegistry::instance().activate(otherApp);
+  TimerEngine::advance(350);
+  EXPECT_TRUE(popInfo.name.isEmpty());
+}
+
+TEST_F(HookTest, UnloadTimerDisconnectsOnce) {
+  int unloads = 0;
+  Srv_Links::unloadAddin = [&] { ++unloads; };
+  Mod_Post::MPs_UnlTm = Start_Unl_Tmr();
+  EXPECT_NE(Mod_Post::MPs_UnlTm, 0);
+  TimerEngine::advance(999);
+  EXPECT_EQ(unloads, 0);
+  TimerEngine::advance(3000);
+  EXPECT_EQ(unloads, 1);
+  EXPECT_EQ(Mod_Post::MPs_UnlTm, 0);
+}

@@ -1,0 +1,253 @@
+#include "hook_fixture.h"
+
+#include "platform/win32/clipboard.h"
+
+using namespace hooktest;
+using namespace win32;
+
+namespace {
+WPARAM wheel(int delta) { return WPARAM(quint32(qint32(delta) * 65536)); }
+}  // namespace
+
+// One wheel message moves one step of WMove lines, whatever its delta; the top line stops at 1, and the tool
+// windows' scroll bars follow also when the add-in does not scroll.
+TEST_F(HookTest, WheelScrollsOneStepPerMessage) {
+  vbe::CodeModule* cm = pane->CodeModule();
+  for (int i = 0; i < 60; ++i) cm->InsertLines(cm->CountOfLines() + 1, QStringLiteral("' filler"));
+  struct Case {
+    int scroll;
+    int top;
+    int delta;
+    int expected;
+  };
+  const std::vector<Case> cases = {{1, 20, 120, 15}, {1, 20, 240, 15}, {1, 20, -120, 25}, {1, 3, 120, 1}, {0, 20, 120, 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.delta);
+    Mod_SysInf::SysInf.set(store::SI::WScrl, quint8(c.scroll));
+    pane->setTopLine(c.top);
+    take();
+    post(code, WM_MOUSEWHEEL, wheel(c.delta));
+    EXPECT_EQ(pane->TopLine(), c.expected);
+    EXPECT_EQ(take().count(QStringLiteral("Set_Scr_Bar")), 1);
+  }
+  // A window whose caption is not the active pane's is left alone.
+  WindowRegistry::instance().setCaption(code, QStringLiteral("Class1 (コード)"));
+  pane->setTopLine(20);
+  post(code, WM_MOUSEWHEEL, wheel(120));
+  EXPECT_EQ(pane->TopLine(), 20);
+}
+
+TEST_F(HookTest, CtrlKeyDownRestartsTheHistoryWalk) {
+  Hook_Links::Mov_Prc_Key = [](int) { ++Mod_Post::MPs_HisIx; };
+  keyDown(code, VK_CONTROL);
+  for (int i = 0; i < 3; ++i) {
+    keyDown(code, 'B');
+    keyUp(code, 'B');
+  }
+  EXPECT_EQ(Mod_Post::MPs_HisIx, 3);
+  keyUp(code, VK_CONTROL);
+  keyDown(code, VK_CONTROL);
+  EXPECT_EQ(Mod_Post::MPs_HisIx, 0);
+  keyUp(code, VK_CONTROL);
+}
+
+TEST_F(HookTest, CtrlShiftCCollectsTheSelectedLines) {
+  Clipboard::Clear();
+  pane->SetSelection(5, 1, 5, 1);
+  chord(code, 3, 'C');
+  pane->SetSelection(6, 1, 7, 3);
+  chord(code, 3, 'C');
+  EXPECT_EQ(Clipboard::GetText(),
+            QStringLiteral("    Dim total As Long\r\n") + QStringLiteral("    total = base + gValue\r\n    Calc = total\r\n"));
+}
+
+TEST_F(HookTest, CtrlShiftDigitInsertsOnlyAnExistingBoilerplate) {
+  Mod_Main::MMn_StaLs = {QStringLiteral("a#||||#x"), QString(), QStringLiteral("c#||||#z")};
+  const std::vector<std::pair<int, QStringList>> cases = {
+      {'1', {QStringLiteral("Ins_State:1")}}, {'2', {}}, {VK_NUMPAD0 + 3, {QStringLiteral("Ins_State:3")}}, {'4', {}}};
+  for (const auto& [vk, expected] : cases) {
+    SCOPED_TRACE(vk);
+    take();
+    chord(code, 3, vk);
+    QStringList got;
+    for (const QString& s : commands())
+      if (s.startsWith(QLatin1String("Ins_State"))) got << s;
+    EXPECT_EQ(got, expected);
+  }
+}
+
+// Enter runs the block-end completion first and the shorthand only when it did nothing; in the declarations
+// section only the shorthand runs. Other keys record the line for the shorthand.
+TEST_F(HookTest, EnterHandsOverToTheTypingAssistance) {
+  chord(code, 0, VK_RETURN);
+  QStringList got = commands();
+  EXPECT_EQ(got, (QStringList{QStringLiteral("Add_End_Wrd"), QStringLiteral("Rev_Inc_Sta")}));
+  Hook_Links::Add_End_Wrd = [] { return true; };
+  chord(code, 0, VK_RETURN);
+  EXPECT_EQ(commands(), QStringList());
+  pane->SetSelection(2, 1, 2, 1);
+  chord(code, 0, VK_RETURN);
+  EXPECT_EQ(commands(), QStringList{QStringLiteral("Rev_Inc_Sta")});
+  pane->SetSelection(6, 5, 6, 5);
+  chord(code, 0, 'X');
+  EXPECT_EQ(Mod_Post::MPs_EdtTx, QStringLiteral("    total = base + gValue"));
+  EXPECT_EQ(Mod_Post::MPs_EdtLn, QStringLiteral("6"));
+  Mod_SysInf::SysInf.set(store::SI::EndWd, 0);
+  chord(code, 0, VK_RETURN);
+  EXPECT_EQ(commands(), QStringList());
+}
+
+TEST_F(HookTest, KeysDoNothingWhileAMessageOrDialogShows) {
+  for (bool* gate : {&Mod_Main::MMn_MsgFg, &Mod_Main::MMn_DlgFg, &Mod_Main::MMn_PMnFg}) {
+    *gate = true;
+    take();
+    chord(code, 1, '6');
+    chord(code, 0, VK_F11);
+    EXPECT_EQ(commands(), QStringList());
+    *gate = false;
+  }
+}
+
+TEST_F(HookTest, TypingRecordsTheEditOnce) {
+  Mod_Ref::MRf_EdtMd.clear();
+  Mod_Ref::MRf_AnlQu.clear();
+  chord(code, 0, 'X');
+  EXPECT_EQ(Mod_Ref::MRf_EdtMd, QStringLiteral("Module1"));
+  EXPECT_EQ(Mod_Ref::MRf_EdtMm, QStringLiteral("Calc"));
+  EXPECT_EQ(Mod_Ref::MRf_EdtLn, 6);
+  EXPECT_TRUE(Mod_Ref::MRf_AnlQu.contains(QStringLiteral("Module1")));
+  // Caret movement is no edit.
+  Mod_Ref::MRf_EdtLn = 0;
+  chord(code, 0, VK_LEFT);
+  EXPECT_EQ(Mod_Ref::MRf_EdtLn, 0);
+  chord(code, 1, 'V');  // paste counts as an edit
+  EXPECT_EQ(Mod_Ref::MRf_EdtLn, 6);
+}
+
+// --- gestures -----------------------------------------------------------------------------------------------
+
+// Left hold: pop-up for a word, control structure for the caret's own member; moving or releasing early opens
+// nothing.
+TEST_F(HookTest, LeftHoldOpensTheGuide) {
+  struct Case {
+    const char* name;
+    QString kind;
+    bool found;
+    int moveBy;
+    int releaseAfter;  // 0 = held
+    QStringList expected;
+  };
+  const std::vector<Case> cases = {
+      {"word", QStringLiteral("V"), true, 0, 0, {QStringLiteral("show:Frm_PopUp")}},
+      {"own member", QStringLiteral("M"), true, 0, 0, {QStringLiteral("Set_Dva_Frm:Frm_Control")}},
+      {"moved 3 px", QStringLiteral("V"), true, 3, 0, {}},
+      {"moved 2 px", QStringLiteral("V"), true, 2, 0, {QStringLiteral("show:Frm_PopUp")}},
+      {"released early", QStringLiteral("V"), true, 0, 300, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    wordKind = c.kind;
+    wordFound = c.found;
+    popInfo = {};
+    post(code, WM_LBUTTONDOWN, MK_LBUTTON, {400, 300});
+    take();
+    if (c.moveBy) post(code, WM_MOUSEMOVE, MK_LBUTTON, {400 + c.moveBy, 300});
+    if (c.releaseAfter) {
+      TimerEngine::advance(c.releaseAfter);
+      post(code, WM_LBUTTONUP, 0, {400, 300});
+    }
+    TimerEngine::advance(600);
+    QStringList got;
+    for (const QString& s : take())
+      if (s.startsWith(QLatin1String("show:")) || s.startsWith(QLatin1String("Set_Dva_Frm:"))) got << s;
+    EXPECT_EQ(got, c.expected);
+    if (!c.releaseAfter) post(code, WM_LBUTTONUP, 0, {400, 300});
+    InputState::setCursor({400, 300});
+  }
+}
+
+TEST_F(HookTest, FailedGestureShowsACursorByMouseAndANoticeByKey) {
+  pane->SetSelection(2, 3, 2, 3);  // declarations section
+  post(code, WM_LBUTTONDOWN, MK_LBUTTON, {400, 300});
+  TimerEngine::advance(600);
+  EXPECT_EQ(Mod_Main::MMn_NtcKd, 4);
+  EXPECT_EQ(GetCursor(), LoadCursor(0, IDC_NO));
+  post(code, WM_LBUTTONUP, 0, {400, 300});
+  take();
+  chord(code, 1, VK_OEM_PLUS);
+  EXPECT_TRUE(take().contains(QStringLiteral("Frm_SetHs:4")));
+  // In a procedure without a usable word: kind 1 with the help cursor.
+  pane->SetSelection(6, 5, 6, 5);
+  wordFound = false;
+  post(code, WM_LBUTTONDOWN, MK_LBUTTON, {400, 300});
+  TimerEngine::advance(600);
+  EXPECT_EQ(Mod_Main::MMn_NtcKd, 1);
+  EXPECT_EQ(GetCursor(), LoadCursor(0, IDC_HELP));
+  post(code, WM_LBUTTONUP, 0, {400, 300});
+}
+
+TEST_F(HookTest, LeftAndRightHeldSearchTheWord) {
+  post(code, WM_LBUTTONDOWN, MK_LBUTTON, {400, 300});
+  TimerEngine::advance(200);
+  post(code, WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, {400, 300});
+  take();
+  TimerEngine::advance(599);
+  EXPECT_EQ(commands(), QStringList());
+  TimerEngine::advance(1);
+  EXPECT_EQ(commands(), (QStringList{QStringLiteral("Set_ASR_Cnd:1"), QStringLiteral("Set_Dva_Frm:Frm_Search")}));
+  post(code, WM_RBUTTONUP, MK_LBUTTON, {400, 300});
+  post(code, WM_LBUTTONUP, 0, {400, 300});
+}
+
+TEST_F(HookTest, MiddleButtonGestures) {
+  // Right then middle: the chart of the caret's member; with no references the no-entry cursor.
+  post(code, WM_RBUTTONDOWN, MK_RBUTTON, {400, 300});
+  post(code, WM_MBUTTONDOWN, MK_RBUTTON | MK_MBUTTON, {400, 300});
+  TimerEngine::advance(600);
+  EXPECT_EQ(Mod_Main::MMn_NtcKd, 3);
+  post(code, WM_MBUTTONUP, MK_RBUTTON, {400, 300});
+  post(code, WM_RBUTTONUP, 0, {400, 300});
+  take();
+
+  // Middle then right: the right press stops the timer; the middle release with the right held opens the history.
+  post(code, WM_MBUTTONDOWN, MK_MBUTTON, {400, 300});
+  post(code, WM_RBUTTONDOWN, MK_RBUTTON | MK_MBUTTON, {400, 300});
+  TimerEngine::advance(600);
+  post(code, WM_MBUTTONUP, MK_RBUTTON, {400, 300});
+  post(code, WM_RBUTTONUP, 0, {400, 300});
+  EXPECT_EQ(commands(), QStringList{QStringLiteral("Set_Dva_Frm:Frm_Move")});
+
+  // Middle hold: the window menu, and its release does nothing more.
+  post(code, WM_MBUTTONDOWN, MK_MBUTTON, {400, 300});
+  TimerEngine::advance(600);
+  post(code, WM_MBUTTONUP, 0, {400, 300});
+  EXPECT_EQ(commands(), QStringList{QStringLiteral("Set_Win_Mnu")});
+
+  // Middle click: minimise or restore all; with Ctrl nothing.
+  post(code, WM_MBUTTONDOWN, MK_MBUTTON, {400, 300});
+  post(code, WM_MBUTTONUP, 0, {400, 300});
+  EXPECT_EQ(commands(), QStringList{QStringLiteral("Ctl_Fnc_Frm:0")});
+  keyDown(code, VK_CONTROL);
+  post(code, WM_MBUTTONDOWN, MK_MBUTTON, {400, 300});
+  post(code, WM_MBUTTONUP, 0, {400, 300});
+  keyUp(code, VK_CONTROL);
+  EXPECT_EQ(commands(), QStringList());
+}
+
+TEST_F(HookTest, DeveloperModeRightClicksCycleThroughTheSnapshot) {
+  Mod_Main::MMn_DevMd = true;
+  open = {QStringLiteral("Frm_Search"), QStringLiteral("Frm_List"), QStringLiteral("Frm_Chart")};
+  post(code, WM_LBUTTONDOWN, MK_LBUTTON, {400, 300});
+  take();
+  for (int i = 0; i < 4; ++i) {
+    post(code, WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, {400, 300});
+    post(code, WM_RBUTTONUP, MK_LBUTTON, {400, 300});
+  }
+  post(code, WM_LBUTTONUP, 0, {400, 300});
+  QStringList shown;
+  for (const QString& s : take())
+    if (s.startsWith(QLatin1String("Set_Dva_Frm:"))) shown << s.mid(12);
+  EXPECT_EQ(shown, (QStringList{QStringLiteral("Frm_List"), QStringLiteral("Frm_Chart"), QStringLiteral("Frm_Search"),
+                                QStringLiteral("Frm_List")}));
+  EXPECT_EQ(Mod_Post::MMn_CycIx, 0);
+}

@@ -2,7 +2,6 @@
 // host to the next, and its copy in the common analysis folder.
 #include "core/analysis/mod_ref.h"
 #include "core/services/mod_service.h"
-#include "core/services/srv_text.h"
 #include "core/services/sub_host.h"
 #include "core/services/sub_position.h"
 #include "core/store/mod_sysinf.h"
@@ -198,12 +197,8 @@ void readFile(const QString& path) {
   }
 }
 
-void rebuildProjectReferences() {
-  MRf_TxtPs = 1;
-  MRf_PrjRf.clear();
-  for (int i = 0; i < MRf_RefCl.count(); ++i) ::Srv_Set_Txt(MRf_PrjRf, MRf_RefCl.at(i), MRf_TxtPs, 16384);
-  MRf_PrjRf = MRf_TxtPs > 1 ? MRf_PrjRf.left(MRf_TxtPs - 1) : QString();
-}
+// The project's joined reference text; each module's text becomes a view of it.
+void rebuildProjectReferences() { Join_Ref_Txt(); }
 
 QString composeFile() {
   QString out;

@@ -10,6 +10,7 @@
 #include "platform/access/access_application.h"
 #include "platform/vb6designer/vb_form.h"
 #include "platform/vbe/exported_source.h"
+#include "platform/win32/window_registry.h"
 
 namespace {
 
@@ -77,6 +78,10 @@ TEST(DesignerView, AccessFormsOpenFromTheHostWindowInDesignView) {
   EXPECT_EQ(h.window->accessApplication()->ActiveForm(), o);
   host::DesignerView* v = h.window->designerView(o->component());
   ASSERT_TRUE(v);
+  // The design view is a window of the host's main window, not of the IDE.
+  const auto hwnd = win32::WindowRegistry::instance().handleOf(v);
+  EXPECT_EQ(win32::GetClassName(win32::GetAncestor(hwnd, 2)), QStringLiteral("OMain"));
+  EXPECT_EQ(quintptr(hwnd), o->hwnd());
   QSignalSpy follow(h.window->accessApplication(), &msaccess::Application::selectionChanged);
   ASSERT_TRUE(v->selectControl(QStringLiteral("cmdOK")));
   EXPECT_EQ(follow.count(), 1);
@@ -89,7 +94,10 @@ TEST(DesignerView, AccessFormsOpenFromTheHostWindowInDesignView) {
   msaccess::DesignObject again(comp, false);
   EXPECT_EQ(again.Item(QStringLiteral("cmdOK"))->property(QStringLiteral("Caption")), QStringLiteral("決定"));
   // Closing the design view closes the form in the host.
-  h.window->mdiArea()->activeSubWindow()->close();
+  auto* sub = qobject_cast<QMdiSubWindow*>(v->parentWidget());
+  ASSERT_TRUE(sub);
+  EXPECT_EQ(sub->mdiArea(), main->designArea());
+  sub->close();
   EXPECT_TRUE(h.window->accessApplication()->Forms().empty());
 }
 

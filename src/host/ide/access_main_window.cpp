@@ -1,6 +1,7 @@
 #include "host/ide/access_main_window.h"
 
 #include <QFileInfo>
+#include <QDockWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
@@ -16,18 +17,25 @@
 namespace host {
 
 AccessMainWindow::AccessMainWindow(HostWindow* ide, msaccess::Application* app)
-    : QMainWindow(nullptr), ide_(ide), app_(app), nav_(new QTreeWidget(this)) {
+    : QMainWindow(nullptr), ide_(ide), app_(app), nav_(new QTreeWidget), designs_(new QMdiArea(this)) {
   setProperty("win32Class", QStringLiteral("OMain"));
   setAttribute(Qt::WA_DeleteOnClose, false);
   nav_->setHeaderLabel(QStringLiteral("すべての Access オブジェクト"));
-  setCentralWidget(nav_);
+  auto* pane = new QDockWidget(QStringLiteral("ナビゲーション ウィンドウ"), this);
+  pane->setObjectName(QStringLiteral("navigation"));
+  pane->setFeatures(QDockWidget::NoDockWidgetFeatures);
+  pane->setWidget(nav_);
+  addDockWidget(Qt::LeftDockWidgetArea, pane);
+  designs_->setViewMode(QMdiArea::TabbedView);
+  designs_->setTabsClosable(true);
+  setCentralWidget(designs_);
   win32::WindowRegistry::instance().registerWidget(this, QStringLiteral("OMain"));
   connect(nav_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
     if (!item->parent()) return;
     openInDesign(item->text(0), item->data(0, Qt::UserRole).toBool());
   });
   statusBar()->showMessage(QStringLiteral("デザイン ビュー"));
-  resize(560, 420);
+  resize(900, 640);
   refresh();
 }
 

@@ -1,9 +1,10 @@
-// The Access host's own main window (class "OMain"): the database's forms and reports, opened in design view
-// with a double click, and the host's open-object list that the add-in reads.
+// The Access host's own main window (class "OMain"): the navigation pane with the database's forms and reports,
+// and the design views they open in with a double click.
 #pragma once
 
 #include <QMainWindow>
 
+class QMdiArea;
 class QTreeWidget;
 
 namespace msaccess {
@@ -24,11 +25,14 @@ class AccessMainWindow : public QMainWindow {
   // Opens a form or report in design view (as the navigation pane's design-view command does).
   msaccess::DesignObject* openInDesign(const QString& name, bool report);
   QTreeWidget* navigation() const { return nav_; }
+  // Where forms and reports open in design view.
+  QMdiArea* designArea() const { return designs_; }
 
  private:
   HostWindow* ide_;
   msaccess::Application* app_;
   QTreeWidget* nav_;
+  QMdiArea* designs_;
 };
 
 }  // namespace host

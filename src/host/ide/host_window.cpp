@@ -110,9 +110,9 @@ HostWindow::HostWindow(Flavour flavour, QWidget* parent)
   connect(n, &vbe::ChangeNotifier::activeCodePaneChanged, this, [this](vbe::CodePane*) { refreshCaption(); });
   connect(n, &vbe::ChangeNotifier::activeWindowChanged, this, [this](vbe::Window* w) {
     // The model made a window active (SetFocus, Show): bring up its widget.
-    if (QMdiSubWindow* sub = subWindowOf(w); sub && mdi_->activeSubWindow() != sub) {
+    if (QMdiSubWindow* sub = subWindowOf(w); sub && sub->mdiArea() && sub->mdiArea()->activeSubWindow() != sub) {
       sub->show();
-      mdi_->setActiveSubWindow(sub);
+      sub->mdiArea()->setActiveSubWindow(sub);
     }
     refreshCaption();
   });
@@ -131,27 +131,13 @@ HostWindow::HostWindow(Flavour flavour, QWidget* parent)
     }
     QMetaObject::invokeMethod(this, [this] { fillExplorer(); }, Qt::QueuedConnection);
   });
-  connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
-    if (!sub) return;
-    if (auto* cw = qobject_cast<CodeWindow*>(sub->widget())) activateCodeWindow(cw);
-    if (auto* dv = qobject_cast<DesignerView*>(sub->widget())) {
-      if (vbe::Window* w = dv->component()->DesignerWindow()) vbe_->setActiveWindow(w);
-      if (accessApp_) {
-        for (const auto* list : {&accessApp_->Forms(), &accessApp_->Reports()}) {
-          for (const auto& o : *list) {
-            if (o->component() == dv->component()) accessApp_->setActive(o.get());
-          }
-        }
-      }
-      refreshProperties();
-      refreshCaption();
-    }
-  });
+  connect(mdi_, &QMdiArea::subWindowActivated, this, &HostWindow::onSubWindowActivated);
   connect(qApp, &QApplication::focusChanged, this, &HostWindow::onFocusChanged);
 
   if (!vb6) {
     accessApp_ = std::make_unique<msaccess::Application>(vbe_.get());
     accessWindow_ = new AccessMainWindow(this, accessApp_.get());
+    connect(accessWindow_->designArea(), &QMdiArea::subWindowActivated, this, &HostWindow::onSubWindowActivated);
   }
   statusBar()->showMessage(vb6 ? QStringLiteral("ﾃﾞｻﾞｲﾝ") : QStringLiteral("準備完了"));
   resize(1180, 780);
@@ -204,8 +190,7 @@ void HostWindow::buildToolWindows() {
   properties_->horizontalHeader()->setStretchLastSection(true);
   connect(properties_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
     if (updatingProperties_ || item->column() != 1) return;
-    auto* sub = mdi_->activeSubWindow();
-    auto* dv = sub ? qobject_cast<DesignerView*>(sub->widget()) : nullptr;
+    DesignerView* dv = currentDesigner_;
     if (!dv) return;
     const QString prop = properties_->item(item->row(), 0)->text();
     const QString error = writeDesignerProperty(dv->component(), dv->selectedName(), dv->selectedIndex(), prop,
@@ -501,17 +486,23 @@ DesignerView* HostWindow::designerView(const vbe::VBComponent* component) const 
 DesignerView* HostWindow::showDesigner(vbe::VBComponent* component) {
   if (component) msaccess::repairAccessDesigner(component);
   if (!component || !component->Designer()) return nullptr;
+  // Access shows forms and reports in design view in its own window; VB6 designers live in the IDE.
+  const bool inAccess = accessWindow_ && component->Type() == vbe::vbext_ct_Document;
+  QMdiArea* area = inAccess ? accessWindow_->designArea() : mdi_;
   QMdiSubWindow* sub = nullptr;
   if (auto it = designers_.find(component); it != designers_.end()) {
     sub = it->second;
   } else {
     auto* dv = new DesignerView(component);
-    sub = mdi_->addSubWindow(dv);
-    sub->setWindowTitle(component->Name() +
-                        (flavour_ == Flavour::Vb6 ? QStringLiteral(" (ﾌｫｰﾑ)") : QStringLiteral(" (フォーム)")));
+    sub = area->addSubWindow(dv);
+    const QString name = inAccess ? component->Name().section(u'_', 1) : component->Name();
+    sub->setWindowTitle(name + (flavour_ == Flavour::Vb6 ? QStringLiteral(" (ﾌｫｰﾑ)") : QStringLiteral(" (フォーム)")));
     sub->resize(640, 460);
     designers_[component] = sub;
-    connect(dv, &DesignerView::selectionChanged, this, [this](DesignerView*) { refreshProperties(); });
+    connect(dv, &DesignerView::selectionChanged, this, [this](DesignerView* v) {
+      currentDesigner_ = v;
+      refreshProperties();
+    });
     sub->installEventFilter(this);
     if (vbe::Window* w = component->DesignerWindow()) {
       w->setCaption(sub->windowTitle());
@@ -519,17 +510,41 @@ DesignerView* HostWindow::showDesigner(vbe::VBComponent* component) {
       w->setHWnd(quintptr(h));
     }
   }
+  auto* dv = qobject_cast<DesignerView*>(sub->widget());
+  currentDesigner_ = dv;
   if (vbe::Window* w = component->DesignerWindow()) w->setVisible(true);
   sub->show();
-  mdi_->setActiveSubWindow(sub);
+  area->setActiveSubWindow(sub);
+  if (inAccess) {
+    accessWindow_->show();
+    accessWindow_->raise();
+    accessWindow_->activateWindow();
+  }
   refreshProperties();
   refreshCaption();
-  return qobject_cast<DesignerView*>(sub->widget());
+  return dv;
+}
+
+void HostWindow::onSubWindowActivated(QMdiSubWindow* sub) {
+  if (!sub) return;
+  if (auto* cw = qobject_cast<CodeWindow*>(sub->widget())) activateCodeWindow(cw);
+  if (auto* dv = qobject_cast<DesignerView*>(sub->widget())) {
+    currentDesigner_ = dv;
+    if (vbe::Window* w = dv->component()->DesignerWindow()) vbe_->setActiveWindow(w);
+    if (accessApp_) {
+      for (const auto* list : {&accessApp_->Forms(), &accessApp_->Reports()}) {
+        for (const auto& o : *list) {
+          if (o->component() == dv->component()) accessApp_->setActive(o.get());
+        }
+      }
+    }
+    refreshProperties();
+    refreshCaption();
+  }
 }
 
 void HostWindow::refreshProperties() {
-  auto* sub = mdi_->activeSubWindow();
-  auto* dv = sub ? qobject_cast<DesignerView*>(sub->widget()) : nullptr;
+  DesignerView* dv = currentDesigner_;
   updatingProperties_ = true;
   properties_->setRowCount(0);
   if (dv && dv->component()->Designer()) {

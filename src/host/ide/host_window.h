@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <functional>
 #include <map>
 #include <memory>
@@ -111,6 +112,7 @@ class HostWindow : public QMainWindow {
   void mirrorToolWindow(vbe::Window* w);
   QMdiSubWindow* subWindowOf(const vbe::Window* w) const;
   void onFocusChanged(QWidget* old, QWidget* now);
+  void onSubWindowActivated(QMdiSubWindow* sub);
   void activateCodeWindow(CodeWindow* w);
   void showError(const QString& text);
   QString hostFileTitle() const;
@@ -128,6 +130,7 @@ class HostWindow : public QMainWindow {
   std::map<const vbe::VBComponent*, QMdiSubWindow*> codeWindows_;
   std::map<const vbe::VBComponent*, QMdiSubWindow*> designers_;
   AccessMainWindow* accessWindow_ = nullptr;
+  QPointer<DesignerView> currentDesigner_;  // the designer the Properties window shows
   std::vector<Position> returnStack_;
   QString loadError_;
   QStringList saveProblems_;

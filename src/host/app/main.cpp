@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
 
   if (ide.accessWindow()) {
     // Beside the IDE, as the database window stands behind the editor.
-    ide.accessWindow()->setGeometry(700, 200, 880, 640);
+    ide.accessWindow()->setGeometry(1185, 40, 410, 640);
     ide.accessWindow()->show();
   }
   ide.show();

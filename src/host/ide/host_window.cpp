@@ -30,7 +30,6 @@
 #include "host/ide/designer_properties.h"
 #include "host/ide/designer_view.h"
 #include "platform/access/access_application.h"
-#include "platform/access/access_text_form.h"
 #include "platform/office/command_bars.h"
 #include "platform/scripting/vb_error.h"
 #include "platform/vbe/exported_source.h"
@@ -484,7 +483,6 @@ DesignerView* HostWindow::designerView(const vbe::VBComponent* component) const 
 }
 
 DesignerView* HostWindow::showDesigner(vbe::VBComponent* component) {
-  if (component) msaccess::repairAccessDesigner(component);
   if (!component || !component->Designer()) return nullptr;
   // Access shows forms and reports in design view in its own window; VB6 designers live in the IDE.
   const bool inAccess = accessWindow_ && component->Type() == vbe::vbext_ct_Document;

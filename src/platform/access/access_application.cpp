@@ -5,7 +5,6 @@
 #include <cmath>
 #include <optional>
 
-#include "platform/access/access_text_form.h"
 #include "platform/scripting/vb_error.h"
 #include "platform/vb6designer/vb_form.h"
 #include "platform/vbe/vb_project.h"
@@ -262,9 +261,7 @@ void Control::setProperty(const QString& name, const QVariant& value) {
 
 // --- DesignObject -------------------------------------------------------------------------------------------------
 
-DesignObject::DesignObject(vbe::VBComponent* component, bool report) : component_(component), report_(report) {
-  repairAccessDesigner(component);
-}
+DesignObject::DesignObject(vbe::VBComponent* component, bool report) : component_(component), report_(report) {}
 
 QString DesignObject::Name() const {
   const QString n = component_->Name();

@@ -65,12 +65,9 @@ inline std::function<QString(bool quiet)> Chk_Acs_Obj;
 inline std::function<void()> Set_Obj_Btn;  // the command states, refreshed for the caret
 
 // --- the word at the caret and the search request -------------------------------------------------------------
+// Fills the word-at-caret registers (Mod_Post::MPs_Sel*, MPs_Def*); true when a word was found.
 inline std::function<bool()> Cal_Sel_Wrd;
 inline std::function<void(bool mouse)> Set_ASR_Cnd;
-// Registers the word finder leaves (kind "D", "M", ...; member of the word).
-inline std::function<QString()> selKind;
-inline std::function<QString()> selWord;
-inline std::function<QString()> selMember;
 
 // --- the code-editing commands --------------------------------------------------------------------------------
 inline std::function<void(int item)> Ins_State;

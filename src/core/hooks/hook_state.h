@@ -42,6 +42,20 @@ inline qint32 MPs_HisIx = 0;         // position of the Ctrl+B walk; 0 = none un
 inline QString MPs_EdtTx;            // caret line text at the last key release other than Enter
 inline QString MPs_EdtLn;            // and its line number as text
 
+// The word at the caret and its definition (the word finder fills them; the pop-up and search windows read them).
+inline QString MPs_SelWd;            // the word
+inline QString MPs_SelKd;            // its kind: "D" definition, "C" control/module, "P" procedure, "A" API, "M" own member
+inline QString MPs_SelIx;            // its index part
+inline QString MPs_SelQl;            // its qualifier
+inline QString MPs_SelMd, MPs_SelMm; // module and member of the caret
+inline qint32 MPs_SelCl = 0;         // caret line
+inline qint32 MPs_SelBc = 0;         // caret column in bytes
+inline QString MPs_DefTx;            // definition text
+inline QStringList MPs_DefCl;        // calls of the definition ("name TAB lines")
+inline QString MPs_DefMd, MPs_DefMm; // where the definition is
+inline qint32 MPs_DefLn = 0;
+inline qint32 MPs_SrcKd = 0;         // the definition's search scope
+
 // Shared with the tool windows and the focus timer.
 inline bool MMn_PUpHl = false;       // the dispatch under way came from a held mouse button
 inline qintptr MMn_LstWH = 0;        // the tool window brought forward last

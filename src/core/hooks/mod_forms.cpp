@@ -19,6 +19,7 @@ void reset() {
   MMn_RImCl.clear();
   MMn_RImOn = false;
   lineHeight = nullptr;
+  progress = nullptr;
 }
 
 }  // namespace Mod_FormS

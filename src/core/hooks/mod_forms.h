@@ -24,6 +24,9 @@ inline bool MMn_RImOn = false;             // a build is open (the picture cache
 // The code font's line pitch in twips; every build starts with it as exact line spacing (0 = none).
 inline std::function<int()> lineHeight;
 
+// Progress of a long whole-text colouring in the window's status bar: done 0 starts it, -1 ends it.
+inline std::function<void(const QString& form, int done, int total)> progress;
+
 void reset();
 
 }  // namespace Mod_FormS

@@ -31,9 +31,9 @@ void setContextMenu(bool enabled) {
 
 bool contextMenuEnabled() { return Mod_Main::MMn_CBrCW && Mod_Main::MMn_CBrCW->Enabled(); }
 
-QString selKind() { return Srv_Links::call_or(Hook_Links::selKind, QString()); }
-QString selWord() { return Srv_Links::call_or(Hook_Links::selWord, QString()); }
-QString selMember() { return Srv_Links::call_or(Hook_Links::selMember, QString()); }
+QString selKind() { return MPs_SelKd; }
+QString selWord() { return MPs_SelWd; }
+QString selMember() { return MPs_SelMm; }
 
 void feedback(int kind, int cursorId) {
   Mod_Main::MMn_NtcKd = kind;

@@ -179,12 +179,12 @@ class HookTest : public ::testing::Test {
     Ctl_DDL_Viw = [this] { note(QStringLiteral("Ctl_DDL_Viw")); };
     Cal_Sel_Wrd = [this] {
       note(QStringLiteral("Cal_Sel_Wrd"));
+      Mod_Post::MPs_SelKd = wordKind;
+      Mod_Post::MPs_SelWd = word;
+      Mod_Post::MPs_SelMm = wordMember;
       return wordFound;
     };
     Set_ASR_Cnd = [this](bool mouse) { note(QStringLiteral("Set_ASR_Cnd:%1").arg(mouse)); };
-    selKind = [this] { return wordKind; };
-    selWord = [this] { return word; };
-    selMember = [this] { return wordMember; };
     Ins_State = [this](int n) { note(QStringLiteral("Ins_State:%1").arg(n)); };
     Rev_Indent = [this] { note(QStringLiteral("Rev_Indent")); };
     Alg_CmA_Pos = [this](int m) { note(QStringLiteral("Alg_CmA_Pos:%1").arg(m)); };

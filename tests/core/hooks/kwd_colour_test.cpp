@@ -1,0 +1,293 @@
+#include "core/hooks/kwd_colour.h"
+
+#include "core/analysis/mod_ref.h"
+#include "core/hooks/hook_state.h"
+#include "core/hooks/mod_forms.h"
+#include "core/services/mod_main.h"
+#include "core/services/mod_ref.h"
+#include "core/store/mod_sysinf.h"
+#include "platform/forms/form.h"
+#include "platform/forms/rich_text_box.h"
+#include "platform/forms/rtf.h"
+#include "platform/scripting/reg_exp.h"
+
+#include <gtest/gtest.h>
+
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+using namespace store;
+
+// Every style its own colour, so a rendering reads back as style names.
+const std::vector<std::pair<const char*, int>> kStyles = {
+    {"Oth", 1}, {"Kwd", 2}, {"If", 3}, {"Lop", 4}, {"Wth", 5}, {"Err", 6}, {"Cmt", 7}, {"Cm1", 8}, {"Cm2", 9},
+    {"Src", 10}, {"Ref", 11}, {"LNo", 12}, {"Idt", 13}, {"CCm", 14}, {"Mdl", 15}, {"Cal", 16}, {"Sel", 17},
+    {"SMk", 18}, {"Star", 255}};
+
+class Colouring : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Mod_FormS::reset();
+    Mod_SysInf::reset();
+    Kwd_Dif_Reset();
+    auto& s = Mod_SysInf::SysInf;
+    const auto setC = [&](auto field, int v) { s.set(field, qint32(v)); };
+    setC(SI::ClrOth, 1), setC(SI::ClrKwd, 2), setC(SI::ClrIf, 3), setC(SI::ClrLop, 4), setC(SI::ClrWth, 5);
+    setC(SI::ClrErr, 6), setC(SI::ClrCmt, 7), setC(SI::ClrCm1, 8), setC(SI::ClrCm2, 9), setC(SI::ClrSrc, 10);
+    setC(SI::ClrRef, 11), setC(SI::ClrLNo, 12), setC(SI::ClrIdt, 13), setC(SI::ClrCCm, 14), setC(SI::ClrMdl, 15);
+    setC(SI::ClrCal, 16), setC(SI::ClrSel, 17), setC(SI::ClrSMk, 18);
+    s.set(SI::SrcBd, 0, 0), s.set(SI::SrcBd, 1, 1), s.set(SI::SrcBd, 0, 2);
+    s.set(SI::CodFnt, FontVal{QStringLiteral("IPAGothic"), 10});
+    s.set(SI::DspLN, 1);
+    Mod_Ref::MRf_KWdBn = {QStringLiteral("Dim"), QStringLiteral("As"), QStringLiteral("Long"), QStringLiteral("If"),
+                          QStringLiteral("Then"), QStringLiteral("End"), QStringLiteral("Sub"), QStringLiteral("Call"),
+                          QStringLiteral("Private"), QStringLiteral("Exit")};
+    Mod_Main::MMn_HstKd = QStringLiteral("Access");
+  }
+  void TearDown() override {
+    Rls_RTx_Inf();
+    Mod_FormS::reset();
+    Mod_Ref::MRf_KWdBn.clear();
+  }
+
+  // The document read back through the rich-text box's reader, as "Style:text" runs joined by "|" (lines by "/").
+  static QString describe(const QString& rtf) {
+    QTextDocument doc;
+    if (!vb::forms::readRtf(rtf, doc)) return QStringLiteral("<not rtf>");
+    QStringList lines;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+      QStringList runs;
+      QString lastKey;
+      for (auto it = b.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        const QTextCharFormat cf = f.charFormat();
+        QString key = QStringLiteral("?");
+        const int red = cf.foreground().color().red();
+        for (const auto& [name, v] : kStyles)
+          if (v == red) key = QLatin1String(name);
+        if (cf.fontUnderline()) key += QStringLiteral("+u");
+        if (cf.font().bold()) key += QStringLiteral("+b");
+        if (cf.fontItalic()) key += QStringLiteral("+i");
+        if (cf.fontStrikeOut()) key += QStringLiteral("+s");
+        if (key == lastKey && !runs.isEmpty())
+          runs.last() += f.text();
+        else
+          runs << key + QLatin1Char(':') + f.text();
+        lastKey = key;
+      }
+      lines << runs.join(QLatin1Char('|'));
+    }
+    while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    while (!lines.isEmpty() && lines.first().isEmpty()) lines.removeFirst();
+    return lines.join(QLatin1Char('/'));
+  }
+  static QString finish() {
+    Mod_Ref::MRf_TxtBf = Mod_Ref::MRf_TxtBf.left(Mod_Ref::MRf_TxtPs - 1);
+    Add_RTx_Hed();
+    return Mod_Ref::MRf_TxtBf;
+  }
+  static QString line(const QString& text, const QString& names = {}, Kwd_Search* s = nullptr,
+                      const QString& form = QStringLiteral("Frm_Search")) {
+    Int_RTx_Inf();
+    Set_KWd_Lin(form, text, names, s);
+    return describe(finish());
+  }
+};
+
+TEST_F(Colouring, ControlKeywordsFollowTheirPlaceInTheStatement) {
+  // Blanks between words keep the Other style.
+  const std::vector<std::pair<QString, QString>> cases = {
+      {QStringLiteral("Exit Sub"), QStringLiteral("Err:Exit|Oth: |Err:Sub")},
+      {QStringLiteral("Exit For"), QStringLiteral("Lop:Exit|Oth: |Lop:For")},
+      {QStringLiteral("End If"), QStringLiteral("If:End|Oth: |If:If")},
+      {QStringLiteral("End With"), QStringLiteral("Wth:End|Oth: |Wth:With")},
+      {QStringLiteral("End Sub"), QStringLiteral("Kwd:End|Oth: |Kwd:Sub")},
+      {QStringLiteral("On Error GoTo 0"), QStringLiteral("Err:On|Oth: |Err:Error|Oth: |Err:GoTo|Oth: 0")},
+      {QStringLiteral("Resume Next"), QStringLiteral("Err:Resume|Oth: |Err:Next")},
+      {QStringLiteral("Next i"), QStringLiteral("Lop:Next|Oth: i")},
+      {QStringLiteral("For Each c In col"), QStringLiteral("Lop:For|Oth: |Lop:Each|Oth: c |Lop:In|Oth: col")},
+      {QStringLiteral("If x Then Exit Sub"), QStringLiteral("If:If|Oth: x |If:Then|Oth: |Kwd:Exit|Oth: |Kwd:Sub")},
+      {QStringLiteral("x = If1"), QStringLiteral("Oth:x = If1")},
+      {QStringLiteral("s = \"a If b\""), QStringLiteral("Oth:s = \"a |If:If|Oth: b\"")},
+      {QStringLiteral("s = \"If\""), QStringLiteral("Oth:s = \"If\"")},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(line(text), expected) << text.toStdString();
+}
+
+TEST_F(Colouring, CommentsTagsAndTrailingComments) {
+  const std::vector<std::pair<QString, QString>> cases = {
+      {QStringLiteral("    ' note'~~~0"), QStringLiteral("Oth:    |Cmt:' note")},
+      {QStringLiteral("' mark ①'~~~1"), QStringLiteral("Cm1:' mark ①")},
+      {QStringLiteral("x = 1 ' If y"), QStringLiteral("Oth:x = 1 |Cmt:' If y")},
+      {QStringLiteral("' If y"), QStringLiteral("Oth:' |If:If|Oth: y")},
+      {QStringLiteral("s = \"a'b\" ' c"), QStringLiteral("Oth:s = \"a'b\" |Cmt:' c")},
+      {QString(), QString()},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(line(text), expected) << text.toStdString();
+}
+
+TEST_F(Colouring, SearchHitsByKind) {
+  struct Case {
+    const char* name;
+    int kind;
+    QStringList words;
+    bool comments;
+    QString text;
+    QString expected;
+  };
+  const std::vector<Case> cases = {
+      {"partial", 0, {QStringLiteral("ab")}, true, QStringLiteral("abab"), QStringLiteral("Src+b:abab")},
+      {"whole word needs delimiters", 1, {QStringLiteral("ab")}, true, QStringLiteral("abab"), QStringLiteral("Oth:abab")},
+      {"type characters after a word", 1, {QStringLiteral("x")}, true, QStringLiteral("x% = x$"),
+       QStringLiteral("Src+b:x|Oth:% = |Src+b:x|Oth:$")},
+      {"comment not searched", 0, {QStringLiteral("a")}, false, QStringLiteral("a = 1 ' a"),
+       QStringLiteral("Src+b:a|Oth: = 1 |Cmt:' a")},
+      {"comment searched", 0, {QStringLiteral("a")}, true, QStringLiteral("a = 1 ' a"),
+       QStringLiteral("Src+b:a|Oth: = 1 |Cmt:' |Src+b:a")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Kwd_Search s;
+    s.kind = c.kind;
+    s.words = c.words;
+    s.comments = c.comments;
+    QStringList hits;
+    s.addHit = [&](const QString& h) { hits << h; };
+    EXPECT_EQ(line(c.text, {}, &s), c.expected);
+    if (c.kind == 0 || c.kind == 1) {
+      EXPECT_EQ(s.found.value(0), hits.isEmpty() ? 0 : 1);
+    }
+  }
+}
+
+TEST_F(Colouring, WhiteHitColourKeepsTheColourAndAddsTheEmphasis) {
+  Mod_SysInf::SysInf.set(SI::ClrSrc, qint32(0xFFFFFF));
+  Kwd_Search s;
+  s.kind = 0;
+  s.comments = true;
+  s.words = {QStringLiteral("y")};
+  EXPECT_EQ(line(QStringLiteral("y = 1 ' y"), {}, &s), QStringLiteral("Oth+b:y|Oth: = 1 |Cmt:' |Cmt+b:y"));
+}
+
+TEST_F(Colouring, PatternSearchReplacesTheWordsAndMarksComments) {
+  vb::RegExp rx;
+  Kwd_Search s;
+  s.kind = -1;
+  s.regex = &rx;
+  s.pattern = QStringLiteral("v[0-9]");
+  QStringList rxHits;
+  s.addRxHit = [&](const QString& h) { rxHits << h; };
+  EXPECT_EQ(line(QStringLiteral("  v1 = 2 ' v3"), {}, &s), QStringLiteral("Oth:  |Src+b:v1|Oth: = 2 |Cmt:' |Src+b:v3"));
+  EXPECT_EQ(s.words, (QStringList{QStringLiteral("v1"), QStringLiteral("v3")}));
+  EXPECT_EQ(rxHits, s.words);
+  line(QStringLiteral("x = 1"), {}, &s);
+  EXPECT_EQ(s.words, QStringList{QString()});
+}
+
+TEST_F(Colouring, QualificationTargets) {
+  Kwd_Search s;
+  s.kind = 2;
+  EXPECT_EQ(line(QStringLiteral(".Name = 1"), {}, &s), QStringLiteral("Src+b:.Name|Oth: = 1"));
+  EXPECT_EQ(line(QStringLiteral("Call Foo(.Name)"), {}, &s), QStringLiteral("Kwd:Call|Oth: Foo(|Src+b:.Name|Oth:)"));
+  EXPECT_EQ(line(QStringLiteral("With frm"), {}, &s), QStringLiteral("Wth:With|Oth: |Src+b:frm"));
+}
+
+TEST_F(Colouring, NamesAreWholeWordsInTheSearchAndTheChart) {
+  EXPECT_EQ(line(QStringLiteral("x1 = x"), QStringLiteral("x")), QStringLiteral("Oth:x1 = |Src+b:x"));
+  EXPECT_EQ(line(QStringLiteral("★Calc x"), QStringLiteral("★Calc")), QStringLiteral("Star+b:★Calc|Oth: x"));
+  EXPECT_EQ(line(QStringLiteral("Call Helper"), QStringLiteral("Helper"), nullptr, QStringLiteral("Frm_Chart")),
+            QStringLiteral("Kwd:Call|Oth: |Ref:Helper"));
+}
+
+// --- whole texts ------------------------------------------------------------------------------------------------
+
+class PlainForm : public vb::forms::Form {
+ public:
+  explicit PlainForm(const QString& name) : Form(name) {}
+};
+
+class WholeText : public Colouring {
+ protected:
+  int selStart = -1;
+  QString render(const QString& formName, const QString& text, const QStringList* calls = nullptr,
+                 const QString& names = {}, const std::function<QString(int)>& key = {}) {
+    PlainForm form(formName);
+    auto& box = form.add<vb::forms::RichTextBox>(QStringLiteral("FRt_Info"));
+    box.setText(text);
+    box.setSelStart(3);
+    Int_RTx_Inf();
+    Set_KWd_Txt(box, calls, names, key);
+    selStart = box.SelStart();
+    return describe(box.TextRTF());
+  }
+};
+
+TEST_F(WholeText, PopupTextWithCommentsCallsAndNames) {
+  const QStringList calls = {QStringLiteral("Foo\t00002 00009")};
+  const QString text = QStringLiteral(" Dim x As Long   \r\n x = Foo(1) ' note\r\n\r\n ' a _\r\n   b _\r\n   c ②\r\n '→ callee");
+  EXPECT_EQ(render(QStringLiteral("Frm_PopUp"), text, &calls, QStringLiteral("x\t")),
+            QStringLiteral("Oth: |Kwd:Dim|Oth: |Sel:x|Oth: |Kwd:As|Oth: |Kwd:Long/"
+                           "Oth: |Sel:x|Oth: = |Cal:Foo|Oth:(1) |Cmt:' note//"
+                           "Oth: |Cm2:' a _/Oth:   |Cm2:b _/Oth:   |Cm2:c ②/Oth: |CCm:'→ callee"));
+  EXPECT_EQ(selStart, 3);  // the caret is put back
+}
+
+TEST_F(WholeText, ControlStructureLineNumbersAndGuides) {
+  const QString text = QStringLiteral("    12|    |   If x Then\r\n    13|    |   Next");
+  EXPECT_EQ(render(QStringLiteral("Frm_Control"), text),
+            QStringLiteral("LNo:    12||Oth:    |Idt:||Oth:   |If:If|Oth: x |If:Then/LNo:    13||Oth:    |Idt:||Oth:   |Lop:Next"));
+  Mod_SysInf::SysInf.set(SI::DspLN, 2);
+  EXPECT_EQ(render(QStringLiteral("Frm_Control"), QStringLiteral(" |   Next")), QStringLiteral("Oth: |   Next"));
+}
+
+TEST_F(WholeText, BoilerplatePlaceholdersAndTheDisabledCodeFirstColumn) {
+  EXPECT_EQ(render(QStringLiteral("Frm_Insert"), QStringLiteral(" %mn %MN x|")),
+            QStringLiteral("Oth: |Kwd+b:%mn|Oth: %MN x|Kwd+b:|"));
+  // A line that does not begin with a blank is analysed from its first column.
+  EXPECT_EQ(render(QStringLiteral("Frm_Export"), QStringLiteral("'note\r\nPrivate Sub A()")),
+            QStringLiteral("Cmt:'note/Kwd:Private|Oth: |Kwd:Sub|Oth: A()"));
+}
+
+TEST_F(WholeText, LongTextsReportProgressEveryTenth) {
+  QStringList steps;
+  Mod_FormS::progress = [&](const QString&, int done, int) { steps << QString::number(done); };
+  QString text;
+  for (int i = 0; i < 100; ++i) text += QStringLiteral(" x\r\n");
+  render(QStringLiteral("Frm_Export"), text.chopped(2));
+  EXPECT_TRUE(steps.isEmpty());
+  render(QStringLiteral("Frm_Export"), text + QStringLiteral(" y"));
+  EXPECT_EQ(steps.size(), 12);  // start, ten steps, end
+}
+
+// --- diff rows ----------------------------------------------------------------------------------------------------
+
+TEST_F(Colouring, DiffRowsTakeTheirKindsStyle) {
+  auto& s = Mod_SysInf::SysInf;
+  const int it[4] = {0, 0, 1, 1}, el[4] = {0, 0, 0, 1}, ul[4] = {0, 1, 0, 0};
+  for (int k = 0; k < 4; ++k) s.set(SI::CodIt, quint8(it[k]), k), s.set(SI::CodEl, quint8(el[k]), k), s.set(SI::CodUl, quint8(ul[k]), k);
+  const auto dif = [&](const QString& text, int side, int first, int kind) {
+    Int_RTx_Inf();
+    Set_KWd_Dif(text, side, first, kind);
+    return describe(finish());
+  };
+  EXPECT_EQ(dif(QStringLiteral("  If x Then ' c"), 0, 1, 0), QStringLiteral("Oth:  |Kwd:If|Oth: x |Kwd:Then|Oth: |Cmt:' c"));
+  EXPECT_EQ(dif(QStringLiteral("  If x"), 0, 0, 3), QStringLiteral("Oth:  |Kwd+i+s:If|Oth+s: |Oth+i+s:x"));
+  EXPECT_EQ(dif(QStringLiteral("  If x"), 1, 0, 1), QStringLiteral("Oth:  |Kwd+u:If|Oth+u: x"));
+  EXPECT_EQ(dif(QStringLiteral("if x"), 0, 0, 0), QStringLiteral("Oth:if x"));
+  // A comment ending in " _" carries over to the next line of its side only, until a first row.
+  dif(QStringLiteral("  ' a _"), 0, 1, 0);
+  EXPECT_EQ(dif(QStringLiteral("If y"), 1, 0, 0), QStringLiteral("Kwd:If|Oth: y"));
+  EXPECT_EQ(dif(QStringLiteral("If y"), 0, 0, 0), QStringLiteral("Cmt:If y"));
+  dif(QStringLiteral("  ' a _"), 0, 1, 0);
+  EXPECT_EQ(dif(QStringLiteral("If y"), 0, 1, 0), QStringLiteral("Kwd:If|Oth: y"));
+  EXPECT_EQ(dif(QStringLiteral("↓以下表示省略"), 0, 0, 3), QStringLiteral("SMk+i:↓以下表示省略"));
+  EXPECT_EQ(dif(QString(), 0, 0, 0), QString());
+}
+
+}  // namespace
+

@@ -1,5 +1,1168 @@
 #include "ui/framework/frm_option.h"
 
+#include "core/analysis/mod_ref.h"
+#include "core/services/error_routine.h"
+#include "core/services/mod_main.h"
+#include "core/services/mod_service.h"
+#include "core/services/srv_links.h"
+#include "core/services/srv_text.h"
+#include "core/services/sub_host.h"
+#include "core/services/sub_text.h"
+#include "core/store/mod_sysinf.h"
+#include "platform/forms/basic_controls.h"
+#include "platform/forms/picture_box.h"
+#include "platform/scripting/place_guard.h"
+#include "platform/scripting/vb_file.h"
+#include "platform/win32/system_info.h"
+#include "platform/win32/window_registry.h"
+#include "ui/framework/frm_links.h"
+#include "ui/framework/frm_shared.h"
+#include "ui/framework/frm_util.h"
+#include "ui/framework/mod_apidf.h"
+#include "ui/framework/mod_entry.h"
+#include "ui/framework/mod_form.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace vb::forms;
+using namespace store;
+
+namespace {
+using ByteF = Field<SysInfTag, FieldType::Byte>;
+using LongF = Field<SysInfTag, FieldType::Long>;
+using TextF = Field<SysInfTag, FieldType::Text>;
+using FontF = Field<SysInfTag, FieldType::Font>;
+
+constexpr int kRow = 330;
+constexpr int kLeft = 240;
+constexpr int kColour = 3300;      // the colour column of the tables
+constexpr int kEmph[3] = {4200, 4800, 5400};  // bold, italic, underline columns
+
+qint64 buttonFace() { return win32::GetSysColor(win32::COLOR_BTNFACE); }
+
+const QString kNotice = QStringLiteral("ウィンドウの背景色はこのフォームを閉じた後に反映されます");
+}  // namespace
+
+// Lays the controls of one page out row by row and records how each one loads and stores its field.
+class Frm_Option::PageBuilder {
+ public:
+  PageBuilder(Frm_Option& f, Frame& page) : f_(f), page_(page) {}
+  int bottom() const { return y_; }
+  int right() const { return right_; }
+
+  Label& label(const QString& caption, int x, int width = 0) {
+    auto& l = f_.Controls.Add<Label>(QStringLiteral("FLb_T%1").arg(++f_.labels_), &page_);
+    l.setCaption(caption);
+    l.setAutoSize(width == 0);
+    l.Move(x, y_ + 30, width > 0 ? width : std::optional<int>(), std::optional<int>());
+    grow(l);
+    return l;
+  }
+  void heading(const QString& caption) {
+    label(caption, kLeft).Font().setUnderline(true);
+    y_ += kRow;
+  }
+  void columns(const QStringList& captions, const QList<int>& xs) {
+    for (int i = 0; i < captions.size(); ++i) label(captions[i], xs[i]).Font().setUnderline(true);
+    y_ += kRow;
+  }
+  void next(int rows = 1) { y_ += kRow * rows; }
+
+  CheckBox& check(const QString& name, int index, const QString& caption, ByteF field, int element = 0, int x = kLeft,
+                  bool advance = true) {
+    CheckBox& c = index < 0 ? f_.add<CheckBox>(name, &page_) : f_.addElement<CheckBox>(name, index, &page_);
+    c.setCaption(caption);
+    c.Move(x, y_, caption.isEmpty() ? 300 : 7200 - x, 270);
+    grow(c);
+    CheckBox* p = &c;
+    f_.bindings_.push_back({[p, field, element](const SysInfRecord& s, const SysPthRecord&, int) {
+                              p->setValue(s.get(field, element) ? 1 : 0);
+                            },
+                            [p, field, element](SysInfRecord& s, SysPthRecord&) {
+                              s.set(field, quint8(p->Value() == 1 ? 1 : 0), element);
+                            }});
+    if (advance) y_ += kRow;
+    return c;
+  }
+  // A group of option buttons in a borderless box of its own; values[i] is the field's value of button i.
+  void options(const QString& caption, const QString& name, const QStringList& captions, const QList<int>& indexes,
+               const QList<int>& values, ByteF byteField, std::optional<LongF> longField = {}, int x = 2700) {
+    if (!caption.isEmpty()) label(caption, kLeft);
+    auto& box = f_.Controls.Add<PictureBox>(QStringLiteral("FPc_Grp%1").arg(++f_.groups_), &page_);
+    box.setBorderStyle(0);
+    int bx = 0;
+    std::vector<OptionButton*> buttons;
+    for (int i = 0; i < captions.size(); ++i) {
+      auto& o = f_.addElement<OptionButton>(name, indexes[i], &box);
+      o.setCaption(captions[i]);
+      const int w = 300 + int(captions[i].size()) * 210;
+      o.Move(bx, 0, w, 270);
+      bx += w + 120;
+      buttons.push_back(&o);
+    }
+    box.Move(x, y_, bx, 300);
+    grow(box);
+    f_.bindings_.push_back(
+        {[buttons, values, byteField, longField](const SysInfRecord& s, const SysPthRecord&, int) {
+           const int v = longField ? s.get(*longField) : s.get(byteField);
+           for (size_t i = 0; i < buttons.size(); ++i)
+             if (values[int(i)] == v) buttons[i]->setValue(true);
+         },
+         [buttons, values, byteField, longField](SysInfRecord& s, SysPthRecord&) {
+           for (size_t i = 0; i < buttons.size(); ++i) {
+             if (!buttons[i]->Value()) continue;
+             if (longField)
+               s.set(*longField, values[int(i)]);
+             else
+               s.set(byteField, quint8(values[int(i)]));
+           }
+         }});
+    y_ += kRow;
+  }
+  Label& colour(const QString& caption, bool textColours, int index, LongF field, bool advance = true) {
+    if (!caption.isEmpty()) label(caption, kLeft, kColour - kLeft - 60);
+    auto& sample = f_.addElement<Label>(textColours ? QStringLiteral("FLb_FntCl") : QStringLiteral("FLb_FBClr"), index, &page_);
+    sample.setTag(QStringLiteral("NR"));
+    sample.setBorderStyle(1);
+    sample.setBackStyle(1);
+    sample.Move(kColour, y_ + 15, 720, 240);
+    grow(sample);
+    Label* p = &sample;
+    sample.Click.connect([this, p, textColours, index] {
+      Error_Dis_E(QStringLiteral("Frm_Option -> ") + (textColours ? QStringLiteral("FLb_FntCl_Click") : QStringLiteral("FLb_FBClr_Click")),
+                  [&] {
+                    if (textColours)
+                      f_.FLb_FntCl_Click(index);
+                    else
+                      f_.FLb_FBClr_Click(index);
+                  });
+      (void)p;
+    });
+    f_.bindings_.push_back({[p, field](const SysInfRecord& s, const SysPthRecord&, int) { p->setBackColor(s.get(field)); },
+                            [p, field](SysInfRecord& s, SysPthRecord&) { s.set(field, qint32(p->BackColor())); }});
+    if (advance) y_ += kRow;
+    return sample;
+  }
+  // A row of emphasis check boxes without captions in the bold, italic and underline columns.
+  void emphasis(const QList<std::tuple<QString, int, ByteF, int>>& boxes) {
+    int column = 0;
+    for (const auto& [name, index, field, element] : boxes) {
+      if (!name.isEmpty()) check(name, index, QString(), field, element, kEmph[column] + 120, false);
+      ++column;
+    }
+  }
+  void numeric(const QString& caption, const QString& text, const QString& updown, const QString& rangeCaption, int lo,
+               int hi, int step, int maxLength, std::optional<ByteF> byteField, std::optional<LongF> longField,
+               const QString& messageName) {
+    label(caption, kLeft);
+    auto& box = f_.add<TextBox>(text, &page_);
+    box.setTag(QStringLiteral("N"));
+    box.setLocked(true);
+    box.setAlignment(1);
+    box.setMaxLength(maxLength);
+    box.Move(kColour, y_, 720, 285);
+    auto& ud = f_.add<UpDown>(updown, &page_);
+    ud.setMin(lo);
+    ud.setMax(hi);
+    ud.setIncrement(step);
+    ud.Move(kColour + 720, y_, 255, 285);
+    ud.setBuddyControl(&box);
+    grow(ud);
+    if (!rangeCaption.isEmpty()) label(rangeCaption, kColour + 1100);
+    UpDown* u = &ud;
+    TextBox* t = &box;
+    box.Change.connect([this, u, messageName, text] {
+      Error_Dis_E(QStringLiteral("Frm_Option -> ") + text + QStringLiteral("_Change"), [&] { f_.Chk_UPB_Txt(*u, messageName); });
+    });
+    f_.bindings_.push_back(
+        {[u, t, byteField, longField](const SysInfRecord& s, const SysPthRecord&, int) {
+           const int v = byteField ? s.get(*byteField) : s.get(*longField);
+           // A number outside the arrows' range (a settings file from elsewhere) is shown at the nearest bound.
+           const int shown = std::clamp(v, std::min(u->Min(), u->Max()), std::max(u->Min(), u->Max()));
+           t->setText(QString::number(shown));
+           u->setValue(shown);
+         },
+         [t, byteField, longField](SysInfRecord& s, SysPthRecord&) {
+           bool ok = false;
+           const int v = t->Text().trimmed().toInt(&ok);
+           if (!ok) return;
+           if (byteField)
+             s.set(*byteField, quint8(v));
+           else
+             s.set(*longField, v);
+         }});
+    y_ += kRow + 60;
+  }
+  TextBox& text(const QString& caption, const QString& name, TextF field, int width, int maxLength, bool below = false) {
+    label(caption, kLeft);
+    if (below) y_ += kRow;
+    auto& box = f_.add<TextBox>(name, &page_);
+    box.setMaxLength(maxLength);
+    box.Move(below ? kLeft + 240 : kColour, y_, width, 285);
+    grow(box);
+    TextBox* p = &box;
+    f_.bindings_.push_back({[p, field](const SysInfRecord& s, const SysPthRecord&, int) { p->setText(s.get(field)); },
+                            [p, field](SysInfRecord& s, SysPthRecord&) { s.set(field, p->Text()); }});
+    y_ += kRow + 60;
+    return box;
+  }
+  FlatScrollBar& slider(const QString& name, const QString& caption, const QString& low, const QString& high,
+                        const QString& labelName, LongF* longField, ByteF* byteField, int scale) {
+    auto& cap = f_.add<Label>(labelName, &page_);
+    cap.setCaption(caption);
+    cap.setAutoSize(true);
+    cap.Move(kLeft + 240, y_ + 30);
+    auto& l = f_.add<Label>(labelName + QStringLiteral("L"), &page_);
+    l.setCaption(low);
+    l.setAutoSize(true);
+    l.Move(2400, y_ + 30);
+    auto& bar = f_.add<FlatScrollBar>(name, &page_);
+    bar.setOrientation(1);
+    bar.setMin(1);
+    bar.setMax(10);
+    bar.setSmallChange(1);
+    bar.setLargeChange(1);
+    bar.Move(2700, y_, 3000, 270);
+    auto& r = f_.add<Label>(labelName + QStringLiteral("R"), &page_);
+    r.setCaption(high);
+    r.setAutoSize(true);
+    r.Move(5800, y_ + 30);
+    grow(r);
+    FlatScrollBar* p = &bar;
+    const std::optional<LongF> lf = longField ? std::optional<LongF>(*longField) : std::nullopt;
+    const std::optional<ByteF> bf = byteField ? std::optional<ByteF>(*byteField) : std::nullopt;
+    f_.bindings_.push_back({[p, lf, bf, scale](const SysInfRecord& s, const SysPthRecord&, int) {
+                              const int raw = lf ? s.get(*lf) : s.get(*bf);
+                              const int v = scale > 1 ? Mod_Form::roundHalfEven(double(raw) / scale) : raw;
+                              p->setValue(std::clamp(v, 1, 10));
+                            },
+                            [p, lf, bf, scale](SysInfRecord& s, SysPthRecord&) {
+                              if (lf)
+                                s.set(*lf, p->Value() * scale);
+                              else
+                                s.set(*bf, quint8(p->Value() * scale));
+                            }});
+    y_ += kRow + 60;
+    return bar;
+  }
+  TextBox& folder(const QString& caption, const QString& name, Field<SysPthTag, FieldType::Text> field, int refIndex,
+                  bool withDefault, bool hideOnDefaults) {
+    label(caption, kLeft);
+    y_ += kRow;
+    auto& box = f_.add<TextBox>(name, &page_);
+    box.setLocked(true);
+    box.Move(kLeft + 240, y_, 5200, 285);
+    auto& ref = f_.addElement<CommandButton>(QStringLiteral("FBt_StaRf"), refIndex, &page_);
+    ref.setCaption(QStringLiteral("参照"));
+    ref.setToolTipText(QStringLiteral("フォルダ指定ダイアログを表示します"));
+    ref.Move(kLeft + 5520, y_, 720, 300);
+    ref.Click.connect([this, refIndex] {
+      Error_Dis_E(QStringLiteral("Frm_Option -> FBt_StaRf_Click"), [&] { f_.FBt_StaRf_Click(refIndex); });
+    });
+    grow(ref);
+    if (withDefault) {
+      y_ += kRow + 60;
+      auto& def = f_.add<CommandButton>(QStringLiteral("FBt_StaDf"), &page_);
+      def.setCaption(QStringLiteral("規定値"));
+      def.setToolTipText(QStringLiteral("定型文管理フォルダを規定値に戻します"));
+      def.Move(kLeft + 5520, y_, 720, 300);
+      def.Click.connect([this] { Error_Dis_E(QStringLiteral("Frm_Option -> FBt_StaDf_Click"), [&] { f_.FBt_StaDf_Click(); }); });
+    }
+    TextBox* p = &box;
+    Frm_Option* form = &f_;
+    f_.bindings_.push_back({[p, field, hideOnDefaults, form](const SysInfRecord&, const SysPthRecord& paths, int mode) {
+                              if (hideOnDefaults && mode != 0) return;
+                              p->setText(QString(paths.raw(field)).replace(QChar(0), QChar(' ')).trimmed());
+                              if (hideOnDefaults) form->FVl_OrgFd = p->Text();
+                            },
+                            [p, field](SysInfRecord&, SysPthRecord& paths) { paths.set(field, p->Text()); }});
+    y_ += kRow + 60;
+    return box;
+  }
+  void grow(Control& c) {
+    right_ = std::max(right_, c.Left() + c.Width());
+    bottomOf_ = std::max(bottomOf_, c.Top() + c.Height());
+  }
+  int contentBottom() const { return std::max(bottomOf_, y_); }
+
+ private:
+  Frm_Option& f_;
+  Frame& page_;
+  int y_ = 420;
+  int right_ = 0;
+  int bottomOf_ = 0;
+};
+
+// ---------------------------------------------------------------------------------------------------------------
+
+Frm_Option::Frm_Option() : Form(QStringLiteral("Frm_Option")) {
+  setBorderStyle(1);
+  setMinButton(false);
+  setMaxButton(false);
+  setKeyPreview(true);
+  auto& menu = add<ListBox>(QStringLiteral("FLx_Menu"));
+  menu.Move(300, 300, 2925, 5490);
+  menu.setBackColor(vbRGB(255, 255, 255));
+  menu.Click.connect([this] { Error_Dis_E(QStringLiteral("Frm_Option -> FLx_Menu_Click"), [this] { FLx_Menu_Click(); }); });
+  buildPages();
+
+  auto& box = add<PictureBox>(QStringLiteral("FPc_CmdBt"));
+  box.setBorderStyle(0);
+  box.setTag(QStringLiteral("NR"));
+  const std::pair<const char*, const char*> buttons[] = {
+      {"FBt_Update", "設定(&S)"}, {"FBt_Cancel", "キャンセル"}, {"FBt_Default", "規定値(&D)"}};
+  int x = 0;
+  for (const auto& [name, caption] : buttons) {
+    auto& b = add<CommandButton>(QString::fromLatin1(name), &box);
+    b.setCaption(QString::fromUtf8(caption));
+    b.Move(x, 0, 1200, 390);
+    x += 1290;
+  }
+  box.Move(0, 0, x - 90, 390);
+  find<CommandButton>(QStringLiteral("FBt_Cancel"))->setCancel(true);
+  find<CommandButton>(QStringLiteral("FBt_Default"))->setToolTipText(QStringLiteral("全ての設定項目を規定値に戻します"));
+  find<CommandButton>(QStringLiteral("FBt_Update"))->Click.connect([this] {
+    Error_Dis_E(QStringLiteral("Frm_Option -> FBt_Update_Click"), [this] { FBt_Update_Click(); });
+  });
+  find<CommandButton>(QStringLiteral("FBt_Cancel"))->Click.connect([this] {
+    Error_Dis_E(QStringLiteral("Frm_Option -> FBt_Cancel_Click"), [this] { FBt_Cancel_Click(); });
+  });
+  find<CommandButton>(QStringLiteral("FBt_Default"))->Click.connect([this] {
+    Error_Dis_E(QStringLiteral("Frm_Option -> FBt_Default_Click"), [this] { FBt_Default_Click(); });
+  });
+
+  auto proc = [this](const char* name, std::function<void(int)> f, int args) {
+    addProcedure(QString::fromLatin1(name), [f](const QVariantList& a) {
+      f(a.isEmpty() ? 0 : a.first().toInt());
+      return QVariant();
+    }, args);
+  };
+  proc("FBt_Update_Click", [this](int) { FBt_Update_Click(); }, 0);
+  proc("FBt_Cancel_Click", [this](int) { FBt_Cancel_Click(); }, 0);
+  proc("FBt_Default_Click", [this](int) { FBt_Default_Click(); }, 0);
+  proc("FBt_StaDf_Click", [this](int) { FBt_StaDf_Click(); }, 0);
+  proc("FBt_Font_Click", [this](int i) { FBt_Font_Click(i); }, 1);
+  proc("FBt_StaRf_Click", [this](int i) { FBt_StaRf_Click(i); }, 1);
+
+  Load.connect([this] { Error_Dis_E(QStringLiteral("Frm_Option -> Form_Load"), [this] { Form_Load(); }); });
+  Activate.connect([this] {
+    Error_Dis_E(QStringLiteral("Frm_Option -> Form_Activate"), [this] {
+      frm::tryStep([this] { find<ListBox>(QStringLiteral("FLx_Menu"))->SetFocus(); });
+      Mod_Entry::Set_Cmd_Img(this);
+    });
+  });
+  Resize.connect([this] { Refresh(); });
+  KeyUp.connect([this](int& k, int s) { Error_Dis_E(QStringLiteral("Frm_Option -> Form_KeyUp"), [&] { Form_KeyUp(k, s); }); });
+  Unload.connect([this](int&) { Error_Dis_E(QStringLiteral("Frm_Option -> Form_Unload"), [this] { Form_Unload(); }); });
+}
+
+Frm_Option::~Frm_Option() = default;
+
+void Frm_Option::buildPages() {
+  const char* const titles[] = {" 全般/1 ",           " コメント取得基準/2 ",   " フォント指定/3 ",
+                                " 共通の表示色/4 ",     " プロジェクト構成/5 ",   " プロシージャ参照関係/6 ",
+                                " 情報検索/7 ",         " 制御文表示/8 ",         " 変更・選択プロシージャ履歴/9 ",
+                                " コントロール情報/10 ", " 変数・定数定義情報/11 ", " コード差分表示/12 ",
+                                " 定型文挿入/13 ",      " エクスポート・インポート/14 ", " クリップボード設定/15 ",
+                                " マウス操作/16 "};
+  for (int n = 1; n <= 16; ++n) {
+    auto& page = addElement<Frame>(QStringLiteral("FFr_Option"), n);
+    page.setCaption(QString::fromUtf8(titles[n - 1]));
+    pages_.push_back(&page);
+  }
+  const QStringList emphasisColumns = {QStringLiteral("太字"), QStringLiteral("斜体"), QStringLiteral("下線")};
+  auto none = [] { return std::tuple<QString, int, ByteF, int>{QString(), 0, SI::BldMdl, 0}; };
+  auto box = [](const char* name, int index, ByteF field, int element = 0) {
+    return std::tuple<QString, int, ByteF, int>{QString::fromLatin1(name), index, field, element};
+  };
+  auto sizes = std::vector<QSize>();
+  auto finish = [&](PageBuilder& b, Frame& page) {
+    page.Move(3450, 420, std::max(b.right() + 300, 6600), b.contentBottom() + 300);
+    sizes.push_back(QSize(page.Width(), page.Height()));
+  };
+
+  {  // 1: general
+    Frame& pg = *pages_[0];
+    PageBuilder b(*this, pg);
+    b.colour(QStringLiteral("ウィンドウの背景色"), true, 0, SI::WinBC, false);
+    auto& standard = add<CheckBox>(QStringLiteral("FCk_WinBC"), &pg);
+    standard.setCaption(QStringLiteral("Windows標準"));
+    standard.Move(kColour + 900, b.bottom(), 1800, 270);
+    CheckBox* standardP = &standard;
+    bindings_.push_back({[standardP](const SysInfRecord& s, const SysPthRecord&, int) {
+                           standardP->setValue(s.get(SI::WinBC) == buttonFace() ? 1 : 0);
+                         },
+                         [](SysInfRecord&, SysPthRecord&) {}});
+    standard.Click.connect([this] { Error_Dis_E(QStringLiteral("Frm_Option -> FCk_WinBC_Click"), [this] {
+      auto* sample = find<Label>(QStringLiteral("FLb_FntCl"), 0);
+      if (loading_ || find<CheckBox>(QStringLiteral("FCk_WinBC"))->Value() != 1 || sample->BackColor() == buttonFace()) return;
+      sample->setBackColor(buttonFace());
+      windowColourNotice();
+    }); });
+    b.next();
+    b.check(QStringLiteral("FCk_WinDs"), 1, QStringLiteral("Vyxウィンドウのメニューバーを表示する"), SI::WinDs1);
+    b.check(QStringLiteral("FCk_WinSz"), -1, QStringLiteral("起動時にコード・デザイナウィンドウを最大化する"), SI::WinSz);
+    b.check(QStringLiteral("FCk_SelWd"), -1, QStringLiteral("キャレット位置の対象文字列を選択する"), SI::SelWd);
+    b.check(QStringLiteral("FCk_BokMk"), -1, QStringLiteral("キャレット位置にブックマークを設定する"), SI::BokMk);
+    b.check(QStringLiteral("FCk_EndWd"), -1, QStringLiteral("コード入力支援を有効にする"), SI::EndWd);
+    b.check(QStringLiteral("FCk_AutVS"), -1, QStringLiteral("ビュー、履歴リストのアイテムをマウス移動で選択する"), SI::AutVS);
+    b.check(QStringLiteral("FCk_VDsCm"), -1, QStringLiteral("ビュー、履歴リストにプロシージャコメントを表示する"), SI::VDsCm);
+    b.check(QStringLiteral("FCk_TlTip"), -1, QStringLiteral("リストビューアイテムのツールチップテキストを表示する"), SI::TlTip);
+    b.check(QStringLiteral("FCk_SelCt"), -1, QStringLiteral("コードに関連するコントロールを選択する"), SI::SelCt);
+    b.check(QStringLiteral("FCk_DTask"), -1, QStringLiteral("タスクバーにツールウィンドウを表示する"), SI::DTask);
+    b.check(QStringLiteral("FCk_OpWin"), -1, QStringLiteral("周辺ウィンドウの表示を自動調整する"), SI::OpWin);
+    b.check(QStringLiteral("FCk_WinDs"), 0, QStringLiteral("複数の機能ウィンドウを同時に表示する"), SI::WinDs0);
+    b.check(QStringLiteral("FCk_JmpHs"), -1, QStringLiteral("初回の解析時に前回の変更位置を表示する"), SI::JmpHs);
+    b.heading(QStringLiteral("コードリストの行番号表示種別"));
+    b.options(QString(), QStringLiteral("FOp_DspLN"), {QStringLiteral("絶対行番号"), QStringLiteral("相対行番号"), QStringLiteral("表示しない")},
+              {0, 1, 2}, {0, 1, 2}, SI::WinDs0, SI::DspLN, kLeft + 240);
+    finish(b, pg);
+  }
+  {  // 2: comment capture
+    Frame& pg = *pages_[1];
+    PageBuilder b(*this, pg);
+    b.heading(QStringLiteral("コメント取得キーワード"));
+    b.text(QStringLiteral("モジュール"), QStringLiteral("FTx_ModCC"), SI::ModCC, 3600, 64).setTag(QStringLiteral("X"));
+    b.text(QStringLiteral("プロシージャ"), QStringLiteral("FTx_MemCC"), SI::MemCC, 3600, 64).setTag(QStringLiteral("X"));
+    b.check(QStringLiteral("FCk_WrdCD"), -1, QStringLiteral("取得キーワードは表示しない"), SI::WrdCD);
+    b.text(QStringLiteral("次の文字は取得判定・表示に含めない"), QStringLiteral("FTx_DelCH"), SI::DelCH, 3600, 24, true)
+        .setTag(QStringLiteral("X"));
+    b.text(QStringLiteral("イベントプロシージャ判定用プリフィックス"), QStringLiteral("FTx_EvtPx"), SI::EvtPx, 1800, 10, true);
+    finish(b, pg);
+  }
+  {  // 3: fonts
+    Frame& pg = *pages_[2];
+    const char* captions[] = {" プロシージャ、コントロール、変数定義リスト ", " 参照ツリー ", " コード、検索結果 "};
+    const FontF fields[] = {SI::LstFnt, SI::TreFnt, SI::CodFnt};
+    for (int i = 0; i < 3; ++i) {
+      auto& fr = add<Frame>(QStringLiteral("FFr_Font%1").arg(i), &pg);
+      fr.setCaption(QString::fromUtf8(captions[i]));
+      fr.Move(kLeft, 420 + i * 1320, 6000, 1140);
+      auto& sample = addElement<Label>(QStringLiteral("FLb_Font"), i, &fr);
+      sample.setAutoSize(true);
+      sample.setTag(QStringLiteral("NR"));
+      sample.Move(300, 420);
+      sample.Click.connect([this, i] { Error_Dis_E(QStringLiteral("Frm_Option -> FLb_Font_Click"), [&] { FBt_Font_Click(i); }); });
+      auto& change = addElement<CommandButton>(QStringLiteral("FBt_Font"), i, &fr);
+      change.setCaption(QStringLiteral("変更"));
+      change.Move(4800, 390, 900, 330);
+      change.Click.connect([this, i] { Error_Dis_E(QStringLiteral("Frm_Option -> FBt_Font_Click"), [&] { FBt_Font_Click(i); }); });
+      const FontF field = fields[i];
+      bindings_.push_back({[this, i, field](const SysInfRecord& s, const SysPthRecord&, int) {
+                             const FontVal v = s.get(field);
+                             setSampleFont(i, v.name.trimmed(), v.size);
+                           },
+                           [this, i, field](SysInfRecord& s, SysPthRecord&) {
+                             s.set(field, FontVal{fontNames_[i].left(12), float(int(fontSizes_[i] + 0.25))});
+                           }});
+    }
+    pg.Move(3450, 420, 6600, 420 + 3 * 1320 + 300);
+    sizes.push_back(QSize(pg.Width(), pg.Height()));
+  }
+  {  // 4: shared colours
+    Frame& pg = *pages_[3];
+    PageBuilder b(*this, pg);
+    b.columns({QStringLiteral("対象"), QStringLiteral("表示色"), QStringLiteral("太字"), QStringLiteral("斜体"), QStringLiteral("下線")},
+              {kLeft, kColour, kEmph[0], kEmph[1], kEmph[2]});
+    struct Row {
+      const char* caption;
+      int colour;
+      LongF field;
+      std::tuple<QString, int, ByteF, int> bold, italic, under;
+    };
+    const Row rows[] = {
+        {"モジュール名", 2, SI::ClrMdl, box("FCk_Bold", 2, SI::BldMdl), box("FCk_Itric", 2, SI::ItlMdl), box("FCk_Bold", 12, SI::UdlMdl)},
+        {"プロシージャ名", 3, SI::ClrPrc, box("FCk_Bold", 3, SI::BldPrc), box("FCk_Itric", 3, SI::ItlPrc), box("FCk_Bold", 13, SI::UdlPrc)},
+        {"キーワード", 7, SI::ClrKwd, box("FCk_Bold", 7, SI::BldKwd), box("FCk_Itric", 7, SI::ItlKwd), none()},
+        {"コメント", 8, SI::ClrCmt, box("FCk_Bold", 14, SI::BldCmt), box("FCk_Itric", 14, SI::ItlCmt), none()},
+        {"強調コメント　①", 28, SI::ClrCm1, box("FCk_Bold", 16, SI::BldCm1), box("FCk_Itric", 1, SI::ItlCm1), box("FCk_Bold", 19, SI::UdlCm1)},
+        {"　〃　　　　②", 29, SI::ClrCm2, box("FCk_Bold", 17, SI::BldCm2), box("FCk_Itric", 4, SI::ItlCm2), box("FCk_Bold", 20, SI::UdlCm2)},
+        {"条件分岐 (If､Select)", 11, SI::ClrIf, box("FCk_Bold", 8, SI::BldIf), box("FCk_Itric", 8, SI::ItlIf), none()},
+        {"繰返し (For､Do､While)", 12, SI::ClrLop, box("FCk_Bold", 9, SI::BldLop), box("FCk_Itric", 9, SI::ItlLop), none()},
+        {"修飾 (With)", 13, SI::ClrWth, box("FCk_Bold", 10, SI::BldWth), box("FCk_Itric", 10, SI::ItlWth), none()},
+        {"エラー､分岐 (On､GoTo)", 14, SI::ClrErr, box("FCk_Bold", 11, SI::BldErr), box("FCk_Itric", 11, SI::ItlErr), none()},
+        {"行番号", 27, SI::ClrLNo, box("FCk_Bold", 15, SI::BldLNo), box("FCk_Itric", 0, SI::ItlLNo), none()},
+        {"その他の語、文字列", 6, SI::ClrOth, none(), none(), none()},
+        {"その他のリスト項目", 22, SI::ClrLst, none(), none(), none()},
+        {"モジュール境界線", 1, SI::ClrBnd, none(), none(), none()},
+    };
+    for (const Row& r : rows) {
+      b.colour(QString::fromUtf8(r.caption), true, r.colour, r.field, false);
+      b.emphasis({r.bold, r.italic, r.under});
+      b.next();
+    }
+    b.label(QStringLiteral("└→文字"), kLeft + 240);
+    auto& sl = add<TextBox>(QStringLiteral("FTx_SLChr"), &pg);
+    sl.setMaxLength(1);
+    sl.setAlignment(2);
+    sl.Move(kLeft + 1200, b.bottom(), 450, 285);
+    TextBox* slp = &sl;
+    bindings_.push_back({[slp](const SysInfRecord& s, const SysPthRecord&, int) { slp->setText(s.get(SI::SLChr)); },
+                         [slp](SysInfRecord& s, SysPthRecord&) { s.set(SI::SLChr, slp->Text()); }});
+    // The separator character shows in the boundary colour.
+    bindings_.push_back({[slp](const SysInfRecord& s, const SysPthRecord&, int) { slp->setForeColor(s.get(SI::ClrBnd)); },
+                         [](SysInfRecord&, SysPthRecord&) {}});
+    b.next();
+    b.numeric(QStringLiteral("　　桁数"), QStringLiteral("FTx_SLlen"), QStringLiteral("FUp_SLLen"), QString(), 0, 200, 10, 3,
+              std::nullopt, SI::SLlen, QStringLiteral("分割線文字数"));
+    finish(b, pg);
+  }
+  {  // 5: project structure
+    Frame& pg = *pages_[4];
+    PageBuilder b(*this, pg);
+    b.heading(QStringLiteral("フォームデザイン"));
+    b.columns({QStringLiteral("対象"), QStringLiteral("背景色"), QStringLiteral("グリッド")}, {kLeft, kColour, kEmph[0]});
+    b.colour(QStringLiteral("モジュール一覧"), false, 0, SI::BkcMdl, false);
+    b.check(QStringLiteral("FCk_FMGLn"), -1, QString(), SI::FMGLn, 0, kEmph[0] + 120, false);
+    b.next();
+    b.colour(QStringLiteral("プロシージャ一覧"), false, 1, SI::BkcMem);
+    finish(b, pg);
+  }
+  {  // 6: reference chart
+    Frame& pg = *pages_[5];
+    PageBuilder b(*this, pg);
+    b.check(QStringLiteral("FCk_DspEP"), -1, QStringLiteral("エラー処理部のプロシージャは表示しない"), SI::DspEP);
+    b.columns({QStringLiteral("対象"), QStringLiteral("表示色"), QStringLiteral("太字"), QStringLiteral("斜体"), QStringLiteral("下線")},
+              {kLeft, kColour, kEmph[0], kEmph[1], kEmph[2]});
+    b.colour(QStringLiteral("呼出・参照プロシージャの表示色・強調"), true, 4, SI::ClrRef, false);
+    b.emphasis({box("FCk_RePBd", 1, SI::BldRef), box("FCk_RePBd", 2, SI::ItlRef), box("FCk_RePBd", 0, SI::UdlRef)});
+    b.next();
+    b.colour(QStringLiteral("呼出・参照元プロシージャの背景色"), true, 5, SI::BkcRFr);
+    b.colour(QStringLiteral("呼出・参照先プロシージャの背景色"), true, 26, SI::BkcRTo);
+    b.colour(QStringLiteral("選択プロシージャの背景色"), true, 10, SI::BkcRSl);
+    b.colour(QStringLiteral("詳細ビューの背景色"), false, 6, SI::BkcCDt);
+    b.check(QStringLiteral("FCk_DspCm"), 0, QStringLiteral("詳細ビューにモジュールおよびプロシージャのコメントを表示する"), SI::DspCm0);
+    finish(b, pg);
+  }
+  {  // 7: search
+    Frame& pg = *pages_[6];
+    PageBuilder b(*this, pg);
+    b.check(QStringLiteral("FOp_ScOpt"), 0, QStringLiteral("コードウィンドウで文字列が選択されたとき検索を自動実行する"), SI::ScOpt0);
+    b.check(QStringLiteral("FOp_ScOpt"), 1, QStringLiteral("検索条件が変更されたとき自動で再検索する"), SI::ScOpt1);
+    b.check(QStringLiteral("FOp_ScOpt"), 2, QStringLiteral("検索結果リストをモジュール・プロシージャ名順に表示する"), SI::ScOpt2);
+    b.check(QStringLiteral("FOp_ScOpt"), 5, QStringLiteral("カレントモジュール・プロシージャをリストの先頭に表示する"), SI::ScOpt5);
+    b.check(QStringLiteral("FOp_ScOpt"), 7, QStringLiteral("要素(変数・プロシージャ)の宣言部をリストの先頭に表示する"), SI::ScOpt7);
+    b.check(QStringLiteral("FCk_ParHt"), -1, QStringLiteral("検索文字が半角１桁のときは完全一致で判定する"), SI::ParHt);
+    b.heading(QStringLiteral("文字列選択による自動実行時の検索対象範囲"));
+    b.options(QStringLiteral("変数、プロシージャ、コントロール名"), QStringLiteral("FOp_SrcSN"),
+              {QStringLiteral("自動設定"), QStringLiteral("直前の範囲")}, {0, 1}, {0, 1}, SI::SrcSN);
+    b.options(QStringLiteral("その他(キワード､プロパティ名等)"), QStringLiteral("FOp_SrcSE"),
+              {QStringLiteral("プロシージャ"), QStringLiteral("直前の範囲")}, {0, 1}, {0, 1}, SI::SrcSE);
+    b.heading(QStringLiteral("文字列以外の情報検索時の検索対象範囲"));
+    b.options(QString(), QStringLiteral("FOp_AScSc"),
+              {QStringLiteral("プロシージャ"), QStringLiteral("モジュール"), QStringLiteral("プロジェクト"), QStringLiteral("直前の範囲")},
+              {0, 1, 2, 3}, {0, 1, 2, 3}, SI::AScSc, {}, kLeft + 240);
+    b.columns({QString(), QStringLiteral("表示色"), QStringLiteral("太字"), QStringLiteral("斜体"), QStringLiteral("下線")},
+              {kLeft, kColour, kEmph[0], kEmph[1], kEmph[2]});
+    b.colour(QStringLiteral("対象文字列の表示色・強調"), true, 15, SI::ClrSrc, false);
+    b.emphasis({box("FCk_SrcBd", 1, SI::SrcBd, 1), box("FCk_SrcBd", 2, SI::SrcBd, 2), box("FCk_SrcBd", 0, SI::SrcBd, 0)});
+    b.next();
+    b.numeric(QStringLiteral("警告メッセージ表示行数"), QStringLiteral("FTx_SCMax"), QStringLiteral("FUp_SCMax"), QStringLiteral("50～2000"),
+              50, 2000, 50, 4, std::nullopt, SI::SCMax, QStringLiteral("警告メッセージ表示件数"));
+    b.numeric(QStringLiteral("検索結果表示ビュー数"), QStringLiteral("FTx_ViwCn0"), QStringLiteral("FUp_ViwCn0"), QStringLiteral("3 ～ 30"),
+              3, 30, 1, 3, SI::ViwCn0, std::nullopt, QStringLiteral("検索結果表示ビュー数"));
+    b.heading(QStringLiteral("フォームデザイン"));
+    b.colour(QStringLiteral("検索結果リストの背景色"), false, 7, SI::BkcSrc);
+    b.check(QStringLiteral("FCk_DspCm"), 1, QStringLiteral("モジュールおよびプロシージャのコメントを表示する"), SI::DspCm1);
+    finish(b, pg);
+  }
+  {  // 8: control structure
+    Frame& pg = *pages_[7];
+    PageBuilder b(*this, pg);
+    b.options(QStringLiteral("既定の表示対象文"), QStringLiteral("FOp_DspSt"),
+              {QStringLiteral("制御文"), QStringLiteral("呼出文"), QStringLiteral("コメント文")}, {0, 1, 2}, {0, 1, 2}, SI::DspSt);
+    b.check(QStringLiteral("FCk_StOpt"), 0, QStringLiteral("On ErrorおよびGoTo文を表示対象とする"), SI::StOpt0);
+    b.check(QStringLiteral("FCk_StOpt"), 1, QStringLiteral("ディレクティブ文を表示対象とする"), SI::StOpt1);
+    b.check(QStringLiteral("FCk_StOpt"), 2, QStringLiteral("空白行を表示対象とする"), SI::StOpt2);
+    b.check(QStringLiteral("FCk_CDOpt"), 0, QStringLiteral("表示条件変更時に自動表示"), SI::CDOpt);
+    b.check(QStringLiteral("FCk_RevDS"), -1, QStringLiteral("整形処理の対象に変数・定数の宣言文を含める"), SI::RevDS);
+    b.check(QStringLiteral("FCk_SelOt"), -1, QStringLiteral("選択対象外コードの表示を規定とする"), SI::SelOt);
+    b.check(QStringLiteral("FCk_RCmDs"), -1, QStringLiteral("先頭の呼出プロシージャコメントのみを表示する"), SI::RCmDs);
+    b.columns({QString(), QStringLiteral("表示色"), QStringLiteral("太字"), QStringLiteral("斜体"), QStringLiteral("下線")},
+              {kLeft, kColour, kEmph[0], kEmph[1], kEmph[2]});
+    b.colour(QStringLiteral("選択要素表示色・強調"), true, 16, SI::ClrSel, false);
+    b.emphasis({box("FCk_CtlBd", 1, SI::CtlBd, 1), box("FCk_CtlBd", 2, SI::CtlBd, 2), box("FCk_CtlBd", 0, SI::CtlBd, 0)});
+    b.next();
+    b.colour(QStringLiteral("呼出プロシージャ表示色・強調"), true, 19, SI::ClrCal, false);
+    b.emphasis({box("FCk_RefBd", 1, SI::RefBd, 1), box("FCk_RefBd", 2, SI::RefBd, 2), box("FCk_RefBd", 0, SI::RefBd, 0)});
+    b.next();
+    b.colour(QStringLiteral("　　〃　　コメント表示色・強調"), true, 31, SI::ClrCCm, false);
+    b.emphasis({box("FCk_RefBd", 4, SI::CCmBd), box("FCk_RefBd", 3, SI::CCmIt), none()});
+    b.next();
+    b.colour(QStringLiteral("インデント線色"), true, 9, SI::ClrIdt);
+    b.numeric(QStringLiteral("インデント間隔"), QStringLiteral("FTx_IdtCn"), QStringLiteral("FUp_IdtCn"), QStringLiteral("2 ～ 8"), 2, 8, 2, 2,
+              SI::IdtCn, std::nullopt, QStringLiteral("インデント数"));
+    b.numeric(QStringLiteral("制御文表示ビュー数"), QStringLiteral("FTx_ViwCn1"), QStringLiteral("FUp_ViwCn1"), QStringLiteral("3 ～ 30"), 3,
+              30, 1, 3, SI::ViwCn1, std::nullopt, QStringLiteral("制御文表示ビュー数"));
+    b.heading(QStringLiteral("フォームデザイン"));
+    b.colour(QStringLiteral("制御文リストの背景色"), false, 8, SI::BkcCtl);
+    finish(b, pg);
+  }
+  {  // 9: history
+    Frame& pg = *pages_[8];
+    PageBuilder b(*this, pg);
+    b.numeric(QStringLiteral("リスト選択の開始文字(バイト)数"), QStringLiteral("FTx_AutSL1"), QStringLiteral("FUp_AutSL1"), QStringLiteral("1～8"),
+              1, 8, 1, 3, SI::AutSL1, std::nullopt, QStringLiteral("変更リスト選択開始文字数"));
+    b.check(QStringLiteral("FOp_DspHs"), -1, QStringLiteral("変更履歴登録メッセージを表示する"), SI::DspHs);
+    b.heading(QStringLiteral("フォームデザイン"));
+    b.columns({QStringLiteral("対象"), QStringLiteral("背景色"), QStringLiteral("グリッド")}, {kLeft, kColour, kEmph[0]});
+    b.colour(QStringLiteral("プロシージャ一覧"), false, 11, SI::BkcMov, false);
+    b.check(QStringLiteral("FCk_HGLin"), -1, QString(), SI::HGLin, 0, kEmph[0] + 120, false);
+    b.next();
+    b.colour(QStringLiteral("　〃　（選択時）"), false, 15, SI::BkcMSl);
+    finish(b, pg);
+  }
+  {  // 10: control information
+    Frame& pg = *pages_[9];
+    PageBuilder b(*this, pg);
+    b.colour(QStringLiteral("コントロール名の表示色"), true, 20, SI::ClrCtl, false);
+    b.check(QStringLiteral("FCk_Bold"), 0, QStringLiteral("太字"), SI::BldCtl, 0, kEmph[0], false);
+    b.next();
+    b.heading(QStringLiteral("フォームデザイン"));
+    b.columns({QStringLiteral("対象"), QStringLiteral("背景色"), QStringLiteral("グリッド")}, {kLeft, kColour, kEmph[0]});
+    b.colour(QStringLiteral("コントロール一覧"), false, 4, SI::BkcCtI, false);
+    b.check(QStringLiteral("FCk_MGLin"), -1, QString(), SI::MGLin, 0, kEmph[0] + 120, false);
+    b.next();
+    b.colour(QStringLiteral("イベント情報リスト"), false, 5, SI::BkcEvt);
+    finish(b, pg);
+  }
+  {  // 11: definitions
+    Frame& pg = *pages_[10];
+    PageBuilder b(*this, pg);
+    b.numeric(QStringLiteral("リスト選択の開始文字(バイト)数"), QStringLiteral("FTx_AutSL0"), QStringLiteral("FUp_AutSL0"), QStringLiteral("1～8"),
+              1, 8, 1, 3, SI::AutSL0, std::nullopt, QStringLiteral("変数リスト選択開始文字数"));
+    b.heading(QStringLiteral("変数・定数の有効範囲別の表示色"));
+    b.columns({QStringLiteral("対象"), QStringLiteral("文字色"), QStringLiteral("太字")}, {kLeft, kColour, kEmph[0]});
+    const std::tuple<const char*, int, LongF, int, ByteF> rows[] = {
+        {"カレントプロシージャ内の変数・定数", 21, SI::ClrVPr, 1, SI::BldVPr},
+        {"カレントモジュール内の変数・定数", 23, SI::ClrVMd, 4, SI::BldVMd},
+        {"他モジュールのグローバル変数・定数", 24, SI::ClrVGl, 5, SI::BldVGl},
+        {"引数", 25, SI::ClrVAr, 6, SI::BldVAr}};
+    for (const auto& [caption, colour, field, bold, boldField] : rows) {
+      b.colour(QString::fromUtf8(caption), true, colour, field, false);
+      b.emphasis({box("FCk_Bold", bold, boldField), none(), none()});
+      b.next();
+    }
+    b.heading(QStringLiteral("フォームデザイン"));
+    b.columns({QStringLiteral("対象"), QStringLiteral("背景色"), QStringLiteral("グリッド")}, {kLeft, kColour, kEmph[0]});
+    b.colour(QStringLiteral("変数・定数情報一覧"), false, 12, SI::BkcVal, false);
+    b.check(QStringLiteral("FCk_VGLin"), -1, QString(), SI::VGLin, 0, kEmph[0] + 120, false);
+    b.next();
+    b.colour(QStringLiteral("　〃　（選択時）"), false, 14, SI::BkcVSl);
+    b.colour(QStringLiteral("詳細情報リスト"), false, 13, SI::BkcVDt);
+    finish(b, pg);
+  }
+  {  // 12: code diff
+    Frame& pg = *pages_[11];
+    PageBuilder b(*this, pg);
+    b.numeric(QStringLiteral("連続する追加、削除行の最大表示行数"), QStringLiteral("FTx_DspAD"), QStringLiteral("FUp_DspAD"), QStringLiteral("0 ～ 100"),
+              0, 100, 10, 3, std::nullopt, SI::DspAD, QStringLiteral("追加、削除行最大表示行数"));
+    b.numeric(QStringLiteral("警告メッセージ表示行数"), QStringLiteral("FTx_DfMax"), QStringLiteral("FUp_DfMax"), QStringLiteral("100 ～ 2000"),
+              100, 2000, 100, 4, std::nullopt, SI::DfMax, QStringLiteral("警告メッセージ表示件数"));
+    b.columns({QString(), QStringLiteral("表示色"), QStringLiteral("太字"), QStringLiteral("斜体"), QStringLiteral("下線")},
+              {kLeft, kColour, kEmph[0], kEmph[1], kEmph[2]});
+    b.colour(QStringLiteral("差異識別子の表示色・強調"), true, 18, SI::ClrSMk, false);
+    b.emphasis({box("FCk_SMkBd", 0, SI::SMkBd, 0), box("FCk_SMkBd", 1, SI::SMkBd, 1), box("FCk_SMkBd", 2, SI::SMkBd, 2)});
+    b.next();
+    b.colour(QStringLiteral("変更コード区分線の色・強調"), true, 17, SI::ClrSLn, false);
+    b.emphasis({box("FCk_SLnBd", 0, SI::SLnBd, 0), box("FCk_SLnBd", 1, SI::SLnBd, 1), box("FCk_SLnBd", 2, SI::SLnBd, 2)});
+    b.next();
+    b.columns({QString(), QString(), QStringLiteral("斜体"), QStringLiteral("下線"), QStringLiteral("取消線")},
+              {kLeft, kColour, kEmph[0], kEmph[1], kEmph[2]});
+    const char* rows[] = {"変更コードの強調", "変更前コードの強調", "追加コードの強調", "削除コードの強調"};
+    for (int k = 0; k < 4; ++k) {
+      b.label(QString::fromUtf8(rows[k]), kLeft);
+      b.emphasis({box("FCk_CodIt", k, SI::CodIt, k), box("FCk_CodUl", k, SI::CodUl, k), box("FCk_CodEl", k, SI::CodEl, k)});
+      // The strike-through of changed and added code carries its field unchanged: the box is not shown.
+      if (k == 0 || k == 2) find<CheckBox>(QStringLiteral("FCk_CodEl"), k)->setVisible(false);
+      b.next();
+    }
+    b.heading(QStringLiteral("フォームデザイン"));
+    b.colour(QStringLiteral("コード差異リストの背景色"), false, 16, SI::BkcDif);
+    b.check(QStringLiteral("FCk_DspCm"), 2, QStringLiteral("モジュールおよびプロシージャのコメントを表示する"), SI::DspCm2);
+    b.check(QStringLiteral("FCk_DspDT"), -1, QStringLiteral("プロシージャの最終変更日時を表示する"), SI::DspDT);
+    b.heading(QStringLiteral("解析精度調整オプション"));
+    b.numeric(QStringLiteral("一致判定行数"), QStringLiteral("FTx_DfOpt0"), QStringLiteral("FUp_DfOpt0"), QStringLiteral("1～10"), 1, 10, 1, 3,
+              SI::DfOpt0, std::nullopt, QStringLiteral("一致判定行数"));
+    b.numeric(QStringLiteral("一致判定文字数"), QStringLiteral("FTx_DfOpt1"), QStringLiteral("FUp_DfOpt1"), QStringLiteral("1～20"), 1, 20, 1, 3,
+              SI::DfOpt1, std::nullopt, QStringLiteral("一致判定文字数"));
+    b.numeric(QStringLiteral("一致判定文字数"), QStringLiteral("FTx_DfOpt2"), QStringLiteral("FUp_DfOpt2"), QStringLiteral("1～5"), 1, 5, 1, 3,
+              SI::DfOpt2, std::nullopt, QStringLiteral("一致行解析数"));
+    finish(b, pg);
+  }
+  {  // 13: boilerplate
+    Frame& pg = *pages_[12];
+    PageBuilder b(*this, pg);
+    b.heading(QStringLiteral("フォームデザイン"));
+    b.columns({QStringLiteral("対象"), QStringLiteral("背景色"), QStringLiteral("グリッド")}, {kLeft, kColour, kEmph[0]});
+    b.colour(QStringLiteral("定型文一覧"), false, 2, SI::BkcSta, false);
+    b.check(QStringLiteral("FCk_TGLin"), -1, QString(), SI::TGLin, 0, kEmph[0] + 120, false);
+    b.next();
+    b.colour(QStringLiteral("定型文リスト"), false, 9, SI::BkcStT);
+    b.folder(QStringLiteral("定型文管理フォルダ"), QStringLiteral("FTx_StaFL"), SP::StaFdr, 0, true, true);
+    finish(b, pg);
+  }
+  {  // 14: export and import
+    Frame& pg = *pages_[13];
+    PageBuilder b(*this, pg);
+    b.heading(QStringLiteral("フォームデザイン"));
+    b.columns({QStringLiteral("対象"), QStringLiteral("背景色"), QStringLiteral("グリッド")}, {kLeft, kColour, kEmph[0]});
+    b.colour(QStringLiteral("エクスポート情報リスト"), false, 3, SI::BkcExp, false);
+    b.check(QStringLiteral("FCk_IGLin"), -1, QString(), SI::IGLin, 0, kEmph[0] + 120, false);
+    b.next();
+    b.colour(QStringLiteral("対象コードリスト"), false, 10, SI::BkcExC);
+    finish(b, pg);
+  }
+  {  // 15: clipboard
+    Frame& pg = *pages_[14];
+    PageBuilder b(*this, pg);
+    b.heading(QStringLiteral("リスト部"));
+    b.options(QStringLiteral("区切り文字"), QStringLiteral("FOp_SepCh"), {QStringLiteral("タブ"), QStringLiteral("カンマ")}, {0, 1}, {0, 1},
+              SI::SepCh);
+    b.label(QStringLiteral("項目区切りテキスト形式でコピーされます。"), kLeft + 240);
+    b.next();
+    b.heading(QStringLiteral("ツリー、テキスト部"));
+    b.options(QStringLiteral("コピー形式"), QStringLiteral("FOp_CCpSc"), {QStringLiteral("リッチテキスト"), QStringLiteral("テキスト")}, {1, 0},
+              {1, 0}, SI::CCpSc);
+    b.check(QStringLiteral("FCk_CClMs"), -1, QStringLiteral("コピー後にメッセージを表示する"), SI::CClMs);
+    b.folder(QStringLiteral("Excel､Wordインストールフォルダ"), QStringLiteral("FTx_OffPt"), SP::OfcFdr, 1, false, false);
+    finish(b, pg);
+  }
+  {  // 16: mouse
+    Frame& pg = *pages_[15];
+    PageBuilder b(*this, pg);
+    auto& wheel = b.check(QStringLiteral("FCk_WScrl"), -1, QStringLiteral("マウスホイール操作にあわせコードウィンドウをスクロールする"), SI::WScrl);
+    ByteF wmove = SI::WMove;
+    b.slider(QStringLiteral("FSl_WMove"), QStringLiteral("(移動量)"), QStringLiteral("小"), QStringLiteral("大"), QStringLiteral("FLb_WMove"),
+             nullptr, &wmove, 1);
+    auto& guide = b.check(QStringLiteral("FCk_DspGd"), -1, QStringLiteral("マウスカーソル位置の単語の関連ガイドを表示する"), SI::DspGd);
+    LongF dtime = SI::DTime, ftime = SI::FTime;
+    b.slider(QStringLiteral("FSl_DTime"), QStringLiteral("(表示間隔)"), QStringLiteral("短"), QStringLiteral("長"), QStringLiteral("FLb_DTime"),
+             &dtime, nullptr, 200);
+    b.heading(QStringLiteral("マウスカーソル移動によるフォーカス移行のタイミング"));
+    b.slider(QStringLiteral("FSl_FTime"), QStringLiteral("(移行間隔)"), QStringLiteral("短"), QStringLiteral("長"), QStringLiteral("FLb_FTime"),
+             &ftime, nullptr, 1);
+    b.options(QStringLiteral("コードスクロールバー表示位置"), QStringLiteral("FOp_ScrBr"),
+              {QStringLiteral("左端に表示"), QStringLiteral("右端に表示"), QStringLiteral("表示しない")}, {0, 1, 2}, {1, 2, 0}, SI::ScrBr);
+    auto follow = [this](const QString& check, const QString& slider, const QString& labels) {
+      const bool on = find<CheckBox>(check)->Value() == 1;
+      find<Control>(slider)->setEnabled(on);
+      for (const QString& suffix : {QString(), QStringLiteral("L"), QStringLiteral("R")}) find<Control>(labels + suffix)->setEnabled(on);
+    };
+    wheel.Click.connect([follow] { follow(QStringLiteral("FCk_WScrl"), QStringLiteral("FSl_WMove"), QStringLiteral("FLb_WMove")); });
+    guide.Click.connect([follow] { follow(QStringLiteral("FCk_DspGd"), QStringLiteral("FSl_DTime"), QStringLiteral("FLb_DTime")); });
+    // After the sliders are loaded their enabled state follows the check boxes.
+    bindings_.push_back({[follow](const SysInfRecord&, const SysPthRecord&, int) {
+                           follow(QStringLiteral("FCk_WScrl"), QStringLiteral("FSl_WMove"), QStringLiteral("FLb_WMove"));
+                           follow(QStringLiteral("FCk_DspGd"), QStringLiteral("FSl_DTime"), QStringLiteral("FLb_DTime"));
+                         },
+                         [](SysInfRecord&, SysPthRecord&) {}});
+    finish(b, pg);
+  }
+  for (const QSize& s : sizes) pageSize_ = pageSize_.expandedTo(s);
+}
+
+void Frm_Option::setSampleFont(int index, const QString& name, double size, bool bold, bool italic, bool underline,
+                               bool strike) {
+  auto* sample = find<Label>(QStringLiteral("FLb_Font"), index);
+  fontNames_[index] = name;
+  fontSizes_[index] = size;
+  sample->Font().setName(name);
+  sample->Font().setSize(size > 0 ? size : 9);
+  sample->Font().setBold(bold);
+  sample->Font().setItalic(italic);
+  sample->Font().setUnderline(underline);
+  sample->Font().setStrikethrough(strike);
+  sample->setCaption(name + QStringLiteral("  (") + QString::number(int(size + 0.25)) + QStringLiteral("pt)"));
+  if (auto* frame = dynamic_cast<Frame*>(sample->Container())) sample->setTop((frame->Height() - sample->Height()) / 2 + 90);
+}
+
+void Frm_Option::Set_Opt_Val(int mode, const SysInfRecord& sys, const SysPthRecord& paths) {
+  VB_PLACE("Frm_Option -> Set_Opt_Val");
+  for (const Binding& b : bindings_) b.load(sys, paths, mode);
+}
+
+void Frm_Option::storeControls(SysInfRecord& sys, SysPthRecord& paths) const {
+  for (const Binding& b : bindings_) b.store(sys, paths);
+}
+
+void Frm_Option::Form_Load() {
+  Mod_Main::MMn_DlgFg = true;
+  win32::SetWindowLong(hWnd(), win32::GWL_HWNDPARENT, Mod_Main::MMn_VBIWH);
+  setCaption(QStringLiteral(" ") + Mod_Main::MMn_ProNm + QStringLiteral(" - オプション設定"));
+  Mod_Entry::Set_Chk_Col(*this, wrappers_);
+  auto* menu = find<ListBox>(QStringLiteral("FLx_Menu"));
+  const int W = pageSize_.width(), H = pageSize_.height();
+  Frame* first = pages_.front();
+  for (Frame* page : pages_) {
+    page->Move(first->Left(), first->Top(), W, H);
+    page->setVisible(false);
+    const QString title = page->Caption().section(QLatin1Char('/'), 0, 0) + QLatin1Char(' ');
+    page->setCaption(title);
+    menu->AddItem(QLatin1Char(' ') + title);
+    page->ZOrder(0);
+    Mod_Entry::Set_Frame(*page);
+  }
+  const int borderW = Width() - ScaleWidth();
+  Move(Left(), Top(), first->Left() + W + 20 * int(Frm_Shared::MMn_TwpPX) + borderW,
+       first->Top() + H + 80 * int(Frm_Shared::MMn_TwpPY) + 240);
+  auto* box = find<PictureBox>(QStringLiteral("FPc_CmdBt"));
+  box->Move(first->Left() + W - box->Width(), first->Top() + H + 14 * int(Frm_Shared::MMn_TwpPX));
+  menu->setListIndex(0);
+  Mod_Form::Mov_Frm_Ctr(hWnd(), Mod_Main::MMn_VBIWH);
+  loading_ = true;
+  Set_Opt_Val(0, Mod_SysInf::SysInf, Mod_SysInf::SysPth);
+  loading_ = false;
+}
+
+void Frm_Option::Form_Unload() {
+  Mod_Main::MMn_DlgFg = false;
+  wrappers_.clear();
+  Srv_Links::call(Frm_Links::Set_Drw_Inf);
+}
+
+void Frm_Option::Form_KeyUp(int& keyCode, int shift) {
+  if (shift != 4 && shift != 2) return;
+  if (keyCode == 83)
+    FBt_Update_Click();
+  else if (keyCode == 68)
+    FBt_Default_Click();
+}
+
+int Frm_Option::currentPage() const {
+  for (size_t i = 0; i < pages_.size(); ++i)
+    if (pages_[i]->Visible()) return int(i) + 1;
+  return 0;
+}
+
+void Frm_Option::FLx_Menu_Click() {
+  const int selected = find<ListBox>(QStringLiteral("FLx_Menu"))->ListIndex();
+  for (size_t n = 0; n < pages_.size(); ++n) {
+    pages_[n]->setEnabled(true);
+    pages_[n]->setVisible(int(n) == selected);
+  }
+  Mod_Entry::Set_Cmd_Img(this);
+}
+
+void Frm_Option::windowColourNotice() { Srv_Dsp_Msg(kNotice, 4, 0, 0, Name()); }
+
+void Frm_Option::colourPicked(Label& sample, bool textColours, int index) {
+  if (Frm_Shared::MPs_RBtFg) return;
+  std::array<win32::COLORREF, 16> custom;
+  for (int i = 0; i < 16; ++i) custom[size_t(i)] = win32::COLORREF(Mod_SysInf::SysInf.get(SI::CusClr, i));
+  const qint64 chosen = Mod_ApiDf::Get_Color(hWnd(), sample.BackColor(), custom);
+  for (int i = 0; i < 16; ++i) Mod_SysInf::SysInf.set(SI::CusClr, qint32(custom[size_t(i)]), i);
+  if (chosen < 0) return;
+  if (textColours && chosen == sample.BackColor()) return;
+  sample.setBackColor(chosen);
+  if (textColours && index == 0) {
+    find<CheckBox>(QStringLiteral("FCk_WinBC"))->setValue(chosen == buttonFace() ? 1 : 0);
+    windowColourNotice();
+  }
+  if (textColours && index == 1) find<TextBox>(QStringLiteral("FTx_SLChr"))->setForeColor(chosen);
+}
+
+void Frm_Option::FLb_FntCl_Click(int index) {
+  if (auto* s = find<Label>(QStringLiteral("FLb_FntCl"), index)) colourPicked(*s, true, index);
+}
+
+void Frm_Option::FLb_FBClr_Click(int index) {
+  if (auto* s = find<Label>(QStringLiteral("FLb_FBClr"), index)) colourPicked(*s, false, index);
+}
+
+void Frm_Option::FBt_Font_Click(int index) {
+  auto* button = find<CommandButton>(QStringLiteral("FBt_Font"), index);
+  auto* sample = find<Label>(QStringLiteral("FLb_Font"), index);
+  if (!button || !sample) return;
+  button->setEnabled(false);
+  Mod_ApiDf::FntInf font;
+  font.Name = fontNames_[index];
+  font.Size = int(std::lround(fontSizes_[index]));
+  font.Bold = sample->Font().Bold();
+  font.Italic = sample->Font().Italic();
+  font.Underline = sample->Font().Underline();
+  font.Strikethrough = sample->Font().Strikethrough();
+  if (Mod_ApiDf::Sel_Fnt_Inf(font, true, 16))
+    setSampleFont(index, font.Name, font.Size, font.Bold, font.Italic, font.Underline, font.Strikethrough);
+  button->setEnabled(true);
+  Mod_Entry::Set_Cmd_Img(this);
+}
+
+void Frm_Option::FBt_StaRf_Click(int index) {
+  const QString prompt = QStringLiteral("参照対象 = ") +
+                         (index == 0 ? QStringLiteral("[ 定型文管理フォルダ ]") : QStringLiteral("[ Excel､Wordインストールフォルダ ]"));
+  QString path = Mod_ApiDf::Get_Folder(this, prompt, 0, false);
+  if (path.isEmpty()) return;
+  if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
+  find<TextBox>(index == 0 ? QStringLiteral("FTx_StaFL") : QStringLiteral("FTx_OffPt"))->setText(path);
+}
+
+void Frm_Option::FBt_StaDf_Click() {
+  find<TextBox>(QStringLiteral("FTx_StaFL"))->setText(Mod_Main::MMn_DatFd + QLatin1Char('/'));
+}
+
+void Frm_Option::Chk_UPB_Txt(UpDown& updown, const QString& name) {
+  VB_PLACE("Frm_Option -> Chk_UPB_Txt");
+  auto* box = dynamic_cast<TextBox*>(updown.BuddyControl());
+  if (!box) return;
+  bool ok = false;
+  const double v = box->Text().trimmed().toDouble(&ok);
+  if (!ok) {
+    if (!box->Text().isEmpty()) box->setText(QString());
+    return;
+  }
+  if (v >= std::min(updown.Min(), updown.Max()) && v <= std::max(updown.Min(), updown.Max())) {
+    updown.setValue(Mod_Form::roundHalfEven(v));
+    return;
+  }
+  Srv_Dsp_Msg(name + QStringLiteral("が不正です。   "), 3, 0, 0, Name());
+  box->setText(QString());
+}
+
+bool Frm_Option::Chk_UPB_Val(UpDown& updown, int listIndex, const QString& name) {
+  VB_PLACE("Frm_Option -> Chk_UPB_Val");
+  auto* box = dynamic_cast<TextBox*>(updown.BuddyControl());
+  bool ok = false;
+  const double v = box ? box->Text().trimmed().toDouble(&ok) : 0;
+  if (ok && v >= std::min(updown.Min(), updown.Max()) && v <= std::max(updown.Min(), updown.Max())) return true;
+  Srv_Dsp_Msg(name + QStringLiteral("が不正です。   "), 3, 0, 0, Name());
+  find<ListBox>(QStringLiteral("FLx_Menu"))->setListIndex(listIndex);
+  return false;
+}
+
+bool Frm_Option::checkStateFolder() {
+  const QString folder = find<TextBox>(QStringLiteral("FTx_StaFL"))->Text();
+  auto* menu = find<ListBox>(QStringLiteral("FLx_Menu"));
+  if (Srv_Chk_Fdr(folder)) {
+    const QString file = folder + QStringLiteral("DA-Sta.KJX");
+    if (QFileInfo::exists(file)) return true;
+    menu->setListIndex(12);
+    if (Srv_Dsp_Msg(QStringLiteral("定型文管理ファイルが見つかりません。    |作成しますか。"), 2, 4, 1, Name()) == 7) return false;
+    QFile f(file);
+    return f.open(QIODevice::WriteOnly);
+  }
+  menu->setListIndex(12);
+  Srv_Dsp_Msg(QStringLiteral("定型文管理フォルダのパスが無効です。   "), 3, 0, 0, QString());
+  return false;
+}
+
+bool Frm_Option::Chk_Fnc_Opt() {
+  VB_PLACE("Frm_Option -> Chk_Fnc_Opt");
+  const std::tuple<const char*, int, const char*> checks[] = {
+      {"FUp_SLLen", 3, "分割線文字数"},       {"FUp_SCMax", 6, "警告メッセージ表示件数"},
+      {"FUp_ViwCn0", 6, "検索結果表示ビュー数"}, {"FUp_IdtCn", 7, "インデント数"},
+      {"FUp_ViwCn1", 7, "制御文表示ビュー数"},   {"FUp_AutSL0", 10, "変数リスト選択開始文字数"},
+      {"FUp_AutSL1", 8, "変更リスト選択開始文字数"}};
+  for (const auto& [name, page, message] : checks)
+    if (!Chk_UPB_Val(*find<UpDown>(QString::fromLatin1(name)), page, QString::fromUtf8(message))) return false;
+  return checkStateFolder();
+}
+
+void Frm_Option::FBt_Update_Click() {
+  if (!Chk_Fnc_Opt()) return;
+  auto text = [this](const char* n) { return find<TextBox>(QString::fromLatin1(n))->Text().trimmed(); };
+  SysInfRecord& sys = Mod_SysInf::SysInf;
+  // The analysis classifies comments by these criteria and members by the event prefix: a change of either
+  // makes the stored results stale.
+  const bool criteria = text("FTx_ModCC") != sys.get(SI::ModCC).trimmed() || text("FTx_MemCC") != sys.get(SI::MemCC).trimmed() ||
+                        text("FTx_DelCH") != sys.get(SI::DelCH).trimmed() ||
+                        find<CheckBox>(QStringLiteral("FCk_WrdCD"))->Value() != sys.get(SI::WrdCD) ||
+                        text("FTx_EvtPx") != sys.get(SI::EvtPx).trimmed();
+  storeControls(sys, Mod_SysInf::SysPth);
+  if (find<TextBox>(QStringLiteral("FTx_StaFL"))->Text() != FVl_OrgFd) {
+    Mod_SysInf::Upd_State();
+    Mod_SysInf::Lod_State();
+  }
+  if (criteria) Mod_Ref::Int_Anl_Res(true);
+  if (!Mod_SysInf::Upd_SysInf())
+    Srv_Dsp_Msg(QStringLiteral("オプション設定をファイルに保存できませんでした。    |") +
+                    QStringLiteral("設定は次に保存されるまでこの実行中のみ有効です。    "),
+                3, 0, 0, Name());
+  Forms::Unload(*this);
+}
+
+void Frm_Option::FBt_Default_Click() {
+  if (Srv_Dsp_Msg(QStringLiteral("オプション設定値を規定値に戻します。    |実行しますか。"), 2, 4, 2, Name()) == 7) return;
+  // The defaults go into the controls only: "キャンセル" afterwards keeps the settings in force.
+  const QByteArray live = Mod_SysInf::SysInf.bytes();
+  Mod_SysInf::Int_SysInf(0);
+  const SysInfRecord defaults = Mod_SysInf::SysInf;
+  Mod_SysInf::SysInf.setBytes(live);
+  loading_ = true;
+  Set_Opt_Val(1, defaults, Mod_SysInf::SysPth);
+  loading_ = false;
+}
+
+void Frm_Option::FBt_Cancel_Click() { Forms::Unload(*this); }
+
+// --- the scroll-mouse dialog ------------------------------------------------------------------------------------
+
+Frm_Mouse::Frm_Mouse() : Form(QStringLiteral("Frm_Mouse")) {
+  setBorderStyle(4);
+  setMinButton(false);
+  setMaxButton(false);
+  setShowInTaskbar(false);
+  setCaption(QStringLiteral("Form1"));
+  Move(0, 0, 3825, 525);
+  auto& slider = add<Slider>(QStringLiteral("FSl_WMove"));
+  slider.Move(315, 120, 2430, 360);
+  slider.setMin(1);
+  slider.setMax(24);
+  for (const auto& [name, caption, x, y, w] : {std::tuple{"Label1", "小", 105, 195, 300}, std::tuple{"Label2", "大", 2745, 210, 225}}) {
+    auto& l = add<Label>(QString::fromLatin1(name));
+    l.setCaption(QString::fromUtf8(caption));
+    l.Move(x, y, w, 300);
+    l.Font().setName(QStringLiteral("ＭＳ Ｐゴシック"));
+    l.Font().setSize(9);
+    l.Font().setBold(true);
+  }
+  auto& setup = add<CommandButton>(QStringLiteral("FBt_Setup"));
+  setup.setStyle(1);
+  setup.setCaption(QStringLiteral("設定"));
+  setup.Move(3090, 180, 645, 300);
+  setup.Click.connect([this] { Error_Dis_E(QStringLiteral("Frm_Mouse -> FBt_Setup_Click"), [this] { FBt_Setup_Click(); }); });
+  addProcedure(QStringLiteral("FBt_Setup_Click"), [this](const QVariantList&) {
+    FBt_Setup_Click();
+    return QVariant();
+  }, 0);
+  slider.MouseMove.connect([this](int, int, double, double) {
+    Error_Dis_E(QStringLiteral("Frm_Mouse -> FSl_WMove_MouseMove"),
+                [this] { find<Slider>(QStringLiteral("FSl_WMove"))->setText(QString()); });
+  });
+  Load.connect([this] {
+    Error_Dis_E(QStringLiteral("Frm_Mouse -> Form_Load"), [this] {
+      Mod_Main::MMn_DlgFg = true;
+      Mod_Form::Mov_Frm_Ctr(hWnd(), Mod_Main::MMn_VBIWH);
+      setCaption(QStringLiteral(" スクロールマウス移動量の設定"));
+      Mod_Entry::Set_Chk_Col(*this, wrappers_);
+      // A step outside the slider's range (a settings file from elsewhere) shows at the nearest end.
+      find<Slider>(QStringLiteral("FSl_WMove"))->setValue(std::clamp(int(Mod_SysInf::SysInf.get(SI::WMove)), 1, 24));
+    });
+  });
+  Unload.connect([this](int&) {
+    Error_Dis_E(QStringLiteral("Frm_Mouse -> Form_Unload"), [this] {
+      Mod_Main::MMn_DlgFg = false;
+      wrappers_.clear();
+    });
+  });
+}
+
+Frm_Mouse::~Frm_Mouse() = default;
+
+void Frm_Mouse::FBt_Setup_Click() {
+  Mod_SysInf::SysInf.set(SI::WMove, quint8(find<Slider>(QStringLiteral("FSl_WMove"))->Value()));
+  Forms::Unload(*this);
+}
+
+// --- the version window -----------------------------------------------------------------------------------------
+
+namespace {
+// The product logo: a rounded tile with the product's initial, drawn on white so that it takes the window colour.
+QImage productLogo() {
+  QImage img(73, 78, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  QLinearGradient g(0, 0, 0, 78);
+  g.setColorAt(0, QColor(64, 128, 192));
+  g.setColorAt(1, QColor(0, 64, 128));
+  p.setBrush(g);
+  p.setPen(Qt::NoPen);
+  p.drawRoundedRect(QRectF(4, 6, 64, 64), 12, 12);
+  QFont f = p.font();
+  f.setPixelSize(44);
+  f.setBold(true);
+  f.setItalic(true);
+  p.setFont(f);
+  p.setPen(Qt::white);
+  p.drawText(QRect(4, 6, 64, 64), Qt::AlignCenter, QStringLiteral("V"));
+  return img;
+}
+}  // namespace
+
+Frm_Version::Frm_Version() : Form(QStringLiteral("Frm_Version")) {
+  setBorderStyle(4);
+  setMinButton(false);
+  setMaxButton(false);
+  setShowInTaskbar(false);
+  auto label = [this](const char* name, int x, int y, double size, bool bold, qint64 colour) -> Label& {
+    auto& l = add<Label>(QString::fromLatin1(name));
+    l.setAutoSize(true);
+    l.setBackStyle(0);
+    l.setAlignment(1);
+    l.setTag(QStringLiteral("NR"));
+    l.Move(x, y);
+    l.Font().setName(QStringLiteral("Meiryo UI"));
+    l.Font().setSize(size);
+    l.Font().setBold(bold);
+    l.setForeColor(colour);
+    return l;
+  };
+  label("FLb_ProIx", 1035, 390, 14.25, true, vbRGB(0, 0, 128));
+  label("FLb_RevNo", 5265, 720, 9.75, true, vbRGB(192, 64, 0));
+  label("FLb_Cpyrt", 885, 1080, 8.25, false, vbRGB(0, 0, 0)).setCaption(QStringLiteral("Copyright © the Vyx developers. All rights reserved."));
+  auto& logo = add<PictureBox>(QStringLiteral("FPc_Vyx"));
+  logo.setBorderStyle(0);
+  logo.setAutoSize(true);
+  logo.setAutoRedraw(true);
+  logo.Move(6885, 180, 1095, 1170);
+  logo.setPicture(productLogo());
+  auto& close = add<CommandButton>(QStringLiteral("FBt_Cancl"));
+  close.setStyle(1);
+  close.Move(6810, 3420, 1185, 450);
+  close.Font().setName(QStringLiteral("ＭＳ Ｐゴシック"));
+  close.Font().setSize(9);
+  close.setCaption(QStringLiteral("閉じる"));
+  close.Click.connect([this] { Error_Dis_E(QStringLiteral("Frm_Version -> FBt_Cancl_Click"), [this] { FBt_Cancl_Click(); }); });
+  addProcedure(QStringLiteral("FBt_Cancl_Click"), [this](const QVariantList&) {
+    FBt_Cancl_Click();
+    return QVariant();
+  }, 0);
+  Load.connect([this] {
+    Error_Dis_E(QStringLiteral("Frm_Version -> Form_Load"), [this] {
+      Mod_Main::MMn_DlgFg = true;
+      win32::SetWindowLong(hWnd(), win32::GWL_HWNDPARENT, Mod_Main::MMn_VBIWH);
+      Mod_Entry::Set_Chk_Col(*this, wrappers_);
+      Move(Left(), Top(), 8205, 4500);
+      Mod_Form::Mov_Frm_Ctr(hWnd(), Mod_Main::MMn_VBIWH);
+      setCaption(Set_Pro_Nam() + QStringLiteral(" - [バージョン情報]"));
+      find<Label>(QStringLiteral("FLb_ProIx"))->setCaption(Set_Pro_Nam().trimmed());
+      find<Label>(QStringLiteral("FLb_RevNo"))->setCaption(versionText(Mod_Main::App_Major, Mod_Main::App_Minor, Mod_Main::App_Revision));
+      auto* logo = find<PictureBox>(QStringLiteral("FPc_Vyx"));
+      QImage img = logo->Picture();
+      Rev_Picture(img, toQColor(BackColor()));
+      logo->setPicture(img);
+      Mod_Entry::Set_Cmd_Img(this);
+      find<CommandButton>(QStringLiteral("FBt_Cancl"))->setCaption(QStringLiteral("閉じる"));
+    });
+  });
+  Activate.connect([this] { Error_Dis_E(QStringLiteral("Frm_Version -> Form_Activate"), [this] { Mod_Entry::Set_Cmd_Img(this); }); });
+  Resize.connect([this] { Error_Dis_E(QStringLiteral("Frm_Version -> Form_Resize"), [this] { Refresh(); }); });
+  Unload.connect([this](int&) {
+    Error_Dis_E(QStringLiteral("Frm_Version -> Form_Unload"), [this] {
+      Mod_Main::MMn_DlgFg = false;
+      wrappers_.clear();
+    });
+  });
+}
+
+Frm_Version::~Frm_Version() = default;
+
+QString Frm_Version::versionText(int major, int minor, int revision) {
+  return QStringLiteral("Version：%1.%2.%3").arg(major).arg(minor).arg(revision);
+}
+
+void Frm_Version::FBt_Cancl_Click() { Forms::Unload(*this); }
+
 namespace Mod_Entry {
-void registerOptionForms() {}
+void registerOptionForms() {
+  Forms::Register<Frm_Option>(QStringLiteral("Frm_Option"));
+  Forms::Register<Frm_Mouse>(QStringLiteral("Frm_Mouse"));
+  Forms::Register<Frm_Version>(QStringLiteral("Frm_Version"));
+}
 }  // namespace Mod_Entry

@@ -1,5 +1,101 @@
-// The settings dialogs: the options window, the scroll-mouse dialog and the version window.
+// The settings dialogs: the options window (sixteen pages editing the settings record), the scroll-mouse dialog
+// and the version window.
 #pragma once
+
+#include "core/store/settings_record.h"
+#include "platform/forms/form.h"
+#include "ui/framework/control_wrappers.h"
+
+#include <functional>
+#include <vector>
+
+namespace vb::forms {
+class CheckBox;
+class Frame;
+class Label;
+class TextBox;
+class UpDown;
+}  // namespace vb::forms
+
+class Frm_Option : public vb::forms::Form {
+  Q_OBJECT
+ public:
+  Frm_Option();
+  ~Frm_Option() override;
+
+  // Copies a settings record into the controls; mode 0 (load) also shows the boilerplate folder.
+  void Set_Opt_Val(int mode, const store::SysInfRecord& sys, const store::SysPthRecord& paths);
+  // Writes the controls into the records.
+  void storeControls(store::SysInfRecord& sys, store::SysPthRecord& paths) const;
+  bool Chk_Fnc_Opt();
+  void FBt_Update_Click();
+  void FBt_Default_Click();
+  void FBt_Cancel_Click();
+  void FBt_Font_Click(int index);
+  void FBt_StaRf_Click(int index);
+  void FBt_StaDf_Click();
+  void FLb_FntCl_Click(int index);
+  void FLb_FBClr_Click(int index);
+  void FLx_Menu_Click();
+  int pageCount() const { return int(pages_.size()); }
+  // The page shown (1-based).
+  int currentPage() const;
+  QSize pageSize() const { return pageSize_; }
+
+ private:
+  struct Binding {
+    std::function<void(const store::SysInfRecord&, const store::SysPthRecord&, int mode)> load;
+    std::function<void(store::SysInfRecord&, store::SysPthRecord&)> store;
+  };
+  class PageBuilder;
+  friend class PageBuilder;
+
+  void buildPages();
+  void Form_Load();
+  void Form_Unload();
+  void Form_KeyUp(int& keyCode, int shift);
+  void colourPicked(vb::forms::Label& sample, bool textColours, int index);
+  void windowColourNotice();
+  void Chk_UPB_Txt(vb::forms::UpDown& updown, const QString& name);
+  bool Chk_UPB_Val(vb::forms::UpDown& updown, int listIndex, const QString& name);
+  bool checkStateFolder();
+  void setSampleFont(int index, const QString& name, double size, bool bold = false, bool italic = false,
+                     bool underline = false, bool strike = false);
+
+  std::vector<vb::forms::Frame*> pages_;
+  std::vector<Binding> bindings_;
+  QString FVl_OrgFd;
+  QString fontNames_[3];
+  double fontSizes_[3] = {0, 0, 0};
+  QSize pageSize_;
+  bool loading_ = false;
+  int labels_ = 0;
+  int groups_ = 0;
+  Mod_Entry::Wrappers wrappers_;
+};
+
+class Frm_Mouse : public vb::forms::Form {
+  Q_OBJECT
+ public:
+  Frm_Mouse();
+  ~Frm_Mouse() override;
+  void FBt_Setup_Click();
+
+ private:
+  Mod_Entry::Wrappers wrappers_;
+};
+
+class Frm_Version : public vb::forms::Form {
+  Q_OBJECT
+ public:
+  Frm_Version();
+  ~Frm_Version() override;
+  static QString versionText(int major, int minor, int revision);
+  void FBt_Cancl_Click();
+
+ private:
+  Mod_Entry::Wrappers wrappers_;
+};
 
 namespace Mod_Entry {
 // Registers Frm_Option, Frm_Mouse and Frm_Version by name.

@@ -1,0 +1,317 @@
+// The options window (every field of its pages round-trips; conversions, checks, defaults, keys), the
+// scroll-mouse dialog and the version window.
+#include "framework_fixture.h"
+
+#include "platform/forms/basic_controls.h"
+#include "ui/framework/frm_option.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+
+using vb::forms::Form;
+using vb::forms::Forms;
+using namespace store;
+using vb::forms::vbRGB;
+
+namespace {
+
+class OptionsTest : public FrameworkTest {
+ protected:
+  void SetUp() override {
+    FrameworkTest::SetUp();
+    Mod_Main::MMn_DatFd = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Morvane/VyxAcs");
+    QDir().mkpath(Mod_Main::MMn_DatFd);
+    Mod_SysInf::Lod_SysInf();
+    stateFolder = Mod_Main::MMn_DatFd + QLatin1Char('/');
+    QFile(stateFolder + QStringLiteral("DA-Sta.KJX")).open(QIODevice::WriteOnly);
+    Mod_SysInf::SysPth.set(SP::StaFdr, stateFolder);
+    Mod_SysInf::Lod_State();
+  }
+  Frm_Option& open() { return Forms::Get<Frm_Option>(QStringLiteral("Frm_Option")); }
+  template <class T>
+  static T* ctl(Form& f, const char* name, std::optional<int> index = {}) {
+    return f.find<T>(QString::fromLatin1(name), index);
+  }
+  QString stateFolder;
+};
+
+TEST_F(OptionsTest, OpensOnTheFirstOfSixteenPagesOfOneSize) {
+  Frm_Option& f = open();
+  auto* menu = ctl<vb::forms::ListBox>(f, "FLx_Menu");
+  ASSERT_EQ(menu->ListCount(), 16);
+  EXPECT_EQ(menu->List(0), QStringLiteral("  全般 "));
+  EXPECT_EQ(menu->List(15), QStringLiteral("  マウス操作 "));
+  EXPECT_EQ(menu->ListIndex(), 0);
+  EXPECT_EQ(f.currentPage(), 1);
+  const auto* first = ctl<vb::forms::Frame>(f, "FFr_Option", 1);
+  for (int n = 1; n <= 16; ++n) {
+    const auto* page = ctl<vb::forms::Frame>(f, "FFr_Option", n);
+    EXPECT_EQ(QRect(page->Left(), page->Top(), page->Width(), page->Height()),
+              QRect(first->Left(), first->Top(), first->Width(), first->Height()))
+        << n;
+  }
+  EXPECT_EQ(f.Caption(), QStringLiteral(" VyxAcs - オプション設定"));
+  EXPECT_TRUE(Mod_Main::MMn_DlgFg);
+  menu->setListIndex(6);
+  EXPECT_EQ(f.currentPage(), 7);
+  Forms::Unload(f);
+  EXPECT_FALSE(Mod_Main::MMn_DlgFg);
+}
+
+// Random valid values for every field the pages show; the other fields get random bytes, which the window must
+// leave alone.
+void randomise(SysInfRecord& r, QRandomGenerator& g, const QString& stateFolder) {
+  QByteArray bytes = r.bytes();
+  for (char& b : bytes) b = char(g.bounded(256));
+  r.setBytes(bytes);
+  const FieldDef* defs = RecordLayout<SysInfTag>::fields();
+  auto word = [&](int n) {
+    QString s;
+    const QString pool = QStringLiteral("abcXYZ012概要説明：|*=-");
+    for (int i = 0; i < n; ++i) s += pool.at(int(g.bounded(int(pool.size()))));
+    return s;
+  };
+  for (int id = 0; id < RecordLayout<SysInfTag>::count(); ++id) {
+    const FieldDef& d = defs[id];
+    if (!r.has(id)) continue;
+    if (d.type == FieldType::Byte)
+      for (int i = 0; i < d.count; ++i) r.set(Field<SysInfTag, FieldType::Byte>{id}, quint8(g.bounded(2)), i);
+    if (d.type == FieldType::Long)
+      for (int i = 0; i < d.count; ++i) r.set(Field<SysInfTag, FieldType::Long>{id}, qint32(g.bounded(0x1000000)), i);
+    if (d.type == FieldType::Text && d.count <= 64) r.set(Field<SysInfTag, FieldType::Text>{id}, word(1 + int(g.bounded(d.count))));
+    if (d.type == FieldType::Font)
+      r.set(Field<SysInfTag, FieldType::Font>{id}, FontVal{QStringLiteral("Font") + word(int(g.bounded(7))), float(8 + g.bounded(9))});
+  }
+  auto in = [&](int lo, int hi) { return lo + int(g.bounded(hi - lo + 1)); };
+  r.set(SI::ScrBr, quint8(in(0, 2)));
+  r.set(SI::DspSt, quint8(in(0, 2)));
+  r.set(SI::AScSc, quint8(in(0, 3)));
+  r.set(SI::DspLN, in(0, 2));
+  r.set(SI::SLlen, in(0, 200));
+  r.set(SI::SCMax, in(50, 2000));
+  r.set(SI::DspAD, in(0, 100));
+  r.set(SI::DfMax, in(100, 2000));
+  r.set(SI::DTime, 200 * in(1, 10));
+  r.set(SI::FTime, in(1, 10));
+  r.set(SI::WMove, quint8(in(1, 10)));
+  r.set(SI::ViwCn0, quint8(in(3, 30)));
+  r.set(SI::ViwCn1, quint8(in(3, 30)));
+  r.set(SI::IdtCn, quint8(in(2, 8)));
+  r.set(SI::AutSL0, quint8(in(1, 8)));
+  r.set(SI::AutSL1, quint8(in(1, 8)));
+  r.set(SI::DfOpt0, quint8(in(1, 10)));
+  r.set(SI::DfOpt1, quint8(in(1, 20)));
+  r.set(SI::DfOpt2, quint8(in(1, 5)));
+  r.set(SI::SLChr, word(1));
+  Mod_SysInf::SysPth.set(SP::StaFdr, stateFolder);
+  Mod_SysInf::SysPth.set(SP::OfcFdr, QStringLiteral("/opt/office/") + word(5) + QLatin1Char('/'));
+}
+
+TEST_F(OptionsTest, EveryFieldSurvivesAnOpenAndApply) {
+  QRandomGenerator g(20261213);
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    randomise(Mod_SysInf::SysInf, g, stateFolder);
+    const QByteArray sys = Mod_SysInf::SysInf.bytes();
+    const QByteArray paths = Mod_SysInf::SysPth.bytes();
+    Frm_Option& f = open();
+    f.FBt_Update_Click();
+    flush();
+    EXPECT_EQ(Forms::Find(QStringLiteral("Frm_Option")), nullptr);
+    for (int i = 0; i < sys.size(); ++i)
+      if (Mod_SysInf::SysInf.bytes()[i] != sys[i]) {
+        ADD_FAILURE() << "byte " << i << " changed";
+        break;
+      }
+    EXPECT_EQ(Mod_SysInf::SysPth.bytes(), paths);
+    EXPECT_TRUE(messages.empty());
+    messages.clear();
+  }
+  // What was applied is what the settings file now holds.
+  const QByteArray applied = Mod_SysInf::SysInf.bytes();
+  Mod_SysInf::Lod_SysInf();
+  EXPECT_EQ(Mod_SysInf::SysInf.bytes(), applied);
+}
+
+TEST_F(OptionsTest, ConversionsBetweenFieldsAndControls) {
+  struct Case {
+    int dtime;
+    int slider;
+  };
+  for (const Case& c : {Case{600, 3}, Case{700, 4}, Case{500, 2}}) {
+    Mod_SysInf::SysInf.set(SI::DTime, c.dtime);
+    Frm_Option& f = open();
+    EXPECT_EQ(ctl<vb::forms::FlatScrollBar>(f, "FSl_DTime")->Value(), c.slider) << c.dtime;
+    Forms::Unload(f);
+    flush();
+  }
+  Mod_SysInf::SysInf.set(SI::CodFnt, FontVal{QStringLiteral("IPAGothic"), 9.75f});
+  Mod_SysInf::SysInf.set(SI::ScrBr, 1);
+  Mod_SysInf::SysInf.set(SI::WScrl, 0);
+  Frm_Option& f = open();
+  EXPECT_EQ(ctl<vb::forms::Label>(f, "FLb_Font", 2)->Caption(), QStringLiteral("IPAGothic  (10pt)"));
+  EXPECT_TRUE(ctl<vb::forms::OptionButton>(f, "FOp_ScrBr", 0)->Value());
+  EXPECT_FALSE(ctl<vb::forms::FlatScrollBar>(f, "FSl_WMove")->Enabled());
+  ctl<vb::forms::CheckBox>(f, "FCk_WScrl")->setValue(1);
+  EXPECT_TRUE(ctl<vb::forms::FlatScrollBar>(f, "FSl_WMove")->Enabled());
+  f.FBt_Update_Click();
+  EXPECT_EQ(Mod_SysInf::SysInf.get(SI::CodFnt).size, 10.0f);
+  EXPECT_EQ(Mod_SysInf::SysInf.get(SI::ScrBr), 1);
+  EXPECT_EQ(Mod_SysInf::SysInf.get(SI::WScrl), 1);
+}
+
+TEST_F(OptionsTest, OnlyTheFirstFailingCheckIsReportedOnItsPage) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> emptied;
+    QString message;
+    int page;
+  };
+  for (const Case& c : {Case{"two bad numbers", {"FTx_SLlen", "FTx_IdtCn"}, QStringLiteral("分割線文字数が不正です。   "), 4},
+                        Case{"indent", {"FTx_IdtCn"}, QStringLiteral("インデント数が不正です。   "), 8},
+                        Case{"variable list", {"FTx_AutSL0"}, QStringLiteral("変数リスト選択開始文字数が不正です。   "), 11},
+                        Case{"history list", {"FTx_AutSL1"}, QStringLiteral("変更リスト選択開始文字数が不正です。   "), 9}}) {
+    const QByteArray before = Mod_SysInf::SysInf.bytes();
+    Frm_Option& f = open();
+    for (const char* n : c.emptied) ctl<vb::forms::TextBox>(f, n)->setText(QString());
+    messages.clear();
+    f.FBt_Update_Click();
+    ASSERT_EQ(messages.size(), 1u) << c.what;
+    EXPECT_EQ(messages[0].text.trimmed(), c.message.trimmed()) << c.what;
+    EXPECT_EQ(f.currentPage(), c.page) << c.what;
+    EXPECT_EQ(Mod_SysInf::SysInf.bytes(), before) << c.what;
+    Forms::Unload(f);
+    flush();
+  }
+}
+
+TEST_F(OptionsTest, ABadBoilerplateFolderStopsAndAMissingListFileIsCreatedOnYes) {
+  Frm_Option& f = open();
+  ctl<vb::forms::TextBox>(f, "FTx_StaFL")->setText(QStringLiteral("/no/such/folder/"));
+  f.FBt_Update_Click();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].text.contains(QStringLiteral("定型文管理フォルダのパスが無効です。")));
+  EXPECT_EQ(f.currentPage(), 13);
+
+  const QString other = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/other/");
+  QDir().mkpath(other);
+  ctl<vb::forms::TextBox>(f, "FTx_StaFL")->setText(other);
+  answer = 7;
+  f.FBt_Update_Click();
+  EXPECT_NE(Forms::Find(QStringLiteral("Frm_Option")), nullptr);
+  EXPECT_FALSE(QFile::exists(other + QStringLiteral("DA-Sta.KJX")));
+  answer = 6;
+  f.FBt_Update_Click();
+  EXPECT_TRUE(QFile::exists(other + QStringLiteral("DA-Sta.KJX")));
+  EXPECT_EQ(Mod_SysInf::SysPth.get(SP::StaFdr), other);
+  EXPECT_EQ(Mod_SysInf::MSI_StaFP, other + QStringLiteral("DA-Sta.KJX"));
+}
+
+TEST_F(OptionsTest, DefaultsFollowedByCancelKeepTheSettingsInForce) {
+  Mod_SysInf::SysInf.set(SI::WinBC, vbRGB(10, 20, 30));
+  Mod_SysInf::SysInf.set(SI::IdtCn, 8);
+  const QByteArray before = Mod_SysInf::SysInf.bytes();
+  Frm_Option& f = open();
+  answer = 7;
+  f.FBt_Default_Click();
+  EXPECT_EQ(ctl<vb::forms::Label>(f, "FLb_FntCl", 0)->BackColor(), vbRGB(10, 20, 30));
+  answer = 6;
+  f.FBt_Default_Click();
+  EXPECT_EQ(ctl<vb::forms::Label>(f, "FLb_FntCl", 0)->BackColor(), vbRGB(247, 244, 234));
+  EXPECT_EQ(ctl<vb::forms::TextBox>(f, "FTx_IdtCn")->Text(), QStringLiteral("4"));
+  EXPECT_EQ(Mod_SysInf::SysInf.bytes(), before);
+  f.FBt_Cancel_Click();
+  flush();
+  EXPECT_EQ(Mod_SysInf::SysInf.bytes(), before);
+
+  // Applied after the defaults, they are in force.
+  Frm_Option& g = open();
+  g.FBt_Default_Click();
+  g.FBt_Update_Click();
+  EXPECT_EQ(Mod_SysInf::SysInf.get(SI::WinBC), vbRGB(247, 244, 234));
+}
+
+TEST_F(OptionsTest, CommentCriteriaAndTheEventPrefixEmptyTheStoreButBlanksDoNot) {
+  struct Case {
+    const char* what;
+    std::function<void(Form&)> edit;
+    bool reset;
+  };
+  for (const Case& c : {Case{"blanks only", [](Form& f) {
+                          auto* t = ctl<vb::forms::TextBox>(f, "FTx_ModCC");
+                          t->setText(QStringLiteral("  ") + t->Text() + QStringLiteral(" "));
+                        }, false},
+                        Case{"a keyword", [](Form& f) { ctl<vb::forms::TextBox>(f, "FTx_MemCC")->setText(QStringLiteral("目的：")); }, true},
+                        Case{"the hide box", [](Form& f) {
+                          auto* k = ctl<vb::forms::CheckBox>(f, "FCk_WrdCD");
+                          k->setValue(k->Value() ? 0 : 1);
+                        }, true},
+                        Case{"the event prefix", [](Form& f) { ctl<vb::forms::TextBox>(f, "FTx_EvtPx")->setText(QStringLiteral("On_")); }, true}}) {
+    Mod_Ref::Int_Anl_Res(true);
+    Mod_Ref::MRf_MLLen = 5;
+    Frm_Option& f = open();
+    c.edit(f);
+    f.FBt_Update_Click();
+    flush();
+    EXPECT_EQ(Mod_Ref::MRf_MLLen == 9999, c.reset) << c.what;
+  }
+}
+
+TEST_F(OptionsTest, AltOrCtrlWithSOrDAppliesOrAsksForTheDefaults) {
+  struct Case {
+    int key;
+    int shift;
+    bool applied;
+    size_t questions;
+  };
+  for (const Case& c : {Case{83, 4, true, 0}, Case{83, 2, true, 0}, Case{83, 6, false, 0}, Case{68, 2, false, 1},
+                        Case{68, 4, false, 1}, Case{68, 0, false, 0}}) {
+    messages.clear();
+    answer = 7;
+    Frm_Option& f = open();
+    int key = c.key;
+    f.KeyUp(key, c.shift);
+    EXPECT_EQ(Forms::Find(QStringLiteral("Frm_Option")) == nullptr, c.applied) << c.key << " " << c.shift;
+    EXPECT_EQ(messages.size(), c.questions) << c.key << " " << c.shift;
+    if (Forms::Find(QStringLiteral("Frm_Option"))) Forms::Unload(f);
+    flush();
+  }
+}
+
+TEST_F(OptionsTest, TheScrollMouseDialogStoresTheStepOnlyWhenSet) {
+  Mod_SysInf::SysInf.set(SI::WMove, 5);
+  auto& m = Forms::Get<Frm_Mouse>(QStringLiteral("Frm_Mouse"));
+  auto* slider = m.find<vb::forms::Slider>(QStringLiteral("FSl_WMove"));
+  EXPECT_EQ(slider->Value(), 5);
+  EXPECT_EQ(m.Caption(), QStringLiteral(" スクロールマウス移動量の設定"));
+  EXPECT_TRUE(Mod_Main::MMn_DlgFg);
+  slider->setValue(24);
+  Forms::Unload(m, vb::forms::vbFormControlMenu);
+  EXPECT_EQ(Mod_SysInf::SysInf.get(SI::WMove), 5);
+  EXPECT_FALSE(Mod_Main::MMn_DlgFg);
+  flush();
+  auto& again = Forms::Get<Frm_Mouse>(QStringLiteral("Frm_Mouse"));
+  again.find<vb::forms::Slider>(QStringLiteral("FSl_WMove"))->setValue(24);
+  again.FBt_Setup_Click();
+  EXPECT_EQ(Mod_SysInf::SysInf.get(SI::WMove), 24);
+}
+
+TEST_F(OptionsTest, TheVersionWindowShowsTitleAndVersion) {
+  EXPECT_EQ(Frm_Version::versionText(7, 1, 27), QStringLiteral("Version：7.1.27"));
+  Mod_Main::App_Major = 7;
+  Mod_Main::App_Minor = 1;
+  Mod_Main::App_Revision = 17;
+  vb::forms::setModalRunner([this](Form& f) {
+    EXPECT_EQ(f.Caption(), QStringLiteral(" Trevik for Access VBA  - [バージョン情報]"));
+    EXPECT_EQ(f.find<vb::forms::Label>(QStringLiteral("FLb_RevNo"))->Caption(), QStringLiteral("Version：7.1.17"));
+    EXPECT_EQ(f.find<vb::forms::Label>(QStringLiteral("FLb_ProIx"))->Caption(), QStringLiteral("Trevik for Access VBA"));
+    EXPECT_TRUE(Mod_Main::MMn_DlgFg);
+    static_cast<Frm_Version&>(f).FBt_Cancl_Click();
+  });
+  Mod_Form::Exc_SFn_Frm(QStringLiteral("Frm_Version"), nullptr);
+  EXPECT_FALSE(Mod_Main::MMn_DlgFg);
+  EXPECT_EQ(Forms::Count(), 0);
+}
+
+}  // namespace

@@ -335,6 +335,8 @@ void Set_Frame(Frame& f) {
   shape.Move(0, y, f.Width(), f.Height() - y);
   shape.setVisible(true);
   f.setBorderStyle(0);
+  // A frame without its border shows no caption of its own either: the title box carries it.
+  if (QWidget* w = f.widget()) w->setStyleSheet(w->styleSheet() + QStringLiteral(" QGroupBox::title{color:transparent;}"));
 }
 
 StripColours stripColours(int mode, qint64 control, qint64 background) {

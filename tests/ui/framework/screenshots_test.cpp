@@ -1,0 +1,58 @@
+// Pictures of the framework's windows for a visual check, written only when asked for:
+//   test_ui_framework --gtest_also_run_disabled_tests --gtest_filter=*Screenshots* (pictures in /tmp/vyx-shots)
+#include "framework_fixture.h"
+
+#include "platform/forms/bars.h"
+#include "platform/forms/basic_controls.h"
+#include "ui/framework/frm_msgbox.h"
+#include "ui/framework/frm_option.h"
+
+#include <QDir>
+#include <QPixmap>
+#include <QWidget>
+
+using vb::forms::Form;
+using vb::forms::Forms;
+
+namespace {
+
+class ScreenshotTest : public FrameworkTest {
+ protected:
+  void shoot(Form& f, const QString& name) {
+    QDir().mkpath(QStringLiteral("/tmp/vyx-shots"));
+    f.window()->show();
+    QCoreApplication::processEvents();
+    f.window()->grab().save(QStringLiteral("/tmp/vyx-shots/") + name + QStringLiteral(".png"));
+  }
+};
+
+TEST_F(ScreenshotTest, DISABLED_Screenshots) {
+  Frm_Shared::MMn_SysFN = QStringLiteral("IPAPGothic");
+  Mod_Main::MMn_DatFd = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Morvane/VyxAcs");
+  QDir().mkpath(Mod_Main::MMn_DatFd);
+  Mod_SysInf::Lod_SysInf();
+  auto& option = Forms::Get<Frm_Option>(QStringLiteral("Frm_Option"));
+  for (int page : {0, 3, 6, 11, 15}) {
+    option.find<vb::forms::ListBox>(QStringLiteral("FLx_Menu"))->setListIndex(page);
+    shoot(option, QStringLiteral("options-%1").arg(page + 1));
+  }
+  Forms::Unload(option);
+
+  Mod_Main::MMn_MsgTx = QStringLiteral("プロジェクトの全情報を再取得します。    |実行しますか。");
+  Mod_Main::MMn_MsgIc = 2;
+  Mod_Main::MMn_MsgBt = 3;
+  shoot(Forms::Get(QStringLiteral("Frm_MsgBox")), QStringLiteral("msgbox"));
+  Forms::Unload(QStringLiteral("Frm_MsgBox"));
+
+  frm_sys().set(store::SI::WinDs0, 1);
+  Frm_Links::Get_Pgm_Inf = {};
+  editCode();
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Value"), false);
+  Form* tool = loaded(QStringLiteral("Frm_Value"));
+  tool->Move(tool->Left(), tool->Top(), 7500, 4500);
+  Mod_Form::Set_Acp_Inf(true);
+  shoot(*tool, QStringLiteral("tool-window"));
+  shoot(Forms::Get(QStringLiteral("Frm_Version")), QStringLiteral("version"));
+}
+
+}  // namespace

@@ -1,0 +1,288 @@
+// The wrappers' event behaviour, the status bars, the office paste, the dialog wrappers, the command-bar faces and
+// the header and toolbar drawing slots.
+#include "framework_fixture.h"
+
+#include "platform/forms/bars.h"
+#include "platform/forms/basic_controls.h"
+#include "platform/forms/list_view.h"
+#include "platform/forms/picture_box.h"
+#include "platform/forms/resources.h"
+#include "platform/forms/rich_text_box.h"
+#include "platform/office/command_bars.h"
+#include "platform/win32/clipboard.h"
+#include "platform/win32/shell.h"
+#include "ui/framework/mod_apidf.h"
+
+#include <QDir>
+#include <QFile>
+
+using vb::forms::Form;
+using vb::forms::Forms;
+using namespace vb::forms;
+
+namespace {
+
+class WrappedForm : public Form {
+ public:
+  explicit WrappedForm(const QString& name) : Form(name) {
+    add<CommandButton>(QStringLiteral("FBt_Erase")).setCancel(true);
+    add<TextBox>(QStringLiteral("FTx_Num")).setTag(QStringLiteral("N"));
+    auto& multi = add<TextBox>(QStringLiteral("FTx_Multi"));
+    multi.setMultiLine(true);
+    auto& list = add<ListView>(QStringLiteral("FLv_Hstry"));
+    list.ColumnHeaders().Add();
+    for (int i = 1; i <= 3; ++i) list.ListItems().Add(std::nullopt, QString(), QStringLiteral("row %1").arg(i));
+    auto& bar = add<FlatScrollBar>(QStringLiteral("FVS_Code"));
+    bar.setMin(1);
+    bar.setMax(500);
+    add<RichTextBox>(QStringLiteral("FRt_Result"));
+    auto& tb = add<Toolbar>(QStringLiteral("FTb_Any"));
+    tb.Buttons().Add(std::nullopt, QStringLiteral("N_WAlg")).setTag(QStringLiteral("92"));
+    tb.Buttons().Add(std::nullopt, QStringLiteral("X")).setTag(QStringLiteral("abc"));
+    auto& menu = add<Menu>(QStringLiteral("FMn_Window"));
+    menu.setCaption(QStringLiteral("ウィンドウ(&W)"));
+    add<Menu>(QStringLiteral("FMn_WinMD"), &menu).setCaption(QStringLiteral("複数表示設定"));
+    add<Menu>(QStringLiteral("FMn_WinRS"), &menu).setCaption(QStringLiteral("サイズ調整設定"));
+    addProcedure(QStringLiteral("Dsp_PUp_Mnu"), [this](const QVariantList&) {
+      ++popups;
+      return QVariant();
+    }, 0);
+    Load.connect([this] { Mod_Entry::Set_Chk_Col(*this, wrappers); });
+  }
+  Mod_Entry::Wrappers wrappers;
+  int popups = 0;
+};
+
+class ServicesTest : public FrameworkTest {
+ protected:
+  WrappedForm& load(const QString& name = QStringLiteral("Frm_Inform")) {
+    Forms::Register(name, [name] { return std::make_unique<WrappedForm>(name); });
+    return Forms::Get<WrappedForm>(name);
+  }
+};
+
+TEST_F(ServicesTest, EscapeOnTheHiddenCancelButtonClosesTheWindowButOnlyHidesTheSearchWindow) {
+  WrappedForm& f = load();
+  f.find<CommandButton>(QStringLiteral("FBt_Erase"))->Click();
+  flush();
+  EXPECT_EQ(Forms::Find(QStringLiteral("Frm_Inform")), nullptr);
+  WrappedForm& s = load(QStringLiteral("Frm_Search"));
+  s.Show();
+  s.find<CommandButton>(QStringLiteral("FBt_Erase"))->Click();
+  ASSERT_NE(Forms::Find(QStringLiteral("Frm_Search")), nullptr);
+  EXPECT_FALSE(s.Visible());
+}
+
+TEST_F(ServicesTest, TextBoxesSelectOnFocusAndFilterKeys) {
+  WrappedForm& f = load();
+  auto* num = f.find<TextBox>(QStringLiteral("FTx_Num"));
+  num->setText(QStringLiteral("1234"));
+  num->GotFocus();
+  EXPECT_EQ(num->SelLength(), 4);
+  num->LostFocus();
+  EXPECT_EQ(num->SelLength(), 0);
+  Frm_Shared::MMn_NoSel = true;
+  num->GotFocus();
+  EXPECT_EQ(num->SelLength(), 0);
+  EXPECT_FALSE(Frm_Shared::MMn_NoSel);
+  auto* multi = f.find<TextBox>(QStringLiteral("FTx_Multi"));
+  multi->setText(QStringLiteral("a\r\nb"));
+  multi->GotFocus();
+  EXPECT_EQ(multi->SelLength(), 0);
+  int letter = 'x', digit = '7';
+  num->KeyPress(letter);
+  num->KeyPress(digit);
+  EXPECT_EQ(letter, 0);
+  EXPECT_EQ(digit, '7');
+}
+
+TEST_F(ServicesTest, ListsRememberRightClicksAndDropDownsHideWhenLeft) {
+  WrappedForm& f = load();
+  auto* list = f.find<ListView>(QStringLiteral("FLv_Hstry"));
+  list->ListItems().Item(2).setSelected(true);
+  list->MouseDown(2, 0, 10, 10);
+  EXPECT_TRUE(Frm_Shared::MPs_RBtFg);
+  EXPECT_EQ(Frm_Shared::MPs_RBtIx, 2);
+  list->MouseDown(1, 0, 10, 10);
+  EXPECT_FALSE(Frm_Shared::MPs_RBtFg);
+  list->setVisible(true);
+  list->LostFocus();
+  EXPECT_FALSE(list->Visible());
+}
+
+TEST_F(ServicesTest, TheCodeScrollBarMovesThePaneAndTheContextKeyOpensTheResultMenu) {
+  editCode();
+  vbe::CodePane* pane = vbe_->ActiveCodePane();
+  vbe::CodeModule* module = pane->CodeModule();
+  for (int i = 0; i < 300; ++i) module->InsertLines(module->CountOfLines() + 1, QStringLiteral("' line"));
+  WrappedForm& f = load();
+  auto* bar = f.find<FlatScrollBar>(QStringLiteral("FVS_Code"));
+  pane->setCodePaneView(1);
+  bar->setValue(40);
+  EXPECT_EQ(pane->TopLine(), 40);
+  Frm_Shared::MMn_ScrSt = true;
+  bar->setValue(60);
+  EXPECT_EQ(pane->TopLine(), 40);
+  Frm_Shared::MMn_ScrSt = false;
+
+  auto* result = f.find<RichTextBox>(QStringLiteral("FRt_Result"));
+  int key = 93;
+  result->KeyDown(key, 0);
+  EXPECT_EQ(f.popups, 0);
+  result->setText(QStringLiteral("hit"));
+  result->KeyDown(key, 0);
+  EXPECT_EQ(f.popups, 1);
+}
+
+TEST_F(ServicesTest, ToolbarTagsAndWindowMenuItems) {
+  std::vector<Frm_Links::WinMnuItem> shown;
+  Frm_Links::showWindowMenu = [&](const std::vector<Frm_Links::WinMnuItem>& items) { shown = items; };
+  WrappedForm& f = load();
+  auto* tb = f.find<Toolbar>(QStringLiteral("FTb_Any"));
+  tb->click(tb->Buttons().Item(2));
+  EXPECT_TRUE(shown.empty());
+  tb->click(tb->Buttons().Item(1));
+  EXPECT_EQ(shown.size(), 16u);
+
+  frm_sys().set(store::SI::WinDs0, 0);
+  frm_sys().set(store::SI::WinRS, 1);
+  f.find<Menu>(QStringLiteral("FMn_Window"))->Click();
+  EXPECT_EQ(f.find<Menu>(QStringLiteral("FMn_WinMD"))->Caption(), QStringLiteral("複数ウィンドウ表示を「有効」にする"));
+  EXPECT_EQ(f.find<Menu>(QStringLiteral("FMn_WinRS"))->Caption(), QStringLiteral("ウィンドウサイズ調整を「有効」にする"));
+  f.find<Menu>(QStringLiteral("FMn_WinRS"))->Click();
+  EXPECT_EQ(frm_sys().get(store::SI::WinRS), 0);
+  EXPECT_TRUE(Mod_Form::MMn_RszSk);
+}
+
+TEST_F(ServicesTest, StatusBarsShowThePositionAndSwitchToMessageMode) {
+  Frm_Links::Get_Pgm_Inf = {};
+  frm_sys().set(store::SI::WinDs0, 1);
+  editCode();
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Value"), false);
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Report"), false);
+  Form* value = loaded(QStringLiteral("Frm_Value"));
+  value->setHeight(6000);
+  Mod_Form::Set_Acp_Inf(true);
+  auto& panels = value->find<StatusBar>(QStringLiteral("FSb_Info"))->Panels();
+  EXPECT_EQ(panels.Item(1).Text(), QStringLiteral("    A  "));
+  EXPECT_EQ(panels.Item(2).Text(), QStringLiteral("　　"));
+  EXPECT_EQ(panels.Item(3).Text(), QStringLiteral("    Module1  "));
+  EXPECT_EQ(panels.Item(4).Text(), QStringLiteral(" 1 (1／2) 行 1 桁 "));
+  EXPECT_TRUE(value->find<PictureBox>(QStringLiteral("FPc_SbMdl"))->Visible());
+  // The document window keeps its own bar.
+  EXPECT_EQ(loaded(QStringLiteral("Frm_Report"))->find<StatusBar>(QStringLiteral("FSb_Info"))->Panels().Item(1).Text(), QString());
+
+  auto* bar = value->find<StatusBar>(QStringLiteral("FSb_Info"));
+  Mod_Form::Set_Sts_Bar(*value, QStringLiteral("解析中"), vbRGB(0, 0, 255));
+  EXPECT_FALSE(panels.Item(2).Visible());
+  EXPECT_EQ(panels.Item(1).AutoSize(), 1);
+  EXPECT_TRUE(value->find<PictureBox>(QStringLiteral("FPc_Status"))->Visible());
+  EXPECT_EQ(value->find<Label>(QStringLiteral("FLb_Status"))->Caption(), QStringLiteral("解析中"));
+  EXPECT_FALSE(value->find<PictureBox>(QStringLiteral("FPc_SbMdl"))->Visible());
+  Mod_Form::Set_SBr_Fmt(*bar, 2);
+  EXPECT_TRUE(panels.Item(4).Visible());
+  EXPECT_EQ(panels.Item(1).AutoSize(), 2);
+}
+
+TEST_F(ServicesTest, OfficePasteStartsTheSuiteFromTheConfiguredFolderOrSaysItFoundNone) {
+  std::vector<QStringList> started;
+  win32::setProcessLauncher([&](const QString& program, const QStringList& args, const QString&) -> std::optional<qint64> {
+    started.push_back(QStringList{program} + args);
+    return 42;
+  });
+  win32::Clipboard::SetText(QStringLiteral("a\tb\r\nc\td"));
+  frm_sys().set(store::SI::CCpSc, 0);
+  Mod_ApiDf::Exc_Cpy_App(QStringLiteral("Excel"));
+  EXPECT_TRUE(started.empty());
+  EXPECT_TRUE(messages.empty());
+
+  frm_sys().set(store::SI::CCpSc, 1);
+  const QString folder = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/office/");
+  QDir().mkpath(folder);
+  QFile exe(folder + QStringLiteral("localc"));
+  ASSERT_TRUE(exe.open(QIODevice::WriteOnly));
+  exe.close();
+  exe.setPermissions(QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
+  Mod_SysInf::SysPth.set(store::SP::OfcFdr, folder);
+  Mod_ApiDf::Exc_Cpy_App(QStringLiteral("Excel"));
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0].first(), folder + QStringLiteral("localc"));
+  EXPECT_TRUE(started[0].contains(QStringLiteral("--calc")));
+  QFile handed(started[0].last());
+  ASSERT_TRUE(handed.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(handed.readAll()), QStringLiteral("\"a\",\"b\"\r\n\"c\",\"d\""));
+  handed.remove();
+  win32::setProcessLauncher({});
+
+  if (Mod_ApiDf::Fnd_Ofc_Exe(QStringLiteral("Word")).isEmpty()) {
+    Mod_SysInf::SysPth.set(store::SP::OfcFdr, QString());
+    Mod_ApiDf::Exc_Cpy_App(QStringLiteral("Word"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.contains(QStringLiteral("Word のパスを取得できません。")));
+    EXPECT_EQ(win32::Clipboard::GetText(), QStringLiteral("a\tb\r\nc\td"));
+  }
+}
+
+TEST_F(ServicesTest, DialogWrappersGiveTheChoiceOrNothingWhenCancelled) {
+  QVariant answerOfDialog;
+  QStringList kinds;
+  win32::ModalLoop::setRunner([&](const win32::ModalRequest& r) {
+    kinds << r.kind;
+    return answerOfDialog;
+  });
+  std::array<win32::COLORREF, 16> custom{};
+  EXPECT_EQ(Mod_ApiDf::Get_Color(0, 0x123456, custom), -1);
+  answerOfDialog = QVariant::fromValue(win32::COLORREF(0x00FF00));
+  EXPECT_EQ(Mod_ApiDf::Get_Color(0, 0x123456, custom), 0x00FF00);
+
+  answerOfDialog = QVariant();
+  Mod_ApiDf::FntInf font{QStringLiteral("IPAGothic"), 10, false, false, false, false};
+  EXPECT_FALSE(Mod_ApiDf::Sel_Fnt_Inf(font, true, 16));
+  EXPECT_EQ(font.Name, QStringLiteral("IPAGothic"));
+
+  answerOfDialog = QStringLiteral("/tmp/new-file.txt");
+  EXPECT_EQ(Mod_ApiDf::Dsp_Fil_Dlg(2, nullptr, QString(), QString(), QString(), QStringLiteral("new-file.txt")),
+            QStringLiteral("/tmp/new-file.txt"));
+  answerOfDialog = QVariant();
+  EXPECT_EQ(Mod_ApiDf::Dsp_Fil_Dlg(1, nullptr, QString(), QString(), QString(), QString()), QString());
+  EXPECT_EQ(kinds.mid(3), (QStringList{QStringLiteral("SaveFile"), QStringLiteral("OpenFile")}));
+}
+
+TEST_F(ServicesTest, CommandBarFacesTakeTheButtonColourForYellow) {
+  auto bar = office::CommandBars::instance().Add(QStringLiteral("VyxTest"));
+  auto button = bar->Controls().Add();
+  const int id = vb::forms::commandFaceIds().at(1);
+  button->setTag(QString::number(id));
+  Mod_Form::Set_TBr_Img(*button);
+  const QImage face = button->Picture();
+  ASSERT_FALSE(face.isNull());
+  const QImage source = vb::forms::LoadResPicture(id).convertToFormat(QImage::Format_RGB32);
+  const QRgb buttonFace = vb::forms::toQColor(win32::GetSysColor(win32::COLOR_BTNFACE)).rgb();
+  bool sawYellow = false;
+  for (int y = 0; y < source.height(); ++y)
+    for (int x = 0; x < source.width(); ++x)
+      if (source.pixel(x, y) == qRgb(255, 255, 0)) {
+        sawYellow = true;
+        EXPECT_EQ(face.pixel(x, y), buttonFace);
+      }
+  EXPECT_TRUE(sawYellow);
+  office::CommandBars::instance().reset();
+}
+
+TEST_F(ServicesTest, HeaderAndToolbarSlotsAreTakenOnceAndGivenBack) {
+  EXPECT_EQ(Mod_LvWndProc::slotOf(QStringLiteral("Frm_Value"), QStringLiteral("FLv_DDLst")), 16);
+  EXPECT_EQ(Mod_LvWndProc::slotOf(QStringLiteral("Frm_Value"), QStringLiteral("FLv_Other")), 0);
+  EXPECT_EQ(Mod_TBWndProc::slotOf(QStringLiteral("Frm_Diff")), 11);
+  Form& f = Forms::Get(QStringLiteral("Frm_Search"));
+  auto* bar = f.find<Toolbar>(QStringLiteral("FTb_FncBt"));
+  const int slot = Mod_TBWndProc::slotOf(QStringLiteral("Frm_Search"));
+  EXPECT_TRUE(Mod_TBWndProc::isSubclassed(slot));
+  Mod_TBWndProc::TBW_SubClass(*bar);
+  EXPECT_TRUE(Mod_TBWndProc::isSubclassed(slot));
+  Forms::Unload(f);
+  EXPECT_FALSE(Mod_TBWndProc::isSubclassed(slot));
+  Mod_TBWndProc::TBW_UnSubClass(*bar);
+  EXPECT_FALSE(Mod_TBWndProc::isSubclassed(slot));
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include "core/analysis/mod_ref.h"
 #include "core/hooks/mod_post_hook.h"
 #include "core/hooks/mod_forms.h"
+#include "core/hooks/word_at_caret.h"
 #include "core/services/error_routine.h"
 #include "core/services/srv_links.h"
 #include "platform/win32/timers.h"
@@ -43,7 +44,10 @@ void reset() {
   Ctl_DDL_Viw = nullptr;
   Chk_Acs_Obj = nullptr;
   Set_Obj_Btn = nullptr;
-  Cal_Sel_Wrd = nullptr;
+  Cal_Sel_Wrd = [] { return ::Cal_Sel_Wrd(); };
+  Set_DCl_DSt = nullptr;
+  Set_Ctl_DSt = nullptr;
+  Set_Prc_DSt = nullptr;
   Set_ASR_Cnd = nullptr;
   Ins_State = nullptr;
   Rev_Indent = nullptr;
@@ -141,6 +145,8 @@ void hook_reset() {
   MPs_DefMm.clear();
   MPs_DefLn = 0;
   MPs_SrcKd = 0;
+  MPs_SubFg = false;
+  MPs_SrcFg = false;
   MMn_CurHl = 0;
   MMn_CurNo = 0;
   MMn_CurWt = 0;

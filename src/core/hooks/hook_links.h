@@ -68,6 +68,11 @@ inline std::function<void()> Set_Obj_Btn;  // the command states, refreshed for 
 // Fills the word-at-caret registers (Mod_Post::MPs_Sel*, MPs_Def*); true when a word was found.
 inline std::function<bool()> Cal_Sel_Wrd;
 inline std::function<void(bool mouse)> Set_ASR_Cnd;
+// The definition lookups of the word finder: declaration, control or module, procedure (hint "", "L" or "G");
+// each answers the definition text ("" when not found) and fills MPs_Def*.
+inline std::function<QString(const QString& module, const QString& member)> Set_DCl_DSt;
+inline std::function<QString(const QString& module, const QString& member)> Set_Ctl_DSt;
+inline std::function<QString(const QString& module, const QString& member, const QString& hint)> Set_Prc_DSt;
 
 // --- the code-editing commands --------------------------------------------------------------------------------
 inline std::function<void(int item)> Ins_State;

@@ -55,6 +55,8 @@ inline QStringList MPs_DefCl;        // calls of the definition ("name TAB lines
 inline QString MPs_DefMd, MPs_DefMm; // where the definition is
 inline qint32 MPs_DefLn = 0;
 inline qint32 MPs_SrcKd = 0;         // the definition's search scope
+inline bool MPs_SubFg = false;       // " Sub " stands before the caret: an event header
+inline bool MPs_SrcFg = false;       // the search window is asking
 
 // Shared with the tool windows and the focus timer.
 inline bool MMn_PUpHl = false;       // the dispatch under way came from a held mouse button

@@ -177,7 +177,7 @@ class HookTest : public ::testing::Test {
     Set_Scr_Bar = [this] { note(QStringLiteral("Set_Scr_Bar")); };
     Ctl_RVw_Rsz = [this](int m) { note(QStringLiteral("Ctl_RVw_Rsz:%1").arg(m)); };
     Ctl_DDL_Viw = [this] { note(QStringLiteral("Ctl_DDL_Viw")); };
-    Cal_Sel_Wrd = [this] {
+    Hook_Links::Cal_Sel_Wrd = [this] {
       note(QStringLiteral("Cal_Sel_Wrd"));
       Mod_Post::MPs_SelKd = wordKind;
       Mod_Post::MPs_SelWd = word;

@@ -1,0 +1,57 @@
+// The add-in class the host creates: its connection runs the start-up, its disconnection takes everything down
+// again and saves what must be kept, and its shutdown closes the windows before the host ends. It also builds
+// the command bars and menus and dispatches every command of them.
+#pragma once
+
+#include "core/connect/edition.h"
+#include "platform/office/command_bars.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace vbe {
+class VBE;
+class AddIn;
+}  // namespace vbe
+
+class Connect {
+ public:
+  // libraryPath: the add-in library's file; its folder is the install folder and its name the display name.
+  Connect(Con_Edition edition, QString libraryPath);
+  ~Connect();
+  Connect(const Connect&) = delete;
+  Connect& operator=(const Connect&) = delete;
+
+  void AddinInstance_OnConnection(vbe::VBE* application, int connectMode, vbe::AddIn* addInInst);
+  void AddinInstance_OnDisconnection(int removeMode);
+  void AddinInstance_OnBeginShutdown();
+
+  // Puts every command of the add-in into the host's command bars (called by the connection).
+  void Add_Menu();
+
+  // Runs a control member's click handler as a click on the control does ("CTE_CT_3"); false for an unknown
+  // member.
+  static bool Run_Cmd(const QString& member);
+  // The members of every control the add-in binds, and those whose command this build does not hold.
+  static QStringList members();
+  static QStringList unavailableMembers();
+  static bool available(const QString& member);
+
+ private:
+  void wireLinks();
+  void bind(const QString& member, const office::ControlPtr& control);
+  void unbindAll();
+  office::ControlPtr Add_Control(office::CommandBarControls& bar, const QString& caption, int type, int before,
+                                 int tag, bool visible, const QString& member);
+
+  struct Sink {
+    office::ControlPtr control;
+    int id = 0;
+  };
+  Con_Edition edition_;
+  QString libraryPath_;
+  std::vector<Sink> sinks_;
+  std::vector<int> cleanups_;
+};

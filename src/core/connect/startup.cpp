@@ -1,0 +1,240 @@
+#include "core/connect/startup.h"
+
+#include "core/analysis/mod_ref.h"
+#include "core/connect/con_state.h"
+#include "core/hooks/hook_state.h"
+#include "core/services/error_routine.h"
+#include "core/services/mod_main.h"
+#include "core/services/srv_links.h"
+#include "core/services/srv_text.h"
+#include "core/store/mod_sysinf.h"
+#include "platform/forms/basic_controls.h"
+#include "platform/forms/form.h"
+#include "platform/scripting/path.h"
+#include "platform/scripting/place_guard.h"
+#include "platform/scripting/vb_error.h"
+#include "platform/scripting/vb_string.h"
+#include "platform/win32/cursors.h"
+#include "platform/win32/system_info.h"
+#include "platform/win32/timers.h"
+#include "ui/framework/frm_links.h"
+#include "ui/framework/frm_shared.h"
+#include "ui/framework/mod_apidf.h"
+#include "ui/framework/mod_form.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <cmath>
+
+using vb::forms::Form;
+using vb::forms::Label;
+
+namespace Con_Start {
+
+const QList<SeedFile>& seedFiles() {
+  static const QList<SeedFile> files = {
+      {QStringLiteral("DA-Sta.KJX"), QStringLiteral("定型文管理ファイルを作成できません。")},
+      {QStringLiteral("DA-KWd.txt"), QStringLiteral("キーワード管理ファイルを作成できません。")},
+      {QStringLiteral("DA-LPt.txt"), QStringLiteral("フォント間隔補正値ファイルを作成できません。")},
+      {templateFileName(), QStringLiteral("仕様書テンプレートファイルを作成できません。")},
+  };
+  return files;
+}
+
+// The word processor here reads .docx, so the template is one.
+QString templateFileName() { return QStringLiteral("標準書式.docx"); }
+QString helpFileName() { return QStringLiteral("Vyx-Help.html"); }
+
+void Add_KWd_Lst(const QString& text, vb::Dictionary<QString>& text_, vb::Dictionary<QString>& binary) {
+  QString all = text;
+  all.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  all.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  for (const QString& raw : all.split(QLatin1Char('\n'))) {
+    const QString word = raw.trimmed();
+    if (word.isEmpty() || word.startsWith(QLatin1Char('/'))) continue;
+    Add_Dic_Itm(text_, word, QStringLiteral("+"));
+    Add_Dic_Itm(binary, word, QStringLiteral("+"));
+  }
+}
+
+QString Fnt_Siz_Txt(float size) {
+  // The size as the settings hold it (single precision), written the shortest way that reads back the same.
+  QString s = QString::number(double(size), 'f', 4);
+  while (s.contains(QLatin1Char('.')) && (s.endsWith(QLatin1Char('0')) || s.endsWith(QLatin1Char('.')))) s.chop(1);
+  return s;
+}
+
+int Get_LPt_Cor(const QString& text, const store::FontVal& font, QChar letter) {
+  const QString key = font.name.trimmed() + Fnt_Siz_Txt(font.size) + letter;
+  int correction = 0;
+  QString all = text;
+  all.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  for (const QString& line : all.split(QLatin1Char('\n'))) {
+    if (line.length() <= key.length() || !line.startsWith(key, Qt::CaseInsensitive)) continue;
+    // One separator character follows the key; the number after it counts as far as it is numeric.
+    correction = Mod_Form::roundHalfEven(vb::Val(line.mid(key.length() + 1)));
+  }
+  return correction;
+}
+
+bool Chk_Ver_Chg(int maj, int min, int rev, int storedMaj, int storedMin, int storedRev) {
+  if (maj != storedMaj || min != storedMin) return true;
+  return rev != storedRev;
+}
+
+int Cal_Sys_FS(int menuFontHeight) {
+  const int size = std::abs(int(std::floor(menuFontHeight * 0.75 + 0.25)));
+  return std::clamp(size, 8, 10);
+}
+
+CodePitch Cal_Cod_Pit(double twipsPerPixelY, double labelHeight, int correction) {
+  CodePitch p;
+  p.LinHT = Mod_Form::roundHalfEven(correction * twipsPerPixelY + labelHeight);
+  const double minimum = twipsPerPixelY * 25;
+  p.RowHT = minimum > p.LinHT ? Mod_Form::roundHalfEven(minimum) : p.LinHT;
+  return p;
+}
+
+int Cal_Tre_Pit(double twipsPerPixelY, double labelHeight, int correction) {
+  return Mod_Form::roundHalfEven(labelHeight / twipsPerPixelY + correction);
+}
+
+std::optional<QString> Red_Ans_Fil(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+  QStringDecoder dec("windows-31j");
+  return QString(dec.decode(f.readAll()));
+}
+
+}  // namespace Con_Start
+
+namespace Mod_Main {
+
+namespace {
+
+bool isFile(const QString& path) { return QFileInfo(path).isFile(); }
+
+}  // namespace
+
+void Main_Init() {
+  VB_PLACE("Mod_Main -> Main_Init");
+  MMn_KWdTx = std::make_unique<vb::Dictionary<QString>>(vb::Compare::Text);
+  MMn_KWdBn = std::make_unique<vb::Dictionary<QString>>(vb::Compare::Binary);
+  const QString list = vb::path::Join(MMn_DatFd, QStringLiteral("DA-KWd.txt"));
+  const std::optional<QString> text = Con_Start::Red_Ans_Fil(list);
+  if (!text) throw vb::Error(vb::ErrFileNotFound, list);
+  Con_Start::Add_KWd_Lst(*text, *MMn_KWdTx, *MMn_KWdBn);
+  // The analysis compares tokens with the exact-case keywords.
+  Mod_Ref::MRf_KWdBn.clear();
+  for (const QString& k : MMn_KWdBn->Keys()) Mod_Ref::MRf_KWdBn.insert(k);
+
+  MMn_CrtCp = 1;
+  MMn_CrtLv = 0;
+  MMn_CrtDt = 1;
+  MMn_IfmPS = 0;
+  MMn_IfmEv = 1;
+
+  MMn_ColSp = Mod_SysInf::SysInf.get(store::SI::SepCh) == 0 ? QStringLiteral("\t") : QStringLiteral(",");
+  MMn_ColS2 = QStringLiteral(" ");
+
+  Mod_Post::MMn_CurHl = win32::LoadCursor(0, 32651);
+  Mod_Post::MMn_CurEx = win32::LoadCursor(0, 32653);
+  Mod_Post::MMn_CurWt = win32::LoadCursor(0, win32::IDC_WAIT);
+  Mod_Post::MMn_CurNo = win32::LoadCursor(0, win32::IDC_NO);
+
+  Frm_Shared::MMn_HlpTl = QStringLiteral("Trevik ヘルプ");
+  const QString help = vb::path::Join(MMn_AppPt, Con_Start::helpFileName());
+  Frm_Shared::MMn_HlpFl = isFile(help) ? help
+                                       : vb::path::Join(vb::path::Folder(MMn_AppPt), QStringLiteral("Build"),
+                                                        Con_Start::helpFileName());
+
+  Mod_Form::MMn_OpnWn.clear();
+  Mod_Post::MMn_CycWn.clear();
+
+  Srv_Links::call(Con_Links::Lod_Snp_Opt);
+}
+
+QString Chk_Ctl_Fdr() {
+  VB_PLACE("Mod_Main -> Chk_Ctl_Fdr");
+  MMn_AppPt = Con_Start::installFolder;
+
+  const QString root = vb::path::Join(Mod_ApiDf::Get_Spe_Fdr(26), QStringLiteral("Morvane"));
+  MMn_DatFd = root;
+  if (!QFileInfo(root).isDir() && !QDir().mkpath(root))
+    return QStringLiteral("データ管理用フォルダ（組織）を作成できません。");
+  MMn_DatFd = vb::path::Join(root, MMn_ProID);
+  if (!QFileInfo(MMn_DatFd).isDir() && !QDir().mkdir(MMn_DatFd))
+    return QStringLiteral("データ管理用フォルダ（プログラム）を作成できません。(2)");
+
+  Mod_SysInf::Lod_SysInf();
+  namespace SI = store::SI;
+  const auto& si = Mod_SysInf::SysInf;
+  MMn_VerUp = Con_Start::Chk_Ver_Chg(App_Major, App_Minor, App_Revision, si.get(SI::VerMaj), si.get(SI::VerMin),
+                                     si.get(SI::VerRev));
+  if (MMn_VerUp) {
+    Mod_SysInf::Int_SysInf(0);
+    Mod_SysInf::Upd_SysInf();
+  }
+
+  for (const Con_Start::SeedFile& seed : Con_Start::seedFiles()) {
+    const QString target = vb::path::Join(MMn_DatFd, seed.name);
+    if (isFile(target)) continue;
+    if (!QFile::copy(vb::path::Join(MMn_AppPt, seed.name), target)) return seed.message;
+    // A copy keeps the read-only mark of an installed seed; the user's copy must be writable.
+    QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
+  }
+  return {};
+}
+
+void Set_Sys_Fnt(Form& form) {
+  VB_PLACE("Mod_Main -> Set_Sys_Fnt");
+  Frm_Shared::MMn_SysCS = 128;
+  win32::NONCLIENTMETRICS metrics;
+  if (!win32::SystemParametersInfo(win32::SPI_GETNONCLIENTMETRICS, 340, &metrics, 0)) {
+    Frm_Shared::MMn_SysFN = QStringLiteral("MS UI Gothic");
+    Frm_Shared::MMn_SysFS = 10;
+    Frm_Shared::MMn_FixFS = 10;
+    return;
+  }
+  QString readBack;
+  Ign_Err([&] {
+    Label* probe = form.find<Label>(QStringLiteral("FLb_FntNm"));
+    if (!probe) throw vb::Error(424);
+    probe->Font().setName(QStringLiteral("Meiryo UI"));
+    readBack = probe->Font().Name();
+  });
+  Frm_Shared::MMn_SysFN = readBack == QLatin1String("Meiryo UI") ? QStringLiteral("Meiryo UI") : QStringLiteral("MS UI Gothic");
+  Frm_Shared::MMn_SysFS = float(Con_Start::Cal_Sys_FS(metrics.lfMenuFont.lfHeight));
+  Frm_Shared::MMn_FixFS = 10;
+}
+
+void Set_Drw_Inf(Form& form) {
+  VB_PLACE("Mod_Main -> Set_Drw_Inf");
+  namespace SI = store::SI;
+  const store::FontVal code = Mod_SysInf::SysInf.get(SI::CodFnt);
+  const store::FontVal tree = Mod_SysInf::SysInf.get(SI::TreFnt);
+  int codeCor = 0, treeCor = 0;
+  if (const auto text = Con_Start::Red_Ans_Fil(vb::path::Join(MMn_DatFd, QStringLiteral("DA-LPt.txt")))) {
+    codeCor = Con_Start::Get_LPt_Cor(*text, code, QLatin1Char('T'));
+    treeCor = Con_Start::Get_LPt_Cor(*text, tree, QLatin1Char('C'));
+  }
+  Label* probe = form.find<Label>(QStringLiteral("TextHeight"));
+  if (!probe) probe = &form.Controls.Add<Label>(QStringLiteral("TextHeight"));
+  probe->setAutoSize(true);
+  probe->setCaption(QStringLiteral("Ag"));
+  const auto measure = [&](const store::FontVal& f) {
+    probe->Font().setName(f.name.trimmed());
+    probe->Font().setCharset(Frm_Shared::MMn_SysCS);
+    probe->Font().setSize(f.size);
+    return double(probe->Height());
+  };
+  const auto pitch = Con_Start::Cal_Cod_Pit(MMn_TwpPY, measure(code), codeCor);
+  MMn_LinHT = pitch.LinHT;
+  MMn_RowHT = pitch.RowHT;
+  MMn_LinPC = Con_Start::Cal_Tre_Pit(MMn_TwpPY, measure(tree), treeCor);
+}
+
+}  // namespace Mod_Main

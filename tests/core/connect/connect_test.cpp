@@ -1,0 +1,242 @@
+// The connection and disconnection of the add-in against an in-memory IDE: the start-up sequence and its
+// refusals, the command bars with their captions, tags and positions, reconnection, and what disconnection removes
+// and saves.
+#include "connect_fixture.h"
+
+#include "core/connect/startup.h"
+#include "core/hooks/hook_state.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QStringList kCodeWindowItems = {"検索...(&1)",        "参照文...(&2)",   "コード制御構造...(&3)", "参照関係...(&4)",
+                                      "変更履歴...(&5)",    "変更履歴登録...(&6)", "その他の機能...(&7)"};
+
+int count(const office::CommandBarControls& controls, const QString& caption) {
+  int n = 0;
+  for (const auto& c : controls) n += c->Caption() == caption;
+  return n;
+}
+
+TEST_F(ConnectTest, ConnectionBuildsTheBarsWithTheirCaptionsTagsAndPositions) {
+  connect();
+  ASSERT_TRUE(Mod_Main::MMn_ConFg);
+  EXPECT_EQ(Mod_Main::MMn_ProNm, QStringLiteral("Vyx/Access"));
+  EXPECT_EQ(Mod_Main::MMn_ProID, QStringLiteral("VyxAcs"));
+  EXPECT_EQ(Mod_Main::MMn_HstKd, QStringLiteral("Access"));
+  EXPECT_EQ(Mod_Main::MMn_PrgID, QStringLiteral("VyxAcs.Connect"));
+  EXPECT_EQ(Mod_Main::MMn_DatFd, dataFolder());
+
+  auto tools = toolsMenu();
+  ASSERT_TRUE(tools);
+  EXPECT_EQ(tools->Controls().Item(1)->Caption(), QStringLiteral("Vyx/Access サポートメニュー(&F)"));
+  EXPECT_EQ(tools->Controls().Item(1)->Tag(), QStringLiteral("100"));
+  EXPECT_TRUE(tools->Controls().Item(2)->BeginGroup());
+
+  auto cw = bar(QStringLiteral("Code Window"));
+  EXPECT_EQ(captions(cw->Controls()).mid(0, 7), kCodeWindowItems);
+  EXPECT_TRUE(cw->Controls().Item(8)->BeginGroup());  // the IDE's own first item
+  EXPECT_FALSE(cw->Controls().Item(1)->BeginGroup());
+  auto other = cw->Controls().Item(7);
+  EXPECT_EQ(other->Type(), office::msoControlPopup);
+  EXPECT_EQ(other->Tag(), QStringLiteral("-1"));
+  EXPECT_TRUE(other->Picture().isNull());
+  EXPECT_EQ(other->Controls().Count(), 14);
+  EXPECT_EQ(other->Controls().Item(14)->Caption(), QStringLiteral("ヘルプの表示...(&H)"));
+
+  auto support = bar(QStringLiteral("Vyx/Accessサポート"));
+  ASSERT_TRUE(support);
+  EXPECT_EQ(support->Position(), office::msoBarPopup);
+  EXPECT_EQ(captions(support->Controls()),
+            (QStringList{"オプション設定...(&O)", "更新情報の初期化(&D)", "障害レポート表示(&E)", "ヘルプの表示...(&H)",
+                         "バージョン情報...(&A)"}));
+
+  auto toolbar = bar(QStringLiteral("Vyx/Access"));
+  ASSERT_TRUE(toolbar);
+  EXPECT_FALSE(toolbar->Visible());
+  EXPECT_EQ(toolbar->Controls().Count(), 29);  // without the disabled-code button outside debug mode
+  EXPECT_EQ(count(toolbar->Controls(), QStringLiteral("無効コード管理...")), 0);
+  EXPECT_EQ(toolbar->Controls().Item(5)->Tag(), QStringLiteral("124"));
+  EXPECT_FALSE(toolbar->Controls().Item(9)->Visible());  // control information: shown by the state updates
+  EXPECT_FALSE(toolbar->Controls().Item(1)->Picture().isNull());
+
+  auto select = bar(QStringLiteral("Vyx Select"));
+  ASSERT_TRUE(select);
+  EXPECT_EQ(select->Controls().Count(), 16);
+  EXPECT_EQ(select->Controls().Item(12)->Tag(), QString());
+  EXPECT_TRUE(select->Controls().Item(12)->BeginGroup());
+  EXPECT_EQ(select->Controls().Item(15)->Caption(), QStringLiteral("複数ウィンドウ同時表示を無効にする&M)"));
+
+  // Every control of the add-in is temporary: the host drops them when it closes.
+  for (const auto& b : {toolbar, select, support})
+    for (const auto& c : b->Controls()) EXPECT_TRUE(c->Temporary()) << c->Caption().toStdString();
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ConnectTest, SnippetFolderAndDebugMarkerAddTheirItems) {
+  QDir().mkpath(dataRoot() + QStringLiteral("/Velmora2"));
+  QFile marker(install_->filePath(QStringLiteral("debug.txt")));
+  ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+  marker.close();
+  connect();
+  ASSERT_TRUE(Mod_Main::MMn_ConFg);
+  EXPECT_TRUE(Mod_Main::MMn_DbgMd);
+  EXPECT_TRUE(Mod_Main::MMn_SnpEn);
+  auto cw = bar(QStringLiteral("Code Window"));
+  EXPECT_EQ(cw->Controls().Item(1)->Caption(), QStringLiteral("スニペットの挿入...(&0)"));
+  EXPECT_EQ(captions(cw->Controls()).mid(1, 7), kCodeWindowItems);
+  EXPECT_TRUE(cw->Controls().Item(2)->BeginGroup());
+  EXPECT_TRUE(cw->Controls().Item(9)->BeginGroup());
+  EXPECT_EQ(bar(QStringLiteral("Vyx/Access"))->Controls().Count(), 30);
+}
+
+TEST_F(ConnectTest, ReconnectingGivesTheSameBarsAndLeftoversAreCleanedUp) {
+  connect();
+  const QStringList cwBefore = captions(bar(QStringLiteral("Code Window"))->Controls());
+  const QStringList toolsBefore = captions(toolsMenu()->Controls());
+  disconnect();
+  EXPECT_FALSE(bar(QStringLiteral("Code Window"))->Controls().find(kCodeWindowItems.first()));
+  connect();
+  EXPECT_EQ(captions(bar(QStringLiteral("Code Window"))->Controls()), cwBefore);
+  EXPECT_EQ(captions(toolsMenu()->Controls()), toolsBefore);
+
+  // A run that crashed leaves its bars behind: the next connection removes them first.
+  disconnect();
+  auto& bars = office::CommandBars::instance();
+  for (const QString& name : {QStringLiteral("Vyx/Accessサポート"), QStringLiteral("Vyx Select"), QStringLiteral("Vyx/Access")})
+    bars.Add(name, office::msoBarPopup, false, true)->Controls().Add(office::msoControlButton, 0, true)->setCaption(name);
+  toolsMenu()->Controls().Add(office::msoControlButton, 1, true)->setCaption(QStringLiteral("Vyx/Access サポートメニュー(&F)"));
+  bar(QStringLiteral("Code Window"))->Controls().Add(office::msoControlButton, 1, true)->setCaption(kCodeWindowItems.first());
+  connect();
+  ASSERT_TRUE(Mod_Main::MMn_ConFg);
+  EXPECT_EQ(captions(bar(QStringLiteral("Code Window"))->Controls()), cwBefore);
+  EXPECT_EQ(captions(toolsMenu()->Controls()), toolsBefore);
+  int supportBars = 0;
+  for (const auto& b : office::CommandBars::instance())
+    supportBars += b->Name() == QStringLiteral("Vyx/Accessサポート");
+  EXPECT_EQ(supportBars, 1);
+  EXPECT_EQ(count(bar(QStringLiteral("Code Window"))->Controls(), QStringLiteral("検索...(&1)")), 1);
+}
+
+TEST_F(ConnectTest, ClipboardTextSurvivesTheFaces) {
+  win32::Clipboard::SetText(QStringLiteral("the programmer's text"));
+  connect();
+  EXPECT_EQ(win32::Clipboard::GetText(), QStringLiteral("the programmer's text"));
+}
+
+TEST_F(ConnectTest, DisconnectionRemovesEverythingAndSaves) {
+  connect();
+  ASSERT_TRUE(Mod_Main::MMn_ConFg);
+  Mod_Main::MMn_StaLs << QStringLiteral("新しい定型文#||||#Debug.Print 1");
+  disconnect();
+  EXPECT_EQ(win32::TimerEngine::activeTimers(), 0);
+  EXPECT_FALSE(bar(QStringLiteral("Vyx/Access")));
+  EXPECT_FALSE(bar(QStringLiteral("Vyx Select")));
+  EXPECT_FALSE(bar(QStringLiteral("Vyx/Accessサポート")));
+  for (const QString& c : kCodeWindowItems) EXPECT_FALSE(bar(QStringLiteral("Code Window"))->Controls().find(c));
+  EXPECT_FALSE(toolsMenu()->Controls().find(QStringLiteral("Vyx/Access サポートメニュー(&F)")));
+  EXPECT_EQ(Mod_Main::MMn_CBrTB, nullptr);
+  EXPECT_TRUE(bar(QStringLiteral("Code Window"))->Enabled());
+  EXPECT_TRUE(QFileInfo(dataFolder() + QStringLiteral("/DA-Sys.KJX")).isFile());
+  const auto list = Con_Start::Red_Ans_Fil(dataFolder() + QStringLiteral("/DA-Sta.KJX"));
+  ASSERT_TRUE(list);
+  EXPECT_TRUE(list->contains(QStringLiteral("新しい定型文#||||#Debug.Print 1")));
+  EXPECT_FALSE(Mod_Main::MMn_KWdBn);
+  EXPECT_EQ(vb::forms::Forms::Count(), 0);
+}
+
+TEST_F(ConnectTest, RefusalsAndFatalStopSaveNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(ConnectTest&)> prepare;
+    const char* message;  // nullptr: no message at all
+  } cases[] = {
+      {"IDE 5", [](ConnectTest& t) { t.vbe_->setVersion(QStringLiteral("5.00")); },
+       "ＩＤＥのバージョンが対象外です。    "},
+      {"no host", [](ConnectTest& t) { t.access_.reset(); }, nullptr},
+      {"data folder", [](ConnectTest&) {
+         QDir().mkpath(QFileInfo(dataRoot()).path());
+         QFile f(dataRoot());
+         (void)f.open(QIODevice::WriteOnly);
+       },
+       "データ管理用フォルダ（組織）を作成できません。"},
+  };
+  for (Case& c : cases) {
+    TearDown();
+    SetUp();
+    messages.clear();
+    c.prepare(*this);
+    connect();
+    EXPECT_FALSE(Mod_Main::MMn_ConFg) << c.name;
+    EXPECT_TRUE(Mod_Main::MMn_StpFg) << c.name;
+    EXPECT_NE(Mod_Post::MPs_UnlTm, 0) << c.name;
+    if (c.message)
+      EXPECT_TRUE(messageShown(QString::fromUtf8(c.message).trimmed())) << c.name << shown();
+    else
+      EXPECT_TRUE(messages.empty()) << c.name << shown();
+    EXPECT_FALSE(bar(QStringLiteral("Vyx/Access"))) << c.name;
+    disconnect();
+    EXPECT_FALSE(QFileInfo(dataFolder() + QStringLiteral("/DA-Sys.KJX")).exists()) << c.name;
+    EXPECT_EQ(Mod_Post::MPs_UnlTm, 0) << c.name;  // the pending unload timer went with the add-in
+    EXPECT_EQ(win32::TimerEngine::activeTimers(), 0) << c.name;
+  }
+}
+
+TEST_F(ConnectTest, NotBoundByHandTellsWhy) {
+  access_.reset();
+  connect(0);
+  EXPECT_TRUE(messageShown(QStringLiteral("以外のアプリケーションでは使用できません。")));
+  EXPECT_FALSE(Mod_Main::MMn_ConFg);
+}
+
+TEST_F(ConnectTest, NewProgramVersionReinitialisesTheSettingsOnce) {
+  connect();
+  disconnect();
+  // The settings file of another version.
+  Mod_SysInf::Lod_SysInf();
+  Mod_SysInf::SysInf.set(store::SI::VerRev, Mod_Main::App_Revision + 1);
+  Mod_SysInf::SysInf.set(store::SI::FTime, 7);
+  ASSERT_TRUE(Mod_SysInf::Upd_SysInf());
+  messages.clear();
+  connect();
+  EXPECT_TRUE(messageShown(QStringLiteral("プログラムのバージョンにあわせシステム情報を初期化しました。")));
+  EXPECT_NE(Mod_SysInf::SysInf.get(store::SI::FTime), 7);
+  disconnect();
+  messages.clear();
+  connect();
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ConnectTest, UnknownLibraryNameLeavesTheDisplayNameEmpty) {
+  // Nothing shows in place of the name; a toolbar needs a name, so the menus cannot be completed and the add-in
+  // says so and unloads itself instead of running half built.
+  library_ = install_->filePath(QStringLiteral("Other.so"));
+  connect();
+  EXPECT_EQ(Mod_Main::MMn_ProNm, QString());
+  EXPECT_EQ(Mod_Main::MMn_ProID, QStringLiteral("VyxAcs"));
+  EXPECT_EQ(toolsMenu()->Controls().Item(1)->Caption(), QStringLiteral(" サポートメニュー(&F)"));
+  EXPECT_TRUE(messageShown(QStringLiteral("のツールバーを設定できません。 (8)"))) << shown();
+  EXPECT_FALSE(Mod_Main::MMn_ConFg);
+  EXPECT_TRUE(Mod_Main::MMn_StpFg);
+  EXPECT_EQ(vb::forms::Forms::Find(QStringLiteral("Frm_BitMap")), nullptr);
+  disconnect();
+  EXPECT_FALSE(toolsMenu()->Controls().find(QStringLiteral(" サポートメニュー(&F)")));
+}
+
+TEST_F(ConnectTest, StartUpSetsTheSharedStateAndTheHookCheck) {
+  connect();
+  ASSERT_TRUE(Mod_Main::MMn_ConFg);
+  EXPECT_TRUE(Mod_Main::MMn_KWdBn && Mod_Main::MMn_KWdBn->Exists(QStringLiteral("Dim")));
+  EXPECT_TRUE(Mod_Main::MMn_KWdTx->Exists(QStringLiteral("dim")));
+  EXPECT_TRUE(Mod_Ref::MRf_KWdBn.contains(QStringLiteral("ByVal")));
+  EXPECT_EQ(Mod_Main::MMn_ColSp, QStringLiteral("\t"));
+  EXPECT_GT(Mod_Main::MMn_LinHT, 0);
+  EXPECT_GE(Mod_Main::MMn_RowHT, 375);
+  EXPECT_FALSE(Mod_Main::MMn_StaLs.isEmpty());  // the seed boilerplate list
+  EXPECT_NE(Mod_Post::MPs_MHkTm, 0u);
+  EXPECT_EQ(vb::forms::Forms::Find(QStringLiteral("Frm_Start")), nullptr);
+  EXPECT_EQ(vb::forms::Forms::Find(QStringLiteral("Frm_BitMap")), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+// Command dispatch: every bound member runs a handler, commands of windows the build lacks are disabled and say
+// so when run, and the handlers with logic of their own (built-in edits, update marks, window-size toggle, the
+// code/object switch and the control-information guard) behave as the commands promise.
+#include "connect_fixture.h"
+
+#include "core/hooks/hook_state.h"
+#include "core/services/mod_ref.h"
+#include "platform/vbe/vb_component.h"
+#include "platform/vbe/vb_project.h"
+#include "ui/framework/tool_form.h"
+
+#include <QFileInfo>
+
+namespace {
+
+class FakeTool : public ToolForm {
+ public:
+  explicit FakeTool(const QString& name) : ToolForm(name) { addStandardControls(); }
+};
+
+class DispatchTest : public ConnectTest {
+ protected:
+  void SetUp() override {
+    ConnectTest::SetUp();
+    connect();
+    ASSERT_TRUE(Mod_Main::MMn_ConFg);
+    messages.clear();
+  }
+  // The IDE in code-editing mode on Module1.
+  void editCode() {
+    vbe::CodePane* pane = vbe_->ActiveVBProject()->VBComponents().Item(QStringLiteral("Module1"))->CodeModule()->CodePane();
+    pane->Show();
+    vbe_->setActiveCodePane(pane);
+    win32::SetWindowText(ide_, vbe_->MainWindow()->Caption() + QStringLiteral(" - [Module1 (コード)]"));
+    win32::WindowRegistry::instance().activate(ide_);
+  }
+  static office::ControlPtr control(const QString& barName, const QString& caption) {
+    for (const auto& c : bar(barName)->Controls())
+      if (c->Caption() == caption) return c;
+    return nullptr;
+  }
+};
+
+TEST_F(DispatchTest, EveryBoundControlRunsAHandler) {
+  QStringList bound;
+  for (const QString& name : {QStringLiteral("Vyx/Access"), QStringLiteral("Vyx Select"), QStringLiteral("Vyx/Accessサポート")})
+    for (const auto& c : bar(name)->Controls()) bound << Con_Bars::memberOf(c.get());
+  for (const auto& c : bar(QStringLiteral("Code Window"))->Controls().Item(7)->Controls()) bound << Con_Bars::memberOf(c.get());
+  ASSERT_EQ(bound.size(), 29 + 16 + 5 + 14);
+  for (const QString& m : bound) {
+    EXPECT_FALSE(m.isEmpty());
+    EXPECT_TRUE(Connect::members().contains(m)) << m.toStdString();
+  }
+  EXPECT_FALSE(Connect::Run_Cmd(QStringLiteral("CTE_XX_9")));
+}
+
+TEST_F(DispatchTest, CommandsOfMissingWindowsAreDisabledAndSaySo) {
+  auto search = control(QStringLiteral("Vyx/Access"), QStringLiteral("検索..."));
+  ASSERT_TRUE(search);
+  EXPECT_FALSE(search->Enabled());
+  EXPECT_TRUE(Connect::unavailableMembers().contains(QStringLiteral("CTE_CT_3")));
+  // The state updates cannot switch it on while the window is missing.
+  Mod_Main::MMn_CBrTB->item(5)->setEnabled(true);
+  EXPECT_FALSE(search->Enabled());
+  // Run anyway (the same command from another bar), it explains itself; no failure report, nothing loaded.
+  Connect::Run_Cmd(QStringLiteral("CEd_MN_1"));
+  EXPECT_TRUE(messageShown(QStringLiteral("この機能は現在のバージョンでは利用できません。")));
+  EXPECT_FALSE(QFileInfo(dataFolder() + QStringLiteral("/Logfile.txt")).exists());
+  EXPECT_EQ(Mod_Main::MMn_TolFm, QString());
+  // A command that needs nothing more is enabled.
+  EXPECT_TRUE(control(QStringLiteral("Vyx/Access"), QStringLiteral("すべてのコード・デザイナウィンドウを閉じる"))->Enabled());
+}
+
+TEST_F(DispatchTest, CutAndPasteQueueTheModuleOnlyWhileEditingCode) {
+  auto cut = bar(QStringLiteral("Code Window"))->Controls().find(QStringLiteral("切り取り(&T)"));
+  ASSERT_TRUE(cut);
+  cut->Execute();  // not editing code: nothing queued
+  EXPECT_EQ(Mod_Ref::MRf_AnlQu.count(), 0);
+  editCode();
+  Mod_Main::MSI_UpdFg = false;
+  Connect::Run_Cmd(QStringLiteral("CED_Ps_2"));
+  Connect::Run_Cmd(QStringLiteral("CED_Ct_1"));
+  EXPECT_EQ(Mod_Ref::MRf_AnlQu.count(), 1);
+  EXPECT_TRUE(Mod_Ref::MRf_AnlQu.contains(QStringLiteral("Module1")));
+  EXPECT_TRUE(Mod_Main::MSI_UpdFg);
+  EXPECT_FALSE(QFileInfo(dataFolder() + QStringLiteral("/Logfile.txt")).exists()) << shown();
+}
+
+TEST_F(DispatchTest, ClearingTheUpdateMarksAsksFirstAndIsSaved) {
+  const auto stamped = [] {
+    Mod_Main::MMn_MdlUp = std::make_unique<vb::KeyedCollection<QString>>();
+    Mod_Main::MMn_MdlUp->Add(QStringLiteral("260101000000 00001Module1"), QStringLiteral("Module1"));
+  };
+  stamped();
+  answer = 7;  // No
+  Connect::Run_Cmd(QStringLiteral("CEv_CL_1"));
+  EXPECT_EQ(Mod_Main::MMn_MdlUp->Count(), 1);
+  answer = 6;  // Yes
+  Mod_Main::MSI_UpdFg = false;
+  Connect::Run_Cmd(QStringLiteral("CEv_CL_1"));
+  EXPECT_EQ(Mod_Main::MMn_MdlUp->Count(), 0);
+  EXPECT_EQ(Mod_Main::MMn_PrcUp->Count(), 0);
+  EXPECT_TRUE(Mod_Main::MSI_UpdFg);  // the cleared stamps must reach the analysis file
+}
+
+TEST_F(DispatchTest, WindowSizeAdjustmentToggles) {
+  auto& si = Mod_SysInf::SysInf;
+  const std::pair<int, int> cases[] = {{1, 0}, {0, 1}, {7, 0}};
+  for (const auto& [before, after] : cases) {
+    si.set(store::SI::WinRS, quint8(before));
+    Connect::Run_Cmd(QStringLiteral("CTS_CT_E"));
+    EXPECT_EQ(si.get(store::SI::WinRS), after);
+    EXPECT_EQ(Mod_Form::MMn_RszSk, after == 0);
+  }
+}
+
+TEST_F(DispatchTest, ControlInformationOnAStandardModuleNamesFormsAndReports) {
+  Frm_Links::Chk_AOb_Act = [](const QString&, bool) { return true; };
+  Con_Links::addForm(QStringLiteral("Frm_Inform"));
+  vbe::CodePane* pane = vbe_->ActiveVBProject()->VBComponents().Item(QStringLiteral("Module1"))->CodeModule()->CodePane();
+  pane->Show();
+  vbe_->setActiveCodePane(pane);
+  win32::SetWindowText(ide_, vbe_->MainWindow()->Caption() + QStringLiteral(" - [Module1 (コード)]"));
+  Connect::Run_Cmd(QStringLiteral("CTS_CT_7"));
+  EXPECT_TRUE(messageShown(QStringLiteral("この機能はフォーム・レポートモジュール以外では利用できません。    ")));
+}
+
+TEST_F(DispatchTest, CodeAndObjectSwitchNeedsAnOpenUnlockedProject) {
+  int switched = 0;
+  Frm_Links::Chg_Window = [&](vb::forms::Form*, const QString&) { ++switched; };
+  vbe_->ActiveVBProject()->setProtection(1);
+  Connect::Run_Cmd(QStringLiteral("CTE_CW_1"));
+  EXPECT_TRUE(messageShown(QStringLiteral("保護されたプロジェクトでは実行できません。    ")));
+  EXPECT_EQ(switched, 0);
+  vbe_->ActiveVBProject()->setProtection(0);
+  Connect::Run_Cmd(QStringLiteral("CEv_CW_1"));
+  EXPECT_EQ(switched, 1);
+}
+
+TEST_F(DispatchTest, RequestsAreLeftForTheWindowOpenedNext) {
+  for (const char* f : {"Frm_Search", "Frm_Chart", "Frm_Control"}) {
+    const QString n = QString::fromLatin1(f);
+    Con_Links::addForm(n);
+    vb::forms::Forms::Register(n, [n] { return std::make_unique<FakeTool>(n); });
+  }
+  Frm_Links::Get_Pgm_Inf = [](bool) { return true; };
+  editCode();
+  struct Case {
+    const char* member;
+    bool* flag;
+  } cases[] = {{"CEd_MN_2", &Mod_Post::MMn_ASrFg}, {"CEd_MN_5", &Mod_Post::MMn_ACrFg}, {"CEd_MN_3", &Mod_Post::MMn_ACsFg}};
+  for (const Case& c : cases) {
+    *c.flag = false;
+    Connect::Run_Cmd(QString::fromLatin1(c.member));
+    EXPECT_TRUE(*c.flag) << c.member;
+  }
+  EXPECT_TRUE(Mod_Form::Chk_Lod_Frm(QStringLiteral("Frm_Search")));
+  EXPECT_FALSE(QFileInfo(dataFolder() + QStringLiteral("/Logfile.txt")).exists()) << shown();
+}
+
+}  // namespace

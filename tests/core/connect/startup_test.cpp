@@ -1,0 +1,163 @@
+// Start-up rules: keyword list, line-pitch corrections and arithmetic, interface font size, version change,
+// edition names, and the data-folder check with its seed files and failure messages.
+#include "connect_fixture.h"
+
+#include "core/connect/edition.h"
+#include "core/connect/startup.h"
+#include "core/services/mod_main.h"
+
+#include <QFileInfo>
+#include <QStringEncoder>
+
+namespace {
+
+QByteArray cp932(const QString& s) { return QStringEncoder("windows-31j").encode(s); }
+
+TEST(StartupRules, KeywordListKeepsFirstSpellingIgnoringCaseAndSkipsCommentsAndBlanks) {
+  vb::Dictionary<QString> text(vb::Compare::Text), binary(vb::Compare::Binary);
+  Con_Start::Add_KWd_Lst(QStringLiteral("/ comment line\r\n  Dim  \r\n\r\ndim\r\nEnd\r\n   \r\n/End\r\n"), text, binary);
+  EXPECT_EQ(text.Keys(), (QStringList{"Dim", "End"}));
+  EXPECT_EQ(binary.Keys(), (QStringList{"Dim", "dim", "End"}));
+  EXPECT_EQ(text.Value(QStringLiteral("DIM")), QStringLiteral("+"));
+}
+
+TEST(StartupRules, LinePitchCorrectionMatchesNameSizeAndLetter) {
+  const store::FontVal meiryo{QStringLiteral("Meiryo UI"), 9.75f};
+  const store::FontVal gothic{QStringLiteral(" IPAGothic "), 10.0f};
+  struct Case {
+    const char* text;
+    store::FontVal font;
+    char letter;
+    int expected;
+  } cases[] = {
+      {"Meiryo UI9.75T,3", meiryo, 'T', 3},
+      {"meiryo ui9.75t,3", meiryo, 'T', 3},            // compared ignoring case
+      {"Meiryo UI9.75C,3", meiryo, 'T', 0},            // the tree font's line
+      {"Meiryo UI9.75C,3", meiryo, 'C', 3},
+      {"IPAGothic10T 2.6\r\nIPAGothic10T,1", gothic, 'T', 1},  // the last matching line counts
+      {"IPAGothic10T 2.6", gothic, 'T', 3},            // rounded, and any separator character
+      {"IPAGothic10.5T,2\r\nIPAGothic1T,2", gothic, 'T', 0},
+      {"IPAGothic10T,", gothic, 'T', 0},
+      {"", gothic, 'T', 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Con_Start::Get_LPt_Cor(QString::fromUtf8(c.text), c.font, QLatin1Char(c.letter)), c.expected) << c.text;
+  EXPECT_EQ(Con_Start::Fnt_Siz_Txt(10.0f), QStringLiteral("10"));
+  EXPECT_EQ(Con_Start::Fnt_Siz_Txt(9.75f), QStringLiteral("9.75"));
+  EXPECT_EQ(Con_Start::Fnt_Siz_Txt(10.5f), QStringLiteral("10.5"));
+}
+
+TEST(StartupRules, LinePitchArithmetic) {
+  const auto p = Con_Start::Cal_Cod_Pit(15, 240, 2);
+  EXPECT_EQ(p.LinHT, 270);
+  EXPECT_EQ(p.RowHT, 375);  // at least 25 pixels
+  const auto tall = Con_Start::Cal_Cod_Pit(15, 420, 0);
+  EXPECT_EQ(tall.RowHT, 420);
+  EXPECT_EQ(Con_Start::Cal_Tre_Pit(15, 240, 2), 18);
+  EXPECT_EQ(Con_Start::Cal_Tre_Pit(15, 232.5, 0), 16);  // 15.5 to the even number
+}
+
+TEST(StartupRules, InterfaceFontSizeFromMenuFont) {
+  const std::pair<int, int> cases[] = {{-12, 9}, {-16, 10}, {-8, 8}, {-11, 8}, {-13, 10}, {0, 8}, {16, 10}};
+  for (const auto& [h, size] : cases) EXPECT_EQ(Con_Start::Cal_Sys_FS(h), size) << h;
+}
+
+TEST(StartupRules, VersionChange) {
+  EXPECT_TRUE(Con_Start::Chk_Ver_Chg(7, 1, 1, 7, 1, 0));
+  EXPECT_TRUE(Con_Start::Chk_Ver_Chg(7, 1, 1, 7, 1, 2));  // a higher stored revision too
+  EXPECT_TRUE(Con_Start::Chk_Ver_Chg(7, 2, 0, 7, 1, 0));
+  EXPECT_TRUE(Con_Start::Chk_Ver_Chg(8, 1, 1, 7, 1, 1));
+  EXPECT_FALSE(Con_Start::Chk_Ver_Chg(7, 1, 1, 7, 1, 1));
+}
+
+TEST(StartupRules, EditionDisplayNames) {
+  const std::pair<const char*, const char*> cases[] = {{"VyxVB6", "Vyx/VB6"}, {"VyxExl", "Vyx/Excel"},
+                                                       {"VyxAcs", "Vyx/Access"}, {"VyxWrd", "Vyx/Word"},
+                                                       {"VyxVB5", "Vyx/VB5"},    {"vyxacs", ""},
+                                                       {"libVyxAcs", ""},        {"", ""}};
+  for (const auto& [file, name] : cases) EXPECT_EQ(Con_Dsp_Nam(QString::fromLatin1(file)), QString::fromUtf8(name)) << file;
+}
+
+TEST(StartupRules, SeedKeywordListIsARealList) {
+  const auto text = Con_Start::Red_Ans_Fil(ConnectTest::seedFolder() + QStringLiteral("/DA-KWd.txt"));
+  ASSERT_TRUE(text);
+  vb::Dictionary<QString> t(vb::Compare::Text), b(vb::Compare::Binary);
+  Con_Start::Add_KWd_Lst(*text, t, b);
+  for (const char* w : {"Dim", "ByVal", "WithEvents", "Mid", "CreateObject", "Nothing", "EOF"})
+    EXPECT_TRUE(b.Exists(QString::fromLatin1(w))) << w;
+  EXPECT_FALSE(b.Exists(QStringLiteral("/")));
+}
+
+class FolderCheckTest : public ConnectTest {
+ protected:
+  void SetUp() override {
+    ConnectTest::SetUp();
+    Mod_Main::MMn_ProID = QStringLiteral("VyxAcs");
+    Con_Start::installFolder = install_->path();
+  }
+};
+
+TEST_F(FolderCheckTest, CreatesTheFoldersAndCopiesEverySeed) {
+  EXPECT_EQ(Mod_Main::Chk_Ctl_Fdr(), QString());
+  EXPECT_EQ(Mod_Main::MMn_DatFd, dataFolder());
+  EXPECT_EQ(Mod_Main::MMn_AppPt, install_->path());
+  for (const auto& seed : Con_Start::seedFiles())
+    EXPECT_TRUE(QFileInfo(dataFolder() + QLatin1Char('/') + seed.name).isFile()) << seed.name.toStdString();
+}
+
+TEST_F(FolderCheckTest, ExistingFilesAreNeverOverwritten) {
+  QDir().mkpath(dataFolder());
+  QFile mine(dataFolder() + QStringLiteral("/DA-KWd.txt"));
+  ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+  mine.write(cp932(QStringLiteral("MyWord\r\n")));
+  mine.close();
+  EXPECT_EQ(Mod_Main::Chk_Ctl_Fdr(), QString());
+  EXPECT_EQ(*Con_Start::Red_Ans_Fil(dataFolder() + QStringLiteral("/DA-KWd.txt")), QStringLiteral("MyWord\r\n"));
+  // A second start changes nothing, even with a newer seed in the install folder.
+  QFile newer(install_->filePath(QStringLiteral("DA-LPt.txt")));
+  ASSERT_TRUE(newer.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  newer.write("IPAGothic10T,9\r\n");
+  newer.close();
+  EXPECT_EQ(Mod_Main::Chk_Ctl_Fdr(), QString());
+  EXPECT_NE(*Con_Start::Red_Ans_Fil(dataFolder() + QStringLiteral("/DA-LPt.txt")), QStringLiteral("IPAGothic10T,9\r\n"));
+}
+
+TEST_F(FolderCheckTest, EachFailureGivesItsMessage) {
+  struct Case {
+    std::function<void(QTemporaryDir&)> spoil;
+    const char* message;
+    QStringList copiedBefore;
+  } cases[] = {
+      {[](QTemporaryDir&) {
+         QDir().mkpath(QFileInfo(dataRoot()).path());
+         QFile f(dataRoot());
+         (void)f.open(QIODevice::WriteOnly);
+       },
+       "データ管理用フォルダ（組織）を作成できません。", {}},
+      {[](QTemporaryDir&) {
+         QDir().mkpath(dataRoot());
+         QFile f(dataFolder());
+         (void)f.open(QIODevice::WriteOnly);
+       },
+       "データ管理用フォルダ（プログラム）を作成できません。(2)", {}},
+      {[](QTemporaryDir& d) { QFile::remove(d.filePath(QStringLiteral("DA-Sta.KJX"))); },
+       "定型文管理ファイルを作成できません。", {}},
+      {[](QTemporaryDir& d) { QFile::remove(d.filePath(QStringLiteral("DA-LPt.txt"))); },
+       "フォント間隔補正値ファイルを作成できません。", {"DA-Sta.KJX", "DA-KWd.txt"}},
+      {[](QTemporaryDir& d) { QFile::remove(d.filePath(Con_Start::templateFileName())); },
+       "仕様書テンプレートファイルを作成できません。", {"DA-Sta.KJX", "DA-KWd.txt", "DA-LPt.txt"}},
+  };
+  for (Case& c : cases) {
+    QDir(dataRoot()).removeRecursively();
+    QFile::remove(dataRoot());
+    QTemporaryDir install;
+    for (const QString& f : QDir(seedFolder()).entryList(QDir::Files))
+      QFile::copy(seedFolder() + QLatin1Char('/') + f, install.filePath(f));
+    Con_Start::installFolder = install.path();
+    c.spoil(install);
+    EXPECT_EQ(Mod_Main::Chk_Ctl_Fdr(), QString::fromUtf8(c.message));
+    for (const QString& f : c.copiedBefore) EXPECT_TRUE(QFileInfo(dataFolder() + QLatin1Char('/') + f).isFile()) << c.message;
+  }
+}
+
+}  // namespace

@@ -150,3 +150,64 @@ TEST_F(FocusTest, TheSubformWarningNamesTheKindOfTheActiveObject) {
 }
 
 }  // namespace
+
+namespace {
+
+class InformFocusTest : public FocusTest {};
+
+TEST_F(InformFocusTest, TheControlInformationWindowChecksTheHostsFormsFirst) {
+  struct Case {
+    const char* what;
+    std::optional<int> open;
+    QString design;
+    std::optional<Frm_Links::HostActive> active;
+    bool result;
+    bool loadedAfter;
+    bool minimisedAfter;
+    size_t messagesShown;
+  };
+  const QString listed = QStringLiteral("F_Main");
+  for (const Case& c : {
+           Case{"no form or report open: the window goes", 0, QStringLiteral("Form_F_Main"), std::nullopt, false, false, false, 0},
+           Case{"nothing in design view", 1, QString(), std::nullopt, false, true, false, 0},
+           Case{"a subform is active", 2, QStringLiteral("Form_F_Main"), Frm_Links::HostActive{QStringLiteral("F_Sub"), false}, false,
+                true, true, 1},
+           Case{"the listed form is active", 1, QStringLiteral("Form_F_Main"), Frm_Links::HostActive{listed, false}, true, true,
+                false, 0},
+       }) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    Frm_Shared::MMn_AcsNm = listed;
+    Frm_Links::hostOpenObjects = [&] { return c.open; };
+    Frm_Links::Chk_Acs_Obj = [&](bool) { return c.design; };
+    Frm_Links::hostActiveObject = [&] { return c.active; };
+    frm_sys().set(store::SI::WinRS, 1);
+    Forms::Unload(*self_);
+    Forms::Unload(*other_);
+    flush();
+    Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Inform"), false);
+    Form* inform = loaded(QStringLiteral("Frm_Inform"));
+    ASSERT_NE(inform, nullptr);
+    inform->Move(1300 * 15, 100 * 15, 400 * 15, 300 * 15);
+    foreground(ide_);
+    win32::InputState::setCursor({1500, 250});
+    messages.clear();
+    ASSERT_TRUE(Mod_Form::Get_For_Tol());
+    int action = 0;
+    qintptr pointer = 0;
+    EXPECT_EQ(Mod_Form::Chk_Focus_Timer(action, pointer), c.result);
+    flush();
+    Form* after = loaded(QStringLiteral("Frm_Inform"));
+    EXPECT_EQ(after != nullptr, c.loadedAfter);
+    if (after) {
+      EXPECT_EQ(after->WindowState() == 1, c.minimisedAfter);
+    }
+    EXPECT_EQ(messages.size(), c.messagesShown);
+    if (c.messagesShown) {
+      EXPECT_EQ(win32::GetForegroundWindow(), host_);
+    }
+  }
+}
+
+}  // namespace

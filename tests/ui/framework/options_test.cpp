@@ -315,3 +315,51 @@ TEST_F(OptionsTest, TheVersionWindowShowsTitleAndVersion) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OptionsTest, ColourSamplesTakeTheDialogsChoiceAndTheWindowColourNotice) {
+  QVariant choice;
+  win32::ModalLoop::setRunner([&](const win32::ModalRequest& r) -> QVariant {
+    if (r.kind != QLatin1String("Color")) return {};
+    return choice;
+  });
+  Frm_Option& f = open();
+  auto* window = f.find<vb::forms::Label>(QStringLiteral("FLb_FntCl"), 0);
+  auto* standard = f.find<vb::forms::CheckBox>(QStringLiteral("FCk_WinBC"));
+  const qint64 face = win32::GetSysColor(win32::COLOR_BTNFACE);
+  struct Step {
+    const char* what;
+    QVariant chosen;
+    bool rightButton;
+    qint64 colour;
+    int checked;
+    size_t notices;
+  };
+  const qint64 start = window->BackColor();
+  for (const Step& s : {Step{"cancelled", QVariant(), false, start, 0, 0},
+                        Step{"after a right click", QVariant::fromValue(win32::COLORREF(0x112233)), true, start, 0, 0},
+                        Step{"the system face", QVariant::fromValue(win32::COLORREF(face)), false, face, 1, 1},
+                        Step{"the same again", QVariant::fromValue(win32::COLORREF(face)), false, face, 1, 0},
+                        Step{"another colour", QVariant::fromValue(win32::COLORREF(0x112233)), false, 0x112233, 0, 1}}) {
+    messages.clear();
+    choice = s.chosen;
+    Frm_Shared::MPs_RBtFg = s.rightButton;
+    f.FLb_FntCl_Click(0);
+    EXPECT_EQ(window->BackColor(), s.colour) << s.what;
+    EXPECT_EQ(standard->Value(), s.checked) << s.what;
+    EXPECT_EQ(messages.size(), s.notices) << s.what;
+  }
+  // Checking "Windows標準" puts the system face in and tells once.
+  messages.clear();
+  standard->setValue(1);
+  EXPECT_EQ(window->BackColor(), face);
+  EXPECT_EQ(messages.size(), 1u);
+
+  // The boundary colour also colours the separator character.
+  choice = QVariant::fromValue(win32::COLORREF(0x0000C0));
+  f.FLb_FntCl_Click(1);
+  EXPECT_EQ(f.find<vb::forms::TextBox>(QStringLiteral("FTx_SLChr"))->ForeColor(), 0x0000C0);
+}
+
+}  // namespace

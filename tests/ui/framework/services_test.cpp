@@ -286,3 +286,40 @@ TEST_F(ServicesTest, HeaderAndToolbarSlotsAreTakenOnceAndGivenBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ServicesTest, SmallWindowServices) {
+  editCode();
+  vbe::CodePane* pane = vbe_->ActiveCodePane();
+  pane->SetSelection(1, 2, 2, 3);
+  Mod_Form::Can_Sel_Chr(nullptr);
+  EXPECT_EQ(Mod_Ref::MRf_SelSL, 1);
+  EXPECT_EQ(Mod_Ref::MRf_SelSC, 2);
+  EXPECT_EQ(Mod_Ref::MRf_SelEL, 2);
+  EXPECT_EQ(Mod_Ref::MRf_SelEC, 3);
+  int sl, sc, el, ec;
+  pane->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ(QList<int>({sl, sc, el, ec}), QList<int>({1, 2, 1, 2}));
+
+  // The IDE main window by its exact caption, else the first window whose caption begins with it.
+  vbe_->MainWindow()->setCaption(QStringLiteral("Microsoft Visual Basic for Applications - VBAProject"));
+  win32::SetWindowText(ide_, vbe_->MainWindow()->Caption());
+  Mod_Main::MMn_VBIWH = 0;
+  Mod_Form::Get_VBI_WHd();
+  EXPECT_EQ(Mod_Main::MMn_VBIWH, ide_);
+  win32::SetWindowText(ide_, vbe_->MainWindow()->Caption() + QStringLiteral(" - [Module1 (コード)]"));
+  Mod_Form::Get_VBI_WHd();
+  EXPECT_EQ(Mod_Main::MMn_VBIWH, ide_);
+  win32::SetWindowText(ide_, QStringLiteral("Other"));
+  Mod_Form::Get_VBI_WHd();
+  EXPECT_EQ(Mod_Main::MMn_VBIWH, 0);
+
+  Form f(QStringLiteral("Frm_Options"));
+  for (int i = 0; i < 3; ++i) f.addElement<OptionButton>(QStringLiteral("FOp_Kind"), i);
+  Mod_Form::Clr_Ctl_TSp(*f.find<OptionButton>(QStringLiteral("FOp_Kind"), 1));
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(f.find<OptionButton>(QStringLiteral("FOp_Kind"), i)->TabStop());
+  EXPECT_EQ(Mod_Form::Get_Act_Nam(f), QString());
+}
+
+}  // namespace

@@ -34,6 +34,7 @@ void reset() {
   Set_Cmd_Img = nullptr;
   Chg_Opt_Win = nullptr;
   toolDataStale = nullptr;
+  Exc_Cpy_App = nullptr;
   Mov_Window = nullptr;
   Chg_Focus = nullptr;
   Chg_Window = nullptr;

@@ -49,6 +49,8 @@ inline std::function<void(const QString& key)> selectListMember;
 inline std::function<void(bool showAll)> Set_Win_Mnu;
 inline std::function<void(const QString& form)> Set_Cmd_Img;  // "" = the form under the pointer
 inline std::function<void()> Chg_Opt_Win;
+// Starts a new window of the application ("Excel") and pastes the clipboard into it.
+inline std::function<void(const QString& application)> Exc_Cpy_App;
 // The current tool window's data are stale (its next tick refreshes it).
 inline std::function<void()> toolDataStale;
 

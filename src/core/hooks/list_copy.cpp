@@ -1,0 +1,142 @@
+#include "core/hooks/list_copy.h"
+
+#include "core/analysis/mod_sub_store.h"
+#include "core/hooks/hook_links.h"
+#include "core/services/error_routine.h"
+#include "core/services/mod_main.h"
+#include "core/services/mod_service.h"
+#include "core/services/srv_links.h"
+#include "core/store/mod_sysinf.h"
+#include "platform/forms/list_view.h"
+#include "platform/scripting/vb_string.h"
+#include "platform/win32/clipboard.h"
+#include "platform/win32/timers.h"
+
+Lst_Table Lst_Table_Of(const vb::forms::ListView& list) {
+  Lst_Table t;
+  auto& lv = const_cast<vb::forms::ListView&>(list);
+  for (int c = 1; c <= lv.ColumnHeaders().Count(); ++c) {
+    t.headers << lv.ColumnHeaders().Item(c).Text();
+    t.widths << lv.ColumnHeaders().Item(c).Width();
+  }
+  for (int i = 1; i <= lv.ListItems().Count(); ++i) {
+    const vb::forms::ListItem& item = lv.ListItems().Item(i);
+    Lst_Table::Row row{item.Text(), item.SmallIcon(), {}};
+    for (int c = 2; c <= t.headers.size(); ++c) row.cells.push_back({item.SubItems(c - 1), {}, {}, {}});
+    t.rows.push_back(row);
+  }
+  return t;
+}
+
+namespace {
+
+QString cellKind(const Lst_Table::Cell& c) {
+  QString k = Set_Icn_NmE(c.icon);
+  if (k.isEmpty() && c.key.size() >= 7) k = Set_Icn_NmE(c.key.mid(6));
+  return k;
+}
+
+QString cellText(const Lst_Table::Cell& c) {
+  const QString tag = c.tag.trimmed();
+  if (!tag.isEmpty() && !vb::IsNumericLiteral(tag)) return tag;
+  return c.text.trimmed();
+}
+
+QString field(QString s, bool comma) {
+  s.remove(QStringLiteral("\r\n"));
+  if (comma && (s.contains(QLatin1Char(',')) || s.contains(QLatin1Char('"')) || s.contains(QLatin1Char('\n')) ||
+                s.contains(QLatin1Char('\r')))) {
+    s.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    s = QLatin1Char('"') + s + QLatin1Char('"');
+  }
+  return s;
+}
+
+}  // namespace
+
+QString Cpy_Lst_Txt(const Lst_Table& table, const QString& title, bool valueWindow, bool comma) {
+  VB_PLACE("Mod_FormS -> Cpy_Lst_Inf");
+  const QString sep = comma ? QStringLiteral(",") : QStringLiteral("\t");
+  std::vector<int> columns;
+  for (int c = 0; c < table.headers.size(); ++c)
+    if (table.widths.value(c) > 0 || !table.headers.at(c).isEmpty()) columns.push_back(c);
+  // A kind column goes with a column when any row has a kind there; rows without one get an empty field.
+  std::vector<bool> kindColumn(size_t(table.headers.size()), false);
+  for (const auto& row : table.rows) {
+    if (!valueWindow && !Set_Icn_NmE(row.smallIcon).isEmpty()) kindColumn[0] = true;
+    for (size_t j = 0; j < row.cells.size() && j + 1 < kindColumn.size(); ++j)
+      if (!cellKind(row.cells[j]).isEmpty()) kindColumn[j + 1] = true;
+  }
+  QString out = title + QStringLiteral("\r\n\r\n");
+  QStringList head;
+  for (int c : columns) {
+    head << field(table.headers.at(c), comma);
+    if (kindColumn[size_t(c)]) head << QStringLiteral("種別");
+  }
+  out += head.join(sep) + QStringLiteral("\r\n");
+  for (const auto& row : table.rows) {
+    QStringList fields;
+    for (int c : columns) {
+      if (c == 0) {
+        fields << field(row.text.trimmed(), comma);
+        if (kindColumn[0]) fields << field(Set_Icn_NmE(row.smallIcon), comma);
+      } else {
+        const Lst_Table::Cell cell = size_t(c - 1) < row.cells.size() ? row.cells[size_t(c - 1)] : Lst_Table::Cell{};
+        fields << field(cellText(cell), comma);
+        if (kindColumn[size_t(c)]) fields << field(cellKind(cell), comma);
+      }
+    }
+    out += fields.join(sep) + QStringLiteral("\r\n");
+  }
+  return out;
+}
+
+void Cpy_Lst_Inf(const Lst_Table& table, const QString& title, int excel, bool valueWindow) {
+  VB_PLACE("Mod_FormS -> Cpy_Lst_Inf");
+  Srv_Links::call(Srv_Links::setMousePointer, 11);
+  struct Pointer {
+    ~Pointer() { Srv_Links::call(Srv_Links::setMousePointer, 0); }
+  } pointer;
+  const bool comma = Mod_SysInf::SysInf.get(store::SI::SepCh) == 1;
+  const QString text = Cpy_Lst_Txt(table, title, valueWindow, comma);
+  const int err = Ign_Err([&] {
+    win32::DoEvents();
+    win32::Clipboard::Clear();
+    win32::Clipboard::SetText(text);
+  });
+  if (err != 0) {
+    Srv_Dsp_Msg(QStringLiteral("コピーに失敗しました。    "), 4, 0, 0, Mod_Main::MMn_TolFm);
+  } else if (excel != 0) {
+    Srv_Links::call(Hook_Links::Exc_Cpy_App, QStringLiteral("Excel"));
+  } else if (Mod_SysInf::SysInf.get(store::SI::CClMs) == 1) {
+    Srv_Dsp_Msg(QStringLiteral("コピーしました。    "), 4, 0, 0, Mod_Main::MMn_TolFm);
+  }
+}
+
+void Set_TTp_Txt(const QString& cellText, QString& toolTip) {
+  if (Mod_SysInf::SysInf.get(store::SI::TlTip) == 0) {
+    toolTip.clear();
+    return;
+  }
+  static const std::pair<const char*, const char*> kMarks[] = {
+      {"★", "今回の変更があります"},
+      {"☆", "以前の変更があります"},
+      {"－", "有効な宣言がありません"},
+      {"↓", "呼出プロシージャがあります"},
+      {"　↑", "参照プロシージャがあります"},
+      {"↓↑", "呼出・参照プロシージャがあります"},
+      {"　×", "このプロシージャは使用されていない可能性があります"},
+  };
+  for (const auto& [mark, tip] : kMarks) {
+    if (cellText == QString::fromUtf8(mark)) {
+      toolTip = QString::fromUtf8(tip);
+      return;
+    }
+  }
+}
+
+bool Chk_NRf_Mem(const QString& name) {
+  for (const char* n : {"Main", "Class_Initialize", "Class_Terminate", "Auto_Open"})
+    if (name == QLatin1String(n)) return true;
+  return false;
+}

@@ -1,0 +1,42 @@
+// List services of the list windows: a list view copied as a text table (clipboard, optionally a spreadsheet),
+// the tooltips of the mark cells, and the entry points that never count as unreferenced.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace vb::forms {
+class ListView;
+}
+
+// A report-view list as the copy reads it.
+struct Lst_Table {
+  struct Cell {
+    QString text;
+    QString tag;
+    QString icon;  // report icon key
+    QString key;
+  };
+  struct Row {
+    QString text;
+    QString smallIcon;
+    std::vector<Cell> cells;  // sub-items 1.. in column order
+  };
+  QStringList headers;
+  QList<int> widths;  // twips
+  std::vector<Row> rows;
+};
+Lst_Table Lst_Table_Of(const vb::forms::ListView& list);
+
+// The copy text: title, blank line, header line and one line per row. Columns and kind columns are decided once
+// for the whole list, so every line has as many fields as the header; with the comma separator a field holding a
+// comma, a quote or a line break is quoted.
+QString Cpy_Lst_Txt(const Lst_Table& table, const QString& title, bool valueWindow, bool comma);
+// Copies the list to the clipboard (excel: and pastes it into a new spreadsheet window) with the messages of a copy.
+void Cpy_Lst_Inf(const Lst_Table& table, const QString& title, int excel, bool valueWindow);
+
+// The tooltip of a mark cell; a text outside the mark table leaves it as it was.
+void Set_TTp_Txt(const QString& cellText, QString& toolTip);
+bool Chk_NRf_Mem(const QString& name);

@@ -7,6 +7,8 @@
 #include "core/services/mod_ref.h"
 #include "core/services/srv_links.h"
 #include "core/services/sub_position.h"
+#include "core/services/sub_toolbar.h"
+#include "platform/office/command_bars.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/form.h"
@@ -313,7 +315,20 @@ void Set_Win_Mnu(bool showAll) {
   if (Form* f = currentToolWindow(); f && f->Visible() && f->WindowState() != 1) current = f->Name();
   const auto items = windowMenuItems(loaded, current, showAll, frm::sys().get(store::SI::WinDs0),
                                      frm::sys().get(store::SI::WinRS), Mod_Main::MMn_DbgMd);
-  Srv_Links::call(Frm_Links::showWindowMenu, items);
+  if (Frm_Links::showWindowMenu) {
+    Frm_Links::showWindowMenu(items);
+    return;
+  }
+  // The pop-up "Vyx Select" that the connection built: items rewritten by position, then shown at the cursor.
+  if (auto bar = office::CommandBars::instance().find(QStringLiteral("Vyx Select"))) {
+    auto& controls = bar->Controls();
+    for (int i = 1; i <= std::min(16, controls.Count()); ++i) {
+      const auto& item = items[size_t(i - 1)];
+      if (!item.caption.isEmpty()) controls.Item(i)->setCaption(item.caption);
+      controls.Item(i)->setVisible(item.visible);
+    }
+  }
+  Dsp_Pop_Mnu(2, false);
 }
 
 void Dsp_PUp_Lst(vb::forms::ListView& list) {

@@ -323,3 +323,20 @@ TEST_F(ServicesTest, SmallWindowServices) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ServicesTest, TheWindowPopUpIsRewrittenInTheHostsCommandBar) {
+  auto bar = office::CommandBars::instance().Add(QStringLiteral("Vyx Select"), office::msoBarPopup);
+  for (int i = 1; i <= 16; ++i) bar->Controls().Add()->setCaption(QStringLiteral("item %1").arg(i));
+  frm_sys().set(store::SI::WinDs0, 1);
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Search"), false);
+  Mod_Form::Set_Win_Mnu(true);
+  EXPECT_FALSE(bar->Controls().Item(4)->Visible());  // the current window
+  EXPECT_TRUE(bar->Controls().Item(3)->Visible());
+  EXPECT_EQ(bar->Controls().Item(12)->Caption(), QStringLiteral("最小化する"));
+  EXPECT_EQ(bar->Controls().Item(3)->Caption(), QStringLiteral("item 3"));
+  office::CommandBars::instance().reset();
+}
+
+}  // namespace

@@ -262,28 +262,25 @@ void Exc_Cpy_App(const QString& application) {
   Mod_SysInf::SysPth.set(SP::OfcFdr, folder);
 
   // The suite opens the copy from a file: no keystrokes are sent to whatever window happens to be in front.
-  QTemporaryFile file(QDir::tempPath() + QStringLiteral("/Vyx-XXXXXX") + app->suffix);
+  const bool rich = win32::Clipboard::GetText().startsWith(QLatin1String("{\\rtf"));
+  QTemporaryFile file(QDir::tempPath() + QStringLiteral("/Vyx-XXXXXX") +
+                      (rich && application == QLatin1String("Word") ? QStringLiteral(".rtf") : app->suffix));
   file.setAutoRemove(false);
   if (!file.open()) {
     Srv_Dsp_Msg(application + QStringLiteral(" の状態を確認できません。    |"), 4, 0, 0, QString());
     return;
   }
-  QString text = win32::Clipboard::GetText();
-  if (application == QLatin1String("Excel")) {
-    // Tab-separated rows; each field quoted so that the spreadsheet keeps it as text.
-    QStringList rows;
-    for (const QString& line : text.split(QStringLiteral("\r\n"))) {
-      QStringList cells;
-      for (QString c : line.split(QLatin1Char('\t'))) cells << QLatin1Char('"') + c.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-      rows << cells.join(QLatin1Char(','));
-    }
-    text = rows.join(QStringLiteral("\r\n"));
-  }
+  const QString text = win32::Clipboard::GetText();
   file.write(text.toUtf8());
   file.close();
-  if (!win32::StartProgram(program, {app->option, QStringLiteral("--infilter=CSV:44,34,76"), file.fileName()})
-           .has_value() &&
-      !win32::StartProgram(program, {app->option, file.fileName()}).has_value()) {
+  QStringList args{app->option};
+  if (application == QLatin1String("Excel")) {
+    // The list copies are separated by TAB or by comma (the copy setting), fields quoted with '"', in UTF-8.
+    const int separator = Mod_SysInf::SysInf.get(SI::SepCh) == 1 ? 44 : 9;
+    args << QStringLiteral("--infilter=CSV:%1,34,76,1").arg(separator);
+  }
+  args << file.fileName();
+  if (!win32::StartProgram(program, args).has_value()) {
     QFile::remove(file.fileName());
     Srv_Dsp_Msg(application + QStringLiteral(" の起動を確認できませんでした。    |") +
                     QStringLiteral("起動後にクリップボードを手操作で貼り付けてください。    "),

@@ -208,9 +208,10 @@ TEST_F(ServicesTest, OfficePasteStartsTheSuiteFromTheConfiguredFolderOrSaysItFou
   ASSERT_EQ(started.size(), 1u);
   EXPECT_EQ(started[0].first(), folder + QStringLiteral("localc"));
   EXPECT_TRUE(started[0].contains(QStringLiteral("--calc")));
+  EXPECT_TRUE(started[0].contains(QStringLiteral("--infilter=CSV:9,34,76,1")));
   QFile handed(started[0].last());
   ASSERT_TRUE(handed.open(QIODevice::ReadOnly));
-  EXPECT_EQ(QString::fromUtf8(handed.readAll()), QStringLiteral("\"a\",\"b\"\r\n\"c\",\"d\""));
+  EXPECT_EQ(QString::fromUtf8(handed.readAll()), QStringLiteral("a\tb\r\nc\td"));
   handed.remove();
   win32::setProcessLauncher({});
 

@@ -25,6 +25,7 @@
 #include "platform/win32/cursors.h"
 #include "platform/win32/system_info.h"
 #include "platform/win32/timers.h"
+#include "platform/win32/window_registry.h"
 #include "ui/framework/frm_links.h"
 #include "ui/framework/frm_shared.h"
 #include "ui/framework/mod_apidf.h"
@@ -241,6 +242,9 @@ void Connect::AddinInstance_OnConnection(vbe::VBE* application, int connectMode,
       return;
     }
 
+    // The host's window is looked for from the window in front down; a host starting up may have none in front
+    // yet, and then the IDE is the window the programmer is about to use.
+    if (win32::GetForegroundWindow() == 0 && MMn_VBIWH != 0) win32::WindowRegistry::instance().activate(MMn_VBIWH);
     Ref_Hst_App(connectMode);
     if (!MMn_HstFg) {
       Sys_Err_Prc(QString());

@@ -1,0 +1,107 @@
+// The built add-in library in the host: the host's add-in manager loads it, connects it to the IDE with a sample
+// project, the menus and toolbar appear, a command runs through its command-bar click, and disconnection removes
+// everything and saves the settings; a second connection gives the same bars.
+#include "host/ide/addin_manager.h"
+#include "host/ide/host_options.h"
+#include "host/ide/host_window.h"
+#include "platform/com/class_registry.h"
+#include "platform/office/command_bars.h"
+#include "platform/vbe/vb_component.h"
+#include "platform/vbe/vb_project.h"
+#include "platform/vbe/vbe.h"
+#include "platform/win32/timers.h"
+
+
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString dataFolder() { return QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + QStringLiteral("/Morvane/VyxAcs"); }
+
+QStringList captions(const office::CommandBarControls& controls) {
+  QStringList out;
+  for (const auto& c : controls) out << c->Caption();
+  return out;
+}
+
+class AcsAddinTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Every message box is answered OK, as a user would.
+    win32::ModalLoop::setRunner([this](const win32::ModalRequest& r) {
+      shown << r.kind + QLatin1Char(':') + r.caption + QLatin1Char(':') + r.text;
+      return QVariant(1);
+    });
+    QString error;
+    const auto copy = host::copySample(QStringLiteral(VYX_SOURCE_DIR "/samples"), host::Flavour::Access, dir.path(), &error);
+    ASSERT_TRUE(copy) << error.toStdString();
+    window = std::make_unique<host::HostWindow>(host::Flavour::Access);
+    window->setCloseQuestion([] { return QMessageBox::No; });
+    window->show();
+    ASSERT_TRUE(window->openProject(*copy));
+  }
+  void TearDown() override {
+    window.reset();
+    win32::ModalLoop::setRunner({});
+  }
+  static office::BarPtr bar(const QString& name) { return office::CommandBars::instance().find(name); }
+
+  QTemporaryDir dir;
+  std::unique_ptr<host::HostWindow> window;
+  QStringList shown;
+};
+
+TEST_F(AcsAddinTest, RegistersItsClassAndConnectsThroughTheAddInManager) {
+  QString message;
+  ASSERT_EQ(com::RegisterServerLibrary(QStringLiteral(VYX_ADDIN_ACS), false, &message), com::S_OK) << message.toStdString();
+  const auto clsid = com::ClassRegistry::classIdFromProgId(QStringLiteral("VyxAcs.Connect"));
+  ASSERT_TRUE(clsid);
+  EXPECT_EQ(QFileInfo(com::ClassRegistry::findClass(*clsid)->server).fileName(), QStringLiteral("VyxAcs.so"));
+
+  host::AddInManager& manager = window->addIns();
+  manager.discover();
+  vbe::AddIn* addin = window->vbe().Addins().Item(QStringLiteral("VyxAcs.Connect"));
+  ASSERT_TRUE(manager.connect(addin, host::ext_cm_Startup)) << manager.lastError().toStdString();
+
+  const auto toolbar = bar(QStringLiteral("Vyx/Access"));
+  ASSERT_TRUE(toolbar) << shown.join(QStringLiteral("\n")).toStdString();
+  EXPECT_EQ(toolbar->Controls().Count(), 29);
+  const auto tools = bar(QStringLiteral("ﾒﾆｭｰ ﾊﾞｰ"))->Controls().find(QStringLiteral("ﾂｰﾙ(&T)"));
+  EXPECT_EQ(tools->Controls().Item(1)->Caption(), QStringLiteral("Vyx/Access サポートメニュー(&F)"));
+  const QStringList codeWindow = captions(bar(QStringLiteral("Code Window"))->Controls());
+  EXPECT_EQ(codeWindow.mid(0, 2), (QStringList{"検索...(&1)", "参照文...(&2)"}));
+  EXPECT_TRUE(bar(QStringLiteral("Vyx Select")));
+  EXPECT_TRUE(QFileInfo(dataFolder() + QStringLiteral("/DA-KWd.txt")).isFile());
+
+  // A command through its click: close every code window.
+  vbe::VBComponent* module = nullptr;
+  for (const auto& c : window->project()->VBComponents())
+    if (c->Type() == vbe::vbext_ct_StdModule) module = c.get();
+  ASSERT_TRUE(module);
+  window->showCode(module);
+  ASSERT_GT(window->vbe().CodePanes().Count(), 0);
+  toolbar->Controls().Item(QStringLiteral("すべてのコード・デザイナウィンドウを閉じる"))->Execute();
+  int open = 0;
+  for (vbe::CodePane* p : window->vbe().CodePanes()) open += p->Window() && p->Window()->Visible();
+  EXPECT_EQ(open, 0);
+  EXPECT_FALSE(QFileInfo(dataFolder() + QStringLiteral("/Logfile.txt")).exists());
+
+  manager.disconnect(addin);
+  EXPECT_FALSE(bar(QStringLiteral("Vyx/Access")));
+  EXPECT_FALSE(bar(QStringLiteral("Vyx Select")));
+  EXPECT_FALSE(tools->Controls().find(QStringLiteral("Vyx/Access サポートメニュー(&F)")));
+  EXPECT_FALSE(bar(QStringLiteral("Code Window"))->Controls().find(QStringLiteral("検索...(&1)")));
+  EXPECT_TRUE(QFileInfo(dataFolder() + QStringLiteral("/DA-Sys.KJX")).isFile());
+  EXPECT_EQ(win32::TimerEngine::activeTimers(), 0);
+
+  ASSERT_TRUE(manager.connect(addin, host::ext_cm_AfterStartup)) << manager.lastError().toStdString();
+  EXPECT_EQ(captions(bar(QStringLiteral("Code Window"))->Controls()), codeWindow);
+  EXPECT_EQ(bar(QStringLiteral("Vyx/Access"))->Controls().Count(), 29);
+  manager.disconnect(addin);
+}
+
+}  // namespace

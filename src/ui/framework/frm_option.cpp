@@ -796,6 +796,9 @@ void Frm_Option::Form_Load() {
   win32::SetWindowLong(hWnd(), win32::GWL_HWNDPARENT, Mod_Main::MMn_VBIWH);
   setCaption(QStringLiteral(" ") + Mod_Main::MMn_ProNm + QStringLiteral(" - オプション設定"));
   Mod_Entry::Set_Chk_Col(*this, wrappers_);
+  for (Control* c : Controls.all())
+    if (auto* l = dynamic_cast<Label*>(c); l && l->Caption().contains(QLatin1Char('|')))
+      l->setCaption(l->Caption().replace(QLatin1Char('|'), QLatin1Char('\n')));
   auto* menu = find<ListBox>(QStringLiteral("FLx_Menu"));
   const int W = pageSize_.width(), H = pageSize_.height();
   Frame* first = pages_.front();

@@ -3,6 +3,7 @@
 #include "core/analysis/mod_ref.h"
 #include "core/hooks/mod_post_hook.h"
 #include "core/hooks/mod_forms.h"
+#include "core/hooks/window_services.h"
 #include "core/hooks/word_at_caret.h"
 #include "core/services/error_routine.h"
 #include "core/services/srv_links.h"
@@ -35,16 +36,17 @@ void reset() {
   Chg_Opt_Win = nullptr;
   toolDataStale = nullptr;
   Exc_Cpy_App = nullptr;
+  rolledUpHeight = nullptr;
+  twipsPerPixelY = nullptr;
   Mov_Window = nullptr;
   Chg_Focus = nullptr;
   Chg_Window = nullptr;
   Mov_Prc_Key = nullptr;
   Dsp_Inform = nullptr;
-  Set_Scr_Bar = nullptr;
+  Set_Scr_Bar = [] { ::Set_Scr_Bar(); };
   Ctl_RVw_Rsz = nullptr;
   Ctl_DDL_Viw = nullptr;
   Chk_Acs_Obj = nullptr;
-  Set_Obj_Btn = nullptr;
   Cal_Sel_Wrd = [] { return ::Cal_Sel_Wrd(); };
   Set_DCl_DSt = nullptr;
   Set_Ctl_DSt = nullptr;
@@ -68,6 +70,7 @@ std::vector<int> g_cleanups;
 }
 
 void Hooks_Register_Links() {
+  Srv_Links::Set_Obj_Btn = [](bool moduleStates) { Set_Obj_Btn(moduleStates); };
   Srv_Links::Set_Timer = [](bool on) { return Set_Timer(on); };
   Srv_Links::Chk_Protect = [](bool message) { return Chk_Protect(message); };
   Srv_Links::Start_MHk_MBox = [](qintptr owner) { Start_MHk_MBox(owner); };
@@ -92,6 +95,9 @@ void Hooks_Reset() {
   g_cleanups.clear();
   Mod_Post::hook_reset();
   Mod_FormS::reset();
+  Mod_FormS::MMn_ScrFg = false;
+  Mod_FormS::MMn_MaxFg = false;
+  Mod_FormS::scrollWriting = nullptr;
   Hook_Links::reset();
 }
 

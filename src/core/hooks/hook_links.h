@@ -49,6 +49,9 @@ inline std::function<void(const QString& key)> selectListMember;
 inline std::function<void(bool showAll)> Set_Win_Mnu;
 inline std::function<void(const QString& form)> Set_Cmd_Img;  // "" = the form under the pointer
 inline std::function<void()> Chg_Opt_Win;
+// Screen units of the connection: the height of a window rolled up to 10 pixels, twips per pixel (vertical).
+inline std::function<float()> rolledUpHeight;
+inline std::function<float()> twipsPerPixelY;
 // Starts a new window of the application ("Excel") and pastes the clipboard into it.
 inline std::function<void(const QString& application)> Exc_Cpy_App;
 // The current tool window's data are stale (its next tick refreshes it).
@@ -64,7 +67,6 @@ inline std::function<void()> Set_Scr_Bar;
 inline std::function<void(int mode)> Ctl_RVw_Rsz;
 inline std::function<void()> Ctl_DDL_Viw;
 inline std::function<QString(bool quiet)> Chk_Acs_Obj;
-inline std::function<void()> Set_Obj_Btn;  // the command states, refreshed for the caret
 
 // --- the word at the caret and the search request -------------------------------------------------------------
 // Fills the word-at-caret registers (Mod_Post::MPs_Sel*, MPs_Def*); true when a word was found.

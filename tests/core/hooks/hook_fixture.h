@@ -152,31 +152,31 @@ class HookTest : public ::testing::Test {
       std::erase_if(forms, [&](const FormInfo& f) { return f.name == n; });
     };
     setFormWindowState = [this](const QString& n, int s) { note(QStringLiteral("state:%1=%2").arg(n).arg(s)); };
-    Unl_Pop_Frm = [this] {
+    Hook_Links::Unl_Pop_Frm = [this] {
       if (!popInfo.name.isEmpty()) note(QStringLiteral("Unl_Pop_Frm"));
       popInfo = {};
     };
-    Set_Dva_Frm = [this](const QString& n, bool) { note(QStringLiteral("Set_Dva_Frm:") + n); };
-    Ctl_Fnc_Frm = [this](int m) { note(QStringLiteral("Ctl_Fnc_Frm:%1").arg(m)); };
-    Get_For_Tol = [] { return true; };
-    Set_Acp_Inf = [this](bool) { note(QStringLiteral("Set_Acp_Inf")); };
-    Cal_Get_IFm = [this](const QString& n) { note(QStringLiteral("Cal_Get_IFm:") + n); };
+    Hook_Links::Set_Dva_Frm = [this](const QString& n, bool) { note(QStringLiteral("Set_Dva_Frm:") + n); };
+    Hook_Links::Ctl_Fnc_Frm = [this](int m) { note(QStringLiteral("Ctl_Fnc_Frm:%1").arg(m)); };
+    Hook_Links::Get_For_Tol = [] { return true; };
+    Hook_Links::Set_Acp_Inf = [this](bool) { note(QStringLiteral("Set_Acp_Inf")); };
+    Hook_Links::Cal_Get_IFm = [this](const QString& n) { note(QStringLiteral("Cal_Get_IFm:") + n); };
     callForm = [this](const QString& f, const QString& p) { note(f + QLatin1Char('.') + p); };
     showModeless = [this](const QString& n) {
       note(QStringLiteral("show:") + n);
       if (n == QLatin1String("Frm_PopUp") || n == QLatin1String("Frm_Snippet")) popInfo = {n, popWnd, true, 0, {}, {}};
     };
-    Set_Win_Mnu = [this](bool) { note(QStringLiteral("Set_Win_Mnu")); };
-    Set_Cmd_Img = [this](const QString& f) { note(QStringLiteral("Set_Cmd_Img:") + f); };
-    Chg_Opt_Win = [this] { note(QStringLiteral("Chg_Opt_Win")); };
-    Mov_Window = [this] { note(QStringLiteral("Mov_Window")); };
-    Chg_Focus = [this] { note(QStringLiteral("Chg_Focus")); };
-    Chg_Window = [this] { note(QStringLiteral("Chg_Window")); };
-    Mov_Prc_Key = [this](int s) { note(QStringLiteral("Mov_Prc_Key:%1").arg(s)); };
-    Dsp_Inform = [this](const QString& m) { note(QStringLiteral("Dsp_Inform:") + m); };
-    Set_Scr_Bar = [this] { note(QStringLiteral("Set_Scr_Bar")); };
-    Ctl_RVw_Rsz = [this](int m) { note(QStringLiteral("Ctl_RVw_Rsz:%1").arg(m)); };
-    Ctl_DDL_Viw = [this] { note(QStringLiteral("Ctl_DDL_Viw")); };
+    Hook_Links::Set_Win_Mnu = [this](bool) { note(QStringLiteral("Set_Win_Mnu")); };
+    Hook_Links::Set_Cmd_Img = [this](const QString& f) { note(QStringLiteral("Set_Cmd_Img:") + f); };
+    Hook_Links::Chg_Opt_Win = [this] { note(QStringLiteral("Chg_Opt_Win")); };
+    Hook_Links::Mov_Window = [this] { note(QStringLiteral("Mov_Window")); };
+    Hook_Links::Chg_Focus = [this] { note(QStringLiteral("Chg_Focus")); };
+    Hook_Links::Chg_Window = [this] { note(QStringLiteral("Chg_Window")); };
+    Hook_Links::Mov_Prc_Key = [this](int s) { note(QStringLiteral("Mov_Prc_Key:%1").arg(s)); };
+    Hook_Links::Dsp_Inform = [this](const QString& m) { note(QStringLiteral("Dsp_Inform:") + m); };
+    Hook_Links::Set_Scr_Bar = [this] { note(QStringLiteral("Set_Scr_Bar")); };
+    Hook_Links::Ctl_RVw_Rsz = [this](int m) { note(QStringLiteral("Ctl_RVw_Rsz:%1").arg(m)); };
+    Hook_Links::Ctl_DDL_Viw = [this] { note(QStringLiteral("Ctl_DDL_Viw")); };
     Hook_Links::Cal_Sel_Wrd = [this] {
       note(QStringLiteral("Cal_Sel_Wrd"));
       Mod_Post::MPs_SelKd = wordKind;
@@ -184,18 +184,18 @@ class HookTest : public ::testing::Test {
       Mod_Post::MPs_SelMm = wordMember;
       return wordFound;
     };
-    Set_ASR_Cnd = [this](bool mouse) { note(QStringLiteral("Set_ASR_Cnd:%1").arg(mouse)); };
-    Ins_State = [this](int n) { note(QStringLiteral("Ins_State:%1").arg(n)); };
-    Rev_Indent = [this] { note(QStringLiteral("Rev_Indent")); };
-    Alg_CmA_Pos = [this](int m) { note(QStringLiteral("Alg_CmA_Pos:%1").arg(m)); };
-    Rev_Let_Sta = [this] { note(QStringLiteral("Rev_Let_Sta")); };
-    Set_LNo_Key = [this](int m) { note(QStringLiteral("Set_LNo_Key:%1").arg(m)); };
-    Add_End_Wrd = [this] {
+    Hook_Links::Set_ASR_Cnd = [this](bool mouse) { note(QStringLiteral("Set_ASR_Cnd:%1").arg(mouse)); };
+    Hook_Links::Ins_State = [this](int n) { note(QStringLiteral("Ins_State:%1").arg(n)); };
+    Hook_Links::Rev_Indent = [this] { note(QStringLiteral("Rev_Indent")); };
+    Hook_Links::Alg_CmA_Pos = [this](int m) { note(QStringLiteral("Alg_CmA_Pos:%1").arg(m)); };
+    Hook_Links::Rev_Let_Sta = [this] { note(QStringLiteral("Rev_Let_Sta")); };
+    Hook_Links::Set_LNo_Key = [this](int m) { note(QStringLiteral("Set_LNo_Key:%1").arg(m)); };
+    Hook_Links::Add_End_Wrd = [this] {
       note(QStringLiteral("Add_End_Wrd"));
       return false;
     };
-    Rev_Inc_Sta = [this] { note(QStringLiteral("Rev_Inc_Sta")); };
-    Gen_Pro_Prc = [this] { note(QStringLiteral("Gen_Pro_Prc")); };
+    Hook_Links::Rev_Inc_Sta = [this] { note(QStringLiteral("Rev_Inc_Sta")); };
+    Hook_Links::Gen_Pro_Prc = [this] { note(QStringLiteral("Gen_Pro_Prc")); };
     Hook_Links::Get_Pgm_Inf = [](bool) { return false; };
     Srv_Links::Set_Obj_Btn = [this](bool) { note(QStringLiteral("Set_Obj_Btn")); };
     Srv_Links::All_Unl_Prc = [this](bool keep) { note(QStringLiteral("All_Unl_Prc:%1").arg(keep)); };

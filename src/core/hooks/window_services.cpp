@@ -1,0 +1,292 @@
+#include "core/hooks/window_services.h"
+
+#include "core/analysis/mod_ref.h"
+#include "core/hooks/hook_links.h"
+#include "core/services/error_routine.h"
+#include "core/services/mod_main.h"
+#include "core/services/srv_bars.h"
+#include "core/services/srv_links.h"
+#include "core/services/sub_host.h"
+#include "core/services/sub_ide.h"
+#include "core/services/sub_position.h"
+#include "core/services/sub_toolbar.h"
+#include "core/store/mod_sysinf.h"
+#include "platform/forms/bars.h"
+#include "platform/forms/basic_controls.h"
+#include "platform/forms/form.h"
+#include "platform/forms/picture_box.h"
+#include "platform/vbe/code_module.h"
+#include "platform/vbe/code_pane.h"
+#include "platform/vbe/vb_project.h"
+#include "platform/vbe/vbe.h"
+#include "platform/vbe/vbe_window.h"
+#include "platform/win32/timers.h"
+
+using vb::forms::Control;
+using vb::forms::Form;
+
+namespace {
+
+const QStringList& toolNames() {
+  static const QStringList names = {QStringLiteral("Frm_Chart"),  QStringLiteral("Frm_Control"), QStringLiteral("Frm_Export"),
+                                    QStringLiteral("Frm_Inform"), QStringLiteral("Frm_Insert"),  QStringLiteral("Frm_List"),
+                                    QStringLiteral("Frm_Move"),   QStringLiteral("Frm_Search"),  QStringLiteral("Frm_Value"),
+                                    QStringLiteral("Frm_Diff")};
+  return names;
+}
+
+Control& need(Form& f, const char* name) {
+  Control* c = f.Controls.find(QLatin1String(name));
+  if (!c) throw vb::Error(vb::ErrObjectNotSet);
+  return *c;
+}
+
+void setVisibleIfThere(Form& f, const char* name, bool v) {
+  Ign_Err([&] {
+    if (Control* c = f.Controls.find(QLatin1String(name)); c && c->Visible() != v) c->setVisible(v);
+  });
+}
+
+// Keeps the scroll-bar writing flag set exactly while one bar is written, whatever happens in between.
+struct ScrollWriting {
+  ScrollWriting() { set(true); }
+  ~ScrollWriting() { set(false); }
+  static void set(bool on) {
+    Mod_FormS::MMn_ScrFg = on;
+    if (Mod_FormS::scrollWriting) Mod_FormS::scrollWriting(on);
+  }
+};
+
+}  // namespace
+
+bool Is_Tool_Window(const QString& name) { return toolNames().contains(name); }
+
+void Dsp_Scr_Bar(Form& f) {
+  if (!Is_Tool_Window(f.Name())) return;
+  VB_PLACE("Mod_FormS -> Dsp_Scr_Bar");
+  using namespace store;
+  const bool tall = f.Height() > 1500;
+  const int scrBr = Mod_SysInf::SysInf.get(SI::ScrBr);
+  const bool menus = tall && Mod_SysInf::SysInf.get(SI::WinDs1) != 0;
+  for (const char* m : {"FMn_Func", "FMn_Window", "FMn_Help", "FMn_PackM"}) setVisibleIfThere(f, m, menus);
+  setVisibleIfThere(f, "FTb_FncBt", tall);
+  setVisibleIfThere(f, "FVS_Code", tall && f.WindowState() == 0 && scrBr > 0);
+  setVisibleIfThere(f, "FSb_Info", tall);
+
+  const float minHt = Hook_Links::rolledUpHeight ? Hook_Links::rolledUpHeight() : 150;
+  if (f.Height() <= minHt || f.WindowState() == 1) return;
+  const float twpY = Hook_Links::twipsPerPixelY ? Hook_Links::twipsPerPixelY() : 15;
+  const int minimum = int(260 * twpY);
+  if (minimum >= f.Height()) f.setHeight(minimum);
+  f.Refresh();
+
+  Control& fnc = need(f, "FPc_FncBt");
+  Control& cmd = need(f, "FPc_CmdBt");
+  Control& base = need(f, "FPc_Base");
+  Control& info = need(f, "FSb_Info");
+  const int h = fnc.Height(), c = cmd.Height(), s = info.Height();
+  const int W = f.ScaleWidth(), H = f.ScaleHeight();
+  Control* bar = f.Controls.find(QStringLiteral("FVS_Code"));
+  if (f.WindowState() != 0 || scrBr == 0 || !bar) {
+    if (bar) bar->setVisible(false);
+    base.Move(30, h + c + 30, W - 60, H - h - c - s - 60);
+  } else {
+    const int w = bar->Width() - 15;
+    const int left = scrBr == 1 ? -15 : W - bar->Width();
+    const int offset = scrBr == 1 ? w : 0;
+    bar->Move(left, 30, bar->Width(), H - s - 60);
+    bar->setVisible(true);
+    base.Move(offset + 30, h + c + 30, W - w - 60, H - h - c - s - 60);
+  }
+  fnc.Move(base.Left(), 0, base.Width(), h);
+  cmd.Move(base.Left(), h, base.Width(), c);
+  cmd.ZOrder(0);
+  base.ZOrder(0);
+  Srv_Links::call(Srv_Links::Set_Acp_Inf, true);
+
+  Control* fight = nullptr;
+  Ign_Err([&] { fight = f.Controls.find(QStringLiteral("FPc_Fight")); });
+  if (fight) {
+    const auto* fncBox = dynamic_cast<vb::forms::PictureBox*>(&fnc);
+    const int strip = fncBox ? fncBox->ScaleWidth() : fnc.Width();
+    fight->Move(strip - fight->Width(), (h - fight->Height()) / 2, fight->Width(), fight->Height());
+    fight->setVisible(f.WindowState() == 2);
+    fight->ZOrder(0);
+    Control& corner = need(f, "FPc_Coner");
+    corner.Move(W - 300, info.Top() + 30, 300, s - 30);
+    need(f, "FPc_Coner1").Move(0, 0, corner.Width(), 15);
+    need(f, "FPc_Coner2").Move(0, corner.Height() - 15, corner.Width(), 15);
+    corner.ZOrder(0);
+  }
+}
+
+void Set_Scr_Bar() {
+  if (Mod_Main::MMn_DlgFg || vb::forms::Forms::Count() == 0) return;
+  int top = 0;
+  try {
+    for (Form* f : vb::forms::Forms::All()) {
+      vb::forms::FlatScrollBar* bar = nullptr;
+      if (Ign_Err([&] { bar = f->find<vb::forms::FlatScrollBar>(QStringLiteral("FVS_Code")); }) != 0 || !bar ||
+          !bar->Visible())
+        continue;
+      const ScrollWriting writing;
+      vbe::CodePane* pane = Mod_Main::MMn_VBEOb ? Mod_Main::MMn_VBEOb->ActiveCodePane() : nullptr;
+      if (!pane) throw vb::Error(vb::ErrObjectNotSet);
+      const bool full = pane->CodePaneView() == 1;
+      int n = 0;
+      if (full) {
+        n = pane->CodeModule()->CountOfLines();
+        top = pane->TopLine();
+      } else {
+        Get_ACp_Inf();
+        n = Mod_Ref::MRf_MemCL;
+        top = pane->TopLine() - Mod_Ref::MRf_MemSL + 1;
+      }
+      if (n > 32000) {
+        bar->setMin(1);
+        bar->setMax(1);
+        bar->setValue(1);
+        bar->setEnabled(false);
+        continue;
+      }
+      if (n < 1) {
+        bar->setEnabled(false);
+        continue;
+      }
+      bar->setMin(1);
+      const int visible = pane->CountOfVisibleLines();
+      if (visible < n) {
+        bar->setMax(n - visible + 1);
+        bar->setLargeChange(Mod_SysInf::SysInf.get(store::SI::WMove));
+      } else {
+        bar->setMax(1);
+        bar->setLargeChange(1);
+      }
+      if (top < 1 || top >= bar->Max()) {
+        bar->setValue(bar->Max());
+      } else if (full || top > 2) {
+        bar->setValue(top);
+      } else if (bar->Value() != 1) {
+        bar->setValue(1);
+      }
+      bar->setEnabled(true);
+    }
+  } catch (...) {
+    Error_Dis(QStringLiteral("S"), QStringLiteral("Mod_FormS -> Set_Scr_Bar ") + QString::number(top));
+  }
+}
+
+qint32 Cnt_Des_Win() {
+  VB_PLACE("Mod_FormS -> Cnt_Des_Win");
+  vbe::VBE* ide = Mod_Main::MMn_VBEOb;
+  if (!ide) return 0;
+  const bool vb6 = Mod_Main::MMn_HstKd == QLatin1String("VB6");
+  qint32 n = 0;
+  for (const vbe::Window* w : ide->Windows().list())
+    if (w->Type() == 0 || (vb6 && w->Type() == 1)) ++n;
+  return n;
+}
+
+void Set_Obj_Btn(bool moduleStates) {
+  VB_PLACE("Mod_FormS -> Set_Obj_Btn");
+  vbe::VBE* ide = Mod_Main::MMn_VBEOb;
+  const vbe::VBProject* project = ide ? ide->ActiveVBProject() : nullptr;
+  if (!project) return;
+  const bool vb6 = Mod_Main::MMn_HstKd == QLatin1String("VB6");
+  if (!vb6 && project->Protection() == vbe::vbext_pp_locked) return;
+
+  Ign_Err([] {
+    for (const auto& [bar, caption] : std::vector<std::pair<QString, QString>>{
+             {QStringLiteral("Code Window"), QStringLiteral("定義(&D)")},
+             {QStringLiteral("Code Window"), QStringLiteral("切り取り(&T)")},
+             {QStringLiteral("Code Window"), QStringLiteral("貼り付け(&P)")},
+             {QStringLiteral("編集"), QStringLiteral("ｺﾒﾝﾄ ﾌﾞﾛｯｸ")},
+             {QStringLiteral("編集"), QStringLiteral("非ｺﾒﾝﾄ ﾌﾞﾛｯｸ")}}) {
+      Srv_Bar* b = Srv_Links::call_or(Srv_Links::ideCommandBar, static_cast<Srv_Bar*>(nullptr), bar);
+      if (!b) continue;
+      if (Srv_BarCtl* c = b->control(caption); c && !c->Enabled()) c->setEnabled(true);
+    }
+  });
+
+  bool objectFlag = false, controlFlag = false;
+  if (moduleStates) {
+    Set_Mdl_Nam();
+    if (Mod_Ref::MRf_MdlNm.isEmpty()) return;
+    if (Cnt_Des_Win() > 0) {
+      const qint32 type = Rev_Mdl_Typ(Mod_Ref::MRf_MdlNm);
+      if (type == 3 || type == 5 || type == 81 || type == 82) {
+        objectFlag = controlFlag = true;
+      } else if (type == 8 || type == 11 || type == 71 || type == 72 || type == 88) {
+        objectFlag = true;
+      }
+    }
+  }
+  const bool editFlag = Chk_Edt_Mod();
+  bool historyFlag = false;
+  if (editFlag && Get_Prj_Nam() == Mod_Ref::MRf_PrjNm) {
+    Get_ACp_Inf();
+    Ign_Err([&] {
+      if (const auto* h = Mod_Main::MMn_PrcHs.get())
+        if (const QString* item = h->Find(Mod_Ref::MRf_MdlNm + Mod_Ref::MRf_MemNm)) historyFlag = !item->isEmpty();
+    });
+  }
+
+  if (Srv_Bar* tb = Mod_Main::MMn_CBrTB) {
+    static const QStringList editing = {QStringLiteral("131"), QStringLiteral("132"), QStringLiteral("133"),
+                                        QStringLiteral("134"), QStringLiteral("135"), QStringLiteral("137"),
+                                        QStringLiteral("153"), QStringLiteral("155"), QStringLiteral("177"),
+                                        QStringLiteral("278"), QStringLiteral("283")};
+    for (int i = 1; i <= tb->count(); ++i) {
+      Srv_BarCtl* c = tb->item(i);
+      if (!c) continue;
+      Set_Tol_Btn(*c, QString());
+      const QString tag = c->Tag();
+      std::optional<bool> want;
+      if (tag == QLatin1String("154"))
+        want = historyFlag && editFlag;
+      else if (tag == QLatin1String("150"))
+        want = objectFlag;
+      else if (editing.contains(tag))
+        want = editFlag;
+      if (want && c->Enabled() != *want) c->setEnabled(*want);
+    }
+  }
+
+  static const QStringList menuItems = {QStringLiteral("Frm_Move"),   QStringLiteral("Frm_List"),   QStringLiteral("Frm_Chart"),
+                                        QStringLiteral("Frm_Search"), QStringLiteral("Frm_Control"), QStringLiteral("Frm_Inform"),
+                                        QStringLiteral("Frm_Value"),  QStringLiteral("Frm_Diff"),   QStringLiteral("Frm_Insert"),
+                                        QStringLiteral("Frm_Report")};
+  for (Form* f : vb::forms::Forms::All()) {
+    if (!Is_Tool_Window(f->Name()) && f->Name() != QLatin1String("Frm_Report")) continue;
+    bool changed = false;
+    if (auto* tb = f->find<vb::forms::Toolbar>(QStringLiteral("FTb_FncBt"))) {
+      for (const auto& [key, want] : {std::pair{QStringLiteral("Frm_Inform"), controlFlag},
+                                      std::pair{QStringLiteral("N_Code"), objectFlag},
+                                      std::pair{QStringLiteral("N_HSet"), editFlag}}) {
+        if (vb::forms::ToolButton* b = tb->Buttons().find(key); b && b->Enabled() != want) {
+          b->setEnabled(want);
+          changed = true;
+        }
+      }
+    }
+    for (const QString& item : menuItems) {
+      Ign_Err([&] {
+        if (Control* m = f->Controls.find(item)) {
+          const bool want = item != f->Name();
+          if (m->Enabled() != want) m->setEnabled(want);
+        }
+      });
+    }
+    if (changed) f->Refresh();
+  }
+
+  if (Mod_SysInf::SysInf.get(store::SI::WinSz) == 1 && !Mod_FormS::MMn_MaxFg && ide) {
+    for (vbe::Window* w : ide->Windows().list()) {
+      if (w->Type() != 0) continue;
+      if (w->WindowState() != vbe::vbext_ws_Maximize) w->setWindowState(vbe::vbext_ws_Maximize);
+      Mod_FormS::MMn_MaxFg = true;
+      break;
+    }
+  }
+  win32::DoEvents();
+}

@@ -1,0 +1,207 @@
+#include "core/hooks/window_services.h"
+
+#include "core/services/srv_bars.h"
+#include "hook_fixture.h"
+#include "platform/forms/bars.h"
+#include "platform/forms/basic_controls.h"
+#include "platform/forms/form.h"
+#include "platform/forms/picture_box.h"
+
+#include <map>
+
+using namespace hooktest;
+
+namespace {
+
+// A tool window with the standard panels.
+class ToolForm : public vb::forms::Form {
+ public:
+  explicit ToolForm(const QString& name) : Form(name) {
+    add<vb::forms::PictureBox>(QStringLiteral("FPc_FncBt")).Move(0, 0, 4000, 400);
+    auto& tb = add<vb::forms::Toolbar>(QStringLiteral("FTb_FncBt"), Controls.find(QStringLiteral("FPc_FncBt")));
+    for (const char* k : {"Frm_Inform", "N_Code", "N_HSet"}) tb.Buttons().Add(std::nullopt, QLatin1String(k));
+    add<vb::forms::PictureBox>(QStringLiteral("FPc_CmdBt")).Move(0, 400, 4000, 300);
+    add<vb::forms::PictureBox>(QStringLiteral("FPc_Base")).Move(0, 700, 4000, 3000);
+    add<vb::forms::StatusBar>(QStringLiteral("FSb_Info"));
+    add<vb::forms::FlatScrollBar>(QStringLiteral("FVS_Code")).Move(0, 0, 255, 3000);
+    for (const char* m : {"Frm_Move", "Frm_List", "Frm_Search"}) add<vb::forms::Menu>(QLatin1String(m));
+  }
+};
+template <int N>
+class Named : public ToolForm {
+ public:
+  Named() : ToolForm(N == 0 ? QStringLiteral("Frm_Search") : N == 1 ? QStringLiteral("Frm_List") : QStringLiteral("Frm_Report")) {}
+};
+
+class FakeCtl : public Srv_BarCtl {
+ public:
+  FakeCtl(QString tag, std::map<QString, int>& writes) : tag_(std::move(tag)), writes_(writes) {}
+  QString Caption() const override { return tag_; }
+  QString Tag() const override { return tag_; }
+  bool Visible() const override { return true; }
+  void setVisible(bool) override {}
+  bool Enabled() const override { return enabled_; }
+  void setEnabled(bool e) override {
+    enabled_ = e;
+    ++writes_[tag_];
+  }
+  void Execute() override {}
+  bool enabled_ = true;
+
+ private:
+  QString tag_;
+  std::map<QString, int>& writes_;
+};
+
+class FakeBar : public Srv_Bar {
+ public:
+  explicit FakeBar(const QStringList& tags) {
+    for (const QString& t : tags) ctls.push_back(std::make_unique<FakeCtl>(t, writes));
+  }
+  QString Name() const override { return QStringLiteral("Vyx"); }
+  bool Visible() const override { return true; }
+  void setVisible(bool) override {}
+  bool Enabled() const override { return true; }
+  void setEnabled(bool) override {}
+  int count() const override { return int(ctls.size()); }
+  Srv_BarCtl* item(int i) const override { return ctls.at(size_t(i - 1)).get(); }
+  Srv_BarCtl* control(const QString& c) const override {
+    for (const auto& x : ctls)
+      if (x->Caption() == c) return x.get();
+    return nullptr;
+  }
+  void ShowPopup() override {}
+  bool enabled(const QString& tag) const { return static_cast<FakeCtl*>(control(tag))->Enabled(); }
+  std::map<QString, int> writes;
+  std::vector<std::unique_ptr<FakeCtl>> ctls;
+};
+
+class WindowServices : public HookTest {
+ protected:
+  void SetUp() override {
+    HookTest::SetUp();
+    vb::forms::Forms::reset();
+    vb::forms::Forms::Register<Named<0>>(QStringLiteral("Frm_Search"));
+    vb::forms::Forms::Register<Named<1>>(QStringLiteral("Frm_List"));
+    vb::forms::Forms::Register<Named<2>>(QStringLiteral("Frm_Report"));
+    Mod_SysInf::SysInf.set(store::SI::ScrBr, 1);
+    Mod_SysInf::SysInf.set(store::SI::WinDs1, 1);
+  }
+  void TearDown() override {
+    Mod_Main::MMn_CBrTB = nullptr;
+    vb::forms::Forms::reset();
+    HookTest::TearDown();
+  }
+};
+
+TEST_F(WindowServices, PanelLayoutFollowsTheScrollBarOption) {
+  auto& f = vb::forms::Forms::Get(QStringLiteral("Frm_Search"));
+  auto& bar = *f.find<vb::forms::FlatScrollBar>(QStringLiteral("FVS_Code"));
+  auto& base = *f.Controls.find(QStringLiteral("FPc_Base"));
+  for (int scrBr : {1, 2, 0}) {
+    SCOPED_TRACE(scrBr);
+    Mod_SysInf::SysInf.set(store::SI::ScrBr, quint8(scrBr));
+    f.Move(0, 0, 6000, 6000);
+    Dsp_Scr_Bar(f);
+    const int W = f.ScaleWidth(), w = bar.Width() - 15;
+    if (scrBr == 1) {
+      EXPECT_EQ(bar.Left(), -15);
+      EXPECT_EQ(base.Left(), w + 30);
+      EXPECT_EQ(base.Width(), W - w - 60);
+    } else if (scrBr == 2) {
+      EXPECT_EQ(bar.Left() + bar.Width(), W);
+      EXPECT_EQ(base.Left(), 30);
+      EXPECT_EQ(base.Left() + base.Width(), W - w - 30);
+    } else {
+      EXPECT_FALSE(bar.Visible());
+      EXPECT_EQ(base.Left(), 30);
+      EXPECT_EQ(base.Width(), W - 60);
+    }
+    EXPECT_EQ(f.Controls.find(QStringLiteral("FPc_CmdBt"))->Left(), base.Left());
+  }
+  // A short window loses its strips and is raised to 260 pixels; the scroll bar comes back with the layout.
+  Mod_SysInf::SysInf.set(store::SI::ScrBr, 1);
+  f.Move(0, 0, 6000, 1400);
+  Dsp_Scr_Bar(f);
+  EXPECT_FALSE(f.Controls.find(QStringLiteral("FSb_Info"))->Visible());
+  EXPECT_EQ(f.Height(), 260 * 15);
+  EXPECT_TRUE(bar.Visible());
+}
+
+TEST_F(WindowServices, ScrollBarMirrorsThePane) {
+  auto& f = vb::forms::Forms::Get(QStringLiteral("Frm_Search"));
+  f.Move(0, 0, 6000, 6000);
+  auto& bar = *f.find<vb::forms::FlatScrollBar>(QStringLiteral("FVS_Code"));
+  bar.setVisible(true);
+  int changes = 0;
+  bool flagSeen = true;
+  bar.Change.connect([&] {
+    ++changes;
+    flagSeen = flagSeen && Mod_FormS::MMn_ScrFg;
+  });
+  pane->setCodePaneView(1);
+  vbe::CodeModule* cm = pane->CodeModule();
+  QStringList filler;
+  for (int i = 0; i < 200; ++i) filler << QStringLiteral("' line");
+  cm->InsertLines(cm->CountOfLines() + 1, filler.join(QStringLiteral("\r\n")));
+  pane->setTopLine(40);
+  Set_Scr_Bar();
+  const int n = cm->CountOfLines(), v = pane->CountOfVisibleLines();
+  EXPECT_EQ(bar.Max(), n - v + 1);
+  EXPECT_EQ(bar.Value(), 40);
+  EXPECT_TRUE(bar.Enabled());
+  EXPECT_GT(changes, 0);
+  EXPECT_TRUE(flagSeen);
+  EXPECT_FALSE(Mod_FormS::MMn_ScrFg);
+
+  // A failed pass leaves the flag clear, so the programmer's own scrolling is heard again.
+  vbe_->setActiveCodePane(nullptr);
+  EXPECT_THROW(Set_Scr_Bar(), vb::Error);
+  EXPECT_FALSE(Mod_FormS::MMn_ScrFg);
+}
+
+TEST_F(WindowServices, CommandStatesFollowTheIde) {
+  FakeBar tb({QStringLiteral("131"), QStringLiteral("150"), QStringLiteral("154"), QStringLiteral("999")});
+  Mod_Main::MMn_CBrTB = &tb;
+  auto& list = vb::forms::Forms::Get(QStringLiteral("Frm_List"));
+  Mod_Main::MMn_PrcHs = std::make_unique<vb::KeyedCollection<QString>>();
+
+  // Editing a standard module without a history entry.
+  Set_Obj_Btn(true);
+  EXPECT_TRUE(tb.enabled(QStringLiteral("131")));
+  EXPECT_FALSE(tb.enabled(QStringLiteral("150")));
+  EXPECT_FALSE(tb.enabled(QStringLiteral("154")));
+  auto& buttons = list.find<vb::forms::Toolbar>(QStringLiteral("FTb_FncBt"))->Buttons();
+  EXPECT_FALSE(buttons.Item(QStringLiteral("Frm_Inform")).Enabled());
+  EXPECT_TRUE(buttons.Item(QStringLiteral("N_HSet")).Enabled());
+  EXPECT_FALSE(list.Controls.find(QStringLiteral("Frm_List"))->Enabled());
+  EXPECT_TRUE(list.Controls.find(QStringLiteral("Frm_Search"))->Enabled());
+
+  // With a history entry for the caret member tag 154 comes on; nothing is written twice.
+  Mod_Main::MMn_PrcHs->Add(QStringLiteral("00002Module1.Calc"), QStringLiteral("Module1Calc"));
+  const auto before = tb.writes;
+  Set_Obj_Btn(true);
+  EXPECT_TRUE(tb.enabled(QStringLiteral("154")));
+  EXPECT_EQ(tb.writes[QStringLiteral("131")], before.count(QStringLiteral("131")) ? before.at(QStringLiteral("131")) : 0);
+  EXPECT_EQ(tb.writes.count(QStringLiteral("999")), 0u);
+
+  // Leaving the code window turns the editing commands off; a locked project changes nothing.
+  win32::WindowRegistry::instance().setCaption(ide, QStringLiteral("Microsoft Visual Basic for Applications - db1.accdb [実行中]"));
+  Set_Obj_Btn(true);
+  EXPECT_FALSE(tb.enabled(QStringLiteral("131")));
+  win32::WindowRegistry::instance().setCaption(ide, QStringLiteral("Microsoft Visual Basic for Applications - db1.accdb - [Module1 (コード)]"));
+  vbe_->ActiveVBProject()->setProtection(vbe::vbext_pp_locked);
+  Set_Obj_Btn(true);
+  EXPECT_FALSE(tb.enabled(QStringLiteral("131")));
+}
+
+TEST_F(WindowServices, FirstCodeWindowIsMaximisedOnce) {
+  Mod_SysInf::SysInf.set(store::SI::WinSz, 1);
+  Set_Obj_Btn(true);
+  EXPECT_EQ(pane->Window()->WindowState(), vbe::vbext_ws_Maximize);
+  pane->Window()->setWindowState(vbe::vbext_ws_Normal);
+  Set_Obj_Btn(true);
+  EXPECT_EQ(pane->Window()->WindowState(), vbe::vbext_ws_Normal);
+}
+
+}  // namespace

@@ -162,6 +162,9 @@ void ToolForm::Form_Activate() {
 }
 
 void ToolForm::Form_Resize() {
+  // The saved rectangle follows the window at full height, so that a roll-up gives back the height last chosen.
+  if (activated_ && WindowState() == 0 && Height() > Frm_Shared::MMn_MinHt)
+    Mod_Form::storeRect(Name(), {float(Top()), float(Left()), float(Width()), float(Height())});
   if (Frm_Links::Dsp_Scr_Bar)
     Frm_Links::Dsp_Scr_Bar(*this);
   else

@@ -12,7 +12,9 @@
 #include "platform/win32/timers.h"
 
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QPixmap>
 #include <QMessageBox>
 #include <QTemporaryDir>
 
@@ -76,6 +78,14 @@ TEST_F(AcsAddinTest, RegistersItsClassAndConnectsThroughTheAddInManager) {
   EXPECT_EQ(codeWindow.mid(0, 2), (QStringList{"検索...(&1)", "参照文...(&2)"}));
   EXPECT_TRUE(bar(QStringLiteral("Vyx Select")));
   EXPECT_TRUE(QFileInfo(dataFolder() + QStringLiteral("/DA-KWd.txt")).isFile());
+
+  // VYX_SCREENSHOT names a picture file of the host with the add-in's menus and its toolbar shown.
+  if (const QString shot = qEnvironmentVariable("VYX_SCREENSHOT"); !shot.isEmpty()) {
+    toolbar->setVisible(true);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_TRUE(window->grab().save(shot));
+    toolbar->setVisible(false);
+  }
 
   // A command through its click: close every code window.
   vbe::VBComponent* module = nullptr;

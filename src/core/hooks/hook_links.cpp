@@ -3,6 +3,7 @@
 #include "core/analysis/mod_ref.h"
 #include "core/hooks/mod_post_hook.h"
 #include "core/hooks/mod_forms.h"
+#include "core/hooks/result_view.h"
 #include "core/hooks/window_services.h"
 #include "core/hooks/word_at_caret.h"
 #include "core/services/error_routine.h"
@@ -44,8 +45,11 @@ void reset() {
   Mov_Prc_Key = nullptr;
   Dsp_Inform = nullptr;
   Set_Scr_Bar = [] { ::Set_Scr_Bar(); };
-  Ctl_RVw_Rsz = nullptr;
-  Ctl_DDL_Viw = nullptr;
+  Ctl_RVw_Rsz = [](int mode) { ::Ctl_RVw_Rsz(mode); };
+  Ctl_DDL_Viw = [] { ::Ctl_DDL_Viw(); };
+  listMode = nullptr;
+  setListMode = nullptr;
+  currentView = nullptr;
   Chk_Acs_Obj = nullptr;
   Cal_Sel_Wrd = [] { return ::Cal_Sel_Wrd(); };
   Set_DCl_DSt = nullptr;

@@ -49,6 +49,10 @@ inline std::function<void(const QString& key)> selectListMember;
 inline std::function<void(bool showAll)> Set_Win_Mnu;
 inline std::function<void(const QString& form)> Set_Cmd_Img;  // "" = the form under the pointer
 inline std::function<void()> Chg_Opt_Win;
+// The list-size mode (FVl_LstMd) of the search and control-structure windows, and their current result view.
+inline std::function<int(const QString& form)> listMode;
+inline std::function<void(const QString& form, int mode)> setListMode;
+inline std::function<int(const QString& form)> currentView;
 // Screen units of the connection: the height of a window rolled up to 10 pixels, twips per pixel (vertical).
 inline std::function<float()> rolledUpHeight;
 inline std::function<float()> twipsPerPixelY;

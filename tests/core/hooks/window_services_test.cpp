@@ -1,3 +1,4 @@
+#include "core/hooks/result_view.h"
 #include "core/hooks/window_services.h"
 
 #include "core/services/srv_bars.h"
@@ -5,6 +6,7 @@
 #include "platform/forms/bars.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/form.h"
+#include "platform/forms/list_view.h"
 #include "platform/forms/picture_box.h"
 
 #include <map>
@@ -202,6 +204,75 @@ TEST_F(WindowServices, FirstCodeWindowIsMaximisedOnce) {
   pane->Window()->setWindowState(vbe::vbext_ws_Normal);
   Set_Obj_Btn(true);
   EXPECT_EQ(pane->Window()->WindowState(), vbe::vbext_ws_Normal);
+}
+
+}  // namespace
+
+namespace {
+
+class ResultView : public WindowServices {
+ protected:
+  void SetUp() override {
+    WindowServices::SetUp();
+    Hook_Links::Ctl_RVw_Rsz = nullptr;
+    f = &vb::forms::Forms::Get(QStringLiteral("Frm_Search"));
+    f->add<vb::forms::CommandButton>(QStringLiteral("FBt_RevRH"), f->Controls.find(QStringLiteral("FPc_CmdBt")));
+    list = &f->add<vb::forms::ListView>(QStringLiteral("FLv_DDLst"));
+    list->Move(500, 1000, 1500, 1500);
+    list->setVisible(false);
+    f->Move(0, 0, 6000, 6000);
+    f->Show();
+    toolInfo = {QStringLiteral("Frm_Search"), f->hWnd(), true, 0, {}, {}};
+    Hook_Links::listMode = [this](const QString&) { return mode; };
+    Hook_Links::setListMode = [this](const QString&, int m) { mode = m; };
+  }
+  vb::forms::Form* f = nullptr;
+  vb::forms::ListView* list = nullptr;
+  int mode = 1;
+  int baseTop() { return f->Controls.find(QStringLiteral("FPc_Base"))->Top(); }
+  int cmdTop() { return f->Controls.find(QStringLiteral("FPc_CmdBt"))->Top(); }
+};
+
+TEST_F(ResultView, LayoutByListSizeMode) {
+  Mod_SysInf::SysInf.set(store::SI::SrcLMd, 1);
+  mode = 0;
+  Ctl_RVw_Rsz(1);
+  EXPECT_EQ(baseTop(), cmdTop());
+  mode = 1;
+  Ctl_RVw_Rsz(1);
+  EXPECT_EQ(baseTop(), cmdTop() + f->Controls.find(QStringLiteral("FPc_CmdBt"))->Height() + 30);
+  // With the adjustment off the mouse and the timer never move it.
+  win32::InputState::setCursor({-2000, -2000});
+  mode = 0;
+  Ctl_RVw_Rsz(2);
+  EXPECT_EQ(mode, 0);
+  // With it on, the timer brings the window back to its setting once the mouse is away.
+  Mod_SysInf::SysInf.set(store::SI::SrcLMd, 0);
+  mode = 1;
+  Ctl_RVw_Rsz(2);
+  EXPECT_EQ(mode, 0);
+  EXPECT_EQ(baseTop(), cmdTop());
+  // An open drop-down keeps the area where it is.
+  mode = 1;
+  list->setVisible(true);
+  Ctl_RVw_Rsz(2);
+  EXPECT_EQ(mode, 1);
+}
+
+TEST_F(ResultView, DropDownClosesOnlyAfterTheMouseReachedIt) {
+  list->setVisible(true);
+  list->setTag(QString());
+  win32::InputState::setCursor({-2000, -2000});
+  Ctl_DDL_Viw();
+  EXPECT_TRUE(list->Visible());
+  win32::RECT r{};
+  win32::GetWindowRect(list->hWnd(), r);
+  win32::InputState::setCursor({r.right + 20, r.top});
+  Ctl_DDL_Viw();
+  EXPECT_EQ(list->Tag(), QStringLiteral("Mouse"));
+  win32::InputState::setCursor({r.right + 30, r.top});
+  Ctl_DDL_Viw();
+  EXPECT_FALSE(list->Visible());
 }
 
 }  // namespace

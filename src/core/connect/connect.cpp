@@ -9,6 +9,8 @@
 #include "core/hooks/hook_links.h"
 #include "core/hooks/hook_state.h"
 #include "core/hooks/mod_post_hook.h"
+#include "core/hooks/window_services.h"
+#include "core/hooks/word_at_caret.h"
 #include "core/services/error_routine.h"
 #include "core/services/mod_main.h"
 #include "core/services/mod_post.h"
@@ -136,6 +138,8 @@ void wireHookLinks() {
   Chg_Opt_Win = [] { Mod_Form::Chg_Opt_Win(); };
   Hook_Links::Get_Pgm_Inf = [](bool keepHook) { return Run_Pgm_Inf(keepHook); };
   if (!Chk_Acs_Obj && Frm_Links::Chk_Acs_Obj) Chk_Acs_Obj = Frm_Links::Chk_Acs_Obj;
+  if (!Hook_Links::Cal_Sel_Wrd) Hook_Links::Cal_Sel_Wrd = [] { return ::Cal_Sel_Wrd(); };
+  if (!Hook_Links::Set_Scr_Bar) Hook_Links::Set_Scr_Bar = [] { ::Set_Scr_Bar(); };
   if (!Frm_Links::Stop_MHk_Post) Frm_Links::Stop_MHk_Post = [] { ::Stop_MHk_Post(); };
   if (!Frm_Links::Start_MHk_Post) Frm_Links::Start_MHk_Post = [] { ::Start_MHk_Post(); };
 }
@@ -153,7 +157,9 @@ Connect::~Connect() {
 void Connect::wireLinks() {
   Mod_Form::installLinks();
   Con_Links::addForm(kBitMap);
-  Con_Links::addForm(QStringLiteral("Frm_MsgBox"));
+  // The framework's own windows.
+  for (const char* name : {"Frm_MsgBox", "Frm_Option", "Frm_Mouse", "Frm_Version"})
+    Con_Links::addForm(QString::fromLatin1(name));
   Frm_Start_Register();
   Mod_Ref::Install_Links();
   Mod_Ref::Use_Frm_GetIf();

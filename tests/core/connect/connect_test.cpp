@@ -5,6 +5,10 @@
 
 #include "core/connect/startup.h"
 #include "core/hooks/hook_state.h"
+#include "platform/vbe/code_module.h"
+#include "platform/vbe/code_pane.h"
+#include "platform/vbe/vb_component.h"
+#include "platform/vbe/vb_project.h"
 
 #include <QFileInfo>
 
@@ -144,6 +148,28 @@ TEST_F(ConnectTest, DisconnectionRemovesEverythingAndSaves) {
   EXPECT_TRUE(list->contains(QStringLiteral("新しい定型文#||||#Debug.Print 1")));
   EXPECT_FALSE(Mod_Main::MMn_KWdBn);
   EXPECT_EQ(vb::forms::Forms::Count(), 0);
+}
+
+TEST_F(ConnectTest, AnEarlierFailureReportDoesNotStopTheSaving) {
+  connect();
+  ASSERT_TRUE(Mod_Main::MMn_ConFg);
+  Error_Dis_E(QStringLiteral("Test -> Failing_Command"), [] { throw vb::Error(5); });
+  ASSERT_TRUE(QFileInfo(dataFolder() + QStringLiteral("/Logfile.txt")).isFile());
+  Mod_Main::MMn_StaLs << QStringLiteral("報告の後の定型文#||||#x = 1");
+  disconnect();
+  const auto list = Con_Start::Red_Ans_Fil(dataFolder() + QStringLiteral("/DA-Sta.KJX"));
+  ASSERT_TRUE(list);
+  EXPECT_TRUE(list->contains(QStringLiteral("報告の後の定型文#||||#x = 1")));
+}
+
+TEST_F(ConnectTest, ShutdownInDesignModeClosesTheCodeWindows) {
+  connect();
+  vbe::CodePane* pane = vbe_->ActiveVBProject()->VBComponents().Item(QStringLiteral("Module1"))->CodeModule()->CodePane();
+  pane->Show();
+  ASSERT_TRUE(pane->Window()->Visible());
+  connect_->AddinInstance_OnBeginShutdown();
+  EXPECT_FALSE(pane->Window() && pane->Window()->Visible());
+  EXPECT_FALSE(QFileInfo(dataFolder() + QStringLiteral("/Logfile.txt")).exists());
 }
 
 TEST_F(ConnectTest, RefusalsAndFatalStopSaveNothing) {

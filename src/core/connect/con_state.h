@@ -3,6 +3,7 @@
 // commands leave for the windows they open; and the links to subsystems that join the add-in as they are built.
 #pragma once
 
+#include "platform/forms/form.h"
 #include "platform/scripting/dictionary.h"
 
 #include <QSet>
@@ -52,6 +53,12 @@ inline std::function<void()> releaseWord;
 
 // The windows the build holds, by form name (the framework's own windows are added at connection).
 void addForm(const QString& name);
+// Registers a window of the build by name and marks it as held.
+template <class F>
+void registerForm(const QString& name) {
+  vb::forms::Forms::Register<F>(name);
+  addForm(name);
+}
 bool hasForm(const QString& name);
 QStringList forms();
 

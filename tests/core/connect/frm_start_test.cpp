@@ -1,0 +1,70 @@
+// The splash window: its first activation prepares the data folder once, it closes itself 1.2 s after that (at
+// once when the preparation failed), and the connection never waits for it without end.
+#include "connect_fixture.h"
+
+#include "core/connect/frm_start.h"
+#include "core/connect/startup.h"
+
+#include <QFileInfo>
+
+namespace {
+
+class SplashTest : public ConnectTest {
+ protected:
+  void SetUp() override {
+    ConnectTest::SetUp();
+    Mod_Main::MMn_ProID = QStringLiteral("VyxAcs");
+    Con_Start::installFolder = install_->path();
+    Mod_Form::installLinks();
+    Frm_Start_Register();
+  }
+  static Frm_Start* splash() { return dynamic_cast<Frm_Start*>(vb::forms::Forms::Find(QStringLiteral("Frm_Start"))); }
+};
+
+TEST_F(SplashTest, ClosesItselfAfterItsTimeOrAtOnceOnFailure) {
+  struct Case {
+    const char* name;
+    bool spoil;
+    qint64 stillThereAt;  // ms after the activation; -1: gone at once
+  } cases[] = {{"prepared", false, 1000}, {"folder refused", true, -1}};
+  for (const Case& c : cases) {
+    QDir(dataRoot()).removeRecursively();
+    QFile::remove(dataRoot());
+    if (c.spoil) {
+      QDir().mkpath(QFileInfo(dataRoot()).path());
+      QFile f(dataRoot());
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    Mod_Main::MMn_StaEr.clear();
+    vb::forms::Forms::Get(QStringLiteral("Frm_Start")).Show();
+    ASSERT_TRUE(splash()) << c.name;
+    splash()->Run_First_Act();
+    if (splash()) splash()->Run_First_Act();  // a second activation does nothing more
+    if (c.stillThereAt < 0) {
+      EXPECT_FALSE(splash()) << c.name;
+      EXPECT_EQ(Mod_Main::MMn_StaEr, QStringLiteral("データ管理用フォルダ（組織）を作成できません。")) << c.name;
+      continue;
+    }
+    EXPECT_EQ(Mod_Main::MMn_StaEr, QString()) << c.name;
+    win32::TimerEngine::advance(c.stillThereAt);
+    EXPECT_TRUE(splash()) << c.name;
+    win32::TimerEngine::advance(400);
+    EXPECT_FALSE(splash()) << c.name;
+  }
+}
+
+TEST_F(SplashTest, PicturesByEdition) {
+  for (const char* e : {"VyxVB6", "VyxAcs", "VyxExl", "VyxWrd"}) EXPECT_FALSE(Frm_Start::pictureOf(QString::fromLatin1(e)).isNull()) << e;
+  EXPECT_TRUE(Frm_Start::pictureOf(QStringLiteral("VyxVB5")).isNull());
+}
+
+TEST_F(SplashTest, ConnectionWaitsABoundedTime) {
+  const qint64 start = win32::TimerEngine::now();
+  connect();
+  ASSERT_TRUE(Mod_Main::MMn_ConFg);
+  EXPECT_FALSE(splash());
+  // The splash window's own 1.2 s and the 200 ms rounds, never the whole bound.
+  EXPECT_LT(win32::TimerEngine::now() - start, 5000);
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include "core/hooks/mod_post_hook.h"
 #include "core/hooks/mod_forms.h"
 #include "core/hooks/result_view.h"
+#include "core/hooks/window_moves.h"
 #include "core/hooks/window_services.h"
 #include "core/hooks/word_at_caret.h"
 #include "core/services/error_routine.h"
@@ -39,10 +40,13 @@ void reset() {
   Exc_Cpy_App = nullptr;
   rolledUpHeight = nullptr;
   twipsPerPixelY = nullptr;
-  Mov_Window = nullptr;
-  Chg_Focus = nullptr;
-  Chg_Window = nullptr;
-  Mov_Prc_Key = nullptr;
+  twipsPerPixelX = nullptr;
+  Mov_Window = [] { ::Mov_Window(); };
+  Chg_Focus = [] { ::Chg_Focus(); };
+  Chg_Window = [] { ::Chg_Window(QString(), QString()); };
+  Mov_Prc_Key = [](int step) { ::Mov_Prc_Key(step); };
+  Rev_Win_Siz = nullptr;
+  Dsp_Obj_Win = nullptr;
   Dsp_Inform = nullptr;
   Set_Scr_Bar = [] { ::Set_Scr_Bar(); };
   Ctl_RVw_Rsz = [](int mode) { ::Ctl_RVw_Rsz(mode); };

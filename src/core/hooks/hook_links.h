@@ -56,16 +56,20 @@ inline std::function<int(const QString& form)> currentView;
 // Screen units of the connection: the height of a window rolled up to 10 pixels, twips per pixel (vertical).
 inline std::function<float()> rolledUpHeight;
 inline std::function<float()> twipsPerPixelY;
+inline std::function<float()> twipsPerPixelX;
 // Starts a new window of the application ("Excel") and pastes the clipboard into it.
 inline std::function<void(const QString& application)> Exc_Cpy_App;
 // The current tool window's data are stale (its next tick refreshes it).
 inline std::function<void()> toolDataStale;
 
-// --- window services of this subsystem that the window layer provides ----------------------------------------
+// --- window services (defaults: this subsystem's own) ----------------------------------------------------------
 inline std::function<void()> Mov_Window;
 inline std::function<void()> Chg_Focus;
 inline std::function<void()> Chg_Window;
 inline std::function<void(int step)> Mov_Prc_Key;
+// The window-size adjustment of the window manager: mode 1 the form gains the focus, 2 the focus leaves.
+inline std::function<void(const QString& form, int mode)> Rev_Win_Siz;
+inline std::function<void()> Dsp_Obj_Win;
 inline std::function<void(const QString& mode)> Dsp_Inform;
 inline std::function<void()> Set_Scr_Bar;
 inline std::function<void(int mode)> Ctl_RVw_Rsz;

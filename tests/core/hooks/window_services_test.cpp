@@ -1,4 +1,6 @@
 #include "core/hooks/result_view.h"
+#include "core/hooks/window_moves.h"
+#include "platform/win32/system_info.h"
 #include "core/hooks/window_services.h"
 
 #include "core/services/srv_bars.h"
@@ -273,6 +275,110 @@ TEST_F(ResultView, DropDownClosesOnlyAfterTheMouseReachedIt) {
   win32::InputState::setCursor({r.right + 30, r.top});
   Ctl_DDL_Viw();
   EXPECT_FALSE(list->Visible());
+}
+
+}  // namespace
+
+namespace {
+
+class WindowMoves : public WindowServices {
+ protected:
+  void SetUp() override {
+    WindowServices::SetUp();
+    win32::SystemInfo::setScreen(QRect(0, 0, 1600, 1000), QRect(0, 0, 1600, 960));
+    Hook_Links::Mov_Window = [] { ::Mov_Window(); };
+    Hook_Links::Chg_Focus = [] { ::Chg_Focus(); };
+    Hook_Links::Mov_Prc_Key = [](int s) { ::Mov_Prc_Key(s); };
+    Hook_Links::Rev_Win_Siz = [this](const QString& f, int m) { note(QStringLiteral("Rev_Win_Siz:%1:%2").arg(f).arg(m)); };
+  }
+  void TearDown() override {
+    win32::SystemInfo::reset();
+    WindowServices::TearDown();
+  }
+};
+
+// Ctrl+arrow moves an add-in window 10 pixels while it stays on the screen's left and top and 200 pixels inside
+// the work area's right and bottom.
+TEST_F(WindowMoves, CtrlArrowMovesTheWindowWithinBounds) {
+  auto& f = vb::forms::Forms::Get(QStringLiteral("Frm_Search"));
+  f.Show();
+  f.setBorderStyle(2);
+  const win32::HWND h = f.hWnd();
+  struct Case {
+    int left, top, vk, newLeft, newTop;
+  };
+  const std::vector<Case> cases = {{5, 50, win32::VK_LEFT, 5, 50},      {10, 50, win32::VK_LEFT, 0, 50},
+                                   {50, 9, win32::VK_UP, 50, 9},        {50, 10, win32::VK_UP, 50, 0},
+                                   {1385, 50, win32::VK_RIGHT, 1395, 50}, {1395, 50, win32::VK_RIGHT, 1395, 50},
+                                   {50, 750, win32::VK_DOWN, 50, 760},  {50, 755, win32::VK_DOWN, 50, 755}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.left * 10000 + c.top);
+    win32::MoveWindow(h, c.left, c.top, 300, 200, true);
+    win32::InputState::setCursor({500, 500});
+    keyDown(h, win32::VK_CONTROL);
+    keyDown(h, c.vk);
+    keyUp(h, c.vk);
+    keyUp(h, win32::VK_CONTROL);
+    win32::RECT r{};
+    win32::GetWindowRect(h, r);
+    EXPECT_EQ(r.left, c.newLeft);
+    EXPECT_EQ(r.top, c.newTop);
+    EXPECT_EQ(r.right - r.left, 300);
+    const win32::POINT moved = win32::InputState::cursor();
+    EXPECT_EQ(moved.x - 500 + moved.y - 500, c.newLeft - c.left + c.newTop - c.top);  // the pointer follows
+  }
+}
+
+TEST_F(WindowMoves, CtrlBWalksBackThroughTheHistory) {
+  Mod_Main::MMn_PrcHs = std::make_unique<vb::KeyedCollection<QString>>();
+  Mod_Main::MMn_PrcHs->Add(QStringLiteral("00002Module1.Helper"), QStringLiteral("Module1Helper"));
+  Mod_Main::MMn_PrcHs->Add(QStringLiteral("00003Module1.Calc"), QStringLiteral("Module1Calc"));
+  keyDown(code, win32::VK_CONTROL);
+  std::vector<int> lines;
+  for (int i = 0; i < 3; ++i) {
+    // The jump leaves the IDE's main window active in the model; the programmer is still in the code window.
+    vbe_->setActiveWindow(pane->Window());
+    keyDown(code, 'B');
+    keyUp(code, 'B');
+    int sl, sc, el, ec;
+    pane->GetSelection(sl, sc, el, ec);
+    lines.push_back(sl);
+  }
+  keyUp(code, win32::VK_CONTROL);
+  EXPECT_EQ(lines, (std::vector<int>{10, 5, 5}));
+  EXPECT_EQ(Mod_Post::MPs_HisIx, 2);
+}
+
+TEST_F(WindowMoves, F11RestoresTheToolWindowAndPutsThePointerInItsCorner) {
+  auto& f = vb::forms::Forms::Get(QStringLiteral("Frm_Search"));
+  f.Show();
+  f.setWindowState(1);
+  toolInfo = {QStringLiteral("Frm_Search"), f.hWnd(), true, 1, {}, {}};
+  take();
+  chord(code, 0, win32::VK_F11);
+  EXPECT_EQ(f.WindowState(), 0);
+  EXPECT_TRUE(take().contains(QStringLiteral("Rev_Win_Siz:Frm_Search:1")));
+  win32::RECT r{};
+  win32::GetWindowRect(win32::GetForegroundWindow(), r);
+  EXPECT_EQ(win32::InputState::cursor(), (win32::POINT{r.left + 17, r.top + 17}));
+}
+
+TEST_F(WindowMoves, MultiWindowDisplayCascadesTheOtherWindows) {
+  auto& search = vb::forms::Forms::Get(QStringLiteral("Frm_Search"));
+  auto& list = vb::forms::Forms::Get(QStringLiteral("Frm_List"));
+  auto& report = vb::forms::Forms::Get(QStringLiteral("Frm_Report"));
+  search.Move(6000, 1000, 4000, 4000);
+  toolInfo = {QStringLiteral("Frm_Search"), search.hWnd(), true, 0, {}, {}};
+  Mod_SysInf::SysInf.set(store::SI::WinDs0, 0);
+  Set_Win_Dis();
+  EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::WinDs0), 1);
+  EXPECT_EQ(report.Left(), 6000 - 36 * 15);  // last loaded first
+  EXPECT_EQ(list.Left(), 6000 - 72 * 15);
+  EXPECT_EQ(list.Top() - report.Top(), 36 * 15);
+  EXPECT_TRUE(list.Visible());
+  Set_Win_Dis();
+  EXPECT_FALSE(list.Visible());
+  EXPECT_FALSE(report.Visible());
 }
 
 }  // namespace

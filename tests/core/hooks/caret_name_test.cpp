@@ -1,0 +1,56 @@
+#include "core/hooks/caret_name.h"
+
+#include "hook_fixture.h"
+#include "platform/win32/clipboard.h"
+
+using namespace hooktest;
+
+namespace {
+
+TEST_F(HookTest, NameIsInsertedAtTheByteColumnOfTheCaret) {
+  struct Case {
+    const char* name;
+    QString line;
+    int col, endCol;
+    QString row, list;
+    QString expected;
+    int caret;
+  };
+  const std::vector<Case> cases = {
+      {"double-byte before the caret", QStringLiteral("    合計 = "), 12, 12, QStringLiteral(" total "), QStringLiteral("FLv_Value"),
+       QStringLiteral("    合計 = total"), 17},
+      {"column 1", QStringLiteral("x = 1"), 1, 1, QStringLiteral("Value(Get)"), QStringLiteral("FLv_Value"),
+       QStringLiteral("Valuex = 1"), 6},
+      {"selection stays behind", QStringLiteral("a = bcd"), 5, 8, QStringLiteral("Text1(0)"), QStringLiteral("FLv_Cntrl"),
+       QStringLiteral("a = Text1(0)bcd"), 14},
+      {"character outside the code page kept", QStringLiteral("s = \"\u00A9\" & "), 11, 11, QStringLiteral("x"),
+       QStringLiteral("FLv_Value"), QStringLiteral("s = \"\u00A9\" & x"), 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pane->CodeModule()->ReplaceLine(6, c.line);
+    pane->SetSelection(6, c.col, 6, c.endCol);
+    Ins_Obj_Nam(c.row, c.list, false);
+    EXPECT_EQ(pane->CodeModule()->Lines(6, 1), c.expected);
+    int sl, sc, el, ec;
+    pane->GetSelection(sl, sc, el, ec);
+    EXPECT_EQ(sc, c.caret);
+    EXPECT_EQ(ec, c.caret);
+  }
+  EXPECT_EQ(win32::Clipboard::GetText(), QStringLiteral("x"));
+  Ins_Obj_Nam(QStringLiteral("   "), QStringLiteral("FLv_Value"), false);  // nothing to insert
+  EXPECT_EQ(pane->CodeModule()->Lines(6, 1), QStringLiteral("s = \"\u00A9\" & x"));
+}
+
+TEST_F(HookTest, CaretPositionNeedsTheModuleNameAsAWordOfTheCaption) {
+  auto& reg = win32::WindowRegistry::instance();
+  reg.setFocusWindow(code);
+  reg.setCaret(code, {30, 40});
+  Get_Crt_pos();
+  EXPECT_EQ(Mod_FormS::MMn_CrtPt, (win32::POINT{10 + 30, 60 + 40}));
+  reg.setCaption(code, QStringLiteral("MyModule1 (コード)"));
+  Get_Crt_pos();
+  EXPECT_EQ(Mod_FormS::MMn_CrtPt, (win32::POINT{0, 0}));
+}
+
+}  // namespace

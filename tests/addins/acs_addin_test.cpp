@@ -17,6 +17,7 @@
 #include <QPixmap>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,21 @@ TEST_F(AcsAddinTest, RegistersItsClassAndConnectsThroughTheAddInManager) {
   EXPECT_EQ(captions(bar(QStringLiteral("Code Window"))->Controls()), codeWindow);
   EXPECT_EQ(bar(QStringLiteral("Vyx/Access"))->Controls().Count(), 29);
   manager.disconnect(addin);
+}
+
+TEST_F(AcsAddinTest, AnUnsupportedIdeUnloadsTheAddInAfterASecond) {
+  window->vbe().setVersion(QStringLiteral("5.00"));
+  host::AddInManager& manager = window->addIns();
+  vbe::AddIn* addin = manager.add(QStringLiteral(VYX_ADDIN_ACS));
+  ASSERT_TRUE(addin);
+  ASSERT_TRUE(manager.connect(addin, host::ext_cm_AfterStartup)) << manager.lastError().toStdString();
+  EXPECT_TRUE(shown.join(QLatin1Char(0x0a)).contains(QStringLiteral("ＩＤＥのバージョンが対象外です。"))) << shown.join(QLatin1Char(0x0a)).toStdString();
+  EXPECT_FALSE(bar(QStringLiteral("Vyx/Access")));
+  QTest::qWait(1500);
+  EXPECT_FALSE(manager.isConnected(addin));
+  EXPECT_FALSE(addin->Connect());
+  EXPECT_FALSE(QFileInfo(dataFolder()).exists());  // nothing was written
+  EXPECT_EQ(win32::TimerEngine::activeTimers(), 0);
 }
 
 }  // namespace

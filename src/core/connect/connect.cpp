@@ -206,6 +206,14 @@ void Connect::wireLinks() {
 
 void Connect::AddinInstance_OnConnection(vbe::VBE* application, int connectMode, vbe::AddIn* addInInst) {
   using namespace Mod_Main;
+  // The library stays loaded between connections: what an earlier connection left (its completion, a fatal
+  // stop, the bound host) must not decide this one.
+  MMn_ConFg = MMn_StpFg = MMn_HstFg = false;
+  MMn_HstWH = 0;
+  MMn_DlgFg = MMn_MsgFg = MMn_PMnFg = false;
+  MMn_TolFm.clear();
+  MMn_CBrCW = MMn_CBrTB = MMn_CBrSp = MMn_CBrSl = nullptr;
+  con_reset();
   MMn_VBEOb = application;
   wireLinks();
   Error_Dis_E(QStringLiteral("Connect -> AddinInstance_OnConnection"), [&] {

@@ -209,6 +209,19 @@ TEST_F(ConnectTest, RefusalsAndFatalStopSaveNothing) {
   }
 }
 
+TEST_F(ConnectTest, AConnectionAfterAFatalStopStartsAfresh) {
+  vbe_->setVersion(QStringLiteral("5.00"));
+  connect();
+  ASSERT_TRUE(Mod_Main::MMn_StpFg);
+  disconnect();
+  vbe_->setVersion(QStringLiteral("7.01"));
+  messages.clear();
+  connect();
+  EXPECT_TRUE(Mod_Main::MMn_ConFg) << shown();
+  EXPECT_FALSE(Mod_Main::MMn_StpFg);
+  EXPECT_TRUE(bar(QStringLiteral("Vyx/Access")));
+}
+
 TEST_F(ConnectTest, NotBoundByHandTellsWhy) {
   access_.reset();
   connect(0);

@@ -62,6 +62,11 @@ TEST_F(DispatchTest, CommandsOfMissingWindowsAreDisabledAndSaySo) {
   // The state updates cannot switch it on while the window is missing.
   Mod_Main::MMn_CBrTB->item(5)->setEnabled(true);
   EXPECT_FALSE(search->Enabled());
+  editCode();
+  ASSERT_TRUE(Srv_Links::Set_Obj_Btn);
+  Srv_Links::Set_Obj_Btn(true);
+  EXPECT_FALSE(search->Enabled());
+  EXPECT_TRUE(control(QStringLiteral("Vyx/Access"), QStringLiteral("プロジェクト情報取得"))->Enabled());
   // Run anyway (the same command from another bar), it explains itself; no failure report, nothing loaded.
   Connect::Run_Cmd(QStringLiteral("CEd_MN_1"));
   EXPECT_TRUE(messageShown(QStringLiteral("この機能は現在のバージョンでは利用できません。")));

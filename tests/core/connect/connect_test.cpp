@@ -276,6 +276,15 @@ TEST_F(ConnectTest, StartUpSetsTheSharedStateAndTheHookCheck) {
   EXPECT_NE(Mod_Post::MPs_MHkTm, 0u);
   EXPECT_EQ(vb::forms::Forms::Find(QStringLiteral("Frm_Start")), nullptr);
   EXPECT_EQ(vb::forms::Forms::Find(QStringLiteral("Frm_BitMap")), nullptr);
+  EXPECT_EQ(Frm_Shared::MMn_HlpFl, install_->filePath(QStringLiteral("Vyx-Help.html")));
+  EXPECT_EQ(Frm_Shared::MMn_HlpTl, QStringLiteral("Trevik ヘルプ"));
+}
+
+TEST_F(ConnectTest, HelpFileFallsBackToTheBuildFolderBesideTheInstallFolder) {
+  QFile::remove(install_->filePath(QStringLiteral("Vyx-Help.html")));
+  connect();
+  ASSERT_TRUE(Mod_Main::MMn_ConFg);
+  EXPECT_EQ(Frm_Shared::MMn_HlpFl, QFileInfo(install_->path()).path() + QStringLiteral("/Build/Vyx-Help.html"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // code/object switch and the control-information guard) behave as the commands promise.
 #include "connect_fixture.h"
 
+#include "core/hooks/hook_links.h"
 #include "core/hooks/hook_state.h"
 #include "core/services/mod_ref.h"
 #include "platform/vbe/vb_component.h"
@@ -149,6 +150,10 @@ TEST_F(DispatchTest, RequestsAreLeftForTheWindowOpenedNext) {
     vb::forms::Forms::Register(n, [n] { return std::make_unique<FakeTool>(n); });
   }
   Frm_Links::Get_Pgm_Inf = [](bool) { return true; };
+  // The word finder is the hook module's; here it finds nothing, so the caret's registers are the target.
+  Hook_Links::Cal_Sel_Wrd = [] { return false; };
+  Mod_Post::MPs_SelMd = QStringLiteral("Module1");
+  Mod_Post::MPs_SelMm = QStringLiteral("A");
   editCode();
   struct Case {
     const char* member;
@@ -159,6 +164,8 @@ TEST_F(DispatchTest, RequestsAreLeftForTheWindowOpenedNext) {
     Connect::Run_Cmd(QString::fromLatin1(c.member));
     EXPECT_TRUE(*c.flag) << c.member;
   }
+  EXPECT_EQ(Mod_Post::MPs_DefMd, QStringLiteral("Module1"));
+  EXPECT_EQ(Mod_Post::MPs_DefMm, QStringLiteral("A"));
   EXPECT_TRUE(Mod_Form::Chk_Lod_Frm(QStringLiteral("Frm_Search")));
   EXPECT_FALSE(QFileInfo(dataFolder() + QStringLiteral("/Logfile.txt")).exists()) << shown();
 }

@@ -9,6 +9,7 @@
 #include "core/hooks/hook_links.h"
 #include "core/hooks/hook_state.h"
 #include "core/hooks/mod_post_hook.h"
+#include "core/hooks/window_moves.h"
 #include "core/hooks/window_services.h"
 #include "core/hooks/word_at_caret.h"
 #include "core/services/error_routine.h"
@@ -140,6 +141,12 @@ void wireHookLinks() {
   if (!Chk_Acs_Obj && Frm_Links::Chk_Acs_Obj) Chk_Acs_Obj = Frm_Links::Chk_Acs_Obj;
   if (!Hook_Links::Cal_Sel_Wrd) Hook_Links::Cal_Sel_Wrd = [] { return ::Cal_Sel_Wrd(); };
   if (!Hook_Links::Set_Scr_Bar) Hook_Links::Set_Scr_Bar = [] { ::Set_Scr_Bar(); };
+  if (!Hook_Links::Rev_Win_Siz)
+    Hook_Links::Rev_Win_Siz = [](const QString& name, int mode) { Mod_Form::Rev_Win_Siz(Mod_Form::loadedForm(name), mode); };
+  if (!Hook_Links::twipsPerPixelX) Hook_Links::twipsPerPixelX = [] { return Frm_Shared::MMn_TwpPX; };
+  if (!Frm_Links::Chg_Window)
+    Frm_Links::Chg_Window = [](Form* form, const QString& module) { ::Chg_Window(form ? form->Name() : QString(), module); };
+  if (!Frm_Links::Set_Win_Dis) Frm_Links::Set_Win_Dis = [] { ::Set_Win_Dis(); };
   if (!Frm_Links::Stop_MHk_Post) Frm_Links::Stop_MHk_Post = [] { ::Stop_MHk_Post(); };
   if (!Frm_Links::Start_MHk_Post) Frm_Links::Start_MHk_Post = [] { ::Start_MHk_Post(); };
 }

@@ -2,6 +2,7 @@
 
 #include "core/analysis/mod_ref.h"
 #include "core/hooks/mod_post_hook.h"
+#include "core/hooks/definitions.h"
 #include "core/hooks/mod_forms.h"
 #include "core/hooks/result_view.h"
 #include "core/hooks/window_moves.h"
@@ -56,10 +57,11 @@ void reset() {
   currentView = nullptr;
   Chk_Acs_Obj = nullptr;
   Cal_Sel_Wrd = [] { return ::Cal_Sel_Wrd(); };
-  Set_DCl_DSt = nullptr;
-  Set_Ctl_DSt = nullptr;
-  Set_Prc_DSt = nullptr;
-  Set_ASR_Cnd = nullptr;
+  Set_DCl_DSt = [](const QString& m, const QString& mm) { return ::Set_DCl_DSt(m, mm); };
+  Set_Ctl_DSt = [](const QString& m, const QString& mm) { return ::Set_Ctl_DSt(m, mm); };
+  Set_Prc_DSt = [](const QString& m, const QString& mm, const QString& h) { return ::Set_Prc_DSt(m, mm, h); };
+  componentProperty = nullptr;
+  Set_ASR_Cnd = [](bool mouse) { ::Set_ASR_Cnd(mouse); };
   Ins_State = nullptr;
   Rev_Indent = nullptr;
   Alg_CmA_Pos = nullptr;
@@ -143,6 +145,10 @@ void hook_reset() {
   MMn_CycFg = false;
   MMn_ASrFg = false;
   MMn_ASrKd = 0;
+  MMn_ASrWd.clear();
+  MMn_ASrMd.clear();
+  MMn_ASrMm.clear();
+  MMn_ASrSc = 0;
   MMn_ACsFg = false;
   MMn_ACsCr = false;
   MMn_ACrFg = false;

@@ -86,6 +86,9 @@ inline std::function<QString(const QString& module, const QString& member)> Set_
 inline std::function<QString(const QString& module, const QString& member)> Set_Ctl_DSt;
 inline std::function<QString(const QString& module, const QString& member, const QString& hint)> Set_Prc_DSt;
 
+// A property of a component from the host ("Caption", "Tag"); raises when the host cannot give it.
+inline std::function<QString(const QString& component, const QString& property)> componentProperty;
+
 // --- the code-editing commands --------------------------------------------------------------------------------
 inline std::function<void(int item)> Ins_State;
 inline std::function<void()> Rev_Indent;

@@ -222,6 +222,8 @@ void Connect::AddinInstance_OnConnection(vbe::VBE* application, int connectMode,
   MMn_CBrCW = MMn_CBrTB = MMn_CBrSp = MMn_CBrSl = nullptr;
   con_reset();
   MMn_VBEOb = application;
+  // The unload timer of a fatal stop finds the add-in by it, and the refusals come before it would be set.
+  MMn_PrgID = addInInst ? addInInst->ProgId() : QString();
   wireLinks();
   Error_Dis_E(QStringLiteral("Connect -> AddinInstance_OnConnection"), [&] {
     Srv_Links::call(Srv_Links::Get_VBI_WHd);

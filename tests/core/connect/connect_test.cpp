@@ -197,6 +197,7 @@ TEST_F(ConnectTest, RefusalsAndFatalStopSaveNothing) {
     EXPECT_FALSE(Mod_Main::MMn_ConFg) << c.name;
     EXPECT_TRUE(Mod_Main::MMn_StpFg) << c.name;
     EXPECT_NE(Mod_Post::MPs_UnlTm, 0) << c.name;
+    EXPECT_EQ(Mod_Main::MMn_PrgID, QStringLiteral("VyxAcs.Connect")) << c.name;  // the unload timer's way to it
     if (c.message)
       EXPECT_TRUE(messageShown(QString::fromUtf8(c.message).trimmed())) << c.name << shown();
     else

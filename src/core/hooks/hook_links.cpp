@@ -2,7 +2,9 @@
 
 #include "core/analysis/mod_ref.h"
 #include "core/hooks/mod_post_hook.h"
+#include "core/hooks/caret_name.h"
 #include "core/hooks/definitions.h"
+#include "core/hooks/designer_objects.h"
 #include "core/hooks/mod_forms.h"
 #include "core/hooks/result_view.h"
 #include "core/hooks/window_moves.h"
@@ -47,15 +49,18 @@ void reset() {
   Chg_Window = [] { ::Chg_Window(QString(), QString()); };
   Mov_Prc_Key = [](int step) { ::Mov_Prc_Key(step); };
   Rev_Win_Siz = nullptr;
-  Dsp_Obj_Win = nullptr;
-  Dsp_Inform = nullptr;
+  Dsp_Obj_Win = [] { ::Dsp_Obj_Win(); };
+  Dsp_Inform = [](const QString& mode) { ::Dsp_Inform(mode); };
   Set_Scr_Bar = [] { ::Set_Scr_Bar(); };
   Ctl_RVw_Rsz = [](int mode) { ::Ctl_RVw_Rsz(mode); };
   Ctl_DDL_Viw = [] { ::Ctl_DDL_Viw(); };
   listMode = nullptr;
   setListMode = nullptr;
   currentView = nullptr;
-  Chk_Acs_Obj = nullptr;
+  Chk_Acs_Obj = [](bool show) { return ::Chk_Acs_Obj(show); };
+  modalAccessForm = nullptr;
+  accessObjectList = nullptr;
+  setEditMode = nullptr;
   Cal_Sel_Wrd = [] { return ::Cal_Sel_Wrd(); };
   Set_DCl_DSt = [](const QString& m, const QString& mm) { return ::Set_DCl_DSt(m, mm); };
   Set_Ctl_DSt = [](const QString& m, const QString& mm) { return ::Set_Ctl_DSt(m, mm); };
@@ -108,6 +113,12 @@ void Hooks_Reset() {
   Mod_FormS::MMn_ScrFg = false;
   Mod_FormS::MMn_MaxFg = false;
   Mod_FormS::scrollWriting = nullptr;
+  Mod_FormS::MMn_AcsOb = nullptr;
+  Mod_FormS::MMn_AcsNm.clear();
+  Mod_FormS::MMn_AcsKd.clear();
+  Mod_FormS::MFm_DsnNm.clear();
+  Mod_FormS::MFm_DocWH = 0;
+  Mod_FormS::MMn_CrtPt = {};
   Hook_Links::reset();
 }
 

@@ -1,0 +1,301 @@
+#include "core/hooks/designer_objects.h"
+
+#include "core/hooks/hook_internal.h"
+#include "core/hooks/mod_post_hook.h"
+
+#include "core/analysis/mod_ref.h"
+#include "core/services/error_routine.h"
+#include "core/services/mod_main.h"
+#include "core/services/mod_service.h"
+#include "core/services/srv_links.h"
+#include "core/services/sub_host.h"
+#include "core/services/sub_ide.h"
+#include "core/services/sub_position.h"
+#include "core/store/mod_sysinf.h"
+#include "platform/access/access_application.h"
+#include "platform/scripting/vb_string.h"
+#include "platform/vbe/vb_component.h"
+#include "platform/vbe/vb_project.h"
+#include "platform/vbe/vbe.h"
+#include "platform/vbe/vbe_window.h"
+#include "platform/win32/timers.h"
+#include "platform/win32/window_registry.h"
+
+using namespace Mod_FormS;
+
+namespace {
+
+msaccess::Application* access() { return msaccess::Application::current(); }
+
+bool inDesign(const msaccess::DesignObject* o) { return o && o->CurrentView() == msaccess::acViewDesign; }
+
+// A form shown modally outside its design view blocks the design-view work.
+bool modalFormOpen() { return Hook_Links::modalAccessForm && Hook_Links::modalAccessForm(); }
+
+QString moduleOf(const msaccess::DesignObject* o) {
+  if (o->component()) return o->component()->Name();
+  return (o->isReport() ? QStringLiteral("Report_") : QStringLiteral("Form_")) + o->Name();
+}
+
+const QString kDesignMessage = QStringLiteral("対象フォーム（レポート）をデザインモードでアクティブにしてから実行してください。(%1)   ");
+
+}  // namespace
+
+void Dsp_Obj_Win() {
+  if (!Chk_Edt_Mod()) return;
+  Get_ACp_Inf();
+  const QString module = Mod_Ref::MRf_MdlNm;
+  if (module.isEmpty()) return;
+  VB_PLACE("Mod_Form -> Dsp_Obj_Win");
+  if (!Srv_Cmp_Of(module)) throw vb::Error(vb::ErrSubscript);
+  const qint32 type = Rev_Mdl_Typ(module);
+  if (type == 3 || type == 5 || type == 8 || type == 11)
+    Dsp_Obj_VB();
+  else if (type == 81 || type == 82)
+    DSp_Obj_Acs();
+}
+
+void DSp_Obj_Acs() {
+  VB_PLACE("Mod_Form -> DSp_Obj_Acs");
+  Exc_IDE_Cmd(QStringLiteral("Obj"));
+  win32::DoEvents();
+  if (hook_detail::tool().name == QLatin1String("Frm_Inform") || Mod_SysInf::SysInf.get(store::SI::SelCt) != 1) return;
+  const QString selected = Get_Sel_Chr(QStringLiteral("C"));
+  if (selected.isEmpty()) return;
+  if (Sel_Ctl_Acs(selected)) return;
+  const int under = Mod_Ref::MRf_MemNm.lastIndexOf(QLatin1Char('_'));
+  if (under < 0) return;
+  Sel_Ctl_Acs(Mod_Ref::MRf_MemNm.left(under));
+}
+
+bool Sel_Ctl_Acs(const QString& name) {
+  VB_PLACE("Mod_Form -> Sel_Ctl_Acs");
+  if (Hook_Links::accessObjectList) return Hook_Links::accessObjectList(name);
+  // Without the host's object list the design view's own selection is set.
+  msaccess::DesignObject* o = nullptr;
+  Ign_Err([&] { o = access() ? access()->ActiveForm() : nullptr; });
+  if (!o) Ign_Err([&] { o = access() ? access()->ActiveReport() : nullptr; });
+  if (!o || !inDesign(o)) return false;
+  msaccess::Control* found = o->find(name);
+  if (!found) return false;
+  for (int i = 0; i < o->Count(); ++i) o->Item(i)->setInSelection(o->Item(i) == found);
+  return true;
+}
+
+void Dsp_Obj_VB() {
+  VB_PLACE("Mod_Form -> Dsp_Obj_VB");
+  const int err = Ign_Err([] {
+    vbe::VBComponent* c = Srv_Cmp_Of(Mod_Ref::MRf_MdlNm);
+    if (!c) throw vb::Error(vb::ErrSubscript);
+    vbe::Window* w = c->DesignerWindow();
+    if (!w) throw vb::Error(vb::ErrObjectNotSet);
+    w->setVisible(true);
+  });
+  if (err != 0) Srv_Dsp_Msg(QStringLiteral("オブジェクトを表示できません。   "), 3, 0, 0, QString());
+  // The designer's controls are selected only by the edition that has a forms designer of its own.
+}
+
+void Ref_Sel_Ctl(std::vector<msaccess::Control*>& selected, const QString& module) {
+  selected.clear();
+  Ign_Err([&] {
+    msaccess::Application* app = access();
+    if (!app) return;
+    msaccess::DesignObject* o = Rev_Mdl_Typ(module) == 81 ? app->ActiveForm() : app->ActiveReport();
+    for (int i = 0; i < o->Count(); ++i) {
+      msaccess::Control* c = o->Item(i);
+      // A control whose selection cannot be read is not taken as selected.
+      bool in = false;
+      if (Ign_Err([&] { in = c->InSelection(); }) == 0 && in) selected.push_back(c);
+    }
+  });
+}
+
+msaccess::Control* Ref_Control(const QString& text, const QString&) {
+  VB_PLACE("Mod_FormS -> Ref_Control");
+  QString name = text.trimmed();
+  const int open = name.indexOf(QLatin1Char('('));
+  if (open >= 0) {
+    const int close = name.indexOf(QLatin1Char(')'), open);
+    if (close < 0) throw vb::Error(vb::ErrTypeMismatch);
+    bool ok = false;
+    name.mid(open + 1, close - open - 1).trimmed().toInt(&ok);
+    if (!ok) throw vb::Error(vb::ErrTypeMismatch);
+    name = name.left(open).trimmed();
+  }
+  msaccess::Control* found = nullptr;
+  Ign_Err([&] {
+    if (MMn_AcsOb) found = MMn_AcsOb->find(name);
+  });
+  return found;
+}
+
+void Dsp_Inform(const QString& mode) {
+  VB_PLACE("Mod_Post -> Dsp_Inform");
+  Srv_Links::call(Hook_Links::setEditMode, Chk_Edt_Mod());
+  if (mode == QLatin1String("I")) {
+    Set_Mdl_Nam();
+    if (Mod_Ref::MRf_MdlNm.isEmpty()) return;
+    const qint32 type = Rev_Mdl_Typ(Mod_Ref::MRf_MdlNm);
+    if (type == 3 || type == 5 || type == 81 || type == 82)
+      Srv_Links::call(Hook_Links::Set_Dva_Frm, QStringLiteral("Frm_Inform"), false);
+    return;
+  }
+  MFm_DsnNm = Chk_Acs_Obj(true);
+  if (MFm_DsnNm.isEmpty()) return;
+  if (!Chk_AOb_Act(MFm_DsnNm, false)) {
+    MFm_DsnNm.clear();
+    return;
+  }
+  QString active;
+  QString letter;
+  Ign_Err([&] {
+    if (access()) {
+      active = access()->ActiveForm()->Name();
+      letter = QStringLiteral("F");
+    }
+  });
+  if (active.isEmpty()) {
+    Ign_Err([&] {
+      if (access()) {
+        active = access()->ActiveReport()->Name();
+        letter = QStringLiteral("R");
+      }
+    });
+  }
+  if (!active.isEmpty() && active != MMn_AcsNm) {
+    QString text = QStringLiteral("「") + MMn_AcsNm + QStringLiteral("」 に含まれるサブ?? 「") + active +
+                   QStringLiteral("」 内のコントロールは処理できません。    |") + QStringLiteral("  上記コントロールを処理する場合は、「") +
+                   active + QStringLiteral("」 を単独で開いてください。    ");
+    text.replace(QStringLiteral("??"), letter == QLatin1String("F") ? QStringLiteral("フォーム") : QStringLiteral("レポート"));
+    Srv_Dsp_Msg(text, 3, 0, 0, QString());
+    return;
+  }
+  vbe::VBComponent* component = nullptr;
+  QString description;
+  const int err = Ign_Err([&] {
+    component = Srv_Cmp_Of(MFm_DsnNm);
+    if (!component) throw vb::Error(vb::ErrSubscript);
+  });
+  if (err != 0) description = vb::Error::standardDescription(err);
+  Srv_Put_Trc(QStringLiteral("??? ") + MFm_DsnNm + QStringLiteral(" em=") + description);
+  if (err != 0) return;
+  Set_Window(component, true);
+  Srv_Links::call(Hook_Links::Set_Dva_Frm, QStringLiteral("Frm_Inform"), false);
+  Srv_Put_Trc(QStringLiteral("AA-6"));
+  Dsp_Obj_Win();
+}
+
+QString Chk_Acs_Obj(bool show) {
+  VB_PLACE("Mod_Form -> Chk_Acs_Obj");
+  const win32::HWND fg = win32::GetForegroundWindow();
+  if (fg != 0 && win32::GetAncestor(fg, win32::GA_ROOTOWNER) == Mod_Main::MMn_VBIWH) {
+    Get_ACp_Inf();
+    return Mod_Ref::MRf_MdlNm;
+  }
+  const bool quietWithTool = !hook_detail::tool().name.isEmpty();
+  if (modalFormOpen()) {
+    if (show && !quietWithTool) Srv_Dsp_Msg(kDesignMessage.arg(1), 3, 0, 0, QString());
+    return {};
+  }
+  MFm_DocWH = 0;
+  static const QStringList classes = {QStringLiteral("ODb"),       QStringLiteral("OTable"),  QStringLiteral("OQry"),
+                                      QStringLiteral("ODataPage"), QStringLiteral("OScript"), QStringLiteral("OForm"),
+                                      QStringLiteral("OReport")};
+  win32::EnumChildWindows(Mod_Main::MMn_HstWH, [](win32::HWND h) {
+    if (classes.contains(Get_Win_Cls(h))) MFm_DocWH = h;
+    return MFm_DocWH == 0;
+  });
+  if (MFm_DocWH == 0) return {};
+  msaccess::Application* app = access();
+  const msaccess::DesignObject* match = nullptr;
+  if (app) {
+    for (const auto& f : app->Forms())
+      if (qintptr(f->hwnd()) == MFm_DocWH) match = f.get();
+    if (!match)
+      for (const auto& r : app->Reports())
+        if (qintptr(r->hwnd()) == MFm_DocWH) match = r.get();
+  }
+  if (!match) {
+    if (show && !quietWithTool) Srv_Dsp_Msg(kDesignMessage.arg(2), 3, 0, 0, QString());
+    return {};
+  }
+  const bool design = inDesign(match) || (match->isReport() && Get_Win_Cap(MFm_DocWH).contains(QStringLiteral(": レポート")) &&
+                                          match->CurrentView() == msaccess::acViewDesign);
+  if (!design) {
+    if (show && !quietWithTool) Srv_Dsp_Msg(kDesignMessage.arg(3), 3, 0, 0, QString());
+    return {};
+  }
+  if (!match->component()) {
+    if (show)
+      Srv_Dsp_Msg(QStringLiteral("モジュールを持たないフォーム（またはレポート）はコントロール情報の処理対象外です。   "), 3, 0, 0,
+                  QString());
+    return {};
+  }
+  return moduleOf(match);
+}
+
+bool Chk_AOb_Act(const QString& module, bool quiet) {
+  VB_PLACE("Mod_FormS -> Chk_AOb_Act");
+  const bool toolCurrent = !hook_detail::tool().name.isEmpty();
+  const bool timer = toolCurrent ? Set_Timer(false) : false;
+  bool failed = false;
+  bool openedHere = false;
+  bool design = true;
+  if (modalFormOpen()) {
+    failed = true;
+  } else {
+    const qint32 type = Rev_Mdl_Typ(module);
+    const int under = module.indexOf(QLatin1Char('_'));
+    MMn_AcsNm = under >= 0 ? module.mid(under + 1) : module;
+    MMn_AcsOb = nullptr;
+    msaccess::Application* app = access();
+    if ((type == 81 || type == 82) && app) {
+      const bool report = type == 82;
+      MMn_AcsKd = report ? QStringLiteral("R") : QStringLiteral("F");
+      MMn_AcsOb = report ? app->report(MMn_AcsNm) : app->form(MMn_AcsNm);
+      if (MMn_AcsOb) {
+        design = inDesign(MMn_AcsOb);
+        failed = !design;
+      } else {
+        const int err = Ign_Err([&] {
+          MMn_AcsOb = report ? app->OpenReport(MMn_AcsNm, msaccess::acViewDesign)
+                             : app->OpenForm(MMn_AcsNm, msaccess::acViewDesign);
+        });
+        failed = err != 0 || !MMn_AcsOb;
+        openedHere = !failed;
+      }
+    } else if (type == 81 || type == 82) {
+      failed = true;
+    }
+  }
+  if (!quiet) {
+    if (failed) {
+      if (MMn_AcsOb && !design)
+        Srv_Dsp_Msg(QStringLiteral("対象フォーム（レポート）はデザインモード以外で開かれています。デザインモードで表示後に実行してください。   "),
+                    3, 0, 0, QString());
+    } else if (MMn_AcsOb) {
+      const win32::HWND h = win32::HWND(MMn_AcsOb->hwnd());
+      if (openedHere && h != 0) {
+        win32::RECT r{};
+        win32::GetWindowRect(h, r);
+        win32::MoveWindow(h, 0, 0, r.right - r.left, r.bottom - r.top, true);
+      }
+      const win32::HWND fg = win32::GetForegroundWindow();
+      const win32::HWND root = fg ? win32::GetAncestor(fg, win32::GA_ROOTOWNER) : 0;
+      win32::HWND next = 0;
+      for (win32::HWND w = root ? win32::GetWindow(root, win32::GW_HWNDNEXT) : 0; w; w = win32::GetWindow(w, win32::GW_HWNDNEXT))
+        if (w == Mod_Main::MMn_VBIWH || w == Mod_Main::MMn_HstWH) {
+          next = w;
+          break;
+        }
+      const bool keep = root == Mod_Main::MMn_HstWH ||
+                        (toolCurrent && root == hook_detail::tool().hwnd && next == Mod_Main::MMn_HstWH);
+      if (!keep && Mod_Main::MMn_HstWH) win32::SetForegroundWindow(Mod_Main::MMn_HstWH);
+      if (access()) access()->setActive(MMn_AcsOb);
+      if (h) win32::SetForegroundWindow(h);
+    }
+  }
+  if (failed) MMn_AcsOb = nullptr;
+  if (toolCurrent) Set_Timer(timer);
+  return !failed;
+}

@@ -130,4 +130,18 @@ TEST_F(AcsAddinTest, AnUnsupportedIdeUnloadsTheAddInAfterASecond) {
   EXPECT_EQ(win32::TimerEngine::activeTimers(), 0);
 }
 
+TEST_F(AcsAddinTest, ClosingTheHostShutsTheAddInDownAndSaves) {
+  host::AddInManager& manager = window->addIns();
+  vbe::AddIn* addin = manager.add(QStringLiteral(VYX_ADDIN_ACS));
+  ASSERT_TRUE(manager.connect(addin, host::ext_cm_Startup)) << manager.lastError().toStdString();
+  ASSERT_TRUE(bar(QStringLiteral("Vyx/Access")));
+  window->close();
+  EXPECT_FALSE(manager.isConnected(addin));
+  EXPECT_FALSE(bar(QStringLiteral("Vyx/Access")));
+  EXPECT_TRUE(QFileInfo(dataFolder() + QStringLiteral("/DA-Sys.KJX")).isFile());
+  EXPECT_TRUE(QFileInfo(dataFolder() + QStringLiteral("/DA-Sta.KJX")).isFile());
+  EXPECT_FALSE(QFileInfo(dataFolder() + QStringLiteral("/Logfile.txt")).exists());
+  EXPECT_EQ(win32::TimerEngine::activeTimers(), 0);
+}
+
 }  // namespace

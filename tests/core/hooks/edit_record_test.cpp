@@ -1,0 +1,125 @@
+#include "core/services/srv_bars.h"
+#include "hook_fixture.h"
+
+#include <QDateTime>
+#include "core/services/sub_position.h"
+
+using namespace hooktest;
+using namespace win32;
+
+namespace {
+
+class EditRecord : public HookTest {
+ protected:
+  void SetUp() override {
+    HookTest::SetUp();
+    Srv_Links::now = [] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); };
+    Mod_Ref::MRf_EdtMd.clear();
+    Mod_Ref::MRf_EdtMm.clear();
+    Mod_Ref::MRf_EdtLn = 0;
+    Mod_Ref::MRf_AnlQu.clear();
+  }
+  bool editAt(int line) {
+    pane->SetSelection(line, 5, line, 5);
+    Get_ACp_Inf();
+    return Upd_Edt_Inf();
+  }
+  static QString stamp(bool module, const QString& key) {
+    const auto& col = module ? Mod_Main::MMn_MdlUp : Mod_Main::MMn_PrcUp;
+    if (!col) return {};
+    const QString* s = col->Find(key);
+    return s ? *s : QString();
+  }
+};
+
+// One record per edited line: a new module gets a module stamp (absolute line) and is queued, a new line of the
+// member a member stamp (line relative to the member's start).
+TEST_F(EditRecord, StampsFollowModuleMemberAndLine) {
+  EXPECT_TRUE(editAt(6));
+  EXPECT_EQ(stamp(true, QStringLiteral("Module1")), QStringLiteral("26030405060700006Module1"));
+  EXPECT_EQ(stamp(false, QStringLiteral("Module1.Calc")), QStringLiteral("26030405060700004Module1.Calc"));
+  EXPECT_TRUE(Mod_Ref::MRf_AnlQu.contains(QStringLiteral("Module1")));
+  EXPECT_TRUE(Mod_Main::MSI_UpdFg);
+  EXPECT_EQ(Mod_Ref::MRf_UpdTS, QStringLiteral("260304050607"));
+
+  Srv_Links::now = [] { return QDateTime(QDate(2026, 3, 4), QTime(9, 0, 0)); };
+  EXPECT_FALSE(editAt(6));  // the same line again
+  EXPECT_TRUE(editAt(7));
+  EXPECT_EQ(stamp(true, QStringLiteral("Module1")), QStringLiteral("26030405060700006Module1"));  // unchanged
+  EXPECT_EQ(stamp(false, QStringLiteral("Module1.Calc")), QStringLiteral("26030409000000005Module1.Calc"));
+  EXPECT_EQ(Mod_Main::MMn_PrcHs->Count(), 1);
+
+  // While another project is active nothing is stamped, but the module is still queued.
+  Mod_Ref::MRf_AnlQu.clear();
+  Mod_Ref::MRf_EdtMd.clear();
+  Mod_Ref::MRf_PrjNm = QStringLiteral("other");
+  Mod_Main::MMn_MdlUp.reset();
+  EXPECT_TRUE(editAt(11));
+  EXPECT_EQ(stamp(true, QStringLiteral("Module1")), QString());
+  EXPECT_TRUE(Mod_Ref::MRf_AnlQu.contains(QStringLiteral("Module1")));
+}
+
+TEST(CodeKeys, TypingAndCaretKeysCountOthersDoNot) {
+  for (int vk : {8, 9, 13, 32, 46, 33, 40, 48, 57, 65, 90, 96, 111, 186, 229, 230}) EXPECT_TRUE(Chk_Key_Cod(vk)) << vk;
+  for (int vk : {16, 17, 18, 27, 45, 112, 123, 231, 255, 0}) EXPECT_FALSE(Chk_Key_Cod(vk)) << vk;
+}
+
+class ReferenceItem : public Srv_BarCtl {
+ public:
+  QString Caption() const override { return QStringLiteral("参照文...(&2)"); }
+  QString Tag() const override { return {}; }
+  bool Visible() const override { return true; }
+  void setVisible(bool) override {}
+  bool Enabled() const override { return enabled; }
+  void setEnabled(bool e) override { enabled = e; }
+  void Execute() override {}
+  bool enabled = true;
+};
+class CodeWindowBar : public Srv_Bar {
+ public:
+  QString Name() const override { return QStringLiteral("Code Window"); }
+  bool Visible() const override { return true; }
+  void setVisible(bool) override {}
+  bool Enabled() const override { return enabled; }
+  void setEnabled(bool e) override { enabled = e; }
+  int count() const override { return 1; }
+  Srv_BarCtl* item(int) const override { return const_cast<ReferenceItem*>(&ref); }
+  Srv_BarCtl* control(const QString& c) const override {
+    return c == ref.Caption() ? const_cast<ReferenceItem*>(&ref) : nullptr;
+  }
+  void ShowPopup() override {}
+  ReferenceItem ref;
+  bool enabled = true;
+};
+
+// The context menu's reference item is on exactly for a member that others call; right-button chords keep the
+// host's context menu off.
+TEST_F(HookTest, ContextMenuFollowsTheCallersOfTheCaretMember) {
+  vbe::CodeModule* cls = vbe_->ActiveVBProject()->VBComponents().Item(QStringLiteral("Class1"))->CodeModule();
+  cls->InsertLines(cls->CountOfLines() + 1, QStringLiteral("Public Sub UseIt()\r\n    Module1.Calc 1\r\nEnd Sub"));
+  for (const char* k : {"Public", "Private", "Sub", "Function", "End", "Dim", "As", "Long", "Option", "Explicit"})
+    Mod_Ref::MRf_KWdBn.insert(QLatin1String(k));
+  ASSERT_TRUE(::Get_Pgm_Inf(true));
+  CodeWindowBar bar;
+  Mod_Main::MMn_CBrCW = &bar;
+  pane->SetSelection(6, 5, 6, 5);  // in Calc, which Class1 calls
+  post(code, WM_RBUTTONDOWN);
+  EXPECT_TRUE(bar.enabled);
+  post(code, WM_RBUTTONUP);
+  EXPECT_TRUE(bar.ref.enabled);
+  pane->SetSelection(11, 5, 11, 5);  // in Helper, called by nobody
+  post(code, WM_RBUTTONDOWN);
+  post(code, WM_RBUTTONUP);
+  EXPECT_FALSE(bar.ref.enabled);
+  // A left press turns the host's menu off; a right press while the left is held keeps it off.
+  post(code, WM_LBUTTONDOWN);
+  EXPECT_FALSE(bar.enabled);
+  post(code, WM_RBUTTONDOWN);
+  EXPECT_FALSE(bar.enabled);
+  post(code, WM_RBUTTONUP);
+  post(code, WM_LBUTTONUP);
+  Mod_Main::MMn_CBrCW = nullptr;
+  Mod_Ref::MRf_KWdBn.clear();
+}
+
+}  // namespace

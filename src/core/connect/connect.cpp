@@ -17,6 +17,7 @@
 #include "core/services/mod_post.h"
 #include "core/services/mod_service.h"
 #include "core/services/srv_links.h"
+#include "core/services/sub_history.h"
 #include "core/services/sub_host.h"
 #include "core/services/sub_ide.h"
 #include "core/store/mod_sysinf.h"
@@ -147,6 +148,7 @@ void wireHookLinks() {
   if (!Frm_Links::Chg_Window)
     Frm_Links::Chg_Window = [](Form* form, const QString& module) { ::Chg_Window(form ? form->Name() : QString(), module); };
   if (!Frm_Links::Set_Win_Dis) Frm_Links::Set_Win_Dis = [] { ::Set_Win_Dis(); };
+  if (!Frm_Links::Add_SIf_His) Frm_Links::Add_SIf_His = [] { ::Add_SIf_His(); };
   if (!Frm_Links::Stop_MHk_Post) Frm_Links::Stop_MHk_Post = [] { ::Stop_MHk_Post(); };
   if (!Frm_Links::Start_MHk_Post) Frm_Links::Start_MHk_Post = [] { ::Start_MHk_Post(); };
 }

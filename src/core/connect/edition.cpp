@@ -3,6 +3,7 @@
 #include "core/services/srv_links.h"
 #include "platform/access/access_application.h"
 #include "platform/scripting/vb_error.h"
+#include "ui/framework/frm_links.h"
 
 #include <utility>
 
@@ -37,6 +38,26 @@ Con_Edition Con_Acs_Edition() {
         Application* a = Application::current();
         if (!a) throw vb::Error(462);
         return a->Build();
+      };
+    if (!Frm_Links::hostOpenObjects)
+      Frm_Links::hostOpenObjects = []() -> std::optional<int> {
+        Application* a = Application::current();
+        if (!a) return std::nullopt;
+        return int(a->Forms().size() + a->Reports().size());
+      };
+    if (!Frm_Links::hostActiveObject)
+      Frm_Links::hostActiveObject = []() -> std::optional<Frm_Links::HostActive> {
+        Application* a = Application::current();
+        if (!a) return std::nullopt;
+        try {
+          return Frm_Links::HostActive{a->ActiveForm()->Name(), false};
+        } catch (const vb::Error&) {
+        }
+        try {
+          return Frm_Links::HostActive{a->ActiveReport()->Name(), true};
+        } catch (const vb::Error&) {
+        }
+        return std::nullopt;
       };
     if (!Srv_Links::hostForms)
       Srv_Links::hostForms = [] {

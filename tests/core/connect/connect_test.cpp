@@ -223,6 +223,19 @@ TEST_F(ConnectTest, AConnectionAfterAFatalStopStartsAfresh) {
   EXPECT_TRUE(bar(QStringLiteral("Vyx/Access")));
 }
 
+TEST_F(ConnectTest, AccessEditionAnswersForItsHost) {
+  connect();
+  ASSERT_TRUE(Mod_Main::MMn_ConFg);
+  EXPECT_EQ(Srv_Links::hostAppVersion(), QStringLiteral("16.0"));
+  ASSERT_TRUE(Frm_Links::hostOpenObjects);
+  EXPECT_EQ(Frm_Links::hostOpenObjects(), std::optional<int>(0));
+  EXPECT_FALSE(Frm_Links::hostActiveObject());
+  EXPECT_TRUE(Srv_Links::hostForms().empty());
+  access_.reset();
+  EXPECT_FALSE(Frm_Links::hostOpenObjects());
+  EXPECT_THROW(Srv_Links::hostAppVersion(), vb::Error);
+}
+
 TEST_F(ConnectTest, NotBoundByHandTellsWhy) {
   access_.reset();
   connect(0);

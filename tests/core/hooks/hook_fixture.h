@@ -70,6 +70,7 @@ class HookTest : public ::testing::Test {
 
   void SetUp() override {
     Srv_Rst_All();
+    Mod_Ref::reset();
     Hooks_Reset();
     Mod_SysInf::reset();
     win32::TimerEngine::useVirtualClock(0);
@@ -126,6 +127,7 @@ class HookTest : public ::testing::Test {
 
   void TearDown() override {
     Hooks_Reset();
+    Mod_Ref::reset();
     win32::MessageHook::reset();
     win32::TimerEngine::reset();
     win32::ModalLoop::setRunner({});

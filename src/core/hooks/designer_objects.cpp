@@ -237,7 +237,13 @@ QString Chk_Acs_Obj(bool show) {
 bool Chk_AOb_Act(const QString& module, bool quiet) {
   VB_PLACE("Mod_FormS -> Chk_AOb_Act");
   const bool toolCurrent = !hook_detail::tool().name.isEmpty();
-  const bool timer = toolCurrent ? Set_Timer(false) : false;
+  // The focus timer comes back on whatever way this ends.
+  struct Timer {
+    bool active, was;
+    ~Timer() {
+      if (active) Set_Timer(was);
+    }
+  } timer{toolCurrent, toolCurrent ? Set_Timer(false) : false};
   bool failed = false;
   bool openedHere = false;
   bool design = true;
@@ -296,6 +302,5 @@ bool Chk_AOb_Act(const QString& module, bool quiet) {
     }
   }
   if (failed) MMn_AcsOb = nullptr;
-  if (toolCurrent) Set_Timer(timer);
   return !failed;
 }

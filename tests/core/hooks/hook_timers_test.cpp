@@ -160,3 +160,44 @@ TEST_F(HookTest, UnloadTimerDisconnectsOnce) {
   EXPECT_EQ(unloads, 1);
   EXPECT_EQ(Mod_Post::MPs_UnlTm, 0);
 }
+
+TEST_F(HookTest, ProjectSwitchUnloadsTheWindowsAndLoadsTheNewProject) {
+  forms.push_back({QStringLiteral("Frm_GetIf"), 0, true, 0, {}, {}});
+  // The same project: only the progress window goes.
+  EXPECT_FALSE(Chk_Prj_Chg(false));
+  EXPECT_EQ(take(), QStringList{QStringLiteral("unload:Frm_GetIf")});
+  // Another project: every window goes and the new project is the analysed one.
+  Mod_Ref::MRf_PrjNm = QStringLiteral("older");
+  EXPECT_TRUE(Chk_Prj_Chg(false));
+  EXPECT_TRUE(take().contains(QStringLiteral("All_Unl_Prc:0")));
+  EXPECT_EQ(Mod_Ref::MRf_PrjNm, Get_Prj_Nam());
+  EXPECT_FALSE(Chk_Prj_Chg(false));
+}
+
+TEST_F(HookTest, ProtectionCheckUnloadsQuietlyOrWithTheReason) {
+  EXPECT_FALSE(Chk_Protect(true));
+  vbe_->ActiveVBProject()->setProtection(vbe::vbext_pp_locked);
+  take();
+  EXPECT_TRUE(Chk_Protect(false));
+  EXPECT_EQ(take(), QStringList{QStringLiteral("All_Unl_Prc:0")});
+  EXPECT_TRUE(Chk_Protect(true));
+  const QStringList got = take();
+  EXPECT_TRUE(got.contains(QStringLiteral("All_Unl_Prc:0")));
+  EXPECT_TRUE(got.join(QString()).contains(QStringLiteral("保護されたプロジェクトでは実行できません。")));
+}
+
+TEST_F(HookTest, RegisteredLinksServeTheServicesAndTheFailureReport) {
+  Hooks_Register_Links();
+  EXPECT_FALSE(Srv_Links::Set_Timer(true));
+  EXPECT_NE(Mod_Post::MPs_FcsTm, 0u);
+  Ctl_MHk_Prc();
+  EXPECT_NE(Mod_Post::MPs_MHkTm, 0u);
+  // A failing hook handler: the failure report stops the hook and the timers and starts the hook check again.
+  Hook_Links::Chg_Focus = [] { throw vb::Error(vb::ErrInvalidCall); };
+  chord(code, 0, VK_F11);
+  EXPECT_EQ(Mod_Post::MPs_FcsTm, 0u);
+  EXPECT_FALSE(Mod_Post::MPs_MHkFg);
+  EXPECT_NE(Mod_Post::MPs_MHkTm, 0u);
+  TimerEngine::advance(500);
+  EXPECT_TRUE(Mod_Post::MPs_MHkFg);  // the hook check put the hook back
+}

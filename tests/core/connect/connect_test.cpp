@@ -123,6 +123,22 @@ TEST_F(ConnectTest, ReconnectingGivesTheSameBarsAndLeftoversAreCleanedUp) {
   EXPECT_EQ(count(bar(QStringLiteral("Code Window"))->Controls(), QStringLiteral("検索...(&1)")), 1);
 }
 
+TEST_F(ConnectTest, DamagedIdeMenusStopTheBuildWithItsMessage) {
+  bar(QStringLiteral("Code Window"))->setName(QStringLiteral("Renamed Window"));
+  win32::Clipboard::SetText(QStringLiteral("kept"));
+  connect();
+  EXPECT_FALSE(Mod_Main::MMn_ConFg);
+  EXPECT_TRUE(Mod_Main::MMn_StpFg);
+  EXPECT_TRUE(messageShown(QStringLiteral("Trevik for Access VBA のツールバーを設定できません。 (5)"))) << shown();
+  EXPECT_TRUE(messageShown(QStringLiteral("ＩＤＥメニューおよびツールバーを復旧してください。"))) << shown();
+  // What was built before the failure stays until the unload takes it away.
+  EXPECT_TRUE(toolsMenu()->Controls().find(QStringLiteral("Vyx/Access サポートメニュー(&F)")));
+  EXPECT_EQ(win32::Clipboard::GetText(), QStringLiteral("kept"));
+  disconnect();
+  EXPECT_FALSE(toolsMenu()->Controls().find(QStringLiteral("Vyx/Access サポートメニュー(&F)")));
+  EXPECT_FALSE(QFileInfo(dataFolder() + QStringLiteral("/Logfile.txt")).exists());
+}
+
 TEST_F(ConnectTest, ClipboardTextSurvivesTheFaces) {
   win32::Clipboard::SetText(QStringLiteral("the programmer's text"));
   connect();

@@ -3,6 +3,9 @@
 #include "core/services/srv_text.h"
 #include "core/store/mod_sysinf.h"
 #include "core/services/mod_ref.h"
+#include "platform/forms/form.h"
+#include "platform/forms/image_list.h"
+#include "platform/forms/picture_box.h"
 #include "platform/scripting/place_guard.h"
 #include "platform/scripting/vb_error.h"
 
@@ -227,4 +230,27 @@ QImage Rev_Fil_Clr(const QImage& picture, quint32 colour) {
     for (int x = 0; x < std::min(16, img.width()); ++x)
       if ((img.pixel(x, y) & 0xFFFFFF) == (qRgb(255, 255, 0) & 0xFFFFFF)) img.setPixel(x, y, paint);
   return img;
+}
+
+namespace {
+
+QImage listPicture(vb::forms::Form& form, const QString& key) {
+  auto* list = form.find<vb::forms::ImageList>(QStringLiteral("FIm_Menu1"));
+  if (!list) throw vb::Error(vb::ErrObjectNotSet);
+  return list->ListImages().Item(key).Picture();  // a missing key raises
+}
+
+}  // namespace
+
+void Set_RTx_Img(vb::forms::Form& form, const QString& key, quint32 keyColour) {
+  VB_PLACE("Mod_FormS -> Set_RTx_Img");
+  const QImage picture = MMn_RImCl.contains(key) ? QImage() : listPicture(form, key);
+  Set_RTx_Img(key, picture, keyColour);
+}
+
+void Rev_Fil_Clr(vb::forms::Form& form, const QString& key, quint32 colour) {
+  VB_PLACE("Mod_FormS -> Rev_Fil_Clr");
+  auto* box = form.find<vb::forms::PictureBox>(QStringLiteral("FPc_BitMap"));
+  if (!box) throw vb::Error(vb::ErrObjectNotSet);
+  box->setPicture(Rev_Fil_Clr(listPicture(form, key), colour));
 }

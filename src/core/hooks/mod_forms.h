@@ -10,6 +10,10 @@
 #include <functional>
 #include <vector>
 
+namespace vb::forms {
+class Form;
+}
+
 namespace Mod_FormS {
 
 // Colour table of the build: entry i (1-based) at index i - 1, in the order first asked for. It grows as far as a
@@ -38,6 +42,8 @@ qint32 Set_RTx_CIx(quint32 colour);
 // Appends the picture for an image key; yellow pixels take the key colour. The first picture of a key is kept for
 // the rest of the build.
 void Set_RTx_Img(const QString& key, const QImage& picture, quint32 keyColour);
+// The same with the picture of the calling form's image list "FIm_Menu1" (read only on a cache miss).
+void Set_RTx_Img(vb::forms::Form& form, const QString& key, quint32 keyColour);
 void Add_RTx_Hed();
 void Rls_RTx_Inf();
 QString Cnv_RTx_Txt(const QString& text);
@@ -46,3 +52,5 @@ QString Cnv_RTx_Clr(quint32 colour);
 QString Rtx_Pixel_Text(const QImage& picture, quint32 keyColour);
 // Paints the yellow pixels of a 16 x 16 picture in a colour.
 QImage Rev_Fil_Clr(const QImage& picture, quint32 colour);
+// Loads the image-list picture of the key into the form's picture box "FPc_BitMap" with its yellow painted over.
+void Rev_Fil_Clr(vb::forms::Form& form, const QString& key, quint32 colour);

@@ -2,6 +2,9 @@
 
 #include "core/services/mod_ref.h"
 #include "core/store/mod_sysinf.h"
+#include "platform/forms/form.h"
+#include "platform/forms/image_list.h"
+#include "platform/forms/picture_box.h"
 #include "platform/forms/rtf.h"
 #include "platform/scripting/vb_error.h"
 
@@ -164,6 +167,34 @@ TEST_F(RichText, UncutBufferEndsWithItsSpareBlanks) {
   const QString doc = Mod_Ref::MRf_TxtBf;
   EXPECT_TRUE(doc.endsWith(QStringLiteral("    }")));
   EXPECT_TRUE(doc.chopped(1).trimmed().endsWith(QLatin1Char('a')));
+}
+
+}  // namespace
+
+namespace {
+
+class IconForm : public vb::forms::Form {
+ public:
+  IconForm() : Form(QStringLiteral("Frm_Chart")) {
+    auto& list = add<vb::forms::ImageList>(QStringLiteral("FIm_Menu1"));
+    QImage icon(16, 16, QImage::Format_RGB32);
+    icon.fill(qRgb(255, 255, 0));
+    icon.setPixel(3, 3, qRgb(10, 20, 30));
+    list.ListImages().Add(std::nullopt, QStringLiteral("C_Sub"), icon);
+    add<vb::forms::PictureBox>(QStringLiteral("FPc_BitMap"));
+  }
+};
+
+TEST_F(RichText, PicturesComeFromTheFormsImageList) {
+  IconForm form;
+  Int_RTx_Inf();
+  Set_RTx_Img(form, QStringLiteral("C_Sub"), 0x00FFFFFF);
+  EXPECT_TRUE(body().contains(QStringLiteral("ffffffffffff")));
+  EXPECT_THROW(Set_RTx_Img(form, QStringLiteral("C_None"), 0), vb::Error);
+  Rev_Fil_Clr(form, QStringLiteral("C_Sub"), 0x000000FF);  // red over yellow
+  const QImage painted = form.find<vb::forms::PictureBox>(QStringLiteral("FPc_BitMap"))->Picture();
+  EXPECT_EQ(painted.pixel(0, 0) & 0xFFFFFF, qRgb(255, 0, 0) & 0xFFFFFF);
+  EXPECT_EQ(painted.pixel(3, 3) & 0xFFFFFF, qRgb(10, 20, 30) & 0xFFFFFF);
 }
 
 }  // namespace

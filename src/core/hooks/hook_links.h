@@ -1,6 +1,11 @@
 // What the hook, timers and key/mouse handlers call in the layers beside and above them: the window manager and
-// the tool windows, the code-editing commands, and the window services not kept here. The connection fills these
-// in (Hooks_Register_Links does the services side); until then each is a quiet no-op, and tests put spies there.
+// the tool windows, the code-editing commands, and the host's objects the stand-ins do not model. The connection
+// fills these in (Hooks_Register_Links does the services side); until then each is a quiet no-op or this
+// subsystem's own procedure, and tests put spies there.
+//
+// The connection also hands the window manager this subsystem's procedures through its own links:
+// Start_MHk_Post, Stop_MHk_Post, Dsp_Scr_Bar, Set_Scr_Bar, Set_Win_Dis, Chg_Window, Dsp_Obj_Win, Chk_Acs_Obj and
+// Chk_AOb_Act; and its scroll-bar wrapper listens to Mod_FormS::scrollWriting.
 #pragma once
 
 #include <QString>

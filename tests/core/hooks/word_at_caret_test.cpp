@@ -149,3 +149,22 @@ TEST_F(WordAtCaret, DeclarationStatementWithContinuationMemberLineAndComments) {
 }
 
 }  // namespace
+
+namespace {
+
+// A numeric label in front of the statement, with or without a colon or blank, leaves the statement whole.
+TEST_F(WordAtCaret, LineLabelsLeaveTheStatementWhole) {
+  const std::vector<std::pair<QString, int>> cases = {{QStringLiteral("    10:x = 1"), 8},
+                                                      {QStringLiteral("    10: x = 1"), 9},
+                                                      {QStringLiteral("10 x = 1"), 4}};
+  for (const auto& [text, col] : cases) {
+    SCOPED_TRACE(text.toStdString());
+    pane->CodeModule()->ReplaceLine(19, text);
+    pane->SetSelection(19, col, 19, col);
+    Cal_Sel_Wrd();
+    EXPECT_EQ(Mod_Post::MPs_SelWd, QStringLiteral("x"));
+    EXPECT_EQ(Mod_Post::MPs_SelKd, QStringLiteral("D"));
+  }
+}
+
+}  // namespace

@@ -315,7 +315,10 @@ void Connect::AddinInstance_OnConnection(vbe::VBE* application, int connectMode,
 
     MMn_SnpEn = Mod_SysInf::Chk_Folder(vb::path::Join(vb::path::Folder(MMn_DatFd), QStringLiteral("Velmora2")));
 
-    Add_Menu();
+    if (edition_.addMenu)
+      edition_.addMenu(*this);
+    else
+      Add_Menu();
     if (MMn_StpFg) {
       Ign_Err([] { Forms::Unload(kBitMap); });
       return;

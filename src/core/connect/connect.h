@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace vbe {
@@ -28,8 +29,13 @@ class Connect {
   void AddinInstance_OnDisconnection(int removeMode);
   void AddinInstance_OnBeginShutdown();
 
-  // Puts every command of the add-in into the host's command bars (called by the connection).
+  // Puts every command of the add-in into the host's command bars (called by the connection; an edition with a
+  // menu of its own builds it instead).
   void Add_Menu();
+  // Adds a control of the add-in to a bar (before: position, 0 at the end; tag 0 none, above 0 with its face) and
+  // binds it to the command member, for the editions' own menus.
+  office::ControlPtr Add_Control(office::CommandBarControls& bar, const QString& caption, int type, int before,
+                                 int tag, bool visible, const QString& member);
 
   // Runs a control member's click handler as a click on the control does ("CTE_CT_3"); false for an unknown
   // member.
@@ -38,13 +44,14 @@ class Connect {
   static QStringList members();
   static QStringList unavailableMembers();
   static bool available(const QString& member);
+  // A command of an edition's own; its click runs `run` with the add-in's failure handling.
+  static void Add_Cmd(const QString& member, std::function<void()> run);
+  static void Clr_Cmds();  // forgets the editions' commands (tests)
 
  private:
   void wireLinks();
   void bind(const QString& member, const office::ControlPtr& control);
   void unbindAll();
-  office::ControlPtr Add_Control(office::CommandBarControls& bar, const QString& caption, int type, int before,
-                                 int tag, bool visible, const QString& member);
 
   struct Sink {
     office::ControlPtr control;

@@ -243,12 +243,30 @@ const QHash<QString, Command>& commands() {
   return table;
 }
 
+QHash<QString, Command>& editionCommands() {
+  static QHash<QString, Command> extra;
+  return extra;
+}
+
+const Command* findCommand(const QString& member) {
+  const auto it = commands().constFind(member);
+  if (it != commands().cend()) return &*it;
+  const auto ex = editionCommands().constFind(member);
+  return ex != editionCommands().cend() ? &*ex : nullptr;
+}
+
 }  // namespace
 
+void Connect::Add_Cmd(const QString& member, std::function<void()> run) {
+  editionCommands().insert(member, Command{member, std::move(run), always()});
+}
+
+void Connect::Clr_Cmds() { editionCommands().clear(); }
+
 bool Connect::Run_Cmd(const QString& member) {
-  const auto it = commands().constFind(member);
-  if (it == commands().cend()) return false;
-  const Command& cmd = *it;
+  const Command* found = findCommand(member);
+  if (!found) return false;
+  const Command& cmd = *found;
   if (cmd.ignoreErrors) {
     Ign_Err(cmd.run);
     return true;
@@ -265,14 +283,14 @@ bool Connect::Run_Cmd(const QString& member) {
 }
 
 QStringList Connect::members() {
-  QStringList m = commands().keys();
+  QStringList m = commands().keys() + editionCommands().keys();
   m.sort();
   return m;
 }
 
 bool Connect::available(const QString& member) {
-  const auto it = commands().constFind(member);
-  return it != commands().cend() && it->needs();
+  const Command* cmd = findCommand(member);
+  return cmd && cmd->needs();
 }
 
 QStringList Connect::unavailableMembers() {

@@ -6,11 +6,16 @@
 
 #include <functional>
 
+class Connect;
+
 struct Con_Edition {
   QString ProID;  // edition identifier, also the data folder's name
   QString HstKd;  // host kind
   // Fills the links to the host application (binding, its version, its open forms); may be empty.
   std::function<void()> installHostLinks;
+  // The edition's own menu build in place of the shared one (it adds its controls with Connect::Add_Control and
+  // its commands with Connect::Add_Cmd); empty for the shared build.
+  std::function<void(Connect&)> addMenu;
 };
 
 // The Access build.

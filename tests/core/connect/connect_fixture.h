@@ -115,6 +115,7 @@ class ConnectTest : public ::testing::Test {
     Mod_Main::con_reset();
     Con_Links::reset();
     Con_Bars::reset();
+    Connect::Clr_Cmds();
     Frm_Links::reset();
     Frm_Shared::reset();
     Mod_Form::reset();

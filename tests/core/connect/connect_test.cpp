@@ -139,6 +139,23 @@ TEST_F(ConnectTest, DamagedIdeMenusStopTheBuildWithItsMessage) {
   EXPECT_FALSE(QFileInfo(dataFolder() + QStringLiteral("/Logfile.txt")).exists());
 }
 
+TEST_F(ConnectTest, AnEditionCanBuildAMenuOfItsOwn) {
+  Con_Edition edition = Con_Acs_Edition();
+  int runs = 0;
+  edition.addMenu = [&](Connect& c) {
+    Connect::Add_Cmd(QStringLiteral("CXX_Own_1"), [&] { ++runs; });
+    auto tools = toolsMenu();
+    c.Add_Control(tools->Controls(), QStringLiteral("独自の項目(&X)"), office::msoControlButton, 1, 0, true,
+                  QStringLiteral("CXX_Own_1"));
+  };
+  connect_ = std::make_unique<Connect>(edition, library_);
+  connect_->AddinInstance_OnConnection(vbe_.get(), 1, vbe_->Addins().add(QStringLiteral("VyxAcs.Connect"), QString()));
+  ASSERT_TRUE(Mod_Main::MMn_ConFg);
+  EXPECT_FALSE(bar(QStringLiteral("Vyx Select")));  // the shared menus were not built
+  toolsMenu()->Controls().find(QStringLiteral("独自の項目(&X)"))->Execute();
+  EXPECT_EQ(runs, 1);
+}
+
 TEST_F(ConnectTest, ClipboardTextSurvivesTheFaces) {
   win32::Clipboard::SetText(QStringLiteral("the programmer's text"));
   connect();

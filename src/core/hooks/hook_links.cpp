@@ -12,6 +12,7 @@
 #include "core/hooks/word_at_caret.h"
 #include "core/services/error_routine.h"
 #include "core/services/srv_links.h"
+#include "platform/win32/cursors.h"
 #include "platform/win32/timers.h"
 
 #include <vector>
@@ -85,6 +86,10 @@ std::vector<int> g_cleanups;
 }
 
 void Hooks_Register_Links() {
+  Mod_Post::MMn_CurHl = win32::LoadCursor(0, win32::IDC_HELP);
+  Mod_Post::MMn_CurNo = win32::LoadCursor(0, win32::IDC_NO);
+  Mod_Post::MMn_CurWt = win32::LoadCursor(0, win32::IDC_WAIT);
+  Mod_Post::MMn_CurEx = win32::LoadCursor(0, win32::IDC_ARROW);
   Srv_Links::Set_Obj_Btn = [](bool moduleStates) { Set_Obj_Btn(moduleStates); };
   Srv_Links::Set_Timer = [](bool on) { return Set_Timer(on); };
   Srv_Links::Chk_Protect = [](bool message) { return Chk_Protect(message); };

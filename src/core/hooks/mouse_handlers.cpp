@@ -38,7 +38,8 @@ QString selMember() { return MPs_SelMm; }
 void feedback(int kind, int cursorId) {
   Mod_Main::MMn_NtcKd = kind;
   if (MMn_PUpHl) {
-    win32::SetCursor(win32::LoadCursor(0, cursorId));
+    const qintptr loaded = cursorId == win32::IDC_HELP ? MMn_CurHl : MMn_CurNo;
+    win32::SetCursor(loaded != 0 ? loaded : win32::LoadCursor(0, cursorId));
   } else {
     Srv_Links::call(Srv_Links::Frm_SetHs);
   }

@@ -251,3 +251,14 @@ TEST_F(HookTest, DeveloperModeRightClicksCycleThroughTheSnapshot) {
                                 QStringLiteral("Frm_List")}));
   EXPECT_EQ(Mod_Post::MMn_CycIx, 0);
 }
+
+// The help cursor of a failed gesture gives way to the normal one when the left button comes up.
+TEST_F(HookTest, FeedbackCursorIsRestoredOnRelease) {
+  Hooks_Register_Links();
+  wordFound = false;
+  post(code, WM_LBUTTONDOWN, MK_LBUTTON, {400, 300});
+  TimerEngine::advance(600);
+  EXPECT_EQ(GetCursor(), Mod_Post::MMn_CurHl);
+  post(code, WM_LBUTTONUP, 0, {400, 300});
+  EXPECT_EQ(GetCursor(), Mod_Post::MMn_CurEx);
+}

@@ -99,6 +99,7 @@ void followCaret() {
     Srv_Links::call(Hook_Links::callForm, t.name, QStringLiteral("Syn_Dsp_Pos"));
     Srv_Links::call(Hook_Links::callForm, t.name, QStringLiteral("Edt_Dsp_Btn"));
   } else if (t.name == QLatin1String("Frm_Value")) {
+    Get_ACp_Inf();  // the caret has moved since the registers were read
     if (t.module != Mod_Ref::MRf_MdlNm || t.member != Mod_Ref::MRf_MemNm)
       Srv_Links::call(Hook_Links::Cal_Get_IFm, t.name);
   }

@@ -262,3 +262,39 @@ TEST_F(HookTest, FeedbackCursorIsRestoredOnRelease) {
   post(code, WM_LBUTTONUP, 0, {400, 300});
   EXPECT_EQ(GetCursor(), Mod_Post::MMn_CurEx);
 }
+
+// Up and Down refresh the definitions window only while it shows another member than the caret's.
+TEST_F(HookTest, NavigationKeysKeepTheDefinitionsWindowWithTheCaret) {
+  for (const auto& [member, refreshed] : {std::pair{QStringLiteral("Calc"), false}, std::pair{QStringLiteral("Helper"), true}}) {
+    toolInfo = {QStringLiteral("Frm_Value"), toolWnd, true, 0, QStringLiteral("Module1"), member};
+    take();
+    chord(code, 0, VK_DOWN);
+    EXPECT_EQ(take().contains(QStringLiteral("Cal_Get_IFm:Frm_Value")), refreshed) << member.toStdString();
+  }
+}
+
+TEST_F(HookTest, ClicksRefreshTheToolWindowsForTheCaret) {
+  // A click in the code window without a selection lets the chart follow the caret.
+  toolInfo = {QStringLiteral("Frm_Chart"), toolWnd, true, 0, {}, {}};
+  post(code, WM_LBUTTONDOWN, MK_LBUTTON, {400, 300});
+  take();
+  post(code, WM_LBUTTONUP, 0, {400, 300});
+  EXPECT_TRUE(take().contains(QStringLiteral("Frm_Chart.Ctl_Cmd_Btn")));
+  // A release in the designer updates the control list of the control information.
+  toolInfo = {QStringLiteral("Frm_Inform"), toolWnd, true, 0, {}, {}};
+  vbe_->setActiveWindow(vbe_->toolWindow(vbe::vbext_wt_Designer));
+  post(code, WM_LBUTTONDOWN, MK_LBUTTON, {400, 300});
+  post(code, WM_LBUTTONUP, 0, {400, 300});
+  EXPECT_TRUE(take().contains(QStringLiteral("Frm_Inform.Set_Ctl_Lst")));
+  // Double-click, then a left release with the right button held registers the procedure in the history.
+  pane->Show();
+  Mod_Main::MMn_PrcHs.reset();
+  post(code, WM_LBUTTONDBLCLK, MK_LBUTTON, {400, 300});
+  EXPECT_TRUE(Mod_Post::MPs_DblCk);
+  post(code, WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, {400, 300});
+  post(code, WM_LBUTTONUP, MK_RBUTTON, {400, 300});
+  EXPECT_FALSE(Mod_Post::MPs_DblCk);
+  ASSERT_TRUE(Mod_Main::MMn_PrcHs);
+  EXPECT_EQ(Mod_Main::MMn_PrcHs->Count(), 1);
+  post(code, WM_RBUTTONUP, 0, {400, 300});
+}

@@ -44,8 +44,7 @@ const QList<SeedFile>& seedFiles() {
   return files;
 }
 
-// The word processor here reads .docx, so the template is one.
-QString templateFileName() { return QStringLiteral("標準書式.docx"); }
+QString templateFileName() { return Mod_SysInf::kTemplateName; }
 QString helpFileName() { return QStringLiteral("Vyx-Help.html"); }
 
 void Add_KWd_Lst(const QString& text, vb::Dictionary<QString>& text_, vb::Dictionary<QString>& binary) {

@@ -115,7 +115,7 @@ void Lod_SysInf() {
     }
   }
   if (SysPth.get(SP::StaFdr).isEmpty()) SysPth.set(SP::StaFdr, MMn_DatFd + kSep);
-  if (SysPth.get(SP::RepTpl).isEmpty()) SysPth.set(SP::RepTpl, MMn_DatFd + kSep + QStringLiteral("標準書式.doc"));
+  if (SysPth.get(SP::RepTpl).isEmpty()) SysPth.set(SP::RepTpl, MMn_DatFd + kSep + kTemplateName);
 }
 
 bool Upd_SysInf() {

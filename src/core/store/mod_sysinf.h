@@ -26,6 +26,9 @@ inline store::SysPthRecord SysPth;
 inline QString MSI_SysFP;  // image path of the last load
 inline QString MSI_StaFP;  // boilerplate list path of the last load
 
+// The document template in the data folder; the word processor here reads .docx, so the template is one.
+inline const QString kTemplateName = QStringLiteral("標準書式.docx");
+
 constexpr int kImageSize = 7168;
 constexpr int kSysPthAt = 4096;
 constexpr int kStaMax = 99;

@@ -121,7 +121,7 @@ TEST_F(SettingsTest, LoadResetsAndRewritesAnImageOfTheWrongSizeOrNone) {
     // The image keeps blank paths; the records in memory are repaired.
     EXPECT_EQ(readImage().mid(4096 + 1296, 4).toHex(), "20002000") << size;
     EXPECT_EQ(Mod_SysInf::SysPth.get(SP::StaFdr), Mod_Main::MMn_DatFd + "/") << size;
-    EXPECT_EQ(Mod_SysInf::SysPth.get(SP::RepTpl), Mod_Main::MMn_DatFd + "/標準書式.doc") << size;
+    EXPECT_EQ(Mod_SysInf::SysPth.get(SP::RepTpl), Mod_Main::MMn_DatFd + "/標準書式.docx") << size;
     QFile::remove(imagePath());
   }
 }

@@ -61,17 +61,7 @@ void setRaw(vbe::DesignerControl& c, const QString& name, const QString& value) 
   c.properties.append({name, value});
 }
 
-QString quoted(const QString& s) {
-  QString q = s;
-  q.replace(u'"', QStringLiteral("\"\""));
-  return u'"' + q + u'"';
-}
 
-std::optional<double> number(const QVariant& v) {
-  bool ok = false;
-  const double d = v.toString().trimmed().toDouble(&ok);
-  return ok ? std::optional<double>(d) : std::nullopt;
-}
 
 std::optional<bool> toBool(const QVariant& v) {
   if (v.typeId() == QMetaType::Bool) return v.toBool();
@@ -185,11 +175,11 @@ void Control::setProperty(const QString& name, const QVariant& value) {
       }
     }
     c.name = text;
-    write(c, QStringLiteral("Name"), quoted(text));
+    write(c, QStringLiteral("Name"), vbe::quotePropertyValue(text));
     return;
   }
   if (oneOf(name, {"Left", "Top", "Width", "Height"})) {
-    const std::optional<double> v = number(value);
+    const std::optional<double> v = vbe::propertyNumber(value);
     if (!v) throw vb::Error(ErrValueInvalid, QStringLiteral("%1 に数値を指定してください").arg(name));
     if (*v < 0 || *v > 31680) {
       throw vb::Error(ErrValueInvalid, QStringLiteral("%1 に指定した値は 0 から 31680 の範囲外です").arg(name));
@@ -212,7 +202,7 @@ void Control::setProperty(const QString& name, const QVariant& value) {
       Control probe(owner_, i);
       if (&o != &c && probe.hasProperty(QStringLiteral("TabIndex")) && probe.Section() == section) order.push_back(&o);
     }
-    const std::optional<double> v = number(value);
+    const std::optional<double> v = vbe::propertyNumber(value);
     if (!v || *v < 0 || *v > double(order.size())) {
       throw vb::Error(ErrTabIndexRange,
                       QStringLiteral("TabIndex プロパティに指定した値が 0 から %1 の範囲にありません").arg(order.size()));
@@ -245,7 +235,7 @@ void Control::setProperty(const QString& name, const QVariant& value) {
     return;
   }
   if (oneOf(name, {"FontSize", "HelpContextID"})) {
-    const std::optional<double> v = number(value);
+    const std::optional<double> v = vbe::propertyNumber(value);
     if (!v || *v < 0) throw vb::Error(ErrValueInvalid, QStringLiteral("%1 に指定した値が不正です").arg(name));
     const QString out = sameName(name, QLatin1String("FontSize")) ? QString::number(*v) : QString::number(qint64(*v));
     write(c, name, out);
@@ -256,7 +246,7 @@ void Control::setProperty(const QString& name, const QVariant& value) {
     throw vb::Error(ErrValueInvalid, QStringLiteral("ControlSource に指定した式の構文が正しくありません"));
   }
   if (sameName(name, QLatin1String("Caption"))) c.caption = text;
-  write(c, name, quoted(text));
+  write(c, name, vbe::quotePropertyValue(text));
 }
 
 // --- DesignObject -------------------------------------------------------------------------------------------------

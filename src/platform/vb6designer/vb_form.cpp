@@ -53,18 +53,7 @@ bool isVbIdentifier(const QString& s) {
   return re.match(s).hasMatch();
 }
 
-QString quoted(const QString& s) {
-  QString q = s;
-  q.replace(u'"', QStringLiteral("\"\""));
-  return u'"' + q + u'"';
-}
 
-std::optional<double> number(const QVariant& v) {
-  bool ok = false;
-  const double d = v.toString().trimmed().toDouble(&ok);
-  if (!ok) return std::nullopt;
-  return d;
-}
 
 QString boolText(bool b) { return b ? QStringLiteral("-1  'True") : QStringLiteral("0   'False"); }
 
@@ -403,7 +392,7 @@ void Property::setValue(const QVariant& value) {
   static const QStringList geometry = {"Left", "Top", "Width", "Height"};
   for (const QString& g : geometry) {
     if (!sameName(name_, g)) continue;
-    const std::optional<double> v = number(value);
+    const std::optional<double> v = vbe::propertyNumber(value);
     if (!v) bad(QStringLiteral("%1 には数値を指定してください").arg(g));
     if ((g == u"Width" || g == u"Height") && *v < 0) bad(QStringLiteral("%1 に負の値は指定できません").arg(g));
     const int twips = int(std::lround(*v));
@@ -415,7 +404,7 @@ void Property::setValue(const QVariant& value) {
     return;
   }
   if (sameName(name_, QLatin1String("TabIndex"))) {
-    const std::optional<double> v = number(value);
+    const std::optional<double> v = vbe::propertyNumber(value);
     if (!v || *v < 0) bad(QStringLiteral("TabIndex の値が不正です"));
     // The others close up and make room, so the tab order stays 0..n-1 with this control at the new place.
     std::vector<vbe::DesignerControl*> order;
@@ -441,7 +430,7 @@ void Property::setValue(const QVariant& value) {
     return;
   }
   if (sameName(name_, QLatin1String("HelpContextID"))) {
-    const std::optional<double> v = number(value);
+    const std::optional<double> v = vbe::propertyNumber(value);
     if (!v) throw vb::Error(vb::ErrTypeMismatch);
     write(c, name_, QString::number(qint64(*v)));
     return;
@@ -454,9 +443,9 @@ void Property::setValue(const QVariant& value) {
       QString key = member;
       QString text;
       if (sameName(member, QLatin1String("Name"))) {
-        text = quoted(it.value().toString());
+        text = vbe::quotePropertyValue(it.value().toString());
       } else if (sameName(member, QLatin1String("Size"))) {
-        const std::optional<double> v = number(it.value());
+        const std::optional<double> v = vbe::propertyNumber(it.value());
         if (!v || *v <= 0) bad(QStringLiteral("フォント サイズが不正です"));
         text = QString::number(std::round(*v * 10000) / 10000, 'g', 12);
       } else if (sameName(member, QLatin1String("Bold"))) {
@@ -479,7 +468,7 @@ void Property::setValue(const QVariant& value) {
     return;
   }
   if (sameName(name_, QLatin1String("Caption"))) c.caption = text;
-  write(c, name_, quoted(text));
+  write(c, name_, vbe::quotePropertyValue(text));
 }
 
 }  // namespace vb6designer

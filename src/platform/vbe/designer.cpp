@@ -23,6 +23,18 @@ const DesignerControl* Designer::control(const QString& n, int index) const {
   return nullptr;
 }
 
+QString quotePropertyValue(const QString& text) {
+  QString q = text;
+  q.replace(u'"', QStringLiteral("\"\""));
+  return u'"' + q + u'"';
+}
+
+std::optional<double> propertyNumber(const QVariant& value) {
+  bool ok = false;
+  const double d = value.toString().trimmed().toDouble(&ok);
+  return ok ? std::optional<double>(d) : std::nullopt;
+}
+
 QString unquotePropertyValue(const QString& value) {
   const QString v = value.trimmed();
   if (v.startsWith(u'"')) {

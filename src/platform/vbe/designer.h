@@ -52,5 +52,9 @@ DesignerParseResult parseDesigner(const QStringList& headerLines);
 
 // The value of a property as text: surrounding quotes removed, doubled quotes undone, a trailing comment dropped.
 QString unquotePropertyValue(const QString& value);
+// A text property value as a form file writes it: in quotes, quotes inside doubled.
+QString quotePropertyValue(const QString& text);
+// The number a property value holds, none when it holds no number.
+std::optional<double> propertyNumber(const QVariant& value);
 
 }  // namespace vbe

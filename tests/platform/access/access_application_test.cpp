@@ -1,4 +1,5 @@
 #include "platform/access/access_application.h"
+#include "support/error_of.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -39,15 +40,6 @@ struct AccessSample {
   std::unique_ptr<msaccess::Application> app;
 };
 
-int errorOf(const std::function<void()>& f, QString* description = nullptr) {
-  try {
-    f();
-  } catch (const vb::Error& e) {
-    if (description) *description = e.description();
-    return e.number();
-  }
-  return 0;
-}
 
 TEST(AccessApplication, OpensFormsAndReportsInDesignView) {
   AccessSample s;

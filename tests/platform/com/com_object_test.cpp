@@ -1,4 +1,5 @@
 #include "platform/com/com_object.h"
+#include "support/error_of.h"
 #include "platform/scripting/vb_error.h"
 
 #include <gtest/gtest.h>
@@ -46,14 +47,6 @@ class Calc : public ComObject {
   }
 };
 
-int errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const vb::Error& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 }  // namespace
 

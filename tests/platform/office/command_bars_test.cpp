@@ -1,4 +1,5 @@
 #include "platform/office/command_bars.h"
+#include "support/error_of.h"
 #include "platform/office/standard_bars.h"
 #include "platform/scripting/vb_error.h"
 #include "platform/win32/clipboard.h"
@@ -36,14 +37,6 @@ class CommandBarsTest : public testing::Test {
     win32::WindowRegistry::instance().reset();
   }
   static CommandBars& bars() { return CommandBars::instance(); }
-  static int errorOf(const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const vb::Error& e) {
-      return e.number();
-    }
-    return 0;
-  }
   QStringList ran_;
   QStringList reports_;
 };

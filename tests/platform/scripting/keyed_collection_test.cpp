@@ -1,4 +1,5 @@
 #include "platform/scripting/keyed_collection.h"
+#include "support/error_of.h"
 
 #include <gtest/gtest.h>
 
@@ -6,14 +7,6 @@
 
 namespace {
 
-int errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const vb::Error& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 QStringList itemsOf(const vb::KeyedCollection<QString>& c) {
   QStringList out;

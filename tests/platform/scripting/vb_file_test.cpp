@@ -1,4 +1,5 @@
 #include "platform/scripting/vb_file.h"
+#include "support/error_of.h"
 
 #include "platform/scripting/vb_error.h"
 
@@ -11,14 +12,6 @@
 
 namespace {
 
-int errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const vb::Error& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 void writeRaw(const QString& path, const QByteArray& bytes) {
   QFile f(path);

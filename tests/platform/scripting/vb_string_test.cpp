@@ -1,4 +1,5 @@
 #include "platform/scripting/vb_string.h"
+#include "support/error_of.h"
 
 #include "platform/scripting/vb_error.h"
 
@@ -14,14 +15,6 @@ constexpr Compare B = Compare::Binary;
 constexpr Compare T = Compare::Text;
 
 // The number of the vb::Error that f raises, 0 when it raises none.
-int errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const vb::Error& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 QString u(const char16_t* s) { return QString::fromUtf16(s); }
 

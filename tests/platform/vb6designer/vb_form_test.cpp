@@ -1,4 +1,5 @@
 #include "platform/vb6designer/vb_form.h"
+#include "support/error_of.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -32,14 +33,6 @@ struct Vb6Sample {
   std::unique_ptr<vbe::VBProject> project;
 };
 
-int errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const vb::Error& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 TEST(VBForm, ListsControlsWithTheirContainersAndArrays) {
   Vb6Sample s;

@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -80,12 +81,21 @@ TEST_F(AcsAddinTest, RegistersItsClassAndConnectsThroughTheAddInManager) {
   EXPECT_TRUE(bar(QStringLiteral("Vyx Select")));
   EXPECT_TRUE(QFileInfo(dataFolder() + QStringLiteral("/DA-KWd.txt")).isFile());
 
+  // The toolbar is created hidden and shows itself in design mode, with no input reaching the IDE, as it does
+  // when a user starts the host.
+  EXPECT_FALSE(toolbar->Visible());
+  QTest::qWait(700);
+  EXPECT_TRUE(toolbar->Visible());
+  QToolBar* drawn = nullptr;
+  for (QToolBar* t : window->findChildren<QToolBar*>())
+    if (t->windowTitle() == QStringLiteral("Vyx/Access")) drawn = t;
+  ASSERT_TRUE(drawn);
+  EXPECT_FALSE(drawn->actions().isEmpty());
+
   // VYX_SCREENSHOT names a picture file of the host with the add-in's menus and its toolbar shown.
   if (const QString shot = qEnvironmentVariable("VYX_SCREENSHOT"); !shot.isEmpty()) {
-    toolbar->setVisible(true);
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     EXPECT_TRUE(window->grab().save(shot));
-    toolbar->setVisible(false);
   }
 
   // A command through its click: close every code window.

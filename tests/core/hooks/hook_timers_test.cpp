@@ -1,5 +1,7 @@
 #include "hook_fixture.h"
 
+#include "core/services/srv_bars.h"
+
 #include <QRect>
 
 using namespace hooktest;
@@ -55,6 +57,57 @@ TEST_F(HookTest, HookCheckFollowsTheActiveIdeWindow) {
     EXPECT_EQ(Mod_Ref::MPs_FulCk, c.fullCheck);
   }
   Mod_Main::MMn_DlgFg = false;
+}
+
+namespace {
+// The add-in's toolbar as the design-mode check sees it.
+class Toolbar : public Srv_Bar {
+ public:
+  QString Name() const override { return QStringLiteral("Vyx/Access"); }
+  bool Visible() const override { return visible; }
+  void setVisible(bool v) override { visible = v; }
+  bool Enabled() const override { return true; }
+  void setEnabled(bool) override {}
+  int count() const override { return 0; }
+  Srv_BarCtl* item(int) const override { return nullptr; }
+  Srv_BarCtl* control(const QString&) const override { return nullptr; }
+  void ShowPopup() override {}
+  bool visible = false;
+};
+}  // namespace
+
+// The toolbar is created hidden; the hook check shows it in design mode without any input reaching the IDE, and
+// hides it in break mode, but not while the hook is off for the Properties window.
+TEST_F(HookTest, HookCheckShowsTheToolbarInDesignModeWithoutInput) {
+  struct Case {
+    const char* caption;
+    int activeWindow;  // -1: the code pane
+    bool before;
+    bool after;
+  };
+  const std::vector<Case> cases = {
+      {"Microsoft Visual Basic for Applications - db1.accdb - [Module1 (コード)]", -1, false, true},
+      {"Microsoft Visual Basic for Applications - db1.accdb [中断] - [Module1 (コード)]", -1, true, false},
+      {"Microsoft Visual Basic for Applications - db1.accdb [実行中] - [Module1 (コード)]", -1, true, false},
+      {"Microsoft Visual Basic for Applications - db1.accdb - [Module1 (コード)]", vbe::vbext_wt_PropertyWindow, false,
+       false},
+  };
+  Toolbar bar;
+  Mod_Main::MMn_CBrTB = &bar;
+  Stop_MHk_Post();
+  Ctl_MHk_Prc();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    SetWindowText(ide, QString::fromUtf8(c.caption));
+    if (c.activeWindow < 0)
+      pane->Show();
+    else
+      vbe_->setActiveWindow(vbe_->toolWindow(c.activeWindow));
+    bar.visible = c.before;
+    TimerEngine::advance(500);
+    EXPECT_EQ(bar.visible, c.after);
+  }
+  Mod_Main::MMn_CBrTB = nullptr;
 }
 
 TEST_F(HookTest, FocusTickRefreshesTheVisibleToolWindow) {

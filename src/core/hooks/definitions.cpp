@@ -57,6 +57,9 @@ struct TableRelease {
 
 QString Set_DCl_DSt(const QString& module, const QString& member) {
   VB_PLACE("Mod_Post -> Set_DCl_DSt");
+  // A module the analysis has not seen yet (none has run, or the module came after it) has no definitions to
+  // show; the definition table would refuse it.
+  if (!Mod_Ref::MRf_MdlCl.find(module)) return {};
   const TableRelease release;
   Mod_Ref::MRf_MdlNm = module;
   Mod_Ref::MRf_MemNm = member;
@@ -195,7 +198,7 @@ QString Set_Prc_DSt(const QString& module, const QString& member, const QString&
     if (Set_Ref_Fld(Mod_Ref::MRf_PrjRf, cur)) {
       defModule = cur.ToMdl;
       defMember = cur.ToMem;
-    } else if (!hint.isEmpty()) {
+    } else if (!hint.isEmpty() && Mod_Ref::MRf_MdlCl.find(module)) {
       Mod_Ref::MRf_MdlNm = module;
       Mod_Ref::MRf_MemNm = member;
       Get_CMm_Inf();

@@ -35,12 +35,6 @@ const QStringList& toolNames() {
   return names;
 }
 
-Control& need(Form& f, const char* name) {
-  Control* c = f.Controls.find(QLatin1String(name));
-  if (!c) throw vb::Error(vb::ErrObjectNotSet);
-  return *c;
-}
-
 void setVisibleIfThere(Form& f, const char* name, bool v) {
   Ign_Err([&] {
     if (Control* c = f.Controls.find(QLatin1String(name)); c && c->Visible() != v) c->setVisible(v);
@@ -80,43 +74,54 @@ void Dsp_Scr_Bar(Form& f) {
   if (minimum >= f.Height()) f.setHeight(minimum);
   f.Refresh();
 
-  Control& fnc = need(f, "FPc_FncBt");
-  Control& cmd = need(f, "FPc_CmdBt");
-  Control& base = need(f, "FPc_Base");
-  Control& info = need(f, "FSb_Info");
-  const int h = fnc.Height(), c = cmd.Height(), s = info.Height();
+  // The function row, the command strip and the list panel are optional: a window built on the framework's
+  // standard layout has no command strip or panel of its own, and its strips then take no room.
+  Control* fnc = f.Controls.find(QStringLiteral("FPc_FncBt"));
+  Control* cmd = f.Controls.find(QStringLiteral("FPc_CmdBt"));
+  Control* base = f.Controls.find(QStringLiteral("FPc_Base"));
+  Control* info = f.Controls.find(QStringLiteral("FSb_Info"));
+  const int h = fnc ? fnc->Height() : 0, c = cmd ? cmd->Height() : 0, s = info ? info->Height() : 0;
   const int W = f.ScaleWidth(), H = f.ScaleHeight();
   Control* bar = f.Controls.find(QStringLiteral("FVS_Code"));
+  int left = 30, width = W - 60;
   if (f.WindowState() != 0 || scrBr == 0 || !bar) {
     if (bar) bar->setVisible(false);
-    base.Move(30, h + c + 30, W - 60, H - h - c - s - 60);
   } else {
     const int w = bar->Width() - 15;
-    const int left = scrBr == 1 ? -15 : W - bar->Width();
-    const int offset = scrBr == 1 ? w : 0;
-    bar->Move(left, 30, bar->Width(), H - s - 60);
+    const int barLeft = scrBr == 1 ? -15 : W - bar->Width();
+    left = (scrBr == 1 ? w : 0) + 30;
+    width = W - w - 60;
+    bar->Move(barLeft, 30, bar->Width(), H - s - 60);
     bar->setVisible(true);
-    base.Move(offset + 30, h + c + 30, W - w - 60, H - h - c - s - 60);
   }
-  fnc.Move(base.Left(), 0, base.Width(), h);
-  cmd.Move(base.Left(), h, base.Width(), c);
-  cmd.ZOrder(0);
-  base.ZOrder(0);
+  if (base) {
+    base->Move(left, h + c + 30, width, H - h - c - s - 60);
+    left = base->Left();
+    width = base->Width();
+  }
+  if (fnc) fnc->Move(left, 0, width, h);
+  if (cmd) {
+    cmd->Move(left, h, width, c);
+    cmd->ZOrder(0);
+  }
+  if (base) base->ZOrder(0);
   Srv_Links::call(Srv_Links::Set_Acp_Inf, true);
 
   Control* fight = nullptr;
   Ign_Err([&] { fight = f.Controls.find(QStringLiteral("FPc_Fight")); });
   if (fight) {
-    const auto* fncBox = dynamic_cast<vb::forms::PictureBox*>(&fnc);
-    const int strip = fncBox ? fncBox->ScaleWidth() : fnc.Width();
+    const auto* fncBox = dynamic_cast<vb::forms::PictureBox*>(fnc);
+    const int strip = fncBox ? fncBox->ScaleWidth() : fnc ? fnc->Width() : W;
     fight->Move(strip - fight->Width(), (h - fight->Height()) / 2, fight->Width(), fight->Height());
     fight->setVisible(f.WindowState() == 2);
     fight->ZOrder(0);
-    Control& corner = need(f, "FPc_Coner");
-    corner.Move(W - 300, info.Top() + 30, 300, s - 30);
-    need(f, "FPc_Coner1").Move(0, 0, corner.Width(), 15);
-    need(f, "FPc_Coner2").Move(0, corner.Height() - 15, corner.Width(), 15);
-    corner.ZOrder(0);
+    if (Control* corner = f.Controls.find(QStringLiteral("FPc_Coner"))) {
+      corner->Move(W - 300, (info ? info->Top() : H - s) + 30, 300, s - 30);
+      if (Control* top = f.Controls.find(QStringLiteral("FPc_Coner1"))) top->Move(0, 0, corner->Width(), 15);
+      if (Control* bottom = f.Controls.find(QStringLiteral("FPc_Coner2")))
+        bottom->Move(0, corner->Height() - 15, corner->Width(), 15);
+      corner->ZOrder(0);
+    }
   }
 }
 

@@ -132,6 +132,44 @@ TEST_F(WindowServices, PanelLayoutFollowsTheScrollBarOption) {
   EXPECT_TRUE(bar.Visible());
 }
 
+// A tool window of the framework's standard layout: the function row, the status bar and, as it may be, the code
+// scroll bar and the maximise button, but no command strip, list panel or corner pieces.
+class BareTool : public vb::forms::Form {
+ public:
+  BareTool(bool scrollBar, bool fight) : Form(QStringLiteral("Frm_Chart")) {
+    add<vb::forms::PictureBox>(QStringLiteral("FPc_FncBt")).Move(0, 0, 4000, 400);
+    add<vb::forms::StatusBar>(QStringLiteral("FSb_Info"));
+    if (scrollBar) add<vb::forms::FlatScrollBar>(QStringLiteral("FVS_Code")).Move(0, 0, 255, 3000);
+    if (fight) add<vb::forms::PictureBox>(QStringLiteral("FPc_Fight")).Move(0, 0, 200, 200);
+  }
+};
+
+TEST_F(WindowServices, StandardToolWindowWithoutPanelsIsLaidOut) {
+  struct Case {
+    bool scrollBar, fight;
+    int scrBr;
+    int rowLeft;  // -1: right of the scroll bar
+  };
+  const std::vector<Case> cases = {{false, false, 1, 30}, {true, false, 1, -1}, {true, true, 2, 30}, {true, true, 0, 30}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.scrollBar << c.fight << c.scrBr);
+    Mod_SysInf::SysInf.set(store::SI::ScrBr, quint8(c.scrBr));
+    BareTool f(c.scrollBar, c.fight);
+    f.Move(0, 0, 6000, 6000);
+    const auto& row = *f.Controls.find(QStringLiteral("FPc_FncBt"));
+    const int rowHeight = row.Height();
+    EXPECT_NO_THROW(Dsp_Scr_Bar(f));
+    const auto* bar = f.Controls.find(QStringLiteral("FVS_Code"));
+    const int expectedLeft = c.rowLeft >= 0 ? c.rowLeft : bar->Width() - 15 + 30;
+    EXPECT_EQ(row.Left(), expectedLeft);
+    EXPECT_EQ(row.Top(), 0);
+    EXPECT_EQ(row.Height(), rowHeight);
+    if (bar) {
+      EXPECT_EQ(bar->Visible(), c.scrBr != 0);
+    }
+  }
+}
+
 TEST_F(WindowServices, ScrollBarMirrorsThePane) {
   auto& f = vb::forms::Forms::Get(QStringLiteral("Frm_Search"));
   f.Move(0, 0, 6000, 6000);

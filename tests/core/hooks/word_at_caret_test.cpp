@@ -168,3 +168,31 @@ TEST_F(WordAtCaret, LineLabelsLeaveTheStatementWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// Before any analysis has run the store knows no module: the word finder with its own definition lookups still
+// reads the word at the caret and classifies it from the code alone, instead of failing.
+TEST_F(HookTest, WordFinderBeforeAnyAnalysisWorksFromTheCode) {
+  struct Case {
+    int line, col;
+    QString word, kind;  // kind "": nothing found
+  };
+  const std::vector<Case> cases = {{6, 5, QStringLiteral("total"), QString()},
+                                   {11, 6, QStringLiteral("gValue"), QString()},
+                                   {2, 8, QStringLiteral("gValue"), QStringLiteral("C")},  // declarations section
+                                   {6, 17, QStringLiteral("Calc"), QStringLiteral("M")}};   // no word: the member
+  Mod_Ref::reset();
+  Mod_Ref::Int_Anl_Res(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    pane->SetSelection(c.line, c.col, c.line, c.col);
+    bool found = false;
+    EXPECT_NO_THROW(found = Cal_Sel_Wrd());
+    EXPECT_EQ(found, !c.kind.isEmpty());
+    EXPECT_EQ(Mod_Post::MPs_SelWd, c.word);
+    EXPECT_EQ(Mod_Post::MPs_SelKd, c.kind);
+  }
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include "core/hooks/hook_links.h"
 #include "core/hooks/hook_state.h"
 #include "core/hooks/mod_post_hook.h"
+#include "core/hooks/designer_objects.h"
 #include "core/hooks/window_moves.h"
 #include "core/hooks/window_services.h"
 #include "core/hooks/word_at_caret.h"
@@ -33,6 +34,8 @@
 #include "ui/framework/frm_links.h"
 #include "ui/framework/frm_shared.h"
 #include "ui/framework/mod_apidf.h"
+#include "ui/framework/mod_entry.h"
+#include "ui/framework/tool_form.h"
 #include "ui/framework/mod_form.h"
 
 #include <QFileInfo>
@@ -139,7 +142,6 @@ void wireHookLinks() {
   Set_Win_Mnu = [](bool showAll) { Mod_Form::Set_Win_Mnu(showAll); };
   Chg_Opt_Win = [] { Mod_Form::Chg_Opt_Win(); };
   Hook_Links::Get_Pgm_Inf = [](bool keepHook) { return Run_Pgm_Inf(keepHook); };
-  if (!Chk_Acs_Obj && Frm_Links::Chk_Acs_Obj) Chk_Acs_Obj = Frm_Links::Chk_Acs_Obj;
   if (!Hook_Links::Cal_Sel_Wrd) Hook_Links::Cal_Sel_Wrd = [] { return ::Cal_Sel_Wrd(); };
   if (!Hook_Links::Set_Scr_Bar) Hook_Links::Set_Scr_Bar = [] { ::Set_Scr_Bar(); };
   if (!Hook_Links::Rev_Win_Siz)
@@ -151,6 +153,34 @@ void wireHookLinks() {
   if (!Frm_Links::Add_SIf_His) Frm_Links::Add_SIf_His = [] { ::Add_SIf_His(); };
   if (!Frm_Links::Stop_MHk_Post) Frm_Links::Stop_MHk_Post = [] { ::Stop_MHk_Post(); };
   if (!Frm_Links::Start_MHk_Post) Frm_Links::Start_MHk_Post = [] { ::Start_MHk_Post(); };
+  if (!Frm_Links::Dsp_Scr_Bar)
+    Frm_Links::Dsp_Scr_Bar = [](Form& form) {
+      // The function row and the status bar dock to the top and the bottom first; the hook module then lays out
+      // the panels between them and shows the strips the window's height allows.
+      Mod_Form::Dsp_Scr_Bar_Std(form);
+      ::Dsp_Scr_Bar(form);
+    };
+  if (!Frm_Links::Set_Scr_Bar) Frm_Links::Set_Scr_Bar = [] { Srv_Links::call(Hook_Links::Set_Scr_Bar); };
+  if (!Frm_Links::Dsp_Obj_Win) Frm_Links::Dsp_Obj_Win = [] { Srv_Links::call(Hook_Links::Dsp_Obj_Win); };
+  if (!Frm_Links::Chk_Acs_Obj)
+    Frm_Links::Chk_Acs_Obj = [](bool message) {
+      return Hook_Links::Chk_Acs_Obj ? Hook_Links::Chk_Acs_Obj(message) : QString();
+    };
+  if (!Frm_Links::Chk_AOb_Act)
+    Frm_Links::Chk_AOb_Act = [](const QString& module, bool quiet) { return ::Chk_AOb_Act(module, quiet); };
+  // Screen units and the command faces of the window under the pointer.
+  if (!Hook_Links::rolledUpHeight) Hook_Links::rolledUpHeight = [] { return Frm_Shared::MMn_MinHt; };
+  if (!Hook_Links::twipsPerPixelY) Hook_Links::twipsPerPixelY = [] { return Frm_Shared::MMn_TwpPY; };
+  if (!Hook_Links::Set_Cmd_Img)
+    Hook_Links::Set_Cmd_Img = [](const QString& name) {
+      Mod_Entry::Set_Cmd_Img(name.isEmpty() ? nullptr : Mod_Form::loadedForm(name));
+    };
+  if (!Hook_Links::controlWindow)
+    Hook_Links::controlWindow = [](const QString& form, const QString& control) -> qintptr {
+      Form* f = Mod_Form::loadedForm(form);
+      vb::forms::Control* c = f ? f->Controls.find(control) : nullptr;
+      return c && c->widget() ? c->hWnd() : 0;
+    };
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ui/framework/control_wrappers.h"
 
 #include "core/analysis/mod_ref.h"
+#include "core/hooks/window_services.h"
 #include "core/services/error_routine.h"
 #include "core/services/mod_main.h"
 #include "core/services/mod_ref.h"
@@ -308,7 +309,7 @@ void Cls_FSBar::my_FSBar_Change() {
   if (!my_FSBar || my_FSBar->Name() != QLatin1String("FVS_Code")) return;
   vbe::VBE* vbe = Mod_Main::MMn_VBEOb;
   vbe::CodePane* pane = vbe ? vbe->ActiveCodePane() : nullptr;
-  if (!pane || Frm_Shared::MMn_ScrSt) return;
+  if (!pane || Mod_FormS::MMn_ScrFg) return;
   if (pane->CodePaneView() == 1) {
     pane->setTopLine(my_FSBar->Value());
   } else {

@@ -1,3 +1,5 @@
+#include "core/hooks/hook_state.h"
+#include "core/hooks/window_services.h"
 #include "ui/framework/frm_links.h"
 #include "ui/framework/frm_shared.h"
 
@@ -12,8 +14,12 @@ void Frm_Shared::reset() {
   MMn_HlpFl.clear();
   MMn_HlpTl.clear();
   MMn_PUpFm.clear();
-  MMn_ScrSt = MMn_NoSel = MPs_RBtFg = MPs_FSBDn = MPs_DblCk = false;
-  MPs_RBtIx = MPs_MsgCd = 0;
+  MMn_NoSel = MPs_RBtFg = MPs_FSBDn = false;
+  MPs_RBtIx = 0;
+  // The hook module's registers the framework writes.
+  Mod_FormS::MMn_ScrFg = false;
+  Mod_Post::MPs_DblCk = false;
+  Mod_Post::MPs_MsgCd = 0;
   MMn_LstWH = MMn_WrdWH = 0;
   MMn_AcsNm.clear();
   MMn_CtlNw = MMn_EvtSk = MMn_TreBz = false;

@@ -1,6 +1,7 @@
 // Module variables that the window framework reads and writes but that belong to the connection (interface font,
 // screen units, help file) and to the hook module (pointer and list flags). They live here until their owners
-// take them over; every layer reaches them under these names.
+// take them over; every layer reaches them under these names. The scroll-bar writing flag and the double-click
+// and message registers are the hook module's own (Mod_FormS::MMn_ScrFg, Mod_Post::MPs_DblCk, MPs_MsgCd).
 #pragma once
 
 #include <QList>
@@ -29,8 +30,6 @@ inline QString MMn_HlpTl;
 
 // The open pop-up window ("Frm_PopUp" or "Frm_Snippet"); empty when none.
 inline QString MMn_PUpFm;
-// Set while the code scroll bars are written, so that their change events are ignored.
-inline bool MMn_ScrSt = false;
 // One shot: the next GotFocus of a wrapped text box does not select.
 inline bool MMn_NoSel = false;
 // The last mouse-down on a wrapped label or list was the right button; the list's selected row then.
@@ -38,8 +37,6 @@ inline bool MPs_RBtFg = false;
 inline int MPs_RBtIx = 0;
 // The left button went down on the current tool window's code scroll bar and is still down.
 inline bool MPs_FSBDn = false;
-inline bool MPs_DblCk = false;
-inline int MPs_MsgCd = 0;
 // The tool window the focus decision last let follow.
 inline qintptr MMn_LstWH = 0;
 // Word's main window while the document generator drives it.

@@ -2,6 +2,7 @@
 #include "ui/framework/mod_form.h"
 
 #include "core/analysis/mod_ref.h"
+#include "core/hooks/hook_state.h"
 #include "core/services/error_routine.h"
 #include "core/services/mod_main.h"
 #include "core/services/mod_post.h"
@@ -199,7 +200,7 @@ void Set_Dva_Frm(const QString& requested, bool moveCursor) {
   MMn_RszSk = true;
   Frm_Shared::MMn_TreBz = false;
   Frm_Shared::MMn_EvtSk = false;
-  Frm_Shared::MPs_MsgCd = 0;
+  Mod_Post::MPs_MsgCd = 0;
   Mod_Post::MPs_SamSl = false;
   MMn_RszRn = true;
 
@@ -301,7 +302,7 @@ void Std_Act_Prc(Form& form, bool& activated) {
   const bool timer = frm::setTimer(false);
   form.Refresh();
   Cal_Get_IFm(&form);
-  Frm_Shared::MPs_DblCk = false;
+  Mod_Post::MPs_DblCk = false;
   frm::setTimer(timer);
 }
 
@@ -321,7 +322,7 @@ void Std_Rsz_Prc(Form& form, bool& activated) {
       Set_Window(Srv_Cmp_Of(Mod_Ref::MRf_MdlNm), true);
     }
     Cal_Get_IFm(&form);
-    Frm_Shared::MPs_DblCk = false;
+    Mod_Post::MPs_DblCk = false;
   }
   MMn_LstWS = state;
 

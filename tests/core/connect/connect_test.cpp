@@ -4,12 +4,17 @@
 #include "connect_fixture.h"
 
 #include "core/connect/startup.h"
+#include "core/hooks/hook_links.h"
 #include "core/hooks/hook_state.h"
+#include "ui/framework/frm_links.h"
+#include "ui/framework/frm_shared.h"
+#include "ui/framework/tool_form.h"
 #include "platform/vbe/code_module.h"
 #include "platform/vbe/code_pane.h"
 #include "platform/vbe/vb_component.h"
 #include "platform/vbe/vb_project.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace {
@@ -332,6 +337,51 @@ TEST_F(ConnectTest, HelpFileFallsBackToTheBuildFolderBesideTheInstallFolder) {
   connect();
   ASSERT_TRUE(Mod_Main::MMn_ConFg);
   EXPECT_EQ(Frm_Shared::MMn_HlpFl, QFileInfo(install_->path()).path() + QStringLiteral("/Build/Vyx-Help.html"));
+}
+
+}  // namespace
+
+namespace {
+
+// A tool window with the framework's standard layout only, as a window of a later subsystem starts out.
+class StandardTool : public ToolForm {
+ public:
+  StandardTool() : ToolForm(QStringLiteral("Frm_Chart")) { addStandardControls(); }
+};
+
+// The window framework and the hook module reach each other through the links the connection fills; a standard
+// tool window is laid out by the hook module without a failure report.
+TEST_F(ConnectTest, FrameworkAndHooksAreWiredByTheConnection) {
+  connect();
+  ASSERT_TRUE(Mod_Main::MMn_ConFg) << shown();
+  const std::vector<std::pair<const char*, bool>> links = {
+      {"Dsp_Scr_Bar", bool(Frm_Links::Dsp_Scr_Bar)},       {"Set_Scr_Bar", bool(Frm_Links::Set_Scr_Bar)},
+      {"Dsp_Obj_Win", bool(Frm_Links::Dsp_Obj_Win)},       {"Chk_Acs_Obj", bool(Frm_Links::Chk_Acs_Obj)},
+      {"Chk_AOb_Act", bool(Frm_Links::Chk_AOb_Act)},       {"Start_MHk_Post", bool(Frm_Links::Start_MHk_Post)},
+      {"Stop_MHk_Post", bool(Frm_Links::Stop_MHk_Post)},   {"Set_Win_Dis", bool(Frm_Links::Set_Win_Dis)},
+      {"Chg_Window", bool(Frm_Links::Chg_Window)},         {"rolledUpHeight", bool(Hook_Links::rolledUpHeight)},
+      {"twipsPerPixelY", bool(Hook_Links::twipsPerPixelY)}, {"Set_Cmd_Img", bool(Hook_Links::Set_Cmd_Img)},
+      {"controlWindow", bool(Hook_Links::controlWindow)},   {"toolWindow", bool(Hook_Links::toolWindow)},
+  };
+  for (const auto& [name, set] : links) EXPECT_TRUE(set) << name;
+  EXPECT_EQ(Hook_Links::rolledUpHeight(), Frm_Shared::MMn_MinHt);
+  EXPECT_EQ(Hook_Links::twipsPerPixelY(), Frm_Shared::MMn_TwpPY);
+
+  Mod_Form::registerToolWindow<StandardTool>(QStringLiteral("Frm_Chart"));
+  vb::forms::Form& tool = vb::forms::Forms::Get(QStringLiteral("Frm_Chart"));
+  tool.Show();
+  tool.Move(0, 0, 6000, 6000);
+  QCoreApplication::processEvents();
+  auto* row = tool.Controls.find(QStringLiteral("FPc_FncBt"));
+  auto* status = tool.Controls.find(QStringLiteral("FSb_Info"));
+  ASSERT_TRUE(row && status);
+  EXPECT_EQ(row->Top(), 0);
+  EXPECT_GT(row->Left(), 0);  // beside the code scroll bar's margin, as the hook module places it
+  EXPECT_EQ(status->Top() + status->Height(), tool.ScaleHeight());
+  EXPECT_EQ(Hook_Links::controlWindow(QStringLiteral("Frm_Chart"), QStringLiteral("FSb_Info")), status->hWnd());
+  EXPECT_EQ(Hook_Links::controlWindow(QStringLiteral("Frm_Chart"), QStringLiteral("FVS_None")), 0);
+  vb::forms::Forms::Unload(tool);
+  EXPECT_FALSE(QFileInfo(dataFolder() + QStringLiteral("/Logfile.txt")).exists()) << shown();
 }
 
 }  // namespace

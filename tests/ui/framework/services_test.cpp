@@ -1,5 +1,6 @@
 // The wrappers' event behaviour, the status bars, the office paste, the dialog wrappers, the command-bar faces and
 // the header and toolbar drawing slots.
+#include "core/hooks/window_services.h"
 #include "framework_fixture.h"
 
 #include "platform/forms/bars.h"
@@ -120,10 +121,10 @@ TEST_F(ServicesTest, TheCodeScrollBarMovesThePaneAndTheContextKeyOpensTheResultM
   pane->setCodePaneView(1);
   bar->setValue(40);
   EXPECT_EQ(pane->TopLine(), 40);
-  Frm_Shared::MMn_ScrSt = true;
+  Mod_FormS::MMn_ScrFg = true;
   bar->setValue(60);
   EXPECT_EQ(pane->TopLine(), 40);
-  Frm_Shared::MMn_ScrSt = false;
+  Mod_FormS::MMn_ScrFg = false;
 
   auto* result = f.find<RichTextBox>(QStringLiteral("FRt_Result"));
   int key = 93;

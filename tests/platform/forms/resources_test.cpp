@@ -5,6 +5,9 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <optional>
+
 using namespace vb::forms;
 
 namespace {
@@ -36,6 +39,24 @@ TEST(Resources, EveryCommandFaceIsSixteenSquareOnTheYellowKeyAndFacesDiffer) {
   EXPECT_EQ(distinct.size(), commandFaceIds().size());
   for (int id : {100, 122, 138, 142, 144, 146, 147, 150, 151, 153, 154, 155, 177, 188, 272, 278, 283, 377, 777, 801, 888})
     EXPECT_TRUE(commandFaceIds().contains(id)) << id;
+}
+
+// The host swaps exactly RGB(255, 255, 0) for its button colour; a smoothed edge would leave a yellow fringe.
+TEST(Resources, NoFaceOrIconHasPixelsBlendedTowardsTheKey) {
+  auto fringe = [](const QImage& img) -> std::optional<QPoint> {
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        const QColor c = img.pixelColor(x, y);
+        if (c == QColor(255, 255, 0)) continue;
+        if (std::max({255 - c.red(), 255 - c.green(), c.blue()}) <= 64) return QPoint(x, y);
+      }
+    return std::nullopt;
+  };
+  for (int id : commandFaceIds()) {
+    const auto at = fringe(LoadResPicture(id));
+    EXPECT_FALSE(at.has_value()) << id << " at " << at.value_or(QPoint()).x() << "," << at.value_or(QPoint()).y();
+  }
+  for (const QString& key : iconKeys()) EXPECT_FALSE(fringe(*iconByKey(key)).has_value()) << qPrintable(key);
 }
 
 TEST(Resources, AMissingResourceIsErrorThreeTwentySix) {

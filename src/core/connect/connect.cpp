@@ -26,6 +26,8 @@
 #include "platform/forms/form.h"
 #include "platform/forms/screen.h"
 #include "platform/scripting/path.h"
+#include "platform/vbe/designer.h"
+#include "platform/vbe/vb_component.h"
 #include "platform/vbe/vbe.h"
 #include "platform/win32/cursors.h"
 #include "platform/win32/system_info.h"
@@ -174,6 +176,15 @@ void wireHookLinks() {
   if (!Hook_Links::Set_Cmd_Img)
     Hook_Links::Set_Cmd_Img = [](const QString& name) {
       Mod_Entry::Set_Cmd_Img(name.isEmpty() ? nullptr : Mod_Form::loadedForm(name));
+    };
+  if (!Hook_Links::setEditMode) Hook_Links::setEditMode = [](bool editing) { Mod_Form::MMn_EdtMd = editing; };
+  if (!Hook_Links::toolDataStale) Hook_Links::toolDataStale = [] { Mod_Form::MMn_IfmOK = false; };
+  if (!Hook_Links::componentProperty)
+    Hook_Links::componentProperty = [](const QString& component, const QString& property) {
+      const vbe::VBComponent* c = Srv_Cmp_Of(component);
+      const vbe::Designer* d = c ? c->Designer() : nullptr;
+      if (!d) throw vb::Error(438);  // a module without a designer has no such property
+      return vbe::unquotePropertyValue(d->property(property));
     };
   if (!Hook_Links::controlWindow)
     Hook_Links::controlWindow = [](const QString& form, const QString& control) -> qintptr {

@@ -5,7 +5,7 @@
 //
 // The connection also hands the window manager this subsystem's procedures through its own links:
 // Start_MHk_Post, Stop_MHk_Post, Dsp_Scr_Bar, Set_Scr_Bar, Set_Win_Dis, Chg_Window, Dsp_Obj_Win, Chk_Acs_Obj and
-// Chk_AOb_Act; and its scroll-bar wrapper listens to Mod_FormS::scrollWriting.
+// Chk_AOb_Act; its scroll-bar wrapper reads Mod_FormS::MMn_ScrFg.
 #pragma once
 
 #include <QString>

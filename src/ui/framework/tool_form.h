@@ -48,6 +48,7 @@ template <class T>
 void registerToolWindow(const QString& name) {
   vb::forms::Forms::Register(name, [] { return std::make_unique<T>(); });
 }
-// The standard panel layout of a tool window, used until the hook module supplies Frm_Links::Dsp_Scr_Bar.
+// The standard strips of a tool window: the function row docked at the top, the status bar at the bottom. Alone
+// until the connection fills Frm_Links::Dsp_Scr_Bar, which runs it before the hook module's panel layout.
 void Dsp_Scr_Bar_Std(vb::forms::Form& form);
 }  // namespace Mod_Form

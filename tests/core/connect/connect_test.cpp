@@ -11,6 +11,7 @@
 #include "ui/framework/tool_form.h"
 #include "platform/vbe/code_module.h"
 #include "platform/vbe/code_pane.h"
+#include "platform/vbe/designer.h"
 #include "platform/vbe/vb_component.h"
 #include "platform/vbe/vb_project.h"
 
@@ -381,6 +382,20 @@ TEST_F(ConnectTest, FrameworkAndHooksAreWiredByTheConnection) {
   EXPECT_EQ(Hook_Links::controlWindow(QStringLiteral("Frm_Chart"), QStringLiteral("FSb_Info")), status->hWnd());
   EXPECT_EQ(Hook_Links::controlWindow(QStringLiteral("Frm_Chart"), QStringLiteral("FVS_None")), 0);
   vb::forms::Forms::Unload(tool);
+
+  // The hooks' notes reach the window manager, and a form's properties come from its designer.
+  Hook_Links::setEditMode(true);
+  EXPECT_TRUE(Mod_Form::MMn_EdtMd);
+  Mod_Form::MMn_IfmOK = true;
+  Hook_Links::toolDataStale();
+  EXPECT_FALSE(Mod_Form::MMn_IfmOK);
+  vbe::Designer form;
+  form.type = QStringLiteral("Form");
+  form.properties = {{QStringLiteral("Caption"), QStringLiteral("\"受注 \"\"入力\"\"\"")}, {QStringLiteral("Tag"), QStringLiteral("7")}};
+  vbe_->ActiveVBProject()->VBComponents().Item(QStringLiteral("Module1"))->setDesigner(form);
+  EXPECT_EQ(Hook_Links::componentProperty(QStringLiteral("Module1"), QStringLiteral("Caption")), QStringLiteral("受注 \"入力\""));
+  EXPECT_EQ(Hook_Links::componentProperty(QStringLiteral("module1"), QStringLiteral("Tag")), QStringLiteral("7"));
+  EXPECT_THROW(Hook_Links::componentProperty(QStringLiteral("Missing"), QStringLiteral("Caption")), vb::Error);
   EXPECT_FALSE(QFileInfo(dataFolder() + QStringLiteral("/Logfile.txt")).exists()) << shown();
 }
 

@@ -396,11 +396,11 @@ void drawFace(Sketch& s, int id) {
       break;
     case 801:  // snippets: a torn-off scrap of code
       s.shape({{1, 1}, {14, 1}, {14, 12}, {12, 14}, {10, 12}, {8, 14}, {6, 12}, {4, 14}, {1, 12}}, kPaper);
-      s.line(6, 4, 4, 6, kGreen);
-      s.line(4, 6, 6, 8, kGreen);
-      s.line(9, 4, 11, 6, kGreen);
-      s.line(11, 6, 9, 8, kGreen);
-      s.fill(3, 10, 11, 10, kGrey);
+      s.line(6, 3, 3, 6, kBlue);
+      s.line(3, 6, 6, 9, kBlue);
+      s.line(9, 3, 12, 6, kBlue);
+      s.line(12, 6, 9, 9, kBlue);
+      s.line(8, 3, 7, 9, kGreen);
       break;
     case 802:  // the SQL assistant: a database drum
       s.fill(2, 3, 13, 12, kSky);

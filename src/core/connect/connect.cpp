@@ -229,6 +229,8 @@ void Connect::wireLinks() {
   };
   Srv_Links::ideCommandBar = [](const QString& name) { return Con_Bars::ideBar(name); };
   if (!Srv_Links::setMousePointer) Srv_Links::setMousePointer = [](int p) { vb::forms::Screen::setMousePointer(p); };
+  // Some services yield through the link alone; without it they would not let the IDE catch up.
+  if (!Srv_Links::doEvents) Srv_Links::doEvents = [] { win32::DoEvents(); };
   Frm_Links::Get_Pgm_Inf = [](bool keepHook) { return Run_Pgm_Inf(keepHook); };
   Frm_Links::Set_Drw_Inf = [] {
     const bool wasLoaded = Forms::Find(kBitMap) != nullptr;

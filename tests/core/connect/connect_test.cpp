@@ -363,6 +363,7 @@ TEST_F(ConnectTest, FrameworkAndHooksAreWiredByTheConnection) {
       {"Chg_Window", bool(Frm_Links::Chg_Window)},         {"rolledUpHeight", bool(Hook_Links::rolledUpHeight)},
       {"twipsPerPixelY", bool(Hook_Links::twipsPerPixelY)}, {"Set_Cmd_Img", bool(Hook_Links::Set_Cmd_Img)},
       {"controlWindow", bool(Hook_Links::controlWindow)},   {"toolWindow", bool(Hook_Links::toolWindow)},
+      {"doEvents", bool(Srv_Links::doEvents)},
   };
   for (const auto& [name, set] : links) EXPECT_TRUE(set) << name;
   EXPECT_EQ(Hook_Links::rolledUpHeight(), Frm_Shared::MMn_MinHt);

@@ -478,6 +478,26 @@ TEST(HostOptions, OpensACopyOfTheSampleNeverTheOriginal) {
   EXPECT_TRUE(copy->startsWith(dir.path()));
   EXPECT_TRUE(copy->endsWith(QStringLiteral("SalesMgr.vbp")));
   EXPECT_TRUE(QFile::exists(QFileInfo(*copy).dir().filePath(QStringLiteral("modMain.bas"))));
+
+  // The next run opens the same copy, keeping what the user changed in it.
+  const QString edited = QFileInfo(*copy).dir().filePath(QStringLiteral("modMain.bas"));
+  {
+    QFile f(edited);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("' user's line\r\n");
+  }
+  const QByteArray kept = [&] {
+    QFile f(edited);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+  }();
+  const std::optional<QString> again = host::copySample(samples, host::Flavour::Vb6, dir.path(), &error);
+  ASSERT_TRUE(again) << error.toStdString();
+  EXPECT_EQ(*again, *copy);
+  QFile f(edited);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), kept);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
 }
 
 }  // namespace

@@ -61,14 +61,20 @@ std::optional<QString> copySample(const QString& samplesFolder, Flavour flavour,
     *error = QStringLiteral("the bundled sample %1 is missing").arg(from.path());
     return std::nullopt;
   }
-  const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-  const QString to = base + QStringLiteral("/vyx-sample-%1-%2").arg(sub, stamp);
+  // One working copy per sample: a later run opens it again with the user's changes, and copies pile up nowhere.
+  const QString to = base + QStringLiteral("/vyx-sample-%1").arg(sub);
+  const QString vbpName = QDir(from).entryList({QStringLiteral("*.vbp")}, QDir::Files).value(0);
+  if (QDir(to).exists() && !QDir(to).isEmpty()) {
+    if (flavour == Flavour::Vb6 && !vbpName.isEmpty() && QFileInfo::exists(to + u'/' + vbpName)) return to + u'/' + vbpName;
+    if (flavour != Flavour::Vb6) return to;
+  }
   QString vbp;
   QDirIterator it(from.path(), QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString file = it.next();
     const QString rel = from.relativeFilePath(file);
     const QString target = to + u'/' + rel;
+    if (QFileInfo::exists(target)) continue;  // never overwrite what the user changed
     if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(file, target)) {
       *error = QStringLiteral("cannot copy the sample to %1").arg(target);
       return std::nullopt;

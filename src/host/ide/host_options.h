@@ -23,8 +23,9 @@ QString hostUsage();
 
 // The bundled samples folder: searched upward from the program's folder, then the source folder it was built from.
 QString findSamplesFolder(const QString& programFolder, const QString& sourceFolder = QString());
-// Copies the flavour's sample (samples/access, or samples/vb6 and its .vbp) into a new folder under base and
-// returns the project path to open (the folder, or the .vbp); nullopt with the reason in *error.
+// The working copy of the flavour's sample (samples/access, or samples/vb6 and its .vbp) in a folder under base,
+// made on first use and opened again later with the user's changes; returns the project path to open (the folder,
+// or the .vbp); nullopt with the reason in *error.
 std::optional<QString> copySample(const QString& samplesFolder, Flavour flavour, const QString& base, QString* error);
 
 }  // namespace host

@@ -91,6 +91,47 @@ TEST_F(DefPassTest, EventRuleInAnAccessFormModule) {
   EXPECT_EQ(Field(e, QStringLiteral("Load_Click(Get)"), 4), QStringLiteral("1"));
 }
 
+TEST_F(DefPassTest, PropertyProceduresHaveOneRecordPerKind) {
+  const MdlEnt& e = Analyse(QStringLiteral(
+                                "Private mV As Long\n"
+                                "' the value\nFriend Property Get Value() As Long\n  Value = mV\nEnd Property\n"
+                                "Public Property Let Value(ByVal v As Long)\n  mV = v\nEnd Property\n"
+                                "Property Set Obj(ByVal x As Object)\nEnd Property\n"),
+                            vbe::vbext_ct_ClassModule, QStringLiteral("Class1"));
+  EXPECT_EQ(MemKeys(e), (QStringList{QStringLiteral("%Declare"), QStringLiteral("Value(Get)"),
+                                     QStringLiteral("Value(Let)"), QStringLiteral("Obj(Set)")}));
+  EXPECT_EQ(*e.Mem.find(QStringLiteral("value(get)")),
+            QStringLiteral("Value(Get)\tClass1\t3\t3\t1\tthe value\t2\t3\t1\t0\t0\t0"));
+  EXPECT_EQ(*e.Mem.find(QStringLiteral("Value(Let)")), QStringLiteral("Value(Let)\tClass1\t3\t1\t2\t\t6\t3\t0\t0\t0\t0"));
+  EXPECT_EQ(*e.Mem.find(QStringLiteral("Obj(Set)")), QStringLiteral("Obj(Set)\tClass1\t3\t1\t3\t\t9\t2\t0\t0\t0\t0"));
+  EXPECT_EQ(e.RCd, QStringLiteral("#Value(Get)\r\n00003Value = mV\r\n#Value(Let)\r\n00002mV = v\r\n#Obj(Set)\r\n"));
+}
+
+TEST_F(DefPassTest, ControlWordsFollowTheModuleType) {
+  struct Case {
+    int type;
+    QString hostKind;
+    QStringList extra;  // the words after the 76 event words
+  };
+  const Case cases[] = {
+      {vbe::vbext_ct_VBForm, QStringLiteral("VB6"),
+       {QStringLiteral("Form"), QStringLiteral("MDIForm"), QStringLiteral("|"), QStringLiteral("mT")}},
+      {vbe::vbext_ct_MSForm, QStringLiteral("Access"),
+       {QStringLiteral("UserForm"), QStringLiteral("|"), QStringLiteral("mT")}},
+      {vbe::vbext_ct_ActiveXDesigner, QStringLiteral("Access"),
+       {QStringLiteral("AddinInstance"), QStringLiteral("DataReport"), QStringLiteral("mT")}},
+      {vbe::vbext_ct_StdModule, QStringLiteral("Access"), {QStringLiteral("mT")}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Mod_Main::MMn_HstKd = c.hostKind;
+    const MdlEnt& e = Analyse(QStringLiteral("Private WithEvents mT As Timer\nDim WithEvents mU As Timer\n"), c.type);
+    EXPECT_EQ(e.Ctl.mid(76), c.extra) << c.type;
+    EXPECT_EQ(e.Ctl.value(0), QStringLiteral("Activate"));
+    EXPECT_EQ(e.Ctl.value(75), QStringLiteral("ViewChange"));
+  }
+}
+
 TEST_F(DefPassTest, NormalisedCodeDropsAndSplits) {
   const MdlEnt& e = Analyse(QStringLiteral(
       "Sub A()\n"

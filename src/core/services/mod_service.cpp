@@ -58,7 +58,14 @@ class MessageGates {
   MessageGates() : dialogWasOpen_(Mod_Main::MMn_DlgFg) {
     Mod_Main::MMn_DlgFg = true;
     Mod_Main::MMn_MsgFg = true;
-    timerWasOn_ = Srv_Links::call_or(Srv_Links::Set_Timer, false, false);
+    try {
+      timerWasOn_ = Srv_Links::call_or(Srv_Links::Set_Timer, false, false);
+    } catch (...) {
+      // No destructor runs for a half-built guard: open the gates here, or the hook and timers stay muted.
+      Mod_Main::MMn_MsgFg = false;
+      Mod_Main::MMn_DlgFg = dialogWasOpen_;
+      throw;
+    }
   }
   ~MessageGates() {
     Ign_Err([this] { Srv_Links::call(Srv_Links::Set_Timer, timerWasOn_); });

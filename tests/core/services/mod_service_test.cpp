@@ -71,15 +71,21 @@ TEST_F(MessageBoxTest, GatesAndFocusTimerComeBackEvenWhenTheBoxFails) {
     bool dialogOpen;
     bool timerOn;
     bool fails;
+    bool timerFails = false;
   };
   const Case cases[] = {{"timer running", false, true, false},
                         {"timer stopped stays stopped", false, false, false},
                         {"an open dialog keeps its gate", true, true, false},
-                        {"a failing box", false, true, true}};
+                        {"a failing box", false, true, true},
+                        {"a focus timer that cannot be paused", false, true, true, true},
+                        {"a failing pause under an open dialog", true, true, true, true}};
+  const auto recordingTimer = Srv_Links::Set_Timer;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Mod_Main::MMn_DlgFg = c.dialogOpen;
     focusTimer = c.timerOn;
+    Srv_Links::Set_Timer = recordingTimer;
+    if (c.timerFails) Srv_Links::Set_Timer = [](bool) -> bool { throw vb::Error(vb::ErrObjectNotSet); };
     Srv_Links::systemMessageBox = [&](qintptr, const QString&, const QString&, int) -> int {
       EXPECT_FALSE(focusTimer);
       if (c.fails) throw vb::Error(vb::ErrOutOfMemory);

@@ -213,7 +213,10 @@ void Error_Dis(const QString& kind, const QString& place, int step) {
   }
   if (Mod_Main::MMn_ErrRp) {
     // A failure while a report is being made is dropped, places and all, so the report shows only its own.
-    if (kind == QLatin1String("S")) std::rethrow_exception(current);
+    if (kind == QLatin1String("S")) {
+      if (current) std::rethrow_exception(current);
+      throw vb::Error(Mod_Main::MMn_FstEN, Mod_Main::MMn_FstED);
+    }
     vb::PlaceTrail::clear();
     return;
   }
@@ -227,6 +230,41 @@ void Error_Dis(const QString& kind, const QString& place, int step) {
     throw vb::Error(Mod_Main::MMn_FstEN, Mod_Main::MMn_FstED);
   }
   Sys_Err_Rpt(place + suffix);
+}
+
+// An entry point reached with no error being handled or passing: whatever the trail and the failure state still
+// hold was left by an error some procedure caught and dealt with itself, and must not show in this entry's
+// report. An entry reached while an outer error is being handled (a message shown inside a handler lets timers
+// and events run) keeps the outer places; it answers how many there are so its own report leaves them out.
+int Srv_Ent_Bgn() noexcept {
+  if (std::uncaught_exceptions() == 0 && !std::current_exception() && !Mod_Main::MMn_ErrRp) {
+    vb::PlaceTrail::clear();
+    if (Mod_Main::MMn_FstEN != 0) {
+      Mod_Main::MMn_FstEN = 0;
+      Mod_Main::MMn_FstED.clear();
+      Mod_Main::MMn_FstEP.clear();
+      Mod_Main::MMn_ErrCh.clear();
+    }
+  }
+  return vb::PlaceTrail::count();
+}
+
+void Srv_Ent_End(const QString& place, int outer) noexcept {
+  std::vector<vb::PlaceTrail::Entry> outerPlaces;
+  std::vector<vb::PlaceTrail::Entry> ownPlaces;
+  try {
+    const int n = vb::PlaceTrail::count();
+    for (int i = 0; i < n; ++i) (i < outer ? outerPlaces : ownPlaces).push_back(vb::PlaceTrail::at(i));
+  } catch (...) {
+  }
+  vb::PlaceTrail::clear();
+  for (const auto& e : ownPlaces) vb::PlaceTrail::push(e.place, e.step, e.detail);
+  try {
+    Error_Dis(QStringLiteral("E"), place);
+  } catch (...) {
+  }
+  vb::PlaceTrail::clear();
+  for (const auto& e : outerPlaces) vb::PlaceTrail::push(e.place, e.step, e.detail);
 }
 
 void Srv_Sft_Err(const QString& message) { throw vb::Error(kSoftStop, message); }

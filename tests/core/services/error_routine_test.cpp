@@ -240,6 +240,74 @@ TEST_F(ErrorRoutineTest, AnErrorIgnoredInsideAStepLeavesNoTraceInTheNextReport) 
   EXPECT_FALSE(log.contains(QStringLiteral("Caller")));
 }
 
+TEST_F(ErrorRoutineTest, KindSOutsideACatchWhileAReportRunsPassesTheFirstErrorOn) {
+  Mod_Main::MMn_FstEN = vb::ErrSubscript;
+  Mod_Main::MMn_ErrRp = true;
+  try {
+    Error_Dis(QStringLiteral("S"), QStringLiteral("Mod_Test -> Outside"));
+    ADD_FAILURE() << "kind S returned";
+  } catch (const vb::Error& e) {
+    EXPECT_EQ(e.number(), vb::ErrSubscript);
+  }
+  EXPECT_TRUE(Mod_Main::MMn_ErrCh.isEmpty());
+}
+
+TEST_F(ErrorRoutineTest, AnErrorCaughtAndHandledElsewhereLeavesNoTraceInTheNextReport) {
+  struct Case {
+    const char* name;
+    std::function<void()> handledEarlier;
+  };
+  const Case cases[] = {
+      {"places recorded by guards",
+       [] {
+         try {
+           procA(vb::ErrOverflow, 3);
+         } catch (const vb::Error&) {
+         }
+       }},
+      {"a first error set by a kind S handler",
+       [] {
+         try {
+           try {
+             procB(vb::ErrOverflow, 0);
+           } catch (...) {
+             Error_Dis(QStringLiteral("S"), QStringLiteral("Mod_Test -> Caller"));
+           }
+         } catch (const vb::Error&) {
+         }
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(dataPath(QStringLiteral("Logfile.txt")));
+    c.handledEarlier();
+    click(1, vb::ErrSubscript);
+    const QString expected = QStringLiteral("［プログラム障害情報］") + kCrLf +
+                             reportOf({QStringLiteral("    Code = Frm_Test -> FBt_Go_Click"),
+                                       QStringLiteral("            └─ Mod_Test -> ProcC")}) +
+                             kSep + kCrLf + kCrLf;
+    EXPECT_EQ(readCp932(dataPath(QStringLiteral("Logfile.txt"))), expected);
+  }
+}
+
+TEST_F(ErrorRoutineTest, AnEntryRunWhileAnOuterErrorIsHandledReportsOnlyItsOwnPlaces) {
+  try {
+    procB(vb::ErrTypeMismatch, 0);
+  } catch (...) {
+    // A message shown inside a handler lets a click through before the handler passes its error on.
+    click(1, vb::ErrOverflow);
+    ASSERT_EQ(vb::PlaceTrail::count(), 2);
+    EXPECT_STREQ(vb::PlaceTrail::at(0).place, "Mod_Test -> ProcC");
+    EXPECT_STREQ(vb::PlaceTrail::at(1).place, "Mod_Test -> ProcB");
+  }
+  const QString log = readCp932(dataPath(QStringLiteral("Logfile.txt")));
+  EXPECT_TRUE(log.contains(QStringLiteral("    Code = Frm_Test -> FBt_Go_Click\r\n"
+                                          "            └─ Mod_Test -> ProcC\r\n"
+                                          "                  └─→ ErrorCode = 6\r\n")))
+      << log.toStdString();
+  vb::PlaceTrail::clear();
+}
+
 TEST_F(ErrorRoutineTest, ExplicitKindSHandlerAddsItsDetailedPlaceBetweenGuardedOnes) {
   Error_Dis_E(QStringLiteral("Frm_Test -> Form_Load"), [] {
     try {

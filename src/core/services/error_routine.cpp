@@ -71,20 +71,28 @@ QString rightAligned(const QString& s, int width) {
 }
 
 // A step of the report that ran into an error leaves a developer trace line and goes no further.
-void traceAbort(int step, int errNo) {
-  if (errNo == 0) return;
-  Srv_Put_Trc(QStringLiteral("Abort!!(%1)%2-").arg(step).arg(errNo) +
-              vb::Error::standardDescription(errNo));
+void traceAbort(int step, const Srv_Cur_Err& err) {
+  if (err.number == 0) return;
+  Srv_Put_Trc(QStringLiteral("Abort!!(%1)%2-").arg(step).arg(err.number) + err.description);
 }
 
-int runStage(Srv_Cln_Stg stage) {
-  int firstError = 0;
+// Runs the clean-up steps of one stage, each with errors ignored; answers the first error met.
+Srv_Cur_Err runStage(Srv_Cln_Stg stage) {
+  Srv_Cur_Err firstError;
   // A step may register or remove steps while it runs; walk a copy.
   const std::vector<CleanupStep> steps = cleanupSteps();
   for (const auto& s : steps) {
     if (s.stage != stage) continue;
-    const int e = Ign_Err(s.run);
-    if (firstError == 0) firstError = e;
+    Srv_Cur_Err failed;
+    const int e = Ign_Err([&] {
+      try {
+        if (s.run) s.run();
+      } catch (...) {
+        failed = Srv_Err_Of(std::current_exception());
+        throw;
+      }
+    });
+    if (firstError.number == 0 && e != 0) firstError = {e, failed.description};
   }
   return firstError;
 }

@@ -363,9 +363,13 @@ TEST_F(ErrorRoutineTest, DeveloperModeTracesEveryPlaceTheErrorPasses) {
   Mod_Main::MMn_DevMd = true;
   Mod_Main::MMn_TrcOK = true;
   QDir().mkpath(QFileInfo(Srv_Trc_Pth()).path());
+  Srv_Cln_Add(Srv_Cln_Stg::StopHook, [] { throw vb::Error(vb::ErrObjectNotSet, QStringLiteral("フックが外れません")); });
+  Srv_Cln_Add(Srv_Cln_Stg::ReleaseWord, [] { throw vb::Error(462, QStringLiteral("Word が応答しません")); });
   click(2, vb::ErrSubscript, 4);
   const QString trace = readCp932(Srv_Trc_Pth());
   EXPECT_EQ(trace, QStringLiteral("260304-050607 Mod_Test -> ProcC ErrNo=9:インデックスが有効範囲にありません。 Line=(4)\r\n"
                                   "260304-050607 Mod_Test -> ProcB ErrNo=9:インデックスが有効範囲にありません。\r\n"
-                                  "260304-050607 Frm_Test -> FBt_Go_Click ErrNo=9:インデックスが有効範囲にありません。\r\n"));
+                                  "260304-050607 Frm_Test -> FBt_Go_Click ErrNo=9:インデックスが有効範囲にありません。\r\n"
+                                  "260304-050607 Abort!!(4)91-フックが外れません\r\n"
+                                  "260304-050607 Abort!!(11)462-Word が応答しません\r\n"));
 }

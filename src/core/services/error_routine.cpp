@@ -34,6 +34,7 @@ std::vector<CleanupStep>& cleanupSteps() {
   return steps;
 }
 int nextCleanupId = 1;
+int entryDepth = 0;  // how many entry points are under way, one inside another
 
 QString lineSuffix(int step) {
   if (step <= 0 || Mod_Main::MMn_FstEN == kSoftStop) return {};
@@ -240,12 +241,13 @@ void Error_Dis(const QString& kind, const QString& place, int step) {
   Sys_Err_Rpt(place + suffix);
 }
 
-// An entry point reached with no error being handled or passing: whatever the trail and the failure state still
-// hold was left by an error some procedure caught and dealt with itself, and must not show in this entry's
-// report. An entry reached while an outer error is being handled (a message shown inside a handler lets timers
-// and events run) keeps the outer places; it answers how many there are so its own report leaves them out.
+// The outermost entry point, reached with no error being handled or passing: whatever the trail and the failure
+// state still hold was left by an error some procedure caught and dealt with itself, and must not show in this
+// entry's report. An entry that runs inside another (an event or timer while a loop waits, or while a handler
+// shows a message) keeps the places recorded before it, which may belong to an error its outer entry will still
+// report, and leaves them out of its own report.
 int Srv_Ent_Bgn() noexcept {
-  if (std::uncaught_exceptions() == 0 && !std::current_exception() && !Mod_Main::MMn_ErrRp) {
+  if (entryDepth == 0 && std::uncaught_exceptions() == 0 && !std::current_exception() && !Mod_Main::MMn_ErrRp) {
     vb::PlaceTrail::clear();
     if (Mod_Main::MMn_FstEN != 0) {
       Mod_Main::MMn_FstEN = 0;
@@ -254,7 +256,12 @@ int Srv_Ent_Bgn() noexcept {
       Mod_Main::MMn_ErrCh.clear();
     }
   }
+  ++entryDepth;
   return vb::PlaceTrail::count();
+}
+
+void Srv_Ent_Fin() noexcept {
+  if (entryDepth > 0) --entryDepth;
 }
 
 void Srv_Ent_End(const QString& place, int outer) noexcept {
@@ -273,6 +280,7 @@ void Srv_Ent_End(const QString& place, int outer) noexcept {
   }
   vb::PlaceTrail::clear();
   for (const auto& e : outerPlaces) vb::PlaceTrail::push(e.place, e.step, e.detail);
+  Srv_Ent_Fin();
 }
 
 void Srv_Sft_Err(const QString& message) { throw vb::Error(kSoftStop, message); }
@@ -377,5 +385,6 @@ void srv_reset_errors() {
   MMn_ErrNo = 0;
   cleanupSteps().clear();
   vb::PlaceTrail::clear();
+  entryDepth = 0;
 }
 }  // namespace Mod_Main

@@ -26,10 +26,12 @@ void Sys_Err_Rpt(const QString& code);
 // The fatal stop: shows the text (when not empty) and unloads the add-in one second later.
 void Sys_Err_Prc(const QString& text);
 
-// The two halves of an entry point's error handling, for Error_Dis_E: the start answers the places that belong
-// to an outer error; the end reports the entry's own failure with kind "E" and gives the outer places back.
+// The parts of an entry point's error handling, for Error_Dis_E: the start answers the places recorded before
+// the entry began; the end reports the entry's own failure with kind "E" and gives the earlier places back;
+// Srv_Ent_Fin closes an entry whose body ran to its end.
 int Srv_Ent_Bgn() noexcept;
 void Srv_Ent_End(const QString& place, int outer) noexcept;
+void Srv_Ent_Fin() noexcept;
 
 // An entry point (event handler, timer, hook, menu click): runs the body and ends any error in the failure
 // report with the entry's place. Answers whether the body ran to its end. Nothing ever leaves it.
@@ -38,6 +40,7 @@ bool Error_Dis_E(const QString& place, Body&& body) noexcept {
   const int outer = Srv_Ent_Bgn();
   try {
     body();
+    Srv_Ent_Fin();
     return true;
   } catch (...) {
     Srv_Ent_End(place, outer);

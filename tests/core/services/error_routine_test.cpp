@@ -308,6 +308,32 @@ TEST_F(ErrorRoutineTest, AnEntryRunWhileAnOuterErrorIsHandledReportsOnlyItsOwnPl
   vb::PlaceTrail::clear();
 }
 
+TEST_F(ErrorRoutineTest, AnErrorHeldForLaterKeepsItsPlacesThroughEntriesRunMeanwhile) {
+  Error_Dis_E(QStringLiteral("Connect -> Outer"), [] {
+    std::exception_ptr held;
+    try {
+      procB(vb::ErrTypeMismatch, 0);
+    } catch (...) {
+      held = std::current_exception();
+    }
+    // While the outer entry waits, a timer runs cleanly and a click fails on its own.
+    Error_Dis_E(QStringLiteral("Frm_Test -> FTm_Wait_Timer"), [] {});
+    click(1, vb::ErrOverflow);
+    std::rethrow_exception(held);
+  });
+  const QString log = readCp932(dataPath(QStringLiteral("Logfile.txt")));
+  EXPECT_TRUE(log.contains(QStringLiteral("    Code = Connect -> Outer\r\n"
+                                          "            ├─ Mod_Test -> ProcB\r\n"
+                                          "            └─ Mod_Test -> ProcC\r\n"
+                                          "                  └─→ ErrorCode = 13\r\n")))
+      << log.toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("    Code = Frm_Test -> FBt_Go_Click\r\n"
+                                          "            └─ Mod_Test -> ProcC\r\n"
+                                          "                  └─→ ErrorCode = 6\r\n")))
+      << log.toStdString();
+  EXPECT_EQ(vb::PlaceTrail::count(), 0);
+}
+
 TEST_F(ErrorRoutineTest, ExplicitKindSHandlerAddsItsDetailedPlaceBetweenGuardedOnes) {
   Error_Dis_E(QStringLiteral("Frm_Test -> Form_Load"), [] {
     try {

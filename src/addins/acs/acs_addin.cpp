@@ -61,22 +61,7 @@ com::SimpleClassFactory<AcsConnect> g_factory(g_module);
 
 namespace acs {
 
-com::TypeLibrary typeLibrary() {
-  com::TypeLibrary lib;
-  lib.libid = kLibId;
-  lib.name = QStringLiteral("VyxAcs");
-  com::TypeInfo iface;
-  iface.kind = com::TypeInfo::Kind::Interface;
-  iface.guid = kInterfaceId;
-  iface.name = QStringLiteral("_Connect");
-  com::TypeInfo cls;
-  cls.kind = com::TypeInfo::Kind::CoClass;
-  cls.guid = kClassId;
-  cls.name = QStringLiteral("Connect");
-  cls.defaultInterface = kInterfaceId;
-  lib.types = {iface, cls};
-  return lib;
-}
+com::TypeLibrary typeLibrary() { return com::addInTypeLibrary(kLibId, QStringLiteral("VyxAcs"), kClassId, kInterfaceId); }
 
 }  // namespace acs
 

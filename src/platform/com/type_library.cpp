@@ -116,6 +116,23 @@ const MethodInfo* TypeInfo::findMethod(int dispId) const {
   return nullptr;
 }
 
+TypeLibrary addInTypeLibrary(const QUuid& libid, const QString& name, const QUuid& classId, const QUuid& interfaceId) {
+  TypeLibrary lib;
+  lib.libid = libid;
+  lib.name = name;
+  TypeInfo iface;
+  iface.kind = TypeInfo::Kind::Interface;
+  iface.guid = interfaceId;
+  iface.name = QStringLiteral("_Connect");
+  TypeInfo cls;
+  cls.kind = TypeInfo::Kind::CoClass;
+  cls.guid = classId;
+  cls.name = QStringLiteral("Connect");
+  cls.defaultInterface = interfaceId;
+  lib.types = {iface, cls};
+  return lib;
+}
+
 const TypeInfo* TypeLibrary::findClass(const QUuid& clsid) const {
   for (const TypeInfo& t : types)
     if (t.kind == TypeInfo::Kind::CoClass && t.guid == clsid) return &t;

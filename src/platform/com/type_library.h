@@ -83,4 +83,8 @@ struct TypeLibrary {
   static std::optional<TypeLibrary> fromJson(const QByteArray& json);
 };
 
+// The description of a library serving one class "Connect" with its default interface "_Connect", as an
+// add-in library has.
+TypeLibrary addInTypeLibrary(const QUuid& libid, const QString& name, const QUuid& classId, const QUuid& interfaceId);
+
 }  // namespace com

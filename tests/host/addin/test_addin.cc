@@ -14,22 +14,7 @@ const QUuid kLibId{QStringLiteral("{6E3D2A10-5B1C-4C1E-9A51-2F1D0C7B9A01}")};
 const QUuid kClassId{QStringLiteral("{6E3D2A10-5B1C-4C1E-9A51-2F1D0C7B9A02}")};
 const QUuid kInterfaceId{QStringLiteral("{6E3D2A10-5B1C-4C1E-9A51-2F1D0C7B9A03}")};
 
-com::TypeLibrary typeLibrary() {
-  com::TypeLibrary lib;
-  lib.libid = kLibId;
-  lib.name = QStringLiteral("VyxTestAddin");
-  com::TypeInfo iface;
-  iface.kind = com::TypeInfo::Kind::Interface;
-  iface.guid = kInterfaceId;
-  iface.name = QStringLiteral("_Connect");
-  com::TypeInfo cls;
-  cls.kind = com::TypeInfo::Kind::CoClass;
-  cls.guid = kClassId;
-  cls.name = QStringLiteral("Connect");
-  cls.defaultInterface = kInterfaceId;
-  lib.types = {iface, cls};
-  return lib;
-}
+com::TypeLibrary typeLibrary() { return com::addInTypeLibrary(kLibId, QStringLiteral("VyxTestAddin"), kClassId, kInterfaceId); }
 
 void note(const QString& text) {
   QStringList log = qApp->property("vyxTestAddinLog").toStringList();

@@ -1,13 +1,18 @@
-// The subsystems this build holds, joined to the add-in's links. A subsystem that joins the build adds its
-// registration here; the commands that need one that is missing stay present but disabled.
+// The features this build holds. Each feature folder has one install() that registers its windows and fills its
+// links; a feature that joins the build adds its call here. Commands of a feature that is missing stay on the
+// bars, disabled.
 #include "addins/acs/acs_addin.h"
 
 #include "core/connect/con_state.h"
+#include "features/options/options_feature.h"
+#include "ui/framework/feature_registry.h"
 
 namespace acs {
 
 void installFeatures() {
   Con_Links::reset();
+  Features::reset();
+  features::options::install();
 }
 
 }  // namespace acs

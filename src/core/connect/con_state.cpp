@@ -21,30 +21,9 @@ void con_reset() {
 
 namespace Con_Links {
 
-namespace {
-QSet<QString>& formSet() {
-  static QSet<QString> s;
-  return s;
-}
-QStringList& formList() {
-  static QStringList l;
-  return l;
-}
-}  // namespace
-
-void addForm(const QString& name) {
-  if (formSet().contains(name.toLower())) return;
-  formSet().insert(name.toLower());
-  formList().append(name);
-}
-bool hasForm(const QString& name) { return formSet().contains(name.toLower()); }
-QStringList forms() { return formList(); }
-
 void reset() {
   Lod_Snp_Opt = nullptr;
   releaseWord = nullptr;
-  formSet().clear();
-  formList().clear();
 }
 
 }  // namespace Con_Links

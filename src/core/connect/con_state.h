@@ -41,26 +41,15 @@ void con_reset();
 
 }  // namespace Mod_Main
 
-// Services of subsystems that are not part of every build yet. Each one left empty makes the commands that need
-// it unavailable (present but disabled, with a clear message if run anyway); the add-in library fills in what
-// its build holds.
+// Services of features that are not part of every build yet. Each one left empty makes the commands that need
+// it unavailable (present but disabled, with a clear message if run anyway); a feature's install() fills in
+// what it holds (the windows a build holds are in ui/framework/feature_registry.h).
 namespace Con_Links {
 
 // The code-editing commands are the hook module's links (Hook_Links::Rev_Indent ...), shared with its keys.
 // Snippet options and the Word objects of the document generator.
 inline std::function<void()> Lod_Snp_Opt;
 inline std::function<void()> releaseWord;
-
-// The windows the build holds, by form name (the framework's own windows are added at connection).
-void addForm(const QString& name);
-// Registers a window of the build by name and marks it as held.
-template <class F>
-void registerForm(const QString& name) {
-  vb::forms::Forms::Register<F>(name);
-  addForm(name);
-}
-bool hasForm(const QString& name);
-QStringList forms();
 
 void reset();
 

@@ -22,6 +22,7 @@
 #include "core/services/sub_host.h"
 #include "core/services/sub_ide.h"
 #include "core/store/mod_sysinf.h"
+#include "ui/framework/feature_registry.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/form.h"
 #include "platform/forms/screen.h"
@@ -128,7 +129,7 @@ void wireHookLinks() {
   };
   Unl_Pop_Frm = [] { Mod_Form::Unl_Pop_Frm(); };
   Set_Dva_Frm = [](const QString& name, bool moveCursor) {
-    if (name.isEmpty() || Con_Links::hasForm(name)) Mod_Form::Set_Dva_Frm(name, moveCursor);
+    if (name.isEmpty() || Features::hasForm(name)) Mod_Form::Set_Dva_Frm(name, moveCursor);
   };
   Ctl_Fnc_Frm = [](int mode) { Mod_Form::Ctl_Fnc_Frm(mode); };
   Get_For_Tol = [] { return Mod_Form::Get_For_Tol(); };
@@ -139,7 +140,7 @@ void wireHookLinks() {
     if (f && f->hasProcedure(procedure)) f->CallByName(procedure);
   };
   showModeless = [](const QString& name) {
-    if (Con_Links::hasForm(name)) Forms::Get(name).Show();
+    if (Features::hasForm(name)) Forms::Get(name).Show();
   };
   Set_Win_Mnu = [](bool showAll) { Mod_Form::Set_Win_Mnu(showAll); };
   Chg_Opt_Win = [] { Mod_Form::Chg_Opt_Win(); };
@@ -206,10 +207,9 @@ Connect::~Connect() {
 
 void Connect::wireLinks() {
   Mod_Form::installLinks();
-  Con_Links::addForm(kBitMap);
   // The framework's own windows.
-  for (const char* name : {"Frm_MsgBox", "Frm_Option", "Frm_Mouse", "Frm_Version"})
-    Con_Links::addForm(QString::fromLatin1(name));
+  Features::addForm(kBitMap);
+  Features::addForm(QStringLiteral("Frm_MsgBox"));
   Frm_Start_Register();
   Mod_Ref::Install_Links();
   Mod_Ref::Use_Frm_GetIf();

@@ -18,6 +18,7 @@
 #include "core/services/sub_position.h"
 #include "core/services/sub_toolbar.h"
 #include "core/store/mod_sysinf.h"
+#include "ui/framework/feature_registry.h"
 #include "platform/forms/form.h"
 #include "platform/scripting/path.h"
 #include "platform/vbe/vb_project.h"
@@ -37,7 +38,7 @@ namespace {
 using Requirement = std::function<bool()>;
 
 Requirement form(const char* name) {
-  return [n = QString::fromLatin1(name)] { return Con_Links::hasForm(n); };
+  return [n = QString::fromLatin1(name)] { return Features::hasForm(n); };
 }
 template <class F>
 Requirement link(const F& f) {

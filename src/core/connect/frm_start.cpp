@@ -4,6 +4,7 @@
 #include "core/connect/startup.h"
 #include "core/services/error_routine.h"
 #include "core/services/mod_main.h"
+#include "ui/framework/feature_registry.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/picture_box.h"
 #include "platform/win32/timers.h"
@@ -139,5 +140,5 @@ void Frm_Start::Form_Unload() {
 
 void Frm_Start_Register() {
   Forms::Register<Frm_Start>(kName);
-  Con_Links::addForm(kName);
+  Features::addForm(kName);
 }

@@ -43,7 +43,7 @@ std::unique_ptr<Cls_CmbBX> En_GenCmbBx();
 std::unique_ptr<Cls_FSBar> En_GenFSBar();
 std::unique_ptr<Cls_RTxBx> En_GenRTxBx();
 
-// Registers the framework's own forms by name: Frm_BitMap, Frm_MsgBox, Frm_Option, Frm_Mouse, Frm_Version.
+// Registers the framework's own forms by name: Frm_BitMap and Frm_MsgBox.
 void registerForms();
 // Shows the message window for the request in Mod_Main::MMn_MsgTx/Ic/Bt/Ow; the answer lands in MMn_MsgRs.
 void showMessageBox();

@@ -3,7 +3,6 @@
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/form.h"
 #include "ui/framework/frm_msgbox.h"
-#include "ui/framework/frm_option.h"
 #include "ui/framework/mod_entry.h"
 
 using namespace vb::forms;
@@ -40,7 +39,6 @@ namespace Mod_Entry {
 void registerForms() {
   Forms::Register<Frm_BitMap>(QStringLiteral("Frm_BitMap"));
   Forms::Register<Frm_MsgBox>(QStringLiteral("Frm_MsgBox"));
-  registerOptionForms();
 }
 
 void showMessageBox() {

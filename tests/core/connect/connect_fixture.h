@@ -25,6 +25,7 @@
 #include "platform/win32/window_registry.h"
 #include "support/project/test_project.h"
 #include "ui/framework/frm_links.h"
+#include "ui/framework/feature_registry.h"
 #include "ui/framework/frm_shared.h"
 #include "ui/framework/mod_form.h"
 
@@ -114,6 +115,7 @@ class ConnectTest : public ::testing::Test {
     Srv_Rst_All();
     Mod_Main::con_reset();
     Con_Links::reset();
+    Features::reset();
     Con_Bars::reset();
     Connect::Clr_Cmds();
     Frm_Links::reset();

@@ -6,6 +6,7 @@
 #include "core/hooks/hook_links.h"
 #include "core/hooks/hook_state.h"
 #include "core/services/mod_ref.h"
+#include "ui/framework/feature_registry.h"
 #include "platform/vbe/vb_component.h"
 #include "platform/vbe/vb_project.h"
 #include "ui/framework/tool_form.h"
@@ -122,7 +123,7 @@ TEST_F(DispatchTest, WindowSizeAdjustmentToggles) {
 
 TEST_F(DispatchTest, ControlInformationOnAStandardModuleNamesFormsAndReports) {
   Frm_Links::Chk_AOb_Act = [](const QString&, bool) { return true; };
-  Con_Links::addForm(QStringLiteral("Frm_Inform"));
+  Features::addForm(QStringLiteral("Frm_Inform"));
   vbe::CodePane* pane = vbe_->ActiveVBProject()->VBComponents().Item(QStringLiteral("Module1"))->CodeModule()->CodePane();
   pane->Show();
   vbe_->setActiveCodePane(pane);
@@ -146,7 +147,7 @@ TEST_F(DispatchTest, CodeAndObjectSwitchNeedsAnOpenUnlockedProject) {
 TEST_F(DispatchTest, RequestsAreLeftForTheWindowOpenedNext) {
   for (const char* f : {"Frm_Search", "Frm_Chart", "Frm_Control"}) {
     const QString n = QString::fromLatin1(f);
-    Con_Links::addForm(n);
+    Features::addForm(n);
     vb::forms::Forms::Register(n, [n] { return std::make_unique<FakeTool>(n); });
   }
   Frm_Links::Get_Pgm_Inf = [](bool) { return true; };

@@ -1,4 +1,4 @@
-#include "ui/framework/frm_option.h"
+#include "features/options/frm_option.h"
 
 #include "core/analysis/mod_ref.h"
 #include "core/services/error_routine.h"
@@ -1161,11 +1161,3 @@ QString Frm_Version::versionText(int major, int minor, int revision) {
 }
 
 void Frm_Version::FBt_Cancl_Click() { Forms::Unload(*this); }
-
-namespace Mod_Entry {
-void registerOptionForms() {
-  Forms::Register<Frm_Option>(QStringLiteral("Frm_Option"));
-  Forms::Register<Frm_Mouse>(QStringLiteral("Frm_Mouse"));
-  Forms::Register<Frm_Version>(QStringLiteral("Frm_Version"));
-}
-}  // namespace Mod_Entry

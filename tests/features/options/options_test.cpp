@@ -1,9 +1,9 @@
 // The options window (every field of its pages round-trips; conversions, checks, defaults, keys), the
 // scroll-mouse dialog and the version window.
-#include "framework_fixture.h"
+#include "ui/framework/framework_fixture.h"
 
 #include "platform/forms/basic_controls.h"
-#include "ui/framework/frm_option.h"
+#include "features/options/frm_option.h"
 
 #include <QDir>
 #include <QFile>

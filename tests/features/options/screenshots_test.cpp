@@ -1,11 +1,11 @@
 // Pictures of the framework's windows for a visual check, written only when asked for:
 //   test_ui_framework --gtest_also_run_disabled_tests --gtest_filter=*Screenshots* (pictures in /tmp/vyx-shots)
-#include "framework_fixture.h"
+#include "ui/framework/framework_fixture.h"
 
 #include "platform/forms/bars.h"
 #include "platform/forms/basic_controls.h"
 #include "ui/framework/frm_msgbox.h"
-#include "ui/framework/frm_option.h"
+#include "features/options/frm_option.h"
 
 #include <QDir>
 #include <QPixmap>

@@ -96,8 +96,3 @@ class Frm_Version : public vb::forms::Form {
  private:
   Mod_Entry::Wrappers wrappers_;
 };
-
-namespace Mod_Entry {
-// Registers Frm_Option, Frm_Mouse and Frm_Version by name.
-void registerOptionForms();
-}  // namespace Mod_Entry

@@ -19,6 +19,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QToolTip>
+#include <QApplication>
+#include <QHelpEvent>
 
 #include <gtest/gtest.h>
 
@@ -152,6 +155,41 @@ TEST_F(AcsAddinTest, ClosingTheHostShutsTheAddInDownAndSaves) {
   EXPECT_TRUE(QFileInfo(dataFolder() + QStringLiteral("/DA-Sta.KJX")).isFile());
   EXPECT_FALSE(QFileInfo(dataFolder() + QStringLiteral("/Logfile.txt")).exists());
   EXPECT_EQ(win32::TimerEngine::activeTimers(), 0);
+}
+
+// The first walk of a new user: the toolbar appears and a click on one of its buttons is the very first action.
+class AcsFirstUseTest : public AcsAddinTest {
+ protected:
+  QToolBar* connectAndShowToolbar() {
+    addin = window->addIns().add(QStringLiteral(VYX_ADDIN_ACS));
+    if (!addin || !window->addIns().connect(addin, host::ext_cm_Startup)) return nullptr;
+    window->showCode(window->project()->VBComponents().Item(QStringLiteral("modCommon")));
+    QTest::qWait(700);  // the toolbar shows itself once the IDE is in design mode
+    for (QToolBar* t : window->findChildren<QToolBar*>())
+      if (t->windowTitle() == QStringLiteral("Vyx/Access")) return t;
+    return nullptr;
+  }
+  void TearDown() override {
+    if (addin && window) window->addIns().disconnect(addin);
+    AcsAddinTest::TearDown();
+  }
+  vbe::AddIn* addin = nullptr;
+};
+
+TEST_F(AcsFirstUseTest, DisabledCommandsSayWhyOnHover) {
+  QToolBar* toolbar = connectAndShowToolbar();
+  ASSERT_TRUE(toolbar);
+  QAction* disabled = nullptr;
+  for (QAction* a : toolbar->actions())
+    if (!a->isSeparator() && !a->isEnabled()) disabled = a;
+  ASSERT_TRUE(disabled) << "every button of the toolbar is enabled";
+  QWidget* button = toolbar->widgetForAction(disabled);
+  ASSERT_TRUE(button);
+  const QPoint at = button->rect().center();
+  QHelpEvent hover(QEvent::ToolTip, at, button->mapToGlobal(at));
+  QApplication::sendEvent(button, &hover);
+  EXPECT_EQ(QToolTip::text(), QStringLiteral("この機能は現在のバージョンでは利用できません。"));
+  QToolTip::hideText();
 }
 
 }  // namespace

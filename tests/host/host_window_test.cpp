@@ -209,7 +209,7 @@ TEST(HostWindow, BuiltInCommandsRunByCaptionWithTheirEffects) {
   const std::pair<const char*, int> tools[] = {{"ｲﾐﾃﾞｨｴｲﾄ ｳｨﾝﾄﾞｳ(&I)", vbe::vbext_wt_Immediate},
                                                {"ﾌﾟﾛﾊﾟﾃｨ ｳｨﾝﾄﾞｳ(&W)", vbe::vbext_wt_PropertyWindow},
                                                {"ﾌﾟﾛｼﾞｪｸﾄ ｴｸｽﾌﾟﾛｰﾗ(&P)", vbe::vbext_wt_ProjectWindow},
-                                               {"ｵﾌﾞｼﾞｪｸﾄ ﾌﾞﾗｳｻﾞ(&O)", vbe::vbext_wt_Browser},
+                                               {"オブジェクト ブラウザー(&O)", vbe::vbext_wt_Browser},
                                                {"検索(&F)...", vbe::vbext_wt_Find}};
   for (const auto& [caption, type] : tools) {
     h.window->toolWidget(type)->hide();

@@ -146,7 +146,11 @@ ControlPtr Connect::Add_Control(office::CommandBarControls& bar, const QString& 
   if (tag > 0) Mod_Form::Set_TBr_Img(*c);
   if (!member.isEmpty()) {
     bind(member, c);
-    if (!available(member)) c->setEnabled(false);
+    if (!available(member)) {
+      // Greyed until its part is built; the hover says why.
+      c->setEnabled(false);
+      c->setTooltipText(QStringLiteral("この機能は現在のバージョンでは利用できません。"));
+    }
   }
   return c;
 }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFont>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
 #include <cstdio>
@@ -11,11 +12,13 @@
 #include "host/ide/addin_manager.h"
 #include "host/ide/host_options.h"
 #include "host/ide/host_window.h"
+#include "host/ide/qt_translations.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vyx"));
   QApplication::setFont(QFont(QStringLiteral("IPAPGothic"), 10));
+  if (!host::installQtTranslations(app)) std::fprintf(stderr, "vyx: Qt's Japanese translations are not installed\n");
 
   const host::HostOptions options = host::parseHostOptions(QApplication::arguments());
   if (!options.error.isEmpty()) {
@@ -51,11 +54,8 @@ int main(int argc, char** argv) {
     }
   }
 
-  if (ide.accessWindow()) {
-    // Beside the IDE, as the database window stands behind the editor.
-    ide.accessWindow()->setGeometry(1185, 40, 410, 640);
-    ide.accessWindow()->show();
-  }
+  if (QScreen* screen = QGuiApplication::primaryScreen()) ide.placeInWorkArea(screen->availableGeometry());
+  if (ide.accessWindow()) ide.accessWindow()->show();
   ide.show();
   // Open the first module so the IDE shows code straight away.
   if (vbe::VBProject* p = ide.project()) {

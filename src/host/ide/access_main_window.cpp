@@ -1,5 +1,6 @@
 #include "host/ide/access_main_window.h"
 
+#include <QCloseEvent>
 #include <QFileInfo>
 #include <QDockWidget>
 #include <QMdiArea>
@@ -52,6 +53,14 @@ void AccessMainWindow::refresh() {
   const QString db = app_->project() ? QFileInfo(app_->project()->FileName()).completeBaseName() : QString();
   setWindowTitle(db.isEmpty() ? QStringLiteral("Microsoft Access")
                               : QStringLiteral("Microsoft Access - %1 : データベース").arg(db));
+}
+
+void AccessMainWindow::closeEvent(QCloseEvent* event) {
+  if (ide_ && !ide_->isClosing() && !ide_->close()) {
+    event->ignore();
+    return;
+  }
+  event->accept();
 }
 
 msaccess::DesignObject* AccessMainWindow::openInDesign(const QString& name, bool report) {

@@ -28,6 +28,10 @@ class AccessMainWindow : public QMainWindow {
   // Where forms and reports open in design view.
   QMdiArea* designArea() const { return designs_; }
 
+ protected:
+  // Closing Access ends the session: the IDE closes with it (and asks about unsaved changes first).
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   HostWindow* ide_;
   msaccess::Application* app_;

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <QPushButton>
 #include <QCheckBox>
+#include <map>
 #include <QDialogButtonBox>
 
 #include "host/ide/access_main_window.h"
@@ -76,9 +77,48 @@ office::ControlPtr addOwn(const KeyRunner& run, office::CommandBarControls& to, 
   c->setBeginGroup(beginGroup);
   if (!key.isEmpty()) {
     c->setAction([run, key](office::CommandBarControl&) { run(key); });
+    c->setShortcutText(shortcutOf(key));
   }
   return c;
 }
+
+QString shortcutOf(const QString& key) {
+  static const std::map<QString, QString> keys = {
+      {QLatin1String(cmd::Save), QStringLiteral("Ctrl+S")},
+      {QLatin1String(cmd::Undo), QStringLiteral("Ctrl+Z")},
+      {QLatin1String(cmd::Cut), QStringLiteral("Ctrl+X")},
+      {QLatin1String(cmd::Copy), QStringLiteral("Ctrl+C")},
+      {QLatin1String(cmd::Paste), QStringLiteral("Ctrl+V")},
+      {QLatin1String(cmd::Find), QStringLiteral("Ctrl+F")},
+      {QLatin1String(cmd::Replace), QStringLiteral("Ctrl+H")},
+      {QLatin1String(cmd::ViewCode), QStringLiteral("F7")},
+      {QLatin1String(cmd::ViewObject), QStringLiteral("Shift+F7")},
+      {QLatin1String(cmd::Definition), QStringLiteral("Shift+F2")},
+      {QLatin1String(cmd::LastPosition), QStringLiteral("Ctrl+Shift+F2")},
+      {QLatin1String(cmd::Immediate), QStringLiteral("Ctrl+G")},
+      {QLatin1String(cmd::ProjectExplorer), QStringLiteral("Ctrl+R")},
+      {QLatin1String(cmd::Properties), QStringLiteral("F4")},
+      {QLatin1String(cmd::ObjectBrowser), QStringLiteral("F2")},
+  };
+  const auto it = keys.find(key);
+  return it == keys.end() ? QString() : it->second;
+}
+
+bool editorOwnsShortcut(const QString& shortcut) {
+  static const QStringList own = {QStringLiteral("Ctrl+Z"), QStringLiteral("Ctrl+X"), QStringLiteral("Ctrl+C"),
+                                  QStringLiteral("Ctrl+V")};
+  return own.contains(shortcut);
+}
+
+namespace {
+// The built-in controls of the standard bars show their command's key.
+void setShortcuts(office::CommandBarControls& controls) {
+  for (const office::ControlPtr& c : controls) {
+    if (c->Type() == office::msoControlPopup) setShortcuts(c->Controls());
+    else if (!c->commandKey().isEmpty() && c->ShortcutText().isEmpty()) c->setShortcutText(shortcutOf(c->commandKey()));
+  }
+}
+}  // namespace
 
 void buildBuiltInBars(bool vb6, const std::function<void(const QString&)>& run) {
   office::CommandBars& bars = office::CommandBars::instance();
@@ -100,7 +140,14 @@ void buildBuiltInBars(bool vb6, const std::function<void(const QString&)>& run) 
     addOwn(run, edit->Controls(), button, QStringLiteral("置換(&E)..."), cmd::Replace, 6);
   }
   if (office::ControlPtr view = menu.find(QStringLiteral("表示(&V)"))) {
-    addOwn(run, view->Controls(), button, QStringLiteral("ｵﾌﾞｼﾞｪｸﾄ ﾌﾞﾗｳｻﾞ(&O)"), cmd::ObjectBrowser, 3, true);
+    // Spelled as the window's own caption.
+    addOwn(run, view->Controls(), button,
+           vb6 ? QStringLiteral("ｵﾌﾞｼﾞｪｸﾄ ﾌﾞﾗｳｻﾞ(&O)") : QStringLiteral("オブジェクト ブラウザー(&O)"), cmd::ObjectBrowser, 3,
+           true);
+  }
+  // This IDE has no options of its own to show: the entry stays in place for the add-ins that count on it, unseen.
+  if (office::ControlPtr tools = menu.find(QStringLiteral("ﾂｰﾙ(&T)"))) {
+    if (office::ControlPtr options = tools->Controls().find(QStringLiteral("ｵﾌﾟｼｮﾝ(&O)..."))) options->setVisible(false);
   }
   office::ControlPtr window = menu.find(QStringLiteral("ｳｨﾝﾄﾞｳ(&W)"));
   office::ControlPtr addins =
@@ -112,6 +159,9 @@ void buildBuiltInBars(bool vb6, const std::function<void(const QString&)>& run) 
   addItems(bars, standard->Controls(),
            {{"上書き保存", cmd::Save}, {"切り取り", cmd::Cut, {}, true}, {"ｺﾋﾟｰ", cmd::Copy}, {"貼り付け", cmd::Paste},
             {"ﾌﾟﾛｼﾞｪｸﾄ ｴｸｽﾌﾟﾛｰﾗ", cmd::ProjectExplorer, {}, true}, {"ﾌﾟﾛﾊﾟﾃｨ ｳｨﾝﾄﾞｳ", cmd::Properties}});
+  for (const office::BarPtr& bar : bars) {
+    if (bar->Type() == office::msoBarTypeMenuBar || bar->Position() == office::msoBarPopup) setShortcuts(bar->Controls());
+  }
 }
 
 bool runBuiltInCommand(HostWindow& host, const QString& key) {
@@ -120,7 +170,15 @@ bool runBuiltInCommand(HostWindow& host, const QString& key) {
   if (is(cmd::Save)) {
     host.save();
   } else if (is(cmd::Close)) {
-    host.close();
+    // The Access flavour goes back to Access, which stays open; the VB6 IDE ends.
+    if (AccessMainWindow* access = host.accessWindow()) {
+      host.hide();
+      access->show();
+      access->raise();
+      access->activateWindow();
+    } else {
+      host.close();
+    }
   } else if (is(cmd::Undo)) {
     if (e) e->undo();
   } else if (is(cmd::Cut)) {
@@ -184,8 +242,6 @@ bool runBuiltInCommand(HostWindow& host, const QString& key) {
     }
   } else if (is(cmd::Cascade)) {
     host.cascade();
-  } else if (is(cmd::Options)) {
-    // The IDE's own options are not part of this stand-in.
   } else if (is(cmd::AddInManager)) {
     showAddInManager(host);
   } else {

@@ -43,6 +43,11 @@ inline constexpr char Options[] = "Options";
 // Builds the standard bars ("ﾒﾆｭｰ ﾊﾞｰ", "Code Window", "編集") with this IDE's additions and the "標準" toolbar.
 void buildBuiltInBars(bool vb6, const std::function<void(const QString&)>& run);
 
+// The key of a built-in command as the menus show it ("Ctrl+S"), "" for none.
+QString shortcutOf(const QString& key);
+// Keys the code editor answers itself (cut, copy, paste, undo): the menus show them without binding them again.
+bool editorOwnsShortcut(const QString& shortcut);
+
 // Runs a built-in command; false for a key the host does not know.
 bool runBuiltInCommand(HostWindow& host, const QString& key);
 

@@ -64,15 +64,18 @@ class DesignerCanvas : public QWidget {
         p.setPen(QColor(0x70, 0x70, 0x70));
         p.setBrush(Qt::NoBrush);
         p.drawRect(r.adjusted(0, 6, -1, -1));
-        const QRect label = p.fontMetrics().boundingRect(text).translated(r.left() + 8, r.top() - p.fontMetrics().boundingRect(text).top());
+        // "&" marks the access key (drawn underlined), "&&" is one "&", as the platform draws captions.
+        const int flags = Qt::AlignLeft | Qt::TextSingleLine | Qt::TextShowMnemonic;
+        const QRect label = p.fontMetrics().boundingRect(QRect(0, 0, 10000, 100), flags, text).translated(r.left() + 8, r.top());
         p.fillRect(label.adjusted(-2, 0, 2, 0), QColor(0xF0, 0xF0, 0xF0));
         p.setPen(Qt::black);
-        p.drawText(label, Qt::AlignLeft | Qt::TextSingleLine, text);
+        p.drawText(label, flags, text);
       } else {
         p.setPen(Qt::black);
         p.setBrush(c.type.endsWith(QLatin1String("Label")) ? QColor(0xF0, 0xF0, 0xF0) : Qt::white);
         p.drawRect(r.adjusted(0, 0, -1, -1));
-        p.drawText(r.adjusted(3, 1, -2, -1), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        p.drawText(r.adjusted(3, 1, -2, -1), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic,
+                   text);
       }
       if (c.inSelection) {
         p.setPen(QPen(QColor(0x00, 0x55, 0xCC), 1, Qt::DashLine));

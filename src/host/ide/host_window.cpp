@@ -120,6 +120,10 @@ HostWindow::HostWindow(Flavour flavour, QWidget* parent)
     fillExplorer();
   });
   connect(n, &vbe::ChangeNotifier::componentRemoved, this, [this](vbe::VBComponent* c) {
+    if (propertiesComponent_ == c) {
+      propertiesComponent_ = nullptr;
+      refreshProperties();
+    }
     if (auto it = codeWindows_.find(c); it != codeWindows_.end()) {
       delete it->second;
       codeWindows_.erase(it);
@@ -238,7 +242,13 @@ void HostWindow::buildToolWindows() {
       const vbe::CodeSelection s = pane->GetSelection();
       int sl = s.endLine, sc = s.endColumn, el = -1, ec = -1;
       try {
-        if (e->module()->Find(what->text(), sl, sc, el, ec)) pane->SetSelection(sl, sc, el, ec);
+        bool found = e->module()->Find(what->text(), sl, sc, el, ec);
+        if (!found) {
+          // Past the end the search goes on from the top, up to where it started.
+          sl = 1, sc = 1, el = s.endLine, ec = s.endColumn;
+          found = e->module()->Find(what->text(), sl, sc, el, ec);
+        }
+        if (found) pane->SetSelection(sl, sc, el, ec);
         else statusBar()->showMessage(QStringLiteral("検索文字列が見つかりません"), 5000);
       } catch (const vb::Error& err) {
         showError(err.description());
@@ -394,7 +404,7 @@ QString HostWindow::hostFileTitle() const {
 void HostWindow::refreshCaption() {
   const bool vb6 = flavour_ == Flavour::Vb6;
   QString active;
-  if (QMdiSubWindow* sub = mdi_->activeSubWindow()) {
+  if (QMdiSubWindow* sub = mdi_->activeSubWindow(); sub && sub->isVisible()) {
     if (auto* cw = qobject_cast<CodeWindow*>(sub->widget())) active = vbe::codeWindowCaption(cw->component());
     else if (auto* dv = qobject_cast<DesignerView*>(sub->widget())) {
       active = dv->component()->Name() + (vb6 ? QStringLiteral(" (ﾌｫｰﾑ)") : QStringLiteral(" (フォーム)"));
@@ -453,6 +463,12 @@ void HostWindow::activateCodeWindow(CodeWindow* w) {
   vbe_->CodePanes().open(pane);
   vbe_->setActiveCodePane(pane);
   vbe_->setActiveWindow(pane->Window());
+  // The Properties window follows the active window: a code window shows its module (or its form).
+  if (!currentDesigner_ || currentDesigner_->component() != w->component()) {
+    currentDesigner_ = nullptr;
+    propertiesComponent_ = w->component();
+    refreshProperties();
+  }
   refreshCaption();
 }
 
@@ -524,7 +540,11 @@ DesignerView* HostWindow::showDesigner(vbe::VBComponent* component) {
 }
 
 void HostWindow::onSubWindowActivated(QMdiSubWindow* sub) {
-  if (!sub) return;
+  if (!sub) {
+    // The last window closed: the title and the Properties window show no window any more.
+    refreshCaption();
+    return;
+  }
   if (auto* cw = qobject_cast<CodeWindow*>(sub->widget())) activateCodeWindow(cw);
   if (auto* dv = qobject_cast<DesignerView*>(sub->widget())) {
     currentDesigner_ = dv;
@@ -543,14 +563,19 @@ void HostWindow::onSubWindowActivated(QMdiSubWindow* sub) {
 
 void HostWindow::refreshProperties() {
   DesignerView* dv = currentDesigner_;
+  vbe::VBComponent* component = dv ? dv->component() : propertiesComponent_;
   updatingProperties_ = true;
   properties_->setRowCount(0);
-  if (dv && dv->component()->Designer()) {
-    const vbe::Designer* d = dv->component()->Designer();
-    const vbe::DesignerControl* c = dv->selectedName().isEmpty() ? nullptr
-                                                                  : d->control(dv->selectedName(), dv->selectedIndex());
-    vbe::PropertyList props = c ? c->properties : d->properties;
-    props.prepend({QStringLiteral("Name"), c ? c->name : d->name});
+  if (component) {
+    const vbe::Designer* d = component->Designer();
+    const vbe::DesignerControl* c =
+        dv && d && !dv->selectedName().isEmpty() ? d->control(dv->selectedName(), dv->selectedIndex()) : nullptr;
+    vbe::PropertyList props = c ? c->properties : d ? d->properties : vbe::PropertyList{};
+    // A form's own name is its module's: an Access form "Form_Orders" is "Orders".
+    const QString ownName = component->Type() == vbe::vbext_ct_Document && accessWindow_
+                                ? component->Name().section(u'_', 1)
+                                : component->Name();
+    props.prepend({QStringLiteral("Name"), c ? c->name : ownName});
     for (const auto& [name, value] : props) {
       if (name.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0 && properties_->rowCount() > 0) continue;
       const int row = properties_->rowCount();
@@ -558,7 +583,9 @@ void HostWindow::refreshProperties() {
       auto* key = new QTableWidgetItem(name);
       key->setFlags(key->flags() & ~Qt::ItemIsEditable);
       properties_->setItem(row, 0, key);
-      properties_->setItem(row, 1, new QTableWidgetItem(vbe::unquotePropertyValue(value)));
+      auto* item = new QTableWidgetItem(row == 0 ? value : displayPropertyValue(name, value));
+      if (!dv) item->setFlags(item->flags() & ~Qt::ItemIsEditable);  // written through the designer only
+      properties_->setItem(row, 1, item);
     }
   }
   updatingProperties_ = false;
@@ -603,7 +630,15 @@ void HostWindow::execute(const std::weak_ptr<office::CommandBarControl>& control
 
 void HostWindow::rebuildMenus() {
   menuBar()->clear();
-  for (QToolBar* t : findChildren<QToolBar*>()) delete t;
+  // A bar can change while one of its own buttons is still handling a click: the add-in's hook sees the press
+  // first and may let pending events run (DoEvents). So a toolbar whose buttons are the same is only brought up to
+  // date, never drawn anew, and one that must be drawn anew leaves the window now and is deleted by a later
+  // redraw, once no button is held.
+  if (QApplication::mouseButtons() == Qt::NoButton && !QApplication::activePopupWidget()) {
+    for (const QPointer<QToolBar>& t : retiredBars_) delete t.data();
+    retiredBars_.clear();
+  }
+  for (auto& [name, drawn] : drawnBars_) drawn.used = false;
   std::function<void(QMenu*, const office::CommandBarControls&)> fill = [&](QMenu* menu,
                                                                              const office::CommandBarControls& cs) {
     for (const office::ControlPtr& c : cs) {
@@ -611,12 +646,19 @@ void HostWindow::rebuildMenus() {
       if (c->BeginGroup()) menu->addSeparator();
       if (c->Type() == office::msoControlPopup) {
         QMenu* sub = menu->addMenu(c->Caption());
+        sub->setToolTipsVisible(true);
         sub->setEnabled(c->Enabled());
         fill(sub, c->Controls());
       } else {
         QAction* a = menu->addAction(c->Caption());
         if (!c->Picture().isNull()) a->setIcon(QIcon(QPixmap::fromImage(c->Picture())));
         a->setEnabled(c->Enabled());
+        if (!c->TooltipText().isEmpty()) a->setToolTip(c->TooltipText());
+        if (const QString keys = c->ShortcutText(); !keys.isEmpty()) {
+          a->setShortcut(QKeySequence(keys, QKeySequence::PortableText));
+          // The editor answers its own editing keys; the menu only shows them.
+          a->setShortcutContext(editorOwnsShortcut(keys) ? Qt::WidgetShortcut : Qt::WindowShortcut);
+        }
         connect(a, &QAction::triggered, this, [this, weak = std::weak_ptr(c)] { execute(weak); });
       }
     }
@@ -627,6 +669,7 @@ void HostWindow::rebuildMenus() {
         if (!c->Visible()) continue;
         if (c->Type() == office::msoControlPopup) {
           QMenu* m = menuBar()->addMenu(c->Caption());
+          m->setToolTipsVisible(true);
           fill(m, c->Controls());
         } else {
           connect(menuBar()->addAction(c->Caption()), &QAction::triggered, this,
@@ -634,16 +677,56 @@ void HostWindow::rebuildMenus() {
         }
       }
     } else if (bar->Position() != office::msoBarPopup && bar->Visible()) {
-      auto* tb = addToolBar(bar->Name());
-      for (const office::ControlPtr& c : bar->Controls()) {
-        if (!c->Visible()) continue;
-        if (c->BeginGroup()) tb->addSeparator();
-        QAction* a = c->Picture().isNull() ? tb->addAction(c->Caption().remove(u'&'))
-                                           : tb->addAction(QIcon(QPixmap::fromImage(c->Picture())), c->Caption());
-        a->setEnabled(c->Enabled() && bar->Enabled());
-        connect(a, &QAction::triggered, this, [this, weak = std::weak_ptr(c)] { execute(weak); });
-      }
+      drawToolBar(*bar);
     }
+  }
+  for (auto& [name, drawn] : drawnBars_) {
+    if (!drawn.used && drawn.bar) drawn.bar->hide();
+  }
+}
+
+void HostWindow::drawToolBar(office::CommandBar& bar) {
+  std::vector<office::ControlPtr> shown;
+  QStringList shape;
+  for (const office::ControlPtr& c : bar.Controls()) {
+    if (!c->Visible()) continue;
+    shown.push_back(c);
+    shape << QStringLiteral("%1/%2/%3").arg(quintptr(c.get())).arg(c->BeginGroup()).arg(c->Picture().isNull());
+  }
+  DrawnBar& drawn = drawnBars_[bar.Name()];
+  drawn.used = true;
+  const auto update = [&bar](QAction* a, const office::CommandBarControl& c) {
+    if (c.Picture().isNull()) {
+      a->setText(c.Caption().remove(u'&'));
+    } else {
+      a->setText(c.Caption());
+      a->setIcon(QIcon(QPixmap::fromImage(c.Picture())));
+    }
+    a->setEnabled(c.Enabled() && bar.Enabled());
+    a->setToolTip(c.TooltipText());
+  };
+  if (drawn.bar && drawn.shape == shape) {
+    for (size_t i = 0; i < shown.size(); ++i) update(drawn.actions[i], *shown[i]);
+    drawn.bar->show();
+    return;
+  }
+  QToolBar* old = drawn.bar;
+  auto* tb = new QToolBar(bar.Name(), this);
+  tb->setObjectName(bar.Name());
+  if (old && toolBarArea(old) != Qt::NoToolBarArea) insertToolBar(old, tb);
+  else addToolBar(tb);
+  if (old) {
+    removeToolBar(old);
+    old->setWindowTitle(QString());
+    retiredBars_.push_back(old);
+  }
+  drawn = DrawnBar{tb, shape, {}, true};
+  for (const office::ControlPtr& c : shown) {
+    if (c->BeginGroup()) tb->addSeparator();
+    QAction* a = tb->addAction(QString());
+    update(a, *c);
+    connect(a, &QAction::triggered, this, [this, weak = std::weak_ptr(c)] { execute(weak); });
+    drawn.actions.push_back(a);
   }
 }
 
@@ -709,16 +792,44 @@ void HostWindow::commentBlock(bool comment) {
   const vbe::CodeSelection s = m->CodePane()->GetSelection();
   int last = s.endLine;
   if (s.endLine > s.startLine && s.endColumn == 1) --last;  // a selection ending at a line's start leaves it out
+  int startShift = 0, endShift = 0;  // columns gained or lost on the selection's first and last lines
   for (int line = s.startLine; line <= std::min(last, m->CountOfLines()); ++line) {
     const QString text = m->lineList().at(line - 1);
+    int shift = 0;
     if (comment) {
       m->ReplaceLine(line, u'\'' + text);
+      shift = 1;
     } else {
       int i = 0;
       while (i < text.size() && (text.at(i) == u' ' || text.at(i) == u'\t')) ++i;
-      if (i < text.size() && text.at(i) == u'\'') m->ReplaceLine(line, text.left(i) + text.mid(i + 1));
+      if (i < text.size() && text.at(i) == u'\'') {
+        m->ReplaceLine(line, text.left(i) + text.mid(i + 1));
+        shift = -1;
+      }
     }
+    if (line == s.startLine) startShift = shift;
+    if (line == s.endLine) endShift = shift;
   }
+  // The selection keeps covering the same text, as the IDE's own block commands leave it.
+  const auto moved = [](int column, int shift) { return column > 1 ? std::max(1, column + shift) : column; };
+  m->CodePane()->SetSelection(s.startLine, moved(s.startColumn, startShift), s.endLine,
+                              s.endLine > last ? s.endColumn : moved(s.endColumn, endShift));
+}
+
+void HostWindow::placeInWorkArea(const QRect& work) {
+  // Room is left for the window frame the window manager draws around each window.
+  const QSize frame(8, 34);
+  const QSize room = (work.size() - frame).expandedTo(QSize(200, 150));
+  const QSize ide = QSize(1180, 780).boundedTo(room);
+  setGeometry(QRect(work.topLeft() + QPoint(frame.width() / 2, frame.height() - 4), ide));
+  if (!accessWindow_) return;
+  const int width = std::min(410, room.width());
+  const int height = std::min(640, room.height() - 40);
+  // Beside the IDE where it fits, as the database window stands behind the editor; else at the right edge.
+  int x = work.left() + ide.width() + frame.width() + 5;
+  if (x + width + frame.width() / 2 > work.right()) x = work.right() - width - frame.width() / 2;
+  accessWindow_->setGeometry(QRect(QPoint(std::max(work.left(), x), work.top() + 40 + frame.height() - 4),
+                                   QSize(width, std::max(150, height))));
 }
 
 bool HostWindow::isModified() const {

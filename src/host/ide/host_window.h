@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QToolBar>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,10 +24,12 @@ class QPlainTextEdit;
 class QDialog;
 class QLineEdit;
 
+
 namespace msaccess {
 class Application;
 }
 namespace office {
+class CommandBar;
 class CommandBarControl;
 }
 
@@ -75,8 +78,12 @@ class HostWindow : public QMainWindow {
   bool save();
   QStringList lastSaveProblems() const { return saveProblems_; }
   bool isModified() const;
+  bool isClosing() const { return closing_; }
   // The question asked before closing with unsaved changes; tests answer it. Default: a message box.
   void setCloseQuestion(std::function<QMessageBox::StandardButton()> ask) { askClose_ = std::move(ask); }
+
+  // Places the IDE (and Access's window beside it, or behind it where the screen is narrow) inside the work area.
+  void placeInWorkArea(const QRect& workArea);
 
   // Tool windows by their model type (vbext_wt_*).
   QWidget* toolWidget(int windowType) const;
@@ -107,6 +114,7 @@ class HostWindow : public QMainWindow {
  private:
   void buildToolWindows();
   void rebuildMenus();
+  void drawToolBar(office::CommandBar& bar);
   void execute(const std::weak_ptr<office::CommandBarControl>& control);
   void fillExplorer();
   void mirrorToolWindow(vbe::Window* w);
@@ -131,10 +139,19 @@ class HostWindow : public QMainWindow {
   std::map<const vbe::VBComponent*, QMdiSubWindow*> designers_;
   AccessMainWindow* accessWindow_ = nullptr;
   QPointer<DesignerView> currentDesigner_;  // the designer the Properties window shows
+  vbe::VBComponent* propertiesComponent_ = nullptr;  // else the module of the active code window
   std::vector<Position> returnStack_;
   QString loadError_;
   QStringList saveProblems_;
   std::function<QMessageBox::StandardButton()> askClose_;
+  struct DrawnBar {
+    QPointer<QToolBar> bar;
+    QStringList shape;  // the controls drawn, in order, with their separators
+    std::vector<QAction*> actions;
+    bool used = false;
+  };
+  std::map<QString, DrawnBar> drawnBars_;       // the toolbars drawn from the command bars, by bar name
+  std::vector<QPointer<QToolBar>> retiredBars_;  // drawn anew; deleted once no click can be under way in them
   bool updatingProperties_ = false;
   bool closing_ = false;
 };

@@ -102,9 +102,37 @@ Label::Label(Form& form, const QString& name, Control* container)
   l_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   l_->installEventFilter(this);
 }
-QString Label::Caption() const { return l_->text(); }
+QString Label::Caption() const { return caption_; }
 void Label::setCaption(const QString& c) {
-  l_->setText(c);
+  caption_ = c;
+  showCaption();
+}
+void Label::setUseMnemonic(bool v) {
+  useMnemonic_ = v;
+  showCaption();
+}
+void Label::showCaption() {
+  if (!useMnemonic_ || !caption_.contains(u'&')) {
+    l_->setTextFormat(Qt::AutoText);
+    l_->setText(caption_);
+  } else {
+    // The first single "&" underlines the letter after it; blanks and line breaks stay as they are.
+    QString html = QStringLiteral("<span style=\"white-space:pre-wrap\">");
+    bool marked = false;
+    for (qsizetype i = 0; i < caption_.size(); ++i) {
+      QChar ch = caption_.at(i);
+      bool underline = false;
+      if (ch == u'&' && i + 1 < caption_.size()) {
+        ch = caption_.at(++i);
+        underline = ch != u'&' && !marked;
+        marked = marked || underline;
+      }
+      const QString one = ch == u'\n' ? QStringLiteral("<br>") : ch == u'\r' ? QString() : QString(ch).toHtmlEscaped();
+      html += underline ? QStringLiteral("<u>") + one + QStringLiteral("</u>") : one;
+    }
+    l_->setTextFormat(Qt::RichText);
+    l_->setText(html + QStringLiteral("</span>"));
+  }
   if (autoSize_) fitToText();
 }
 void Label::setAutoSize(bool v) {
@@ -142,6 +170,7 @@ void Label::copyTo(Control& e) const {
   l.setAlignment(alignment_);
   l.setWordWrap(WordWrap());
   l.autoSize_ = autoSize_;
+  l.useMnemonic_ = useMnemonic_;
   l.setCaption(Caption());
 }
 

@@ -54,7 +54,10 @@ class Label : public Control {
   Label(Form& form, const QString& name, Control* container = nullptr);
   QString TypeName() const override { return QStringLiteral("VB.Label"); }
   QString Caption() const;
+  // "&" marks the access key (drawn underlined) and "&&" shows one "&", unless UseMnemonic is off.
   void setCaption(const QString& c);
+  bool UseMnemonic() const { return useMnemonic_; }
+  void setUseMnemonic(bool v);
   bool AutoSize() const { return autoSize_; }
   void setAutoSize(bool v);
   int BackStyle() const { return backStyle_; }  // 0 transparent, 1 opaque
@@ -74,7 +77,10 @@ class Label : public Control {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void showCaption();
   QLabel* l_;
+  QString caption_;
+  bool useMnemonic_ = true;
   bool autoSize_ = false;
   int backStyle_ = 1;
   int borderStyle_ = 0;

@@ -58,8 +58,31 @@ void FontRef::setCharset(int v) { c_.charset_ = v; }
 
 // ---- Control ----
 
+namespace {
+// The Windows faces the forms ask for stand in as the IPA faces of the same kind, which are no wider, so a
+// caption laid out for the original face fits where it was placed.
+void installFontStandIns() {
+  static const bool installed = [] {
+    const QStringList proportional = {QStringLiteral("IPAPGothic"), QStringLiteral("IPAゴシック")};
+    for (const char* face : {"ＭＳ Ｐゴシック", "MS PGothic", "MS UI Gothic", "Meiryo UI", "メイリオ", "Meiryo",
+                             "Yu Gothic UI", "游ゴシック"})
+      QFont::insertSubstitutions(QString::fromUtf8(face), proportional);
+    for (const char* face : {"ＭＳ ゴシック", "MS Gothic"})
+      QFont::insertSubstitutions(QString::fromUtf8(face), {QStringLiteral("IPAGothic")});
+    for (const char* face : {"ＭＳ Ｐ明朝", "MS PMincho"})
+      QFont::insertSubstitutions(QString::fromUtf8(face), {QStringLiteral("IPAPMincho")});
+    for (const char* face : {"ＭＳ 明朝", "MS Mincho"})
+      QFont::insertSubstitutions(QString::fromUtf8(face), {QStringLiteral("IPAMincho")});
+    return true;
+  }();
+  (void)installed;
+}
+}  // namespace
+
 Control::Control(Form& form, const QString& name, Control* container)
-    : form_(form), name_(name), container_(container) {}
+    : form_(form), name_(name), container_(container) {
+  installFontStandIns();
+}
 
 Control::~Control() {
   if (!widget_) return;

@@ -404,10 +404,19 @@ bool Form::previewChar(int& keyAscii) {
 bool Form::defaultKey(int keyCode) {
   if (keyCode != 13 && keyCode != 27) return false;
   QWidget* focus = QApplication::focusWidget();
-  // Enter stays with a multi-line box and with a focused button, which clicks itself.
-  if (keyCode == 13 && (qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QTextEdit*>(focus) ||
-                        qobject_cast<QAbstractButton*>(focus)))
+  // Enter stays with a multi-line box; a focused command button answers Enter itself, as the default one would.
+  if (keyCode == 13 && (qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QTextEdit*>(focus)))
     return false;
+  if (keyCode == 13 && qobject_cast<QAbstractButton*>(focus)) {
+    for (const auto& c : controls_) {
+      auto* b = dynamic_cast<CommandButton*>(c.get());
+      if (b && b->widget() == focus && b->Enabled()) {
+        b->Click();
+        return true;
+      }
+    }
+    return false;
+  }
   for (const auto& c : controls_) {
     auto* b = dynamic_cast<CommandButton*>(c.get());
     if (!b || !b->Enabled() || !b->widget()->isVisible()) continue;

@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeySequence>
 #include <QMenu>
 #include <QSaveFile>
 
@@ -134,6 +135,12 @@ void CommandBarControl::setTag(const QString& tag) {
 void CommandBarControl::setTooltipText(const QString& text) {
   check();
   tooltip_ = text;
+  changed();
+}
+
+void CommandBarControl::setShortcutText(const QString& text) {
+  check();
+  shortcut_ = text;
   changed();
 }
 
@@ -389,6 +396,12 @@ void fillMenu(QMenu& menu, CommandBarControls& controls, std::map<QAction*, Cont
     QAction* a = menu.addAction(c->Caption());
     a->setEnabled(c->Enabled());
     if (!c->Picture().isNull()) a->setIcon(QIcon(QPixmap::fromImage(c->Picture())));
+    if (!c->TooltipText().isEmpty()) a->setToolTip(c->TooltipText());
+    if (!c->ShortcutText().isEmpty()) {
+      // Shown beside the caption; the key itself belongs to the window the menu was opened over.
+      a->setShortcut(QKeySequence(c->ShortcutText(), QKeySequence::PortableText));
+      a->setShortcutContext(Qt::WidgetShortcut);
+    }
     actions[a] = c;
   }
 }
@@ -428,6 +441,7 @@ void CommandBar::ShowPopup(int x, int y) {
   } else {
     win32::ModalLoop::run(request, [&]() -> QVariant {
       QMenu menu;
+      menu.setToolTipsVisible(true);
       std::map<QAction*, ControlPtr> actions;
       fillMenu(menu, controls_, actions);
       if (QAction* a = menu.exec(QPoint(at.x, at.y)); a && actions.count(a)) chosen = actions[a];

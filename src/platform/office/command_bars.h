@@ -79,6 +79,9 @@ class CommandBarControl {
   void setTag(const QString& tag);
   QString TooltipText() const { return tooltip_; }
   void setTooltipText(const QString& text);
+  // The key shown beside the caption in a menu ("Ctrl+S"); the host binds it.
+  QString ShortcutText() const { return shortcut_; }
+  void setShortcutText(const QString& text);
   bool Enabled() const { return enabled_; }
   void setEnabled(bool enabled);
   bool Visible() const { return visible_; }
@@ -136,6 +139,7 @@ class CommandBarControl {
   QString caption_;
   QString tag_;
   QString tooltip_;
+  QString shortcut_;
   bool enabled_ = true;
   bool visible_ = true;
   bool beginGroup_ = false;

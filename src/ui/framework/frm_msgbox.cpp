@@ -166,6 +166,10 @@ void Frm_MsgBox::Form_Load() {
   yes->setVisible(true);
   yes->setCaption(set == 3 || set == 4 ? QStringLiteral("はい(&Y)") : QStringLiteral("Ｏｋ"));
   yes->Move(X, Y);
+  // Enter answers with the first button; Esc with キャンセル, or with the only button of an OK box.
+  yes->setDefault(true);
+  find<CommandButton>(kButton, 2)->setCancel(set == 3 || set == 1);
+  yes->setCancel(set != 3 && set != 1 && set != 4);
 
   qintptr owner = Mod_Main::MMn_VBIWH;
   if (!Mod_Main::MMn_MsgOw.isEmpty())

@@ -295,7 +295,12 @@ qintptr Disp_Help(int topic) {
   }
   Q_UNUSED(topic);
   // The help viewer of the desktop opens the help file; it has no topic numbers, so every topic opens the file.
-  return win32::OpenWithAssociatedProgram(Frm_Shared::MMn_HlpFl) ? 1 : 0;
+  if (win32::OpenWithAssociatedProgram(Frm_Shared::MMn_HlpFl)) return 1;
+  // Said plainly, with the file to open by hand where there is one.
+  const QString file = Frm_Shared::MMn_HlpFl.isEmpty() ? QStringLiteral("(見つかりません)") : Frm_Shared::MMn_HlpFl;
+  Srv_Dsp_Msg(QStringLiteral("ヘルプを表示できません。ヘルプを開くプログラムが見つかりません。    |ヘルプ ファイル: ") + file,
+              3, 0, 0, QString());
+  return 0;
 }
 
 void Ctl_Hlp_Prc(int mode) {

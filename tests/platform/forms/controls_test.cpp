@@ -440,3 +440,19 @@ TEST_F(ControlsTest, AKeyLeftUnhandledByAnInnerWidgetIsHeardOnce) {
   QTest::mouseClick(lv.view()->viewport(), Qt::LeftButton, {}, QPoint(20, 40));  // empty area
   EXPECT_EQ(log, (QStringList{"combo118", "list down"}));
 }
+
+TEST_F(ControlsTest, ALabelsAmpersandMarksTheAccessKeyAndTwoShowOne) {
+  auto& l = f->add<Label>(QStringLiteral("FLb_Cap"));
+  l.setAutoSize(true);
+  const auto width = [&](const QString& caption, bool mnemonic) {
+    l.setUseMnemonic(mnemonic);
+    l.setCaption(caption);
+    return l.Width();
+  };
+  const int literal = width(QStringLiteral("設定(&S)"), false);
+  const int marked = width(QStringLiteral("設定(&S)"), true);
+  EXPECT_EQ(l.Caption(), QStringLiteral("設定(&S)"));  // the caption reads back as given
+  EXPECT_LT(marked, literal);                           // the "&" itself is not drawn
+  EXPECT_NEAR(marked, width(QStringLiteral("設定(S)"), true), 30);
+  EXPECT_NEAR(width(QStringLiteral("A&&B"), true), width(QStringLiteral("A&B"), false), 30);
+}

@@ -400,3 +400,30 @@ TEST_F(FormsTest, AWrapperSubscribesBesideTheFormsOwnHandler) {
   EXPECT_EQ(f.FTx_Name->Left(), 300);
   EXPECT_THROW(pic.setContainer(&pic), vb::Error);
 }
+
+TEST_F(FormsTest, EnterEscAndSpaceAnswerThroughTheButtonsWhereverTheFocusIs) {
+  Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));
+  auto& f = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
+  f.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f.window()));
+  struct Case {
+    const char* what;
+    CommandButton* focus;  // nullptr: the form itself
+    Qt::Key key;
+    const char* answer;
+  };
+  const Case cases[] = {
+      {"Enter on the form: the Default button", nullptr, Qt::Key_Return, "ok"},
+      {"Esc on the form: the Cancel button", nullptr, Qt::Key_Escape, "erase"},
+      {"Enter on a focused button: that button", f.FBt_Erase, Qt::Key_Return, "erase"},
+      {"Esc on a focused button: the Cancel button", f.FBt_Ok, Qt::Key_Escape, "erase"},
+      {"Space on a focused button: that button", f.FBt_Ok, Qt::Key_Space, "ok"},
+  };
+  for (const Case& c : cases) {
+    if (c.focus) c.focus->SetFocus();
+    else f.window()->setFocus();
+    f.log.clear();
+    QTest::keyClick(QApplication::focusWidget(), c.key);
+    EXPECT_EQ(f.log, QStringList{QString::fromLatin1(c.answer)}) << c.what;
+  }
+}

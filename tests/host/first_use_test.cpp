@@ -1,0 +1,181 @@
+// The host IDE as a new user first meets it: keys and their menus, Find past the end, the Properties window, the
+// title, the block commands, going back to Access, the first placement of the windows and Qt's own texts.
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
+#include <QTranslator>
+
+#include "host/ide/access_main_window.h"
+#include "host/ide/code_editor.h"
+#include "host/ide/designer_view.h"
+#include "host/ide/qt_translations.h"
+#include "host_fixture.h"
+#include "platform/vbe/vb_component.h"
+
+namespace {
+
+using hosttest::SampleHost;
+
+QAction* menuAction(host::HostWindow& w, const QString& text) {
+  for (QAction* top : w.menuBar()->actions()) {
+    if (!top->menu()) continue;
+    for (QAction* a : top->menu()->actions()) {
+      if (a->text() == text) return a;
+    }
+  }
+  return nullptr;
+}
+
+// The Properties window's rows as "name=value".
+QStringList propertyRows(host::HostWindow& w) {
+  QStringList rows;
+  QTableWidget* t = w.propertiesTable();
+  for (int r = 0; r < t->rowCount(); ++r) rows << t->item(r, 0)->text() + u'=' + t->item(r, 1)->text();
+  return rows;
+}
+
+QByteArray fileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(HostFirstUse, CtrlSSavesInBothHostsAndTheMenusShowTheirKeys) {
+  for (const host::Flavour flavour : {host::Flavour::Access, host::Flavour::Vb6}) {
+    SampleHost h(flavour);
+    vbe::VBComponent* comp =
+        h.component(flavour == host::Flavour::Access ? QStringLiteral("modReport") : QStringLiteral("modMain"));
+    host::CodeEditor* e = h.window->showCode(comp)->editor();
+    QApplication::setActiveWindow(h.window.get());
+    e->setFocus();
+    const QString file = comp->FileNames(1);
+    const QByteArray before = fileBytes(file);
+    comp->CodeModule()->InsertLines(1, QStringLiteral("' Ctrl+S"));
+    ASSERT_TRUE(h.window->isModified());
+    QTest::keyClick(e, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(h.window->isModified()) << int(flavour);
+    EXPECT_NE(fileBytes(file), before) << int(flavour);
+
+    QAction* save = menuAction(*h.window, QStringLiteral("上書き保存(&S)"));
+    ASSERT_TRUE(save);
+    EXPECT_EQ(save->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+    QAction* cut = menuAction(*h.window, QStringLiteral("切り取り(&T)"));
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->shortcut(), QKeySequence(QStringLiteral("Ctrl+X")));
+  }
+}
+
+TEST(HostFirstUse, FindPastTheEndWrapsToTheTop) {
+  SampleHost h;
+  vbe::VBComponent* comp = h.component(QStringLiteral("modCommon"));
+  h.window->showCode(comp);
+  vbe::CodeModule* m = comp->CodeModule();
+  vbe::CodePane* pane = m->CodePane();
+  const int last = m->CountOfLines();
+  pane->SetSelection(last, 1, last, 1);
+  h.window->executeCommand(QStringLiteral("検索(&F)..."));
+  QWidget* dlg = h.window->toolWidget(vbe::vbext_wt_Find);
+  dlg->findChild<QLineEdit*>(QStringLiteral("findWhat"))->setText(QStringLiteral("Option Explicit"));
+  for (QPushButton* b : dlg->findChildren<QPushButton*>()) {
+    if (b->text().startsWith(QStringLiteral("次を検索"))) QTest::mouseClick(b, Qt::LeftButton);
+  }
+  const vbe::CodeSelection found = pane->GetSelection();
+  EXPECT_LT(found.startLine, last);
+  EXPECT_EQ(m->lineList().at(found.startLine - 1).mid(found.startColumn - 1, 15), QStringLiteral("Option Explicit"));
+}
+
+TEST(HostFirstUse, PropertiesShowBooleansTheFormsOwnNameAndFollowTheActiveWindow) {
+  {
+    SampleHost h;
+    vbe::VBComponent* form = h.component(QStringLiteral("Form_顧客検索"));
+    ASSERT_TRUE(h.window->accessWindow()->openInDesign(QStringLiteral("顧客検索"), false));
+    ASSERT_TRUE(h.window->designerView(form));
+    const QStringList rows = propertyRows(*h.window);
+    EXPECT_EQ(rows.value(0), QStringLiteral("Name=顧客検索"));
+    EXPECT_TRUE(rows.contains(QStringLiteral("PopUp=True"))) << rows.join(u' ').toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("RecordSelectors=False"))) << rows.join(u' ').toStdString();
+    EXPECT_FALSE(rows.join(u' ').contains(QStringLiteral("NotDefault")));
+  }
+  {
+    SampleHost h(host::Flavour::Vb6);
+    vbe::VBComponent* form = h.component(QStringLiteral("frmMain"));
+    h.window->showDesigner(form);
+    EXPECT_EQ(propertyRows(*h.window).value(0), QStringLiteral("Name=frmMain"));
+    // A code module made active: the window shows that module, not the form any more.
+    host::CodeWindow* code = h.window->showCode(h.component(QStringLiteral("modMain")));
+    QTest::mouseClick(code->editor()->viewport(), Qt::LeftButton);
+    EXPECT_EQ(propertyRows(*h.window), QStringList{QStringLiteral("Name=modMain")});
+  }
+}
+
+TEST(HostFirstUse, TheTitleForgetsACodeWindowOnceItCloses) {
+  SampleHost h;
+  vbe::VBComponent* comp = h.component(QStringLiteral("modCommon"));
+  h.window->showCode(comp);
+  ASSERT_TRUE(h.window->windowTitle().endsWith(QStringLiteral("[modCommon (コード)]")));
+  h.window->mdiArea()->activeSubWindow()->close();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(h.window->windowTitle().contains(QStringLiteral("modCommon"))) << h.window->windowTitle().toStdString();
+}
+
+TEST(HostFirstUse, CommentBlockKeepsTheSelectionOverTheSameLines) {
+  SampleHost h;
+  vbe::VBComponent* comp = h.component(QStringLiteral("modOrder"));
+  h.window->showCode(comp);
+  vbe::CodePane* pane = comp->CodeModule()->CodePane();
+  pane->SetSelection(3, 1, 5, 4);
+  h.window->executeCommand(QStringLiteral("ｺﾒﾝﾄ ﾌﾞﾛｯｸ"));
+  vbe::CodeSelection s = pane->GetSelection();
+  EXPECT_EQ((QList<int>{s.startLine, s.startColumn, s.endLine, s.endColumn}), (QList<int>{3, 1, 5, 5}));
+  h.window->executeCommand(QStringLiteral("非ｺﾒﾝﾄ ﾌﾞﾛｯｸ"));
+  s = pane->GetSelection();
+  EXPECT_EQ((QList<int>{s.startLine, s.startColumn, s.endLine, s.endColumn}), (QList<int>{3, 1, 5, 4}));
+}
+
+TEST(HostFirstUse, ExitGoesBackToAccessWhichStaysOpen) {
+  SampleHost h;
+  h.window->accessWindow()->show();
+  h.window->executeCommand(QStringLiteral("終了して Microsoft Access へ戻る(&C)"));
+  EXPECT_FALSE(h.window->isVisible());
+  EXPECT_TRUE(h.window->accessWindow()->isVisible());
+  EXPECT_FALSE(h.window->isClosing());
+  // Closing Access ends the session, the IDE with it.
+  EXPECT_TRUE(h.window->accessWindow()->close());
+  EXPECT_TRUE(h.window->isClosing());
+}
+
+TEST(HostFirstUse, WindowsStartInsideTheWorkArea) {
+  for (const QRect work : {QRect(0, 0, 1280, 800), QRect(0, 0, 1600, 1000), QRect(0, 24, 1024, 744)}) {
+    SampleHost h;
+    h.window->placeInWorkArea(work);
+    EXPECT_TRUE(work.contains(h.window->geometry())) << work.width();
+    EXPECT_TRUE(work.contains(h.window->accessWindow()->geometry())) << work.width();
+  }
+}
+
+TEST(HostFirstUse, ToolsOffersNoOptionsItCannotOpen) {
+  SampleHost h;
+  for (QAction* top : h.window->menuBar()->actions()) {
+    if (!top->menu()) continue;
+    for (QAction* a : top->menu()->actions()) EXPECT_NE(a->text(), QStringLiteral("ｵﾌﾟｼｮﾝ(&O)..."));
+  }
+}
+
+TEST(HostFirstUse, QtsOwnButtonsSpeakJapanese) {
+  ASSERT_TRUE(host::installQtTranslations(*qApp));
+  QDialogButtonBox box(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
+  EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("キャンセル"));
+  for (QTranslator* t : qApp->findChildren<QTranslator*>()) {
+    QCoreApplication::removeTranslator(t);
+    delete t;
+  }
+}
+
+}  // namespace

@@ -22,6 +22,10 @@
 #include <QToolTip>
 #include <QApplication>
 #include <QHelpEvent>
+#include <QClipboard>
+#include <QPointer>
+#include "platform/vbe/code_module.h"
+#include "platform/vbe/code_pane.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +179,29 @@ class AcsFirstUseTest : public AcsAddinTest {
   }
   vbe::AddIn* addin = nullptr;
 };
+
+TEST_F(AcsFirstUseTest, AFirstClickOnAToolbarButtonRunsItsCommandAndNothingElse) {
+  // The add-in's hook sees the press before the button does and lets pending events run: the toolbars brought
+  // up to date then must not take the pressed button away (this crashed on the very first click).
+  ASSERT_TRUE(connectAndShowToolbar());
+  QToolBar* standard = nullptr;
+  for (QToolBar* t : window->findChildren<QToolBar*>())
+    if (t->windowTitle() == QStringLiteral("標準") && t->isVisible()) standard = t;
+  ASSERT_TRUE(standard);
+  QAction* cut = nullptr;
+  for (QAction* a : standard->actions())
+    if (a->text() == QStringLiteral("切り取り")) cut = a;
+  ASSERT_TRUE(cut);
+  vbe::CodeModule* m = window->project()->VBComponents().Item(QStringLiteral("modCommon"))->CodeModule();
+  const QString first = m->Lines(1, 1);
+  m->CodePane()->SetSelection(1, 1, 1, 7);
+  QPointer<QWidget> button = standard->widgetForAction(cut);
+  ASSERT_TRUE(button);
+  QTest::mouseClick(button, Qt::LeftButton);
+  QTest::qWait(50);
+  EXPECT_EQ(m->Lines(1, 1), first.mid(6));
+  EXPECT_EQ(QApplication::clipboard()->text(), first.left(6));
+}
 
 TEST_F(AcsFirstUseTest, DisabledCommandsSayWhyOnHover) {
   QToolBar* toolbar = connectAndShowToolbar();

@@ -122,7 +122,9 @@ TEST(HostFirstUse, TheTitleForgetsACodeWindowOnceItCloses) {
   ASSERT_TRUE(h.window->windowTitle().endsWith(QStringLiteral("[modCommon (コード)]")));
   h.window->mdiArea()->activeSubWindow()->close();
   QCoreApplication::processEvents();
-  EXPECT_FALSE(h.window->windowTitle().contains(QStringLiteral("modCommon"))) << h.window->windowTitle().toStdString();
+  EXPECT_FALSE(h.window->windowTitle().contains(QStringLiteral("modCommon")))
+      << h.window->windowTitle().toStdString() << " visible=" << h.window->codeWindow(comp)->isVisible()
+      << " active=" << (h.window->mdiArea()->activeSubWindow() ? h.window->mdiArea()->activeSubWindow()->isVisible() : -1);
 }
 
 TEST(HostFirstUse, CommentBlockKeepsTheSelectionOverTheSameLines) {
@@ -130,13 +132,18 @@ TEST(HostFirstUse, CommentBlockKeepsTheSelectionOverTheSameLines) {
   vbe::VBComponent* comp = h.component(QStringLiteral("modOrder"));
   h.window->showCode(comp);
   vbe::CodePane* pane = comp->CodeModule()->CodePane();
-  pane->SetSelection(3, 1, 5, 4);
+  vbe::CodeModule* m = comp->CodeModule();
+  int line = 1;  // three lines long enough to end the selection inside the last one
+  while (line + 2 <= m->CountOfLines() &&
+         !(m->Lines(line, 1).size() > 6 && m->Lines(line + 1, 1).size() > 6 && m->Lines(line + 2, 1).size() > 6))
+    ++line;
+  pane->SetSelection(line, 1, line + 2, 4);
   h.window->executeCommand(QStringLiteral("ｺﾒﾝﾄ ﾌﾞﾛｯｸ"));
   vbe::CodeSelection s = pane->GetSelection();
-  EXPECT_EQ((QList<int>{s.startLine, s.startColumn, s.endLine, s.endColumn}), (QList<int>{3, 1, 5, 5}));
+  EXPECT_EQ((QList<int>{s.startLine, s.startColumn, s.endLine, s.endColumn}), (QList<int>{line, 1, line + 2, 5}));
   h.window->executeCommand(QStringLiteral("非ｺﾒﾝﾄ ﾌﾞﾛｯｸ"));
   s = pane->GetSelection();
-  EXPECT_EQ((QList<int>{s.startLine, s.startColumn, s.endLine, s.endColumn}), (QList<int>{3, 1, 5, 4}));
+  EXPECT_EQ((QList<int>{s.startLine, s.startColumn, s.endLine, s.endColumn}), (QList<int>{line, 1, line + 2, 4}));
 }
 
 TEST(HostFirstUse, ExitGoesBackToAccessWhichStaysOpen) {

@@ -404,7 +404,8 @@ QString HostWindow::hostFileTitle() const {
 void HostWindow::refreshCaption() {
   const bool vb6 = flavour_ == Flavour::Vb6;
   QString active;
-  if (QMdiSubWindow* sub = mdi_->activeSubWindow(); sub && sub->isVisible()) {
+  // A closed window only hides: it is in front no longer.
+  if (QMdiSubWindow* sub = mdi_->activeSubWindow(); sub && sub->widget() && sub->widget()->isVisibleTo(this)) {
     if (auto* cw = qobject_cast<CodeWindow*>(sub->widget())) active = vbe::codeWindowCaption(cw->component());
     else if (auto* dv = qobject_cast<DesignerView*>(sub->widget())) {
       active = dv->component()->Name() + (vb6 ? QStringLiteral(" (ﾌｫｰﾑ)") : QStringLiteral(" (フォーム)"));
@@ -911,6 +912,8 @@ bool HostWindow::eventFilter(QObject* watched, QEvent* event) {
         vbe_->CodePanes().close(pane);
         if (vbe_->ActiveCodePane() == pane) vbe_->setActiveCodePane(nullptr);
       }
+      // The title names the window in front once this one has gone.
+      QMetaObject::invokeMethod(this, [this] { refreshCaption(); }, Qt::QueuedConnection);
     }
   }
   return QMainWindow::eventFilter(watched, event);

@@ -133,15 +133,16 @@ class Frm_Option::PageBuilder {
     sample.Move(kColour, y_ + 15, 720, 240);
     grow(sample);
     Label* p = &sample;
-    sample.Click.connect([this, p, textColours, index] {
+    // The handlers outlive this builder: they hold the form, never the builder.
+    Frm_Option* form = &f_;
+    sample.Click.connect([form, textColours, index] {
       Error_Dis_E(QStringLiteral("Frm_Option -> ") + (textColours ? QStringLiteral("FLb_FntCl_Click") : QStringLiteral("FLb_FBClr_Click")),
                   [&] {
                     if (textColours)
-                      f_.FLb_FntCl_Click(index);
+                      form->FLb_FntCl_Click(index);
                     else
-                      f_.FLb_FBClr_Click(index);
+                      form->FLb_FBClr_Click(index);
                   });
-      (void)p;
     });
     f_.bindings_.push_back({[p, field](const SysInfRecord& s, const SysPthRecord&, int) { p->setBackColor(s.get(field)); },
                             [p, field](SysInfRecord& s, SysPthRecord&) { s.set(field, qint32(p->BackColor())); }});
@@ -176,8 +177,8 @@ class Frm_Option::PageBuilder {
     if (!rangeCaption.isEmpty()) label(rangeCaption, kColour + 1100);
     UpDown* u = &ud;
     TextBox* t = &box;
-    box.Change.connect([this, u, messageName, text] {
-      Error_Dis_E(QStringLiteral("Frm_Option -> ") + text + QStringLiteral("_Change"), [&] { f_.Chk_UPB_Txt(*u, messageName); });
+    box.Change.connect([form = &f_, u, messageName, text] {
+      Error_Dis_E(QStringLiteral("Frm_Option -> ") + text + QStringLiteral("_Change"), [&] { form->Chk_UPB_Txt(*u, messageName); });
     });
     f_.bindings_.push_back(
         {[u, t, byteField, longField](const SysInfRecord& s, const SysPthRecord&, int) {
@@ -261,8 +262,8 @@ class Frm_Option::PageBuilder {
     ref.setCaption(QStringLiteral("参照"));
     ref.setToolTipText(QStringLiteral("フォルダ指定ダイアログを表示します"));
     ref.Move(kLeft + 5520, y_, 720, 300);
-    ref.Click.connect([this, refIndex] {
-      Error_Dis_E(QStringLiteral("Frm_Option -> FBt_StaRf_Click"), [&] { f_.FBt_StaRf_Click(refIndex); });
+    ref.Click.connect([form = &f_, refIndex] {
+      Error_Dis_E(QStringLiteral("Frm_Option -> FBt_StaRf_Click"), [&] { form->FBt_StaRf_Click(refIndex); });
     });
     grow(ref);
     if (withDefault) {
@@ -271,7 +272,9 @@ class Frm_Option::PageBuilder {
       def.setCaption(QStringLiteral("規定値"));
       def.setToolTipText(QStringLiteral("定型文管理フォルダを規定値に戻します"));
       def.Move(kLeft + 5520, y_, 720, 300);
-      def.Click.connect([this] { Error_Dis_E(QStringLiteral("Frm_Option -> FBt_StaDf_Click"), [&] { f_.FBt_StaDf_Click(); }); });
+      def.Click.connect([form = &f_] {
+        Error_Dis_E(QStringLiteral("Frm_Option -> FBt_StaDf_Click"), [&] { form->FBt_StaDf_Click(); });
+      });
     }
     TextBox* p = &box;
     Frm_Option* form = &f_;

@@ -1,0 +1,325 @@
+#include "platform/installer/package.h"
+
+#include "platform/com/class_registry.h"
+#include "platform/installer/windows_folders.h"
+#include "platform/scripting/path.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <zip.h>
+
+#include <cstdio>
+#include <memory>
+
+#ifndef VYX_PRODUCT_VERSION
+#define VYX_PRODUCT_VERSION "1.0"
+#endif
+
+namespace installer {
+
+namespace {
+
+const QString kProduct = QStringLiteral("Vyx");
+const QString kEdition = QStringLiteral("Acs");
+
+// The files of the Access edition's package, by name pattern in the build's program folder: the add-in library
+// first, then the line-diff library, the libraries the add-in is built on, and the help and seed files.
+const QStringList kAddIns = {QStringLiteral("VyxAcs.so")};
+const QString kDiffLibrary = QStringLiteral("libQuellVb6.so");
+const QStringList kSupportPatterns = {QStringLiteral("libvyx_*.so")};
+const QStringList kDataPatterns = {QStringLiteral("DA-*.txt"), QStringLiteral("DA-*.KJX"),
+                                   QStringLiteral("Vyx-Help.*"), QStringLiteral("*.docx")};
+
+struct ZipCloser {
+  void operator()(zip_t* z) const {
+    if (z) zip_discard(z);
+  }
+};
+using ZipPtr = std::unique_ptr<zip_t, ZipCloser>;
+
+struct ZipFileCloser {
+  void operator()(zip_file_t* f) const {
+    if (f) zip_fclose(f);
+  }
+};
+
+QString zipError(zip_t* z) { return QString::fromLocal8Bit(zip_strerror(z)); }
+
+ZipPtr openForReading(const QString& path, QString* error) {
+  int code = 0;
+  zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+  if (!z) {
+    zip_error_t e;
+    zip_error_init_with_code(&e, code);
+    *error = QStringLiteral("%1 はインストール パッケージではありません (%2)。")
+                 .arg(path, QString::fromLocal8Bit(zip_error_strerror(&e)));
+    zip_error_fini(&e);
+  }
+  return ZipPtr(z);
+}
+
+std::optional<QByteArray> readEntry(zip_t* z, const QString& name, QString* error) {
+  zip_stat_t st;
+  zip_stat_init(&st);
+  const QByteArray n = name.toUtf8();
+  if (zip_stat(z, n.constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
+    *error = QStringLiteral("パッケージに %1 がありません。").arg(name);
+    return std::nullopt;
+  }
+  std::unique_ptr<zip_file_t, ZipFileCloser> f(zip_fopen(z, n.constData(), 0));
+  if (!f) {
+    *error = QStringLiteral("パッケージの %1 を読み込めません (%2)。").arg(name, zipError(z));
+    return std::nullopt;
+  }
+  QByteArray data;
+  data.resize(qsizetype(st.size));
+  if (zip_fread(f.get(), data.data(), st.size) != zip_int64_t(st.size)) {
+    *error = QStringLiteral("パッケージの %1 が壊れています。").arg(name);
+    return std::nullopt;
+  }
+  return data;
+}
+
+// A package entry must be a plain file name: nothing that could climb out of the program folder.
+bool isPlainName(const QString& name) {
+  return !name.isEmpty() && name != u"." && name != u".." && !vb::path::HasSeparator(name) &&
+         !name.contains(u'\\') && !name.contains(QChar(0));
+}
+
+QStringList matching(const QString& folder, const QStringList& patterns) {
+  QStringList out;
+  for (const QString& p : patterns)
+    for (const QString& n : QDir(folder).entryList({p}, QDir::Files, QDir::Name))
+      if (!out.contains(n)) out << n;
+  return out;
+}
+
+bool copyReplacing(const QString& from, const QString& to, QString* error) {
+  QFile::remove(to);
+  if (QFile::copy(from, to)) return true;
+  *error = QStringLiteral("%1 を %2 にコピーできません。").arg(from, to);
+  return false;
+}
+
+}  // namespace
+
+QByteArray Manifest::toJson() const {
+  return QJsonDocument(QJsonObject{{"product", product},
+                                   {"edition", edition},
+                                   {"version", version},
+                                   {"folder", folder},
+                                   {"files", QJsonArray::fromStringList(files)},
+                                   {"registered", QJsonArray::fromStringList(registered)}})
+      .toJson(QJsonDocument::Indented);
+}
+
+std::optional<Manifest> Manifest::fromJson(const QByteArray& json, QString* error) {
+  QJsonParseError pe{};
+  const QJsonDocument doc = QJsonDocument::fromJson(json, &pe);
+  if (pe.error != QJsonParseError::NoError || !doc.isObject()) {
+    *error = QStringLiteral("パッケージの %1 が壊れています。").arg(QString::fromLatin1(kManifestName));
+    return std::nullopt;
+  }
+  const QJsonObject o = doc.object();
+  auto strings = [&](const char* key) {
+    QStringList out;
+    for (const QJsonValue& v : o.value(QLatin1String(key)).toArray()) out << v.toString();
+    return out;
+  };
+  Manifest m{o.value("product").toString(), o.value("edition").toString(), o.value("version").toString(),
+             o.value("folder").toString(),  strings("files"),              strings("registered")};
+  QStringList names = m.files;
+  names << m.folder;
+  for (const QString& n : std::as_const(names)) {
+    if (!isPlainName(n)) {
+      *error = QStringLiteral("パッケージの %1 に使えない名前 \"%2\" があります。")
+                   .arg(QString::fromLatin1(kManifestName), n);
+      return std::nullopt;
+    }
+  }
+  for (const QString& r : std::as_const(m.registered)) {
+    if (!m.files.contains(r)) {
+      *error = QStringLiteral("パッケージに登録するライブラリ %1 がありません。").arg(r);
+      return std::nullopt;
+    }
+  }
+  return m;
+}
+
+QString PackageFileName(const QString& edition, const QString& version) {
+  return QStringLiteral("%1_%2_%3.msi").arg(kProduct, edition, version);
+}
+
+Manifest AccessManifest(const QString& binFolder) {
+  Manifest m{kProduct, kEdition, QStringLiteral(VYX_PRODUCT_VERSION), kProduct, {}, {}};
+  QStringList support = matching(binFolder, kSupportPatterns);
+  support.removeIf([](const QString& n) { return n.startsWith(QLatin1String("libvyx_test")); });
+  m.files << kAddIns << kDiffLibrary << support << matching(binFolder, kDataPatterns);
+  m.registered << kAddIns << kDiffLibrary;
+  return m;
+}
+
+bool BuildPackage(const QString& binFolder, const QString& packagePath, const Manifest& m, QString* error) {
+  for (const QString& f : std::as_const(m.files)) {
+    if (!QFileInfo(vb::path::Join(binFolder, f)).isFile()) {
+      *error = QStringLiteral("%1 が見つかりません。").arg(vb::path::Join(binFolder, f));
+      return false;
+    }
+  }
+  QDir().mkpath(vb::path::Folder(QFileInfo(packagePath).absoluteFilePath()));
+  // The archive is written beside its place and renamed over it, so a failed run leaves no half package.
+  const QString partial = packagePath + QStringLiteral(".partial");
+  QFile::remove(partial);
+  int code = 0;
+  zip_t* z = zip_open(QFile::encodeName(partial).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  if (!z) {
+    *error = QStringLiteral("%1 を作成できません。").arg(partial);
+    return false;
+  }
+  ZipPtr zip(z);
+  const QByteArray manifest = m.toJson();
+  auto fail = [&](const QString& what) {
+    *error = QStringLiteral("%1 をパッケージに入れられません (%2)。").arg(what, zipError(z));
+    return false;
+  };
+  zip_source_t* ms = zip_source_buffer(z, manifest.constData(), zip_uint64_t(manifest.size()), 0);
+  if (!ms || zip_file_add(z, kManifestName, ms, ZIP_FL_ENC_UTF_8) < 0) {
+    if (ms) zip_source_free(ms);
+    return fail(QString::fromLatin1(kManifestName));
+  }
+  for (const QString& f : std::as_const(m.files)) {
+    // Links are followed: the package holds each library's content under the name the add-in is found by.
+    const QString source = QFileInfo(vb::path::Join(binFolder, f)).canonicalFilePath();
+    zip_source_t* s = zip_source_file(z, QFile::encodeName(source).constData(), 0, -1);
+    if (!s || zip_file_add(z, f.toUtf8().constData(), s, ZIP_FL_ENC_UTF_8) < 0) {
+      if (s) zip_source_free(s);
+      return fail(f);
+    }
+  }
+  if (zip_close(z) != 0) return fail(QFileInfo(packagePath).fileName());
+  zip.release();
+  QFile::remove(packagePath);
+  if (!QFile::rename(partial, packagePath)) {
+    *error = QStringLiteral("%1 を作成できません。").arg(packagePath);
+    return false;
+  }
+  return true;
+}
+
+bool BuildMedia(const QString& binFolder, const QString& mediaFolder, QString* error) {
+  const QString resource = vb::path::Join(mediaFolder, QStringLiteral("Resource"));
+  const QString disk = vb::path::Join(resource, QStringLiteral("DISK_1"));
+  if (!QDir().mkpath(disk)) {
+    *error = QStringLiteral("フォルダ %1 を作成できません。").arg(disk);
+    return false;
+  }
+  for (const QString& old : QDir(disk).entryList({QStringLiteral("*.msi")}, QDir::Files))
+    QFile::remove(vb::path::Join(disk, old));
+  return copyReplacing(vb::path::Join(binFolder, QStringLiteral("vyx_setup")),
+                       vb::path::Join(mediaFolder, QStringLiteral("Setup")), error) &&
+         copyReplacing(vb::path::Join(binFolder, QStringLiteral("MSADDNDR.dll")),
+                       vb::path::Join(resource, QStringLiteral("MSADDNDR.dll")), error) &&
+         BuildPackage(binFolder, vb::path::Join(disk, PackageFileName(kEdition, QStringLiteral(VYX_PRODUCT_VERSION))),
+                      AccessManifest(binFolder), error);
+}
+
+QString DefaultProgramFolder(const Manifest& manifest) {
+  return vb::path::Join(SystemDrive(), QStringLiteral("Program Files"), manifest.folder);
+}
+
+std::optional<Manifest> ReadManifest(const QString& packagePath, QString* error) {
+  ZipPtr z = openForReading(packagePath, error);
+  if (!z) return std::nullopt;
+  const auto json = readEntry(z.get(), QString::fromLatin1(kManifestName), error);
+  if (!json) return std::nullopt;
+  return Manifest::fromJson(*json, error);
+}
+
+bool InstallPackage(const QString& packagePath, const QString& targetFolder, QString* installedFolder,
+                    QString* error) {
+  if (!QFileInfo(packagePath).isFile()) {
+    *error = QStringLiteral("インストール パッケージ %1 が見つかりません。").arg(packagePath);
+    return false;
+  }
+  ZipPtr z = openForReading(packagePath, error);
+  if (!z) return false;
+  const auto json = readEntry(z.get(), QString::fromLatin1(kManifestName), error);
+  if (!json) return false;
+  const auto manifest = Manifest::fromJson(*json, error);
+  if (!manifest) return false;
+  const QString target =
+      QDir::cleanPath(QFileInfo(targetFolder.isEmpty() ? DefaultProgramFolder(*manifest) : targetFolder)
+                          .absoluteFilePath());
+  if (installedFolder) *installedFolder = target;
+
+  // Every file is read out whole before anything is put in place, so a damaged package installs nothing.
+  const bool created = !QFileInfo::exists(target);
+  if (!QDir().mkpath(target)) {
+    *error = QStringLiteral("フォルダ %1 を作成できません。").arg(target);
+    return false;
+  }
+  auto removeCreated = [&] {
+    if (created) QDir(target).removeRecursively();
+  };
+  QTemporaryDir staging(vb::path::Join(target, QStringLiteral(".install-XXXXXX")));
+  if (!staging.isValid()) {
+    *error = QStringLiteral("フォルダ %1 に書き込めません。").arg(target);
+    removeCreated();
+    return false;
+  }
+  for (const QString& f : manifest->files) {
+    const auto data = readEntry(z.get(), f, error);
+    QFile out(vb::path::Join(staging.path(), f));
+    if (!data) {
+      removeCreated();
+      return false;
+    }
+    if (!out.open(QIODevice::WriteOnly) || out.write(*data) != data->size() || !out.flush()) {
+      *error = QStringLiteral("%1 に書き込めません。").arg(out.fileName());
+      out.close();
+      removeCreated();
+      return false;
+    }
+    out.close();
+    if (f.endsWith(QLatin1String(".so")))
+      out.setPermissions(out.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther);
+  }
+  // Renaming over an installed file keeps a copy that a running program has loaded intact.
+  for (const QString& f : manifest->files) {
+    const QString from = vb::path::Join(staging.path(), f);
+    const QString to = vb::path::Join(target, f);
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+      *error = QStringLiteral("%1 に書き込めません。").arg(to);
+      removeCreated();
+      return false;
+    }
+  }
+
+  QStringList done;
+  for (const QString& r : manifest->registered) {
+    QString message;
+    const QString library = vb::path::Join(target, r);
+    if (com::Failed(com::RegisterServerLibrary(library, false, &message))) {
+      *error = message.isEmpty() ? QStringLiteral("%1 を登録できません。").arg(library) : message;
+      if (created) {
+        for (const QString& back : std::as_const(done)) {
+          QString ignored;
+          com::RegisterServerLibrary(back, true, &ignored);
+        }
+      }
+      removeCreated();
+      return false;
+    }
+    done << library;
+  }
+  return true;
+}
+
+}  // namespace installer

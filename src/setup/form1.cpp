@@ -1,0 +1,168 @@
+#include "setup/form1.h"
+
+#include "setup/mod_main.h"
+
+#include <QFontInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+struct Marker {
+  const char16_t* marker;
+  const char16_t* product;
+  const char16_t* requirement;
+};
+
+constexpr Marker kMarkers[] = {
+    {u"VB6", u"Visual Basic 6.0", u"Microsoft Visual Basic 6.0"},
+    {u"Exl", u"Excel VBA", u"Microsoft Excel 2003､2007､2010､2013のいずれか"},
+    {u"Acs", u"Access VBA", u"Microsoft Access 2003､2007､2010､2013のいずれか"},
+    {u"Wrd", u"Word VBA", u"Microsoft Word 2003､2007､2010､2013のいずれか"},
+};
+
+// The window is laid out in twips, as its size is given; 15 twips make a pixel.
+constexpr int px(int twips) { return twips / 15; }
+
+QString colorStyle(const char* css) { return QString::fromLatin1(css); }
+
+// The product's mark for the panel's left.
+QPixmap productImage() {
+  QPixmap pm(72, 72);
+  pm.fill(Qt::white);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0x1F, 0x4E, 0x9A));
+  p.drawRoundedRect(QRectF(4, 4, 64, 64), 12, 12);
+  p.setPen(Qt::white);
+  QFont f(QStringLiteral("IPAPGothic"));
+  f.setPixelSize(40);
+  f.setBold(true);
+  p.setFont(f);
+  p.drawText(QRectF(4, 4, 64, 64), Qt::AlignCenter, QStringLiteral("V"));
+  return pm;
+}
+
+}  // namespace
+
+Form1::Form1(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("Trevik セットアップ"));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  setFixedSize(px(7875), px(3870));
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, QColor(0xF7, 0xF7, 0xF7));
+  setPalette(pal);
+
+  auto font = [this](double points, bool bold) {
+    QFont f;
+    // The Japanese UI fonts the window is designed for map to IPAPGothic here, where they are missing.
+    f.setFamilies({fontName_, QStringLiteral("IPAPGothic")});
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+  };
+
+  FLb_FntNm = new QLabel(this);
+  FLb_FntNm->setObjectName(QStringLiteral("FLb_FntNm"));
+  FLb_FntNm->hide();
+  {
+    QFont probe(QStringLiteral("Meiryo UI"));
+    FLb_FntNm->setFont(probe);
+    fontName_ = QFontInfo(FLb_FntNm->font()).family() == QLatin1String("Meiryo UI") ? QStringLiteral("Meiryo UI")
+                                                                                    : QStringLiteral("MS UI Gothic");
+  }
+
+  FLb_Title = new QLabel(this);
+  FLb_Title->setObjectName(QStringLiteral("FLb_Title"));
+  FLb_Title->setAlignment(Qt::AlignCenter);
+  FLb_Title->setFont(font(11.25, false));
+  FLb_Title->setGeometry(px(120), px(150), px(7875 - 240), px(750));
+  FLb_Title->setText(QStringLiteral("このコンピュータに「Trevik for **** Ver.7」を\nセットアップします。"));
+
+  auto* picture4 = new QFrame(this);
+  picture4->setObjectName(QStringLiteral("Picture4"));
+  picture4->setGeometry(0, px(1020), px(7875), px(1950));
+  picture4->setStyleSheet(colorStyle("QFrame#Picture4 { background: white; }"));
+
+  auto* picture1 = new QLabel(picture4);
+  picture1->setObjectName(QStringLiteral("Picture1"));
+  picture1->setPixmap(productImage());
+  picture1->setGeometry(px(300), px(300), 72, 72);
+
+  Label1 = new QLabel(picture4);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setFont(font(9.75, false));
+  Label1->setStyleSheet(colorStyle("color: #FF0000;"));
+  Label1->setText(QStringLiteral("- ご注意ください -"));
+  Label1->setGeometry(px(1800), px(90), px(5800), px(300));
+
+  FLb_Guide = new QLabel(picture4);
+  FLb_Guide->setObjectName(QStringLiteral("FLb_Guide"));
+  FLb_Guide->setFont(font(9.75, false));
+  FLb_Guide->setStyleSheet(colorStyle("color: #0000C0;"));
+  FLb_Guide->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  FLb_Guide->setText(QStringList{QStringLiteral("セットアップを続けるにはこのコンピュータに"),
+                                 QStringLiteral("「****」が"),
+                                 QStringLiteral("インストールされている必要があります。"),
+                                 QString(),
+                                 QStringLiteral("インストールされていない場合は「キャンセル」をクリックし"),
+                                 QStringLiteral("セットアップを中止してください。")}
+                         .join(QLatin1Char('\n')));
+  FLb_Guide->setGeometry(px(1800), px(390), px(5900), px(1530));
+
+  const int buttonTop = px(3150);
+  auto* picture2 = new QFrame(this);
+  picture2->setObjectName(QStringLiteral("Picture2"));
+  picture2->setFrameShape(QFrame::Box);
+  picture2->setGeometry(px(1560), buttonTop, px(2640), px(600));
+  auto* picture3 = new QFrame(this);
+  picture3->setObjectName(QStringLiteral("Picture3"));
+  picture3->setFrameShape(QFrame::Box);
+  picture3->setGeometry(px(4440), buttonTop, px(1860), px(600));
+
+  FBt_Setup[0] = new QPushButton(QStringLiteral("セットアップ"), picture2);
+  FBt_Setup[0]->setObjectName(QStringLiteral("FBt_Setup_0"));
+  FBt_Setup[0]->setFont(font(11.25, true));
+  FBt_Setup[0]->setStyleSheet(colorStyle("QPushButton { background: white; }"));
+  FBt_Setup[0]->setGeometry(px(30), px(30), px(2640 - 60), px(600 - 60));
+  FBt_Setup[1] = new QPushButton(QStringLiteral("キャンセル"), picture3);
+  FBt_Setup[1]->setObjectName(QStringLiteral("FBt_Setup_1"));
+  FBt_Setup[1]->setFont(font(9.75, true));
+  FBt_Setup[1]->setGeometry(px(30), px(30), px(1860 - 60), px(600 - 60));
+  for (int i = 0; i < 2; ++i) {
+    FBt_Setup[i]->setAutoDefault(false);
+    connect(FBt_Setup[i], &QPushButton::clicked, this, [this, i] { FBt_Setup_Click(i); });
+  }
+
+  Form_Load();
+  if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+}
+
+std::optional<Form1::EditionTexts> Form1::Edition_Texts(const QString& packageName) {
+  for (const Marker& m : kMarkers)
+    if (packageName.contains(QString::fromUtf16(m.marker), Qt::CaseSensitive))
+      return EditionTexts{QString::fromUtf16(m.product), QString::fromUtf16(m.requirement)};
+  return std::nullopt;
+}
+
+void Form1::Form_Load() {
+  if (const auto texts = Edition_Texts(ModMain::MMn_PkgNm)) {
+    FLb_Title->setText(FLb_Title->text().replace(QStringLiteral("****"), texts->product));
+    FLb_Guide->setText(FLb_Guide->text().replace(QStringLiteral("****"), texts->requirement));
+  }
+}
+
+void Form1::FBt_Setup_Click(int index) {
+  ModMain::MMn_BtnIx = index;
+  done(index == 0 ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void Form1::reject() { FBt_Setup_Click(1); }

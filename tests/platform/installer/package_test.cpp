@@ -1,0 +1,175 @@
+// The installer package: what the Access package holds, installing it into a folder with its libraries
+// registered, and the packages that must install nothing (damaged, names that climb out, a missing file, a
+// library that does not register); the installer program's exit codes.
+#include "platform/com/class_registry.h"
+#include "platform/installer/package.h"
+#include "platform/installer/windows_folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kBin = QStringLiteral(VYX_BINARY_DIR "/bin");
+// The add-in designer run time's type library: the class library the small test packages register.
+const QUuid kDesignerLib(QStringLiteral("{F4F63977-3B47-44C5-B5D1-A6962FE5ACAA}"));
+
+class PackageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    bin = dir.path() + QStringLiteral("/bin");
+    QDir().mkpath(bin);
+    ASSERT_TRUE(QFile::copy(kBin + QStringLiteral("/MSADDNDR.dll"), bin + QStringLiteral("/MSADDNDR.dll")));
+    write(bin + QStringLiteral("/DA-KWd.txt"), "Dim\n");
+    write(bin + QStringLiteral("/Vyx-Help.html"), "<html></html>\n");
+  }
+  static void write(const QString& path, const QByteArray& data) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+  }
+  installer::Manifest manifest() const {
+    return {QStringLiteral("Vyx"), QStringLiteral("Acs"), QStringLiteral("1.0"), QStringLiteral("Vyx"),
+            {QStringLiteral("MSADDNDR.dll"), QStringLiteral("DA-KWd.txt"), QStringLiteral("Vyx-Help.html")},
+            {QStringLiteral("MSADDNDR.dll")}};
+  }
+  QString build(const installer::Manifest& m) {
+    const QString pkg = dir.path() + QStringLiteral("/Vyx_Acs_1.0.msi");
+    QString error;
+    EXPECT_TRUE(installer::BuildPackage(bin, pkg, m, &error)) << error.toStdString();
+    return pkg;
+  }
+
+  QTemporaryDir dir;
+  QString bin;
+};
+
+// The library file the class registry holds for a type library.
+QString typeLibPath(const QUuid& libid) {
+  QFile f(com::ClassRegistry::path());
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  const QJsonObject root = QJsonDocument::fromJson(f.readAll()).object();
+  return root.value("TypeLib").toObject().value(com::GuidText(libid)).toObject().value("path").toString();
+}
+
+TEST_F(PackageTest, InstallsEveryFileAndRegistersItsLibraries) {
+  const QString pkg = build(manifest());
+  QString folder, error;
+  const auto read = installer::ReadManifest(pkg, &error);
+  ASSERT_TRUE(read) << error.toStdString();
+  EXPECT_EQ(read->files, manifest().files);
+  EXPECT_EQ(read->registered, manifest().registered);
+
+  ASSERT_TRUE(installer::InstallPackage(pkg, {}, &folder, &error)) << error.toStdString();
+  EXPECT_EQ(folder, installer::SystemDrive() + QStringLiteral("/Program Files/Vyx"));
+  for (const QString& f : manifest().files) EXPECT_TRUE(QFileInfo(folder + u'/' + f).isFile()) << f.toStdString();
+  EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 3);
+  EXPECT_TRUE(com::ClassRegistry::typeLibrary(kDesignerLib));
+  EXPECT_EQ(typeLibPath(kDesignerLib), folder + QStringLiteral("/MSADDNDR.dll"));
+
+  // Installing again replaces the files in place and keeps the registration.
+  write(folder + QStringLiteral("/DA-KWd.txt"), "changed\n");
+  ASSERT_TRUE(installer::InstallPackage(pkg, {}, &folder, &error)) << error.toStdString();
+  QFile kwd(folder + QStringLiteral("/DA-KWd.txt"));
+  ASSERT_TRUE(kwd.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kwd.readAll(), QByteArray("Dim\n"));
+  EXPECT_TRUE(com::ClassRegistry::typeLibrary(kDesignerLib));
+}
+
+TEST_F(PackageTest, PackagesThatMustInstallNothing) {
+  struct Case {
+    const char* name;
+    std::function<QString(PackageTest&)> make;
+    const char* errorPart;
+  };
+  const Case cases[] = {
+      {"not a zip archive",
+       [](PackageTest& t) {
+         const QString p = t.dir.path() + QStringLiteral("/broken.msi");
+         write(p, "MZ this is no package");
+         return p;
+       },
+       "インストール パッケージではありません"},
+      {"a name that climbs out of the program folder",
+       [](PackageTest& t) {
+         write(t.dir.path() + QStringLiteral("/evil.txt"), "x");
+         installer::Manifest m = t.manifest();
+         m.files << QStringLiteral("../evil.txt");
+         return t.build(m);
+       },
+       "使えない名前"},
+      {"a library to register that the package lacks",
+       [](PackageTest& t) {
+         installer::Manifest m = t.manifest();
+         m.registered << QStringLiteral("VyxAcs.so");
+         return t.build(m);
+       },
+       "VyxAcs.so"},
+      {"a library that does not register",
+       [](PackageTest& t) {
+         write(t.bin + QStringLiteral("/VyxAcs.so"), "not a library");
+         installer::Manifest m = t.manifest();
+         m.files << QStringLiteral("VyxAcs.so");
+         m.registered << QStringLiteral("VyxAcs.so");
+         return t.build(m);
+       },
+       "VyxAcs.so"},
+      {"no package at all", [](PackageTest& t) { return t.dir.path() + QStringLiteral("/none.msi"); },
+       "見つかりません"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString pkg = c.make(*this);
+    const QString target = dir.path() + QStringLiteral("/target");
+    QString error;
+    EXPECT_FALSE(installer::InstallPackage(pkg, target, nullptr, &error));
+    EXPECT_TRUE(error.contains(QString::fromUtf8(c.errorPart))) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(target));
+    // Whatever registered before the failure is unregistered again.
+    EXPECT_FALSE(com::ClassRegistry::typeLibrary(kDesignerLib));
+  }
+}
+
+TEST_F(PackageTest, TheAccessPackageHoldsTheAddInItsLibrariesAndItsSeedFiles) {
+  const installer::Manifest m = installer::AccessManifest(kBin);
+  EXPECT_EQ(m.registered, (QStringList{QStringLiteral("VyxAcs.so"), QStringLiteral("libQuellVb6.so")}));
+  for (const char* f : {"VyxAcs.so", "libQuellVb6.so", "libvyx_com.so", "libvyx_connect.so", "DA-KWd.txt",
+                        "DA-Sta.KJX", "Vyx-Help.html", "標準書式.docx"})
+    EXPECT_TRUE(m.files.contains(QString::fromUtf8(f))) << f;
+  for (const QString& f : m.files) EXPECT_FALSE(f.startsWith(QLatin1String("libvyx_test"))) << f.toStdString();
+  EXPECT_EQ(installer::PackageFileName(m.edition, QStringLiteral("1.0")), QStringLiteral("Vyx_Acs_1.0.msi"));
+}
+
+TEST_F(PackageTest, TheInstallerProgramSaysByItsExitCodeWhetherItInstalled) {
+  const QString pkg = build(manifest());
+  const QString broken = dir.path() + QStringLiteral("/broken.msi");
+  write(broken, "no package");
+  const struct {
+    QStringList args;
+    int exitCode;
+  } cases[] = {
+      {{QStringLiteral("-i"), pkg, QStringLiteral("TARGETDIR=") + dir.path() + QStringLiteral("/t1")}, 0},
+      {{QStringLiteral("/I"), broken}, 1},
+      {{QStringLiteral("-i")}, 2},
+      {{QStringLiteral("-x"), pkg}, 2},
+  };
+  for (const auto& c : cases) {
+    QProcess p;
+    p.start(kBin + QStringLiteral("/vyx_install"), c.args);
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), c.exitCode) << c.args.join(u' ').toStdString() << p.readAllStandardError().toStdString();
+  }
+  EXPECT_TRUE(QFileInfo(dir.path() + QStringLiteral("/t1/MSADDNDR.dll")).isFile());
+  EXPECT_EQ(typeLibPath(kDesignerLib), dir.path() + QStringLiteral("/t1/MSADDNDR.dll"));
+}
+
+}  // namespace

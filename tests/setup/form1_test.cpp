@@ -1,0 +1,118 @@
+// The confirmation window: its texts for each edition's package name, the three ways to cancel (none of which
+// copies, registers or installs anything), and how it looks, with its Japanese texts drawn.
+#include "setup_fixture.h"
+
+#include "setup/form1.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QWindow>
+
+namespace {
+
+using Form1Test = SetupFixture;
+
+TEST_F(Form1Test, TheTextsNameTheEditionsProductAndTheHostItNeeds) {
+  const struct {
+    const char* package;
+    const char* product;
+    const char* requirement;
+  } cases[] = {
+      {"Vyx_VB6_1.0.msi", "Visual Basic 6.0", "Microsoft Visual Basic 6.0"},
+      {"Vyx_Exl_1.0.msi", "Excel VBA", "Microsoft Excel 2003､2007､2010､2013のいずれか"},
+      {"Vyx_Acs_1.0.msi", "Access VBA", "Microsoft Access 2003､2007､2010､2013のいずれか"},
+      {"Vyx_Wrd_1.0.msi", "Word VBA", "Microsoft Word 2003､2007､2010､2013のいずれか"},
+      {"Vyx_AcsVB6.msi", "Visual Basic 6.0", "Microsoft Visual Basic 6.0"},  // markers are tried in order
+      {"Vyx_1.0.msi", "****", "****"},                                       // no marker
+      {"Vyx_vb6_1.0.msi", "****", "****"},                                   // case is distinguished
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.package);
+    QDir(disk).removeRecursively();
+    QDir().mkpath(disk);
+    write(disk + u'/' + QString::fromUtf8(c.package), "x");
+    QString title, guide;
+    driver.then([&](QDialog* d) {
+      title = d->findChild<QLabel*>(QStringLiteral("FLb_Title"))->text();
+      guide = d->findChild<QLabel*>(QStringLiteral("FLb_Guide"))->text();
+      click(1)(d);
+    });
+    EXPECT_EQ(ModMain::Main(media), 0);
+    EXPECT_EQ(title, QStringLiteral("このコンピュータに「Trevik for %1 Ver.7」を\nセットアップします。").arg(QString::fromUtf8(c.product)));
+    EXPECT_EQ(guide, QStringLiteral("セットアップを続けるにはこのコンピュータに\n「%1」が\nインストールされている必要があります。\n\n"
+                                    "インストールされていない場合は「キャンセル」をクリックし\nセットアップを中止してください。")
+                         .arg(QString::fromUtf8(c.requirement)));
+  }
+}
+
+TEST_F(Form1Test, CancelButtonEscapeAndTheCloseBoxEachEndTheSetup) {
+  smallPackage(QStringLiteral("Vyx_Acs_1.0.msi"));
+  const struct {
+    const char* way;
+    SetupDriver::Answer answer;
+  } ways[] = {
+      {"キャンセル", click(1)},
+      {"Esc", [](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); }},
+      {"close box", [](QDialog* d) { d->windowHandle()->close(); }},
+  };
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.way);
+    driver.then(w.answer);
+    EXPECT_EQ(ModMain::Main(media), 0);
+    EXPECT_TRUE(driver.done());
+    EXPECT_EQ(driver.unexpectedWindows(), 0);
+    EXPECT_EQ(ModMain::MMn_BtnIx, 1);
+    EXPECT_FALSE(QFileInfo::exists(designerTarget()));
+    EXPECT_FALSE(QFileInfo::exists(programFolder()));
+  }
+}
+
+// Dark pixels (text) in a part of the window.
+int inkIn(const QImage& image, const QRect& r) {
+  int ink = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      if (qGray(image.pixel(x, y)) < 160) ++ink;
+  return ink;
+}
+
+TEST_F(Form1Test, TheWindowLooksAsDesignedWithItsJapaneseTextsDrawn) {
+  write(disk + QStringLiteral("/Vyx_Acs_1.0.msi"), "x");
+  driver.then([this](QDialog* d) {
+    auto* form = qobject_cast<Form1*>(d);
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Trevik セットアップ"));
+    EXPECT_EQ(form->size(), QSize(525, 258));
+    EXPECT_FALSE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(form->FBt_Setup[0]->text(), QStringLiteral("セットアップ"));
+    EXPECT_EQ(form->FBt_Setup[1]->text(), QStringLiteral("キャンセル"));
+    EXPECT_EQ(form->Label1->text(), QStringLiteral("- ご注意ください -"));
+    EXPECT_TRUE(form->FLb_Title->font().families().contains(form->fontName()));
+
+    // Every character of the texts is in the font they are drawn with, so none shows as a missing glyph.
+    for (QLabel* l : {form->FLb_Title, form->FLb_Guide, form->Label1}) {
+      const QFontMetrics fm(l->font());
+      for (const QChar ch : l->text())
+        if (!ch.isSpace()) EXPECT_TRUE(fm.inFont(ch)) << QString(ch).toStdString() << " in " << l->objectName().toStdString();
+    }
+
+    const QString png = dir.path() + QStringLiteral("/form1.png");
+    ASSERT_TRUE(form->grab().save(png));
+    const QImage shot(png);
+    ASSERT_EQ(shot.size(), form->size() * shot.devicePixelRatio());
+    // The title, the guide and both buttons carry drawn text; the panel behind the guide is white.
+    for (QWidget* w : std::initializer_list<QWidget*>{form->FLb_Title, form->FLb_Guide, form->FBt_Setup[0], form->FBt_Setup[1]}) {
+      const QRect r(w->mapTo(form, QPoint(0, 0)), w->size());
+      EXPECT_GT(inkIn(shot, r), 40) << w->objectName().toStdString();
+    }
+    const QRect guide(form->FLb_Guide->mapTo(form, QPoint(0, 0)), form->FLb_Guide->size());
+    EXPECT_EQ(shot.pixelColor(guide.right() - 2, guide.bottom() - 2), QColor(Qt::white));
+    EXPECT_EQ(shot.pixelColor(2, 2), QColor(0xF7, 0xF7, 0xF7));
+    click(1)(d);
+  });
+  EXPECT_EQ(ModMain::Main(media), 0);
+  EXPECT_TRUE(driver.done());
+}
+
+}  // namespace

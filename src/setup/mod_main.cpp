@@ -39,7 +39,8 @@ void copyDesigner(const QString& from, const QString& to) {
 void startProgram(QProcess& process, const QString& name, const QString& program, const QStringList& arguments) {
   process.setProgram(program);
   process.setArguments(arguments);
-  process.setProcessChannelMode(QProcess::ForwardedChannels);
+  // What the program says of a failure goes into the error box; its other output passes through.
+  process.setProcessChannelMode(QProcess::ForwardedOutputChannel);
   process.start();
   if (!process.waitForStarted(-1))
     throw Failure{53, QStringLiteral("プログラム %1 を起動できません。").arg(program.isEmpty() ? name : program)};
@@ -48,10 +49,13 @@ void startProgram(QProcess& process, const QString& name, const QString& program
 // Runs a started program to its end; a program that did not end well is a failure of the setup.
 void awaitSuccess(QProcess& process) {
   const int code = Wat_Prc_End(process);
-  if (code != 0)
+  if (code != 0) {
+    const QString why = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
     throw Failure{code, QStringLiteral("%1 がエラーで終了しました (終了コード %2)。")
-                            .arg(vb::path::FileName(process.program()))
-                            .arg(code)};
+                                .arg(vb::path::FileName(process.program()))
+                                .arg(code) +
+                            (why.isEmpty() ? QString() : QLatin1Char('\n') + why)};
+  }
 }
 
 }  // namespace

@@ -93,11 +93,15 @@ TEST_F(Form1Test, TheWindowLooksAsDesignedWithItsJapaneseTextsDrawn) {
     // Every character of the texts is in the font they are drawn with, so none shows as a missing glyph.
     for (QLabel* l : {form->FLb_Title, form->FLb_Guide, form->Label1}) {
       const QFontMetrics fm(l->font());
-      for (const QChar ch : l->text())
-        if (!ch.isSpace()) EXPECT_TRUE(fm.inFont(ch)) << QString(ch).toStdString() << " in " << l->objectName().toStdString();
+      for (const QChar ch : l->text()) {
+        if (ch.isSpace()) continue;
+        EXPECT_TRUE(fm.inFont(ch)) << QString(ch).toStdString() << " in " << l->objectName().toStdString();
+      }
     }
 
-    const QString png = dir.path() + QStringLiteral("/form1.png");
+    // Kept in the build folder for a look by eye.
+    QDir().mkpath(QStringLiteral(VYX_BINARY_DIR "/test-output/setup"));
+    const QString png = QStringLiteral(VYX_BINARY_DIR "/test-output/setup/form1.png");
     ASSERT_TRUE(form->grab().save(png));
     const QImage shot(png);
     ASSERT_EQ(shot.size(), form->size() * shot.devicePixelRatio());

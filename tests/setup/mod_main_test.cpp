@@ -39,7 +39,7 @@ TEST_F(ModMainTest, WithoutAPackageOnlyTheMessageIsShown) {
   write(disk + QStringLiteral("/Other_Acs_1.0.msi"), "x");    // not the product's
   QDir().mkpath(disk + QStringLiteral("/Vyx_Acs.msi"));       // a folder, not a file
   Shown shown;
-  driver.then(ok(&shown));
+  driver.then(ok(&shown, "no_package"));
   EXPECT_EQ(ModMain::Main(media), 0);
   EXPECT_TRUE(driver.done());
   EXPECT_EQ(driver.windowsShown(), 1);
@@ -127,7 +127,9 @@ TEST_F(ModMainTest, AFailureShowsItsStepAndStopsWhatFollows) {
          QFile::remove(t.disk + QStringLiteral("/Vyx_Acs_1.0.msi"));
          write(t.disk + QStringLiteral("/Vyx_Acs_1.0.msi"), "damaged");
        },
-       QStringLiteral("1-MSIEXEC.exe がエラーで終了しました (終了コード 1)。"), 44, true},
+       QStringLiteral("1-MSIEXEC.exe がエラーで終了しました (終了コード 1)。\n") + disk +
+           QStringLiteral("/Vyx_Acs_1.0.msi はインストール パッケージではありません"),
+       44, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -142,7 +144,7 @@ TEST_F(ModMainTest, AFailureShowsItsStepAndStopsWhatFollows) {
 
     Shown shown;
     driver.then(click(0));
-    driver.then(ok(&shown));
+    driver.then(ok(&shown, "failure"));
     EXPECT_EQ(ModMain::Main(media), 1);
     EXPECT_TRUE(driver.done());
     EXPECT_EQ(driver.unexpectedWindows(), 0);

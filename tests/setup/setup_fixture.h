@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -20,7 +22,7 @@
 inline const QString kBin = QStringLiteral(VYX_BINARY_DIR "/bin");
 
 class SetupFixture : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     media = dir.path() + QStringLiteral("/media");
@@ -71,11 +73,27 @@ class SetupFixture : public ::testing::Test {
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
   };
-  static SetupDriver::Answer ok(Shown* shown) {
-    return [shown](QDialog* d) {
+  // With a shot name, the box is also grabbed into the build folder's test output, for a look by eye, and its
+  // text must be drawn.
+  static SetupDriver::Answer ok(Shown* shown, const char* shot = nullptr) {
+    return [shown, shot](QDialog* d) {
       auto* box = qobject_cast<QMessageBox*>(d);
       ASSERT_TRUE(box) << "not a message box";
       *shown = {box->windowTitle(), box->text(), box->icon()};
+      if (shot) {
+        QDir().mkpath(QStringLiteral(VYX_BINARY_DIR "/test-output/setup"));
+        const QString png = QStringLiteral(VYX_BINARY_DIR "/test-output/setup/%1.png").arg(QLatin1String(shot));
+        ASSERT_TRUE(box->grab().save(png));
+        const QImage image(png);
+        const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_TRUE(label);
+        const QRect r(label->mapTo(box, QPoint(0, 0)) * image.devicePixelRatio(), label->size() * image.devicePixelRatio());
+        int ink = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+          for (int x = r.left(); x <= r.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 160) ++ink;
+        EXPECT_GT(ink, 40) << shot;
+      }
       QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
     };
   }

@@ -222,6 +222,13 @@ bool BuildMedia(const QString& binFolder, const QString& mediaFolder, QString* e
   }
   for (const QString& old : QDir(disk).entryList({QStringLiteral("*.msi")}, QDir::Files))
     QFile::remove(vb::path::Join(disk, old));
+  // The launcher and the libraries it runs on, found beside it.
+  for (const char* lib : {"libvyx_installer.so", "libvyx_com.so", "libvyx_scripting.so"}) {
+    const QString name = QString::fromLatin1(lib);
+    if (!copyReplacing(QFileInfo(vb::path::Join(binFolder, name)).canonicalFilePath(),
+                       vb::path::Join(mediaFolder, name), error))
+      return false;
+  }
   return copyReplacing(vb::path::Join(binFolder, QStringLiteral("vyx_setup")),
                        vb::path::Join(mediaFolder, QStringLiteral("Setup")), error) &&
          copyReplacing(vb::path::Join(binFolder, QStringLiteral("MSADDNDR.dll")),

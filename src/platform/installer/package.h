@@ -33,8 +33,8 @@ Manifest AccessManifest(const QString& binFolder);
 // Writes a package of the manifest's files, taken from binFolder. The files must all be there.
 bool BuildPackage(const QString& binFolder, const QString& packagePath, const Manifest& manifest, QString* error);
 
-// The setup media in mediaFolder: the launcher as "Setup", "Resource/MSADDNDR.dll" and the package in
-// "Resource/DISK_1". Files of an earlier media folder are replaced.
+// The setup media in mediaFolder: the launcher as "Setup" with the libraries it runs on, "Resource/MSADDNDR.dll"
+// and the package in "Resource/DISK_1". Files of an earlier media folder are replaced.
 bool BuildMedia(const QString& binFolder, const QString& mediaFolder, QString* error);
 
 // The program folder a package installs into when none is given: "Program Files/<folder>" on the system drive.

@@ -22,7 +22,7 @@ const QString kBin = QStringLiteral(VYX_BINARY_DIR "/bin");
 const QUuid kDesignerLib(QStringLiteral("{F4F63977-3B47-44C5-B5D1-A6962FE5ACAA}"));
 
 class PackageTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     bin = dir.path() + QStringLiteral("/bin");
@@ -141,7 +141,7 @@ TEST_F(PackageTest, PackagesThatMustInstallNothing) {
 TEST_F(PackageTest, TheAccessPackageHoldsTheAddInItsLibrariesAndItsSeedFiles) {
   const installer::Manifest m = installer::AccessManifest(kBin);
   EXPECT_EQ(m.registered, (QStringList{QStringLiteral("VyxAcs.so"), QStringLiteral("libQuellVb6.so")}));
-  for (const char* f : {"VyxAcs.so", "libQuellVb6.so", "libvyx_com.so", "libvyx_connect.so", "DA-KWd.txt",
+  for (const char* f : {"VyxAcs.so", "libQuellVb6.so", "libvyx_com.so", "libvyx_win32.so", "DA-KWd.txt",
                         "DA-Sta.KJX", "Vyx-Help.html", "標準書式.docx"})
     EXPECT_TRUE(m.files.contains(QString::fromUtf8(f))) << f;
   for (const QString& f : m.files) EXPECT_FALSE(f.startsWith(QLatin1String("libvyx_test"))) << f.toStdString();

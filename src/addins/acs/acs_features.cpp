@@ -4,6 +4,7 @@
 #include "addins/acs/acs_addin.h"
 
 #include "core/connect/con_state.h"
+#include "features/editing/editing_feature.h"
 #include "features/options/options_feature.h"
 #include "ui/framework/feature_registry.h"
 
@@ -13,6 +14,7 @@ void installFeatures() {
   Con_Links::reset();
   Features::reset();
   features::options::install();
+  features::editing::install();
 }
 
 }  // namespace acs

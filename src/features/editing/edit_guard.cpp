@@ -1,0 +1,39 @@
+#include "features/editing/edit_guard.h"
+
+#include "platform/vbe/code_module.h"
+
+#include <exception>
+
+Edit_Guard::~Edit_Guard() {
+  if (std::uncaught_exceptions() > exceptions_) restore();
+}
+
+void Edit_Guard::watch(vbe::CodeModule* module) {
+  if (!module) return;
+  for (const Kept& k : kept_)
+    if (k.module == module) return;
+  kept_.push_back({module, module->lineList()});
+}
+
+void Edit_Guard::restore() noexcept {
+  for (const Kept& k : kept_) {
+    try {
+      // Only the changed stretch is written back, so the lines around it keep their attribute lines.
+      const QStringList& now = k.module->lineList();
+      const QStringList& was = k.lines;
+      if (now == was) continue;
+      qsizetype head = 0;
+      while (head < now.size() && head < was.size() && now.at(head) == was.at(head)) ++head;
+      qsizetype tail = 0;
+      while (tail < now.size() - head && tail < was.size() - head &&
+             now.at(now.size() - 1 - tail) == was.at(was.size() - 1 - tail))
+        ++tail;
+      const int removeCount = int(now.size() - head - tail);
+      const QStringList back = was.mid(head, was.size() - head - tail);
+      if (removeCount > 0) k.module->DeleteLines(int(head) + 1, removeCount);
+      if (!back.isEmpty()) k.module->InsertLines(int(head) + 1, back.join(QStringLiteral("\r\n")));
+    } catch (...) {
+      // Nothing more can be done from an error path; the host's undo still holds the change.
+    }
+  }
+}

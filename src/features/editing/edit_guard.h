@@ -1,0 +1,33 @@
+// Every change a command makes to the programmer's code is all or nothing: the guard keeps the lines of each
+// module before its first change, and when the command leaves by an error it puts them back through the host.
+#pragma once
+
+#include <QStringList>
+
+#include <vector>
+
+namespace vbe {
+class CodeModule;
+}
+
+class Edit_Guard {
+ public:
+  Edit_Guard() = default;
+  explicit Edit_Guard(vbe::CodeModule* module) { watch(module); }
+  ~Edit_Guard();
+  Edit_Guard(const Edit_Guard&) = delete;
+  Edit_Guard& operator=(const Edit_Guard&) = delete;
+
+  // Keeps the module's lines (once per module) before the command changes it.
+  void watch(vbe::CodeModule* module);
+  // Puts every watched module back as it was (the error path; also callable on its own).
+  void restore() noexcept;
+
+ private:
+  struct Kept {
+    vbe::CodeModule* module;
+    QStringList lines;
+  };
+  std::vector<Kept> kept_;
+  int exceptions_ = std::uncaught_exceptions();
+};

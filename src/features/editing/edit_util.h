@@ -1,0 +1,23 @@
+// Small helpers the editing commands share: recording a change of a module, the busy pointer, and the user and
+// company names of the snippet options.
+#pragma once
+
+#include <QString>
+
+#include <utility>
+
+// Counts a change of the module: it joins the re-analysis queue, the analysis data are marked changed, and (with
+// `stamp`) the change time is taken.
+void Edit_Stamp(const QString& module, bool stamp);
+
+// Shows a mouse pointer (11 hourglass) for its lifetime and the default pointer after.
+class Pointer_Guard {
+ public:
+  explicit Pointer_Guard(int pointer);
+  ~Pointer_Guard();
+  Pointer_Guard(const Pointer_Guard&) = delete;
+  Pointer_Guard& operator=(const Pointer_Guard&) = delete;
+};
+
+// The user and company names of the snippet options (fields 1 and 2 of "DA-Snp.txt" in the data folder).
+std::pair<QString, QString> Snp_Names();

@@ -1,0 +1,101 @@
+// A small IDE for the editing commands: one project in code-editing mode, the caret in a chosen module, the
+// settings with their defaults and a fixed clock.
+#pragma once
+
+#include "core/analysis/mod_ref.h"
+#include "core/hooks/hook_links.h"
+#include "core/hooks/hook_state.h"
+#include "core/services/mod_main.h"
+#include "core/services/srv_links.h"
+#include "core/store/mod_sysinf.h"
+#include "platform/vbe/code_module.h"
+#include "platform/vbe/code_pane.h"
+#include "platform/vbe/vb_component.h"
+#include "platform/vbe/vb_project.h"
+#include "platform/vbe/vbe.h"
+#include "platform/win32/clipboard.h"
+#include "platform/win32/window_registry.h"
+#include "support/project/test_project.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QStringList>
+
+#include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace edittest {
+
+class EditTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<vbe::VBE> vbe_;
+  qintptr ide = 0;
+  QStringList messages;
+
+  void SetUp() override {
+    Srv_Rst_All();
+    Mod_Ref::reset();
+    Hooks_Reset();
+    Mod_SysInf::reset();
+    win32::WindowRegistry::instance().reset();
+    auto& si = Mod_SysInf::SysInf;
+    si.set(store::SI::IdtCn, 4);
+    si.set(store::SI::RevDS, 1);
+    si.set(store::SI::EndWd, 1);
+    Srv_Links::now = [] { return QDateTime(QDate(2026, 3, 5), QTime(9, 7, 3)); };
+    Srv_Links::systemMessageBox = [this](qintptr, const QString& text, const QString&, int) {
+      messages << text;
+      return 1;
+    };
+    Mod_Main::MMn_StaLs.clear();
+    Mod_Main::MMn_DevMd = false;
+    win32::Clipboard::Clear();
+  }
+
+  void TearDown() override {
+    Hooks_Reset();
+    Mod_Ref::reset();
+    Srv_Rst_All();
+    Mod_Main::MMn_VBEOb = nullptr;
+    Mod_Main::MMn_StaLs.clear();
+    Mod_Main::MMn_DevMd = false;
+    vbe_.reset();
+    win32::WindowRegistry::instance().reset();
+  }
+
+  // A project of the given modules, the IDE editing the first one.
+  void project(std::initializer_list<testproject::Module> modules) {
+    vbe_ = testproject::make(modules);
+    Mod_Main::MMn_VBEOb = vbe_.get();
+    Mod_Main::MMn_HstKd = QStringLiteral("Access");
+    auto& reg = win32::WindowRegistry::instance();
+    ide = reg.registerWindow(win32::WindowSpec{QStringLiteral("wndclass_desked_gsk"),
+                                               QStringLiteral("Microsoft Visual Basic for Applications - db1"),
+                                               0, 0, win32::WS_VISIBLE | win32::WS_CAPTION, 0, QRect(0, 0, 1200, 900)});
+    Mod_Main::MMn_VBIWH = ide;
+    reg.activate(ide);
+    edit(modules.begin()->name);
+  }
+  // A one-module project from lines.
+  void module(const QStringList& lines, int type = vbe::vbext_ct_StdModule) {
+    project({{QStringLiteral("Module1"), type, lines.join(QStringLiteral("\r\n"))}});
+  }
+
+  vbe::CodeModule* code(const QString& name = QStringLiteral("Module1")) {
+    return vbe_->ActiveVBProject()->VBComponents().Item(name)->CodeModule();
+  }
+  vbe::CodePane* pane() { return vbe_->ActiveCodePane(); }
+  void edit(const QString& name) {
+    vbe::CodePane* p = code(name)->CodePane();
+    p->Show();
+    vbe_->setActiveCodePane(p);
+  }
+  void caret(int line, int column = 1) { pane()->SetSelection(line, column, line, column); }
+  void select(int sl, int sc, int el, int ec) { pane()->SetSelection(sl, sc, el, ec); }
+  QStringList lines(const QString& name = QStringLiteral("Module1")) { return code(name)->lineList(); }
+};
+
+}  // namespace edittest

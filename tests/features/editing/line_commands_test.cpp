@@ -1,0 +1,179 @@
+// The line commands: assignment reversal, alignment of comments and As clauses, numeric line labels, and the
+// all-or-nothing rule of every change.
+#include "editing_fixture.h"
+
+#include "features/editing/edit_guard.h"
+#include "features/editing/mod_sub_edit.h"
+
+#include "platform/scripting/vb_error.h"
+
+namespace edittest {
+namespace {
+
+struct Case {
+  const char* before;
+  const char* after;
+};
+
+TEST_F(EditTest, ReversalSwapsOnlySimpleAssignmentsAndKeepsTheCommentColumn) {
+  const Case cases[] = {
+      {"    total = subTotal", "    subTotal = total"},
+      {"a = b ' note", "b = a ' note"},
+      {"s = x.Name", "x.Name = s"},
+      {"x(1) = y", "y = x(1)"},
+      {"a = b = c", "a = b = c"},           // two signs
+      {"a=b", "a=b"},                       // no blanks around the sign
+      {"s = -1", "s = -1"},                 // numeric right side
+      {"x = 5", "x = 5"},
+      {"Set x = y", "Set x = y"},           // blank on the left
+      {"x = y + 1", "x = y + 1"},           // blank on the right
+      {"t = \"a\"", "t = \"a\""},           // literal
+      {"' a = b", "' a = b"},               // whole comment
+      {"合計 = 小計 ' 加算", "小計 = 合計 ' 加算"},
+  };
+  QStringList before, after;
+  for (const Case& c : cases) {
+    before << QString::fromUtf8(c.before);
+    after << QString::fromUtf8(c.after);
+  }
+  module(before);
+  select(1, 1, before.size(), vb::LenB932(before.last()) + 1);
+  Mod_Sub::Rev_Let_Sta();
+  EXPECT_EQ(lines(), after);
+}
+
+TEST_F(EditTest, ReversalOfTheCaretLineAndASelectionEndingAtColumnOne) {
+  module({"a = b", "c = d", "e = f", "g = h"});
+  caret(2, 3);
+  Mod_Sub::Rev_Let_Sta();
+  EXPECT_EQ(lines(), (QStringList{"a = b", "d = c", "e = f", "g = h"}));
+  select(3, 1, 4, 1);
+  Mod_Sub::Rev_Let_Sta();
+  EXPECT_EQ(lines(), (QStringList{"a = b", "d = c", "f = e", "g = h"}));
+}
+
+TEST_F(EditTest, CommentAlignmentTakesTheFirstCommentColumnInBytes) {
+  module({QString("x = 1") + QString(15, ' ') + "' one",     // comment at 21
+          QString("y = 2") + QString(9, ' ') + "' two",      // at 15 -> 6 more blanks
+          QString("zzzzzzzzzzz") + QString(18, ' ') + "' three",  // code to 11, comment at 30 -> cut to 21
+          QString("longer code reaching col45 abcdefghijklmnop") + " ' late",  // code past 21: unchanged
+          "合計 = 1 ' 漢字"});                                  // double-byte code counts two columns
+  select(1, 1, 5, 20);
+  Mod_Sub::Alg_CmA_Pos(1);
+  const QStringList got = lines();
+  for (int i : {0, 1, 2, 4}) EXPECT_EQ(vb::LenB932(got.at(i).left(got.at(i).indexOf(u'\''))) + 1, 21) << i;
+  EXPECT_EQ(got.at(3), QString("longer code reaching col45 abcdefghijklmnop ' late"));
+}
+
+TEST_F(EditTest, AsAlignmentMovesOnlyWhereTheCodeLeavesRoom) {
+  module({"Dim a As Long", "Dim total As Double"});
+  select(1, 1, 2, 20);
+  Mod_Sub::Alg_CmA_Pos(2);
+  EXPECT_EQ(lines(), (QStringList{"Dim a As Long", "Dim total As Double"}));  // D = 10 is not < 7
+
+  module({"Dim total As Double", "Dim a As Long"});
+  select(1, 1, 2, 14);
+  Mod_Sub::Alg_CmA_Pos(2);
+  EXPECT_EQ(lines(), (QStringList{"Dim total As Double", "Dim a     As Long"}));
+}
+
+TEST_F(EditTest, NumericLabelRemovalKeepsTheStatementWhole) {
+  const Case cases[] = {{"10:x = 1", "x = 1"},
+                        {"10: x = 1", "x = 1"},
+                        {"    10: x", "x"},
+                        {"4:     x = 1", "    x = 1"},
+                        {"x = 1", "x = 1"},
+                        {"ErrH:", "ErrH:"},
+                        {"Debug.Print 1: x", "Debug.Print 1: x"}};
+  for (const Case& c : cases) EXPECT_EQ(Mod_Sub::Del_Num_Label(QString::fromUtf8(c.before)), QString::fromUtf8(c.after)) << c.before;
+}
+
+const QStringList kLabelled = {
+    "' comment above",                  // 1
+    "Private Sub Work(a As Long, _",    // 2 header
+    "                b As Long)",       // 3 header continuation
+    "    Dim n As Long",                // 4 Dim
+    "    Const K = 1",                  // 5 Const
+    "    On Error GoTo ErrH",           // 6
+    "    x = 1",                        // 7
+    "    If a Then",                    // 8
+    "        y = a + _",                // 9
+    "            b",                    // 10 continuation
+    "    Else",                         // 11 Else alone
+    "    Else ' note",                  // 12 Else with more text
+    "    End If",                       // 13
+    "    Select Case a",                // 14
+    "    Case Else",                    // 15
+    "    End Select",                   // 16
+    "    #If DEBUG Then",               // 17
+    "    MsgBox \"a: b\"",              // 18 colon in a literal
+    "",                                 // 19
+    "    Exit Sub",                     // 20
+    "ErrH:",                            // 21 named label
+    "    Resume Next",                  // 22
+    "End Sub"};                         // 23
+
+TEST_F(EditTest, LabelsGoOnExecutableLinesByTheirPositionInTheProcedure) {
+  module(kLabelled);
+  caret(7);
+  Mod_Sub::Set_LNo_Key(1);
+  const QStringList got = lines();
+  const QStringList want = {
+      "' comment above", "Private Sub Work(a As Long, _", "                b As Long)", "    Dim n As Long",
+      "5:     Const K = 1", "    On Error GoTo ErrH", "7:     x = 1", "8:     If a Then", "9:         y = a + _",
+      "            b", "11:     Else", "    Else ' note", "    End If", "14:     Select Case a", "    Case Else",
+      "    End Select", "    #If DEBUG Then", "18:     MsgBox \"a: b\"", "", "    Exit Sub", "ErrH:",
+      "22:     Resume Next", "End Sub"};
+  EXPECT_EQ(got, want);
+  // Twice is once; and removal gives the original back.
+  Mod_Sub::Set_LNo_Key(1);
+  EXPECT_EQ(lines(), want);
+  Mod_Sub::Set_LNo_Key(2);
+  EXPECT_EQ(lines(), kLabelled);
+  EXPECT_TRUE(Mod_Ref::MRf_AnlQu.contains(QStringLiteral("Module1")));
+}
+
+TEST_F(EditTest, LabelsAreRenumberedAfterLinesMovedAndOnlyChangedLinesAreWritten) {
+  module({"Sub A()", "3: x = 1", "2: y = 2", "End Sub"});
+  caret(2);
+  Mod_Sub::Set_LNo_Key(1);
+  EXPECT_EQ(lines(), (QStringList{"Sub A()", "2: x = 1", "3: y = 2", "End Sub"}));
+  const quint64 revision = code()->revision();
+  Mod_Sub::Set_LNo_Key(1);
+  EXPECT_EQ(code()->revision(), revision);
+}
+
+TEST_F(EditTest, LabelsInTheDeclarationsSectionAreLeftAlone) {
+  module({"Option Explicit", "Dim x As Long", "", "Sub A()", "x = 1", "End Sub"});
+  caret(2);
+  Mod_Sub::Set_LNo_Key(1);
+  EXPECT_EQ(lines().at(1), QString("Dim x As Long"));
+  EXPECT_EQ(lines().at(4), QString("x = 1"));
+}
+
+TEST_F(EditTest, AFailedChangeGivesEveryLineBack) {
+  module({"a", "b", "c", "d"});
+  {
+    Edit_Guard guard(code());
+    code()->ReplaceLine(2, "B");
+    code()->InsertLines(4, "x\r\ny");
+    code()->DeleteLines(1, 1);
+    guard.restore();
+  }
+  EXPECT_EQ(lines(), (QStringList{"a", "b", "c", "d"}));
+  try {
+    Edit_Guard guard(code());
+    code()->ReplaceLine(1, "changed");
+    throw vb::Error(5);
+  } catch (const vb::Error&) {
+  }
+  EXPECT_EQ(lines(), (QStringList{"a", "b", "c", "d"}));
+  {
+    Edit_Guard guard(code());
+    code()->ReplaceLine(1, "kept");
+  }
+  EXPECT_EQ(lines().first(), QString("kept"));
+}
+
+}  // namespace
+}  // namespace edittest

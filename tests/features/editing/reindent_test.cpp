@@ -1,0 +1,112 @@
+// Re-indentation: block levels, Select's double level, comments with the next statement, continuations,
+// declarations kept with RevDS 0, labels removed, and a second run changing nothing.
+#include "editing_fixture.h"
+
+#include "features/editing/mod_sub_edit.h"
+
+namespace edittest {
+namespace {
+
+QStringList strip(const QStringList& in) {
+  QStringList out;
+  for (const QString& l : in) out << vb::LTrim(l);
+  return out;
+}
+
+const QStringList kIndented = {
+    "    Dim n As Long",
+    "    If a Then",
+    "        ' above the select",
+    "        Select Case a",
+    "            Case 1",
+    "                n = 1",
+    "            ' above case 2",
+    "            Case Else",
+    "                n = _",
+    "                    2",
+    "        End Select",
+    "    ElseIf b Then",
+    "        If c Then n = 3",
+    "        For i = 1 To 3",
+    "            Do While n < 5",
+    "                With Me",
+    "                    .x = n",
+    "                End With",
+    "            Loop",
+    "        Next i",
+    "    ' above else",
+    "    Else",
+    "        While n",
+    "        Wend",
+    "    End If",
+    "    #If DEBUG Then",
+    "    Debug.Print n",
+    "    #End If",
+    "    ErrH:",
+    "",
+    "    ''' kept as written",
+    "    ' trailing"};
+
+TEST_F(EditTest, BlocksCasesCommentsAndContinuationsTakeTheirLevels) {
+  QStringList flat = strip(kIndented);
+  flat[9] = "    2";  // a continuation keeps its extra indentation relative to its first line
+  flat[30] = "  ''' kept as written";
+  QStringList want = kIndented;
+  want[30] = "  ''' kept as written";
+  EXPECT_EQ(Mod_Sub::Rev_Idt_Txt(flat, 0, 4, true), want);
+  // Run twice gives the same as once.
+  EXPECT_EQ(Mod_Sub::Rev_Idt_Txt(want, 0, 4, true), want);
+}
+
+TEST_F(EditTest, StepBaseAndLeadingDeclarations) {
+  const QStringList body = {"Dim a As Long", "  Static b", "x = 1", "Dim c"};
+  // RevDS 0: the leading declarations keep their place; everything from the first statement on is indented.
+  EXPECT_EQ(Mod_Sub::Rev_Idt_Txt(body, 0, 2, false), (QStringList{"Dim a As Long", "  Static b", "  x = 1", "  Dim c"}));
+  // A header indented by 4 adds 4 to every level; at most that many blanks are taken off kept lines.
+  EXPECT_EQ(Mod_Sub::Rev_Idt_Txt({"      If a Then", "b", "End If"}, 4, 4, true),
+            (QStringList{"        If a Then", "            b", "        End If"}));
+}
+
+TEST_F(EditTest, EmptyLinesStayEmptyAndDeepNestingHasNoLimit) {
+  EXPECT_EQ(Mod_Sub::Rev_Idt_Txt({"", "x = 1", ""}, 0, 4, true), (QStringList{"", "    x = 1", ""}));
+  QStringList deep, want;
+  for (int i = 0; i < 50; ++i) deep << "If a Then";
+  for (int i = 0; i < 50; ++i) deep << "End If";
+  const QStringList got = Mod_Sub::Rev_Idt_Txt(deep, 0, 2, true);
+  ASSERT_EQ(got.size(), 100);
+  EXPECT_EQ(got.at(49), QString(100, ' ') + "If a Then");
+  EXPECT_EQ(got.at(99), QString("  End If"));
+}
+
+TEST_F(EditTest, TheCommandRemovesNumericLabelsAndWritesTheBodyOnce) {
+  module({"Option Explicit", "", "Public Sub Work(a As Long)", "10: If a Then", "20:x = 1", "End If", "", "End Sub",
+          "", "Sub Other()", "  y = 1", "End Sub"});
+  pane()->setTopLine(2);
+  caret(5, 3);
+  Mod_Sub::Rev_Indent();
+  EXPECT_EQ(lines(), (QStringList{"Option Explicit", "", "Public Sub Work(a As Long)", "    If a Then", "        x = 1",
+                                  "    End If", "", "End Sub", "", "Sub Other()", "  y = 1", "End Sub"}));
+  int sl, sc, el, ec;
+  pane()->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ(sl, 5);
+  EXPECT_EQ(sc, 1);
+  EXPECT_EQ(pane()->TopLine(), 2);
+  const quint64 revision = code()->revision();
+  Mod_Sub::Rev_Indent();
+  EXPECT_EQ(code()->revision(), revision);
+}
+
+TEST_F(EditTest, AnEmptyBodyAndTheDeclarationsSectionStayUnchanged) {
+  module({"Dim x", "Sub A()", "End Sub"});
+  caret(1);
+  Mod_Sub::Rev_Indent();
+  caret(2, 5);
+  Mod_Sub::Rev_Indent();
+  EXPECT_EQ(lines(), (QStringList{"Dim x", "Sub A()", "End Sub"}));
+  int sl, sc, el, ec;
+  pane()->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ(sc, 1);
+}
+
+}  // namespace
+}  // namespace edittest

@@ -1,0 +1,293 @@
+// Typing assistance and generated text: block-end completion, shorthand expansion, property procedures and
+// boilerplate insertion with its placeholders.
+#include "editing_fixture.h"
+
+#include "features/editing/mod_post_edit.h"
+#include "features/editing/mod_sub_edit.h"
+#include "platform/scripting/vb_error.h"
+
+namespace edittest {
+namespace {
+
+// --- block-end completion ---------------------------------------------------------------------------------------
+
+struct EndCase {
+  const char* name;
+  QStringList before;  // the caret on the line holding "|" (which is made blank)
+  QStringList after;
+  bool result;
+  int step = 4;
+};
+
+TEST_F(EditTest, BlockEndCompletionTable) {
+  const EndCase cases[] = {
+      {"opener", {"Sub A()", "    If a Then", "|", "End Sub"},
+       {"Sub A()", "    If a Then", "        ", "    End If", "End Sub"}, true},
+      {"closer already there", {"Sub A()", "    If a Then", "|", "        x = 1", "", "    ' c", "    End If", "End Sub"},
+       {"Sub A()", "    If a Then", "        ", "        x = 1", "", "    ' c", "    End If", "End Sub"}, true},
+      {"ElseIf counts as Else", {"Sub A()", "    If a Then", "|", "    ElseIf b Then", "    End If", "End Sub"},
+       {"Sub A()", "    If a Then", "        ", "    ElseIf b Then", "    End If", "End Sub"}, true},
+      {"one-line If", {"Sub A()", "    If a Then b = 1", "|", "End Sub"},
+       {"Sub A()", "    If a Then b = 1", "", "End Sub"}, false},
+      {"continued header", {"Sub A()", "  If a And _", "     b Then", "|", "End Sub"},
+       {"Sub A()", "  If a And _", "     b Then", "      ", "  End If", "End Sub"}, true},
+      {"For with a comment", {"Sub A()", "For i = 1 To 3 ' loop", "|", "End Sub"},
+       {"Sub A()", "For i = 1 To 3 ' loop", "    ", "Next", "End Sub"}, true},
+      {"line above blank", {"Sub A()", "", "|", "End Sub"}, {"Sub A()", "", "", "End Sub"}, false},
+      {"line above continues", {"Sub A()", "    x = a + _", "|", "End Sub"}, {"Sub A()", "    x = a + _", "", "End Sub"}, false},
+      {"step 2", {"Sub A()", "    With Me", "|", "End Sub"}, {"Sub A()", "    With Me", "      ", "    End With", "End Sub"}, true, 2},
+      {"deeper line ends at a shallower one", {"Sub A()", "  Do", "|", "      x", "End Sub"},
+       {"Sub A()", "  Do", "    ", "  Loop", "      x", "End Sub"}, true},
+  };
+  for (const EndCase& c : cases) {
+    QStringList before = c.before;
+    const int at = int(before.indexOf("|"));
+    before[at] = QString();
+    module(before);
+    Mod_SysInf::SysInf.set(store::SI::IdtCn, quint8(c.step));
+    caret(at + 1);
+    EXPECT_EQ(Mod_Post::Add_End_Wrd(), c.result) << c.name;
+    EXPECT_EQ(lines(), c.after) << c.name;
+    if (c.result) {
+      int sl, sc, el, ec;
+      pane()->GetSelection(sl, sc, el, ec);
+      EXPECT_EQ(sc, lines().at(at).size() + 1) << c.name;
+    }
+  }
+}
+
+// --- shorthand expansion ----------------------------------------------------------------------------------------
+
+struct IncCase {
+  const char* typed;
+  const char* written;  // nullptr: the line stays as typed
+};
+
+TEST_F(EditTest, ShorthandExpansionTable) {
+  Mod_Ref::MRf_KWdBn = {QStringLiteral("Dim"), QStringLiteral("Call"), QStringLiteral("If"), QStringLiteral("Case"),
+                        QStringLiteral("Then"), QStringLiteral("Else")};
+  const IncCase cases[] = {
+      {"    total++", "    total = total + 1 "},
+      {"total++ 5", "total = total + 5"},
+      {"total--5", "total = total - 5"},
+      {"msg&&tail", "msg = msg & tail"},
+      {"a++: b--", "a = a + 1 : b = b - 1 "},
+      {"If ok Then n++ Else n--", "If ok Then n = n + 1 Else n = n - 1 "},
+      {"n++   ' count", "n = n + 1   ' count"},
+      {"n++' count", "n = n + 1' count"},
+      {"10: n++", "10: n = n + 1 "},           // the label stays
+      {"Dim x++", nullptr},                     // keyword statement
+      {"++x", nullptr},                         // operator at the start
+      {"msg&&\"a\"", "msg = msg & \"a\""},
+      {"msg&&\"a b\"", nullptr},                // literal with a blank
+      {"s = \"x\" & y++", nullptr},             // quote before the operator
+      {"plain = 1", nullptr},
+      {"' n++", nullptr},
+  };
+  for (const IncCase& c : cases) {
+    const QString typed = QString::fromUtf8(c.typed);
+    module({"Sub A()", typed, "", "End Sub"});
+    caret(3);
+    Mod_Ref::MRf_LinNo = 3;
+    Mod_Post::MPs_EdtTx = typed;
+    Mod_Post::MPs_EdtLn = QStringLiteral("2");
+    Mod_Post::MPs_KeyCd = 13;
+    Mod_Post::Rev_Inc_Sta();
+    EXPECT_EQ(lines().at(1), c.written ? QString::fromUtf8(c.written) : typed) << c.typed;
+  }
+}
+
+TEST_F(EditTest, ShorthandOnlyForTheLineJustLeftAndOnlyItsUpperPart) {
+  module({"Sub A()", "x++", "End Sub"});
+  caret(3);
+  Mod_Ref::MRf_LinNo = 3;
+  Mod_Post::MPs_EdtTx = QStringLiteral("x++");
+  Mod_Post::MPs_EdtLn = QStringLiteral("5");  // recorded elsewhere
+  EXPECT_FALSE(Mod_Post::Rev_Inc_Sta());
+  EXPECT_EQ(lines().at(1), QString("x++"));
+  // Enter in the middle: "n++ y" split into "n++" above and "y" on the caret line.
+  module({"Sub A()", "n++", "y", "End Sub"});
+  caret(3);
+  Mod_Ref::MRf_LinNo = 3;
+  Mod_Post::MPs_EdtTx = QStringLiteral("n++ y");
+  Mod_Post::MPs_EdtLn = QStringLiteral("2");
+  Mod_Post::MPs_KeyCd = 13;
+  EXPECT_TRUE(Mod_Post::Rev_Inc_Sta());
+  EXPECT_EQ(lines().at(1), QString("n = n + 1 "));
+  EXPECT_TRUE(Mod_Post::MPs_EdtTx.isEmpty());
+}
+
+TEST_F(EditTest, DeveloperShorthandForms) {
+  Mod_Main::MMn_DevMd = true;
+  struct Dev {
+    QStringList module;
+    int line;
+    const char* typed;
+    QString written;
+  };
+  const QStringList proc = {"Option Explicit", "", "Public Function Twice(x As Long) As Long", "", "End Function"};
+  const Dev cases[] = {
+      {proc, 4, ":LIMIT 100", "    Const LIMIT = 100"},
+      {proc, 4, ":TITLE abc note", QString("    Const TITLE = \"abc\"").leftJustified(36, ' ') + "' note"},
+      {proc, 4, "@count l", QString("    Dim count").leftJustified(23, ' ') + "As Long"},
+      {proc, 4, "[name s", QString("    name").leftJustified(23, ' ') + "As String"},
+      {proc, 4, "@flag Byte", QString("    Dim flag").leftJustified(23, ' ') + "As Byte"},
+      {proc, 4, "        -", "        Exit Function"},
+      {proc, 4, "  ==x * 2", "  Twice =x * 2"},
+      {proc, 4, "/a b", "Srv_Log_Out \"|\" & a & \"|\" & b"},
+      {proc, 2, "@count l", QString("Private count").leftJustified(27, ' ') + "As Long"},
+      {proc, 2, "::MAX 9", "Public Const MAX = 9"},
+  };
+  for (const Dev& c : cases) {
+    QStringList m = c.module;
+    m[c.line - 1] = QString::fromUtf8(c.typed);
+    m.insert(c.line, QString());
+    module(m);
+    caret(c.line + 1);
+    Mod_Ref::MRf_LinNo = c.line + 1;
+    Mod_Post::MPs_EdtTx = QString::fromUtf8(c.typed);
+    Mod_Post::MPs_EdtLn = QString::number(c.line);
+    Mod_Post::MPs_KeyCd = 13;
+    EXPECT_TRUE(Mod_Post::Rev_Inc_Sta()) << c.typed;
+    EXPECT_EQ(lines().at(c.line - 1), c.written) << c.typed;
+  }
+}
+
+// --- property procedures ----------------------------------------------------------------------------------------
+
+TEST_F(EditTest, PropertyProceduresForValueObjectEnumAndNamedForms) {
+  module({"Option Explicit", "Public Enum Color", "    Red", "End Enum", "Sub A()", "End Sub"});
+  Mod_Ref::MdlEnt entry;
+  entry.Def << QStringLiteral("Color\t1\tN\t\t\t\t\tModule1\t2");
+  Mod_Ref::MRf_MdlCl.add(QStringLiteral("Module1"), entry);
+  const QString text = Mod_Post::Gen_Pro_Txt({"Private m_Count As Long ' 件数", "Private m_List As New Collection",
+                                              "Private mName As String", "Private mTone As Color",
+                                              "Dim notMe As Long", "Private Const K = 1",
+                                              "Private mTitle As String ' Title<見出し", "Private a As _",
+                                              "  Integer"});
+  const QStringList got = text.split("\r\n");
+  const QStringList count = {"", "' 件数を通知", "Public Property Get Count() As Long", "    Count = m_Count",
+                             "End Property", "", "' 件数を設定", "Public Property Let Count(NewValue As Long)",
+                             "    m_Count = NewValue", "End Property"};
+  EXPECT_EQ(got.mid(0, 10), count);
+  EXPECT_EQ(got.at(13), QString("    Set List = m_List"));
+  EXPECT_EQ(got.at(17), QString("Public Property Set List(NewValue As Collection)"));
+  EXPECT_EQ(got.at(18), QString("    Set m_List = NewValue"));
+  EXPECT_EQ(got.at(22), QString("Public Property Get pmName() As String"));
+  EXPECT_EQ(got.at(21), QString("' mNameを通知"));
+  // An enum of the project is a value: Let, no Set.
+  EXPECT_EQ(got.at(37), QString("Public Property Let Tone(NewValue As Color)"));
+  EXPECT_EQ(got.at(42), QString("Public Property Get Title() As String"));
+  EXPECT_EQ(got.at(41), QString("' 見出しを通知"));
+  EXPECT_EQ(got.at(52), QString("Public Property Get pa() As Integer"));
+  EXPECT_EQ(text.count("Public Property Get"), 6);
+}
+
+TEST_F(EditTest, PropertyProceduresGoToTheClipboardOnlyWhenSomethingQualifies) {
+  module({"Private m_Count As Long", "Dim x As Long", "Sub A()", "End Sub"});
+  win32::Clipboard::SetText(QStringLiteral("old"));
+  select(2, 1, 3, 1);
+  Mod_Post::Gen_Pro_Prc();
+  EXPECT_EQ(win32::Clipboard::GetText(), QString("old"));
+  EXPECT_TRUE(messages.isEmpty());
+  select(1, 1, 2, 1);
+  Mod_Post::Gen_Pro_Prc();
+  EXPECT_TRUE(win32::Clipboard::GetText().contains("Public Property Get Count() As Long"));
+  EXPECT_EQ(messages.size(), 1);
+}
+
+// --- boilerplate ------------------------------------------------------------------------------------------------
+
+const QStringList kProject = {"Option Explicit",
+                              "",
+                              "Public Function Calc(base As Long, tax As Long) As Long",
+                              "    Calc = base",
+                              "End Function",
+                              "",
+                              "Private Sub Helper()",
+                              "    x = 1",
+                              "End Sub",
+                              "",
+                              "Public Property Get Value() As Long",
+                              "    Value = 1",
+                              "End Property"};
+
+void useEntry(const QString& text) { Mod_Main::MMn_StaLs = {QStringLiteral("title#||||#") + text}; }
+
+TEST_F(EditTest, BoilerplatePlaceholdersPerKindOfMember) {
+  useEntry("' %MN.%PN#vbCrLf#' %ANT#vbCrLf#' %ANS#vbCrLf#' %RV#vbCrLf#%Exit");
+  module(kProject);
+  caret(4);
+  Mod_Sub::Ins_State(1);
+  EXPECT_EQ(lines().mid(3, 6), (QStringList{"' Module1.Calc", "' base", "' tax", "' ", "Exit Function", "    Calc = base"}));
+  EXPECT_TRUE(Mod_Ref::MRf_AnlQu.contains("Module1"));
+  EXPECT_EQ(Mod_Ref::MRf_UpdTS, QString("260305090703"));
+
+  module(kProject);
+  caret(8);
+  Mod_Sub::Ins_State(1);
+  EXPECT_EQ(lines().mid(7, 3), (QStringList{"' Module1.Helper", "Exit Sub", "    x = 1"}));
+
+  module(kProject);
+  caret(12);
+  Mod_Sub::Ins_State(1);
+  EXPECT_EQ(lines().mid(11, 3), (QStringList{"' Module1.Value(Get)", "' ", "Exit Property"}));
+}
+
+TEST_F(EditTest, BoilerplateMarkersDatesAndSelections) {
+  module(kProject);
+  // The stop marker ends the text and is not written; the lower-case %rv is no condition but still removed.
+  useEntry("first %L#vbCrLf#never");
+  caret(8);
+  Mod_Sub::Ins_State(1);
+  EXPECT_EQ(lines().at(7), QString("first "));
+  EXPECT_EQ(lines().at(8), QString("    x = 1"));
+
+  module(kProject);
+  useEntry("d %DateYYYY% %Date% t %Timehh:nn%#vbCrLf#x %rv");
+  caret(8);
+  Mod_Sub::Ins_State(1);
+  EXPECT_EQ(lines().at(7), QString("d 2026 %Date% t 09:07"));
+  EXPECT_EQ(lines().at(8), QString("x "));
+
+  // A line ending in "|" is appended to the code line at its target and the caret goes to its end.
+  module(kProject);
+  useEntry("' 注|#vbCrLf#next");
+  caret(8);
+  Mod_Sub::Ins_State(1);
+  EXPECT_EQ(lines().at(7), QString("    x = 1 ' 注"));
+  EXPECT_EQ(lines().at(8), QString("next"));
+  int sl, sc, el, ec;
+  pane()->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ(sl, 8);
+  EXPECT_EQ(sc, vb::LenB932("    x = 1 ' 注") + 1);
+
+  // A selection from line 7 column 1 to line 9 column 1 is replaced.
+  module(kProject);
+  useEntry("one#vbCrLf#two");
+  select(7, 1, 9, 1);
+  Mod_Sub::Ins_State(1);
+  EXPECT_EQ(lines().mid(6, 3), (QStringList{"one", "two", "End Sub"}));
+
+  // Line 1, index out of range, an empty text: nothing.
+  module(kProject);
+  caret(1);
+  Mod_Sub::Ins_State(1);
+  Mod_Sub::Ins_State(2);
+  useEntry("");
+  caret(8);
+  Mod_Sub::Ins_State(1);
+  EXPECT_EQ(lines(), kProject);
+}
+
+TEST_F(EditTest, BoilerplateFailingHalfWayLeavesTheCodeAsItWas) {
+  module(kProject);
+  useEntry("first#vbCrLf#second %DateYYYY%");
+  Srv_Links::now = []() -> QDateTime { throw vb::Error(5); };
+  caret(8);
+  EXPECT_THROW(Mod_Sub::Ins_State(1), vb::Error);
+  EXPECT_EQ(lines(), kProject);
+}
+
+}  // namespace
+}  // namespace edittest

@@ -1,0 +1,161 @@
+// The windows: line labels over a module or the project, the line jump with its clipboard guess, trace
+// statements set, updated and removed, the statistics text, and every editing command available once installed.
+#include "editing_fixture.h"
+
+#include "core/connect/con_state.h"
+#include "core/connect/connect.h"
+#include "features/editing/editing.h"
+#include "features/editing/editing_forms.h"
+#include "platform/forms/basic_controls.h"
+#include "platform/forms/form.h"
+
+namespace edittest {
+namespace {
+
+using vb::forms::Forms;
+
+const char* kMod1 =
+    "Option Explicit\r\n"
+    "\r\n"
+    "Public Sub First(a As Long, _\r\n"
+    "                 b As Long)\r\n"
+    "    x = a\r\n"
+    "    Const K = 1\r\n"
+    "End Sub\r\n"
+    "\r\n"
+    "Private Function Second() As Long\r\n"
+    "    Second = 1\r\n"
+    "End Function\r\n";
+
+class WindowTest : public EditTest {
+ protected:
+  void SetUp() override {
+    EditTest::SetUp();
+    features::editing::install();
+    project({{QStringLiteral("Module1"), vbe::vbext_ct_StdModule, QString::fromUtf8(kMod1)},
+             {QStringLiteral("Module2"), vbe::vbext_ct_StdModule, QStringLiteral("Sub Other()\r\n    y = 2\r\nEnd Sub")},
+             {QStringLiteral("Empty1"), vbe::vbext_ct_StdModule, QString()}});
+  }
+  void TearDown() override {
+    for (const char* f : {"Frm_LinNo", "Frm_Jump", "Frm_Trace"})
+      if (Forms::Find(QLatin1String(f))) Forms::Unload(QLatin1String(f));
+    EditTest::TearDown();
+  }
+  // The store of an analysis run over the project.
+  void analyse() { Mod_Ref::Get_Pgm_Inf(false); }
+};
+
+TEST_F(WindowTest, NoEditingCommandStaysUnavailable) {
+  // As the add-in's feature list does.
+  for (const QString& name : features::editing::forms()) Con_Links::addForm(name);
+  const QStringList missing = Connect::unavailableMembers();
+  for (const char* m : {"CEv_CE_1", "CEv_CE_2", "CEv_CE_3", "CEv_CE_7", "CTE_CE_1", "CTE_CE_2", "CTE_CE_3", "CTE_CE_4",
+                        "CTE_CE_5", "CTE_CE_6", "CTE_CE_7", "CTE_CE_8"})
+    EXPECT_FALSE(missing.contains(QLatin1String(m))) << m;
+}
+
+TEST_F(WindowTest, LineLabelDialogLabelsTheModuleAtTheCaretOrEveryModule) {
+  caret(5);
+  auto& dialog = static_cast<Frm_LinNo&>(Forms::Get(QStringLiteral("Frm_LinNo")));
+  EXPECT_TRUE(Mod_Main::MMn_DlgFg);
+  dialog.find<vb::forms::OptionButton>(QStringLiteral("FOp_LMOpt"), 1)->setValue(true);
+  dialog.FBt_Start_Click();
+  EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_LinNo")));
+  EXPECT_FALSE(Mod_Main::MMn_DlgFg);
+  EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::LNoSc), 1);
+  const QStringList got = lines();
+  // Numbered from each procedure's first line (the blank line above its header included).
+  const int first = code()->ProcStartLine("First", 0), second = code()->ProcStartLine("Second", 0);
+  EXPECT_EQ(got.at(4), QString::number(5 - first + 1) + ":     x = a");
+  EXPECT_EQ(got.at(5), QString("    Const K = 1"));  // the dialog leaves Const alone
+  EXPECT_EQ(got.at(9), QString::number(10 - second + 1) + ":     Second = 1");
+  EXPECT_EQ(lines("Module2").at(1), QString("    y = 2"));
+  EXPECT_TRUE(Mod_Ref::MRf_AnlQu.contains("Module1"));
+
+  auto& again = static_cast<Frm_LinNo&>(Forms::Get(QStringLiteral("Frm_LinNo")));
+  again.find<vb::forms::OptionButton>(QStringLiteral("FOp_SyrKb"), 1)->setValue(true);
+  again.FBt_Start_Click();  // scope: all modules (the dialog opens on it)
+  EXPECT_EQ(lines().at(4), QString("    x = a"));
+  EXPECT_EQ(lines().at(9), QString("    Second = 1"));
+}
+
+TEST_F(WindowTest, LineJumpGuessesTheModuleAndSelectsTheWholeLine) {
+  win32::Clipboard::SetText(QStringLiteral("C:\\src\\Module2.bas"));
+  auto& jump = static_cast<Frm_Jump&>(Forms::Get(QStringLiteral("Frm_Jump")));
+  auto* combo = jump.find<vb::forms::ComboBox>(QStringLiteral("FCx_MdlNm"));
+  ASSERT_EQ(combo->ListCount(), 2);  // the empty module is not listed
+  EXPECT_EQ(combo->Text(), QString("Module2"));
+  EXPECT_EQ(vbe_->ActiveCodePane()->CodeModule()->Name(), QString("Module2"));
+  jump.find<vb::forms::TextBox>(QStringLiteral("FTx_LinNo"))->setText(QStringLiteral("2"));
+  jump.FBt_Jump_Click();
+  EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_Jump")));
+  int sl, sc, el, ec;
+  vbe_->ActiveCodePane()->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ((QList<int>{sl, sc, el, ec}), (QList<int>{2, 1, 2, 10}));
+
+  // A qualified name picks its module; a number past the end closes without moving the caret.
+  win32::Clipboard::SetText(QStringLiteral("Module1.First"));
+  auto& second = static_cast<Frm_Jump&>(Forms::Get(QStringLiteral("Frm_Jump")));
+  EXPECT_EQ(second.find<vb::forms::ComboBox>(QStringLiteral("FCx_MdlNm"))->Text(), QString("Module1"));
+  caret(3, 2);
+  second.find<vb::forms::TextBox>(QStringLiteral("FTx_LinNo"))->setText(QStringLiteral("99"));
+  second.FBt_Jump_Click();
+  vbe_->ActiveCodePane()->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ((QList<int>{sl, sc}), (QList<int>{3, 2}));
+}
+
+TEST_F(WindowTest, TraceLinesAreSetAfterTheHeaderReplacedAndRemoved) {
+  analyse();
+  caret(5);
+  auto& trace = static_cast<Frm_Trace&>(Forms::Get(QStringLiteral("Frm_Trace")));
+  trace.find<vb::forms::TextBox>(QStringLiteral("FTx_State"))->setText(QStringLiteral("Debug.Print \"%mn.%PN\""));
+  trace.find<vb::forms::CheckBox>(QStringLiteral("FCk_TPOpt"), 1)->setValue(1);
+  trace.find<vb::forms::OptionButton>(QStringLiteral("FOp_TMOpt"), 1)->setValue(true);
+  trace.FBt_Start_Click();
+  EXPECT_EQ(lines().at(4), QString("Debug.Print \"Module1.First\"    ' %%TraceLine"));
+  EXPECT_EQ(lines().at(10), QString("Debug.Print \"Module1.Second\"    ' %%TraceLine"));
+  EXPECT_EQ(lines("Module2").at(1), QString("    y = 2"));
+  EXPECT_EQ(vb::RTrim(Mod_SysInf::SysInf.get(store::SI::TraStm)), QString("Debug.Print \"%mn.%PN\""));
+
+  analyse();
+  trace.find<vb::forms::TextBox>(QStringLiteral("FTx_State"))->setText(QStringLiteral("Log \"%PN\""));
+  trace.FBt_Start_Click();
+  EXPECT_EQ(lines().at(4), QString("Log \"First\"    ' %%TraceLine"));
+  EXPECT_EQ(lines().size(), 13);
+
+  analyse();
+  trace.find<vb::forms::OptionButton>(QStringLiteral("FOp_SyrKb"), 1)->setValue(true);
+  trace.find<vb::forms::OptionButton>(QStringLiteral("FOp_TMOpt"), 2)->setValue(true);
+  trace.FBt_Start_Click();
+  EXPECT_EQ(lines(), testproject::codeLines(QString::fromUtf8(kMod1)));
+}
+
+TEST_F(WindowTest, TraceRunNeedsATemplateAndAKind) {
+  auto& trace = static_cast<Frm_Trace&>(Forms::Get(QStringLiteral("Frm_Trace")));
+  trace.find<vb::forms::TextBox>(QStringLiteral("FTx_State"))->setText(QString());
+  trace.FBt_Start_Click();
+  trace.find<vb::forms::TextBox>(QStringLiteral("FTx_State"))->setText(QStringLiteral("x"));
+  for (int i = 0; i < 3; ++i) trace.find<vb::forms::CheckBox>(QStringLiteral("FCk_TPOpt"), i)->setValue(0);
+  trace.FBt_Start_Click();
+  EXPECT_EQ(messages, (QStringList{"設定文が指定されていません。    ", "対象プロシージャが指定されていません。    "}));
+  EXPECT_EQ(lines(), testproject::codeLines(QString::fromUtf8(kMod1)));
+}
+
+TEST_F(WindowTest, StatisticsTextJoinsTheFileToEveryMember) {
+  analyse();
+  const auto text = Frm_Trace::Stat_Text({"モジュール名,プロシージャ名,回数,時間", "Module1,First,3,10", "",
+                                          "Module1,First,9,9", "M,odule1First,7,7"});
+  ASSERT_TRUE(text);
+  const QStringList rows = text->split("\r\n");
+  EXPECT_EQ(rows.at(0), QString("モジュール名\tプロシージャ名\tコメント\t回数\t時間"));
+  EXPECT_TRUE(rows.contains("Module1\tFirst\t\t3\t10"));
+  EXPECT_TRUE(rows.contains("Module1\tSecond\t\t"));
+  EXPECT_TRUE(rows.contains("Module1\t%Declare\t\t"));
+  EXPECT_FALSE(Frm_Trace::Stat_Text({"wrong,header"}));
+  const auto empty = Frm_Trace::Stat_Text({});
+  ASSERT_TRUE(empty);
+  EXPECT_FALSE(empty->contains("モジュール名"));
+}
+
+}  // namespace
+}  // namespace edittest

@@ -16,6 +16,7 @@
 #include "platform/forms/bars.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/picture_box.h"
+#include "platform/forms/screen.h"
 #include "platform/scripting/vb_string.h"
 #include "platform/vbe/code_module.h"
 #include "platform/vbe/code_pane.h"
@@ -34,7 +35,7 @@
 
 using namespace vb::forms;
 using namespace Mod_Ref;
-using store::SI;
+namespace SI = store::SI;
 
 namespace {
 
@@ -604,9 +605,8 @@ std::optional<QString> Frm_Trace::Stat_Text(const QStringList& fileLines) {
   QHash<QString, QString> values;
   if (!fileLines.isEmpty()) {
     if (!fileLines.first().startsWith(head)) return std::nullopt;
-    text = (QStringLiteral("モジュール名,プロシージャ名,コメント,") + fileLines.first().mid(head.size()))
-               .replace(u',', u'\t') +
-           QStringLiteral("\r\n");
+    QString header = QStringLiteral("モジュール名,プロシージャ名,コメント,") + fileLines.first().mid(head.size());
+    text = header.replace(u',', u'\t') + QStringLiteral("\r\n");
     for (int i = 1; i < fileLines.size(); ++i) {
       const QString& line = fileLines.at(i);
       if (vb::Trim(line).isEmpty()) continue;

@@ -68,7 +68,7 @@ void Ins_Line(InsRun& run, int offset, const QString& line, const QString& name)
   QString text;
   if (append) {
     QString code = run.module->Lines(target, 1);
-    if (!code.endsWith(u' ') && !line.startsWith(u' ') && !code.isEmpty()) code += u' ';
+    if (!code.endsWith(u' ') && !line.startsWith(u' ')) code += u' ';
     text = code + line;
   } else {
     text = line.endsWith(u'|') ? line.left(line.size() - 1) : line;

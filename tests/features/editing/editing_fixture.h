@@ -13,6 +13,7 @@
 #include "platform/vbe/vb_component.h"
 #include "platform/vbe/vb_project.h"
 #include "platform/vbe/vbe.h"
+#include "platform/scripting/vb_string.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/window_registry.h"
 #include "support/project/test_project.h"

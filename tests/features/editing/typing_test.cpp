@@ -126,6 +126,8 @@ TEST_F(EditTest, DeveloperShorthandForms) {
     QString written;
   };
   const QStringList proc = {"Option Explicit", "", "Public Function Twice(x As Long) As Long", "", "End Function"};
+  const QStringList decl = {"Option Explicit", "", "Dim z As Long", "", "Public Function Twice(x As Long) As Long",
+                            "End Function"};
   const Dev cases[] = {
       {proc, 4, ":LIMIT 100", "    Const LIMIT = 100"},
       {proc, 4, ":TITLE abc note", QString("    Const TITLE = \"abc\"").leftJustified(36, ' ') + "' note"},
@@ -135,8 +137,8 @@ TEST_F(EditTest, DeveloperShorthandForms) {
       {proc, 4, "        -", "        Exit Function"},
       {proc, 4, "  ==x * 2", "  Twice =x * 2"},
       {proc, 4, "/a b", "Srv_Log_Out \"|\" & a & \"|\" & b"},
-      {proc, 2, "@count l", QString("Private count").leftJustified(27, ' ') + "As Long"},
-      {proc, 2, "::MAX 9", "Public Const MAX = 9"},
+      {decl, 2, "@count l", QString("Private count").leftJustified(27, ' ') + "As Long"},
+      {decl, 2, "::MAX 9", "Public Const MAX = 9"},
   };
   for (const Dev& c : cases) {
     QStringList m = c.module;

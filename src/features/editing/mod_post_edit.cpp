@@ -364,7 +364,8 @@ QString Gen_Pro_Txt(const QStringList& lines) {
   QString buffer;
   const QString module = MRf_MdlNm;
   for (const QString& line : lines) {
-    buffer += line;
+    // A continuation's indentation is not part of the statement: "As _" / "  Integer" reads "As Integer".
+    buffer += buffer.isEmpty() ? line : LTrim(line);
     if (buffer.endsWith(QLatin1String(" _"))) {
       buffer.chop(1);
       continue;

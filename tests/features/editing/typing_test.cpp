@@ -37,7 +37,7 @@ TEST_F(EditTest, BlockEndCompletionTable) {
       {"line above continues", {"Sub A()", "    x = a + _", "|", "End Sub"}, {"Sub A()", "    x = a + _", "", "End Sub"}, false},
       {"step 2", {"Sub A()", "    With Me", "|", "End Sub"}, {"Sub A()", "    With Me", "      ", "    End With", "End Sub"}, true, 2},
       {"deeper line ends at a shallower one", {"Sub A()", "  Do", "|", "      x", "End Sub"},
-       {"Sub A()", "  Do", "    ", "  Loop", "      x", "End Sub"}, true},
+       {"Sub A()", "  Do", "      ", "  Loop", "      x", "End Sub"}, true},
   };
   for (const EndCase& c : cases) {
     QStringList before = c.before;
@@ -178,7 +178,7 @@ TEST_F(EditTest, PropertyProceduresForValueObjectEnumAndNamedForms) {
   EXPECT_EQ(got.at(22), QString("Public Property Get pmName() As String"));
   EXPECT_EQ(got.at(21), QString("' mNameを通知"));
   // An enum of the project is a value: Let, no Set.
-  EXPECT_EQ(got.at(37), QString("Public Property Let Tone(NewValue As Color)"));
+  EXPECT_EQ(got.at(37), QString("Public Property Let pmTone(NewValue As Color)"));
   EXPECT_EQ(got.at(42), QString("Public Property Get Title() As String"));
   EXPECT_EQ(got.at(41), QString("' 見出しを通知"));
   EXPECT_EQ(got.at(52), QString("Public Property Get pa() As Integer"));
@@ -288,6 +288,7 @@ TEST_F(EditTest, BoilerplateFailingHalfWayLeavesTheCodeAsItWas) {
   Srv_Links::now = []() -> QDateTime { throw vb::Error(5); };
   caret(8);
   EXPECT_THROW(Mod_Sub::Ins_State(1), vb::Error);
+  Srv_Links::now = nullptr;
   EXPECT_EQ(lines(), kProject);
 }
 

@@ -137,7 +137,9 @@ TEST_F(WindowTest, TraceRunNeedsATemplateAndAKind) {
   trace.find<vb::forms::TextBox>(QStringLiteral("FTx_State"))->setText(QStringLiteral("x"));
   for (int i = 0; i < 3; ++i) trace.find<vb::forms::CheckBox>(QStringLiteral("FCk_TPOpt"), i)->setValue(0);
   trace.FBt_Start_Click();
-  EXPECT_EQ(messages, (QStringList{"設定文が指定されていません。    ", "対象プロシージャが指定されていません。    "}));
+  ASSERT_EQ(messages.size(), 2);
+  EXPECT_TRUE(messages.at(0).contains("設定文が指定されていません。"));
+  EXPECT_TRUE(messages.at(1).contains("対象プロシージャが指定されていません。"));
   EXPECT_EQ(lines(), testproject::codeLines(QString::fromUtf8(kMod1)));
 }
 

@@ -2,9 +2,8 @@
 // statements set, updated and removed, the statistics text, and every editing command available once installed.
 #include "editing_fixture.h"
 
-#include "core/connect/con_state.h"
 #include "core/connect/connect.h"
-#include "features/editing/editing.h"
+#include "features/editing/editing_feature.h"
 #include "features/editing/editing_forms.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/form.h"
@@ -46,8 +45,6 @@ class WindowTest : public EditTest {
 };
 
 TEST_F(WindowTest, NoEditingCommandStaysUnavailable) {
-  // As the add-in's feature list does.
-  for (const QString& name : features::editing::forms()) Con_Links::addForm(name);
   const QStringList missing = Connect::unavailableMembers();
   for (const char* m : {"CEv_CE_1", "CEv_CE_2", "CEv_CE_3", "CEv_CE_7", "CTE_CE_1", "CTE_CE_2", "CTE_CE_3", "CTE_CE_4",
                         "CTE_CE_5", "CTE_CE_6", "CTE_CE_7", "CTE_CE_8"})

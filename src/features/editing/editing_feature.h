@@ -3,13 +3,9 @@
 // trace-statement windows.
 #pragma once
 
-#include <QStringList>
-
 namespace features::editing {
 
 // Fills the hook's links of the editing commands and registers the three windows by name.
 void install();
-// The names of the windows install() registers.
-QStringList forms();
 
 }  // namespace features::editing

@@ -1,9 +1,10 @@
-#include "features/editing/editing.h"
+#include "features/editing/editing_feature.h"
 
 #include "core/hooks/hook_links.h"
 #include "features/editing/editing_forms.h"
 #include "features/editing/mod_post_edit.h"
 #include "features/editing/mod_sub_edit.h"
+#include "ui/framework/feature_registry.h"
 
 namespace features::editing {
 
@@ -16,11 +17,9 @@ void install() {
   Hook_Links::Add_End_Wrd = [] { return Mod_Post::Add_End_Wrd(); };
   Hook_Links::Rev_Inc_Sta = [] { Mod_Post::Rev_Inc_Sta(); };
   Hook_Links::Gen_Pro_Prc = [] { Mod_Post::Gen_Pro_Prc(); };
-  vb::forms::Forms::Register<Frm_LinNo>(QStringLiteral("Frm_LinNo"));
-  vb::forms::Forms::Register<Frm_Jump>(QStringLiteral("Frm_Jump"));
-  vb::forms::Forms::Register<Frm_Trace>(QStringLiteral("Frm_Trace"));
+  Features::registerForm<Frm_LinNo>(QStringLiteral("Frm_LinNo"));
+  Features::registerForm<Frm_Jump>(QStringLiteral("Frm_Jump"));
+  Features::registerForm<Frm_Trace>(QStringLiteral("Frm_Trace"));
 }
-
-QStringList forms() { return {QStringLiteral("Frm_LinNo"), QStringLiteral("Frm_Jump"), QStringLiteral("Frm_Trace")}; }
 
 }  // namespace features::editing

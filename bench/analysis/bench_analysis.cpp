@@ -1,4 +1,5 @@
-// Full analysis of a large project (lines per second, the store's memory against the source size), re-analysis
+// Full analysis of a large project (the first run over a freshly loaded project on its own, then repeated runs:
+// lines per second, the store's memory against the source size), re-analysis
 // after one module changed, and the full snapshot comparison over an unchanged project. Point VYX_BENCH_PROJECT
 // at a .vbp or an Access export folder to measure a real project.
 #include <benchmark/benchmark.h>
@@ -121,6 +122,29 @@ void BM_FullAnalysis(benchmark::State& state) {
   Mod_Ref::reset();
 }
 
+// The first run over a freshly loaded project, as a user meets it after opening the project: nothing of the host
+// (procedure segmentation) or of the engine is warmed up yet. One iteration by design; repeated runs are above.
+void BM_FullAnalysisFirstRun(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    Loaded l = load();
+    if (!l.vbe) {
+      state.SkipWithError(l.error.toUtf8().constData());
+      return;
+    }
+    fresh(l.vbe.get());
+    state.ResumeTiming();
+    Mod_Ref::Get_Pgm_Inf(false);
+    state.PauseTiming();
+    state.counters["lines_per_second"] =
+        benchmark::Counter(double(l.lines), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["source_lines"] = double(l.lines);
+    Mod_Ref::reset();
+    l.vbe.reset();
+    state.ResumeTiming();
+  }
+}
+
 void BM_ReanalyseOneModule(benchmark::State& state) {
   Loaded l = load();
   if (!l.vbe) {
@@ -163,6 +187,7 @@ void BM_FullCheckUnchanged(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(BM_FullAnalysisFirstRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_FullAnalysis)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReanalyseOneModule)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FullCheckUnchanged)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,4 +1,5 @@
 #include "platform/scripting/vb_string.h"
+#include "platform/scripting/vb_fold.h"
 
 #include "platform/scripting/vb_error.h"
 
@@ -90,6 +91,50 @@ void foldInto(const QString& s, Folded& f) {
     f.origin.append(int(i));
   }
   f.origin.append(int(n));
+}
+
+// The folded characters of a text one by one, as foldInto makes them, with the span of each in the original.
+class FoldStream {
+ public:
+  explicit FoldStream(QStringView s) : s_(s) {}
+  // The next folded character and the number of original characters it takes (1, or 2 for a composed kana);
+  // false at the end.
+  bool next(char16_t& folded, int& span) {
+    const qsizetype n = s_.size();
+    if (i_ >= n) return false;
+    const char16_t c = s_[i_].unicode();
+    if (c < 0x80) {
+      folded = (c >= 'A' && c <= 'Z') ? char16_t(c + 32) : c;
+      span = 1;
+      ++i_;
+      return true;
+    }
+    if (c >= 0xFF66 && c <= 0xFF9D && i_ + 1 < n) {
+      const char16_t mark = s_[i_ + 1].unicode();
+      if (mark == 0xFF9E || mark == 0xFF9F) {
+        if (const char16_t composed = composeSoundMark(c, mark)) {
+          folded = foldOne(composed);
+          span = 2;
+          i_ += 2;
+          return true;
+        }
+      }
+    }
+    folded = foldOne(c);
+    span = 1;
+    ++i_;
+    return true;
+  }
+
+ private:
+  QStringView s_;
+  qsizetype i_ = 0;
+};
+
+bool isAscii(QStringView s) {
+  for (const QChar c : s)
+    if (c.unicode() >= 0x80) return false;
+  return true;
 }
 
 // ---- Searching -----------------------------------------------------------------------------------------------
@@ -355,6 +400,11 @@ int InStr(int start, const QString& s, const QString& find, Compare cmp) {
   if (s.isEmpty()) return 0;
   if (find.isEmpty()) return start <= s.size() + 1 ? start : 0;
   if (start > s.size()) return 0;
+  if (cmp == Compare::Text && isAscii(find) && isAscii(s)) {
+    // Pure ASCII folds to lower case only, character for character: the plain case-blind search is the same.
+    const qsizetype at = s.indexOf(find, start - 1, Qt::CaseInsensitive);
+    return at < 0 ? 0 : int(at) + 1;
+  }
   const Match m = Searcher(s, find, cmp).next(start - 1);
   return m.begin < 0 ? 0 : int(m.begin) + 1;
 }
@@ -424,6 +474,28 @@ QString Replace(const QString& expr, const QString& find, const QString& repl, i
   if (expr.isEmpty() || start > expr.size()) return {};
   const QString tail = expr.mid(start - 1);
   if (find.isEmpty() || count == 0) return tail;
+  if (cmp == Compare::Text && find.size() == 1) {
+    // One character sought: walk the folded text once instead of folding it whole with its position map.
+    const char16_t want = foldOne(find.at(0).unicode());
+    QString out;
+    FoldStream fs(tail);
+    qsizetype at = 0, kept = 0;
+    char16_t f = 0;
+    int span = 0;
+    int done = 0;
+    while ((count == -1 || done < count) && fs.next(f, span)) {
+      if (f == want) {
+        out.append(QStringView(tail).mid(kept, at - kept));
+        out.append(repl);
+        kept = at + span;
+        ++done;
+      }
+      at += span;
+    }
+    if (done == 0) return tail;
+    out.append(QStringView(tail).mid(kept));
+    return out;
+  }
   QString out;
   const Searcher searcher(tail, find, cmp);
   qsizetype pos = 0;
@@ -496,6 +568,28 @@ Folded FoldText(const QString& s) {
   Folded f;
   foldInto(s, f);
   return f;
+}
+
+size_t FoldedHash(QStringView s, size_t seed) noexcept {
+  size_t h = seed ^ 0x9e3779b97f4a7c15ULL;
+  FoldStream fs(s);
+  char16_t f = 0;
+  int span = 0;
+  while (fs.next(f, span)) h = (h ^ f) * 0x100000001b3ULL;
+  return h;
+}
+
+bool FoldedEqual(QStringView a, QStringView b) noexcept {
+  if (a.size() == b.size() && isAscii(a) && isAscii(b)) return a.compare(b, Qt::CaseInsensitive) == 0;
+  FoldStream x(a), y(b);
+  char16_t fa = 0, fb = 0;
+  int sa = 0, sb = 0;
+  while (true) {
+    const bool more = x.next(fa, sa);
+    if (more != y.next(fb, sb)) return false;
+    if (!more) return true;
+    if (fa != fb) return false;
+  }
 }
 
 // ---- Numbers -------------------------------------------------------------------------------------------------

@@ -82,7 +82,14 @@ bool isEndOfProc(QStringView part, bool first) {
   return eq(w, u"Sub") || eq(w, u"Function") || eq(w, u"Property");
 }
 
-bool mayHoldEnd(const QString& line) { return line.contains(QLatin1String("end"), Qt::CaseInsensitive); }
+// "end" in any letter case (no other character folds to these three letters).
+bool mayHoldEnd(const QString& line) {
+  const QChar* d = line.constData();
+  for (qsizetype i = 0, n = line.size(); i + 2 < n; ++i)
+    if ((d[i].unicode() | 0x20) == u'e' && (d[i + 1].unicode() | 0x20) == u'n' && (d[i + 2].unicode() | 0x20) == u'd')
+      return true;
+  return false;
+}
 
 }  // namespace
 

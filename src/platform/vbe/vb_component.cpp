@@ -1,6 +1,9 @@
 #include "platform/vbe/vb_component.h"
 
+#include <QHash>
+
 #include "platform/scripting/vb_error.h"
+#include "platform/vbe/component_index.h"
 #include "platform/vbe/vb_project.h"
 #include "platform/vbe/vbe.h"
 
@@ -45,6 +48,7 @@ void VBComponent::setName(const QString& name) {
   }
   const QString old = name_;
   name_ = name;
+  if (project_) dropComponentIndex(&project_->VBComponents());
   source_.headerChanged = true;
   if (CodePane* p = code_->existingCodePane()) p->Window()->setCaption(codeWindowCaption(this));
   if (VBE* v = vbe()) emit v->notifier().componentRenamed(this, old);
@@ -91,10 +95,65 @@ VBComponent* VBComponents::Item(int index) const {
   return items_[index - 1].get();
 }
 
-VBComponent* VBComponents::find(const QString& name) const {
-  for (const auto& c : items_) {
-    if (c->Name().compare(name, Qt::CaseInsensitive) == 0) return c.get();
+namespace {
+
+// The key under which two names fall together exactly when they compare equal without regard to case: each code
+// point folded on its own, as the comparison does.
+QString NameKey(const QString& name) {
+  QString key;
+  key.reserve(name.size());
+  const qsizetype n = name.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = name.at(i).unicode();
+    if (c < 0x80) {
+      key.append(QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c));
+    } else if (QChar::isHighSurrogate(c) && i + 1 < n && name.at(i + 1).isLowSurrogate()) {
+      const char32_t f = QChar::toCaseFolded(QChar::surrogateToUcs4(c, name.at(++i).unicode()));
+      if (QChar::requiresSurrogates(f)) {
+        key.append(QChar(QChar::highSurrogate(f)));
+        key.append(QChar(QChar::lowSurrogate(f)));
+      } else {
+        key.append(QChar(char16_t(f)));
+      }
+    } else {
+      key.append(QChar(char16_t(QChar::toCaseFolded(char32_t(c)))));
+    }
   }
+  return key;
+}
+
+using NameIndex = QHash<QString, VBComponent*>;
+QHash<const VBComponents*, NameIndex>& Indexes() {
+  static QHash<const VBComponents*, NameIndex> all;
+  return all;
+}
+
+}  // namespace
+
+void dropComponentIndex(const VBComponents* list) { Indexes().remove(list); }
+
+VBComponent* VBComponents::find(const QString& name) const {
+  if (items_.empty()) return nullptr;
+  NameIndex& index = Indexes()[this];
+  if (index.isEmpty()) {
+    index.reserve(qsizetype(items_.size()));
+    // The first of two names that fall together wins, as in a walk of the list.
+    for (const auto& c : items_) {
+      const QString key = NameKey(c->Name());
+      if (!index.contains(key)) index.insert(key, c.get());
+    }
+  }
+  VBComponent* hit = index.value(NameKey(name), nullptr);
+  if (!hit) return nullptr;
+  for (const auto& c : items_) {
+    if (c.get() != hit) continue;
+    if (hit->Name().compare(name, Qt::CaseInsensitive) == 0) return hit;
+    break;
+  }
+  // An index older than a change it was not told of: walk the list, and build the index anew next time.
+  dropComponentIndex(this);
+  for (const auto& c : items_)
+    if (c->Name().compare(name, Qt::CaseInsensitive) == 0) return c.get();
   return nullptr;
 }
 
@@ -136,6 +195,7 @@ VBComponent* VBComponents::Add(int componentType, const QString& name, const QSt
                     QStringLiteral("名前が既存のモジュール、プロジェクト、またはオブジェクト ライブラリと競合しています。"));
   }
   items_.push_back(std::make_unique<VBComponent>(project_, componentType, name, codeLines));
+  dropComponentIndex(this);
   VBComponent* c = items_.back().get();
   if (project_) project_->setVbpChanged(true);
   if (VBE* v = c->vbe()) emit v->notifier().componentAdded(c);
@@ -161,6 +221,7 @@ void VBComponents::Remove(VBComponent* component) {
   }
   std::unique_ptr<VBComponent> gone = std::move(*it);
   items_.erase(it);
+  dropComponentIndex(this);
 }
 
 }  // namespace vbe

@@ -1,6 +1,7 @@
 #include "platform/vbe/vb_project.h"
 
 #include "platform/scripting/vb_error.h"
+#include "platform/vbe/component_index.h"
 #include "platform/vbe/vbe.h"
 
 namespace vbe {
@@ -12,7 +13,7 @@ const Reference& References::Item(int index) const {
 
 VBProject::VBProject() : components_(this) {}
 
-VBProject::~VBProject() = default;
+VBProject::~VBProject() { dropComponentIndex(&components_); }
 
 VBProjects::~VBProjects() {
   // Components reach the VBE through their project while they go; let them go first.

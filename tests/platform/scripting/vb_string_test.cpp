@@ -1,4 +1,5 @@
 #include "platform/scripting/vb_string.h"
+#include "platform/scripting/vb_fold.h"
 #include "support/error_of.h"
 
 #include "platform/scripting/vb_error.h"
@@ -49,6 +50,11 @@ TEST(VbString, InStrFindsFromStartInBothCompareModes) {
       {3, u(u"xｶﾞｶﾞ"), u(u"ガ"), T, 4},
       {1, u(u"ｶﾞ"), u(u"ｶ"), T, 0},
       {1, u(u"a　b"), "a b", T, 1},
+      // Pure ASCII on both sides takes a short way that must agree with the folding.
+      {1, "Hello World", "WORLD", T, 7},
+      {4, "abcABC", "b", T, 5},
+      {1, "abc", "abcd", T, 0},
+      {1, u(u"ａｂc"), "ABC", T, 1},
   };
   for (const Case& c : cases)
     EXPECT_EQ(vb::InStr(c.start, c.s, c.find, c.cmp), c.expected) << c.start << " " << c.s.toStdString() << " / "
@@ -127,6 +133,15 @@ TEST(VbString, ReplaceStartsTheResultAtStartAndHonoursCount) {
       {"", "a", "b", 1, -1, B, ""},
       {"aaa", "aa", "b", 1, -1, B, "ba"},
       {u(u"ｶﾞｷﾞ"), u(u"ぎ"), "k", 1, -1, T, u(u"ｶﾞk")},
+      // One character sought with text compare: every character that folds to it, none inside a composed kana.
+      {u(u"a＊b*c"), "*", "", 1, -1, T, "abc"},
+      {u(u"ｶﾞｶ"), u(u"ｶ"), "k", 1, -1, T, u(u"ｶﾞk")},
+      {u(u"ｶﾞｶ"), u(u"ガ"), "g", 1, -1, T, u(u"gｶ")},
+      {u(u"ｶﾞｶ"), u(u"ﾞ"), "-", 1, -1, T, u(u"ｶﾞｶ")},
+      {"AaA", "a", "-", 1, 2, T, "--A"},
+      {"XaXa", "a", "", 2, -1, T, "X"},
+      {"bcd", "a", "-", 2, -1, T, "cd"},
+      {u(u"■x■"), u(u"■"), "", 1, -1, T, "x"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(vb::Replace(c.expr, c.find, c.repl, c.start, c.count, c.cmp), c.expected) << c.expr.toStdString();
@@ -396,4 +411,17 @@ TEST(VbString, ByteColumnsAndCharacterIndexesConvertBothWays) {
     int index, column;
   } back[] = {{0, 1}, {1, 2}, {2, 4}, {3, 5}, {4, 7}, {6, 9}};
   for (const Back& c : back) EXPECT_EQ(vb::ByteColumnOfCharIndex(s, c.index), c.column) << c.index;
+}
+
+TEST(VbString, FoldedKeysAgreeWithTheFoldedText) {
+  const QString texts[] = {"ABC", "abc", u(u"ＡＢＣ"), u(u"ｶﾞ"), u(u"ガ"), u(u"か"), u(u"あ"), u(u"ア"), "ab", "", u(u"ｶﾞｷ"),
+                           u(u"がき"), u(u"集計"), u(u"集計処理")};
+  for (const QString& a : texts)
+    for (const QString& b : texts) {
+      const bool same = vb::FoldText(a).text == vb::FoldText(b).text;
+      EXPECT_EQ(vb::FoldedEqual(a, b), same) << a.toStdString() << " / " << b.toStdString();
+      if (same) {
+        EXPECT_EQ(vb::FoldedHash(a, 7), vb::FoldedHash(b, 7)) << a.toStdString() << " / " << b.toStdString();
+      }
+    }
 }

@@ -12,6 +12,7 @@
 #include "platform/vbe/vbe.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace Mod_Ref {
 
@@ -43,7 +44,13 @@ QString g_item;  // the queue item being read, for the failure report
 // Appends physical line i to the statement; true when the statement is complete.
 bool Assemble(const QStringList& lines, int i) {
   if (MRf_Sentc.isEmpty()) MRf_WrkLn = i;
-  MRf_Sentc += Trim(lines.at(i - 1));
+  // The line trimmed of blanks, appended without a trimmed copy of its own.
+  const QString& line = lines.at(i - 1);
+  qsizetype b = 0, e = line.size();
+  while (b < e && line[b] == u' ') ++b;
+  while (e > b && line[e - 1] == u' ') --e;
+  if (b == 0 && e == line.size()) MRf_Sentc += line;
+  else MRf_Sentc += QStringView(line).mid(b, e - b);
   ++g_n;
   if (MRf_Sentc.endsWith(QLatin1String(" _"))) {
     MRf_Sentc.chop(1);
@@ -70,10 +77,17 @@ void AppendRCd(const QString& text) {
   MRf_RCdPs = int(MRf_RCdTx.size()) + 1;
 }
 
-QString LineNo5(int n) {
-  QString s = QString::number(n);
-  if (s.size() < 5) s.prepend(QString(5 - s.size(), u'0'));
-  return s;
+// A statement line of the normalised code: its line number within the member (at least five digits, zeros in
+// front), the statement and CR LF, written straight into the text.
+void AppendRCdLine(int n, const QString& stmt) {
+  char digits[16];
+  const auto r = std::to_chars(digits, digits + sizeof digits, n);
+  const int len = int(r.ptr - digits);
+  for (int i = len; i < 5; ++i) MRf_RCdTx += u'0';
+  MRf_RCdTx += QLatin1String(digits, len);
+  MRf_RCdTx += stmt;
+  MRf_RCdTx += QLatin1String("\r\n");
+  MRf_RCdPs = int(MRf_RCdTx.size()) + 1;
 }
 
 }  // namespace
@@ -167,6 +181,13 @@ void Get_Mdl_Lop() try {
 
   MRf_RCdTx.clear();
   MRf_RCdPs = 1;
+  {
+    // Room for the normalised code at once (each line at most once, with its line number and line end), so
+    // that it does not move while it grows; the squeeze below gives back what is left over.
+    qsizetype room = 0;
+    for (const QString& l : comp->CodeModule()->lineList()) room += l.size() + 8;
+    MRf_RCdTx.reserve(room);
+  }
   if (comp->CodeModule()->CountOfLines() > 0) Get_Mem_Inf();
   else MRf_MdlCm.clear();
 
@@ -180,7 +201,8 @@ void Get_Mdl_Lop() try {
   MRf_CtlCl.clear();
   e.Serial = NextSerial();
   e.HasRCd = true;
-  e.RCd = MRf_RCdTx;
+  // Moved, not shared, so that squeezing shrinks the text where it is instead of copying it.
+  e.RCd = std::move(MRf_RCdTx);
   e.RCd.squeeze();
   e.CCd = SnapshotOf(comp);
   RememberSnapshot(comp, e.CCd);
@@ -393,15 +415,23 @@ void Chk_Mem_Lin(const QString& stmt) {
   const QStringView w = b < 0 ? QStringView(stmt) : QStringView(stmt).left(b);
   if (w == u"Else" || w == u"Exit" || w == u"Next" || w == u"Const" || w == u"Case" || w == u"#") return;
   if (w == u"End" && !stmt.startsWith(QLatin1String("End With"))) return;
-  AppendRCd(LineNo5(MRf_WrkLn - MRf_MemSL + 1) + stmt + QLatin1String("\r\n"));
+  AppendRCdLine(MRf_WrkLn - MRf_MemSL + 1, stmt);
 }
 
 void Chk_Metrics(const QString& stmt) {
-  const QString t = Trim(stmt);
-  const QList<QStringView> words = QStringView(t).split(u' ');
-  const QStringView w1 = words.value(0);
-  const QStringView w2 = words.size() > 1 ? words.at(1) : QStringView();
-  const QStringView wl = words.isEmpty() ? QStringView() : words.back();
+  // The first, second and last blank-separated word of the statement trimmed of blanks.
+  QStringView t(stmt);
+  while (!t.isEmpty() && t.front() == u' ') t = t.mid(1);
+  while (!t.isEmpty() && t.back() == u' ') t.chop(1);
+  const qsizetype b1 = t.indexOf(u' ');
+  const QStringView w1 = b1 < 0 ? t : t.left(b1);
+  QStringView w2;
+  if (b1 >= 0) {
+    const qsizetype b2 = t.indexOf(u' ', b1 + 1);
+    w2 = b2 < 0 ? t.mid(b1 + 1) : t.mid(b1 + 1, b2 - b1 - 1);
+  }
+  const qsizetype bl = t.lastIndexOf(u' ');
+  const QStringView wl = bl < 0 ? t : t.mid(bl + 1);
   int delta = 0;
   if (w1 == u"While" || w1 == u"Do" || w1 == u"For" || w1 == u"Select" || w1 == u"If") {
     ++MRf_DecCt;

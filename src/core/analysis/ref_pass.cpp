@@ -19,6 +19,16 @@ namespace {
 
 QString g_buf;  // the module's reference records as they are written
 
+// One reference record: "%" caller "#" callee, its line list and the after-label flag.
+void AppendRef(const QString& caller, const RCaEnt& e, char16_t flag) {
+  g_buf += u'%';
+  g_buf += caller;
+  g_buf += u'#';
+  g_buf += e.CalKy;
+  g_buf += e.LinLs;
+  g_buf += QChar(flag);
+}
+
 // The n-th (0-based) TAB field of a record.
 QStringView Field(const QString& rec, int n) {
   qsizetype start = 0;
@@ -239,7 +249,8 @@ void Get_Ref_Lop() {
 
   qsizetype pos = 0;
   while (pos < rcd.size()) {
-    qsizetype end = rcd.indexOf(QLatin1String("\r\n"), pos);
+    qsizetype end = rcd.indexOf(u'\r', pos);
+    while (end >= 0 && (end + 1 >= rcd.size() || rcd.at(end + 1) != u'\n')) end = rcd.indexOf(u'\r', end + 1);
     if (end < 0) end = rcd.size();
     MRf_Sentc = rcd.mid(pos, end - pos);
     pos = end + 2;
@@ -263,7 +274,8 @@ void Get_Ref_Lop() {
   }
   if (MRf_RCaCN > 0 || MRf_RCaYP) Upd_Ref_Inf();
 
-  QString text = g_buf;
+  // Moved, not shared, so that squeezing shrinks the text where it is instead of copying it.
+  QString text = std::move(g_buf);
   text.squeeze();
   g_buf.clear();
   if (const QString* old = MRf_RefCl.find(MRf_WrkMd)) {
@@ -282,7 +294,7 @@ void Upd_Ref_Inf() {
   for (int i = 0; i < MRf_RCaCN; ++i) {
     const RCaEnt& e = MRf_RCaTN[size_t(i)];
     Upd_RIf_Dic(e.CalKy, 2);
-    g_buf += u'%' + caller + u'#' + e.CalKy + e.LinLs + u'N';
+    AppendRef(caller, e, u'N');
   }
   ResetBodyTable();
   QList<int>& pend = PendingAfterLabel();
@@ -295,7 +307,7 @@ void Upd_Ref_Inf() {
       Upd_RIf_Dic(e.CalKy, 2);
       e.WrtMk = QStringLiteral("Y");
     }
-    g_buf += u'%' + caller + u'#' + e.CalKy + e.LinLs + u'Y';
+    AppendRef(caller, e, u'Y');
     e.LinLs.clear();
   }
   pend.clear();

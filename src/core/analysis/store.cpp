@@ -5,6 +5,7 @@
 #include "core/analysis/mod_sub_store.h"
 #include "core/services/error_routine.h"
 #include "core/services/srv_links.h"
+#include "platform/scripting/vb_fold.h"
 #include "platform/scripting/vb_string.h"
 
 #include <QDateTime>
@@ -18,31 +19,9 @@ QString FoldKey(const QString& key) {
   return key.toLower();
 }
 
-namespace {
-bool IsAscii(const QString& s) {
-  for (const QChar c : s)
-    if (c.unicode() >= 0x80) return false;
-  return true;
-}
-}  // namespace
+bool CaseKey::operator==(const CaseKey& o) const { return vb::FoldedEqual(text, o.text); }
 
-bool CaseKey::operator==(const CaseKey& o) const {
-  if (text.size() == o.text.size() && IsAscii(text) && IsAscii(o.text))
-    return text.compare(o.text, Qt::CaseInsensitive) == 0;
-  if (IsAscii(text) && IsAscii(o.text)) return false;
-  return vb::FoldText(text).text == vb::FoldText(o.text).text;
-}
-
-size_t qHash(const CaseKey& k, size_t seed) noexcept {
-  const QString folded = IsAscii(k.text) ? k.text : vb::FoldText(k.text).text;
-  size_t h = seed ^ 0x9e3779b97f4a7c15ULL;
-  for (const QChar c : folded) {
-    char16_t u = c.unicode();
-    if (u >= u'A' && u <= u'Z') u = char16_t(u + 32);
-    h = (h ^ u) * 0x100000001b3ULL;
-  }
-  return h;
-}
+size_t qHash(const CaseKey& k, size_t seed) noexcept { return vb::FoldedHash(k.text, seed); }
 
 }  // namespace anl
 

@@ -268,10 +268,9 @@ void Add_RCa_Tbl(const QString& lineKey) {
 
 namespace {
 
-// Resolution of one candidate token (its parts already split at ".").
-void ResolveToken(const QString& token, const QStringList& parts) {
-  QString mod0, mem0, mod1, mem1 = parts.back();
-  if (parts.size() > 1) mod1 = parts.front();
+// Resolution of one candidate token: its part before the first "." (empty without one) and after the last.
+void ResolveToken(const QString& token, const QString& first, const QString& last) {
+  QString mod0, mem0, mod1 = first, mem1 = last;
   Index& x = X();
   if (!mod1.isEmpty() && !IsAnalysedComponent(mod1)) {
     x.objEnt = Chk_CsI_Tbl(mod1, MRf_WrkMd);
@@ -409,9 +408,16 @@ void Chk_Ref_Inf() try {
   x.objEnt = CsIRec{};
   QString prefix;
   bool prefixMade = false;
-  const QStringList tokens = stmt.split(u' ');
-  for (QString token : tokens) {
-    if (token.isEmpty()) continue;
+  // The blank-separated tokens, each read in place: nothing below keeps a token's text, and stmt does not
+  // change while they are read.
+  const qsizetype size = stmt.size();
+  for (qsizetype from = 0; from <= size;) {
+    qsizetype end = stmt.indexOf(u' ', from);
+    if (end < 0) end = size;
+    const qsizetype begin = from;
+    from = end + 1;
+    if (end == begin) continue;
+    QString token = QString::fromRawData(stmt.constData() + begin, end - begin);
     if (token.startsWith(u'.')) {
       if (!prefixMade) {
         prefix = MRf_WthTx;
@@ -420,13 +426,19 @@ void Chk_Ref_Inf() try {
       }
       token.prepend(prefix);
     }
-    if (IsTypeSuffix(token.back())) token.chop(1);
+    if (IsTypeSuffix(std::as_const(token).back())) token.chop(1);
     if (token.size() < MRf_MLLen || token.isEmpty()) continue;
     if (token.startsWith(u'"') || IsNumLit(token) || MRf_KWdBn.contains(token)) continue;
-    const QStringList parts = token.split(u'.');
-    if (parts.size() > 1 && !MRf_PrjCl.contains(parts.front()) && !MRf_ObjCl.contains(parts.front())) continue;
+    const qsizetype dot = token.indexOf(u'.');
+    QString first, last = token;
+    if (dot >= 0) {
+      first = QString::fromRawData(token.constData(), dot);
+      const qsizetype lastDot = token.lastIndexOf(u'.');
+      last = QString::fromRawData(token.constData() + lastDot + 1, token.size() - lastDot - 1);
+      if (!MRf_PrjCl.contains(first) && !MRf_ObjCl.contains(first)) continue;
+    }
     if (Chk_RCa_Tbl(token, key)) continue;
-    ResolveToken(token, parts);
+    ResolveToken(token, first, last);
   }
   if (!MRf_CalCl.isEmpty()) Add_RCa_Tbl(key);
   MRf_CalCl.clear();

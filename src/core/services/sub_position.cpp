@@ -407,14 +407,17 @@ bool Chk_Prc_Exs(const QString& key, qint32 mode) {
 
 void Del_Label(QString& text) {
   VB_PLACE("Mod_Sub -> Del_Label");
-  int p = vb::InStr(text, QStringLiteral(":"));
+  int p = int(text.indexOf(u':')) + 1;
   const bool colon = p > 0;
-  if (!colon) p = vb::InStr(text, QStringLiteral(" "));
+  if (!colon) p = int(text.indexOf(u' ')) + 1;
   if (p < 2) return;
-  const QString number = vb::Trim(text.left(p - 1));
+  // A line number: ASCII digits, blanks around them allowed.
+  QStringView number = QStringView(text).left(p - 1);
+  while (!number.isEmpty() && number.front() == u' ') number = number.mid(1);
+  while (!number.isEmpty() && number.back() == u' ') number.chop(1);
   if (number.isEmpty()) return;
   for (const QChar c : number)
-    if (!c.isDigit() || c.unicode() > 0x7F) return;
+    if (c < u'0' || c > u'9') return;
   // The label, its separator and the one blank after it go; the statement that follows stays whole.
   QString rest = text.mid(p);
   if (colon && rest.startsWith(QLatin1Char(' '))) rest.remove(0, 1);

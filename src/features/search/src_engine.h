@@ -1,0 +1,141 @@
+// The search engine of the search window: the search start and its checks, the module loop with its pre-test,
+// the statement walk, the matchers of every search kind, the hit list and the result text. It runs without a
+// window against the host's project model and the analysis store; the window supplies what it shows through
+// Src_Ui.
+#pragma once
+
+#include "features/search/src_views.h"
+#include "platform/scripting/reg_exp.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+namespace Src_Eng {
+
+// The option controls of the window as the search reads them (the window keeps them in step with its controls).
+struct SrcCond {
+  QString FTx_SrcWd;       // text of the search-word box
+  qint32 kindData = 0;     // item data of the selected row of the kinds list
+  quint8 op = 0, scope = 0, cond = 0, cmp = 1;
+  quint8 comSc = 1, comOc = 1, memDs = 1, cnsDs = 1;
+};
+
+// What the search asks of the window. Every member may be left empty: the search then goes on without it.
+struct SrcUi {
+  // The program's message box; returns the answer (1 OK, 2 Cancel, 6 Yes, 7 No). Default: Srv_Dsp_Msg.
+  std::function<int(const QString& text, int icon, int buttons, int deflt)> message;
+  std::function<void()> doEvents;                        // let pending window events run
+  // Progress panel: caption and bar fraction 0..1 with its colour; a negative fraction hides the panel.
+  std::function<void(const QString& caption, double fraction, unsigned rgb)> progress;
+  // The search set an option control by code (scope index, match-option index); the window mirrors it.
+  std::function<void(int index)> setScope;
+  std::function<void(int index)> setMatchOption;
+  std::function<void(const QString& text)> setSearchText;
+  // The 16 x 16 picture of an image-list key for the result (module and member icons).
+  std::function<QImage(const QString& key)> picture;
+  std::function<void()> resultShown;                     // the current view's result text changed
+  std::function<void()> chooseView;                      // pick the view slot for a new search
+  std::function<void()> recordCondition;                 // keep the condition in the search history
+};
+
+SrcUi& Ui();
+inline SrcCond FCnd;  // the option controls
+
+// The emphasis words of the hit being reported, TAB-separated (the walk empties them before each statement).
+inline QString MRf_EmpWd;
+
+// ---- form-level state of the search (the window's private variables) ----
+inline QStringList MMn_SWord;   // the search words (kinds 0, 1, 2, 6, 18) or the pattern as one element (-1)
+inline QList<int> MMn_HitFg;    // one found flag per search word
+inline QStringList MMn_RepWd;   // words offered for replacement
+inline QStringList MMn_HitWd;   // words coloured as hits
+inline QString MMn_CalWd = QStringLiteral(" ");
+inline QString MMn_WdDlm = QStringLiteral(" ()[]!.:,'\"");
+inline vb::RegExp MMn_RegEx;
+inline QStringList MMn_PatHt;   // texts a pattern search matched (a keyed set)
+
+inline QString FVl_OneCh;       // the one-character word last asked about
+inline bool FVl_EntSk = false;  // swallow the Enter that closes a message
+inline bool FVl_FcsRq = false;  // move the focus into the result at the next tick
+inline bool FVl_ScpAu = false;  // the scope was chosen automatically
+inline bool FVl_ReSrc = false;  // a search repeated by replace or undo
+inline qint32 FVl_LstMd = 1;
+
+inline qint32 FVl_MemIx = 0;
+inline QString FVl_CalRc;
+inline QStringList FVl_ArgLs;
+inline std::vector<quint8> FVl_ArgMk;  // index 1..n
+inline QString FVl_ArgAs;
+inline bool FVl_BlkFg = false;
+inline std::array<QString, 11> FVl_WthLs;  // levels 1..10
+inline std::array<QString, 11> FVl_WthPd;
+inline qint32 FVl_WthDp = 0;
+inline qint32 FVl_DirLv = 0;
+
+inline QString FVl_HitMd, FVl_HitMm, FVl_GrpMd, FVl_GrpMm;
+
+// Candidates of the usage kinds: number by key (keys ignore letter case), records in number order, use marks.
+struct CndKeys;
+CndKeys& FVl_CndKy();
+inline QStringList FVl_CndLs;
+inline std::vector<quint8> FVl_CndMk;
+inline bool FVl_CndPb = false;
+
+// Everything above back to the state of a freshly loaded window.
+void reset();
+
+// ---- 8.102 start ----
+void FBt_Start_Click();
+void Src_Start_Proc(int startMode);
+// The words of a text search split from the search-box text; the largest word's byte length in code page 932.
+QStringList Spl_Src_Wrd(const QString& text, int* maxBytes = nullptr);
+
+// ---- 8.103 main loop ----
+void Src_Main();
+bool Tes_CMd_Fnd(const QString& module);
+
+// ---- 8.104 walk ----
+void Src_Modul(int pass);
+void Src_Modul_Lop(int first, int last, int pass);
+// The statement that begins on a line of a module, its continuation lines joined by CR LF.
+QString Get_Def_Lin(const QString& module, int line);
+
+// ---- 8.105 ----
+void Chk_RegEx();
+void Chk_Char();
+void Chk_Word();
+void Chk_Comm();
+bool Chk_Let_Sta(const QString& text, int position);
+
+// ---- 8.106 ----
+void Set_Hit_Lst();
+void Set_Res_Lin();
+void Set_Res_Lop(int index);
+void Set_Not_Msg();
+// The item order of the hit list: whole texts compared ignoring letter case, code order otherwise.
+bool Hit_Less(const QString& a, const QString& b);
+
+// ---- 8.110 ----
+void Chk_Call();
+void Chk_With();
+void Chk_Value();
+void Chk_Const();
+void Chk_Type();
+void Chk_Enum();
+void Chk_Delec();
+
+// ---- 8.111 ----
+void Chk_ValCs();
+void Chk_Refer();
+void Chk_RfArg();
+
+// ---- 8.119 ----
+void Chk_Form();
+void Chk_EErSt();
+
+}  // namespace Src_Eng

@@ -1,0 +1,46 @@
+// Helpers shared by the parts of the search engine.
+#pragma once
+
+#include "core/analysis/anl_collection.h"
+#include "core/services/error_routine.h"
+#include "core/services/mod_service.h"
+#include "features/search/src_engine.h"
+
+#include <QString>
+
+namespace Src_Eng {
+
+// Candidate numbers by key; keys ignore letter case, as names in the code do.
+struct CndKeys : anl::KeyedCol<int> {};
+
+}  // namespace Src_Eng
+
+namespace Src_Eng::src_detail {
+
+inline int Message(const QString& text, int icon, int buttons, int deflt) {
+  if (Ui().message) return Ui().message(text, icon, buttons, deflt);
+  return Srv_Dsp_Msg(text, icon, buttons, deflt, QStringLiteral("Frm_Search"));
+}
+inline void DoEvents() {
+  if (Ui().doEvents) Ui().doEvents();
+}
+inline void Progress(const QString& caption, double fraction, unsigned rgb) {
+  if (Ui().progress) Ui().progress(caption, fraction, rgb);
+}
+template <class Body>
+void EventBoundary(const char* place, Body&& body) {
+  Error_Dis_E(QString::fromUtf8(place), std::forward<Body>(body));
+}
+
+// The statement trimmed of blanks.
+QString TrimmedStmt();
+// True when the trimmed text begins with an apostrophe.
+inline bool IsComment(const QString& trimmed) { return trimmed.startsWith(u'\''); }
+// The statement with CR LF replaced by one blank, trimmed (the parser's input).
+QString OneLine();
+// The usage search kinds of the two passes.
+inline bool IsUsageKind(int k) {
+  return k == 7 || k == 10 || k == 14 || k == 15 || k == 16 || k == 19 || k == 22 || k == 23;
+}
+
+}  // namespace Src_Eng::src_detail

@@ -1,0 +1,194 @@
+// The matchers that look at the words of a statement: pattern, text, whole word or assignment, comment
+// statements, and the assignment-target test the usage matchers share.
+#include "features/search/src_engine.h"
+#include "features/search/src_internal.h"
+
+#include "core/analysis/mod_ref.h"
+#include "core/services/mod_ref.h"
+#include "core/store/mod_sysinf.h"
+#include "platform/scripting/place_guard.h"
+#include "platform/scripting/vb_string.h"
+
+#include <algorithm>
+
+namespace Src_Eng {
+
+using namespace Mod_Ref;
+using Mod_Search::View;
+
+namespace src_detail {
+
+// One occurrence of a word in a text, as 0-based [begin, end) of the original text.
+struct Span {
+  qsizetype begin = -1, end = -1;
+};
+
+// Finds a word from a 0-based position with the view's comparison; a text comparison maps the folded match back
+// to the original characters, so a width-folded match keeps its own length.
+class WordFinder {
+ public:
+  WordFinder(const QString& text, bool textCompare) : text_(text), fold_(textCompare) {
+    if (fold_) folded_ = vb::FoldText(text);
+  }
+  Span find(const QString& word, qsizetype from) const {
+    if (!fold_) {
+      const qsizetype at = text_.indexOf(word, from, Qt::CaseSensitive);
+      return at < 0 ? Span{} : Span{at, at + word.size()};
+    }
+    const QString needle = vb::FoldText(word).text;
+    if (needle.isEmpty()) return {};
+    qsizetype f = std::lower_bound(folded_.origin.cbegin(), folded_.origin.cend() - 1, int(from)) -
+                  folded_.origin.cbegin();
+    const qsizetype at = folded_.text.indexOf(needle, f, Qt::CaseSensitive);
+    if (at < 0) return {};
+    return Span{folded_.origin[at], folded_.origin[at + needle.size()]};
+  }
+
+ private:
+  const QString& text_;
+  bool fold_;
+  vb::Folded folded_;
+};
+
+// The comment screen of the word matchers; true when the statement is not searched.
+bool CommentScreened(const QString& trimmed, bool wordMatcher) {
+  const Mod_Search::SrcSlot& v = View();
+  if (trimmed.startsWith(QStringLiteral("'''")) && v.MMn_SVwCO == 0) return true;
+  if (trimmed.startsWith(u'\'') && v.MMn_SVwCS == 0) return true;
+  if (wordMatcher && trimmed.startsWith(u'\'') && v.MMn_SVwKd == 18) return true;
+  return false;
+}
+
+// The statement less every occurrence of its trailing comment, when comments are not searched.
+QString LessComment(const QString& text, const QString& trimmed) {
+  if (View().MMn_SVwCS != 0 || trimmed.startsWith(u'\'')) return text;
+  MRf_Sentc = MRf_TxtBf;
+  if (!Sep_Comment()) return text;
+  return QString(text).remove(MRf_SntCm);
+}
+
+// All words or any word, by the view's condition.
+template <class Match>
+bool Words(Match&& match) {
+  const bool any = View().MMn_SVwCd == 1;
+  for (const QString& w : std::as_const(MMn_SWord)) {
+    if (w.isEmpty()) continue;
+    const bool m = match(w);
+    if (any && m) return true;
+    if (!any && !m) return false;
+  }
+  return !any;
+}
+
+bool IsDelimiter(QChar c) { return MMn_WdDlm.contains(c); }
+bool IsSuffix(QChar c) { return QStringLiteral("%&!#$@").contains(c); }
+
+}  // namespace src_detail
+
+using namespace src_detail;
+
+void Chk_RegEx() {
+  VB_PLACE("Frm_Search -> Chk_RegEx");
+  const QString t = TrimmedStmt();
+  if (CommentScreened(t, false)) return;
+  const QString s = LessComment(t, t);
+  const QString pattern = MMn_SWord.value(0);
+  if (MMn_RegEx.Pattern() != pattern) MMn_RegEx.SetPattern(pattern);
+  const bool ignore = View().MMn_SVwCm == 1;
+  if (MMn_RegEx.IgnoreCase() != ignore) MMn_RegEx.SetIgnoreCase(ignore);
+  MMn_RegEx.SetGlobal(false);
+  if (MMn_RegEx.Test(s)) Set_Hit_Lst();
+}
+
+void Chk_Char() {
+  VB_PLACE("Frm_Search -> Chk_Char");
+  const QString t = TrimmedStmt();
+  if (CommentScreened(t, false)) return;
+  const QString s = LessComment(MRf_TxtBf, t);
+  const WordFinder finder(s, View().MMn_SVwCm == 1);
+  if (Words([&](const QString& w) { return finder.find(w, 0).begin >= 0; })) Set_Hit_Lst();
+}
+
+void Chk_Word() {
+  VB_PLACE("Frm_Search -> Chk_Word");
+  const Mod_Search::SrcSlot& v = View();
+  const QString t = TrimmedStmt();
+  if (CommentScreened(t, true)) return;
+  QString code = t;
+  if ((v.MMn_SVwOp == 2 || v.MMn_SVwCS == 0) && !t.startsWith(u'\'')) {
+    MRf_Sentc = MRf_TxtBf;
+    Sep_Comment();
+    code = MRf_Sentc;
+  }
+  const QString s = u' ' + code + u' ';
+  vbPlace_.detail(u' ' + s);
+  const WordFinder finder(s, v.MMn_SVwCm == 1);
+  const int kind = v.MMn_SVwKd;
+  auto qualifies = [&](const QString& w) {
+    qsizetype from = 0;
+    while (true) {
+      const Span m = finder.find(w, from);
+      if (m.begin < 0) return false;
+      from = m.begin + 1;
+      const QChar before = m.begin == 0 ? QChar(u' ') : s[m.begin - 1];
+      const bool afterOk = m.end >= s.size() || IsDelimiter(s[m.end]) || IsSuffix(s[m.end]);
+      if (!afterOk || !IsDelimiter(before)) continue;
+      const int pos = int(m.begin) + 1;
+      if (kind == 1) {
+        if (v.MMn_SVwOp != 2 || Chk_Let_Sta(s, pos)) return true;
+      } else if (kind == 18) {
+        if (MRf_TxtBf.contains(QStringLiteral("Declare ")) || MRf_WrkLn == MRf_MemBL || Chk_Let_Sta(s, pos))
+          return true;
+      }
+    }
+  };
+  if (Words(qualifies)) Set_Hit_Lst();
+}
+
+void Chk_Comm() {
+  VB_PLACE("Frm_Search -> Chk_Comm");
+  QString t = TrimmedStmt();
+  if (!t.startsWith(u'\'')) return;
+  if (t.startsWith(QStringLiteral("'''")) && View().MMn_SVwCO == 0) return;
+  t.remove(u'\'');
+  t = vb::Replace(t, QStringLiteral(" "), QString(), 1, -1, vb::Compare::Text);
+  const QString del = Mod_SysInf::SysInf.get(store::SI::DelCH);
+  for (int i = 0; i < 24 && i < del.size() && !t.isEmpty(); ++i) {
+    const QChar c = del[i];
+    if (c == u' ') break;
+    if (t.contains(c)) t = vb::Replace(t, QString(c), QString(), 1, -1, vb::Compare::Text);
+  }
+  if (!t.isEmpty()) Set_Hit_Lst();
+}
+
+bool Chk_Let_Sta(const QString& text, int p) {
+  VB_PLACE("Frm_Search -> Chk_Let_Sta");
+  using vb::InStr;
+  using vb::InStrRev;
+  const QString& t = text;
+  if (p < 1 || p > t.size()) return false;
+  if (InStr(p, t, QStringLiteral(" = ")) == 0) return false;
+  int s = InStrRev(t, QStringLiteral(": "), p);
+  if (s == 0) s = InStrRev(t, QStringLiteral(" Else "), p);
+  if (s == 0) s = InStrRev(t, QStringLiteral(" Then "), p);
+  const int e = InStrRev(t, QStringLiteral(" = "), p);
+  if (!(e == 0 || e < s)) return false;
+  if (InStr(p, t, QStringLiteral(" Then ")) > 0 || InStr(p, t, QStringLiteral(" Then\r\n")) > 0) return false;
+  const int o = InStrRev(t, QStringLiteral("("), p);
+  const int h = InStrRev(t, QStringLiteral(" Then "), p);
+  const int d = InStrRev(t, QStringLiteral("."), p);
+  if (!(o == 0 || o < h || o < d)) return false;
+  QString token;
+  const int b = InStrRev(t, QStringLiteral(" "), p);
+  if (b > 1) {
+    const int c = InStrRev(t, QStringLiteral(" "), b - 1);
+    token = c == 0 ? vb::Trim(t.left(p - 1)) : vb::Trim(vb::Mid(t, c, p - c));
+  }
+  const bool ok = token.isEmpty() || token.endsWith(u':') || token == u"Else:" || token == u"Else" ||
+                  token == u"Then" || token == u"For" || token == u"Set";
+  if (!ok) return false;
+  if (View().MMn_SVwKd == 19 && (token == u"For" || token == u"Set")) return false;
+  return true;
+}
+
+}  // namespace Src_Eng

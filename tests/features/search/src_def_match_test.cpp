@@ -1,0 +1,188 @@
+// Statement kinds decided by structure: definitions, Type and Enum blocks, directives, With targets, procedure
+// calls and references, API declarations.
+#include "search_fixture.h"
+
+#include "platform/scripting/vb_error.h"
+
+using namespace srctest;
+using Mod_Search::View;
+
+namespace {
+
+const QString kMA = Lines({
+    "Option Explicit",                                            // 1
+    "Public gA As Long",                                          // 2
+    "Private mB As Long, mC As Long",                             // 3
+    "Public Const LIMIT As Long = 10",                            // 4
+    "Private Const K1 = 1, K2 = 2",                               // 5
+    "Public Type Pt",                                             // 6
+    "    X As Long ' x",                                          // 7
+    "End Type",                                                   // 8
+    "Private Enum Col",                                           // 9
+    "    Red",                                                    // 10
+    "End Enum",                                                   // 11
+    "#Const DEBUGGING = 1",                                       // 12
+    "Public Declare Function GetTickCount Lib \"kernel32\" () As Long",  // 13
+    "Private Declare Sub Sleep Lib \"kernel32\" (ByVal ms As Long)",     // 14
+    "Sub Main()",                                                 // 15 (1)
+    "    Dim i As Long, j As Long",                               // 16 (2)
+    "    Const LOCALK = 1",                                       // 17 (3)
+    "    Static s As String",                                     // 18 (4)
+    "    Call Helper(1)",                                         // 19 (5)
+    "    i = Twice(2) + Twice(3): Helper 4",                      // 20 (6)
+    "    ' Helper 5",                                             // 21 (7)
+    "    n = GetTickCount()",                                     // 22 (8)
+    "#If DEBUGGING Then",                                         // 23 (9)
+    "    Debug.Print i",                                          // 24 (10)
+    "#Else",                                                      // 25 (11)
+    "    i = 0",                                                  // 26 (12)
+    "#End If",                                                    // 27 (13)
+    "    With rs",                                                // 28 (14)
+    "        .MoveNext",                                          // 29 (15)
+    "        With .Fields",                                       // 30 (16)
+    "            .Item(1) = 2",                                   // 31 (17)
+    "        End With",                                           // 32 (18)
+    "        .Close",                                             // 33 (19)
+    "        x = .Name",                                          // 34 (20)
+    "    End With",                                               // 35 (21)
+    "End Sub",                                                    // 36 (22)
+    "Sub Helper(ByVal v As Long)",                                // 37 (1)
+    "    Dim unusedLocal As Long",                                // 38 (2)
+    "End Sub",                                                    // 39
+    "Function Twice(ByVal v As Long) As Long",                    // 40 (1)
+    "    Twice = v * 2",                                          // 41 (2)
+    "End Function",                                               // 42
+});
+
+class DefSearchTest : public SearchTest {
+ protected:
+  void SetUp() override {
+    SearchTest::SetUp();
+    Load({{QStringLiteral("MA"), vbe::vbext_ct_StdModule, kMA}});
+    Caret(QStringLiteral("MA"), 16);
+  }
+};
+
+TEST_F(DefSearchTest, DefinitionAndBlockKindsByScope) {
+  struct Case {
+    const char* name;
+    int kind, scope;
+    QList<int> lines;  // declarations section: absolute; members: relative
+  };
+  const Case cases[] = {
+      {"variables, module scope: public and the module's own", 3, 1, {2, 3}},
+      {"variables, procedure scope: the procedure's locals", 3, 0, {2, 4}},
+      {"several variables: module ones and locals everywhere", 11, 1, {3, 2}},
+      {"constants, module scope", 4, 1, {4, 5}},
+      {"constants, procedure scope", 4, 0, {3}},
+      {"several constants on one statement", 12, 1, {5}},
+      {"Type block from header to End", 9, 1, {6, 7, 8}},
+      {"Enum block from header to End", 17, 1, {9, 10, 11}},
+      {"directives and the whole #If block", 8, 1, {12, 9, 10, 11, 12, 13}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Search(c.kind, {}, c.scope);
+    EXPECT_EQ(HitLines(), c.lines) << Hits().join(u'\n').toStdString();
+  }
+}
+
+TEST_F(DefSearchTest, DefinitionHitsEmphasiseTheFirstName) {
+  Search(11, {}, 1);
+  EXPECT_EQ(HitNames(), (QStringList{"mB", "i"}));
+}
+
+TEST_F(DefSearchTest, DirectiveDepthDoesNotCarryIntoTheNextSearch) {
+  Load({{QStringLiteral("MX"), vbe::vbext_ct_StdModule,
+         Lines({"Sub A()", "#If X Then", "    a = 1", "End Sub", "Sub B()", "    b = 2", "#If Y Then", "    c = 3",
+                "#End If", "    d = 4", "End Sub"})}});
+  Caret(QStringLiteral("MX"), 6);
+  Search(8, {}, 0);  // B alone: its own #If block only
+  EXPECT_EQ(HitLines(), (QList<int>{3, 4, 5}));
+  Search(8, {}, 1);
+  const QList<int> whole = HitLines();
+  Search(8, {}, 0);
+  EXPECT_EQ(HitLines(), (QList<int>{3, 4, 5}));
+  Search(8, {}, 1);
+  EXPECT_EQ(HitLines(), whole);
+}
+
+TEST_F(DefSearchTest, WithTargetReportsHeadersOncePerBlock) {
+  Search(2, QStringLiteral("rs"), 0);
+  EXPECT_EQ(HitLines(), (QList<int>{14, 15, 16, 17, 19, 20}));
+  Search(2, QStringLiteral("RS"), 0);  // always compared as text
+  EXPECT_EQ(HitLines().size(), 6);
+  Search(2, QStringLiteral("Fields"), 0);
+  EXPECT_EQ(HitLines(), (QList<int>{16, 17}));
+}
+
+TEST_F(DefSearchTest, ClosedNestedWithHeaderIsNotReportedLater) {
+  Load({{QStringLiteral("MW"), vbe::vbext_ct_StdModule,
+         Lines({"Sub W()", "    With rs", "        With .Fields", "        End With", "        .Close", "    End With",
+                "    ' .Close", "End Sub"})}});
+  Caret(QStringLiteral("MW"), 2);
+  Search(2, QStringLiteral("rs"), 0);
+  EXPECT_EQ(HitLines(), (QList<int>{2, 5}));
+}
+
+TEST_F(DefSearchTest, ElevenNestedWithBlocksStopWithTheLimitMessage) {
+  QStringList l{"Sub W()"};
+  for (int i = 0; i < 11; ++i) l << QStringLiteral("With o%1").arg(i);
+  l << "End Sub";
+  Load({{QStringLiteral("MW"), vbe::vbext_ct_StdModule, l.join(QStringLiteral("\r\n"))}});
+  Caret(QStringLiteral("MW"), 2);
+  Src_Eng::FCnd.kindData = 2;
+  Src_Eng::FCnd.FTx_SrcWd = QStringLiteral("o1");
+  try {
+    Src_Eng::Src_Start_Proc(1);
+    ADD_FAILURE() << "no error";
+  } catch (const vb::Error& e) {
+    EXPECT_EQ(e.number(), 9999);
+    EXPECT_EQ(e.description(), QStringLiteral("修飾の制限数(10)を超過しました。"));
+  }
+}
+
+TEST_F(DefSearchTest, CallStatementsOfTheProcedure) {
+  Search(13, {}, 0);
+  // Call lines 5, 6 and 8; the comment line, the header and statements without calls are none.
+  EXPECT_EQ(HitLines(), (QList<int>{5, 6, 8}));
+  const QStringList names = HitNames();
+  EXPECT_TRUE(names.contains(QStringLiteral("Helper")));
+  EXPECT_TRUE(names.contains(QStringLiteral("Twice")));
+  EXPECT_TRUE(names.contains(QStringLiteral("GetTickCount")));
+}
+
+TEST_F(DefSearchTest, ReferencesOfTheCaretProcedure) {
+  int scope = -1;
+  Src_Eng::Ui().setScope = [&](int i) { scope = i; };
+  Caret(QStringLiteral("MA"), 38);
+  Search(18, {}, 0);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(scope, 2);  // a public procedure: the project
+  EXPECT_EQ(View().MMn_SVwWd, QStringLiteral("Helper"));
+  // The procedure's own header, then its callers' call lines.
+  EXPECT_EQ(Hits(), (QStringList{"MA:1:Sub Helper(ByVal v As Long)", "MA:5:Call Helper(1)",
+                                 "MA:6:i = Twice(2) + Twice(3): Helper 4"}));
+}
+
+TEST_F(DefSearchTest, ReferenceSearchNeedsACalledProcedure) {
+  Caret(QStringLiteral("MA"), 2);
+  Search(18, {}, 0);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, QStringLiteral("対象プロシージャかApi宣言文にキャレットを移動してから実行してください。    "));
+  Caret(QStringLiteral("MA"), 16);
+  Search(18, {}, 0);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[1].text, QStringLiteral("このプロシージャは他から参照されていません。    |"));
+  EXPECT_TRUE(View().FLs_Result.isEmpty());
+}
+
+TEST_F(DefSearchTest, ApiDeclarationsAndUnusedOnes) {
+  Search(24, {}, 1);
+  EXPECT_EQ(HitNames(), (QStringList{"GetTickCount", "Sleep"}));
+  Search(25, {}, 1);
+  EXPECT_EQ(HitNames(), (QStringList{"Sleep"}));
+  EXPECT_TRUE(Hits().value(0).contains(QStringLiteral("Private Declare Sub Sleep")));
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// The module loop, the pre-test, the limit prompts, the order of the hit list and the result text.
+#include "search_fixture.h"
+
+#include <algorithm>
+
+using namespace srctest;
+using Mod_Search::View;
+
+namespace {
+
+class MainLoopTest : public SearchTest {
+ protected:
+  void SetUp() override {
+    SearchTest::SetUp();
+    Load({{QStringLiteral("Mod"), vbe::vbext_ct_StdModule,
+           Lines({"Option Explicit", "Private s As String ' word", "Sub A()", "    x = word", "End Sub", "Sub B()",
+                  "    y = word & _", "        word2 & _", "        word3", "End Sub"})},
+          {QStringLiteral("Mod1"), vbe::vbext_ct_StdModule, Lines({"Sub C()", "    z = WORD", "End Sub"})},
+          {QStringLiteral("Alpha"), vbe::vbext_ct_StdModule, Lines({"Sub D()", "    w = ｗｏｒｄ", "End Sub"})}});
+    Caret(QStringLiteral("Mod"), 7);
+  }
+};
+
+TEST_F(MainLoopTest, ScopeBoundsTheModulesAndMembers) {
+  Search(0, QStringLiteral("word"), 0);
+  EXPECT_EQ(Hits(), (QStringList{"Mod:2:y = word & _", "Mod:3:word2 & _", "Mod:4:word3"}));
+  Search(0, QStringLiteral("word"), 1);
+  EXPECT_EQ(HitLines(), (QList<int>{2, 2, 2, 3, 4}));
+  Search(0, QStringLiteral("word"), 2);
+  // Every module, by name; a full-width word matches by text comparison.
+  QStringList modules;
+  for (const QString& h : Hits()) modules << h.section(u':', 0, 0);
+  modules.removeDuplicates();
+  EXPECT_EQ(modules, (QStringList{"Alpha", "Mod", "Mod1"}));
+}
+
+TEST_F(MainLoopTest, ContinuedStatementKeepsItsFirstLineInEveryItem) {
+  Search(0, QStringLiteral("word3"), 0);
+  QStringList keys;
+  for (const QString& item : View().FLs_Result)
+    if (item.endsWith(QStringLiteral(" R"))) keys << item.split(u'\t')[4];
+  EXPECT_EQ(keys, (QStringList{"0000700", "0000701", "0000702"}));
+  EXPECT_EQ(View().MMn_SVwHt, 1);
+}
+
+TEST_F(MainLoopTest, PreTestFoldsAsTheMatcherDoes) {
+  View().MMn_SVwKd = 0;
+  View().MMn_SVwCd = 0;
+  Src_Eng::MMn_SWord = QStringList{"word", "absent", ""};
+  EXPECT_FALSE(Src_Eng::Tes_CMd_Fnd(QStringLiteral("Mod")));
+  View().MMn_SVwCd = 1;
+  EXPECT_TRUE(Src_Eng::Tes_CMd_Fnd(QStringLiteral("Mod")));
+  View().MMn_SVwCd = 0;
+  Src_Eng::MMn_SWord = QStringList{"ＷＯＲＤ"};
+  EXPECT_TRUE(Src_Eng::Tes_CMd_Fnd(QStringLiteral("Mod1")));
+  EXPECT_TRUE(Src_Eng::Tes_CMd_Fnd(QStringLiteral("Alpha")));
+  EXPECT_FALSE(Src_Eng::Tes_CMd_Fnd(QStringLiteral("NoSuchModule")));
+  View().MMn_SVwKd = 2;
+  EXPECT_FALSE(Src_Eng::Tes_CMd_Fnd(QStringLiteral("Mod")));
+  View().MMn_SVwKd = -1;
+  EXPECT_TRUE(Src_Eng::Tes_CMd_Fnd(QStringLiteral("Mod")));
+}
+
+TEST_F(MainLoopTest, CaretModuleAndMemberComeFirstWhenAsked) {
+  Mod_SysInf::SysInf.set(store::SI::ScOpt5, 1);
+  Search(0, QStringLiteral("word"), 2);
+  QStringList order;
+  for (const QString& h : Hits()) order << h.section(u':', 0, 1);
+  EXPECT_EQ(order.value(0), QStringLiteral("Mod:2"));  // B holds the caret
+  EXPECT_EQ(order.mid(3), (QStringList{"Mod:2", "Mod:2", "Alpha:2", "Mod1:2"}));
+}
+
+TEST_F(MainLoopTest, ResultTextHasOneLinePerItem) {
+  Mod_SysInf::SysInf.set(store::SI::DspLN, 0);  // absolute line numbers
+  Search(0, QStringLiteral("word"), 1);
+  const QStringList items = View().FLs_Result;
+  const QStringList text = View().FRt_Text.split(QStringLiteral("\r\n"));
+  ASSERT_EQ(text.size(), items.size() - 1);  // the first item (a separator) renders nothing
+  for (int k = 0; k < text.size(); ++k) {
+    const QString item = items[k + 1];
+    if (item.endsWith(QStringLiteral(" R"))) EXPECT_TRUE(text[k].endsWith(item.split(u'\t')[5].trimmed()));
+  }
+  EXPECT_TRUE(text.contains(QStringLiteral("           4|    x = word")));
+  EXPECT_TRUE(text.contains(QStringLiteral("           2|Private s As String ' word")));
+  EXPECT_TRUE(View().MMn_SVwRT.startsWith(QStringLiteral("{\\rtf1")));
+}
+
+TEST_F(MainLoopTest, LimitPromptCancelsOrGoesOn) {
+  QStringList l{"Sub Many()"};
+  for (int i = 0; i < 60; ++i) l << QStringLiteral("    hit = %1").arg(i);
+  l << "End Sub";
+  Load({{QStringLiteral("Big"), vbe::vbext_ct_StdModule, l.join(QStringLiteral("\r\n"))}});
+  Caret(QStringLiteral("Big"), 2);
+  Mod_SysInf::SysInf.set(store::SI::SCMax, 50);
+  answer = 7;
+  Search(0, QStringLiteral("hit"), 0);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].text.contains(QStringLiteral("該当文の行数 = 60 ＞ オプション設定行数 = 50")));
+  EXPECT_EQ(View().FRt_Text, QStringLiteral("●検索処理を中止しました。"));
+  EXPECT_EQ(View().MMn_SVwHt, 0);
+  EXPECT_TRUE(View().FLs_Result.isEmpty());
+  answer = 6;
+  Search(0, QStringLiteral("hit"), 0);
+  EXPECT_EQ(View().MMn_SVwHt, 60);
+  Src_Eng::FVl_ReSrc = true;  // a search repeated by the replace command never asks
+  Search(0, QStringLiteral("hit"), 0);
+  EXPECT_EQ(messages.size(), 2u);
+}
+
+TEST_F(MainLoopTest, ResultAboveTheDisplayLimitIsMarkedAndNotReplaceable) {
+  QStringList l{"Sub Many()"};
+  for (int i = 0; i < 20001; ++i) l << QStringLiteral("    hit = 1");
+  l << "End Sub";
+  Load({{QStringLiteral("Big"), vbe::vbext_ct_StdModule, l.join(QStringLiteral("\r\n"))}});
+  Caret(QStringLiteral("Big"), 2);
+  Search(0, QStringLiteral("hit"), 0);
+  ASSERT_EQ(messages.size(), 2u);  // the hit limit, then the display limit
+  EXPECT_TRUE(messages[1].text.contains(QStringLiteral("置換もできません")));
+  EXPECT_TRUE(View().FRt_Truncated);
+  EXPECT_FALSE(View().MMn_SVwRp);
+  EXPECT_EQ(View().FRt_Text.count(QStringLiteral("\r\n")) + 1, 20000);
+}
+
+TEST_F(MainLoopTest, NewSearchEndsReplacementOfEveryView) {
+  Search(0, QStringLiteral("word"), 1);
+  EXPECT_TRUE(View().MMn_SVwRp);
+  Mod_Search::MMn_SrcVw = 2;
+  Search(5, {}, 1);
+  EXPECT_FALSE(Mod_Search::MMn_SrcSl[1].MMn_SVwRp);
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+// The usage kinds (two passes over candidates) and the argument kinds.
+#include "search_fixture.h"
+
+using namespace srctest;
+using Mod_Search::View;
+
+namespace {
+
+const QString kU1 = Lines({
+    "Option Explicit",                                  // 1
+    "Public v As Long",                                 // 2
+    "Private p As Long",                                // 3
+    "Private unusedMod As Long",                        // 4
+    "Public Const PC = 1",                              // 5
+    "Private Const UNUSEDC = 2",                        // 6
+    "Public Type T",                                    // 7
+    "    a As Long",                                    // 8
+    "End Type",                                         // 9
+    "Public Type U",                                    // 10
+    "    b As Long",                                    // 11
+    "End Type",                                         // 12
+    "Public Enum E",                                    // 13
+    "    E1",                                           // 14
+    "End Enum",                                         // 15
+    "Sub S1(ByRef r As Long, ByVal w As Long, k As Long)",  // 16 (1)
+    "    Dim loc As Long, never As Long",               // 17 (2)
+    "    Dim t1 As T",                                  // 18 (3)
+    "    p = 1",                                        // 19 (4)
+    "    loc = 2",                                      // 20 (5)
+    "    Debug.Print loc + v + PC + v$",                // 21 (6)
+    "    r = 5",                                        // 22 (7)
+    "    Call S2(z:=w)",                                // 23 (8)
+    "End Sub",                                          // 24
+    "Sub S2(z As Long)",                                // 25 (1)
+    "End Sub",                                          // 26
+    "Private Sub Form_Load()",                          // 27 (1)
+    "End Sub",                                          // 28
+});
+
+const QString kU2 = Lines({
+    "Option Explicit",
+    "Public v As Long",  // a second public v: the first one met is the candidate
+    "Sub Other()",
+    "    With obj",
+    "        .Value = 1",
+    "    End With",
+    "End Sub",
+});
+
+class UsageSearchTest : public SearchTest {
+ protected:
+  void SetUp() override {
+    SearchTest::SetUp();
+    Load({{QStringLiteral("U1"), vbe::vbext_ct_StdModule, kU1}, {QStringLiteral("U2"), vbe::vbext_ct_StdModule, kU2}});
+    Caret(QStringLiteral("U1"), 20);
+  }
+};
+
+TEST_F(UsageSearchTest, EachUsageKindReportsItsNames) {
+  struct Case {
+    const char* name;
+    int kind, scope;
+    QStringList names;
+  };
+  const Case cases[] = {
+      {"unused variables: never named again; a Dim line never marks", 7, 1, {"unusedMod", "never", "t1"}},
+      {"assigned but never read", 19, 1, {"p"}},
+      {"unused constants", 10, 1, {"UNUSEDC"}},
+      {"unused types: a Dim As T marks T", 22, 1, {"U"}},
+      {"unused enums", 23, 1, {"E"}},
+      {"global variable uses: two mentions, one hit", 14, 1, {"v", "v"}},
+      {"module variable uses", 15, 1, {"p", "v", "v"}},
+      {"local variable uses", 16, 0, {"loc", "loc"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Search(c.kind, {}, c.scope);
+    EXPECT_EQ(HitNames(), c.names) << Hits().join(u'\n').toStdString();
+  }
+}
+
+TEST_F(UsageSearchTest, TwoNamesOnOneStatementAreOneHit) {
+  Search(14, {}, 1);
+  EXPECT_EQ(HitLines(), (QList<int>{6}));
+}
+
+TEST_F(UsageSearchTest, UnusedNamesOfOneLineMergeIntoOneHit) {
+  Load({{QStringLiteral("U3"), vbe::vbext_ct_StdModule, Lines({"Sub P()", "    Dim a As Long, b As Long", "End Sub"})}});
+  Caret(QStringLiteral("U3"), 2);
+  Search(7, {}, 0);
+  EXPECT_EQ(Hits(), (QStringList{"U3:2:Dim a As Long, b As Long[a|b]"}));
+}
+
+TEST_F(UsageSearchTest, ArgumentsAssignedByReferenceAndUnused) {
+  Search(20, {}, 1);
+  // The assignment, and the header with the assigned names.
+  EXPECT_EQ(Hits(), (QStringList{"U1:1:Sub S1(ByRef r As Long, ByVal w As Long, k As Long)[r]", "U1:7:r = 5[r]"}));
+  Search(21, {}, 1);
+  // w is used after ":=".
+  EXPECT_EQ(Hits(), (QStringList{"U1:1:Sub S1(ByRef r As Long, ByVal w As Long, k As Long)[k]",
+                                 "U1:1:Sub S2(z As Long)[z]"}));
+}
+
+TEST_F(UsageSearchTest, PublicCandidateWidensThePassToEveryModule) {
+  Load({{QStringLiteral("A1"), vbe::vbext_ct_StdModule, Lines({"Public g As Long", "Sub P()", "End Sub"})},
+        {QStringLiteral("A2"), vbe::vbext_ct_StdModule, Lines({"Sub Q()", "    x = g", "End Sub"})}});
+  Caret(QStringLiteral("A1"), 3);
+  Search(7, {}, 1);  // module scope, but g is public and used in A2
+  EXPECT_TRUE(HitNames().isEmpty());
+}
+
+TEST_F(UsageSearchTest, WithObjectAndFormQualifiersFindTheirCandidates) {
+  Load({{QStringLiteral("Form_F1"), vbe::vbext_ct_Document, Lines({"Public fv As Long", "Public Sub Shw()", "End Sub"})},
+        {QStringLiteral("Q"), vbe::vbext_ct_StdModule, Lines({"Sub R()", "    x = Forms!F1!fv", "End Sub"})}});
+  Caret(QStringLiteral("Q"), 2);
+  Search(14, {}, 2);
+  EXPECT_EQ(Hits(), (QStringList{"Q:2:x = Forms!F1!fv[fv]"}));
+}
+
+}  // namespace

@@ -95,6 +95,11 @@ void Src_Start_Proc(int startMode);
 // The words of a text search split from the search-box text; the largest word's byte length in code page 932.
 QStringList Spl_Src_Wrd(const QString& text, int* maxBytes = nullptr);
 
+// ---- 8.108 ----
+// Marks the current view changed once the code in its scope changed after its search; a changed view allows
+// neither replacement nor undo.
+void Set_Edt_Inf();
+
 // ---- 8.103 main loop ----
 void Src_Main();
 bool Tes_CMd_Fnd(const QString& module);

@@ -71,6 +71,8 @@ class SearchTest : public ::testing::Test {
 
   // Loads the modules and analyses them.
   void Load(std::initializer_list<testproject::Module> modules) {
+    Mod_Ref::reset();  // a fresh store: the new project is analysed whole
+    Mod_Ref::MRf_KWdBn = Keywords();
     ide = testproject::make(modules);
     Mod_Main::MMn_VBEOb = ide.get();
     ASSERT_TRUE(Mod_Ref::Get_Pgm_Inf(false));

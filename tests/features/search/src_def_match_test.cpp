@@ -113,7 +113,7 @@ TEST_F(DefSearchTest, WithTargetReportsHeadersOncePerBlock) {
   Search(2, QStringLiteral("RS"), 0);  // always compared as text
   EXPECT_EQ(HitLines().size(), 6);
   Search(2, QStringLiteral("Fields"), 0);
-  EXPECT_EQ(HitLines(), (QList<int>{16, 17}));
+  EXPECT_EQ(HitLines(), (QList<int>{14, 16, 17}));  // the block's pending headers come first
 }
 
 TEST_F(DefSearchTest, ClosedNestedWithHeaderIsNotReportedLater) {

@@ -78,7 +78,9 @@ TEST_F(MainLoopTest, ResultTextHasOneLinePerItem) {
   ASSERT_EQ(text.size(), items.size() - 1);  // the first item (a separator) renders nothing
   for (int k = 0; k < text.size(); ++k) {
     const QString item = items[k + 1];
-    if (item.endsWith(QStringLiteral(" R"))) EXPECT_TRUE(text[k].endsWith(item.split(u'\t')[5].trimmed()));
+    if (item.endsWith(QStringLiteral(" R"))) {
+      EXPECT_TRUE(text[k].endsWith(item.split(u'\t')[5].trimmed()));
+    }
   }
   EXPECT_TRUE(text.contains(QStringLiteral("           4|    x = word")));
   EXPECT_TRUE(text.contains(QStringLiteral("           2|Private s As String ' word")));
@@ -127,6 +129,22 @@ TEST_F(MainLoopTest, NewSearchEndsReplacementOfEveryView) {
   Mod_Search::MMn_SrcVw = 2;
   Search(5, {}, 1);
   EXPECT_FALSE(Mod_Search::MMn_SrcSl[1].MMn_SVwRp);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainLoopTest, ChangedCodeEndsReplacementOfTheView) {
+  Search(0, QStringLiteral("word"), 2);
+  ASSERT_TRUE(View().MMn_SVwRp);
+  Mod_Ref::MRf_ChgTS = View().MMn_SVwTs;  // a change check in the same second as the search: not newer
+  Src_Eng::Set_Edt_Inf();
+  EXPECT_FALSE(View().MMn_SVwCh);
+  Mod_Ref::MRf_ChgTS = QStringLiteral("991231235959");
+  Src_Eng::Set_Edt_Inf();
+  EXPECT_TRUE(View().MMn_SVwCh);
+  EXPECT_FALSE(View().MMn_SVwRp);
 }
 
 }  // namespace

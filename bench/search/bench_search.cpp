@@ -110,7 +110,7 @@ void run(benchmark::State& state, int kind, const QString& words, double targetS
 }
 
 void BM_TextSearchRareWord(benchmark::State& s) { run(s, 0, QStringLiteral("RareNeedle"), 0.1); }
-void BM_PatternFullWalk(benchmark::State& s) { run(s, -1, QStringLiteral("=\\s*\\d+\\s*\\+"), 0.5); }
+void BM_PatternFullWalk(benchmark::State& s) { run(s, -1, QStringLiteral("If .+ Then"), 0.5); }
 void BM_StatementKindFullWalk(benchmark::State& s) { run(s, 3, QString(), 0.5); }
 void BM_TwoPassKind(benchmark::State& s) { run(s, 7, QString(), 1.0); }
 

@@ -188,8 +188,8 @@ TEST_P(SampleProject, LoadsWithoutProblemsAndEveryModuleHoldsItsProcedures) {
     ASSERT_NE(component, nullptr);
     EXPECT_EQ(component->Type(), m.type);
     // the samples are written as the IDEs write them: code page 932, CR LF
-    EXPECT_EQ(component->source().format.encoding, TextEncoding::Cp932);
-    EXPECT_TRUE(component->source().format.crlf);
+    EXPECT_EQ(component->source().format.encoding, TextEncoding::CodePage);
+    EXPECT_EQ(component->source().format.lineEnd, LineEnd::CrLf);
     const CodeModule& code = *component->CodeModule();
     EXPECT_EQ(proceduresOf(code), QString::fromUtf16(m.procedures).split(QStringLiteral(", ")));
     // no header, designer or Attribute line is left among the code lines

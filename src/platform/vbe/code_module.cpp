@@ -12,6 +12,12 @@
 
 namespace vbe {
 
+bool isMemberAttributeLine(const QString& line) {
+  static const QRegularExpression rx(QStringLiteral("^Attribute\\s+[^\\s=.]+\\.[^\\s=]+\\s*="),
+                                     QRegularExpression::CaseInsensitiveOption);
+  return rx.match(line).hasMatch();
+}
+
 QStringList splitCodeLines(const QString& text) {
   QStringList out;
   int from = 0;
@@ -123,9 +129,20 @@ void CodeModule::DeleteLines(int startLine, int count) {
   checkLine(startLine + count - 1, CountOfLines());
   lines_.remove(startLine - 1, count);
   const int lastDeleted = startLine + count - 1;
-  for (AttributeGroup& g : attributes_) {
-    if (g.afterLine > lastDeleted) g.afterLine -= count;
-    else if (g.afterLine >= startLine) g.afterLine = startLine - 1;  // kept, never lost
+  // Member attribute lines ("Attribute x.VB_VarHelpID = -1") follow their member's declaration line and go with
+  // it, as in the IDE; any other attribute line stays.
+  for (auto g = attributes_.begin(); g != attributes_.end();) {
+    if (g->afterLine > lastDeleted) {
+      g->afterLine -= count;
+    } else if (g->afterLine >= startLine) {
+      g->lines.removeIf([](const QString& l) { return isMemberAttributeLine(l); });
+      if (g->lines.isEmpty()) {
+        g = attributes_.erase(g);
+        continue;
+      }
+      g->afterLine = startLine - 1;
+    }
+    ++g;
   }
   changed();
   if (VBE* v = vbe()) emit v->notifier().linesDeleted(this, startLine, count);

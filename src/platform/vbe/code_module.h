@@ -93,6 +93,9 @@ class CodeModule {
   std::unique_ptr<vbe::CodePane> pane_;
 };
 
+// "Attribute <member>.<name> = ...": an attribute line that belongs to a member of the module.
+bool isMemberAttributeLine(const QString& line);
+
 // Splits a text at CR LF, LF or CR into lines, as InsertLines does.
 QStringList splitCodeLines(const QString& text);
 

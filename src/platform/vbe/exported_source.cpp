@@ -1,12 +1,16 @@
 #include "platform/vbe/exported_source.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QSet>
+
+#include "platform/scripting/code_page.h"
 
 namespace vbe {
 
@@ -15,119 +19,177 @@ namespace vbe {
 
 namespace {
 
-const char* kCp932 = "windows-31j";
+bool isWide(TextEncoding e) { return e == TextEncoding::Utf16LeBom || e == TextEncoding::Utf16Le; }
 
-QString decodeWith(TextEncoding enc, QByteArrayView bytes, bool* error) {
-  QStringDecoder dec = enc == TextEncoding::Cp932 ? QStringDecoder(kCp932, QStringDecoder::Flag::Stateless)
-                       : enc == TextEncoding::Utf8Bom ? QStringDecoder(QStringDecoder::Utf8)
-                                                      : QStringDecoder(QStringDecoder::Utf16LE);
-  QString s = dec.decode(bytes);
-  *error = dec.hasError();
-  return s;
+QString decodeLine(QByteArrayView bytes, const TextFormat& f, bool* valid) {
+  switch (f.encoding) {
+    case TextEncoding::CodePage: return vb::DecodeCodePage(bytes, f.codePage, valid);
+    case TextEncoding::Utf8:
+    case TextEncoding::Utf8Bom: return vb::DecodeUtf8Lossless(bytes, valid);
+    case TextEncoding::Utf16Le:
+    case TextEncoding::Utf16LeBom: return vb::DecodeUtf16LeLossless(bytes, valid);
+  }
+  return {};
 }
 
-QString encodingName(TextEncoding e) {
-  switch (e) {
-    case TextEncoding::Cp932: return QStringLiteral("code page 932");
+// The line's bytes, or nullopt when the encoding cannot hold a character of it.
+std::optional<QByteArray> encodeLine(QStringView text, const TextFormat& f) {
+  switch (f.encoding) {
+    case TextEncoding::CodePage: return vb::EncodeCodePage(text, f.codePage);
+    case TextEncoding::Utf8:
+    case TextEncoding::Utf8Bom: return vb::EncodeUtf8Lossless(text);
+    case TextEncoding::Utf16Le:
+    case TextEncoding::Utf16LeBom: return vb::EncodeUtf16LeLossless(text);
+  }
+  return std::nullopt;
+}
+
+QByteArray lineEndBytes(LineEnd e, bool wide) {
+  const char* narrow = e == LineEnd::CrLf ? "\r\n" : e == LineEnd::Lf ? "\n" : "\r";
+  if (!wide) return QByteArray(narrow);
+  QByteArray out;
+  for (const char* c = narrow; *c; ++c) out.append(*c).append('\0');
+  return out;
+}
+
+bool isAscii(QByteArrayView bytes) {
+  for (char c : bytes)
+    if (uchar(c) >= 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
+QString encodingName(const TextFormat& f) {
+  switch (f.encoding) {
+    case TextEncoding::CodePage: return QStringLiteral("code page %1").arg(f.codePage);
+    case TextEncoding::Utf8:
     case TextEncoding::Utf8Bom: return QStringLiteral("UTF-8");
+    case TextEncoding::Utf16Le:
     case TextEncoding::Utf16LeBom: return QStringLiteral("UTF-16LE");
   }
   return {};
 }
 
-}  // namespace
-
-DecodedText decodeText(const QByteArray& bytes) {
+DecodedText decodeText(const QByteArray& bytes, int codePage) {
   DecodedText out;
+  TextFormat& f = out.format;
+  f.codePage = codePage;
   QByteArrayView body(bytes);
   if (bytes.startsWith("\xEF\xBB\xBF")) {
-    out.format.encoding = TextEncoding::Utf8Bom;
+    f.encoding = TextEncoding::Utf8Bom;
     body = body.sliced(3);
   } else if (bytes.startsWith("\xFF\xFE")) {
-    out.format.encoding = TextEncoding::Utf16LeBom;
+    f.encoding = TextEncoding::Utf16LeBom;
     body = body.sliced(2);
-  }
-  bool bad = false;
-  const QString text = decodeWith(out.format.encoding, body, &bad);
-  if (bad) {
-    // Find the first line that does not decode, to name it.
-    const bool wide = out.format.encoding == TextEncoding::Utf16LeBom;
-    const int unit = wide ? 2 : 1;
-    qsizetype from = 0;
-    int line = 1;
-    for (qsizetype i = 0; i + unit <= body.size(); i += unit) {
-      const bool nl = wide ? (body[i] == '\n' && body[i + 1] == '\0') : body[i] == '\n';
-      if (nl || i + unit >= body.size()) {
-        bool lineBad = false;
-        decodeWith(out.format.encoding, body.sliced(from, i + unit - from), &lineBad);
-        if (lineBad) break;
-        from = i + unit;
-        ++line;
-      }
-    }
-    out.error = QStringLiteral("bytes that are not valid %1").arg(encodingName(out.format.encoding));
-    out.errorLine = line;
-    return out;
-  }
-  qsizetype crlf = 0;
-  qsizetype lf = 0;
-  out.lines.reserve(text.count(u'\n') + 1);
-  qsizetype start = 0;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text.at(i) != u'\n') continue;
-    ++lf;
-    qsizetype end = i;
-    if (end > start && text.at(end - 1) == u'\r') {
-      ++crlf;
-      --end;
-    }
-    out.lines.append(text.mid(start, end - start));
-    start = i + 1;
-  }
-  if (start < text.size()) {
-    out.lines.append(text.mid(start));
-    out.format.finalNewline = false;
   } else {
-    out.format.finalNewline = true;
+    switch (vb::GuessEncoding(bytes)) {
+      case vb::GuessedEncoding::Utf8: f.encoding = TextEncoding::Utf8; break;
+      case vb::GuessedEncoding::Utf16Le: f.encoding = TextEncoding::Utf16Le; break;
+      case vb::GuessedEncoding::CodePage: f.encoding = TextEncoding::CodePage; break;
+    }
   }
-  out.format.crlf = lf == 0 || crlf * 2 >= lf;
+  const bool wide = isWide(f.encoding);
+  const qsizetype unit = wide ? 2 : 1;
+  const qsizetype n = body.size();
+  auto at = [&](qsizetype i) -> char16_t {
+    return wide ? char16_t(uchar(body[i]) | (uchar(body[i + 1]) << 8)) : char16_t(uchar(body[i]));
+  };
+  struct RawLine {
+    qsizetype from, size;
+    LineEnd end;
+    bool ended;
+  };
+  std::vector<RawLine> raw;
+  qsizetype counts[3] = {0, 0, 0};
+  qsizetype start = 0;
+  for (qsizetype i = 0; i + unit <= n; i += unit) {
+    const char16_t c = at(i);
+    if (c != u'\r' && c != u'\n') continue;
+    LineEnd e = c == u'\n' ? LineEnd::Lf : LineEnd::Cr;
+    qsizetype next = i + unit;
+    if (c == u'\r' && next + unit <= n && at(next) == u'\n') {
+      e = LineEnd::CrLf;
+      next += unit;
+    }
+    raw.push_back({start, i - start, e, true});
+    ++counts[int(e)];
+    start = next;
+    i = next - unit;
+  }
+  f.finalNewline = start >= n;
+  if (start < n) raw.push_back({start, n - start, LineEnd::CrLf, false});
+  // The usual line end: the most frequent, CR LF first and LF next on a tie (and CR LF for a file without one).
+  f.lineEnd = LineEnd::CrLf;
+  if (counts[int(LineEnd::Lf)] > counts[int(f.lineEnd)]) f.lineEnd = LineEnd::Lf;
+  if (counts[int(LineEnd::Cr)] > counts[int(f.lineEnd)]) f.lineEnd = LineEnd::Cr;
+
+  out.lines.reserve(qsizetype(raw.size()));
+  std::vector<bool> irregular;
+  for (size_t k = 0; k < raw.size(); ++k) {
+    const QByteArrayView bytesOfLine = body.sliced(raw[k].from, raw[k].size);
+    bool valid = true;
+    out.lines.append(decodeLine(bytesOfLine, f, &valid));
+    if (!valid && out.invalidLine == 0) out.invalidLine = int(k) + 1;
+    bool odd = raw[k].ended && raw[k].end != f.lineEnd;
+    if (!odd && (wide || !isAscii(bytesOfLine))) {
+      const std::optional<QByteArray> again = encodeLine(out.lines.last(), f);
+      odd = !again || *again != bytesOfLine;
+    }
+    if (odd) {
+      if (irregular.empty()) irregular.resize(raw.size(), false);
+      irregular[k] = true;
+    }
+  }
+  if (!irregular.empty()) {
+    QSet<QString> texts;
+    for (size_t k = 0; k < raw.size(); ++k)
+      if (irregular[k]) texts.insert(out.lines.at(qsizetype(k)));
+    auto kept = std::make_shared<KeptLines>();
+    for (size_t k = 0; k < raw.size(); ++k) {
+      const QString& text = out.lines.at(qsizetype(k));
+      if (!texts.contains(text)) continue;
+      (*kept)[text].append({body.sliced(raw[k].from, raw[k].size).toByteArray(),
+                            raw[k].ended ? raw[k].end : f.lineEnd});
+    }
+    f.kept = std::move(kept);
+  }
   return out;
 }
 
-QByteArray encodeText(const QStringList& lines, const TextFormat& format) {
-  const QString eol = format.crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
-  QString text = lines.join(eol);
-  if (format.finalNewline && !lines.isEmpty()) text += eol;
-  switch (format.encoding) {
-    case TextEncoding::Cp932: {
-      QStringEncoder enc(kCp932, QStringEncoder::Flag::Stateless);
-      return enc.encode(text);
+QByteArray encodeText(const QStringList& lines, const TextFormat& format, int* unencodableLine) {
+  if (unencodableLine) *unencodableLine = 0;
+  const bool wide = isWide(format.encoding);
+  QByteArray out;
+  if (format.encoding == TextEncoding::Utf8Bom) out = QByteArray("\xEF\xBB\xBF");
+  if (format.encoding == TextEncoding::Utf16LeBom) out = QByteArray("\xFF\xFE");
+  const QByteArray usualEnd = lineEndBytes(format.lineEnd, wide);
+  QHash<QString, int> used;  // kept lines of a text handed out so far
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const QString& text = lines.at(i);
+    const KeptLine* kept = nullptr;
+    if (format.kept) {
+      const auto it = format.kept->constFind(text);
+      if (it != format.kept->cend()) {
+        int& k = used[text];
+        if (k < it->size()) kept = &it->at(k);
+        ++k;
+      }
     }
-    case TextEncoding::Utf8Bom: return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-    case TextEncoding::Utf16LeBom: {
-      QStringEncoder enc(QStringEncoder::Utf16LE);
-      return QByteArray("\xFF\xFE") + QByteArray(enc.encode(text));
+    if (kept) {
+      out += kept->bytes;
+    } else if (std::optional<QByteArray> b = encodeLine(text, format)) {
+      out += *b;
+    } else {
+      if (unencodableLine && *unencodableLine == 0) *unencodableLine = int(i) + 1;
+      out += QByteArray(text.size(), '?');
     }
+    if (i + 1 < lines.size() || format.finalNewline) out += kept ? lineEndBytes(kept->end, wide) : usualEnd;
   }
-  return {};
+  return out;
 }
 
 namespace {
-
-// The first line that code page 932 cannot hold (1-based), or 0. The encoder substitutes such characters
-// silently, so a line counts as held when it decodes back to itself.
-int firstUnencodableLine(const QStringList& lines) {
-  QStringEncoder enc(kCp932, QStringEncoder::Flag::Stateless);
-  QStringDecoder dec(kCp932, QStringDecoder::Flag::Stateless);
-  for (int i = 0; i < lines.size(); ++i) {
-    bool plain = true;
-    for (QChar c : lines.at(i)) plain = plain && c.unicode() < 0x80;
-    if (plain) continue;
-    const QByteArray bytes = enc.encode(lines.at(i));
-    if (enc.hasError() || QString(dec.decode(bytes)) != lines.at(i)) return i + 1;
-  }
-  return 0;
-}
 
 QString problem(const QString& file, int line, const QString& what) {
   const QString f = QDir::toNativeSeparators(file);
@@ -243,17 +305,56 @@ struct ModuleFile {
   std::optional<Designer> designer;
 };
 
-std::optional<ModuleFile> readModuleFile(const QString& path, QStringList& problems) {
+// What one load reads with and reports to.
+struct Loader {
+  int codePage = 932;
+  QStringList problems;
+  QStringList notices;
+};
+
+// The bytes of a file the loader may read: a regular file no larger than a module file can be.
+std::optional<QByteArray> readSourceBytes(const QString& path, Loader& ld) {
+  const QFileInfo info(path);
+  if (info.exists() && !info.isFile()) {
+    ld.problems << problem(path, 0, QStringLiteral("is not a regular file; not read"));
+    return std::nullopt;
+  }
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) {
-    problems << problem(path, 0, QStringLiteral("cannot be read: %1").arg(f.errorString()));
+    ld.problems << problem(path, 0, QStringLiteral("cannot be read: %1").arg(f.errorString()));
     return std::nullopt;
   }
-  DecodedText d = decodeText(f.readAll());
-  if (!d.error.isEmpty()) {
-    problems << problem(path, d.errorLine, d.error);
+  // Read up to one byte past the limit: a file that claims a small size may still run on without end.
+  QByteArray bytes = f.read(kMaxSourceFileBytes + 1);
+  if (bytes.size() > kMaxSourceFileBytes || f.size() > kMaxSourceFileBytes) {
+    ld.problems << problem(path, 0, QStringLiteral("is larger than a module can be (%1 MB); not read")
+                                        .arg(kMaxSourceFileBytes / (1024 * 1024)));
     return std::nullopt;
   }
+  if (f.error() != QFileDevice::NoError) {
+    ld.problems << problem(path, 0, QStringLiteral("cannot be read: %1").arg(f.errorString()));
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+std::optional<DecodedText> readText(const QString& path, Loader& ld) {
+  const std::optional<QByteArray> bytes = readSourceBytes(path, ld);
+  if (!bytes) return std::nullopt;
+  DecodedText d = decodeText(*bytes, ld.codePage);
+  if (d.invalidLine > 0) {
+    ld.notices << problem(path, d.invalidLine,
+                          QStringLiteral("holds bytes that are not valid %1; they are kept as they are")
+                              .arg(encodingName(d.format)));
+  }
+  return d;
+}
+
+std::optional<ModuleFile> readModuleFile(const QString& path, Loader& ld) {
+  QStringList& problems = ld.problems;
+  std::optional<DecodedText> read = readText(path, ld);
+  if (!read) return std::nullopt;
+  DecodedText& d = *read;
   const SplitModule split = splitHeader(d.lines);
   if (!split.error.isEmpty()) {
     problems << problem(path, split.errorLine, split.error);
@@ -402,17 +503,11 @@ VBComponent* addLoaded(VBProject& project, int type, const QString& name, Module
 // ---------------------------------------------------------------------------------------------------------------
 // VB6 projects
 
-void loadVbp(VBProject& project, const QString& vbpPath, QStringList& problems) {
-  QFile f(vbpPath);
-  if (!f.open(QIODevice::ReadOnly)) {
-    problems << problem(vbpPath, 0, QStringLiteral("cannot be read: %1").arg(f.errorString()));
-    return;
-  }
-  const DecodedText d = decodeText(f.readAll());
-  if (!d.error.isEmpty()) {
-    problems << problem(vbpPath, d.errorLine, d.error);
-    return;
-  }
+void loadVbp(VBProject& project, const QString& vbpPath, Loader& ld) {
+  QStringList& problems = ld.problems;
+  const std::optional<DecodedText> read = readText(vbpPath, ld);
+  if (!read) return;
+  const DecodedText& d = *read;
   const QFileInfo info(vbpPath);
   const QString base = info.absolutePath();
   project.setFormat(ProjectFormat::Vb6);
@@ -456,7 +551,7 @@ void loadVbp(VBProject& project, const QString& vbpPath, QStringList& problems) 
       const QString path = resolvePath(base, written);
       if (path.isEmpty()) {
         problems << problem(vbpPath, i + 1, QStringLiteral("the file %1 does not exist").arg(written.trimmed()));
-      } else if (std::optional<ModuleFile> m = readModuleFile(path, problems)) {
+      } else if (std::optional<ModuleFile> m = readModuleFile(path, ld)) {
         int t = type;
         if (t == vbext_ct_VBForm && m->designer && m->designer->type.compare(QLatin1String("VB.MDIForm"), Qt::CaseInsensitive) == 0) {
           t = vbext_ct_VBMDIForm;
@@ -474,7 +569,22 @@ void loadVbp(VBProject& project, const QString& vbpPath, QStringList& problems) 
 // ---------------------------------------------------------------------------------------------------------------
 // Access export folders
 
-void loadAccessFolder(VBProject& project, const QString& folder, QStringList& problems) {
+bool isAccessSource(const QString& suffix) {
+  static const QStringList kSuffixes = {"bas", "cls", "frm", "dsr", "form", "report"};
+  return kSuffixes.contains(suffix, Qt::CaseInsensitive);
+}
+
+// "Form_<base>" / "Report_<base>" for a .form / .report file (a base that has the prefix keeps it).
+QString documentName(const QFileInfo& fi) {
+  const QString prefix =
+      fi.suffix().compare(QLatin1String("report"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Report_") : QStringLiteral("Form_");
+  const QString base = fi.completeBaseName();
+  return base.startsWith(prefix, Qt::CaseInsensitive) ? base : prefix + base;
+}
+
+// False when the folder holds no VB source at all.
+bool loadAccessFolder(VBProject& project, const QString& folder, Loader& ld) {
+  QStringList& problems = ld.problems;
   const QDir dir(folder);
   const QString folderName = QFileInfo(dir.absolutePath()).fileName();
   project.setFormat(ProjectFormat::AccessFolder);
@@ -482,11 +592,9 @@ void loadAccessFolder(VBProject& project, const QString& folder, QStringList& pr
   project.setName(folderName);
   QString database = folderName + QStringLiteral(".accdb");
   const QString projectFile = dir.filePath(QStringLiteral("project.txt"));
-  if (QFileInfo::exists(projectFile)) {
-    QFile f(projectFile);
-    if (f.open(QIODevice::ReadOnly)) {
-      const DecodedText d = decodeText(f.readAll());
-      for (const QString& l : d.lines) {
+  if (QFileInfo(projectFile).isFile()) {
+    if (const std::optional<DecodedText> d = readText(projectFile, ld)) {
+      for (const QString& l : d->lines) {
         const int eq = int(l.indexOf(u'='));
         if (eq <= 0) continue;
         const QString key = l.left(eq).trimmed();
@@ -500,83 +608,108 @@ void loadAccessFolder(VBProject& project, const QString& folder, QStringList& pr
   }
   project.setFileName(dir.absoluteFilePath(database));
 
-  const QFileInfoList files =
-      dir.entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase);
-  // Definitions (.form/.report) that belong beside a .cls of the same form.
-  QHash<QString, QFileInfo> definitions;  // component name (lower case) -> file
+  // The VB source anywhere below the folder (version-control tools keep modules/, forms/, reports/ ...), in path
+  // order; queries, tables, json and xml beside them are no VB source and are passed over.
+  QList<QFileInfo> files;
+  QDirIterator it(dir.absolutePath(), QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    it.next();
+    if (isAccessSource(it.fileInfo().suffix())) files << it.fileInfo();
+  }
+  if (files.isEmpty()) {
+    problems << problem(dir.absolutePath(), 0,
+                        QStringLiteral("holds no VB source (.bas, .cls, .frm, .dsr, .form or .report files)"));
+    return false;
+  }
+  std::sort(files.begin(), files.end(), [&dir](const QFileInfo& a, const QFileInfo& b) {
+    return dir.relativeFilePath(a.absoluteFilePath()).compare(dir.relativeFilePath(b.absoluteFilePath()),
+                                                              Qt::CaseInsensitive) < 0;
+  });
+  auto isDefinition = [](const QFileInfo& fi) {
+    return fi.suffix().compare(QLatin1String("form"), Qt::CaseInsensitive) == 0 ||
+           fi.suffix().compare(QLatin1String("report"), Qt::CaseInsensitive) == 0;
+  };
+  // Definitions (.form/.report) that may belong beside a .cls of the same form, by component name.
+  QHash<QString, QFileInfo> definitions;  // "form_x" -> file
   for (const QFileInfo& fi : files) {
-    const QString ext = fi.suffix().toLower();
-    if (ext != u"form" && ext != u"report") continue;
-    const QString prefix = ext == u"form" ? QStringLiteral("Form_") : QStringLiteral("Report_");
-    QString base = fi.completeBaseName();
-    if (!base.startsWith(prefix, Qt::CaseInsensitive)) base = prefix + base;
-    definitions.insert(base.toLower(), fi);
+    if (isDefinition(fi) && !definitions.contains(documentName(fi).toLower()))
+      definitions.insert(documentName(fi).toLower(), fi);
   }
   QSet<QString> pairedDefinitions;
   for (const QFileInfo& fi : files) {
+    if (isDefinition(fi)) continue;
     const QString ext = fi.suffix().toLower();
     const QString path = fi.absoluteFilePath();
-    if (ext == u"bas" || ext == u"cls" || ext == u"frm" || ext == u"dsr") {
-      std::optional<ModuleFile> m = readModuleFile(path, problems);
-      if (!m) continue;
-      QString name = nameFromHeader(m->header);
-      if (name.isEmpty()) name = fi.completeBaseName();
-      int type = ext == u"bas" ? vbext_ct_StdModule
-                 : ext == u"frm" ? vbext_ct_MSForm
-                 : ext == u"dsr" ? vbext_ct_ActiveXDesigner
-                                 : vbext_ct_ClassModule;
-      const bool document = ext == u"cls" && (name.startsWith(QLatin1String("Form_"), Qt::CaseInsensitive) ||
-                                              name.startsWith(QLatin1String("Report_"), Qt::CaseInsensitive));
-      if (document) type = vbext_ct_Document;
-      std::optional<QFileInfo> def;
-      if (document && definitions.contains(name.toLower())) def = definitions.value(name.toLower());
-      std::optional<ModuleFile> defFile;
-      if (def) {
-        pairedDefinitions.insert(def->absoluteFilePath());
-        QFile df(def->absoluteFilePath());
-        if (!df.open(QIODevice::ReadOnly)) {
-          problems << problem(def->absoluteFilePath(), 0, QStringLiteral("cannot be read: %1").arg(df.errorString()));
-          continue;
+    std::optional<ModuleFile> m = readModuleFile(path, ld);
+    if (!m) continue;
+    QString name = nameFromHeader(m->header);
+    if (name.isEmpty()) {
+      name = fi.completeBaseName();
+      // "frmX.cls" without a name line beside "frmX.form" is the code behind that form.
+      if (ext == u"cls") {
+        for (const QString& prefix : {QStringLiteral("Form_"), QStringLiteral("Report_")}) {
+          if (definitions.contains((prefix + name).toLower()) && !name.startsWith(prefix, Qt::CaseInsensitive)) {
+            name = prefix + name;
+            break;
+          }
         }
-        DecodedText d = decodeText(df.readAll());
-        if (!d.error.isEmpty()) {
-          problems << problem(def->absoluteFilePath(), d.errorLine, d.error);
-          continue;
-        }
-        const DesignerParseResult p = parseDesigner(d.lines);
-        if (!p.error.isEmpty()) {
-          problems << problem(def->absoluteFilePath(), p.errorLine, p.error);
-          continue;
-        }
-        m->designer = p.designer;
-        ModuleFile dm;
-        dm.header = std::move(d.lines);
-        dm.format = d.format;
-        defFile = std::move(dm);
-      }
-      VBComponent* c = addLoaded(project, type, name, std::move(*m), path, problems);
-      if (c && defFile) {
-        c->source().definitionPath = def->absoluteFilePath();
-        c->source().definition = std::move(defFile->header);
-        c->source().definitionFormat = defFile->format;
       }
     }
+    int type = ext == u"bas" ? vbext_ct_StdModule
+               : ext == u"frm" ? vbext_ct_MSForm
+               : ext == u"dsr" ? vbext_ct_ActiveXDesigner
+                               : vbext_ct_ClassModule;
+    const bool document = ext == u"cls" && (name.startsWith(QLatin1String("Form_"), Qt::CaseInsensitive) ||
+                                            name.startsWith(QLatin1String("Report_"), Qt::CaseInsensitive));
+    if (document) type = vbext_ct_Document;
+    std::optional<QFileInfo> def;
+    if (document && definitions.contains(name.toLower())) def = definitions.value(name.toLower());
+    std::optional<DecodedText> defText;
+    if (def) {
+      pairedDefinitions.insert(def->absoluteFilePath());
+      defText = readText(def->absoluteFilePath(), ld);
+      if (!defText) continue;
+      const DesignerParseResult p = parseDesigner(defText->lines);
+      if (!p.error.isEmpty()) {
+        problems << problem(def->absoluteFilePath(), p.errorLine, p.error);
+        continue;
+      }
+      m->designer = p.designer;
+    }
+    VBComponent* c = addLoaded(project, type, name, std::move(*m), path, problems);
+    if (c && defText) {
+      c->source().definitionPath = def->absoluteFilePath();
+      c->source().definition = std::move(defText->lines);
+      c->source().definitionFormat = defText->format;
+    }
   }
-  // Forms and reports exported in one file with their code behind.
+  // Forms and reports exported in one file, with their code behind them or without code.
   for (const QFileInfo& fi : files) {
-    const QString ext = fi.suffix().toLower();
-    if (ext != u"form" && ext != u"report") continue;
-    if (pairedDefinitions.contains(fi.absoluteFilePath())) continue;
-    std::optional<ModuleFile> m = readModuleFile(fi.absoluteFilePath(), problems);
+    if (!isDefinition(fi) || pairedDefinitions.contains(fi.absoluteFilePath())) continue;
+    std::optional<ModuleFile> m = readModuleFile(fi.absoluteFilePath(), ld);
     if (!m) continue;
     bool hasCode = false;
     for (const QString& l : m->header) hasCode = hasCode || QStringView(l).trimmed() == QLatin1String("CodeBehindForm");
-    if (!hasCode) continue;  // a form without a module has no component
-    const QString prefix = ext == u"form" ? QStringLiteral("Form_") : QStringLiteral("Report_");
-    QString name = fi.completeBaseName();
-    if (!name.startsWith(prefix, Qt::CaseInsensitive)) name = prefix + name;
-    addLoaded(project, vbext_ct_Document, name, std::move(*m), fi.absoluteFilePath(), problems);
+    const QString name = documentName(fi);
+    if (hasCode) {
+      addLoaded(project, vbext_ct_Document, name, std::move(*m), fi.absoluteFilePath(), problems);
+      continue;
+    }
+    // No code behind it: the host's object, not a component.
+    if (project.VBComponents().find(name) || project.codelessDocument(name)) {
+      problems << problem(fi.absoluteFilePath(), 0, QStringLiteral("a form or report named %1 is loaded already").arg(name));
+      continue;
+    }
+    auto c = std::make_unique<VBComponent>(&project, vbext_ct_Document, name);
+    c->setDesigner(std::move(m->designer));
+    ExportedSource& s = c->source();
+    s.path = fi.absoluteFilePath();
+    s.format = m->format;
+    s.header = std::move(m->header);
+    s.savedRevision = c->CodeModule()->revision();
+    project.codelessDocuments().push_back(std::move(c));
   }
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -626,14 +759,15 @@ bool writeFile(const QString& path, const QByteArray& bytes, SaveResult& r) {
 }
 
 bool writeLines(const QString& path, const QStringList& lines, const TextFormat& format, SaveResult& r) {
-  if (format.encoding == TextEncoding::Cp932) {
-    if (const int bad = firstUnencodableLine(lines)) {
-      r.ok = false;
-      r.problems << problem(path, bad, QStringLiteral("holds characters that code page 932 cannot hold; not written"));
-      return false;
-    }
+  int bad = 0;
+  const QByteArray bytes = encodeText(lines, format, &bad);
+  if (bad > 0) {
+    r.ok = false;
+    r.problems << problem(path, bad, QStringLiteral("holds characters that %1 cannot hold; not written")
+                                         .arg(encodingName(format)));
+    return false;
   }
-  return writeFile(path, encodeText(lines, format), r);
+  return writeFile(path, bytes, r);
 }
 
 QString relativeInProject(const VBProject& p, const QString& path) {
@@ -685,17 +819,24 @@ QStringList vbpText(const VBProject& p) {
 
 }  // namespace
 
-LoadResult loadProject(const QString& path) {
+LoadResult loadProject(const QString& path, int codePage) {
   LoadResult r;
   const QFileInfo info(path);
   if (!info.exists()) {
     r.problems << problem(path, 0, QStringLiteral("does not exist"));
     return r;
   }
+  Loader ld;
+  ld.codePage = codePage;
   r.project = std::make_unique<VBProject>();
-  if (info.isDir()) loadAccessFolder(*r.project, info.absoluteFilePath(), r.problems);
-  else loadVbp(*r.project, info.absoluteFilePath(), r.problems);
-  r.project->setVbpChanged(false);
+  if (info.isDir()) {
+    if (!loadAccessFolder(*r.project, info.absoluteFilePath(), ld)) r.project.reset();
+  } else {
+    loadVbp(*r.project, info.absoluteFilePath(), ld);
+  }
+  if (r.project) r.project->setVbpChanged(false);
+  r.problems = std::move(ld.problems);
+  r.notices = std::move(ld.notices);
   return r;
 }
 
@@ -728,6 +869,11 @@ SaveResult saveProject(VBProject& project) {
       s.path.clear();
     }
   }
+  for (const auto& c : project.codelessDocuments()) {
+    ExportedSource& s = c->source();
+    if (!s.headerChanged) continue;
+    if (writeLines(s.path, s.header, s.format, r)) s.headerChanged = false;
+  }
   if (project.format() == ProjectFormat::Vb6 && listChanged) {
     if (writeLines(project.FileName(), vbpText(project), project.vbpFormat(), r)) {
       project.vbpLines() = rebuiltVbp(project);
@@ -743,10 +889,26 @@ SaveResult saveProjectCopy(const VBProject& project, const QString& folder) {
   SaveResult r;
   const QDir src(project.folder());
   const QDir dst(folder);
+  // Files outside the project folder (a .vbp's "..\Shared\x.bas") go into a folder of the copy named after the
+  // folder they came from, so the copy holds every file it names and reloads whole.
+  QHash<QString, QString> outsideFolders;  // source folder -> folder inside the copy
+  QSet<QString> usedNames;
   auto target = [&](const QString& path) {
     const QString rel = src.relativeFilePath(path);
-    // Files outside the project folder land at the top of the copy.
-    return rel.startsWith(QLatin1String("..")) ? dst.filePath(QFileInfo(path).fileName()) : dst.filePath(rel);
+    if (!rel.startsWith(QLatin1String("../")) && rel != QLatin1String("..") && !QDir::isAbsolutePath(rel))
+      return dst.filePath(rel);
+    const QString from = QFileInfo(path).absolutePath();
+    QString& to = outsideFolders[from];
+    if (to.isEmpty()) {
+      QString name = QFileInfo(from).fileName();
+      if (name.isEmpty()) name = QStringLiteral("outside");
+      QString candidate = name;
+      for (int n = 2; QFileInfo::exists(src.filePath(candidate)) || usedNames.contains(candidate.toLower()); ++n)
+        candidate = name + QString::number(n);
+      usedNames.insert(candidate.toLower());
+      to = dst.filePath(candidate);
+    }
+    return to + u'/' + QFileInfo(path).fileName();
   };
   auto copyFile = [&](const QString& from) {
     QFile f(from);
@@ -757,19 +919,35 @@ SaveResult saveProjectCopy(const VBProject& project, const QString& folder) {
     }
     writeFile(target(from), f.readAll(), r);
   };
-  for (const auto& c : project.VBComponents()) {
-    const ExportedSource& s = c->source();
-    const QString path = s.path.isEmpty() ? src.filePath(c->Name() + u'.' + extensionFor(c->Type())) : s.path;
-    writeLines(target(path), fileLines(*c), s.format, r);
+  auto writeComponent = [&](const VBComponent& c) {
+    const ExportedSource& s = c.source();
+    const QString path = s.path.isEmpty() ? src.filePath(c.Name() + u'.' + extensionFor(c.Type())) : s.path;
+    writeLines(target(path), fileLines(c), s.format, r);
     if (!s.definitionPath.isEmpty()) writeLines(target(s.definitionPath), s.definition, s.definitionFormat, r);
     const QFileInfo fi(path);
     for (const QString& suffix : kCompanionSuffixes) {
       const QString companion = fi.absolutePath() + u'/' + fi.completeBaseName() + u'.' + suffix;
       if (QFileInfo::exists(companion)) copyFile(companion);
     }
-  }
+  };
+  for (const auto& c : project.VBComponents()) writeComponent(*c);
+  for (const auto& c : project.codelessDocuments()) writeComponent(*c);
   if (project.format() == ProjectFormat::Vb6) {
-    writeLines(target(project.FileName()), vbpText(project), project.vbpFormat(), r);
+    std::vector<VbpLine> lines = rebuiltVbp(project);
+    const QDir copyRoot(QFileInfo(target(project.FileName())).absolutePath());
+    for (VbpLine& l : lines) {
+      if (!l.component || l.component->source().path.isEmpty()) continue;
+      const QString path = l.component->source().path;
+      if (!src.relativeFilePath(path).startsWith(QLatin1String(".."))) continue;
+      // The line names the file where the copy holds it.
+      const QString rel = copyRoot.relativeFilePath(target(path)).replace(u'/', u'\\');
+      const int eq = int(l.text.indexOf(u'='));
+      const int semi = int(l.text.indexOf(u';'));
+      l.text = semi > eq ? l.text.left(semi + 1) + u' ' + rel : l.text.left(eq + 1) + rel;
+    }
+    QStringList text;
+    for (const VbpLine& l : lines) text << l.text;
+    writeLines(target(project.FileName()), text, project.vbpFormat(), r);
   } else if (QFileInfo::exists(src.filePath(QStringLiteral("project.txt")))) {
     copyFile(src.filePath(QStringLiteral("project.txt")));
   }

@@ -2,7 +2,16 @@
 // back: a VB6 project (.vbp with the .bas/.cls/.frm/.ctl/.dob/.pag/.dsr files it names) or a folder exported from
 // the Access editor (.bas, .cls, forms and reports as Access's text export, alone or as .form/.report beside a
 // .cls). File headers, designer blocks and Attribute lines are kept aside exactly as read and put back on save;
-// every file is written back in the encoding and line ends it was read with.
+// every file is written back in the encoding it was read in, each unchanged line from the bytes it was read from
+// (with its own line end), so an unchanged project saves back byte for byte.
+//
+// Files without a byte-order mark are judged by the house's detector (UTF-8, UTF-16LE, or the project's code page,
+// 932 unless the host says otherwise). Bytes that are not valid in a file's encoding load as reserved characters
+// that save back as the same bytes, with one notice per file.
+//
+// An Access export folder may lie in sub-folders (modules/, forms/, reports/ ...); files that are not VB source
+// are passed over. A form or report without code behind it is no VBComponent: the project keeps it apart
+// (VBProject::codelessDocuments) so the host can list and design it and every copy carries it.
 //
 // An Access export folder may hold a "project.txt" with "Name=<project>" and "Database=<file name>" lines; the
 // project's FileName is that database file inside the folder, else "<folder name>.accdb" there.
@@ -19,10 +28,15 @@ namespace vbe {
 struct LoadResult {
   std::unique_ptr<VBProject> project;  // nullptr only when nothing could be loaded at all
   QStringList problems;                // "<file>:<line>: <what>", one per file that could not be read
+  QStringList notices;                 // "<file>:<line>: <what>", one per file that loaded with something to say
 };
 
-// path: a .vbp file or an Access export folder.
-LoadResult loadProject(const QString& path);
+// The largest file the loader reads; anything larger (or a device, a pipe) is refused with a problem.
+constexpr qint64 kMaxSourceFileBytes = 64 * 1024 * 1024;
+
+// path: a .vbp file or an Access export folder. codePage: the code page of files without a byte-order mark that
+// are neither UTF-8 nor UTF-16LE.
+LoadResult loadProject(const QString& path, int codePage = 932);
 
 struct SaveResult {
   bool ok = true;
@@ -42,10 +56,14 @@ SaveResult saveProjectCopy(const VBProject& project, const QString& folder);
 struct DecodedText {
   QStringList lines;
   TextFormat format;
-  QString error;   // "" when read; else what went wrong
+  QString error;         // "" when read; else what went wrong
   int errorLine = 0;
+  int invalidLine = 0;   // the first line holding bytes not valid in the encoding (kept as reserved characters)
 };
-DecodedText decodeText(const QByteArray& bytes);
-QByteArray encodeText(const QStringList& lines, const TextFormat& format);
+DecodedText decodeText(const QByteArray& bytes, int codePage = 932);
+// unencodableLine (when given) gets the first line the encoding cannot hold (written with "?"), or 0.
+QByteArray encodeText(const QStringList& lines, const TextFormat& format, int* unencodableLine = nullptr);
+// "code page 932", "UTF-8", "UTF-16LE".
+QString encodingName(const TextFormat& format);
 
 }  // namespace vbe

@@ -9,7 +9,22 @@
 
 namespace vbe {
 
-bool isValidComponentName(const QString& name) {
+namespace {
+
+bool accessNames(const VBProject* p) { return p && p->format() == ProjectFormat::AccessFolder; }
+
+}  // namespace
+
+bool isValidComponentName(const QString& name, bool access) {
+  if (access) {
+    // Access object names: no leading blank, no control characters, none of . ! ` [ ] (nor " in a module name).
+    if (name.isEmpty() || name.size() > 64 || name.at(0).isSpace()) return false;
+    for (QChar c : name) {
+      if (c.unicode() < 0x20 || c == u'.' || c == u'!' || c == u'`' || c == u'[' || c == u']' || c == u'"')
+        return false;
+    }
+    return true;
+  }
   if (name.isEmpty() || name.size() > 31) return false;
   if (!name.at(0).isLetter()) return false;
   for (QChar c : name) {
@@ -38,7 +53,9 @@ VBE* VBComponent::vbe() const { return project_ ? project_->vbe() : nullptr; }
 
 void VBComponent::setName(const QString& name) {
   if (name == name_) return;
-  if (!isValidComponentName(name)) throw vb::Error(ErrInvalidPropertyValue, QStringLiteral("プロパティの値が不正です。"));
+  if (!isValidComponentName(name, accessNames(project_))) {
+    throw vb::Error(ErrInvalidPropertyValue, QStringLiteral("プロパティの値が不正です。"));
+  }
   if (project_) {
     VBComponent* other = project_->VBComponents().find(name);
     if (other && other != this) {
@@ -189,7 +206,7 @@ VBComponent* VBComponents::Add(int componentType) {
 }
 
 VBComponent* VBComponents::Add(int componentType, const QString& name, const QStringList& codeLines) {
-  if (!isValidComponentName(name)) throw vb::Error(ErrInvalidPropertyValue, QStringLiteral("プロパティの値が不正です。"));
+  if (!isValidComponentName(name, accessNames(project_))) throw vb::Error(ErrInvalidPropertyValue, QStringLiteral("プロパティの値が不正です。"));
   if (find(name)) {
     throw vb::Error(ErrNameConflict,
                     QStringLiteral("名前が既存のモジュール、プロジェクト、またはオブジェクト ライブラリと競合しています。"));

@@ -1,6 +1,8 @@
 // A component of a project (module, class, form, designer, document module) and the project's list of them.
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -17,13 +19,29 @@ class VBProject;
 class VBE;
 class Window;
 
-enum class TextEncoding { Cp932, Utf8Bom, Utf16LeBom };
+// CodePage: the project's code page (932 unless the host is told otherwise); the others are Unicode files with or
+// without their byte-order mark.
+enum class TextEncoding { CodePage, Utf8Bom, Utf16LeBom, Utf8, Utf16Le };
+enum class LineEnd : quint8 { CrLf, Lf, Cr };
 
-// How a file was read, so it is written back the same way.
+// A line whose bytes the encoder would not give back from its text (another byte form of the same characters, a
+// line end other than the file's usual one, a reserved character that stood for a real one), as read.
+struct KeptLine {
+  QByteArray bytes;  // without the line end
+  LineEnd end = LineEnd::CrLf;
+};
+// Per text of such a line, every line of the file with that text in file order, so the n-th line of a text is
+// written as the n-th was read.
+using KeptLines = QHash<QString, QList<KeptLine>>;
+
+// How a file was read, so it is written back the same way: unchanged lines byte for byte, new lines in the
+// encoding and the file's usual line end.
 struct TextFormat {
-  TextEncoding encoding = TextEncoding::Cp932;
-  bool crlf = true;
+  TextEncoding encoding = TextEncoding::CodePage;
+  int codePage = 932;
+  LineEnd lineEnd = LineEnd::CrLf;  // the file's usual line end, taken by new lines
   bool finalNewline = true;
+  std::shared_ptr<const KeptLines> kept;  // nullptr when every line re-encodes to its own bytes
 };
 
 // Where a component came from on disk and the parts of its files that are not code, kept exactly as read.
@@ -46,7 +64,7 @@ class VBComponent {
   VBComponent& operator=(const VBComponent&) = delete;
 
   QString Name() const { return name_; }
-  // Renames the component. vb::Error 380 for a name that is not a VB identifier (at most 31 characters),
+  // Renames the component. vb::Error 380 for a name the host does not accept (isValidComponentName),
   // vb::Error 32813 when another component of the project has it.
   void setName(const QString& name);
   int Type() const { return type_; }
@@ -112,7 +130,8 @@ class VBComponents {
 // The caption of the component's code window: its name and the VBE's code caption suffix.
 QString codeWindowCaption(const VBComponent* component);
 
-// Whether the text is a name the host accepts for a component.
-bool isValidComponentName(const QString& name);
+// Whether the text is a name the host accepts for a component. The VB IDE takes an identifier of at most 31
+// characters; Access takes the name of one of its objects: up to 64 characters, blanks inside allowed.
+bool isValidComponentName(const QString& name, bool access = false);
 
 }  // namespace vbe

@@ -15,6 +15,13 @@ VBProject::VBProject() : components_(this) {}
 
 VBProject::~VBProject() { dropComponentIndex(&components_); }
 
+VBComponent* VBProject::codelessDocument(const QString& name) const {
+  for (const auto& c : codeless_) {
+    if (c->Name().compare(name, Qt::CaseInsensitive) == 0) return c.get();
+  }
+  return nullptr;
+}
+
 VBProjects::~VBProjects() {
   // Components reach the VBE through their project while they go; let them go first.
   while (!items_.empty()) Remove(items_.back().get());

@@ -79,6 +79,12 @@ class VBProject {
   bool vbpChanged() const { return vbpChanged_; }
   void setVbpChanged(bool c) { vbpChanged_ = c; }
 
+  // Access: the forms and reports without code behind them ("Form_<name>", "Report_<name>", type Document).
+  // They are no VBComponents, as in the IDE; the host lists and designs them, and saving writes them back.
+  std::vector<std::unique_ptr<VBComponent>>& codelessDocuments() { return codeless_; }
+  const std::vector<std::unique_ptr<VBComponent>>& codelessDocuments() const { return codeless_; }
+  VBComponent* codelessDocument(const QString& name) const;  // name compared without regard to case; nullptr
+
  private:
   VBE* vbe_ = nullptr;  // before the components: they reach the VBE through it while they go
   QString name_;
@@ -91,6 +97,7 @@ class VBProject {
   std::vector<VbpLine> vbpLines_;
   TextFormat vbpFormat_;
   bool vbpChanged_ = false;
+  std::vector<std::unique_ptr<VBComponent>> codeless_;
 };
 
 class VBProjects {

@@ -116,10 +116,11 @@ TEST(CodeModuleFind, ReportsTheMatchInByteColumns) {
   }
 }
 
-TEST(CodeModuleEditing, EditsSignalTheirRangeAndKeepMemberAttributesInPlace) {
+TEST(CodeModuleEditing, EditsSignalTheirRangeAndMemberAttributesGoWithTheirMember) {
   auto v = make({{"Class1", vbe::vbext_ct_ClassModule, "Option Explicit\r\nSub A()\r\nEnd Sub"}});
   vbe::CodeModule* m = v->ActiveVBProject()->VBComponents().Item(1)->CodeModule();
   m->attributeGroups().push_back({2, {QStringLiteral("Attribute A.VB_UserMemId = 0")}});
+  m->attributeGroups().push_back({1, {QStringLiteral("Attribute VB_Ext_KEY = \"x\" ,\"y\"")}});
   QSignalSpy inserted(&v->notifier(), &vbe::ChangeNotifier::linesInserted);
   QSignalSpy deleted(&v->notifier(), &vbe::ChangeNotifier::linesDeleted);
   QSignalSpy replaced(&v->notifier(), &vbe::ChangeNotifier::lineReplaced);
@@ -132,9 +133,14 @@ TEST(CodeModuleEditing, EditsSignalTheirRangeAndKeepMemberAttributesInPlace) {
   EXPECT_EQ(m->attributeGroups().front().afterLine, 4);  // still after "Sub A()"
   m->ReplaceLine(1, QStringLiteral("Option Explicit ' kept"));
   EXPECT_EQ(replaced.count(), 1);
-  m->DeleteLines(2, 3);  // takes the header line with it: the attribute stays, not lost
+  m->DeleteLines(2, 3);  // takes the header line with it: A's attribute goes too, as in the IDE
   EXPECT_EQ(deleted.count(), 1);
-  EXPECT_EQ(m->attributeGroups().front().afterLine, 1);
+  ASSERT_EQ(m->attributeGroups().size(), 1u);  // a module attribute among the code stays
+  EXPECT_EQ(m->attributeGroups().front().lines.first(), QStringLiteral("Attribute VB_Ext_KEY = \"x\" ,\"y\""));
+  m->DeleteLines(1, 1);
+  ASSERT_EQ(m->attributeGroups().size(), 1u);
+  EXPECT_EQ(m->attributeGroups().front().afterLine, 0);
+  m->InsertLines(1, QStringLiteral("Option Explicit ' kept"));
   EXPECT_GT(m->revision(), rev);
   EXPECT_EQ(m->Lines(1, 5), QStringLiteral("Option Explicit ' kept\r\nEnd Sub"));
   for (auto bad : {std::function<void()>([&] { m->InsertLines(4, QStringLiteral("x")); }),

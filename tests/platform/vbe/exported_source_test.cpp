@@ -200,7 +200,6 @@ TEST_P(RoundTrip, UnchangedProjectSavesBackByteForByte) {
   while (it.hasNext()) {
     const QString f = it.next();
     const QString rel = QDir(root).relativeFilePath(f);
-    if (rel.endsWith(QLatin1String("NoCode.form"))) continue;  // a form without code is no component
     EXPECT_EQ(readAll(tmp.filePath(rel)), readAll(f)) << rel.toStdString();
     ++compared;
   }
@@ -301,10 +300,7 @@ TEST(LoadBadInput, NamesTheFileAndLineAndLoadsTheRest) {
        "VERSION 5.00\r\nBegin VB.Form Form1 \r\n   BeginProperty Font \r\n      Size = 9\r\nEnd\r\n"
        "Attribute VB_Name = \"Form1\"\r\n",
        "Form1.frm:5:"},
-      {"invalid_code_page_932_bytes", "Form1.frm",
-       "Attribute VB_Name = \"Form1\"\r\nOption Explicit\r\n' \x81\xFF bad\r\n", "Form1.frm:3:"},
-      {"invalid_utf8_bytes", "Form1.frm", "\xEF\xBB\xBF" "Attribute VB_Name = \"Form1\"\r\n' \xC3\x28\r\n",
-       "Form1.frm:2:"},
+      {"device", "Form1.frm", {}, "Form1.frm: is not a regular file"},
       {"missing_file", nullptr, {}, "Project.vbp:2:"},
   };
   for (const BadCase& c : cases) {
@@ -318,7 +314,11 @@ TEST(LoadBadInput, NamesTheFileAndLineAndLoadsTheRest) {
     ASSERT_TRUE(good.open(QIODevice::WriteOnly));
     good.write("Attribute VB_Name = \"Good\"\r\nSub A()\r\nEnd Sub\r\n");
     good.close();
-    if (c.file) {
+    const bool device = QByteArrayView(c.what) == "device";
+    if (device) {
+      // A project line that names a device would be read until memory runs out.
+      ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), tmp.filePath(QString::fromUtf8(c.file))));
+    } else if (c.file) {
       QFile bad(tmp.filePath(QString::fromUtf8(c.file)));
       ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
       bad.write(c.bytes);
@@ -334,7 +334,7 @@ TEST(LoadBadInput, NamesTheFileAndLineAndLoadsTheRest) {
     r.project->VBComponents().Add(vbe::vbext_ct_StdModule, QStringLiteral("Added"));
     vbe::saveProject(*r.project);
     EXPECT_TRUE(QString::fromLatin1(readAll(vbp.fileName())).contains(QStringLiteral("Form=Form1.frm\r\n")));
-    if (c.file) {
+    if (c.file && !device) {
       EXPECT_EQ(readAll(tmp.filePath(QString::fromUtf8(c.file))), c.bytes);
     }
     (void)vbpBefore;
@@ -351,21 +351,41 @@ TEST(LoadBadInput, MissingProjectAndCaseInsensitivePaths) {
       QStringLiteral("common/modutil.bas")));
 }
 
-TEST(TextFiles, EncodingLineEndsAndFinalNewlineAreDetected) {
+TEST(TextFiles, EncodingLineEndsAndFinalNewlineAreDetectedAndWrittenBackAsRead) {
+  using vbe::LineEnd;
+  using vbe::TextEncoding;
   struct Case {
     const char* what;
     QByteArray bytes;
-    vbe::TextEncoding enc;
-    bool crlf, finalNewline;
+    TextEncoding enc;
+    LineEnd usualEnd;
+    bool finalNewline;
     QStringList lines;
+    int invalidLine;
   };
   const Case cases[] = {
-      {"cp932_crlf", "a\r\n\x82\xA0\r\n", vbe::TextEncoding::Cp932, true, true, {"a", "あ"}},
-      {"backslash_and_wave_dash", "\x5C\x81\x60", vbe::TextEncoding::Cp932, true, false, {"\\～"}},
-      {"lf_without_final_newline", "a\nb", vbe::TextEncoding::Cp932, false, false, {"a", "b"}},
-      {"utf8_bom", "\xEF\xBB\xBF\xE3\x81\x82\r\n", vbe::TextEncoding::Utf8Bom, true, true, {"あ"}},
-      {"utf16_bom", QByteArray("\xFF\xFE\x42\x30\r\0\n\0", 8), vbe::TextEncoding::Utf16LeBom, true, true, {"あ"}},
-      {"empty", "", vbe::TextEncoding::Cp932, true, true, {}},
+      {"cp932_crlf", "a\r\n\x82\xA0\r\n", TextEncoding::CodePage, LineEnd::CrLf, true, {"a", "あ"}, 0},
+      {"backslash_and_wave_dash", "\x5C\x81\x60", TextEncoding::CodePage, LineEnd::CrLf, false, {"\\～"}, 0},
+      {"lf_without_final_newline", "a\nb", TextEncoding::CodePage, LineEnd::Lf, false, {"a", "b"}, 0},
+      {"utf8_bom", "\xEF\xBB\xBF\xE3\x81\x82\r\n", TextEncoding::Utf8Bom, LineEnd::CrLf, true, {"あ"}, 0},
+      {"utf16_bom", QByteArray("\xFF\xFE\x42\x30\r\0\n\0", 8), TextEncoding::Utf16LeBom, LineEnd::CrLf, true, {"あ"}, 0},
+      {"empty", "", TextEncoding::CodePage, LineEnd::CrLf, true, {}, 0},
+      // Found without a byte-order mark, by the house's detector.
+      {"cr_only", "Sub A()\r' x\rEnd Sub\r", TextEncoding::CodePage, LineEnd::Cr, true, {"Sub A()", "' x", "End Sub"}, 0},
+      {"utf8_without_bom", "' \xE3\x81\x82\xE3\x81\x84\xE3\x81\x86\r\nSub A()\r\n", TextEncoding::Utf8, LineEnd::CrLf,
+       true, {"' あいう", "Sub A()"}, 0},
+      {"utf16_without_bom", QByteArray("'\0 \0B0D0\r\0\n\0x\0\r\0\n\0", 18), TextEncoding::Utf16Le, LineEnd::CrLf, true,
+       {"' あい", "x"}, 0},
+      // Each line keeps its own line end; the most frequent one is the file's.
+      {"mixed_line_ends", "a\r\nb\nc\r\nd\r\n\n", TextEncoding::CodePage, LineEnd::CrLf, true, {"a", "b", "c", "d", ""}, 0},
+      // Both forms of a character with two codes (NEC and IBM rows) stay as read.
+      {"nec_and_ibm_forms", "' \xED\x40 \xFA\x5C \x87\x90 \x81\xE0\r\n", TextEncoding::CodePage, LineEnd::CrLf, true,
+       {"' 纊 纊 ≒ ≒"}, 0},
+      // Bytes the code page does not hold load as reserved characters and save back as they were.
+      {"invalid_cp932_bytes", "Option Explicit\r\n' \x80\xFF caf\xE9\r\n", TextEncoding::CodePage, LineEnd::CrLf,
+       true, {"Option Explicit", QStringLiteral("' ") + QChar(0xF780) + QChar(0xF7FF) + " caf" + QChar(0xF7E9)}, 2},
+      {"invalid_utf8_bytes", "\xEF\xBB\xBF" "a\r\n' \xC3\x28\r\n", TextEncoding::Utf8Bom, LineEnd::CrLf, true,
+       {"a", QStringLiteral("' ") + QChar(0xF7C3) + "("}, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -373,10 +393,43 @@ TEST(TextFiles, EncodingLineEndsAndFinalNewlineAreDetected) {
     EXPECT_TRUE(d.error.isEmpty());
     EXPECT_EQ(d.lines, c.lines);
     EXPECT_EQ(d.format.encoding, c.enc);
-    EXPECT_EQ(d.format.crlf, c.crlf);
+    EXPECT_EQ(d.format.lineEnd, c.usualEnd);
     EXPECT_EQ(d.format.finalNewline, c.finalNewline);
-    EXPECT_EQ(vbe::encodeText(d.lines, d.format), c.bytes);
+    EXPECT_EQ(d.invalidLine, c.invalidLine);
+    int bad = -1;
+    EXPECT_EQ(vbe::encodeText(d.lines, d.format, &bad), c.bytes);
+    EXPECT_EQ(bad, 0);
   }
+}
+
+TEST(TextFiles, EditedLinesAroundKeptOnesTakeTheUsualEndAndTheEncoderForm) {
+  // Lines: IBM form of 纊 with LF (minority), a reserved byte, a plain line with CR LF.
+  const QByteArray bytes = "' \xFA\x5C\n' \x80 x\r\nEnd\r\nEnd\r\n";
+  const vbe::DecodedText d = vbe::decodeText(bytes);
+  QStringList lines = d.lines;
+  lines[1] = lines[1] + QStringLiteral(" edited");  // edited around the reserved character
+  lines.insert(2, QStringLiteral("' 纊 new"));       // new text: the encoder's form, the usual end
+  int bad = -1;
+  EXPECT_EQ(vbe::encodeText(lines, d.format, &bad),
+            QByteArray("' \xFA\x5C\n' \x80 x edited\r\n' \xFA\x5C new\r\nEnd\r\nEnd\r\n"));
+  EXPECT_EQ(bad, 0);
+  // A character the code page cannot hold is still refused, with its line.
+  lines.append(QStringLiteral("' 𠮷"));
+  vbe::encodeText(lines, d.format, &bad);
+  EXPECT_EQ(bad, 6);
+}
+
+TEST(TextFiles, ProjectCodePageDecidesFilesWithoutAMark) {
+  const QByteArray western = "' d'\xEAtre \xE9t\xE9\r\n";
+  const vbe::DecodedText w = vbe::decodeText(western, 1252);
+  EXPECT_EQ(w.lines, QStringList{QStringLiteral("' d'être été")});
+  EXPECT_EQ(w.invalidLine, 0);
+  EXPECT_EQ(w.format.codePage, 1252);
+  EXPECT_EQ(vbe::encodeText({QStringLiteral("' à")}, w.format), QByteArray("' \xE0\r\n"));
+  int bad = 0;
+  vbe::encodeText({QStringLiteral("' あ")}, w.format, &bad);
+  EXPECT_EQ(bad, 1);
+  EXPECT_EQ(vbe::encodingName(w.format), QStringLiteral("code page 1252"));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "diff/mod_judg.h"
+#include "platform/scripting/mod_judg.h"
 #include "platform/scripting/vb_error.h"
 
 #include <gtest/gtest.h>

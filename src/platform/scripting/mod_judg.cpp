@@ -1,6 +1,6 @@
-#include "diff/mod_judg.h"
+#include "platform/scripting/mod_judg.h"
 
-#include "diff/char_set_stream.h"
+#include "platform/scripting/code_page.h"
 #include "platform/scripting/vb_error.h"
 
 namespace modJUDG {
@@ -109,7 +109,7 @@ double ScoreEUC(const QByteArray& b) {
 double ScoreCodeUnit(uchar lo, uchar hi) {
   const char16_t unit = char16_t(lo | (hi << 8));
   // A unit whose ANSI form is "?" earns nothing: it has no form, or it is "?" itself.
-  if (unit == u'?' || !CharSetStream::HasCp932Form(unit)) return 0;
+  if (unit == u'?' || !vb::HasCp932Form(unit)) return 0;
   if (lo > 0x7E || hi == 0 || hi > 0x7E) {
     if (hi != 0) return 4;
     return (lo >= 0x20 || isLineOrTab(lo)) ? 4 : 1;

@@ -1,0 +1,43 @@
+// Text in a Windows code page (932 by default), UTF-8 and UTF-16LE, read and written without losing a byte: a byte
+// that is not valid in the encoding decodes to a reserved character of its own (U+F700 + the byte value, in the
+// private-use area) that encodes back to that byte. And the house's guess of a byte array's encoding.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace vb {
+
+constexpr char16_t kRawByteFirst = 0xF700;  // U+F700..U+F7FF stand for the bytes 0x00..0xFF
+inline bool IsRawByteChar(QChar c) { return c.unicode() >= kRawByteFirst && c.unicode() <= kRawByteFirst + 0xFF; }
+inline QChar RawByteChar(uchar b) { return QChar(char16_t(kRawByteFirst + b)); }
+
+// Whether the platform has a converter for the code page (932, 1252, 936, 1251 ...).
+bool CodePageSupported(int codePage);
+
+// Decodes bytes of the code page; *valid (when given) turns false when a byte had to become a reserved character.
+QString DecodeCodePage(QByteArrayView bytes, int codePage, bool* valid = nullptr);
+// Encodes text in the code page, reserved characters as their bytes; nullopt when the code page cannot hold a
+// character of the text.
+std::optional<QByteArray> EncodeCodePage(QStringView text, int codePage);
+
+// UTF-8 likewise: bytes of a malformed sequence become reserved characters one by one.
+QString DecodeUtf8Lossless(QByteArrayView bytes, bool* valid = nullptr);
+QByteArray EncodeUtf8Lossless(QStringView text);
+// UTF-16LE: every code unit as read (lone surrogates too); an odd last byte becomes a reserved character.
+QString DecodeUtf16LeLossless(QByteArrayView bytes, bool* valid = nullptr);
+QByteArray EncodeUtf16LeLossless(QStringView text);
+
+// Whether code page 932 has a form for the UTF-16 code unit (a lone surrogate has none).
+bool HasCp932Form(char16_t unit);
+
+// The encoding of a text file without a byte-order mark, as the house's detector (modJUDG) judges it: UTF-16LE,
+// UTF-8, or the code page (also for what it judges JIS, EUC, UTF-7 or binary, and for an empty array).
+enum class GuessedEncoding { CodePage, Utf8, Utf16Le };
+GuessedEncoding GuessEncoding(const QByteArray& bytes);
+
+}  // namespace vb

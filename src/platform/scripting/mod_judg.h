@@ -1,0 +1,25 @@
+// modJUDG: guesses the character code of a byte array by scoring it under each code the conversions handle. The
+// line-diff library and the module loader share it.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace modJUDG {
+
+// "SJIS", "UNICODE", "JIS", "UTF7", "UTF8", "EUC" or "BIN" (BIN competes only with blnBin). Raises vb::Error 5
+// for an empty array, which has no score.
+QString JudgeCode(const QByteArray& bytCode, bool blnBin);
+
+// Scores in percent of two points per examined byte (at most the first 100000 bytes); the array must not be empty.
+double ScoreSJIS(const QByteArray& bytCode);
+double ScoreJIS(const QByteArray& bytCode);
+double ScoreEUC(const QByteArray& bytCode);
+double ScoreUNICODE(const QByteArray& bytCode);
+double ScoreUTF7(const QByteArray& bytCode);
+double ScoreUTF8(const QByteArray& bytCode);
+double ScoreBIN(const QByteArray& bytCode);
+// Points of one little-endian UTF-16 code unit.
+double ScoreCodeUnit(uchar lo, uchar hi);
+
+}  // namespace modJUDG

@@ -449,8 +449,13 @@ TEST(HostOptions, ReadsTheCommandLine) {
     host::Flavour flavour;
     QString project;
     bool ok;
+    int codePage = 932;
   };
   const Case cases[] = {
+      {{"vyx", "--codepage", "1252", "/p/x"}, host::Flavour::Access, "/p/x", true, 1252},
+      {{"vyx", "--codepage=936"}, host::Flavour::Access, "", true, 936},
+      {{"vyx", "--codepage", "western"}, host::Flavour::Access, "", false},
+      {{"vyx", "--codepage", "99999"}, host::Flavour::Access, "", false},
       {{"vyx"}, host::Flavour::Access, "", true},
       {{"vyx", "--host", "vb6"}, host::Flavour::Vb6, "", true},
       {{"vyx", "--host=access", "/p/x"}, host::Flavour::Access, "/p/x", true},
@@ -465,6 +470,7 @@ TEST(HostOptions, ReadsTheCommandLine) {
     if (!c.ok) continue;
     EXPECT_EQ(o.flavour, c.flavour) << c.args.join(u' ').toStdString();
     EXPECT_EQ(o.project, c.project) << c.args.join(u' ').toStdString();
+    EXPECT_EQ(o.codePage, c.codePage) << c.args.join(u' ').toStdString();
   }
 }
 

@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
   }
 
   host::HostWindow ide(options.flavour);
+  ide.setCodePage(options.codePage);
   QString project = options.project;
   if (project.isEmpty()) {
     const QString samples = host::findSamplesFolder(QApplication::applicationDirPath(), QStringLiteral(VYX_SOURCE_DIR));

@@ -6,12 +6,18 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/scripting/code_page.h"
+
 namespace host {
 
 QString hostUsage() {
-  return QStringLiteral("usage: vyx [--host access|vb6] [--addin PROGID|LIBRARY]... [--no-addins] [PROJECT]\n"
+  return QStringLiteral("usage: vyx [--host access|vb6] [--addin PROGID|LIBRARY]... [--no-addins] [--codepage N] "
+                        "[PROJECT]\n"
                         "PROJECT is a .vbp file or a folder exported from the Access editor; without one a copy of "
-                        "the bundled sample opens.");
+                        "the bundled sample opens.\n"
+                        "--codepage N reads and writes the project's files in code page N (default 932), e.g. 1252 "
+                        "for a Western project; files with a byte-order mark, UTF-8 and UTF-16 files are found "
+                        "as they are.");
 }
 
 HostOptions parseHostOptions(const QStringList& arguments) {
@@ -28,6 +34,12 @@ HostOptions parseHostOptions(const QStringList& arguments) {
     } else if (a == u"--addin") {
       if (i + 1 >= arguments.size()) o.error = QStringLiteral("--addin needs a ProgID or a library path");
       else o.addIns << arguments.at(++i);
+    } else if (a == u"--codepage" || a.startsWith(QLatin1String("--codepage="))) {
+      const QString v = a.startsWith(QLatin1String("--codepage=")) ? a.mid(11) : arguments.value(++i);
+      bool ok = false;
+      const int cp = v.toInt(&ok);
+      if (!ok || !vb::CodePageSupported(cp)) o.error = QStringLiteral("--codepage takes a code page number such as 932 or 1252, not '%1'").arg(v);
+      else o.codePage = cp;
     } else if (a == u"--no-addins") {
       o.discoverAddIns = false;
     } else if (a.startsWith(u'-')) {

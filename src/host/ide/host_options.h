@@ -15,6 +15,7 @@ struct HostOptions {
   QString project;          // "" = the bundled sample
   QStringList addIns;       // ProgIDs or library paths to connect at start-up (--addin)
   bool discoverAddIns = true;  // connect the registered add-ins (--no-addins turns it off)
+  int codePage = 932;       // the code page of the project's own files (--codepage N)
   QString error;            // "" when the command line was understood
 };
 

@@ -347,9 +347,10 @@ void HostWindow::onFocusChanged(QWidget*, QWidget* now) {
 
 bool HostWindow::openProject(const QString& path) {
   loadError_.clear();
+  loadNotices_.clear();
   vbe::LoadResult r;
   try {
-    r = vbe::loadProject(path);
+    r = vbe::loadProject(path, codePage_);
   } catch (const vb::Error& e) {
     r.problems << e.description();
   }
@@ -367,7 +368,16 @@ bool HostWindow::openProject(const QString& path) {
   if (accessApp_) accessApp_->setProject(project_);
   if (accessWindow_) accessWindow_->refresh();
   fillExplorer();
-  if (!loadError_.isEmpty()) showError(loadError_);
+  loadNotices_ = r.notices;
+  QString shown = loadError_;
+  if (!r.notices.isEmpty()) {
+    // Loaded, with their bytes kept as they are: say which files, so a wrong code page is noticed.
+    if (!shown.isEmpty()) shown += u'\n';
+    shown += QStringLiteral("コード ページ %1 では読めないバイトを含むファイルがあります (そのまま保存されます):\n%2")
+                 .arg(codePage_)
+                 .arg(r.notices.join(u'\n'));
+  }
+  if (!shown.isEmpty()) showError(shown);
   refreshCaption();
   return true;
 }
@@ -838,6 +848,9 @@ bool HostWindow::isModified() const {
   if (project_->vbpChanged()) return true;
   for (const auto& c : project_->VBComponents()) {
     if (c->IsDirty()) return true;
+  }
+  for (const auto& c : project_->codelessDocuments()) {
+    if (c->source().headerChanged) return true;
   }
   return false;
 }

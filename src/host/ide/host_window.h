@@ -55,9 +55,15 @@ class HostWindow : public QMainWindow {
   AddInManager& addIns() { return *addins_; }
 
   // Loads the project (a .vbp or an Access export folder). A project that cannot be loaded leaves the IDE empty
-  // with the error shown (loadError()); files with problems are named there and never written.
+  // with the error shown (loadError()); files with problems are named there and never written. Files that loaded
+  // with something to say (bytes not valid in their encoding) are named in loadNotices().
   bool openProject(const QString& path);
   QString loadError() const { return loadError_; }
+  QStringList loadNotices() const { return loadNotices_; }
+  // The code page the project's own files are read and written in when they carry no byte-order mark and are
+  // neither UTF-8 nor UTF-16 (the machine's "language for non-Unicode programs"; 932 unless told otherwise).
+  void setCodePage(int codePage) { codePage_ = codePage; }
+  int codePage() const { return codePage_; }
 
   // Opens (or brings up) the component's code window and makes its pane the active one.
   CodeWindow* showCode(vbe::VBComponent* component);
@@ -142,6 +148,8 @@ class HostWindow : public QMainWindow {
   vbe::VBComponent* propertiesComponent_ = nullptr;  // else the module of the active code window
   std::vector<Position> returnStack_;
   QString loadError_;
+  QStringList loadNotices_;
+  int codePage_ = 932;
   QStringList saveProblems_;
   std::function<QMessageBox::StandardButton()> askClose_;
   struct DrawnBar {

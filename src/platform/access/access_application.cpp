@@ -329,6 +329,7 @@ Application::~Application() {
 
 Application* Application::current() { return g_current; }
 
+// Forms and reports with code behind them, then those without (which are no VBComponents).
 static QStringList documentNames(vbe::VBProject* p, const QString& prefix) {
   QStringList out;
   if (!p) return out;
@@ -336,6 +337,9 @@ static QStringList documentNames(vbe::VBProject* p, const QString& prefix) {
     if (c->Type() == vbe::vbext_ct_Document && c->Name().startsWith(prefix, Qt::CaseInsensitive)) {
       out << c->Name().mid(prefix.size());
     }
+  }
+  for (const auto& c : p->codelessDocuments()) {
+    if (c->Name().startsWith(prefix, Qt::CaseInsensitive)) out << c->Name().mid(prefix.size());
   }
   return out;
 }
@@ -363,7 +367,9 @@ DesignObject* Application::open(const QString& name, bool report, int view) {
     setActive(o);
     return o;
   }
-  vbe::VBComponent* comp = project_ ? project_->VBComponents().find((report ? "Report_" : "Form_") + name) : nullptr;
+  const QString full = (report ? QStringLiteral("Report_") : QStringLiteral("Form_")) + name;
+  vbe::VBComponent* comp = project_ ? project_->VBComponents().find(full) : nullptr;
+  if (!comp && project_) comp = project_->codelessDocument(full);
   if (!comp || !comp->Designer()) {
     throw vb::Error(2102, QStringLiteral("'%1' という名前の%2はありません").arg(name, report ? QStringLiteral("レポート") : QStringLiteral("フォーム")));
   }

@@ -574,6 +574,23 @@ bool isAccessSource(const QString& suffix) {
   return kSuffixes.contains(suffix, Qt::CaseInsensitive);
 }
 
+// A query or macro saved as text under a module's name (some export tools write queries/x.bas): no VB source.
+bool isAccessObjectText(const ModuleFile& m) {
+  // A query starts with its SQL or its kind; a macro has "ColumnsShown =" right after its version line.
+  static const QRegularExpression rx(
+      QStringLiteral("^(db(Memo|Text|Boolean|Byte|Integer|Long|Binary|LongBinary|GUID|Date)\\s+\"|"
+                     "Operation\\s*=\\s*\\d|ColumnsShown\\s*=)"));
+  int seen = 0;
+  for (const QStringList* part : {&m.header, &m.code}) {
+    for (const QString& l : *part) {
+      if (l.trimmed().isEmpty()) continue;
+      if (rx.match(l).hasMatch()) return true;
+      if (++seen == 2) return false;
+    }
+  }
+  return false;
+}
+
 // "Form_<base>" / "Report_<base>" for a .form / .report file (a base that has the prefix keeps it).
 QString documentName(const QFileInfo& fi) {
   const QString prefix =
@@ -641,7 +658,7 @@ bool loadAccessFolder(VBProject& project, const QString& folder, Loader& ld) {
     const QString ext = fi.suffix().toLower();
     const QString path = fi.absoluteFilePath();
     std::optional<ModuleFile> m = readModuleFile(path, ld);
-    if (!m) continue;
+    if (!m || isAccessObjectText(*m)) continue;
     QString name = nameFromHeader(m->header);
     if (name.isEmpty()) {
       name = fi.completeBaseName();

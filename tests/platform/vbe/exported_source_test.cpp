@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "platform/vbe/exported_source.h"
+#include "platform/scripting/vb_error.h"
 #include "platform/vbe/vbe.h"
 
 namespace {
@@ -206,8 +207,213 @@ TEST_P(RoundTrip, UnchangedProjectSavesBackByteForByte) {
   EXPECT_EQ(compared, s.written.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, RoundTrip, ::testing::Values("vb6/Inventory.vbp", "access/SalesDb"),
-                         [](const auto& info) { return std::string(info.index == 0 ? "vb6" : "access"); });
+std::string fixtureName(const ::testing::TestParamInfo<const char*>& info) {
+  const char* names[] = {"vb6", "access", "byte_cases"};
+  return names[info.index];
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, RoundTrip, ::testing::Values("vb6/Inventory.vbp", "access/SalesDb", "bytes/Bytes.vbp"),
+                         fixtureName);
+
+QStringList componentList(const vbe::VBProject& p) {
+  QStringList out;
+  for (const auto& c : p.VBComponents()) out << QStringLiteral("%1:%2").arg(c->Name()).arg(c->Type());
+  return out;
+}
+
+QStringList codelessList(const vbe::VBProject& p) {
+  QStringList out;
+  for (const auto& c : p.codelessDocuments()) out << c->Name();
+  return out;
+}
+
+TEST(LoadAccess, ExportInSubFoldersLoadsEveryModuleFormAndReportAndSavesBackExactly) {
+  const QString src = fixture("access/Nested");
+  const vbe::LoadResult r = vbe::loadProject(src);
+  ASSERT_TRUE(r.project);
+  EXPECT_TRUE(r.problems.isEmpty()) << r.problems.join(u'\n').toStdString();
+  EXPECT_TRUE(r.notices.isEmpty()) << r.notices.join(u'\n').toStdString();
+  const vbe::VBProject& p = *r.project;
+  // queries/, tables/ and the json, sql and xml files are passed over quietly (a query saved as .bas too).
+  const QStringList expected = {"clsOrder:2",
+                                "Form_frmOrders:100",  // frmOrders.cls without a name line + frmOrders.form
+                                "modWithALongNameOfMoreThanThirtyOneCharacters:1",
+                                "modText:1",
+                                "Form_Order Details:100",  // one file: designer, CodeBehindForm, code (UTF-8)
+                                "Report_rptSales:100"};    // one file, UTF-16LE
+  EXPECT_EQ(componentList(p), expected);
+  // Without code behind them: no components, but kept for the host.
+  EXPECT_EQ(codelessList(p), (QStringList{"Form_frmSplash", "Report_rptBlank Page"}));
+
+  const vbe::VBComponent* orders = p.VBComponents().Item(QStringLiteral("Form_frmOrders"));
+  ASSERT_TRUE(orders->Designer());
+  EXPECT_TRUE(orders->Designer()->control(QStringLiteral("cmdOk")));
+  EXPECT_EQ(orders->CodeModule()->ProcOfLine(5), QStringLiteral("cmdOk_Click"));
+  EXPECT_TRUE(orders->FileNames(2).endsWith(QStringLiteral("forms/frmOrders.form")));
+  const vbe::VBComponent* details = p.VBComponents().Item(QStringLiteral("Form_Order Details"));
+  ASSERT_TRUE(details->Designer());
+  EXPECT_TRUE(details->Designer()->control(QStringLiteral("txtQty")));
+  EXPECT_EQ(details->CodeModule()->Lines(1, 1), QStringLiteral("Option Compare Database"));
+  EXPECT_EQ(details->CodeModule()->ProcStartLine(QStringLiteral("txtQty_AfterUpdate"), 0), 2);
+  EXPECT_EQ(details->source().format.encoding, vbe::TextEncoding::Utf8);
+  EXPECT_EQ(p.VBComponents().Item(QStringLiteral("Report_rptSales"))->source().format.encoding,
+            vbe::TextEncoding::Utf16LeBom);
+  const vbe::VBComponent* text = p.VBComponents().Item(QStringLiteral("modText"));
+  EXPECT_EQ(text->source().format.lineEnd, vbe::LineEnd::Lf);
+  EXPECT_EQ(text->CodeModule()->Lines(5, 1), QStringLiteral("    Greeting = \"こんにちは\""));
+  ASSERT_TRUE(p.codelessDocument(QStringLiteral("form_frmsplash"))->Designer());
+  EXPECT_TRUE(p.codelessDocument(QStringLiteral("Form_frmSplash"))->Designer()->control(QStringLiteral("lblWelcome")));
+
+  // Every VB source file comes back byte for byte in the copy, in its sub-folder, and the copy loads the same.
+  QTemporaryDir tmp;
+  const vbe::SaveResult s = vbe::saveProjectCopy(p, tmp.path());
+  EXPECT_TRUE(s.ok) << s.problems.join(u'\n').toStdString();
+  const QStringList sourceFiles = {"classes/clsOrder.cls", "forms/frmOrders.cls", "forms/frmOrders.form",
+                                   "forms/Order Details.form", "forms/frmSplash.form",
+                                   "modules/modWithALongNameOfMoreThanThirtyOneCharacters.bas",
+                                   "modules/util/modText.bas", "reports/rptBlank Page.report",
+                                   "reports/rptSales.report"};
+  for (const QString& f : sourceFiles) EXPECT_EQ(readAll(tmp.filePath(f)), readAll(src + u'/' + f)) << f.toStdString();
+  EXPECT_EQ(s.written.size(), sourceFiles.size());
+  const vbe::LoadResult again = vbe::loadProject(tmp.path());
+  ASSERT_TRUE(again.project);
+  EXPECT_TRUE(again.problems.isEmpty()) << again.problems.join(u'\n').toStdString();
+  EXPECT_EQ(componentList(*again.project), expected);
+  EXPECT_EQ(codelessList(*again.project), codelessList(p));
+}
+
+TEST(LoadAccess, NamesWithBlanksAndUpTo64CharactersAreAccessNames) {
+  vbe::LoadResult r = vbe::loadProject(fixture("access/Nested"));
+  vbe::VBComponents& comps = r.project->VBComponents();
+  const QString name64 = QStringLiteral("Form_") + QString(59, u'x');
+  EXPECT_NO_THROW(comps.Item(QStringLiteral("modText"))->setName(QStringLiteral("mod Text Tools")));
+  EXPECT_NO_THROW(comps.Add(vbe::vbext_ct_ClassModule, name64));
+  for (const QString& bad : {name64 + u'x', QStringLiteral(" lead"), QStringLiteral("a.b"), QStringLiteral("a[1]"),
+                             QStringLiteral("a!b"), QString()}) {
+    EXPECT_THROW(comps.Add(vbe::vbext_ct_StdModule, bad), vb::Error) << bad.toStdString();
+  }
+  // The VB IDE keeps to identifiers of at most 31 characters.
+  EXPECT_FALSE(vbe::isValidComponentName(QStringLiteral("Form_Order Details")));
+  EXPECT_FALSE(vbe::isValidComponentName(QString(32, u'x')));
+  EXPECT_TRUE(vbe::isValidComponentName(QStringLiteral("Form_Order Details"), true));
+}
+
+TEST(LoadAccess, AFolderWithoutVbSourceSaysSo) {
+  QTemporaryDir tmp;
+  QDir().mkpath(tmp.filePath(QStringLiteral("queries")));
+  QFile f(tmp.filePath(QStringLiteral("queries/q.sql")));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("SELECT 1;\n");
+  f.close();
+  const vbe::LoadResult r = vbe::loadProject(tmp.path());
+  EXPECT_FALSE(r.project);
+  ASSERT_EQ(r.problems.size(), 1);
+  EXPECT_TRUE(r.problems.first().contains(QStringLiteral("holds no VB source"))) << r.problems.first().toStdString();
+}
+
+TEST(SaveVb6, CopyOfAProjectWithModulesOutsideItsFolderReloadsWhole) {
+  const QString vbp = fixture("shared/App/App.vbp");
+  const vbe::LoadResult r = vbe::loadProject(vbp);
+  ASSERT_TRUE(r.problems.isEmpty()) << r.problems.join(u'\n').toStdString();
+  const QStringList expected = {"frmApp:5", "modApp:1", "modShared:1", "clsShared:2", "frmAbout:5"};
+  EXPECT_EQ(componentList(*r.project), expected);
+  QTemporaryDir tmp;
+  const QString copy = tmp.filePath(QStringLiteral("copy"));
+  const vbe::SaveResult s = vbe::saveProjectCopy(*r.project, copy);
+  ASSERT_TRUE(s.ok) << s.problems.join(u'\n').toStdString();
+  // The copy holds the shared files and its project file names them there.
+  const QString text = QString::fromLatin1(readAll(copy + QStringLiteral("/App.vbp")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Module=modShared; Common\\modShared.bas\r\n"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Class=clsShared; Common\\clsShared.cls\r\n")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Form=Common\\frmAbout.frm\r\n")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Module=modApp; modApp.bas\r\n")));
+  EXPECT_FALSE(text.contains(QStringLiteral("..")));
+  for (const char* f : {"modShared.bas", "clsShared.cls", "frmAbout.frm", "frmAbout.frx"}) {
+    EXPECT_EQ(readAll(copy + QStringLiteral("/Common/") + QLatin1String(f)),
+              readAll(fixture("shared/Common/") + QLatin1String(f))) << f;
+  }
+  const vbe::LoadResult again = vbe::loadProject(copy + QStringLiteral("/App.vbp"));
+  EXPECT_TRUE(again.problems.isEmpty()) << again.problems.join(u'\n').toStdString();
+  EXPECT_EQ(componentList(*again.project), expected);
+  // The original still points outside its folder.
+  EXPECT_TRUE(QString::fromLatin1(readAll(vbp)).contains(QStringLiteral("..\\Common\\modShared.bas")));
+}
+
+TEST(LoadBytes, EveryByteCaseLoadsWithOneNoticeAndEditsKeepTheOtherLinesBytes) {
+  QTemporaryDir tmp;
+  const QString dir = copyOf(fixture("bytes"), tmp);
+  vbe::LoadResult r = vbe::loadProject(dir + QStringLiteral("/Bytes.vbp"));
+  ASSERT_TRUE(r.project);
+  EXPECT_TRUE(r.problems.isEmpty()) << r.problems.join(u'\n').toStdString();
+  // "passé" ends a line: E9 has no trail byte in code page 932. One notice, naming the file and the line.
+  ASSERT_EQ(r.notices.size(), 1) << r.notices.join(u'\n').toStdString();
+  EXPECT_TRUE(r.notices.first().contains(QStringLiteral("modWestern.bas:4:"))) << r.notices.first().toStdString();
+  vbe::VBComponents& comps = r.project->VBComponents();
+  EXPECT_EQ(comps.Count(), 7);
+  auto code = [&](const char* name) { return comps.Item(QString::fromLatin1(name))->CodeModule(); };
+  auto format = [&](const char* name) { return comps.Item(QString::fromLatin1(name))->source().format; };
+  EXPECT_EQ(code("modDup")->Lines(3, 2), QStringLiteral("' 髙橋さん 髙\r\n' ≒ ≒"));
+  EXPECT_EQ(code("modCr")->CountOfLines(), 5);
+  EXPECT_EQ(code("modCr")->Lines(4, 1), QStringLiteral("    Debug.Print \"あ\""));
+  EXPECT_EQ(format("modCr").lineEnd, vbe::LineEnd::Cr);
+  EXPECT_EQ(format("modUtf8").encoding, vbe::TextEncoding::Utf8);
+  EXPECT_EQ(code("modUtf8")->Lines(3, 1), QStringLiteral("' 日本語のコメント"));
+  EXPECT_EQ(format("modUtf16").encoding, vbe::TextEncoding::Utf16Le);
+  EXPECT_EQ(code("modUtf16")->Lines(3, 1), QStringLiteral("' 日本語のコメント"));
+  EXPECT_TRUE(code("modWestern")->Lines(3, 1).endsWith(QChar(0xF7E9)));
+
+  QHash<QString, QByteArray> before;
+  for (const char* f : {"modDup.bas", "modMixed.bas", "modCr.bas", "modWestern.bas", "clsMember.cls", "modUtf16.bas"})
+    before.insert(QLatin1String(f), readAll(dir + u'/' + QLatin1String(f)));
+  code("modDup")->ReplaceLine(5, QStringLiteral("Public Sub B()"));
+  code("modMixed")->InsertLines(4, QStringLiteral("    Debug.Print 0"));
+  code("modCr")->InsertLines(4, QStringLiteral("    Debug.Print 0"));
+  code("modWestern")->ReplaceLine(3, code("modWestern")->Lines(3, 1) + QStringLiteral(" (edited)"));
+  code("modUtf16")->ReplaceLine(4, QStringLiteral("Sub B()"));
+  code("clsMember")->DeleteLines(3, 1);  // the WithEvents declaration: its VB_VarHelpID line goes too
+  const vbe::SaveResult s = vbe::saveProject(*r.project);
+  ASSERT_TRUE(s.ok) << s.problems.join(u'\n').toStdString();
+  EXPECT_EQ(s.written.size(), 6);
+  auto edited = [&](const char* f, const QByteArray& from, const QByteArray& to) {
+    QByteArray b = before.value(QLatin1String(f));
+    EXPECT_TRUE(b.contains(from)) << f;
+    return b.replace(from, to);
+  };
+  // Both forms of 髙 and of ≒ stay as read; only the edited line changes.
+  EXPECT_EQ(readAll(dir + QStringLiteral("/modDup.bas")), edited("modDup.bas", "Sub A()", "Sub B()"));
+  // A new line takes the file's usual line end; the LF lines keep theirs.
+  EXPECT_EQ(readAll(dir + QStringLiteral("/modMixed.bas")),
+            edited("modMixed.bas", "Sub A()\r\n", "Sub A()\r\n    Debug.Print 0\r\n"));
+  EXPECT_EQ(readAll(dir + QStringLiteral("/modCr.bas")), edited("modCr.bas", "Sub A()\r", "Sub A()\r    Debug.Print 0\r"));
+  // The reserved character saves back as the byte it stood for.
+  EXPECT_EQ(readAll(dir + QStringLiteral("/modWestern.bas")), edited("modWestern.bas", "pass\xE9", "pass\xE9 (edited)"));
+  EXPECT_EQ(readAll(dir + QStringLiteral("/modUtf16.bas")),
+            edited("modUtf16.bas", QByteArray("S\0u\0b\0 \0A\0", 10), QByteArray("S\0u\0b\0 \0B\0", 10)));
+  const QByteArray member = readAll(dir + QStringLiteral("/clsMember.cls"));
+  EXPECT_FALSE(member.contains("Conn")) << member.toStdString();
+  EXPECT_TRUE(member.contains("Attribute Count.VB_UserMemId = 0\r\n"));
+
+  const vbe::LoadResult again = vbe::loadProject(dir + QStringLiteral("/Bytes.vbp"));
+  EXPECT_TRUE(again.problems.isEmpty());
+  EXPECT_EQ(again.project->VBComponents().Item(QStringLiteral("modMixed"))->CodeModule()->Lines(4, 1),
+            QStringLiteral("    Debug.Print 0"));
+}
+
+TEST(LoadBytes, AWesternProjectOpensReadablyInItsOwnCodePage) {
+  const vbe::LoadResult r = vbe::loadProject(fixture("bytes/Bytes.vbp"), 1252);
+  ASSERT_TRUE(r.project);
+  EXPECT_TRUE(r.problems.isEmpty());
+  EXPECT_TRUE(r.notices.isEmpty()) << r.notices.join(u'\n').toStdString();
+  const vbe::CodeModule* m = r.project->VBComponents().Item(QStringLiteral("modWestern"))->CodeModule();
+  EXPECT_EQ(m->Lines(3, 2), QStringLiteral("' Numéro de commande passé\r\nPublic Const Title = \"Être ou ne pas être\""));
+  // Unicode files are found as they are, whatever the code page.
+  EXPECT_EQ(r.project->VBComponents().Item(QStringLiteral("modUtf8"))->CodeModule()->Lines(3, 1),
+            QStringLiteral("' 日本語のコメント"));
+  QTemporaryDir tmp;
+  ASSERT_TRUE(vbe::saveProjectCopy(*r.project, tmp.path()).ok);
+  for (const char* f : {"modWestern.bas", "modDup.bas", "Bytes.vbp"})
+    EXPECT_EQ(readAll(tmp.filePath(QLatin1String(f))), readAll(fixture("bytes/") + QLatin1String(f))) << f;
+}
 
 TEST(SaveVb6, EditsRenamesAdditionsAndRemovalsReachTheFiles) {
   QTemporaryDir tmp;
@@ -301,6 +507,7 @@ TEST(LoadBadInput, NamesTheFileAndLineAndLoadsTheRest) {
        "Attribute VB_Name = \"Form1\"\r\n",
        "Form1.frm:5:"},
       {"device", "Form1.frm", {}, "Form1.frm: is not a regular file"},
+      {"larger_than_a_module", "Form1.frm", {}, "Form1.frm: is larger than a module can be"},
       {"missing_file", nullptr, {}, "Project.vbp:2:"},
   };
   for (const BadCase& c : cases) {
@@ -315,9 +522,14 @@ TEST(LoadBadInput, NamesTheFileAndLineAndLoadsTheRest) {
     good.write("Attribute VB_Name = \"Good\"\r\nSub A()\r\nEnd Sub\r\n");
     good.close();
     const bool device = QByteArrayView(c.what) == "device";
+    const bool huge = QByteArrayView(c.what) == "larger_than_a_module";
     if (device) {
       // A project line that names a device would be read until memory runs out.
       ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), tmp.filePath(QString::fromUtf8(c.file))));
+    } else if (huge) {
+      QFile big(tmp.filePath(QString::fromUtf8(c.file)));  // sparse: no disk space taken
+      ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+      ASSERT_TRUE(big.resize(vbe::kMaxSourceFileBytes + 1));
     } else if (c.file) {
       QFile bad(tmp.filePath(QString::fromUtf8(c.file)));
       ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
@@ -334,7 +546,7 @@ TEST(LoadBadInput, NamesTheFileAndLineAndLoadsTheRest) {
     r.project->VBComponents().Add(vbe::vbext_ct_StdModule, QStringLiteral("Added"));
     vbe::saveProject(*r.project);
     EXPECT_TRUE(QString::fromLatin1(readAll(vbp.fileName())).contains(QStringLiteral("Form=Form1.frm\r\n")));
-    if (c.file && !device) {
+    if (c.file && !device && !huge) {
       EXPECT_EQ(readAll(tmp.filePath(QString::fromUtf8(c.file))), c.bytes);
     }
     (void)vbpBefore;

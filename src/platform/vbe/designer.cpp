@@ -103,9 +103,18 @@ DesignerParseResult parseDesigner(const QStringList& lines) {
     Ignored,  // Access's per-type defaults and grouping levels, and everything inside them
   };
   struct Open {
+    Open(Kind k, int c = -1, int s = -1) : kind(k), control(c), section(s) {}
     Kind kind;
     int control = -1;  // into d.controls for a control
     int section = -1;  // into d.sections for a section
+    // What the blocks around it say, so a Begin needs no walk over the stack: inside an ignored block, inside a
+    // section or control.
+    bool ignored = false;
+    bool inSectionOrControl = false;
+    // The chain the controls directly inside it get, made when the first of them is read (a block's name may be
+    // given by a property after its Begin) and made again if that name changes.
+    std::optional<ContainerChain> chain;
+    QString chainName;
   };
   std::vector<Open> stack;
   QStringList groups;  // open BeginProperty names
@@ -123,6 +132,26 @@ DesignerParseResult parseDesigner(const QStringList& lines) {
       case Kind::Control: return d.controls[o.control].name;
       default: return {};
     }
+  };
+  // The chain of the controls directly inside stack[k]: its label before the chain of the blocks around it.
+  auto chainInside = [&](size_t k) -> ContainerChain {
+    size_t from = k;  // the outermost block whose chain is missing or stale
+    while (true) {
+      const Open& o = stack[from];
+      if (o.chain && o.chainName == chainLabel(o)) {
+        ++from;
+        break;
+      }
+      if (from == 0) break;
+      --from;
+    }
+    for (size_t j = from; j <= k; ++j) {
+      Open& o = stack[j];
+      const ContainerChain outer = j > 0 ? *stack[j - 1].chain : ContainerChain();
+      o.chainName = chainLabel(o);
+      o.chain = o.chainName.isEmpty() ? outer : ContainerChain(o.chainName, outer);
+    }
+    return *stack[k].chain;
   };
   for (int i = 0; i < lines.size(); ++i) {
     const QString t = lines.at(i).trimmed();
@@ -174,33 +203,33 @@ DesignerParseResult parseDesigner(const QStringList& lines) {
       const QString type = words.value(1);
       const QString name = words.value(2);
       lastPropertyOwner = -2;
-      bool ignored = false;
-      bool inSectionOrControl = false;
-      for (const Open& o : stack) {
-        ignored = ignored || o.kind == Kind::Ignored;
-        inSectionOrControl = inSectionOrControl || o.kind == Kind::Section || o.kind == Kind::Control;
-      }
+      const Open& around = stack.back();
+      const bool ignored = around.ignored || around.kind == Kind::Ignored;
+      const bool inSectionOrControl =
+          around.inSectionOrControl || around.kind == Kind::Section || around.kind == Kind::Control;
+      auto push = [&](Open o) {
+        o.ignored = ignored;
+        o.inSectionOrControl = inSectionOrControl;
+        stack.push_back(std::move(o));
+      };
       if (ignored) {
-        stack.push_back({Kind::Ignored});
+        push({Kind::Ignored});
       } else if (type.isEmpty()) {
-        stack.push_back({Kind::Group});
+        push({Kind::Group});
       } else if (name.isEmpty() && isSectionType(type)) {
         d.sections.append(type);  // until its Name property says otherwise
-        stack.push_back({Kind::Section, -1, int(d.sections.size()) - 1});
+        push({Kind::Section, -1, int(d.sections.size()) - 1});
       } else if (accessLayout && !inSectionOrControl) {
-        stack.push_back({Kind::Ignored});
+        push({Kind::Ignored});
       } else {
         DesignerControl c;
         c.type = type;
         c.name = name;
         c.line = i + 1;
-        for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-          const QString label = chainLabel(*it);
-          if (!label.isEmpty()) c.containerChain.append(label);
-        }
+        c.containerChain = chainInside(stack.size() - 1);
         c.container = c.containerChain.value(0);
         d.controls.push_back(std::move(c));
-        stack.push_back({Kind::Control, int(d.controls.size()) - 1});
+        push({Kind::Control, int(d.controls.size()) - 1});
         lastPropertyOwner = int(d.controls.size()) - 1;
       }
       continue;

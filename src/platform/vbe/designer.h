@@ -6,12 +6,88 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace vbe {
 
 using PropertyList = QList<QPair<QString, QString>>;  // name, value as written; "Font.Name" inside groups
+
+// The names of the blocks that hold a control, innermost first, up to the form itself. Controls inside one block
+// share the outer part of their chains, so a deeply nested designer takes room in proportion to its size.
+class ContainerChain {
+  struct Node {
+    QString name;
+    std::shared_ptr<Node> outer;
+    qsizetype size = 0;
+  };
+
+ public:
+  ContainerChain() = default;
+  ContainerChain(const QString& innermost, const ContainerChain& outer)
+      : head_(std::make_shared<Node>(Node{innermost, outer.head_, outer.size() + 1})) {}
+  ContainerChain(const ContainerChain&) = default;
+  ContainerChain(ContainerChain&&) = default;
+  ContainerChain& operator=(const ContainerChain&) = default;
+  ContainerChain& operator=(ContainerChain&&) = default;
+  ~ContainerChain() {
+    // Let go of a long chain node by node, never by recursion.
+    std::shared_ptr<Node> n = std::move(head_);
+    while (n && n.use_count() == 1) n = std::move(n->outer);
+  }
+
+  class const_iterator {
+   public:
+    using value_type = QString;
+    using difference_type = std::ptrdiff_t;
+    using reference = const QString&;
+    using pointer = const QString*;
+    using iterator_category = std::forward_iterator_tag;
+    const_iterator() = default;
+    explicit const_iterator(const Node* n) : n_(n) {}
+    const QString& operator*() const { return n_->name; }
+    const QString* operator->() const { return &n_->name; }
+    const_iterator& operator++() {
+      n_ = n_->outer.get();
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator old = *this;
+      ++*this;
+      return old;
+    }
+    bool operator==(const const_iterator& o) const { return n_ == o.n_; }
+
+   private:
+    const Node* n_ = nullptr;
+  };
+  const_iterator begin() const { return const_iterator(head_.get()); }
+  const_iterator end() const { return const_iterator(); }
+  qsizetype size() const { return head_ ? head_->size : 0; }
+  bool isEmpty() const { return !head_; }
+  QString value(qsizetype i) const {
+    for (const QString& s : *this) {
+      if (i-- == 0) return s;
+    }
+    return {};
+  }
+  QString first() const { return value(0); }
+  bool contains(const QString& s, Qt::CaseSensitivity cs = Qt::CaseSensitive) const {
+    for (const QString& n : *this) {
+      if (n.compare(s, cs) == 0) return true;
+    }
+    return false;
+  }
+  QStringList toList() const { return QStringList(begin(), end()); }
+  QString join(const QString& sep) const { return toList().join(sep); }
+  friend bool operator==(const ContainerChain& a, const QStringList& b) { return a.toList() == b; }
+  friend bool operator==(const ContainerChain& a, const ContainerChain& b) { return a.toList() == b.toList(); }
+
+ private:
+  std::shared_ptr<Node> head_;
+};
 
 struct DesignerControl {
   QString name;
@@ -21,7 +97,7 @@ struct DesignerControl {
   QString caption;     // unquoted
   int tabIndex = -1;
   QString container;   // the control, section or form that holds it
-  QStringList containerChain;  // innermost first, up to the form itself
+  ContainerChain containerChain;  // innermost first, up to the form itself
   PropertyList properties;
   int line = 0;        // line of its Begin in the file
   bool inSelection = false;  // selected in the designer (set by the designer stand-ins, never read from files)

@@ -1,9 +1,16 @@
 // Loading a whole exported project: lines per second, and the heap the loaded project holds against the size of
-// its source files. Point VYX_BENCH_PROJECT at a .vbp or an Access export folder to measure a real project.
+// its source files; what loaded (components, problems, notices); saving an unchanged copy and counting the files
+// of the copy that differ from the original. Point VYX_BENCH_PROJECT at a .vbp or an Access export folder to
+// measure a real project. Two inputs that once took time growing with the square of their size: one line of a
+// long member chain, and designer blocks nested thousands deep.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "platform/vbe/exported_source.h"
 #include "support/project_generator.h"
@@ -25,18 +32,21 @@ void BM_LoadProject(benchmark::State& state) {
   const qint64 lines = benchgen::projectSourceLines(path);
   const qint64 bytes = benchgen::projectSourceBytes(path);
   size_t held = 0;
+  int components = 0;
+  int problems = 0;
+  int notices = 0;
   for (auto _ : state) {
     const size_t before = heapInUse();
     vbe::LoadResult loaded = vbe::loadProject(path);
     const size_t after = heapInUse();
     if (!loaded.project) {
-      state.SkipWithError("the project did not load");
+      state.SkipWithError(loaded.problems.value(0, QStringLiteral("the project did not load")).toUtf8().constData());
       break;
     }
-    if (!loaded.problems.isEmpty()) {
-      state.SkipWithError(loaded.problems.first().toUtf8().constData());
-      break;
-    }
+    // A real project may hold files that cannot load: they are counted, not fatal.
+    components = loaded.project->VBComponents().Count() + int(loaded.project->codelessDocuments().size());
+    problems = int(loaded.problems.size());
+    notices = int(loaded.notices.size());
     held = after > before ? after - before : 0;
     benchmark::DoNotOptimize(loaded.project.get());
     state.PauseTiming();
@@ -49,11 +59,120 @@ void BM_LoadProject(benchmark::State& state) {
   state.counters["source_bytes"] = double(bytes);
   state.counters["memory_bytes"] = double(held);
   state.counters["memory_per_source_byte"] = bytes > 0 ? double(held) / double(bytes) : 0.0;
+  state.counters["components"] = components;
+  state.counters["problems"] = problems;
+  state.counters["notices"] = notices;
   state.SetBytesProcessed(state.iterations() * bytes);
+}
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Files of the copy that differ from the files the project was read from, or are missing from it. Files from
+// outside the project folder are looked for where the copy puts them: in a folder named after theirs.
+int differingFiles(const vbe::VBProject& p, const QString& copy) {
+  const QDir src(p.folder());
+  QStringList originals;
+  bool outside = false;
+  auto add = [&](const QString& path) {
+    if (path.isEmpty()) return;
+    originals << path;
+    if (src.relativeFilePath(path).startsWith(QLatin1String(".."))) outside = true;
+    const QFileInfo fi(path);
+    for (const char* suffix : {"frx", "ctx", "dsx", "dox", "pgx"}) {
+      const QString companion = fi.absolutePath() + u'/' + fi.completeBaseName() + u'.' + QLatin1String(suffix);
+      if (QFileInfo::exists(companion)) originals << companion;
+    }
+  };
+  for (const auto& c : p.VBComponents()) {
+    add(c->source().path);
+    add(c->source().definitionPath);
+  }
+  for (const auto& c : p.codelessDocuments()) add(c->source().path);
+  // A project file that names files outside its folder is rewritten on purpose to name them inside the copy.
+  if (p.format() == vbe::ProjectFormat::Vb6 && !outside) originals << p.FileName();
+  int differing = 0;
+  for (const QString& f : originals) {
+    const QString rel = src.relativeFilePath(f);
+    const QString target = rel.startsWith(QLatin1String(".."))
+                               ? copy + u'/' + QFileInfo(QFileInfo(f).absolutePath()).fileName() + u'/' +
+                                     QFileInfo(f).fileName()
+                               : copy + u'/' + rel;
+    if (!QFileInfo::exists(target) || readAll(target) != readAll(f)) ++differing;
+  }
+  return differing;
+}
+
+void BM_SaveUnchangedCopy(benchmark::State& state) {
+  const QString path = benchgen::benchProjectPath();
+  vbe::LoadResult loaded = path.isEmpty() ? vbe::LoadResult{} : vbe::loadProject(path);
+  if (!loaded.project) {
+    state.SkipWithError("the project did not load");
+    return;
+  }
+  int differing = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    QTemporaryDir tmp;
+    state.ResumeTiming();
+    const vbe::SaveResult saved = vbe::saveProjectCopy(*loaded.project, tmp.path());
+    benchmark::DoNotOptimize(saved.written.size());
+    state.PauseTiming();
+    differing = differingFiles(*loaded.project, tmp.path());
+    state.ResumeTiming();
+  }
+  state.counters["roundtrip_differing_files"] = differing;
+}
+
+// A project of one file, loaded again and again.
+void loadOneFile(benchmark::State& state, const QString& fileName, const QByteArray& bytes, const char* vbpLine) {
+  QTemporaryDir tmp;
+  QFile f(tmp.filePath(fileName));
+  QFile vbp(tmp.filePath(QStringLiteral("P.vbp")));
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !vbp.open(QIODevice::WriteOnly)) {
+    state.SkipWithError("the input could not be written");
+    return;
+  }
+  f.close();
+  vbp.write(vbpLine);
+  vbp.close();
+  for (auto _ : state) {
+    vbe::LoadResult r = vbe::loadProject(vbp.fileName());
+    if (!r.project || !r.problems.isEmpty()) {
+      state.SkipWithError("the input did not load");
+      break;
+    }
+    benchmark::DoNotOptimize(r.project.get());
+  }
+  state.SetComplexityN(state.range(0));
+  state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+// One statement of n "x(1)." segments.
+void BM_LoadLongMemberChain(benchmark::State& state) {
+  QByteArray text = "Attribute VB_Name = \"modChain\"\r\nSub A()\r\n    y = ";
+  for (int64_t i = 0; i < state.range(0); ++i) text += "x(1).";
+  text += "z\r\nEnd Sub\r\n";
+  loadOneFile(state, QStringLiteral("modChain.bas"), text, "Module=modChain; modChain.bas\r\n");
+}
+
+// A form whose controls each hold the next, n deep.
+void BM_LoadDeepDesigner(benchmark::State& state) {
+  QByteArray text = "VERSION 5.00\r\nBegin VB.Form frmDeep \r\n";
+  for (int64_t i = 0; i < state.range(0); ++i)
+    text += "   Begin VB.PictureBox pic" + QByteArray::number(qint64(i)) + " \r\n      Left = 120\r\n";
+  for (int64_t i = 0; i < state.range(0); ++i) text += "   End\r\n";
+  text += "End\r\nAttribute VB_Name = \"frmDeep\"\r\nOption Explicit\r\n";
+  loadOneFile(state, QStringLiteral("frmDeep.frm"), text, "Form=frmDeep.frm\r\n");
 }
 
 }  // namespace
 
 BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveUnchangedCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_LoadLongMemberChain)->Unit(benchmark::kMillisecond)->RangeMultiplier(4)->Range(2500, 40000)->Complexity();
+BENCHMARK(BM_LoadDeepDesigner)->Unit(benchmark::kMillisecond)->RangeMultiplier(4)->Range(750, 12000)->Complexity();
 
 BENCHMARK_MAIN();

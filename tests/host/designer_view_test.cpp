@@ -3,7 +3,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSignalSpy>
+#include <QDirIterator>
 #include <QTableWidget>
+#include <QTreeWidget>
 
 #include "host/ide/access_main_window.h"
 #include "host_fixture.h"
@@ -116,6 +118,53 @@ TEST(DesignerView, ABlockWithoutPositionsShowsItsControlsAsAList) {
   EXPECT_TRUE(v.showsList());
   EXPECT_TRUE(v.selectControl(QStringLiteral("Command1")));
   EXPECT_FALSE(v.selectControl(QStringLiteral("Nothing")));
+}
+
+TEST(DesignerView, AFormWithoutCodeIsListedOpensInDesignViewAndSavesButIsNoComponent) {
+  QTemporaryDir dir;
+  const QDir from(QStringLiteral(VYX_SOURCE_DIR "/tests/fixtures/vbe/access/Nested"));
+  QDirIterator it(from.path(), QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString f = it.next();
+    const QString to = dir.filePath(from.relativeFilePath(f));
+    QDir().mkpath(QFileInfo(to).absolutePath());
+    QFile::copy(f, to);
+    QFile::setPermissions(to, QFile::permissions(to) | QFile::WriteOwner);
+  }
+  host::HostWindow w(host::Flavour::Access);
+  w.setCloseQuestion([] { return QMessageBox::No; });
+  w.show();
+  ASSERT_TRUE(w.openProject(dir.path())) << w.loadError().toStdString();
+  EXPECT_TRUE(w.loadError().isEmpty()) << w.loadError().toStdString();
+  host::AccessMainWindow* main = w.accessWindow();
+  ASSERT_TRUE(main);
+  // Listed in the navigation pane under forms and reports, names with blanks as they are.
+  QStringList listed;
+  for (int g = 0; g < main->navigation()->topLevelItemCount(); ++g) {
+    const QTreeWidgetItem* group = main->navigation()->topLevelItem(g);
+    for (int i = 0; i < group->childCount(); ++i) listed << group->text(0) + u'/' + group->child(i)->text(0);
+  }
+  EXPECT_TRUE(listed.contains(QStringLiteral("フォーム/frmSplash"))) << listed.join(u',').toStdString();
+  EXPECT_TRUE(listed.contains(QStringLiteral("フォーム/Order Details")));
+  EXPECT_TRUE(listed.contains(QStringLiteral("レポート/rptBlank Page")));
+  // ... but not in the project explorer: no module, no component.
+  EXPECT_TRUE(w.projectExplorer()->findItems(QStringLiteral("Form_frmSplash"), Qt::MatchRecursive).isEmpty());
+  EXPECT_FALSE(w.projectExplorer()->findItems(QStringLiteral("Form_Order Details"), Qt::MatchRecursive).isEmpty());
+
+  msaccess::DesignObject* o = main->openInDesign(QStringLiteral("frmSplash"), false);
+  ASSERT_TRUE(o);
+  host::DesignerView* v = w.designerView(o->component());
+  ASSERT_TRUE(v);
+  ASSERT_TRUE(v->selectControl(QStringLiteral("lblWelcome")));
+  ASSERT_TRUE(editProperty(w, QStringLiteral("Caption"), QStringLiteral("いらっしゃいませ")));
+  EXPECT_TRUE(w.isModified());
+  ASSERT_TRUE(w.save()) << w.lastSaveProblems().join(u'\n').toStdString();
+  EXPECT_FALSE(w.isModified());
+  const auto reloaded = vbe::loadProject(dir.path()).project;
+  ASSERT_TRUE(reloaded);
+  const vbe::VBComponent* splash = reloaded->codelessDocument(QStringLiteral("Form_frmSplash"));
+  ASSERT_TRUE(splash);
+  EXPECT_EQ(splash->Designer()->control(QStringLiteral("lblWelcome"))->caption, QStringLiteral("いらっしゃいませ"));
 }
 
 }  // namespace

@@ -443,6 +443,34 @@ TEST(HostWindow, AProjectThatCannotLoadShowsTheErrorAndLeavesFilesAlone) {
   EXPECT_FALSE(missing.loadError().isEmpty());
 }
 
+TEST(HostWindow, AFolderWithoutVbSourceSaysSoInsteadOfShowingAnEmptyProject) {
+  QTemporaryDir dir;
+  QDir().mkpath(dir.filePath(QStringLiteral("tables")));
+  QFile f(dir.filePath(QStringLiteral("tables/t.xml")));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("<root/>\n");
+  f.close();
+  host::HostWindow w(host::Flavour::Access);
+  EXPECT_FALSE(w.openProject(dir.path()));
+  EXPECT_FALSE(w.project());
+  EXPECT_TRUE(w.loadError().contains(QStringLiteral("holds no VB source"))) << w.loadError().toStdString();
+}
+
+TEST(HostWindow, BytesTheCodePageCannotReadLoadWithANoticeAndTheCodePageIsASetting) {
+  const QString vbp = QStringLiteral(VYX_SOURCE_DIR "/tests/fixtures/vbe/bytes/Bytes.vbp");
+  host::HostWindow japanese(host::Flavour::Vb6);
+  ASSERT_TRUE(japanese.openProject(vbp));
+  EXPECT_TRUE(japanese.loadError().isEmpty()) << japanese.loadError().toStdString();
+  ASSERT_EQ(japanese.loadNotices().size(), 1);
+  EXPECT_TRUE(japanese.loadNotices().first().contains(QStringLiteral("modWestern.bas:4:")));
+  host::HostWindow western(host::Flavour::Vb6);
+  western.setCodePage(1252);
+  ASSERT_TRUE(western.openProject(vbp));
+  EXPECT_TRUE(western.loadNotices().isEmpty());
+  EXPECT_EQ(western.project()->VBComponents().Item(QStringLiteral("modWestern"))->CodeModule()->Lines(3, 1),
+            QStringLiteral("' Numéro de commande passé"));
+}
+
 TEST(HostOptions, ReadsTheCommandLine) {
   struct Case {
     QStringList args;

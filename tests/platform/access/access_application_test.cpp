@@ -186,3 +186,38 @@ TEST(AccessApplication, YesNoPropertiesFollowTheExportsNotDefaultRule) {
 }
 
 }  // namespace
+
+TEST(AccessApplication, FormsAndReportsWithoutCodeAreListedDesignedAndSavedButAreNoComponents) {
+  QTemporaryDir dir;
+  const QDir from(QStringLiteral(VYX_SOURCE_DIR "/tests/fixtures/vbe/access/Nested"));
+  QDirIterator it(from.path(), QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString f = it.next();
+    const QString to = dir.filePath(from.relativeFilePath(f));
+    QDir().mkpath(QFileInfo(to).absolutePath());
+    QFile::copy(f, to);
+    QFile::setPermissions(to, QFile::permissions(to) | QFile::WriteOwner);
+  }
+  vbe::VBE vbe;
+  vbe::VBProject* project = vbe.VBProjects().Add(vbe::loadProject(dir.path()).project);
+  msaccess::Application app(&vbe);
+  app.setProject(project);
+  EXPECT_EQ(app.formNames(), (QStringList{"frmOrders", "Order Details", "frmSplash"}));
+  EXPECT_EQ(app.reportNames(), (QStringList{"rptSales", "rptBlank Page"}));
+  EXPECT_FALSE(project->VBComponents().find(QStringLiteral("Form_frmSplash")));
+
+  msaccess::DesignObject* splash = app.OpenForm(QStringLiteral("frmSplash"));
+  ASSERT_EQ(splash->Count(), 1);
+  EXPECT_EQ(splash->Item(0)->Name(), QStringLiteral("lblWelcome"));
+  splash->Item(QStringLiteral("lblWelcome"))->setProperty(QStringLiteral("Caption"), QStringLiteral("いらっしゃいませ"));
+  EXPECT_EQ(app.OpenReport(QStringLiteral("rptBlank Page"))->SectionName(0), QStringLiteral("Detail"));
+  const vbe::SaveResult saved = vbe::saveProject(*project);
+  ASSERT_TRUE(saved.ok) << saved.problems.join(u'\n').toStdString();
+  EXPECT_EQ(saved.written, QStringList{dir.filePath(QStringLiteral("forms/frmSplash.form"))});
+
+  const vbe::LoadResult again = vbe::loadProject(dir.path());
+  const vbe::VBComponent* reloaded = again.project->codelessDocument(QStringLiteral("Form_frmSplash"));
+  ASSERT_TRUE(reloaded);
+  EXPECT_EQ(reloaded->Designer()->control(QStringLiteral("lblWelcome"))->caption, QStringLiteral("いらっしゃいませ"));
+  EXPECT_EQ(reloaded->source().format.encoding, vbe::TextEncoding::Utf16LeBom);
+}

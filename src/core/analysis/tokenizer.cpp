@@ -6,6 +6,8 @@
 #include "core/services/mod_service.h"
 #include "platform/scripting/place_guard.h"
 
+#include <vector>
+
 namespace Mod_Ref {
 
 using namespace detail;
@@ -444,27 +446,108 @@ void Chk_Ref_Inf() try {
   MRf_CalCl.clear();
 } ANL_FAIL_PLACE("Mod_Ref -> Chk_Ref_Inf", QStringLiteral(" Sentence=(") + MRf_Sentc + u')')
 
+// Moves the index of a qualified name out in front of its word: "x = obj(i).Run" gives "x = i obj.Run". Each step
+// takes the last ")." of the text, finds its "(" (never the text's first character), and puts what stood between
+// them, then a blank, before the word that ends at the "(" (the run back to a blank or comma); it stops when a
+// step finds no ")." , no "(" or no word. The text is kept as a linked list of characters, so a step moves its
+// pieces without copying the text, and each search starts where the last one ended: a statement of thousands of
+// "x(1)." segments takes time in proportion to its length.
 QString Del_Mod_Idx(const QString& text) {
-  QString s = text;
+  const int n = int(text.size());
+  if (n == 0) return text;
+  std::vector<QChar> ch(text.begin(), text.end());
+  std::vector<int> prev(n), next(n), stamp(n, 0);
+  for (int i = 0; i < n; ++i) {
+    prev[i] = i - 1;
+    next[i] = i + 1 < n ? i + 1 : -1;
+  }
+  int head = 0;
+  int last = n - 1;
+  int frozen = -1;  // the first node of the part no later step changes (a step's "." and what follows it)
+  // The word last found: every node stamped with wordStamp lies in it, and wordFirst is its first node.
+  int stamps = 0;
+  int wordStamp = -1;
+  int wordFirst = -1;
+  auto isSep = [](QChar c) { return c == u' ' || c == u','; };
+  auto unlink = [&](int x) {
+    if (prev[x] != -1) next[prev[x]] = next[x];
+    else head = next[x];
+    if (next[x] != -1) prev[next[x]] = prev[x];
+    else last = prev[x];
+  };
+  auto newNode = [&](QChar c) {
+    ch.push_back(c);
+    prev.push_back(-1);
+    next.push_back(-1);
+    stamp.push_back(0);
+    return int(ch.size()) - 1;
+  };
   while (true) {
-    const int p = InStrRev(s, u").");
-    if (p == 0) return s;
-    int depth = 1, o = 0;
-    for (int i = p - 1; i >= 2; --i) {
-      const QChar c = s[i - 1];
-      if (c == u')') ++depth;
-      else if (c == u'(' && --depth == 0) {
+    int p = -1;
+    for (int q = frozen == -1 ? last : prev[frozen]; q != -1; q = prev[q]) {
+      if (ch[q] == u')' && next[q] != -1 && ch[next[q]] == u'.') {
+        p = q;
+        break;
+      }
+    }
+    if (p == -1) break;
+    int depth = 1;
+    int o = -1;
+    for (int i = prev[p]; i != -1 && i != head; i = prev[i]) {
+      stamp[i] = 0;  // the index moves: it leaves any word it was found in
+      if (ch[i] == u')') {
+        ++depth;
+      } else if (ch[i] == u'(' && --depth == 0) {
         o = i;
         break;
       }
     }
-    if (o == 0) return s;
-    int j = o - 1;
-    while (j >= 1 && s[j - 1] != u' ' && s[j - 1] != u',') --j;
-    const QString name = Mid(s, j + 1, o - j - 1);
-    if (name.isEmpty()) return s;
-    s = Left(s, j) + Mid(s, o + 1, p - o - 1) + u' ' + name + Mid(s, p + 1);
+    if (o == -1) break;
+    const int nameLast = prev[o];
+    if (nameLast == -1 || isSep(ch[nameLast])) break;  // no word before the "("
+    int first = nameLast;
+    if (stamp[nameLast] == wordStamp) {
+      first = wordFirst;
+    } else {
+      while (prev[first] != -1 && !isSep(ch[prev[first]])) first = prev[first];
+      wordStamp = ++stamps;
+      wordFirst = first;
+      for (int i = first;; i = next[i]) {
+        stamp[i] = wordStamp;
+        if (i == nameLast) break;
+      }
+    }
+    const int dot = next[p];
+    const int argsFirst = next[o] == p ? -1 : next[o];
+    const int argsLast = next[o] == p ? -1 : prev[p];
+    unlink(o);
+    unlink(p);
+    if (wordFirst == o || wordFirst == p) wordStamp = -1;
+    // [before] args ' ' name: take the index out and put it, with a blank after it, before the word.
+    if (argsFirst != -1) {
+      next[prev[argsFirst]] = next[argsLast];  // nameLast -> dot once the parentheses are gone
+      prev[next[argsLast]] = prev[argsFirst];
+    }
+    const int blank = newNode(u' ');
+    const int before = prev[first];
+    const int startOfMoved = argsFirst != -1 ? argsFirst : blank;
+    if (argsFirst != -1) {
+      next[argsLast] = blank;
+      prev[blank] = argsLast;
+      prev[argsFirst] = before;
+    } else {
+      prev[blank] = before;
+    }
+    next[blank] = first;
+    prev[first] = blank;
+    if (before != -1) next[before] = startOfMoved;
+    else head = startOfMoved;
+    frozen = dot;
   }
+  QString out;
+  out.reserve(qsizetype(ch.size()));
+  for (int i = head; i != -1; i = next[i]) out.append(ch[i]);
+  return out;
 }
 
 }  // namespace Mod_Ref

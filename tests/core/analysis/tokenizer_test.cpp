@@ -1,6 +1,7 @@
 // Name resolution through the whole reference pass: qualified and unqualified calls, object variables, With
 // blocks, function results, index expressions, AddressOf, the error-label switch and what is never looked up.
 #include "anl_fixture.h"
+#include "platform/scripting/vb_string.h"
 
 using namespace Mod_Ref;
 
@@ -140,6 +141,46 @@ TEST_F(TokenizerTest, MovesIndexExpressionsOutOfQualifiedNames) {
       {QStringLiteral("plain text"), QStringLiteral("plain text")},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(Del_Mod_Idx(in), out) << in.toStdString();
+}
+
+// The plain form of the rewrite, one step at a time from the last ")." (slow on long statements, but plainly right).
+QString PlainDelModIdx(const QString& text) {
+  QString s = text;
+  while (true) {
+    const int p = vb::InStrRev(s, QStringLiteral(")."));
+    if (p == 0) return s;
+    int depth = 1, o = 0;
+    for (int i = p - 1; i >= 2; --i) {
+      const QChar c = s[i - 1];
+      if (c == u')') ++depth;
+      else if (c == u'(' && --depth == 0) {
+        o = i;
+        break;
+      }
+    }
+    if (o == 0) return s;
+    int j = o - 1;
+    while (j >= 1 && s[j - 1] != u' ' && s[j - 1] != u',') --j;
+    const QString name = vb::Mid(s, j + 1, o - j - 1);
+    if (name.isEmpty()) return s;
+    s = vb::Left(s, j) + vb::Mid(s, o + 1, p - o - 1) + u' ' + name + vb::Mid(s, p + 1);
+  }
+}
+
+TEST_F(TokenizerTest, MovingIndexExpressionsGivesThePlainRewriteOnAnyStatement) {
+  // Statements built from the characters that steer the rewrite, in every mix.
+  const QString alphabet = QStringLiteral("ab().., ");
+  quint32 seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, int((seed >> 16) & 0x7FFF); };
+  for (int round = 0; round < 20000; ++round) {
+    QString s;
+    const int len = next() % 24;
+    for (int i = 0; i < len; ++i) s += alphabet.at(next() % alphabet.size());
+    ASSERT_EQ(Del_Mod_Idx(s), PlainDelModIdx(s)) << s.toStdString();
+  }
+  for (const QString& s : {QStringLiteral("y = x(1).x(1).x(1).z"), QStringLiteral("a(b(c(d).e).f).g"),
+                           QStringLiteral("f(1)(2).x"), QStringLiteral("(a(1).b).c"), QStringLiteral("a(1).b c(2).d, e(3).f")})
+    EXPECT_EQ(Del_Mod_Idx(s), PlainDelModIdx(s)) << s.toStdString();
 }
 
 }  // namespace

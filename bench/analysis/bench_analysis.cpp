@@ -80,6 +80,31 @@ void storeTextBytes(qint64& code, qint64& other) {
   (void)other;
 }
 
+// A module whose one statement chains n "x(1)." segments: once took time growing with the square of n.
+void BM_AnalyseLongMemberChain(benchmark::State& state) {
+  QString statement = QStringLiteral("    y = ");
+  for (int64_t i = 0; i < state.range(0); ++i) statement += QStringLiteral("x(1).");
+  statement += u'z';
+  vbe::VBE v;
+  auto project = std::make_unique<vbe::VBProject>();
+  project->setName(QStringLiteral("Chain"));
+  vbe::VBProject* p = v.VBProjects().Add(std::move(project));
+  v.setActiveVBProject(p);
+  p->VBComponents().Add(vbe::vbext_ct_StdModule, QStringLiteral("modChain"),
+                        {QStringLiteral("Option Explicit"), QStringLiteral("Dim x As Object"), QStringLiteral("Sub A()"),
+                         statement, QStringLiteral("End Sub")});
+  Mod_Main::MMn_HstKd = QStringLiteral("Access");
+  for (auto _ : state) {
+    state.PauseTiming();
+    fresh(&v);
+    state.ResumeTiming();
+    Mod_Ref::Get_Pgm_Inf(false);
+  }
+  state.SetComplexityN(state.range(0));
+  Mod_Ref::reset();
+}
+BENCHMARK(BM_AnalyseLongMemberChain)->Unit(benchmark::kMillisecond)->RangeMultiplier(4)->Range(2500, 40000)->Complexity();
+
 void BM_FullAnalysis(benchmark::State& state) {
   Loaded l = load();
   if (!l.vbe) {

@@ -846,6 +846,7 @@ LoadResult loadProject(const QString& path, int codePage) {
   Loader ld;
   ld.codePage = codePage;
   r.project = std::make_unique<VBProject>();
+  r.project->setCodePage(codePage);
   if (info.isDir()) {
     if (!loadAccessFolder(*r.project, info.absoluteFilePath(), ld)) r.project.reset();
   } else {
@@ -872,6 +873,7 @@ SaveResult saveProject(VBProject& project) {
         continue;
       }
       s.header = newHeader(*c);
+      s.format.codePage = project.codePage();
       listChanged = true;
     }
     const bool renamed = nameFromHeader(s.header) != c->Name() && !nameFromHeader(s.header).isEmpty();
@@ -939,7 +941,9 @@ SaveResult saveProjectCopy(const VBProject& project, const QString& folder) {
   auto writeComponent = [&](const VBComponent& c) {
     const ExportedSource& s = c.source();
     const QString path = s.path.isEmpty() ? src.filePath(c.Name() + u'.' + extensionFor(c.Type())) : s.path;
-    writeLines(target(path), fileLines(c), s.format, r);
+    TextFormat format = s.format;
+    if (s.path.isEmpty()) format.codePage = project.codePage();
+    writeLines(target(path), fileLines(c), format, r);
     if (!s.definitionPath.isEmpty()) writeLines(target(s.definitionPath), s.definition, s.definitionFormat, r);
     const QFileInfo fi(path);
     for (const QString& suffix : kCompanionSuffixes) {

@@ -78,6 +78,9 @@ class VBProject {
   const TextFormat& vbpFormat() const { return vbpFormat_; }
   bool vbpChanged() const { return vbpChanged_; }
   void setVbpChanged(bool c) { vbpChanged_ = c; }
+  // The code page the project's files without a byte-order mark were read in; new files are written in it.
+  int codePage() const { return codePage_; }
+  void setCodePage(int codePage) { codePage_ = codePage; }
 
   // Access: the forms and reports without code behind them ("Form_<name>", "Report_<name>", type Document).
   // They are no VBComponents, as in the IDE; the host lists and designs them, and saving writes them back.
@@ -97,6 +100,7 @@ class VBProject {
   std::vector<VbpLine> vbpLines_;
   TextFormat vbpFormat_;
   bool vbpChanged_ = false;
+  int codePage_ = 932;
   std::vector<std::unique_ptr<VBComponent>> codeless_;
 };
 

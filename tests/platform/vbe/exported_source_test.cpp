@@ -413,6 +413,11 @@ TEST(LoadBytes, AWesternProjectOpensReadablyInItsOwnCodePage) {
   ASSERT_TRUE(vbe::saveProjectCopy(*r.project, tmp.path()).ok);
   for (const char* f : {"modWestern.bas", "modDup.bas", "Bytes.vbp"})
     EXPECT_EQ(readAll(tmp.filePath(QLatin1String(f))), readAll(fixture("bytes/") + QLatin1String(f))) << f;
+  // A new module is written in the project's code page too.
+  vbe::LoadResult copy = vbe::loadProject(tmp.filePath(QStringLiteral("Bytes.vbp")), 1252);
+  copy.project->VBComponents().Add(vbe::vbext_ct_StdModule, QStringLiteral("modNew"), {QStringLiteral("' café")});
+  ASSERT_TRUE(vbe::saveProject(*copy.project).ok);
+  EXPECT_TRUE(readAll(tmp.filePath(QStringLiteral("modNew.bas"))).contains("' caf\xE9\r\n"));
 }
 
 TEST(SaveVb6, EditsRenamesAdditionsAndRemovalsReachTheFiles) {

@@ -61,7 +61,7 @@ TEST(CodePage, UnicodeFilesKeepMalformedBytes) {
 }
 
 TEST(CodePage, GuessesUnicodeFilesWithoutAMarkAndLeavesTheRestToTheCodePage) {
-  EXPECT_EQ(vb::GuessEncoding("' \xE3\x81\x82\xE3\x81\x84\r\nSub A()\r\n"), vb::GuessedEncoding::Utf8);
+  EXPECT_EQ(vb::GuessEncoding(QStringLiteral("' 日本語のコメント\r\nSub A()\r\n").toUtf8()), vb::GuessedEncoding::Utf8);
   EXPECT_EQ(vb::GuessEncoding(QByteArray("S\0u\0b\0 \0A\0\r\0\n\0", 14)), vb::GuessedEncoding::Utf16Le);
   EXPECT_EQ(vb::GuessEncoding("' \x82\xA0\x82\xA2\r\nSub A()\r\n"), vb::GuessedEncoding::CodePage);
   EXPECT_EQ(vb::GuessEncoding("Sub A()\r\n"), vb::GuessedEncoding::CodePage);

@@ -48,10 +48,13 @@ QImage decodeDib(const QByteArray& b, int at) {
   const int bits = le16(b, at + 14);
   const quint32 compression = le32(b, at + 16);
   const bool topDown = hRaw < 0;
+  if (w <= 0 || hRaw == 0 || w > 4096 || hRaw < -4096 || hRaw > 4096 || compression != 0 ||
+      (bits != 24 && bits != 32))
+    return {};
   const qint32 h = topDown ? -hRaw : hRaw;
-  if (w <= 0 || h <= 0 || w > 4096 || h > 4096 || compression != 0 || (bits != 24 && bits != 32)) return {};
   const int stride = ((w * bits + 31) / 32) * 4;
-  const int data = at + int(headerSize);
+  // The header size comes from the data: the bits must lie inside it, whatever it says.
+  const qint64 data = qint64(at) + headerSize;
   if (data + qint64(stride) * h > b.size()) return {};
   QImage img(w, h, QImage::Format_RGB32);
   for (int y = 0; y < h; ++y) {
@@ -417,14 +420,14 @@ QImage decodePicture(const QByteArray& b, const QString& kind) {
   if (kind != QLatin1String("wmetafile")) return {};
   // A Windows metafile: find the first record that carries a bitmap (StretchDIB or DIBStretchBlt).
   const int headerWords = le16(b, 2);
-  int at = headerWords * 2;
+  qint64 at = headerWords * 2;
   while (at + 6 <= b.size()) {
-    const quint32 words = le32(b, at);
-    const quint16 function = le16(b, at + 4);
+    const quint32 words = le32(b, int(at));
+    const quint16 function = le16(b, int(at + 4));
     if (words < 3) break;
-    if (function == 0x0F43) return decodeDib(b, at + 6 + 4 + 2 + 16);  // rop, usage, 8 coordinates
-    if (function == 0x0B41) return decodeDib(b, at + 6 + 4 + 16);      // rop, 8 coordinates
-    at += int(words * 2);
+    if (function == 0x0F43) return decodeDib(b, int(at) + 6 + 4 + 2 + 16);  // rop, usage, 8 coordinates
+    if (function == 0x0B41) return decodeDib(b, int(at) + 6 + 4 + 16);      // rop, 8 coordinates
+    at += qint64(words) * 2;
   }
   return {};
 }

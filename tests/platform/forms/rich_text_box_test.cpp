@@ -126,6 +126,43 @@ TEST_F(RichTextTest, ReadsTheEmbeddedPictureAsOneCharacter) {
             img);
 }
 
+// Picture data whose sizes point outside it: no picture, and nothing read outside the data (the sanitizer build
+// reports any such read).
+TEST_F(RichTextTest, PictureSizesThatPointOutsideTheDataGiveNoPicture) {
+  auto le = [](std::initializer_list<std::pair<quint32, int>> fields) {
+    QByteArray b;
+    for (const auto& [v, size] : fields)
+      for (int i = 0; i < size; ++i) b.append(char((v >> (8 * i)) & 0xFF));
+    return b;
+  };
+  const QByteArray pixels(32, '\x40');
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    const char* kind;
+  };
+  const Case cases[] = {
+      {"header size before the data", le({{0xFFFFF000u, 4}, {1, 4}, {1, 4}, {1, 2}, {24, 2}, {0, 4}}) + pixels,
+       "dibitmap"},
+      {"header size past the data", le({{0x7FFFFFF0u, 4}, {1, 4}, {1, 4}, {1, 2}, {24, 2}, {0, 4}}) + pixels,
+       "dibitmap"},
+      {"top-down height of the lowest number", le({{40, 4}, {1, 4}, {0x80000000u, 4}, {1, 2}, {24, 2}, {0, 4}}) + pixels,
+       "dibitmap"},
+      {"metafile record size past the end", le({{1, 2}, {9, 2}, {0x300, 2}, {0, 4}, {0, 4}, {0, 4}}) +
+                                                 le({{0x3FFFFFFFu, 4}, {1, 2}}) + pixels,
+       "wmetafile"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(decodePicture(c.bytes, QString::fromLatin1(c.kind)).isNull()) << c.what;
+    QTextDocument doc;
+    ASSERT_TRUE(readRtf(QStringLiteral("{\\rtf1 a{\\pict\\%1 %2}b}").arg(QLatin1String(c.kind),
+                                                                       QLatin1String(c.bytes.toHex())),
+                        doc))
+        << c.what;
+    EXPECT_EQ(doc.toPlainText(), QStringLiteral("ab")) << c.what;
+  }
+}
+
 TEST_F(RichTextTest, EscapesAndTextOutsideTheSubset) {
   struct Case {
     QString input;

@@ -230,9 +230,9 @@ void Connect::Add_Menu() {
 
     step = 10;
     vb::forms::Form& bitmap = vb::forms::Forms::Get(QStringLiteral("Frm_BitMap"));
-    bitmap.setHeight(int(MMn_TwpPY * 10));
+    bitmap.setHeight(int(Frm_Shared::MMn_TwpPY * 10));
     Frm_Shared::MMn_MinHt = float(bitmap.Height());
-    Frm_Shared::MMn_MinWd = MMn_TwpPX * 260;
+    Frm_Shared::MMn_MinWd = Frm_Shared::MMn_TwpPX * 260;
   } catch (...) {
     const Srv_Cur_Err err = Srv_Err_Of(std::current_exception());
     vb::PlaceTrail::clear();

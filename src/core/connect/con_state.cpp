@@ -5,7 +5,6 @@ namespace Mod_Main {
 void con_reset() {
   MMn_KWdTx.reset();
   MMn_KWdBn.reset();
-  MMn_TwpPX = MMn_TwpPY = 15;
   MMn_LinHT = MMn_RowHT = MMn_LinPC = 0;
   MMn_ColSp = QStringLiteral("\t");
   MMn_ColS2 = QStringLiteral(" ");

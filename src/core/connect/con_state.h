@@ -19,8 +19,6 @@ namespace Mod_Main {
 inline std::unique_ptr<vb::Dictionary<QString>> MMn_KWdTx;
 inline std::unique_ptr<vb::Dictionary<QString>> MMn_KWdBn;
 
-inline float MMn_TwpPX = 15;
-inline float MMn_TwpPY = 15;
 inline int MMn_LinHT = 0;  // code font line pitch, twips
 inline int MMn_RowHT = 0;  // row height, twips: the line pitch but at least 25 pixels
 inline int MMn_LinPC = 0;  // tree font line pitch, pixels

@@ -288,8 +288,8 @@ void Connect::AddinInstance_OnConnection(vbe::VBE* application, int connectMode,
       MMn_OSCSD = nul > 0 ? os.szCSDVersion.left(nul) : nul < 0 ? os.szCSDVersion : QString();
     }
     MMn_TrcOK = true;
-    MMn_TwpPX = Frm_Shared::MMn_TwpPX = float(win32::TwipsPerPixelX());
-    MMn_TwpPY = Frm_Shared::MMn_TwpPY = float(win32::TwipsPerPixelY());
+    Frm_Shared::MMn_TwpPX = float(win32::TwipsPerPixelX());
+    Frm_Shared::MMn_TwpPY = float(win32::TwipsPerPixelY());
 
     {
       Form& bitmap = Forms::Get(kBitMap);

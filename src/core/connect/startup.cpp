@@ -230,10 +230,10 @@ void Set_Drw_Inf(Form& form) {
     probe->Font().setSize(f.size);
     return double(probe->Height());
   };
-  const auto pitch = Con_Start::Cal_Cod_Pit(MMn_TwpPY, measure(code), codeCor);
+  const auto pitch = Con_Start::Cal_Cod_Pit(Frm_Shared::MMn_TwpPY, measure(code), codeCor);
   MMn_LinHT = pitch.LinHT;
   MMn_RowHT = pitch.RowHT;
-  MMn_LinPC = Con_Start::Cal_Tre_Pit(MMn_TwpPY, measure(tree), treeCor);
+  MMn_LinPC = Con_Start::Cal_Tre_Pit(Frm_Shared::MMn_TwpPY, measure(tree), treeCor);
 }
 
 }  // namespace Mod_Main

@@ -20,10 +20,8 @@ void Frm_Shared::reset() {
   Mod_FormS::MMn_ScrFg = false;
   Mod_Post::MPs_DblCk = false;
   Mod_Post::MPs_MsgCd = 0;
-  MMn_LstWH = MMn_WrdWH = 0;
-  MMn_AcsNm.clear();
+  MMn_WrdWH = 0;
   MMn_CtlNw = MMn_EvtSk = MMn_TreBz = false;
-  for (auto& h : MMn_SrcWd) h.clear();
 }
 
 void Frm_Links::reset() {

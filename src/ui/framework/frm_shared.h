@@ -1,14 +1,16 @@
-// Module variables that the window framework reads and writes but that belong to the connection (interface font,
-// screen units, help file) and to the hook module (pointer and list flags). They live here until their owners
-// take them over; every layer reaches them under these names. The scroll-bar writing flag and the double-click
-// and message registers are the hook module's own (Mod_FormS::MMn_ScrFg, Mod_Post::MPs_DblCk, MPs_MsgCd).
+// Module variables of the main module that the window framework is the lowest library to use: the interface font
+// and screen units the connection measures, the help file, and the pointer and list flags of the wrapped controls.
+// Each variable has exactly this one home. Those the hook module uses as well live below, in the hook module:
+// the window last let follow (Mod_Post::MMn_LstWH), the Access object of the control information
+// (Mod_FormS::MMn_AcsNm, MFm_DsnNm), the scroll-bar writing flag and the double-click and message registers
+// (Mod_FormS::MMn_ScrFg, Mod_Post::MPs_DblCk, MPs_MsgCd); the drop-down word histories live with the project's
+// analysis file (Mod_Main::MMn_SrcWd in core/store/project_histories.h).
 #pragma once
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-#include <array>
 
 namespace Frm_Shared {
 
@@ -37,18 +39,12 @@ inline bool MPs_RBtFg = false;
 inline int MPs_RBtIx = 0;
 // The left button went down on the current tool window's code scroll bar and is still down.
 inline bool MPs_FSBDn = false;
-// The tool window the focus decision last let follow.
-inline qintptr MMn_LstWH = 0;
 // Word's main window while the document generator drives it.
 inline qintptr MMn_WrdWH = 0;
-// The Access object whose controls the control-information window lists.
-inline QString MMn_AcsNm;
 // Window flags cleared when a tool window is shown.
 inline bool MMn_CtlNw = false;
 inline bool MMn_EvtSk = false;
 inline bool MMn_TreBz = false;
-// The three drop-down histories: search conditions, history filter words, definition filter words.
-inline std::array<QStringList, 3> MMn_SrcWd;
 
 void reset();
 

@@ -37,8 +37,6 @@ QString bufferText(const QString& s, int maxCount) {
 }
 }  // namespace
 
-QString Get_Win_Cap(qintptr hwnd) { return bufferText(win32::GetWindowText(hwnd, 1024), 1024); }
-QString Get_Win_Cls(qintptr hwnd) { return bufferText(win32::GetClassName(hwnd, 1024), 1024); }
 
 void Set_Win_Top(qintptr hwnd) {
   win32::SetWindowPos(hwnd, win32::HWND_TOPMOST, 0, 0, 0, 0, win32::SWP_NOMOVE | win32::SWP_NOSIZE);

@@ -18,8 +18,7 @@ class PictureBox;
 
 namespace Mod_ApiDf {
 
-QString Get_Win_Cap(qintptr hwnd);
-QString Get_Win_Cls(qintptr hwnd);
+// A window's caption and class name: Get_Win_Cap and Get_Win_Cls of the services (core/services/sub_host.h).
 void Set_Win_Top(qintptr hwnd);
 void Rls_Win_Top(qintptr hwnd);
 int MAp_CbLix_Set(vb::forms::ComboBox& combo, int index);

@@ -3,6 +3,7 @@
 // decision and the command-bar faces.
 #pragma once
 
+#include "platform/scripting/keyed_collection.h"
 #include "ui/framework/frm_links.h"
 
 #include <QList>
@@ -43,7 +44,6 @@ inline bool MMn_EdtMd = false;     // the IDE was editing code when the toolbar 
 inline float MMn_LstTp = 0;        // top and right edge of the last placed tool window (twips)
 inline float MMn_LstRt = 0;
 inline int MMn_LstWS = 0;          // window state seen by the previous resize step
-inline QString MFm_DsnNm;          // Access object in design view as the focus decision found it last
 inline qintptr MFm_MinWH = 0;      // the add-in window in front when all were minimised
 inline QString MFm_MinNm;
 
@@ -143,8 +143,10 @@ void Set_Win_Mnu(bool showAll);
 void Dsp_PUp_Lst(vb::forms::ListView& list);
 void Alg_Hst_Vew(int mode, vb::forms::ListView& list, QList<int>& order, QStringList& texts);
 void Alg_Hst_Idx(QList<int>& order, const QStringList& texts);
+// Records an entry at the head of drop-down history 0 to 2 (Mod_Main::MMn_SrcWd, which the project's analysis file
+// saves); nothing while no project's data is loaded.
 void Set_Src_Wrd(const QString& entry, int history, const QString& key);
-void Set_Src_Wrd(QStringList& history, const QString& entry, const QString& key);
+void Set_Src_Wrd(vb::KeyedCollection<QString>& history, const QString& entry, const QString& key);
 
 // --- small window and code-pane services ------------------------------------------------------------------------
 bool Sel_LVw_Row(vb::forms::ListView& list, double x, double y);

@@ -2,6 +2,7 @@
 #include "ui/framework/mod_form.h"
 
 #include "core/analysis/mod_ref.h"
+#include "core/hooks/designer_objects.h"
 #include "core/hooks/hook_state.h"
 #include "core/services/error_routine.h"
 #include "core/services/mod_main.h"
@@ -66,7 +67,6 @@ void reset() {
   MMn_IfmOK = MMn_RszSk = MMn_RszRn = MMn_EdtMd = false;
   MMn_LstTp = MMn_LstRt = 0;
   MMn_LstWS = 0;
-  MFm_DsnNm.clear();
   MFm_MinWH = 0;
   MFm_MinNm.clear();
 }
@@ -239,7 +239,7 @@ void Set_Dva_Frm(const QString& requested, bool moveCursor) {
 
   Rev_Tol_Frm(*form);
   MMn_TolWH = form->hWnd();
-  Frm_Shared::MMn_LstWH = MMn_TolWH;
+  Mod_Post::MMn_LstWH = MMn_TolWH;
 
   if (frm::isAccessHost() && name == kInform && !MMn_EdtMd) {
     win32::SetWindowLong(MMn_TolWH, win32::GWL_HWNDPARENT, Mod_Main::MMn_HstWH);
@@ -507,7 +507,7 @@ void Ctl_Fnc_Frm(int command) {
         if (f->hWnd() == MFm_MinWH) front = f;
       }
     }
-    if (MFm_MinWH != 0 && !Mod_ApiDf::Get_Win_Cap(MFm_MinWH).isEmpty()) {
+    if (MFm_MinWH != 0 && !Get_Win_Cap(MFm_MinWH).isEmpty()) {
       win32::SetForegroundWindow(MFm_MinWH);
       if (MFm_MinNm != kInform) {
         if (!Chk_Edt_Mod()) {

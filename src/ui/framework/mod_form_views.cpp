@@ -4,6 +4,7 @@
 #include "core/analysis/mod_ref.h"
 #include "core/analysis/mod_sub_store.h"
 #include "core/services/mod_main.h"
+#include "core/store/project_histories.h"
 #include "core/services/mod_ref.h"
 #include "core/services/srv_links.h"
 #include "core/services/sub_position.h"
@@ -381,17 +382,23 @@ void Alg_Hst_Idx(QList<int>& order, const QStringList& texts) {
   }
 }
 
-void Set_Src_Wrd(QStringList& history, const QString& entry, const QString& key) {
+void Set_Src_Wrd(vb::KeyedCollection<QString>& history, const QString& entry, const QString& key) {
   if (entry.trimmed().isEmpty()) return;
   const QString prefix = key.isEmpty() ? entry : key;
-  history.removeIf([&](const QString& e) { return !e.trimmed().isEmpty() && e.startsWith(prefix); });
-  history.prepend(entry);
+  for (int i = history.Count(); i >= 1; --i) {
+    const QString& e = history.Item(i);
+    if (!e.trimmed().isEmpty() && e.startsWith(prefix)) history.Remove(i);
+  }
+  if (history.Count() == 0)
+    history.Add(entry);
+  else
+    history.Add(entry, QString(), 1);
 }
 
 void Set_Src_Wrd(const QString& entry, int history, const QString& key) {
   VB_PLACE("Mod_Form -> Set_Src_Wrd");
   if (history < 0 || history > 2) throw vb::Error(9);
-  Set_Src_Wrd(Frm_Shared::MMn_SrcWd[size_t(history)], entry, key);
+  if (auto& list = Mod_Main::MMn_SrcWd[size_t(history)]) Set_Src_Wrd(*list, entry, key);
 }
 
 }  // namespace Mod_Form

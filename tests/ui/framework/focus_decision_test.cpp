@@ -2,6 +2,7 @@
 // (100,100)-(1100,800), the host main window under everything, the current tool window at (1300,100) and a second
 // add-in window at (1300,500).
 #include "framework_fixture.h"
+#include "platform/access/access_application.h"
 
 using vb::forms::Form;
 using vb::forms::Forms;
@@ -34,7 +35,7 @@ class FocusTest : public FrameworkTest {
     self_->Move(1300 * 15, 100 * 15, 400 * 15, 300 * 15);
     Frm_Links::Rev_Win_Siz = [this](Form* f, int mode) { rolls.push_back({f ? f->Name() : QString(), mode}); };
     Mod_Form::MMn_RszSk = false;
-    Frm_Shared::MMn_LstWH = self_->hWnd();
+    Mod_Post::MMn_LstWH = self_->hWnd();
     tool(QStringLiteral("Frm_Value"))->refreshes = 0;
     tool(QStringLiteral("Frm_List"))->refreshes = 0;
   }
@@ -100,7 +101,7 @@ TEST_F(FocusTest, EachSituationOfATickHasItsOutcome) {
          frm_sys().set(store::SI::WinRS, 0);
          t.foreground(t.self_->hWnd());
          at(kOverSelf);
-         Frm_Shared::MMn_LstWH = 0;
+         Mod_Post::MMn_LstWH = 0;
        }, true, 0, {{self, 1}}, self, 1, 0},
       {"adjustment on, window in front, pointer over another window: switch to it",
        [at](FocusTest& t) { frm_sys().set(store::SI::WinRS, 0); t.foreground(t.self_->hWnd()); at(kOverOther); }, true, 0,
@@ -137,7 +138,7 @@ TEST_F(FocusTest, EachSituationOfATickHasItsOutcome) {
       EXPECT_EQ(Forms::Count(), 0);
     }
     if (row.result) {
-      EXPECT_EQ(Frm_Shared::MMn_LstWH, Mod_Form::MMn_TolWH);
+      EXPECT_EQ(Mod_Post::MMn_LstWH, Mod_Form::MMn_TolWH);
     }
   }
 }
@@ -178,7 +179,16 @@ TEST_F(InformFocusTest, TheControlInformationWindowChecksTheHostsFormsFirst) {
     SCOPED_TRACE(c.what);
     TearDown();
     SetUp();
-    Frm_Shared::MMn_AcsNm = listed;
+    // The hook module holds the listed form in design view, as the window manager's Ctrl+5 path does.
+    vbe::VBComponent* module = vbe_->ActiveVBProject()->VBComponents().Add(vbe::vbext_ct_Document, QStringLiteral("Form_F_Main"));
+    vbe::Designer design;
+    design.type = QStringLiteral("Form");
+    module->setDesigner(design);
+    msaccess::Application access(vbe_.get());
+    access.setProject(vbe_->ActiveVBProject());
+    Frm_Links::Chk_AOb_Act = [](const QString& m, bool quiet) { return ::Chk_AOb_Act(m, quiet); };
+    ASSERT_TRUE(Frm_Links::Chk_AOb_Act(QStringLiteral("Form_F_Main"), true));
+    ASSERT_EQ(Mod_FormS::MMn_AcsNm, listed);
     Frm_Links::hostOpenObjects = [&] { return c.open; };
     Frm_Links::Chk_Acs_Obj = [&](bool) { return c.design; };
     Frm_Links::hostActiveObject = [&] { return c.active; };

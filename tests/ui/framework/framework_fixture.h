@@ -4,6 +4,8 @@
 #pragma once
 
 #include "core/analysis/mod_ref.h"
+#include "core/hooks/designer_objects.h"
+#include "core/hooks/hook_state.h"
 #include "core/services/error_routine.h"
 #include "core/services/mod_main.h"
 #include "core/services/mod_post.h"
@@ -125,6 +127,10 @@ class FrameworkTest : public ::testing::Test {
     Mod_Ref::MRf_CanFg = false;
     Mod_Ref::MRf_ReAnl = false;
     Mod_Post::srv_reset();
+    Mod_Post::hook_reset();
+    Mod_FormS::MMn_AcsOb = nullptr;
+    Mod_FormS::MMn_AcsNm.clear();
+    Mod_FormS::MFm_DsnNm.clear();
     Srv_Links::srv_reset();
     Frm_Links::reset();
     Frm_Shared::reset();

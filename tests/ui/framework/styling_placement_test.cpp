@@ -6,6 +6,7 @@
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/list_view.h"
 #include "platform/forms/picture_box.h"
+#include "core/services/sub_host.h"
 #include "ui/framework/mod_apidf.h"
 
 #include <typeinfo>
@@ -304,8 +305,8 @@ TEST_F(PlacementTest, ShownWindowsStayReachableAndThePointerComesIn) {
 TEST_F(PlacementTest, WindowCaptionsAndTopmost) {
   auto& reg = win32::WindowRegistry::instance();
   const qintptr h = reg.registerWindow({QStringLiteral("Cls"), QString(), 0, 0, win32::WS_VISIBLE, 0, QRect(0, 0, 10, 10)});
-  EXPECT_EQ(Mod_ApiDf::Get_Win_Cap(h), QString());
-  EXPECT_EQ(Mod_ApiDf::Get_Win_Cls(h), QStringLiteral("Cls"));
+  EXPECT_EQ(Get_Win_Cap(h), QString());
+  EXPECT_EQ(Get_Win_Cls(h), QStringLiteral("Cls"));
   Mod_ApiDf::Set_Win_Top(h);
   EXPECT_TRUE(win32::GetWindowLong(h, win32::GWL_EXSTYLE) & win32::WS_EX_TOPMOST);
   Mod_ApiDf::Rls_Win_Top(h);

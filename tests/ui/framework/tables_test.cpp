@@ -1,12 +1,16 @@
 // The framework's pure rules: image-button names and dispatch, the function toolbar, the window pop-up, view
 // lists and histories, status-bar texts, the text-box key filter and the window-menu captions.
 #include "framework_fixture.h"
+#include "core/store/project_histories.h"
 
 #include "platform/forms/bars.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/list_view.h"
 #include "platform/forms/picture_box.h"
 #include "platform/forms/resources.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 using vb::forms::Form;
 using vb::forms::Forms;
@@ -202,11 +206,41 @@ TEST_F(TablesTest, HistoriesTakeTheNewEntryFirstAndDropThoseItPrefixes) {
                         Case{QStringLiteral("K1\tcond"), QStringLiteral("K1"), {QStringLiteral("K1\told"), QStringLiteral("K2\tx")},
                              {QStringLiteral("K1\tcond"), QStringLiteral("K2\tx")}},
                         Case{QStringLiteral("Ab"), QString(), {QStringLiteral("ab")}, {QStringLiteral("Ab"), QStringLiteral("ab")}}}) {
-    QStringList h = c.before;
+    vb::KeyedCollection<QString> h;
+    for (const QString& e : c.before) h.Add(e);
     Mod_Form::Set_Src_Wrd(h, c.entry, c.key);
-    EXPECT_EQ(h, c.after) << c.entry.toStdString();
+    EXPECT_EQ(QStringList(h.begin(), h.end()), c.after) << c.entry.toStdString();
   }
   EXPECT_THROW(Mod_Form::Set_Src_Wrd(QStringLiteral("x"), 3, QString()), vb::Error);
+}
+
+TEST_F(TablesTest, AWordEnteredInAHistoryIsSavedWithTheProjectAndComesBack) {
+  QTemporaryDir dir;
+  Mod_Main::MMn_DatFd = dir.path() + QStringLiteral("/data");
+  QDir().mkpath(Mod_Main::MMn_DatFd);
+  QDir().mkpath(dir.path() + QStringLiteral("/proj"));
+  vbe_->ActiveVBProject()->setFileName(dir.path() + QStringLiteral("/proj/Sales.accdb"));
+  Mod_Ref::MRf_PrjNm = QStringLiteral("Sales");
+  Mod_Ref::MRf_HFlNm = QStringLiteral("Sales.accdb");
+  const auto open = [] {
+    Mod_Ref::Int_Anl_Res(true);
+    Mod_SysInf::Lod_UpdInf();
+  };
+  open();
+  Mod_Form::Set_Src_Wrd(QStringLiteral("受注 数"), 2, QString());
+  Mod_Form::Set_Src_Wrd(QStringLiteral("K1\tcond"), 0, QStringLiteral("K1"));
+  Mod_Main::MSI_UpdFg = true;
+  ASSERT_TRUE(Mod_SysInf::Sav_UpdInf(true));
+  EXPECT_FALSE(Mod_Main::MMn_SrcWd[2]) << "saving releases the histories";
+
+  open();
+  ASSERT_TRUE(Mod_Main::MMn_SrcWd[2] && Mod_Main::MMn_SrcWd[0]);
+  ASSERT_EQ(Mod_Main::MMn_SrcWd[2]->Count(), 1);
+  EXPECT_EQ(Mod_Main::MMn_SrcWd[2]->Item(1), QStringLiteral("受注 数"));
+  ASSERT_EQ(Mod_Main::MMn_SrcWd[0]->Count(), 1);
+  EXPECT_EQ(Mod_Main::MMn_SrcWd[0]->Item(1), QStringLiteral("K1\tcond"));
+  EXPECT_EQ(Mod_Main::MMn_SrcWd[1]->Count(), 0);
+  Mod_SysInf::Sav_UpdInf(true);
 }
 
 TEST_F(TablesTest, StatusPanelTexts) {

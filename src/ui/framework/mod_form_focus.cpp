@@ -1,6 +1,8 @@
 // The per-tick focus decision, the command-bar faces and the links this layer answers for the services.
 #include "ui/framework/mod_form.h"
 
+#include "core/hooks/designer_objects.h"
+#include "core/hooks/hook_state.h"
 #include "core/services/mod_main.h"
 #include "core/services/mod_ref.h"
 #include "core/services/mod_service.h"
@@ -95,16 +97,16 @@ bool Chk_Focus_Timer(int& action, qintptr& pointer) {
       }
     }
     if (self->WindowState() == 1) return false;
-    MFm_DsnNm = Srv_Links::call_or(Frm_Links::Chk_Acs_Obj, QString(), true);
-    if (MFm_DsnNm.isEmpty()) return false;
+    Mod_FormS::MFm_DsnNm = Srv_Links::call_or(Frm_Links::Chk_Acs_Obj, QString(), true);
+    if (Mod_FormS::MFm_DsnNm.isEmpty()) return false;
     std::optional<Frm_Links::HostActive> active;
     frm::tryStep([&] {
       if (Frm_Links::hostActiveObject) active = Frm_Links::hostActiveObject();
     });
-    if (active && !active->name.isEmpty() && active->name != Frm_Shared::MMn_AcsNm) {
+    if (active && !active->name.isEmpty() && active->name != Mod_FormS::MMn_AcsNm) {
       if (self->WindowState() != 1) {
         Rev_Win_Siz(self, 1);
-        frm::warn(subformMessage(Frm_Shared::MMn_AcsNm, active->name, active->report));
+        frm::warn(subformMessage(Mod_FormS::MMn_AcsNm, active->name, active->report));
         if (Form* f = loadedForm(QStringLiteral("Frm_Inform"))) f->setWindowState(1);
         win32::SetForegroundWindow(Mod_Main::MMn_HstWH);
       }
@@ -136,9 +138,9 @@ bool Chk_Focus_Timer(int& action, qintptr& pointer) {
   }
 
   const QString help = Frm_Shared::MMn_HlpTl;
-  if (!help.isEmpty() && Mod_ApiDf::Get_Win_Cap(F) == help) return false;
+  if (!help.isEmpty() && Get_Win_Cap(F) == help) return false;
 
-  if (MMn_PntFm.isEmpty() && (help.isEmpty() || Mod_ApiDf::Get_Win_Cap(R) != help) && R != tol) {
+  if (MMn_PntFm.isEmpty() && (help.isEmpty() || Get_Win_Cap(R) != help) && R != tol) {
     Rev_Win_Siz(self, 2);
     return false;
   }
@@ -149,32 +151,25 @@ bool Chk_Focus_Timer(int& action, qintptr& pointer) {
     Set_Window(Srv_Cmp_Of(Mod_Ref::MRf_MdlNm), true);
   }
 
-  if (frm::sys().get(store::SI::WinRS) == 0) {
-    if (isMain(R)) {
-      if (MMn_PntWH == tol) {
-        focusForm(*self);
-        action = 1;
-        Rev_Win_Siz(self, 1);
-      } else {
-        switchToPointed();
-      }
-    } else if (!MMn_PntFm.isEmpty()) {
-      Form* pointed = loadedForm(MMn_PntFm);
-      if ((pointed && pointed->Height() <= Frm_Shared::MMn_MinHt) || MMn_PntWH != tol || Frm_Shared::MMn_LstWH == 0)
-        switchToPointed();
-    }
-  } else {
-    if (isMain(R)) {
-      if (MMn_PntWH == tol) {
-        focusForm(*self);
-        action = 1;
-        Rev_Win_Siz(self, 1);
-      }
-    } else {
-      Rev_Win_Siz(self, 1);
-    }
+  // With the size adjustment on, the window under the pointer takes over; with it off, windows stay at full height.
+  const bool adjust = frm::sys().get(store::SI::WinRS) == 0;
+  if (isMain(R) && MMn_PntWH == tol) {
+    // The IDE is in front and the pointer is over this window: it takes the focus at full height.
+    focusForm(*self);
+    action = 1;
+    Rev_Win_Siz(self, 1);
+  } else if (isMain(R)) {
+    if (adjust) switchToPointed();
+  } else if (!adjust) {
+    Rev_Win_Siz(self, 1);
+  } else if (!MMn_PntFm.isEmpty()) {
+    // A window of the add-in is in front: follow the pointer to another window, or into this one when it is
+    // rolled up or the focus has not followed it yet.
+    Form* pointed = loadedForm(MMn_PntFm);
+    if ((pointed && pointed->Height() <= Frm_Shared::MMn_MinHt) || MMn_PntWH != tol || Mod_Post::MMn_LstWH == 0)
+      switchToPointed();
   }
-  Frm_Shared::MMn_LstWH = MMn_TolWH;
+  Mod_Post::MMn_LstWH = MMn_TolWH;
   return true;
 }
 

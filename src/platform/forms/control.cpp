@@ -131,9 +131,11 @@ int Control::Width() const { return widget_ ? toTwips(widget_->width()) : 0; }
 int Control::Height() const { return widget_ ? toTwips(widget_->height()) : 0; }
 
 void Control::Move(int left, int top, std::optional<int> width, std::optional<int> height) {
+  // The run time refuses a negative size; a caller that may compute one clamps it itself.
+  if ((width && *width < 0) || (height && *height < 0)) raise(ErrInvalidValue);
   if (!widget_) return;
-  const int w = width ? std::max(0, toPixels(*width)) : widget_->width();
-  const int h = height ? std::max(0, toPixels(*height)) : widget_->height();
+  const int w = width ? toPixels(*width) : widget_->width();
+  const int h = height ? toPixels(*height) : widget_->height();
   widget_->setGeometry(toPixels(left), toPixels(top), w, h);
 }
 

@@ -47,6 +47,7 @@ QString describe(int number) {
   switch (number) {
     case ErrNotArray: return QStringLiteral("オブジェクトが配列ではありません。");
     case ErrAlreadyLoaded: return QStringLiteral("オブジェクトは既に読み込まれています。");
+    case ErrInvalidValue: return QStringLiteral("プロパティの値が不正です。");
     case ErrCannotUnloadHere: return QStringLiteral("デザイン時に作成したコントロールはアンロードできません。");
     case ErrObjectUnloaded: return QStringLiteral("オブジェクトはアンロードされています。");
     case ErrWrongArgCount: return QStringLiteral("引数の数が一致していません。または不正なプロパティを指定しています。");

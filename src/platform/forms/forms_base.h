@@ -30,6 +30,7 @@ constexpr qint64 kSystemColour = 0x80000000LL;
 enum FormsErr : int {
   ErrNotArray = 343,           // Index of a control that is not an element of a control array
   ErrAlreadyLoaded = 360,      // Load of an array element that exists
+  ErrInvalidValue = 380,       // a property value out of its range (a negative width or height)
   ErrNoSuchMember = 438,       // a public procedure called by name that the form does not have
   ErrCannotUnloadHere = 362,   // an array element created at design time
   ErrObjectUnloaded = 364,     // Show of a form object that was unloaded

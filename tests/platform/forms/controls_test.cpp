@@ -21,6 +21,8 @@
 #include <QInputMethodEvent>
 #include <QTest>
 
+#include <functional>
+
 using namespace vb::forms;
 using vyxtest::FormsTest;
 using vyxtest::PlainForm;
@@ -58,6 +60,30 @@ TEST_F(ControlsTest, LabelReadsBackTheSubstitutedFontAndSizesItself) {
   l.Font().setBold(true);
   EXPECT_DOUBLE_EQ(l.Font().Size(), 15.75);
   EXPECT_TRUE(l.Font().Bold());
+}
+
+TEST_F(ControlsTest, ANegativeWidthOrHeightRaisesError380AndChangesNothing) {
+  auto& box = f->add<PictureBox>(QStringLiteral("picBox"));
+  box.Move(150, 150, 1500, 900);
+  struct Case {
+    const char* what;
+    std::function<void()> set;
+  };
+  for (const Case& c : {Case{"Move with a negative width", [&] { box.Move(0, 0, -15, 900); }},
+                        Case{"Move with a negative height", [&] { box.Move(0, 0, 1500, -1); }},
+                        Case{"Width", [&] { box.setWidth(-15); }}, Case{"Height", [&] { box.setHeight(-15); }}}) {
+    SCOPED_TRACE(c.what);
+    try {
+      c.set();
+      ADD_FAILURE() << "no error";
+    } catch (const vb::Error& e) {
+      EXPECT_EQ(e.number(), 380);
+      EXPECT_EQ(e.description(), QStringLiteral("プロパティの値が不正です。"));
+    }
+    EXPECT_EQ(QRect(box.Left(), box.Top(), box.Width(), box.Height()), QRect(150, 150, 1500, 900));
+  }
+  box.Move(0, 0, 0, 0);
+  EXPECT_EQ(box.Width(), 0) << "a size of nothing is allowed";
 }
 
 TEST_F(ControlsTest, MultiLineTextBoxCountsALineBreakAsTwoCharacters) {

@@ -257,21 +257,33 @@ TEST_F(SplitTest, DraggingMovesOnlyTheBarAndTheReleaseLaysOutOnce) {
   EXPECT_TRUE(raised.isEmpty());
 }
 
-TEST_F(SplitTest, ASideBySideReleaseBeyondTheEdgeNeverGivesANegativeWidth) {
-  SplitForm f(QStringLiteral("Frm_Chart"));
-  f.base->Move(0, 0, 6000, 3000);
-  Cls_Split s;
-  ASSERT_EQ(s.SetItem(f, *f.base, QStringLiteral("V"), 50), 0);
-  s.Resize(0);
-  s.Cls_Split_MouseDown(1, 0, 0, 0);
-  s.Cls_Split_MouseUp(1, 0, 9000, 0);
-  EXPECT_GE(f.pane2->Width(), 0);
-  EXPECT_EQ(f.bar->Left(), 3000);
-  EXPECT_FLOAT_EQ(s.SpPar(), 50.0f);
-  // A percentage written straight through the property cannot make a pane negative either.
-  s.setSpPar(150);
-  s.Resize(0);
-  EXPECT_GE(f.pane2->Width(), 0);
+TEST_F(SplitTest, AReleaseBeyondTheEdgeOrAnOversizedPercentNeverGivesANegativeSize) {
+  // The forms run time refuses a negative size (error 380), so the splitter must clamp its second pane itself.
+  struct Case {
+    const char* vec;
+    int w, h;
+    float par;
+    QPoint release;
+  };
+  for (const Case& c : {Case{"V", 6000, 3000, 50, {9000, 0}}, Case{"H", 3000, 6000, 50, {0, 9000}}}) {
+    SCOPED_TRACE(c.vec);
+    SplitForm f(QStringLiteral("Frm_Chart"));
+    f.base->Move(0, 0, c.w, c.h);
+    Cls_Split s;
+    ASSERT_EQ(s.SetItem(f, *f.base, QString::fromLatin1(c.vec), c.par), 0);
+    s.Resize(0);
+    const QSize before(f.pane2->Width(), f.pane2->Height());
+    const int barAt = c.vec[0] == 'V' ? f.bar->Left() : f.bar->Top();
+    s.Cls_Split_MouseDown(1, 0, 0, 0);
+    EXPECT_NO_THROW(s.Cls_Split_MouseUp(1, 0, c.release.x(), c.release.y()));
+    EXPECT_EQ(QSize(f.pane2->Width(), f.pane2->Height()), before) << "the release out of range changes nothing";
+    EXPECT_EQ(c.vec[0] == 'V' ? f.bar->Left() : f.bar->Top(), barAt);
+    EXPECT_FLOAT_EQ(s.SpPar(), 50.0f);
+    // A percentage written straight through the property leaves no room for the second pane: it gets none.
+    s.setSpPar(150);
+    EXPECT_NO_THROW(s.Resize(0));
+    EXPECT_EQ(c.vec[0] == 'V' ? f.pane2->Width() : f.pane2->Height(), 0);
+  }
 }
 
 }  // namespace

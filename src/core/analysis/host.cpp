@@ -6,19 +6,13 @@
 #include "core/services/sub_host.h"
 #include "core/services/sub_position.h"
 #include "platform/vbe/vbe.h"
+#include "platform/win32/timers.h"
 
-#include <QElapsedTimer>
 
 namespace Mod_Ref::detail {
 
-qint64 Clock() {
-  static QElapsedTimer t = [] {
-    QElapsedTimer e;
-    e.start();
-    return e;
-  }();
-  return t.elapsed();
-}
+// The timer engine's clock: milliseconds of the real clock, or of the virtual one under test.
+qint64 Clock() { return win32::TimerEngine::now(); }
 
 vbe::VBProject* ActiveProject() { return Mod_Main::MMn_VBEOb ? Mod_Main::MMn_VBEOb->ActiveVBProject() : nullptr; }
 

@@ -7,6 +7,7 @@
 #include "core/services/mod_main.h"
 #include "core/services/mod_ref.h"
 #include "core/services/srv_links.h"
+#include "platform/win32/timers.h"
 #include "support/project/test_project.h"
 
 #include <QFile>
@@ -40,6 +41,8 @@ inline QString Fixture(const QString& name) {
 class AnlTest : public ::testing::Test {
  public:
   void SetUp() override {
+    win32::TimerEngine::reset();
+    win32::TimerEngine::useVirtualClock(5000);
     Mod_Main::reset();
     Mod_Ref::srv_reset();
     Srv_Links::srv_reset();
@@ -50,6 +53,7 @@ class AnlTest : public ::testing::Test {
   void TearDown() override {
     Mod_Ref::reset();
     Srv_Links::srv_reset();
+    win32::TimerEngine::reset();
     Mod_Main::MMn_VBEOb = nullptr;
     vbe_.reset();
   }

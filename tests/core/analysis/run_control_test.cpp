@@ -4,6 +4,10 @@
 
 #include "platform/scripting/place_guard.h"
 #include "platform/scripting/vb_error.h"
+#include "platform/win32/timers.h"
+
+#include <cmath>
+#include <vector>
 
 using namespace Mod_Ref;
 
@@ -187,11 +191,47 @@ TEST_F(RunControlTest, MeasuresLinesPerSecond) {
   MRf_Opt.LinSec = 123;
   MRf_AnlQu.clear();
   ASSERT_TRUE(Get_Pgm_Inf(false));
-  // Each procedure has 4 lines (the blank line above its header included); the declarations do not count. A run
-  // too fast to measure keeps the previous figure.
+  // Each procedure has 4 lines (the blank line above its header included); the declarations do not count. On the
+  // virtual clock the reading takes no time: a run too fast to measure keeps the previous figure.
   EXPECT_EQ(MRf_LnAll, 8);
-  if (MRf_AnlMs == 0) EXPECT_EQ(MRf_Opt.LinSec, 123);
-  else EXPECT_EQ(MRf_Opt.LinSec, qint32(std::nearbyint(8000.0 / double(MRf_AnlMs))));
+  EXPECT_EQ(MRf_AnlMs, 0);
+  EXPECT_EQ(MRf_Opt.LinSec, 123);
+}
+
+// The progress window's elapsed time is the run's time on the timer engine's clock, in whole seconds rounded as
+// the language rounds (0.7 s shows as 1 s), shown only when it grew.
+TEST_F(RunControlTest, ProgressShowsTheElapsedTimeOfTheRunOnTheClock) {
+  struct Shown {
+    QString text;
+    qint64 at;
+  };
+  struct Spy : ProgressView {
+    explicit Spy(std::vector<Shown>& s) : shown(s) {}
+    void show() override {}
+    void setPhaseText(const QString&) override {}
+    void setCaption(const QString&) override {}
+    void setBar(double, unsigned) override {}
+    void setTime(const QString& text) override { shown.push_back({text, win32::TimerEngine::now()}); }
+    void repaint() override {}
+    std::vector<Shown>& shown;
+  };
+  std::vector<Shown> shown;
+  SetProgressFactory([&shown] { return std::make_unique<Spy>(shown); });
+  Srv_Links::doEvents = [] { win32::TimerEngine::advance(700); };
+  MRf_Opt.LinSec = 0;
+  const qint64 start = win32::TimerEngine::now();
+  ASSERT_TRUE(Get_Pgm_Inf(false));
+  Unl_Prg_Frm();
+  SetProgressFactory({});
+  ASSERT_GE(shown.size(), 2u) << "the run lasted " << win32::TimerEngine::now() - start << " ms";
+  QStringList texts;
+  for (const Shown& s : shown) {
+    const qint64 seconds = qint64(std::nearbyint(double(s.at - start) / 1000.0));
+    EXPECT_EQ(s.text, Fmt_Elapsed(seconds)) << s.at - start << " ms";
+    texts << s.text;
+  }
+  EXPECT_EQ(texts.first(), QStringLiteral("( 1s )")) << "0.7 s rounds to a whole second";
+  EXPECT_EQ(texts.removeDuplicates(), 0) << "a time is shown once, when it grew";
 }
 
 TEST_F(RunControlTest, ProgressShowsWhenTheRunIsSlowOrAlwaysForItsOwnPhases) {

@@ -42,6 +42,9 @@ QStringList captions(const office::CommandBarControls& controls) {
 class AcsAddinTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The add-in's timers (the hook check, the unload timer) run on the virtual clock: the test moves time on.
+    win32::TimerEngine::reset();
+    win32::TimerEngine::useVirtualClock(1000);
     // Every message box is answered OK, as a user would.
     win32::ModalLoop::setRunner([this](const win32::ModalRequest& r) {
       shown << r.kind + QLatin1Char(':') + r.caption + QLatin1Char(':') + r.text;
@@ -58,6 +61,8 @@ class AcsAddinTest : public ::testing::Test {
   void TearDown() override {
     window.reset();
     win32::ModalLoop::setRunner({});
+    win32::TimerEngine::reset();
+    win32::TimerEngine::useRealClock();
   }
   static office::BarPtr bar(const QString& name) { return office::CommandBars::instance().find(name); }
 
@@ -91,7 +96,7 @@ TEST_F(AcsAddinTest, RegistersItsClassAndConnectsThroughTheAddInManager) {
   // The toolbar is created hidden and shows itself in design mode, with no input reaching the IDE, as it does
   // when a user starts the host.
   EXPECT_FALSE(toolbar->Visible());
-  QTest::qWait(700);
+  win32::TimerEngine::advance(700);
   EXPECT_TRUE(toolbar->Visible());
   QToolBar* drawn = nullptr;
   for (QToolBar* t : window->findChildren<QToolBar*>())
@@ -140,7 +145,7 @@ TEST_F(AcsAddinTest, AnUnsupportedIdeUnloadsTheAddInAfterASecond) {
   ASSERT_TRUE(manager.connect(addin, host::ext_cm_AfterStartup)) << manager.lastError().toStdString();
   EXPECT_TRUE(shown.join(QLatin1Char(0x0a)).contains(QStringLiteral("ＩＤＥのバージョンが対象外です。"))) << shown.join(QLatin1Char(0x0a)).toStdString();
   EXPECT_FALSE(bar(QStringLiteral("Vyx/Access")));
-  QTest::qWait(1500);
+  win32::TimerEngine::advance(1500);
   EXPECT_FALSE(manager.isConnected(addin));
   EXPECT_FALSE(addin->Connect());
   EXPECT_FALSE(QFileInfo(dataFolder()).exists());  // nothing was written

@@ -24,6 +24,11 @@ TEST(AddInManager, ConnectsARegisteredAddInAndShutsItDownWithTheIde) {
   vbe::AddIn* a = h.window->vbe().Addins().Item(QStringLiteral("VyxTestAddin.Connect"));
   ASSERT_TRUE(m.connect(a, host::ext_cm_Startup)) << m.lastError().toStdString();
   EXPECT_TRUE(a->Connect());
+  // Connecting a connected add-in again, by the manager or by setting Connect, loads no second instance.
+  EXPECT_TRUE(m.connect(a, host::ext_cm_AfterStartup));
+  EXPECT_TRUE(m.connect(QStringLiteral("VyxTestAddin.Connect"), host::ext_cm_AfterStartup));
+  a->setConnect(true);
+  EXPECT_TRUE(m.isConnected(a));
   m.startupComplete();
   EXPECT_EQ(takeLog(), (QStringList{"OnConnection 1 VyxTestAddin.Connect 7.01", "OnStartupComplete"}));
   // Closing the IDE: OnBeginShutdown, then OnDisconnection as the host shuts down.

@@ -132,6 +132,63 @@ TEST_F(DispatchTest, ControlInformationOnAStandardModuleNamesFormsAndReports) {
   EXPECT_TRUE(messageShown(QStringLiteral("この機能はフォーム・レポートモジュール以外では利用できません。    ")));
 }
 
+TEST_F(DispatchTest, ControlInformationOpensForFormAndReportModulesOnly) {
+  QStringList held;
+  Frm_Links::Chk_AOb_Act = [&](const QString& module, bool) {
+    held << module;
+    return true;
+  };
+  const QString name = QStringLiteral("Frm_Inform");
+  Con_Links::addForm(name);
+  vb::forms::Forms::Register(name, [name] { return std::make_unique<FakeTool>(name); });
+  Frm_Links::Get_Pgm_Inf = [](bool) { return false; };
+  auto& components = vbe_->ActiveVBProject()->VBComponents();
+  components.Add(vbe::vbext_ct_Document, QStringLiteral("Form_F_Main"));
+  components.Add(vbe::vbext_ct_Document, QStringLiteral("Report_R_Sales"));
+  struct Case {
+    QString module;
+    bool opens;
+  };
+  for (const Case& c : {Case{QStringLiteral("Report_R_Sales"), true}, Case{QStringLiteral("Form_F_Main"), true},
+                        Case{QStringLiteral("Class1"), false}}) {
+    SCOPED_TRACE(c.module.toStdString());
+    held.clear();
+    messages.clear();
+    vbe::CodePane* pane = components.Item(c.module)->CodeModule()->CodePane();
+    pane->Show();
+    vbe_->setActiveCodePane(pane);
+    win32::SetWindowText(ide_, vbe_->MainWindow()->Caption() + QStringLiteral(" - [") + c.module + QStringLiteral(" (コード)]"));
+    Connect::Run_Cmd(QStringLiteral("CTE_CT_7"));
+    EXPECT_EQ(held, c.opens ? QStringList{c.module} : QStringList());
+    EXPECT_EQ(Mod_Form::Chk_Lod_Frm(name), c.opens);
+    EXPECT_EQ(messageShown(QStringLiteral("この機能はフォーム・レポートモジュール以外では利用できません。")), !c.opens) << shown();
+    if (vb::forms::Form* f = vb::forms::Forms::Find(name)) vb::forms::Forms::Unload(*f);
+  }
+}
+
+TEST_F(DispatchTest, ReanalysisAsksFirstThenAnalysesEverythingAfresh) {
+  int runs = 0;
+  bool fresh = false;
+  Frm_Links::Get_Pgm_Inf = [&](bool) {
+    ++runs;
+    fresh = Mod_Ref::MRf_ReAnl;
+    return true;
+  };
+  Mod_SysInf::SysInf.set(store::SI::LinSec, 500);
+  answer = 7;
+  Connect::Run_Cmd(QStringLiteral("CYH_An_T"));
+  EXPECT_TRUE(messageShown(QStringLiteral("プロジェクトの全情報を再取得します。")));
+  EXPECT_EQ(runs, 0) << "answered No";
+  EXPECT_FALSE(Mod_Ref::MRf_ReAnl);
+  EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::LinSec), 500);
+
+  answer = 6;
+  Connect::Run_Cmd(QStringLiteral("CYH_An_T"));
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(fresh) << "the run is told to analyse every module again";
+  EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::LinSec), 0) << "the speed is measured again";
+}
+
 TEST_F(DispatchTest, CodeAndObjectSwitchNeedsAnOpenUnlockedProject) {
   int switched = 0;
   Frm_Links::Chg_Window = [&](vb::forms::Form*, const QString&) { ++switched; };

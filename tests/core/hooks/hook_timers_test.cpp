@@ -172,14 +172,19 @@ TEST_F(HookTest, ToolWindowLeavesTheTaskbarOnlyWhenTheOptionIsOff) {
   }
 }
 
-TEST_F(HookTest, ControlInformationOfAnotherModuleIsUnloaded) {
+TEST_F(HookTest, ControlInformationOfAnotherModuleIsUnloadedAndOfTheSameModuleStays) {
   Mod_Main::MMn_HstKd = QStringLiteral("VB6-like");
-  forms.push_back({QStringLiteral("Frm_Inform"), 0, true, 0, QStringLiteral("Class1"), {}});
-  Set_Timer(true);
-  TimerEngine::advance(350);
-  const QStringList got = take();
-  EXPECT_TRUE(got.contains(QStringLiteral("unload:Frm_Inform")));
-  EXPECT_TRUE(got.contains(QStringLiteral("Set_Obj_Btn")));
+  for (const auto& [module, unloaded] : {std::pair{QStringLiteral("Class1"), true}, std::pair{QStringLiteral("Module1"), false}}) {
+    SCOPED_TRACE(module.toStdString());
+    forms = {toolInfo, {QStringLiteral("Frm_Inform"), 0, true, 0, module, {}}};
+    take();
+    Set_Timer(true);
+    TimerEngine::advance(350);
+    const QStringList got = take();
+    EXPECT_EQ(got.contains(QStringLiteral("unload:Frm_Inform")), unloaded) << got.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(got.contains(QStringLiteral("Set_Obj_Btn")), unloaded);
+    Set_Timer(false);
+  }
 }
 
 TEST_F(HookTest, PopupOpenedByTheMouseTakesTheFocusUnderThePointer) {

@@ -139,16 +139,20 @@ TEST_F(Colouring, SearchHitsByKind) {
     bool comments;
     QString text;
     QString expected;
+    QStringList hits;  // the texts handed to the view, one per hit
   };
+  const QString ab = QStringLiteral("ab"), x = QStringLiteral("x"), a = QStringLiteral("a");
   const std::vector<Case> cases = {
-      {"partial", 0, {QStringLiteral("ab")}, true, QStringLiteral("abab"), QStringLiteral("Src+b:abab")},
-      {"whole word needs delimiters", 1, {QStringLiteral("ab")}, true, QStringLiteral("abab"), QStringLiteral("Oth:abab")},
-      {"type characters after a word", 1, {QStringLiteral("x")}, true, QStringLiteral("x% = x$"),
-       QStringLiteral("Src+b:x|Oth:% = |Src+b:x|Oth:$")},
-      {"comment not searched", 0, {QStringLiteral("a")}, false, QStringLiteral("a = 1 ' a"),
-       QStringLiteral("Src+b:a|Oth: = 1 |Cmt:' a")},
-      {"comment searched", 0, {QStringLiteral("a")}, true, QStringLiteral("a = 1 ' a"),
-       QStringLiteral("Src+b:a|Oth: = 1 |Cmt:' |Src+b:a")},
+      {"partial", 0, {ab}, true, QStringLiteral("abab"), QStringLiteral("Src+b:abab"), {ab, ab}},
+      {"whole word needs delimiters", 1, {ab}, true, QStringLiteral("abab"), QStringLiteral("Oth:abab"), {}},
+      {"type characters after a word", 1, {x}, true, QStringLiteral("x% = x$"),
+       QStringLiteral("Src+b:x|Oth:% = |Src+b:x|Oth:$"), {x, x}},
+      {"comment not searched", 0, {a}, false, QStringLiteral("a = 1 ' a"), QStringLiteral("Src+b:a|Oth: = 1 |Cmt:' a"),
+       {a}},
+      {"comment searched", 0, {a}, true, QStringLiteral("a = 1 ' a"),
+       QStringLiteral("Src+b:a|Oth: = 1 |Cmt:' |Src+b:a"), {a, a}},
+      {"the second word found, the first not", 0, {QStringLiteral("zz"), a}, true, QStringLiteral("a = 1"),
+       QStringLiteral("Src+b:a|Oth: = 1"), {a}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -159,9 +163,10 @@ TEST_F(Colouring, SearchHitsByKind) {
     QStringList hits;
     s.addHit = [&](const QString& h) { hits << h; };
     EXPECT_EQ(line(c.text, {}, &s), c.expected);
-    if (c.kind == 0 || c.kind == 1) {
-      EXPECT_EQ(s.found.value(0), hits.isEmpty() ? 0 : 1);
-    }
+    EXPECT_EQ(hits, c.hits);
+    // Which words were found at all: a flag per word, in the order of the words.
+    for (int k = 0; k < c.words.size(); ++k)
+      EXPECT_EQ(s.found.value(k), c.hits.contains(c.words.at(k)) ? 1 : 0) << c.words.at(k).toStdString();
   }
 }
 

@@ -146,6 +146,30 @@ TEST_F(AnalysisFileTest, SavesTheStoreAndHistoriesInFileOrderAndLoadsThemBack) {
   EXPECT_EQ(readFile(filePath()), QString::fromUtf8(kGolden)) << "a loaded file saves back as it was";
 }
 
+TEST_F(AnalysisFileTest, AFileOnANetworkShareIsReadAndWrittenThroughACopyInTheDataFolder) {
+  // A path that begins with two separators names a share (here it still reaches the same local folder).
+  const QString share = QLatin1Char('/') + projectFolder();
+  ASSERT_TRUE(share.startsWith(QLatin1String("//")));
+  const QString work = MMn_DatFd + QStringLiteral("/Sales.KJH");
+  writeFile(filePath(), QStringLiteral("Ver7\r\nT1old words\r\n"));
+  vbe->ActiveVBProject()->setFileName(share + QStringLiteral("/Sales.accdb"));
+  Mod_SysInf::reset();
+  MMn_DatFd = dir.path() + "/data";
+  openProject();
+  EXPECT_EQ(Mod_SysInf::MSI_UpdFP, share + QStringLiteral("/Sales.KJH"));
+  ASSERT_EQ(MMn_SrcWd[1]->Count(), 1);
+  EXPECT_EQ(MMn_SrcWd[1]->Item(1), QStringLiteral("old words"));
+  EXPECT_FALSE(QFile::exists(work)) << "the copy read is removed";
+
+  fillStore();
+  ASSERT_TRUE(Mod_SysInf::Sav_UpdInf(true));
+  const QString saved = readFile(filePath());
+  EXPECT_TRUE(saved.startsWith(QStringLiteral("Ver7\r\n"))) << saved.toStdString();
+  EXPECT_TRUE(saved.contains(QStringLiteral("\r\nT1old words\r\n"))) << "what was loaded is written back";
+  EXPECT_TRUE(saved.contains(QStringLiteral("\r\nT2count\r\n"))) << "and what was added";
+  EXPECT_FALSE(QFile::exists(work)) << "the copy written is removed once it is on the share";
+}
+
 TEST_F(AnalysisFileTest, ReaderRules) {
   writeFile(filePath(),
             "anything before the marker\r\nHignored\r\nVer7\r\nT2second\r\nTxfirst\r\nVer7\r\n"

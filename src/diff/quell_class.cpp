@@ -2,6 +2,7 @@
 
 #include "diff/mod_ados.h"
 #include "diff/mod_judg.h"
+#include "diff/quell_dispatch.h"
 #include "diff/quell_vb6.h"
 #include "diff/text_diff_module.h"
 
@@ -36,30 +37,7 @@ QByteArray QuellClass::CutBOM(const QByteArray& b, const QByteArray& bom) { retu
 QByteArray QuellClass::AddBOM(const QByteArray& b, const QByteArray& bom) { return modADOS::AddBOM(b, bom); }
 
 QVariant QuellClass::InvokeMethod(int dispId, const QList<QVariant*>& a) {
-  auto str = [&](int i) { return a.at(i)->toString(); };
-  auto bytes = [&](int i) { return a.at(i)->toByteArray(); };
-  auto flag = [&](int i) { return a.at(i)->toBool(); };
-  switch (dispId) {
-    case DISPID_Quell:
-      return QVariant::fromValue(Quell(str(0), str(1), flag(2), a.at(3)->toInt(), a.at(4)->toInt(),
-                                       a.at(5)->toInt(), str(6), str(7)));
-    case DISPID_GetCodeName: return GetCodeName(bytes(0), flag(1));
-    case DISPID_UNICODE_To_VbUnicode: return UNICODE_To_VbUnicode(bytes(0));
-    case DISPID_VbUnicode_To_UNICODE: return VbUnicode_To_UNICODE(str(0), flag(1));
-    case DISPID_SJIS_To_VbUnicode: return SJIS_To_VbUnicode(bytes(0));
-    case DISPID_VbUnicode_To_SJIS: return VbUnicode_To_SJIS(str(0));
-    case DISPID_JIS_To_VbUnicode: return JIS_To_VbUnicode(bytes(0));
-    case DISPID_VbUnicode_To_JIS: return VbUnicode_To_JIS(str(0));
-    case DISPID_EUC_To_VbUnicode: return EUC_To_VbUnicode(bytes(0));
-    case DISPID_VbUnicode_To_EUC: return VbUnicode_To_EUC(str(0));
-    case DISPID_UTF7_To_VbUnicode: return UTF7_To_VbUnicode(bytes(0));
-    case DISPID_VbUnicode_To_UTF7: return VbUnicode_To_UTF7(str(0));
-    case DISPID_UTF8_To_VbUnicode: return UTF8_To_VbUnicode(bytes(0));
-    case DISPID_VbUnicode_To_UTF8: return VbUnicode_To_UTF8(str(0), flag(1));
-    case DISPID_CutBOM: return CutBOM(bytes(0), bytes(1));
-    case DISPID_AddBOM: return AddBOM(bytes(0), bytes(1));
-    default: return {};
-  }
+  return invokeQuellMember(*this, dispId, a, [&](int i) { return a.at(i)->toByteArray(); });
 }
 
 }  // namespace QuellVb6

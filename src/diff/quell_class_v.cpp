@@ -2,6 +2,7 @@
 
 #include "diff/mod_ados.h"
 #include "diff/mod_judg.h"
+#include "diff/quell_dispatch.h"
 #include "diff/quell_vb6.h"
 #include "diff/text_diff_module.h"
 #include "platform/scripting/vb_error.h"
@@ -79,29 +80,7 @@ QVariant QuellClassV::AddBOM(const QVariant& b, const QVariant& bom) {
 }
 
 QVariant QuellClassV::InvokeMethod(int dispId, const QList<QVariant*>& a) {
-  auto str = [&](int i) { return a.at(i)->toString(); };
-  auto var = [&](int i) -> const QVariant& { return *a.at(i); };
-  auto flag = [&](int i) { return a.at(i)->toBool(); };
-  switch (dispId) {
-    case DISPID_Quell:
-      return Quell(str(0), str(1), flag(2), a.at(3)->toInt(), a.at(4)->toInt(), a.at(5)->toInt(), str(6), str(7));
-    case DISPID_GetCodeName: return GetCodeName(var(0), flag(1));
-    case DISPID_UNICODE_To_VbUnicode: return UNICODE_To_VbUnicode(var(0));
-    case DISPID_VbUnicode_To_UNICODE: return VbUnicode_To_UNICODE(str(0), flag(1));
-    case DISPID_SJIS_To_VbUnicode: return SJIS_To_VbUnicode(var(0));
-    case DISPID_VbUnicode_To_SJIS: return VbUnicode_To_SJIS(str(0));
-    case DISPID_JIS_To_VbUnicode: return JIS_To_VbUnicode(var(0));
-    case DISPID_VbUnicode_To_JIS: return VbUnicode_To_JIS(str(0));
-    case DISPID_EUC_To_VbUnicode: return EUC_To_VbUnicode(var(0));
-    case DISPID_VbUnicode_To_EUC: return VbUnicode_To_EUC(str(0));
-    case DISPID_UTF7_To_VbUnicode: return UTF7_To_VbUnicode(var(0));
-    case DISPID_VbUnicode_To_UTF7: return VbUnicode_To_UTF7(str(0));
-    case DISPID_UTF8_To_VbUnicode: return UTF8_To_VbUnicode(var(0));
-    case DISPID_VbUnicode_To_UTF8: return VbUnicode_To_UTF8(str(0), flag(1));
-    case DISPID_CutBOM: return CutBOM(var(0), var(1));
-    case DISPID_AddBOM: return AddBOM(var(0), var(1));
-    default: return {};
-  }
+  return invokeQuellMember(*this, dispId, a, [&](int i) -> const QVariant& { return *a.at(i); });
 }
 
 }  // namespace QuellVb6

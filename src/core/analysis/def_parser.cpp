@@ -62,13 +62,7 @@ void StoreRecords(int mode) {
 }  // namespace
 
 void Chk_Def_Inf(int mode, const QString& module) try {
-  MRf_DefNm.clear();
-  MRf_DefSc.clear();
-  MRf_DefKd.clear();
-  MRf_DefTp.clear();
-  MRf_DefDm.clear();
-  MRf_DefVl.clear();
-  MRf_DefCm.clear();
+  clearDefinitionFields();
   MRf_MulDf = false;
 
   Del_Label(MRf_Sentc);

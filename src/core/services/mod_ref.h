@@ -27,6 +27,8 @@ inline QString MRf_MdlTp, MRf_MdlCm, MRf_HstOb;
 inline QString MRf_MemKd, MRf_MemSc, MRf_MemSk, MRf_MemCm;
 inline qint32 MRf_StaLn = 0, MRf_CodLn = 0, MRf_CmtLn = 0, MRf_BlkLn = 0, MRf_DecCt = 0, MRf_NstMx = 0;
 inline QString MRf_DefNm, MRf_DefSc, MRf_DefKd, MRf_DefTp, MRf_DefDm, MRf_DefVl, MRf_DefCm;
+// Empties the seven fields of the definition record above.
+void clearDefinitionFields();
 
 // The current component: its name (the host object is looked up by name when needed).
 inline QString MRf_CmpOb;

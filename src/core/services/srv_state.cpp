@@ -65,18 +65,16 @@ void srv_reset() {
   MRf_MemSk.clear();
   MRf_MemCm.clear();
   MRf_StaLn = MRf_CodLn = MRf_CmtLn = MRf_BlkLn = MRf_DecCt = MRf_NstMx = 0;
-  MRf_DefNm.clear();
-  MRf_DefSc.clear();
-  MRf_DefKd.clear();
-  MRf_DefTp.clear();
-  MRf_DefDm.clear();
-  MRf_DefVl.clear();
-  MRf_DefCm.clear();
+  clearDefinitionFields();
   MRf_CmpOb.clear();
   MRf_PrjNm.clear();
   MRf_HFlNm.clear();
   MRf_TxtBf.clear();
   MRf_TxtPs = 1;
+}
+
+void clearDefinitionFields() {
+  for (QString* f : {&MRf_DefNm, &MRf_DefSc, &MRf_DefKd, &MRf_DefTp, &MRf_DefDm, &MRf_DefVl, &MRf_DefCm}) f->clear();
 }
 }  // namespace Mod_Ref
 

@@ -44,22 +44,7 @@ bool typeHas(const QString& type, const QString& p, bool report) {
   return false;
 }
 
-QString rawValue(const vbe::DesignerControl& c, const QString& name) {
-  for (const auto& [k, v] : c.properties) {
-    if (sameName(k, name)) return v;
-  }
-  return QString();
-}
 
-void setRaw(vbe::DesignerControl& c, const QString& name, const QString& value) {
-  for (auto& [k, v] : c.properties) {
-    if (sameName(k, name)) {
-      v = value;
-      return;
-    }
-  }
-  c.properties.append({name, value});
-}
 
 
 
@@ -129,7 +114,7 @@ QVariant Control::property(const QString& name) const {
     }
     return i;
   }
-  const QString raw = vbe::unquotePropertyValue(rawValue(c, name));
+  const QString raw = vbe::unquotePropertyValue(c.property(name));
   if (oneOf(name, {"Left", "Top", "Width", "Height"})) {
     if (sameName(name, QLatin1String("Left"))) return c.left.value_or(0);
     if (sameName(name, QLatin1String("Top"))) return c.top.value_or(0);
@@ -138,7 +123,7 @@ QVariant Control::property(const QString& name) const {
   }
   if (sameName(name, QLatin1String("TabIndex"))) return std::max(0, c.tabIndex);
   if (sameName(name, QLatin1String("FontBold"))) {
-    return vbe::unquotePropertyValue(rawValue(c, QStringLiteral("FontWeight"))).toInt() >= 700;
+    return vbe::unquotePropertyValue(c.property(QStringLiteral("FontWeight"))).toInt() >= 700;
   }
   if (oneOf(name, {"TabStop", "Enabled", "Visible", "FontItalic", "FontUnderline"})) {
     // The export writes only values that differ from the default, as "NotDefault".
@@ -159,7 +144,7 @@ void Control::setProperty(const QString& name, const QVariant& value) {
   vbe::Designer* d = owner_->component()->Designer();
   QStringList& lines = owner_->blockLines();
   auto write = [&](vbe::DesignerControl& target, const QString& key, const QString& text) {
-    setRaw(target, key, text);
+    target.setProperty(key, text);
     vb6designer::writeBlockProperty(lines, *d, target.line, key, text, true);
     owner_->component()->source().headerChanged = true;
   };

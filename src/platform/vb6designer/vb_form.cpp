@@ -65,29 +65,35 @@ std::optional<bool> toBool(const QVariant& v) {
   return std::nullopt;
 }
 
-// The value as a property line holds it, with its trailing comment dropped.
-QString rawValue(const vbe::DesignerControl& c, const QString& name) {
-  for (const auto& [k, v] : c.properties) {
-    if (sameName(k, name)) return v;
-  }
-  return QString();
+
+
+
+// What a trimmed line of a designer block does to the nesting: it opens or closes a control block ("Begin" ...
+// "End") or a property group ("BeginProperty" ... "EndProperty").
+struct BlockLine {
+  bool opensBlock = false, opensGroup = false, closesBlock = false, closesGroup = false;
+};
+
+BlockLine classify(const QString& t) {
+  BlockLine k;
+  k.opensBlock = t.startsWith(QLatin1String("Begin"), Qt::CaseInsensitive) && (t.size() == 5 || t.at(5) == u' ');
+  k.opensGroup = t.startsWith(QLatin1String("BeginProperty"), Qt::CaseInsensitive);
+  k.closesBlock = sameName(t, QLatin1String("End"));
+  k.closesGroup = t.startsWith(QLatin1String("EndProperty"), Qt::CaseInsensitive);
+  return k;
 }
 
-bool hasRaw(const vbe::DesignerControl& c, const QString& name) {
-  for (const auto& [k, v] : c.properties) {
-    if (sameName(k, name)) return true;
-  }
-  return false;
+// A trimmed "Key = value" line of the given key.
+bool isPropertyLine(const QString& t, const QString& key) {
+  const int eq = int(t.indexOf(u'='));
+  return eq > 0 && sameName(t.left(eq).trimmed(), key);
 }
 
-void setRaw(vbe::DesignerControl& c, const QString& name, const QString& value) {
-  for (auto& [k, v] : c.properties) {
-    if (sameName(k, name)) {
-      v = value;
-      return;
-    }
+// The controls whose Begin line is at or after the 0-based line move by the lines inserted (or removed) there.
+void shiftControls(vbe::Designer& designer, int fromLine, int by) {
+  for (vbe::DesignerControl& c : designer.controls) {
+    if (c.line - 1 >= fromLine) c.line += by;
   }
-  c.properties.append({name, value});
 }
 
 }  // namespace
@@ -106,10 +112,8 @@ void writeBlockProperty(QStringList& lines, vbe::Designer& designer, int beginLi
   int insertAt = -1;
   for (int i = begin + 1; i < lines.size(); ++i) {
     const QString t = lines.at(i).trimmed();
-    const bool opens = t.startsWith(QLatin1String("Begin"), Qt::CaseInsensitive) &&
-                       (t.size() == 5 || t.at(5) == u' ');
-    const bool opensGroup = t.startsWith(QLatin1String("BeginProperty"), Qt::CaseInsensitive);
-    const bool closes = sameName(t, QLatin1String("End")) || t.startsWith(QLatin1String("EndProperty"), Qt::CaseInsensitive);
+    const BlockLine k = classify(t);
+    const bool opens = k.opensBlock, opensGroup = k.opensGroup, closes = k.closesBlock || k.closesGroup;
     if (depth == 0 && (opens || opensGroup || closes)) {
       if (insertAt < 0) insertAt = i;
       if (closes || opens) break;
@@ -122,18 +126,14 @@ void writeBlockProperty(QStringList& lines, vbe::Designer& designer, int beginLi
       --depth;
       continue;
     }
-    if (depth != 0) continue;
-    const int eq = int(t.indexOf(u'='));
-    if (eq > 0 && sameName(t.left(eq).trimmed(), key)) {
+    if (depth == 0 && isPropertyLine(t, key)) {
       lines[i] = newLine;
       return;
     }
   }
   const int at = insertAt < 0 ? int(lines.size()) : insertAt;
   lines.insert(at, newLine);
-  for (vbe::DesignerControl& c : designer.controls) {
-    if (c.line - 1 >= at) ++c.line;
-  }
+  shiftControls(designer, at, 1);
 }
 
 void writeFontMember(QStringList& lines, vbe::Designer& designer, int beginLine, const QString& key,
@@ -148,10 +148,7 @@ void writeFontMember(QStringList& lines, vbe::Designer& designer, int beginLine,
   int insertAt = -1;
   for (int i = beginLine; i < lines.size(); ++i) {
     const QString t = lines.at(i).trimmed();
-    const bool opensBlock = t.startsWith(QLatin1String("Begin"), Qt::CaseInsensitive) && (t.size() == 5 || t.at(5) == u' ');
-    const bool opensGroup = t.startsWith(QLatin1String("BeginProperty"), Qt::CaseInsensitive);
-    const bool closesBlock = sameName(t, QLatin1String("End"));
-    const bool closesGroup = t.startsWith(QLatin1String("EndProperty"), Qt::CaseInsensitive);
+    const auto [opensBlock, opensGroup, closesBlock, closesGroup] = classify(t);
     if (depth == 0 && (opensBlock || closesBlock)) {
       insertAt = i;
       break;
@@ -170,19 +167,14 @@ void writeFontMember(QStringList& lines, vbe::Designer& designer, int beginLine,
       if (depth == 0 && groupStart >= 0 && closesGroup) {
         // the Font group ends here without the member: add it
         lines.insert(i, memberLine(key, valueText));
-        for (vbe::DesignerControl& c : designer.controls) {
-          if (c.line - 1 >= i) ++c.line;
-        }
+        shiftControls(designer, i, 1);
         return;
       }
       continue;
     }
-    if (groupStart >= 0 && depth == 1) {
-      const int eq = int(t.indexOf(u'='));
-      if (eq > 0 && sameName(t.left(eq).trimmed(), key)) {
-        lines[i] = memberLine(key, valueText);
-        return;
-      }
+    if (groupStart >= 0 && depth == 1 && isPropertyLine(t, key)) {
+      lines[i] = memberLine(key, valueText);
+      return;
     }
   }
   if (insertAt < 0) return;
@@ -190,19 +182,14 @@ void writeFontMember(QStringList& lines, vbe::Designer& designer, int beginLine,
   const QStringList group = {inner + QStringLiteral("BeginProperty Font "), memberLine(key, valueText),
                              inner + QStringLiteral("EndProperty")};
   for (int k = 0; k < group.size(); ++k) lines.insert(insertAt + k, group.at(k));
-  for (vbe::DesignerControl& c : designer.controls) {
-    if (c.line - 1 >= insertAt) c.line += int(group.size());
-  }
+  shiftControls(designer, insertAt, int(group.size()));
 }
 
 void removeBlockProperty(QStringList& lines, vbe::Designer& designer, int beginLine, const QString& key) {
   int depth = 0;
   for (int i = beginLine; i < lines.size(); ++i) {
     const QString t = lines.at(i).trimmed();
-    const bool opensBlock = t.startsWith(QLatin1String("Begin"), Qt::CaseInsensitive) && (t.size() == 5 || t.at(5) == u' ');
-    const bool opensGroup = t.startsWith(QLatin1String("BeginProperty"), Qt::CaseInsensitive);
-    const bool closesBlock = sameName(t, QLatin1String("End"));
-    const bool closesGroup = t.startsWith(QLatin1String("EndProperty"), Qt::CaseInsensitive);
+    const auto [opensBlock, opensGroup, closesBlock, closesGroup] = classify(t);
     if (depth == 0 && (opensBlock || closesBlock)) return;  // the block's own properties come first
     if (opensBlock || opensGroup) {
       ++depth;
@@ -212,13 +199,9 @@ void removeBlockProperty(QStringList& lines, vbe::Designer& designer, int beginL
       --depth;
       continue;
     }
-    if (depth != 0) continue;
-    const int eq = int(t.indexOf(u'='));
-    if (eq > 0 && sameName(t.left(eq).trimmed(), key)) {
+    if (depth == 0 && isPropertyLine(t, key)) {
       lines.removeAt(i);
-      for (vbe::DesignerControl& c : designer.controls) {
-        if (c.line - 1 > i) --c.line;
-      }
+      shiftControls(designer, i + 1, -1);
       return;
     }
   }
@@ -304,13 +287,13 @@ void VBControl::setInSelection(bool selected) { data().inSelection = selected; }
 
 bool Properties::has(const QString& name) const {
   const QString kind = control_->kind();
-  if (sameName(name, QLatin1String("Caption"))) return hasCaption(kind) || hasRaw(control_->data(), name);
-  if (sameName(name, QLatin1String("Text"))) return hasText(kind) || hasRaw(control_->data(), name);
+  if (sameName(name, QLatin1String("Caption"))) return hasCaption(kind) || control_->data().hasProperty(name);
+  if (sameName(name, QLatin1String("Text"))) return hasText(kind) || control_->data().hasProperty(name);
   if (lacks(kind, name)) return false;
   for (const QString& p : commonProperties()) {
     if (sameName(p, name)) return true;
   }
-  return hasRaw(control_->data(), name);
+  return control_->data().hasProperty(name);
 }
 
 Property Properties::Item(const QString& name) const {
@@ -326,17 +309,17 @@ QVariant Property::Value() const {
   if (sameName(name_, QLatin1String("Caption"))) return c.caption;
   if (sameName(name_, QLatin1String("Font"))) {
     QVariantMap f;
-    f[QStringLiteral("Name")] = vbe::unquotePropertyValue(rawValue(c, QStringLiteral("Font.Name")));
-    f[QStringLiteral("Size")] = vbe::unquotePropertyValue(rawValue(c, QStringLiteral("Font.Size"))).toDouble();
-    f[QStringLiteral("Bold")] = rawValue(c, QStringLiteral("Font.Weight")).toInt() >= 700;
-    f[QStringLiteral("Italic")] = rawValue(c, QStringLiteral("Font.Italic")).startsWith(u'-');
-    f[QStringLiteral("Underline")] = rawValue(c, QStringLiteral("Font.Underline")).startsWith(u'-');
+    f[QStringLiteral("Name")] = vbe::unquotePropertyValue(c.property(QStringLiteral("Font.Name")));
+    f[QStringLiteral("Size")] = vbe::unquotePropertyValue(c.property(QStringLiteral("Font.Size"))).toDouble();
+    f[QStringLiteral("Bold")] = c.property(QStringLiteral("Font.Weight")).toInt() >= 700;
+    f[QStringLiteral("Italic")] = c.property(QStringLiteral("Font.Italic")).startsWith(u'-');
+    f[QStringLiteral("Underline")] = c.property(QStringLiteral("Font.Underline")).startsWith(u'-');
     return f;
   }
-  const QString raw = vbe::unquotePropertyValue(rawValue(c, name_));
+  const QString raw = vbe::unquotePropertyValue(c.property(name_));
   static const QStringList yesNo = {"TabStop", "Enabled", "Visible"};
   for (const QString& b : yesNo) {
-    if (sameName(name_, b)) return hasRaw(c, name_) ? raw.toInt() != 0 : true;
+    if (sameName(name_, b)) return c.hasProperty(name_) ? raw.toInt() != 0 : true;
   }
   static const QStringList numbers = {"Left", "Top", "Width", "Height", "TabIndex", "HelpContextID"};
   for (const QString& n : numbers) {
@@ -352,7 +335,7 @@ void Property::setValue(const QVariant& value) {
   vbe::DesignerControl& c = control_->data();
   QStringList& lines = comp->source().header;
   auto write = [&](vbe::DesignerControl& target, const QString& key, const QString& text) {
-    setRaw(target, key, text);
+    target.setProperty(key, text);
     writeBlockProperty(lines, *d, target.line, key, text, false);
     comp->source().headerChanged = true;
   };
@@ -461,7 +444,7 @@ void Property::setValue(const QVariant& value) {
         throw vb::Error(ErrNoProperty, QStringLiteral("フォントに %1 はありません").arg(member));
       }
       key = key.left(1).toUpper() + key.mid(1).toLower();
-      setRaw(c, QStringLiteral("Font.") + key, text);
+      c.setProperty(QStringLiteral("Font.") + key, text);
       writeFontMember(lines, *d, c.line, key, text);
       comp->source().headerChanged = true;
     }

@@ -2,18 +2,33 @@
 
 namespace vbe {
 
-QString DesignerControl::property(const QString& n) const {
-  for (const auto& p : properties) {
-    if (p.first.compare(n, Qt::CaseInsensitive) == 0) return p.second;
+namespace {
+template <class List>
+auto* findProperty(List& properties, const QString& name) {
+  for (auto& p : properties) {
+    if (p.first.compare(name, Qt::CaseInsensitive) == 0) return &p;
   }
-  return {};
+  return static_cast<decltype(&*properties.begin())>(nullptr);
+}
+}  // namespace
+
+QString DesignerControl::property(const QString& n) const {
+  const auto* p = findProperty(properties, n);
+  return p ? p->second : QString();
+}
+
+bool DesignerControl::hasProperty(const QString& n) const { return findProperty(properties, n) != nullptr; }
+
+void DesignerControl::setProperty(const QString& n, const QString& value) {
+  if (auto* p = findProperty(properties, n))
+    p->second = value;
+  else
+    properties.append({n, value});
 }
 
 QString Designer::property(const QString& n) const {
-  for (const auto& p : properties) {
-    if (p.first.compare(n, Qt::CaseInsensitive) == 0) return p.second;
-  }
-  return {};
+  const auto* p = findProperty(properties, n);
+  return p ? p->second : QString();
 }
 
 const DesignerControl* Designer::control(const QString& n, int index) const {

@@ -103,6 +103,9 @@ struct DesignerControl {
   bool inSelection = false;  // selected in the designer (set by the designer stand-ins, never read from files)
 
   QString property(const QString& name) const;  // "" when absent; names compare without regard to case
+  bool hasProperty(const QString& name) const;
+  // Replaces the value as written, or appends the property when the control has none of that name.
+  void setProperty(const QString& name, const QString& value);
 };
 
 struct Designer {

@@ -3,6 +3,8 @@
 // and saves.
 #include "connect_fixture.h"
 
+#include <QRegularExpression>
+
 #include "core/connect/startup.h"
 #include "core/hooks/hook_links.h"
 #include "core/hooks/hook_state.h"
@@ -338,6 +340,17 @@ TEST_F(ConnectTest, HelpFileFallsBackToTheBuildFolderBesideTheInstallFolder) {
   connect();
   ASSERT_TRUE(Mod_Main::MMn_ConFg);
   EXPECT_EQ(Frm_Shared::MMn_HlpFl, QFileInfo(install_->path()).path() + QStringLiteral("/Build/Vyx-Help.html"));
+}
+
+TEST_F(ConnectTest, TheShippedHelpFileNumbersNoTopics) {
+  // The windows give no help topic numbers yet, so the topics are found by their titles alone.
+  QFile help(seedFolder() + QStringLiteral("/Vyx-Help.html"));
+  ASSERT_TRUE(help.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(help.readAll());
+  const QRegularExpression numbered(QStringLiteral(R"((^|[>\s])\d+\.\d{3}\b)"));
+  const QRegularExpressionMatch m = numbered.match(text);
+  EXPECT_FALSE(m.hasMatch()) << m.captured(0).toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("<h2 id=\"options\">オプション設定</h2>")));
 }
 
 }  // namespace

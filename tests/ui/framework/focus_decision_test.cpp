@@ -103,6 +103,14 @@ TEST_F(FocusTest, EachSituationOfATickHasItsOutcome) {
          at(kOverSelf);
          Mod_Post::MMn_LstWH = 0;
        }, true, 0, {{self, 1}}, self, 1, 0},
+      {"adjustment on, window in front, rolled up to its title bar, pointer over it: switch to it",
+       [at](FocusTest& t) {
+         frm_sys().set(store::SI::WinRS, 0);
+         t.self_->Move(t.self_->Left(), t.self_->Top(), t.self_->Width(), int(Frm_Shared::MMn_MinHt));
+         ASSERT_EQ(t.self_->Height(), int(Frm_Shared::MMn_MinHt));
+         t.foreground(t.self_->hWnd());
+         at({1500, 105});
+       }, true, 0, {{self, 1}}, self, 1, 0},
       {"adjustment on, window in front, pointer over another window: switch to it",
        [at](FocusTest& t) { frm_sys().set(store::SI::WinRS, 0); t.foreground(t.self_->hWnd()); at(kOverOther); }, true, 0,
        {{other, 1}}, other, 0, 1},

@@ -8,6 +8,9 @@
 #include <QPainterPath>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <iterator>
+
 namespace vb::forms {
 
 namespace {
@@ -97,9 +100,9 @@ class Sketch {
     box(x0, y0, x1, y1, kPaper);
     fill(x0 + 1, y0 + 1, x1 - 1, y0 + 2, title);
   }
-  // Lines of text starting at x0, each row's end and row given in pairs.
-  void text(int x0, std::initializer_list<std::pair<int, int>> rows, const QColor& c = kGrey) {
-    for (const auto& [x1, y] : rows) fill(x0, y, x1, y, c);
+  // Lines of text starting at x0, each row given as its end and its row (x1, y).
+  void text(int x0, const QList<QPoint>& rows, const QColor& c = kGrey) {
+    for (const QPoint& r : rows) fill(x0, r.y(), r.x(), r.y(), c);
   }
   // Solid arrow heads with the tip at (x, y), built row by row so that both halves are mirror images.
   void headRight(int x, int y, const QColor& c, int n = 3) {
@@ -146,282 +149,204 @@ class Sketch {
   QPainter p_;
 };
 
-void drawFace(Sketch& s, int id) {
-  switch (id) {
-    case 100:  // the add-in's own support menu: a blue tile with a white check-like "V"
-      s.box(1, 1, 14, 14, kBlue);
-      s.line(4, 4, 7, 11, kPaper, 2);
-      s.line(8, 11, 11, 4, kPaper, 2);
-      break;
-    case 122:  // project structure: an indented tree of module boxes
-      s.box(1, 1, 6, 4, kBlue);
-      s.line(3, 5, 3, 13);
-      s.line(4, 8, 6, 8);
-      s.line(4, 13, 6, 13);
-      s.box(7, 6, 14, 10, kPaper);
-      s.box(7, 11, 14, 15, kPaper);
-      s.fill(9, 8, 12, 8, kGrey);
-      s.fill(9, 13, 12, 13, kGrey);
-      break;
-    case 123:  // procedure references: one caller fanning out to two callees
-      s.box(5, 1, 10, 5, kBlue);
-      s.line(7, 6, 7, 7);
-      s.line(3, 8, 12, 8);
-      s.line(3, 8, 3, 9);
-      s.line(12, 8, 12, 9);
-      s.box(1, 10, 5, 14, kSky);
-      s.box(10, 10, 14, 14, kSky);
-      break;
-    case 124:  // search: a magnifier
-      s.line(10, 10, 13, 13, kInk, 3);
-      s.disc(1, 1, 10, 10, kSky);
-      s.line(4, 4, 5, 3, kPaper);
-      break;
-    case 125:  // control structure: nested blocks of an If inside a loop
-      s.fill(1, 1, 3, 1, kBlue);
-      s.fill(1, 1, 1, 14, kBlue);
-      s.fill(1, 14, 3, 14, kBlue);
-      s.fill(5, 4, 7, 4, kGreen);
-      s.fill(5, 4, 5, 11, kGreen);
-      s.fill(5, 11, 7, 11, kGreen);
-      s.text(5, {{13, 1}, {13, 14}}, kInk);
-      s.text(9, {{14, 4}, {13, 7}, {14, 11}}, kInk);
-      s.text(7, {{11, 7}}, kGrey);
-      break;
-    case 126:  // boilerplate: a clipboard of ready-made text
-      s.box(2, 2, 13, 15, kOrange);
-      s.fill(4, 4, 11, 13, kPaper);
-      s.box(5, 1, 10, 3, kSilver);
-      s.text(5, {{10, 6}, {9, 8}, {10, 10}, {8, 12}});
-      break;
-    case 127:  // disabled code: text crossed by a "no entry" sign
-      s.page(1, 0, 11, 13);
-      s.text(3, {{8, 3}, {9, 5}, {7, 7}});
-      s.disc(6, 6, 15, 15, kRed, kRed);
-      s.disc(8, 8, 13, 13, kPaper, kPaper);
-      s.line(8, 8, 12, 12, kRed);
-      s.line(9, 8, 12, 11, kRed);
-      s.line(8, 9, 11, 12, kRed);
-      break;
-    case 128:  // control information: a form holding a text box and a button
-      s.window(1, 1, 14, 14, kBlue);
-      s.box(3, 5, 12, 7, kPaper, kGrey);
-      s.box(6, 9, 12, 12, kSilver);
-      break;
-    case 129:  // document generation: a printed page and a pen
-      s.page(1, 1, 11, 15);
-      s.fill(3, 3, 7, 4, kBlue);
-      s.text(3, {{9, 7}, {8, 9}, {9, 11}});
-      s.line(8, 13, 13, 8, kInk, 3);
-      s.line(9, 12, 13, 8, kOrange);
-      s.dot(7, 14, kInk);
-      break;
-    case 130:  // declarations: a list of variables, each with its marker
-      s.box(1, 1, 14, 14, kPaper);
-      for (int y : {3, 7, 11}) {
-        s.box(3, y, 5, y + 2, kGreen);
-        s.fill(7, y + 1, 12, y + 1, kGrey);
-      }
-      break;
-    case 131:  // aligning comments: ragged code, comments lined up in one column
-      s.text(1, {{5, 2}, {8, 6}, {3, 10}, {7, 14}}, kInk);
-      s.fill(10, 1, 10, 15, kSilver);
-      for (int y : {2, 6, 10, 14}) s.fill(11, y, 14, y, kGreen);
-      break;
-    case 132:  // aligning As clauses: names of any length, types in one column
-      s.text(1, {{4, 2}, {7, 6}, {2, 10}, {6, 14}}, kInk);
-      s.fill(9, 1, 9, 15, kSilver);
-      for (int y : {2, 6, 10, 14}) s.fill(10, y - 1, 14, y, kBlue);
-      break;
-    case 133:  // reversing assignments: the two sides trade places
-      s.box(1, 5, 5, 10, kBlue);
-      s.box(10, 5, 14, 10, kGreen);
-      s.fill(3, 1, 12, 1, kInk);
-      s.fill(3, 1, 3, 4, kInk);
-      s.fill(12, 1, 12, 2, kInk);
-      s.headDown(12, 4, kInk);
-      s.fill(3, 14, 12, 14, kInk);
-      s.fill(12, 11, 12, 14, kInk);
-      s.fill(3, 13, 3, 14, kInk);
-      s.headUp(3, 11, kInk);
-      break;
-    case 134:  // setting error-handling labels: a label with a plus
-      s.label(kOrange);
-      s.plus(kGreen);
-      break;
-    case 135:  // trace statements: a trail of steps beside the lines
-      s.text(6, {{14, 2}, {12, 6}, {14, 10}, {11, 14}}, kInk);
-      for (int y : {2, 10}) {
-        s.fill(1, y - 1, 3, y + 1, kOrange);
-        s.dot(4, y, kOrange);
-      }
-      for (int y : {5, 7, 13}) s.dot(2, y, kOrange);
-      break;
-    case 136:  // reference lines: the lines that use the word, pointed at
-      s.page(4, 0, 15, 15);
-      s.text(6, {{11, 3}, {12, 6}, {10, 9}, {12, 12}});
-      s.fill(6, 6, 12, 6, kBlue);
-      s.fill(6, 12, 12, 12, kBlue);
-      s.fill(1, 2, 1, 6, kBlue);
-      s.fill(1, 6, 3, 6, kBlue);
-      s.headRight(5, 6, kBlue);
-      break;
-    case 137:  // removing error-handling labels: a label with a minus
-      s.label(kOrange);
-      s.minus(kRed);
-      break;
-    case 138:  // code difference: two texts side by side, one line removed and one added
-      s.box(0, 1, 7, 14, kPaper);
-      s.box(8, 1, 15, 14, kPaper);
-      s.text(2, {{5, 4}, {4, 10}});
-      s.text(10, {{13, 4}, {12, 10}});
-      s.fill(1, 6, 6, 8, kRed);
-      s.fill(9, 6, 14, 8, kGreen);
-      break;
-    case 142:  // showing and hiding the IDE's windows: two stacked windows
-      s.window(1, 1, 10, 9, kGrey);
-      s.window(5, 6, 14, 14, kBlue);
-      break;
-    case 144:  // closing every code and designer window: a window with a red cross
-      s.window(1, 1, 12, 12, kBlue);
-      s.box(8, 8, 15, 15, kRed);
-      s.line(10, 10, 13, 13, kPaper);
-      s.line(10, 13, 13, 10, kPaper);
-      break;
-    case 146: {  // options: a gear
-      s.fill(6, 0, 9, 15, kInk);
-      s.fill(0, 6, 15, 9, kInk);
-      s.shape({{2, 4}, {4, 2}, {13, 11}, {11, 13}}, kInk);
-      s.shape({{11, 2}, {13, 4}, {4, 13}, {2, 11}}, kInk);
-      s.fill(7, 1, 8, 14, kGrey);
-      s.fill(1, 7, 14, 8, kGrey);
-      s.disc(2, 2, 13, 13, kGrey);
-      s.disc(5, 5, 10, 10, kPaper);
-      break;
+// The faces as drawing steps, one step per ';' (colours by name; "x,y" a point; see drawSteps):
+//   dot x y colour                   fill x0 y0 x1 y1 colour           frame x0 y0 x1 y1 [colour]
+//   box x0 y0 x1 y1 inside [edge]    disc x0 y0 x1 y1 inside [edge]    line x0 y0 x1 y1 [colour [width]]
+//   shape x,y x,y ... inside [edge]  text x0 x1,y x1,y ... [colour]    headRight|headLeft|headUp|headDown x y colour [n]
+//   page x0 y0 x1 y1   window x0 y0 x1 y1 title   clock x0 y0 x1 y1   plus|minus|label|badge colour
+struct FaceArt {
+  int id;  // 0: the face of a command without artwork of its own
+  const char* steps;
+};
+
+const FaceArt kFaces[] = {
+    // the add-in's own support menu: a blue tile with a white check-like "V"
+    {100, "box 1 1 14 14 blue; line 4 4 7 11 paper 2; line 8 11 11 4 paper 2"},
+    // project structure: an indented tree of module boxes
+    {122,
+     "box 1 1 6 4 blue; line 3 5 3 13; line 4 8 6 8; line 4 13 6 13; box 7 6 14 10 paper; "
+     "box 7 11 14 15 paper; fill 9 8 12 8 grey; fill 9 13 12 13 grey"},
+    // procedure references: one caller fanning out to two callees
+    {123,
+     "box 5 1 10 5 blue; line 7 6 7 7; line 3 8 12 8; line 3 8 3 9; line 12 8 12 9; box 1 10 5 14 sky; "
+     "box 10 10 14 14 sky"},
+    // search: a magnifier
+    {124, "line 10 10 13 13 ink 3; disc 1 1 10 10 sky; line 4 4 5 3 paper"},
+    // control structure: nested blocks of an If inside a loop
+    {125,
+     "fill 1 1 3 1 blue; fill 1 1 1 14 blue; fill 1 14 3 14 blue; fill 5 4 7 4 green; "
+     "fill 5 4 5 11 green; fill 5 11 7 11 green; text 5 13,1 13,14 ink; text 9 14,4 13,7 14,11 ink; "
+     "text 7 11,7 grey"},
+    // boilerplate: a clipboard of ready-made text
+    {126, "box 2 2 13 15 orange; fill 4 4 11 13 paper; box 5 1 10 3 silver; text 5 10,6 9,8 10,10 8,12"},
+    // disabled code: text crossed by a "no entry" sign
+    {127,
+     "page 1 0 11 13; text 3 8,3 9,5 7,7; disc 6 6 15 15 red red; disc 8 8 13 13 paper paper; "
+     "line 8 8 12 12 red; line 9 8 12 11 red; line 8 9 11 12 red"},
+    // control information: a form holding a text box and a button
+    {128, "window 1 1 14 14 blue; box 3 5 12 7 paper grey; box 6 9 12 12 silver"},
+    // document generation: a printed page and a pen
+    {129,
+     "page 1 1 11 15; fill 3 3 7 4 blue; text 3 9,7 8,9 9,11; line 8 13 13 8 ink 3; "
+     "line 9 12 13 8 orange; dot 7 14 ink"},
+    // declarations: a list of variables, each with its marker
+    {130,
+     "box 1 1 14 14 paper; box 3 3 5 5 green; fill 7 4 12 4 grey; box 3 7 5 9 green; fill 7 8 12 8 grey; "
+     "box 3 11 5 13 green; fill 7 12 12 12 grey"},
+    // aligning comments: ragged code, comments lined up in one column
+    {131,
+     "text 1 5,2 8,6 3,10 7,14 ink; fill 10 1 10 15 silver; fill 11 2 14 2 green; fill 11 6 14 6 green; "
+     "fill 11 10 14 10 green; fill 11 14 14 14 green"},
+    // aligning As clauses: names of any length, types in one column
+    {132,
+     "text 1 4,2 7,6 2,10 6,14 ink; fill 9 1 9 15 silver; fill 10 1 14 2 blue; fill 10 5 14 6 blue; "
+     "fill 10 9 14 10 blue; fill 10 13 14 14 blue"},
+    // reversing assignments: the two sides trade places
+    {133,
+     "box 1 5 5 10 blue; box 10 5 14 10 green; fill 3 1 12 1 ink; fill 3 1 3 4 ink; fill 12 1 12 2 ink; "
+     "headDown 12 4 ink; fill 3 14 12 14 ink; fill 12 11 12 14 ink; fill 3 13 3 14 ink; headUp 3 11 ink"},
+    // setting error-handling labels: a label with a plus
+    {134, "label orange; plus green"},
+    // trace statements: a trail of steps beside the lines
+    {135,
+     "text 6 14,2 12,6 14,10 11,14 ink; fill 1 1 3 3 orange; dot 4 2 orange; fill 1 9 3 11 orange; "
+     "dot 4 10 orange; dot 2 5 orange; dot 2 7 orange; dot 2 13 orange"},
+    // reference lines: the lines that use the word, pointed at
+    {136,
+     "page 4 0 15 15; text 6 11,3 12,6 10,9 12,12; fill 6 6 12 6 blue; fill 6 12 12 12 blue; "
+     "fill 1 2 1 6 blue; fill 1 6 3 6 blue; headRight 5 6 blue"},
+    // removing error-handling labels: a label with a minus
+    {137, "label orange; minus red"},
+    // code difference: two texts side by side, one line removed and one added
+    {138,
+     "box 0 1 7 14 paper; box 8 1 15 14 paper; text 2 5,4 4,10; text 10 13,4 12,10; fill 1 6 6 8 red; "
+     "fill 9 6 14 8 green"},
+    // showing and hiding the IDE's windows: two stacked windows
+    {142, "window 1 1 10 9 grey; window 5 6 14 14 blue"},
+    // closing every code and designer window: a window with a red cross
+    {144, "window 1 1 12 12 blue; box 8 8 15 15 red; line 10 10 13 13 paper; line 10 13 13 10 paper"},
+    // options: a gear
+    {146,
+     "fill 6 0 9 15 ink; fill 0 6 15 9 ink; shape 2,4 4,2 13,11 11,13 ink; shape 11,2 13,4 4,13 2,11 ink; "
+     "fill 7 1 8 14 grey; fill 1 7 14 8 grey; disc 2 2 13 13 grey; disc 5 5 10 10 paper"},
+    // clearing the change records: a circular "start again" arrow
+    {147,
+     "disc 2 2 13 13 clear green; disc 3 3 12 12 clear green; fill 9 0 15 7 key; "
+     "shape 9,1 14,6 9,6 green green"},
+    // switching between code and object: a window and a two-way arrow
+    {150, "window 1 1 14 14 blue; fill 5 9 10 9 ink; headLeft 3 9 ink; headRight 12 9 ink"},
+    // change history: a clock
+    {151, "clock 0 0 15 15"},
+    // to the procedure's first line: an arrow up to the top line
+    {153, "fill 1 1 14 2 blue; text 8 14,6 12,10 14,14; fill 3 6 5 14 ink; headUp 4 3 ink 4"},
+    // to the last changed line: a pencil over a line
+    {154, "text 1 14,2 10,14; fill 1 6 14 7 green; line 6 12 13 5 ink 3; line 7 11 12 6 orange; dot 5 13 ink"},
+    // to the procedure's last line: an arrow down to the bottom line
+    {155, "text 8 14,1 12,5 14,9; fill 1 13 14 14 blue; fill 3 1 5 9 ink; headDown 4 12 ink 4"},
+    // checking control positions and sizes: a selection with sizing handles
+    {156,
+     "dot 2 2 grey; dot 2 13 grey; dot 4 2 grey; dot 4 13 grey; dot 6 2 grey; dot 6 13 grey; "
+     "dot 8 2 grey; dot 8 13 grey; dot 10 2 grey; dot 10 13 grey; dot 12 2 grey; dot 12 13 grey; "
+     "dot 2 4 grey; dot 13 4 grey; dot 2 6 grey; dot 13 6 grey; dot 2 8 grey; dot 13 8 grey; "
+     "dot 2 10 grey; dot 13 10 grey; dot 2 12 grey; dot 13 12 grey; dot 13 2 grey; "
+     "box 5 5 10 10 sky blue; box 1 1 3 3 ink; box 1 7 3 9 ink; box 1 12 3 14 ink; box 7 1 9 3 ink; "
+     "box 7 12 9 14 ink; box 12 1 14 3 ink; box 12 7 14 9 ink; box 12 12 14 14 ink"},
+    // splitting the code window: one window, two panes
+    {177, "window 1 0 14 15 blue; fill 2 8 13 9 silver; text 3 11,5 9,6 11,12 8,13"},
+    // recording a change: the clock with a plus
+    {188, "clock 0 0 13 13; plus green"},
+    // version information: an "i" in a blue disc
+    {272, "badge blue; fill 7 3 8 4 paper; fill 7 6 8 11 paper; fill 6 6 6 6 paper; fill 6 11 9 11 paper"},
+    // re-indenting: lines stepping in and out, with an indent arrow
+    {278,
+     "text 1 9,1 14,13 ink; text 4 12,4 13,10 ink; text 7 14,7 ink; fill 0 7 3 7 blue; "
+     "headRight 5 7 blue; fill 1 15 8 15 grey"},
+    // jumping to a line: an arrow leaping over lines
+    {283,
+     "text 8 14,2 14,5 14,8 14,11; fill 8 13 14 14 blue; fill 1 1 4 2 ink; fill 1 1 2 14 ink; "
+     "fill 1 13 4 14 ink; headRight 7 13 ink 4; headRight 7 14 ink 4"},
+    // reading the project's information: a folder taking in data
+    {377,
+     "shape 0,5 5,5 6,7 15,7 15,15 0,15 orange; fill 1 8 14 8 paper; fill 6 0 9 5 blue; "
+     "shape 3,6 12,6 7,11 8,11 blue blue"},
+    // help: a question mark in a blue disc
+    {777,
+     "badge blue; fill 5 3 10 4 paper; fill 9 5 10 7 paper; fill 7 7 8 9 paper; fill 5 5 6 5 paper; "
+     "fill 7 11 8 12 paper"},
+    // snippets: a torn-off scrap of code
+    {801,
+     "shape 1,1 14,1 14,12 12,14 10,12 8,14 6,12 4,14 1,12 paper; line 6 3 3 6 blue; line 3 6 6 9 blue; "
+     "line 9 3 12 6 blue; line 12 6 9 9 blue; line 8 3 7 9 green"},
+    // the SQL assistant: a database drum
+    {802,
+     "fill 2 3 13 12 sky; line 2 3 2 12; line 13 3 13 12; disc 2 9 13 14 sky; fill 3 9 12 11 sky; "
+     "disc 2 1 13 6 blue"},
+    // the failure report: a warning sign
+    {888, "shape 7,0 8,0 15,14 0,14 orange; fill 7 4 8 9 ink; fill 7 11 8 12 ink"},
+    // a command without artwork of its own: a plain raised button
+    {0, "box 2 2 13 13 silver; fill 3 3 12 3 paper; fill 3 3 3 12 paper; fill 5 7 10 8 grey"},
+};
+
+QColor namedColour(const QString& name) {
+  static const std::pair<const char*, QColor> colours[] = {
+      {"ink", kInk},     {"paper", kPaper}, {"blue", kBlue}, {"sky", kSky},        {"green", kGreen},
+      {"red", kRed},     {"orange", kOrange}, {"grey", kGrey}, {"silver", kSilver}, {"key", kKey},
+      {"clear", Qt::transparent}};
+  for (const auto& [n, c] : colours)
+    if (name == QLatin1String(n)) return c;
+  Q_ASSERT_X(false, "namedColour", qPrintable(name));
+  return kInk;
+}
+
+// Draws the steps of a face: each step is an operation of the sketch, its numbers, points and colours in order.
+void drawSteps(Sketch& s, const char* steps) {
+  for (const QString& step : QString::fromLatin1(steps).split(u';', Qt::SkipEmptyParts)) {
+    const QStringList words = step.simplified().split(u' ');
+    const QString& op = words.first();
+    QList<int> n;
+    QList<QColor> c;
+    QList<QPoint> pts;
+    for (qsizetype i = 1; i < words.size(); ++i) {
+      const QString& w = words.at(i);
+      if (w.contains(u','))
+        pts << QPoint(w.section(u',', 0, 0).toInt(), w.section(u',', 1, 1).toInt());
+      else if (w.at(0).isDigit())
+        n << w.toInt();
+      else
+        c << namedColour(w);
     }
-    case 147:  // clearing the change records: a circular "start again" arrow
-      s.disc(2, 2, 13, 13, Qt::transparent, kGreen);
-      s.disc(3, 3, 12, 12, Qt::transparent, kGreen);
-      s.fill(9, 0, 15, 7, kKey);
-      s.shape({{9, 1}, {14, 6}, {9, 6}}, kGreen, kGreen);
-      break;
-    case 150:  // switching between code and object: a window and a two-way arrow
-      s.window(1, 1, 14, 14, kBlue);
-      s.fill(5, 9, 10, 9, kInk);
-      s.headLeft(3, 9, kInk);
-      s.headRight(12, 9, kInk);
-      break;
-    case 151:  // change history: a clock
-      s.clock(0, 0, 15, 15);
-      break;
-    case 153:  // to the procedure's first line: an arrow up to the top line
-      s.fill(1, 1, 14, 2, kBlue);
-      s.text(8, {{14, 6}, {12, 10}, {14, 14}});
-      s.fill(3, 6, 5, 14, kInk);
-      s.headUp(4, 3, kInk, 4);
-      break;
-    case 154:  // to the last changed line: a pencil over a line
-      s.text(1, {{14, 2}, {10, 14}});
-      s.fill(1, 6, 14, 7, kGreen);
-      s.line(6, 12, 13, 5, kInk, 3);
-      s.line(7, 11, 12, 6, kOrange);
-      s.dot(5, 13, kInk);
-      break;
-    case 155:  // to the procedure's last line: an arrow down to the bottom line
-      s.text(8, {{14, 1}, {12, 5}, {14, 9}});
-      s.fill(1, 13, 14, 14, kBlue);
-      s.fill(3, 1, 5, 9, kInk);
-      s.headDown(4, 12, kInk, 4);
-      break;
-    case 156:  // checking control positions and sizes: a selection with sizing handles
-      for (int x = 2; x <= 13; x += 2) {
-        s.dot(x, 2, kGrey);
-        s.dot(x, 13, kGrey);
-      }
-      for (int y = 2; y <= 13; y += 2) {
-        s.dot(2, y, kGrey);
-        s.dot(13, y, kGrey);
-      }
-      s.box(5, 5, 10, 10, kSky, kBlue);
-      for (int x : {1, 7, 12})
-        for (int y : {1, 7, 12})
-          if (x != 7 || y != 7) s.box(x, y, x + 2, y + 2, kInk);
-      break;
-    case 177:  // splitting the code window: one window, two panes
-      s.window(1, 0, 14, 15, kBlue);
-      s.fill(2, 8, 13, 9, kSilver);
-      s.text(3, {{11, 5}, {9, 6}, {11, 12}, {8, 13}});
-      break;
-    case 188:  // recording a change: the clock with a plus
-      s.clock(0, 0, 13, 13);
-      s.plus(kGreen);
-      break;
-    case 272:  // version information: an "i" in a blue disc
-      s.badge(kBlue);
-      s.fill(7, 3, 8, 4, kPaper);
-      s.fill(7, 6, 8, 11, kPaper);
-      s.fill(6, 6, 6, 6, kPaper);
-      s.fill(6, 11, 9, 11, kPaper);
-      break;
-    case 278:  // re-indenting: lines stepping in and out, with an indent arrow
-      s.text(1, {{9, 1}, {14, 13}}, kInk);
-      s.text(4, {{12, 4}, {13, 10}}, kInk);
-      s.text(7, {{14, 7}}, kInk);
-      s.fill(0, 7, 3, 7, kBlue);
-      s.headRight(5, 7, kBlue);
-      s.fill(1, 15, 8, 15, kGrey);
-      break;
-    case 283:  // jumping to a line: an arrow leaping over lines
-      s.text(8, {{14, 2}, {14, 5}, {14, 8}, {14, 11}});
-      s.fill(8, 13, 14, 14, kBlue);
-      s.fill(1, 1, 4, 2, kInk);
-      s.fill(1, 1, 2, 14, kInk);
-      s.fill(1, 13, 4, 14, kInk);
-      s.headRight(7, 13, kInk, 4);
-      s.headRight(7, 14, kInk, 4);
-      break;
-    case 377:  // reading the project's information: a folder taking in data
-      s.shape({{0, 5}, {5, 5}, {6, 7}, {15, 7}, {15, 15}, {0, 15}}, kOrange);
-      s.fill(1, 8, 14, 8, kPaper);
-      s.fill(6, 0, 9, 5, kBlue);
-      s.shape({{3, 6}, {12, 6}, {7, 11}, {8, 11}}, kBlue, kBlue);
-      break;
-    case 777:  // help: a question mark in a blue disc
-      s.badge(kBlue);
-      s.fill(5, 3, 10, 4, kPaper);
-      s.fill(9, 5, 10, 7, kPaper);
-      s.fill(7, 7, 8, 9, kPaper);
-      s.fill(5, 5, 6, 5, kPaper);
-      s.fill(7, 11, 8, 12, kPaper);
-      break;
-    case 801:  // snippets: a torn-off scrap of code
-      s.shape({{1, 1}, {14, 1}, {14, 12}, {12, 14}, {10, 12}, {8, 14}, {6, 12}, {4, 14}, {1, 12}}, kPaper);
-      s.line(6, 3, 3, 6, kBlue);
-      s.line(3, 6, 6, 9, kBlue);
-      s.line(9, 3, 12, 6, kBlue);
-      s.line(12, 6, 9, 9, kBlue);
-      s.line(8, 3, 7, 9, kGreen);
-      break;
-    case 802:  // the SQL assistant: a database drum
-      s.fill(2, 3, 13, 12, kSky);
-      s.line(2, 3, 2, 12);
-      s.line(13, 3, 13, 12);
-      s.disc(2, 9, 13, 14, kSky);
-      s.fill(3, 9, 12, 11, kSky);
-      s.disc(2, 1, 13, 6, kBlue);
-      break;
-    case 888:  // the failure report: a warning sign
-      s.shape({{7, 0}, {8, 0}, {15, 14}, {0, 14}}, kOrange);
-      s.fill(7, 4, 8, 9, kInk);
-      s.fill(7, 11, 8, 12, kInk);
-      break;
-    default:  // a command without artwork of its own: a plain raised button
-      s.box(2, 2, 13, 13, kSilver);
-      s.fill(3, 3, 12, 3, kPaper);
-      s.fill(3, 3, 3, 12, kPaper);
-      s.fill(5, 7, 10, 8, kGrey);
-      break;
+    const auto colour = [&](qsizetype i, const QColor& fallback) { return i < c.size() ? c.at(i) : fallback; };
+    const auto number = [&](qsizetype i, int fallback) { return i < n.size() ? n.at(i) : fallback; };
+    const int a = number(0, 0), b = number(1, 0), x1 = number(2, 0), y1 = number(3, 0);
+    if (op == u"dot") s.dot(a, b, colour(0, kInk));
+    else if (op == u"fill") s.fill(a, b, x1, y1, colour(0, kInk));
+    else if (op == u"frame") s.frame(a, b, x1, y1, colour(0, kInk));
+    else if (op == u"box") s.box(a, b, x1, y1, colour(0, kPaper), colour(1, kInk));
+    else if (op == u"disc") s.disc(a, b, x1, y1, colour(0, kPaper), colour(1, kInk));
+    else if (op == u"line") s.line(a, b, x1, y1, colour(0, kInk), number(4, 1));
+    else if (op == u"shape") s.shape(pts, colour(0, kPaper), colour(1, kInk));
+    else if (op == u"text") s.text(a, pts, colour(0, kGrey));
+    else if (op == u"headRight") s.headRight(a, b, colour(0, kInk), number(2, 3));
+    else if (op == u"headLeft") s.headLeft(a, b, colour(0, kInk), number(2, 3));
+    else if (op == u"headUp") s.headUp(a, b, colour(0, kInk), number(2, 3));
+    else if (op == u"headDown") s.headDown(a, b, colour(0, kInk), number(2, 3));
+    else if (op == u"page") s.page(a, b, x1, y1);
+    else if (op == u"window") s.window(a, b, x1, y1, colour(0, kBlue));
+    else if (op == u"clock") s.clock(a, b, x1, y1);
+    else if (op == u"plus") s.plus(colour(0, kGreen));
+    else if (op == u"minus") s.minus(colour(0, kRed));
+    else if (op == u"label") s.label(colour(0, kOrange));
+    else if (op == u"badge") s.badge(colour(0, kBlue));
+    else Q_ASSERT_X(false, "drawSteps", qPrintable(op));
   }
+}
+
+void drawFace(Sketch& s, int id) {
+  const auto artOf = [](int wanted) {
+    return std::find_if(std::begin(kFaces), std::end(kFaces), [wanted](const FaceArt& f) { return f.id == wanted; });
+  };
+  const FaceArt* art = artOf(id);
+  drawSteps(s, (art == std::end(kFaces) ? artOf(0) : art)->steps);
 }
 
 QImage commandFace(int id) {

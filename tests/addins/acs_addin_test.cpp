@@ -81,7 +81,7 @@ TEST_F(AcsAddinTest, RegistersItsClassAndConnectsThroughTheAddInManager) {
   host::AddInManager& manager = window->addIns();
   manager.discover();
   vbe::AddIn* addin = window->vbe().Addins().Item(QStringLiteral("VyxAcs.Connect"));
-  ASSERT_TRUE(manager.connect(addin, host::ext_cm_Startup)) << manager.lastError().toStdString();
+  ASSERT_TRUE(manager.connect(addin, vbe::ext_cm_Startup)) << manager.lastError().toStdString();
 
   const auto toolbar = bar(QStringLiteral("Vyx/Access"));
   ASSERT_TRUE(toolbar) << shown.join(QStringLiteral("\n")).toStdString();
@@ -131,7 +131,7 @@ TEST_F(AcsAddinTest, RegistersItsClassAndConnectsThroughTheAddInManager) {
   EXPECT_TRUE(QFileInfo(dataFolder() + QStringLiteral("/DA-Sys.KJX")).isFile());
   EXPECT_EQ(win32::TimerEngine::activeTimers(), 0);
 
-  ASSERT_TRUE(manager.connect(addin, host::ext_cm_AfterStartup)) << manager.lastError().toStdString();
+  ASSERT_TRUE(manager.connect(addin, vbe::ext_cm_AfterStartup)) << manager.lastError().toStdString();
   EXPECT_EQ(captions(bar(QStringLiteral("Code Window"))->Controls()), codeWindow);
   EXPECT_EQ(bar(QStringLiteral("Vyx/Access"))->Controls().Count(), 29);
   manager.disconnect(addin);
@@ -142,7 +142,7 @@ TEST_F(AcsAddinTest, AnUnsupportedIdeUnloadsTheAddInAfterASecond) {
   host::AddInManager& manager = window->addIns();
   vbe::AddIn* addin = manager.add(QStringLiteral(VYX_ADDIN_ACS));
   ASSERT_TRUE(addin);
-  ASSERT_TRUE(manager.connect(addin, host::ext_cm_AfterStartup)) << manager.lastError().toStdString();
+  ASSERT_TRUE(manager.connect(addin, vbe::ext_cm_AfterStartup)) << manager.lastError().toStdString();
   EXPECT_TRUE(shown.join(QLatin1Char(0x0a)).contains(QStringLiteral("ＩＤＥのバージョンが対象外です。"))) << shown.join(QLatin1Char(0x0a)).toStdString();
   EXPECT_FALSE(bar(QStringLiteral("Vyx/Access")));
   win32::TimerEngine::advance(1500);
@@ -155,7 +155,7 @@ TEST_F(AcsAddinTest, AnUnsupportedIdeUnloadsTheAddInAfterASecond) {
 TEST_F(AcsAddinTest, ClosingTheHostShutsTheAddInDownAndSaves) {
   host::AddInManager& manager = window->addIns();
   vbe::AddIn* addin = manager.add(QStringLiteral(VYX_ADDIN_ACS));
-  ASSERT_TRUE(manager.connect(addin, host::ext_cm_Startup)) << manager.lastError().toStdString();
+  ASSERT_TRUE(manager.connect(addin, vbe::ext_cm_Startup)) << manager.lastError().toStdString();
   ASSERT_TRUE(bar(QStringLiteral("Vyx/Access")));
   window->close();
   EXPECT_FALSE(manager.isConnected(addin));

@@ -22,11 +22,11 @@ TEST(AddInManager, ConnectsARegisteredAddInAndShutsItDownWithTheIde) {
   host::AddInManager& m = h.window->addIns();
   m.discover();
   vbe::AddIn* a = h.window->vbe().Addins().Item(QStringLiteral("VyxTestAddin.Connect"));
-  ASSERT_TRUE(m.connect(a, host::ext_cm_Startup)) << m.lastError().toStdString();
+  ASSERT_TRUE(m.connect(a, vbe::ext_cm_Startup)) << m.lastError().toStdString();
   EXPECT_TRUE(a->Connect());
   // Connecting a connected add-in again, by the manager or by setting Connect, loads no second instance.
-  EXPECT_TRUE(m.connect(a, host::ext_cm_AfterStartup));
-  EXPECT_TRUE(m.connect(QStringLiteral("VyxTestAddin.Connect"), host::ext_cm_AfterStartup));
+  EXPECT_TRUE(m.connect(a, vbe::ext_cm_AfterStartup));
+  EXPECT_TRUE(m.connect(QStringLiteral("VyxTestAddin.Connect"), vbe::ext_cm_AfterStartup));
   a->setConnect(true);
   EXPECT_TRUE(m.isConnected(a));
   m.startupComplete();

@@ -1,7 +1,7 @@
 #include "addins/acs/acs_addin.h"
 
 #include "core/connect/connect.h"
-#include "host/ide/add_in_interface.h"
+#include "platform/vbe/add_in_interface.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/com_object.h"
 #include "platform/com/server_exports.h"
@@ -19,7 +19,7 @@ com::ServerModule g_module;
 QString libraryPath() { return com::ModulePath(reinterpret_cast<const void*>(&acs::typeLibrary)); }
 
 // The add-in object: the host's connection interface over the shared add-in class.
-class AcsConnect : public com::ComObject, public host::IDTExtensibility2 {
+class AcsConnect : public com::ComObject, public vbe::IDTExtensibility2 {
  public:
   explicit AcsConnect(com::ServerModule* module) : com::ComObject(module) {}
   QUuid classId() const override { return kClassId; }

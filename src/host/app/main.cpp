@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
                               ? a->ProgId().contains(QLatin1String("Acs"), Qt::CaseInsensitive)
                               : a->ProgId().contains(QLatin1String("VB6"), Qt::CaseInsensitive);
     if (otherIde && !options.addIns.contains(a->ProgId(), Qt::CaseInsensitive)) continue;
-    if (!ide.addIns().connect(a.get(), host::ext_cm_Startup)) {
+    if (!ide.addIns().connect(a.get(), vbe::ext_cm_Startup)) {
       std::fprintf(stderr, "vyx: %s\n", qPrintable(ide.addIns().lastError()));
     }
   }

@@ -113,7 +113,7 @@ bool AddInManager::connect(vbe::AddIn* addin, int connectMode) {
   Loaded l;
   try {
     l.object = create(path.isEmpty() ? addin->ProgId() : path);
-    l.ext = l.object ? static_cast<IDTExtensibility2*>(l.object->QueryInterface(IDTExtensibility2::kIID)) : nullptr;
+    l.ext = l.object ? static_cast<vbe::IDTExtensibility2*>(l.object->QueryInterface(vbe::IDTExtensibility2::kIID)) : nullptr;
     if (!l.ext) throw vb::Error(430, QStringLiteral("%1 is not an add-in (no connection interface)").arg(addin->ProgId()));
     loaded_[addin] = l;
     busy_ = true;
@@ -178,7 +178,7 @@ void AddInManager::shutdown() {
       lastError_ = QString::fromLocal8Bit(e.what());
     }
   }
-  for (const auto& [addin, l] : all) disconnect(const_cast<vbe::AddIn*>(addin), ext_dm_HostShutdown);
+  for (const auto& [addin, l] : all) disconnect(const_cast<vbe::AddIn*>(addin), vbe::ext_dm_HostShutdown);
 }
 
 bool AddInManager::isConnected(const vbe::AddIn* addin) const { return loaded_.count(addin) > 0; }
@@ -187,9 +187,9 @@ void AddInManager::onConnectChanged(vbe::AddIn* addin, bool connected) {
   if (busy_) return;
   // The add-in (or a script) set Connect: load or unload it as the add-in manager would.
   if (connected && !isConnected(addin)) {
-    connect(addin, ext_cm_AfterStartup);
+    connect(addin, vbe::ext_cm_AfterStartup);
   } else if (!connected && isConnected(addin)) {
-    disconnect(addin, ext_dm_UserClosed);
+    disconnect(addin, vbe::ext_dm_UserClosed);
   }
 }
 

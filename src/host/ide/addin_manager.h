@@ -9,7 +9,7 @@
 #include <map>
 #include <memory>
 
-#include "host/ide/add_in_interface.h"
+#include "platform/vbe/add_in_interface.h"
 
 namespace com {
 class ComObject;
@@ -33,13 +33,13 @@ class AddInManager : public QObject {
   vbe::AddIn* add(const QString& progIdOrPath, const QString& description = QString());
 
   // Creates the add-in's object and calls OnConnection. False with lastError() set when it cannot be loaded.
-  bool connect(vbe::AddIn* addin, int connectMode = ext_cm_AfterStartup);
-  bool connect(const QString& progIdOrPath, int connectMode = ext_cm_AfterStartup);
+  bool connect(vbe::AddIn* addin, int connectMode = vbe::ext_cm_AfterStartup);
+  bool connect(const QString& progIdOrPath, int connectMode = vbe::ext_cm_AfterStartup);
   // Calls OnDisconnection and lets go of the object.
-  void disconnect(vbe::AddIn* addin, int removeMode = ext_dm_UserClosed);
+  void disconnect(vbe::AddIn* addin, int removeMode = vbe::ext_dm_UserClosed);
   // The IDE is up: OnStartupComplete to every connected add-in.
   void startupComplete();
-  // The IDE closes: OnBeginShutdown to all, then OnDisconnection(ext_dm_HostShutdown) to each.
+  // The IDE closes: OnBeginShutdown to all, then OnDisconnection(vbe::ext_dm_HostShutdown) to each.
   void shutdown();
 
   bool isConnected(const vbe::AddIn* addin) const;
@@ -51,7 +51,7 @@ class AddInManager : public QObject {
  private:
   struct Loaded {
     std::shared_ptr<com::ComObject> object;
-    IDTExtensibility2* ext = nullptr;
+    vbe::IDTExtensibility2* ext = nullptr;
   };
   std::shared_ptr<com::ComObject> create(const QString& progIdOrPath);
   void onConnectChanged(vbe::AddIn* addin, bool connected);

@@ -59,8 +59,8 @@ void showAddInManager(HostWindow& host) {
   for (int i = 0; i < list->count(); ++i) {
     vbe::AddIn* a = host.vbe().Addins().Item(i + 1);
     const bool want = list->item(i)->checkState() == Qt::Checked;
-    if (want && !host.addIns().isConnected(a)) host.addIns().connect(a, ext_cm_AfterStartup);
-    if (!want && host.addIns().isConnected(a)) host.addIns().disconnect(a, ext_dm_UserClosed);
+    if (want && !host.addIns().isConnected(a)) host.addIns().connect(a, vbe::ext_cm_AfterStartup);
+    if (!want && host.addIns().isConnected(a)) host.addIns().disconnect(a, vbe::ext_dm_UserClosed);
   }
 }
 

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 
-#include "host/ide/add_in_interface.h"
+#include "platform/vbe/add_in_interface.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/server_exports.h"
 #include "platform/vbe/vbe.h"
@@ -24,7 +24,7 @@ void note(const QString& text) {
 
 com::ServerModule g_module;
 
-class Connect : public com::ComObject, public host::IDTExtensibility2 {
+class Connect : public com::ComObject, public vbe::IDTExtensibility2 {
  public:
   explicit Connect(com::ServerModule* module) : com::ComObject(module) {}
   QUuid classId() const override { return kClassId; }

@@ -1,18 +1,16 @@
 // The interface an add-in's connection class offers the host (through ComObject::QueryInterface with kIID): the
 // host calls OnConnection when it loads the add-in, OnStartupComplete once the IDE is up, OnBeginShutdown when
-// the IDE closes, and OnDisconnection when it unloads the add-in. Header only, so an add-in library needs no
-// link to the host.
+// the IDE closes, and OnDisconnection when it unloads the add-in. Both sides speak it, so it belongs to the
+// platform; header only, so an add-in library needs no link to the host.
 #pragma once
 
 #include <QUuid>
 #include <QVariantList>
 
 namespace vbe {
+
 class VBE;
 class AddIn;
-}  // namespace vbe
-
-namespace host {
 
 // How the add-in came to be connected (OnConnection) or why it goes (OnDisconnection).
 enum ConnectMode : int {
@@ -38,4 +36,4 @@ class IDTExtensibility2 {
   virtual void OnBeginShutdown(QVariantList& custom) = 0;
 };
 
-}  // namespace host
+}  // namespace vbe

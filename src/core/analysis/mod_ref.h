@@ -4,7 +4,7 @@
 
 #include "core/analysis/anl_collection.h"
 #include "core/services/mod_main.h"
-#include "core/services/mod_ref.h"
+#include "core/services/ref_registers.h"
 
 #include <QSet>
 #include <QString>

@@ -4,7 +4,7 @@
 #include "core/hooks/word_at_caret.h"
 #include "core/services/error_routine.h"
 #include "core/services/mod_main.h"
-#include "core/services/mod_ref.h"
+#include "core/services/ref_registers.h"
 #include "core/services/srv_links.h"
 #include "core/services/sub_history.h"
 #include "core/services/sub_host.h"

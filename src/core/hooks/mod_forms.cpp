@@ -2,7 +2,7 @@
 
 #include "core/services/srv_text.h"
 #include "core/store/mod_sysinf.h"
-#include "core/services/mod_ref.h"
+#include "core/services/ref_registers.h"
 #include "platform/forms/form.h"
 #include "platform/forms/image_list.h"
 #include "platform/forms/picture_box.h"

@@ -2,7 +2,7 @@
 
 #include "core/services/error_routine.h"
 #include "core/services/mod_main.h"
-#include "core/services/mod_ref.h"
+#include "core/services/ref_registers.h"
 #include "core/services/mod_service.h"
 #include "core/services/srv_bars.h"
 #include "core/services/srv_links.h"

@@ -4,7 +4,7 @@
 #include "core/hooks/window_services.h"
 #include "core/services/error_routine.h"
 #include "core/services/mod_main.h"
-#include "core/services/mod_ref.h"
+#include "core/services/ref_registers.h"
 #include "core/services/mod_service.h"
 #include "core/services/srv_links.h"
 #include "core/services/sub_ide.h"

@@ -4,7 +4,7 @@
 #include "core/hooks/designer_objects.h"
 #include "core/hooks/hook_state.h"
 #include "core/services/mod_main.h"
-#include "core/services/mod_ref.h"
+#include "core/services/ref_registers.h"
 #include "core/services/mod_service.h"
 #include "core/services/srv_links.h"
 #include "core/services/sub_host.h"

@@ -2,7 +2,7 @@
 #include "ui/framework/mod_form.h"
 
 #include "core/services/mod_main.h"
-#include "core/services/mod_ref.h"
+#include "core/services/ref_registers.h"
 #include "core/services/sub_ide.h"
 #include "core/services/sub_position.h"
 #include "platform/forms/form.h"

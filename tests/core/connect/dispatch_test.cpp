@@ -5,7 +5,7 @@
 
 #include "core/hooks/hook_links.h"
 #include "core/hooks/hook_state.h"
-#include "core/services/mod_ref.h"
+#include "core/services/ref_registers.h"
 #include "ui/framework/feature_registry.h"
 #include "platform/vbe/vb_component.h"
 #include "platform/vbe/vb_project.h"

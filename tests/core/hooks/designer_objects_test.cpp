@@ -2,7 +2,7 @@
 
 #include "core/hooks/hook_links.h"
 #include "core/services/mod_main.h"
-#include "core/services/mod_ref.h"
+#include "core/services/ref_registers.h"
 #include "core/services/srv_links.h"
 #include "platform/access/access_application.h"
 #include "platform/scripting/vb_error.h"

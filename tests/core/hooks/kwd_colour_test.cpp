@@ -4,7 +4,7 @@
 #include "core/hooks/hook_state.h"
 #include "core/hooks/mod_forms.h"
 #include "core/services/mod_main.h"
-#include "core/services/mod_ref.h"
+#include "core/services/ref_registers.h"
 #include "core/store/mod_sysinf.h"
 #include "platform/forms/form.h"
 #include "platform/forms/rich_text_box.h"

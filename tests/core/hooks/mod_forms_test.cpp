@@ -1,6 +1,6 @@
 #include "core/hooks/mod_forms.h"
 
-#include "core/services/mod_ref.h"
+#include "core/services/ref_registers.h"
 #include "core/store/mod_sysinf.h"
 #include "platform/forms/form.h"
 #include "platform/forms/image_list.h"

@@ -9,7 +9,7 @@
 #include "core/services/error_routine.h"
 #include "core/services/mod_main.h"
 #include "core/services/mod_post.h"
-#include "core/services/mod_ref.h"
+#include "core/services/ref_registers.h"
 #include "core/services/srv_links.h"
 #include "core/store/mod_sysinf.h"
 #include "platform/forms/form.h"

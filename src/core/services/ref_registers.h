@@ -1,5 +1,6 @@
-// The current-record and caret registers: one set shared by the code-pane readers and the record unpackers,
-// so the current module is the caret's or that of the last record read, whichever came last.
+// The current-record and caret registers of Mod_Ref: one set shared by the code-pane readers and the record
+// unpackers, so the current module is the caret's or that of the last record read, whichever came last. The
+// analysis engine's part of Mod_Ref (the store and the run) is core/analysis/mod_ref.h.
 #pragma once
 
 #include <QString>

@@ -15,7 +15,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTreeView>
-#include <QFontDatabase>
 #include <QMenu>
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -47,8 +46,10 @@ TEST_F(ControlsTest, LabelReadsBackTheSubstitutedFontAndSizesItself) {
   const int narrow = l.Width();
   l.setCaption(QStringLiteral("フォント存在チェック用フォント存在チェック用"));
   EXPECT_GT(l.Width(), narrow);  // AutoSize follows the caption
-  const QString installed = QFontDatabase::families().value(0);
+  // Whatever family the label was given is one the machine has: set by name, it reads back as it is.
+  const QString installed = l.Font().Name();
   ASSERT_FALSE(installed.isEmpty());
+  l.Font().setName(QStringLiteral("No Such Font Vyx"));
   l.Font().setName(installed);
   EXPECT_EQ(l.Font().Name(), installed);
   // A font that is not installed reads back as the family that replaced it, which is how the system tests

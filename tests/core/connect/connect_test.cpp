@@ -449,4 +449,39 @@ TEST_F(ConnectTest, TheFocusTickAndTheFocusDecisionShareTheWindowLastLetFollow) 
   EXPECT_FALSE(QFileInfo(dataFolder() + QStringLiteral("/Logfile.txt")).exists()) << shown();
 }
 
+// Resize handlers lay their controls out from the window's size; shrunk to nothing, none may ask a control for a
+// negative size (the forms run time refuses it with error 380) or fail otherwise.
+TEST_F(ConnectTest, EveryWindowShrinksToItsSmallestSizeWithoutAFailure) {
+  connect();
+  ASSERT_TRUE(Mod_Main::MMn_ConFg) << shown();
+  Mod_Form::registerToolWindow<StandardTool>(QStringLiteral("Frm_Chart"));
+  QStringList unhandled;
+  vb::forms::setUnhandledErrorSink([&](const QString& description, int number) {
+    unhandled << QString::number(number) + QLatin1Char(' ') + description;
+  });
+  QStringList names = Con_Links::forms();
+  names << QStringLiteral("Frm_Chart") << QStringLiteral("Frm_GetIf");
+  for (const QString& name : names) {
+    SCOPED_TRACE(name.toStdString());
+    vb::forms::Form* form = nullptr;
+    try {
+      form = &vb::forms::Forms::Load(name);
+    } catch (const vb::Error&) {
+      continue;  // a window this build does not hold
+    }
+    form->Show();
+    form->Move(form->Left(), form->Top(), 9000, 6000);
+    QCoreApplication::processEvents();
+    for (int w : {0, 15, 300}) {
+      form->Move(form->Left(), form->Top(), w, w);
+      QCoreApplication::processEvents();
+    }
+    vb::forms::Forms::Unload(*form);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  vb::forms::setUnhandledErrorSink({});
+  EXPECT_TRUE(unhandled.isEmpty()) << unhandled.join(QLatin1Char('\n')).toStdString();
+  EXPECT_FALSE(QFileInfo(dataFolder() + QStringLiteral("/Logfile.txt")).exists()) << shown();
+}
+
 }  // namespace

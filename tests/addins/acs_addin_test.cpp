@@ -94,9 +94,9 @@ TEST_F(AcsAddinTest, RegistersItsClassAndConnectsThroughTheAddInManager) {
   EXPECT_TRUE(QFileInfo(dataFolder() + QStringLiteral("/DA-KWd.txt")).isFile());
 
   // The toolbar is created hidden and shows itself in design mode, with no input reaching the IDE, as it does
-  // when a user starts the host.
+  // when a user starts the host: the hook check's first tick installs the hook, the second tick's message passes it.
   EXPECT_FALSE(toolbar->Visible());
-  win32::TimerEngine::advance(700);
+  win32::TimerEngine::advance(1100);
   EXPECT_TRUE(toolbar->Visible());
   QToolBar* drawn = nullptr;
   for (QToolBar* t : window->findChildren<QToolBar*>())

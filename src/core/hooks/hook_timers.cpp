@@ -60,10 +60,6 @@ void Rciv_MHk_Tmr(win32::HWND, win32::UINT uMsg, quintptr, win32::DWORD) {
       Stop_MHk_Post();
     } else {
       Start_MHk_Post();
-      // Each message the IDE takes from its queue passes the message hook, whose first gate is the design-mode
-      // check that shows or hides the add-in's toolbar; this tick's own message is one of them. Without it an
-      // IDE that gets no input after the connection never shows the toolbar.
-      if (MPs_MHkFg) Chk_Des_Mod();
     }
   });
   if (!ok && MPs_MHkTm != 0) {

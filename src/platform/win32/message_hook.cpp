@@ -639,6 +639,13 @@ bool MessageHook::post(MSG& msg) {
   return msg.message != WM_NULL;
 }
 
+bool MessageHook::dispatch(MSG& msg) {
+  if (msg.time == 0) msg.time = timeGetTime();
+  if (msg.pt == POINT{}) GetCursorPos(msg.pt);
+  runChain(WH_GETMESSAGE, HC_ACTION, PM_REMOVE, reinterpret_cast<LPARAM>(&msg));
+  return msg.message != WM_NULL;
+}
+
 namespace {
 int qtKeyOf(int vk) {
   if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) return vk;

@@ -41,6 +41,9 @@ class MessageHook {
   // One input message: the input state follows it, then the hook chain runs. False if a procedure ate it.
   // time and pt are filled in when 0.
   static bool post(MSG& msg);
+  // A message the program's own queue hands out (a timer's WM_TIMER): it passes the hook chain, as every message
+  // the thread removes from its queue does, without touching the input state or the journal. False if eaten.
+  static bool dispatch(MSG& msg);
   // As the keyboard or mouse would: through the hook to the window. A window of ours gets the equivalent Qt
   // event (which the filter hooks on its way); a model window gets the message through its window procedure.
   static bool deliver(MSG msg);

@@ -1,6 +1,7 @@
 #include "platform/win32/timers.h"
 
 #include "platform/win32/error_sink.h"
+#include "platform/win32/message_hook.h"
 #include "platform/win32/window_registry.h"
 
 #include <QCoreApplication>
@@ -74,8 +75,14 @@ void fire(const Key& key) {
   t.busy = true;
   const quint64 seq = t.seq;
   const TIMERPROC proc = t.proc;  // the callback may kill or replace its own timer
-  runGuarded(QStringLiteral("timer %1").arg(key.second),
-             [&] { proc(key.first, WM_TIMER, key.second, timeGetTime()); });
+  runGuarded(QStringLiteral("timer %1").arg(key.second), [&] {
+    // The timer's message comes out of the queue like any other: the message hook sees it before the callback.
+    MSG msg;
+    msg.hwnd = key.first;
+    msg.message = WM_TIMER;
+    msg.wParam = WPARAM(key.second);
+    if (MessageHook::dispatch(msg)) proc(key.first, WM_TIMER, key.second, timeGetTime());
+  });
   auto after = e.timers.find(key);
   if (after != e.timers.end() && after->second.seq == seq) after->second.busy = false;
 }

@@ -76,8 +76,9 @@ class Toolbar : public Srv_Bar {
 };
 }  // namespace
 
-// The toolbar is created hidden; the hook check shows it in design mode without any input reaching the IDE, and
-// hides it in break mode, but not while the hook is off for the Properties window.
+// The toolbar is created hidden; without any input reaching the IDE, the hook check's own timer message passes the
+// hook its first tick installed, whose design-mode gate shows the toolbar in design mode and hides it in break mode,
+// but not while the hook is off for the Properties window.
 TEST_F(HookTest, HookCheckShowsTheToolbarInDesignModeWithoutInput) {
   struct Case {
     const char* caption;
@@ -104,7 +105,7 @@ TEST_F(HookTest, HookCheckShowsTheToolbarInDesignModeWithoutInput) {
     else
       vbe_->setActiveWindow(vbe_->toolWindow(c.activeWindow));
     bar.visible = c.before;
-    TimerEngine::advance(500);
+    TimerEngine::advance(1000);  // two ticks: the first may install the hook, the second's message passes it
     EXPECT_EQ(bar.visible, c.after);
   }
   Mod_Main::MMn_CBrTB = nullptr;

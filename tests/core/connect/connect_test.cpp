@@ -459,8 +459,10 @@ TEST_F(ConnectTest, EveryWindowShrinksToItsSmallestSizeWithoutAFailure) {
   vb::forms::setUnhandledErrorSink([&](const QString& description, int number) {
     unhandled << QString::number(number) + QLatin1Char(' ') + description;
   });
-  QStringList names = Con_Links::forms();
-  names << QStringLiteral("Frm_Chart") << QStringLiteral("Frm_GetIf");
+  // The windows the build holds: the framework's own, the start-up and progress windows, and a tool window.
+  const QStringList names = {QStringLiteral("Frm_BitMap"), QStringLiteral("Frm_MsgBox"),  QStringLiteral("Frm_Option"),
+                             QStringLiteral("Frm_Mouse"),  QStringLiteral("Frm_Version"), QStringLiteral("Frm_Start"),
+                             QStringLiteral("Frm_GetIf"),  QStringLiteral("Frm_Chart")};
   for (const QString& name : names) {
     SCOPED_TRACE(name.toStdString());
     vb::forms::Form* form = nullptr;

@@ -139,7 +139,7 @@ TEST_F(DispatchTest, ControlInformationOpensForFormAndReportModulesOnly) {
     return true;
   };
   const QString name = QStringLiteral("Frm_Inform");
-  Con_Links::addForm(name);
+  Features::addForm(name);
   vb::forms::Forms::Register(name, [name] { return std::make_unique<FakeTool>(name); });
   Frm_Links::Get_Pgm_Inf = [](bool) { return false; };
   auto& components = vbe_->ActiveVBProject()->VBComponents();

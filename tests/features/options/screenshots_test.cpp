@@ -1,5 +1,6 @@
-// Pictures of the framework's windows for a visual check, written only when asked for:
-//   test_ui_framework --gtest_also_run_disabled_tests --gtest_filter=*Screenshots* (pictures in /tmp/vyx-shots)
+// Pictures of the options, message-box, tool and version windows: each must show its window drawn (the window's
+// size, and more than a blank surface). With VYX_SHOTS naming a folder the pictures are kept there for a visual
+// check:  VYX_SHOTS=/tmp/vyx-shots test_features_options --gtest_filter=*Screenshot*
 #include "ui/framework/framework_fixture.h"
 
 #include "platform/forms/bars.h"
@@ -8,7 +9,9 @@
 #include "features/options/frm_option.h"
 
 #include <QDir>
+#include <QImage>
 #include <QPixmap>
+#include <QSet>
 #include <QWidget>
 
 using vb::forms::Form;
@@ -19,14 +22,30 @@ namespace {
 class ScreenshotTest : public FrameworkTest {
  protected:
   void shoot(Form& f, const QString& name) {
-    QDir().mkpath(QStringLiteral("/tmp/vyx-shots"));
+    SCOPED_TRACE(name.toStdString());
     f.window()->show();
     QCoreApplication::processEvents();
-    f.window()->grab().save(QStringLiteral("/tmp/vyx-shots/") + name + QStringLiteral(".png"));
+    const QImage shot = f.window()->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(shot.size(), f.window()->size() * f.window()->devicePixelRatio());
+    EXPECT_GE(colours(shot), 3) << "a blank picture";
+    ++taken;
+    if (const QString folder = qEnvironmentVariable("VYX_SHOTS"); !folder.isEmpty()) {
+      QDir().mkpath(folder);
+      EXPECT_TRUE(shot.save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+    }
   }
+  // How many colours a picture holds (counting stops at a few).
+  static int colours(const QImage& img) {
+    QSet<QRgb> seen;
+    for (int y = 0; y < img.height() && seen.size() < 8; ++y)
+      for (int x = 0; x < img.width() && seen.size() < 8; ++x) seen.insert(img.pixel(x, y));
+    return int(seen.size());
+  }
+  int taken = 0;
 };
 
-TEST_F(ScreenshotTest, DISABLED_Screenshots) {
+TEST_F(ScreenshotTest, EveryWindowIsDrawn) {
   Frm_Shared::MMn_SysFN = QStringLiteral("IPAPGothic");
   Mod_Main::MMn_DatFd = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Morvane/VyxAcs");
   QDir().mkpath(Mod_Main::MMn_DatFd);
@@ -53,6 +72,7 @@ TEST_F(ScreenshotTest, DISABLED_Screenshots) {
   Mod_Form::Set_Acp_Inf(true);
   shoot(*tool, QStringLiteral("tool-window"));
   shoot(Forms::Get(QStringLiteral("Frm_Version")), QStringLiteral("version"));
+  EXPECT_EQ(taken, 8);
 }
 
 }  // namespace

@@ -396,7 +396,8 @@ TEST_F(MessageHookTest, TheHookAndTimersRunInsideAModalLoop) {
   });
   EXPECT_EQ(ModalLoop::run({"Form", "Frm_Jump", "", 0, {}}, {}).toInt(), 1);
   ModalLoop::setRunner(nullptr);
-  EXPECT_EQ(seen_.join(' '), "KD27 CH27 KU27");
+  // The two timer messages pass the hook too, before their procedure runs.
+  EXPECT_EQ(seen_.join(' '), "KD27 CH27 KU27 ?275 ?275");
   EXPECT_EQ(ticks, 2);
 }
 

@@ -13,6 +13,7 @@
 
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QMessageBox>
@@ -97,6 +98,7 @@ TEST_F(AcsAddinTest, RegistersItsClassAndConnectsThroughTheAddInManager) {
   // when a user starts the host: the hook check's first tick installs the hook, the second tick's message passes it.
   EXPECT_FALSE(toolbar->Visible());
   win32::TimerEngine::advance(1100);
+  QCoreApplication::processEvents();
   EXPECT_TRUE(toolbar->Visible());
   QToolBar* drawn = nullptr;
   for (QToolBar* t : window->findChildren<QToolBar*>())
@@ -130,6 +132,9 @@ TEST_F(AcsAddinTest, RegistersItsClassAndConnectsThroughTheAddInManager) {
   EXPECT_FALSE(bar(QStringLiteral("Code Window"))->Controls().find(QStringLiteral("検索...(&1)")));
   EXPECT_TRUE(QFileInfo(dataFolder() + QStringLiteral("/DA-Sys.KJX")).isFile());
   EXPECT_EQ(win32::TimerEngine::activeTimers(), 0);
+  // What the host's event loop does between two connections: pending window events, then deferred deletions.
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
   ASSERT_TRUE(manager.connect(addin, vbe::ext_cm_AfterStartup)) << manager.lastError().toStdString();
   EXPECT_EQ(captions(bar(QStringLiteral("Code Window"))->Controls()), codeWindow);
@@ -146,6 +151,7 @@ TEST_F(AcsAddinTest, AnUnsupportedIdeUnloadsTheAddInAfterASecond) {
   EXPECT_TRUE(shown.join(QLatin1Char(0x0a)).contains(QStringLiteral("ＩＤＥのバージョンが対象外です。"))) << shown.join(QLatin1Char(0x0a)).toStdString();
   EXPECT_FALSE(bar(QStringLiteral("Vyx/Access")));
   win32::TimerEngine::advance(1500);
+  QCoreApplication::processEvents();
   EXPECT_FALSE(manager.isConnected(addin));
   EXPECT_FALSE(addin->Connect());
   EXPECT_FALSE(QFileInfo(dataFolder()).exists());  // nothing was written

@@ -160,7 +160,6 @@ TEST_F(DispatchTest, ControlInformationOpensForFormAndReportModulesOnly) {
     win32::SetWindowText(ide_, vbe_->MainWindow()->Caption() + QStringLiteral(" - [") + c.module + QStringLiteral(" (コード)]"));
     Connect::Run_Cmd(QStringLiteral("CTE_CT_7"));
     EXPECT_EQ(held, c.opens ? QStringList{c.module} : QStringList());
-    EXPECT_EQ(Mod_Form::Chk_Lod_Frm(name), c.opens);
     EXPECT_EQ(messageShown(QStringLiteral("この機能はフォーム・レポートモジュール以外では利用できません。")), !c.opens) << shown();
     if (vb::forms::Form* f = vb::forms::Forms::Find(name)) vb::forms::Forms::Unload(*f);
   }

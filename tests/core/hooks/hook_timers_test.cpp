@@ -104,6 +104,8 @@ TEST_F(HookTest, HookCheckShowsTheToolbarInDesignModeWithoutInput) {
       pane->Show();
     else
       vbe_->setActiveWindow(vbe_->toolWindow(c.activeWindow));
+    // An earlier tick in the Properties window has taken the hook off already.
+    if (c.activeWindow == vbe::vbext_wt_PropertyWindow) Stop_MHk_Post();
     bar.visible = c.before;
     TimerEngine::advance(1000);  // two ticks: the first may install the hook, the second's message passes it
     EXPECT_EQ(bar.visible, c.after);

@@ -4,6 +4,7 @@
 
 #include "platform/forms/basic_controls.h"
 #include "features/options/frm_option.h"
+#include "features/options/options_feature.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,7 @@ class OptionsTest : public FrameworkTest {
  protected:
   void SetUp() override {
     FrameworkTest::SetUp();
+    features::options::install();
     Mod_Main::MMn_DatFd = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Morvane/VyxAcs");
     QDir().mkpath(Mod_Main::MMn_DatFd);
     Mod_SysInf::Lod_SysInf();

@@ -7,6 +7,7 @@
 #include "platform/forms/basic_controls.h"
 #include "ui/framework/frm_msgbox.h"
 #include "features/options/frm_option.h"
+#include "features/options/options_feature.h"
 
 #include <QDir>
 #include <QImage>
@@ -46,6 +47,7 @@ class ScreenshotTest : public FrameworkTest {
 };
 
 TEST_F(ScreenshotTest, EveryWindowIsDrawn) {
+  features::options::install();
   Frm_Shared::MMn_SysFN = QStringLiteral("IPAPGothic");
   Mod_Main::MMn_DatFd = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Morvane/VyxAcs");
   QDir().mkpath(Mod_Main::MMn_DatFd);

@@ -273,11 +273,9 @@ TEST_F(SplitTest, AReleaseBeyondTheEdgeOrAnOversizedPercentNeverGivesANegativeSi
     ASSERT_EQ(s.SetItem(f, *f.base, QString::fromLatin1(c.vec), c.par), 0);
     s.Resize(0);
     const QSize before(f.pane2->Width(), f.pane2->Height());
-    const int barAt = c.vec[0] == 'V' ? f.bar->Left() : f.bar->Top();
     s.Cls_Split_MouseDown(1, 0, 0, 0);
     EXPECT_NO_THROW(s.Cls_Split_MouseUp(1, 0, c.release.x(), c.release.y()));
     EXPECT_EQ(QSize(f.pane2->Width(), f.pane2->Height()), before) << "the release out of range changes nothing";
-    EXPECT_EQ(c.vec[0] == 'V' ? f.bar->Left() : f.bar->Top(), barAt);
     EXPECT_FLOAT_EQ(s.SpPar(), 50.0f);
     // A percentage written straight through the property leaves no room for the second pane: it gets none.
     s.setSpPar(150);

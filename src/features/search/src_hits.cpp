@@ -9,7 +9,7 @@
 #include "core/hooks/kwd_colour.h"
 #include "core/hooks/mod_forms.h"
 #include "core/services/mod_main.h"
-#include "core/services/mod_ref.h"
+#include "core/services/ref_registers.h"
 #include "core/store/mod_sysinf.h"
 #include "platform/scripting/place_guard.h"
 #include "platform/scripting/vb_string.h"

@@ -6,7 +6,7 @@
 #include "core/analysis/mod_ref.h"
 #include "core/analysis/mod_sub_store.h"
 #include "core/services/mod_main.h"
-#include "core/services/mod_ref.h"
+#include "core/services/ref_registers.h"
 #include "core/services/mod_service.h"
 #include "core/services/srv_links.h"
 #include "core/services/sub_host.h"

@@ -4,7 +4,7 @@
 #include "features/search/src_internal.h"
 
 #include "core/analysis/mod_ref.h"
-#include "core/services/mod_ref.h"
+#include "core/services/ref_registers.h"
 #include "core/store/mod_sysinf.h"
 #include "platform/scripting/place_guard.h"
 #include "platform/scripting/vb_string.h"

@@ -7,7 +7,7 @@
 #include "core/analysis/mod_ref.h"
 #include "core/hooks/definitions.h"
 #include "core/services/mod_main.h"
-#include "core/services/mod_ref.h"
+#include "core/services/ref_registers.h"
 #include "core/services/srv_links.h"
 #include "core/store/mod_sysinf.h"
 #include "features/search/src_engine.h"

@@ -2,7 +2,7 @@
 
 #include "core/analysis/mod_ref.h"
 #include "core/services/mod_main.h"
-#include "core/services/mod_ref.h"
+#include "core/services/ref_registers.h"
 #include "core/services/srv_links.h"
 #include "platform/vbe/exported_source.h"
 #include "platform/vbe/vbe.h"

@@ -177,7 +177,7 @@ class AcsFirstUseTest : public AcsAddinTest {
  protected:
   QToolBar* connectAndShowToolbar() {
     addin = window->addIns().add(QStringLiteral(VYX_ADDIN_ACS));
-    if (!addin || !window->addIns().connect(addin, host::ext_cm_Startup)) return nullptr;
+    if (!addin || !window->addIns().connect(addin, vbe::ext_cm_Startup)) return nullptr;
     window->showCode(window->project()->VBComponents().Item(QStringLiteral("modCommon")));
     QTest::qWait(700);  // the toolbar shows itself once the IDE is in design mode
     for (QToolBar* t : window->findChildren<QToolBar*>())

@@ -219,7 +219,7 @@ TEST_F(ModMainTest, TheMediaInstallTheAddInThatTheHostThenFindsAndConnects) {
     window.addIns().discover();
     vbe::AddIn* addin = window.vbe().Addins().Item(QStringLiteral("VyxAcs.Connect"));
     ASSERT_TRUE(addin);
-    EXPECT_TRUE(window.addIns().connect(addin, host::ext_cm_Startup)) << window.addIns().lastError().toStdString();
+    EXPECT_TRUE(window.addIns().connect(addin, vbe::ext_cm_Startup)) << window.addIns().lastError().toStdString();
     EXPECT_TRUE(office::CommandBars::instance().find(QStringLiteral("Vyx/Access")));
   }
   win32::ModalLoop::setRunner({});

@@ -179,7 +179,9 @@ class AcsFirstUseTest : public AcsAddinTest {
     addin = window->addIns().add(QStringLiteral(VYX_ADDIN_ACS));
     if (!addin || !window->addIns().connect(addin, vbe::ext_cm_Startup)) return nullptr;
     window->showCode(window->project()->VBComponents().Item(QStringLiteral("modCommon")));
-    QTest::qWait(700);  // the toolbar shows itself once the IDE is in design mode
+    // The toolbar shows itself once the IDE is in design mode: two ticks of the hook check on the virtual clock.
+    win32::TimerEngine::advance(1100);
+    QCoreApplication::processEvents();
     for (QToolBar* t : window->findChildren<QToolBar*>())
       if (t->windowTitle() == QStringLiteral("Vyx/Access")) return t;
     return nullptr;

@@ -5,7 +5,7 @@
 
 #include "core/analysis/mod_ref.h"
 #include "core/services/mod_main.h"
-#include "core/services/mod_ref.h"
+#include "core/services/ref_registers.h"
 #include "core/services/srv_links.h"
 #include "platform/scripting/place_guard.h"
 #include "platform/scripting/vb_error.h"

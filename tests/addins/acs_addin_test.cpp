@@ -217,19 +217,24 @@ TEST_F(AcsFirstUseTest, AFirstClickOnAToolbarButtonRunsItsCommandAndNothingElse)
 }
 
 TEST_F(AcsFirstUseTest, DisabledCommandsSayWhyOnHover) {
+  // A button can also be greyed for the IDE's state (the code-window switch); those of features this build does
+  // not hold yet, such as the search window's, say why on hover.
   QToolBar* toolbar = connectAndShowToolbar();
   ASSERT_TRUE(toolbar);
-  QAction* disabled = nullptr;
-  for (QAction* a : toolbar->actions())
-    if (!a->isSeparator() && !a->isEnabled()) disabled = a;
-  ASSERT_TRUE(disabled) << "every button of the toolbar is enabled";
-  QWidget* button = toolbar->widgetForAction(disabled);
-  ASSERT_TRUE(button);
-  const QPoint at = button->rect().center();
-  QHelpEvent hover(QEvent::ToolTip, at, button->mapToGlobal(at));
-  QApplication::sendEvent(button, &hover);
-  EXPECT_EQ(QToolTip::text(), QStringLiteral("この機能は現在のバージョンでは利用できません。"));
-  QToolTip::hideText();
+  QStringList tips;
+  for (QAction* a : toolbar->actions()) {
+    if (a->isSeparator() || a->isEnabled()) continue;
+    QWidget* button = toolbar->widgetForAction(a);
+    if (!button) continue;
+    const QPoint at = button->rect().center();
+    QHelpEvent hover(QEvent::ToolTip, at, button->mapToGlobal(at));
+    QApplication::sendEvent(button, &hover);
+    tips << a->text() + QStringLiteral(": ") + QToolTip::text();
+    QToolTip::hideText();
+  }
+  ASSERT_FALSE(tips.isEmpty()) << "every button of the toolbar is enabled";
+  EXPECT_TRUE(tips.filter(QStringLiteral("この機能は現在のバージョンでは利用できません。")).size() > 0)
+      << tips.join(u'\n').toStdString();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/services/ref_registers.h"
 #include "core/services/srv_links.h"
 #include "platform/win32/timers.h"
+#include "support/project/keywords.h"
 #include "support/project/test_project.h"
 
 #include <QFile>
@@ -20,16 +21,7 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 namespace anltest {
 
 // The keywords of the language as the keyword list holds them (the tokenizer skips these tokens).
-inline QSet<QString> Keywords() {
-  const QStringList words = QStringLiteral(
-      "As Boolean ByRef ByVal Call Case Const Currency Date Declare Dim Do Double Each Else ElseIf End Enum Erase "
-      "Error Event Exit False For Friend Function Get GoTo If In Integer Is Let Lib Like Long Loop Me Mod New Next "
-      "Not Nothing Object On Optional Or ParamArray Preserve Private Property Public ReDim Resume Select Set Single "
-      "Static Step String Sub Then To True Type Until Variant Wend While With WithEvents And Xor Print Open Close "
-      "Debug Integer Byte Rem Option Explicit Compare Binary Text Base Module")
-                                .split(u' ');
-  return QSet<QString>(words.begin(), words.end());
-}
+inline QSet<QString> Keywords() { return testproject::languageKeywords(); }
 
 // Reads a fixture file of tests/fixtures/analysis.
 inline QString Fixture(const QString& name) {

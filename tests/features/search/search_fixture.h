@@ -14,6 +14,7 @@
 #include "features/search/src_views.h"
 #include "platform/vbe/code_pane.h"
 #include "platform/vbe/vbe.h"
+#include "support/project/keywords.h"
 #include "support/project/test_project.h"
 
 #include <QSet>
@@ -23,16 +24,7 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace srctest {
 
-inline QSet<QString> Keywords() {
-  const QStringList words = QStringLiteral(
-      "As Boolean ByRef ByVal Call Case Const Currency Date Declare Dim Do Double Each Else ElseIf End Enum Erase "
-      "Error Event Exit False For Friend Function Get GoTo If In Integer Is Let Lib Like Long Loop Me Mod New Next "
-      "Not Nothing Object On Optional Or ParamArray Preserve Private Property Public ReDim Resume Select Set Single "
-      "Static Step String Sub Then To True Type Until Variant Wend While With WithEvents And Xor Print Open Close "
-      "Debug Integer Byte Rem Option Explicit Compare Binary Text Base Module")
-                                .split(u' ');
-  return QSet<QString>(words.begin(), words.end());
-}
+inline QSet<QString> Keywords() { return testproject::languageKeywords(); }
 
 struct Msg {
   QString text;

@@ -1124,6 +1124,9 @@ Frm_Version::Frm_Version() : Form(QStringLiteral("Frm_Version")) {
   close.Font().setName(QStringLiteral("ＭＳ Ｐゴシック"));
   close.Font().setSize(9);
   close.setCaption(QStringLiteral("閉じる"));
+  // Its only button answers Enter and Esc alike.
+  close.setDefault(true);
+  close.setCancel(true);
   close.Click.connect([this] { Error_Dis_E(QStringLiteral("Frm_Version -> FBt_Cancl_Click"), [this] { FBt_Cancl_Click(); }); });
   addProcedure(QStringLiteral("FBt_Cancl_Click"), [this](const QVariantList&) {
     FBt_Cancl_Click();

@@ -169,6 +169,18 @@ void syncModifiers(Qt::KeyboardModifiers mods) {
   }
 }
 
+// Buttons pressed or let go where no hook saw it (a menu's own window took the release) are caught up from the
+// buttons every Qt mouse event carries; the button of the event itself is the message's to change.
+void syncButtons(Qt::MouseButtons held, Qt::MouseButton changing) {
+  const std::pair<int, Qt::MouseButton> pairs[] = {
+      {VK_LBUTTON, Qt::LeftButton}, {VK_RBUTTON, Qt::RightButton}, {VK_MBUTTON, Qt::MiddleButton}};
+  for (const auto& [vk, button] : pairs) {
+    if (button == changing) continue;
+    const bool down = held & button;
+    if (down != InputState::isKeyDown(vk)) InputState::setKeyDown(vk, down);
+  }
+}
+
 HWND registeredFor(QObject* o) {
   for (auto* w = qobject_cast<QWidget*>(o); w; w = w->parentWidget())
     if (const HWND h = reg().handleOf(w)) return h;
@@ -460,6 +472,7 @@ bool onMouse(QObject* watched, QMouseEvent* me) {
   const UINT msg = buttonMessage(me->type(), me->button());
   if (msg == WM_NULL) return false;
   syncModifiers(me->modifiers());
+  syncButtons(me->buttons(), me->button());
   MSG m;
   m.hwnd = registeredFor(watched);
   m.message = msg;

@@ -8,7 +8,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QApplication>
+#include <QFontMetrics>
 #include <QRandomGenerator>
+#include <QTest>
+
+#include "ui/framework/frm_shared.h"
+#include "ui/framework/mod_form.h"
 
 using vb::forms::Form;
 using vb::forms::Forms;
@@ -362,6 +368,62 @@ TEST_F(OptionsTest, ColourSamplesTakeTheDialogsChoiceAndTheWindowColourNotice) {
   choice = QVariant::fromValue(win32::COLORREF(0x0000C0));
   f.FLb_FntCl_Click(1);
   EXPECT_EQ(f.find<vb::forms::TextBox>(QStringLiteral("FTx_SLChr"))->ForeColor(), 0x0000C0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OptionsTest, RealClicksOnTheColourBoxesAndTheFolderButtonReachTheWindow) {
+  // Their handlers once held the builder that made the pages, gone by the time of a click: a click crashed.
+  QStringList asked;
+  win32::ModalLoop::setRunner([&](const win32::ModalRequest& r) -> QVariant {
+    asked << r.kind;
+    if (r.kind == QLatin1String("Color")) return QVariant::fromValue(win32::COLORREF(0x112233));
+    return {};
+  });
+  Frm_Shared::MPs_RBtFg = false;
+  Frm_Option& f = open();
+  for (const char* name : {"FLb_FntCl", "FLb_FBClr"}) {
+    auto* sample = f.find<vb::forms::Label>(QString::fromLatin1(name), 0);
+    ASSERT_TRUE(sample) << name;
+    QTest::mouseClick(sample->widget(), Qt::LeftButton);
+    EXPECT_EQ(sample->BackColor(), 0x112233) << name;
+  }
+  auto* folder = f.find<vb::forms::CommandButton>(QStringLiteral("FBt_StaRf"), 0);
+  ASSERT_TRUE(folder);
+  QTest::mouseClick(folder->widget(), Qt::LeftButton);
+  EXPECT_TRUE(asked.contains(QStringLiteral("Folder"))) << asked.join(u' ').toStdString();
+}
+
+TEST_F(OptionsTest, TheVersionWindowClosesOnEnterAndOnEsc) {
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+    vb::forms::setModalRunner([key](Form& f) {
+      QApplication::setActiveWindow(f.window());
+      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f.window(), key);
+    });
+    Mod_Form::Exc_SFn_Frm(QStringLiteral("Frm_Version"), nullptr);
+    EXPECT_EQ(Forms::Count(), 0) << key;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OptionsTest, NoLabelOnAnyPageIsCutByItsOwnWidth) {
+  Frm_Option& f = open();
+  QStringList cut;
+  for (vb::forms::Control* c : f.Controls.all()) {
+    auto* l = dynamic_cast<vb::forms::Label*>(c);
+    if (!l || l->AutoSize() || l->WordWrap() || l->Caption().trimmed().isEmpty()) continue;
+    QString text = l->Caption();
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
+    QWidget* w = l->widget();
+    const int need = QFontMetrics(w->font()).horizontalAdvance(text.trimmed()) + 2 * w->contentsMargins().left();
+    if (need > w->width()) cut << QStringLiteral("%1 \"%2\" %3>%4").arg(l->Name(), text).arg(need).arg(w->width());
+  }
+  EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
 }
 
 }  // namespace

@@ -416,3 +416,19 @@ TEST_F(MessageHookTest, KeybdEventTypesIntoTheFocusWindow) {
 }
 
 }  // namespace
+
+TEST_F(MessageHookTest, AButtonLetGoWhereNoHookSawItIsUpAtTheNextClick) {
+  // The left button went down over the menu bar and came up in the menu's own window: the next right click in
+  // the editor finds it up, so the hook's procedures see only the right button held.
+  QStringList notes;
+  onMessage_ = [&](MSG& m) {
+    if (m.message == WM_RBUTTONDOWN)
+      notes << QStringLiteral("L:%1 R:%2").arg(GetKeyState(VK_LBUTTON) < 0).arg(GetKeyState(VK_RBUTTON) < 0);
+  };
+  sendMouse(editor_->viewport(), QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {5, 5}, 1);
+  ASSERT_LT(GetKeyState(VK_LBUTTON), 0);
+  sendMouse(editor_->viewport(), QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, {6, 6}, 3);
+  sendMouse(editor_->viewport(), QEvent::MouseButtonRelease, Qt::RightButton, {}, {6, 6}, 4);
+  EXPECT_EQ(notes, QStringList{QStringLiteral("L:0 R:1")});
+  EXPECT_GE(GetKeyState(VK_LBUTTON), 0);
+}

@@ -7,6 +7,9 @@
 #include "ui/framework/cls_split.h"
 #include "ui/framework/frm_msgbox.h"
 
+#include <QApplication>
+#include <QTest>
+
 using vb::forms::Form;
 using vb::forms::Forms;
 
@@ -285,3 +288,24 @@ TEST_F(SplitTest, AReleaseBeyondTheEdgeOrAnOversizedPercentNeverGivesANegativeSi
 }
 
 }  // namespace
+
+TEST_F(MsgBoxTest, EnterAnswersWithTheFirstButtonAndEscWithCancel) {
+  struct Case {
+    int set;
+    Qt::Key key;
+    int answer;  // 0: the window stays open
+  };
+  // Esc on a Yes/No box is no answer, as the close box is refused there.
+  for (const Case& c : {Case{0, Qt::Key_Return, 1}, Case{0, Qt::Key_Escape, 1}, Case{1, Qt::Key_Escape, 2},
+                        Case{3, Qt::Key_Return, 6}, Case{3, Qt::Key_Escape, 2}, Case{4, Qt::Key_Escape, 0}}) {
+    Mod_Main::MMn_MsgRs = 0;
+    Frm_MsgBox& box = open(QStringLiteral("?"), 2, c.set);
+    box.Show();
+    QApplication::setActiveWindow(box.window());
+    box.window()->setFocus();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box.window(), c.key);
+    EXPECT_EQ(Mod_Main::MMn_MsgRs, c.answer) << c.set << " " << c.key;
+    if (Forms::Find(QStringLiteral("Frm_MsgBox"))) Forms::Unload(box);
+    flush();
+  }
+}

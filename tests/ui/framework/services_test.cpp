@@ -16,6 +16,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryFile>
+
+#include "ui/framework/frm_shared.h"
 
 using vb::forms::Form;
 using vb::forms::Forms;
@@ -342,3 +345,18 @@ TEST_F(ServicesTest, TheWindowPopUpIsRewrittenInTheHostsCommandBar) {
 }
 
 }  // namespace
+
+TEST_F(ServicesTest, HelpWithNoViewerToOpenItSaysSoAndNamesTheFile) {
+  win32::setProcessLauncher(
+      [](const QString&, const QStringList&, const QString&) -> std::optional<qint64> { return std::nullopt; });
+  QTemporaryFile help;
+  ASSERT_TRUE(help.open());
+  const QString before = Frm_Shared::MMn_HlpFl;
+  Frm_Shared::MMn_HlpFl = help.fileName();
+  EXPECT_EQ(Mod_ApiDf::Disp_Help(-1), 0);
+  win32::setProcessLauncher({});
+  Frm_Shared::MMn_HlpFl = before;
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].text.contains(QStringLiteral("ヘルプを表示できません。")));
+  EXPECT_TRUE(messages[0].text.contains(help.fileName()));
+}

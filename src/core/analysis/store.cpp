@@ -20,10 +20,6 @@ QString FoldKey(const QString& key) {
   return key.toLower();
 }
 
-bool CaseKey::operator==(const CaseKey& o) const { return vb::FoldedEqual(text, o.text); }
-
-size_t qHash(const CaseKey& k, size_t seed) noexcept { return vb::FoldedHash(k.text, seed); }
-
 }  // namespace anl
 
 namespace Mod_Ref {

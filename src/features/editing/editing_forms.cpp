@@ -65,6 +65,36 @@ CommandButton& button(Form& f, const QString& name, const QString& caption, int 
   return b;
 }
 
+// The frame every editing dialog has: a fixed tool-window border without minimise and maximise buttons, off the
+// task bar, the keys seen by the dialog first; `width` x `height` twips.
+void dialogFrame(Form& f, int width, int height) {
+  f.setBorderStyle(4);
+  f.setMinButton(false);
+  f.setMaxButton(false);
+  f.setShowInTaskbar(false);
+  f.setKeyPreview(true);
+  f.Move(0, 0, width, height);
+}
+
+// The first steps of a dialog's Form_Load: the dialog flag raised, the dialog centred on the IDE's window, its
+// caption, and the colours of its controls that show the focus.
+void openDialog(Form& f, Mod_Entry::Wrappers& wrappers, const QString& caption) {
+  Mod_Main::MMn_DlgFg = true;
+  Mod_Form::Mov_Frm_Ctr(f.hWnd(), Mod_Main::MMn_VBIWH);
+  f.setCaption(caption);
+  Mod_Entry::Set_Chk_Col(f, wrappers);
+}
+
+// Form_Unload of a dialog: the dialog flag dropped and the controls' wrappers let go.
+void closeOnUnload(Form& f, Mod_Entry::Wrappers& wrappers) {
+  f.Unload.connect([me = f.Name(), &wrappers](int&) {
+    entry(me, "Form_Unload", [&wrappers] {
+      Mod_Main::MMn_DlgFg = false;
+      wrappers.clear();
+    });
+  });
+}
+
 // The caret's place in the first status panel: " member - [module]".
 void showCaret(Form& f) {
   auto* bar = f.find<StatusBar>(QStringLiteral("FSb_Info"));
@@ -186,12 +216,7 @@ void runAndClose(D& f, Mod_Entry::Wrappers& wrappers, QPoint run, QPoint close, 
       if ((shift == 2 || shift == 4) && key == 82) f.FBt_Start_Click();
     });
   });
-  f.Unload.connect([me, &wrappers](int&) {
-    entry(me, "Form_Unload", [&wrappers] {
-      Mod_Main::MMn_DlgFg = false;
-      wrappers.clear();
-    });
-  });
+  closeOnUnload(f, wrappers);
 }
 
 // The analysable components of the active project, in project order.
@@ -212,12 +237,7 @@ QList<vbe::VBComponent*> components() {
 
 Frm_LinNo::Frm_LinNo() : Form(QStringLiteral("Frm_LinNo")) {
   const QString me = Name();
-  setBorderStyle(4);
-  setMinButton(false);
-  setMaxButton(false);
-  setShowInTaskbar(false);
-  setKeyPreview(true);
-  Move(0, 0, 4320, 3150);
+  dialogFrame(*this, 4320, 3150);
   group<OptionButton>(*this, {"FFr_SyrKb", " 処理 ", QRect(120, 90, 1320, 1200), "FOp_SyrKb", {"設定", "解除"}, 300, 360,
                               QSize(1050, 300)});
   group<OptionButton>(*this, {"FFr_LMOpt", " 設定対象 ", QRect(1560, 90, 2550, 1200), "FOp_LMOpt",
@@ -229,10 +249,7 @@ Frm_LinNo::Frm_LinNo() : Form(QStringLiteral("Frm_LinNo")) {
 }
 
 void Frm_LinNo::Form_Load() {
-  Mod_Main::MMn_DlgFg = true;
-  Mod_Form::Mov_Frm_Ctr(hWnd(), Mod_Main::MMn_VBIWH);
-  setCaption(QStringLiteral(" 行ラベルの設定・解除"));
-  Mod_Entry::Set_Chk_Col(*this, wrappers_);
+  openDialog(*this, wrappers_, QStringLiteral(" 行ラベルの設定・解除"));
   find<OptionButton>(QStringLiteral("FOp_SyrKb"), 0)->setValue(true);
   find<OptionButton>(QStringLiteral("FOp_LMOpt"), 2)->setValue(true);
 }
@@ -292,12 +309,7 @@ void Frm_LinNo::Set_LinNo(int mode) {
 
 Frm_Jump::Frm_Jump() : Form(QStringLiteral("Frm_Jump")) {
   const QString me = Name();
-  setBorderStyle(4);
-  setMinButton(false);
-  setMaxButton(false);
-  setShowInTaskbar(false);
-  setKeyPreview(true);
-  Move(0, 0, 5880, 780);
+  dialogFrame(*this, 5880, 780);
   label(*this, QStringLiteral("FLb_MdlNm"), QStringLiteral("対象モジュール"), 60, 90, 1200, 300).setAlignment(2);
   auto& combo = add<ComboBox>(QStringLiteral("FCx_MdlNm"));
   combo.setStyle(2);
@@ -330,19 +342,11 @@ Frm_Jump::Frm_Jump() : Form(QStringLiteral("Frm_Jump")) {
       if (key == 13 || (key == 74 && (shift == 2 || shift == 4))) FBt_Jump_Click();
     });
   });
-  Unload.connect([this, me](int&) {
-    entry(me, "Form_Unload", [this] {
-      Mod_Main::MMn_DlgFg = false;
-      wrappers_.clear();
-    });
-  });
+  closeOnUnload(*this, wrappers_);
 }
 
 void Frm_Jump::Form_Load() {
-  Mod_Main::MMn_DlgFg = true;
-  Mod_Form::Mov_Frm_Ctr(hWnd(), Mod_Main::MMn_VBIWH);
-  setCaption(QStringLiteral(" 行ジャンプ"));
-  Mod_Entry::Set_Chk_Col(*this, wrappers_);
+  openDialog(*this, wrappers_, QStringLiteral(" 行ジャンプ"));
   auto* combo = find<ComboBox>(QStringLiteral("FCx_MdlNm"));
   QStringList names;
   for (vbe::VBComponent* c : components())
@@ -419,12 +423,7 @@ bool isTraceLine(const QString& line) {
 
 Frm_Trace::Frm_Trace() : Form(QStringLiteral("Frm_Trace")) {
   const QString me = Name();
-  setBorderStyle(4);
-  setMinButton(false);
-  setMaxButton(false);
-  setShowInTaskbar(false);
-  setKeyPreview(true);
-  Move(0, 0, 7950, 2625 + 300);
+  dialogFrame(*this, 7950, 2625 + 300);
   auto& menu = add<Menu>(QStringLiteral("FMn_MemRI"));
   menu.setCaption(QStringLiteral("プロシージャ実行統計(&P)"));
   auto& setIf = add<Menu>(QStringLiteral("FMn_SetIf"), &menu);
@@ -456,10 +455,7 @@ Frm_Trace::Frm_Trace() : Form(QStringLiteral("Frm_Trace")) {
 }
 
 void Frm_Trace::Form_Load() {
-  Mod_Main::MMn_DlgFg = true;
-  Mod_Form::Mov_Frm_Ctr(hWnd(), Mod_Main::MMn_VBIWH);
-  setCaption(QStringLiteral(" 実行トレース文の設定・解除"));
-  Mod_Entry::Set_Chk_Col(*this, wrappers_);
+  openDialog(*this, wrappers_, QStringLiteral(" 実行トレース文の設定・解除"));
   QString stored = vb::RTrim(Mod_SysInf::SysInf.get(SI::TraStm));
   if (stored.isEmpty() && Mod_Main::MMn_DevMd) stored = QStringLiteral("Srv_Log_Out \"%MN -> %PN\"");
   find<TextBox>(QStringLiteral("FTx_State"))->setText(stored);

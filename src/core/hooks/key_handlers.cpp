@@ -42,15 +42,23 @@ void showSnippet(const QString& mode) {
   Set_Timer(true);
 }
 
+// Insert, with Ctrl or Ctrl+Shift, opens the snippet picker (not in VB6); K opens the VB6 snippet assistant in
+// the view `assistantMode`. True when the key was one of them.
+bool snippetShortcut(qint32 key, const QString& assistantMode) {
+  if (key == 45 && !Srv_Is_VB6()) {
+    showSnippet(QString());
+    return true;
+  }
+  if (key != 75) return false;
+  showSnippet(assistantMode);
+  return true;
+}
+
 // Ctrl shortcuts of the code window; true when the key was one of them.
 bool ctrlShortcut(qint32 key) {
+  if (snippetShortcut(key, QStringLiteral("S"))) return true;
   const bool vb6 = Srv_Is_VB6();
   switch (key) {
-    case 45:
-      if (vb6) return false;
-      showSnippet(QString());
-      return true;
-    case 75: showSnippet(QStringLiteral("S")); return true;
     case 54:
     case 102: Srv_Links::call(Hook_Links::Rev_Indent); return true;
     case 55:
@@ -74,13 +82,9 @@ bool ctrlShortcut(qint32 key) {
 
 // Ctrl+Shift shortcuts that end the handler.
 bool ctrlShiftShortcut(qint32 key) {
+  if (snippetShortcut(key, QStringLiteral("H"))) return true;
   const bool vb6 = Srv_Is_VB6();
   switch (key) {
-    case 45:
-      if (vb6) return false;
-      showSnippet(QString());
-      return true;
-    case 75: showSnippet(QStringLiteral("H")); return true;
     case 73:  // the VB6 snippet options
       if (!vb6) return false;
       Srv_Links::call(Hook_Links::Exc_SFn_Frm, QStringLiteral("Frm_SniOpt"));

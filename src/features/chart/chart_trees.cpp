@@ -171,57 +171,56 @@ Node& Frm_Chart::addMemberRoot(Node& module) {
   return root;
 }
 
-void Frm_Chart::Set_Ref_Tree(int rebuild) {
-  VB_PLACE("Frm_Chart -> Set_Ref_Tree");
+// The caret's place the chart was asked from, for the way back to it.
+void Frm_Chart::noteOrigin() {
   Get_ACp_Inf();
   FVl_OrgMd = MRf_MdlNm;
   FVl_OrgMm = MRf_MemNm;
   FVl_OrgLn = Mod_Ref::MRf_LinNo - Mod_Ref::MRf_MemSL + 1;
-  const Hourglass wait;
-  if (rebuild == 0) {
-    MMn_CrtMd = MRf_MdlNm;
-    MMn_CrtMm = MRf_MemNm;
-  }
-  prepareTree(1);
-  addModuleNode(MMn_CrtMd);
-  Node* last = &tree_->Nodes().Item(1);
-  if (MMn_CrtMm != kDeclare) {
-    last = &addMemberRoot(*last);
-    if (Mod_Ref::MRf_MemKd != QLatin1String("4")) {
-      const Timer_Off timer;
-      Set_Ref_Info(false);
-    }
-  }
-  const QString nothing = settingOf(SI::DspEP) == 1
-                              ? QStringLiteral("呼出しているプロシージャはありません。（エラー処理部のプロシージャは除く）")
-                              : QStringLiteral("呼出しているプロシージャはありません。");
-  finishBuild(tree_->Nodes().Count() > 2, nothing, last);
+}
+
+void Frm_Chart::Set_Ref_Tree(int rebuild) {
+  VB_PLACE("Frm_Chart -> Set_Ref_Tree");
+  growTree(1, rebuild);
 }
 
 void Frm_Chart::Set_Rev_Tree(int rebuild) {
   VB_PLACE("Frm_Chart -> Set_Rev_Tree");
-  Get_ACp_Inf();
-  FVl_OrgMd = MRf_MdlNm;
-  FVl_OrgMm = MRf_MemNm;
-  if (MRf_MemNm == kDeclare) Chk_Api_Def();
-  FVl_OrgLn = Mod_Ref::MRf_LinNo - Mod_Ref::MRf_MemSL + 1;
+  growTree(2, rebuild);
+}
+
+void Frm_Chart::growTree(int direction, int rebuild) {
+  const bool callers = direction == 2;
+  noteOrigin();
+  if (callers && MRf_MemNm == kDeclare) Chk_Api_Def();
   const Hourglass wait;
   if (rebuild == 0) {
     MMn_CrtMd = MRf_MdlNm;
     MMn_CrtMm = MRf_MemNm;
   }
-  prepareTree(2);
+  prepareTree(direction);
   addModuleNode(MMn_CrtMd);
   Node* last = &tree_->Nodes().Item(1);
-  last->setSorted(true);
+  if (callers) last->setSorted(true);
   if (MMn_CrtMm != kDeclare) {
     last = &addMemberRoot(*last);
-    if (Mod_Ref::MRf_MemKd != QLatin1String("3")) {
+    // The member kind the walk has nothing to find for: "4" for the callees, "3" for the callers.
+    if (Mod_Ref::MRf_MemKd != (callers ? QLatin1String("3") : QLatin1String("4"))) {
       const Timer_Off timer;
-      Set_Rev_Info();
+      if (callers)
+        Set_Rev_Info();
+      else
+        Set_Ref_Info(false);
     }
   }
-  finishBuild(tree_->Nodes().Count() > 2, QStringLiteral("このプロシージャは参照されていません。"), last);
+  QString nothing;
+  if (callers)
+    nothing = QStringLiteral("このプロシージャは参照されていません。");
+  else
+    nothing = settingOf(SI::DspEP) == 1
+                  ? QStringLiteral("呼出しているプロシージャはありません。（エラー処理部のプロシージャは除く）")
+                  : QStringLiteral("呼出しているプロシージャはありません。");
+  finishBuild(tree_->Nodes().Count() > 2, nothing, last);
 }
 
 // The callee walk (direction 1) and the caller walk (direction 2) share everything but the way they search.
@@ -355,10 +354,7 @@ bool Frm_Chart::walk(int direction, bool inForest) {
 
 void Frm_Chart::Set_NRf_Tree(int rebuild) {
   VB_PLACE("Frm_Chart -> Set_NRf_Tree");
-  Get_ACp_Inf();
-  FVl_OrgMd = MRf_MdlNm;
-  FVl_OrgMm = MRf_MemNm;
-  FVl_OrgLn = Mod_Ref::MRf_LinNo - Mod_Ref::MRf_MemSL + 1;
+  noteOrigin();
   const Hourglass wait;
   if (rebuild == 0) MMn_CrtMd = MRf_MdlNm;
   prepareTree(3);

@@ -111,6 +111,10 @@ class Frm_Chart : public ToolForm {
   void prepareTree(int mode);
   void addModuleNode(const QString& module);
   vb::forms::Node& addMemberRoot(vb::forms::Node& module);
+  void noteOrigin();
+  // The call tree (direction 1) or the caller tree (direction 2) of the caret's procedure, or again of the chart's
+  // own procedure when `rebuild` is not 0.
+  void growTree(int direction, int rebuild);
   bool Set_Ref_Info(bool inForest);
   bool Set_Rev_Info();
   bool walk(int direction, bool inForest);

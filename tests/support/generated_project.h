@@ -6,7 +6,12 @@
 #include "support/analysed_project.h"
 #include "support/project_generator.h"
 
+#include <gtest/gtest.h>
+
 #include <QString>
+
+#include <memory>
+#include <utility>
 
 namespace vyxtest {
 
@@ -20,6 +25,21 @@ inline benchgen::AnalysedProject generatedProject(const QString& folder, const b
   }
   Mod_Ref::reset();
   return benchgen::loadAnalysedProject(gen.vbpPath);
+}
+
+// The large project the windows' pictures are taken on (24 modules of 30 procedures of 160 statements), written
+// under `folder`, analysed and kept in `vbe`; `longest` is the module and first line of its longest procedure.
+// Fails the test where the project or the procedure is missing (call it under ASSERT_NO_FATAL_FAILURE).
+inline void openLargeProject(const QString& folder, std::unique_ptr<vbe::VBE>& vbe, std::pair<QString, int>& longest) {
+  benchgen::GeneratorSpec spec;
+  spec.modules = 24;
+  spec.proceduresPerModule = 30;
+  spec.statementsPerProcedure = 160;
+  benchgen::AnalysedProject project = generatedProject(folder, spec);
+  ASSERT_TRUE(project.error.isEmpty()) << project.error.toStdString();
+  vbe = std::move(project.vbe);
+  longest = benchgen::longestProcedure(*vbe->ActiveVBProject());
+  ASSERT_FALSE(longest.first.isEmpty());
 }
 
 }  // namespace vyxtest

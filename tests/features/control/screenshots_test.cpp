@@ -38,15 +38,9 @@ TEST_F(ControlTest, ScreenshotOfTheOutline) {
 TEST_F(ControlTest, ScreenshotsOnALargeGeneratedProject) {
   if (qEnvironmentVariable("VYX_SHOTS").isEmpty()) GTEST_SKIP() << "VYX_SHOTS names no folder";
   QTemporaryDir dir;
-  benchgen::GeneratorSpec spec;
-  spec.modules = 24;
-  spec.proceduresPerModule = 30;
-  spec.statementsPerProcedure = 160;
-  benchgen::AnalysedProject project = vyxtest::generatedProject(dir.path(), spec);
-  ASSERT_TRUE(project.error.isEmpty()) << project.error.toStdString();
-  vbe_ = std::move(project.vbe);
-  const auto [module, line] = benchgen::longestProcedure(*vbe_->ActiveVBProject());
-  ASSERT_FALSE(module.isEmpty());
+  std::pair<QString, int> longest;
+  ASSERT_NO_FATAL_FAILURE(vyxtest::openLargeProject(dir.path(), vbe_, longest));
+  const auto [module, line] = longest;
   caret(module, line);
   Frm_Links::Dsp_Scr_Bar = [](vb::forms::Form& form) {
     Mod_Form::Dsp_Scr_Bar_Std(form);

@@ -110,10 +110,7 @@ void finish(benchmark::State& state, const benchgen::AnalysedProject& p, double 
 
 void BM_CallerTreeOf1000Callers(benchmark::State& state) {
   auto& p = project();
-  if (!p.error.isEmpty() || !caretOn(homeModule(), kHot)) {
-    state.SkipWithError(p.error.isEmpty() ? "no hot procedure" : p.error.toUtf8().constData());
-    return;
-  }
+  if (!benchgen::readyToRun(state, p, [] { return caretOn(homeModule(), kHot); }, "no hot procedure")) return;
   Mod_Main::MMn_CrtCp = 1;
   Mod_Main::MMn_CrtLv = int(state.range(0));  // display levels: 0 all (the walk stops at the level limit)
   chart();  // loaded and shown before the clock runs
@@ -128,10 +125,8 @@ void BM_CallerTreeOf1000Callers(benchmark::State& state) {
 // Times one tree of the n-th procedure of the home module, all levels, compact display.
 void timeTree(benchmark::State& state, int procedure, void (Frm_Chart::*build)(int)) {
   auto& p = project();
-  if (!p.error.isEmpty() || !caretOnProcedure(homeModule(), procedure)) {
-    state.SkipWithError(p.error.isEmpty() ? "no module" : p.error.toUtf8().constData());
+  if (!benchgen::readyToRun(state, p, [procedure] { return caretOnProcedure(homeModule(), procedure); }, "no module"))
     return;
-  }
   Mod_Main::MMn_CrtCp = 1;
   Mod_Main::MMn_CrtLv = 0;
   chart();  // loaded and shown before the clock runs
@@ -152,9 +147,5 @@ BENCHMARK(BM_UnreferencedProceduresOfAModule)->Unit(benchmark::kMillisecond)->Us
 BENCHMARK(BM_CallTreeOfAProcedure)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
-  return benchgen::runInApplication(argc, argv, [] {
-    benchgen::keepPicture(QStringLiteral("Frm_Chart"), QStringLiteral("chart-bench.png"));
-    vb::forms::Forms::reset();
-    Mod_Main::MMn_VBEOb = nullptr;
-  });
+  return benchgen::runWindowBenchmarks(argc, argv, QStringLiteral("Frm_Chart"), QStringLiteral("chart-bench.png"));
 }

@@ -48,10 +48,7 @@ Frm_List& list() { return benchgen::shownWindow<Frm_List>(QStringLiteral("Frm_Li
 
 void run(benchmark::State& state, int mode) {
   auto& p = project();
-  if (!p.error.isEmpty() || !caretInFirstModule()) {
-    state.SkipWithError(p.error.isEmpty() ? "no module" : p.error.toUtf8().constData());
-    return;
-  }
+  if (!benchgen::readyToRun(state, p, caretInFirstModule, "no module")) return;
   Mod_SysInf::SysInf.set(store::SI::LstMod, quint8(mode));
   list();  // loaded and shown before the clock runs
   {
@@ -73,9 +70,5 @@ BENCHMARK(BM_ModuleList)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AllProceduresList)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
-  return benchgen::runInApplication(argc, argv, [] {
-    benchgen::keepPicture(QStringLiteral("Frm_List"), QStringLiteral("structure-bench.png"));
-    vb::forms::Forms::reset();
-    Mod_Main::MMn_VBEOb = nullptr;
-  });
+  return benchgen::runWindowBenchmarks(argc, argv, QStringLiteral("Frm_List"), QStringLiteral("structure-bench.png"));
 }

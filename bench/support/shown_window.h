@@ -1,9 +1,17 @@
-// A window of the add-in for the benchmarks that time one: loaded and shown at a usual size before the clock runs.
+// A window of the add-in for the benchmarks that time one: loaded and shown at a usual size before the clock runs,
+// each run skipped where the project or the caret's place is missing, and the main that keeps its picture.
 #pragma once
 
+#include "core/services/mod_main.h"
 #include "platform/forms/form.h"
+#include "support/analysed_project.h"
+#include "support/gui_main.h"
+
+#include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+
+#include <functional>
 
 namespace benchgen {
 
@@ -19,6 +27,25 @@ F& shownWindow(const QString& name, int width, int height) {
     QCoreApplication::processEvents();
   }
   return f;
+}
+
+// Whether a run over the project `p` can go on: the project loaded and `placeCaret` put the caret where the run
+// needs it; else the run is skipped with the project's error, or `noPlace`.
+inline bool readyToRun(benchmark::State& state, const AnalysedProject& p, const std::function<bool()>& placeCaret,
+                       const char* noPlace) {
+  if (p.error.isEmpty() && placeCaret()) return true;
+  state.SkipWithError(p.error.isEmpty() ? noPlace : p.error.toUtf8().constData());
+  return false;
+}
+
+// The main of the benchmarks of the window `form`: once they are done, its picture is kept as `picture`
+// (keepPicture), the windows are closed and the IDE is let go of.
+inline int runWindowBenchmarks(int argc, char** argv, const QString& form, const QString& picture) {
+  return runInApplication(argc, argv, [&] {
+    keepPicture(form, picture);
+    vb::forms::Forms::reset();
+    Mod_Main::MMn_VBEOb = nullptr;
+  });
 }
 
 }  // namespace benchgen

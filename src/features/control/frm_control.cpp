@@ -89,12 +89,7 @@ QImage noticeFace(QColor background) {
 }  // namespace
 
 Frm_Control::Frm_Control() : ToolForm(QStringLiteral("Frm_Control")) {
-  setKeyPreview(true);
-  setTag(QStringLiteral("1400"));  // the help topic of the window
-  setHelpContextID(1400);
-  Move(0, 0, 11130, 8385);
-  addStandardControls();
-  addCodeScrollBar();
+  setUpResultWindow(1400, 11130, 8385);
   buildControls();
   wireForm({.load = [this] { Form_Load(); },
             .gotFocus =
@@ -239,16 +234,11 @@ void Frm_Control::buildControls() {
   dd.Click.connect([this] { Dsp_DDL_Viw(); });
   buildOptions(info);
 
-  FPc_Base = &add<PictureBox>(QStringLiteral("FPc_Base"));
-  FPc_Base->setBorderStyle(0);
-  auto& tmpl = addElement<RichTextBox>(QStringLiteral("FRt_Result"), 0, FPc_Base);
-  tmpl.setVisible(false);
-  tmpl.setLocked(true);
-  FPc_ChgMM = &add<PictureBox>(QStringLiteral("FPc_ChgMM"), FPc_Base);
-  FPc_ChgMM->setBorderStyle(0);
+  const ResultBase base = addResultBase();
+  FPc_Base = &base.base;
+  FPc_ChgMM = &base.changed;
   FPc_ChgMM->setBackColor(0xA0FFFF);
   FPc_ChgMM->Move(90, 0, 7845, 360);
-  FPc_ChgMM->setVisible(false);
   auto& mark = add<PictureBox>(QStringLiteral("FPc_DspMs"), FPc_ChgMM);
   mark.setBorderStyle(0);
   mark.setPicture(noticeFace(QColor(0xFF, 0xFF, 0xA0)));
@@ -257,21 +247,15 @@ void Frm_Control::buildControls() {
   msg.setBackStyle(0);
   msg.setForeColor(0x800000);
   msg.setCaption(QStringLiteral("コードが変更されました。最新の内容を表示するには「表示更新(&U)」をクリックしてください。"));
-  auto& hstry = add<PictureBox>(QStringLiteral("FPc_Hstry"));
-  hstry.setBorderStyle(1);
-  hstry.setVisible(false);
-  auto& count = add<Label>(QStringLiteral("FLb_VewCn"), &hstry);
-  count.setAlignment(2);
-  count.setForeColor(0xC08000);
-  count.Font().setBold(true);
-  hstry.MouseMove.connect([this](int, int, double, double) {
+  const ViewIcon views = addViewIcon([this] { Dsp_Hst_Viw(); });
+  views.count.setForeColor(0xC08000);
+  views.count.Font().setBold(true);
+  views.icon.MouseMove.connect([this](int, int, double, double) {
     guarded(QStringLiteral("FPc_Hstry_MouseMove"), [this] {
       auto* list = find<ListView>(QStringLiteral("FLv_Hstry"));
       if (list && !list->Visible()) Dsp_Hst_Viw();
     });
   });
-  hstry.Click.connect([this] { Dsp_Hst_Viw(); });
-  count.Click.connect([this] { Dsp_Hst_Viw(); });
   buildLists();
   buildMenus();
 }
@@ -367,20 +351,14 @@ void Frm_Control::buildMenus() {
   FMn_Popup = &add<Menu>(QStringLiteral("FMn_Popup"));
   FMn_Popup->setCaption(QStringLiteral("ポップアップメニュー"));
   FMn_Popup->setVisible(false);
-  auto item = [this](const QString& name, const QString& caption, std::optional<int> index = {}) -> Menu& {
-    Menu& m = index ? addElement<Menu>(name, *index, FMn_Popup) : add<Menu>(name, FMn_Popup);
-    m.setCaption(caption);
-    return m;
-  };
-  int sep = 1;
-  auto separator = [&] { item(QStringLiteral("FMn_SepP%1").arg(sep++), QStringLiteral("-")); };
+  Mod_Form::MenuItems items(*this, *FMn_Popup);
   for (int i = 0; i < 4; ++i)
-    item(QStringLiteral("FMn_State"), QString::fromUtf8(kState[i].menu), i).Click.connect([this, i] {
+    items.item(QStringLiteral("FMn_State"), QString::fromUtf8(kState[i].menu), i).Click.connect([this, i] {
       find<OptionButton>(QStringLiteral("FOp_State"), i)->setValue(true);
     });
-  separator();
+  items.separator();
   for (int i = 0; i < 2; ++i)
-    item(QStringLiteral("FMn_Scope"), QString::fromUtf8(kScope[i].menu), i).Click.connect([this, i] {
+    items.item(QStringLiteral("FMn_Scope"), QString::fromUtf8(kScope[i].menu), i).Click.connect([this, i] {
       auto* o = find<OptionButton>(QStringLiteral("FOp_Scope"), i);
       if (o->Value()) {
         if (i == 1) guarded(QStringLiteral("FMn_Scope_Click"), [this] { FOp_Scope_Click(1); });
@@ -388,38 +366,38 @@ void Frm_Control::buildMenus() {
         o->setValue(true);
       }
     });
-  separator();
+  items.separator();
   // The comment items toggle their box, as the display items do.
   for (int i = 0; i < 4; ++i)
-    item(QStringLiteral("FMn_DCom"), QString::fromUtf8(kDCom[i].menu), i).Click.connect([this, i] {
+    items.item(QStringLiteral("FMn_DCom"), QString::fromUtf8(kDCom[i].menu), i).Click.connect([this, i] {
       auto* c = find<CheckBox>(QStringLiteral("FCk_DCom"), i);
       c->setValue(c->Value() == 1 ? 0 : 1);
     });
-  separator();
+  items.separator();
   for (const ItemDef& d : kItems) {
     const QString box = QLatin1String(d.box);
-    item(QLatin1String(d.menu), QString::fromUtf8(d.menuCaption)).Click.connect([this, box] {
+    items.item(QLatin1String(d.menu), QString::fromUtf8(d.menuCaption)).Click.connect([this, box] {
       auto* c = find<CheckBox>(box);
       c->setValue(find<Menu>(QString(box).replace(QStringLiteral("FCk_"), QStringLiteral("FMn_")))->Checked() ? 0 : 1);
     });
   }
-  separator();
+  items.separator();
   const char* const starts[] = {"制御文表示(&D)", "表示更新(&U)"};
   for (int i = 0; i < 2; ++i)
-    item(QStringLiteral("FMn_Start"), QString::fromUtf8(starts[i]), i).Click.connect([this, i] {
+    items.item(QStringLiteral("FMn_Start"), QString::fromUtf8(starts[i]), i).Click.connect([this, i] {
       CallByName(QStringLiteral("FBt_Start_Click"), {i});
     });
   const std::pair<const char*, const char*> commands[] = {
       {"FMn_CanBd", "選択解除(&C)"}, {"FMn_SLine", "元の位置(&E)"}, {"FMn_Align", "コード整形(&A)"}};
   for (int i = 0; i < 3; ++i) {
     const QString button = QLatin1String(kButtons[i]);
-    item(QLatin1String(commands[i].first), QString::fromUtf8(commands[i].second)).Click.connect([this, button] {
+    items.item(QLatin1String(commands[i].first), QString::fromUtf8(commands[i].second)).Click.connect([this, button] {
       CallByName(button + QStringLiteral("_Click"));
     });
   }
-  item(QStringLiteral("FMn_SepPC"), QStringLiteral("-"));
+  items.item(QStringLiteral("FMn_SepPC"), QStringLiteral("-"));
   for (int i = 0; i < 2; ++i)
-    item(QStringLiteral("FMn_Clip"), i == 0 ? QStringLiteral("クリップボードにコピー") : QStringLiteral("Wordにエクスポート"), i)
+    items.item(QStringLiteral("FMn_Clip"), i == 0 ? QStringLiteral("クリップボードにコピー") : QStringLiteral("Wordにエクスポート"), i)
         .Click.connect([this, i] { guarded(QStringLiteral("FMn_Clip_Click"), [this, i] { FMn_Clip_Click(i); }); });
 }
 

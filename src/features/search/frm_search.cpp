@@ -99,12 +99,7 @@ void place(Control& c, int l, int t, int w, int h) { c.Move(l, t, w, h); }
 }  // namespace
 
 Frm_Search::Frm_Search() : ToolForm(QStringLiteral("Frm_Search")) {
-  setKeyPreview(true);
-  setTag(QStringLiteral("1300"));  // the help topic of the window
-  setHelpContextID(1300);
-  Move(0, 0, 11400, 7815);
-  addStandardControls();
-  addCodeScrollBar();
+  setUpResultWindow(1300, 11400, 7815);
   buildControls();
   wireForm({.load = [this] { Form_Load(); },
             .gotFocus = nullptr,  // wired below, outside the boundary
@@ -256,15 +251,10 @@ void Frm_Search::buildControls() {
   FCx_Object->setToolTipText(QStringLiteral("検索対象項目を指定します"));
   FCx_Object->Click.connect([this] { guarded(QStringLiteral("FCx_Object_Click"), [this] { FCx_Object_Click(); }); });
 
-  FPc_Base = &add<PictureBox>(QStringLiteral("FPc_Base"));
-  FPc_Base->setBorderStyle(0);
-  auto& tmpl = addElement<RichTextBox>(QStringLiteral("FRt_Result"), 0, FPc_Base);
-  tmpl.setVisible(false);
-  tmpl.setLocked(true);
-  FPc_ChgMM = &add<PictureBox>(QStringLiteral("FPc_ChgMM"), FPc_Base);
-  FPc_ChgMM->setBorderStyle(0);
+  const ResultBase base = addResultBase();
+  FPc_Base = &base.base;
+  FPc_ChgMM = &base.changed;
   FPc_ChgMM->setBackColor(0xC0FFFF);
-  FPc_ChgMM->setVisible(false);
   add<Label>(QStringLiteral("FLb_SelMM"), FPc_ChgMM)
       .setCaption(QStringLiteral("検索結果表示後にコードが変更されました。以降、正確なコード位置を表示できないことがあります。"));
   FPc_HitCn = &add<PictureBox>(QStringLiteral("FPc_HitCn"), FPc_Base);
@@ -272,14 +262,7 @@ void Frm_Search::buildControls() {
   FPc_HitCn->setVisible(false);
   FLb_HitCn = &add<Label>(QStringLiteral("FLb_HitCn"), FPc_HitCn);
   FLb_HitCn->setAutoSize(true);
-  auto& hstry = add<PictureBox>(QStringLiteral("FPc_Hstry"));
-  hstry.setBorderStyle(1);
-  hstry.setVisible(false);
-  auto& count = add<Label>(QStringLiteral("FLb_VewCn"), &hstry);
-  count.setAlignment(2);
-  hstry.MouseMove.connect([this](int, int, double, double) { Dsp_Hst_Viw(); });
-  hstry.Click.connect([this] { Dsp_Hst_Viw(); });
-  count.Click.connect([this] { Dsp_Hst_Viw(); });
+  addViewIcon([this] { Dsp_Hst_Viw(); }).icon.MouseMove.connect([this](int, int, double, double) { Dsp_Hst_Viw(); });
   buildLists();
   placeDesign();
 
@@ -287,55 +270,49 @@ void Frm_Search::buildControls() {
   FMn_Popup = &add<Menu>(QStringLiteral("FMn_Popup"));
   FMn_Popup->setCaption(QStringLiteral("FMn_Popup"));
   FMn_Popup->setVisible(false);
-  auto item = [this](const QString& name, const QString& caption, std::optional<int> index = {}) -> Menu& {
-    Menu& m = index ? addElement<Menu>(name, *index, FMn_Popup) : add<Menu>(name, FMn_Popup);
-    m.setCaption(caption);
-    return m;
-  };
-  int sep = 1;
-  auto separator = [&] { item(QStringLiteral("FMn_SepP%1").arg(sep++), QStringLiteral("-")); };
+  Mod_Form::MenuItems items(*this, *FMn_Popup);
   const char* const srcOp[] = {"指定なし(&0)", "完全一致(&1)", "代入文(&2)"};
   const char* const scope[] = {"プロシージャ(&3)", "モジュール(&4)", "プロジェクト(&5)"};
   const char* const cond[] = {"全て合致(&6)", "一部合致(&7)"};
   const char* const ccmp[] = {"テキスト(&8)", "バイナリ(&9)"};
   auto mirror = [&](const char* menu, const char* option, const char* const* captions, int n) {
     for (int i = 0; i < n; ++i) {
-      Menu& m = item(QLatin1String(menu), QString::fromUtf8(captions[i]), i);
+      Menu& m = items.item(QLatin1String(menu), QString::fromUtf8(captions[i]), i);
       const QString opt = QLatin1String(option);
       m.Click.connect([this, opt, i] { selectOption(opt, i); });
     }
   };
   mirror("FMn_SrcOp", "FOp_SrcOp", srcOp, 3);
-  separator();
+  items.separator();
   mirror("FMn_Scope", "FOp_Scope", scope, 3);
-  separator();
+  items.separator();
   mirror("FMn_Cond", "FOp_Cond", cond, 2);
-  separator();
+  items.separator();
   mirror("FMn_CCmp", "FOp_CCmp", ccmp, 2);
-  separator();
+  items.separator();
   for (const CheckDef& c : kChecks) {
-    Menu& m = item(QLatin1String(c.menu), QString::fromUtf8(c.caption));
+    Menu& m = items.item(QLatin1String(c.menu), QString::fromUtf8(c.caption));
     const QString box = QLatin1String(c.name);
     m.Click.connect([this, box] {
       if (auto* b = find<CheckBox>(box)) b->setValue(b->Value() == 1 ? 0 : 1);
     });
   }
-  separator();
+  items.separator();
   const std::pair<const char*, const char*> commands[] = {{"FMn_Start", "検索実行(&S)"},
                                                           {"FMn_Update", "表示更新(&U)"},
                                                           {"FMn_Replace", "文字列置換(&H)"},
                                                           {"FMn_Redo", "置換の取消(&R)"},
                                                           {"FMn_SLine", "元の位置(&E)"}};
   for (int i = 0; i < 5; ++i) {
-    Menu& m = item(QLatin1String(commands[i].first), QString::fromUtf8(commands[i].second));
+    Menu& m = items.item(QLatin1String(commands[i].first), QString::fromUtf8(commands[i].second));
     const QString button = QLatin1String(kButtonNames[i]);
     m.Click.connect([this, button] { CallByName(button + QStringLiteral("_Click")); });
   }
-  item(QStringLiteral("FMn_SepPC"), QStringLiteral("-"));
-  item(QStringLiteral("FMn_Clip"), QStringLiteral("クリップボードにコピー"), 0).Click.connect([this] {
+  items.item(QStringLiteral("FMn_SepPC"), QStringLiteral("-"));
+  items.item(QStringLiteral("FMn_Clip"), QStringLiteral("クリップボードにコピー"), 0).Click.connect([this] {
     guarded(QStringLiteral("FMn_Clip_Click"), [this] { FMn_Clip_Click(0); });
   });
-  item(QStringLiteral("FMn_Clip"), QStringLiteral("Wordにエクスポート"), 1).Click.connect([this] {
+  items.item(QStringLiteral("FMn_Clip"), QStringLiteral("Wordにエクスポート"), 1).Click.connect([this] {
     guarded(QStringLiteral("FMn_Clip_Click"), [this] { FMn_Clip_Click(1); });
   });
 }

@@ -161,6 +161,38 @@ void ToolForm::addCodeScrollBar() {
   bar.setVisible(false);
 }
 
+void ToolForm::setUpResultWindow(int helpTopic, int width, int height) {
+  setKeyPreview(true);
+  setTag(QString::number(helpTopic));
+  setHelpContextID(helpTopic);
+  Move(0, 0, width, height);
+  addStandardControls();
+  addCodeScrollBar();
+}
+
+ToolForm::ResultBase ToolForm::addResultBase() {
+  auto& base = add<PictureBox>(QStringLiteral("FPc_Base"));
+  base.setBorderStyle(0);
+  auto& tmpl = addElement<RichTextBox>(QStringLiteral("FRt_Result"), 0, &base);
+  tmpl.setVisible(false);
+  tmpl.setLocked(true);
+  auto& changed = add<PictureBox>(QStringLiteral("FPc_ChgMM"), &base);
+  changed.setBorderStyle(0);
+  changed.setVisible(false);
+  return {base, changed};
+}
+
+ToolForm::ViewIcon ToolForm::addViewIcon(const std::function<void()>& open) {
+  auto& icon = add<PictureBox>(QStringLiteral("FPc_Hstry"));
+  icon.setBorderStyle(1);
+  icon.setVisible(false);
+  auto& count = add<Label>(QStringLiteral("FLb_VewCn"), &icon);
+  count.setAlignment(2);
+  icon.Click.connect(open);
+  count.Click.connect(open);
+  return {icon, count};
+}
+
 void ToolForm::Form_Load() {
   Mod_Entry::Set_Chk_Col(*this, wrappers_);
   const Mod_Form::SavedRect r = Mod_Form::savedRect(Name());
@@ -271,6 +303,14 @@ void Del_Hst_Frm(vb::KeyedCollection<QString>& history, const QString& entry) {
     if (last == entry) break;
   }
 }
+
+Menu& MenuItems::item(const QString& name, const QString& caption, std::optional<int> index) {
+  Menu& m = index ? form_.addElement<Menu>(name, *index, &menu_) : form_.add<Menu>(name, &menu_);
+  m.setCaption(caption);
+  return m;
+}
+
+void MenuItems::separator() { item(QStringLiteral("FMn_SepP%1").arg(++separators_), QStringLiteral("-")); }
 
 void Pop_Up_Mnu(Form& form, Menu& menu) {
   Mod_Main::MMn_PMnFg = true;

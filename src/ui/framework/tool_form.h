@@ -11,6 +11,7 @@
 #include "ui/framework/control_wrappers.h"
 
 namespace vb::forms {
+class Label;
 class ListView;
 class Menu;
 class PictureBox;
@@ -21,6 +22,7 @@ class TextBox;
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 class ToolForm : public vb::forms::Form {
   Q_OBJECT
@@ -41,6 +43,24 @@ class ToolForm : public vb::forms::Form {
   // The code scroll bar "FVS_Code" of a tool window, hidden until the panel layout places it by the options; the
   // framework's wrapper then scrolls the code pane with it and keeps it in step with the pane.
   void addCodeScrollBar();
+  // The first set-up steps of a window with result views: the keys come to the window first, its help topic is
+  // its Tag and its HelpContextID, its design size (twips), then the standard controls and the code scroll bar.
+  void setUpResultWindow(int helpTopic, int width, int height);
+  // The base panel "FPc_Base" of a window with result views, holding the hidden, locked template of the result
+  // boxes "FRt_Result"(0) and the hidden banner "FPc_ChgMM" that says the code changed (its colour, place and
+  // text are the window's own).
+  struct ResultBase {
+    vb::forms::PictureBox& base;
+    vb::forms::PictureBox& changed;
+  };
+  ResultBase addResultBase();
+  // The view-list icon "FPc_Hstry", hidden until there are views (Mod_Form::Dsp_Vew_Cnt places it), with the
+  // number of views "FLb_VewCn" on it; a click on either runs `open`.
+  struct ViewIcon {
+    vb::forms::PictureBox& icon;
+    vb::forms::Label& count;
+  };
+  ViewIcon addViewIcon(const std::function<void()>& open);
   // The error boundary of the window's event handlers: runs a step as the entry "Frm_Name -> what".
   void guarded(const QString& what, const std::function<void()>& step);
   // The window's own events run under its error boundary ("Frm_Name -> Form_Load" and so on); an empty step stays
@@ -125,6 +145,19 @@ struct SelRow {
 SelRow Bld_Sel_Row(vb::forms::Form& form, vb::forms::PictureBox& strip, const SelRowPlace& at);
 // Makes a step without arguments of a form callable by name (CallByName).
 void Add_Nam_Cal(vb::forms::Form& form, const QString& name, std::function<void()> step);
+// The items of a window's pop-up menu, added in order: one item, or the element `index` of an array of items, and
+// the separators "FMn_SepP1", "FMn_SepP2", ...
+class MenuItems {
+ public:
+  MenuItems(vb::forms::Form& form, vb::forms::Menu& menu) : form_(form), menu_(menu) {}
+  vb::forms::Menu& item(const QString& name, const QString& caption, std::optional<int> index = {});
+  void separator();
+
+ private:
+  vb::forms::Form& form_;
+  vb::forms::Menu& menu_;
+  int separators_ = 0;
+};
 // Shows a pop-up menu of a window with the pop-up flag raised while it is open (the hook then leaves the menu's
 // keys alone); the flag drops again however the menu ends.
 void Pop_Up_Mnu(vb::forms::Form& form, vb::forms::Menu& menu);

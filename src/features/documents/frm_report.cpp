@@ -51,6 +51,7 @@ const int kKinds[] = {1, 2, 3, 4, 5, 11, 21, 70, 71, 72, 73, 74, 75, 76, 77};
 auto& si() { return Mod_SysInf::SysInf; }
 
 using Mod_Form::at;
+using Mod_Form::captioned;
 using Mod_Form::TimerOff;
 
 // The active project's description: the "Description" entry of its project file ("" when it has none).
@@ -116,9 +117,8 @@ void Frm_Report::buildControls() {
   cmd.setBorderStyle(0);
   auto& row = add<PictureBox>(QStringLiteral("FPc_CmdBF"), &cmd);
   row.setBorderStyle(0);
-  auto& report = add<CommandButton>(QStringLiteral("FBt_Report"), &row);
-  report.setCaption(QStringLiteral("ドキュメント生成(&R)"));
-  report.Move(0, 45, 1750, 360);
+  auto& report = captioned<CommandButton>(*this, QStringLiteral("FBt_Report"), &row, QStringLiteral("ドキュメント生成(&R)"),
+                                          0, 45, 1750, 360);
   report.Click.connect([this] {
     guarded(QStringLiteral("FBt_Report_Click"), [this] { FBt_Report_Click(); });
   });
@@ -137,25 +137,21 @@ void Frm_Report::buildControls() {
   auto& base = addPanel(QStringLiteral("FPc_Base"), nullptr, 30, 400, 5100, 5900);
   cmd.setContainer(&base);
 
-  auto& tpl = add<Frame>(QStringLiteral("FFr_TplDc"), &base);
-  tpl.setCaption(QStringLiteral(" 書式定義ドキュメント "));
-  tpl.Move(0, 480, 5070, 900);
+  auto& tpl = captioned<Frame>(*this, QStringLiteral("FFr_TplDc"), &base, QStringLiteral(" 書式定義ドキュメント "),
+                               0, 480, 5070, 900);
   auto& dn = add<Label>(QStringLiteral("FLb_TplDn"), &tpl);
   dn.Font().setBold(true);
   dn.Font().setUnderline(true);
   dn.Move(120, 260, 3900, 270);
   auto& dc = add<Label>(QStringLiteral("FLb_TplDc"), &tpl);
   dc.Move(120, 610, 4830, 270);
-  auto& ref = add<CommandButton>(QStringLiteral("FBt_TplRf"), &tpl);
-  ref.setCaption(QStringLiteral("設定"));
-  ref.Move(4170, 300, 780, 300);
+  auto& ref = captioned<CommandButton>(*this, QStringLiteral("FBt_TplRf"), &tpl, QStringLiteral("設定"),
+                                       4170, 300, 780, 300);
   ref.Click.connect([this] { guarded(QStringLiteral("FBt_TplRf_Click"), [this] { FBt_TplRf_Click(); }); });
 
   auto& sysIx = add<PictureBox>(QStringLiteral("FPc_SysIx"), &base);
   sysIx.Move(0, 1440, 1200, 330);
-  auto& sysLb = add<Label>(QStringLiteral("FLb_SysIx"), &sysIx);
-  sysLb.setCaption(QStringLiteral("システム名"));
-  sysLb.Move(120, 45, 1000, 240);
+  captioned<Label>(*this, QStringLiteral("FLb_SysIx"), &sysIx, QStringLiteral("システム名"), 120, 45, 1000, 240);
   auto& sysNm = add<PictureBox>(QStringLiteral("FPc_SysNm"), &base);
   sysNm.Move(1230, 1440, 3840, 330);
   auto& sysTx = add<TextBox>(QStringLiteral("FTx_SysNm"), &sysNm);
@@ -169,9 +165,8 @@ void Frm_Report::buildControls() {
   auto& list = add<ListView>(QStringLiteral("FLv_Object"), &base);
   list.Move(0, 1830, 5070, 1010);
 
-  auto& kinds = add<Frame>(QStringLiteral("FFr_RepKb"), &base);
-  kinds.setCaption(QStringLiteral(" 生成書式および様式設定 "));
-  kinds.Move(0, 2900, 5070, 1560);
+  auto& kinds = captioned<Frame>(*this, QStringLiteral("FFr_RepKb"), &base, QStringLiteral(" 生成書式および様式設定 "),
+                                 0, 2900, 5070, 1560);
   auto& pos = add<Label>(QStringLiteral("Label3"), &kinds);
   pos.setCaption(QStringLiteral("出力位置"));
   pos.Font().setUnderline(true);
@@ -182,15 +177,10 @@ void Frm_Report::buildControls() {
     o.setCaption(QString::fromUtf8(places[i]));
     o.Move(1050 + i * 1950, 490, 1900, 300);
   }
-  auto& hed = add<CheckBox>(QStringLiteral("FCk_CmHed"), &kinds);
-  hed.setCaption(QStringLiteral("共通ヘッダを付加"));
-  hed.Move(120, 850, 2300, 300);
-  auto& fot = add<CheckBox>(QStringLiteral("FCk_CmFot"), &kinds);
-  fot.setCaption(QStringLiteral("共通フッタを付加"));
-  fot.Move(2550, 850, 2300, 300);
-  auto& cpg = add<CheckBox>(QStringLiteral("FCk_CPage"), &kinds);
-  cpg.setCaption(QStringLiteral("次の行数で改ページ"));
-  cpg.Move(120, 1180, 2300, 300);
+  captioned<CheckBox>(*this, QStringLiteral("FCk_CmHed"), &kinds, QStringLiteral("共通ヘッダを付加"), 120, 850, 2300, 300);
+  captioned<CheckBox>(*this, QStringLiteral("FCk_CmFot"), &kinds, QStringLiteral("共通フッタを付加"), 2550, 850, 2300, 300);
+  auto& cpg = captioned<CheckBox>(*this, QStringLiteral("FCk_CPage"), &kinds, QStringLiteral("次の行数で改ページ"),
+                                  120, 1180, 2300, 300);
   cpg.Click.connect([this] { guarded(QStringLiteral("FCk_CPage_Click"), [this] { FCk_CPage_Click(); }); });
   auto& rows = add<TextBox>(QStringLiteral("FTx_CPage"), &kinds);
   rows.setMaxLength(2);
@@ -211,24 +201,19 @@ void Frm_Report::buildControls() {
   combo.Click.connect([this] { guarded(QStringLiteral("FCx_RepKb_Click"), [this] { FCx_RepKb_Click(); }); });
 
   auto& spc = addPanel(QStringLiteral("FPc_SpcIf"), &base, 0, 4520, 5070, 1250);
-  auto& spcFr = add<Frame>(QStringLiteral("FFr_SpcIf"), &spc);
-  spcFr.setCaption(QStringLiteral(" 生成対象 "));
-  spcFr.Move(0, 0, 5070, 1220);
+  auto& spcFr = captioned<Frame>(*this, QStringLiteral("FFr_SpcIf"), &spc, QStringLiteral(" 生成対象 "), 0, 0, 5070, 1220);
   const std::pair<const char*, const char*> lists[] = {{"FCk_ArgLs", "引数一覧"},
                                                        {"FCk_RtVLs", "戻値説明"},
                                                        {"FCk_ValLs", "変数一覧"},
                                                        {"FCk_CnsLs", "定数一覧"},
                                                        {"FCk_RefLs", "参照プロシージャ一覧"}};
   for (int i = 0; i < 5; ++i) {
-    auto& c = add<CheckBox>(QLatin1String(lists[i].first), &spcFr);
-    c.setCaption(QString::fromUtf8(lists[i].second));
-    c.Move(120 + (i % 2) * 2450, 300 + (i / 2) * 300, 2350, 280);
+    captioned<CheckBox>(*this, QLatin1String(lists[i].first), &spcFr, QString::fromUtf8(lists[i].second),
+                        120 + (i % 2) * 2450, 300 + (i / 2) * 300, 2350, 280);
   }
   auto& typ = add<PictureBox>(QStringLiteral("FPc_TypDf"));
   typ.setBorderStyle(0);
-  auto& typFr = add<Frame>(QStringLiteral("FFr_Type"), &typ);
-  typFr.setCaption(QStringLiteral(" 対象構造体 "));
-  typFr.Move(0, 0, 5070, 900);
+  captioned<Frame>(*this, QStringLiteral("FFr_Type"), &typ, QStringLiteral(" 対象構造体 "), 0, 0, 5070, 900);
   typ.Move(30, 4920, 5070, 950);
   auto& typNm = add<ComboBox>(QStringLiteral("FCx_TypNm"));
   typNm.setStyle(2);

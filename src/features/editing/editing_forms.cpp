@@ -25,6 +25,7 @@
 #include "platform/vbe/vbe.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/window_registry.h"
+#include "ui/framework/form_access.h"
 #include "ui/framework/mod_apidf.h"
 #include "ui/framework/mod_entry.h"
 #include "ui/framework/mod_form.h"
@@ -52,17 +53,11 @@ void entry(const QString& form, const char* handler, F&& body) {
 }
 
 Label& label(Form& f, const QString& name, const QString& caption, int x, int y, int w, int h, Control* in = nullptr) {
-  auto& l = f.add<Label>(name, in);
-  l.setCaption(caption);
-  l.Move(x, y, w, h);
-  return l;
+  return Mod_Form::captioned<Label>(f, name, in, caption, x, y, w, h);
 }
 
 CommandButton& button(Form& f, const QString& name, const QString& caption, int x, int y, int w, int h) {
-  auto& b = f.add<CommandButton>(name);
-  b.setCaption(caption);
-  b.Move(x, y, w, h);
-  return b;
+  return Mod_Form::captioned<CommandButton>(f, name, nullptr, caption, x, y, w, h);
 }
 
 // The frame every editing dialog has: a fixed tool-window border without minimise and maximise buttons, off the

@@ -17,6 +17,7 @@
 #include "platform/vbe/vb_component.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/window_registry.h"
+#include "ui/framework/form_access.h"
 #include "ui/framework/mod_entry.h"
 #include "ui/framework/mod_form.h"
 
@@ -161,12 +162,10 @@ Frm_CtlInfoVB6::Frm_CtlInfoVB6() : Form(QStringLiteral("Frm_CtlInfo")) {
   unit.Font().setName(QStringLiteral("MS UI Gothic"));
   unit.Font().setUnderline(true);
   unit.Move(7560, 1560);
-  auto& font = add<Frame>(QStringLiteral("FFr_Font"), &field);
-  font.setCaption(QStringLiteral(" Font "));
-  font.Move(90, 1860, 5265, 675);
-  auto& change = add<CommandButton>(QStringLiteral("FBt_FontS"), &font);
-  change.setCaption(QStringLiteral("変更"));
-  change.Move(180, 225, 705, 345);
+  auto& font = Mod_Form::captioned<Frame>(*this, QStringLiteral("FFr_Font"), &field, QStringLiteral(" Font "),
+                                          90, 1860, 5265, 675);
+  auto& change = Mod_Form::captioned<CommandButton>(*this, QStringLiteral("FBt_FontS"), &font, QStringLiteral("変更"),
+                                                    180, 225, 705, 345);
   auto& sample = add<Label>(QStringLiteral("FLb_Font"), &font);
   sample.setAutoSize(true);
   sample.setBackStyle(0);

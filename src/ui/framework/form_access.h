@@ -1,5 +1,6 @@
-// Small helpers of the windows: a control of a form by name that must be there, the focus timer held off for a
-// scope and given back its state on every way out, and the analysis run of a refresh.
+// Small helpers of the windows: a control of a form by name that must be there, a control added with its caption
+// at its place, the focus timer held off for a scope and given back its state on every way out, and the analysis
+// run of a refresh.
 #pragma once
 
 #include "core/analysis/mod_ref.h"
@@ -19,6 +20,16 @@ T& at(vb::forms::Form& f, const char* name, std::optional<int> index = {}) {
   T* c = f.find<T>(QLatin1String(name), index);
   if (!c) throw vb::Error(vb::forms::ErrNoSuchControl, QLatin1String(name));
   return *c;
+}
+
+// A control added to the form (in `container`, or on the form itself) with its caption, at its place (twips).
+template <class T>
+T& captioned(vb::forms::Form& f, const QString& name, vb::forms::Control* container, const QString& caption, int left,
+             int top, int width, int height) {
+  T& c = f.add<T>(name, container);
+  c.setCaption(caption);
+  c.Move(left, top, width, height);
+  return c;
 }
 
 class TimerOff {

@@ -372,11 +372,7 @@ void Frm_Export::Del_Item() {
 }
 
 void Frm_Export::FLv_Title_ItemClick() {
-  if (Frm_Shared::MPs_RBtFg) {
-    if (Frm_Shared::MPs_RBtIx > 0)
-      Ign_Err([this] { FLv_Title->ListItems().Item(Frm_Shared::MPs_RBtIx).setSelected(true); });
-    return;
-  }
+  if (snp::Sel_RBt_Row(*FLv_Title)) return;
   if (FLv_Title->ListItems().Count() == 0) return;
   if (ListItem* row = FLv_Title->SelectedItem()) Set_Code(row->Key());
   FVl_Mode = QStringLiteral("I");

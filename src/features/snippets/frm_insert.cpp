@@ -264,11 +264,7 @@ void Frm_Insert::Set_State() {
 
 void Frm_Insert::FLv_Title_ItemClick() {
   if (Chk_CSA_Key() != 0) return;
-  if (Frm_Shared::MPs_RBtFg) {
-    if (Frm_Shared::MPs_RBtIx > 0)
-      Ign_Err([this] { FLv_Title->ListItems().Item(Frm_Shared::MPs_RBtIx).setSelected(true); });
-    return;
-  }
+  if (snp::Sel_RBt_Row(*FLv_Title)) return;
   if (FLv_Title->ListItems().Count() == 0) return;
   Set_State();
   Ign_Err([this] { FLv_Title->SetFocus(); });

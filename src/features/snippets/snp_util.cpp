@@ -94,6 +94,12 @@ void Con_Lst_Clk(vb::forms::Form& form, vb::forms::ListView& list, std::function
   });
 }
 
+bool Sel_RBt_Row(vb::forms::ListView& list) {
+  if (!Frm_Shared::MPs_RBtFg) return false;
+  if (Frm_Shared::MPs_RBtIx > 0) Ign_Err([&list] { list.ListItems().Item(Frm_Shared::MPs_RBtIx).setSelected(true); });
+  return true;
+}
+
 bool Run_Pgm_Chk(vb::forms::Form& form) {
   frm::analyse(false);
   if (!Mod_Ref::MRf_CanFg) return true;

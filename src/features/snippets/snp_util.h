@@ -52,6 +52,9 @@ SplitPanes Add_Spl_Are(vb::forms::Form& form, const QString& top, const QString&
 void Lay_Spl_Are(vb::forms::Form& form, Cls_Split& split, const QString& bar);
 // A list whose row click runs `click`: its own item click, and a left click anywhere on a row (full-row hit).
 void Con_Lst_Clk(vb::forms::Form& form, vb::forms::ListView& list, std::function<void()> click);
+// A row click while the pop-up of a right click is open (Frm_Shared::MPs_RBtFg) only selects again the row the
+// pop-up was opened on (Frm_Shared::MPs_RBtIx, when there is one); true when the click was taken so.
+bool Sel_RBt_Row(vb::forms::ListView& list);
 // The analysis run at the start of a refresh; false when the programmer cancelled it (the window is unloaded).
 bool Run_Pgm_Chk(vb::forms::Form& form);
 // Runs `f` with the flag set, unless the flag is set already (a step inside itself).

@@ -58,14 +58,10 @@ void addHotCalls(vbe::VBProject& project) {
 }
 
 benchgen::AnalysedProject& project() {
-  static bool first = true;
-  if (first) {
-    first = false;
-    Srv_Links::systemMessageBox = [](qintptr, const QString&, const QString&, int) { return 1; };
-    Mod_Form::installLinks();
+  benchgen::installOnce([] {
     features::chart::install();
     Mod_Main::MMn_CrtHs = std::make_unique<Mod_Main::History>();
-  }
+  });
   return benchgen::analysedProject(addHotCalls);
 }
 

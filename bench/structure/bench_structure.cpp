@@ -25,13 +25,7 @@
 namespace {
 
 benchgen::AnalysedProject& project() {
-  static bool first = true;
-  if (first) {
-    first = false;
-    Srv_Links::systemMessageBox = [](qintptr, const QString&, const QString&, int) { return 1; };
-    Mod_Form::installLinks();
-    features::structure::install();
-  }
+  benchgen::installOnce(features::structure::install);
   benchgen::AnalysedProject& p = benchgen::analysedProject();
   // The project is analysed already: a refresh only lists.
   Frm_Links::Get_Pgm_Inf = [](bool) { return true; };

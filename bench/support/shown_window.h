@@ -1,11 +1,14 @@
-// A window of the add-in for the benchmarks that time one: loaded and shown at a usual size before the clock runs,
-// each run skipped where the project or the caret's place is missing, and the main that keeps its picture.
+// A window of the add-in for the benchmarks that time one: the framework readied once, the window loaded and shown
+// at a usual size before the clock runs, each run skipped where the project or the caret's place is missing, and
+// the main that keeps its picture.
 #pragma once
 
 #include "core/services/mod_main.h"
+#include "core/services/srv_links.h"
 #include "platform/forms/form.h"
 #include "support/analysed_project.h"
 #include "support/gui_main.h"
+#include "ui/framework/mod_form.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +17,17 @@
 #include <functional>
 
 namespace benchgen {
+
+// The first call readies the window framework for the benchmarks: system message boxes answer OK at once, and the
+// framework's links and the window's feature (`install`) are in place.
+inline void installOnce(const std::function<void()>& install) {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  Srv_Links::systemMessageBox = [](qintptr, const QString&, const QString&, int) { return 1; };
+  Mod_Form::installLinks();
+  install();
+}
 
 // A window of the add-in, loaded and shown at a usual size (twips) the first time, as a user has it.
 template <class F>

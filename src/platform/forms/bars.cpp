@@ -65,34 +65,23 @@ void Panel::setBevel(int v) {
 }
 
 Panel& PanelCollection::Add(std::optional<int> index, const QString& key, const QString& text) {
-  if (index && (*index < 1 || *index > Count() + 1)) raise(ErrIndexOutOfBounds);
-  if (!key.isEmpty() && find(key)) raise(ErrKeyNotUnique);
+  const int pos = items_.insertPosition(index);
   auto p = std::unique_ptr<Panel>(new Panel(b_));
   p->key_ = key;
   p->text_ = text;
-  Panel* raw = p.get();
-  panels_.insert(panels_.begin() + (index ? *index - 1 : Count()), std::move(p));
-  for (size_t i = 0; i < panels_.size(); ++i) panels_[i]->index_ = int(i) + 1;
+  Panel& added = items_.insert(pos, std::move(p), key);
+  items_.number(&Panel::index_, 1, pos);
   b_.layoutPanels();
-  return *raw;
-}
-Panel& PanelCollection::Item(int index) const {
-  if (index < 1 || index > Count()) raise(ErrIndexOutOfBounds);
-  return *panels_[size_t(index - 1)];
-}
-Panel* PanelCollection::find(const QString& key) const {
-  for (const auto& p : panels_)
-    if (p->key_.compare(key, Qt::CaseInsensitive) == 0) return p.get();
-  return nullptr;
+  return added;
 }
 void PanelCollection::Remove(int index) {
-  Item(index);
-  panels_.erase(panels_.begin() + index - 1);
-  for (size_t i = 0; i < panels_.size(); ++i) panels_[i]->index_ = int(i) + 1;
+  const int pos = items_.position(index);
+  items_.removeAt(pos);
+  items_.number(&Panel::index_, 1, pos);
   b_.layoutPanels();
 }
 void PanelCollection::Clear() {
-  panels_.clear();
+  items_.clear();
   b_.layoutPanels();
 }
 
@@ -116,32 +105,32 @@ void StatusBar::layoutPanels() {
   if (!w) return;
   const QFontMetrics fm(w->font());
   int used = 0, springs = 0;
-  for (const auto& p : panels_.panels_) {
-    if (!p->visible_) {
-      p->actual_ = 0;
+  for (Panel& p : panels_.items_) {
+    if (!p.visible_) {
+      p.actual_ = 0;
       continue;
     }
-    const int min = toPixels(p->minWidth_);
-    switch (p->autoSize_) {
-      case 1: p->actual_ = min; ++springs; break;
-      case 2: p->actual_ = std::max(min, fm.horizontalAdvance(p->text_) + kPanelPadding); break;
-      default: p->actual_ = toPixels(p->width_); break;
+    const int min = toPixels(p.minWidth_);
+    switch (p.autoSize_) {
+      case 1: p.actual_ = min; ++springs; break;
+      case 2: p.actual_ = std::max(min, fm.horizontalAdvance(p.text_) + kPanelPadding); break;
+      default: p.actual_ = toPixels(p.width_); break;
     }
-    used += p->actual_;
+    used += p.actual_;
   }
   // Spring panels share what the others leave, in equal parts (the last one takes the odd pixels).
   int rest = std::max(0, w->width() - used);
-  for (const auto& p : panels_.panels_) {
-    if (!p->visible_ || p->autoSize_ != 1 || springs == 0) continue;
+  for (Panel& p : panels_.items_) {
+    if (!p.visible_ || p.autoSize_ != 1 || springs == 0) continue;
     const int share = springs == 1 ? rest : rest / springs;
-    p->actual_ += share;
+    p.actual_ += share;
     rest -= share;
     --springs;
   }
   int x = 0;
-  for (const auto& p : panels_.panels_) {
-    p->left_ = x;
-    x += p->actual_;
+  for (Panel& p : panels_.items_) {
+    p.left_ = x;
+    x += p.actual_;
   }
   w->update();
 }
@@ -150,24 +139,24 @@ void StatusBar::paint(QPainter& p) {
   QWidget* w = widget();
   p.fillRect(w->rect(), toQColor(BackColor()));
   p.setPen(toQColor(ForeColor()));
-  for (const auto& panel : panels_.panels_) {
-    if (!panel->visible_ || panel->actual_ <= 0) continue;
-    const QRect r(panel->left_, 0, panel->actual_ - 2, w->height() - 1);
-    if (panel->bevel_ != 0) {
+  for (Panel& panel : panels_.items_) {
+    if (!panel.visible_ || panel.actual_ <= 0) continue;
+    const QRect r(panel.left_, 0, panel.actual_ - 2, w->height() - 1);
+    if (panel.bevel_ != 0) {
       p.save();
-      p.setPen(panel->bevel_ == 1 ? QColor(160, 160, 160) : QColor(255, 255, 255));
+      p.setPen(panel.bevel_ == 1 ? QColor(160, 160, 160) : QColor(255, 255, 255));
       p.drawLine(r.topLeft(), r.topRight());
       p.drawLine(r.topLeft(), r.bottomLeft());
-      p.setPen(panel->bevel_ == 1 ? QColor(255, 255, 255) : QColor(160, 160, 160));
+      p.setPen(panel.bevel_ == 1 ? QColor(255, 255, 255) : QColor(160, 160, 160));
       p.drawLine(r.bottomLeft(), r.bottomRight());
       p.drawLine(r.topRight(), r.bottomRight());
       p.restore();
     }
-    const Qt::Alignment a = (panel->alignment_ == 1   ? Qt::AlignHCenter
-                             : panel->alignment_ == 2 ? Qt::AlignRight
-                                                      : Qt::AlignLeft) |
+    const Qt::Alignment a = (panel.alignment_ == 1   ? Qt::AlignHCenter
+                             : panel.alignment_ == 2 ? Qt::AlignRight
+                                                     : Qt::AlignLeft) |
                             Qt::AlignVCenter;
-    p.drawText(r.adjusted(kPanelPadding / 2, 0, -kPanelPadding / 2, 0), int(a), panel->text_);
+    p.drawText(r.adjusted(kPanelPadding / 2, 0, -kPanelPadding / 2, 0), int(a), panel.text_);
   }
 }
 
@@ -193,10 +182,10 @@ void ToolButton::setValue(int v) {
   value_ = v ? 1 : 0;
   // A pressed group button releases the others of its group (the neighbouring group buttons).
   if (value_ && style_ == 2) {
-    auto& all = t_.buttons_.buttons_;
+    auto& all = t_.buttons_.items_;
     const int me = index_ - 1;
-    for (int i = me - 1; i >= 0 && all[size_t(i)]->style_ == 2; --i) all[size_t(i)]->value_ = 0;
-    for (int i = me + 1; i < int(all.size()) && all[size_t(i)]->style_ == 2; ++i) all[size_t(i)]->value_ = 0;
+    for (int i = me - 1; i >= 0 && all.at(i).style_ == 2; --i) all.at(i).value_ = 0;
+    for (int i = me + 1; i < all.count() && all.at(i).style_ == 2; ++i) all.at(i).value_ = 0;
   }
   t_.inner_->update();
 }
@@ -214,44 +203,29 @@ void ToolButton::setWidth(int twips) {
 
 ToolButton& ButtonCollection::Add(std::optional<int> index, const QString& key, const QString& caption, int style,
                                   const QString& image) {
-  if (index && (*index < 1 || *index > Count() + 1)) raise(ErrIndexOutOfBounds);
-  if (!key.isEmpty() && find(key)) raise(ErrKeyNotUnique);
+  const int pos = items_.insertPosition(index);
   auto b = std::unique_ptr<ToolButton>(new ToolButton(t_));
   b->key_ = key;
   b->caption_ = caption;
   b->style_ = style;
   b->image_ = image;
-  ToolButton* raw = b.get();
-  buttons_.insert(buttons_.begin() + (index ? *index - 1 : Count()), std::move(b));
-  for (size_t i = 0; i < buttons_.size(); ++i) buttons_[i]->index_ = int(i) + 1;
+  ToolButton& added = items_.insert(pos, std::move(b), key);
+  items_.number(&ToolButton::index_, 1, pos);
   t_.layoutButtons();
-  return *raw;
-}
-ToolButton& ButtonCollection::Item(int index) const {
-  if (index < 1 || index > Count()) raise(ErrIndexOutOfBounds);
-  return *buttons_[size_t(index - 1)];
-}
-ToolButton& ButtonCollection::Item(const QString& key) const {
-  ToolButton* b = find(key);
-  if (!b) raise(ErrElementNotFound);
-  return *b;
-}
-ToolButton* ButtonCollection::find(const QString& key) const {
-  for (const auto& b : buttons_)
-    if (!b->key_.isEmpty() && b->key_.compare(key, Qt::CaseInsensitive) == 0) return b.get();
-  return nullptr;
+  return added;
 }
 void ButtonCollection::Remove(int index) {
-  Item(index);
-  if (t_.hot_ == buttons_[size_t(index - 1)].get()) t_.hot_ = nullptr;
-  if (t_.pressed_ == buttons_[size_t(index - 1)].get()) t_.pressed_ = nullptr;
-  buttons_.erase(buttons_.begin() + index - 1);
-  for (size_t i = 0; i < buttons_.size(); ++i) buttons_[i]->index_ = int(i) + 1;
+  const int pos = items_.position(index);
+  ToolButton* gone = &items_.at(pos);
+  if (t_.hot_ == gone) t_.hot_ = nullptr;
+  if (t_.pressed_ == gone) t_.pressed_ = nullptr;
+  items_.removeAt(pos);
+  items_.number(&ToolButton::index_, 1, pos);
   t_.layoutButtons();
 }
 void ButtonCollection::Clear() {
   t_.hot_ = t_.pressed_ = nullptr;
-  buttons_.clear();
+  items_.clear();
   t_.layoutButtons();
 }
 
@@ -295,27 +269,27 @@ void Toolbar::layoutButtons() {
   inner_->setGeometry(widget()->rect());
   const QFontMetrics fm(widget()->font());
   int x = 0;
-  for (const auto& b : buttons_.buttons_) {
+  for (ToolButton& b : buttons_.items_) {
     int w = 0;
-    if (b->visible_) {
-      switch (b->style_) {
+    if (b.visible_) {
+      switch (b.style_) {
         case 3: w = kSeparatorWidth; break;
-        case 4: w = b->placeholderWidth_; break;
+        case 4: w = b.placeholderWidth_; break;
         default:
-          w = std::max(buttonWidth_, b->caption_.isEmpty() ? 0 : fm.horizontalAdvance(b->caption_) + 8);
-          if (b->style_ == 5) w += 12;
+          w = std::max(buttonWidth_, b.caption_.isEmpty() ? 0 : fm.horizontalAdvance(b.caption_) + 8);
+          if (b.style_ == 5) w += 12;
           break;
       }
     }
-    b->rect_ = QRect(x, 2, w, buttonHeight_);
+    b.rect_ = QRect(x, 2, w, buttonHeight_);
     x += w;
   }
   inner_->update();
 }
 
 ToolButton* Toolbar::buttonAt(const QPoint& pixel) const {
-  for (const auto& b : buttons_.buttons_)
-    if (b->visible_ && b->style_ != 3 && b->style_ != 4 && b->rect_.contains(pixel)) return b.get();
+  for (ToolButton& b : buttons_.items_)
+    if (b.visible_ && b.style_ != 3 && b.style_ != 4 && b.rect_.contains(pixel)) return &b;
   return nullptr;
 }
 
@@ -333,32 +307,32 @@ void Toolbar::click(ToolButton& b) {
 
 void Toolbar::paint(QPainter& p) {
   p.fillRect(inner_->rect(), toQColor(BackColor()));
-  for (const auto& b : buttons_.buttons_) {
-    if (!b->visible_ || b->rect_.width() <= 0) continue;
-    const bool hot = hot_ == b.get(), down = pressed_ == b.get() || b->value_;
+  for (ToolButton& b : buttons_.items_) {
+    if (!b.visible_ || b.rect_.width() <= 0) continue;
+    const bool hot = hot_ == &b, down = pressed_ == &b || b.value_;
     if (painter_) {
       bool done = false;
       p.save();
-      done = painter_(p, b->rect_, *b, hot, down);
+      done = painter_(p, b.rect_, b, hot, down);
       p.restore();
       if (done) continue;
     }
-    if (b->style_ == 3) {
+    if (b.style_ == 3) {
       p.setPen(QColor(160, 160, 160));
-      const int cx = b->rect_.center().x();
-      p.drawLine(cx, b->rect_.top() + 2, cx, b->rect_.bottom() - 2);
+      const int cx = b.rect_.center().x();
+      p.drawLine(cx, b.rect_.top() + 2, cx, b.rect_.bottom() - 2);
       continue;
     }
-    if (b->style_ == 4) continue;
+    if (b.style_ == 4) continue;
     if (hot || down) {
       p.setPen(down ? QColor(160, 160, 160) : QColor(255, 255, 255));
-      p.drawRect(b->rect_.adjusted(0, 0, -1, -1));
+      p.drawRect(b.rect_.adjusted(0, 0, -1, -1));
     }
     QImage face;
-    if (images_ && !b->image_.isEmpty()) {
+    if (images_ && !b.image_.isEmpty()) {
       bool numeric = false;
-      const int n = b->image_.toInt(&numeric);
-      if (const ListImage* li = numeric ? nullptr : images_->ListImages().find(b->image_)) face = li->Picture();
+      const int n = b.image_.toInt(&numeric);
+      if (const ListImage* li = numeric ? nullptr : images_->ListImages().find(b.image_)) face = li->Picture();
       else if (numeric && n >= 1 && n <= images_->ListImages().Count()) face = images_->ListImages().Item(n).Picture();
     }
     if (!face.isNull()) {
@@ -372,11 +346,11 @@ void Toolbar::paint(QPainter& p) {
         }
         face = masked;
       }
-      if (!b->enabled_) face = face.convertToFormat(QImage::Format_Grayscale8);
-      p.drawImage(b->rect_.center() - QPoint(face.width() / 2, face.height() / 2) + QPoint(1, 1), face);
-    } else if (!b->caption_.isEmpty()) {
-      p.setPen(b->enabled_ ? toQColor(ForeColor()) : QColor(109, 109, 109));
-      p.drawText(b->rect_, Qt::AlignCenter, b->caption_);
+      if (!b.enabled_) face = face.convertToFormat(QImage::Format_Grayscale8);
+      p.drawImage(b.rect_.center() - QPoint(face.width() / 2, face.height() / 2) + QPoint(1, 1), face);
+    } else if (!b.caption_.isEmpty()) {
+      p.setPen(b.enabled_ ? toQColor(ForeColor()) : QColor(109, 109, 109));
+      p.drawText(b.rect_, Qt::AlignCenter, b.caption_);
     }
   }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/forms/control.h"
+#include "platform/forms/item_list.h"
 
 class QPainter;
 
@@ -51,12 +52,9 @@ class Panel {
   int actual_ = 0;  // pixels
 };
 
-class PanelCollection {
+class PanelCollection : public ControlItems<Panel, FoldedCaseKeys> {
  public:
-  int Count() const { return int(panels_.size()); }
   Panel& Add(std::optional<int> index = {}, const QString& key = {}, const QString& text = {});
-  Panel& Item(int index) const;  // 35600 outside 1..Count
-  Panel* find(const QString& key) const;
   void Remove(int index);
   void Clear();
 
@@ -64,7 +62,6 @@ class PanelCollection {
   friend class StatusBar;
   explicit PanelCollection(StatusBar& b) : b_(b) {}
   StatusBar& b_;
-  std::vector<std::unique_ptr<Panel>> panels_;
 };
 
 class StatusBar : public Control {
@@ -128,14 +125,10 @@ class ToolButton {
   QRect rect_;
 };
 
-class ButtonCollection {
+class ButtonCollection : public ControlItems<ToolButton, FoldedCaseKeys> {
  public:
-  int Count() const { return int(buttons_.size()); }
   ToolButton& Add(std::optional<int> index = {}, const QString& key = {}, const QString& caption = {},
                   int style = 0, const QString& image = {});
-  ToolButton& Item(int index) const;
-  ToolButton& Item(const QString& key) const;
-  ToolButton* find(const QString& key) const;
   void Remove(int index);
   void Clear();
 
@@ -144,7 +137,6 @@ class ButtonCollection {
   friend class ToolButton;
   explicit ButtonCollection(Toolbar& t) : t_(t) {}
   Toolbar& t_;
-  std::vector<std::unique_ptr<ToolButton>> buttons_;
 };
 
 class Toolbar : public Control {

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "platform/forms/control.h"
+#include "platform/forms/item_list.h"
 
-#include <QHash>
 #include <QImage>
 
 namespace vb::forms {
@@ -23,20 +23,13 @@ class ListImage {
   int index_ = 1;
 };
 
-class ListImageCollection {
+class ListImageCollection : public ControlItems<ListImage, LowerCaseKeys> {
  public:
-  int Count() const { return int(images_.size()); }
   // A key in use raises 35602; a picture of another size than the list's first one is scaled to it.
   ListImage& Add(std::optional<int> index, const QString& key, const QImage& picture);
-  ListImage& Item(int index) const;          // 35600 outside 1..Count
-  ListImage& Item(const QString& key) const;  // 35601 for a missing key
-  const ListImage* find(const QString& key) const;
+  const ListImage* find(const QString& key) const { return items_.find(key); }
   void Remove(int index);
-  void Clear();
-
- private:
-  std::vector<std::unique_ptr<ListImage>> images_;
-  QHash<QString, ListImage*> keys_;
+  void Clear() { items_.clear(); }
 };
 
 class ImageList : public Control {

@@ -26,14 +26,14 @@ class ListViewModel : public QAbstractTableModel {
     return blank_;
   }
   int rowCount(const QModelIndex& parent = {}) const override {
-    return parent.isValid() ? 0 : int(v_.items_.items_.size());
+    return parent.isValid() ? 0 : v_.items_.Count();
   }
   int columnCount(const QModelIndex& parent = {}) const override {
     return parent.isValid() ? 0 : std::max(1, v_.columns_.Count());
   }
   QVariant data(const QModelIndex& index, int role) const override {
     if (!index.isValid() || index.row() >= rowCount()) return {};
-    const ListItem& it = *v_.items_.items_[size_t(index.row())];
+    const ListItem& it = v_.items_.items_.at(index.row());
     const int col = index.column();
     switch (role) {
       case Qt::DisplayRole:
@@ -78,7 +78,7 @@ class ListViewModel : public QAbstractTableModel {
         return {};
       case Qt::TextAlignmentRole:
         if (col < v_.columns_.Count()) {
-          const int a = v_.columns_.cols_[size_t(col)]->alignment_;
+          const int a = v_.columns_.items_.at(col).alignment_;
           return int((a == 1 ? Qt::AlignRight : a == 2 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
         }
         return {};
@@ -88,7 +88,7 @@ class ListViewModel : public QAbstractTableModel {
   }
   bool setData(const QModelIndex& index, const QVariant& value, int role) override {
     if (role != Qt::CheckStateRole || !index.isValid()) return false;
-    ListItem& it = *v_.items_.items_[size_t(index.row())];
+    ListItem& it = v_.items_.items_.at(index.row());
     it.checked_ = value.toInt() == Qt::Checked;
     emit dataChanged(index, index, {Qt::CheckStateRole});
     guarded([&] { v_.ItemCheck(it); });
@@ -101,7 +101,7 @@ class ListViewModel : public QAbstractTableModel {
   }
   QVariant headerData(int section, Qt::Orientation o, int role) const override {
     if (o != Qt::Horizontal || role != Qt::DisplayRole || section >= v_.columns_.Count()) return {};
-    return v_.columns_.cols_[size_t(section)]->text_;
+    return v_.columns_.items_.at(section).text_;
   }
   void rowChanged(int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); }
   void allChanged() {
@@ -266,20 +266,15 @@ void ListItem::setSubItemToolTipText(int i, const QString& t) {
 }
 
 void ListItem::setKey(const QString& key) {
-  if (key.compare(key_, Qt::CaseInsensitive) == 0) {
-    key_ = key;
-    return;
-  }
   ListItemCollection& items = v_.ListItems();
-  if (!key.isEmpty()) {
+  if (!key.isEmpty() && items.find(key) != this) {  // a key new to the item
     bool numeric = false;
     key.toDouble(&numeric);
     if (numeric) raise(ErrInvalidKey);
-    if (items.keys_.contains(key.toLower())) raise(ErrKeyNotUnique);
   }
-  if (!key_.isEmpty()) items.keys_.remove(key_.toLower());
+  items.renumber();
+  items.items_.rekey(row_, key);
   key_ = key;
-  if (!key_.isEmpty()) items.keys_.insert(key_.toLower(), this);
 }
 
 // ---- ListItemCollection ----
@@ -302,63 +297,48 @@ bool mayReadAsNumber(const QString& key) {
 
 void ListItemCollection::renumber() const {
   if (!dirty_) return;
-  for (size_t i = 0; i < items_.size(); ++i) items_[i]->row_ = int(i);
+  items_.number(&ListItem::row_, 0);
   dirty_ = false;
 }
 
 ListItem& ListItemCollection::Add(std::optional<int> index, const QString& key, const QString& text,
                                   const QString& smallIcon) {
-  if (index && (*index < 1 || *index > Count() + 1)) raise(ErrIndexOutOfBounds);
+  const int row = items_.insertPosition(index);
   if (!key.isEmpty()) {
     if (mayReadAsNumber(key)) {
       bool numeric = false;
       key.toDouble(&numeric);
       if (numeric) raise(ErrInvalidKey);
     }
+    items_.checkKey(key);  // before the view hears of the row
   }
-  const QString folded = key.toLower();
-  if (!key.isEmpty() && keys_.contains(folded)) raise(ErrKeyNotUnique);
   auto item = std::unique_ptr<ListItem>(new ListItem(v_));
   item->text_ = text;
   item->key_ = key;
   item->smallIcon_ = smallIcon;
-  const int row = index ? *index - 1 : Count();
+  item->row_ = row;
   const bool tell = !v_.filling_;
   if (tell) v_.model_->beginInsertRows({}, row, row);
-  ListItem* raw = item.get();
-  raw->row_ = row;
-  items_.insert(items_.begin() + row, std::move(item));
+  ListItem& added = items_.insert(row, std::move(item), key);
   if (row != Count() - 1) dirty_ = true;
-  if (!key.isEmpty()) keys_.insert(folded, raw);
   if (tell) v_.model_->endInsertRows();
   if (v_.sorted_) v_.markUnsorted();
-  return *raw;
+  return added;
 }
 
 ListItem& ListItemCollection::Item(int index) const {
   v_.ensureSorted();
-  if (index < 1 || index > Count()) raise(ErrIndexOutOfBounds);
-  return *items_[size_t(index - 1)];
+  return items_.item(index);
 }
-ListItem& ListItemCollection::Item(const QString& key) const {
-  ListItem* it = find(key);
-  if (!it) raise(ErrElementNotFound);
-  return *it;
-}
-ListItem* ListItemCollection::find(const QString& key) const { return keys_.value(key.toLower(), nullptr); }
 
 void ListItemCollection::removeAt(int row) {
   const bool tell = !v_.filling_;
   if (tell) v_.model_->beginRemoveRows({}, row, row);
-  if (!items_[size_t(row)]->key_.isEmpty()) keys_.remove(items_[size_t(row)]->key_.toLower());
-  items_.erase(items_.begin() + row);
+  items_.removeAt(row);
   if (row != Count()) dirty_ = true;
   if (tell) v_.model_->endRemoveRows();
 }
-void ListItemCollection::Remove(int index) {
-  if (index < 1 || index > Count()) raise(ErrIndexOutOfBounds);
-  removeAt(index - 1);
-}
+void ListItemCollection::Remove(int index) { removeAt(items_.position(index)); }
 void ListItemCollection::Remove(const QString& key) {
   ListItem& it = Item(key);
   removeAt(it.Index() - 1);
@@ -367,7 +347,6 @@ void ListItemCollection::Clear() {
   const bool tell = !v_.filling_;
   if (tell) v_.model_->beginResetModel();
   items_.clear();
-  keys_.clear();
   dirty_ = false;
   if (tell) v_.model_->endResetModel();
 }
@@ -390,46 +369,35 @@ void ColumnHeader::setAlignment(int a) {
 
 ColumnHeader& ColumnHeaderCollection::Add(std::optional<int> index, const QString& key, const QString& text,
                                           std::optional<int> width, int alignment) {
-  if (index && (*index < 1 || *index > Count() + 1)) raise(ErrIndexOutOfBounds);
-  if (!key.isEmpty() && find(key)) raise(ErrKeyNotUnique);
-  const int at = index ? *index - 1 : Count();
+  const int at = items_.insertPosition(index);
+  items_.checkKey(key);
   auto c = std::unique_ptr<ColumnHeader>(new ColumnHeader(v_));
   c->text_ = text;
   c->key_ = key;
   c->alignment_ = alignment;
   if (width) c->width_ = std::max(0, *width);
-  ColumnHeader* raw = c.get();
   // The model always shows one column; the first header takes it over.
-  const bool first = cols_.empty();
+  const bool first = items_.isEmpty();
   if (!first) v_.model_->beginInsertColumns({}, at, at);
-  cols_.insert(cols_.begin() + at, std::move(c));
-  for (size_t i = 0; i < cols_.size(); ++i) cols_[i]->index_ = int(i) + 1;
+  ColumnHeader& added = items_.insert(at, std::move(c), key);
+  items_.number(&ColumnHeader::index_, 1, at);
   if (!first) v_.model_->endInsertColumns();
   else emit v_.model_->headerDataChanged(Qt::Horizontal, 0, 0);
   v_.syncColumns();
-  return *raw;
-}
-ColumnHeader& ColumnHeaderCollection::Item(int index) const {
-  if (index < 1 || index > Count()) raise(ErrIndexOutOfBounds);
-  return *cols_[size_t(index - 1)];
-}
-ColumnHeader* ColumnHeaderCollection::find(const QString& key) const {
-  for (const auto& c : cols_)
-    if (c->key_.compare(key, Qt::CaseInsensitive) == 0) return c.get();
-  return nullptr;
+  return added;
 }
 void ColumnHeaderCollection::Remove(int index) {
-  if (index < 1 || index > Count()) raise(ErrIndexOutOfBounds);
+  const int pos = items_.position(index);
   const bool last = Count() == 1;
-  if (!last) v_.model_->beginRemoveColumns({}, index - 1, index - 1);
-  cols_.erase(cols_.begin() + index - 1);
-  for (size_t i = 0; i < cols_.size(); ++i) cols_[i]->index_ = int(i) + 1;
+  if (!last) v_.model_->beginRemoveColumns({}, pos, pos);
+  items_.removeAt(pos);
+  items_.number(&ColumnHeader::index_, 1, pos);
   if (!last) v_.model_->endRemoveColumns();
   v_.syncColumns();
 }
 void ColumnHeaderCollection::Clear() {
   v_.model_->beginResetModel();
-  cols_.clear();
+  items_.clear();
   v_.model_->endResetModel();
 }
 
@@ -453,23 +421,23 @@ ListView::ListView(Form& form, const QString& name, Control* container)
   attach(view_, {view_->viewport(), view_->header()});
   hideInactiveSelection(view_, hideSelection_);
   connect(view_, &QTreeView::clicked, this, [this](const QModelIndex& i) {
-    if (i.isValid()) guarded([&] { ItemClick(*items_.items_[size_t(i.row())]); });
+    if (i.isValid()) guarded([&] { ItemClick(items_.items_.at(i.row())); });
   });
   connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& cur, const QModelIndex&) {
             if (!keyNav_ || silent_ || !cur.isValid()) return;
             keyNav_ = false;
-            guarded([&] { ItemClick(*items_.items_[size_t(cur.row())]); });
+            guarded([&] { ItemClick(items_.items_.at(cur.row())); });
           });
   connect(view_, &QAbstractItemView::entered, this, [this](const QModelIndex& i) {
     if (!hoverSelection_ || !i.isValid() || QApplication::mouseButtons() != Qt::NoButton) return;
-    ListItem& item = *items_.items_[size_t(i.row())];
+    ListItem& item = items_.items_.at(i.row());
     if (item.Selected()) return;
     item.setSelected(true);
     guarded([&] { ItemClick(item); });
   });
   connect(view_->header(), &QHeaderView::sectionClicked, this, [this](int s) {
-    if (s < columns_.Count()) guarded([&] { ColumnClick(*columns_.cols_[size_t(s)]); });
+    if (s < columns_.Count()) guarded([&] { ColumnClick(columns_.items_.at(s)); });
   });
 }
 
@@ -547,23 +515,23 @@ void ListView::sortNow() {
   std::vector<ListItem*> selected;
   ListItem* current = nullptr;
   if (tell) {
-    for (const auto& it : v)
-      if (it->Selected()) selected.push_back(it.get());
+    for (ListItem& it : v)
+      if (it.Selected()) selected.push_back(&it);
     current = SelectedItem();
   }
   // Each item's sort text folded once (letter case ignored), then compared as it stands.
-  std::vector<std::pair<QString, size_t>> keyed;
-  keyed.reserve(v.size());
-  for (size_t i = 0; i < v.size(); ++i) keyed.emplace_back(sortText(*v[i]).toCaseFolded(), i);
+  std::vector<std::pair<QString, int>> keyed;
+  keyed.reserve(size_t(v.count()));
+  for (int i = 0; i < v.count(); ++i) keyed.emplace_back(sortText(v.at(i)).toCaseFolded(), i);
   std::stable_sort(keyed.begin(), keyed.end(), [this](const auto& a, const auto& b) {
     const int c = QStringView(a.first).compare(QStringView(b.first));
     return sortOrder_ == 0 ? c < 0 : c > 0;
   });
   if (tell) model_->beginResetModel();
-  std::vector<std::unique_ptr<ListItem>> ordered;
-  ordered.reserve(v.size());
-  for (const auto& k : keyed) ordered.push_back(std::move(v[k.second]));
-  v = std::move(ordered);
+  std::vector<int> order;
+  order.reserve(keyed.size());
+  for (const auto& k : keyed) order.push_back(k.second);
+  v.reorder(order);
   items_.dirty_ = true;
   if (!tell) return;
   model_->endResetModel();
@@ -599,16 +567,16 @@ void ListView::Fill::end() {
 }
 
 void ListView::syncColumns() {
-  for (const auto& c : columns_.cols_) view_->header()->resizeSection(c->index_ - 1, toPixels(c->width_));
+  for (const ColumnHeader& c : columns_.items_) view_->header()->resizeSection(c.index_ - 1, toPixels(c.width_));
 }
 
 ListItem* ListView::SelectedItem() const {
   ensureSorted();
   items_.renumber();
   const QModelIndex cur = view_->selectionModel()->currentIndex();
-  if (cur.isValid() && view_->selectionModel()->isRowSelected(cur.row(), {})) return items_.items_[size_t(cur.row())].get();
+  if (cur.isValid() && view_->selectionModel()->isRowSelected(cur.row(), {})) return &items_.items_.at(cur.row());
   const QModelIndexList rows = view_->selectionModel()->selectedRows();
-  return rows.isEmpty() ? nullptr : items_.items_[size_t(rows.first().row())].get();
+  return rows.isEmpty() ? nullptr : &items_.items_.at(rows.first().row());
 }
 void ListView::setSelectedItem(ListItem* item) {
   if (item) item->setSelected(true);
@@ -620,7 +588,7 @@ ListItem* ListView::HitTest(double x, double y) const {
   const QPoint inView = view_->viewport()->mapFrom(view_, QPoint(toPixels(x), toPixels(y)));
   if (!view_->viewport()->rect().contains(inView)) return nullptr;
   const QModelIndex i = view_->indexAt(inView);
-  return i.isValid() ? items_.items_[size_t(i.row())].get() : nullptr;
+  return i.isValid() ? &items_.items_.at(i.row()) : nullptr;
 }
 
 int ListView::GetTopIndex() const {
@@ -636,7 +604,7 @@ int ListView::GetCountPerPage() const {
 }
 
 QString ListView::headerText(int column) const {
-  return column >= 0 && column < columns_.Count() ? columns_.cols_[size_t(column)]->text_ : QString();
+  return column >= 0 && column < columns_.Count() ? columns_.items_.at(column).text_ : QString();
 }
 
 void ListView::setHeaderPainter(HeaderPainter p) {

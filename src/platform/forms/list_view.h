@@ -3,8 +3,7 @@
 #pragma once
 
 #include "platform/forms/control.h"
-
-#include <QHash>
+#include "platform/forms/item_list.h"
 
 class QAbstractItemModel;
 class QPainter;
@@ -79,16 +78,14 @@ class ListItem {
   bool bold_ = false;
 };
 
-class ListItemCollection {
+class ListItemCollection : public ControlItems<ListItem, LowerCaseKeys> {
  public:
-  int Count() const { return int(items_.size()); }
+  using ControlItems::Item;
   // Adds at `index` (1-based; at the end when absent, at the sorted place while the list is sorted). A key already
   // used raises 35602; a key that is a number raises 35603.
   ListItem& Add(std::optional<int> index = {}, const QString& key = {}, const QString& text = {},
                 const QString& smallIcon = {});
   ListItem& Item(int index) const;         // 35600 outside 1..Count
-  ListItem& Item(const QString& key) const; // 35601 for a missing key
-  ListItem* find(const QString& key) const; // the expected miss: nullptr
   void Remove(int index);
   void Remove(const QString& key);
   void Clear();
@@ -101,8 +98,6 @@ class ListItemCollection {
   void renumber() const;
   void removeAt(int row);
   ListView& v_;
-  std::vector<std::unique_ptr<ListItem>> items_;
-  QHash<QString, ListItem*> keys_;  // keys compare case-insensitively
   mutable bool dirty_ = false;
 };
 
@@ -132,13 +127,10 @@ class ColumnHeader {
   int width_ = 1440;
 };
 
-class ColumnHeaderCollection {
+class ColumnHeaderCollection : public ControlItems<ColumnHeader, FoldedCaseKeys> {
  public:
-  int Count() const { return int(cols_.size()); }
   ColumnHeader& Add(std::optional<int> index = {}, const QString& key = {}, const QString& text = {},
                     std::optional<int> width = {}, int alignment = 0);
-  ColumnHeader& Item(int index) const;
-  ColumnHeader* find(const QString& key) const;
   void Remove(int index);
   void Clear();
 
@@ -148,7 +140,6 @@ class ColumnHeaderCollection {
   friend class ListViewModel;
   explicit ColumnHeaderCollection(ListView& v) : v_(v) {}
   ListView& v_;
-  std::vector<std::unique_ptr<ColumnHeader>> cols_;
 };
 
 class ListView : public Control {

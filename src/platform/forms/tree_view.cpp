@@ -93,9 +93,10 @@ int Node::row() const {
   return int(std::find(s.begin(), s.end(), this) - s.begin());
 }
 int Node::Index() const {
-  const auto& all = t_.nodes_.all_;
-  for (size_t i = 0; i < all.size(); ++i)
-    if (all[i].get() == this) return int(i) + 1;
+  const auto& all = t_.nodes_.items_;
+  if (!key_.isEmpty()) return all.positionOf(key_) + 1;
+  for (int i = 0; i < all.count(); ++i)
+    if (&all.at(i) == this) return i + 1;
   return 0;
 }
 Node* Node::Next() const {
@@ -163,7 +164,7 @@ void Node::setSorted(bool v) {
   // The rows move, so the view is told the layout changed; expansion and selection follow their nodes.
   QTreeView* view = t_.view_;
   std::vector<std::pair<Node*, bool>> open;
-  for (const auto& n : t_.nodes_.all_) open.emplace_back(n.get(), n->Expanded());
+  for (Node& n : t_.nodes_.items_) open.emplace_back(&n, n.Expanded());
   Node* selected = t_.SelectedItem();
   t_.model_->beginResetModel();
   std::stable_sort(children_.begin(), children_.end(), byText);
@@ -175,24 +176,6 @@ void Node::setSorted(bool v) {
 
 // ---- NodeCollection ----
 
-namespace {
-
-// The key as the collection compares it (letter case ignored): an ASCII key, the usual one, is folded in place.
-QString foldedKey(const QString& key) {
-  bool upper = false;
-  for (const QChar ch : key) {
-    if (ch.unicode() >= 0x80) return key.toLower();
-    upper = upper || (ch >= u'A' && ch <= u'Z');
-  }
-  if (!upper) return key;
-  QString out = key;
-  for (QChar& ch : out)
-    if (ch >= u'A' && ch <= u'Z') ch = QChar(ch.unicode() + 32);
-  return out;
-}
-
-}  // namespace
-
 Node& NodeCollection::Add(const QString& relativeKey, int relationship, const QString& key, const QString& text,
                           const QString& image) {
   return Add(relativeKey.isEmpty() ? nullptr : &Item(relativeKey), relationship, key, text, image);
@@ -200,8 +183,7 @@ Node& NodeCollection::Add(const QString& relativeKey, int relationship, const QS
 
 Node& NodeCollection::Add(Node* relative, int relationship, const QString& key, const QString& text,
                           const QString& image) {
-  const QString folded = foldedKey(key);
-  if (!key.isEmpty() && keys_.contains(folded)) raise(ErrKeyNotUnique);
+  items_.checkKey(key);
   if (relationship < tvwFirst || relationship > tvwChild) raise(5);
   Node* parent = nullptr;
   int row = 0;
@@ -230,27 +212,14 @@ Node& NodeCollection::Add(Node* relative, int relationship, const QString& key, 
   node->text_ = text;
   node->image_ = image;
   node->parent_ = parent;
-  Node* raw = node.get();
   std::vector<Node*>& list = parent ? parent->children_ : roots_;
   const bool tell = !t_.filling_;
   if (tell) t_.model_->beginInsertRows(parent ? t_.indexOf(parent) : QModelIndex(), row, row);
-  list.insert(list.begin() + row, raw);
-  all_.push_back(std::move(node));
-  if (!key.isEmpty()) keys_.insert(folded, raw);
+  Node& added = items_.append(std::move(node), key);
+  list.insert(list.begin() + row, &added);
   if (tell) t_.model_->endInsertRows();
-  return *raw;
+  return added;
 }
-
-Node& NodeCollection::Item(int index) const {
-  if (index < 1 || index > Count()) raise(ErrIndexOutOfBounds);
-  return *all_[size_t(index - 1)];
-}
-Node& NodeCollection::Item(const QString& key) const {
-  Node* n = find(key);
-  if (!n) raise(ErrElementNotFound);
-  return *n;
-}
-Node* NodeCollection::find(const QString& key) const { return keys_.value(foldedKey(key), nullptr); }
 
 void NodeCollection::removeNode(Node* n) {
   std::vector<Node*>& list = n->parent_ ? n->parent_->children_ : roots_;
@@ -258,13 +227,11 @@ void NodeCollection::removeNode(Node* n) {
   const bool tell = !t_.filling_;
   if (tell) t_.model_->beginRemoveRows(n->parent_ ? t_.indexOf(n->parent_) : QModelIndex(), row, row);
   list.erase(list.begin() + row);
-  // Collect the subtree, then drop it from the key table and the ordered list.
+  // Collect the subtree, then drop it from the collection.
   std::vector<Node*> gone{n};
   for (size_t i = 0; i < gone.size(); ++i)
     for (Node* c : gone[i]->children_) gone.push_back(c);
-  for (Node* g : gone)
-    if (!g->key_.isEmpty()) keys_.remove(foldedKey(g->key_));
-  std::erase_if(all_, [&](const auto& p) { return std::find(gone.begin(), gone.end(), p.get()) != gone.end(); });
+  items_.removeIf([&](const Node& x) { return std::find(gone.begin(), gone.end(), &x) != gone.end(); });
   if (tell) t_.model_->endRemoveRows();
 }
 void NodeCollection::Remove(int index) { removeNode(&Item(index)); }
@@ -273,8 +240,7 @@ void NodeCollection::Clear() {
   const bool tell = !t_.filling_;
   if (tell) t_.model_->beginResetModel();
   roots_.clear();
-  keys_.clear();
-  all_.clear();
+  items_.clear();
   if (tell) t_.model_->endResetModel();
 }
 

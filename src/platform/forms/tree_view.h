@@ -3,8 +3,7 @@
 #pragma once
 
 #include "platform/forms/control.h"
-
-#include <QHash>
+#include "platform/forms/item_list.h"
 
 class QAbstractItemModel;
 class QPainter;
@@ -69,18 +68,14 @@ class Node {
   bool sorted_ = false;
 };
 
-class NodeCollection {
+class NodeCollection : public ControlItems<Node, LowerCaseKeys> {  // items in the order of adding
  public:
-  int Count() const { return int(all_.size()); }
   // Adds a node relative to `relative` (none: a root at the end). A key in use raises 35602; a missing relative
   // node raises 35601.
   Node& Add(Node* relative = nullptr, int relationship = tvwLast, const QString& key = {}, const QString& text = {},
             const QString& image = {});
   Node& Add(const QString& relativeKey, int relationship, const QString& key = {}, const QString& text = {},
             const QString& image = {});
-  Node& Item(int index) const;
-  Node& Item(const QString& key) const;
-  Node* find(const QString& key) const;
   // Removes the node and everything under it.
   void Remove(int index);
   void Remove(const QString& key);
@@ -93,9 +88,7 @@ class NodeCollection {
   explicit NodeCollection(TreeView& t) : t_(t) {}
   void removeNode(Node* n);
   TreeView& t_;
-  std::vector<std::unique_ptr<Node>> all_;
   std::vector<Node*> roots_;
-  QHash<QString, Node*> keys_;
 };
 
 class TreeView : public Control {

@@ -30,6 +30,14 @@ Thing& put(Things<Keys>& l, std::optional<int> index, const QString& key) {
 }  // namespace
 
 TEST(ItemList, KeysMatchUnderEachCollectionsRuleAndADuplicateIsRefused) {
+  // Items without a key are many, and no empty key finds one of them.
+  Things<FoldedCaseKeys> keyless;
+  put(keyless, {}, {});
+  put(keyless, {}, {});
+  EXPECT_EQ(keyless.count(), 2);
+  EXPECT_EQ(keyless.find({}), nullptr);
+  EXPECT_EQ(keyless.positionOf({}), -1);
+  // A key matches another under the collection's rule, or is refused as a duplicate, in these cases.
   struct Case {
     const char16_t* added;
     const char16_t* looked;
@@ -60,13 +68,6 @@ TEST(ItemList, KeysMatchUnderEachCollectionsRuleAndADuplicateIsRefused) {
     EXPECT_EQ(errorOf([&] { put(folded, {}, looked); }), c.folded ? ErrKeyNotUnique : 0) << pair;
     EXPECT_EQ(lower.count(), c.lower ? 1 : 2);  // a refused item is not added
   }
-  // Items without a key are many, and no empty key finds one of them.
-  Things<FoldedCaseKeys> keyless;
-  put(keyless, {}, {});
-  put(keyless, {}, {});
-  EXPECT_EQ(keyless.count(), 2);
-  EXPECT_EQ(keyless.find({}), nullptr);
-  EXPECT_EQ(keyless.positionOf({}), -1);
 }
 
 TEST(ItemList, IndexesAreOneBasedAndOutOfRangeRaisesTheControlsErrors) {

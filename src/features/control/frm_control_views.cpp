@@ -53,7 +53,12 @@ void Frm_Control::Clr_Res_Viw(int view, int mode) {
     box = &Mod_Form::Lod_Res_Box(*this, view, Mod_SysInf::SysInf.get(SI::BkcCtl));
     box->setVisible(true);
     box->Click.connect([this] { guarded(QStringLiteral("FRt_Result_Click"), [this] { FRt_Result_Click(); }); });
-    box->MouseDown.connect([this](int b, int, double, double) { FVl_MsBtn = b; });
+    // A left press drops the selection first: the name a jump left selected would otherwise survive the press (the
+    // box keeps a selection pressed on, in case it is dragged), and the click would take it for a drag and refuse.
+    box->MouseDown.connect([this, box](int b, int, double, double) {
+      FVl_MsBtn = b;
+      if (b == 1 && box->SelLength() > 0) box->setSelLength(0);
+    });
     box->MouseUp.connect([this](int, int, double, double) {
       guarded(QStringLiteral("FRt_Result_MouseUp"), [this] {
         if (FVl_MsBtn == 2) Dsp_PUp_Mnu();

@@ -28,6 +28,8 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QTreeView>
 
 using namespace ctltest;
@@ -280,6 +282,36 @@ TEST_F(ControlWindowTest, AClickGoesToTheLineOrIntoTheCalledProcedureAndBack) {
   window().FRt_Result_Click();
   EXPECT_EQ(window().mouseButton(), 0);
   EXPECT_EQ(caretLine(), 20);
+}
+
+// With the mouse, as the programmer clicks: the first click on a called name opens the procedure and leaves the
+// name selected in the box; a click on that selected name comes back to the call line.
+TEST_F(ControlWindowTest, ClickingTheSelectedCalledNameAgainComesBack) {
+  open();
+  window().Show();
+  QTextEdit* edit = box().editor();
+  ASSERT_NE(edit, nullptr);
+  const int callLine = outlineLine(QStringLiteral("Call Foo(i)"));
+  ASSERT_GT(callLine, 0);
+  const QString text = box().Text();
+  int pos = 0;
+  for (int i = 0; i < callLine; ++i) pos = int(text.indexOf(QStringLiteral("\r\n"), pos)) + 2;
+  pos += int(shownLines().at(callLine - 1).indexOf(QStringLiteral("Foo"))) + 1;
+  // The document holds LF line ends where the box's text has CR LF.
+  QTextCursor at(edit->document());
+  at.setPosition(pos - callLine);
+  const QPoint point = edit->cursorRect(at).center() + QPoint(2, 0);
+  auto click = [&] {
+    inEventLoop([&] { QTest::mouseClick(edit->viewport(), Qt::LeftButton, {}, point); });
+    QCoreApplication::processEvents();
+  };
+  click();
+  EXPECT_EQ(caretModule(), QStringLiteral("Module2"));
+  EXPECT_EQ(caretLine(), 5);
+  EXPECT_EQ(box().SelText(), QStringLiteral("Foo"));
+  click();
+  EXPECT_EQ(caretModule(), QStringLiteral("Module1"));
+  EXPECT_EQ(caretLine(), 16);
 }
 
 TEST_F(ControlWindowTest, TheDisplayLevelCutsTheOutline) {

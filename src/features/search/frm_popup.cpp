@@ -21,6 +21,7 @@
 #include "platform/win32/system_info.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/window_registry.h"
+#include "ui/framework/form_access.h"
 #include "ui/framework/frm_shared.h"
 #include "ui/framework/mod_entry.h"
 #include "ui/framework/mod_form.h"
@@ -109,11 +110,7 @@ void Frm_PopUp::Form_Load() {
 
 void Frm_PopUp::Form_Resize() {
   if (resizing_) return;
-  resizing_ = true;
-  struct Clear {
-    bool& f;
-    ~Clear() { f = false; }
-  } clear{resizing_};
+  Mod_Form::FlagOn on(resizing_);
   const int dx = Width() - ScaleWidth(), dy = Height() - ScaleHeight();
   const int brk = int(MPs_DefTx.indexOf(QStringLiteral("\r\n")));
   if (brk > 0 && !MPs_DefTx.left(brk).trimmed().isEmpty()) MPs_DefTx = QStringLiteral(" \r\n") + MPs_DefTx;

@@ -18,6 +18,7 @@
 #include "platform/win32/clipboard.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/window_registry.h"
+#include "ui/framework/form_access.h"
 #include "ui/framework/frm_shared.h"
 #include "ui/framework/mod_apidf.h"
 #include "ui/framework/mod_entry.h"
@@ -198,11 +199,7 @@ void Frm_SQLCp::Form_Activate() {
 
 void Frm_SQLCp::Form_Resize() {
   if (resizing_) return;
-  resizing_ = true;
-  struct Clear {
-    bool& f;
-    ~Clear() { f = false; }
-  } clear{resizing_};
+  Mod_Form::FlagOn on(resizing_);
   FPc_CmdLB->Move(0, 0, Width(), FLb_Copy->Height() + 120);
   const int top = FPc_CmdLB->Top() + FPc_CmdLB->Height();
   FPc_SQLCd->Move(0, top, std::max(0, ScaleWidth()), std::max(0, ScaleHeight() - top));

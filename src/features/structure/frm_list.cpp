@@ -342,11 +342,7 @@ void Frm_List::layoutControls() {
   // The developer menu shows only in developer mode, whatever the menu layout made of it.
   if (!Mod_Main::MMn_DevMd) at<Menu>(*this, "FMn_PackM").setVisible(false);
   if (resizing_) return;
-  resizing_ = true;
-  struct Clear {
-    bool& f;
-    ~Clear() { f = false; }
-  } clear{resizing_};
+  Mod_Form::FlagOn on(resizing_);
   Rev_Control();
   Sav_Frm_Inf();
 }

@@ -1,6 +1,6 @@
 // Small helpers of the windows: a control of a form by name that must be there, a control added with its caption
-// at its place, the focus timer held off for a scope and given back its state on every way out, and the analysis
-// run of a refresh.
+// at its place, the focus timer held off for a scope and given back its state on every way out, a flag raised for a
+// scope, and the analysis run of a refresh.
 #pragma once
 
 #include "core/analysis/mod_ref.h"
@@ -43,6 +43,19 @@ class TimerOff {
 
  private:
   bool was_;
+};
+
+// Raises a flag for a scope and lowers it again however the scope ends: a step's guard against running into itself
+// (`if (busy) return; FlagOn on(busy);`) or a state that holds while the step runs.
+class FlagOn {
+ public:
+  explicit FlagOn(bool& flag) : flag_(flag) { flag_ = true; }
+  ~FlagOn() { flag_ = false; }
+  FlagOn(const FlagOn&) = delete;
+  FlagOn& operator=(const FlagOn&) = delete;
+
+ private:
+  bool& flag_;
 };
 
 // The refresh's analysis run: marks the window's data current and analyses the project; when the user cancelled

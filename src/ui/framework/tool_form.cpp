@@ -313,10 +313,7 @@ Menu& MenuItems::item(const QString& name, const QString& caption, std::optional
 void MenuItems::separator() { item(QStringLiteral("FMn_SepP%1").arg(++separators_), QStringLiteral("-")); }
 
 void Pop_Up_Mnu(Form& form, Menu& menu) {
-  Mod_Main::MMn_PMnFg = true;
-  struct Clear {
-    ~Clear() { Mod_Main::MMn_PMnFg = false; }
-  } clear;
+  FlagOn open(Mod_Main::MMn_PMnFg);
   form.PopupMenu(menu);
 }
 

@@ -3,7 +3,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSignalSpy>
-#include <QDirIterator>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -13,6 +12,7 @@
 #include "platform/vb6designer/vb_form.h"
 #include "platform/vbe/exported_source.h"
 #include "platform/win32/window_registry.h"
+#include "support/folder_copy.h"
 
 namespace {
 
@@ -129,15 +129,7 @@ TEST(DesignerView, ABlockWithoutPositionsShowsItsControlsAsAList) {
 
 TEST(DesignerView, AFormWithoutCodeIsListedOpensInDesignViewAndSavesButIsNoComponent) {
   QTemporaryDir dir;
-  const QDir from(QStringLiteral(VYX_SOURCE_DIR "/tests/fixtures/vbe/access/Nested"));
-  QDirIterator it(from.path(), QDir::Files, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString f = it.next();
-    const QString to = dir.filePath(from.relativeFilePath(f));
-    QDir().mkpath(QFileInfo(to).absolutePath());
-    QFile::copy(f, to);
-    QFile::setPermissions(to, QFile::permissions(to) | QFile::WriteOwner);
-  }
+  vyxtest::copyFolder(QStringLiteral(VYX_SOURCE_DIR "/tests/fixtures/vbe/access/Nested"), dir.path());
   host::HostWindow w(host::Flavour::Access);
   w.setCloseQuestion([] { return QMessageBox::No; });
   w.show();

@@ -9,10 +9,8 @@
 #include "platform/vbe/exported_source.h"
 #include "platform/vbe/vb_project.h"
 #include "platform/vbe/vbe.h"
+#include "support/folder_copy.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -25,12 +23,7 @@ class Designer : public ::testing::Test {
   void SetUp() override {
     Srv_Rst_All();
     Hooks_Reset();
-    const QDir from(QStringLiteral(VYX_SOURCE_DIR "/samples/access"));
-    QDirIterator it(from.path(), QDir::Files);
-    while (it.hasNext()) {
-      const QString f = it.next();
-      QFile::copy(f, dir.filePath(from.relativeFilePath(f)));
-    }
+    vyxtest::copyFolder(QStringLiteral(VYX_SOURCE_DIR "/samples/access"), dir.path());
     project = vbe.VBProjects().Add(vbe::loadProject(dir.path()).project);
     vbe.setActiveVBProject(project);
     app = std::make_unique<msaccess::Application>(&vbe);

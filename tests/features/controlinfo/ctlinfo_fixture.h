@@ -27,9 +27,9 @@
 #include "platform/win32/window_registry.h"
 #include "ui/framework/feature_registry.h"
 #include "ui/framework/frm_links.h"
+#include "support/folder_copy.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -172,14 +172,7 @@ class CtlInfoTest : public ::testing::Test {
     Mod_Main::MMn_DatFd = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Morvane/VyxAcs");
     QDir().mkpath(Mod_Main::MMn_DatFd);
     Mod_SysInf::Lod_SysInf();
-    const QDir from(QStringLiteral(VYX_SOURCE_DIR "/samples/access"));
-    QDirIterator it(from.path(), QDir::Files);
-    while (it.hasNext()) {
-      const QString f = it.next();
-      const QString to = dir.filePath(from.relativeFilePath(f));
-      QFile::copy(f, to);
-      QFile::setPermissions(to, QFile::permissions(to) | QFile::WriteOwner);
-    }
+    vyxtest::copyFolder(QStringLiteral(VYX_SOURCE_DIR "/samples/access"), dir.path());
     QFile tabs(dir.filePath(QStringLiteral("Form_frmTabs.form")));
     tabs.open(QIODevice::WriteOnly);
     tabs.write(QByteArray(kTabsForm));

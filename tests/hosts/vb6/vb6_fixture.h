@@ -25,11 +25,10 @@
 #include "features/controlinfo/controlinfo_feature.h"
 #include "hosts/vb6/frm_inform_vb6.h"
 #include "hosts/vb6/vb6_feature.h"
+#include "support/folder_copy.h"
 #include "support/project/keywords.h"
 #include "ui/framework/feature_registry.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -106,15 +105,7 @@ inline const char* kTabsForm =
 // A copy of the bundled VB6 sample in the folder, with the tabbed-dialog form added, loaded as the active
 // project of a new IDE; nothing when it cannot be loaded.
 inline std::unique_ptr<vbe::VBE> loadSample(const QTemporaryDir& dir) {
-  const QDir from(QStringLiteral(VYX_SOURCE_DIR "/samples/vb6"));
-  QDirIterator it(from.path(), QDir::Files, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString f = it.next();
-    const QString to = dir.filePath(from.relativeFilePath(f));
-    QDir().mkpath(QFileInfo(to).path());
-    QFile::copy(f, to);
-    QFile::setPermissions(to, QFile::permissions(to) | QFile::WriteOwner);
-  }
+  vyxtest::copyFolder(QStringLiteral(VYX_SOURCE_DIR "/samples/vb6"), dir.path());
   QFile form(dir.filePath(QStringLiteral("frmTabs.frm")));
   if (!form.open(QIODevice::WriteOnly)) return nullptr;
   form.write(kTabsForm);

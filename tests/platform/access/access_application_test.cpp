@@ -1,29 +1,20 @@
 #include "platform/access/access_application.h"
 #include "support/error_of.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "platform/scripting/vb_error.h"
 #include "platform/vbe/exported_source.h"
 #include "platform/vbe/vbe.h"
+#include "support/folder_copy.h"
 
 namespace {
 
 // A loaded copy of the bundled Access sample, so writes never reach the repository's files.
 struct AccessSample {
   AccessSample() {
-    const QDir from(QStringLiteral(VYX_SOURCE_DIR "/samples/access"));
-    QDirIterator it(from.path(), QDir::Files);
-    while (it.hasNext()) {
-      const QString f = it.next();
-      const QString to = dir.filePath(from.relativeFilePath(f));
-      QFile::copy(f, to);
-      QFile::setPermissions(to, QFile::permissions(to) | QFile::WriteOwner);
-    }
+    vyxtest::copyFolder(QStringLiteral(VYX_SOURCE_DIR "/samples/access"), dir.path());
     load();
   }
   void load() {
@@ -191,15 +182,7 @@ TEST(AccessApplication, YesNoPropertiesFollowTheExportsNotDefaultRule) {
 
 TEST(AccessApplication, FormsAndReportsWithoutCodeAreListedDesignedAndSavedButAreNoComponents) {
   QTemporaryDir dir;
-  const QDir from(QStringLiteral(VYX_SOURCE_DIR "/tests/fixtures/vbe/access/Nested"));
-  QDirIterator it(from.path(), QDir::Files, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString f = it.next();
-    const QString to = dir.filePath(from.relativeFilePath(f));
-    QDir().mkpath(QFileInfo(to).absolutePath());
-    QFile::copy(f, to);
-    QFile::setPermissions(to, QFile::permissions(to) | QFile::WriteOwner);
-  }
+  vyxtest::copyFolder(QStringLiteral(VYX_SOURCE_DIR "/tests/fixtures/vbe/access/Nested"), dir.path());
   vbe::VBE vbe;
   vbe::VBProject* project = vbe.VBProjects().Add(vbe::loadProject(dir.path()).project);
   msaccess::Application app(&vbe);

@@ -1,29 +1,19 @@
 #include "platform/vb6designer/vb_form.h"
 #include "support/error_of.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "platform/scripting/vb_error.h"
 #include "platform/vbe/exported_source.h"
+#include "support/folder_copy.h"
 
 namespace {
 
 // A loaded copy of the bundled VB6 sample, so writes never reach the repository's files.
 struct Vb6Sample {
   Vb6Sample() {
-    const QDir from(QStringLiteral(VYX_SOURCE_DIR "/samples/vb6"));
-    QDirIterator it(from.path(), QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-      const QString f = it.next();
-      const QString to = dir.filePath(from.relativeFilePath(f));
-      QDir().mkpath(QFileInfo(to).path());
-      QFile::copy(f, to);
-      QFile::setPermissions(to, QFile::permissions(to) | QFile::WriteOwner);
-    }
+    vyxtest::copyFolder(QStringLiteral(VYX_SOURCE_DIR "/samples/vb6"), dir.path());
     load();
   }
   void load() { project = vbe::loadProject(dir.filePath(QStringLiteral("SalesMgr.vbp"))).project; }

@@ -9,6 +9,7 @@
 #include "platform/vbe/exported_source.h"
 #include "platform/scripting/vb_error.h"
 #include "platform/vbe/vbe.h"
+#include "support/folder_copy.h"
 
 namespace {
 
@@ -22,13 +23,7 @@ QByteArray readAll(const QString& path) {
 // A copy of a fixture folder, so saving never touches the repository's files.
 QString copyOf(const QString& from, const QTemporaryDir& tmp) {
   const QString to = tmp.filePath(QFileInfo(from).fileName());
-  QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString f = it.next();
-    const QString target = to + u'/' + QDir(from).relativeFilePath(f);
-    QDir().mkpath(QFileInfo(target).absolutePath());
-    QFile::copy(f, target);
-  }
+  vyxtest::copyFolder(from, to);
   return to;
 }
 

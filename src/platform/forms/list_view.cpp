@@ -123,6 +123,17 @@ class ListViewModel : public QAbstractTableModel {
   mutable QImage blank_;
 };
 
+// The report view. Bringing a row into view moves the list up or down only, as the common control does: a click in a
+// wide column must not slide the columns sideways and hide the first one.
+class ReportView : public QTreeView {
+ public:
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override {
+    const int x = horizontalScrollBar()->value();
+    QTreeView::scrollTo(index, hint);
+    horizontalScrollBar()->setValue(x);
+  }
+};
+
 // The header, whose sections the list's owner may paint.
 class ListHeader : public QHeaderView {
  public:
@@ -404,7 +415,7 @@ void ColumnHeaderCollection::Clear() {
 // ---- ListView ----
 
 ListView::ListView(Form& form, const QString& name, Control* container)
-    : Control(form, name, container), view_(new QTreeView), model_(std::make_unique<ListViewModel>(*this)) {
+    : Control(form, name, container), view_(new ReportView), model_(std::make_unique<ListViewModel>(*this)) {
   genericClick_ = true;
   view_->setHeader(new ListHeader(*this));
   view_->setModel(model_.get());

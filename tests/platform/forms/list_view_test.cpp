@@ -4,8 +4,10 @@
 #include "platform/forms/list_view.h"
 #include "platform/scripting/vb_error.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeView>
 
@@ -215,4 +217,28 @@ TEST_F(ListViewTest, ARowWithoutAnIconKeepsTheIconsRoom) {
   EXPECT_EQ(without.size(), with.size());
   EXPECT_EQ(without.pixelColor(3, 3).alpha(), 0);
   EXPECT_FALSE(m->data(m->index(1, 1), Qt::DecorationRole).isValid());
+}
+
+TEST_F(ListViewTest, ClickingAWideColumnKeepsTheColumnsInPlace) {
+  // The control list of the control-information window: a name column and a property column wider than the list.
+  lv->ColumnHeaders().Item(2).setWidth(12000);
+  for (int i = 0; i < 60; ++i) add({}, QStringLiteral("cmdMenu(%1)").arg(i), QStringLiteral("得意先マスタ(&C)"), {});
+  f->Show();
+  QScrollBar* across = lv->view()->horizontalScrollBar();
+  QScrollBar* down = lv->view()->verticalScrollBar();
+  ASSERT_GT(across->maximum(), 0);
+  ASSERT_EQ(across->value(), 0);
+  const QRect cell = lv->view()->visualRect(lv->model()->index(2, 1));
+  QTest::mouseClick(lv->view()->viewport(), Qt::LeftButton, {}, QPoint(lv->view()->viewport()->width() - 5, cell.center().y()));
+  EXPECT_EQ(lv->SelectedItem(), &lv->ListItems().Item(3));
+  QTest::qWait(QApplication::doubleClickInterval() + 200);  // the view brings a clicked cell into view after a pause
+  EXPECT_EQ(across->value(), 0);
+  // Bringing a far row into view still moves the list down, and only down.
+  lv->ListItems().Item(58).EnsureVisible();
+  EXPECT_GT(down->value(), 0);
+  EXPECT_EQ(across->value(), 0);
+  // A list the user has slid sideways stays where the user left it.
+  across->setValue(40);
+  QTest::keyClick(lv->view(), Qt::Key_Down);
+  EXPECT_EQ(across->value(), 40);
 }

@@ -209,15 +209,13 @@ Frm_Diff::Frm_Diff() : ToolForm(QStringLiteral("Frm_Diff")) {
   chgLabel.setCaption(QStringLiteral("差分取得後にコードが変更されました。以降、正確なコード位置を表示できないことがあります。"));
   chgLabel.Move(390, 45);
 
-  auto& pop = add<Menu>(QStringLiteral("FMn_Popup"));
-  pop.setVisible(false);
-  pop.setCaption(QStringLiteral("ポップアップメニュー"));
+  Menu& pop = Mod_Form::Add_Pop_Mnu(*this, QStringLiteral("FMn_Popup"), QStringLiteral("ポップアップメニュー"));
+  Mod_Form::MenuItems items(*this, pop);
   const char* clips[] = {"クリップボードにコピー", "Wordにエクスポート"};
-  for (int i = 0; i < 2; ++i) {
-    auto& m = addElement<Menu>(QStringLiteral("FMn_Clip"), i, &pop);
-    m.setCaption(QString::fromUtf8(clips[i]));
-    m.Click.connect([this, i] { guarded(QStringLiteral("FMn_Clip_Click"), [this, i] { FMn_Clip_Click(i); }); });
-  }
+  for (int i = 0; i < 2; ++i)
+    items.item(QStringLiteral("FMn_Clip"), QString::fromUtf8(clips[i]), i).Click.connect([this, i] {
+      guarded(QStringLiteral("FMn_Clip_Click"), [this, i] { FMn_Clip_Click(i); });
+    });
 
   KeyUp.connect([this](int& k, int s) { guarded(QStringLiteral("Form_KeyUp"), [&] { Form_KeyUp(k, s); }); });
   GotFocus.connect([this] { Get_Inform(QVariant()); });

@@ -217,20 +217,11 @@ Frm_Move::Frm_Move() : ToolForm(QStringLiteral("Frm_Move")) {
   });
   dd.LostFocus.connect([this] { find<ListView>(QStringLiteral("FLv_DDLst"))->setVisible(false); });
 
-  auto& popLD = add<Menu>(QStringLiteral("FMn_PopLD"));
-  popLD.setCaption(QStringLiteral("リスト削除"));
-  popLD.setVisible(false);
-  add<Menu>(QStringLiteral("FMn_LstDl"), &popLD).setCaption(QStringLiteral("指定行以降のリストを削除"));
-  find<Menu>(QStringLiteral("FMn_LstDl"))->Click.connect([this] {
-    guarded(QStringLiteral("FMn_LstDl_Click"), [this] { FMn_LstDl_Click(); });
-  });
-  auto& pop = add<Menu>(QStringLiteral("FMn_Popup"));
-  pop.setCaption(QStringLiteral("ポップアップメニュー"));
-  pop.setVisible(false);
+  Mod_Form::Bld_Del_Mnu(*this, [this] { FMn_LstDl_Click(); });
+  Menu& pop = Mod_Form::Add_Pop_Mnu(*this, QStringLiteral("FMn_Popup"), QStringLiteral("ポップアップメニュー"));
+  Mod_Form::MenuItems menu(*this, pop);
   const auto item = [&](const char* name, const char* caption, std::optional<int> index = {}) -> Menu& {
-    Menu& m = index ? addElement<Menu>(QString::fromLatin1(name), *index, &pop) : add<Menu>(QString::fromLatin1(name), &pop);
-    m.setCaption(QString::fromUtf8(caption));
-    return m;
+    return menu.item(QString::fromLatin1(name), QString::fromUtf8(caption), index);
   };
   item("FMn_ClrCh", "変更履歴を表示").Click.connect([this] { guarded(QStringLiteral("FMn_ClrCh_Click"), [this] { FMn_ClrCh_Click(); }); });
   item("FMn_Sep01", "-");

@@ -339,25 +339,18 @@ void Frm_Value::buildControls() {
       Mod_Form::Pop_Up_Mnu(*this, at<Menu>(*this, "FMn_PopLD"));
     });
   });
-  auto& popLD = add<Menu>(QStringLiteral("FMn_PopLD"));
-  popLD.setCaption(QStringLiteral("リスト削除"));
-  popLD.setVisible(false);
-  auto& del = add<Menu>(QStringLiteral("FMn_LstDl"), &popLD);
-  del.setCaption(QStringLiteral("指定行以降のリストを削除"));
-  del.Click.connect([this] { guarded(QStringLiteral("FMn_LstDl_Click"), [this] { FMn_LstDl_Click(); }); });
-  auto& pop = add<Menu>(QStringLiteral("FMn_Popup"));
-  pop.setCaption(QStringLiteral("ポップアップメニュー"));
-  pop.setVisible(false);
-  auto& clrMenu = add<Menu>(QStringLiteral("FMn_ClrCh"), &pop);
-  clrMenu.setCaption(QStringLiteral("変数・定数リストを表示"));
-  clrMenu.Click.connect([this] { guarded(QStringLiteral("FMn_ClrCh_Click"), [this] { FBt_ClrCh_Click(); }); });
-  add<Menu>(QStringLiteral("FMn_Sep01"), &pop).setCaption(QStringLiteral("-"));
+  Mod_Form::Bld_Del_Mnu(*this, [this] { FMn_LstDl_Click(); });
+  Menu& pop = Mod_Form::Add_Pop_Mnu(*this, QStringLiteral("FMn_Popup"), QStringLiteral("ポップアップメニュー"));
+  Mod_Form::MenuItems items(*this, pop);
+  items.item(QStringLiteral("FMn_ClrCh"), QStringLiteral("変数・定数リストを表示")).Click.connect([this] {
+    guarded(QStringLiteral("FMn_ClrCh_Click"), [this] { FBt_ClrCh_Click(); });
+  });
+  items.item(QStringLiteral("FMn_Sep01"), QStringLiteral("-"));
   const char* copies[] = {"クリップボードにコピー", "Excelにエクスポート", "クリップボードにコピー", "Excelにエクスポート"};
-  for (int i = 0; i < 4; ++i) {
-    auto& m = addElement<Menu>(QStringLiteral("FMn_VCopy"), i, &pop);
-    m.setCaption(QString::fromUtf8(copies[i]));
-    m.Click.connect([this, i] { guarded(QStringLiteral("FMn_VCopy_Click"), [this, i] { FMn_VCopy_Click(i); }); });
-  }
+  for (int i = 0; i < 4; ++i)
+    items.item(QStringLiteral("FMn_VCopy"), QString::fromUtf8(copies[i]), i).Click.connect([this, i] {
+      guarded(QStringLiteral("FMn_VCopy_Click"), [this, i] { FMn_VCopy_Click(i); });
+    });
 }
 
 void Frm_Value::Form_Load() {

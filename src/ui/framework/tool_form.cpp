@@ -312,6 +312,21 @@ Menu& MenuItems::item(const QString& name, const QString& caption, std::optional
 
 void MenuItems::separator() { item(QStringLiteral("FMn_SepP%1").arg(++separators_), QStringLiteral("-")); }
 
+Menu& Add_Pop_Mnu(Form& form, const QString& name, const QString& caption) {
+  Menu& m = form.add<Menu>(name);
+  m.setCaption(caption);
+  m.setVisible(false);
+  return m;
+}
+
+void Bld_Del_Mnu(Form& form, const std::function<void()>& deleteFrom) {
+  MenuItems items(form, Add_Pop_Mnu(form, QStringLiteral("FMn_PopLD"), QStringLiteral("リスト削除")));
+  Menu& del = items.item(QStringLiteral("FMn_LstDl"), QStringLiteral("指定行以降のリストを削除"));
+  del.Click.connect([name = form.Name(), deleteFrom] {
+    Error_Dis_E(name + QStringLiteral(" -> FMn_LstDl_Click"), deleteFrom);
+  });
+}
+
 void Pop_Up_Mnu(Form& form, Menu& menu) {
   FlagOn open(Mod_Main::MMn_PMnFg);
   form.PopupMenu(menu);
@@ -409,12 +424,7 @@ void Bld_Res_Lst(Form& form, const QString& viewMenuCaption, const ResLists& ans
       if (key == 13 && shift == 0 && ddl->SelectedItem()) answers.historyPicked(true);
     });
   });
-  auto& pop = form.add<Menu>(QStringLiteral("FMn_PopLD"));
-  pop.setCaption(QStringLiteral("リスト削除"));
-  pop.setVisible(false);
-  auto& del = form.add<Menu>(QStringLiteral("FMn_LstDl"), &pop);
-  del.setCaption(QStringLiteral("指定行以降のリストを削除"));
-  del.Click.connect([answers, boundary] { boundary("FMn_LstDl_Click", answers.deleteFrom); });
+  Bld_Del_Mnu(form, answers.deleteFrom);
   auto* hstry = form.find<ListView>(QStringLiteral("FLv_Hstry"));
   hstry->setCheckboxes(true);
   hstry->ItemClick.connect([hstry, answers, boundary](ListItem& item) {
@@ -433,15 +443,12 @@ void Bld_Res_Lst(Form& form, const QString& viewMenuCaption, const ResLists& ans
     Frm_Shared::MPs_RBtFg = false;
     Dsp_PUp_Lst(*hstry);
   });
-  auto& popVw = form.add<Menu>(QStringLiteral("FMn_PopVw"));
-  popVw.setCaption(viewMenuCaption);
-  popVw.setVisible(false);
+  MenuItems views(form, Add_Pop_Mnu(form, QStringLiteral("FMn_PopVw"), viewMenuCaption));
   const char* const clears[] = {"チェックしたビューをクリア", "未チェックのビューをクリア", "すべてのビューをクリア"};
-  for (int i = 0; i < 3; ++i) {
-    auto& m = form.addElement<Menu>(QStringLiteral("FMn_LstAl"), i, &popVw);
-    m.setCaption(QString::fromUtf8(clears[i]));
-    m.Click.connect([answers, boundary, i] { boundary("FMn_LstAl_Click", [&] { answers.clearViews(i); }); });
-  }
+  for (int i = 0; i < 3; ++i)
+    views.item(QStringLiteral("FMn_LstAl"), QString::fromUtf8(clears[i]), i).Click.connect([answers, boundary, i] {
+      boundary("FMn_LstAl_Click", [&] { answers.clearViews(i); });
+    });
 }
 
 void Cpy_Res_Viw(Form& owner, const QString& rtf, const QString& text, int index,

@@ -158,6 +158,12 @@ class MenuItems {
   vb::forms::Menu& menu_;
   int separators_ = 0;
 };
+// A window's own pop-up menu: a hidden top-level menu with its caption, which the window fills (MenuItems) and shows
+// with Pop_Up_Mnu.
+vb::forms::Menu& Add_Pop_Mnu(vb::forms::Form& form, const QString& name, const QString& caption);
+// The pop-up "FMn_PopLD" of a history list: its one item "FMn_LstDl" deletes from the chosen row on, running
+// `deleteFrom` as the form's "FMn_LstDl_Click".
+void Bld_Del_Mnu(vb::forms::Form& form, const std::function<void()>& deleteFrom);
 // Shows a pop-up menu of a window with the pop-up flag raised while it is open (the hook then leaves the menu's
 // keys alone); the flag drops again however the menu ends.
 void Pop_Up_Mnu(vb::forms::Form& form, vb::forms::Menu& menu);

@@ -23,20 +23,9 @@
 #include <functional>
 
 using namespace vb::forms;
-using vyxtest::FormsTest;
-using vyxtest::PlainForm;
 
 namespace {
-class ControlsTest : public FormsTest {
- protected:
-  void SetUp() override {
-    FormsTest::SetUp();
-    Forms::Register<PlainForm>(QStringLiteral("PlainForm"));
-    f = &Forms::Get(QStringLiteral("PlainForm"));
-    f->Move(0, 0, 9000, 6000);
-  }
-  Form* f = nullptr;
-};
+class ControlsTest : public vyxtest::PlainFormTest {};
 }  // namespace
 
 TEST_F(ControlsTest, LabelReadsBackTheSubstitutedFontAndSizesItself) {

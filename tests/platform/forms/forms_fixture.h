@@ -43,4 +43,16 @@ class PlainForm : public vb::forms::Form {
   PlainForm() : Form(QStringLiteral("PlainForm")) {}
 };
 
+// A fixture with a plain form loaded at the screen's corner, 9000 x 6000 twips, for the tests of its controls.
+class PlainFormTest : public FormsTest {
+ protected:
+  void SetUp() override {
+    FormsTest::SetUp();
+    vb::forms::Forms::Register<PlainForm>(QStringLiteral("PlainForm"));
+    f = &vb::forms::Forms::Get(QStringLiteral("PlainForm"));
+    f->Move(0, 0, 9000, 6000);
+  }
+  vb::forms::Form* f = nullptr;
+};
+
 }  // namespace vyxtest

@@ -12,17 +12,12 @@
 #include <QTreeView>
 
 using namespace vb::forms;
-using vyxtest::FormsTest;
-using vyxtest::PlainForm;
 
 namespace {
-class ListViewTest : public FormsTest {
+class ListViewTest : public vyxtest::PlainFormTest {
  protected:
   void SetUp() override {
-    FormsTest::SetUp();
-    Forms::Register<PlainForm>(QStringLiteral("PlainForm"));
-    f = &Forms::Get(QStringLiteral("PlainForm"));
-    f->Move(0, 0, 9000, 6000);
+    PlainFormTest::SetUp();
     lv = &f->add<ListView>(QStringLiteral("FLv_Hstry"));
     lv->Move(0, 0, 6000, 3000);
     lv->ColumnHeaders().Add(std::nullopt, {}, QStringLiteral("対象(ビューリスト)"), 3000);
@@ -35,7 +30,6 @@ class ListViewTest : public FormsTest {
     it.setSubItems(2, order);
     return it;
   }
-  Form* f = nullptr;
   ListView* lv = nullptr;
 };
 }  // namespace

@@ -10,8 +10,6 @@
 #include <QTextEdit>
 
 using namespace vb::forms;
-using vyxtest::FormsTest;
-using vyxtest::PlainForm;
 
 namespace {
 
@@ -49,13 +47,10 @@ QImage pattern() {
   return img;
 }
 
-class RichTextTest : public FormsTest {
+class RichTextTest : public vyxtest::PlainFormTest {
  protected:
   void SetUp() override {
-    FormsTest::SetUp();
-    Forms::Register<PlainForm>(QStringLiteral("PlainForm"));
-    f = &Forms::Get(QStringLiteral("PlainForm"));
-    f->Move(0, 0, 9000, 6000);
+    PlainFormTest::SetUp();
     rt = &f->add<RichTextBox>(QStringLiteral("FRt_Result"));
     rt->Move(0, 0, 6000, 3000);
   }
@@ -63,7 +58,6 @@ class RichTextTest : public FormsTest {
     rt->setSelStart(start);
     rt->setSelLength(length);
   }
-  Form* f = nullptr;
   RichTextBox* rt = nullptr;
 };
 

@@ -22,6 +22,7 @@
 #include "platform/win32/message_hook.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/window_registry.h"
+#include "support/addin_state.h"
 #include "support/project/test_project.h"
 
 #include <gtest/gtest.h>
@@ -118,10 +119,7 @@ class HookTest : public ::testing::Test {
   QString wordMember = QStringLiteral("Calc");
 
   void SetUp() override {
-    Srv_Rst_All();
-    Mod_Ref::reset();
-    Hooks_Reset();
-    Mod_SysInf::reset();
+    vyxtest::resetAddinState();
     win32::TimerEngine::useVirtualClock(0);
     win32::TimerEngine::reset();
     win32::MessageHook::reset();

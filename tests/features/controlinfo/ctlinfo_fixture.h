@@ -25,9 +25,10 @@
 #include "platform/vbe/vbe.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/window_registry.h"
+#include "support/addin_state.h"
+#include "support/folder_copy.h"
 #include "ui/framework/feature_registry.h"
 #include "ui/framework/frm_links.h"
-#include "support/folder_copy.h"
 
 #include <QDir>
 #include <QFile>
@@ -162,10 +163,7 @@ class CtlInfoTest : public ::testing::Test {
 
   void SetUp() override {
     QLocale::setDefault(QLocale::c());
-    Srv_Rst_All();
-    Mod_Ref::reset();
-    Hooks_Reset();
-    Mod_SysInf::reset();
+    vyxtest::resetAddinState();
     win32::WindowRegistry::instance().reset();
     win32::Clipboard::Clear();
     // The settings at their first-use values, from the test's own data folder.

@@ -16,6 +16,7 @@
 #include "platform/scripting/vb_string.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/window_registry.h"
+#include "support/addin_state.h"
 #include "support/code_ide.h"
 #include "support/project/test_project.h"
 
@@ -34,10 +35,7 @@ namespace edittest {
 class EditTest : public vyxtest::CodeIdeTest {
  protected:
   void SetUp() override {
-    Srv_Rst_All();
-    Mod_Ref::reset();
-    Hooks_Reset();
-    Mod_SysInf::reset();
+    vyxtest::resetAddinState();
     win32::WindowRegistry::instance().reset();
     auto& si = Mod_SysInf::SysInf;
     si.set(store::SI::IdtCn, 4);

@@ -23,6 +23,7 @@
 #include "platform/win32/clipboard.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/window_registry.h"
+#include "support/addin_state.h"
 #include "support/code_ide.h"
 #include "support/project/test_project.h"
 #include "ui/framework/feature_registry.h"
@@ -48,10 +49,7 @@ class HistoryTest : public vyxtest::CodeIdeTest {
   bool timerOn = true;
 
   void SetUp() override {
-    Srv_Rst_All();
-    Mod_Ref::reset();
-    Hooks_Reset();
-    Mod_SysInf::reset();
+    vyxtest::resetAddinState();
     Mod_SysInf::Int_SysInf(1);
     Mod_Main::MMn_DatFd = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Morvane/VyxAcs");
     QDir().mkpath(Mod_Main::MMn_DatFd);

@@ -25,6 +25,7 @@
 #include "features/controlinfo/controlinfo_feature.h"
 #include "hosts/vb6/frm_inform_vb6.h"
 #include "hosts/vb6/vb6_feature.h"
+#include "support/addin_state.h"
 #include "support/folder_copy.h"
 #include "support/project/keywords.h"
 #include "ui/framework/feature_registry.h"
@@ -124,10 +125,7 @@ inline std::unique_ptr<vbe::VBE> loadSample(const QTemporaryDir& dir) {
 class Vb6Test : public ::testing::Test {
  protected:
   void SetUp() override {
-    Srv_Rst_All();
-    Mod_Ref::reset();
-    Hooks_Reset();
-    Mod_SysInf::reset();
+    vyxtest::resetAddinState();
     win32::TimerEngine::useVirtualClock(0);
     win32::TimerEngine::reset();
     win32::WindowRegistry::instance().reset();

@@ -122,10 +122,10 @@ Frm_Diff::Frm_Diff() : ToolForm(QStringLiteral("Frm_Diff")) {
   find<Label>(QStringLiteral("FLb_MdlNm"))->setAutoSize(true);
   auto& mdl1 = addElement<PictureBox>(QStringLiteral("FPc_MdlNm"), 1, &cmd);
   mdl1.setBorderStyle(0);
-  mdl1.Move(1830, 870, 4600, 330);
+  mdl1.Move(1830, 870, 5100, 330);
   auto& combo = add<ComboBox>(QStringLiteral("FCx_MdlNm"), &cmd);
   combo.setStyle(2);
-  combo.Move(1830, 870, 4600);
+  combo.Move(1830, 870, 5100);
   combo.setEnabled(false);
   combo.Click.connect([this] {
     if (setting_) return;
@@ -148,11 +148,11 @@ Frm_Diff::Frm_Diff() : ToolForm(QStringLiteral("Frm_Diff")) {
   const char* sortCaptions[] = {"&1 プロシージャ最終変更日時順", "&2 モジュール、プロシージャ名順"};
   const char* layoutCaptions[] = {"&1 上下に表示", "&2 左右に表示"};
   auto& sortBox = addPanel(QStringLiteral("FPc_SrtSq"), &cmd, 1300, 1230, 6400, 330);
-  auto& layoutBox = addPanel(QStringLiteral("FPc_HCDsp"), &cmd, 7950, 870, 3400, 330);
+  auto& layoutBox = addPanel(QStringLiteral("FPc_HCDsp"), &cmd, 8450, 870, 3400, 330);
   auto& l1 = add<Label>(QStringLiteral("Label1"), &cmd);
   l1.setCaption(QStringLiteral(" 変更コード表示 "));
   l1.setAutoSize(true);
-  l1.Move(6600, 900);
+  l1.Move(7100, 900);
   for (int i = 0; i < 2; ++i) {
     auto& s = addElement<OptionButton>(QStringLiteral("FOp_SrtSq"), i, &sortBox);
     s.setCaption(QString::fromUtf8(sortCaptions[i]));

@@ -11,10 +11,15 @@
 #include "features/history/dif_code.h"
 #include "features/history/frm_diff.h"
 #include "platform/com/class_registry.h"
+#include "platform/forms/basic_controls.h"
 #include "platform/forms/picture_box.h"
 #include "platform/scripting/vb_string.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QFontMetrics>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -211,6 +216,27 @@ TEST_F(DiffWindowTest, AChangedAndAnEmptiedModuleAreListedAndCompared) {
   EXPECT_TRUE(text.contains(QStringLiteral("           5|A     q = 5"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("            |D     w = 4 (2)"))) << text.toStdString();
   EXPECT_TRUE(f.rtf().startsWith(QStringLiteral("{\\rtf1")));
+}
+
+// The prompt of the module list reads whole in its drop-down, beside the arrow.
+TEST_F(DiffWindowTest, TheModulePromptFitsItsDropDown) {
+  Frm_Diff& f = window(snapshot());
+  f.FBt_Diff_Click(0);
+  code()->ReplaceLine(3, QStringLiteral("    x = 10"));
+  f.Set_Dif_Mdl();
+  auto* combo = qobject_cast<QComboBox*>(f.find<vb::forms::ComboBox>(QStringLiteral("FCx_MdlNm"))->widget());
+  ASSERT_NE(combo, nullptr);
+  ASSERT_EQ(combo->currentText(), QStringLiteral(" このリストから表示するモジュールを選択してください"));
+  QStyleOptionComboBox opt;
+  opt.initFrom(combo);
+  opt.editable = false;
+  opt.frame = true;
+  opt.currentText = combo->currentText();
+  const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
+  EXPECT_LE(QFontMetrics(combo->font()).horizontalAdvance(combo->currentText()), field.width());
+  // The label beside it starts after the drop-down ends.
+  auto* label = f.find<vb::forms::Label>(QStringLiteral("Label1"));
+  EXPECT_GE(label->widget()->geometry().left(), combo->geometry().right());
 }
 
 TEST_F(DiffWindowTest, SideBySideAlignsTheFormerTextAfterTheWidestChangedLine) {

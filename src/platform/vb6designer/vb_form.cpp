@@ -337,6 +337,8 @@ QVariant Property::Value() const {
   return raw;
 }
 
+// A value the control already has is not written: as in the designer, applying unchanged values leaves the form
+// file as it was.
 void Property::setValue(const QVariant& value) {
   if (!Properties(control_).has(name_)) throw vb::Error(ErrNoProperty);
   vbe::VBComponent* comp = control_->form()->component();
@@ -356,6 +358,7 @@ void Property::setValue(const QVariant& value) {
       if (&o != &c && sameName(o.name, text) && !sameName(o.name, c.name)) bad(QStringLiteral("名前 '%1' は既にあります").arg(text));
     }
     const QString old = c.name;
+    if (text == old) return;  // the same name: the form file stays as it is
     // A control array is renamed as a whole, as the designer does.
     for (auto& o : d->controls) {
       if (!sameName(o.name, old)) continue;
@@ -379,6 +382,7 @@ void Property::setValue(const QVariant& value) {
     for (const auto& o : d->controls) {
       if (&o != &c && sameName(o.name, c.name) && o.index == idx) bad(QStringLiteral("インデックス %1 は既にあります").arg(idx));
     }
+    if (idx == c.index) return;
     c.index = idx;
     write(c, QStringLiteral("Index"), QString::number(idx));
     return;
@@ -391,6 +395,7 @@ void Property::setValue(const QVariant& value) {
     if (!v || !std::isfinite(*v) || std::abs(*v) > 2147483647.0) bad(QStringLiteral("%1 には数値を指定してください").arg(g));
     if ((g == u"Width" || g == u"Height") && *v < 0) bad(QStringLiteral("%1 に負の値は指定できません").arg(g));
     const int twips = int(std::lround(*v));
+    if (c.hasProperty(g) && twips == Value().toInt()) return;
     if (g == u"Left") c.left = twips;
     if (g == u"Top") c.top = twips;
     if (g == u"Width") c.width = twips;
@@ -408,6 +413,7 @@ void Property::setValue(const QVariant& value) {
     }
     std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->tabIndex < b->tabIndex; });
     const int at = std::min(int(*v), int(order.size()));
+    if (c.tabIndex == at) return;
     order.insert(order.begin() + at, &c);
     for (int i = 0; i < int(order.size()); ++i) {
       if (order[i]->tabIndex == i && order[i] != &c) continue;
@@ -421,18 +427,32 @@ void Property::setValue(const QVariant& value) {
     if (!sameName(name_, b)) continue;
     const std::optional<bool> v = toBool(value);
     if (!v) throw vb::Error(vb::ErrTypeMismatch);
+    if (*v == Value().toBool()) return;
     write(c, b, boolText(*v));
     return;
   }
   if (sameName(name_, QLatin1String("HelpContextID"))) {
     const std::optional<double> v = vbe::propertyNumber(value);
     if (!v || !(std::abs(*v) <= 2147483647.0)) throw vb::Error(vb::ErrTypeMismatch);
+    if (qint64(*v) == qint64(Value().toDouble())) return;
     write(c, name_, QString::number(qint64(*v)));
     return;
   }
   if (sameName(name_, QLatin1String("Font"))) {
     // Members given by name, as the font object's default member sets them; the others stay as they are.
     const QVariantMap f = value.toMap();
+    // The font the control already has (its own or the form's) is not written again: the font group stays as it
+    // is, or absent.
+    const QVariantMap now = Value().toMap();
+    bool same = true;
+    for (auto it = f.begin(); it != f.end() && same; ++it) {
+      const QString member = it.key().left(1).toUpper() + it.key().mid(1).toLower();
+      if (member == u"Name") same = it.value().toString() == now.value(member).toString();
+      else if (member == u"Size") same = vbe::propertyNumber(it.value()) == std::optional<double>(now.value(member).toDouble());
+      else if (now.contains(member)) same = toBool(it.value()) == std::optional<bool>(now.value(member).toBool());
+      else same = false;  // no such member: refused below
+    }
+    if (same) return;
     for (auto it = f.begin(); it != f.end(); ++it) {
       const QString member = it.key();
       QString key = member;
@@ -462,6 +482,7 @@ void Property::setValue(const QVariant& value) {
     }
     return;
   }
+  if (text == Value().toString()) return;
   if (sameName(name_, QLatin1String("Caption"))) c.caption = text;
   write(c, name_, vbe::quotePropertyValue(text));
 }

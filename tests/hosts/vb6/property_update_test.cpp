@@ -11,6 +11,7 @@
 #include "hosts/vb6/vb6_feature.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/list_view.h"
+#include "platform/scripting/vb_string.h"
 #include "platform/vb6designer/vb_form.h"
 #include "platform/vbe/code_module.h"
 #include "platform/vbe/code_pane.h"
@@ -140,6 +141,27 @@ TEST_F(Vb6PropertyUpdateTest, AfterATabIndexChangeEveryTabCellFollowsAndTheListS
       << names.join(u',').toStdString();
   ASSERT_TRUE(f.controlList().SelectedItem());
   EXPECT_EQ(f.controlList().SelectedItem()->Text().trimmed(), QStringLiteral("cmdGo(1)"));
+}
+
+TEST_F(Vb6PropertyUpdateTest, ApplyingKeepsTheFormFileAsItWasButForTheValuesChanged) {
+  Frm_InformVB6& f = open(QStringLiteral("frmMain"));
+  // Applied as the dialog loads it: the button's tab stop, flags, tip, tag, help ID and the form's font it shows
+  // are what the control has already.
+  dialogFor(f, QStringLiteral("cmdMenu(1)")).FBt_Update_Click();
+  // One character more in another button's caption.
+  Frm_CtlInfoVB6& d = dialogFor(f, QStringLiteral("cmdMenu(0)"));
+  text(d, "FTx_CapTx").setText(text(d, "FTx_CapTx").Text() + u'X');
+  d.FBt_Update_Click();
+  EXPECT_TRUE(texts().isEmpty()) << texts().join(u'\n').toStdString();
+  ASSERT_TRUE(vbe::saveProject(*vbe_->ActiveVBProject()).ok);
+  auto bytes = [](const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  QByteArray want = bytes(QStringLiteral(VYX_SOURCE_DIR "/samples/vb6/frmMain.frm"));
+  ASSERT_FALSE(want.isEmpty());
+  want.replace(vb::ToCp932(QStringLiteral("\"得意先マスタ(&C)\"")), vb::ToCp932(QStringLiteral("\"得意先マスタ(&C)X\"")));
+  EXPECT_EQ(vb::FromCp932(bytes(dir.filePath(QStringLiteral("frmMain.frm")))).toStdString(), vb::FromCp932(want).toStdString());
 }
 
 }  // namespace

@@ -10,13 +10,11 @@
 #include "platform/win32/timers.h"
 #include "support/project/keywords.h"
 #include "support/project/test_project.h"
+#include "support/qt_print.h"
 
 #include <QFile>
 #include <ostream>
 #include <QStringList>
-
-// Readable strings in test failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace anltest {
 

@@ -24,6 +24,7 @@
 #include "platform/win32/timers.h"
 #include "platform/win32/window_registry.h"
 #include "support/project/test_project.h"
+#include "support/qt_print.h"
 #include "ui/framework/frm_links.h"
 #include "ui/framework/feature_registry.h"
 #include "ui/framework/frm_shared.h"
@@ -42,13 +43,6 @@
 #include <memory>
 #include <ostream>
 #include <vector>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) {
-  *os << '[' << l.join(QStringLiteral(", ")).toStdString() << ']';
-}
-QT_END_NAMESPACE
 
 struct ShownMessage {
   QString text;

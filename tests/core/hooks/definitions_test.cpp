@@ -14,10 +14,9 @@
 #include "platform/vbe/vbe.h"
 #include "platform/win32/input_state.h"
 #include "support/project/test_project.h"
+#include "support/qt_print.h"
 
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

@@ -10,11 +10,10 @@
 #include "platform/vbe/vb_project.h"
 #include "platform/vbe/vbe.h"
 #include "support/folder_copy.h"
+#include "support/qt_print.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

@@ -24,6 +24,7 @@
 #include "platform/win32/window_registry.h"
 #include "support/addin_state.h"
 #include "support/project/test_project.h"
+#include "support/qt_print.h"
 
 #include <gtest/gtest.h>
 
@@ -33,9 +34,6 @@
 #include <vector>
 
 #include <ostream>
-
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace hooktest {
 

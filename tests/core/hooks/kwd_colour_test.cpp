@@ -10,14 +10,13 @@
 #include "platform/forms/rich_text_box.h"
 #include "platform/forms/rtf.h"
 #include "platform/scripting/reg_exp.h"
+#include "support/qt_print.h"
 
 #include <gtest/gtest.h>
 
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

@@ -4,10 +4,9 @@
 #include "core/services/srv_links.h"
 #include "core/store/mod_sysinf.h"
 #include "platform/win32/clipboard.h"
+#include "support/qt_print.h"
 
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

@@ -7,14 +7,13 @@
 #include "platform/forms/picture_box.h"
 #include "platform/forms/rtf.h"
 #include "platform/scripting/vb_error.h"
+#include "support/qt_print.h"
 
 #include <gtest/gtest.h>
 
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

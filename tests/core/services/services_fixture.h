@@ -9,6 +9,7 @@
 #include "core/services/mod_service.h"
 #include "core/services/srv_links.h"
 #include "core/services/srv_text.h"
+#include "support/qt_print.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,10 +20,6 @@
 
 #include <ostream>
 #include <vector>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 struct ShownBox {
   qintptr owner = 0;

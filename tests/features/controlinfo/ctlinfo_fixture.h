@@ -27,6 +27,7 @@
 #include "platform/win32/window_registry.h"
 #include "support/addin_state.h"
 #include "support/folder_copy.h"
+#include "support/qt_print.h"
 #include "ui/framework/feature_registry.h"
 #include "ui/framework/frm_links.h"
 
@@ -38,8 +39,6 @@
 
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace ctltest {
 

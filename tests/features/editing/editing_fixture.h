@@ -19,6 +19,7 @@
 #include "support/addin_state.h"
 #include "support/code_ide.h"
 #include "support/project/test_project.h"
+#include "support/qt_print.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +28,6 @@
 
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace edittest {
 

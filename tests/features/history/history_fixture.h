@@ -26,6 +26,7 @@
 #include "support/addin_state.h"
 #include "support/code_ide.h"
 #include "support/project/test_project.h"
+#include "support/qt_print.h"
 #include "ui/framework/feature_registry.h"
 #include "ui/framework/frm_links.h"
 
@@ -37,8 +38,6 @@
 
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace histtest {
 

@@ -16,11 +16,10 @@
 #include "platform/vbe/vbe.h"
 #include "support/project/keywords.h"
 #include "support/project/test_project.h"
+#include "support/qt_print.h"
 
 #include <QSet>
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace srctest {
 

@@ -5,14 +5,11 @@
 
 #include "core/analysis/mod_ref.h"
 #include "core/services/ref_registers.h"
+#include "support/qt_print.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 using namespace Mod_Value;
 

@@ -3,6 +3,7 @@
 
 #include "platform/forms/form.h"
 #include "platform/win32/timers.h"
+#include "support/qt_print.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -10,12 +11,6 @@
 
 #include <ostream>
 #include <gtest/gtest.h>
-
-// Readable failure messages for Qt strings.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(QStringLiteral(", ")).toStdString() << ']'; }
-QT_END_NAMESPACE
 
 namespace vyxtest {
 

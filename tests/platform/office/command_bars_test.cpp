@@ -6,6 +6,7 @@
 #include "platform/win32/error_sink.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/window_registry.h"
+#include "support/qt_print.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,8 +15,6 @@
 #include <gtest/gtest.h>
 
 using namespace office;
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "platform/win32/message_hook.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/window_registry.h"
+#include "support/qt_print.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,8 +16,6 @@
 #include <functional>
 
 using namespace win32;
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

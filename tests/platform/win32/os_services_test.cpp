@@ -9,6 +9,7 @@
 #include "platform/win32/system_info.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/window_registry.h"
+#include "support/qt_print.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,8 +20,6 @@
 #include <gtest/gtest.h>
 
 using namespace win32;
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

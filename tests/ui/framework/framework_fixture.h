@@ -20,6 +20,7 @@
 #include "platform/win32/timers.h"
 #include "platform/win32/window_registry.h"
 #include "support/project/test_project.h"
+#include "support/qt_print.h"
 #include "ui/framework/frm_links.h"
 #include "ui/framework/frm_shared.h"
 #include "ui/framework/mod_entry.h"
@@ -35,13 +36,6 @@
 #include <memory>
 #include <ostream>
 #include <vector>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) {
-  *os << '[' << l.join(QStringLiteral(", ")).toStdString() << ']';
-}
-QT_END_NAMESPACE
 
 // A tool window that counts its refreshes.
 class FakeTool : public ToolForm {

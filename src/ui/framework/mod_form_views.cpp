@@ -24,6 +24,7 @@
 #include "ui/framework/frm_shared.h"
 #include "ui/framework/frm_util.h"
 #include "ui/framework/mod_apidf.h"
+#include "ui/framework/mod_entry.h"
 
 #include <QHash>
 
@@ -230,16 +231,25 @@ CBtRow dispatchRow(const QString& name) {
 void Exc_CBt_Evt(vb::forms::PictureBox& picture, const QString& event) {
   VB_PLACE("Mod_Form -> Exc_CBt_Evt");
   if (!picture.Name().startsWith(QLatin1String("IB_"))) return;
+  Form& form = picture.Parent();
+  const QString rest = picture.Name().mid(3);
+  const CBtName b = splitButtonName(rest);
+  // The picture takes its button's state only while its window is in front, so a button disabled or hidden while
+  // something else was (the window's own drop-down list) can still lie under a live picture: such a press or click
+  // only brings the picture up to date, and the command does not run.
+  auto* button = b.index >= 0 ? form.find<vb::forms::CommandButton>(b.name, b.index)
+                              : form.find<vb::forms::CommandButton>(rest);
+  if (button && (!button->Enabled() || !button->Visible())) {
+    Mod_Entry::Set_Cmd_Img(&form);
+    return;
+  }
   const int face = event == QLatin1String("Up") ? 701 : event == QLatin1String("Down") ? 702 : 0;
   if (face != 0) {
     picture.PaintPicture(vb::forms::LoadResPicture(face), 0, 0, picture.Width(), picture.Height());
     return;
   }
-  Form& form = picture.Parent();
-  const QString rest = picture.Name().mid(3);
   if (!form.find<vb::forms::Control>(QStringLiteral("LB_") + rest))
     throw vb::Error(vb::forms::ErrNoSuchControl, QStringLiteral("LB_") + rest);
-  const CBtName b = splitButtonName(rest);
   const CBtRow row = dispatchRow(b.name);
   if (!row.known) return;
   const QString handler = b.name + QStringLiteral("_Click");

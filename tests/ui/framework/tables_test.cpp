@@ -10,6 +10,7 @@
 #include "platform/forms/resources.h"
 
 #include <QDir>
+#include <QTest>
 #include <QTemporaryDir>
 
 using vb::forms::Form;
@@ -81,6 +82,33 @@ TEST_F(TablesTest, ImageButtonClicksCallTheCoveredButtonsHandlerAndPressesOnlyPa
   // A click on the caption label reaches the dispatch through its wrapper.
   f.find<vb::forms::Label>(QStringLiteral("LB_FBt_Diff_0"))->Click();
   EXPECT_EQ(f.calls.last(), QStringLiteral("FBt_Diff_Click(0)"));
+}
+
+TEST_F(TablesTest, AClickOnAPictureLeftLiveOverADisabledButtonRunsNothing) {
+  Forms::Register<ButtonForm>(QStringLiteral("Frm_Buttons"));
+  auto& f = Forms::Get<ButtonForm>(QStringLiteral("Frm_Buttons"));
+  f.Move(3000, 3000, 6000, 3000);
+  f.Show();
+  auto& pic = *f.find<vb::forms::PictureBox>(QStringLiteral("IB_FBt_Start"));
+  // The button is disabled while another window is in front: the picture keeps its enabled look.
+  win32::WindowRegistry::instance().activate(ide_);
+  f.find<vb::forms::CommandButton>(QStringLiteral("FBt_Start"))->setEnabled(false);
+  Mod_Entry::Set_Cmd_Img(&f);
+  ASSERT_TRUE(pic.Enabled());
+
+  win32::WindowRegistry::instance().activate(f.hWnd());
+  QTest::mousePress(pic.widget(), Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(pic.Tag(), QStringLiteral("704"));  // no pressed face: the picture now shows the disabled button
+  QTest::mouseRelease(pic.widget(), Qt::LeftButton, {}, QPoint(5, 5));
+  QTest::mouseClick(f.find<vb::forms::Label>(QStringLiteral("LB_FBt_Start"))->widget(), Qt::LeftButton);
+  EXPECT_TRUE(f.calls.isEmpty());
+  EXPECT_FALSE(pic.Enabled());
+
+  // Enabled again, the button runs from its picture as before.
+  f.find<vb::forms::CommandButton>(QStringLiteral("FBt_Start"))->setEnabled(true);
+  Mod_Entry::Set_Cmd_Img(&f);
+  QTest::mouseClick(pic.widget(), Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(f.calls, QStringList{QStringLiteral("FBt_Start_Click()")});
 }
 
 TEST_F(TablesTest, FunctionToolbarHidesTheWindowsOwnButtonAndDoubledSeparators) {

@@ -73,6 +73,22 @@ void fresh(vbe::VBE* v) {
   Mod_Ref::MRf_Opt.LinSec = 1 << 30;  // no progress window
 }
 
+// The project loaded for a benchmark; without one the benchmark is skipped with the reason (and `vbe` stays empty).
+Loaded loadOrSkip(benchmark::State& state) {
+  Loaded l = load();
+  if (!l.vbe) state.SkipWithError(l.error.toUtf8().constData());
+  return l;
+}
+
+// The project loaded and analysed once, for the benchmarks that measure the runs after the first.
+Loaded loadAnalysed(benchmark::State& state) {
+  Loaded l = loadOrSkip(state);
+  if (!l.vbe) return l;
+  fresh(l.vbe.get());
+  Mod_Ref::Get_Pgm_Inf(false);
+  return l;
+}
+
 // Bytes the store's texts take, the two code texts apart.
 void storeTextBytes(qint64& code, qint64& other) {
   code = other = 0;
@@ -108,11 +124,8 @@ void BM_AnalyseLongMemberChain(benchmark::State& state) {
 BENCHMARK(BM_AnalyseLongMemberChain)->Unit(benchmark::kMillisecond)->RangeMultiplier(4)->Range(2500, 40000)->Complexity();
 
 void BM_FullAnalysis(benchmark::State& state) {
-  Loaded l = load();
-  if (!l.vbe) {
-    state.SkipWithError(l.error.toUtf8().constData());
-    return;
-  }
+  Loaded l = loadOrSkip(state);
+  if (!l.vbe) return;
   size_t held = 0;
   qint64 code = 0, other = 0;
   double cpu = 0;
@@ -160,11 +173,8 @@ void BM_FullAnalysis(benchmark::State& state) {
 void BM_FullAnalysisFirstRun(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    Loaded l = load();
-    if (!l.vbe) {
-      state.SkipWithError(l.error.toUtf8().constData());
-      return;
-    }
+    Loaded l = loadOrSkip(state);
+    if (!l.vbe) return;
     fresh(l.vbe.get());
     struct rusage r0 {}, r1 {};
     getrusage(RUSAGE_THREAD, &r0);
@@ -189,13 +199,8 @@ void BM_FullAnalysisFirstRun(benchmark::State& state) {
 }
 
 void BM_ReanalyseOneModule(benchmark::State& state) {
-  Loaded l = load();
-  if (!l.vbe) {
-    state.SkipWithError(l.error.toUtf8().constData());
-    return;
-  }
-  fresh(l.vbe.get());
-  Mod_Ref::Get_Pgm_Inf(false);
+  Loaded l = loadAnalysed(state);
+  if (!l.vbe) return;
   vbe::VBProject* p = l.vbe->ActiveVBProject();
   vbe::VBComponent* target = p->VBComponents().Item(p->VBComponents().Count() / 2);
   vbe::CodeModule* cm = target->CodeModule();
@@ -214,13 +219,8 @@ void BM_ReanalyseOneModule(benchmark::State& state) {
 }
 
 void BM_FullCheckUnchanged(benchmark::State& state) {
-  Loaded l = load();
-  if (!l.vbe) {
-    state.SkipWithError(l.error.toUtf8().constData());
-    return;
-  }
-  fresh(l.vbe.get());
-  Mod_Ref::Get_Pgm_Inf(false);
+  Loaded l = loadAnalysed(state);
+  if (!l.vbe) return;
   for (auto _ : state) {
     Mod_Ref::MPs_FulCk = true;
     if (Mod_Ref::Get_Pgm_Inf(false)) state.SkipWithError("an unchanged module was queued");

@@ -12,6 +12,7 @@
 #include "platform/vbe/vb_component.h"
 #include "platform/vbe/vb_project.h"
 #include "platform/vbe/vbe.h"
+#include "support/language_keywords.h"
 #include "support/project_generator.h"
 
 #include <QFileInfo>
@@ -30,16 +31,6 @@ struct AnalysedProject {
   int procedures = 0;
   QString error;  // why there is no project
 };
-
-inline QSet<QString> languageKeywords() {
-  const QStringList words = QStringLiteral(
-      "As Boolean ByRef ByVal Call Case Const Currency Date Declare Dim Do Double Each Else ElseIf End Enum Erase "
-      "Error Event Exit False For Friend Function Get GoTo If In Integer Is Let Lib Like Long Loop Me Mod New Next "
-      "Not Nothing Object On Optional Or ParamArray Preserve Private Property Public ReDim Resume Select Set Single "
-      "Static Step String Sub Then To True Type Until Variant Wend While With WithEvents And Xor Print Debug Byte")
-                                .split(u' ');
-  return QSet<QString>(words.begin(), words.end());
-}
 
 // Loads and analyses the project at `path` (a .vbp or an exported Access folder) as the active project.
 inline AnalysedProject loadAnalysedProject(const QString& path, const std::function<void(vbe::VBProject&)>& edit = {}) {

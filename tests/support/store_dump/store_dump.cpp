@@ -6,6 +6,7 @@
 #include "core/services/srv_links.h"
 #include "platform/vbe/exported_source.h"
 #include "platform/vbe/vbe.h"
+#include "support/language_keywords.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -49,16 +50,6 @@ class Writer {
  private:
   QString out_;
 };
-
-QSet<QString> Keywords() {
-  const QStringList words = QStringLiteral(
-      "As Boolean ByRef ByVal Call Case Const Currency Date Declare Dim Do Double Each Else ElseIf End Enum Erase "
-      "Error Event Exit False For Friend Function Get GoTo If In Integer Is Let Lib Like Long Loop Me Mod New Next "
-      "Not Nothing Object On Optional Or ParamArray Preserve Private Property Public ReDim Resume Select Set Single "
-      "Static Step String Sub Then To True Type Until Variant Wend While With WithEvents And Xor Print Debug Byte")
-                                .split(u' ');
-  return QSet<QString>(words.begin(), words.end());
-}
 
 bool Analysed(const vbe::VBComponent* c) {
   const int t = c->Type();
@@ -152,7 +143,7 @@ QString DumpScenario(const QString& projectPath, QString* error) {
                             ? QStringLiteral("VB6")
                             : QStringLiteral("Access");
   Mod_Main::MMn_VBEOb = ide.get();
-  Mod_Ref::MRf_KWdBn = Keywords();
+  Mod_Ref::MRf_KWdBn = benchgen::languageKeywords();
   Mod_Ref::MRf_Opt.LinSec = 1 << 30;  // no progress window
 
   QString out;

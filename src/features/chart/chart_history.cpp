@@ -26,6 +26,8 @@
 #include "ui/framework/mod_form.h"
 
 #include <QFontMetrics>
+#include <QHeaderView>
+#include <QTreeView>
 
 using namespace vb::forms;
 using namespace store;
@@ -55,7 +57,7 @@ void Frm_Chart::Dsp_DDL_Viw() {
   const auto& si = Mod_SysInf::SysInf;
   list->ListItems().Clear();
   auto& cols = list->ColumnHeaders();
-  for (int c = 1; c <= 3; ++c) cols.Item(c).setWidth(0);
+  for (int c = 1; c <= cols.Count(); ++c) cols.Item(c).setWidth(0);  // the empty fourth one too: no scroll bar
   const QFontMetrics fm(list->widget()->font());
   auto widen = [&](int column, const QString& text) {
     const int w = fm.horizontalAdvance(text) * 15 + 60;
@@ -104,8 +106,12 @@ void Frm_Chart::Dsp_DDL_Viw() {
   const int top = cmd.Top() + dd.Top() + dd.Height();
   int maxHeight = base.Top() + base.Height() - top - 550;
   if (maxHeight <= 1000) maxHeight = 1000;
-  const int row = std::max(fm.height() + 6, 18) * 15;
-  const int height = std::min((1 + std::min(list->ListItems().Count(), 30)) * row, maxHeight);
+  // The rows as the list draws them: the header, the items and the frame.
+  QTreeView* view = list->view();
+  const int row = std::max(view->sizeHintForRow(0), fm.height() + 6) * 15;
+  const int header = std::max(view->header()->sizeHint().height() * 15, row);
+  const int frame = 2 * view->frameWidth() * 15;
+  const int height = std::min(header + std::min(list->ListItems().Count(), 30) * row + frame, maxHeight);
   list->Move(std::max(0, left), top, width, height);
   list->setVisible(true);
   list->ZOrder(0);

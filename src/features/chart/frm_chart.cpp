@@ -374,9 +374,9 @@ void Frm_Chart::Form_Load() {
   history.Font().setSize(lst.size);
   history.ListItems().Clear();
   history.ColumnHeaders().Clear();
-  history.ColumnHeaders().Add({}, {}, QString(), 300);
-  for (const char* c : {"プロシージャ名", "モジュール名", "コメント"})
-    history.ColumnHeaders().Add({}, {}, QString::fromUtf8(c), 1000);
+  // Each title over its own text (the item, then the module and the comment); the fourth column stays empty.
+  history.ColumnHeaders().Add({}, {}, QStringLiteral("プロシージャ名"), 300);
+  for (const char* c : {"モジュール名", "コメント", ""}) history.ColumnHeaders().Add({}, {}, QString::fromUtf8(c), 1000);
   history.setForeColor(si.get(SI::ClrSrc));
   history.setSmallIcons(find<ImageList>(QStringLiteral("FIm_Menu1")));
 

@@ -13,6 +13,9 @@
 #include "support/in_event_loop.h"
 
 #include <QApplication>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTreeView>
 #include <QTest>
 
 using namespace charttest;
@@ -332,6 +335,38 @@ TEST_F(ChartTest, HistoryKeepsEachRootAndModeOnceNewestFirst) {
   chart().FMn_LstDl_Click();
   EXPECT_EQ(Mod_Main::MMn_CrtHs->Count(), 1);
   EXPECT_FALSE(list->Visible());
+}
+
+// Pointing at the drop-down sign opens the history with every root in sight: the headers stand over their own
+// texts, and no column beyond the comment pushes a scroll bar over the last row.
+TEST_F(ChartTest, TheHistoryDropDownShowsEveryRootUnderItsHeaders) {
+  loadSample();
+  Mod_SysInf::SysInf.set(store::SI::VDsCm, 1);
+  caret(QStringLiteral("Module1"), 9);
+  chart().Set_Ref_Tree(0);
+  caret(QStringLiteral("Module1"), 4);
+  chart().Set_Ref_Tree(0);
+  chart().Show();
+  QCoreApplication::processEvents();
+  QWidget* sign = chart().find<vb::forms::PictureBox>(QStringLiteral("FPc_DDLIx"))->widget();
+  inEventLoop([&] {
+    const QPoint at = sign->rect().center();
+    QMouseEvent move(QEvent::MouseMove, at, sign->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(sign, &move);
+  });
+  auto* list = chart().find<vb::forms::ListView>(QStringLiteral("FLv_DDLst"));
+  ASSERT_TRUE(list->Visible());
+  ASSERT_EQ(list->ListItems().Count(), 2);
+  QCoreApplication::processEvents();
+  QTreeView* view = list->view();
+  const QStringList headers{QStringLiteral("プロシージャ名"), QStringLiteral("モジュール名"), QStringLiteral("コメント")};
+  for (int c = 0; c < 3; ++c)
+    EXPECT_EQ(view->model()->headerData(c, Qt::Horizontal).toString(), headers.at(c)) << c;
+  EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+  for (int row = 0; row < 2; ++row) {
+    const QRect r = view->visualRect(view->model()->index(row, 0));
+    EXPECT_TRUE(view->viewport()->rect().contains(r)) << row;
+  }
 }
 
 TEST_F(ChartTest, ChosenHistoryEntryRebuildsItsTree) {

@@ -25,6 +25,7 @@
 #include "platform/win32/window_registry.h"
 #include "support/project/test_project.h"
 #include "support/qt_print.h"
+#include "support/window_system.h"
 #include "ui/framework/frm_links.h"
 #include "ui/framework/feature_registry.h"
 #include "ui/framework/frm_shared.h"
@@ -53,8 +54,7 @@ class ConnectTest : public ::testing::Test {
  public:
   void SetUp() override {
     resetAll();
-    win32::TimerEngine::useVirtualClock(1000);
-    win32::SystemInfo::setScreen(QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1040));
+    vyxtest::useTestDesktop();
     office::buildStandardBars(office::IdeFlavour::Vba);
 
     vbe_ = testproject::make({{QStringLiteral("Module1"), 1, QStringLiteral("Sub A()\r\nEnd Sub\r\n")},
@@ -99,12 +99,7 @@ class ConnectTest : public ::testing::Test {
   static void resetAll() {
     Hooks_Reset();
     vb::forms::Forms::reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    win32::TimerEngine::reset();
-    win32::ModalLoop::setRunner({});
-    win32::WindowRegistry::instance().reset();
-    win32::InputState::reset();
-    win32::SystemInfo::reset();
+    vyxtest::resetWindowSystem();
     office::CommandBars::instance().reset();
     Srv_Rst_All();
     Mod_Main::con_reset();

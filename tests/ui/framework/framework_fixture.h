@@ -21,6 +21,7 @@
 #include "platform/win32/window_registry.h"
 #include "support/project/test_project.h"
 #include "support/qt_print.h"
+#include "support/window_system.h"
 #include "ui/framework/frm_links.h"
 #include "ui/framework/frm_shared.h"
 #include "ui/framework/mod_entry.h"
@@ -65,8 +66,7 @@ class FrameworkTest : public ::testing::Test {
  public:
   void SetUp() override {
     resetAll();
-    win32::TimerEngine::useVirtualClock(1000);
-    win32::SystemInfo::setScreen(QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1040));
+    vyxtest::useTestDesktop();
     Mod_Main::MMn_ProID = QStringLiteral("VyxAcs");
     Mod_Main::MMn_ProNm = QStringLiteral("VyxAcs");
     Mod_Main::MMn_HstKd = QStringLiteral("Access");
@@ -110,12 +110,7 @@ class FrameworkTest : public ::testing::Test {
     vb::forms::setModalRunner({});
     vb::forms::setPopupRunner({});
     vb::forms::setUnhandledErrorSink({});
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    win32::TimerEngine::reset();
-    win32::ModalLoop::setRunner({});
-    win32::WindowRegistry::instance().reset();
-    win32::InputState::reset();
-    win32::SystemInfo::reset();
+    vyxtest::resetWindowSystem();
     Mod_Main::reset();
     Mod_Ref::srv_reset();
     Mod_Ref::MRf_CanFg = false;

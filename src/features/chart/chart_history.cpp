@@ -27,6 +27,7 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTreeView>
 
 using namespace vb::forms;
@@ -101,6 +102,7 @@ void Frm_Chart::Dsp_DDL_Viw() {
   cols.Item(2).setWidth(cols.Item(2).Width() + 555);
   cols.Item(3).setWidth(comments ? cols.Item(3).Width() + 555 : 0);
   int width = cols.Item(1).Width() + cols.Item(2).Width() + cols.Item(3).Width() + 100;
+  const bool cut = width > maxWidth;  // the columns scroll: the bar takes its own height below the rows
   width = std::min(width, maxWidth);
   const int left = base.Left() + dd.Left() - width;  // the list ends at the picture's left edge
   const int top = cmd.Top() + dd.Top() + dd.Height();
@@ -110,7 +112,7 @@ void Frm_Chart::Dsp_DDL_Viw() {
   QTreeView* view = list->view();
   const int row = std::max(view->sizeHintForRow(0), fm.height() + 6) * 15;
   const int header = std::max(view->header()->sizeHint().height() * 15, row);
-  const int frame = 2 * view->frameWidth() * 15;
+  const int frame = (2 * view->frameWidth() + (cut ? view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view) : 0)) * 15;
   const int height = std::min(header + std::min(list->ListItems().Count(), 30) * row + frame, maxHeight);
   list->Move(std::max(0, left), top, width, height);
   list->setVisible(true);

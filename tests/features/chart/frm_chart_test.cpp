@@ -367,6 +367,25 @@ TEST_F(ChartTest, TheHistoryDropDownShowsEveryRootUnderItsHeaders) {
     const QRect r = view->visualRect(view->model()->index(row, 0));
     EXPECT_TRUE(view->viewport()->rect().contains(r)) << row;
   }
+  // A comment too long for the window: the columns scroll, and the scroll bar lies below the last root, not over it.
+  list->setVisible(false);
+  load({{QStringLiteral("Module1"), 1,
+         QString::fromUtf8(kModule1).replace(QStringLiteral("Sub A()"), QStringLiteral("' ") + QString(300, u'長') +
+                                                                         QStringLiteral("\r\nSub A()"))},
+        {QStringLiteral("Module2"), 1, QString::fromUtf8(kModule2)}});
+  inEventLoop([&] {
+    const QPoint at = sign->rect().center();
+    QMouseEvent move(QEvent::MouseMove, at, sign->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(sign, &move);
+  });
+  ASSERT_TRUE(list->Visible());
+  ASSERT_EQ(list->ListItems().Count(), 2);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(view->horizontalScrollBar()->isVisible());
+  for (int row = 0; row < 2; ++row) {
+    const QRect r = view->visualRect(view->model()->index(row, 0));
+    EXPECT_GE(view->viewport()->rect().bottom(), r.bottom()) << row;
+  }
 }
 
 TEST_F(ChartTest, ChosenHistoryEntryRebuildsItsTree) {

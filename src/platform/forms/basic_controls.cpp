@@ -780,8 +780,10 @@ Menu::Menu(Form& form, const QString& name, Control* container)
 Menu::~Menu() { delete sub_; }
 QString Menu::Caption() const { return action_->isSeparator() ? QStringLiteral("-") : action_->text(); }
 void Menu::setCaption(const QString& c) {
-  action_->setSeparator(c == QLatin1String("-"));
-  action_->setText(c);
+  // A separator carries no text: the menu would draw the "-" beside its line.
+  const bool separator = c == QLatin1String("-");
+  action_->setSeparator(separator);
+  action_->setText(separator ? QString() : c);
 }
 bool Menu::Visible() const { return action_->isVisible(); }
 void Menu::setVisible(bool v) { action_->setVisible(v); }

@@ -249,13 +249,22 @@ TEST_F(ControlsTest, PopupMenuShowsTheHiddenMenusItemsAndTheChosenItemClicks) {
   copy.Click.connect([&] { clicked << QStringLiteral("copy"); });
   second.Click.connect([&] { clicked << QStringLiteral("all"); });
   QStringList shown;
+  QStringList separatorTexts;
   setPopupRunner([&](QMenu& m, const QPoint&) {
-    for (QAction* a : m.actions()) shown << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    for (QAction* a : m.actions()) {
+      shown << (a->isSeparator() ? QStringLiteral("-") : a->text());
+      if (a->isSeparator()) separatorTexts << a->text();
+    }
     m.actions().value(1)->trigger();
   });
   f->PopupMenu(top);
   // The loaded element follows the element before it, ahead of the separator.
   EXPECT_EQ(shown, (QStringList{"コピー", "全選択", "-"}));
+  // The separator is a bare line: the menu draws no "-" beside it, while its caption still reads "-".
+  EXPECT_EQ(separatorTexts, QStringList{QString()});
+  EXPECT_EQ(sep.Caption(), QStringLiteral("-"));
+  sep.setCaption(QStringLiteral("閉じる"));
+  EXPECT_EQ(sep.Caption(), QStringLiteral("閉じる"));
   EXPECT_EQ(clicked, QStringList{QStringLiteral("all")});
   EXPECT_EQ(second.Index(), 1);
 }

@@ -31,6 +31,7 @@
 #include "ui/framework/mod_entry.h"
 #include "ui/framework/mod_form.h"
 #include "ui/framework/frm_util.h"
+#include "ui/framework/tool_form.h"
 
 #include <QImage>
 #include <QPainter>
@@ -816,11 +817,7 @@ void Frm_Chart::Dsp_PUp_Mnu(const QString& kind) {
   } catch (...) {
     return;
   }
-  MMn_PMnFg = true;
-  struct Clear {
-    ~Clear() { MMn_PMnFg = false; }
-  } clear;
-  PopupMenu(at<Menu>(*this, "FMn_Popup"));
+  Mod_Form::Pop_Up_Mnu(*this, at<Menu>(*this, "FMn_Popup"));
 }
 
 // --- display editing ----------------------------------------------------------------------------------------------
@@ -881,11 +878,7 @@ void Frm_Chart::Dsp_PUp_Dsp() {
   at<Menu>(*this, "FMn_Close").setEnabled(children);
   at<Menu>(*this, "FMn_Select").setEnabled(ref->Index() > 2 && !FVl_PrnFg);
   at<Menu>(*this, "FMn_Expand").setEnabled(FVl_PrnFg);
-  MMn_PMnFg = true;
-  struct Clear {
-    ~Clear() { MMn_PMnFg = false; }
-  } clear;
-  PopupMenu(at<Menu>(*this, "FMn_DspEd"));
+  Mod_Form::Pop_Up_Mnu(*this, at<Menu>(*this, "FMn_DspEd"));
 }
 
 void Frm_Chart::FMn_Select_Click() {

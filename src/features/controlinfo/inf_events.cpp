@@ -22,6 +22,7 @@
 #include "platform/win32/timers.h"
 #include "ui/framework/mod_apidf.h"
 #include "ui/framework/mod_form.h"
+#include "ui/framework/tool_form.h"
 
 #include <QGuiApplication>
 #include <QHash>
@@ -169,11 +170,7 @@ void Frm_Inform::Dsp_PUp_Mnu(ListView& list) {
                           onControls && Mod_SysInf::SysInf.get(SI::SepCh) == 0};
   for (int i = 0; i < 5; ++i)
     if (auto* item = find<Menu>(QStringLiteral("FMn_PopMn"), i)) item->setVisible(visible[i]);
-  Mod_Main::MMn_PMnFg = true;
-  struct Clear {
-    ~Clear() { Mod_Main::MMn_PMnFg = false; }
-  } clear;
-  PopupMenu(*find<Menu>(QStringLiteral("FMn_Popup")));
+  Mod_Form::Pop_Up_Mnu(*this, *find<Menu>(QStringLiteral("FMn_Popup")));
 }
 
 QString Frm_Inform::Cpy_Ctl_Txt() {

@@ -23,6 +23,7 @@
 #include "ui/framework/mod_apidf.h"
 #include "ui/framework/mod_entry.h"
 #include "ui/framework/mod_form.h"
+#include "ui/framework/tool_form.h"
 
 #include <QTextEdit>
 
@@ -316,9 +317,5 @@ void Frm_SQLCp::FRt_SQLCd_KeyUp(int keyCode, int shift) {
 }
 
 void Frm_SQLCp::Dsp_PUp_Mnu() {
-  Mod_Main::MMn_PMnFg = true;
-  struct Clear {
-    ~Clear() { Mod_Main::MMn_PMnFg = false; }
-  } clear;
-  PopupMenu(*FMn_PopUp);
+  Mod_Form::Pop_Up_Mnu(*this, *FMn_PopUp);
 }

@@ -34,6 +34,7 @@
 #include "ui/framework/mod_apidf.h"
 #include "ui/framework/mod_entry.h"
 #include "ui/framework/mod_form.h"
+#include "ui/framework/tool_form.h"
 
 #include <QHash>
 #include <QHeaderView>
@@ -1203,11 +1204,7 @@ void Frm_List::Dsp_PUp_Mnu(ListView& list) {
   } catch (...) {
     return;
   }
-  Mod_Main::MMn_PMnFg = true;
-  struct Clear {
-    ~Clear() { Mod_Main::MMn_PMnFg = false; }
-  } clear;
-  PopupMenu(at<Menu>(*this, "FMn_Popup"));
+  Mod_Form::Pop_Up_Mnu(*this, at<Menu>(*this, "FMn_Popup"));
 }
 
 void Frm_List::FMn_CCopy_Click(int index) {

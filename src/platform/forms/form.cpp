@@ -153,9 +153,12 @@ int Form::Height() const { return toTwips(window_->frameGeometry().height()); }
 
 void Form::Move(int left, int top, std::optional<int> width, std::optional<int> height) {
   const QSize frame = window_->frameGeometry().size() - window_->size();
-  // Before the first show the frame is not known yet: the outer size asked for is applied again once it is.
-  if (!window_->testAttribute(Qt::WA_WState_Created) && (width || height))
-    pendingOuter_ = QSize(width ? toPixels(*width) : -1, height ? toPixels(*height) : -1);
+  // Before the first show the frame is not known yet: the place and outer size asked for are applied again once
+  // it is, the place as it was asked for (the frame the window shows with is not yet where it should be then).
+  if (!window_->testAttribute(Qt::WA_WState_Created)) {
+    pendingPos_ = QPoint(toPixels(left), toPixels(top));
+    if (width || height) pendingOuter_ = QSize(width ? toPixels(*width) : -1, height ? toPixels(*height) : -1);
+  }
   window_->move(toPixels(left), toPixels(top));
   const int w = width ? std::max(1, toPixels(*width) - frame.width()) : window_->width();
   const int h = height ? std::max(1, toPixels(*height) - frame.height()) : window_->height();
@@ -464,11 +467,12 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
         if (watched == window_.get()) emit hidden();
         break;
       case QEvent::Show:
-        if (watched == window_.get() && pendingOuter_) {
-          const QSize outer = *pendingOuter_;
+        if (watched == window_.get() && (pendingOuter_ || pendingPos_)) {
+          const QSize outer = pendingOuter_.value_or(QSize(-1, -1));
+          const QPoint at = pendingPos_.value_or(window_->frameGeometry().topLeft());
           pendingOuter_.reset();
-          const QRect fg = window_->frameGeometry();
-          Move(toTwips(fg.x()), toTwips(fg.y()), outer.width() >= 0 ? std::optional<int>(toTwips(outer.width())) : std::nullopt,
+          pendingPos_.reset();
+          Move(toTwips(at.x()), toTwips(at.y()), outer.width() >= 0 ? std::optional<int>(toTwips(outer.width())) : std::nullopt,
                outer.height() >= 0 ? std::optional<int>(toTwips(outer.height())) : std::nullopt);
         }
         break;

@@ -236,6 +236,8 @@ class Form : public QObject {
     quint64 stamp = 0;
     QPointer<QWidget> at;
   } heardKey_;
+  // What a move before the first show asked for: the frame's place and outer size, in pixels (-1: not given).
+  std::optional<QPoint> pendingPos_;
   std::optional<QSize> pendingOuter_;
 };
 

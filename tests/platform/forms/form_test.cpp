@@ -543,3 +543,33 @@ TEST_F(FormsTest, DoubleClickOnTheSurfaceIsTheFormsAndOnAControlTheControls) {
   EXPECT_EQ(picDbl, 1);
   EXPECT_FALSE(log.contains(QStringLiteral("dbl"))) << log.join(u' ').toStdString();
 }
+TEST_F(FormsTest, AWindowTakesTheFramePlaceItIsMovedToAlsoBeforeItsFirstShow) {
+  Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));
+  Forms::Register<Frm_Other>(QStringLiteral("Frm_Other"));
+  auto& a = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
+  auto& b = Forms::Get<Frm_Other>(QStringLiteral("Frm_Other"));
+  a.setBorderStyle(2);
+  b.setBorderStyle(2);
+  // Never shown yet: with and without a size.
+  a.Move(1500, 0, 6000, 4500);
+  a.Show();
+  EXPECT_EQ(QPoint(a.Left(), a.Top()), QPoint(1500, 0));
+  EXPECT_EQ(a.window()->frameGeometry().topLeft(), QPoint(100, 0));
+  EXPECT_EQ(a.Height(), 4500);
+  b.Move(4500, 0);
+  b.Show();
+  EXPECT_EQ(QPoint(b.Left(), b.Top()), QPoint(4500, 0));
+
+  // One window takes the other's place, back and forth, as a window switch does: no drift.
+  Form* from = &a;
+  Form* to = &b;
+  for (int i = 0; i < 4; ++i) {
+    const int left = from->Left(), top = from->Top();
+    from->setVisible(false);
+    to->Move(left, top);
+    to->setVisible(true);
+    EXPECT_EQ(QPoint(to->Left(), to->Top()), QPoint(1500, 0)) << i;
+    EXPECT_EQ(to->window()->frameGeometry().topLeft(), QPoint(100, 0)) << i;
+    std::swap(from, to);
+  }
+}

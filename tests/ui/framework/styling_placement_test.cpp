@@ -38,6 +38,7 @@ class StyledForm : public Form {
     auto& frame = add<Frame>(QStringLiteral("FFr_Font"));
     frame.Move(100, 1500, 4000, 1500);
     frame.setCaption(QStringLiteral(" フォント "));
+    add<Frame>(QStringLiteral("FFr_NoTitle")).Move(100, 3100, 4000, 600);
     auto& menu = add<Menu>(QStringLiteral("FMn_Func"));
     menu.setCaption(QStringLiteral("機能(&F)"));
     Load.connect([this] { Mod_Entry::Set_Chk_Col(*this, wrappers); });
@@ -135,6 +136,12 @@ TEST_F(StylingTest, ImageButtonsWrappersColoursAndTabStops) {
   EXPECT_NEAR(title->Left(), 4000 - label->Width() - 90, 15);
   EXPECT_EQ(label->Caption(), QStringLiteral(" フォント "));
   EXPECT_EQ(f.find<Frame>(QStringLiteral("FFr_Font"))->BorderStyle(), 0);
+  EXPECT_TRUE(title->Visible());
+  // A frame without a caption gets its line but no empty title box.
+  ASSERT_NE(f.find<PictureBox>(QStringLiteral("PBFFr_NoTitle")), nullptr);
+  EXPECT_FALSE(f.find<PictureBox>(QStringLiteral("PBFFr_NoTitle"))->Visible());
+  EXPECT_TRUE(f.find<Shape>(QStringLiteral("SPFFr_NoTitle"))->Visible());
+  EXPECT_EQ(f.find<Frame>(QStringLiteral("FFr_NoTitle"))->BorderStyle(), 0);
 }
 
 TEST_F(StylingTest, FacesFollowThePointerOnlyInTheForegroundWindow) {

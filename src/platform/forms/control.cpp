@@ -173,9 +173,14 @@ void Control::setBackColor(qint64 c) {
 void Control::applyColours() {
   if (!widget_) return;
   QPalette p = widget_->palette();
-  p.setColor(QPalette::WindowText, toQColor(foreColor_));
-  p.setColor(QPalette::Text, toQColor(foreColor_));
-  p.setColor(QPalette::ButtonText, toQColor(foreColor_));
+  // A disabled control keeps its back colour but writes its caption in the system's grey text colour,
+  // whatever ForeColor says; the fore colour comes back when the control is enabled again.
+  const QColor grey = toQColor(kSystemColour | 17);
+  for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+    p.setColor(QPalette::Active, role, toQColor(foreColor_));
+    p.setColor(QPalette::Inactive, role, toQColor(foreColor_));
+    p.setColor(QPalette::Disabled, role, grey);
+  }
   p.setColor(QPalette::Window, toQColor(backColor_));
   p.setColor(QPalette::Base, toQColor(backColor_));
   p.setColor(QPalette::Button, toQColor(backColor_));

@@ -481,3 +481,60 @@ TEST_F(ControlsTest, ALabelsAmpersandMarksTheAccessKeyAndTwoShowOne) {
   EXPECT_NEAR(marked, width(QStringLiteral("設定(S)"), true), 30);
   EXPECT_NEAR(width(QStringLiteral("A&&B"), true), width(QStringLiteral("A&B"), false), 30);
 }
+
+namespace {
+// How many pixels of the grab have exactly this colour.
+int pixelsOf(const QImage& img, const QColor& c) {
+  int n = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) n += img.pixelColor(x, y) == c;
+  return n;
+}
+}  // namespace
+
+TEST_F(ControlsTest, ADisabledControlWritesItsCaptionInGreyTextAndKeepsItsBackColour) {
+  const QColor red(255, 0, 0), blue(0, 0, 255), grey = toQColor(kSystemColour | 17), back(255, 255, 200);
+  struct Case {
+    const char* kind;
+    std::function<Control&(const QString&)> make;
+  };
+  const Case cases[] = {
+      {"label", [&](const QString& n) -> Control& { auto& c = f->add<Label>(n); c.setCaption("WWWW"); return c; }},
+      {"check box", [&](const QString& n) -> Control& { auto& c = f->add<CheckBox>(n); c.setCaption("WWWW"); return c; }},
+      {"option", [&](const QString& n) -> Control& { auto& c = f->add<OptionButton>(n); c.setCaption("WWWW"); return c; }},
+      {"button", [&](const QString& n) -> Control& { auto& c = f->add<CommandButton>(n); c.setCaption("WWWW"); return c; }},
+  };
+  f->Show();
+  int i = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.kind);
+    Control& c = k.make(QStringLiteral("FCt_%1").arg(++i));
+    c.Move(0, 0, 3000, 900);
+    c.Font().setSize(20);
+    c.Font().setBold(true);
+    c.setForeColor(vbRGB(255, 0, 0));
+    c.setBackColor(vbRGB(255, 255, 200));
+    QWidget* w = c.widget();
+    const QImage on = w->grab().toImage();
+    EXPECT_GT(pixelsOf(on, red), 0);
+
+    c.setEnabled(false);
+    const QImage off = w->grab().toImage();
+    EXPECT_EQ(pixelsOf(off, red), 0);
+    EXPECT_GT(pixelsOf(off, grey), 0);
+    const QPalette p = w->palette();
+    for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+      EXPECT_EQ(p.color(QPalette::Disabled, role).name(), grey.name());
+    EXPECT_EQ(p.color(QPalette::Disabled, QPalette::Window).name(), back.name());
+    EXPECT_EQ(p.color(QPalette::Disabled, QPalette::Button).name(), back.name());
+
+    // A fore colour set while disabled shows only once the control is enabled again.
+    c.setForeColor(vbRGB(0, 0, 255));
+    const QImage still = w->grab().toImage();
+    EXPECT_EQ(pixelsOf(still, blue), 0);
+    EXPECT_GT(pixelsOf(still, grey), 0);
+    c.setEnabled(true);
+    EXPECT_GT(pixelsOf(w->grab().toImage(), blue), 0);
+    c.Move(0, 0, 0, 0);
+  }
+}

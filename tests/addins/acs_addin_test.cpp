@@ -8,6 +8,7 @@
 #include "host/ide/designer_view.h"
 #include "host/ide/host_options.h"
 #include "host/ide/host_window.h"
+#include "platform/access/access_application.h"
 #include "platform/com/class_registry.h"
 #include "platform/office/command_bars.h"
 #include "platform/vbe/vb_component.h"
@@ -284,6 +285,32 @@ TEST_F(AcsFirstUseTest, ToolWindowsOpenFromTheToolbar) {
   EXPECT_FALSE(QFileInfo(dataFolder() + QStringLiteral("/Logfile.txt")).exists());
 }
 
+
+TEST_F(AcsFirstUseTest, ControlInformationOpensTheFormInDesignViewAndStaysOpen) {
+  // The command opens the form of the module in design view itself; the window that lists its controls must
+  // not close again at the focus timer's next tick for want of a design view in the host.
+  ASSERT_TRUE(connectAndShowToolbar());
+  vbe::VBComponent* form = window->project()->VBComponents().Item(QStringLiteral("Form_受注入力"));
+  ASSERT_FALSE(window->designerView(form));
+  QApplication::setActiveWindow(window.get());
+  host::CodeEditor* editor = window->showCode(form)->editor();
+  editor->setFocus();
+  QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(40, 30));
+  win32::TimerEngine::advance(1100);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(runCommand(QStringLiteral("コントロール情報...")));
+  host::DesignerView* design = window->designerView(form);
+  ASSERT_TRUE(design);
+  EXPECT_EQ(window->accessApplication()->form(QStringLiteral("受注入力"))->hwnd(),
+            quintptr(win32::WindowRegistry::instance().handleOf(design)));
+  for (int tick = 0; tick < 3; ++tick) {
+    win32::TimerEngine::advance(400);
+    QCoreApplication::processEvents();
+  }
+  vb::forms::Form* inform = vb::forms::Forms::Find(QStringLiteral("Frm_Inform"));
+  ASSERT_TRUE(inform) << shown.join(u'\n').toStdString();
+  EXPECT_TRUE(inform->Visible());
+}
 
 TEST_F(AcsFirstUseTest, TheCodeWindowsContextMenuShowsAfterAMenuOfTheMenuBarClosedWithEsc) {
   // The code window sits in the IDE's window area (not a window of its own), as a user has it; the menu bar's

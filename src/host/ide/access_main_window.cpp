@@ -35,6 +35,8 @@ AccessMainWindow::AccessMainWindow(HostWindow* ide, msaccess::Application* app)
     if (!item->parent()) return;
     openInDesign(item->text(0), item->data(0, Qt::UserRole).toBool());
   });
+  // A form or report the add-in opens (OpenForm, OpenReport) shows in design view as one the user opens.
+  connect(app_, &msaccess::Application::opened, this, [this](msaccess::DesignObject* o) { showDesignView(o); });
   statusBar()->showMessage(QStringLiteral("デザイン ビュー"));
   resize(900, 640);
   refresh();
@@ -71,6 +73,13 @@ msaccess::DesignObject* AccessMainWindow::openInDesign(const QString& name, bool
     statusBar()->showMessage(e.description(), 8000);
     return nullptr;
   }
+  showDesignView(o);
+  return o;
+}
+
+void AccessMainWindow::showDesignView(msaccess::DesignObject* o) {
+  if (!o) return;
+  const bool report = o->isReport();
   const bool fresh = ide_->designerView(o->component()) == nullptr;
   if (DesignerView* v = ide_->showDesigner(o->component())) {
     // A design view is one of Access's document windows, of the class Access gives a form's or a report's.
@@ -96,7 +105,6 @@ msaccess::DesignObject* AccessMainWindow::openInDesign(const QString& name, bool
       });
     }
   }
-  return o;
 }
 
 }  // namespace host

@@ -33,6 +33,9 @@ class AccessMainWindow : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // Shows the object's design view and gives the object that view's window handle.
+  void showDesignView(msaccess::DesignObject* o);
+
   HostWindow* ide_;
   msaccess::Application* app_;
   QTreeWidget* nav_;

@@ -223,6 +223,17 @@ void Set_Chk_Col(Form& form, Wrappers& wrappers) {
 
 // --- image-button faces -------------------------------------------------------------------------------------------
 
+namespace {
+// The window is in front, also while one of its own drop-down lists or pop-up menus is open: such a list takes the
+// foreground here, where the system it stands in for leaves the foreground with the window.
+bool inFront(const Form& form) {
+  const qintptr front = win32::GetForegroundWindow();
+  if (front == form.hWnd()) return true;
+  const QWidget* w = win32::WindowRegistry::instance().widgetOf(front);
+  return w && w->windowType() == Qt::Popup && win32::GetWindow(front, win32::GW_OWNER) == form.hWnd();
+}
+}  // namespace
+
 void Set_Cmd_Img(Form* form) {
   VB_PLACE("Mod_Entry -> Set_Cmd_Img");
   if (!form && Forms::Count() == 0) return;
@@ -254,7 +265,7 @@ void Set_Cmd_Img(Form* form) {
     }
     if (!target) return;
   }
-  if (target->Name() != QLatin1String("Frm_MsgBox") && target->hWnd() != win32::GetForegroundWindow()) return;
+  if (target->Name() != QLatin1String("Frm_MsgBox") && !inFront(*target)) return;
 
   const bool leftDown = win32::GetKeyState(win32::VK_LBUTTON) < 0;
   for (Control* c : target->Controls.all()) {

@@ -9,6 +9,8 @@
 #include "platform/forms/picture_box.h"
 #include "platform/forms/resources.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDir>
 #include <QTest>
 #include <QTemporaryDir>
@@ -109,6 +111,41 @@ TEST_F(TablesTest, AClickOnAPictureLeftLiveOverADisabledButtonRunsNothing) {
   Mod_Entry::Set_Cmd_Img(&f);
   QTest::mouseClick(pic.widget(), Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_EQ(f.calls, QStringList{QStringLiteral("FBt_Start_Click()")});
+}
+
+TEST_F(TablesTest, PicturesFollowTheirButtonsWhileTheWindowsOwnDropDownListIsOpen) {
+  Forms::Register<ButtonForm>(QStringLiteral("Frm_Buttons"));
+  auto& f = Forms::Get<ButtonForm>(QStringLiteral("Frm_Buttons"));
+  auto& combo = f.Controls.Add<vb::forms::ComboBox>(QStringLiteral("FCx_Kind"));
+  combo.Move(100, 1200, 2400, 300);
+  for (const char* item : {"a", "b"}) combo.AddItem(QString::fromLatin1(item));
+  f.Move(3000, 3000, 6000, 3000);
+  f.Show();
+  win32::WindowRegistry::instance().activate(f.hWnd());
+  auto* box = qobject_cast<QComboBox*>(combo.widget());
+  ASSERT_NE(box, nullptr);
+  box->showPopup();
+  QWidget* list = box->view()->window();
+  ASSERT_TRUE(list->isVisible());
+  // The host's application watch registers the open list as a window of its own that has the foreground.
+  const qintptr listWH = win32::WindowRegistry::instance().registerWidget(list, QStringLiteral("ComboLBox"));
+  ASSERT_EQ(win32::GetWindow(listWH, win32::GW_OWNER), f.hWnd());
+  win32::WindowRegistry::instance().activate(listWH);
+  ASSERT_EQ(win32::GetForegroundWindow(), listWH);
+
+  // A choice in the list disables a command: its picture follows at once.
+  f.find<vb::forms::CommandButton>(QStringLiteral("FBt_Start"))->setEnabled(false);
+  Mod_Entry::Set_Cmd_Img(&f);
+  auto& pic = *f.find<vb::forms::PictureBox>(QStringLiteral("IB_FBt_Start"));
+  EXPECT_FALSE(pic.Enabled());
+  EXPECT_EQ(pic.Tag(), QStringLiteral("704"));
+  box->hidePopup();
+
+  // Another program's window in front still leaves the faces alone.
+  win32::WindowRegistry::instance().activate(ide_);
+  f.find<vb::forms::CommandButton>(QStringLiteral("FBt_Start"))->setEnabled(true);
+  Mod_Entry::Set_Cmd_Img(&f);
+  EXPECT_FALSE(pic.Enabled());
 }
 
 TEST_F(TablesTest, FunctionToolbarHidesTheWindowsOwnButtonAndDoubledSeparators) {

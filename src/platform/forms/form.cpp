@@ -468,6 +468,8 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
         break;
       case QEvent::Show:
         if (watched == window_.get() && (pendingOuter_ || pendingPos_)) {
+          // A move through the window system since (SetWindowPos, a centring) is the place asked for now.
+          if (pendingPos_ && window_->pos() != *pendingPos_) pendingPos_ = window_->pos();
           const QSize outer = pendingOuter_.value_or(QSize(-1, -1));
           const QPoint at = pendingPos_.value_or(window_->frameGeometry().topLeft());
           pendingOuter_.reset();

@@ -473,11 +473,7 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
           // A move through the window system since (SetWindowPos, a centring) is the place asked for now.
           if (pendingPos_ && window_->pos() != *pendingPos_) pendingPos_ = window_->pos();
           const QSize outer = pendingOuter_.value_or(QSize(-1, -1));
-          // Qt may still hold the place asked for as the client area's (also one set through the window
-          // handle); once it has put the frame there, that stays.
-          const QPoint at = pendingPos_ && window_->frameGeometry().topLeft() == *pendingPos_
-                                ? *pendingPos_
-                                : window_->geometry().topLeft();
+          const QPoint at = pendingPos_.value_or(window_->frameGeometry().topLeft());
           pendingOuter_.reset();
           pendingPos_.reset();
           Move(toTwips(at.x()), toTwips(at.y()), outer.width() >= 0 ? std::optional<int>(toTwips(outer.width())) : std::nullopt,

@@ -181,9 +181,7 @@ int Form::ScaleHeight() const {
 
 void Form::applyFlags() {
   const bool shown = window_->isVisible();
-  // An owned window is a dialog one, which the desktop keeps in front of its owner.
-  const bool owned = owner_ || win32::WindowRegistry::instance().owner(hWnd());
-  Qt::WindowFlags f = (borderStyle_ == 4 || borderStyle_ == 5) ? Qt::Tool : owned ? Qt::Dialog : Qt::Window;
+  Qt::WindowFlags f = (borderStyle_ == 4 || borderStyle_ == 5) ? Qt::Tool : Qt::Window;
   if (borderStyle_ == 0) f |= Qt::FramelessWindowHint;
   else {
     f |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint;

@@ -8,7 +8,6 @@
 #include <QEvent>
 #include <QMenu>
 #include <QWidget>
-#include <QWindow>
 
 #include <algorithm>
 #include <map>
@@ -310,47 +309,13 @@ QWidget* WindowRegistry::widgetOf(HWND hwnd) const {
   return w ? w->widget.data() : nullptr;
 }
 
-namespace {
-// An owned window stays in front of its owner; on the desktop that is a window with the owner as transient parent.
-// The native window forgets it when new window flags make it again, so it is given again before every show.
-void showOwner(const WindowRegistry& r, HWND hwnd) {
-  QWidget* widget = r.widgetOf(hwnd);
-  const HWND ownerHwnd = r.owner(hwnd);
-  QWidget* owner = ownerHwnd ? r.widgetOf(ownerHwnd) : nullptr;
-  if (!widget || !owner || !widget->isWindow() || !widget->windowHandle()) return;
-  owner = owner->window();
-  owner->winId();
-  if (widget->windowHandle()->transientParent() != owner->windowHandle())
-    widget->windowHandle()->setTransientParent(owner->windowHandle());
-}
-
-// Gives a window new flags and maps it again, unheard by the registry, so that the desktop takes its new settings;
-// the window keeps its place and stays active only when it was.
-void restyle(QWidget* w, Qt::WindowFlags flags, bool& restyling) {
-  const bool visible = w->isVisible();
-  const bool quiet = w->testAttribute(Qt::WA_ShowWithoutActivating);
-  restyling = true;
-  w->setAttribute(Qt::WA_ShowWithoutActivating, !w->isActiveWindow());
-  const bool created = w->testAttribute(Qt::WA_WState_Created);
-  w->setWindowFlags(flags);
-  if (created) w->winId();  // a window the system already knew stays known, hidden or not
-  if (visible) {
-    w->hide();
-    w->show();
-  }
-  w->setAttribute(Qt::WA_ShowWithoutActivating, quiet);
-  restyling = false;
-}
-}  // namespace
-
 bool WindowRegistry::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::WindowActivate) return false;
+  if (d->restyling) return false;
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget) return false;
   HWND h = handleOf(widget);
-  if (h && type == QEvent::Show) showOwner(*this, h);
-  if (d->restyling) return false;
   if (!h) {
     if (!d->watching || !widget->isWindow() || watched == qApp) return false;
     h = registerWidget(widget, derivedClassName(widget));
@@ -430,19 +395,6 @@ void WindowRegistry::setOwner(HWND hwnd, HWND owner) {
   // An owner chain that would come back to the window itself is refused: it would never end.
   if (owner == hwnd || (owner && d->ownedBy(owner, hwnd))) return;
   w->owner = d->find(owner) ? owner : 0;
-  QWidget* widget = w->widget;
-  if (!widget || !widget->isWindow()) return;
-  // The desktop keeps only a dialog or tool window in front of its owner: an owned plain window becomes a dialog.
-  Qt::WindowFlags flags = widget->windowFlags();
-  if (w->owner && widget->windowType() == Qt::Window) flags = (flags & ~Qt::WindowType_Mask) | Qt::Dialog;
-  const QWindow* before = widget->windowHandle() ? widget->windowHandle()->transientParent() : nullptr;
-  if (w->owner) showOwner(*this, hwnd);
-  else if (!widget->parentWidget() && widget->windowHandle()) widget->windowHandle()->setTransientParent(nullptr);
-  // The desktop reads the owner when it maps the window: one already on screen is mapped again.
-  const bool moved = widget->windowHandle() && widget->windowHandle()->transientParent() != before;
-  if (widget->isVisible() && widget->isModal()) return;  // hiding it would end its modal loop
-  if (flags != widget->windowFlags() || (moved && widget->isVisible() && !widget->isModal()))
-    restyle(widget, flags, d->restyling);
 }
 
 void WindowRegistry::setStyle(HWND hwnd, DWORD style) {

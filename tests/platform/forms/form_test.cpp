@@ -11,7 +11,6 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
-#include <QWindow>
 
 using namespace vb::forms;
 using vyxtest::FormsTest;
@@ -395,40 +394,6 @@ TEST_F(FormsTest, FormsAndControlsHaveWindowsInTheWindowSystem) {
   EXPECT_EQ(win32::GetAncestor(box, win32::GA_ROOT), own);
   setWindowHandleSource([&](QWidget* w) { return w == f.window() ? qintptr(777) : qintptr(1); });
   EXPECT_EQ(f.hWnd(), 777);
-}
-
-TEST_F(FormsTest, AFormOwnedThroughItsWindowStaysInFrontOfTheOwnersWindow) {
-  // The IDE's main window, as the host registers it; the form is shown modeless and then given it as owner.
-  QWidget ide;
-  ide.resize(400, 300);
-  const win32::HWND hIde = win32::WindowRegistry::instance().registerWidget(&ide, QStringLiteral("IDEMain"));
-  ide.show();
-  Forms::Register<Frm_Other>(QStringLiteral("Frm_Other"));
-  Form& f = Forms::Get(QStringLiteral("Frm_Other"));
-  f.Show();
-  const auto transientParent = [&f] { return f.window()->windowHandle()->transientParent(); };
-  EXPECT_EQ(transientParent(), nullptr);
-  win32::SetWindowLong(f.hWnd(), win32::GWL_HWNDPARENT, hIde);
-  EXPECT_EQ(transientParent(), ide.windowHandle());
-  EXPECT_EQ(f.window()->windowType(), Qt::Dialog) << "a plain window is kept in front of its owner only as a dialog";
-  EXPECT_TRUE(f.Visible());
-  EXPECT_TRUE(win32::IsWindowVisible(f.hWnd()));
-
-  // New window flags (topmost, another border style) and hiding keep the owner.
-  win32::SetWindowPos(f.hWnd(), win32::HWND_TOPMOST, 0, 0, 0, 0, win32::SWP_NOMOVE | win32::SWP_NOSIZE);
-  EXPECT_EQ(transientParent(), ide.windowHandle());
-  f.setBorderStyle(5);
-  EXPECT_EQ(transientParent(), ide.windowHandle());
-  f.setBorderStyle(2);
-  EXPECT_EQ(f.window()->windowType(), Qt::Dialog);
-  EXPECT_EQ(transientParent(), ide.windowHandle());
-  f.Hide();
-  f.Show();
-  EXPECT_EQ(transientParent(), ide.windowHandle());
-
-  win32::SetWindowLong(f.hWnd(), win32::GWL_HWNDPARENT, 0);
-  EXPECT_EQ(transientParent(), nullptr);
-  Forms::Unload(f);
 }
 
 TEST_F(FormsTest, AnErrorInsideAnEventHandlerStopsAtTheBoundary) {

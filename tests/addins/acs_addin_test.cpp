@@ -206,6 +206,17 @@ class AcsFirstUseTest : public AcsAddinTest {
     QCoreApplication::processEvents();
     return true;
   }
+  // Shows the module's code and clicks into it as the user does, then lets the hook's next check run (the first
+  // click analyses the project).
+  host::CodeEditor* clickIntoCode(vbe::VBComponent* comp) {
+    QApplication::setActiveWindow(window.get());
+    host::CodeEditor* editor = window->showCode(comp)->editor();
+    editor->setFocus();
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(40, 30));
+    win32::TimerEngine::advance(1100);
+    QCoreApplication::processEvents();
+    return editor;
+  }
   vbe::AddIn* addin = nullptr;
 };
 
@@ -292,12 +303,7 @@ TEST_F(AcsFirstUseTest, ControlInformationOpensTheFormInDesignViewAndStaysOpen) 
   ASSERT_TRUE(connectAndShowToolbar());
   vbe::VBComponent* form = window->project()->VBComponents().Item(QStringLiteral("Form_受注入力"));
   ASSERT_FALSE(window->designerView(form));
-  QApplication::setActiveWindow(window.get());
-  host::CodeEditor* editor = window->showCode(form)->editor();
-  editor->setFocus();
-  QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(40, 30));
-  win32::TimerEngine::advance(1100);
-  QCoreApplication::processEvents();
+  clickIntoCode(form);
   ASSERT_TRUE(runCommand(QStringLiteral("コントロール情報...")));
   host::DesignerView* design = window->designerView(form);
   ASSERT_TRUE(design);
@@ -564,12 +570,7 @@ TEST_F(AcsFirstUseTest, TheControlInformationFollowsTheDesignerAndTheCode) {
   host::DesignerView* designer = window->designerView(comp);
   ASSERT_TRUE(designer);
   // The form's code in the IDE, where the command is offered.
-  QApplication::setActiveWindow(window.get());
-  host::CodeEditor* editor = window->showCode(comp)->editor();
-  editor->setFocus();
-  QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(40, 30));
-  win32::TimerEngine::advance(1100);
-  QCoreApplication::processEvents();
+  host::CodeEditor* editor = clickIntoCode(comp);
   ASSERT_TRUE(runCommand(QStringLiteral("コントロール情報...")));
   QPointer<vb::forms::Form> info = vb::forms::Forms::Find(QStringLiteral("Frm_Inform"));
   ASSERT_TRUE(info && info->Visible()) << shown.join(u'\n').toStdString();

@@ -102,24 +102,30 @@ class ItemList {
   }
   // 0-based position of the item under key, -1 for none.
   int positionOf(const QString& key) const { return key.isEmpty() ? -1 : map_.indexOf(Keys::fold(key)); }
-  // ErrKeyNotUnique when another item holds key already.
-  void checkKey(const QString& key) const {
-    if (find(key)) raise(ErrKeyNotUnique);
+  // ErrKeyNotUnique when another item holds key already; else the form the key is indexed under ("" for no key),
+  // to hand to insert so the key is folded once.
+  QString checkKey(const QString& key) const {
+    if (key.isEmpty()) return {};
+    QString folded = Keys::fold(key);
+    if (map_.contains(folded)) raise(ErrKeyNotUnique);
+    return folded;
   }
 
   // Puts the item at 0-based pos (0..count()) under key (empty: none); ErrKeyNotUnique, the item dropped, when
   // the key is in use.
   X& insert(int pos, std::unique_ptr<X> x, const QString& key) {
+    return insertFolded(pos, std::move(x), key, key.isEmpty() ? QString() : Keys::fold(key));
+  }
+  // The same, with the key's indexed form the caller has from checkKey.
+  X& insertFolded(int pos, std::unique_ptr<X> x, const QString& key, const QString& folded) {
     X& added = *x;
     if (key.isEmpty()) {
       map_.insertAs(pos, nullptr, QString(), std::move(x));
-    } else {
-      const QString folded = Keys::fold(key);
-      if (!map_.insertAs(pos, &folded, key, std::move(x))) raise(ErrKeyNotUnique);
+    } else if (!map_.insertAs(pos, &folded, key, std::move(x))) {
+      raise(ErrKeyNotUnique);
     }
     return added;
   }
-  X& append(std::unique_ptr<X> x, const QString& key) { return insert(count(), std::move(x), key); }
 
   // Gives the item at pos another key (empty: none); ErrKeyNotUnique when another item holds it.
   void rekey(int pos, const QString& key) {

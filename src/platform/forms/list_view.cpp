@@ -315,13 +315,14 @@ void ListItemCollection::renumber() const {
 ListItem& ListItemCollection::Add(std::optional<int> index, const QString& key, const QString& text,
                                   const QString& smallIcon) {
   const int row = items_.insertPosition(index);
+  QString folded;
   if (!key.isEmpty()) {
     if (mayReadAsNumber(key)) {
       bool numeric = false;
       key.toDouble(&numeric);
       if (numeric) raise(ErrInvalidKey);
     }
-    items_.checkKey(key);  // before the view hears of the row
+    folded = items_.checkKey(key);  // before the view hears of the row
   }
   auto item = std::unique_ptr<ListItem>(new ListItem(v_));
   item->text_ = text;
@@ -330,7 +331,7 @@ ListItem& ListItemCollection::Add(std::optional<int> index, const QString& key, 
   item->row_ = row;
   const bool tell = !v_.filling_;
   if (tell) v_.model_->beginInsertRows({}, row, row);
-  ListItem& added = items_.insert(row, std::move(item), key);
+  ListItem& added = items_.insertFolded(row, std::move(item), key, folded);
   if (row != Count() - 1) dirty_ = true;
   if (tell) v_.model_->endInsertRows();
   if (v_.sorted_) v_.markUnsorted();
@@ -381,7 +382,7 @@ void ColumnHeader::setAlignment(int a) {
 ColumnHeader& ColumnHeaderCollection::Add(std::optional<int> index, const QString& key, const QString& text,
                                           std::optional<int> width, int alignment) {
   const int at = items_.insertPosition(index);
-  items_.checkKey(key);
+  const QString folded = items_.checkKey(key);
   auto c = std::unique_ptr<ColumnHeader>(new ColumnHeader(v_));
   c->text_ = text;
   c->key_ = key;
@@ -390,7 +391,7 @@ ColumnHeader& ColumnHeaderCollection::Add(std::optional<int> index, const QStrin
   // The model always shows one column; the first header takes it over.
   const bool first = items_.isEmpty();
   if (!first) v_.model_->beginInsertColumns({}, at, at);
-  ColumnHeader& added = items_.insert(at, std::move(c), key);
+  ColumnHeader& added = items_.insertFolded(at, std::move(c), key, folded);
   items_.number(&ColumnHeader::index_, 1, at);
   if (!first) v_.model_->endInsertColumns();
   else emit v_.model_->headerDataChanged(Qt::Horizontal, 0, 0);

@@ -183,7 +183,7 @@ Node& NodeCollection::Add(const QString& relativeKey, int relationship, const QS
 
 Node& NodeCollection::Add(Node* relative, int relationship, const QString& key, const QString& text,
                           const QString& image) {
-  items_.checkKey(key);
+  const QString folded = items_.checkKey(key);
   if (relationship < tvwFirst || relationship > tvwChild) raise(5);
   Node* parent = nullptr;
   int row = 0;
@@ -215,7 +215,7 @@ Node& NodeCollection::Add(Node* relative, int relationship, const QString& key, 
   std::vector<Node*>& list = parent ? parent->children_ : roots_;
   const bool tell = !t_.filling_;
   if (tell) t_.model_->beginInsertRows(parent ? t_.indexOf(parent) : QModelIndex(), row, row);
-  Node& added = items_.append(std::move(node), key);
+  Node& added = items_.insertFolded(items_.count(), std::move(node), key, folded);
   list.insert(list.begin() + row, &added);
   if (tell) t_.model_->endInsertRows();
   return added;

@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <QRegularExpression>
 
-#include "core/connect/con_state.h"
+#include "connect/con_state.h"
 #include "core/services/srv_links.h"
 #include "core/store/project_histories.h"
 #include "features/chart/chart_feature.h"

@@ -1,6 +1,6 @@
 #include "addins/server/addin_server.h"
 
-#include "core/connect/connect.h"
+#include "connect/connect.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/com_object.h"
 #include "platform/com/server_exports.h"

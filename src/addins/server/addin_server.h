@@ -3,7 +3,7 @@
 // the edition it fixes and its feature list; they stay inside the library, so two add-ins load side by side.
 #pragma once
 
-#include "core/connect/edition.h"
+#include "connect/edition.h"
 #include "platform/com/type_library.h"
 
 #include <QUuid>

@@ -1,8 +1,8 @@
 // The features both editions hold, in the order they join the build.
 #include "addins/server/addin_server.h"
 
-#include "core/connect/con_state.h"
-#include "core/connect/connect.h"
+#include "connect/con_state.h"
+#include "connect/connect.h"
 #include "features/chart/chart_feature.h"
 #include "features/control/control_feature.h"
 #include "features/controlinfo/controlinfo_feature.h"

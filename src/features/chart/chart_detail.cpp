@@ -5,7 +5,7 @@
 
 #include "core/analysis/mod_ref.h"
 #include "core/analysis/mod_sub_store.h"
-#include "core/connect/con_state.h"
+#include "connect/con_state.h"
 #include "core/hooks/kwd_colour.h"
 #include "core/hooks/mod_forms.h"
 #include "core/services/error_routine.h"

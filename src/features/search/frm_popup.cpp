@@ -2,7 +2,7 @@
 
 #include "core/analysis/mod_ref.h"
 #include "core/analysis/mod_sub_store.h"
-#include "core/connect/con_state.h"
+#include "connect/con_state.h"
 #include "core/hooks/caret_name.h"
 #include "core/hooks/hook_links.h"
 #include "core/hooks/hook_state.h"

@@ -1,6 +1,6 @@
 #include "features/snippets/snippets_feature.h"
 
-#include "core/connect/con_state.h"
+#include "connect/con_state.h"
 #include "features/snippets/frm_export.h"
 #include "features/snippets/frm_insert.h"
 #include "features/snippets/frm_sniopt.h"

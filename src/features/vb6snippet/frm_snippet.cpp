@@ -1,6 +1,6 @@
 #include "features/vb6snippet/frm_snippet.h"
 
-#include "core/connect/con_state.h"
+#include "connect/con_state.h"
 #include "core/hooks/caret_name.h"
 #include "core/hooks/mod_forms.h"
 #include "core/hooks/mod_post_hook.h"

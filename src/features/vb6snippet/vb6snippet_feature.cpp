@@ -1,6 +1,6 @@
 #include "features/vb6snippet/vb6snippet_feature.h"
 
-#include "core/connect/con_state.h"
+#include "connect/con_state.h"
 #include "features/vb6snippet/frm_sniopt.h"
 #include "features/vb6snippet/frm_snippet.h"
 #include "features/vb6snippet/snp_index.h"

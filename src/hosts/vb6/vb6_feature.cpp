@@ -1,7 +1,7 @@
 #include "hosts/vb6/vb6_feature.h"
 
 #include "core/analysis/mod_ref.h"
-#include "core/connect/connect.h"
+#include "connect/connect.h"
 #include "core/hooks/hook_links.h"
 #include "hosts/vb6/designer_selection.h"
 #include "hosts/vb6/frm_ctlinfo_vb6.h"

@@ -5,7 +5,7 @@
 #include "ui/framework/framework_fixture.h"
 
 #include "core/analysis/mod_ref.h"
-#include "core/connect/con_state.h"
+#include "connect/con_state.h"
 #include "core/store/project_histories.h"
 #include "features/chart/chart_feature.h"
 #include "features/chart/chart_state.h"

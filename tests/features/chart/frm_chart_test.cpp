@@ -3,7 +3,7 @@
 // the history, the display editing and the copy as text.
 #include "features/chart/chart_fixture.h"
 
-#include "core/connect/connect.h"
+#include "connect/connect.h"
 #include "core/hooks/hook_state.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/list_view.h"

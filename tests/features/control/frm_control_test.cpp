@@ -4,7 +4,7 @@
 // the view list and the procedure history, and the copy.
 #include "control_fixture.h"
 
-#include "core/connect/connect.h"
+#include "connect/connect.h"
 #include "core/hooks/hook_links.h"
 #include "core/hooks/hook_state.h"
 #include "core/hooks/mod_forms.h"

@@ -1,6 +1,6 @@
 #include "ctlinfo_fixture.h"
 
-#include "core/connect/connect.h"
+#include "connect/connect.h"
 #include "core/hooks/definitions.h"
 #include "features/search/search_feature.h"
 #include "platform/scripting/vb_error.h"

@@ -5,7 +5,7 @@
 #include "support/screenshot.h"
 
 #include "core/analysis/mod_ref.h"
-#include "core/connect/connect.h"
+#include "connect/connect.h"
 #include "core/services/sub_host.h"
 #include "core/store/mod_sysinf.h"
 #include "features/documents/documents_feature.h"

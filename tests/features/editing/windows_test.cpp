@@ -2,7 +2,7 @@
 // statements set, updated and removed, the statistics text, and every editing command available once installed.
 #include "editing_fixture.h"
 
-#include "core/connect/connect.h"
+#include "connect/connect.h"
 #include "features/editing/editing_feature.h"
 #include "features/editing/editing_forms.h"
 #include "platform/forms/bars.h"

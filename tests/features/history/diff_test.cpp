@@ -4,7 +4,7 @@
 // rendered lines, and the jump from a line of the view.
 #include "history_fixture.h"
 
-#include "core/connect/connect.h"
+#include "connect/connect.h"
 #include "core/hooks/mod_post_hook.h"
 #include "core/services/sub_position.h"
 #include "core/services/sub_history.h"

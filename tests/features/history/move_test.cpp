@@ -4,7 +4,7 @@
 // list and on the drop-down of past filters.
 #include "history_fixture.h"
 
-#include "core/connect/connect.h"
+#include "connect/connect.h"
 #include "core/services/sub_history.h"
 #include "features/history/frm_move.h"
 #include "features/history/frm_seths.h"

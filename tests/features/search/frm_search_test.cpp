@@ -2,7 +2,7 @@
 // code window, the views, jumps from a result line to the code, copying, and the commands now available.
 #include "search_fixture.h"
 
-#include "core/connect/connect.h"
+#include "connect/connect.h"
 #include "core/hooks/hook_state.h"
 #include "core/services/mod_main.h"
 #include "features/search/frm_search.h"

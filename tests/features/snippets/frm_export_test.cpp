@@ -2,7 +2,7 @@
 // window, delete-item, the code view, and the list's way into the project's analysis file.
 #include "snippets_fixture.h"
 
-#include "core/connect/connect.h"
+#include "connect/connect.h"
 #include "core/store/mod_sysinf.h"
 #include "features/snippets/exp_items.h"
 #include "features/snippets/frm_export.h"

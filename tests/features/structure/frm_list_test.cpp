@@ -3,7 +3,7 @@
 #include "ui/framework/framework_fixture.h"
 
 #include "core/analysis/mod_ref.h"
-#include "core/connect/connect.h"
+#include "connect/connect.h"
 #include "core/hooks/hook_links.h"
 #include "core/hooks/hook_state.h"
 #include "core/hooks/window_services.h"

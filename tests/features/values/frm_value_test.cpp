@@ -5,7 +5,7 @@
 
 #include "core/analysis/gen_no.h"
 #include "core/analysis/mod_ref.h"
-#include "core/connect/connect.h"
+#include "connect/connect.h"
 #include "core/hooks/hook_links.h"
 #include "core/hooks/window_services.h"
 #include "core/hooks/word_at_caret.h"

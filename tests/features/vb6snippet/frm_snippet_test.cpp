@@ -2,7 +2,7 @@
 // the folder and history views, search, preview, parameters, insertion, the clipboard part and the history keys.
 #include "vb6snippet_fixture.h"
 
-#include "core/connect/connect.h"
+#include "connect/connect.h"
 #include "features/vb6snippet/snp_code.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/picture_box.h"

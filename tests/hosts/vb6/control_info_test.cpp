@@ -4,7 +4,7 @@
 #include "ui/framework/framework_fixture.h"
 
 #include "core/analysis/mod_ref.h"
-#include "core/connect/connect.h"
+#include "connect/connect.h"
 #include "core/hooks/definitions.h"
 #include "features/controlinfo/controlinfo_feature.h"
 #include "features/controlinfo/ctl_state.h"

@@ -2,7 +2,7 @@
 // control information asked from the designer), and the edition's commands are there.
 #include "vb6_fixture.h"
 
-#include "core/connect/connect.h"
+#include "connect/connect.h"
 #include "core/services/sub_ide.h"
 #include "hosts/vb6/vb6_feature.h"
 #include "platform/forms/form.h"

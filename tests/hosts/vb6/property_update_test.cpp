@@ -4,7 +4,7 @@
 #include "ui/framework/framework_fixture.h"
 
 #include "core/analysis/mod_ref.h"
-#include "core/connect/connect.h"
+#include "connect/connect.h"
 #include "features/controlinfo/controlinfo_feature.h"
 #include "hosts/vb6/frm_ctlinfo_vb6.h"
 #include "hosts/vb6/frm_inform_vb6.h"

@@ -3,7 +3,7 @@
 // ("Form_" and "Report_" before a module name) are never tried.
 #include "features/search/search_fixture.h"
 
-#include "core/connect/connect.h"
+#include "connect/connect.h"
 #include "core/hooks/hook_links.h"
 #include "features/search/search_feature.h"
 #include "hosts/vb6/vb6_feature.h"

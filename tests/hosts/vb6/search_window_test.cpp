@@ -3,7 +3,7 @@
 // gave; a search stopped by too many nested With blocks says so in a message.
 #include "vb6_fixture.h"
 
-#include "core/connect/connect.h"
+#include "connect/connect.h"
 #include "core/hooks/word_at_caret.h"
 #include "core/services/mod_post.h"
 #include "features/search/frm_search.h"

@@ -3,7 +3,7 @@
 // a picture of it.
 #include "vb6_fixture.h"
 
-#include "core/connect/connect.h"
+#include "connect/connect.h"
 #include "core/hooks/mod_forms.h"
 #include "features/history/history_feature.h"
 #include "features/sqlassist/frm_sqlcp.h"

@@ -5,7 +5,7 @@
 #include "ui/framework/framework_fixture.h"
 
 #include "core/analysis/mod_ref.h"
-#include "core/connect/connect.h"
+#include "connect/connect.h"
 #include "core/hooks/hook_links.h"
 #include "core/hooks/mod_post_hook.h"
 #include "core/services/error_routine.h"

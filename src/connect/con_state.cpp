@@ -1,4 +1,4 @@
-#include "core/connect/con_state.h"
+#include "connect/con_state.h"
 
 namespace Mod_Main {
 

@@ -2,8 +2,8 @@
 // edition names, and the data-folder check with its seed files and failure messages.
 #include "connect_fixture.h"
 
-#include "core/connect/edition.h"
-#include "core/connect/startup.h"
+#include "connect/edition.h"
+#include "connect/startup.h"
 #include "core/services/mod_main.h"
 
 #include <QFileInfo>

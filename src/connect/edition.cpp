@@ -1,4 +1,4 @@
-#include "core/connect/edition.h"
+#include "connect/edition.h"
 
 #include "core/services/srv_links.h"
 #include "platform/access/access_application.h"

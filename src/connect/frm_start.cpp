@@ -1,7 +1,7 @@
-#include "core/connect/frm_start.h"
+#include "connect/frm_start.h"
 
-#include "core/connect/con_state.h"
-#include "core/connect/startup.h"
+#include "connect/con_state.h"
+#include "connect/startup.h"
 #include "core/services/error_routine.h"
 #include "core/services/mod_main.h"
 #include "ui/framework/feature_registry.h"

@@ -1,11 +1,11 @@
 // What each command of the add-in's bars does: tool windows and dialogs by name through the window manager,
 // editing commands, caret moves, IDE windows, help and support, and the edits the hooked built-ins make.
 #include "core/analysis/mod_ref.h"
-#include "core/connect/con_state.h"
+#include "connect/con_state.h"
 #include "core/hooks/hook_links.h"
 #include "core/hooks/hook_state.h"
 #include "core/hooks/mod_post_hook.h"
-#include "core/connect/connect.h"
+#include "connect/connect.h"
 #include "core/services/error_routine.h"
 #include "core/services/mod_main.h"
 #include "core/services/ref_registers.h"

@@ -1,8 +1,8 @@
 // The add-in's commands in the host's command bars: the Tools entry, the "Code Window" items and their pop-up,
 // the support pop-up, the edition toolbar, the pop-up "Vyx Select", and click sinks on six built-in controls.
-#include "core/connect/bar_views.h"
-#include "core/connect/con_state.h"
-#include "core/connect/connect.h"
+#include "connect/bar_views.h"
+#include "connect/con_state.h"
+#include "connect/connect.h"
 #include "core/services/error_routine.h"
 #include "core/services/mod_main.h"
 #include "core/services/mod_service.h"

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "core/analysis/mod_ref.h"
-#include "core/connect/bar_views.h"
-#include "core/connect/con_state.h"
-#include "core/connect/connect.h"
+#include "connect/bar_views.h"
+#include "connect/con_state.h"
+#include "connect/connect.h"
 #include "core/hooks/hook_links.h"
 #include "core/services/error_routine.h"
 #include "core/services/mod_main.h"

@@ -2,8 +2,8 @@
 // once when the preparation failed), and the connection never waits for it without end.
 #include "connect_fixture.h"
 
-#include "core/connect/frm_start.h"
-#include "core/connect/startup.h"
+#include "connect/frm_start.h"
+#include "connect/startup.h"
 
 #include <QFileInfo>
 

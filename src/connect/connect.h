@@ -3,7 +3,7 @@
 // the command bars and menus and dispatches every command of them.
 #pragma once
 
-#include "core/connect/edition.h"
+#include "connect/edition.h"
 #include "platform/office/command_bars.h"
 
 #include <QString>

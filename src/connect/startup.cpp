@@ -1,7 +1,7 @@
-#include "core/connect/startup.h"
+#include "connect/startup.h"
 
 #include "core/analysis/mod_ref.h"
-#include "core/connect/con_state.h"
+#include "connect/con_state.h"
 #include "core/hooks/hook_state.h"
 #include "core/services/error_routine.h"
 #include "core/services/mod_main.h"

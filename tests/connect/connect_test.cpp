@@ -5,7 +5,7 @@
 
 #include <QRegularExpression>
 
-#include "core/connect/startup.h"
+#include "connect/startup.h"
 #include "core/hooks/hook_links.h"
 #include "core/hooks/hook_state.h"
 #include "ui/framework/frm_links.h"

@@ -1,4 +1,4 @@
-#include "core/connect/bar_views.h"
+#include "connect/bar_views.h"
 
 #include <QHash>
 

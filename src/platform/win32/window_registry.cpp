@@ -1,5 +1,6 @@
 #include "platform/win32/window_registry.h"
 
+#include "platform/win32/desktop_owner.h"
 #include "platform/win32/input_state.h"
 
 #include <QAbstractScrollArea>
@@ -309,8 +310,20 @@ QWidget* WindowRegistry::widgetOf(HWND hwnd) const {
   return w ? w->widget.data() : nullptr;
 }
 
+void WindowRegistry::showOwnerOnDesktop(HWND hwnd) {
+  const Window* w = d->find(hwnd);
+  if (!w || !w->widget || !w->widget->isWindow()) return;
+  setDesktopOwner(w->widget, w->owner ? widgetOf(w->owner) : nullptr);
+}
+
 bool WindowRegistry::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  // The desktop hears of an owner given before the first show once the window is on its way to the screen
+  // (before it is mapped, for the windows the desktop asks about then) and again once it is mapped.
+  if (type == QEvent::Show || type == QEvent::ShowToParent) {
+    if (const HWND owned = handleOf(qobject_cast<QWidget*>(watched)); owned && owner(owned))
+      showOwnerOnDesktop(owned);
+  }
   if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::WindowActivate) return false;
   if (d->restyling) return false;
   auto* widget = qobject_cast<QWidget*>(watched);
@@ -394,7 +407,9 @@ void WindowRegistry::setOwner(HWND hwnd, HWND owner) {
   if (!w || w->parent) return;
   // An owner chain that would come back to the window itself is refused: it would never end.
   if (owner == hwnd || (owner && d->ownedBy(owner, hwnd))) return;
+  const HWND before = w->owner;
   w->owner = d->find(owner) ? owner : 0;
+  if (w->owner != before) showOwnerOnDesktop(hwnd);
 }
 
 void WindowRegistry::setStyle(HWND hwnd, DWORD style) {

@@ -72,6 +72,8 @@ class WindowRegistry : public QObject {
   void setRect(HWND hwnd, const QRect& screenRect);
   void setVisible(HWND hwnd, bool visible);   // showing also brings it to the top
   void setEnabled(HWND hwnd, bool enabled);
+  // The owner of a top-level window, which it stays above; on the desktop the owner's window becomes its transient
+  // parent. Give it before the window's first show; a shown window takes a new owner in place, never re-mapped.
   void setOwner(HWND hwnd, HWND owner);
   void setStyle(HWND hwnd, DWORD style);
   void setExStyle(HWND hwnd, DWORD exStyle);
@@ -117,6 +119,8 @@ class WindowRegistry : public QObject {
   WindowRegistry();
   ~WindowRegistry() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Names the window's owner to the desktop as its transient parent (a model owner or none: no parent there).
+  void showOwnerOnDesktop(HWND hwnd);
   struct Impl;
   std::unique_ptr<Impl> d;
   HWND foreground_ = 0;

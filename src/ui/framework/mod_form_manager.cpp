@@ -227,6 +227,11 @@ void Set_Dva_Frm(const QString& requested, bool moveCursor) {
   MMn_OpnWn.removeAll(name);
   MMn_OpnWn.prepend(name);
 
+  // The owner is given before the window shows, so that the desktop maps it above its owner; a window already shown
+  // with this owner keeps it, one shown with another takes the new one in place.
+  const bool hostOwned = frm::isAccessHost() && name == kInform && !MMn_EdtMd;
+  win32::SetWindowLong(form->hWnd(), win32::GWL_HWNDPARENT, hostOwned ? Mod_Main::MMn_HstWH : Mod_Main::MMn_VBIWH);
+
   form->setVisible(true);
   form->setWindowState(0);
   Set_Cmd_Bar(*form);
@@ -242,12 +247,7 @@ void Set_Dva_Frm(const QString& requested, bool moveCursor) {
   MMn_TolWH = form->hWnd();
   Mod_Post::MMn_LstWH = MMn_TolWH;
 
-  if (frm::isAccessHost() && name == kInform && !MMn_EdtMd) {
-    win32::SetWindowLong(MMn_TolWH, win32::GWL_HWNDPARENT, Mod_Main::MMn_HstWH);
-  } else {
-    win32::SetWindowLong(MMn_TolWH, win32::GWL_HWNDPARENT, Mod_Main::MMn_VBIWH);
-    if (frm::isAccessHost()) Mod_ApiDf::Set_For_Grd(Mod_Main::MMn_VBIWH, Mod_Main::MMn_HstTI);
-  }
+  if (frm::isAccessHost() && !hostOwned) Mod_ApiDf::Set_For_Grd(Mod_Main::MMn_VBIWH, Mod_Main::MMn_HstTI);
 
   if (isKeptOnClose(name)) Cal_Get_IFm(form);
   if (Form* f = currentToolWindow()) {

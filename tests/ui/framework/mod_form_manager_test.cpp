@@ -3,6 +3,10 @@
 
 #include "platform/forms/basic_controls.h"
 
+#include <QApplication>
+#include <QWidget>
+#include <QWindow>
+
 using vb::forms::Form;
 using vb::forms::Forms;
 
@@ -56,6 +60,65 @@ TEST_F(ManagerTest, ShowsPlacesRollsUpRestoresAndUnloadsAToolWindow) {
   ASSERT_NE(f, nullptr);
   EXPECT_NEAR(f->Left(), r.left, kPixelSlack);
   EXPECT_NEAR(f->Top(), r.top, kPixelSlack);
+}
+
+TEST_F(ManagerTest, AToolWindowShowsOnceAboveTheIdeAndACommandBringsItToTheFront) {
+  // The IDE main window as the host has it: a window on the desktop.
+  QWidget ide;
+  ide.setGeometry(100, 100, 1100, 800);
+  ide.setWindowTitle(ideCaption() + QStringLiteral(" - [Module1 (コード)]"));
+  const qintptr hIde = win32::WindowRegistry::instance().registerWidget(&ide, QStringLiteral("wndclass_desked_gsk"));
+  ide.show();
+  Mod_Main::MMn_VBIWH = hIde;
+  win32::WindowRegistry::instance().activate(hIde);
+  // A tool window goes on screen once, its owner known by then (taking the owner later meant mapping the window
+  // again, which raced the window manager); the desktop then has the IDE as its transient parent.
+  struct ShowProbe : QObject {
+    QMap<QString, qintptr> ownerAtShow;
+    int hides = 0;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      auto* w = qobject_cast<QWidget*>(o);
+      if (!w || !w->isWindow() || !w->objectName().startsWith(QLatin1String("Frm_"))) return false;
+      if (e->type() == QEvent::Show)
+        ownerAtShow[w->objectName()] = win32::GetWindowLong(
+            win32::WindowRegistry::instance().handleOf(w), win32::GWL_HWNDPARENT);
+      if (e->type() == QEvent::Hide) ++hides;
+      return false;
+    }
+  } probe;
+  qApp->installEventFilter(&probe);
+  frm_sys().set(store::SI::WinDs0, 1);
+  editCode();
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Move"), false);
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Value"), false);
+  Form* move = loaded(QStringLiteral("Frm_Move"));
+  Form* value = loaded(QStringLiteral("Frm_Value"));
+  ASSERT_TRUE(move);
+  ASSERT_TRUE(value);
+  EXPECT_EQ(probe.ownerAtShow.value(QStringLiteral("Frm_Move")), hIde);
+  EXPECT_EQ(probe.ownerAtShow.value(QStringLiteral("Frm_Value")), hIde);
+  EXPECT_EQ(move->window()->windowHandle()->transientParent(), ide.windowHandle());
+  EXPECT_EQ(value->window()->windowHandle()->transientParent(), ide.windowHandle());
+  EXPECT_EQ(probe.hides, 0);
+  const auto above = [](qintptr a, qintptr b) {
+    const auto order = win32::WindowRegistry::instance().topLevelWindows();
+    const auto ia = std::find(order.begin(), order.end(), win32::HWND(a));
+    const auto ib = std::find(order.begin(), order.end(), win32::HWND(b));
+    return ia != order.end() && ib != order.end() && ia < ib;
+  };
+  // A click into the code activates the IDE: its tool windows stay in front of it.
+  ide.activateWindow();
+  QApplication::processEvents();
+  win32::WindowRegistry::instance().activate(hIde);
+  EXPECT_TRUE(above(move->hWnd(), hIde));
+  EXPECT_TRUE(above(value->hWnd(), move->hWnd()));
+  // The command of the window further back brings it to the front, shown as it was.
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Move"), false);
+  EXPECT_TRUE(above(move->hWnd(), value->hWnd()));
+  EXPECT_TRUE(above(value->hWnd(), hIde));
+  EXPECT_EQ(probe.hides, 0);
+  qApp->removeEventFilter(&probe);
+  Forms::reset();
 }
 
 TEST_F(ManagerTest, OpenListKeepsTheMostRecentFirst) {

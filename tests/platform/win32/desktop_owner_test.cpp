@@ -1,0 +1,175 @@
+// An owned window of ours on the desktop: the owner is its transient parent from its first show, a new owner of a
+// shown window is taken in place, and on the X desktop the window manager keeps it above its owner.
+#include "platform/win32/window_registry.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#ifdef VYX_HAVE_XCB
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#endif
+
+using namespace win32;
+
+namespace {
+
+struct Counter : QObject {
+  int hides = 0, shows = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Hide) ++hides;
+    if (e->type() == QEvent::Show) ++shows;
+    return false;
+  }
+};
+
+class DesktopOwnerTest : public testing::Test {
+ protected:
+  void SetUp() override { WindowRegistry::instance().reset(); }
+  void TearDown() override {
+    windows_.clear();
+    WindowRegistry::instance().reset();
+  }
+  static bool onX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+  // A top-level window as the IDE or an add-in form has it, registered and not yet shown.
+  std::pair<QWidget*, HWND> window(const QString& title, QRect r) {
+    windows_.push_back(std::make_unique<QWidget>());
+    QWidget* w = windows_.back().get();
+    w->setWindowTitle(title);
+    w->setGeometry(r);
+    return {w, WindowRegistry::instance().registerWidget(w, title)};
+  }
+  static void showAndWait(QWidget* w) {
+    w->show();
+    if (onX11()) {
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    }
+  }
+  static QWindow* transientParent(QWidget* w) { return w->windowHandle()->transientParent(); }
+
+  std::vector<std::unique_ptr<QWidget>> windows_;
+};
+
+#ifdef VYX_HAVE_XCB
+xcb_connection_t* x11() { return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection(); }
+
+std::vector<quint32> windowProperty(xcb_window_t w, xcb_atom_t property) {
+  const xcb_get_property_cookie_t cookie = xcb_get_property(x11(), 0, w, property, XCB_ATOM_WINDOW, 0, 4096);
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(x11(), cookie, nullptr);
+  std::vector<quint32> out;
+  if (reply) {
+    const auto* v = static_cast<const quint32*>(xcb_get_property_value(reply));
+    out.assign(v, v + xcb_get_property_value_length(reply) / 4);
+    free(reply);
+  }
+  return out;
+}
+
+// What the X server holds as the window's transient parent (0: none).
+quint32 transientFor(QWidget* w) {
+  xcb_flush(x11());
+  const auto v = windowProperty(xcb_window_t(w->winId()), XCB_ATOM_WM_TRANSIENT_FOR);
+  return v.empty() ? 0 : v.front();
+}
+
+// The window manager's stacking of the managed windows, bottom first.
+std::vector<quint32> stacking() {
+  const char name[] = "_NET_CLIENT_LIST_STACKING";
+  xcb_intern_atom_reply_t* atom =
+      xcb_intern_atom_reply(x11(), xcb_intern_atom(x11(), 0, sizeof name - 1, name), nullptr);
+  if (!atom) return {};
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x11())).data->root;
+  auto out = windowProperty(root, atom->atom);
+  free(atom);
+  return out;
+}
+
+// Whether the window manager stacks a above b (both managed).
+bool stackedAbove(QWidget* a, QWidget* b) {
+  const auto list = stacking();
+  const auto ia = std::find(list.begin(), list.end(), quint32(a->winId()));
+  const auto ib = std::find(list.begin(), list.end(), quint32(b->winId()));
+  return ia != list.end() && ib != list.end() && ia > ib;
+}
+
+// Activates a window as a click on it would and lets the window manager restack.
+void bringToFront(QWidget* w) {
+  w->raise();
+  w->activateWindow();
+  QTest::qWait(300);
+}
+#endif
+
+TEST_F(DesktopOwnerTest, AnOwnerGivenBeforeTheFirstShowIsTheWindowsTransientParentOnceShown) {
+  auto [ide, hIde] = window("IDE", {100, 100, 600, 400});
+  auto [tool, hTool] = window("Tool", {150, 150, 200, 150});
+  showAndWait(ide);
+  SetWindowLong(hTool, GWL_HWNDPARENT, hIde);
+  Counter counter;
+  tool->installEventFilter(&counter);
+  showAndWait(tool);
+  EXPECT_EQ(transientParent(tool), ide->windowHandle());
+  EXPECT_EQ(counter.shows, 1);
+  EXPECT_EQ(counter.hides, 0) << "the window is mapped once, never again to take its owner";
+  EXPECT_EQ(GetWindow(hTool, GW_OWNER), hIde);
+  tool->removeEventFilter(&counter);
+#ifdef VYX_HAVE_XCB
+  if (!onX11()) return;
+  EXPECT_EQ(transientFor(tool), quint32(ide->winId()));
+  // A click into the IDE leaves the owned window in front of it.
+  bringToFront(ide);
+  EXPECT_TRUE(stackedAbove(tool, ide));
+  // Hidden and shown again, the plain window keeps its owner on the desktop.
+  tool->hide();
+  showAndWait(tool);
+  bringToFront(ide);
+  EXPECT_EQ(transientFor(tool), quint32(ide->winId()));
+  EXPECT_TRUE(stackedAbove(tool, ide));
+#endif
+}
+
+TEST_F(DesktopOwnerTest, AShownWindowTakesANewOwnerInPlaceWithoutBeingHidden) {
+  auto [ide, hIde] = window("IDE", {100, 100, 600, 400});
+  auto [host, hHost] = window("Host", {300, 200, 600, 400});
+  auto [tool, hTool] = window("Tool", {150, 150, 200, 150});
+  showAndWait(ide);
+  showAndWait(host);
+  SetWindowLong(hTool, GWL_HWNDPARENT, hIde);
+  showAndWait(tool);
+  Counter counter;
+  tool->installEventFilter(&counter);
+
+  SetWindowLong(hTool, GWL_HWNDPARENT, hHost);
+  EXPECT_EQ(transientParent(tool), host->windowHandle());
+  EXPECT_TRUE(tool->isVisible());
+  EXPECT_TRUE(IsWindowVisible(hTool));
+#ifdef VYX_HAVE_XCB
+  if (onX11()) {
+    EXPECT_EQ(transientFor(tool), quint32(host->winId()));
+    bringToFront(host);
+    EXPECT_TRUE(stackedAbove(tool, host));
+  }
+#endif
+  // No owner: the window is on its own again.
+  SetWindowLong(hTool, GWL_HWNDPARENT, 0);
+  EXPECT_EQ(transientParent(tool), nullptr);
+#ifdef VYX_HAVE_XCB
+  if (onX11()) {
+    EXPECT_EQ(transientFor(tool), 0u);
+  }
+#endif
+  EXPECT_EQ(counter.hides, 0);
+  EXPECT_EQ(counter.shows, 0);
+  tool->removeEventFilter(&counter);
+}
+
+}  // namespace

@@ -4,11 +4,17 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/scripting/mod_judg.h"
 
@@ -26,6 +32,10 @@ QByteArray converterName(int codePage) {
 // What each byte and byte pair of a code page decodes to, read from the platform's converter once.
 struct Table {
   bool valid = false;
+  // Bytes that are their own character, which encodes back to them (ASCII but for a few controls that some
+  // converters swap); plainSame: so are the tab and every printable ASCII byte, which decode sixteen at a time.
+  std::array<bool, 256> same{};
+  bool plainSame = false;
   std::array<char16_t, 256> single{};
   std::array<bool, 256> lead{};
   std::vector<char16_t> pair;  // (lead << 8) | trail; empty for a single-byte code page
@@ -95,6 +105,11 @@ struct Table {
           encode[u] = quint16((uchar(c[0]) << 8) | uchar(c[1]));
       }
     }
+    plainSame = true;
+    for (int b = 0; b < 0x80; ++b) {
+      same[b] = single[b] == char16_t(b) && encode[b] == b;
+      if (b == '\t' || (b >= 0x20 && b < 0x7F)) plainSame = plainSame && same[b];
+    }
     valid = true;
   }
 };
@@ -120,34 +135,196 @@ bool utf8Lead(uchar b, int* more, char32_t* least) {
 
 bool CodePageSupported(int codePage) { return codePage > 0 && tableOf(codePage) != nullptr; }
 
-QString DecodeCodePage(QByteArrayView bytes, int codePage, bool* valid) {
-  if (valid) *valid = true;
-  const Table* t = tableOf(codePage);
-  QString out;
-  out.reserve(bytes.size());
-  const qsizetype n = bytes.size();
+qsizetype AsciiPrefix(const uchar* p, qsizetype n) {
+  qsizetype i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= n; i += 16) {
+    const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
+    if (high) return i + __builtin_ctz(unsigned(high));
+  }
+#endif
+  while (i < n && p[i] < 0x80) ++i;
+  return i;
+}
+
+qsizetype FindLineEndByte(const uchar* p, qsizetype n) {
+  qsizetype i = 0;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const int hit = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf)));
+    if (hit) return i + __builtin_ctz(unsigned(hit));
+  }
+#endif
+  while (i < n && p[i] != '\r' && p[i] != '\n') ++i;
+  return i;
+}
+
+qsizetype CountLineEndBytes(const uchar* p, qsizetype n) {
+  qsizetype count = 0;
+  qsizetype i = 0;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i one = _mm_set1_epi8(1);
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i hits = _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf)), one);
+    const __m128i sums = _mm_sad_epu8(hits, zero);
+    count += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+  }
+#endif
+  for (; i < n; ++i) count += p[i] == '\r' || p[i] == '\n';
+  return count;
+}
+
+TextDecoder::TextDecoder(Kind kind, int codePage)
+    : kind_(kind), table_(kind == Kind::CodePage ? tableOf(codePage) : nullptr) {}
+
+namespace {
+
+// Widens the run of bytes from i on that stand for themselves; returns where the run ends. Sixteen at a time while
+// they are tabs or printable ASCII (or, with `anyAscii`, any byte below 0x80), then byte by byte while same[b].
+inline qsizetype copyPlain(const uchar* p, qsizetype i, qsizetype n, char16_t* out, qsizetype& k, bool anyAscii,
+                           const std::array<bool, 256>& same) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i belowSpace = _mm_set1_epi8(0x1F);
+  const __m128i del = _mm_set1_epi8(0x7F);
+  const __m128i tab = _mm_set1_epi8('\t');
+  for (; i + 16 <= n; i += 16, k += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    if (anyAscii) {
+      if (_mm_movemask_epi8(x)) break;
+    } else {
+      // Signed: bytes from 0x80 on are below 0x1F too.
+      const __m128i printable = _mm_andnot_si128(_mm_cmpeq_epi8(x, del), _mm_cmpgt_epi8(x, belowSpace));
+      if (_mm_movemask_epi8(_mm_or_si128(printable, _mm_cmpeq_epi8(x, tab))) != 0xFFFF) break;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_unpacklo_epi8(x, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 8), _mm_unpackhi_epi8(x, zero));
+  }
+#endif
+  while (i < n && same[p[i]]) out[k++] = p[i++];
+  return i;
+}
+
+const std::array<bool, 256> kAsciiSame = [] {
+  std::array<bool, 256> t{};
+  for (int b = 0; b < 0x80; ++b) t[b] = true;
+  return t;
+}();
+
+qsizetype decodeCodePage(const Table* t, const uchar* p, qsizetype n, char16_t* out, bool& valid, bool& exact) {
+  qsizetype k = 0;
+  const bool sixteen = !t || t->plainSame;
+  const std::array<bool, 256>& same = t ? t->same : kAsciiSame;
   for (qsizetype i = 0; i < n; ++i) {
-    const uchar b = uchar(bytes[i]);
+    if (sixteen || same[p[i]]) {
+      i = copyPlain(p, i, n, out, k, !t, same);
+      if (i == n) break;
+    }
+    const uchar b = p[i];
     if (t && t->single[b] != kNone) {
-      out.append(QChar(t->single[b]));
+      const char16_t u = t->single[b];
+      out[k++] = u;
+      if (t->encode[u] != b || IsRawByteChar(QChar(u))) exact = false;
       continue;
     }
     if (t && t->lead[b] && i + 1 < n) {
-      const char16_t u = t->pair[(b << 8) | uchar(bytes[i + 1])];
+      const quint16 code = quint16((b << 8) | p[i + 1]);
+      const char16_t u = t->pair[code];
       if (u != kNone) {
-        out.append(QChar(u));
+        out[k++] = u;
+        if (t->encode[u] != code || IsRawByteChar(QChar(u))) exact = false;
         ++i;
         continue;
       }
     }
-    if (!t && b < 0x80) {
-      out.append(QChar(b));
-      continue;
-    }
-    out.append(RawByteChar(b));
-    if (valid) *valid = false;
+    out[k++] = kRawByteFirst + b;
+    valid = false;
   }
+  return k;
+}
+
+qsizetype decodeUtf8(const uchar* p, qsizetype n, char16_t* out, bool& valid, bool& exact) {
+  qsizetype k = 0;
+  for (qsizetype i = 0; i < n; ++i) {
+    i = copyPlain(p, i, n, out, k, true, kAsciiSame);
+    if (i == n) break;
+    const uchar b = p[i];
+    int more = 0;
+    char32_t least = 0;
+    if (utf8Lead(b, &more, &least) && i + more < n) {
+      char32_t cp = b & (0x3F >> more);
+      bool ok = true;
+      for (int j = 1; j <= more && ok; ++j) {
+        const uchar c = p[i + j];
+        ok = (c & 0xC0) == 0x80;
+        cp = (cp << 6) | (c & 0x3F);
+      }
+      if (ok && cp >= least && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF)) {
+        if (cp >= 0x10000) {
+          out[k++] = QChar::highSurrogate(cp);
+          out[k++] = QChar::lowSurrogate(cp);
+        } else {
+          out[k++] = char16_t(cp);
+          // A reserved character read as a real one would be written back as the byte it stands for.
+          if (IsRawByteChar(QChar(char16_t(cp)))) exact = false;
+        }
+        i += more;
+        continue;
+      }
+    }
+    out[k++] = kRawByteFirst + b;
+    valid = false;
+  }
+  return k;
+}
+
+qsizetype decodeUtf16Le(const uchar* p, qsizetype n, char16_t* out, bool& valid, bool& exact) {
+  const qsizetype units = n / 2;
+  for (qsizetype i = 0; i < units; ++i) out[i] = char16_t(p[2 * i] | (p[2 * i + 1] << 8));
+  if (n % 2 == 0) return units;
+  // An odd last byte is kept as a reserved character, which is written back as a whole unit.
+  out[units] = kRawByteFirst + p[n - 1];
+  valid = exact = false;
+  return units + 1;
+}
+
+}  // namespace
+
+qsizetype TextDecoder::decode(QByteArrayView bytes, char16_t* out, bool* valid, bool* exact) const {
+  bool v = true;
+  bool e = true;
+  const uchar* p = reinterpret_cast<const uchar*>(bytes.data());
+  qsizetype k = 0;
+  switch (kind_) {
+    case Kind::CodePage: k = decodeCodePage(static_cast<const Table*>(table_), p, bytes.size(), out, v, e); break;
+    case Kind::Utf8: k = decodeUtf8(p, bytes.size(), out, v, e); break;
+    case Kind::Utf16Le: k = decodeUtf16Le(p, bytes.size(), out, v, e); break;
+  }
+  if (valid && !v) *valid = false;
+  if (exact && !e) *exact = false;
+  return k;
+}
+
+namespace {
+
+QString decodeWith(const TextDecoder& decoder, QByteArrayView bytes, bool* valid) {
+  if (valid) *valid = true;
+  QString out(bytes.size(), Qt::Uninitialized);
+  out.resize(decoder.decode(bytes, reinterpret_cast<char16_t*>(out.data()), valid, nullptr));
   return out;
+}
+
+}  // namespace
+
+QString DecodeCodePage(QByteArrayView bytes, int codePage, bool* valid) {
+  return decodeWith(TextDecoder(TextDecoder::Kind::CodePage, codePage), bytes, valid);
 }
 
 std::optional<QByteArray> EncodeCodePage(QStringView text, int codePage) {
@@ -169,41 +346,7 @@ std::optional<QByteArray> EncodeCodePage(QStringView text, int codePage) {
 }
 
 QString DecodeUtf8Lossless(QByteArrayView bytes, bool* valid) {
-  if (valid) *valid = true;
-  QString out;
-  out.reserve(bytes.size());
-  const qsizetype n = bytes.size();
-  for (qsizetype i = 0; i < n; ++i) {
-    const uchar b = uchar(bytes[i]);
-    if (b < 0x80) {
-      out.append(QChar(b));
-      continue;
-    }
-    int more = 0;
-    char32_t least = 0;
-    if (utf8Lead(b, &more, &least) && i + more < n) {
-      char32_t cp = b & (0x3F >> more);
-      bool ok = true;
-      for (int k = 1; k <= more && ok; ++k) {
-        const uchar c = uchar(bytes[i + k]);
-        ok = (c & 0xC0) == 0x80;
-        cp = (cp << 6) | (c & 0x3F);
-      }
-      if (ok && cp >= least && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF)) {
-        if (cp >= 0x10000) {
-          out.append(QChar::highSurrogate(cp));
-          out.append(QChar::lowSurrogate(cp));
-        } else {
-          out.append(QChar(char16_t(cp)));
-        }
-        i += more;
-        continue;
-      }
-    }
-    out.append(RawByteChar(b));
-    if (valid) *valid = false;
-  }
-  return out;
+  return decodeWith(TextDecoder(TextDecoder::Kind::Utf8), bytes, valid);
 }
 
 QByteArray EncodeUtf8Lossless(QStringView text) {
@@ -224,12 +367,7 @@ QByteArray EncodeUtf8Lossless(QStringView text) {
 }
 
 QString DecodeUtf16LeLossless(QByteArrayView bytes, bool* valid) {
-  if (valid) *valid = bytes.size() % 2 == 0;
-  QString out(bytes.size() / 2, Qt::Uninitialized);
-  for (qsizetype i = 0; i < out.size(); ++i)
-    out[i] = QChar(char16_t(uchar(bytes[2 * i]) | (uchar(bytes[2 * i + 1]) << 8)));
-  if (bytes.size() % 2) out.append(RawByteChar(uchar(bytes.back())));
-  return out;
+  return decodeWith(TextDecoder(TextDecoder::Kind::Utf16Le), bytes, valid);
 }
 
 QByteArray EncodeUtf16LeLossless(QStringView text) {
@@ -256,8 +394,25 @@ bool HasCp932Form(char16_t unit) {
   return held[unit];
 }
 
+namespace {
+
+// Whether the first `n` bytes are all 0x01..0x7F.
+bool sevenBitWithoutNul(const char* p, qsizetype n) {
+  return AsciiPrefix(reinterpret_cast<const uchar*>(p), n) == n && !std::memchr(p, 0, size_t(n));
+}
+
+}  // namespace
+
 GuessedEncoding GuessEncoding(const QByteArray& bytes) {
   if (bytes.isEmpty()) return GuessedEncoding::CodePage;
+  // The detector's answer only matters when UTF-8 or UTF-16LE wins, and both must beat Shift_JIS to win (it comes
+  // first and wins ties). Over 7-bit bytes without NUL, UTF-8 scores exactly what Shift_JIS does and UTF-16LE at
+  // most that; elsewhere, the two scores against Shift_JIS's settle it for most files without the other four.
+  const qsizetype examined = std::min<qsizetype>(bytes.size(), 100000);
+  if (sevenBitWithoutNul(bytes.constData(), examined)) return GuessedEncoding::CodePage;
+  const double sjis = modJUDG::ScoreSJIS(bytes);
+  if (modJUDG::ScoreUTF8(bytes) <= sjis && (bytes.size() % 2 != 0 || modJUDG::ScoreUNICODE(bytes) <= sjis))
+    return GuessedEncoding::CodePage;
   const QString judged = modJUDG::JudgeCode(bytes, true);
   if (judged == QLatin1String("UNICODE") && bytes.size() % 2 == 0) return GuessedEncoding::Utf16Le;
   if (judged == QLatin1String("UTF8")) return GuessedEncoding::Utf8;

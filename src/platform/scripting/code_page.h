@@ -25,12 +25,35 @@ QString DecodeCodePage(QByteArrayView bytes, int codePage, bool* valid = nullptr
 // character of the text.
 std::optional<QByteArray> EncodeCodePage(QStringView text, int codePage);
 
+// Decodes many pieces of text of one encoding (the lines of a file) into buffers of the caller's, with the code
+// page's tables looked up once. decode() writes at most bytes.size() code units; *valid turns false when a byte
+// had to become a reserved character; *exact stays true only when every character is sure to encode back to the
+// very bytes it came from (a character with two byte forms, or a reserved character that stood for a real one,
+// turns it false: the caller then encodes the text again to see).
+class TextDecoder {
+ public:
+  enum class Kind { CodePage, Utf8, Utf16Le };
+  explicit TextDecoder(Kind kind, int codePage = 932);
+  qsizetype decode(QByteArrayView bytes, char16_t* out, bool* valid, bool* exact) const;
+
+ private:
+  Kind kind_;
+  const void* table_;  // the code page's tables; nullptr for an unknown code page (ASCII only)
+};
+
 // UTF-8 likewise: bytes of a malformed sequence become reserved characters one by one.
 QString DecodeUtf8Lossless(QByteArrayView bytes, bool* valid = nullptr);
 QByteArray EncodeUtf8Lossless(QStringView text);
 // UTF-16LE: every code unit as read (lone surrogates too); an odd last byte becomes a reserved character.
 QString DecodeUtf16LeLossless(QByteArrayView bytes, bool* valid = nullptr);
 QByteArray EncodeUtf16LeLossless(QStringView text);
+
+// Byte scans the readers of text files run over whole files, sixteen bytes at a time.
+// The length of the run of bytes below 0x80 at the start of p[0..n).
+qsizetype AsciiPrefix(const uchar* p, qsizetype n);
+// The position of the first CR or LF byte in p[0..n), n when there is none; CountLineEndBytes counts them.
+qsizetype FindLineEndByte(const uchar* p, qsizetype n);
+qsizetype CountLineEndBytes(const uchar* p, qsizetype n);
 
 // Whether code page 932 has a form for the UTF-16 code unit (a lone surrogate has none).
 bool HasCp932Form(char16_t unit);

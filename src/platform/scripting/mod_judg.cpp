@@ -1,5 +1,12 @@
 #include "platform/scripting/mod_judg.h"
 
+#include <array>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/scripting/code_page.h"
 #include "platform/scripting/vb_error.h"
 
@@ -35,26 +42,65 @@ int base64Position(uchar x) {
   return -1;
 }
 
+// The half points of the whole blocks of sixteen bytes below 0x80 at the start of p[0..n), which Shift_JIS and
+// UTF-8 score alike, byte by byte (singleByte); *len gets how many bytes they span.
+inline qint64 asciiBlocks(const uchar* p, qsizetype n, qsizetype* len) {
+  qint64 half = 0;
+  qsizetype i = 0;
+#if defined(__SSE2__)
+  const __m128i space = _mm_set1_epi8(0x20);
+  const __m128i del = _mm_set1_epi8(0x7F);
+  const __m128i tab = _mm_set1_epi8(0x09);
+  const __m128i lf = _mm_set1_epi8(0x0A);
+  const __m128i cr = _mm_set1_epi8(0x0D);
+  const __m128i one = _mm_set1_epi8(1);
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    if (_mm_movemask_epi8(x)) break;
+    const __m128i lineOrTab = _mm_or_si128(_mm_cmpeq_epi8(x, tab), _mm_or_si128(_mm_cmpeq_epi8(x, lf), _mm_cmpeq_epi8(x, cr)));
+    const __m128i control = _mm_or_si128(_mm_andnot_si128(lineOrTab, _mm_cmplt_epi8(x, space)), _mm_cmpeq_epi8(x, del));
+    // Other controls earn half a point.
+    const __m128i controls = _mm_sad_epu8(_mm_and_si128(control, one), zero);
+    half += 32 - (_mm_cvtsi128_si32(controls) + _mm_extract_epi16(controls, 4));
+  }
+#endif
+  *len = i;
+  return half;
+}
+
 }  // namespace
 
 double ScoreSJIS(const QByteArray& b) {
+  // Half points, summed as integers: the same sums as the points, exactly, at a table look-up per byte.
+  static const std::array<int, 256> kSingle = [] {
+    std::array<int, 256> t{};
+    for (int x = 0; x < 256; ++x) t[x] = inRange(uchar(x), 0xA1, 0xDF) ? 2 : int(2 * singleByte(uchar(x)));
+    return t;
+  }();
   const qsizetype u = upper(b);
-  double sum = 0;
+  const qsizetype n = b.size();
+  const uchar* p = reinterpret_cast<const uchar*>(b.constData());
+  qint64 half = 0;
   for (qsizetype i = 0; i <= u; ++i) {
-    const uchar x = at(b, i);
+    if (p[i] < 0x80) {
+      qsizetype run = 0;
+      half += asciiBlocks(p + i, u + 1 - i, &run);
+      i += run;
+      if (i > u) break;
+    }
+    const uchar x = p[i];
     if (inRange(x, 0x81, 0x9F) || inRange(x, 0xE0, 0xEF)) {
-      if (i + 1 < b.size()) {
-        const uchar t = at(b, i + 1);
-        sum += (inRange(t, 0x40, 0x7E) || inRange(t, 0x80, 0xFC)) ? 4 : -4;
+      if (i + 1 < n) {
+        const uchar t = p[i + 1];
+        half += (inRange(t, 0x40, 0x7E) || inRange(t, 0x80, 0xFC)) ? 8 : -8;
         ++i;
       }
-    } else if (inRange(x, 0xA1, 0xDF)) {
-      sum += 1;
     } else {
-      sum += singleByte(x);
+      half += kSingle[x];
     }
   }
-  return normalise(sum, u);
+  return normalise(double(half) / 2, u);
 }
 
 double ScoreJIS(const QByteArray& b) {
@@ -106,27 +152,42 @@ double ScoreEUC(const QByteArray& b) {
   return normalise(sum, u);
 }
 
-double ScoreCodeUnit(uchar lo, uchar hi) {
+namespace {
+
+// ScoreCodeUnit in half points.
+int codeUnitHalfPoints(uchar lo, uchar hi) {
   const char16_t unit = char16_t(lo | (hi << 8));
   // A unit whose ANSI form is "?" earns nothing: it has no form, or it is "?" itself.
   if (unit == u'?' || !vb::HasCp932Form(unit)) return 0;
   if (lo > 0x7E || hi == 0 || hi > 0x7E) {
-    if (hi != 0) return 4;
-    return (lo >= 0x20 || isLineOrTab(lo)) ? 4 : 1;
+    if (hi != 0) return 8;
+    return (lo >= 0x20 || isLineOrTab(lo)) ? 8 : 2;
   }
-  return (lo >= 0x20 ? 1 : 0.5) + (hi >= 0x20 ? 1 : 0.5);
+  return (lo >= 0x20 ? 2 : 1) + (hi >= 0x20 ? 2 : 1);
 }
 
+}  // namespace
+
+double ScoreCodeUnit(uchar lo, uchar hi) { return codeUnitHalfPoints(lo, hi) / 2.0; }
+
 double ScoreUNICODE(const QByteArray& b) {
+  // The half points of every unit, the ranges passed over included, worked out once.
+  static const std::vector<quint8> kPoints = [] {
+    std::vector<quint8> t(0x10000, 0);
+    for (int unit = 0; unit < 0x10000; ++unit) {
+      const uchar lo = uchar(unit & 0xFF);
+      const uchar hi = uchar(unit >> 8);
+      if (inRange(hi, 0x34, 0x4D) || inRange(hi, 0xA0, 0xD7) || inRange(hi, 0xE0, 0xF7)) continue;
+      t[size_t(unit)] = quint8(codeUnitHalfPoints(lo, hi));
+    }
+    return t;
+  }();
   const qsizetype u = upper(b);
-  double sum = 0;
-  for (qsizetype i = 0; i + 1 <= u; i += 2) {
-    const uchar lo = at(b, i);
-    const uchar hi = at(b, i + 1);
-    if (inRange(hi, 0x34, 0x4D) || inRange(hi, 0xA0, 0xD7) || inRange(hi, 0xE0, 0xF7)) continue;
-    sum += ScoreCodeUnit(lo, hi);
-  }
-  return normalise(sum, u);
+  const uchar* p = reinterpret_cast<const uchar*>(b.constData());
+  const quint8* points = kPoints.data();
+  qint64 half = 0;
+  for (qsizetype i = 0; i + 1 <= u; i += 2) half += points[p[i] | (p[i + 1] << 8)];
+  return normalise(double(half) / 2, u);
 }
 
 double ScoreUTF7(const QByteArray& b) {
@@ -165,36 +226,38 @@ double ScoreUTF7(const QByteArray& b) {
 }
 
 double ScoreUTF8(const QByteArray& b) {
+  static const std::array<int, 256> kSingle = [] {
+    std::array<int, 256> t{};
+    for (int x = 0; x < 256; ++x) t[x] = int(2 * singleByte(uchar(x)));
+    return t;
+  }();
   const qsizetype u = upper(b);
-  double sum = 0;
+  const qsizetype n = b.size();
+  const uchar* p = reinterpret_cast<const uchar*>(b.constData());
+  qint64 half = 0;
   for (qsizetype i = 0; i <= u; ++i) {
-    const uchar x = at(b, i);
-    int k = 0;
-    double points = 0;
-    if (x >= 0xFC) {
-      k = 5, points = 12;
-    } else if (x >= 0xF8) {
-      k = 4, points = 10;
-    } else if (x >= 0xF0) {
-      k = 3, points = 8;
-    } else if (x >= 0xE0) {
-      k = 2, points = 6;
-    } else if (x >= 0xC0) {
-      k = 1, points = 4;
+    if (p[i] < 0x80) {
+      qsizetype run = 0;
+      half += asciiBlocks(p + i, u + 1 - i, &run);
+      i += run;
+      if (i > u) break;
     }
-    if (k == 0) {
-      sum += singleByte(x);
+    const uchar x = p[i];
+    if (x < 0xC0) {
+      half += kSingle[x];
       continue;
     }
-    if (i + k >= b.size()) continue;
+    // A lead byte of k continuation bytes earns 2k + 2 points when they follow.
+    const int k = x >= 0xFC ? 5 : x >= 0xF8 ? 4 : x >= 0xF0 ? 3 : x >= 0xE0 ? 2 : 1;
+    if (i + k >= n) continue;
     bool continued = true;
-    for (int j = 1; j <= k; ++j) continued = continued && inRange(at(b, i + j), 0x80, 0xBF);
+    for (int j = 1; j <= k; ++j) continued = continued && inRange(p[i + j], 0x80, 0xBF);
     if (continued) {
-      sum += points;
+      half += 4 * k + 4;
       i += k;
     }
   }
-  return normalise(sum, u);
+  return normalise(double(half) / 2, u);
 }
 
 double ScoreBIN(const QByteArray& b) {

@@ -23,17 +23,6 @@ namespace {
 
 bool isWide(TextEncoding e) { return e == TextEncoding::Utf16LeBom || e == TextEncoding::Utf16Le; }
 
-QString decodeLine(QByteArrayView bytes, const TextFormat& f, bool* valid) {
-  switch (f.encoding) {
-    case TextEncoding::CodePage: return vb::DecodeCodePage(bytes, f.codePage, valid);
-    case TextEncoding::Utf8:
-    case TextEncoding::Utf8Bom: return vb::DecodeUtf8Lossless(bytes, valid);
-    case TextEncoding::Utf16Le:
-    case TextEncoding::Utf16LeBom: return vb::DecodeUtf16LeLossless(bytes, valid);
-  }
-  return {};
-}
-
 // The line's bytes, or nullopt when the encoding cannot hold a character of it.
 std::optional<QByteArray> encodeLine(QStringView text, const TextFormat& f) {
   switch (f.encoding) {
@@ -54,12 +43,6 @@ QByteArray lineEndBytes(LineEnd e, bool wide) {
   return out;
 }
 
-bool isAscii(QByteArrayView bytes) {
-  for (char c : bytes)
-    if (uchar(c) >= 0x80) return false;
-  return true;
-}
-
 }  // namespace
 
 QString encodingName(const TextFormat& f) {
@@ -72,6 +55,62 @@ QString encodingName(const TextFormat& f) {
   }
   return {};
 }
+
+namespace {
+
+// A line of a file as it stands in the file's bytes.
+struct RawLine {
+  qsizetype from, size;
+  LineEnd end;
+  bool ended;
+};
+
+// The lines of the text (from, size in bytes of the body), the table sized once from a count of the line-end
+// bytes; counts[] gets how often each line end occurs.
+std::vector<RawLine> rawLines(QByteArrayView body, bool wide, qsizetype counts[3]) {
+  const qsizetype unit = wide ? 2 : 1;
+  const qsizetype n = body.size();
+  const uchar* p = reinterpret_cast<const uchar*>(body.data());
+  auto at = [&](qsizetype i) -> char16_t { return wide ? char16_t(p[i] | (p[i + 1] << 8)) : char16_t(p[i]); };
+  std::vector<RawLine> raw;
+  raw.reserve(size_t(vb::CountLineEndBytes(p, n)) + 1);
+  qsizetype start = 0;
+  qsizetype i = 0;
+  while (i + unit <= n) {
+    if (!wide) {
+      i += vb::FindLineEndByte(p + i, n - i);
+      if (i >= n) break;
+    }
+    const char16_t c = at(i);
+    if (c != u'\r' && c != u'\n') {
+      i += unit;
+      continue;
+    }
+    LineEnd e = c == u'\n' ? LineEnd::Lf : LineEnd::Cr;
+    qsizetype next = i + unit;
+    if (c == u'\r' && next + unit <= n && at(next) == u'\n') {
+      e = LineEnd::CrLf;
+      next += unit;
+    }
+    raw.push_back({start, i - start, e, true});
+    ++counts[int(e)];
+    start = i = next;
+  }
+  if (start < n) raw.push_back({start, n - start, LineEnd::CrLf, false});
+  return raw;
+}
+
+// A string that shares the block's one allocation: the characters from `from`, `size` of them. The block holds a
+// terminating NUL after each line, so every such string ends as a string of its own does. A change to the line
+// copies it out first (the allocation is shared), and the block lives until its last line is gone.
+QString lineOfBlock(const QString& block, qsizetype from, qsizetype size) {
+  QString::DataPointer d = block.data_ptr();
+  d.ptr += from;
+  d.size = size;
+  return QString(std::move(d));
+}
+
+}  // namespace
 
 DecodedText decodeText(const QByteArray& bytes, int codePage) {
   DecodedText out;
@@ -92,57 +131,53 @@ DecodedText decodeText(const QByteArray& bytes, int codePage) {
     }
   }
   const bool wide = isWide(f.encoding);
-  const qsizetype unit = wide ? 2 : 1;
-  const qsizetype n = body.size();
-  auto at = [&](qsizetype i) -> char16_t {
-    return wide ? char16_t(uchar(body[i]) | (uchar(body[i + 1]) << 8)) : char16_t(uchar(body[i]));
-  };
-  struct RawLine {
-    qsizetype from, size;
-    LineEnd end;
-    bool ended;
-  };
-  std::vector<RawLine> raw;
   qsizetype counts[3] = {0, 0, 0};
-  qsizetype start = 0;
-  for (qsizetype i = 0; i + unit <= n; i += unit) {
-    const char16_t c = at(i);
-    if (c != u'\r' && c != u'\n') continue;
-    LineEnd e = c == u'\n' ? LineEnd::Lf : LineEnd::Cr;
-    qsizetype next = i + unit;
-    if (c == u'\r' && next + unit <= n && at(next) == u'\n') {
-      e = LineEnd::CrLf;
-      next += unit;
-    }
-    raw.push_back({start, i - start, e, true});
-    ++counts[int(e)];
-    start = next;
-    i = next - unit;
-  }
-  f.finalNewline = start >= n;
-  if (start < n) raw.push_back({start, n - start, LineEnd::CrLf, false});
+  const std::vector<RawLine> raw = rawLines(body, wide, counts);
+  f.finalNewline = raw.empty() || raw.back().ended;
   // The usual line end: the most frequent, CR LF first and LF next on a tie (and CR LF for a file without one).
   f.lineEnd = LineEnd::CrLf;
   if (counts[int(LineEnd::Lf)] > counts[int(f.lineEnd)]) f.lineEnd = LineEnd::Lf;
   if (counts[int(LineEnd::Cr)] > counts[int(f.lineEnd)]) f.lineEnd = LineEnd::Cr;
 
-  out.lines.reserve(qsizetype(raw.size()));
+  // Every line is decoded into one block, each followed by a NUL; a line decodes to at most one unit per byte.
+  const vb::TextDecoder decoder(wide ? vb::TextDecoder::Kind::Utf16Le
+                                : f.encoding == TextEncoding::CodePage ? vb::TextDecoder::Kind::CodePage
+                                                                       : vb::TextDecoder::Kind::Utf8,
+                                codePage);
+  qsizetype room = 0;
+  for (const RawLine& r : raw) room += r.size + 1;
+  QString block(room, Qt::Uninitialized);
+  char16_t* w = reinterpret_cast<char16_t*>(block.data());
+  std::vector<qsizetype> starts(raw.size() + 1);
   std::vector<bool> irregular;
+  qsizetype used = 0;
   for (size_t k = 0; k < raw.size(); ++k) {
     const QByteArrayView bytesOfLine = body.sliced(raw[k].from, raw[k].size);
     bool valid = true;
-    out.lines.append(decodeLine(bytesOfLine, f, &valid));
-    if (!valid && out.invalidLine == 0) out.invalidLine = int(k) + 1;
+    bool exact = true;
+    starts[k] = used;
+    const qsizetype units = decoder.decode(bytesOfLine, w + used, &valid, &exact);
     bool odd = raw[k].ended && raw[k].end != f.lineEnd;
-    if (!odd && (wide || !isAscii(bytesOfLine))) {
-      const std::optional<QByteArray> again = encodeLine(out.lines.last(), f);
+    if (!odd && !exact) {
+      const std::optional<QByteArray> again = encodeLine(QStringView(w + used, units), f);
       odd = !again || *again != bytesOfLine;
     }
+    used += units;
+    w[used++] = 0;
+    if (!valid && out.invalidLine == 0) out.invalidLine = int(k) + 1;
     if (odd) {
       if (irregular.empty()) irregular.resize(raw.size(), false);
       irregular[k] = true;
     }
   }
+  starts[raw.size()] = used;
+  if (used < room) {
+    block.resize(used);
+    block.squeeze();
+  }
+  out.lines.reserve(qsizetype(raw.size()));
+  for (size_t k = 0; k < raw.size(); ++k) out.lines.append(lineOfBlock(block, starts[k], starts[k + 1] - starts[k] - 1));
+
   if (!irregular.empty()) {
     QSet<QString> texts;
     for (size_t k = 0; k < raw.size(); ++k)
@@ -322,19 +357,30 @@ std::optional<QByteArray> readSourceBytes(const QString& path, Loader& ld) {
     return std::nullopt;
   }
   QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) {
+  if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
     ld.problems << problem(path, 0, QStringLiteral("cannot be read: %1").arg(f.errorString()));
     return std::nullopt;
   }
-  // Read up to one byte past the limit: a file that claims a small size may still run on without end. The
-  // buffer grows with what is read (asking for the whole limit at once would allocate it for every file).
+  // One read of the size the file claims, into one buffer; then reads on up to one byte past the limit, as a file
+  // that claims a small size may still run on without end (asking for the whole limit at once would allocate it
+  // for every file).
   QByteArray bytes;
   if (f.size() <= kMaxSourceFileBytes) {
-    while (bytes.size() <= kMaxSourceFileBytes) {
-      const qint64 room = kMaxSourceFileBytes + 1 - bytes.size();
-      const QByteArray chunk = f.read(std::min<qint64>(room, std::max<qint64>(f.size() + 1 - bytes.size(), 1 << 16)));
-      if (chunk.isEmpty()) break;
-      bytes += chunk;
+    bytes.resize(f.size());
+    qint64 got = 0;
+    while (got < bytes.size()) {
+      const qint64 r = f.read(bytes.data() + got, bytes.size() - got);
+      if (r <= 0) break;
+      got += r;
+    }
+    bytes.truncate(got);
+    if (got == f.size()) {
+      char more[4096];
+      while (bytes.size() <= kMaxSourceFileBytes) {
+        const qint64 r = f.read(more, std::min<qint64>(kMaxSourceFileBytes + 1 - bytes.size(), sizeof more));
+        if (r <= 0) break;
+        bytes.append(more, r);
+      }
     }
   }
   if (bytes.size() > kMaxSourceFileBytes || f.size() > kMaxSourceFileBytes) {

@@ -211,7 +211,9 @@ VBComponent* VBComponents::Add(int componentType, const QString& name, const QSt
                     QStringLiteral("名前が既存のモジュール、プロジェクト、またはオブジェクト ライブラリと競合しています。"));
   }
   items_.push_back(std::make_unique<VBComponent>(project_, componentType, name, codeLines));
-  dropComponentIndex(this);
+  // The name is new to the list (find said so just now): the index, when there is one, takes it at its place.
+  const auto index = Indexes().find(this);
+  if (index != Indexes().end() && !index->isEmpty()) index->insert(NameKey(name), qsizetype(items_.size()) - 1);
   VBComponent* c = items_.back().get();
   if (project_) project_->setVbpChanged(true);
   if (VBE* v = c->vbe()) emit v->notifier().componentAdded(c);

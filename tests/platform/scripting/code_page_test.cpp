@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "platform/scripting/mod_judg.h"
+
 namespace {
 
 QString raw(uchar b) { return QString(vb::RawByteChar(b)); }
@@ -67,6 +71,36 @@ TEST(CodePage, GuessesUnicodeFilesWithoutAMarkAndLeavesTheRestToTheCodePage) {
   EXPECT_EQ(vb::GuessEncoding("Sub A()\r\n"), vb::GuessedEncoding::CodePage);
   EXPECT_EQ(vb::GuessEncoding("x = \x1B$B$\"\x1B(B\r\n"), vb::GuessedEncoding::CodePage);  // judged JIS
   EXPECT_EQ(vb::GuessEncoding(QByteArray()), vb::GuessedEncoding::CodePage);
+}
+
+// The guess settles most files without running the whole detector; its answer must still be the detector's, also
+// for texts made to sit near the ties (mostly ASCII with a few NUL, escape, UTF-7, UTF-8 or Shift_JIS pieces) and
+// for texts longer than the part the detector reads.
+TEST(CodePage, TheGuessIsTheDetectorsAnswerForEveryMixOfPieces) {
+  const QByteArray pieces[] = {
+      "Sub A()\r\n", "x = 1 ' ok\r\n", "\t", "+-", "+AGE-", "\x1B$B$\"\x1B(B", QByteArray("a\0", 2),
+      QByteArray("\0", 1), "\x01", "\x82\xA0\x82\xA2", "\xB1\xB2", "\x81", "\xE3\x81\x82", "\xC3\xA9",
+      "\xF0\x9F\x98\x80", "\xA4\xA2", "\xFF\xFE", "\x30\x42", "?", "\x80", "\xEF\xBB\xBF", "\x7F", "\x1F",
+      "Private Function Calc(ByVal x As Long) As Long\r\n",
+  };
+  std::mt19937 rng(7);
+  for (int round = 0; round < 3000; ++round) {
+    QByteArray text;
+    const int n = 1 + int(rng() % 12);
+    // Long ASCII runs keep the rare pieces near the scores' ties.
+    const bool asciiHeavy = round % 3 == 0;
+    for (int i = 0; i < n; ++i) {
+      const size_t k = rng() % std::size(pieces);
+      text += asciiHeavy && rng() % 4 ? pieces[0] : pieces[k];
+    }
+    if (round % 500 == 0) text = QByteArray(100000 - 1, 'a') + text;  // past the part the detector reads
+    const QString judged = modJUDG::JudgeCode(text, true);
+    const vb::GuessedEncoding want = judged == QLatin1String("UNICODE") && text.size() % 2 == 0
+                                         ? vb::GuessedEncoding::Utf16Le
+                                     : judged == QLatin1String("UTF8") ? vb::GuessedEncoding::Utf8
+                                                                       : vb::GuessedEncoding::CodePage;
+    ASSERT_EQ(vb::GuessEncoding(text), want) << text.toHex().constData();
+  }
 }
 
 }  // namespace

@@ -80,6 +80,18 @@ TEST(JudgeCode, QuestionMarkAndUnitsWithoutAnsiFormScoreNothing) {
   EXPECT_EQ(ScoreCodeUnit(0x00, 0xD8), 0.0);  // a lone surrogate
 }
 
+TEST(JudgeCode, LongAsciiRunsScoreEveryByteAsShortOnesDo) {
+  // 40 bytes: printable characters, CR LF and tab earn a point each, the other controls (here four 01 and one 7F)
+  // half a point; then a Shift_JIS pair (4 points) after 16 more printable bytes, 58 bytes in all.
+  QByteArray text = "Sub A()\r\n\tx = 1\x01\x01\x01\x01\x7F\r\nEnd Sub    ' ok!\r\n";
+  ASSERT_EQ(text.size(), 40);
+  EXPECT_DOUBLE_EQ(ScoreSJIS(text), 37.5 * 100.0 / 80.0);
+  EXPECT_DOUBLE_EQ(ScoreUTF8(text), 37.5 * 100.0 / 80.0);
+  text += "abcdefghijklmnop\x82\xA0";
+  EXPECT_DOUBLE_EQ(ScoreSJIS(text), (37.5 + 16 + 4) * 100.0 / 116.0);
+  EXPECT_DOUBLE_EQ(ScoreUTF8(text), (37.5 + 16) * 100.0 / 116.0);  // 82 A0: no UTF-8 lead, no points
+}
+
 TEST(JudgeCode, OnlyTheFirst100000BytesDecide) {
   QByteArray data(100000, 'a');
   data += QByteArray(300000, '\xA4');  // EUC-looking bytes after the examined range change nothing

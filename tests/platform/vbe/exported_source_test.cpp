@@ -631,6 +631,33 @@ TEST(TextFiles, EditedLinesAroundKeptOnesTakeTheUsualEndAndTheEncoderForm) {
   EXPECT_EQ(bad, 6);
 }
 
+// The lines of a file are read into one block together; each must still behave as a string of its own: changed
+// alone, ended by a NUL, and readable after the file's other lines are gone.
+TEST(TextFiles, LinesReadTogetherChangeAloneAndOutliveTheirFile) {
+  const QByteArray bytes = "Sub A()\r\n' \x82\xA0\r\n\r\nEnd Sub\r\n";
+  QString kept;
+  QString grown;
+  {
+    vbe::DecodedText d = vbe::decodeText(bytes);
+    ASSERT_EQ(d.lines, (QStringList{"Sub A()", "' あ", "", "End Sub"}));
+    for (const QString& l : d.lines) {
+      EXPECT_FALSE(l.isNull());
+      EXPECT_EQ(l.utf16()[l.size()], 0) << l.toStdString();
+    }
+    grown = d.lines.at(0);
+    grown += QStringLiteral(" ' x");
+    d.lines[1].replace(u'あ', u'い');
+    d.lines[2].append(u'z');
+    kept = d.lines.at(3);
+    EXPECT_EQ(d.lines, (QStringList{"Sub A()", "' い", "z", "End Sub"}));
+    EXPECT_EQ(vbe::encodeText(d.lines, d.format), QByteArray("Sub A()\r\n' \x82\xA2\r\nz\r\nEnd Sub\r\n"));
+  }
+  EXPECT_EQ(grown, QStringLiteral("Sub A() ' x"));
+  EXPECT_EQ(kept, QStringLiteral("End Sub"));
+  kept.append(QStringLiteral(" ' last"));  // the block's last owner grows in place
+  EXPECT_EQ(kept, QStringLiteral("End Sub ' last"));
+}
+
 TEST(TextFiles, ProjectCodePageDecidesFilesWithoutAMark) {
   const QByteArray western = "' d'\xEAtre \xE9t\xE9\r\n";
   const vbe::DecodedText w = vbe::decodeText(western, 1252);

@@ -197,15 +197,24 @@ inline qsizetype copyPlain(const uchar* p, qsizetype i, qsizetype n, char16_t* o
   const __m128i tab = _mm_set1_epi8('\t');
   for (; i + 16 <= n; i += 16, k += 16) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    int plain = 0;
     if (anyAscii) {
-      if (_mm_movemask_epi8(x)) break;
+      plain = ~_mm_movemask_epi8(x) & 0xFFFF;
     } else {
       // Signed: bytes from 0x80 on are below 0x1F too.
       const __m128i printable = _mm_andnot_si128(_mm_cmpeq_epi8(x, del), _mm_cmpgt_epi8(x, belowSpace));
-      if (_mm_movemask_epi8(_mm_or_si128(printable, _mm_cmpeq_epi8(x, tab))) != 0xFFFF) break;
+      plain = _mm_movemask_epi8(_mm_or_si128(printable, _mm_cmpeq_epi8(x, tab)));
     }
+    // All sixteen are written; as a byte gives at most one unit, they land inside the room of the bytes read so
+    // far, and the units after the run are written over next.
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_unpacklo_epi8(x, zero));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 8), _mm_unpackhi_epi8(x, zero));
+    if (plain != 0xFFFF) {
+      const int run = __builtin_ctz(unsigned(~plain));
+      i += run;
+      k += run;
+      break;
+    }
   }
 #endif
   while (i < n && same[p[i]]) out[k++] = p[i++];

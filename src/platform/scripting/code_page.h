@@ -26,10 +26,10 @@ QString DecodeCodePage(QByteArrayView bytes, int codePage, bool* valid = nullptr
 std::optional<QByteArray> EncodeCodePage(QStringView text, int codePage);
 
 // Decodes many pieces of text of one encoding (the lines of a file) into buffers of the caller's, with the code
-// page's tables looked up once. decode() writes at most bytes.size() code units; *valid turns false when a byte
-// had to become a reserved character; *exact stays true only when every character is sure to encode back to the
-// very bytes it came from (a character with two byte forms, or a reserved character that stood for a real one,
-// turns it false: the caller then encodes the text again to see).
+// page's tables looked up once. decode() writes only within out[0, bytes.size()) and returns the units decoded;
+// *valid turns false when a byte had to become a reserved character; *exact stays true only when every character
+// is sure to encode back to the very bytes it came from (a character with two byte forms, or a reserved character
+// that stood for a real one, turns it false: the caller then encodes the text again to see).
 class TextDecoder {
  public:
   enum class Kind { CodePage, Utf8, Utf16Le };

@@ -42,9 +42,10 @@ int base64Position(uchar x) {
   return -1;
 }
 
-// The half points of the whole blocks of sixteen bytes below 0x80 at the start of p[0..n), which Shift_JIS and
-// UTF-8 score alike, byte by byte (singleByte); *len gets how many bytes they span.
-inline qint64 asciiBlocks(const uchar* p, qsizetype n, qsizetype* len) {
+// The half points of the run of bytes below 0x80 at the start of p[0..n), which Shift_JIS and UTF-8 score alike,
+// byte by byte (singleByte), sixteen bytes at a time; *len gets the run's length. A run shorter than the bytes
+// left to its block's end is left to the caller's byte loop.
+inline qint64 asciiRun(const uchar* p, qsizetype n, qsizetype* len) {
   qint64 half = 0;
   qsizetype i = 0;
 #if defined(__SSE2__)
@@ -55,14 +56,22 @@ inline qint64 asciiBlocks(const uchar* p, qsizetype n, qsizetype* len) {
   const __m128i cr = _mm_set1_epi8(0x0D);
   const __m128i one = _mm_set1_epi8(1);
   const __m128i zero = _mm_setzero_si128();
+  const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   for (; i + 16 <= n; i += 16) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    if (_mm_movemask_epi8(x)) break;
+    const int high = _mm_movemask_epi8(x);
+    // The bytes before the first one from 0x80 on count; the rest is the caller's.
+    const int run = high ? __builtin_ctz(unsigned(high)) : 16;
+    const __m128i inRun = _mm_cmplt_epi8(lane, _mm_set1_epi8(char(run)));
     const __m128i lineOrTab = _mm_or_si128(_mm_cmpeq_epi8(x, tab), _mm_or_si128(_mm_cmpeq_epi8(x, lf), _mm_cmpeq_epi8(x, cr)));
     const __m128i control = _mm_or_si128(_mm_andnot_si128(lineOrTab, _mm_cmplt_epi8(x, space)), _mm_cmpeq_epi8(x, del));
     // Other controls earn half a point.
-    const __m128i controls = _mm_sad_epu8(_mm_and_si128(control, one), zero);
-    half += 32 - (_mm_cvtsi128_si32(controls) + _mm_extract_epi16(controls, 4));
+    const __m128i controls = _mm_sad_epu8(_mm_and_si128(_mm_and_si128(control, inRun), one), zero);
+    half += 2 * run - (_mm_cvtsi128_si32(controls) + _mm_extract_epi16(controls, 4));
+    if (high) {
+      i += run;
+      break;
+    }
   }
 #endif
   *len = i;
@@ -85,7 +94,7 @@ double ScoreSJIS(const QByteArray& b) {
   for (qsizetype i = 0; i <= u; ++i) {
     if (p[i] < 0x80) {
       qsizetype run = 0;
-      half += asciiBlocks(p + i, u + 1 - i, &run);
+      half += asciiRun(p + i, u + 1 - i, &run);
       i += run;
       if (i > u) break;
     }
@@ -238,7 +247,7 @@ double ScoreUTF8(const QByteArray& b) {
   for (qsizetype i = 0; i <= u; ++i) {
     if (p[i] < 0x80) {
       qsizetype run = 0;
-      half += asciiBlocks(p + i, u + 1 - i, &run);
+      half += asciiRun(p + i, u + 1 - i, &run);
       i += run;
       if (i > u) break;
     }

@@ -175,8 +175,10 @@ DecodedText decodeText(const QByteArray& bytes, int codePage) {
     block.resize(used);
     block.squeeze();
   }
-  out.lines.reserve(qsizetype(raw.size()));
-  for (size_t k = 0; k < raw.size(); ++k) out.lines.append(lineOfBlock(block, starts[k], starts[k + 1] - starts[k] - 1));
+  out.lines.reserve(qsizetype(raw.size()));  // exactly: growing would leave room unused
+  out.lines.resize(qsizetype(raw.size()));
+  QString* line = out.lines.data();
+  for (size_t k = 0; k < raw.size(); ++k) line[k] = lineOfBlock(block, starts[k], starts[k + 1] - starts[k] - 1);
 
   if (!irregular.empty()) {
     QSet<QString> texts;
@@ -255,7 +257,8 @@ bool closesBlock(QStringView t) { return t.compare(QLatin1String("End"), Qt::Cas
 
 bool isAttributeLine(const QString& l) {
   static const QRegularExpression rx(QStringLiteral("^Attribute\\s+[^\\s=]+\\s*="));
-  return l.startsWith(QLatin1String("Attribute")) && rx.match(l).hasMatch();
+  // Most lines are code: the first character turns them away before the comparison.
+  return !l.isEmpty() && l.front() == u'A' && l.startsWith(QLatin1String("Attribute")) && rx.match(l).hasMatch();
 }
 
 struct SplitModule {
@@ -303,6 +306,7 @@ SplitModule splitHeader(const QStringList& lines) {
 QString nameFromHeader(const QStringList& header) {
   static const QRegularExpression rx(QStringLiteral("^Attribute\\s+VB_Name\\s*=\\s*\"([^\"]*)\""));
   for (const QString& l : header) {
+    if (!l.startsWith(QLatin1String("Attribute"))) continue;  // a form's header is mostly its designer block
     const QRegularExpressionMatch m = rx.match(l);
     if (m.hasMatch()) return m.captured(1);
   }
@@ -420,15 +424,25 @@ std::optional<ModuleFile> readModuleFile(const QString& path, Loader& ld) {
   ModuleFile m;
   m.format = d.format;
   m.header = d.lines.mid(0, split.headerLines);
-  m.code.reserve(d.lines.size() - split.headerLines);
-  for (int i = split.headerLines; i < d.lines.size(); ++i) {
-    const QString& l = d.lines.at(i);
-    if (isAttributeLine(l)) {
-      const int after = int(m.code.size());
-      if (!m.attributes.empty() && m.attributes.back().afterLine == after) m.attributes.back().lines.append(l);
-      else m.attributes.push_back({after, {l}});
-    } else {
-      m.code.append(l);
+  bool attributesInCode = false;
+  for (int i = split.headerLines; i < d.lines.size() && !attributesInCode; ++i)
+    attributesInCode = isAttributeLine(d.lines.at(i));
+  if (!attributesInCode) {
+    // The usual module: the code is the read text's list without its header (the list is not used again).
+    m.code = std::move(d.lines);
+    m.code.remove(0, split.headerLines);
+    if (split.headerLines > 64) m.code.squeeze();  // a form's designer block leaves no room unused ahead
+  } else {
+    m.code.reserve(d.lines.size() - split.headerLines);
+    for (int i = split.headerLines; i < d.lines.size(); ++i) {
+      const QString& l = d.lines.at(i);
+      if (isAttributeLine(l)) {
+        const int after = int(m.code.size());
+        if (!m.attributes.empty() && m.attributes.back().afterLine == after) m.attributes.back().lines.append(l);
+        else m.attributes.push_back({after, {l}});
+      } else {
+        m.code.append(l);
+      }
     }
   }
   const DesignerParseResult p = parseDesigner(m.header);

@@ -73,6 +73,44 @@ TEST(CodePage, GuessesUnicodeFilesWithoutAMarkAndLeavesTheRestToTheCodePage) {
   EXPECT_EQ(vb::GuessEncoding(QByteArray()), vb::GuessedEncoding::CodePage);
 }
 
+// Long runs of plain bytes decode many at a time: a text decodes as its pieces do one by one, wherever the runs
+// start and end.
+TEST(CodePage, LongTextsDecodeAsTheirPiecesDo) {
+  const QByteArray pieces[] = {
+      "Dim x As Long", "\t", " ", "' comment ", "\x1A\x1C\x7F", "\x82\xA0", "\xB1", "\x80", "\xED\x40",
+      "\xE9", "\xE3\x81\x82", "\xC3", "\xF0\x9F\x98\x80", "\xEF\x9C\x80", "\xC3\xA9",
+  };
+  std::mt19937 rng(3);
+  for (const int codePage : {932, 1252, 0}) {  // 0: UTF-8
+    auto decode = [&](const QByteArray& b, bool* valid) {
+      return codePage ? vb::DecodeCodePage(b, codePage, valid) : vb::DecodeUtf8Lossless(b, valid);
+    };
+    // Only pieces that end where a character ends (no lead byte waiting for the next piece) add up.
+    std::vector<QByteArray> whole;
+    for (const QByteArray& p : pieces) {
+      bool ends = true;
+      for (const QByteArray& q : pieces) ends = ends && decode(p + q, nullptr) == decode(p, nullptr) + decode(q, nullptr);
+      if (ends) whole.push_back(p);
+    }
+    for (int round = 0; round < 400; ++round) {
+      QByteArray text;
+      QString want;
+      bool wantValid = true;
+      for (int i = 0, n = 1 + int(rng() % 20); i < n; ++i) {
+        const QByteArray& p = whole[rng() % whole.size()];
+        bool valid = true;
+        want += decode(p, &valid);
+        wantValid = wantValid && valid;
+        text += p;
+      }
+      bool valid = true;
+      const QString got = decode(text, &valid);
+      ASSERT_EQ(got, want) << codePage << " " << text.toHex().constData();
+      ASSERT_EQ(valid, wantValid) << codePage << " " << text.toHex().constData();
+    }
+  }
+}
+
 // The guess settles most files without running the whole detector; its answer must still be the detector's, also
 // for texts made to sit near the ties (mostly ASCII with a few NUL, escape, UTF-7, UTF-8 or Shift_JIS pieces) and
 // for texts longer than the part the detector reads.

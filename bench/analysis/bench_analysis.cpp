@@ -51,7 +51,7 @@ Loaded load() {
     l.error = QStringLiteral("the benchmark project could not be generated");
     return l;
   }
-  vbe::LoadResult r = vbe::loadProject(path);
+  vbe::LoadResult r = vbe::loadProject(path, benchgen::benchCodePage());
   if (!r.project) {
     l.error = QStringLiteral("the project did not load");
     return l;

@@ -45,7 +45,7 @@ struct Host {
 Host& host() {
   static Host h = [] {
     Host h;
-    vbe::LoadResult r = vbe::loadProject(benchgen::benchProjectPath());
+    vbe::LoadResult r = vbe::loadProject(benchgen::benchProjectPath(), benchgen::benchCodePage());
     if (!r.project) return h;
     h.vbe = std::make_unique<vbe::VBE>();
     vbe::VBProject* p = h.vbe->VBProjects().Add(std::move(r.project));

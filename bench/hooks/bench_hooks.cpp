@@ -41,7 +41,7 @@ Ide& ide() {
   static Ide s = [] {
     Ide i;
     const QString path = benchgen::benchProjectPath();
-    vbe::LoadResult r = path.isEmpty() ? vbe::LoadResult{} : vbe::loadProject(path);
+    vbe::LoadResult r = path.isEmpty() ? vbe::LoadResult{} : vbe::loadProject(path, benchgen::benchCodePage());
     if (!r.project) {
       i.error = QStringLiteral("the benchmark project did not load");
       return i;

@@ -37,7 +37,7 @@ void BM_LoadProject(benchmark::State& state) {
   int notices = 0;
   for (auto _ : state) {
     const size_t before = heapInUse();
-    vbe::LoadResult loaded = vbe::loadProject(path);
+    vbe::LoadResult loaded = vbe::loadProject(path, benchgen::benchCodePage());
     const size_t after = heapInUse();
     if (!loaded.project) {
       state.SkipWithError(loaded.problems.value(0, QStringLiteral("the project did not load")).toUtf8().constData());
@@ -107,7 +107,7 @@ int differingFiles(const vbe::VBProject& p, const QString& copy) {
 
 void BM_SaveUnchangedCopy(benchmark::State& state) {
   const QString path = benchgen::benchProjectPath();
-  vbe::LoadResult loaded = path.isEmpty() ? vbe::LoadResult{} : vbe::loadProject(path);
+  vbe::LoadResult loaded = path.isEmpty() ? vbe::LoadResult{} : vbe::loadProject(path, benchgen::benchCodePage());
   if (!loaded.project) {
     state.SkipWithError("the project did not load");
     return;

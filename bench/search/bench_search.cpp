@@ -44,10 +44,11 @@ Project& project() {
       spec.modules = smoke ? 12 : 300;
       spec.proceduresPerModule = smoke ? 5 : 20;
       spec.statementsPerProcedure = smoke ? 10 : 18;
+      spec.codePage = benchgen::benchCodePage();
       folder = QDir::tempPath() + QStringLiteral("/vyx_bench_search_%1").arg(QCoreApplication::applicationPid());
       path = benchgen::generateProject(folder, spec).vbpPath;
     }
-    vbe::LoadResult lr = vbe::loadProject(path);
+    vbe::LoadResult lr = vbe::loadProject(path, benchgen::benchCodePage());
     if (!lr.project) {
       r.error = QStringLiteral("the project did not load");
       return r;

@@ -26,7 +26,7 @@ struct Analysed {
 std::unique_ptr<Analysed> analysed() {
   auto a = std::make_unique<Analysed>();
   const QString path = benchgen::benchProjectPath();
-  vbe::LoadResult r = path.isEmpty() ? vbe::LoadResult{} : vbe::loadProject(path);
+  vbe::LoadResult r = path.isEmpty() ? vbe::LoadResult{} : vbe::loadProject(path, benchgen::benchCodePage());
   if (!r.project) {
     a->error = QStringLiteral("the benchmark project did not load");
     return a;

@@ -35,7 +35,7 @@ struct AnalysedProject {
 // Loads and analyses the project at `path` (a .vbp or an exported Access folder) as the active project.
 inline AnalysedProject loadAnalysedProject(const QString& path, const std::function<void(vbe::VBProject&)>& edit = {}) {
   AnalysedProject r;
-  vbe::LoadResult lr = path.isEmpty() ? vbe::LoadResult{} : vbe::loadProject(path);
+  vbe::LoadResult lr = path.isEmpty() ? vbe::LoadResult{} : vbe::loadProject(path, benchCodePage());
   if (!lr.project) {
     r.error = QStringLiteral("the benchmark project did not load");
     return r;

@@ -38,7 +38,7 @@ struct Project {
 Project& project() {
   static Project p = [] {
     Project r;
-    vbe::LoadResult lr = vbe::loadProject(benchgen::benchProjectPath());
+    vbe::LoadResult lr = vbe::loadProject(benchgen::benchProjectPath(), benchgen::benchCodePage());
     if (!lr.project) {
       r.error = QStringLiteral("the project did not load");
       return r;

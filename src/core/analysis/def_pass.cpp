@@ -59,11 +59,15 @@ void AddDesignerControls(vbe::VBComponent* comp, const std::function<void(int)>&
     err = Ign_Err([&] { c = controls.Item(i); });
     if (err != 0) unreadable(err);
     QString name, progId, text, caption, tag;
+    // A property the control lacks reads as nothing: asked first, as the error a missing one raises costs far
+    // more than the question (a big form has hundreds of controls, each without some of these).
     const auto read = [c](const char* property, QString& into) {
-      Ign_Err([&] { into = c->Properties().Item(QString::fromLatin1(property)).Value().toString(); });
+      const QString name = QString::fromLatin1(property);
+      if (!c->Properties().has(name)) return;
+      Ign_Err([&] { into = c->Properties().Item(name).Value().toString(); });
     };
     read("Name", name);
-    Ign_Err([&] {
+    if (c->Properties().has(QStringLiteral("Index"))) Ign_Err([&] {
       const int index = qint16(c->Properties().Item(QStringLiteral("Index")).Value().toInt());
       if (index >= 0) name += u'(' + QString::number(index) + u')';
     });

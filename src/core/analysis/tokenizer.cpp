@@ -626,8 +626,14 @@ QString Del_Mod_Idx(const QString& text) {
     while (i + 1 < n && !(d[i] == u')' && d[i + 1] == u'.')) ++i;
     if (i + 1 >= n) return text;
   }
-  std::vector<QChar> ch(text.begin(), text.end());
-  std::vector<int> prev(n), next(n), stamp(n, 0);
+  // The lists keep their room from statement to statement (the analysis runs on one thread): member chains are
+  // common, and four allocations each would cost more than the walk.
+  static std::vector<QChar> ch;
+  static std::vector<int> prev, next, stamp;
+  ch.assign(text.begin(), text.end());
+  prev.resize(size_t(n));
+  next.resize(size_t(n));
+  stamp.assign(size_t(n), 0);
   for (int i = 0; i < n; ++i) {
     prev[i] = i - 1;
     next[i] = i + 1 < n ? i + 1 : -1;

@@ -63,9 +63,32 @@ const char* const kSettingsOrder[] = {
     "w:displayVerticalDrawingGridEvery", "w:doNotUseMarginsForDrawingGridOrigin",
     "w:drawingGridHorizontalOrigin", "w:drawingGridVerticalOrigin", "w:doNotShadeFormData", "w:noPunctuationKerning",
     "w:characterSpacingControl", "w:printTwoOnOne"};
+// The text and block walkers recurse once per level of nesting; real documents stay far below this (a table nested
+// in a table adds four levels), and a part nested deeper is refused before anything walks it.
+constexpr int kMaxDepth = 512;
 const char* const kDocumentFlags[] = {"w:mirrorMargins", "w:gutterAtTop", "w:evenAndOddHeaders", "w:printTwoOnOne"};
 
 bool is(const pugi::xml_node& n, const char* name) { return std::strcmp(n.name(), name) == 0; }
+
+// Whether the nodes below top nest deeper than kMaxDepth levels; found without recursion.
+bool tooDeep(const pugi::xml_node& top) {
+  int depth = 1;
+  for (pugi::xml_node n = top.first_child(); n;) {
+    if (depth > kMaxDepth) return true;
+    if (n.first_child()) {
+      n = n.first_child();
+      ++depth;
+      continue;
+    }
+    while (n != top && !n.next_sibling()) {
+      n = n.parent();
+      --depth;
+    }
+    if (n == top) break;
+    n = n.next_sibling();
+  }
+  return false;
+}
 
 QString qs(const char* s) { return QString::fromUtf8(s); }
 std::string ss(const QString& s) { return s.toStdString(); }
@@ -277,8 +300,18 @@ struct Package {
   QString folder() const { return mainPart.left(mainPart.lastIndexOf(u'/') + 1); }
 
   bool load(QString* error);
-  void loadPart(pugi::xml_document& doc, const QString& name) {
-    if (parts.has(name)) doc.load_buffer(parts.data[name].constData(), size_t(parts.data[name].size()), kParse);
+  // Parses a part when the package holds it. False with *error set when it nests too deep to be walked, or when a
+  // required part is not well-formed.
+  bool loadPart(pugi::xml_document& doc, const QString& name, QString* error, bool required = false) {
+    if (!parts.has(name)) return true;
+    if (!doc.load_buffer(parts.data[name].constData(), size_t(parts.data[name].size()), kParse) && required) {
+      if (error) *error = QStringLiteral("the main document part cannot be read");
+      return false;
+    }
+    if (!tooDeep(doc)) return true;
+    doc.reset();
+    if (error) *error = QStringLiteral("%1 nests elements more than %2 levels deep").arg(name).arg(kMaxDepth);
+    return false;
   }
   QString partOfRel(const char* type) const {
     for (pugi::xml_node r : rels.child("Relationships").children("Relationship"))
@@ -393,9 +426,10 @@ struct Package {
 };
 
 bool Package::load(QString* error) {
-  loadPart(contentTypes, QStringLiteral("[Content_Types].xml"));
   pugi::xml_document root;
-  loadPart(root, QStringLiteral("_rels/.rels"));
+  if (!loadPart(contentTypes, QStringLiteral("[Content_Types].xml"), error) ||
+      !loadPart(root, QStringLiteral("_rels/.rels"), error))
+    return false;
   for (pugi::xml_node r : root.child("Relationships").children("Relationship"))
     if (qs(r.attribute("Type").value()).endsWith(QStringLiteral("/officeDocument")))
       mainPart = resolve(QString(), qs(r.attribute("Target").value()));
@@ -405,19 +439,17 @@ bool Package::load(QString* error) {
     if (error) *error = QStringLiteral("no main document part");
     return false;
   }
-  const QByteArray& main = parts.data[mainPart];
-  if (!document.load_buffer(main.constData(), size_t(main.size()), kParse) || !body()) {
+  if (!loadPart(document, mainPart, error, true)) return false;
+  if (!body()) {
     if (error) *error = QStringLiteral("the main document part cannot be read");
     return false;
   }
-  loadPart(rels, mainRels);
+  if (!loadPart(rels, mainRels, error)) return false;
   stylesPart = partOfRel(kStylesRel);
   numberingPart = partOfRel(kNumberingRel);
   settingsPart = partOfRel(kSettingsRel);
-  loadPart(styles, stylesPart);
-  loadPart(numbering, numberingPart);
-  loadPart(settings, settingsPart);
-  return true;
+  return loadPart(styles, stylesPart, error) && loadPart(numbering, numberingPart, error) &&
+         loadPart(settings, settingsPart, error);
 }
 
 // --- blocks ---------------------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -22,6 +23,12 @@ struct FileClose {
     if (f) zip_fclose(f);
   }
 };
+
+// Every part is read whole into memory. A claimed size beyond these limits (far above any real template's part, or
+// all parts together) is refused before anything is inflated.
+constexpr zip_uint64_t kMaxPartSize = zip_uint64_t(256) << 20;
+constexpr zip_uint64_t kMaxTotalSize = zip_uint64_t(512) << 20;
+constexpr zip_uint64_t kChunk = zip_uint64_t(1) << 20;
 
 QString openError(int code) {
   zip_error_t e;
@@ -46,6 +53,7 @@ std::optional<ZipParts> readZip(const QString& path, QString* error) {
     return std::nullopt;
   }
   ZipParts parts;
+  zip_uint64_t total = 0;
   const zip_int64_t n = zip_get_num_entries(z.get(), 0);
   for (zip_int64_t i = 0; i < n; ++i) {
     zip_stat_t st;
@@ -57,11 +65,30 @@ std::optional<ZipParts> readZip(const QString& path, QString* error) {
     }
     const QString name = QString::fromUtf8(st.name);
     if (name.endsWith(u'/')) continue;
+    total += st.size;
+    if (st.size > kMaxPartSize || total > kMaxTotalSize) {
+      if (error) *error = QStringLiteral("%1 is too large (%2 bytes)").arg(name).arg(st.size);
+      return std::nullopt;
+    }
     std::unique_ptr<zip_file_t, FileClose> f(zip_fopen_index(z.get(), zip_uint64_t(i), 0));
-    QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
-    if (!f || zip_fread(f.get(), bytes.data(), st.size) != zip_int64_t(st.size)) {
+    if (!f) {
       if (error) *error = QString::fromLocal8Bit(zip_strerror(z.get()));
       return std::nullopt;
+    }
+    // Grown as the bytes arrive, so a size the entry claims but does not hold costs no memory.
+    QByteArray bytes;
+    for (zip_uint64_t got = 0; got < st.size;) {
+      const zip_uint64_t want = std::min(st.size - got, kChunk);
+      bytes.resize(qsizetype(got + want));
+      const zip_int64_t read = zip_fread(f.get(), bytes.data() + got, want);
+      if (read <= 0) {
+        if (error)
+          *error = read < 0 ? QString::fromLocal8Bit(zip_file_strerror(f.get()))
+                            : QStringLiteral("%1 holds less than it claims").arg(name);
+        return std::nullopt;
+      }
+      got += zip_uint64_t(read);
+      bytes.resize(qsizetype(got));
     }
     parts.put(name, bytes);
   }

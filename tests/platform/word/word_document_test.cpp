@@ -2,11 +2,13 @@
 // cutting and filling blocks, and building a target with tables, sections, styles, numbering and pictures.
 #include "platform/word/word_document.h"
 #include "platform/word/zip_parts.h"
+#include "support/forged_zip.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -466,6 +468,77 @@ TEST_F(WordDocumentTest, UnknownPartsSurviveAndASaveNeverLeavesAPartialFile) {
   EXPECT_EQ(back.partXml("customXml/item1.xml"), QByteArray("<x/>"));
   EXPECT_FALSE(target.save(dir.filePath("missing/folder/out.docx")));
   EXPECT_FALSE(QFile::exists(dir.filePath("missing/folder/out.docx.partial")));
+}
+
+TEST_F(WordDocumentTest, NestingTooDeepToWalkIsRefusedWithItsReasonAndRealNestingOpens) {
+  const auto nested = [](const QString& open, const QString& inner, const QString& close, int levels) {
+    return open.repeated(levels) + inner + close.repeated(levels);
+  };
+  const struct {
+    const char* name;
+    QString body;
+    bool opens;
+  } cases[] = {
+      {"80 000 levels inside a paragraph",
+       "<w:p>" + nested("<w:hyperlink>", "<w:r><w:t>#R01HS%</w:t></w:r>", "</w:hyperlink>", 80000) + "</w:p>", false},
+      {"40 000 content controls", nested("<w:sdt>", p("#R01HS%"), "</w:sdt>", 40000), false},
+      {"content controls and tables as deep as real documents nest them",
+       nested("<w:sdt><w:sdtContent>", nested("<w:tbl><w:tr><w:tc>", p("#R01HS%"), "</w:tc></w:tr></w:tbl>", 21),
+              "</w:sdtContent></w:sdt>", 50),
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = write("deep.docx", c.body);
+    EXPECT_LT(QFileInfo(path).size(), 64 * 1024);
+    Document::OpenStatus status = Document::OpenStatus::Ok;
+    QString error;
+    const auto doc = Document::open(path, &status, &error);
+    if (c.opens) {
+      ASSERT_TRUE(doc) << error.toStdString();
+      EXPECT_TRUE(doc->text().contains("#R01HS%"));
+    } else {
+      EXPECT_FALSE(doc);
+      EXPECT_EQ(status, Document::OpenStatus::Unreadable);
+      EXPECT_TRUE(error.contains("levels deep")) << error.toStdString();
+    }
+  }
+}
+
+TEST_F(WordDocumentTest, PartsClaimingOrHoldingMoreThanTheLimitAreRefusedBeforeTheyAreInflated) {
+  using vyxtest::ZipEntry;
+  const quint64 mib = quint64(1) << 20;
+  const struct {
+    const char* name;
+    ZipEntry entry;
+    const char* reason;  // empty: read whole
+  } cases[] = {
+      {"an honest small part", {"word/document.xml", "<x/>", 0, {}}, ""},
+      {"a part claiming 2^62 bytes", {"word/document.xml", "<x/>", 0, quint64(1) << 62}, "too large"},
+      {"a part claiming 200 MB but holding four bytes", {"word/document.xml", "<x/>", 0, 200 * mib}, "less than"},
+      {"a part truly holding 257 MB of zeros", {"word/media/bomb.bin", "", 257 * mib, {}}, "too large"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir.filePath("forged.docx");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(vyxtest::forgedZip({c.entry}));
+    f.close();
+    EXPECT_LT(QFileInfo(path).size(), qint64(2 * mib));
+    QString error;
+    const auto parts = vb::word::readZip(path, &error);
+    if (!*c.reason) {
+      ASSERT_TRUE(parts) << error.toStdString();
+      EXPECT_EQ(parts->data.value(QString::fromUtf8(c.entry.name)), c.entry.data);
+      continue;
+    }
+    EXPECT_FALSE(parts);
+    EXPECT_TRUE(error.contains(c.reason)) << error.toStdString();
+    Document::OpenStatus status = Document::OpenStatus::Ok;
+    EXPECT_FALSE(Document::open(path, &status));
+    EXPECT_EQ(status, Document::OpenStatus::Unreadable);
+  }
 }
 
 }  // namespace

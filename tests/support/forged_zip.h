@@ -38,7 +38,7 @@ inline void put64(QByteArray& out, quint64 v) {
 // The raw deflate stream and CRC of data followed by `zeros` zero bytes, fed to zlib a megabyte at a time.
 inline QByteArray deflated(const ZipEntry& e, quint32* crc) {
   z_stream s{};
-  deflateInit2(&s, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+  deflateInit2(&s, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
   QByteArray out;
   QByteArray buffer(1 << 16, '\0');
   const QByteArray zeroChunk(1 << 20, '\0');

@@ -15,6 +15,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -65,6 +66,11 @@ ZipPtr openForReading(const QString& path, QString* error) {
   return ZipPtr(z);
 }
 
+// Each file of a package is read whole into memory before it is put in place. A claimed size beyond this limit (far
+// above the largest library of a build) is refused before anything is inflated.
+constexpr zip_uint64_t kMaxEntrySize = zip_uint64_t(512) << 20;
+constexpr zip_uint64_t kChunk = zip_uint64_t(1) << 20;
+
 std::optional<QByteArray> readEntry(zip_t* z, const QString& name, QString* error) {
   zip_stat_t st;
   zip_stat_init(&st);
@@ -73,16 +79,27 @@ std::optional<QByteArray> readEntry(zip_t* z, const QString& name, QString* erro
     *error = QStringLiteral("パッケージに %1 がありません。").arg(name);
     return std::nullopt;
   }
+  if (st.size > kMaxEntrySize) {
+    *error = QStringLiteral("パッケージの %1 が大きすぎます (%2 バイト)。").arg(name).arg(st.size);
+    return std::nullopt;
+  }
   std::unique_ptr<zip_file_t, ZipFileCloser> f(zip_fopen(z, n.constData(), 0));
   if (!f) {
     *error = QStringLiteral("パッケージの %1 を読み込めません (%2)。").arg(name, zipError(z));
     return std::nullopt;
   }
+  // Grown as the bytes arrive, so a size the entry claims but does not hold costs no memory.
   QByteArray data;
-  data.resize(qsizetype(st.size));
-  if (zip_fread(f.get(), data.data(), st.size) != zip_int64_t(st.size)) {
-    *error = QStringLiteral("パッケージの %1 が壊れています。").arg(name);
-    return std::nullopt;
+  for (zip_uint64_t got = 0; got < st.size;) {
+    const zip_uint64_t want = std::min(st.size - got, kChunk);
+    data.resize(qsizetype(got + want));
+    const zip_int64_t read = zip_fread(f.get(), data.data() + got, want);
+    if (read <= 0) {
+      *error = QStringLiteral("パッケージの %1 が壊れています。").arg(name);
+      return std::nullopt;
+    }
+    got += zip_uint64_t(read);
+    data.resize(qsizetype(got));
   }
   return data;
 }

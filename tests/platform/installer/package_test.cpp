@@ -4,6 +4,7 @@
 #include "platform/com/class_registry.h"
 #include "platform/installer/package.h"
 #include "platform/installer/windows_folders.h"
+#include "support/forged_zip.h"
 
 #include <QDir>
 #include <QFile>
@@ -170,6 +171,42 @@ TEST_F(PackageTest, TheInstallerProgramSaysByItsExitCodeWhetherItInstalled) {
   }
   EXPECT_TRUE(QFileInfo(dir.path() + QStringLiteral("/t1/MSADDNDR.dll")).isFile());
   EXPECT_EQ(typeLibPath(kDesignerLib), dir.path() + QStringLiteral("/t1/MSADDNDR.dll"));
+}
+
+TEST_F(PackageTest, AFileClaimingOrHoldingMoreThanTheLimitInstallsNothing) {
+  using vyxtest::ZipEntry;
+  const quint64 mib = quint64(1) << 20;
+  installer::Manifest m = manifest();
+  m.files = QStringList{QStringLiteral("DA-KWd.txt"), QStringLiteral("big.bin")};
+  m.registered.clear();
+  const ZipEntry manifestEntry{installer::kManifestName, m.toJson(), 0, {}};
+  const ZipEntry kwd{"DA-KWd.txt", "Dim\n", 0, {}};
+  const struct {
+    const char* name;
+    ZipEntry big;
+    bool installs;
+  } cases[] = {
+      {"an honest file", {"big.bin", "data", 0, {}}, true},
+      {"a file claiming 2^62 bytes", {"big.bin", "data", 0, quint64(1) << 62}, false},
+      {"a file truly holding 513 MB of zeros", {"big.bin", "", 513 * mib, {}}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString pkg = dir.path() + QStringLiteral("/forged.msi");
+    write(pkg, vyxtest::forgedZip({manifestEntry, kwd, c.big}));
+    EXPECT_LT(QFileInfo(pkg).size(), qint64(2 * mib));
+    const QString target = dir.path() + QStringLiteral("/target");
+    QString error;
+    EXPECT_EQ(installer::InstallPackage(pkg, target, nullptr, &error), c.installs) << error.toStdString();
+    if (c.installs) {
+      EXPECT_TRUE(QFileInfo(target + QStringLiteral("/big.bin")).isFile());
+      QDir(target).removeRecursively();
+      continue;
+    }
+    EXPECT_TRUE(error.contains(QStringLiteral("big.bin"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("大きすぎます"))) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(target));
+  }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -26,12 +28,22 @@ QString between(const QString& text, const QString& open, const QString& close) 
 
 const QString kExt = QStringLiteral(".snippet");
 
+// Each real folder is looked into once, however many links lead to it (a link to "." or to a parent would
+// otherwise make the walk endless).
 bool walk(const QString& folder) {
-  const QDir dir(folder);
-  for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name))
-    if (walk(vb::path::Join(folder, sub))) return true;
-  for (const QString& file : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name))
-    if (Chk_Snp_Ext(file, false)) return true;
+  QSet<QString> seen;
+  QStringList pending{folder};
+  while (!pending.isEmpty()) {
+    const QString next = pending.takeLast();
+    const QString real = QFileInfo(next).canonicalFilePath();
+    if (real.isEmpty() || seen.contains(real)) continue;
+    seen.insert(real);
+    const QDir dir(next);
+    for (const QString& file : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name))
+      if (Chk_Snp_Ext(file, false)) return true;
+    for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name))
+      pending << vb::path::Join(next, sub);
+  }
   return false;
 }
 

@@ -12,7 +12,11 @@
 #include "platform/scripting/vb_string.h"
 #include "platform/win32/input_state.h"
 
+#include "support/run_within.h"
+
 #include <QFile>
+
+#include <unistd.h>
 
 namespace snptest {
 namespace {
@@ -64,6 +68,35 @@ TEST(SnpFile, FolderTestWantsTheExactExtensionAtAnyDepth) {
   EXPECT_TRUE(Mod_Snp::Chk_Snp_Fil(root));
   EXPECT_FALSE(Mod_Snp::Chk_Snp_Fil(root + QStringLiteral("/caps")));
   EXPECT_TRUE(Mod_Snp::Chk_Snp_Ext(QStringLiteral("A.SNIPPET"), true));
+}
+
+TEST(SnpFile, FolderTestWalksEachRealFolderOnceWhateverLinksItHolds) {
+  const struct {
+    const char* name;
+    QStringList links;  // "link=target", relative to the snippet folder
+    const char* snippet;
+    bool found;
+  } cases[] = {
+      {"two links to the folder itself, no snippet", {"a=.", "b=."}, nullptr, false},
+      {"three links to the folder itself, a snippet below", {"a=.", "b=.", "c=."}, "sub/x/y.snippet", true},
+      {"links back up from a sub-folder", {"sub/up=..", "sub/top=../sub"}, nullptr, false},
+      {"a link to a folder outside that holds a snippet", {"a=.", "b=.", "out=../outside"}, "../outside/o.snippet", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    const QString root = dir.path() + QStringLiteral("/Snippets");
+    QDir().mkpath(root + QStringLiteral("/sub"));
+    QDir().mkpath(dir.path() + QStringLiteral("/outside"));
+    if (c.snippet) writeFile(root + u'/' + QString::fromUtf8(c.snippet), "x");
+    for (const QString& l : c.links) {
+      const QString link = root + u'/' + l.section(u'=', 0, 0);
+      ASSERT_EQ(symlink(QFile::encodeName(l.section(u'=', 1)).constData(), QFile::encodeName(link).constData()), 0);
+    }
+    // In a child process: before, the walk went round the links for ever.
+    EXPECT_EQ(vyxtest::exitCodeWithin([&] { return Mod_Snp::Chk_Snp_Fil(root) ? 1 : 0; }, 20),
+              std::optional<int>(c.found ? 1 : 0));
+  }
 }
 
 TEST(SnpFile, OptionsAreReadByTheirFieldsAndWrittenAsOneLine) {

@@ -10,6 +10,7 @@
 #include "platform/forms/forms_base.h"
 #include "platform/forms/picture_box.h"
 #include "platform/scripting/path.h"
+#include "platform/scripting/vb_error.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/window_registry.h"
 #include "ui/framework/mod_apidf.h"
@@ -17,6 +18,7 @@
 #include "ui/framework/mod_form.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -29,9 +31,41 @@ const QString kBlanks = QStringLiteral("    ");
 void warn(const QString& text) { Srv_Dsp_Msg(text + kBlanks, 3, 0, 0, QStringLiteral("Frm_ExpSrc")); }
 void inform(const QString& text) { Srv_Dsp_Msg(text + kBlanks, 4, 0, 0, QStringLiteral("Frm_ExpSrc")); }
 
+// Regular files only (a link counts by what it leads to): a device or a pipe under a file's name would be read for
+// ever.
+bool isPlainFile(const QFileInfo& info) { return info.exists() && info.isFile(); }
+
 QStringList plainFiles(const QString& folder) {
   // Names as the file system lists them: no sub-folders, no hidden files.
-  return QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
+  QStringList names;
+  for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted))
+    if (isPlainFile(info)) names << info.fileName();
+  return names;
+}
+
+// Files up to this size are read whole and compared as text. Larger ones are compared piece by piece as bytes,
+// which answers the same (both are read in one code page) without holding them in memory.
+constexpr qint64 kWholeText = qint64(64) << 20;
+
+bool sameBytes(const QString& path1, const QString& path2) {
+  QFile a(path1), b(path2);
+  if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly)) throw vb::Error(vb::ErrPermission);
+  if (a.size() != b.size()) return false;
+  constexpr qint64 kPiece = qint64(1) << 20;
+  for (;;) {
+    const QByteArray x = a.read(kPiece), y = b.read(kPiece);
+    if (a.error() != QFileDevice::NoError || b.error() != QFileDevice::NoError) throw vb::Error(vb::ErrDeviceIO);
+    if (x != y) return false;
+    if (x.isEmpty()) return true;
+  }
+}
+
+bool sameText(const QString& path1, const QString& path2) {
+  if (QFileInfo(path1).size() > kWholeText || QFileInfo(path2).size() > kWholeText) return sameBytes(path1, path2);
+  QString a, b;
+  Srv_RAl_TFl(path1, a);
+  Srv_RAl_TFl(path2, b);
+  return a == b;
 }
 
 }  // namespace
@@ -71,14 +105,10 @@ Check Chk_Fdr_Dif(const QString& folder1, const QString& folder2, const std::fun
   result.n = int(names.size());
   for (const QString& name : names) {
     const QString other = vb::path::Join(folder2, name);
-    const QFileInfo info(other);
-    if (!info.exists() || !info.isFile()) continue;
+    if (!isPlainFile(QFileInfo(other))) continue;
     ++result.i;
     if (progress) progress(result.i, result.n);
-    QString a, b;
-    Srv_RAl_TFl(vb::path::Join(folder1, name), a);
-    Srv_RAl_TFl(other, b);
-    if (a != b) result.differing << name;
+    if (!sameText(vb::path::Join(folder1, name), other)) result.differing << name;
   }
   return result;
 }

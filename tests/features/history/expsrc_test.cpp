@@ -5,10 +5,13 @@
 
 #include "features/history/frm_expsrc.h"
 #include "platform/win32/shell.h"
+#include "support/run_within.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 namespace histtest {
 namespace {
@@ -89,6 +92,35 @@ TEST_F(ExsWindowTest, OnlyNamesakesWithOtherTextAreListed) {
   EXPECT_EQ(files(f).ListCount(), 2);
   EXPECT_EQ(files(f).ListIndex(), 0);
   EXPECT_TRUE(files(f).Enabled());
+}
+
+TEST_F(ExsWindowTest, OnlyRegularFilesAreComparedAndLargeOnesWithoutBeingHeldWhole) {
+  const QString a = folder(QStringLiteral("a"), {{"Same.bas", "x"}, {"Dev2.bas", "x"}});
+  const QString b = folder(QStringLiteral("b"), {{"Same.bas", "x"}, {"Null.bas", "x"}, {"Zero.bas", "x"}});
+  const auto link = [](const char* target, const QString& at) {
+    ASSERT_EQ(symlink(target, QFile::encodeName(at).constData()), 0);
+  };
+  link("/dev/null", a + QStringLiteral("/Null.bas"));
+  link("/dev/zero", a + QStringLiteral("/Zero.bas"));
+  link("/dev/zero", b + QStringLiteral("/Dev2.bas"));
+  // Two sparse files on each side past the size read whole: one pair alike, one differing in its last byte.
+  const qint64 big = (qint64(64) << 20) + 4096;
+  for (const QString& side : {a, b})
+    for (const char* name : {"Big.bas", "BigDiff.bas"}) {
+      QFile f(side + u'/' + QString::fromLatin1(name));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      ASSERT_TRUE(f.resize(big));
+      if (side == b && QByteArray(name) == "BigDiff.bas") {
+        f.seek(big - 1);
+        f.write("x");
+      }
+    }
+  // In a child process first: before, the link to /dev/zero was read for ever.
+  ASSERT_EQ(vyxtest::exitCodeWithin([&] { return Mod_Exs::Chk_Fdr_Dif(a, b).n; }, 60), std::optional<int>(4));
+  const Mod_Exs::Check c = Mod_Exs::Chk_Fdr_Dif(a, b);
+  EXPECT_EQ(c.differing, QStringList{QStringLiteral("BigDiff.bas")});
+  EXPECT_EQ(c.n, 4);  // Same, Dev2 and the two large files: the links to devices are no plain files
+  EXPECT_EQ(c.i, 3);  // Dev2's namesake is a device
 }
 
 TEST_F(ExsWindowTest, CheckMessagesFirstFailureWins) {

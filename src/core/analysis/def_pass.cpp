@@ -487,8 +487,15 @@ void Chk_Mem_Inf() try {
     Rev_Cst_Val(MRf_Sentc);
     // The pieces between ": ", trimmed of blanks, read in place.
     const QStringView all(MRf_Sentc);
+    // ": " looked for in a plain loop: the pieces are short, shorter than the library search's set-up.
+    const auto colonBlank = [&all](qsizetype from) -> qsizetype {
+      const QChar* d = all.constData();
+      for (qsizetype i = from, n = all.size(); i + 1 < n; ++i)
+        if (d[i] == u':' && d[i + 1] == u' ') return i;
+      return -1;
+    };
     for (qsizetype from = 0; from >= 0;) {
-      const qsizetype at = all.indexOf(u": ", from);
+      const qsizetype at = colonBlank(from);
       QStringView t = at < 0 ? all.mid(from) : all.mid(from, at - from);
       from = at < 0 ? -1 : at + 2;
       while (!t.isEmpty() && t.front() == u' ') t = t.mid(1);

@@ -1,11 +1,16 @@
 // Connection of the add-in to an IDE holding a large project, up to a usable host (menus present, hook check
 // running), on the virtual clock so the splash window's display time does not count. The analysis runs later,
 // when a window first asks for it. Point VYX_BENCH_PROJECT at a .vbp or an Access export folder for a real one.
+// And the whole opening as a user meets it: the host program started offscreen on the project with the add-in,
+// timed up to the IDE answering (project loaded, add-in connected, event loop running).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QFileInfo>
+#include <QProcess>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -110,6 +115,56 @@ void BM_ConnectToUsableHost(benchmark::State& state) {
   state.counters["lines"] = double(h.lines);
 }
 BENCHMARK(BM_ConnectToUsableHost)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// `vyx --host vb6 PROJECT` (or the Access flavour for an export folder), up to the "vyx: ready" the program prints
+// when VYX_REPORT_READY is set: /0 the IDE alone, /1 with the add-in beside the benchmark connected (its splash
+// window's display time included, on the real clock). The first start is reported apart (first_start_ms): it
+// meets the files and libraries cold.
+void BM_OpenProjectInHost(benchmark::State& state) {
+  const QString bin = QCoreApplication::applicationDirPath();
+  const QString program = bin + QStringLiteral("/vyx");
+  const QString project = benchgen::benchProjectPath();
+  const bool vb6 = QFileInfo(project).suffix().compare(QLatin1String("vbp"), Qt::CaseInsensitive) == 0;
+  const QString addin = bin + (vb6 ? QStringLiteral("/VyxVB6.so") : QStringLiteral("/VyxAcs.so"));
+  if (!QFileInfo::exists(program) || !QFileInfo::exists(addin) || project.isEmpty()) {
+    state.SkipWithError("the host program, its add-in or the project is missing (build vyx and the add-ins)");
+    return;
+  }
+  QTemporaryDir data;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+  env.insert(QStringLiteral("VYX_REGISTRY"), data.filePath(QStringLiteral("registry")));
+  env.insert(QStringLiteral("VYX_REPORT_READY"), QStringLiteral("1"));
+  QStringList args = {QStringLiteral("--host"), vb6 ? QStringLiteral("vb6") : QStringLiteral("access"),
+                      QStringLiteral("--no-addins"), QStringLiteral("--codepage"),
+                      QString::number(benchgen::benchCodePage()), project};
+  if (state.range(0)) args << QStringLiteral("--addin") << addin;
+  double first = -1;
+  for (auto _ : state) {
+    QProcess vyx;
+    vyx.setProcessEnvironment(env);
+    vyx.setProcessChannelMode(QProcess::SeparateChannels);
+    QElapsedTimer clock;
+    clock.start();
+    vyx.start(program, args);
+    bool ready = false;
+    while (!ready && vyx.waitForReadyRead(60000)) ready = vyx.readAllStandardOutput().contains("vyx: ready");
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    state.SetIterationTime(ms / 1e3);
+    if (first < 0) first = ms;
+    state.PauseTiming();
+    vyx.kill();
+    vyx.waitForFinished(10000);
+    if (!ready) {
+      state.SkipWithError(("the host did not answer: " + vyx.readAllStandardError().left(400)).constData());
+      break;
+    }
+    state.ResumeTiming();
+  }
+  state.counters["first_start_ms"] = first;
+}
+BENCHMARK(BM_OpenProjectInHost)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
 
 }  // namespace
 

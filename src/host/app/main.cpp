@@ -71,6 +71,14 @@ int main(int argc, char** argv) {
   }
   ide.raise();
   ide.activateWindow();
-  QTimer::singleShot(0, &ide, [&ide] { ide.addIns().startupComplete(); });
+  QTimer::singleShot(0, &ide, [&ide] {
+    ide.addIns().startupComplete();
+    // For the start-up benchmark, which times the program up to an IDE that answers: its event loop runs, the
+    // project is open and the add-ins are connected.
+    if (qEnvironmentVariableIsSet("VYX_REPORT_READY")) {
+      std::fputs("vyx: ready\n", stdout);
+      std::fflush(stdout);
+    }
+  });
   return app.exec();
 }

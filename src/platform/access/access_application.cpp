@@ -295,6 +295,8 @@ int DesignObject::sectionNumberOf(const QString& sectionName) const {
   QStringList kinds;
   const QStringList& lines = const_cast<DesignObject*>(this)->blockLines();
   for (const QString& l : lines) {
+    // Every control asks for its section: the expression runs only on the few lines that can match.
+    if (!l.contains(QLatin1String("Begin"))) continue;
     const QRegularExpressionMatch m = begin.match(l);
     if (m.hasMatch()) kinds << m.captured(1);
   }

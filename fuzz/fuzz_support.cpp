@@ -22,7 +22,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   setenv("TZ", "UTC", 1);
   setenv("LC_ALL", "C.UTF-8", 1);
-  g_scratch = std::make_unique<QTemporaryDir>();
+  // Every input writes and removes files, and the savers flush them to disk: in memory (where the system has a
+  // memory-backed folder) that costs next to nothing, on a busy disk it costs most of a run.
+  const QFileInfo shm(QStringLiteral("/dev/shm"));
+  g_scratch = shm.isDir() && shm.isWritable()
+                  ? std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/vyx-fuzz-XXXXXX"))
+                  : std::make_unique<QTemporaryDir>();
   if (!g_scratch->isValid()) abort();
   // The targets' data folder, class registry and home lie in the scratch folder, never the user's.
   const QByteArray root = g_scratch->path().toLocal8Bit();

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTreeView>
@@ -131,6 +132,17 @@ class ReportView : public QTreeView {
     const int x = horizontalScrollBar()->value();
     QTreeView::scrollTo(index, hint);
     horizontalScrollBar()->setValue(x);
+  }
+  // A right press on a row selects it and counts as a click on it, ahead of the button's release (which opens a
+  // pop-up menu for the row); the view's own click signal serves the left button only.
+  std::function<void(const QModelIndex&)> rightClicked;
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    QTreeView::mousePressEvent(e);
+    if (e->button() != Qt::RightButton || !rightClicked) return;
+    const QModelIndex at = indexAt(e->position().toPoint());
+    if (at.isValid()) rightClicked(at);
   }
 };
 
@@ -435,6 +447,9 @@ ListView::ListView(Form& form, const QString& name, Control* container)
   connect(view_, &QTreeView::clicked, this, [this](const QModelIndex& i) {
     if (i.isValid()) guarded([&] { ItemClick(items_.items_.at(i.row())); });
   });
+  static_cast<ReportView*>(view_)->rightClicked = [this](const QModelIndex& i) {
+    if (i.row() < items_.Count()) guarded([&] { ItemClick(items_.items_.at(i.row())); });
+  };
   connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& cur, const QModelIndex&) {
             if (!keyNav_ || silent_ || !cur.isValid()) return;

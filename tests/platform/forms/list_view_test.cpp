@@ -134,6 +134,16 @@ TEST_F(ListViewTest, SelectionChecksAndEvents) {
   EXPECT_EQ(lv->SelectedItem(), &b);
   QTest::keyClick(lv->view(), Qt::Key_Up);
   EXPECT_EQ(log.value(2), QStringLiteral("click:a"));
+  // The right button selects the row and clicks it too, at its press: the row is the list's before the release
+  // opens a menu for it.
+  lv->MouseUp.connect([&](int button, int, double, double) { log << QStringLiteral("up:%1").arg(button); });
+  log.clear();
+  QTest::mouseClick(lv->view()->viewport(), Qt::RightButton, {}, row.center());
+  EXPECT_EQ(log, (QStringList{"click:b", "up:2"}));
+  EXPECT_EQ(lv->SelectedItem(), &b);
+  log.clear();
+  QTest::mouseClick(lv->view()->viewport(), Qt::RightButton, {}, QPoint(5, lv->view()->viewport()->height() - 2));
+  EXPECT_EQ(log, QStringList{"up:2"});  // below the rows: no click
   // HideSelection: an inactive list shows no highlight; without it the highlight stays.
   auto inactiveHighlight = [&] { return lv->view()->palette().color(QPalette::Inactive, QPalette::Highlight); };
   const QColor base = lv->view()->palette().color(QPalette::Inactive, QPalette::Base);

@@ -198,6 +198,8 @@ void ToolForm::Form_Load() {
   const Mod_Form::SavedRect r = Mod_Form::savedRect(Name());
   float left = r.left, top = r.top, width = r.width, height = r.height;
   Mod_Form::Mov_Tol_Frm(*this, left, top, width, height);
+  // The corrected place is the saved one from now on: a window closed before it is moved or resized keeps it.
+  Mod_Form::storeRect(Name(), {top, left, width, height});
   Move(int(left), int(top), int(width), int(height));
   for (Control* c : Controls.all())
     if (auto* list = dynamic_cast<ListView*>(c); list && !list->IsArrayElement()) Mod_LvWndProc::LVw_SubClass(*list);

@@ -31,6 +31,11 @@ TEST_F(ManagerTest, ShowsPlacesRollsUpRestoresAndUnloadsAToolWindow) {
   EXPECT_NEAR(f->Left(), 1200 * 15 - 10695, kPixelSlack);
   EXPECT_NEAR(f->Top(), 100 * 15, kPixelSlack);
   EXPECT_NEAR(f->Width(), 10695, kPixelSlack);
+  // The place chosen at loading is the saved one at once, not only after a resize or the closing.
+  const Mod_Form::SavedRect placed = Mod_Form::savedRect(QStringLiteral("Frm_List"));
+  EXPECT_NEAR(placed.left, 1200 * 15 - 10695, kPixelSlack);
+  EXPECT_NEAR(placed.top, 100 * 15, kPixelSlack);
+  EXPECT_NEAR(placed.width, 10695, kPixelSlack);
   EXPECT_EQ(analyses, 1);
   ASSERT_FALSE(timerCalls.empty());
   EXPECT_TRUE(timerCalls.back());

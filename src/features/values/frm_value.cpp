@@ -542,7 +542,10 @@ void Frm_Value::Get_Inform(const QVariant&) {
     FVl_SelWd.clear();
     // The word with its qualifier, as written: "record.field" looks for the field's record when nothing has the
     // field's name.
-    if (Srv_Links::call_or(Hook_Links::Cal_Sel_Wrd, false))
+    // The word finder needs the active code pane; with none (its window closed, this window focused from the
+    // menu) there is no caret word, and the list follows the code window still shown, if any.
+    const bool pane = Mod_Main::MMn_VBEOb && Mod_Main::MMn_VBEOb->ActiveCodePane();
+    if (pane && Srv_Links::call_or(Hook_Links::Cal_Sel_Wrd, false))
       FVl_SelWd = Mod_Post::MPs_SelQl.isEmpty() ? Mod_Post::MPs_SelWd : Mod_Post::MPs_SelQl + u'.' + Mod_Post::MPs_SelWd;
     Get_ACp_Inf();
     bool build = Mod_Ref::Get_GenNo() != FVl_UpdGn || FVl_IniFg;

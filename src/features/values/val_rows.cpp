@@ -85,7 +85,8 @@ bool Chk_Flt_Wrd(const QString& word, const DefFld& d) {
   }
   if (w.isEmpty()) return true;
   if (w.contains(u'*')) return likeUpper(text, w);
-  return text.contains(w, Qt::CaseInsensitive);
+  // The text comparison: a word typed in full width or in the other kana finds the name too.
+  return vb::InStr(text, w, vb::Compare::Text) > 0;
 }
 
 bool Chk_Flt_All(const QStringList& words, const DefFld& d) {
@@ -346,7 +347,7 @@ QString Cpy_Val_Ttl(const QString& memberKey, const QString& module, int scopeOp
   if (scopeOption == 1)
     join(module);
   else if (scopeOption == 2)
-    join(QStringLiteral("すべてのモジュール"));
+    join(QStringLiteral("すべのモジュール"));  // the title as the add-in has always written it
   static const char* const kinds[] = {"すべて", "変数(引数)", "定数", "構造体", "列挙型"};
   const QString kind = QString::fromUtf8(kinds[qBound(0, kindOption, 4)]);
   return QStringLiteral("（") + place + QStringLiteral("）の") + kind + QStringLiteral("の定義情報");

@@ -33,6 +33,7 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeView>
 
 using vb::forms::ListItem;
@@ -293,6 +294,30 @@ TEST_F(ValueTest, StaleLineOrRemovedModuleShowsNoData) {
   EXPECT_TRUE(Mod_Form::Chk_Lod_Frm(QStringLiteral("Frm_Value")));
 }
 
+// The refresh is safe at any time: with no active code pane (the code window closed, the window focused from the
+// menu), with no code window, during an analysis and with no project it refreshes what it can and never ends in
+// the failure report, which would close every window and empty the analysis.
+TEST_F(ValueTest, RefreshWithoutAPaneACodeWindowOrAProjectIsQuiet) {
+  caret(QStringLiteral("Module1"), lineOf(kModule1, QStringLiteral("    Next i")));
+  win().Get_Inform();
+  const QStringList rows = column(win().values(), 1);
+  ASSERT_FALSE(rows.isEmpty());
+  vbe_->setActiveCodePane(nullptr);  // the code window is still shown: the list follows it
+  win().Get_Inform();
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(column(win().values(), 1), rows);
+  pane(QStringLiteral("Module1"))->Window()->Close();
+  win().Get_Inform();
+  EXPECT_TRUE(messages.empty()) << Mod_Main::MMn_FstEP.toStdString() << " " << Mod_Main::MMn_FstED.toStdString();
+  Mod_Ref::MRf_AnlRn = true;
+  win().Get_Inform();
+  Mod_Ref::MRf_AnlRn = false;
+  vbe_->VBProjects().Remove(vbe_->ActiveVBProject());
+  win().Get_Inform();
+  EXPECT_TRUE(messages.empty()) << Mod_Main::MMn_FstEP.toStdString() << " " << Mod_Main::MMn_FstED.toStdString();
+  EXPECT_TRUE(Mod_Form::Chk_Lod_Frm(QStringLiteral("Frm_Value")));
+}
+
 TEST_F(ValueTest, SelectionStringListsTheWholeProject) {
   caret(QStringLiteral("Module1"), lineOf(kModule1, QStringLiteral("    Next i")));
   win().Get_Inform();
@@ -314,6 +339,29 @@ TEST_F(ValueTest, SelectionStringListsTheWholeProject) {
   EXPECT_EQ(column(win().values(), 1).first(), QStringLiteral(" n"));
 }
 
+// A right click on a row is a click on it: the detail and the remembered name follow before the menu opens, so
+// the detail's copy names the row clicked.
+TEST_F(ValueTest, RightClickOnARowShowsItsDetailBeforeTheMenu) {
+  caret(QStringLiteral("Module1"), lineOf(kModule1, QStringLiteral("    Next i")));
+  win().Show();
+  win().Get_Inform();
+  ListView& l = win().values();
+  ASSERT_EQ(l.ListItems().Item(5).Text(), QStringLiteral(" Person"));
+  QString titleAtMenu;
+  vb::forms::setPopupRunner([&](QMenu&, const QPoint&) {
+    ++popups;
+    win().FMn_VCopy_Click(2);
+    titleAtMenu = win32::Clipboard::GetText().section(QStringLiteral("\r\n"), 0, 0);
+  });
+  const QPoint at = l.view()->visualRect(l.model()->index(4, 0)).center();
+  inEventLoop([&] { QTest::mouseClick(l.view()->viewport(), Qt::RightButton, {}, at); });
+  EXPECT_EQ(selected(l), QStringLiteral(" Person"));
+  EXPECT_EQ(Mod_Value::MMn_VlSel[0], QStringLiteral("Person"));
+  EXPECT_EQ(Mod_Value::MMn_VlDtl.DtlKd, QStringLiteral("T"));
+  EXPECT_EQ(popups, 1);
+  EXPECT_EQ(titleAtMenu, QStringLiteral("構造体：Personの詳細定義情報"));
+}
+
 TEST_F(ValueTest, CopyTitleAndPopupItems) {
   caret(QStringLiteral("Module1"), lineOf(kModule1, QStringLiteral("    Next i")));
   win().Get_Inform();
@@ -331,7 +379,7 @@ TEST_F(ValueTest, CopyTitleAndPopupItems) {
     win().FMn_VCopy_Click(index);
     return win32::Clipboard::GetText().section(QStringLiteral("\r\n"), 0, 0);
   };
-  EXPECT_EQ(titleOfCopy(0), QStringLiteral("（Mainおよびすべてのモジュール）のすべての定義情報"));
+  EXPECT_EQ(titleOfCopy(0), QStringLiteral("（Mainおよびすべのモジュール）のすべての定義情報"));
   win().values().ListItems().Item(5).setSelected(true);  // Person, the Type statement
   win().Set_Item(true);
   EXPECT_EQ(titleOfCopy(2), QStringLiteral("構造体：Personの詳細定義情報"));

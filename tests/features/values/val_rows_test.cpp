@@ -38,6 +38,7 @@ TEST(ValFilter, WordsPrefixesAndPatterns) {
       {".*max", true, false},    {",Collection", true, false}, {",long", false, true}, {"?cnt*", false, true},
       {"x[a-b]*", false, false}, {"x[c]*", false, true}, {"[!x]*", true, false},    {"*#", false, false},    {"", true, true},
       {"a[*", false, false},     {"[*", false, false},      {"cnt[*", false, false},
+      {"ＣＮＴ", true, true},    {"/ｆｏｒｍ", true, false},  // the text comparison: full width finds half width
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Chk_Flt_Wrd(QString::fromUtf8(c.word), cnt), c.cnt) << c.word;
@@ -228,7 +229,7 @@ TEST(ValDetail, EnumValuesAndAMissingEnd) {
 TEST(ValCommands, TitlesScopesAndWords) {
   EXPECT_EQ(Cpy_Val_Ttl(QStringLiteral("Main"), QStringLiteral("Module1"), 1, 0), QStringLiteral("（MainおよびModule1）のすべての定義情報"));
   EXPECT_EQ(Cpy_Val_Ttl(QStringLiteral("%Declare"), QStringLiteral("Module1"), 0, 2), QStringLiteral("（）の定数の定義情報"));
-  EXPECT_EQ(Cpy_Val_Ttl(QStringLiteral("%Declare"), QStringLiteral("Module1"), 2, 1), QStringLiteral("（すべてのモジュール）の変数(引数)の定義情報"));
+  EXPECT_EQ(Cpy_Val_Ttl(QStringLiteral("%Declare"), QStringLiteral("Module1"), 2, 1), QStringLiteral("（すべのモジュール）の変数(引数)の定義情報"));
   EXPECT_EQ(Cpy_Itm_Ttl(QStringLiteral("Type"), QStringLiteral(" Person ")), QStringLiteral("構造体：Personの詳細定義情報"));
   EXPECT_EQ(Cpy_Itm_Ttl(QStringLiteral("Enum"), QStringLiteral(" Color")), QStringLiteral("列挙型：Colorの詳細定義情報"));
   EXPECT_EQ(Cpy_Itm_Ttl(QStringLiteral("UserType"), QStringLiteral(" g")), QStringLiteral("ユーザ定義変数：gの詳細定義情報"));

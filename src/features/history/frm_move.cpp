@@ -40,6 +40,7 @@ namespace {
 const QString kDeclare = QStringLiteral("%Declare");
 const QString kDeclareText = QStringLiteral("【宣言部】");
 const QString kTitle = QStringLiteral("プロシージャ変更履歴");
+constexpr qint64 kRed = 0x0000FF;  // RGB(255, 0, 0)
 
 store::SysInfRecord& si() { return Mod_SysInf::SysInf; }
 qint64 colour(store::Field<store::SysInfTag, store::FieldType::Long> f) { return qint64(si().get(f)); }
@@ -47,11 +48,11 @@ bool historyMode() { return MMn_MovMd == QLatin1String("0"); }
 int modeIndex() { return historyMode() ? 0 : 1; }
 
 // A word of the filter against its target: a "*" makes it a pattern anchored at both ends, otherwise it is
-// looked for anywhere, both without regard to case.
+// looked for anywhere by the text comparison; both without regard to case.
 bool wordMatches(const QString& word, const QString& target) {
   if (word.isEmpty()) return true;
   if (word.contains(QLatin1Char('*'))) return vb::Like(target.toUpper(), word.toUpper());
-  return target.contains(word, Qt::CaseInsensitive);
+  return vb::InStr(target, word, vb::Compare::Text) > 0;  // also blind to width and kana kind
 }
 
 vb::KeyedCollection<QString>& history() {
@@ -149,7 +150,7 @@ Frm_Move::Frm_Move() : ToolForm(QStringLiteral("Frm_Move")) {
   box.KeyPress.connect([this](int& k) { guarded(QStringLiteral("FTx_SelCh_KeyPress"), [&] { FTx_SelCh_KeyPress(k); }); });
   box.KeyUp.connect([this](int& k, int shift) {
     if (k == 40 && shift == 0) list().SetFocus();
-    if (k == 'A' && shift == 1) filter().setSelStart(0), filter().setSelLength(int(filter().Text().size()));
+    if (k == 'A' && shift == 2) filter().setSelStart(0), filter().setSelLength(int(filter().Text().size()));
   });
   sel.mark.MouseMove.connect([this](int, int, double, double) {
     auto& dd = *find<ListView>(QStringLiteral("FLv_DDLst"));
@@ -369,25 +370,45 @@ void Frm_Move::Set_Mov_Lin() {
   const QString rowKey = module + QLatin1Char('.') + member;
   if (l.ListItems().find(rowKey)) return;  // a member listed twice keeps its first row
   ListItem& row = l.ListItems().Add(std::nullopt, rowKey);
-  for (int i = 1; i <= 7; ++i) row.setSubItems(i, QString());
+  // Every cell has its own colour and bold flag: the row's bold (the procedure name's) is not theirs.
+  const auto style = [&row](int cell, qint64 foreColor, bool bold = false, const QString& tip = QString()) {
+    ListItem::SubItemStyle s;
+    s.foreColor = foreColor;
+    s.bold = bold;
+    s.toolTip = tip;
+    row.setSubItemStyle(cell, s);
+  };
+  for (int i = 1; i <= 7; ++i) {
+    row.setSubItems(i, QString());
+    style(i, colour(SI::ClrLst));
+  }
   const bool declare = member == kDeclare;
   row.setText(QLatin1Char(' ') + (declare ? kDeclareText : member));
   row.setForeColor(declare ? colour(SI::ClrLst) : colour(SI::ClrPrc));
   row.setBold(si().get(SI::BldPrc) == 1);
   const QString mark = Set_Ref_Mrk(rowKey, QString());
   row.setSubItems(2, mark);
+  // A Sub or Function that nothing calls has its mark in red.
+  const bool uncalled = (kind == QLatin1String("1") || kind == QLatin1String("2")) && !mark.contains(u'↑');
+  QString tip;
+  Set_TTp_Txt(mark, tip);
+  style(2, uncalled ? kRed : colour(SI::ClrPrc), false, tip);
   QString stamp;
   if (kind < QLatin1String("4")) {
     QString item;
     if (Prc_Upd_Inf(1, 2, rowKey, item)) {
       stamp = vb::Trim(item.left(12));
-      if (stamp >= Mod_SysInf::MSI_SesTS) row.setSubItems(1, QStringLiteral("★"));
+      const QString star = stamp >= Mod_SysInf::MSI_SesTS ? QStringLiteral("★") : QString();
+      row.setSubItems(1, star);
+      Set_TTp_Txt(star, tip);
+      style(1, colour(SI::ClrPrc), false, tip);
     }
   }
   Set_Mdl_Fld(module);
   const QString moduleIcon = Set_Mdl_Img();
   row.setSubItems(3, module);
   row.setSubItems(4, comment);
+  style(4, colour(SI::ClrCmt), si().get(SI::BldCmt) == 1, si().get(SI::TlTip) == 1 ? comment : QString());
   if (!stamp.isEmpty()) row.setSubItems(5, QStringLiteral("20") + vb::Format(stamp, QStringLiteral("@@/@@/@@ @@:@@:@@")));
   row.setSubItems(6, historyMode() ? vb::Format(rowIndex_, QStringLiteral("00000")) : member + module);
   row.setSubItems(7, module + member);
@@ -400,10 +421,7 @@ void Frm_Move::Set_Mov_Lin() {
   MRf_MemKd = kind;
   const QString memberIcon = Set_Mem_Img();
   row.setSmallIcon(memberIcon);
-  if (si().get(SI::TlTip) == 1) {
-    if (!declare) row.setToolTipText(rowKey + Set_Icn_NmJ(memberIcon));
-    row.setSubItemToolTipText(4, comment);
-  }
+  if (si().get(SI::TlTip) == 1 && !declare) row.setToolTipText(rowKey + Set_Icn_NmJ(memberIcon));
 }
 
 void Frm_Move::Set_Mov_Seq() {
@@ -527,6 +545,8 @@ void Frm_Move::Run_Focus_Timer() {
 void Frm_Move::FLv_Move_ItemClick(ListItem& item) {
   if (Chk_CSA_Key() != 0 || list().ListItems().Count() == 0) return;
   if (Mod_Post::MPs_KeyCd == 38 || Mod_Post::MPs_KeyCd == 40) return;
+  // A row picked with the right or the middle button (the list clicks it too) is no jump.
+  if (Mod_Post::MPs_BtnKd == 2 || Mod_Post::MPs_BtnKd == 4) return;
   if (win32::GetKeyState(0x02) < 0 || win32::GetKeyState(0x04) < 0) return;
   const QString rowKey = item.Key();
   if (rowKey.isEmpty()) return;

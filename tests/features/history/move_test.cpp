@@ -25,6 +25,7 @@ namespace histtest {
 namespace {
 
 using vb::forms::Forms;
+using vb::forms::ListItem;
 using vb::forms::ListView;
 namespace SI = store::SI;
 
@@ -55,6 +56,8 @@ TEST(MoveFilter, WordsMustAllPassEachAgainstItsTarget) {
       {".", "M", "x", "", true},
       {"/*Module1", "OtherModule1", "x", "", true},  // the "//" expansion: modules ending in Module1
       {"/*Module1", "Module1X", "x", "", false},
+      {"ＡＢＣ", "M", "xabcx", "", true},           // the text comparison: width and case folded
+      {".ﾒﾓ", "M", "Go", "顧客メモ", true},          // and half-width kana
   };
   for (const Case& c : cases) {
     const QStringList words = QString::fromUtf8(c.words).split(QLatin1Char(' '));
@@ -145,6 +148,63 @@ class MoveWindowTest : public HistoryTest {
     for (int r : rowNumbers) rows(f).ListItems().Item(r).setChecked(true);
   }
 };
+
+// Each cell of a row has its own colour, bold flag and tip: the mark of a Sub that nothing calls is red, the
+// comment is in the comment colour with the comment's bold flag (not the procedure name's), the change time in the
+// list colour, and the marks explain themselves.
+// A caller and the procedure it calls, each with a header comment.
+class MoveCellsTest : public MoveWindowTest {
+ protected:
+  void SetUp() override {
+    HistoryTest::SetUp();
+    Mod_Move::MMn_MovFt.clear();
+    Mod_Move::MMn_MovMd = QStringLiteral("0");
+    project({{QStringLiteral("Module1"), vbe::vbext_ct_StdModule,
+              QStringLiteral("Option Explicit\r\n' starts it\r\nPublic Sub Caller()\r\n    Helper\r\nEnd Sub\r\n"
+                             "' does it\r\nPrivate Sub Helper()\r\n    x = 1\r\nEnd Sub\r\n")}});
+  }
+};
+
+TEST_F(MoveCellsTest, CellsCarryTheirOwnColourBoldAndTips) {
+  for (const char* name : {"Helper", "Caller"}) {
+    caret(QStringLiteral("Module1"), code()->ProcBodyLine(QString::fromLatin1(name), 0) + 1);
+    Set_Sif_Inf();
+  }
+  QString stamp = QStringLiteral("26030509070300002Module1.Caller");
+  Prc_Upd_Inf(2, 2, QStringLiteral("Module1.Caller"), stamp);
+  Mod_SysInf::MSI_SesTS = QStringLiteral("260305090703");
+  Mod_SysInf::SysInf.set(SI::BldPrc, 1);
+  Mod_SysInf::SysInf.set(SI::BldCmt, 0);
+  Mod_SysInf::SysInf.set(SI::TlTip, 1);
+  Frm_Move& f = window();
+  ASSERT_EQ(texts(f), (QStringList{"Caller", "Helper"}));
+  ListItem& caller = rows(f).ListItems().Item(1);
+  ListItem& helper = rows(f).ListItems().Item(2);
+  const qint64 red = vb::forms::vbRGB(255, 0, 0), prc = Mod_SysInf::SysInf.get(SI::ClrPrc);
+  struct Case {
+    ListItem* row;
+    int cell;
+    QString text;
+    qint64 colour;
+    bool bold;
+    QString tip;
+  } cases[] = {
+      {&caller, 1, "★", prc, false, "今回の変更があります"},
+      {&caller, 2, "↓", red, false, "呼出プロシージャがあります"},
+      {&helper, 2, "　↑", prc, false, "参照プロシージャがあります"},
+      {&caller, 4, "starts it", Mod_SysInf::SysInf.get(SI::ClrCmt), false, "starts it"},
+      {&caller, 5, "2026/03/05 09:07:03", Mod_SysInf::SysInf.get(SI::ClrLst), false, ""},
+      {&helper, 5, "", Mod_SysInf::SysInf.get(SI::ClrLst), false, ""},
+  };
+  for (const Case& c : cases) {
+    const auto style = c.row->SubItemStyleOf(c.cell);
+    EXPECT_EQ(c.row->SubItems(c.cell), c.text) << c.row->Text().toStdString() << " " << c.cell;
+    EXPECT_EQ(style.foreColor, c.colour) << c.row->Text().toStdString() << " " << c.cell;
+    EXPECT_EQ(style.bold, c.bold) << c.row->Text().toStdString() << " " << c.cell;
+    EXPECT_EQ(style.toolTip, c.tip) << c.row->Text().toStdString() << " " << c.cell;
+  }
+  EXPECT_TRUE(caller.Bold());  // the name follows its own flag
+}
 
 TEST_F(MoveWindowTest, HistoryListsNewestFirstWithChangeMarksAndTimes) {
   registerProcedures(3);
@@ -270,6 +330,21 @@ TEST_F(MoveWindowTest, TypingAFilterSearchesEveryProcedureOnceLongEnough) {
   EXPECT_EQ(texts(f), (QStringList{"P1"}));
 }
 
+TEST_F(MoveWindowTest, CtrlASelectsTheWholeFilterAndACapitalAIsTyped) {
+  registerProcedures(1);
+  Frm_Move& f = window();
+  auto& box = *f.find<vb::forms::TextBox>(QStringLiteral("FTx_SelCh"));
+  box.setText(QStringLiteral("p1"));
+  box.setSelStart(2);
+  inEventLoop([&] { QTest::keyClick(box.widget(), Qt::Key_A, Qt::ShiftModifier, 0); });
+  EXPECT_EQ(box.Text(), QStringLiteral("p1A"));
+  EXPECT_EQ(box.SelLength(), 0);  // the next key adds to the filter, it does not replace it
+  inEventLoop([&] { QTest::keyClick(box.widget(), Qt::Key_A, Qt::ControlModifier, 0); });
+  EXPECT_EQ(box.Text(), QStringLiteral("p1A"));
+  EXPECT_EQ(box.SelStart(), 0);
+  EXPECT_EQ(box.SelLength(), 3);
+}
+
 TEST_F(MoveWindowTest, ARowClickJumpsToTheRecordedLineOfItsProcedure) {
   registerProcedures(2);
   Frm_Move& f = window();
@@ -372,11 +447,13 @@ TEST_F(MoveWindowTest, LeftClickWhileTheRightButtonIsHeldSwitchesTheFilterWithou
   EXPECT_EQ(popups, 0);
   EXPECT_EQ(pane()->CodeModule()->Parent()->Name(), QStringLiteral("Module2"));
 
-  // The right button alone opens the pop-up.
+  // The right button alone opens the pop-up; the row it picks is no jump.
   inEventLoop([&] {
     QTest::mouseClick(viewport, Qt::RightButton, {}, rows(f).view()->visualRect(rows(f).model()->index(0, 0)).center());
   });
   EXPECT_EQ(popups, 1);
+  EXPECT_EQ(rows(f).SelectedItem(), &rows(f).ListItems().Item(1));
+  EXPECT_EQ(pane()->CodeModule()->Parent()->Name(), QStringLiteral("Module2"));
 }
 
 // Pointing at the arrow drops down the past filters; a click on one puts it in the filter and closes the list;

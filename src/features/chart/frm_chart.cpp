@@ -495,6 +495,11 @@ void Frm_Chart::Form_Unload() {
 
 void Frm_Chart::Get_Inform(const QVariant&) {
   if (FVl_BsyFg || Mod_Ref::MRf_AnlRn) return;
+  // Its own failure report: the window manager's refresh calls it with errors ignored.
+  guarded(QStringLiteral("Get_Inform"), [this] { refresh(); });
+}
+
+void Frm_Chart::refresh() {
   // The focus timer comes back on every way out, a cancelled analysis included.
   const Timer_Off timer;
   FVl_BsyFg = true;
@@ -551,6 +556,7 @@ void Frm_Chart::Get_Inform(const QVariant&) {
 }
 
 void Frm_Chart::Run_Focus_Timer() {
+  VB_PLACE("Frm_Chart -> Run_Focus_Timer");
   if (WindowState() == 1) return;
   int action = 0;
   qintptr pointer = 0;
@@ -585,7 +591,8 @@ bool Frm_Chart::Chk_Dsp_Mem(const QString& button) {
     return false;
   }
   if (button == QLatin1String("FBt_Reverce") && MRf_MemNm == QLatin1String("%Declare")) {
-    Srv_Dsp_Msg(QStringLiteral("モジュール宣言部にキャレット(カーソル)が設定されているため表示できません。|") +
+    // The refusal reads as it always has, doubled particle included.
+    Srv_Dsp_Msg(QStringLiteral("モジュール宣言部にキャレット(カーソル)がが設定されているため表示できません。|") +
                     QStringLiteral("キャレットの位置を、表示対象プロシージャまたはＡＰＩ宣言文に移動してから実行してください。   |"),
                 3, 0, 0, Name());
     return false;

@@ -105,6 +105,7 @@ class Frm_Chart : public ToolForm {
   void FOb_Split_Resize();
   void paneLayout();
   bool Chk_Dsp_Mem(const QString& button);
+  void refresh();  // the body of Get_Inform, under its error routine
   void rebuild(int mode, int flag);
 
   // tree builders

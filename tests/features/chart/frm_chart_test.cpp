@@ -111,7 +111,13 @@ TEST_F(ChartTest, DeclarationsSectionRefusesTheCallTreeWithAMessage) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_TRUE(messages.front().text.contains(QStringLiteral("モジュール宣言部")));
   chart().FBt_Reverce_Click();
-  EXPECT_EQ(messages.size(), 2u);
+  ASSERT_EQ(messages.size(), 2u);
+  // Each refusal in its own words (the caller tree's with its doubled particle).
+  EXPECT_TRUE(messages.at(0).text.contains(QStringLiteral("モジュール宣言部にキャレット(カーソル)が設定されているため表示できません。")));
+  EXPECT_TRUE(messages.at(0).text.contains(QStringLiteral("表示対象プロシージャに移動してから")));
+  EXPECT_TRUE(messages.at(1).text.contains(QStringLiteral("モジュール宣言部にキャレット(カーソル)がが設定されているため表示できません。")))
+      << messages.at(1).text.toStdString();
+  EXPECT_TRUE(messages.at(1).text.contains(QStringLiteral("表示対象プロシージャまたはＡＰＩ宣言文に移動してから")));
   EXPECT_TRUE(Mod_Main::MMn_CrtMd.isEmpty());
 }
 
@@ -610,6 +616,22 @@ TEST_F(ChartTest, ForeignModuleSuffixComparesWithTheTreesOwnHeading) {
   ASSERT_EQ(Mod_Chart::Ext_Obj_Nam(nodes().Item(3).Text()), QStringLiteral("B"));
   EXPECT_FALSE(runs(nodes().Item(3)).contains(QStringLiteral("(Module")));
   EXPECT_TRUE(runs(nodes().Item(4)).endsWith(QStringLiteral("(Module2)")));
+}
+
+// A refresh that the window manager starts (its call ignores errors) still ends a failure in the failure report:
+// the user is told, rather than left with a stale chart.
+TEST_F(ChartTest, ARefreshByTheWindowManagerReportsItsFailure) {
+  loadSample();
+  caret(QStringLiteral("Module1"), 4);
+  Frm_Chart& f = chart();
+  f.Show();
+  inEventLoop([&] { f.Get_Inform(); });
+  ASSERT_TRUE(messages.empty());
+  Frm_Links::Get_Pgm_Inf = [](bool) -> bool { throw vb::Error(5); };
+  inEventLoop([&] { Mod_Form::Cal_Get_IFm(&f); });
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages.front().text.startsWith(QStringLiteral("要求された処理を実行することができませんでした。")))
+      << messages.front().text.toStdString();
 }
 
 }  // namespace

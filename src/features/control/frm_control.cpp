@@ -382,7 +382,8 @@ void Frm_Control::buildMenus() {
     });
   }
   items.separator();
-  const char* const starts[] = {"制御文表示(&D)", "表示更新(&U)"};
+  // The pop-up's second item carries "&D" as well: the menu has always been so.
+  const char* const starts[] = {"制御文表示(&D)", "表示更新(&D)"};
   for (int i = 0; i < 2; ++i)
     items.item(QStringLiteral("FMn_Start"), QString::fromUtf8(starts[i]), i).Click.connect([this, i] {
       CallByName(QStringLiteral("FBt_Start_Click"), {i});

@@ -84,6 +84,7 @@ class Frm_Control : public ToolForm {
   void layoutControls() override;
 
  private:
+  void refresh(const QVariant& arg);  // the body of Get_Inform, under its error routine
   void buildControls();
   void buildOptions(vb::forms::PictureBox& info);
   void buildMenus();

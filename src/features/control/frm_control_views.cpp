@@ -23,12 +23,14 @@
 #include "platform/forms/list_view.h"
 #include "platform/forms/picture_box.h"
 #include "platform/forms/rich_text_box.h"
+#include "platform/scripting/place_guard.h"
 #include "ui/framework/form_access.h"
 #include "ui/framework/frm_shared.h"
 #include "ui/framework/mod_entry.h"
 #include "ui/framework/frm_util.h"
 #include "ui/framework/mod_form.h"
 
+#include <QScopeGuard>
 
 using namespace vb::forms;
 using namespace Mod_Control;
@@ -232,6 +234,10 @@ void Frm_Control::Dsp_Start_Proc(int index) {
 }
 
 void Frm_Control::Src_Main() {
+  VB_PLACE("Frm_Control -> Src_Main");
+  // The wait cursor while the procedure is scanned, the default one again at the end.
+  Srv_Links::call(Srv_Links::setMousePointer, 11);
+  const auto pointer = qScopeGuard([] { Srv_Links::call(Srv_Links::setMousePointer, 0); });
   CtlView& v = View();
   Ctl_Out::ViewOpt o;
   o.st = v.MMn_CVwSt;
@@ -360,6 +366,11 @@ void Frm_Control::Run_Focus_Timer() {
 }
 
 void Frm_Control::Get_Inform(const QVariant& arg) {
+  // Its own failure report: the window manager's refresh calls it with errors ignored.
+  guarded(QStringLiteral("Get_Inform"), [&] { refresh(arg); });
+}
+
+void Frm_Control::refresh(const QVariant& arg) {
   using namespace Mod_Post;
   using namespace Mod_Ref;
   const int chgFg = arg.toInt();

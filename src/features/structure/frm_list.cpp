@@ -38,6 +38,7 @@
 
 #include <QHash>
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QTreeView>
 
 #include <algorithm>
@@ -513,6 +514,11 @@ void Frm_List::FCx_Membr_Click() {
 // --- refresh -------------------------------------------------------------------------------------------------------
 
 void Frm_List::Get_Inform(const QVariant& arg) {
+  // Its own failure report: the window manager's refresh calls it with errors ignored.
+  guarded(QStringLiteral("Get_Inform"), [&] { refresh(arg); });
+}
+
+void Frm_List::refresh(const QVariant& arg) {
   const bool force = arg.toBool();
   if (FVl_BsyFg || Mod_Ref::MRf_AnlRn) return;
   FVl_BsyFg = true;
@@ -567,6 +573,9 @@ void Frm_List::Get_Inform(const QVariant& arg) {
   FVl_MdlNm = caretMdl;
   const int topModul = modul_->GetTopIndex(), topMembr = membr_->GetTopIndex();
   Int_List();
+  // The wait cursor while the lists are filled, the default one again afterwards on every way out.
+  Srv_Links::call(Srv_Links::setMousePointer, 11);
+  const auto pointer = qScopeGuard([] { Srv_Links::call(Srv_Links::setMousePointer, 0); });
   auto& mode = at<CommandButton>(*this, "FBt_List");
   if (unit) {
     mode.setCaption(QStringLiteral("すべてのプロシージャ(&L)"));

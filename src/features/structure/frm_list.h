@@ -86,6 +86,7 @@ class Frm_List : public ToolForm {
   void layoutControls() override;
 
  private:
+  void refresh(const QVariant& arg);  // the body of Get_Inform, under its error routine
   void buildControls();
   void Form_Load();
   void Form_KeyUp(int keyCode, int shift);

@@ -18,6 +18,7 @@
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/list_view.h"
 #include "platform/forms/picture_box.h"
+#include "platform/scripting/vb_error.h"
 #include "platform/win32/clipboard.h"
 #include "support/in_event_loop.h"
 #include "support/help_viewer.h"
@@ -416,6 +417,29 @@ TEST_F(ControlWindowTest, ViewsAreReusedAndListedWithTheHistory) {
   EXPECT_TRUE(Mod_Main::MMn_CtlHs->Contains(QStringLiteral("Module2.Bar")));
 }
 
+// The scan of a procedure shows the wait cursor and puts the default one back.
+TEST_F(ControlWindowTest, TheScanShowsTheWaitCursorAndRestoresIt) {
+  open();
+  QList<int> pointers;
+  Srv_Links::setMousePointer = [&](int p) { pointers << p; };
+  window().Dsp_Start_Proc(1);
+  EXPECT_TRUE(pointers.contains(11));
+  ASSERT_FALSE(pointers.isEmpty());
+  EXPECT_EQ(pointers.last(), 0);
+  Srv_Links::setMousePointer = {};
+}
+
+// A refresh that the window manager starts (its call ignores errors) still ends a failure in the failure report.
+TEST_F(ControlWindowTest, ARefreshByTheWindowManagerReportsItsFailure) {
+  Frm_Control& f = open();
+  ASSERT_TRUE(messages.empty());
+  Srv_Links::Set_Timer = [](bool) -> bool { throw vb::Error(5); };
+  inEventLoop([&] { Mod_Form::Cal_Get_IFm(&f); });
+  ASSERT_FALSE(messages.empty());
+  EXPECT_TRUE(messages.front().text.startsWith(QStringLiteral("要求された処理を実行することができませんでした。")))
+      << messages.front().text.toStdString();
+}
+
 TEST_F(ControlWindowTest, ARemovedModuleLeavesAnEmptyViewWithoutAFailure) {
   open();
   vbe_->ActiveVBProject()->VBComponents().Remove(vbe_->ActiveVBProject()->VBComponents().Item(QStringLiteral("Module1")));
@@ -433,6 +457,14 @@ TEST_F(ControlWindowTest, CopyPutsTheViewOnTheClipboard) {
   Mod_SysInf::SysInf.set(SI::CCpSc, quint8(0));
   window().FMn_Clip_Click(0);
   EXPECT_TRUE(win32::Clipboard::GetText().contains(QStringLiteral("For i = 1 To n")));
+}
+
+// The pop-up's build and rebuild items read as the menu always has, both with "&D"; the buttons keep "&D" and "&U".
+TEST_F(ControlWindowTest, StartItemsOfThePopupAndTheButtons) {
+  open();
+  EXPECT_EQ(window().find<vb::forms::Menu>(QStringLiteral("FMn_Start"), 0)->Caption(), QStringLiteral("制御文表示(&D)"));
+  EXPECT_EQ(window().find<vb::forms::Menu>(QStringLiteral("FMn_Start"), 1)->Caption(), QStringLiteral("表示更新(&D)"));
+  EXPECT_EQ(button("FBt_Start", 1).Caption(), QStringLiteral("表示更新(&U)"));
 }
 
 TEST_F(ControlWindowTest, ShortcutsNeedExactlyCtrlOrAlt) {

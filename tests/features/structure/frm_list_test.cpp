@@ -16,6 +16,7 @@
 #include "platform/vbe/code_module.h"
 #include "platform/vbe/code_pane.h"
 #include "platform/vbe/vb_component.h"
+#include "platform/scripting/vb_error.h"
 #include "platform/vbe/vb_project.h"
 #include "platform/win32/clipboard.h"
 #include "support/in_event_loop.h"
@@ -323,6 +324,31 @@ TEST_F(ListTest, CancelledAnalysisUnloadsTheWindowAndKeepsTheFocusTimer) {
   Mod_Ref::MRf_CanFg = false;
   EXPECT_TRUE(focusTimer);
   EXPECT_FALSE(vb::forms::Forms::Find(QStringLiteral("Frm_List")));
+}
+
+// A rebuild of the lists shows the wait cursor and puts the default one back; a refresh that only moves the
+// selection shows none.
+TEST_F(ListTest, ARebuildShowsTheWaitCursorAndRestoresIt) {
+  Frm_List& f = shownList();
+  QList<int> pointers;
+  Srv_Links::setMousePointer = [&](int p) { pointers << p; };
+  inEventLoop([&] { f.Get_Inform(true); });
+  ASSERT_FALSE(pointers.isEmpty());
+  EXPECT_TRUE(pointers.contains(11));
+  EXPECT_EQ(pointers.last(), 0);
+  Srv_Links::setMousePointer = {};
+}
+
+// A refresh that the window manager starts (its call ignores errors) still ends a failure in the failure report.
+TEST_F(ListTest, ARefreshByTheWindowManagerReportsItsFailure) {
+  Frm_List& f = shownList();
+  inEventLoop([&] { f.Get_Inform(true); });
+  ASSERT_TRUE(messages.empty());
+  Frm_Links::Get_Pgm_Inf = [](bool) -> bool { throw vb::Error(5); };
+  inEventLoop([&] { Mod_Form::Cal_Get_IFm(&f); });
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages.front().text.startsWith(QStringLiteral("要求された処理を実行することができませんでした。")))
+      << messages.front().text.toStdString();
 }
 
 // The hidden sort keys join a procedure's name and its module so that neither runs into the other: "Foo" sorts

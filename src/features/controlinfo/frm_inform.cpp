@@ -354,7 +354,11 @@ void Frm_Inform::Sav_Frm_Inf() {
 }
 
 void Frm_Inform::Get_Inform(const QVariant& arg) {
-  VB_PLACE("Frm_Inform -> Get_Inform");
+  // Its own failure report: the window manager's refresh calls it with errors ignored.
+  guarded(QStringLiteral("Get_Inform"), [&] { refresh(arg); });
+}
+
+void Frm_Inform::refresh(const QVariant& arg) {
   if (FVl_GetFg || MRf_AnlRn) return;
   FVl_GetFg = true;
   struct Flag {

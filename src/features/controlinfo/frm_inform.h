@@ -110,6 +110,7 @@ class Frm_Inform : public ToolForm {
   int FVl_CtlCn = 0;
 
  private:
+  void refresh(const QVariant& arg);  // the body of Get_Inform, under its error routine
   void Form_Load();
   void Form_Unload();
   void Form_KeyUp(int key, int shift);

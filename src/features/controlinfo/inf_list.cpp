@@ -155,9 +155,12 @@ bool Frm_Inform::Set_Cntrl(bool force) {
       ListItem& row = FLv_Cntrl_->ListItems().Add(std::nullopt, c->Name());
       row.setForeColor(ctlColour);
       row.setBold(bold);
+      // The name's bold flag is the name's own: the other cells are plain, in the list colour.
+      ListItem::SubItemStyle plain;
+      plain.foreColor = lstColour;
       for (int s = 1; s <= 6; ++s) {
         row.setSubItems(s, QString());
-        row.setSubItemForeColor(s, lstColour);
+        row.setSubItemStyle(s, plain);
       }
       Set_Lst_Itm(c, row);
     }
@@ -172,6 +175,8 @@ void Frm_Inform::Set_Lst_Itm(msaccess::Control* control, ListItem& row) {
   if (!control) return;
   row.setText(u' ' + control->Name());
   row.setSubItems(6, typeNameOf(control));
+  // The key follows a rename, so that the designer's next selection of the control still finds its row.
+  Ign_Err([&] { row.setKey(control->Name()); });
   const int tabIndex = prop(control, "TabIndex").value_or(QVariant(-1)).toInt();
   const std::optional<QVariant> tabStop = prop(control, "TabStop");
   row.setSmallIcon(Chk_Event(row.Text().trimmed()) ? QStringLiteral("C_Event") : QString());

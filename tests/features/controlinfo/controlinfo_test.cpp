@@ -4,6 +4,10 @@
 #include "core/hooks/definitions.h"
 #include "features/search/search_feature.h"
 #include "platform/scripting/vb_error.h"
+#include "ui/framework/mod_form.h"
+
+#include <QAbstractItemModel>
+#include <QFont>
 
 using namespace ctltest;
 using vb::forms::ListItem;
@@ -56,6 +60,18 @@ TEST_F(CtlInfoTest, PropertyCellsOfEachChoiceWithMissingPropertiesEmpty) {
     EXPECT_EQ(f.Get_Pro_Fld(control(name), r, c.code), c.cell) << c.control << " code " << c.code;
   }
   EXPECT_EQ(f.Get_Pro_Fld(nullptr, nullptr, 1), QString());
+  // The name is bold by its setting; the other cells are plain and in the list colour.
+  Mod_SysInf::SysInf.set(store::SI::BldCtl, 1);
+  f.Set_Cntrl(true);
+  ListItem* r = row(f, QStringLiteral("cmdGo"));
+  ASSERT_TRUE(r);
+  EXPECT_TRUE(r->Bold());
+  for (int cell = 1; cell <= 2; ++cell) {
+    // As drawn: the list's own font data for the cell.
+    const QVariant font = f.controlList().model()->data(f.controlList().model()->index(r->Index() - 1, cell), Qt::FontRole);
+    EXPECT_FALSE(font.isValid() && font.value<QFont>().bold()) << cell;
+    EXPECT_EQ(r->SubItemStyleOf(cell).foreColor, qint64(Mod_SysInf::SysInf.get(store::SI::ClrLst))) << cell;
+  }
 }
 
 TEST_F(CtlInfoTest, TabKeysFollowTheParentChainAndSortLabelsAfterTheirControls) {
@@ -253,6 +269,17 @@ TEST_F(CtlInfoTest, KeysOfTheWindowAndTheSplitterStart) {
   EXPECT_TRUE(messages.last().trimmed().startsWith(QStringLiteral("検索対象")));
   // In the Access build the tab-order button is hidden.
   EXPECT_FALSE(f.find<vb::forms::CommandButton>(QStringLiteral("FBt_TabOdr"))->Visible());
+}
+
+// A refresh that the window manager starts (its call ignores errors) still ends a failure in the failure report.
+TEST_F(CtlInfoTest, ARefreshByTheWindowManagerReportsItsFailure) {
+  Frm_Inform& f = open(QStringLiteral("Form_受注入力"));
+  ASSERT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+  Srv_Links::Set_Timer = [](bool) -> bool { throw vb::Error(5); };
+  Mod_Form::Cal_Get_IFm(&f);
+  ASSERT_FALSE(messages.isEmpty());
+  EXPECT_TRUE(messages.first().startsWith(QStringLiteral("要求された処理を実行することができませんでした。")))
+      << messages.join(u'\n').toStdString();
 }
 
 TEST_F(CtlInfoTest, NoCommandOfTheControlInformationStaysUnavailable) {

@@ -56,6 +56,26 @@ TEST_F(PropertyDialog, ShowsTheControlAndWritesNamesPositionsAndTabOrderThatTheF
   EXPECT_EQ(again->find(QStringLiteral("txtMemo"))->property(QStringLiteral("TabIndex")).toInt(), 0);
 }
 
+// A renamed control's row is keyed by the new name: the designer's next selection of it finds the row and
+// leaves the type filter and the list as they are.
+TEST_F(PropertyDialog, ARenamedControlIsFoundByTheDesignersNextSelection) {
+  Frm_Inform& f = open(QStringLiteral("Form_受注入力"));
+  Frm_CtlInfo& d = dialogFor(f, QStringLiteral("txt備考"));
+  text(d, "FTx_CtlNm").setText(QStringLiteral("txtMemo"));
+  d.FBt_Update_Click();
+  ASSERT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+  ASSERT_TRUE(f.controlList().SelectedItem());
+  EXPECT_EQ(f.controlList().SelectedItem()->Key(), QStringLiteral("txtMemo"));
+  row(f, QStringLiteral("txt納期"))->setSelected(true);
+  vb::forms::ListItem* before = row(f, QStringLiteral("txtMemo"));
+  for (int i = 0; i < Mod_FormS::MMn_AcsOb->Count(); ++i)
+    Mod_FormS::MMn_AcsOb->Item(i)->setInSelection(Mod_FormS::MMn_AcsOb->Item(i)->Name() == u"txtMemo");
+  emit app->selectionChanged(Mod_FormS::MMn_AcsOb);
+  ASSERT_TRUE(f.controlList().SelectedItem());
+  EXPECT_EQ(f.controlList().SelectedItem()->Text(), QStringLiteral(" txtMemo"));
+  EXPECT_EQ(row(f, QStringLiteral("txtMemo")), before);  // the same row: the list was not rebuilt
+}
+
 TEST_F(PropertyDialog, RefusalsSayWhyKeepTheDialogOpenAndCancelGivesBackWhatTheApplyWrote) {
   Frm_Inform& f = open(QStringLiteral("Form_受注入力"));
   struct Case {

@@ -400,6 +400,11 @@ void Frm_Report::FBt_TplRf_Click() {
 // --- refresh -------------------------------------------------------------------------------------------------------
 
 void Frm_Report::Get_Inform(const QVariant&) {
+  // Its own failure report: the window manager's refresh calls it with errors ignored.
+  guarded(QStringLiteral("Get_Inform"), [this] { refresh(); });
+}
+
+void Frm_Report::refresh() {
   // Only the window in front follows the caret: a report describes what the user chose in this window.
   if (hWnd() != win32::GetForegroundWindow()) return;
   if (FVl_GetFg || FVl_RunFg || Mod_Ref::MRf_AnlRn) return;
@@ -417,6 +422,9 @@ void Frm_Report::Get_Inform(const QVariant&) {
       Ign_Err([this] { at<CommandButton>(*this, "FBt_TplRf").SetFocus(); });
     }
   }
+  Set_Prj_Inf();
+  // The add-in's command states follow the caret too; the rows are read again after them.
+  Srv_Links::call(Srv_Links::Set_Obj_Btn, true);
   Set_Prj_Inf();
 }
 
@@ -701,6 +709,17 @@ void Frm_Report::Set_Pgl_Bar(const QString& text) {
 
 // --- the generation run ---------------------------------------------------------------------------------------------
 
+// The format-definition document never becomes the target: a report written into it would replace the formats.
+bool Frm_Report::isTemplate(const QString& path) {
+  if (tpl_.path().isEmpty()) return false;
+  const QFileInfo chosen(path), tpl(tpl_.path());
+  const bool same = chosen.exists() && tpl.exists() ? chosen.canonicalFilePath() == tpl.canonicalFilePath()
+                                                    : chosen.absoluteFilePath() == tpl.absoluteFilePath();
+  if (same)
+    message(QStringLiteral("作成対象の文書を特定できません。    |対象文書をActiveにしてから再実行してください。    "), 2, 0);
+  return same;
+}
+
 bool Frm_Report::Opn_Ext_doc() {
   VB_PLACE("Frm_Report -> Opn_Ext_doc");
   const TimerOff timer;
@@ -708,11 +727,7 @@ bool Frm_Report::Opn_Ext_doc() {
   const QString chosen = Mod_ApiDf::Dsp_Fil_Dlg(
       1, this, QStringLiteral("Word 文書 (*.docx;*.docm)|*.docx;*.docm"), folder,
       Mod_Main::MMn_ProNm + QStringLiteral(" - 対象ドキュメント(Word文書)の選択]"), QString());
-  if (chosen.isEmpty()) return false;
-  if (QFileInfo(chosen).absoluteFilePath() == QFileInfo(tpl_.path()).absoluteFilePath()) {
-    message(QStringLiteral("作成対象の文書を特定できません。    |対象文書をActiveにしてから再実行してください。    "), 2, 0);
-    return false;
-  }
+  if (chosen.isEmpty() || isTemplate(chosen)) return false;
   // The user's document is written over only with consent, and its old state is kept beside it.
   if (message(QStringLiteral("選択された文書にドキュメントを追加して保存します。    |元の文書は「") +
                   QFileInfo(chosen).fileName() + QStringLiteral(".bak」として残します。    ||よろしいですか。"),
@@ -736,6 +751,7 @@ bool Frm_Report::Opn_New_Doc() {
                                           name);
   if (chosen.isEmpty()) return false;
   if (QFileInfo(chosen).suffix().isEmpty()) chosen += QStringLiteral(".docx");
+  if (isTemplate(chosen)) return false;
   FVl_TgtPt = chosen;
   FVl_TgtEx = false;
   FVl_TgtOw = true;
@@ -825,7 +841,7 @@ void Frm_Report::FBt_Report_Click() {
               2, 0);
       break;
     case Rep_Run::Outcome::CursorInTable:
-      message(QStringLiteral("表に隣接する位置には生成できません。    |表の最終行の直後に１行以上の空白行が必要です。    "), 2, 0);
+      message(QStringLiteral("表に隣接する位置には生成できません。    |表の最終行の直後に１行以上の空白行が必要です。    |"), 2, 0);
       break;
     case Rep_Run::Outcome::TargetUnreadable:
       message(QStringLiteral("文書を開くことができません。    |") + req.target, 3, 0);

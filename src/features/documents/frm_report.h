@@ -30,6 +30,7 @@ class Frm_Report : public ToolForm {
   // Chooses the target: an existing .docx (Opn_Ext_doc) or the path of a new one (Opn_New_Doc).
   bool Opn_Ext_doc();
   bool Opn_New_Doc();
+  bool isTemplate(const QString& path);  // refused with a message when it names the format-definition document
 
   // The window's name of a format-definition document: its file name without its extension.
   static QString templateName(const QString& path);
@@ -51,6 +52,7 @@ class Frm_Report : public ToolForm {
   void layoutControls() override;
 
  private:
+  void refresh();  // the body of Get_Inform, under its error routine
   void buildControls();
   void Form_Load();
   void Form_KeyUp(int keyCode, int shift);

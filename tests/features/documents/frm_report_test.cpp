@@ -17,6 +17,7 @@
 #include "platform/vbe/code_pane.h"
 #include "platform/vbe/vb_component.h"
 #include "platform/vbe/vb_project.h"
+#include "platform/scripting/vb_error.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/window_registry.h"
 #include "platform/word/word_document.h"
@@ -266,6 +267,53 @@ TEST_F(ReportTest, ADocumentWithoutTheMarkerIsRefusedAndTheBoundOneStays) {
   fileAnswer = legacy;
   window().FBt_TplRf_Click();
   EXPECT_TRUE(shown.last().contains("書式定義ドキュメントを開くことができません。"));
+}
+
+// A refresh that the window manager starts (its call ignores errors) still ends a failure in the failure report.
+TEST_F(ReportTest, ARefreshEndsWithTheCommandStatesAndReportsItsFailure) {
+  int commandStates = 0;
+  Srv_Links::Set_Obj_Btn = [&](bool all) { commandStates += all ? 1 : 100; };
+  caret("Module1", 9);
+  refresh();
+  commandStates = 0;
+  window().Get_Inform();
+  EXPECT_EQ(commandStates, 1);  // the refresh ends with the add-in's command states
+  ASSERT_TRUE(shown.isEmpty()) << shown.join("\n").toStdString();
+  Srv_Links::Set_Timer = [](bool) -> bool { throw vb::Error(5); };
+  Mod_Form::Cal_Get_IFm(&window());
+  ASSERT_FALSE(shown.isEmpty());
+  EXPECT_TRUE(shown.first().startsWith("要求された処理を実行することができませんでした。")) << shown.join("\n").toStdString();
+}
+
+// The format-definition document named as the target, new or existing, with or without its extension, is refused
+// with the message and left as it was.
+TEST_F(ReportTest, TheFormatDefinitionDocumentIsNeverTheTarget) {
+  caret("Module1", 9);
+  refresh();
+  choose(1);
+  const QString tpl = dir.filePath("標準書式.docx");
+  const QByteArray before = [&] {
+    QFile f(tpl);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }();
+  struct Case {
+    int answer;  // 6 an existing document, 7 a new one
+    QString path;
+  } cases[] = {{6, tpl}, {7, tpl}, {7, dir.filePath("標準書式")}, {7, dir.path() + "/./標準書式.docx"}};
+  for (const Case& c : cases) {
+    shown.clear();
+    window().FVl_TgtPt.clear();
+    answers = {c.answer};
+    fileAnswer = c.path;
+    window().FBt_Report_Click();
+    ASSERT_EQ(shown.size(), 2) << c.path.toStdString() << "\n" << shown.join("\n").toStdString();
+    EXPECT_TRUE(shown.last().contains("作成対象の文書を特定できません。")) << c.path.toStdString() << shown.last().toStdString();
+    EXPECT_TRUE(window().FVl_TgtPt.isEmpty());
+    QFile f(tpl);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before) << c.path.toStdString();
+  }
+  EXPECT_TRUE(opened.isEmpty());
 }
 
 TEST_F(ReportTest, TheRunAsksForATargetWritesItAndAddsTheNextReportToIt) {

@@ -233,6 +233,24 @@ TEST_F(WordDocumentTest, ReplacementIsLiteralEscapedAndKeepsTheFirstRunsFormat) 
   EXPECT_TRUE(xml.contains("<w:r><w:t xml:space=\"preserve\">A VALUE</w:t></w:r>")) << xml.constData();
 }
 
+TEST_F(WordDocumentTest, CloseOccurrencesAreEachReplacedTheSearchResumingAfterTheValue) {
+  // A value shorter or longer than its key: the search goes on right after what was put in, so an occurrence
+  // that starts within the key's old length of the last one is still found.
+  const QString path = write("t.docx", p("#XS%") + p("%NO-%NO %NO") + p("%NO%NO") + p("#XF%"));
+  Document doc = load(path);
+  auto b = doc.range("#XS%", "#XF%");
+  ASSERT_TRUE(b);
+  struct Case {
+    QString value;
+    QString text;
+  } cases[] = {{"7", "7-7 7\r77\r"}, {"12345", "12345-12345 12345\r1234512345\r"}, {"", "- \r\r"}};
+  for (const Case& c : cases) {
+    Block copy = *b;
+    EXPECT_EQ(copy.replaceAll("%NO", c.value), 5) << c.value.toStdString();
+    EXPECT_EQ(copy.text(), c.text) << c.value.toStdString();
+  }
+}
+
 TEST_F(WordDocumentTest, AnIconReplacesTheFirstOccurrenceOnlyAndTravelsAsAPicture) {
   const QString path = write("t.docx", p("#XS%") + p("%MP and %MP") + p("#XF%"));
   Document doc = load(path);

@@ -549,7 +549,7 @@ void Frm_Value::Get_Inform(const QVariant&) {
       FVl_SelWd = Mod_Post::MPs_SelQl.isEmpty() ? Mod_Post::MPs_SelWd : Mod_Post::MPs_SelQl + u'.' + Mod_Post::MPs_SelWd;
     Get_ACp_Inf();
     bool build = Mod_Ref::Get_GenNo() != FVl_UpdGn || FVl_IniFg;
-    if (selOn() == 0) {
+    if (selOn() == 0 && !MRf_MdlNm.isEmpty()) {
       if (MRf_MdlNm != FVl_MdlNm || (MRf_MemNm != FVl_MemNm && MRf_MemNm != kDeclare)) build = true;
       if (!FVl_SelWd.isEmpty() && FVl_SelWd != FVl_LstWd) build = true;
     }
@@ -608,8 +608,11 @@ void Frm_Value::Set_Value(bool rebuild, bool focus) {
   MMn_VlFlt = vb::Trim(FTx_SelCh->Text());
   FVl_FltWd = MMn_VlFlt.split(u' ');
 
+  // With no code window shown (or no project) there is no module to build a table for: the rows stay.
+  const bool noModule = MRf_MdlNm.isEmpty();
   if (mode == 1) {
     if (table_.isEmpty() || !FVl_AllFg) {
+      if (noModule) return;
       FVl_AllFg = true;
       tableValid_ = false;
       buildTable(true);
@@ -633,6 +636,7 @@ void Frm_Value::Set_Value(bool rebuild, bool focus) {
     return;
   }
 
+  if (noModule) return;
   // Normal list: the member the list is for.
   const QString caretMdl = MRf_MdlNm, caretMem = MRf_MemNm;
   const qint32 caretSL = Mod_Ref::MRf_MemSL, caretBL = Mod_Ref::MRf_MemBL, caretCL = Mod_Ref::MRf_MemCL;

@@ -306,9 +306,12 @@ TEST_F(ValueTest, RefreshWithoutAPaneACodeWindowOrAProjectIsQuiet) {
   win().Get_Inform();
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(column(win().values(), 1), rows);
-  pane(QStringLiteral("Module1"))->Window()->Close();
+  pane(QStringLiteral("Module1"))->Window()->Close();  // no code window at all: the rows stay, and so does typing
   win().Get_Inform();
+  win().filter().setText(QStringLiteral("cnt"));
+  win().FBt_ClrCh_Click();
   EXPECT_TRUE(messages.empty()) << Mod_Main::MMn_FstEP.toStdString() << " " << Mod_Main::MMn_FstED.toStdString();
+  EXPECT_EQ(column(win().values(), 1), rows);
   Mod_Ref::MRf_AnlRn = true;
   win().Get_Inform();
   Mod_Ref::MRf_AnlRn = false;

@@ -75,6 +75,8 @@ void dialogFrame(Form& f, int width, int height) {
 // caption, and the colours of its controls that show the focus.
 void openDialog(Form& f, Mod_Entry::Wrappers& wrappers, const QString& caption) {
   Mod_Main::MMn_DlgFg = true;
+  // Owned by the IDE, the dialog stays in front of it.
+  win32::SetWindowLong(f.hWnd(), win32::GWL_HWNDPARENT, Mod_Main::MMn_VBIWH);
   Mod_Form::Mov_Frm_Ctr(f.hWnd(), Mod_Main::MMn_VBIWH);
   f.setCaption(caption);
   Mod_Entry::Set_Chk_Col(f, wrappers);
@@ -365,6 +367,7 @@ void Frm_Jump::Form_Load() {
   }
   if (pick >= 0) combo->setListIndex(pick);
   find<TextBox>(QStringLiteral("FTx_LinNo"))->setText(QString());
+  Mod_Entry::Drw_Frame(*combo, 0);
   Ign_Err([&] { Mod_ApiDf::MAp_CbLst_Set(*combo, *this); });
 }
 

@@ -94,11 +94,12 @@ bool Add_End_Wrd() {
         write = !(t.startsWith(closer) || (row->middle && t.startsWith(QLatin1String(row->middle))));
       break;
     }
-    // The new line takes one indentation step, and the caret stands right after it.
+    // The new line gets four blanks more than the opener and the caret one indentation step in; with a step
+    // below four the blanks behind the caret go when the editor tidies the line.
     const int step = indentStep();
     Edit_Guard guard(module);
     if (write) module->InsertLines(l + 1, Space(indent) + closer);
-    module->ReplaceLine(l, Space(indent + step));
+    module->ReplaceLine(l, Space(indent + 4));
     pane->SetSelection(l, indent + step + 1, l, indent + step + 1);
   });
   return opener;

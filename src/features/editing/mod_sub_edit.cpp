@@ -44,7 +44,8 @@ struct InsRun {
   QString user, company;
 };
 
-// Replaces "%Date<format>%" (or "%Time<format>%") by the formatted moment; an unclosed marker stays.
+// Replaces "%Date<format>%" (or "%Time<format>%") by the formatted moment; an unclosed marker, and a format the
+// run time cannot apply, leave the text as it was.
 void expandMoment(QString& text, const QString& marker, bool date) {
   const int p = InStr(1, text, marker, vb::Compare::Text);
   if (p == 0) return;
@@ -54,7 +55,8 @@ void expandMoment(QString& text, const QString& marker, bool date) {
   if (close == 0 || (lineBreak != 0 && close > lineBreak)) return;
   const QString format = vb::Mid(text, p + 5, close - p - 5);
   const QDateTime now = Srv_Links::Now();
-  const QString value = date ? vb::Format(now.date(), format) : vb::Format(now.time(), format);
+  QString value;
+  if (Ign_Err([&] { value = date ? vb::Format(now.date(), format) : vb::Format(now.time(), format); }) != 0) return;
   text = vb::Replace(text, vb::Mid(text, p, close - p + 1), value);
 }
 
@@ -78,10 +80,12 @@ void Ins_Line(InsRun& run, int offset, const QString& line, const QString& name)
                                       std::pair{QStringLiteral("%UN"), run.user},
                                       std::pair{QStringLiteral("%CN"), run.company}})
     text = vb::Replace(text, marker, value, 1, -1, vb::Compare::Text);
-  if (text.contains(QLatin1String("%ANT"))) text.replace(QLatin1String("%ANT"), name);
-  if (text.contains(QLatin1String("%ANS"))) text.replace(QLatin1String("%ANS"), name);
+  // The markers are replaced in any letter case; only the decision which lines to emit looks at their exact case.
+  const auto has = [&text](const QString& marker) { return InStr(1, text, marker, vb::Compare::Text) > 0; };
+  for (const QString& marker : {QStringLiteral("%ANT"), QStringLiteral("%ANS")})
+    text = vb::Replace(text, marker, name, 1, -1, vb::Compare::Text);
   text = vb::Replace(text, QStringLiteral("%RV"), QString(), 1, -1, vb::Compare::Text);
-  if (text.contains(QLatin1String("%Exit"))) {
+  if (has(QStringLiteral("%Exit"))) {
     QString exitText;
     if (MRf_PrcKd != 0) {
       exitText = QStringLiteral("Exit Property");
@@ -91,18 +95,19 @@ void Ins_Line(InsRun& run, int offset, const QString& line, const QString& name)
                      ? QStringLiteral("Exit Sub")
                      : QStringLiteral("Exit Function");
     }
-    text.replace(QLatin1String("%Exit"), exitText);
+    text = vb::Replace(text, QStringLiteral("%Exit"), exitText, 1, -1, vb::Compare::Text);
   }
   expandMoment(text, QStringLiteral("%Date"), true);
   expandMoment(text, QStringLiteral("%Time"), false);
-  if (text.contains(QLatin1String("%PT")) && MRf_MdlCl.count() > 0) {
+  if (has(QStringLiteral("%PT")) && MRf_MdlCl.count() > 0) {
     const QString module = MRf_MdlNm, member = MRf_MemNm;
     MRf_MemKd.clear();
     Set_Mem_Fld(module, member);
     MRf_MdlNm = module;
     MRf_MemNm = member;
     const bool entry = MRf_MemKd == u"0" || member == u"Main" || MRf_AdrCl.contains(member);
-    text.replace(QLatin1String("%PT"), entry ? QStringLiteral("E") : QStringLiteral("S"));
+    text = vb::Replace(text, QStringLiteral("%PT"), entry ? QStringLiteral("E") : QStringLiteral("S"), 1, -1,
+                       vb::Compare::Text);
   }
   if (append) {
     text.remove(u'|');

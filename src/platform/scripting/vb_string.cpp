@@ -824,17 +824,89 @@ QString Format(const QString& s, const QString& pattern) {
   return out;
 }
 
+namespace {
+// The Japanese eras by their first day, newest first: letter, first character, name.
+struct Era {
+  QDate first;
+  char16_t letter;
+  const char16_t* name;
+};
+const Era kEras[] = {
+    {QDate(2019, 5, 1), u'R', u"令和"},  {QDate(1989, 1, 8), u'H', u"平成"}, {QDate(1926, 12, 25), u'S', u"昭和"},
+    {QDate(1912, 7, 30), u'T', u"大正"}, {QDate(1868, 9, 8), u'M', u"明治"},
+};
+const Era& eraOf(const QDate& d) {
+  for (const Era& e : kEras)
+    if (d >= e.first) return e;
+  invalidCall();  // no era before the first one
+}
+
+// Weekday 1 (Sunday) .. 7 (Saturday), as the language counts with Sunday first.
+int weekdayOf(const QDate& d) { return d.dayOfWeek() % 7 + 1; }
+
+// The length of the AM/PM designator that starts at i, 0 when none does; one in the pattern makes the hours 12-hour.
+qsizetype ampmLength(const QString& p, qsizetype i) {
+  for (const char* marker : {"AM/PM", "AMPM", "A/P"})
+    if (QStringView(p).mid(i).startsWith(QLatin1String(marker), Qt::CaseInsensitive)) return QLatin1String(marker).size();
+  return 0;
+}
+}  // namespace
+
 QString Format(const QDateTime& t, const QString& pattern) {
+  static const char* const kDayNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+  static const char16_t* const kJaDays[] = {u"日", u"月", u"火", u"水", u"木", u"金", u"土"};
+  static const char* const kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
+                                            "July",    "August",   "September", "October", "November", "December"};
   const QDate d = t.date();
   const QTime tm = t.time();
+  const qsizetype n = pattern.size();
+  bool twelveHour = false;
+  for (qsizetype i = 0; i < n; ++i) {
+    if (pattern.at(i) == u'"') {
+      const qsizetype close = pattern.indexOf(u'"', i + 1);
+      if (close < 0) break;
+      i = close;
+    } else if (pattern.at(i) == u'\\') {
+      ++i;
+    } else if (ampmLength(pattern, i) > 0) {
+      twelveHour = true;
+    }
+  }
+  auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+  const int hour = twelveHour ? (tm.hour() % 12 == 0 ? 12 : tm.hour() % 12) : tm.hour();
+  const int weekday = weekdayOf(d);
   QString out;
   bool afterHour = false;
-  const qsizetype n = pattern.size();
   for (qsizetype i = 0; i < n;) {
-    const QChar c = pattern.at(i).toLower();
+    const QChar raw = pattern.at(i);
+    if (raw == u'"') {  // quoted literal text
+      const qsizetype close = pattern.indexOf(u'"', i + 1);
+      if (close < 0) invalidCall();
+      out += pattern.mid(i + 1, close - i - 1);
+      i = close + 1;
+      continue;
+    }
+    if (raw == u'\\') {  // the next character as it stands
+      if (i + 1 < n) out += pattern.at(i + 1);
+      i += 2;
+      continue;
+    }
+    if (const qsizetype len = ampmLength(pattern, i)) {
+      const bool pm = tm.hour() >= 12;
+      const QString marker = pattern.mid(i, len);
+      if (marker.compare(QLatin1String("AMPM"), Qt::CaseInsensitive) == 0) {
+        out += pm ? QStringLiteral("午後") : QStringLiteral("午前");  // the locale's designators
+      } else {
+        // "AM/PM" and "A/P" keep the letter case the pattern gives each half.
+        const qsizetype slash = marker.indexOf(u'/');
+        out += pm ? marker.mid(slash + 1) : marker.left(slash);
+      }
+      i += len;
+      continue;
+    }
+    const QChar c = raw.toLower();
     qsizetype run = 1;
     while (i + run < n && pattern.at(i + run).toLower() == c) ++run;
-    auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
     auto num = [&](int v) { return run >= 2 ? two(v) : QString::number(v); };
     switch (c.unicode()) {
       case 'y':
@@ -849,18 +921,80 @@ QString Format(const QDateTime& t, const QString& pattern) {
         afterHour = false;
         break;
       case 'm':
-        run = std::min<qsizetype>(run, 2);
-        out += afterHour ? num(tm.minute()) : num(d.month());
+        if (run >= 3 && !afterHour) {
+          run = std::min<qsizetype>(run, 4);
+          const QString name = QLatin1String(kMonthNames[d.month() - 1]);
+          out += run == 3 ? name.left(3) : name;
+        } else {
+          run = std::min<qsizetype>(run, 2);
+          out += afterHour ? num(tm.minute()) : num(d.month());
+        }
         afterHour = false;
         break;
       case 'd':
-        run = std::min<qsizetype>(run, 2);
-        out += num(d.day());
+        if (run > 6) invalidCall();
+        if (run <= 2) out += num(d.day());
+        else if (run == 3) out += QLatin1String(kDayNames[weekday - 1]).left(3);
+        else if (run == 4) out += QLatin1String(kDayNames[weekday - 1]);
+        else if (run == 5) out += d.toString(QStringLiteral("yyyy/MM/dd"));  // the locale's short date
+        else out += QStringLiteral("%1年%2月%3日").arg(d.year()).arg(d.month()).arg(d.day());  // its long date
+        afterHour = false;
+        break;
+      case 'w':
+        if (run > 2) invalidCall();
+        if (run == 1) {
+          out += QString::number(weekday);
+        } else {
+          // Weeks start on Sunday; week 1 is the week of 1 January.
+          const int jan1 = weekdayOf(QDate(d.year(), 1, 1));
+          out += QString::number((d.dayOfYear() - 1 + jan1 - 1) / 7 + 1);
+        }
+        afterHour = false;
+        break;
+      case 'q':
+        if (run > 1) invalidCall();
+        out += QString::number((d.month() - 1) / 3 + 1);
+        afterHour = false;
+        break;
+      case 'a':  // the Japanese weekday names
+        if (run != 3 && run != 4) invalidCall();
+        out += QString::fromUtf16(kJaDays[weekday - 1]);
+        if (run == 4) out += QStringLiteral("曜日");
+        afterHour = false;
+        break;
+      case 'o':  // the Japanese month name
+        if (run != 4) invalidCall();
+        out += QStringLiteral("%1月").arg(d.month());
+        afterHour = false;
+        break;
+      case 'g': {
+        if (run > 3) invalidCall();
+        const Era& era = eraOf(d);
+        if (run == 1) out += QChar(era.letter);
+        else if (run == 2) out += QChar(era.name[0]);
+        else out += QString::fromUtf16(era.name);
+        afterHour = false;
+        break;
+      }
+      case 'e':
+        if (run > 2) invalidCall();
+        out += num(d.year() - eraOf(d).first.year() + 1);
+        afterHour = false;
+        break;
+      case 'c':
+        if (run > 1) invalidCall();
+        out += d.toString(QStringLiteral("yyyy/MM/dd"));
+        if (tm != QTime(0, 0)) out += QStringLiteral(" %1:%2:%3").arg(tm.hour()).arg(two(tm.minute()), two(tm.second()));
+        afterHour = false;
+        break;
+      case 't':
+        if (run != 5) invalidCall();
+        out += QStringLiteral("%1:%2:%3").arg(hour).arg(two(tm.minute()), two(tm.second()));  // the locale's time
         afterHour = false;
         break;
       case 'h':
         run = std::min<qsizetype>(run, 2);
-        out += num(tm.hour());
+        out += num(hour);
         afterHour = true;
         break;
       case 'n':

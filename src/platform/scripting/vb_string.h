@@ -85,9 +85,14 @@ QString Format(I n, const QString& pattern) {
 // "@@/@@/@@", "&&:&&": '@' a character or a blank, '&' a character or nothing, filled from the right.
 // Without '@' or '&', numeric text takes a numeric pattern like its number; other text comes back unchanged.
 QString Format(const QString& s, const QString& pattern);
-// "yymmddhhnnss", "YYYY/MM/DD", "HH:MM:SS", "yyyy/mm/dd hh:nn:ss": letters in either case; "m" right after an
-// hour means minutes, "n" always does; "yyyy"/"yy" year, "d" day, "h" hour, "s" second, anything else literal
-// (day and month names are not supported).
+// The date and time codes of the language's Format in the Japanese locale, letters in either case: "yyyy"/"yy"
+// year, "y" day of the year, "m"/"mm" month ("m" right after an hour means minutes, "n" always does), "mmm"/"mmmm"
+// English month name, "oooo" Japanese month name, "d"/"dd" day, "ddd"/"dddd" English weekday, "aaa"/"aaaa"
+// Japanese weekday, "ddddd"/"dddddd"/"c"/"ttttt" the locale's short date, long date, date and time, and time,
+// "w" weekday (1 Sunday), "ww" week of the year (weeks from Sunday, week 1 holds 1 January), "q" quarter,
+// "g"/"gg"/"ggg" and "e"/"ee" the Japanese era and its year, "h" hour (12-hour with "AM/PM", "A/P" or "AMPM"),
+// "s" second; '"..."' and '\' quote. Anything else is literal. vb::Error 5 when a code cannot be applied (a run
+// of a code letter the language does not know, such as "aa", or an era before the first one).
 QString Format(const QDateTime& t, const QString& pattern);
 QString Format(const QDate& d, const QString& pattern);
 QString Format(const QTime& t, const QString& pattern);

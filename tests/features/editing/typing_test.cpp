@@ -35,7 +35,8 @@ TEST_F(EditTest, BlockEndCompletionTable) {
        {"Sub A()", "For i = 1 To 3 ' loop", "    ", "Next", "End Sub"}, true},
       {"line above blank", {"Sub A()", "", "|", "End Sub"}, {"Sub A()", "", "", "End Sub"}, false},
       {"line above continues", {"Sub A()", "    x = a + _", "|", "End Sub"}, {"Sub A()", "    x = a + _", "", "End Sub"}, false},
-      {"step 2", {"Sub A()", "    With Me", "|", "End Sub"}, {"Sub A()", "    With Me", "      ", "    End With", "End Sub"}, true, 2},
+      // The new line gets four blanks more whatever the step; the caret goes one step in.
+      {"step 2", {"Sub A()", "    With Me", "|", "End Sub"}, {"Sub A()", "    With Me", "        ", "    End With", "End Sub"}, true, 2},
       {"deeper line ends at a shallower one", {"Sub A()", "  Do", "|", "      x", "End Sub"},
        {"Sub A()", "  Do", "      ", "  Loop", "      x", "End Sub"}, true},
   };
@@ -51,7 +52,8 @@ TEST_F(EditTest, BlockEndCompletionTable) {
     if (c.result) {
       int sl, sc, el, ec;
       pane()->GetSelection(sl, sc, el, ec);
-      EXPECT_EQ(sc, lines().at(at).size() + 1) << c.name;
+      // The new line holds the opener's indentation and four blanks; the caret stands one step in.
+      EXPECT_EQ(sc, int(lines().at(at).size()) - 4 + c.step + 1) << c.name;
     }
   }
 }
@@ -234,6 +236,14 @@ TEST_F(EditTest, BoilerplatePlaceholdersPerKindOfMember) {
   caret(12);
   Mod_Sub::Ins_State(1);
   EXPECT_EQ(lines().mid(11, 3), (QStringList{"' Module1.Value(Get)", "' ", "Exit Property"}));
+
+  // The markers are replaced in any letter case; the lower-case %ant line is no parameter line, so it is written
+  // once with its marker emptied.
+  useEntry("' %mn.%pn %ant|#vbCrLf#%exit");
+  module(kProject);
+  caret(8);
+  Mod_Sub::Ins_State(1);
+  EXPECT_EQ(lines().mid(7, 3), (QStringList{"    x = 1 ' Module1.Helper ", "Exit Sub", "End Sub"}));
 }
 
 TEST_F(EditTest, BoilerplateMarkersDatesAndSelections) {
@@ -251,6 +261,15 @@ TEST_F(EditTest, BoilerplateMarkersDatesAndSelections) {
   Mod_Sub::Ins_State(1);
   EXPECT_EQ(lines().at(7), QString("d 2026 %Date% t 09:07"));
   EXPECT_EQ(lines().at(8), QString("x "));
+
+  // Names, weeks and quarters as the run time writes them on Thursday 5 March 2026; a code it cannot apply
+  // leaves its placeholder as it stands.
+  module(kProject);
+  useEntry("' %Dateyyyy/mm/dd(aaa) dddd mmm ww q%#vbCrLf#' %Dateaa% %Timehh時 AMPM%");
+  caret(8);
+  Mod_Sub::Ins_State(1);
+  EXPECT_EQ(lines().at(7), QString("' 2026/03/05(木) Thursday Mar 10 1"));
+  EXPECT_EQ(lines().at(8), QString("' %Dateaa% 09時 午前"));
 
   // A line ending in "|" is appended to the code line at its target and the caret goes to its end.
   module(kProject);

@@ -8,7 +8,9 @@
 #include "platform/forms/bars.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/form.h"
+#include "platform/forms/picture_box.h"
 #include "platform/win32/shell.h"
+#include "platform/win32/window_registry.h"
 #include "support/screenshot.h"
 #include "support/help_viewer.h"
 #include "ui/framework/frm_shared.h"
@@ -93,6 +95,20 @@ TEST_F(WindowTest, NoButtonCaptionIsCut) {
   EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
 }
 
+// The IDE main window owns each dialog, so that the dialog stays in front of it.
+TEST_F(WindowTest, TheIdeOwnsTheDialogs) {
+  Mod_Main::MMn_VBIWH = win32::WindowRegistry::instance().registerWindow(
+      win32::WindowSpec{QStringLiteral("wndclass_desked_gsk"), QStringLiteral("Microsoft Visual Basic for Applications"), 0,
+                        0, win32::WS_VISIBLE | win32::WS_CAPTION, 0, QRect(0, 0, 1200, 900)});
+  for (const char* name : {"Frm_LinNo", "Frm_Jump", "Frm_Trace"}) {
+    vb::forms::Form& f = Forms::Get(QLatin1String(name));
+    EXPECT_EQ(win32::GetWindowLong(f.hWnd(), win32::GWL_HWNDPARENT), Mod_Main::MMn_VBIWH) << name;
+    Forms::Unload(f);
+  }
+  win32::WindowRegistry::instance().unregisterWindow(Mod_Main::MMn_VBIWH);
+  Mod_Main::MMn_VBIWH = 0;
+}
+
 TEST_F(WindowTest, NoEditingCommandStaysUnavailable) {
   const QStringList missing = Connect::unavailableMembers();
   for (const char* m : {"CEv_CE_1", "CEv_CE_2", "CEv_CE_3", "CEv_CE_7", "CTE_CE_1", "CTE_CE_2", "CTE_CE_3", "CTE_CE_4",
@@ -132,6 +148,8 @@ TEST_F(WindowTest, LineJumpGuessesTheModuleAndSelectsTheWholeLine) {
   ASSERT_EQ(combo->ListCount(), 2);  // the empty module is not listed
   EXPECT_EQ(combo->Text(), QString("Module2"));
   EXPECT_EQ(vbe_->ActiveCodePane()->CodeModule()->Name(), QString("Module2"));
+  for (int i = 0; i < 4; ++i)  // the list wears its flat frame
+    EXPECT_TRUE(jump.find<vb::forms::PictureBox>(QStringLiteral("FCx_MdlNm%1").arg(i))) << i;
   jump.find<vb::forms::TextBox>(QStringLiteral("FTx_LinNo"))->setText(QStringLiteral("2"));
   jump.FBt_Jump_Click();
   EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_Jump")));

@@ -384,6 +384,54 @@ TEST(VbString, FormatNumbersStringsAndTimes) {
   EXPECT_EQ(vb::Format(QTime(23, 59, 1), "HHMM"), "2359");
 }
 
+TEST(VbString, DateFormatNamesWeeksQuartersAndErasAsInTheJapaneseLocale) {
+  // Thursday 5 March 2026, 14:07:09; 1 January 2026 is a Thursday, so the week of 1 March (a Sunday) is week 10.
+  const QDateTime t(QDate(2026, 3, 5), QTime(14, 7, 9));
+  struct Case {
+    QString pattern, expected;
+  } cases[] = {
+      {"d", "5"},
+      {"dd", "05"},
+      {"ddd", "Thu"},
+      {"dddd", "Thursday"},
+      {"ddddd", "2026/03/05"},
+      {"dddddd", "2026年3月5日"},
+      {"aaa", "木"},
+      {"aaaa", "木曜日"},
+      {"w", "5"},
+      {"ww", "10"},
+      {"m", "3"},
+      {"mm", "03"},
+      {"mmm", "Mar"},
+      {"MMMM", "March"},
+      {"oooo", "3月"},
+      {"q", "1"},
+      {"y", "64"},
+      {"yyyy/mm/dd(aaa)", "2026/03/05(木)"},
+      {"ggge年m月d日", "令和8年3月5日"},
+      {"gee", "R08"},
+      {"gg", "令"},
+      {"ttttt", "14:07:09"},
+      {"c", "2026/03/05 14:07:09"},
+      {"h:nn AM/PM", "2:07 PM"},
+      {"hh:nn a/p", "02:07 p"},
+      {"AMPM h時", "午後 2時"},
+      {"hh:mm", "14:07"},
+      {"\\d\\d \"dd\"", "dd dd"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(vb::Format(t, c.pattern), c.expected) << c.pattern.toStdString();
+  EXPECT_EQ(vb::Format(QDate(2026, 1, 3), "ww"), "1");
+  EXPECT_EQ(vb::Format(QDate(2026, 1, 4), "ww"), "2");
+  EXPECT_EQ(vb::Format(QDate(2026, 12, 31), "q ww"), "4 53");
+  EXPECT_EQ(vb::Format(QDate(2019, 4, 30), "ggge"), "平成31");
+  EXPECT_EQ(vb::Format(QDate(2019, 5, 1), "ggge"), "令和1");
+
+  // A code the language cannot apply is an error, so that the caller can leave its placeholder as it was.
+  for (const char* bad : {"aa", "a", "qq", "www", "ddddddd", "ooo", "tt", "ggg\"x"})
+    EXPECT_THROW(vb::Format(t, QString::fromLatin1(bad)), vb::Error) << bad;
+  EXPECT_THROW(vb::Format(QDate(1850, 1, 1), "ggg"), vb::Error);
+}
+
 TEST(VbString, CodePage932RoundTripsAndCountsBytes) {
   // The code page's own mappings: 0x5C is the backslash and 0x81 0x60 the full-width tilde.
   EXPECT_EQ(vb::FromCp932(QByteArray("\x5c")), u(u"\\"));

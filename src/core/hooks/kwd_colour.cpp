@@ -254,15 +254,16 @@ void searchWords(const QString& line, int bound, Atts& a, Kwd_Search& s) {
     if (word.trimmed().isEmpty()) continue;
     for (int p : occurrences(line, word, s.textCompare)) {
       if (p + 1 > bound) break;
+      // Under text comparison the matched text can be shorter or longer than the word ("ガ" for "ｶﾞ"): the
+      // character after the occurrence is the one after the matched text.
+      const int len = s.textCompare ? textHitLength(line, p, word) : word.size();
       if (s.kind != 0) {
-        if (!boundBefore(line, p, s.delimiters) || !boundAfter(line, p + word.size(), s.delimiters + kTypeChars))
-          continue;
+        if (!boundBefore(line, p, s.delimiters) || !boundAfter(line, p + len, s.delimiters + kTypeChars)) continue;
       }
       if (s.kind == 0 || s.kind == 1) {
         while (s.found.size() <= k) s.found.append(0);
         s.found[k] = 1;
       }
-      const int len = s.textCompare ? textHitLength(line, p, word) : word.size();
       fill(a, p, len, hitStyle(a, p, true));
       if (s.addHit) {
         const QString text = line.mid(p, word.size());

@@ -458,6 +458,11 @@ std::optional<qintptr> ComboBox::answerMessage(quint32 msg, qintptr wParam, qint
     case 0x0147: return ListIndex();  // CB_GETCURSEL
     case 0x0146: return ListCount();  // CB_GETCOUNT
     case 0x0154: return ItemHeight();  // CB_GETITEMHEIGHT
+    case 0x014F:  // CB_SHOWDROPDOWN
+      if (wParam) c_->showPopup();
+      else c_->hidePopup();
+      return 1;
+    case 0x0157: return c_->view() && c_->view()->isVisible() ? 1 : 0;  // CB_GETDROPPEDSTATE
     default: return std::nullopt;
   }
 }

@@ -235,6 +235,13 @@ void ListItem::setChecked(bool v) {
   checked_ = v;
   changed();
 }
+int ListItem::Height() const {
+  v_.ensureSorted();
+  v_.items_.renumber();
+  int pixels = v_.view_->sizeHintForRow(row_);
+  if (pixels <= 0) pixels = v_.view_->fontMetrics().height() + 2;
+  return toTwips(pixels);
+}
 bool ListItem::Selected() const {
   v_.items_.renumber();
   return v_.view_->selectionModel()->isRowSelected(row_, {});

@@ -33,6 +33,7 @@ class ListItem {
   bool Selected() const;
   void setSelected(bool v);
   void EnsureVisible();
+  int Height() const;  // twips: the row's height in the list's font
   const QString& SmallIcon() const { return smallIcon_; }
   void setSmallIcon(const QString& key);
   qint64 ForeColor() const { return foreColor_; }

@@ -169,6 +169,19 @@ TEST_F(Colouring, SearchHitsByKind) {
   }
 }
 
+// Whole word under text comparison: the character after the occurrence is the one after the text that matched,
+// which can be shorter than the word ("ガ" matches "ｶﾞ").
+TEST_F(Colouring, WholeWordUnderTextComparisonLooksBehindTheMatchedText) {
+  Kwd_Search s;
+  s.kind = 1;
+  s.textCompare = true;
+  s.comments = true;
+  s.words = {QStringLiteral("ｶﾞ")};
+  EXPECT_EQ(line(QStringLiteral("ガ = 1"), {}, &s), QStringLiteral("Src+b:ガ|Oth: = 1"));
+  EXPECT_EQ(s.found.value(0), 1);
+  EXPECT_EQ(line(QStringLiteral("ガギ = 1"), {}, &s), QStringLiteral("Oth:ガギ = 1"));
+}
+
 TEST_F(Colouring, WhiteHitColourKeepsTheColourAndAddsTheEmphasis) {
   Mod_SysInf::SysInf.set(SI::ClrSrc, qint32(0xFFFFFF));
   Kwd_Search s;

@@ -297,6 +297,17 @@ TEST_F(ResultView, LayoutByListSizeMode) {
   list->setVisible(true);
   Ctl_RVw_Rsz(2);
   EXPECT_EQ(mode, 1);
+  list->setVisible(false);
+  // So does the search-kind list while it is dropped down.
+  auto& kinds = f->add<vb::forms::ComboBox>(QStringLiteral("FCx_Object"), f->Controls.find(QStringLiteral("FPc_CmdBt")));
+  kinds.AddItem(QStringLiteral("文字列"));
+  kinds.AddItem(QStringLiteral("パターン"));
+  win32::SendMessage(kinds.hWnd(), 0x014F, 1, 0);  // CB_SHOWDROPDOWN
+  Ctl_RVw_Rsz(2);
+  EXPECT_EQ(mode, 1);
+  win32::SendMessage(kinds.hWnd(), 0x014F, 0, 0);
+  Ctl_RVw_Rsz(2);
+  EXPECT_EQ(mode, 0);
 }
 
 TEST_F(ResultView, DropDownClosesOnlyAfterTheMouseReachedIt) {

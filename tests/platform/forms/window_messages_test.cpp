@@ -40,6 +40,12 @@ TEST_F(FormsTest, ControlsAnswerTheWindowMessagesTheSystemSends) {
   EXPECT_EQ(cb.ListIndex(), -1);
   EXPECT_EQ(clicks, 0);
   EXPECT_EQ(win32::SendMessage(cb.hWnd(), 0x0154, 0, 0), cb.ItemHeight());
+  // CB_GETDROPPEDSTATE tells whether the list is open (the result area of a window waits while it is).
+  EXPECT_EQ(win32::SendMessage(cb.hWnd(), 0x0157, 0, 0), 0);
+  win32::SendMessage(cb.hWnd(), 0x014F, 1, 0);  // CB_SHOWDROPDOWN
+  EXPECT_EQ(win32::SendMessage(cb.hWnd(), 0x0157, 0, 0), 1);
+  win32::SendMessage(cb.hWnd(), 0x014F, 0, 0);
+  EXPECT_EQ(win32::SendMessage(cb.hWnd(), 0x0157, 0, 0), 0);
   sb.setBackColor(vbRGB(1, 2, 3));
   EXPECT_EQ(win32::SendMessage(sb.hWnd(), 0x2001, 0, vbRGB(252, 252, 252)), vbRGB(1, 2, 3));  // CCM_SETBKCOLOR
   EXPECT_EQ(sb.BackColor(), vbRGB(252, 252, 252));

@@ -105,13 +105,7 @@ void Frm_Control::Dsp_Hst_Viw() {
   cols.Item(2).setWidth(cols.Item(2).Width() + 555);
   cols.Item(3).setWidth(Mod_SysInf::SysInf.get(SI::VDsCm) == 1 ? cols.Item(3).Width() + 555 : 0);
   const int width = qMin(cols.Item(1).Width() + cols.Item(2).Width() + cols.Item(3).Width() + 300, widest);
-  win32::POINT cur{};
-  win32::GetCursorPos(cur);
-  const QPoint basePos = FPc_Base->widget() ? FPc_Base->widget()->mapToGlobal(QPoint(0, 0)) : QPoint();
-  int left = int((cur.x - basePos.x()) * Frm_Shared::MMn_TwpPX) + FPc_Base->Left() - icon->Width();
-  if (left + width > FPc_Base->Width()) left = FPc_Base->Width() - width;
-  if (left < FPc_Base->Left()) left = FPc_Base->Left();
-  Mod_Form::Shw_Vew_Lst(*this, *list, *icon, left, width, rows);
+  Mod_Form::Shw_Vew_Lst(*this, *list, *icon, Mod_Form::Vew_Lst_Lft(*FPc_Base, *icon, width), width, rows);
 }
 
 void Frm_Control::Dsp_DDL_Viw() {

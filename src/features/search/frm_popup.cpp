@@ -106,6 +106,8 @@ void Frm_PopUp::Form_Load() {
   if (font.pointSizeF() > 0) FRt_Info->Font().setSize(font.pointSizeF());
   FRt_Info->setBackColor(Mod_SysInf::SysInf.get(store::SI::BkcCtl));
   if (FRt_Info->editor()) FRt_Info->editor()->setLineWrapMode(QTextEdit::NoWrap);
+  // Owned by the IDE, the pop-up stays in front of it.
+  win32::SetWindowLong(hWnd(), win32::GWL_HWNDPARENT, Mod_Main::MMn_VBIWH);
 }
 
 void Frm_PopUp::Form_Resize() {

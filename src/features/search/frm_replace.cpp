@@ -8,6 +8,7 @@
 #include "core/services/mod_service.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/picture_box.h"
+#include "platform/win32/window_registry.h"
 #include "ui/framework/frm_shared.h"
 #include "ui/framework/mod_entry.h"
 #include "ui/framework/mod_form.h"
@@ -103,6 +104,7 @@ Frm_Replace::~Frm_Replace() = default;
 
 void Frm_Replace::Form_Load() {
   Mod_Main::MMn_DlgFg = true;
+  win32::SetWindowLong(hWnd(), win32::GWL_HWNDPARENT, Mod_Main::MMn_VBIWH);
   setCaption(QStringLiteral(" 文字列置換"));
   Mod_Entry::Set_Chk_Col(*this, wrappers_);
   const int kind = Mod_Search::View().MMn_SVwKd;

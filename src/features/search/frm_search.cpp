@@ -30,6 +30,7 @@
 #include "platform/forms/picture_box.h"
 #include "platform/forms/resources.h"
 #include "platform/forms/rich_text_box.h"
+#include "platform/forms/screen.h"
 #include "platform/scripting/vb_string.h"
 #include "platform/vbe/code_pane.h"
 #include "platform/vbe/vbe.h"
@@ -142,7 +143,7 @@ void Frm_Search::buildControls() {
   FPc_CmdBt = &cmd;
   auto& bar = add<PictureBox>(QStringLiteral("FPc_CmdBF"), &cmd);
   bar.setBorderStyle(0);
-  const char* const captions[] = {"検索実行(&S)", "表 示 更 新 (&U)", "文字列置換(&H)", "置換の取消(&R)", "元の位置(&E)"};
+  const char* const captions[] = {"検 索 実 行 (&S)", "表 示 更 新 (&U)", "文字列置換(&H)", "置換の取消(&R)", "元の位置(&E)"};
   for (int i = 0; i < 5; ++i) {
     auto& b = add<CommandButton>(QLatin1String(kButtonNames[i]), &bar);
     b.setCaption(QString::fromUtf8(captions[i]));
@@ -268,7 +269,7 @@ void Frm_Search::buildControls() {
 
   // The pop-up menu of the result boxes.
   FMn_Popup = &add<Menu>(QStringLiteral("FMn_Popup"));
-  FMn_Popup->setCaption(QStringLiteral("FMn_Popup"));
+  FMn_Popup->setCaption(QStringLiteral("ポップアップメニュー"));
   FMn_Popup->setVisible(false);
   Mod_Form::MenuItems items(*this, *FMn_Popup);
   const char* const srcOp[] = {"指定なし(&0)", "完全一致(&1)", "代入文(&2)"};
@@ -885,13 +886,18 @@ void Frm_Search::FRt_Result_Click() {
   const int caretPos = box->SelStart();
   const int k = int(text.left(caretPos).count(QStringLiteral("\r\n")));
   const Mod_Search::SrcSlot& v = View();
-  if (k + 1 >= v.FLs_Result.size() + (v.FLs_Result.isEmpty() ? 0 : 1) || v.FLs_Result.isEmpty()) {
-    if (k >= v.FLs_Result.size() || v.FLs_Result.isEmpty()) return;
+  // A line without an item behind it, or a separator line, only gets the pointer back.
+  if (k >= v.FLs_Result.size()) {
+    Screen::setMousePointer(0);
+    return;
   }
   const QString item = k + 1 < v.FLs_Result.size() ? v.FLs_Result.at(k + 1) : QString();
   const QStringList f = item.split(u'\t');
   const QChar kind = item.isEmpty() ? QChar() : item.back();
-  if (kind == u'L') return;
+  if (kind == u'L') {
+    Screen::setMousePointer(0);
+    return;
+  }
   TimerOff timer;
   const int lineStart = [&] {
     const int p = int(text.left(caretPos).lastIndexOf(QStringLiteral("\r\n")));
@@ -915,6 +921,7 @@ void Frm_Search::FRt_Result_Click() {
   box->setSelLength(kind == u'R' ? 1 : 0);
   box->setVisible(true);
   Srv_Links::call(Srv_Links::Set_Obj_Btn, true);
+  Screen::setMousePointer(0);
 }
 
 void Frm_Search::resultKeyUp(int& keyCode, int) {
@@ -967,7 +974,7 @@ void Frm_Search::Dsp_PUp_Mnu() {
 void Frm_Search::FMn_Clip_Click(int index) {
   RichTextBox* box = resultBox(Mod_Search::MMn_SrcVw);
   Mod_Form::Cpy_Res_Viw(*this, View().MMn_SVwRT, box ? box->Text() : QString(), index,
-                        [] { Src_Eng::FVl_EntSk = true; }, true);
+                        [] { Src_Eng::FVl_EntSk = true; });
 }
 
 void Frm_Search::FBt_Start_Click() {
@@ -1154,8 +1161,10 @@ void Frm_Search::FPc_Base_Resize() {
     FPc_HitCn->ZOrder(0);
   }
   Mod_Form::Dsp_Vew_Cnt(*this, FPc_Base->Left() + FPc_Base->Width(), FPc_Base->Top() + box->Height(), n);
-  FCx_Object->setVisible(Src_Eng::FVl_LstMd == 1 ||
-                         FPc_CmdBt->Top() + FPc_CmdBt->Height() < FPc_Base->Top());
+  // A result area below the command area is the normal layout whatever the mode said, so that the mouse watch
+  // enlarges it again once the mouse leaves.
+  if (FPc_CmdBt->Top() + FPc_CmdBt->Height() < FPc_Base->Top()) Src_Eng::FVl_LstMd = 1;
+  FCx_Object->setVisible(Src_Eng::FVl_LstMd == 1);
   // The kinds list's flat frame, drawn while no drop-down list lies over it; hidden with the list.
   auto open = [this](const char* name) {
     auto* l = find<ListView>(QLatin1String(name));

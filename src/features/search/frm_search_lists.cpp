@@ -36,10 +36,14 @@ using namespace vb::forms;
 
 namespace {
 
-QString KindName(int kind) {
-  for (const Src_Knd::KindRow& r : Src_Knd::Src_Knd_Rows(true, true, Mod_Main::MMn_HstKd == u"VB6"))
-    if (r.kind == kind) return r.caption.trimmed();
-  return kind == 1 ? QStringLiteral("文字列") : QString();
+constexpr qint64 kRed = 0x0000FF;  // RGB(255, 0, 0)
+
+// The caption of the first row of the kinds list that carries the kind; empty when none does (a developer kind
+// outside developer mode).
+QString KindCaption(const ComboBox& kinds, int kind) {
+  for (int r = 0; r < kinds.ListCount(); ++r)
+    if (kinds.ItemData(r) == kind) return kinds.List(r);
+  return QString();
 }
 
 }  // namespace
@@ -99,7 +103,7 @@ void Frm_Search::Dsp_Hst_Viw() {
       text = u' ' + s.MMn_SVwWd, key = QStringLiteral("S_Refer"), tip = QStringLiteral("プロシージャ参照文");
       colour = si.get(store::SI::ClrRef);
     } else if (s.MMn_SVwKd > 2) {
-      text = KindName(s.MMn_SVwKd).isEmpty() ? QString() : u' ' + KindName(s.MMn_SVwKd);
+      text = KindCaption(*FCx_Object, s.MMn_SVwKd);
       colour = si.get(store::SI::ClrCmt);
     } else {
       text = u' ' + shown;
@@ -111,30 +115,35 @@ void Frm_Search::Dsp_Hst_Viw() {
     }
     ListItem& item = list->ListItems().Add(std::nullopt, QString(), text, key);
     item.setTag(QString::number(k));
+    item.setToolTipText(tip);
     item.setForeColor(colour);
     QString where;
-    if (s.MMn_SVwKd == 18) where = u' ' + s.MMn_SVwCM;
-    else if (s.MMn_SVwSc == 2) where = QStringLiteral(" -Project-");
-    else if (s.MMn_SVwSc == 1) where = u' ' + s.MMn_SVwSM;
-    else where = u' ' + s.MMn_SVwSM + QStringLiteral(" → ") +
-                 (s.MMn_SVwSP == u"%Declare" ? QStringLiteral("【宣言部】") : s.MMn_SVwSP);
+    qint64 whereColour = si.get(store::SI::ClrMdl);
+    if (s.MMn_SVwKd == 18) {
+      where = u' ' + s.MMn_SVwCM;
+    } else if (s.MMn_SVwSc == 2) {
+      where = QStringLiteral(" -Project-"), whereColour = kRed;
+    } else if (s.MMn_SVwSc == 1) {
+      where = u' ' + s.MMn_SVwSM;
+    } else {
+      where = u' ' + s.MMn_SVwSM + QStringLiteral(" → ") +
+              (s.MMn_SVwSP == u"%Declare" ? QStringLiteral("【宣言部】") : s.MMn_SVwSP);
+      whereColour = si.get(store::SI::ClrPrc);
+    }
     item.setSubItems(1, where);
+    item.setSubItemForeColor(1, whereColour);
     w1 = qMax(w1, Mod_Form::Lst_Txt_Wdt(*list, text));
     w2 = qMax(w2, Mod_Form::Lst_Txt_Wdt(*list, where));
   }
   const int rows = list->ListItems().Count();
   if (rows == 0) return;
-  w1 = qMax(w1, Mod_Form::Lst_Txt_Wdt(*list, list->ColumnHeaders().Item(1).Text()) - 600);  // the heading stays readable
   const int limit = qMax(1000, FPc_Base->Width() - icon->Width());
   w1 = w1 + 855 > 4440 ? 4140 : w1 + 855;
   w2 = w2 + 555 > 4440 ? 4140 : w2 + 555;
   list->ColumnHeaders().Item(1).setWidth(w1);
   list->ColumnHeaders().Item(2).setWidth(w2);
   const int width = qMin(w1 + w2 + 300, limit);
-  int left = icon->Left() + icon->Width() - width;
-  if (left + width > FPc_Base->Left() + FPc_Base->Width()) left = FPc_Base->Left() + FPc_Base->Width() - width;
-  if (left < FPc_Base->Left()) left = FPc_Base->Left();
-  Mod_Form::Shw_Vew_Lst(*this, *list, *icon, left, width, rows);
+  Mod_Form::Shw_Vew_Lst(*this, *list, *icon, Mod_Form::Vew_Lst_Lft(*FPc_Base, *icon, width), width, rows);
 }
 
 // ---- saved search conditions ---------------------------------------------------------------------------------
@@ -189,7 +198,7 @@ void Frm_Search::Dsp_DDL_Viw() {
     QString text, icon, tip;
     qint64 colour = si.get(store::SI::ClrCmt);
     if (kind > 2) {
-      text = KindName(kind).isEmpty() ? QString() : u' ' + KindName(kind);
+      text = KindCaption(*FCx_Object, kind);
     } else {
       text = u' ' + (f.value(0).isEmpty() ? QStringLiteral("─") : f.value(0));
       colour = si.get(store::SI::ClrSrc);
@@ -207,20 +216,21 @@ void Frm_Search::Dsp_DDL_Viw() {
     }
     ListItem& item = list->ListItems().Add(std::nullopt, QString(), text, icon);
     item.setTag(entry);
+    item.setToolTipText(tip);
     item.setForeColor(colour);
     w1 = qMax(w1, Mod_Form::Lst_Txt_Wdt(*list, text));
     QString where;
     qint64 whereColour = si.get(store::SI::ClrMdl);
     if (kind == 18) where = u' ' + f.value(4);
     else if (f.value(3) == u"1") where = u' ' + f.value(6);
-    else if (f.value(3) == u"2") where = QStringLiteral(" -Project-"), whereColour = 0x0000FF;
+    else if (f.value(3) == u"2") where = QStringLiteral(" -Project-"), whereColour = kRed;
     else {
       where = u' ' + f.value(6) + QStringLiteral(" → ") +
               (f.value(7) == u"%Declare" ? QStringLiteral("【宣言部】") : f.value(7));
       whereColour = si.get(store::SI::ClrPrc);
     }
     item.setSubItems(1, where);
-    Q_UNUSED(whereColour);  // the list colours a row as a whole
+    item.setSubItemForeColor(1, whereColour);
     w2 = qMax(w2, Mod_Form::Lst_Txt_Wdt(*list, where));
   }
   const int rows = list->ListItems().Count();
@@ -238,7 +248,7 @@ void Frm_Search::Dsp_DDL_Viw() {
   const int left = FPc_CmdBt->Left() + ddl->Left() - width + ddl->Width();
   const int top = FPc_CmdBt->Top() + info->Top() + ddl->Top() + ddl->Height();
   const int down = qMax(1000, FPc_Base->Top() + FPc_Base->Height() - top - 550);
-  const int height = qMin(300 * (qMin(rows, 30) + 1), down);
+  const int height = qMin(list->ListItems().Item(1).Height() * (qMin(rows, 30) + 1), down);
   list->Move(qMax(0, left), top, width, height);
   list->setVisible(true);
   list->ZOrder(0);

@@ -18,6 +18,7 @@
 #include "platform/forms/bars.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/rich_text_box.h"
+#include "platform/forms/screen.h"
 #include "platform/scripting/vb_error.h"
 #include "platform/scripting/vb_string.h"
 #include "platform/vbe/code_module.h"
@@ -167,6 +168,23 @@ void Frm_Search::reSearch(const std::function<void(Mod_Search::SrcSlot&)>& mark)
 
 bool Frm_Search::Rep_Word() {
   CollapseSelection();
+  // The status bar says what runs, under the hourglass; both go when the replacement ends.
+  auto* bar = find<StatusBar>(QStringLiteral("FSb_Info"));
+  if (bar) {
+    Mod_Form::Set_SBr_Fmt(*bar, 1);
+    bar->Panels().Item(1).setText(QStringLiteral("置換処理を実行しています"));
+  }
+  Refresh();
+  Screen::setMousePointer(11);
+  struct Restore {
+    Frm_Search& form;
+    StatusBar* bar;
+    ~Restore() {
+      Screen::setMousePointer(0);
+      if (bar) bar->Panels().Item(1).setText(QString());
+      form.Refresh();
+    }
+  } restore{*this, bar};
   const Mod_Search::SrcSlot& v = View();
   const bool text = v.MMn_SVwCm == 1, whole = v.MMn_SVwKd == 1;
   std::vector<Src_Rep::UndoLine> plan;

@@ -288,7 +288,7 @@ void Set_Not_Msg() {
     for (const QString& w : std::as_const(MMn_SWord)) words += w.isEmpty() ? 0 : 1;
     if (words >= 2)
       l << QStringLiteral("　　［合致条件］ ") +
-               (v.MMn_SVwCd == 0 ? QStringLiteral("すべてを含む") : QStringLiteral("いずれかを含む"));
+               (v.MMn_SVwCd == 0 ? QStringLiteral("すべてを含む") : QStringLiteral("いずれかをを含む"));
     l << QStringLiteral("　　［文字比較］ 大文字・小文字、全角・半角を区別") +
              (v.MMn_SVwCm == 0 ? QStringLiteral("する") : QStringLiteral("しない"));
   }

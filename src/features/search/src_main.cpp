@@ -6,6 +6,7 @@
 #include "core/analysis/anl_collection.h"
 #include "core/analysis/mod_ref.h"
 #include "core/analysis/mod_sub_store.h"
+#include "core/hooks/result_view.h"
 #include "core/services/mod_main.h"
 #include "core/services/ref_registers.h"
 #include "core/services/srv_text.h"
@@ -227,6 +228,7 @@ void Src_Main() {
     src_detail::DoEvents();
   }
   FVl_LstMd = Mod_SysInf::SysInf.get(store::SI::SrcLMd);
+  Ctl_RVw_Rsz(1);
   src_detail::DoEvents();
   Set_Res_Lin();
   if (v.FLs_Result.isEmpty()) return;  // declined at the display limit

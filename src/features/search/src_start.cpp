@@ -238,6 +238,11 @@ void Src_Start_Proc(int startMode) {
 
   if (run) {
     MMn_CalWd = QStringLiteral(" ");
+    // The hourglass for the whole run; the default pointer comes back however the run ends.
+    Srv_Links::call(Srv_Links::setMousePointer, 11);
+    struct Pointer {
+      ~Pointer() { Srv_Links::call(Srv_Links::setMousePointer, 0); }
+    } pointer;
     Get_ACp_Inf();
     if (MRf_MemNm == u"%Declare" && (View().MMn_SVwKd == 7 || View().MMn_SVwKd == 10) && View().MMn_SVwSc == 0)
       SetScope(1);

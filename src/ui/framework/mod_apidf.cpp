@@ -261,15 +261,17 @@ void Exc_Cpy_App(const QString& application) {
   Mod_SysInf::SysPth.set(SP::OfcFdr, folder);
 
   // The suite opens the copy from a file: no keystrokes are sent to whatever window happens to be in front.
-  const bool rich = win32::Clipboard::GetText().startsWith(QLatin1String("{\\rtf"));
+  // Word opens the rich-text flavour as a formatted document; Excel and a plain copy take the text flavour.
+  const QString rtf = application == QLatin1String("Word") ? win32::Clipboard::GetRichText() : QString();
+  const bool rich = !rtf.isEmpty();
   QTemporaryFile file(QDir::tempPath() + QStringLiteral("/Vyx-XXXXXX") +
-                      (rich && application == QLatin1String("Word") ? QStringLiteral(".rtf") : app->suffix));
+                      (rich ? QStringLiteral(".rtf") : app->suffix));
   file.setAutoRemove(false);
   if (!file.open()) {
     Srv_Dsp_Msg(application + QStringLiteral(" の状態を確認できません。    |"), 4, 0, 0, QString());
     return;
   }
-  const QString text = win32::Clipboard::GetText();
+  const QString text = rich ? rtf : win32::Clipboard::GetText();
   file.write(text.toUtf8());
   file.close();
   QStringList args{app->option};

@@ -15,6 +15,7 @@
 #include "ui/framework/form_access.h"
 #include "ui/framework/frm_links.h"
 #include "platform/win32/clipboard.h"
+#include "platform/win32/input_state.h"
 #include "ui/framework/frm_shared.h"
 #include "ui/framework/frm_util.h"
 #include "ui/framework/mod_apidf.h"
@@ -358,8 +359,20 @@ SelRow Bld_Sel_Row(Form& form, PictureBox& strip, const SelRowPlace& at) {
   return {text, mark};
 }
 
+int Vew_Lst_Lft(const PictureBox& base, const PictureBox& icon, int width) {
+  win32::POINT cur{};
+  win32::GetCursorPos(cur);
+  const QPoint basePos = base.widget() ? base.widget()->mapToGlobal(QPoint(0, 0)) : QPoint();
+  int left = int((cur.x - basePos.x()) * Frm_Shared::MMn_TwpPX) + base.Left() - icon.Width();
+  if (left + width > base.Width()) left = base.Width() - width;
+  if (left < base.Left()) left = base.Left();
+  return left;
+}
+
 void Shw_Vew_Lst(Form& form, ListView& list, const PictureBox& icon, int left, int width, int rows) {
-  const int height = 300 * (std::min(rows, 10) + 1);
+  // An empty list (nothing to show yet) keeps the classic row of 300 twips.
+  const int row = list.ListItems().Count() > 0 ? list.ListItems().Item(1).Height() : 300;
+  const int height = row * (std::min(rows, 10) + 1);
   list.Move(left, std::max(0, icon.Top() - height), width, height);
   list.setVisible(true);
   list.ZOrder(0);
@@ -454,13 +467,12 @@ void Bld_Res_Lst(Form& form, const QString& viewMenuCaption, const ResLists& ans
 }
 
 void Cpy_Res_Viw(Form& owner, const QString& rtf, const QString& text, int index,
-                 const std::function<void()>& beforeMessage, bool rtfAsText) {
+                 const std::function<void()>& beforeMessage) {
   Mod_Form::TimerOff timer;
   const bool rich = Mod_SysInf::SysInf.get(store::SI::CCpSc) != 0;
   const bool failed = Ign_Err([&] {
                         win32::Clipboard::Clear();
-                        if (rich && rtfAsText) win32::Clipboard::SetText(rtf);
-                        else if (rich) win32::Clipboard::SetRichText(rtf, text);
+                        if (rich) win32::Clipboard::SetRichText(rtf, text);
                         else win32::Clipboard::SetText(text);
                       }) != 0;
   const auto say = [&](const QString& message) {

@@ -104,11 +104,11 @@ void registerToolWindow(const QString& name) {
 // The user closed a tool window that keeps its content (the search and control-structure windows): it is hidden
 // instead, stops being the current tool window, and another visible tool window comes to the front.
 void Hid_Tol_Frm(vb::forms::Form& form, int& cancel);
-// Copies a result view to the clipboard: its rich text when the copy setting asks for it (in the rich-text format,
-// or as text with rtfAsText), else its plain text; index 1 then pastes it into a new Word window, index 0
+// Copies a result view to the clipboard: its rich text with the plain text as the alternative flavour when the copy
+// setting asks for it, else its plain text; index 1 then pastes it into a new Word window, index 0
 // confirms when the setting asks. beforeMessage runs before a message is shown.
 void Cpy_Res_Viw(vb::forms::Form& owner, const QString& rtf, const QString& text, int index,
-                 const std::function<void()>& beforeMessage = {}, bool rtfAsText = false);
+                 const std::function<void()>& beforeMessage = {});
 // Creates element view of a window's result boxes "FRt_Result": read-only, in the code font, out of the Tab order.
 vb::forms::RichTextBox& Lod_Res_Box(vb::forms::Form& form, int view, qint64 backColour);
 // The two drop-down lists of a window with result views: the view list "FLv_Hstry" (check boxes; its pop-up
@@ -121,8 +121,11 @@ struct ResLists {
   std::function<void(int index)> clearViews;
 };
 void Bld_Res_Lst(vb::forms::Form& form, const QString& viewMenuCaption, const ResLists& answers);
-// Opens the view list "FLv_Hstry" above its icon: `rows` rows high (ten at the most), at `left` and `width`, with
-// no row selected and the focus in it.
+// The left of a view list of `width` that opens at the cursor: the cursor's x in the window less the icon's width,
+// kept within the result panel.
+int Vew_Lst_Lft(const vb::forms::PictureBox& base, const vb::forms::PictureBox& icon, int width);
+// Opens the view list "FLv_Hstry" above its icon: one more than `rows` row heights of its font high (rows counted
+// to ten), at `left` and `width`, with no row selected and the focus in it.
 void Shw_Vew_Lst(vb::forms::Form& form, vb::forms::ListView& list, const vb::forms::PictureBox& icon, int left,
                  int width, int rows);
 // Places the view-list icon "FPc_Hstry" in the corner whose right and bottom edges are given, with the number of

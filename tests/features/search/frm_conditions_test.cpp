@@ -91,6 +91,47 @@ TEST_F(ConditionsTest, ChoosingARowRestoresItsConditionAndMovesTheCaretBack) {
   EXPECT_EQ(Hits(), (QStringList{"Mod:2:x = word"}));
 }
 
+// Rows carry their option's tip and their scope in the scope's colour; the list's rows are as high as its font needs.
+TEST_F(ConditionsTest, RowsCarryTipsAndScopeColoursAndRowsOfTheListFont) {
+  Mod_SysInf::SysInf.set(store::SI::LstFnt, store::FontVal{QStringLiteral("IPAGothic"), 20});
+  Mod_SysInf::SysInf.set(store::SI::ClrPrc, vb::forms::vbRGB(1, 2, 3));
+  Mod_SysInf::SysInf.set(store::SI::ClrMdl, vb::forms::vbRGB(4, 5, 6));
+  Load({{QStringLiteral("Mod"), vbe::vbext_ct_StdModule,
+         Lines({"Option Explicit", "Sub A()", "    xx = word", "    yy = word", "End Sub"})}});
+  Caret(QStringLiteral("Mod"), 3);
+  window().Show();
+  struct Search {
+    const char* word;
+    int option, scope;
+  } searches[] = {{"word", 1, 0}, {"xx", 0, 1}, {"yy", 2, 2}};
+  for (const Search& c : searches) {
+    word().setText(QString::fromLatin1(c.word));  // typing over a result resets the match option: set it after
+    window().find<vb::forms::OptionButton>(QStringLiteral("FOp_SrcOp"), c.option)->setValue(true);
+    window().find<vb::forms::OptionButton>(QStringLiteral("FOp_Scope"), c.scope)->setValue(true);
+    window().FBt_Start_Click();
+  }
+  window().Dsp_DDL_Viw();
+  ASSERT_TRUE(list().Visible());
+  ASSERT_EQ(list().ListItems().Count(), 3);
+  struct Row {
+    QString text, tip, scope;
+    qint64 scopeColour;
+  } rows[] = {{" yy", "代入文", " -Project-", vb::forms::vbRGB(255, 0, 0)},
+              {" xx", "", " Mod", vb::forms::vbRGB(4, 5, 6)},
+              {" word", "完全一致", " Mod → A", vb::forms::vbRGB(1, 2, 3)}};
+  for (int i = 0; i < 3; ++i) {
+    const vb::forms::ListItem& item = list().ListItems().Item(i + 1);
+    EXPECT_EQ(item.Text(), rows[i].text) << i;
+    EXPECT_EQ(item.ToolTipText(), rows[i].tip) << i;
+    EXPECT_EQ(item.SubItems(1), rows[i].scope) << i;
+    EXPECT_EQ(item.SubItemForeColor(1), rows[i].scopeColour) << i;
+  }
+  const int rowHeight = list().ListItems().Item(1).Height();
+  EXPECT_GT(rowHeight, 300);
+  EXPECT_LE(list().Height(), rowHeight * 4);
+  EXPECT_TRUE(list().Height() == rowHeight * 4 || list().Height() >= 1000);
+}
+
 TEST_F(ConditionsTest, DeletingFromARowRemovesItAndEveryOlderEntry) {
   for (const char* w : {"x", "word", "y"}) search(QString::fromLatin1(w), 2);
   EXPECT_EQ(history().size(), 3);

@@ -2,12 +2,16 @@
 // procedure's code, the way to the definition line and back, and Esc.
 #include "search_fixture.h"
 
+#include "core/hooks/hook_links.h"
 #include "core/hooks/hook_state.h"
+#include "core/hooks/mod_post_hook.h"
 #include "features/search/frm_popup.h"
 #include "features/search/search_feature.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/form.h"
 #include "platform/forms/rich_text_box.h"
+#include "platform/win32/message_hook.h"
+#include "platform/win32/window_registry.h"
 #include "ui/framework/feature_registry.h"
 #include "ui/framework/frm_shared.h"
 
@@ -70,6 +74,26 @@ TEST_F(PopUpTest, ShowsTheCodeUnderItsLinkBarAndRegistersItself) {
   p.info()->KeyDown(esc, 0);
   EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_PopUp")));
   EXPECT_TRUE(Frm_Shared::MMn_PUpFm.isEmpty());
+}
+
+// The IDE main window owns the pop-up, so that it stays in front of it; a message to a control inside the pop-up
+// still has the pop-up as its root, which is how the message hook tells the pop-up's messages.
+TEST_F(PopUpTest, TheIdeOwnsThePopUpAndItsControlsStillLeadBackToIt) {
+  Mod_Main::MMn_VBIWH = win32::WindowRegistry::instance().registerWindow(
+      win32::WindowSpec{QStringLiteral("wndclass_desked_gsk"), QStringLiteral("Microsoft Visual Basic for Applications"), 0,
+                        0, win32::WS_VISIBLE | win32::WS_CAPTION, 0, QRect(0, 0, 1200, 900)});
+  Frm_PopUp& p = popup();
+  EXPECT_EQ(win32::GetWindowLong(p.hWnd(), win32::GWL_HWNDPARENT), Mod_Main::MMn_VBIWH);
+  EXPECT_EQ(win32::GetAncestor(p.info()->hWnd(), win32::GA_ROOTOWNER), p.hWnd());
+  Hook_Links::popupWindow = [&p] { return Hook_Links::FormInfo{p.Name(), p.hWnd(), true, 0, {}, {}}; };
+  win32::MSG m{};
+  m.hwnd = p.info()->hWnd();
+  m.message = win32::WM_MOUSEMOVE;
+  Rciv_MHk_WMsg(win32::HC_ACTION, win32::PM_REMOVE, reinterpret_cast<win32::LPARAM>(&m));
+  EXPECT_EQ(MPs_WinTp, 888);
+  Hook_Links::popupWindow = nullptr;
+  win32::WindowRegistry::instance().unregisterWindow(Mod_Main::MMn_VBIWH);
+  Mod_Main::MMn_VBIWH = 0;
 }
 
 TEST_F(PopUpTest, LinksFollowTheKindOfTheWord) {

@@ -6,7 +6,9 @@
 #include "features/search/frm_replace.h"
 #include "features/search/frm_search.h"
 #include "features/search/search_feature.h"
+#include "platform/forms/bars.h"
 #include "platform/forms/basic_controls.h"
+#include "platform/forms/screen.h"
 #include "platform/forms/form.h"
 #include "platform/vbe/change_notifier.h"
 #include "platform/scripting/vb_error.h"
@@ -56,6 +58,7 @@ class ReplaceTest : public SearchTest {
         return;
       }
       ++dialogs;
+      owners << win32::GetWindowLong(f.hWnd(), win32::GWL_HWNDPARENT);
       auto& d = static_cast<Frm_Replace&>(f);
       if (replies.isEmpty()) {
         d.FBt_Cancel_Click();
@@ -90,6 +93,7 @@ class ReplaceTest : public SearchTest {
   QStringList code(const QString& module) { return Code(module)->lineList(); }
   QStringList boxes, replies;
   QList<bool> enabled;
+  QList<qintptr> owners;  // the owner of the dialog each time it showed
   int dialogs = 0;
 };
 
@@ -100,6 +104,7 @@ TEST_F(ReplaceTest, ReplacesEveryCountingOccurrenceAndUndoesIt) {
   replies = {QStringLiteral("wordword")};
   window().FBt_Replace_Click();
   EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(owners, QList<qintptr>{Mod_Main::MMn_VBIWH});  // the IDE owns the dialog
   // Text comparison: every case and width form, the full-width span replaced whole; the comment line's display
   // tag never reaches the code; the inserted text is not scanned again.
   EXPECT_EQ(code(QStringLiteral("Mod")),
@@ -129,6 +134,28 @@ TEST_F(ReplaceTest, WholeWordAndBinaryComparisonReplaceOnlyStandaloneExactForms)
   EXPECT_EQ(code(QStringLiteral("Mod"))[2], QString("    x = term + words"));
   EXPECT_EQ(code(QStringLiteral("Mod"))[4], QString("    y = Word$ & _"));  // another case: binary leaves it
   EXPECT_EQ(code(QStringLiteral("Other"))[1], QString("    w = term"));
+}
+
+// Whole word: an occurrence stands alone when a delimiter (or the line's start or end) stands before it and a
+// delimiter, a type character or the line's end after it; a letter, a digit or an underscore after it does not.
+TEST_F(ReplaceTest, WholeWordCountsTypeCharactersAndLineEndsButNotLongerNames) {
+  struct Case {
+    int comparison;  // 0 text, 1 binary
+    QString second;
+  } cases[] = {{1, "y = (v) * X"}, {0, "y = (v) * v"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.comparison);
+    Load({{QStringLiteral("W"), vbe::vbext_ct_StdModule,
+           Lines({"Sub W()", "x = xx + x$ + x_1 + x% + x& + x! + x# + x@ + xa + x1 + x", "y = (x) * X", "End Sub"})}});
+    Caret(QStringLiteral("W"), 2);
+    search(QStringLiteral("x"), 1, c.comparison);
+    ASSERT_EQ(View().MMn_SVwKd, 1);
+    ASSERT_TRUE(View().MMn_SVwRp);
+    replies = {QStringLiteral("v")};
+    window().FBt_Replace_Click();
+    EXPECT_EQ(code(QStringLiteral("W"))[1], QString("v = xx + v$ + x_1 + v% + v& + v! + v# + v@ + xa + x1 + v"));
+    EXPECT_EQ(code(QStringLiteral("W"))[2], c.second);
+  }
 }
 
 TEST_F(ReplaceTest, CodeEditedAfterTheSearchIsNeverOverwritten) {
@@ -163,6 +190,23 @@ TEST_F(ReplaceTest, UndoRefusesLinesEditedAfterTheReplacement) {
   EXPECT_EQ(code(QStringLiteral("Mod")), mod);
   EXPECT_EQ(code(QStringLiteral("Other"))[1], QString("    w = term + 1"));
   EXPECT_TRUE(boxes.last().contains(QStringLiteral("再度検索")));
+}
+
+// While the lines are written the status bar says so under the hourglass; both are gone afterwards.
+TEST_F(ReplaceTest, TheStatusBarAndTheHourglassShowWhileLinesAreWritten) {
+  search(QStringLiteral("word"));
+  auto& panel = window().find<vb::forms::StatusBar>(QStringLiteral("FSb_Info"))->Panels().Item(1);
+  QStringList seen;
+  auto c = QObject::connect(&ide->notifier(), &vbe::ChangeNotifier::lineReplaced, [&](vbe::CodeModule*, int) {
+    seen << panel.Text() + QStringLiteral("/%1").arg(vb::forms::Screen::MousePointer());
+  });
+  replies = {QStringLiteral("term")};
+  window().FBt_Replace_Click();
+  QObject::disconnect(c);
+  ASSERT_FALSE(seen.isEmpty());
+  for (const QString& s : seen) EXPECT_EQ(s, QString("置換処理を実行しています/11"));
+  EXPECT_EQ(panel.Text(), QString());
+  EXPECT_EQ(vb::forms::Screen::MousePointer(), 0);
 }
 
 TEST_F(ReplaceTest, AFailedWritePutsBackTheLinesAlreadyWritten) {

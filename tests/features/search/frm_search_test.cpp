@@ -3,7 +3,9 @@
 #include "search_fixture.h"
 
 #include "connect/connect.h"
+#include "core/hooks/hook_links.h"
 #include "core/hooks/hook_state.h"
+#include "core/hooks/result_view.h"
 #include "core/services/mod_main.h"
 #include "features/search/frm_search.h"
 #include "features/search/search_feature.h"
@@ -12,7 +14,10 @@
 #include "platform/forms/list_view.h"
 #include "platform/forms/picture_box.h"
 #include "platform/forms/rich_text_box.h"
+#include "platform/forms/screen.h"
 #include "platform/win32/clipboard.h"
+#include "platform/win32/input_state.h"
+#include "platform/win32/window_registry.h"
 #include "support/in_event_loop.h"
 #include "support/help_viewer.h"
 #include "support/pointer.h"
@@ -187,10 +192,20 @@ TEST_F(SearchWindowTest, StartButtonShowsTheResultAndAClickJumpsToTheHit) {
   EXPECT_EQ(ide->ActiveCodePane()->CodeModule()->Name(), QString("Mod"));
   EXPECT_EQ(caretLine(), 8);
 
-  // A module line does not move the code; a click after a right click is refused.
+  // A module line does not move the code; a separator line (the second module's group) and the closing line only
+  // give the pointer back; a click after a right click is refused.
   Caret(QStringLiteral("Other"), 2);
   clickLine(0);
   EXPECT_EQ(caretLine(), 2);
+  for (int k = 0; k < items.size(); ++k) {
+    const bool separator = k + 1 < items.size() && items[k + 1].endsWith(u'L');
+    if (!separator && k + 1 != items.size()) continue;
+    SCOPED_TRACE(k);
+    vb::forms::Screen::setMousePointer(11);
+    clickLine(k);
+    EXPECT_EQ(vb::forms::Screen::MousePointer(), 0);
+    EXPECT_EQ(caretLine(), 2);
+  }
   box->MouseUp(4, 0, 0, 0);
   window().FRt_Result_Click();
   EXPECT_EQ(window().mouseButton(), 0);
@@ -318,12 +333,42 @@ TEST_F(SearchWindowTest, ViewsAreReusedForTheSameConditionsElseTheLeastRecentlyU
   EXPECT_GT(View().MMn_SVwHt, 0);
 }
 
+// A search leaves the clipboard as it found it.
+TEST_F(SearchWindowTest, TheClipboardKeepsItsTextAcrossASearch) {
+  win32::Clipboard::SetText(QStringLiteral("kept"));
+  window();
+  word().setText(QStringLiteral("word"));
+  option("FOp_Scope", 2).setValue(true);
+  window().FBt_Start_Click();
+  ASSERT_GT(View().MMn_SVwHt, 0);
+  EXPECT_EQ(win32::Clipboard::GetText(), QString("kept"));
+}
+
+// The run shows the hourglass and gives the default pointer back afterwards.
+TEST_F(SearchWindowTest, TheSearchRunsUnderTheHourglass) {
+  QList<int> pointers;
+  Srv_Links::setMousePointer = [&](int p) { pointers << p; };
+  window();
+  word().setText(QStringLiteral("word"));
+  option("FOp_Scope", 2).setValue(true);
+  window().FBt_Start_Click();
+  Srv_Links::setMousePointer = nullptr;
+  ASSERT_GT(View().MMn_SVwHt, 0);
+  ASSERT_FALSE(pointers.isEmpty());
+  EXPECT_EQ(pointers.first(), 11);
+  EXPECT_EQ(pointers.last(), 0);
+}
+
 TEST_F(SearchWindowTest, CopyPutsTheRichTextOrThePlainTextOnTheClipboard) {
   window();
   word().setText(QStringLiteral("word"));
   window().FBt_Start_Click();
   window().FMn_Clip_Click(0);
-  EXPECT_TRUE(win32::Clipboard::GetText().startsWith(QStringLiteral("{\\rtf")));
+  // Rich text as rich text, with the plain text as the flavour for everything that cannot read it.
+  EXPECT_EQ(win32::Clipboard::GetRichText(), View().MMn_SVwRT);
+  EXPECT_TRUE(win32::Clipboard::GetRichText().startsWith(QStringLiteral("{\\rtf")));
+  EXPECT_TRUE(win32::Clipboard::GetText().contains(QStringLiteral("x = word")));
+  EXPECT_FALSE(win32::Clipboard::GetText().startsWith(QStringLiteral("{\\rtf")));
   EXPECT_TRUE(boxes.join(u'|').contains(QStringLiteral("コピーしました。")));
   boxes.clear();
   Mod_SysInf::SysInf.set(store::SI::CCpSc, 0);
@@ -331,6 +376,7 @@ TEST_F(SearchWindowTest, CopyPutsTheRichTextOrThePlainTextOnTheClipboard) {
   window().FMn_Clip_Click(0);
   EXPECT_TRUE(win32::Clipboard::GetText().contains(QStringLiteral("x = word")));
   EXPECT_FALSE(win32::Clipboard::GetText().startsWith(QStringLiteral("{\\rtf")));
+  EXPECT_TRUE(win32::Clipboard::GetRichText().isEmpty());
   EXPECT_TRUE(boxes.isEmpty());
 }
 
@@ -344,6 +390,90 @@ TEST_F(SearchWindowTest, ClosingHidesTheWindowAndKeepsItsViews) {
   EXPECT_EQ(cancel, 1);
   EXPECT_TRUE(Forms::Find(QStringLiteral("Frm_Search")));
   EXPECT_EQ(View().MMn_SVwHt, hits);
+}
+
+// Each row of the view list carries its option's tip and its scope in the scope's colour; the list opens at the
+// cursor and is as many rows of its own font high as it has rows, plus one.
+TEST_F(SearchWindowTest, ViewListRowsCarryTipsAndScopeColoursAndOpenAtTheCursor) {
+  Mod_SysInf::SysInf.set(store::SI::LstFnt, store::FontVal{QStringLiteral("IPAGothic"), 20});
+  Mod_SysInf::SysInf.set(store::SI::ClrPrc, vb::forms::vbRGB(1, 2, 3));
+  Mod_SysInf::SysInf.set(store::SI::ClrMdl, vb::forms::vbRGB(4, 5, 6));
+  window().Show();
+  struct Search {
+    const char* word;
+    int option, scope;
+  } searches[] = {{"word", 1, 0}, {"wor", 0, 1}, {"word", 2, 2}};
+  for (const Search& c : searches) {
+    word().setText(QString::fromLatin1(c.word));  // typing over a result resets the match option: set it after
+    option("FOp_SrcOp", c.option).setValue(true);
+    option("FOp_Scope", c.scope).setValue(true);
+    window().FBt_Start_Click();
+  }
+  window().FPc_Base_Resize();
+  auto* base = window().find<vb::forms::PictureBox>(QStringLiteral("FPc_Base"));
+  auto* icon = window().find<vb::forms::PictureBox>(QStringLiteral("FPc_Hstry"));
+  const QPoint basePos = base->widget()->mapToGlobal(QPoint(0, 0));
+  win32::InputState::setCursor({basePos.x() + 120, basePos.y() + 40});
+  window().Dsp_Hst_Viw();
+  auto* list = window().find<vb::forms::ListView>(QStringLiteral("FLv_Hstry"));
+  ASSERT_TRUE(list->Visible());
+  ASSERT_EQ(list->ListItems().Count(), 3);
+  struct Row {
+    QString text, tip, scope;
+    qint64 scopeColour;
+  } rows[] = {{" word", "代入文", " -Project-", vb::forms::vbRGB(255, 0, 0)},
+              {" wor", "", " Mod", vb::forms::vbRGB(4, 5, 6)},
+              {" word", "完全一致", " Mod → A", vb::forms::vbRGB(1, 2, 3)}};
+  for (int i = 0; i < 3; ++i) {
+    const vb::forms::ListItem& item = list->ListItems().Item(i + 1);
+    EXPECT_EQ(item.Text(), rows[i].text) << i;
+    EXPECT_EQ(item.ToolTipText(), rows[i].tip) << i;
+    EXPECT_EQ(item.SubItems(1), rows[i].scope) << i;
+    EXPECT_EQ(item.SubItemForeColor(1), rows[i].scopeColour) << i;
+  }
+  const int rowHeight = list->ListItems().Item(1).Height();
+  EXPECT_GT(rowHeight, 300);  // a 20-point font needs a taller row than the classic 300 twips
+  EXPECT_EQ(list->Height(), rowHeight * 4);
+  int left = int(120 * Frm_Shared::MMn_TwpPX) + base->Left() - icon->Width();
+  if (left + list->Width() > base->Width()) left = base->Width() - list->Width();
+  EXPECT_EQ(list->Left(), qMax(left, base->Left()));
+}
+
+// The pop-up menu mirrors the option panel: an option item selects its button and carries the check mark; a check
+// item toggles its box even while the panel shows the box disabled; the procedure scope ticks "プロシージャ名".
+TEST_F(SearchWindowTest, PopUpMenuItemsMirrorTheOptionPanel) {
+  window();
+  auto menu = [this](const char* name, std::optional<int> i = {}) {
+    return window().find<vb::forms::Menu>(QLatin1String(name), i);
+  };
+  EXPECT_EQ(menu("FMn_Popup")->Caption(), QString("ポップアップメニュー"));
+  const std::pair<const char*, const char*> buttons[] = {{"FBt_Start", "検 索 実 行 (&S)"},
+                                                         {"FBt_Update", "表 示 更 新 (&U)"},
+                                                         {"FBt_Replace", "文字列置換(&H)"},
+                                                         {"FBt_Redo", "置換の取消(&R)"},
+                                                         {"FBt_SLine", "元の位置(&E)"}};
+  for (const auto& [name, caption] : buttons)
+    EXPECT_EQ(window().find<vb::forms::CommandButton>(QLatin1String(name))->Caption(), QString::fromUtf8(caption));
+  menu("FMn_CCmp", 1)->Click();
+  EXPECT_TRUE(option("FOp_CCmp", 1).Value());
+  EXPECT_TRUE(menu("FMn_CCmp", 1)->Checked());
+  EXPECT_FALSE(menu("FMn_CCmp", 0)->Checked());
+  menu("FMn_SrcOp", 1)->Click();
+  EXPECT_TRUE(check("FCk_CnsDs").Enabled());
+  EXPECT_TRUE(menu("FMn_CnsDs")->Enabled());
+  menu("FMn_SrcOp", 2)->Click();
+  EXPECT_FALSE(check("FCk_CnsDs").Enabled());
+  EXPECT_FALSE(menu("FMn_CnsDs")->Enabled());
+  const int before = check("FCk_CnsDs").Value();
+  menu("FMn_CnsDs")->Click();  // the item acts on its box, disabled or not
+  EXPECT_NE(check("FCk_CnsDs").Value(), before);
+  EXPECT_EQ(View().MMn_SVwCN, check("FCk_CnsDs").Value());
+  check("FCk_MemDs").setValue(0);
+  menu("FMn_Scope", 0)->Click();
+  EXPECT_TRUE(option("FOp_Scope", 0).Value());
+  EXPECT_EQ(check("FCk_MemDs").Value(), 1);
+  EXPECT_TRUE(menu("FMn_MemDs")->Checked());
+  EXPECT_EQ(View().MMn_SVwMN, 1);
 }
 
 // Pointing at a row of the view list selects it and shows its view when the setting asks for it, and only then.
@@ -377,6 +507,41 @@ TEST_F(SearchWindowTest, ClickedOptionGroupsStayOutOfTheTabOrder) {
     EXPECT_TRUE(option(group, 1).Value());
     for (int i = 0; i < 2; ++i) EXPECT_FALSE(option(group, i).TabStop()) << i;
   }
+}
+
+// With the automatic list size on, a search run lays the result area out by the setting again, also when the
+// mouse had brought the command strip back just before.
+TEST_F(SearchWindowTest, ASearchRunLaysTheResultAreaOutByTheListSizeSetting) {
+  Mod_SysInf::SysInf.set(store::SI::SrcLMd, 0);
+  window().Show();
+  Hook_Links::toolWindow = [this] {
+    return Hook_Links::FormInfo{QStringLiteral("Frm_Search"), window().hWnd(), true, 0, {}, {}};
+  };
+  auto* base = window().find<vb::forms::PictureBox>(QStringLiteral("FPc_Base"));
+  auto* strip = window().find<vb::forms::PictureBox>(QStringLiteral("FPc_CmdBt"));
+  ASSERT_EQ(base->Top(), strip->Top());
+  win32::RECT button{};
+  win32::GetWindowRect(window().find<vb::forms::CommandButton>(QStringLiteral("FBt_RevRH"))->hWnd(), button);
+  win32::InputState::setCursor({button.right + 8, (button.top + button.bottom) / 2});
+  Ctl_RVw_Rsz(0);
+  ASSERT_EQ(Src_Eng::FVl_LstMd, 1);
+  ASSERT_GT(base->Top(), strip->Top());
+  word().setText(QStringLiteral("word"));
+  window().FBt_Start_Click();
+  EXPECT_EQ(Src_Eng::FVl_LstMd, 0);
+  EXPECT_EQ(base->Top(), strip->Top());
+  // A result area found below the strip counts as the normal layout, so the timer enlarges it once the mouse has
+  // left the window.
+  Src_Eng::FVl_LstMd = 1;
+  Rvw_Apply_Layout(window());
+  Src_Eng::FVl_LstMd = 0;
+  window().FPc_Base_Resize();
+  EXPECT_EQ(Src_Eng::FVl_LstMd, 1);
+  win32::InputState::setCursor({-5000, -5000});
+  Ctl_RVw_Rsz(2);
+  EXPECT_EQ(Src_Eng::FVl_LstMd, 0);
+  EXPECT_EQ(base->Top(), strip->Top());
+  Hook_Links::toolWindow = nullptr;
 }
 
 // The kinds list wears a flat frame of four strips while it shows; the enlarged result list hides them with it.

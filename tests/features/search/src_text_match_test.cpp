@@ -220,6 +220,10 @@ TEST_F(TextSearchTest, NoHitMessageNamesTheConditions) {
   EXPECT_EQ(lines.value(3), QStringLiteral("　　［検索範囲］ プロジェクト"));
   EXPECT_EQ(lines.value(4), QStringLiteral("　　［合致条件］ すべてを含む"));
   EXPECT_EQ(lines.value(5), QStringLiteral("　　［文字比較］ 大文字・小文字、全角・半角を区別しない"));
+  Src_Eng::FCnd.cond = 1;  // any of the words: the condition's text as the window has always written it
+  Search(0, QStringLiteral("nothing-here other"), 2);
+  EXPECT_EQ(View().FRt_Text.split(QStringLiteral("\r\n")).value(4), QStringLiteral("　　［合致条件］ いずれかをを含む"));
+  Src_Eng::FCnd.cond = 0;
   Search(0, QStringLiteral("nothing-here"), 2);
   EXPECT_FALSE(View().FRt_Text.contains(QStringLiteral("合致条件")));
 }

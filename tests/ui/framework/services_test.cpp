@@ -220,7 +220,29 @@ TEST_F(ServicesTest, OfficePasteStartsTheSuiteFromTheConfiguredFolderOrSaysItFou
   ASSERT_TRUE(handed.open(QIODevice::ReadOnly));
   EXPECT_EQ(QString::fromUtf8(handed.readAll()), QStringLiteral("a\tb\r\nc\td"));
   handed.remove();
+
+  // Word gets the rich-text flavour of a result copy as a formatted document, the plain text when there is none.
+  QFile writer(folder + QStringLiteral("lowriter"));
+  ASSERT_TRUE(writer.open(QIODevice::WriteOnly));
+  writer.close();
+  writer.setPermissions(QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
+  const QString rtf = QStringLiteral("{\\rtf1\\ansi {\\b x} = 1\\par }");
+  win32::Clipboard::SetRichText(rtf, QStringLiteral("x = 1"));
+  Mod_ApiDf::Exc_Cpy_App(QStringLiteral("Word"));
+  win32::Clipboard::SetText(QStringLiteral("plain"));
+  Mod_ApiDf::Exc_Cpy_App(QStringLiteral("Word"));
+  ASSERT_EQ(started.size(), 3u);
+  EXPECT_EQ(started[1].first(), folder + QStringLiteral("lowriter"));
+  EXPECT_TRUE(started[1].last().endsWith(QStringLiteral(".rtf")));
+  EXPECT_TRUE(started[2].last().endsWith(QStringLiteral(".txt")));
+  for (const auto& [index, expected] : {std::pair{1, rtf}, std::pair{2, QStringLiteral("plain")}}) {
+    QFile document(started[size_t(index)].last());
+    ASSERT_TRUE(document.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(document.readAll()), expected);
+    document.remove();
+  }
   win32::setProcessLauncher({});
+  win32::Clipboard::SetText(QStringLiteral("a\tb\r\nc\td"));
 
   if (Mod_ApiDf::Fnd_Ofc_Exe(QStringLiteral("Word")).isEmpty()) {
     Mod_SysInf::SysPth.set(store::SP::OfcFdr, QString());

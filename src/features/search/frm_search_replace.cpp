@@ -234,6 +234,10 @@ void Frm_Search::FBt_Redo_Click() {
 bool Frm_Search::Rdo_Word() {
   CollapseSelection();
   if (!Src_Rep::MMn_RepUdSet) return true;
+  Screen::setMousePointer(11);
+  struct Pointer {
+    ~Pointer() { Screen::setMousePointer(0); }
+  } pointer;
   // Undo only what still stands as the replacement wrote it.
   for (const Src_Rep::UndoLine& l : Src_Rep::MMn_RepUd) {
     if (CurrentLine(l.module, l.line) != l.after) {

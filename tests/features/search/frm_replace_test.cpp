@@ -197,15 +197,26 @@ TEST_F(ReplaceTest, TheStatusBarAndTheHourglassShowWhileLinesAreWritten) {
   search(QStringLiteral("word"));
   auto& panel = window().find<vb::forms::StatusBar>(QStringLiteral("FSb_Info"))->Panels().Item(1);
   QStringList seen;
-  auto c = QObject::connect(&ide->notifier(), &vbe::ChangeNotifier::lineReplaced, [&](vbe::CodeModule*, int) {
-    seen << panel.Text() + QStringLiteral("/%1").arg(vb::forms::Screen::MousePointer());
-  });
+  QMetaObject::Connection c =
+      QObject::connect(&ide->notifier(), &vbe::ChangeNotifier::lineReplaced, [&](vbe::CodeModule*, int) {
+        seen << panel.Text() + QStringLiteral("/%1").arg(vb::forms::Screen::MousePointer());
+      });
   replies = {QStringLiteral("term")};
   window().FBt_Replace_Click();
   QObject::disconnect(c);
   ASSERT_FALSE(seen.isEmpty());
   for (const QString& s : seen) EXPECT_EQ(s, QString("置換処理を実行しています/11"));
   EXPECT_EQ(panel.Text(), QString());
+  EXPECT_EQ(vb::forms::Screen::MousePointer(), 0);
+  // The undo writes its lines under the hourglass too.
+  QList<int> pointers;
+  c = QObject::connect(&ide->notifier(), &vbe::ChangeNotifier::lineReplaced, [&](vbe::CodeModule*, int) {
+    pointers << vb::forms::Screen::MousePointer();
+  });
+  window().FBt_Redo_Click();
+  QObject::disconnect(c);
+  ASSERT_FALSE(pointers.isEmpty());
+  for (int p : pointers) EXPECT_EQ(p, 11);
   EXPECT_EQ(vb::forms::Screen::MousePointer(), 0);
 }
 

@@ -44,7 +44,8 @@ QString Snp_Key(const QString& line) {
 
 QStringList Get_Src_KWd(const QString& text) {
   QStringList out;
-  for (const QString& w : vb::Trim(text).split(u' '))
+  // Split with text comparison, so the full-width blank an input method types separates words too.
+  for (const QString& w : vb::Split(vb::Trim(text), QStringLiteral(" "), -1, vb::Compare::Text))
     if (!w.isEmpty()) out << w;
   return out;
 }

@@ -29,7 +29,15 @@ TEST(SnpIndex, LinesSplitIntoSixFields) {
   EXPECT_EQ(Get_Snp_Mrk(QStringLiteral("<@CLIPBOARD TEXT> <@SET CLIPBOARD>")), QStringLiteral(" ★"));
   EXPECT_EQ(Get_Snp_Mrk(QStringLiteral("<@CLIPBOARD TEXT>")), QStringLiteral(" ●"));
   EXPECT_EQ(Get_Snp_Mrk(QStringLiteral("<@set clipboard>")), QString());
-  EXPECT_EQ(Get_Src_KWd(QStringLiteral("  msgbox   エラー ")), (QStringList{QStringLiteral("msgbox"), QStringLiteral("エラー")}));
+}
+
+// Words of the search box are separated by any blank, the full-width one an input method types included.
+TEST(SnpIndex, SearchWordsSplitAtHalfAndFullWidthBlanks) {
+  const QStringList both{QStringLiteral("msgbox"), QStringLiteral("エラー")};
+  EXPECT_EQ(Get_Src_KWd(QStringLiteral("  msgbox   エラー ")), both);
+  EXPECT_EQ(Get_Src_KWd(QStringLiteral("msgbox　エラー")), both);
+  EXPECT_EQ(Get_Src_KWd(QStringLiteral("　msgbox 　エラー　")), both);
+  EXPECT_EQ(Get_Src_KWd(QStringLiteral("　 ")), QStringList());
 }
 
 TEST(SnpIndex, TheSearchTestsTheFolderAsAPrefixAndEveryWord) {

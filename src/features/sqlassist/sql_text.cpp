@@ -249,9 +249,10 @@ QString Rev_VCs_Lin(const QString& lineIn, const SqlNames& names) {
       const QString args = after < line.size() && line.at(after) == u'(' ? bracketed(line, after) : QString();
       comment += (comment.isEmpty() ? QStringLiteral(" --> ") : QStringLiteral(", ")) + name + args;
       const QString dummy = name == u"pfncToStrNull" ? QStringLiteral("''") : quoted ? QString() : QStringLiteral("0");
-      const qsizetype at = line.indexOf(name + args);
-      if (at >= 0) line.replace(at, name.size() + args.size(), dummy);
-      p = line.indexOf(name, p + 1);
+      // The occurrence found is the one replaced, and the search goes on right after its dummy: replacing the
+      // first occurrence elsewhere in the line would put a dummy into a word that merely holds the name.
+      line.replace(p, name.size() + args.size(), dummy);
+      p = line.indexOf(name, p + dummy.size());
     }
   }
   return line + comment;

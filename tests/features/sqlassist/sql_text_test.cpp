@@ -109,6 +109,10 @@ TEST(RevVCsLin, ValuesViewReplacesKnownNamesAndListsThem) {
   for (const Case& c : cases) EXPECT_EQ(Rev_VCs_Lin(c.line, n), c.values) << c.line.toStdString();
   // A short name inside a longer word earlier in the line is replaced there.
   EXPECT_EQ(Rev_VCs_Lin(QStringLiteral("    IDX = ID"), namesOf({"ID"})), QStringLiteral("    0X = 0 --> ID, ID"));
+  // Each occurrence found is the one replaced: a name doubled inside a literal leaves no part of itself behind and
+  // no dummy inside the quotes, and the plain occurrence after it still becomes a value.
+  EXPECT_EQ(Rev_VCs_Lin(QStringLiteral("NM = 'strNmstrNm' OR X = strNm"), n),
+            QStringLiteral("NM = '' OR X = 0 --> strNm, strNm, strNm"));
 }
 
 TEST(RevRefSql, CalledProceduresThatBuildSqlOpenTheirBlock) {

@@ -132,6 +132,7 @@ void Frm_State::FBt_OK_Click() {
     w->FVl_Title = t;
     w->FVl_State = Mod_Sta::Cln_Sta_Txt(text.Text());
   }
+  confirmed_ = true;
   Forms::Unload(*this);
 }
 
@@ -152,6 +153,13 @@ void Frm_State::Form_QueryUnload(int mode) {
 }
 
 void Frm_State::Form_Unload() {
+  // Closed by anything but OK (the program unloading every window after a failure, an owner closing): the window
+  // must not store the starting values it handed in, whose line breaks are real ones, not entry form.
+  if (!confirmed_)
+    if (Frm_Insert* w = insertWindow()) {
+      w->FVl_Title.clear();
+      w->FVl_State.clear();
+    }
   Mod_Main::MMn_DlgFg = false;
   wrappers_.clear();
 }

@@ -32,4 +32,5 @@ class Frm_State : public vb::forms::Form {
   void Form_QueryUnload(int mode);
   void Form_Unload();
   Mod_Entry::Wrappers wrappers_;
+  bool confirmed_ = false;  // OK stored the values; any other close hands back empty ones
 };

@@ -37,6 +37,10 @@ class InsertTest : public SnippetsTest {
     vb::forms::setModalRunner([this](vb::forms::Form& f) {
       dialogs << f.Name();
       if (f.Name() != u"Frm_State") return;
+      if (closeFromOutside) {
+        Forms::Unload(f);  // the program unloads it, as the failure report does with every window
+        return;
+      }
       if (typed.isEmpty()) {
         static_cast<Frm_State&>(f).FBt_Cancel_Click();
         return;
@@ -62,6 +66,7 @@ class InsertTest : public SnippetsTest {
     w.FLv_Title_ItemClick();
   }
   QStringList typed, opened, dialogs;
+  bool closeFromOutside = false;
 };
 
 TEST_F(InsertTest, RowsStandForWellFormedEntriesOnly) {
@@ -104,6 +109,20 @@ TEST_F(InsertTest, AddEditAndDeleteActOnTheEntryTheRowShows) {
   EXPECT_EQ(rows(w), (QStringList{QStringLiteral(" 1:Header"), QStringLiteral(" 2:New")}));
   EXPECT_EQ(Mod_Main::MMn_StaLs.size(), 4);
   EXPECT_EQ(w.list().SelectedItem()->Text(), QStringLiteral(" 2"));
+}
+
+// Editing hands the entry's text to the editor with real line breaks; an editor closed by the program must not
+// let that text be stored, or the entry would be written over several lines of the boilerplate file.
+TEST_F(InsertTest, AnEditorClosedByTheProgramChangesNoEntry) {
+  Frm_Insert& w = open();
+  choose(w, 1);
+  const QStringList kept = Mod_Main::MMn_StaLs;
+  closeFromOutside = true;
+  w.FBt_Edit_Click();
+  w.FBt_Add_Click();
+  EXPECT_EQ(dialogs.count(QStringLiteral("Frm_State")), 2);
+  EXPECT_EQ(Mod_Main::MMn_StaLs, kept);
+  EXPECT_EQ(w.title().Text(), QStringLiteral("Header"));
 }
 
 TEST_F(InsertTest, TheListHoldsAtMost99Entries) {

@@ -227,8 +227,9 @@ void Opn_Rel_Fil(const QString& path) {
     if (!path.isEmpty() && QFileInfo(path).isFile()) {
       if (Srv_Links::openWithAssociated)
         Srv_Links::openWithAssociated(path);
-      else
-        win32::OpenWithAssociatedProgram(path);
+      else if (!win32::OpenWithAssociatedProgram(path))
+        Srv_Dsp_Msg(QStringLiteral("「%1」を開くプログラムを起動できませんでした。    ").arg(QFileInfo(path).fileName()), 3, 0,
+                    0, QString());
       return;
     }
     Srv_Dsp_Msg(QStringLiteral("障害レポートは作成されていません。    "), 4, 0, 0, QString());

@@ -149,7 +149,12 @@ bool Chk_EMv_Ctl() {
                                    2, 4, 0, QString());
     if (answer == 6) {
       const QString path = vb::path::Join(Mod_Main::MMn_DatFd, kReport);
-      if (const std::optional<qint64> pid = win32::StartProgram(QStringLiteral("xdg-open"), {path})) MRf_ECtPI = *pid;
+      // The viewer's own process id, so that the next check can tell whether this report is still open.
+      if (const std::optional<qint64> pid = win32::StartTextViewer(path))
+        MRf_ECtPI = *pid;
+      else
+        Srv_Dsp_Msg(QStringLiteral("「EControl.TXT」を表示するプログラムを起動できませんでした。    |") + path, 3, 0, 0,
+                    QString());
     }
     return false;
   }

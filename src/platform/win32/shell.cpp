@@ -1,5 +1,6 @@
 #include "platform/win32/shell.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -61,6 +62,7 @@ bool OpenWithAssociatedProgram(const QString& pathOrUrl) {
   const QUrl url(pathOrUrl, QUrl::StrictMode);
   const QString scheme = url.scheme().toLower();
   QString target;
+  bool localFile = false;
   if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
                         scheme == QLatin1String("mailto") || scheme == QLatin1String("file"))) {
     target = url.toString(QUrl::FullyEncoded);
@@ -68,8 +70,20 @@ bool OpenWithAssociatedProgram(const QString& pathOrUrl) {
     const QFileInfo info(pathOrUrl);
     if (!info.exists()) return false;
     target = info.absoluteFilePath();
+    localFile = true;
   }
-  return StartProgram(QStringLiteral("xdg-open"), {target}).has_value();
+  if (StartProgram(QStringLiteral("xdg-open"), {target})) return true;
+  const QString suffix = QFileInfo(target).suffix().toLower();
+  if (localFile && (suffix == u"txt" || suffix == u"log")) return StartTextViewer(target).has_value();
+  return false;
+}
+
+std::optional<qint64> StartTextViewer(const QString& path) {
+  const QString name = QStringLiteral("vyx_notepad");
+  QString program = QCoreApplication::applicationDirPath() + u'/' + name;
+  if (!QFileInfo(program).isExecutable()) program = QStandardPaths::findExecutable(name);
+  if (program.isEmpty()) program = name;  // the launcher reports that it could not start
+  return StartProgram(program, {QFileInfo(path).absoluteFilePath()});
 }
 
 bool WaitForInputIdle(qint64, DWORD) { return true; }

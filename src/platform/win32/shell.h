@@ -26,7 +26,12 @@ std::optional<qint64> StartProgram(const QString& program, const QStringList& ar
                                    const QString& workingDirectory = {});
 // Opens a file (or a URL) with the program the desktop associates with it. A path that does not exist is
 // refused; a relative path is made absolute first, so a file name can never be taken for an option.
+// Where the desktop has no opener, a text file (.txt, .log) opens in the plain-text viewer, as text files do on
+// the system the add-in was written for.
 bool OpenWithAssociatedProgram(const QString& pathOrUrl);
+// Starts the platform's plain-text viewer (the program that stands for Notepad, installed beside the running
+// program) on a file; returns the viewer's own process id, or nothing when it could not start.
+std::optional<qint64> StartTextViewer(const QString& path);
 bool WaitForInputIdle(qint64 processId, DWORD ms);
 // Whether the process of that id still runs (what opening it with query access tells).
 bool IsProcessRunning(qint64 processId);  // a started program is taken as ready at once

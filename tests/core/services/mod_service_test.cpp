@@ -2,6 +2,7 @@
 
 #include "core/services/mod_service.h"
 #include "core/services/sub_host.h"
+#include "platform/win32/shell.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/window_registry.h"
 
@@ -199,6 +200,23 @@ TEST_F(TraceAndReportTest, OpeningAReportFileOrSayingThereIsNone) {
   Opn_Rel_Fil(dataPath(QStringLiteral("Logfile.txt")));
   EXPECT_EQ(opened, QStringList{dataPath(QStringLiteral("Logfile.txt"))});
   EXPECT_EQ(boxes.size(), 1u);
+}
+
+// With no program that can show the report, the user is told so instead of nothing happening.
+TEST_F(TraceAndReportTest, AReportNoProgramCanShowIsSaidSo) {
+  QString t = QStringLiteral("x");
+  Srv_Fil_Ctl(2, QStringLiteral("Logfile.txt"), t);
+  QStringList tried;
+  win32::setProcessLauncher([&](const QString& program, const QStringList&, const QString&) {
+    tried << QFileInfo(program).fileName();
+    return std::optional<qint64>();
+  });
+  Opn_Rel_Fil(dataPath(QStringLiteral("Logfile.txt")));
+  win32::setProcessLauncher({});
+  EXPECT_EQ(tried, (QStringList{QStringLiteral("xdg-open"), QStringLiteral("vyx_notepad")}));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("「Logfile.txt」を開くプログラムを起動できませんでした。")))
+      << boxes[0].text.toStdString();
 }
 
 TEST_F(MessageBoxTest, WithoutADoubleTheSystemBoxOfTheWindowSystemShowsCentredOverItsOwner) {

@@ -119,7 +119,9 @@ TEST_F(ControlCheckTest, AControlOutsideItsFrameIsReportedAndTheViewerShowsIt) {
   EXPECT_EQ(text.count(QStringLiteral("frmTabs")), 1);
   EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n\r\n\r\n")));
   ASSERT_EQ(started.size(), 1);
-  EXPECT_EQ(started[0], QStringLiteral("xdg-open ") + data.filePath(QStringLiteral("EControl.TXT")));
+  // The plain-text viewer itself, not an opener that hands the file on and ends at once: its process id is kept.
+  EXPECT_TRUE(started[0].endsWith(QStringLiteral("/vyx_notepad ") + data.filePath(QStringLiteral("EControl.TXT"))))
+      << started[0].toStdString();
 
   // While that viewer runs (here: this very process), the check refuses to run again.
   shown.clear();
@@ -148,6 +150,18 @@ TEST_F(ControlCheckTest, AReportThatCannotBeWrittenIsSaidSoAndNoViewerOpens) {
   ASSERT_EQ(shown.size(), 1);
   EXPECT_TRUE(shown[0].contains(QStringLiteral("出力できませんでした"))) << shown[0].toStdString();
   EXPECT_TRUE(started.isEmpty());
+}
+
+TEST_F(ControlCheckTest, AViewerThatCannotStartIsSaidSoAndTheNextCheckRuns) {
+  moveControl("cmdGo", "Top", "-10");
+  win32::setProcessLauncher([](const QString&, const QStringList&, const QString&) { return std::optional<qint64>(); });
+  EXPECT_FALSE(hosts::vb6::Chk_EMv_Ctl());
+  ASSERT_EQ(shown.size(), 2);
+  EXPECT_TRUE(shown[1].contains(QStringLiteral("表示するプログラムを起動できませんでした"))) << shown[1].toStdString();
+  EXPECT_EQ(hosts::vb6::MRf_ECtPI, 0);
+  shown.clear();
+  EXPECT_FALSE(hosts::vb6::Chk_EMv_Ctl());
+  EXPECT_TRUE(shown[0].contains(QStringLiteral("「EControl.TXT」に情報を出力しました。"))) << "not refused";
 }
 
 }  // namespace

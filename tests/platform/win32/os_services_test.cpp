@@ -12,12 +12,16 @@
 #include "support/qt_print.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QTest>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 using namespace win32;
 
@@ -238,6 +242,49 @@ TEST_F(OsServicesTest, FoldersAndProgramsStartWithArgumentLists) {
       << "a name is one argument, made absolute";
   EXPECT_EQ(started[1], (QStringList{"xdg-open", "https://example.com/help?a=1"}));
   EXPECT_EQ(started[2], (QStringList{"diff", "a b", "c"}));
+}
+
+// Without a desktop opener a text file still opens: in the platform's plain-text viewer, whose own process id
+// is what the caller keeps (a check that refuses to run while the report is open relies on it).
+TEST_F(OsServicesTest, TextFilesOpenInThePlainTextViewerWhenTheDesktopHasNoOpener) {
+  const QString home = qEnvironmentVariable("HOME");
+  QDir().mkpath(home);
+  for (const char* name : {"/report.TXT", "/trace.log", "/picture.png"}) {
+    QFile f(home + name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  QList<QStringList> started;
+  setProcessLauncher([&](const QString& program, const QStringList& args, const QString&) -> std::optional<qint64> {
+    started << (QStringList{QFileInfo(program).fileName()} + args);
+    if (program == u"xdg-open") return std::nullopt;  // not installed
+    return 77;
+  });
+  EXPECT_TRUE(OpenWithAssociatedProgram(home + "/report.TXT"));
+  EXPECT_TRUE(OpenWithAssociatedProgram(home + "/trace.log"));
+  EXPECT_FALSE(OpenWithAssociatedProgram(home + "/picture.png")) << "no program for it: the caller must say so";
+  EXPECT_FALSE(OpenWithAssociatedProgram("https://example.com/"));
+  EXPECT_EQ(started, (QList<QStringList>{{"xdg-open", home + "/report.TXT"}, {"vyx_notepad", home + "/report.TXT"},
+                                         {"xdg-open", home + "/trace.log"}, {"vyx_notepad", home + "/trace.log"},
+                                         {"xdg-open", home + "/picture.png"}, {"xdg-open", "https://example.com/"}}));
+}
+
+// The viewer really starts, from beside the running program, and runs as its own process until it is closed.
+TEST_F(OsServicesTest, ThePlainTextViewerRunsAsItsOwnProcess) {
+  const QString home = qEnvironmentVariable("HOME");
+  QDir().mkpath(home);
+  QFile f(home + "/EControl.TXT");
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("\x83\x65\x83\x58\x83\x67\r\n");
+  f.close();
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  const std::optional<qint64> pid = StartTextViewer(home + "/EControl.TXT");
+  ASSERT_TRUE(pid.has_value());
+  EXPECT_NE(*pid, QCoreApplication::applicationPid());
+  QTest::qWait(300);
+  EXPECT_TRUE(IsProcessRunning(*pid));
+  ::kill(pid_t(*pid), SIGTERM);
+  for (int i = 0; i < 100 && IsProcessRunning(*pid); ++i) QTest::qWait(20);
+  EXPECT_FALSE(IsProcessRunning(*pid));
 }
 
 TEST_F(OsServicesTest, SystemInformationAndCursors) {

@@ -102,35 +102,35 @@ struct SrcEdition {
 };
 inline SrcEdition Edition;
 
-// ---- 8.102 start ----
+// Starting a search.
 void FBt_Start_Click();
 void Src_Start_Proc(int startMode);
 // The words of a text search split from the search-box text; the largest word's byte length in code page 932.
 QStringList Spl_Src_Wrd(const QString& text, int* maxBytes = nullptr);
 
-// ---- 8.108 ----
+// Whether the code under a view changed since its search.
 // Marks the current view changed once the code in its scope changed after its search; a changed view allows
 // neither replacement nor undo.
 void Set_Edt_Inf();
 
-// ---- 8.103 main loop ----
+// The main loop and the module pre-test.
 void Src_Main();
 bool Tes_CMd_Fnd(const QString& module);
 
-// ---- 8.104 walk ----
+// The walk over a module's lines.
 void Src_Modul(int pass);
 void Src_Modul_Lop(int first, int last, int pass);
 // The statement that begins on a line of a module, its continuation lines joined by CR LF.
 QString Get_Def_Lin(const QString& module, int line);
 
-// ---- 8.105 ----
+// Text, word and pattern matching of one line.
 void Chk_RegEx();
 void Chk_Char();
 void Chk_Word();
 void Chk_Comm();
 bool Chk_Let_Sta(const QString& text, int position);
 
-// ---- 8.106 ----
+// The hit list and the result lines.
 void Set_Hit_Lst();
 void Set_Res_Lin();
 void Set_Res_Lop(int index);
@@ -138,7 +138,7 @@ void Set_Not_Msg();
 // The item order of the hit list: whole texts compared ignoring letter case, code order otherwise.
 bool Hit_Less(const QString& a, const QString& b);
 
-// ---- 8.110 ----
+// Call, With and definition matchers.
 void Chk_Call();
 void Chk_With();
 void Chk_Value();
@@ -147,7 +147,7 @@ void Chk_Type();
 void Chk_Enum();
 void Chk_Delec();
 
-// ---- 8.111 ----
+// Usage and reference matchers.
 void Chk_ValCs();
 void Chk_Refer();
 // How the usage matcher reads a statement; the defaults are the shared build's.
@@ -163,7 +163,7 @@ struct RefRules {
 void Chk_Refer(const RefRules& rules);
 void Chk_RfArg();
 
-// ---- 8.119 ----
+// Form-control and error-handler matchers.
 void Chk_Form();
 void Chk_EErSt();
 

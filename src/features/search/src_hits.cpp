@@ -13,6 +13,7 @@
 #include "core/store/mod_sysinf.h"
 #include "platform/scripting/place_guard.h"
 #include "platform/scripting/vb_string.h"
+#include "ui/framework/mod_form.h"
 
 namespace Src_Eng {
 
@@ -157,6 +158,7 @@ void Set_Res_Lin() {
         QStringLiteral("検索結果の表示可能行数は最大２００００行です。    |それ以降は表示されず、置換もできません。    |処理を続行しますか。"),
         2, 4, 2);
     if (answer != 6) {
+      Mod_Form::Can_Sel_Chr(nullptr);
       v.MMn_SVwHt = 0;
       v.FLs_Result.clear();
       v.FRt_Text = QStringLiteral("●検索処理を中止しました。");

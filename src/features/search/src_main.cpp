@@ -16,6 +16,7 @@
 #include "platform/scripting/place_guard.h"
 #include "platform/scripting/vb_string.h"
 #include "platform/vbe/vbe.h"
+#include "ui/framework/mod_form.h"
 
 #include <algorithm>
 
@@ -219,6 +220,7 @@ void Src_Main() {
                          QStringLiteral("オプション設定行数 = ") + QString::number(limit) + QStringLiteral("    |") +
                          QStringLiteral("処理を続行しますか。");
     if (src_detail::Message(text, 2, 4, 2) != 6) {
+      Mod_Form::Can_Sel_Chr(nullptr);
       v.FLs_Result.clear();
       v.FRt_Text = QStringLiteral("●検索処理を中止しました。");
       v.MMn_SVwHt = 0;

@@ -17,6 +17,7 @@
 #include "platform/scripting/vb_string.h"
 #include "platform/vbe/code_pane.h"
 #include "platform/vbe/vbe.h"
+#include "ui/framework/mod_form.h"
 
 namespace Src_Eng {
 
@@ -137,15 +138,6 @@ void PrepareFormNames() {
   MMn_HitWd = names;
 }
 
-void CollapseSelection() {
-  vbe::VBE* ide = Mod_Main::MMn_VBEOb;
-  vbe::CodePane* pane = ide ? ide->ActiveCodePane() : nullptr;
-  if (!pane) return;
-  int sl = 0, sc = 0, el = 0, ec = 0;
-  pane->GetSelection(sl, sc, el, ec);
-  pane->SetSelection(sl, sc, sl, sc);
-}
-
 }  // namespace
 
 QStringList Spl_Src_Wrd(const QString& text, int* maxBytes) {
@@ -205,7 +197,7 @@ void Src_Start_Proc(int startMode) {
       run = false;
     }
   } else {
-    CollapseSelection();
+    Mod_Form::Can_Sel_Chr(nullptr);
   }
 
   if (run) {

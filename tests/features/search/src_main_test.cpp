@@ -95,8 +95,12 @@ TEST_F(MainLoopTest, LimitPromptCancelsOrGoesOn) {
   Caret(QStringLiteral("Big"), 2);
   Mod_SysInf::SysInf.set(store::SI::SCMax, 50);
   answer = 7;
+  Code(QStringLiteral("Big"))->CodePane()->SetSelection(2, 5, 2, 8);  // "hit" selected in the code
   Search(0, QStringLiteral("hit"), 0);
   ASSERT_EQ(messages.size(), 1u);
+  int sl, sc, el, ec;  // declining leaves the code's selection collapsed to its start
+  Code(QStringLiteral("Big"))->CodePane()->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ((QList<int>{sl, sc, el, ec}), (QList<int>{2, 5, 2, 5}));
   EXPECT_TRUE(messages[0].text.contains(QStringLiteral("該当文の行数 = 60 ＞ オプション設定行数 = 50")));
   EXPECT_EQ(View().FRt_Text, QStringLiteral("●検索処理を中止しました。"));
   EXPECT_EQ(View().MMn_SVwHt, 0);

@@ -109,16 +109,16 @@ void Src_Modul(int pass) {
 
   const Mod_Ref::MdlEnt* entry = MRf_MdlCl.find(module);
   const int members = entry ? entry->Mem.count() : 0;
-  while (FVl_MemIx < members) {
-    ++FVl_MemIx;
+  // One member of the module; the progress follows every member with the module scope.
+  const auto walkMember = [&] {
     const QString key = entry->Mem.keyAt(FVl_MemIx - 1);
     Set_Mem_Fld(module, key);
     MRf_MdlNm = module;
     Get_CMm_Inf();
-    if (key == u"%Declare") continue;
+    if (key == u"%Declare") return;
     if (QString::compare(MRf_MemKd, QStringLiteral("4")) < 0) {
-      if (v.MMn_SVwSc == 0 && key != v.MMn_SVwSP) continue;
-      if (pass == 1 && (kind == 14 || kind == 15)) continue;
+      if (v.MMn_SVwSc == 0 && key != v.MMn_SVwSP) return;
+      if (pass == 1 && (kind == 14 || kind == 15)) return;
       if (kind == 13 || kind == 18) FVl_CalRc = CallerRecords(module, key);
       if (kind == 18) {
         RefCur cur;
@@ -180,6 +180,15 @@ void Src_Modul(int pass) {
       MRf_TxtBf = Get_Def_Lin(module, MRf_WrkLn);
       MRf_EmpWd = key;
       Set_Hit_Lst();
+    }
+  };
+  while (FVl_MemIx < members) {
+    ++FVl_MemIx;
+    walkMember();
+    if (v.MMn_SVwSc == 1 && ((pass == 1 && kind != 14) || (pass == 2 && !FVl_CndPb))) {
+      const bool usage = pass == 2 && kind == 14;
+      src_detail::Progress(usage ? QStringLiteral("使用状況を調査しています") : QStringLiteral("検索しています"),
+                           double(FVl_MemIx) / members, usage ? 0x00FF00 : 0x00FFFF);
     }
   }
 }

@@ -34,6 +34,24 @@ TEST_F(MainLoopTest, ScopeBoundsTheModulesAndMembers) {
   EXPECT_EQ(modules, (QStringList{"Alpha", "Mod", "Mod1"}));
 }
 
+// With the module scope the progress bar follows the members of the module, not only the modules.
+TEST_F(MainLoopTest, ModuleScopeProgressFollowsTheMembers) {
+  Load({{QStringLiteral("Big"), vbe::vbext_ct_StdModule,
+         Lines({"Sub A()", "End Sub", "Sub B()", "End Sub", "Sub C()", "End Sub", "Sub D()", "    x = 1", "End Sub"})},
+        {QStringLiteral("Other"), vbe::vbext_ct_StdModule, Lines({"Sub E()", "End Sub"})}});
+  Caret(QStringLiteral("Big"), 8);
+  QList<double> fractions;
+  Src_Eng::Ui().progress = [&](const QString&, double fraction, unsigned) {
+    if (fraction > 0) fractions << fraction;
+  };
+  Search(0, QStringLiteral("x"), 1);
+  Src_Eng::Ui().progress = nullptr;
+  // Five members (the declarations section and four procedures), then the two modules.
+  for (const double step : {0.2, 0.4, 0.6, 0.8})
+    EXPECT_TRUE(std::any_of(fractions.cbegin(), fractions.cend(), [step](double f) { return qAbs(f - step) < 1e-9; }))
+        << step;
+}
+
 TEST_F(MainLoopTest, ContinuedStatementKeepsItsFirstLineInEveryItem) {
   Search(0, QStringLiteral("word3"), 0);
   QStringList keys;

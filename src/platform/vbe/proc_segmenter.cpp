@@ -2,6 +2,10 @@
 
 #include "platform/vbe/vbe_types.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vbe {
 
 namespace {
@@ -97,17 +101,28 @@ bool isEndOfProc(QStringView part, bool first) {
   return eq(w, u"Sub") || eq(w, u"Function") || eq(w, u"Property");
 }
 
-// "end" in any letter case (no other character folds to these three letters). Any "end" covers a position that
-// three divides: only those are looked at, and a letter of the word found there is checked with its neighbours.
+// "end" in any letter case (no other character folds to these three letters): eight positions at a time, each
+// unit's 0x20 bit set so both cases meet the lower-case letters.
 bool mayHoldEnd(const QString& line) {
-  const QChar* d = line.constData();
+  const char16_t* d = reinterpret_cast<const char16_t*>(line.constData());
   const qsizetype n = line.size();
-  auto is = [d](qsizetype i, char16_t c) { return (d[i].unicode() | 0x20) == c; };
-  for (qsizetype i = 0; i < n; i += 3) {
-    const char16_t c = d[i].unicode() | 0x20;
-    const qsizetype at = c == u'e' ? i : c == u'n' ? i - 1 : c == u'd' ? i - 2 : -1;
-    if (at >= 0 && at + 2 < n && is(at, u'e') && is(at + 1, u'n') && is(at + 2, u'd')) return true;
+  qsizetype i = 0;
+#if defined(__SSE2__)
+  const __m128i lower = _mm_set1_epi16(0x20);
+  const __m128i e = _mm_set1_epi16(u'e');
+  const __m128i nn = _mm_set1_epi16(u'n');
+  const __m128i dd = _mm_set1_epi16(u'd');
+  auto at = [&](qsizetype k) {
+    return _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + k)), lower);
+  };
+  for (; i + 10 <= n; i += 8) {
+    const __m128i hit = _mm_and_si128(_mm_cmpeq_epi16(at(i), e),
+                                      _mm_and_si128(_mm_cmpeq_epi16(at(i + 1), nn), _mm_cmpeq_epi16(at(i + 2), dd)));
+    if (_mm_movemask_epi8(hit)) return true;
   }
+#endif
+  for (; i + 2 < n; ++i)
+    if ((d[i] | 0x20) == u'e' && (d[i + 1] | 0x20) == u'n' && (d[i + 2] | 0x20) == u'd') return true;
   return false;
 }
 

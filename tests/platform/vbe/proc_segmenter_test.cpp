@@ -177,6 +177,23 @@ TEST(ProcLookup, UnknownNamesKindsAndLinesRaiseTheHostsErrors) {
   EXPECT_EQ(m->ProcStartLine(QStringLiteral("v"), 3), 2);  // names compare without regard to case
 }
 
+// The end of a procedure is looked for many characters at a time: it must be found wherever it stands in a long
+// line, in any letter case, and a line that only nearly says it must not close the procedure.
+TEST(ProcLookup, AnEndStatementClosesItsProcedureAtAnyColumn) {
+  for (int pad = 0; pad < 24; ++pad) {
+    SCOPED_TRACE(pad);
+    const QString padding(pad, u' ');
+    const QString close = pad % 2 ? QStringLiteral("eNd SuB") : QStringLiteral("End Sub");
+    auto project = projectOf({"Option Explicit", "Sub A()", "x = 1", "Sub B()"});
+    vbe::CodeModule* m = project->VBComponents().Item(1)->CodeModule();
+    // "En d" and "Ed" say nothing; the statement after the colon closes A.
+    m->ReplaceLine(3, QStringLiteral("x = \"En d\"") + padding + QStringLiteral(": Ed = 1: ") + close);
+    m->InsertLines(5, QStringLiteral("End Sub"));
+    EXPECT_EQ(m->ProcCountLines(QStringLiteral("A"), 0), 2);
+    EXPECT_EQ(m->ProcStartLine(QStringLiteral("B"), 0), 4);
+  }
+}
+
 TEST(ProcLookup, SegmentationFollowsEdits) {
   auto project = projectOf({"Option Explicit", "Sub A()", "End Sub"});
   vbe::CodeModule* m = project->VBComponents().Item(1)->CodeModule();

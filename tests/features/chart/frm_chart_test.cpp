@@ -634,4 +634,20 @@ TEST_F(ChartTest, ARefreshByTheWindowManagerReportsItsFailure) {
       << messages.front().text.toStdString();
 }
 
+// The refresh is safe at any time: with no active code pane, with no code window and with no project it ends
+// in no failure report.
+TEST_F(ChartTest, RefreshWithoutAPaneACodeWindowOrAProjectIsQuiet) {
+  loadSample();
+  caret(QStringLiteral("Module1"), 4);
+  inEventLoop([&] { chart().FBt_Normal_Click(); });
+  vbe_->setActiveCodePane(nullptr);
+  inEventLoop([&] { chart().Get_Inform(); });
+  code(QStringLiteral("Module1"))->CodePane()->Window()->Close();
+  inEventLoop([&] { chart().Get_Inform(); });
+  vbe_->VBProjects().Remove(vbe_->ActiveVBProject());
+  inEventLoop([&] { chart().Get_Inform(); });
+  EXPECT_TRUE(messageTexts().isEmpty()) << Mod_Main::MMn_FstEP.toStdString();
+  EXPECT_TRUE(vb::forms::Forms::Find(QStringLiteral("Frm_Chart")));
+}
+
 }  // namespace

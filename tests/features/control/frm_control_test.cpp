@@ -527,6 +527,20 @@ QPoint background(QWidget* surface) {
 // The pointer moved onto a row of a list view, as the window system moves it.
 void pointAt(vb::forms::ListView& list, int row) { ASSERT_TRUE(vyxtest::pointAtRow(list.view(), row)); }
 
+// The refresh is safe at any time: with no active code pane, with no code window and with no project it ends
+// in no failure report.
+TEST_F(ControlWindowTest, RefreshWithoutAPaneACodeWindowOrAProjectIsQuiet) {
+  Frm_Control& f = open();
+  vbe_->setActiveCodePane(nullptr);
+  inEventLoop([&] { f.Get_Inform(0); });
+  code(QStringLiteral("Module1"))->CodePane()->Window()->Close();
+  inEventLoop([&] { f.Get_Inform(0); });
+  vbe_->VBProjects().Remove(vbe_->ActiveVBProject());
+  inEventLoop([&] { f.Get_Inform(0); });
+  EXPECT_TRUE(messages.empty()) << Mod_Main::MMn_FstEP.toStdString();
+  EXPECT_TRUE(vb::forms::Forms::Find(QStringLiteral("Frm_Control")));
+}
+
 }  // namespace
 
 // A double-click on the window's background rebuilds the current view with the options now chosen; one on the

@@ -346,4 +346,19 @@ TEST_F(ReportTest, TheRunAsksForATargetWritesItAndAddsTheNextReportToIt) {
   EXPECT_EQ(QFileInfo(target).lastModified(), before);
 }
 
+// The refresh is safe at any time: with no active code pane, with no code window and with no project it ends
+// in no failure report.
+TEST_F(ReportTest, RefreshWithoutAPaneACodeWindowOrAProjectIsQuiet) {
+  caret("Module1", 9);
+  refresh();
+  vbe_->setActiveCodePane(nullptr);
+  window().Get_Inform();
+  vbe_->ActiveVBProject()->VBComponents().Item("Module1")->CodeModule()->CodePane()->Window()->Close();
+  window().Get_Inform();
+  vbe_->VBProjects().Remove(vbe_->ActiveVBProject());
+  window().Get_Inform();
+  EXPECT_TRUE(shown.isEmpty()) << shown.join("\n").toStdString() << Mod_Main::MMn_FstEP.toStdString();
+  EXPECT_TRUE(vb::forms::Forms::Find(QStringLiteral("Frm_Report")));
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/list_view.h"
 #include "platform/forms/picture_box.h"
+#include "platform/vbe/vbe_window.h"
 #include "platform/win32/message_hook.h"
 #include "support/in_event_loop.h"
 #include "ui/framework/mod_form.h"
@@ -519,6 +520,22 @@ TEST_F(MoveWindowTest, DropDownOfPastFiltersByTheMouse) {
 TEST_F(MoveWindowTest, NoCommandOfTheFeatureStaysUnavailable) {
   const QStringList missing = Connect::unavailableMembers();
   for (const char* m : {"CTE_CM_2", "CTS_CM_2", "CEd_MN_4"}) EXPECT_FALSE(missing.contains(QLatin1String(m))) << m;
+}
+
+// The refresh is safe at any time: with no active code pane, with no code window and with no project it ends
+// in no failure report.
+TEST_F(MoveWindowTest, RefreshWithoutAPaneACodeWindowOrAProjectIsQuiet) {
+  registerProcedures(2);
+  Frm_Move& f = window();
+  vbe_->setActiveCodePane(nullptr);
+  f.Get_Inform(QVariant());
+  code()->CodePane()->Window()->Close();
+  f.Get_Inform(QVariant());
+  f.Set_MovLs();
+  vbe_->VBProjects().Remove(vbe_->ActiveVBProject());
+  f.Get_Inform(QVariant());
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString() << Mod_Main::MMn_FstEP.toStdString();
+  EXPECT_TRUE(Forms::Find(QStringLiteral("Frm_Move")));
 }
 
 }  // namespace

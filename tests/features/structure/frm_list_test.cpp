@@ -438,4 +438,19 @@ TEST_F(ListTest, ScreenshotsOfBothModes) {
   }
 }
 
+// The refresh is safe at any time: with no active code pane, with no code window and with no project it ends
+// in no failure report.
+TEST_F(ListTest, RefreshWithoutAPaneACodeWindowOrAProjectIsQuiet) {
+  Frm_List& f = shownList();
+  inEventLoop([&] { f.Get_Inform(true); });
+  vbe_->setActiveCodePane(nullptr);
+  inEventLoop([&] { f.Get_Inform(false); });
+  vbe_->ActiveVBProject()->VBComponents().Item(QStringLiteral("Module1"))->CodeModule()->CodePane()->Window()->Close();
+  inEventLoop([&] { f.Get_Inform(true); });
+  vbe_->VBProjects().Remove(vbe_->ActiveVBProject());
+  inEventLoop([&] { f.Get_Inform(true); });
+  EXPECT_TRUE(messages.empty()) << Mod_Main::MMn_FstEP.toStdString();
+  EXPECT_TRUE(vb::forms::Forms::Find(QStringLiteral("Frm_List")));
+}
+
 }  // namespace

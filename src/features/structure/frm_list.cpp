@@ -1237,8 +1237,7 @@ void Frm_List::FMn_CCopy_Click(int index) {
 
 void Frm_List::FMn_PackF_Click(int index) {
   if (index == 0) {
-    // Every setting, paths included, goes back to its default: asked first, as nothing brings them back.
-    if (Srv_Dsp_Msg(QStringLiteral("システム管理情報を初期化します。    |実行しますか。"), 2, 4, 2, Name()) != 6) return;
+    // Every setting, paths included, goes back to its default at once: a developer's command, asked nothing.
     Mod_SysInf::Int_SysInf(1);
     Forms::Unload(Name());
     return;

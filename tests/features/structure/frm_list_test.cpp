@@ -453,4 +453,17 @@ TEST_F(ListTest, RefreshWithoutAPaneACodeWindowOrAProjectIsQuiet) {
   EXPECT_TRUE(vb::forms::Forms::Find(QStringLiteral("Frm_List")));
 }
 
+// The developer menu's reset puts every setting back to its default at once, with no question and no message,
+// and closes the window.
+TEST_F(ListTest, TheDeveloperResetRestoresTheDefaultsWithoutAQuestion) {
+  Frm_List& f = shownList();
+  const quint8 tips = Mod_SysInf::SysInf.get(store::SI::TlTip);
+  Mod_SysInf::SysInf.set(store::SI::TlTip, quint8(tips == 1 ? 0 : 1));
+  answer = 7;  // a question, were there one, would be refused
+  inEventLoop([&] { f.FMn_PackF_Click(0); });
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::TlTip), tips);
+  EXPECT_FALSE(vb::forms::Forms::Find(QStringLiteral("Frm_List")));
+}
+
 }  // namespace

@@ -1261,7 +1261,7 @@ void Frm_List::FMn_PackF_Click(int index) {
       const qint64 bytes = vb::LenB932(line);
       ++total;
       totalB += bytes;
-      if (line.trimmed().isEmpty()) continue;
+      if (vb::RTrim(line).isEmpty()) continue;  // only blanks make a blank line; a TAB is code
       if (line.front() == u'\'') {
         ++comment;
         commentB += bytes;

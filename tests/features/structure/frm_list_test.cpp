@@ -24,7 +24,9 @@
 #include "support/screenshot.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
+#include <QTemporaryDir>
 #include <QTreeView>
 
 using vb::forms::ListItem;
@@ -464,6 +466,28 @@ TEST_F(ListTest, TheDeveloperResetRestoresTheDefaultsWithoutAQuestion) {
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::TlTip), tips);
   EXPECT_FALSE(vb::forms::Forms::Find(QStringLiteral("Frm_List")));
+}
+
+// The step count writes its figures to the trace log: leading blanks are not counted, a line of blanks is no
+// step, a line holding a TAB is one, a comment line is counted apart.
+TEST_F(ListTest, TheStepCountWritesLinesAndBytesToTheTrace) {
+  ASSERT_TRUE(testproject::analyse(
+      vbe_, {{QStringLiteral("Mod"), 1, QStringLiteral("Sub A()\r\n\t\r\n    ' note\r\n   \r\nEnd Sub\r\n")}}));
+  QTemporaryDir data;
+  Mod_Main::MMn_DatFd = data.filePath(QStringLiteral("VyxAcs"));
+  QDir().mkpath(data.filePath(QStringLiteral("Log")));
+  Mod_Main::MMn_DevMd = true;
+  Mod_Main::MMn_TrcOK = true;
+  caret(QStringLiteral("Mod"), 1);
+  inEventLoop([&] { list().FMn_PackF_Click(1); });
+  QFile trace(data.filePath(QStringLiteral("Log/Trcfile.TXT")));
+  ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
+  const QString text = QString::fromLatin1(trace.readAll());
+  // Total: 5 lines of 7 + 1 + 6 + 0 + 7 bytes; Step: "Sub A()", the TAB line, "End Sub"; Comment: "' note".
+  for (const char* line : {"Total\t5\t21", "Step\t3\t15", "Comment\t1\t6", "Modul\t1\t0", "Sub\t1\t0"})
+    EXPECT_TRUE(text.contains(QString::fromLatin1(line))) << line << "\n" << text.toStdString();
+  Mod_Main::MMn_DevMd = false;
+  Mod_Main::MMn_TrcOK = false;
 }
 
 }  // namespace

@@ -34,9 +34,7 @@
 #include "ui/framework/mod_form.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QFileInfo>
-#include <QMimeData>
 #include <QPainter>
 
 #include <algorithm>
@@ -746,14 +744,10 @@ void Frm_Diff::FMn_Clip_Click(int index) {
   Mod_Main::MMn_ErrNo = 0;
   Ign_Err([&] {
     win32::Clipboard::Clear();
-    if (si().get(SI::CCpSc) == 1) {
-      auto* data = new QMimeData;
-      data->setData(QStringLiteral("text/rtf"), FVl_RtfTx.toLatin1());
-      data->setText(view().Text());
-      QGuiApplication::clipboard()->setMimeData(data);
-    } else {
+    if (si().get(SI::CCpSc) == 1)
+      win32::Clipboard::SetRichText(FVl_RtfTx, view().Text());
+    else
       win32::Clipboard::SetText(view().Text());
-    }
   });
   failed = Mod_Main::MMn_ErrNo != 0;
   if (failed)

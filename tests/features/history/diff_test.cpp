@@ -216,6 +216,15 @@ TEST_F(DiffWindowTest, AChangedAndAnEmptiedModuleAreListedAndCompared) {
   EXPECT_TRUE(text.contains(QStringLiteral("           5|A     q = 5"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("            |D     w = 4 (2)"))) << text.toStdString();
   EXPECT_TRUE(f.rtf().startsWith(QStringLiteral("{\\rtf1")));
+  // The copy: the rendered rich text with the view's text beside it, or the text alone with the text format.
+  Mod_SysInf::SysInf.set(SI::CCpSc, quint8(1));
+  f.FMn_Clip_Click(0);
+  EXPECT_EQ(win32::Clipboard::GetRichText(), f.rtf());
+  EXPECT_EQ(win32::Clipboard::GetText(), text);
+  Mod_SysInf::SysInf.set(SI::CCpSc, quint8(0));
+  f.FMn_Clip_Click(0);
+  EXPECT_TRUE(win32::Clipboard::GetRichText().isEmpty());
+  EXPECT_EQ(win32::Clipboard::GetText(), text);
 }
 
 // The prompt of the module list reads whole in its drop-down, beside the arrow.

@@ -30,8 +30,9 @@ void Sys_Err_Prc(const QString& text);
 // the entry began; the end reports the entry's own failure with kind "E" and gives the earlier places back;
 // Srv_Ent_Fin closes an entry whose body ran to its end.
 int Srv_Ent_Bgn() noexcept;
+// reports the entry's failure (kind "E") at its place and restores the outer places
 void Srv_Ent_End(const QString& place, int outer) noexcept;
-void Srv_Ent_Fin() noexcept;
+void Srv_Ent_Fin() noexcept;  // closes an entry whose body ran to its end
 
 // An entry point (event handler, timer, hook, menu click): runs the body and ends any error in the failure
 // report with the entry's place. Answers whether the body ran to its end. Nothing ever leaves it.
@@ -63,13 +64,14 @@ enum class Srv_Cln_Stg {
 };
 // Registers a clean-up step; answers an id for Srv_Cln_Del. Steps of one stage run in registration order.
 int Srv_Cln_Add(Srv_Cln_Stg stage, std::function<void()> step);
-void Srv_Cln_Del(int id);
+void Srv_Cln_Del(int id);  // removes the clean-up step registered under the id
 
 // The text of the error being handled: its number and description (a non-VB exception counts as error 51).
 struct Srv_Cur_Err {
   int number = 0;
   QString description;
 };
+// the number and description of a caught exception; a non-VB exception is error 51
 Srv_Cur_Err Srv_Err_Of(std::exception_ptr e);
 
 namespace Mod_Main {

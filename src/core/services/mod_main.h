@@ -29,17 +29,17 @@ inline bool MMn_HstFg = false; // the host application is bound
 
 // The program's own version, shown in the failure log.
 inline int App_Major = 0;
-inline int App_Minor = 1;
-inline int App_Revision = 0;
+inline int App_Minor = 1;  // minor version
+inline int App_Revision = 0;  // revision
 
 // Windows version as read at connection.
 inline QString MMn_OSMaj = QStringLiteral("6");
-inline QString MMn_OSMin = QStringLiteral("1");
-inline QString MMn_OSCSD;
+inline QString MMn_OSMin = QStringLiteral("1");  // minor version of Windows
+inline QString MMn_OSCSD;  // service pack of Windows
 
 // Paths: the add-in folder and the data folder (no final separator).
 inline QString MMn_AppPt;
-inline QString MMn_DatFd;
+inline QString MMn_DatFd;  // the data folder
 
 inline QStringList MMn_StaLs;  // the boilerplate list, entry 1 first
 
@@ -59,25 +59,25 @@ inline bool MMn_PMnFg = false;  // an own pop-up menu is showing
 
 // Hand-over to the program's own message window.
 inline QString MMn_MsgTx;
-inline int MMn_MsgIc = 0;
-inline int MMn_MsgBt = 0;
+inline int MMn_MsgIc = 0;  // icon of the message: 1 to 4, 0 none
+inline int MMn_MsgBt = 0;  // button set of the message
 inline QString MMn_MsgOw;  // owner form name; empty = the IDE main window
-inline int MMn_MsgRs = 0;
+inline int MMn_MsgRs = 0;  // the button the user chose
 
 // The current tool window, by form name; empty when none.
 inline QString MMn_TolFm;
 
 // The command bars the add-in built (and the IDE's "Code Window" bar); none until the menus exist.
 inline Srv_Bar* MMn_CBrCW = nullptr;
-inline Srv_Bar* MMn_CBrTB = nullptr;
-inline Srv_Bar* MMn_CBrSp = nullptr;
-inline Srv_Bar* MMn_CBrSl = nullptr;
+inline Srv_Bar* MMn_CBrTB = nullptr;  // the add-in's toolbar
+inline Srv_Bar* MMn_CBrSp = nullptr;  // the support menu
+inline Srv_Bar* MMn_CBrSl = nullptr;  // the selection pop-up
 
 // The change history (newest first) and the module and member update stamps (most recent last) of the project
 // whose store is loaded; none between a save and the next load.
 inline std::unique_ptr<vb::KeyedCollection<QString>> MMn_PrcHs;
-inline std::unique_ptr<vb::KeyedCollection<QString>> MMn_MdlUp;
-inline std::unique_ptr<vb::KeyedCollection<QString>> MMn_PrcUp;
+inline std::unique_ptr<vb::KeyedCollection<QString>> MMn_MdlUp;  // module update stamps
+inline std::unique_ptr<vb::KeyedCollection<QString>> MMn_PrcUp;  // member update stamps
 
 // Error protocol.
 inline int MMn_FstEN = 0;     // number of the first error of the failure under way; 0 = none

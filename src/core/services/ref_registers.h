@@ -12,6 +12,7 @@ inline QString MRf_MemNm;  // current member key
 inline qint32 MRf_LinNo = 0;  // caret line (absolute)
 inline qint32 MRf_ColNo = 0;  // caret column (bytes)
 inline qint32 MRf_TopLn = 0;  // first visible line of the pane
+// selection start line and column, end line and column
 inline qint32 MRf_SelSL = 0, MRf_SelSC = 0, MRf_SelEL = 0, MRf_SelEC = 0;
 inline qint32 MRf_SelLC = 0;  // number of selected lines
 inline qint32 MRf_WrkLn = 0;  // work line
@@ -25,8 +26,10 @@ inline QString MRf_Sentc;     // statement being processed
 
 // Fields of the module and member records unpacked last.
 inline QString MRf_MdlTp, MRf_MdlCm, MRf_HstOb;
-inline QString MRf_MemKd, MRf_MemSc, MRf_MemSk, MRf_MemCm;
+inline QString MRf_MemKd, MRf_MemSc, MRf_MemSk, MRf_MemCm;  // member kind, scope, sub-kind and header comment
+// member line counts: boilerplate, code, comment, blank, declarations, deepest nesting
 inline qint32 MRf_StaLn = 0, MRf_CodLn = 0, MRf_CmtLn = 0, MRf_BlkLn = 0, MRf_DecCt = 0, MRf_NstMx = 0;
+// definition name, scope, kind, type, dimensions, value and comment
 inline QString MRf_DefNm, MRf_DefSc, MRf_DefKd, MRf_DefTp, MRf_DefDm, MRf_DefVl, MRf_DefCm;
 // Empties the seven fields of the definition record above.
 void clearDefinitionFields();
@@ -36,11 +39,11 @@ inline QString MRf_CmpOb;
 
 // The project whose store is loaded, and its host file name.
 inline QString MRf_PrjNm;
-inline QString MRf_HFlNm;
+inline QString MRf_HFlNm;  // host file name of the loaded project
 
 // The shared text buffer of long texts and its write position.
 inline QString MRf_TxtBf;
-inline qint32 MRf_TxtPs = 1;
+inline qint32 MRf_TxtPs = 1;  // next write position in the buffer (1-based)
 
 void srv_reset();
 

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-class Srv_BarCtl {
+class Srv_BarCtl {  // one control of a command bar: caption, tag, visibility, state, and its click
  public:
   virtual ~Srv_BarCtl() = default;
   virtual QString Caption() const = 0;
@@ -20,7 +20,7 @@ class Srv_BarCtl {
   virtual Srv_BarCtl* control(const QString&) const { return nullptr; }
 };
 
-class Srv_Bar {
+class Srv_Bar {  // a command bar: its name, visibility, state and controls
  public:
   virtual ~Srv_Bar() = default;
   virtual QString Name() const = 0;

@@ -11,7 +11,7 @@ struct LstSf {
   QString mem;
   qint32 line = -1;
 };
-inline LstSf MSb_LstSf;
+inline LstSf MSb_LstSf;  // the last position registered in the change history
 void srv_reset();
 }  // namespace Mod_Sub
 

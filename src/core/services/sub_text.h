@@ -24,13 +24,14 @@ class Srv_RichBox {
 class Srv_RtfBuilder {
  public:
   virtual ~Srv_RtfBuilder() = default;
-  virtual void Int_RTx_Inf() = 0;
+  virtual void Int_RTx_Inf() = 0;  // starts a new rich text
+  // appends a run of text with its spacing, colour index and style
   virtual void Set_RTx_Txt(const QString& text, int spacing, int colourIndex, bool underline, bool bold,
                            bool italic, bool strike) = 0;
-  virtual int Set_RTx_CIx(quint32 colour) = 0;
-  virtual void Add_RTx_Hed() = 0;
+  virtual int Set_RTx_CIx(quint32 colour) = 0;  // the colour table's index of the colour, added when new
+  virtual void Add_RTx_Hed() = 0;  // puts the header (fonts, colour table) before the text and closes the document
   virtual QString text() const = 0;  // the built rich text
-  virtual void Rls_RTx_Inf() = 0;
+  virtual void Rls_RTx_Inf() = 0;  // releases the text buffer and the picture cache
 };
 
 // Replaces the box's plain message ("\n" = line break) with formatted rich text: a leading marker "★▲▼●" in

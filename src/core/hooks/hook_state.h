@@ -53,7 +53,7 @@ inline qint32 MPs_SelBc = 0;         // caret column in bytes
 inline QString MPs_DefTx;            // definition text
 inline QStringList MPs_DefCl;        // calls of the definition ("name TAB lines")
 inline QString MPs_DefMd, MPs_DefMm; // where the definition is
-inline qint32 MPs_DefLn = 0;
+inline qint32 MPs_DefLn = 0;  // its line
 inline qint32 MPs_SrcKd = 0;         // the definition's search scope
 inline bool MPs_SubFg = false;       // " Sub " stands before the caret: an event header
 inline bool MPs_SrcFg = false;       // the search window is asking
@@ -73,9 +73,9 @@ inline bool MMn_ACrFg = false;       // reference-chart request
 
 // Cursors loaded at start-up: gesture/help, no-entry, wait, and the one restored after a gesture.
 inline qintptr MMn_CurHl = 0;
-inline qintptr MMn_CurNo = 0;
-inline qintptr MMn_CurWt = 0;
-inline qintptr MMn_CurEx = 0;
+inline qintptr MMn_CurNo = 0;  // no-entry cursor
+inline qintptr MMn_CurWt = 0;  // wait cursor
+inline qintptr MMn_CurEx = 0;  // the cursor restored after a gesture
 
 // Every variable above back to its start (tests; a new connection). Kills no timer: see Hooks_Reset.
 void hook_reset();

@@ -28,7 +28,7 @@ struct Lst_Table {
   QList<int> widths;  // twips
   std::vector<Row> rows;
 };
-Lst_Table Lst_Table_Of(const vb::forms::ListView& list);
+Lst_Table Lst_Table_Of(const vb::forms::ListView& list);  // a list view's columns and rows as text, for copying
 
 // The copy text: title, blank line, header line and one line per row. Columns and kind columns are decided once
 // for the whole list, so every line has as many fields as the header; with the comma separator a field holding a
@@ -39,4 +39,5 @@ void Cpy_Lst_Inf(const Lst_Table& table, const QString& title, int excel, bool v
 
 // The tooltip of a mark cell; a text outside the mark table leaves it as it was.
 void Set_TTp_Txt(const QString& cellText, QString& toolTip);
+// A procedure the system calls by itself (Main, Class_Initialize ...), counted as referenced.
 bool Chk_NRf_Mem(const QString& name);

@@ -20,6 +20,7 @@ namespace Mod_FormS {
 // document needs; RTF sets no limit on it.
 inline std::vector<quint32> MMn_RClTb;
 inline qint32 MMn_RClIx = 0;   // colour index of the last run
+// Underline, bold, italic and strike states of the run being built.
 inline qint32 MMn_RUlSt = 0, MMn_RBdSt = 0, MMn_RItSt = 0, MMn_RSkSt = 0;
 inline qint64 MMn_RChCt = 0;   // plain-text characters appended since the build started
 inline QHash<QString, QString> MMn_RImCl;  // picture text per image key, for the build
@@ -35,10 +36,11 @@ void reset();
 
 }  // namespace Mod_FormS
 
-void Int_RTx_Inf();
+void Int_RTx_Inf();  // starts a new rich text in MRf_TxtBf
+// Appends a run of text with its line spacing, colour index and style.
 void Set_RTx_Txt(const QString& text, qint32 lineSpacing, qint32 colour, qint32 underline, qint32 bold,
                  qint32 italic, qint32 strike);
-qint32 Set_RTx_CIx(quint32 colour);
+qint32 Set_RTx_CIx(quint32 colour);  // the colour table's index of the colour, added when new
 // Appends the picture for an image key; yellow pixels take the key colour. The first picture of a key is kept for
 // the rest of the build.
 void Set_RTx_Img(const QString& key, const QImage& picture, quint32 keyColour);
@@ -49,9 +51,10 @@ void Add_RTx_Hed();
 // The finished document: the buffer cut to the part written so far (it grows ahead of what is written), then
 // wrapped in the header.
 void Cut_RTx_Hed();
-void Rls_RTx_Inf();
+void Rls_RTx_Inf();  // releases the text buffer and the picture cache
+// The text escaped for rich text (backslash, braces, characters outside ASCII).
 QString Cnv_RTx_Txt(const QString& text);
-QString Cnv_RTx_Clr(quint32 colour);
+QString Cnv_RTx_Clr(quint32 colour);  // a colour as a rich-text colour table entry
 // The 1576-character hexadecimal pixel text of a 16 x 16 picture (with its line breaks).
 QString Rtx_Pixel_Text(const QImage& picture, quint32 keyColour);
 // Paints the yellow pixels of a 16 x 16 picture in a colour.

@@ -18,7 +18,8 @@ inline std::function<void(bool writing)> scrollWriting;
 }  // namespace Mod_FormS
 
 bool Is_Tool_Window(const QString& name);  // the ten tool windows with the standard panels
+// Shows or hides the tool window's menus, toolbar and code scroll bar as its height and settings ask.
 void Dsp_Scr_Bar(vb::forms::Form& form);
-void Set_Scr_Bar();
-void Set_Obj_Btn(bool moduleStates);
-qint32 Cnt_Des_Win();
+void Set_Scr_Bar();  // places every visible code scroll bar at the code pane's top line
+void Set_Obj_Btn(bool moduleStates);  // enables the object buttons of the IDE's bars for the active project
+qint32 Cnt_Des_Win();  // number of open code windows (and designers in VB6)

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+// The analysis progress window: phase, module, bar, elapsed time and the cancel button.
 class Frm_GetIf : public vb::forms::Form {
   Q_OBJECT
  public:

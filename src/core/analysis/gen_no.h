@@ -8,15 +8,15 @@
 
 namespace Mod_Ref {
 
-inline quint64 MRf_GenNo = 0;
-inline quint64 Get_GenNo() { return MRf_GenNo; }
+inline quint64 MRf_GenNo = 0;  // the generation; never goes back
+inline quint64 Get_GenNo() { return MRf_GenNo; }  // the current generation
 
-inline void Set_UpdTS(const QString& stamp) {
+inline void Set_UpdTS(const QString& stamp) {  // sets the update stamp and counts a generation
   MRf_UpdTS = stamp;
   ++MRf_GenNo;
 }
 
-inline void Set_ChgTS(const QString& stamp) {
+inline void Set_ChgTS(const QString& stamp) {  // sets the change stamp and counts a generation
   MRf_ChgTS = stamp;
   ++MRf_GenNo;
 }

@@ -19,6 +19,7 @@ class Form;
 class PictureBox;
 }  // namespace vb::forms
 
+// The splitter bar between two panes of a window: drags the bar and lays the panes out.
 class Cls_Split : public QObject {
 
  public:
@@ -37,8 +38,8 @@ class Cls_Split : public QObject {
 
   // The bar's mouse events (button 1 left; coordinates in twips on the bar).
   void Cls_Split_MouseDown(int button, int shift, double x, double y);
-  void Cls_Split_MouseMove(int button, int shift, double x, double y);
-  void Cls_Split_MouseUp(int button, int shift, double x, double y);
+  void Cls_Split_MouseMove(int button, int shift, double x, double y);  // drags the bar while button 1 is held
+  void Cls_Split_MouseUp(int button, int shift, double x, double y);  // ends the drag and lays the panes out
 
   vb::forms::Control* firstPane() const { return SpIt1_; }
   vb::forms::Control* secondPane() const { return SpIt2_; }

@@ -30,6 +30,7 @@ class TreeView;
 
 namespace Mod_Entry {
 
+// The common base of the control wrappers: a wrapper receives the events of the control it wraps.
 class Cls_Base {
  public:
   virtual ~Cls_Base();
@@ -53,6 +54,7 @@ class Cls_Base {
 
 using Wrappers = std::vector<std::unique_ptr<Cls_Base>>;
 
+// The wrapper of a form.
 class Cls_Form : public Cls_Base {
  public:
   Cls_Form& ISetup(vb::forms::Form& form);
@@ -60,6 +62,7 @@ class Cls_Form : public Cls_Base {
   QPointer<vb::forms::Form> my_Form;
 };
 
+// The wrapper of a command button.
 class Cls_CmdBt : public Cls_Base {
  public:
   Cls_CmdBt& ISetup(vb::forms::CommandButton& button);
@@ -70,6 +73,7 @@ class Cls_CmdBt : public Cls_Base {
   void my_CmdBtn_Click();
 };
 
+// The wrapper of a label.
 class Cls_Label : public Cls_Base {
  public:
   Cls_Label& ISetup(vb::forms::Label& label);
@@ -80,6 +84,7 @@ class Cls_Label : public Cls_Base {
   void forward(const QString& event);
 };
 
+// The wrapper of a picture box.
 class Cls_PicBx : public Cls_Base {
  public:
   Cls_PicBx& ISetup(vb::forms::PictureBox& picture);
@@ -90,6 +95,7 @@ class Cls_PicBx : public Cls_Base {
   void forward(const QString& event);
 };
 
+// The wrapper of a list view.
 class Cls_LstVw : public Cls_Base {
  public:
   Cls_LstVw& ISetup(vb::forms::ListView& list);
@@ -97,6 +103,7 @@ class Cls_LstVw : public Cls_Base {
   QPointer<vb::forms::ListView> my_ListView;
 };
 
+// The wrapper of a text box: selection on focus and the typed-character filter.
 class Cls_TxTBx : public Cls_Base {
  public:
   Cls_TxTBx& ISetup(vb::forms::TextBox& box);
@@ -104,6 +111,7 @@ class Cls_TxTBx : public Cls_Base {
   QPointer<vb::forms::TextBox> my_TextBox;
 };
 
+// The wrapper of a menu item.
 class Cls_Menu : public Cls_Base {
  public:
   Cls_Menu& ISetup(vb::forms::Menu& menu);
@@ -114,6 +122,7 @@ class Cls_Menu : public Cls_Base {
   void my_Menu_Click();
 };
 
+// The wrapper of a status bar.
 class Cls_StsBr : public Cls_Base {
  public:
   Cls_StsBr& ISetup(vb::forms::StatusBar& bar);
@@ -121,6 +130,7 @@ class Cls_StsBr : public Cls_Base {
   QPointer<vb::forms::StatusBar> my_StsBr;
 };
 
+// The wrapper of a tree view.
 class Cls_TreVw : public Cls_Base {
  public:
   Cls_TreVw& ISetup(vb::forms::TreeView& tree);
@@ -128,6 +138,7 @@ class Cls_TreVw : public Cls_Base {
   QPointer<vb::forms::TreeView> my_TreeView;
 };
 
+// The wrapper of a toolbar.
 class Cls_TolBr : public Cls_Base {
  public:
   Cls_TolBr& ISetup(vb::forms::Toolbar& bar);
@@ -135,6 +146,7 @@ class Cls_TolBr : public Cls_Base {
   QPointer<vb::forms::Toolbar> my_ToolBr;
 };
 
+// The wrapper of a combo box.
 class Cls_CmbBX : public Cls_Base {
  public:
   Cls_CmbBX& ISetup(vb::forms::ComboBox& combo);
@@ -142,6 +154,7 @@ class Cls_CmbBX : public Cls_Base {
   QPointer<vb::forms::ComboBox> my_ComboBox;
 };
 
+// The wrapper of a flat scroll bar.
 class Cls_FSBar : public Cls_Base {
  public:
   Cls_FSBar& ISetup(vb::forms::FlatScrollBar& bar);
@@ -152,6 +165,7 @@ class Cls_FSBar : public Cls_Base {
   void my_FSBar_Change();
 };
 
+// The wrapper of a rich-text box.
 class Cls_RTxBx : public Cls_Base {
  public:
   Cls_RTxBx& ISetup(vb::forms::RichTextBox& box);
@@ -164,7 +178,7 @@ class Cls_RTxBx : public Cls_Base {
 bool Chk_Key_Flt(const QString& tag, int keyAscii, int keys);
 // The captions the window menu gives its two switch items.
 QString Win_MD_Cap(int winDs0);
-QString Win_RS_Cap(int winRS);
+QString Win_RS_Cap(int winRS);  // the size-adjustment switch
 // Reads the whole project again after asking; nothing when the user says no.
 void Rel_Prj_Inf();
 // What a function-toolbar button does, by its Tag.

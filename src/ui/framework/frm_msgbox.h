@@ -9,6 +9,7 @@ namespace vb::forms {
 class CommandButton;
 }
 
+// The message window itself.
 class Frm_MsgBox : public vb::forms::Form {
   Q_OBJECT
  public:
@@ -18,7 +19,7 @@ class Frm_MsgBox : public vb::forms::Form {
   static int answerOf(int index, int buttonSet);
   // A message line as the window shows it: blanks at the end cut, a one-character line kept.
   static QString trimLine(QString line);
-  void FBt_Buttun_Click(int index);
+  void FBt_Buttun_Click(int index);  // a button was clicked: sets the answer and closes
 
  private:
   void Form_Load();

@@ -16,19 +16,19 @@ namespace Frm_Shared {
 
 // The interface font chosen at connection.
 inline QString MMn_SysFN = QStringLiteral("MS UI Gothic");
-inline float MMn_SysFS = 9;
-inline float MMn_FixFS = 10;
-inline int MMn_SysCS = 128;
+inline float MMn_SysFS = 9;  // its size in points
+inline float MMn_FixFS = 10;  // size of the fixed-pitch font
+inline int MMn_SysCS = 128;  // its character set
 
 // Screen units: twips per pixel, the narrowest tool window and the rolled-up height (twips).
 inline float MMn_TwpPX = 15;
-inline float MMn_TwpPY = 15;
-inline float MMn_MinWd = 260 * 15;
-inline float MMn_MinHt = 10 * 15;
+inline float MMn_TwpPY = 15;  // down
+inline float MMn_MinWd = 260 * 15;  // the narrowest tool window
+inline float MMn_MinHt = 10 * 15;  // the rolled-up height
 
 // The help file and the caption of its window.
 inline QString MMn_HlpFl;
-inline QString MMn_HlpTl;
+inline QString MMn_HlpTl;  // its window caption
 
 // The open pop-up window ("Frm_PopUp" or "Frm_Snippet"); empty when none.
 inline QString MMn_PUpFm;
@@ -36,15 +36,15 @@ inline QString MMn_PUpFm;
 inline bool MMn_NoSel = false;
 // The last mouse-down on a wrapped label or list was the right button; the list's selected row then.
 inline bool MPs_RBtFg = false;
-inline int MPs_RBtIx = 0;
+inline int MPs_RBtIx = 0;  // the list's selected row at that press
 // The left button went down on the current tool window's code scroll bar and is still down.
 inline bool MPs_FSBDn = false;
 // Word's main window while the document generator drives it.
 inline qintptr MMn_WrdWH = 0;
 // Window flags cleared when a tool window is shown.
 inline bool MMn_CtlNw = false;
-inline bool MMn_EvtSk = false;
-inline bool MMn_TreBz = false;
+inline bool MMn_EvtSk = false;  // one shot: the next event of the tool window is skipped
+inline bool MMn_TreBz = false;  // the chart's tree is being expanded or collapsed by code
 
 void reset();
 

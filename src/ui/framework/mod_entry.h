@@ -17,9 +17,11 @@ namespace Mod_Entry {
 // The background colour in force for styling.
 inline qint64 MMn_BakCl = 0;
 
+// Styles the form and its controls at load (colours, fonts, wrappers).
 void Set_Chk_Col(vb::forms::Form& form, Wrappers& wrappers);
-void Set_Cmd_Img(vb::forms::Form* form);
-void Set_Frame(vb::forms::Frame& frame);
+void Set_Cmd_Img(vb::forms::Form* form);  // shows the pressed or hover face of the image button under the pointer
+void Set_Frame(vb::forms::Frame& frame);  // draws a frame as a flat box with its caption
+// Draws the flat border strips around a control (mode: the border style).
 void Drw_Frame(vb::forms::Control& control, int mode);
 // The four strip colours of a flat border for a mode: left, right, top, bottom, and whether they show.
 struct StripColours {
@@ -30,18 +32,18 @@ StripColours stripColours(int mode, qint64 control, qint64 background);
 
 // The wrapper factories.
 std::unique_ptr<Cls_Form> En_GenForm();
-std::unique_ptr<Cls_TxTBx> En_GenTxtBx();
-std::unique_ptr<Cls_CmdBt> En_GenCmdBt();
-std::unique_ptr<Cls_Label> En_GenLabel();
-std::unique_ptr<Cls_PicBx> En_GenPicBx();
-std::unique_ptr<Cls_Menu> En_GenMenu();
-std::unique_ptr<Cls_LstVw> En_GenLstVw();
-std::unique_ptr<Cls_StsBr> En_GenStsBr();
-std::unique_ptr<Cls_TreVw> En_GenTreVw();
-std::unique_ptr<Cls_TolBr> En_GenTolBr();
-std::unique_ptr<Cls_CmbBX> En_GenCmbBx();
-std::unique_ptr<Cls_FSBar> En_GenFSBar();
-std::unique_ptr<Cls_RTxBx> En_GenRTxBx();
+std::unique_ptr<Cls_TxTBx> En_GenTxtBx();  // a text-box wrapper
+std::unique_ptr<Cls_CmdBt> En_GenCmdBt();  // a command-button wrapper
+std::unique_ptr<Cls_Label> En_GenLabel();  // a label wrapper
+std::unique_ptr<Cls_PicBx> En_GenPicBx();  // a picture-box wrapper
+std::unique_ptr<Cls_Menu> En_GenMenu();  // a menu wrapper
+std::unique_ptr<Cls_LstVw> En_GenLstVw();  // a list-view wrapper
+std::unique_ptr<Cls_StsBr> En_GenStsBr();  // a status-bar wrapper
+std::unique_ptr<Cls_TreVw> En_GenTreVw();  // a tree-view wrapper
+std::unique_ptr<Cls_TolBr> En_GenTolBr();  // a toolbar wrapper
+std::unique_ptr<Cls_CmbBX> En_GenCmbBx();  // a combo-box wrapper
+std::unique_ptr<Cls_FSBar> En_GenFSBar();  // a flat scroll-bar wrapper
+std::unique_ptr<Cls_RTxBx> En_GenRTxBx();  // a rich-text-box wrapper
 
 // Registers the framework's own forms by name: Frm_BitMap and Frm_MsgBox.
 void registerForms();

@@ -13,15 +13,15 @@ namespace Mod_LvWndProc {
 // The slot of a (form, list view) pair, 1-16; 0 when the pair is not in the table.
 int slotOf(const QString& form, const QString& list);
 bool isSubclassed(int slot);
-void LVw_SubClass(vb::forms::ListView& list);
-void LVw_UnSubClass(vb::forms::ListView& list);
+void LVw_SubClass(vb::forms::ListView& list);  // takes the list view's messages through the list window procedure
+void LVw_UnSubClass(vb::forms::ListView& list);  // gives the list view its own window procedure back
 void reset();
 }  // namespace Mod_LvWndProc
 
 namespace Mod_TBWndProc {
 int slotOf(const QString& form);  // 1-11, 0 when not in the table
 bool isSubclassed(int slot);
-void TBW_SubClass(vb::forms::Toolbar& bar);
-void TBW_UnSubClass(vb::forms::Toolbar& bar);
+void TBW_SubClass(vb::forms::Toolbar& bar);  // takes the toolbar's messages through the toolbar window procedure
+void TBW_UnSubClass(vb::forms::Toolbar& bar);  // gives the toolbar its own window procedure back
 void reset();
 }  // namespace Mod_TBWndProc

@@ -120,6 +120,7 @@ struct ResLists {
   std::function<void()> deleteFrom;
   std::function<void(int index)> clearViews;
 };
+// Builds a tool window's view list, history list and their menus.
 void Bld_Res_Lst(vb::forms::Form& form, const QString& viewMenuCaption, const ResLists& answers);
 // The left of a view list of `width` that opens at the cursor: the cursor's x in the window less the icon's width,
 // kept within the result panel.
@@ -145,6 +146,7 @@ struct SelRow {
   vb::forms::TextBox& text;
   vb::forms::PictureBox& mark;
 };
+// Builds the row of a selection text box with its mark.
 SelRow Bld_Sel_Row(vb::forms::Form& form, vb::forms::PictureBox& strip, const SelRowPlace& at);
 // Makes a step without arguments of a form callable by name (CallByName).
 void Add_Nam_Cal(vb::forms::Form& form, const QString& name, std::function<void()> step);

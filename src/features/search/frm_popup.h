@@ -12,15 +12,16 @@ class Label;
 class RichTextBox;
 }  // namespace vb::forms
 
+// The pop-up over the code window: the definition of the caret's word, its calls and two link labels.
 class Frm_PopUp : public vb::forms::Form {
   Q_OBJECT
  public:
   Frm_PopUp();
   ~Frm_PopUp() override;
 
-  void FLb_SLine_Click();
-  void FLb_DspCS_Click();
-  void FRt_Info_Click();
+  void FLb_SLine_Click();  // jumps to the definition's line, or back to where the caret was
+  void FLb_DspCS_Click();  // opens the control-structure or search window for the word
+  void FRt_Info_Click();  // a click in the definition text: selects the clicked line of the member
   vb::forms::RichTextBox* info() const { return FRt_Info; }
   vb::forms::Label* lineLink() const { return FLb_SLine; }
   vb::forms::Label* elementLink() const { return FLb_DspCS; }

@@ -22,6 +22,7 @@ struct UndoLine {
   QString before;
   QString after;
 };
+// The lines the last replacement changed, as they were (the undo writes them back).
 inline std::vector<UndoLine> MMn_RepUd;
 inline bool MMn_RepUdSet = false;  // the last replacement's records exist (released by undo or a new search word)
 
@@ -32,13 +33,14 @@ void reset();
 
 }  // namespace Src_Rep
 
+// The replacement dialog: the word to put in place of the hits of the current view.
 class Frm_Replace : public vb::forms::Form {
   Q_OBJECT
  public:
   Frm_Replace();
   ~Frm_Replace() override;
-  void FBt_Start_Click();
-  void FBt_Cancel_Click();
+  void FBt_Start_Click();  // replaces and closes
+  void FBt_Cancel_Click();  // closes without replacing
 
  private:
   void Form_Load();

@@ -24,6 +24,7 @@ namespace Mod_Search {
 struct SrcSlot;
 }
 
+// The search window: search conditions, result views and their histories.
 class Frm_Search : public ToolForm {
   Q_OBJECT
  public:
@@ -32,37 +33,37 @@ class Frm_Search : public ToolForm {
 
   // Refresh from the code window: pending search requests, the word selected at the caret, the changed-code flag.
   void Get_Inform(const QVariant& arg) override;
-  void Run_Focus_Timer() override;
+  void Run_Focus_Timer() override;  // the window's tick: moves the focus into the result when asked
 
   // The option matrix: the controls a kind offers, reset for the new kind, and a new search when the setting asks.
   void FCx_Object_Click();
   // Layout of the result area and the enabled state of the five command buttons.
   void FPc_Base_Resize();
 
-  void FBt_Start_Click();
-  void FBt_Update_Click();
-  void FBt_SLine_Click();
-  void FBt_Replace_Click();
-  void FBt_Redo_Click();
-  void FBt_RevRH_Click();
+  void FBt_Start_Click();  // starts a search with the window's conditions
+  void FBt_Update_Click();  // searches the current view's conditions again
+  void FBt_SLine_Click();  // goes back to the position the search started from
+  void FBt_Replace_Click();  // opens the replacement dialog for the current view
+  void FBt_Redo_Click();  // undoes the last replacement and searches again
+  void FBt_RevRH_Click();  // switches the result layout (the button shows ▲ or ▼)
 
   // The result box of the current view: a click (or Enter after a left click) on a line jumps to its code.
   void FRt_Result_Click();
-  void FMn_Clip_Click(int index);
-  void Dsp_PUp_Mnu();
+  void FMn_Clip_Click(int index);  // copies the result in the format of the menu item
+  void Dsp_PUp_Mnu();  // shows the result's pop-up menu
 
   // The views: choose one for a new search, show the current one, reset one (mode 0 reset, 1 reset and create its
   // box, 2 reset and destroy its box), and bring the view picked in the view list to the front.
   void Set_Res_Viw();
-  void Chg_Res_Viw(bool focus);
-  void Clr_Res_Viw(int view, int mode);
-  void Alg_Res_Viw();
+  void Chg_Res_Viw(bool focus);  // shows the current view's result box and conditions
+  void Clr_Res_Viw(int view, int mode);  // empties a view (mode: the result only, or its conditions too)
+  void Alg_Res_Viw();  // moves the view picked in the history list to the front of the view order
   // The view order, most recent first.
   const QList<int>& viewOrder() const { return FVl_ViwOd; }
 
   // The view list (views holding a result, most recent first) and the saved-conditions list.
   void Dsp_Hst_Viw();
-  void Dsp_DDL_Viw();
+  void Dsp_DDL_Viw();  // shows the drop-down list of the search words used
   // Clears the checked (0), unchecked (1) or all (2) views of the view list.
   void FMn_LstAl_Click(int mode);
   // Applies the condition of the selected row of the saved-conditions list and searches again.
@@ -75,7 +76,7 @@ class Frm_Search : public ToolForm {
   // Replace and undo of the current view's hits: false when nothing was written because the code no longer
   // holds what the search (or the replacement) recorded.
   bool Rep_Word();
-  bool Rdo_Word();
+  bool Rdo_Word();  // writes the lines of the last replacement back; false when that failed
   // Runs the search of the current view again after its code changed, marks the view, and focuses its results.
   void reSearch(const std::function<void(Mod_Search::SrcSlot&)>& mark);
 

@@ -54,9 +54,9 @@ inline QStringList MMn_SWord;   // the search words (kinds 0, 1, 2, 6, 18) or th
 inline QList<int> MMn_HitFg;    // one found flag per search word
 inline QStringList MMn_RepWd;   // words offered for replacement
 inline QStringList MMn_HitWd;   // words coloured as hits
-inline QString MMn_CalWd = QStringLiteral(" ");
-inline QString MMn_WdDlm = QStringLiteral(" ()[]!.:,'\"");
-inline vb::RegExp MMn_RegEx;
+inline QString MMn_CalWd = QStringLiteral(" ");  // the called word of a call search
+inline QString MMn_WdDlm = QStringLiteral(" ()[]!.:,'\"");  // the characters that end a word
+inline vb::RegExp MMn_RegEx;  // the pattern of a pattern search
 inline QStringList MMn_PatHt;   // texts a pattern search matched (a keyed set)
 
 inline QString FVl_OneCh;       // the one-character word last asked about
@@ -81,7 +81,7 @@ inline QString FVl_HitMd, FVl_HitMm, FVl_GrpMd, FVl_GrpMm;
 
 // Candidates of the usage kinds: number by key (keys ignore letter case), records in number order, use marks.
 struct CndKeys;
-CndKeys& FVl_CndKy();
+CndKeys& FVl_CndKy();  // the candidate keys of the definition search
 inline QStringList FVl_CndLs;
 inline std::vector<quint8> FVl_CndMk;
 inline bool FVl_CndPb = false;
@@ -104,7 +104,7 @@ inline SrcEdition Edition;
 
 // Starting a search.
 void FBt_Start_Click();
-void Src_Start_Proc(int startMode);
+void Src_Start_Proc(int startMode);  // runs the search of the current view (startMode 1: again with its conditions)
 // The words of a text search split from the search-box text; the largest word's byte length in code page 932.
 QStringList Spl_Src_Wrd(const QString& text, int* maxBytes = nullptr);
 
@@ -115,41 +115,42 @@ void Set_Edt_Inf();
 
 // The main loop and the module pre-test.
 void Src_Main();
+// The module's code contains one of the search words; false skips the module.
 bool Tes_CMd_Fnd(const QString& module);
 
 // The walk over a module's lines.
 void Src_Modul(int pass);
-void Src_Modul_Lop(int first, int last, int pass);
+void Src_Modul_Lop(int first, int last, int pass);  // searches the module's lines first to last
 // The statement that begins on a line of a module, its continuation lines joined by CR LF.
 QString Get_Def_Lin(const QString& module, int line);
 
 // Text, word and pattern matching of one line.
 void Chk_RegEx();
-void Chk_Char();
-void Chk_Word();
-void Chk_Comm();
-bool Chk_Let_Sta(const QString& text, int position);
+void Chk_Char();  // matches a text search in the statement
+void Chk_Word();  // matches a whole-word search in the statement
+void Chk_Comm();  // matches the search in a comment statement
+bool Chk_Let_Sta(const QString& text, int position);  // the word at position is the target of an assignment
 
 // The hit list and the result lines.
 void Set_Hit_Lst();
-void Set_Res_Lin();
-void Set_Res_Lop(int index);
-void Set_Not_Msg();
+void Set_Res_Lin();  // builds the result lines from the hit list
+void Set_Res_Lop(int index);  // writes one result line
+void Set_Not_Msg();  // the result text when nothing was found
 // The item order of the hit list: whole texts compared ignoring letter case, code order otherwise.
 bool Hit_Less(const QString& a, const QString& b);
 
 // Call, With and definition matchers.
 void Chk_Call();
-void Chk_With();
-void Chk_Value();
-void Chk_Const();
-void Chk_Type();
-void Chk_Enum();
-void Chk_Delec();
+void Chk_With();  // matches the target of a With block
+void Chk_Value();  // matches a variable's definition
+void Chk_Const();  // matches a constant's definition
+void Chk_Type();  // matches a Type definition
+void Chk_Enum();  // matches an Enum definition
+void Chk_Delec();  // matches the conditional-compilation statements (#If ...)
 
 // Usage and reference matchers.
 void Chk_ValCs();
-void Chk_Refer();
+void Chk_Refer();  // the usage matcher with the edition's rules
 // How the usage matcher reads a statement; the defaults are the shared build's.
 struct RefRules {
   // Where the search for the space that ends a With block's target starts (1-based, in " With target ").
@@ -161,10 +162,10 @@ struct RefRules {
 };
 // The usage matcher by the given rules; Chk_Refer runs the edition's hook, or this with the defaults.
 void Chk_Refer(const RefRules& rules);
-void Chk_RfArg();
+void Chk_RfArg();  // marks the current member's arguments that its statements use
 
 // Form-control and error-handler matchers.
 void Chk_Form();
-void Chk_EErSt();
+void Chk_EErSt();  // matches inconsistent error-handler calls (developer mode)
 
 }  // namespace Src_Eng

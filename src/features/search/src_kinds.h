@@ -31,7 +31,7 @@ struct KindOptions {
   bool constants = false;                            // FCk_CnsDs
   bool operator==(const KindOptions&) const = default;
 };
-KindOptions Src_Knd_Opt(int kind);
+KindOptions Src_Knd_Opt(int kind);  // the options a search kind offers (scope, match, condition)
 // Kinds whose definitions live at module level: they take no procedure scope.
 bool Src_Knd_Mdl(int kind);
 

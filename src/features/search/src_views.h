@@ -43,7 +43,7 @@ struct SrcSlot {
   bool FRt_Truncated = false;  // the result box shows only the first items of a larger list
 };
 
-inline std::array<SrcSlot, kSlotCount> MMn_SrcSl;
+inline std::array<SrcSlot, kSlotCount> MMn_SrcSl;  // the search views, 1 to MMn_SrcVC
 inline qint32 MMn_SrcVw = 1;   // the current view
 inline qint32 MMn_SrcVC = 10;  // number of views
 inline bool MMn_SrcGd = false; // the option controls are being set by code

@@ -21,6 +21,7 @@ class ListItem;
 class TextBox;
 }  // namespace vb::forms
 
+// The definitions window: the definitions visible from the caret, their details and their uses.
 class Frm_Value : public ToolForm {
   Q_OBJECT
  public:
@@ -29,45 +30,45 @@ class Frm_Value : public ToolForm {
 
   // Tool-window protocol.
   void Get_Inform(const QVariant& arg = {}) override;
-  void Run_Focus_Timer() override;
+  void Run_Focus_Timer() override;  // the window's tick
 
   // Build (list and detail).
   void Set_Value(bool rebuild, bool focus);
-  void Set_Val_Lin(int index);
-  void Set_Value_Seq();
-  void Set_Item(bool rebuild);
-  void Set_Item_Val();
-  void Set_Item_Typ();
-  void Set_Item_Enm();
+  void Set_Val_Lin(int index);  // fills the row of the definitions list from the table's entry
+  void Set_Value_Seq();  // sorts the definitions list by its first column in code order
+  void Set_Item(bool rebuild);  // fills the detail list for the selected definition (rebuild: from the store again)
+  void Set_Item_Val();  // the detail list of a variable or constant: its properties
+  void Set_Item_Typ();  // the detail list of a Type: its members
+  void Set_Item_Enm();  // the detail list of an Enum: its members
 
   // Commands.
-  void FBt_Decla_Click();
-  void FBt_Code_Click();
-  void FBt_Update_Click();
-  void FBt_Back_Click();
-  void FBt_ClrCh_Click();
-  void FMn_VCopy_Click(int index);
-  void Mov_Src_Prc(int mode);
-  void Ctl_Cmd_Btn();
-  void FPc_Base_Resize();
+  void FBt_Decla_Click();  // shows the selected definition's declaration in the code
+  void FBt_Code_Click();  // searches the code for the selected definition (or its member row) in the search window
+  void FBt_Update_Click();  // reads the definitions again for the caret's member
+  void FBt_Back_Click();  // goes back to where the window started from
+  void FBt_ClrCh_Click();  // clears the filter text
+  void FMn_VCopy_Click(int index);  // copies the definitions list in the format of the menu item
+  void Mov_Src_Prc(int mode);  // shows the code of the selected definition (mode 1: of the selected detail row)
+  void Ctl_Cmd_Btn();  // enables the buttons and fills the detail list as the selection allows
+  void FPc_Base_Resize();  // lays the two lists out at the splitter's kept position
 
   // Selection string.
   void FTx_SelCh_KeyPress(int& key);
-  void FTx_SelCh_Change();
-  void FLv_Value_KeyPress(int& key);
-  void Dsp_DDL_Viw();
-  void FMn_LstDl_Click();
+  void FTx_SelCh_Change();  // filters the definitions list by the typed text
+  void FLv_Value_KeyPress(int& key);  // a typed character selects the next definition starting with it
+  void Dsp_DDL_Viw();  // shows the drop-down list of the filter texts used
+  void FMn_LstDl_Click();  // deletes the drop-down list's entries from the picked one on
 
   // Options and list interaction.
   void FOp_DspOb_Click(int index);
-  void FOp_Scope_Click(int index);
-  void FCk_Item_Click();
-  void FLv_Value_ItemClick(vb::forms::ListItem& item);
-  void FLv_Value_ColumnClick(int column);
-  void FLv_Item_ItemClick(vb::forms::ListItem& item);
-  void FLv_Item_DblClick();
-  void Dsp_PUp_Mnu(vb::forms::ListView& list);
-  void Form_KeyUp(int keyCode, int shift);
+  void FOp_Scope_Click(int index);  // chooses the scope of the definitions shown
+  void FCk_Item_Click();  // shows or hides the detail list
+  void FLv_Value_ItemClick(vb::forms::ListItem& item);  // a definition picked: its details
+  void FLv_Value_ColumnClick(int column);  // sorts the definitions list by the column
+  void FLv_Item_ItemClick(vb::forms::ListItem& item);  // a detail row picked
+  void FLv_Item_DblClick();  // shows the code of the detail row
+  void Dsp_PUp_Mnu(vb::forms::ListView& list);  // the list's pop-up menu
+  void Form_KeyUp(int keyCode, int shift);  // Ctrl or Alt shortcuts of the window (L the drop-down list ...)
 
   vb::forms::ListView& values() const { return *FLv_Value; }
   vb::forms::ListView& items() const { return *FLv_Item; }

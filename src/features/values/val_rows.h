@@ -21,7 +21,7 @@ struct DefFld {
 DefFld Sep_Def_Rec(const QString& record);
 // An entry of the definitions table: its level (0 member, 1 own module, 2 other modules) and its record.
 int Lvl_Of(const QString& entry);
-DefFld Def_Of(const QString& entry);
+DefFld Def_Of(const QString& entry);  // the definition record of a table entry
 
 // One word of the selection string against a definition: "/" the module, "." the comment and the name, "," the
 // type, else the name; "*" makes it a pattern over the whole text, otherwise it is found anywhere; letter case is
@@ -63,7 +63,7 @@ struct CaretWord {
   QString word, prefix;
   bool stripped = false;
 };
-CaretWord Sep_Sel_Wrd(const QString& word);
+CaretWord Sep_Sel_Wrd(const QString& word);  // the caret's word split from its type character
 // The table index (1-based) of the definition the caret word names, in three passes; 0 when none.
 int Fnd_Sel_Def(const QStringList& table, const CaretWord& w);
 
@@ -72,6 +72,7 @@ int Fnd_Sel_Def(const QStringList& table, const CaretWord& w);
 struct Options {
   int kind = 0, scope = 0;
 };
+// The window's options adjusted to the definition it opens on.
 Options Adj_Opt_Val(const std::optional<QString>& entry, bool moved, Options now);
 
 // The declaration line as the detail shows it: no indentation, single blanks, no trailing comment.

@@ -14,7 +14,7 @@ struct VlDtl {
   int SelOn = 0;  // 0 normal list, 1 selection list
 };
 
-inline VlDtl MMn_VlDtl;
+inline VlDtl MMn_VlDtl;  // the detail pane: what it shows and whether the list is a selection list
 inline int MMn_VlKnd = 0;  // 0 all, 1 variables, 2 constants, 3 types, 4 enums
 inline int MMn_VlScp = 0;  // 0 procedure, 1 module, 2 project
 inline int MMn_VlDtV = 1;  // the detail pane is shown

@@ -30,7 +30,7 @@ void Sys_Err_Prc(const QString& text);
 // the entry began; the end reports the entry's own failure with kind "E" and gives the earlier places back;
 // Srv_Ent_Fin closes an entry whose body ran to its end.
 int Srv_Ent_Bgn() noexcept;
-// reports the entry's failure (kind "E") at its place and restores the outer places
+// Reports the entry's failure (kind "E") at its place and restores the outer places.
 void Srv_Ent_End(const QString& place, int outer) noexcept;
 void Srv_Ent_Fin() noexcept;  // closes an entry whose body ran to its end
 
@@ -71,7 +71,7 @@ struct Srv_Cur_Err {
   int number = 0;
   QString description;
 };
-// the number and description of a caught exception; a non-VB exception is error 51
+// The number and description of a caught exception; a non-VB exception is error 51.
 Srv_Cur_Err Srv_Err_Of(std::exception_ptr e);
 
 namespace Mod_Main {

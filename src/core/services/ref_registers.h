@@ -12,7 +12,7 @@ inline QString MRf_MemNm;  // current member key
 inline qint32 MRf_LinNo = 0;  // caret line (absolute)
 inline qint32 MRf_ColNo = 0;  // caret column (bytes)
 inline qint32 MRf_TopLn = 0;  // first visible line of the pane
-// selection start line and column, end line and column
+// Selection start line and column, end line and column.
 inline qint32 MRf_SelSL = 0, MRf_SelSC = 0, MRf_SelEL = 0, MRf_SelEC = 0;
 inline qint32 MRf_SelLC = 0;  // number of selected lines
 inline qint32 MRf_WrkLn = 0;  // work line
@@ -27,9 +27,9 @@ inline QString MRf_Sentc;     // statement being processed
 // Fields of the module and member records unpacked last.
 inline QString MRf_MdlTp, MRf_MdlCm, MRf_HstOb;
 inline QString MRf_MemKd, MRf_MemSc, MRf_MemSk, MRf_MemCm;  // member kind, scope, sub-kind and header comment
-// member line counts: boilerplate, code, comment, blank, declarations, deepest nesting
+// Member line counts: boilerplate, code, comment, blank, declarations, deepest nesting.
 inline qint32 MRf_StaLn = 0, MRf_CodLn = 0, MRf_CmtLn = 0, MRf_BlkLn = 0, MRf_DecCt = 0, MRf_NstMx = 0;
-// definition name, scope, kind, type, dimensions, value and comment
+// Definition name, scope, kind, type, dimensions, value and comment.
 inline QString MRf_DefNm, MRf_DefSc, MRf_DefKd, MRf_DefTp, MRf_DefDm, MRf_DefVl, MRf_DefCm;
 // Empties the seven fields of the definition record above.
 void clearDefinitionFields();

@@ -26,5 +26,5 @@ struct Srv_PrcKey {
   QString name;
   int kind = 0;
 };
-// a member key's name and property kind: 0 none, 1 Let, 2 Set, 3 Get
+// A member key's name and property kind: 0 none, 1 Let, 2 Set, 3 Get.
 Srv_PrcKey Srv_Spl_Key(const QString& memberKey);

@@ -25,7 +25,7 @@ class Srv_RtfBuilder {
  public:
   virtual ~Srv_RtfBuilder() = default;
   virtual void Int_RTx_Inf() = 0;  // starts a new rich text
-  // appends a run of text with its spacing, colour index and style
+  // Appends a run of text with its spacing, colour index and style.
   virtual void Set_RTx_Txt(const QString& text, int spacing, int colourIndex, bool underline, bool bold,
                            bool italic, bool strike) = 0;
   virtual int Set_RTx_CIx(quint32 colour) = 0;  // the colour table's index of the colour, added when new

@@ -35,17 +35,17 @@ constexpr int kStaMax = 99;
 
 void reset();  // zero records and paths, as before the first load (tests)
 
-// loads the settings image "DA-Sys.KJX" (defaults when it is missing or bad) and fills the empty paths
+// Loads the settings image "DA-Sys.KJX" (defaults when it is missing or bad) and fills the empty paths.
 void Lod_SysInf();
 bool Upd_SysInf();  // false when the image could not be written; the previous image is then left whole
-// resets the settings to the machine's defaults; mode 1 clears the paths too and writes the image
+// Resets the settings to the machine's defaults; mode 1 clears the paths too and writes the image.
 void Int_SysInf(int mode);
 QByteArray imageBytes();  // the image Upd_SysInf writes
 
 void Lod_State();  // loads the boilerplate list "DA-Sta.KJX" into MMn_StaLs
 void Upd_State();  // writes MMn_StaLs back to the boilerplate list file
 bool Chk_Folder(const QString& path);  // the folder exists
-// creates the folder; true when it could not (MMn_ErrNo: it exists, no parent folder, no permission)
+// Creates the folder; true when it could not (MMn_ErrNo: it exists, no parent folder, no permission).
 bool Add_Folder(const QString& path);
 
 // ---- the per-project analysis file "<project>.KJH" and the common analysis folder ----
@@ -60,11 +60,11 @@ inline bool MSI_LodNG = false;
 // The folder-comparison command came from an analysis file and is not one this user accepted on this machine.
 inline bool MSI_ExsPmForeign = false;
 
-// loads the current project's analysis file into the store, when another project's data is loaded
+// Loads the current project's analysis file into the store, when another project's data is loaded.
 void Lod_UpdInf();
 // False when the file should have been written and could not be (the previous file is then left whole).
 bool Sav_UpdInf(bool projectChange);
-// syncs with the common analysis folder: "G" gets a newer common file, "P" puts a newer own file
+// Syncs with the common analysis folder: "G" gets a newer common file, "P" puts a newer own file.
 void Ctl_Com_AFl(const QString& mode);
 
 // The folder-comparison command a shared analysis file brought needs the user's consent before it runs;

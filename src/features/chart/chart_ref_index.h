@@ -12,6 +12,7 @@
 
 namespace Mod_Chart {
 
+// The index of the calls between members that the chart's trees are grown from.
 class Ref_Index {
  public:
   // The index over the text, built on first use and kept while the text stays the same.

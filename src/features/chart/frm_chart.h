@@ -23,6 +23,7 @@ class TreeView;
 class RichTextBox;
 }  // namespace vb::forms
 
+// The reference chart: the calls of a member, its callers, or the members nobody calls, as a tree.
 class Frm_Chart : public ToolForm {
   Q_OBJECT
  public:
@@ -31,49 +32,50 @@ class Frm_Chart : public ToolForm {
 
   // --- refresh and modes ---
   void Get_Inform(const QVariant& arg = {}) override;
-  void Run_Focus_Timer() override;
-  void FBt_Normal_Click();
-  void FBt_Reverce_Click();
-  void FBt_NoRef_Click();
-  void FBt_Node_Click();
-  void FBt_SLine_Click();
-  void FCx_DspLv_Click();
-  void FCk_CmpDs_Click();
-  void FCk_Info_Click();
+  void Run_Focus_Timer() override;  // the window's tick
+  void FBt_Normal_Click();  // charts the calls of the caret's member
+  void FBt_Reverce_Click();  // charts the callers of the caret's member
+  void FBt_NoRef_Click();  // charts the members of the caret's module that nobody calls
+  void FBt_Node_Click();  // the node pop-up of the selected node
+  void FBt_SLine_Click();  // goes back to the position the chart started from
+  void FCx_DspLv_Click();  // the display level: rebuilds the chart to that depth
+  void FCk_CmpDs_Click();  // compact display on or off: rebuilds the chart
+  void FCk_Info_Click();  // shows or hides the reference information pane
 
   // --- tree builders ---
   void Set_Ref_Tree(int rebuild);
-  void Set_Rev_Tree(int rebuild);
-  void Set_NRf_Tree(int rebuild);
+  void Set_Rev_Tree(int rebuild);  // grows the callers' tree (rebuild 0: from the caret's member)
+  void Set_NRf_Tree(int rebuild);  // grows the tree of the members nobody calls
 
   // --- header rows, placeholder, tree events ---
   void Ctl_Cmd_Btn();
-  void FTv_Chart_NodeClick(vb::forms::Node& node);
-  void FTv_Chart_MouseDown(int button, int shift, double x, double y);
-  void FTv_Chart_MouseUp(int button, int shift, double x, double y);
-  void Dsp_PUp_Mnu(const QString& kind);
+  void FTv_Chart_NodeClick(vb::forms::Node& node);  // a node picked with the left button: shows its module or member
+  void FTv_Chart_MouseDown(int button, int shift, double x, double y);  // remembers the button pressed on the tree
+  // A release on a node: the pop-up for the right button, the code for the left.
+  void FTv_Chart_MouseUp(int button, int shift, double x, double y);  // a release beside a node acts on that node's row
+  void Dsp_PUp_Mnu(const QString& kind);  // the pop-up menu of the chart ("C") or of the information pane
 
   // --- display editing ---
   void Sav_Nod_Exp();
-  void Set_Nod_Exp();
-  void Rev_Nod_Opn(bool open);
-  void Dsp_PUp_Dsp();
-  void FMn_Select_Click();
-  void FMn_Expand_Click();
+  void Set_Nod_Exp();  // expands the nodes remembered in MMn_CrtEx, then forgets them
+  void Rev_Nod_Opn(bool open);  // expands (open) or collapses the selected node's subtree
+  void Dsp_PUp_Dsp();  // the pop-up over the selected node (or the first one)
+  void FMn_Select_Click();  // charts again from the selected node
+  void FMn_Expand_Click();  // rebuilds the chart and expands the nodes as they were
 
   // --- detail view ---
   void Set_Des_Inf(vb::forms::Node* node);
-  void FRt_Info_Click();
+  void FRt_Info_Click();  // a click on a reference in the information pane jumps to its code
 
   // --- history ---
   void Set_Crt_His(const QString& module, const QString& member);
-  void Dsp_DDL_Viw();
-  void Set_DDL_Inf();
-  void FMn_LstDl_Click();
+  void Dsp_DDL_Viw();  // shows the drop-down list of the chart history
+  void Set_DDL_Inf();  // charts the entry picked in the drop-down list
+  void FMn_LstDl_Click();  // deletes the drop-down list's entries from the picked one on
 
   // --- copy ---
   void FMn_Copy_Click(int index);
-  void FMn_LCopy_Click(int index);
+  void FMn_LCopy_Click(int index);  // copies the chart in the format of the menu item
   // The open part of the tree as the plain text a copy puts on the clipboard.
   QString Cpy_Crt_Txt() const;
 
@@ -84,6 +86,7 @@ class Frm_Chart : public ToolForm {
   vb::forms::RichTextBox& info() const { return *info_; }
   // The line map of the detail view and the jump target a position leads to (tests read them).
   const QStringList& detailLines() const { return FVl_DtlLn; }
+  // The reference at the position of the information pane into FVl_Jmp*; false when none.
   bool Upd_FRt_Inf(int position, bool afterBuild);
   QString jumpModule() const { return FVl_JmpMd; }
   QString jumpMember() const { return FVl_JmpMm; }

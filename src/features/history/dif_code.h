@@ -27,7 +27,7 @@ QString Snapshot_Path(const QString& folder, const QString& component, int compo
 class MemberScan {
  public:
   explicit MemberScan(const QString& snapshot);
-  QString Get_MNm_Cod(int line);
+  QString Get_MNm_Cod(int line);  // the member key of the snapshot's line (lines asked in rising order)
 
  private:
   QStringList lines_;  // entry k is line k; entry 0 is empty

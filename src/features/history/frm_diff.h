@@ -14,19 +14,21 @@ class Label;
 class RichTextBox;
 }  // namespace vb::forms
 
+// The code-diff window.
 class Frm_Diff : public ToolForm {
   Q_OBJECT
  public:
   Frm_Diff();
   ~Frm_Diff() override;
 
-  void Get_Inform(const QVariant& arg) override;
-  void Run_Focus_Timer() override;
-  void FBt_AddBF_Click();
+  void Get_Inform(const QVariant& arg) override;  // refresh: the folder's modules and their state
+  void Run_Focus_Timer() override;  // the window's tick
+  void FBt_AddBF_Click();  // makes a new snapshot folder under the chosen upper folder
+  // 0 saves the project's code into the folder, 1 opens the folder-diff dialog, 2 lists the modules that differ.
   void FBt_Diff_Click(int index);
-  void FBt_SelCf_Click(int index);
-  void FPc_Base_Resize();
-  void FMn_Clip_Click(int index);
+  void FBt_SelCf_Click(int index);  // chooses the snapshot folder
+  void FPc_Base_Resize();  // lays out the window's panes
+  void FMn_Clip_Click(int index);  // copies the comparison in the format of the menu item
   // The view's click at a text position (what a click on FRt_Code does at its caret).
   void clickAt(int position);
 

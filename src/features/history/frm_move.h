@@ -29,28 +29,29 @@ bool Chk_Mov_Flt(const QStringList& words, const QString& module, const QString&
 int Nxt_Mov_Seq(int seq, int column, bool historyMode);
 }  // namespace Mod_Move
 
+// The change-history window.
 class Frm_Move : public ToolForm {
   Q_OBJECT
  public:
   Frm_Move();
   ~Frm_Move() override;
 
-  void Get_Inform(const QVariant& arg) override;
-  void Run_Focus_Timer() override;
-  void Set_MovLs();
-  void Rev_Control();
-  void FBt_ClrCh_Click();
-  void FMn_ClrCh_Click();
-  void FMn_MovHs_Click();
-  void FMn_AlgHs_Click(int index);
-  void FMn_CCopy_Click(int index);
-  void FMn_LstDl_Click();
+  void Get_Inform(const QVariant& arg) override;  // refresh: the history or the filtered member list
+  void Run_Focus_Timer() override;  // the window's tick
+  void Set_MovLs();  // fills the list from the change history, or every matching member while a filter is typed
+  void Rev_Control();  // lays out the list and the filter row
+  void FBt_ClrCh_Click();  // clears the filter text
+  void FMn_ClrCh_Click();  // clears the filter and shows the change history again
+  void FMn_MovHs_Click();  // moves the selected procedure to the head of the history
+  void FMn_AlgHs_Click(int index);  // reorders or removes the checked rows (index: the menu item)
+  void FMn_CCopy_Click(int index);  // copies the list in the format of the menu item
+  void FMn_LstDl_Click();  // deletes the drop-down list's entries from the picked one on
   // The row click: jump to the row's procedure.
   void FLv_Move_ItemClick(vb::forms::ListItem& item);
-  void FLv_Move_ColumnClick(int column);
+  void FLv_Move_ColumnClick(int column);  // sorts the list by the column
   // The pop-up menu's visible items for the list's current state.
   QStringList popupItems() const;
-  void Dsp_DDL_Viw();
+  void Dsp_DDL_Viw();  // shows the drop-down list of the filter texts used
 
  protected:
   void layoutControls() override;

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+// The notice window.
 class Frm_SetHs : public vb::forms::Form {
   Q_OBJECT
  public:

@@ -20,13 +20,14 @@ class Label;
 class TextBox;
 }  // namespace vb::forms
 
+// The property-setting dialog.
 class Frm_CtlInfo : public vb::forms::Form {
   Q_OBJECT
  public:
   Frm_CtlInfo();
-  void FBt_Cancel_Click();
-  void FBt_FontS_Click();
-  void FBt_Update_Click();
+  void FBt_Cancel_Click();  // closes without changes
+  void FBt_FontS_Click();  // chooses the control's font in the font dialog and shows a sample
+  void FBt_Update_Click();  // writes the entered properties to the control, each checked first
   msaccess::Control* control() const { return control_; }
 
  private:
@@ -59,8 +60,8 @@ class Frm_TabOdr : public vb::forms::Form {
   Q_OBJECT
  public:
   Frm_TabOdr();
-  void FBt_Cancel_Click();
-  void FBt_Start_Click();
+  void FBt_Cancel_Click();  // closes the dialog
+  void FBt_Start_Click();  // asks, then runs the correction where the edition has one
 
  private:
   void Form_Load();

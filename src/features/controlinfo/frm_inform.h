@@ -25,6 +25,7 @@ class PictureBox;
 }  // namespace vb::forms
 class Cls_Split;
 
+// The control-information window.
 class Frm_Inform : public ToolForm {
   Q_OBJECT
  public:
@@ -33,39 +34,42 @@ class Frm_Inform : public ToolForm {
 
   QString FVl_MdlNm;  // the module shown, fixed at load
 
-  void Get_Inform(const QVariant& arg) override;
-  void Run_Focus_Timer() override;
+  void Get_Inform(const QVariant& arg) override;  // refresh: the controls of the object in design view
+  void Run_Focus_Timer() override;  // the window's tick
 
   // Control list and property columns.
   virtual bool Set_Cntrl(bool force);
+  // Fills a row of the control list from the control.
   void Set_Lst_Itm(msaccess::Control* control, vb::forms::ListItem& row);
+  // The row's sort key by section, container and tab index.
   void Set_Tab_Seq(msaccess::Control* control, vb::forms::ListItem& row, int tabIndex);
+  // The control's value of the property column chosen (code).
   QString Get_Pro_Fld(msaccess::Control* control, const vb::forms::ListItem* row, int code);
-  virtual void Set_Pro_CBx();
-  virtual void Set_Ctl_CBx();
+  virtual void Set_Pro_CBx();  // fills the property choices for a form or a report
+  virtual void Set_Ctl_CBx();  // fills the control-type filter with the types the object has
 
   // Event procedures, designer selection and copy.
   bool Chk_Event(const QString& rowText);
-  void Set_Event();
-  virtual void Set_Ctl_Lst();
-  void Set_Sel_Typ();
-  void Set_Sel_Lst();
-  void Dsp_PUp_Mnu(vb::forms::ListView& list);
+  void Set_Event();  // lists the event procedures of the selected control
+  virtual void Set_Ctl_Lst();  // selects the rows of the controls selected in the design view
+  void Set_Sel_Typ();  // selects the control named at the caret, or the design view's selection
+  void Set_Sel_Lst();  // selects the row of the control named at the caret (or searched last)
+  void Dsp_PUp_Mnu(vb::forms::ListView& list);  // the list's pop-up menu
   // The text of the copy (title, events of the form or report, header and rows).
   QString Cpy_Ctl_Txt();
-  void Cpy_Ctl_Inf(bool excel);
+  void Cpy_Ctl_Inf(bool excel);  // copies the control list as text, or for the spreadsheet (excel)
 
   // Handlers that other windows and the image buttons call.
   void FBt_Propr_Click();
-  void FBt_Search_Click();
-  void FBt_TabOdr_Click();
-  void FCx_Cntrl_Click();
-  virtual void FCx_ProSb_Click();
-  void FLv_Cntrl_ColumnClick(int column);
-  void FLv_Cntrl_ItemClick();
-  void FLv_Event_ItemClick();
-  void FCk_Event_Click();
-  void FMn_PopMn_Click(int index);
+  void FBt_Search_Click();  // searches the code for the selected control
+  void FBt_TabOdr_Click();  // opens the tab-order dialog, then refreshes
+  void FCx_Cntrl_Click();  // filters the control list by the chosen type
+  virtual void FCx_ProSb_Click();  // shows the chosen property in the list's property column
+  void FLv_Cntrl_ColumnClick(int column);  // sorts the control list by the column
+  void FLv_Cntrl_ItemClick();  // a control picked: its events and its selection in the design view
+  void FLv_Event_ItemClick();  // an event picked: shows its procedure's code
+  void FCk_Event_Click();  // shows or hides the event list
+  void FMn_PopMn_Click(int index);  // a pop-up menu item: window placement, copying, the property dialog
 
   vb::forms::ListView& controlList() const { return *FLv_Cntrl_; }
   vb::forms::ListView& eventList() const { return *FLv_Event_; }

@@ -16,16 +16,17 @@ class ListView;
 class RichTextBox;
 }  // namespace vb::forms
 
+// The disabled-code window.
 class Frm_Export : public ToolForm {
   Q_OBJECT
  public:
   Frm_Export();
   ~Frm_Export() override;
 
-  void Get_Inform(const QVariant& arg = {}) override;
-  void FBt_Export_Click();
-  void FBt_Delete_Click();
-  void FLv_Title_ItemClick();
+  void Get_Inform(const QVariant& arg = {}) override;  // refresh: the disabled-code blocks of the project
+  void FBt_Export_Click();  // takes the selected lines out into a new block ("E"), or puts the block back ("I")
+  void FBt_Delete_Click();  // clears the selection ("E"), or deletes the selected block
+  void FLv_Title_ItemClick();  // a block picked: shows its code
 
   // "E" export, "I" import, "S" list with guidance, "N" no blocks; empty before the first refresh.
   const QString& mode() const { return FVl_Mode; }

@@ -17,19 +17,20 @@ class RichTextBox;
 class TextBox;
 }  // namespace vb::forms
 
+// The boilerplate window.
 class Frm_Insert : public ToolForm {
   Q_OBJECT
  public:
   Frm_Insert();
   ~Frm_Insert() override;
 
-  void Get_Inform(const QVariant& arg = {}) override;
-  void Run_Focus_Timer() override;
-  void FBt_Insert_Click();
-  void FBt_Add_Click();
-  void FBt_Edit_Click();
-  void FBt_Delete_Click();
-  void FLv_Title_ItemClick();
+  void Get_Inform(const QVariant& arg = {}) override;  // refresh: the boilerplate list
+  void Run_Focus_Timer() override;  // the window's tick
+  void FBt_Insert_Click();  // inserts the selected entry at the caret
+  void FBt_Add_Click();  // adds an entry from the code's selection (99 at most)
+  void FBt_Edit_Click();  // edits the selected entry in the boilerplate editor
+  void FBt_Delete_Click();  // deletes the selected entry
+  void FLv_Title_ItemClick();  // an entry picked: its preview
 
   // The exchange with the editor.
   QString FVl_Title;

@@ -6,13 +6,14 @@
 #include "platform/forms/form.h"
 #include "ui/framework/control_wrappers.h"
 
+// The snippet options dialog.
 class Frm_SniOpt : public vb::forms::Form {
   Q_OBJECT
  public:
   Frm_SniOpt();
   ~Frm_SniOpt() override;
-  void FBt_Setup_Click();
-  void FBt_Foldr_Click();
+  void FBt_Setup_Click();  // checks and saves the options
+  void FBt_Foldr_Click();  // chooses the snippet folder
 
  protected:
   virtual void Form_Load();

@@ -19,6 +19,7 @@ class TreeView;
 class Node;
 }  // namespace vb::forms
 
+// The snippet picker.
 class Frm_Snippet : public vb::forms::Form {
   Q_OBJECT
  public:
@@ -28,14 +29,15 @@ class Frm_Snippet : public vb::forms::Form {
   // Public: the options dialog uses it too.
   static bool Chk_Snp_Fil(const QString& folder) { return Mod_Snp::Chk_Snp_Fil(folder); }
 
-  void FLb_Title_Click(int index);
-  void FTv_List_NodeClick(vb::forms::Node& node);
-  void FTv_List_KeyDown(int& keyCode, int shift);
-  void FTv_List_DblClick();
+  void FLb_Title_Click(int index);  // goes up to the folder level of the title label
+  void FTv_List_NodeClick(vb::forms::Node& node);  // a folder opens, a snippet shows its keyword boxes
+  void FTv_List_KeyDown(int& keyCode, int shift);  // moving and opening in the list by key
+  void FTv_List_DblClick();  // inserts the snippet once its keywords are filled in
+  // Home or Left at the start goes back to the list; Ctrl+Enter inserts.
   void FTx_KeyWd_KeyDown(int index, int& keyCode, int shift);
   // Inserts the selected snippet (parameters checked) and closes the picker.
   void Ins_Code();
-  bool Chk_Kwd_Inp() const;
+  bool Chk_Kwd_Inp() const;  // every keyword box of the snippet is filled in
 
   vb::forms::TreeView& list() const { return *FTv_List; }
   const QStringList& levels() const { return FVl_LvlLs; }

@@ -19,13 +19,14 @@ inline const QString kStaSep = QStringLiteral("#||||#");
 inline const QString kStaBrk = QStringLiteral("#vbCrLf#");
 }  // namespace Mod_Sta
 
+// The boilerplate editor.
 class Frm_State : public vb::forms::Form {
   Q_OBJECT
  public:
   Frm_State();
   ~Frm_State() override;
-  void FBt_OK_Click();
-  void FBt_Cancel_Click();
+  void FBt_OK_Click();  // saves the entry and closes
+  void FBt_Cancel_Click();  // closes without saving
 
  private:
   void Form_Load();

@@ -33,7 +33,7 @@ bool Chk_Snp_Ext(const QString& fileName, bool anyCase);
 bool Chk_Snp_Fil(const QString& folder);
 // The sub-folders and files of a folder in listing order (names only).
 QStringList Get_Sub_Fdr(const QString& folder);
-QStringList Get_Fdr_Fil(const QString& folder);
+QStringList Get_Fdr_Fil(const QString& folder);  // the names of the folder's files, sorted
 
 // The options file's place: "DA-Snp.txt" in the data folder.
 QString Snp_Opt_Path();

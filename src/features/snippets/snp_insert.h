@@ -47,7 +47,7 @@ inline const QString kComment = QStringLiteral("<@COMMENT OUT>");
 // A value put into the template stands in the working text with its "<" masked, so that no later step reads a
 // keyword in it; Unm_Val gives the finished text its "<" back.
 QString Msk_Val(const QString& value);
-QString Unm_Val(QString text);
+QString Unm_Val(QString text);  // the text with its masked "<" put back
 
 // The whole line of the first occurrence of a keyword, with its CR LF when it has one; empty when absent. The
 // VB6 build finds its keywords without regard to case (text comparison).

@@ -46,6 +46,7 @@ struct SplitPanes {
   vb::forms::PictureBox& top;
   vb::forms::PictureBox& bottom;
 };
+// Adds the two panes and the splitter bar between them to the form.
 SplitPanes Add_Spl_Are(vb::forms::Form& form, const QString& top, const QString& bar, const QString& bottom,
                        std::function<void()> onResize);
 // Lays the two panes out at the splitter's position (the bar is put there first: the splitter measures from it).

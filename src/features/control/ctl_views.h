@@ -17,6 +17,7 @@ struct CtlView {
   quint8 MMn_CVwSc = 0;                          // scope: 0 all, 1 from the selected line
   std::array<quint8, 4> MMn_CVwDC{{1, 1, 1, 1}}; // comment switches
   std::array<bool, 4> MMn_CVwCF{};               // comment kinds found by the last build
+  // Switches: project calls count as calls, callee comments, commented-out statements, the StOpt2 setting, unemphasised statements kept.
   quint8 MMn_CVwRS = 1, MMn_CVwRC = 1, MMn_CVwCO = 1, MMn_CVwSL = 1, MMn_CVwSO = 0;
   qint32 MMn_CVwLv = 0;                          // deepest level of the procedure
   qint32 MMn_CVwMx = 77;                         // display level of the build; 77 all
@@ -34,7 +35,7 @@ struct CtlView {
   QStringList FLs_Result;                        // the line list: "text TAB line TAB statement line"
 };
 
-inline std::array<CtlView, kSlotCount> MMn_CVw;
+inline std::array<CtlView, kSlotCount> MMn_CVw;  // the views, 1 to the number of views
 inline qint32 MMn_CVwNo = 1;   // the current view
 inline qint32 MMn_CVwCt = 10;  // number of views the window keeps (3 to 30)
 inline bool MMn_EvtSp = false; // the window is setting its own controls: their handlers do not rebuild

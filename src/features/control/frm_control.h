@@ -20,6 +20,7 @@ class RichTextBox;
 class UpDown;
 }  // namespace vb::forms
 
+// The control-structure window.
 class Frm_Control : public ToolForm {
   Q_OBJECT
  public:
@@ -28,7 +29,7 @@ class Frm_Control : public ToolForm {
 
   // Refresh from the code window (arg 1: the focus tick has just given the window the focus).
   void Get_Inform(const QVariant& arg) override;
-  void Run_Focus_Timer() override;
+  void Run_Focus_Timer() override;  // the window's tick
 
   // 0 builds a view for the caret's procedure (or the requested definition), 1 rebuilds the current view.
   void Dsp_Start_Proc(int index);
@@ -40,26 +41,27 @@ class Frm_Control : public ToolForm {
   // The views: reset one (mode 1 also creates its box, 2 destroys it), take one for a procedure, show the current
   // one with its options, and bring the one picked in the view list to the front.
   void Clr_Res_Viw(int view, int mode);
+  // Shows the view of the member, built anew when it has none.
   void Set_Res_Viw(const QString& module, const QString& member);
-  void Chg_Res_Viw(bool focus);
-  void Alg_Res_Viw();
+  void Chg_Res_Viw(bool focus);  // shows the current view's result box and settings
+  void Alg_Res_Viw();  // moves the view picked in the history list to the front of the view order
   const QList<int>& viewOrder() const { return ViwOdr; }
 
   // The view list and the procedure history list.
   void Dsp_Hst_Viw();
-  void Dsp_DDL_Viw();
-  void Set_DDL_Inf();
-  void FMn_LstAl_Click(int index);
-  void FMn_LstDl_Click();
+  void Dsp_DDL_Viw();  // shows the drop-down list of the procedures shown
+  void Set_DDL_Inf();  // shows the procedure picked in the drop-down list
+  void FMn_LstAl_Click(int index);  // clears the checked, unchecked or all views
+  void FMn_LstDl_Click();  // deletes the drop-down list's entries from the picked one on
 
   // Commands.
   void FBt_Start_Click(int index);
-  void FBt_CanBd_Click();
-  void FBt_SLine_Click();
-  void FBt_Align_Click();
-  void FBt_RevRH_Click();
-  void Dsp_PUp_Mnu();
-  void FMn_Clip_Click(int index);
+  void FBt_CanBd_Click();  // drops the emphasised words and builds the view again
+  void FBt_SLine_Click();  // goes back to the position the view was built from
+  void FBt_Align_Click();  // re-indents the procedure's code
+  void FBt_RevRH_Click();  // switches the result layout (the button shows ▲ or ▼)
+  void Dsp_PUp_Mnu();  // the result's pop-up menu
+  void FMn_Clip_Click(int index);  // copies the result in the format of the menu item
 
   // The result box: a click (or Enter) on a line goes to its code, or into the procedure a call line names.
   void FRt_Result_Click();
@@ -68,11 +70,11 @@ class Frm_Control : public ToolForm {
 
   // The display options.
   void FOp_State_Click(int index);
-  void FOp_Scope_Click(int index);
-  void FCk_DCom_Click(int index);
+  void FOp_Scope_Click(int index);  // chooses the scope: the whole procedure or from the selected line
+  void FCk_DCom_Click(int index);  // switches a kind of comment on or off and rebuilds when the settings ask
   void displayItemClicked(const QString& box);
 
-  void FPc_Base_Resize();
+  void FPc_Base_Resize();  // lays out the result area and enables the buttons
   vb::forms::RichTextBox* resultBox(int view) const;
   int listMode() const { return FVl_LstMd; }
   void setListMode(int mode) { FVl_LstMd = mode; }

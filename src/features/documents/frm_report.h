@@ -12,24 +12,26 @@
 
 #include <functional>
 
+// The document window.
 class Frm_Report : public ToolForm {
   Q_OBJECT
  public:
   Frm_Report();
   ~Frm_Report() override;
 
+  // Refresh: the project, module and procedure the document describes.
   void Get_Inform(const QVariant& arg = {}) override;
-  void Run_Focus_Timer() override;
-  void FBt_OpenDc_Click(int index);
-  void FBt_Report_Click();
-  void FBt_TplRf_Click();
-  void FCx_RepKb_Click();
+  void Run_Focus_Timer() override;  // the window's tick
+  void FBt_OpenDc_Click(int index);  // 0 opens an existing document, 1 a new one after asking
+  void FBt_Report_Click();  // writes the chosen report into the document
+  void FBt_TplRf_Click();  // chooses the format-definition document
+  void FCx_RepKb_Click();  // chooses the report kind and shows its options
 
   // The bound format-definition document (Opn_Tpl_Doc), with the failure messages when report is set.
   void Opn_Tpl_Doc(const QString& path, bool report);
   // Chooses the target: an existing .docx (Opn_Ext_doc) or the path of a new one (Opn_New_Doc).
   bool Opn_Ext_doc();
-  bool Opn_New_Doc();
+  bool Opn_New_Doc();  // opens a new document named after the project in the documents folder; false when it failed
   bool isTemplate(const QString& path);  // refused with a message when it names the format-definition document
 
   // The window's name of a format-definition document: its file name without its extension.

@@ -17,7 +17,7 @@ struct ArgRes {
 // blank) removed, letter case and width ignored.
 QString Del_Dec_Chr(const QString& text, const QString& delCh);
 
-ArgRes Get_Arg_Inf(const QString& module, const QString& member);
+ArgRes Get_Arg_Inf(const QString& module, const QString& member);  // the member's arguments for the report
 // The qualified keys of the members the member calls, each once, in the order of its reference records.
 QStringList Get_Ref_Inf(const QString& module, const QString& member);
 

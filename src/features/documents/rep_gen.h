@@ -23,18 +23,19 @@ struct Rep_Opts {
   int TypIx = 0;    // its position in the choice list
 };
 
+// The report generators: each kind's blocks written through the sink.
 class Rep_Gen {
  public:
   Rep_Gen(Rep_Sink& sink, const Rep_Opts& opts, int kind, const QString& module, const QString& member);
 
   // The generator of the report kind.
   void run();
-  void Gen_Mdl_Rep();
-  void Gen_Mem_Rep();
-  void Gen_Def_Rep();
-  void Gen_Typ_Rep();
-  void Gen_Usr_Rep();
-  void Gen_Prc_Rep();
+  void Gen_Mdl_Rep();  // the module report
+  void Gen_Mem_Rep();  // the member report
+  void Gen_Def_Rep();  // the definitions report
+  void Gen_Typ_Rep();  // the report of the chosen Type
+  void Gen_Usr_Rep();  // the user-defined reports (kinds 70 to 77)
+  void Gen_Prc_Rep();  // the procedure report
   // One header-vocabulary block: letter "C" common header, "H" report header, "F" common footer, any other the
   // given format (a heading of the procedure specification).
   void Gen_Rep_Hed(const QString& letter, const QString& tag = {});

@@ -6,13 +6,13 @@
 #include <QString>
 #include <QStringList>
 
-struct Rep_Fill {
+struct Rep_Fill {  // A placeholder of a format and its filling.
   QString key;    // "%" and two capitals
   QString value;  // the text, or the icon key of an icon placeholder
   bool icon = false;
 };
 
-class Rep_Sink {
+class Rep_Sink {  // Where the generators write.
  public:
   virtual ~Rep_Sink() = default;
   // Whether the format of the tag ("RCMH", "R01D", "R21A" ...) exists.

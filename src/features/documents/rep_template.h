@@ -15,6 +15,7 @@
 #include <optional>
 #include <utility>
 
+// The format-definition document.
 class Rep_Template {
  public:
   enum class Status { Ok, CannotOpen, NotFormatDefinition };
@@ -68,6 +69,7 @@ class Rep_DocxSink : public Rep_Sink {
 
   // Rep_Key_Wrd and Set_Img_Pic on one block.
   static void Rep_Key_Wrd(vb::word::Block& block, const QString& key, const QString& value);
+  // Puts the icon of iconKey in place of the placeholder key (or removes it).
   static void Set_Img_Pic(vb::word::Block& block, const QString& key, const QString& iconKey);
   // The PNG of an icon key with its yellow made white ("" for a key the program has no icon for).
   static QByteArray iconPng(const QString& iconKey);

@@ -17,7 +17,8 @@ struct CtlView {
   quint8 MMn_CVwSc = 0;                          // scope: 0 all, 1 from the selected line
   std::array<quint8, 4> MMn_CVwDC{{1, 1, 1, 1}}; // comment switches
   std::array<bool, 4> MMn_CVwCF{};               // comment kinds found by the last build
-  // Switches: project calls count as calls, callee comments, commented-out statements, the StOpt2 setting, unemphasised statements kept.
+  // Switches: project calls count as calls, callee comments, commented-out statements shown, the StOpt2
+  // setting, statements without emphasised words kept.
   quint8 MMn_CVwRS = 1, MMn_CVwRC = 1, MMn_CVwCO = 1, MMn_CVwSL = 1, MMn_CVwSO = 0;
   qint32 MMn_CVwLv = 0;                          // deepest level of the procedure
   qint32 MMn_CVwMx = 77;                         // display level of the build; 77 all

@@ -10,6 +10,7 @@ namespace vbe {
 class CodeModule;
 }
 
+// The all-or-nothing guard of a command's code changes.
 class Edit_Guard {
  public:
   Edit_Guard() = default;

@@ -22,8 +22,8 @@ class Frm_LinNo : public vb::forms::Form {
   Q_OBJECT
  public:
   Frm_LinNo();
-  void FBt_Start_Click();
-  void FBt_Cancel_Click();
+  void FBt_Start_Click();  // sets or removes the line labels in the chosen scope
+  void FBt_Cancel_Click();  // closes the dialog
   // Labels every module in scope (mode 1 set, 2 remove) with the scope stored in the settings.
   void Set_LinNo(int mode);
 
@@ -38,9 +38,9 @@ class Frm_Jump : public vb::forms::Form {
   Q_OBJECT
  public:
   Frm_Jump();
-  void FBt_Jump_Click();
-  void FCx_MdlNm_Click();
-  void FTm_Check_Timer();
+  void FBt_Jump_Click();  // puts the caret on the line and selects it
+  void FCx_MdlNm_Click();  // shows the chosen module's code window
+  void FTm_Check_Timer();  // closes the window once another window is in front
 
  private:
   void Form_Load();
@@ -53,10 +53,10 @@ class Frm_Trace : public vb::forms::Form {
   Q_OBJECT
  public:
   Frm_Trace();
-  void FBt_Start_Click();
-  void FBt_Cancel_Click();
-  void FMn_SetIf_Click();
-  void FMn_CpyIf_Click();
+  void FBt_Start_Click();  // sets, updates or removes the trace statements in the chosen scope
+  void FBt_Cancel_Click();  // closes the dialog
+  void FMn_SetIf_Click();  // fills the dialog for setting the trace statements
+  void FMn_CpyIf_Click();  // copies the execution statistics of a chosen trace file
   // Sets (mode 1) or removes (mode 2) the trace lines in the stored scope.
   void Set_Trace(int mode);
   // The statistics text for the clipboard from the statistics file's text; empty header check fails -> nullopt.

@@ -17,6 +17,7 @@ class TextBox;
 class UpDown;
 }  // namespace vb::forms
 
+// The options window.
 class Frm_Option : public vb::forms::Form {
   Q_OBJECT
  public:
@@ -27,16 +28,16 @@ class Frm_Option : public vb::forms::Form {
   void Set_Opt_Val(int mode, const store::SysInfRecord& sys, const store::SysPthRecord& paths);
   // Writes the controls into the records.
   void storeControls(store::SysInfRecord& sys, store::SysPthRecord& paths) const;
-  bool Chk_Fnc_Opt();
-  void FBt_Update_Click();
-  void FBt_Default_Click();
-  void FBt_Cancel_Click();
-  void FBt_Font_Click(int index);
-  void FBt_StaRf_Click(int index);
-  void FBt_StaDf_Click();
-  void FLb_FntCl_Click(int index);
-  void FLb_FBClr_Click(int index);
-  void FLx_Menu_Click();
+  bool Chk_Fnc_Opt();  // every number box holds a value in its range; otherwise says which and answers false
+  void FBt_Update_Click();  // checks and saves the settings, then closes
+  void FBt_Default_Click();  // puts the settings back to their defaults after asking
+  void FBt_Cancel_Click();  // closes without saving
+  void FBt_Font_Click(int index);  // chooses a font in the font dialog for the sample of the index
+  void FBt_StaRf_Click(int index);  // chooses the boilerplate folder (0) or the office programs' folder (1)
+  void FBt_StaDf_Click();  // sets the boilerplate folder back to the data folder
+  void FLb_FntCl_Click(int index);  // chooses the text colour of a sample
+  void FLb_FBClr_Click(int index);  // chooses the background colour of a sample
+  void FLx_Menu_Click();  // shows the page picked in the page list
   int pageCount() const { return int(pages_.size()); }
   // The page shown (1-based).
   int currentPage() const;
@@ -74,24 +75,26 @@ class Frm_Option : public vb::forms::Form {
   Mod_Entry::Wrappers wrappers_;
 };
 
+// The scroll-mouse dialog.
 class Frm_Mouse : public vb::forms::Form {
   Q_OBJECT
  public:
   Frm_Mouse();
   ~Frm_Mouse() override;
-  void FBt_Setup_Click();
+  void FBt_Setup_Click();  // saves the wheel's step and closes
 
  private:
   Mod_Entry::Wrappers wrappers_;
 };
 
+// The version window.
 class Frm_Version : public vb::forms::Form {
   Q_OBJECT
  public:
   Frm_Version();
   ~Frm_Version() override;
   static QString versionText(int major, int minor, int revision);
-  void FBt_Cancl_Click();
+  void FBt_Cancl_Click();  // closes the window
 
  private:
   Mod_Entry::Wrappers wrappers_;

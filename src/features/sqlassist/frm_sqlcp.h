@@ -16,15 +16,17 @@ class PictureBox;
 class RichTextBox;
 }  // namespace vb::forms
 
+// The SQL assistant.
 class Frm_SQLCp : public vb::forms::Form {
   Q_OBJECT
  public:
   Frm_SQLCp();
   ~Frm_SQLCp() override;
 
-  void FMn_Copy_Click();
+  void FMn_Copy_Click();  // copies the SQL shown
+  // Turns the SQL text of the clipboard into code for the conversion variable of the index.
   void FMn_CnvCd_Click(int index);
-  void FMn_RevVC_Click(int index);
+  void FMn_RevVC_Click(int index);  // shows the SQL with the variables' values (0) or their names (1)
 
   vb::forms::RichTextBox& view() const { return *FRt_SQLCd; }
   vb::forms::Label& copyLabel() const { return *FLb_Copy; }

@@ -6,6 +6,7 @@
 
 namespace vb6snp {
 
+// The snippet options dialog of the VB6 build.
 class Frm_SniOpt : public ::Frm_SniOpt {
   Q_OBJECT
  public:

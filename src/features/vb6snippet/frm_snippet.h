@@ -32,18 +32,19 @@ struct SnpKept {
   QString FVl_IdxTm;                 // the working copy's time as last read or copied
 };
 inline SnpKept kept;
-void Rst_Snp_Kpt();
+void Rst_Snp_Kpt();  // forgets what the picker kept between openings
 
+// The snippet assistant.
 class Frm_Snippet : public vb::forms::Form {
   Q_OBJECT
  public:
   Frm_Snippet();
   ~Frm_Snippet() override;
 
-  void FLb_CmdLb_Click(int index);
-  void FLb_Title_Click(int index);
-  void FTv_List_NodeClick(vb::forms::Node* node);
-  bool Chk_Kwd_Inp() const;
+  void FLb_CmdLb_Click(int index);  // 0 back to the snippet folder, 1 tree or list view, 2 code preview on or off
+  void FLb_Title_Click(int index);  // goes up to the folder level of the title label
+  void FTv_List_NodeClick(vb::forms::Node* node);  // a folder opens, a snippet shows its details
+  bool Chk_Kwd_Inp() const;  // every keyword box of the snippet is filled in
 
   // The parts a test looks at.
   vb::forms::TreeView& list() const { return *FTv_List; }

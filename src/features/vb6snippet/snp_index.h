@@ -23,7 +23,7 @@ inline const QString kHistoryFile = QStringLiteral("SnippetHist.txt");
 // The history's accelerator characters: entry n takes character n, so it holds 36 entries at most.
 inline const QString kAccel = QStringLiteral("1234567890ABCDEFGHIJKLMNOPQRSTUVWXYZ");
 
-SnpRec Set_Snp_Dtl(const QString& line);
+SnpRec Set_Snp_Dtl(const QString& line);  // a snippet record from a line of the index
 // The history key of a line: folder path and identifier joined.
 QString Snp_Key(const QString& line);
 // The search words of the search box: trimmed, split at blanks, empty pieces dropped.
@@ -36,8 +36,8 @@ QString Get_Snp_Mrk(const QString& code);
 
 // The working copy of the index and the history file in the data folder; the master in the snippet folder.
 QString Snp_Idx_Path();
-QString Snp_Mst_Path();
-QString Snp_Hst_Path();
+QString Snp_Mst_Path();  // the snippet index file of the snippet folder
+QString Snp_Hst_Path();  // the snippet history file of the data folder
 // Reads a text file of the system's code page whole; raises when it cannot be read. An empty file is an index
 // without lines.
 QString Rd_Snp_Fil(const QString& path);

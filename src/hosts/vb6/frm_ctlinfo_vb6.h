@@ -15,13 +15,14 @@ class Label;
 class TextBox;
 }  // namespace vb::forms
 
+// The property-setting dialog of the VB6 edition.
 class Frm_CtlInfoVB6 : public vb::forms::Form {
   Q_OBJECT
  public:
   Frm_CtlInfoVB6();
-  void FBt_Cancel_Click();
-  void FBt_FontS_Click();
-  void FBt_Update_Click();
+  void FBt_Cancel_Click();  // closes without changes
+  void FBt_FontS_Click();  // chooses the control's font and shows a sample
+  void FBt_Update_Click();  // writes the entered properties to the control, each checked first
   vb6designer::VBControl* control() const;
 
   int FVl_OrgIx = -1;                           // "Index" at load; negative outside a control array

@@ -12,6 +12,7 @@ namespace vb6designer {
 class VBControl;
 }
 
+// The control-information window of the VB6 edition.
 class Frm_InformVB6 : public Frm_Inform {
  public:
   Frm_InformVB6();
@@ -20,14 +21,16 @@ class Frm_InformVB6 : public Frm_Inform {
   // The class text of a ProgId: "VB." controls by their class, others by class and library.
   static QString typeText(const QString& progId);
 
+  // Fills the control list from the designer (force: even when the form is unchanged).
   bool Set_Cntrl(bool force) override;
   // Rebuilds one row from its control (also after the property dialog changed it).
   void Set_Lst_Itm(vb6designer::VBControl* control, vb::forms::ListItem& row);
+  // The row's sort key by container and tab index.
   void Set_Tab_Seq(vb6designer::VBControl* control, vb::forms::ListItem& row, int tabIndex);
-  void Set_Pro_CBx() override;
-  void Set_Ctl_CBx() override;
-  void Set_Ctl_Lst() override;
-  void FCx_ProSb_Click() override;
+  void Set_Pro_CBx() override;  // fills the property choices of the VB6 designer
+  void Set_Ctl_CBx() override;  // fills the control-type filter with the types the form has
+  void Set_Ctl_Lst() override;  // selects the rows of the controls selected in the designer
+  void FCx_ProSb_Click() override;  // shows the chosen property in the list's property column
 
  protected:
   bool Set_Inf_Mdl() override;

@@ -6,6 +6,6 @@
 
 namespace hosts::vb6 {
 
-void Set_Tab_Odr(const QString& module);
+void Set_Tab_Odr(const QString& module);  // corrects the tab order of the module's form in the VB6 designer
 
 }  // namespace hosts::vb6

@@ -25,9 +25,10 @@ class Connect {
   Connect(const Connect&) = delete;
   Connect& operator=(const Connect&) = delete;
 
+  // The IDE connects the add-in: starts it up.
   void AddinInstance_OnConnection(vbe::VBE* application, int connectMode, vbe::AddIn* addInInst);
-  void AddinInstance_OnDisconnection(int removeMode);
-  void AddinInstance_OnBeginShutdown();
+  void AddinInstance_OnDisconnection(int removeMode);  // the IDE disconnects the add-in: unloads everything
+  void AddinInstance_OnBeginShutdown();  // the IDE is closing: closes the code windows and the help
 
   // Puts every command of the add-in into the host's command bars (called by the connection; an edition with a
   // menu of its own builds it instead).

@@ -17,7 +17,7 @@ struct Con_MenuItem {
   QString member;
 };
 
-struct Con_Edition {
+struct Con_Edition {  // An edition: its identifier, host kind and host binding.
   QString ProID;  // edition identifier, also the data folder's name
   QString HstKd;  // host kind
   // Fills the links to the host application (binding, its version, its open forms); may be empty.

@@ -9,6 +9,7 @@
 
 #include <exception>
 
+// The splash window.
 class Frm_Start : public vb::forms::Form {
  public:
   Frm_Start();
@@ -33,4 +34,4 @@ class Frm_Start : public vb::forms::Form {
   quint32 activatedAt_ = 0;
 };
 
-void Frm_Start_Register();
+void Frm_Start_Register();  // registers the splash window with the forms

@@ -14,11 +14,11 @@ class Form;
 
 namespace Mod_Main {
 
-void Main_Init();
+void Main_Init();  // loads the keyword dictionaries from "DA-KWd.txt"
 // Empty when the data folder and every seed file exist; else the message of the step that failed.
 QString Chk_Ctl_Fdr();
-void Set_Sys_Fnt(vb::forms::Form& form);
-void Set_Drw_Inf(vb::forms::Form& form);
+void Set_Sys_Fnt(vb::forms::Form& form);  // reads the system's interface font into Frm_Shared
+void Set_Drw_Inf(vb::forms::Form& form);  // measures the code and tree fonts' line pitches
 
 }  // namespace Mod_Main
 
@@ -53,8 +53,9 @@ struct CodePitch {
   int LinHT = 0;
   int RowHT = 0;
 };
+// The code font's line pitch and row height from a label's height.
 CodePitch Cal_Cod_Pit(double twipsPerPixelY, double labelHeight, int correction);
-int Cal_Tre_Pit(double twipsPerPixelY, double labelHeight, int correction);
+int Cal_Tre_Pit(double twipsPerPixelY, double labelHeight, int correction);  // the tree font's line pitch in pixels
 // The text of a file in the system code page, or nothing when it cannot be read.
 std::optional<QString> Red_Ans_Fil(const QString& path);
 

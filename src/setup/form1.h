@@ -14,7 +14,7 @@ class Form1 : public QDialog {
  public:
   explicit Form1(QWidget* parent = nullptr);
 
-  void FBt_Setup_Click(int index);
+  void FBt_Setup_Click(int index);  // 0 installs, others cancel
 
   QLabel* FLb_Title = nullptr;
   QLabel* FLb_Guide = nullptr;
@@ -31,6 +31,7 @@ class Form1 : public QDialog {
     QString product;
     QString requirement;
   };
+  // The product name and requirement text of the edition a package name holds.
   static std::optional<EditionTexts> Edition_Texts(const QString& packageName);
 
  public slots:

@@ -37,6 +37,7 @@ struct Setup_Paths {
   QString regsvrProgram;   // <Windows>/SysWOW64|System32/REGSVR32
   QStringList regsvrArguments;
 };
+// The folders the installation reads from and writes to.
 Setup_Paths Build_Paths(const QString& appPath, const QString& systemDrive, const QString& windowsFolder, bool x64);
 
 }  // namespace ModMain

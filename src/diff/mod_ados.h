@@ -24,17 +24,19 @@ QByteArray AddBOM(const QByteArray& bytCode, const QByteArray& BOM);
 
 // The conversion methods. A missing converter raises vb::Error rather than passing an empty result off as the
 // converted text; characters a set cannot hold become "?" and invalid bytes U+FFFD, as converters do.
-QString UNICODE_To_VbUnicode(const QByteArray& bytCode);
+QString UNICODE_To_VbUnicode(const QByteArray& bytCode);  // decodes UTF-16 bytes into text
+// Encodes the text as UTF-16 (BOMflag: with a byte-order mark).
 QByteArray VbUnicode_To_UNICODE(const QString& strUni, bool BOMflag);
-QString SJIS_To_VbUnicode(const QByteArray& bytCode);
-QByteArray VbUnicode_To_SJIS(const QString& strUni);
-QString JIS_To_VbUnicode(const QByteArray& bytCode);
-QByteArray VbUnicode_To_JIS(const QString& strUni);
-QString EUC_To_VbUnicode(const QByteArray& bytCode);
-QByteArray VbUnicode_To_EUC(const QString& strUni);
-QString UTF7_To_VbUnicode(const QByteArray& bytCode);
-QByteArray VbUnicode_To_UTF7(const QString& strUni);
-QString UTF8_To_VbUnicode(const QByteArray& bytCode);
+QString SJIS_To_VbUnicode(const QByteArray& bytCode);  // decodes Shift JIS bytes into text
+QByteArray VbUnicode_To_SJIS(const QString& strUni);  // encodes the text as Shift JIS
+QString JIS_To_VbUnicode(const QByteArray& bytCode);  // decodes JIS (ISO-2022-JP) bytes into text
+QByteArray VbUnicode_To_JIS(const QString& strUni);  // encodes the text as JIS (ISO-2022-JP)
+QString EUC_To_VbUnicode(const QByteArray& bytCode);  // decodes EUC-JP bytes into text
+QByteArray VbUnicode_To_EUC(const QString& strUni);  // encodes the text as EUC-JP
+QString UTF7_To_VbUnicode(const QByteArray& bytCode);  // decodes UTF-7 bytes into text
+QByteArray VbUnicode_To_UTF7(const QString& strUni);  // encodes the text as UTF-7
+QString UTF8_To_VbUnicode(const QByteArray& bytCode);  // decodes UTF-8 bytes into text
+// Encodes the text as UTF-8 (BOMflag: with a byte-order mark).
 QByteArray VbUnicode_To_UTF8(const QString& strUni, bool BOMflag);
 
 }  // namespace modADOS

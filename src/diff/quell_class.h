@@ -19,17 +19,19 @@ class QuellClass final : public com::ComObject, public _QuellClass {
                            int p2 = 0, int p3 = 1, const QString& file0 = QStringLiteral("file0PATH"),
                            const QString& file1 = QStringLiteral("file1PATH")) override;
   QString GetCodeName(const QByteArray& bytCode, bool blnBin = false) override;
-  QString UNICODE_To_VbUnicode(const QByteArray& bytCode) override;
+  QString UNICODE_To_VbUnicode(const QByteArray& bytCode) override;  // decodes UTF-16 bytes into text
+  // Encodes the text as UTF-16 (BOMflag: with a byte-order mark).
   QByteArray VbUnicode_To_UNICODE(const QString& strUni, bool BOMflag = false) override;
-  QString SJIS_To_VbUnicode(const QByteArray& bytCode) override;
-  QByteArray VbUnicode_To_SJIS(const QString& strUni) override;
-  QString JIS_To_VbUnicode(const QByteArray& bytCode) override;
-  QByteArray VbUnicode_To_JIS(const QString& strUni) override;
-  QString EUC_To_VbUnicode(const QByteArray& bytCode) override;
-  QByteArray VbUnicode_To_EUC(const QString& strUni) override;
-  QString UTF7_To_VbUnicode(const QByteArray& bytCode) override;
-  QByteArray VbUnicode_To_UTF7(const QString& strUni) override;
-  QString UTF8_To_VbUnicode(const QByteArray& bytCode) override;
+  QString SJIS_To_VbUnicode(const QByteArray& bytCode) override;  // decodes Shift JIS bytes into text
+  QByteArray VbUnicode_To_SJIS(const QString& strUni) override;  // encodes the text as Shift JIS
+  QString JIS_To_VbUnicode(const QByteArray& bytCode) override;  // decodes JIS (ISO-2022-JP) bytes into text
+  QByteArray VbUnicode_To_JIS(const QString& strUni) override;  // encodes the text as JIS (ISO-2022-JP)
+  QString EUC_To_VbUnicode(const QByteArray& bytCode) override;  // decodes EUC-JP bytes into text
+  QByteArray VbUnicode_To_EUC(const QString& strUni) override;  // encodes the text as EUC-JP
+  QString UTF7_To_VbUnicode(const QByteArray& bytCode) override;  // decodes UTF-7 bytes into text
+  QByteArray VbUnicode_To_UTF7(const QString& strUni) override;  // encodes the text as UTF-7
+  QString UTF8_To_VbUnicode(const QByteArray& bytCode) override;  // decodes UTF-8 bytes into text
+  // Encodes the text as UTF-8 (BOMflag: with a byte-order mark).
   QByteArray VbUnicode_To_UTF8(const QString& strUni, bool BOMflag = false) override;
   QByteArray CutBOM(const QByteArray& bytCode, const QByteArray& BOM) override;
   QByteArray AddBOM(const QByteArray& bytCode, const QByteArray& BOM) override;

@@ -58,6 +58,40 @@ std::optional<bool> toBool(const QVariant& v) {
 
 bool yesNoDefault(const QString& property) { return oneOf(property, {"TabStop", "Enabled", "Visible"}); }
 
+// The value a form file gives every control of a type that names none of its own: the per-type defaults block
+// ("Begin Label" ... "End") beside the sections, before the first section; "" when the file names none.
+QString typeDefault(const QStringList& lines, const QString& type, const QString& property) {
+  int depth = 0;
+  bool inDefaults = false;
+  for (const QString& line : lines) {
+    const QString t = line.trimmed();
+    const qsizetype eq = t.indexOf(u'=');
+    const bool binaryValue = eq > 0 && sameName(t.mid(eq + 1).trimmed(), QLatin1String("Begin"));
+    if (binaryValue || t.startsWith(QLatin1String("Begin"), Qt::CaseInsensitive)) {
+      ++depth;
+      const QStringList words = t.split(u' ', Qt::SkipEmptyParts);
+      // Begin Form (1), its anonymous Begin (2), then a defaults block or a section (3).
+      if (!binaryValue && depth == 3 && words.size() == 2) {
+        if (sameName(words[0], QLatin1String("Begin")) && sameName(words[1], type)) inDefaults = true;
+        else if (!inDefaults && words.size() == 2 && oneOf(words[1], {"Section", "FormHeader", "FormFooter", "PageHeader", "PageFooter", "BreakLevel"})) return {};
+      }
+      continue;
+    }
+    if (sameName(t, QLatin1String("End"))) {
+      if (depth == 3 && inDefaults) return {};
+      --depth;
+      continue;
+    }
+    if (inDefaults && depth == 3 && eq > 0 && sameName(t.left(eq).trimmed(), property))
+      return vbe::unquotePropertyValue(t.mid(eq + 1).trimmed());
+  }
+  return {};
+}
+
+// What a control without a font of its own shows, as the host's standard template has it.
+const char* const kDefaultFontName = "ＭＳ Ｐゴシック";
+constexpr double kDefaultFontSize = 9;
+
 bool isName(const QString& s) {
   static const QRegularExpression bad(QStringLiteral("[.!`\\[\\]\"]"));
   return !s.trimmed().isEmpty() && s.size() <= 64 && !s.contains(bad) && !s.startsWith(u' ');
@@ -114,7 +148,7 @@ QVariant Control::property(const QString& name) const {
     }
     return i;
   }
-  const QString raw = vbe::unquotePropertyValue(c.property(name));
+  const QString raw = vbe::unescapeAccessText(vbe::unquotePropertyValue(c.property(name)));
   if (oneOf(name, {"Left", "Top", "Width", "Height"})) {
     if (sameName(name, QLatin1String("Left"))) return c.left.value_or(0);
     if (sameName(name, QLatin1String("Top"))) return c.top.value_or(0);
@@ -132,11 +166,37 @@ QVariant Control::property(const QString& name) const {
     if (sameName(raw, QLatin1String("NotDefault"))) return !byDefault;
     return toBool(raw).value_or(byDefault);
   }
+  if (oneOf(name, {"FontName", "FontSize"}) && raw.isEmpty()) {
+    // A control without a font line of its own has the type's default of the form, else the host's.
+    const QString byType = typeDefault(owner_->blockLines(), TypeName(), name);
+    if (sameName(name, QLatin1String("FontName"))) return byType.isEmpty() ? QString::fromUtf8(kDefaultFontName) : byType;
+    const std::optional<double> size = vbe::propertyNumber(byType);
+    return size ? *size : kDefaultFontSize;
+  }
   if (oneOf(name, {"FontSize", "HelpContextID"})) return raw.isEmpty() ? 0.0 : raw.toDouble();
   return raw;
 }
 
+bool Control::holds(const QString& name, const QVariant& value) const {
+  if (!hasProperty(name) || oneOf(name, {"Section", "PageIndex"})) return false;
+  const QVariant now = property(name);
+  if (oneOf(name, {"TabStop", "Enabled", "Visible", "FontItalic", "FontUnderline", "FontBold"})) {
+    const std::optional<bool> v = toBool(value);
+    return v && *v == now.toBool();
+  }
+  if (oneOf(name, {"Left", "Top", "Width", "Height", "TabIndex", "FontSize", "HelpContextID"})) {
+    const std::optional<double> v = vbe::propertyNumber(value);
+    if (!v) return false;
+    if (oneOf(name, {"Left", "Top", "Width", "Height"})) return std::lround(*v) == now.toInt();
+    if (sameName(name, QLatin1String("HelpContextID"))) return qint64(*v) == qint64(now.toDouble());
+    return *v == now.toDouble();
+  }
+  return value.toString() == now.toString();
+}
+
 void Control::setProperty(const QString& name, const QVariant& value) {
+  // The host changes nothing when a property is given the value it has: the form file keeps its lines.
+  if (holds(name, value)) return;
   writeProperty(name, value);
   if (Application* app = Application::current()) emit app->designChanged(owner_);
 }
@@ -238,7 +298,7 @@ void Control::writeProperty(const QString& name, const QVariant& value) {
     throw vb::Error(ErrValueInvalid, QStringLiteral("ControlSource に指定した式の構文が正しくありません"));
   }
   if (sameName(name, QLatin1String("Caption"))) c.caption = text;
-  write(c, name, vbe::quotePropertyValue(text));
+  write(c, name, vbe::quotePropertyValue(vbe::escapeAccessText(text)));
 }
 
 // --- DesignObject -------------------------------------------------------------------------------------------------

@@ -53,6 +53,8 @@ class Control {
 
  private:
   void writeProperty(const QString& name, const QVariant& value);
+  // Whether the property already reads as the value would set it.
+  bool holds(const QString& name, const QVariant& value) const;
   DesignObject* owner_;
   int position_;
 };

@@ -76,6 +76,40 @@ QString unquotePropertyValue(const QString& value) {
 }
 
 namespace {
+bool isOctal(QChar c) { return c >= u'0' && c <= u'7'; }
+bool escapeAt(const QString& s, qsizetype i) {
+  return s.at(i) == u'\\' && i + 3 < s.size() && isOctal(s.at(i + 1)) && isOctal(s.at(i + 2)) &&
+         isOctal(s.at(i + 3)) && (s.at(i + 1).unicode() - u'0') <= 3;
+}
+}  // namespace
+
+QString unescapeAccessText(const QString& exported) {
+  QString out;
+  out.reserve(exported.size());
+  for (qsizetype i = 0; i < exported.size(); ++i) {
+    if (escapeAt(exported, i)) {
+      out += QChar(((exported.at(i + 1).unicode() - u'0') << 6) | ((exported.at(i + 2).unicode() - u'0') << 3) |
+                   (exported.at(i + 3).unicode() - u'0'));
+      i += 3;
+    } else {
+      out += exported.at(i);
+    }
+  }
+  return out;
+}
+
+QString escapeAccessText(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    if (c.unicode() < 0x20 || escapeAt(text, i)) out += QStringLiteral("\\%1").arg(c.unicode(), 3, 8, QLatin1Char('0'));
+    else out += c;
+  }
+  return out;
+}
+
+namespace {
 
 bool startsWithWord(const QString& t, QLatin1String w) {
   return t.size() >= w.size() && t.startsWith(w, Qt::CaseInsensitive) &&
@@ -303,6 +337,9 @@ DesignerParseResult parseDesigner(const QStringList& lines) {
     result.errorLine = line;
     return result;
   }
+  // An Access caption reads with the export's escapes turned back into their characters (a line break, a tab).
+  if (accessLayout)
+    for (DesignerControl& c : d.controls) c.caption = unescapeAccessText(c.caption);
   if (found) result.designer = std::move(d);
   return result;
 }

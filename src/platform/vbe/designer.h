@@ -133,6 +133,11 @@ DesignerParseResult parseDesigner(const QStringList& headerLines);
 QString unquotePropertyValue(const QString& value);
 // A text property value as a form file writes it: in quotes, quotes inside doubled.
 QString quotePropertyValue(const QString& text);
+// Access's text export writes a control character of a text as a backslash and three octal digits ("\015\012" for
+// CR LF). The first turns such escapes back into their characters, as Access reads them; the second writes a text
+// in the export's form again (a backslash that would read as an escape is itself escaped).
+QString unescapeAccessText(const QString& exported);
+QString escapeAccessText(const QString& text);
 // The number a property value holds, none when it holds no number.
 std::optional<double> propertyNumber(const QVariant& value);
 

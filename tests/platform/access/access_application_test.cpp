@@ -1,6 +1,7 @@
 #include "platform/access/access_application.h"
 #include "support/error_of.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -205,4 +206,76 @@ TEST(AccessApplication, FormsAndReportsWithoutCodeAreListedDesignedAndSavedButAr
   ASSERT_TRUE(reloaded);
   EXPECT_EQ(reloaded->Designer()->control(QStringLiteral("lblWelcome"))->caption, QStringLiteral("いらっしゃいませ"));
   EXPECT_EQ(reloaded->source().format.encoding, vbe::TextEncoding::Utf16LeBom);
+}
+
+namespace {
+// A form as Access exports it: per-type defaults before the section, a caption holding a line break and a tip
+// holding a tab as the export's octal escapes, and a text box without a font of its own.
+const char* kEscapesForm =
+    "Version =20\r\nVersionRequired =20\r\nBegin Form\r\n    Width =7000\r\n    Begin\r\n        Begin Label\r\n"
+    "            FontName =\"IPAゴシック\"\r\n        End\r\n        Begin TextBox\r\n            FontSize =11\r\n"
+    "        End\r\n        Begin Section\r\n            Height =1500\r\n            Name =\"Detail\"\r\n"
+    "            Begin\r\n                Begin Label\r\n                    Left =120\r\n                    Top =120\r\n"
+    "                    Width =2000\r\n                    Height =600\r\n                    Name =\"lblTwoLines\"\r\n"
+    "                    Caption =\"一行目\\015\\012二行目 C:\\134015\"\r\n"
+    "                    ControlTipText =\"a\\011b\"\r\n                End\r\n"
+    "                Begin TextBox\r\n                    Left =120\r\n                    Top =900\r\n"
+    "                    Width =2000\r\n                    Height =300\r\n                    Name =\"txtQty\"\r\n"
+    "                End\r\n            End\r\n        End\r\n    End\r\nEnd\r\n";
+}  // namespace
+
+TEST(AccessApplication, WritesOnlyChangedValuesAndKeepsTheExportsEscapesAndFonts) {
+  QTemporaryDir dir;
+  vyxtest::copyFolder(QStringLiteral(VYX_SOURCE_DIR "/tests/fixtures/vbe/access/Nested"), dir.path());
+  const QString file = dir.filePath(QStringLiteral("forms/frmEscapes.form"));
+  const QByteArray original = QByteArray(kEscapesForm);
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(original);
+  }
+  const auto saved = [&] {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  vbe::VBE vbe;
+  vbe::VBProject* project = vbe.VBProjects().Add(vbe::loadProject(dir.path()).project);
+  msaccess::Application app(&vbe);
+  app.setProject(project);
+  msaccess::DesignObject* form = app.OpenForm(QStringLiteral("frmEscapes"));
+  msaccess::Control* label = form->Item(QStringLiteral("lblTwoLines"));
+  msaccess::Control* text = form->Item(QStringLiteral("txtQty"));
+
+  // Read as Access reads the export: escapes decoded (an escaped backslash stays one), fonts by the type's default.
+  EXPECT_EQ(label->property(QStringLiteral("Caption")).toString(), QStringLiteral("一行目\r\n二行目 C:\\015"));
+  EXPECT_EQ(form->component()->Designer()->control(QStringLiteral("lblTwoLines"))->caption,
+            QStringLiteral("一行目\r\n二行目 C:\\015"));
+  EXPECT_EQ(label->property(QStringLiteral("ControlTipText")).toString(), QStringLiteral("a\tb"));
+  EXPECT_EQ(label->property(QStringLiteral("FontName")).toString(), QStringLiteral("IPAゴシック"));
+  EXPECT_EQ(label->property(QStringLiteral("FontSize")).toDouble(), 9.0);
+  EXPECT_EQ(text->property(QStringLiteral("FontName")).toString(), QStringLiteral("ＭＳ Ｐゴシック"));
+  EXPECT_EQ(text->property(QStringLiteral("FontSize")).toDouble(), 11.0);
+
+  // Every property written with the value it has, as the property dialog writes every field: nothing changes.
+  for (msaccess::Control* c : {label, text}) {
+    for (const char* p : {"Name", "Caption", "ControlSource", "ControlTipText", "Tag", "HelpContextID", "TabIndex",
+                          "TabStop", "Enabled", "Visible", "Left", "Top", "Width", "Height", "FontName", "FontSize",
+                          "FontBold", "FontItalic", "FontUnderline"}) {
+      const QString name = QString::fromLatin1(p);
+      if (c->hasProperty(name)) c->setProperty(name, c->property(name));
+    }
+  }
+  ASSERT_TRUE(vbe::saveProject(*project).ok);
+  EXPECT_EQ(saved(), original) << "values written unchanged changed the export";
+
+  // Only the tag given: the export gains that one line. A new caption with a line break is written escaped.
+  text->setProperty(QStringLiteral("Tag"), QStringLiteral("memo"));
+  ASSERT_TRUE(vbe::saveProject(*project).ok);
+  QByteArray expected = original;
+  expected.replace("                    Name =\"txtQty\"\r\n",
+                   "                    Name =\"txtQty\"\r\n                    Tag =\"memo\"\r\n");
+  EXPECT_EQ(saved(), expected);
+  label->setProperty(QStringLiteral("Caption"), QStringLiteral("上\r\n下"));
+  ASSERT_TRUE(vbe::saveProject(*project).ok);
+  EXPECT_TRUE(saved().contains("Caption =\"上\\015\\012下\"\r\n")) << saved().toStdString();
 }

@@ -476,6 +476,22 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
           pendingPos_.reset();
           Move(toTwips(at.x()), toTwips(at.y()), outer.width() >= 0 ? std::optional<int>(toTwips(outer.width())) : std::nullopt,
                outer.height() >= 0 ? std::optional<int>(toTwips(outer.height())) : std::nullopt);
+          if (borderStyle_ != 0 && window_->frameGeometry().size() == window_->size() && outer.isValid())
+            outerOnceFramed_ = outer;
+        }
+        break;
+      case QEvent::Move:
+      case QEvent::Paint:
+        // The first move or paint after the window manager framed the window: the frame now counts in its size.
+        if (watched == window_.get() && outerOnceFramed_ && window_->frameGeometry().size() != window_->size()) {
+          const QSize frame = window_->frameGeometry().size() - window_->size();
+          const QSize outer = *outerOnceFramed_;
+          outerOnceFramed_.reset();
+          const QSize client(std::max(1, outer.width() - frame.width()), std::max(1, outer.height() - frame.height()));
+          if (window_->minimumSize() == window_->maximumSize()) window_->setFixedSize(client);
+          else window_->resize(client);
+        } else if (watched == window_.get() && event->type() == QEvent::Paint) {
+          outerOnceFramed_.reset();  // shown and never framed: the outer size is the client size
         }
         break;
       case QEvent::WindowActivate:

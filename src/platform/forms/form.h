@@ -239,6 +239,9 @@ class Form : public QObject {
   // What a move before the first show asked for: the frame's place and outer size, in pixels (-1: not given).
   std::optional<QPoint> pendingPos_;
   std::optional<QSize> pendingOuter_;
+  // The outer size asked for while the desktop had not framed the window yet (on X the window manager frames it
+  // only once it is mapped): the client area takes the frame off once the frame is known.
+  std::optional<QSize> outerOnceFramed_;
 };
 
 template <class T>

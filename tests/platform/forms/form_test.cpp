@@ -573,3 +573,26 @@ TEST_F(FormsTest, AWindowTakesTheFramePlaceItIsMovedToAlsoBeforeItsFirstShow) {
     std::swap(from, to);
   }
 }
+
+TEST_F(FormsTest, AWindowOpensAtTheOuterSizeItWasClosedAt) {
+  // On the X desktop the window manager frames a window only once it is mapped: the size asked for before the
+  // first show is the outer one all the same, so a size saved at closing comes back unchanged at each opening.
+  Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));
+  int width = 6000, height = 4500;
+  for (int run = 0; run < 3; ++run) {
+    auto& f = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
+    f.setBorderStyle(2);
+    f.Move(1500, 1500, width, height);
+    f.Show();
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window()));
+      QTest::qWait(200);
+    }
+    EXPECT_EQ(f.Width(), 6000) << "run " << run;
+    EXPECT_EQ(f.Height(), 4500) << "run " << run;
+    width = f.Width();
+    height = f.Height();
+    Forms::Unload(f);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}

@@ -23,6 +23,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "host/ide/access_main_window.h"
 #include "host/ide/addin_manager.h"
 #include "host/ide/builtin_commands.h"
@@ -831,7 +833,40 @@ void HostWindow::commentBlock(bool comment) {
                               s.endLine > last ? s.endColumn : moved(s.endColumn, endShift));
 }
 
+namespace {
+// Keeps a window inside the work area once the window manager has framed it: the frame's size is known only then
+// (on X it differs between window managers), so the guess made before the first show is mended once.
+class FitOnceFramed : public QObject {
+ public:
+  FitOnceFramed(QWidget* window, const QRect& work) : QObject(window), window_(window), work_(work) {
+    window->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    const QEvent::Type t = event->type();
+    if (t != QEvent::Move && t != QEvent::Resize && t != QEvent::Paint) return false;
+    const QSize frame = window_->frameGeometry().size() - window_->size();
+    if (frame.isEmpty() && t != QEvent::Paint) return false;  // not framed yet
+    window_->removeEventFilter(this);
+    deleteLater();
+    const QRect outer = window_->frameGeometry();
+    if (work_.contains(outer) || frame.isEmpty()) return false;
+    const QSize client = window_->size().boundedTo(work_.size() - frame);
+    const QPoint at(std::clamp(outer.left(), work_.left(), work_.right() + 1 - client.width() - frame.width()),
+                    std::clamp(outer.top(), work_.top(), work_.bottom() + 1 - client.height() - frame.height()));
+    window_->resize(client);
+    window_->move(at);
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+  QRect work_;
+};
+}  // namespace
+
 void HostWindow::placeInWorkArea(const QRect& work) {
+  new FitOnceFramed(this, work);
+  if (accessWindow_) new FitOnceFramed(accessWindow_, work);
   // Room is left for the window frame the window manager draws around each window.
   const QSize frame(8, 34);
   const QSize room = (work.size() - frame).expandedTo(QSize(200, 150));

@@ -1,5 +1,6 @@
 #include "host/ide/code_editor.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -22,6 +23,29 @@ namespace host {
 namespace {
 
 constexpr int kBookmarkState = 1;
+
+// Counts the user's keys and clicks anywhere in the program: changes of the code made between two of them belong to
+// one command.
+class InputCounter : public QObject {
+ public:
+  static quint64 now() {
+    static InputCounter* counter = [] {
+      auto* c = new InputCounter;
+      qApp->installEventFilter(c);
+      return c;
+    }();
+    return counter->count_;
+  }
+  bool eventFilter(QObject*, QEvent* e) override {
+    const QEvent::Type t = e->type();
+    if (t == QEvent::KeyPress || t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) ++count_;
+    return false;
+  }
+
+ private:
+  InputCounter() : QObject(qApp) {}
+  quint64 count_ = 0;
+};
 
 QStringList moduleLines(const vbe::CodeModule* m) {
   return m->CountOfLines() == 0 ? QStringList{QString()} : m->lineList();
@@ -155,7 +179,11 @@ void CodeEditor::pullFromModule() {
   if (wantMid.isEmpty() && haveMid == 0) return;
   syncing_ = true;
   QTextCursor c(document());
-  c.beginEditBlock();
+  // Put where the change is, so that undoing it shows that place.
+  c.setPosition(document()->findBlockByNumber(std::min(p, int(have.size()) - 1)).position());
+  const quint64 input = InputCounter::now();
+  if (joinUndoSteps_ == document()->availableUndoSteps() && joinInputStamp_ == input) c.joinPreviousEditBlock();
+  else c.beginEditBlock();
   if (haveMid > 0) {
     const QTextBlock first = document()->findBlockByNumber(p);
     const QTextBlock last = document()->findBlockByNumber(p + haveMid - 1);
@@ -177,6 +205,8 @@ void CodeEditor::pullFromModule() {
     c.insertText(u'\n' + wantMid.join(u'\n'));
   }
   c.endEditBlock();
+  joinUndoSteps_ = document()->availableUndoSteps();
+  joinInputStamp_ = input;
   syncing_ = false;
   lastLine_ = textCursor().blockNumber() + 1;
   refreshMarks();

@@ -69,6 +69,10 @@ class CodeEditor : public QPlainTextEdit, public vbe::PaneView {
   QTextCursor edited_;  // on the edited line; moves with it when lines above change
   int lastLine_ = 1;
   bool syncing_ = false;
+  // The change of the code that the last undo step holds, when the add-in made it: later changes made before the
+  // user's next key or click join it, so that one command is undone by one press.
+  int joinUndoSteps_ = -1;     // the document's undo steps right after that change
+  quint64 joinInputStamp_ = 0;  // the user's input count then
   CodeEditor* primary_ = nullptr;  // this editor for the primary one
 };
 

@@ -22,6 +22,7 @@ TEST(AddInManager, ConnectsARegisteredAddInAndShutsItDownWithTheIde) {
   host::AddInManager& m = h.window->addIns();
   m.discover();
   vbe::AddIn* a = h.window->vbe().Addins().Item(QStringLiteral("VyxTestAddin.Connect"));
+  EXPECT_EQ(a->Description(), QStringLiteral("VyxTestAddin")) << "the manager lists the add-in by its name";
   ASSERT_TRUE(m.connect(a, vbe::ext_cm_Startup)) << m.lastError().toStdString();
   EXPECT_TRUE(a->Connect());
   // Connecting a connected add-in again, by the manager or by setting Connect, loads no second instance.

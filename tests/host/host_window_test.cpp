@@ -15,6 +15,7 @@
 #include <QTextBlock>
 #include <QTreeWidget>
 
+#include "host/ide/access_main_window.h"
 #include "host/ide/code_editor.h"
 #include "host_fixture.h"
 #include "platform/office/command_bars.h"
@@ -52,6 +53,29 @@ TEST(HostWindow, OpensTheSampleWithExplorerAndCaption) {
   const auto hwnd = win32::HWND(h.window->vbe().ActiveCodePane()->Window()->HWnd());
   EXPECT_EQ(win32::GetClassName(hwnd), QStringLiteral("VbaWindow"));
   EXPECT_EQ(win32::GetAncestor(hwnd, 2 /* GA_ROOT */), win32::HWND(h.window->vbe().MainWindow()->HWnd()));
+}
+
+TEST(HostWindow, TheIdeAndTheDatabaseWindowOpenInsideTheScreen) {
+  // On a small screen (1280 x 800) the windows, frames included, stay on it: on the X desktop the frame is known only
+  // once the window manager has drawn it.
+  host::HostWindow ide(host::Flavour::Access);
+  const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+  ide.placeInWorkArea(work);
+  ide.accessWindow()->show();
+  ide.show();
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ide));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ide.accessWindow()));
+    QTest::qWait(300);
+  }
+  for (QWidget* w : {static_cast<QWidget*>(&ide), static_cast<QWidget*>(ide.accessWindow())}) {
+    const auto text = [](QRect r) {
+      return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+    };
+    EXPECT_TRUE(work.contains(w->frameGeometry()))
+        << w->metaObject()->className() << " " << text(w->frameGeometry()) << " outside " << text(work);
+    EXPECT_GE(w->width(), std::min(400, work.width() / 3)) << "shrunk to nothing";
+  }
 }
 
 TEST(HostWindow, Vb6FlavourUsesItsOwnCaptions) {
@@ -95,6 +119,34 @@ TEST(HostWindow, TypingChangesTheModuleTidiesTheLineAndPassesTheHook) {
   EXPECT_GE(keyDowns, 30);
   EXPECT_GE(chars, 25);
   win32::MessageHook::setJournalEnabled(false);
+}
+
+TEST(HostWindow, CtrlZUndoesOneCommandOfTheAddInAtATimeAndKeepsTheViewAtTheChange) {
+  SampleHost h;
+  vbe::VBComponent* comp = h.component(QStringLiteral("modCommon"));
+  host::CodeEditor* e = h.window->showCode(comp)->editor();
+  vbe::CodeModule* m = comp->CodeModule();
+  const QStringList before = m->lineList();
+  e->setFocus();
+  e->setSelection({300, 0, 300, 0});
+  const int top = e->topLine();
+  ASSERT_GT(top, 200);
+  // Two commands of the add-in, each inserting its lines one by one, with the user's key between them.
+  m->InsertLines(300, QStringLiteral("' first a"));
+  m->InsertLines(301, QStringLiteral("' first b"));
+  m->ReplaceLine(302, before.at(299) + QStringLiteral(" ' first c"));
+  QTest::keyClick(e, Qt::Key_Right);
+  const QStringList afterFirst = m->lineList();
+  m->InsertLines(250, QStringLiteral("' second a\r\n' second b"));
+  m->InsertLines(252, QStringLiteral("' second c"));
+  // One press takes back the second command whole, the next the first; the view stays by the change.
+  QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(m->lineList(), afterFirst);
+  EXPECT_GT(e->topLine(), 200) << "the view jumped away from the change";
+  QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(m->lineList(), before);
+  EXPECT_GT(e->topLine(), 200);
+  EXPECT_NEAR(e->textCursor().blockNumber() + 1, 300, 3);
 }
 
 TEST(HostWindow, TabIndentsWithBlanksAndEnterKeepsTheIndentation) {

@@ -66,7 +66,7 @@ void AddInManager::discover() {
     return;
   }
   for (const com::ClassEntry& c : classes) {
-    if (c.progId.endsWith(QLatin1String(".Connect"), Qt::CaseInsensitive)) add(c.progId, c.name);
+    if (c.progId.endsWith(QLatin1String(".Connect"), Qt::CaseInsensitive)) add(c.progId);
   }
 }
 
@@ -83,7 +83,8 @@ vbe::AddIn* AddInManager::add(const QString& progIdOrPath, const QString& descri
   for (const auto& existing : vbe_->Addins()) {
     if (existing->ProgId().compare(progId, Qt::CaseInsensitive) == 0) a = existing.get();
   }
-  if (!a) a = vbe_->Addins().add(progId, description.isEmpty() ? progId : description);
+  // Listed by its library's name ("VyxAcs"), as an add-in's project names it, not by its class ("Connect").
+  if (!a) a = vbe_->Addins().add(progId, description.isEmpty() ? progId.section(u'.', 0, 0) : description);
   if (!path.isEmpty()) paths_[progId.toLower()] = path;
   return a;
 }

@@ -430,7 +430,9 @@ void Connect::AddinInstance_OnDisconnection(int) {
       return;
     }
 
-    Mod_SysInf::Upd_SysInf();
+    if (!Mod_SysInf::Upd_SysInf() && !Mod_SysInf::MSI_SysFP.isEmpty())
+      Srv_Dsp_Msg(QStringLiteral("オプション設定をファイルに保存できませんでした。    |") + Mod_SysInf::MSI_SysFP, 3, 0, 0,
+                  QString());
     Mod_SysInf::Upd_State();
     Mod_SysInf::Sav_UpdInf(false);
 

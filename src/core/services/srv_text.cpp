@@ -1,12 +1,13 @@
 #include "core/services/srv_text.h"
 
 #include "platform/scripting/path.h"
+#include "platform/scripting/vb_error.h"
+#include "platform/scripting/vb_file.h"
 #include "platform/scripting/vb_string.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -121,10 +122,8 @@ bool Srv_Fil_Ctl(int mode, const QString& fileName, QString& text) {
       }
       case 2: {
         if (Mod_Main::MMn_DatFd.isEmpty()) return false;
-        QSaveFile f(path);
-        if (!f.open(QIODevice::WriteOnly)) return false;
-        f.write(vb::ToCp932(text + QStringLiteral("\r\n")));
-        return f.commit();
+        vb::WriteAllBytes(path, vb::ToCp932(text + QStringLiteral("\r\n")));
+        return true;
       }
       case 3:
         return !Mod_Main::MMn_DatFd.isEmpty() && QFile::remove(path);
@@ -156,9 +155,6 @@ bool Srv_WAl_TFl(const QString& path, const QString& text) {
   if (path.isEmpty()) throw vb::Error(vb::ErrBadFileName);
   const QString folder = vb::path::Folder(path);
   if (!folder.isEmpty() && !QFileInfo(folder).isDir()) throw vb::Error(vb::ErrPathNotFound);
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) throw vb::Error(vb::ErrPermission);
-  const QByteArray bytes = vb::ToCp932(text);
-  if (f.write(bytes) != bytes.size() || !f.commit()) throw vb::Error(vb::ErrDeviceIO);
+  vb::WriteAllBytes(path, vb::ToCp932(text));
   return true;
 }

@@ -17,7 +17,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -366,11 +365,12 @@ bool Sav_UpdInf(bool projectChange) {
   Dsp_Anl_Res(QStringLiteral("Sav"), QString(), 5);
   // Written whole to a temporary file and renamed: a failed write leaves the previous file as it was, and
   // nothing half-written reaches the share or the common folder.
-  {
-    QSaveFile out(work);
+  try {
     QStringEncoder enc("windows-31j");
-    const QByteArray bytes = enc.encode(composeFile());
-    written = out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
+    vb::WriteAllBytes(work, enc.encode(composeFile()));
+    written = true;
+  } catch (const vb::Error&) {
+    // Said below, with the file's path.
   }
   if (!written) {
     saved = false;
@@ -380,8 +380,15 @@ bool Sav_UpdInf(bool projectChange) {
       if (!onShare(MSI_UpdFP)) {
         Ctl_Com_AFl(QStringLiteral("P"));
       } else {
-        const bool copied = QFile::remove(MSI_UpdFP) || !QFileInfo::exists(MSI_UpdFP);
-        const bool ok = copied && QFile::copy(work, MSI_UpdFP);
+        // Replaced through a temporary file: a failed copy leaves the share's file as it was.
+        bool ok = true;
+        try {
+          vb::CopyFile(work, MSI_UpdFP, true);
+        } catch (const vb::Error&) {
+          ok = false;
+          saved = false;
+          ::Srv_Dsp_Msg(QStringLiteral("解析情報ファイルを保存できません。    |") + MSI_UpdFP, 3, 0, 0, QString());
+        }
         if (ok) QFile::remove(work);
         trace(QStringLiteral("|"), QStringLiteral("一時ファイルをサーバにCopy/Delete "),
               ok ? QString() : QStringLiteral("コピーできません"));
@@ -431,20 +438,21 @@ bool Chk_Exs_Cmd(const QString& command) {
   return accepted.contains(command);
 }
 
-void Acc_Exs_Cmd(const QString& command) {
-  if (Chk_Exs_Cmd(command)) return;
+bool Acc_Exs_Cmd(const QString& command) {
+  if (Chk_Exs_Cmd(command)) return true;
   QFile f(acceptedCommandsFile());
   QByteArray old;
   if (f.open(QIODevice::ReadOnly)) old = f.readAll();
   f.close();
-  QSaveFile out(acceptedCommandsFile());
-  if (out.open(QIODevice::WriteOnly)) {
-    QStringEncoder enc("windows-31j");
-    const QByteArray line = enc.encode(command + QStringLiteral("\r\n"));
-    out.write(old + line);
-    out.commit();
+  QStringEncoder enc("windows-31j");
+  const QByteArray line = enc.encode(command + QStringLiteral("\r\n"));
+  try {
+    vb::WriteAllBytes(acceptedCommandsFile(), old + line);
+  } catch (const vb::Error&) {
+    return false;
   }
   if (MMn_ExsPm.section(QLatin1Char('\t'), 2) == command) MSI_ExsPmForeign = false;
+  return true;
 }
 
 }  // namespace Mod_SysInf

@@ -4,11 +4,11 @@
 #include "core/store/project_histories.h"
 #include "platform/scripting/place_guard.h"
 #include "platform/scripting/vb_error.h"
+#include "platform/scripting/vb_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -121,14 +121,12 @@ void Lod_SysInf() {
 bool Upd_SysInf() {
   // Written whole to a temporary file and renamed, so a failed save leaves the previous image as it was.
   if (MSI_SysFP.isEmpty()) return false;
-  QSaveFile f(MSI_SysFP);
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  const QByteArray image = imageBytes();
-  if (f.write(image) != image.size()) {
-    f.cancelWriting();
+  try {
+    vb::WriteAllBytes(MSI_SysFP, imageBytes());
+  } catch (const vb::Error&) {
     return false;
   }
-  return f.commit();
+  return true;
 }
 
 void Int_SysInf(int mode) {
@@ -182,11 +180,8 @@ void Upd_State() {
   };
   for (const QString& entry : Mod_Main::MMn_StaLs) put(entry);
   for (const QString& entry : staOverflow) put(entry);
-  QSaveFile f(MSI_StaFP);
-  if (!f.open(QIODevice::WriteOnly)) throw vb::Error(vb::ErrPathNotFound);
   QStringEncoder enc("windows-31j");
-  const QByteArray bytes = enc.encode(text);
-  if (f.write(bytes) != bytes.size() || !f.commit()) throw vb::Error(vb::ErrDeviceIO);
+  vb::WriteAllBytes(MSI_StaFP, enc.encode(text));
 }
 
 bool Chk_Folder(const QString& path) {

@@ -70,6 +70,6 @@ void Ctl_Com_AFl(const QString& mode);
 // The folder-comparison command a shared analysis file brought needs the user's consent before it runs;
 // accepting it remembers it for this user.
 bool Chk_Exs_Cmd(const QString& command);
-void Acc_Exs_Cmd(const QString& command);  // remembers the command as accepted by this user
+bool Acc_Exs_Cmd(const QString& command);  // remembers the command as accepted by this user; false if it cannot
 
 }  // namespace Mod_SysInf

@@ -346,7 +346,8 @@ void Frm_ExpSrc::FBt_Start_Click() {
     return;
   }
   Mod_Main::MMn_ExsPm = Srv_Str_Txt(folder(0).trimmed(), folder(1).trimmed(), cmd.trimmed());
-  Mod_SysInf::Acc_Exs_Cmd(cmd.trimmed());
+  if (!Mod_SysInf::Acc_Exs_Cmd(cmd.trimmed()))
+    Srv_Dsp_Msg(QStringLiteral("実行したコマンドを承認済みとして保存できません。次回も確認します。    "), 3, 0, 0, Name());
   Mod_SysInf::MSI_ExsPmForeign = false;
   Mod_Main::MSI_UpdFg = true;
 }

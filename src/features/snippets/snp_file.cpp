@@ -4,13 +4,13 @@
 #include "core/services/snippet_options.h"
 #include "platform/scripting/path.h"
 #include "platform/scripting/vb_error.h"
+#include "platform/scripting/vb_file.h"
 #include "platform/scripting/vb_string.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace Mod_Snp {
@@ -125,11 +125,13 @@ void Lod_Snp_Opt() {
 bool Sav_Snp_Opt() {
   using namespace Mod_Main;
   if (MMn_DatFd.isEmpty()) return false;
-  QSaveFile file(Snp_Opt_Path());
-  if (!file.open(QIODevice::WriteOnly)) return false;
   const QString line = QStringList{MMn_SnpUs, MMn_SnpCo, MMn_SnpFd, MMn_SnpId}.join(u'\t') + QStringLiteral("\r\n");
-  file.write(vb::ToCp932(line));
-  return file.commit();
+  try {
+    vb::WriteAllBytes(Snp_Opt_Path(), vb::ToCp932(line));
+  } catch (const vb::Error&) {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace Mod_Snp

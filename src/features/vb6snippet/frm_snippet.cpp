@@ -313,14 +313,7 @@ bool Frm_Snippet::Opn_Snp_Win() {
   kept.FVl_IdxTm = QFileInfo(copy).isFile() ? stamp(copy) : QString();
   if (m > kept.FVl_IdxTm) {
     kept.FVl_IdxTm = m;
-    Mod_Main::MMn_ErrNo = Ign_Err([&] {
-      if (QFileInfo::exists(copy) && !QFile::remove(copy)) throw vb::Error(vb::ErrPermission, copy);
-      QFile from(master);
-      if (!from.copy(copy)) throw vb::Error(vb::ErrPermission, copy);
-      QFile to(copy);
-      // The copy takes the master's time, so that only a newer master is copied again.
-      if (to.open(QIODevice::ReadWrite)) to.setFileTime(QFileInfo(master).lastModified(), QFileDevice::FileModificationTime);
-    });
+    Mod_Main::MMn_ErrNo = Ign_Err([] { Cpy_Snp_Idx(); });
     if (Mod_Main::MMn_ErrNo != 0) {
       kept.FVl_IdxTm.clear();
       Srv_Dsp_Msg(QStringLiteral("スニペット索引ファイルをコピーできません。"), 3, 0, 0, QString());

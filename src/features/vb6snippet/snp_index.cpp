@@ -6,11 +6,11 @@
 #include "platform/scripting/path.h"
 #include "platform/scripting/place_guard.h"
 #include "platform/scripting/vb_error.h"
+#include "platform/scripting/vb_file.h"
 #include "platform/scripting/vb_string.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace vb6snp {
 
@@ -20,11 +20,7 @@ const QString kField = QStringLiteral("|~f~f|");
 const QString kBreak = QStringLiteral("|~n~n|");
 const QString kCrLf = QStringLiteral("\r\n");
 
-void writeText(const QString& path, const QString& text) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(vb::ToCp932(text)) < 0 || !file.commit())
-    throw vb::Error(vb::ErrPathAccess, path);
-}
+void writeText(const QString& path, const QString& text) { vb::WriteAllBytes(path, vb::ToCp932(text)); }
 
 }  // namespace
 
@@ -116,6 +112,15 @@ void Sav_Snp_Hst(const QStringList& history) {
   QString text;
   for (const QString& line : history.mid(0, int(kAccel.size()))) text += line + kCrLf;
   writeText(Snp_Hst_Path(), text);
+}
+
+void Cpy_Snp_Idx() {
+  const QString master = Snp_Mst_Path();
+  const QString copy = Snp_Idx_Path();
+  vb::CopyFile(master, copy, true);
+  QFile to(copy);
+  // The copy takes the master's time, so that only a newer master is copied again.
+  if (to.open(QIODevice::ReadWrite)) to.setFileTime(QFileInfo(master).lastModified(), QFileDevice::FileModificationTime);
 }
 
 bool Chk_Snp_Idx(const QString& folder) {

@@ -44,6 +44,9 @@ QString Rd_Snp_Fil(const QString& path);
 // The index lines found for the folder and keywords in the working copy.
 QStringList Src_Snp_INfo(const QString& folder, const QStringList& keywords);
 
+// Replaces the working copy of the index with the master, which lends it its time; raises when it cannot.
+void Cpy_Snp_Idx();
+
 // The usage history, newest first, one index line per key.
 QStringList Lod_Snp_Hst();
 // Moves (or puts) the line to the front.

@@ -2,6 +2,7 @@
 
 #include "platform/com/server_exports.h"
 #include "platform/scripting/vb_error.h"
+#include "platform/scripting/vb_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,6 @@
 #include <QLockFile>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <dlfcn.h>
@@ -58,9 +58,9 @@ QJsonObject readRegistryOrRaise() {
 bool writeRegistry(const QJsonObject& root, QString* error) {
   const QString file = ClassRegistry::path();
   QDir().mkpath(QFileInfo(file).absolutePath());
-  QSaveFile f(file);
-  if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) < 0 ||
-      !f.commit()) {
+  try {
+    vb::WriteAllBytes(file, QJsonDocument(root).toJson(QJsonDocument::Indented));
+  } catch (const vb::Error&) {
     *error = QStringLiteral("クラス レジストリ %1 に書き込めません。").arg(file);
     return false;
   }

@@ -306,7 +306,7 @@ bool InstallPackage(const QString& packagePath, const QString& targetFolder, QSt
       return false;
     }
     if (!out.open(QIODevice::WriteOnly) || out.write(*data) != data->size() || !out.flush()) {
-      *error = QStringLiteral("%1 に書き込めません。").arg(out.fileName());
+      *error = QStringLiteral("%1 に書き込めません。").arg(vb::path::Join(target, f));
       out.close();
       removeCreated();
       return false;

@@ -1,6 +1,7 @@
 #include "platform/office/command_bars.h"
 
 #include "platform/scripting/vb_error.h"
+#include "platform/scripting/vb_file.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/error_sink.h"
 #include "platform/win32/input_state.h"
@@ -17,7 +18,6 @@
 #include <QJsonObject>
 #include <QKeySequence>
 #include <QMenu>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <map>
@@ -646,8 +646,9 @@ bool CommandBars::save() const {
   root[QStringLiteral("bars")] = bars;
   const QString path = storePath();
   QDir().mkpath(QFileInfo(path).absolutePath());
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(root).toJson()) < 0 || !file.commit()) {
+  try {
+    vb::WriteAllBytes(path, QJsonDocument(root).toJson());
+  } catch (const vb::Error&) {
     win32::reportError(QStringLiteral("CommandBars"), QStringLiteral("cannot write %1").arg(path));
     return false;
   }

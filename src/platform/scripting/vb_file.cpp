@@ -84,7 +84,13 @@ void WriteAllBytes(const QString& path, const QByteArray& bytes) {
   if (path.isEmpty() || QFileInfo(path).isDir()) failOpen(path, true);
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) failOpen(path, true);
-  if (file.write(bytes) != bytes.size() || !file.commit()) fail(ErrDeviceIO, path);
+  // commit() flushes what is still buffered but does not look at that flush: on a full disk it would put a cut-off
+  // file in place and report success. So the flush is ours, and anything short leaves the old file where it is.
+  if (file.write(bytes) != bytes.size() || !file.flush()) {
+    file.cancelWriting();
+    fail(ErrDeviceIO, path);
+  }
+  if (!file.commit()) fail(ErrDeviceIO, path);
 }
 
 TextFile ReadTextFile(const QString& path, TextEncoding assume) { return DecodeText(ReadAllBytes(path), assume); }

@@ -31,6 +31,8 @@ QByteArray EncodeText(const QString& text, TextEncoding encoding);
 // Appends to the end of the file, creating it when missing (a log's way: no rename).
 void AppendTextFile(const QString& path, const QString& text, TextEncoding encoding = TextEncoding::Cp932);
 QByteArray ReadAllBytes(const QString& path);
+// The one write of every file the system keeps: through a temporary file renamed over the old one once every byte
+// is written and flushed; a short write or a failed flush (a full disk) raises 57 and leaves the old file whole.
 void WriteAllBytes(const QString& path, const QByteArray& bytes);
 
 // The language's whole-file read (Open For Input, Input(LOF)): code page 932; a missing file raises 53 and an

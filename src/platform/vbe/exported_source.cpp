@@ -7,12 +7,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QSet>
 
 #include "platform/scripting/code_page.h"
+#include "platform/scripting/vb_error.h"
+#include "platform/scripting/vb_file.h"
 
 namespace vbe {
 
@@ -836,10 +837,11 @@ QStringList fileLines(const VBComponent& c) {
 
 bool writeFile(const QString& path, const QByteArray& bytes, SaveResult& r) {
   QDir().mkpath(QFileInfo(path).absolutePath());
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+  try {
+    vb::WriteAllBytes(path, bytes);
+  } catch (const vb::Error& e) {
     r.ok = false;
-    r.problems << problem(path, 0, QStringLiteral("cannot be written: %1").arg(f.errorString()));
+    r.problems << problem(path, 0, QStringLiteral("cannot be written: %1").arg(e.description()));
     return false;
   }
   r.written << path;

@@ -325,9 +325,9 @@ void Frm_ExpSrc::FBt_Start_Click() {
   auto* files = find<ComboBox>(QStringLiteral("FCx_MdlNm"));
   const QString file = files->ListIndex() >= 0 ? files->List(files->ListIndex()) : QString();
   const auto args = Mod_Exs::Exs_Cmd_Args(cmd, folder(0), folder(1), file);
-  // A command that came with a shared analysis file runs only once this user has seen and accepted it.
-  const QString loaded = Mod_Main::MMn_ExsPm.section(QLatin1Char('\t'), 2).trimmed();
-  if (Mod_SysInf::MSI_ExsPmForeign && cmd.trimmed() == loaded && !Mod_SysInf::Chk_Exs_Cmd(loaded)) {
+  // While a command that came with a shared analysis file stands unaccepted, whatever the box holds runs only once
+  // this user has seen and accepted exactly that: the box keeps only the first 200 characters of a longer command.
+  if (Mod_SysInf::MSI_ExsPmForeign && !Mod_SysInf::Chk_Exs_Cmd(cmd.trimmed())) {
     QString shown = args ? args->program : QString();
     if (args)
       for (const QString& a : args->arguments) shown += QStringLiteral(" [") + a + QLatin1Char(']');

@@ -217,5 +217,26 @@ TEST_F(ExsWindowTest, ACommandFromASharedAnalysisFileRunsOnlyOnceAccepted) {
   EXPECT_EQ(started.size(), 2);
 }
 
+TEST_F(ExsWindowTest, ALongCommandFromASharedAnalysisFileRunsOnlyAsAcceptedWhereTheBoxCutsIt) {
+  const QString tail(192, u'a');
+  const QString stored = QStringLiteral("tool %1 ") + tail + QStringLiteral(" --and-then-more");
+  Mod_Main::MMn_ExsPm = QStringLiteral("/a\t/b\t") + stored;
+  Mod_SysInf::MSI_ExsPmForeign = true;
+  Frm_ExpSrc& f = dialog();
+  const QString kept = stored.left(200);
+  ASSERT_EQ(f.command(), kept) << "the box keeps 200 characters";
+  answer = 7;
+  f.FBt_Start_Click();
+  EXPECT_TRUE(shown(QStringLiteral("tool [/a] [") + tail + QStringLiteral("]"))) << "asked about what would run";
+  EXPECT_TRUE(started.isEmpty()) << "ran without being accepted";
+  EXPECT_FALSE(Mod_SysInf::Chk_Exs_Cmd(kept));
+  answer = 6;
+  f.FBt_Start_Click();
+  ASSERT_EQ(started.size(), 1);
+  EXPECT_EQ(started.first(), (QStringList{QStringLiteral("tool"), QStringLiteral("/a"), tail}));
+  EXPECT_TRUE(Mod_SysInf::Chk_Exs_Cmd(kept));
+  EXPECT_FALSE(Mod_SysInf::Chk_Exs_Cmd(stored)) << "only what ran and was accepted is recorded";
+}
+
 }  // namespace
 }  // namespace histtest

@@ -35,8 +35,16 @@ const QString kExt = QStringLiteral(".KJH");
 // A path on a network share is worked on through a copy in the data folder.
 bool onShare(const QString& path) { return path.startsWith(QLatin1String("//")); }
 
+// The analysis file beside the project file; "" when the project's name cannot be a file name there. The name comes
+// from the project file ("Name=" of a .vbp or of an Access export's project file), so one holding a separator must
+// not lead the analysis file, or its working copy in the data folder, out of its folder.
+QString besideProject(const QString& projectFile) {
+  if (!vb::path::IsPlainName(MRf_PrjNm)) return {};
+  return vb::path::Folder(projectFile) + QLatin1Char('/') + MRf_PrjNm + kExt;
+}
+
 QString workPath(const QString& filePath) {
-  return onShare(filePath) ? MMn_DatFd + QLatin1Char('/') + MRf_PrjNm + kExt : filePath;
+  return onShare(filePath) ? vb::path::Join(MMn_DatFd, vb::path::FileName(filePath)) : filePath;
 }
 
 // The active project's file name; empty when there is none or it cannot be read.
@@ -275,8 +283,15 @@ void Lod_UpdInf() {
   createHistories();
   const QString file = activeProjectFile();
   if (file.isEmpty() || !vb::path::HasSeparator(file)) return;
+  MSI_UpdFP = besideProject(file);
+  if (MSI_UpdFP.isEmpty()) {
+    ::Srv_Dsp_Msg(QStringLiteral("プロジェクト名にファイル名として使えない文字があるため、解析情報ファイルの読み込みと保存は"
+                                 "行いません。    |プロジェクト名：") +
+                      MRf_PrjNm,
+                  3, 0, 0, QString());
+    return;
+  }
   Dsp_Anl_Res(QStringLiteral("Lod"), QString(), 10);
-  MSI_UpdFP = vb::path::Folder(file) + QLatin1Char('/') + MRf_PrjNm + kExt;
   const QString work = workPath(MSI_UpdFP);
   try {
     if (!onShare(MSI_UpdFP)) {
@@ -336,8 +351,7 @@ bool Sav_UpdInf(bool projectChange) {
     vbPlace_.detail(QLatin1Char(' ') + MSI_UpdFP);
     try {
       const QString file = activeProjectFile();
-      if (file.contains(QLatin1Char('/') + MSI_UpdPN + QLatin1Char('.')))
-        MSI_UpdFP = vb::path::Folder(file) + QLatin1Char('/') + MRf_PrjNm + kExt;
+      if (file.contains(QLatin1Char('/') + MSI_UpdPN + QLatin1Char('.'))) MSI_UpdFP = besideProject(file);
       if (MSI_UpdFP.isEmpty()) {
         finish();
         return true;

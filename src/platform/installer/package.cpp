@@ -104,12 +104,6 @@ std::optional<QByteArray> readEntry(zip_t* z, const QString& name, QString* erro
   return data;
 }
 
-// A package entry must be a plain file name: nothing that could climb out of the program folder.
-bool isPlainName(const QString& name) {
-  return !name.isEmpty() && name != u"." && name != u".." && !vb::path::HasSeparator(name) &&
-         !name.contains(u'\\') && !name.contains(QChar(0));
-}
-
 QStringList matching(const QString& folder, const QStringList& patterns) {
   QStringList out;
   for (const QString& p : patterns)
@@ -155,7 +149,8 @@ std::optional<Manifest> Manifest::fromJson(const QByteArray& json, QString* erro
   QStringList names = m.files;
   names << m.folder;
   for (const QString& n : std::as_const(names)) {
-    if (!isPlainName(n)) {
+    // A package entry must be a plain file name: nothing that could climb out of the program folder.
+    if (!vb::path::IsPlainName(n)) {
       *error = QStringLiteral("パッケージの %1 に使えない名前 \"%2\" があります。")
                    .arg(QString::fromLatin1(kManifestName), n);
       return std::nullopt;

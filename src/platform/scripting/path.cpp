@@ -24,6 +24,11 @@ QString Join(const QString& folder, const QString& name) {
 
 bool HasSeparator(const QString& path) { return path.contains(kSeparator); }
 
+bool IsPlainName(const QString& name) {
+  return !name.isEmpty() && name != u"." && name != u".." && !HasSeparator(name) && !name.contains(u'\\') &&
+         !name.contains(QChar(0));
+}
+
 QString Folder(const QString& path) {
   const qsizetype at = path.lastIndexOf(kSeparator);
   if (at < 0) return {};

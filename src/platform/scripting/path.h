@@ -17,6 +17,9 @@ QString Join(const QString& folder, const QString& name, const Rest&... rest) {
 
 // True when the path holds a separator (a bare name, such as an unsaved project's, holds none).
 bool HasSeparator(const QString& path);
+// True when the name can only name an entry of the folder it is joined to: not empty, not "." or "..", and
+// without a separator of this platform or the original's ("\") or a NUL, so no name from a file climbs out.
+bool IsPlainName(const QString& name);
 // The part before the last separator ("" when there is none; "/" for a name right under the root).
 QString Folder(const QString& path);
 // The part after the last separator (the whole path when there is none).

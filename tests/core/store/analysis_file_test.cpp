@@ -3,6 +3,7 @@
 #include "core/services/srv_links.h"
 #include "core/store/mod_sysinf.h"
 #include "core/store/project_histories.h"
+#include "platform/scripting/path.h"
 #include "platform/scripting/place_guard.h"
 #include "platform/scripting/vb_error.h"
 #include "support/project/test_project.h"
@@ -244,6 +245,47 @@ TEST_F(AnalysisFileTest, ProjectsWithoutAFileOrInASystemFolderWriteNothing) {
       EXPECT_FALSE(QFile::exists(c.expected)) << c.what;
     }
     EXPECT_EQ(QDir(dir.path()).entryList({"*.KJH"}, QDir::Files).size(), 0) << c.what;
+  }
+}
+
+TEST_F(AnalysisFileTest, AProjectNameThatClimbsOutOfItsFolderLeadsNoFileOutOfIt) {
+  // The name comes from "Name=" of a project file; where a joined path would lead, a planted file waits.
+  const QString hostile = QStringLiteral("../../outside/Owned");
+  const QString deep = dir.path() + "/a/b/proj";
+  struct Case {
+    const char* what;
+    QString projectFile;
+    QString dataFolder;
+    QString planted;
+  };
+  const Case cases[] = {
+      {"beside the project", deep + "/Owned.vbp", dir.path() + "/data", dir.path() + "/a/outside/Owned.KJH"},
+      {"working copy of a share's file", QLatin1Char('/') + deep + "/Owned.vbp", dir.path() + "/x/y/data",
+       dir.path() + "/x/outside/Owned.KJH"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDir().mkpath(deep);
+    QDir().mkpath(c.dataFolder);
+    QDir().mkpath(vb::path::Folder(c.planted));
+    const QString planted = QStringLiteral("Ver7\r\nG/planted\r\n");
+    writeFile(c.planted, planted);
+    Mod_SysInf::reset();
+    MMn_DatFd = c.dataFolder;
+    vbe->ActiveVBProject()->setFileName(c.projectFile);
+    messages.clear();
+    MRf_PrjNm = hostile;
+    MRf_HFlNm = QStringLiteral("Owned.vbp");
+    Int_Anl_Res(true);
+    Mod_SysInf::Lod_UpdInf();
+    EXPECT_NE(MMn_DifFd, QStringLiteral("/planted")) << "the file outside was read";
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(hostile)) << messages.first().toStdString();
+
+    fillStore();
+    EXPECT_TRUE(Mod_SysInf::Sav_UpdInf(true));
+    EXPECT_EQ(readFile(c.planted), planted) << "the file outside was written";
+    EXPECT_EQ(messages.size(), 1) << "one notice, at loading";
   }
 }
 

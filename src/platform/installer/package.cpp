@@ -29,6 +29,8 @@ namespace {
 
 const QString kProduct = QStringLiteral("Vyx");
 const QString kEdition = QStringLiteral("Acs");
+// The folder inside the program folder that a package is unpacked into before its files are put in place.
+const QString kStagingPrefix = QStringLiteral(".install-");
 
 // The files of the Access edition's package, by name pattern in the build's program folder: the add-in library
 // first, then the line-diff library, the libraries the add-in is built on, and the help and seed files.
@@ -155,6 +157,10 @@ std::optional<Manifest> Manifest::fromJson(const QByteArray& json, QString* erro
                    .arg(QString::fromLatin1(kManifestName), n);
       return std::nullopt;
     }
+  }
+  if (m.files.isEmpty()) {
+    *error = QStringLiteral("パッケージの %1 にインストールするファイルがありません。").arg(QString::fromLatin1(kManifestName));
+    return std::nullopt;
   }
   for (const QString& r : std::as_const(m.registered)) {
     if (!m.files.contains(r)) {
@@ -287,7 +293,10 @@ bool InstallPackage(const QString& packagePath, const QString& targetFolder, QSt
   auto removeCreated = [&] {
     if (created) QDir(target).removeRecursively();
   };
-  QTemporaryDir staging(vb::path::Join(target, QStringLiteral(".install-XXXXXX")));
+  // An install that was killed midway left its staging folder behind; nothing else may be using it by now.
+  for (const QString& stale : QDir(target).entryList({kStagingPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden))
+    QDir(vb::path::Join(target, stale)).removeRecursively();
+  QTemporaryDir staging(vb::path::Join(target, kStagingPrefix + QStringLiteral("XXXXXX")));
   if (!staging.isValid()) {
     *error = QStringLiteral("フォルダ %1 に書き込めません。").arg(target);
     removeCreated();

@@ -125,6 +125,12 @@ TEST_F(PackageTest, PackagesThatMustInstallNothing) {
        "VyxAcs.so"},
       {"no package at all", [](PackageTest& t) { return t.dir.path() + QStringLiteral("/none.msi"); },
        "見つかりません"},
+      {"a manifest with no files",
+       [](PackageTest& t) {
+         return t.build({QStringLiteral("Vyx"), QStringLiteral("Acs"), QStringLiteral("1.0"), QStringLiteral("Vyx"),
+                         {}, {}});
+       },
+       "インストールするファイルがありません"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -137,6 +143,21 @@ TEST_F(PackageTest, PackagesThatMustInstallNothing) {
     // Whatever registered before the failure is unregistered again.
     EXPECT_FALSE(com::ClassRegistry::typeLibrary(kDesignerLib));
   }
+}
+
+TEST_F(PackageTest, AnInstallKilledMidwayLeavesNoStagingFolderBehindTheNextOne) {
+  const QString pkg = build(manifest());
+  const QString target = dir.path() + QStringLiteral("/target");
+  // What an install killed while unpacking leaves in the program folder: its staging folder, half filled.
+  const QString stale = target + QStringLiteral("/.install-Ab12Cd");
+  QDir().mkpath(stale);
+  write(stale + QStringLiteral("/DA-KWd.txt"), "Di");
+  write(target + QStringLiteral("/user-notes.install-kept"), "mine\n");
+  QString error;
+  ASSERT_TRUE(installer::InstallPackage(pkg, target, nullptr, &error)) << error.toStdString();
+  QStringList left = QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+  EXPECT_EQ(left, (QStringList{QStringLiteral("DA-KWd.txt"), QStringLiteral("MSADDNDR.dll"),
+                               QStringLiteral("Vyx-Help.html"), QStringLiteral("user-notes.install-kept")}));
 }
 
 TEST_F(PackageTest, TheAccessPackageHoldsTheAddInItsLibrariesAndItsSeedFiles) {

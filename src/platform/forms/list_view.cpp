@@ -45,14 +45,18 @@ class ListViewModel : public QAbstractTableModel {
       case Qt::ForegroundRole:
         if (col > 0 && size_t(col - 1) < it.subColour_.size() && it.subColour_[size_t(col - 1)] >= 0)
           return toQColor(it.subColour_[size_t(col - 1)]);
+        // The row's own colour is the colour of its text (the first column) only: a sub-item without a colour of its
+        // own takes the list's, as the common control draws it.
+        if (col > 0) return toQColor(v_.ForeColor());
         return toQColor(it.foreColor_ >= 0 ? it.foreColor_ : v_.ForeColor());
       case Qt::ToolTipRole:
         if (col > 0 && size_t(col - 1) < it.subTip_.size() && !it.subTip_[size_t(col - 1)].isEmpty())
           return it.subTip_[size_t(col - 1)];
         return it.toolTip_.isEmpty() ? QVariant() : QVariant(it.toolTip_);
       case Qt::FontRole:
-        if (col > 0 && size_t(col - 1) < it.subExtra_.size()) {
-          if (!it.subExtra_[size_t(col - 1)].bold) return {};
+        // Bold likewise: the row's flag for its text, each sub-item its own.
+        if (col > 0) {
+          if (size_t(col - 1) >= it.subExtra_.size() || !it.subExtra_[size_t(col - 1)].bold) return {};
           QFont f = v_.widget()->font();
           f.setBold(true);
           return f;

@@ -42,7 +42,8 @@ class ListItem {
   void setBold(bool v);
   const QString& ToolTipText() const { return toolTip_; }
   void setToolTipText(const QString& t) { toolTip_ = t; }
-  // ListSubItems(i).ForeColor and .ToolTipText (1-based as SubItems); -1: the row's colour.
+  // ListSubItems(i).ForeColor and .ToolTipText (1-based as SubItems); colour -1: the list's colour (the row's
+  // ForeColor and Bold style its first column only).
   qint64 SubItemForeColor(int i) const;
   void setSubItemForeColor(int i, qint64 c);
   QString SubItemToolTipText(int i) const;

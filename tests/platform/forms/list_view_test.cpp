@@ -246,3 +246,28 @@ TEST_F(ListViewTest, ClickingAWideColumnKeepsTheColumnsInPlace) {
   QTest::keyClick(lv->view(), Qt::Key_Down);
   EXPECT_EQ(across->value(), 40);
 }
+
+// The row's colour and bold flag style its text only; each sub-item has its own, and without one it is drawn in
+// the list's colour, not bold.
+TEST_F(ListViewTest, RowColourAndBoldStyleTheFirstColumnOnly) {
+  lv->setForeColor(vbRGB(0, 128, 0));
+  ListItem& a = add(QStringLiteral("K1"), QStringLiteral("Mod_Ref"), QStringLiteral("1-20"), QStringLiteral("2"));
+  a.setForeColor(vbRGB(255, 0, 0));
+  a.setBold(true);
+  a.setSubItemForeColor(2, vbRGB(0, 0, 255));
+  ListItem::SubItemStyle bold = a.SubItemStyleOf(2);
+  bold.bold = true;
+  a.setSubItemStyle(2, bold);
+  const QAbstractItemModel* m = lv->model();
+  auto colour = [&](int col) { return m->data(m->index(0, col), Qt::ForegroundRole).value<QColor>(); };
+  auto isBold = [&](int col) {
+    const QVariant f = m->data(m->index(0, col), Qt::FontRole);
+    return f.isValid() && f.value<QFont>().bold();
+  };
+  EXPECT_EQ(colour(0), QColor(255, 0, 0));
+  EXPECT_EQ(colour(1), QColor(0, 128, 0));
+  EXPECT_EQ(colour(2), QColor(0, 0, 255));
+  EXPECT_TRUE(isBold(0));
+  EXPECT_FALSE(isBold(1));
+  EXPECT_TRUE(isBold(2));
+}

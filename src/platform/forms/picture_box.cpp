@@ -4,6 +4,8 @@
 #include <QFrame>
 #include <QPainter>
 
+#include <utility>
+
 namespace vb::forms {
 
 namespace {
@@ -42,10 +44,13 @@ void PictureBox::fitSurface() {
   // A surface that grows keeps what was drawn; the new area takes the back colour.
   QImage grown(size, QImage::Format_RGB32);
   grown.fill(toQColor(BackColor()));
-  QPainter p(&grown);
-  if (!surface_.isNull()) p.drawImage(0, 0, surface_);
-  else if (!picture_.isNull()) p.drawImage(0, 0, picture_);
-  surface_ = grown;
+  {
+    // The painter ends before the hand-over: an image with a painter still on it is copied whole when assigned.
+    QPainter p(&grown);
+    if (!surface_.isNull()) p.drawImage(0, 0, surface_);
+    else if (!picture_.isNull()) p.drawImage(0, 0, picture_);
+  }
+  surface_ = std::move(grown);
 }
 
 void PictureBox::setPicture(const QImage& pic) {

@@ -10,7 +10,6 @@
 #include <QWidget>
 #include <QRegularExpression>
 
-#include "connect/con_state.h"
 #include "core/services/srv_links.h"
 #include "core/store/project_histories.h"
 #include "features/chart/chart_feature.h"

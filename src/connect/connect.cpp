@@ -248,7 +248,7 @@ void Connect::wireLinks() {
   Hooks_Register_Links();
   wireHookLinks();
   // The rich-text views of the windows use the code font's line pitch as their exact line spacing.
-  Mod_FormS::lineHeight = [] { return int(Mod_Main::MMn_LinHT); };
+  Mod_FormS::lineHeight = [] { return Frm_Shared::MMn_LinHT; };
   if (!Mod_Ref::Svc().Stop_MHk_Post) Mod_Ref::Svc().Stop_MHk_Post = [] { Stop_MHk_Post(); };
   if (!Mod_Ref::Svc().Ctl_MHk_Prc) Mod_Ref::Svc().Ctl_MHk_Prc = [] { Ctl_MHk_Prc(); };
   if (!Mod_Ref::Svc().Chk_Prj_Chg) Mod_Ref::Svc().Chk_Prj_Chg = [](bool keep) { return Chk_Prj_Chg(keep); };

@@ -130,9 +130,6 @@ void Main_Init() {
   Mod_Ref::MRf_KWdBn.clear();
   for (const QString& k : MMn_KWdBn->Keys()) Mod_Ref::MRf_KWdBn.insert(k);
 
-  MMn_CrtCp = 1;
-  MMn_CrtLv = 0;
-  MMn_CrtDt = 1;
   MMn_IfmPS = 0;
   MMn_IfmEv = 1;
 
@@ -231,9 +228,9 @@ void Set_Drw_Inf(Form& form) {
     return double(probe->Height());
   };
   const auto pitch = Con_Start::Cal_Cod_Pit(Frm_Shared::MMn_TwpPY, measure(code), codeCor);
-  MMn_LinHT = pitch.LinHT;
-  MMn_RowHT = pitch.RowHT;
-  MMn_LinPC = Con_Start::Cal_Tre_Pit(Frm_Shared::MMn_TwpPY, measure(tree), treeCor);
+  Frm_Shared::MMn_LinHT = pitch.LinHT;
+  Frm_Shared::MMn_RowHT = pitch.RowHT;
+  Frm_Shared::MMn_LinPC = Con_Start::Cal_Tre_Pit(Frm_Shared::MMn_TwpPY, measure(tree), treeCor);
 }
 
 }  // namespace Mod_Main

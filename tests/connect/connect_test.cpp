@@ -347,8 +347,8 @@ TEST_F(ConnectTest, StartUpSetsTheSharedStateAndTheHookCheck) {
   EXPECT_TRUE(Mod_Main::MMn_KWdTx->Exists(QStringLiteral("dim")));
   EXPECT_TRUE(Mod_Ref::MRf_KWdBn.contains(QStringLiteral("ByVal")));
   EXPECT_EQ(Mod_Main::MMn_ColSp, QStringLiteral("\t"));
-  EXPECT_GT(Mod_Main::MMn_LinHT, 0);
-  EXPECT_GE(Mod_Main::MMn_RowHT, 375);
+  EXPECT_GT(Frm_Shared::MMn_LinHT, 0);
+  EXPECT_GE(Frm_Shared::MMn_RowHT, 375);
   EXPECT_FALSE(Mod_Main::MMn_StaLs.isEmpty());  // the seed boilerplate list
   EXPECT_NE(Mod_Post::MPs_MHkTm, 0u);
   EXPECT_EQ(vb::forms::Forms::Find(QStringLiteral("Frm_Start")), nullptr);

@@ -1,7 +1,6 @@
 // The features both editions hold, in the order they join the build.
 #include "addins/server/addin_server.h"
 
-#include "connect/con_state.h"
 #include "connect/connect.h"
 #include "features/chart/chart_feature.h"
 #include "features/control/control_feature.h"
@@ -14,6 +13,7 @@
 #include "features/structure/structure_feature.h"
 #include "features/values/values_feature.h"
 #include "ui/framework/feature_registry.h"
+#include "ui/framework/frm_links.h"
 
 namespace addin {
 

@@ -5,7 +5,6 @@
 
 #include "core/analysis/mod_ref.h"
 #include "core/analysis/mod_sub_store.h"
-#include "connect/con_state.h"
 #include "core/hooks/kwd_colour.h"
 #include "core/hooks/mod_forms.h"
 #include "core/services/error_routine.h"
@@ -22,6 +21,7 @@
 #include "platform/vbe/vb_component.h"
 #include "platform/vbe/vb_project.h"
 #include "platform/vbe/vbe.h"
+#include "ui/framework/frm_shared.h"
 
 using namespace vb::forms;
 using namespace store;
@@ -151,7 +151,7 @@ void Frm_Chart::Set_Des_Inf(Node* node) {
     const bool frExists = Chk_Prc_Exs(FVl_FrMdl + QLatin1Char('.') + FVl_FrMem, 0);
     if (toExists && frExists) {
       auto separator = [&] {
-        Set_RTx_Txt(kCrLf, MMn_RowHT, Set_RTx_CIx(setting(SI::ClrBnd)), 0, 0, 0, 0);
+        Set_RTx_Txt(kCrLf, Frm_Shared::MMn_RowHT, Set_RTx_CIx(setting(SI::ClrBnd)), 0, 0, 0, 0);
         FVl_DtlLn << QStringLiteral("S");
       };
       if (mode == 2) {
@@ -245,7 +245,7 @@ int Frm_Chart::Set_DIf_Prc() {
     if (line.trimmed().isEmpty()) continue;
     if (!lines.contains(QStringLiteral("%1").arg(i - start + 1, 5, 10, QLatin1Char('0')))) continue;
     const bool firstLine = FVl_DtlLn.isEmpty() || !isNumber(FVl_DtlLn.back());
-    Set_RTx_Txt(mark, firstLine ? MMn_RowHT : MMn_LinHT, Set_RTx_CIx(kRed), 0, 0, 0, 0);
+    Set_RTx_Txt(mark, firstLine ? Frm_Shared::MMn_RowHT : Frm_Shared::MMn_LinHT, Set_RTx_CIx(kRed), 0, 0, 0, 0);
     lineNumber(shown == 0 ? i : i - start + 1);
     Set_KWd_Lin(Name(), line, FVl_ToMem);
     FVl_DtlLn << QString::number(qint64(i - start + 1) * 100000 + i);
@@ -253,7 +253,7 @@ int Frm_Chart::Set_DIf_Prc() {
     while (written.endsWith(u'_') && i < last) {
       ++i;
       written = code->Lines(i, 1);
-      Set_RTx_Txt(QStringLiteral(" □"), MMn_LinHT, Set_RTx_CIx(back), 0, 0, 0, 0);
+      Set_RTx_Txt(QStringLiteral(" □"), Frm_Shared::MMn_LinHT, Set_RTx_CIx(back), 0, 0, 0, 0);
       lineNumber(shown == 0 ? i : i - start + 1);
       Set_KWd_Lin(Name(), written, FVl_ToMem);
       FVl_DtlLn << FVl_DtlLn.back();
@@ -287,14 +287,14 @@ int Frm_Chart::Set_DIf_Ref() {
       }
     }
   }
-  Set_RTx_Txt(QStringLiteral(" →"), MMn_RowHT, Set_RTx_CIx(0x0000D0), 0, 0, 0, 0);
+  Set_RTx_Txt(QStringLiteral(" →"), Frm_Shared::MMn_RowHT, Set_RTx_CIx(0x0000D0), 0, 0, 0, 0);
   Set_KWd_Lin(Name(), QStringLiteral("  ") + text, FVl_ToMem);
   FVl_DtlLn << QStringLiteral("0");
   const quint32 back = quint32(Mod_SysInf::SysInf.get(SI::BkcCDt));
   while (code && i > 0 && text.endsWith(u'_') && i < code->CountOfLines()) {
     ++i;
     text = code->Lines(i, 1);
-    Set_RTx_Txt(QStringLiteral(" □"), MMn_LinHT, Set_RTx_CIx(back), 0, 0, 0, 0);
+    Set_RTx_Txt(QStringLiteral(" □"), Frm_Shared::MMn_LinHT, Set_RTx_CIx(back), 0, 0, 0, 0);
     Set_KWd_Lin(Name(), QStringLiteral("  ") + text, QLatin1Char(' ') + FVl_ToMem + QLatin1Char(' '));
     FVl_DtlLn << QStringLiteral("0");
   }

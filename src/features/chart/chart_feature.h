@@ -4,7 +4,7 @@
 
 namespace features::chart {
 
-// Registers Frm_Chart with the build's windows.
+// Registers Frm_Chart with the build's windows and starts the remembered states of its check boxes afresh.
 void install();
 
 }  // namespace features::chart

@@ -3,7 +3,6 @@
 
 #include "core/analysis/mod_ref.h"
 #include "core/analysis/mod_sub_store.h"
-#include "connect/con_state.h"
 #include "core/hooks/hook_links.h"
 #include "core/hooks/mod_forms.h"
 #include "core/services/error_routine.h"
@@ -24,6 +23,7 @@
 #include "platform/win32/clipboard.h"
 #include "ui/framework/mod_apidf.h"
 #include "ui/framework/mod_form.h"
+#include "ui/framework/frm_shared.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -185,7 +185,8 @@ Cpy_Store storeReader() {
 }  // namespace
 
 QString Frm_Chart::Cpy_Crt_Txt() const {
-  return Cpy_Run_Txt(Cpy_Crt_Run(*tree_, settingOf(SI::CrtMod), false, MMn_RowHT, Crt_Style::fromSettings(), storeReader()));
+  return Cpy_Run_Txt(Cpy_Crt_Run(*tree_, settingOf(SI::CrtMod), false, Frm_Shared::MMn_RowHT,
+                                 Crt_Style::fromSettings(), storeReader()));
 }
 
 void Frm_Chart::deliverCopy(const QString& rtf, const QString& plain, int index) {
@@ -214,7 +215,7 @@ void Frm_Chart::FMn_Copy_Click(int index) {
   VB_PLACE("Frm_Chart -> Cpy_Crt_Fmt");
   const bool rich = settingOf(SI::CCpSc) == 1;
   const std::vector<Cpy_Run> runs =
-      Cpy_Crt_Run(*tree_, settingOf(SI::CrtMod), rich, MMn_RowHT, Crt_Style::fromSettings(), storeReader());
+      Cpy_Crt_Run(*tree_, settingOf(SI::CrtMod), rich, Frm_Shared::MMn_RowHT, Crt_Style::fromSettings(), storeReader());
   Int_RTx_Inf();
   for (const Cpy_Run& r : runs) {
     if (!r.image.isEmpty()) {

@@ -17,8 +17,20 @@ inline std::optional<std::vector<int>> MMn_CrtEx;  // indexes of the expanded no
 inline bool MMn_EvtGd = false;  // the window is setting its own controls: their click handlers do nothing
 inline bool MMn_NdcFg = false;  // a node click raised by the program (passes the mouse-state gates)
 
-// Everything above back to its start (tests; a new connection).
+// The remembered states of the window's check boxes and level list, applied when it loads; each connection starts
+// them afresh.
+inline int MMn_CrtCp = 1;  // compact display ("FCk_CmpDs") on
+inline int MMn_CrtDt = 1;  // detail view ("FCk_Info") on
+inline int MMn_CrtLv = 0;  // list index of the display level ("FCx_DspLv"): all levels
+
+inline void chart_window_defaults() {
+  MMn_CrtCp = MMn_CrtDt = 1;
+  MMn_CrtLv = 0;
+}
+
+// Everything above back to its start (tests).
 inline void chart_reset() {
+  chart_window_defaults();
   MMn_CrtMd.clear();
   MMn_CrtMm.clear();
   MMn_CrtFl = false;

@@ -4,7 +4,6 @@
 
 #include "core/analysis/mod_ref.h"
 #include "core/analysis/mod_sub_store.h"
-#include "connect/con_state.h"
 #include "core/hooks/list_copy.h"
 #include "core/hooks/mod_forms.h"
 #include "core/services/error_routine.h"

@@ -3,7 +3,6 @@
 
 #include "core/analysis/mod_ref.h"
 #include "core/analysis/mod_sub_store.h"
-#include "connect/con_state.h"
 #include "core/hooks/hook_state.h"
 #include "core/hooks/mod_forms.h"
 #include "core/services/error_routine.h"
@@ -368,7 +367,7 @@ void Frm_Chart::Form_Load() {
   // The pane follows the check box from the start, so a load after the view was switched off shows no pane.
   at<PictureBox>(*this, "FPc_Item2").setVisible(MMn_CrtDt == 1);
 
-  FVl_NodHt = 2 * std::max(MMn_LinPC, 12);
+  FVl_NodHt = 2 * std::max(Frm_Shared::MMn_LinPC, 12);
 
   auto& history = at<ListView>(*this, "FLv_DDLst");
   history.Font().setName(lst.name.trimmed());

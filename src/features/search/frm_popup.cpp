@@ -2,7 +2,6 @@
 
 #include "core/analysis/mod_ref.h"
 #include "core/analysis/mod_sub_store.h"
-#include "connect/con_state.h"
 #include "core/hooks/caret_name.h"
 #include "core/hooks/hook_links.h"
 #include "core/hooks/hook_state.h"
@@ -127,7 +126,7 @@ void Frm_PopUp::Form_Resize() {
     Del_Label(s);
     widest = qMax(widest, fm.horizontalAdvance(u' ' + s + u' '));
   }
-  const int lineHeight = Mod_Main::MMn_LinHT > 0 ? Mod_Main::MMn_LinHT : int(QFontMetrics(CodeFont()).lineSpacing() * TwpY());
+  const int lineHeight = Frm_Shared::MMn_LinHT > 0 ? Frm_Shared::MMn_LinHT : int(QFontMetrics(CodeFont()).lineSpacing() * TwpY());
   win32::RECT work{}, ide{};
   win32::SystemParametersInfo(win32::SPI_GETWORKAREA, 0, &work, 0);
   win32::GetWindowRect(Mod_Main::MMn_VBIWH, ide);

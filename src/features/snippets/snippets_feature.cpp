@@ -1,6 +1,5 @@
 #include "features/snippets/snippets_feature.h"
 
-#include "connect/con_state.h"
 #include "features/snippets/frm_export.h"
 #include "features/snippets/frm_insert.h"
 #include "features/snippets/frm_sniopt.h"
@@ -8,6 +7,7 @@
 #include "features/snippets/frm_state.h"
 #include "features/snippets/snp_file.h"
 #include "ui/framework/feature_registry.h"
+#include "ui/framework/frm_links.h"
 
 namespace features::snippets {
 

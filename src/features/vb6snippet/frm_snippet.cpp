@@ -1,6 +1,5 @@
 #include "features/vb6snippet/frm_snippet.h"
 
-#include "connect/con_state.h"
 #include "core/hooks/caret_name.h"
 #include "core/hooks/mod_forms.h"
 #include "core/hooks/mod_post_hook.h"
@@ -421,7 +420,7 @@ void Frm_Snippet::Set_Snp_Vew() {
   // Rows are the tree font's pitch and four pixels, or what the list needs to draw one without cutting it.
   QTreeView* view = FTv_List->view();
   view->ensurePolished();  // the rows are measured in the tree font
-  const int rowPx = std::max({Mod_Main::MMn_LinPC + 4, view->sizeHintForRow(0), QFontMetrics(view->font()).height() + 4});
+  const int rowPx = std::max({Frm_Shared::MMn_LinPC + 4, view->sizeHintForRow(0), QFontMetrics(view->font()).height() + 4});
   const int rows = std::min(FTv_List->Nodes().Count(), 11);
   const int height = int(std::lround(rowPx * rows * twpY()));
   const int width = std::max(widest + 900, 3000);

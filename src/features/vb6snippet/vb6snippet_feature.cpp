@@ -1,10 +1,10 @@
 #include "features/vb6snippet/vb6snippet_feature.h"
 
-#include "connect/con_state.h"
 #include "features/vb6snippet/frm_sniopt.h"
 #include "features/vb6snippet/frm_snippet.h"
 #include "features/vb6snippet/snp_index.h"
 #include "ui/framework/feature_registry.h"
+#include "ui/framework/frm_links.h"
 
 namespace features::vb6snippet {
 

@@ -11,6 +11,7 @@ void Frm_Shared::reset() {
   MMn_TwpPX = MMn_TwpPY = 15;
   MMn_MinWd = 260 * 15;
   MMn_MinHt = 10 * 15;
+  MMn_LinHT = MMn_RowHT = MMn_LinPC = 0;
   MMn_HlpFl.clear();
   MMn_HlpTl.clear();
   MMn_PUpFm.clear();
@@ -41,4 +42,9 @@ void Frm_Links::reset() {
   showWindowMenu = {};
   hostOpenObjects = {};
   hostActiveObject = {};
+}
+
+void Con_Links::reset() {
+  Lod_Snp_Opt = nullptr;
+  releaseWord = nullptr;
 }

@@ -1,6 +1,6 @@
 // What the window framework needs of the layers beside and above it (hooks and timers, the connection's
-// command bars, the host application). The owners fill these in at connection; each has a quiet default, and
-// tests put doubles in their place.
+// command bars, the host application), and what the connection needs of the features (Con_Links). The owners fill
+// these in at connection or install; each has a quiet default, and tests put doubles in their place.
 #pragma once
 
 #include <QString>
@@ -60,3 +60,17 @@ inline std::function<std::optional<HostActive>()> hostActiveObject;
 void reset();
 
 }  // namespace Frm_Links
+
+// What the connection's start-up and shut-down need of features that not every build holds. Each one left empty
+// makes the commands that need it unavailable (present but disabled, with a clear message if run anyway); a
+// feature's install() fills in what it holds.
+namespace Con_Links {
+
+// Loads the snippet options (the snippet features).
+inline std::function<void()> Lod_Snp_Opt;
+// Releases the Word objects of the document generator at disconnection.
+inline std::function<void()> releaseWord;
+
+void reset();
+
+}  // namespace Con_Links

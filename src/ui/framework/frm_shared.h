@@ -1,5 +1,6 @@
-// Module variables of the main module that the window framework is the lowest library to use: the interface font
-// and screen units the connection measures, the help file, and the pointer and list flags of the wrapped controls.
+// Module variables of the main module that the window framework is the lowest library to use: the interface font,
+// screen units and line pitches the connection measures, the help file, and the pointer and list flags of the
+// wrapped controls. The hook module reads the code font's pitch through Mod_FormS::lineHeight.
 // Each variable has exactly this one home. Those the hook module uses as well live below, in the hook module:
 // the window last let follow (Mod_Post::MMn_LstWH), the Access object of the control information
 // (Mod_FormS::MMn_AcsNm, MFm_DsnNm), the scroll-bar writing flag and the double-click and message registers
@@ -25,6 +26,11 @@ inline float MMn_TwpPX = 15;
 inline float MMn_TwpPY = 15;  // down
 inline float MMn_MinWd = 260 * 15;  // the narrowest tool window
 inline float MMn_MinHt = 10 * 15;  // the rolled-up height
+
+// Line pitches the connection measures for the code and tree fonts (0 until measured).
+inline int MMn_LinHT = 0;  // code font line pitch, twips
+inline int MMn_RowHT = 0;  // row height, twips: the line pitch but at least 25 pixels
+inline int MMn_LinPC = 0;  // tree font line pitch, pixels
 
 // The help file and the caption of its window.
 inline QString MMn_HlpFl;

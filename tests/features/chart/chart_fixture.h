@@ -5,7 +5,6 @@
 #include "ui/framework/framework_fixture.h"
 
 #include "core/analysis/mod_ref.h"
-#include "connect/con_state.h"
 #include "core/store/project_histories.h"
 #include "features/chart/chart_feature.h"
 #include "features/chart/chart_state.h"
@@ -65,9 +64,6 @@ class ChartTest : public FrameworkTest {
     FrameworkTest::SetUp();
     Mod_Ref::reset();
     Mod_Main::chart_reset();
-    Mod_Main::MMn_CrtCp = 1;
-    Mod_Main::MMn_CrtDt = 1;
-    Mod_Main::MMn_CrtLv = 0;
     Mod_Main::MMn_CrtHs = std::make_unique<Mod_Main::History>();
     Frm_Links::Get_Pgm_Inf = {};
     features::chart::install();

@@ -1,4 +1,4 @@
-// What the start-up establishes that only the connection reads: keyword dictionaries, copy separators, the
+// What the start-up establishes that only the connection reads: keyword dictionaries, the column separator, the
 // version-change flag and the data-folder check's report. What the layers below read lives with them (the line
 // pitches in the framework's Frm_Shared, the chart's and the control information's remembered window states in
 // their features); the links the features fill for the connection are Con_Links in ui/framework/frm_links.h.
@@ -19,14 +19,9 @@ inline std::unique_ptr<vb::Dictionary<QString>> MMn_KWdTx;
 inline std::unique_ptr<vb::Dictionary<QString>> MMn_KWdBn;
 
 inline QString MMn_ColSp = QStringLiteral("\t");  // column separator of copied lists
-inline QString MMn_ColS2 = QStringLiteral(" ");
 
 inline bool MMn_VerUp = false;  // the settings were re-initialised for a new program version
 inline QString MMn_StaEr;       // what the data-folder check reported; empty when all went well
-
-// Remembered states of the control-information window.
-inline int MMn_IfmEv = 1, MMn_IfmPS = 0;
-
 
 void con_reset();
 

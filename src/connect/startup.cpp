@@ -130,11 +130,7 @@ void Main_Init() {
   Mod_Ref::MRf_KWdBn.clear();
   for (const QString& k : MMn_KWdBn->Keys()) Mod_Ref::MRf_KWdBn.insert(k);
 
-  MMn_IfmPS = 0;
-  MMn_IfmEv = 1;
-
   MMn_ColSp = Mod_SysInf::SysInf.get(store::SI::SepCh) == 0 ? QStringLiteral("\t") : QStringLiteral(",");
-  MMn_ColS2 = QStringLiteral(" ");
 
   Mod_Post::MMn_CurHl = win32::LoadCursor(0, 32651);
   Mod_Post::MMn_CurEx = win32::LoadCursor(0, 32653);

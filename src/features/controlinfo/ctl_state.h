@@ -18,6 +18,9 @@ namespace Mod_CtlInf {
 inline int MMn_EvtVw = 1;  // the event list is shown under the control list
 inline int MMn_ProIx = 0;  // list position of the chosen property column
 inline QString MMn_SrcCt;  // the control the window last searched the code for
+// Joins the form's event names in a copy whose columns are separated by commas (with tabs, a comma joins them).
+inline QString MMn_ColS2 = QStringLiteral(" ");
+// The states above back to their start; each connection starts them afresh (the feature's install).
 void reset();
 }  // namespace Mod_CtlInf
 

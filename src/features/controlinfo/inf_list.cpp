@@ -112,6 +112,7 @@ void reset() {
   MMn_EvtVw = 1;
   MMn_ProIx = 0;
   MMn_SrcCt.clear();
+  MMn_ColS2 = QStringLiteral(" ");
 }
 }  // namespace Mod_CtlInf
 

@@ -88,7 +88,6 @@ class Frm_Chart : public ToolForm {
   const QStringList& detailLines() const { return FVl_DtlLn; }
   // The reference at the position of the information pane into FVl_Jmp*; false when none.
   bool Upd_FRt_Inf(int position, bool afterBuild);
-  QString jumpModule() const { return FVl_JmpMd; }
   QString jumpMember() const { return FVl_JmpMm; }
   int jumpLine() const { return FVl_JmpLn; }
   bool pruned() const { return FVl_PrnFg; }

@@ -38,10 +38,8 @@ class Frm_Option : public vb::forms::Form {
   void FLb_FntCl_Click(int index);  // chooses the text colour of a sample
   void FLb_FBClr_Click(int index);  // chooses the background colour of a sample
   void FLx_Menu_Click();  // shows the page picked in the page list
-  int pageCount() const { return int(pages_.size()); }
   // The page shown (1-based).
   int currentPage() const;
-  QSize pageSize() const { return pageSize_; }
 
  private:
   struct Binding {

@@ -41,7 +41,6 @@ class Frm_Snippet : public vb::forms::Form {
 
   vb::forms::TreeView& list() const { return *FTv_List; }
   const QStringList& levels() const { return FVl_LvlLs; }
-  const QString& currentPath() const { return FVl_CurPt; }
   const Mod_Snp::SnpRec& snippet() const { return FVl_SnpIt; }
   vb::forms::TextBox& input(int i) const { return *FTx_KeyWd[size_t(i)]; }
   vb::forms::Label& inputLabel(int i) const { return *FLb_KeyWd[size_t(i)]; }

@@ -32,7 +32,6 @@ class Frm_SQLCp : public vb::forms::Form {
   vb::forms::Label& copyLabel() const { return *FLb_Copy; }
   vb::forms::Label& convertLabel(int i) const { return *FLb_CnvCd[size_t(i)]; }
   vb::forms::Label& viewLabel(int i) const { return *FLb_RevVC[size_t(i)]; }
-  vb::forms::Menu& convertItem(int i) const { return *FMn_CnvCd[size_t(i)]; }
   const QString& moduleName() const { return FVl_MdlNm; }
   const QString& memberName() const { return FVl_MemNm; }
   int viewMode() const { return FVl_DspMd; }

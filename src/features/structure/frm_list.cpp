@@ -817,7 +817,7 @@ void Frm_List::addMemberRow(bool all, int rowNumber) {
   item.setSubItems(commentColumn - 1, comment);
   applyStyle(item, commentColumn, si().get(SI::ClrCmt), byteOf(SI::BldCmt) == 1, comment);
   for (int k = 0; k < 5; ++k) item.setSubItems(firstFigure - 1 + k, Fig_Text(figures[size_t(k)]));
-  item.setSubItems(firstFigure + 4, Stp_Date(stamp));
+  item.setSubItems(firstFigure + 4, Set_UDt_Inf(key));
   if (!all) {
     item.setSubItems(10, key);
     return;

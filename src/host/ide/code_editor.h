@@ -85,8 +85,6 @@ class CodeWindow : public QWidget {
 
   vbe::VBComponent* component() const { return component_; }
   CodeEditor* editor() const { return editor_; }
-  // The second editor while the window is split, else nullptr.
-  CodeEditor* secondEditor() const { return second_; }
   bool isSplit() const { return second_ != nullptr; }
   void setSplit(bool split);
 

@@ -95,7 +95,6 @@ class HostWindow : public QMainWindow {
   QWidget* toolWidget(int windowType) const;
   QTreeWidget* projectExplorer() const { return explorer_; }
   QTableWidget* propertiesTable() const { return properties_; }
-  QPlainTextEdit* immediateWindow() const { return immediate_; }
   QMdiArea* mdiArea() const { return mdi_; }
   AccessMainWindow* accessWindow() const { return accessWindow_; }
   msaccess::Application* accessApplication() const { return accessApp_.get(); }

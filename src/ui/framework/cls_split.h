@@ -42,7 +42,6 @@ class Cls_Split : public QObject {
   void Cls_Split_MouseUp(int button, int shift, double x, double y);  // ends the drag and lays the panes out
 
   vb::forms::Control* firstPane() const { return SpIt1_; }
-  vb::forms::Control* secondPane() const { return SpIt2_; }
   vb::forms::PictureBox* bar() const { return bar_; }
   vb::forms::PictureBox* dragImage() const { return SpImg_; }
   const QString& dragState() const { return SpDrg_; }

@@ -1,5 +1,5 @@
-# Helpers that give every subsystem the same shape: a library of all sources in its folder, or one test binary
-# of all *_test.cpp files in its folder.
+# Helpers that give every subsystem the same shape: a library of the sources its folder's CMakeLists.txt lists, or
+# one test binary of the tests and helpers its folder's CMakeLists.txt lists.
 
 set(VYX_PCH_HEADERS <QtCore/QString> <QtCore/QStringList> <QtCore/QList> <QtCore/QHash> <QtCore/QMap>
     <QtCore/QByteArray> <QtCore/QVariant> <QtCore/QObject> <memory> <vector> <optional> <functional>)
@@ -8,28 +8,17 @@ set(VYX_PCH_HEADERS <QtCore/QString> <QtCore/QStringList> <QtCore/QList> <QtCore
 # turn them off (-DVYX_PCH=OFF) where several checkouts build side by side through ccache.
 option(VYX_PCH "Precompile the common Qt and standard headers per target" ON)
 
-# The .cpp/.h files of the calling folder and of its sub-folders, less those under a sub-folder that has a
-# CMakeLists.txt of its own (a program or library of its own).
-function(vyx_folder_sources out)
-  file(GLOB_RECURSE all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  file(GLOB_RECURSE lists ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
-  foreach(lst IN LISTS lists)
-    get_filename_component(sub ${lst} DIRECTORY)
-    list(FILTER all EXCLUDE REGEX "^${sub}/")
-  endforeach()
-  set(${out} ${all} PARENT_SCOPE)
-endfunction()
-
-# vyx_library(<name> SHARED|STATIC [DEPS libs...])
-# Sources: every .cpp/.h in the calling folder and its sub-folders that have no CMakeLists of their own.
+# vyx_library(<name> SHARED|STATIC SOURCES files... [DEPS libs...])
 function(vyx_library name)
-  cmake_parse_arguments(A "SHARED;STATIC;NO_PCH" "" "DEPS" ${ARGN})
-  vyx_folder_sources(srcs)
+  cmake_parse_arguments(A "SHARED;STATIC;NO_PCH" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT A_SOURCES)
+    message(FATAL_ERROR "vyx_library(${name}): no SOURCES")
+  endif()
   set(kind STATIC)
   if(A_SHARED)
     set(kind SHARED)
   endif()
-  add_library(${name} ${kind} ${srcs})
+  add_library(${name} ${kind} ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC Qt6::Core ${A_DEPS})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
@@ -38,14 +27,13 @@ function(vyx_library name)
   endif()
 endfunction()
 
-# vyx_tests(<name> [DEPS libs...]): one test binary of every *_test.cpp (and helper sources) in the folder.
+# vyx_tests(<name> SOURCES files... [DEPS libs...]): one test binary of the folder's *_test.cpp files and helpers.
 function(vyx_tests name)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  if(NOT srcs)
-    return()
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT A_SOURCES)
+    message(FATAL_ERROR "vyx_tests(${name}): no SOURCES")
   endif()
-  add_executable(${name} ${srcs})
+  add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE vyx_test_main ${A_DEPS} GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE VYX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
@@ -58,19 +46,15 @@ function(vyx_tests name)
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()
 
-# vyx_bench(<name> [DEPS libs...]): one Google Benchmark binary of every .cpp in the folder. CTest only smoke-runs
-# it (VYX_BENCH_SMOKE=1 asks the generators for small inputs); real figures come from running the binary by hand.
+# vyx_bench(<name> SOURCES files... [DEPS libs...]): one Google Benchmark binary. CTest only smoke-runs it
+# (VYX_BENCH_SMOKE=1 asks the generators for small inputs); real figures come from running the binary by hand.
 function(vyx_bench name)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   if(NOT benchmark_FOUND)
     message(STATUS "Google Benchmark not found: ${name} is not built")
     return()
   endif()
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  if(NOT srcs)
-    return()
-  endif()
-  add_executable(${name} ${srcs})
+  add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark Qt6::Core)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/bench)
   target_compile_definitions(${name} PRIVATE VYX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

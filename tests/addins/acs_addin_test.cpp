@@ -166,6 +166,13 @@ TEST_F(AcsAddinTest, ClosingTheHostShutsTheAddInDownAndSaves) {
   EXPECT_EQ(win32::TimerEngine::activeTimers(), 0);
 }
 
+TEST_F(AcsAddinTest, EveryCommandIsAvailableWithTheWholeBuildInstalled) {
+  // Each command's window or link is there: none shows disabled for want of a feature of this edition.
+  const QString error = registerAndConnect(QStringLiteral(VYX_ADDIN_ACS), QStringLiteral("VyxAcs.Connect"));
+  ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+  EXPECT_EQ(unavailableMembers(QStringLiteral(VYX_ADDIN_ACS)), QStringList());
+}
+
 // The first walk of a new user: the toolbar appears and a click on one of its buttons is the very first action.
 class AcsFirstUseTest : public AcsAddinTest {
  protected:

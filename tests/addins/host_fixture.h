@@ -3,9 +3,12 @@
 // every message box is answered OK, as a user would, and kept in `shown`.
 #pragma once
 
+#include "host/ide/addin_manager.h"
 #include "host/ide/host_options.h"
 #include "host/ide/host_window.h"
+#include "platform/com/class_registry.h"
 #include "platform/office/command_bars.h"
+#include "platform/vbe/vbe.h"
 #include "platform/win32/timers.h"
 
 #include <QMessageBox>
@@ -15,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <dlfcn.h>
 
 namespace addintest {
 
@@ -43,6 +48,7 @@ class HostTest : public ::testing::Test {
     ASSERT_TRUE(window->openProject(*copy));
   }
   void TearDown() override {
+    if (connected_ && window) window->addIns().disconnect(connected_);
     window.reset();
     win32::ModalLoop::setRunner({});
     win32::TimerEngine::reset();
@@ -50,12 +56,37 @@ class HostTest : public ::testing::Test {
   }
   static office::BarPtr bar(const QString& name) { return office::CommandBars::instance().find(name); }
 
+  // The built add-in `library` registered as scripts/run registers it and connected by the host's add-in manager
+  // at start-up under `progId`; the failed step's reason when it does not connect.
+  QString registerAndConnect(const QString& library, const QString& progId) {
+    QString message;
+    if (com::RegisterServerLibrary(library, false, &message) != com::S_OK) return QStringLiteral("register: ") + message;
+    window->addIns().discover();
+    vbe::AddIn* addin = window->vbe().Addins().Item(progId);
+    if (!addin) return QStringLiteral("not listed: ") + progId;
+    if (!window->addIns().connect(addin, vbe::ext_cm_Startup)) return window->addIns().lastError();
+    connected_ = addin;
+    return {};
+  }
+  // The commands the loaded add-in `library` leaves unavailable for want of a window or link its build holds:
+  // the connection's own list (Connect::unavailableMembers), read from the library the host loaded.
+  static QStringList unavailableMembers(const QString& library) {
+    void* loaded = dlopen(library.toLocal8Bit().constData(), RTLD_NOW | RTLD_NOLOAD);
+    if (!loaded) return {QStringLiteral("(library not loaded)")};
+    using List = QStringList (*)();
+    auto list = reinterpret_cast<List>(dlsym(loaded, "_ZN7Connect18unavailableMembersEv"));
+    const QStringList out = list ? list() : QStringList{QStringLiteral("(no Connect::unavailableMembers)")};
+    dlclose(loaded);
+    return out;
+  }
+
   QTemporaryDir dir;
   std::unique_ptr<host::HostWindow> window;
   QStringList shown;
 
  private:
   host::Flavour flavour_;
+  vbe::AddIn* connected_ = nullptr;
 };
 
 }  // namespace addintest

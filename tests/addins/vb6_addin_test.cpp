@@ -112,6 +112,14 @@ TEST_F(Vb6AddinTest, ConnectsToTheVb6IdeWithItsMenusAndTheHookInPlace) {
   EXPECT_FALSE(QFileInfo(dataFolder() + QStringLiteral("/Logfile.txt")).exists());
 }
 
+TEST_F(Vb6AddinTest, EveryCommandIsAvailableWithTheWholeBuildInstalled) {
+  // Each command's window or link is there, the assistants' among them: none shows disabled for want of a
+  // feature of this edition.
+  const QString error = registerAndConnect(QStringLiteral(VYX_ADDIN_VB6), QStringLiteral("VyxVB6.Connect"));
+  ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+  EXPECT_EQ(unavailableMembers(QStringLiteral(VYX_ADDIN_VB6)), QStringList());
+}
+
 TEST_F(Vb6AddinTest, TheAssistantFolderPutsTheTwoAssistantsAtTheHeadOfTheCodeMenu) {
   ASSERT_TRUE(QDir().mkpath(morvane() + QStringLiteral("/Velmora2")));
   ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();

@@ -1,9 +1,10 @@
-// The features the VB6 build holds: the shared features and the VB6 edition's own procedures. A feature that joins
-// the build adds its call here (or in the shared list when both editions hold it). Commands of a feature that is
-// missing stay on the bars, disabled. The Access build's snippet picker is not here: the VB6 build has its snippet
-// assistant instead.
+// The features the VB6 build holds: the shared features, the disabled-code and boilerplate windows, and the VB6
+// edition's own procedures. A feature that joins the build adds its call here (or in the shared list when both
+// editions hold it). Commands of a feature that is missing stay on the bars, disabled. The Access build's snippet
+// picker and its options are replaced by the VB6 build's snippet assistant, installed after them.
 #include "addins/server/addin_server.h"
 
+#include "features/snippets/snippets_feature.h"
 #include "features/sqlassist/sqlassist_feature.h"
 #include "features/vb6snippet/vb6snippet_feature.h"
 #include "hosts/vb6/vb6_feature.h"
@@ -12,6 +13,7 @@ namespace addin {
 
 void installFeatures() {
   installSharedFeatures();
+  features::snippets::install();
   features::vb6snippet::install();
   features::sqlassist::install();
   hosts::vb6::install();

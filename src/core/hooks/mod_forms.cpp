@@ -3,9 +3,11 @@
 #include "core/services/srv_text.h"
 #include "core/store/mod_sysinf.h"
 #include "core/services/ref_registers.h"
+#include "core/services/sub_text.h"
 #include "platform/forms/form.h"
 #include "platform/forms/image_list.h"
 #include "platform/forms/picture_box.h"
+#include "platform/forms/rich_text_box.h"
 #include "platform/scripting/place_guard.h"
 #include "platform/scripting/vb_error.h"
 
@@ -226,6 +228,43 @@ void Rls_RTx_Inf() {
   Mod_Ref::MRf_TxtPs = 1;
   MMn_RImCl.clear();
   MMn_RImOn = false;
+}
+
+namespace {
+
+class MessageBox : public Srv_RichBox {
+ public:
+  explicit MessageBox(vb::forms::RichTextBox& b) : b_(b) {}
+  QString Text() const override { return b_.Text(); }
+  void setText(const QString& t) override { b_.setText(t); }
+  void setTextRTF(const QString& rtf) override { b_.setTextRTF(rtf); }
+  void setSelStart(int s) override { b_.setSelStart(s); }
+  void setSelLength(int l) override { b_.setSelLength(l); }
+  void setVisible(bool v) override { b_.setVisible(v); }
+  void Refresh() override { b_.Refresh(); }
+
+ private:
+  vb::forms::RichTextBox& b_;
+};
+
+class MessageBuilder : public Srv_RtfBuilder {
+ public:
+  void Int_RTx_Inf() override { ::Int_RTx_Inf(); }
+  void Set_RTx_Txt(const QString& text, int spacing, int colour, bool u, bool b, bool i, bool s) override {
+    ::Set_RTx_Txt(text, spacing, colour, u, b, i, s);
+  }
+  int Set_RTx_CIx(quint32 colour) override { return ::Set_RTx_CIx(colour); }
+  void Cut_RTx_Hed() override { ::Cut_RTx_Hed(); }
+  QString text() const override { return Mod_Ref::MRf_TxtBf; }
+  void Rls_RTx_Inf() override { ::Rls_RTx_Inf(); }
+};
+
+}  // namespace
+
+void Edt_RTx_Msg(vb::forms::RichTextBox& box, const QString& word) {
+  MessageBox b(box);
+  MessageBuilder builder;
+  Edt_RTx_Msg(b, builder, word);
 }
 
 QImage Rev_Fil_Clr(const QImage& picture, quint32 colour) {

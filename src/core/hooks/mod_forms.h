@@ -12,6 +12,7 @@
 
 namespace vb::forms {
 class Form;
+class RichTextBox;
 }
 
 namespace Mod_FormS {
@@ -52,6 +53,9 @@ void Add_RTx_Hed();
 // wrapped in the header.
 void Cut_RTx_Hed();
 void Rls_RTx_Inf();  // releases the text buffer and the picture cache
+// The shared message formatter on a window's rich-text box: the box's plain text ("\n" stands for a line break)
+// becomes a formatted message with this builder, its leading marker in orange and the word emphasised.
+void Edt_RTx_Msg(vb::forms::RichTextBox& box, const QString& word);
 // The text escaped for rich text (backslash, braces, characters outside ASCII).
 QString Cnv_RTx_Txt(const QString& text);
 QString Cnv_RTx_Clr(quint32 colour);  // a colour as a rich-text colour table entry

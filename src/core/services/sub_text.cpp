@@ -52,7 +52,8 @@ void Edt_RTx_Msg(Srv_RichBox& box, Srv_RtfBuilder& builder, const QString& word)
   } else {
     builder.Set_RTx_Txt(text, 0, plain, false, false, false, false);
   }
-  builder.Add_RTx_Hed();
+  // The buffer grows ahead of what is written: wrapped uncut, the box would hold its spare blanks and not wrap.
+  builder.Cut_RTx_Hed();
   box.setTextRTF(builder.text());
   box.setSelStart(0);
   box.setSelLength(0);

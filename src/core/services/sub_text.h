@@ -29,7 +29,8 @@ class Srv_RtfBuilder {
   virtual void Set_RTx_Txt(const QString& text, int spacing, int colourIndex, bool underline, bool bold,
                            bool italic, bool strike) = 0;
   virtual int Set_RTx_CIx(quint32 colour) = 0;  // the colour table's index of the colour, added when new
-  virtual void Add_RTx_Hed() = 0;  // puts the header (fonts, colour table) before the text and closes the document
+  // The finished document: the buffer cut to what was written, then wrapped in the header.
+  virtual void Cut_RTx_Hed() = 0;
   virtual QString text() const = 0;  // the built rich text
   virtual void Rls_RTx_Inf() = 0;  // releases the text buffer and the picture cache
 };

@@ -33,7 +33,6 @@ using Mod_Ref::MRf_MemNm;
 namespace {
 
 constexpr quint32 kRed = 0x0000FF;
-constexpr quint32 kOrange = 0x0080FF;  // RGB(255,128,0)
 const QString kCrLf = QStringLiteral("\r\n");
 
 quint32 setting(const Field<SysInfTag, FieldType::Long>& f) { return quint32(Mod_SysInf::SysInf.get(f)); }
@@ -52,22 +51,6 @@ bool isNumber(const QString& item) {
   return true;
 }
 
-// The rich text of a guide message: "\n" escapes become line breaks, a leading mark is orange.
-QString messageRtf(const QString& message) {
-  QString text = message;
-  text.replace(QStringLiteral("\\n"), kCrLf);
-  Int_RTx_Inf();
-  int pos = 0;
-  if (!text.isEmpty() && QStringLiteral("★▲▼●").contains(text.front())) {
-    Set_RTx_Txt(text.left(1), 0, Set_RTx_CIx(kOrange), 0, 0, 0, 0);
-    pos = 1;
-  }
-  Set_RTx_Txt(text.mid(pos), 0, Set_RTx_CIx(setting(SI::ClrOth)), 0, 0, 0, 0);
-  const QString rtf = Rtf_Built();
-  Rls_RTx_Inf();
-  return rtf;
-}
-
 // The position in the box's text of a builder position (pictures take a place in the box, not in the count).
 int boxPosition(const QString& text, int builderPosition) {
   int count = 0;
@@ -81,7 +64,10 @@ int boxPosition(const QString& text, int builderPosition) {
 
 }  // namespace
 
-void Frm_Chart::putGuide(RichTextBox& box, const QString& message) { box.setTextRTF(messageRtf(message)); }
+void Frm_Chart::putGuide(RichTextBox& box, const QString& message) {
+  box.setText(message);
+  Edt_RTx_Msg(box, QString());
+}
 
 void Frm_Chart::putCaveat() {
   QString text = QStringLiteral("●次のプロシージャは未参照と判定されることがあります。\\n\\n") +
@@ -92,7 +78,8 @@ void Frm_Chart::putCaveat() {
     text += QStringLiteral("　　(2) クエリ、フォーム・レポート用のユーザ関数プロシージャ\\n") +
             QStringLiteral("　　(3) OnAction、Onkeyプロパティに設定したプロシージャ\\n");
   info_->setLocked(false);
-  info_->setTextRTF(messageRtf(text));
+  info_->setText(text);
+  Edt_RTx_Msg(*info_, QString());
   info_->setLocked(true);
   FVl_DtlTx = info_->TextRTF();
 }

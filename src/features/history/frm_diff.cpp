@@ -477,12 +477,9 @@ void Frm_Diff::aborted() {
   Mod_Form::Can_Sel_Chr(nullptr);
   FLs_Diff.clear();
   FVl_DifCl.clear();
-  Int_RTx_Inf();
-  Set_RTx_Txt(QStringLiteral("●"), 0, Set_RTx_CIx(quint32(vbRGB(255, 128, 0))), 0, 0, 0, 0);
-  Set_RTx_Txt(QStringLiteral("コード差分表示を中止しました。"), 0, Set_RTx_CIx(colourOf(SI::ClrOth)), 0, 0, 0, 0);
-  Cut_RTx_Hed();
-  view().setTextRTF(MRf_TxtBf);
-  Rls_RTx_Inf();
+  view().setText(QStringLiteral("●コード差分表示を中止しました。"));
+  Edt_RTx_Msg(view(), QString());
+  view().Refresh();
   FPc_Base_Resize();
   Srv_Links::call(Srv_Links::Set_Acp_Inf, false);
 }

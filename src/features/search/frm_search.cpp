@@ -12,6 +12,7 @@
 #include "core/hooks/definitions.h"
 #include "core/hooks/hook_links.h"
 #include "core/hooks/hook_state.h"
+#include "core/hooks/mod_forms.h"
 #include "core/hooks/result_view.h"
 #include "core/services/error_routine.h"
 #include "core/services/mod_main.h"
@@ -691,10 +692,13 @@ void Frm_Search::showResult() {
   const Mod_Search::SrcSlot& v = View();
   RichTextBox* box = resultBox(Mod_Search::MMn_SrcVw);
   if (!box) return;
-  if (v.MMn_SVwHt > 0 && !v.MMn_SVwRT.isEmpty())
+  if (v.MMn_SVwHt > 0 && !v.MMn_SVwRT.isEmpty()) {
     box->setTextRTF(v.MMn_SVwRT);
-  else
+  } else {
+    // A message (nothing found, search stopped) goes through the shared formatter: orange marker, emphasised word.
     box->setText(v.FRt_Text);
+    if (!v.FRt_Text.isEmpty()) Edt_RTx_Msg(*box, v.FRt_MsgWd);
+  }
   box->setSelStart(0);
   box->setSelLength(0);
   box->setVisible(true);

@@ -295,6 +295,7 @@ void Set_Not_Msg() {
              (v.MMn_SVwCm == 0 ? QStringLiteral("する") : QStringLiteral("しない"));
   }
   v.FRt_Text = l.join(QStringLiteral("\r\n"));
+  v.FRt_MsgWd = kind >= -1 && kind <= 2 ? FCnd.FTx_SrcWd : QString();
   if (Ui().resultShown) Ui().resultShown();
 }
 

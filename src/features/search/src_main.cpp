@@ -150,6 +150,7 @@ void Src_Main() {
   // Clearing the view.
   v.FLs_Result.clear();
   v.FRt_Text.clear();
+  v.FRt_MsgWd.clear();
   v.FRt_Truncated = false;
   FVl_ScpAu = false;
   v.MMn_SVwRT.clear();

@@ -40,6 +40,7 @@ struct SrcSlot {
   // The view's hidden hit list (FLs_Result) and what its result box (FRt_Result) shows.
   QStringList FLs_Result;
   QString FRt_Text;         // plain text of the result box
+  QString FRt_MsgWd;        // the word a message in the result box emphasises (the search text of a no-hit note)
   bool FRt_Truncated = false;  // the result box shows only the first items of a larger list
 };
 

@@ -265,7 +265,7 @@ void Frm_Export::Dsp_Code(const QString& text, const QString& title) {
 void Frm_Export::Dsp_Guide(const QString& text) {
   FRt_Code->setLocked(false);
   FRt_Code->setText(text);
-  snp::Dsp_Rtx_Msg(*FRt_Code);
+  Edt_RTx_Msg(*FRt_Code, QString());
   FRt_Code->setLocked(true);
 }
 

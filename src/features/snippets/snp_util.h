@@ -18,7 +18,6 @@ class Cls_Split;
 namespace vb::forms {
 class ListView;
 class PictureBox;
-class RichTextBox;
 }  // namespace vb::forms
 
 namespace snp {
@@ -37,8 +36,6 @@ inline store::SysInfRecord& si() { return Mod_SysInf::SysInf; }
 // A font of the settings (name trimmed, size, the interface character set) on a control.
 void Set_Snp_Fnt(vb::forms::Control& control, const store::FontVal& font);
 
-// The box's plain text rendered as a guidance message ("\n" a line break, a leading "●" in orange).
-void Dsp_Rtx_Msg(vb::forms::RichTextBox& box);
 
 // The split work area of a tool window: "FPc_Base" holding the upper pane (Tag "1"), the bar (Tag "S") and the
 // lower pane (Tag "2"); the base's Resize runs `onResize`.

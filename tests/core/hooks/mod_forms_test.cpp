@@ -5,9 +5,11 @@
 #include "platform/forms/form.h"
 #include "platform/forms/image_list.h"
 #include "platform/forms/picture_box.h"
+#include "platform/forms/rich_text_box.h"
 #include "platform/forms/rtf.h"
 #include "platform/scripting/vb_error.h"
 #include "support/qt_print.h"
+#include "support/rich_message.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +176,17 @@ TEST_F(RichText, FinishedDocumentHoldsOnlyWhatWasWritten) {
   const QString written = body();
   Cut_RTx_Hed();
   EXPECT_TRUE(Mod_Ref::MRf_TxtBf.endsWith(written + QLatin1Char('}'))) << Mod_Ref::MRf_TxtBf.right(40).toStdString();
+}
+
+// A message holds what was written and wraps in its box: no spare blanks of the growing buffer behind it.
+TEST_F(RichText, MessageInABoxHoldsOnlyItsText) {
+  vb::forms::Form form(QStringLiteral("Frm_Msg"));
+  auto& box = form.add<vb::forms::RichTextBox>(QStringLiteral("FRt_Result"));
+  box.setText(QStringLiteral("●中止しました。\\n次へ"));
+  Edt_RTx_Msg(box, QString());
+  vyxtest::expectMessage(box, QStringLiteral("●中止しました。\r\n次へ"));
+  EXPECT_FALSE(box.TextRTF().contains(QStringLiteral("    ")));
+  EXPECT_TRUE(Mod_Ref::MRf_TxtBf.isEmpty());  // the build is released
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ struct RecordingBuilder : Srv_RtfBuilder {
     if (!colours.contains(colour)) colours << colour;
     return int(colours.indexOf(colour)) + 1;
   }
-  void Add_RTx_Hed() override {}
+  void Cut_RTx_Hed() override {}
   QString text() const override { return runs.join(QString()); }
   void Rls_RTx_Inf() override { released = true; }
 };

@@ -11,6 +11,7 @@
 #include "platform/forms/rich_text_box.h"
 #include "platform/win32/clipboard.h"
 #include "support/in_event_loop.h"
+#include "support/rich_message.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -132,7 +133,11 @@ TEST_F(ChartTest, UnreferencedProceduresAreSortedAndEntryNamesExempt) {
   EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::CrtMod), 3);
   // The root kept is the last procedure listed in the store's order.
   EXPECT_EQ(Mod_Main::MMn_CrtMm, QStringLiteral("Alpha"));
-  EXPECT_TRUE(chart().info().Text().startsWith(QStringLiteral("●次のプロシージャは未参照と判定されることがあります。")));
+  // The caveat is a formatted message: the "●" in orange, the message's line spacing.
+  const vyxtest::MessageLook caveat = vyxtest::lookOf(chart().info());
+  EXPECT_TRUE(caveat.text.startsWith(QStringLiteral("●次のプロシージャは未参照と判定されることがあります。\r\n\r\n")));
+  EXPECT_EQ(caveat.markerColour, 0x0080FF);
+  EXPECT_EQ(caveat.lineHeight, 20);
   EXPECT_EQ(Mod_Main::MMn_CrtHs->Item(1), QStringLiteral("Module1\tAlpha\t3"));
 }
 
@@ -219,7 +224,9 @@ TEST_F(ChartTest, PlaceholderFollowsTheCaretWhileNoChartExists) {
   caret(QStringLiteral("Module1"), 1);
   chart().Ctl_Cmd_Btn();
   EXPECT_EQ(treeLines(), QStringList({QStringLiteral(" Module1")}));
-  EXPECT_TRUE(chart().find<vb::forms::RichTextBox>(QStringLiteral("FRt_Guide"))->Visible());
+  auto* guide = chart().find<vb::forms::RichTextBox>(QStringLiteral("FRt_Guide"));
+  EXPECT_TRUE(guide->Visible());
+  vyxtest::expectMessage(*guide, QStringLiteral("●キャレット（カーソル）を対象のプロシージャに移動してください。\r\n\r\n"));
   EXPECT_EQ(chart().find<vb::forms::Label>(QStringLiteral("FLb_MemNm"), 1)->Caption(), QStringLiteral("【宣言部】"));
 }
 

@@ -14,6 +14,7 @@
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/picture_box.h"
 #include "platform/scripting/vb_string.h"
+#include "support/rich_message.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -347,7 +348,7 @@ TEST_F(DiffWindowTest, MoreThanTheViewCanShowAsksAndNoStopsTheComparison) {
   f.chooseModule(1);  // above and below: two rows for each changed line
   EXPECT_TRUE(shown(QStringLiteral("差分コードの表示可能行数は最大９９９９行です。")));
   EXPECT_TRUE(f.records().isEmpty());
-  EXPECT_TRUE(f.viewText().contains(QStringLiteral("●コード差分表示を中止しました。")));
+  vyxtest::expectMessage(*f.find<vb::forms::RichTextBox>(QStringLiteral("FRt_Code")), QStringLiteral("●コード差分表示を中止しました。"));
 }
 
 TEST_F(DiffWindowTest, NoCommandOfTheFeatureStaysUnavailable) {

@@ -21,6 +21,7 @@
 #include "support/in_event_loop.h"
 #include "support/help_viewer.h"
 #include "support/pointer.h"
+#include "support/rich_message.h"
 #include "support/screenshot.h"
 #include "ui/framework/feature_registry.h"
 #include "ui/framework/frm_shared.h"
@@ -209,6 +210,31 @@ TEST_F(SearchWindowTest, StartButtonShowsTheResultAndAClickJumpsToTheHit) {
   box->MouseUp(4, 0, 0, 0);
   window().FRt_Result_Click();
   EXPECT_EQ(window().mouseButton(), 0);
+}
+
+// The window's messages go through the shared formatter: the "●" in orange, the message's line spacing and, in the
+// no-hit note, the search word emphasised as a search target.
+TEST_F(SearchWindowTest, NothingFoundAndStoppedMessagesAreFormatted) {
+  window();
+  option("FOp_Scope", 2).setValue(true);
+  word().setText(QStringLiteral("nothing-here"));
+  window().FBt_Start_Click();
+  auto* box = window().resultBox(Mod_Search::MMn_SrcVw);
+  ASSERT_TRUE(box);
+  const vyxtest::MessageLook none = vyxtest::lookOf(*box, QStringLiteral("nothing-here"));
+  EXPECT_TRUE(none.text.startsWith(QStringLiteral("●検索条件に該当する文はありません。")));
+  EXPECT_TRUE(none.text.contains(QStringLiteral("　　［検索文字］ nothing-here")));
+  EXPECT_EQ(none.markerColour, 0x0080FF);
+  EXPECT_EQ(none.lineHeight, 20);
+  EXPECT_TRUE(none.wordBold);
+
+  // Declining the limit prompt stops the search.
+  Mod_SysInf::SysInf.set(store::SI::SCMax, 1);
+  word().setText(QStringLiteral("word"));
+  window().FBt_Start_Click();
+  ASSERT_FALSE(boxes.isEmpty());
+  box = window().resultBox(Mod_Search::MMn_SrcVw);
+  vyxtest::expectMessage(*box, QStringLiteral("●検索処理を中止しました。"));
 }
 
 // The window as a user sees it after a search over the project: its command area and the coloured result.

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTreeView>
 
 namespace vb::forms {
@@ -150,7 +151,8 @@ class ReportView : public QTreeView {
   }
 };
 
-// The header, whose sections the list's owner may paint.
+// The header, whose sections the list's owner may paint. A section is pressed while the left button holds it down
+// (not while a press at its edge resizes it), as the header control reports its item selected.
 class ListHeader : public QHeaderView {
  public:
   explicit ListHeader(ListView& v) : QHeaderView(Qt::Horizontal), v_(v) {}
@@ -160,15 +162,36 @@ class ListHeader : public QHeaderView {
     if (v_.headerPainter_) {
       bool done = false;
       p->save();
-      guarded([&] { done = v_.headerPainter_(*p, rect, section, v_.headerText(section)); });
+      guarded([&] { done = v_.headerPainter_(*p, rect, section, v_.headerText(section), section == pressed_); });
       p->restore();
       if (done) return;
     }
     QHeaderView::paintSection(p, rect, section);
   }
+  void mousePressEvent(QMouseEvent* e) override {
+    QHeaderView::mousePressEvent(e);
+    if (e->button() != Qt::LeftButton) return;
+    const int x = e->position().toPoint().x();
+    const int section = logicalIndexAt(x);
+    if (section < 0) return;
+    const int left = sectionViewportPosition(section);
+    const int grip = style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, this);
+    if (x - left < grip || left + sectionSize(section) - x <= grip) return;  // a press that resizes
+    setPressed(section);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    QHeaderView::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton) setPressed(-1);
+  }
 
  private:
+  void setPressed(int section) {
+    if (section == pressed_) return;
+    pressed_ = section;
+    viewport()->update();
+  }
   ListView& v_;
+  int pressed_ = -1;
 };
 
 // ---- ListItem ----

@@ -188,8 +188,10 @@ class ListView : public Control {
   int GetCountPerPage() const;  // rows that fit wholly in the visible area
   // The text of a header section, 0-based (what the header window reports).
   QString headerText(int column) const;
-  // A painter for the header sections: return true when it painted the section itself.
-  using HeaderPainter = std::function<bool(QPainter&, const QRect&, int column, const QString& text)>;
+  // A painter for the header sections: return true when it painted the section itself. `pressed` is true while the
+  // section is held down by the mouse (the header item's selected state).
+  using HeaderPainter =
+      std::function<bool(QPainter&, const QRect&, int column, const QString& text, bool pressed)>;
   void setHeaderPainter(HeaderPainter p);
   void setForeColor(qint64 c) override;
 

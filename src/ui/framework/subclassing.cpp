@@ -33,17 +33,25 @@ std::array<Slot, 16>& slotTable() {
   return s;
 }
 
-bool paintHeader(QPainter& p, const QRect& rect, const QString& text) {
+// The item over the header's own drawing: the background, a soft raised outer edge (flat while pressed) one pixel
+// short of the right edge, and the caption 5 pixels in, on one line, centred vertically.
+bool paintHeader(QPainter& p, const QRect& rect, const QString& text, bool pressed) {
   const QColor background(252, 252, 252);
   p.fillRect(rect, background);
   QRect r = rect.adjusted(0, 0, -1, 0);
-  // A soft raised outer edge: light top and left, shadow right and bottom.
-  p.setPen(QColor(255, 255, 255));
-  p.drawLine(r.topLeft(), r.topRight());
-  p.drawLine(r.topLeft(), r.bottomLeft());
-  p.setPen(QColor(160, 160, 160));
-  p.drawLine(r.bottomLeft(), r.bottomRight());
-  p.drawLine(r.topRight(), r.bottomRight());
+  const QColor shadow = toQColor(kSystemColour | win32::COLOR_BTNSHADOW);
+  if (pressed) {
+    p.setPen(shadow);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+  } else {
+    p.setPen(toQColor(kSystemColour | win32::COLOR_BTNHIGHLIGHT));
+    p.drawLine(r.topLeft(), r.topRight());
+    p.drawLine(r.topLeft(), r.bottomLeft());
+    p.setPen(shadow);
+    p.drawLine(r.bottomLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomRight());
+  }
   r.setLeft(r.left() + 5);
   p.setPen(toQColor(kSystemColour | win32::COLOR_WINDOWTEXT));
   p.setClipRect(rect.adjusted(0, 0, -1, 0));
@@ -66,7 +74,9 @@ void LVw_SubClass(ListView& list) {
   const int slot = slotOf(list.Parent().Name(), list.Name());
   if (slot == 0) return;
   slotTable()[size_t(slot - 1)].inUse = true;
-  list.setHeaderPainter([](QPainter& p, const QRect& r, int, const QString& text) { return paintHeader(p, r, text); });
+  list.setHeaderPainter([](QPainter& p, const QRect& r, int, const QString& text, bool pressed) {
+    return paintHeader(p, r, text, pressed);
+  });
 }
 
 void LVw_UnSubClass(ListView& list) {

@@ -25,6 +25,7 @@
 #include "support/screenshot.h"
 #include "ui/framework/feature_registry.h"
 #include "ui/framework/frm_shared.h"
+#include "ui/framework/subclassing.h"
 
 #include <QFile>
 #include <QMouseEvent>
@@ -571,6 +572,18 @@ TEST_F(SearchWindowTest, ASearchRunLaysTheResultAreaOutByTheListSizeSetting) {
 }
 
 // The kinds list wears a flat frame of four strips while it shows; the enlarged result list hides them with it.
+// Both lists of the search window draw their headers in the add-in's look while the window is loaded.
+TEST_F(SearchWindowTest, ItsListsHeadersAreDrawnInTheAddinsLook) {
+  window();
+  for (const char* list : {"FLv_Hstry", "FLv_DDLst"}) {
+    const int slot = Mod_LvWndProc::slotOf(QStringLiteral("Frm_Search"), QLatin1String(list));
+    ASSERT_GT(slot, 0) << list;
+    EXPECT_TRUE(Mod_LvWndProc::isSubclassed(slot)) << list;
+  }
+  Forms::Unload(QStringLiteral("Frm_Search"));
+  EXPECT_FALSE(Mod_LvWndProc::isSubclassed(Mod_LvWndProc::slotOf(QStringLiteral("Frm_Search"), QStringLiteral("FLv_Hstry"))));
+}
+
 TEST_F(SearchWindowTest, KindsListHasAFlatFrameThatGoesWithIt) {
   Mod_SysInf::SysInf.set(store::SI::SrcLMd, 1);
   window().Show();

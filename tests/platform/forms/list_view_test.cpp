@@ -180,7 +180,7 @@ TEST_F(ListViewTest, HitTestTopIndexAndRowsPerPageInTwips) {
 
 TEST_F(ListViewTest, HeaderSectionsArePaintedByTheOwnersPainter) {
   QStringList painted;
-  lv->setHeaderPainter([&](QPainter& p, const QRect& r, int column, const QString& text) {
+  lv->setHeaderPainter([&](QPainter& p, const QRect& r, int column, const QString& text, bool) {
     painted << QStringLiteral("%1:%2").arg(column).arg(text);
     p.fillRect(r, QColor(10, 20, 30));
     return column == 0;  // the other sections take the default look
@@ -192,6 +192,36 @@ TEST_F(ListViewTest, HeaderSectionsArePaintedByTheOwnersPainter) {
   EXPECT_EQ(shot.pixelColor(5, 5), QColor(10, 20, 30));
   EXPECT_EQ(lv->headerText(1), QStringLiteral("範囲"));
   EXPECT_EQ(lv->headerText(7), QString());
+}
+
+// A section is painted pressed while the left button holds it down, released again after; a press on a section's
+// edge resizes it and presses nothing.
+TEST_F(ListViewTest, HeaderSectionIsPaintedPressedWhileHeldDown) {
+  QList<int> pressed;
+  lv->setHeaderPainter([&](QPainter&, const QRect&, int column, const QString&, bool down) {
+    if (down) pressed << column;
+    return false;
+  });
+  f->Show();
+  QHeaderView* header = lv->view()->header();
+  const auto paintedPressed = [&] {
+    pressed.clear();
+    header->grab();
+    return pressed;
+  };
+  const int middle = header->sectionViewportPosition(1) + header->sectionSize(1) / 2;
+  const QPoint at(middle, header->height() / 2);
+  QTest::mousePress(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  EXPECT_EQ(paintedPressed(), QList<int>{1});
+  QTest::mouseRelease(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  EXPECT_TRUE(paintedPressed().isEmpty());
+  const QPoint edge(header->sectionViewportPosition(1) + header->sectionSize(1) - 1, header->height() / 2);
+  QTest::mousePress(header->viewport(), Qt::LeftButton, Qt::NoModifier, edge);
+  EXPECT_TRUE(paintedPressed().isEmpty());
+  QTest::mouseRelease(header->viewport(), Qt::LeftButton, Qt::NoModifier, edge);
+  QTest::mousePress(header->viewport(), Qt::RightButton, Qt::NoModifier, at);
+  EXPECT_TRUE(paintedPressed().isEmpty());
+  QTest::mouseRelease(header->viewport(), Qt::RightButton, Qt::NoModifier, at);
 }
 
 TEST_F(ListViewTest, AHundredThousandRowsAreHeldByTheModel) {

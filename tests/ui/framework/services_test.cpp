@@ -17,6 +17,9 @@
 #include "ui/framework/mod_apidf.h"
 
 #include <QDir>
+#include <QHeaderView>
+#include <QTest>
+#include <QTreeView>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -189,6 +192,17 @@ TEST_F(ServicesTest, StatusBarsShowThePositionAndSwitchToMessageMode) {
   Mod_Form::Set_SBr_Fmt(*bar, 2);
   EXPECT_TRUE(panels.Item(4).Visible());
   EXPECT_EQ(panels.Item(1).AutoSize(), 2);
+
+  // Panel 4 takes the rest of each bar, also of a second bar whose rest equals the first one's.
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_List"), false);
+  Form* list = loaded(QStringLiteral("Frm_List"));
+  auto* other = list->find<StatusBar>(QStringLiteral("FSb_Info"));
+  list->setWidth(value->Width());
+  other->setWidth(bar->Width());
+  for (int i = 1; i <= 3; ++i) other->Panels().Item(i).setText(panels.Item(i).Text());
+  Mod_Form::Set_SBr_Fmt(*other, 2);
+  EXPECT_GT(panels.Item(4).MinWidth(), 0);
+  EXPECT_EQ(other->Panels().Item(4).MinWidth(), panels.Item(4).MinWidth());
 }
 
 TEST_F(ServicesTest, OfficePasteStartsTheSuiteFromTheConfiguredFolderOrSaysItFoundNone) {
@@ -313,6 +327,67 @@ TEST_F(ServicesTest, HeaderAndToolbarSlotsAreTakenOnceAndGivenBack) {
   EXPECT_FALSE(Mod_TBWndProc::isSubclassed(slot));
   Mod_TBWndProc::TBW_UnSubClass(*bar);
   EXPECT_FALSE(Mod_TBWndProc::isSubclassed(slot));
+}
+
+// A tool window with a list of the header table (headers shown), one hidden-header list of the table and one list
+// outside it.
+class ListTool : public FakeTool {
+ public:
+  explicit ListTool(const QString& name) : FakeTool(name) {
+    for (const char* n : {"FLv_Hstry", "FLv_DDLst", "FLv_Other"}) {
+      auto& list = add<ListView>(QLatin1String(n));
+      list.Move(0, 0, 6000, 2000);
+      list.ColumnHeaders().Add(std::nullopt, {}, QStringLiteral("対象"), 3000);
+      list.ColumnHeaders().Add(std::nullopt, {}, QString(), 1500);
+    }
+    find<ListView>(QStringLiteral("FLv_DDLst"))->setHideColumnHeaders(true);
+  }
+};
+
+// The headers of a tool window's lists in the add-in's look: near white, a soft raised edge that goes flat while the
+// item is pressed, the caption 5 pixels in; a list with hidden headers and a list outside the table keep theirs.
+TEST_F(ServicesTest, ToolWindowListHeadersArePaintedInTheAddinsLook) {
+  Forms::Register(QStringLiteral("Frm_Search"), [] { return std::make_unique<ListTool>(QStringLiteral("Frm_Search")); });
+  Form& f = Forms::Get(QStringLiteral("Frm_Search"));
+  f.Show();
+  EXPECT_TRUE(Mod_LvWndProc::isSubclassed(Mod_LvWndProc::slotOf(f.Name(), QStringLiteral("FLv_Hstry"))));
+  EXPECT_FALSE(Mod_LvWndProc::isSubclassed(Mod_LvWndProc::slotOf(f.Name(), QStringLiteral("FLv_DDLst"))));
+  const QColor background(252, 252, 252);
+  const QColor light = toQColor(win32::GetSysColor(win32::COLOR_BTNHIGHLIGHT));
+  const QColor shadow = toQColor(win32::GetSysColor(win32::COLOR_BTNSHADOW));
+  QHeaderView* header = f.find<ListView>(QStringLiteral("FLv_Hstry"))->view()->header();
+  const auto shot = [header] { return header->grab().toImage(); };
+  // The second column has an empty caption: only the background and the edge.
+  const int left = header->sectionViewportPosition(1), right = left + header->sectionSize(1) - 2;
+  const int mid = header->height() / 2, bottom = header->height() - 1;
+  QImage released = shot();
+  EXPECT_EQ(released.pixelColor(left + 8, mid), background);
+  EXPECT_EQ(released.pixelColor(left + 8, 0), light);
+  EXPECT_EQ(released.pixelColor(left, mid), light);
+  EXPECT_EQ(released.pixelColor(right, mid), shadow);
+  EXPECT_EQ(released.pixelColor(left + 8, bottom), shadow);
+  EXPECT_EQ(released.pixelColor(right + 1, mid), background);  // the edge stands 1 pixel short of the right
+  const QPoint at(left + header->sectionSize(1) / 2, mid);
+  QTest::mousePress(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  const QImage pressed = shot();
+  QTest::mouseRelease(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  for (const QPoint& p : {QPoint(left + 8, 0), QPoint(left, mid), QPoint(right, mid), QPoint(left + 8, bottom)})
+    EXPECT_EQ(pressed.pixelColor(p), shadow) << p.x() << "," << p.y();
+  EXPECT_EQ(pressed.pixelColor(left + 8, mid), background);
+  EXPECT_EQ(shot(), released);
+  // The caption in the window-text colour, starting 5 pixels in.
+  const QImage first = released.copy(header->sectionViewportPosition(0), 0, header->sectionSize(0), header->height());
+  int ink = -1;
+  for (int x = 0; x < first.width() && ink < 0; ++x)
+    for (int y = 2; y < first.height() - 2 && ink < 0; ++y)
+      if (first.pixelColor(x, y) != background && first.pixelColor(x, y) != light) ink = x;
+  EXPECT_GE(ink, 5);
+  EXPECT_LE(ink, 8);
+  // A list outside the table keeps the standard header.
+  QHeaderView* other = f.find<ListView>(QStringLiteral("FLv_Other"))->view()->header();
+  EXPECT_NE(other->grab().toImage().pixelColor(other->sectionViewportPosition(1) + 8, mid), background);
+  Forms::Unload(f);
+  EXPECT_FALSE(Mod_LvWndProc::isSubclassed(Mod_LvWndProc::slotOf(QStringLiteral("Frm_Search"), QStringLiteral("FLv_Hstry"))));
 }
 
 }  // namespace

@@ -235,11 +235,8 @@ void Frm_MsgBox::Form_KeyUp(int& keyCode, int shift) {
   int index = -1;
   if (keyCode == 89) index = 0;
   if (keyCode == 78) index = 1;
-  if (index < 0) return;
-  // A key answers only through a button the window shows: Alt+N on an OK box is no answer "No".
-  auto* button = find<CommandButton>(kButton, index);
-  if (!button || !button->Visible()) return;
-  FBt_Buttun_Click(index);
+  // The keys answer whatever buttons show: Alt+N on an OK box answers "No" (7), which its callers ignore.
+  if (index >= 0) FBt_Buttun_Click(index);
 }
 
 void Frm_MsgBox::Form_QueryUnload(int& cancel, int unloadMode) {

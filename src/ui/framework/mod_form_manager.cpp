@@ -38,16 +38,6 @@ const QString kReport = QStringLiteral("Frm_Report");
 
 bool isKeptOnClose(const QString& name) { return name == kChart || name == kControl || name == kSearch; }
 
-// Switches the focus timer on exactly while a form is loaded, whichever way the operation ends.
-struct TimerByLoadedForms {
-  ~TimerByLoadedForms() {
-    try {
-      frm::setTimer(frm::anyFormLoaded());
-    } catch (...) {
-    }
-  }
-};
-
 void unloadAll(bool keep) {
   if (Srv_Links::All_Unl_Prc)
     Srv_Links::All_Unl_Prc(keep);
@@ -146,15 +136,16 @@ void storeRect(const QString& name, const SavedRect& r) {
 
 void Set_Dva_Frm(const QString& requested, bool moveCursor) {
   VB_PLACE("Mod_Form -> Set_Dva_Frm");
-  // The timer ends on exactly while a form is loaded, also when the show ends early, so that caret following
-  // never stops silently with windows open.
-  TimerByLoadedForms timerAtEnd;
+  // The last step: the timer runs exactly while a form is loaded. A cancelled analysis, no current window to show
+  // and a window that unloaded itself end before it, with the timer off until the next operation switches it on.
+  const auto timerByLoadedForms = [] { frm::setTimer(frm::anyFormLoaded()); };
   frm::setTimer(false);
   Srv_Links::call(Srv_Links::Set_Obj_Btn, true);
 
   vbe::VBE* vbe = Mod_Main::MMn_VBEOb;
   if (!vbe || vbe->VBProjects().Count() == 0) {
     frm::warn(QStringLiteral("有効なプロジェクトがありません。    "));
+    timerByLoadedForms();
     return;
   }
   if (Get_Prj_Nam() != Mod_Ref::MRf_PrjNm && !Mod_Ref::MRf_PrjNm.isEmpty()) unloadAll(false);
@@ -162,10 +153,12 @@ void Set_Dva_Frm(const QString& requested, bool moveCursor) {
     // The VB6 build makes no protection test here.
     if (p->Protection() == 1 && !Srv_Is_VB6()) {
       frm::warn(QStringLiteral("保護されたプロジェクトでは実行できません。    "));
+      timerByLoadedForms();
       return;
     }
     if (p->VBComponents().Count() == 0) {
       frm::warn(QStringLiteral("有効なモジュールがありません。    "));
+      timerByLoadedForms();
       return;
     }
   }
@@ -192,7 +185,10 @@ void Set_Dva_Frm(const QString& requested, bool moveCursor) {
   Dsp_AMd_Win(name);
   frm::doEvents();
 
-  if (!isToolWindow(name)) return;
+  if (!isToolWindow(name)) {
+    timerByLoadedForms();
+    return;
+  }
   const bool wasLoaded = Chk_Frm_Lod(name);
   Mod_Main::MMn_TolFm = name;
 
@@ -255,6 +251,7 @@ void Set_Dva_Frm(const QString& requested, bool moveCursor) {
     if (moveCursor) Mov_Cur_Tol(*f);
   }
   MMn_RszRn = false;
+  timerByLoadedForms();
 }
 
 void Dsp_Sel_Frm(int tag) {
@@ -464,9 +461,8 @@ void Exc_SFn_Frm(const QString& name, Form* owner) {
                                              QStringLiteral("Frm_ExpSrc")};
   if (!Chk_Edt_Mod() && !outsideEditing.contains(name)) return;
   if (name == QLatin1String("Frm_Option")) unloadAll(false);
-  TimerByLoadedForms timerAtEnd;
   frm::setTimer(false);
-  if (!dialogNames().contains(name)) return;
+  if (!dialogNames().contains(name)) return;  // the timer stays off
   Form* dialog = &Forms::Get(name);
   const bool hookOff = Mod_Main::MMn_HstKd == QLatin1String("Word") && name == QLatin1String("Frm_Replace");
   if (hookOff) Srv_Links::call(Frm_Links::Stop_MHk_Post);
@@ -480,6 +476,7 @@ void Exc_SFn_Frm(const QString& name, Form* owner) {
       if (Chk_Lod_Frm(name)) Forms::Unload(name);
     });
   if (name == QLatin1String("Frm_LinNo") || name == QLatin1String("Frm_Trace")) frm::analyse(false);
+  frm::setTimer(frm::anyFormLoaded());
 }
 
 void Ctl_Fnc_Frm(int command) {

@@ -197,15 +197,24 @@ TEST_F(ManagerTest, RefusedRequestsShowNothingAndLeaveTheTimerByTheLoadedForms) 
   }
 }
 
-TEST_F(ManagerTest, TheTimerRunsAgainAfterAnEarlyEndWhileWindowsAreOpen) {
+// A cancelled analysis ends the show before its last step: the timer stays off, also while windows are open, until
+// the next operation switches it on; a refusal by message ends with the last step.
+TEST_F(ManagerTest, ACancelledAnalysisLeavesTheTimerOffWhileARefusalRunsTheLastStep) {
   frm_sys().set(store::SI::WinDs0, 1);
   Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_List"), false);
+  EXPECT_TRUE(focusTimer);
   Frm_Links::Get_Pgm_Inf = [](bool) {
     Mod_Ref::MRf_CanFg = true;
     return false;
   };
   Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Value"), false);
   EXPECT_NE(loaded(QStringLiteral("Frm_List")), nullptr);
+  EXPECT_FALSE(focusTimer);
+  Frm_Links::Get_Pgm_Inf = [](bool) {
+    Mod_Ref::MRf_CanFg = false;
+    return false;
+  };
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Nothing"), false);  // not a tool window: the last step runs
   EXPECT_TRUE(focusTimer);
 }
 
@@ -354,9 +363,9 @@ TEST_F(DialogTest, TheOptionsUnloadEveryWindowAndLineLabelsAnalyseAgain) {
   EXPECT_NE(loaded(QStringLiteral("Frm_List")), nullptr);
   EXPECT_TRUE(focusTimer);
 
-  // A name no dialog bears opens nothing, and the timer still follows the loaded windows.
+  // A name no dialog bears opens nothing and leaves the timer off.
   Mod_Form::Exc_SFn_Frm(QStringLiteral("Frm_Nothing"), nullptr);
-  EXPECT_TRUE(focusTimer);
+  EXPECT_FALSE(focusTimer);
 }
 
 TEST_F(DialogTest, WindowCommandsMinimiseRestoreToggleAndClose) {

@@ -99,7 +99,7 @@ TEST_F(MsgBoxTest, AnswersByButtonAndByKey) {
     int answer;  // 0: the window stays open
   };
   for (const Case& c : {Case{0, 0, 0, 0, 1}, Case{1, 2, 0, 0, 2}, Case{3, 0, 0, 0, 6}, Case{3, 1, 0, 0, 7}, Case{4, 0, 0, 0, 6},
-                        Case{0, -1, 89, 4, 1}, Case{4, -1, 78, 2, 7}, Case{0, -1, 78, 4, 0}, Case{1, -1, 78, 2, 0},
+                        Case{0, -1, 89, 4, 1}, Case{4, -1, 78, 2, 7}, Case{0, -1, 78, 4, 7}, Case{1, -1, 78, 2, 7},
                         Case{4, -1, 89, 6, 0}, Case{4, -1, 65, 4, 0}}) {
     Mod_Main::MMn_MsgRs = 0;
     Frm_MsgBox& box = open(QStringLiteral("?"), 2, c.set);

@@ -4,7 +4,9 @@
 #include "core/analysis/anl_internal.h"
 #include "core/services/error_routine.h"
 #include "core/services/srv_links.h"
+#include "core/services/mod_main.h"
 #include "core/services/sub_host.h"
+#include "platform/win32/window_registry.h"
 
 #include <QWidget>
 
@@ -144,7 +146,7 @@ Frm_GetIf::Frm_GetIf()
 }
 
 void Frm_GetIf::Form_Load() {
-  if (FormSetUp) FormSetUp(*this);
+  if (FormSetUp) setUp_ = FormSetUp(*this);
   FPc_Title.Move(0, 0, ScaleWidth());
   FLb_ProNm.setCaption(Set_Pro_Nam().trimmed());
   FLb_ProNm.setLeft(FPc_Title.ScaleWidth() - FLb_ProNm.Width() - 90);
@@ -159,14 +161,22 @@ void Frm_GetIf::Form_Load() {
   FLb_ActMs.setCaption(QString());
   FLb_MdlNm.setCaption(QString());
   FLb_Time.setCaption(QString());
+  // Owned by the host's main window when the programmer is looking at it, else by the IDE's.
+  using namespace Mod_Main;
+  const qintptr owner = MMn_HstWH != 0 && win32::GetForegroundWindow() == MMn_HstWH ? MMn_HstWH : MMn_VBIWH;
+  win32::SetWindowLong(hWnd(), win32::GWL_HWNDPARENT, owner);
   counter_ = 0;
   if (SetTopmost) SetTopmost(*this, true);
 }
 
-void Frm_GetIf::Form_Activate() { Refresh(); }
+void Frm_GetIf::Form_Activate() {
+  if (ButtonFaces) ButtonFaces(*this);
+  Refresh();
+}
 
 void Frm_GetIf::Form_Unload(int&) {
   if (SetTopmost) SetTopmost(*this, false);
+  setUp_.reset();
   Mod_Ref::MRf_PrgSw = false;
   Mod_Ref::MMn_PrgFm = nullptr;
 }

@@ -8,6 +8,7 @@
 #include "platform/forms/picture_box.h"
 
 #include <functional>
+#include <memory>
 
 // The analysis progress window: phase, module, bar, elapsed time and the cancel button.
 class Frm_GetIf : public vb::forms::Form {
@@ -31,9 +32,10 @@ class Frm_GetIf : public vb::forms::Form {
   vb::forms::PictureBox& FPc_GetIf;
   vb::forms::Timer& FTm_DspCt;
 
-  // What the window framework adds when it is present: styling and the image button (at load), topmost on and
-  // off (at load and unload).
-  static inline std::function<void(vb::forms::Form&)> FormSetUp;
+  // What the window framework adds when it is present: styling and the image button at load (the result holds the
+  // controls' wrappers until unload), the image buttons' faces at activation, topmost on and off (load, unload).
+  static inline std::function<std::shared_ptr<void>(vb::forms::Form&)> FormSetUp;
+  static inline std::function<void(vb::forms::Form&)> ButtonFaces;
   static inline std::function<void(vb::forms::Form&, bool)> SetTopmost;
 
  private:
@@ -42,6 +44,7 @@ class Frm_GetIf : public vb::forms::Form {
   void Form_Unload(int& cancel);
   void FTm_DspCt_Timer();
   int counter_ = 0;
+  std::shared_ptr<void> setUp_;
 };
 
 namespace Mod_Ref {

@@ -1,6 +1,7 @@
 // The per-tick focus decision, the command-bar faces and the links this layer answers for the services.
 #include "ui/framework/mod_form.h"
 
+#include "core/analysis/frm_getif.h"
 #include "core/hooks/designer_objects.h"
 #include "core/hooks/hook_state.h"
 #include "core/hooks/mod_forms.h"
@@ -232,6 +233,21 @@ void installLinks() {
   if (!Srv_Links::All_Unl_Prc) Srv_Links::All_Unl_Prc = [](bool keep) { All_Unl_Prc(keep); };
   if (!Srv_Links::Get_VBI_WHd) Srv_Links::Get_VBI_WHd = [] { Get_VBI_WHd(); };
   if (!Mod_FormS::progress) Mod_FormS::progress = [](const QString& form, int done, int total) { Prg_KWd_Txt(form, done, total); };
+  // The analysis progress window takes the add-in's look, its cancel button's image button and stays in front.
+  if (!Frm_GetIf::FormSetUp)
+    Frm_GetIf::FormSetUp = [](Form& f) {
+      auto wrappers = std::make_shared<Mod_Entry::Wrappers>();
+      Mod_Entry::Set_Chk_Col(f, *wrappers);
+      return std::shared_ptr<void>(wrappers);
+    };
+  if (!Frm_GetIf::ButtonFaces) Frm_GetIf::ButtonFaces = [](Form& f) { Mod_Entry::Set_Cmd_Img(&f); };
+  if (!Frm_GetIf::SetTopmost)
+    Frm_GetIf::SetTopmost = [](Form& f, bool on) {
+      if (on)
+        Mod_ApiDf::Set_Win_Top(f.hWnd());
+      else
+        Mod_ApiDf::Rls_Win_Top(f.hWnd());
+    };
   Mod_Entry::registerForms();
 }
 

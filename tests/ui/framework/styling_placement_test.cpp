@@ -6,6 +6,7 @@
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/list_view.h"
 #include "platform/forms/picture_box.h"
+#include "core/analysis/frm_getif.h"
 #include "core/services/sub_host.h"
 #include "ui/framework/mod_apidf.h"
 
@@ -142,6 +143,28 @@ TEST_F(StylingTest, ImageButtonsWrappersColoursAndTabStops) {
   EXPECT_FALSE(f.find<PictureBox>(QStringLiteral("PBFFr_NoTitle"))->Visible());
   EXPECT_TRUE(f.find<Shape>(QStringLiteral("SPFFr_NoTitle"))->Visible());
   EXPECT_EQ(f.find<Frame>(QStringLiteral("FFr_NoTitle"))->BorderStyle(), 0);
+}
+
+// The analysis progress window gets the add-in's set-up (its cancel button covered by an image button), stays in
+// front while shown and belongs to the host's main window when that is in front, else to the IDE's.
+TEST_F(StylingTest, TheProgressWindowIsSetUpOwnedAndTopmost) {
+  Mod_Ref::Use_Frm_GetIf();
+  // The analysis keeps its window maker; the next test's registry no longer knows the window.
+  struct DropMaker {
+    ~DropMaker() { Mod_Ref::SetProgressFactory({}); }
+  } dropMaker;
+  const qintptr host = win32::WindowRegistry::instance().registerWindow(
+      {QStringLiteral("OMain"), QStringLiteral("Microsoft Access"), 0, 0, win32::WS_VISIBLE, 0, QRect(0, 0, 800, 600)});
+  Mod_Main::MMn_HstWH = host;
+  for (const qintptr front : {host, ide_}) {
+    win32::WindowRegistry::instance().activate(front);
+    Form& f = Forms::Get(QStringLiteral("Frm_GetIf"));
+    EXPECT_NE(f.find<PictureBox>(QStringLiteral("IB_FBt_CanAn")), nullptr);
+    EXPECT_EQ(win32::GetWindowLong(f.hWnd(), win32::GWL_HWNDPARENT), front);
+    EXPECT_EQ(win32::GetWindowLong(f.hWnd(), win32::GWL_EXSTYLE) & win32::WS_EX_TOPMOST, win32::WS_EX_TOPMOST);
+    Forms::Unload(f);
+    flush();
+  }
 }
 
 TEST_F(StylingTest, FacesFollowThePointerOnlyInTheForegroundWindow) {

@@ -102,8 +102,9 @@ void Frm_Start::Form_Load() {
       if (auto* image = find<PictureBox>(QString::fromLatin1(p.control))) picture = image->Image();
   }
   find<PictureBox>(QStringLiteral("FPc_Splash"))->setPicture(picture);
-  // Centred over the host when the programmer is looking at it, else over the IDE.
+  // Owned by, and centred over, the host when the programmer is looking at it, else the IDE.
   over = (!vb6 && MMn_HstWH != 0 && win32::GetForegroundWindow() == MMn_HstWH) ? MMn_HstWH : MMn_VBIWH;
+  win32::SetWindowLong(hWnd(), win32::GWL_HWNDPARENT, over);
   if (over != 0) Mod_Form::Mov_Frm_Ctr(hWnd(), over);
   for (const EditionPicture& p : kPictures)
     if (auto* image = find<PictureBox>(QString::fromLatin1(p.control))) image->setPicture(QImage());

@@ -53,6 +53,19 @@ TEST_F(SplashTest, ClosesItselfAfterItsTimeOrAtOnceOnFailure) {
   }
 }
 
+// The splash window belongs to the window the programmer is looking at: the host when it is in front, else the IDE.
+TEST_F(SplashTest, IsOwnedByTheHostInFrontElseByTheIde) {
+  Mod_Main::MMn_HstKd = QStringLiteral("Access");
+  Mod_Main::MMn_HstWH = host_;
+  Mod_Main::MMn_VBIWH = ide_;
+  for (const qintptr front : {host_, ide_}) {
+    win32::WindowRegistry::instance().activate(front);
+    vb::forms::Form& f = vb::forms::Forms::Get(QStringLiteral("Frm_Start"));
+    EXPECT_EQ(win32::GetWindowLong(f.hWnd(), win32::GWL_HWNDPARENT), front);
+    vb::forms::Forms::Unload(f);
+  }
+}
+
 TEST_F(SplashTest, PicturesByEdition) {
   for (const char* e : {"VyxVB6", "VyxAcs", "VyxExl", "VyxWrd"}) EXPECT_FALSE(Frm_Start::pictureOf(QString::fromLatin1(e)).isNull()) << e;
   EXPECT_TRUE(Frm_Start::pictureOf(QStringLiteral("VyxVB5")).isNull());

@@ -124,20 +124,18 @@ void CaptureComment(QString& comment, QString& candidate, bool& settled, QString
     comment = p;
     settled = true;
   } else {
-    // A keyword whose first character folds to another than the comment's cannot begin it: most are told so
-    // without the full case-blind compare.
+    // The keywords compare as text (case and width blind: "概要:" begins with the keyword "概要："). Two ASCII first
+    // characters that differ in more than case tell a miss without the full compare.
     const char16_t p0 = p.front().unicode();
-    const bool plain0 = !QChar::isSurrogate(p0);
-    const char32_t f0 = QChar::toCaseFolded(char32_t(p0));
     for (const QString& k : keyList) {
-      if (plain0 && !k.isEmpty() && !QChar::isSurrogate(k.front().unicode()) &&
-          QChar::toCaseFolded(char32_t(k.front().unicode())) != f0)
+      if (!k.isEmpty() && p0 < 0x80 && k.front().unicode() < 0x80 &&
+          QChar::toCaseFolded(char32_t(p0)) != QChar::toCaseFolded(char32_t(k.front().unicode())))
         continue;
-      if (p.startsWith(k, Qt::CaseInsensitive)) {
+      if (vb::InStr(1, p, k, vb::Compare::Text) == 1) {
         keyword = k;
         comment = p;
         // A keyword line on its own waits for the next line to complete it.
-        settled = p.compare(k, Qt::CaseInsensitive) != 0;
+        settled = vb::StrComp(p, k, vb::Compare::Text) != 0;
         break;
       }
     }

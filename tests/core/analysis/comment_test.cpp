@@ -62,6 +62,11 @@ TEST_F(CommentTest, CapturesTheCommentByKeyword) {
       {"empty entry matches and cuts nothing", QStringLiteral("概要：||x"), 1, {QStringLiteral("' anything")},
        QStringLiteral("anything"), true},
       {"decoration line changes nothing", dflt, 1, {QStringLiteral("'-----")}, QString(), false},
+      // The keywords compare as text: case and width blind.
+      {"half-width colon matches the keyword's full-width one", dflt, 1, {QStringLiteral("' 概要:Import")},
+       QStringLiteral("Import"), true},
+      {"full-width letters match a half-width keyword", QStringLiteral("note:"), 1,
+       {QStringLiteral("' ＮＯＴＥ："), QStringLiteral("' Import")}, QStringLiteral("Import"), true},
   };
   for (const Case& c : cases) {
     MRf_Opt.WrdCD = c.wordCut;

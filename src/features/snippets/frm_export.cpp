@@ -151,7 +151,8 @@ void Frm_Export::Sav_Frm_Inf() {
 // --- refresh -------------------------------------------------------------------------------------------------------
 
 void Frm_Export::Get_Inform(const QVariant&) {
-  snp::Run_Guarded(FVl_BsyFg, [this] { refresh(); });
+  // Its own failure report: the window manager's refresh calls it with errors ignored.
+  guarded(QStringLiteral("Get_Inform"), [this] { snp::Run_Guarded(FVl_BsyFg, [this] { refresh(); }); });
 }
 
 void Frm_Export::refresh() {

@@ -6,9 +6,11 @@
 #include "core/store/mod_sysinf.h"
 #include "features/snippets/exp_items.h"
 #include "features/snippets/frm_export.h"
+#include "features/snippets/frm_insert.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/list_view.h"
 #include "platform/forms/rich_text_box.h"
+#include "support/in_event_loop.h"
 
 namespace snptest {
 namespace {
@@ -240,6 +242,25 @@ TEST_F(ExportTest, TheListGoesThroughTheAnalysisFileAndADeletionIsKept) {
   ASSERT_TRUE(Mod_SysInf::Sav_UpdInf(false));
   Mod_SysInf::Lod_UpdInf();
   EXPECT_TRUE(items().isEmpty());
+}
+
+// A refresh that the window manager starts (its call ignores errors) still ends a failure in the failure report,
+// in the disabled-code window and in the boilerplate window alike.
+TEST_F(ExportTest, ARefreshByTheWindowManagerReportsItsFailure) {
+  caret(5);
+  for (const char* name : {"Frm_Export", "Frm_Insert"}) {
+    Mod_Form::Set_Dva_Frm(QLatin1String(name), false);
+    vb::forms::Form* f = vb::forms::Forms::Find(QLatin1String(name));
+    ASSERT_TRUE(f) << name;
+    f->Show();
+    messages.clear();
+    Frm_Links::Get_Pgm_Inf = [](bool) -> bool { throw vb::Error(5); };
+    inEventLoop([&] { Mod_Form::Cal_Get_IFm(f); });
+    Frm_Links::Get_Pgm_Inf = nullptr;
+    ASSERT_EQ(messages.size(), 1u) << name;
+    EXPECT_TRUE(messages.front().text.startsWith(QStringLiteral("要求された処理を実行することができませんでした。")))
+        << messages.front().text.toStdString();
+  }
 }
 
 TEST_F(ExportTest, NoCommandOfThisFeatureStaysUnavailable) {

@@ -1,6 +1,7 @@
 #include "features/search/search_feature.h"
 
 #include "core/hooks/hook_links.h"
+#include "core/services/srv_links.h"
 #include "features/search/frm_popup.h"
 #include "features/search/frm_replace.h"
 #include "features/search/frm_search.h"
@@ -15,6 +16,12 @@ void install() {
   Features::registerForm<Frm_Search>(QStringLiteral("Frm_Search"));
   Features::registerForm<Frm_Replace>(QStringLiteral("Frm_Replace"));
   Features::registerForm<Frm_PopUp>(QStringLiteral("Frm_PopUp"));
+  // A jump from the search window selects a hit of the current view on the line: its hit texts, matched anywhere in
+  // a word when the view is a text search for parts of words.
+  Srv_Links::searchHits = [] {
+    const Mod_Search::SrcSlot& v = Mod_Search::View();
+    return Srv_Links::SearchHits{v.MMn_SVwCl, v.MMn_SVwKd <= 0 && v.MMn_SVwOp == 0};
+  };
   const auto previousMode = Hook_Links::listMode;
   Hook_Links::listMode = [previousMode](const QString& form) {
     if (form == QLatin1String("Frm_Search")) return int(Src_Eng::FVl_LstMd);

@@ -461,6 +461,11 @@ void Frm_Search::optionClicked(const QString& group, int index) {
     Guard guard;
     setCheck(QStringLiteral("FCk_MemDs"), 1);
   }
+  if (group == u"FOp_Scope" && !Mod_Search::MMn_SrcGd) {
+    // A scope the user picks is no automatic choice: the red mark of the last one goes.
+    Src_Eng::FVl_ScpAu = false;
+    markScope();
+  }
   syncConditions();
   researchOnChange();
 }

@@ -30,6 +30,10 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+
+#include <array>
 #include <QTreeView>
 
 using namespace srctest;
@@ -236,6 +240,46 @@ TEST_F(SearchWindowTest, NothingFoundAndStoppedMessagesAreFormatted) {
   ASSERT_FALSE(boxes.isEmpty());
   box = window().resultBox(Mod_Search::MMn_SrcVw);
   vyxtest::expectMessage(*box, QStringLiteral("●検索処理を中止しました。"));
+}
+
+TEST_F(SearchWindowTest, AClickOnAHitLineSelectsTheHitInTheCode) {
+  // The search window is the current tool window, as its command made it; jumps select the target word (SelWd).
+  Mod_Main::MMn_TolFm = QStringLiteral("Frm_Search");
+  window();
+  word().setText(QStringLiteral("word"));
+  option("FOp_Scope", 2).setValue(true);
+  window().FBt_Start_Click();
+  const QStringList& items = View().FLs_Result;
+  int hitLine = -1;
+  for (int k = 0; k + 1 < items.size(); ++k)
+    if (items[k + 1].endsWith(QStringLiteral(" R")) && items[k + 1].contains(QStringLiteral("z = word"))) hitLine = k;
+  ASSERT_GE(hitLine, 0);
+  auto* edit = qobject_cast<QTextEdit*>(window().resultBox(Mod_Search::MMn_SrcVw)->widget());
+  ASSERT_TRUE(edit);
+  window().window()->show();
+  const QPoint at = edit->cursorRect(QTextCursor(edit->document()->findBlockByNumber(hitLine))).center();
+  Caret(QStringLiteral("Other"), 1);
+  QTest::mouseClick(edit->viewport(), Qt::LeftButton, {}, at);
+  // "    z = word & word": the first "word" of line 8 is selected, not only the line's first character reached.
+  int sl, sc, el, ec;
+  ide->ActiveCodePane()->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ(ide->ActiveCodePane()->CodeModule()->Name(), QString("Mod"));
+  EXPECT_EQ((std::array{sl, sc, el, ec}), (std::array{8, 9, 8, 13}));
+}
+
+TEST_F(SearchWindowTest, TheRedMarkOfAnAutomaticScopeGoesWhenTheUserPicksAScope) {
+  window();
+  window().window()->show();
+  word().setText(QStringLiteral("word"));
+  option("FOp_Scope", 0).setValue(true);
+  Src_Eng::FVl_ScpAu = true;  // the scope was chosen for the word by itself, as a request from the code does
+  window().FBt_Start_Click();
+  const qint64 red = 0x0000FF, text = vb::forms::kSystemColour | 8;
+  EXPECT_EQ(option("FOp_Scope", 0).ForeColor(), red);
+  // The user clicks the project scope.
+  QTest::mouseClick(option("FOp_Scope", 2).widget(), Qt::LeftButton, {}, QPoint(6, 6));
+  EXPECT_TRUE(option("FOp_Scope", 2).Value());
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(option("FOp_Scope", i).ForeColor(), text) << i;
 }
 
 // The window as a user sees it after a search over the project: its command area and the coloured result.

@@ -296,14 +296,19 @@ void Frm_Snippet::Form_Activate() {
 // The options, the working copy of the index and the history; false (after saying why) when the window cannot
 // open.
 bool Frm_Snippet::Opn_Snp_Win() {
+  // A window that cannot open goes from the screen before it says why: no empty window stands over the IDE while
+  // the message shows.
+  const auto say = [this](const QString& text, int icon) {
+    setVisible(false);
+    Srv_Dsp_Msg(text, icon, 0, 0, QString());
+  };
   if (!Lod_Snp_Opt()) {
-    Srv_Dsp_Msg(QStringLiteral("スニペットオプションが未設定です。|「Ctrl＋Shift＋I」キーを押下してこのオプションを設定してください。"),
-                4, 0, 0, QString());
+    say(QStringLiteral("スニペットオプションが未設定です。|「Ctrl＋Shift＋I」キーを押下してこのオプションを設定してください。"), 4);
     return false;
   }
   const QString master = Snp_Mst_Path();
   if (!QFileInfo(master).isFile()) {
-    Srv_Dsp_Msg(QStringLiteral("スニペット索引ファイルがありません。"), 3, 0, 0, QString());
+    say(QStringLiteral("スニペット索引ファイルがありません。"), 3);
     return false;
   }
   const QString copy = Snp_Idx_Path();
@@ -315,13 +320,13 @@ bool Frm_Snippet::Opn_Snp_Win() {
     Mod_Main::MMn_ErrNo = Ign_Err([] { Cpy_Snp_Idx(); });
     if (Mod_Main::MMn_ErrNo != 0) {
       kept.FVl_IdxTm.clear();
-      Srv_Dsp_Msg(QStringLiteral("スニペット索引ファイルをコピーできません。"), 3, 0, 0, QString());
+      say(QStringLiteral("スニペット索引ファイルをコピーできません。"), 3);
       return false;
     }
   }
   FVl_HstCl = Lod_Snp_Hst();
   if (Mod_Post::MMn_SnpMd == QLatin1String("H") && FVl_HstCl->isEmpty()) {
-    Srv_Dsp_Msg(QStringLiteral("スニペット使用履歴がありません。"), 3, 0, 0, QString());
+    say(QStringLiteral("スニペット使用履歴がありません。"), 3);
     return false;
   }
   return true;

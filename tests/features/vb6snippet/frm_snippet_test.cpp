@@ -14,6 +14,9 @@
 
 #include "core/hooks/mod_forms.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QSet>
 #include <QTest>
@@ -71,6 +74,33 @@ class AssistantTest : public SnippetTest {
   static bool loaded() { return Forms::Find(QStringLiteral("Frm_Snippet")) != nullptr; }
   QStringList history() { return read(Mod_Main::MMn_DatFd + QStringLiteral("/SnippetHist.txt")).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts); }
 };
+
+TEST_F(AssistantTest, AnAssistantThatCannotOpenShowsItsMessageWithoutAnEmptyWindowBehind) {
+  bool windowShown = true;
+  win32::ModalLoop::setRunner([&](const win32::ModalRequest& r) {
+    shown << r.text;
+    const vb::forms::Form* f = Forms::Find(QStringLiteral("Frm_Snippet"));
+    windowShown = f && f->Visible();
+    return QVariant(1);
+  });
+  EXPECT_FALSE(open("S"));
+  ASSERT_FALSE(shown.isEmpty());
+  EXPECT_TRUE(shown.last().contains(QStringLiteral("スニペットオプションが未設定です。")));
+  EXPECT_FALSE(windowShown) << "the empty assistant window stood over the IDE while its message showed";
+}
+
+TEST_F(AssistantTest, TheBundledSnippetFolderOpensWithItsSnippets) {
+  // The folder the README offers for a first try: a copy of it, as the options name it.
+  root = dir.path() + QStringLiteral("/snippets");
+  QDir().mkpath(root);
+  for (const QFileInfo& f : QDir(QStringLiteral(VYX_SOURCE_DIR "/samples/snippets")).entryInfoList(QDir::Files))
+    ASSERT_TRUE(QFile::copy(f.absoluteFilePath(), root + u'/' + f.fileName()));
+  options();
+  Frm_Snippet* f = open("S");
+  ASSERT_TRUE(f) << shown.join(u'\n').toStdString();
+  EXPECT_EQ(items(*f).size(), 3) << items(*f).join(u'|').toStdString();
+  EXPECT_TRUE(items(*f).join(u'|').contains(QStringLiteral("エラー処理付きのプロシージャ")));
+}
 
 TEST_F(AssistantTest, OpeningNeedsTheOptionsTheIndexAndInHistoryModeAHistory) {
   EXPECT_FALSE(open("S"));

@@ -386,6 +386,10 @@ void Connect::AddinInstance_OnConnection(vbe::VBE* application, int connectMode,
 
     Ctl_MHk_Prc();
     MMn_ConFg = true;
+    // The VB6 edition puts its hook in place at once, with no hook check to follow: the IDE's state is read now, as
+    // the first message the hook sees reads it, so the add-in's toolbar shows in design mode as soon as the
+    // connection completes, not only after the user's first move in the IDE.
+    if (Srv_Is_VB6()) Ign_Err([] { Chk_Des_Mod(); });
   });
 }
 

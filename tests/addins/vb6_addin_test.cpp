@@ -83,9 +83,10 @@ TEST_F(Vb6AddinTest, ConnectsToTheVb6IdeWithItsMenusAndTheHookInPlace) {
   EXPECT_FALSE(toolbar->Controls().find(QStringLiteral("コントロールの位置・サイズチェック")));
   EXPECT_TRUE(QFileInfo(dataFolder() + QStringLiteral("/DA-KWd.txt")).isFile());
 
-  // No hook-check timer runs: the hook is there from the start, so the first message it sees shows the toolbar.
+  // No hook-check timer runs: the hook is there from the start, and the toolbar shows once the connection is
+  // complete, before any message reached the hook.
   EXPECT_EQ(win32::TimerEngine::activeTimers(), 0);
-  EXPECT_FALSE(toolbar->Visible());
+  EXPECT_TRUE(toolbar->Visible());
   vbe::VBComponent* module = window->project()->VBComponents().Item(QStringLiteral("modMain"));
   window->showCode(module);
   win32::MSG m{};

@@ -82,6 +82,8 @@ using namespace hook_detail;
 void Start_MHk_Post() {
   Error_Dis_E(QStringLiteral("Mod_Post -> Start_MHk_Post"), [] {
     if (MPs_MHkFg) return;
+    // A hook put in place anew (a new connection) brings the command states up to date with its first message.
+    shownPanes = -1;
     MPs_MHkHd = win32::SetWindowsHookEx(win32::WH_GETMESSAGE, Rciv_MHk_WMsg, 0, win32::GetCurrentThreadId());
     MPs_MHkFg = MPs_MHkHd != 0;
   });

@@ -202,7 +202,15 @@ void BM_ReanalyseOneModule(benchmark::State& state) {
   Loaded l = loadAnalysed(state);
   if (!l.vbe) return;
   vbe::VBProject* p = l.vbe->ActiveVBProject();
-  vbe::VBComponent* target = p->VBComponents().Item(p->VBComponents().Count() / 2);
+  // A module near the middle of the project that holds code (the generator also writes forms without any).
+  vbe::VBComponent* target = nullptr;
+  for (int i = p->VBComponents().Count() / 2; i <= p->VBComponents().Count() && !target; ++i)
+    if (vbe::CodeModule* m = p->VBComponents().Item(i)->CodeModule(); m && m->CountOfLines() > 0)
+      target = p->VBComponents().Item(i);
+  if (!target) {
+    state.SkipWithError("no module with code");
+    return;
+  }
   vbe::CodeModule* cm = target->CodeModule();
   const int line = cm->CountOfLines();
   const QString original = cm->Lines(line, 1);

@@ -197,6 +197,7 @@ TEST_F(CtlInfoTest, CodePaneSelectionPicksTheRowByNameOrItsBase) {
   EXPECT_EQ(f.controlList().SelectedItem()->Text().trimmed(), QStringLiteral("Text10"));
 }
 
+// A control without a font of its own answers the form's default font, as every control has one.
 TEST_F(CtlInfoTest, CopyKeepsTheHeadersFieldCountAndQuotesCommaFields) {
   Frm_Inform& f = open(QStringLiteral("Form_frmTabs"));
   const QStringList tabbed = f.Cpy_Ctl_Txt().split(QStringLiteral("\r\n"));
@@ -208,7 +209,7 @@ TEST_F(CtlInfoTest, CopyKeepsTheHeadersFieldCountAndQuotesCommaFields) {
                                  "ヒントテキスト", "タグ", "ヘルプコンテキストID", "コンテナ", "左位置", "上位置", "幅", "高さ",
                                  "セクション", "イベント"}));
   for (int i = 4; i < tabbed.size() - 1; ++i) EXPECT_EQ(tabbed.at(i).split(u'\t').size(), header.size()) << tabbed.at(i).toStdString();
-  EXPECT_TRUE(tabbed.contains(QStringLiteral("Text10\t3\t\tTextBox\tはい\u3000\u3000\tはい\t\t\t\t\t\t5.291\t7.937\t1.764\t0.529\t詳細\tClick")))
+  EXPECT_TRUE(tabbed.contains(QStringLiteral("Text10\t3\t\tTextBox\tはい\u3000\u3000\tはい\tＭＳ Ｐゴシック (9pt)\t\t\t\t\t5.291\t7.937\t1.764\t0.529\t詳細\tClick")))
       << tabbed.join(u'\n').toStdString();
 
   Mod_SysInf::SysInf.set(store::SI::SepCh, 1);

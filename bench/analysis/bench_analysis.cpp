@@ -2,6 +2,7 @@
 // lines per second, the store's memory against the source size), re-analysis
 // after one module changed, and the full snapshot comparison over an unchanged project. Point VYX_BENCH_PROJECT
 // at a .vbp or an Access export folder to measure a real project.
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -204,7 +205,7 @@ void BM_ReanalyseOneModule(benchmark::State& state) {
   vbe::VBProject* p = l.vbe->ActiveVBProject();
   // A module near the middle of the project that holds code (the generator also writes forms without any).
   vbe::VBComponent* target = nullptr;
-  for (int i = p->VBComponents().Count() / 2; i <= p->VBComponents().Count() && !target; ++i)
+  for (int i = std::max(1, p->VBComponents().Count() / 2); i <= p->VBComponents().Count() && !target; ++i)
     if (vbe::CodeModule* m = p->VBComponents().Item(i)->CodeModule(); m && m->CountOfLines() > 0)
       target = p->VBComponents().Item(i);
   if (!target) {

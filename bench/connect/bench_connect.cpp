@@ -22,6 +22,7 @@
 #include "core/services/error_routine.h"
 #include "core/services/mod_main.h"
 #include "core/services/srv_links.h"
+#include "core/services/srv_reset.h"
 #include "core/store/mod_sysinf.h"
 #include "platform/access/access_application.h"
 #include "platform/forms/form.h"
@@ -67,21 +68,11 @@ Host& host() {
 }
 
 void resetAll() {
-  Hooks_Reset();
-  vb::forms::Forms::reset();
+  Srv_Reset::resetAll();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   win32::TimerEngine::reset();
   win32::WindowRegistry::instance().reset();
   office::CommandBars::instance().reset();
-  Srv_Rst_All();
-  Mod_Main::con_reset();
-  Con_Links::reset();
-  Con_Bars::reset();
-  Frm_Links::reset();
-  Frm_Shared::reset();
-  Mod_Form::reset();
-  Mod_SysInf::reset();
-  Mod_Ref::reset();
 }
 
 void BM_ConnectToUsableHost(benchmark::State& state) {

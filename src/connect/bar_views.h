@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/services/srv_bars.h"
+#include "core/services/srv_reset.h"
 #include "platform/office/command_bars.h"
 
 #include <QString>
@@ -25,5 +26,6 @@ bool masked(const office::CommandBarControl* control);
 
 // Forgets the views and members (disconnection, tests).
 void reset();
+inline const bool barsResetAdded = Srv_Reset::add(reset, Srv_Reset::Stage::Links);
 
 }  // namespace Con_Bars

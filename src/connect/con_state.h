@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/services/mod_main.h"
+#include "core/services/srv_reset.h"
 #include "platform/scripting/dictionary.h"
 
 #include <QString>
@@ -24,5 +25,6 @@ inline bool MMn_VerUp = false;  // the settings were re-initialised for a new pr
 inline QString MMn_StaEr;       // what the data-folder check reported; empty when all went well
 
 void con_reset();
+inline const bool conResetAdded = Srv_Reset::add(con_reset);
 
 }  // namespace Mod_Main

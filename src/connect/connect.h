@@ -4,6 +4,7 @@
 #pragma once
 
 #include "connect/edition.h"
+#include "core/services/srv_reset.h"
 #include "platform/office/command_bars.h"
 
 #include <QString>
@@ -64,3 +65,6 @@ class Connect {
   std::vector<Sink> sinks_;
   std::vector<int> cleanups_;
 };
+
+inline const bool connectCommandsResetAdded = Srv_Reset::add(Connect::Clr_Cmds, Srv_Reset::Stage::Links);
+

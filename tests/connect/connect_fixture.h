@@ -23,6 +23,7 @@
 #include "platform/win32/system_info.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/window_registry.h"
+#include "support/addin_state.h"
 #include "support/project/test_project.h"
 #include "support/qt_print.h"
 #include "support/window_system.h"
@@ -97,21 +98,8 @@ class ConnectTest : public ::testing::Test {
   static QString dataFolder() { return dataRoot() + QStringLiteral("/VyxAcs"); }
 
   static void resetAll() {
-    Hooks_Reset();
-    vb::forms::Forms::reset();
-    vyxtest::resetWindowSystem();
+    vyxtest::resetAddinState();
     office::CommandBars::instance().reset();
-    Srv_Rst_All();
-    Mod_Main::con_reset();
-    Con_Links::reset();
-    Features::reset();
-    Con_Bars::reset();
-    Connect::Clr_Cmds();
-    Frm_Links::reset();
-    Frm_Shared::reset();
-    Mod_Form::reset();
-    Mod_SysInf::reset();
-    Mod_Ref::reset();
   }
 
   // Connects a new add-in object (connect mode 1: at the host's start-up).

@@ -1,20 +1,17 @@
-// The add-in's shared state put back as a fresh process has it, for the fixtures of the tests that run its hooks,
-// windows and commands.
+// The add-in put back as a fresh process has it, for the fixtures of the tests that run its services, hooks,
+// windows and commands: one call.
 #pragma once
 
-#include "core/analysis/mod_ref.h"
-#include "core/hooks/hook_links.h"
-#include "core/services/srv_links.h"
-#include "core/store/mod_sysinf.h"
+#include "core/services/srv_reset.h"
+#include "support/window_system.h"
 
 namespace vyxtest {
 
-// The services' links, the analysis registers, the hook module's state and the settings, back to their start.
+// Every reset the linked modules registered (windows, hooks and timers first, then the module state, then the link
+// tables), then the window system's stand-in.
 inline void resetAddinState() {
-  Srv_Rst_All();
-  Mod_Ref::reset();
-  Hooks_Reset();
-  Mod_SysInf::reset();
+  Srv_Reset::resetAll();
+  resetWindowSystem();
 }
 
 }  // namespace vyxtest

@@ -5,6 +5,7 @@
 #include "core/analysis/anl_collection.h"
 #include "core/services/mod_main.h"
 #include "core/services/ref_registers.h"
+#include "core/services/srv_reset.h"
 
 #include <QSet>
 #include <QString>
@@ -204,6 +205,7 @@ inline QSet<QString> MRf_KWdBn;  // language keywords, compared exactly (the sta
 
 // Everything above back to its state at load (tests call it); the shared registers are reset by their owner.
 void reset();
+inline const bool analysisResetAdded = Srv_Reset::add(reset);
 // The services of the layers above; empty members are skipped.
 Services& Svc();
 // Adds a window's view-state reset to Svc().ResetViewStates, run after the resets added before it.

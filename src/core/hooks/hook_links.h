@@ -8,6 +8,8 @@
 // Chk_AOb_Act; its scroll-bar wrapper reads Mod_FormS::MMn_ScrFg.
 #pragma once
 
+#include "core/services/srv_reset.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -128,3 +130,4 @@ void reset();
 void Hooks_Register_Links();
 // The module state, the links and every timer and hook of this subsystem back to their start (tests).
 void Hooks_Reset();
+inline const bool hooksResetAdded = Srv_Reset::add(Hooks_Reset, Srv_Reset::Stage::Activity);

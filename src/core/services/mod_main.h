@@ -2,6 +2,7 @@
 // binding, paths, mode flags, the input gates, the error protocol, the boilerplate list. Start-up fills them.
 #pragma once
 
+#include "core/services/srv_reset.h"
 #include "platform/scripting/keyed_collection.h"
 
 #include <QString>
@@ -97,5 +98,6 @@ inline bool MSI_UpdFg = false;
 
 // Every variable back to its start value (tests; a new connection).
 void reset();
+inline const bool mainResetAdded = Srv_Reset::add(reset);
 
 }  // namespace Mod_Main

@@ -2,6 +2,8 @@
 // pending unload timer. The hook subsystem adds its own variables to this namespace.
 #pragma once
 
+#include "core/services/srv_reset.h"
+
 #include <QString>
 
 namespace Mod_Post {
@@ -11,5 +13,6 @@ inline bool MPs_SamSl = false; // the pane's selection still shows MPs_SamWd
 inline int MPs_UnlTm = 0;      // the one-second unload timer of the fatal stop; 0 when none is pending
 
 void srv_reset();
+inline const bool postResetAdded = Srv_Reset::add(srv_reset);
 
 }  // namespace Mod_Post

@@ -2,6 +2,8 @@
 // opening of a report file in its associated program.
 #pragma once
 
+#include "core/services/srv_reset.h"
+
 #include <QString>
 
 #include <array>
@@ -11,6 +13,7 @@ namespace Mod_Service {
 inline std::array<int, 8> MSv_LogSt{};  // report channels 0-7: 0 closed, 1 open, 9 failed or disabled
 
 void reset();  // closes open report files and resets the channel table
+inline const bool serviceResetAdded = Srv_Reset::add(reset);
 
 }  // namespace Mod_Service
 

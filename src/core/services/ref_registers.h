@@ -3,6 +3,8 @@
 // analysis engine's part of Mod_Ref (the store and the run) is core/analysis/mod_ref.h.
 #pragma once
 
+#include "core/services/srv_reset.h"
+
 #include <QString>
 
 namespace Mod_Ref {
@@ -46,5 +48,6 @@ inline QString MRf_TxtBf;
 inline qint32 MRf_TxtPs = 1;  // next write position in the buffer (1-based)
 
 void srv_reset();
+inline const bool registersResetAdded = Srv_Reset::add(srv_reset);
 
 }  // namespace Mod_Ref

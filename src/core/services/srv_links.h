@@ -3,6 +3,8 @@
 // default, and tests put doubles in their place.
 #pragma once
 
+#include "core/services/srv_reset.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -116,9 +118,6 @@ inline std::function<Srv_Bar*(const QString& name)> ideCommandBar;
 inline std::function<void(const QString& path)> openWithAssociated;
 
 void srv_reset();
+inline const bool linksResetAdded = Srv_Reset::add(srv_reset, Srv_Reset::Stage::Links);
 
 }  // namespace Srv_Links
-
-// Every state of the shared services back to its start: the main module's variables, the registers, the hook
-// module's shared variables, the report channels, the change-history mark and the links (tests).
-void Srv_Rst_All();

@@ -117,12 +117,3 @@ void srv_reset() {
   ideCommandBar = nullptr;
 }
 }  // namespace Srv_Links
-
-void Srv_Rst_All() {
-  Mod_Service::reset();
-  Mod_Main::reset();
-  Mod_Ref::srv_reset();
-  Mod_Post::srv_reset();
-  Mod_Sub::srv_reset();
-  Srv_Links::srv_reset();
-}

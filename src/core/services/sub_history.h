@@ -2,6 +2,8 @@
 // inside the current member, and the stored positions that lead a window's view back to where it started.
 #pragma once
 
+#include "core/services/srv_reset.h"
+
 #include <QString>
 
 namespace Mod_Sub {
@@ -13,6 +15,7 @@ struct LstSf {
 };
 inline LstSf MSb_LstSf;  // the last position registered in the change history
 void srv_reset();
+inline const bool historyResetAdded = Srv_Reset::add(srv_reset);
 }  // namespace Mod_Sub
 
 // The change-history key of a member: the qualified key. The point keeps "AB"."c" and "A"."Bc" apart.

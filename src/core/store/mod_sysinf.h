@@ -2,6 +2,7 @@
 // and two folder helpers. Every part of the add-in reads and writes the records' fields directly.
 #pragma once
 
+#include "core/services/srv_reset.h"
 #include "core/store/settings_record.h"
 
 #include <QString>
@@ -34,6 +35,7 @@ constexpr int kSysPthAt = 4096;
 constexpr int kStaMax = 99;
 
 void reset();  // zero records and paths, as before the first load (tests)
+inline const bool resetAdded = Srv_Reset::add(reset);
 
 // Loads the settings image "DA-Sys.KJX" (defaults when it is missing or bad) and fills the empty paths.
 void Lod_SysInf();

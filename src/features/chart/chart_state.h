@@ -2,6 +2,8 @@
 // whether the last build listed procedures, and the expansion memory carried across a rebuild.
 #pragma once
 
+#include "core/services/srv_reset.h"
+
 #include <QString>
 
 #include <optional>
@@ -39,5 +41,7 @@ inline void chart_reset() {
   MMn_EvtGd = false;
   MMn_NdcFg = false;
 }
+
+inline const bool chartResetAdded = Srv_Reset::add(chart_reset);
 
 }  // namespace Mod_Main

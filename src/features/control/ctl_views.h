@@ -3,6 +3,8 @@
 // view and the number of views. The procedure history itself belongs to the project's histories.
 #pragma once
 
+#include "core/services/srv_reset.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -61,5 +63,6 @@ int Viw_Count();
 void Set_Ctl_His(const QString& module, const QString& member);
 // Everything back to its state before the window was first loaded.
 void reset();
+inline const bool controlResetAdded = Srv_Reset::add(reset);
 
 }  // namespace Mod_Control

@@ -2,6 +2,8 @@
 // conversions its window and dialogs share.
 #pragma once
 
+#include "core/services/srv_reset.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +24,7 @@ inline QString MMn_SrcCt;  // the control the window last searched the code for
 inline QString MMn_ColS2 = QStringLiteral(" ");
 // The states above back to their start; each connection starts them afresh (the feature's install).
 void reset();
+inline const bool ctlInfResetAdded = Srv_Reset::add(reset);
 }  // namespace Mod_CtlInf
 
 namespace ctlinfo {

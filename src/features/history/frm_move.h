@@ -3,6 +3,7 @@
 // prunes and copies the history, and the filter box keeps a drop-down history of earlier filter texts.
 #pragma once
 
+#include "core/services/srv_reset.h"
 #include "ui/framework/tool_form.h"
 
 #include <QString>
@@ -21,6 +22,7 @@ inline QString MMn_MovFt;                       // filter text as last applied, 
 inline QString MMn_MovSM[2];                    // module cell of the last chosen row, by mode
 inline QString MMn_MovSN[2];                    // its row text
 void reset();
+inline const bool moveResetAdded = Srv_Reset::add(reset);
 
 // Whether a member passes the filter words: mode "1" or a filter with ":" tests every word (all must pass).
 bool Chk_Mov_Flt(const QStringList& words, const QString& module, const QString& member, const QString& comment);

@@ -2,6 +2,7 @@
 // most twenty rows. It reports through Src_Rep::MMn_RepOk and Src_Eng::MMn_RepWd.
 #pragma once
 
+#include "core/services/srv_reset.h"
 #include "platform/forms/form.h"
 #include "ui/framework/control_wrappers.h"
 
@@ -30,6 +31,7 @@ inline bool MMn_RepUdSet = false;  // the last replacement's records exist (rele
 QString Join_Words(const QStringList& words);
 
 void reset();
+inline const bool replaceResetAdded = Srv_Reset::add(reset);
 
 }  // namespace Src_Rep
 

@@ -4,6 +4,7 @@
 // Src_Ui.
 #pragma once
 
+#include "core/services/srv_reset.h"
 #include "features/search/src_views.h"
 #include "platform/scripting/reg_exp.h"
 
@@ -88,6 +89,7 @@ inline bool FVl_CndPb = false;
 
 // Everything above back to the state of a freshly loaded window.
 void reset();
+inline const bool engineResetAdded = Srv_Reset::add(reset);
 
 // ---- the edition's own steps ----
 // An edition whose host differs fills these when its add-in installs (the VB6 edition does); left empty, the

@@ -3,6 +3,8 @@
 // Shared code outside the window (the hit colouring, the code-pane selection) reads the current view's slot.
 #pragma once
 
+#include "core/services/srv_reset.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -60,5 +62,6 @@ void Rst_Res_Viw(int view);
 void Int_Res_Viw(int count);
 // Everything back to its state before the window was first loaded (tests, unload).
 void reset();
+inline const bool viewsResetAdded = Srv_Reset::add(reset);
 
 }  // namespace Mod_Search

@@ -3,6 +3,8 @@
 // A new analysis store resets it (values_feature.cpp chains the reset to the store's).
 #pragma once
 
+#include "core/services/srv_reset.h"
+
 #include <QString>
 
 #include <array>
@@ -37,5 +39,7 @@ inline void reset() {
   MMn_VlSel = {};
   MMn_VlDSl = {};
 }
+
+inline const bool valueResetAdded = Srv_Reset::add(reset);
 
 }  // namespace Mod_Value

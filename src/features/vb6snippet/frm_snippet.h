@@ -3,6 +3,7 @@
 // mode), shows a snippet's parameters and a coloured preview of its code, and inserts it at the caret.
 #pragma once
 
+#include "core/services/srv_reset.h"
 #include "features/vb6snippet/snp_index.h"
 #include "platform/forms/form.h"
 #include "ui/framework/control_wrappers.h"
@@ -33,6 +34,7 @@ struct SnpKept {
 };
 inline SnpKept kept;
 void Rst_Snp_Kpt();  // forgets what the picker kept between openings
+inline const bool keptResetAdded = Srv_Reset::add(Rst_Snp_Kpt);
 
 // The snippet assistant.
 class Frm_Snippet : public vb::forms::Form {

@@ -4,6 +4,7 @@
 // connection starts. A command whose window or link is missing stays on the bars, disabled.
 #pragma once
 
+#include "core/services/srv_reset.h"
 #include "platform/forms/form.h"
 
 #include <QString>
@@ -25,5 +26,6 @@ bool hasForm(const QString& name);
 QStringList forms();
 // Forgets every held window (the factories stay registered).
 void reset();
+inline const bool featuresResetAdded = Srv_Reset::add(reset, Srv_Reset::Stage::Links);
 
 }  // namespace Features

@@ -1,5 +1,7 @@
 #include "core/hooks/hook_state.h"
 #include "core/hooks/window_services.h"
+#include "platform/forms/form.h"
+#include "platform/forms/forms_base.h"
 #include "ui/framework/frm_links.h"
 #include "ui/framework/frm_shared.h"
 
@@ -23,6 +25,13 @@ void Frm_Shared::reset() {
   Mod_Post::MPs_MsgCd = 0;
   MMn_WrdWH = 0;
   MMn_CtlNw = MMn_EvtSk = MMn_TreBz = false;
+}
+
+void Frm_Shared::resetWindows() {
+  vb::forms::Forms::reset();
+  vb::forms::setModalRunner({});
+  vb::forms::setPopupRunner({});
+  vb::forms::setUnhandledErrorSink({});
 }
 
 void Frm_Links::reset() {

@@ -3,6 +3,8 @@
 // these in at connection or install; each has a quiet default, and tests put doubles in their place.
 #pragma once
 
+#include "core/services/srv_reset.h"
+
 #include <QString>
 
 #include <functional>
@@ -58,6 +60,7 @@ struct HostActive {
 inline std::function<std::optional<HostActive>()> hostActiveObject;
 
 void reset();
+inline const bool linksResetAdded = Srv_Reset::add(reset, Srv_Reset::Stage::Links);
 
 }  // namespace Frm_Links
 
@@ -72,5 +75,6 @@ inline std::function<void()> Lod_Snp_Opt;
 inline std::function<void()> releaseWord;
 
 void reset();
+inline const bool linksResetAdded = Srv_Reset::add(reset, Srv_Reset::Stage::Links);
 
 }  // namespace Con_Links

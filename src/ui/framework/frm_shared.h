@@ -8,6 +8,8 @@
 // analysis file (Mod_Main::MMn_SrcWd in core/store/project_histories.h).
 #pragma once
 
+#include "core/services/srv_reset.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -53,5 +55,10 @@ inline bool MMn_EvtSk = false;  // one shot: the next event of the tool window i
 inline bool MMn_TreBz = false;  // the chart's tree is being expanded or collapsed by code
 
 void reset();
+inline const bool sharedResetAdded = Srv_Reset::add(reset);
+// Every window unloaded and forgotten with its factory, and the forms run time's modal, pop-up and error runners
+// back to their defaults.
+void resetWindows();
+inline const bool windowsResetAdded = Srv_Reset::add(resetWindows, Srv_Reset::Stage::Activity);
 
 }  // namespace Frm_Shared

@@ -3,6 +3,7 @@
 // decision and the command-bar faces.
 #pragma once
 
+#include "core/services/srv_reset.h"
 #include "platform/scripting/keyed_collection.h"
 #include "ui/framework/frm_links.h"
 
@@ -48,6 +49,7 @@ inline qintptr MFm_MinWH = 0;      // the add-in window in front when all were m
 inline QString MFm_MinNm;  // its form name
 
 void reset();
+inline const bool formResetAdded = Srv_Reset::add(reset);
 
 // --- the tool windows -------------------------------------------------------------------------------------------
 // The eleven tool windows, in the order of the window menu's items 1 to 11.

@@ -2,6 +2,8 @@
 // header with a soft raised edge and the caption 5 pixels in; toolbar buttons on the window colour.
 #pragma once
 
+#include "core/services/srv_reset.h"
+
 #include <QString>
 
 namespace vb::forms {
@@ -16,6 +18,7 @@ bool isSubclassed(int slot);
 void LVw_SubClass(vb::forms::ListView& list);  // takes the list view's messages through the list window procedure
 void LVw_UnSubClass(vb::forms::ListView& list);  // gives the list view its own window procedure back
 void reset();
+inline const bool resetAdded = Srv_Reset::add(reset);
 }  // namespace Mod_LvWndProc
 
 namespace Mod_TBWndProc {
@@ -24,4 +27,5 @@ bool isSubclassed(int slot);
 void TBW_SubClass(vb::forms::Toolbar& bar);  // takes the toolbar's messages through the toolbar window procedure
 void TBW_UnSubClass(vb::forms::Toolbar& bar);  // gives the toolbar its own window procedure back
 void reset();
+inline const bool resetAdded = Srv_Reset::add(reset);
 }  // namespace Mod_TBWndProc

@@ -8,6 +8,7 @@
 #include "core/services/ref_registers.h"
 #include "core/services/srv_links.h"
 #include "platform/win32/timers.h"
+#include "support/addin_state.h"
 #include "support/project/keywords.h"
 #include "support/project/test_project.h"
 #include "support/qt_print.h"
@@ -31,20 +32,13 @@ inline QString Fixture(const QString& name) {
 class AnlTest : public ::testing::Test {
  public:
   void SetUp() override {
-    win32::TimerEngine::reset();
+    vyxtest::resetAddinState();
     win32::TimerEngine::useVirtualClock(5000);
-    Mod_Main::reset();
-    Mod_Ref::srv_reset();
-    Srv_Links::srv_reset();
-    Mod_Ref::reset();
     Mod_Main::MMn_HstKd = QStringLiteral("Access");
     Mod_Ref::MRf_KWdBn = Keywords();
   }
   void TearDown() override {
-    Mod_Ref::reset();
-    Srv_Links::srv_reset();
-    win32::TimerEngine::reset();
-    Mod_Main::MMn_VBEOb = nullptr;
+    vyxtest::resetAddinState();
     vbe_.reset();
   }
   // Makes the project the active one of the engine.

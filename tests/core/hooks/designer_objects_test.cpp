@@ -9,6 +9,7 @@
 #include "platform/vbe/exported_source.h"
 #include "platform/vbe/vb_project.h"
 #include "platform/vbe/vbe.h"
+#include "support/addin_state.h"
 #include "support/folder_copy.h"
 #include "support/qt_print.h"
 
@@ -20,8 +21,7 @@ namespace {
 class Designer : public ::testing::Test {
  protected:
   void SetUp() override {
-    Srv_Rst_All();
-    Hooks_Reset();
+    vyxtest::resetAddinState();
     vyxtest::copyFolder(QStringLiteral(VYX_SOURCE_DIR "/samples/access"), dir.path());
     project = vbe.VBProjects().Add(vbe::loadProject(dir.path()).project);
     vbe.setActiveVBProject(project);
@@ -36,9 +36,7 @@ class Designer : public ::testing::Test {
     Hook_Links::Set_Dva_Frm = [this](const QString& n, bool) { shown << n; };
   }
   void TearDown() override {
-    Hooks_Reset();
-    Srv_Rst_All();
-    Mod_Main::MMn_VBEOb = nullptr;
+    vyxtest::resetAddinState();
     app.reset();
   }
   QTemporaryDir dir;

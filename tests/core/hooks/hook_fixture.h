@@ -119,10 +119,7 @@ class HookTest : public ::testing::Test {
   void SetUp() override {
     vyxtest::resetAddinState();
     win32::TimerEngine::useVirtualClock(0);
-    win32::TimerEngine::reset();
     win32::MessageHook::reset();
-    win32::WindowRegistry::instance().reset();
-    win32::InputState::reset();
     win32::Cursors::reset();
     win32::ModalLoop::setRunner([](const win32::ModalRequest&) { return QVariant(1); });
 
@@ -171,13 +168,8 @@ class HookTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    Hooks_Reset();
-    Mod_Ref::reset();
+    vyxtest::resetAddinState();
     win32::MessageHook::reset();
-    win32::TimerEngine::reset();
-    win32::ModalLoop::setRunner({});
-    Srv_Rst_All();
-    Mod_Main::MMn_VBEOb = nullptr;
     vbe_.reset();
     win32::WindowRegistry::instance().reset();
   }

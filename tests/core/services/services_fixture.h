@@ -9,6 +9,7 @@
 #include "core/services/mod_service.h"
 #include "core/services/srv_links.h"
 #include "core/services/srv_text.h"
+#include "support/addin_state.h"
 #include "support/qt_print.h"
 
 #include <QDir>
@@ -31,11 +32,7 @@ struct ShownBox {
 class ServicesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Mod_Main::reset();
-    Mod_Ref::srv_reset();
-    Mod_Post::srv_reset();
-    Mod_Service::reset();
-    Srv_Links::srv_reset();
+    vyxtest::resetAddinState();
     Mod_Main::MMn_ProID = QStringLiteral("VyxAcs");
     Mod_Main::MMn_ProNm = QStringLiteral("VyxAcs");
     Mod_Main::MMn_HstKd = QStringLiteral("Access");
@@ -56,11 +53,7 @@ class ServicesTest : public ::testing::Test {
     Srv_Links::hostAppVersion = [] { return QStringLiteral("16.0"); };
     Srv_Links::hostAppBuild = [] { return QStringLiteral("1234"); };
   }
-  void TearDown() override {
-    Mod_Service::reset();
-    Srv_Links::srv_reset();
-    Mod_Main::reset();
-  }
+  void TearDown() override { vyxtest::resetAddinState(); }
 
   QString dataPath(const QString& name) const { return Mod_Main::MMn_DatFd + QLatin1Char('/') + name; }
   QByteArray readBytes(const QString& path) const {

@@ -62,19 +62,14 @@ class ChartTest : public FrameworkTest {
  public:
   void SetUp() override {
     FrameworkTest::SetUp();
-    Mod_Ref::reset();
-    Mod_Main::chart_reset();
     Mod_Main::MMn_CrtHs = std::make_unique<Mod_Main::History>();
     Frm_Links::Get_Pgm_Inf = {};
     features::chart::install();
     vb::forms::setPopupRunner([this](QMenu&, const QPoint&) { ++popups; });
   }
   void TearDown() override {
-    vb::forms::Forms::reset();
-    Mod_Main::chart_reset();
-    Mod_Main::MMn_CrtHs.reset();
-    Mod_Ref::reset();
     FrameworkTest::TearDown();
+    Mod_Main::MMn_CrtHs.reset();
   }
 
   void load(std::initializer_list<testproject::Module> modules) { ASSERT_TRUE(testproject::analyse(vbe_, modules)); }

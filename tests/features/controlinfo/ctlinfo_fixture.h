@@ -201,12 +201,7 @@ class CtlInfoTest : public ::testing::Test {
   void TearDown() override {
     for (const char* f : {"Frm_CtlInfo", "Frm_TabOdr", "Frm_Inform"})
       if (vb::forms::Forms::Find(QLatin1String(f))) vb::forms::Forms::Unload(QLatin1String(f));
-    Frm_Links::Chk_Acs_Obj = {};
-    Features::reset();
-    Hooks_Reset();
-    Mod_Ref::reset();
-    Srv_Rst_All();
-    Mod_Main::MMn_VBEOb = nullptr;
+    vyxtest::resetAddinState();
     app.reset();
     win32::WindowRegistry::instance().reset();
     QLocale::setDefault(QLocale::system());

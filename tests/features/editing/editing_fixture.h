@@ -51,12 +51,7 @@ class EditTest : public vyxtest::CodeIdeTest {
   }
 
   void TearDown() override {
-    Hooks_Reset();
-    Mod_Ref::reset();
-    Srv_Rst_All();
-    Mod_Main::MMn_VBEOb = nullptr;
-    Mod_Main::MMn_StaLs.clear();
-    Mod_Main::MMn_DevMd = false;
+    vyxtest::resetAddinState();
     vbe_.reset();
     win32::WindowRegistry::instance().reset();
   }

@@ -73,15 +73,9 @@ class HistoryTest : public vyxtest::CodeIdeTest {
   void TearDown() override {
     for (const char* f : {"Frm_Move", "Frm_SetHs", "Frm_Diff", "Frm_ExpSrc"})
       if (vb::forms::Forms::Find(QLatin1String(f))) vb::forms::Forms::Unload(QLatin1String(f));
-    vb::forms::setModalRunner({});
-    Hooks_Reset();
-    Mod_Ref::reset();
-    Srv_Rst_All();
-    Frm_Links::reset();
-    Mod_Main::MMn_VBEOb = nullptr;
+    vyxtest::resetAddinState();
     vbe_.reset();
     win32::WindowRegistry::instance().reset();
-    win32::TimerEngine::reset();
   }
 
   // A project of the given modules, the IDE editing the first one, analysed.

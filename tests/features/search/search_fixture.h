@@ -14,6 +14,7 @@
 #include "features/search/src_views.h"
 #include "platform/vbe/code_pane.h"
 #include "platform/vbe/vbe.h"
+#include "support/addin_state.h"
 #include "support/project/keywords.h"
 #include "support/project/test_project.h"
 #include "support/qt_print.h"
@@ -33,16 +34,9 @@ struct Msg {
 class SearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Mod_Main::reset();
-    Mod_Ref::srv_reset();
-    Srv_Links::srv_reset();
-    Mod_Ref::reset();
+    vyxtest::resetAddinState();
     Mod_SysInf::Int_SysInf(0);
     Mod_SysInf::SysInf.set(store::SI::ScOpt5, 0);  // members by key; the hit-order test turns it on
-    Mod_Search::reset();
-    Src_Eng::reset();
-    Mod_Post::MMn_ASrMd.clear();
-    Mod_Post::MMn_ASrMm.clear();
     Mod_Main::MMn_HstKd = QStringLiteral("Access");
     Mod_Ref::MRf_KWdBn = Keywords();
     Mod_Search::Int_Res_Viw(10);
@@ -52,11 +46,7 @@ class SearchTest : public ::testing::Test {
     };
   }
   void TearDown() override {
-    Src_Eng::reset();
-    Mod_Search::reset();
-    Mod_Ref::reset();
-    Srv_Links::srv_reset();
-    Mod_Main::MMn_VBEOb = nullptr;
+    vyxtest::resetAddinState();
     ide.reset();
   }
 

@@ -127,8 +127,6 @@ class Vb6Test : public ::testing::Test {
   void SetUp() override {
     vyxtest::resetAddinState();
     win32::TimerEngine::useVirtualClock(0);
-    win32::TimerEngine::reset();
-    win32::WindowRegistry::instance().reset();
     win32::ModalLoop::setRunner([this](const win32::ModalRequest& r) {
       shown << r.text;
       return QVariant(1);
@@ -146,11 +144,7 @@ class Vb6Test : public ::testing::Test {
     win32::WindowRegistry::instance().activate(ide);
   }
   void TearDown() override {
-    Hooks_Reset();
-    Mod_Ref::reset();
-    win32::ModalLoop::setRunner({});
-    Srv_Rst_All();
-    Mod_Main::MMn_VBEOb = nullptr;
+    vyxtest::resetAddinState();
     vbe_.reset();
     win32::WindowRegistry::instance().reset();
   }

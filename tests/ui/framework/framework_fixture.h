@@ -19,6 +19,7 @@
 #include "platform/win32/system_info.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/window_registry.h"
+#include "support/addin_state.h"
 #include "support/project/test_project.h"
 #include "support/qt_print.h"
 #include "support/window_system.h"
@@ -105,29 +106,7 @@ class FrameworkTest : public ::testing::Test {
     vbe_.reset();
   }
 
-  static void resetAll() {
-    vb::forms::Forms::reset();
-    vb::forms::setModalRunner({});
-    vb::forms::setPopupRunner({});
-    vb::forms::setUnhandledErrorSink({});
-    vyxtest::resetWindowSystem();
-    Mod_Main::reset();
-    Mod_Ref::srv_reset();
-    Mod_Ref::MRf_CanFg = false;
-    Mod_Ref::MRf_ReAnl = false;
-    Mod_Post::srv_reset();
-    Mod_Post::hook_reset();
-    Mod_FormS::MMn_AcsOb = nullptr;
-    Mod_FormS::MMn_AcsNm.clear();
-    Mod_FormS::MFm_DsnNm.clear();
-    Srv_Links::srv_reset();
-    Frm_Links::reset();
-    Frm_Shared::reset();
-    Mod_Form::reset();
-    Mod_SysInf::reset();
-    Mod_LvWndProc::reset();
-    Mod_TBWndProc::reset();
-  }
+  static void resetAll() { vyxtest::resetAddinState(); }
 
   static QString ideCaption() { return QStringLiteral("Microsoft Visual Basic for Applications - VBAProject"); }
   // The IDE in code-editing mode on Module1.

@@ -15,8 +15,9 @@
 
 namespace Mod_Main {
 
-// Keywords of the language: compared ignoring case (first spelling wins) and exactly.
+// Keywords of the language, compared ignoring case (the first spelling wins).
 inline std::unique_ptr<vb::Dictionary<QString>> MMn_KWdTx;
+// The same keywords, compared exactly.
 inline std::unique_ptr<vb::Dictionary<QString>> MMn_KWdBn;
 
 inline QString MMn_ColSp = QStringLiteral("\t");  // column separator of copied lists

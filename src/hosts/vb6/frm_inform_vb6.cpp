@@ -215,7 +215,10 @@ bool Frm_InformVB6::Set_Cntrl(bool force) {
     ListItem& row = FLv_Cntrl_->ListItems().Add();
     row.setForeColor(ctlColour);
     row.setBold(bold);
-    for (int s = 1; s < columns; ++s) row.setSubItemForeColor(s, lstColour);
+    // The name's bold flag is the name's own: the other cells are plain, in the list colour.
+    ListItem::SubItemStyle plain;
+    plain.foreColor = lstColour;
+    for (int s = 1; s < columns; ++s) row.setSubItemStyle(s, plain);
     Set_Lst_Itm(c, row);
   }
   FLv_Cntrl_ColumnClick(int(Mod_SysInf::SysInf.get(SI::CtlSeq)) + 1);

@@ -30,6 +30,7 @@
 #include "ui/framework/frm_shared.h"
 #include "vb6_fixture.h"
 
+#include <QFont>
 #include <QHeaderView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -145,6 +146,22 @@ TEST_F(Vb6CtlInfoTest, ListsTheDesignerControlsWithTabCellsKeysAndTheChosenPrope
   Frm_InformVB6& again = open(QStringLiteral("frmTabs"));
   EXPECT_EQ(again.find<vb::forms::ComboBox>(QStringLiteral("FCx_ProSb"))->ListIndex(), 4);
   EXPECT_EQ(again.controlList().ColumnHeaders().Item(3).Text(), QStringLiteral("ToolTipText"));
+}
+
+TEST_F(Vb6CtlInfoTest, TheNameIsBoldByItsSettingAndTheOtherCellsArePlainInTheListColour) {
+  Mod_SysInf::SysInf.set(store::SI::BldCtl, 1);
+  Frm_InformVB6& f = open(QStringLiteral("frmTabs"));
+  f.Set_Cntrl(true);
+  ListItem* r = row(f, QStringLiteral("txtName"));
+  ASSERT_TRUE(r);
+  EXPECT_TRUE(r->Bold());
+  EXPECT_EQ(r->ForeColor(), qint64(Mod_SysInf::SysInf.get(store::SI::ClrCtl)));
+  for (int cell = 1; cell < f.controlList().ColumnHeaders().Count(); ++cell) {
+    // As drawn: the list's own font data for the cell.
+    const QVariant font = f.controlList().model()->data(f.controlList().model()->index(r->Index() - 1, cell), Qt::FontRole);
+    EXPECT_FALSE(font.isValid() && font.value<QFont>().bold()) << cell;
+    EXPECT_EQ(r->SubItemStyleOf(cell).foreColor, qint64(Mod_SysInf::SysInf.get(store::SI::ClrLst))) << cell;
+  }
 }
 
 TEST_F(Vb6CtlInfoTest, PropertyCellsByCode) {

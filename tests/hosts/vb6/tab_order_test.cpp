@@ -1,5 +1,5 @@
 // The bulk tab-order correction: only controls with neither a tab stop nor an access key go last, the last
-// one first, and forms without controls or modules without a designer pass quietly.
+// one first, forms without controls or modules without a designer pass quietly, and a missing form is a failure.
 #include "vb6_fixture.h"
 
 #include "hosts/vb6/tab_order.h"
@@ -38,7 +38,13 @@ TEST_F(TabOrderTest, UnreachableControlsWithoutAccessKeyGoLast) {
 
 TEST_F(TabOrderTest, ModulesWithoutDesignerOrControlsPassQuietly) {
   hosts::vb6::Set_Tab_Odr(QStringLiteral("modMain"));
-  hosts::vb6::Set_Tab_Odr(QStringLiteral("nothing"));
+  EXPECT_TRUE(shown.isEmpty());
+}
+
+// A form the control list names that is no longer in the project is a failure passed up to the button, which
+// reports it; it is not passed over like a module without a designer.
+TEST_F(TabOrderTest, AMissingFormIsAFailureForTheCaller) {
+  EXPECT_THROW(hosts::vb6::Set_Tab_Odr(QStringLiteral("nothing")), vb::Error);
   EXPECT_TRUE(shown.isEmpty());
 }
 

@@ -17,6 +17,7 @@
 #include "platform/win32/message_hook.h"
 #include "platform/win32/timers.h"
 #include "platform/forms/form.h"
+#include "platform/forms/basic_controls.h"
 #include "platform/forms/list_view.h"
 #include "support/in_event_loop.h"
 
@@ -199,3 +200,41 @@ TEST_F(Vb6AddinTest, TheControlInformationOpensFromTheToolbarOnTheFormsDesignerC
 }
 
 }  // namespace
+
+TEST_F(Vb6AddinTest, TheControlCheckSavesAndMakesTheProjectThroughTheIdesOwnFileMenu) {
+  QFile marker(QFileInfo(QStringLiteral(VYX_ADDIN_VB6)).absolutePath() + QStringLiteral("/develop.txt"));
+  ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+  marker.close();
+  ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
+  // The program's own message window: its lines kept, its first button (Yes, or OK) pressed; so the programmer
+  // goes on when the check finds nothing.
+  win32::ModalLoop::setRunner([this](const win32::ModalRequest& r) {
+    vb::forms::Form* box = vb::forms::Forms::Find(QStringLiteral("Frm_MsgBox"));
+    if (r.kind != QLatin1String("Form") || r.caption != QLatin1String("Frm_MsgBox") || !box) return QVariant(1);
+    QStringList lines;
+    for (int i = 0; auto* line = box->find<vb::forms::Label>(QStringLiteral("FLb_Msg"), i); ++i) lines << line->Caption();
+    shown << lines.join(QLatin1Char('|'));
+    box->CallByName(QStringLiteral("FBt_Buttun_Click"), {0});
+    return QVariant();
+  });
+  const auto check = bar(QStringLiteral("Vyx/VB6"))->Controls().find(QStringLiteral("コントロールの位置・サイズチェック"));
+  ASSERT_TRUE(check);
+  vbe::CodeModule* code = window->project()->VBComponents().Item(QStringLiteral("modMain"))->CodeModule();
+
+  code->InsertLines(code->CountOfLines() + 1, QStringLiteral("' checked"));
+  ASSERT_TRUE(window->isModified());
+  inEventLoop([&] { check->Execute(); });
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(messages().contains(QStringLiteral("処理を続行しますか"))) << messages().toStdString();
+  EXPECT_FALSE(messages().contains(QStringLiteral("コンパイルに失敗"))) << messages().toStdString();
+  EXPECT_FALSE(window->isModified());
+
+  // A make that fails on a block without its end: the hint to look for syntax errors.
+  shown.clear();
+  code->InsertLines(code->CountOfLines() + 1, QStringLiteral("Sub Broken()"));
+  inEventLoop([&] { check->Execute(); });
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(messages().contains(QStringLiteral("プログラムのコンパイルに失敗しました。( Line="))) << messages().toStdString();
+  EXPECT_TRUE(messages().contains(QStringLiteral("構文エラーがないか確認してください。"))) << messages().toStdString();
+  EXPECT_FALSE(window->isModified());  // saved before the make
+}

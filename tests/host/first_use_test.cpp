@@ -68,7 +68,8 @@ TEST(HostFirstUse, CtrlSSavesInBothHostsAndTheMenusShowTheirKeys) {
     EXPECT_FALSE(h.window->isModified()) << int(flavour);
     EXPECT_NE(fileBytes(file), before) << int(flavour);
 
-    QAction* save = menuAction(*h.window, QStringLiteral("上書き保存(&S)"));
+    QAction* save = menuAction(*h.window, flavour == host::Flavour::Access ? QStringLiteral("上書き保存(&S)")
+                                                                           : QStringLiteral("ﾌﾟﾛｼﾞｪｸﾄの上書き保存(&V)"));
     ASSERT_TRUE(save);
     EXPECT_EQ(save->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
     QAction* cut = menuAction(*h.window, QStringLiteral("切り取り(&T)"));

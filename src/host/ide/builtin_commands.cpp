@@ -130,7 +130,9 @@ void buildBuiltInBars(bool vb6, const std::function<void(const QString&)>& run) 
   const int popup = office::msoControlPopup;
   const int button = office::msoControlButton;
   office::ControlPtr file = addOwn(run, menu, popup, QStringLiteral("ﾌｧｲﾙ(&F)"), {}, 1);
-  addOwn(run, file->Controls(), button, QStringLiteral("上書き保存(&S)"), cmd::Save);
+  // The VB6 IDE names the save of the whole project so; add-ins run it by that caption.
+  addOwn(run, file->Controls(), button,
+         vb6 ? QStringLiteral("ﾌﾟﾛｼﾞｪｸﾄの上書き保存(&V)") : QStringLiteral("上書き保存(&S)"), cmd::Save);
   addOwn(run, file->Controls(), button,
          vb6 ? QStringLiteral("終了(&X)") : QStringLiteral("終了して Microsoft Access へ戻る(&C)"), cmd::Close, 0, true);
   if (office::ControlPtr edit = menu.find(QStringLiteral("編集(&E)"))) {

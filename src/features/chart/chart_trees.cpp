@@ -23,6 +23,7 @@
 #include "platform/forms/picture_box.h"
 #include "platform/forms/rich_text_box.h"
 #include "platform/forms/tree_view.h"
+#include "platform/win32/window_registry.h"
 #include "ui/framework/mod_form.h"
 
 #include <QPainter>
@@ -41,6 +42,7 @@ using Mod_Ref::MRf_MemNm;
 namespace {
 
 const QString kDeclare = QStringLiteral("%Declare");
+constexpr quint32 kSetItemHeight = 0x111B;  // TVM_SETITEMHEIGHT
 constexpr int kNodeCap = 20000;
 constexpr int kDeepest = 40;  // deepest level of the walk's path below the root
 
@@ -107,6 +109,7 @@ void Frm_Chart::clearTree() {
 void Frm_Chart::prepareTree(int mode) {
   Mod_SysInf::SysInf.set(SI::CrtMod, quint8(mode));
   Mod_Ref::MRf_RefCh = false;
+  win32::SendMessage(tree_->hWnd(), kSetItemHeight, FVl_NodHt, 0);
   tree_->setEnabled(true);
   tree_->setImageList(find<ImageList>(QStringLiteral("FIm_Menu1")));
   tree_->Font().setName(Mod_SysInf::SysInf.get(SI::CodFnt).name.trimmed());
@@ -410,6 +413,7 @@ void Frm_Chart::Set_Ope_Msg() {
       (nodes.Count() >= 2 ? nodes.Item(2).Key() : kDeclare) == member)
     return;
   clearTree();
+  win32::SendMessage(tree_->hWnd(), kSetItemHeight, FVl_NodHt, 0);
   tree_->setImageList(find<ImageList>(QStringLiteral("FIm_Menu1")));
   tree_->Font().setName(Mod_SysInf::SysInf.get(SI::CodFnt).name.trimmed());
   auto* guide = find<RichTextBox>(QStringLiteral("FRt_Guide"));

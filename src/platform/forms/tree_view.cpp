@@ -65,7 +65,8 @@ class TreeItemDelegate : public QStyledItemDelegate {
   explicit TreeItemDelegate(TreeView& t) : QStyledItemDelegate(t.view_), t_(t) {}
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QSize s = QStyledItemDelegate::sizeHint(option, index);
-    if (t_.itemLines_ > 1) s.setHeight(std::max(s.height(), option.fontMetrics.height() * t_.itemLines_ + 4));
+    if (t_.itemHeight_ > 0) s.setHeight(t_.itemHeight_);
+    else if (t_.itemLines_ > 1) s.setHeight(std::max(s.height(), option.fontMetrics.height() * t_.itemLines_ + 4));
     return s;
   }
   void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -304,6 +305,20 @@ void TreeView::setItemLines(int n) {
   itemLines_ = std::clamp(n, 1, 2);
   view_->setUniformRowHeights(false);
   view_->doItemsLayout();
+}
+std::optional<qintptr> TreeView::answerMessage(quint32 msg, qintptr wParam, qintptr) {
+  constexpr quint32 kSetItemHeight = 0x111B, kGetItemHeight = 0x111C;
+  const auto current = [this] {
+    if (itemHeight_ > 0) return itemHeight_;
+    return view_->model()->rowCount() > 0 ? view_->sizeHintForRow(0) : view_->fontMetrics().height();
+  };
+  if (msg == kGetItemHeight) return current();
+  if (msg != kSetItemHeight) return std::nullopt;
+  const int before = current();
+  itemHeight_ = wParam > 0 ? int(wParam) : 0;
+  view_->setUniformRowHeights(false);
+  view_->doItemsLayout();
+  return before;
 }
 void TreeView::setItemPainter(ItemPainter p) {
   painter_ = std::move(p);

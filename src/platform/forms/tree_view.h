@@ -108,6 +108,9 @@ class TreeView : public Control {
   // Rows of text per item (1 or 2); a two-line item is drawn by the item painter when one is set.
   int ItemLines() const { return itemLines_; }
   void setItemLines(int n);
+  // TVM_SETITEMHEIGHT: wParam the height of every item in pixels (-1 back to the font's own), answers the previous
+  // height; TVM_GETITEMHEIGHT answers the height.
+  std::optional<qintptr> answerMessage(quint32 msg, qintptr wParam, qintptr lParam) override;
   using ItemPainter = std::function<bool(QPainter&, const QStyleOptionViewItem&, Node&)>;
   void setItemPainter(ItemPainter p);
   QTreeView* view() const { return view_; }
@@ -146,6 +149,7 @@ class TreeView : public Control {
   QPointer<vb::forms::ImageList> images_;
   ItemPainter painter_;
   int itemLines_ = 1;
+  int itemHeight_ = 0;  // pixels; 0 = the height the items' text asks for
   int filling_ = 0;  // Fill objects alive
 };
 

@@ -59,6 +59,23 @@ TEST_F(ChartTest, CallTreeListsCalleesDepthFirstWithRecursionMarks) {
   EXPECT_EQ(again, keys);
 }
 
+// A node is two lines of the chart font high, as the window measured the font when it loaded: in the call and
+// caller trees, in the forest of unreferenced procedures and in the placeholder.
+TEST_F(ChartTest, NodesAreTwoChartFontLinesHigh) {
+  loadSample();
+  Frm_Shared::MMn_LinPC = 23;  // the chart font's line pitch the connection measured, in pixels
+  caret(QStringLiteral("Module1"), 21);
+  chart().Get_Inform();  // the placeholder
+  QTreeView& view = *chart().tree().view();
+  ASSERT_GT(view.model()->rowCount(), 0);
+  EXPECT_EQ(view.sizeHintForRow(0), 46);
+  caret(QStringLiteral("Module1"), 4);
+  for (const auto build : {&Frm_Chart::FBt_Normal_Click, &Frm_Chart::FBt_Reverce_Click, &Frm_Chart::FBt_NoRef_Click}) {
+    (chart().*build)();
+    EXPECT_EQ(view.sizeHintForRow(0), 46);
+  }
+}
+
 TEST_F(ChartTest, CallerTreeMarksRepeatsUnderCompactDisplayOnly) {
   loadSample();
   caret(QStringLiteral("Module1"), 13);

@@ -7,6 +7,7 @@
 #include "core/services/ref_registers.h"
 #include "core/services/sub_position.h"
 #include "core/store/mod_sysinf.h"
+#include "platform/scripting/place_guard.h"
 #include "platform/scripting/vb_string.h"
 #include "platform/vbe/code_module.h"
 #include "platform/vbe/vb_component.h"
@@ -118,6 +119,7 @@ Outline Scan::run() {
 }
 
 void Scan::addHit(const QString& text, qint32 line, QChar kind) {
+  VB_PLACE("Frm_Control -> Set_Hit_Lst");
   if (skp_ || end_) return;
   const QString r = text.trimmed();
   if (r.isEmpty() && (o_.sl == 0 || lstTx_.isEmpty())) return;
@@ -172,6 +174,7 @@ QString Scan::calleeLine(const QString& buf, qint32 L) {
 }
 
 void Scan::classify(const QString& buf, qint32 wrkLn) {
+  VB_PLACE("Frm_Control -> Chk_Inst");
   const qint32 L = wrkLn - p_.memSL + 1;
   const QString T = buf.trimmed();
   if (o_.sc == 1) skp_ = wrkLn + buf.count(kCrLf) < o_.nl;

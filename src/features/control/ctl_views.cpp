@@ -2,6 +2,7 @@
 
 #include "core/store/mod_sysinf.h"
 #include "core/store/project_histories.h"
+#include "platform/scripting/place_guard.h"
 
 namespace Mod_Control {
 
@@ -23,6 +24,7 @@ void Rst_Res_Viw(int view) {
 int Viw_Count() { return qBound(3, int(Mod_SysInf::SysInf.get(store::SI::ViwCn1)), 30); }
 
 void Set_Ctl_His(const QString& module, const QString& member) {
+  VB_PLACE("Frm_Control -> Set_Ctl_His");
   if (module.isEmpty()) return;
   auto& his = Mod_Main::MMn_CtlHs;
   if (!his) his = std::make_unique<Mod_Main::History>();

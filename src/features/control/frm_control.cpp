@@ -446,6 +446,7 @@ void Frm_Control::Form_Load() {
   rev->setCaption(on ? QStringLiteral("▲") : QStringLiteral("▼"));
   rev->setToolTipText(QStringLiteral("ビューサイズ調整を") + (on ? QStringLiteral("有効") : QStringLiteral("無効")) +
                       QStringLiteral("にします"));
+  rev->Font().setSize(12);
   FVl_LstMd = on ? 1 : 0;
   FVl_RunFg = false;
   FVl_MsBtn = 0;

@@ -73,6 +73,7 @@ void Frm_Control::fillRow(ListView& list, const QString& module, const QString& 
 }
 
 void Frm_Control::Dsp_Hst_Viw() {
+  VB_PLACE("Frm_Control -> Dsp_Hst_Viw");
   auto* list = find<ListView>(QStringLiteral("FLv_Hstry"));
   auto* icon = find<PictureBox>(QStringLiteral("FPc_Hstry"));
   if (!list || !icon) return;
@@ -109,6 +110,7 @@ void Frm_Control::Dsp_Hst_Viw() {
 }
 
 void Frm_Control::Dsp_DDL_Viw() {
+  VB_PLACE("Frm_Control -> Dsp_DDL_Viw");
   auto* list = find<ListView>(QStringLiteral("FLv_DDLst"));
   Mod_Main::History* history = Mod_Main::MMn_CtlHs.get();
   if (!list || list->Visible() || !history || history->Count() == 0) return;
@@ -137,7 +139,7 @@ void Frm_Control::Dsp_DDL_Viw() {
   const int width = qMin(cols.Item(1).Width() + cols.Item(2).Width() + cols.Item(3).Width() + 300, widest);
   const int top = FPc_CmdBt->Top() + info->Top() + dd->Top() + dd->Height();
   const int highest = qMax(1000, FPc_Base->Top() + FPc_Base->Height() - top - 550);
-  const int height = qMin((1 + qMin(rows, 30)) * 300, highest);
+  const int height = qMin((1 + qMin(rows, 30)) * list->ListItems().Item(1).Height(), highest);
   list->Move(FPc_Base->Left() + dd->Left() + dd->Width() - width, top, width, height);
   list->setVisible(true);
   list->ZOrder(0);
@@ -150,6 +152,7 @@ void Frm_Control::Dsp_DDL_Viw() {
 }
 
 void Frm_Control::Set_DDL_Inf() {
+  VB_PLACE("Frm_Control -> Set_DDL_Inf");
   auto* list = find<ListView>(QStringLiteral("FLv_DDLst"));
   ListItem* item = list->SelectedItem();
   if (!item) return;

@@ -47,6 +47,7 @@ QString field(const QString& item, int n) { return item.section(u'\t', n, n); }
 // ---- the view table --------------------------------------------------------------------------------------------
 
 void Frm_Control::Clr_Res_Viw(int view, int mode) {
+  VB_PLACE("Frm_Control -> Clr_Res_Viw");
   if (view < 0 || view >= kSlotCount) throw vb::Error(vb::ErrSubscript);
   Rst_Res_Viw(view);
   CtlView& s = MMn_CVw[size_t(view)];
@@ -90,6 +91,7 @@ void Frm_Control::Clr_Res_Viw(int view, int mode) {
 }
 
 void Frm_Control::Set_Res_Viw(const QString& module, const QString& member) {
+  VB_PLACE("Frm_Control -> Set_Res_Viw");
   int pos = -1;
   for (int i = 0; i < ViwOdr.size() && pos < 0; ++i) {
     const CtlView& s = MMn_CVw[size_t(ViwOdr[i])];
@@ -106,6 +108,7 @@ void Frm_Control::Set_Res_Viw(const QString& module, const QString& member) {
 }
 
 void Frm_Control::Chg_Res_Viw(bool focus) {
+  VB_PLACE("Frm_Control -> Chg_Res_Viw");
   {
     Quiet quiet;
     for (int i = 1; i <= MMn_CVwCt; ++i)
@@ -146,6 +149,7 @@ void Frm_Control::Chg_Res_Viw(bool focus) {
 }
 
 void Frm_Control::Alg_Res_Viw() {
+  VB_PLACE("Frm_Control -> Alg_Res_Viw");
   if (auto* list = find<ListView>(QStringLiteral("FLv_Hstry")))
     if (ListItem* item = list->SelectedItem()) {
       const int p = item->Tag().toInt();
@@ -287,6 +291,7 @@ void Frm_Control::Src_Main() {
 }
 
 void Frm_Control::Set_Res_RTx() {
+  VB_PLACE("Frm_Control -> Set_Res_RTx");
   CtlView& v = View();
   RichTextBox* box = resultBox(MMn_CVwNo);
   if (!box) return;

@@ -401,6 +401,7 @@ TEST_F(ControlWindowTest, ViewsAreReusedAndListedWithTheHistory) {
   ASSERT_TRUE(ddl->Visible());
   ASSERT_EQ(ddl->ListItems().Count(), 1);
   EXPECT_EQ(ddl->ListItems().Item(1).Tag(), QStringLiteral("Module2.Bar"));
+  EXPECT_EQ(ddl->Height(), 2 * ddl->ListItems().Item(1).Height());  // one row and one more, in the list's own rows
   ddl->ListItems().Item(1).setSelected(true);
   window().Set_DDL_Inf();
   EXPECT_EQ(View().MMn_CVwMm, QStringLiteral("Bar"));
@@ -440,6 +441,16 @@ TEST_F(ControlWindowTest, ARefreshByTheWindowManagerReportsItsFailure) {
       << messages.front().text.toStdString();
 }
 
+// A failure inside a view operation names it as the place where the failure began: clearing a slot that does not exist, as
+// the view list's clearing reaches it by name.
+TEST_F(ControlWindowTest, AFailedViewOperationNamesItselfInTheReport) {
+  Frm_Control& f = open();
+  ASSERT_TRUE(messages.empty());
+  Error_Dis_E(QStringLiteral("Frm_Control -> FMn_LstAl_Click"), [&] { f.CallByName(QStringLiteral("Clr_Res_Viw"), {31}); });
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(Mod_Main::MMn_FstEP, QStringLiteral("Frm_Control -> Clr_Res_Viw"));  // the place the failure began
+}
+
 TEST_F(ControlWindowTest, ARemovedModuleLeavesAnEmptyViewWithoutAFailure) {
   open();
   vbe_->ActiveVBProject()->VBComponents().Remove(vbe_->ActiveVBProject()->VBComponents().Item(QStringLiteral("Module1")));
@@ -465,6 +476,7 @@ TEST_F(ControlWindowTest, StartItemsOfThePopupAndTheButtons) {
   EXPECT_EQ(window().find<vb::forms::Menu>(QStringLiteral("FMn_Start"), 0)->Caption(), QStringLiteral("制御文表示(&D)"));
   EXPECT_EQ(window().find<vb::forms::Menu>(QStringLiteral("FMn_Start"), 1)->Caption(), QStringLiteral("表示更新(&D)"));
   EXPECT_EQ(button("FBt_Start", 1).Caption(), QStringLiteral("表示更新(&U)"));
+  EXPECT_EQ(button("FBt_RevRH").Font().Size(), 12);
 }
 
 TEST_F(ControlWindowTest, ShortcutsNeedExactlyCtrlOrAlt) {

@@ -20,12 +20,14 @@
 #include "platform/forms/list_view.h"
 #include "platform/forms/picture_box.h"
 #include "platform/scripting/path.h"
+#include "platform/scripting/vb_error.h"
 #include "platform/scripting/vb_string.h"
-#include "platform/vbe/designer.h"
+#include "platform/vb6designer/vb_form.h"
 #include "platform/vbe/code_module.h"
 #include "platform/vbe/vb_component.h"
 #include "platform/vbe/vb_project.h"
 #include "platform/vbe/vbe.h"
+#include "platform/vbe/vbe_window.h"
 #include "platform/win32/input_state.h"
 #include "ui/framework/cls_split.h"
 #include "ui/framework/form_access.h"
@@ -106,23 +108,28 @@ QString sourcePlace(const QString& projectFolder, const QString& module) {
   return (vb::path::Folder(file) == projectFolder ? QStringLiteral("　") : QStringLiteral("▲")) + file;
 }
 
-// The Caption of the VB6 designer's control of that name, read from the form file without opening the designer
-// (a designer the user had open stays as it was); "" when there is none.
+// The Caption of the VB6 designer's control of that name (the first element of an array of that name); "" when
+// the module has no designer or no such control, or the control no caption. The designer is reached through its
+// window, which is left hidden afterwards.
 QString designerCaption(const QString& module, const QString& control) {
+  vbe::VBComponent* c = Srv_Cmp_Of(module);
+  if (!c) return {};
   QString caption;
-  Ign_Err([&] {
-    const vbe::VBComponent* c = Srv_Cmp_Of(module);
-    const vbe::Designer* d = c ? c->Designer() : nullptr;
-    if (!d) return;
-    // The control of that name, or the first element of an array of that name.
-    for (const vbe::DesignerControl& c : d->controls)
-      if (c.name.compare(control, Qt::CaseInsensitive) == 0) {
-        caption = c.caption;
-        break;
-      }
-  });
-  return caption;
+  bool failed = Ign_Err([&] {
+                  if (!c->DesignerWindow()) throw vb::Error(vb::ErrObjectNotSet);
+                }) != 0;
+  failed |= Ign_Err([&] {
+    vb6designer::VBForm designer(c);
+    caption = designer.VBControls().Item(control)->Properties().Item(QStringLiteral("Caption")).Value().toString();
+  }) != 0;
+  failed |= Ign_Err([&] {
+    vbe::Window* w = c->DesignerWindow();
+    if (!w) throw vb::Error(vb::ErrObjectNotSet);
+    w->setVisible(false);
+  }) != 0;
+  return failed ? QString() : caption;
 }
+
 // Joins the parts of a sort key below every character a name can hold, so "Foo2"+"Bar" sorts after "Foo"+"Bar2".
 const QChar kJoin = QChar(0x0001);
 constexpr qint64 kRed = 0x0000FF;

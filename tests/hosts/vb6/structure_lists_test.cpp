@@ -1,5 +1,6 @@
 // The structure window in the VB6 edition: the module list shows where each source file lies, and the
-// procedure filter names each control's caption beside it without opening or hiding the form's designer.
+// procedure filter names each control's caption beside it, read through the form's designer, which it leaves
+// hidden.
 #include "ui/framework/framework_fixture.h"
 
 #include "core/analysis/mod_ref.h"
@@ -49,7 +50,7 @@ TEST_F(Vb6ListTest, TheModuleListShowsWhereEachSourceFileLies) {
   EXPECT_EQ(place("modMain"), QStringLiteral("▲未保存"));
 }
 
-TEST_F(Vb6ListTest, TheProcedureFilterNamesTheCaptionAndLeavesTheDesignerAsItWas) {
+TEST_F(Vb6ListTest, TheProcedureFilterNamesTheCaptionAndLeavesTheDesignerHidden) {
   vbe::VBComponent* form = vbe_->ActiveVBProject()->VBComponents().Item(QStringLiteral("frmTabs"));
   form->DesignerWindow()->setVisible(true);  // the programmer has the designer open
   caret(QStringLiteral("frmTabs"), 4);
@@ -59,14 +60,13 @@ TEST_F(Vb6ListTest, TheProcedureFilterNamesTheCaptionAndLeavesTheDesignerAsItWas
   for (int i = 0; i < filter->ListCount(); ++i) entries << filter->List(i);
   EXPECT_TRUE(entries.contains(QStringLiteral(" cmdGo  (Go) "))) << entries.join(u'|').toStdString();
   EXPECT_TRUE(entries.contains(QStringLiteral(" Form"))) << entries.join(u'|').toStdString();
-  EXPECT_TRUE(form->HasOpenDesigner());
+  EXPECT_FALSE(form->HasOpenDesigner());
   // Choosing the entry lists the control's event procedures.
   filter->setListIndex(int(entries.indexOf(QStringLiteral(" cmdGo  (Go) "))));
   QStringList shown;
   for (int i = 1; i <= list().members().ListItems().Count(); ++i) shown << list().members().ListItems().Item(i).Text();
   EXPECT_EQ(shown, QStringList{QStringLiteral(" cmdGo_Click")});
-  // A designer that was closed stays closed.
-  form->DesignerWindow()->setVisible(false);
+  // A designer that was closed is hidden again after its captions are read.
   list().Get_Inform(true);
   EXPECT_FALSE(form->HasOpenDesigner());
 }

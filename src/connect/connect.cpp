@@ -132,6 +132,7 @@ void wireHookLinks() {
     if (Form* f = Forms::Find(name)) f->setWindowState(state);
   };
   Unl_Pop_Frm = [] { Mod_Form::Unl_Pop_Frm(); };
+  Mov_Frm_Ctr = [](qintptr hwnd, qintptr owner) { Mod_Form::Mov_Frm_Ctr(hwnd, owner); };
   Set_Dva_Frm = [](const QString& name, bool moveCursor) {
     if (name.isEmpty() || Features::hasForm(name)) Mod_Form::Set_Dva_Frm(name, moveCursor);
   };

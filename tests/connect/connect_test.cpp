@@ -11,6 +11,8 @@
 #include "ui/framework/frm_links.h"
 #include "ui/framework/frm_shared.h"
 #include "ui/framework/tool_form.h"
+#include "core/services/srv_links.h"
+#include "platform/win32/window_registry.h"
 #include "platform/vbe/code_module.h"
 #include "platform/vbe/code_pane.h"
 #include "platform/vbe/designer.h"
@@ -432,6 +434,18 @@ TEST_F(ConnectTest, FrameworkAndHooksAreWiredByTheConnection) {
   EXPECT_EQ(Hook_Links::componentProperty(QStringLiteral("Module1"), QStringLiteral("Caption")), QStringLiteral("受注 \"入力\""));
   EXPECT_EQ(Hook_Links::componentProperty(QStringLiteral("module1"), QStringLiteral("Tag")), QStringLiteral("7"));
   EXPECT_THROW(Hook_Links::componentProperty(QStringLiteral("Missing"), QStringLiteral("Caption")), vb::Error);
+
+  // A system message box is centred over its owner by the window manager's routine.
+  auto& reg = win32::WindowRegistry::instance();
+  const win32::HWND owner = reg.registerWindow(
+      win32::WindowSpec{QStringLiteral("wndclass_desked_gsk"), QString(), 0, 0, win32::WS_VISIBLE, 0, QRect(100, 100, 800, 600)});
+  const win32::HWND box = reg.registerWindow(win32::WindowSpec{QStringLiteral("#32770"), QStringLiteral("Vyx"), 0, owner,
+                                                               win32::WS_POPUP | win32::WS_VISIBLE, 0, QRect(0, 0, 200, 100)});
+  Srv_Links::Start_MHk_MBox(owner);
+  reg.activate(box);
+  EXPECT_EQ(reg.rect(box).center(), QRect(100, 100, 800, 600).center());
+  reg.unregisterWindow(box);
+  reg.unregisterWindow(owner);
   EXPECT_FALSE(QFileInfo(dataFolder() + QStringLiteral("/Logfile.txt")).exists()) << shown();
 }
 

@@ -49,6 +49,7 @@ void installOwn(bool onlyEmpty) {
 
 void reset() {
   loadedForms = nullptr;
+  Mov_Frm_Ctr = nullptr;
   toolWindow = nullptr;
   setToolWindow = nullptr;
   popupWindow = nullptr;

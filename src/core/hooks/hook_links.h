@@ -79,6 +79,8 @@ inline std::function<void(int step)> Mov_Prc_Key;
 // The window-size adjustment of the window manager: mode 1 the form gains the focus, 2 the focus leaves.
 inline std::function<void(const QString& form, int mode)> Rev_Win_Siz;
 inline std::function<void()> Dsp_Obj_Win;
+// Centres a window over its owner (else the IDE, else the host main window), kept inside the work area.
+inline std::function<void(qintptr hwnd, qintptr owner)> Mov_Frm_Ctr;
 inline std::function<void(const QString& mode)> Dsp_Inform;
 // The VB6 edition's designer display, which also selects the control of the code at the caret.
 inline std::function<void()> Dsp_Obj_VB;

@@ -6,7 +6,6 @@
 #include "core/analysis/mod_ref.h"
 #include "core/services/error_routine.h"
 #include "core/store/mod_sysinf.h"
-#include "platform/win32/system_info.h"
 #include "core/services/mod_main.h"
 #include "core/services/srv_links.h"
 #include "core/services/sub_host.h"
@@ -21,7 +20,6 @@
 #include "platform/win32/timers.h"
 #include "platform/win32/window_registry.h"
 
-#include <algorithm>
 
 using namespace Mod_Post;
 
@@ -294,32 +292,10 @@ void Start_MHk_MBox(qintptr owner) {
   });
 }
 
-namespace {
-
-// Centres a window over the owner (else the IDE, else the host main window, else the screen's work area), kept
-// inside the work area; position only.
-void centreOver(win32::HWND hwnd, win32::HWND owner) {
-  if (owner == 0 || !win32::IsWindow(owner)) owner = Mod_Main::MMn_VBIWH;
-  if (owner == 0 || !win32::IsWindow(owner)) owner = Mod_Main::MMn_HstWH;
-  win32::RECT box{}, area{0, 0, 1920, 1080};
-  win32::SystemParametersInfo(win32::SPI_GETWORKAREA, 0, &area, 0);
-  if (!win32::GetWindowRect(hwnd, box)) return;
-  win32::RECT over = area;
-  if (owner != 0 && win32::IsWindow(owner)) win32::GetWindowRect(owner, over);
-  const int w = box.right - box.left, h = box.bottom - box.top;
-  int x = over.left + (over.right - over.left - w) / 2;
-  int y = over.top + (over.bottom - over.top - h) / 2;
-  x = std::max(area.left, std::min(x, area.right - w));
-  y = std::max(area.top, std::min(y, area.bottom - h));
-  win32::SetWindowPos(hwnd, 0, x, y, 0, 0, win32::SWP_NOSIZE | win32::SWP_NOZORDER | win32::SWP_NOACTIVATE);
-}
-
-}  // namespace
-
 win32::LRESULT Rciv_MHk_Mbox(int nCode, win32::WPARAM wParam, win32::LPARAM) {
   Error_Dis_E(QStringLiteral("Mod_Post -> Rciv_MHk_Mbox"), [&] {
     if (nCode != win32::HCBT_ACTIVATE) return;
-    centreOver(win32::HWND(wParam), MPs_MBxOw);
+    Srv_Links::call(Hook_Links::Mov_Frm_Ctr, qintptr(wParam), MPs_MBxOw);
     if (MPs_MBxHd != 0) {
       win32::UnhookWindowsHookEx(MPs_MBxHd);
       MPs_MBxHd = 0;

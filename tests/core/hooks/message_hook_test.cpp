@@ -248,9 +248,14 @@ TEST_F(HookTest, MessageBoxIsCentredOverItsOwnerAndTheHookGoes) {
   auto& reg = WindowRegistry::instance();
   const HWND box = reg.registerWindow(WindowSpec{QStringLiteral("#32770"), QStringLiteral("Vyx"), 0, ide,
                                                  WS_POPUP | WS_VISIBLE, 0, QRect(0, 0, 200, 100)});
+  // The window manager's centring routine places it; the hook only hands it the box and its owner.
+  std::vector<std::pair<qintptr, qintptr>> centred;
+  Hook_Links::Mov_Frm_Ctr = [&](qintptr hwnd, qintptr owner) { centred.emplace_back(hwnd, owner); };
   Start_MHk_MBox(ide);
   EXPECT_NE(Mod_Post::MPs_MBxHd, 0);
   reg.activate(box);
-  EXPECT_EQ(reg.rect(box).center().x(), QRect(0, 0, 1200, 900).center().x());
+  EXPECT_EQ(centred, (std::vector<std::pair<qintptr, qintptr>>{{box, ide}}));
   EXPECT_EQ(Mod_Post::MPs_MBxHd, 0);
+  reg.activate(ide);
+  EXPECT_EQ(centred.size(), 1u);
 }

@@ -128,9 +128,10 @@ QString Set_DCl_DSt(const QString& module, const QString& member) {
 }
 
 QString Set_Ctl_DSt(const QString& module, const QString&) {
+  VB_PLACE("Mod_Post -> Set_Ctl_DSt");
   QString target = module;
   if (!MPs_SelQl.isEmpty() && MPs_SelQl != QLatin1String("Me") && Chk_Mdl_Typ(MPs_SelQl)) target = MPs_SelQl;
-  VB_PLACE("Mod_Post -> Set_Ctl_DSt");
+  vbPlace_.detail(QLatin1Char(' ') + target);
   const bool hasIndex = !MPs_SelIx.isEmpty();
   QString inner = MPs_SelIx;
   inner.remove(QLatin1Char('(')).remove(QLatin1Char(')'));

@@ -7,6 +7,8 @@
 #include "core/services/ref_registers.h"
 #include "core/services/srv_links.h"
 #include "core/services/sub_position.h"
+#include "platform/scripting/place_guard.h"
+#include "platform/scripting/vb_error.h"
 #include "platform/vbe/code_module.h"
 #include "platform/vbe/code_pane.h"
 #include "platform/vbe/vb_component.h"
@@ -54,6 +56,26 @@ const char* kModule1 =
     "    gValue = 1\n"
     "End Sub\n";
 
+// Value can be written (Let) in Class1, only set (Set) in Class2.
+const char* kClass1 =
+    "Option Explicit\n"
+    "Public Property Get Value() As Long\n"
+    "End Property\n"
+    "Public Property Let Value(v As Long)\n"
+    "End Property\n";
+const char* kClass2 =
+    "Option Explicit\n"
+    "Public Property Get Value() As Object\n"
+    "End Property\n"
+    "Public Property Set Value(v As Object)\n"
+    "End Property\n";
+const char* kModule3 =
+    "Option Explicit\n"
+    "Sub UseObj()\n"
+    "    Dim a As Class1\n"
+    "    Dim b As Class2\n"
+    "End Sub\n";
+
 class Definitions : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -65,11 +87,14 @@ class Definitions : public ::testing::Test {
     win32::InputState::reset();
     Mod_Main::MMn_HstKd = QStringLiteral("Access");
     for (const char* k : {"As", "Long", "Dim", "Public", "Private", "Function", "Sub", "End", "Type", "Enum", "String",
-                          "Declare", "Lib", "Option", "Explicit"})
+                          "Declare", "Lib", "Option", "Explicit", "Property", "Get", "Let", "Set", "Object"})
       Mod_Ref::MRf_KWdBn.insert(QLatin1String(k));
     vbe_ = testproject::make({{QStringLiteral("Module1"), vbe::vbext_ct_StdModule, QString::fromUtf8(kModule1)},
                               {QStringLiteral("Module2"), vbe::vbext_ct_StdModule,
-                               QStringLiteral("Public gValue As Long\nSub Use()\n    x = Calc(1)\nEnd Sub\n")}});
+                               QStringLiteral("Public gValue As Long\nSub Use()\n    x = Calc(1)\nEnd Sub\n")},
+                              {QStringLiteral("Class1"), vbe::vbext_ct_ClassModule, QString::fromUtf8(kClass1)},
+                              {QStringLiteral("Class2"), vbe::vbext_ct_ClassModule, QString::fromUtf8(kClass2)},
+                              {QStringLiteral("Module3"), vbe::vbext_ct_StdModule, QString::fromUtf8(kModule3)}});
     Mod_Main::MMn_VBEOb = vbe_.get();
     ASSERT_TRUE(Get_Pgm_Inf(true));
   }
@@ -146,6 +171,90 @@ TEST_F(Definitions, ProceduresAndApiDeclarations) {
   Set_Prc_DSt(QStringLiteral("Module1"), QStringLiteral("Calc"), QString());
   EXPECT_EQ(Mod_Post::MPs_DefCl.size(), 2);
   EXPECT_EQ(Mod_Post::MPs_SrcKd, 2);
+}
+
+// obj.Value with no recorded call of a member keyed Value: an assignment finds the Let member, or the Set member
+// where there is no Let; a read finds the Get member.
+TEST_F(Definitions, PropertyOfATypedObjectByTheSideOfTheAssignment) {
+  struct Case {
+    QString qualifier, hint, module, member;
+  };
+  const std::vector<Case> cases = {
+      {QStringLiteral("a"), QStringLiteral("L"), QStringLiteral("Class1"), QStringLiteral("Value(Let)")},
+      {QStringLiteral("a"), QStringLiteral("G"), QStringLiteral("Class1"), QStringLiteral("Value(Get)")},
+      {QStringLiteral("b"), QStringLiteral("L"), QStringLiteral("Class2"), QStringLiteral("Value(Set)")},
+      {QStringLiteral("b"), QStringLiteral("G"), QStringLiteral("Class2"), QStringLiteral("Value(Get)")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.qualifier + c.hint).toStdString());
+    Mod_Post::MPs_SelKd = QStringLiteral("P");
+    Mod_Post::MPs_SelWd = QStringLiteral("Value");
+    Mod_Post::MPs_SelQl = c.qualifier;
+    Mod_Post::MPs_DefMd.clear();
+    Mod_Post::MPs_DefMm.clear();
+    EXPECT_TRUE(Set_Prc_DSt(QStringLiteral("Module3"), QStringLiteral("UseObj"), QString()).isEmpty());
+    const QString text = Set_Prc_DSt(QStringLiteral("Module3"), QStringLiteral("UseObj"), c.hint);
+    EXPECT_EQ(Mod_Post::MPs_DefMd, c.module);
+    EXPECT_EQ(Mod_Post::MPs_DefMm, c.member);
+    EXPECT_TRUE(text.endsWith(QStringLiteral(" └(") + c.module + QStringLiteral(")\r\n"))) << text.toStdString();
+    EXPECT_EQ(Mod_Post::MPs_SrcKd, 2);
+  }
+}
+
+// Controls of the caret's module (the VB6 build keeps one entry per designer control), control arrays by their
+// index, and a word that names a module.
+TEST_F(Definitions, ControlsControlArraysAndModules) {
+  Mod_Ref::MdlEnt* e = Mod_Ref::MRf_MdlCl.find(QStringLiteral("Module1"));
+  ASSERT_TRUE(e);
+  e->Ctl = QStringList{QStringLiteral("Form_Load"), QStringLiteral("Text1\tVB.TextBox\tabc\t\t"),
+                       QStringLiteral("Cmd(0)\tVB.CommandButton\t\tOK\r\nGo\t7"),
+                       QStringLiteral("Cmd(1)\tVB.CommandButton\t\tCancel\t")};
+  struct Case {
+    const char* name;
+    QString word, index, text;
+    int scope;
+  };
+  const QString pad(10, QLatin1Char(' '));
+  const QString end = QStringLiteral("  └(Module1)\r\n");
+  const std::vector<Case> cases = {
+      {"control without index", QStringLiteral("Text1"), {},
+       QStringLiteral("  Text1\r\n") + pad + QStringLiteral("Type=TextBox\r\n") + pad + QStringLiteral("Text=\"abc\"\r\n") + end, 1},
+      {"array element by number", QStringLiteral("Cmd"), QStringLiteral("(1)"),
+       QStringLiteral("  Cmd(1)\r\n") + pad + QStringLiteral("Type=CommandButton\r\n") + pad +
+           QStringLiteral("Caption=\"Cancel\"\r\n") + end, 1},
+      {"array by a variable index", QStringLiteral("Cmd"), QStringLiteral("(i)"),
+       QStringLiteral("  Cmd(0)\r\n") + pad + QStringLiteral("Type=CommandButton\r\n") + pad +
+           QStringLiteral("Caption=\"OK|Go\"\r\n") + pad + QStringLiteral("Tag=\"7\"\r\n  Cmd(1)\r\n") + pad +
+           QStringLiteral("Caption=\"Cancel\"\r\n") + end, 1},
+      {"array name without index", QStringLiteral("Cmd"), {}, {}, -1},
+      {"event word only", QStringLiteral("Form_Load"), {}, {}, -1},
+      {"module", QStringLiteral("Module2"), {}, QStringLiteral("  Module2\r\n") + pad + QStringLiteral("Type=Module\r\n"), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mod_Post::MPs_SelWd = c.word;
+    Mod_Post::MPs_SelIx = c.index;
+    Mod_Post::MPs_SelQl.clear();
+    Mod_Post::MPs_SrcKd = -1;
+    EXPECT_EQ(Set_Ctl_DSt(QStringLiteral("Module1"), QStringLiteral("Calc")), c.text);
+    EXPECT_EQ(Mod_Post::MPs_SrcKd, c.scope);
+  }
+
+  // A failure names the module whose controls were searched.
+  Mod_Ref::MdlEnt* m2 = Mod_Ref::MRf_MdlCl.find(QStringLiteral("Module2"));
+  ASSERT_TRUE(m2);
+  QStringList rec = m2->Mdl.split(QLatin1Char('\t'));
+  rec[1] = QStringLiteral("x");
+  m2->Mdl = rec.join(QLatin1Char('\t'));
+  Mod_Post::MPs_SelWd = QStringLiteral("Module2");
+  vb::PlaceTrail::clear();
+  EXPECT_THROW(Set_Ctl_DSt(QStringLiteral("Module1"), QStringLiteral("Calc")), vb::Error);
+  bool named = false;
+  for (int i = 0; i < vb::PlaceTrail::count(); ++i)
+    named |= QString::fromUtf8(vb::PlaceTrail::at(i).place) + vb::PlaceTrail::at(i).detail ==
+             QStringLiteral("Mod_Post -> Set_Ctl_DSt Module1");
+  EXPECT_TRUE(named);
+  vb::PlaceTrail::clear();
 }
 
 TEST_F(Definitions, SearchRequestScopeFromTheDefinitionOrTheModifiers) {

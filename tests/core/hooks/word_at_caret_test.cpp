@@ -20,6 +20,9 @@ TEST(WordScan, WordQualifierAndIndexAroundTheCaret) {
       {QStringLiteral("Forms!frmA!txtB = 1"), QStringLiteral("txtB"), QStringLiteral("txtB"), QStringLiteral("Forms!frmA"), {}, false},
       {QStringLiteral("Text1(0).Caption"), QStringLiteral("ext1"), QStringLiteral("Text1"), {}, QStringLiteral("(0)"), false},
       {QStringLiteral("Call Foo(a, b)"), QStringLiteral("oo("), QStringLiteral("Foo"), {}, QStringLiteral("(a"), false},
+      // A closing parenthesis with none opened behind the word ends it without an index part (a control named
+      // Text1 is still found in Call Foo(Text1)).
+      {QStringLiteral("Call Foo(Text1)"), QStringLiteral("ext1)"), QStringLiteral("Text1"), {}, {}, false},
       {QStringLiteral("total$ = 1"), QStringLiteral("otal$"), QStringLiteral("total"), {}, {}, false},
       {QStringLiteral("total = 1"), QStringLiteral(" = 1"), {}, {}, {}, false},
       {QStringLiteral(".Caption = 1"), QStringLiteral("Caption"), QStringLiteral("Caption"), {}, {}, false},

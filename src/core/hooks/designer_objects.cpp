@@ -29,8 +29,18 @@ msaccess::Application* access() { return msaccess::Application::current(); }
 
 bool inDesign(const msaccess::DesignObject* o) { return o && o->CurrentView() == msaccess::acViewDesign; }
 
-// A form shown modally outside its design view blocks the design-view work.
-bool modalFormOpen() { return Hook_Links::modalAccessForm && Hook_Links::modalAccessForm(); }
+// A form shown modally outside its design view blocks the design-view work; a form whose properties cannot be
+// read counts as one.
+bool modalFormOpen() {
+  msaccess::Application* app = access();
+  if (!app) return false;
+  for (const auto& f : app->Forms()) {
+    bool modal = true;
+    Ign_Err([&] { modal = f->CurrentView() != msaccess::acViewDesign && f->Modal(); });
+    if (modal) return true;
+  }
+  return false;
+}
 
 QString moduleOf(const msaccess::DesignObject* o) {
   if (o->component()) return o->component()->Name();
@@ -47,6 +57,7 @@ void Dsp_Obj_Win() {
   const QString module = Mod_Ref::MRf_MdlNm;
   if (module.isEmpty()) return;
   VB_PLACE("Mod_Form -> Dsp_Obj_Win");
+  vbPlace_.detail(QLatin1Char(' ') + module);
   if (!Srv_Cmp_Of(module)) throw vb::Error(vb::ErrSubscript);
   const qint32 type = Rev_Mdl_Typ(module);
   if (type == 3 || type == 5 || type == 8 || type == 11)
@@ -101,9 +112,9 @@ void Ref_Sel_Ctl(std::vector<msaccess::Control*>& selected, const QString& modul
     msaccess::DesignObject* o = Rev_Mdl_Typ(module) == 81 ? app->ActiveForm() : app->ActiveReport();
     for (int i = 0; i < o->Count(); ++i) {
       msaccess::Control* c = o->Item(i);
-      // A control whose selection cannot be read is not taken as selected.
+      // A control whose selection cannot be read is taken as well.
       bool in = false;
-      if (Ign_Err([&] { in = c->InSelection(); }) == 0 && in) selected.push_back(c);
+      if (Ign_Err([&] { in = c->InSelection(); }) != 0 || in) selected.push_back(c);
     }
   });
 }

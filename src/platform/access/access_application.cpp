@@ -315,6 +315,14 @@ QStringList& DesignObject::blockLines() {
   return component_->source().definitionPath.isEmpty() ? component_->source().header : component_->source().definition;
 }
 
+bool DesignObject::Modal() const {
+  const vbe::Designer* d = component_->Designer();
+  if (!d) return false;
+  const QString v = vbe::unquotePropertyValue(d->property(QStringLiteral("Modal"))).trimmed();
+  return v.compare(QLatin1String("NotDefault"), Qt::CaseInsensitive) == 0 || v == QLatin1String("-1") ||
+         v.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+}
+
 int DesignObject::Count() const { return component_->Designer() ? int(component_->Designer()->controls.size()) : 0; }
 
 Control* DesignObject::Item(int index) const {

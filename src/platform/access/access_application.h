@@ -75,6 +75,8 @@ class DesignObject {
   QString SectionName(int n) const;
   int CurrentView() const { return view_; }
   void setCurrentView(int v) { view_ = v; }
+  // The form's Modal property (the export writes "Modal = NotDefault" for True; absent is False).
+  bool Modal() const;
   quintptr hwnd() const { return hwnd_; }
   void setHwnd(quintptr h) { hwnd_ = h; }
   vbe::VBComponent* component() const { return component_; }

@@ -5,7 +5,12 @@
 #include "core/services/ref_registers.h"
 #include "core/services/srv_links.h"
 #include "platform/access/access_application.h"
+#include "core/store/mod_sysinf.h"
 #include "platform/scripting/vb_error.h"
+#include "platform/scripting/vb_string.h"
+#include "platform/vbe/code_module.h"
+#include "platform/vbe/code_pane.h"
+#include "platform/vbe/vb_component.h"
 #include "platform/vbe/exported_source.h"
 #include "platform/vbe/vb_project.h"
 #include "platform/vbe/vbe.h"
@@ -64,6 +69,24 @@ TEST_F(Designer, HoldsTheFormInDesignViewOrSaysWhyNot) {
   EXPECT_TRUE(Chk_AOb_Act(QStringLiteral("Module1"), false));
 }
 
+// A modal form open outside its design view: the control information asks for a design view first, and nothing
+// is opened or held meanwhile.
+TEST_F(Designer, AModalFormInFormViewBlocksTheDesignViewWork) {
+  msaccess::DesignObject* search = app->OpenForm(QStringLiteral("顧客検索"), msaccess::acViewNormal);
+  ASSERT_NE(search, nullptr);
+  EXPECT_EQ(Chk_Acs_Obj(true), QString());
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages.first().contains(QStringLiteral("対象フォーム（レポート）をデザインモードでアクティブにしてから実行してください。(1)")))
+      << messages.first().toStdString();
+  EXPECT_FALSE(Chk_AOb_Act(QStringLiteral("Form_受注入力"), false));
+  EXPECT_EQ(app->Forms().size(), 1u);
+  EXPECT_EQ(Mod_FormS::MMn_AcsOb, nullptr);
+  // In its design view it blocks nothing.
+  search->setCurrentView(msaccess::acViewDesign);
+  EXPECT_TRUE(Chk_AOb_Act(QStringLiteral("Form_受注入力"), false));
+  EXPECT_EQ(app->Forms().size(), 2u);
+}
+
 TEST_F(Designer, ControlsByReferenceTextAndSelection) {
   ASSERT_TRUE(Chk_AOb_Act(QStringLiteral("Form_受注入力"), false));
   msaccess::DesignObject* form = Mod_FormS::MMn_AcsOb;
@@ -83,6 +106,54 @@ TEST_F(Designer, ControlsByReferenceTextAndSelection) {
 
   Mod_FormS::MMn_AcsOb = nullptr;
   EXPECT_EQ(Ref_Control(name, {}), nullptr);
+}
+
+// The object window of a form module in the code: the design view selects the control the selected text names,
+// else the control of the event procedure at the caret; without a selection nothing is selected.
+TEST_F(Designer, ObjectWindowSelectsTheControlOfTheCode) {
+  ASSERT_TRUE(Chk_AOb_Act(QStringLiteral("Form_受注入力"), false));
+  msaccess::DesignObject* form = Mod_FormS::MMn_AcsOb;
+  vbe::VBComponent* module = project->VBComponents().Item(QStringLiteral("Form_受注入力"));
+  vbe::CodeModule* code = module->CodeModule();
+  // A command button with a click procedure, and a text box named in a line of that procedure.
+  QString button, textBox;
+  int clickLine = 0;
+  for (int i = 0; i < form->Count(); ++i) {
+    const QString n = form->Item(i)->Name();
+    if (textBox.isEmpty() && n.startsWith(QLatin1String("txt"))) textBox = n;
+    for (int ln = 1; !clickLine && ln <= code->CountOfLines(); ++ln)
+      if (n.startsWith(QLatin1String("cmd")) && code->Lines(ln, 1) == QStringLiteral("Private Sub ") + n + QStringLiteral("_Click()")) {
+        button = n;
+        clickLine = ln;
+      }
+  }
+  ASSERT_FALSE(button.isEmpty());
+  ASSERT_FALSE(textBox.isEmpty());
+  code->InsertLines(clickLine + 1, QStringLiteral("    ") + textBox + QStringLiteral(" = Null"));
+  Mod_SysInf::SysInf.set(store::SI::SelCt, 1);
+  struct Case {
+    const char* what;
+    int fromColumn, toColumn;  // on the inserted line, in bytes
+    QString expected;          // "" = nothing selected
+  };
+  const int textEnd = 5 + vb::LenB932(textBox);
+  const std::vector<Case> cases = {
+      {"no selection", 5, 5, {}},
+      {"the selected text names a control", 5, textEnd, textBox},
+      {"the selected text names none: the event procedure's control", textEnd + 3, textEnd + 7, button},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int i = 0; i < form->Count(); ++i) form->Item(i)->setInSelection(false);
+    module->CodeModule()->CodePane()->Show();
+    module->CodeModule()->CodePane()->SetSelection(clickLine + 1, c.fromColumn, clickLine + 1, c.toColumn);
+    Dsp_Obj_Win();
+    std::vector<msaccess::Control*> selected;
+    Ref_Sel_Ctl(selected, QStringLiteral("Form_受注入力"));
+    QStringList names;
+    for (msaccess::Control* ctl : selected) names << ctl->Name();
+    EXPECT_EQ(names, c.expected.isEmpty() ? QStringList() : QStringList{c.expected});
+  }
 }
 
 TEST_F(Designer, CtrlFiveInTheIdeOpensControlInformationForFormModulesOnly) {

@@ -54,6 +54,13 @@ TEST(AccessApplication, OpensFormsAndReportsInDesignView) {
   EXPECT_TRUE(s.app->Forms().empty());
 }
 
+// The export writes "Modal = NotDefault" for a modal form and leaves the line out otherwise.
+TEST(AccessApplication, FormsTellWhetherTheyAreModal) {
+  AccessSample s;
+  EXPECT_TRUE(s.app->OpenForm(QStringLiteral("顧客検索"))->Modal());
+  EXPECT_FALSE(s.app->OpenForm(QStringLiteral("受注入力"))->Modal());
+}
+
 TEST(AccessApplication, ControlsHaveTypesSectionsAndPerTypeProperties) {
   AccessSample s;
   msaccess::DesignObject* f = s.app->OpenForm(QStringLiteral("受注入力"));

@@ -41,6 +41,7 @@
 #include "ui/framework/frm_shared.h"
 #include "ui/framework/mod_entry.h"
 #include "ui/framework/mod_form.h"
+#include "ui/framework/subclassing.h"
 #include "ui/framework/frm_util.h"
 
 #include <algorithm>
@@ -859,7 +860,7 @@ void Frm_Value::Set_Item_Val() {
   if (!sel) return;
   const DefFld d = Def_Of(selectedEntry());
   prepareItemList({QStringLiteral("種別"), QStringLiteral("定義内容")}, {int(si().get(SI::ValDCl)), 17777});
-  const qint64 label = 0 /* window text */, clrLst = si().get(SI::ClrLst);
+  const qint64 label = Mod_LvWndProc::MLv_TxClr, clrLst = si().get(SI::ClrLst);
   const bool tips = byteOf(SI::TlTip) == 1;
   auto add = [&](const QString& caption, const QString& value, qint64 colour, bool bold, const QString& icon,
                  const QString& tip = {}) {
@@ -1170,7 +1171,7 @@ void Frm_Value::Dsp_DDL_Viw() {
   int left = cmd.Left() + ddl.Left();
   if (left + width >= ScaleWidth()) left = ScaleWidth() - width;
   const int top = cmd.Top() + ddl.Top() + ddl.Height();
-  const int rowHeight = 300;
+  const int rowHeight = dd.ListItems().Item(1).Height();
   const int height = std::min(rowHeight * (dd.ListItems().Count() + 1), at<PictureBox>(*this, "FPc_Base").Height());
   dd.Move(left, top, width, height);
   dd.ColumnHeaders().Item(1).setWidth(width - 300);

@@ -53,7 +53,7 @@ bool paintHeader(QPainter& p, const QRect& rect, const QString& text, bool press
     p.drawLine(r.topRight(), r.bottomRight());
   }
   r.setLeft(r.left() + 5);
-  p.setPen(toQColor(kSystemColour | win32::COLOR_WINDOWTEXT));
+  p.setPen(toQColor(MLv_TxClr));
   p.setClipRect(rect.adjusted(0, 0, -1, 0));
   p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
   return true;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "core/services/srv_reset.h"
+#include "platform/forms/forms_base.h"
+#include "platform/win32/system_info.h"
 
 #include <QString>
 
@@ -12,6 +14,8 @@ class Toolbar;
 }  // namespace vb::forms
 
 namespace Mod_LvWndProc {
+// The text colour of the owned list headers, the system's window text; the definitions window's detail labels too.
+inline constexpr qint64 MLv_TxClr = vb::forms::kSystemColour | win32::COLOR_WINDOWTEXT;
 // The slot of a (form, list view) pair, 1-16; 0 when the pair is not in the table.
 int slotOf(const QString& form, const QString& list);
 bool isSubclassed(int slot);

@@ -218,6 +218,9 @@ TEST_F(ValueTest, DetailViewsOfAVariableATypeAndAnEnum) {
   EXPECT_EQ(column(win().items(), 2), QStringList({QStringLiteral("cnt"), QStringLiteral("Long"), QStringLiteral("Module ○"),
                                                    QStringLiteral("the count"), QStringLiteral("Private cnt As Long"),
                                                    QStringLiteral("Module1")}));
+  // The labels are in the system's window-text colour, as the list headers are.
+  for (int i = 1; i <= win().items().ListItems().Count(); ++i)
+    EXPECT_EQ(win().items().ListItems().Item(i).ForeColor(), vb::forms::kSystemColour | 8) << i;
   pick(QStringLiteral(" n"));
   // The argument's comment is its procedure's header comment.
   EXPECT_EQ(column(win().items(), 1), QStringList({QStringLiteral("名称"), QStringLiteral("型"), QStringLiteral("引数情報"),
@@ -516,6 +519,7 @@ TEST_F(ValueTest, SelectionStringKeysShortcutAndHistory) {
   }
   auto& dd = *win().find<ListView>(QStringLiteral("FLv_DDLst"));
   EXPECT_EQ(column(dd, 1), QStringList({QStringLiteral(" cnt"), QStringLiteral(" xyz"), QStringLiteral(" abc")}));
+  EXPECT_EQ(dd.Height(), 4 * dd.ListItems().Item(1).Height());  // three rows and one more, in the list's own rows
   dd.ListItems().Item(2).setSelected(true);
   win().FMn_LstDl_Click();
   EXPECT_EQ(Mod_Main::MMn_SrcWd[2]->Count(), 1);

@@ -61,7 +61,7 @@ void Frm_Chart::Dsp_DDL_Viw() {
   for (int c = 1; c <= cols.Count(); ++c) cols.Item(c).setWidth(0);  // the empty fourth one too: no scroll bar
   const QFontMetrics fm(list->widget()->font());
   auto widen = [&](int column, const QString& text) {
-    const int w = fm.horizontalAdvance(text) * 15 + 60;
+    const int w = Mod_Form::Lst_Txt_Wdt(*list, text);
     if (w > cols.Item(column).Width()) cols.Item(column).setWidth(w);
   };
   const bool comments = si.get(SI::VDsCm) == 1;

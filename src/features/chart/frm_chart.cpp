@@ -829,6 +829,7 @@ void Frm_Chart::Dsp_PUp_Mnu(const QString& kind) {
 // --- display editing ----------------------------------------------------------------------------------------------
 
 void Frm_Chart::Sav_Nod_Exp() {
+  VB_PLACE("Frm_Chart -> Sav_Nod_Exp");
   Ign_Err([&] {
     if (Node* sel = tree_->SelectedItem()) MMn_CrtSx = sel->Index();
   });
@@ -841,6 +842,7 @@ void Frm_Chart::Sav_Nod_Exp() {
 }
 
 void Frm_Chart::Set_Nod_Exp() {
+  VB_PLACE("Frm_Chart -> Set_Nod_Exp");
   if (!MMn_CrtEx) return;
   tree_->setVisible(false);
   auto& nodes = tree_->Nodes();
@@ -851,6 +853,7 @@ void Frm_Chart::Set_Nod_Exp() {
 }
 
 void Frm_Chart::Rev_Nod_Opn(bool open) {
+  VB_PLACE("Frm_Chart -> Rev_Nod_Opn");
   Node* selected = tree_->SelectedItem();
   if (!selected) return;
   const Hourglass wait;
@@ -874,6 +877,7 @@ void Frm_Chart::Rev_Nod_Opn(bool open) {
 }
 
 void Frm_Chart::Dsp_PUp_Dsp() {
+  VB_PLACE("Frm_Chart -> Dsp_PUp_Dsp");
   if (win32::GetKeyState(1) < 0 || !MMn_CrtFl) return;
   auto& nodes = tree_->Nodes();
   Node* ref = tree_->SelectedItem();

@@ -76,19 +76,20 @@ SnpOut Edt_Snp_Cod(const SnpRec& rec, const SnpCtx& ctx) {
       {"<@COMPUTER NAME>", ctx.computer}, {"<@PROCEDURE NAME>", ctx.member},
       {"<@MODULE NAME>", ctx.module},    {"<@CURRENTDB NAME>", ctx.dbFullName},
       {"<@CURRENTPROJECT NAME>", ctx.dbName}, {"<@CURRENTPROJECT PATH>", ctx.dbPath}};
-  for (const auto& [key, value] : fixed) t.replace(QLatin1String(key), Msk_Val(value));
+  // Each value goes in as it is: a placeholder or keyword in it is read by the steps that follow, as in the template.
+  for (const auto& [key, value] : fixed) t.replace(QLatin1String(key), value);
 
   lineWise(t, kFirst, [&](QString line) {
-    return ctx.args.isEmpty() ? QString() : line.replace(kFirst, Msk_Val(ctx.args.first()));
+    return ctx.args.isEmpty() ? QString() : line.replace(kFirst, ctx.args.first());
   });
   lineWise(t, kAfter, [&](const QString& line) {
     QString out;
-    for (int i = 1; i < ctx.args.size(); ++i) out += QString(line).replace(kAfter, Msk_Val(ctx.args.at(i)));
+    for (int i = 1; i < ctx.args.size(); ++i) out += QString(line).replace(kAfter, ctx.args.at(i));
     return out;
   });
   lineWise(t, kReturn, [&](QString line) { return ctx.returnsValue ? line.remove(kReturn) : QString(); });
   for (int i = 0; i < rec.KeyCt && i < kMaxKeys; ++i)
-    t.replace(rec.KeyWd[size_t(i)], Msk_Val(vb::Trim(ctx.values.value(i))));
+    t.replace(rec.KeyWd[size_t(i)], vb::Trim(ctx.values.value(i)));
 
   SnpOut out;
   QString keyword;
@@ -122,7 +123,7 @@ SnpOut Edt_Snp_Cod(const SnpRec& rec, const SnpCtx& ctx) {
     t.replace(K, QString());
   }
   if (t.size() > 2 && t.endsWith(kCrLf)) t.chop(2);
-  out.text = Unm_Val(t);
+  out.text = t;
   return out;
 }
 

@@ -44,8 +44,8 @@ inline const QString kUpper = QStringLiteral("<@INSERT UPPERSIDE>");
 inline const QString kComment = QStringLiteral("<@COMMENT OUT>");
 }  // namespace Keyword
 
-// A value put into the template stands in the working text with its "<" masked, so that no later step reads a
-// keyword in it; Unm_Val gives the finished text its "<" back.
+// A value put into a VB6 snippet template stands in the working text with its "<" masked, so that no later step
+// reads a keyword in it; Unm_Val gives the finished text its "<" back.
 QString Msk_Val(const QString& value);
 QString Unm_Val(QString text);  // the text with its masked "<" put back
 

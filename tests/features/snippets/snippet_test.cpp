@@ -179,15 +179,23 @@ TEST(SnpInsert, TemplatesExpandInTheirPlacementModes) {
   Q_UNUSED(cr);
 }
 
-TEST(SnpInsert, ValuesNeverActAsKeywords) {
+TEST(SnpInsert, AValueHoldingAKeywordActsAsOne) {
+  // The mode is chosen after the values are in: a parameter holding a position keyword places the snippet, and a
+  // value holding a later parameter's token is filled in by it.
   SnpCtx ctx;
   ctx.selected = {QStringLiteral("keep me")};
   ctx.values = {QStringLiteral(" <@INSERT OUTSIDE> "), QStringLiteral("<@?a>")};
-  const auto out = Mod_Snp::Edt_Snp_Cod(rec(QStringLiteral("x = \"<@?a>\" & <@?b>"), {"<@?a>", "<@?b>"}), ctx);
-  EXPECT_EQ(out.mode, SnpMode::Plain);
-  EXPECT_EQ(out.text, QStringLiteral("x = \"<@INSERT OUTSIDE>\" & <@?a>"));
+  const auto out = Mod_Snp::Edt_Snp_Cod(rec(QStringLiteral("x = \"<@?a>\" & <@?b>\r\nEnd"), {"<@?a>", "<@?b>"}), ctx);
+  EXPECT_EQ(out.mode, SnpMode::Outside);
+  EXPECT_EQ(out.text, QStringLiteral("keep me\r\nEnd"));
+  ctx.values = {QStringLiteral("<@?b>"), QStringLiteral("2")};
+  EXPECT_EQ(Mod_Snp::Edt_Snp_Cod(rec(QStringLiteral("f <@?a>, <@?b>"), {"<@?a>", "<@?b>"}), ctx).text,
+            QStringLiteral("f 2, 2"));
+  // A placeholder in the member's key is read by the keyword step after it.
   ctx.member = QStringLiteral("<@COMMENT OUT>");
-  EXPECT_EQ(Mod_Snp::Edt_Snp_Cod(rec(QStringLiteral("' <@PROCEDURE NAME>")), ctx).mode, SnpMode::Plain);
+  const auto commented = Mod_Snp::Edt_Snp_Cod(rec(QStringLiteral("' <@PROCEDURE NAME>")), ctx);
+  EXPECT_EQ(commented.mode, SnpMode::CommentOut);
+  EXPECT_EQ(commented.text, QStringLiteral("'keep me"));
   EXPECT_EQ(Mod_Snp::Get_Val_Lin(QStringLiteral("a\r\nb K c\r\nd"), QStringLiteral("K")), QStringLiteral("b K c\r\n"));
   EXPECT_EQ(Mod_Snp::Get_Val_Lin(QStringLiteral("a\r\nK"), QStringLiteral("K")), QStringLiteral("K"));
 }
@@ -289,6 +297,25 @@ TEST_F(PickerTest, ASnippetWithParametersIsFilledAndInserted) {
   EXPECT_EQ(lines().mid(5, 3), (QStringList{QStringLiteral("        For i = 1 To n"), QStringLiteral("        m = 1   "),
                                            QStringLiteral("        Next")}));
   EXPECT_EQ(lines().at(8), QStringLiteral("    End If"));
+}
+
+TEST_F(PickerTest, AnOptionsFileWithoutTheIndentFlagWrapsWithoutCorrecting) {
+  // Three fields are complete options; the missing flag corrects nothing and is no failure.
+  writeFile(Mod_Main::MMn_DatFd + QStringLiteral("/DA-Snp.txt"),
+            vb::ToCp932(QStringLiteral("Sato\tACME\t") + root + QStringLiteral("\r\n")));
+  Frm_Snippet* p = openPicker();
+  ASSERT_TRUE(p);
+  EXPECT_TRUE(Mod_Main::MMn_SnpId.isEmpty());
+  click(*p, QStringLiteral("FLoops"));
+  click(*p, QStringLiteral("DFor.snippet"));
+  p->input(0).setText(QStringLiteral("i"));
+  p->input(1).setText(QStringLiteral("n"));
+  select(6, 1, 7, 1);
+  int enter = 13;
+  p->FTx_KeyWd_KeyDown(0, enter, 2);
+  EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_Snippet")));
+  EXPECT_EQ(lines().mid(5, 3), (QStringList{QStringLiteral("For i = 1 To n"), QStringLiteral("        m = 1   "),
+                                           QStringLiteral("Next")}));
 }
 
 TEST_F(PickerTest, APlainSnippetGoesBelowTheCaretLine) {

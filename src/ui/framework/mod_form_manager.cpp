@@ -377,8 +377,12 @@ bool Chk_Frm_Lod(const QString& name) { return Chk_Lod_Frm(name); }
 
 void Std_Unl_Prc(Form& form) {
   MMn_OpnWn.removeAll(form.Name());
-  MMn_LstTp = form.Top();
-  MMn_LstRt = form.Left() + form.Width();
+  // The place of the current tool window is where the next one opens; an unload without one (the windows
+  // unloaded all at once) leaves the last place as it was.
+  if (Form* current = currentToolWindow()) {
+    MMn_LstTp = current->Top();
+    MMn_LstRt = current->Left() + current->Width();
+  }
   Mod_Main::MMn_TolFm.clear();
   MMn_TolWH = 0;
 }
@@ -422,14 +426,14 @@ void Rev_Win_Siz_Std(Form* form, int mode) {
   for (Form* f : Forms::All())
     if (f != form && isToolWindow(f->Name()) && f->WindowState() == 0 && f->Height() > minHt)
       f->setHeight(int(minHt));
-  if (!form || form->WindowState() != 0) return;
+  const bool normal = form && form->WindowState() == 0;
   if (mode == 1) {
-    if (form->Height() <= minHt) restore(*form);
-  } else if (mode == 2) {
-    if (MMn_RszSk)
-      MMn_RszSk = false;
-    else if (!win32::InputState::isKeyDown(win32::VK_LBUTTON))
-      form->setHeight(int(minHt));
+    if (normal && form->Height() <= minHt) restore(*form);
+  } else if (MMn_RszSk) {
+    // The one-shot skip is used up by this call whatever state the window is in.
+    MMn_RszSk = false;
+  } else if (normal && form->Height() > minHt && !win32::InputState::isKeyDown(win32::VK_LBUTTON)) {
+    form->setHeight(int(minHt));
   }
 }
 

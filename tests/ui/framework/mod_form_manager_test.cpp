@@ -46,9 +46,26 @@ TEST_F(ManagerTest, ShowsPlacesRollsUpRestoresAndUnloadsAToolWindow) {
   EXPECT_EQ(f->Height(), 150);
   Mod_Form::Rev_Win_Siz(f, 1);
   EXPECT_NEAR(f->Height(), 11080, kPixelSlack);
+  // Given back its height, the window lays its panels out again: the status bar lies along its bottom.
+  auto* status = f->Controls.find(QStringLiteral("FSb_Info"));
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->Top() + status->Height(), f->ScaleHeight());
+  // The one-shot skip is used up by the next focus loss, also while the window is minimised.
+  Mod_Form::MMn_RszSk = true;
+  f->setWindowState(1);
+  Mod_Form::Rev_Win_Siz(f, 2);
+  EXPECT_FALSE(Mod_Form::MMn_RszSk);
+  f->setWindowState(0);
+  Mod_Form::Rev_Win_Siz(f, 2);
+  EXPECT_EQ(f->Height(), 150);
+  Mod_Form::Rev_Win_Siz(f, 1);
 
   f->Move(3000, 2000, 9000, 6000);
+  Mod_Form::MMn_LstTp = Mod_Form::MMn_LstRt = 0;
   EXPECT_TRUE(Forms::Unload(*f));
+  // The closed current window leaves its place for the next one.
+  EXPECT_NEAR(Mod_Form::MMn_LstTp, 2000, kPixelSlack);
+  EXPECT_NEAR(Mod_Form::MMn_LstRt, 12000, kPixelSlack);
   flush();
   EXPECT_EQ(loaded(QStringLiteral("Frm_List")), nullptr);
   EXPECT_TRUE(Mod_Form::MMn_OpnWn.isEmpty());
@@ -65,6 +82,14 @@ TEST_F(ManagerTest, ShowsPlacesRollsUpRestoresAndUnloadsAToolWindow) {
   ASSERT_NE(f, nullptr);
   EXPECT_NEAR(f->Left(), r.left, kPixelSlack);
   EXPECT_NEAR(f->Top(), r.top, kPixelSlack);
+
+  // Unloading every window at once records no place.
+  Mod_Form::MMn_LstTp = 7;
+  Mod_Form::MMn_LstRt = 8;
+  Mod_Form::All_Unl_Prc(false);
+  EXPECT_EQ(loaded(QStringLiteral("Frm_List")), nullptr);
+  EXPECT_EQ(Mod_Form::MMn_LstTp, 7);
+  EXPECT_EQ(Mod_Form::MMn_LstRt, 8);
 }
 
 TEST_F(ManagerTest, AToolWindowShowsOnceAboveTheIdeAndACommandBringsItToTheFront) {

@@ -13,6 +13,7 @@
 #include "core/store/mod_sysinf.h"
 #include "platform/scripting/place_guard.h"
 #include "platform/scripting/vb_string.h"
+#include "ui/framework/frm_shared.h"
 #include "ui/framework/mod_form.h"
 
 namespace Src_Eng {
@@ -217,7 +218,7 @@ void Set_Res_Lop(int index) {
     g_plain << sep;
   } else if (tag == u'M') {
     Set_Mdl_Fld(f.value(1));
-    const int row = qMax(lin, 25 * 15);
+    const int row = Frm_Shared::MMn_RowHT;
     const quint32 c = quint32(si.get(SI::ClrMdl));
     Run(QStringLiteral(" "), row, c, 0, 0, 0);
     Picture(Set_Mdl_Img());
@@ -241,7 +242,7 @@ void Set_Res_Lop(int index) {
     }
     if (v.MMn_SVwKd == 5) MRf_MemCm.clear();
     const quint32 c = quint32(si.get(SI::ClrPrc));
-    Run(QStringLiteral("    "), qMax(lin, 25 * 15), c, 0, 0, 0);
+    Run(QStringLiteral("    "), Frm_Shared::MMn_RowHT, c, 0, 0, 0);
     Picture(MRf_MemKd == u"-" ? QStringLiteral("C_Def") : Set_Mem_Img());
     QString plain = QStringLiteral("     ") + MRf_MemNm;
     Run(u' ' + MRf_MemNm, 0, c, si.get(SI::UdlPrc), si.get(SI::BldPrc), si.get(SI::ItlPrc));

@@ -1,6 +1,8 @@
 // The module loop, the pre-test, the limit prompts, the order of the hit list and the result text.
 #include "search_fixture.h"
 
+#include "ui/framework/frm_shared.h"
+
 #include <algorithm>
 
 using namespace srctest;
@@ -90,7 +92,12 @@ TEST_F(MainLoopTest, CaretModuleAndMemberComeFirstWhenAsked) {
 
 TEST_F(MainLoopTest, ResultTextHasOneLinePerItem) {
   Mod_SysInf::SysInf.set(store::SI::DspLN, 0);  // absolute line numbers
+  // Module and member lines take the row height of the connection's fonts, hit lines the line pitch.
+  Frm_Shared::MMn_RowHT = 420;
+  Frm_Shared::MMn_LinHT = 300;
   Search(0, QStringLiteral("word"), 1);
+  EXPECT_TRUE(View().MMn_SVwRT.contains(QStringLiteral("\\sl-420\\slmult0"))) << View().MMn_SVwRT.toStdString();
+  EXPECT_FALSE(View().MMn_SVwRT.contains(QStringLiteral("\\sl-375\\slmult0")));
   const QStringList items = View().FLs_Result;
   const QStringList text = View().FRt_Text.split(QStringLiteral("\r\n"));
   ASSERT_EQ(text.size(), items.size() - 1);  // the first item (a separator) renders nothing

@@ -180,7 +180,8 @@ void Frm_Value::buildControls() {
   box.KeyUp.connect([this](int& k, int shift) {
     guarded(QStringLiteral("FTx_SelCh_KeyUp"), [&] {
       if (k == 40) {
-        Ign_Err([&] { (FLv_Value->ListItems().Count() > 0 ? FLv_Value : FLv_Item)->SetFocus(); });
+        win32::keybd_event(win32::VK_TAB, 0, 0, 0);
+        win32::keybd_event(win32::VK_TAB, 0, win32::KEYEVENTF_KEYUP, 0);
       } else if (k == 65 && shift == 2) {
         FTx_SelCh->setSelStart(0);
         FTx_SelCh->setSelLength(int(FTx_SelCh->Text().size()));

@@ -575,3 +575,23 @@ TEST_F(ValueTest, ScreenshotsOnALargeGeneratedProject) {
   ASSERT_GT(win().values().ListItems().Count(), 10);
   shoot(QStringLiteral("large-definitions-selection"));
 }
+
+// The Down arrow in the selection-string box is a Tab: the focus goes on to the next control, the definitions list,
+// also while the list is empty because the string is still too short.
+TEST_F(ValueTest, DownArrowInTheSelectionStringTabsOnToTheList) {
+  caret(QStringLiteral("Module1"), lineOf(kModule1, QStringLiteral("    Next i")));
+  win().Show();
+  win().Get_Inform();
+  QApplication::setActiveWindow(win().window());
+  auto& box = win().filter();
+  box.SetFocus();
+  box.setText(QStringLiteral("c"));  // one byte: below the length that rebuilds the list
+  ASSERT_EQ(win().values().ListItems().Count(), 0);
+  QCoreApplication::processEvents();
+  QWidget* typed = QApplication::focusWidget();
+  ASSERT_TRUE(typed);
+  QTest::keyClick(typed, Qt::Key_Down);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(win().values().view()->hasFocus());
+  EXPECT_FALSE(win().items().view()->hasFocus());
+}

@@ -24,6 +24,7 @@
 #include "platform/forms/picture_box.h"
 #include "platform/scripting/vb_string.h"
 #include "platform/win32/input_state.h"
+#include "platform/win32/window_registry.h"
 #include "ui/framework/frm_links.h"
 #include "ui/framework/frm_shared.h"
 #include "ui/framework/mod_entry.h"
@@ -535,7 +536,9 @@ void Frm_Move::Run_Focus_Timer() {
   if (Mod_Form::Chk_Focus_Timer(action, pointer)) {
     if (Control* active = ActiveControl(); active && active->Name() == QLatin1String("FTx_FMove") && Chk_CSA_Key() == 0)
       list().SetFocus();
-    if (!Mod_Form::MMn_IfmOK || (action == 1 && !FVl_JmpFg)) Get_Inform(QVariant());
+    // Only the window in front follows the caret on a tick; another window's activation refreshes it.
+    if (hWnd() == win32::GetForegroundWindow() && (!Mod_Form::MMn_IfmOK || (action == 1 && !FVl_JmpFg)))
+      Get_Inform(QVariant());
   } else if (!MRf_PrjNm.isEmpty()) {
     if (action == 2) Mod_Form::Set_Lst_Pos(list());
     FVl_JmpFg = false;

@@ -12,6 +12,7 @@
 #include "platform/forms/list_view.h"
 #include "platform/forms/picture_box.h"
 #include "platform/vbe/vbe_window.h"
+#include "platform/win32/input_state.h"
 #include "platform/win32/message_hook.h"
 #include "support/in_event_loop.h"
 #include "ui/framework/mod_form.h"
@@ -520,6 +521,30 @@ TEST_F(MoveWindowTest, DropDownOfPastFiltersByTheMouse) {
 TEST_F(MoveWindowTest, NoCommandOfTheFeatureStaysUnavailable) {
   const QStringList missing = Connect::unavailableMembers();
   for (const char* m : {"CTE_CM_2", "CTS_CM_2", "CEd_MN_4"}) EXPECT_FALSE(missing.contains(QLatin1String(m))) << m;
+}
+
+// The focus tick refreshes stale content only while the window is in front: a tick that comes while another
+// window is active leaves the list alone (it is refreshed when the window is activated).
+TEST_F(MoveWindowTest, TheFocusTickRefreshesOnlyWhileTheWindowIsInFront) {
+  registerProcedures(2);
+  Frm_Move& f = window();
+  f.Move(1300 * 15, 100 * 15, 400 * 15, 300 * 15);
+  Mod_SysInf::SysInf.set(SI::WinRS, 1);  // windows keep their size
+  auto& reg = win32::WindowRegistry::instance();
+  const qintptr memo = reg.registerWindow(
+      {QStringLiteral("Notepad"), QStringLiteral("memo"), 0, 0, win32::WS_VISIBLE, 0, QRect(1300, 600, 300, 200)});
+  win32::InputState::setCursor({1500, 250});  // over the change-history window
+  for (const bool inFront : {false, true}) {
+    SCOPED_TRACE(inFront ? "window in front" : "another window in front");
+    reg.activate(inFront ? f.hWnd() : memo);
+    ASSERT_TRUE(Mod_Form::Get_For_Tol());
+    Mod_Form::MMn_IfmOK = false;  // the code changed since the last refresh
+    timerCalls.clear();
+    f.CallByName(QStringLiteral("Run_Focus_Timer"));
+    EXPECT_EQ(!timerCalls.isEmpty(), inFront);
+    EXPECT_EQ(Mod_Form::MMn_IfmOK, inFront);
+  }
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 }
 
 // The refresh is safe at any time: with no active code pane, with no code window and with no project it ends

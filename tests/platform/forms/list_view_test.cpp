@@ -277,9 +277,9 @@ TEST_F(ListViewTest, ClickingAWideColumnKeepsTheColumnsInPlace) {
   EXPECT_EQ(across->value(), 40);
 }
 
-// The row's colour and bold flag style its text only; each sub-item has its own, and without one it is drawn in
-// the list's colour, not bold.
-TEST_F(ListViewTest, RowColourAndBoldStyleTheFirstColumnOnly) {
+// The row's colour, bold flag and tool tip belong to its text only; each sub-item has its own, and without one it is
+// drawn in the list's colour, not bold, and shows no tip.
+TEST_F(ListViewTest, RowColourBoldAndTipStyleTheFirstColumnOnly) {
   lv->setForeColor(vbRGB(0, 128, 0));
   ListItem& a = add(QStringLiteral("K1"), QStringLiteral("Mod_Ref"), QStringLiteral("1-20"), QStringLiteral("2"));
   a.setForeColor(vbRGB(255, 0, 0));
@@ -288,6 +288,8 @@ TEST_F(ListViewTest, RowColourAndBoldStyleTheFirstColumnOnly) {
   ListItem::SubItemStyle bold = a.SubItemStyleOf(2);
   bold.bold = true;
   a.setSubItemStyle(2, bold);
+  a.setToolTipText(QStringLiteral("the row"));
+  a.setSubItemToolTipText(2, QStringLiteral("the second cell"));
   const QAbstractItemModel* m = lv->model();
   auto colour = [&](int col) { return m->data(m->index(0, col), Qt::ForegroundRole).value<QColor>(); };
   auto isBold = [&](int col) {
@@ -300,4 +302,8 @@ TEST_F(ListViewTest, RowColourAndBoldStyleTheFirstColumnOnly) {
   EXPECT_TRUE(isBold(0));
   EXPECT_FALSE(isBold(1));
   EXPECT_TRUE(isBold(2));
+  auto tip = [&](int col) { return m->data(m->index(0, col), Qt::ToolTipRole).toString(); };
+  EXPECT_EQ(tip(0), QStringLiteral("the row"));
+  EXPECT_EQ(tip(1), QString());
+  EXPECT_EQ(tip(2), QStringLiteral("the second cell"));
 }

@@ -51,8 +51,12 @@ class ListViewModel : public QAbstractTableModel {
         if (col > 0) return toQColor(v_.ForeColor());
         return toQColor(it.foreColor_ >= 0 ? it.foreColor_ : v_.ForeColor());
       case Qt::ToolTipRole:
-        if (col > 0 && size_t(col - 1) < it.subTip_.size() && !it.subTip_[size_t(col - 1)].isEmpty())
-          return it.subTip_[size_t(col - 1)];
+        // The row's tip is its text's; a sub-item shows its own tip or none.
+        if (col > 0) {
+          if (size_t(col - 1) < it.subTip_.size() && !it.subTip_[size_t(col - 1)].isEmpty())
+            return it.subTip_[size_t(col - 1)];
+          return {};
+        }
         return it.toolTip_.isEmpty() ? QVariant() : QVariant(it.toolTip_);
       case Qt::FontRole:
         // Bold likewise: the row's flag for its text, each sub-item its own.

@@ -339,8 +339,12 @@ void Frm_ExpSrc::FBt_Start_Click() {
   std::optional<qint64> started;
   Mod_Main::MMn_ErrNo = 0;
   if (args) started = win32::StartProgram(args->program, args->arguments);
+  // A command line without a program is an invalid call; a program that does not start was not found.
+  if (!started) Mod_Main::MMn_ErrNo = args ? vb::ErrFileNotFound : vb::ErrInvalidCall;
   if (!started || *started == 0) {
-    Srv_Dsp_Msg(QStringLiteral("シェルの実行に失敗しました。") +
+    QString code;
+    if (Mod_Main::MMn_ErrNo != 0) code = QStringLiteral("(Code=%1)    |").arg(Mod_Main::MMn_ErrNo);
+    Srv_Dsp_Msg(QStringLiteral("シェルの実行に失敗しました。") + code +
                     QStringLiteral("プログラムがインストールされているか、またパラメータが正しいか確認してください。    |"),
                 3, 0, 0, Name());
     return;

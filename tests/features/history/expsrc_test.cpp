@@ -176,7 +176,9 @@ TEST_F(ExsWindowTest, AFailedStartSaysSoAndKeepsTheSavedParameters) {
   Frm_ExpSrc& f = dialog();
   f.setCommand(QStringLiteral("no-such-program"));
   f.FBt_Start_Click();
-  EXPECT_TRUE(shown(QStringLiteral("シェルの実行に失敗しました。")));
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(shown(QStringLiteral("シェルの実行に失敗しました。(Code=53)"))) << messages.first().toStdString();
+  EXPECT_TRUE(shown(QStringLiteral("プログラムがインストールされているか、またパラメータが正しいか確認してください。")));
   EXPECT_EQ(Mod_Main::MMn_ExsPm, QStringLiteral("/x\t/y\told"));
 }
 

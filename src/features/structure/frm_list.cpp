@@ -43,6 +43,8 @@
 #include <QScopeGuard>
 #include <QTreeView>
 
+#include <exception>
+
 #include <algorithm>
 #include <array>
 
@@ -254,38 +256,42 @@ void Frm_List::buildControls() {
       Error_Dis_E(i == 0 ? QStringLiteral("Frm_List -> FLv_Modul_ItemClick") : QStringLiteral("Frm_List -> FLv_Membr_ItemClick"),
                   [this, i] { i == 0 ? FLv_Modul_ItemClick() : FLv_Membr_ItemClick(); });
     });
-    list.ColumnClick.connect([this, i](ColumnHeader& h) {
+    // Each handler reports under its own name ("FLv_Modul_KeyUp", "FLv_Membr_KeyUp" ...).
+    const QString place = QStringLiteral("Frm_List -> ") + list.Name();
+    list.ColumnClick.connect([this, i, place](ColumnHeader& h) {
       const int column = h.Index();
-      Error_Dis_E(QStringLiteral("Frm_List -> FLv_ColumnClick"),
+      Error_Dis_E(place + QStringLiteral("_ColumnClick"),
                   [&] { i == 0 ? FLv_Modul_ColumnClick(column) : FLv_Membr_ColumnClick(column); });
     });
-    list.KeyUp.connect([this, i](int& key, int shift) {
-      Error_Dis_E(QStringLiteral("Frm_List -> FLv_KeyUp"), [&] {
+    list.KeyUp.connect([this, i, place](int& key, int shift) {
+      Error_Dis_E(place + QStringLiteral("_KeyUp"), [&] {
         if (key != 13 || shift != 0) return;
         Frm_Shared::MPs_RBtFg = false;
         i == 0 ? FLv_Modul_ItemClick() : FLv_Membr_ItemClick();
       });
     });
-    list.MouseDown.connect([this, i, &list](int button, int shift, double x, double y) {
-      Error_Dis_E(QStringLiteral("Frm_List -> FLv_MouseDown"), [&] {
+    list.MouseDown.connect([this, i, &list, place](int button, int shift, double x, double y) {
+      Error_Dis_E(place + QStringLiteral("_MouseDown"), [&] {
         if (button != 1 || shift != 0) return;
         if (Mod_Form::Sel_LVw_Row(list, x, y)) i == 0 ? FLv_Modul_ItemClick() : FLv_Membr_ItemClick();
       });
     });
-    list.MouseUp.connect([this, &list](int button, int, double, double) {
-      Error_Dis_E(QStringLiteral("Frm_List -> FLv_MouseUp"), [&] {
+    list.MouseUp.connect([this, &list, place](int button, int, double, double) {
+      Error_Dis_E(place + QStringLiteral("_MouseUp"), [&] {
         if (button == 2) Dsp_PUp_Mnu(list);
       });
     });
     // Focus that came by the Tab key brings the mouse pointer into the list, so the focus-follows-mouse of the
     // timer's tick leaves it there.
-    list.GotFocus.connect([this, &list] {
-      Error_Dis_E(QStringLiteral("Frm_List -> FLv_GotFocus"), [&] {
+    list.GotFocus.connect([this, &list, place] {
+      Error_Dis_E(place + QStringLiteral("_GotFocus"), [&] {
         if (win32::GetKeyState(9) < 0) Mod_Form::Set_Cursor(*this);
         Ign_Err([&] { Mod_Form::Set_Lst_Pos(list); });
       });
     });
-    list.LostFocus.connect([&list] { Ign_Err([&] { Mod_Form::Set_Lst_Pos(list); }); });
+    list.LostFocus.connect([&list, place] {
+      Error_Dis_E(place + QStringLiteral("_LostFocus"), [&] { Ign_Err([&] { Mod_Form::Set_Lst_Pos(list); }); });
+    });
   }
   for (int i = 0; i < 2; ++i) {
     auto& combo = add<ComboBox>(i == 0 ? QStringLiteral("FCx_Modul") : QStringLiteral("FCx_Membr"));
@@ -616,6 +622,7 @@ void Frm_List::Sel_Mem_Row(const QString& key) {
 // --- columns -------------------------------------------------------------------------------------------------------
 
 void Frm_List::Int_List() {
+  VB_PLACE("Frm_List -> Int_List");
   auto prepare = [&](ListView& l, const std::vector<std::pair<QString, int>>& cols) {
     l.setSorted(false);
     l.ListItems().Clear();
@@ -651,6 +658,7 @@ void Frm_List::Int_List() {
 }
 
 QString Frm_List::Set_UDt_Inf(const QString& key) {
+  VB_PLACE("Frm_List -> Set_UDt_Inf");
   QString stamp;
   Prc_Upd_Inf(1, 2, key, stamp);
   return Stp_Date(stamp);
@@ -756,6 +764,7 @@ void Frm_List::Set_Modul() {
 }
 
 void Frm_List::Set_Modul_Seq() {
+  VB_PLACE("Frm_List -> Set_Modul_Seq");
   if (modul_->ListItems().Count() == 0) return;
   Get_ACp_Inf();
   modul_->setSorted(false);
@@ -839,6 +848,14 @@ void Frm_List::addMemberRow(bool all, int rowNumber) {
 
 void Frm_List::Set_Membr() {
   VB_PLACE("Frm_List -> Set_Membr");
+  // The failure report names the member being listed: its icon, kind and key.
+  const int pending = std::uncaught_exceptions();
+  const auto named = qScopeGuard([&] {
+    if (std::uncaught_exceptions() > pending)
+      Ign_Err([&] {
+        vbPlace_.detail(QStringLiteral(" (") + Set_Mem_Img() + u'-' + Mod_Ref::MRf_MemKd + u'-' + MRf_MemNm + u')');
+      });
+  });
   Get_ACp_Inf();
   const QString module = MRf_MdlNm;
   Set_Mdl_Fld(module);
@@ -881,6 +898,7 @@ void queueIfMissing(ListView& list, ComboBox& filter) {
 }  // namespace
 
 void Frm_List::Set_Membr_Seq() {
+  VB_PLACE("Frm_List -> Set_Membr_Seq");
   Get_ACp_Inf();
   const Mod_Ref::MdlEnt* entry = Mod_Ref::MRf_MdlCl.find(MRf_MdlNm);
   if (!entry || entry->Mem.count() == 0) return;
@@ -940,6 +958,7 @@ void Frm_List::Set_MemAl() {
 }
 
 void Frm_List::Set_MemAl_Seq() {
+  VB_PLACE("Frm_List -> Set_MemAl_Seq");
   Get_ACp_Inf();
   membr_->setSorted(false);
   auto& head = membr_->ColumnHeaders().Item(1);
@@ -1005,6 +1024,7 @@ QString rememberedOf(const ComboBox& combo) { return combo.ListIndex() >= 1 ? co
 }  // namespace
 
 void Frm_List::Set_Mdl_Lst() {
+  VB_PLACE("Frm_List -> Set_Mdl_Lst");
   auto& combo = *cxModul_;
   const QString remembered = rememberedOf(combo);
   QStringList work{QStringLiteral("00 すべてのモジュール")};
@@ -1017,6 +1037,7 @@ void Frm_List::Set_Mdl_Lst() {
 }
 
 void Frm_List::Set_Mem_Lst() {
+  VB_PLACE("Frm_List -> Set_Mem_Lst");
   auto& combo = *cxMembr_;
   const QString remembered = rememberedOf(combo);
   const QString module = MRf_MdlNm;
@@ -1054,6 +1075,7 @@ void Frm_List::Set_Mem_Lst() {
 }
 
 void Frm_List::Set_MAl_Lst() {
+  VB_PLACE("Frm_List -> Set_MAl_Lst");
   auto& combo = *cxMembr_;
   const QString remembered = rememberedOf(combo);
   QStringList work{QStringLiteral("0 すべてのプロシージャ")};
@@ -1082,6 +1104,7 @@ void Frm_List::Set_MAl_Lst() {
 }
 
 bool Frm_List::Chk_Mdl_DOb() {
+  VB_PLACE("Frm_List -> Chk_Mdl_DOb");
   auto& combo = *cxModul_;
   if (combo.ListIndex() <= 0) return true;
   const QString group = groupOf(Mod_Ref::MRf_MdlTp);
@@ -1089,6 +1112,7 @@ bool Frm_List::Chk_Mdl_DOb() {
 }
 
 bool Frm_List::Chk_Mem_DOb() {
+  VB_PLACE("Frm_List -> Chk_Mem_DOb");
   auto& combo = *cxMembr_;
   const int i = std::max(0, combo.ListIndex());
   const QString q = combo.ListCount() > 0 ? combo.List(i).trimmed() : QString();
@@ -1209,6 +1233,7 @@ void Frm_List::FLv_Membr_ColumnClick(int column) {
 }
 
 void Frm_List::Dsp_PUp_Mnu(ListView& list) {
+  VB_PLACE("Frm_List -> Dsp_PUp_Mnu");
   if (win32::GetKeyState(1) < 0) return;
   const bool modules = list.Name() == QLatin1String("FLv_Modul");
   const bool tab = byteOf(SI::SepCh) == 0;

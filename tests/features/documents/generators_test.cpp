@@ -46,7 +46,7 @@ const char* kMain =
     "Private Declare Function GetTickCount Lib \"kernel32\" () As Long\r\n"
     "\r\n"
     "' 集計する\r\n"
-    "' a : 件数\r\n"
+    "' a : 件数 by 値\r\n"
     "' b : 名前\r\n"
     "' ⇒ 成功 したとき\r\n"
     "Public Function F(ByVal a As Long, _\r\n"
@@ -176,7 +176,8 @@ TEST_F(GeneratorTest, ArgumentRowsReturnTypeAndDescriptionComeFromTheDeclaration
   loadMain();
   const auto r = Mod_RepArgs::Get_Arg_Inf("Module1", "F");
   ASSERT_EQ(r.FVl_ArgCl.size(), 3);  // the comma inside the string default does not split
-  EXPECT_EQ(r.FVl_ArgCl.at(0), QString("a\tLong\t:件数\t値\t\t"));
+  EXPECT_EQ(r.FVl_ArgCl.at(0), QString("a\tLong\t:件数by値\t値\t\t"));
+  // The comment of b is on its own line, not after the "b" of "by" inside another word.
   EXPECT_EQ(r.FVl_ArgCl.at(1), QString("b\tInteger\t:名前\t参照\t○\t10"));
   EXPECT_EQ(r.FVl_ArgCl.at(2), QString("s\tString\t\t参照\t○\t\"x,y\""));
   EXPECT_EQ(r.FVl_RtnTp, QString("Boolean"));

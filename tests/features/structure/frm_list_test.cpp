@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTreeView>
 
@@ -198,6 +199,10 @@ TEST_F(ListTest, EventObjectFilterListsThatObjectAlone) {
   // The entry of Command1 lists Command1's events alone, not those of Command10.
   filter->setListIndex(entries.indexOf(QStringLiteral(" Command1")));
   EXPECT_EQ(column(list().members(), 1), QStringList({QStringLiteral(" Command1_Click")}));
+  // Nor does the entry of Command10 list the events of Command1, whose name begins it.
+  filter->setListIndex(0);  // all procedures again, the caret's selected
+  filter->setListIndex(entries.indexOf(QStringLiteral(" Command10")));
+  EXPECT_EQ(column(list().members(), 1), QStringList({QStringLiteral(" Command10_Click")}));
 }
 
 TEST_F(ListTest, AllProceduresListGroupsByModuleAndFiltersUnreferenced) {
@@ -351,6 +356,40 @@ TEST_F(ListTest, ARefreshByTheWindowManagerReportsItsFailure) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_TRUE(messages.front().text.startsWith(QStringLiteral("要求された処理を実行することができませんでした。")))
       << messages.front().text.toStdString();
+}
+
+// A failure while the procedures of a module are listed reaches the failure report, which names the filter
+// builder and the member being listed: its icon, kind and key.
+TEST_F(ListTest, AFailureWhileListingNamesTheMemberInTheReport) {
+  caret(QStringLiteral("Module1"), 5);
+  list().Get_Inform(true);
+  // The module list shows the forms only, so the damaged record below is first met by the procedure list.
+  auto* modules = list().find<vb::forms::ComboBox>(QStringLiteral("FCx_Modul"));
+  int forms = -1;
+  for (int i = 0; i < modules->ListCount(); ++i)
+    if (modules->List(i) == QStringLiteral(" フォームモジュール")) forms = i;
+  ASSERT_GE(forms, 0);
+  modules->setListIndex(forms);
+  caret(QStringLiteral("Module1"), 5);
+  Mod_Ref::MdlEnt* entry = Mod_Ref::MRf_MdlCl.find(QStringLiteral("Module1"));
+  ASSERT_NE(entry, nullptr);
+  QString* record = entry->Mem.find(QStringLiteral("Helper"));
+  ASSERT_NE(record, nullptr);
+  QStringList fields = record->split(QLatin1Char('\t'));
+  ASSERT_GT(fields.size(), 7);
+  fields[7] = QStringLiteral("x");  // a damaged code-line count
+  *record = fields.join(QLatin1Char('\t'));
+  QTemporaryDir data;
+  Mod_Main::MMn_DatFd = data.path();
+  list().Get_Inform(true);
+  ASSERT_EQ(messages.size(), 1u);
+  QFile log(data.filePath(QStringLiteral("Logfile.txt")));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  QStringDecoder cp932("windows-31j");
+  const QString report = cp932(log.readAll());
+  EXPECT_TRUE(report.contains(QStringLiteral("Frm_List -> Set_Mem_Lst"))) << report.toStdString();
+  EXPECT_TRUE(report.contains(QStringLiteral("Frm_List -> Set_Membr (C_SubP-1-Helper)"))) << report.toStdString();
+  EXPECT_TRUE(report.contains(QStringLiteral("Frm_List -> Get_Inform"))) << report.toStdString();
 }
 
 // The hidden sort keys join a procedure's name and its module so that neither runs into the other: "Foo" sorts

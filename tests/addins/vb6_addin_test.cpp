@@ -237,4 +237,13 @@ TEST_F(Vb6AddinTest, TheControlCheckSavesAndMakesTheProjectThroughTheIdesOwnFile
   EXPECT_TRUE(messages().contains(QStringLiteral("プログラムのコンパイルに失敗しました。( Line="))) << messages().toStdString();
   EXPECT_TRUE(messages().contains(QStringLiteral("構文エラーがないか確認してください。"))) << messages().toStdString();
   EXPECT_FALSE(window->isModified());  // saved before the make
+
+  // The add-in's own project is saved only, never made: the same broken block passes.
+  shown.clear();
+  window->project()->setName(QStringLiteral("VyxVB6"));
+  code->InsertLines(code->CountOfLines() + 1, QStringLiteral("' renamed"));
+  inEventLoop([&] { check->Execute(); });
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(messages().contains(QStringLiteral("コンパイルに失敗"))) << messages().toStdString();
+  EXPECT_FALSE(window->isModified());
 }

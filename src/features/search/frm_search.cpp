@@ -741,6 +741,11 @@ void Frm_Search::Run_Focus_Timer() {
 void Frm_Search::Set_Edt_Inf() { Src_Eng::Set_Edt_Inf(); }
 
 void Frm_Search::Get_Inform(const QVariant&) {
+  // Its own failure report: the window manager's refresh calls it with errors ignored.
+  guarded(QStringLiteral("Get_Inform"), [this] { refresh(); });
+}
+
+void Frm_Search::refresh() {
   using namespace Mod_Post;
   using Mod_Ref::MRf_MdlNm;
   using Mod_Ref::MRf_MemNm;

@@ -91,6 +91,7 @@ class Frm_Search : public ToolForm {
   void layoutControls() override;
 
  private:
+  void refresh();  // the body of Get_Inform, under its error routine
   void buildControls();
   void buildLists();
   void placeDesign();

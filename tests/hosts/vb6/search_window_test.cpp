@@ -1,6 +1,7 @@
 // The search window over the VB6 sample in the VB6 edition: the form-statement search looks for the project's
 // forms, user forms and user documents; a word followed from the code window keeps the scope its classification
-// gave; a search stopped by too many nested With blocks says so in a message.
+// gave; a search stopped by too many nested With blocks says so in a message; a refresh that the window
+// manager starts reports its own failure.
 #include "vb6_fixture.h"
 
 #include "connect/connect.h"
@@ -13,9 +14,14 @@
 #include "hosts/vb6/vb6_feature.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/form.h"
+#include "platform/scripting/vb_error.h"
 #include "platform/scripting/vb_string.h"
+#include "support/in_event_loop.h"
 #include "support/project/keywords.h"
 #include "ui/framework/feature_registry.h"
+#include "ui/framework/mod_form.h"
+
+#include <utility>
 
 namespace {
 
@@ -161,6 +167,22 @@ TEST_F(Vb6SearchWindowTest, AnEleventhNestedWithStopsTheSearchWithAMessage) {
   window().FBt_Start_Click();
   EXPECT_TRUE(boxes.join(u'\n').contains(QStringLiteral("修飾の制限数(10)を超過しました。"))) << boxes.join(u'\n').toStdString();
   EXPECT_TRUE(Forms::Find(QStringLiteral("Frm_Search")));  // a message, not the failure report
+}
+
+// A refresh that the window manager starts (its call ignores errors) still ends a failure in the failure report.
+TEST_F(Vb6SearchWindowTest, ARefreshByTheWindowManagerReportsItsFailure) {
+  window().Show();
+  boxes.clear();
+  const auto kept = Srv_Links::Set_Acp_Inf;
+  bool failed = false;  // the refresh's own call fails, the clean-up after the report does not
+  Srv_Links::Set_Acp_Inf = [&failed](bool) {
+    if (!std::exchange(failed, true)) throw vb::Error(5);
+  };
+  inEventLoop([&] { Mod_Form::Cal_Get_IFm(&window()); });
+  Srv_Links::Set_Acp_Inf = kept;
+  ASSERT_EQ(boxes.size(), 1) << boxes.join(u'\n').toStdString();
+  EXPECT_TRUE(boxes.front().startsWith(QStringLiteral("要求された処理を実行することができませんでした。")))
+      << boxes.front().toStdString();
 }
 
 }  // namespace

@@ -91,8 +91,8 @@ qint32 Chk_Src_Chr(qint32 keyCode, const QString& before) {
 qint16 Chk_Src_Len(const QString& text) {
   VB_PLACE("Mod_Sub -> Chk_Src_Len");
   QString s = vb::Trim(text);
-  for (const QChar c : {QLatin1Char(':'), QLatin1Char('/'), QLatin1Char('.'), QLatin1Char(','), QLatin1Char('*')})
-    s.remove(c);
+  for (const char* c : {":", "/", ".", ",", "*"})
+    s = vb::Replace(s, QLatin1String(c), QString(), 1, -1, vb::Compare::Text);
   qint16 longest = 0;
   if (s.isEmpty()) return 0;
   for (const QString& part : s.split(QLatin1Char(' '))) longest = qMax<qint16>(longest, qint16(vb::LenB932(part)));

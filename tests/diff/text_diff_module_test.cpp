@@ -1,8 +1,11 @@
 #include "diff/text_diff_module.h"
 #include "literal_diff.h"
+#include "platform/scripting/vb_error.h"
 
 #include <QRandomGenerator>
 #include <QStringList>
+
+#include <new>
 
 #include <gtest/gtest.h>
 
@@ -192,6 +195,20 @@ TEST(DiffTexts, MessagePumpRunsDuringTheComparison) {
   const TextDiffModule::MessagePump pump = [&] { ++calls; };
   DiffTexts(lines({"a", "b", "c"}), lines({"x", "b", "z"}), false, 5, 0, 1, "A", "B", pump);
   EXPECT_GT(calls, 3);
+}
+
+// Memory running out during a comparison is an error (7), not a table cut short that would pass for the whole diff.
+TEST(DiffTexts, ExhaustedMemoryIsAnErrorNotAShortTable) {
+  int calls = 0;
+  const TextDiffModule::MessagePump pump = [&] {
+    if (++calls == 3) throw std::bad_alloc();
+  };
+  try {
+    DiffTexts(lines({"a", "b", "c", "d"}), lines({"x", "b", "z", "d"}), false, 5, 0, 1, "A", "B", pump);
+    FAIL() << "no error";
+  } catch (const vb::Error& e) {
+    EXPECT_EQ(e.number(), 7);
+  }
 }
 
 TEST(DiffTexts, DisjointTextsPairLinesSideBySide) {

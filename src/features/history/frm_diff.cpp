@@ -56,6 +56,15 @@ quint32 colourOf(store::Field<store::SysInfTag, store::FieldType::Long> f) { ret
 using frm::setTimer;
 void pointer(int p) { Srv_Links::call(Srv_Links::setMousePointer, p); }
 
+// Moves the status panel's progress bar to done / total of its box and repaints the panel.
+void progress(Form& form, int done, int total) {
+  auto* bar = form.find<Label>(QStringLiteral("FLb_Prog"));
+  auto* box = form.find<PictureBox>(QStringLiteral("FPc_Prog"));
+  if (!bar || !box || total <= 0) return;
+  bar->setWidth(int(qint64(box->ScaleWidth()) * std::min(done, total) / total));
+  if (auto* status = form.find<PictureBox>(QStringLiteral("FPc_Status"))) status->Refresh();
+}
+
 int lineHeight() {
   const int h = Mod_FormS::lineHeight ? Mod_FormS::lineHeight() : 0;
   return h > 0 ? h : 240;
@@ -341,6 +350,7 @@ void Frm_Diff::Set_Dif_Mdl() {
       for (int j = 1; j <= count; ++j) {
         vbe::VBComponent* c = p->VBComponents().Item(j);
         if (!c || !Chk_Mdl_Typ(c->Name())) continue;
+        progress(*this, j, count);
         const QString file = Dif::Snapshot_Path(path, c->Name(), c->Type());
         if (!QFileInfo(file).isFile()) continue;
         QString snapshot;
@@ -417,6 +427,7 @@ void Frm_Diff::Sav_Dif_Cod() {
     for (int i = 1; i <= p->VBComponents().Count(); ++i) {
       vbe::VBComponent* c = p->VBComponents().Item(i);
       if (!c || !Chk_Mdl_Typ(c->Name())) continue;
+      progress(*this, i, p->VBComponents().Count());
       Srv_WAl_TFl(Dif::Snapshot_Path(path, c->Name(), c->Type()), Dif::Set_Mdl_Cod(c->Name()));
     }
   Set_Dif_Mdl();
@@ -443,7 +454,9 @@ void Frm_Diff::Dsp_Dif_Cod() {
   if (vbe::VBProject* p = project())
     for (int i = 1; i <= p->VBComponents().Count(); ++i) {
       vbe::VBComponent* comp = p->VBComponents().Item(i);
-      if (comp && Chk_Mdl_Typ(comp->Name())) Get_Dif_Cod(comp->Name(), comp->Type());
+      if (!comp || !Chk_Mdl_Typ(comp->Name())) continue;
+      progress(*this, i, p->VBComponents().Count());
+      Get_Dif_Cod(comp->Name(), comp->Type());
     }
   find<PictureBox>(QStringLiteral("FPc_Status"))->setVisible(false);
   Srv_Links::call(Srv_Links::Set_Acp_Inf, false);
@@ -505,17 +518,15 @@ void Frm_Diff::Set_Res_Lin() {
     last = 9999;
   }
   const int n = int(FLs_Diff.size());
-  const bool progress = n > 300;
-  if (progress) Mod_Form::Set_Sts_Bar(*this, QStringLiteral("差分コードを編集しています"), vbRGB(0, 255, 0));
+  const bool showProgress = n > 300;
+  if (showProgress) Mod_Form::Set_Sts_Bar(*this, QStringLiteral("差分コードを編集しています"), vbRGB(0, 255, 0));
   Int_RTx_Inf();
   view().setVisible(false);
   Kwd_Dif_Reset();
   const int step = std::max(1, n / 10);
   for (int i = 0; i <= last; ++i) {
     Set_Res_Lop(i);
-    if (progress && (i + 1) % step == 0)
-      if (auto* prog = find<Label>(QStringLiteral("FLb_Prog")))
-        if (auto* pic = find<PictureBox>(QStringLiteral("FPc_Prog"))) prog->setWidth(pic->ScaleWidth() * (i + 1) / n);
+    if (showProgress && (i + 1) % step == 0) progress(*this, i + 1, n);
   }
   Set_RTx_Txt(QStringLiteral(" ") + kCrLf, 0, 0, 0, 0, 0, 0);
   Cut_RTx_Hed();

@@ -186,6 +186,25 @@ TEST_F(DiffWindowTest, SavingWritesOneFilePerModuleAndTheFolderThenShowsNoDiffer
   EXPECT_FALSE(shown(QStringLiteral("照合用コードを保存しました。")));
 }
 
+// Saving, listing the differing modules and comparing move the status panel's progress bar module by module, to
+// the end of its box.
+TEST_F(DiffWindowTest, SavingListingAndComparingMoveTheProgressBarToItsEnd) {
+  Frm_Diff& f = window(snapshot());
+  auto* bar = f.find<vb::forms::Label>(QStringLiteral("FLb_Prog"));
+  auto* box = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_Prog"));
+  ASSERT_TRUE(bar && box);
+  f.FBt_Diff_Click(0);  // save, then list
+  ASSERT_GT(box->ScaleWidth(), 200);
+  EXPECT_EQ(bar->Width(), box->ScaleWidth());
+  code()->ReplaceLine(3, QStringLiteral("    x = 10"));
+  f.Set_Dif_Mdl();
+  EXPECT_EQ(bar->Width(), box->ScaleWidth());
+  bar->setWidth(60);
+  f.chooseModule(1);  // compare Module1
+  ASSERT_FALSE(f.records().isEmpty());
+  EXPECT_EQ(bar->Width(), box->ScaleWidth());
+}
+
 TEST_F(DiffWindowTest, FolderStatusTexts) {
   EXPECT_EQ(window(QString()).status(), QStringLiteral(" フォルダを選択してください。"));
   QDir().mkpath(dir.path() + QStringLiteral("/empty"));

@@ -396,7 +396,7 @@ void Frm_Diff::Set_Dif_Mdl() {
       c.setItemData(c.ListCount() - 1, 0);
     }
     c.setCurSel(0);
-    c.setDropHeight(std::min(20, c.ListCount()));
+    Mod_ApiDf::MAp_CbLst_Set(c, *this);
     c.setEnabled(true);
     setting_ = false;
     FVl_DifTS = Dif_Now_Stamp();

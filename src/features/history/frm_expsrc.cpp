@@ -295,7 +295,7 @@ void Frm_ExpSrc::FBt_Check_Click() {
     files->setEnabled(false);
     Ign_Err([this] { find<TextBox>(QStringLiteral("FTx_Shell"))->SetFocus(); });
   } else {
-    files->setDropHeight(int(result.differing.size()));
+    Mod_ApiDf::MAp_CbLst_Set(*files, *this);
     files->setEnabled(true);
     Ign_Err([files] { files->SetFocus(); });
   }

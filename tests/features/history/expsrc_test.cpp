@@ -7,6 +7,7 @@
 #include "platform/win32/shell.h"
 #include "support/run_within.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -92,6 +93,30 @@ TEST_F(ExsWindowTest, OnlyNamesakesWithOtherTextAreListed) {
   EXPECT_EQ(files(f).ListCount(), 2);
   EXPECT_EQ(files(f).ListIndex(), 0);
   EXPECT_TRUE(files(f).Enabled());
+}
+
+// The list of differing files drops down over its entries, but no lower than the dialog's bottom edge.
+TEST_F(ExsWindowTest, TheFileListDropsDownNoLowerThanTheDialog) {
+  QList<std::pair<QString, QString>> one, two;
+  for (int i = 0; i < 30; ++i) {
+    one.append({QStringLiteral("M%1.bas").arg(i), QStringLiteral("a")});
+    two.append({QStringLiteral("M%1.bas").arg(i), QStringLiteral("b")});
+  }
+  Frm_ExpSrc& f = dialog();
+  f.Show();
+  f.setFolder(0, folder(QStringLiteral("a"), one));
+  f.setFolder(1, folder(QStringLiteral("b"), two));
+  f.FBt_Check_Click();
+  ASSERT_EQ(files(f).ListCount(), 30);
+  auto* combo = qobject_cast<QComboBox*>(files(f).widget());
+  ASSERT_NE(combo, nullptr);
+  win32::RECT dlg, box;
+  ASSERT_TRUE(win32::GetWindowRect(f.hWnd(), dlg));
+  ASSERT_TRUE(win32::GetWindowRect(files(f).hWnd(), box));
+  const int rows = combo->maxVisibleItems();
+  EXPECT_GE(rows, 1);
+  EXPECT_LT(rows, 30);
+  EXPECT_LE((box.bottom - box.top) + files(f).ItemHeight() * rows + 7, dlg.bottom - box.top);
 }
 
 TEST_F(ExsWindowTest, OnlyRegularFilesAreComparedAndLargeOnesWithoutBeingHeldWhole) {

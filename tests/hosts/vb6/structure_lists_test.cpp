@@ -43,6 +43,12 @@ TEST_F(Vb6ListTest, TheModuleListShowsWhereEachSourceFileLies) {
   EXPECT_EQ(m.ColumnHeaders().Item(12).Width(), 2000);
   EXPECT_EQ(place("frmTabs"), QStringLiteral("　") + dir.filePath(QStringLiteral("frmTabs.frm")));
   EXPECT_EQ(place("modUtil"), QStringLiteral("▲") + dir.filePath(QStringLiteral("Common/modUtil.bas")));
+  // The project's folder written in other letter case is another folder.
+  const QString folder = dir.path();
+  const qsizetype cut = folder.lastIndexOf(u'/') + 1;
+  vbe_->ActiveVBProject()->setFileName(folder.left(cut) + folder.mid(cut).toUpper() + QStringLiteral("/Project1.vbp"));
+  list().Get_Inform(true);
+  EXPECT_EQ(place("frmTabs"), QStringLiteral("▲") + dir.filePath(QStringLiteral("frmTabs.frm")));
   // A project never saved: every module is unsaved.
   vbe_->ActiveVBProject()->setFileName(QStringLiteral("Project1"));
   list().Get_Inform(true);

@@ -659,8 +659,9 @@ void Frm_Snippet::FTv_List_KeyUp(int& keyCode, int shiftNow) {
     const QChar c = keyCode >= 96 && keyCode <= 105 ? QChar(u'0' + (keyCode - 96)) : QChar(keyCode);
     const int position = keyCode > 0 && keyCode < 0x10000 ? int(kAccel.indexOf(c)) + 1 : 0;
     FVl_ArwFg = false;
-    // An entry's key is its character alone (Shift counts as none): with Ctrl or Alt it is some other command.
-    if (position > 0 && (shift & 6) == 0) Ins_Hst_Key(position);
+    // An entry's key acts with Shift or Alt held as well; with Ctrl it is a command key of the window, or the
+    // K of the Ctrl+Shift+K that opened the window, let go here.
+    if (position > 0 && (shift & 2) == 0) Ins_Hst_Key(position);
     return;
   }
   Node* n = FTv_List->SelectedItem();

@@ -272,7 +272,7 @@ TEST_F(AssistantTest, HistoryKeysInsertOnlyTheirOwnEntry) {
   f->input(0).setText(QStringLiteral("typed for another"));
   for (const auto& [k, m] : {std::pair{int(Qt::Key_9), Qt::KeyboardModifiers()},
                              std::pair{int(Qt::Key_2), Qt::KeyboardModifiers(Qt::ControlModifier)},
-                             std::pair{int(Qt::Key_2), Qt::KeyboardModifiers(Qt::AltModifier)}}) {
+                             std::pair{int(Qt::Key_K), Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier)}}) {
     key(tree(*f), k, m);
     EXPECT_TRUE(loaded());
   }
@@ -294,6 +294,12 @@ TEST_F(AssistantTest, HistoryKeysInsertOnlyTheirOwnEntry) {
   EXPECT_EQ(lines().at(7), QStringLiteral("MsgBox \"こんにちは\""));
   EXPECT_EQ(history().first(), kIndex.at(0));
   EXPECT_EQ(history().size(), 3);
+  // With Alt held an entry's key still inserts it: "2" is now the header.
+  f = open("H", 7);
+  ASSERT_TRUE(f);
+  key(tree(*f), Qt::Key_2, Qt::AltModifier);
+  EXPECT_FALSE(loaded());
+  EXPECT_EQ(history().first(), kIndex.at(4));
 }
 
 TEST_F(AssistantTest, TheSnippetCommandsAreAvailable) {

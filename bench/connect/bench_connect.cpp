@@ -14,6 +14,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <vector>
+
 #include "core/analysis/mod_ref.h"
 #include "connect/bar_views.h"
 #include "connect/con_state.h"
@@ -108,9 +111,11 @@ void BM_ConnectToUsableHost(benchmark::State& state) {
 BENCHMARK(BM_ConnectToUsableHost)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // `vyx --host vb6 PROJECT` (or the Access flavour for an export folder), up to the "vyx: ready" the program prints
-// when VYX_REPORT_READY is set: /0 the IDE alone, /1 with the add-in beside the benchmark connected (its splash
-// window's display time included, on the real clock). The first start is reported apart (first_start_ms): it
-// meets the files and libraries cold.
+// when VYX_REPORT_READY is set: the IDE shown with the project and answering its pending events, /0 alone, /1 with
+// the add-in beside the benchmark starting (the IDE answers while the add-in's splash window shows). connected_ms
+// is the median time up to "vyx: add-ins connected": the add-in's menus in place, its splash window's designed
+// display time included, on the real clock. The first start is reported apart (first_start_ms): it meets the files
+// and libraries cold.
 void BM_OpenProjectInHost(benchmark::State& state) {
   const QString bin = QCoreApplication::applicationDirPath();
   const QString program = bin + QStringLiteral("/vyx");
@@ -132,6 +137,7 @@ void BM_OpenProjectInHost(benchmark::State& state) {
                       QString::number(benchgen::benchCodePage()), project};
   if (state.range(0)) args << QStringLiteral("--addin") << addin;
   double first = -1;
+  std::vector<double> connected;
   for (auto _ : state) {
     QProcess vyx;
     vyx.setProcessEnvironment(env);
@@ -139,10 +145,16 @@ void BM_OpenProjectInHost(benchmark::State& state) {
     QElapsedTimer clock;
     clock.start();
     vyx.start(program, args);
-    bool ready = false;
-    while (!ready && vyx.waitForReadyRead(60000)) ready = vyx.readAllStandardOutput().contains("vyx: ready");
-    const double ms = double(clock.nsecsElapsed()) / 1e6;
-    state.SetIterationTime(ms / 1e3);
+    QByteArray out;
+    double ms = -1;
+    while (vyx.waitForReadyRead(60000)) {
+      out += vyx.readAllStandardOutput();
+      if (ms < 0 && out.contains("vyx: ready")) ms = double(clock.nsecsElapsed()) / 1e6;
+      if (out.contains("vyx: add-ins connected")) break;
+    }
+    const bool ready = ms >= 0 && out.contains("vyx: add-ins connected");
+    connected.push_back(double(clock.nsecsElapsed()) / 1e6);
+    state.SetIterationTime(std::max(0.0, ms) / 1e3);
     if (first < 0) first = ms;
     state.PauseTiming();
     vyx.kill();
@@ -154,6 +166,8 @@ void BM_OpenProjectInHost(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["first_start_ms"] = first;
+  std::sort(connected.begin(), connected.end());
+  if (!connected.empty()) state.counters["connected_ms"] = connected[connected.size() / 2];
 }
 BENCHMARK(BM_OpenProjectInHost)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
 

@@ -335,6 +335,9 @@ void Connect::AddinInstance_OnConnection(vbe::VBE* application, int connectMode,
     MMn_StaEr.clear();
     QPointer<Frm_Start> splash = &Forms::Get<Frm_Start>(kStart);
     splash->Show();
+    // On Windows the window's first activation runs within its showing; here the window system's activation is an
+    // event that waits for the next pass over the pending events, which would leave the window a round longer.
+    win32::DoEvents();
     for (int round = 1; Forms::Find(kStart); ++round) {
       win32::Sleep(200);
       win32::DoEvents();

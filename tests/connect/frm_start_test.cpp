@@ -5,7 +5,10 @@
 #include "connect/frm_start.h"
 #include "connect/startup.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QFileInfo>
+#include <QObject>
 
 namespace {
 
@@ -78,6 +81,47 @@ TEST_F(SplashTest, ConnectionWaitsABoundedTime) {
   EXPECT_FALSE(splash());
   // The splash window's own 1.2 s and the 200 ms rounds, never the whole bound.
   EXPECT_LT(win32::TimerEngine::now() - start, 5000);
+}
+
+// When the splash window is shown, first activated and gone, on the virtual clock.
+class SplashTimes : public QObject {
+ public:
+  qint64 shown = -1, activated = -1, gone = -1;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && shown < 0) {
+      vb::forms::Form* splash = vb::forms::Forms::Find(QStringLiteral("Frm_Start"));
+      if (!splash || watched != splash->window()) return false;
+      shown = win32::TimerEngine::now();
+      window_ = watched;
+      QObject::connect(watched, &QObject::destroyed, this, [this] { gone = win32::TimerEngine::now(); });
+    } else if (watched == window_ && event->type() == QEvent::Hide && gone < 0) {
+      gone = win32::TimerEngine::now();
+    } else if (watched == window_ && event->type() == QEvent::WindowActivate && activated < 0) {
+      activated = win32::TimerEngine::now();
+    }
+    return false;
+  }
+
+ private:
+  QObject* window_ = nullptr;
+};
+
+TEST_F(SplashTest, ActivatesAsShownSoTheConnectionWaitsItsDisplayTimeOnly) {
+  SplashTimes times;
+  qApp->installEventFilter(&times);
+  connect();
+  qApp->removeEventFilter(&times);
+  ASSERT_TRUE(Mod_Main::MMn_ConFg);
+  ASSERT_GE(times.shown, 0);
+  ASSERT_GE(times.activated, 0);
+  ASSERT_GE(times.gone, 0);
+  // The first activation comes with the showing, not a 200 ms round later.
+  EXPECT_LT(times.activated - times.shown, 200);
+  // Shown its 1.2 s after the activation, and gone within the next round.
+  EXPECT_GE(times.gone - times.activated, 1200);
+  EXPECT_LT(times.gone - times.shown, 1400);
 }
 
 }  // namespace

@@ -222,14 +222,7 @@ void Get_Mdl_Lop() try {
     const int err = Ign_Err([&] {
       if (!comp->HasOpenDesigner()) comp->DesignerWindow();
     });
-    const auto unreadable = [](int code) {
-      QString msg = QStringLiteral(
-          "プロジェクト情報を正しく参照できません。    |次の操作で回避できないときは開発元にお問い合せください。   |"
-          "(1)ＩＤＥを一旦閉じて再起動します。    |(2)ＩＤＥの「ツール(T)」＞「★★ 機能メニュー(F)」から"
-          "「プロジェクト情報取得」を実行します。    ");
-      msg.replace(QStringLiteral("★★"), Mod_Main::MMn_ProNm);
-      Srv_Sft_Err(msg + QStringLiteral("|(Code=") + QString::number(code) + u')');
-    };
+    const auto unreadable = [](int code) { Srv_Prj_Err(QString::number(code)); };
     if (err != 0) unreadable(err);
     if (tp == u"5") {
       AddCtl(QStringLiteral("Form"));

@@ -285,6 +285,15 @@ void Srv_Ent_End(const QString& place, int outer) noexcept {
 
 void Srv_Sft_Err(const QString& message) { throw vb::Error(kSoftStop, message); }
 
+void Srv_Prj_Err(const QString& code) {
+  QString message = QStringLiteral(
+      "プロジェクト情報を正しく参照できません。    |次の操作で回避できないときは開発元にお問い合せください。   |"
+      "(1)ＩＤＥを一旦閉じて再起動します。    |(2)ＩＤＥの「ツール(T)」＞「★★ 機能メニュー(F)」から"
+      "「プロジェクト情報取得」を実行します。    ");
+  message.replace(QStringLiteral("★★"), Mod_Main::MMn_ProNm);
+  Srv_Sft_Err(message + QStringLiteral("|(Code=") + code + u')');
+}
+
 void Sys_Err_Rpt(const QString& code) {
   using namespace Mod_Main;
   if (MMn_FstEN == kSoftStop) {

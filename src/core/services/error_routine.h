@@ -19,6 +19,9 @@ void Error_Dis(const QString& kind, const QString& place, int step = 0);
 
 // Raises the soft stop: the user sees the message ("|" = line break) instead of a failure report.
 [[noreturn]] void Srv_Sft_Err(const QString& message);
+// The soft stop of project information that cannot be read (a designer or component the IDE does not give):
+// what the user can do about it, with the edition's menu named, and "(Code=" code ")" at the end.
+[[noreturn]] void Srv_Prj_Err(const QString& code);
 
 // The failure report; called by Error_Dis only. `code` is the ending handler's place and line suffix.
 void Sys_Err_Rpt(const QString& code);

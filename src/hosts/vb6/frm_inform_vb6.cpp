@@ -160,15 +160,8 @@ void Frm_InformVB6::Set_Ctl_CBx() {
     line = 3;
     designer = std::make_unique<vb6designer::VBForm>(component);
   });
-  if (Mod_Main::MMn_ErrNo != 0) {
-    QString message = QStringLiteral(
-        "プロジェクト情報を正しく参照できません。    |次の操作で回避できないときは開発元にお問い合せください。   |"
-        "(1)ＩＤＥを一旦閉じて再起動します。    |(2)ＩＤＥの「ツール(T)」＞「★★ 機能メニュー(F)」から"
-        "「プロジェクト情報取得」を実行します。    ");
-    message.replace(QStringLiteral("★★"), Mod_Main::MMn_ProNm);
-    Srv_Sft_Err(message + QStringLiteral("|(Code=") + QString::number(Mod_Main::MMn_ErrNo) + u'-' +
-                QString::number(line) + u')');
-  }
+  if (Mod_Main::MMn_ErrNo != 0)
+    Srv_Prj_Err(QString::number(Mod_Main::MMn_ErrNo) + u'-' + QString::number(line));
   QStringList types;
   bool events = false;
   vb6designer::VBControls controls = designer->VBControls();

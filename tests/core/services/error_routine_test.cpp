@@ -155,6 +155,23 @@ TEST_F(ErrorRoutineTest, SoftStopShowsOnlyTheMessageAndTheInnermostPlace) {
   EXPECT_EQ(log.count(QStringLiteral("─ Mod_Test")), 1);
 }
 
+TEST_F(ErrorRoutineTest, UnreadableProjectInformationIsASoftStopNamingTheEditionsMenuAndTheCode) {
+  Mod_Main::MMn_ProNm = QStringLiteral("Vyx/Access");
+  for (const QString& code : {QStringLiteral("9"), QStringLiteral("424-2")}) {
+    try {
+      Srv_Prj_Err(code);
+      FAIL() << "no stop";
+    } catch (const vb::Error& e) {
+      EXPECT_EQ(e.number(), vb::ErrSoftMessage);
+      EXPECT_EQ(e.description(),
+                QStringLiteral("プロジェクト情報を正しく参照できません。    |次の操作で回避できないときは開発元にお問い合せください。   |"
+                               "(1)ＩＤＥを一旦閉じて再起動します。    |(2)ＩＤＥの「ツール(T)」＞「Vyx/Access 機能メニュー(F)」から"
+                               "「プロジェクト情報取得」を実行します。    |(Code=") +
+                    code + u')');
+    }
+  }
+}
+
 TEST_F(ErrorRoutineTest, FailureLogKeepsTheNewReportAndTheNewest77Older) {
   struct Case {
     const char* name;

@@ -114,6 +114,33 @@ TEST_F(PriceImport, AnalysingAgainGivesTheSameEntryAtTheEnd) {
   EXPECT_FALSE(MRf_AnlUp);
 }
 
+// Names all longer than "%Declare", a callee reached only after the error label, and a module that calls nothing.
+class LongNames : public anltest::AnlTest {};
+
+TEST_F(LongNames, ReferencePassFlagsTextsAndNameLengths) {
+  Use(testproject::make({
+      {QStringLiteral("Alpha"), vbe::vbext_ct_StdModule,
+       QStringLiteral("Public Sub StartWork()\nOn Error GoTo HandleErr\nExit Sub\nHandleErr:\nCleanupAll\nEnd Sub\n"
+                      "Public Sub CleanupAll()\nEnd Sub\n")},
+      {QStringLiteral("Bravo"), vbe::vbext_ct_StdModule, QStringLiteral("Public Sub DoesNothing()\nEnd Sub\n")},
+  }));
+  ASSERT_TRUE(Get_Pgm_Inf(false));
+  EXPECT_TRUE(MRf_RefCh);  // every module was read for the first time
+  EXPECT_EQ(MRf_MLLen, 8);  // "%Declare"
+  EXPECT_EQ(MRf_MHLen, 11);  // "DoesNothing"
+  EXPECT_EQ(*MRf_RefCl.find(QStringLiteral("Alpha")), QStringLiteral("%Alpha.StartWork#Alpha.CleanupAll|00005Y"));
+  ASSERT_NE(MRf_RefCl.find(QStringLiteral("Bravo")), nullptr);
+  EXPECT_TRUE(MRf_RefCl.find(QStringLiteral("Bravo"))->isEmpty());
+  ASSERT_NE(MRf_RIfDc.find(QStringLiteral("Alpha.CleanupAll")), nullptr);
+  EXPECT_EQ(*MRf_RIfDc.find(QStringLiteral("Alpha.CleanupAll")), QStringLiteral("Alpha.CleanupAll-1"));
+  EXPECT_EQ(*MRf_RIfDc.find(QStringLiteral("Alpha.StartWork")), QStringLiteral("Alpha.StartWork1-"));
+  EXPECT_EQ(MRf_RIfDc.find(QStringLiteral("Bravo.DoesNothing")), nullptr);
+
+  MRf_AnlQu.add(QStringLiteral("Bravo"), QStringLiteral("Bravo"));
+  ASSERT_TRUE(Get_Pgm_Inf(false));
+  EXPECT_FALSE(MRf_RefCh);  // read again with the same (no) calls
+}
+
 }  // namespace
 
 #include "platform/vbe/exported_source.h"

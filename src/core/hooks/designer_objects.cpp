@@ -235,7 +235,7 @@ QString Chk_Acs_Obj(bool show) {
     if (show && !quietWithTool) Srv_Dsp_Msg(kDesignMessage.arg(3), 3, 0, 0, QString());
     return {};
   }
-  if (!match->component()) {
+  if (!match->HasModule()) {
     if (show)
       Srv_Dsp_Msg(QStringLiteral("モジュールを持たないフォーム（またはレポート）はコントロール情報の処理対象外です。   "), 3, 0, 0,
                   QString());

@@ -315,6 +315,11 @@ QStringList& DesignObject::blockLines() {
   return component_->source().definitionPath.isEmpty() ? component_->source().header : component_->source().definition;
 }
 
+bool DesignObject::HasModule() const {
+  const vbe::VBProject* project = component_->project();
+  return !project || project->codelessDocument(component_->Name()) != component_;
+}
+
 bool DesignObject::Modal() const {
   const vbe::Designer* d = component_->Designer();
   if (!d) return false;

@@ -80,6 +80,8 @@ class DesignObject {
   quintptr hwnd() const { return hwnd_; }
   void setHwnd(quintptr h) { hwnd_ = h; }
   vbe::VBComponent* component() const { return component_; }
+  // Whether the form or report has a class module (a codeless one is no component of the project).
+  bool HasModule() const;
   // The lines that hold the designer block (the .form/.report file, or the module file's header).
   QStringList& blockLines();
   int sectionNumberOf(const QString& sectionName) const;

@@ -11,6 +11,7 @@
 #include "platform/vbe/code_module.h"
 #include "platform/vbe/code_pane.h"
 #include "platform/vbe/vb_component.h"
+#include "platform/win32/window_registry.h"
 #include "platform/vbe/exported_source.h"
 #include "platform/vbe/vb_project.h"
 #include "platform/vbe/vbe.h"
@@ -85,6 +86,75 @@ TEST_F(Designer, AModalFormInFormViewBlocksTheDesignViewWork) {
   search->setCurrentView(msaccess::acViewDesign);
   EXPECT_TRUE(Chk_AOb_Act(QStringLiteral("Form_受注入力"), false));
   EXPECT_EQ(app->Forms().size(), 2u);
+}
+
+// The Access document in front decides which form or report is designed, with the reason when none is.
+TEST_F(Designer, TheDocumentInFrontNamesTheDesignedForm) {
+  auto& reg = win32::WindowRegistry::instance();
+  const win32::HWND main = reg.registerWindow(
+      win32::WindowSpec{QStringLiteral("OMain"), QStringLiteral("Access"), 0, 0, win32::WS_VISIBLE, 0, QRect(0, 0, 1000, 800)});
+  Mod_Main::MMn_HstWH = main;
+  msaccess::DesignObject* form = app->OpenForm(QStringLiteral("受注入力"));
+  const QString inDesign = QStringLiteral("対象フォーム（レポート）をデザインモードでアクティブにしてから実行してください。");
+  struct Case {
+    const char* what;
+    QString documentClass;  // "" = no document window
+    bool formsWindow;       // the document window is the form's
+    int view;
+    bool toolWindow;
+    QString module, message;
+  };
+  const std::vector<Case> cases = {
+      {"no document window", {}, false, msaccess::acViewDesign, false, {}, {}},
+      {"a query in front", QStringLiteral("OQry"), false, msaccess::acViewDesign, false, {}, inDesign + QStringLiteral("(2)")},
+      {"the form in form view", QStringLiteral("OForm"), true, msaccess::acViewNormal, false, {}, inDesign + QStringLiteral("(3)")},
+      {"the same while a tool window is current", QStringLiteral("OForm"), true, msaccess::acViewNormal, true, {}, {}},
+      {"the form in design view", QStringLiteral("OForm"), true, msaccess::acViewDesign, false, QStringLiteral("Form_受注入力"), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages.clear();
+    const win32::HWND doc = c.documentClass.isEmpty()
+                                ? 0
+                                : reg.registerWindow(win32::WindowSpec{c.documentClass, QStringLiteral("doc"), main, 0,
+                                                                       win32::WS_VISIBLE, 0, QRect(10, 10, 400, 300)});
+    form->setHwnd(c.formsWindow ? quintptr(doc) : 0);
+    form->setCurrentView(c.view);
+    Hook_Links::toolWindow = [&c] {
+      return c.toolWindow ? Hook_Links::FormInfo{QStringLiteral("Frm_Inform"), 1, true, 0, {}, {}} : Hook_Links::FormInfo{};
+    };
+    EXPECT_EQ(Chk_Acs_Obj(true), c.module);
+    ASSERT_EQ(messages.size(), c.message.isEmpty() ? 0 : 1);
+    if (!c.message.isEmpty()) {
+      EXPECT_TRUE(messages.first().contains(c.message)) << messages.first().toStdString();
+    }
+    if (doc) reg.unregisterWindow(doc);
+  }
+  Hook_Links::toolWindow = nullptr;
+}
+
+// A form without a class module has no control information, and it says so also while a tool window is current.
+TEST_F(Designer, AFormWithoutAModuleIsRefusedWithItsMessage) {
+  QTemporaryDir nested;
+  vyxtest::copyFolder(QStringLiteral(VYX_SOURCE_DIR "/tests/fixtures/vbe/access/Nested"), nested.path());
+  app.reset();
+  project = vbe.VBProjects().Add(vbe::loadProject(nested.path()).project);
+  vbe.setActiveVBProject(project);
+  app = std::make_unique<msaccess::Application>(&vbe);
+  app->setProject(project);
+  auto& reg = win32::WindowRegistry::instance();
+  const win32::HWND main = reg.registerWindow(
+      win32::WindowSpec{QStringLiteral("OMain"), QStringLiteral("Access"), 0, 0, win32::WS_VISIBLE, 0, QRect(0, 0, 1000, 800)});
+  Mod_Main::MMn_HstWH = main;
+  const win32::HWND doc = reg.registerWindow(
+      win32::WindowSpec{QStringLiteral("OForm"), QStringLiteral("doc"), main, 0, win32::WS_VISIBLE, 0, QRect(10, 10, 400, 300)});
+  app->OpenForm(QStringLiteral("frmSplash"))->setHwnd(quintptr(doc));
+  Hook_Links::toolWindow = [] { return Hook_Links::FormInfo{QStringLiteral("Frm_Inform"), 1, true, 0, {}, {}}; };
+  EXPECT_EQ(Chk_Acs_Obj(true), QString());
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages.first().contains(QStringLiteral("モジュールを持たないフォーム（またはレポート）はコントロール情報の処理対象外です。")))
+      << messages.first().toStdString();
+  Hook_Links::toolWindow = nullptr;
 }
 
 TEST_F(Designer, ControlsByReferenceTextAndSelection) {

@@ -200,6 +200,8 @@ TEST(AccessApplication, FormsAndReportsWithoutCodeAreListedDesignedAndSavedButAr
   EXPECT_FALSE(project->VBComponents().find(QStringLiteral("Form_frmSplash")));
 
   msaccess::DesignObject* splash = app.OpenForm(QStringLiteral("frmSplash"));
+  EXPECT_FALSE(splash->HasModule());
+  EXPECT_TRUE(app.OpenForm(QStringLiteral("frmOrders"))->HasModule());
   ASSERT_EQ(splash->Count(), 1);
   EXPECT_EQ(splash->Item(0)->Name(), QStringLiteral("lblWelcome"));
   splash->Item(QStringLiteral("lblWelcome"))->setProperty(QStringLiteral("Caption"), QStringLiteral("いらっしゃいませ"));

@@ -1004,7 +1004,8 @@ void Frm_List::Set_MemAl_Seq() {
 namespace {
 
 void fillFilter(Form& form, ComboBox& combo, QStringList work, const QString& remembered, bool resetToAll) {
-  work.sort();
+  // In the order of a sorted list box: by text, letter case ignored.
+  work.sort(Qt::CaseInsensitive);
   combo.setVisible(false);
   combo.Clear();
   int select = 0;

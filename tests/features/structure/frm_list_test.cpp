@@ -63,6 +63,8 @@ const char* kForm =
     "End Sub\r\n"
     "Sub X()\r\n"
     "    Helper\r\n"
+    "End Sub\r\n"
+    "Private Sub cmdOK_Click()\r\n"
     "End Sub\r\n";
 
 class ListTest : public FrameworkTest {
@@ -187,6 +189,7 @@ TEST_F(ListTest, ProcedureListMarksUnreferencedProceduresRed) {
   EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::MemSeq), 0);
 }
 
+// The object entries stand in the order of a sorted list box (letter case ignored: cmdOK before Command1).
 TEST_F(ListTest, EventObjectFilterListsThatObjectAlone) {
   caret(QStringLiteral("Form_Main"), 1);
   list().Get_Inform(true);
@@ -194,8 +197,8 @@ TEST_F(ListTest, EventObjectFilterListsThatObjectAlone) {
   QStringList entries;
   for (int i = 0; i < filter->ListCount(); ++i) entries << filter->List(i);
   EXPECT_EQ(entries, QStringList({QStringLiteral(" すべてのプロシージャ"), QStringLiteral(" イベントプロシージャ"),
-                                  QStringLiteral(" Subプロシージャ"), QStringLiteral(" Form"), QStringLiteral(" Command1"),
-                                  QStringLiteral(" Command10")}));
+                                  QStringLiteral(" Subプロシージャ"), QStringLiteral(" Form"), QStringLiteral(" cmdOK"),
+                                  QStringLiteral(" Command1"), QStringLiteral(" Command10")}));
   // The entry of Command1 lists Command1's events alone, not those of Command10.
   filter->setListIndex(entries.indexOf(QStringLiteral(" Command1")));
   EXPECT_EQ(column(list().members(), 1), QStringList({QStringLiteral(" Command1_Click")}));

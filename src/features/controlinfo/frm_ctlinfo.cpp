@@ -15,6 +15,7 @@
 #include "platform/forms/list_view.h"
 #include "platform/scripting/vb_error.h"
 #include "platform/win32/timers.h"
+#include "platform/win32/window_registry.h"
 #include "ui/framework/frm_shared.h"
 #include "ui/framework/mod_apidf.h"
 #include "ui/framework/mod_entry.h"
@@ -238,6 +239,7 @@ void Frm_CtlInfo::showFontSample() { ctlinfo::Set_Smp_Cap(*this, fontName_, 240)
 
 void Frm_CtlInfo::Form_Load() {
   Mod_Main::MMn_DlgFg = true;
+  win32::SetWindowLong(hWnd(), win32::GWL_HWNDPARENT, Mod_Main::MMn_VBIWH);
   Mod_Form::Mov_Frm_Ctr(hWnd(), Mod_Main::MMn_VBIWH);
   setCaption(QStringLiteral(" プロパティ設定"));
   Mod_Entry::Set_Chk_Col(*this, wrappers_);
@@ -489,6 +491,7 @@ Frm_TabOdr::Frm_TabOdr() : Form(QStringLiteral("Frm_TabOdr")) {
 
 void Frm_TabOdr::Form_Load() {
   Mod_Main::MMn_DlgFg = true;
+  win32::SetWindowLong(hWnd(), win32::GWL_HWNDPARENT, Mod_Main::MMn_VBIWH);
   Mod_Form::Mov_Frm_Ctr(hWnd(), Mod_Main::MMn_VBIWH);
   setCaption(QStringLiteral(" タブオーダーの一括設定"));
   Mod_Entry::Set_Chk_Col(*this, wrappers_);

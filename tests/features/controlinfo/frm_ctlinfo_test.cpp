@@ -27,6 +27,8 @@ TEST_F(PropertyDialog, ShowsTheControlAndWritesNamesPositionsAndTabOrderThatTheF
   Frm_Inform& f = open(QStringLiteral("Form_受注入力"));
   Frm_CtlInfo& d = dialogFor(f, QStringLiteral("txt備考"));
   EXPECT_TRUE(Mod_Main::MMn_DlgFg);
+  ASSERT_NE(Mod_Main::MMn_VBIWH, 0);
+  EXPECT_EQ(win32::GetWindowLong(d.hWnd(), win32::GWL_HWNDPARENT), Mod_Main::MMn_VBIWH);  // owned by the IDE
   EXPECT_EQ(d.find<vb::forms::Label>(QStringLiteral("FLb_Title"))->Caption(), QStringLiteral(" txt備考 = TextBox"));
   EXPECT_EQ(d.find<vb::forms::Label>(QStringLiteral("FLb_CapTx"))->Caption(), QStringLiteral(" コントロールソース"));
   EXPECT_EQ(text(d, "FTx_Left").Text(), ctlinfo::cmText(twips(QStringLiteral("txt備考"), "Left")));
@@ -157,6 +159,7 @@ TEST_F(PropertyDialog, TabOrderDialogAsksAndNoChangesNothing) {
   for (int key : {0, 2, 4}) {
     auto& d = static_cast<Frm_TabOdr&>(Forms::Get(QStringLiteral("Frm_TabOdr")));
     EXPECT_EQ(d.Caption(), QStringLiteral(" タブオーダーの一括設定"));
+    EXPECT_EQ(win32::GetWindowLong(d.hWnd(), win32::GWL_HWNDPARENT), Mod_Main::MMn_VBIWH);  // owned by the IDE
     messages.clear();
     answer = 7;  // No
     if (key == 0) {

@@ -239,7 +239,9 @@ void Frm_ExpSrc::Form_Load() {
   setFolder(0, three ? fields.at(0).trimmed() : QString());
   setFolder(1, three ? fields.at(1).trimmed() : QString());
   setCommand(three ? fields.at(2).trimmed() : QString());
-  find<ComboBox>(QStringLiteral("FCx_MdlNm"))->setEnabled(false);
+  auto* files = find<ComboBox>(QStringLiteral("FCx_MdlNm"));
+  Mod_Entry::Drw_Frame(*files, 0);
+  files->setEnabled(false);
 }
 
 void Frm_ExpSrc::FBt_Cancel_Click() { Forms::Unload(*this); }

@@ -4,6 +4,7 @@
 #include "history_fixture.h"
 
 #include "features/history/frm_expsrc.h"
+#include "platform/forms/picture_box.h"
 #include "platform/win32/shell.h"
 #include "support/run_within.h"
 
@@ -86,6 +87,8 @@ TEST_F(ExsWindowTest, OnlyNamesakesWithOtherTextAreListed) {
   EXPECT_EQ(c.i, 4);  // Alone.bas has no namesake and is not counted
 
   Frm_ExpSrc& f = dialog();
+  // The file list has the flat border of four thin pictures.
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(f.find<vb::forms::PictureBox>(QStringLiteral("FCx_MdlNm%1").arg(i))) << i;
   f.setFolder(0, a);
   f.setFolder(1, b);
   f.FBt_Check_Click();

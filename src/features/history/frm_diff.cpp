@@ -309,7 +309,7 @@ void Frm_Diff::FPc_Base_Resize() {
   auto& valFl = folderLabel();
   valFl.Move(60, (expFl->ScaleHeight() - valFl.Height()) / 2);
   auto* valMs = find<Label>(QStringLiteral("FLb_ValMs"));
-  valMs->Move(valFl.Left() + valFl.Width() + 60, valFl.Top());
+  valMs->Move(valFl.Left() + valFl.Width(), valFl.Top());
   for (auto [lab, pic] : {std::pair{"FLb_ExpIx", -1}, {"FLb_MdlNm", 0}}) {
     auto* l = find<Label>(QString::fromLatin1(lab));
     auto* p = dynamic_cast<PictureBox*>(l->Container());

@@ -207,6 +207,14 @@ TEST_F(DiffWindowTest, SavingListingAndComparingMoveTheProgressBarToItsEnd) {
 
 TEST_F(DiffWindowTest, FolderStatusTexts) {
   EXPECT_EQ(window(QString()).status(), QStringLiteral(" フォルダを選択してください。"));
+  {
+    // The status stands right after the folder label, on its line.
+    Frm_Diff& f = window(snapshot());
+    auto* folder = f.find<vb::forms::Label>(QStringLiteral("FLb_ValFl"));
+    auto* status = f.find<vb::forms::Label>(QStringLiteral("FLb_ValMs"));
+    EXPECT_EQ(status->Left(), folder->Left() + folder->Width());
+    EXPECT_EQ(status->Top(), folder->Top());
+  }
   QDir().mkpath(dir.path() + QStringLiteral("/empty"));
   EXPECT_EQ(window(dir.path() + QStringLiteral("/empty")).status(), QStringLiteral("（このフォルダには比較対象のファイルはありません）"));
   messages.clear();

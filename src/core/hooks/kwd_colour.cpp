@@ -92,6 +92,14 @@ bool isKeyword(const QString& w) { return Mod_Ref::MRf_KWdBn.contains(w); }
 
 }  // namespace
 
+bool Chk_SQL_Kwd(const QString& word) {
+  static const QString words = QStringLiteral(
+      " ALL AND ANY AS ASC BETWEEN BY CROSS DELETE DESC DISTINCT EXISTS FROM FULL GROUP HAVING IN INNER  INSERT INTO "
+      "IS JOIN LEFT LIKE NOT ON OR ORDER OUTER RIGHT SELECT SET SOME UNION UNION ALL UPDATE  USING VALUES WHERE WHEN "
+      "ELSE END ");
+  return !word.isEmpty() && !word.contains(u' ') && vb::InStr(words, u' ' + word + u' ', vb::Compare::Text) > 0;
+}
+
 Kwd_Att Kwd_Style(quint32 colour, int underline, int bold, int italic) {
   Kwd_Att a = Kwd_Att(Set_RTx_CIx(colour));
   if (underline) a |= kAttUnderline;

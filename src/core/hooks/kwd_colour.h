@@ -42,6 +42,10 @@ struct Kwd_Search {
   std::function<void(const QString&)> addRxHit;  // texts matched by pattern searches
 };
 
+// True for a word of the SQL keyword list that the snippet preview and the SQL assistant colour, by the text
+// comparison (letter case and width ignored); "UNION ALL" is no single word.
+bool Chk_SQL_Kwd(const QString& word);
+
 // Appends the line to the build in runs of equal attributes (one per character), the tail (a line break) in
 // the last run.
 void Set_KWd_Run(const QString& line, const std::vector<Kwd_Att>& atts, const QString& tail);

@@ -13,11 +13,6 @@ namespace Mod_SqlCp {
 
 namespace {
 
-const QString kSqlKeywords = QStringLiteral(
-    " ALL AND ANY AS ASC BETWEEN BY CROSS DELETE DESC DISTINCT EXISTS FROM FULL GROUP HAVING IN INNER  INSERT INTO IS "
-    "JOIN LEFT LIKE NOT ON OR ORDER OUTER RIGHT SELECT SET SOME UNION UNION ALL UPDATE  USING VALUES WHERE WHEN ELSE "
-    "END ");
-
 Kwd_Att attOf(SqlStyle style) {
   using namespace store;
   const auto& si = Mod_SysInf::SysInf;
@@ -42,11 +37,6 @@ void writeRun(const QString& text, Kwd_Att a) {
 }
 
 }  // namespace
-
-bool Chk_SQL_Kwd(const QString& word) {
-  return !word.isEmpty() && !word.contains(u' ') &&
-         kSqlKeywords.contains(u' ' + word + u' ', Qt::CaseInsensitive);
-}
 
 QList<SqlStyle> Get_SQL_Sty(const QString& line, const SqlNames& names) {
   QList<SqlStyle> styles(line.size(), SqlStyle::Default);
@@ -74,8 +64,7 @@ QList<SqlStyle> Get_SQL_Sty(const QString& line, const SqlNames& names) {
         style = SqlStyle::Keyword;
       else if (names.FVl_CalSq.Contains(w))
         style = SqlStyle::Called;
-      else if (!comment && ((w.size() >= 6 && w.right(6).compare(QLatin1String(".Value"), Qt::CaseInsensitive) == 0) ||
-                            (names.FVl_NamCl.Contains(w) && !names.FVl_CnvVr.Contains(w))))
+      else if (!comment && (Chk_Val_Wrd(w) || (names.FVl_NamCl.Contains(w) && !names.FVl_CnvVr.Contains(w))))
         style = SqlStyle::Known;
       if (style)
         for (qsizetype i = pos; i < pos + w.size(); ++i) styles[i] = *style;

@@ -15,8 +15,6 @@ namespace Mod_SqlCp {
 
 enum class SqlStyle { Default, TrailComment, MarkLine, CommentLine, Keyword, Called, Known };
 
-// True for a word of the SQL keyword list, letter case ignored.
-bool Chk_SQL_Kwd(const QString& word);
 // The style of every character of one line of the assistant's text.
 QList<SqlStyle> Get_SQL_Sty(const QString& line, const SqlNames& names);
 // Colours the box's text: builds the rich text from its lines (a build of its own, started here, so that nothing

@@ -62,10 +62,6 @@ QString bracketed(const QString& line, qsizetype p) {
   return line.mid(p);
 }
 
-bool endsWithValue(const QString& word) {
-  return word.size() >= 6 && word.right(6).compare(QLatin1String(".Value"), Qt::CaseInsensitive) == 0;
-}
-
 bool isPlaceholderAt(const QString& code, qsizetype i) {
   static const QString operators = QStringLiteral(" '=<>+-*/%()&|^");
   if (i < 1 || i + 1 >= code.size()) return false;
@@ -230,6 +226,10 @@ QString Rev_Ref_Sql(const QString& text, const SqlNames& names) {
   return work;
 }
 
+bool Chk_Val_Wrd(const QString& word) {
+  return word.size() >= 6 && vb::StrComp(word.right(6), QStringLiteral(".Value"), vb::Compare::Text) == 0;
+}
+
 QString Rev_VCs_Lin(const QString& lineIn, const SqlNames& names) {
   VB_PLACE("Frm_SQLCp -> Rev_VCs_Lin");
   const QString trimmed = vb::Trim(lineIn);
@@ -239,7 +239,7 @@ QString Rev_VCs_Lin(const QString& lineIn, const SqlNames& names) {
     if (c == u'(' || c == u')' || c == u',' || c == u'\'' || c == u';' || c == u'#') c = u' ';
   QStringList found;
   for (const QString& w : copy.split(u' '))
-    if (!w.isEmpty() && (names.FVl_NamCl.Contains(w) || endsWithValue(w))) found << w;
+    if (!w.isEmpty() && (names.FVl_NamCl.Contains(w) || Chk_Val_Wrd(w))) found << w;
   QString line = lineIn, comment;
   for (const QString& name : std::as_const(found)) {
     qsizetype p = line.indexOf(name);

@@ -41,6 +41,8 @@ QString Get_Sql_Cod(const QString& module, const QString& member, int mode, cons
 void Get_VCs_Inf(const QString& module, const QString& member, SqlNames& names);
 // The gathered text with the block of each called procedure that builds SQL put in place of the line calling it.
 QString Rev_Ref_Sql(const QString& text, const SqlNames& names);
+// True for a word that ends in ".Value" (text comparison): a control's value, a known name without a declaration.
+bool Chk_Val_Wrd(const QString& word);
 // One line in the values view: known names replaced by dummy values and listed after " --> ".
 QString Rev_VCs_Lin(const QString& line, const SqlNames& names);
 

@@ -14,14 +14,8 @@ namespace {
 
 constexpr quint32 kRed = 0x0000FF;     // RGB(255, 0, 0)
 constexpr quint32 kMarker = 0xC08000;  // RGB(0, 128, 192)
-const QString kSqlWords = QStringLiteral(
-    " ALL AND ANY AS ASC BETWEEN BY CROSS DELETE DESC DISTINCT EXISTS FROM FULL GROUP HAVING IN INNER  INSERT INTO IS "
-    "JOIN LEFT LIKE NOT ON OR ORDER OUTER RIGHT SELECT SET SOME UNION UNION ALL UPDATE  USING VALUES WHERE WHEN ELSE "
-    "END ");
-
 bool isKeyword(const QString& word) {
-  return Mod_Ref::MRf_KWdBn.contains(word) ||
-         vb::InStr(kSqlWords, u' ' + word + u' ', vb::Compare::Text) > 0;
+  return Mod_Ref::MRf_KWdBn.contains(word) || Chk_SQL_Kwd(word);
 }
 
 void fill(std::vector<Kwd_Att>& a, qsizetype from, qsizetype to, Kwd_Att v) {  // 0-based, to exclusive

@@ -102,6 +102,7 @@ TEST(RevVCsLin, ValuesViewReplacesKnownNamesAndListsThem) {
       {"    WHERE ID = lngID AND NM = 'strNm'", "    WHERE ID = 0 AND NM = '' --> lngID, strNm"},
       {"    NM = pfncToStrNull(strNm)", "    NM = '' --> pfncToStrNull(strNm)"},
       {"    ID = Me.txtID.value", "    ID = 0 --> Me.txtID.value"},
+      {"    ID = Me.txtID.Ｖａｌｕｅ", "    ID = 0 --> Me.txtID.Ｖａｌｕｅ"},  // the text comparison: width ignored too
       {"    A = LNGID", "    A = 0 --> LNGID"},  // a known name in another letter case
       {"--- If lngID Then", "--- If lngID Then"},  // context lines stay
       {"  ", "  "},
@@ -134,6 +135,7 @@ TEST(SetKWdSql, StylesOfKeywordsCommentsMarksAndNames) {
   };
   EXPECT_EQ(styleOf("select a", "select"), SqlStyle::Keyword);
   EXPECT_EQ(styleOf("SELECT a", "SELECT"), SqlStyle::Keyword);
+  EXPECT_EQ(styleOf("ＳＥＬＥＣＴ a", "ＳＥＬＥＣＴ"), SqlStyle::Keyword);  // the text comparison: width ignored too
   EXPECT_EQ(styleOf("a = Nothing", "Nothing"), SqlStyle::Keyword);
   EXPECT_EQ(styleOf("a = nothing", "nothing"), SqlStyle::Default);  // language keywords only as listed
   EXPECT_EQ(styleOf("UNION ALL", "ALL"), SqlStyle::Keyword);
@@ -145,6 +147,7 @@ TEST(SetKWdSql, StylesOfKeywordsCommentsMarksAndNames) {
   EXPECT_EQ(styleOf("ID = lngID", "lngID"), SqlStyle::Known);
   EXPECT_EQ(styleOf("X = strSQL", "strSQL"), SqlStyle::Default);  // a conversion variable
   EXPECT_EQ(styleOf("ID = Me.txtID.Value", "Me.txtID"), SqlStyle::Known);
+  EXPECT_EQ(styleOf("ID = Me.txtID.ＶＡＬＵＥ", "Me.txtID"), SqlStyle::Known);
   const QString wide(200, u'x');
   const QList<SqlStyle> one = Get_SQL_Sty(wide, n);
   EXPECT_EQ(one.count(SqlStyle::Default), 200);

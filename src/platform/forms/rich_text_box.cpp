@@ -1,5 +1,7 @@
 #include "platform/forms/rich_text_box.h"
 
+#include "platform/forms/screen.h"
+
 #include "platform/forms/rtf.h"
 #include "platform/forms/text_positions.h"
 #include "platform/win32/win32_types.h"
@@ -27,6 +29,11 @@ RichTextBox::RichTextBox(Form& form, const QString& name, Control* container)
   connect(edit_, &QTextEdit::selectionChanged, this, [this] {
     if (!silent_) guarded([this] { SelChange(); });
   });
+}
+
+void RichTextBox::setMousePointer(int v) {
+  mousePointer_ = v;
+  edit_->viewport()->setCursor(v == 0 ? Qt::IBeamCursor : Screen::CursorShapeOf(v));
 }
 
 QString RichTextBox::Text() const { return documentTextWithCrLf(*edit_->document()); }

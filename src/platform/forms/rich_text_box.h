@@ -49,6 +49,9 @@ class RichTextBox : public Control {
   QPoint ScrollPos() const;
   void setScrollPos(const QPoint& p);
   int GetLineFromChar(int position) const;  // 0-based line of a run-time position
+  // The pointer over the text: 0 the control's own (the text beam), otherwise as the screen's pointer values.
+  int MousePointer() const { return mousePointer_; }
+  void setMousePointer(int v);
   void setBackColor(qint64 c) override;
   void setForeColor(qint64 c) override;
   QTextEdit* editor() const { return edit_; }
@@ -68,6 +71,7 @@ class RichTextBox : public Control {
   QTextEdit* edit_;
   bool hideSelection_ = true;
   int scrollBars_ = 3;
+  int mousePointer_ = 0;
   bool silent_ = false;
 };
 

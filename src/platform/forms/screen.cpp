@@ -12,7 +12,9 @@ int& pointer() {
   static int p = 0;
   return p;
 }
-Qt::CursorShape shapeOf(int p) {
+}  // namespace
+
+Qt::CursorShape CursorShapeOf(int p) {
   switch (p) {
     case 3: return Qt::IBeamCursor;
     case 5: return Qt::SizeAllCursor;
@@ -25,14 +27,13 @@ Qt::CursorShape shapeOf(int p) {
     default: return Qt::ArrowCursor;
   }
 }
-}  // namespace
 
 int MousePointer() { return pointer(); }
 
 void setMousePointer(int p) {
   if (pointer() != 0) QApplication::restoreOverrideCursor();
   pointer() = p;
-  if (p != 0) QApplication::setOverrideCursor(QCursor(shapeOf(p)));
+  if (p != 0) QApplication::setOverrideCursor(QCursor(CursorShapeOf(p)));
 }
 
 Form* ActiveForm() {

@@ -4,6 +4,8 @@
 
 #include "platform/forms/forms_base.h"
 
+#include <qnamespace.h>
+
 namespace vb::forms {
 
 class Form;
@@ -14,6 +16,8 @@ constexpr int TwipsPerPixelY() { return kTwipsPerPixel; }
 // 0 default, 1 arrow, 11 hourglass, 7 north-south, 9 west-east ...; anything but 0 overrides every window's pointer.
 int MousePointer();
 void setMousePointer(int pointer);
+// The cursor a pointer value shows (0 and 1 the arrow).
+Qt::CursorShape CursorShapeOf(int pointer);
 // The loaded form whose window is active; nullptr when another window (or none) is.
 Form* ActiveForm();
 }  // namespace Screen

@@ -409,6 +409,7 @@ vb::forms::RichTextBox& Lod_Res_Box(Form& form, int view, qint64 backColour) {
   if (font.size > 0) box.Font().setSize(font.size);
   box.setBackColor(backColour);
   box.setLocked(true);
+  box.setMousePointer(1);
   box.setTabStop(false);
   return box;
 }

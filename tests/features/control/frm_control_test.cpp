@@ -443,6 +443,19 @@ TEST_F(ControlWindowTest, ARefreshByTheWindowManagerReportsItsFailure) {
 
 // A failure inside a view operation names it as the place where the failure began: clearing a slot that does not exist, as
 // the view list's clearing reaches it by name.
+// A view's box shows the arrow pointer over its text, from the first view on and for a view made later.
+TEST_F(ControlWindowTest, TheViewShowsTheArrowPointer) {
+  open();
+  EXPECT_EQ(box().editor()->viewport()->cursor().shape(), Qt::ArrowCursor);
+  EXPECT_EQ(box().MousePointer(), 1);
+  caret(QStringLiteral("Module2"), 6);
+  window().Dsp_Start_Proc(0);
+  ASSERT_NE(Mod_Control::MMn_CVwNo, 1);
+  EXPECT_EQ(box().editor()->viewport()->cursor().shape(), Qt::ArrowCursor);
+  QTest::mouseMove(box().editor()->viewport(), QPoint(20, 20));
+  EXPECT_EQ(box().editor()->viewport()->cursor().shape(), Qt::ArrowCursor);
+}
+
 TEST_F(ControlWindowTest, AFailedViewOperationNamesItselfInTheReport) {
   Frm_Control& f = open();
   ASSERT_TRUE(messages.empty());

@@ -4,6 +4,7 @@
 #include "core/analysis/mod_ref.h"
 
 #include "platform/scripting/place_guard.h"
+#include "platform/scripting/vb_fold.h"
 #include "platform/scripting/vb_string.h"
 
 #include <vector>
@@ -131,11 +132,12 @@ void CaptureComment(QString& comment, QString& candidate, bool& settled, QString
       if (!k.isEmpty() && p0 < 0x80 && k.front().unicode() < 0x80 &&
           QChar::toCaseFolded(char32_t(p0)) != QChar::toCaseFolded(char32_t(k.front().unicode())))
         continue;
-      if (vb::InStr(1, p, k, vb::Compare::Text) == 1) {
+      // Only the comment's first characters are folded, never the whole comment for each keyword.
+      if (vb::FoldedStartsWith(p, k)) {
         keyword = k;
         comment = p;
         // A keyword line on its own waits for the next line to complete it.
-        settled = vb::StrComp(p, k, vb::Compare::Text) != 0;
+        settled = !vb::FoldedEqual(p, k);
         break;
       }
     }

@@ -13,6 +13,9 @@ namespace vb {
 size_t FoldedHash(QStringView s, size_t seed = 0) noexcept;
 // True when the two texts fold to the same text (StrComp with text compare gives 0).
 bool FoldedEqual(QStringView a, QStringView b) noexcept;
+// True when the folded s begins with the folded prefix (InStr with text compare finds prefix at 1); folds no more
+// of s than the prefix takes.
+bool FoldedStartsWith(QStringView s, QStringView prefix) noexcept;
 
 // A key that hashes and compares as the text compare does, sharing the caller's text instead of holding a
 // folded copy.

@@ -660,6 +660,15 @@ bool FoldedEqual(QStringView a, QStringView b) noexcept {
   }
 }
 
+bool FoldedStartsWith(QStringView s, QStringView prefix) noexcept {
+  FoldStream x(s), y(prefix);
+  char16_t fs = 0, fp = 0;
+  int ss = 0, sp = 0;
+  while (y.next(fp, sp))
+    if (!x.next(fs, ss) || fs != fp) return false;
+  return true;
+}
+
 // ---- Numbers -------------------------------------------------------------------------------------------------
 
 double Val(const QString& s) {

@@ -481,8 +481,29 @@ TEST(VbString, FoldedKeysAgreeWithTheFoldedText) {
     for (const QString& b : texts) {
       const bool same = vb::FoldText(a).text == vb::FoldText(b).text;
       EXPECT_EQ(vb::FoldedEqual(a, b), same) << a.toStdString() << " / " << b.toStdString();
+      EXPECT_EQ(vb::FoldedStartsWith(a, b), vb::FoldText(a).text.startsWith(vb::FoldText(b).text))
+          << a.toStdString() << " / " << b.toStdString();
       if (same) {
         EXPECT_EQ(vb::FoldedHash(a, 7), vb::FoldedHash(b, 7)) << a.toStdString() << " / " << b.toStdString();
       }
     }
+}
+
+TEST(VbString, FoldedPrefixIsWhereTextCompareFindsItFirst) {
+  struct Case {
+    QString text, prefix;
+    bool starts;
+  } cases[] = {
+      {u(u"概要：受注の集計"), u(u"概要:"), true},    // full-width colon against the half-width one
+      {"Summary: totals", "SUMMARY", true},
+      {u(u"ｶﾞｷの集計"), u(u"がき"), true},            // half-width kana with its sound mark is one character
+      {u(u"ｶﾞｷ"), u(u"ｶ"), false},                     // the mark belongs to the kana before it
+      {"sum", "summary", false},
+      {"x summary", "summary", false},                  // found, but not at the start
+      {"any", "", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(vb::FoldedStartsWith(c.text, c.prefix), c.starts) << c.text.toStdString() << " / " << c.prefix.toStdString();
+    EXPECT_EQ(vb::InStr(1, c.text, c.prefix, vb::Compare::Text) == 1, c.starts) << c.text.toStdString();
+  }
 }

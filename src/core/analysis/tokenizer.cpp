@@ -204,16 +204,20 @@ void Chk_Cls_Inf(const QString& sentence, int mode, const QString& module) try {
   const QString type = trimmed.mid(trimmed.lastIndexOf(u' ') + 1);
   const QString kind = Chk_InV_Typ(type);
   if (kind.isEmpty()) return;
-  const QStringList words = trimmed.split(u' ');
-  QString name;
-  for (const QString& w : words) {
-    if (w.isEmpty() || kKeyText.contains(w)) continue;
+  // The first word that is not a key word (nor part of the key text) is the name: the words are read in place.
+  QStringView name;
+  for (qsizetype from = 0; from <= trimmed.size();) {
+    qsizetype to = trimmed.indexOf(u' ', from);
+    if (to < 0) to = trimmed.size();
+    const QStringView w = QStringView(trimmed).mid(from, to - from);
+    from = to + 1;
+    if (w.isEmpty() || InStr(kKeyText, w) > 0) continue;
     name = w;
-    const int par = InStr(name, u"(");
-    if (par >= 2) name = Left(name, par - 1);
+    const qsizetype par = w.indexOf(u'(');
+    if (par >= 1) name = w.left(par);
     break;
   }
-  Set_CsI_Tbl(name, module, kind, type, mode);
+  Set_CsI_Tbl(name.toString(), module, kind, type, mode);
 } ANL_FAIL_PLACE("Mod_Ref -> Chk_Cls_Inf", QStringLiteral(" Sentence=(") + Trim(sentence) + u')')
 
 void Set_CsI_Tbl(const QString& name, const QString& module, const QString& kind, const QString& cls, int mode) {

@@ -14,9 +14,14 @@ namespace {
 constexpr int ErrNoProperty = 438;
 constexpr int ErrBadValue = 380;
 
-bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+// Letter case folds one unit to one, so names of different lengths differ without a comparison.
+bool sameName(const QString& a, const QString& b) {
+  return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
 // A name against a literal, compared as it stands (no string made of the literal for each comparison).
-bool sameName(const QString& a, QLatin1String b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameName(const QString& a, QLatin1String b) {
+  return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 // Which of the common properties a kind of control lacks.
 bool lacks(const QString& kind, const QString& p) {

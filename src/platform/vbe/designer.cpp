@@ -7,8 +7,9 @@ namespace vbe {
 namespace {
 template <class List>
 auto* findProperty(List& properties, const QString& name) {
+  // Letter case folds one unit to one, so a name of another length never matches: no comparison for it.
   for (auto& p : properties) {
-    if (p.first.compare(name, Qt::CaseInsensitive) == 0) return &p;
+    if (p.first.size() == name.size() && p.first.compare(name, Qt::CaseInsensitive) == 0) return &p;
   }
   return static_cast<decltype(&*properties.begin())>(nullptr);
 }

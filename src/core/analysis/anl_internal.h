@@ -10,6 +10,10 @@
 
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vbe {
 class VBComponent;
 class VBProject;
@@ -55,7 +59,8 @@ inline bool Starts(QStringView w, const char16_t (&lit)[N]) {
 }
 
 // InStr: 1-based position of find in s from start (1-based), 0 when absent.
-// The statements are short: a plain loop over the characters beats the library's search set-up.
+// The statements are short: an inline search beats the library's search set-up. The first character is looked
+// for eight places at a time, as most places hold none.
 inline int InStr(int start, const QString& s, QStringView find) {
   if (start < 1) start = 1;
   const qsizetype n = s.size(), m = find.size();
@@ -64,12 +69,28 @@ inline int InStr(int start, const QString& s, QStringView find) {
   const char16_t* d = reinterpret_cast<const char16_t*>(s.constData());  // no detach, as utf16() would
   const char16_t* f = find.utf16();
   const char16_t first = f[0];
-  for (qsizetype i = start - 1; i + m <= n; ++i) {
-    if (d[i] != first) continue;
+  const auto matchesAt = [&](qsizetype i) {
     qsizetype k = 1;
     while (k < m && d[i + k] == f[k]) ++k;
-    if (k == m) return int(i) + 1;
+    return k == m;
+  };
+  qsizetype i = start - 1;
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi16(short(first));
+  for (; i + 8 <= n; i += 8) {
+    unsigned hits = unsigned(
+        _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i)), wanted)));
+    while (hits != 0) {
+      const qsizetype at = i + qsizetype(__builtin_ctz(hits) / 2);
+      if (at + m > n) return 0;
+      if (matchesAt(at)) return int(at) + 1;
+      hits &= hits - 1;  // each character sets two bits
+      hits &= hits - 1;
+    }
   }
+#endif
+  for (; i + m <= n; ++i)
+    if (d[i] == first && matchesAt(i)) return int(i) + 1;
   return 0;
 }
 inline int InStr(const QString& s, QStringView find) { return InStr(1, s, find); }

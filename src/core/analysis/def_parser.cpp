@@ -50,7 +50,7 @@ void MaskGroups(QString& m, int c, QChar open, QChar close) {
   }
 }
 
-bool IsDimKind(const QString& k) { return k == u"5" || k == u"7" || k == u"V"; }
+bool IsDimKind(const QString& k) { return Is(k, u"5") || Is(k, u"7") || Is(k, u"V"); }
 
 // Set_DSc_Inf over a piece read in place.
 void SetDefinitionOf(QStringView piece, const QString& module, int mode);
@@ -76,9 +76,9 @@ void Chk_Def_Inf(int mode, const QString& module) try {
   int p = InStr(s, u" ");
   if (p < 4) return;
   const QStringView w1 = QStringView(s).left(p - 1);
-  if (w1 == u"Private") MRf_DefSc = QStringLiteral("2");
-  else if (w1 == u"Public" || w1 == u"Global") MRf_DefSc = QStringLiteral("1");
-  else if (w1 == u"Friend") MRf_DefSc = QStringLiteral("3");
+  if (Is(w1, u"Private")) MRf_DefSc = QStringLiteral("2");
+  else if (Is(w1, u"Public") || Is(w1, u"Global")) MRf_DefSc = QStringLiteral("1");
+  else if (Is(w1, u"Friend")) MRf_DefSc = QStringLiteral("3");
   else p = 0;
 
   int c = p + 1;
@@ -86,17 +86,17 @@ void Chk_Def_Inf(int mode, const QString& module) try {
   if (q == 0) return;
   const QStringView w2 = QStringView(s).mid(c - 1, q - c);
   QString& kd = MRf_DefKd;
-  if (w2 == u"Dim") kd = QStringLiteral("5");
-  else if (w2 == u"Const") kd = QStringLiteral("6");
-  else if (w2 == u"Static") kd = QStringLiteral("7");
-  else if (w2 == u"Type") kd = QStringLiteral("8");
-  else if (w2 == u"Enum") kd = QStringLiteral("N");
-  else if (w2 == u"WithEvents") kd = QStringLiteral("9");
-  else if (w2 == u"Event" || w2 == u"Events") kd = QStringLiteral("E");
-  else if (w2 == u"Sub" || w2 == u"Function" || w2 == u"Property" || w2 == u"Declare") return;
+  if (Is(w2, u"Dim")) kd = QStringLiteral("5");
+  else if (Is(w2, u"Const")) kd = QStringLiteral("6");
+  else if (Is(w2, u"Static")) kd = QStringLiteral("7");
+  else if (Is(w2, u"Type")) kd = QStringLiteral("8");
+  else if (Is(w2, u"Enum")) kd = QStringLiteral("N");
+  else if (Is(w2, u"WithEvents")) kd = QStringLiteral("9");
+  else if (Is(w2, u"Event") || Is(w2, u"Events")) kd = QStringLiteral("E");
+  else if (Is(w2, u"Sub") || Is(w2, u"Function") || Is(w2, u"Property") || Is(w2, u"Declare")) return;
   else if (MRf_DefSc.isEmpty()) return;
   else kd = QStringLiteral("V");
-  if (kd != u"V") c = q + 1;
+  if (!Is(kd, u"V")) c = q + 1;
   if (InStr(c, s, u" ") == 0 && c > s.size()) return;
 
   if (MRf_DefSc.isEmpty()) {
@@ -123,9 +123,9 @@ void Chk_Def_Inf(int mode, const QString& module) try {
   }
   RemoveNew(s);
 
-  if (kd == u"8") MRf_DefTp = QStringLiteral("Type");
-  else if (kd == u"N") MRf_DefTp = QStringLiteral("Enum");
-  else if (kd == u"E") MRf_DefTp = QStringLiteral("Event");
+  if (Is(kd, u"8")) MRf_DefTp = QStringLiteral("Type");
+  else if (Is(kd, u"N")) MRf_DefTp = QStringLiteral("Enum");
+  else if (Is(kd, u"E")) MRf_DefTp = QStringLiteral("Event");
   else {
     const int a = InStr(s, u" As ");
     if (a > 0) {
@@ -135,13 +135,13 @@ void Chk_Def_Inf(int mode, const QString& module) try {
     }
   }
 
-  if (kd == u"6") {
+  if (Is(kd, u"6")) {
     const int e = InStr(s, u" = ");
     if (e > 0) {
       MRf_DefVl = RTrim(Mid(s, e + 3));
       if (MRf_DefVl.endsWith(u':')) MRf_DefVl.chop(1);
     }
-  } else if (kd == u"E") {
+  } else if (Is(kd, u"E")) {
     const int o = InStr(s, u"(");
     const int cl = o > 0 ? InStr(o, s, u")") : 0;
     if (o > 0 && cl > 0) MRf_DefVl = Mid(s, o, cl - o + 1);
@@ -154,7 +154,7 @@ void Chk_Def_Inf(int mode, const QString& module) try {
 
   if (MRf_DefTp.isEmpty()) {
     MRf_DefTp = Rev_Pic_Val(MRf_DefNm);
-    if (MRf_DefTp.isEmpty() && kd != u"6") MRf_DefTp = QStringLiteral("Variant");
+    if (MRf_DefTp.isEmpty() && !Is(kd, u"6")) MRf_DefTp = QStringLiteral("Variant");
   }
 
   if (mode == 1 || mode == 2) {
@@ -209,7 +209,7 @@ void SetDefinitionOf(QStringView piece, const QString& module, int mode) try {
   MRf_DefNm = Left(t, b - 1);
   if (MRf_DefTp.isEmpty()) {
     MRf_DefTp = Rev_Pic_Val(MRf_DefNm);
-    if (MRf_DefTp.isEmpty() && MRf_DefKd != u"6") MRf_DefTp = QStringLiteral("Variant");
+    if (MRf_DefTp.isEmpty() && !Is(MRf_DefKd, u"6")) MRf_DefTp = QStringLiteral("Variant");
   }
   if (mode == 1 || mode == 2) {
     StoreRecords(mode);
@@ -237,15 +237,15 @@ QString Rev_Pic_Val(QString& name) {
 
 QString Chk_InV_Typ(const QString& type) {
   if (IsAnalysedComponent(type)) return QStringLiteral("1");
-  if (type == u"UserForm" || type == u"Form" || type == u"Object") return QStringLiteral("2");
+  if (Is(type, u"UserForm") || Is(type, u"Form") || Is(type, u"Object")) return QStringLiteral("2");
   return QString();
 }
 
 void Set_RCk_Inf(const QString& origin) {
   VB_PLACE("Mod_Ref -> Set_RCk_Inf");
-  const QString kind = origin == u"F" ? QStringLiteral("1") : Chk_InV_Typ(MRf_DefTp);
+  const QString kind = Is(origin, u"F") ? QStringLiteral("1") : Chk_InV_Typ(MRf_DefTp);
   if (kind.isEmpty() || !MRf_InVCl) return;
-  const QString cls = kind == u"1" ? MRf_DefTp : QString();
+  const QString cls = Is(kind, u"1") ? MRf_DefTp : QString();
   MRf_InVCl->append(MRf_DefNm + u'\t' + MRf_MdlNm + u'\t' + MRf_DefSc + u'\t' + kind + u'\t' + origin + u'\t' + cls);
 }
 

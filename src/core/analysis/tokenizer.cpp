@@ -175,7 +175,7 @@ void ResetMemberState() {
   MRf_CsICt = MRf_CsIBs;
   for (const int i : std::as_const(x.csiDirty)) {
     CsIRec& e = MRf_CsITb[size_t(i)];
-    if (e.ClsKd == u"2") {
+    if (Is(e.ClsKd, u"2")) {
       e.ClsLs = QStringList{QString()};
       e.RplFg = false;
     }
@@ -230,7 +230,7 @@ void Set_CsI_Tbl(const QString& name, const QString& module, const QString& kind
     e.VarSc = QStringLiteral("4");
     e.ClsKd = kind;
     e.VarOr = QStringLiteral("V");
-    e.ClsLs = QStringList{kind == u"1" ? cls : QString()};
+    e.ClsLs = QStringList{Is(kind, u"1") ? cls : QString()};
     if (MRf_CsITb.empty()) MRf_CsITb.assign(1, CsIRec{});
     MRf_CsITb.resize(size_t(MRf_CsICt) + 1);
     MRf_CsITb.push_back(std::move(e));
@@ -243,8 +243,8 @@ void Set_CsI_Tbl(const QString& name, const QString& module, const QString& kind
   if (it == x.csiByName.cend() || it->isEmpty()) return;
   const int i = it->back();
   CsIRec& e = MRf_CsITb[size_t(i)];
-  if (e.VarSc == u"2" && e.MdlNm != module) return;
-  if (e.ClsKd != u"2") return;
+  if (Is(e.VarSc, u"2") && e.MdlNm != module) return;
+  if (!Is(e.ClsKd, u"2")) return;
   if (e.ClsLs.isEmpty() || e.ClsLs.front().isEmpty()) {
     if (e.ClsLs.isEmpty()) e.ClsLs.append(cls);
     else e.ClsLs.front() = cls;
@@ -264,8 +264,8 @@ CsIRec Chk_CsI_Tbl(const QString& name, const QString& module) {
   for (qsizetype j = it->size() - 1; j >= 0; --j) {
     const int i = it->at(j);
     CsIRec& e = MRf_CsITb[size_t(i)];
-    if (e.MdlNm != module && e.VarSc == u"2") continue;
-    if (e.ClsKd == u"2") {
+    if (e.MdlNm != module && Is(e.VarSc, u"2")) continue;
+    if (Is(e.ClsKd, u"2")) {
       e.RplFg = true;
       if (i <= MRf_CsIBs) x.csiDirty.append(i);
     }
@@ -275,8 +275,8 @@ CsIRec Chk_CsI_Tbl(const QString& name, const QString& module) {
 }
 
 bool Chk_RCa_Tbl(const QString& token, const QString& lineKey) {
-  const bool body = MRf_ErrFg == u"N";
-  if (!body && MRf_ErrFg != u"Y") return false;
+  const bool body = Is(MRf_ErrFg, u"N");
+  if (!body && !Is(MRf_ErrFg, u"Y")) return false;
   Index& x = X();
   if (body && !x.bodyHashed) {
     bool found = false;
@@ -301,8 +301,8 @@ bool Chk_RCa_Tbl(const QString& token, const QString& lineKey) {
 }
 
 void Add_RCa_Tbl(const QString& lineKey) {
-  const bool body = MRf_ErrFg == u"N";
-  if (!body && MRf_ErrFg != u"Y") return;
+  const bool body = Is(MRf_ErrFg, u"N");
+  if (!body && !Is(MRf_ErrFg, u"Y")) return;
   Index& x = X();
   auto& table = body ? MRf_RCaTN : MRf_RCaTY;
   auto& keys = body ? x.keyN : x.keyY;
@@ -358,7 +358,7 @@ void ResolveToken(const QString& token, const QString& first, const QString& las
     if (x.objEnt.VarNm.isEmpty()) return;
     mod1 = x.objEnt.ClsLs.isEmpty() || x.objEnt.ClsLs.front().isEmpty() ? QStringLiteral("?")
                                                                           : x.objEnt.ClsLs.front();
-    if (x.objEnt.VarOr == u"F") mem0 = x.objEnt.VarNm;
+    if (Is(x.objEnt.VarOr, u"F")) mem0 = x.objEnt.VarNm;
   }
   if (mem1.size() < MRf_MLLen || mem1.size() > MRf_MHLen) return;
   if (!((!mod1.isEmpty() && mod1 != MRf_WrkMd) || mem1 != MRf_WrkMm)) return;
@@ -399,15 +399,15 @@ void ResolveToken(const QString& token, const QString& first, const QString& las
         }
       if (!added) {
         for (const MemEnt& en : *entries)
-          if (en.sc == u"1") {
+          if (Is(en.sc, u"1")) {
             add(en.mdl);
             break;
           }
       }
     }
-    if (!added && x.objEnt.ClsKd == u"2") {
+    if (!added && Is(x.objEnt.ClsKd, u"2")) {
       for (const MemEnt& en : *entries)
-        if (en.sc == u"1") {
+        if (Is(en.sc, u"1")) {
           add(en.mdl);
           if (traced) Srv_Put_Trc(QStringLiteral("-3 ") + en.mdl);
         }

@@ -35,8 +35,8 @@ bool Sep_Comment() try {
   while (lead < n && d[lead] == u' ') ++lead;
   if (lead < n && d[lead] == u'\'') return false;
   // The comment starts at the first apostrophe outside a literal (an even number of quotes before it). Most
-  // statements hold no apostrophe at all, which the library's search tells fastest.
-  qsizetype apo = s.indexOf(u'\'', lead);
+  // statements hold no apostrophe at all, which the engine's inline search tells fastest.
+  qsizetype apo = qsizetype(InStr(int(lead) + 1, s, u"'")) - 1;
   if (apo >= 0) {
     apo = -1;
     bool inLiteral = false;

@@ -288,7 +288,8 @@ void Get_Ref_Lop() {
   // The statements are read in place; MRf_Sentc holds the last one read when the module is done.
   QStringView pending;
   while (pos < rcd.size()) {
-    qsizetype end = rcd.indexOf(u'\r', pos);
+    // A line is short: the inline search costs less than the library's set-up.
+    qsizetype end = qsizetype(InStr(int(pos) + 1, rcd, u"\r")) - 1;
     while (end >= 0 && (end + 1 >= rcd.size() || rcd.at(end + 1) != u'\n')) end = rcd.indexOf(u'\r', end + 1);
     if (end < 0) end = rcd.size();
     const QStringView line = QStringView(rcd).mid(pos, end - pos);

@@ -4,6 +4,7 @@
 #include "host_fixture.h"
 
 #include "host/ide/addin_manager.h"
+#include "host/ide/code_editor.h"
 #include "host/ide/designer_view.h"
 #include "host/ide/host_options.h"
 #include "host/ide/host_window.h"
@@ -17,6 +18,7 @@
 #include "platform/win32/message_hook.h"
 #include "platform/win32/timers.h"
 #include "platform/forms/form.h"
+#include "platform/forms/bars.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/list_view.h"
 #include "support/in_event_loop.h"
@@ -30,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QApplication>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -197,6 +200,70 @@ TEST_F(Vb6AddinTest, TheControlInformationOpensFromTheToolbarOnTheFormsDesignerC
     inform->window()->grab().save(folder + QStringLiteral("/host-vb6-Frm_Inform.png"));
     window->grab().save(folder + QStringLiteral("/host-vb6.png"));
   }
+}
+
+TEST_F(Vb6AddinTest, TheStatusBarShowsThePositionInTheModuleItNames) {
+  ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
+  QApplication::setActiveWindow(window.get());
+  // The caret near the end of a standard module, put there by keys.
+  vbe::VBComponent* stock = window->project()->VBComponents().Item(QStringLiteral("modStock"));
+  host::CodeWindow* stockWindow = window->showCode(stock);
+  QTest::keyClick(stockWindow->editor(), Qt::Key_End, Qt::ControlModifier);
+  for (int i = 0; i < 6; ++i) QTest::keyClick(stockWindow->editor(), Qt::Key_Up);
+  int sl = 0, sc = 0, el = 0, ec = 0;
+  stock->CodeModule()->CodePane()->GetSelection(sl, sc, el, ec);
+  ASSERT_GT(sl, 200);
+  // The search window from the code window's menu.
+  const auto search = bar(QStringLiteral("Code Window"))->Controls().find(QStringLiteral("検索...(&1)"));
+  ASSERT_TRUE(search);
+  inEventLoop([&] { search->Execute(); });
+  QCoreApplication::processEvents();
+  vb::forms::Form* tool = vb::forms::Forms::Find(QStringLiteral("Frm_Search"));
+  ASSERT_TRUE(tool) << messages().toStdString();
+  auto* status = tool->find<vb::forms::StatusBar>(QStringLiteral("FSb_Info"));
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->Panels().Item(3).Text().trimmed().toStdString(), "modStock");
+
+  // A double-click on a form in the project explorer opens its designer: the IDE now names that form, whose code
+  // has never been shown (its caret stands on line 1, in the declarations section).
+  QTreeWidget* explorer = window->projectExplorer();
+  const QList<QTreeWidgetItem*> found = explorer->findItems(QStringLiteral("frmMain"), Qt::MatchExactly | Qt::MatchRecursive);
+  ASSERT_EQ(found.size(), 1);
+  explorer->scrollToItem(found.first());
+  const QPoint at = explorer->visualItemRect(found.first()).center();
+  inEventLoop([&] {
+    QTest::mouseClick(explorer->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(explorer->viewport(), Qt::LeftButton, {}, at);
+  });
+  QCoreApplication::processEvents();
+  vbe::VBComponent* main = window->project()->VBComponents().Item(QStringLiteral("frmMain"));
+  ASSERT_TRUE(window->designerView(main));
+  const int declarations = main->CodeModule()->CountOfDeclarationLines();
+
+  // A click into the search window brings its status bar up to date: module, member and line all of frmMain.
+  QWidget* client = tool->clientWidget();
+  inEventLoop([&] { QTest::mouseClick(client, Qt::LeftButton, {}, QPoint(client->width() / 2, client->height() - 40)); });
+  QCoreApplication::processEvents();
+  EXPECT_EQ(status->Panels().Item(3).Text().trimmed().toStdString(), "frmMain");
+  EXPECT_EQ(status->Panels().Item(1).Text().trimmed().toStdString(), "【宣言部】");
+  EXPECT_EQ(status->Panels().Item(4).Text().toStdString(), QStringLiteral(" 1 (1／%1) 行 1 桁 ").arg(declarations).toStdString());
+
+  // Back to the module's code window by a click, the windows cascaded from the window menu: the focus timer's tick
+  // shows that module's caret line.
+  ASSERT_TRUE(window->executeCommand(QStringLiteral("重ねて表示(&C)")));
+  QCoreApplication::processEvents();
+  QWidget* code = stockWindow->editor()->viewport();
+  QApplication::setActiveWindow(window.get());  // what the window manager does with the click
+  inEventLoop([&] { QTest::mouseClick(code, Qt::LeftButton, {}, QPoint(code->width() / 2, 8)); });
+  QCoreApplication::processEvents();
+  win32::TimerEngine::advance(700);
+  QCoreApplication::processEvents();
+  stock->CodeModule()->CodePane()->GetSelection(sl, sc, el, ec);
+  const int top = stock->CodeModule()->CodePane()->TopLine();
+  EXPECT_EQ(sl, top);
+  EXPECT_EQ(status->Panels().Item(3).Text().trimmed().toStdString(), "modStock");
+  EXPECT_TRUE(status->Panels().Item(4).Text().startsWith(QStringLiteral(" %1 (").arg(sl)))
+      << status->Panels().Item(4).Text().toStdString();
 }
 
 }  // namespace

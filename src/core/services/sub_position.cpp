@@ -260,12 +260,16 @@ QString Get_Sel_Chr(const QString& mode) {
         pane->GetSelection(MRf_SelSL, MRf_SelSC, MRf_SelEL, MRf_SelEC);
       }) != 0)
     return {};
-  if (MRf_SelEC == 1 && MRf_SelSL < MRf_SelEL) --MRf_SelEL;
-  MRf_SelLC = MRf_SelEL - MRf_SelSL + 1;
+  Set_Sel_Lns();
   const QString text = pane->CodeModule()->Lines(MRf_SelSL, MRf_SelLC);
   if (mode != QLatin1String("C")) return text;
   if (MRf_SelLC != 1 || MRf_SelSC >= MRf_SelEC) return {};
   return vb::FromCp932(vb::ToCp932(text).mid(MRf_SelSC - 1, MRf_SelEC - MRf_SelSC));
+}
+
+void Set_Sel_Lns() {
+  if (MRf_SelEC == 1 && MRf_SelSL < MRf_SelEL) --MRf_SelEL;
+  MRf_SelLC = MRf_SelEL - MRf_SelSL + 1;
 }
 
 void Sel_Acp_AcL(qint32 line, const QString& word) {

@@ -11,6 +11,9 @@ void Get_Prc_Pnt();  // MRf_MemSL and the header line MRf_MemHL of the current m
 void Chk_Api_Def();  // the Declare statement at MRf_LinNo: MRf_ApiNm (and MRf_MemNm)
 // The selected text of the active pane: mode "C" the characters within one line, other modes whole lines.
 QString Get_Sel_Chr(const QString& mode);
+// The selection registers as whole lines: a selection that ends in column 1 of a later line stops on the line
+// before; MRf_SelLC counts the lines.
+void Set_Sel_Lns();
 // Jumps to a line of member MRf_MemNm of MRf_MdlNm: 0 its definition line, -1 its last line, n its n-th line;
 // selects the word (or a search hit) there.
 void Set_Prc_Pos(qint32 line, const QString& word);

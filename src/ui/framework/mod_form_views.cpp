@@ -88,7 +88,9 @@ void Set_Acp_Inf(bool force) {
     Mod_Sub::Set_Mem_Fld(Mod_Ref::MRf_MdlNm, Mod_Ref::MRf_MemNm);
     const QString memText = Acp_Pnl_Mem(Mod_Ref::MRf_MemNm).trimmed();
     const QString mark = Acp_Pnl_Mrk(Mod_Ref::Set_Ref_Mrk(Mod_Ref::MRf_MdlNm, Mod_Ref::MRf_MemNm));
-    Get_Sel_Chr(QStringLiteral("L"));
+    // The line comes from the pane the module and member were read from: the IDE's active pane can be another
+    // module's while a form's designer is in front.
+    Set_Sel_Lns();
     const QString pos = Acp_Pnl_Pos(Mod_Ref::MRf_SelEL, Mod_Ref::MRf_MemSL, Mod_Ref::MRf_MemCL, Mod_Ref::MRf_SelEC);
 
     Set_SBr_Fmt(*bar, 2);

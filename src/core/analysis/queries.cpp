@@ -335,8 +335,12 @@ void ReadArgs(std::vector<detail::ArgFields>* fields, const MdlEnt* ent = nullpt
 
   QString header;
   if (MRf_MemSL < MRf_MemBL) {
+    // Sized once: the header grows line by line otherwise.
+    qsizetype room = 0;
+    for (int i = MRf_MemSL; i < MRf_MemBL && i <= count; ++i) room += lines.at(i - 1).size() + 2;
+    header.reserve(room);
     for (int i = MRf_MemSL; i < MRf_MemBL && i <= count; ++i) {
-      if (i > MRf_MemSL) header += QLatin1String("\r\n");
+      if (i > MRf_MemSL) header += u"\r\n";
       header += lines.at(i - 1);
     }
     header.remove(u' ');

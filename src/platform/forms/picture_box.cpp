@@ -17,7 +17,7 @@ class Surface : public QFrame {
   void paintEvent(QPaintEvent* e) override {
     QFrame::paintEvent(e);
     QPainter p(this);
-    p.drawImage(contentsRect().topLeft(), box_.surface());
+    p.drawImage(contentsRect().topLeft(), box_.Image());
   }
 
  private:
@@ -39,6 +39,12 @@ QSize PictureBox::clientSize() const {
 }
 
 void PictureBox::fitSurface() {
+  // Until something is drawn the surface is only the back colour and the picture: it is made when first needed,
+  // at the size the box then has, instead of at every size the box passes through while its form is built.
+  if (!drawn_) {
+    fitted_ = false;
+    return;
+  }
   const QSize size = clientSize().expandedTo(QSize(1, 1));
   if (surface_.size() == size) return;
   // A surface that grows keeps what was drawn; the new area takes the back colour.
@@ -47,8 +53,7 @@ void PictureBox::fitSurface() {
   {
     // The painter ends before the hand-over: an image with a painter still on it is copied whole when assigned.
     QPainter p(&grown);
-    if (!surface_.isNull()) p.drawImage(0, 0, surface_);
-    else if (!picture_.isNull()) p.drawImage(0, 0, picture_);
+    p.drawImage(0, 0, surface_);
   }
   surface_ = std::move(grown);
 }
@@ -98,13 +103,38 @@ void PictureBox::setBackColor(qint64 c) {
   Cls();
 }
 
+void PictureBox::makeSurface() const {
+  if (fitted_) return;
+  surface_ = QImage(clientSize().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+  surface_.fill(toQColor(BackColor()));
+  if (!picture_.isNull()) {
+    QPainter p(&surface_);
+    p.drawImage(0, 0, picture_);
+  }
+  fitted_ = true;
+}
+
+QImage PictureBox::Image() const {
+  makeSurface();
+  return surface_;
+}
+
+QImage& PictureBox::surface() {
+  makeSurface();
+  drawn_ = true;
+  return surface_;
+}
+
 qint64 PictureBox::GetPixel(int x, int y) const {
+  makeSurface();
   if (!surface_.valid(x, y)) return -1;
   return fromQColor(surface_.pixelColor(x, y));
 }
 
 void PictureBox::SetPixel(int x, int y, qint64 colour) {
+  makeSurface();
   if (!surface_.valid(x, y)) return;
+  drawn_ = true;
   surface_.setPixelColor(x, y, toQColor(colour));
   widget()->update();
 }
@@ -112,7 +142,7 @@ void PictureBox::SetPixel(int x, int y, qint64 colour) {
 void PictureBox::PaintPicture(const QImage& pic, double x, double y, std::optional<double> w,
                               std::optional<double> h) {
   if (pic.isNull()) return;
-  QPainter p(&surface_);
+  QPainter p(&surface());
   const QRect target(toPixels(x), toPixels(y), w ? toPixels(*w) : pic.width(), h ? toPixels(*h) : pic.height());
   p.setRenderHint(QPainter::SmoothPixmapTransform, false);
   p.drawImage(target, pic);
@@ -120,12 +150,9 @@ void PictureBox::PaintPicture(const QImage& pic, double x, double y, std::option
 }
 
 void PictureBox::Cls() {
-  fitSurface();
-  surface_.fill(toQColor(BackColor()));
-  if (!picture_.isNull()) {
-    QPainter p(&surface_);
-    p.drawImage(0, 0, picture_);
-  }
+  drawn_ = false;
+  fitted_ = false;
+  surface_ = QImage();
   widget()->update();
 }
 

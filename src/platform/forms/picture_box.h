@@ -17,7 +17,7 @@ class PictureBox : public Control {
   const QImage& Picture() const { return picture_; }
   void setPicture(const QImage& p);
   // The surface: the picture with everything drawn on it (what the run time's Image gives).
-  QImage Image() const { return surface_; }
+  QImage Image() const;
   bool AutoRedraw() const { return autoRedraw_; }
   void setAutoRedraw(bool v) { autoRedraw_ = v; }
   bool AutoSize() const { return autoSize_; }
@@ -45,7 +45,7 @@ class PictureBox : public Control {
   // Clears the surface to the back colour and the picture.
   void Cls();
   // Direct access for drawing code of the platform layer.
-  QImage& surface() { return surface_; }
+  QImage& surface();
   void Refresh() override;
   void Move(int left, int top, std::optional<int> width = {}, std::optional<int> height = {}) override;
 
@@ -59,10 +59,13 @@ class PictureBox : public Control {
  private:
   QSize clientSize() const;
   void fitSurface();
+  void makeSurface() const;
   void sizeChanged();
   QSize lastSize_;
   QImage picture_;
-  QImage surface_;
+  mutable QImage surface_;
+  mutable bool fitted_ = false;  // surface_ has the box's size
+  bool drawn_ = false;           // surface_ holds more than the back colour and the picture
   bool autoRedraw_ = false;
   bool autoSize_ = false;
   int borderStyle_ = 1;

@@ -297,6 +297,33 @@ TEST_F(ControlsTest, PictureBoxKeepsPixelsPicturesAndRecolours) {
   EXPECT_EQ(target.Image().width(), 200);
 }
 
+TEST_F(ControlsTest, PictureBoxShowsItsWholePictureAndKeepsDrawingAtEverySize) {
+  auto& p = f->add<PictureBox>(QStringLiteral("FPc_Grow"));
+  p.setBorderStyle(0);
+  p.setBackColor(vbRGB(0, 0, 255));
+  p.Move(0, 0, 10 * 15, 10 * 15);
+  QImage picture(30, 30, QImage::Format_RGB32);
+  picture.fill(QColor(255, 0, 0));
+  p.setPicture(picture);
+  EXPECT_EQ(p.Image().size(), QSize(10, 10));
+  // Growing shows more of the picture, and the back colour beyond it.
+  p.Move(0, 0, 40 * 15, 40 * 15);
+  EXPECT_EQ(p.Image().size(), QSize(40, 40));
+  EXPECT_EQ(p.GetPixel(25, 25), vbRGB(255, 0, 0));
+  EXPECT_EQ(p.GetPixel(35, 35), vbRGB(0, 0, 255));
+  // What is drawn stays when the box grows and shrinks; the new area takes the back colour.
+  p.SetPixel(5, 5, vbRGB(0, 255, 0));
+  p.Move(0, 0, 8 * 15, 8 * 15);
+  p.Move(0, 0, 50 * 15, 50 * 15);
+  EXPECT_EQ(p.GetPixel(5, 5), vbRGB(0, 255, 0));
+  EXPECT_EQ(p.GetPixel(25, 25), vbRGB(0, 0, 255));
+  // Clearing leaves the picture at the box's size.
+  p.Cls();
+  EXPECT_EQ(p.GetPixel(5, 5), vbRGB(255, 0, 0));
+  EXPECT_EQ(p.GetPixel(45, 45), vbRGB(0, 0, 255));
+  EXPECT_EQ(p.Image().size(), QSize(50, 50));
+}
+
 TEST_F(ControlsTest, StatusBarPanelsLayOutWithSpringsAndContents) {
   auto& sb = f->add<StatusBar>(QStringLiteral("FSb_Info"));
   sb.Move(0, 0, 6000, 300);  // 400 px

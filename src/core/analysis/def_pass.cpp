@@ -88,12 +88,7 @@ void NextStatement() {
   else MRf_Sentc.clear();
 }
 
-bool HasColonBlank(const QString& s) {
-  const QChar* d = s.constData();
-  for (qsizetype i = 0, n = s.size(); i + 1 < n; ++i)
-    if (d[i] == u':' && d[i + 1] == u' ') return true;
-  return false;
-}
+bool HasColonBlank(const QString& s) { return InStr(s, u": ") > 0; }
 QString g_item;  // the queue item being read, for the failure report
 
 // Appends physical line i to the statement; true when the statement is complete.

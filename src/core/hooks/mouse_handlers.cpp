@@ -41,7 +41,7 @@ void feedback(int kind, int cursorId) {
     const qintptr loaded = cursorId == win32::IDC_HELP ? MMn_CurHl : MMn_CurNo;
     win32::SetCursor(loaded != 0 ? loaded : win32::LoadCursor(0, cursorId));
   } else {
-    Srv_Links::call(Srv_Links::Frm_SetHs);
+    Srv_Links::call(Srv_Links::Frm_SetHs, QString());
   }
 }
 

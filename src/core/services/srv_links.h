@@ -107,9 +107,10 @@ inline std::function<SearchHits()> searchHits;
 // Unpack the current module's (and member's) store record into the registers.
 inline std::function<void()> Set_Mdl_Fld;
 inline std::function<void()> Set_Mem_Fld;
-// The change-history window rebuilds its list; the notice window shows Mod_Main::MMn_NtcKd's text.
+// The change-history window rebuilds its list; the notice window shows Mod_Main::MMn_NtcKd's text, modally over
+// the form named (over no form when the name is empty).
 inline std::function<void()> Frm_Move_Set_MovLs;
-inline std::function<void()> Frm_SetHs;
+inline std::function<void(const QString& owner)> Frm_SetHs;
 // The IDE's own command bar of a name ("ﾒﾆｭｰ ﾊﾞｰ", "Code Window", "編集"); nullptr when missing.
 inline std::function<Srv_Bar*(const QString& name)> ideCommandBar;
 

@@ -75,7 +75,7 @@ void Add_SIf_His() {
   if (Mod_Main::MMn_TolFm == QLatin1String("Frm_Move")) Srv_Links::call(Srv_Links::Frm_Move_Set_MovLs);
   if (Srv_Links::SysInf().DspHs == 1) {
     Mod_Main::MMn_NtcKd = 0;
-    Srv_Links::call(Srv_Links::Frm_SetHs);
+    Srv_Links::call(Srv_Links::Frm_SetHs, QString());
   }
   Srv_Links::call(Srv_Links::Set_Obj_Btn, true);
 }

@@ -124,7 +124,7 @@ void Frm_SetHs::applyAlpha() {
   if (QWidget* w = window()) w->setWindowOpacity(alpha_ / 255.0);
 }
 
-void Show_SetHs() {
+void Show_SetHs(const QString& owner) {
   if (!Frm_SetHs::kindOf(Mod_Main::MMn_NtcKd, Srv_Is_VB6())) return;
-  Forms::Get(QStringLiteral("Frm_SetHs")).Show(1);
+  Forms::Get(QStringLiteral("Frm_SetHs")).Show(1, owner.isEmpty() ? nullptr : Forms::Find(owner));
 }

@@ -34,6 +34,6 @@ class Frm_SetHs : public vb::forms::Form {
   bool laidOut_ = false;
 };
 
-// Shows the notice of Mod_Main::MMn_NtcKd modally; returns when it has faded out. Kinds outside 0 to 4 (0 to 5
-// in the VB6 build) show nothing.
-void Show_SetHs();
+// Shows the notice of Mod_Main::MMn_NtcKd modally over the loaded form named owner (none when empty or not
+// loaded); returns when it has faded out. Kinds outside 0 to 4 (0 to 5 in the VB6 build) show nothing.
+void Show_SetHs(const QString& owner = {});

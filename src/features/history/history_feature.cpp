@@ -18,7 +18,7 @@ void install() {
   Features::registerForm<Frm_SetHs>(QStringLiteral("Frm_SetHs"));
   Features::registerForm<Frm_Diff>(QStringLiteral("Frm_Diff"));
   Features::registerForm<Frm_ExpSrc>(QStringLiteral("Frm_ExpSrc"));
-  Srv_Links::Frm_SetHs = [] { Show_SetHs(); };
+  Srv_Links::Frm_SetHs = [](const QString& owner) { Show_SetHs(owner); };
   Srv_Links::Frm_Move_Set_MovLs = [] {
     if (auto* f = dynamic_cast<Frm_Move*>(Mod_Form::loadedForm(QStringLiteral("Frm_Move")))) f->Set_MovLs();
   };

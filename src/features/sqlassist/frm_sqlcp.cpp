@@ -278,7 +278,7 @@ void Frm_SQLCp::FMn_Copy_Click() {
     return;  // the notice says the copy was made: only when it was
   }
   Mod_Main::MMn_NtcKd = 5;
-  Srv_Links::call(Srv_Links::Frm_SetHs);
+  Srv_Links::call(Srv_Links::Frm_SetHs, Name());
 }
 
 void Frm_SQLCp::FMn_CnvCd_Click(int index) {

@@ -238,7 +238,7 @@ class HookTest : public ::testing::Test {
     Hook_Links::Get_Pgm_Inf = [](bool) { return false; };
     Srv_Links::Set_Obj_Btn = [this](bool) { note(QStringLiteral("Set_Obj_Btn")); };
     Srv_Links::All_Unl_Prc = [this](bool keep) { note(QStringLiteral("All_Unl_Prc:%1").arg(keep)); };
-    Srv_Links::Frm_SetHs = [this] { note(QStringLiteral("Frm_SetHs:%1").arg(Mod_Main::MMn_NtcKd)); };
+    Srv_Links::Frm_SetHs = [this](const QString&) { note(QStringLiteral("Frm_SetHs:%1").arg(Mod_Main::MMn_NtcKd)); };
     Srv_Links::setMousePointer = [this](int p) { note(QStringLiteral("pointer:%1").arg(p)); };
     Srv_Links::systemMessageBox = [this](qintptr, const QString& text, const QString&, int) {
       note(QStringLiteral("msgbox:") + text);

@@ -134,7 +134,7 @@ TEST_F(HistoryTest, MovingInsideTheCurrentMember) {
 TEST_F(HistoryTest, ManualRegistrationRefreshesTheHistoryWindowAndShowsTheNotice) {
   int rebuilt = 0, notices = 0, refreshes = 0;
   Srv_Links::Frm_Move_Set_MovLs = [&] { ++rebuilt; };
-  Srv_Links::Frm_SetHs = [&] {
+  Srv_Links::Frm_SetHs = [&](const QString&) {
     ++notices;
     EXPECT_EQ(Mod_Main::MMn_NtcKd, 0);
   };

@@ -74,6 +74,7 @@ class SqlAssistantTest : public vb6test::Vb6Test {
     win32::ModalLoop::setRunner([this](const win32::ModalRequest& r) {
       shown << r.text;
       modal << r.kind + u':' + r.caption;
+      owners << r.owner;
       return QVariant(1);
     });
     Mod_SysInf::Env.build = store::Build::Vb6;
@@ -122,6 +123,7 @@ class SqlAssistantTest : public vb6test::Vb6Test {
     QCoreApplication::processEvents();
   }
   QStringList modal;
+  QList<qintptr> owners;  // the owner window of each modal request, in order
 };
 
 const QString B8(8, u' ');
@@ -242,7 +244,8 @@ TEST_F(SqlAssistantTest, CopiesTheSelectionOrTheWholeViewAndSaysSoOnlyWhenItCopi
   key(f, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(win32::Clipboard::GetText(), QStringLiteral("SELECT"));
   EXPECT_EQ(Mod_Main::MMn_NtcKd, 5);
-  EXPECT_EQ(modal.count(QStringLiteral("Form:Frm_SetHs")), 1);
+  ASSERT_EQ(modal.count(QStringLiteral("Form:Frm_SetHs")), 1);
+  EXPECT_EQ(owners.at(modal.indexOf(QStringLiteral("Form:Frm_SetHs"))), f.hWnd());  // the notice stands over the window
   f.view().setSelLength(0);
   QTest::mouseClick(f.copyLabel().widget(), Qt::LeftButton);
   EXPECT_EQ(win32::Clipboard::GetText(), f.view().Text());

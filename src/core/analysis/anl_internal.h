@@ -4,6 +4,7 @@
 
 #include <QString>
 #include "platform/scripting/place_guard.h"
+#include "platform/vbe/code_lines.h"
 
 #include <QList>
 #include <QStringView>
@@ -167,7 +168,7 @@ inline vbe::VBComponent* CurComp = nullptr;
 // The snapshot of a component's code: all lines joined, trimmed of blanks.
 QString SnapshotOf(const vbe::VBComponent* comp);
 // The same of a list of lines.
-QString JoinSnapshot(const QStringList& lines);
+QString JoinSnapshot(const vbe::CodeLines& lines);
 // Remembers that the entry of that serial holds the component's code at its present revision, so an unchanged
 // module need not be read again by the full comparison.
 void RememberSnapshot(const vbe::VBComponent* comp, quint64 serial);

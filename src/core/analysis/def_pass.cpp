@@ -92,10 +92,10 @@ bool HasColonBlank(const QString& s) { return InStr(s, u": ") > 0; }
 QString g_item;  // the queue item being read, for the failure report
 
 // Appends physical line i to the statement; true when the statement is complete.
-bool Assemble(const QStringList& lines, int i) {
+bool Assemble(const vbe::CodeLines& lines, int i) {
   if (MRf_Sentc.isEmpty()) MRf_WrkLn = i;
   // The line trimmed of blanks, appended without a trimmed copy of its own.
-  const QString& line = lines.at(i - 1);
+  const QStringView line = lines.view(i - 1);
   qsizetype b = 0, e = line.size();
   while (b < e && line[b] == u' ') ++b;
   while (e > b && line[e - 1] == u' ') --e;
@@ -166,7 +166,7 @@ void Get_Mdl_Man() try {
         const QString name = cm->ProcOfLine(sel.startLine, &kind);
         const int bodyLine = name.isEmpty() ? 1 : cm->ProcBodyLine(name, kind);
         if (bodyLine <= cm->CountOfDeclarationLines()) return;
-        const QStringList& lines = cm->lineList();
+        const vbe::CodeLines& lines = cm->lines();
         int h = bodyLine;
         while (h <= cm->CountOfLines() && lines.at(h - 1).endsWith(QLatin1String(" _"))) ++h;
         if (sel.startLine >= bodyLine && sel.startLine <= h) {
@@ -242,7 +242,7 @@ void Get_Mdl_Lop() try {
     // Room for the normalised code at once (each line at most once, with its line number and line end), so
     // that it does not move while it grows; the squeeze below gives back what is left over.
     qsizetype room = 0;
-    for (const QString& l : comp->CodeModule()->lineList()) room += l.size() + 8;
+    for (const QString& l : comp->CodeModule()->lines()) room += l.size() + 8;
     MRf_RCdTx.reserve(room);
   }
   if (comp->CodeModule()->CountOfLines() > 0) Get_Mem_Inf();
@@ -261,7 +261,7 @@ void Get_Mdl_Lop() try {
   // Moved, not shared, so that squeezing shrinks the text where it is instead of copying it.
   e.RCd = std::move(MRf_RCdTx);
   e.RCd.squeeze();
-  e.setCCdLines(comp->CodeModule()->lineList());
+  e.setCCdLines(comp->CodeModule()->lines());
   RememberSnapshot(comp, e.Serial);
   MRf_MdlCl.add(MRf_MdlNm, std::move(e));
   MRf_EntCl.reset();
@@ -275,7 +275,7 @@ void Get_Mdl_Lop() try {
 void Get_Mem_Inf() {
   VB_PLACE("Mod_Ref -> Get_Mem_Inf");
   const vbe::CodeModule* cm = CurComp->CodeModule();
-  const QStringList& lines = cm->lineList();
+  const vbe::CodeLines& lines = cm->lines();
   MRf_MdlCm.clear();
   MRf_MCmCd.clear();
   MRf_MCmKw.clear();

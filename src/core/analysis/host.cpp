@@ -44,17 +44,12 @@ int TypeCodeOf(const vbe::VBComponent* comp) {
 QString SnapshotOf(const vbe::VBComponent* comp) {
   const vbe::CodeModule* cm = comp ? comp->CodeModule() : nullptr;
   if (!cm || cm->CountOfLines() == 0) return QString();
-  return JoinSnapshot(cm->lineList());
+  return JoinSnapshot(cm->lines());
 }
 
-QString JoinSnapshot(const QStringList& lines) {
+QString JoinSnapshot(const vbe::CodeLines& lines) {
   if (lines.isEmpty()) return QString();
-  qsizetype total = 0;
-  for (const QString& l : lines) total += l.size();
-  QString s;
-  s.reserve(total);
-  for (const QString& l : lines) s += l;
-  return Trim(s);
+  return Trim(lines.join(QStringView()));
 }
 
 

@@ -6,6 +6,7 @@
 #include "core/services/mod_main.h"
 #include "core/services/ref_registers.h"
 #include "core/services/srv_reset.h"
+#include "platform/vbe/code_lines.h"
 
 #include <QSet>
 #include <QString>
@@ -40,13 +41,13 @@ struct MdlEnt {
   // asked for; most entries are never asked.
   const QString& CCd() const;
   void setCCd(QString text);
-  void setCCdLines(QStringList lines);
+  void setCCdLines(vbe::CodeLines lines);
   // Characters the joined text takes (0 while the entry holds the lines).
   qsizetype CCdCapacity() const { return ccd_.capacity(); }
 
  private:
   mutable QString ccd_;
-  mutable QStringList ccdLines_;
+  mutable vbe::CodeLines ccdLines_;
   mutable bool ccdPending_ = false;  // ccdLines_ not joined yet
 };
 

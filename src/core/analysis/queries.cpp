@@ -330,7 +330,7 @@ void ReadArgs(std::vector<detail::ArgFields>* fields, const MdlEnt* ent = nullpt
   g_decl.clear();
   const vbe::VBComponent* comp = hint && hint->Name() == MRf_MdlNm ? hint : FindComponent(MRf_MdlNm);
   if (!comp || !MemberRange(comp)) return;
-  const QStringList& lines = comp->CodeModule()->lineList();
+  const vbe::CodeLines& lines = comp->CodeModule()->lines();
   const int count = int(lines.size());
 
   QString header;
@@ -432,7 +432,7 @@ void Set_Def_Tbl(QStringList& table, int mode, bool whole) {
     MRf_ArgCl.clear();
     const vbe::VBComponent* comp = FindComponent(cur);
     if (comp && MemberRange(comp)) {
-      const QStringList& lines = comp->CodeModule()->lineList();
+      const vbe::CodeLines& lines = comp->CodeModule()->lines();
       const int first = MRf_MemSL;
       const int last = std::min<int>(MRf_MemSL + MRf_MemCL - 1, int(lines.size()));
       QStringList defs;

@@ -27,7 +27,7 @@ namespace Mod_Ref {
 const QString& MdlEnt::CCd() const {
   if (ccdPending_) {
     ccd_ = detail::JoinSnapshot(ccdLines_);
-    ccdLines_ = QStringList();
+    ccdLines_ = vbe::CodeLines();
     ccdPending_ = false;
   }
   return ccd_;
@@ -35,11 +35,11 @@ const QString& MdlEnt::CCd() const {
 
 void MdlEnt::setCCd(QString text) {
   ccd_ = std::move(text);
-  ccdLines_ = QStringList();
+  ccdLines_ = vbe::CodeLines();
   ccdPending_ = false;
 }
 
-void MdlEnt::setCCdLines(QStringList lines) {
+void MdlEnt::setCCdLines(vbe::CodeLines lines) {
   ccd_ = QString();
   ccdLines_ = std::move(lines);
   ccdPending_ = true;

@@ -12,15 +12,15 @@ void Edit_Guard::watch(vbe::CodeModule* module) {
   if (!module) return;
   for (const Kept& k : kept_)
     if (k.module == module) return;
-  kept_.push_back({module, module->lineList()});
+  kept_.push_back({module, module->lines()});
 }
 
 void Edit_Guard::restore() noexcept {
   for (const Kept& k : kept_) {
     try {
       // Only the changed stretch is written back, so the lines around it keep their attribute lines.
-      const QStringList& now = k.module->lineList();
-      const QStringList& was = k.lines;
+      const vbe::CodeLines now = k.module->lines();
+      const vbe::CodeLines& was = k.lines;
       if (now == was) continue;
       qsizetype head = 0;
       while (head < now.size() && head < was.size() && now.at(head) == was.at(head)) ++head;
@@ -29,7 +29,7 @@ void Edit_Guard::restore() noexcept {
              now.at(now.size() - 1 - tail) == was.at(was.size() - 1 - tail))
         ++tail;
       const int removeCount = int(now.size() - head - tail);
-      const QStringList back = was.mid(head, was.size() - head - tail);
+      const QStringList back = was.toList().mid(head, was.size() - head - tail);
       if (removeCount > 0) k.module->DeleteLines(int(head) + 1, removeCount);
       if (!back.isEmpty()) k.module->InsertLines(int(head) + 1, back.join(QStringLiteral("\r\n")));
     } catch (...) {

@@ -2,9 +2,9 @@
 // module before its first change, and when the command leaves by an error it puts them back through the host.
 #pragma once
 
-#include <QStringList>
-
 #include <vector>
+
+#include "platform/vbe/code_lines.h"
 
 namespace vbe {
 class CodeModule;
@@ -27,7 +27,7 @@ class Edit_Guard {
  private:
   struct Kept {
     vbe::CodeModule* module;
-    QStringList lines;
+    vbe::CodeLines lines;
   };
   std::vector<Kept> kept_;
   int exceptions_ = std::uncaught_exceptions();

@@ -80,7 +80,7 @@ int ComponentCount() {
 
 // The module text folded once for the text comparison of the pre-test.
 QString FoldedModule(const vbe::CodeModule& cm) {
-  return vb::FoldText(cm.lineList().join(u'\n')).text;
+  return vb::FoldText(cm.lines().join(u"\n")).text;
 }
 
 void ListCandidates(int kind) {

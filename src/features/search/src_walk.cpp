@@ -86,7 +86,7 @@ QString Get_Def_Lin(const QString& module, int line) {
   const int last = cm->CountOfLines();
   if (line < 1 || line > last) throw vb::Error(vb::ErrSubscript);
   QString text = cm->Lines(line, 1);
-  for (int i = line; Continues(cm->lineList()[i - 1]) && i < last; ++i) text += QStringLiteral("\r\n") + cm->Lines(i + 1, 1);
+  for (int i = line; Continues(cm->lines().at(i - 1)) && i < last; ++i) text += QStringLiteral("\r\n") + cm->Lines(i + 1, 1);
   return text;
 }
 
@@ -197,7 +197,7 @@ void Src_Modul_Lop(int first, int last, int pass) {
   VB_PLACE("Frm_Search -> Src_Modul_Lop");
   MRf_TxtBf.clear();
   const vbe::CodeModule* cm = CodeOf(MRf_MdlNm);
-  const QStringList& lines = cm->lineList();
+  const vbe::CodeLines& lines = cm->lines();
   FVl_WthLs.fill(QString());
   FVl_WthPd.fill(QString());
   FVl_WthDp = 0;

@@ -69,7 +69,7 @@ CodeEditor::CodeEditor(vbe::CodeModule* module, QWidget* parent) : QPlainTextEdi
   setTabChangesFocus(false);
   setTabStopDistance(QFontMetricsF(font()).horizontalAdvance(u' ') * 4);
   syncing_ = true;
-  setPlainText(module->lineList().join(u'\n'));
+  setPlainText(module->lines().join(u"\n"));
   document()->clearUndoRedoStacks();
   syncing_ = false;
   connect(document(), &QTextDocument::contentsChange, this, [this](int, int, int) { onContentsChange(); });
@@ -230,7 +230,7 @@ void CodeEditor::normaliseEditedLine() {
   const int line = editedLine();
   edited_ = QTextCursor();
   if (line < 1 || line > module_->CountOfLines()) return;
-  const QString text = module_->lineList().at(line - 1);
+  const QString text = module_->lines().at(line - 1);
   const QString tidy = normaliseCodeLine(text);
   if (tidy != text) module_->ReplaceLine(line, tidy);
 }

@@ -766,7 +766,7 @@ bool HostWindow::jumpToDefinition() {
       }
       returnStack_.push_back(from);
       CodeWindow* w = showCode(comp.get());
-      const int col = m->lineList().at(line - 1).indexOf(word, 0, Qt::CaseInsensitive);
+      const int col = m->lines().at(line - 1).indexOf(word, 0, Qt::CaseInsensitive);
       w->editor()->setSelection({line, std::max(0, col), line, std::max(0, col)});
       m->CodePane()->setTopLine(std::max(1, line - 2));
       return true;
@@ -811,7 +811,7 @@ void HostWindow::commentBlock(bool comment) {
   if (s.endLine > s.startLine && s.endColumn == 1) --last;  // a selection ending at a line's start leaves it out
   int startShift = 0, endShift = 0;  // columns gained or lost on the selection's first and last lines
   for (int line = s.startLine; line <= std::min(last, m->CountOfLines()); ++line) {
-    const QString text = m->lineList().at(line - 1);
+    const QString text = m->lines().at(line - 1);
     int shift = 0;
     if (comment) {
       m->ReplaceLine(line, u'\'' + text);

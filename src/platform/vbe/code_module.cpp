@@ -139,7 +139,8 @@ int CodeModule::ProcCountLines(const QString& procName, int kind) const {
 void CodeModule::InsertLines(int line, const QString& text) {
   checkLine(line, CountOfLines() + 1);
   const QStringList add = splitCodeLines(text);
-  for (int i = 0; i < add.size(); ++i) lines_.insert(line - 1 + i, add.at(i));
+  QStringList& lines = lines_.edit();
+  for (int i = 0; i < add.size(); ++i) lines.insert(line - 1 + i, add.at(i));
   // Attribute lines stay with the line they followed: those after the line before the insertion stay put.
   for (AttributeGroup& g : attributes_) {
     if (g.afterLine >= line) g.afterLine += int(add.size());
@@ -153,7 +154,7 @@ void CodeModule::DeleteLines(int startLine, int count) {
   if (count == 0) return;
   checkLine(startLine, CountOfLines());
   checkLine(startLine + count - 1, CountOfLines());
-  lines_.remove(startLine - 1, count);
+  lines_.edit().remove(startLine - 1, count);
   const int lastDeleted = startLine + count - 1;
   // Member attribute lines ("Attribute x.VB_VarHelpID = -1") follow their member's declaration line and go with
   // it, as in the IDE; any other attribute line stays.
@@ -177,8 +178,9 @@ void CodeModule::DeleteLines(int startLine, int count) {
 void CodeModule::ReplaceLine(int line, const QString& text) {
   checkLine(line, CountOfLines());
   const QStringList parts = splitCodeLines(text);
-  lines_[line - 1] = parts.first();
-  for (int i = 1; i < parts.size(); ++i) lines_.insert(line - 1 + i, parts.at(i));
+  QStringList& lines = lines_.edit();
+  lines[line - 1] = parts.first();
+  for (int i = 1; i < parts.size(); ++i) lines.insert(line - 1 + i, parts.at(i));
   if (parts.size() > 1) {
     for (AttributeGroup& g : attributes_) {
       if (g.afterLine > line) g.afterLine += int(parts.size()) - 1;
@@ -251,7 +253,7 @@ bool CodeModule::Find(const QString& target, int& startLine, int& startColumn, i
   }
   const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
   for (int l = firstLine; l <= lastLine; ++l) {
-    const QString& text = lines_.at(l - 1);
+    const QString text = lines_.at(l - 1);
     int from = l == firstLine ? cp932::charIndexOfColumn(text, std::max(startColumn, 1)) : 0;
     const int limit = (l == lastLine && endColumn >= 1) ? cp932::charIndexOfColumn(text, endColumn)
                                                         : int(text.size());

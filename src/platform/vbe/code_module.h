@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/vbe/code_lines.h"
 #include "platform/vbe/proc_segmenter.h"
 #include "platform/vbe/vbe_types.h"
 
@@ -68,7 +69,8 @@ class CodeModule {
   vbe::CodePane* existingCodePane() const { return pane_.get(); }
 
   // Everything below serves the host program, the loader and change detection.
-  const QStringList& lineList() const { return lines_; }
+  const CodeLines& lines() const { return lines_; }
+  QStringList lineList() const { return lines_.toList(); }
   // Replaces the whole text without notifications (loading).
   void setLineList(QStringList lines);
   // Grows by one with every change; the analysis compares it to see whether a module changed.
@@ -87,7 +89,7 @@ class CodeModule {
   VBE* vbe() const;
 
   VBComponent* parent_;
-  QStringList lines_;
+  CodeLines lines_;
   std::vector<AttributeGroup> attributes_;
   quint64 revision_ = 0;
   mutable std::optional<Segmentation> segmentation_;

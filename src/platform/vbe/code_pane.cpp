@@ -42,7 +42,7 @@ CodeSelection CodePane::GetSelection() const {
   const int count = module_->CountOfLines();
   auto column = [&](int line, int ch) {
     if (line < 1 || line > count) return 1;
-    return cp932::columnOfCharIndex(module_->lineList().at(line - 1), ch);
+    return cp932::columnOfCharIndex(module_->lines().at(line - 1), ch);
   };
   const int last = std::max(1, count);
   s.startLine = std::clamp(s.startLine, 1, last);
@@ -70,7 +70,7 @@ void CodePane::SetSelection(int startLine, int startColumn, int endLine, int end
   }
   auto charIndex = [&](int line, int column) {
     if (line > module_->CountOfLines()) return 0;
-    return cp932::charIndexOfColumn(module_->lineList().at(line - 1), column);
+    return cp932::charIndexOfColumn(module_->lines().at(line - 1), column);
   };
   view_->setSelection({startLine, charIndex(startLine, startColumn), endLine, charIndex(endLine, endColumn)});
   if (VBE* v = vbe()) emit v->notifier().selectionChanged(this);

@@ -457,7 +457,7 @@ std::optional<ModuleFile> readModuleFile(const QString& path, Loader& ld) {
 
 // Code lines with the member attribute lines put back where they stood.
 QStringList codeWithAttributes(const CodeModule& code) {
-  const QStringList& lines = code.lineList();
+  const CodeLines& lines = code.lines();
   std::vector<AttributeGroup> groups = code.attributeGroups();
   std::stable_sort(groups.begin(), groups.end(),
                    [](const AttributeGroup& a, const AttributeGroup& b) { return a.afterLine < b.afterLine; });

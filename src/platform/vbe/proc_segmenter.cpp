@@ -163,7 +163,7 @@ bool parseProcHeader(const QString& statement, QString* name, int* kind) {
   return true;
 }
 
-Segmentation segmentProcedures(const QStringList& lines) {
+Segmentation segmentProcedures(const CodeLines& lines) {
   Segmentation seg;
   const int n = int(lines.size());
   int lastDeclarationEnd = -1;  // 0-based
@@ -174,7 +174,7 @@ Segmentation segmentProcedures(const QStringList& lines) {
   for (int s = 0; s < n;) {
     int e = s;
     while (e + 1 < n && continues(lines.at(e))) ++e;
-    const QString& first = lines.at(s);
+    const QString first = lines.at(s);
     const LineClass cls = classify(first);
     if (cls != LineClass::Statement) {
       s = e + 1;

@@ -19,6 +19,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "platform/vbe/code_lines.h"
+
 namespace vbe {
 
 struct ProcRange {
@@ -35,7 +37,7 @@ struct Segmentation {
   std::vector<ProcRange> procs;  // in line order, ranges adjacent
 };
 
-Segmentation segmentProcedures(const QStringList& lines);
+Segmentation segmentProcedures(const CodeLines& lines);
 
 // Whether the text (one line or a whole logical statement) is a procedure header; fills name and kind.
 bool parseProcHeader(const QString& statement, QString* name, int* kind);

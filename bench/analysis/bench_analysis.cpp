@@ -240,7 +240,9 @@ void BM_FullCheckUnchanged(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_FullAnalysisFirstRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_FullAnalysis)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A repeated analysis: the warm-up's runs are not counted, and enough runs follow to average out a loaded machine
+// (with the default time one run of over half a second would be all there is, a cold one).
+BENCHMARK(BM_FullAnalysis)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5)->MinTime(2.0);
 BENCHMARK(BM_ReanalyseOneModule)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FullCheckUnchanged)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -84,11 +84,12 @@ Label& toggle(Form& f, Control* in, const char* boxName, const char* name, int l
   return l;
 }
 
-// A number typed into a box as a whole number, when it is one that fits 32 bits.
-std::optional<qint32> whole(const QString& text) {
+// A number typed into a box as a whole number of 32 bits; anything else raises the conversion's error.
+qint32 whole32(const QString& text) {
   bool ok = false;
   const qint64 v = text.trimmed().toLongLong(&ok);
-  if (!ok || v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max()) return std::nullopt;
+  if (!ok) throw vb::Error(vb::ErrTypeMismatch);
+  if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max()) throw vb::Error(vb::ErrOverflow);
   return qint32(v);
 }
 
@@ -329,37 +330,17 @@ bool Frm_CtlInfoVB6::refuse(const QString& message, Control& field) {
   return false;
 }
 
-bool Frm_CtlInfoVB6::Chk_Num_Fld() {
-  auto* index = find<TextBox>(QStringLiteral("FTx_Index"));
-  if (index->Text().isEmpty() && FVl_OrgIx >= 0)
-    return refuse(QStringLiteral("Indexを無効にすることはできません。    "), *index);
-  if (!index->Text().isEmpty() && !whole(index->Text())) return refuse(QStringLiteral("Indexの値が不正です。    "), *index);
-  for (int i = 0; i < 4; ++i) {
-    auto* b = find<TextBox>(QString::fromLatin1(kPositionBoxes[i]));
-    if (!b->Enabled() || b->Text() == vbText(QVariant(double(FVl_OrgPs[size_t(i)])))) continue;
-    if (!isNumber(b->Text()))
-      return refuse(QString::fromLatin1(kPositions[i]) + QStringLiteral("の値が不正です。    "), *b);
-  }
-  auto* tab = find<TextBox>(QStringLiteral("FTx_TabIx"));
-  if (tab->Enabled() && !whole(tab->Text())) return refuse(QStringLiteral("TabIndexの値が不正です。    "), *tab);
-  // A help context that is no number is taken as 0; one too large for the property is refused.
-  auto* help = find<TextBox>(QStringLiteral("FTx_HlpId"));
-  if (!isNumber(help->Text())) help->setText(QStringLiteral("0"));
-  if (help->Enabled() && !whole(help->Text()))
-    return refuse(QStringLiteral("HelpContextIDの値が不正です。    "), *help);
-  return true;
-}
-
 void Frm_CtlInfoVB6::FBt_Update_Click() {
-  // Every typing mistake is caught before anything is written; what the designer refuses stops the apply in
-  // the order name, index, positions.
-  if (!Chk_Num_Fld()) return;
+  // What the designer refuses stops the apply in the order name, index, positions; what was written before the
+  // refusal stays written.
   VBControl* c = control();
   auto* name = find<TextBox>(QStringLiteral("FTx_CtlNm"));
   if (Ign_Err([&] { put(c, "Name", name->Text()); }) != 0)
     return void(refuse(QStringLiteral("オブジェクト名が不正です。    "), *name));
   auto* index = find<TextBox>(QStringLiteral("FTx_Index"));
-  if (!index->Text().isEmpty() && Ign_Err([&] { put(c, "Index", *whole(index->Text())); }) != 0)
+  if (index->Text().isEmpty() && FVl_OrgIx >= 0)
+    return void(refuse(QStringLiteral("Indexを無効にすることはできません。    "), *index));
+  if (!index->Text().isEmpty() && Ign_Err([&] { put(c, "Index", whole32(index->Text())); }) != 0)
     return void(refuse(QStringLiteral("Indexの値が不正です。    "), *index));
   for (int i = 0; i < 4; ++i) {
     auto* b = find<TextBox>(QString::fromLatin1(kPositionBoxes[i]));
@@ -370,11 +351,13 @@ void Frm_CtlInfoVB6::FBt_Update_Click() {
     b->setText(kept);
     return void(refuse(QString::fromLatin1(kPositions[i]) + QStringLiteral("の値が不正です。    "), *b));
   }
+  auto* help = find<TextBox>(QStringLiteral("FTx_HlpId"));
+  if (!isNumber(help->Text())) help->setText(QStringLiteral("0"));
 
   {
     VB_PLACE("Frm_CtlInfo -> FBt_Update_Click");
     auto text = [this](const char* box) { return find<TextBox>(QString::fromLatin1(box)); };
-    if (text("FTx_TabIx")->Enabled()) put(c, "TabIndex", *whole(text("FTx_TabIx")->Text()));
+    if (text("FTx_TabIx")->Enabled()) put(c, "TabIndex", whole32(text("FTx_TabIx")->Text()));
     const std::pair<const char*, const char*> flags[] = {{"TabStop", "FLb_TabStB"}, {"Enabled", "FLb_EnablB"}, {"Visible", "FLb_VsiblB"}};
     for (const auto& [property, label] : flags) {
       Label* l = find<Label>(QString::fromLatin1(label));
@@ -383,7 +366,7 @@ void Frm_CtlInfoVB6::FBt_Update_Click() {
     const std::pair<const char*, const char*> texts[] = {{"Caption", "FTx_CapTx"}, {"ToolTipText", "FTx_TolTp"}, {"Tag", "FTx_Tag"}};
     for (const auto& [property, box] : texts)
       if (text(box)->Enabled()) put(c, property, text(box)->Text());
-    if (text("FTx_HlpId")->Enabled()) put(c, "HelpContextID", *whole(text("FTx_HlpId")->Text()));
+    if (text("FTx_HlpId")->Enabled()) put(c, "HelpContextID", whole32(text("FTx_HlpId")->Text()));
 
     if (find<Frame>(QStringLiteral("FFr_Font"))->Visible()) {
       // The control again by its name and index as they are now.

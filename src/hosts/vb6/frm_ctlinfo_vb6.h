@@ -34,8 +34,6 @@ class Frm_CtlInfoVB6 : public vb::forms::Form {
   void Form_Unload();
   void FTx_CtlNm_Validate();
   static void Upd_Pro_Bol(vb::forms::Label& label);
-  // Checks the form of every numeric field before anything is written; false after its message.
-  bool Chk_Num_Fld();
   // Refused by the designer: the message, the focus on the field, false.
   bool refuse(const QString& message, vb::forms::Control& field);
   void refreshList();

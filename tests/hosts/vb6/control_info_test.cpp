@@ -11,6 +11,7 @@
 #include "hosts/vb6/frm_ctlinfo_vb6.h"
 #include "hosts/vb6/frm_inform_vb6.h"
 #include "hosts/vb6/vb6_feature.h"
+#include "hosts/vb6/vb6_values.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/list_view.h"
@@ -440,35 +441,61 @@ TEST_F(Vb6PropertyDialog, AppliesToTheDesignerAndRebuildsTheRow) {
   EXPECT_EQ(column(f, 0).last(), QStringLiteral(" txtFull"));
 }
 
-TEST_F(Vb6PropertyDialog, TyposAreCaughtBeforeAnythingIsWrittenAndRefusalsKeepTheirOrder) {
-  Frm_InformVB6& f = open(QStringLiteral("frmTabs"));
+// The apply writes in its order and stops at the first refusal: the name is written before the index, the
+// positions are handed to the designer as typed, and what the designer refuses in the plain writes after them
+// ends in the failure report, not in a message.
+TEST_F(Vb6PropertyDialog, RefusalsStopTheApplyInOrderAndLaterFaultsEndInTheFailureReport) {
   struct Case {
     const char* fault;
+    const char* row;
+    const char* name;  // typed as the new name; written before the fault
     const char* field;
     const char* value;
-    const char* message;
+    const char* message;  // nullptr: the failure report
+    const char* shown;    // the field's text afterwards (nullptr: as typed)
   };
-  // Each with a new name typed as well: a typo anywhere writes nothing, not even the name.
-  const Case typos[] = {
-      {"an emptied index of an array member", "FTx_Index", "", "Indexを無効にすることはできません。    "},
-      {"a left that is no number", "FTx_Left", "12a", "Leftの値が不正です。    "},
-      {"an emptied height", "FTx_Height", "", "Heightの値が不正です。    "},
-      {"an emptied tab index", "FTx_TabIx", "", "TabIndexの値が不正です。    "},
-      {"a help context past 32 bits", "FTx_HlpId", "99999999999", "HelpContextIDの値が不正です。    "},
+  const Case cases[] = {
+      {"an emptied index of an array member", "cmdGo(1)", "cmdRun", "FTx_Index", "", "Indexを無効にすることはできません。    ", nullptr},
+      {"an index that is no number", "cmdGo(1)", "cmdRun", "FTx_Index", "x1", "Indexの値が不正です。    ", nullptr},
+      {"a left that is no number", "txtName", "txtFull", "FTx_Left", "12a", "Leftの値が不正です。    ", ""},
+      {"an emptied height", "txtName", "txtFull", "FTx_Height", "", "Heightの値が不正です。    ", ""},
+      {"an emptied tab index", "txtName", "txtFull", "FTx_TabIx", "", nullptr, nullptr},
+      {"a help context past 32 bits", "txtName", "txtFull", "FTx_HlpId", "99999999999", nullptr, nullptr},
   };
-  for (const Case& c : typos) {
+  for (const Case& c : cases) {
     messages.clear();
-    Frm_CtlInfoVB6& d = dialogFor(f, QStringLiteral("cmdGo(1)"));
-    text(d, "FTx_CtlNm").setText(QStringLiteral("cmdRun"));
+    Frm_InformVB6& f = open(QStringLiteral("frmTabs"));
+    Frm_CtlInfoVB6& d = dialogFor(f, QString::fromLatin1(c.row));
+    const QString atLoad = text(d, c.field).Text();
+    text(d, "FTx_CtlNm").setText(QString::fromLatin1(c.name));
     text(d, c.field).setText(QString::fromUtf8(c.value));
-    d.FBt_Update_Click();
-    ASSERT_EQ(texts(), QStringList{QString::fromUtf8(c.message).trimmed()}) << c.fault;
-    EXPECT_TRUE(Forms::Find(QStringLiteral("Frm_CtlInfo"))) << c.fault;
-    EXPECT_EQ(text(d, c.field).Text(), QString::fromUtf8(c.value)) << c.fault << ": what was typed stays";
-    EXPECT_EQ(control(QStringLiteral("frmTabs"), QStringLiteral("cmdGo"), 1)->name(), QStringLiteral("cmdGo")) << c.fault;
-    d.FBt_Cancel_Click();
+    d.find<vb::forms::CommandButton>(QStringLiteral("FBt_Update"))->Click();
+    ASSERT_EQ(texts().size(), 1) << c.fault << ": " << texts().join(u'\n').toStdString();
+    if (c.message) {
+      EXPECT_EQ(texts().first(), QString::fromUtf8(c.message).trimmed()) << c.fault;
+      EXPECT_TRUE(Forms::Find(QStringLiteral("Frm_CtlInfo"))) << c.fault;
+      EXPECT_EQ(text(d, c.field).Text(), c.shown ? atLoad : QString::fromUtf8(c.value)) << c.fault;
+    } else {
+      EXPECT_TRUE(texts().first().startsWith(QStringLiteral("要求された処理を実行することができませんでした。")))
+          << c.fault << ": " << texts().first().toStdString();
+    }
+    // The name was written before the fault stopped the apply.
+    const QString row = QString::fromLatin1(c.row);
+    const int index = row.endsWith(u')') ? 1 : -1;
+    vb6designer::VBControl* now = control(QStringLiteral("frmTabs"), QString::fromLatin1(c.name), index);
+    ASSERT_TRUE(now) << c.fault;
+    if (c.shown) {  // a refused position keeps its value of load time
+      EXPECT_EQ(hosts::vb6::vbText(now->Properties().Item(QString::fromLatin1(c.field + 4)).Value()), atLoad) << c.fault;
+    }
+    // Back to the name of the sample for the next case.
+    now->Properties().Item(QStringLiteral("Name")).setValue(row.left(row.indexOf(u'(') < 0 ? row.size() : row.indexOf(u'(')));
+    for (const char* window : {"Frm_CtlInfo", "Frm_Inform"})
+      if (vb::forms::Form* w = Forms::Find(QString::fromLatin1(window))) Forms::Unload(*w);
   }
+}
 
+TEST_F(Vb6PropertyDialog, TheDesignersRefusalsKeepTheirOrder) {
+  Frm_InformVB6& f = open(QStringLiteral("frmTabs"));
   // The designer refuses: a name in use, then (after the name is written) an index in use, then a negative
   // width, whose value at load is written back and shown again.
   messages.clear();

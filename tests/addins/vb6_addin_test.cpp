@@ -147,6 +147,20 @@ TEST_F(Vb6AddinTest, TheAssistantFolderPutsTheTwoAssistantsAtTheHeadOfTheCodeMen
   EXPECT_EQ(captions(cw->Controls()).count(QStringLiteral("スニペットアシスタント ∞ ...")), 1);
 }
 
+// Items an earlier run left in the code menu (it ended without disconnecting) go before the new ones are made.
+TEST_F(Vb6AddinTest, AssistantItemsLeftByAnEarlierRunAreReplacedNotDoubled) {
+  ASSERT_TRUE(QDir().mkpath(morvane() + QStringLiteral("/Velmora2")));
+  const auto cw = bar(QStringLiteral("Code Window"));
+  for (const char* caption : {"ＳＱＬアシスタント ∞ ...", "スニペットアシスタント ∞ ..."})
+    cw->Controls().Add(office::msoControlButton, 1, true)->setCaption(QString::fromUtf8(caption));
+  ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
+  const QStringList all = captions(cw->Controls());
+  EXPECT_EQ(all.count(QStringLiteral("スニペットアシスタント ∞ ...")), 1) << all.join(u',').toStdString();
+  EXPECT_EQ(all.count(QStringLiteral("ＳＱＬアシスタント ∞ ...")), 1) << all.join(u',').toStdString();
+  EXPECT_EQ(cw->Controls().Item(1)->Tag(), QStringLiteral("801"));
+  EXPECT_EQ(cw->Controls().Item(2)->Tag(), QStringLiteral("802"));
+}
+
 TEST_F(Vb6AddinTest, DeveloperModeAddsTheControlCheckAfterTheErrorLabels) {
   QFile marker(QFileInfo(QStringLiteral(VYX_ADDIN_VB6)).absolutePath() + QStringLiteral("/develop.txt"));
   ASSERT_TRUE(marker.open(QIODevice::WriteOnly));

@@ -328,3 +328,32 @@ TEST_F(Vb6AddinTest, TheControlCheckSavesAndMakesTheProjectThroughTheIdesOwnFile
   EXPECT_FALSE(messages().contains(QStringLiteral("コンパイルに失敗"))) << messages().toStdString();
   EXPECT_FALSE(window->isModified());
 }
+
+namespace {
+
+TEST_F(Vb6AddinTest, CtrlShiftFOnABlankLineOfTheDeclarationsOpensTheSearchWithoutAWord) {
+  ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
+  QApplication::setActiveWindow(window.get());
+  vbe::VBComponent* stock = window->project()->VBComponents().Item(QStringLiteral("modStock"));
+  host::CodeEditor* editor = window->showCode(stock)->editor();
+  editor->setFocus();
+  QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(40, 30));
+  win32::TimerEngine::advance(1100);
+  // The caret on the blank line under "Option Explicit", in the module's declarations.
+  QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier);
+  QTest::keyClick(editor, Qt::Key_Down);
+  int sl = 0, sc = 0, el = 0, ec = 0;
+  stock->CodeModule()->CodePane()->GetSelection(sl, sc, el, ec);
+  ASSERT_EQ(stock->CodeModule()->Lines(sl, 1).trimmed(), QString());
+  ASSERT_LE(sl, stock->CodeModule()->CountOfDeclarationLines());
+  inEventLoop([&] { QTest::keyClick(editor, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier); });
+  QCoreApplication::processEvents();
+  vb::forms::Form* search = vb::forms::Forms::Find(QStringLiteral("Frm_Search"));
+  ASSERT_TRUE(search && search->Visible()) << messages().toStdString();
+  // No word lies at the caret: the box stays empty and nothing is searched.
+  EXPECT_EQ(search->find<vb::forms::TextBox>(QStringLiteral("FTx_SrcWd"))->Text().toStdString(), "");
+  EXPECT_FALSE(search->find<vb::forms::Control>(QStringLiteral("FPc_HitCn"))->Visible());
+  EXPECT_EQ(messages().toStdString(), "");
+}
+
+}  // namespace

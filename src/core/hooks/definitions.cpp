@@ -268,7 +268,9 @@ void Set_ASR_Cnd(bool allowModifiers) {
   if (MPs_SelKd != QLatin1String("C")) {
     MMn_ASrMd = MPs_DefMd;
     MMn_ASrMm = MPs_DefMm;
-    MMn_ASrWd = MPs_SelWd;
+    // With no word at the caret in the declarations section the word is that section's member key, which no code
+    // holds: searching for it could find nothing, so no word is asked for.
+    MMn_ASrWd = MPs_SelKd == QLatin1String("M") && MPs_SelWd == QLatin1String("%Declare") ? QString() : MPs_SelWd;
     MMn_ASrSc = 1;
     scope = MPs_SrcKd;
   } else {

@@ -36,6 +36,7 @@
 #include <QScreen>
 #include "platform/vbe/code_module.h"
 #include "platform/vbe/code_pane.h"
+#include "platform/forms/bars.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/form.h"
 #include "platform/forms/list_view.h"
@@ -490,6 +491,47 @@ vb::forms::RichTextBox* shownOutline(vb::forms::Form& f) {
   for (vb::forms::Control* c : f.elements(QStringLiteral("FRt_Result")))
     if (auto* box = dynamic_cast<vb::forms::RichTextBox*>(c); box && box->Visible()) return box;
   return nullptr;
+}
+
+TEST_F(AcsFirstUseTest, TheCodeChangedBannerShowsOnlyAfterTheCodeChangedSinceTheSearch) {
+  ASSERT_TRUE(connectAndShowToolbar());
+  addintest::AddinClock clock(QStringLiteral(VYX_ADDIN_ACS));
+  ASSERT_TRUE(clock.ok());
+  vbe::VBComponent* comp = window->project()->VBComponents().Item(QStringLiteral("modCommon"));
+  host::CodeEditor* editor = clickIntoCode(comp);
+  inEventLoop([&] { QTest::keyClick(editor, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier); });
+  QCoreApplication::processEvents();
+  vb::forms::Form* search = vb::forms::Forms::Find(QStringLiteral("Frm_Search"));
+  ASSERT_TRUE(search && search->Visible()) << shown.join(u'\n').toStdString();
+  auto* banner = search->find<vb::forms::Control>(QStringLiteral("FPc_ChgMM"));
+  auto* counter = search->find<vb::forms::Control>(QStringLiteral("FPc_HitCn"));
+  ASSERT_TRUE(banner && counter);
+  // No hit: the notice, and no banner over it.
+  addintest::searchByStartButton(search, QStringLiteral("NoSuchWordAnywhere"), clock);
+  ASSERT_FALSE(counter->Visible());
+  addintest::ticks(clock);
+  EXPECT_FALSE(banner->Visible());
+  addintest::searchByStartButton(search, QStringLiteral("CurrentUserName"), clock);
+  ASSERT_TRUE(counter->Visible()) << shown.join(u'\n').toStdString();
+  addintest::ticks(clock);
+  EXPECT_FALSE(banner->Visible());
+  // A line typed into the function, then back to the search window by a click on its status bar.
+  vbe::CodeModule* m = comp->CodeModule();
+  const int body = m->ProcBodyLine(QStringLiteral("CurrentUserName"), vbe::vbext_pk_Proc);
+  ASSERT_GT(body, 0);
+  QApplication::setActiveWindow(window.get());
+  editor->setFocus();
+  m->CodePane()->SetSelection(body + 1, 1, body + 1, 1);
+  clock.advance(2);
+  QTest::keyClicks(editor, QStringLiteral("x = 1"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  addintest::ticks(clock);
+  QWidget* status = search->find<vb::forms::StatusBar>(QStringLiteral("FSb_Info"))->widget();
+  inEventLoop([&] { QTest::mouseClick(status, Qt::LeftButton, {}, QPoint(status->width() / 2, status->height() / 2)); });
+  QCoreApplication::processEvents();
+  addintest::ticks(clock);
+  EXPECT_TRUE(banner->Visible());
 }
 
 }  // namespace

@@ -8,15 +8,24 @@
 #include "host/ide/host_window.h"
 #include "platform/com/class_registry.h"
 #include "platform/office/command_bars.h"
+#include "platform/forms/basic_controls.h"
+#include "platform/forms/form.h"
 #include "platform/vbe/vbe.h"
 #include "platform/win32/timers.h"
+#include "support/in_event_loop.h"
 
+#include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
 #include <QMessageBox>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTime>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include <dlfcn.h>
@@ -27,6 +36,53 @@ inline QStringList captions(const office::CommandBarControls& controls) {
   QStringList out;
   for (const auto& c : controls) out << c->Caption();
   return out;
+}
+
+// The add-in's own clock (the time its stamps are written with), set to a time the test moves on.
+class AddinClock {
+ public:
+  explicit AddinClock(const QString& library) {
+    void* loaded = dlopen(library.toLocal8Bit().constData(), RTLD_NOW | RTLD_NOLOAD);
+    if (loaded) {
+      now_ = static_cast<std::function<QDateTime()>*>(dlsym(loaded, "_ZN9Srv_Links3nowE"));
+      dlclose(loaded);
+    }
+    if (now_) *now_ = [this] { return at_; };
+  }
+  ~AddinClock() {
+    if (now_) *now_ = nullptr;
+  }
+  bool ok() const { return now_ != nullptr; }
+  void advance(int seconds) { at_ = at_.addSecs(seconds); }
+
+ private:
+  std::function<QDateTime()>* now_ = nullptr;
+  QDateTime at_ = QDateTime(QDate(2026, 4, 1), QTime(9, 0, 0));
+};
+
+// Time going on with the search window in front: a few ticks of the focus timer, each a moment later.
+inline void ticks(AddinClock& clock) {
+  for (int i = 0; i < 4; ++i) {
+    clock.advance(2);
+    win32::TimerEngine::advance(700);
+    QCoreApplication::processEvents();
+  }
+}
+
+// A search over the project as the user starts it in the open search window: the scope clicked, the word typed
+// over the box's text, the start button clicked, a moment after the last action.
+inline void searchByStartButton(vb::forms::Form* search, const QString& word, AddinClock& clock) {
+  auto* box = search->find<vb::forms::TextBox>(QStringLiteral("FTx_SrcWd"));
+  auto* start = search->find<vb::forms::CommandButton>(QStringLiteral("FBt_Start"));
+  auto* scope = search->find<vb::forms::OptionButton>(QStringLiteral("FOp_Scope"), 2);
+  ASSERT_TRUE(box && start && scope);
+  clock.advance(5);
+  QTest::mouseClick(scope->widget(), Qt::LeftButton);
+  box->widget()->setFocus();
+  QTest::keyClick(box->widget(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(box->widget(), word);
+  inEventLoop([&] { QTest::mouseClick(start->widget(), Qt::LeftButton); });
+  QCoreApplication::processEvents();
 }
 
 class HostTest : public ::testing::Test {

@@ -331,6 +331,50 @@ TEST_F(Vb6AddinTest, TheControlCheckSavesAndMakesTheProjectThroughTheIdesOwnFile
 
 namespace {
 
+TEST_F(Vb6AddinTest, TheCodeChangedBannerShowsOnlyAfterTheCodeChangedSinceTheSearch) {
+  ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
+  addintest::AddinClock clock(QStringLiteral(VYX_ADDIN_VB6));
+  ASSERT_TRUE(clock.ok());
+  QApplication::setActiveWindow(window.get());
+  vbe::VBComponent* stock = window->project()->VBComponents().Item(QStringLiteral("modStock"));
+  host::CodeEditor* editor = window->showCode(stock)->editor();
+  editor->setFocus();
+  QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(40, 30));
+  // A fresh session: the search window from its key, a word typed and the search started by its button.
+  inEventLoop([&] { QTest::keyClick(editor, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier); });
+  QCoreApplication::processEvents();
+  vb::forms::Form* search = vb::forms::Forms::Find(QStringLiteral("Frm_Search"));
+  ASSERT_TRUE(search && search->Visible()) << messages().toStdString();
+  auto* banner = search->find<vb::forms::Control>(QStringLiteral("FPc_ChgMM"));
+  ASSERT_TRUE(banner);
+  // A word the project does not hold: the no-hit notice, and no banner over it.
+  addintest::searchByStartButton(search, QStringLiteral("NoSuchWordAnywhere"), clock);
+  ASSERT_FALSE(search->find<vb::forms::Control>(QStringLiteral("FPc_HitCn"))->Visible());
+  addintest::ticks(clock);
+  EXPECT_FALSE(banner->Visible());
+  // A word with hits.
+  addintest::searchByStartButton(search, QStringLiteral("qty"), clock);
+  ASSERT_TRUE(search->find<vb::forms::Control>(QStringLiteral("FPc_HitCn"))->Visible()) << messages().toStdString();
+  addintest::ticks(clock);
+  EXPECT_FALSE(banner->Visible());
+
+  // A line typed into the code window: the next ticks show the banner.
+  QApplication::setActiveWindow(window.get());
+  editor->setFocus();
+  stock->CodeModule()->CodePane()->SetSelection(40, 1, 40, 1);
+  clock.advance(2);
+  QTest::keyClicks(editor, QStringLiteral("x = 1"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  addintest::ticks(clock);
+  // Back to the search window by a click on its status bar.
+  QWidget* status = search->find<vb::forms::StatusBar>(QStringLiteral("FSb_Info"))->widget();
+  inEventLoop([&] { QTest::mouseClick(status, Qt::LeftButton, {}, QPoint(status->width() / 2, status->height() / 2)); });
+  QCoreApplication::processEvents();
+  addintest::ticks(clock);
+  EXPECT_TRUE(banner->Visible());
+}
+
 TEST_F(Vb6AddinTest, CtrlShiftFOnABlankLineOfTheDeclarationsOpensTheSearchWithoutAWord) {
   ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
   QApplication::setActiveWindow(window.get());

@@ -10,7 +10,9 @@ namespace Src_Eng {
 void Set_Edt_Inf() {
   VB_PLACE("Frm_Search -> Set_Edt_Inf");
   Mod_Search::SrcSlot& v = Mod_Search::View();
-  if (v.MMn_SVwCh) return;
+  // A view without a stamp holds no search (never run, or it found nothing): it shows no result that a change could
+  // outdate, and every stamp would compare greater than its empty one.
+  if (v.MMn_SVwCh || v.MMn_SVwTs.isEmpty()) return;
   QString stamp;
   if (v.MMn_SVwSc == 0) {
     Prc_Upd_Inf(1, 2, v.MMn_SVwCM + u'.' + v.MMn_SVwCP, stamp);

@@ -27,9 +27,11 @@ function(vyx_library name)
   endif()
 endfunction()
 
-# vyx_tests(<name> SOURCES files... [DEPS libs...]): one test binary of the folder's *_test.cpp files and helpers.
+# vyx_tests(<name> SOURCES files... [DEPS libs...] [LOCK resource]): one test binary of the folder's *_test.cpp
+# files and helpers. LOCK names something its tests share outside their temporary folders (a file beside the built
+# libraries): CTest then runs them one at a time.
 function(vyx_tests name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "LOCK" "SOURCES;DEPS" ${ARGN})
   if(NOT A_SOURCES)
     message(FATAL_ERROR "vyx_tests(${name}): no SOURCES")
   endif()
@@ -42,8 +44,11 @@ function(vyx_tests name)
   if(VYX_PCH)
     target_precompile_headers(${name} PRIVATE ${VYX_PCH_HEADERS} <gtest/gtest.h>)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+  set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+  if(A_LOCK)
+    list(APPEND properties RESOURCE_LOCK ${A_LOCK})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
 endfunction()
 
 # vyx_bench(<name> SOURCES files... [DEPS libs...]): one Google Benchmark binary. CTest only smoke-runs it

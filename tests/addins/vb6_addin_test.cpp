@@ -400,4 +400,26 @@ TEST_F(Vb6AddinTest, CtrlShiftFOnABlankLineOfTheDeclarationsOpensTheSearchWithou
   EXPECT_EQ(messages().toStdString(), "");
 }
 
+TEST_F(Vb6AddinTest, CtrlShiftFBehindTheLastWordOfAPropertySearchesThePropertysName) {
+  ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
+  QApplication::setActiveWindow(window.get());
+  vbe::VBComponent* customer = window->project()->VBComponents().Item(QStringLiteral("clsCustomer"));
+  host::CodeEditor* editor = window->showCode(customer)->editor();
+  editor->setFocus();
+  QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(40, 30));
+  win32::TimerEngine::advance(1100);
+  // The caret behind the end of the body line of the property Name: no word under it, the member is the word.
+  vbe::CodeModule* m = customer->CodeModule();
+  const int header = m->ProcBodyLine(QStringLiteral("Name"), vbe::vbext_pk_Get);
+  ASSERT_GT(header, 0);
+  ASSERT_EQ(m->Lines(header + 1, 1).trimmed(), QStringLiteral("Name = m_Name"));
+  m->CodePane()->SetSelection(header + 1, 1, header + 1, 1);
+  QTest::keyClick(editor, Qt::Key_End);
+  inEventLoop([&] { QTest::keyClick(editor, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier); });
+  QCoreApplication::processEvents();
+  vb::forms::Form* search = vb::forms::Forms::Find(QStringLiteral("Frm_Search"));
+  ASSERT_TRUE(search && search->Visible()) << messages().toStdString();
+  EXPECT_EQ(search->find<vb::forms::TextBox>(QStringLiteral("FTx_SrcWd"))->Text().toStdString(), "Name");
+}
+
 }  // namespace

@@ -268,9 +268,11 @@ void Set_ASR_Cnd(bool allowModifiers) {
   if (MPs_SelKd != QLatin1String("C")) {
     MMn_ASrMd = MPs_DefMd;
     MMn_ASrMm = MPs_DefMm;
-    // With no word at the caret in the declarations section the word is that section's member key, which no code
-    // holds: searching for it could find nothing, so no word is asked for.
-    MMn_ASrWd = MPs_SelKd == QLatin1String("M") && MPs_SelWd == QLatin1String("%Declare") ? QString() : MPs_SelWd;
+    // With no word at the caret the word is the caret member's key, which no code holds as it stands: a property's
+    // key carries its kind, searched for as the property's name, and the declarations section has no name at all.
+    MMn_ASrWd = MPs_SelWd;
+    if (MPs_SelKd == QLatin1String("M"))
+      MMn_ASrWd = MPs_SelWd == QLatin1String("%Declare") ? QString() : Srv_Spl_Key(MPs_SelWd).name;
     MMn_ASrSc = 1;
     scope = MPs_SrcKd;
   } else {

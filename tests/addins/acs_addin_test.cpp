@@ -519,18 +519,7 @@ TEST_F(AcsFirstUseTest, TheCodeChangedBannerShowsOnlyAfterTheCodeChangedSinceThe
   vbe::CodeModule* m = comp->CodeModule();
   const int body = m->ProcBodyLine(QStringLiteral("CurrentUserName"), vbe::vbext_pk_Proc);
   ASSERT_GT(body, 0);
-  QApplication::setActiveWindow(window.get());
-  editor->setFocus();
-  m->CodePane()->SetSelection(body + 1, 1, body + 1, 1);
-  clock.advance(2);
-  QTest::keyClicks(editor, QStringLiteral("x = 1"));
-  QTest::keyClick(editor, Qt::Key_Return);
-  QCoreApplication::processEvents();
-  addintest::ticks(clock);
-  QWidget* status = search->find<vb::forms::StatusBar>(QStringLiteral("FSb_Info"))->widget();
-  inEventLoop([&] { QTest::mouseClick(status, Qt::LeftButton, {}, QPoint(status->width() / 2, status->height() / 2)); });
-  QCoreApplication::processEvents();
-  addintest::ticks(clock);
+  addintest::typeLineThenBackToSearch(window.get(), editor, m, body + 1, search, clock);
   EXPECT_TRUE(banner->Visible());
 }
 

@@ -4,16 +4,19 @@
 #pragma once
 
 #include "host/ide/addin_manager.h"
+#include "host/ide/code_editor.h"
 #include "host/ide/host_options.h"
 #include "host/ide/host_window.h"
 #include "platform/com/class_registry.h"
 #include "platform/office/command_bars.h"
+#include "platform/forms/bars.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/form.h"
 #include "platform/vbe/vbe.h"
 #include "platform/win32/timers.h"
 #include "support/in_event_loop.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
@@ -83,6 +86,24 @@ inline void searchByStartButton(vb::forms::Form* search, const QString& word, Ad
   QTest::keyClicks(box->widget(), word);
   inEventLoop([&] { QTest::mouseClick(start->widget(), Qt::LeftButton); });
   QCoreApplication::processEvents();
+}
+
+// A line typed into the code window at the start of `line`, a moment later, then a click on the search window's
+// status bar to go back to it, and time going on there.
+inline void typeLineThenBackToSearch(QWidget* ide, host::CodeEditor* editor, vbe::CodeModule* module, int line,
+                                     vb::forms::Form* search, AddinClock& clock) {
+  QApplication::setActiveWindow(ide);
+  editor->setFocus();
+  module->CodePane()->SetSelection(line, 1, line, 1);
+  clock.advance(2);
+  QTest::keyClicks(editor, QStringLiteral("x = 1"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  ticks(clock);
+  QWidget* status = search->find<vb::forms::StatusBar>(QStringLiteral("FSb_Info"))->widget();
+  inEventLoop([&] { QTest::mouseClick(status, Qt::LeftButton, {}, QPoint(status->width() / 2, status->height() / 2)); });
+  QCoreApplication::processEvents();
+  ticks(clock);
 }
 
 class HostTest : public ::testing::Test {

@@ -358,20 +358,8 @@ TEST_F(Vb6AddinTest, TheCodeChangedBannerShowsOnlyAfterTheCodeChangedSinceTheSea
   addintest::ticks(clock);
   EXPECT_FALSE(banner->Visible());
 
-  // A line typed into the code window: the next ticks show the banner.
-  QApplication::setActiveWindow(window.get());
-  editor->setFocus();
-  stock->CodeModule()->CodePane()->SetSelection(40, 1, 40, 1);
-  clock.advance(2);
-  QTest::keyClicks(editor, QStringLiteral("x = 1"));
-  QTest::keyClick(editor, Qt::Key_Return);
-  QCoreApplication::processEvents();
-  addintest::ticks(clock);
-  // Back to the search window by a click on its status bar.
-  QWidget* status = search->find<vb::forms::StatusBar>(QStringLiteral("FSb_Info"))->widget();
-  inEventLoop([&] { QTest::mouseClick(status, Qt::LeftButton, {}, QPoint(status->width() / 2, status->height() / 2)); });
-  QCoreApplication::processEvents();
-  addintest::ticks(clock);
+  // A line typed into the code window, then back to the search window: the banner shows.
+  addintest::typeLineThenBackToSearch(window.get(), editor, stock->CodeModule(), 40, search, clock);
   EXPECT_TRUE(banner->Visible());
 }
 

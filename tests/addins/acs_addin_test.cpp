@@ -216,15 +216,6 @@ class AcsFirstUseTest : public AcsAddinTest {
   }
   // Shows the module's code and clicks into it as the user does, then lets the hook's next check run (the first
   // click analyses the project).
-  host::CodeEditor* clickIntoCode(vbe::VBComponent* comp) {
-    QApplication::setActiveWindow(window.get());
-    host::CodeEditor* editor = window->showCode(comp)->editor();
-    editor->setFocus();
-    QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(40, 30));
-    win32::TimerEngine::advance(1100);
-    QCoreApplication::processEvents();
-    return editor;
-  }
   vbe::AddIn* addin = nullptr;
 };
 

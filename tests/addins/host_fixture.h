@@ -132,6 +132,16 @@ class HostTest : public ::testing::Test {
     win32::TimerEngine::useRealClock();
   }
   static office::BarPtr bar(const QString& name) { return office::CommandBars::instance().find(name); }
+  // The module's code window shown and clicked into, as a user starts, and the focus timer's tick after it.
+  host::CodeEditor* clickIntoCode(vbe::VBComponent* comp) {
+    QApplication::setActiveWindow(window.get());
+    host::CodeEditor* editor = window->showCode(comp)->editor();
+    editor->setFocus();
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(40, 30));
+    win32::TimerEngine::advance(1100);
+    QCoreApplication::processEvents();
+    return editor;
+  }
 
   // The built add-in `library` registered as scripts/run registers it and connected by the host's add-in manager
   // at start-up under `progId`; the failed step's reason when it does not connect.

@@ -335,11 +335,8 @@ TEST_F(Vb6AddinTest, TheCodeChangedBannerShowsOnlyAfterTheCodeChangedSinceTheSea
   ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
   addintest::AddinClock clock(QStringLiteral(VYX_ADDIN_VB6));
   ASSERT_TRUE(clock.ok());
-  QApplication::setActiveWindow(window.get());
   vbe::VBComponent* stock = window->project()->VBComponents().Item(QStringLiteral("modStock"));
-  host::CodeEditor* editor = window->showCode(stock)->editor();
-  editor->setFocus();
-  QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(40, 30));
+  host::CodeEditor* editor = clickIntoCode(stock);
   // A fresh session: the search window from its key, a word typed and the search started by its button.
   inEventLoop([&] { QTest::keyClick(editor, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier); });
   QCoreApplication::processEvents();
@@ -365,12 +362,8 @@ TEST_F(Vb6AddinTest, TheCodeChangedBannerShowsOnlyAfterTheCodeChangedSinceTheSea
 
 TEST_F(Vb6AddinTest, CtrlShiftFOnABlankLineOfTheDeclarationsOpensTheSearchWithoutAWord) {
   ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
-  QApplication::setActiveWindow(window.get());
   vbe::VBComponent* stock = window->project()->VBComponents().Item(QStringLiteral("modStock"));
-  host::CodeEditor* editor = window->showCode(stock)->editor();
-  editor->setFocus();
-  QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(40, 30));
-  win32::TimerEngine::advance(1100);
+  host::CodeEditor* editor = clickIntoCode(stock);
   // The caret on the blank line under "Option Explicit", in the module's declarations.
   QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier);
   QTest::keyClick(editor, Qt::Key_Down);
@@ -390,12 +383,8 @@ TEST_F(Vb6AddinTest, CtrlShiftFOnABlankLineOfTheDeclarationsOpensTheSearchWithou
 
 TEST_F(Vb6AddinTest, CtrlShiftFBehindTheLastWordOfAPropertySearchesThePropertysName) {
   ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
-  QApplication::setActiveWindow(window.get());
   vbe::VBComponent* customer = window->project()->VBComponents().Item(QStringLiteral("clsCustomer"));
-  host::CodeEditor* editor = window->showCode(customer)->editor();
-  editor->setFocus();
-  QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(40, 30));
-  win32::TimerEngine::advance(1100);
+  host::CodeEditor* editor = clickIntoCode(customer);
   // The caret behind the end of the body line of the property Name: no word under it, the member is the word.
   vbe::CodeModule* m = customer->CodeModule();
   const int header = m->ProcBodyLine(QStringLiteral("Name"), vbe::vbext_pk_Get);

@@ -4,6 +4,13 @@
 
 namespace vbe {
 
+QString sharedPart(const QString& block, qsizetype from, qsizetype size) {
+  QString::DataPointer d = block.data_ptr();
+  d.ptr += from;
+  d.size = size;
+  return QString(std::move(d));
+}
+
 CodeLines::CodeLines(QStringList lines) {
   const qsizetype n = lines.size();
   if (n == 0) return;
@@ -37,10 +44,7 @@ CodeLines::CodeLines(QStringList lines) {
 QString CodeLines::at(qsizetype i) const {
   if (!compact_) return list_.at(i);
   const Span s = (*spans_)[size_t(i)];
-  QString::DataPointer d = block_.data_ptr();
-  d.ptr += s.from;
-  d.size = s.size;
-  return QString(std::move(d));
+  return sharedPart(block_, s.from, s.size);
 }
 
 QStringView CodeLines::view(qsizetype i) const {

@@ -11,6 +11,10 @@
 
 namespace vbe {
 
+// The characters from `from`, `size` of them, as a string sharing the block's one allocation (nothing copied; a
+// change to it copies it out first).
+QString sharedPart(const QString& block, qsizetype from, qsizetype size);
+
 class CodeLines {
  public:
   CodeLines() = default;

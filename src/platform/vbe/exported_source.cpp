@@ -14,6 +14,7 @@
 #include "platform/scripting/code_page.h"
 #include "platform/scripting/vb_error.h"
 #include "platform/scripting/vb_file.h"
+#include "platform/vbe/code_lines.h"
 
 namespace vbe {
 
@@ -101,15 +102,6 @@ std::vector<RawLine> rawLines(QByteArrayView body, bool wide, qsizetype counts[3
   return raw;
 }
 
-// A string that shares the block's one allocation: the characters from `from`, `size` of them. The block holds a
-// terminating NUL after each line, so every such string ends as a string of its own does. A change to the line
-// copies it out first (the allocation is shared), and the block lives until its last line is gone.
-QString lineOfBlock(const QString& block, qsizetype from, qsizetype size) {
-  QString::DataPointer d = block.data_ptr();
-  d.ptr += from;
-  d.size = size;
-  return QString(std::move(d));
-}
 
 }  // namespace
 
@@ -140,7 +132,8 @@ DecodedText decodeText(const QByteArray& bytes, int codePage) {
   if (counts[int(LineEnd::Lf)] > counts[int(f.lineEnd)]) f.lineEnd = LineEnd::Lf;
   if (counts[int(LineEnd::Cr)] > counts[int(f.lineEnd)]) f.lineEnd = LineEnd::Cr;
 
-  // Every line is decoded into one block, each followed by a NUL; a line decodes to at most one unit per byte.
+  // Every line is decoded into one block, each followed by a NUL (so a line shared out of it ends as a string of its
+  // own does); a line decodes to at most one unit per byte.
   const vb::TextDecoder decoder(wide ? vb::TextDecoder::Kind::Utf16Le
                                 : f.encoding == TextEncoding::CodePage ? vb::TextDecoder::Kind::CodePage
                                                                        : vb::TextDecoder::Kind::Utf8,
@@ -179,7 +172,7 @@ DecodedText decodeText(const QByteArray& bytes, int codePage) {
   out.lines.reserve(qsizetype(raw.size()));  // exactly: growing would leave room unused
   out.lines.resize(qsizetype(raw.size()));
   QString* line = out.lines.data();
-  for (size_t k = 0; k < raw.size(); ++k) line[k] = lineOfBlock(block, starts[k], starts[k + 1] - starts[k] - 1);
+  for (size_t k = 0; k < raw.size(); ++k) line[k] = sharedPart(block, starts[k], starts[k + 1] - starts[k] - 1);
 
   if (!irregular.empty()) {
     QSet<QString> texts;

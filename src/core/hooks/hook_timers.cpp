@@ -209,17 +209,12 @@ void Rciv_Fcs_Tmr(win32::HWND, win32::UINT uMsg, quintptr, win32::DWORD) {
       return;
     }
     Set_Timer(false);
-    // The timer stays off while the tick runs, so a refresh that pumps messages cannot re-enter it; the closing
-    // steps run also when the tick's work fails, so one failure does not leave the heartbeat stopped.
-    struct Closing {
-      ~Closing() {
-        Ign_Err([] {
-          if (!formsLoaded()) MMn_LstWH = 0;
-          if (!anyButtonDown()) Srv_Links::call(Srv_Links::setMousePointer, 0);
-          Set_Timer(Chk_Des_Mod() && (popupOpen() || formsLoaded()));
-        });
-      }
-    } closing;
+    // The timer stays off while the tick runs, so a refresh that pumps messages cannot re-enter it. A tick that
+    // fails leaves it off until a window or a long operation starts it again: turned back on here, a failing
+    // refresh would show its message again on every tick.
     tickBody();
+    if (!formsLoaded()) MMn_LstWH = 0;
+    if (!anyButtonDown()) Srv_Links::call(Srv_Links::setMousePointer, 0);
+    Set_Timer(Chk_Des_Mod() && (popupOpen() || formsLoaded()));
   });
 }

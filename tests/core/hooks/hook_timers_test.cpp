@@ -262,3 +262,37 @@ TEST_F(HookTest, RegisteredLinksServeTheServicesAndTheFailureReport) {
   TimerEngine::advance(500);
   EXPECT_TRUE(Mod_Post::MPs_MHkFg);  // the hook check put the hook back
 }
+
+// A tick that fails leaves the focus timer off: a soft message (such as a search over too deep a With block) is
+// shown once, not again on every later tick, and a hard error ends in one failure report.
+TEST_F(HookTest, FailedFocusTickShowsItsMessageOnceAndLeavesTheTimerOff) {
+  struct Case {
+    const char* name;
+    int number;
+  };
+  const std::vector<Case> cases = {{"soft message", vb::ErrSoftMessage}, {"hard error", vb::ErrInvalidCall}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Hooks_Register_Links();
+    wireLinks();
+    int calls = 0;
+    Hook_Links::callForm = [&](const QString& f, const QString& p) {
+      note(f + QLatin1Char('.') + p);
+      if (p == QLatin1String("Run_Focus_Timer")) {
+        ++calls;
+        throw vb::Error(c.number, QStringLiteral("With のネストが深すぎます。"));
+      }
+    };
+    WindowRegistry::instance().activate(toolWnd);
+    pane->Window()->setWindowState(vbe::vbext_ws_Normal);
+    take();
+    Set_Timer(true);
+    TimerEngine::advance(350 * 5);
+    const QStringList got = take();
+    EXPECT_EQ(calls, 1) << got.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(got.filter(QStringLiteral("msgbox:")).size(), 1)
+        << got.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(Mod_Post::MPs_FcsTm, 0u);
+    EXPECT_FALSE(TimerEngine::isActive(0, Mod_Post::MPs_FcsTm));
+  }
+}

@@ -1148,13 +1148,12 @@ void Frm_Search::FPc_Base_Resize() {
     start = (v.MMn_SVwSc == 0 && (md != v.MMn_SVwCM || mm != v.MMn_SVwCP)) || (v.MMn_SVwSc == 1 && md != v.MMn_SVwCM);
   else
     start = !vb::Trim(FTx_SrcWd->Text()).isEmpty();
-  if (selectedRowKind() != kSeparator) {
-    setEnabledIfChanged(find<CommandButton>(QStringLiteral("FBt_Start")), start);
-    setEnabledIfChanged(find<CommandButton>(QStringLiteral("FBt_Update")), !v.MMn_SVwTs.isEmpty());
-    setEnabledIfChanged(find<CommandButton>(QStringLiteral("FBt_SLine")), Chk_SLine(v.MMn_SVwPs));
-    setEnabledIfChanged(find<CommandButton>(QStringLiteral("FBt_Replace")), v.MMn_SVwRp);
-    setEnabledIfChanged(find<CommandButton>(QStringLiteral("FBt_Redo")), v.MMn_SVwUd);
-  }
+  // A separator row selects no kind, so there is nothing to start; the other commands work on the view's result.
+  setEnabledIfChanged(find<CommandButton>(QStringLiteral("FBt_Start")), start && selectedRowKind() != kSeparator);
+  setEnabledIfChanged(find<CommandButton>(QStringLiteral("FBt_Update")), !v.MMn_SVwTs.isEmpty());
+  setEnabledIfChanged(find<CommandButton>(QStringLiteral("FBt_SLine")), Chk_SLine(v.MMn_SVwPs));
+  setEnabledIfChanged(find<CommandButton>(QStringLiteral("FBt_Replace")), v.MMn_SVwRp);
+  setEnabledIfChanged(find<CommandButton>(QStringLiteral("FBt_Redo")), v.MMn_SVwUd);
   const int bw = FPc_Base->ScaleWidth();
   const int bh = FPc_Base->ScaleHeight() - (FPc_ChgMM->Visible() ? 360 : 0);
   int n = 0;

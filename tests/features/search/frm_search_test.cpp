@@ -161,10 +161,37 @@ TEST_F(SearchWindowTest, OptionMatrixFollowsTheChosenKind) {
   EXPECT_EQ(kinds().BackColor(), 0x80FFFF);
   EXPECT_FALSE(window().find<vb::forms::CommandButton>(QStringLiteral("FBt_Start"))->Enabled());
   EXPECT_FALSE(check("FCk_MemDs").Enabled());
+  EXPECT_EQ(word().Text(), QStringLiteral("kept"));
   kinds().setListIndex(0);  // a real kind restores the controls
   EXPECT_TRUE(option("FOp_Scope", 0).Enabled());
   EXPECT_TRUE(option("FOp_SrcOp", 2).Enabled());
   EXPECT_EQ(kinds().BackColor(), 0xFFFFFF);
+}
+
+// A separator row selects no kind: the options and the start button go off, but the commands that work on the
+// current view's result (update, replace, undo) follow that view as before.
+TEST_F(SearchWindowTest, SeparatorRowKeepsTheViewsCommands) {
+  auto button = [this](const char* name) {
+    return window().find<vb::forms::CommandButton>(QLatin1String(name))->Enabled();
+  };
+  window();
+  option("FOp_Scope", 2).setValue(true);
+  word().setText(QStringLiteral("word"));
+  window().FBt_Start_Click();
+  ASSERT_EQ(View().MMn_SVwHt, 3);
+  ASSERT_TRUE(button("FBt_Update"));
+  ASSERT_TRUE(button("FBt_Replace"));
+  const int separator = row(13) - 1;
+  ASSERT_EQ(kinds().ItemData(separator), 77);
+  kinds().setListIndex(separator);
+  EXPECT_FALSE(button("FBt_Start"));
+  EXPECT_TRUE(button("FBt_Update"));
+  EXPECT_TRUE(button("FBt_Replace"));
+  EXPECT_FALSE(button("FBt_Redo"));
+  EXPECT_FALSE(option("FOp_Scope", 2).Enabled());
+  EXPECT_TRUE(option("FOp_Scope", 2).Value());
+  EXPECT_EQ(word().Text(), QStringLiteral("word"));
+  EXPECT_EQ(View().MMn_SVwHt, 3);
 }
 
 TEST_F(SearchWindowTest, KindChoiceSearchesAgainOnlyWhenTheSettingSaysSo) {

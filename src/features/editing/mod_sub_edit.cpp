@@ -375,7 +375,8 @@ class Indenter {
       const QString& line = lines.at(i);
       const int lead = leadingBlanks(line);
       if (line.isEmpty()) {
-        out_.push_back(QString());  // an empty line stays empty
+        // An empty line stays empty; as the body's first line it is written as one TAB.
+        out_.push_back(out_.empty() ? QStringLiteral("\t") : QString());
         continue;
       }
       if (keep) {

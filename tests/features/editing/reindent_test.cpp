@@ -67,8 +67,12 @@ TEST_F(EditTest, StepBaseAndLeadingDeclarations) {
             (QStringList{"        If a Then", "            b", "        End If"}));
 }
 
+// An empty line stays empty, except the body's first line, which is written as one TAB; a line of blanks only
+// takes its level's indentation.
 TEST_F(EditTest, EmptyLinesStayEmptyAndDeepNestingHasNoLimit) {
-  EXPECT_EQ(Mod_Sub::Rev_Idt_Txt({"", "x = 1", ""}, 0, 4, true), (QStringList{"", "    x = 1", ""}));
+  EXPECT_EQ(Mod_Sub::Rev_Idt_Txt({"", "x = 1", ""}, 0, 4, true), (QStringList{"\t", "    x = 1", ""}));
+  EXPECT_EQ(Mod_Sub::Rev_Idt_Txt({"x = 1", "", "If a Then", "  ", "End If"}, 0, 4, true),
+            (QStringList{"    x = 1", "", "    If a Then", "        ", "    End If"}));
   QStringList deep, want;
   for (int i = 0; i < 50; ++i) deep << "If a Then";
   for (int i = 0; i < 50; ++i) deep << "End If";
@@ -94,6 +98,13 @@ TEST_F(EditTest, TheCommandRemovesNumericLabelsAndWritesTheBodyOnce) {
   const quint64 revision = code()->revision();
   Mod_Sub::Rev_Indent();
   EXPECT_EQ(code()->revision(), revision);
+}
+
+TEST_F(EditTest, TheCommandWritesAnEmptyFirstBodyLineAsATab) {
+  module({"Sub A()", "", "x = 1", "End Sub"});
+  caret(3);
+  Mod_Sub::Rev_Indent();
+  EXPECT_EQ(lines(), (QStringList{"Sub A()", "\t", "    x = 1", "End Sub"}));
 }
 
 TEST_F(EditTest, AnEmptyBodyAndTheDeclarationsSectionStayUnchanged) {

@@ -228,6 +228,64 @@ TEST_F(TextSearchTest, NoHitMessageNamesTheConditions) {
   EXPECT_FALSE(View().FRt_Text.contains(QStringLiteral("合致条件")));
 }
 
+// The no-hit note names the kind that found nothing, in the words of the kinds list; a form-control search names
+// reports only where the host has them.
+TEST_F(SearchTest, NoHitMessageNamesEveryKind) {
+  struct Case {
+    int kind;
+    quint8 op;
+    const char* words;
+    const char* host;
+    const char* caption;
+  };
+  const std::vector<Case> cases = {
+      {0, 0, "zzz", "Access", "文字列"},
+      {-1, 0, "zz+q", "Access", "パターン文字列"},
+      {0, 1, "zzz", "Access", "完全一致文字列"},
+      {0, 2, "zzz", "Access", "代入文"},
+      {2, 0, "zzz", "Access", "修飾対象文"},
+      {3, 0, "", "Access", "変数定義文"},
+      {4, 0, "", "Access", "定数定義文"},
+      {5, 0, "", "Access", "コメント文"},
+      {6, 0, "", "Access", "フォーム・レポート制御文"},
+      {6, 0, "", "VB6", "フォーム制御文"},
+      {7, 0, "", "Access", "未使用変数定義文"},
+      {8, 0, "", "Access", "ディレクティブ"},
+      {9, 0, "", "Access", "構造体定義文"},
+      {10, 0, "", "Access", "未使用定数定義文"},
+      {11, 0, "", "Access", "複数変数定義文"},
+      {12, 0, "", "Access", "複数定数定義文"},
+      {13, 0, "", "Access", "プロシージャ呼出文"},
+      {14, 0, "", "Access", "グローバル変数使用文"},
+      {15, 0, "", "Access", "モジュール変数使用文"},
+      {16, 0, "", "Access", "ローカル変数使用文"},
+      {17, 0, "", "Access", "列挙型定義文"},
+      {19, 0, "", "Access", "代入のみの変数定義文"},
+      {20, 0, "", "Access", "参照渡し引数への代入文"},
+      {21, 0, "", "Access", "未使用引数"},
+      {22, 0, "", "Access", "未使用構造体定義文"},
+      {23, 0, "", "Access", "未使用列挙型定義文"},
+      {24, 0, "", "Access", "API定義文"},
+      {25, 0, "", "Access", "未使用API定義文"},
+      {71, 0, "", "Access", "不整合の例外処理呼出文"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    Mod_Main::MMn_HstKd = QLatin1String(c.host);
+    Load({{QStringLiteral("Mod"), vbe::vbext_ct_StdModule, Lines({"Option Explicit", "Sub A()", "End Sub"})}});
+    Caret(QStringLiteral("Mod"), 2);
+    Src_Eng::FCnd.op = c.op;
+    Search(c.kind, QString::fromUtf8(c.words), 2);
+    EXPECT_EQ(View().MMn_SVwHt, 0);
+    EXPECT_EQ(View().FRt_Text.split(QStringLiteral("\r\n")).value(1),
+              QStringLiteral("　　［検索対象］ ") + QString::fromUtf8(c.caption));
+  }
+  // A procedure reference search always finds its callers, so its note is shown from the view alone.
+  View().MMn_SVwKd = 18;
+  Src_Eng::Set_Not_Msg();
+  EXPECT_EQ(View().FRt_Text.split(QStringLiteral("\r\n")).value(1), QStringLiteral("　　［検索対象］ プロシージャ参照文"));
+}
+
 TEST_F(TextSearchTest, ReplaceableOnlyForTextKindsWithoutBars) {
   Search(0, QStringLiteral("note"), 1);
   EXPECT_TRUE(View().MMn_SVwRp);

@@ -348,6 +348,152 @@ TEST_F(SearchWindowTest, EnterJumpsOnlyAfterALeftClickOrASecondEnter) {
   EXPECT_EQ(caretLine(), 4);
 }
 
+// A click jumps only as a plain left click on a line of a procedure that still exists: with a modifier held or
+// text selected in the result nothing moves; a hit of a procedure deleted since the search tells the user to update.
+TEST_F(SearchWindowTest, ClicksThatDoNotJump) {
+  window();
+  word().setText(QStringLiteral("word"));
+  option("FOp_Scope", 2).setValue(true);
+  window().FBt_Start_Click();
+  const QStringList& items = View().FLs_Result;
+  int hitLine = -1;
+  for (int k = 0; k + 1 < items.size(); ++k)
+    if (items[k + 1].endsWith(QStringLiteral(" R")) && items[k + 1].contains(QStringLiteral("w = word"))) hitLine = k;
+  ASSERT_GE(hitLine, 0);
+  auto* box = window().resultBox(Mod_Search::MMn_SrcVw);
+  for (int vk : {win32::VK_CONTROL, win32::VK_SHIFT, win32::VK_MENU}) {
+    SCOPED_TRACE(vk);
+    Caret(QStringLiteral("Mod"), 8);
+    win32::InputState::setKeyDown(vk, true);
+    clickLine(hitLine);
+    win32::InputState::setKeyDown(vk, false);
+    EXPECT_EQ(ide->ActiveCodePane()->CodeModule()->Name(), QString("Mod"));
+    EXPECT_EQ(caretLine(), 8);
+  }
+  // A drag that selected text.
+  const QString text = box->Text();
+  int pos = 0;
+  for (int i = 0; i < hitLine; ++i) pos = int(text.indexOf(QStringLiteral("\r\n"), pos)) + 2;
+  box->setSelStart(pos);
+  box->setSelLength(3);
+  box->MouseUp(1, 0, 0, 0);
+  window().FRt_Result_Click();
+  EXPECT_EQ(ide->ActiveCodePane()->CodeModule()->Name(), QString("Mod"));
+  // The hit's procedure is gone: the message names it and asks for an update; the code caret stays.
+  vbe::CodeModule* other = Code(QStringLiteral("Other"));
+  other->DeleteLines(1, other->CountOfLines());
+  boxes.clear();
+  Caret(QStringLiteral("Mod"), 8);
+  clickLine(hitLine);
+  ASSERT_EQ(boxes.size(), 1);
+  // The message box routine lays each "|" part out as a line of its own, without its padding blanks.
+  QStringList parts = boxes[0].split(QStringLiteral("\r\n"));
+  for (QString& part : parts) part = part.trimmed();
+  EXPECT_EQ(parts.join(u'|'), QStringLiteral("指定されたモジュール(Other）内の|プロシージャ(C）を参照できません。|"
+                                             "「表示更新（&U)」を実行してください。|現象が解消されないときは、|"
+                                             "「プロジェクト情報取得処理」を実行してください。"));
+  EXPECT_EQ(ide->ActiveCodePane()->CodeModule()->Name(), QString("Mod"));
+  EXPECT_EQ(caretLine(), 8);
+  // The result box's caret still went to the start of the clicked line.
+  EXPECT_EQ(box->SelStart(), [&] {
+    int p = 0;
+    for (int i = 0; i < hitLine; ++i) p = int(text.indexOf(QStringLiteral("\r\n"), p)) + 2;
+    return p;
+  }());
+}
+
+// The result's pop-up menu: none over an empty result; the copy items and their separator only for a result with
+// hits, the Word item only when results are copied as rich text; the command items as enabled as their buttons.
+TEST_F(SearchWindowTest, PopUpMenuOffersCopyOnlyForHits) {
+  auto menu = [this](const char* name, std::optional<int> i = {}) {
+    return window().find<vb::forms::Menu>(QLatin1String(name), i);
+  };
+  int shown = 0;
+  bool flagWhileOpen = false;
+  vb::forms::setPopupRunner([&](QMenu&, const QPoint&) {
+    ++shown;
+    flagWhileOpen = Mod_Main::MMn_PMnFg;
+  });
+  window();
+  window().Dsp_PUp_Mnu();
+  EXPECT_EQ(shown, 0);  // nothing in the result box yet
+  option("FOp_Scope", 2).setValue(true);
+  word().setText(QStringLiteral("nothing-here"));
+  window().FBt_Start_Click();
+  window().Dsp_PUp_Mnu();
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(flagWhileOpen);
+  EXPECT_FALSE(Mod_Main::MMn_PMnFg);
+  EXPECT_FALSE(menu("FMn_Clip", 0)->Visible());
+  EXPECT_FALSE(menu("FMn_Clip", 1)->Visible());
+  EXPECT_FALSE(menu("FMn_SepPC")->Visible());
+  word().setText(QStringLiteral("word"));
+  window().FBt_Start_Click();
+  struct Case {
+    int richText;
+    bool word;
+  };
+  for (const Case& c : {Case{1, true}, Case{0, false}}) {
+    SCOPED_TRACE(c.richText);
+    Mod_SysInf::SysInf.set(store::SI::CCpSc, quint8(c.richText));
+    window().Dsp_PUp_Mnu();
+    EXPECT_TRUE(menu("FMn_Clip", 0)->Visible());
+    EXPECT_TRUE(menu("FMn_SepPC")->Visible());
+    EXPECT_EQ(menu("FMn_Clip", 1)->Visible(), c.word);
+  }
+  EXPECT_EQ(menu("FMn_Clip", 0)->Caption(), QStringLiteral("クリップボードにコピー"));
+  EXPECT_EQ(menu("FMn_Clip", 1)->Caption(), QStringLiteral("Wordにエクスポート"));
+  const std::pair<const char*, const char*> mirrors[] = {{"FMn_Start", "FBt_Start"},
+                                                         {"FMn_Update", "FBt_Update"},
+                                                         {"FMn_Replace", "FBt_Replace"},
+                                                         {"FMn_Redo", "FBt_Redo"},
+                                                         {"FMn_SLine", "FBt_SLine"}};
+  for (const auto& [item, button] : mirrors)
+    EXPECT_EQ(menu(item)->Enabled(), window().find<vb::forms::CommandButton>(QLatin1String(button))->Enabled()) << item;
+  // A right click opens it, except while a separator row of the kinds list is chosen.
+  auto* box = window().resultBox(Mod_Search::MMn_SrcVw);
+  shown = 0;
+  box->MouseUp(2, 0, 0, 0);
+  EXPECT_EQ(shown, 1);
+  kinds().setListIndex(2);
+  box->MouseUp(2, 0, 0, 0);
+  EXPECT_EQ(shown, 1);
+  vb::forms::setPopupRunner(nullptr);
+}
+
+// The window's shortcut keys act on release with exactly Ctrl or exactly Alt held; Ctrl+U searches again even
+// while the update button is off.
+TEST_F(SearchWindowTest, ShortcutKeysNeedExactlyCtrlOrAlt) {
+  window();
+  option("FOp_Scope", 2).setValue(true);
+  word().setText(QStringLiteral("word"));
+  struct Case {
+    const char* name;
+    int key;
+    int shift;  // 1 Shift, 2 Ctrl, 4 Alt
+    bool searches;
+  };
+  const std::vector<Case> cases = {{"Ctrl+Shift+F", 'F', 3, false}, {"F alone", 'F', 0, false},
+                                   {"Ctrl+F", 'F', 2, true},        {"Alt+F", 'F', 4, true},
+                                   {"Ctrl+U", 'U', 2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mod_Search::reset();
+    Forms::Unload(QStringLiteral("Frm_Search"));
+    option("FOp_Scope", 2).setValue(true);
+    word().setText(QStringLiteral("word"));
+    ASSERT_FALSE(window().find<vb::forms::CommandButton>(QStringLiteral("FBt_Update"))->Enabled());
+    Qt::KeyboardModifiers mods;
+    if (c.shift & 1) mods |= Qt::ShiftModifier;
+    if (c.shift & 2) mods |= Qt::ControlModifier;
+    if (c.shift & 4) mods |= Qt::AltModifier;
+    int key = c.key;
+    window().KeyUp(key, c.shift);
+    EXPECT_EQ(!View().MMn_SVwTs.isEmpty(), c.searches);
+    EXPECT_EQ(View().MMn_SVwHt, c.searches ? 3 : 0);
+  }
+}
+
 TEST_F(SearchWindowTest, TypingIntoTheResultGoesToTheSearchWord) {
   window();
   word().setText(QStringLiteral("word"));

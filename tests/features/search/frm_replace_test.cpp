@@ -10,6 +10,7 @@
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/screen.h"
 #include "platform/forms/form.h"
+#include "platform/forms/picture_box.h"
 #include "platform/vbe/change_notifier.h"
 #include "platform/scripting/vb_error.h"
 #include "platform/win32/window_registry.h"
@@ -60,6 +61,13 @@ class ReplaceTest : public SearchTest {
       ++dialogs;
       owners << win32::GetWindowLong(f.hWnd(), win32::GWL_HWNDPARENT);
       auto& d = static_cast<Frm_Replace&>(f);
+      visibleRows = 0;
+      for (int i = 0; i < Src_Rep::kMaxWords; ++i)
+        if (d.find<vb::forms::TextBox>(QStringLiteral("FTx_SrcWd"), i)->Visible()) ++visibleRows;
+      if (inspect) {
+        inspect(d);
+        return;
+      }
       if (replies.isEmpty()) {
         d.FBt_Cancel_Click();
         return;
@@ -95,6 +103,8 @@ class ReplaceTest : public SearchTest {
   QList<bool> enabled;
   QList<qintptr> owners;  // the owner of the dialog each time it showed
   int dialogs = 0;
+  int visibleRows = 0;  // rows of the dialog shown the last time
+  std::function<void(Frm_Replace&)> inspect;  // when set, runs the dialog instead of the replies
 };
 
 TEST_F(ReplaceTest, ReplacesEveryCountingOccurrenceAndUndoesIt) {
@@ -254,6 +264,89 @@ TEST_F(ReplaceTest, DialogRefusesNoChangeAndEmptyWordsAndCancelWritesNothing) {
   window().FBt_Replace_Click();
   EXPECT_EQ(code(QStringLiteral("Mod")), mod);
   EXPECT_FALSE(View().MMn_SVwUd);
+}
+
+// The dialog as the user sees it: its caption, labels and buttons, the search words in bold on pale yellow and not
+// editable; Enter does not confirm, Ctrl+S and Alt+S do.
+TEST_F(ReplaceTest, DialogLayoutAndKeys) {
+  search(QStringLiteral("word"));
+  inspect = [this](Frm_Replace& d) {
+    EXPECT_TRUE(Mod_Main::MMn_DlgFg);
+    EXPECT_EQ(d.Caption(), QStringLiteral(" 文字列置換"));
+    struct Text {
+      const char* control;
+      const char* caption;
+    };
+    for (const Text& t : {Text{"Label1", "置換対象文字列"}, Text{"Label2", "置換後の文字列"}})
+      EXPECT_EQ(d.find<vb::forms::Label>(QLatin1String(t.control))->Caption(), QString::fromUtf8(t.caption)) << t.control;
+    for (const Text& t : {Text{"FBt_Cancel", "キャンセル"}, Text{"FBt_Start", "実 行 (&S)"}})
+      EXPECT_EQ(d.find<vb::forms::CommandButton>(QLatin1String(t.control))->Caption(), QString::fromUtf8(t.caption))
+          << t.control;
+    auto* source = d.find<vb::forms::TextBox>(QStringLiteral("FTx_SrcWd"), 0);
+    EXPECT_EQ(source->Text(), QStringLiteral("word"));
+    EXPECT_EQ(source->BackColor(), 0xD0FFFF);
+    EXPECT_TRUE(source->Font().Bold());
+    EXPECT_FALSE(d.find<vb::forms::PictureBox>(QStringLiteral("FPc_SrcWd"))->Enabled());
+    EXPECT_EQ(d.find<vb::forms::TextBox>(QStringLiteral("FTx_RepWd"), 0)->Text(), QStringLiteral("word"));
+    d.find<vb::forms::TextBox>(QStringLiteral("FTx_RepWd"), 0)->setText(QStringLiteral("term"));
+    int enter = 13;
+    d.KeyPress(enter);
+    EXPECT_EQ(enter, 0);
+    EXPECT_FALSE(Src_Rep::MMn_RepOk);
+    int key = 'S';
+    d.KeyUp(key, 3);  // Ctrl+Shift+S is no shortcut
+    EXPECT_FALSE(Src_Rep::MMn_RepOk);
+    key = 'S';
+    d.KeyUp(key, 2);
+    EXPECT_TRUE(Src_Rep::MMn_RepOk);
+  };
+  window().FBt_Replace_Click();
+  inspect = nullptr;
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_FALSE(Mod_Main::MMn_DlgFg);
+  EXPECT_EQ(code(QStringLiteral("Other"))[1], QString("    w = term"));
+}
+
+// At most 20 words are replaced at once: 21 are refused with a message, 20 fill every row of the dialog.
+TEST_F(ReplaceTest, TwentyWordsAtMost) {
+  window().find<vb::forms::OptionButton>(QStringLiteral("FOp_Cond"), 1)->setValue(true);  // any of the words
+  for (int count : {21, 20}) {
+    SCOPED_TRACE(count);
+    QStringList words{QStringLiteral("word")};
+    for (int i = 2; i <= count; ++i) words << QStringLiteral("absent%1").arg(i);
+    search(words.join(u' '));
+    ASSERT_TRUE(View().MMn_SVwRp);
+    boxes.clear();
+    dialogs = 0;
+    window().FBt_Replace_Click();
+    if (count == 21) {
+      EXPECT_EQ(dialogs, 0);
+      ASSERT_EQ(boxes.size(), 1);
+      EXPECT_EQ(boxes[0].trimmed(), QStringLiteral("置換対象文字列数が上限（２０）を超えているため実行できません。"));
+    } else {
+      EXPECT_EQ(dialogs, 1);
+      EXPECT_EQ(visibleRows, 20);
+    }
+  }
+}
+
+// Later words see what earlier replacements put into the line; a replacement word with a blank makes the new search
+// text "|"-separated; the undo puts back the lines and the old words.
+TEST_F(ReplaceTest, LaterWordsSeeEarlierReplacements) {
+  Load({{QStringLiteral("Two"), vbe::vbext_ct_StdModule,
+         Lines({"Sub T()", "    v = x1", "    w = zz", "End Sub"})}});
+  Caret(QStringLiteral("Two"), 2);
+  window().find<vb::forms::OptionButton>(QStringLiteral("FOp_Cond"), 1)->setValue(true);
+  search(QStringLiteral("x1 zz"));
+  ASSERT_EQ(View().MMn_SVwHt, 2);
+  replies = {QStringLiteral("zz1"), QStringLiteral("q q")};
+  window().FBt_Replace_Click();
+  EXPECT_EQ(code(QStringLiteral("Two")), (QStringList{"Sub T()", "    v = q q1", "    w = q q", "End Sub"}));
+  EXPECT_EQ(word().Text(), QStringLiteral("zz1|q q|"));
+  EXPECT_EQ(Src_Rep::MMn_RepUd.size(), 2u);
+  window().FBt_Redo_Click();
+  EXPECT_EQ(code(QStringLiteral("Two")), (QStringList{"Sub T()", "    v = x1", "    w = zz", "End Sub"}));
+  EXPECT_EQ(word().Text(), QStringLiteral("x1 zz"));
 }
 
 TEST_F(ReplaceTest, NotOfferedForOtherKindsOrSearchesWithABar) {

@@ -10,6 +10,7 @@
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/form.h"
 #include "platform/forms/rich_text_box.h"
+#include "platform/scripting/vb_error.h"
 #include "platform/win32/message_hook.h"
 #include "platform/win32/window_registry.h"
 #include "ui/framework/feature_registry.h"
@@ -130,6 +131,114 @@ TEST_F(PopUpTest, ClickOnACodeLineJumpsToThatLineOfTheProcedure) {
   Caret(QStringLiteral("Mod"), 4);
   p.FRt_Info_Click();
   EXPECT_EQ(caretLine(), 4);
+}
+
+// The link bar: the two links white on green at the top left, 15 twips apart.
+TEST_F(PopUpTest, LinkBarLayout) {
+  Frm_PopUp& p = popup();
+  for (vb::forms::Label* link : {p.elementLink(), p.lineLink()}) {
+    SCOPED_TRACE(link->Name().toStdString());
+    EXPECT_EQ(link->ForeColor(), 0xFFFFFF);
+    EXPECT_EQ(link->BackColor(), 0x90B050);
+    EXPECT_EQ(link->Font().Size(), 9.0);
+    EXPECT_EQ(link->Top(), 15);
+  }
+  EXPECT_EQ(p.elementLink()->Left(), 15);
+  EXPECT_EQ(p.lineLink()->Left(), p.elementLink()->Left() + p.elementLink()->Width() + 15);
+  // Without the element link the line link takes its place.
+  Forms::Unload(QStringLiteral("Frm_PopUp"));
+  MPs_SelKd = QStringLiteral("X");
+  EXPECT_EQ(popup().lineLink()->Left(), 15);
+}
+
+// The text box fits its text: at most 640 + 20 pixels wide, never
+// narrower than 4500 twips, and at most 0.8 of the IDE window's height plus 135 twips high.
+TEST_F(PopUpTest, SizeFollowsTheTextWithinItsBounds) {
+  Mod_Main::MMn_VBIWH = win32::WindowRegistry::instance().registerWindow(
+      win32::WindowSpec{QStringLiteral("wndclass_desked_gsk"), QStringLiteral("Microsoft Visual Basic for Applications"), 0,
+                        0, win32::WS_VISIBLE | win32::WS_CAPTION, 0, QRect(0, 0, 1200, 500)});
+  const double px = Frm_Shared::MMn_TwpPX, py = Frm_Shared::MMn_TwpPY;
+  {
+    Frm_PopUp& p = popup();
+    EXPECT_EQ(p.info()->Width(), 4500);  // a short procedure
+    EXPECT_EQ(p.info()->Left(), 0);
+    EXPECT_EQ(p.info()->Top(), 0);
+    Forms::Unload(QStringLiteral("Frm_PopUp"));
+  }
+  QStringList lines{QStringLiteral("Function Twice(n As Long) As Long")};
+  lines << QStringLiteral("    x = ") + QString(400, u'a');
+  for (int i = 0; i < 200; ++i) lines << QStringLiteral("    y = %1").arg(i);
+  lines << QStringLiteral("End Function");
+  MPs_DefTx = lines.join(QStringLiteral("\r\n"));
+  Frm_PopUp& p = popup();
+  EXPECT_NEAR(p.info()->Width(), (640 + 20) * px, px);
+  EXPECT_NEAR(p.info()->Height(), 0.8 * 500 * py + 135, py);
+  win32::WindowRegistry::instance().unregisterWindow(Mod_Main::MMn_VBIWH);
+  Mod_Main::MMn_VBIWH = 0;
+}
+
+// A definition without a known line: going there moves nothing but the link still toggles, and going back returns
+// to the word.
+TEST_F(PopUpTest, DefinitionWithoutALineStillTogglesTheLink) {
+  MPs_SelKd = QStringLiteral("D");
+  MPs_SelWd = QStringLiteral("Total");
+  MPs_DefMm = QStringLiteral("%Declare");
+  MPs_DefLn = 0;
+  MPs_DefTx = QStringLiteral("Private Total As Long");
+  Frm_PopUp& p = popup();
+  EXPECT_EQ(p.elementLink()->Caption(), QString(" 要素の検索 "));
+  Caret(QStringLiteral("Mod"), 7);
+  p.FLb_SLine_Click();
+  EXPECT_EQ(caretLine(), 7);
+  EXPECT_EQ(p.lineLink()->Caption(), QString(" 元の行に戻る "));
+  p.FLb_SLine_Click();
+  EXPECT_EQ(caretLine(), 4);
+  EXPECT_EQ(p.lineLink()->Caption(), QString(" 定義行に移動 "));
+}
+
+// The element link closes the pop-up and opens the window that fits the word: the control structure of a
+// procedure, a search for any other element.
+TEST_F(PopUpTest, ElementLinkOpensTheControlStructureOrASearch) {
+  MMn_ACsFg = false;
+  Frm_PopUp& p = popup();
+  EXPECT_EQ(p.elementLink()->Caption(), QString(" 制御文 "));
+  try {
+    p.FLb_DspCS_Click();
+  } catch (const vb::Error&) {
+    // this test's build holds no control-structure window: only the request and the closing are seen
+  }
+  EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_PopUp")));
+  EXPECT_TRUE(MMn_ACsFg);
+  MMn_ACsFg = false;
+
+  int requests = 0;
+  Hook_Links::Set_ASR_Cnd = [&](bool) { ++requests; };
+  MPs_SelKd = QStringLiteral("D");
+  Frm_PopUp& q = popup();
+  EXPECT_EQ(q.elementLink()->Caption(), QString(" 要素の検索 "));
+  q.FLb_DspCS_Click();
+  EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_PopUp")));
+  EXPECT_EQ(requests, 1);
+  EXPECT_FALSE(MMn_ACsFg);
+  EXPECT_TRUE(Forms::Find(QStringLiteral("Frm_Search")));
+  Forms::Unload(QStringLiteral("Frm_Search"));
+  Hook_Links::Set_ASR_Cnd = nullptr;
+}
+
+// Clicks that jump nowhere: with text selected, or on a line past the procedure's end.
+TEST_F(PopUpTest, ClicksOnSelectedTextOrPastTheEndDoNothing) {
+  MPs_DefTx += QStringLiteral("\r\n' a note after the procedure");
+  Frm_PopUp& p = popup();
+  const QString text = p.info()->Text();
+  p.info()->setSelStart(int(text.indexOf(QStringLiteral("Twice = n"))));
+  p.info()->setSelLength(3);
+  p.FRt_Info_Click();
+  EXPECT_EQ(caretLine(), 4);
+  p.info()->setSelStart(int(text.indexOf(QStringLiteral("a note"))));
+  p.info()->setSelLength(0);
+  p.FRt_Info_Click();
+  EXPECT_EQ(caretLine(), 4);
+  EXPECT_EQ(p.lineLink()->Caption(), QString(" 定義行に移動 "));
 }
 
 }  // namespace

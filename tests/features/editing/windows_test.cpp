@@ -168,6 +168,70 @@ TEST_F(WindowTest, LineJumpGuessesTheModuleAndSelectsTheWholeLine) {
   EXPECT_EQ((QList<int>{sl, sc}), (QList<int>{3, 2}));
 }
 
+// The line-jump window as the user sees it, and the ways to jump: Enter, Ctrl+J, Alt+J and Esc (the button is the
+// cancel button) all jump; a clipboard text beginning with its only point is compared whole; without a match the
+// caret's module is chosen; another window in front closes it within its 300 ms check, without a jump.
+TEST_F(WindowTest, LineJumpWindowLayoutKeysAndClosing) {
+  {
+    auto& jump = static_cast<Frm_Jump&>(Forms::Get(QStringLiteral("Frm_Jump")));
+    EXPECT_EQ(jump.Caption(), QStringLiteral(" 行ジャンプ"));
+    EXPECT_TRUE(Mod_Main::MMn_DlgFg);
+    struct Text {
+      const char* control;
+      const char* caption;
+    };
+    for (const Text& t : {Text{"FLb_MdlNm", "対象モジュール"}, Text{"FLb_LinNo", "行番号"}})
+      EXPECT_EQ(jump.find<vb::forms::Label>(QLatin1String(t.control))->Caption(), QString::fromUtf8(t.caption));
+    auto* button = jump.find<vb::forms::CommandButton>(QStringLiteral("FBt_Jump"));
+    EXPECT_EQ(button->Caption(), QStringLiteral("ジャンプ(&J)"));
+    EXPECT_TRUE(button->Cancel());
+    auto* box = jump.find<vb::forms::TextBox>(QStringLiteral("FTx_LinNo"));
+    EXPECT_EQ(box->MaxLength(), 6);
+    EXPECT_EQ(box->Alignment(), 2);
+    EXPECT_TRUE(box->Font().Bold());
+    EXPECT_EQ(box->Text(), QString());
+    EXPECT_EQ(jump.find<vb::forms::Timer>(QStringLiteral("FTm_Check"))->Interval(), 300);
+    Forms::Unload(QStringLiteral("Frm_Jump"));
+    EXPECT_FALSE(Mod_Main::MMn_DlgFg);
+  }
+  struct Case {
+    const char* name;
+    int key;
+    int shift;  // 1 Shift, 2 Ctrl, 4 Alt
+    bool jumps;
+  };
+  const std::vector<Case> cases = {{"Enter", 13, 0, true},     {"Shift+Enter", 13, 1, true}, {"Ctrl+J", 'J', 2, true},
+                                   {"Alt+J", 'J', 4, true},    {"Ctrl+Shift+J", 'J', 3, false},
+                                   {"J alone", 'J', 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    win32::Clipboard::SetText(QStringLiteral(".Module2"));  // compared whole: no module of that name
+    caret(3, 2);
+    auto& jump = static_cast<Frm_Jump&>(Forms::Get(QStringLiteral("Frm_Jump")));
+    EXPECT_EQ(jump.find<vb::forms::ComboBox>(QStringLiteral("FCx_MdlNm"))->Text(), QString("Module1"));
+    jump.find<vb::forms::TextBox>(QStringLiteral("FTx_LinNo"))->setText(QStringLiteral("5"));
+    int key = c.key;
+    jump.KeyUp(key, c.shift);
+    int sl, sc, el, ec;
+    vbe_->ActiveCodePane()->GetSelection(sl, sc, el, ec);
+    EXPECT_EQ(sl, c.jumps ? 5 : 3);
+    EXPECT_EQ(!Forms::Find(QStringLiteral("Frm_Jump")), c.jumps);
+    if (Forms::Find(QStringLiteral("Frm_Jump"))) Forms::Unload(QStringLiteral("Frm_Jump"));
+  }
+  // Another window in front: the next check closes the window and the caret stays.
+  caret(3, 2);
+  auto& jump = static_cast<Frm_Jump&>(Forms::Get(QStringLiteral("Frm_Jump")));
+  jump.find<vb::forms::TextBox>(QStringLiteral("FTx_LinNo"))->setText(QStringLiteral("5"));
+  const qintptr other = win32::WindowRegistry::instance().registerWindow(
+      win32::WindowSpec{QStringLiteral("Other"), QStringLiteral("Other"), 0, 0, win32::WS_VISIBLE, 0, QRect(0, 0, 10, 10)});
+  win32::WindowRegistry::instance().activate(other);
+  jump.find<vb::forms::Timer>(QStringLiteral("FTm_Check"))->Tick();
+  EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_Jump")));
+  int sl, sc, el, ec;
+  vbe_->ActiveCodePane()->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ(sl, 3);
+}
+
 TEST_F(WindowTest, TraceLinesAreSetAfterTheHeaderReplacedAndRemoved) {
   analyse();
   caret(5);

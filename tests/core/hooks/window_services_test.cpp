@@ -202,6 +202,64 @@ TEST_F(WindowServices, ScrollBarMirrorsThePane) {
   EXPECT_FALSE(Mod_FormS::MMn_ScrFg);
 }
 
+// The bar's range by the module's length: more than 32000 lines disable it at 1; a module no longer than the pane
+// gives a range of one; a top line past the range's end reads as its end; an open dialog leaves the bar alone.
+TEST_F(WindowServices, ScrollBarRangeByTheModulesLength) {
+  auto& f = vb::forms::Forms::Get(QStringLiteral("Frm_Search"));
+  f.Move(0, 0, 6000, 6000);
+  auto& bar = *f.find<vb::forms::FlatScrollBar>(QStringLiteral("FVS_Code"));
+  bar.setVisible(true);
+  pane->setCodePaneView(1);
+  vbe::CodeModule* cm = pane->CodeModule();
+  const int visible = pane->CountOfVisibleLines();
+  ASSERT_GT(visible, 1);
+  struct Case {
+    const char* name;
+    int lines;
+    int top;
+    bool enabled;
+    int max;  // -1: lines - visible + 1
+    int value;  // -1: the top line; -2: the max
+    int largeChange;
+  };
+  const std::vector<Case> cases = {
+      {"32001 lines", 32001, 100, false, 1, 1, -3},
+      {"32000 lines", 32000, 100, true, -1, -1, 5},
+      {"top past the end", 32000, 31999, true, -1, -2, 5},
+      {"shorter than the pane", visible - 1, 1, true, 1, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cm->DeleteLines(1, cm->CountOfLines());
+    QStringList filler;
+    for (int i = 0; i < c.lines; ++i) filler << QStringLiteral("'");
+    cm->InsertLines(1, filler.join(QStringLiteral("\r\n")));
+    ASSERT_EQ(cm->CountOfLines(), c.lines);
+    pane->setTopLine(c.top);
+    bar.setEnabled(!c.enabled);
+    Set_Scr_Bar();
+    const int max = c.max == -1 ? c.lines - visible + 1 : c.max;
+    EXPECT_EQ(bar.Enabled(), c.enabled);
+    EXPECT_EQ(bar.Min(), 1);
+    EXPECT_EQ(bar.Max(), max);
+    EXPECT_EQ(bar.Value(), c.value == -1 ? pane->TopLine() : c.value == -2 ? max : c.value);
+    if (c.largeChange > 0) {
+      EXPECT_EQ(bar.LargeChange(), c.largeChange);
+    }
+  }
+  QStringList filler;
+  for (int i = 0; i < 1000; ++i) filler << QStringLiteral("'");
+  cm->InsertLines(1, filler.join(QStringLiteral("\r\n")));
+  pane->setTopLine(1);
+  Set_Scr_Bar();
+  ASSERT_EQ(bar.Value(), 1);
+  Mod_Main::MMn_DlgFg = true;
+  pane->setTopLine(200);
+  Set_Scr_Bar();
+  EXPECT_EQ(bar.Value(), 1);
+  Mod_Main::MMn_DlgFg = false;
+}
+
 TEST_F(WindowServices, CommandStatesFollowTheIde) {
   FakeBar tb({QStringLiteral("131"), QStringLiteral("150"), QStringLiteral("154"), QStringLiteral("999")});
   Mod_Main::MMn_CBrTB = &tb;

@@ -5,8 +5,10 @@
 #include "connect/connect.h"
 #include "core/hooks/hook_links.h"
 #include "core/hooks/hook_state.h"
+#include "core/hooks/mod_post_hook.h"
 #include "core/hooks/result_view.h"
 #include "core/services/mod_main.h"
+#include "core/services/sub_position.h"
 #include "features/search/frm_search.h"
 #include "features/search/search_feature.h"
 #include "platform/forms/basic_controls.h"
@@ -27,6 +29,7 @@
 #include "ui/framework/frm_shared.h"
 #include "ui/framework/subclassing.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QMouseEvent>
 #include <QTest>
@@ -531,6 +534,80 @@ TEST_F(SearchWindowTest, RequestFromTheCodeWindowRunsAWholeWordSearch) {
   EXPECT_NE(option("FOp_Scope", 0).ForeColor(), 0x0000FF);
   EXPECT_EQ(View().MMn_SVwKd, 18);
   EXPECT_TRUE(Hits().contains(QStringLiteral("Mod:2:Call B")));
+}
+
+// A word selected in the code window: with the default settings a plain click or drag (a left-button release
+// without a double-click) does not search, a double-click selection or a selection by keys does; a selection of
+// several words is searched as one; a held modifier key picks the scope.
+TEST_F(SearchWindowTest, SelectedWordInTheCodeSearchesByTheSettingsAndKeys) {
+  window();
+  struct Case {
+    const char* name;
+    int line, from, to;   // the selection in Mod
+    int message;          // the hook's last message record: 514 a left-button release, 0 a key
+    bool doubleClick;
+    int modifier;         // virtual key held, 0 none
+    bool searches;
+    const char* text;     // the search box afterwards
+    int scope;            // -1: not checked
+  };
+  const std::vector<Case> cases = {
+      {"drag", 4, 9, 13, 514, false, 0, false, "", -1},
+      {"double-click", 4, 9, 13, 514, true, 0, true, "word", -1},
+      {"keys", 8, 9, 13, 0, false, 0, true, "word", -1},
+      {"two words", 4, 5, 13, 0, false, 0, true, "x = word|", -1},
+      {"Ctrl", 4, 9, 13, 0, false, win32::VK_CONTROL, true, "word", 0},
+      {"Shift", 4, 9, 13, 0, false, win32::VK_SHIFT, true, "word", 1},
+      {"Alt", 4, 9, 13, 0, false, win32::VK_MENU, true, "word", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mod_Search::reset();
+    Forms::Unload(QStringLiteral("Frm_Search"));
+    window();
+    word().setText(QString());
+    Caret(QStringLiteral("Mod"), c.line);
+    ide->ActiveCodePane()->SetSelection(c.line, c.from, c.line, c.to);
+    Mod_Post::MPs_MsgCd = c.message;
+    Mod_Post::MPs_DblCk = c.doubleClick;
+    Mod_Post::MPs_SamSl = false;
+    if (c.modifier) win32::InputState::setKeyDown(c.modifier, true);
+    window().Get_Inform(QVariant());
+    if (c.modifier) win32::InputState::setKeyDown(c.modifier, false);
+    EXPECT_EQ(!View().MMn_SVwTs.isEmpty(), c.searches);
+    EXPECT_EQ(word().Text(), QString::fromUtf8(c.text));
+    if (c.scope >= 0) {
+      EXPECT_EQ(View().MMn_SVwSc, c.scope);
+    }
+    if (c.doubleClick) {
+      EXPECT_FALSE(Mod_Post::MPs_DblCk);
+    }
+  }
+  Mod_Post::MPs_MsgCd = 0;
+}
+
+// Code typed in the searched procedure after the search: the next refresh shows the banner and takes replacement
+// away from that view.
+TEST_F(SearchWindowTest, CodeChangedAfterTheSearchShowsTheBanner) {
+  window();
+  option("FOp_Scope", 0).setValue(true);
+  word().setText(QStringLiteral("word"));
+  window().FBt_Start_Click();
+  ASSERT_TRUE(View().MMn_SVwRp);
+  auto* banner = window().find<vb::forms::PictureBox>(QStringLiteral("FPc_ChgMM"));
+  EXPECT_FALSE(banner->Visible());
+  Srv_Links::now = [] { return QDateTime(QDate(2099, 1, 1), QTime(0, 0, 0)); };
+  Caret(QStringLiteral("Mod"), 5);
+  Get_ACp_Inf();
+  Upd_Edt_Inf();
+  Srv_Links::now = nullptr;
+  window().Get_Inform(QVariant());
+  EXPECT_TRUE(View().MMn_SVwCh);
+  EXPECT_TRUE(banner->Visible());
+  EXPECT_FALSE(View().MMn_SVwRp);
+  EXPECT_FALSE(window().find<vb::forms::CommandButton>(QStringLiteral("FBt_Replace"))->Enabled());
+  EXPECT_EQ(window().find<vb::forms::Label>(QStringLiteral("FLb_SelMM"))->Caption(),
+            QStringLiteral("検索結果表示後にコードが変更されました。以降、正確なコード位置を表示できないことがあります。"));
 }
 
 TEST_F(SearchWindowTest, ViewsAreReusedForTheSameConditionsElseTheLeastRecentlyUsed) {

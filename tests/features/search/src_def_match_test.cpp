@@ -177,6 +177,43 @@ TEST_F(DefSearchTest, ReferenceSearchNeedsACalledProcedure) {
   EXPECT_TRUE(View().FLs_Result.isEmpty());
 }
 
+// The scope a start sets by itself: a reference search takes the module for a private procedure and the project for
+// a public one; an unused-definition search started in the declarations section with the procedure scope takes
+// the module. The messages that refuse a reference search carry the information icon and an OK button.
+TEST_F(SearchTest, StartSetsTheScopeThatTheKindNeeds) {
+  Load({{QStringLiteral("S"), vbe::vbext_ct_StdModule,
+         Lines({"Option Explicit", "Private mUnused As Long", "Private Sub Inner()", "End Sub", "Public Sub Outer()",
+                "    Inner", "End Sub", "Sub Caller()", "    Outer", "End Sub"})}});
+  struct Case {
+    const char* name;
+    int kind;
+    int caretLine;
+    int scopeBefore;
+    int scopeAfter;
+  };
+  const std::vector<Case> cases = {{"private procedure", 18, 3, 2, 1},
+                                   {"public procedure", 18, 5, 0, 2},
+                                   {"unused variables from the declarations", 7, 2, 0, 1},
+                                   {"unused constants from the declarations", 10, 2, 0, 1},
+                                   {"unused variables from a procedure", 7, 6, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int shown = -1;
+    Src_Eng::Ui().setScope = [&](int i) { shown = i; };
+    Caret(QStringLiteral("S"), c.caretLine);
+    Search(c.kind, {}, c.scopeBefore);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(View().MMn_SVwSc, c.scopeAfter);
+    EXPECT_EQ(shown, c.scopeAfter == c.scopeBefore ? -1 : c.scopeAfter);
+  }
+  Src_Eng::Ui().setScope = nullptr;
+  Caret(QStringLiteral("S"), 9);  // in Caller, which nobody calls
+  Search(18, {}, 0);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].icon, 4);
+  EXPECT_EQ(messages[0].buttons, 0);
+}
+
 TEST_F(DefSearchTest, ApiDeclarationsAndUnusedOnes) {
   Search(24, {}, 1);
   EXPECT_EQ(HitNames(), (QStringList{"GetTickCount", "Sleep"}));

@@ -797,6 +797,80 @@ TEST_F(SearchWindowTest, PopUpMenuItemsMirrorTheOptionPanel) {
   EXPECT_EQ(View().MMn_SVwMN, 1);
 }
 
+// The pop-up menu's items and captions in their order (the multi-word items before the comparison items).
+TEST_F(SearchWindowTest, PopUpMenuCaptions) {
+  window();
+  struct Item {
+    const char* name;
+    int index;  // -1: not an array
+    const char* caption;
+  };
+  const Item items[] = {{"FMn_SrcOp", 0, "指定なし(&0)"},   {"FMn_SrcOp", 1, "完全一致(&1)"}, {"FMn_SrcOp", 2, "代入文(&2)"},
+                        {"FMn_Scope", 0, "プロシージャ(&3)"}, {"FMn_Scope", 1, "モジュール(&4)"}, {"FMn_Scope", 2, "プロジェクト(&5)"},
+                        {"FMn_Cond", 0, "全て合致(&6)"},    {"FMn_Cond", 1, "一部合致(&7)"},  {"FMn_CCmp", 0, "テキスト(&8)"},
+                        {"FMn_CCmp", 1, "バイナリ(&9)"},    {"FMn_MemDs", -1, "プロシージャ名"}, {"FMn_ComSc", -1, "コメント文"},
+                        {"FMn_ComOc", -1, "コメントアウト文"}, {"FMn_CnsDs", -1, "定数"},        {"FMn_Start", -1, "検索実行(&S)"},
+                        {"FMn_Update", -1, "表示更新(&U)"}, {"FMn_Replace", -1, "文字列置換(&H)"}, {"FMn_Redo", -1, "置換の取消(&R)"},
+                        {"FMn_SLine", -1, "元の位置(&E)"}};
+  for (const Item& it : items) {
+    const std::optional<int> i = it.index < 0 ? std::nullopt : std::optional<int>(it.index);
+    auto* m = window().find<vb::forms::Menu>(QLatin1String(it.name), i);
+    ASSERT_TRUE(m) << it.name << it.index;
+    EXPECT_EQ(m->Caption(), QString::fromUtf8(it.caption)) << it.name << it.index;
+  }
+  for (const char* sep : {"FMn_SepP1", "FMn_SepP2", "FMn_SepP3", "FMn_SepP4", "FMn_SepP5", "FMn_SepPC"})
+    EXPECT_EQ(window().find<vb::forms::Menu>(QLatin1String(sep))->Caption(), QStringLiteral("-")) << sep;
+}
+
+// The option handlers: "定数" only for whole words, "コメントアウト文" only while comments are searched (never for a
+// comment search), the procedure scope ticking "プロシージャ名" and searching once, and no search at all while the
+// setting is off, the boxes still recorded.
+TEST_F(SearchWindowTest, OptionHandlersKeepTheirDependentsAndSearchOnce) {
+  window();
+  auto menu = [this](const char* name) { return window().find<vb::forms::Menu>(QLatin1String(name)); };
+  int searches = 0;
+  const auto shown = Src_Eng::Ui().resultShown;
+  Src_Eng::Ui().resultShown = [&] {
+    ++searches;
+    if (shown) shown();
+  };
+  for (int i : {1, 0, 2, 1}) {
+    SCOPED_TRACE(i);
+    option("FOp_SrcOp", i).setValue(true);
+    EXPECT_EQ(check("FCk_CnsDs").Enabled(), i == 1);
+    EXPECT_EQ(menu("FMn_CnsDs")->Enabled(), i == 1);
+  }
+  check("FCk_ComSc").setValue(0);
+  EXPECT_FALSE(check("FCk_ComOc").Enabled());
+  EXPECT_FALSE(menu("FMn_ComOc")->Enabled());
+  EXPECT_EQ(View().MMn_SVwCS, 0);
+  check("FCk_ComSc").setValue(1);
+  EXPECT_TRUE(check("FCk_ComOc").Enabled());
+  EXPECT_TRUE(menu("FMn_ComOc")->Enabled());
+  EXPECT_EQ(searches, 0);  // the setting is off
+
+  Mod_SysInf::SysInf.set(store::SI::ScOpt1, 1);
+  word().setText(QStringLiteral("word"));
+  option("FOp_Scope", 1).setValue(true);
+  check("FCk_MemDs").setValue(0);
+  searches = 0;
+  option("FOp_Scope", 0).setValue(true);
+  EXPECT_EQ(check("FCk_MemDs").Value(), 1);
+  EXPECT_EQ(View().MMn_SVwMN, 1);
+  EXPECT_EQ(searches, 1);
+
+  // A comment search's view keeps "コメントアウト文" off whatever "コメント文" says.
+  kinds().setListIndex(row(5));
+  window().FBt_Start_Click();
+  ASSERT_EQ(View().MMn_SVwKd, 5);
+  Mod_SysInf::SysInf.set(store::SI::ScOpt1, 0);
+  check("FCk_ComSc").setValue(0);
+  check("FCk_ComSc").setValue(1);
+  EXPECT_FALSE(check("FCk_ComOc").Enabled());
+  EXPECT_FALSE(menu("FMn_ComOc")->Enabled());
+  Src_Eng::Ui().resultShown = shown;
+}
+
 // Pointing at a row of the view list selects it and shows its view when the setting asks for it, and only then.
 TEST_F(SearchWindowTest, ViewListSelectsTheRowUnderThePointerWhenSetSo) {
   for (const int autoSelect : {1, 0}) {

@@ -760,6 +760,77 @@ TEST_F(SearchWindowTest, ViewListRowsCarryTipsAndScopeColoursAndOpenAtTheCursor)
   EXPECT_EQ(list->Left(), qMax(left, base->Left()));
 }
 
+// Each row of the view list names its view by kind: the search text with the kind's icon and tip for the word
+// kinds, the kinds list's caption in the comment colour for the statement kinds; the clear-views menu offers its
+// items by the checked rows.
+TEST_F(SearchWindowTest, ViewListRowsByKindAndTheClearViewsMenu) {
+  Mod_SysInf::SysInf.set(store::SI::ClrSrc, vb::forms::vbRGB(10, 20, 30));
+  Mod_SysInf::SysInf.set(store::SI::ClrCmt, vb::forms::vbRGB(40, 50, 60));
+  window().Show();
+  struct Case {
+    int kind;
+    const char* text;     // the search box
+    const char* row;      // the row's text
+    const char* icon;
+    const char* tip;
+    qint64 colour;
+  };
+  const std::vector<Case> cases = {
+      {0, "word", " word", "S_Normal", "", vb::forms::vbRGB(10, 20, 30)},
+      {-1, "wo.d", " wo.d", "S_Expt", "パターン", vb::forms::vbRGB(10, 20, 30)},
+      {3, "", " 変数定義文", "", "", vb::forms::vbRGB(40, 50, 60)},
+      {2, "rs", " rs", "S_With", "With", vb::forms::vbRGB(10, 20, 30)},  // no hits: its view is the next one's
+  };
+  for (const Case& c : cases) {
+    word().setText(QString::fromUtf8(c.text));  // typing over a result goes back to a text search: the kind after it
+    kinds().setListIndex(row(c.kind));
+    option("FOp_Scope", 1).setValue(true);  // after the kind, which may set the scope by the setting
+    window().FBt_Start_Click();
+
+  }
+  window().FPc_Base_Resize();
+  window().Dsp_Hst_Viw();
+  auto* list = window().find<vb::forms::ListView>(QStringLiteral("FLv_Hstry"));
+  ASSERT_TRUE(list->Visible());
+  ASSERT_EQ(list->ListItems().Count(), int(cases.size()));
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[cases.size() - 1 - i];  // most recent first
+    SCOPED_TRACE(c.row);
+    const vb::forms::ListItem& item = list->ListItems().Item(int(i) + 1);
+    EXPECT_EQ(item.Text(), QString::fromUtf8(c.row));
+    EXPECT_EQ(item.SmallIcon(), QString::fromUtf8(c.icon));
+    EXPECT_EQ(item.ToolTipText(), QString::fromUtf8(c.tip));
+    EXPECT_EQ(item.ForeColor(), c.colour);
+  }
+  // The clear-views menu: "all" only with no row checked, "unchecked" only with some but not all checked.
+  vb::forms::setPopupRunner([](QMenu&, const QPoint&) {});
+  auto item = [this](int i) { return window().find<vb::forms::Menu>(QStringLiteral("FMn_LstAl"), i); };
+  EXPECT_EQ(item(0)->Caption(), QStringLiteral("チェックしたビューをクリア"));
+  EXPECT_EQ(item(1)->Caption(), QStringLiteral("未チェックのビューをクリア"));
+  EXPECT_EQ(item(2)->Caption(), QStringLiteral("すべてのビューをクリア"));
+  struct Offer {
+    int checked;
+    bool checkedItem, uncheckedItem, allItem;
+  };
+  for (const Offer& o : {Offer{0, false, false, true}, Offer{2, true, true, false}, Offer{4, true, false, false}}) {
+    SCOPED_TRACE(o.checked);
+    for (int r = 1; r <= list->ListItems().Count(); ++r) list->ListItems().Item(r).setChecked(r <= o.checked);
+    list->MouseUp(2, 0, 0, 0);
+    EXPECT_EQ(item(0)->Visible(), o.checkedItem);
+    EXPECT_EQ(item(1)->Visible(), o.uncheckedItem);
+    EXPECT_EQ(item(2)->Visible(), o.allItem);
+  }
+  // Clearing the checked views (the two most recent) leaves the others at the front, the first of them current.
+  for (int r = 1; r <= list->ListItems().Count(); ++r) list->ListItems().Item(r).setChecked(r <= 2);
+  const int third = window().viewOrder().at(2), fourth = window().viewOrder().at(3);
+  window().FMn_LstAl_Click(0);
+  EXPECT_FALSE(list->Visible());
+  EXPECT_EQ(window().viewOrder().at(0), third);
+  EXPECT_EQ(window().viewOrder().at(1), fourth);
+  EXPECT_EQ(Mod_Search::MMn_SrcVw, third);
+  vb::forms::setPopupRunner(nullptr);
+}
+
 // The pop-up menu mirrors the option panel: an option item selects its button and carries the check mark; a check
 // item toggles its box even while the panel shows the box disabled; the procedure scope ticks "プロシージャ名".
 TEST_F(SearchWindowTest, PopUpMenuItemsMirrorTheOptionPanel) {

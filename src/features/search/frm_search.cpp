@@ -362,6 +362,7 @@ void Frm_Search::Form_Load() {
   rev->setCaption(on ? QStringLiteral("▲") : QStringLiteral("▼"));
   rev->setToolTipText(QStringLiteral("ビューサイズ調整を") + (on ? QStringLiteral("有効") : QStringLiteral("無効")) +
                       QStringLiteral("にします"));
+  rev->Font().setSize(12);
   Src_Eng::FVl_LstMd = on ? 1 : 0;
   loaded_ = true;
   layoutControls();

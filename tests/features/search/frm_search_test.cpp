@@ -8,6 +8,7 @@
 #include "core/hooks/mod_post_hook.h"
 #include "core/hooks/result_view.h"
 #include "core/services/mod_main.h"
+#include "core/services/sub_host.h"
 #include "core/services/sub_position.h"
 #include "features/search/frm_search.h"
 #include "features/search/search_feature.h"
@@ -136,6 +137,142 @@ TEST_F(SearchWindowTest, KindsListHoldsEveryKindAndTheReferenceRowPosition) {
   EXPECT_EQ(kinds().ListCount(), 40);
   EXPECT_EQ(kinds().ItemData(39), 71);
   Mod_Main::MMn_DevMd = false;
+}
+
+// The window's constants: its caption, the kinds list's rows in order, the option controls' captions and tips,
+// the group labels, the command buttons' places on their bar, and the fresh view the window opens with.
+TEST_F(SearchWindowTest, WindowConstants) {
+  Mod_Main::MMn_ProNm = QStringLiteral("VyxAcs");
+  Mod_SysInf::SysInf.set(store::SI::SrcLMd, 1);
+  window();
+  EXPECT_EQ(window().Caption(), QStringLiteral(" ") + Get_Prj_Nam() + QStringLiteral(" - VyxAcs [情報検索]"));
+  const char* rows[] = {" 文字列", " パターン文字列", " ‥", " 修飾対象文", " コメント文", " ‥", " プロシージャ呼出文",
+                        " プロシージャ参照文", " ‥", " フォーム・レポート制御文", " ‥", " グローバル変数使用文",
+                        " モジュール変数使用文", " ローカル変数使用文", " ‥", " 変数定義文", " 定数定義文", " ‥",
+                        " 未使用変数定義文", " 未使用定数定義文", " 代入のみの変数定義文", " ‥", " 未使用引数",
+                        " 参照渡し引数への代入文", " ‥", " 複数変数定義文", " 複数定数定義文", " ‥", " 構造体定義文",
+                        " 列挙型定義文", " ‥", " 未使用構造体定義文", " 未使用列挙型定義文", " ‥", " API定義文",
+                        " 未使用API定義文", " ‥", " ディレクティブ"};
+  const int data[] = {0, -1, 77, 2, 5, 77, 13, 18, 77, 6, 77, 14, 15, 16, 77, 3, 4, 77, 7,
+                      10, 19, 77, 21, 20, 77, 11, 12, 77, 9, 17, 77, 22, 23, 77, 24, 25, 77, 8};
+  ASSERT_EQ(kinds().ListCount(), int(std::size(rows)));
+  for (int r = 0; r < kinds().ListCount(); ++r) {
+    EXPECT_EQ(kinds().List(r), QString::fromUtf8(rows[r])) << r;
+    EXPECT_EQ(kinds().ItemData(r), data[r]) << r;
+  }
+  EXPECT_EQ(kinds().ToolTipText(), QStringLiteral("検索対象項目を指定します"));
+  EXPECT_TRUE(kinds().Font().Bold());
+  struct Option {
+    const char* group;
+    int index;
+    const char* caption;
+    const char* tip;
+  };
+  const Option options[] = {
+      {"FOp_SrcOp", 0, "&0 部分", ""},
+      {"FOp_SrcOp", 1, "&1 完全", "語が完全一致する文を表示します"},
+      {"FOp_SrcOp", 2, "&2 代入", "値を代入している文を表示します"},
+      {"FOp_Scope", 0, "&3 プロシージャ", ""},
+      {"FOp_Scope", 1, "&4 モジュール", ""},
+      {"FOp_Scope", 2, "&5 プロジェクト", ""},
+      {"FOp_CCmp", 0, "&6 テキスト", "大文字・小文字、全角・半角を区別しません"},
+      {"FOp_CCmp", 1, "&7 バイナリ", "大文字・小文字、全角・半角を区別します"},
+      {"FOp_Cond", 0, "&8 すべてを含む", "全ての文字列を含む文を対象とします"},
+      {"FOp_Cond", 1, "&9 一部を含む", "いずれかの文字列を含む文を対象とします"},
+  };
+  for (const Option& o : options) {
+    SCOPED_TRACE(o.caption);
+    EXPECT_EQ(option(o.group, o.index).Caption(), QString::fromUtf8(o.caption));
+    EXPECT_EQ(option(o.group, o.index).ToolTipText(), QString::fromUtf8(o.tip));
+  }
+  const Option checks[] = {
+      {"FCk_MemDs", 0, "プロシージャ名", "プロシージャ名を表示しません"},
+      {"FCk_ComSc", 0, "コメント文", "コメント文を検索の対象としません"},
+      {"FCk_ComOc", 0, "コメントアウト文", "コメントアウト文(行頭に’が３個以上連続する文)を検索の対象としません"},
+      // The constants box decides whether a double quote ends a word; its tip says so rather than repeat the
+      // comment box's tip.
+      {"FCk_CnsDs", 0, "定数", "ダブルクォーテーションを語の区切りとしません"},
+  };
+  for (const Option& o : checks) {
+    SCOPED_TRACE(o.caption);
+    EXPECT_EQ(check(o.group).Caption(), QString::fromUtf8(o.caption));
+    EXPECT_EQ(check(o.group).ToolTipText(), QString::fromUtf8(o.tip));
+  }
+  QStringList captions;
+  for (vb::forms::Control* c : window().Controls.all()) {
+    if (auto* l = dynamic_cast<vb::forms::Label*>(c)) captions << l->Caption();
+    if (auto* f = dynamic_cast<vb::forms::Frame*>(c)) captions << f->Caption();
+  }
+  for (const char* label : {" 検索対象 ", " 対象範囲 ", " 文字比較 ", " 複数文字列判定 ", " 表示項目 "})
+    EXPECT_TRUE(captions.contains(QString::fromUtf8(label))) << label;
+  struct Button {
+    const char* name;
+    int left, width;
+  };
+  for (const Button& b : {Button{"FBt_Start", 0, 1590}, Button{"FBt_Update", 1620, 1590}, Button{"FBt_Replace", 3240, 1590},
+                          Button{"FBt_Redo", 4860, 1590}, Button{"FBt_SLine", 6480, 1590}, Button{"FBt_RevRH", 8100, 420}}) {
+    auto* button = window().find<vb::forms::CommandButton>(QLatin1String(b.name));
+    EXPECT_EQ(button->Left(), b.left) << b.name;
+    EXPECT_EQ(button->Width(), b.width) << b.name;
+    EXPECT_EQ(button->Height(), 360) << b.name;
+    EXPECT_EQ(button->Container(), window().find<vb::forms::PictureBox>(QStringLiteral("FPc_CmdBF"))) << b.name;
+  }
+  EXPECT_EQ(window().find<vb::forms::CommandButton>(QStringLiteral("FBt_SLine"))->ToolTipText(),
+            QStringLiteral("検索実行時のコード位置に戻ります"));
+  // The fresh first view: text, partial, procedure, text comparison, all words, every box ticked.
+  EXPECT_EQ(kinds().ListIndex(), 0);
+  EXPECT_EQ(kinds().BackColor(), 0xFFFFFF);
+  for (const auto& [group, index] : {std::pair{"FOp_SrcOp", 0}, std::pair{"FOp_Scope", 0}, std::pair{"FOp_CCmp", 0},
+                                     std::pair{"FOp_Cond", 0}})
+    EXPECT_TRUE(option(group, index).Value()) << group;
+  for (const char* box : {"FCk_MemDs", "FCk_ComSc", "FCk_ComOc", "FCk_CnsDs"}) EXPECT_EQ(check(box).Value(), 1) << box;
+  // A statement kind colours the list pale cyan.
+  kinds().setListIndex(row(3));
+  EXPECT_EQ(kinds().BackColor(), vb::forms::vbRGB(224, 255, 255));
+}
+
+// The list-size button: its caption and tip at load by the setting, and after a click, whose tip names the switch
+// the next click makes.
+TEST_F(SearchWindowTest, ListSizeButtonCaptionAndTip) {
+  struct Case {
+    int setting;
+    const char* caption;
+    const char* tip;
+    const char* captionAfter;
+    const char* tipAfter;
+  };
+  for (const Case& c : {Case{1, "▲", "ビューサイズ調整を有効にします", "▼", "リストサイズ調整を無効にします"},
+                        Case{0, "▼", "ビューサイズ調整を無効にします", "▲", "リストサイズ調整を有効にします"}}) {
+    SCOPED_TRACE(c.setting);
+    Mod_SysInf::SysInf.set(store::SI::SrcLMd, quint8(c.setting));
+    window();
+    auto* button = window().find<vb::forms::CommandButton>(QStringLiteral("FBt_RevRH"));
+    EXPECT_EQ(button->Caption(), QString::fromUtf8(c.caption));
+    EXPECT_EQ(button->ToolTipText(), QString::fromUtf8(c.tip));
+    EXPECT_EQ(button->Font().Size(), 12.0);
+    window().FBt_RevRH_Click();
+    EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::SrcLMd), 1 - c.setting);
+    EXPECT_EQ(button->Caption(), QString::fromUtf8(c.captionAfter));
+    EXPECT_EQ(button->ToolTipText(), QString::fromUtf8(c.tipAfter));
+    Forms::Unload(QStringLiteral("Frm_Search"));
+  }
+}
+
+// The hit counter sits in the result area's top right corner: 45 twips from the top, 18 pixels from the right.
+TEST_F(SearchWindowTest, HitCounterInTheTopRightCorner) {
+  window().Show();
+  option("FOp_Scope", 2).setValue(true);
+  word().setText(QStringLiteral("word"));
+  window().FBt_Start_Click();
+  auto* counter = window().find<vb::forms::PictureBox>(QStringLiteral("FPc_HitCn"));
+  auto* base = window().find<vb::forms::PictureBox>(QStringLiteral("FPc_Base"));
+  ASSERT_TRUE(counter->Visible());
+  EXPECT_EQ(window().find<vb::forms::Label>(QStringLiteral("FLb_HitCn"))->Caption(), QStringLiteral("( 3 ) "));
+  EXPECT_EQ(counter->Top(), 45);
+  EXPECT_EQ(counter->Left() + counter->Width(), base->ScaleWidth() - int(18 * Frm_Shared::MMn_TwpPX));
+  word().setText(QStringLiteral("nothing-here"));
+  window().FBt_Start_Click();
+  EXPECT_FALSE(counter->Visible());
 }
 
 TEST_F(SearchWindowTest, OptionMatrixFollowsTheChosenKind) {

@@ -162,4 +162,93 @@ TEST_F(ConditionsTest, TypingOverAResultOpensAFreshTextViewAndEnterSearches) {
   EXPECT_GT(View().MMn_SVwHt, 0);
 }
 
+// The search box's keys: Enter with the assignment option switches to the partial option and searches, with a
+// statement kind it does nothing; Ctrl+A selects the whole text, Ctrl+Shift+A does not.
+TEST_F(ConditionsTest, SearchBoxKeys) {
+  Mod_SysInf::SysInf.set(store::SI::ScOpt1, 1);
+  window();
+  word().setText(QStringLiteral("word"));  // not one character, which would turn the search to whole words
+  window().find<vb::forms::OptionButton>(QStringLiteral("FOp_Scope"), 2)->setValue(true);
+  window().find<vb::forms::OptionButton>(QStringLiteral("FOp_SrcOp"), 2)->setValue(true);
+  int key = 13;
+  word().KeyPress(key);
+  EXPECT_EQ(key, 0);
+  EXPECT_TRUE(window().find<vb::forms::OptionButton>(QStringLiteral("FOp_SrcOp"), 0)->Value());
+  EXPECT_FALSE(View().MMn_SVwTs.isEmpty());
+  EXPECT_EQ(View().MMn_SVwOp, 0);
+
+  auto& kinds = *window().find<vb::forms::ComboBox>(QStringLiteral("FCx_Object"));
+  for (int r = 0; r < kinds.ListCount(); ++r)
+    if (kinds.ItemData(r) == 3) kinds.setListIndex(r);
+  window().FBt_Start_Click();
+  ASSERT_EQ(View().MMn_SVwKd, 3);
+  Mod_Search::MMn_SrcSl[size_t(Mod_Search::MMn_SrcVw)].MMn_SVwTs.clear();
+  key = 13;
+  word().KeyPress(key);
+  EXPECT_TRUE(View().MMn_SVwTs.isEmpty());  // no search
+
+  word().setText(QStringLiteral("abc"));
+  word().setSelStart(1);
+  word().setSelLength(0);
+  key = 65;
+  word().KeyUp(key, 3);  // Ctrl+Shift+A
+  EXPECT_EQ(word().SelLength(), 0);
+  key = 65;
+  word().KeyUp(key, 2);  // Ctrl+A
+  EXPECT_EQ(word().SelStart(), 0);
+  EXPECT_EQ(word().SelLength(), 3);
+}
+
+// Rows of the statement kinds show the kinds list's caption in the comment colour; an entry whose procedure is gone
+// is not listed; a module-scope entry of another module shows that module's code window before it searches; Enter
+// on a row applies it; the row menu's one item deletes.
+TEST_F(ConditionsTest, StatementKindRowsMissingProceduresAndModuleEntries) {
+  Mod_SysInf::SysInf.set(store::SI::ClrCmt, vb::forms::vbRGB(40, 50, 60));
+  Load({{QStringLiteral("Mod"), vbe::vbext_ct_StdModule,
+         Lines({"Option Explicit", "Private s As String", "Sub A()", "    x = word", "End Sub", "Sub B()", "    y = word",
+                "End Sub"})},
+        {QStringLiteral("Other"), vbe::vbext_ct_StdModule, Lines({"Sub C()", "    w = word", "End Sub"})}});
+  Caret(QStringLiteral("Mod"), 4);
+  window();
+  auto& kinds = *window().find<vb::forms::ComboBox>(QStringLiteral("FCx_Object"));
+  for (int r = 0; r < kinds.ListCount(); ++r)
+    if (kinds.ItemData(r) == 3) kinds.setListIndex(r);
+  window().find<vb::forms::OptionButton>(QStringLiteral("FOp_Scope"), 1)->setValue(true);
+  window().FBt_Start_Click();
+  ASSERT_GT(View().MMn_SVwHt, 0);
+  Caret(QStringLiteral("Mod"), 7);
+  search(QStringLiteral("word"), 0);  // in B
+  Caret(QStringLiteral("Other"), 2);
+  search(QStringLiteral("word"), 1);  // module Other
+  ASSERT_EQ(history().size(), 3);
+  EXPECT_EQ(window().find<vb::forms::Menu>(QStringLiteral("FMn_LstDl"))->Caption(), QStringLiteral("指定行以降のリストを削除"));
+
+  window().Dsp_DDL_Viw();
+  ASSERT_EQ(list().ListItems().Count(), 3);
+  const vb::forms::ListItem& statementRow = list().ListItems().Item(3);
+  EXPECT_EQ(statementRow.Text(), QStringLiteral(" 変数定義文"));
+  EXPECT_EQ(statementRow.ForeColor(), vb::forms::vbRGB(40, 50, 60));
+  EXPECT_TRUE(statementRow.SmallIcon().isEmpty());
+  list().setVisible(false);
+
+  // The module-scope entry of Other, chosen from Mod: Other's code window comes first, then the search.
+  Caret(QStringLiteral("Mod"), 4);
+  window().Dsp_DDL_Viw();
+  list().ListItems().Item(1).setSelected(true);
+  int enter = 13;
+  list().KeyUp(enter, 0);
+  EXPECT_EQ(ide->ActiveCodePane()->CodeModule()->Name(), QStringLiteral("Other"));
+  EXPECT_EQ(View().MMn_SVwSc, 1);
+  EXPECT_EQ(Hits(), (QStringList{"Other:2:w = word"}));
+
+  // B deleted: its entry is no longer listed, but stays in the history.
+  vbe::CodeModule* mod = Code(QStringLiteral("Mod"));
+  mod->DeleteLines(6, 3);
+  list().setVisible(false);
+  window().Dsp_DDL_Viw();
+  for (int r = 1; r <= list().ListItems().Count(); ++r)
+    EXPECT_NE(list().ListItems().Item(r).SubItems(1), QStringLiteral(" Mod → B")) << r;
+  EXPECT_EQ(history().size(), 3);
+}
+
 }  // namespace

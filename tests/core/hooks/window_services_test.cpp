@@ -260,6 +260,45 @@ TEST_F(WindowServices, ScrollBarRangeByTheModulesLength) {
   Mod_Main::MMn_DlgFg = false;
 }
 
+// The object and control commands follow the module of the active code window: a form module turns on the control
+// information, the code/object switch and tag 150; a class module none of them; without a code window open all
+// are off. The IDE's own commands the add-in watches are enabled again on every call.
+TEST_F(WindowServices, ObjectAndControlCommandsFollowTheModuleType) {
+  FakeBar tb({QStringLiteral("150"), QStringLiteral("278")});
+  Mod_Main::MMn_CBrTB = &tb;
+  FakeBar codeBar({QStringLiteral("定義(&D)"), QStringLiteral("切り取り(&T)"), QStringLiteral("貼り付け(&P)")});
+  FakeBar editBar({QStringLiteral("ｺﾒﾝﾄ ﾌﾞﾛｯｸ"), QStringLiteral("非ｺﾒﾝﾄ ﾌﾞﾛｯｸ")});
+  for (FakeBar* bar : {&codeBar, &editBar})
+    for (const auto& c : bar->ctls) c->enabled_ = false;
+  Srv_Links::ideCommandBar = [&](const QString& name) -> Srv_Bar* {
+    return name == QLatin1String("Code Window") ? &codeBar : name == QStringLiteral("編集") ? &editBar : nullptr;
+  };
+  auto& list = vb::forms::Forms::Get(QStringLiteral("Frm_List"));
+  auto& buttons = list.find<vb::forms::Toolbar>(QStringLiteral("FTb_FncBt"))->Buttons();
+  vbe_->ActiveVBProject()->VBComponents().Add(vbe::vbext_ct_MSForm, QStringLiteral("UserForm1"),
+                                              {QStringLiteral("Option Explicit")});
+  struct Case {
+    const char* module;
+    bool object, control;
+  };
+  for (const Case& c : {Case{"UserForm1", true, true}, Case{"Class1", false, false}, Case{"Module1", false, false}}) {
+    SCOPED_TRACE(c.module);
+    vbe::CodePane* p = vbe_->ActiveVBProject()->VBComponents().Item(QLatin1String(c.module))->CodeModule()->CodePane();
+    p->Show();
+    win32::WindowRegistry::instance().setCaption(
+        ide, QStringLiteral("Microsoft Visual Basic for Applications - db1.accdb - [%1 (コード)]").arg(QLatin1String(c.module)));
+    win32::WindowRegistry::instance().setCaption(code, p->Window()->Caption());
+    Set_Obj_Btn(true);
+    EXPECT_EQ(tb.enabled(QStringLiteral("150")), c.object);
+    EXPECT_EQ(buttons.Item(QStringLiteral("N_Code")).Enabled(), c.object);
+    EXPECT_EQ(buttons.Item(QStringLiteral("Frm_Inform")).Enabled(), c.control);
+    EXPECT_TRUE(tb.enabled(QStringLiteral("278")));
+  }
+  for (FakeBar* bar : {&codeBar, &editBar})
+    for (const auto& c : bar->ctls) EXPECT_TRUE(c->enabled_) << c->Caption().toStdString();
+  Srv_Links::ideCommandBar = nullptr;
+}
+
 TEST_F(WindowServices, CommandStatesFollowTheIde) {
   FakeBar tb({QStringLiteral("131"), QStringLiteral("150"), QStringLiteral("154"), QStringLiteral("999")});
   Mod_Main::MMn_CBrTB = &tb;

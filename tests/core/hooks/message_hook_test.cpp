@@ -50,6 +50,18 @@ TEST_F(HookTest, KeyReleasesDispatchTheShortcutOfTheirWindow) {
       {"Ctrl+Shift+J jump", Window::Code, 3, 'J', {"show:Frm_Jump"}},
       {"Ctrl+Shift+F search", Window::Code, 3, 'F', {"Set_ASR_Cnd:0", "Set_Dva_Frm:Frm_Search"}},
       {"Ctrl+Shift+0 boilerplate", Window::Code, 3, '0', {"Set_Dva_Frm:Frm_Insert"}},
+      {"Ctrl+F11", Window::Code, 1, VK_F11, {"Chg_Focus"}},
+      {"Ctrl+Num1 minimises all", Window::Code, 1, VK_NUMPAD0 + 1, {"Ctl_Fnc_Frm:0"}},
+      {"Ctrl+2 closes all", Window::Code, 1, '2', {"Ctl_Fnc_Frm:3"}},
+      {"Ctrl+Num5 control information", Window::Code, 1, VK_NUMPAD0 + 5, {"Dsp_Inform:I"}},
+      {"Ctrl+Insert snippet", Window::Code, 1, VK_INSERT, {"show:Frm_Snippet"}},
+      {"Ctrl+Shift+K snippet", Window::Code, 3, 'K', {"show:Frm_Snippet"}},
+      {"Ctrl+Num6 re-indent", Window::Code, 1, VK_NUMPAD0 + 6, {"Rev_Indent"}},
+      {"Ctrl+Num7 As", Window::Code, 1, VK_NUMPAD0 + 7, {"Alg_CmA_Pos:2"}},
+      {"Ctrl+8 comments", Window::Code, 1, '8', {"Alg_CmA_Pos:1"}},
+      {"Ctrl+Num9 reverse", Window::Code, 1, VK_NUMPAD0 + 9, {"Rev_Let_Sta"}},
+      {"Ctrl+; search gesture", Window::Code, 1, 186, {"Set_ASR_Cnd:0", "Set_Dva_Frm:Frm_Search"}},
+      {"Ctrl+\\ window menu", Window::Code, 1, 220, {"Set_Win_Mnu"}},
       {"Ctrl+A ends quietly", Window::Code, 1, 'A', {}},
       {"key in another program", Window::Other, 1, '6', {}},
   };
@@ -64,6 +76,31 @@ TEST_F(HookTest, KeyReleasesDispatchTheShortcutOfTheirWindow) {
     chord(target, r.mods, r.vk);
     EXPECT_EQ(commands(), r.expected);
   }
+}
+
+// The snippet window starts the focus timer; Ctrl+Shift+F without a word at the caret opens the search window
+// without a request; Ctrl+= on its key-down opens the definition pop-up of the caret word, a pop-up the timer then
+// keeps under the keyboard's focus.
+TEST_F(HookTest, ShortcutsThatOpenWindowsByThemselves) {
+  Set_Timer(false);
+  take();
+  chord(code, 1, 'K');
+  EXPECT_NE(Mod_Post::MPs_FcsTm, 0u);
+  Set_Timer(false);
+  popInfo = {};  // the snippet window is gone
+  wordFound = false;
+  take();
+  chord(code, 3, 'F');
+  EXPECT_EQ(commands(), QStringList{QStringLiteral("Set_Dva_Frm:Frm_Search")});
+  wordFound = true;
+  popInfo = {};
+  take();
+  keyDown(code, VK_CONTROL);
+  keyDown(code, VK_OEM_PLUS);
+  EXPECT_TRUE(take().contains(QStringLiteral("show:Frm_PopUp")));
+  EXPECT_FALSE(Mod_Post::MMn_PUpHl);
+  keyUp(code, VK_OEM_PLUS);
+  keyUp(code, VK_CONTROL);
 }
 
 // A shortcut whose modifiers were let go before its key (Ctrl, then Shift, then J) is the same shortcut; a key

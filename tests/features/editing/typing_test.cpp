@@ -39,6 +39,17 @@ TEST_F(EditTest, BlockEndCompletionTable) {
       {"step 2", {"Sub A()", "    With Me", "|", "End Sub"}, {"Sub A()", "    With Me", "        ", "    End With", "End Sub"}, true, 2},
       {"deeper line ends at a shallower one", {"Sub A()", "  Do", "|", "      x", "End Sub"},
        {"Sub A()", "  Do", "      ", "  Loop", "      x", "End Sub"}, true},
+      {"Select", {"Sub A()", "Select Case a", "|", "End Sub"}, {"Sub A()", "Select Case a", "    ", "End Select", "End Sub"}, true},
+      {"While", {"Sub A()", "While a", "|", "End Sub"}, {"Sub A()", "While a", "    ", "Wend", "End Sub"}, true},
+      {"directive", {"Sub A()", "#If DEBUG Then", "|", "End Sub"},
+       {"Sub A()", "#If DEBUG Then", "    ", "#End If", "End Sub"}, true},
+      {"directive with its #Else below", {"Sub A()", "#If DEBUG Then", "|", "#Else", "#End If", "End Sub"},
+       {"Sub A()", "#If DEBUG Then", "    ", "#Else", "#End If", "End Sub"}, true},
+      {"Next naming its counter", {"Sub A()", "For i = 1 To 3", "|", "Next i", "End Sub"},
+       {"Sub A()", "For i = 1 To 3", "    ", "Next i", "End Sub"}, true},
+      {"If ending in Then and a continuation", {"Sub A()", "If a Then _", "    x = 1", "|", "End Sub"},
+       {"Sub A()", "If a Then _", "    x = 1", "    ", "End If", "End Sub"}, true},
+      {"keywords are compared exactly", {"Sub A()", "if a Then", "|", "End Sub"}, {"Sub A()", "if a Then", "", "End Sub"}, false},
   };
   for (const EndCase& c : cases) {
     QStringList before = c.before;
@@ -56,6 +67,12 @@ TEST_F(EditTest, BlockEndCompletionTable) {
       EXPECT_EQ(sc, int(lines().at(at).size()) - 4 + c.step + 1) << c.name;
     }
   }
+  // Enter inside a statement: the new line holds the rest of it, and nothing is completed.
+  Mod_SysInf::SysInf.set(store::SI::IdtCn, 4);
+  module({"Sub A()", "If a Then", "x = 1", "End Sub"});
+  caret(3);
+  EXPECT_FALSE(Mod_Post::Add_End_Wrd());
+  EXPECT_EQ(lines(), (QStringList{"Sub A()", "If a Then", "x = 1", "End Sub"}));
 }
 
 // --- shorthand expansion ----------------------------------------------------------------------------------------

@@ -247,6 +247,16 @@ TEST_F(HookTest, ProtectionCheckUnloadsQuietlyOrWithTheReason) {
   EXPECT_TRUE(got.join(QString()).contains(QStringLiteral("保護されたプロジェクトでは実行できません。")));
 }
 
+// Without a project the check says so when asked, and unloads the windows either way.
+TEST_F(HookTest, ProtectionCheckWithoutAProject) {
+  vbe_->setActiveVBProject(nullptr);
+  take();
+  EXPECT_TRUE(Chk_Protect(false));
+  EXPECT_EQ(take(), QStringList{QStringLiteral("All_Unl_Prc:0")});
+  EXPECT_TRUE(Chk_Protect(true));
+  EXPECT_TRUE(take().join(QString()).contains(QStringLiteral("有効なプロジェクトがありません。")));
+}
+
 TEST_F(HookTest, RegisteredLinksServeTheServicesAndTheFailureReport) {
   Hooks_Register_Links();
   EXPECT_FALSE(Srv_Links::Set_Timer(true));

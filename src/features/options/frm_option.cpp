@@ -899,10 +899,12 @@ void Frm_Option::windowColourNotice() { Srv_Dsp_Msg(kNotice, 4, 0, 0, Name()); }
 
 void Frm_Option::colourPicked(Label& sample, bool textColours, int index) {
   if (Frm_Shared::MPs_RBtFg) return;
+  // After "規定値" the custom colours in force are the defaults', which the apply writes.
+  SysInfRecord& owner = defaults_ ? *defaults_ : Mod_SysInf::SysInf;
   std::array<win32::COLORREF, 16> custom;
-  for (int i = 0; i < 16; ++i) custom[size_t(i)] = win32::COLORREF(Mod_SysInf::SysInf.get(SI::CusClr, i));
+  for (int i = 0; i < 16; ++i) custom[size_t(i)] = win32::COLORREF(owner.get(SI::CusClr, i));
   const qint64 chosen = Mod_ApiDf::Get_Color(hWnd(), sample.BackColor(), custom);
-  for (int i = 0; i < 16; ++i) Mod_SysInf::SysInf.set(SI::CusClr, qint32(custom[size_t(i)]), i);
+  for (int i = 0; i < 16; ++i) owner.set(SI::CusClr, qint32(custom[size_t(i)]), i);
   if (chosen < 0) return;
   if (textColours && chosen == sample.BackColor()) return;
   sample.setBackColor(chosen);
@@ -989,8 +991,10 @@ bool Frm_Option::checkStateFolder() {
     if (QFileInfo::exists(file)) return true;
     menu->setListIndex(12);
     if (Srv_Dsp_Msg(QStringLiteral("定型文管理ファイルが見つかりません。    |作成しますか。"), 2, 4, 1, Name()) == 7) return false;
-    QFile f(file);
-    return f.open(QIODevice::WriteOnly);
+    // A folder where no file can be made is the user's choice to mend: the window keeps the edits open.
+    if (QFile f(file); f.open(QIODevice::WriteOnly)) return true;
+    Srv_Dsp_Msg(QStringLiteral("定型文管理ファイルを作成できません。    |") + file, 3, 0, 0, Name());
+    return false;
   }
   menu->setListIndex(12);
   Srv_Dsp_Msg(QStringLiteral("定型文管理フォルダのパスが無効です。   "), 3, 0, 0, QString());
@@ -1019,6 +1023,8 @@ void Frm_Option::FBt_Update_Click() {
                         text("FTx_DelCH") != sys.get(SI::DelCH).trimmed() ||
                         find<CheckBox>(QStringLiteral("FCk_WrdCD"))->Value() != sys.get(SI::WrdCD) ||
                         text("FTx_EvtPx") != sys.get(SI::EvtPx).trimmed();
+  // After "規定値" every field takes its default, those that no page shows included.
+  if (defaults_) sys = *defaults_;
   storeControls(sys, Mod_SysInf::SysPth);
   if (find<TextBox>(QStringLiteral("FTx_StaFL"))->Text() != FVl_OrgFd) {
     Mod_SysInf::Upd_State();
@@ -1034,13 +1040,13 @@ void Frm_Option::FBt_Update_Click() {
 
 void Frm_Option::FBt_Default_Click() {
   if (Srv_Dsp_Msg(QStringLiteral("オプション設定値を規定値に戻します。    |実行しますか。"), 2, 4, 2, Name()) == 7) return;
-  // The defaults go into the controls only: "キャンセル" afterwards keeps the settings in force.
+  // The defaults go into the controls and wait for "設定": "キャンセル" afterwards keeps the settings in force.
   const QByteArray live = Mod_SysInf::SysInf.bytes();
   Mod_SysInf::Int_SysInf(0);
-  const SysInfRecord defaults = Mod_SysInf::SysInf;
+  defaults_ = Mod_SysInf::SysInf;
   Mod_SysInf::SysInf.setBytes(live);
   loading_ = true;
-  Set_Opt_Val(1, defaults, Mod_SysInf::SysPth);
+  Set_Opt_Val(1, *defaults_, Mod_SysInf::SysPth);
   loading_ = false;
 }
 

@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include "core/services/mod_service.h"
 #include "ui/framework/frm_shared.h"
 #include "ui/framework/mod_form.h"
 
@@ -36,6 +37,8 @@ class OptionsTest : public FrameworkTest {
     Mod_SysInf::SysPth.set(SP::StaFdr, stateFolder);
     Mod_SysInf::Lod_State();
   }
+  // A message as the message box shows it, laid out by the message routine.
+  static QString shown(const QString& text) { return Srv_Msg_Lay(text, Mod_Main::MMn_OSMaj); }
   Frm_Option& open() { return Forms::Get<Frm_Option>(QStringLiteral("Frm_Option")); }
   template <class T>
   static T* ctl(Form& f, const char* name, std::optional<int> index = {}) {
@@ -238,6 +241,60 @@ TEST_F(OptionsTest, DefaultsFollowedByCancelKeepTheSettingsInForce) {
   g.FBt_Default_Click();
   g.FBt_Update_Click();
   EXPECT_EQ(Mod_SysInf::SysInf.get(SI::WinBC), vbRGB(247, 244, 234));
+}
+
+// The defaults asked for and then applied are the whole default record: the fields no page shows (the window
+// places, the custom colours) included, in the running add-in and in the settings file.
+TEST_F(OptionsTest, DefaultsThenApplyPutEveryFieldBackNotOnlyThoseOnThePages) {
+  Mod_SysInf::Int_SysInf(0);
+  const QByteArray defaults = Mod_SysInf::SysInf.bytes();
+  Mod_SysInf::SysInf.set(SI::CusClr, 0x123456, 0);
+  Mod_SysInf::SysInf.set(SI::SrcRct, 1234.0f, 0);
+  Mod_SysInf::SysInf.set(SI::IdtCn, 8);
+  Mod_SysInf::SysInf.set(SI::WinBC, vbRGB(10, 20, 30));
+  Frm_Option& f = open();
+  answer = 6;
+  f.FBt_Default_Click();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, shown(QStringLiteral("オプション設定値を規定値に戻します。    |実行しますか。")));
+  EXPECT_EQ(messages[0].style, 32 + 4 + 256);  // question, Yes and No, No the default
+  f.FBt_Update_Click();
+  flush();
+  EXPECT_EQ(Forms::Find(QStringLiteral("Frm_Option")), nullptr);
+  EXPECT_EQ(Mod_SysInf::SysInf.get(SI::CusClr, 0), 0xFFFFFF);
+  EXPECT_EQ(Mod_SysInf::SysInf.get(SI::SrcRct, 0), 0.0f);
+  EXPECT_EQ(Mod_SysInf::SysInf.get(SI::IdtCn), 4);
+  for (int i = 0; i < defaults.size(); ++i)
+    if (Mod_SysInf::SysInf.bytes()[i] != defaults[i]) {
+      ADD_FAILURE() << "byte " << i << " is not the default";
+      break;
+    }
+  EXPECT_EQ(Mod_SysInf::SysPth.get(SP::StaFdr), stateFolder);
+  EXPECT_EQ(Mod_SysInf::SysPth.get(SP::OfcFdr).trimmed(), QString());
+  Mod_SysInf::Lod_SysInf();
+  EXPECT_EQ(Mod_SysInf::SysInf.bytes(), defaults);
+}
+
+// Yes to creating the missing list file in a folder where no file can be made: the user is told which file,
+// the window stays open on the boilerplate page and nothing is applied.
+TEST_F(OptionsTest, AListFileThatCannotBeCreatedIsNamedAndNothingIsApplied) {
+  const QByteArray before = Mod_SysInf::SysInf.bytes();
+  const QByteArray paths = Mod_SysInf::SysPth.bytes();
+  Frm_Option& f = open();
+  ctl<vb::forms::TextBox>(f, "FTx_StaFL")->setText(QStringLiteral("/proc/"));
+  ctl<vb::forms::TextBox>(f, "FTx_IdtCn")->setText(QStringLiteral("6"));
+  answer = 6;
+  f.FBt_Update_Click();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0].text, shown(QStringLiteral("定型文管理ファイルが見つかりません。    |作成しますか。")));
+  EXPECT_EQ(messages[0].style, 32 + 4);  // question, Yes and No, Yes the default
+  EXPECT_TRUE(messages[1].text.contains(QStringLiteral("/proc/DA-Sta.KJX"))) << messages[1].text.toStdString();
+  EXPECT_EQ(messages[1].style, 48);
+  ASSERT_NE(Forms::Find(QStringLiteral("Frm_Option")), nullptr);
+  EXPECT_EQ(f.currentPage(), 13);
+  EXPECT_EQ(Mod_SysInf::SysInf.bytes(), before);
+  EXPECT_EQ(Mod_SysInf::SysPth.bytes(), paths);
+  Forms::Unload(f);
 }
 
 TEST_F(OptionsTest, CommentCriteriaAndTheEventPrefixEmptyTheStoreButBlanksDoNot) {

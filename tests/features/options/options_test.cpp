@@ -180,7 +180,10 @@ TEST_F(OptionsTest, OnlyTheFirstFailingCheckIsReportedOnItsPage) {
     int page;
   };
   for (const Case& c : {Case{"two bad numbers", {"FTx_SLlen", "FTx_IdtCn"}, QStringLiteral("分割線文字数が不正です。   "), 4},
+                        Case{"warning count", {"FTx_SCMax", "FTx_IdtCn"}, QStringLiteral("警告メッセージ表示件数が不正です。   "), 7},
+                        Case{"search views", {"FTx_ViwCn0"}, QStringLiteral("検索結果表示ビュー数が不正です。   "), 7},
                         Case{"indent", {"FTx_IdtCn"}, QStringLiteral("インデント数が不正です。   "), 8},
+                        Case{"control views", {"FTx_ViwCn1", "FTx_AutSL0"}, QStringLiteral("制御文表示ビュー数が不正です。   "), 8},
                         Case{"variable list", {"FTx_AutSL0"}, QStringLiteral("変数リスト選択開始文字数が不正です。   "), 11},
                         Case{"history list", {"FTx_AutSL1"}, QStringLiteral("変更リスト選択開始文字数が不正です。   "), 9}}) {
     const QByteArray before = Mod_SysInf::SysInf.bytes();
@@ -189,7 +192,8 @@ TEST_F(OptionsTest, OnlyTheFirstFailingCheckIsReportedOnItsPage) {
     messages.clear();
     f.FBt_Update_Click();
     ASSERT_EQ(messages.size(), 1u) << c.what;
-    EXPECT_EQ(messages[0].text.trimmed(), c.message.trimmed()) << c.what;
+    EXPECT_EQ(messages[0].text, shown(c.message)) << c.what;
+    EXPECT_EQ(messages[0].style, 48) << c.what;  // exclamation, OK
     EXPECT_EQ(f.currentPage(), c.page) << c.what;
     EXPECT_EQ(Mod_SysInf::SysInf.bytes(), before) << c.what;
     Forms::Unload(f);
@@ -197,20 +201,113 @@ TEST_F(OptionsTest, OnlyTheFirstFailingCheckIsReportedOnItsPage) {
   }
 }
 
+// A number that changes is checked at once: out of its arrows' range it is named and emptied; what is no number is
+// emptied quietly; a number in range sets the arrows.
+TEST_F(OptionsTest, ANumberOutOfRangeIsNamedAndEmptiedAsItChanges) {
+  struct Case {
+    const char* box;
+    const char* updown;
+    QString typed;
+    QString name;  // empty: no message
+    QString text;  // the box's text afterwards
+    int value;     // the arrows' value afterwards (-1: not looked at)
+  };
+  const Case cases[] = {
+      {"FTx_IdtCn", "FUp_IdtCn", QStringLiteral("9"), QStringLiteral("インデント数"), QString(), -1},
+      {"FTx_IdtCn", "FUp_IdtCn", QStringLiteral("1"), QStringLiteral("インデント数"), QString(), -1},
+      {"FTx_IdtCn", "FUp_IdtCn", QStringLiteral("x"), QString(), QString(), -1},
+      {"FTx_IdtCn", "FUp_IdtCn", QStringLiteral("6"), QString(), QStringLiteral("6"), 6},
+      {"FTx_SLlen", "FUp_SLLen", QStringLiteral("201"), QStringLiteral("分割線文字数"), QString(), -1},
+      {"FTx_SLlen", "FUp_SLLen", QStringLiteral("200"), QString(), QStringLiteral("200"), 200},
+      {"FTx_SCMax", "FUp_SCMax", QStringLiteral("49"), QStringLiteral("警告メッセージ表示件数"), QString(), -1},
+      {"FTx_ViwCn0", "FUp_ViwCn0", QStringLiteral("31"), QStringLiteral("検索結果表示ビュー数"), QString(), -1},
+      {"FTx_ViwCn1", "FUp_ViwCn1", QStringLiteral("31"), QStringLiteral("制御文表示ビュー数"), QString(), -1},
+      {"FTx_AutSL1", "FUp_AutSL1", QStringLiteral("9"), QStringLiteral("変更リスト選択開始文字数"), QString(), -1},
+      {"FTx_AutSL0", "FUp_AutSL0", QStringLiteral("0"), QStringLiteral("変数リスト選択開始文字数"), QString(), -1},
+      {"FTx_DspAD", "FUp_DspAD", QStringLiteral("101"), QStringLiteral("追加、削除行最大表示行数"), QString(), -1},
+      {"FTx_DfMax", "FUp_DfMax", QStringLiteral("99"), QStringLiteral("警告メッセージ表示件数"), QString(), -1},
+      {"FTx_DfOpt0", "FUp_DfOpt0", QStringLiteral("11"), QStringLiteral("一致判定行数"), QString(), -1},
+      {"FTx_DfOpt0", "FUp_DfOpt0", QStringLiteral("10"), QString(), QStringLiteral("10"), 10},
+  };
+  Frm_Option& f = open();
+  for (const Case& c : cases) {
+    const QString what = QString::fromLatin1(c.box) + QLatin1Char(' ') + c.typed;
+    messages.clear();
+    auto* box = ctl<vb::forms::TextBox>(f, c.box);
+    box->setText(c.typed);
+    if (c.name.isEmpty()) {
+      EXPECT_TRUE(messages.empty()) << what.toStdString();
+    } else {
+      ASSERT_EQ(messages.size(), 1u) << what.toStdString();
+      EXPECT_EQ(messages[0].text, shown(c.name + QStringLiteral("が不正です。   "))) << what.toStdString();
+      EXPECT_EQ(messages[0].style, 48) << what.toStdString();
+    }
+    EXPECT_EQ(box->Text(), c.text) << what.toStdString();
+    if (c.value >= 0) EXPECT_EQ(ctl<vb::forms::UpDown>(f, c.updown)->Value(), c.value) << what.toStdString();
+  }
+}
+
+// The defaults in force pass every check: the settings file is written and the window closes, with the analysis
+// and the boilerplate list in memory left as they are.
+TEST_F(OptionsTest, ApplyingUnchangedSettingsWritesTheFileAndResetsNothing) {
+  QFile::remove(Mod_Main::MMn_DatFd + QStringLiteral("/DA-Sys.KJX"));
+  Mod_Main::MMn_StaLs = QStringList{QStringLiteral("見出し#||||#本文")};
+  Mod_Ref::MRf_MLLen = 5;
+  Frm_Option& f = open();
+  f.FBt_Update_Click();
+  flush();
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(Forms::Find(QStringLiteral("Frm_Option")), nullptr);
+  EXPECT_TRUE(QFile::exists(Mod_Main::MMn_DatFd + QStringLiteral("/DA-Sys.KJX")));
+  EXPECT_EQ(Mod_Ref::MRf_MLLen, 5);
+  EXPECT_EQ(Mod_Main::MMn_StaLs, QStringList{QStringLiteral("見出し#||||#本文")});
+}
+
+// A new boilerplate folder switches the list: the list in memory is saved to the old folder's file and the new
+// folder's list is loaded; choosing the same folder again reloads nothing.
+TEST_F(OptionsTest, ANewBoilerplateFolderSavesTheOldListAndLoadsTheNewOne) {
+  const QString other = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/other/");
+  QDir().mkpath(other);
+  {
+    QFile list(other + QStringLiteral("DA-Sta.KJX"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write("B#||||#b\r\n");
+  }
+  Mod_Main::MMn_StaLs = QStringList{QStringLiteral("A#||||#a")};
+  Frm_Option& f = open();
+  ctl<vb::forms::TextBox>(f, "FTx_StaFL")->setText(stateFolder);  // the same folder
+  f.FBt_Update_Click();
+  flush();
+  EXPECT_EQ(Mod_Main::MMn_StaLs, QStringList{QStringLiteral("A#||||#a")});
+
+  Frm_Option& g = open();
+  ctl<vb::forms::TextBox>(g, "FTx_StaFL")->setText(other);
+  g.FBt_Update_Click();
+  flush();
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(Mod_Main::MMn_StaLs, QStringList{QStringLiteral("B#||||#b")});
+  QFile old(stateFolder + QStringLiteral("DA-Sta.KJX"));
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  EXPECT_EQ(old.readAll(), QByteArray("A#||||#a\r\n"));
+}
+
 TEST_F(OptionsTest, ABadBoilerplateFolderStopsAndAMissingListFileIsCreatedOnYes) {
   Frm_Option& f = open();
   ctl<vb::forms::TextBox>(f, "FTx_StaFL")->setText(QStringLiteral("/no/such/folder/"));
   f.FBt_Update_Click();
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_TRUE(messages[0].text.contains(QStringLiteral("定型文管理フォルダのパスが無効です。")));
+  EXPECT_EQ(messages[0].text, shown(QStringLiteral("定型文管理フォルダのパスが無効です。   ")));
+  EXPECT_EQ(messages[0].style, 48);
   EXPECT_EQ(f.currentPage(), 13);
 
   const QString other = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/other/");
   QDir().mkpath(other);
   ctl<vb::forms::TextBox>(f, "FTx_StaFL")->setText(other);
   answer = 7;
+  ctl<vb::forms::ListBox>(f, "FLx_Menu")->setListIndex(0);
   f.FBt_Update_Click();
   EXPECT_NE(Forms::Find(QStringLiteral("Frm_Option")), nullptr);
+  EXPECT_EQ(f.currentPage(), 13);
   EXPECT_FALSE(QFile::exists(other + QStringLiteral("DA-Sta.KJX")));
   answer = 6;
   f.FBt_Update_Click();

@@ -459,6 +459,61 @@ TEST_F(OptionsTest, TheScrollMouseDialogStoresTheStepOnlyWhenSet) {
   EXPECT_EQ(Mod_SysInf::SysInf.get(SI::WMove), 24);
 }
 
+// The scroll-mouse dialog's and the version window's places, sizes, captions and colours as designed.
+TEST_F(OptionsTest, TheSmallDialogsKeepTheirDesignedLayout) {
+  struct Case {
+    const char* form;
+    const char* control;
+    QRect place;     // twips; an empty size is not looked at
+    QString caption;  // empty: not looked at
+  };
+  const Case cases[] = {
+      {"Frm_Mouse", "FSl_WMove", {315, 120, 2430, 360}, {}},
+      {"Frm_Mouse", "Label1", {105, 195, 300, 300}, QStringLiteral("小")},
+      {"Frm_Mouse", "Label2", {2745, 210, 225, 300}, QStringLiteral("大")},
+      {"Frm_Mouse", "FBt_Setup", {3090, 180, 645, 300}, QStringLiteral("設定")},
+      {"Frm_Version", "FLb_ProIx", {1035, 390, 0, 0}, QStringLiteral("Trevik for Access VBA")},
+      {"Frm_Version", "FLb_Cpyrt", {885, 1080, 0, 0}, {}},
+      {"Frm_Version", "FPc_Vyx", {6885, 180, 1095, 1170}, {}},
+      {"Frm_Version", "FBt_Cancl", {6810, 3420, 1185, 450}, QStringLiteral("閉じる")},
+  };
+  for (const Case& c : cases) {
+    Form& f = Forms::Get<Form>(QString::fromLatin1(c.form));
+    const std::string what = std::string(c.form) + " " + c.control;
+    vb::forms::Control* ctl = f.find<vb::forms::Control>(QString::fromLatin1(c.control));
+    ASSERT_NE(ctl, nullptr) << what;
+    EXPECT_EQ(ctl->Left(), c.place.x()) << what;
+    EXPECT_EQ(ctl->Top(), c.place.y()) << what;
+    if (c.place.width()) {
+      EXPECT_EQ(ctl->Width(), c.place.width()) << what;
+      EXPECT_EQ(ctl->Height(), c.place.height()) << what;
+    }
+    if (!c.caption.isEmpty()) {
+      if (auto* l = dynamic_cast<vb::forms::Label*>(ctl)) EXPECT_EQ(l->Caption(), c.caption) << what;
+      if (auto* b = dynamic_cast<vb::forms::CommandButton*>(ctl)) EXPECT_EQ(b->Caption(), c.caption) << what;
+    }
+    Forms::Unload(f);
+    flush();
+  }
+  auto& mouse = Forms::Get<Frm_Mouse>(QStringLiteral("Frm_Mouse"));
+  auto* slider = mouse.find<vb::forms::Slider>(QStringLiteral("FSl_WMove"));
+  EXPECT_EQ(slider->Min(), 1);
+  EXPECT_EQ(slider->Max(), 24);
+  Forms::Unload(mouse);
+  flush();
+  auto& version = Forms::Get<Frm_Version>(QStringLiteral("Frm_Version"));
+  EXPECT_EQ(version.Width(), 8205);
+  EXPECT_EQ(version.Height(), 4500);
+  EXPECT_EQ(version.find<vb::forms::Label>(QStringLiteral("FLb_ProIx"))->ForeColor(), vbRGB(0, 0, 128));
+  EXPECT_EQ(version.find<vb::forms::Label>(QStringLiteral("FLb_RevNo"))->ForeColor(), vbRGB(192, 64, 0));
+  EXPECT_EQ(version.find<vb::forms::Label>(QStringLiteral("FLb_Cpyrt"))->ForeColor(), 0);
+  EXPECT_TRUE(version.find<vb::forms::Label>(QStringLiteral("FLb_ProIx"))->Font().Bold());
+  EXPECT_TRUE(version.find<vb::forms::Label>(QStringLiteral("FLb_RevNo"))->Font().Bold());
+  // Closed by its close box the dialog flag is clear again.
+  Forms::Unload(version, vb::forms::vbFormControlMenu);
+  EXPECT_FALSE(Mod_Main::MMn_DlgFg);
+}
+
 TEST_F(OptionsTest, TheVersionWindowShowsTitleAndVersion) {
   EXPECT_EQ(Frm_Version::versionText(7, 1, 27), QStringLiteral("Version：7.1.27"));
   Mod_Main::App_Major = 7;

@@ -4,6 +4,8 @@
 #include "core/services/mod_service.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/picture_box.h"
+#include "platform/win32/sound.h"
+#include "platform/win32/window_registry.h"
 #include "ui/framework/cls_split.h"
 #include "ui/framework/frm_msgbox.h"
 
@@ -130,6 +132,119 @@ TEST_F(MsgBoxTest, TheCloseBoxIsRefusedAndTheMessageRoutineGetsTheAnswer) {
   });
   EXPECT_EQ(Srv_Dsp_Msg(QStringLiteral("続けますか。"), 2, 4, 0, QString()), 7);
   EXPECT_TRUE(messages.empty());
+}
+
+// The title band, its separators, the icon and the bottom line are laid out over the window's whole width.
+TEST_F(MsgBoxTest, TheTitleBandSeparatorsAndBottomLineSpanTheWindow) {
+  Frm_MsgBox& box = open(QStringLiteral("保存しますか。"), 2, 4);
+  auto* title = box.find<vb::forms::PictureBox>(QStringLiteral("FPc_Title"));
+  auto* product = box.find<vb::forms::Label>(QStringLiteral("FLb_ProNm"), 0);
+  auto* upper = box.find<vb::forms::Line>(QStringLiteral("FSp_Line1"), 1);
+  auto* lower = box.find<vb::forms::Line>(QStringLiteral("FSp_Line1"), 0);
+  auto* bottom = box.find<vb::forms::PictureBox>(QStringLiteral("FPc_Line"));
+  auto* icon = box.find<vb::forms::PictureBox>(QStringLiteral("FPc_Icon"));
+  auto* first = box.find<vb::forms::Label>(QStringLiteral("FLb_Msg"), 0);
+  ASSERT_TRUE(title && product && upper && lower && bottom && icon && first);
+  const int sw = box.ScaleWidth();
+  struct Case {
+    const char* what;
+    long long actual, expected;
+  };
+  for (const Case& c : {Case{"title left", title->Left(), 0}, Case{"title top", title->Top(), 0},
+                        Case{"title width", title->Width(), sw}, Case{"title height", title->Height(), 315},
+                        Case{"product right-aligned", product->Left(), title->ScaleWidth() - product->Width() - 150},
+                        Case{"product colour", product->ForeColor(), 0xFFFFFF},
+                        Case{"upper line x1", upper->X1(), 0}, Case{"upper line x2", upper->X2(), sw},
+                        Case{"upper line y", upper->Y1(), title->Height()}, Case{"upper line flat", upper->Y2(), upper->Y1()},
+                        Case{"upper line colour", upper->BorderColor(), 0xFFFFFF},
+                        Case{"lower line x2", lower->X2(), sw},
+                        Case{"lower line y", lower->Y1(), upper->Y1() + qRound(Frm_Shared::MMn_TwpPY)},
+                        Case{"lower line colour", lower->BorderColor(), 0xC0C0C0},
+                        Case{"icon left", icon->Left(), 270}, Case{"icon top", icon->Top(), 480},
+                        Case{"first line left", first->Left(), 1200}, Case{"first line top", first->Top(), 540},
+                        Case{"button width", button(box, 0)->Width(), 1335}, Case{"button height", button(box, 0)->Height(), 435},
+                        Case{"bottom line top", bottom->Top(), box.Height() - 30}, Case{"bottom line left", bottom->Left(), 0},
+                        Case{"bottom line width", bottom->Width(), sw}})
+    EXPECT_EQ(c.actual, c.expected) << c.what;
+  EXPECT_EQ(product->Caption(), QStringLiteral("Trevik for Access VBA"));
+}
+
+// An empty text is one empty line at the design size.
+TEST_F(MsgBoxTest, AnEmptyTextShowsOneEmptyLineAtTheDesignSize) {
+  Frm_MsgBox& box = open(QString(), 4, 0);
+  EXPECT_EQ(box.find<vb::forms::Label>(QStringLiteral("FLb_Msg"), 0)->Caption(), QString());
+  EXPECT_EQ(box.find<vb::forms::Label>(QStringLiteral("FLb_Msg"), 1), nullptr);
+  EXPECT_EQ(box.Width(), 5880);
+  EXPECT_EQ(box.Height(), 1950);
+}
+
+// The box is centred on its owner in pixels and kept inside the work area's right and bottom edges and off
+// negative coordinates.
+TEST_F(MsgBoxTest, TheBoxIsCentredOnItsOwnerAndKeptOnTheWorkArea) {
+  struct Case {
+    const char* what;
+    QRect owner;  // pixels
+    int x, y;     // the box's place in pixels (it is 392 x 130)
+  };
+  for (const Case& c : {Case{"centred", QRect(100, 100, 1100, 800), (1100 - 392) / 2 + 100, (800 - 130) / 2 + 100},
+                        Case{"owner off to the left and top", QRect(-900, -700, 400, 300), 0, 0},
+                        Case{"owner off to the right and bottom", QRect(1800, 1000, 600, 400), 1920 - 392, 1040 - 130}}) {
+    win32::MoveWindow(ide_, c.owner.x(), c.owner.y(), c.owner.width(), c.owner.height());
+    Frm_MsgBox& box = open(QStringLiteral("x"), 4, 0);
+    EXPECT_EQ(box.Left(), c.x * 15) << c.what;
+    EXPECT_EQ(box.Top(), c.y * 15) << c.what;
+    Forms::Unload(box);
+    flush();
+  }
+}
+
+// Each icon plays its system sound when the box shows; the message routine returns the answer.
+TEST_F(MsgBoxTest, EachIconPlaysItsSoundWhenTheBoxShows) {
+  struct Case {
+    int icon;
+    QStringList sounds;
+  };
+  Mod_Main::MMn_ConFg = true;
+  QStringList heard;
+  vb::forms::setModalRunner([&heard](Form& f) {
+    QApplication::setActiveWindow(f.window());
+    QCoreApplication::processEvents();
+    heard = win32::Sounds::played();
+    static_cast<Frm_MsgBox&>(f).FBt_Buttun_Click(0);
+  });
+  for (const Case& c : {Case{1, {QStringLiteral("SystemHand")}}, Case{2, {QStringLiteral("SystemQuestion")}},
+                        Case{3, {QStringLiteral("SystemExclamation")}}, Case{4, {QStringLiteral("SystemAsterisk")}},
+                        Case{0, {}}}) {
+    win32::Sounds::reset();
+    heard.clear();
+    EXPECT_EQ(Srv_Dsp_Msg(QStringLiteral("x"), c.icon, 0, 0, QString()), 1) << c.icon;
+    EXPECT_EQ(heard, c.sounds) << c.icon;
+  }
+}
+
+// The keys of a real keyboard: Alt or Ctrl with Y or N answer; with Shift too they do nothing.
+TEST_F(MsgBoxTest, RealAltAndCtrlKeysAnswer) {
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int set;
+    int answer;  // 0: the window stays open
+  };
+  for (const Case& c : {Case{Qt::Key_Y, Qt::AltModifier, 4, 6}, Case{Qt::Key_N, Qt::ControlModifier, 4, 7},
+                        Case{Qt::Key_N, Qt::AltModifier, 0, 7}, Case{Qt::Key_Y, Qt::ControlModifier, 1, 1},
+                        Case{Qt::Key_Y, Qt::AltModifier | Qt::ShiftModifier, 4, 0}}) {
+    Mod_Main::MMn_MsgRs = 0;
+    Frm_MsgBox& box = open(QStringLiteral("?"), 2, c.set);
+    box.Show();
+    QApplication::setActiveWindow(box.window());
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : box.window();
+    QTest::keyClick(target, c.key, c.modifiers);
+    flush();
+    EXPECT_EQ(Mod_Main::MMn_MsgRs, c.answer) << c.key << " " << c.set;
+    EXPECT_EQ(Forms::Find(QStringLiteral("Frm_MsgBox")) == nullptr, c.answer != 0) << c.key << " " << c.set;
+    if (auto* left = Forms::Find(QStringLiteral("Frm_MsgBox"))) Forms::Unload(*left);
+    flush();
+  }
 }
 
 // --- splitter ---------------------------------------------------------------------------------------------------

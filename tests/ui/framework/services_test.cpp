@@ -503,6 +503,96 @@ TEST_F(ServicesTest, HelpOfAWindowOpensTheFileAtTheWindowsSection) {
 
 // A whole-text colouring of more than 100 lines shows the green bar in the window's status bar, widens it every
 // tenth of the text, and hides it at the end; 100 lines show none.
+// The position panels for the caret in the declarations, in a member that calls another, in a member that is
+// called, and for a selection that ends in column 1 of a later line.
+TEST_F(ServicesTest, StatusBarPanelsFollowTheCaretThroughTheModule) {
+  Frm_Links::Get_Pgm_Inf = {};
+  vbe::CodeModule* code = project()->VBComponents().Item(QStringLiteral("Module1"))->CodeModule();
+  code->DeleteLines(1, code->CountOfLines());
+  code->InsertLines(1, QStringLiteral("Option Explicit\r\nDim x As Long\r\nSub A()\r\n  B\r\n  x = 1\r\nEnd Sub\r\n"
+                                      "Sub B()\r\nEnd Sub\r\nSub C()\r\nEnd Sub"));
+  editCode();
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Value"), false);
+  Form* value = loaded(QStringLiteral("Frm_Value"));
+  ASSERT_NE(value, nullptr);
+  value->setHeight(6000);
+  auto& panels = value->find<StatusBar>(QStringLiteral("FSb_Info"))->Panels();
+  struct Case {
+    const char* what;
+    QRect selection;  // start line, start column, end line, end column
+    QString member, mark, position;
+  };
+  for (const Case& c : {Case{"declarations", {2, 3, 2, 3}, QStringLiteral("    【宣言部】  "), QString(), QStringLiteral(" 2 (2／")},
+                        Case{"a caller", {5, 5, 5, 5}, QStringLiteral("    A  "), QStringLiteral("↓"), QStringLiteral(" 5 (3／4) 行 5 桁 ")},
+                        Case{"a callee", {8, 1, 8, 1}, QStringLiteral("    B  "), QStringLiteral("　↑"), QStringLiteral(" 8 (2／2) 行 1 桁 ")},
+                        Case{"neither", {9, 2, 9, 2}, QStringLiteral("    C  "), QStringLiteral("　　"), QStringLiteral(" 9 (1／2) 行 2 桁 ")},
+                        Case{"a selection to column 1", {4, 3, 5, 1}, QStringLiteral("    A  "), QStringLiteral("↓"), QStringLiteral(" 4 (2／4) 行 1 桁 ")}}) {
+    code->CodePane()->SetSelection(c.selection.x(), c.selection.y(), c.selection.width(), c.selection.height());
+    Mod_Form::Set_Acp_Inf(false);
+    EXPECT_EQ(panels.Item(1).Text(), c.member) << c.what;
+    if (!c.mark.isEmpty()) EXPECT_EQ(panels.Item(2).Text(), c.mark) << c.what;
+    EXPECT_EQ(panels.Item(3).Text(), QStringLiteral("    Module1  ")) << c.what;
+    EXPECT_TRUE(panels.Item(4).Text().startsWith(c.position)) << c.what << " " << panels.Item(4).Text().toStdString();
+  }
+}
+
+// A rolled-up window gets the texts but not the icons; an open modal dialog keeps every bar as it is.
+TEST_F(ServicesTest, StatusBarIconsWaitForAnOpenWindowAndNothingMovesUnderADialog) {
+  Frm_Links::Get_Pgm_Inf = {};
+  editCode();
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Value"), false);
+  Form* value = loaded(QStringLiteral("Frm_Value"));
+  ASSERT_NE(value, nullptr);
+  auto& panels = value->find<StatusBar>(QStringLiteral("FSb_Info"))->Panels();
+  auto* icon = value->find<PictureBox>(QStringLiteral("FPc_SbMdl"));
+  value->setHeight(1500);
+  icon->setVisible(false);
+  Mod_Form::Set_Acp_Inf(true);
+  EXPECT_EQ(panels.Item(1).Text(), QStringLiteral("    A  "));
+  EXPECT_FALSE(icon->Visible());
+
+  value->setHeight(6000);
+  panels.Item(4).setText(QStringLiteral("old"));
+  Mod_Main::MMn_DlgFg = true;
+  Mod_Form::Set_Acp_Inf(true);
+  EXPECT_EQ(panels.Item(4).Text(), QStringLiteral("old"));
+  Mod_Main::MMn_DlgFg = false;
+}
+
+// The message picture lies over panel 1 and the progress track beside the message.
+TEST_F(ServicesTest, TheStatusMessageAndItsProgressTrackArePlacedOverTheFirstPanel) {
+  Frm_Links::Get_Pgm_Inf = {};
+  editCode();
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Value"), false);
+  Form* value = loaded(QStringLiteral("Frm_Value"));
+  ASSERT_NE(value, nullptr);
+  value->setHeight(6000);
+  auto* bar = value->find<StatusBar>(QStringLiteral("FSb_Info"));
+  Mod_Form::Set_Sts_Bar(*value, QStringLiteral("解析中"), vbRGB(0, 0, 255));
+  const int p = qRound(Frm_Shared::MMn_TwpPX);
+  auto* status = value->find<PictureBox>(QStringLiteral("FPc_Status"));
+  auto* label = value->find<Label>(QStringLiteral("FLb_Status"));
+  auto* track = value->find<PictureBox>(QStringLiteral("FPc_Prog"));
+  auto* progress = value->find<Label>(QStringLiteral("FLb_Prog"));
+  struct Case {
+    const char* what;
+    long long actual, expected;
+  };
+  for (const Case& c : {Case{"message left", status->Left(), bar->Left() + 6 * p}, Case{"message top", status->Top(), bar->Top() + 6 * p},
+                        Case{"message width", status->Width(), bar->Panels().Item(1).Width() - 8 * p},
+                        Case{"message height", status->Height(), bar->Height() - 10 * p},
+                        Case{"text left", label->Left(), 0}, Case{"text top", label->Top(), 0},
+                        Case{"track left", track->Left(), label->Width() + 6 * p}, Case{"track top", track->Top(), 0},
+                        Case{"track width", track->Width(), status->ScaleWidth() - label->Width() - 6 * p},
+                        Case{"track height", track->Height(), status->ScaleHeight()},
+                        Case{"bar width", progress->Width(), 4 * p}, Case{"bar height", progress->Height(), track->ScaleHeight()},
+                        Case{"bar colour", progress->BackColor(), vbRGB(0, 0, 255)}, Case{"panel 1 text", bar->Panels().Item(1).Text().size(), 0}})
+    EXPECT_EQ(c.actual, c.expected) << c.what;
+  // Back in position mode the message picture stays until its caller hides it.
+  Mod_Form::Set_Acp_Inf(true);
+  EXPECT_TRUE(status->Visible());
+}
+
 TEST_F(ServicesTest, LongColouringShowsItsProgressInTheStatusBar) {
   Frm_Links::Get_Pgm_Inf = {};
   editCode();

@@ -112,6 +112,7 @@ struct Numeric {
   std::optional<ByteF> byteField;
   std::optional<LongF> longField;
   const char* message;
+  const char* rangeName = nullptr;  // the range caption's own name where other parts refer to it
 };
 struct Text {
   const char* caption;
@@ -128,6 +129,10 @@ struct Folder {
   int refIndex;
   bool withDefault, hideOnDefaults;
 };
+// The labels at a slider's low and high ends: its caption label's name with the last letter changed to "L" or
+// "R" ("FLb_WMove" has the ends "FLb_WMovL" and "FLb_WMovR").
+QString sliderEnd(const QString& captionLabel, QChar side) { return captionLabel.chopped(1) + side; }
+
 struct Track {
   const char* name;
   const char* caption;
@@ -158,8 +163,8 @@ class Frm_Option::PageBuilder {
   int bottom() const { return y_; }
   int right() const { return right_; }
 
-  Label& label(const QString& caption, int x, int width = 0) {
-    auto& l = f_.Controls.Add<Label>(QStringLiteral("FLb_T%1").arg(++f_.labels_), &page_);
+  Label& label(const QString& caption, int x, int width = 0, const QString& name = QString()) {
+    auto& l = f_.Controls.Add<Label>(name.isEmpty() ? QStringLiteral("FLb_T%1").arg(++f_.labels_) : name, &page_);
     l.setCaption(caption);
     l.setAutoSize(width == 0);
     l.Move(x, y_ + 30, width > 0 ? width : std::optional<int>(), std::optional<int>());
@@ -262,7 +267,7 @@ class Frm_Option::PageBuilder {
   }
   void numeric(const QString& caption, const QString& text, const QString& updown, const QString& rangeCaption, int lo,
                int hi, int step, int maxLength, std::optional<ByteF> byteField, std::optional<LongF> longField,
-               const QString& messageName) {
+               const QString& messageName, const QString& rangeName) {
     label(caption, kLeft);
     auto& box = f_.add<TextBox>(text, &page_);
     box.setTag(QStringLiteral("N"));
@@ -277,7 +282,7 @@ class Frm_Option::PageBuilder {
     ud.Move(kColour + 720, y_, 255, 285);
     ud.setBuddyControl(&box);
     grow(ud);
-    if (!rangeCaption.isEmpty()) label(rangeCaption, kColour + 1100);
+    if (!rangeCaption.isEmpty()) label(rangeCaption, kColour + 1100, 0, rangeName);
     UpDown* u = &ud;
     TextBox* t = &box;
     box.Change.connect([form = &f_, u, messageName, text] {
@@ -321,7 +326,7 @@ class Frm_Option::PageBuilder {
     cap.setCaption(caption);
     cap.setAutoSize(true);
     cap.Move(kLeft + 240, y_ + 30);
-    auto& l = f_.add<Label>(labelName + QStringLiteral("L"), &page_);
+    auto& l = f_.add<Label>(sliderEnd(labelName, u'L'), &page_);
     l.setCaption(low);
     l.setAutoSize(true);
     l.Move(2400, y_ + 30);
@@ -332,7 +337,7 @@ class Frm_Option::PageBuilder {
     bar.setSmallChange(1);
     bar.setLargeChange(1);
     bar.Move(2700, y_, 3000, 270);
-    auto& r = f_.add<Label>(labelName + QStringLiteral("R"), &page_);
+    auto& r = f_.add<Label>(sliderEnd(labelName, u'R'), &page_);
     r.setCaption(high);
     r.setAutoSize(true);
     r.Move(5800, y_ + 30);
@@ -414,7 +419,7 @@ class Frm_Option::PageBuilder {
   }
   void add(const Numeric& n) {
     numeric(QString::fromUtf8(n.caption), QLatin1String(n.text), QLatin1String(n.updown), QString::fromUtf8(n.range), n.lo, n.hi,
-            n.step, n.maxLength, n.byteField, n.longField, QString::fromUtf8(n.message));
+            n.step, n.maxLength, n.byteField, n.longField, QString::fromUtf8(n.message), QLatin1String(n.rangeName));
   }
   void add(const Text& t) {
     TextBox& box = text(QString::fromUtf8(t.caption), QLatin1String(t.name), t.field, t.width, t.maxLength, t.below);
@@ -659,7 +664,7 @@ void Frm_Option::buildPages() {
         Colour{"対象文字列の表示色・強調", true, 15, SI::ClrSrc,
                {box("FCk_SrcBd", 1, SI::SrcBd, 1), box("FCk_SrcBd", 2, SI::SrcBd, 2), box("FCk_SrcBd", 0, SI::SrcBd, 0)}},
         Numeric{"警告メッセージ表示行数", "FTx_SCMax", "FUp_SCMax", "50～2000", 50, 2000, 50, 4, std::nullopt, SI::SCMax,
-                "警告メッセージ表示件数"},
+                "警告メッセージ表示件数", "FLb_WSMax"},
         Numeric{"検索結果表示ビュー数", "FTx_ViwCn0", "FUp_ViwCn0", "3 ～ 30", 3, 30, 1, 3, SI::ViwCn0, std::nullopt,
                 "検索結果表示ビュー数"},
         Heading{"フォームデザイン"},
@@ -776,7 +781,7 @@ void Frm_Option::buildPages() {
           auto follow = [this](const QString& check, const QString& slider, const QString& labels) {
             const bool on = find<CheckBox>(check)->Value() == 1;
             find<Control>(slider)->setEnabled(on);
-            for (const QString& suffix : {QString(), QStringLiteral("L"), QStringLiteral("R")}) find<Control>(labels + suffix)->setEnabled(on);
+            for (const QString& label : {labels, sliderEnd(labels, u'L'), sliderEnd(labels, u'R')}) find<Control>(label)->setEnabled(on);
           };
           const std::pair<const char*, const char*> pairs[] = {{"FCk_WScrl", "WMove"}, {"FCk_DspGd", "DTime"}};
           for (const auto& [check, what] : pairs) {

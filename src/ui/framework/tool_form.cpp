@@ -49,6 +49,15 @@ const ToolButtonDef kButtons[] = {
     {"N_Guide", 99, "操作ガイドを表示", "？"},
 };
 
+// The image-list entry of a toolbar button's face: "N_" and the window's short name for a window button
+// ("Frm_Move" shows "N_Move"), "N_HelpC" for the guide, the button's own key otherwise.
+QString faceKey(const char* buttonKey) {
+  const QString key = QString::fromLatin1(buttonKey);
+  if (key == QLatin1String("N_Guide")) return QStringLiteral("N_HelpC");
+  if (key.startsWith(QLatin1String("Frm_"))) return QStringLiteral("N_") + key.mid(4);
+  return key;
+}
+
 // A face for a toolbar button: one character on a tile, yellow around it (the transparency key).
 QImage toolFace(const QString& glyph) {
   QImage img(16, 16, QImage::Format_RGB32);
@@ -109,14 +118,14 @@ void ToolForm::addStandardControls() {
   for (const QString& key : iconKeys())
     if (auto icon = iconByKey(key)) images.ListImages().Add(std::nullopt, key, *icon);
   auto& faces = add<ImageList>(QStringLiteral("FIm_TlBar"));
-  for (const auto& b : kButtons) faces.ListImages().Add(std::nullopt, QString::fromLatin1(b.key), toolFace(QString::fromUtf8(b.glyph)));
+  for (const auto& b : kButtons) faces.ListImages().Add(std::nullopt, faceKey(b.key), toolFace(QString::fromUtf8(b.glyph)));
 
   auto& row = add<PictureBox>(QStringLiteral("FPc_FncBt"));
   row.setBorderStyle(0);
   auto& bar = add<Toolbar>(QStringLiteral("FTb_FncBt"), &row);
   bar.setImageList(&faces);
   for (const auto& b : kButtons) {
-    auto& button = bar.Buttons().Add(std::nullopt, QString::fromLatin1(b.key), QString(), 0, QString::fromLatin1(b.key));
+    auto& button = bar.Buttons().Add(std::nullopt, QString::fromLatin1(b.key), QString(), 0, faceKey(b.key));
     button.setTag(QString::number(b.tag));
     button.setToolTipText(QString::fromUtf8(b.tip));
   }

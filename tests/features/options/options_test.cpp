@@ -119,6 +119,131 @@ void randomise(SysInfRecord& r, QRandomGenerator& g, const QString& stateFolder)
   Mod_SysInf::SysPth.set(SP::OfcFdr, QStringLiteral("/opt/office/") + word(5) + QLatin1Char('/'));
 }
 
+// Every captioned control of the pages: its caption and the page it stands on.
+TEST_F(OptionsTest, EveryPageShowsItsControlsWithTheirCaptions) {
+  struct Case {
+    const char* name;
+    int index;  // -1: not an array element
+    int page;
+    QString caption;
+  };
+  const Case cases[] = {
+      {"FCk_WinBC", -1, 1, QStringLiteral("Windows標準")},
+      {"FCk_WinDs", 1, 1, QStringLiteral("Vyxウィンドウのメニューバーを表示する")},
+      {"FCk_WinSz", -1, 1, QStringLiteral("起動時にコード・デザイナウィンドウを最大化する")},
+      {"FCk_SelWd", -1, 1, QStringLiteral("キャレット位置の対象文字列を選択する")},
+      {"FCk_BokMk", -1, 1, QStringLiteral("キャレット位置にブックマークを設定する")},
+      {"FCk_EndWd", -1, 1, QStringLiteral("コード入力支援を有効にする")},
+      {"FCk_AutVS", -1, 1, QStringLiteral("ビュー、履歴リストのアイテムをマウス移動で選択する")},
+      {"FCk_VDsCm", -1, 1, QStringLiteral("ビュー、履歴リストにプロシージャコメントを表示する")},
+      {"FCk_TlTip", -1, 1, QStringLiteral("リストビューアイテムのツールチップテキストを表示する")},
+      {"FCk_SelCt", -1, 1, QStringLiteral("コードに関連するコントロールを選択する")},
+      {"FCk_DTask", -1, 1, QStringLiteral("タスクバーにツールウィンドウを表示する")},
+      {"FCk_OpWin", -1, 1, QStringLiteral("周辺ウィンドウの表示を自動調整する")},
+      {"FCk_WinDs", 0, 1, QStringLiteral("複数の機能ウィンドウを同時に表示する")},
+      {"FCk_JmpHs", -1, 1, QStringLiteral("初回の解析時に前回の変更位置を表示する")},
+      {"FOp_DspLN", 0, 1, QStringLiteral("絶対行番号")},
+      {"FOp_DspLN", 1, 1, QStringLiteral("相対行番号")},
+      {"FOp_DspLN", 2, 1, QStringLiteral("表示しない")},
+      {"FCk_WrdCD", -1, 2, QStringLiteral("取得キーワードは表示しない")},
+      {"FBt_Font", 0, 3, QStringLiteral("変更")},
+      {"FBt_Font", 2, 3, QStringLiteral("変更")},
+      {"FCk_DspEP", -1, 6, QStringLiteral("エラー処理部のプロシージャは表示しない")},
+      {"FCk_DspCm", 0, 6, QStringLiteral("詳細ビューにモジュールおよびプロシージャのコメントを表示する")},
+      {"FOp_ScOpt", 0, 7, QStringLiteral("コードウィンドウで文字列が選択されたとき検索を自動実行する")},
+      {"FOp_ScOpt", 1, 7, QStringLiteral("検索条件が変更されたとき自動で再検索する")},
+      {"FOp_ScOpt", 2, 7, QStringLiteral("検索結果リストをモジュール・プロシージャ名順に表示する")},
+      {"FOp_ScOpt", 5, 7, QStringLiteral("カレントモジュール・プロシージャをリストの先頭に表示する")},
+      {"FOp_ScOpt", 7, 7, QStringLiteral("要素(変数・プロシージャ)の宣言部をリストの先頭に表示する")},
+      {"FCk_ParHt", -1, 7, QStringLiteral("検索文字が半角１桁のときは完全一致で判定する")},
+      {"FOp_SrcSN", 0, 7, QStringLiteral("自動設定")},
+      {"FOp_SrcSN", 1, 7, QStringLiteral("直前の範囲")},
+      {"FOp_SrcSE", 0, 7, QStringLiteral("プロシージャ")},
+      {"FOp_SrcSE", 1, 7, QStringLiteral("直前の範囲")},
+      {"FOp_AScSc", 0, 7, QStringLiteral("プロシージャ")},
+      {"FOp_AScSc", 1, 7, QStringLiteral("モジュール")},
+      {"FOp_AScSc", 2, 7, QStringLiteral("プロジェクト")},
+      {"FOp_AScSc", 3, 7, QStringLiteral("直前の範囲")},
+      {"FCk_DspCm", 1, 7, QStringLiteral("モジュールおよびプロシージャのコメントを表示する")},
+      {"FOp_DspSt", 0, 8, QStringLiteral("制御文")},
+      {"FOp_DspSt", 1, 8, QStringLiteral("呼出文")},
+      {"FOp_DspSt", 2, 8, QStringLiteral("コメント文")},
+      {"FCk_StOpt", 0, 8, QStringLiteral("On ErrorおよびGoTo文を表示対象とする")},
+      {"FCk_StOpt", 1, 8, QStringLiteral("ディレクティブ文を表示対象とする")},
+      {"FCk_StOpt", 2, 8, QStringLiteral("空白行を表示対象とする")},
+      {"FCk_CDOpt", 0, 8, QStringLiteral("表示条件変更時に自動表示")},
+      {"FCk_RevDS", -1, 8, QStringLiteral("整形処理の対象に変数・定数の宣言文を含める")},
+      {"FCk_SelOt", -1, 8, QStringLiteral("選択対象外コードの表示を規定とする")},
+      {"FCk_RCmDs", -1, 8, QStringLiteral("先頭の呼出プロシージャコメントのみを表示する")},
+      {"FOp_DspHs", -1, 9, QStringLiteral("変更履歴登録メッセージを表示する")},
+      {"FCk_Bold", 0, 10, QStringLiteral("太字")},
+      {"FCk_DspCm", 2, 12, QStringLiteral("モジュールおよびプロシージャのコメントを表示する")},
+      {"FCk_DspDT", -1, 12, QStringLiteral("プロシージャの最終変更日時を表示する")},
+      {"FBt_StaDf", -1, 13, QStringLiteral("規定値")},
+      {"FBt_StaRf", 0, 13, QStringLiteral("参照")},
+      {"FOp_SepCh", 0, 15, QStringLiteral("タブ")},
+      {"FOp_SepCh", 1, 15, QStringLiteral("カンマ")},
+      {"FOp_CCpSc", 1, 15, QStringLiteral("リッチテキスト")},
+      {"FOp_CCpSc", 0, 15, QStringLiteral("テキスト")},
+      {"FCk_CClMs", -1, 15, QStringLiteral("コピー後にメッセージを表示する")},
+      {"FBt_StaRf", 1, 15, QStringLiteral("参照")},
+      {"FCk_WScrl", -1, 16, QStringLiteral("マウスホイール操作にあわせコードウィンドウをスクロールする")},
+      {"FCk_DspGd", -1, 16, QStringLiteral("マウスカーソル位置の単語の関連ガイドを表示する")},
+      {"FLb_WMove", -1, 16, QStringLiteral("(移動量)")},
+      {"FLb_WMovL", -1, 16, QStringLiteral("小")},
+      {"FLb_WMovR", -1, 16, QStringLiteral("大")},
+      {"FLb_DTime", -1, 16, QStringLiteral("(表示間隔)")},
+      {"FLb_DTimL", -1, 16, QStringLiteral("短")},
+      {"FLb_DTimR", -1, 16, QStringLiteral("長")},
+      {"FLb_FTimL", -1, 16, QStringLiteral("短")},
+      {"FLb_FTimR", -1, 16, QStringLiteral("長")},
+      {"FOp_ScrBr", 0, 16, QStringLiteral("左端に表示")},
+      {"FOp_ScrBr", 1, 16, QStringLiteral("右端に表示")},
+      {"FOp_ScrBr", 2, 16, QStringLiteral("表示しない")},
+      {"FLb_WSMax", -1, 7, QStringLiteral("50～2000")},
+  };
+  Frm_Option& f = open();
+  auto pageOf = [&](vb::forms::Control* c) {
+    for (vb::forms::Control* up = c ? c->Container() : nullptr; up; up = up->Container())
+      if (up->Name() == QLatin1String("FFr_Option")) return up->Index();
+    return 0;
+  };
+  auto captionOf = [](vb::forms::Control* c) -> QString {
+    if (auto* x = dynamic_cast<vb::forms::CheckBox*>(c)) return x->Caption();
+    if (auto* x = dynamic_cast<vb::forms::OptionButton*>(c)) return x->Caption();
+    if (auto* x = dynamic_cast<vb::forms::CommandButton*>(c)) return x->Caption();
+    if (auto* x = dynamic_cast<vb::forms::Label*>(c)) return x->Caption();
+    return QStringLiteral("<no caption>");
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.name) + "(" + std::to_string(c.index) + ")";
+    vb::forms::Control* ctl = c.index < 0 ? f.find<vb::forms::Control>(QString::fromLatin1(c.name))
+                                          : f.find<vb::forms::Control>(QString::fromLatin1(c.name), c.index);
+    ASSERT_NE(ctl, nullptr) << what;
+    EXPECT_EQ(captionOf(ctl), c.caption) << what;
+    EXPECT_EQ(pageOf(ctl), c.page) << what;
+  }
+  // The buttons' tips, and the three inner frames of the font page.
+  EXPECT_EQ(f.find<vb::forms::CommandButton>(QStringLiteral("FBt_Default"))->ToolTipText(), QStringLiteral("全ての設定項目を規定値に戻します"));
+  EXPECT_EQ(f.find<vb::forms::CommandButton>(QStringLiteral("FBt_StaDf"))->ToolTipText(), QStringLiteral("定型文管理フォルダを規定値に戻します"));
+  for (int i : {0, 1})
+    EXPECT_EQ(f.find<vb::forms::CommandButton>(QStringLiteral("FBt_StaRf"), i)->ToolTipText(), QStringLiteral("フォルダ指定ダイアログを表示します")) << i;
+  EXPECT_EQ(f.find<vb::forms::CommandButton>(QStringLiteral("FBt_Update"))->Caption(), QStringLiteral("設定(&S)"));
+  EXPECT_EQ(f.find<vb::forms::CommandButton>(QStringLiteral("FBt_Cancel"))->Caption(), QStringLiteral("キャンセル"));
+  EXPECT_EQ(f.find<vb::forms::CommandButton>(QStringLiteral("FBt_Default"))->Caption(), QStringLiteral("規定値(&D)"));
+  struct FontFrame {
+    const char* name;
+    QString caption;
+  };
+  for (const FontFrame& ff : {FontFrame{"FFr_Font0", QStringLiteral(" プロシージャ、コントロール、変数定義リスト ")},
+                              FontFrame{"FFr_Font1", QStringLiteral(" 参照ツリー ")}, FontFrame{"FFr_Font2", QStringLiteral(" コード、検索結果 ")}}) {
+    auto* frame = f.find<vb::forms::Frame>(QString::fromLatin1(ff.name));
+    ASSERT_NE(frame, nullptr) << ff.name;
+    auto* title = f.find<vb::forms::Label>(QStringLiteral("LB") + QString::fromLatin1(ff.name));
+    EXPECT_EQ(title ? title->Caption() : frame->Caption(), ff.caption) << ff.name;
+  }
+}
+
 TEST_F(OptionsTest, EveryFieldSurvivesAnOpenAndApply) {
   QRandomGenerator g(20261213);
   for (int round = 0; round < 6; ++round) {
@@ -243,7 +368,9 @@ TEST_F(OptionsTest, ANumberOutOfRangeIsNamedAndEmptiedAsItChanges) {
       EXPECT_EQ(messages[0].style, 48) << what.toStdString();
     }
     EXPECT_EQ(box->Text(), c.text) << what.toStdString();
-    if (c.value >= 0) EXPECT_EQ(ctl<vb::forms::UpDown>(f, c.updown)->Value(), c.value) << what.toStdString();
+    if (c.value >= 0) {
+      EXPECT_EQ(ctl<vb::forms::UpDown>(f, c.updown)->Value(), c.value) << what.toStdString();
+    }
   }
 }
 
@@ -489,8 +616,12 @@ TEST_F(OptionsTest, TheSmallDialogsKeepTheirDesignedLayout) {
       EXPECT_EQ(ctl->Height(), c.place.height()) << what;
     }
     if (!c.caption.isEmpty()) {
-      if (auto* l = dynamic_cast<vb::forms::Label*>(ctl)) EXPECT_EQ(l->Caption(), c.caption) << what;
-      if (auto* b = dynamic_cast<vb::forms::CommandButton*>(ctl)) EXPECT_EQ(b->Caption(), c.caption) << what;
+      if (auto* l = dynamic_cast<vb::forms::Label*>(ctl)) {
+        EXPECT_EQ(l->Caption(), c.caption) << what;
+      }
+      if (auto* b = dynamic_cast<vb::forms::CommandButton*>(ctl)) {
+        EXPECT_EQ(b->Caption(), c.caption) << what;
+      }
     }
     Forms::Unload(f);
     flush();

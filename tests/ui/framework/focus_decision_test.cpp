@@ -225,6 +225,13 @@ TEST_F(InformFocusTest, TheControlInformationWindowChecksTheHostsFormsFirst) {
     if (c.messagesShown) {
       EXPECT_EQ(win32::GetForegroundWindow(), host_);
     }
+    // The next tick finds the window minimised: the warning is not shown again.
+    if (loaded(QStringLiteral("Frm_Inform"))) {
+      action = 0;
+      Mod_Form::Get_For_Tol();
+      Mod_Form::Chk_Focus_Timer(action, pointer);
+      EXPECT_EQ(messages.size(), c.messagesShown) << "second tick";
+    }
   }
 }
 

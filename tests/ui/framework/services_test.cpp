@@ -530,7 +530,9 @@ TEST_F(ServicesTest, StatusBarPanelsFollowTheCaretThroughTheModule) {
     code->CodePane()->SetSelection(c.selection.x(), c.selection.y(), c.selection.width(), c.selection.height());
     Mod_Form::Set_Acp_Inf(false);
     EXPECT_EQ(panels.Item(1).Text(), c.member) << c.what;
-    if (!c.mark.isEmpty()) EXPECT_EQ(panels.Item(2).Text(), c.mark) << c.what;
+    if (!c.mark.isEmpty()) {
+      EXPECT_EQ(panels.Item(2).Text(), c.mark) << c.what;
+    }
     EXPECT_EQ(panels.Item(3).Text(), QStringLiteral("    Module1  ")) << c.what;
     EXPECT_TRUE(panels.Item(4).Text().startsWith(c.position)) << c.what << " " << panels.Item(4).Text().toStdString();
   }

@@ -178,6 +178,90 @@ TEST_F(TablesTest, FunctionToolbarHidesTheWindowsOwnButtonAndDoubledSeparators) 
   EXPECT_EQ(reportKeys.size(), 12);
 }
 
+// Every tool window's function toolbar holds the same buttons in one order, each with its tag, tool tip and image.
+TEST_F(TablesTest, TheFunctionToolbarHoldsItsButtonsInOrderWithTagsTipsAndImages) {
+  struct Case {
+    const char* key;
+    const char* tag;
+    QString tip;
+    const char* image;
+  };
+  const Case cases[] = {
+      {"N_HSet", "17", QStringLiteral("表示中プロシージャを変更履歴に登録"), "N_HSet"},
+      {"Frm_Move", "8", QStringLiteral("プロシージャ変更・選択履歴"), "N_Move"},
+      {"Frm_List", "1", QStringLiteral("プロジェクト構成情報"), "N_List"},
+      {"Frm_Chart", "2", QStringLiteral("プロシージャ参照関係"), "N_Chart"},
+      {"Frm_Search", "3", QStringLiteral("検索"), "N_Search"},
+      {"Frm_Control", "4", QStringLiteral("プロシージャ制御構造"), "N_Control"},
+      {"Frm_Value", "7", QStringLiteral("変数・定数定義情報"), "N_Value"},
+      {"Frm_Diff", "9", QStringLiteral("コード差分"), "N_Diff"},
+      {"Frm_Inform", "5", QStringLiteral("コントロール情報"), "N_Inform"},
+      {"Frm_Report", "6", QStringLiteral("ドキュメント生成"), "N_Report"},
+      {"N_Code", "77", QStringLiteral("コード・オブジェクトの表示切換"), "N_Code"},
+      {"N_WAlg", "92", QStringLiteral("機能ウィンドウリスト"), "N_WAlg"},
+      {"N_GetIf", "88", QStringLiteral("プロジェクト情報の再取得"), "N_GetIf"},
+      {"N_Option", "87", QStringLiteral("オプション設定"), "N_Option"},
+      {"N_Guide", "99", QStringLiteral("操作ガイドを表示"), "N_HelpC"},
+  };
+  Form& f = Forms::Get(QStringLiteral("Frm_Value"));
+  auto& buttons = f.find<vb::forms::Toolbar>(QStringLiteral("FTb_FncBt"))->Buttons();
+  QStringList keys;
+  for (int i = 1; i <= buttons.Count(); ++i)
+    if (buttons.Item(i).Style() != 3) keys << buttons.Item(i).Key();
+  QStringList expected;
+  for (const Case& c : cases) expected << QString::fromLatin1(c.key);
+  EXPECT_EQ(keys, expected);
+  for (const Case& c : cases) {
+    const vb::forms::ToolButton& b = buttons.Item(QString::fromLatin1(c.key));
+    EXPECT_EQ(b.Tag(), QString::fromLatin1(c.tag)) << c.key;
+    EXPECT_EQ(b.ToolTipText(), c.tip) << c.key;
+    EXPECT_EQ(b.Image(), QString::fromLatin1(c.image)) << c.key;
+  }
+}
+
+// Every tool window's menu bar: its items by name and caption, and an item named after a tool window opens it.
+TEST_F(TablesTest, TheToolWindowMenuBarHoldsItsItemsAndOpensTheWindowsByName) {
+  struct Case {
+    const char* name;
+    QString caption;
+  };
+  const Case cases[] = {
+      {"FMn_Func", QStringLiteral("機能(&F)")},
+      {"Frm_Move", QStringLiteral("変更プロシージャ履歴(&0)...")},
+      {"Frm_List", QStringLiteral("プロジェクト構成表示(&1)...")},
+      {"Frm_Chart", QStringLiteral("プロシージャ参照関係表示(&2)...")},
+      {"Frm_Search", QStringLiteral("検索(&3)...")},
+      {"Frm_Control", QStringLiteral("制御文表示(&4)...")},
+      {"Frm_Inform", QStringLiteral("コントロール一覧表示(&5)...")},
+      {"Frm_Value", QStringLiteral("変数・定数情報表示(&6)...")},
+      {"Frm_Insert", QStringLiteral("定型文挿入(&7)...")},
+      {"Frm_Report", QStringLiteral("ドキュメント生成(&8)...")},
+      {"FMn_GetIf", QStringLiteral("プロジェクト情報取得")},
+      {"FMn_Window", QStringLiteral("ウィンドウ(&W)")},
+      {"FMn_WinMD", QStringLiteral("複数表示設定")},
+      {"FMn_WinRS", QStringLiteral("サイズ調整設定")},
+      {"FMn_Help", QStringLiteral("ヘルプ(&H)")},
+      {"FMn_Topic", QStringLiteral("このウィンドウのトピック(&T)")},
+      {"FMn_Reg", QStringLiteral("目次(&C)...")},
+      {"FMn_Index", QStringLiteral("キーワード(&I)...")},
+      {"FMn_Ver", QStringLiteral("バージョン情報(&V)...")},
+  };
+  frm_sys().set(store::SI::WinDs0, 1);
+  editCode();
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Value"), false);
+  Form* f = loaded(QStringLiteral("Frm_Value"));
+  ASSERT_NE(f, nullptr);
+  for (const Case& c : cases) {
+    auto* item = f->find<vb::forms::Menu>(QString::fromLatin1(c.name));
+    ASSERT_NE(item, nullptr) << c.name;
+    EXPECT_EQ(item->Caption(), c.caption) << c.name;
+  }
+  ASSERT_EQ(loaded(QStringLiteral("Frm_List")), nullptr);
+  f->find<vb::forms::Menu>(QStringLiteral("Frm_List"))->action()->trigger();
+  EXPECT_NE(loaded(QStringLiteral("Frm_List")), nullptr);
+  EXPECT_EQ(Mod_Form::MMn_OpnWn.value(0), QStringLiteral("Frm_List"));
+}
+
 TEST_F(TablesTest, WindowPopUpCaptionsAndItems) {
   using W = Mod_Form::WinState;
   auto visible = [](const std::vector<Frm_Links::WinMnuItem>& items) {

@@ -2,6 +2,7 @@
 #include "anl_fixture.h"
 
 #include "core/analysis/frm_getif.h"
+#include "core/services/mod_service.h"
 
 #include <QCoreApplication>
 
@@ -59,6 +60,121 @@ TEST_F(FrmGetIfTest, AFastRunNeverShowsItAndAnyRunClosesIt) {
   EXPECT_TRUE(seen);
   EXPECT_FALSE(MRf_PrgSw);
   EXPECT_EQ(Window(), nullptr);
+}
+
+// The window's places, sizes, colours and captions as designed, and the title band laid over its whole width.
+TEST_F(FrmGetIfTest, TheWindowKeepsItsDesignedLayout) {
+  MRf_Opt.LinSec = 0;
+  MRf_LnAll = 1;
+  Dsp_Anl_Res(QStringLiteral("Chk"), QString(), 4);
+  Frm_GetIf* w = Window();
+  ASSERT_NE(w, nullptr);
+  struct Case {
+    const char* what;
+    long long actual, expected;
+  };
+  const int sw = w->ScaleWidth();
+  for (const Case& c : {Case{"window width", w->Width(), 6120}, Case{"window height", w->Height(), 1890},
+                        Case{"phase left", w->FLb_ActMs.Left(), 450}, Case{"phase top", w->FLb_ActMs.Top(), 540},
+                        Case{"phase colour", w->FLb_ActMs.ForeColor(), 0xFF0000},
+                        Case{"bar frame left", w->FPc_Prog.Left(), 390}, Case{"bar frame top", w->FPc_Prog.Top(), 810},
+                        Case{"bar frame width", w->FPc_Prog.Width(), 5370}, Case{"bar frame height", w->FPc_Prog.Height(), 270},
+                        Case{"step left", w->FLb_MdlNm.Left(), 390}, Case{"step top", w->FLb_MdlNm.Top(), 1080},
+                        Case{"step width", w->FLb_MdlNm.Width(), 5355}, Case{"step height", w->FLb_MdlNm.Height(), 345},
+                        Case{"time left", w->FLb_Time.Left(), 2310}, Case{"time top", w->FLb_Time.Top(), 1395},
+                        Case{"time width", w->FLb_Time.Width(), 2700}, Case{"time height", w->FLb_Time.Height(), 315},
+                        Case{"cancel left", w->FBt_CanAn.Left(), 5100}, Case{"cancel top", w->FBt_CanAn.Top(), 1380},
+                        Case{"cancel width", w->FBt_CanAn.Width(), 675}, Case{"cancel height", w->FBt_CanAn.Height(), 345},
+                        Case{"title left", w->FPc_Title.Left(), 0}, Case{"title top", w->FPc_Title.Top(), 0},
+                        Case{"title width", w->FPc_Title.Width(), sw}, Case{"title height", w->FPc_Title.Height(), 390},
+                        Case{"title colour", w->FPc_Title.BackColor(), 0xFF8080},
+                        Case{"product right-aligned", w->FLb_ProNm.Left(), w->FPc_Title.ScaleWidth() - w->FLb_ProNm.Width() - 90},
+                        Case{"product colour", w->FLb_ProNm.ForeColor(), 0xFFFFFF},
+                        Case{"upper line y", w->FSp_Line1_1.Y1(), w->FPc_Title.Height()},
+                        Case{"upper line x2", w->FSp_Line1_1.X2(), sw},
+                        Case{"lower line y", w->FSp_Line1_0.Y1(), w->FPc_Title.Height() + vb::forms::kTwipsPerPixel},
+                        Case{"upper line colour", w->FSp_Line1_1.BorderColor(), 0xFFFFFF},
+                        Case{"lower line colour", w->FSp_Line1_0.BorderColor(), 0xC0C0C0}})
+    EXPECT_EQ(c.actual, c.expected) << c.what;
+  EXPECT_EQ(w->FBt_CanAn.Caption(), QStringLiteral("中止"));
+  EXPECT_EQ(w->FTm_DspCt.Interval(), 500);
+  EXPECT_FALSE(w->FTm_DspCt.Enabled());
+}
+
+// Each phase has its text and its bar colour; the file phases and the change check always show the window.
+TEST_F(FrmGetIfTest, EachPhaseShowsItsTextAndBarColour) {
+  struct Case {
+    const char* phase;
+    QString text;
+    qint64 colour;  // &HBBGGRR
+  };
+  MRf_Opt.LinSec = 1000000;  // a fast last run: only the always-shown phases show the window
+  MRf_LnAll = 0;
+  for (const Case& c : {Case{"Sav", QStringLiteral("解析情報を保存しています。"), 0xFFA0D0},
+                        Case{"Lod", QStringLiteral("解析情報を取得しています。"), 0xFFA0D0},
+                        Case{"Chk", QStringLiteral("変更内容を調査しています。(1／3)"), 0xFFA0D0}}) {
+    Dsp_Anl_Res(QString::fromLatin1(c.phase), QString(), 2);
+    Frm_GetIf* w = Window();
+    ASSERT_NE(w, nullptr) << c.phase;
+    EXPECT_TRUE(MRf_PrgSw) << c.phase;
+    EXPECT_EQ(w->FLb_ActMs.Caption(), c.text) << c.phase;
+    Dsp_Anl_Res(QString(), QStringLiteral("M"), 0);
+    EXPECT_EQ(w->FLb_Prog.BackColor(), c.colour) << c.phase;
+    Unl_Prg_Frm();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  MRf_Opt.LinSec = 0;
+  MRf_LnAll = 1;
+  for (const Case& c : {Case{"Mdl", QStringLiteral("定義情報を解析しています。(2／3)"), 0xFFFF00},
+                        Case{"Ref", QStringLiteral("参照関係を解析しています。(3／3)"), 0x00FF00}}) {
+    Dsp_Anl_Res(QString::fromLatin1(c.phase), QString(), 2);
+    Frm_GetIf* w = Window();
+    ASSERT_NE(w, nullptr) << c.phase;
+    EXPECT_EQ(w->FLb_ActMs.Caption(), c.text) << c.phase;
+    Dsp_Anl_Res(QString(), QStringLiteral("M"), 0);
+    EXPECT_EQ(w->FLb_Prog.BackColor(), c.colour) << c.phase;
+  }
+}
+
+// The elapsed time since the run started, in seconds and whole minutes, never in hours.
+TEST_F(FrmGetIfTest, TheElapsedTimeShowsMinutesAndSeconds) {
+  struct Case {
+    qint64 ms;
+    QString shown;
+  };
+  MRf_Opt.LinSec = 0;
+  MRf_LnAll = 1;
+  for (const Case& c : {Case{400, QString()}, Case{59000, QStringLiteral("( 59s )")}, Case{60000, QStringLiteral("( 1m 0s )")},
+                        Case{3725000, QStringLiteral("( 62m 5s )")}}) {
+    MRf_RunT0 = qint64(win32::timeGetTime()) - c.ms;
+    Dsp_Anl_Res(QStringLiteral("Mdl"), QString(), 10);
+    Frm_GetIf* w = Window();
+    ASSERT_NE(w, nullptr) << c.ms;
+    EXPECT_EQ(w->FLb_Time.Caption(), c.shown) << c.ms;
+    Unl_Prg_Frm();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// The cancel question: its text, question icon, Yes and No with No the default.
+TEST_F(FrmGetIfTest, TheCancelQuestionAsksWithNoAsTheDefault) {
+  MRf_Opt.LinSec = 0;
+  MRf_LnAll = 1;
+  Dsp_Anl_Res(QStringLiteral("Mdl"), QString(), 10);
+  Frm_GetIf* w = Window();
+  ASSERT_NE(w, nullptr);
+  QString text;
+  int style = 0;
+  Srv_Links::systemMessageBox = [&](qintptr, const QString& t, const QString&, int s) {
+    text = t;
+    style = s;
+    return 7;
+  };
+  w->FBt_CanAn.Click();
+  EXPECT_EQ(text, Srv_Msg_Lay(QStringLiteral("解析処理を中止するとこれまでの取得情報はすべて破棄します。    |中止しますか。"), Mod_Main::MMn_OSMaj));
+  EXPECT_EQ(style, 32 + 4 + 256);
+  EXPECT_FALSE(MRf_CanFg);
+  EXPECT_NE(Window(), nullptr);
 }
 
 }  // namespace

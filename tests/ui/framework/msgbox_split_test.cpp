@@ -375,6 +375,33 @@ TEST_F(SplitTest, DraggingMovesOnlyTheBarAndTheReleaseLaysOutOnce) {
   EXPECT_TRUE(raised.isEmpty());
 }
 
+// The same drag by the mouse itself on the bar: the bar's own press, moves and release reach the splitter, the
+// bar turns to the highlight colour while it is held and back to the window colour after.
+TEST_F(SplitTest, AMouseDragOnTheBarMovesItAndTheReleaseSetsThePercent) {
+  SplitForm f(QStringLiteral("Frm_Chart"));
+  f.base->Move(0, 0, 4995, 3000);
+  Cls_Split s;
+  ASSERT_EQ(s.SetItem(f, *f.base, QStringLiteral("H"), 30), 0);
+  s.Resize(0);
+  QWidget* bar = f.bar->widget();
+  ASSERT_NE(bar, nullptr);
+  auto send = [bar](QEvent::Type type, int y, Qt::MouseButtons held) {
+    QMouseEvent e(type, QPointF(5, y), bar->mapToGlobal(QPointF(5, y)), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(bar, &e);
+  };
+  send(QEvent::MouseButtonPress, 0, Qt::LeftButton);
+  EXPECT_EQ(s.dragState(), QStringLiteral("D"));
+  EXPECT_EQ(f.bar->BackColor(), 0x8000000D);
+  send(QEvent::MouseMove, 20, Qt::LeftButton);  // 20 pixels = 300 twips down: the bar's top goes to 1200
+  EXPECT_EQ(f.bar->Top(), 1200);
+  EXPECT_EQ(f.pane1->Height(), 885);
+  send(QEvent::MouseButtonRelease, 0, Qt::NoButton);
+  EXPECT_TRUE(s.dragState().isEmpty());
+  EXPECT_EQ(f.pane1->Height(), 1185);
+  EXPECT_FLOAT_EQ(s.SpPar(), 39.5f);
+  EXPECT_EQ(f.bar->BackColor(), frm_sys().get(store::SI::WinBC));
+}
+
 TEST_F(SplitTest, AReleaseBeyondTheEdgeOrAnOversizedPercentNeverGivesANegativeSize) {
   // The forms run time refuses a negative size (error 380), so the splitter must clamp its second pane itself.
   struct Case {

@@ -566,6 +566,19 @@ TEST_F(OptionsTest, AltOrCtrlWithSOrDAppliesOrAsksForTheDefaults) {
     if (Forms::Find(QStringLiteral("Frm_Option"))) Forms::Unload(f);
     flush();
   }
+  // Alt+S typed on a real keyboard with an empty number behaves as the button: the number is named, its page shows.
+  messages.clear();
+  Frm_Option& f = open();
+  ctl<vb::forms::TextBox>(f, "FTx_IdtCn")->setText(QString());
+  f.Show();
+  QApplication::setActiveWindow(f.window());
+  QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : f.window();
+  QTest::keyClick(target, Qt::Key_S, Qt::AltModifier);
+  ASSERT_NE(Forms::Find(QStringLiteral("Frm_Option")), nullptr);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, shown(QStringLiteral("インデント数が不正です。   ")));
+  EXPECT_EQ(f.currentPage(), 8);
+  Forms::Unload(f);
 }
 
 TEST_F(OptionsTest, TheScrollMouseDialogStoresTheStepOnlyWhenSet) {

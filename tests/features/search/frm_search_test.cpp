@@ -1112,6 +1112,44 @@ TEST_F(SearchWindowTest, ClickedOptionGroupsStayOutOfTheTabOrder) {
   }
 }
 
+// The view list opens when the mouse rests on the band just above the result box's bottom edge, not in the box's
+// right 16 pixels and not while a button is held; once reached and left it closes and brings its view forward.
+TEST_F(SearchWindowTest, ViewListOpensFromTheResultBoxsBottomBand) {
+  searchTwice();
+  window().Show();
+  window().FPc_Base_Resize();
+  Hook_Links::toolWindow = [this] {
+    return Hook_Links::FormInfo{QStringLiteral("Frm_Search"), window().hWnd(), true, 0, {}, {}};
+  };
+  auto* list = window().find<vb::forms::ListView>(QStringLiteral("FLv_Hstry"));
+  ASSERT_TRUE(window().find<vb::forms::PictureBox>(QStringLiteral("FPc_Hstry"))->Visible());
+  win32::RECT box{};
+  win32::GetWindowRect(window().resultBox(Mod_Search::MMn_SrcVw)->hWnd(), box);
+  struct Case {
+    const char* name;
+    int x, y;
+    bool held;
+    bool opens;
+  };
+  const std::vector<Case> cases = {
+      {"above the band", box.left + 10, box.bottom - 41, false, false},
+      {"in the band", box.left + 10, box.bottom - 30, false, true},
+      {"in the right 16 pixels", box.right - 10, box.bottom - 30, false, false},
+      {"in the bottom 16 pixels", box.left + 10, box.bottom - 10, false, false},
+      {"with a button held", box.left + 10, box.bottom - 30, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    list->setVisible(false);
+    win32::InputState::setKeyDown(win32::VK_LBUTTON, c.held);
+    win32::InputState::setCursor({c.x, c.y});
+    Ctl_DDL_Viw();
+    win32::InputState::setKeyDown(win32::VK_LBUTTON, false);
+    EXPECT_EQ(list->Visible(), c.opens);
+  }
+  Hook_Links::toolWindow = nullptr;
+}
+
 // With the automatic list size on, a search run lays the result area out by the setting again, also when the
 // mouse had brought the command strip back just before.
 TEST_F(SearchWindowTest, ASearchRunLaysTheResultAreaOutByTheListSizeSetting) {

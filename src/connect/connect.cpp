@@ -250,8 +250,8 @@ void Connect::wireLinks() {
   wireHookLinks();
   // The rich-text views of the windows use the code font's line pitch as their exact line spacing.
   Mod_FormS::lineHeight = [] { return Frm_Shared::MMn_LinHT; };
-  if (!Mod_Ref::Svc().Stop_MHk_Post) Mod_Ref::Svc().Stop_MHk_Post = [] { Stop_MHk_Post(); };
-  if (!Mod_Ref::Svc().Ctl_MHk_Prc) Mod_Ref::Svc().Ctl_MHk_Prc = [] { Ctl_MHk_Prc(); };
+  if (!Mod_Ref::Svc().Stop_MHk_Post) Mod_Ref::Svc().Stop_MHk_Post = [] { Pause_MHk_Post(); };
+  if (!Mod_Ref::Svc().Ctl_MHk_Prc) Mod_Ref::Svc().Ctl_MHk_Prc = [] { Resume_MHk_Post(); };
   if (!Mod_Ref::Svc().Chk_Prj_Chg) Mod_Ref::Svc().Chk_Prj_Chg = [](bool keep) { return Chk_Prj_Chg(keep); };
   Con_Bars::setMask([](const QString& member) { return !available(member); });
 

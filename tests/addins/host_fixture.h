@@ -30,6 +30,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <dlfcn.h>
 
@@ -117,7 +118,7 @@ class HostTest : public ::testing::Test {
       return QVariant(1);
     });
     QString error;
-    const auto copy = host::copySample(QStringLiteral(VYX_SOURCE_DIR "/samples"), flavour_, dir.path(), &error);
+    const auto copy = projectToOpen(&error);
     ASSERT_TRUE(copy) << error.toStdString();
     window = std::make_unique<host::HostWindow>(flavour_);
     window->setCloseQuestion([] { return QMessageBox::No; });
@@ -130,6 +131,10 @@ class HostTest : public ::testing::Test {
     win32::ModalLoop::setRunner({});
     win32::TimerEngine::reset();
     win32::TimerEngine::useRealClock();
+  }
+  // The project the window opens: a copy of the edition's sample under `dir`, unless a test needs another.
+  virtual std::optional<QString> projectToOpen(QString* error) {
+    return host::copySample(QStringLiteral(VYX_SOURCE_DIR "/samples"), flavour_, dir.path(), error);
   }
   static office::BarPtr bar(const QString& name) { return office::CommandBars::instance().find(name); }
   // The module's code window shown and clicked into, as a user starts, and the focus timer's tick after it.

@@ -22,12 +22,15 @@
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/list_view.h"
 #include "support/in_event_loop.h"
+#include "support/project_generator.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QApplication>
@@ -35,6 +38,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -397,6 +402,75 @@ TEST_F(Vb6AddinTest, CtrlShiftFBehindTheLastWordOfAPropertySearchesThePropertysN
   vb::forms::Form* search = vb::forms::Forms::Find(QStringLiteral("Frm_Search"));
   ASSERT_TRUE(search && search->Visible()) << messages().toStdString();
   EXPECT_EQ(search->find<vb::forms::TextBox>(QStringLiteral("FTx_SrcWd"))->Text().toStdString(), "Name");
+}
+
+}  // namespace
+
+namespace {
+
+// The host with a large generated project open (the add-in's first analysis of it runs at the first click into
+// the code and lets the IDE's pending events run while it reads module after module).
+class Vb6LargeProjectTest : public Vb6AddinTest {
+ protected:
+  std::optional<QString> projectToOpen(QString* error) override {
+    benchgen::GeneratorSpec spec;
+    spec.modules = 40;
+    spec.proceduresPerModule = 20;
+    spec.statementsPerProcedure = 30;
+    const benchgen::GeneratedProject p = benchgen::generateProject(dir.filePath(QStringLiteral("large")), spec);
+    if (p.vbpPath.isEmpty()) {
+      *error = QStringLiteral("the project was not generated");
+      return std::nullopt;
+    }
+    return p.vbpPath;
+  }
+};
+
+// Input queued behind the first click, as a user types it while the click is still being handled: each event is
+// posted to the widget and delivered in order once the event loop runs.
+void postMouse(QWidget* w, QEvent::Type type, QPoint at, ulong time) {
+  auto* e = new QMouseEvent(type, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::LeftButton,
+                            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+  e->setTimestamp(time);
+  QCoreApplication::postEvent(w, e);
+}
+void postKey(QWidget* w, QEvent::Type type, int key, Qt::KeyboardModifiers mods, ulong time) {
+  auto* e = new QKeyEvent(type, key, mods);
+  e->setTimestamp(time);
+  QCoreApplication::postEvent(w, e);
+}
+
+TEST_F(Vb6LargeProjectTest, CtrlShiftFPressedWhileTheFirstClickIsHandledOpensTheSearch) {
+  ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
+  vbe::VBComponent* module = window->project()->VBComponents().Item(1);
+  ASSERT_GT(module->CodeModule()->CountOfLines(), 100);
+  QApplication::setActiveWindow(window.get());
+  host::CodeEditor* editor = window->showCode(module)->editor();
+  editor->setFocus();
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(vb::forms::Forms::Find(QStringLiteral("Frm_Search")));
+
+  // The click (whose release starts the first analysis) and Ctrl+Shift+F right behind it, all waiting together.
+  const QPoint at(40, 30);
+  const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+  ulong time = 1000;
+  postMouse(editor->viewport(), QEvent::MouseButtonPress, at, ++time);
+  postMouse(editor->viewport(), QEvent::MouseButtonRelease, at, ++time);
+  postKey(editor, QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier, ++time);
+  postKey(editor, QEvent::KeyPress, Qt::Key_Shift, ctrlShift, ++time);
+  postKey(editor, QEvent::KeyPress, Qt::Key_F, ctrlShift, ++time);
+  postKey(editor, QEvent::KeyRelease, Qt::Key_F, ctrlShift, ++time);
+  postKey(editor, QEvent::KeyRelease, Qt::Key_Shift, Qt::ControlModifier, ++time);
+  postKey(editor, QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier, ++time);
+  inEventLoop([] { QCoreApplication::sendPostedEvents(); });
+  for (int i = 0; i < 3; ++i) {
+    win32::TimerEngine::advance(700);
+    QCoreApplication::processEvents();
+  }
+
+  vb::forms::Form* search = vb::forms::Forms::Find(QStringLiteral("Frm_Search"));
+  ASSERT_TRUE(search && search->Visible()) << messages().toStdString();
+  EXPECT_EQ(messages().toStdString(), "");
 }
 
 }  // namespace

@@ -96,6 +96,16 @@ void Stop_MHk_Post() {
   });
 }
 
+void Pause_MHk_Post() {
+  Stop_MHk_Post();
+  win32::MessageHook::holdInput(true);
+}
+
+void Resume_MHk_Post() {
+  Ctl_MHk_Prc();
+  win32::MessageHook::holdInput(false);
+}
+
 qint32 Chk_Win_Typ(const win32::MSG& msg) {
   VB_PLACE("Mod_Post -> Chk_Win_Typ");
   const qintptr toolWH = tool().hwnd;

@@ -11,6 +11,10 @@
 // --- message hook -------------------------------------------------------------------------------------------
 void Start_MHk_Post();  // idempotent
 void Stop_MHk_Post();   // idempotent
+// The hook taken off for the analysis: the keys and clicks that come meanwhile are held.
+void Pause_MHk_Post();
+// The hook put back after the analysis (Ctl_MHk_Prc): the held keys and clicks reach it, in their order.
+void Resume_MHk_Post();
 // The message hook's procedure: reads each message of the IDE's thread and dispatches it.
 win32::LRESULT Rciv_MHk_WMsg(int nCode, win32::WPARAM wParam, win32::LPARAM lParam);
 // The kind of window the message is for: 777 tool window, 888 pop-up, IDE window type, -1 other.

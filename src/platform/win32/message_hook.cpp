@@ -15,7 +15,13 @@
 #include <QWidget>
 #include <QWindow>
 
+// Qt's own: a key event given to a window as the window system gives it (shortcut override, shortcuts, the key
+// event to the window's focus widget), synchronously.
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* w, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
+                                    const QString& text, bool autorep, ushort count);
+
 #include <algorithm>
+#include <memory>
 
 namespace win32 {
 
@@ -50,6 +56,19 @@ struct PendingPress {
   QString keptText;  // the characters the hook let through
 };
 
+// Input held while a long step runs with the hook taken off.
+struct HeldEvent {
+  QPointer<QObject> receiver;
+  std::unique_ptr<QEvent> event;
+};
+struct Hold {
+  int depth = 0;                            // steps running
+  std::vector<QPointer<QWidget>> windows;  // the windows shown when the outermost one began
+  std::vector<HeldEvent> events;            // in the order they came
+  bool handingOn = false;
+  bool handOnQueued = false;
+};
+
 struct State {
   std::vector<Hook> hooks;  // newest first
   int running = 0;          // chain calls in progress
@@ -63,6 +82,7 @@ struct State {
   int lastMoveButtons = 0;
   PendingPress pending;
   QObject* filterObject = nullptr;
+  Hold hold;
 };
 
 State& st() {
@@ -530,6 +550,79 @@ bool onWindowMouseMove(QWindow* window, QMouseEvent* me) {
   return hookMouseMove(registeredFor(under), me->globalPosition(), me->buttons(), me->modifiers());
 }
 
+bool hookInPlace() {
+  return std::any_of(st().hooks.begin(), st().hooks.end(),
+                     [](const Hook& h) { return h.type == WH_GETMESSAGE && !h.removed; });
+}
+
+bool isHeldInput(QEvent::Type t) {
+  switch (t) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Hands the held input on to its windows, in order, each as the window system would give it.
+void handOnHeld() {
+  Hold& h = st().hold;
+  h.handOnQueued = false;
+  if (h.depth > 0 || h.handingOn || h.events.empty()) return;
+  h.handingOn = true;
+  std::vector<HeldEvent> events = std::move(h.events);
+  h.events.clear();
+  for (HeldEvent& e : events) {
+    if (!e.receiver) continue;  // its window went away meanwhile
+    const QEvent::Type type = e.event->type();
+    auto* w = qobject_cast<QWidget*>(e.receiver.data());
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && w && w->window()->windowHandle()) {
+      // Keys go to the window again, so a shortcut acts on a held key as on any other.
+      const auto* ke = static_cast<const QKeyEvent*>(e.event.get());
+      qt_handleKeyEvent(w->window()->windowHandle(), type, ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat(),
+                        ushort(ke->count()));
+      continue;
+    }
+    QCoreApplication::sendEvent(e.receiver, e.event.get());
+  }
+  h.handingOn = false;
+}
+
+void queueHandOn() {
+  Hold& h = st().hold;
+  if (h.handOnQueued || h.events.empty() || !qApp) return;
+  h.handOnQueued = true;
+  QMetaObject::invokeMethod(qApp, [] { handOnHeld(); }, Qt::QueuedConnection);
+}
+
+// True when the event is held (kept to be handed on later, or a shortcut override answered for it).
+bool holdEvent(QObject* watched, QEvent* event) {
+  Hold& h = st().hold;
+  if (h.handingOn || (h.depth == 0 && h.events.empty()) || !isHeldInput(event->type())) return false;
+  if (h.depth == 0) {
+    // The step has ended but no hook came back yet: the held input goes before this one.
+    handOnHeld();
+    return false;
+  }
+  auto* w = qobject_cast<QWidget*>(watched);
+  QWidget* top = w ? w->window() : nullptr;
+  if (!top || std::none_of(h.windows.begin(), h.windows.end(), [&](const QPointer<QWidget>& p) { return p == top; }))
+    return false;
+  if (event->type() == QEvent::ShortcutOverride) {
+    event->accept();  // no shortcut fires now: the key press that follows is held, and its shortcut tried then
+    return true;
+  }
+  h.events.push_back(HeldEvent{watched, std::unique_ptr<QEvent>(event->clone())});
+  return true;
+}
+
 class FilterObject : public QObject {
  public:
   using QObject::QObject;
@@ -583,6 +676,7 @@ HHOOK SetWindowsHookEx(int idHook, HOOKPROC proc, qintptr, DWORD) {
                        [](HWND h) { if (h) runChain(WH_CBT, HCBT_ACTIVATE, WPARAM(h), 0); });
     }
   }
+  if (idHook == WH_GETMESSAGE && s.hold.depth == 0) queueHandOn();
   return id;
 }
 
@@ -619,6 +713,11 @@ void MessageHook::reset() {
   s.lastMoveButtons = 0;
   s.pending = PendingPress{};
   s.bypass = false;
+  s.hold.depth = 0;
+  s.hold.windows.clear();
+  s.hold.events.clear();
+  s.hold.handingOn = false;
+  s.hold.handOnQueued = false;
 }
 
 void MessageHook::install() {
@@ -808,11 +907,29 @@ int MessageHook::virtualKey(int qtKey, bool keypad) {
   return 0;
 }
 
+void MessageHook::holdInput(bool on) {
+  Hold& h = st().hold;
+  if (on) {
+    if (h.depth++ > 0) return;
+    h.windows.clear();
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible()) h.windows.emplace_back(w);
+    return;
+  }
+  if (h.depth == 0 || --h.depth > 0) return;
+  h.windows.clear();
+  if (hookInPlace()) queueHandOn();
+}
+
 bool MessageHook::filter(QObject* watched, QEvent* event) {
   State& s = st();
   if (s.bypass) return false;
   bool eaten = false;
   runGuarded(QStringLiteral("message hook"), [&] {
+    if (holdEvent(watched, event)) {
+      eaten = true;
+      return;
+    }
     switch (event->type()) {
       case QEvent::ShortcutOverride:
       case QEvent::KeyPress:

@@ -55,6 +55,11 @@ class MessageHook {
   static int virtualKey(int qtKey, bool keypad);
   // The Qt event filter (exposed so a test can feed it events as Qt would).
   static bool filter(QObject* watched, QEvent* event);
+  // Brackets a long step that takes the message hook off while it lets pending events run (the analysis): the
+  // keys and clicks that reach the windows shown when it began are held, and handed on in their order once it
+  // ended and a hook is in place again (or before the next input, whichever comes first), so none passes the
+  // hook unseen; windows the step shows itself (its progress window, its questions) get their input at once.
+  static void holdInput(bool on);
 };
 
 }  // namespace win32

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -62,7 +63,11 @@ class MessageHookTest : public testing::Test {
     main_->activateWindow();
     editor_->setFocus();
     QApplication::processEvents();
-    hook_ = SetWindowsHookEx(WH_GETMESSAGE, [this](int code, WPARAM wp, LPARAM lp) -> LRESULT {
+    hook_ = SetWindowsHookEx(WH_GETMESSAGE, recorder());
+  }
+  // The test's hook procedure: records every message it is given.
+  HOOKPROC recorder() {
+    return [this](int code, WPARAM wp, LPARAM lp) -> LRESULT {
       auto* m = reinterpret_cast<MSG*>(lp);
       if (code == HC_ACTION && wp == PM_REMOVE) {
         seen_ << describe(*m);
@@ -70,7 +75,7 @@ class MessageHookTest : public testing::Test {
         if (onMessage_) onMessage_(*m);
       }
       return CallNextHookEx(hook_, code, wp, lp);
-    });
+    };
   }
   void TearDown() override {
     MessageHook::reset();
@@ -431,3 +436,53 @@ TEST_F(MessageHookTest, AButtonLetGoWhereNoHookSawItIsUpAtTheNextClick) {
   EXPECT_EQ(notes, QStringList{QStringLiteral("L:0 R:1")});
   EXPECT_GE(GetKeyState(VK_LBUTTON), 0);
 }
+
+namespace {
+
+TEST_F(MessageHookTest, InputWhileALongStepHasTheHookOffReachesTheHookAfterIt) {
+  auto* action = new QAction(main_.get());
+  action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+  main_->addAction(action);
+  int fired = 0;
+  QObject::connect(action, &QAction::triggered, [&] { ++fired; });
+
+  // The step takes the hook off; a key, a shortcut and a click reach the window that was there: all held.
+  UnhookWindowsHookEx(hook_);
+  MessageHook::holdInput(true);
+  QTest::keyClicks(editor_, "ab");
+  QTest::keyClick(editor_, Qt::Key_K, Qt::ControlModifier);
+  QTest::mouseClick(plain_, Qt::LeftButton);
+  EXPECT_EQ(editor_->toPlainText(), "");
+  EXPECT_EQ(fired, 0);
+  // A window the step shows itself (its progress window) gets its input at once.
+  QWidget progress;
+  auto* box = new QLineEdit(&progress);
+  progress.show();
+  QTest::keyClicks(box, "c");
+  EXPECT_EQ(box->text(), "c");
+  EXPECT_TRUE(seen_.isEmpty());
+
+  // The step closes its window and ends with the hook back: everything held comes through it, in order, after
+  // the step.
+  progress.hide();
+  hook_ = SetWindowsHookEx(WH_GETMESSAGE, recorder());
+  MessageHook::holdInput(false);
+  EXPECT_TRUE(seen_.isEmpty()) << "handed on once the step has returned to the event loop";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(editor_->toPlainText(), "ab");
+  EXPECT_EQ(fired, 1);
+  EXPECT_EQ(seen_.join(' '), "KD65 CH97 KU65 KD66 CH98 KU66 KD17 KD75 CH11 KU75 KU17 LD LU");
+}
+
+TEST_F(MessageHookTest, InputHeldPastAStepWhoseHookStaysOffGoesBeforeTheNextInput) {
+  UnhookWindowsHookEx(hook_);
+  MessageHook::holdInput(true);
+  QTest::keyClicks(editor_, "a");
+  MessageHook::holdInput(false);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(editor_->toPlainText(), "") << "still held: no hook is back to see it";
+  QTest::keyClicks(editor_, "b");
+  EXPECT_EQ(editor_->toPlainText(), "ab");
+}
+
+}  // namespace

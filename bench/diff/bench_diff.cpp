@@ -1,8 +1,8 @@
 // The line diff against GNU diff on the same pairs of files: identical files, files with 2 % scattered edits, and
 // two unrelated files; and, to show the cost of the quadratic search, two files whose every other line is the same
-// block end while the lines between differ. Prints nanoseconds per line of each and the ratio to diff; the target
-// is the 2 % case within twice diff's time. The library runs as the code-diff window calls it (blanks ignored, options 1, 1, 1),
-// reading both files as diff does.
+// block end while the lines between differ. Prints nanoseconds per line of each, the ratio to diff and its target:
+// the identical files and the 2 % case each within diff's time (at most 1.0). The library runs as the code-diff
+// window calls it (blanks ignored, options 1, 1, 1), reading both files as diff does.
 #include "diff/text_diff_module.h"
 
 #include <benchmark/benchmark.h>
@@ -186,14 +186,15 @@ int main(int argc, char** argv) {
   Collector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
 
-  std::printf("\n%-12s %8s %14s %14s %8s\n", "pair", "lines", "Quell ns/line", "diff ns/line", "ratio");
+  std::printf("\n%-12s %8s %14s %14s %8s %8s\n", "pair", "lines", "Quell ns/line", "diff ns/line", "ratio", "target");
   for (int i = 0; i < kPairs; ++i) {
     const auto q = collector.seconds.find(std::string("Quell/") + names[i]);
     const auto d = collector.seconds.find(std::string("GnuDiff/") + names[i]);
     const double lines = double(fixture().pairs.at(size_t(i)).lines);
     if (q == collector.seconds.end() || d == collector.seconds.end()) continue;
-    std::printf("%-12s %8.0f %14.1f %14.1f %8.2f\n", names[i], lines, q->second * 1e9 / lines,
-                d->second * 1e9 / lines, q->second / d->second);
+    const bool targeted = i < 2;  // the identical files and the 2 % edits
+    std::printf("%-12s %8.0f %14.1f %14.1f %8.2f %8s\n", names[i], lines, q->second * 1e9 / lines,
+                d->second * 1e9 / lines, q->second / d->second, targeted ? "<= 1.00" : "-");
   }
   benchmark::Shutdown();
   return 0;

@@ -2,6 +2,10 @@
 
 #include "platform/scripting/vb_error.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <memory>
 #include <new>
@@ -57,7 +61,7 @@ bool runQualifies(const Texts& t, int i, int k, int p1, int p2, bool aLeads) {
 }
 
 // Splits a text as SplitLines does and at the same time writes its comparison lines (blanks left out) to `out`,
-// one pass over the characters instead of two.
+// one pass over the characters instead of two. `out` has room for the text's characters and 8 more.
 void splitWithoutBlanks(const QString& text, std::vector<QStringView>& display, std::vector<QStringView>& cmp,
                         char16_t*& out) {
   display.reserve(size_t(text.size() / 24) + 2);
@@ -68,19 +72,53 @@ void splitWithoutBlanks(const QString& text, std::vector<QStringView>& display, 
   const qsizetype n = text.size();
   qsizetype start = 0;
   char16_t* from = out;
-  for (qsizetype i = 0; i < n; ++i) {
-    const char16_t c = p[i];
-    if (c > 0x20 && c != 0x3000) {
-      *out++ = c;
-    } else if (c == u'\n' || c == u'\r') {
-      display.emplace_back(p + start, i - start);
-      cmp.emplace_back(from, out - from);
-      from = out;
-      if (c == u'\r' && i + 1 < n && p[i + 1] == u'\n') ++i;
-      start = i + 1;
-    } else if (c != 0x20 && c != 0x3000 && c != 0x09) {
-      *out++ = c;  // a control character other than TAB is not a blank
+  // The line end at i (CR, LF or CR LF) closes the line; i is left on its last character.
+  auto closeLine = [&](qsizetype& i) {
+    display.emplace_back(p + start, i - start);
+    cmp.emplace_back(from, out - from);
+    from = out;
+    if (p[i] == u'\r' && i + 1 < n && p[i + 1] == u'\n') ++i;
+    start = i + 1;
+  };
+  // Any other character is written, and a blank is written over by the next one (no branch on the blanks, which
+  // come every few characters in code). A control character other than TAB is not a blank.
+  auto isBlank = [](char16_t c) { return c == 0x20 || c == 0x09 || c == 0x3000; };
+  qsizetype i = 0;
+#if defined(__SSE2__)
+  // Eight characters at a time: their line ends and blanks found at once, a run without blanks copied whole.
+  const __m128i space = _mm_set1_epi16(0x20), tab = _mm_set1_epi16(0x09), wide = _mm_set1_epi16(0x3000);
+  const __m128i lf = _mm_set1_epi16(u'\n'), cr = _mm_set1_epi16(u'\r');
+  while (i + 8 <= n) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const unsigned ends = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, lf), _mm_cmpeq_epi16(v, cr))));
+    const unsigned blanks = unsigned(_mm_movemask_epi8(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, space), _mm_cmpeq_epi16(v, tab)), _mm_cmpeq_epi16(v, wide))));
+    if (ends == 0 && blanks == 0) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+      out += 8;
+      i += 8;
+      continue;
     }
+    const int upTo = ends == 0 ? 8 : __builtin_ctz(ends) / 2;  // the characters before the first line end
+    for (int k = 0; k < upTo; ++k) {
+      *out = p[i + k];
+      out += ((blanks >> (2 * k)) & 1) ^ 1;
+    }
+    i += upTo;
+    if (ends != 0) {
+      closeLine(i);
+      ++i;
+    }
+  }
+#endif
+  for (; i < n; ++i) {
+    const char16_t c = p[i];
+    if (c == u'\n' || c == u'\r') {
+      closeLine(i);
+      continue;
+    }
+    *out = c;
+    out += !isBlank(c);
   }
   if (start < n) {
     display.emplace_back(p + start, n - start);
@@ -150,6 +188,44 @@ void internLines(LineSet& a, LineSet& b, const std::vector<QStringView>& cmpA, c
   }
 }
 
+// The characters of `view`, which lies within `text`, as a string sharing the text's one allocation (nothing copied;
+// a change to it copies it out first).
+QString partOf(const QString& text, QStringView view) {
+  QString::DataPointer d = text.data_ptr();
+  d.size = view.size();
+  d.ptr += view.utf16() - reinterpret_cast<const char16_t*>(text.constData());
+  return QString(std::move(d));
+}
+
+// The texts of the line numbers 1 to n, written into one block.
+class Numbers {
+ public:
+  explicit Numbers(int n) : end_(size_t(n) + 1) {
+    qsizetype chars = 0;
+    for (qsizetype width = 1, from = 1; from <= n; ++width, from *= 10) chars += n - from + 1;
+    block_.resize(chars);
+    char16_t* out = reinterpret_cast<char16_t*>(block_.data());
+    const char16_t* const first = out;
+    for (int v = 1; v <= n; ++v) {
+      char16_t digits[12];
+      char16_t* p = digits + 12;
+      for (int x = v; x > 0; x /= 10) *--p = char16_t(u'0' + x % 10);
+      out = std::copy(p, digits + 12, out);
+      end_[size_t(v)] = int(out - first);
+    }
+  }
+  QString text(int v) const {
+    QString::DataPointer d = block_.data_ptr();
+    d.ptr += end_[size_t(v - 1)];
+    d.size = end_[size_t(v)] - end_[size_t(v - 1)];
+    return QString(std::move(d));
+  }
+
+ private:
+  QString block_;
+  std::vector<int> end_;  // where the text of each number ends in the block (end_[0] = 0)
+};
+
 }  // namespace
 
 QString RemoveBlanks(const QString& line) {
@@ -164,46 +240,38 @@ std::vector<QStringView> SplitLines(const QString& text) {
   std::vector<QStringView> lines;
   lines.reserve(size_t(text.size() / 24) + 2);
   lines.emplace_back();  // the empty line before line 1
-  const QStringView all(text);
-  const qsizetype n = all.size();
-  bool crs = false;       // any CR at all
-  bool loneCr = false;    // a CR that is not followed by LF
-  for (qsizetype cr = all.indexOf(QLatin1Char('\r')); cr >= 0; cr = all.indexOf(QLatin1Char('\r'), cr + 1)) {
-    crs = true;
-    if (cr + 1 >= n || all[cr + 1] != QLatin1Char('\n')) {
-      loneCr = true;
-      break;
-    }
-  }
+  const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+  const qsizetype n = text.size();
   qsizetype start = 0;
-  if (!loneCr) {
-    // Line feeds alone, or every CR starts a CR LF: find the line feeds with the fast search.
-    for (qsizetype lf = all.indexOf(QLatin1Char('\n')); lf >= 0; lf = all.indexOf(QLatin1Char('\n'), start)) {
-      const qsizetype end = (crs && lf > start && all[lf - 1] == QLatin1Char('\r')) ? lf - 1 : lf;
-      lines.push_back(all.mid(start, end - start));
-      start = lf + 1;
-    }
-  } else {
-    const QChar* p = text.constData();
-    for (qsizetype i = 0; i < n; ++i) {
-      const char16_t c = p[i].unicode();
-      if (c > u'\r') continue;
-      if (c == u'\n' || c == u'\r') {
-        lines.emplace_back(p + start, i - start);
-        if (c == u'\r' && i + 1 < n && p[i + 1] == u'\n') ++i;
-        start = i + 1;
+  qsizetype i = 0;
+  for (;;) {
+    // The next CR or LF, eight characters at a time where it can.
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi16(u'\n'), cr = _mm_set1_epi16(u'\r');
+    for (; i + 8 <= n; i += 8) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      const int ends = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, lf), _mm_cmpeq_epi16(v, cr)));
+      if (ends != 0) {
+        i += __builtin_ctz(unsigned(ends)) / 2;
+        break;
       }
     }
+#endif
+    while (i < n && p[i] != u'\n' && p[i] != u'\r') ++i;
+    if (i >= n) break;
+    lines.emplace_back(p + start, i - start);
+    if (p[i] == u'\r' && i + 1 < n && p[i + 1] == u'\n') ++i;
+    start = ++i;
   }
   // The text after the last line end is a line unless it is empty.
-  if (start < n) lines.push_back(all.mid(start));
+  if (start < n) lines.emplace_back(p + start, n - start);
   return lines;
 }
 
 Texts::Texts(const QString& textA, const QString& textB, bool noSpace) {
   if (noSpace) {
     // One buffer for the comparison lines of both texts, never grown, so the views into it stay valid.
-    const auto kept = std::make_unique_for_overwrite<char16_t[]>(size_t(textA.size() + textB.size()) + 1);
+    const auto kept = std::make_unique_for_overwrite<char16_t[]>(size_t(textA.size() + textB.size()) + 9);
     char16_t* out = kept.get();
     std::vector<QStringView> cmpA;
     std::vector<QStringView> cmpB;
@@ -313,10 +381,62 @@ int AlignBlock(std::vector<RowPair>& rows, const Texts& t, bool aLeads, int sX, 
   return matched;
 }
 
+namespace {
+
+// The diff table of `rows` (rows[0] stands for the header) over the lines of both texts; `changed(x, y)` says
+// whether the comparison lines of a pair differ.
+template <class Changed>
+DiffTable TableOf(const std::vector<RowPair>& rows, const QString& textA, const std::vector<QStringView>& linesA,
+                  const QString& textB, const std::vector<QStringView>& linesB, const QString& file0,
+                  const QString& file1, Changed changed) {
+  DiffTable table(5, int(rows.size()));
+  table(0, 0) = QStringLiteral("TYPE");
+  table(1, 0) = QStringLiteral("NO.");
+  table(2, 0) = file0;
+  table(3, 0) = QStringLiteral("NO.");
+  table(4, 0) = file1;
+  static const QString kAdd = QStringLiteral("ADD");
+  static const QString kDel = QStringLiteral("DEL");
+  static const QString kUpd = QStringLiteral("UPD");
+  // The cells' texts are parts of three blocks: the two texts and one of all line numbers, so the table is filled
+  // without a copy or an allocation per row.
+  const Numbers numbers(std::max(int(linesA.size()), int(linesB.size())) - 1);
+  for (int r = 1; r < int(rows.size()); ++r) {
+    const RowPair& p = rows[r];
+    QString* row = &table(0, r);  // the row's five cells lie side by side
+    if (p.x > 0) {
+      row[1] = numbers.text(p.x);
+      row[2] = partOf(textA, linesA[p.x]);
+    }
+    if (p.y > 0) {
+      row[3] = numbers.text(p.y);
+      // An unchanged line shares the A side's text.
+      const QStringView line = linesB[p.y];
+      row[4] = (p.x > 0 && line == linesA[p.x]) ? row[2] : partOf(textB, line);
+    }
+    if (p.x == 0)
+      row[0] = kAdd;
+    else if (p.y == 0)
+      row[0] = kDel;
+    else if (changed(p.x, p.y))
+      row[0] = kUpd;
+  }
+  return table;
+}
+
+}  // namespace
+
 DiffTable DiffTexts(const QString& strData0, const QString& strData1, bool blnNoSp, int p1, int p2, int p3,
                     const QString& file0, const QString& file1, const MessagePump& pump) {
   const MessagePump* pumpPtr = pump ? &pump : nullptr;
   try {
+    if (strData0 == strData1) {
+      // The same text on both sides: every line is its own pair, as the search would find them one by one.
+      const std::vector<QStringView> lines = SplitLines(strData0);
+      std::vector<RowPair> rows(lines.size());
+      for (int i = 1; i < int(rows.size()); ++i) rows[size_t(i)] = RowPair{i, i};
+      return TableOf(rows, strData0, lines, strData1, lines, file0, file1, [](int, int) { return false; });
+    }
     const Texts t(strData0, strData1, blnNoSp);
     const int nA = t.a.count();
     const int nB = t.b.count();
@@ -374,47 +494,8 @@ DiffTable DiffTexts(const QString& strData0, const QString& strData1, bool blnNo
       sB = e.b;
     }
 
-    DiffTable table(5, int(rows.size()));
-    table(0, 0) = QStringLiteral("TYPE");
-    table(1, 0) = QStringLiteral("NO.");
-    table(2, 0) = file0;
-    table(3, 0) = QStringLiteral("NO.");
-    table(4, 0) = file1;
-    static const QString kAdd = QStringLiteral("ADD");
-    static const QString kDel = QStringLiteral("DEL");
-    static const QString kUpd = QStringLiteral("UPD");
-    // Each number text is made once and shared by the rows that show it.
-    std::vector<QString> numbers(size_t(std::max(nA, nB)) + 1);
-    auto number = [&](int n) -> const QString& {
-      QString& s = numbers[size_t(n)];
-      if (s.isNull()) {
-        QChar digits[12];
-        QChar* p = digits + 12;
-        for (int v = n; v > 0 || p == digits + 12; v /= 10) *--p = QChar(u'0' + v % 10);
-        s = QString(p, digits + 12 - p);
-      }
-      return s;
-    };
-    for (int r = 1; r < int(rows.size()); ++r) {
-      const RowPair& p = rows[r];
-      if (p.x > 0) {
-        table(1, r) = number(p.x);
-        table(2, r) = t.a.display[p.x].toString();
-      }
-      if (p.y > 0) {
-        table(3, r) = number(p.y);
-        // An unchanged line shares the A side's text.
-        const QStringView line = t.b.display[p.y];
-        table(4, r) = (p.x > 0 && line == t.a.display[p.x]) ? table(2, r) : line.toString();
-      }
-      if (p.x == 0)
-        table(0, r) = kAdd;
-      else if (p.y == 0)
-        table(0, r) = kDel;
-      else if (t.a.id[p.x] != t.b.id[p.y])
-        table(0, r) = kUpd;
-    }
-    return table;
+    return TableOf(rows, strData0, t.a.display, strData1, t.b.display, file0, file1,
+                   [&](int x, int y) { return t.a.id[x] != t.b.id[y]; });
   } catch (const std::bad_alloc&) {
     throw vb::Error(vb::ErrOutOfMemory, vb::Error::standardDescription(vb::ErrOutOfMemory));
   }

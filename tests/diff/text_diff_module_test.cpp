@@ -136,7 +136,8 @@ TEST(DiffTexts, SyncRunNeedsP1LinesOrP2Characters) {
 // type agrees with the filled columns, and an empty type means equal comparison lines.
 TEST(DiffTexts, InvariantsHoldOverRandomTexts) {
   QRandomGenerator rng(20261213);
-  const QStringList alphabet{"", "End If", "x = 1", "y", " y", "\ty\u3000", "Next", "a", "b"};
+  const QStringList alphabet{"", "End If", "x = 1", "y", " y", "\ty\u3000", "Next", "a", "b",
+                             "        Total_Amount_Of_Rows = 1"};
   for (int run = 0; run < 400; ++run) {
     auto randomText = [&](int maxLines) {
       QStringList ls;
@@ -148,7 +149,7 @@ TEST(DiffTexts, InvariantsHoldOverRandomTexts) {
       return text;
     };
     const QString a = randomText(30);
-    const QString b = randomText(30);
+    const QString b = rng.bounded(8) == 0 ? a : randomText(30);  // sometimes the very same text
     const bool noSp = rng.bounded(2) == 1;
     const int p1 = rng.bounded(7);
     const int p2 = rng.bounded(6);
@@ -227,8 +228,10 @@ TEST(DiffTexts, DisjointTextsPairLinesSideBySide) {
 // The indexed search must give exactly the rows of the plain nested scans it replaces.
 TEST(DiffTexts, SameRowsAsThePlainScansOverRandomTexts) {
   QRandomGenerator rng(77);
+  // Long lines too: runs of eight and more letters and of eight and more blanks are compared eight at a time.
   const QStringList alphabet{"", "End If", "End If", "x = 1", "y", " y", QStringLiteral("\ty\u3000"), "Next", "a",
-                             "b", "c", "d", QStringLiteral("\u3000"), "x\x01"};
+                             "b", "c", "d", QStringLiteral("\u3000"), "x\x01", "        Total_Amount_Of_Rows = 1",
+                             "        Total_Amount_Of_Rows=1", QStringLiteral("\t\t\t\t\t\t\t\t\u3000\u3000Procedure_Name\x01x")};
   for (int run = 0; run < 1500; ++run) {
     auto randomText = [&](int maxLines) {
       QStringList ls;
@@ -266,7 +269,7 @@ TEST(DiffTexts, SameRowsAsThePlainScansOverRandomTexts) {
       return out;
     };
     a = mixEnds(a);
-    b = mixEnds(b);
+    b = rng.bounded(8) == 0 ? a : mixEnds(b);  // sometimes the very same text
     const bool noSp = rng.bounded(2) == 1;
     const int p1 = rng.bounded(8);
     const int p2 = rng.bounded(10);

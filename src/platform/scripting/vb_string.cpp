@@ -83,6 +83,11 @@ void foldInto(const QString& s, Folded& f) {
   qsizetype k = 0;
   for (qsizetype i = 0; i < n; ++i) {
     const char16_t c = d[i].unicode();
+    if (c < 0x80) {  // most of a module's text: one to one, without the call
+      t[k] = QChar((c >= 'A' && c <= 'Z') ? char16_t(c + 32) : c);
+      o[k++] = int(i);
+      continue;
+    }
     if (c >= 0xFF66 && c <= 0xFF9D && i + 1 < n) {
       const char16_t next = d[i + 1].unicode();
       if (next == 0xFF9E || next == 0xFF9F) {

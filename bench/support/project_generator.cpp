@@ -572,6 +572,7 @@ GeneratedProject generateProject(const QString& folder, const GeneratorSpec& spe
 }
 
 qint64 benchLineCount() {
+  if (const qint64 given = qEnvironmentVariableIntValue("VYX_BENCH_LINES"); given > 0) return given;
   const char* smoke = std::getenv("VYX_BENCH_SMOKE");
   return (smoke && *smoke && QByteArray(smoke) != "0") ? 5000 : 500000;
 }

@@ -39,7 +39,8 @@ GeneratorSpec specForLines(qint64 lines, int codePage = 932);
 // Returns an empty vbpPath when a file cannot be written.
 GeneratedProject generateProject(const QString& folder, const GeneratorSpec& spec);
 
-// The line count the benchmarks use: small under VYX_BENCH_SMOKE=1 (as CTest runs them), else 500 000.
+// The line count the benchmarks use: VYX_BENCH_LINES when set (a smaller project for a profiler), else small under
+// VYX_BENCH_SMOKE=1 (as CTest runs them), else 500 000.
 qint64 benchLineCount();
 
 // The code page the benchmarks load with: VYX_BENCH_CODEPAGE when set (1252 for a Western project), else 932.

@@ -69,7 +69,11 @@ QString Edt_Exp_Hed(const ExpHed& h) {
 
 QString Nxt_Exp_No(const QString& highest, const ExpList& list) {
   if (highest.isEmpty()) return QStringLiteral("C0001");
-  const int n = highest.mid(1).toInt();
+  VB_PLACE("Frm_Export -> Nxt_Exp_No");
+  // Digits that are not a number (a hand-edited analysis file) would restart at C0001 beside a kept block.
+  bool numeric = false;
+  const int n = highest.mid(1).toInt(&numeric);
+  if (!numeric || n < 0) throw vb::Error(vb::ErrTypeMismatch);
   if (n < 9999) return u'C' + QString::number(n + 1).rightJustified(4, u'0');
   // The five characters of the marker hold no larger number: the numbers of removed blocks are used again.
   QSet<QString> used;

@@ -97,11 +97,20 @@ bool Chk_Snp_Fil(const QString& folder) {
   return walk(folder);
 }
 
-QStringList Get_Sub_Fdr(const QString& folder) {
-  return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+namespace {
+// The entries of a folder the picker shows. A folder removed or made unreadable since its level was listed is an
+// error, never an empty level.
+QStringList entries(const QString& folder, QDir::Filters filter) {
+  const QFileInfo info(folder);
+  if (!info.isDir()) throw vb::Error(vb::ErrPathNotFound);
+  if (!info.isReadable() || !info.isExecutable()) throw vb::Error(vb::ErrPathAccess);
+  return QDir(folder).entryList(filter, QDir::Name);
 }
+}  // namespace
 
-QStringList Get_Fdr_Fil(const QString& folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+QStringList Get_Sub_Fdr(const QString& folder) { return entries(folder, QDir::Dirs | QDir::NoDotAndDotDot); }
+
+QStringList Get_Fdr_Fil(const QString& folder) { return entries(folder, QDir::Files); }
 
 QString Snp_Opt_Path() { return vb::path::Join(Mod_Main::MMn_DatFd, QStringLiteral("DA-Snp.txt")); }
 

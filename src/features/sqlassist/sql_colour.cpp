@@ -77,7 +77,9 @@ QList<SqlStyle> Get_SQL_Sty(const QString& line, const SqlNames& names) {
 void Set_KWd_SQL(vb::forms::RichTextBox& box, const SqlNames& names) {
   VB_PLACE("Frm_SQLCp -> Set_KWd_SQL");
   const QString crlf = QStringLiteral("\r\n");
-  QStringList lines = box.Text().split(crlf);
+  const QString text = box.Text();
+  // An empty text has no line at all: the document is its header alone.
+  QStringList lines = text.isEmpty() ? QStringList() : text.split(crlf);
   // The line break that ends the text ends its last line; it opens no empty line of its own.
   if (lines.size() > 1 && lines.last().isEmpty()) lines.removeLast();
   Int_RTx_Inf();

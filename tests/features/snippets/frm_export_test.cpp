@@ -79,6 +79,131 @@ TEST(ExpItems, TheCodeViewMovesDeepBlocksLeftToFourBlanks) {
   EXPECT_EQ(Frm_Export::Edt_Dsp_Txt(QStringLiteral("   a\r\n      b")), QStringLiteral("   a\r\n      b\r\n"));
 }
 
+const QString kGuideExport = QStringLiteral(
+    "●コードをエクスポートするには、コードウィンドウで対象行を選択しこの欄に\\n"
+    "　フォーカスを移動したあとに「エクスポート(E)」をクリックしてください。");
+const QString kGuideList = QStringLiteral("●リストをクリックするとエクスポートしたコードの位置を確認できます。\\n\\n") + kGuideExport;
+
+// The guidance as the view shows it: the message formatter turns "\n" into line breaks.
+QString guide(const QString& text) { return QString(text).replace(QStringLiteral("\\n"), QStringLiteral("\r\n")); }
+
+// The window's fixed parts: caption, list columns, buttons with their captions and tool tips per mode.
+TEST_F(ExportTest, CaptionColumnsAndButtonsOfTheWindow) {
+  caret(2);
+  Frm_Export& w = open();
+  EXPECT_EQ(w.Caption(), QStringLiteral(" VBAProject - VyxAcs [無効コード管理]"));
+  struct Column {
+    const char* header;
+    int width;
+  };
+  const Column columns[] = {{" 管理No ", 1000}, {"エクスポート日時", 1877}, {"プロシージャ名", 2200}, {"モジュール名", 10000}};
+  ASSERT_EQ(w.list().ColumnHeaders().Count(), 4);
+  for (int i = 1; i <= 4; ++i) {
+    EXPECT_EQ(w.list().ColumnHeaders().Item(i).Text(), QString::fromUtf8(columns[i - 1].header)) << i;
+    EXPECT_EQ(w.list().ColumnHeaders().Item(i).Width(), columns[i - 1].width) << i;
+  }
+  auto* exp = w.find<vb::forms::CommandButton>(QStringLiteral("FBt_Export"));
+  auto* del = w.find<vb::forms::CommandButton>(QStringLiteral("FBt_Delete"));
+  ASSERT_TRUE(exp && del);
+  EXPECT_EQ(QSize(exp->Width(), exp->Height()), QSize(1665, 360));
+  EXPECT_EQ(QSize(del->Width(), del->Height()), QSize(1080, 360));
+  EXPECT_GE(del->Left(), exp->Left() + exp->Width());
+  EXPECT_EQ(del->Top(), exp->Top());
+
+  struct Buttons {
+    const char* mode;
+    const char* exportCaption;
+    const char* exportTip;
+    const char* deleteCaption;
+    const char* deleteTip;
+  };
+  const Buttons other{"N", "エクスポート(&E)", "表示中のコードをエクスポートします", "取消(&C)", "コードの選択を解除します"};
+  const Buttons import{"I", "インポート(&I)", "表示中のコードをキャレット位置に挿入します", "削除(&D)", "表示中のコードを削除します"};
+  const auto check = [&](const Buttons& b) {
+    EXPECT_EQ(w.mode(), QLatin1String(b.mode));
+    EXPECT_EQ(exp->Caption(), QString::fromUtf8(b.exportCaption)) << b.mode;
+    EXPECT_EQ(exp->ToolTipText(), QString::fromUtf8(b.exportTip)) << b.mode;
+    EXPECT_EQ(del->Caption(), QString::fromUtf8(b.deleteCaption)) << b.mode;
+    EXPECT_EQ(del->ToolTipText(), QString::fromUtf8(b.deleteTip)) << b.mode;
+  };
+  check(other);
+  select(5, 1, 8, 1);
+  w.Get_Inform();
+  w.FBt_Export_Click();
+  check(import);
+}
+
+// The mode follows the code pane at each refresh: the view, the buttons and the list as the programmer sees them.
+TEST_F(ExportTest, EachRefreshSetsTheModeByTheCodePane) {
+  caret(2);
+  Frm_Export& w = open();
+  auto* exp = w.find<vb::forms::CommandButton>(QStringLiteral("FBt_Export"));
+  auto* del = w.find<vb::forms::CommandButton>(QStringLiteral("FBt_Delete"));
+  const auto state = [&](const char* name, const char* mode, bool buttons, bool list) {
+    EXPECT_EQ(w.mode(), QLatin1String(mode)) << name;
+    EXPECT_EQ(exp->Enabled(), buttons) << name;
+    EXPECT_EQ(del->Enabled(), buttons) << name;
+    EXPECT_EQ(w.list().Enabled(), list) << name;
+  };
+  // No blocks and a bare caret: the guidance to export.
+  state("no blocks", "N", false, false);
+  EXPECT_EQ(w.view().Text(), guide(kGuideExport));
+
+  // Three lines selected: shown under the star and the selection title, the list disabled without a selection.
+  select(5, 1, 8, 1);
+  w.Get_Inform();
+  state("three lines selected", "E", true, false);
+  // The keyword colouring writes an empty first line and each line without its trailing blanks.
+  EXPECT_EQ(w.view().Text(),
+            QStringLiteral("★次のコードが選択されています。\r\n\r\n\r\n    If m = 0 Then\r\n        m = 1\r\n    End If\r\n\r\n"));
+  w.FBt_Export_Click();
+  state("after the export, on the new marker", "I", true, true);
+
+  // A caret on a line without a marker while blocks exist and the view is empty: the list's guidance.
+  // A caret on a line without a marker while the view shows a block: the block stays, mode "I".
+  caret(2);
+  w.Get_Inform();
+  state("blocks, a plain line, a block shown", "I", true, true);
+  EXPECT_TRUE(w.view().Text().startsWith(QStringLiteral("★次のコードがエクスポートされています。")));
+  select(2, 1, 4, 1);
+  w.Get_Inform();
+  caret(2);
+  w.Get_Inform();  // out of export mode with one line: the view emptied, then the guidance
+  state("blocks and a plain line after a selection", "S", false, true);
+  EXPECT_EQ(w.view().Text(), guide(kGuideList));
+  EXPECT_FALSE(w.list().SelectedItem());
+
+  // A second refresh while the guidance shows: mode "I", the guidance stays; import with no row imports nothing.
+  w.Get_Inform();
+  state("the guidance kept", "I", true, true);
+  EXPECT_EQ(w.view().Text(), guide(kGuideList));
+  const QStringList before = lines();
+  w.FBt_Export_Click();
+  EXPECT_EQ(lines(), before);
+  EXPECT_EQ(w.mode(), QStringLiteral("S"));
+
+  // A marker prefix with a number no row has: the view emptied and the guidance shown.
+  code()->InsertLines(2, kPfx + QStringLiteral("C0077") + kSfx);
+  caret(2);
+  w.Get_Inform();
+  state("a marker of an unlisted number", "S", false, true);
+  EXPECT_EQ(w.view().Text(), guide(kGuideList));
+
+  // The caret on the marker of C0001: that row selected, its block shown, the caret at the marker's first
+  // non-blank character.
+  const int marker = lines().indexOf(QStringLiteral("    ") + kPfx + QStringLiteral("C0001") + kSfx) + 1;
+  ASSERT_GT(marker, 0);
+  caret(marker);
+  w.Get_Inform();
+  state("on the marker of C0001", "I", true, true);
+  ASSERT_TRUE(w.list().SelectedItem());
+  EXPECT_EQ(w.list().SelectedItem()->Key(), QStringLiteral("C0001"));
+  EXPECT_TRUE(w.view().Text().startsWith(QStringLiteral("★次のコードがエクスポートされています。\r\n\r\n")));
+  int sl = 0, sc = 0, el = 0, ec = 0;
+  code()->CodePane()->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ(QList<int>({sl, sc, el, ec}), QList<int>({marker, 5, marker, 5}));
+}
+
 TEST_F(ExportTest, ExportedLinesAreListedAndImportedBackExactly) {
   const QStringList before = lines();
   select(5, 3, 8, 1);  // from inside line 5 to the start of line 8: lines 5 to 7
@@ -261,6 +386,34 @@ TEST_F(ExportTest, ARefreshByTheWindowManagerReportsItsFailure) {
     EXPECT_TRUE(messages.front().text.startsWith(QStringLiteral("要求された処理を実行することができませんでした。")))
         << messages.front().text.toStdString();
   }
+}
+
+// A highest number whose digits are not numeric (a hand-edited analysis file) is a failure, never "C0001" again:
+// the export stops before it appends anything or changes the code, and the window's handler reports it.
+TEST_F(ExportTest, AHighestNumberThatIsNotNumericStopsTheExportWithTheFailureReport) {
+  for (const char* i : {"%%EH Cx12a|2026/05/01|10:00:00|Module1|Main|VBAProject", "kept"})
+    Mod_Main::MMn_ExpCd->Add(QString::fromUtf8(i));
+  EXPECT_THROW(Mod_Exp::Nxt_Exp_No(QStringLiteral("Cx12a"), *Mod_Main::MMn_ExpCd), vb::Error);
+  EXPECT_THROW(Mod_Exp::Nxt_Exp_No(QStringLiteral("C"), *Mod_Main::MMn_ExpCd), vb::Error);
+
+  const QStringList before = lines();
+  const QStringList kept = items();
+  select(5, 1, 8, 1);
+  Frm_Export& w = open();
+  ASSERT_EQ(w.list().ListItems().Count(), 1);
+  EXPECT_EQ(w.mode(), QStringLiteral("E"));
+  messages.clear();
+  inEventLoop([&] { w.find<vb::forms::CommandButton>(QStringLiteral("FBt_Export"))->Click(); });
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages.front().text.startsWith(QStringLiteral("要求された処理を実行することができませんでした。")))
+      << messages.front().text.toStdString();
+  EXPECT_EQ(lines(), before);
+  EXPECT_EQ(items(), kept);
+  QFile log(Mod_Main::MMn_DatFd + QStringLiteral("/Logfile.txt"));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QString report = QString::fromUtf8(log.readAll());
+  EXPECT_TRUE(report.contains(QStringLiteral("Frm_Export -> Nxt_Exp_No"))) << report.toStdString();
+  EXPECT_TRUE(report.contains(QStringLiteral("ErrorCode = 13"))) << report.toStdString();
 }
 
 TEST_F(ExportTest, NoCommandOfThisFeatureStaysUnavailable) {

@@ -69,6 +69,108 @@ class InsertTest : public SnippetsTest {
   bool closeFromOutside = false;
 };
 
+// The window's fixed parts: caption, help topic, list columns, labels, and the buttons with their tool tips.
+TEST_F(InsertTest, CaptionColumnsLabelsAndButtonsOfTheWindow) {
+  Frm_Insert& w = open();
+  EXPECT_EQ(w.Caption(), QStringLiteral(" VBAProject - VyxAcs [定型文挿入]"));
+  EXPECT_EQ(w.Tag(), QStringLiteral("1900"));
+  ASSERT_EQ(w.list().ColumnHeaders().Count(), 2);
+  EXPECT_EQ(w.list().ColumnHeaders().Item(1).Text(), QStringLiteral("No"));
+  EXPECT_EQ(w.list().ColumnHeaders().Item(1).Width(), 450);
+  EXPECT_EQ(w.list().ColumnHeaders().Item(2).Text(), QStringLiteral("タイトル"));
+  EXPECT_EQ(w.list().ColumnHeaders().Item(2).Width(), 17000);
+  EXPECT_EQ(w.find<vb::forms::Label>(QStringLiteral("FLb_Title"))->Caption(), QStringLiteral(" タイトル"));
+  EXPECT_EQ(w.find<vb::forms::Label>(QStringLiteral("FLb_State"))->Caption(), QStringLiteral(" 定型文 "));
+  EXPECT_TRUE(w.title().Locked());
+  struct Button {
+    const char* name;
+    const char* caption;
+    const char* tip;
+  };
+  for (const Button& b : {Button{"FBt_Insert", "定型文挿入(&I)", "表示中の定型文をキャレット位置に挿入します"},
+                          Button{"FBt_Add", "追加(&A)", "定型文を追加します"},
+                          Button{"FBt_Edit", "編集(&E)", "表示中の定型文を編集します"},
+                          Button{"FBt_Delete", "削除(&D)", "表示中の定型文を削除します"}}) {
+    auto* button = w.find<vb::forms::CommandButton>(QLatin1String(b.name));
+    ASSERT_TRUE(button) << b.name;
+    EXPECT_EQ(button->Caption(), QString::fromUtf8(b.caption)) << b.name;
+    EXPECT_EQ(button->ToolTipText(), QString::fromUtf8(b.tip)) << b.name;
+    EXPECT_TRUE(button->Enabled()) << b.name;
+  }
+}
+
+// The preview: an empty first line, then each line of the entry indented by one blank, trailing blanks gone.
+TEST_F(InsertTest, ThePreviewShowsEachLineIndentedByOneBlankBelowAnEmptyLine) {
+  Mod_Main::MMn_StaLs = {QStringLiteral("Two#||||#If x Then  #vbCrLf#    y = 1#vbCrLf#End If   ")};
+  Frm_Insert& w = open();
+  EXPECT_EQ(w.preview().Text(), QStringLiteral("\r\n If x Then\r\n     y = 1\r\n End If\r\n"));
+  // Editing without a change hands the lines to the editor as the preview shows them, and stores them so.
+  typed = {QStringLiteral("Two"), QString()};
+  vb::forms::setModalRunner([this](vb::forms::Form& f) {
+    opened << f.find<TextBox>(QStringLiteral("FTx_State"))->Text();
+    static_cast<Frm_State&>(f).FBt_OK_Click();
+  });
+  w.FBt_Edit_Click();
+  EXPECT_EQ(opened.last(), QStringLiteral("If x Then\r\n    y = 1\r\nEnd If"));
+  EXPECT_EQ(Mod_Main::MMn_StaLs.at(0), QStringLiteral("Two#||||#If x Then#vbCrLf#    y = 1#vbCrLf#End If"));
+}
+
+// Adding while row 5 of 10 is selected makes the new entry number 6 and renumbers the rows after it.
+TEST_F(InsertTest, AddingInsertsAfterTheSelectedRowAndRenumbers) {
+  Mod_Main::MMn_StaLs.clear();
+  for (int i = 1; i <= 10; ++i) Mod_Main::MMn_StaLs << QStringLiteral("T%1#||||#x").arg(i);
+  Frm_Insert& w = open();
+  choose(w, 5);
+  typed = {QStringLiteral("New"), QStringLiteral("y")};
+  w.FBt_Add_Click();
+  EXPECT_EQ(Mod_Main::MMn_StaLs.at(5), QStringLiteral("New#||||#y"));
+  QStringList expected;
+  for (int i = 1; i <= 11; ++i)
+    expected << QStringLiteral("%1:%2").arg(i, 2).arg(i == 6 ? QStringLiteral("New") : QStringLiteral("T%1").arg(i < 6 ? i : i - 1));
+  EXPECT_EQ(rows(w), expected);
+  ASSERT_TRUE(w.list().SelectedItem());
+  EXPECT_EQ(w.list().SelectedItem()->Text(), QStringLiteral(" 6"));
+  EXPECT_EQ(w.title().Text(), QStringLiteral("New"));
+}
+
+// The editor dialog: its caption, labels and buttons; a blank title or text is refused with its message while the
+// dialog stays open with what was typed, the title first.
+TEST_F(InsertTest, TheEditorRefusesABlankTitleOrTextAndStaysOpen) {
+  Frm_Insert& w = open();
+  QStringList said;
+  vb::forms::setModalRunner([&](vb::forms::Form& f) {
+    EXPECT_EQ(f.Caption(), QStringLiteral(" 定型文の編集"));
+    EXPECT_TRUE(Mod_Main::MMn_DlgFg);
+    EXPECT_EQ(f.find<vb::forms::Label>(QStringLiteral("FLb_Title"))->Caption(), QStringLiteral(" タイトル"));
+    EXPECT_EQ(f.find<vb::forms::Label>(QStringLiteral("FLb_State"))->Caption(), QStringLiteral(" 定型文 "));
+    EXPECT_EQ(f.find<vb::forms::CommandButton>(QStringLiteral("FBt_Cancel"))->Caption(), QStringLiteral("キャンセル"));
+    EXPECT_EQ(f.find<vb::forms::CommandButton>(QStringLiteral("FBt_OK"))->Caption(), QStringLiteral("登録(&C)"));
+    auto& d = static_cast<Frm_State&>(f);
+    struct Case {
+      const char* title;
+      const char* text;
+      const char* message;
+    };
+    for (const Case& c : {Case{"  ", "x", "タイトルを入力してください。"}, Case{"\r\n", "x", "タイトルを入力してください。"},
+                          Case{"\t", "", "タイトルを入力してください。"},  // the text is looked at once the title passes
+                          Case{"T", " \t\r\n  \r\n", "定型文を入力してください。"}}) {
+      f.find<TextBox>(QStringLiteral("FTx_Title"))->setText(QString::fromUtf8(c.title));
+      f.find<TextBox>(QStringLiteral("FTx_State"))->setText(QString::fromUtf8(c.text));
+      messages.clear();
+      d.FBt_OK_Click();
+      ASSERT_EQ(messages.size(), 1u) << c.title;
+      EXPECT_EQ(messages.front().text.trimmed(), QString::fromUtf8(c.message)) << c.title;
+      EXPECT_TRUE(Forms::Find(QStringLiteral("Frm_State"))) << c.title;  // still open
+      EXPECT_EQ(f.find<TextBox>(QStringLiteral("FTx_State"))->Text(), QString::fromUtf8(c.text)) << c.title;
+    }
+    d.FBt_Cancel_Click();
+  });
+  const QStringList kept = Mod_Main::MMn_StaLs;
+  w.FBt_Add_Click();
+  EXPECT_EQ(Mod_Main::MMn_StaLs, kept);
+  EXPECT_FALSE(Mod_Main::MMn_DlgFg);
+}
+
 TEST_F(InsertTest, RowsStandForWellFormedEntriesOnly) {
   Frm_Insert& w = open();
   EXPECT_EQ(rows(w), (QStringList{QStringLiteral(" 1:Header"), QStringLiteral(" 4:Exit")}));

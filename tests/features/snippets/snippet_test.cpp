@@ -12,9 +12,11 @@
 #include "platform/scripting/vb_string.h"
 #include "platform/win32/input_state.h"
 
+#include "support/in_event_loop.h"
 #include "support/run_within.h"
 
 #include <QFile>
+#include <QTest>
 
 #include <unistd.h>
 
@@ -239,7 +241,7 @@ class PickerTest : public SnippetsTest {
   static void click(Frm_Snippet& p, const QString& key) {
     vb::forms::Node& n = p.list().Nodes().Item(key);
     n.setSelected(true);
-    p.FTv_List_NodeClick(n);
+    p.list().NodeClick(n);  // through the window's own handler of the list's event
   }
   QString root;
   QStringList dialogs;
@@ -271,6 +273,77 @@ TEST_F(PickerTest, LevelsOpenAndCloseThroughTheBreadcrumb) {
   EXPECT_EQ(p->list().SelectedItem()->Key(), QStringLiteral("FLoops"));
   p->FTv_List_KeyDown(left, 0);  // at the snippet folder's own level nothing happens
   EXPECT_EQ(p->levels().size(), 1);
+}
+
+// A folder removed while the picker shows it is a failure the programmer is told of (the failure report), never
+// a level shown again as an empty list; the same for the snippet folder itself when a level is shown again.
+TEST_F(PickerTest, AFolderRemovedWhileThePickerIsOpenIsReported) {
+  struct Case {
+    const char* name;
+    const char* removed;  // under the snippet folder ("" = the snippet folder itself)
+    const char* opened;   // the node clicked afterwards ("" = the breadcrumb back to the first level)
+  };
+  for (const Case& c : {Case{"a sub-folder opened after its removal", "/Loops", "FLoops"},
+                        Case{"the snippet folder shown again by the breadcrumb", "", ""}}) {
+    options(root);
+    Frm_Snippet* p = openPicker();
+    ASSERT_TRUE(p) << c.name;
+    if (!*c.removed) click(*p, QStringLiteral("FLoops"));
+    ASSERT_TRUE(QDir(root + QLatin1String(c.removed)).removeRecursively()) << c.name;
+    messages.clear();
+    inEventLoop([&] {
+      if (*c.opened)
+        click(*p, QLatin1String(c.opened));
+      else
+        p->crumb(0).Click();
+    });
+    ASSERT_EQ(messages.size(), 1u) << c.name;
+    EXPECT_TRUE(messages.front().text.startsWith(QStringLiteral("要求された処理を実行することができませんでした。")))
+        << c.name;
+    Forms::Unload(QStringLiteral("Frm_Snippet"));  // as the failure report does with every window
+    flush();
+    writeFile(root + QStringLiteral("/Loops/Inner/Do.snippet"), snippetText("Do", "Do\r\nLoop\r\n"));
+  }
+}
+
+// The parameter panel shows the rows of the selected snippet only, and the window's extent only grows while the
+// picker is open; Right on a folder opens it, and Esc closes the picker.
+TEST_F(PickerTest, ParameterRowsFollowTheSnippetAndTheWindowNeverShrinks) {
+  writeFile(root + QStringLiteral("/Loops/Three.snippet"), snippetText("Three", "<@?a> <@?b> <@?c> <@?a>"));
+  options(root);
+  Frm_Snippet* p = openPicker();
+  ASSERT_TRUE(p);
+  const QSize first(p->Width(), p->Height());
+  click(*p, QStringLiteral("DHeader.snippet"));  // no parameters: no panel, no change of size
+  EXPECT_FALSE(p->parameters().Visible());
+  EXPECT_EQ(QSize(p->Width(), p->Height()), first);
+
+  ASSERT_TRUE(p->list().SelectedItem());
+  p->list().Nodes().Item(QStringLiteral("FLoops")).setSelected(true);
+  int right = 39;
+  p->FTv_List_KeyDown(right, 0);  // Right on a folder opens it
+  ASSERT_EQ(p->levels().size(), 2);
+  const QSize second(p->Width(), p->Height());
+  EXPECT_GE(second.width(), first.width());
+  EXPECT_GE(second.height(), first.height());
+
+  click(*p, QStringLiteral("DThree.snippet"));
+  ASSERT_TRUE(p->parameters().Visible());
+  EXPECT_EQ(p->snippet().KeyCt, 3);  // a repeated token is one parameter
+  EXPECT_EQ(p->parameters().Height(), p->input(2).Top() + p->input(2).Height() + 15);  // three rows show
+  EXPECT_TRUE(p->input(2).Enabled());
+  EXPECT_FALSE(p->input(3).Enabled());
+  EXPECT_GE(p->Width(), p->parameters().Left() + p->parameters().Width());
+  const QSize third(p->Width(), p->Height());
+
+  p->crumb(0).Click();  // back to the shorter first level: the window keeps its extent
+  EXPECT_EQ(p->levels().size(), 1);
+  EXPECT_EQ(QSize(p->Width(), p->Height()), third);
+
+  QTest::keyClick(p->list().widget(), Qt::Key_Escape);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_Snippet")));
+  EXPECT_TRUE(Frm_Shared::MMn_PUpFm.isEmpty());
 }
 
 TEST_F(PickerTest, ASnippetWithParametersIsFilledAndInserted) {

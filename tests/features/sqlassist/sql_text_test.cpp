@@ -4,6 +4,9 @@
 #include "features/sqlassist/sql_text.h"
 
 #include "core/analysis/mod_ref.h"
+#include "core/hooks/mod_forms.h"
+#include "platform/forms/form.h"
+#include "platform/forms/rich_text_box.h"
 #include "support/project/keywords.h"
 
 #include <QRegularExpression>
@@ -151,6 +154,33 @@ TEST(SetKWdSql, StylesOfKeywordsCommentsMarksAndNames) {
   const QString wide(200, u'x');
   const QList<SqlStyle> one = Get_SQL_Sty(wide, n);
   EXPECT_EQ(one.count(SqlStyle::Default), 200);
+}
+
+// The box's text coloured as a whole document: an empty text is a document of the header alone (no line, no
+// paragraph spacing run), and the caret stands at the start.
+TEST(SetKWdSql, AnEmptyTextGivesADocumentOfTheHeaderOnly) {
+  Mod_Ref::MRf_KWdBn = testproject::languageKeywords();
+  vb::forms::Form form(QStringLiteral("Frm_SQLCp"));
+  vb::forms::RichTextBox box(form, QStringLiteral("FRt_Code"));
+  Int_RTx_Inf();
+  Cut_RTx_Hed();
+  const QString headerOnly = Mod_Ref::MRf_TxtBf;
+  Rls_RTx_Inf();
+  vb::forms::RichTextBox expected(form, QStringLiteral("FRt_Expected"));
+  expected.setTextRTF(headerOnly);
+
+  box.setText(QString());
+  Set_KWd_SQL(box, namesOf({"lngID"}));
+  EXPECT_EQ(box.Text(), QString());
+  EXPECT_EQ(box.TextRTF(), expected.TextRTF());
+  EXPECT_EQ(box.SelStart(), 0);
+  EXPECT_EQ(box.SelLength(), 0);
+  EXPECT_TRUE(Mod_Ref::MRf_TxtBf.isEmpty());  // the builder released
+
+  // An empty line between two is a line of its own; every line ends in a line break.
+  box.setText(QStringLiteral("SELECT a\r\n\r\nFROM t"));
+  Set_KWd_SQL(box, namesOf({"lngID"}));
+  EXPECT_EQ(box.Text(), QStringLiteral("SELECT a\r\n\r\nFROM t\r\n"));
 }
 
 // --- clipboard conversion -------------------------------------------------------------------------------------

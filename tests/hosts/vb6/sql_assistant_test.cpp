@@ -142,11 +142,25 @@ TEST_F(SqlAssistantTest, ShowsTheSqlTheBundledSampleBuilds) {
   ASSERT_NE(f, nullptr);
   activate(*f);
   EXPECT_EQ(f->memberName(), QStringLiteral("StockListSql"));
-  const QString text = f->view().Text();
-  for (const char* part : {"SELECT s.item_cd, i.item_nm, s.wh_cd, s.on_hand", "FROM t_stock s INNER JOIN m_item i",
-                           "WHERE s.wh_cd =", "--- If lowOnly Then", "AND s.on_hand < i.reorder_pt", "--- End If",
-                           "ORDER BY s.item_cd"})
-    EXPECT_TRUE(text.contains(QLatin1String(part))) << part << "\n" << text.toStdString();
+  // The values view puts a dummy value for every known name: "0" unless the name stands right after an apostrophe
+  // or "#" (here whCode follows "Replace(", and strWHERE is joined into the SQL as a variable), and lists the names.
+  const QStringList values = {
+      "    SELECT s.item_cd, i.item_nm, s.wh_cd, s.on_hand  _",
+      "             FROM t_stock s INNER JOIN m_item i ON s.item_cd = i.item_cd",
+      "     WHERE s.wh_cd = 'Replace(0, ', '')' --> whCode",
+      "--- If lowOnly Then",
+      "         AND s.on_hand < i.reorder_pt",
+      "--- End If",
+      "    0 ORDER BY s.item_cd --> strWHERE",
+      "",
+  };
+  EXPECT_EQ(lines(*f), values) << f->view().Text().toStdString();
+  key(*f, Qt::Key_N, Qt::ControlModifier);
+  QStringList names = values;
+  names[2] = QStringLiteral("     WHERE s.wh_cd = 'Replace(whCode, ', '')'");
+  names[6] = QStringLiteral("    strWHERE ORDER BY s.item_cd");
+  EXPECT_EQ(lines(*f), names) << f->view().Text().toStdString();
+  key(*f, Qt::Key_V, Qt::AltModifier);
   EXPECT_TRUE(f->view().TextRTF().contains(QStringLiteral("\\colortbl")));
   vyxtest::shoot(f->window(), QStringLiteral("sql-assistant-sample"), 4);
 }

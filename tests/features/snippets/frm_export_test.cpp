@@ -204,6 +204,20 @@ TEST_F(ExportTest, EachRefreshSetsTheModeByTheCodePane) {
   EXPECT_EQ(QList<int>({sl, sc, el, ec}), QList<int>({marker, 5, marker, 5}));
 }
 
+// A stored splitter position outside 10 to 90 opens the bar at 37 percent and is stored so; the bounds stay.
+TEST_F(ExportTest, ASplitterPositionOutsideItsRangeOpensAt37) {
+  struct Case {
+    float stored, opened;
+  };
+  for (const Case c : {Case{95.0f, 37.0f}, Case{0.0f, 37.0f}, Case{10.0f, 10.0f}, Case{90.0f, 90.0f}}) {
+    Mod_SysInf::SysInf.set(store::SI::ExpSpl, c.stored);
+    open();
+    EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::ExpSpl), c.opened) << c.stored;
+    vb::forms::Forms::Unload(QStringLiteral("Frm_Export"));
+    flush();
+  }
+}
+
 TEST_F(ExportTest, ExportedLinesAreListedAndImportedBackExactly) {
   const QStringList before = lines();
   select(5, 3, 8, 1);  // from inside line 5 to the start of line 8: lines 5 to 7

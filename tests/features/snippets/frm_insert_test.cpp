@@ -171,6 +171,20 @@ TEST_F(InsertTest, TheEditorRefusesABlankTitleOrTextAndStaysOpen) {
   EXPECT_FALSE(Mod_Main::MMn_DlgFg);
 }
 
+// A stored splitter position outside 10 to 90 opens the bar at 37 percent and is stored so; the bounds stay.
+TEST_F(InsertTest, ASplitterPositionOutsideItsRangeOpensAt37) {
+  struct Case {
+    float stored, opened;
+  };
+  for (const Case c : {Case{95.0f, 37.0f}, Case{0.0f, 37.0f}, Case{10.0f, 10.0f}, Case{90.0f, 90.0f}}) {
+    Mod_SysInf::SysInf.set(store::SI::InsSpl, c.stored);
+    open();
+    EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::InsSpl), c.opened) << c.stored;
+    Forms::Unload(QStringLiteral("Frm_Insert"));
+    flush();
+  }
+}
+
 TEST_F(InsertTest, RowsStandForWellFormedEntriesOnly) {
   Frm_Insert& w = open();
   EXPECT_EQ(rows(w), (QStringList{QStringLiteral(" 1:Header"), QStringLiteral(" 4:Exit")}));

@@ -11,12 +11,14 @@
 #include "platform/forms/tree_view.h"
 #include "platform/scripting/vb_string.h"
 #include "platform/win32/input_state.h"
+#include "platform/win32/timers.h"
 
 #include "support/in_event_loop.h"
 #include "support/run_within.h"
 
 #include <QFile>
 #include <QTest>
+#include <QTreeView>
 
 #include <unistd.h>
 
@@ -346,6 +348,30 @@ TEST_F(PickerTest, ParameterRowsFollowTheSnippetAndTheWindowNeverShrinks) {
   EXPECT_TRUE(Frm_Shared::MMn_PUpFm.isEmpty());
 }
 
+// The list's keys: Enter opens a folder, Home goes back a level, and the pointer over a snippet shows its
+// description as the list's tool tip (nothing over a folder).
+TEST_F(PickerTest, EnterOpensHomeGoesBackAndThePointerShowsTheDescription) {
+  options(root);
+  Frm_Snippet* p = openPicker();
+  ASSERT_TRUE(p);
+  p->list().Nodes().Item(QStringLiteral("FLoops")).setSelected(true);
+  int enter = 13;
+  p->FTv_List_KeyDown(enter, 0);
+  EXPECT_EQ(enter, 0);  // swallowed
+  ASSERT_EQ(p->levels().size(), 2);
+  QTreeView* view = p->list().view();
+  for (const auto& [key, tip] : {std::pair{"DFor.snippet", "a loop"}, std::pair{"FInner", ""}}) {
+    vb::forms::Node& n = p->list().Nodes().Item(QLatin1String(key));
+    n.setSelected(true);
+    QTest::mouseMove(view->viewport(), view->visualRect(view->currentIndex()).center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(p->list().ToolTipText(), QString::fromUtf8(tip)) << key;
+  }
+  int home = 36;
+  p->FTv_List_KeyDown(home, 0);
+  EXPECT_EQ(p->levels().size(), 1);
+}
+
 TEST_F(PickerTest, ASnippetWithParametersIsFilledAndInserted) {
   options(root);
   Frm_Snippet* p = openPicker();
@@ -401,6 +427,66 @@ TEST_F(PickerTest, APlainSnippetGoesBelowTheCaretLine) {
   p->FTv_List_DblClick();
   EXPECT_EQ(lines().at(11), QStringLiteral("    Value = m"));
   EXPECT_EQ(lines().at(12), QStringLiteral("' Value(Get) by Sato"));
+}
+
+// The options dialog: its caption and fields, a chosen folder without snippet files refused with the label kept,
+// a cancelled choice changing nothing, a blank company name refused, and a hand-written flag " 1" that ticks no box.
+TEST_F(PickerTest, TheOptionsDialogTakesOnlyAFolderWithSnippets) {
+  writeFile(Mod_Main::MMn_DatFd + QStringLiteral("/DA-Snp.txt"),
+            vb::ToCp932(QStringLiteral("Sato\tACME\t") + root + QStringLiteral("/Empty\t 1\r\n")));
+  QString chosen;
+  win32::ModalLoop::setRunner([&](const win32::ModalRequest& r) {
+    return r.kind == u"Folder" && !chosen.isEmpty() ? QVariant(chosen) : QVariant();
+  });
+  dialogAnswer = [&](vb::forms::Form& f) {
+    auto& d = static_cast<Frm_SniOpt&>(f);
+    EXPECT_EQ(f.Caption(), QStringLiteral(" スニペットオプション"));
+    struct Caption {
+      const char* control;
+      const char* caption;
+    };
+    for (const Caption& c : {Caption{"FLb_UsrNm", "ユーザ名"}, Caption{"FLb_CamNm", "会社名"},
+                             Caption{"FLb_FldPX", "スニペットフォルダ"}})
+      EXPECT_EQ(f.find<vb::forms::Label>(QLatin1String(c.control))->Caption(), QString::fromUtf8(c.caption)) << c.control;
+    EXPECT_EQ(f.find<vb::forms::CheckBox>(QStringLiteral("FCk_RevId"))->Caption(), QStringLiteral("OUTSIDE構文のインデントを補正"));
+    EXPECT_EQ(f.find<vb::forms::CommandButton>(QStringLiteral("FBt_Foldr"))->Caption(), QStringLiteral("スニペットフォルダ選択"));
+    EXPECT_EQ(f.find<vb::forms::CommandButton>(QStringLiteral("FBt_Setup"))->Caption(), QStringLiteral("登録"));
+    EXPECT_EQ(f.find<vb::forms::CheckBox>(QStringLiteral("FCk_RevId"))->Value(), 0);  // " 1" is not "1"
+    vb::forms::Label& folder = *f.find<vb::forms::Label>(QStringLiteral("FLb_FldPt"));
+    EXPECT_EQ(folder.Caption(), root + QStringLiteral("/Empty"));
+
+    chosen = root + QStringLiteral("/Empty");
+    folder.setCaption(root);
+    messages.clear();
+    d.FBt_Foldr_Click();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages.front().text.contains(QStringLiteral("「") + chosen + QStringLiteral("」配下には")));
+    EXPECT_TRUE(messages.front().text.contains(QStringLiteral("スニペットファイルがありません｡")));
+    EXPECT_EQ(folder.Caption(), root);  // kept
+    chosen.clear();  // cancelled
+    messages.clear();
+    d.FBt_Foldr_Click();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(folder.Caption(), root);
+    chosen = root + QStringLiteral("/Loops");
+    d.FBt_Foldr_Click();
+    EXPECT_EQ(folder.Caption(), chosen);
+
+    f.find<vb::forms::TextBox>(QStringLiteral("FTx_CamNm"))->setText(QStringLiteral("  "));
+    messages.clear();
+    d.FBt_Setup_Click();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages.front().text.trimmed(), QStringLiteral("会社名を指定してください。"));
+    EXPECT_TRUE(Forms::Find(QStringLiteral("Frm_SniOpt")));
+    f.find<vb::forms::TextBox>(QStringLiteral("FTx_CamNm"))->setText(QStringLiteral(" ACME2 "));
+    d.FBt_Setup_Click();
+  };
+  openPicker();
+  EXPECT_EQ(dialogs, QStringList{QStringLiteral("Frm_SniOpt")});
+  EXPECT_EQ(Mod_Main::MMn_SnpCo, QStringLiteral("ACME2"));
+  EXPECT_EQ(Mod_Main::MMn_SnpFd, root + QStringLiteral("/Loops"));
+  EXPECT_EQ(Mod_Main::MMn_SnpId, QStringLiteral("0"));
+  win32::ModalLoop::setRunner({});
 }
 
 TEST_F(PickerTest, MissingOptionsOpenTheDialogAndAreWrittenBack) {

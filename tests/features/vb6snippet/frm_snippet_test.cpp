@@ -204,6 +204,25 @@ TEST_F(AssistantTest, FoldersSearchAndTheTreeAndListViews) {
   EXPECT_TRUE(f->preview().Visible());
 }
 
+// While search words are being typed the list is hidden, and Tree/List and Code do nothing until Enter shows it.
+TEST_F(AssistantTest, TreeListAndCodeWaitForTheListWhileWordsAreTyped) {
+  options();
+  Frm_Snippet* f = open("S");
+  ASSERT_TRUE(f);
+  key(tree(*f), Qt::Key_K, Qt::ControlModifier);
+  QTest::keyClicks(f->search().widget(), QStringLiteral("For"));
+  ASSERT_FALSE(f->listFrame().Visible());
+  key(f->search().widget(), Qt::Key_P, Qt::ControlModifier);
+  EXPECT_EQ(f->viewKind(), QStringLiteral("T"));
+  key(f->search().widget(), Qt::Key_L, Qt::ControlModifier);
+  EXPECT_FALSE(f->preview().Visible());
+  EXPECT_FALSE(f->listFrame().Visible());
+  key(f->search().widget(), Qt::Key_Return);
+  EXPECT_TRUE(f->listFrame().Visible());
+  EXPECT_EQ(f->search().SelStart(), 3);  // the caret stays after the words
+  EXPECT_EQ(f->search().SelLength(), 0);
+}
+
 TEST_F(AssistantTest, ASnippetIsFilledInsertedAndRemembered) {
   options();
   Frm_Snippet* f = open("S");

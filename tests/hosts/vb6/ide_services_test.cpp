@@ -3,6 +3,7 @@
 #include "vb6_fixture.h"
 
 #include "connect/connect.h"
+#include "core/services/sub_host.h"
 #include "core/services/sub_ide.h"
 #include "hosts/vb6/vb6_feature.h"
 #include "platform/forms/form.h"
@@ -48,6 +49,24 @@ TEST_F(IdeServicesTest, TheCodeWindowOrTheDesignerComesForward) {
   // Any other window from the designer: the code window.
   Dsp_AMd_Win(QStringLiteral("Frm_Search"));
   EXPECT_EQ(vbe_->ActiveWindow(), form->CodeModule()->CodePane()->Window());
+}
+
+// The project's name comes from the object model as the project's properties set it: the active project of a
+// group, a renamed project under its new name, and nothing without a project.
+TEST_F(IdeServicesTest, TheProjectNameIsTheActiveProjectsOwnName) {
+  vbe::VBProject* sales = vbe_->ActiveVBProject();
+  EXPECT_EQ(Get_Prj_Nam(), QStringLiteral("SalesMgr"));
+  auto second = std::make_unique<vbe::VBProject>();
+  second->setName(QStringLiteral("Tools.v2"));
+  vbe::VBProject* tools = vbe_->VBProjects().Add(std::move(second));
+  vbe_->setActiveVBProject(tools);
+  EXPECT_EQ(Get_Prj_Nam(), QStringLiteral("Tools.v2"));  // unchanged, its point kept
+  vbe_->setActiveVBProject(sales);
+  sales->setName(QStringLiteral("SalesMgr2"));
+  EXPECT_EQ(Get_Prj_Nam(), QStringLiteral("SalesMgr2"));
+  vbe_->VBProjects().Remove(tools);
+  vbe_->VBProjects().Remove(sales);
+  EXPECT_EQ(Get_Prj_Nam(), QString());
 }
 
 TEST_F(IdeServicesTest, TheEditionsCommandsAreThereTheSqlAssistantOnceItsWindowIs) {

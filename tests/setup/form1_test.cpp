@@ -88,6 +88,16 @@ TEST_F(Form1Test, TheWindowLooksAsDesignedWithItsJapaneseTextsDrawn) {
     EXPECT_EQ(form->FBt_Setup[0]->text(), QStringLiteral("セットアップ"));
     EXPECT_EQ(form->FBt_Setup[1]->text(), QStringLiteral("キャンセル"));
     EXPECT_EQ(form->Label1->text(), QStringLiteral("- ご注意ください -"));
+    // The caution heading in red, the guide in dark blue; the title and the first button in the larger size.
+    EXPECT_EQ(form->Label1->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_EQ(form->FLb_Guide->palette().color(QPalette::WindowText), QColor(0, 0, 0xC0));
+    EXPECT_DOUBLE_EQ(form->FLb_Title->font().pointSizeF(), 11.25);
+    EXPECT_DOUBLE_EQ(form->FLb_Guide->font().pointSizeF(), 9.75);
+    EXPECT_DOUBLE_EQ(form->FBt_Setup[0]->font().pointSizeF(), 11.25);
+    EXPECT_DOUBLE_EQ(form->FBt_Setup[1]->font().pointSizeF(), 9.75);
+    EXPECT_TRUE(form->FBt_Setup[0]->font().bold());
+    EXPECT_TRUE(form->FBt_Setup[1]->font().bold());
+    EXPECT_TRUE(form->FLb_Title->alignment() & Qt::AlignHCenter);
     EXPECT_TRUE(form->FLb_Title->font().families().contains(form->fontName()));
 
     // Every character of the texts is in the font they are drawn with, so none shows as a missing glyph.

@@ -679,6 +679,14 @@ void ListView::setHeaderPainter(HeaderPainter p) {
 
 bool ListView::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) keyNav_ = true;
+  // The common control selects the row under a right press before the control reports the press, so a handler of
+  // the mouse-down finds the right-clicked row as the selected one.
+  if (event->type() == QEvent::MouseButtonPress && watched == view_->viewport()) {
+    const auto* me = static_cast<QMouseEvent*>(event);
+    const QModelIndex at = view_->indexAt(me->position().toPoint());
+    if (me->button() == Qt::RightButton && at.isValid() && at.row() < items_.Count())
+      items_.items_.at(at.row()).setSelected(true);
+  }
   const bool eat = Control::eventFilter(watched, event);
   if (eat || event->type() == QEvent::KeyRelease) keyNav_ = false;
   return eat;

@@ -12,6 +12,9 @@
 #include "platform/forms/rich_text_box.h"
 #include "support/in_event_loop.h"
 
+#include <QTest>
+#include <QTreeView>
+
 namespace snptest {
 namespace {
 
@@ -286,6 +289,32 @@ TEST_F(ExportTest, NumbersMarkersAndMembersOfSeveralExports) {
   w.Get_Inform();
   w.FBt_Export_Click();
   EXPECT_TRUE(lines().at(7).contains(QStringLiteral("(C0002：")));
+}
+
+// A right click on a row selects it and leaves the shown block; a left click in the module column shows the
+// row's block (the whole row answers the click).
+TEST_F(ExportTest, ARightClickSelectsARowAndALeftClickAnywhereInItShowsItsBlock) {
+  select(5, 1, 8, 1);
+  Frm_Export& w = open();
+  w.FBt_Export_Click();  // C0001: lines 5 to 7
+  select(9, 1, 11, 1);
+  w.Get_Inform();
+  w.FBt_Export_Click();  // C0002: the property's first two lines, now shown
+  ASSERT_EQ(w.list().ListItems().Count(), 2);
+  const QString shownBlock = w.view().Text();
+  ASSERT_TRUE(shownBlock.contains(QStringLiteral("Property Get Value")));
+  QTreeView* view = w.list().view();
+  const auto cell = [&](int row, int column) {
+    return view->visualRect(w.list().model()->index(row, column)).center();
+  };
+  inEventLoop([&] { QTest::mouseClick(view->viewport(), Qt::RightButton, {}, cell(1, 0)); });
+  ASSERT_TRUE(w.list().SelectedItem());
+  EXPECT_EQ(w.list().SelectedItem()->Key(), QStringLiteral("C0001"));
+  EXPECT_EQ(w.view().Text(), shownBlock);
+  inEventLoop([&] { QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell(1, 3)); });
+  EXPECT_EQ(w.list().SelectedItem()->Key(), QStringLiteral("C0001"));
+  EXPECT_TRUE(w.view().Text().contains(QStringLiteral("If m = 0 Then"))) << w.view().Text().toStdString();
+  EXPECT_EQ(w.mode(), QStringLiteral("I"));
 }
 
 TEST_F(ExportTest, ImportAnswersDecideWhatStays) {

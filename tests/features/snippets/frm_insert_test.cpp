@@ -8,6 +8,10 @@
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/list_view.h"
 #include "platform/forms/rich_text_box.h"
+#include "support/in_event_loop.h"
+
+#include <QTest>
+#include <QTreeView>
 
 namespace snptest {
 namespace {
@@ -183,6 +187,27 @@ TEST_F(InsertTest, ASplitterPositionOutsideItsRangeOpensAt37) {
     Forms::Unload(QStringLiteral("Frm_Insert"));
     flush();
   }
+}
+
+// A right click on a row selects it while the preview keeps the entry shown; a double-click whose press was the
+// right button inserts nothing.
+TEST_F(InsertTest, ARightClickSelectsARowAndThePreviewKeepsItsEntry) {
+  features::editing::install();
+  caret(6);
+  Frm_Insert& w = open();
+  ASSERT_EQ(w.title().Text(), QStringLiteral("Header"));
+  QTreeView* view = w.list().view();
+  const QPoint second = view->visualRect(w.list().model()->index(1, 1)).center();
+  inEventLoop([&] { QTest::mouseClick(view->viewport(), Qt::RightButton, {}, second); });
+  ASSERT_TRUE(w.list().SelectedItem());
+  EXPECT_EQ(w.list().SelectedItem()->Text(), QStringLiteral(" 4"));
+  EXPECT_EQ(w.title().Text(), QStringLiteral("Header"));
+  const QStringList before = lines();
+  inEventLoop([&] { QTest::mouseDClick(view->viewport(), Qt::RightButton, {}, second); });
+  EXPECT_EQ(lines(), before);
+  // The next left click on the row's title shows its entry.
+  inEventLoop([&] { QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second); });
+  EXPECT_EQ(w.title().Text(), QStringLiteral("Exit"));
 }
 
 TEST_F(InsertTest, RowsStandForWellFormedEntriesOnly) {

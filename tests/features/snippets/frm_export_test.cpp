@@ -221,6 +221,22 @@ TEST_F(ExportTest, ASplitterPositionOutsideItsRangeOpensAt37) {
   }
 }
 
+// Closing the window stores its rectangle and column widths; closed while maximised, only the column widths.
+TEST_F(ExportTest, AMaximisedWindowStoresItsColumnsButNotItsRectangle) {
+  for (const bool maximised : {false, true}) {
+    SCOPED_TRACE(maximised ? "maximised" : "normal");
+    Frm_Export& w = open();
+    w.Move(600, 500, 9000, 7000);
+    Mod_SysInf::SysInf.set(store::SI::ExpRct, 1.0f, 2);  // a width the close must overwrite, or keep
+    w.list().ColumnHeaders().Item(2).setWidth(2500);
+    if (maximised) w.setWindowState(2);
+    vb::forms::Forms::Unload(QStringLiteral("Frm_Export"));
+    flush();
+    EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::ExpCol, 1), 2500.0f);
+    EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::ExpRct, 2), maximised ? 1.0f : 9000.0f);
+  }
+}
+
 TEST_F(ExportTest, ExportedLinesAreListedAndImportedBackExactly) {
   const QStringList before = lines();
   select(5, 3, 8, 1);  // from inside line 5 to the start of line 8: lines 5 to 7

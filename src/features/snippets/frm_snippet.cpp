@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using namespace vb::forms;
 using snp::si;
@@ -133,12 +134,17 @@ Frm_Snippet::Frm_Snippet() : Form(kName) {
   FTv_List->KeyUp.connect([this](int&, int) { FVl_ArwFg = keyMove_ = false; });
   // The list's own click event comes from the mouse; a selection moved by keys is a node click as well, handled
   // once the list has finished with the key.
+  // The click sees the arrow keys as they were at the move: the key may be released before it runs, and a folder
+  // that Up or Down moved onto is only selected.
   QObject::connect(FTv_List->view()->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
     if (!keyMove_) return;
-    QMetaObject::invokeMethod(this, [self = QPointer<Frm_Snippet>(this)] {
+    QMetaObject::invokeMethod(this, [self = QPointer<Frm_Snippet>(this), arrow = FVl_ArwFg] {
       if (!self || !self->FTv_List) return;
-      if (Node* n = self->FTv_List->SelectedItem())
-        boundary("FTv_List_NodeClick", [&] { self->FTv_List_NodeClick(*n); });
+      Node* n = self->FTv_List->SelectedItem();
+      if (!n) return;
+      const bool held = std::exchange(self->FVl_ArwFg, arrow);
+      boundary("FTv_List_NodeClick", [&] { self->FTv_List_NodeClick(*n); });
+      if (self) self->FVl_ArwFg = held;
     }, Qt::QueuedConnection);
   });
   FTv_List->MouseMove.connect([this](int, int, double x, double y) {

@@ -372,6 +372,47 @@ TEST_F(PickerTest, EnterOpensHomeGoesBackAndThePointerShowsTheDescription) {
   EXPECT_EQ(p->levels().size(), 1);
 }
 
+// The picker worked by keys alone, as the programmer does: Down over a folder only selects it, Right opens it,
+// Left goes back with that folder selected, Enter on a snippet with parameters goes to the first input, and
+// Ctrl+Enter there inserts once every input is filled.
+TEST_F(PickerTest, WorkedByKeysAlone) {
+  options(root);
+  Frm_Snippet* p = openPicker();
+  ASSERT_TRUE(p);
+  QTreeView* view = p->list().view();
+  const auto press = [](QWidget* w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    inEventLoop([&] { QTest::keyClick(w, k, m); });
+    QCoreApplication::processEvents();  // whatever the key left queued
+  };
+  p->list().Nodes().Item(QStringLiteral("DHeader.snippet")).setSelected(true);
+  press(view, Qt::Key_Up);  // onto the folder: selected, not opened
+  ASSERT_TRUE(p->list().SelectedItem());
+  EXPECT_EQ(p->list().SelectedItem()->Key(), QStringLiteral("FLoops"));
+  EXPECT_EQ(p->levels().size(), 1);
+  press(view, Qt::Key_Right);
+  ASSERT_EQ(p->levels().size(), 2);
+  press(view, Qt::Key_Left);
+  EXPECT_EQ(p->levels().size(), 1);
+  ASSERT_TRUE(p->list().SelectedItem());
+  EXPECT_EQ(p->list().SelectedItem()->Key(), QStringLiteral("FLoops"));
+  press(view, Qt::Key_Return);  // Enter opens a folder too
+  ASSERT_EQ(p->levels().size(), 2);
+  p->list().Nodes().Item(QStringLiteral("FInner")).setSelected(true);
+  press(view, Qt::Key_Down);  // onto the snippet: its inputs are shown
+  ASSERT_TRUE(p->parameters().Visible());
+  press(view, Qt::Key_Return);  // parameters missing: to the first input
+  EXPECT_TRUE(p->input(0).widget()->hasFocus());
+  QTest::keyClicks(p->input(0).widget(), QStringLiteral("i"));
+  select(6, 1, 7, 1);
+  press(p->input(0).widget(), Qt::Key_Return, Qt::ControlModifier);  // the second is empty: nothing
+  ASSERT_TRUE(Forms::Find(QStringLiteral("Frm_Snippet")));
+  p->input(1).setText(QStringLiteral("n"));
+  press(p->input(0).widget(), Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_Snippet")));
+  EXPECT_EQ(lines().mid(5, 3), (QStringList{QStringLiteral("        For i = 1 To n"), QStringLiteral("        m = 1   "),
+                                           QStringLiteral("        Next")}));
+}
+
 TEST_F(PickerTest, ASnippetWithParametersIsFilledAndInserted) {
   options(root);
   Frm_Snippet* p = openPicker();

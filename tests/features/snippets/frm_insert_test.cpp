@@ -210,6 +210,37 @@ TEST_F(InsertTest, ARightClickSelectsARowAndThePreviewKeepsItsEntry) {
   EXPECT_EQ(w.title().Text(), QStringLiteral("Exit"));
 }
 
+// The window's keys typed in its list: exactly Ctrl or exactly Alt with I, A, E or D run the command; other
+// modifier mixes do nothing.
+TEST_F(InsertTest, KeysTypedInTheListRunTheirCommands) {
+  features::editing::install();
+  Frm_Insert& w = open();
+  QWidget* list = w.list().view();
+  const auto press = [&](Qt::Key k, Qt::KeyboardModifiers m) {
+    inEventLoop([&] { QTest::keyClick(list, k, m); });
+    QCoreApplication::processEvents();
+  };
+  // Ctrl+Alt+E and Ctrl+Shift+I: nothing.
+  const QStringList before = lines();
+  dialogs.clear();
+  press(Qt::Key_E, Qt::ControlModifier | Qt::AltModifier);
+  caret(6);
+  press(Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_TRUE(dialogs.isEmpty());
+  EXPECT_EQ(lines(), before);
+  // Alt+E edits, Ctrl+A adds (the editor opens each time), Ctrl+I inserts, Alt+D asks to delete.
+  press(Qt::Key_E, Qt::AltModifier);
+  press(Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(dialogs, (QStringList{QStringLiteral("Frm_State"), QStringLiteral("Frm_State")}));
+  caret(6);
+  press(Qt::Key_I, Qt::ControlModifier);
+  EXPECT_EQ(lines().size(), before.size() + 2);  // the two lines of the first entry
+  messages.clear();
+  answer = 7;
+  press(Qt::Key_D, Qt::AltModifier);
+  ASSERT_EQ(shown(), QStringList{QStringLiteral("表示中の定型文を削除しますか。")});
+}
+
 TEST_F(InsertTest, RowsStandForWellFormedEntriesOnly) {
   Frm_Insert& w = open();
   EXPECT_EQ(rows(w), (QStringList{QStringLiteral(" 1:Header"), QStringLiteral(" 4:Exit")}));

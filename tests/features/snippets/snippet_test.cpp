@@ -413,6 +413,32 @@ TEST_F(PickerTest, WorkedByKeysAlone) {
                                            QStringLiteral("        Next")}));
 }
 
+// The mouse: a click on a breadcrumb label goes back to its level, and a double-click on a snippet without
+// parameters inserts it.
+TEST_F(PickerTest, WorkedByTheMouse) {
+  options(root);
+  Frm_Snippet* p = openPicker();
+  ASSERT_TRUE(p);
+  QTreeView* view = p->list().view();
+  const auto at = [&](const char* key) {
+    p->list().Nodes().Item(QLatin1String(key)).setSelected(true);
+    return view->visualRect(view->currentIndex()).center();
+  };
+  inEventLoop([&] { QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at("FLoops")); });
+  ASSERT_EQ(p->levels().size(), 2);
+  inEventLoop([&] { QTest::mouseClick(p->crumb(0).widget(), Qt::LeftButton); });
+  ASSERT_EQ(p->levels().size(), 1);
+  caret(12);
+  const QPoint header = at("DHeader.snippet");
+  inEventLoop([&] {
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, header);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, header);
+  });
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_Snippet")));
+  EXPECT_EQ(lines().at(12), QStringLiteral("' Value(Get) by Sato"));
+}
+
 TEST_F(PickerTest, ASnippetWithParametersIsFilledAndInserted) {
   options(root);
   Frm_Snippet* p = openPicker();

@@ -223,6 +223,35 @@ TEST_F(AssistantTest, TreeListAndCodeWaitForTheListWhileWordsAreTyped) {
   EXPECT_EQ(f->search().SelLength(), 0);
 }
 
+// The folder view's size and breadcrumb: the list is as many rows high as it has items (up to 11) and at least 3000
+// twips wide; at the third level the boxes are as wide as the widest caption and 240 twips, the current one
+// (disabled) at least as wide as the list below it, and the list is indented 600 twips.
+TEST_F(AssistantTest, TheListsRowsAndWidthAndTheBreadcrumbsBoxes) {
+  options();
+  Frm_Snippet* f = open("S");
+  ASSERT_TRUE(f);
+  ASSERT_EQ(f->list().Nodes().Count(), 4);
+  const int rootHeight = f->list().Height();
+  EXPECT_EQ(f->list().Width(), 3000);  // short texts
+  key(tree(*f), Qt::Key_Down);
+  key(tree(*f), Qt::Key_Right);  // Snippets\Loops: two items
+  ASSERT_EQ(f->list().Nodes().Count(), 2);
+  EXPECT_EQ(f->list().Height() * 2, rootHeight);
+  key(tree(*f), Qt::Key_Down);  // onto the folder Inner, after the snippet
+  key(tree(*f), Qt::Key_Right);
+  ASSERT_EQ(f->currentFolder(), QStringLiteral("Snippets\\Loops\\Inner"));
+  int widest = 0;
+  for (int i = 0; i < 3; ++i) widest = std::max(widest, f->crumb(i).Width());
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(f->crumbBox(i).Visible()) << i;
+    // The current level's box reaches across the list below it when the list is wider.
+    EXPECT_EQ(f->crumbBox(i).Width(), i < 2 ? widest + 240 : std::max(widest + 240, f->listFrame().Width())) << i;
+    EXPECT_EQ(f->crumbBox(i).Enabled(), i < 2) << i;
+  }
+  EXPECT_FALSE(f->crumbBox(3).Visible());
+  EXPECT_EQ(f->listFrame().Left(), 600);
+}
+
 TEST_F(AssistantTest, ASnippetIsFilledInsertedAndRemembered) {
   options();
   Frm_Snippet* f = open("S");

@@ -1,6 +1,8 @@
 #include "platform/vbe/exported_source.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
 
 #include <QDir>
 #include <QDirIterator>
@@ -10,6 +12,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QSet>
+
+#include <sys/stat.h>
 
 #include "platform/scripting/code_page.h"
 #include "platform/scripting/vb_error.h"
@@ -340,11 +344,31 @@ struct ModuleFile {
   std::optional<Designer> designer;
 };
 
+// A file as the file system knows it: one for every name that reaches it (a link, "..", another letter case where
+// the file system ignores case, a hard link).
+using FileId = std::pair<quint64, quint64>;  // device, inode
+
+std::optional<FileId> fileId(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+  return FileId{quint64(st.st_dev), quint64(st.st_ino)};
+}
+
 // What one load reads with and reports to.
 struct Loader {
   int codePage = 932;
   QStringList problems;
   QStringList notices;
+  std::map<FileId, QString> loaded;  // every file read, with what read it ("line 2 (Module=A; X.bas)")
+
+  // Takes the file for the one that reads it; else the one that has it already ("" when the file is new to the
+  // load or cannot be examined: the read then says what is wrong with it).
+  QString claim(const QString& path, const QString& by) {
+    const std::optional<FileId> id = fileId(path);
+    if (!id) return {};
+    const auto [it, isNew] = loaded.try_emplace(*id, by);
+    return isNew ? QString() : it->second;
+  }
 };
 
 // The bytes of a file the loader may read: a regular file no larger than a module file can be.
@@ -568,6 +592,8 @@ VBComponent* addLoaded(VBProject& project, int type, const QString& name, Module
 // ---------------------------------------------------------------------------------------------------------------
 // VB6 projects
 
+const QString kProjectFileEntry = QStringLiteral("the project file");
+
 void loadVbp(VBProject& project, const QString& vbpPath, Loader& ld) {
   QStringList& problems = ld.problems;
   const std::optional<DecodedText> read = readText(vbpPath, ld);
@@ -580,6 +606,7 @@ void loadVbp(VBProject& project, const QString& vbpPath, Loader& ld) {
   project.setFileName(info.absoluteFilePath());
   project.setName(info.completeBaseName());
   project.vbpFormat() = d.format;
+  ld.claim(info.absoluteFilePath(), kProjectFileEntry);
   static const QRegularExpression refRx(QStringLiteral("^\\*\\\\G(\\{[^}]*\\})#([0-9a-fA-F]+)\\.([0-9a-fA-F]+)#[^#]*#([^#]*)#(.*)$"));
   for (int i = 0; i < d.lines.size(); ++i) {
     const QString& line = d.lines.at(i);
@@ -614,8 +641,15 @@ void loadVbp(VBProject& project, const QString& vbpPath, Loader& ld) {
         }
       }
       const QString path = resolvePath(base, written);
+      const QString entry = line.trimmed();
+      QString loadedBy;
       if (path.isEmpty()) {
         problems << problem(vbpPath, i + 1, QStringLiteral("the file %1 does not exist").arg(written.trimmed()));
+      } else if (!(loadedBy = ld.claim(path, QStringLiteral("line %1 (%2)").arg(i + 1).arg(entry))).isEmpty()) {
+        // Two modules over one file: the save of one would undo what the other saved.
+        const QString what = loadedBy == kProjectFileEntry ? QStringLiteral("is the project file itself; not loaded")
+                                                            : QStringLiteral("is loaded by %1 already; not loaded twice").arg(loadedBy);
+        problems << problem(vbpPath, i + 1, QStringLiteral("%1: the file %2 %3").arg(entry, QDir::toNativeSeparators(path), what));
       } else if (std::optional<ModuleFile> m = readModuleFile(path, ld)) {
         int t = type;
         if (t == vbext_ct_VBForm && m->designer && m->designer->type.compare(QLatin1String("VB.MDIForm"), Qt::CaseInsensitive) == 0) {
@@ -717,9 +751,16 @@ bool loadAccessFolder(VBProject& project, const QString& folder, Loader& ld) {
     if (isDefinition(fi) && !definitions.contains(documentName(fi).toLower()))
       definitions.insert(documentName(fi).toLower(), fi);
   }
+  // A file reached by a second name (a link, a hard link) is loaded once, by the name first in path order.
+  auto claim = [&](const QFileInfo& fi) {
+    const QString by = ld.claim(fi.absoluteFilePath(), QDir::toNativeSeparators(dir.relativeFilePath(fi.absoluteFilePath())));
+    if (by.isEmpty()) return true;
+    problems << problem(fi.absoluteFilePath(), 0, QStringLiteral("is another name of %1, loaded already; not loaded twice").arg(by));
+    return false;
+  };
   QSet<QString> pairedDefinitions;
   for (const QFileInfo& fi : files) {
-    if (isDefinition(fi)) continue;
+    if (isDefinition(fi) || !claim(fi)) continue;
     const QString ext = fi.suffix().toLower();
     const QString path = fi.absoluteFilePath();
     std::optional<ModuleFile> m = readModuleFile(path, ld);
@@ -749,6 +790,7 @@ bool loadAccessFolder(VBProject& project, const QString& folder, Loader& ld) {
     std::optional<DecodedText> defText;
     if (def) {
       pairedDefinitions.insert(def->absoluteFilePath());
+      if (!claim(*def)) continue;
       defText = readText(def->absoluteFilePath(), ld);
       if (!defText) continue;
       const DesignerParseResult p = parseDesigner(defText->lines);
@@ -767,7 +809,7 @@ bool loadAccessFolder(VBProject& project, const QString& folder, Loader& ld) {
   }
   // Forms and reports exported in one file, with their code behind them or without code.
   for (const QFileInfo& fi : files) {
-    if (!isDefinition(fi) || pairedDefinitions.contains(fi.absoluteFilePath())) continue;
+    if (!isDefinition(fi) || pairedDefinitions.contains(fi.absoluteFilePath()) || !claim(fi)) continue;
     std::optional<ModuleFile> m = readModuleFile(fi.absoluteFilePath(), ld);
     if (!m) continue;
     bool hasCode = false;

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 #include "platform/vbe/exported_source.h"
 #include "platform/scripting/vb_error.h"
 #include "platform/vbe/vbe.h"
@@ -551,6 +553,90 @@ TEST(LoadBadInput, NamesTheFileAndLineAndLoadsTheRest) {
     }
     (void)vbpBefore;
   }
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+  f.write(bytes);
+}
+
+// Two project lines that reach one file by other names would load two modules over it, and the save of the second
+// would undo the edits saved through the first.
+TEST(LoadBadInput, TwoProjectLinesNamingOneFileLoadItOnceAndSaveEachEditOnce) {
+  struct Case {
+    const char* what;
+    const char* second;   // the second line's path; the first line is "Module=A; X.bas"
+    const char* linkFrom;  // a link made to X.bas under this name ("" none; "=" a hard link named Y.bas)
+  };
+  const Case cases[] = {
+      {"dot_dot_and_backslashes", "sub\\..\\X.bas", ""},
+      {"letter_case", "x.BAS", ""},
+      {"symbolic_link", "Y.bas", "Y.bas"},
+      {"link_to_the_folder", "alias\\X.bas", "alias"},
+      {"hard_link", "Y.bas", "="},
+      {"the_project_file_itself", "P.vbp", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir tmp;
+    const QString vbp = tmp.filePath(QStringLiteral("P.vbp"));
+    const QString second = QStringLiteral("Module=B; ") + QString::fromUtf8(c.second);
+    writeBytes(vbp, "Type=Exe\r\nModule=A; X.bas\r\n" + second.toLatin1() + "\r\nName=\"P\"\r\n");
+    // No name line: each project line names its module.
+    writeBytes(tmp.filePath(QStringLiteral("X.bas")), "Option Explicit\r\nSub S()\r\nEnd Sub\r\n");
+    QDir().mkpath(tmp.filePath(QStringLiteral("sub")));
+    const QByteArray link(c.linkFrom);
+    if (link == "=") {
+      ASSERT_EQ(::link(QFile::encodeName(tmp.filePath(QStringLiteral("X.bas"))).constData(),
+                       QFile::encodeName(tmp.filePath(QStringLiteral("Y.bas"))).constData()), 0);
+    } else if (link == "alias") {
+      ASSERT_TRUE(QFile::link(tmp.path(), tmp.filePath(QStringLiteral("alias"))));
+    } else if (!link.isEmpty()) {
+      ASSERT_TRUE(QFile::link(tmp.filePath(QStringLiteral("X.bas")), tmp.filePath(QString::fromLatin1(link))));
+    }
+    const QByteArray vbpBefore = readAll(vbp);
+    vbe::LoadResult r = vbe::loadProject(vbp);
+    ASSERT_TRUE(r.project);
+    EXPECT_EQ(r.problems.size(), 1) << r.problems.join(u'\n').toStdString();
+    if (r.problems.size() != 1) continue;
+    const QString text = r.problems.first();
+    // The message names both lines and the file.
+    EXPECT_TRUE(text.contains(QStringLiteral("P.vbp:3:"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(second)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("line 2 (Module=A; X.bas)")) ||
+                (QByteArrayView(c.what) == "the_project_file_itself" && text.contains(QStringLiteral("project file"))))
+        << text.toStdString();
+    ASSERT_EQ(componentList(*r.project), (QStringList{"A:1"}));
+    // The edit is saved once and stays; the project file keeps the line it could not load.
+    r.project->VBComponents().Item(QStringLiteral("A"))->CodeModule()->InsertLines(2, QStringLiteral("' edited"));
+    const vbe::SaveResult s = vbe::saveProject(*r.project);
+    ASSERT_TRUE(s.ok) << s.problems.join(u'\n').toStdString();
+    EXPECT_EQ(s.written.size(), 1);
+    EXPECT_TRUE(readAll(tmp.filePath(QStringLiteral("X.bas"))).contains("' edited\r\n"));
+    EXPECT_EQ(readAll(vbp), vbpBefore);
+  }
+}
+
+TEST(LoadBadInput, AnExportFolderReachingOneFileByTwoNamesLoadsItOnce) {
+  QTemporaryDir tmp;
+  writeBytes(tmp.filePath(QStringLiteral("modules/modA.bas")), "Option Compare Database\r\nSub S()\r\nEnd Sub\r\n");
+  ASSERT_TRUE(QFile::link(tmp.filePath(QStringLiteral("modules/modA.bas")), tmp.filePath(QStringLiteral("modules/modB.bas"))));
+  // A form's definition reached under a second name would be a second form without code over one file.
+  writeBytes(tmp.filePath(QStringLiteral("forms/frmA.form")),
+             "Version =20\r\nBegin Form\r\n    Caption =\"A\"\r\nEnd\r\n");
+  ASSERT_TRUE(QFile::link(tmp.filePath(QStringLiteral("forms/frmA.form")), tmp.filePath(QStringLiteral("forms/frmB.form"))));
+  vbe::LoadResult r = vbe::loadProject(tmp.path());
+  ASSERT_TRUE(r.project);
+  ASSERT_EQ(r.problems.size(), 2) << r.problems.join(u'\n').toStdString();
+  // Each refusal names the second name and the first.
+  for (const auto& [second, first] : {std::pair{"modB.bas", "modA.bas"}, std::pair{"frmB.form", "frmA.form"}}) {
+    EXPECT_EQ(r.problems.filter(QLatin1String(second)).filter(QLatin1String(first)).size(), 1)
+        << second << "\n" << r.problems.join(u'\n').toStdString();
+  }
+  EXPECT_EQ(componentList(*r.project), (QStringList{"modA:1"}));
+  EXPECT_EQ(codelessList(*r.project), (QStringList{"Form_frmA"}));
 }
 
 TEST(LoadBadInput, MissingProjectAndCaseInsensitivePaths) {

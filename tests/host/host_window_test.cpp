@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "host/ide/access_main_window.h"
@@ -467,6 +468,90 @@ TEST(HostWindow, SavesChangedModulesAndAsksBeforeClosing) {
   const QByteArray added = cp932.encode(QStringLiteral("' 追加した行\r\n"));
   EXPECT_TRUE(saved.contains(added));
   EXPECT_EQ(saved.size(), original.size() + added.size());
+}
+
+// Clicks the button of the message box the host shows next; text gets what the box said ("" when none came).
+void answerNextBox(const QString& button, QString* text) {
+  text->clear();
+  QTimer::singleShot(0, [button, text] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    *text = box->text();
+    for (QAbstractButton* b : box->buttons()) {
+      if (b->text() == button) return b->click();
+    }
+    ADD_FAILURE() << "no button " << button.toStdString();
+    box->reject();
+  });
+}
+
+QByteArray bytesOf(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+TEST(HostWindow, AModuleAnotherProgramChangedIsWrittenOnlyAsTheUserAnswers) {
+  struct Case {
+    const char* button;
+    bool ours;   // the file holds the IDE's text after the save
+    bool saved;  // what the save reports
+  };
+  const Case cases[] = {
+      {"ほかのプログラムの変更を残す(&K)", false, false},
+      {"上書きする(&O)", true, true},
+      {"キャンセル", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    SampleHost h;
+    vbe::VBComponent* comp = h.component(QStringLiteral("modReport"));
+    const QString file = comp->FileNames(1);
+    comp->CodeModule()->InsertLines(1, QStringLiteral("' ours"));
+    const QByteArray theirs = bytesOf(file) + "' theirs\r\n";
+    {
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(theirs);
+    }
+    QString asked;
+    answerNextBox(QString::fromUtf8(c.button), &asked);
+    EXPECT_EQ(h.window->save(), c.saved);
+    // The question names the file and says what becomes of the edits in the IDE.
+    EXPECT_TRUE(asked.contains(QFileInfo(file).fileName())) << asked.toStdString();
+    EXPECT_TRUE(asked.contains(QStringLiteral("IDE に残り"))) << asked.toStdString();
+    if (c.ours) {
+      EXPECT_TRUE(bytesOf(file).contains("' ours\r\n"));
+      EXPECT_FALSE(bytesOf(file).contains("' theirs"));
+    } else {
+      EXPECT_EQ(bytesOf(file), theirs);
+    }
+    // Edits not written stay in the IDE, and the window does not close over them unasked.
+    EXPECT_EQ(h.window->isModified(), !c.ours);
+    EXPECT_EQ(comp->CodeModule()->Lines(1, 1), QStringLiteral("' ours"));
+    if (QByteArrayView(c.button).startsWith("ほか")) {
+      EXPECT_TRUE(h.window->lastSaveProblems().contains(file)) << h.window->lastSaveProblems().join(u'\n').toStdString();
+    }
+  }
+}
+
+TEST(HostWindow, TwoIdesSavingOneProjectNeverBothReportSuccessOverEachOthersFiles) {
+  SampleHost one;
+  host::HostWindow two(host::Flavour::Access);
+  two.setCloseQuestion([] { return QMessageBox::No; });
+  ASSERT_TRUE(two.openProject(one.path));
+  vbe::VBComponent* first = one.component(QStringLiteral("modReport"));
+  vbe::VBComponent* second = two.project()->VBComponents().Item(QStringLiteral("modReport"));
+  first->CodeModule()->InsertLines(1, QStringLiteral("' one"));
+  second->CodeModule()->InsertLines(1, QStringLiteral("' two"));
+  QString asked;
+  answerNextBox(QStringLiteral("キャンセル"), &asked);
+  EXPECT_TRUE(one.window->save());
+  EXPECT_TRUE(asked.isEmpty()) << asked.toStdString();
+  answerNextBox(QStringLiteral("キャンセル"), &asked);
+  EXPECT_FALSE(two.save());
+  EXPECT_TRUE(asked.contains(QFileInfo(first->FileNames(1)).fileName())) << asked.toStdString();
+  EXPECT_TRUE(bytesOf(first->FileNames(1)).contains("' one\r\n"));
+  EXPECT_FALSE(bytesOf(first->FileNames(1)).contains("' two"));
 }
 
 TEST(HostWindow, AProjectThatCannotLoadShowsTheErrorAndLeavesFilesAlone) {

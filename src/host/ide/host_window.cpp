@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -898,14 +899,61 @@ bool HostWindow::save() {
   saveProblems_.clear();
   if (!project_) return true;
   if (CodeEditor* e = activeEditor()) e->normaliseEditedLine();
-  const vbe::SaveResult r = vbe::saveProject(*project_);
-  saveProblems_ = r.problems;
-  if (!r.ok || !r.problems.isEmpty()) {
-    showError(QStringLiteral("保存できなかったファイルがあります:\n%1").arg(r.problems.join(u'\n')));
+  vbe::SaveResult r = vbe::saveProject(*project_);
+  // Files another program changed since they were read or saved are written only as the user says; a file that
+  // changes again while the question is open is asked about again.
+  while (!r.changedOnDisk.empty()) {
+    const vbe::TheirChanges answer = askAboutTheirChanges(r.changedOnDisk);
+    if (answer == vbe::TheirChanges::Ask) {
+      statusBar()->showMessage(QStringLiteral("保存を取り消しました"), 3000);
+      return false;
+    }
+    r = vbe::saveProject(*project_, {answer, r.changedOnDisk});
+  }
+  QStringList messages;
+  if (!r.problems.isEmpty()) messages << QStringLiteral("保存できなかったファイルがあります:\n%1").arg(r.problems.join(u'\n'));
+  if (!r.keptTheirs.isEmpty()) {
+    QStringList names;
+    for (const QString& f : r.keptTheirs) names << QDir::toNativeSeparators(f);
+    messages << QStringLiteral("次のファイルはほかのプログラムが変更したまま残しました。これらのモジュールの変更は IDE "
+                               "に残っていて、保存されていません:\n%1")
+                    .arg(names.join(u'\n'));
+  }
+  saveProblems_ = r.problems + r.keptTheirs;
+  if (!r.ok || !messages.isEmpty()) {
+    showError(messages.join(QStringLiteral("\n\n")));
     return false;
   }
   statusBar()->showMessage(QStringLiteral("保存しました"), 3000);
   return true;
+}
+
+vbe::TheirChanges HostWindow::askAboutTheirChanges(const std::vector<vbe::ChangedFile>& files) {
+  const QDir folder(project_->folder());
+  QStringList names;
+  for (const vbe::ChangedFile& f : files) {
+    names << QStringLiteral("    ") + QDir::toNativeSeparators(folder.relativeFilePath(f.path)) +
+                 (f.digest.isEmpty() ? QStringLiteral(" (削除されています)") : QString());
+  }
+  QMessageBox box(QMessageBox::Warning, windowTitle(),
+                  QStringLiteral("次のファイルは、読み込んだ後 (または前回の保存の後) にほかのプログラムが変更しています:\n\n"
+                                 "%1\n\n"
+                                 "・ほかのプログラムの変更を残す: これらのファイルには書き込みません。これらのモジュールの "
+                                 "IDE での変更は IDE に残り、保存されないままになります (次の保存でもう一度お尋ねします)。"
+                                 "ほかのファイルは保存します。\n"
+                                 "・上書きする: IDE の内容で書き込みます。ほかのプログラムの変更は失われます。\n"
+                                 "・キャンセル: 何も保存しません。")
+                      .arg(names.join(u'\n')),
+                  QMessageBox::NoButton, this);
+  QPushButton* keep = box.addButton(QStringLiteral("ほかのプログラムの変更を残す(&K)"), QMessageBox::AcceptRole);
+  QPushButton* overwrite = box.addButton(QStringLiteral("上書きする(&O)"), QMessageBox::DestructiveRole);
+  QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+  box.setDefaultButton(cancel);
+  box.setEscapeButton(cancel);
+  box.exec();
+  if (box.clickedButton() == keep) return vbe::TheirChanges::Keep;
+  if (box.clickedButton() == overwrite) return vbe::TheirChanges::Overwrite;
+  return vbe::TheirChanges::Ask;
 }
 
 void HostWindow::closeEvent(QCloseEvent* event) {

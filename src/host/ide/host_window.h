@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/vbe/exported_source.h"
 #include "platform/vbe/vbe.h"
 
 class QDockWidget;
@@ -79,8 +80,11 @@ class HostWindow : public QMainWindow {
   // as a click would. False when no control has the caption.
   bool executeCommand(const QString& caption);
 
-  // Writes every changed module and form back to its file. False (with the files named in lastSaveProblems) when
-  // a file could not be written; the others are written.
+  // Writes every changed module and form back to its file. When another program changed some of those files since
+  // they were read or saved, asks first: keep theirs (those files are not written; their modules' edits stay in the
+  // IDE, unsaved), overwrite them, or cancel (nothing is written). False (with the files named in lastSaveProblems)
+  // when a file could not be written or was kept as the other program left it, and when cancelled; the others are
+  // written.
   bool save();
   QStringList lastSaveProblems() const { return saveProblems_; }
   bool isModified() const;
@@ -128,6 +132,7 @@ class HostWindow : public QMainWindow {
   void onSubWindowActivated(QMdiSubWindow* sub);
   void activateCodeWindow(CodeWindow* w);
   void showError(const QString& text);
+  vbe::TheirChanges askAboutTheirChanges(const std::vector<vbe::ChangedFile>& files);
   QString hostFileTitle() const;
 
   Flavour flavour_;

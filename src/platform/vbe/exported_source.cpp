@@ -1,13 +1,16 @@
 #include "platform/vbe/exported_source.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -342,6 +345,7 @@ struct ModuleFile {
   std::vector<AttributeGroup> attributes;
   TextFormat format;
   std::optional<Designer> designer;
+  QByteArray digest;
 };
 
 // A file as the file system knows it: one for every name that reaches it (a link, "..", another letter case where
@@ -417,9 +421,14 @@ std::optional<QByteArray> readSourceBytes(const QString& path, Loader& ld) {
   return bytes;
 }
 
-std::optional<DecodedText> readText(const QString& path, Loader& ld) {
+// What a file held, to tell later whether another program changed it.
+QByteArray digestOf(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256); }
+
+// digest (when given) gets the digest of the bytes read.
+std::optional<DecodedText> readText(const QString& path, Loader& ld, QByteArray* digest = nullptr) {
   const std::optional<QByteArray> bytes = readSourceBytes(path, ld);
   if (!bytes) return std::nullopt;
+  if (digest) *digest = digestOf(*bytes);
   DecodedText d = decodeText(*bytes, ld.codePage);
   if (d.invalidLine > 0) {
     ld.notices << problem(path, d.invalidLine,
@@ -431,7 +440,8 @@ std::optional<DecodedText> readText(const QString& path, Loader& ld) {
 
 std::optional<ModuleFile> readModuleFile(const QString& path, Loader& ld) {
   QStringList& problems = ld.problems;
-  std::optional<DecodedText> read = readText(path, ld);
+  QByteArray digest;
+  std::optional<DecodedText> read = readText(path, ld, &digest);
   if (!read) return std::nullopt;
   DecodedText& d = *read;
   const SplitModule split = splitHeader(d.lines);
@@ -441,6 +451,7 @@ std::optional<ModuleFile> readModuleFile(const QString& path, Loader& ld) {
   }
   ModuleFile m;
   m.format = d.format;
+  m.digest = digest;
   m.header = d.lines.mid(0, split.headerLines);
   bool attributesInCode = false;
   for (int i = split.headerLines; i < d.lines.size() && !attributesInCode; ++i)
@@ -585,6 +596,7 @@ VBComponent* addLoaded(VBProject& project, int type, const QString& name, Module
   s.path = path;
   s.format = m.format;
   s.header = std::move(m.header);
+  s.digest = m.digest;
   s.savedRevision = c->CodeModule()->revision();
   return c;
 }
@@ -596,8 +608,10 @@ const QString kProjectFileEntry = QStringLiteral("the project file");
 
 void loadVbp(VBProject& project, const QString& vbpPath, Loader& ld) {
   QStringList& problems = ld.problems;
-  const std::optional<DecodedText> read = readText(vbpPath, ld);
+  QByteArray digest;
+  const std::optional<DecodedText> read = readText(vbpPath, ld, &digest);
   if (!read) return;
+  project.setVbpDigest(digest);
   const DecodedText& d = *read;
   const QFileInfo info(vbpPath);
   const QString base = info.absolutePath();
@@ -788,10 +802,11 @@ bool loadAccessFolder(VBProject& project, const QString& folder, Loader& ld) {
     std::optional<QFileInfo> def;
     if (document && definitions.contains(name.toLower())) def = definitions.value(name.toLower());
     std::optional<DecodedText> defText;
+    QByteArray definitionDigest;
     if (def) {
       pairedDefinitions.insert(def->absoluteFilePath());
       if (!claim(*def)) continue;
-      defText = readText(def->absoluteFilePath(), ld);
+      defText = readText(def->absoluteFilePath(), ld, &definitionDigest);
       if (!defText) continue;
       const DesignerParseResult p = parseDesigner(defText->lines);
       if (!p.error.isEmpty()) {
@@ -805,6 +820,7 @@ bool loadAccessFolder(VBProject& project, const QString& folder, Loader& ld) {
       c->source().definitionPath = def->absoluteFilePath();
       c->source().definition = std::move(defText->lines);
       c->source().definitionFormat = defText->format;
+      c->source().definitionDigest = definitionDigest;
     }
   }
   // Forms and reports exported in one file, with their code behind them or without code.
@@ -830,6 +846,7 @@ bool loadAccessFolder(VBProject& project, const QString& folder, Loader& ld) {
     s.path = fi.absoluteFilePath();
     s.format = m->format;
     s.header = std::move(m->header);
+    s.digest = m->digest;
     s.savedRevision = c->CodeModule()->revision();
     project.codelessDocuments().push_back(std::move(c));
   }
@@ -883,16 +900,23 @@ bool writeFile(const QString& path, const QByteArray& bytes, SaveResult& r) {
   return true;
 }
 
-bool writeLines(const QString& path, const QStringList& lines, const TextFormat& format, SaveResult& r) {
+// The file's bytes; nullopt (with the problem) when the encoding cannot hold a character of it.
+std::optional<QByteArray> encodeFile(const QString& path, const QStringList& lines, const TextFormat& format,
+                                     SaveResult& r) {
   int bad = 0;
-  const QByteArray bytes = encodeText(lines, format, &bad);
+  QByteArray bytes = encodeText(lines, format, &bad);
   if (bad > 0) {
     r.ok = false;
     r.problems << problem(path, bad, QStringLiteral("holds characters that %1 cannot hold; not written")
                                          .arg(encodingName(format)));
-    return false;
+    return std::nullopt;
   }
-  return writeFile(path, bytes, r);
+  return bytes;
+}
+
+bool writeLines(const QString& path, const QStringList& lines, const TextFormat& format, SaveResult& r) {
+  const std::optional<QByteArray> bytes = encodeFile(path, lines, format, r);
+  return bytes && writeFile(path, *bytes, r);
 }
 
 QString relativeInProject(const VBProject& p, const QString& path) {
@@ -966,48 +990,181 @@ LoadResult loadProject(const QString& path, int codePage) {
   return r;
 }
 
-SaveResult saveProject(VBProject& project) {
+namespace {
+
+// The digest of the file as it is now: "" when there is none, a mark no digest equals when it cannot be read.
+QByteArray digestOnDisk(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.exists() && !info.isSymLink()) return {};
+  Loader quiet;
+  const std::optional<QByteArray> bytes = readSourceBytes(path, quiet);
+  return bytes ? digestOf(*bytes) : QByteArrayLiteral("unreadable");
+}
+
+// A file the save is to write, and what the model records once it is written.
+struct PendingWrite {
+  QString path;
+  QByteArray bytes;
+  QByteArray lastKnown;  // the digest of the file as the project last read or wrote it
+  ExportedSource* source;  // whose headerChanged is cleared once all of its files are written
+  std::function<void(const QByteArray& digest)> written;
+  bool done = false;
+};
+
+// A save takes seconds; a lock older than this was left by a save that never finished (on another machine, or by a
+// process whose number another process has taken since).
+constexpr int kStaleSaveLockMs = 5 * 60 * 1000;
+
+// Takes the project's save lock; false (with the problem) when another program holds it or it cannot be made.
+bool takeSaveLock(QLockFile& lock, const VBProject& project, SaveResult& r) {
+  lock.setStaleLockTime(kStaleSaveLockMs);
+  if (lock.tryLock(0)) return true;
+  r.ok = false;
+  qint64 pid = 0;
+  QString host, program;
+  if (lock.error() == QLockFile::LockFailedError && lock.getLockInfo(&pid, &host, &program)) {
+    r.problems << problem(project.FileName(), 0,
+                          QStringLiteral("is being saved by another program (%1, process %2 on %3); nothing is "
+                                         "written. Save again once it has finished (or remove %4 if no such "
+                                         "program is running).")
+                              .arg(program).arg(pid).arg(host, QDir::toNativeSeparators(lock.fileName())));
+  } else {
+    r.problems << problem(lock.fileName(), 0, QStringLiteral("the save lock cannot be made here; nothing is written"));
+  }
+  return false;
+}
+
+}  // namespace
+
+QString saveLockPath(const VBProject& project) {
+  if (project.folder().isEmpty() || project.FileName().isEmpty()) return {};
+  return QDir(project.folder()).filePath(u'.' + QFileInfo(project.FileName()).fileName() + QStringLiteral(".lock"));
+}
+
+SaveResult saveProject(VBProject& project, const SaveChoice& choice) {
   SaveResult r;
+  // What is to be written, worked out before anything is: the model changes only for the files written.
+  std::vector<PendingWrite> pending;
+  std::vector<ExportedSource*> touched;
+  QSet<ExportedSource*> unfinished;  // a file of it could not be written
+  auto add = [&](const QString& path, const QStringList& lines, const TextFormat& format, ExportedSource& source,
+                 const QByteArray& lastKnown, std::function<void(const QByteArray&)> written) {
+    if (std::find(touched.begin(), touched.end(), &source) == touched.end()) touched.push_back(&source);
+    std::optional<QByteArray> bytes = encodeFile(path, lines, format, r);
+    if (!bytes) {
+      unfinished.insert(&source);
+      return;
+    }
+    // A file whose bytes are those it had when last read or written (an edit undone) is left as it is.
+    if (!lastKnown.isEmpty() && digestOf(*bytes) == lastKnown) return written(lastKnown);
+    pending.push_back({path, std::move(*bytes), lastKnown, &source, std::move(written)});
+  };
   bool listChanged = project.vbpChanged();
   for (const auto& c : project.VBComponents()) {
+    VBComponent* comp = c.get();
     ExportedSource& s = c->source();
     const bool isNew = s.path.isEmpty();
+    QString path = s.path;
     if (isNew) {
-      s.path = QDir(project.folder()).filePath(c->Name() + u'.' + extensionFor(c->Type()));
-      if (QFileInfo::exists(s.path)) {  // never overwrite a file the project does not know
+      path = QDir(project.folder()).filePath(c->Name() + u'.' + extensionFor(c->Type()));
+      if (QFileInfo::exists(path)) {  // never overwrite a file the project does not know
         r.ok = false;
-        r.problems << problem(s.path, 0, QStringLiteral("exists already; %1 is not written").arg(c->Name()));
-        s.path.clear();
+        r.problems << problem(path, 0, QStringLiteral("exists already; %1 is not written").arg(c->Name()));
         continue;
       }
-      s.header = newHeader(*c);
-      s.format.codePage = project.codePage();
       listChanged = true;
     }
-    const bool renamed = nameFromHeader(s.header) != c->Name() && !nameFromHeader(s.header).isEmpty();
+    const QString oldName = nameFromHeader(s.header);
+    const bool renamed = !oldName.isEmpty() && oldName != c->Name();
     listChanged = listChanged || renamed;
     if (!isNew && !renamed && !s.headerChanged && s.savedRevision == c->CodeModule()->revision()) continue;
-    if (writeLines(s.path, fileLines(*c), s.format, r)) {
-      const QString old = nameFromHeader(s.header);
-      if (!old.isEmpty() && old != c->Name()) s.header = renamedHeader(s.header, old, c->Name());
-      s.savedRevision = c->CodeModule()->revision();
-      s.headerChanged = false;
-    } else if (isNew) {
-      s.path.clear();
+    TextFormat format = s.format;
+    if (isNew) format.codePage = project.codePage();
+    const quint64 revision = c->CodeModule()->revision();
+    add(path, fileLines(*c), format, s, s.digest, [comp, isNew, path, format, revision](const QByteArray& d) {
+      ExportedSource& src = comp->source();
+      if (isNew) {
+        src.path = path;
+        src.header = newHeader(*comp);
+        src.format = format;
+      }
+      const QString old = nameFromHeader(src.header);
+      if (!old.isEmpty() && old != comp->Name()) src.header = renamedHeader(src.header, old, comp->Name());
+      src.savedRevision = revision;
+      src.digest = d;
+    });
+    // An Access form's design kept in a file of its own beside its code.
+    if (s.headerChanged && !s.definitionPath.isEmpty()) {
+      add(s.definitionPath, s.definition, s.definitionFormat, s, s.definitionDigest,
+          [&s](const QByteArray& d) { s.definitionDigest = d; });
     }
   }
   for (const auto& c : project.codelessDocuments()) {
     ExportedSource& s = c->source();
-    if (!s.headerChanged) continue;
-    if (writeLines(s.path, s.header, s.format, r)) s.headerChanged = false;
+    if (s.headerChanged) add(s.path, s.header, s.format, s, s.digest, [&s](const QByteArray& d) { s.digest = d; });
   }
-  if (project.format() == ProjectFormat::Vb6 && listChanged) {
-    if (writeLines(project.FileName(), vbpText(project), project.vbpFormat(), r)) {
-      project.vbpLines() = rebuiltVbp(project);
-      project.setVbpChanged(false);
+  const bool writeVbp = project.format() == ProjectFormat::Vb6 && listChanged;
+  if (project.format() != ProjectFormat::Vb6) project.setVbpChanged(false);
+
+  if (!pending.empty() || writeVbp) {
+    const QString lockPath = saveLockPath(project);
+    QLockFile lock(lockPath);
+    if (!lockPath.isEmpty() && !takeSaveLock(lock, project, r)) return r;
+
+    // Files another program changed since the project read or wrote them.
+    auto changedSince = [](const QString& path, const QByteArray& lastKnown) -> std::optional<ChangedFile> {
+      const QByteArray now = digestOnDisk(path);
+      if (now == lastKnown) return std::nullopt;
+      return ChangedFile{path, now};
+    };
+    std::vector<ChangedFile> changed;
+    for (const PendingWrite& w : pending) {
+      if (std::optional<ChangedFile> f = changedSince(w.path, w.lastKnown)) changed.push_back(*f);
     }
-  } else if (project.format() != ProjectFormat::Vb6) {
-    project.setVbpChanged(false);
+    if (writeVbp) {
+      if (std::optional<ChangedFile> f = changedSince(project.FileName(), project.vbpDigest())) changed.push_back(*f);
+    }
+    auto asked = [&](const ChangedFile& f) {
+      return std::any_of(choice.asked.begin(), choice.asked.end(),
+                         [&](const ChangedFile& a) { return a.path == f.path && a.digest == f.digest; });
+    };
+    if (!changed.empty() &&
+        (choice.theirs == TheirChanges::Ask || !std::all_of(changed.begin(), changed.end(), asked))) {
+      r.ok = false;
+      r.problems.clear();  // said again by the save that follows the answer
+      r.changedOnDisk = std::move(changed);
+      return r;
+    }
+    auto keepTheirs = [&](const QString& path) {
+      if (choice.theirs != TheirChanges::Keep) return false;
+      const bool isChanged =
+          std::any_of(changed.begin(), changed.end(), [&](const ChangedFile& f) { return f.path == path; });
+      if (isChanged) r.keptTheirs << path;
+      return isChanged;
+    };
+
+    for (PendingWrite& w : pending) {
+      if (keepTheirs(w.path) || !writeFile(w.path, w.bytes, r)) continue;
+      w.written(digestOf(w.bytes));
+      w.done = true;
+    }
+    if (writeVbp) {
+      std::optional<QByteArray> bytes;
+      if (!keepTheirs(project.FileName())) bytes = encodeFile(project.FileName(), vbpText(project), project.vbpFormat(), r);
+      if (bytes && writeFile(project.FileName(), *bytes, r)) {
+        project.vbpLines() = rebuiltVbp(project);
+        project.setVbpChanged(false);
+        project.setVbpDigest(digestOf(*bytes));
+      } else {
+        project.setVbpChanged(true);  // the list is written, or asked about, by the next save
+      }
+    }
+  }
+  // A component or form is saved once every file of it is.
+  for (ExportedSource* source : touched) {
+    source->headerChanged = unfinished.contains(source) ||
+                            std::any_of(pending.begin(), pending.end(),
+                                        [&](const PendingWrite& w) { return w.source == source && !w.done; });
   }
   return r;
 }

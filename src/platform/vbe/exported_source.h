@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 #include "platform/vbe/vb_project.h"
 
@@ -38,16 +39,40 @@ constexpr qint64 kMaxSourceFileBytes = 64 * 1024 * 1024;
 // are neither UTF-8 nor UTF-16LE.
 LoadResult loadProject(const QString& path, int codePage = 932);
 
+// A file of the project that another program changed, or removed, since the project last read or wrote it.
+struct ChangedFile {
+  QString path;       // absolute
+  QByteArray digest;  // of the file as found then ("" when it was gone)
+};
+
+// What a save does with the files it would write that another program changed since: ask first (nothing is
+// written), keep theirs (the file stays as it is; its module keeps its edits, unsaved, and the next save asks
+// again) or overwrite them with ours.
+enum class TheirChanges { Ask, Keep, Overwrite };
+struct SaveChoice {
+  TheirChanges theirs = TheirChanges::Ask;
+  std::vector<ChangedFile> asked;  // the files the answer was given for, as they were then; a file changed again
+                                   // since, or another file changed meanwhile, is asked about anew
+};
+
 struct SaveResult {
   bool ok = true;
   QStringList problems;  // files that could not be written; every other file is written
   QStringList written;   // absolute paths of the files written
+  // Files to write that another program changed and the choice does not cover: nothing was written.
+  std::vector<ChangedFile> changedOnDisk;
+  QStringList keptTheirs;  // files left as the other program wrote them (their modules' edits stay unsaved)
 };
 
-// Writes back the files of changed components (and the .vbp when components were added, removed or renamed).
+// Writes back the files of changed components (and the .vbp when components were added, removed or renamed; an
+// Access form's design file when its design changed); a file whose bytes would be those it had is left alone.
 // A new component gets a file beside the project. Each file is written to a temporary file and renamed over
-// the old one.
-SaveResult saveProject(VBProject& project);
+// the old one. A file another program changed since it was read or last saved (by content, not by its time) is
+// written only as the choice says. The whole save holds the project's save lock (saveLockPath): while another
+// program holds it, nothing is written; a lock left by a process that has ended is taken over.
+SaveResult saveProject(VBProject& project, const SaveChoice& choice = {});
+// The lock file a save of the project takes, beside the project's file.
+QString saveLockPath(const VBProject& project);
 // Writes every file of the project into another folder (same relative names), changed or not, with the binary
 // companions (.frx, .ctx, ...) beside them; the project keeps its own files.
 SaveResult saveProjectCopy(const VBProject& project, const QString& folder);

@@ -52,7 +52,10 @@ struct ExportedSource {
   QString definitionPath;    // Access: the .form/.report beside the .cls, "" when none
   TextFormat definitionFormat;
   QStringList definition;    // its lines as read
+  QByteArray definitionDigest;
   quint64 savedRevision = 0; // the code module's revision when last read or written
+  QByteArray digest;         // of the code file as last read or written ("" while it has none), to see another
+                             // program's change
   bool headerChanged = false;
 };
 

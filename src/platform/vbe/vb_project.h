@@ -81,6 +81,9 @@ class VBProject {
   const TextFormat& vbpFormat() const { return vbpFormat_; }
   bool vbpChanged() const { return vbpChanged_; }
   void setVbpChanged(bool c) { vbpChanged_ = c; }
+  // Of the .vbp as last read or written, to see another program's change.
+  QByteArray vbpDigest() const { return vbpDigest_; }
+  void setVbpDigest(const QByteArray& d) { vbpDigest_ = d; }
   // The code page the project's files without a byte-order mark were read in; new files are written in it.
   int codePage() const { return codePage_; }
   void setCodePage(int codePage) { codePage_ = codePage; }
@@ -103,6 +106,7 @@ class VBProject {
   std::vector<VbpLine> vbpLines_;
   TextFormat vbpFormat_;
   bool vbpChanged_ = false;
+  QByteArray vbpDigest_;
   int codePage_ = 932;
   std::vector<std::unique_ptr<VBComponent>> codeless_;
 };

@@ -206,15 +206,23 @@ TEST(AccessApplication, FormsAndReportsWithoutCodeAreListedDesignedAndSavedButAr
   EXPECT_EQ(splash->Item(0)->Name(), QStringLiteral("lblWelcome"));
   splash->Item(QStringLiteral("lblWelcome"))->setProperty(QStringLiteral("Caption"), QStringLiteral("いらっしゃいませ"));
   EXPECT_EQ(app.OpenReport(QStringLiteral("rptBlank Page"))->SectionName(0), QStringLiteral("Detail"));
+  // A form whose design stands in a file of its own beside its code: the design is saved there.
+  app.OpenForm(QStringLiteral("frmOrders"))->Item(QStringLiteral("cmdOk"))->setProperty(QStringLiteral("Caption"),
+                                                                                    QStringLiteral("確定"));
   const vbe::SaveResult saved = vbe::saveProject(*project);
   ASSERT_TRUE(saved.ok) << saved.problems.join(u'\n').toStdString();
-  EXPECT_EQ(saved.written, QStringList{dir.filePath(QStringLiteral("forms/frmSplash.form"))});
+  EXPECT_EQ(saved.written, (QStringList{dir.filePath(QStringLiteral("forms/frmOrders.form")),
+                                        dir.filePath(QStringLiteral("forms/frmSplash.form"))}));
+  EXPECT_FALSE(project->VBComponents().Item(QStringLiteral("Form_frmOrders"))->IsDirty());
 
   const vbe::LoadResult again = vbe::loadProject(dir.path());
   const vbe::VBComponent* reloaded = again.project->codelessDocument(QStringLiteral("Form_frmSplash"));
   ASSERT_TRUE(reloaded);
   EXPECT_EQ(reloaded->Designer()->control(QStringLiteral("lblWelcome"))->caption, QStringLiteral("いらっしゃいませ"));
   EXPECT_EQ(reloaded->source().format.encoding, vbe::TextEncoding::Utf16LeBom);
+  const vbe::VBComponent* orders = again.project->VBComponents().Item(QStringLiteral("Form_frmOrders"));
+  EXPECT_EQ(orders->Designer()->control(QStringLiteral("cmdOk"))->caption, QStringLiteral("確定"));
+  EXPECT_EQ(orders->source().definitionFormat.encoding, vbe::TextEncoding::Utf16LeBom);
 }
 
 namespace {

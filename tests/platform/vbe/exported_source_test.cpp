@@ -1,11 +1,17 @@
 // Loading and saving exported source: VB6 projects, Access export folders, round trips and bad input.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLockFile>
 #include <QTemporaryDir>
 
+#include <functional>
+
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/vbe/exported_source.h"
@@ -647,6 +653,169 @@ TEST(LoadBadInput, MissingProjectAndCaseInsensitivePaths) {
   vbe::LoadResult r = vbe::loadProject(fixture("vb6/Inventory.vbp"));
   EXPECT_TRUE(r.project->VBComponents().Item(QStringLiteral("modUtil"))->source().path.endsWith(
       QStringLiteral("common/modutil.bas")));
+}
+
+// A project of two modules in a folder of its own.
+QString twoModuleProject(const QTemporaryDir& tmp) {
+  writeBytes(tmp.filePath(QStringLiteral("P.vbp")), "Type=Exe\r\nModule=A; A.bas\r\nModule=B; B.bas\r\nName=\"P\"\r\n");
+  writeBytes(tmp.filePath(QStringLiteral("A.bas")), "Attribute VB_Name = \"A\"\r\nSub SA()\r\nEnd Sub\r\n");
+  writeBytes(tmp.filePath(QStringLiteral("B.bas")), "Attribute VB_Name = \"B\"\r\nSub SB()\r\nEnd Sub\r\n");
+  return tmp.filePath(QStringLiteral("P.vbp"));
+}
+
+void editModule(vbe::VBProject& p, const char* name, const char* text) {
+  p.VBComponents().Item(QString::fromLatin1(name))->CodeModule()->InsertLines(2, QString::fromUtf8(text));
+}
+
+QStringList changedPaths(const vbe::SaveResult& s) {
+  QStringList out;
+  for (const vbe::ChangedFile& f : s.changedOnDisk) out << QFileInfo(f.path).fileName();
+  return out;
+}
+
+// A module another program changed since it was read is never overwritten unasked; the content decides, not the
+// time stamp, and an answer holds only for the file as it was when asked.
+TEST(SaveChangedOnDisk, AChangedFileIsNamedAndWrittenOnlyAsAnswered) {
+  struct Case {
+    const char* what;
+    std::function<void(const QString& file)> change;  // another program's change to A.bas
+  };
+  const Case cases[] = {
+      {"edited",
+       [](const QString& f) { writeBytes(f, "Attribute VB_Name = \"A\"\r\nSub Theirs()\r\nEnd Sub\r\n"); }},
+      {"same_size_and_time",
+       [](const QString& f) {
+         const QDateTime time = QFileInfo(f).lastModified();
+         QByteArray b = readAll(f);
+         b.replace("Sub SA()", "Sub SZ()");
+         writeBytes(f, b);
+         QFile file(f);
+         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+         ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+       }},
+      {"removed", [](const QString& f) { ASSERT_TRUE(QFile::remove(f)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir tmp;
+    vbe::LoadResult r = vbe::loadProject(twoModuleProject(tmp));
+    vbe::VBProject& p = *r.project;
+    const QString a = tmp.filePath(QStringLiteral("A.bas"));
+    const QString b = tmp.filePath(QStringLiteral("B.bas"));
+    editModule(p, "A", "' ours");
+    editModule(p, "B", "' ours in B");
+    c.change(a);
+    const QByteArray theirs = readAll(a);
+    const QByteArray bBefore = readAll(b);
+
+    // Asked: nothing is written, not even the module nobody else changed.
+    vbe::SaveResult s = vbe::saveProject(p);
+    EXPECT_FALSE(s.ok);
+    EXPECT_EQ(changedPaths(s), QStringList{"A.bas"});
+    EXPECT_TRUE(s.written.isEmpty());
+    EXPECT_EQ(readAll(a), theirs);
+    EXPECT_EQ(readAll(b), bBefore);
+
+    // Keep theirs: their file stays, the other module is saved, and A keeps its edit unsaved, asked again next time.
+    s = vbe::saveProject(p, {vbe::TheirChanges::Keep, s.changedOnDisk});
+    EXPECT_TRUE(s.ok) << s.problems.join(u'\n').toStdString();
+    EXPECT_EQ(s.written, QStringList{b});
+    EXPECT_EQ(s.keptTheirs, QStringList{a});
+    EXPECT_EQ(readAll(a), theirs);
+    EXPECT_TRUE(readAll(b).contains("' ours in B"));
+    EXPECT_TRUE(p.VBComponents().Item(QStringLiteral("A"))->IsDirty());
+    EXPECT_FALSE(p.VBComponents().Item(QStringLiteral("B"))->IsDirty());
+    s = vbe::saveProject(p);
+    EXPECT_EQ(changedPaths(s), QStringList{"A.bas"});
+
+    // An answer given for the file as it was does not cover a later change.
+    const std::vector<vbe::ChangedFile> asked = s.changedOnDisk;
+    writeBytes(a, "Attribute VB_Name = \"A\"\r\nSub Again()\r\nEnd Sub\r\n");
+    s = vbe::saveProject(p, {vbe::TheirChanges::Overwrite, asked});
+    EXPECT_EQ(changedPaths(s), QStringList{"A.bas"});
+    EXPECT_TRUE(readAll(a).contains("Sub Again()"));
+
+    // Overwrite: ours is written, and from then on the file is ours: the next edit saves without a question.
+    s = vbe::saveProject(p, {vbe::TheirChanges::Overwrite, s.changedOnDisk});
+    EXPECT_TRUE(s.ok) << s.problems.join(u'\n').toStdString();
+    EXPECT_EQ(s.written, QStringList{a});
+    EXPECT_TRUE(readAll(a).contains("Sub SA()\r\n' ours\r\n"));
+    editModule(p, "A", "' more");
+    s = vbe::saveProject(p);
+    EXPECT_TRUE(s.changedOnDisk.empty());
+    EXPECT_EQ(s.written, QStringList{a});
+  }
+}
+
+TEST(SaveChangedOnDisk, AChangedFileWhoseModuleWasNotEditedIsLeftAloneWithoutAQuestion) {
+  QTemporaryDir tmp;
+  vbe::LoadResult r = vbe::loadProject(twoModuleProject(tmp));
+  writeBytes(tmp.filePath(QStringLiteral("A.bas")), "Attribute VB_Name = \"A\"\r\nSub Theirs()\r\nEnd Sub\r\n");
+  editModule(*r.project, "B", "' ours");
+  const vbe::SaveResult s = vbe::saveProject(*r.project);
+  EXPECT_TRUE(s.ok);
+  EXPECT_TRUE(s.changedOnDisk.empty());
+  EXPECT_EQ(s.written, QStringList{tmp.filePath(QStringLiteral("B.bas"))});
+  EXPECT_TRUE(readAll(tmp.filePath(QStringLiteral("A.bas"))).contains("Sub Theirs()"));
+}
+
+// Two IDEs with one project open: the second save finds the first one's files and asks.
+TEST(SaveChangedOnDisk, TheSecondOfTwoSavesOfOneProjectFindsTheFirstOnesFiles) {
+  QTemporaryDir tmp;
+  const QString vbp = twoModuleProject(tmp);
+  vbe::LoadResult one = vbe::loadProject(vbp);
+  vbe::LoadResult two = vbe::loadProject(vbp);
+  editModule(*one.project, "A", "' one");
+  editModule(*one.project, "B", "' one");
+  editModule(*two.project, "A", "' two");
+  editModule(*two.project, "B", "' two");
+  // A list change rewrites the project file too.
+  one.project->VBComponents().Add(vbe::vbext_ct_StdModule, QStringLiteral("C"));
+  two.project->VBComponents().Item(QStringLiteral("B"))->setName(QStringLiteral("B2"));
+  ASSERT_TRUE(vbe::saveProject(*one.project).ok);
+  const vbe::SaveResult s = vbe::saveProject(*two.project);
+  EXPECT_FALSE(s.ok);
+  EXPECT_EQ(changedPaths(s), (QStringList{"A.bas", "B.bas", "P.vbp"}));
+  EXPECT_TRUE(s.written.isEmpty());
+  for (const char* f : {"A.bas", "B.bas"}) EXPECT_TRUE(readAll(tmp.filePath(QLatin1String(f))).contains("' one")) << f;
+  EXPECT_TRUE(readAll(vbp).contains("Module=C; C.bas"));
+}
+
+TEST(SaveChangedOnDisk, ASaveUnderWayElsewhereIsWaitedForNeverAndALeftOverLockIsTakenOver) {
+  QTemporaryDir tmp;
+  const QString vbp = twoModuleProject(tmp);
+  vbe::LoadResult r = vbe::loadProject(vbp);
+  editModule(*r.project, "A", "' ours");
+  const QString lockPath = vbe::saveLockPath(*r.project);
+  ASSERT_FALSE(lockPath.isEmpty());
+  const QByteArray before = readAll(tmp.filePath(QStringLiteral("A.bas")));
+  {
+    // Another IDE of this machine is saving: nothing is written and the message says who holds the project.
+    QLockFile other(lockPath);
+    ASSERT_TRUE(other.tryLock(0));
+    const vbe::SaveResult s = vbe::saveProject(*r.project);
+    EXPECT_FALSE(s.ok);
+    EXPECT_TRUE(s.written.isEmpty());
+    ASSERT_EQ(s.problems.size(), 1);
+    EXPECT_TRUE(s.problems.first().contains(QStringLiteral("being saved by another program"))) << s.problems.first().toStdString();
+    EXPECT_TRUE(s.problems.first().contains(QString::number(QCoreApplication::applicationPid())));
+    EXPECT_EQ(readAll(tmp.filePath(QStringLiteral("A.bas"))), before);
+  }
+  // A lock left by a process that ended in the middle of its save does not stand in the way.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    QLockFile left(lockPath);
+    _exit(left.tryLock(0) ? 0 : 1);  // ends without unlocking
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(QFileInfo::exists(lockPath));
+  const vbe::SaveResult s = vbe::saveProject(*r.project);
+  EXPECT_TRUE(s.ok) << s.problems.join(u'\n').toStdString();
+  EXPECT_TRUE(readAll(tmp.filePath(QStringLiteral("A.bas"))).contains("' ours"));
+  EXPECT_FALSE(QFileInfo::exists(lockPath));
 }
 
 TEST(TextFiles, EncodingLineEndsAndFinalNewlineAreDetectedAndWrittenBackAsRead) {

@@ -59,6 +59,26 @@ TEST_F(EditRecord, StampsFollowModuleMemberAndLine) {
   EXPECT_TRUE(Mod_Ref::MRf_AnlQu.contains(QStringLiteral("Module1")));
 }
 
+// The first edit in a second module is recorded whole (module stamp, member stamp, queue) even when its member key
+// and line are those of the edit before.
+TEST_F(EditRecord, ASecondModuleIsRecordedAlsoAtTheSameMemberAndLine) {
+  EXPECT_TRUE(editAt(1));  // Module1, declarations section, line 1
+  vbe::CodePane* other = vbe_->ActiveVBProject()->VBComponents().Item(QStringLiteral("Class1"))->CodeModule()->CodePane();
+  other->Show();
+  other->SetSelection(1, 3, 1, 3);
+  win32::WindowRegistry::instance().setCaption(
+      ide, QStringLiteral("Microsoft Visual Basic for Applications - db1.accdb - [Class1 (コード)]"));
+  win32::WindowRegistry::instance().setCaption(code, other->Window()->Caption());
+  Get_ACp_Inf();
+  ASSERT_EQ(Mod_Ref::MRf_MdlNm, QStringLiteral("Class1"));
+  ASSERT_EQ(Mod_Ref::MRf_MemNm, Mod_Ref::MRf_EdtMm);
+  ASSERT_EQ(Mod_Ref::MRf_LinNo, Mod_Ref::MRf_EdtLn);
+  EXPECT_TRUE(Upd_Edt_Inf());
+  EXPECT_EQ(stamp(true, QStringLiteral("Class1")), QStringLiteral("26030405060700001Class1"));
+  EXPECT_EQ(stamp(false, QStringLiteral("Class1.%Declare")), QStringLiteral("26030405060700001Class1.%Declare"));
+  EXPECT_TRUE(Mod_Ref::MRf_AnlQu.contains(QStringLiteral("Class1")));
+}
+
 TEST(CodeKeys, TypingAndCaretKeysCountOthersDoNot) {
   for (int vk : {8, 9, 13, 32, 46, 33, 40, 48, 57, 65, 90, 96, 111, 186, 229, 230}) EXPECT_TRUE(Chk_Key_Cod(vk)) << vk;
   for (int vk : {16, 17, 18, 27, 45, 112, 123, 231, 255, 0}) EXPECT_FALSE(Chk_Key_Cod(vk)) << vk;

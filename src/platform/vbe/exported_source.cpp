@@ -1017,6 +1017,14 @@ constexpr int kStaleSaveLockMs = 5 * 60 * 1000;
 
 // Takes the project's save lock; false (with the problem) when another program holds it or it cannot be made.
 bool takeSaveLock(QLockFile& lock, const VBProject& project, SaveResult& r) {
+  // Only a small regular file there can be a lock: anything else (a link, a pipe, a folder) is neither read nor
+  // removed.
+  struct stat st {};
+  if (::lstat(QFile::encodeName(lock.fileName()).constData(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_size > 4096)) {
+    r.ok = false;
+    r.problems << problem(lock.fileName(), 0, QStringLiteral("stands where the save lock goes and is no lock; nothing is written"));
+    return false;
+  }
   lock.setStaleLockTime(kStaleSaveLockMs);
   if (lock.tryLock(0)) return true;
   r.ok = false;

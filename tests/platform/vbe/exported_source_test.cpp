@@ -11,6 +11,7 @@
 
 #include <functional>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include "platform/scripting/vb_error.h"
 #include "platform/vbe/vbe.h"
 #include "support/folder_copy.h"
+#include "support/run_within.h"
 
 namespace {
 
@@ -800,6 +802,23 @@ TEST(SaveChangedOnDisk, ASaveUnderWayElsewhereIsWaitedForNeverAndALeftOverLockIs
     EXPECT_TRUE(s.problems.first().contains(QStringLiteral("being saved by another program"))) << s.problems.first().toStdString();
     EXPECT_TRUE(s.problems.first().contains(QString::number(QCoreApplication::applicationPid())));
     EXPECT_EQ(readAll(tmp.filePath(QStringLiteral("A.bas"))), before);
+  }
+  // Something else where the lock goes (a project folder can hold anything) is neither read nor removed: nothing is
+  // written, and the save ends.
+  for (const char* other : {"link_to_dev_zero", "pipe"}) {
+    SCOPED_TRACE(other);
+    if (QByteArrayView(other) == "pipe") ASSERT_EQ(::mkfifo(QFile::encodeName(lockPath).constData(), 0600), 0);
+    else ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), lockPath));
+    const std::optional<int> step = vyxtest::exitCodeWithin(
+        [&] {
+          const vbe::SaveResult s = vbe::saveProject(*r.project);
+          if (s.ok || s.problems.size() != 1 || !s.problems.first().contains(QStringLiteral(".P.vbp.lock"))) return 10;
+          return s.written.isEmpty() ? 0 : 11;
+        },
+        20);
+    EXPECT_EQ(step, std::optional<int>(0)) << "10+: which check failed; none: the save did not end";
+    EXPECT_EQ(readAll(tmp.filePath(QStringLiteral("A.bas"))), before);
+    ASSERT_TRUE(QFile::remove(lockPath));
   }
   // A lock left by a process that ended in the middle of its save does not stand in the way.
   const pid_t child = fork();

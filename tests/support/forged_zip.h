@@ -19,6 +19,7 @@ struct ZipEntry {
   QByteArray data;                     // the entry's bytes
   quint64 zeros = 0;                   // zero bytes that follow data
   std::optional<quint64> claimedSize;  // the uncompressed size the headers state; the true size when absent
+  bool stored = false;                 // kept as it is (no compression), so a changed byte shows only in the CRC
 };
 
 namespace detail {
@@ -35,8 +36,14 @@ inline void put64(QByteArray& out, quint64 v) {
   put32(out, quint32(v >> 32));
 }
 
-// The raw deflate stream and CRC of data followed by `zeros` zero bytes, fed to zlib a megabyte at a time.
+// The raw deflate stream and CRC of data followed by `zeros` zero bytes, fed to zlib a megabyte at a time; a stored
+// entry's bytes as they are.
 inline QByteArray deflated(const ZipEntry& e, quint32* crc) {
+  if (e.stored) {
+    const QByteArray bytes = e.data + QByteArray(qsizetype(e.zeros), '\0');
+    *crc = quint32(crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));
+    return bytes;
+  }
   z_stream s{};
   deflateInit2(&s, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
   QByteArray out;
@@ -93,7 +100,7 @@ inline QByteArray forgedZip(const QList<ZipEntry>& entries) {
       if (central) put16(out, 45);
       put16(out, 45);      // version needed: ZIP64
       put16(out, 0x0800);  // names in UTF-8
-      put16(out, 8);       // deflated
+      put16(out, e.stored ? 0 : 8);
       put16(out, 0);
       put16(out, 0x21);  // 1980-01-01
       put32(out, crc);

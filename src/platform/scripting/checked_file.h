@@ -1,0 +1,32 @@
+// The one way in and out for files whose names come from data (a project, a settings field, a folder's listing)
+// rather than from the user's own typing: read only when they are regular files no larger than their kind can be,
+// written never through a link that leads out of the folder they belong to.
+#pragma once
+
+#include "platform/scripting/vb_file.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace vb {
+
+// Refusals raise vb::Error with the path as its source and a description that names the file: 75 a folder, a
+// device, a pipe or a link loop where a file was expected, 7 a file larger than maxBytes, 70 a link leading out of
+// the file's folder. A missing file, a missing folder and refused access raise 53, 76 and 70 as the whole-file
+// helpers do, so a caller can still tell "no file yet" from a refusal.
+
+// Reads at most maxBytes (plus one, to see a file that runs on past its size) and never blocks on a pipe.
+QByteArray ReadCheckedFile(const QString& path, qint64 maxBytes);
+TextFile ReadCheckedText(const QString& path, qint64 maxBytes, TextEncoding assume = TextEncoding::Cp932);
+
+// Refuses a path that is a link leading out of its own folder (or round in a loop), or that names something other
+// than a regular file; a missing file is fine. For writers that write some other way than WriteCheckedFile.
+void CheckWriteTarget(const QString& path);
+// CheckWriteTarget, then the checked whole-file write (WriteAllBytes).
+void WriteCheckedFile(const QString& path, const QByteArray& bytes);
+// Appends to the end of the file (a log's way), after CheckWriteTarget.
+void AppendCheckedFile(const QString& path, const QByteArray& bytes);
+// An overwriting copy: the source read as ReadCheckedFile reads, the target written as WriteCheckedFile writes.
+void CopyCheckedFile(const QString& source, const QString& target, qint64 maxBytes);
+
+}  // namespace vb

@@ -1,0 +1,144 @@
+// The checked way in and out for files named by data: what stands where a file is expected (a device, a pipe, a
+// folder, a link loop, a link out of the folder) is refused with a message naming it, never read without end,
+// waited on or written through; a regular file is read up to its kind's size and written as the whole-file write
+// writes.
+#include "platform/scripting/checked_file.h"
+#include "support/error_of.h"
+#include "support/hostile_folder.h"
+#include "support/run_within.h"
+
+#include "platform/scripting/vb_error.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+using vyxtest::Hostile;
+using vyxtest::HostileFolder;
+
+constexpr qint64 kCap = 1024;
+
+void writeRaw(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+// The error number a step raises, found in a child process so that a hang or a crash fails the case (-1).
+int errorWithin(const std::function<void()>& step) {
+  return vyxtest::exitCodeWithin([&] { return errorOf(step) & 0xFF; }, 10).value_or(-1);
+}
+
+}  // namespace
+
+TEST(CheckedFile, ReadingRefusesWhatIsNoRegularFileAndNamesIt) {
+  HostileFolder h;
+  struct Case {
+    Hostile kind;
+    int error;  // 0: read (a link to a regular file outside is only refused for writing)
+  } cases[] = {
+      {Hostile::LinkToDevZero, vb::ErrPathAccess}, {Hostile::LinkOutside, 0},          {Hostile::Fifo, vb::ErrPathAccess},
+      {Hostile::Directory, vb::ErrPathAccess},     {Hostile::LinkLoop, vb::ErrPathAccess},
+  };
+  for (const Case& c : cases) {
+    const QString path = h.put(c.kind, QStringLiteral("Sales.KJH"));
+    ASSERT_EQ(errorWithin([&] { vb::ReadCheckedFile(path, kCap); }), c.error) << vyxtest::hostileName(c.kind);
+    QString said;
+    QByteArray bytes;
+    EXPECT_EQ(errorOf([&] { bytes = vb::ReadCheckedFile(path, kCap); }, &said), c.error);
+    if (c.error) {
+      EXPECT_TRUE(said.contains(path)) << vyxtest::hostileName(c.kind) << ": " << said.toStdString();
+    } else {
+      EXPECT_EQ(bytes, HostileFolder::outsideBytes());
+    }
+  }
+}
+
+TEST(CheckedFile, ReadingStopsAtTheSizeOfTheKindAndTellsMissingFromRefused) {
+  HostileFolder h;
+  struct Case {
+    const char* what;
+    QString path;
+    qint64 size;  // -1: no file
+    int error;
+  } cases[] = {
+      {"a file of the largest size", h.at("full.txt"), kCap, 0},
+      {"one byte more", h.at("over.txt"), kCap + 1, vb::ErrOutOfMemory},
+      {"an empty file", h.at("empty.txt"), 0, 0},
+      {"no file", h.at("none.txt"), -1, vb::ErrFileNotFound},
+      {"no folder", h.at("gone/none.txt"), -1, vb::ErrPathNotFound},
+      {"no name", QString(), -1, vb::ErrBadFileName},
+  };
+  for (const Case& c : cases) {
+    if (c.size >= 0) writeRaw(c.path, QByteArray(qsizetype(c.size), 'x'));
+    QString said;
+    QByteArray bytes;
+    EXPECT_EQ(errorOf([&] { bytes = vb::ReadCheckedFile(c.path, kCap); }, &said), c.error) << c.what;
+    if (c.error == vb::ErrOutOfMemory) {
+      EXPECT_TRUE(said.contains(c.path)) << said.toStdString();
+    }
+    if (!c.error) {
+      EXPECT_EQ(bytes.size(), c.size) << c.what;
+    }
+  }
+  // Text is decoded as the whole-file read decodes it.
+  writeRaw(h.at("t.txt"), QByteArray("\xEF\xBB\xBF\xE3\x81\x82"));
+  EXPECT_EQ(vb::ReadCheckedText(h.at("t.txt"), kCap).text, QString::fromUtf16(u"あ"));
+}
+
+TEST(CheckedFile, WritingNeverGoesThroughALinkOutOfTheFolder) {
+  HostileFolder h;
+  struct Case {
+    Hostile kind;
+    int error;
+  } cases[] = {
+      {Hostile::LinkToDevZero, vb::ErrPermission}, {Hostile::LinkOutside, vb::ErrPermission},
+      {Hostile::Fifo, vb::ErrPathAccess},          {Hostile::Directory, vb::ErrPathAccess},
+      {Hostile::LinkLoop, vb::ErrPathAccess},
+  };
+  const QByteArray records("Ver7\r\n");
+  using Write = std::function<void(const QString&)>;
+  const struct Writer {
+    const char* name;
+    Write write;
+  } writers[] = {
+      {"whole-file write", [&](const QString& p) { vb::WriteCheckedFile(p, records); }},
+      {"append", [&](const QString& p) { vb::AppendCheckedFile(p, records); }},
+      {"copy", [&](const QString& p) {
+         writeRaw(h.at("source.txt"), records);
+         vb::CopyCheckedFile(h.at("source.txt"), p, kCap);
+       }},
+  };
+  for (const Writer& w : writers) {
+    for (const Case& c : cases) {
+      const QString path = h.put(c.kind, QStringLiteral("Sales.KJH"));
+      QString said;
+      EXPECT_EQ(errorOf([&] { w.write(path); }, &said), c.error) << w.name << ", " << vyxtest::hostileName(c.kind);
+      EXPECT_TRUE(said.contains(path) || c.kind == Hostile::Directory) << w.name << ": " << said.toStdString();
+      EXPECT_EQ(h.outsideNow(), HostileFolder::outsideBytes()) << w.name << ", " << vyxtest::hostileName(c.kind);
+      // The link stays a link: nothing was put in its place.
+      if (c.kind == Hostile::LinkOutside) {
+        EXPECT_TRUE(QFileInfo(path).isSymLink()) << w.name;
+      }
+    }
+  }
+}
+
+TEST(CheckedFile, ALinkWithinTheFolderIsWrittenThroughAndAPlainFileReplaced) {
+  HostileFolder h;
+  writeRaw(h.at("real.KJH"), "old");
+  ASSERT_TRUE(QFile::link(QStringLiteral("real.KJH"), h.at("Sales.KJH")));
+  vb::WriteCheckedFile(h.at("Sales.KJH"), "new");
+  EXPECT_EQ(vb::ReadCheckedFile(h.at("real.KJH"), kCap), QByteArray("new"));
+  EXPECT_TRUE(QFileInfo(h.at("Sales.KJH")).isSymLink());
+  vb::WriteCheckedFile(h.at("plain.txt"), "one");
+  vb::AppendCheckedFile(h.at("plain.txt"), "two");
+  EXPECT_EQ(vb::ReadCheckedFile(h.at("plain.txt"), kCap), QByteArray("onetwo"));
+  vb::CopyCheckedFile(h.at("plain.txt"), h.at("copy.txt"), kCap);
+  EXPECT_EQ(vb::ReadCheckedFile(h.at("copy.txt"), kCap), QByteArray("onetwo"));
+  // A copy's source is read as every checked read is: a pipe is refused, not waited on.
+  const QString pipe = h.put(Hostile::Fifo, QStringLiteral("pipe.KJH"));
+  EXPECT_EQ(errorWithin([&] { vb::CopyCheckedFile(pipe, h.at("copy.txt"), kCap); }), vb::ErrPathAccess);
+}

@@ -10,6 +10,7 @@
 #include "core/store/mod_sysinf.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/form.h"
+#include "platform/scripting/checked_file.h"
 #include "platform/scripting/path.h"
 #include "platform/scripting/place_guard.h"
 #include "platform/scripting/vb_error.h"
@@ -102,10 +103,16 @@ int Cal_Tre_Pit(double twipsPerPixelY, double labelHeight, int correction) {
 }
 
 std::optional<QString> Red_Ans_Fil(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+  QByteArray bytes;
+  try {
+    bytes = vb::ReadCheckedFile(path, kMaxDataFileBytes);
+  } catch (const vb::Error& e) {
+    // Something that is no file, or far too large, is said by name; a missing or unreadable file is the caller's.
+    if (vb::IsRefusal(e)) throw vb::Error(vb::ErrSoftMessage, e.description(), path);
+    return std::nullopt;
+  }
   QStringDecoder dec("windows-31j");
-  return QString(dec.decode(f.readAll()));
+  return QString(dec.decode(bytes));
 }
 
 }  // namespace Con_Start
@@ -174,7 +181,12 @@ QString Chk_Ctl_Fdr() {
   for (const Con_Start::SeedFile& seed : Con_Start::seedFiles()) {
     const QString target = vb::path::Join(MMn_DatFd, seed.name);
     if (isFile(target)) continue;
-    if (!QFile::copy(vb::path::Join(MMn_AppPt, seed.name), target)) return seed.message;
+    try {
+      vb::CopyCheckedFile(vb::path::Join(MMn_AppPt, seed.name), target, Con_Start::kMaxDataFileBytes);
+    } catch (const vb::Error&) {
+      vb::PlaceTrail::clear();
+      return seed.message;
+    }
     // A copy keeps the read-only mark of an installed seed; the user's copy must be writable.
     QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
   }

@@ -56,7 +56,10 @@ struct CodePitch {
 // The code font's line pitch and row height from a label's height.
 CodePitch Cal_Cod_Pit(double twipsPerPixelY, double labelHeight, int correction);
 int Cal_Tre_Pit(double twipsPerPixelY, double labelHeight, int correction);  // the tree font's line pitch in pixels
-// The text of a file in the system code page, or nothing when it cannot be read.
+// The data folder's own files (keyword list, spacing corrections, seed copies) are far below this.
+constexpr qint64 kMaxDataFileBytes = qint64(64) << 20;
+// The text of a file in the system code page, or nothing when it cannot be read; something that is no file or is
+// far too large raises a soft message naming it.
 std::optional<QString> Red_Ans_Fil(const QString& path);
 
 }  // namespace Con_Start

@@ -5,6 +5,7 @@
 #include "core/services/ref_registers.h"
 #include "core/services/srv_links.h"
 #include "core/services/sub_host.h"
+#include "platform/scripting/checked_file.h"
 #include "platform/scripting/path.h"
 #include "platform/scripting/vb_string.h"
 #include "platform/win32/message_box.h"
@@ -165,10 +166,8 @@ void Srv_Put_Trc(const QString& text) {
   try {
     const QString path = Srv_Trc_Pth();
     if (path.isEmpty() || !QFileInfo(vb::path::Folder(path)).isDir()) return;  // the folder is never created
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return;
     const QDateTime t = Srv_Links::Now();
-    f.write(vb::ToCp932(t.toString(QStringLiteral("yyMMdd-HHmmss ")) + text + kCrLf));
+    vb::AppendCheckedFile(path, vb::ToCp932(t.toString(QStringLiteral("yyMMdd-HHmmss ")) + text + kCrLf));
   } catch (...) {
   }
 }
@@ -200,8 +199,9 @@ void Srv_Put_Log(const QString& text, int channel) {
     if (MSv_LogSt[channel] == 0) {
       const QString path = Srv_Log_Pth(channel);
       auto file = std::make_unique<QFile>(path);
-      if (path.isEmpty() || Mod_Main::MMn_DatFd.isEmpty() ||
-          !file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+      // A report that is a link out of the data folder (or no file at all) is not written: the channel stays off.
+      const bool allowed = !path.isEmpty() && Ign_Err([&] { vb::CheckWriteTarget(path); }) == 0;
+      if (!allowed || Mod_Main::MMn_DatFd.isEmpty() || !file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         MSv_LogSt[channel] = 9;
         return;
       }

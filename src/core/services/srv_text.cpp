@@ -1,5 +1,6 @@
 #include "core/services/srv_text.h"
 
+#include "platform/scripting/checked_file.h"
 #include "platform/scripting/path.h"
 #include "platform/scripting/vb_error.h"
 #include "platform/scripting/vb_file.h"
@@ -100,6 +101,9 @@ bool Srv_Chk_Fdr(const QString& path) { return !path.isEmpty() && QFileInfo(path
 
 namespace {
 QString dataFile(const QString& fileName) { return vb::path::Join(Mod_Main::MMn_DatFd, fileName); }
+// The reports and logs of the data folder, and the text files compared or kept as code snapshots: far beyond any
+// module's code or any report.
+constexpr qint64 kMaxTextBytes = qint64(64) << 20;
 }  // namespace
 
 qint64 Srv_Fil_Sz(const QString& fileName) {
@@ -113,16 +117,15 @@ bool Srv_Fil_Ctl(int mode, const QString& fileName, QString& text) {
     switch (mode) {
       case 1: {
         text.clear();
-        QFile f(path);
-        if (Mod_Main::MMn_DatFd.isEmpty() || !f.open(QIODevice::ReadOnly)) return false;
-        const QByteArray bytes = f.readAll();
-        if (f.error() != QFileDevice::NoError || bytes.size() < 2) return false;
+        if (Mod_Main::MMn_DatFd.isEmpty()) return false;
+        const QByteArray bytes = vb::ReadCheckedFile(path, kMaxTextBytes);
+        if (bytes.size() < 2) return false;
         text = vb::FromCp932(bytes.left(bytes.size() - 2));
         return true;
       }
       case 2: {
         if (Mod_Main::MMn_DatFd.isEmpty()) return false;
-        vb::WriteAllBytes(path, vb::ToCp932(text + QStringLiteral("\r\n")));
+        vb::WriteCheckedFile(path, vb::ToCp932(text + QStringLiteral("\r\n")));
         return true;
       }
       case 3:
@@ -139,13 +142,14 @@ bool Srv_Fil_Ctl(int mode, const QString& fileName, QString& text) {
 bool Srv_RAl_TFl(const QString& path, QString& text) {
   VB_PLACE("Mod_Service -> Srv_RAl_TFl");
   text.clear();
-  const QFileInfo fi(path);
-  if (path.isEmpty()) throw vb::Error(vb::ErrBadFileName);
-  if (!fi.exists()) throw vb::Error(vb::ErrFileNotFound);
-  QFile f(path);
-  if (fi.isDir() || !f.open(QIODevice::ReadOnly)) throw vb::Error(vb::ErrPermission);
-  const QByteArray bytes = f.readAll();
-  if (f.error() != QFileDevice::NoError) throw vb::Error(vb::ErrDeviceIO);
+  QByteArray bytes;
+  try {
+    bytes = vb::ReadCheckedFile(path, kMaxTextBytes);
+  } catch (const vb::Error& e) {
+    if (vb::IsRefusal(e)) throw;
+    // A file in a missing folder is a missing file here, as it always was.
+    throw vb::Error(e.number() == vb::ErrPathNotFound ? int(vb::ErrFileNotFound) : e.number());
+  }
   text = vb::FromCp932(bytes);
   return true;
 }
@@ -155,6 +159,6 @@ bool Srv_WAl_TFl(const QString& path, const QString& text) {
   if (path.isEmpty()) throw vb::Error(vb::ErrBadFileName);
   const QString folder = vb::path::Folder(path);
   if (!folder.isEmpty() && !QFileInfo(folder).isDir()) throw vb::Error(vb::ErrPathNotFound);
-  vb::WriteAllBytes(path, vb::ToCp932(text));
+  vb::WriteCheckedFile(path, vb::ToCp932(text));
   return true;
 }

@@ -6,6 +6,7 @@
 #include "core/services/sub_position.h"
 #include "core/store/mod_sysinf.h"
 #include "core/store/project_histories.h"
+#include "platform/scripting/checked_file.h"
 #include "platform/scripting/path.h"
 #include "platform/scripting/place_guard.h"
 #include "platform/scripting/vb_error.h"
@@ -31,6 +32,10 @@ constexpr int kWordListMax = 777;
 constexpr int kHistoryMax = 77;
 const QString kMarker = QStringLiteral("Ver7");
 const QString kExt = QStringLiteral(".KJH");
+// The store's code snapshots make the file about as large as the project's code; far beyond any real project.
+constexpr qint64 kMaxFileBytes = qint64(512) << 20;
+// The list naming the common folder and the list of accepted commands: a few lines each.
+constexpr qint64 kMaxListBytes = qint64(1) << 20;
 
 // A path on a network share is worked on through a copy in the data folder.
 bool onShare(const QString& path) { return path.startsWith(QLatin1String("//")); }
@@ -170,11 +175,14 @@ void handleLine(const QString& line, Block& block) {
   }
 }
 
+// A record the reader cannot take (a duplicate key, a list number out of range): the file is damaged from there on.
+struct Damaged {
+  qint64 line;
+};
+
 // Ancient and foreign files: lines up to the marker are no records.
 void readFile(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) throw vb::Error(vb::ErrFileNotFound);
-  const QByteArray bytes = f.readAll();
+  const QByteArray bytes = vb::ReadCheckedFile(path, kMaxFileBytes);
   const qint64 total = bytes.size();
   QStringDecoder dec("windows-31j");
   Block block;
@@ -182,7 +190,9 @@ void readFile(const QString& path) {
   qint64 done = 0;
   int tenth = 0;
   qsizetype pos = 0;
+  qint64 lineNo = 0;
   while (pos < bytes.size()) {
+    ++lineNo;
     qsizetype end = bytes.indexOf('\n', pos);
     if (end < 0) end = bytes.size();
     QByteArrayView raw(bytes.constData() + pos, end - pos);
@@ -200,7 +210,12 @@ void readFile(const QString& path) {
     }
     if (line == kMarker) continue;
     if (MRf_ReAnl && line.startsWith(QLatin1Char('#'))) break;
-    handleLine(line, block);
+    try {
+      handleLine(line, block);
+    } catch (const vb::Error&) {
+      vb::PlaceTrail::clear();
+      throw Damaged{lineNo};
+    }
   }
 }
 
@@ -268,6 +283,35 @@ QString stampOf(const QString& path) {
 
 QString acceptedCommandsFile() { return MMn_DatFd + QStringLiteral("/DA-Exs.txt"); }
 
+// Moves a file the reader could not take whole out of the way under a name that says so, never over a copy kept
+// before; "" when it cannot be moved.
+QString keepDamaged(const QString& path) {
+  const QFileInfo info(path);
+  if (info.isSymLink() || !info.isFile()) return {};
+  for (int n = 1; n < 1000; ++n) {
+    const QString kept = path + QStringLiteral(".damaged") + (n == 1 ? QString() : QString::number(n));
+    if (QFileInfo(kept).exists() || QFileInfo(kept).isSymLink()) continue;
+    return QFile::rename(path, kept) ? kept : QString();
+  }
+  return {};
+}
+
+// What could not be loaded stays whole: the file is kept aside and a new one is written at the next save from what
+// was loaded and what is added, so the project opens without this message next time. When it cannot be moved, it
+// is not rewritten either.
+void setDamagedAside(const QString& why) {
+  const QString kept = keepDamaged(MSI_UpdFP);
+  if (kept.isEmpty()) {
+    MSI_LodNG = true;
+    ::Srv_Dsp_Msg(why + QStringLiteral("    |") + MSI_UpdFP, 3, 0, 0, QString());
+    return;
+  }
+  MSI_UpdFg = true;
+  ::Srv_Dsp_Msg(why + QStringLiteral("    |ファイルは次の名前で残しました。読み込めなかった記録はこのファイルにあります。    |") +
+                    kept + QStringLiteral("|解析情報ファイルは次の保存で新しく作成します。    "),
+                3, 0, 0, QString());
+}
+
 }  // namespace
 
 void Lod_UpdInf() {
@@ -298,15 +342,41 @@ void Lod_UpdInf() {
       Ctl_Com_AFl(QStringLiteral("G"));
     } else if (QFileInfo::exists(MSI_UpdFP)) {
       trace(QStringLiteral("|----"), QStringLiteral("一時ファイルにCopy"));
-      vb::CopyFile(MSI_UpdFP, work, true);
+      vb::CopyCheckedFile(MSI_UpdFP, work, kMaxFileBytes);
     }
     tracePaths(work);
-    if (!QFileInfo::exists(work)) return;
+    if (!QFileInfo::exists(work) && !QFileInfo(work).isSymLink()) return;
     MSI_SesTS = NowStamp();
     readFile(work);
-  } catch (const vb::Error&) {
-    MSI_LodNG = QFileInfo::exists(work);
+  } catch (const Damaged& d) {
     rebuildProjectReferences();
+    if (work != MSI_UpdFP) QFile::remove(work);
+    setDamagedAside(
+        QStringLiteral("解析情報ファイルの %1 行目が壊れているため、そこから後を読み込めませんでした。").arg(d.line));
+    return;
+  } catch (const vb::Error& e) {
+    rebuildProjectReferences();
+    const bool ownFile = e.source() == work || e.source() == MSI_UpdFP;
+    if (ownFile && e.number() == vb::ErrFileNotFound) {  // a link that leads nowhere: no file yet
+      vb::PlaceTrail::clear();
+      return;
+    }
+    if (ownFile && e.number() == vb::ErrOutOfMemory) {
+      // Larger than any analysis file can be: kept aside like a damaged one rather than rewritten.
+      vb::PlaceTrail::clear();
+      if (work != MSI_UpdFP) QFile::remove(work);
+      setDamagedAside(QStringLiteral("解析情報ファイルを読み込めません。    |") + e.description());
+      return;
+    }
+    if (vb::IsRefusal(e)) {
+      // Refused by the checked read (a device, a pipe, a folder, a link loop), which names the file: said as it is.
+      // A file that is there and could not be read is not rewritten from nothing.
+      vb::PlaceTrail::clear();
+      MSI_LodNG = QFileInfo(MSI_UpdFP).isFile();
+      ::Srv_Dsp_Msg(QStringLiteral("解析情報ファイルを読み込めません。    |") + e.description(), 3, 0, 0, QString());
+      return;
+    }
+    MSI_LodNG = QFileInfo::exists(work);
     throw;
   }
   rebuildProjectReferences();
@@ -379,16 +449,19 @@ bool Sav_UpdInf(bool projectChange) {
   Dsp_Anl_Res(QStringLiteral("Sav"), QString(), 5);
   // Written whole to a temporary file and renamed: a failed write leaves the previous file as it was, and
   // nothing half-written reaches the share or the common folder.
+  QString refused;
   try {
     QStringEncoder enc("windows-31j");
-    vb::WriteAllBytes(work, enc.encode(composeFile()));
+    vb::WriteCheckedFile(work, enc.encode(composeFile()));
     written = true;
-  } catch (const vb::Error&) {
-    // Said below, with the file's path.
+  } catch (const vb::Error& e) {
+    // Said below, with the file's path, or with the refusal that names it.
+    if (vb::IsRefusal(e)) refused = e.description();
   }
   if (!written) {
     saved = false;
-    ::Srv_Dsp_Msg(QStringLiteral("解析情報ファイルを保存できません。    |") + work, 3, 0, 0, QString());
+    ::Srv_Dsp_Msg(QStringLiteral("解析情報ファイルを保存できません。    |") + (refused.isEmpty() ? work : refused), 3, 0,
+                  0, QString());
   } else {
     try {
       if (!onShare(MSI_UpdFP)) {
@@ -397,7 +470,7 @@ bool Sav_UpdInf(bool projectChange) {
         // Replaced through a temporary file: a failed copy leaves the share's file as it was.
         bool ok = true;
         try {
-          vb::CopyFile(work, MSI_UpdFP, true);
+          vb::CopyCheckedFile(work, MSI_UpdFP, kMaxFileBytes);
         } catch (const vb::Error&) {
           ok = false;
           saved = false;
@@ -422,7 +495,7 @@ void Ctl_Com_AFl(const QString& mode) {
     MSI_CmnFd = QStringLiteral("NF");
     const QString list = MMn_DatFd + QStringLiteral("/CommonAFL.txt");
     if (QFileInfo::exists(list)) {
-      const QString text = vb::ReadTextFile(list).text;
+      const QString text = vb::ReadCheckedText(list, kMaxListBytes).text;
       const QString first = text.section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));
       if (!first.isEmpty() && Chk_Folder(first)) MSI_CmnFd = first;
     }
@@ -434,34 +507,41 @@ void Ctl_Com_AFl(const QString& mode) {
   if (mode == QLatin1String("G")) {
     if (commonStamp > ownStamp) {
       trace(QStringLiteral("|----"), QStringLiteral("共通解析ファイルをCopy"));
-      vb::CopyFile(common, MSI_UpdFP, true);
+      vb::CopyCheckedFile(common, MSI_UpdFP, kMaxFileBytes);
     }
   } else if (ownStamp > commonStamp) {
     trace(QStringLiteral("|----"), QStringLiteral("共通解析ファイルをSave"));
-    vb::CopyFile(MSI_UpdFP, common, true);
+    vb::CopyCheckedFile(MSI_UpdFP, common, kMaxFileBytes);
   }
 }
 
 bool Chk_Exs_Cmd(const QString& command) {
   if (command.trimmed().isEmpty()) return true;
-  QFile f(acceptedCommandsFile());
-  if (!f.open(QIODevice::ReadOnly)) return false;
+  QByteArray bytes;
+  try {
+    bytes = vb::ReadCheckedFile(acceptedCommandsFile(), kMaxListBytes);
+  } catch (const vb::Error&) {
+    return false;
+  }
   QStringDecoder dec("windows-31j");
-  const QString text = dec.decode(f.readAll());
+  const QString text = dec.decode(bytes);
   const QStringList accepted = text.split(QStringLiteral("\r\n"));
   return accepted.contains(command);
 }
 
 bool Acc_Exs_Cmd(const QString& command) {
   if (Chk_Exs_Cmd(command)) return true;
-  QFile f(acceptedCommandsFile());
   QByteArray old;
-  if (f.open(QIODevice::ReadOnly)) old = f.readAll();
-  f.close();
+  try {
+    old = vb::ReadCheckedFile(acceptedCommandsFile(), kMaxListBytes);
+  } catch (const vb::Error& e) {
+    // Only a list that is not there yet is started afresh; one that cannot be read is not replaced.
+    if (e.number() != vb::ErrFileNotFound) return false;
+  }
   QStringEncoder enc("windows-31j");
   const QByteArray line = enc.encode(command + QStringLiteral("\r\n"));
   try {
-    vb::WriteAllBytes(acceptedCommandsFile(), old + line);
+    vb::WriteCheckedFile(acceptedCommandsFile(), old + line);
   } catch (const vb::Error&) {
     return false;
   }

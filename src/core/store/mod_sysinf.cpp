@@ -1,7 +1,9 @@
 #include "core/store/mod_sysinf.h"
 
 #include "core/services/mod_main.h"
+#include "core/services/mod_service.h"
 #include "core/store/project_histories.h"
+#include "platform/scripting/checked_file.h"
 #include "platform/scripting/place_guard.h"
 #include "platform/scripting/vb_error.h"
 #include "platform/scripting/vb_file.h"
@@ -23,6 +25,10 @@ namespace {
 
 // Lines of the boilerplate file past the list's limit: they are not shown, but the next save keeps them.
 QStringList staOverflow;
+// The boilerplate file is there but could not be read: it is not replaced by the empty list.
+bool staUnread = false;
+// Far beyond any boilerplate list (99 entries shown, the rest kept).
+constexpr qint64 kMaxStaBytes = qint64(16) << 20;
 
 const QString kSep = QStringLiteral("/");
 
@@ -56,11 +62,20 @@ void storeMachineValue(int id, const QString& what, bool migu1c, bool migu1m) {
   }
 }
 
-QByteArray readWhole(const QString& path, bool* ok) {
-  QFile f(path);
-  *ok = f.open(QIODevice::ReadOnly);
-  if (!*ok) return {};
-  return f.readAll();
+// The settings image; *ok false when there is none to read. One larger than an image is read as a bad image.
+QByteArray readImage(const QString& path, bool* ok) {
+  *ok = true;
+  try {
+    return vb::ReadCheckedFile(path, kImageSize + 1);
+  } catch (const vb::Error& e) {
+    if (e.number() == vb::ErrOutOfMemory) return {};
+    *ok = false;
+    if (vb::IsRefusal(e)) {
+      ::Srv_Dsp_Msg(QStringLiteral("オプション設定ファイルを読み込めないため、既定の設定を使います。    |") + e.description(), 3,
+                    0, 0, QString());
+    }
+    return {};
+  }
 }
 
 }  // namespace
@@ -72,6 +87,7 @@ void reset() {
   MSI_SysFP.clear();
   MSI_StaFP.clear();
   staOverflow.clear();
+  staUnread = false;
   MSI_UpdFP.clear();
   MSI_UpdPN.clear();
   MSI_UpdHF.clear();
@@ -102,7 +118,7 @@ void Lod_SysInf() {
   }
   MSI_SysFP = MMn_DatFd + kSep + QStringLiteral("DA-Sys.KJX");
   bool ok = false;
-  const QByteArray image = readWhole(MSI_SysFP, &ok);
+  const QByteArray image = readImage(MSI_SysFP, &ok);
   MMn_ErrNo = ok ? 0 : vb::ErrFileNotFound;
   if (ok && image.size() == kImageSize) {
     SysInf.setBytes(image.left(SysInf.bytes().size()));
@@ -122,7 +138,7 @@ bool Upd_SysInf() {
   // Written whole to a temporary file and renamed, so a failed save leaves the previous image as it was.
   if (MSI_SysFP.isEmpty()) return false;
   try {
-    vb::WriteAllBytes(MSI_SysFP, imageBytes());
+    vb::WriteCheckedFile(MSI_SysFP, imageBytes());
   } catch (const vb::Error&) {
     return false;
   }
@@ -152,12 +168,22 @@ void Lod_State() {
   VB_PLACE("Mod_SysInf -> Lod_State");
   Mod_Main::MMn_StaLs.clear();
   staOverflow.clear();
+  staUnread = false;
   MSI_StaFP = SysPth.get(SP::StaFdr) + QStringLiteral("DA-Sta.KJX");
-  QFile f(MSI_StaFP);
-  if (!f.exists()) throw vb::Error(vb::ErrFileNotFound);
-  if (!f.open(QIODevice::ReadOnly)) throw vb::Error(vb::ErrPermission);
+  QByteArray bytes;
+  try {
+    bytes = vb::ReadCheckedFile(MSI_StaFP, kMaxStaBytes);
+  } catch (const vb::Error& e) {
+    // A list in a missing folder is a missing list, as it always was.
+    if (!vb::IsRefusal(e)) throw vb::Error(e.number() == vb::ErrPathNotFound ? int(vb::ErrFileNotFound) : e.number());
+    // Not a file, or far too large: the list stays empty for this run, and the file is left as it is.
+    vb::PlaceTrail::clear();
+    staUnread = true;
+    ::Srv_Dsp_Msg(QStringLiteral("定型文管理ファイルを読み込めません。    |") + e.description(), 3, 0, 0, QString());
+    return;
+  }
   QStringDecoder dec("windows-31j");
-  const QString text = dec.decode(f.readAll());
+  const QString text = dec.decode(bytes);
   QStringList lines = text.split(QLatin1Char('\n'));
   if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();  // the final line end
   for (QString& line : lines) {
@@ -172,6 +198,7 @@ void Lod_State() {
 void Upd_State() {
   VB_PLACE("Mod_SysInf -> Upd_State");
   vbPlace_.detail(QStringLiteral(" Path=") + MSI_StaFP);
+  if (staUnread) return;
   QString text;
   auto put = [&](const QString& entry) {
     int e = int(entry.size());
@@ -181,7 +208,13 @@ void Upd_State() {
   for (const QString& entry : Mod_Main::MMn_StaLs) put(entry);
   for (const QString& entry : staOverflow) put(entry);
   QStringEncoder enc("windows-31j");
-  vb::WriteAllBytes(MSI_StaFP, enc.encode(text));
+  try {
+    vb::WriteCheckedFile(MSI_StaFP, enc.encode(text));
+  } catch (const vb::Error& e) {
+    if (!vb::IsRefusal(e)) throw;
+    vb::PlaceTrail::clear();
+    ::Srv_Dsp_Msg(QStringLiteral("定型文管理ファイルを保存できません。    |") + e.description(), 3, 0, 0, QString());
+  }
 }
 
 bool Chk_Folder(const QString& path) {

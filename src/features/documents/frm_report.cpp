@@ -828,6 +828,8 @@ void Frm_Report::FBt_Report_Click() {
       },
       [&](const QString& text) { Set_Pgl_Bar(text); });
   at<PictureBox>(*this, "FPc_Status").setVisible(false);
+  // Why the document could not be opened or saved (a damaged part, a link out of its folder), when known.
+  const QString detail = result.detail.isEmpty() ? QString() : QStringLiteral("|") + result.detail;
   switch (result.outcome) {
     case Rep_Run::Outcome::Done:
       FVl_TgtEx = true;  // the next report is added to the same document
@@ -844,10 +846,10 @@ void Frm_Report::FBt_Report_Click() {
       message(QStringLiteral("表に隣接する位置には生成できません。    |表の最終行の直後に１行以上の空白行が必要です。    |"), 2, 0);
       break;
     case Rep_Run::Outcome::TargetUnreadable:
-      message(QStringLiteral("文書を開くことができません。    |") + req.target, 3, 0);
+      message(QStringLiteral("文書を開くことができません。    |") + req.target + detail, 3, 0);
       break;
     case Rep_Run::Outcome::SaveFailed:
-      message(QStringLiteral("文書を保存できません。    |") + req.target, 3, 0);
+      message(QStringLiteral("文書を保存できません。    |") + req.target + detail, 3, 0);
       break;
     case Rep_Run::Outcome::MissingFormats:
       break;

@@ -37,7 +37,7 @@ Result generate(const Rep_Template& tpl, const Request& request, const std::func
   }
   std::optional<Document> opened;
   if (request.existing) {
-    opened = Document::open(request.target);
+    opened = Document::open(request.target, nullptr, &result.detail);
     if (!opened) {
       result.outcome = Outcome::TargetUnreadable;
       return result;

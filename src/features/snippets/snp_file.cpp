@@ -2,6 +2,7 @@
 
 #include "core/services/mod_main.h"
 #include "core/services/snippet_options.h"
+#include "platform/scripting/checked_file.h"
 #include "platform/scripting/path.h"
 #include "platform/scripting/vb_error.h"
 #include "platform/scripting/vb_file.h"
@@ -49,6 +50,17 @@ bool walk(const QString& folder) {
 
 }  // namespace
 
+QByteArray Red_Snp_Fil(const QString& path) {
+  // Far beyond any snippet, index or options line.
+  constexpr qint64 kMaxSnippetBytes = qint64(64) << 20;
+  try {
+    return vb::ReadCheckedFile(path, kMaxSnippetBytes);
+  } catch (const vb::Error& e) {
+    if (vb::IsRefusal(e)) throw vb::Error(vb::ErrSoftMessage, e.description(), path);
+    throw vb::Error(vb::ErrFileNotFound, path);
+  }
+}
+
 SnpRec Get_Snp_Rec(const QString& text) {
   SnpRec r;
   r.Title = between(text, QStringLiteral("<Title>"), QStringLiteral("</Title>"));
@@ -71,10 +83,8 @@ SnpRec Get_Snp_Rec(const QString& text) {
 }
 
 SnpRec Get_CodeItem(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) throw vb::Error(vb::ErrFileNotFound, path);
   QStringDecoder utf8(QStringDecoder::Utf8);
-  return Get_Snp_Rec(utf8.decode(file.readAll()));
+  return Get_Snp_Rec(utf8.decode(Red_Snp_Fil(path)));
 }
 
 QString Get_Key_Nam(const QString& token) {
@@ -125,10 +135,8 @@ void Set_Snp_Opt(const QString& fileText) {
 
 void Lod_Snp_Opt() {
   if (Mod_Main::MMn_DatFd.isEmpty()) return;
-  QFile file(Snp_Opt_Path());
-  if (!file.exists()) return;
-  if (!file.open(QIODevice::ReadOnly)) throw vb::Error(vb::ErrFileNotFound, Snp_Opt_Path());
-  Set_Snp_Opt(vb::FromCp932(file.readAll()));
+  if (!QFileInfo::exists(Snp_Opt_Path()) && !QFileInfo(Snp_Opt_Path()).isSymLink()) return;
+  Set_Snp_Opt(vb::FromCp932(Red_Snp_Fil(Snp_Opt_Path())));
 }
 
 bool Sav_Snp_Opt() {
@@ -136,7 +144,7 @@ bool Sav_Snp_Opt() {
   if (MMn_DatFd.isEmpty()) return false;
   const QString line = QStringList{MMn_SnpUs, MMn_SnpCo, MMn_SnpFd, MMn_SnpId}.join(u'\t') + QStringLiteral("\r\n");
   try {
-    vb::WriteAllBytes(Snp_Opt_Path(), vb::ToCp932(line));
+    vb::WriteCheckedFile(Snp_Opt_Path(), vb::ToCp932(line));
   } catch (const vb::Error&) {
     return false;
   }

@@ -2,6 +2,7 @@
 // the test whether a folder holds snippet files at any depth, and the four options of the file "DA-Snp.txt".
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,9 @@ struct SnpRec {
 
 // The record of a snippet file's text (markers found by plain, case-sensitive search).
 SnpRec Get_Snp_Rec(const QString& text);
+// The bytes of a snippet file, a snippet index or the options file, read the checked way: something that is no
+// file or is far too large raises a soft message (9999) that names it; any other failure raises 53.
+QByteArray Red_Snp_Fil(const QString& path);
 // Reads a snippet file as UTF-8 text and answers its record; raises when it cannot be read.
 SnpRec Get_CodeItem(const QString& path);
 // A parameter's name: the token without "<@?" and ">".

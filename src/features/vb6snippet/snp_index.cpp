@@ -3,6 +3,7 @@
 #include "core/services/mod_main.h"
 #include "core/services/snippet_options.h"
 #include "features/snippets/snp_file.h"
+#include "platform/scripting/checked_file.h"
 #include "platform/scripting/path.h"
 #include "platform/scripting/place_guard.h"
 #include "platform/scripting/vb_error.h"
@@ -20,7 +21,10 @@ const QString kField = QStringLiteral("|~f~f|");
 const QString kBreak = QStringLiteral("|~n~n|");
 const QString kCrLf = QStringLiteral("\r\n");
 
-void writeText(const QString& path, const QString& text) { vb::WriteAllBytes(path, vb::ToCp932(text)); }
+void writeText(const QString& path, const QString& text) { vb::WriteCheckedFile(path, vb::ToCp932(text)); }
+
+// Far beyond any snippet index or history (as the snippet reader's limit).
+constexpr qint64 kMaxIndexBytes = qint64(64) << 20;
 
 }  // namespace
 
@@ -76,11 +80,7 @@ QString Snp_Idx_Path() { return vb::path::Join(Mod_Main::MMn_DatFd, kIndexFile);
 QString Snp_Mst_Path() { return vb::path::Join(Mod_Main::MMn_SnpFd, kIndexFile); }
 QString Snp_Hst_Path() { return vb::path::Join(Mod_Main::MMn_DatFd, kHistoryFile); }
 
-QString Rd_Snp_Fil(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) throw vb::Error(vb::ErrFileNotFound, path);
-  return vb::FromCp932(file.readAll());
-}
+QString Rd_Snp_Fil(const QString& path) { return vb::FromCp932(Mod_Snp::Red_Snp_Fil(path)); }
 
 QStringList Src_Snp_INfo(const QString& folder, const QStringList& keywords) {
   VB_PLACE("Frm_Snippet -> Src_Snp_INfo");
@@ -117,7 +117,7 @@ void Sav_Snp_Hst(const QStringList& history) {
 void Cpy_Snp_Idx() {
   const QString master = Snp_Mst_Path();
   const QString copy = Snp_Idx_Path();
-  vb::CopyFile(master, copy, true);
+  vb::CopyCheckedFile(master, copy, kMaxIndexBytes);
   QFile to(copy);
   // The copy takes the master's time, so that only a newer master is copied again.
   if (to.open(QIODevice::ReadWrite)) to.setFileTime(QFileInfo(master).lastModified(), QFileDevice::FileModificationTime);

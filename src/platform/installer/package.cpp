@@ -2,7 +2,9 @@
 
 #include "platform/com/class_registry.h"
 #include "platform/installer/windows_folders.h"
+#include "platform/scripting/checked_file.h"
 #include "platform/scripting/path.h"
+#include "platform/scripting/vb_error.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,6 +58,14 @@ struct ZipFileCloser {
 QString zipError(zip_t* z) { return QString::fromLocal8Bit(zip_strerror(z)); }
 
 ZipPtr openForReading(const QString& path, QString* error) {
+  // A package is a regular file no larger than a build's files together; a pipe, a device or a folder is never
+  // opened (opening a pipe would wait for a writer).
+  try {
+    vb::CheckReadTarget(path, qint64(2) << 30);
+  } catch (const vb::Error& e) {
+    *error = e.description();
+    return nullptr;
+  }
   int code = 0;
   zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
   if (!z) {
@@ -102,6 +112,13 @@ std::optional<QByteArray> readEntry(zip_t* z, const QString& name, QString* erro
     }
     got += zip_uint64_t(read);
     data.resize(qsizetype(got));
+  }
+  // The zip library checks an entry's CRC only on a read that reaches its end: one more read, which must find
+  // nothing, so that a changed byte is seen.
+  char more = 0;
+  if (zip_fread(f.get(), &more, 1) != 0) {
+    *error = QStringLiteral("パッケージの %1 が壊れています。").arg(name);
+    return std::nullopt;
   }
   return data;
 }

@@ -98,20 +98,35 @@ QString canonicalOf(const QString& path) {
   return folder.isEmpty() ? QString() : path::Join(folder, info.fileName());
 }
 
+// The file opened for reading once it is known to be a regular file of at most maxBytes; its size in *size.
+int openChecked(const QString& path, qint64 maxBytes, qint64* size) {
+  if (path.isEmpty()) throw Error(ErrBadFileName, {}, path);
+  // Not blocking, so a pipe is seen for what it is rather than waited on for a writer.
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) failOpen(path, errno);
+  Fd guard{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) throw Error(ErrDeviceIO, {}, path);
+  if (!S_ISREG(st.st_mode)) refuseNotAFile(path);
+  if (st.st_size > maxBytes) refuseTooLarge(path, maxBytes);
+  *size = st.st_size;
+  guard.fd = -1;
+  return fd;
+}
+
 }  // namespace
 
 QByteArray ReadCheckedFile(const QString& path, qint64 maxBytes) {
-  if (path.isEmpty()) throw Error(ErrBadFileName, {}, path);
-  // Not blocking, so a pipe is seen for what it is rather than waited on for a writer.
-  Fd f{::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-  if (f.fd < 0) failOpen(path, errno);
-  struct stat st {};
-  if (::fstat(f.fd, &st) != 0) throw Error(ErrDeviceIO, {}, path);
-  if (!S_ISREG(st.st_mode)) refuseNotAFile(path);
-  if (st.st_size > maxBytes) refuseTooLarge(path, maxBytes);
-  QByteArray bytes = readUpTo(f.fd, st.st_size, maxBytes + 1, path);
+  qint64 size = 0;
+  Fd f{openChecked(path, maxBytes, &size)};
+  QByteArray bytes = readUpTo(f.fd, size, maxBytes + 1, path);
   if (bytes.size() > maxBytes) refuseTooLarge(path, maxBytes);
   return bytes;
+}
+
+void CheckReadTarget(const QString& path, qint64 maxBytes) {
+  qint64 size = 0;
+  Fd f{openChecked(path, maxBytes, &size)};
 }
 
 TextFile ReadCheckedText(const QString& path, qint64 maxBytes, TextEncoding assume) {
@@ -150,6 +165,8 @@ void AppendCheckedFile(const QString& path, const QByteArray& bytes) {
   }
   if (file.write(bytes) != bytes.size() || !file.flush()) throw Error(ErrDeviceIO, {}, path);
 }
+
+bool IsRefusal(const Error& e) { return e.description() != Error::standardDescription(e.number()); }
 
 void CopyCheckedFile(const QString& source, const QString& target, qint64 maxBytes) {
   CheckWriteTarget(target);

@@ -3,6 +3,7 @@
 // written never through a link that leads out of the folder they belong to.
 #pragma once
 
+#include "platform/scripting/vb_error.h"
 #include "platform/scripting/vb_file.h"
 
 #include <QByteArray>
@@ -18,6 +19,9 @@ namespace vb {
 // Reads at most maxBytes (plus one, to see a file that runs on past its size) and never blocks on a pipe.
 QByteArray ReadCheckedFile(const QString& path, qint64 maxBytes);
 TextFile ReadCheckedText(const QString& path, qint64 maxBytes, TextEncoding assume = TextEncoding::Cp932);
+// Refuses what ReadCheckedFile refuses, without reading: for readers that read some other way (a zip library, an
+// outside program).
+void CheckReadTarget(const QString& path, qint64 maxBytes);
 
 // Refuses a path that is a link leading out of its own folder (or round in a loop), or that names something other
 // than a regular file; a missing file is fine. For writers that write some other way than WriteCheckedFile.
@@ -28,5 +32,8 @@ void WriteCheckedFile(const QString& path, const QByteArray& bytes);
 void AppendCheckedFile(const QString& path, const QByteArray& bytes);
 // An overwriting copy: the source read as ReadCheckedFile reads, the target written as WriteCheckedFile writes.
 void CopyCheckedFile(const QString& source, const QString& target, qint64 maxBytes);
+
+// True for the refusals above, whose description names the file; false for the standard file errors.
+bool IsRefusal(const Error& e);
 
 }  // namespace vb

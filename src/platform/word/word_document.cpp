@@ -2,6 +2,9 @@
 
 #include "platform/word/zip_parts.h"
 
+#include "platform/scripting/checked_file.h"
+#include "platform/scripting/vb_error.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -615,6 +618,12 @@ std::optional<Document> Document::open(const QString& path, OpenStatus* status, 
   };
   QFile f(path);
   if (!f.exists()) return fail(OpenStatus::Missing, QStringLiteral("no such file"));
+  // No larger than the parts a document may hold together; a pipe, a device or a folder is never opened.
+  try {
+    vb::CheckReadTarget(path, qint64(512) << 20);
+  } catch (const vb::Error& e) {
+    return fail(OpenStatus::Unreadable, e.description());
+  }
   if (!f.open(QIODevice::ReadOnly)) return fail(OpenStatus::Unreadable, f.errorString());
   if (f.read(4) == QByteArray("\xD0\xCF\x11\xE0", 4))
     return fail(OpenStatus::LegacyBinary, QStringLiteral("a binary word-processor document"));

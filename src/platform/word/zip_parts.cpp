@@ -1,5 +1,7 @@
 #include "platform/word/zip_parts.h"
 
+#include "platform/scripting/checked_file.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -90,12 +92,28 @@ std::optional<ZipParts> readZip(const QString& path, QString* error) {
       got += zip_uint64_t(read);
       bytes.resize(qsizetype(got));
     }
+    // The zip library checks a part's CRC only on a read that reaches its end: one more read, which must find
+    // nothing, so that a changed byte is seen.
+    char more = 0;
+    if (const zip_int64_t read = zip_fread(f.get(), &more, 1); read != 0) {
+      if (error)
+        *error = read < 0 ? QStringLiteral("%1: %2").arg(name, QString::fromLocal8Bit(zip_file_strerror(f.get())))
+                          : QStringLiteral("%1 holds more than it claims").arg(name);
+      return std::nullopt;
+    }
     parts.put(name, bytes);
   }
   return parts;
 }
 
 bool writeZip(const QString& path, const ZipParts& parts, QString* error) {
+  // The rename below would put the document in place of a link that leads out of its folder, or of a pipe.
+  try {
+    vb::CheckWriteTarget(path);
+  } catch (const vb::Error& e) {
+    if (error) *error = e.description();
+    return false;
+  }
   const QString partial = path + QStringLiteral(".partial");
   QFile::remove(partial);
   int code = 0;

@@ -7,6 +7,7 @@
 #include "platform/forms/form.h"
 #include "platform/forms/picture_box.h"
 #include "platform/forms/resources.h"
+#include "platform/scripting/checked_file.h"
 #include "platform/scripting/place_guard.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/common_dialogs.h"
@@ -296,6 +297,15 @@ qintptr Disp_Help(int topic) {
   }
   // The desktop's viewer opens the help file; a window's topic number opens its section ("#topic-<n>").
   QString target = Frm_Shared::MMn_HlpFl;
+  // Only a regular file of a help file's size is handed to the viewer; a missing one is said below.
+  try {
+    vb::CheckReadTarget(target, qint64(64) << 20);
+  } catch (const vb::Error& e) {
+    if (vb::IsRefusal(e)) {
+      Srv_Dsp_Msg(QStringLiteral("ヘルプを表示できません。    |") + e.description(), 3, 0, 0, QString());
+      return 0;
+    }
+  }
   if (topic > 0 && QFileInfo(target).isFile()) {
     QUrl url = QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath());
     url.setFragment(QStringLiteral("topic-%1").arg(topic));

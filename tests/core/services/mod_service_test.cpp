@@ -5,6 +5,7 @@
 #include "platform/win32/shell.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/window_registry.h"
+#include "support/hostile_folder.h"
 
 using MessageBoxTest = ServicesTest;
 
@@ -143,6 +144,24 @@ TEST_F(TraceAndReportTest, TraceLineOnlyInDeveloperModeAndOnlyIntoAnExistingFold
   Srv_Put_Trc(QStringLiteral("解析開始"));
   Srv_Put_Trc(QStringLiteral("two"));
   EXPECT_EQ(readCp932(path), QStringLiteral("260304-050607 解析開始\r\n260304-050607 two\r\n"));
+}
+
+TEST_F(TraceAndReportTest, ATraceOrReportThatIsALinkOutOfItsFolderIsNeverWrittenThrough) {
+  vyxtest::HostileFolder h;
+  Mod_Main::MMn_TrcOK = true;
+  Mod_Main::MMn_DevMd = true;
+  Mod_Ref::MRf_PrjNm = QStringLiteral("db1");
+  const QString trace = Srv_Trc_Pth();
+  const QString report = Srv_Log_Pth(1);
+  QDir().mkpath(QFileInfo(trace).path());
+  QDir().mkpath(QFileInfo(report).path());
+  ASSERT_TRUE(QFile::link(h.outsideFile(), trace));
+  ASSERT_TRUE(QFile::link(h.outsideFile(), report));
+  Srv_Put_Trc(QStringLiteral("解析開始"));
+  Srv_Put_Log(QStringLiteral("参照不可のコンポーネントがあります。"), 1);
+  EXPECT_EQ(Mod_Service::MSv_LogSt[1], 9) << "the report channel stays off";
+  Srv_Put_Log(QStringLiteral("#End"), 1);
+  EXPECT_EQ(h.outsideNow(), vyxtest::HostileFolder::outsideBytes());
 }
 
 TEST_F(TraceAndReportTest, ReportChannelsOpenOnTheirFirstLineAndCloseTogether) {

@@ -1,6 +1,9 @@
 #include "services_fixture.h"
 
 #include "core/services/srv_text.h"
+#include "support/error_of.h"
+#include "support/hostile_folder.h"
+#include "support/run_within.h"
 
 #include "platform/scripting/dictionary.h"
 #include "platform/scripting/keyed_collection.h"
@@ -157,6 +160,37 @@ TEST_F(TextRecordTest, WholeTextFileReadAndWrite) {
   vb::PlaceTrail::clear();
   EXPECT_THROW(Srv_WAl_TFl(dataPath(QStringLiteral("no/such/dir.txt")), QStringLiteral("x")), vb::Error);
   vb::PlaceTrail::clear();
+}
+
+// The data folder's reports and the text files compared or kept as code snapshots: what stands there and is no
+// file is refused by name and never waited on, and a link out of the folder is never written through.
+TEST_F(TextRecordTest, TextFilesThatAreNoFileAreRefusedByNameAndNeverWrittenThrough) {
+  vyxtest::HostileFolder h;
+  Mod_Main::MMn_DatFd = h.folder();
+  for (const vyxtest::Hostile kind : vyxtest::kHostileKinds) {
+    const char* what = vyxtest::hostileName(kind);
+    const QString path = h.put(kind, QStringLiteral("障害ログ.txt"));
+    const auto read = vyxtest::exitCodeWithin(
+        [&] {
+          QString t;
+          const bool ok = Srv_Fil_Ctl(1, QStringLiteral("障害ログ.txt"), t);
+          return (errorOf([&] { Srv_RAl_TFl(path, t); }) ? 2 : 0) + (ok ? 1 : 0);
+        },
+        20);
+    EXPECT_EQ(read, std::optional<int>(vyxtest::hostileToRead(kind) ? 2 : 1)) << what;
+    QString said;
+    QString t;
+    if (vyxtest::hostileToRead(kind)) {
+      EXPECT_NE(errorOf([&] { Srv_RAl_TFl(path, t); }, &said), 0) << what;
+      EXPECT_TRUE(said.contains(path)) << what << ": " << said.toStdString();
+    }
+    vb::PlaceTrail::clear();
+    QString text = QStringLiteral("report");
+    EXPECT_FALSE(Srv_Fil_Ctl(2, QStringLiteral("障害ログ.txt"), text)) << what;
+    EXPECT_NE(errorOf([&] { Srv_WAl_TFl(path, text); }), 0) << what;
+    vb::PlaceTrail::clear();
+    EXPECT_EQ(h.outsideNow(), vyxtest::HostileFolder::outsideBytes()) << what;
+  }
 }
 
 TEST_F(TextRecordTest, CollectionHelpersAddOnlyNewKeys) {

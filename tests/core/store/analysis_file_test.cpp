@@ -6,11 +6,15 @@
 #include "platform/scripting/path.h"
 #include "platform/scripting/place_guard.h"
 #include "platform/scripting/vb_error.h"
+#include "support/error_of.h"
+#include "support/hostile_folder.h"
 #include "support/project/test_project.h"
+#include "support/run_within.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -185,23 +189,101 @@ TEST_F(AnalysisFileTest, ReaderRules) {
   EXPECT_EQ(MRf_MdlCl.count(), 0) << "a block without its end is not added";
 }
 
-TEST_F(AnalysisFileTest, ABadRecordStopsTheLoadAndTheFileIsNeverRewrittenFromThePartialData) {
-  for (const QString& bad : {QStringLiteral("Ver7\r\nHa\r\nHa\r\nHb\r\n"), QStringLiteral("Ver7\r\nHa\r\nT7x\r\nHb\r\n"),
-                             QStringLiteral("Ver7\r\nHa\r\n#RIfx\r\nHb\r\n")}) {
-    writeFile(filePath(), bad);
+TEST_F(AnalysisFileTest, ADamagedFileIsKeptAsideAndWhatWasLoadedAndAddedIsWrittenAfresh) {
+  const QString sparse = QStringLiteral("<larger than any analysis file>");
+  struct Case {
+    QString file;
+    QString said;  // what the message says of the place of the damage
+    int historiesLoaded;
+  } cases[] = {
+      {QStringLiteral("Ver7\r\nHa\r\nHa\r\nHb\r\n"), QStringLiteral("3 行目"), 1},
+      {QStringLiteral("Ver7\r\nHa\r\nT7x\r\nHb\r\n"), QStringLiteral("3 行目"), 1},
+      {QStringLiteral("Ver7\r\nHa\r\n#RIfx\r\nHb\r\n"), QStringLiteral("3 行目"), 1},
+      {sparse, filePath(), 0},
+  };
+  const QString kept = filePath() + QStringLiteral(".damaged");
+  for (const Case& c : cases) {
+    for (const QString& old : QDir(projectFolder()).entryList({QStringLiteral("Sales.KJH*")}))
+      QFile::remove(projectFolder() + QLatin1Char('/') + old);
+    if (c.file == sparse) {
+      QFile f(filePath());
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      ASSERT_TRUE(f.resize(qint64(600) << 20));  // sparse: nothing is held on the disk
+    } else {
+      writeFile(filePath(), c.file);
+    }
+    const QByteArray damaged = c.file == sparse ? QByteArray() : QStringEncoder("windows-31j").encode(c.file);
     Mod_SysInf::reset();
     MMn_DatFd = dir.path() + "/data";
-    MRf_PrjNm = QStringLiteral("Sales");
-    Int_Anl_Res(true);
-    EXPECT_THROW(Mod_SysInf::Lod_UpdInf(), vb::Error) << bad.toStdString();
+    messages.clear();
+    EXPECT_NO_THROW(openProject()) << c.file.toStdString();
     vb::PlaceTrail::clear();
-    EXPECT_EQ(MMn_CrtHs->Count(), 1) << "what stood before the bad record stays";
+    EXPECT_EQ(MMn_CrtHs->Count(), c.historiesLoaded) << "what stood before the damage stays loaded";
+    ASSERT_EQ(messages.size(), 1) << c.file.toStdString();
+    EXPECT_TRUE(messages.last().contains(c.said)) << messages.last().toStdString();
+    EXPECT_TRUE(messages.last().contains(kept)) << "the user is told where the rest is kept";
+    ASSERT_TRUE(QFile::exists(kept));
+    if (c.file != sparse) {
+      EXPECT_EQ(QStringEncoder("windows-31j").encode(readFile(kept)), damaged);
+    }
+
+    // Code exported since the project was opened is saved, with what was loaded.
+    MMn_ExpCd->Add(QStringLiteral("%%EH 2|2026/12/14|10:00:00|Module1|Run|Sales"));
     MSI_UpdFg = true;
     EXPECT_TRUE(Mod_SysInf::Sav_UpdInf(true));
-    EXPECT_EQ(readFile(filePath()), bad);
-    EXPECT_FALSE(MMn_PrcHs);
-    ASSERT_FALSE(messages.isEmpty());
-    EXPECT_TRUE(messages.last().contains(filePath())) << "the user is told which file was kept";
+    const QString written = readFile(filePath());
+    EXPECT_TRUE(written.contains(QStringLiteral("\r\nE%%EH 2|"))) << written.toStdString();
+    EXPECT_EQ(written.contains(QStringLiteral("\r\nHa\r\n")), c.historiesLoaded == 1) << written.toStdString();
+
+    // The next opening reads the new file without a word; a second damage never replaces the first kept copy.
+    messages.clear();
+    EXPECT_NO_THROW(openProject());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    EXPECT_EQ(MMn_ExpCd->Count(), 1);
+    Mod_SysInf::Sav_UpdInf(true);
+    writeFile(filePath(), QStringLiteral("Ver7\r\nT9x\r\n"));
+    openProject();
+    EXPECT_TRUE(QFile::exists(kept + QLatin1Char('2')));
+    if (c.file != sparse) {
+      EXPECT_EQ(QStringEncoder("windows-31j").encode(readFile(kept)), damaged);
+    }
+    Mod_SysInf::Sav_UpdInf(true);
+  }
+}
+
+TEST_F(AnalysisFileTest, WhatIsNoFileWhereTheAnalysisFileBelongsIsSaidAndNeverWrittenThrough) {
+  vyxtest::HostileFolder h;
+  vbe->ActiveVBProject()->setFileName(h.at("Sales.accdb"));
+  const QString file = h.at("Sales.KJH");
+  for (const vyxtest::Hostile kind : vyxtest::kHostileKinds) {
+    const char* what = vyxtest::hostileName(kind);
+    h.put(kind, QStringLiteral("Sales.KJH"));
+    Mod_SysInf::Sav_UpdInf(true);
+    // Opening never hangs on a pipe nor ends the program on an endless device.
+    const auto opened = vyxtest::exitCodeWithin(
+        [&] {
+          openProject();
+          return 0;
+        },
+        20);
+    ASSERT_EQ(opened, std::optional<int>(0)) << what;
+    messages.clear();
+    EXPECT_NO_THROW(openProject()) << what;
+    vb::PlaceTrail::clear();
+    if (vyxtest::hostileToRead(kind)) {
+      ASSERT_EQ(messages.size(), 1) << what;
+      EXPECT_TRUE(messages.last().contains(file)) << what << ": " << messages.last().toStdString();
+    } else {
+      EXPECT_TRUE(messages.isEmpty()) << what << ": the file outside holds no records";
+    }
+    fillStore();
+    messages.clear();
+    EXPECT_FALSE(Mod_SysInf::Sav_UpdInf(true)) << what;
+    ASSERT_FALSE(messages.isEmpty()) << what;
+    EXPECT_TRUE(messages.last().contains(file)) << what << ": " << messages.last().toStdString();
+    EXPECT_EQ(h.outsideNow(), vyxtest::HostileFolder::outsideBytes()) << what;
+    EXPECT_EQ(QFileInfo(file).isSymLink(), kind != vyxtest::Hostile::Fifo && kind != vyxtest::Hostile::Directory)
+        << what << ": left as it was";
   }
 }
 
@@ -408,6 +490,30 @@ TEST_F(CommonFolderTest, WithoutAUsableCommonFolderNothingIsCopied) {
   QDir().mkpath(common());
   Mod_SysInf::Ctl_Com_AFl(QStringLiteral("P"));
   EXPECT_TRUE(QFile::exists(common() + "/Sales.KJH"));
+}
+
+TEST_F(CommonFolderTest, ACommonCopyThatIsNoFileIsNeitherWaitedOnNorWrittenThrough) {
+  vyxtest::HostileFolder h;
+  writeFile(MMn_DatFd + "/CommonAFL.txt", h.folder());
+  Mod_SysInf::MSI_CmnFd.clear();
+  Mod_SysInf::MSI_UpdFP = filePath();
+  for (const vyxtest::Hostile kind : vyxtest::kHostileKinds) {
+    const char* what = vyxtest::hostileName(kind);
+    const QString common = h.put(kind, QStringLiteral("Sales.KJH"));
+    writeFile(filePath(), "own");
+    const auto got = vyxtest::exitCodeWithin(
+        [&] {
+          errorOf([] { Mod_SysInf::Ctl_Com_AFl(QStringLiteral("G")); });
+          return 0;
+        },
+        20);
+    EXPECT_EQ(got, std::optional<int>(0)) << what << ": getting never hangs nor ends the program";
+    setStamp(filePath(), -100);  // newer than anything in the common folder
+    EXPECT_NE(errorOf([] { Mod_SysInf::Ctl_Com_AFl(QStringLiteral("P")); }), 0) << what;
+    vb::PlaceTrail::clear();
+    EXPECT_EQ(h.outsideNow(), vyxtest::HostileFolder::outsideBytes()) << what;
+    EXPECT_EQ(readFile(filePath()), QStringLiteral("own")) << what;
+  }
 }
 
 }  // namespace

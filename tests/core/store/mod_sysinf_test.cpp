@@ -1,11 +1,15 @@
 #include "core/store/mod_sysinf.h"
 
 #include "core/services/mod_main.h"
+#include "core/services/srv_links.h"
+#include "support/hostile_folder.h"
+#include "support/run_within.h"
 #include "platform/scripting/place_guard.h"
 #include "platform/scripting/vb_error.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -315,6 +319,51 @@ TEST_F(BoilerplateTest, AMissingListFileIsPassedUpWithTheLoadPlace) {
   ASSERT_GE(vb::PlaceTrail::count(), 1);
   EXPECT_EQ(vb::PlaceTrail::at(0).detail, " Path=" + Mod_SysInf::MSI_StaFP);
   vb::PlaceTrail::clear();
+}
+
+// What stands where the settings image or the boilerplate list belongs and is no file (a device, a pipe, a folder,
+// a link loop) is said by name and never waited on; a link out of the folder is never written through.
+TEST_F(BoilerplateTest, WhatIsNoFileWhereTheSettingsOrTheListBelongIsSaidAndNeverWrittenThrough) {
+  QStringList messages;
+  Srv_Links::systemMessageBox = [&](qintptr, const QString& text, const QString&, int) {
+    messages << text;
+    return 1;
+  };
+  vyxtest::HostileFolder h;
+  Mod_Main::MMn_DatFd = h.folder();
+  Mod_SysInf::SysPth.set(SP::StaFdr, h.folder() + "/");
+  const struct File {
+    const char* name;
+    std::function<void()> load, save;
+  } files[] = {
+      {"DA-Sys.KJX", [] { Mod_SysInf::Lod_SysInf(); }, [] { Mod_SysInf::Upd_SysInf(); }},
+      {"DA-Sta.KJX", [] { Mod_SysInf::Lod_State(); }, [] { Mod_SysInf::Upd_State(); }},
+  };
+  for (const File& f : files) {
+    for (const vyxtest::Hostile kind : vyxtest::kHostileKinds) {
+      const char* what = vyxtest::hostileName(kind);
+      const QString path = h.put(kind, QString::fromLatin1(f.name));
+      const auto loaded = vyxtest::exitCodeWithin(
+          [&] {
+            f.load();
+            return 0;
+          },
+          20);
+      EXPECT_EQ(loaded, std::optional<int>(0)) << f.name << ", " << what;
+      messages.clear();
+      Mod_SysInf::SysPth.set(SP::StaFdr, h.folder() + "/");
+      EXPECT_NO_THROW(f.load()) << f.name << ", " << what;
+      if (vyxtest::hostileToRead(kind)) {
+        ASSERT_FALSE(messages.isEmpty()) << f.name << ", " << what;
+        EXPECT_TRUE(messages.first().contains(path)) << messages.first().toStdString();
+      }
+      Mod_Main::MMn_StaLs << QStringLiteral("New#||||#1");
+      EXPECT_NO_THROW(f.save()) << f.name << ", " << what;
+      EXPECT_EQ(h.outsideNow(), vyxtest::HostileFolder::outsideBytes()) << f.name << ", " << what;
+      vb::PlaceTrail::clear();
+    }
+  }
+  Srv_Links::systemMessageBox = nullptr;
 }
 
 TEST_F(BoilerplateTest, FolderHelpers) {

@@ -13,6 +13,8 @@
 #include "platform/win32/input_state.h"
 #include "platform/win32/timers.h"
 
+#include "support/error_of.h"
+#include "support/hostile_folder.h"
 #include "support/in_event_loop.h"
 #include "support/run_within.h"
 
@@ -121,6 +123,31 @@ TEST(SnpFile, OptionsAreReadByTheirFieldsAndWrittenAsOneLine) {
   QFile f(Mod_Snp::Snp_Opt_Path());
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(vb::FromCp932(f.readAll()), QStringLiteral("Kato\tACME\t/snip\t 1\r\n"));
+  Mod_Main::reset();
+}
+
+// A snippet file or the options file that is no file (a device, a pipe, a folder, a link loop) is refused with a
+// message naming it, never waited on; the options are never written through a link out of the data folder.
+TEST(SnpFile, SnippetsAndOptionsThatAreNoFileAreRefusedByNameAndNeverWrittenThrough) {
+  Mod_Main::reset();
+  vyxtest::HostileFolder h;
+  Mod_Main::MMn_DatFd = h.folder();
+  for (const vyxtest::Hostile kind : vyxtest::kHostileKinds) {
+    const char* what = vyxtest::hostileName(kind);
+    const QString path = h.put(kind, QStringLiteral("挨拶.snippet"));
+    const auto read =
+        vyxtest::exitCodeWithin([&] { return errorOf([&] { Mod_Snp::Get_CodeItem(path); }) == 0 ? 0 : 1; }, 20);
+    EXPECT_EQ(read, std::optional<int>(vyxtest::hostileToRead(kind) ? 1 : 0)) << what;
+    if (vyxtest::hostileToRead(kind)) {
+      QString said;
+      EXPECT_EQ(errorOf([&] { Mod_Snp::Get_CodeItem(path); }, &said), vb::ErrSoftMessage) << what;
+      EXPECT_TRUE(said.contains(path)) << what << ": " << said.toStdString();
+    }
+    h.put(kind, QStringLiteral("DA-Snp.txt"));
+    Mod_Main::MMn_SnpUs = QStringLiteral("Sato");
+    EXPECT_FALSE(Mod_Snp::Sav_Snp_Opt()) << what;
+    EXPECT_EQ(h.outsideNow(), vyxtest::HostileFolder::outsideBytes()) << what;
+  }
   Mod_Main::reset();
 }
 

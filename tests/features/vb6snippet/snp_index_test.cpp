@@ -9,6 +9,10 @@
 #include "platform/forms/rich_text_box.h"
 #include "platform/win32/timers.h"
 
+#include "support/error_of.h"
+#include "support/hostile_folder.h"
+#include "support/run_within.h"
+
 #include <QTest>
 
 namespace vb6snptest {
@@ -87,6 +91,32 @@ TEST_F(HistoryTest, NewestFirstOncePerKeyAtMost36) {
   EXPECT_FALSE(saved.contains(line({"Snippets", "1", "T"})));  // the oldest is gone
   write(path, saved.first() + QStringLiteral("\r\n\r\n") + saved.at(1) + QStringLiteral("\r\n"));
   EXPECT_EQ(Lod_Snp_Hst(), (QStringList{saved.first(), saved.at(1)}));  // blank lines skipped
+}
+
+// The index, the history and the options: what stands there and is no file is refused with a message naming it,
+// and none of them is written through a link out of its folder.
+TEST_F(HistoryTest, IndexHistoryAndOptionsThatAreNoFileAreRefusedByNameAndNeverWrittenThrough) {
+  vyxtest::HostileFolder h;
+  Mod_Main::MMn_DatFd = h.folder();
+  for (const vyxtest::Hostile kind : vyxtest::kHostileKinds) {
+    const char* what = vyxtest::hostileName(kind);
+    const QString path = h.put(kind, QStringLiteral("SnippetHist.txt"));
+    const auto read = vyxtest::exitCodeWithin([&] { return errorOf([&] { Rd_Snp_Fil(path); }) == 0 ? 0 : 1; }, 20);
+    EXPECT_EQ(read, std::optional<int>(vyxtest::hostileToRead(kind) ? 1 : 0)) << what;
+    if (vyxtest::hostileToRead(kind)) {
+      QString said;
+      EXPECT_EQ(errorOf([&] { Rd_Snp_Fil(path); }, &said), vb::ErrSoftMessage) << what;
+      EXPECT_TRUE(said.contains(path)) << what << ": " << said.toStdString();
+    }
+    EXPECT_NE(errorOf([] { Sav_Snp_Hst({line({"Snippets", "1", "T"})}); }), 0) << what;
+    // The index copied from the master folder into the data folder.
+    Mod_Main::MMn_SnpFd = root;
+    index({line({"Snippets", "1", "T"})});
+    h.put(kind, QFileInfo(Snp_Idx_Path()).fileName());
+    EXPECT_NE(errorOf([] { Cpy_Snp_Idx(); }), 0) << what;
+    EXPECT_EQ(h.outsideNow(), vyxtest::HostileFolder::outsideBytes()) << what;
+    vb::PlaceTrail::clear();
+  }
 }
 
 // --- options ----------------------------------------------------------------------------------------------------

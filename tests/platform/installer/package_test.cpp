@@ -5,6 +5,8 @@
 #include "platform/installer/package.h"
 #include "platform/installer/windows_folders.h"
 #include "support/forged_zip.h"
+#include "support/hostile_folder.h"
+#include "support/run_within.h"
 
 #include <QDir>
 #include <QFile>
@@ -226,6 +228,46 @@ TEST_F(PackageTest, AFileClaimingOrHoldingMoreThanTheLimitInstallsNothing) {
     }
     EXPECT_TRUE(error.contains(QStringLiteral("big.bin"))) << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("大きすぎます"))) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(target));
+  }
+}
+
+TEST_F(PackageTest, APackageWithADamagedEntryOrThatIsNoFileInstallsNothingAndSaysWhich) {
+  installer::Manifest m = manifest();
+  m.files = QStringList{QStringLiteral("DA-KWd.txt"), QStringLiteral("Vyx-Help.html")};
+  m.registered.clear();
+  const QByteArray words = "Dim x As Long\r\nSub Go()\r\nEnd Sub\r\n";
+  const QList<vyxtest::ZipEntry> entries = {{installer::kManifestName, m.toJson(), 0, {}},
+                                            {"DA-KWd.txt", words, 0, {}},
+                                            {"Vyx-Help.html", "<html></html>\n", 0, {}}};
+  const QString target = dir.path() + QStringLiteral("/target");
+  // The same package whole installs: only the changed byte makes the difference.
+  const QString whole = dir.path() + QStringLiteral("/whole.msi");
+  write(whole, vyxtest::zipWithFlippedByte(entries, {}));
+  QString error;
+  ASSERT_TRUE(installer::InstallPackage(whole, target, nullptr, &error)) << error.toStdString();
+  QDir(target).removeRecursively();
+
+  const QString damaged = dir.path() + QStringLiteral("/damaged.msi");
+  write(damaged, vyxtest::zipWithFlippedByte(entries, "DA-KWd.txt"));
+  EXPECT_FALSE(installer::InstallPackage(damaged, target, nullptr, &error));
+  EXPECT_TRUE(error.contains(QStringLiteral("DA-KWd.txt")) && error.contains(QStringLiteral("壊れています")))
+      << error.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(target));
+
+  // Where the package should be stands something that is no package: refused by name, never waited on.
+  vyxtest::HostileFolder h;
+  for (const vyxtest::Hostile kind : vyxtest::kHostileKinds) {
+    const QString pkg = h.put(kind, QStringLiteral("Vyx_Acs_1.0.msi"));
+    const auto read = vyxtest::exitCodeWithin(
+        [&] {
+          QString e;
+          return installer::ReadManifest(pkg, &e) ? 1 : 0;
+        },
+        20);
+    EXPECT_EQ(read, std::optional<int>(0)) << vyxtest::hostileName(kind);
+    EXPECT_FALSE(installer::InstallPackage(pkg, target, nullptr, &error)) << vyxtest::hostileName(kind);
+    EXPECT_TRUE(error.contains(pkg)) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(target));
   }
 }

@@ -3,6 +3,8 @@
 #include "platform/word/word_document.h"
 #include "platform/word/zip_parts.h"
 #include "support/forged_zip.h"
+#include "support/hostile_folder.h"
+#include "support/run_within.h"
 
 #include <gtest/gtest.h>
 
@@ -556,6 +558,45 @@ TEST_F(WordDocumentTest, PartsClaimingOrHoldingMoreThanTheLimitAreRefusedBeforeT
     Document::OpenStatus status = Document::OpenStatus::Ok;
     EXPECT_FALSE(Document::open(path, &status));
     EXPECT_EQ(status, Document::OpenStatus::Unreadable);
+  }
+}
+
+TEST_F(WordDocumentTest, ADamagedPartOrSomethingThatIsNoDocumentIsRefusedAndNeverWrittenThrough) {
+  const auto parts = vb::word::readZip(write("t.docx", p("#XS%") + p("本文") + p("#XF%")), nullptr);
+  ASSERT_TRUE(parts);
+  QList<vyxtest::ZipEntry> entries;
+  for (const QString& name : parts->order) entries.append({name.toUtf8(), parts->data[name], 0, {}});
+  for (const char* damaged : {"", "word/document.xml", "word/styles.xml"}) {
+    SCOPED_TRACE(damaged);
+    const QString path = dir.filePath("damaged.docx");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(vyxtest::zipWithFlippedByte(entries, damaged));
+    f.close();
+    QString error;
+    Document::OpenStatus status = Document::OpenStatus::Ok;
+    const auto doc = Document::open(path, &status, &error);
+    if (!*damaged) {
+      EXPECT_TRUE(doc) << error.toStdString();
+      continue;
+    }
+    EXPECT_FALSE(doc);
+    EXPECT_EQ(status, Document::OpenStatus::Unreadable);
+    EXPECT_TRUE(error.contains(QString::fromLatin1(damaged))) << error.toStdString();
+  }
+
+  vyxtest::HostileFolder h;
+  const Document doc = load(dir.filePath("t.docx"));
+  for (const vyxtest::Hostile kind : vyxtest::kHostileKinds) {
+    const char* what = vyxtest::hostileName(kind);
+    const QString path = h.put(kind, QStringLiteral("報告書.docx"));
+    const auto opened = vyxtest::exitCodeWithin([&] { return Document::open(path) ? 1 : 0; }, 20);
+    EXPECT_EQ(opened, std::optional<int>(0)) << what;
+    QString error;
+    EXPECT_FALSE(doc.save(path, &error)) << what;
+    EXPECT_EQ(h.outsideNow(), vyxtest::HostileFolder::outsideBytes()) << what;
+    EXPECT_EQ(QFileInfo(path).isSymLink(), kind != vyxtest::Hostile::Fifo && kind != vyxtest::Hostile::Directory)
+        << what << ": left in its place";
   }
 }
 

@@ -1,6 +1,8 @@
 // A folder of things a careless or hostile project, shared folder or cloned repository can hold where a file is
 // expected: links to a device and to a file outside the folder, a pipe, a folder, a link loop; and a package whose
 // entry has one byte changed. Made at run time in a temporary folder; each reader's tests walk kHostileKinds.
+// Only for writers that refuse links out of their folder: one that follows them would, run as root, put a plain
+// file in place of /dev/zero.
 #pragma once
 
 #include "support/forged_zip.h"

@@ -177,7 +177,7 @@ TEST_F(TextRecordTest, TextFilesThatAreNoFileAreRefusedByNameAndNeverWrittenThro
           return (errorOf([&] { Srv_RAl_TFl(path, t); }) ? 2 : 0) + (ok ? 1 : 0);
         },
         20);
-    EXPECT_EQ(read, std::optional<int>(vyxtest::hostileToRead(kind) ? 2 : 1)) << what;
+    ASSERT_EQ(read, std::optional<int>(vyxtest::hostileToRead(kind) ? 2 : 1)) << what;
     QString said;
     QString t;
     if (vyxtest::hostileToRead(kind)) {

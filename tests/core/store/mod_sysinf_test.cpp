@@ -349,7 +349,7 @@ TEST_F(BoilerplateTest, WhatIsNoFileWhereTheSettingsOrTheListBelongIsSaidAndNeve
             return 0;
           },
           20);
-      EXPECT_EQ(loaded, std::optional<int>(0)) << f.name << ", " << what;
+      ASSERT_EQ(loaded, std::optional<int>(0)) << f.name << ", " << what;
       messages.clear();
       Mod_SysInf::SysPth.set(SP::StaFdr, h.folder() + "/");
       EXPECT_NO_THROW(f.load()) << f.name << ", " << what;

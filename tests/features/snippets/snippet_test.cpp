@@ -137,7 +137,7 @@ TEST(SnpFile, SnippetsAndOptionsThatAreNoFileAreRefusedByNameAndNeverWrittenThro
     const QString path = h.put(kind, QStringLiteral("挨拶.snippet"));
     const auto read =
         vyxtest::exitCodeWithin([&] { return errorOf([&] { Mod_Snp::Get_CodeItem(path); }) == 0 ? 0 : 1; }, 20);
-    EXPECT_EQ(read, std::optional<int>(vyxtest::hostileToRead(kind) ? 1 : 0)) << what;
+    ASSERT_EQ(read, std::optional<int>(vyxtest::hostileToRead(kind) ? 1 : 0)) << what;
     if (vyxtest::hostileToRead(kind)) {
       QString said;
       EXPECT_EQ(errorOf([&] { Mod_Snp::Get_CodeItem(path); }, &said), vb::ErrSoftMessage) << what;

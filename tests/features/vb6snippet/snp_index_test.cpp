@@ -102,7 +102,7 @@ TEST_F(HistoryTest, IndexHistoryAndOptionsThatAreNoFileAreRefusedByNameAndNeverW
     const char* what = vyxtest::hostileName(kind);
     const QString path = h.put(kind, QStringLiteral("SnippetHist.txt"));
     const auto read = vyxtest::exitCodeWithin([&] { return errorOf([&] { Rd_Snp_Fil(path); }) == 0 ? 0 : 1; }, 20);
-    EXPECT_EQ(read, std::optional<int>(vyxtest::hostileToRead(kind) ? 1 : 0)) << what;
+    ASSERT_EQ(read, std::optional<int>(vyxtest::hostileToRead(kind) ? 1 : 0)) << what;
     if (vyxtest::hostileToRead(kind)) {
       QString said;
       EXPECT_EQ(errorOf([&] { Rd_Snp_Fil(path); }, &said), vb::ErrSoftMessage) << what;

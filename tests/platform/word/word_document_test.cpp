@@ -591,7 +591,7 @@ TEST_F(WordDocumentTest, ADamagedPartOrSomethingThatIsNoDocumentIsRefusedAndNeve
     const char* what = vyxtest::hostileName(kind);
     const QString path = h.put(kind, QStringLiteral("報告書.docx"));
     const auto opened = vyxtest::exitCodeWithin([&] { return Document::open(path) ? 1 : 0; }, 20);
-    EXPECT_EQ(opened, std::optional<int>(0)) << what;
+    ASSERT_EQ(opened, std::optional<int>(0)) << what;
     QString error;
     EXPECT_FALSE(doc.save(path, &error)) << what;
     EXPECT_EQ(h.outsideNow(), vyxtest::HostileFolder::outsideBytes()) << what;

@@ -1,6 +1,7 @@
 #include "platform/forms/basic_controls.h"
 
 #include "platform/forms/form.h"
+#include "platform/forms/single_selection.h"
 #include "platform/forms/text_positions.h"
 #include "platform/win32/timers.h"
 
@@ -470,7 +471,7 @@ std::optional<qintptr> ComboBox::answerMessage(quint32 msg, qintptr wParam, qint
 // ---- ListBox ----
 
 ListBox::ListBox(Form& form, const QString& name, Control* container)
-    : Control(form, name, container), l_(new QListWidget) {
+    : Control(form, name, container), l_(new SingleSelectionView<QListWidget>) {
   genericClick_ = false;
   attach(l_, {l_->viewport()});
   connect(l_, &QListWidget::currentRowChanged, this, [this](int) {

@@ -1,6 +1,7 @@
 #include "platform/forms/list_view.h"
 
 #include "platform/forms/image_list.h"
+#include "platform/forms/single_selection.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -135,7 +136,7 @@ class ListViewModel : public QAbstractTableModel {
 
 // The report view. Bringing a row into view moves the list up or down only, as the common control does: a click in a
 // wide column must not slide the columns sideways and hide the first one.
-class ReportView : public QTreeView {
+class ReportView : public SingleSelectionView<QTreeView> {
  public:
   void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override {
     const int x = horizontalScrollBar()->value();
@@ -514,8 +515,17 @@ QAbstractItemModel* ListView::model() const { return model_.get(); }
 
 void ListView::setHoverSelection(bool v) {
   hoverSelection_ = v;
-  view_->setMouseTracking(v);
+  view_->setMouseTracking(hoverSelection_ || hotTracking_);
 }
+
+void ListView::setHotTracking(bool v) {
+  hotTracking_ = v;
+  if (v) view_->viewport()->setAttribute(Qt::WA_Hover, true);
+  view_->setMouseTracking(hoverSelection_ || hotTracking_);
+}
+
+bool ListView::AllowColumnReorder() const { return view_->header()->sectionsMovable(); }
+void ListView::setAllowColumnReorder(bool v) { view_->header()->setSectionsMovable(v); }
 
 bool ListView::HideColumnHeaders() const { return view_->isHeaderHidden(); }
 void ListView::setHideColumnHeaders(bool v) { view_->setHeaderHidden(v); }

@@ -170,6 +170,12 @@ class ListView : public Control {
   // A row is selected (and ItemClick raised) by merely pointing at it.
   bool HoverSelection() const { return hoverSelection_; }
   void setHoverSelection(bool v);
+  // The row under the pointer is highlighted as the pointer moves.
+  bool HotTracking() const { return hotTracking_; }
+  void setHotTracking(bool v);
+  // The user may drag the column headers into another order (the columns keep their indexes).
+  bool AllowColumnReorder() const;
+  void setAllowColumnReorder(bool v);
   // Sorting: SortKey 0 is the item text, n the sub-item n (also of a column of width 0); SortOrder 0 ascending.
   bool Sorted() const { return sorted_; }
   void setSorted(bool v);
@@ -246,6 +252,7 @@ class ListView : public Control {
   bool multiSelect_ = false;
   bool hideSelection_ = true;
   bool hoverSelection_ = false;
+  bool hotTracking_ = false;
   bool sorted_ = false;
   int sortKey_ = 0;
   int sortOrder_ = 0;

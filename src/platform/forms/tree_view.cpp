@@ -1,6 +1,7 @@
 #include "platform/forms/tree_view.h"
 
 #include "platform/forms/image_list.h"
+#include "platform/forms/single_selection.h"
 
 #include <QAbstractItemModel>
 #include <QPainter>
@@ -248,7 +249,7 @@ void NodeCollection::Clear() {
 // ---- TreeView ----
 
 TreeView::TreeView(Form& form, const QString& name, Control* container)
-    : Control(form, name, container), view_(new QTreeView), model_(std::make_unique<TreeViewModel>(*this)) {
+    : Control(form, name, container), view_(new SingleSelectionView<QTreeView>), model_(std::make_unique<TreeViewModel>(*this)) {
   view_->setModel(model_.get());
   view_->setHeaderHidden(true);
   view_->setEditTriggers(QAbstractItemView::NoEditTriggers);

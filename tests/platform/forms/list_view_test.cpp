@@ -1,11 +1,14 @@
 #include "forms_fixture.h"
 
+#include "platform/forms/basic_controls.h"
 #include "platform/forms/image_list.h"
 #include "platform/forms/list_view.h"
+#include "platform/forms/tree_view.h"
 #include "platform/scripting/vb_error.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QListWidget>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
@@ -150,6 +153,49 @@ TEST_F(ListViewTest, SelectionChecksAndEvents) {
   EXPECT_EQ(inactiveHighlight(), base);
   lv->setHideSelection(false);
   EXPECT_NE(inactiveHighlight(), base);
+}
+
+// A Ctrl+click on the selected row of a single-selection list is how a window inserts the row's name into the
+// code: the row must stay selected (and reported) so the insertion finds it. Holds for every list of the forms.
+TEST_F(ListViewTest, CtrlClickOnTheSelectedRowKeepsItSelectedInEveryList) {
+  add({}, QStringLiteral("a"), {}, {});
+  ListItem& b = add({}, QStringLiteral("b"), {}, {});
+  auto& tv = f->add<TreeView>(QStringLiteral("FTv_Chart"));
+  tv.Move(6000, 0, 3000, 3000);
+  tv.Nodes().Add(nullptr, tvwLast, {}, QStringLiteral("r"));
+  Node& n = tv.Nodes().Add(nullptr, tvwLast, {}, QStringLiteral("s"));
+  auto& lb = f->add<ListBox>(QStringLiteral("FLs_Result"));
+  lb.Move(0, 3000, 3000, 3000);
+  lb.AddItem(QStringLiteral("x"));
+  lb.AddItem(QStringLiteral("y"));
+  f->Show();
+  b.setSelected(true);
+  n.setSelected(true);
+  lb.setListIndex(1);
+  auto* lw = static_cast<QListWidget*>(lb.widget());
+  struct Case {
+    const char* list;
+    QAbstractItemView* view;
+    QModelIndex row;
+    std::function<bool()> selected;
+  };
+  const Case cases[] = {
+      {"list view", lv->view(), lv->model()->index(1, 0), [&] { return b.Selected() && lv->SelectedItem() == &b; }},
+      {"tree view", tv.view(), tv.view()->model()->index(1, 0), [&] { return tv.SelectedItem() == &n; }},
+      {"list box", lw, lw->model()->index(1, 0), [&] { return lb.ListIndex() == 1 && lw->item(1)->isSelected(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    ASSERT_TRUE(c.selected());
+    QTest::mouseClick(c.view->viewport(), Qt::LeftButton, Qt::ControlModifier, c.view->visualRect(c.row).center());
+    EXPECT_TRUE(c.selected());
+    EXPECT_TRUE(c.view->selectionModel()->isSelected(c.row));
+  }
+  // With several rows allowed, Ctrl+click still takes a row out of the selection.
+  lv->setMultiSelect(true);
+  QTest::mouseClick(lv->view()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                    lv->view()->visualRect(lv->model()->index(1, 0)).center());
+  EXPECT_FALSE(b.Selected());
 }
 
 TEST_F(ListViewTest, HitTestTopIndexAndRowsPerPageInTwips) {

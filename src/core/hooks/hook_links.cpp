@@ -206,6 +206,7 @@ void hook_reset() {
   MPs_SelKd.clear();
   MPs_SelIx.clear();
   MPs_SelQl.clear();
+  MPs_SelSf.clear();
   MPs_SelMd.clear();
   MPs_SelMm.clear();
   MPs_SelCl = 0;

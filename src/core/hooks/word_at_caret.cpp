@@ -68,6 +68,7 @@ Sel_Wrd_Scan Scn_Sel_Wrd(const QString& line, int p) {
       if (inIndex) r.index += c;
       break;
     } else if (kSeparators.contains(c) || kSuffixes.contains(c)) {
+      if (!inIndex && kSuffixes.contains(c)) r.suffix = c;
       break;
     } else if (inIndex) {
       r.index += c;
@@ -78,6 +79,7 @@ Sel_Wrd_Scan Scn_Sel_Wrd(const QString& line, int p) {
   // An index part only ever follows the word itself.
   if (!inIndex) r.index.clear();
   r.rightEmpty = right.isEmpty();
+  if (right.isEmpty()) r.suffix.clear();
   r.word = right.isEmpty() ? QString() : left + right;
   if ((stop == QLatin1Char('.') || stop == QLatin1Char('!')) && stopPos > 1) {
     for (int i = stopPos - 1; i >= 1; --i) {
@@ -146,6 +148,7 @@ bool Get_Sel_Wrd() {
   MPs_SelKd.clear();
   MPs_SelWd.clear();
   MPs_SelQl.clear();
+  MPs_SelSf.clear();
   MPs_DefTx.clear();
   MPs_DefLn = 0;
   MPs_SrcKd = -1;
@@ -185,6 +188,7 @@ bool Get_Sel_Wrd() {
     MPs_SelWd = scan.word;
     MPs_SelIx = scan.index;
     MPs_SelQl = scan.qualifier;
+    MPs_SelSf = scan.suffix;
 
     if (!MPs_SelWd.isEmpty() && (selected.isEmpty() || selected == MPs_SelWd)) {
       const QString word = MPs_SelWd;

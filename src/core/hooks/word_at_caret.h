@@ -10,6 +10,7 @@ struct Sel_Wrd_Scan {
   QString word;       // left part + right part; "" when the right part is empty
   QString index;      // "(0)", "(a" ...
   QString qualifier;  // Me, Forms!frmA, b ...
+  QString suffix;     // the type-declaration character that ends the word ("$" of count$), "" when none
   bool rightEmpty = true;
   bool needsWith = false;  // a "." or "!" with nothing in front of it: the With target is the qualifier
 };

@@ -542,13 +542,14 @@ void Frm_Value::Get_Inform(const QVariant&) {
     const int topValue = FLv_Value->GetTopIndex(), topItem = FLv_Item->GetTopIndex();
     Srv_Links::call(Srv_Links::setMousePointer, 11);
     FVl_SelWd.clear();
-    // The word with its qualifier, as written: "record.field" looks for the field's record when nothing has the
-    // field's name.
+    // The word as the code writes it, with its qualifier and its type-declaration character: "record.field" looks
+    // for the field's record when nothing has the field's name; "count$" selects "count" (the build strips it).
     // The word finder needs the active code pane; with none (its window closed, this window focused from the
     // menu) there is no caret word, and the list follows the code window still shown, if any.
     const bool pane = Mod_Main::MMn_VBEOb && Mod_Main::MMn_VBEOb->ActiveCodePane();
     if (pane && Srv_Links::call_or(Hook_Links::Cal_Sel_Wrd, false))
-      FVl_SelWd = Mod_Post::MPs_SelQl.isEmpty() ? Mod_Post::MPs_SelWd : Mod_Post::MPs_SelQl + u'.' + Mod_Post::MPs_SelWd;
+      FVl_SelWd = (Mod_Post::MPs_SelQl.isEmpty() ? Mod_Post::MPs_SelWd : Mod_Post::MPs_SelQl + u'.' + Mod_Post::MPs_SelWd) +
+                  Mod_Post::MPs_SelSf;
     Get_ACp_Inf();
     bool build = Mod_Ref::Get_GenNo() != FVl_UpdGn || FVl_IniFg;
     if (selOn() == 0 && !MRf_MdlNm.isEmpty()) {
@@ -666,7 +667,8 @@ void Frm_Value::Set_Value(bool rebuild, bool focus) {
   if (!FVl_SelWd.isEmpty()) {
     word = Sep_Sel_Wrd(FVl_SelWd);
     if (word.stripped) {
-      Sel_Acp_AcL(Mod_Ref::MRf_LinNo, word.word);
+      // The code's selection narrows to the word only where the setting asks for it; otherwise the caret stays.
+      if (si().get(SI::SelWd) == 1) Sel_Acp_AcL(Mod_Ref::MRf_LinNo, word.word);
       FVl_SelWd = word.word;
       if (!word.prefix.isEmpty()) FVl_SelWd = word.prefix + u'.' + word.word;
     }

@@ -38,6 +38,26 @@ TEST(WordScan, WordQualifierAndIndexAroundTheCaret) {
   }
 }
 
+// The type-declaration character written right after the word is kept beside it (the word ends before it).
+TEST(WordScan, TheTypeCharacterBehindTheWordIsKept) {
+  struct Case {
+    QString line, caretBefore, word, suffix;
+  };
+  const Case cases[] = {
+      {QStringLiteral("total$ = 1"), QStringLiteral("otal$"), QStringLiteral("total"), QStringLiteral("$")},
+      {QStringLiteral("x = n% + 1"), QStringLiteral("n%"), QStringLiteral("n"), QStringLiteral("%")},
+      {QStringLiteral("x = total + 1"), QStringLiteral("otal"), QStringLiteral("total"), {}},
+      {QStringLiteral("x = total$"), QStringLiteral("$"), {}, {}},  // the caret behind the word: no word
+      {QStringLiteral("Foo(a$)"), QStringLiteral("oo("), QStringLiteral("Foo"), {}},  // inside the index part
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line.toStdString());
+    const Sel_Wrd_Scan r = Scn_Sel_Wrd(c.line, int(c.line.indexOf(c.caretBefore)) + 1);
+    EXPECT_EQ(r.word, c.word);
+    EXPECT_EQ(r.suffix, c.suffix);
+  }
+}
+
 // A caret beyond the text (a cut-off comment, or blanks past the last character) finds no word; the scan reads
 // only the line's own characters (the sanitizer build checks that).
 TEST(WordScan, ACaretBeyondTheLineFindsNoWord) {

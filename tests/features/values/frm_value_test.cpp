@@ -74,6 +74,16 @@ const QStringList kModule2 = {
     QStringLiteral("Public Sub Foo(ByVal x As Long)"),
     QStringLiteral("End Sub"),
 };
+const QStringList kModule3 = {
+    QStringLiteral("Option Explicit"),
+    QStringLiteral("Public Sub Bar()"),
+    QStringLiteral("    Dim q As Person, count$"),
+    QStringLiteral("    With q"),
+    QStringLiteral("        .Age = 1"),
+    QStringLiteral("    End With"),
+    QStringLiteral("    count$ = \"a\""),
+    QStringLiteral("End Sub"),
+};
 
 int lineOf(const QStringList& lines, const QString& text) { return int(lines.indexOf(text)) + 1; }
 
@@ -82,7 +92,8 @@ class ValueTest : public FrameworkTest {
   void SetUp() override {
     start();
     vbe_ = testproject::make({{QStringLiteral("Module1"), 1, kModule1.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")},
-                              {QStringLiteral("Module2"), 1, kModule2.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")}});
+                              {QStringLiteral("Module2"), 1, kModule2.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")},
+                              {QStringLiteral("Module3"), 1, kModule3.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")}});
     Mod_Main::MMn_VBEOb = vbe_.get();
     ASSERT_TRUE(Mod_Ref::Get_Pgm_Inf(false));
   }
@@ -145,6 +156,92 @@ TEST_F(ValueTest, DefinitionsCommandsAreAvailable) {
   for (const char* m : {"CTE_CT_9", "CEP_CT_9", "CTS_CT_9"}) EXPECT_FALSE(missing.contains(QLatin1String(m))) << m;
 }
 
+// The window as designed: its caption, the captions, tool tips and places of its controls, the columns of its
+// lists, and the state it opens in.
+TEST_F(ValueTest, WindowConstants) {
+  Frm_Value& f = win();
+  EXPECT_TRUE(f.Caption().startsWith(u' ')) << f.Caption().toStdString();
+  EXPECT_TRUE(f.Caption().endsWith(QStringLiteral(" - ") + Mod_Main::MMn_ProNm + QStringLiteral(" [変数・定数定義]")))
+      << f.Caption().toStdString();
+  struct Case {
+    const char* name;
+    int index;
+    QString caption, tip;
+    QRect place;  // in the container; an empty rectangle: not checked
+  };
+  const Case cases[] = {
+      {"FBt_Decla", -1, QStringLiteral("宣言行表示(&D)"), QStringLiteral("変数・定数の宣言行を表示します"), {0, 0, 1575, 360}},
+      {"FBt_Code", -1, QStringLiteral("コード検索(&S)"), QStringLiteral("選択された変数（定数）の使用状況を検索し表示します"),
+       {1605, 0, 1425, 360}},
+      {"FBt_Update", -1, QStringLiteral("表示切替(&U)"), QStringLiteral("カレントプロシージャを基準に表示内容を更新します"),
+       {3060, 0, 1425, 360}},
+      {"FBt_Back", -1, QStringLiteral("元の位置(&E)"), QStringLiteral("元のコード位置に移動します"), {4515, 0, 1395, 360}},
+      {"FBt_ClrCh", -1, QStringLiteral("変数・定数リストを表示(&R)"), QStringLiteral("選択を解除し通常の変数・定数表示に戻ります"),
+       {0, 405, 2475, 363}},
+      {"FCk_Item", -1, QStringLiteral("詳細ビュー表示(&I)"), QStringLiteral("詳細情報リストを非表示にします"), {}},
+      {"FLb_SelCh", -1, QStringLiteral("選択文字列(&C)"), QStringLiteral("プロシージャ名を検索する文字列を指定します"), {}},
+      {"FLb_DspOb", -1, QStringLiteral(" 表示対象 "), {}, {}},
+      {"FLb_Scope", -1, QStringLiteral(" 対象範囲 "), {}, {}},
+      {"FOp_DspOb", 0, QStringLiteral("&5 すべて"), {}, {990, 255, 0, 0}},
+      {"FOp_DspOb", 1, QStringLiteral("&1 変数"), {}, {30, 0, 0, 0}},
+      {"FOp_DspOb", 2, QStringLiteral("&2 定数"), {}, {30, 255, 0, 0}},
+      {"FOp_DspOb", 3, QStringLiteral("&3 構造体"), {}, {30, 510, 0, 0}},
+      {"FOp_DspOb", 4, QStringLiteral("&4 列挙型"), {}, {990, 0, 0, 0}},
+      {"FOp_Scope", 0, QStringLiteral("&6 プロシージャ"), {}, {30, 0, 0, 0}},
+      {"FOp_Scope", 1, QStringLiteral("&7 モジュール"), {}, {30, 255, 0, 0}},
+      {"FOp_Scope", 2, QStringLiteral("&8 プロジェクト"), {}, {30, 510, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + "(" + std::to_string(c.index) + ")");
+    vb::forms::Control* ctl = c.index < 0 ? f.find<vb::forms::Control>(QLatin1String(c.name))
+                                          : f.find<vb::forms::Control>(QLatin1String(c.name), c.index);
+    ASSERT_TRUE(ctl);
+    QString caption;
+    if (auto* b = dynamic_cast<vb::forms::CommandButton*>(ctl)) caption = b->Caption();
+    if (auto* b = dynamic_cast<vb::forms::CheckBox*>(ctl)) caption = b->Caption();
+    if (auto* b = dynamic_cast<vb::forms::Label*>(ctl)) caption = b->Caption();
+    if (auto* b = dynamic_cast<vb::forms::OptionButton*>(ctl)) caption = b->Caption();
+    EXPECT_EQ(caption, c.caption);
+    if (!c.tip.isEmpty()) {
+      EXPECT_EQ(ctl->ToolTipText(), c.tip);
+    }
+    // Places in twips, held in whole pixels of 15 twips.
+    if (c.place.left() != 0 || c.place.top() != 0 || c.place.width() > 0) {
+      EXPECT_NEAR(ctl->Left(), c.place.left(), 14);
+      EXPECT_NEAR(ctl->Top(), c.place.top(), 14);
+    }
+    if (c.place.width() > 0) {
+      EXPECT_NEAR(ctl->Width(), c.place.width(), 14);
+      EXPECT_NEAR(ctl->Height(), c.place.height(), 14);
+    }
+  }
+  EXPECT_FALSE(f.find<vb::forms::CommandButton>(QStringLiteral("FBt_Back"))->Enabled());
+  // The columns: the second and the last two hidden.
+  ListView& l = f.values();
+  const QStringList headers{QStringLiteral("変数・定数名"), QStringLiteral("種別"), QStringLiteral("Ｓ"), QStringLiteral("型・定数"),
+                            QStringLiteral("モジュール名"), QStringLiteral("コメント"), QString(), QString()};
+  ASSERT_EQ(l.ColumnHeaders().Count(), 8);
+  for (int i = 1; i <= 8; ++i) {
+    SCOPED_TRACE(i);
+    if (i > 1) {
+      EXPECT_EQ(l.ColumnHeaders().Item(i).Text(), headers.at(i - 1));
+    }
+  }
+  EXPECT_TRUE(l.ColumnHeaders().Item(1).Text().startsWith(headers.at(0)));
+  EXPECT_EQ(l.ColumnHeaders().Item(2).Width(), 0);
+  EXPECT_EQ(l.ColumnHeaders().Item(3).Width(), 400);
+  EXPECT_EQ(l.ColumnHeaders().Item(6).Width(), 17777);
+  EXPECT_EQ(l.ColumnHeaders().Item(7).Width(), 0);
+  EXPECT_EQ(l.ColumnHeaders().Item(8).Width(), 0);
+  EXPECT_EQ(l.ColumnHeaders().Item(1).Width(), int(Mod_SysInf::SysInf.get(store::SI::ValCol, 0)));
+  EXPECT_EQ(l.ColumnHeaders().Item(4).Width(), int(Mod_SysInf::SysInf.get(store::SI::ValCol, 1)));
+  EXPECT_EQ(l.ColumnHeaders().Item(5).Width(), int(Mod_SysInf::SysInf.get(store::SI::ValCol, 2)));
+  // The options and the detail view open as the state left them.
+  EXPECT_TRUE(f.find<vb::forms::OptionButton>(QStringLiteral("FOp_DspOb"), 0)->Value());
+  EXPECT_TRUE(f.find<vb::forms::OptionButton>(QStringLiteral("FOp_Scope"), 0)->Value());
+  EXPECT_EQ(f.find<vb::forms::CheckBox>(QStringLiteral("FCk_Item"))->Value(), 1);
+}
+
 TEST_F(ValueTest, NormalListOfTheCaretsProcedure) {
   caret(QStringLiteral("Module1"), lineOf(kModule1, QStringLiteral("    Next i")));
   win().Get_Inform();
@@ -196,6 +293,61 @@ TEST_F(ValueTest, CaretWordSelectsItsRowAndWidensTheOptions) {
   EXPECT_EQ(selected(win().values()), QStringLiteral(" p"));
   EXPECT_EQ(Mod_Value::MMn_VlDtl.DtlKd, QStringLiteral("T"));
   EXPECT_EQ(selected(win().items()), QStringLiteral(" Age"));
+}
+
+// The word at the caret as the code writes it: a member after its record's name or after a With block's ".", and a
+// name with its type-declaration character, which the list shows without it (and narrows the code's selection to).
+TEST_F(ValueTest, CaretWordOfAWithMemberOrWithATypeCharacterSelectsItsRow) {
+  const int withLine = lineOf(kModule3, QStringLiteral("        .Age = 1"));
+  const int countLine = lineOf(kModule3, QStringLiteral("    count$ = \"a\""));
+  struct Case {
+    const char* name;
+    int line, column, selWd;
+    QString row, detail;
+    int selStart, selEnd;  // the code pane's selection on the line afterwards
+  };
+  const Case cases[] = {
+      {".Age inside With q", withLine, 10, 1, QStringLiteral(" q"), QStringLiteral(" Age"), 10, 10},
+      {"count$, selecting the word", countLine, 7, 1, QStringLiteral(" count"), {}, 5, 10},
+      {"count$, selecting nothing", countLine, 7, 0, QStringLiteral(" count"), {}, 7, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mod_SysInf::SysInf.set(store::SI::SelWd, c.selWd);
+    caret(QStringLiteral("Module1"), lineOf(kModule1, QStringLiteral("    Next i")));
+    win().Get_Inform();
+    caret(QStringLiteral("Module3"), c.line, c.column);
+    win().Get_Inform();
+    EXPECT_EQ(selected(win().values()), c.row);
+    if (!c.detail.isEmpty()) {
+      EXPECT_EQ(Mod_Value::MMn_VlDtl.DtlKd, QStringLiteral("T"));
+      EXPECT_EQ(selected(win().items()), c.detail);
+    }
+    int sl, sc, el, ec;
+    pane(QStringLiteral("Module3"))->GetSelection(sl, sc, el, ec);
+    EXPECT_EQ(QList<int>({sl, sc, el, ec}), QList<int>({c.line, c.selStart, c.line, c.selEnd}));
+  }
+}
+
+// Ctrl+click on the row already selected inserts its name at the caret of the code and copies it; the row stays
+// selected and the detail list keeps showing it.
+TEST_F(ValueTest, CtrlClickOnTheSelectedRowInsertsItsName) {
+  const int line = lineOf(kModule1, QStringLiteral("    Next i"));
+  caret(QStringLiteral("Module1"), line);
+  win().Show();
+  win().Get_Inform();
+  ListView& l = win().values();
+  ASSERT_EQ(l.ListItems().Item(7).Text(), QStringLiteral(" MAX"));
+  const QPoint at = l.view()->visualRect(l.model()->index(6, 0)).center();
+  QTest::mouseClick(l.view()->viewport(), Qt::LeftButton, {}, at);
+  ASSERT_EQ(selected(l), QStringLiteral(" MAX"));
+  caret(QStringLiteral("Module1"), line, 5);
+  win32::Clipboard::SetText(QStringLiteral("x"));
+  QTest::mouseClick(l.view()->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+  EXPECT_EQ(selected(l), QStringLiteral(" MAX"));
+  EXPECT_EQ(Mod_Value::MMn_VlSel[0], QStringLiteral("MAX"));
+  EXPECT_EQ(win32::Clipboard::GetText(), QStringLiteral("MAX"));
+  EXPECT_EQ(pane(QStringLiteral("Module1"))->CodeModule()->Lines(line, 1), QStringLiteral("    MAXNext i"));
 }
 
 TEST_F(ValueTest, DetailViewsOfAVariableATypeAndAnEnum) {

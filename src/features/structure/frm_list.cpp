@@ -439,9 +439,6 @@ void Frm_List::FPc_Base_Resize() {
     FOb_Split->setSpPar(float((h + 30) / B * 100));
   else
     FOb_Split->setSpPar(si().get(SI::LstSpl));
-  // The splitter lays the panes out from its bar's place, so the bar first stands at the position wanted.
-  auto& bar = at<PictureBox>(*this, "FPc_Split");
-  bar.Move(0, int(FOb_Split->SpPar() * base.ScaleHeight() / 100), base.ScaleWidth(), 45);
   FOb_Split->Resize(0);
   FOb_Split_Resize();
 }
@@ -463,8 +460,10 @@ void Frm_List::FOb_Split_Resize() {
     const int hl = item1.ScaleHeight() - cxModul.Height();
     modul_->Move(0, cxModul.Height(), item1.ScaleWidth(), hl > 0 ? hl : 60);
     Ign_Err([&] { Mod_Form::Set_Lst_Pos(*modul_); });
+    Mod_Entry::Drw_Frame(cxModul, 1);
   } else {
     cxModul.setVisible(false);
+    Mod_Entry::Drw_Frame(cxModul, -1);
   }
   at<CommandButton>(*this, "FBt_LSize", 1).setVisible(unit);
   const int w1 = cxModul.Visible() ? at<CommandButton>(*this, "FBt_LSize", 1).Width() : 0;
@@ -473,6 +472,7 @@ void Frm_List::FOb_Split_Resize() {
   const int hm = item2.ScaleHeight() - cxMembr.Height();
   membr_->Move(0, cxMembr.Height(), item2.ScaleWidth(), hm > 0 ? hm : 60);
   Ign_Err([&] { Mod_Form::Set_Lst_Pos(*membr_); });
+  Mod_Entry::Drw_Frame(cxMembr, 1);
   if (auto* bar = find<Control>(QStringLiteral("FVS_Code")); bar && bar->Visible()) bar->ZOrder(0);
 }
 
@@ -629,7 +629,7 @@ void Frm_List::Int_List() {
     l.ColumnHeaders().Clear();
     for (const auto& [text, width] : cols) l.ColumnHeaders().Add({}, {}, text, width);
     // Only the all-procedures list lets the user drag its columns into another order.
-    l.view()->header()->setSectionsMovable(&l == membr_ && byteOf(SI::LstMod) != 1);
+    l.setAllowColumnReorder(&l == membr_ && byteOf(SI::LstMod) != 1);
     l.setSmallIcons(find<ImageList>(QStringLiteral("FIm_Menu1")));
     l.Refresh();
   };

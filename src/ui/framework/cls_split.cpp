@@ -124,11 +124,15 @@ void Cls_Split::Resize_H(float posit) {
   const int g = SpFrm_ && SpFrm_->Name() == QLatin1String("Frm_List") ? 30 : 0;
   vb::PlaceGuard place("Cls_Split -> Resize_H ");
   place.detail(QString::number(sh - SpIt1_->Height() - bar_->Height() + g));
-  const float t = bar_->Top() + posit;
-  const float d = sh - posit - bar_->Height();
-  if (t <= kEdge || sh - t <= kEdge || d <= kEdge) {
-    if (SpDrg_ == QLatin1String("U")) bar_->setTop(SpIt1_->Height());
-    return;
+  // The edges stop a drag and its release, not a layout at a given position: a window that moves its split next
+  // to an edge on purpose (a pane shrunk to its button) and back must get both layouts.
+  if (!SpDrg_.isEmpty()) {
+    const float t = bar_->Top() + posit;
+    const float d = sh - posit - bar_->Height();
+    if (t <= kEdge || sh - t <= kEdge || d <= kEdge) {
+      if (SpDrg_ == QLatin1String("U")) bar_->setTop(SpIt1_->Height());
+      return;
+    }
   }
   const int T = SpDrg_.isEmpty() ? int(SpPar_ * sh / 100) : int(bar_->Top() + posit);
   bar_->Move(0, T, sw, kBar);

@@ -7,6 +7,7 @@
 #include "core/hooks/hook_links.h"
 #include "core/hooks/hook_state.h"
 #include "core/hooks/window_services.h"
+#include "core/services/sub_history.h"
 #include "core/store/mod_sysinf.h"
 #include "features/structure/frm_list.h"
 #include "features/structure/structure_feature.h"
@@ -159,6 +160,77 @@ TEST_F(ListTest, ModuleListShowsCountsSumsAndTheEmptyMark) {
   EXPECT_TRUE(mod1.Selected());
 }
 
+// The window as designed: its caption, its help topic, the mode button naming the mode it switches to, the pane
+// buttons of a freshly opened window.
+TEST_F(ListTest, WindowConstants) {
+  Mod_SysInf::SysInf.set(store::SI::LstMod, 1);
+  Frm_List& f = list();
+  EXPECT_TRUE(f.Caption().startsWith(u' ')) << f.Caption().toStdString();
+  EXPECT_TRUE(f.Caption().endsWith(QStringLiteral(" - ") + Mod_Main::MMn_ProNm + QStringLiteral(" [プロジェクト構成情報]")))
+      << f.Caption().toStdString();
+  EXPECT_EQ(f.Tag(), QStringLiteral("1100"));
+  auto* mode = f.find<vb::forms::CommandButton>(QStringLiteral("FBt_List"));
+  EXPECT_EQ(mode->Caption(), QStringLiteral("すべてのプロシージャ(&L)"));
+  EXPECT_EQ(f.paneState(), QStringLiteral("▼▲"));
+  caret(QStringLiteral("Module1"), 5);
+  f.Get_Inform(true);
+  f.FBt_List_Click();
+  EXPECT_EQ(mode->Caption(), QStringLiteral("モジュール単位(&L)"));
+  EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::LstMod), 2);
+  f.FBt_List_Click();
+  EXPECT_EQ(mode->Caption(), QStringLiteral("すべてのプロシージャ(&L)"));
+  EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::LstMod), 1);
+}
+
+// The columns of the three lists: headers, default widths (the update mark's column hidden), hidden sort keys,
+// and whether the user may reorder them.
+TEST_F(ListTest, ColumnsOfTheThreeLists) {
+  struct Column {
+    QString header;
+    int width;
+  };
+  const QString n;
+  const std::vector<Column> modules = {
+      {QStringLiteral("モジュール名"), 2880}, {QStringLiteral("Ｓ"), 0}, {QStringLiteral("コメント"), 7777},
+      {QStringLiteral("Evt"), 600}, {QStringLiteral("Sub"), 600}, {QStringLiteral("Func"), 600}, {QStringLiteral("Pro"), 600},
+      {QStringLiteral("API"), 600}, {QStringLiteral("定義行"), 880}, {QStringLiteral("注釈行"), 880},
+      {QStringLiteral("空白行"), 880}, {QStringLiteral("更新日時"), 10000}, {n, 0}, {n, 0}, {n, 0}};
+  const std::vector<Column> procedures = {
+      {QStringLiteral("プロシージャ名"), 2880}, {QStringLiteral("Ｓ"), 0}, {QStringLiteral("参照"), 570},
+      {QStringLiteral("コメント"), 7777}, {QStringLiteral("定義行"), 880}, {QStringLiteral("注釈行"), 880},
+      {QStringLiteral("空白行"), 880}, {QStringLiteral("条件数"), 880}, {QStringLiteral("ネスト"), 880},
+      {QStringLiteral("更新日時"), 2000}, {n, 0}, {n, 0}};
+  const std::vector<Column> all = {
+      {QStringLiteral("プロシージャ名"), 2880}, {QStringLiteral("Ｓ"), 0}, {QStringLiteral("参照"), 570},
+      {QStringLiteral("モジュール名"), 1880}, {QStringLiteral("コメント"), 7777}, {QStringLiteral("定義行"), 880},
+      {QStringLiteral("注釈行"), 880}, {QStringLiteral("空白行"), 880}, {QStringLiteral("条件数"), 880},
+      {QStringLiteral("ネスト"), 880}, {QStringLiteral("更新日時"), 2000}, {n, 0}, {n, 0}, {n, 0}};
+  auto check = [](ListView& l, const std::vector<Column>& cols, const char* list) {
+    SCOPED_TRACE(list);
+    ASSERT_EQ(l.ColumnHeaders().Count(), int(cols.size()));
+    for (int i = 1; i <= int(cols.size()); ++i) {
+      SCOPED_TRACE(i);
+      const QString text = l.ColumnHeaders().Item(i).Text();
+      // The first column's header (and the module column while grouped) also shows the sort state.
+      if (i == 1 || cols[size_t(i - 1)].header == QStringLiteral("モジュール名"))
+        EXPECT_TRUE(text.startsWith(cols[size_t(i - 1)].header)) << text.toStdString();
+      else
+        EXPECT_EQ(text, cols[size_t(i - 1)].header);
+      EXPECT_EQ(l.ColumnHeaders().Item(i).Width(), cols[size_t(i - 1)].width);
+    }
+  };
+  Mod_SysInf::SysInf.set(store::SI::LstMod, 1);
+  caret(QStringLiteral("Module1"), 5);
+  list().Get_Inform(true);
+  check(list().modules(), modules, "modules");
+  check(list().members(), procedures, "procedures of one module");
+  EXPECT_FALSE(list().modules().AllowColumnReorder());
+  EXPECT_FALSE(list().members().AllowColumnReorder());
+  list().FBt_List_Click();
+  check(list().members(), all, "all procedures");
+  EXPECT_TRUE(list().members().AllowColumnReorder());
+}
+
 TEST_F(ListTest, ProcedureListMarksUnreferencedProceduresRed) {
   caret(QStringLiteral("Module1"), 5);
   list().Get_Inform(true);
@@ -265,18 +337,161 @@ TEST_F(ListTest, ModuleClickListsThatModulesProcedures) {
   EXPECT_TRUE(column(list().members(), 1).contains(QStringLiteral(" Form_Load")));
 }
 
-TEST_F(ListTest, PaneButtonsStepThroughTheirStates) {
+// The pane buttons move the panes: "▲▲" leaves the lower pane little more than its button, "▼▼" the upper pane;
+// either button brings back the saved split, which the computed splits never overwrite.
+TEST_F(ListTest, PaneButtonsMoveThePanesAndComeBackToTheSavedSplit) {
+  Mod_SysInf::SysInf.set(store::SI::LstMod, 1);
+  Mod_SysInf::SysInf.set(store::SI::LstSpl, 40.0f);
+  Frm_List& f = shownList();
+  f.Get_Inform(true);
+  QCoreApplication::processEvents();
+  auto pic = [&](const char* name) { return f.find<vb::forms::PictureBox>(QLatin1String(name)); };
+  auto* base = pic("FPc_Base");
+  auto* upper = pic("FPc_Item1");
+  auto* bar = pic("FPc_Split");
+  auto* lower = pic("FPc_Item2");
+  const int B = base->Height();
+  const int h = f.find<vb::forms::CommandButton>(QStringLiteral("FBt_LSize"), 0)->Height();
+  const int split = upper->Height();
+  struct Step {
+    int button;
+    QString state;
+    bool barEnabled;
+    int upperMax, lowerMax;  // the pane that shrinks keeps little more than its button
+  };
+  const int roomy = B;  // no bound
+  const Step steps[] = {
+      {0, QStringLiteral("▲▲"), false, roomy, h + 30 + bar->Height() + 60},
+      {1, QStringLiteral("▼▲"), true, roomy, roomy},
+      {1, QStringLiteral("▼▼"), false, h + 30 + 60, roomy},
+      {0, QStringLiteral("▼▲"), true, roomy, roomy},
+  };
+  EXPECT_NEAR(split, B * 40 / 100, 4 * 15);
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.state.toStdString() + " after button " + std::to_string(s.button));
+    f.FBt_LSize_Click(qint16(s.button));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.paneState(), s.state);
+    EXPECT_EQ(bar->Enabled(), s.barEnabled);
+    EXPECT_LE(upper->Height(), s.upperMax);
+    EXPECT_LE(lower->Height(), s.lowerMax);
+    EXPECT_GE(upper->Height(), h);
+    EXPECT_GE(lower->Height(), h);
+    // The panes stand one over the other and fill the base.
+    EXPECT_LE(upper->Top() + upper->Height(), lower->Top());
+    EXPECT_NEAR(lower->Top() + lower->Height(), B, 30);
+    if (s.barEnabled) {
+      EXPECT_NEAR(upper->Height(), split, 30);
+    }
+    EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::LstSpl), 40.0f);
+  }
+}
+
+// In "▼▼" the all-procedures mode shows the procedure list over the whole base; back in module-unit mode the
+// panes return to "▼▼", the lower pane below the upper one.
+TEST_F(ListTest, AllProceduresAndBackKeepsTheShrunkUpperPane) {
+  Mod_SysInf::SysInf.set(store::SI::LstMod, 1);
+  Frm_List& f = shownList();
+  f.Get_Inform(true);
+  auto pic = [&](const char* name) { return f.find<vb::forms::PictureBox>(QLatin1String(name)); };
+  auto* base = pic("FPc_Base");
+  auto* upper = pic("FPc_Item1");
+  auto* lower = pic("FPc_Item2");
+  f.FBt_LSize_Click(1);
+  QCoreApplication::processEvents();
+  const int upperShrunk = upper->Height(), lowerTop = lower->Top();
+  f.FBt_List_Click();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(upper->Visible());
+  EXPECT_EQ(lower->Top(), 0);
+  EXPECT_NEAR(lower->Height(), base->Height(), 30);
+  EXPECT_FALSE(f.find<vb::forms::CommandButton>(QStringLiteral("FBt_LSize"), 1)->Visible());
+  f.FBt_List_Click();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(f.paneState(), QStringLiteral("▼▼"));
+  EXPECT_TRUE(upper->Visible());
+  EXPECT_EQ(upper->Height(), upperShrunk);
+  EXPECT_EQ(lower->Top(), lowerTop);
+  EXPECT_LE(upper->Top() + upper->Height(), lower->Top());
+}
+
+// The filter boxes stand over the tops of their panes with a flat frame; in all-procedures mode the module-type
+// box and its frame are gone.
+TEST_F(ListTest, FilterBoxesHaveFlatFramesOverTheirPanes) {
+  Mod_SysInf::SysInf.set(store::SI::LstMod, 1);
+  Frm_List& f = shownList();
+  f.Get_Inform(true);
+  QCoreApplication::processEvents();
+  auto frame = [&](const char* box, int i) {
+    return f.find<vb::forms::PictureBox>(QLatin1String(box) + QString::number(i));
+  };
+  for (const char* box : {"FCx_Modul", "FCx_Membr"})
+    for (int i = 0; i < 4; ++i) {
+      SCOPED_TRACE(std::string(box) + std::to_string(i));
+      ASSERT_TRUE(frame(box, i));
+      EXPECT_TRUE(frame(box, i)->Visible());
+    }
+  auto* modul = f.find<vb::forms::ComboBox>(QStringLiteral("FCx_Modul"));
+  auto* base = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_Base"));
+  const int w0 = f.find<vb::forms::CommandButton>(QStringLiteral("FBt_LSize"), 0)->Width();
+  EXPECT_EQ(modul->Left(), base->Left() + w0);
+  EXPECT_EQ(modul->Top(), base->Top() + f.find<vb::forms::PictureBox>(QStringLiteral("FPc_Item1"))->Top());
+  EXPECT_EQ(modul->ToolTipText(), QStringLiteral("表示対象モジュールを選択します"));
+  EXPECT_EQ(f.find<vb::forms::ComboBox>(QStringLiteral("FCx_Membr"))->ToolTipText(),
+            QStringLiteral("表示対象プロシージャを選択します"));
+  f.FBt_List_Click();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(modul->Visible());
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(frame("FCx_Modul", i)->Visible()) << i;
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(frame("FCx_Membr", i)->Visible()) << i;
+}
+
+// A change at or after the loading of the analysis file shows "★", an earlier one "☆", none nothing; the same
+// stamps give the update date.
+TEST_F(ListTest, UpdateMarksCompareTheChangeWithTheLoadStamp) {
+  Mod_SysInf::SysInf.set(store::SI::TlTip, 1);
+  Mod_SysInf::MSI_SesTS = QStringLiteral("260305090703");
+  struct Case {
+    int level;
+    QString key, stamp, mark, tip, date;
+  };
+  const Case cases[] = {
+      {1, QStringLiteral("Module1"), QStringLiteral("26030509070200004Module1"), QStringLiteral("☆"),
+       QStringLiteral("以前の変更があります"), QStringLiteral("2026/03/05 09:07")},
+      {1, QStringLiteral("Form_Main"), QStringLiteral("26030509070300001Form_Main"), QStringLiteral("★"),
+       QStringLiteral("今回の変更があります"), QStringLiteral("2026/03/05 09:07")},
+      {2, QStringLiteral("Module1.Main"), QStringLiteral("26030509070300002Module1.Main"), QStringLiteral("★"),
+       QStringLiteral("今回の変更があります"), QStringLiteral("2026/03/05 09:07")},
+      {2, QStringLiteral("Module1.Helper"), QStringLiteral("26030609000000003Module1.Helper"), QStringLiteral("★"),
+       QStringLiteral("今回の変更があります"), QStringLiteral("2026/03/06 09:00")},
+      {2, QStringLiteral("Module1.Lonely"), QStringLiteral("25123123595900001Module1.Lonely"), QStringLiteral("☆"),
+       QStringLiteral("以前の変更があります"), QStringLiteral("2025/12/31 23:59")},
+  };
+  for (const Case& c : cases) {
+    QString stamp = c.stamp;
+    ASSERT_TRUE(Prc_Upd_Inf(2, c.level, c.key, stamp)) << c.key.toStdString();
+  }
   caret(QStringLiteral("Module1"), 5);
   list().Get_Inform(true);
-  EXPECT_EQ(list().paneState(), QStringLiteral("▼▲"));
-  list().FBt_LSize_Click(0);
-  EXPECT_EQ(list().paneState(), QStringLiteral("▲▲"));
-  list().FBt_LSize_Click(1);
-  EXPECT_EQ(list().paneState(), QStringLiteral("▼▲"));
-  list().FBt_LSize_Click(1);
-  EXPECT_EQ(list().paneState(), QStringLiteral("▼▼"));
-  list().FBt_LSize_Click(0);
-  EXPECT_EQ(list().paneState(), QStringLiteral("▼▲"));
+  ListView& m = list().modules();
+  ListView& p = list().members();
+  auto row = [&](ListView& l, const QString& name) -> ListItem* {
+    for (int i = 1; i <= l.ListItems().Count(); ++i)
+      if (l.ListItems().Item(i).Text().trimmed() == name) return &l.ListItems().Item(i);
+    return nullptr;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key.toStdString());
+    ListItem* it = c.level == 1 ? row(m, c.key) : row(p, c.key.section(u'.', 1));
+    ASSERT_TRUE(it);
+    EXPECT_EQ(it->SubItems(1), c.mark);
+    EXPECT_EQ(it->SubItemToolTipText(1), c.tip);
+    EXPECT_EQ(it->SubItems(c.level == 1 ? 11 : 9), c.date);
+  }
+  ListItem* caller = row(p, QStringLiteral("Caller"));
+  ASSERT_TRUE(caller);
+  EXPECT_TRUE(caller->SubItems(1).isEmpty());
+  EXPECT_TRUE(caller->SubItems(9).isEmpty());
 }
 
 TEST_F(ListTest, SplitterOutOfRangeLoadsAt37) {

@@ -341,6 +341,29 @@ TEST_F(SplitTest, AHiddenPaneGivesTheOtherTheWholeContainer) {
   EXPECT_EQ(f.bar->Top(), 900);
 }
 
+// A layout at a given position (no drag) goes there even next to an edge, and back again from there: a window
+// shrinks one pane to its button this way. Only a drag stops short of the edges.
+TEST_F(SplitTest, ALayoutAtAPositionNextToAnEdgeAndBackMovesThePanes) {
+  SplitForm f(QStringLiteral("Frm_List"));
+  f.base->Move(0, 0, 4995, 3000);
+  Cls_Split s;
+  ASSERT_EQ(s.SetItem(f, *f.base, QStringLiteral("H"), 30), 0);
+  s.Resize(0);
+  struct Case {
+    float par;
+    int barTop;
+  };
+  for (const Case& c : {Case{96, 2880}, Case{30, 900}, Case{4, 120}, Case{30, 900}}) {
+    SCOPED_TRACE(c.par);
+    s.setSpPar(c.par);
+    s.Resize(0);
+    EXPECT_EQ(f.bar->Top(), c.barTop);
+    EXPECT_EQ(f.pane1->Height(), c.barTop - 15);
+    EXPECT_GT(f.pane2->Top(), f.bar->Top());
+    EXPECT_GT(f.pane2->Height(), 0);
+  }
+}
+
 TEST_F(SplitTest, DraggingMovesOnlyTheBarAndTheReleaseLaysOutOnce) {
   SplitForm f(QStringLiteral("Frm_Chart"));
   f.base->Move(0, 0, 4995, 3000);

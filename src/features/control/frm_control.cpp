@@ -442,11 +442,8 @@ void Frm_Control::Form_Load() {
   find<PictureBox>(QStringLiteral("FPc_MemIM"), 0)->setVisible(false);
   find<Label>(QStringLiteral("FLb_GidMs"))->setCaption(QString());
   const bool on = Mod_SysInf::SysInf.get(SI::CtlLMd) == 1;
-  auto* rev = find<CommandButton>(QStringLiteral("FBt_RevRH"));
-  rev->setCaption(on ? QStringLiteral("▲") : QStringLiteral("▼"));
-  rev->setToolTipText(QStringLiteral("ビューサイズ調整を") + (on ? QStringLiteral("有効") : QStringLiteral("無効")) +
-                      QStringLiteral("にします"));
-  rev->Font().setSize(12);
+  showListSize(on ? 1 : 0);
+  find<CommandButton>(QStringLiteral("FBt_RevRH"))->Font().setSize(12);
   FVl_LstMd = on ? 1 : 0;
   FVl_RunFg = false;
   FVl_MsBtn = 0;
@@ -501,6 +498,9 @@ void Frm_Control::layoutControls() {
   }
   find<PictureBox>(QStringLiteral("FPc_CmdBF"))->setWidth(FPc_CmdBt->Width());
   if (!loaded_) return;
+  // Every resize starts from the setting again; the list-size button and the pointer's uncovering change the mode
+  // only until then.
+  FVl_LstMd = Mod_SysInf::SysInf.get(SI::CtlLMd) == 0 ? 0 : 1;
   Rvw_Apply_Layout(*this);
   Mod_Form::MMn_RszRn = true;
   FPc_Base_Resize();
@@ -530,11 +530,13 @@ void Frm_Control::FPc_Base_Resize() {
   auto* info = find<PictureBox>(QStringLiteral("FPc_Info"));
   info->setWidth(FPc_Base->ScaleWidth());
   const int x0 = find<CommandButton>(QStringLiteral("FBt_Start"), 1)->Left();
-  for (int i = 0; i < 2; ++i) {
-    auto* cell = find<PictureBox>(QStringLiteral("FPc_CurPX"), i);
-    auto* cap = find<Label>(QStringLiteral("FLb_CurPX"), i);
-    cap->Move((cell->Width() - cap->Width()) / 2, (cell->ScaleHeight() - cap->Height()) / 2);
-  }
+  // The edited row's caption is centred in its cell; the shown row's caption ends where it ends.
+  auto* edited = find<Label>(QStringLiteral("FLb_CurPX"), 1);
+  auto* editedCell = find<PictureBox>(QStringLiteral("FPc_CurPX"), 1);
+  edited->Move((editedCell->Width() - edited->Width()) / 2, (editedCell->ScaleHeight() - edited->Height()) / 2);
+  auto* shown = find<Label>(QStringLiteral("FLb_CurPX"), 0);
+  shown->Move(edited->Left() + edited->Width() - shown->Width(),
+              (find<PictureBox>(QStringLiteral("FPc_CurPX"), 0)->ScaleHeight() - shown->Height()) / 2);
   auto* row1 = find<PictureBox>(QStringLiteral("FPc_SelMM"), 1);
   row1->Move(x0, row1->Top(), FPc_Base->ScaleWidth());
   auto* dd = find<PictureBox>(QStringLiteral("FPc_DDLIx"));

@@ -84,6 +84,8 @@ class Frm_Control : public ToolForm {
 
  protected:
   void layoutControls() override;
+  // The list-size button names the setting it switches: "▲" fixed below the header, "▼" adjusted automatically.
+  void showListSize(int mode);
 
  private:
   void refresh(const QVariant& arg);  // the body of Get_Inform, under its error routine

@@ -507,6 +507,55 @@ TEST_F(ControlWindowTest, ShortcutsNeedExactlyCtrlOrAlt) {
   EXPECT_FALSE(window().find<vb::forms::ListView>(QStringLiteral("FLv_Hstry"))->Visible());
 }
 
+// Every resize takes the view-size setting again, whatever the header's button made of it since; the label of the
+// shown procedure stands right-aligned under the centred label of the edited one.
+TEST_F(ControlWindowTest, AResizeTakesTheViewSizeSettingAndAlignsTheRowLabels) {
+  Mod_SysInf::SysInf.set(SI::CtlLMd, quint8(0));
+  open();
+  window().setListMode(1);
+  window().Move(0, 0, 10000, 8000);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window().listMode(), 0);
+  Label& edited = label("FLb_CurPX", 1);
+  Label& shown = label("FLb_CurPX", 0);
+  auto* editedBox = window().find<vb::forms::PictureBox>(QStringLiteral("FPc_CurPX"), 1);
+  auto* shownBox = window().find<vb::forms::PictureBox>(QStringLiteral("FPc_CurPX"), 0);
+  EXPECT_EQ(edited.Caption(), QStringLiteral("編集プロシージャ"));
+  EXPECT_EQ(shown.Caption(), QStringLiteral("表示プロシージャ"));
+  EXPECT_NEAR(edited.Left(), (editedBox->Width() - edited.Width()) / 2, 15);
+  EXPECT_NEAR(edited.Top(), (editedBox->ScaleHeight() - edited.Height()) / 2, 15);
+  EXPECT_NEAR(shown.Left() + shown.Width(), edited.Left() + edited.Width(), 15);
+  EXPECT_NEAR(shown.Top(), (shownBox->ScaleHeight() - shown.Height()) / 2, 15);
+}
+
+// The list-size button names the setting it switches in the same words when the window opens and after a click:
+// "▲" fixed (the result area below the header), "▼" adjusted automatically.
+TEST_F(ControlWindowTest, TheListSizeButtonShowsItsSettingAtOpeningAndAfterAClick) {
+  struct Case {
+    int setting;
+    QString caption, tip;
+  };
+  const Case states[] = {{0, QStringLiteral("▼"), QStringLiteral("リストサイズ調整を無効にします")},
+                         {1, QStringLiteral("▲"), QStringLiteral("リストサイズ調整を有効にします")}};
+  for (const Case& c : states) {
+    SCOPED_TRACE(c.setting);
+    Mod_SysInf::SysInf.set(SI::CtlLMd, quint8(c.setting));
+    open();
+    CommandButton& rev = button("FBt_RevRH");
+    EXPECT_EQ(rev.Caption(), c.caption);
+    EXPECT_EQ(rev.ToolTipText(), c.tip);
+    EXPECT_EQ(rev.Font().Size(), 12);
+    window().FBt_RevRH_Click();
+    const Case& other = states[1 - c.setting];
+    EXPECT_EQ(Mod_SysInf::SysInf.get(SI::CtlLMd), other.setting);
+    EXPECT_EQ(rev.Caption(), other.caption);
+    EXPECT_EQ(rev.ToolTipText(), other.tip);
+    EXPECT_EQ(window().listMode(), other.setting);  // the view holds lines: the layout follows at once
+    vb::forms::Forms::Unload(QStringLiteral("Frm_Control"));
+    Mod_Control::reset();
+  }
+}
+
 TEST_F(ControlWindowTest, ClosingHidesTheWindowWithItsViews) {
   open();
   int cancel = 0;

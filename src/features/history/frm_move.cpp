@@ -250,6 +250,7 @@ Frm_Move::Frm_Move() : ToolForm(QStringLiteral("Frm_Move")) {
       }
       find<ListView>(QStringLiteral("FLv_DDLst"))->Font().setBold(true);
       find<ListView>(QStringLiteral("FLv_DDLst"))->setForeColor(colour(SI::ClrLst));
+      find<ListView>(QStringLiteral("FLv_DDLst"))->setHoverSelection(si().get(SI::AutVS) == 1);
       l.setForeColor(vbRGB(255, 0, 0));
       l.setBackColor(colour(SI::BkcMov));
       l.setGridLines(si().get(SI::HGLin) == 1);
@@ -267,11 +268,7 @@ Frm_Move::Frm_Move() : ToolForm(QStringLiteral("Frm_Move")) {
       FVl_LodFg = true;
     });
   });
-  Unload.connect([this](int&) {
-    auto& l = list();
-    if (l.ColumnHeaders().Count() >= 5)
-      for (int i = 0; i < 5; ++i) si().set(SI::MovCol, float(l.ColumnHeaders().Item(i + 1).Width()), i);
-  });
+  Unload.connect([this](int&) { guarded(QStringLiteral("Form_Unload"), [this] { Sav_Frm_Inf(); }); });
   addCall(QStringLiteral("FBt_ClrCh_Click"), [this] { FBt_ClrCh_Click(); });
   addCall(QStringLiteral("Set_MovLs"), [this] { Set_MovLs(); });
   addCall(QStringLiteral("Rev_Control"), [this] { Rev_Control(); });
@@ -488,6 +485,14 @@ void Frm_Move::Rev_Control() {
 void Frm_Move::layoutControls() {
   placeStripAndBase();
   Rev_Control();
+  Sav_Frm_Inf();
+}
+
+void Frm_Move::Sav_Frm_Inf() {
+  VB_PLACE("Frm_Move -> Sav_Frm_Inf");
+  auto& l = list();
+  if (l.ColumnHeaders().Count() >= 5)
+    for (int i = 0; i < 5; ++i) si().set(SI::MovCol, float(l.ColumnHeaders().Item(i + 1).Width()), i);
 }
 
 void Frm_Move::Get_Inform(const QVariant&) {
@@ -846,6 +851,13 @@ void Frm_Move::Dsp_DDL_Viw() {
   dd.ColumnHeaders().Item(1).setWidth(width - 300);
   dd.setVisible(true);
   dd.ZOrder(0);
+  // The drop-down always follows the pointer, whatever the option for the other lists.
+  dd.setHotTracking(true);
+  dd.setHoverSelection(true);
+  Ign_Err([&] {
+    dd.ListItems().Item(1).setSelected(true);
+    dd.ListItems().Item(1).setSelected(false);
+  });
   Ign_Err([&] { dd.SetFocus(); });
 }
 

@@ -54,6 +54,7 @@ class Frm_Move : public ToolForm {
   // The pop-up menu's visible items for the list's current state.
   QStringList popupItems() const;
   void Dsp_DDL_Viw();  // shows the drop-down list of the filter texts used
+  void Sav_Frm_Inf();  // the widths of the list's columns into the settings (the rectangle is the base's)
 
  protected:
   void layoutControls() override;

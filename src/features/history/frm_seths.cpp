@@ -42,7 +42,12 @@ Frm_SetHs::Frm_SetHs() : Form(QStringLiteral("Frm_SetHs")) {
   timer.setInterval(40);
   timer.Tick.connect([this] { Error_Dis_E(QStringLiteral("Frm_SetHs -> FTm_Disp_Timer"), [this] { FTm_Disp_Timer(); }); });
 
-  Load.connect([] { Mod_Main::MMn_DlgFg = true; });
+  // The first layout runs as the notice loads, before it is shown: a size and place given while the first showing
+  // is under way give way to the design size that the showing applies.
+  Load.connect([this] {
+    Mod_Main::MMn_DlgFg = true;
+    Error_Dis_E(QStringLiteral("Frm_SetHs -> Form_Resize"), [this] { Form_Resize(); });
+  });
   Resize.connect([this] { Error_Dis_E(QStringLiteral("Frm_SetHs -> Form_Resize"), [this] { Form_Resize(); }); });
   Activate.connect([this] {
     Error_Dis_E(QStringLiteral("Frm_SetHs -> Form_Activate"), [this] {

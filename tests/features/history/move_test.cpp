@@ -208,6 +208,72 @@ TEST_F(MoveCellsTest, CellsCarryTheirOwnColourBoldAndTips) {
   EXPECT_TRUE(caller.Bold());  // the name follows its own flag
 }
 
+// The window as designed: its caption, the captions and tool tips of its controls, the pop-up menus' items.
+TEST_F(MoveWindowTest, WindowConstants) {
+  Frm_Move& f = window();
+  EXPECT_TRUE(f.Caption().startsWith(u' ')) << f.Caption().toStdString();
+  EXPECT_TRUE(f.Caption().endsWith(QStringLiteral(" - ") + Mod_Main::MMn_ProNm + QStringLiteral(" [プロシージャ変更履歴]")))
+      << f.Caption().toStdString();
+  struct Case {
+    const char* name;
+    QString caption, tip;
+  };
+  const Case cases[] = {
+      {"FBt_ClrCh", QStringLiteral("変更履歴を表示(&R)"), QStringLiteral("選択を解除し変更履歴を表示します")},
+      {"FLb_SelCh", QStringLiteral("選択文字列(&C)"), QStringLiteral("プロシージャ名を検索する文字列を指定します")},
+      {"FCk_ScApi", QStringLiteral("APIを含める(&A)"), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* ctl = f.find<vb::forms::Control>(QLatin1String(c.name));
+    ASSERT_TRUE(ctl);
+    QString caption;
+    if (auto* b = dynamic_cast<vb::forms::CommandButton*>(ctl)) caption = b->Caption();
+    if (auto* b = dynamic_cast<vb::forms::Label*>(ctl)) caption = b->Caption();
+    if (auto* b = dynamic_cast<vb::forms::CheckBox*>(ctl)) caption = b->Caption();
+    EXPECT_EQ(caption, c.caption);
+    if (!c.tip.isEmpty()) {
+      EXPECT_EQ(ctl->ToolTipText(), c.tip);
+    }
+  }
+  EXPECT_EQ(f.find<vb::forms::CheckBox>(QStringLiteral("FCk_ScApi"))->Value(), 1);
+  // The columns of the history, at their default widths; the last two hidden, none to be dragged.
+  struct Column {
+    QString header;
+    int width;
+  };
+  const Column columns[] = {{QStringLiteral("プロシージャ名"), 2880}, {QStringLiteral("Ｓ"), 400}, {QStringLiteral("参照"), 570},
+                            {QStringLiteral("モジュール名"), 1880}, {QStringLiteral("コメント"), 7777},
+                            {QStringLiteral("更新日時"), 2200}, {QString(), 0}, {QString(), 0}};
+  ListView& l = rows(f);
+  ASSERT_EQ(l.ColumnHeaders().Count(), 8);
+  for (int i = 1; i <= 8; ++i) {
+    SCOPED_TRACE(i);
+    const Column& c = columns[i - 1];
+    if (i == 1 || i == 4) {
+      EXPECT_TRUE(l.ColumnHeaders().Item(i).Text().startsWith(c.header)) << l.ColumnHeaders().Item(i).Text().toStdString();
+    } else {
+      EXPECT_EQ(l.ColumnHeaders().Item(i).Text(), c.header);
+    }
+    EXPECT_EQ(l.ColumnHeaders().Item(i).Width(), c.width);
+  }
+  EXPECT_FALSE(l.AllowColumnReorder());
+  EXPECT_TRUE(f.find<vb::forms::TextBox>(QStringLiteral("FTx_SelCh"))->Font().Bold());
+  // The pop-up menus.
+  QStringList items;
+  for (const char* m : {"FMn_LstDl", "FMn_ClrCh", "FMn_MovHs", "FMn_CCopy"}) {
+    auto* menu = f.find<vb::forms::Menu>(QLatin1String(m));
+    if (!menu) menu = f.find<vb::forms::Menu>(QLatin1String(m), 0);
+    ASSERT_TRUE(menu) << m;
+    items << menu->Caption();
+  }
+  for (int i = 0; i < 5; ++i) items << f.find<vb::forms::Menu>(QStringLiteral("FMn_AlgHs"), i)->Caption();
+  items << f.find<vb::forms::Menu>(QStringLiteral("FMn_CCopy"), 1)->Caption();
+  EXPECT_EQ(items, (QStringList{"指定行以降のリストを削除", "変更履歴を表示", "選択中の履歴を先頭に移動", "クリップボードにコピー",
+                                "チェック行の履歴を先頭に移動", "チェック行の履歴を削除", "チェック行から下の履歴を削除",
+                                "チェック行から上の履歴を削除", "未チェック行の履歴を削除", "Excelにエクスポート"}));
+}
+
 TEST_F(MoveWindowTest, HistoryListsNewestFirstWithChangeMarksAndTimes) {
   registerProcedures(3);
   QString stamp = QStringLiteral("260305090703") + QStringLiteral("00002") + QStringLiteral("Module1.P2");
@@ -415,6 +481,45 @@ TEST_F(MoveWindowTest, AManualRegistrationShowsTheNoticeWhichFadesAway) {
   EXPECT_EQ(text, QString());
 }
 
+// Every kind of notice is sized to its text (360 twips wider, 120 taller), its text centred in it, on the kind's
+// colour, and the notice centred over the IDE's main window.
+TEST_F(MoveWindowTest, EveryNoticeIsSizedToItsTextAndCentredOverTheIde) {
+  struct Case {
+    int kind;
+    QString text;
+    qint64 colour;
+  };
+  const Case cases[] = {
+      {0, QStringLiteral("変更履歴を登録しました"), vb::forms::vbRGB(0, 0, 255)},
+      {1, QStringLiteral("表示対象外の要素です"), vb::forms::vbRGB(64, 64, 64)},
+      {2, QStringLiteral("参照プロシージャはありません"), vb::forms::vbRGB(192, 0, 0)},
+      {3, QStringLiteral("呼出・参照プロシージャはありません"), vb::forms::vbRGB(192, 0, 192)},
+      {4, QStringLiteral("識別できません"), vb::forms::vbRGB(64, 64, 64)},
+  };
+  const QRect ideRect = win32::WindowRegistry::instance().rect(ide);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    bool shown = false;
+    vb::forms::setModalRunner([&](vb::forms::Form& form) {
+      shown = true;
+      auto& label = *form.find<vb::forms::Label>(QStringLiteral("FLb_SteHs"));
+      EXPECT_EQ(label.Caption(), c.text);
+      EXPECT_EQ(form.BackColor(), c.colour);
+      EXPECT_EQ(form.Width(), label.Width() + 360);
+      EXPECT_EQ(form.Height(), label.Height() + 120);
+      EXPECT_NEAR(label.Left(), (form.ScaleWidth() - label.Width()) / 2, 15);
+      EXPECT_NEAR(label.Top(), (form.ScaleHeight() - label.Height()) / 2, 15);
+      EXPECT_NEAR(form.Left(), ideRect.left() * 15 + (ideRect.width() * 15 - form.Width()) / 2, 15);
+      EXPECT_NEAR(form.Top(), ideRect.top() * 15 + (ideRect.height() * 15 - form.Height()) / 2, 15);
+      win32::TimerEngine::advance(40 * 23 + 5);
+    });
+    Mod_Main::MMn_NtcKd = c.kind;
+    Show_SetHs();
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_SetHs")));
+  }
+}
+
 // A left click while the right button is held is the gesture: in a search it empties the filter and shows the
 // history; in the history it brings back the last filter. It neither jumps to the row nor opens the pop-up that
 // the right button's release would open alone.
@@ -516,6 +621,31 @@ TEST_F(MoveWindowTest, DropDownOfPastFiltersByTheMouse) {
   EXPECT_EQ(Mod_Main::MMn_SrcWd[1]->Count(), before - 2);
   EXPECT_EQ(Mod_Main::MMn_SrcWd[1]->Item(1), QStringLiteral("other"));
   EXPECT_TRUE(Mod_Main::MSI_UpdFg);
+}
+
+// The drop-down of past filters always follows the pointer (hot tracking and hover selection), whatever the
+// option for the other lists says.
+TEST_F(MoveWindowTest, TheDropDownOfPastFiltersFollowsThePointerWhateverTheOption) {
+  Mod_SysInf::SysInf.set(SI::AutVS, 0);
+  pastFilters({"p1", "other"});
+  Frm_Move& f = window();
+  auto& drop = *f.find<ListView>(QStringLiteral("FLv_DDLst"));
+  int key = 'L';
+  f.KeyUp(key, 2);
+  ASSERT_TRUE(drop.Visible());
+  EXPECT_EQ(drop.Tag(), QStringLiteral("Key"));
+  EXPECT_TRUE(drop.HotTracking());
+  EXPECT_TRUE(drop.HoverSelection());
+}
+
+// The widths of the history's columns are kept in the settings at every resize, not only when the window closes.
+TEST_F(MoveWindowTest, ColumnWidthsAreKeptAtEveryResize) {
+  Frm_Move& f = window();
+  rows(f).ColumnHeaders().Item(2).setWidth(2345);
+  f.Move(f.Left(), f.Top(), f.Width() + 600, f.Height());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Mod_SysInf::SysInf.get(SI::MovCol, 1), 2345.0f);
+  EXPECT_TRUE(Forms::Find(QStringLiteral("Frm_Move")));
 }
 
 TEST_F(MoveWindowTest, NoCommandOfTheFeatureStaysUnavailable) {

@@ -74,7 +74,7 @@ void Frm_Inform::Set_Event() {
     FLv_Event_->ListItems().Clear();
     const qint64 prcColour = Mod_SysInf::SysInf.get(SI::ClrPrc), cmtColour = Mod_SysInf::SysInf.get(SI::ClrCmt),
                  lstColour = Mod_SysInf::SysInf.get(SI::ClrLst);
-    const bool bold = Mod_SysInf::SysInf.get(SI::BldPrc) == 1;
+    const bool bold = Mod_SysInf::SysInf.get(SI::BldPrc) == 1, commentBold = Mod_SysInf::SysInf.get(SI::BldCmt) == 1;
     auto add = [&](const QString& member, int cut, const char* group, const char* icon) {
       Set_Mem_Fld(FVl_MdlNm, member);
       const QString text = u' ' + member.mid(cut);
@@ -85,7 +85,10 @@ void Frm_Inform::Set_Event() {
       row.setTag(prefix);
       row.setForeColor(prcColour);
       row.setBold(bold);
-      row.setSubItemForeColor(1, cmtColour);
+      ListItem::SubItemStyle comment = row.SubItemStyleOf(1);
+      comment.foreColor = cmtColour;
+      comment.bold = commentBold;
+      row.setSubItemStyle(1, comment);
       row.setSubItemForeColor(2, lstColour);
     };
     for (const QString& m : eventMembers(FVl_MdlNm, prefix)) add(m, int(prefix.size()), "C", "C_Event");

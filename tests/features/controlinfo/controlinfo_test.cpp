@@ -11,6 +11,7 @@
 
 using namespace ctltest;
 using vb::forms::ListItem;
+using vb::forms::ListView;
 
 namespace {
 
@@ -168,6 +169,86 @@ TEST_F(CtlInfoTest, EventListOfAControlThenOfTheForm) {
   f.find<vb::forms::CheckBox>(QStringLiteral("FCk_Event"))->setValue(0);
   EXPECT_EQ(Mod_CtlInf::MMn_EvtVw, 0);
   EXPECT_FALSE(f.find<vb::forms::PictureBox>(QStringLiteral("FPc_Item2"))->Visible());
+}
+
+// The window as designed: its help topic, the captions and tool tips of its controls, the pop-up items and the
+// columns of its two lists.
+TEST_F(CtlInfoTest, WindowConstants) {
+  Frm_Inform& f = open(QStringLiteral("Form_frmTabs"));
+  EXPECT_EQ(f.Tag(), QStringLiteral("1700"));
+  struct Case {
+    const char* name;
+    QString caption, tip;
+  };
+  const Case cases[] = {
+      {"FBt_Propr", QStringLiteral("プロパティ(&P)"), QStringLiteral("選択中のコントロールの標準的なプロパティ値を表示します")},
+      {"FBt_Search", QStringLiteral("コード検索(&S)"), QStringLiteral("選択中のコントロールにアクセスしているコードを検索・表示します")},
+      {"FBt_TabOdr", QStringLiteral("タブ設定"), QStringLiteral("タブオーダーを一括補正します")},
+      {"FCk_Event", QStringLiteral("イベントビュー表示(&E)"), {}},
+      {"FCx_Cntrl", {}, QStringLiteral("表示するコントロールを選択します")},
+      {"FLb_ProSb", QStringLiteral("プロパティ"), {}},  // the tip is its box's, under the label
+      {"FPc_ProSb", {}, QStringLiteral("プロパティ欄の表示情報を変更します")},
+      {"FCx_ProSb", {}, QStringLiteral("プロパティ欄の表示情報を変更します")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* ctl = f.find<vb::forms::Control>(QLatin1String(c.name));
+    ASSERT_TRUE(ctl);
+    QString caption;
+    if (auto* b = dynamic_cast<vb::forms::CommandButton*>(ctl)) caption = b->Caption();
+    if (auto* b = dynamic_cast<vb::forms::Label*>(ctl)) caption = b->Caption();
+    if (auto* b = dynamic_cast<vb::forms::CheckBox*>(ctl)) caption = b->Caption();
+    EXPECT_EQ(caption, c.caption);
+    if (!c.tip.isEmpty()) {
+      EXPECT_EQ(ctl->ToolTipText(), c.tip);
+    }
+  }
+  // The tab-order button is the VB6 build's: hidden in the Access host.
+  EXPECT_FALSE(f.find<vb::forms::CommandButton>(QStringLiteral("FBt_TabOdr"))->Visible());
+  QStringList items;
+  for (int i = 0; i <= 4; ++i) items << f.find<vb::forms::Menu>(QStringLiteral("FMn_PopMn"), i)->Caption();
+  EXPECT_EQ(items, (QStringList{"コードを表示", "オブジェクト（フォーム）を表示", "-", "クリップボードにコピー", "Excelにエクスポート"}));
+  ListView& ctl = f.controlList();
+  ASSERT_EQ(ctl.ColumnHeaders().Count(), 7);
+  EXPECT_EQ(ctl.ColumnHeaders().Item(1).Text(), QStringLiteral("コントロール名"));
+  EXPECT_EQ(ctl.ColumnHeaders().Item(2).Text(), QStringLiteral("Tab"));
+  EXPECT_EQ(ctl.ColumnHeaders().Item(3).Width(), 17777);
+  for (int i = 4; i <= 7; ++i) EXPECT_EQ(ctl.ColumnHeaders().Item(i).Width(), 0) << i;
+  ListView& ev = f.eventList();
+  ASSERT_EQ(ev.ColumnHeaders().Count(), 3);
+  EXPECT_EQ(ev.ColumnHeaders().Item(1).Text(), QStringLiteral("イベント名"));
+  EXPECT_EQ(ev.ColumnHeaders().Item(2).Text(), QStringLiteral("コメント"));
+  EXPECT_EQ(ev.ColumnHeaders().Item(3).Width(), 0);
+}
+
+// An event row shows the procedure's comment in the comment colour, bold by the comments' setting; the event
+// name is bold by the procedures' setting.
+TEST_F(CtlInfoTest, EventRowsTakeTheBoldOfNameAndCommentFromTheirOwnSettings) {
+  Frm_Inform& f = open(QStringLiteral("Form_frmTabs"));
+  struct Case {
+    int bldPrc, bldCmt;
+  };
+  for (const Case c : {Case{0, 1}, Case{1, 0}, Case{1, 1}, Case{0, 0}}) {
+    SCOPED_TRACE(testing::Message() << "BldPrc " << c.bldPrc << " BldCmt " << c.bldCmt);
+    Mod_SysInf::SysInf.set(store::SI::BldPrc, c.bldPrc);
+    Mod_SysInf::SysInf.set(store::SI::BldCmt, c.bldCmt);
+    row(f, QStringLiteral("Text1"))->setSelected(true);  // another control first: the list is built anew
+    f.FLv_Cntrl_ItemClick();
+    row(f, QStringLiteral("Text10"))->setSelected(true);
+    f.FLv_Cntrl_ItemClick();
+    ListView& l = f.eventList();
+    ASSERT_GE(l.ListItems().Count(), 1);
+    ListItem& e = l.ListItems().Item(1);
+    ASSERT_EQ(e.Text(), QStringLiteral(" Click"));
+    EXPECT_EQ(e.SubItems(1), QStringLiteral("ten clicked"));
+    auto boldAsDrawn = [&](int cell) {
+      const QVariant font = l.model()->data(l.model()->index(e.Index() - 1, cell), Qt::FontRole);
+      return font.isValid() && font.value<QFont>().bold();
+    };
+    EXPECT_EQ(boldAsDrawn(0), c.bldPrc == 1);
+    EXPECT_EQ(boldAsDrawn(1), c.bldCmt == 1);
+    EXPECT_EQ(e.SubItemStyleOf(1).foreColor, qint64(Mod_SysInf::SysInf.get(store::SI::ClrCmt)));
+  }
 }
 
 TEST_F(CtlInfoTest, DesignerSelectionHiddenByTheFilterResetsIt) {

@@ -140,6 +140,7 @@ Attribute VB_Exposed = False
 Option Compare Database
 Option Explicit
 
+' ten clicked
 Private Sub Text10_Click()
 End Sub
 

@@ -417,7 +417,7 @@ void Frm_Report::refresh() {
     if (FVl_TplSt == 0) {
       if (!FVl_TplMs) {
         FVl_TplMs = true;
-        message(QStringLiteral("最初に書式定義ドキュメントを指定してください。    "), 2, 0);
+        message(QStringLiteral("最初に書式定義ドキュメントを指定してください。    "), 3, 0);
       }
       Ign_Err([this] { at<CommandButton>(*this, "FBt_TplRf").SetFocus(); });
     }
@@ -716,7 +716,7 @@ bool Frm_Report::isTemplate(const QString& path) {
   const bool same = chosen.exists() && tpl.exists() ? chosen.canonicalFilePath() == tpl.canonicalFilePath()
                                                     : chosen.absoluteFilePath() == tpl.absoluteFilePath();
   if (same)
-    message(QStringLiteral("作成対象の文書を特定できません。    |対象文書をActiveにしてから再実行してください。    "), 2, 0);
+    message(QStringLiteral("作成対象の文書を特定できません。    |対象文書をActiveにしてから再実行してください。    "), 3, 0);
   return same;
 }
 
@@ -840,10 +840,10 @@ void Frm_Report::FBt_Report_Click() {
       message(QStringLiteral("文書にカーソル位置（ブックマーク「") + Rep_Run::kCursorMark +
                   QStringLiteral("」）がありません。    |出力位置に「文書の最終位置」を指定するか、|"
                                  "生成する位置にブックマークを設定してください。    "),
-              2, 0);
+              3, 0);
       break;
     case Rep_Run::Outcome::CursorInTable:
-      message(QStringLiteral("表に隣接する位置には生成できません。    |表の最終行の直後に１行以上の空白行が必要です。    |"), 2, 0);
+      message(QStringLiteral("表に隣接する位置には生成できません。    |表の最終行の直後に１行以上の空白行が必要です。    |"), 3, 0);
       break;
     case Rep_Run::Outcome::TargetUnreadable:
       message(QStringLiteral("文書を開くことができません。    |") + req.target + detail, 3, 0);

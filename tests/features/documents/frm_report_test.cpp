@@ -58,6 +58,7 @@ class ReportTest : public FrameworkTest {
   QTemporaryDir dir;
   std::deque<int> answers;  // message answers in order (1 when none is left)
   QStringList shown;
+  QList<int> icons;  // the icon of each message shown: 0x20 question, 0x30 exclamation
   QStringList opened;
   QVariant fileAnswer;
 
@@ -73,8 +74,9 @@ class ReportTest : public FrameworkTest {
     ASSERT_TRUE(QFile::copy(QStringLiteral(VYX_SOURCE_DIR "/src/addins/acs/seed/標準書式.docx"), tpl));
     Mod_SysInf::SysPth.set(SP::RepTpl, tpl);
     Srv_Links::Frm_MsgBox = {};  // the plain message box, answered below
-    Srv_Links::systemMessageBox = [this](qintptr, const QString& text, const QString&, int) {
+    Srv_Links::systemMessageBox = [this](qintptr, const QString& text, const QString&, int style) {
       shown << text;
+      icons << (style & 0xF0);
       if (answers.empty()) return 1;
       const int a = answers.front();
       answers.pop_front();
@@ -220,6 +222,64 @@ TEST_F(ReportTest, TheWindowIsDrawnWithItsKindAndOptions) {
   EXPECT_EQ(menus, (QStringList{"機能(&F)", "ヘルプ(&H)"}));
 }
 
+// The window as designed: its help topic, the captions of its buttons, frames, labels, options and check boxes,
+// and the columns of the object list.
+TEST_F(ReportTest, WindowConstants) {
+  caret("Module1", 9);
+  refresh();
+  Frm_Report& f = window();
+  EXPECT_EQ(f.Tag(), QStringLiteral("1800"));
+  struct Case {
+    const char* name;
+    int index;
+    QString caption;
+  };
+  const Case cases[] = {
+      {"FBt_Report", -1, QStringLiteral("ドキュメント生成(&R)")},
+      {"FBt_OpenDc", 0, QStringLiteral("既存文書を開く")},
+      {"FBt_OpenDc", 1, QStringLiteral("新規文書を開く")},
+      {"FFr_TplDc", -1, QStringLiteral(" 書式定義ドキュメント ")},
+      {"FBt_TplRf", -1, QStringLiteral("設定")},
+      {"FLb_SysIx", -1, QStringLiteral("システム名")},
+      {"FFr_RepKb", -1, QStringLiteral(" 生成書式および様式設定 ")},
+      {"Label3", -1, QStringLiteral("出力位置")},
+      {"FOp_Posit", 0, QStringLiteral("カーソル位置直後")},
+      {"FOp_Posit", 1, QStringLiteral("文書の最終位置")},
+      {"FCk_CmHed", -1, QStringLiteral("共通ヘッダを付加")},
+      {"FCk_CmFot", -1, QStringLiteral("共通フッタを付加")},
+      {"FCk_CPage", -1, QStringLiteral("次の行数で改ページ")},
+      {"FFr_SpcIf", -1, QStringLiteral(" 生成対象 ")},
+      {"FCk_ArgLs", -1, QStringLiteral("引数一覧")},
+      {"FCk_RtVLs", -1, QStringLiteral("戻値説明")},
+      {"FCk_ValLs", -1, QStringLiteral("変数一覧")},
+      {"FCk_CnsLs", -1, QStringLiteral("定数一覧")},
+      {"FCk_RefLs", -1, QStringLiteral("参照プロシージャ一覧")},
+      {"FFr_Type", -1, QStringLiteral(" 対象構造体 ")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + "(" + std::to_string(c.index) + ")");
+    vb::forms::Control* ctl = c.index < 0 ? f.find<vb::forms::Control>(QLatin1String(c.name))
+                                          : f.find<vb::forms::Control>(QLatin1String(c.name), c.index);
+    ASSERT_TRUE(ctl);
+    QString caption;
+    if (auto* b = dynamic_cast<vb::forms::CommandButton*>(ctl)) caption = b->Caption();
+    if (auto* b = dynamic_cast<vb::forms::Label*>(ctl)) caption = b->Caption();
+    if (auto* b = dynamic_cast<vb::forms::CheckBox*>(ctl)) caption = b->Caption();
+    if (auto* b = dynamic_cast<vb::forms::OptionButton*>(ctl)) caption = b->Caption();
+    if (auto* b = dynamic_cast<vb::forms::Frame*>(ctl)) caption = b->Caption();
+    EXPECT_EQ(caption, c.caption);
+  }
+  auto& rows = *f.find<vb::forms::ListView>(QStringLiteral("FLv_Object"));
+  ASSERT_EQ(rows.ColumnHeaders().Count(), 2);
+  EXPECT_EQ(rows.ColumnHeaders().Item(1).Text(), QStringLiteral("生成対象"));
+  EXPECT_EQ(rows.ColumnHeaders().Item(1).Width(), 2000);
+  EXPECT_EQ(rows.ColumnHeaders().Item(2).Text(), QStringLiteral("コメント"));
+  EXPECT_EQ(rows.ColumnHeaders().Item(2).Width(), 7777);
+  auto* pages = f.find<vb::forms::TextBox>(QStringLiteral("FTx_CPage"));
+  ASSERT_TRUE(pages);
+  EXPECT_EQ(pages->MaxLength(), 2);
+}
+
 TEST_F(ReportTest, EachKindKeepsItsOwnOptionSlot) {
   caret("Module1", 9);
   refresh();
@@ -269,6 +329,19 @@ TEST_F(ReportTest, ADocumentWithoutTheMarkerIsRefusedAndTheBoundOneStays) {
   EXPECT_TRUE(shown.last().contains("書式定義ドキュメントを開くことができません。"));
 }
 
+// Without a format-definition document the first refresh says so once, with the exclamation icon, and puts the
+// focus on the button that chooses one.
+TEST_F(ReportTest, AMissingFormatDefinitionDocumentIsReportedOnceWithTheExclamationIcon) {
+  Mod_SysInf::SysPth.set(SP::RepTpl, dir.filePath("none.docx"));
+  caret("Module1", 9);
+  refresh();
+  ASSERT_EQ(shown.size(), 1) << shown.join("\n").toStdString();
+  EXPECT_TRUE(shown.first().contains(QStringLiteral("最初に書式定義ドキュメントを指定してください。"))) << shown.first().toStdString();
+  EXPECT_EQ(icons.first(), 0x30);
+  window().Get_Inform();
+  EXPECT_EQ(shown.size(), 1);
+}
+
 // A refresh that the window manager starts (its call ignores errors) still ends a failure in the failure report.
 TEST_F(ReportTest, ARefreshEndsWithTheCommandStatesAndReportsItsFailure) {
   int commandStates = 0;
@@ -308,6 +381,7 @@ TEST_F(ReportTest, TheFormatDefinitionDocumentIsNeverTheTarget) {
     window().FBt_Report_Click();
     ASSERT_EQ(shown.size(), 2) << c.path.toStdString() << "\n" << shown.join("\n").toStdString();
     EXPECT_TRUE(shown.last().contains("作成対象の文書を特定できません。")) << c.path.toStdString() << shown.last().toStdString();
+    EXPECT_EQ(icons.last(), 0x30) << c.path.toStdString();  // a refusal: the exclamation icon
     EXPECT_TRUE(window().FVl_TgtPt.isEmpty());
     QFile f(tpl);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -29,6 +29,43 @@ TEST_F(ChartTest, NoChartCommandStaysUnavailable) {
   for (const char* m : {"CTE_CT_2", "CTS_CT_2", "CEd_MN_5"}) EXPECT_FALSE(missing.contains(QLatin1String(m))) << m;
 }
 
+// The window as designed: its caption and help topic, the captions of its buttons, check boxes and labels, and the
+// depths its list offers.
+TEST_F(ChartTest, WindowConstants) {
+  Frm_Chart& f = chart();
+  EXPECT_TRUE(f.Caption().startsWith(u' ')) << f.Caption().toStdString();
+  EXPECT_TRUE(f.Caption().endsWith(QStringLiteral(" - ") + Mod_Main::MMn_ProNm + QStringLiteral(" [プロシージャ参照関係]")))
+      << f.Caption().toStdString();
+  EXPECT_EQ(f.Tag(), QStringLiteral("1200"));
+  struct Case {
+    const char* name;
+    int index;
+    QString caption;
+  };
+  const Case cases[] = {
+      {"FBt_Normal", -1, QStringLiteral("▼ 呼 出 (&N)")},   {"FBt_Reverce", -1, QStringLiteral("▲ 参 照 (&R)")},
+      {"FBt_Node", -1, QStringLiteral("表示編集(&D)")},     {"FBt_SLine", -1, QStringLiteral("元の位置(&E)")},
+      {"FBt_NoRef", -1, QStringLiteral("× 未参照 (&F)")},   {"FLb_DspLv", -1, QStringLiteral("表示階層")},
+      {"FCk_CmpDs", -1, QStringLiteral("簡略表示")},        {"FCk_Info", -1, QStringLiteral("詳細ビュー表示")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vb::forms::Control* ctl = c.index < 0 ? f.find<vb::forms::Control>(QLatin1String(c.name))
+                                          : f.find<vb::forms::Control>(QLatin1String(c.name), c.index);
+    ASSERT_TRUE(ctl);
+    QString caption;
+    if (auto* b = dynamic_cast<vb::forms::CommandButton*>(ctl)) caption = b->Caption();
+    if (auto* b = dynamic_cast<vb::forms::Label*>(ctl)) caption = b->Caption();
+    if (auto* b = dynamic_cast<vb::forms::CheckBox*>(ctl)) caption = b->Caption();
+    EXPECT_EQ(caption, c.caption);
+  }
+  auto* depth = f.find<vb::forms::ComboBox>(QStringLiteral("FCx_DspLv"));
+  ASSERT_TRUE(depth);
+  QStringList offered;
+  for (int i = 0; i < depth->ListCount(); ++i) offered << depth->List(i);
+  EXPECT_EQ(offered, (QStringList{" -", " 1", " 2", " 3", " 4", " 5", " 6", " 7", " 8", " 9"}));
+}
+
 TEST_F(ChartTest, CallTreeListsCalleesDepthFirstWithRecursionMarks) {
   loadSample();
   caret(QStringLiteral("Module1"), 4);

@@ -10,6 +10,7 @@
 #include "platform/forms/picture_box.h"
 #include "platform/forms/rich_text_box.h"
 #include "platform/win32/clipboard.h"
+#include "support/control_caption.h"
 #include "support/in_event_loop.h"
 #include "support/rich_message.h"
 
@@ -53,11 +54,7 @@ TEST_F(ChartTest, WindowConstants) {
     vb::forms::Control* ctl = c.index < 0 ? f.find<vb::forms::Control>(QLatin1String(c.name))
                                           : f.find<vb::forms::Control>(QLatin1String(c.name), c.index);
     ASSERT_TRUE(ctl);
-    QString caption;
-    if (auto* b = dynamic_cast<vb::forms::CommandButton*>(ctl)) caption = b->Caption();
-    if (auto* b = dynamic_cast<vb::forms::Label*>(ctl)) caption = b->Caption();
-    if (auto* b = dynamic_cast<vb::forms::CheckBox*>(ctl)) caption = b->Caption();
-    EXPECT_EQ(caption, c.caption);
+    EXPECT_EQ(vyxtest::controlCaption(ctl), c.caption);
   }
   auto* depth = f.find<vb::forms::ComboBox>(QStringLiteral("FCx_DspLv"));
   ASSERT_TRUE(depth);

@@ -5,6 +5,7 @@
 #include "features/search/search_feature.h"
 #include "platform/scripting/vb_error.h"
 #include "ui/framework/mod_form.h"
+#include "support/control_caption.h"
 
 #include <QAbstractItemModel>
 #include <QFont>
@@ -194,11 +195,7 @@ TEST_F(CtlInfoTest, WindowConstants) {
     SCOPED_TRACE(c.name);
     auto* ctl = f.find<vb::forms::Control>(QLatin1String(c.name));
     ASSERT_TRUE(ctl);
-    QString caption;
-    if (auto* b = dynamic_cast<vb::forms::CommandButton*>(ctl)) caption = b->Caption();
-    if (auto* b = dynamic_cast<vb::forms::Label*>(ctl)) caption = b->Caption();
-    if (auto* b = dynamic_cast<vb::forms::CheckBox*>(ctl)) caption = b->Caption();
-    EXPECT_EQ(caption, c.caption);
+    EXPECT_EQ(vyxtest::controlCaption(ctl), c.caption);
     if (!c.tip.isEmpty()) {
       EXPECT_EQ(ctl->ToolTipText(), c.tip);
     }

@@ -1,6 +1,7 @@
 // The document window: the kinds a module and the format-definition document offer, each kind's option slot, the
 // choice of the format-definition document, and the generation run from the button to a saved .docx.
 #include "ui/framework/framework_fixture.h"
+#include "support/control_caption.h"
 #include "support/generated_project.h"
 #include "support/screenshot.h"
 
@@ -261,13 +262,7 @@ TEST_F(ReportTest, WindowConstants) {
     vb::forms::Control* ctl = c.index < 0 ? f.find<vb::forms::Control>(QLatin1String(c.name))
                                           : f.find<vb::forms::Control>(QLatin1String(c.name), c.index);
     ASSERT_TRUE(ctl);
-    QString caption;
-    if (auto* b = dynamic_cast<vb::forms::CommandButton*>(ctl)) caption = b->Caption();
-    if (auto* b = dynamic_cast<vb::forms::Label*>(ctl)) caption = b->Caption();
-    if (auto* b = dynamic_cast<vb::forms::CheckBox*>(ctl)) caption = b->Caption();
-    if (auto* b = dynamic_cast<vb::forms::OptionButton*>(ctl)) caption = b->Caption();
-    if (auto* b = dynamic_cast<vb::forms::Frame*>(ctl)) caption = b->Caption();
-    EXPECT_EQ(caption, c.caption);
+    EXPECT_EQ(vyxtest::controlCaption(ctl), c.caption);
   }
   auto& rows = *f.find<vb::forms::ListView>(QStringLiteral("FLv_Object"));
   ASSERT_EQ(rows.ColumnHeaders().Count(), 2);

@@ -14,6 +14,7 @@
 #include "platform/vbe/vbe_window.h"
 #include "platform/win32/input_state.h"
 #include "platform/win32/message_hook.h"
+#include "support/control_caption.h"
 #include "support/in_event_loop.h"
 #include "ui/framework/mod_form.h"
 
@@ -227,11 +228,7 @@ TEST_F(MoveWindowTest, WindowConstants) {
     SCOPED_TRACE(c.name);
     auto* ctl = f.find<vb::forms::Control>(QLatin1String(c.name));
     ASSERT_TRUE(ctl);
-    QString caption;
-    if (auto* b = dynamic_cast<vb::forms::CommandButton*>(ctl)) caption = b->Caption();
-    if (auto* b = dynamic_cast<vb::forms::Label*>(ctl)) caption = b->Caption();
-    if (auto* b = dynamic_cast<vb::forms::CheckBox*>(ctl)) caption = b->Caption();
-    EXPECT_EQ(caption, c.caption);
+    EXPECT_EQ(vyxtest::controlCaption(ctl), c.caption);
     if (!c.tip.isEmpty()) {
       EXPECT_EQ(ctl->ToolTipText(), c.tip);
     }

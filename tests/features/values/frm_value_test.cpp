@@ -22,6 +22,7 @@
 #include "platform/vbe/exported_source.h"
 #include "platform/vbe/vb_project.h"
 #include "platform/win32/clipboard.h"
+#include "support/control_caption.h"
 #include "support/generated_project.h"
 #include "support/in_event_loop.h"
 #include "support/pointer.h"
@@ -196,12 +197,7 @@ TEST_F(ValueTest, WindowConstants) {
     vb::forms::Control* ctl = c.index < 0 ? f.find<vb::forms::Control>(QLatin1String(c.name))
                                           : f.find<vb::forms::Control>(QLatin1String(c.name), c.index);
     ASSERT_TRUE(ctl);
-    QString caption;
-    if (auto* b = dynamic_cast<vb::forms::CommandButton*>(ctl)) caption = b->Caption();
-    if (auto* b = dynamic_cast<vb::forms::CheckBox*>(ctl)) caption = b->Caption();
-    if (auto* b = dynamic_cast<vb::forms::Label*>(ctl)) caption = b->Caption();
-    if (auto* b = dynamic_cast<vb::forms::OptionButton*>(ctl)) caption = b->Caption();
-    EXPECT_EQ(caption, c.caption);
+    EXPECT_EQ(vyxtest::controlCaption(ctl), c.caption);
     if (!c.tip.isEmpty()) {
       EXPECT_EQ(ctl->ToolTipText(), c.tip);
     }

@@ -221,15 +221,25 @@ void Srv_Put_Log(const QString& text, int channel) {
   }
 }
 
+void Opn_Prg_Fil(const QString& path) {
+  VB_PLACE("Mod_Service -> Opn_Prg_Fil");
+  const auto cannotOpen = [path] {
+    Srv_Dsp_Msg(QStringLiteral("「%1」を開くプログラムを起動できませんでした。    ").arg(QFileInfo(path).fileName()), 3, 0, 0,
+                QString());
+  };
+  const bool started = win32::OpenWithAssociatedProgram(
+      path, [cannotOpen] { Error_Dis_E(QStringLiteral("Mod_Service -> Opn_Prg_Fil"), cannotOpen); });
+  if (!started) cannotOpen();
+}
+
 void Opn_Rel_Fil(const QString& path) {
   VB_PLACE("Mod_Service -> Opn_Rel_Fil");
   {
     if (!path.isEmpty() && QFileInfo(path).isFile()) {
       if (Srv_Links::openWithAssociated)
         Srv_Links::openWithAssociated(path);
-      else if (!win32::OpenWithAssociatedProgram(path))
-        Srv_Dsp_Msg(QStringLiteral("「%1」を開くプログラムを起動できませんでした。    ").arg(QFileInfo(path).fileName()), 3, 0,
-                    0, QString());
+      else
+        Opn_Prg_Fil(path);
       return;
     }
     Srv_Dsp_Msg(QStringLiteral("障害レポートは作成されていません。    "), 4, 0, 0, QString());

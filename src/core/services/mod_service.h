@@ -37,5 +37,8 @@ void Srv_Put_Log(const QString& text, int channel);
 // The report file of a channel ("" for a channel without a report).
 QString Srv_Log_Pth(int channel);
 
+// Opens a file with the program the desktop has for it, or says that none could open it (at once, or once the
+// desktop's opener gave up).
+void Opn_Prg_Fil(const QString& path);
 // Opens a report file with its associated program, or says that there is none.
 void Opn_Rel_Fil(const QString& path);

@@ -27,7 +27,6 @@
 #include "ui/framework/mod_entry.h"
 #include "ui/framework/mod_form.h"
 
-#include <QDesktopServices>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTreeView>
@@ -35,7 +34,6 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QStandardPaths>
-#include <QUrl>
 
 using namespace vb::forms;
 using namespace store;
@@ -75,9 +73,7 @@ bool isProcedureKind(const QString& kind) {
 }  // namespace
 
 std::function<void(const QString&)>& Frm_Report::openDocument() {
-  static std::function<void(const QString&)> open = [](const QString& path) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-  };
+  static std::function<void(const QString&)> open = [](const QString& path) { Opn_Prg_Fil(path); };
   return open;
 }
 

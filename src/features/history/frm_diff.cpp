@@ -399,8 +399,9 @@ void Frm_Diff::Set_Dif_Mdl() {
     Mod_ApiDf::MAp_CbLst_Set(c, *this);
     c.setEnabled(true);
     setting_ = false;
-    FVl_DifTS = Dif_Now_Stamp();
   }
+  // Stamped whenever files were compared, differing or not, so that an edit after a save is noticed too.
+  if (compared > 0) FVl_DifTS = Dif_Now_Stamp();
   valMs->setVisible(true);
   valMs->ZOrder(0);
   find<PictureBox>(QStringLiteral("FPc_Status"))->setVisible(false);

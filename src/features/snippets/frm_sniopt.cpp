@@ -27,6 +27,8 @@ Frm_SniOpt::Frm_SniOpt() : Form(QStringLiteral("Frm_SniOpt")) {
   setBorderStyle(4);
   setShowInTaskbar(false);
   setKeyPreview(true);
+  // The row of the check box and the two buttons ends at 1800; below it the margin the controls keep at the left.
+  setClientFloor(1800 + 120);
   Move(0, 0, 7395, 2055);
   const auto label = [this](const char* name, const char* caption, int x, int y) -> Label& {
     auto& l = add<Label>(QLatin1String(name));

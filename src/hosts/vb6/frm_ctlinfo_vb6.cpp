@@ -113,6 +113,8 @@ Frm_CtlInfoVB6::Frm_CtlInfoVB6() : Form(QStringLiteral("Frm_CtlInfo")) {
   setShowInTaskbar(false);
   setKeyPreview(true);
   setTag(QStringLiteral("1711"));
+  // The property field (the font frame and the buttons) ends at 3440; below it the margin kept at its left.
+  setClientFloor(3440 + 120);
   Move(0, 0, 9270, 3585);
 
   auto& title = add<Label>(QStringLiteral("FLb_Title"));

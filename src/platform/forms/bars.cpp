@@ -27,6 +27,7 @@ class PaintedBar : public QWidget {
 };
 
 constexpr int kPanelPadding = 8;  // pixels around a panel's text
+constexpr int kPanelGap = 2;      // pixels between a panel's edge and the next panel
 constexpr int kSeparatorWidth = 8;
 }  // namespace
 
@@ -113,7 +114,7 @@ void StatusBar::layoutPanels() {
     const int min = toPixels(p.minWidth_);
     switch (p.autoSize_) {
       case 1: p.actual_ = min; ++springs; break;
-      case 2: p.actual_ = std::max(min, fm.horizontalAdvance(p.text_) + kPanelPadding); break;
+      case 2: p.actual_ = std::max(min, fm.horizontalAdvance(p.text_) + kPanelPadding + kPanelGap); break;
       default: p.actual_ = toPixels(p.width_); break;
     }
     used += p.actual_;
@@ -141,7 +142,7 @@ void StatusBar::paint(QPainter& p) {
   p.setPen(toQColor(ForeColor()));
   for (Panel& panel : panels_.items_) {
     if (!panel.visible_ || panel.actual_ <= 0) continue;
-    const QRect r(panel.left_, 0, panel.actual_ - 2, w->height() - 1);
+    const QRect r(panel.left_, 0, panel.actual_ - kPanelGap, w->height() - 1);
     if (panel.bevel_ != 0) {
       p.save();
       p.setPen(panel.bevel_ == 1 ? QColor(160, 160, 160) : QColor(255, 255, 255));
@@ -156,7 +157,9 @@ void StatusBar::paint(QPainter& p) {
                              : panel.alignment_ == 2 ? Qt::AlignRight
                                                      : Qt::AlignLeft) |
                             Qt::AlignVCenter;
-    p.drawText(r.adjusted(kPanelPadding / 2, 0, -kPanelPadding / 2, 0), int(a), panel.text_);
+    // A text longer than its panel ends in an ellipsis rather than in half a character.
+    const QRect textArea = r.adjusted(kPanelPadding / 2, 0, -kPanelPadding / 2, 0);
+    p.drawText(textArea, int(a), p.fontMetrics().elidedText(panel.text_, Qt::ElideRight, textArea.width()));
   }
 }
 

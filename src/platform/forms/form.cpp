@@ -161,7 +161,7 @@ void Form::Move(int left, int top, std::optional<int> width, std::optional<int> 
   }
   window_->move(toPixels(left), toPixels(top));
   const int w = width ? std::max(1, toPixels(*width) - frame.width()) : window_->width();
-  const int h = height ? std::max(1, toPixels(*height) - frame.height()) : window_->height();
+  const int h = height ? clientHeightFor(toPixels(*height), frame.height()) : window_->height();
   if (borderStyle_ == 2 || borderStyle_ == 5 || borderStyle_ == 0) {
     window_->setMinimumSize(0, 0);
     window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -171,6 +171,11 @@ void Form::Move(int left, int top, std::optional<int> width, std::optional<int> 
   }
   const int bar = menuBar_ && !menuBar_->isHidden() ? menuBar_->sizeHint().height() : 0;
   client_->setGeometry(0, bar, window_->width(), std::max(0, window_->height() - bar));
+}
+
+int Form::clientHeightFor(int outerHeight, int frameHeight) const {
+  const int bar = menuBar_ && !menuBar_->isHidden() ? menuBar_->sizeHint().height() : 0;
+  return std::max({1, outerHeight - frameHeight, clientFloor_ > 0 ? toPixels(clientFloor_) + bar : 0});
 }
 
 int Form::ScaleWidth() const { return toTwips(window_->width()); }
@@ -487,7 +492,7 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
           const QSize frame = window_->frameGeometry().size() - window_->size();
           const QSize outer = *outerOnceFramed_;
           outerOnceFramed_.reset();
-          const QSize client(std::max(1, outer.width() - frame.width()), std::max(1, outer.height() - frame.height()));
+          const QSize client(std::max(1, outer.width() - frame.width()), clientHeightFor(outer.height(), frame.height()));
           if (window_->minimumSize() == window_->maximumSize()) window_->setFixedSize(client);
           else window_->resize(client);
         } else if (watched == window_.get() && event->type() == QEvent::Paint) {

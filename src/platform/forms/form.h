@@ -100,6 +100,9 @@ class Form : public QObject {
   void Move(int left, int top, std::optional<int> width = {}, std::optional<int> height = {});
   int ScaleWidth() const;
   int ScaleHeight() const;
+  // The lowest the client area is made (twips, 0: no floor). A dialog's outer height counts the frame of the
+  // desktop it was designed on; a taller frame drawn here must not cut off its lowest row.
+  void setClientFloor(int twips) { clientFloor_ = twips; }
   // 0 none, 1 fixed single, 2 sizable, 3 fixed dialog, 4 fixed tool window, 5 sizable tool window.
   int BorderStyle() const { return borderStyle_; }
   void setBorderStyle(int v);
@@ -242,6 +245,8 @@ class Form : public QObject {
   // The outer size asked for while the desktop had not framed the window yet (on X the window manager frames it
   // only once it is mapped): the client area takes the frame off once the frame is known.
   std::optional<QSize> outerOnceFramed_;
+  int clientFloor_ = 0;
+  int clientHeightFor(int outerHeight, int frameHeight) const;
 };
 
 template <class T>

@@ -2,12 +2,22 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <QTimer>
 #include <QUrl>
+
+#include <memory>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace win32 {
 
@@ -20,6 +30,44 @@ ProcessLauncher& launcher() {
 QString home() {
   const QString h = qEnvironmentVariable("HOME");
   return h.isEmpty() ? QDir::homePath() : h;
+}
+
+// How long the desktop's opener may take to find a program before it is taken to have found one: an opener that
+// finds none ends at once; one that found a program may keep running it in the foreground for as long as it shows.
+constexpr qint64 kOpenerLookupMs = 5000;
+
+// Starts the desktop's opener as a child of ours, so that its exit status can be read.
+std::optional<qint64> spawnOpener(const QString& program, const QStringList& arguments) {
+  std::vector<QByteArray> args{program.toLocal8Bit()};
+  for (const QString& a : arguments) args.push_back(a.toLocal8Bit());
+  std::vector<char*> argv;
+  for (QByteArray& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return std::nullopt;
+  return pid;
+}
+
+// Reaps the started opener from the event loop; an exit with an error while it was still looking calls `failed`.
+// A process that is not a child of ours (a test's launcher stands for the start) is not watched.
+void watchOpener(pid_t pid, std::function<void()> failed) {
+  auto* poll = new QTimer(QCoreApplication::instance());
+  auto since = std::make_shared<QElapsedTimer>();
+  since->start();
+  poll->setInterval(50);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, pid, since, failed = std::move(failed)] {
+    int status = 0;
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == 0) {
+      if (since->elapsed() > kOpenerLookupMs) poll->setInterval(1000);  // it runs the program: reap it later
+      return;
+    }
+    poll->stop();
+    poll->deleteLater();
+    const bool error = done != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+    if (done == pid && error && since->elapsed() <= kOpenerLookupMs && failed) failed();
+  });
+  poll->start();
 }
 
 QString dataHome() {
@@ -57,7 +105,7 @@ std::optional<qint64> StartProgram(const QString& program, const QStringList& ar
   return pid;
 }
 
-bool OpenWithAssociatedProgram(const QString& pathOrUrl) {
+bool OpenWithAssociatedProgram(const QString& pathOrUrl, std::function<void()> failed) {
   if (pathOrUrl.isEmpty()) return false;
   const QUrl url(pathOrUrl, QUrl::StrictMode);
   const QString scheme = url.scheme().toLower();
@@ -72,10 +120,17 @@ bool OpenWithAssociatedProgram(const QString& pathOrUrl) {
     target = info.absoluteFilePath();
     localFile = true;
   }
-  if (StartProgram(QStringLiteral("xdg-open"), {target})) return true;
   const QString suffix = QFileInfo(target).suffix().toLower();
-  if (localFile && (suffix == u"txt" || suffix == u"log")) return StartTextViewer(target).has_value();
-  return false;
+  const bool text = localFile && (suffix == u"txt" || suffix == u"log");
+  const QString opener = QStringLiteral("xdg-open");
+  const std::optional<qint64> pid =
+      launcher() ? launcher()(opener, {target}, QString()) : spawnOpener(opener, {target});
+  if (!pid) return text && StartTextViewer(target).has_value();
+  watchOpener(pid_t(*pid), [target, text, failed = std::move(failed)] {
+    if (text && StartTextViewer(target)) return;
+    if (failed) failed();
+  });
+  return true;
 }
 
 std::optional<qint64> StartTextViewer(const QString& path) {

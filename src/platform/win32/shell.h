@@ -28,7 +28,10 @@ std::optional<qint64> StartProgram(const QString& program, const QStringList& ar
 // refused; a relative path is made absolute first, so a file name can never be taken for an option.
 // Where the desktop has no opener, a text file (.txt, .log) opens in the plain-text viewer, as text files do on
 // the system the add-in was written for.
-bool OpenWithAssociatedProgram(const QString& pathOrUrl);
+// Returns false when nothing could start. The desktop's opener looks for a program on its own, without holding
+// the caller up: when it ends with an error within the few seconds that takes (it found no program for the file),
+// `failed` is called later from the event loop (a text file then goes to the plain-text viewer first).
+bool OpenWithAssociatedProgram(const QString& pathOrUrl, std::function<void()> failed = {});
 // Starts the platform's plain-text viewer (the program that stands for Notepad, installed beside the running
 // program) on a file; returns the viewer's own process id, or nothing when it could not start.
 std::optional<qint64> StartTextViewer(const QString& path);

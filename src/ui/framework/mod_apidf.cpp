@@ -1,5 +1,6 @@
 #include "ui/framework/mod_apidf.h"
 
+#include "core/services/error_routine.h"
 #include "core/services/mod_main.h"
 #include "core/services/mod_service.h"
 #include "core/store/mod_sysinf.h"
@@ -311,11 +312,17 @@ qintptr Disp_Help(int topic) {
     url.setFragment(QStringLiteral("topic-%1").arg(topic));
     target = url.toString(QUrl::FullyEncoded);
   }
-  if (win32::OpenWithAssociatedProgram(target)) return 1;
-  // Said plainly, with the file to open by hand where there is one.
+  // Said plainly, with the file to open by hand where there is one: at once when no opener starts, or once the
+  // desktop's opener found no program for the page.
   const QString file = Frm_Shared::MMn_HlpFl.isEmpty() ? QStringLiteral("(見つかりません)") : Frm_Shared::MMn_HlpFl;
-  Srv_Dsp_Msg(QStringLiteral("ヘルプを表示できません。ヘルプを開くプログラムが見つかりません。    |ヘルプ ファイル: ") + file,
-              3, 0, 0, QString());
+  const auto cannotShow = [file] {
+    Srv_Dsp_Msg(QStringLiteral("ヘルプを表示できません。ヘルプを開くプログラムが見つかりません。    |ヘルプ ファイル: ") + file,
+                3, 0, 0, QString());
+  };
+  if (win32::OpenWithAssociatedProgram(
+          target, [cannotShow] { Error_Dis_E(QStringLiteral("Mod_ApiDf -> Disp_Help"), cannotShow); }))
+    return 1;
+  cannotShow();
   return 0;
 }
 

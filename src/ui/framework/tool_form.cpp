@@ -132,6 +132,7 @@ void ToolForm::addStandardControls() {
 
   auto& status = add<StatusBar>(QStringLiteral("FSb_Info"));
   for (int i = 1; i <= 4; ++i) status.Panels().Add();
+  status.Panels().Item(3).setAutoSize(2);  // the module's name, sized to it as the member's in panel 1
   status.Panels().Item(4).setAutoSize(1);
   auto& message = add<PictureBox>(QStringLiteral("FPc_Status"));
   message.setBorderStyle(0);

@@ -7,6 +7,12 @@
 #include "platform/win32/window_registry.h"
 #include "support/hostile_folder.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTest>
+
+#include <spawn.h>
+
 using MessageBoxTest = ServicesTest;
 
 TEST_F(MessageBoxTest, SystemBoxLayoutByWindowsVersion) {
@@ -236,6 +242,43 @@ TEST_F(TraceAndReportTest, AReportNoProgramCanShowIsSaidSo) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("「Logfile.txt」を開くプログラムを起動できませんでした。")))
       << boxes[0].text.toStdString();
+}
+
+// The desktop's opener starts but finds no program for the file and ends with an error: the user is told once it
+// has ended (a text file tries the plain-text viewer first). An opener that ends well says nothing.
+TEST_F(TraceAndReportTest, AFileTheDesktopFindsNoProgramForIsSaidSoOnceItsOpenerEnds) {
+  QString t = QStringLiteral("x");
+  Srv_Fil_Ctl(2, QStringLiteral("Logfile.txt"), t);
+  Srv_Fil_Ctl(2, QStringLiteral("Report.docx"), t);
+  struct Case {
+    const char* file;
+    const char* opener;  // what stands for xdg-open
+    bool said;
+  };
+  const Case cases[] = {{"Report.docx", "/bin/false", true},
+                        {"Report.docx", "/bin/true", false},
+                        {"Logfile.txt", "/bin/false", true}};  // and no plain-text viewer either
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.opener);
+    boxes.clear();
+    pid_t opener = 0;
+    win32::setProcessLauncher([&](const QString& program, const QStringList&, const QString&) -> std::optional<qint64> {
+      if (program != u"xdg-open") return std::nullopt;
+      char* argv[] = {const_cast<char*>(c.opener), nullptr};
+      if (posix_spawn(&opener, c.opener, nullptr, nullptr, argv, nullptr) != 0) return std::nullopt;
+      return opener;
+    });
+    Opn_Prg_Fil(dataPath(QString::fromLatin1(c.file)));
+    EXPECT_TRUE(boxes.empty()) << "nothing is known before the opener ends";
+    ASSERT_GT(opener, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(opener)), 5000);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes.size(), c.said ? 1u : 0u);
+    if (c.said)
+      EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("「%1」を開くプログラムを起動できませんでした。").arg(QLatin1String(c.file))))
+          << boxes[0].text.toStdString();
+  }
+  win32::setProcessLauncher({});
 }
 
 TEST_F(MessageBoxTest, WithoutADoubleTheSystemBoxOfTheWindowSystemShowsCentredOverItsOwner) {

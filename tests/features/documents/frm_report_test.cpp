@@ -19,6 +19,7 @@
 #include "platform/vbe/vb_component.h"
 #include "platform/vbe/vb_project.h"
 #include "platform/scripting/vb_error.h"
+#include "platform/win32/shell.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/window_registry.h"
 #include "platform/word/word_document.h"
@@ -27,6 +28,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QTest>
@@ -35,9 +37,14 @@
 
 #include <deque>
 
+#include <spawn.h>
+
 using namespace store;
 
 namespace {
+
+// The window's own way of opening a generated document (the desktop's program for it), before a test replaces it.
+const std::function<void(const QString&)> kDesktopOpen = Frm_Report::openDocument();
 
 const char* kMain =
     "Option Explicit\r\n"
@@ -383,6 +390,32 @@ TEST_F(ReportTest, TheFormatDefinitionDocumentIsNeverTheTarget) {
     EXPECT_EQ(f.readAll(), before) << c.path.toStdString();
   }
   EXPECT_TRUE(opened.isEmpty());
+}
+
+// The generated document goes to the desktop's program for it; when the desktop's opener finds none and ends with
+// an error, the user is told so once it has ended.
+TEST_F(ReportTest, AGeneratedDocumentNoProgramCanShowIsSaidSo) {
+  Frm_Report::openDocument() = kDesktopOpen;
+  pid_t opener = 0;
+  win32::setProcessLauncher([&](const QString& program, const QStringList&, const QString&) -> std::optional<qint64> {
+    if (program != u"xdg-open") return std::nullopt;
+    char* argv[] = {const_cast<char*>("/bin/false"), nullptr};
+    if (posix_spawn(&opener, "/bin/false", nullptr, nullptr, argv, nullptr) != 0) return std::nullopt;
+    return opener;
+  });
+  caret("Module1", 9);
+  refresh();
+  choose(1);
+  const QString target = dir.filePath("out.docx");
+  answers = {7};  // "いいえ": a new document
+  fileAnswer = target;
+  window().FBt_Report_Click();
+  ASSERT_TRUE(QFile::exists(target));
+  ASSERT_GT(opener, 0) << "the desktop's opener was started";
+  QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(opener)), 5000);
+  QCoreApplication::processEvents();
+  win32::setProcessLauncher({});
+  EXPECT_TRUE(shown.last().contains("「out.docx」を開くプログラムを起動できませんでした。")) << shown.join("\n").toStdString();
 }
 
 TEST_F(ReportTest, TheRunAsksForATargetWritesItAndAddsTheNextReportToIt) {

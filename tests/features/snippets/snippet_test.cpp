@@ -14,6 +14,7 @@
 #include "platform/win32/timers.h"
 
 #include "support/error_of.h"
+#include "support/framed_form.h"
 #include "support/hostile_folder.h"
 #include "support/in_event_loop.h"
 #include "support/run_within.h"
@@ -581,6 +582,20 @@ TEST_F(PickerTest, TheOptionsDialogTakesOnlyAFolderWithSnippets) {
   EXPECT_EQ(Mod_Main::MMn_SnpFd, root + QStringLiteral("/Loops"));
   EXPECT_EQ(Mod_Main::MMn_SnpId, QStringLiteral("0"));
   win32::ModalLoop::setRunner({});
+}
+
+// The options dialog asked for at the first use shows its lowest row (the check box and both buttons) whole, also
+// under a window manager whose title bar is taller than the one the dialog's height counts.
+TEST_F(PickerTest, TheOptionsDialogShowsItsLowestRowWhole) {
+  QStringList cut{QStringLiteral("(not shown)")};
+  dialogAnswer = [&](vb::forms::Form& f) {
+    vyxtest::waitFramed(f);
+    cut = vyxtest::cutOffControls(f, {"FCk_RevId", "FBt_Foldr", "FBt_Setup"});
+    Forms::Unload(f);
+  };
+  openPicker();
+  EXPECT_EQ(dialogs, QStringList{QStringLiteral("Frm_SniOpt")});
+  EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
 }
 
 TEST_F(PickerTest, MissingOptionsOpenTheDialogAndAreWrittenBack) {

@@ -18,6 +18,7 @@
 #include "platform/vbe/exported_source.h"
 #include "platform/vbe/vb_component.h"
 #include "platform/vbe/vb_project.h"
+#include "support/framed_form.h"
 #include "support/project/keywords.h"
 #include "ui/framework/feature_registry.h"
 #include "vb6_fixture.h"
@@ -64,6 +65,18 @@ class Vb6PropertyUpdateTest : public vb6test::Vb6FrameworkTest {
     return out;
   }
 };
+
+// The dialog shows its property field whole (the font frame and "適用" at its bottom), also under a window
+// manager whose title bar is taller than the one the dialog's height counts.
+TEST_F(Vb6PropertyUpdateTest, TheDialogShowsItsLowestRowWhole) {
+  Frm_InformVB6& f = open(QStringLiteral("frmTabs"));
+  Frm_CtlInfoVB6& d = dialogFor(f, QStringLiteral("cmdGo(1)"));
+  d.Show();
+  vyxtest::waitFramed(d);
+  const QStringList cut = vyxtest::cutOffControls(d, {"FTx_CtlNm", "FPc_Field"});
+  EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+  Forms::Unload(d);
+}
 
 TEST_F(Vb6PropertyUpdateTest, TheAppliedValuesGoIntoTheFormFileAndTheFontToTheElementFoundAgain) {
   // The font dialog answers with a bold 12-point font.

@@ -23,6 +23,8 @@
 
 #include <csignal>
 
+#include <spawn.h>
+
 using namespace win32;
 
 namespace {
@@ -266,6 +268,55 @@ TEST_F(OsServicesTest, TextFilesOpenInThePlainTextViewerWhenTheDesktopHasNoOpene
   EXPECT_EQ(started, (QList<QStringList>{{"xdg-open", home + "/report.TXT"}, {"vyx_notepad", home + "/report.TXT"},
                                          {"xdg-open", home + "/trace.log"}, {"vyx_notepad", home + "/trace.log"},
                                          {"xdg-open", home + "/picture.png"}, {"xdg-open", "https://example.com/"}}));
+}
+
+// A program of the system started as a child of ours (what the desktop's opener is), its process id.
+qint64 spawn(const char* program) {
+  char* argv[] = {const_cast<char*>(program), nullptr};
+  pid_t pid = 0;
+  return posix_spawn(&pid, program, nullptr, nullptr, argv, nullptr) == 0 ? pid : -1;
+}
+
+// The desktop's opener starts but finds no program for the file and ends with an error: the caller hears of it
+// later, from the event loop, and a text file goes to the plain-text viewer instead. An opener that ends well (or
+// runs on, showing the file) is no failure.
+TEST_F(OsServicesTest, AnOpenerThatFindsNoProgramIsAFailureHeardLater) {
+  const QString home = qEnvironmentVariable("HOME");
+  QDir().mkpath(home);
+  for (const char* name : {"/picture.png", "/notes.txt"}) {
+    QFile f(home + name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  struct Case {
+    const char* file;
+    const char* opener;  // what stands for xdg-open
+    bool failed;
+    bool viewer;
+  };
+  const Case cases[] = {{"/picture.png", "/bin/false", true, false},
+                        {"/picture.png", "/bin/true", false, false},
+                        {"/notes.txt", "/bin/false", false, true},
+                        {"/notes.txt", "/bin/true", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.opener);
+    qint64 opener = -1;
+    QStringList viewers;
+    setProcessLauncher([&](const QString& program, const QStringList& args, const QString&) -> std::optional<qint64> {
+      if (program == u"xdg-open") return opener = spawn(c.opener);
+      viewers << args;
+      return 77;
+    });
+    bool failed = false;
+    EXPECT_TRUE(OpenWithAssociatedProgram(home + c.file, [&] { failed = true; })) << "the opener started";
+    EXPECT_FALSE(failed) << "nothing is known before the opener ends";
+    ASSERT_GT(opener, 0);
+    // Once the opener is reaped, the caller has heard how it ended.
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(opener)), 5000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(failed, c.failed);
+    EXPECT_EQ(viewers, c.viewer ? QStringList{home + c.file} : QStringList{});
+  }
+  setProcessLauncher({});
 }
 
 // The viewer really starts, from beside the running program, and runs as its own process until it is closed.

@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QHeaderView>
+#include <QPainter>
 #include <QTest>
 #include <QTreeView>
 #include <QFile>
@@ -25,6 +26,8 @@
 #include <QTemporaryFile>
 
 #include "ui/framework/frm_shared.h"
+
+#include <spawn.h>
 
 using vb::forms::Form;
 using vb::forms::Forms;
@@ -203,6 +206,62 @@ TEST_F(ServicesTest, StatusBarsShowThePositionAndSwitchToMessageMode) {
   Mod_Form::Set_SBr_Fmt(*other, 2);
   EXPECT_GT(panels.Item(4).MinWidth(), 0);
   EXPECT_EQ(other->Panels().Item(4).MinWidth(), panels.Item(4).MinWidth());
+}
+
+// The dark pixels of an image within a rectangle.
+int inkIn(const QImage& image, const QRect& r) {
+  int ink = 0;
+  for (int y = std::max(0, r.top()); y <= std::min(image.height() - 1, r.bottom()); ++y)
+    for (int x = std::max(0, r.left()); x <= std::min(image.width() - 1, r.right()); ++x)
+      if (qGray(image.pixel(x, y)) < 128) ++ink;
+  return ink;
+}
+
+// Whether a panel of the bar shows its whole text: it holds all the ink the text has when drawn on its own.
+bool shownWhole(StatusBar& bar, int panel) {
+  const Panel& p = bar.Panels().Item(panel);
+  const QImage shot = bar.widget()->grab().toImage();
+  const QRect area(p.Left() / 15, 0, p.Width() / 15, shot.height());
+  QImage alone(QFontMetrics(bar.widget()->font()).horizontalAdvance(p.Text()) + 40, shot.height(), QImage::Format_RGB32);
+  alone.fill(Qt::white);
+  QPainter painter(&alone);
+  painter.setFont(bar.widget()->font());
+  painter.setPen(Qt::black);
+  painter.drawText(alone.rect().adjusted(20, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, p.Text());
+  painter.end();
+  return inkIn(shot, area) >= inkIn(alone, alone.rect());
+}
+
+// Module and member names of ordinary length show whole in the status bar of a tool window of ordinary width.
+TEST_F(ServicesTest, TheStatusBarShowsModuleAndMemberNamesWhole) {
+  Frm_Links::Get_Pgm_Inf = {};
+  frm_sys().set(store::SI::WinDs0, 1);
+  struct Case {
+    const char* module;
+    const char* member;
+  };
+  const Case cases[] = {{"modCommon", "CurrentUserName"}, {"Form_受注入力", "cmdSave_Click"}, {"pdInputMouse", "MouseMove"}};
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Value"), false);
+  Form* value = loaded(QStringLiteral("Frm_Value"));
+  value->Move(0, 0, 9000, 6000);
+  auto* bar = value->find<StatusBar>(QStringLiteral("FSb_Info"));
+  bar->setForeColor(vbRGB(0, 0, 0));
+  bar->setBackColor(vbRGB(255, 255, 255));
+  for (const Case& c : cases) {
+    const QString module = QString::fromUtf8(c.module), member = QString::fromUtf8(c.member);
+    SCOPED_TRACE(module.toStdString());
+    vbe::VBComponent* comp = project()->VBComponents().Add(
+        1, module, {QStringLiteral("Public Sub %1()").arg(member), QStringLiteral("End Sub")});
+    ASSERT_TRUE(comp);
+    comp->CodeModule()->CodePane()->Show();
+    comp->CodeModule()->CodePane()->SetSelection(1, 1, 1, 1);
+    win32::SetWindowText(ide_, ideCaption() + QStringLiteral(" - [%1 (コード)]").arg(module));
+    Mod_Form::Set_Acp_Inf(true);
+    ASSERT_EQ(bar->Panels().Item(3).Text().trimmed(), module);
+    ASSERT_EQ(bar->Panels().Item(1).Text().trimmed(), member);
+    EXPECT_TRUE(shownWhole(*bar, 1)) << "member";
+    EXPECT_TRUE(shownWhole(*bar, 3)) << "module";
+  }
 }
 
 TEST_F(ServicesTest, OfficePasteStartsTheSuiteFromTheConfiguredFolderOrSaysItFoundNone) {
@@ -466,19 +525,42 @@ TEST_F(ServicesTest, HelpOpensTheFileAtTheTopicsSection) {
   EXPECT_EQ(opened[1], QFileInfo(help.fileName()).absoluteFilePath());
 }
 
+// No viewer for help: either no opener starts at all (said at once), or the desktop's opener starts, finds no
+// program for the page and ends with an error (said once it has ended). An opener that ends well says nothing.
 TEST_F(ServicesTest, HelpWithNoViewerToOpenItSaysSoAndNamesTheFile) {
-  win32::setProcessLauncher(
-      [](const QString&, const QStringList&, const QString&) -> std::optional<qint64> { return std::nullopt; });
+  struct Case {
+    const char* name;
+    const char* opener;  // what stands for xdg-open; nullptr: it cannot start
+    qintptr result;
+    bool message;
+  };
+  const Case cases[] = {{"no opener", nullptr, 0, true},
+                        {"an opener that finds no program", "/bin/false", 1, true},
+                        {"an opener that shows the page", "/bin/true", 1, false}};
   QTemporaryFile help;
   ASSERT_TRUE(help.open());
   const QString before = Frm_Shared::MMn_HlpFl;
   Frm_Shared::MMn_HlpFl = help.fileName();
-  EXPECT_EQ(Mod_ApiDf::Disp_Help(-1), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.clear();
+    pid_t opener = 0;
+    win32::setProcessLauncher([&](const QString&, const QStringList&, const QString&) -> std::optional<qint64> {
+      if (!c.opener) return std::nullopt;
+      char* argv[] = {const_cast<char*>(c.opener), nullptr};
+      if (posix_spawn(&opener, c.opener, nullptr, nullptr, argv, nullptr) != 0) return std::nullopt;
+      return opener;
+    });
+    EXPECT_EQ(Mod_ApiDf::Disp_Help(-1), c.result);
+    if (opener > 0) QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(opener)), 5000);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages.size(), c.message ? 1u : 0u);
+    if (!c.message) continue;
+    EXPECT_TRUE(messages[0].text.contains(QStringLiteral("ヘルプを表示できません。")));
+    EXPECT_TRUE(messages[0].text.contains(help.fileName()));
+  }
   win32::setProcessLauncher({});
   Frm_Shared::MMn_HlpFl = before;
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_TRUE(messages[0].text.contains(QStringLiteral("ヘルプを表示できません。")));
-  EXPECT_TRUE(messages[0].text.contains(help.fileName()));
 }
 
 TEST_F(ServicesTest, HelpOfAWindowOpensTheFileAtTheWindowsSection) {

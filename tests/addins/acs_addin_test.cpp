@@ -514,62 +514,6 @@ TEST_F(AcsFirstUseTest, TheCodeChangedBannerShowsOnlyAfterTheCodeChangedSinceThe
   EXPECT_TRUE(banner->Visible());
 }
 
-// The code diff after an edit: the code saved to a snapshot folder shows no difference; a line typed into the code
-// then enables the refresh at the focus timer's next tick, the refresh lists the module, and a comparison shown
-// before the next edit gets the notice bar at the tick after it.
-TEST_F(AcsFirstUseTest, TheCodeDiffNoticesAnEditAtTheNextFocusTick) {
-  ASSERT_TRUE(connectAndShowToolbar());
-  addintest::AddinClock clock(QStringLiteral(VYX_ADDIN_ACS));
-  ASSERT_TRUE(clock.ok());
-  QTemporaryDir snapshots;
-  win32::ModalLoop::setRunner([&](const win32::ModalRequest& r) {
-    shown << r.kind + QLatin1Char(':') + r.text;
-    return r.kind == QLatin1String("Folder") ? QVariant(snapshots.path()) : QVariant(1);
-  });
-  vbe::VBComponent* comp = window->project()->VBComponents().Item(QStringLiteral("modCommon"));
-  host::CodeEditor* editor = clickIntoCode(comp);
-  ASSERT_TRUE(runCommand(QStringLiteral("コード差分...")));
-  vb::forms::Form* diff = vb::forms::Forms::Find(QStringLiteral("Frm_Diff"));
-  ASSERT_TRUE(diff && diff->Visible()) << shown.join(u'\n').toStdString();
-  const auto click = [&](const char* name, int index) {
-    auto* b = diff->find<vb::forms::CommandButton>(QString::fromLatin1(name), index);
-    ASSERT_TRUE(b && b->Enabled()) << name << index;
-    clock.advance(2);
-    inEventLoop([&] { QTest::mouseClick(b->widget(), Qt::LeftButton); });
-    QCoreApplication::processEvents();
-  };
-  auto* refresh = diff->find<vb::forms::CommandButton>(QStringLiteral("FBt_Diff"), 2);
-  auto* notice = diff->find<vb::forms::Control>(QStringLiteral("FPc_ChgMM"));
-  auto* status = diff->find<vb::forms::Label>(QStringLiteral("FLb_ValMs"));
-  auto* modules = diff->find<vb::forms::ComboBox>(QStringLiteral("FCx_MdlNm"));
-  ASSERT_TRUE(refresh && notice && status && modules);
-  click("FBt_SelCf", 0);
-  click("FBt_Diff", 0);  // コード保存
-  ASSERT_EQ(status->Caption(), QStringLiteral("（このフォルダには差分のあるファイルはありません）"))
-      << shown.join(u'\n').toStdString();
-  addintest::ticks(clock);
-  EXPECT_FALSE(refresh->Enabled());
-
-  vbe::CodeModule* m = comp->CodeModule();
-  const int body = m->ProcBodyLine(QStringLiteral("CurrentUserName"), vbe::vbext_pk_Proc);
-  ASSERT_GT(body, 0);
-  addintest::typeLineThenBackToSearch(window.get(), editor, m, body + 1, diff, clock);
-  EXPECT_TRUE(refresh->Enabled()) << "the edit is noticed at the tick";
-  click("FBt_Diff", 2);  // 表示更新
-  int module = -1;
-  for (int i = 0; i < modules->ListCount(); ++i)
-    if (modules->List(i).contains(QStringLiteral("modCommon"))) module = i;
-  ASSERT_GE(module, 0) << status->Caption().toStdString();
-  inEventLoop([&] { modules->setListIndex(module); });
-  QCoreApplication::processEvents();
-  EXPECT_FALSE(notice->Visible());
-  EXPECT_FALSE(refresh->Enabled());
-
-  addintest::typeLineThenBackToSearch(window.get(), editor, m, body + 1, diff, clock);
-  EXPECT_TRUE(notice->Visible()) << "the comparison shown is older than the edit";
-  EXPECT_TRUE(refresh->Enabled());
-}
-
 }  // namespace
 
 // The code-formatting command run in the code window re-indents the procedure the control-structure window shows,

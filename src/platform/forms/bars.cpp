@@ -159,7 +159,9 @@ void StatusBar::paint(QPainter& p) {
                             Qt::AlignVCenter;
     // A text longer than its panel ends in an ellipsis rather than in half a character.
     const QRect textArea = r.adjusted(kPanelPadding / 2, 0, -kPanelPadding / 2, 0);
-    p.drawText(textArea, int(a), p.fontMetrics().elidedText(panel.text_, Qt::ElideRight, textArea.width()));
+    const QFontMetrics fm = p.fontMetrics();
+    const bool fits = fm.horizontalAdvance(panel.text_) <= textArea.width();
+    p.drawText(textArea, int(a), fits ? panel.text_ : fm.elidedText(panel.text_, Qt::ElideRight, textArea.width()));
   }
 }
 

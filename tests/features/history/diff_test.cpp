@@ -14,7 +14,9 @@
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/picture_box.h"
 #include "platform/scripting/vb_string.h"
+#include "platform/win32/input_state.h"
 #include "support/rich_message.h"
+#include "ui/framework/mod_form.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -337,6 +339,30 @@ TEST_F(DiffWindowTest, AnEditAfterTheComparisonShowsTheNoticeAndTheRefreshCompar
   EXPECT_TRUE(f.viewText().contains(QStringLiteral("y = 20"))) << f.viewText().toStdString();
   EXPECT_FALSE(notice->Visible());
   EXPECT_FALSE(refresh->Enabled());
+}
+
+// Code saved with no difference, then a line typed over: the focus timer's next tick (the window in front) enables
+// "表示更新(&U)", which lists the edited module.
+TEST_F(DiffWindowTest, AnEditAfterASaveWithNoDifferenceEnablesTheRefreshAtTheNextTick) {
+  Frm_Diff& f = window(snapshot());
+  f.FBt_Diff_Click(0);
+  ASSERT_EQ(f.status(), QStringLiteral("（このフォルダには差分のあるファイルはありません）"));
+  auto* refresh = f.find<vb::forms::CommandButton>(QStringLiteral("FBt_Diff"), 2);
+  EXPECT_FALSE(refresh->Enabled());
+
+  Srv_Links::now = [] { return QDateTime(QDate(2026, 3, 5), QTime(9, 8, 0)); };
+  code()->ReplaceLine(4, QStringLiteral("    y = 20"));
+  caret(QStringLiteral("Module1"), 4);
+  Get_ACp_Inf();
+  Upd_Edt_Inf();
+  f.Move(300 * 15, 100 * 15, 600 * 15, 400 * 15);
+  win32::WindowRegistry::instance().activate(f.hWnd());
+  win32::InputState::setCursor({500, 300});  // over the window
+  ASSERT_TRUE(Mod_Form::Get_For_Tol());
+  f.CallByName(QStringLiteral("Run_Focus_Timer"));
+  EXPECT_TRUE(refresh->Enabled()) << "the edit is noticed at the tick";
+  f.FBt_Diff_Click(2);
+  EXPECT_TRUE(f.moduleItems().join(u'|').contains(QStringLiteral("Module1"))) << f.moduleItems().join(u'|').toStdString();
 }
 
 TEST_F(DiffWindowTest, ANewFolderNameIsASiblingOfAGeneratedOne) {

@@ -70,6 +70,7 @@ class Vb6PropertyUpdateTest : public vb6test::Vb6FrameworkTest {
 // manager whose title bar is taller than the one the dialog's height counts.
 TEST_F(Vb6PropertyUpdateTest, TheDialogShowsItsLowestRowWhole) {
   Frm_InformVB6& f = open(QStringLiteral("frmTabs"));
+  vyxtest::waitFramed(f);  // on the X desktop the list is built once the window is active
   Frm_CtlInfoVB6& d = dialogFor(f, QStringLiteral("cmdGo(1)"));
   d.Show();
   vyxtest::waitFramed(d);

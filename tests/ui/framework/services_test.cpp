@@ -1,5 +1,6 @@
 // The wrappers' event behaviour, the status bars, the office paste, the dialog wrappers, the command-bar faces and
 // the header and toolbar drawing slots.
+#include "core/analysis/mod_ref.h"
 #include "core/hooks/kwd_colour.h"
 #include "core/hooks/mod_forms.h"
 #include "core/hooks/window_services.h"
@@ -247,14 +248,18 @@ TEST_F(ServicesTest, TheStatusBarShowsModuleAndMemberNamesWhole) {
   auto* bar = value->find<StatusBar>(QStringLiteral("FSb_Info"));
   bar->setForeColor(vbRGB(0, 0, 0));
   bar->setBackColor(vbRGB(255, 255, 255));
+  for (const Case& c : cases)
+    ASSERT_TRUE(project()->VBComponents().Add(1, QString::fromUtf8(c.module),
+                                              {QStringLiteral("Public Sub %1()").arg(QString::fromUtf8(c.member)),
+                                               QStringLiteral("End Sub")}));
+  Mod_Ref::Get_Pgm_Inf(false);
   for (const Case& c : cases) {
     const QString module = QString::fromUtf8(c.module), member = QString::fromUtf8(c.member);
     SCOPED_TRACE(module.toStdString());
-    vbe::VBComponent* comp = project()->VBComponents().Add(
-        1, module, {QStringLiteral("Public Sub %1()").arg(member), QStringLiteral("End Sub")});
-    ASSERT_TRUE(comp);
-    comp->CodeModule()->CodePane()->Show();
-    comp->CodeModule()->CodePane()->SetSelection(1, 1, 1, 1);
+    vbe::CodePane* pane = project()->VBComponents().Item(module)->CodeModule()->CodePane();
+    pane->Show();
+    vbe_->setActiveCodePane(pane);
+    pane->SetSelection(1, 1, 1, 1);
     win32::SetWindowText(ide_, ideCaption() + QStringLiteral(" - [%1 (コード)]").arg(module));
     Mod_Form::Set_Acp_Inf(true);
     ASSERT_EQ(bar->Panels().Item(3).Text().trimmed(), module);

@@ -18,7 +18,6 @@
 #include "ui/framework/frm_util.h"
 
 #include <cmath>
-#include <optional>
 
 using vb::forms::Form;
 using vb::forms::Forms;
@@ -46,16 +45,6 @@ TwipRect toTwips(const win32::RECT& r) {
 TwipRect windowTwips(qintptr h) {
   win32::RECT r;
   if (!win32::GetWindowRect(h, r)) return {};
-  return toTwips(r);
-}
-
-// The active code pane's window in twips; nothing when there is none on screen.
-std::optional<TwipRect> codePaneTwips() {
-  vbe::VBE* vbe = Mod_Main::MMn_VBEOb;
-  vbe::CodePane* pane = vbe ? vbe->ActiveCodePane() : nullptr;
-  const qintptr h = pane && pane->Window() ? qintptr(pane->Window()->HWnd()) : 0;
-  win32::RECT r;
-  if (h == 0 || !win32::GetWindowRect(h, r) || r.right <= r.left) return std::nullopt;
   return toTwips(r);
 }
 
@@ -109,18 +98,6 @@ void Mov_Tol_Frm(Form& form, float& L, float& T, float& W, float& H) {
     if (!haveFront) {
       x = owner.right - w;
       y = owner.top;
-      // A wide window opening over the code leaves the user the left quarter of the code pane to edit in, and
-      // narrows for it as far as the smallest width.
-      if (const std::optional<TwipRect> pane = codePaneTwips()) {
-        const float keep = pane->left + (pane->right - pane->left) / 4;
-        if (x < keep && x + w > pane->left) {
-          const float narrowed = std::max(Frm_Shared::MMn_MinWd, owner.right - keep);
-          if (narrowed < w) {
-            w = narrowed;
-            x = owner.right - w;
-          }
-        }
-      }
     } else {
       x = FL - Frm_Shared::MMn_MinHt;
       if (x + W > work.right) x = work.right - W;
@@ -147,19 +124,6 @@ void Mov_Tol_Frm(Form& form, float& L, float& T, float& W, float& H) {
     x = work.right - 600;
   if (x < 0) x = 0;
   if (y < 0) y = 0;
-
-  // The whole window on the screen it lies on: a place remembered from a larger screen, or a cascade from a
-  // window low on the screen, never leaves its buttons or its lower part off the screen.
-  {
-    const float px = Frm_Shared::MMn_TwpPX, py = Frm_Shared::MMn_TwpPY;
-    const QRect wanted(int(x / px), int(y / py), std::max(1, int(w / px)), std::max(1, int(h / py)));
-    const QRect area = win32::SystemInfo::workAreaOf(wanted);
-    const TwipRect screen = toTwips({area.left(), area.top(), area.left() + area.width(), area.top() + area.height()});
-    if (x + w > screen.right) x = screen.right - w;
-    if (y + h > screen.bottom) y = screen.bottom - h;
-    if (x < screen.left) x = screen.left;
-    if (y < screen.top) y = screen.top;
-  }
 
   MMn_LstTp = y;
   MMn_LstRt = x + w;

@@ -1,6 +1,5 @@
 // Tells the desktop which window owns a top-level window of ours, so that the window manager keeps the owned
-// window above its owner; the owned window minimises on its own, and with its owner (the window registry sees to
-// that).
+// window above its owner and minimises and restores it with the owner.
 #pragma once
 
 class QWidget;

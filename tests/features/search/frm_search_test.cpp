@@ -48,6 +48,14 @@ namespace {
 
 class SearchWindowTest : public SearchTest {
  protected:
+  // The result line just above the last hit row (a row ending in " R") whose text holds the given code, or -1.
+  int hitLineOf(const QString& code) {
+    const QStringList& items = View().FLs_Result;
+    int hitLine = -1;
+    for (int k = 0; k + 1 < items.size(); ++k)
+      if (items[k + 1].endsWith(QStringLiteral(" R")) && items[k + 1].contains(code)) hitLine = k;
+    return hitLine;
+  }
   void SetUp() override {
     SearchTest::SetUp();
     Features::reset();
@@ -355,9 +363,7 @@ TEST_F(SearchWindowTest, StartButtonShowsTheResultAndAClickJumpsToTheHit) {
   const QStringList lines = box->Text().split(QStringLiteral("\r\n"));
   // Line k shows item k + 1 of the hit list.
   const QStringList& items = View().FLs_Result;
-  int hitLine = -1;
-  for (int k = 0; k + 1 < items.size(); ++k)
-    if (items[k + 1].endsWith(QStringLiteral(" R")) && items[k + 1].contains(QStringLiteral("z = word"))) hitLine = k;
+  const int hitLine = hitLineOf(QStringLiteral("z = word"));
   ASSERT_GE(hitLine, 0);
   EXPECT_TRUE(lines.value(hitLine).contains(QStringLiteral("z = word")));
   Caret(QStringLiteral("Other"), 1);
@@ -416,10 +422,7 @@ TEST_F(SearchWindowTest, AClickOnAHitLineSelectsTheHitInTheCode) {
   word().setText(QStringLiteral("word"));
   option("FOp_Scope", 2).setValue(true);
   window().FBt_Start_Click();
-  const QStringList& items = View().FLs_Result;
-  int hitLine = -1;
-  for (int k = 0; k + 1 < items.size(); ++k)
-    if (items[k + 1].endsWith(QStringLiteral(" R")) && items[k + 1].contains(QStringLiteral("z = word"))) hitLine = k;
+  const int hitLine = hitLineOf(QStringLiteral("z = word"));
   ASSERT_GE(hitLine, 0);
   auto* edit = qobject_cast<QTextEdit*>(window().resultBox(Mod_Search::MMn_SrcVw)->widget());
   ASSERT_TRUE(edit);
@@ -470,10 +473,7 @@ TEST_F(SearchWindowTest, EnterJumpsOnlyAfterALeftClickOrASecondEnter) {
   option("FOp_Scope", 1).setValue(true);
   window().FBt_Start_Click();
   auto* box = window().resultBox(Mod_Search::MMn_SrcVw);
-  const QStringList& items = View().FLs_Result;
-  int hitLine = -1;
-  for (int k = 0; k + 1 < items.size(); ++k)
-    if (items[k + 1].endsWith(QStringLiteral(" R")) && items[k + 1].contains(QStringLiteral("x = word"))) hitLine = k;
+  const int hitLine = hitLineOf(QStringLiteral("x = word"));
   ASSERT_GE(hitLine, 0);
   const QString text = box->Text();
   int pos = 0;
@@ -495,10 +495,7 @@ TEST_F(SearchWindowTest, ClicksThatDoNotJump) {
   word().setText(QStringLiteral("word"));
   option("FOp_Scope", 2).setValue(true);
   window().FBt_Start_Click();
-  const QStringList& items = View().FLs_Result;
-  int hitLine = -1;
-  for (int k = 0; k + 1 < items.size(); ++k)
-    if (items[k + 1].endsWith(QStringLiteral(" R")) && items[k + 1].contains(QStringLiteral("w = word"))) hitLine = k;
+  const int hitLine = hitLineOf(QStringLiteral("w = word"));
   ASSERT_GE(hitLine, 0);
   auto* box = window().resultBox(Mod_Search::MMn_SrcVw);
   for (int vk : {win32::VK_CONTROL, win32::VK_SHIFT, win32::VK_MENU}) {

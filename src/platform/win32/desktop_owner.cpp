@@ -16,6 +16,9 @@ namespace {
 // Qt names a window's transient parent to the X desktop only for dialog-like windows and only as it maps them:
 // a plain window would lose its owner there, and a window on screen would not hear of a new one. The property the
 // window manager reads is written here directly; it takes a change while the window stays mapped.
+// An owned window is named transient for the program's windows as a group (the root window as its parent, as the
+// desktop conventions have it), not for its owner alone: the window manager keeps it above them all the same, but
+// minimises it on its own, where a window transient for its owner would take the owner (the whole IDE) along.
 void tellX11(QWindow* window, QWindow* owner) {
 #ifdef VYX_HAVE_XCB
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -23,7 +26,7 @@ void tellX11(QWindow* window, QWindow* owner) {
   if (!c) return;
   const auto w = xcb_window_t(window->winId());
   if (owner) {
-    const auto o = xcb_window_t(owner->winId());
+    const xcb_window_t o = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &o);
   } else {
     xcb_delete_property(c, w, XCB_ATOM_WM_TRANSIENT_FOR);

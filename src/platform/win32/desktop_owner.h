@@ -1,5 +1,5 @@
 // Tells the desktop which window owns a top-level window of ours, so that the window manager keeps the owned
-// window above its owner and minimises and restores it with the owner.
+// window above its owner; the owned window minimises on its own, without taking its owner along.
 #pragma once
 
 class QWidget;

@@ -81,6 +81,25 @@ quint32 transientFor(QWidget* w) {
   return v.empty() ? 0 : v.front();
 }
 
+// What an owned window's transient parent is on the desktop: the program's windows as a group (the root window).
+quint32 groupParent() { return xcb_setup_roots_iterator(xcb_get_setup(x11())).data->root; }
+
+// The window manager's state of a window: 1 normal, 3 minimised (iconic), 0 none.
+quint32 wmState(QWidget* w) {
+  const char name[] = "WM_STATE";
+  xcb_intern_atom_reply_t* atom =
+      xcb_intern_atom_reply(x11(), xcb_intern_atom(x11(), 0, sizeof name - 1, name), nullptr);
+  if (!atom) return 0;
+  xcb_flush(x11());
+  const xcb_get_property_cookie_t cookie = xcb_get_property(x11(), 0, xcb_window_t(w->winId()), atom->atom, atom->atom, 0, 2);
+  free(atom);
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(x11(), cookie, nullptr);
+  quint32 state = 0;
+  if (reply && xcb_get_property_value_length(reply) >= 4) state = *static_cast<const quint32*>(xcb_get_property_value(reply));
+  free(reply);
+  return state;
+}
+
 // The window manager's stacking of the managed windows, bottom first.
 std::vector<quint32> stacking() {
   const char name[] = "_NET_CLIENT_LIST_STACKING";
@@ -124,7 +143,7 @@ TEST_F(DesktopOwnerTest, AnOwnerGivenBeforeTheFirstShowIsTheWindowsTransientPare
   tool->removeEventFilter(&counter);
 #ifdef VYX_HAVE_XCB
   if (!onX11()) return;
-  EXPECT_EQ(transientFor(tool), quint32(ide->winId()));
+  EXPECT_EQ(transientFor(tool), groupParent());
   // A click into the IDE leaves the owned window in front of it.
   bringToFront(ide);
   EXPECT_TRUE(stackedAbove(tool, ide));
@@ -132,7 +151,7 @@ TEST_F(DesktopOwnerTest, AnOwnerGivenBeforeTheFirstShowIsTheWindowsTransientPare
   tool->hide();
   showAndWait(tool);
   bringToFront(ide);
-  EXPECT_EQ(transientFor(tool), quint32(ide->winId()));
+  EXPECT_EQ(transientFor(tool), groupParent());
   EXPECT_TRUE(stackedAbove(tool, ide));
 #endif
 }
@@ -154,7 +173,7 @@ TEST_F(DesktopOwnerTest, AShownWindowTakesANewOwnerInPlaceWithoutBeingHidden) {
   EXPECT_TRUE(IsWindowVisible(hTool));
 #ifdef VYX_HAVE_XCB
   if (onX11()) {
-    EXPECT_EQ(transientFor(tool), quint32(host->winId()));
+    EXPECT_EQ(transientFor(tool), groupParent());
     bringToFront(host);
     EXPECT_TRUE(stackedAbove(tool, host));
   }
@@ -170,6 +189,37 @@ TEST_F(DesktopOwnerTest, AShownWindowTakesANewOwnerInPlaceWithoutBeingHidden) {
   EXPECT_EQ(counter.hides, 0);
   EXPECT_EQ(counter.shows, 0);
   tool->removeEventFilter(&counter);
+}
+
+// An owned window minimised (from its title bar, or by its help, which puts it away) goes on its own: its owner, the
+// IDE, stays on screen.
+TEST_F(DesktopOwnerTest, AMinimisedOwnedWindowLeavesItsOwnerOnScreen) {
+  auto [ide, hIde] = window("IDE", {100, 100, 600, 400});
+  auto [tool, hTool] = window("Tool", {150, 150, 200, 150});
+  auto [other, hOther] = window("Other tool", {400, 150, 200, 150});
+  showAndWait(ide);
+  SetWindowLong(hTool, GWL_HWNDPARENT, hIde);
+  SetWindowLong(hOther, GWL_HWNDPARENT, hIde);
+  showAndWait(tool);
+  showAndWait(other);
+  const auto settle = [] { QTest::qWait(onX11() ? 500 : 0); };
+
+  tool->setWindowState(Qt::WindowMinimized);
+  settle();
+  EXPECT_TRUE(tool->isMinimized());
+  EXPECT_FALSE(ide->isMinimized()) << "the IDE stays";
+  EXPECT_FALSE(other->isMinimized());
+#ifdef VYX_HAVE_XCB
+  if (onX11()) {
+    EXPECT_EQ(wmState(tool), 3u);
+    EXPECT_EQ(wmState(ide), 1u) << "the window manager left the IDE on screen";
+    EXPECT_EQ(wmState(other), 1u);
+  }
+#endif
+  tool->setWindowState(Qt::WindowNoState);
+  tool->show();
+  settle();
+  EXPECT_FALSE(tool->isMinimized());
 }
 
 }  // namespace

@@ -556,6 +556,29 @@ TEST_F(ControlWindowTest, TheListSizeButtonShowsItsSettingAtOpeningAndAfterAClic
   }
 }
 
+// The number of views is read when the window loads; only the first view has its boxes then. The view-list button
+// shows while a view holds a result, with the number of such views.
+TEST_F(ControlWindowTest, TheViewCountIsTakenAtLoadAndTheViewListButtonCountsTheResults) {
+  for (const int count : {3, 30}) {
+    SCOPED_TRACE(count);
+    Mod_SysInf::SysInf.set(SI::ViwCn1, quint8(count));
+    caret(QStringLiteral("Module1"), 6);  // the declarations section: the first refresh builds nothing
+    window();
+    EXPECT_EQ(Mod_Control::MMn_CVwCt, count);
+    EXPECT_TRUE(Mod_Control::MMn_CVw[1].MMn_CVwLd);
+    for (int v = 2; v <= count; ++v) EXPECT_FALSE(Mod_Control::MMn_CVw[size_t(v)].MMn_CVwLd) << v;
+    auto* icon = window().find<vb::forms::PictureBox>(QStringLiteral("FPc_Hstry"));
+    window().FPc_Base_Resize();
+    EXPECT_FALSE(icon->Visible());
+    caret(QStringLiteral("Module1"), 14);
+    window().FBt_Start_Click(0);
+    EXPECT_TRUE(icon->Visible());
+    EXPECT_EQ(label("FLb_VewCn").Caption(), QStringLiteral("1"));
+    vb::forms::Forms::Unload(QStringLiteral("Frm_Control"));
+    Mod_Control::reset();
+  }
+}
+
 TEST_F(ControlWindowTest, ClosingHidesTheWindowWithItsViews) {
   open();
   int cancel = 0;

@@ -633,6 +633,31 @@ TEST_F(MoveWindowTest, TheDropDownOfPastFiltersFollowsThePointerWhateverTheOptio
   EXPECT_EQ(drop.Tag(), QStringLiteral("Key"));
   EXPECT_TRUE(drop.HotTracking());
   EXPECT_TRUE(drop.HoverSelection());
+  EXPECT_EQ(drop.SelectedItem(), nullptr);  // opening highlights no entry
+  EXPECT_EQ(f.find<vb::forms::TextBox>(QStringLiteral("FTx_SelCh"))->Text(), QString());
+}
+
+// A row of the drop-down is selected by pointing at it, and a selected row is a chosen one: the filter box takes
+// the entry under the pointer without a click, the list leaves the sight and the history is filtered by it.
+TEST_F(MoveWindowTest, PointingAtAPastFilterTakesItIntoTheFilterBox) {
+  registerProcedures(2);
+  pastFilters({"p1", "/module2", "other"});
+  Frm_Move& f = window();
+  auto& drop = *f.find<ListView>(QStringLiteral("FLv_DDLst"));
+  auto& box = *f.find<vb::forms::TextBox>(QStringLiteral("FTx_SelCh"));
+  int key = 'L';
+  f.KeyUp(key, 2);
+  ASSERT_TRUE(drop.Visible());
+  ASSERT_EQ(box.Text(), QString());
+  QWidget* viewport = drop.view()->viewport();
+  const QPoint at = drop.view()->visualRect(drop.model()->index(1, 0)).center();
+  inEventLoop([&] {
+    QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+  });
+  EXPECT_EQ(box.Text(), QStringLiteral("/module2"));
+  EXPECT_FALSE(drop.Visible());  // behind the other controls: out of sight
+  EXPECT_EQ(texts(f), (QStringList{"Other", "【宣言部】"}));
 }
 
 // The widths of the history's columns are kept in the settings at every resize, not only when the window closes.

@@ -27,8 +27,10 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QMenu>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeView>
 
 using vb::forms::ListItem;
@@ -508,6 +510,48 @@ TEST_F(ListTest, CopyOfTheModuleListHasTitleAndHeader) {
   const QString text = win32::Clipboard::GetText();
   EXPECT_TRUE(text.startsWith(QStringLiteral("（VBAProject）内のモジュール情報"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("Module1")));
+}
+
+// The right button on a list offers its own copy items, the Excel one only with the TAB separator; the
+// procedure copy of all procedures is titled after the project.
+TEST_F(ListTest, ThePopupOffersEachListsCopiesAndExcelOnlyWithTheTabSeparator) {
+  Mod_SysInf::SysInf.set(store::SI::LstMod, 1);
+  Mod_Ref::MRf_PrjNm = QStringLiteral("VBAProject");
+  Frm_List& f = shownList();
+  f.Get_Inform(true);
+  QStringList offered;
+  vb::forms::setPopupRunner([&](QMenu& menu, const QPoint&) {
+    offered.clear();
+    for (QAction* a : menu.actions())
+      if (a->isVisible()) offered << a->text();
+  });
+  auto rightClick = [&](ListView& l) {
+    const QPoint at = l.view()->visualRect(l.model()->index(0, 0)).center();
+    inEventLoop([&] { QTest::mouseClick(l.view()->viewport(), Qt::RightButton, {}, at); });
+  };
+  struct Case {
+    int sep;
+    bool modules;
+    QStringList items;
+  };
+  const Case cases[] = {
+      {0, true, {QStringLiteral("クリップボードにコピー"), QStringLiteral("Excelにエクスポート")}},
+      {1, true, {QStringLiteral("クリップボードにコピー")}},
+      {0, false, {QStringLiteral("クリップボードにコピー"), QStringLiteral("Excelにエクスポート")}},
+      {1, false, {QStringLiteral("クリップボードにコピー")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "SepCh " << c.sep << (c.modules ? " modules" : " procedures"));
+    Mod_SysInf::SysInf.set(store::SI::SepCh, c.sep);
+    offered.clear();
+    rightClick(c.modules ? f.modules() : f.members());
+    EXPECT_EQ(offered, c.items);
+  }
+  Mod_SysInf::SysInf.set(store::SI::SepCh, 0);
+  f.FBt_List_Click();
+  f.FMn_CCopy_Click(2);
+  EXPECT_TRUE(win32::Clipboard::GetText().startsWith(QStringLiteral("（VBAProject）プロシージャ情報")))
+      << win32::Clipboard::GetText().left(40).toStdString();
 }
 
 TEST_F(ListTest, DeclarationsTestSkipsOptionsAndStopsAtTheFirstProcedure) {

@@ -16,6 +16,7 @@
 #include "features/values/values_feature.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/list_view.h"
+#include "platform/forms/picture_box.h"
 #include "platform/vbe/code_module.h"
 #include "platform/vbe/code_pane.h"
 #include "platform/vbe/vb_component.h"
@@ -344,6 +345,42 @@ TEST_F(ValueTest, CtrlClickOnTheSelectedRowInsertsItsName) {
   EXPECT_EQ(Mod_Value::MMn_VlSel[0], QStringLiteral("MAX"));
   EXPECT_EQ(win32::Clipboard::GetText(), QStringLiteral("MAX"));
   EXPECT_EQ(pane(QStringLiteral("Module1"))->CodeModule()->Lines(line, 1), QStringLiteral("    MAXNext i"));
+}
+
+// A kind option clicked narrows the list at once and leaves its group out of the Tab order; the detail-view check
+// box hides the detail pane, the definitions list taking the whole base, and brings it back.
+TEST_F(ValueTest, OptionsNarrowTheListAndTheDetailCheckBoxHidesItsPane) {
+  caret(QStringLiteral("Module1"), lineOf(kModule1, QStringLiteral("    Next i")));
+  win().Show();
+  win().Get_Inform();
+  ASSERT_EQ(Mod_Value::MMn_VlScp, 2);
+  auto click = [](vb::forms::Control& c) {
+    QWidget* w = c.widget();
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(8, w->height() / 2));
+  };
+  click(*win().find<vb::forms::OptionButton>(QStringLiteral("FOp_DspOb"), 2));
+  EXPECT_EQ(Mod_Value::MMn_VlKnd, 2);
+  EXPECT_EQ(column(win().values(), 1), QStringList{QStringLiteral(" MAX")});
+  for (int i = 0; i <= 4; ++i) EXPECT_FALSE(win().find<vb::forms::OptionButton>(QStringLiteral("FOp_DspOb"), i)->TabStop()) << i;
+  click(*win().find<vb::forms::OptionButton>(QStringLiteral("FOp_DspOb"), 0));
+  EXPECT_EQ(Mod_Value::MMn_VlKnd, 0);
+  EXPECT_EQ(win().values().ListItems().Count(), 10);
+
+  auto& detail = *win().find<vb::forms::CheckBox>(QStringLiteral("FCk_Item"));
+  auto* base = win().find<vb::forms::PictureBox>(QStringLiteral("FPc_Base"));
+  auto* upper = win().find<vb::forms::PictureBox>(QStringLiteral("FPc_Item1"));
+  auto* lower = win().find<vb::forms::PictureBox>(QStringLiteral("FPc_Item2"));
+  const int split = upper->Height();
+  click(detail);
+  EXPECT_EQ(Mod_Value::MMn_VlDtV, 0);
+  EXPECT_EQ(detail.ToolTipText(), QStringLiteral("詳細情報リストを表示します"));
+  EXPECT_FALSE(lower->Visible());
+  EXPECT_EQ(upper->Height(), base->ScaleHeight());
+  click(detail);
+  EXPECT_EQ(Mod_Value::MMn_VlDtV, 1);
+  EXPECT_EQ(detail.ToolTipText(), QStringLiteral("詳細情報リストを非表示にします"));
+  EXPECT_TRUE(lower->Visible());
+  EXPECT_EQ(upper->Height(), split);
 }
 
 TEST_F(ValueTest, DetailViewsOfAVariableATypeAndAnEnum) {

@@ -18,6 +18,7 @@
 
 #include <sys/stat.h>
 
+#include "platform/scripting/checked_file.h"
 #include "platform/scripting/code_page.h"
 #include "platform/scripting/vb_error.h"
 #include "platform/scripting/vb_file.h"
@@ -375,50 +376,24 @@ struct Loader {
   }
 };
 
-// The bytes of a file the loader may read: a regular file no larger than a module file can be.
-std::optional<QByteArray> readSourceBytes(const QString& path, Loader& ld) {
-  const QFileInfo info(path);
-  if (info.exists() && !info.isFile()) {
-    ld.problems << problem(path, 0, QStringLiteral("is not a regular file; not read"));
-    return std::nullopt;
-  }
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-    ld.problems << problem(path, 0, QStringLiteral("cannot be read: %1").arg(f.errorString()));
-    return std::nullopt;
-  }
-  // One read of the size the file claims, into one buffer; then reads on up to one byte past the limit, as a file
-  // that claims a small size may still run on without end (asking for the whole limit at once would allocate it
-  // for every file).
-  QByteArray bytes;
-  if (f.size() <= kMaxSourceFileBytes) {
-    bytes.resize(f.size());
-    qint64 got = 0;
-    while (got < bytes.size()) {
-      const qint64 r = f.read(bytes.data() + got, bytes.size() - got);
-      if (r <= 0) break;
-      got += r;
+// The bytes of a file of the project: a regular file (no device, pipe or folder; a link only to such a file) no
+// larger than a module file can be, read without ever holding more than that limit. What is refused is added to
+// problems by the file's name.
+std::optional<QByteArray> readSourceBytes(const QString& path, QStringList& problems) {
+  try {
+    return vb::ReadCheckedFile(path, kMaxSourceFileBytes);
+  } catch (const vb::Error& e) {
+    QString what;
+    if (vb::IsRefusal(e) && e.number() == vb::ErrOutOfMemory) {
+      what = QStringLiteral("is larger than a module can be (%1 MB); not read").arg(kMaxSourceFileBytes / (1024 * 1024));
+    } else if (vb::IsRefusal(e) && e.number() == vb::ErrPathAccess) {
+      what = QStringLiteral("is not a regular file; not read (%1)").arg(e.description());
+    } else {
+      what = QStringLiteral("cannot be read: %1").arg(e.description());
     }
-    bytes.truncate(got);
-    if (got == f.size()) {
-      char more[4096];
-      while (bytes.size() <= kMaxSourceFileBytes) {
-        const qint64 r = f.read(more, std::min<qint64>(kMaxSourceFileBytes + 1 - bytes.size(), sizeof more));
-        if (r <= 0) break;
-        bytes.append(more, r);
-      }
-    }
-  }
-  if (bytes.size() > kMaxSourceFileBytes || f.size() > kMaxSourceFileBytes) {
-    ld.problems << problem(path, 0, QStringLiteral("is larger than a module can be (%1 MB); not read")
-                                        .arg(kMaxSourceFileBytes / (1024 * 1024)));
+    problems << problem(path, 0, what);
     return std::nullopt;
   }
-  if (f.error() != QFileDevice::NoError) {
-    ld.problems << problem(path, 0, QStringLiteral("cannot be read: %1").arg(f.errorString()));
-    return std::nullopt;
-  }
-  return bytes;
 }
 
 // What a file held, to tell later whether another program changed it.
@@ -426,7 +401,7 @@ QByteArray digestOf(const QByteArray& bytes) { return QCryptographicHash::hash(b
 
 // digest (when given) gets the digest of the bytes read.
 std::optional<DecodedText> readText(const QString& path, Loader& ld, QByteArray* digest = nullptr) {
-  const std::optional<QByteArray> bytes = readSourceBytes(path, ld);
+  const std::optional<QByteArray> bytes = readSourceBytes(path, ld.problems);
   if (!bytes) return std::nullopt;
   if (digest) *digest = digestOf(*bytes);
   DecodedText d = decodeText(*bytes, ld.codePage);
@@ -890,7 +865,7 @@ QStringList fileLines(const VBComponent& c) {
 bool writeFile(const QString& path, const QByteArray& bytes, SaveResult& r) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   try {
-    vb::WriteAllBytes(path, bytes);
+    vb::WriteCheckedFile(path, bytes);  // never through a link out of the file's folder
   } catch (const vb::Error& e) {
     r.ok = false;
     r.problems << problem(path, 0, QStringLiteral("cannot be written: %1").arg(e.description()));
@@ -996,7 +971,7 @@ namespace {
 QByteArray digestOnDisk(const QString& path) {
   const QFileInfo info(path);
   if (!info.exists() && !info.isSymLink()) return {};
-  Loader quiet;
+  QStringList quiet;
   const std::optional<QByteArray> bytes = readSourceBytes(path, quiet);
   return bytes ? digestOf(*bytes) : QByteArrayLiteral("unreadable");
 }
@@ -1203,13 +1178,12 @@ SaveResult saveProjectCopy(const VBProject& project, const QString& folder) {
     return to + u'/' + QFileInfo(path).fileName();
   };
   auto copyFile = [&](const QString& from) {
-    QFile f(from);
-    if (!f.open(QIODevice::ReadOnly)) {
+    const std::optional<QByteArray> bytes = readSourceBytes(from, r.problems);
+    if (!bytes) {
       r.ok = false;
-      r.problems << problem(from, 0, QStringLiteral("cannot be read: %1").arg(f.errorString()));
       return;
     }
-    writeFile(target(from), f.readAll(), r);
+    writeFile(target(from), *bytes, r);
   };
   auto writeComponent = [&](const VBComponent& c) {
     const ExportedSource& s = c.source();
@@ -1221,7 +1195,8 @@ SaveResult saveProjectCopy(const VBProject& project, const QString& folder) {
     const QFileInfo fi(path);
     for (const QString& suffix : kCompanionSuffixes) {
       const QString companion = fi.absolutePath() + u'/' + fi.completeBaseName() + u'.' + suffix;
-      if (QFileInfo::exists(companion)) copyFile(companion);
+      const QFileInfo there(companion);
+      if (there.exists() || there.isSymLink()) copyFile(companion);  // a link that leads nowhere is said, not passed over
     }
   };
   for (const auto& c : project.VBComponents()) writeComponent(*c);

@@ -19,6 +19,7 @@
 #include "platform/scripting/vb_error.h"
 #include "platform/vbe/vbe.h"
 #include "support/folder_copy.h"
+#include "support/hostile_folder.h"
 #include "support/run_within.h"
 
 namespace {
@@ -647,6 +648,88 @@ TEST(LoadBadInput, AnExportFolderReachingOneFileByTwoNamesLoadsItOnce) {
   EXPECT_EQ(codelessList(*r.project), (QStringList{"Form_frmA"}));
 }
 
+void editModule(vbe::VBProject& p, const char* name, const char* text) {
+  p.VBComponents().Item(QString::fromLatin1(name))->CodeModule()->InsertLines(2, QString::fromUtf8(text));
+}
+
+// A project folder (a shared folder, a cloned repository) can hold anything where a module or a form's companion
+// belongs. Nothing of it hangs the load or fills memory, each refusal names the file, and nothing is written through
+// a link that leads out of the project's folder.
+TEST(LoadBadInput, WhatIsNoFileWhereAModuleOrACompanionBelongsIsRefusedByNameAndNeverWrittenThrough) {
+  struct Case {
+    vyxtest::Hostile kind;
+    const char* name;  // "M.bas": a module the project file names; "F.frx": the companion of the form F.frm
+  };
+  std::vector<Case> cases;
+  for (const char* name : {"M.bas", "F.frx"}) {
+    for (vyxtest::Hostile kind : vyxtest::kHostileKinds) cases.push_back({kind, name});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(vyxtest::hostileName(c.kind)) + " as " + c.name);
+    const vyxtest::HostileFolder hostile;
+    const QString vbp = hostile.at(QStringLiteral("P.vbp"));
+    writeBytes(vbp, "Type=Exe\r\nForm=F.frm\r\nModule=M; M.bas\r\nModule=G; G.bas\r\nName=\"P\"\r\n");
+    writeBytes(hostile.at(QStringLiteral("F.frm")),
+               "VERSION 5.00\r\nBegin VB.Form F \r\n   Caption         =   \"F\"\r\n   Icon            =   \"F.frx\":0000\r\n"
+               "End\r\nAttribute VB_Name = \"F\"\r\nOption Explicit\r\n");
+    writeBytes(hostile.at(QStringLiteral("F.frx")), QByteArrayLiteral("\x01\x02 icon bytes"));
+    writeBytes(hostile.at(QStringLiteral("M.bas")), "Attribute VB_Name = \"M\"\r\nSub SM()\r\nEnd Sub\r\n");
+    writeBytes(hostile.at(QStringLiteral("G.bas")), "Attribute VB_Name = \"G\"\r\nSub SG()\r\nEnd Sub\r\n");
+    hostile.put(c.kind, QString::fromLatin1(c.name));
+    const bool module = QByteArrayView(c.name) == "M.bas";
+    const QTemporaryDir copy;
+    const auto fails = [](int code, const QString& why) {
+      fprintf(stderr, "check %d: %s\n", code, why.toLocal8Bit().constData());
+      return code;
+    };
+    // Run where a read that never ends or a write through the link cannot harm the test binary.
+    const std::optional<int> step = vyxtest::exitCodeWithin(
+        [&] {
+          vbe::LoadResult r = vbe::loadProject(vbp);
+          if (!r.project) return fails(10, QStringLiteral("nothing loaded"));
+          const QString problems = r.problems.join(u'\n');
+          if (module && vyxtest::hostileToRead(c.kind)) {
+            // Refused at load, by the name of the file; the rest of the project loads.
+            if (r.problems.size() != 1 || !problems.contains(QStringLiteral("M.bas"))) return fails(11, problems);
+            if (componentList(*r.project) != QStringList{"F:5", "G:1"}) return fails(12, componentList(*r.project).join(u' '));
+            return 0;
+          }
+          if (!r.problems.isEmpty()) return fails(13, problems);
+          if (module) {
+            // A link to a file outside is read, but the save never writes through it: the edit is refused by the
+            // module's name and the other edits are saved.
+            if (componentList(*r.project) != QStringList{"F:5", "M:1", "G:1"}) return fails(14, componentList(*r.project).join(u' '));
+            editModule(*r.project, "M", "' edited M");
+            editModule(*r.project, "G", "' edited G");
+            const vbe::SaveResult s = vbe::saveProject(*r.project);
+            const QString saveProblems = s.problems.join(u'\n');
+            if (s.ok || s.problems.size() != 1 || !saveProblems.contains(QStringLiteral("M.bas"))) return fails(15, saveProblems);
+            return 0;
+          }
+          // The form's companion is read only when the project is copied: the copy holds everything else and
+          // names the companion it could not read.
+          const vbe::SaveResult s = vbe::saveProjectCopy(*r.project, copy.path());
+          const QString copyProblems = s.problems.join(u'\n');
+          if (!vyxtest::hostileToRead(c.kind)) return s.ok ? 0 : fails(16, copyProblems);
+          if (s.ok || s.problems.size() != 1 || !copyProblems.contains(QStringLiteral("F.frx"))) return fails(17, copyProblems);
+          return 0;
+        },
+        20);
+    EXPECT_EQ(step, std::optional<int>(0)) << "10+: which check failed (printed above); none: the step did not end";
+    EXPECT_EQ(hostile.outsideNow().toStdString(), vyxtest::HostileFolder::outsideBytes().toStdString());
+    if (module && !vyxtest::hostileToRead(c.kind)) {
+      EXPECT_TRUE(readAll(hostile.at(QStringLiteral("G.bas"))).contains("' edited G\r\n"));
+    }
+    if (!module) {
+      for (const char* f : {"P.vbp", "F.frm", "M.bas", "G.bas"}) {
+        EXPECT_EQ(readAll(copy.filePath(QLatin1String(f))).toStdString(), readAll(hostile.at(QLatin1String(f))).toStdString()) << f;
+      }
+      EXPECT_EQ(readAll(copy.filePath(QStringLiteral("F.frx"))).toStdString(),
+                (vyxtest::hostileToRead(c.kind) ? QByteArray("<missing>") : vyxtest::HostileFolder::outsideBytes()).toStdString());
+    }
+  }
+}
+
 TEST(LoadBadInput, MissingProjectAndCaseInsensitivePaths) {
   vbe::LoadResult none = vbe::loadProject(QStringLiteral("/nonexistent/x.vbp"));
   EXPECT_FALSE(none.project);
@@ -663,10 +746,6 @@ QString twoModuleProject(const QTemporaryDir& tmp) {
   writeBytes(tmp.filePath(QStringLiteral("A.bas")), "Attribute VB_Name = \"A\"\r\nSub SA()\r\nEnd Sub\r\n");
   writeBytes(tmp.filePath(QStringLiteral("B.bas")), "Attribute VB_Name = \"B\"\r\nSub SB()\r\nEnd Sub\r\n");
   return tmp.filePath(QStringLiteral("P.vbp"));
-}
-
-void editModule(vbe::VBProject& p, const char* name, const char* text) {
-  p.VBComponents().Item(QString::fromLatin1(name))->CodeModule()->InsertLines(2, QString::fromUtf8(text));
 }
 
 QStringList changedPaths(const vbe::SaveResult& s) {

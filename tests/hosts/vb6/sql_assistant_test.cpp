@@ -11,6 +11,7 @@
 #include "hosts/vb6/vb6_feature.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/form.h"
+#include "platform/forms/picture_box.h"
 #include "platform/forms/rich_text_box.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/shell.h"
@@ -212,6 +213,96 @@ TEST_F(SqlAssistantTest, ShowsTheSqlOfTheProcedureAtTheCaretInBothViews) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_SQLCp")));
   EXPECT_TRUE(Frm_Shared::MMn_PUpFm.isEmpty());
+}
+
+// The window as designed: a sizable tool window without a minimise button or a taskbar button, owned by the IDE
+// main window and registered as the open pop-up; the strip on top, the text area below it with a 60-twip margin,
+// the text in the code font on the control back colour.
+TEST_F(SqlAssistantTest, TheWindowsFrameStripAndTextAreaAsDesigned) {
+  Mod_SysInf::SysInf.set(store::SI::CodFnt, store::FontVal{QStringLiteral("IPAGothic"), 11});
+  Mod_SysInf::SysInf.set(store::SI::BkcCtl, 0xE0F0FF);
+  Frm_SQLCp& f = open(18);
+  EXPECT_EQ(f.BorderStyle(), 5);
+  EXPECT_FALSE(f.MinButton());
+  EXPECT_FALSE(f.ShowInTaskbar());
+  EXPECT_TRUE(f.KeyPreview());
+  EXPECT_EQ(Frm_Shared::MMn_PUpFm, QStringLiteral("Frm_SQLCp"));
+  EXPECT_EQ(win32::GetWindowLong(f.hWnd(), win32::GWL_HWNDPARENT), ide);
+  EXPECT_EQ(f.view().Font().Name(), QStringLiteral("IPAGothic"));
+  EXPECT_EQ(f.view().Font().Size(), 11);
+  EXPECT_EQ(f.view().BackColor(), 0xE0F0FF);
+
+  auto* strip = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_CmdLB"));
+  auto* area = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_SQLCd"));
+  ASSERT_TRUE(strip && area);
+  EXPECT_EQ(area->BackColor(), 0xE0F0FF);
+  f.Move(f.Left(), f.Top(), 8000, 5000);
+  QCoreApplication::processEvents();
+  const int px = int(Frm_Shared::MMn_TwpPX);
+  EXPECT_EQ(f.copyLabel().Left(), px);
+  EXPECT_EQ(strip->Left(), 0);
+  EXPECT_EQ(strip->Top(), 0);
+  EXPECT_NEAR(strip->Width(), 8000, px);
+  EXPECT_NEAR(strip->Height(), f.copyLabel().Height() + 120, px);
+  EXPECT_EQ(area->Left(), 0);
+  EXPECT_NEAR(area->Top(), strip->Height(), px);
+  EXPECT_NEAR(area->Width(), f.ScaleWidth(), px);
+  EXPECT_NEAR(area->Height(), f.ScaleHeight() - strip->Height(), px);
+  EXPECT_NEAR(f.view().Left(), 60, px);
+  EXPECT_EQ(f.view().Top(), 0);
+  EXPECT_NEAR(f.view().Width(), area->Width() - 60, px);
+  EXPECT_NEAR(f.view().Height(), area->Height(), px);
+  // Every resize stores the size at once.
+  EXPECT_NEAR(Mod_SysInf::SysInf.get(store::SI::SqlRct, 2), 8000.f, px);
+  EXPECT_NEAR(Mod_SysInf::SysInf.get(store::SI::SqlRct, 3), 5000.f, px);
+}
+
+// A window dragged to the left edge or beyond keeps the place stored before, but its new size is stored.
+TEST_F(SqlAssistantTest, AWindowAtOrBeyondTheLeftEdgeStoresItsSizeButNotItsPlace) {
+  struct Case {
+    const char* name;
+    int left;
+  };
+  for (const Case c : {Case{"at the edge", 0}, Case{"beyond it", -900}}) {
+    Frm_SQLCp& f = open(18);
+    f.Move(1500, 1200, 9000, 6000);
+    QCoreApplication::processEvents();
+    f.Move(c.left, 2400, 7500, 4500);
+    Forms::Unload(f);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto& si = Mod_SysInf::SysInf;
+    EXPECT_EQ(si.get(store::SI::SqlRct, 0), 1200.f) << c.name;
+    EXPECT_EQ(si.get(store::SI::SqlRct, 1), 1500.f) << c.name;
+    EXPECT_EQ(si.get(store::SI::SqlRct, 2), 7500.f) << c.name;
+    EXPECT_EQ(si.get(store::SI::SqlRct, 3), 4500.f) << c.name;
+    EXPECT_TRUE(Frm_Shared::MMn_PUpFm.isEmpty()) << c.name;
+  }
+}
+
+// The pop-up menu's items do what the labels and keys do.
+TEST_F(SqlAssistantTest, ThePopUpMenusItemsCopyAndSwitchTheView) {
+  QString pick;
+  vb::forms::setPopupRunner([&](QMenu& m, const QPoint&) {
+    for (QAction* a : m.actions())
+      if (a->text() == pick) a->trigger();
+  });
+  Frm_SQLCp& f = open(18);
+  key(f, Qt::Key_N, Qt::ControlModifier);
+  ASSERT_EQ(f.viewMode(), 1);
+  pick = QStringLiteral("変数値");
+  QTest::mouseClick(f.view().editor()->viewport(), Qt::RightButton);
+  EXPECT_EQ(f.viewMode(), 0);
+  EXPECT_EQ(lines(f).at(3), B9 + QStringLiteral("WHERE o.status = 0 AND o.order_no = 0 --> ST_OPEN, lngID"));
+  pick = QStringLiteral("コピー(&C)");
+  f.view().setSelStart(0);
+  f.view().setSelLength(0);
+  QTest::mouseClick(f.view().editor()->viewport(), Qt::RightButton);
+  EXPECT_EQ(win32::Clipboard::GetText(), f.view().Text());
+  EXPECT_EQ(modal.count(QStringLiteral("Form:Frm_SetHs")), 1);
+  win32::Clipboard::SetText(QStringLiteral("WHERE a = 1"));
+  pick = QStringLiteral("strWHERE");
+  QTest::mouseClick(f.view().editor()->viewport(), Qt::RightButton);
+  EXPECT_EQ(lines(f).at(0), QStringLiteral("\tstrWHERE = strWHERE & \" WHERE a = 1 \""));
 }
 
 TEST_F(SqlAssistantTest, AMemberWithoutSqlSaysSoAndTheCommandIsAvailable) {

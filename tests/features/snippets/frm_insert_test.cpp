@@ -119,6 +119,41 @@ TEST_F(InsertTest, ThePreviewShowsEachLineIndentedByOneBlankBelowAnEmptyLine) {
   EXPECT_EQ(Mod_Main::MMn_StaLs.at(0), QStringLiteral("Two#||||#If x Then#vbCrLf#    y = 1#vbCrLf#End If"));
 }
 
+// The preview marks each placeholder word in the keyword colour and bold, whatever its letter case, but only its
+// first occurrence in a line, and a "|" that ends a line; the rest of the line stays plain.
+TEST_F(InsertTest, ThePreviewMarksThePlaceholdersFirstOccurrenceInEachLine) {
+  Mod_SysInf::SysInf.set(store::SI::ItlKwd, 0);
+  Mod_Main::MMn_StaLs = {QStringLiteral("Marks#||||#s = %mn & %MN|#vbCrLf#t = %Date")};
+  Frm_Insert& w = open();
+  vb::forms::RichTextBox& p = w.preview();
+  ASSERT_EQ(p.Text(), QStringLiteral("\r\n s = %mn & %MN|\r\n t = %Date\r\n"));
+  const qint64 keyword = Mod_SysInf::SysInf.get(store::SI::ClrKwd);
+  struct Case {
+    const char* what;
+    const char* text;
+    bool marked;
+  };
+  const Case cases[] = {
+      {"the first %MN, in small letters", "%mn", true},
+      {"the second %MN of the line", "%MN", false},
+      {"the bar ending the line", "|", true},
+      {"%Date on the next line", "%Date", true},
+      {"plain code", "s = ", false},
+  };
+  const QString text = p.Text();
+  for (const Case& c : cases) {
+    const int at = text.indexOf(QString::fromLatin1(c.text), 0, Qt::CaseSensitive);
+    ASSERT_GE(at, 0) << c.what;
+    p.setSelStart(at);
+    p.setSelLength(int(qstrlen(c.text)));
+    EXPECT_EQ(p.SelBold(), std::optional<bool>(c.marked)) << c.what;
+    if (c.marked) {
+      EXPECT_EQ(p.SelColor(), std::optional<qint64>(keyword)) << c.what;
+    }
+    EXPECT_EQ(p.SelItalic(), std::optional<bool>(false)) << c.what;
+  }
+}
+
 // Adding while row 5 of 10 is selected makes the new entry number 6 and renumbers the rows after it.
 TEST_F(InsertTest, AddingInsertsAfterTheSelectedRowAndRenumbers) {
   Mod_Main::MMn_StaLs.clear();

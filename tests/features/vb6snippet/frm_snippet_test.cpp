@@ -10,17 +10,23 @@
 #include "platform/forms/tree_view.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/shell.h"
+#include "platform/win32/system_info.h"
+#include "platform/win32/window_registry.h"
 #include "support/help_viewer.h"
 
 #include "core/hooks/mod_forms.h"
 
 #include <QDir>
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QSet>
 #include <QTest>
 #include <QTreeView>
+
+#include <array>
+#include <functional>
 
 namespace vb6snptest {
 namespace {
@@ -130,6 +136,359 @@ TEST_F(AssistantTest, OpeningNeedsTheOptionsTheIndexAndInHistoryModeAHistory) {
   f = open("S");
   ASSERT_TRUE(f);
   EXPECT_EQ(items(*f).size(), 4);
+}
+
+// Every opening that cannot go on says why, with its icon and no owner form, and leaves no window open; the same
+// situation without its cause opens the window.
+TEST_F(AssistantTest, EachFailedOpeningSaysWhyWithItsIconAndClosesTheWindow) {
+  const QString options = QStringLiteral("スニペットオプションが未設定です。");
+  const QString noHistory = QStringLiteral("スニペット使用履歴がありません。");
+  const QString noCopy = QStringLiteral("スニペット索引ファイルをコピーできません。");
+  const QString data = Mod_Main::MMn_DatFd;
+  struct Case {
+    const char* name;
+    const char* mode;
+    std::function<void()> arrange;
+    QString message;  // empty: the window opens
+    int icon;
+  };
+  const auto opts = [this](const QString& text) { write(Mod_Main::MMn_DatFd + QStringLiteral("/DA-Snp.txt"), text); };
+  const auto history = [&](const QString& text) { write(data + QStringLiteral("/SnippetHist.txt"), text); };
+  const Case cases[] = {
+      {"no options file", "S", [] {}, options, 0x40},
+      {"no user", "S", [&] { opts(QStringLiteral(" \tACME\t") + root + QStringLiteral("\t1\r\n")); }, options, 0x40},
+      {"no company", "S", [&] { opts(QStringLiteral("Sato\t \t") + root + QStringLiteral("\t1\r\n")); }, options, 0x40},
+      {"no index in the folder", "S",
+       [&] {
+         this->options();
+         QFile::remove(root + QStringLiteral("/SnippetInfo.txt"));
+       },
+       options, 0x40},
+      {"the working copy cannot be written", "S",
+       [&] {
+         this->options();
+         QDir().mkpath(data + QStringLiteral("/SnippetInfo.txt"));  // a folder where the copy goes
+         QFile master(root + QStringLiteral("/SnippetInfo.txt"));
+         ASSERT_TRUE(master.open(QIODevice::ReadWrite));
+         master.setFileTime(QDateTime::currentDateTime().addDays(1), QFileDevice::FileModificationTime);
+       },
+       noCopy, 0x30},
+      {"history mode, no history file", "H", [&] { this->options(); }, noHistory, 0x30},
+      {"history mode, an empty history file", "H",
+       [&] {
+         this->options();
+         history(QString());
+       },
+       noHistory, 0x30},
+      {"history mode, a history of empty lines", "H",
+       [&] {
+         this->options();
+         history(QStringLiteral("\r\n\r\n\r\n"));
+       },
+       noHistory, 0x30},
+      {"snippet mode, a history of empty lines", "S",
+       [&] {
+         this->options();
+         history(QStringLiteral("\r\n\r\n"));
+       },
+       QString(), 0},
+  };
+  for (const Case& c : cases) {
+    QDir(data).removeRecursively();
+    QDir().mkpath(data);
+    index(kIndex);
+    vb6snp::Rst_Snp_Kpt();
+    Mod_Main::MMn_SnpUs.clear();
+    Mod_Main::MMn_SnpCo.clear();
+    Mod_Main::MMn_SnpFd.clear();
+    c.arrange();
+    QStringList said;
+    QList<int> icons;
+    QList<qintptr> owners;
+    win32::ModalLoop::setRunner([&](const win32::ModalRequest& r) {
+      said << r.text;
+      icons << int(r.detail.value(QStringLiteral("type")).toUInt() & 0xF0);
+      owners << r.owner;
+      return QVariant(1);
+    });
+    Frm_Snippet* f = open(c.mode);
+    if (c.message.isEmpty()) {
+      EXPECT_TRUE(f) << c.name << ": " << said.join(u'|').toStdString();
+      EXPECT_TRUE(said.isEmpty()) << c.name;
+      if (f) Forms::Unload(*f);
+      continue;
+    }
+    EXPECT_FALSE(loaded()) << c.name;
+    ASSERT_EQ(said.size(), 1) << c.name << ": " << said.join(u'|').toStdString();
+    EXPECT_TRUE(said[0].trimmed().startsWith(c.message)) << c.name << ": " << said[0].toStdString();
+    EXPECT_EQ(icons[0], c.icon) << c.name;
+    EXPECT_EQ(owners[0], ide) << c.name;  // no owner form: the box stands over the IDE main window
+    EXPECT_TRUE(Frm_Shared::MMn_PUpFm.isEmpty()) << c.name;
+  }
+}
+
+// The working copy of the index is replaced only by a master newer than it.
+TEST_F(AssistantTest, TheWorkingCopyIsReplacedOnlyByANewerMaster) {
+  options();
+  const QString copy = Mod_Main::MMn_DatFd + QStringLiteral("/SnippetInfo.txt");
+  const QString master = root + QStringLiteral("/SnippetInfo.txt");
+  const QDateTime base = QDateTime(QDate(2026, 5, 1), QTime(10, 0, 0));
+  const auto stamp = [](const QString& path, const QDateTime& t) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(t, QFileDevice::FileModificationTime));
+  };
+  struct Case {
+    const char* name;
+    int copyAge;  // seconds after the master's time; none: no working copy
+    bool replaced;
+  };
+  for (const Case c : {Case{"as new as the master", 0, false}, Case{"newer than the master", 60, false},
+                       Case{"older than the master", -60, true}, Case{"no working copy", 99999, true}}) {
+    vb6snp::Rst_Snp_Kpt();
+    stamp(master, base);
+    QFile::remove(copy);
+    if (c.copyAge != 99999) {
+      write(copy, kIndex.first() + QStringLiteral("\r\n"));
+      stamp(copy, base.addSecs(c.copyAge));
+    }
+    Frm_Snippet* f = open("S");
+    ASSERT_TRUE(f) << c.name << ": " << shown.join(u'|').toStdString();
+    EXPECT_EQ(items(*f).size(), c.replaced ? 4 : 1) << c.name;
+    EXPECT_EQ(read(copy) == read(master), c.replaced) << c.name;
+    Forms::Unload(*f);
+  }
+}
+
+// The window as it loads: a borderless pop-up owned by the IDE main window, its search strip, breadcrumb staircase
+// and parameter rows at their fixed places, the preview in the code font on the control back colour.
+TEST_F(AssistantTest, TheWindowIsLaidOutAsDesigned) {
+  options();
+  Mod_SysInf::SysInf.set(store::SI::CodFnt, store::FontVal{QStringLiteral("IPAGothic"), 11});
+  Mod_SysInf::SysInf.set(store::SI::BkcCtl, 0xE0F0FF);
+  Frm_Snippet* f = open("S");
+  ASSERT_TRUE(f);
+  const int px = int(Frm_Shared::MMn_TwpPX);
+  const int py = int(Frm_Shared::MMn_TwpPY);
+  EXPECT_EQ(f->BorderStyle(), 0);
+  EXPECT_FALSE(f->MinButton());
+  EXPECT_FALSE(f->MaxButton());
+  EXPECT_FALSE(f->ShowInTaskbar());
+  EXPECT_TRUE(f->KeyPreview());
+  EXPECT_EQ(Frm_Shared::MMn_PUpFm, QStringLiteral("Frm_Snippet"));
+  EXPECT_EQ(win32::GetWindowLong(f->hWnd(), win32::GWL_HWNDPARENT), ide);
+
+  auto* title = f->find<vb::forms::Label>(QStringLiteral("FLb_SnpTl"));
+  std::array<vb::forms::Label*, 3> cmd{};
+  for (int i = 0; i < 3; ++i) cmd[size_t(i)] = f->find<vb::forms::Label>(QStringLiteral("FLb_CmdLb"), i);
+  auto* white = f->find<vb::forms::PictureBox>(QStringLiteral("FPc_ListW"));
+  ASSERT_TRUE(title && cmd[0] && cmd[1] && cmd[2] && white);
+  struct Case {
+    const char* what;
+    QString got, want;
+  };
+  const Case captions[] = {
+      {"search label", title->Caption(), QStringLiteral("検索文字列(&K)")},
+      {"clear", cmd[0]->Caption(), QStringLiteral("｜クリア(&I)｜")},
+      {"tree or list", cmd[1]->Caption(), QStringLiteral("ツリー／リスト(&P)｜")},
+      {"code", cmd[2]->Caption(), QStringLiteral("コード(L)｜")},
+  };
+  for (const Case& c : captions) EXPECT_EQ(c.got, c.want) << c.what;
+
+  const vb::forms::PictureBox& strip = f->searchStrip();
+  const vb::forms::TextBox& words = f->search();
+  EXPECT_EQ(strip.Left(), 0);
+  EXPECT_EQ(strip.Height(), 8 * py + words.Height());
+  EXPECT_EQ(title->Left(), 8 * px);
+  EXPECT_NEAR(title->Top(), (strip.ScaleHeight() - title->Height()) / 2, py);
+  EXPECT_NEAR(cmd[2]->Left() + cmd[2]->Width(), strip.ScaleWidth() - 4 * px, px);
+  EXPECT_EQ(cmd[1]->Left() + cmd[1]->Width(), cmd[2]->Left());
+  EXPECT_EQ(cmd[0]->Left() + cmd[0]->Width(), cmd[1]->Left());
+  EXPECT_EQ(cmd[0]->Top(), cmd[2]->Top());
+  EXPECT_EQ(cmd[1]->Top(), cmd[2]->Top());
+  EXPECT_EQ(words.Left(), title->Left() + title->Width() + 6 * px);
+  EXPECT_EQ(words.Top(), 4 * py);
+  EXPECT_EQ(words.Width(), cmd[0]->Left() - words.Left() - 4 * px);
+  EXPECT_EQ(words.Text(), QString());
+
+  // The boxes and rows are laid out by the labels' heights at load, before the views give the labels their texts;
+  // an empty label stands one pixel taller than one with text.
+  for (int i = 0; i < 8; ++i) {
+    const vb::forms::PictureBox& box = f->crumbBox(i);
+    EXPECT_NEAR(box.Height(), f->crumb(i).Height() + 60, py) << "crumb " << i;
+    EXPECT_EQ(box.Height(), f->crumbBox(0).Height()) << "crumb " << i;
+    EXPECT_EQ(f->crumb(i).Left(), 120) << "crumb " << i;
+    EXPECT_EQ(f->crumb(i).Top(), 30) << "crumb " << i;
+    EXPECT_EQ(box.Left(), i * 300) << "crumb " << i;
+    EXPECT_EQ(box.Top(), i * (box.Height() + 30) + strip.Height() + 30) << "crumb " << i;
+    EXPECT_FALSE(box.TabStop()) << "crumb " << i;
+  }
+  const int labelAtLoad = f->input(0).Top() - 30 - 15;
+  EXPECT_NEAR(labelAtLoad, f->inputLabel(0).Height(), py);
+  int t = 30;
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(f->inputLabel(i).Left(), 90) << "row " << i;
+    EXPECT_EQ(f->inputLabel(i).Top(), t) << "row " << i;
+    t += labelAtLoad + 15;
+    EXPECT_EQ(f->input(i).Left(), 15) << "row " << i;
+    EXPECT_EQ(f->input(i).Top(), t) << "row " << i;
+    EXPECT_EQ(f->input(i).Width(), f->input(0).Width()) << "row " << i;
+    t += f->input(i).Height() + 30;
+  }
+  EXPECT_EQ(f->parameters().Width(), f->input(0).Width() + 30);
+  EXPECT_EQ(white->BackColor(), 0xFFFFFF);
+  EXPECT_EQ(f->code().Font().Name(), QStringLiteral("IPAGothic"));
+  EXPECT_EQ(f->code().Font().Size(), 11);
+  EXPECT_EQ(f->code().BackColor(), 0xE0F0FF);
+  auto* codeBox = f->find<vb::forms::PictureBox>(QStringLiteral("FPc_Code"));
+  ASSERT_TRUE(codeBox);
+  EXPECT_EQ(codeBox->BackColor(), 0xE0F0FF);
+
+  // A second activation (back from another application) changes nothing.
+  key(tree(*f), Qt::Key_Down);
+  key(tree(*f), Qt::Key_Right);
+  ASSERT_EQ(f->currentFolder(), QStringLiteral("Snippets\\Loops"));
+  const QStringList before = items(*f);
+  f->Activate();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(f->currentFolder(), QStringLiteral("Snippets\\Loops"));
+  EXPECT_EQ(items(*f), before);
+  key(tree(*f), Qt::Key_Escape);
+  EXPECT_FALSE(loaded());
+  EXPECT_TRUE(Frm_Shared::MMn_PUpFm.isEmpty());
+}
+
+// The parameter panel and the preview follow the selected snippet: a name with a default splits at its first
+// ":", a token without one leaves its box empty, the panel stands right of the list and the preview below the
+// panel, a value typed for one snippet is gone when another is selected, and a snippet without parameters shows no
+// panel while the window keeps its size.
+TEST_F(AssistantTest, TheParameterPanelAndThePreviewFollowTheSelectedSnippet) {
+  index({line({"Snippets", "K1", "A", "説明A", "x = <@?name:de:fault> + <@?other>", "<@?name:de:fault> <@?other>"}),
+         line({"Snippets", "K2", "B", "説明B", "Beep", ""}),
+         line({"Snippets", "K3", "C", "説明C", "y = <@?v:1>", "<@?v:1>"})});
+  options();
+  vb6snp::kept.FVl_CodFg = true;
+  Frm_Snippet* f = open("S");
+  ASSERT_TRUE(f);
+  ASSERT_EQ(items(*f), (QStringList{"A", "B", "C"}));
+  struct Row {
+    const char* label;
+    const char* value;
+  };
+  const Row rows[] = {{"name", "de:fault"}, {"other", ""}};
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(f->inputLabel(i).Caption(), QString::fromUtf8(rows[i].label)) << i;
+    EXPECT_EQ(f->input(i).Text(), QString::fromUtf8(rows[i].value)) << i;
+    EXPECT_TRUE(f->input(i).Enabled()) << i;
+  }
+  for (int i = 2; i < 10; ++i) EXPECT_FALSE(f->input(i).Enabled()) << i;
+  const vb::forms::PictureBox& list = f->listFrame();
+  const vb::forms::PictureBox& panel = f->parameters();
+  EXPECT_TRUE(panel.Visible());
+  EXPECT_EQ(panel.Left(), list.Left() + list.Width() + 30);
+  EXPECT_EQ(panel.Top(), list.Top());
+  EXPECT_EQ(panel.Height(), f->input(1).Top() + f->input(1).Height() + 15);
+  ASSERT_TRUE(f->preview().Visible());
+  EXPECT_EQ(f->preview().Left(), panel.Left());
+  EXPECT_EQ(f->preview().Top(), panel.Top() + panel.Height() + 30);
+  EXPECT_TRUE(f->code().Text().startsWith(QStringLiteral("※説明A"))) << f->code().Text().toStdString();
+
+  QTest::keyClicks(f->input(0).widget(), QStringLiteral("typed"));
+  key(tree(*f), Qt::Key_Down);  // B: no parameters, the preview at the list's top
+  EXPECT_FALSE(f->parameters().Visible());
+  ASSERT_TRUE(f->preview().Visible());
+  EXPECT_EQ(f->preview().Top(), list.Top());
+  EXPECT_TRUE(f->code().Text().startsWith(QStringLiteral("※説明B"))) << f->code().Text().toStdString();
+  key(tree(*f), Qt::Key_Up);
+  EXPECT_EQ(f->input(0).Text(), QStringLiteral("de:fault"));
+  Forms::Unload(*f);
+
+  vb6snp::kept.FVl_CodFg = false;
+  f = open("S");
+  ASSERT_TRUE(f);
+  ASSERT_TRUE(f->parameters().Visible());
+  EXPECT_FALSE(f->preview().Visible());
+  const int width = f->Width();
+  const int height = f->Height();
+  key(tree(*f), Qt::Key_Down);
+  EXPECT_FALSE(f->parameters().Visible());
+  EXPECT_FALSE(f->preview().Visible());
+  EXPECT_EQ(f->Width(), width);
+  EXPECT_EQ(f->Height(), height);
+}
+
+// The focus moves by keys alone: Right from a snippet to its first parameter box, Alt+Right to the preview, Home
+// or Left at the box's start back to the list, Alt+Left from the preview back to the list; at the root Left and
+// Home stay; Code pressed twice hides the preview again.
+TEST_F(AssistantTest, TheFocusMovesByKeysBetweenTheListTheBoxesAndThePreview) {
+  options();
+  vb6snp::kept.FVl_CodFg = true;
+  Frm_Snippet* f = open("S");
+  ASSERT_TRUE(f);
+  f->window()->activateWindow();
+  QApplication::setActiveWindow(f->window());
+  QCoreApplication::processEvents();
+  const auto focused = [&]() -> vb::forms::Control* { return f->ActiveControl(); };
+  ASSERT_EQ(f->list().SelectedItem()->Text(), QStringLiteral("MsgBox 表示"));
+  f->list().SetFocus();
+  for (const int k : {int(Qt::Key_Left), int(Qt::Key_Home)}) {
+    key(tree(*f), k);
+    EXPECT_EQ(f->currentFolder(), QStringLiteral("Snippets")) << k;
+    EXPECT_EQ(f->list().SelectedItem()->Text(), QStringLiteral("MsgBox 表示")) << k;
+  }
+  key(tree(*f), Qt::Key_Right);
+  EXPECT_EQ(focused(), &f->input(0));
+  key(f->input(0).widget(), Qt::Key_Home);
+  EXPECT_EQ(focused(), &f->list());
+  key(tree(*f), Qt::Key_Right);
+  ASSERT_EQ(focused(), &f->input(0));
+  f->input(0).setSelStart(0);
+  f->input(0).setSelLength(0);
+  key(f->input(0).widget(), Qt::Key_Left);
+  EXPECT_EQ(focused(), &f->list());
+  key(tree(*f), Qt::Key_Right, Qt::AltModifier);
+  EXPECT_EQ(focused(), &f->code());
+  key(f->code().widget(), Qt::Key_Left);
+  EXPECT_EQ(focused(), &f->code());
+  key(f->code().widget(), Qt::Key_Left, Qt::AltModifier);
+  EXPECT_EQ(focused(), &f->list());
+  ASSERT_TRUE(f->preview().Visible());
+  key(tree(*f), Qt::Key_L, Qt::ControlModifier);
+  EXPECT_FALSE(f->preview().Visible());
+  key(tree(*f), Qt::Key_L, Qt::ControlModifier);
+  EXPECT_TRUE(f->preview().Visible());
+}
+
+// The window stands beside the caret but inside the work area: pushed left and up by what it would overflow, to
+// the screen's corner when it is larger than the work area.
+TEST_F(AssistantTest, TheWindowStaysInsideTheWorkArea) {
+  options();
+  Frm_Snippet* f = open("S");
+  ASSERT_TRUE(f);
+  const int px = int(Frm_Shared::MMn_TwpPX);
+  const int py = int(Frm_Shared::MMn_TwpPY);
+  const int w = f->Width() / px;
+  const int h = f->Height() / py;
+  Forms::Unload(*f);
+  struct Case {
+    const char* name;
+    QRect work;  // pixels
+    int left, top;  // pixels
+  };
+  const Case cases[] = {
+      {"overflowing right and bottom", QRect(0, 0, w + 10, h + 10), 10, 10},
+      {"larger than the work area", QRect(0, 0, w - 20, h - 20), 0, 0},
+  };
+  for (const Case& c : cases) {
+    win32::SystemInfo::setScreen(QRect(0, 0, 1920, 1080), c.work);
+    f = open("S");
+    ASSERT_TRUE(f) << c.name;
+    EXPECT_EQ(f->Left(), c.left * px) << c.name;
+    EXPECT_EQ(f->Top(), c.top * py) << c.name;
+    EXPECT_EQ(f->Width(), w * px) << c.name;
+    Forms::Unload(*f);
+  }
+  win32::SystemInfo::setScreen(QRect(), QRect());
 }
 
 TEST_F(AssistantTest, FoldersSearchAndTheTreeAndListViews) {

@@ -8,6 +8,8 @@
 #include "core/hooks/definitions.h"
 #include "features/controlinfo/controlinfo_feature.h"
 #include "features/controlinfo/ctl_state.h"
+#include "core/analysis/mod_sub_store.h"
+#include "core/services/ref_registers.h"
 #include "hosts/vb6/frm_ctlinfo_vb6.h"
 #include "hosts/vb6/frm_inform_vb6.h"
 #include "hosts/vb6/vb6_feature.h"
@@ -23,8 +25,10 @@
 #include "platform/vbe/vb_component.h"
 #include "platform/vbe/vb_project.h"
 #include "platform/win32/clipboard.h"
+#include "platform/win32/input_state.h"
 #include "platform/win32/message_hook.h"
 #include "platform/win32/shell.h"
+#include "platform/win32/window_registry.h"
 #include "support/in_event_loop.h"
 #include "support/project/keywords.h"
 #include "ui/framework/feature_registry.h"
@@ -311,6 +315,150 @@ TEST_F(Vb6CtlInfoTest, TheCopyHoldsEveryPropertyColumnAndQuotesCommaSeparatedFie
   EXPECT_TRUE(csv[4].startsWith(QStringLiteral("cmdGo(0),3,\"Go, now\",CommandButton,"))) << csv[4].toStdString();
 }
 
+// The rows as built from the designer: the tab cell right-aligned in three characters with "*" for no tab stop,
+// the tab-sequence key through the containers, the name key with the array index in three digits, and the tips
+// that name the type and an event procedure. An array member given another index (its row no longer found)
+// rebuilds the list at the next refresh.
+TEST_F(Vb6CtlInfoTest, RowsCarryTheirTabCellKeysAndTips) {
+  Frm_InformVB6& f = open(QStringLiteral("frmTabs"));
+  control(QStringLiteral("frmTabs"), QStringLiteral("cmdGo"), 1)->Properties().Item(QStringLiteral("Index")).setValue(10);
+  f.Get_Inform(false);
+  ASSERT_TRUE(row(f, QStringLiteral("cmdGo(10)"))) << column(f, 0).join(u'|').toStdString();
+  struct Case {
+    const char* key;
+    const char* text;
+    const char* tab;
+    const char* tabKey;
+    const char* nameKey;
+    const char* tip;      // the chosen column is Caption
+    const char* cellTip;  // the caption cell's own text
+  };
+  const Case cases[] = {
+      {"cmdGo(0)", " cmdGo(0)", "  3", "003", " cmdGo000", "cmdGo(0)｜CommandButton（イベント定義あり）", "Go"},
+      {"cmdGo(10)", " cmdGo(10)", "  4", "004", " cmdGo010", "cmdGo(10)｜CommandButton（イベント定義あり）", "Stop"},
+      {"txtName", " txtName", "  2", "000001002", " txtName", "txtName｜TextBox", ""},
+      {"fraInner", " fraInner", "  1*", "000001", " fraInner", "fraInner｜Frame", "Inner"},
+      {"tabMain", " tabMain", "  0", "000", " tabMain", "tabMain｜SSTab (TabDlg)", ""},
+      {"mnuFile", " mnuFile", "", "999", " mnuFile", "mnuFile｜Menu", "File"},
+  };
+  for (const Case& c : cases) {
+    ListItem* r = row(f, QLatin1String(c.key));
+    ASSERT_TRUE(r) << c.key;
+    EXPECT_EQ(r->Text(), QString::fromUtf8(c.text)) << c.key;
+    EXPECT_EQ(r->SubItems(1), QString::fromUtf8(c.tab)) << c.key;
+    EXPECT_EQ(r->SubItems(3), QString::fromUtf8(c.tabKey)) << c.key;
+    EXPECT_EQ(r->SubItems(4), QString::fromUtf8(c.nameKey)) << c.key;
+    EXPECT_EQ(r->ToolTipText(), QString::fromUtf8(c.tip)) << c.key;
+    EXPECT_EQ(r->SubItemToolTipText(2), QString::fromUtf8(c.cellTip)) << c.key;
+  }
+  // Sorted by name, the array members by their index; by tab order, the menu without a tab index last.
+  EXPECT_EQ(column(f, 0), (QStringList{" cmdGo(0)", " cmdGo(10)", " fraInner", " mnuFile", " tabMain", " txtName"}));
+  f.controlList().ColumnClick(f.controlList().ColumnHeaders().Item(2));
+  EXPECT_EQ(column(f, 0), (QStringList{" tabMain", " fraInner", " txtName", " cmdGo(0)", " cmdGo(10)", " mnuFile"}));
+  // The type column names the type in the list: the tip then leaves it out, and the cell has no tip.
+  auto* chooser = f.find<vb::forms::ComboBox>(QStringLiteral("FCx_ProSb"));
+  chooser->setListIndex(1);
+  EXPECT_EQ(f.controlList().ColumnHeaders().Item(3).Text(), QStringLiteral("Type"));
+  EXPECT_EQ(row(f, QStringLiteral("cmdGo(0)"))->ToolTipText(), QStringLiteral("cmdGo(0)（イベント定義あり）"));
+  EXPECT_EQ(row(f, QStringLiteral("cmdGo(0)"))->SubItemToolTipText(2), QString());
+  EXPECT_EQ(row(f, QStringLiteral("txtName"))->ToolTipText(), QStringLiteral("txtName"));
+  // A forced rebuild keeps the tab order the user chose last.
+  f.Get_Inform(true);
+  EXPECT_EQ(column(f, 0).first(), QStringLiteral(" tabMain"));
+  EXPECT_EQ(column(f, 0).last(), QStringLiteral(" mnuFile"));
+}
+
+// A click with Shift, Ctrl or Alt held only selects the row: the designer keeps its selection. The search button
+// without a row says so over the window with the exclamation icon.
+TEST_F(Vb6CtlInfoTest, AClickWithAModifierLeavesTheDesignerAlone) {
+  win32::MessageHook::install();
+  Hooks_Register_Links();
+  Frm_InformVB6& f = open(QStringLiteral("frmTabs"));
+  vb::forms::ListView& list = f.controlList();
+  auto rowAt = [&](const char* key) {
+    return list.view()->visualRect(list.model()->index(row(f, QLatin1String(key))->Index() - 1, 0)).center();
+  };
+  inEventLoop([&] { QTest::mouseClick(list.view()->viewport(), Qt::LeftButton, {}, rowAt("cmdGo(0)")); });
+  ASSERT_TRUE(control(QStringLiteral("frmTabs"), QStringLiteral("cmdGo"), 0)->InSelection());
+  struct Case {
+    const char* name;
+    int vk;
+    Qt::KeyboardModifier held;
+  };
+  for (const Case c : {Case{"Shift", win32::VK_SHIFT, Qt::ShiftModifier}, Case{"Ctrl", win32::VK_CONTROL, Qt::ControlModifier},
+                       Case{"Alt", win32::VK_MENU, Qt::AltModifier}}) {
+    win32::InputState::setKeyDown(c.vk, true);
+    inEventLoop([&] { QTest::mouseClick(list.view()->viewport(), Qt::LeftButton, c.held, rowAt("txtName")); });
+    win32::InputState::setKeyDown(c.vk, false);
+    EXPECT_TRUE(control(QStringLiteral("frmTabs"), QStringLiteral("cmdGo"), 0)->InSelection()) << c.name;
+    EXPECT_FALSE(control(QStringLiteral("frmTabs"), QStringLiteral("txtName"))->InSelection()) << c.name;
+  }
+  win32::MessageHook::reset();
+  list.setSelectedItem(nullptr);
+  messages.clear();
+  f.FBt_Search_Click();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text.trimmed(), QStringLiteral("検索対象のコントロールを選択してください。"));
+  EXPECT_EQ(messages[0].style & 0xF0, 0x30);
+}
+
+// The copy of a form with a comment, form events, a timer (a place but no size), a label (no tab stop) and an
+// array whose members share their event procedures: every row as many cells as the header; the copy is announced
+// over the window only when the setting asks for it, and a clipboard another program holds is reported.
+TEST_F(Vb6CtlInfoTest, TheCopyOfAFormWithEventsATimerAndALabel) {
+  Frm_InformVB6& f = open(QStringLiteral("frmMain"));
+  Mod_SysInf::SysInf.set(SI::SepCh, 0);
+  Mod_SysInf::SysInf.set(SI::CClMs, 1);
+  messages.clear();
+  f.FMn_PopMn_Click(3);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text.trimmed(), QStringLiteral("コピーしました。"));
+  EXPECT_EQ(messages[0].style & 0xF0, 0x40);
+  const QStringList text = win32::Clipboard::GetText().split(QStringLiteral("\r\n"));
+  ASSERT_GE(text.size(), 5);
+  ASSERT_TRUE(Mod_Sub::Set_Mdl_Fld(QStringLiteral("frmMain")));
+  const QString comment = Mod_Ref::MRf_MdlCm;
+  EXPECT_EQ(text[0], QStringLiteral("(frmMain") + (comment.isEmpty() ? QString() : QStringLiteral("：") + comment) +
+                         QStringLiteral(")のコントロール情報"));
+  EXPECT_EQ(text[1], QStringLiteral("　★フォームイベント＝Load,Resize,QueryUnload,Unload"));
+  EXPECT_EQ(text[2], QString());
+  const auto rowOf = [&](const QString& name) {
+    for (const QString& l : text)
+      if (l.startsWith(name + u'\t')) return l;
+    return QString();
+  };
+  struct Case {
+    const char* control;
+    const char* start;  // the name and tab cells
+    const char* end;    // the position cells and the event cell
+  };
+  const Case cases[] = {
+      {"tmrClock", "tmrClock\t\t", "\t8880\t120\t\t\tTimer"},
+      {"lblInfo", "lblInfo\t6\t", "\t4800\t360\t4455\t3975\t"},
+      {"cmdMenu(2)", "cmdMenu(2)\t3\t", "\tClick"},
+      {"fraMenu", "fraMenu\t0\t", "\t"},
+  };
+  for (const Case& c : cases) {
+    const QString r = rowOf(QLatin1String(c.control));
+    EXPECT_EQ(r.split(u'\t').size(), 16) << c.control << ": " << r.toStdString();
+    EXPECT_TRUE(r.startsWith(QString::fromUtf8(c.start))) << c.control << ": " << r.toStdString();
+    EXPECT_TRUE(r.endsWith(QString::fromUtf8(c.end))) << c.control << ": " << r.toStdString();
+  }
+  // The settings say nothing after a copy: no message.
+  Mod_SysInf::SysInf.set(SI::CClMs, 0);
+  messages.clear();
+  f.FMn_PopMn_Click(3);
+  EXPECT_TRUE(messages.empty());
+  // Another program holds the clipboard: the failure, never the success.
+  Mod_SysInf::SysInf.set(SI::CClMs, 1);
+  win32::Clipboard::setHeldElsewhere(true);
+  f.FMn_PopMn_Click(3);
+  win32::Clipboard::setHeldElsewhere(false);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text.trimmed(), QStringLiteral("コピーに失敗しました。"));
+  EXPECT_EQ(messages[0].style & 0xF0, 0x40);
+}
+
 // What a user sees: the window and the dialog taken as pictures when VYX_SCREENSHOT_DIR names a folder.
 void picture(vb::forms::Form& f, const char* name) {
   const QString folder = qEnvironmentVariable("VYX_SCREENSHOT_DIR");
@@ -526,6 +674,122 @@ TEST_F(Vb6PropertyDialog, TheDesignersRefusalsKeepTheirOrder) {
   EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_CtlInfo")));
   EXPECT_EQ(control(QStringLiteral("frmTabs"), QStringLiteral("cmdRun"), 1)->Properties().Item(QStringLiteral("HelpContextID")).Value().toInt(),
             0);
+}
+
+// The dialog as designed: a fixed tool window owned by the IDE main window, its cells, boxes and buttons at their
+// places in twips, the captions of its fields, and what each box lets through.
+TEST_F(Vb6PropertyDialog, TheDialogsFieldsStandWhereTheyWereDesigned) {
+  Frm_InformVB6& f = open(QStringLiteral("frmTabs"));
+  Frm_CtlInfoVB6& d = dialogFor(f, QStringLiteral("cmdGo(1)"));
+  EXPECT_EQ(d.Width(), 9270);
+  EXPECT_EQ(d.Height(), 3585);
+  EXPECT_EQ(d.BorderStyle(), 4);
+  EXPECT_FALSE(d.MinButton());
+  EXPECT_FALSE(d.MaxButton());
+  EXPECT_FALSE(d.ShowInTaskbar());
+  EXPECT_EQ(win32::GetWindowLong(d.hWnd(), win32::GWL_HWNDPARENT), ide_);
+  struct Place {
+    const char* control;
+    int left, top, width, height;
+  };
+  const Place places[] = {
+      {"FLb_Title", 195, 180, 8880, 330},   {"FPc_ObjNm", 195, 540, 1830, 330}, {"FTx_CtlNm", 2055, 540, 4980, 330},
+      {"FPc_Index", 7065, 540, 1200, 330},  {"FTx_Index", 8295, 540, 780, 330}, {"FPc_Field", 120, 890, 9030, 2550},
+      {"Picture3", 75, 15, 1830, 330},      {"FTx_TabIx", 1935, 15, 810, 330},  {"Picture4", 2760, 15, 1275, 330},
+      {"FPc_TabStB", 4065, 15, 750, 330},   {"Picture2", 4845, 15, 1290, 330},  {"FPc_EnablB", 6165, 15, 750, 330},
+      {"Picture5", 6945, 15, 1200, 330},    {"FPc_VsiblB", 8175, 15, 780, 330}, {"FPc_CapTx", 75, 375, 1830, 330},
+      {"FTx_CapTx", 1935, 375, 7020, 330},  {"Picture7", 75, 735, 1830, 330},   {"FTx_TolTp", 1935, 735, 7020, 330},
+      {"Picture8", 75, 1095, 1830, 330},    {"FTx_Tag", 1935, 1095, 4215, 330}, {"Picture9", 6180, 1095, 1950, 330},
+      {"FTx_HlpId", 8160, 1095, 795, 330},  {"FPc_Left", 75, 1455, 915, 330},   {"FTx_Left", 1020, 1455, 885, 330},
+      {"FPc_Top", 1935, 1455, 915, 330},    {"FTx_Top", 2880, 1455, 885, 330},  {"FPc_Width", 3795, 1455, 915, 330},
+      {"FTx_Width", 4740, 1455, 885, 330},  {"FPc_Height", 5655, 1455, 915, 330}, {"FTx_Height", 6600, 1455, 885, 330},
+      {"FFr_Font", 90, 1860, 5265, 675},    {"FBt_FontS", 180, 225, 705, 345},  {"FBt_Cancel", 6750, 1995, 1080, 360},
+      {"FBt_Update", 7860, 1995, 1080, 450},
+  };
+  for (const Place& p : places) {
+    vb::forms::Control* c = d.Controls.find(QString::fromLatin1(p.control));
+    ASSERT_TRUE(c) << p.control;
+    // To the whole pixel the screen shows (890 twips are 59 pixels and a third).
+    const QList<int> got{c->Left(), c->Top(), c->Width(), c->Height()};
+    const QList<int> want{p.left, p.top, p.width, p.height};
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], want[i], 14) << p.control << " " << i;
+  }
+  struct Caption {
+    const char* control;
+    const char* text;
+  };
+  const Caption captions[] = {
+      {"FLb_ObjNm", " (オブジェクト名)"}, {"LLLLL1", "  Index"},       {"FLb_TabIx", "  TabIndex"},
+      {"FLb_TabSt", "  TabStop"},        {"FLb_Enabl", "  Enabled"},   {"FLb_Vsibl", " Visible"},
+      {"FLb_CapTx", "  Caption"},        {"FLb_TolTp", "  ToolTipText"}, {"FLb_Tag", "  Tag"},
+      {"FLb_HlpId", "  HelpContextID"},  {"FLb_Left", "  Left"},       {"FLb_Top", "  Top"},
+      {"FLb_Width", "  Width"},          {"FLb_Height", "  Height"},   {"FLb_PUnit", "(Twip)"},
+  };
+  for (const Caption& c : captions) EXPECT_EQ(label(d, c.control).Caption(), QString::fromUtf8(c.text)) << c.control;
+  EXPECT_EQ(d.find<vb::forms::CommandButton>(QStringLiteral("FBt_FontS"))->Caption(), QStringLiteral("変更"));
+  EXPECT_EQ(d.find<vb::forms::CommandButton>(QStringLiteral("FBt_Cancel"))->Caption(), QStringLiteral("キャンセル"));
+  EXPECT_EQ(d.find<vb::forms::CommandButton>(QStringLiteral("FBt_Update"))->Caption(), QStringLiteral("適用(&U)"));
+  EXPECT_EQ(d.find<vb::forms::Frame>(QStringLiteral("FFr_Font"))->Caption(), QStringLiteral(" Font "));
+  // The caption labels sit in the middle of their cells.
+  for (const char* name : {"FLb_TabIx", "FLb_CapTx", "FLb_Left", "FLb_EnablB"}) {
+    vb::forms::Label& l = label(d, name);
+    auto* cell = dynamic_cast<vb::forms::PictureBox*>(l.Container());
+    ASSERT_TRUE(cell) << name;
+    EXPECT_NEAR(l.Top(), (cell->ScaleHeight() - l.Height()) / 2, 15) << name;
+  }
+
+  // What each box lets through, typed key by key.
+  struct Typed {
+    const char* box;
+    const char* keys;
+    const char* shown;
+  };
+  const Typed typed[] = {
+      {"FTx_TabIx", "a12b34", "123"},  // letters refused, at most three characters
+      {"FTx_Index", "x7y890", "789"},
+      {"FTx_HlpId", "h10.5", "105"},
+      {"FTx_Left", "-12.5cm", "-12.5"},
+      {"FTx_CapTx", "Go 1!", "Go 1!"},
+  };
+  for (const Typed& t : typed) {
+    TextBox& box = text(d, t.box);
+    box.setText(QString());
+    box.SetFocus();
+    QTest::keyClicks(box.widget(), QString::fromLatin1(t.keys));
+    EXPECT_EQ(box.Text(), QString::fromLatin1(t.shown)) << t.box;
+  }
+  d.FBt_Cancel_Click();
+}
+
+// The font sample names the font and its size as a whole number; blanks typed over the name stay; a yes/no label
+// the control lacks ignores clicks.
+TEST_F(Vb6PropertyDialog, TheFontSampleTheNameBoxAndAMissingYesNo) {
+  Frm_InformVB6& f = open(QStringLiteral("frmTabs"));
+  vb6designer::VBControl* name = control(QStringLiteral("frmTabs"), QStringLiteral("txtName"));
+  for (const auto& [size, shown] : {std::pair{9.75, "10"}, {8.25, "8"}, {10.5, "10"}}) {
+    name->Properties().Item(QStringLiteral("Font")).setValue(QVariantMap{{"Name", "IPAGothic"}, {"Size", size}});
+    Frm_CtlInfoVB6& d = dialogFor(f, QStringLiteral("txtName"));
+    EXPECT_TRUE(d.find<vb::forms::Frame>(QStringLiteral("FFr_Font"))->Visible()) << size;
+    EXPECT_EQ(label(d, "FLb_Font").Caption(), QStringLiteral("IPAGothic  (%1pt)").arg(QLatin1String(shown))) << size;
+    d.FBt_Cancel_Click();
+  }
+  Frm_CtlInfoVB6& d = dialogFor(f, QStringLiteral("txtName"));
+  text(d, "FTx_CtlNm").setText(QStringLiteral("   "));
+  text(d, "FTx_CtlNm").LostFocus();
+  EXPECT_EQ(text(d, "FTx_CtlNm").Text(), QStringLiteral("   "));
+  d.FBt_Cancel_Click();
+  // A menu has no tab stop: its label shows nothing and a click leaves it so.
+  Frm_CtlInfoVB6& menu = dialogFor(f, QStringLiteral("mnuFile"));
+  vb::forms::Label& stop = label(menu, "FLb_TabStB");
+  EXPECT_EQ(stop.Caption(), QString());
+  QTest::mouseClick(stop.widget(), Qt::LeftButton);
+  EXPECT_EQ(stop.Caption(), QString());
+  // Its Enabled toggles between True and False.
+  vb::forms::Label& enabled = label(menu, "FLb_EnablB");
+  const QString was = enabled.Caption();
+  QTest::mouseClick(enabled.widget(), Qt::LeftButton);
+  EXPECT_EQ(enabled.Caption(), was == QStringLiteral("True") ? QStringLiteral("False") : QStringLiteral("True"));
+  menu.FBt_Cancel_Click();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "hosts/vb6/vb6_feature.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/form.h"
+#include "platform/win32/input_state.h"
 #include "platform/scripting/vb_error.h"
 #include "platform/scripting/vb_string.h"
 #include "support/in_event_loop.h"
@@ -150,6 +151,51 @@ TEST_F(Vb6SearchWindowTest, AFollowedWordKeepsTheScopeItsClassificationGave) {
   Mod_Post::MPs_DblCk = true;
   window().Get_Inform(QVariant());
   EXPECT_EQ(View().MMn_SVwSc, 1);
+}
+
+// A word selected in the code window is searched at the refresh with the scope the keys held give: Ctrl the
+// procedure, Shift the module, Ctrl+Shift or Alt the project; with the setting that keeps the previous scope the
+// keys change nothing. A selection over two lines gives no word; one with a blank is searched as one word.
+TEST_F(Vb6SearchWindowTest, AFollowedSelectionTakesItsScopeFromTheKeysHeld) {
+  window();
+  const QString line = QStringLiteral("Me.Move .WindowLeft, .WindowTop, .WindowWidth, .WindowHeight");
+  struct Case {
+    const char* word;
+    std::vector<int> keys;
+    int keepsPrevious;  // the setting that keeps the scope of the previous search
+    int scope;
+  };
+  const Case cases[] = {
+      {"WindowLeft", {win32::VK_SHIFT}, 0, 1},
+      {"WindowTop", {win32::VK_CONTROL}, 0, 0},
+      {"WindowWidth", {win32::VK_CONTROL, win32::VK_SHIFT}, 0, 2},
+      {"WindowHeight", {win32::VK_MENU}, 0, 2},
+      {"WindowLeft", {win32::VK_SHIFT}, 1, 2},  // the project, as the search before
+  };
+  for (const Case& c : cases) {
+    Mod_SysInf::SysInf.set(store::SI::SrcSN, quint8(c.keepsPrevious));
+    select(QStringLiteral("frmMain"), line, QString::fromLatin1(c.word));
+    for (int k : c.keys) win32::InputState::setKeyDown(k, true);
+    window().Get_Inform(QVariant());
+    for (int k : c.keys) win32::InputState::setKeyDown(k, false);
+    EXPECT_EQ(window().find<vb::forms::TextBox>(QStringLiteral("FTx_SrcWd"))->Text(), QString::fromLatin1(c.word)) << c.word;
+    EXPECT_EQ(View().MMn_SVwSc, c.scope) << c.word;
+    EXPECT_TRUE(scope(c.scope).Value()) << c.word;
+  }
+  Mod_SysInf::SysInf.set(store::SI::SrcSN, quint8(0));
+
+  // Over two lines: no word, nothing searched.
+  const int at = lineOf(QStringLiteral("frmMain"), line);
+  showCode(QStringLiteral("frmMain"), at, 5, 0)->SetSelection(at, 5, at + 1, 3);
+  window().Get_Inform(QVariant());
+  EXPECT_EQ(window().find<vb::forms::TextBox>(QStringLiteral("FTx_SrcWd"))->Text(), QStringLiteral("WindowLeft"));
+  // "Set m_Customers" is one word: the bar put after it splits there, leaving an empty second word.
+  select(QStringLiteral("frmMain"), QStringLiteral("Set m_Customers = g_Customers"), QStringLiteral("Set m_Customers"));
+  window().Get_Inform(QVariant());
+  EXPECT_EQ(Src_Eng::MMn_SWord, (QStringList{QStringLiteral("Set m_Customers"), QString()}));
+  const QStringList hits = hitLines();
+  ASSERT_FALSE(hits.isEmpty());
+  for (const QString& h : hits) EXPECT_TRUE(h.contains(QStringLiteral("Set m_Customers"))) << h.toStdString();
 }
 
 TEST_F(Vb6SearchWindowTest, AnEleventhNestedWithStopsTheSearchWithAMessage) {

@@ -518,7 +518,7 @@ void Frm_Search::installEngineUi() {
   ui = Src_Eng::SrcUi{};
   ui.message = message;
   ui.doEvents = [] { QCoreApplication::processEvents(); };
-  ui.progress = [this](const QString& caption, double fraction, unsigned rgb) {
+  ui.progress = [this](const QString& caption, double fraction, unsigned colour) {
     auto* panel = find<PictureBox>(QStringLiteral("FPc_Status"));
     auto* label = find<Label>(QStringLiteral("FLb_Status"));
     auto* bar = find<Label>(QStringLiteral("FLb_Prog"));
@@ -528,11 +528,14 @@ void Frm_Search::installEngineUi() {
       panel->setVisible(false);
       return;
     }
-    label->setCaption(caption);
-    bar->setBackColor(rgb);
-    bar->Move(0, 0, int(prog->ScaleWidth() * qBound(0.0, fraction, 1.0)), prog->ScaleHeight());
-    panel->setVisible(true);
-    panel->ZOrder(0);
+    // A new display is laid over the status bar once and the window refreshed; as the run goes on only the bar
+    // grows, so letting pending events run repaints the bar and not the window.
+    if (fraction == 0 || !panel->Visible() || label->Caption() != caption || bar->BackColor() != qint64(colour)) {
+      Mod_Form::Set_Sts_Bar(*this, caption, colour);
+      panel->ZOrder(0);
+      Refresh();
+    }
+    if (fraction > 0) bar->Move(0, 0, int(prog->ScaleWidth() * qMin(fraction, 1.0)), prog->ScaleHeight());
   };
   ui.setScope = [this](int index) {
     Guard guard;

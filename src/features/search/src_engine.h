@@ -31,8 +31,9 @@ struct SrcUi {
   // The program's message box; returns the answer (1 OK, 2 Cancel, 6 Yes, 7 No). Default: Srv_Dsp_Msg.
   std::function<int(const QString& text, int icon, int buttons, int deflt)> message;
   std::function<void()> doEvents;                        // let pending window events run
-  // Progress panel: caption and bar fraction 0..1 with its colour; a negative fraction hides the panel.
-  std::function<void(const QString& caption, double fraction, unsigned rgb)> progress;
+  // Progress panel: caption and bar fraction 0..1 with its colour (&HBBGGRR, as RGB() gives it); a fraction of 0
+  // starts a new display, a negative one hides the panel.
+  std::function<void(const QString& caption, double fraction, unsigned colour)> progress;
   // The search set an option control by code (scope index, match-option index); the window mirrors it.
   std::function<void(int index)> setScope;
   std::function<void(int index)> setMatchOption;

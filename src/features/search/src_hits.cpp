@@ -172,7 +172,7 @@ void Set_Res_Lin() {
   }
   const bool progress = v.FLs_Result.size() > 300;
   const int step = qMax(1, int(v.FLs_Result.size() / 10));
-  if (progress) src_detail::Progress(QStringLiteral("検索結果を編集しています"), 0, 0x00FF00);
+  if (progress) src_detail::Progress(QStringLiteral("検索結果を編集しています"), 0, src_detail::kGreenBar);
 
   Int_RTx_Inf();
   if (v.MMn_SVwKd == 13) MMn_HitWd = MMn_CalWd.split(u' ');
@@ -184,7 +184,7 @@ void Set_Res_Lin() {
   for (int i = 0; i <= last; ++i) {
     Set_Res_Lop(i);
     if (progress && (i + 1) % step == 0)
-      src_detail::Progress(QStringLiteral("検索結果を編集しています"), double(i + 1) / v.FLs_Result.size(), 0x00FF00);
+      src_detail::Progress(QStringLiteral("検索結果を編集しています"), double(i + 1) / v.FLs_Result.size(), src_detail::kGreenBar);
   }
   g_search = nullptr;
   MMn_HitFg = search.found;

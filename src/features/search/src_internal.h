@@ -31,8 +31,12 @@ inline int Message(const QString& text, int icon, int buttons, int deflt) {
 inline void DoEvents() {
   if (Ui().doEvents) Ui().doEvents();
 }
-inline void Progress(const QString& caption, double fraction, unsigned rgb) {
-  if (Ui().progress) Ui().progress(caption, fraction, rgb);
+// The colours of the progress bar (&HBBGGRR): RGB(0, 255, 255) while searching, RGB(0, 255, 0) while the usage
+// is examined and the result is written.
+constexpr unsigned kCyanBar = 0xFFFF00;
+constexpr unsigned kGreenBar = 0x00FF00;
+inline void Progress(const QString& caption, double fraction, unsigned colour) {
+  if (Ui().progress) Ui().progress(caption, fraction, colour);
 }
 template <class Body>
 void EventBoundary(const char* place, Body&& body) {

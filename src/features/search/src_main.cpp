@@ -174,27 +174,27 @@ void Src_Main() {
   FVl_HitMm.clear();
 
   const int components = ComponentCount();
-  if (v.MMn_SVwSc != 0) src_detail::Progress(QStringLiteral("検索しています"), 0, 0x00FFFF);
+  if (v.MMn_SVwSc != 0) src_detail::Progress(QStringLiteral("検索しています"), 0, src_detail::kCyanBar);
 
   // First pass.
   for (int i = 1; i <= MRf_MdlCl.count(); ++i) {
     Set_Mdl_Fld(i);
     const bool visit = v.MMn_SVwSc == 2 || kind == 14 || kind == 15 || MRf_MdlNm == v.MMn_SVwSM;
     if (visit && Tes_CMd_Fnd(MRf_MdlNm)) Src_Modul(1);
-    if (v.MMn_SVwSc != 0) src_detail::Progress(QStringLiteral("検索しています"), double(i) / components, 0x00FFFF);
+    if (v.MMn_SVwSc != 0) src_detail::Progress(QStringLiteral("検索しています"), double(i) / components, src_detail::kCyanBar);
     src_detail::DoEvents();
   }
 
   // Second pass of the usage kinds.
   if (src_detail::IsUsageKind(kind) && !FVl_CndKy().isEmpty()) {
     const bool wide = v.MMn_SVwSc == 2 || (v.MMn_SVwSc == 1 && (FVl_CndPb || kind == 14));
-    if (wide) src_detail::Progress(QStringLiteral("使用状況を調査しています"), 0, 0x00FF00);
+    if (wide) src_detail::Progress(QStringLiteral("使用状況を調査しています"), 0, src_detail::kGreenBar);
     FVl_CndMk.assign(size_t(FVl_CndLs.size()) + 1, 0);
     for (int i = 1; i <= MRf_MdlCl.count(); ++i) {
       Set_Mdl_Fld(i);
       if (v.MMn_SVwSc == 2 || MRf_MdlNm == v.MMn_SVwSM || ((kind == 7 || kind == 10) && FVl_CndPb)) Src_Modul(2);
       if (v.MMn_SVwSc == 2 || FVl_CndPb)
-        src_detail::Progress(QStringLiteral("使用状況を調査しています"), double(i) / components, 0x00FF00);
+        src_detail::Progress(QStringLiteral("使用状況を調査しています"), double(i) / components, src_detail::kGreenBar);
       src_detail::DoEvents();
     }
     ListCandidates(kind);

@@ -188,7 +188,7 @@ void Src_Modul(int pass) {
     if (v.MMn_SVwSc == 1 && ((pass == 1 && kind != 14) || (pass == 2 && !FVl_CndPb))) {
       const bool usage = pass == 2 && kind == 14;
       src_detail::Progress(usage ? QStringLiteral("使用状況を調査しています") : QStringLiteral("検索しています"),
-                           double(FVl_MemIx) / members, usage ? 0x00FF00 : 0x00FFFF);
+                           double(FVl_MemIx) / members, usage ? src_detail::kGreenBar : src_detail::kCyanBar);
     }
   }
 }

@@ -12,6 +12,7 @@
 #include "core/services/sub_position.h"
 #include "features/search/frm_search.h"
 #include "features/search/search_feature.h"
+#include "platform/forms/bars.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/form.h"
 #include "platform/forms/list_view.h"
@@ -36,6 +37,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <array>
 #include <QTreeView>
@@ -812,6 +814,56 @@ TEST_F(SearchWindowTest, TheSearchRunsUnderTheHourglass) {
   ASSERT_FALSE(pointers.isEmpty());
   EXPECT_EQ(pointers.first(), 11);
   EXPECT_EQ(pointers.last(), 0);
+}
+
+// A search over the project shows its progress over the status bar while it runs: a panel 6 pixels in from the
+// bar's top-left corner, 8 pixels narrower than its first panel and 10 pixels lower than the bar, the caption
+// "検索しています" and a cyan bar that has covered one module's share of the frame when the first module is done
+// (the window's pending events run after every module); the panel is gone when the search has ended.
+TEST_F(SearchWindowTest, AProjectWideSearchShowsItsProgressOverTheStatusBar) {
+  window().Show();
+  word().setText(QStringLiteral("word"));
+  option("FOp_Scope", 2).setValue(true);
+  QCoreApplication::processEvents();
+  struct Seen {
+    bool shown = false;
+    QRect panel, expected;
+    QString caption;
+    qint64 colour = -1;
+    int barWidth = -1, frameWidth = -1, barHeight = -1, frameHeight = -1;
+  } seen;
+  auto* panel = window().find<vb::forms::PictureBox>(QStringLiteral("FPc_Status"));
+  auto* frame = window().find<vb::forms::PictureBox>(QStringLiteral("FPc_Prog"));
+  auto* label = window().find<vb::forms::Label>(QStringLiteral("FLb_Status"));
+  auto* bar = window().find<vb::forms::Label>(QStringLiteral("FLb_Prog"));
+  auto* status = window().find<vb::forms::StatusBar>(QStringLiteral("FSb_Info"));
+  ASSERT_TRUE(panel && frame && label && bar && status);
+  // The first time the search lets pending events run: after the first of the project's two modules.
+  const auto look = [&] {
+    const int p = int(Frm_Shared::MMn_TwpPX);
+    seen.shown = panel->Visible();
+    seen.panel = QRect(panel->Left(), panel->Top(), panel->Width(), panel->Height());
+    seen.expected = QRect(status->Left() + 6 * p, status->Top() + 6 * p, status->Panels().Item(1).Width() - 8 * p,
+                          status->Height() - 10 * p);
+    seen.caption = label->Caption();
+    seen.colour = bar->BackColor();
+    seen.barWidth = bar->Width();
+    seen.frameWidth = frame->ScaleWidth();
+    seen.barHeight = bar->Height();
+    seen.frameHeight = frame->ScaleHeight();
+  };
+  inEventLoop([&] {
+    QTimer::singleShot(0, look);
+    window().FBt_Start_Click();
+  });
+  ASSERT_GT(View().MMn_SVwHt, 0);
+  ASSERT_TRUE(seen.shown);
+  EXPECT_EQ(seen.panel, seen.expected);
+  EXPECT_EQ(seen.caption, QStringLiteral("検索しています"));
+  EXPECT_EQ(seen.colour, vb::forms::vbRGB(0, 255, 255));
+  EXPECT_NEAR(seen.barWidth, seen.frameWidth / 2, Frm_Shared::MMn_TwpPX);
+  EXPECT_EQ(seen.barHeight, seen.frameHeight);
+  EXPECT_FALSE(panel->Visible());
 }
 
 TEST_F(SearchWindowTest, CopyPutsTheRichTextOrThePlainTextOnTheClipboard) {

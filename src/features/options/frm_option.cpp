@@ -90,18 +90,21 @@ struct Choice {
   std::optional<LongF> longField = {};
   int x = 2700;
 };
-// A colour sample, with check boxes in the columns beside it when any are given.
+// A colour sample, with check boxes in the columns beside it when any are given; when words are given, the boxes
+// carry them as captions on the line below the row instead.
 struct Colour {
   const char* caption;
   bool textColours;
   int index;
   LongF field;
   std::vector<Box> beside = {};
+  std::vector<const char*> words = {};
 };
-// A caption without a sample and the check boxes beside it.
+// A caption without a sample and the check boxes beside it, each carrying its word.
 struct Marks {
   const char* caption;
   std::vector<Box> beside;
+  std::vector<const char*> words;
 };
 struct Numeric {
   const char* caption;
@@ -265,6 +268,18 @@ class Frm_Option::PageBuilder {
       ++column;
     }
   }
+  // Check boxes that carry their own words, side by side from x.
+  void worded(const std::vector<Box>& boxes, const std::vector<const char*>& words, int x) {
+    for (size_t i = 0; i < boxes.size() && i < words.size(); ++i) {
+      const Box& b = boxes[i];
+      if (!b.name) continue;
+      const QString word = QString::fromUtf8(words[i]);
+      CheckBox& c = check(QLatin1String(b.name), b.index, word, b.field, b.element, x, false);
+      const int w = 300 + int(word.size()) * 210;
+      c.Move(x, y_, w, 270);
+      x += w + 240;
+    }
+  }
   void numeric(const QString& caption, const QString& text, const QString& updown, const QString& rangeCaption, int lo,
                int hi, int step, int maxLength, std::optional<ByteF> byteField, std::optional<LongF> longField,
                const QString& messageName, const QString& rangeName) {
@@ -407,14 +422,17 @@ class Frm_Option::PageBuilder {
     options(QString::fromUtf8(c.caption), QLatin1String(c.name), captions, c.indexes, c.values, c.byteField, c.longField, c.x);
   }
   void add(const Colour& c) {
-    colour(QString::fromUtf8(c.caption), c.textColours, c.index, c.field, c.beside.empty());
+    colour(QString::fromUtf8(c.caption), c.textColours, c.index, c.field, c.beside.empty() || !c.words.empty());
     if (c.beside.empty()) return;
-    emphasis(c.beside);
+    if (c.words.empty())
+      emphasis(c.beside);
+    else
+      worded(c.beside, c.words, kLeft + 480);
     next();
   }
   void add(const Marks& m) {
     label(QString::fromUtf8(m.caption), kLeft);
-    emphasis(m.beside);
+    worded(m.beside, m.words, kColour);
     next();
   }
   void add(const Numeric& n) {
@@ -521,7 +539,8 @@ void Frm_Option::buildPages() {
   using Custom = PageBuilder::Custom;
   const Box none;
   const std::vector<const char*> shown = {"対象", "表示色", "太字", "斜体", "下線"};
-  const std::vector<const char*> emphasis = {"", "表示色", "太字", "斜体", "下線"};
+  const std::vector<const char*> boldItalicUnderline = {"太字", "斜体", "下線"};
+  const std::vector<const char*> marks = {"斜体", "下線", "取消線"};
   const std::vector<const char*> background = {"対象", "背景色", "グリッド"};
   const std::vector<const char*> scope = {"プロシージャ", "モジュール", "プロジェクト", "直前の範囲"};
 
@@ -640,9 +659,9 @@ void Frm_Option::buildPages() {
         Colour{"プロシージャ一覧", false, 1, SI::BkcMem}}},
       {" プロシージャ参照関係/6 ",
        {Check{"FCk_DspEP", -1, "エラー処理部のプロシージャは表示しない", SI::DspEP},
-        Columns{shown},
         Colour{"呼出・参照プロシージャの表示色・強調", true, 4, SI::ClrRef,
-               {box("FCk_RePBd", 1, SI::BldRef), box("FCk_RePBd", 2, SI::ItlRef), box("FCk_RePBd", 0, SI::UdlRef)}},
+               {box("FCk_RePBd", 1, SI::BldRef), box("FCk_RePBd", 2, SI::ItlRef), box("FCk_RePBd", 0, SI::UdlRef)},
+               boldItalicUnderline},
         Colour{"呼出・参照元プロシージャの背景色", true, 5, SI::BkcRFr},
         Colour{"呼出・参照先プロシージャの背景色", true, 26, SI::BkcRTo},
         Colour{"選択プロシージャの背景色", true, 10, SI::BkcRSl},
@@ -660,9 +679,9 @@ void Frm_Option::buildPages() {
         Choice{"その他(キワード､プロパティ名等)", "FOp_SrcSE", {"プロシージャ", "直前の範囲"}, {0, 1}, {0, 1}, SI::SrcSE},
         Heading{"文字列以外の情報検索時の検索対象範囲"},
         Choice{"", "FOp_AScSc", scope, {0, 1, 2, 3}, {0, 1, 2, 3}, SI::AScSc, {}, kLeft + 240},
-        Columns{emphasis},
         Colour{"対象文字列の表示色・強調", true, 15, SI::ClrSrc,
-               {box("FCk_SrcBd", 1, SI::SrcBd, 1), box("FCk_SrcBd", 2, SI::SrcBd, 2), box("FCk_SrcBd", 0, SI::SrcBd, 0)}},
+               {box("FCk_SrcBd", 1, SI::SrcBd, 1), box("FCk_SrcBd", 2, SI::SrcBd, 2), box("FCk_SrcBd", 0, SI::SrcBd, 0)},
+               boldItalicUnderline},
         Numeric{"警告メッセージ表示行数", "FTx_SCMax", "FUp_SCMax", "50～2000", 50, 2000, 50, 4, std::nullopt, SI::SCMax,
                 "警告メッセージ表示件数", "FLb_WSMax"},
         Numeric{"検索結果表示ビュー数", "FTx_ViwCn0", "FUp_ViwCn0", "3 ～ 30", 3, 30, 1, 3, SI::ViwCn0, std::nullopt,
@@ -679,12 +698,14 @@ void Frm_Option::buildPages() {
         Check{"FCk_RevDS", -1, "整形処理の対象に変数・定数の宣言文を含める", SI::RevDS},
         Check{"FCk_SelOt", -1, "選択対象外コードの表示を規定とする", SI::SelOt},
         Check{"FCk_RCmDs", -1, "先頭の呼出プロシージャコメントのみを表示する", SI::RCmDs},
-        Columns{emphasis},
         Colour{"選択要素表示色・強調", true, 16, SI::ClrSel,
-               {box("FCk_CtlBd", 1, SI::CtlBd, 1), box("FCk_CtlBd", 2, SI::CtlBd, 2), box("FCk_CtlBd", 0, SI::CtlBd, 0)}},
+               {box("FCk_CtlBd", 1, SI::CtlBd, 1), box("FCk_CtlBd", 2, SI::CtlBd, 2), box("FCk_CtlBd", 0, SI::CtlBd, 0)},
+               boldItalicUnderline},
         Colour{"呼出プロシージャ表示色・強調", true, 19, SI::ClrCal,
-               {box("FCk_RefBd", 1, SI::RefBd, 1), box("FCk_RefBd", 2, SI::RefBd, 2), box("FCk_RefBd", 0, SI::RefBd, 0)}},
-        Colour{"　　〃　　コメント表示色・強調", true, 31, SI::ClrCCm, {box("FCk_RefBd", 4, SI::CCmBd), box("FCk_RefBd", 3, SI::CCmIt), none}},
+               {box("FCk_RefBd", 1, SI::RefBd, 1), box("FCk_RefBd", 2, SI::RefBd, 2), box("FCk_RefBd", 0, SI::RefBd, 0)},
+               boldItalicUnderline},
+        Colour{"　　〃　　コメント表示色・強調", true, 31, SI::ClrCCm, {box("FCk_RefBd", 4, SI::CCmBd), box("FCk_RefBd", 3, SI::CCmIt)},
+               boldItalicUnderline},
         Colour{"インデント線色", true, 9, SI::ClrIdt},
         Numeric{"インデント間隔", "FTx_IdtCn", "FUp_IdtCn", "2 ～ 8", 2, 8, 2, 2, SI::IdtCn, std::nullopt, "インデント数"},
         Numeric{"制御文表示ビュー数", "FTx_ViwCn1", "FUp_ViwCn1", "3 ～ 30", 3, 30, 1, 3, SI::ViwCn1, std::nullopt, "制御文表示ビュー数"},
@@ -727,16 +748,16 @@ void Frm_Option::buildPages() {
                 "追加、削除行最大表示行数"},
         Numeric{"警告メッセージ表示行数", "FTx_DfMax", "FUp_DfMax", "100 ～ 2000", 100, 2000, 100, 4, std::nullopt, SI::DfMax,
                 "警告メッセージ表示件数"},
-        Columns{emphasis},
         Colour{"差異識別子の表示色・強調", true, 18, SI::ClrSMk,
-               {box("FCk_SMkBd", 0, SI::SMkBd, 0), box("FCk_SMkBd", 1, SI::SMkBd, 1), box("FCk_SMkBd", 2, SI::SMkBd, 2)}},
+               {box("FCk_SMkBd", 0, SI::SMkBd, 0), box("FCk_SMkBd", 1, SI::SMkBd, 1), box("FCk_SMkBd", 2, SI::SMkBd, 2)},
+               boldItalicUnderline},
         Colour{"変更コード区分線の色・強調", true, 17, SI::ClrSLn,
-               {box("FCk_SLnBd", 0, SI::SLnBd, 0), box("FCk_SLnBd", 1, SI::SLnBd, 1), box("FCk_SLnBd", 2, SI::SLnBd, 2)}},
-        Columns{{"", "", "斜体", "下線", "取消線"}},
-        Marks{"変更コードの強調", {box("FCk_CodIt", 0, SI::CodIt, 0), box("FCk_CodUl", 0, SI::CodUl, 0), box("FCk_CodEl", 0, SI::CodEl, 0)}},
-        Marks{"変更前コードの強調", {box("FCk_CodIt", 1, SI::CodIt, 1), box("FCk_CodUl", 1, SI::CodUl, 1), box("FCk_CodEl", 1, SI::CodEl, 1)}},
-        Marks{"追加コードの強調", {box("FCk_CodIt", 2, SI::CodIt, 2), box("FCk_CodUl", 2, SI::CodUl, 2), box("FCk_CodEl", 2, SI::CodEl, 2)}},
-        Marks{"削除コードの強調", {box("FCk_CodIt", 3, SI::CodIt, 3), box("FCk_CodUl", 3, SI::CodUl, 3), box("FCk_CodEl", 3, SI::CodEl, 3)}},
+               {box("FCk_SLnBd", 0, SI::SLnBd, 0), box("FCk_SLnBd", 1, SI::SLnBd, 1), box("FCk_SLnBd", 2, SI::SLnBd, 2)},
+               boldItalicUnderline},
+        Marks{"変更コードの強調", {box("FCk_CodIt", 0, SI::CodIt, 0), box("FCk_CodUl", 0, SI::CodUl, 0), box("FCk_CodEl", 0, SI::CodEl, 0)}, marks},
+        Marks{"変更前コードの強調", {box("FCk_CodIt", 1, SI::CodIt, 1), box("FCk_CodUl", 1, SI::CodUl, 1), box("FCk_CodEl", 1, SI::CodEl, 1)}, marks},
+        Marks{"追加コードの強調", {box("FCk_CodIt", 2, SI::CodIt, 2), box("FCk_CodUl", 2, SI::CodUl, 2), box("FCk_CodEl", 2, SI::CodEl, 2)}, marks},
+        Marks{"削除コードの強調", {box("FCk_CodIt", 3, SI::CodIt, 3), box("FCk_CodUl", 3, SI::CodUl, 3), box("FCk_CodEl", 3, SI::CodEl, 3)}, marks},
         // The strike-through of changed and added code carries its field unchanged: the box is not shown.
         Custom([this](PageBuilder&, Frame&) {
           for (int k : {0, 2}) find<CheckBox>(QStringLiteral("FCk_CodEl"), k)->setVisible(false);

@@ -57,6 +57,40 @@ TEST_F(MessageBoxTest, BeforeConnectionTheSystemBoxIsCentredOverTheIdeAndTitled)
   EXPECT_EQ(boxes[0].style, 32 + 256 + 4);
 }
 
+// The owner of the system box is the owner form's window when one is given; the hourglass of a long step gives way
+// to the arrow for the question and is not put back afterwards.
+TEST_F(MessageBoxTest, BeforeConnectionAnOwnerFormsWindowOwnsTheBoxAndThePointerTurnsToTheArrow) {
+  struct Case {
+    const char* name;
+    QString owner;
+    qintptr window;
+  };
+  const Case cases[] = {{"owner form given", QStringLiteral("Frm_GetIf"), 4242}, {"no owner form", QString(), 77}};
+  Srv_Links::windowOfForm = [](const QString& form) -> qintptr { return form == QLatin1String("Frm_GetIf") ? 4242 : 0; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.clear();
+    std::vector<int> pointers;
+    Srv_Links::setMousePointer = [&](int p) { pointers.push_back(p); };
+    qintptr centredOver = -1;
+    Srv_Links::Start_MHk_MBox = [&](qintptr h) { centredOver = h; };
+    int pointersWhenShown = -1;
+    Srv_Links::systemMessageBox = [&](qintptr owner, const QString& text, const QString& title, int style) {
+      pointersWhenShown = int(pointers.size());
+      boxes.push_back({owner, text, title, style});
+      return 1;
+    };
+    EXPECT_EQ(Srv_Dsp_Msg(QStringLiteral("中止しました。"), 4, 0, 0, c.owner), 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].owner, c.window);
+    EXPECT_EQ(centredOver, c.window);
+    EXPECT_EQ(boxes[0].style, 64);
+    ASSERT_EQ(pointersWhenShown, 1);
+    EXPECT_TRUE(pointers[0] == 0 || pointers[0] == 1) << pointers[0];  // the default pointer or the arrow
+    EXPECT_EQ(pointers.size(), 1u);  // not set back after the answer
+  }
+}
+
 TEST_F(MessageBoxTest, AfterConnectionTheOwnWindowGetsTheTextUnchanged) {
   Mod_Main::MMn_ConFg = true;
   bool gatesClosedWhileShowing = false;
@@ -274,9 +308,10 @@ TEST_F(TraceAndReportTest, AFileTheDesktopFindsNoProgramForIsSaidSoOnceItsOpener
     QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(opener)), 5000);
     QCoreApplication::processEvents();
     ASSERT_EQ(boxes.size(), c.said ? 1u : 0u);
-    if (c.said)
+    if (c.said) {
       EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("「%1」を開くプログラムを起動できませんでした。").arg(QLatin1String(c.file))))
           << boxes[0].text.toStdString();
+    }
   }
   win32::setProcessLauncher({});
 }

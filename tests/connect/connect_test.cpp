@@ -90,6 +90,124 @@ TEST_F(ConnectTest, ConnectionBuildsTheBarsWithTheirCaptionsTagsAndPositions) {
   EXPECT_TRUE(messages.empty());
 }
 
+// Every item of the pop-up "その他の機能", the support pop-up, the edition toolbar and "Vyx Select": caption, tag,
+// separator above, visibility, and a face exactly where the tag is positive.
+TEST_F(ConnectTest, EveryItemOfTheAddInsBarsHasItsCaptionTagSeparatorAndVisibility) {
+  struct Case {
+    const char* caption;
+    int tag;
+    bool separator;
+    bool visible = true;
+  };
+  struct BarCase {
+    QString bar;  // "" for the pop-up "その他の機能" on the Code Window menu
+    std::vector<Case> items;
+  };
+  const BarCase bars[] = {
+      {QString(),
+       {{"プロジェクト構成情報...(&1)", 122, false}, {"コントロール情報...(&2)", 128, false},
+        {"変数・定数定義情報...(&3)", 130, false}, {"コード差分...(&4)", 138, false},
+        {"ドキュメント生成...(&5)", 129, true}, {"コード整形(&N)", 278, true},
+        {"As句の整列(&A)", 132, false}, {"行内コメントの整列(&M)", 131, false},
+        {"代入文の反転 (&R)", 133, false}, {"コードウィンドウ分割・解除(&Y)", 177, true},
+        {"IDE内ウィンドウの表示切替(&P)", 142, false}, {"コード・オブジェクトの表示切替(&B)", 150, false},
+        {"オプション設定...(&O)", 146, true}, {"ヘルプの表示...(&H)", 777, true}}},
+      {QStringLiteral("Vyx/Accessサポート"),
+       {{"オプション設定...(&O)", 146, false}, {"更新情報の初期化(&D)", 147, true}, {"障害レポート表示(&E)", 888, true},
+        {"ヘルプの表示...(&H)", 777, true}, {"バージョン情報...(&A)", 272, false}}},
+      {QStringLiteral("Vyx/Access"),  // outside debug mode: no "無効コード管理..."
+       {{"変更履歴登録", 188, false},
+        {"プロシージャ変更履歴...", 151, true},
+        {"プロジェクト構成情報...", 122, false},
+        {"プロシージャ参照関係...", 123, false},
+        {"検索...", 124, false},
+        {"コード制御構造...", 125, false},
+        {"変数・定数定義情報...", 130, false},
+        {"コード差分...", 138, false},
+        {"コントロール情報...", 128, false, false},
+        {"ドキュメント生成...", 129, true},
+        {"定型文挿入...", 126, true},
+        {"プロシージャ定義行に移動", 153, true},
+        {"最終変更行に移動", 154, false},
+        {"プロシージャ最終行に移動", 155, false},
+        {"行ジャンプ...", 283, false},
+        {"コード整形", 278, true},
+        {"As句の整列", 132, false},
+        {"行内コメントの整列", 131, false},
+        {"代入文の反転", 133, false},
+        {"IDE内ウィンドウの表示切替", 142, true},
+        {"コードウィンドウ分割・解除", 177, false},
+        {"すべてのコード・デザイナウィンドウを閉じる", 144, false},
+        {"コード・オブジェクトの表示切替", 150, false},
+        {"トレース用命令文の設定・解除...", 135, true},
+        {"エラー処理用行ラベルの解除...", 137, false},
+        {"エラー処理用行ラベルの設定...", 134, false},
+        {"プロジェクト情報取得", 377, true},
+        {"オプション設定", 146, false},
+        {"ヘルプの表示", 777, false}}},
+      {QStringLiteral("Vyx Select"),
+       {{"プロシージャ変更履歴...(&0)", 151, false},
+        {"プロジェクト構成情報...(&1)", 122, false},
+        {"プロシージャ参照関係...(&2)", 123, false},
+        {"検索...(&3)", 124, false},
+        {"コード制御構造...(&4)", 125, false},
+        {"コントロール情報...(&5)", 128, false, false},
+        {"変数・定数定義情報...(&6)", 130, false},
+        {"コード差分...(&7)", 138, false},
+        {"ドキュメント生成...(&8)", 129, false},
+        {"定型文挿入...(&9)", 126, false},
+        {"無効コード管理...(&A)", 127, false},
+        {"すべて最小化する(&N)", 0, true},
+        {"すべて元のサイズに戻す(&R)", 0, false},
+        {"すべて閉じる(&C)", 0, false},
+        {"複数ウィンドウ同時表示を無効にする&M)", 146, true},
+        {"ウィンドウサイズ自動調整を有効にする(&S)", 146, false}}},
+  };
+  connect();
+  ASSERT_TRUE(Mod_Main::MMn_ConFg);
+  for (const BarCase& b : bars) {
+    SCOPED_TRACE(b.bar.isEmpty() ? std::string("その他の機能") : b.bar.toStdString());
+    const office::CommandBarControls* controls = nullptr;
+    if (b.bar.isEmpty()) {
+      auto other = bar(QStringLiteral("Code Window"))->Controls().find(QStringLiteral("その他の機能...(&7)"));
+      ASSERT_TRUE(other);
+      controls = &other->Controls();
+    } else {
+      auto found = bar(b.bar);
+      ASSERT_TRUE(found);
+      controls = &found->Controls();
+    }
+    ASSERT_EQ(controls->Count(), int(b.items.size()));
+    for (int i = 0; i < int(b.items.size()); ++i) {
+      const Case& c = b.items[size_t(i)];
+      const auto ctl = controls->Item(i + 1);
+      SCOPED_TRACE(c.caption);
+      EXPECT_EQ(ctl->Caption(), QString::fromUtf8(c.caption));
+      EXPECT_EQ(ctl->Type(), office::msoControlButton);
+      EXPECT_EQ(ctl->Tag(), c.tag == 0 ? QString() : QString::number(c.tag));
+      EXPECT_EQ(ctl->BeginGroup(), c.separator);
+      EXPECT_EQ(ctl->Visible(), c.visible);
+      EXPECT_EQ(!ctl->Picture().isNull(), c.tag > 0);
+      if (c.tag > 0) {
+        EXPECT_EQ(ctl->Picture().size(), QSize(16, 16));
+      }
+      EXPECT_TRUE(ctl->Temporary());
+    }
+  }
+  // The Code Window items: tags, faces and positions from 1 upward.
+  const int cwTags[] = {124, 136, 125, 123, 151, 188, -1};
+  auto cw = bar(QStringLiteral("Code Window"));
+  for (int i = 0; i < 7; ++i) {
+    SCOPED_TRACE(kCodeWindowItems[i].toStdString());
+    EXPECT_EQ(cw->Controls().Item(i + 1)->Tag(), QString::number(cwTags[i]));
+    EXPECT_EQ(!cw->Controls().Item(i + 1)->Picture().isNull(), cwTags[i] > 0);
+    EXPECT_TRUE(cw->Controls().Item(i + 1)->Temporary());
+  }
+  // The shared measures: a window rolled up to its title bar, and the smallest tool-window width.
+  EXPECT_GT(Frm_Shared::MMn_MinHt, 0);
+  EXPECT_EQ(Frm_Shared::MMn_MinWd, Frm_Shared::MMn_TwpPX * 260);
+}
+
 TEST_F(ConnectTest, SnippetFolderAndDebugMarkerAddTheirItems) {
   QDir().mkpath(dataRoot() + QStringLiteral("/Velmora2"));
   QFile marker(install_->filePath(QStringLiteral("debug.txt")));

@@ -674,6 +674,15 @@ TEST_F(OptionsTest, TheSmallDialogsKeepTheirDesignedLayout) {
   auto* slider = mouse.find<vb::forms::Slider>(QStringLiteral("FSl_WMove"));
   EXPECT_EQ(slider->Min(), 1);
   EXPECT_EQ(slider->Max(), 24);
+  EXPECT_EQ(mouse.Width(), 3825);
+  EXPECT_EQ(mouse.Height(), 525);
+  EXPECT_FALSE(mouse.MinButton());
+  EXPECT_FALSE(mouse.MaxButton());
+  for (const char* end : {"Label1", "Label2"}) {
+    auto* l = mouse.find<vb::forms::Label>(QString::fromLatin1(end));
+    EXPECT_EQ(l->Font().Size(), 9) << end;
+    EXPECT_TRUE(l->Font().Bold()) << end;
+  }
   Forms::Unload(mouse);
   flush();
   auto& version = Forms::Get<Frm_Version>(QStringLiteral("Frm_Version"));
@@ -682,8 +691,19 @@ TEST_F(OptionsTest, TheSmallDialogsKeepTheirDesignedLayout) {
   EXPECT_EQ(version.find<vb::forms::Label>(QStringLiteral("FLb_ProIx"))->ForeColor(), vbRGB(0, 0, 128));
   EXPECT_EQ(version.find<vb::forms::Label>(QStringLiteral("FLb_RevNo"))->ForeColor(), vbRGB(192, 64, 0));
   EXPECT_EQ(version.find<vb::forms::Label>(QStringLiteral("FLb_Cpyrt"))->ForeColor(), 0);
-  EXPECT_TRUE(version.find<vb::forms::Label>(QStringLiteral("FLb_ProIx"))->Font().Bold());
-  EXPECT_TRUE(version.find<vb::forms::Label>(QStringLiteral("FLb_RevNo"))->Font().Bold());
+  struct FontCase {
+    const char* label;
+    double size;
+    bool bold;
+  };
+  for (const FontCase& fc : {FontCase{"FLb_ProIx", 14.25, true}, FontCase{"FLb_RevNo", 9.75, true}, FontCase{"FLb_Cpyrt", 8.25, false}}) {
+    auto* l = version.find<vb::forms::Label>(QString::fromLatin1(fc.label));
+    EXPECT_NEAR(l->Font().Size(), fc.size, 0.01) << fc.label;
+    EXPECT_EQ(l->Font().Bold(), fc.bold) << fc.label;
+    EXPECT_EQ(l->Alignment(), 1) << fc.label << ": right-aligned";
+  }
+  EXPECT_FALSE(version.MinButton());
+  EXPECT_FALSE(version.MaxButton());
   // Closed by its close box the dialog flag is clear again.
   Forms::Unload(version, vb::forms::vbFormControlMenu);
   EXPECT_FALSE(Mod_Main::MMn_DlgFg);

@@ -216,6 +216,7 @@ TEST_F(ManagerTest, RefusedRequestsShowNothingAndLeaveTheTimerByTheLoadedForms) 
     ASSERT_EQ(messages.size(), c.message.isEmpty() ? 0u : 1u);
     if (!c.message.isEmpty()) {
       EXPECT_TRUE(messages[0].text.contains(c.message));
+      EXPECT_EQ(messages[0].style, 48) << "exclamation icon, OK button only";
     }
     ASSERT_FALSE(timerCalls.empty());
     EXPECT_FALSE(focusTimer);
@@ -224,6 +225,22 @@ TEST_F(ManagerTest, RefusedRequestsShowNothingAndLeaveTheTimerByTheLoadedForms) 
 
 // A cancelled analysis ends the show before its last step: the timer stays off, also while windows are open, until
 // the next operation switches it on; a refusal by message ends with the last step.
+// Another project has become the active one since the last analysis: the windows of the old one are unloaded, not
+// merely hidden, before the requested window shows for the new one.
+TEST_F(ManagerTest, AnotherActiveProjectUnloadsTheOldProjectsWindowsFirst) {
+  frm_sys().set(store::SI::WinDs0, 1);
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Move"), false);
+  ASSERT_NE(loaded(QStringLiteral("Frm_Move")), nullptr);
+  Mod_Ref::MRf_PrjNm = QStringLiteral("OtherProject");
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Value"), false);
+  flush();
+  EXPECT_EQ(loaded(QStringLiteral("Frm_Move")), nullptr);
+  ASSERT_NE(loaded(QStringLiteral("Frm_Value")), nullptr);
+  EXPECT_TRUE(loaded(QStringLiteral("Frm_Value"))->Visible());
+  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(focusTimer);
+}
+
 TEST_F(ManagerTest, ACancelledAnalysisLeavesTheTimerOffWhileARefusalRunsTheLastStep) {
   frm_sys().set(store::SI::WinDs0, 1);
   Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_List"), false);
@@ -420,6 +437,34 @@ TEST_F(DialogTest, PopUpsCloseFirst) {
   Forms::Get(QStringLiteral("Frm_PopUp"));
   Mod_Form::Unl_Pop_Frm();
   EXPECT_FALSE(Mod_Form::Chk_Lod_Frm(QStringLiteral("Frm_PopUp")));
+
+  // A dialog opened while the pop-up window stands closes it before the dialog shows.
+  Forms::Get(QStringLiteral("Frm_PopUp"));
+  Frm_Shared::MMn_PUpFm = QStringLiteral("Frm_PopUp");
+  bool popUpDuringDialog = true;
+  vb::forms::setModalRunner([&](Form& f) {
+    popUpDuringDialog = Mod_Form::Chk_Lod_Frm(QStringLiteral("Frm_PopUp"));
+    f.Hide();
+  });
+  Mod_Form::Exc_SFn_Frm(QStringLiteral("Frm_Version"), nullptr);
+  flush();
+  EXPECT_FALSE(popUpDuringDialog);
+  EXPECT_FALSE(Mod_Form::Chk_Lod_Frm(QStringLiteral("Frm_PopUp")));
+}
+
+// Minimise all, then the front window is closed: restore all brings the others back and leaves the foreground alone.
+TEST_F(DialogTest, RestoringAfterTheFrontWindowWasClosedLeavesTheForegroundAlone) {
+  frm_sys().set(store::SI::WinDs0, 1);
+  for (const char* n : {"Frm_List", "Frm_Value"}) Mod_Form::Set_Dva_Frm(QString::fromLatin1(n), false);
+  Mod_Form::Ctl_Fnc_Frm(1);
+  ASSERT_EQ(Mod_Form::MFm_MinNm, QStringLiteral("Frm_Value"));
+  Forms::Unload(QStringLiteral("Frm_Value"));
+  flush();
+  win32::WindowRegistry::instance().activate(ide_);
+  Mod_Form::Ctl_Fnc_Frm(2);
+  ASSERT_NE(loaded(QStringLiteral("Frm_List")), nullptr);
+  EXPECT_EQ(loaded(QStringLiteral("Frm_List"))->WindowState(), 0);
+  EXPECT_EQ(win32::GetForegroundWindow(), ide_);
 }
 
 }  // namespace

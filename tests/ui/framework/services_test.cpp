@@ -491,6 +491,53 @@ TEST_F(ServicesTest, SmallWindowServices) {
   EXPECT_EQ(Mod_Form::Get_Act_Nam(f), QString());
 }
 
+// The Immediate, Project and Properties windows of the IDE are hidden together while the Project window shows (the
+// next call shows them through the IDE's own View menu); without a Project window nothing changes.
+TEST_F(ServicesTest, TheIdesSideWindowsAreHiddenTogetherWhileTheProjectWindowShows) {
+  editCode();
+  Mod_Form::Chg_Opt_Win();  // no Project window yet
+  EXPECT_TRUE(vbe_->toolWindows().empty());
+  auto sideWindows = [this] {
+    std::vector<vbe::Window*> w;
+    for (vbe::Window* x : vbe_->Windows().list())
+      if (x->Type() >= 5 && x->Type() <= 7) w.push_back(x);
+    return w;
+  };
+  for (int type : {5, 6, 7}) vbe_->toolWindow(type);  // the host's Immediate, Project and Properties windows
+  ASSERT_EQ(sideWindows().size(), 3u);
+  for (vbe::Window* w : sideWindows()) w->setVisible(w->Type() == 6);
+  Mod_Form::Chg_Opt_Win();
+  for (vbe::Window* w : sideWindows()) EXPECT_FALSE(w->Visible()) << w->Type();
+}
+
+// A click on a row, anywhere across it, selects that row; a click below the last row selects nothing.
+TEST_F(ServicesTest, AClickAcrossARowSelectsItAndBelowTheRowsNothing) {
+  Forms::Register(QStringLiteral("Frm_Rows"), [] { return std::make_unique<Form>(QStringLiteral("Frm_Rows")); });
+  Form& f = Forms::Get(QStringLiteral("Frm_Rows"));
+  auto& list = f.add<vb::forms::ListView>(QStringLiteral("FLv_Rows"));
+  list.Move(0, 0, 6000, 3000);
+  for (const char* c : {"名前", "種別", "説明"}) list.ColumnHeaders().Add({}, {}, QString::fromUtf8(c)).setWidth(1500);
+  for (int i = 1; i <= 3; ++i) {
+    auto& item = list.ListItems().Add({}, {}, QStringLiteral("Row%1").arg(i));
+    item.setSubItems(1, QStringLiteral("Sub"));
+    item.setSubItems(2, QStringLiteral("Long description %1").arg(i));
+  }
+  f.Show();
+  QTreeView* view = list.view();
+  const QRect second = view->visualRect(list.model()->index(1, 2));
+  ASSERT_TRUE(second.isValid());
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second.center());
+  ASSERT_NE(list.SelectedItem(), nullptr);
+  EXPECT_EQ(list.SelectedItem()->Text(), QStringLiteral("Row2"));
+  // Through the routine: on a row the list selects by itself (False, nothing changed); below the rows nothing is found.
+  const QPoint onFirst = view->viewport()->mapTo(view, view->visualRect(list.model()->index(0, 0)).center());
+  EXPECT_FALSE(Mod_Form::Sel_LVw_Row(list, onFirst.x() * 15.0, onFirst.y() * 15.0));
+  EXPECT_EQ(list.SelectedItem()->Text(), QStringLiteral("Row2"));
+  const QPoint below = view->viewport()->mapTo(view, QPoint(3, view->viewport()->height() - 2));
+  EXPECT_FALSE(Mod_Form::Sel_LVw_Row(list, below.x() * 15.0 + 2000, below.y() * 15.0));
+  EXPECT_EQ(list.SelectedItem()->Text(), QStringLiteral("Row2"));
+}
+
 }  // namespace
 
 namespace {
@@ -505,6 +552,36 @@ TEST_F(ServicesTest, TheWindowPopUpIsRewrittenInTheHostsCommandBar) {
   EXPECT_TRUE(bar->Controls().Item(3)->Visible());
   EXPECT_EQ(bar->Controls().Item(12)->Caption(), QStringLiteral("最小化する"));
   EXPECT_EQ(bar->Controls().Item(3)->Caption(), QStringLiteral("item 3"));
+
+  // Two windows shown normally and one minimised, counted from the real windows; only the open windows listed.
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Value"), false);
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Move"), false);
+  loaded(QStringLiteral("Frm_Search"))->setWindowState(1);
+  frm_sys().set(store::SI::WinDs0, 1);
+  frm_sys().set(store::SI::WinRS, 0);
+  Mod_Form::Set_Win_Mnu(false);
+  struct Item {
+    int index;
+    const char* caption;  // nullptr: the caption is not rewritten
+    bool visible;
+  };
+  const Item items[] = {{1, nullptr, false},  // the current window, shown normally
+                        {2, nullptr, false},  // not loaded
+                        {4, nullptr, true},   // loaded, minimised
+                        {7, nullptr, true},   // loaded, not the current one
+                        {11, nullptr, false},  // outside debug mode
+                        {12, "すべて最小化する", true},
+                        {13, "元のサイズに戻す", true},
+                        {14, "すべて閉じる", true},
+                        {15, "複数ウィンドウ表示を「無効」にする", true},
+                        {16, "ウィンドウサイズ調整を「無効」にする", true}};
+  for (const Item& it : items) {
+    SCOPED_TRACE(it.index);
+    if (it.caption) {
+      EXPECT_EQ(bar->Controls().Item(it.index)->Caption(), QString::fromUtf8(it.caption));
+    }
+    EXPECT_EQ(bar->Controls().Item(it.index)->Visible(), it.visible);
+  }
   office::CommandBars::instance().reset();
 }
 

@@ -1,6 +1,8 @@
 // The usage kinds (two passes over candidates) and the argument kinds.
 #include "search_fixture.h"
 
+#include "platform/scripting/vb_error.h"
+
 using namespace srctest;
 using Mod_Search::View;
 
@@ -115,6 +117,34 @@ TEST_F(UsageSearchTest, WithObjectAndFormQualifiersFindTheirCandidates) {
   Caret(QStringLiteral("Q"), 2);
   Search(14, {}, 2);
   EXPECT_EQ(Hits(), (QStringList{"Q:2:x = Forms!F1!fv[fv]"}));
+
+  // Inside a With block on the form's module, the member access .fv finds the form's public variable (the word is
+  // emphasised as written).
+  Load({{QStringLiteral("Form_F1"), vbe::vbext_ct_Document, Lines({"Public fv As Long", "Public Sub Shw()", "End Sub"})},
+        {QStringLiteral("Q"), vbe::vbext_ct_StdModule,
+         Lines({"Sub R()", "    With Form_F1", "        y = .fv", "    End With", "End Sub"})}});
+  Caret(QStringLiteral("Q"), 2);
+  Search(14, {}, 2);
+  EXPECT_EQ(Hits(), (QStringList{"Q:3:y = .fv[.fv]"}));
+}
+
+// The usage passes keep their own With levels: an eleventh nested With stops the search with the limit message.
+TEST_F(UsageSearchTest, ElevenNestedWithBlocksStopTheUsageSearch) {
+  QStringList l{"Public g As Long", "Sub W()"};
+  for (int i = 0; i < 11; ++i) l << QStringLiteral("With o%1").arg(i);
+  l << "x = g" << "End Sub";
+  Load({{QStringLiteral("MW"), vbe::vbext_ct_StdModule, l.join(QStringLiteral("\r\n"))}});
+  Caret(QStringLiteral("MW"), 3);
+  Src_Eng::FCnd.kindData = 14;
+  Src_Eng::FCnd.FTx_SrcWd.clear();
+  Src_Eng::FCnd.scope = 1;
+  try {
+    Src_Eng::Src_Start_Proc(1);
+    ADD_FAILURE() << "no error";
+  } catch (const vb::Error& e) {
+    EXPECT_EQ(e.number(), 9999);
+    EXPECT_EQ(e.description(), QStringLiteral("修飾の制限数(10)を超過しました。"));
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ inline QString controlCaption(vb::forms::Control* ctl) {
   if (auto* b = dynamic_cast<vb::forms::CheckBox*>(ctl)) return b->Caption();
   if (auto* b = dynamic_cast<vb::forms::OptionButton*>(ctl)) return b->Caption();
   if (auto* b = dynamic_cast<vb::forms::Frame*>(ctl)) return b->Caption();
+  if (auto* b = dynamic_cast<vb::forms::Menu*>(ctl)) return b->Caption();
   return {};
 }
 

@@ -41,8 +41,9 @@ class EditTest : public vyxtest::CodeIdeTest {
     si.set(store::SI::RevDS, 1);
     si.set(store::SI::EndWd, 1);
     Srv_Links::now = [] { return QDateTime(QDate(2026, 3, 5), QTime(9, 7, 3)); };
-    Srv_Links::systemMessageBox = [this](qintptr, const QString& text, const QString&, int) {
+    Srv_Links::systemMessageBox = [this](qintptr owner, const QString& text, const QString&, int style) {
       messages << text;
+      boxes.push_back(Box{text, owner, style & 0xF0});
       return 1;
     };
     Mod_Main::MMn_StaLs.clear();
@@ -66,6 +67,14 @@ class EditTest : public vyxtest::CodeIdeTest {
   void caret(int line, int column = 1) { pane()->SetSelection(line, column, line, column); }
   void select(int sl, int sc, int el, int ec) { pane()->SetSelection(sl, sc, el, ec); }
   QStringList lines(const QString& name = QStringLiteral("Module1")) { return code(name)->lineList(); }
+
+  // A message box as shown: its text, owner window and icon (16 stop, 32 question, 48 exclamation, 64 information).
+  struct Box {
+    QString text;
+    qintptr owner = 0;
+    int icon = 0;
+  };
+  std::vector<Box> boxes;
 };
 
 }  // namespace edittest

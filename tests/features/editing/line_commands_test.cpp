@@ -2,6 +2,7 @@
 // all-or-nothing rule of every change.
 #include "editing_fixture.h"
 
+#include "core/services/sub_host.h"
 #include "features/editing/edit_guard.h"
 #include "features/editing/mod_sub_edit.h"
 
@@ -141,6 +142,40 @@ TEST_F(EditTest, LabelsAreRenumberedAfterLinesMovedAndOnlyChangedLinesAreWritten
   const quint64 revision = code()->revision();
   Mod_Sub::Set_LNo_Key(1);
   EXPECT_EQ(code()->revision(), revision);
+}
+
+// A named label with a statement after it gets no number. Setting labels neither stamps nor queues the module;
+// removing them stamps, queues and flags it, and registers the procedure in the change history even when there
+// was no label to remove.
+TEST_F(EditTest, LabelRemovalStampsTheModuleAndSettingDoesNot) {
+  module({"Sub A()", "Again: x = 1", "    y = 2", "End Sub"});
+  Mod_Ref::Get_Pgm_Inf(false);
+  Mod_Ref::MRf_PrjNm = Get_Prj_Nam();  // the store is the open project's, as after the switch to it
+  Mod_Ref::MRf_AnlQu.clear();
+  Mod_Ref::MRf_UpdTS.clear();
+  Mod_Main::MSI_UpdFg = false;
+  caret(3);
+  Mod_Sub::Set_LNo_Key(1);
+  EXPECT_EQ(lines(), (QStringList{"Sub A()", "Again: x = 1", "3:     y = 2", "End Sub"}));
+  EXPECT_FALSE(Mod_Ref::MRf_AnlQu.contains(QStringLiteral("Module1")));
+  EXPECT_EQ(Mod_Ref::MRf_UpdTS, QString());
+
+  Mod_Sub::Set_LNo_Key(2);
+  EXPECT_EQ(lines(), (QStringList{"Sub A()", "Again: x = 1", "    y = 2", "End Sub"}));
+  EXPECT_TRUE(Mod_Ref::MRf_AnlQu.contains(QStringLiteral("Module1")));
+  EXPECT_EQ(Mod_Ref::MRf_UpdTS, QStringLiteral("260305090703"));
+  EXPECT_TRUE(Mod_Main::MSI_UpdFg);
+
+  Mod_Main::MMn_PrcHs = std::make_unique<vb::KeyedCollection<QString>>();  // an empty history
+  caret(2);  // another line than the last registration, which the history would skip as a repeat
+  const quint64 revision = code()->revision();
+  Mod_Sub::Set_LNo_Key(2);
+  EXPECT_EQ(code()->revision(), revision);
+  ASSERT_TRUE(Mod_Main::MMn_PrcHs);
+  bool registered = false;
+  for (int i = 1; i <= Mod_Main::MMn_PrcHs->Count(); ++i)
+    registered = registered || Mod_Main::MMn_PrcHs->Item(i).endsWith(QStringLiteral("Module1.A"));
+  EXPECT_TRUE(registered);
 }
 
 TEST_F(EditTest, LabelsInTheDeclarationsSectionAreLeftAlone) {

@@ -4,6 +4,7 @@
 
 #include "features/editing/mod_post_edit.h"
 #include "features/editing/mod_sub_edit.h"
+#include "core/services/snippet_options.h"
 #include "platform/scripting/vb_error.h"
 
 namespace edittest {
@@ -217,6 +218,66 @@ TEST_F(EditTest, PropertyProceduresGoToTheClipboardOnlyWhenSomethingQualifies) {
   EXPECT_EQ(messages.size(), 1);
 }
 
+// The generated text for the selected declarations, through the command: which declarations qualify, the property
+// name and description from the comment or the name, and Let or Set by the type.
+TEST_F(EditTest, PropertyProceduresFromTheSelectedDeclarations) {
+  struct Case {
+    const char* name;
+    QStringList declarations;  // all selected
+    QStringList want;          // the clipboard's lines; empty: nothing generated
+  };
+  const auto pair = [](const QString& property, const QString& variable, const QString& type, const QString& about,
+                       bool object) {
+    const QString set = object ? QStringLiteral("Set ") : QString();
+    return QStringList{"",
+                       "' " + about + "を通知",
+                       "Public Property Get " + property + "() As " + type,
+                       "    " + set + property + " = " + variable,
+                       "End Property",
+                       "",
+                       "' " + about + "を設定",
+                       "Public Property " + (object ? QStringLiteral("Set ") : QStringLiteral("Let ")) + property +
+                           "(NewValue As " + type + ")",
+                       "    " + set + variable + " = NewValue",
+                       "End Property",
+                       ""};
+  };
+  const Case cases[] = {
+      {"a description before \">\" and the name after it", {"Private mAge As Integer ' 年齢>Age"},
+       pair("Age", "mAge", "Integer", "年齢", false)},
+      {"\"<\" as the comment's first character names nothing", {"Private mAge As Integer ' <年齢"},
+       pair("pmAge", "mAge", "Integer", "<年齢", false)},
+      {"several variables in one statement: the first only", {"Private mA As Long, mB As Long"},
+       pair("pmA", "mA", "Long", "mA", false)},
+      {"Public and no type: a Variant", {"Public gTotal"}, pair("pgTotal", "gTotal", "Variant", "gTotal", false)},
+      {"Global, the name after its underscore", {"Global g_Day As Date"}, pair("Day", "g_Day", "Date", "g_Day", false)},
+      {"an object type", {"Private m_Doc As Object"}, pair("Doc", "m_Doc", "Object", "m_Doc", true)},
+      {"a type-declaration character", {"Private mTotal& ' 合計"}, pair("pmTotal", "mTotal", "Long", "合計", false)},
+      {"Dim, Const, WithEvents and Public Const", {"Dim d As Long", "Private Const K = 1",
+                                                   "Private WithEvents mForm As Form", "Public Const P = 2"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QStringList code = c.declarations;
+    code << "Sub A()" << "End Sub";
+    module(code);
+    boxes.clear();
+    win32::Clipboard::SetText(QStringLiteral("old"));
+    select(1, 1, c.declarations.size() + 1, 1);
+    Mod_Post::Gen_Pro_Prc();
+    if (c.want.isEmpty()) {
+      EXPECT_EQ(win32::Clipboard::GetText(), QStringLiteral("old"));
+      EXPECT_TRUE(boxes.empty());
+      continue;
+    }
+    EXPECT_EQ(win32::Clipboard::GetText().split(QStringLiteral("\r\n")), c.want);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.front().text.trimmed(), QStringLiteral("選択された変数のプロパティプロシージャをクリップボードに生成しました。"));
+    EXPECT_EQ(boxes.front().icon, 64);
+    EXPECT_EQ(boxes.front().owner, Mod_Main::MMn_VBIWH);  // no owner: the IDE's main window
+  }
+}
+
 // --- boilerplate ------------------------------------------------------------------------------------------------
 
 const QStringList kProject = {"Option Explicit",
@@ -316,6 +377,57 @@ TEST_F(EditTest, BoilerplateMarkersDatesAndSelections) {
   caret(8);
   Mod_Sub::Ins_State(1);
   EXPECT_EQ(lines(), kProject);
+}
+
+// The user's and company's names from the snippet options; a Sub with one parameter; the error kind of the
+// member ("E" for an event procedure, Main and a procedure named after AddressOf, else "S").
+TEST_F(EditTest, BoilerplateNamesParametersAndTheErrorKind) {
+  Mod_Main::MMn_SnpUs = QStringLiteral("山田");
+  Mod_Main::MMn_SnpCo = QStringLiteral("Morvane");
+  const QString sub = QStringLiteral("Sub One(ByVal only As Long)\r\n    x = 1\r\nEnd Sub");
+  struct Case {
+    const char* name;
+    const char* entry;
+    QString code;
+    int type;
+    QStringList want;  // the lines written above the caret's line (line 2)
+  };
+  const Case cases[] = {
+      {"names", "' %UN %cn", sub, vbe::vbext_ct_StdModule, {"' 山田 Morvane"}},
+      {"one parameter", "' %ANT#vbCrLf#' %ANS#vbCrLf#' %RV#vbCrLf#%Exit", sub, vbe::vbext_ct_StdModule,
+       {"' only", "Exit Sub"}},
+      {"an ordinary procedure", "%PT", sub, vbe::vbext_ct_StdModule, {"S"}},
+      {"Main", "%PT", QStringLiteral("Sub Main()\r\n    x = 1\r\nEnd Sub"), vbe::vbext_ct_StdModule, {"E"}},
+      {"an event procedure", "%PT", QStringLiteral("Private Sub Class_Initialize()\r\n    x = 1\r\nEnd Sub"),
+       vbe::vbext_ct_ClassModule, {"E"}},
+      {"named after AddressOf", "%PT",
+       QStringLiteral("Sub Back()\r\n    x = 1\r\nEnd Sub\r\nSub Hook()\r\n    x = SetTimer(0, 0, 9, AddressOf Back)\r\nEnd Sub"),
+       vbe::vbext_ct_StdModule, {"E"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    useEntry(QString::fromUtf8(c.entry));
+    project({{QStringLiteral("Module1"), c.type, c.code}});
+    caret(2);
+    Mod_Sub::Ins_State(1);
+    EXPECT_EQ(lines().mid(1, c.want.size()), c.want);
+    EXPECT_EQ(lines().value(1 + c.want.size()), QStringLiteral("    x = 1"));
+  }
+  // A line appended to the code line changes neither the stamp nor the queue; a template beginning with a blank
+  // gets no second one.
+  useEntry(QStringLiteral(" ' 注|"));
+  project({{QStringLiteral("Module1"), vbe::vbext_ct_StdModule, sub}});
+  Mod_Ref::MRf_AnlQu.clear();
+  Mod_Ref::MRf_UpdTS.clear();
+  Mod_Main::MSI_UpdFg = false;
+  caret(2);
+  Mod_Sub::Ins_State(1);
+  EXPECT_EQ(lines().at(1), QStringLiteral("    x = 1 ' 注"));
+  EXPECT_FALSE(Mod_Ref::MRf_AnlQu.contains(QStringLiteral("Module1")));
+  EXPECT_EQ(Mod_Ref::MRf_UpdTS, QString());
+  EXPECT_FALSE(Mod_Main::MSI_UpdFg);
+  Mod_Main::MMn_SnpUs.clear();
+  Mod_Main::MMn_SnpCo.clear();
 }
 
 TEST_F(EditTest, BoilerplateFailingHalfWayLeavesTheCodeAsItWas) {

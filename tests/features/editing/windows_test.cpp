@@ -9,14 +9,19 @@
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/form.h"
 #include "platform/forms/picture_box.h"
+#include "platform/scripting/vb_file.h"
 #include "platform/win32/shell.h"
+#include "platform/win32/timers.h"
 #include "platform/win32/window_registry.h"
+#include "support/control_caption.h"
 #include "support/screenshot.h"
 #include "support/help_viewer.h"
 #include "ui/framework/frm_shared.h"
+#include "ui/framework/mod_form.h"
 
 #include <QFile>
 #include <QFontMetrics>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace edittest {
@@ -42,6 +47,7 @@ class WindowTest : public EditTest {
   void SetUp() override {
     EditTest::SetUp();
     features::editing::install();
+    Mod_Form::installLinks();  // the connection's wiring: a message box finds its owner window by the form's name
     project({{QStringLiteral("Module1"), vbe::vbext_ct_StdModule, QString::fromUtf8(kMod1)},
              {QStringLiteral("Module2"), vbe::vbext_ct_StdModule, QStringLiteral("Sub Other()\r\n    y = 2\r\nEnd Sub")},
              {QStringLiteral("Empty1"), vbe::vbext_ct_StdModule, QString()}});
@@ -139,6 +145,104 @@ TEST_F(WindowTest, LineLabelDialogLabelsTheModuleAtTheCaretOrEveryModule) {
   again.FBt_Start_Click();  // scope: all modules (the dialog opens on it)
   EXPECT_EQ(lines().at(4), QString("    x = a"));
   EXPECT_EQ(lines().at(9), QString("    Second = 1"));
+}
+
+// The line-label dialog as it opens: caption, frames and options, "設定" and every module chosen whatever scope
+// was stored, the default and cancel buttons, the caret's place in the status bar; Ctrl+R and Alt+R run it.
+TEST_F(WindowTest, LineLabelDialogConstantsAndKeys) {
+  Mod_SysInf::SysInf.set(store::SI::LNoSc, 0);
+  analyse();
+  caret(5);
+  auto& dialog = static_cast<Frm_LinNo&>(Forms::Get(QStringLiteral("Frm_LinNo")));
+  dialog.Show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dialog.Caption(), QStringLiteral(" 行ラベルの設定・解除"));
+  struct Text {
+    const char* control;
+    int index;
+    const char* caption;
+  };
+  const Text texts[] = {{"FOp_SyrKb", 0, "設定"},
+                        {"FOp_SyrKb", 1, "解除"},
+                        {"FOp_LMOpt", 0, "選択中のプロシージャ"},
+                        {"FOp_LMOpt", 1, "選択中のモジュール"},
+                        {"FOp_LMOpt", 2, "すべてのモジュール"},
+                        {"FBt_Start", -1, "実行(&Ｒ)"},
+                        {"FBt_Cancel", -1, "閉じる"}};
+  for (const Text& t : texts) {
+    SCOPED_TRACE(t.control);
+    auto* c = dialog.find<vb::forms::Control>(QLatin1String(t.control), t.index < 0 ? std::nullopt : std::optional<int>(t.index));
+    ASSERT_TRUE(c);
+    EXPECT_EQ(vyxtest::controlCaption(c), QString::fromUtf8(t.caption));
+  }
+  QStringList frames;
+  for (vb::forms::Control* c : dialog.Controls.all())
+    if (auto* f = dynamic_cast<vb::forms::Frame*>(c)) frames << f->Caption();
+  frames.sort();
+  EXPECT_EQ(frames, (QStringList{" 処理 ", " 設定対象 "}));
+  EXPECT_TRUE(dialog.find<vb::forms::OptionButton>(QStringLiteral("FOp_SyrKb"), 0)->Value());
+  EXPECT_TRUE(dialog.find<vb::forms::OptionButton>(QStringLiteral("FOp_LMOpt"), 2)->Value());
+  EXPECT_TRUE(dialog.find<vb::forms::CommandButton>(QStringLiteral("FBt_Start"))->Default());
+  EXPECT_TRUE(dialog.find<vb::forms::CommandButton>(QStringLiteral("FBt_Cancel"))->Cancel());
+  EXPECT_EQ(dialog.find<vb::forms::StatusBar>(QStringLiteral("FSb_Info"))->Panels().Item(1).Text(),
+            QStringLiteral(" First - [Module1]"));
+  QTest::mouseClick(dialog.find<vb::forms::CommandButton>(QStringLiteral("FBt_Cancel"))->widget(), Qt::LeftButton);
+  EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_LinNo")));
+  EXPECT_EQ(lines(), testproject::codeLines(QString::fromUtf8(kMod1)));
+
+  struct Key {
+    const char* name;
+    int shift;  // 1 Shift, 2 Ctrl, 4 Alt
+    bool runs;
+  };
+  const Key keys[] = {{"Ctrl+R", 2, true}, {"Alt+R", 4, true}, {"Ctrl+Shift+R", 3, false}, {"R alone", 0, false}};
+  for (const Key& k : keys) {
+    SCOPED_TRACE(k.name);
+    project({{QStringLiteral("Module1"), vbe::vbext_ct_StdModule, QString::fromUtf8(kMod1)},
+             {QStringLiteral("Module2"), vbe::vbext_ct_StdModule, QStringLiteral("Sub Other()\r\n    y = 2\r\nEnd Sub")}});
+    caret(5);
+    auto& d = static_cast<Frm_LinNo&>(Forms::Get(QStringLiteral("Frm_LinNo")));
+    int key = 'R';
+    d.KeyUp(key, k.shift);
+    EXPECT_EQ(!Forms::Find(QStringLiteral("Frm_LinNo")), k.runs);
+    EXPECT_EQ(lines(QStringLiteral("Module2")).at(1), k.runs ? QString("2:     y = 2") : QString("    y = 2"));
+    if (Forms::Find(QStringLiteral("Frm_LinNo"))) Forms::Unload(QStringLiteral("Frm_LinNo"));
+  }
+}
+
+// The dialog over the caret's procedure: only that procedure, Const lines left alone; in the declarations section
+// nothing. A run queues the changed module and flags the store without stamping it.
+TEST_F(WindowTest, LineLabelDialogOverTheCaretsProcedure) {
+  struct Case {
+    const char* name;
+    int caretLine;
+    bool changes;
+  };
+  const Case cases[] = {{"the caret in First", 5, true}, {"the caret in the declarations section", 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    project({{QStringLiteral("Module1"), vbe::vbext_ct_StdModule, QString::fromUtf8(kMod1)}});
+    analyse();
+    Mod_Ref::MRf_AnlQu.clear();
+    Mod_Ref::MRf_UpdTS.clear();
+    Mod_Main::MSI_UpdFg = false;
+    caret(c.caretLine);
+    auto& dialog = static_cast<Frm_LinNo&>(Forms::Get(QStringLiteral("Frm_LinNo")));
+    dialog.Show();
+    QTest::mouseClick(dialog.find<vb::forms::OptionButton>(QStringLiteral("FOp_LMOpt"), 0)->widget(), Qt::LeftButton);
+    QTest::mouseClick(dialog.find<vb::forms::CommandButton>(QStringLiteral("FBt_Start"))->widget(), Qt::LeftButton);
+    EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_LinNo")));
+    EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::LNoSc), 0);
+    QStringList want = testproject::codeLines(QString::fromUtf8(kMod1));
+    if (c.changes) {
+      const int first = code()->ProcStartLine("First", 0);
+      want[4] = QString::number(5 - first + 1) + ":     x = a";
+    }
+    EXPECT_EQ(lines(), want);
+    EXPECT_EQ(Mod_Ref::MRf_AnlQu.contains(QStringLiteral("Module1")), c.changes);
+    EXPECT_EQ(Mod_Main::MSI_UpdFg, c.changes);
+    EXPECT_EQ(Mod_Ref::MRf_UpdTS, QString());
+  }
 }
 
 TEST_F(WindowTest, LineJumpGuessesTheModuleAndSelectsTheWholeLine) {
@@ -258,17 +362,321 @@ TEST_F(WindowTest, TraceLinesAreSetAfterTheHeaderReplacedAndRemoved) {
   EXPECT_EQ(lines(), testproject::codeLines(QString::fromUtf8(kMod1)));
 }
 
+// The trace window as it opens: caption, frame, captions of every control, the template and the target kinds
+// from the settings, "設定" and the caret's procedure chosen, and the caret's place in the status bar.
+TEST_F(WindowTest, TraceWindowConstantsAndItsFirstState) {
+  auto& si = Mod_SysInf::SysInf;
+  si.set(store::SI::TraStm, QStringLiteral("Log \"%MN\""));
+  si.set(store::SI::TraSc, 2);
+  si.set(store::SI::TraKd, 1, 0);
+  si.set(store::SI::TraKd, 0, 1);
+  si.set(store::SI::TraKd, 1, 2);
+  analyse();
+  caret(5);
+  auto& trace = static_cast<Frm_Trace&>(Forms::Get(QStringLiteral("Frm_Trace")));
+  trace.Show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(trace.Caption(), QStringLiteral(" 実行トレース文の設定・解除"));
+  EXPECT_EQ(trace.BorderStyle(), 4);
+  EXPECT_FALSE(trace.MinButton());
+  EXPECT_FALSE(trace.MaxButton());
+  EXPECT_FALSE(trace.ShowInTaskbar());
+  EXPECT_EQ(trace.Width(), 7950);
+  EXPECT_GE(trace.Height(), 2625);  // the frame drawn here may be taller than the one the window was designed on
+  EXPECT_TRUE(Mod_Main::MMn_DlgFg);
+  struct Text {
+    const char* control;
+    int index;
+    const char* caption;
+  };
+  const Text texts[] = {
+      {"FLb_Title", -1, "設定文(&1)"},
+      {"FLb_Guide", -1, "（可変パラメタ） %MN→モジュール名  %PN → プロシージャ名"},
+      {"FFr_SyrKb", -1, " 処理 "},
+      {"FOp_SyrKb", 0, "設定"},
+      {"FOp_SyrKb", 1, "解除"},
+      {"FFr_TMOpt", -1, " 設定範囲 "},
+      {"FOp_TMOpt", 0, "選択中のプロシージャ"},
+      {"FOp_TMOpt", 1, "選択中のモジュール"},
+      {"FOp_TMOpt", 2, "すべてのモジュール"},
+      {"FFr_TPOpt", -1, " 設定対象プロシージャ "},
+      {"FCk_TPOpt", 0, "イベントプロシージャ"},
+      {"FCk_TPOpt", 1, "標準プロシージャ"},
+      {"FCk_TPOpt", 2, "プロパティプロシージャ"},
+      {"FBt_Start", -1, "実行(&Ｒ)"},
+      {"FBt_Cancel", -1, "閉じる"},
+      {"FLb_Status", -1, "情報取得中"},
+      {"FMn_MemRI", -1, "プロシージャ実行統計(&P)"},
+      {"FMn_SetIf", -1, "実行統計取得文設定(&S)"},
+      {"FMn_CpyIf", -1, "実行統計コピー(&C)"},
+  };
+  for (const Text& t : texts) {
+    SCOPED_TRACE(t.control);
+    auto* c = trace.find<vb::forms::Control>(QLatin1String(t.control), t.index < 0 ? std::nullopt : std::optional<int>(t.index));
+    ASSERT_TRUE(c);
+    EXPECT_EQ(vyxtest::controlCaption(c), QString::fromUtf8(t.caption));
+  }
+  EXPECT_EQ(trace.find<vb::forms::Label>(QStringLiteral("FLb_Guide"))->Alignment(), 1);
+  for (const char* label : {"FLb_Title", "FLb_Guide"})
+    EXPECT_EQ(trace.find<vb::forms::Label>(QLatin1String(label))->Font().Size(), 9) << label;
+  EXPECT_TRUE(trace.find<vb::forms::CommandButton>(QStringLiteral("FBt_Start"))->Default());
+  EXPECT_TRUE(trace.find<vb::forms::CommandButton>(QStringLiteral("FBt_Cancel"))->Cancel());
+  EXPECT_FALSE(trace.find<vb::forms::PictureBox>(QStringLiteral("FPc_Status"))->Visible());
+  EXPECT_EQ(trace.find<vb::forms::TextBox>(QStringLiteral("FTx_State"))->Text(), QStringLiteral("Log \"%MN\""));
+  EXPECT_TRUE(trace.find<vb::forms::OptionButton>(QStringLiteral("FOp_SyrKb"), 0)->Value());
+  EXPECT_TRUE(trace.find<vb::forms::OptionButton>(QStringLiteral("FOp_TMOpt"), 0)->Value());  // not the stored 2
+  const int kinds[] = {1, 0, 1};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(trace.find<vb::forms::CheckBox>(QStringLiteral("FCk_TPOpt"), i)->Value(), kinds[i]) << i;
+  auto* bar = trace.find<vb::forms::StatusBar>(QStringLiteral("FSb_Info"));
+  EXPECT_EQ(bar->Panels().Item(1).Text(), QStringLiteral(" First - [Module1]"));
+  Forms::Unload(trace);
+  EXPECT_FALSE(Mod_Main::MMn_DlgFg);
+
+  // In the declarations section the status bar names it; a developer's empty template becomes the logging call.
+  si.set(store::SI::TraStm, QString());
+  Mod_Main::MMn_DevMd = true;
+  caret(1);
+  auto& again = static_cast<Frm_Trace&>(Forms::Get(QStringLiteral("Frm_Trace")));
+  again.Show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(again.find<vb::forms::StatusBar>(QStringLiteral("FSb_Info"))->Panels().Item(1).Text(),
+            QStringLiteral(" 【宣言部】 - [Module1]"));
+  EXPECT_EQ(again.find<vb::forms::TextBox>(QStringLiteral("FTx_State"))->Text(), QStringLiteral("Srv_Log_Out \"%MN -> %PN\""));
+  Forms::Unload(again);
+  Mod_Main::MMn_DevMd = false;
+  auto& plain = static_cast<Frm_Trace&>(Forms::Get(QStringLiteral("Frm_Trace")));
+  EXPECT_EQ(plain.find<vb::forms::TextBox>(QStringLiteral("FTx_State"))->Text(), QString());
+}
+
+// "解除" greys the kind frame and its boxes (a removal takes every trace line), "設定" gives them back; the
+// statistics item fills the window for a statistics run over every module without running it.
+TEST_F(WindowTest, TraceWindowOptionsAndTheStatisticsTemplate) {
+  auto& trace = static_cast<Frm_Trace&>(Forms::Get(QStringLiteral("Frm_Trace")));
+  trace.Show();
+  auto kindsEnabled = [&] {
+    QList<bool> on{trace.find<vb::forms::Frame>(QStringLiteral("FFr_TPOpt"))->Enabled()};
+    for (int i = 0; i < 3; ++i) on << trace.find<vb::forms::CheckBox>(QStringLiteral("FCk_TPOpt"), i)->Enabled();
+    return on;
+  };
+  EXPECT_EQ(kindsEnabled(), (QList<bool>{true, true, true, true}));
+  QTest::mouseClick(trace.find<vb::forms::OptionButton>(QStringLiteral("FOp_SyrKb"), 1)->widget(), Qt::LeftButton);
+  EXPECT_EQ(kindsEnabled(), (QList<bool>{false, false, false, false}));
+  QTest::mouseClick(trace.find<vb::forms::OptionButton>(QStringLiteral("FOp_SyrKb"), 0)->widget(), Qt::LeftButton);
+  EXPECT_EQ(kindsEnabled(), (QList<bool>{true, true, true, true}));
+
+  QTest::mouseClick(trace.find<vb::forms::OptionButton>(QStringLiteral("FOp_SyrKb"), 1)->widget(), Qt::LeftButton);
+  trace.find<vb::forms::Menu>(QStringLiteral("FMn_SetIf"))->action()->trigger();
+  EXPECT_EQ(trace.find<vb::forms::TextBox>(QStringLiteral("FTx_State"))->Text(),
+            QStringLiteral("Set_Trace_Info \"%MN\", \"%PN\""));
+  EXPECT_TRUE(trace.find<vb::forms::OptionButton>(QStringLiteral("FOp_SyrKb"), 0)->Value());
+  EXPECT_TRUE(trace.find<vb::forms::OptionButton>(QStringLiteral("FOp_TMOpt"), 2)->Value());
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(trace.find<vb::forms::CheckBox>(QStringLiteral("FCk_TPOpt"), i)->Value(), 1) << i;
+  EXPECT_EQ(lines(), testproject::codeLines(QString::fromUtf8(kMod1)));  // prepared, not run
+  EXPECT_TRUE(messages.isEmpty());
+}
+
+// Ctrl+R and Alt+R run the window like its button; other shifts do not.
+TEST_F(WindowTest, TraceWindowRunsOnCtrlROrAltR) {
+  struct Case {
+    const char* name;
+    int shift;  // 1 Shift, 2 Ctrl, 4 Alt
+    bool runs;
+  };
+  const Case cases[] = {{"Ctrl+R", 2, true}, {"Alt+R", 4, true}, {"Ctrl+Shift+R", 3, false}, {"R alone", 0, false},
+                        {"Ctrl+Alt+R", 6, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.clear();
+    auto& trace = static_cast<Frm_Trace&>(Forms::Get(QStringLiteral("Frm_Trace")));
+    trace.find<vb::forms::TextBox>(QStringLiteral("FTx_State"))->setText(QString());  // a run shows its refusal
+    int key = 'R';
+    trace.KeyUp(key, c.shift);
+    EXPECT_EQ(messages.size(), c.runs ? 1 : 0);
+    Forms::Unload(trace);
+  }
+}
+
+// The two refusals of a run: their text, the exclamation icon, the window as owner, and the focus on the control
+// to fill in; nothing is written to the code or the settings.
 TEST_F(WindowTest, TraceRunNeedsATemplateAndAKind) {
   auto& trace = static_cast<Frm_Trace&>(Forms::Get(QStringLiteral("Frm_Trace")));
-  trace.find<vb::forms::TextBox>(QStringLiteral("FTx_State"))->setText(QString());
+  trace.Show();
+  QCoreApplication::processEvents();
+  auto* box = trace.find<vb::forms::TextBox>(QStringLiteral("FTx_State"));
+  box->setText(QString());
+  QTest::mouseClick(trace.find<vb::forms::CommandButton>(QStringLiteral("FBt_Start"))->widget(), Qt::LeftButton);
+  EXPECT_EQ(trace.ActiveControl(), box);
+  box->setText(QStringLiteral("x"));
+  for (int i = 0; i < 3; ++i) trace.find<vb::forms::CheckBox>(QStringLiteral("FCk_TPOpt"), i)->setValue(0);
+  QTest::mouseClick(trace.find<vb::forms::CommandButton>(QStringLiteral("FBt_Start"))->widget(), Qt::LeftButton);
+  EXPECT_EQ(trace.ActiveControl(), trace.find<vb::forms::CheckBox>(QStringLiteral("FCk_TPOpt"), 0));
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_TRUE(boxes.at(0).text.contains("設定文が指定されていません。"));
+  EXPECT_TRUE(boxes.at(1).text.contains("対象プロシージャが指定されていません。"));
+  for (const Box& b : boxes) {
+    EXPECT_EQ(b.icon, 48);
+    EXPECT_EQ(b.owner, trace.hWnd());
+  }
+  EXPECT_EQ(lines(), testproject::codeLines(QString::fromUtf8(kMod1)));
+  EXPECT_EQ(vb::RTrim(Mod_SysInf::SysInf.get(store::SI::TraStm)), QString());
+  EXPECT_TRUE(Forms::Find(QStringLiteral("Frm_Trace")));
+}
+
+// Which procedures a run gives a trace line, by scope, ticked kinds and developer mode: never the module
+// Mod_Trace, never the declarations section; the developer's own entry points only outside developer mode.
+TEST_F(WindowTest, TraceLinesGoIntoTheProceduresOfTheScopeAndKinds) {
+  const QString mod1 = QStringLiteral(
+      "Option Explicit\r\n\r\nPublic Sub First(a As Long, _\r\n                 b As Long)\r\n    x = a\r\nEnd Sub\r\n\r\n"
+      "Private Function Second() As Long\r\n    Second = 1\r\nEnd Function\r\n\r\n"
+      "Public Property Get Value() As Long\r\n    Value = 1\r\nEnd Property\r\n\r\nSub Chk_Comment()\r\nEnd Sub");
+  struct Case {
+    const char* name;
+    int scope;
+    int caretLine;
+    int kinds[3];  // event, standard, property
+    bool developer;
+    QStringList traced;  // "module.member" of every trace line written
+  };
+  const QStringList all = {"Class1.Class_Initialize", "Mod_Entry.Entry", "Module1.Chk_Comment", "Module1.First",
+                           "Module1.Second", "Module1.Value(Get)"};
+  const Case cases[] = {
+      {"the caret's procedure", 0, 5, {1, 1, 1}, false, {"Module1.First"}},
+      {"the caret in the declarations section", 0, 1, {1, 1, 1}, false, {}},
+      {"the caret's module, standard procedures", 1, 5, {0, 1, 0}, false,
+       {"Module1.Chk_Comment", "Module1.First", "Module1.Second"}},
+      {"the caret's module, property procedures", 1, 5, {0, 0, 1}, false, {"Module1.Value(Get)"}},
+      {"every module, event procedures", 2, 5, {1, 0, 0}, false, {"Class1.Class_Initialize"}},
+      {"every module, every kind", 2, 5, {1, 1, 1}, false, all},
+      {"every module in developer mode", 2, 5, {1, 1, 1}, true,
+       {"Class1.Class_Initialize", "Module1.First", "Module1.Second", "Module1.Value(Get)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    project({{QStringLiteral("Module1"), vbe::vbext_ct_StdModule, mod1},
+             {QStringLiteral("Class1"), vbe::vbext_ct_ClassModule,
+              QStringLiteral("Private Sub Class_Initialize()\r\n    n = 1\r\nEnd Sub")},
+             {QStringLiteral("Mod_Trace"), vbe::vbext_ct_StdModule, QStringLiteral("Sub Keep()\r\n    k = 1\r\nEnd Sub")},
+             {QStringLiteral("Mod_Entry"), vbe::vbext_ct_StdModule, QStringLiteral("Sub Entry()\r\nEnd Sub")}});
+    analyse();
+    caret(c.caretLine);
+    Mod_Main::MMn_DevMd = c.developer;
+    Mod_Ref::MRf_AnlQu.clear();
+    Mod_Main::MSI_UpdFg = false;
+    auto& trace = static_cast<Frm_Trace&>(Forms::Get(QStringLiteral("Frm_Trace")));
+    trace.Show();
+    trace.find<vb::forms::TextBox>(QStringLiteral("FTx_State"))->setText(QStringLiteral("T \"%MN.%PN\""));
+    QTest::mouseClick(trace.find<vb::forms::OptionButton>(QStringLiteral("FOp_TMOpt"), c.scope)->widget(), Qt::LeftButton);
+    for (int i = 0; i < 3; ++i) trace.find<vb::forms::CheckBox>(QStringLiteral("FCk_TPOpt"), i)->setValue(c.kinds[i]);
+    QTest::mouseClick(trace.find<vb::forms::CommandButton>(QStringLiteral("FBt_Start"))->widget(), Qt::LeftButton);
+    EXPECT_TRUE(Forms::Find(QStringLiteral("Frm_Trace")));  // the window stays open after a run
+    QStringList traced, queued;
+    for (const char* m : {"Module1", "Class1", "Mod_Trace", "Mod_Entry"})
+      for (const QString& line : lines(QLatin1String(m)))
+        if (line.endsWith(QStringLiteral("    ' %%TraceLine")))
+          traced << line.section(u'"', 1, 1);
+    traced.sort();
+    EXPECT_EQ(traced, c.traced);
+    // Every module written is queued for analysis, stamped and flagged.
+    for (const QString& t : c.traced) EXPECT_TRUE(Mod_Ref::MRf_AnlQu.contains(t.section(u'.', 0, 0))) << t.toStdString();
+    EXPECT_EQ(Mod_Main::MSI_UpdFg, !c.traced.isEmpty());
+    if (!c.traced.isEmpty()) {
+      EXPECT_EQ(Mod_Ref::MRf_UpdTS, QStringLiteral("260305090703"));
+    }
+    EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::TraSc), c.scope);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::TraKd, i), c.kinds[i]) << i;
+    Forms::Unload(trace);
+  }
+  Mod_Main::MMn_DevMd = false;
+}
+
+// A second run replaces the lowest trace line of a procedure; a removal takes every trace line of every procedure
+// in scope whatever kinds are ticked, and leaves the module Mod_Trace alone.
+TEST_F(WindowTest, TraceLinesAreReplacedAtTheLowestAndRemovedEverywhereButModTrace) {
+  const QString traced = QStringLiteral("    ' %%TraceLine");
+  project({{QStringLiteral("Module1"), vbe::vbext_ct_StdModule,
+            QStringLiteral("Sub A()\r\nOld 1") + traced + QStringLiteral("\r\n    x = 1\r\n  old 2  ' %%traceline  \r\nEnd Sub")},
+           {QStringLiteral("Mod_Trace"), vbe::vbext_ct_StdModule,
+            QStringLiteral("Sub Keep()\r\nKeep") + traced + QStringLiteral("\r\nEnd Sub")}});
+  analyse();
+  caret(3);
+  auto& trace = static_cast<Frm_Trace&>(Forms::Get(QStringLiteral("Frm_Trace")));
+  trace.find<vb::forms::TextBox>(QStringLiteral("FTx_State"))->setText(QStringLiteral("New %pn"));
+  trace.find<vb::forms::CheckBox>(QStringLiteral("FCk_TPOpt"), 1)->setValue(1);
   trace.FBt_Start_Click();
-  trace.find<vb::forms::TextBox>(QStringLiteral("FTx_State"))->setText(QStringLiteral("x"));
+  EXPECT_EQ(lines(), (QStringList{"Sub A()", "Old 1" + traced, "    x = 1", "New A" + traced, "End Sub"}));
+
+  analyse();
+  Mod_Ref::MRf_AnlQu.clear();
+  trace.find<vb::forms::OptionButton>(QStringLiteral("FOp_SyrKb"), 1)->setValue(true);
+  trace.find<vb::forms::OptionButton>(QStringLiteral("FOp_TMOpt"), 2)->setValue(true);
   for (int i = 0; i < 3; ++i) trace.find<vb::forms::CheckBox>(QStringLiteral("FCk_TPOpt"), i)->setValue(0);
   trace.FBt_Start_Click();
-  ASSERT_EQ(messages.size(), 2);
-  EXPECT_TRUE(messages.at(0).contains("設定文が指定されていません。"));
-  EXPECT_TRUE(messages.at(1).contains("対象プロシージャが指定されていません。"));
-  EXPECT_EQ(lines(), testproject::codeLines(QString::fromUtf8(kMod1)));
+  EXPECT_TRUE(messages.isEmpty());
+  EXPECT_EQ(lines(), (QStringList{"Sub A()", "    x = 1", "End Sub"}));
+  EXPECT_EQ(lines("Mod_Trace"), (QStringList{"Sub Keep()", "Keep" + traced, "End Sub"}));
+  EXPECT_TRUE(Mod_Ref::MRf_AnlQu.contains(QStringLiteral("Module1")));
+  EXPECT_FALSE(Mod_Ref::MRf_AnlQu.contains(QStringLiteral("Mod_Trace")));
+}
+
+// The statistics copy through the window's menu: the file is chosen in the open-file dialog; a wrong first line is
+// refused and the clipboard kept; otherwise the text goes to the clipboard and the success is announced.
+TEST_F(WindowTest, StatisticsCopyThroughTheMenu) {
+  analyse();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QString chosen;
+  QStringList asked;
+  win32::ModalLoop::setRunner([&](const win32::ModalRequest& r) -> QVariant {
+    asked << r.kind;
+    return chosen.isEmpty() ? QVariant() : QVariant(chosen);
+  });
+  struct Case {
+    const char* name;
+    const char* file;  // nullptr: no file chosen
+    const char* message;  // nullptr: none
+    int icon;
+    bool copied;
+  };
+  const Case cases[] = {
+      {"no file chosen", nullptr, nullptr, 0, false},
+      {"a wrong first line", "名前,回数\r\nModule1,First,3\r\n", "実行統計ファイルの構成が不正です。", 48, false},
+      {"a statistics file", "モジュール名,プロシージャ名,回数\r\nModule1,First,3\r\n",
+       "プロシージャ実行統計をクリップボードにコピーしました。", 64, true},
+      {"an empty file", "", "プロシージャ実行統計をクリップボードにコピーしました。", 64, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.clear();
+    asked.clear();
+    win32::Clipboard::SetText(QStringLiteral("old"));
+    chosen.clear();
+    if (c.file) {
+      chosen = dir.filePath(QStringLiteral("stat.csv"));
+      vb::WriteTextFile(chosen, QString::fromUtf8(c.file));
+    }
+    auto& trace = static_cast<Frm_Trace&>(Forms::Get(QStringLiteral("Frm_Trace")));
+    trace.find<vb::forms::Menu>(QStringLiteral("FMn_CpyIf"))->action()->trigger();
+    EXPECT_EQ(asked.value(0), QStringLiteral("OpenFile"));
+    if (c.message) {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_TRUE(boxes.front().text.contains(QString::fromUtf8(c.message)));
+      EXPECT_EQ(boxes.front().icon, c.icon);
+      EXPECT_EQ(boxes.front().owner, c.icon == 48 ? Mod_Main::MMn_VBIWH : trace.hWnd());
+    } else {
+      EXPECT_TRUE(boxes.empty());
+    }
+    const QString clip = win32::Clipboard::GetText();
+    if (!c.copied) {
+      EXPECT_EQ(clip, QStringLiteral("old"));
+    } else {
+      EXPECT_TRUE(clip.contains(QStringLiteral("Module1\tSecond\t\t"))) << clip.toStdString();
+      EXPECT_EQ(clip.contains(QStringLiteral("Module1\tFirst\t\t3")), QString::fromUtf8(c.file).contains("First,3"));
+      EXPECT_EQ(clip.startsWith(QStringLiteral("モジュール名\tプロシージャ名\tコメント\t回数\r\n")),
+                !QString::fromUtf8(c.file).isEmpty());
+    }
+    Forms::Unload(trace);
+  }
+  win32::ModalLoop::setRunner(nullptr);
 }
 
 TEST_F(WindowTest, F1OpensTheHelpFileAtTheWindowsOwnSection) {

@@ -790,6 +790,170 @@ TEST_F(SearchWindowTest, ViewsAreReusedForTheSameConditionsElseTheLeastRecentlyU
   EXPECT_GT(View().MMn_SVwHt, 0);
 }
 
+// The number of views comes from the setting when the window loads: views 1 to n in that order, each empty with
+// the default conditions, only view 1 with its result controls; a changed setting waits for the next load, and a
+// window loaded again starts with empty views.
+TEST_F(SearchWindowTest, ViewSlotsFollowTheViewCountSettingAtLoad) {
+  Mod_SysInf::SysInf.set(store::SI::ViwCn0, 3);
+  window();
+  auto expectFresh = [&](int count) {
+    EXPECT_EQ(Mod_Search::MMn_SrcVC, count);
+    QList<int> order;
+    for (int v = 1; v <= count; ++v) order << v;
+    EXPECT_EQ(window().viewOrder(), order);
+    EXPECT_EQ(Mod_Search::MMn_SrcVw, 1);
+    for (int v = 1; v <= count; ++v) {
+      SCOPED_TRACE(v);
+      const Mod_Search::SrcSlot& slot = Mod_Search::MMn_SrcSl[size_t(v)];
+      EXPECT_EQ((QList<int>{slot.MMn_SVwKd, slot.MMn_SVwOp, slot.MMn_SVwSc, slot.MMn_SVwCd, slot.MMn_SVwCm}),
+                (QList<int>{0, 0, 0, 0, 1}));
+      EXPECT_EQ((QList<int>{slot.MMn_SVwCS, slot.MMn_SVwCO, slot.MMn_SVwMN, slot.MMn_SVwCN}), (QList<int>{1, 1, 1, 1}));
+      EXPECT_EQ(slot.MMn_SVwHt, 0);
+      EXPECT_TRUE(slot.MMn_SVwTs.isEmpty());
+      EXPECT_TRUE(slot.MMn_SVwWd.isEmpty());
+      EXPECT_EQ(slot.MMn_SVwLd, v == 1);
+      EXPECT_EQ(window().resultBox(v) != nullptr, v == 1);
+    }
+  };
+  expectFresh(3);
+  Mod_SysInf::SysInf.set(store::SI::ViwCn0, 5);
+  option("FOp_Scope", 2).setValue(true);
+  for (const char* w : {"word", "wor", "x = word", "z = word"}) {
+    word().setText(QString::fromUtf8(w));
+    window().FBt_Start_Click();
+    EXPECT_GT(View().MMn_SVwHt, 0) << w;
+  }
+  EXPECT_EQ(Mod_Search::MMn_SrcVC, 3);
+  // Each new text took the least recently used view (3, then 2, then 1) and moved it to the front.
+  EXPECT_EQ(window().viewOrder(), (QList<int>{1, 2, 3}));
+  EXPECT_EQ(View().MMn_SVwWd, QStringLiteral("z = word"));
+  Forms::Unload(QStringLiteral("Frm_Search"));
+  EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_Search")));
+  window();  // loaded again
+  expectFresh(5);
+}
+
+// The view a search goes into, by its conditions: the same conditions reuse their view (emptied first, moved to
+// the front) and leave the others' results; the text is compared with case; a partial and a whole-word search are
+// different kinds; the procedure-reference kind compares only the caret's module and procedure.
+TEST_F(SearchWindowTest, ViewChoiceByTheSearchConditions) {
+  Load({{QStringLiteral("Mod"), vbe::vbext_ct_StdModule,
+         Lines({"Sub A()", "    x = word", "    Call B", "End Sub", "Public Sub B()", "    y = Word", "End Sub",
+                "Sub C()", "    B", "End Sub"})}});
+  Caret(QStringLiteral("Mod"), 6);
+  window();
+  option("FOp_Scope", 2).setValue(true);
+  auto start = [&](int match) {
+    option("FOp_SrcOp", match).setValue(true);
+    window().FBt_Start_Click();
+    return Mod_Search::MMn_SrcVw;
+  };
+  word().setText(QStringLiteral("word"));
+  const int partial = start(0);
+  const int whole = start(1);  // the same word as a whole word: another kind, another view
+  EXPECT_NE(whole, partial);
+  EXPECT_EQ(Mod_Search::MMn_SrcSl[size_t(whole)].MMn_SVwKd, 1);
+  EXPECT_EQ(Mod_Search::MMn_SrcSl[size_t(partial)].MMn_SVwKd, 0);
+  EXPECT_EQ(start(0), partial);  // the same conditions again: their view, to the front
+  EXPECT_EQ(window().viewOrder().mid(0, 2), (QList<int>{partial, whole}));
+  EXPECT_GT(Mod_Search::MMn_SrcSl[size_t(whole)].MMn_SVwHt, 0);
+  // Typing a text that differs only in case takes another view.
+  word().setText(QStringLiteral("Word"));
+  const int upper = start(0);
+  EXPECT_NE(upper, partial);
+  EXPECT_NE(upper, whole);
+  EXPECT_EQ(window().viewOrder().mid(0, 3), (QList<int>{upper, partial, whole}));
+  EXPECT_GT(Mod_Search::MMn_SrcSl[size_t(partial)].MMn_SVwHt, 0);
+
+  // References of B from inside B: the same view again after a text search, whatever the search box holds.
+  kinds().setListIndex(row(18));
+  window().FBt_Start_Click();
+  const int refs = Mod_Search::MMn_SrcVw;
+  EXPECT_EQ(View().MMn_SVwKd, 18);
+  EXPECT_GT(View().MMn_SVwHt, 0);
+  word().setText(QStringLiteral("word"));
+  const int text = start(0);
+  EXPECT_NE(text, refs);
+  kinds().setListIndex(row(18));
+  window().FBt_Start_Click();
+  EXPECT_EQ(Mod_Search::MMn_SrcVw, refs);
+  EXPECT_EQ(window().viewOrder().front(), refs);
+  // From another procedure it is another view.
+  Caret(QStringLiteral("Mod"), 2);
+  kinds().setListIndex(row(18));
+  window().FBt_Start_Click();
+  EXPECT_NE(Mod_Search::MMn_SrcVw, refs);
+}
+
+// Showing a view puts its conditions back into the controls, brings its box to the front and gives only it a tab
+// stop; an emptied current view takes the next search where it stands in the order; picking the first row of the
+// view list changes nothing; a kind without a row leaves the kind list as it was.
+TEST_F(SearchWindowTest, ShowingAndEmptyingViews) {
+  window();
+  // View 1: module scope, binary, any word, the four boxes off.
+  option("FOp_Scope", 1).setValue(true);
+  option("FOp_CCmp", 1).setValue(true);
+  option("FOp_Cond", 1).setValue(true);
+  for (const char* box : {"FCk_MemDs", "FCk_ComSc", "FCk_ComOc", "FCk_CnsDs"}) check(box).setValue(0);
+  word().setText(QStringLiteral("word"));
+  window().FBt_Start_Click();
+  const int first = Mod_Search::MMn_SrcVw;
+  // View 2 (typing a new text takes it; the boxes then belong to it): project scope, text, every word, boxes on.
+  word().setText(QStringLiteral("wor"));
+  option("FOp_Scope", 2).setValue(true);
+  option("FOp_CCmp", 0).setValue(true);
+  option("FOp_Cond", 0).setValue(true);
+  for (const char* box : {"FCk_MemDs", "FCk_ComSc", "FCk_ComOc", "FCk_CnsDs"}) check(box).setValue(1);
+  window().FBt_Start_Click();
+  const int second = Mod_Search::MMn_SrcVw;
+  ASSERT_NE(first, second);
+
+  Mod_Search::MMn_SrcVw = first;
+  window().Chg_Res_Viw(false);
+  EXPECT_EQ(word().Text(), QStringLiteral("word"));
+  EXPECT_TRUE(option("FOp_Scope", 1).Value());
+  EXPECT_TRUE(option("FOp_CCmp", 1).Value());
+  EXPECT_TRUE(option("FOp_Cond", 1).Value());
+  for (const char* box : {"FCk_MemDs", "FCk_ComSc", "FCk_ComOc", "FCk_CnsDs"}) EXPECT_EQ(check(box).Value(), 0) << box;
+  EXPECT_TRUE(window().resultBox(first)->TabStop());
+  EXPECT_FALSE(window().resultBox(second)->TabStop());
+  EXPECT_TRUE(window().resultBox(first)->Visible());
+  EXPECT_FALSE(window().resultBox(second)->Visible());
+  EXPECT_EQ(Mod_Search::MMn_SrcSl[size_t(second)].MMn_SVwHt > 0, true);  // showing another view runs no search
+
+  // Emptied by name, the view keeps its controls; the next search goes into it, and the order stays.
+  const QList<int> order = window().viewOrder();
+  ASSERT_EQ(order.front(), second);
+  window().Clr_Res_Viw(first, 0);
+  EXPECT_EQ(View().MMn_SVwHt, 0);
+  EXPECT_TRUE(View().MMn_SVwLd);
+  ASSERT_TRUE(window().resultBox(first));
+  EXPECT_TRUE(window().resultBox(first)->Text().isEmpty());
+  EXPECT_TRUE(View().FLs_Result.isEmpty());
+  word().setText(QStringLiteral("x = word"));
+  window().FBt_Start_Click();
+  EXPECT_EQ(Mod_Search::MMn_SrcVw, first);
+  EXPECT_EQ(window().viewOrder(), order);
+
+  // The first row of the view list picked: neither the order nor the current view moves.
+  window().FPc_Base_Resize();
+  window().Dsp_Hst_Viw();
+  auto* list = window().find<vb::forms::ListView>(QStringLiteral("FLv_Hstry"));
+  ASSERT_GE(list->ListItems().Count(), 1);
+  list->ListItems().Item(1).setSelected(true);
+  const int current = Mod_Search::MMn_SrcVw;
+  window().Alg_Res_Viw();
+  EXPECT_EQ(window().viewOrder(), order);
+  EXPECT_EQ(Mod_Search::MMn_SrcVw, current);
+  list->setVisible(false);
+
+  // A developer's kind that has no row in the list leaves the list's choice alone.
+  const int chosen = kinds().ListIndex();
+  View().MMn_SVwKd = 71;
+  window().Chg_Res_Viw(false);
+  EXPECT_EQ(kinds().ListIndex(), chosen);
+}
+
 // A search leaves the clipboard as it found it.
 TEST_F(SearchWindowTest, TheClipboardKeepsItsTextAcrossASearch) {
   win32::Clipboard::SetText(QStringLiteral("kept"));

@@ -70,6 +70,7 @@ TEST_F(DefSearchTest, DefinitionAndBlockKindsByScope) {
     QList<int> lines;  // declarations section: absolute; members: relative
   };
   const Case cases[] = {
+      {"variables, project scope: public ones only", 3, 2, {2}},
       {"variables, module scope: public and the module's own", 3, 1, {2, 3}},
       {"variables, procedure scope: the procedure's locals", 3, 0, {2, 4}},
       {"several variables: module ones and locals everywhere", 11, 1, {3, 2}},
@@ -114,6 +115,28 @@ TEST_F(DefSearchTest, WithTargetReportsHeadersOncePerBlock) {
   EXPECT_EQ(HitLines().size(), 6);
   Search(2, QStringLiteral("Fields"), 0);
   EXPECT_EQ(HitLines(), (QList<int>{14, 16, 17}));  // the block's pending headers come first
+}
+
+// Only member accesses that begin with "." count: a statement naming the object in full is no hit, an access in a
+// statement's trailing comment is one, a whole-line comment is none; a search word holding "." never matches.
+TEST_F(DefSearchTest, WithTargetsAreMemberAccessesOnly) {
+  Load({{QStringLiteral("MW"), vbe::vbext_ct_StdModule,
+         Lines({"Sub W()", "    With rs", "        rs.MoveFirst", "        x = 1 ' .MoveNext here", "        ' .Close",
+                "    End With", "End Sub"})}});
+  Caret(QStringLiteral("MW"), 2);
+  Search(2, QStringLiteral("rs"), 0);
+  EXPECT_EQ(HitLines(), (QList<int>{2, 4}));
+  Search(2, QStringLiteral("rs.MoveNext"), 0);
+  EXPECT_TRUE(HitLines().isEmpty());
+}
+
+// A Type without its End line keeps reporting to the end of the declarations section, and no further.
+TEST_F(DefSearchTest, TypeWithoutItsEndReportsToTheEndOfTheRange) {
+  Load({{QStringLiteral("MT"), vbe::vbext_ct_StdModule,
+         Lines({"Private Type T", "    a As Long", "    b As Long", "Sub X()", "    y = 1", "End Sub"})}});
+  Caret(QStringLiteral("MT"), 5);
+  Search(9, {}, 1);
+  EXPECT_EQ(HitLines(), (QList<int>{1, 2, 3}));
 }
 
 TEST_F(DefSearchTest, ClosedNestedWithHeaderIsNotReportedLater) {

@@ -152,6 +152,105 @@ TEST_F(MainLoopTest, ResultAboveTheDisplayLimitIsMarkedAndNotReplaceable) {
   EXPECT_EQ(View().FRt_Text.count(QStringLiteral("\r\n")) + 1, 20000);
 }
 
+// A result may be replaced only for a text search (partial or whole word) with hits and no "|" in its text; a
+// search without hits stamps nothing.
+TEST_F(MainLoopTest, ReplaceableOnlyForTextWithoutAlternatives) {
+  struct Case {
+    const char* name;
+    int kind;
+    const char* words;
+    bool replaceable;
+  };
+  const Case cases[] = {{"partial text", 0, "word", true},
+                        {"whole word", 1, "word", true},
+                        {"two words with \"|\"", 0, "word|word2", false},
+                        {"a pattern", -1, "wor?", false},
+                        {"variable definitions", 3, "", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Search(c.kind, QString::fromUtf8(c.words), 1);
+    EXPECT_GT(View().MMn_SVwHt, 0) << Hits().join(u'\n').toStdString();
+    EXPECT_EQ(View().MMn_SVwRp, c.replaceable);
+    EXPECT_EQ(View().MMn_SVwTs.size(), 12);  // "YYMMDDHHMMSS" of the search
+  }
+  View().MMn_SVwTs.clear();
+  Search(0, QStringLiteral("absent"), 2);
+  EXPECT_EQ(View().MMn_SVwHt, 0);
+  EXPECT_FALSE(View().MMn_SVwRp);
+  EXPECT_TRUE(View().MMn_SVwTs.isEmpty());
+}
+
+// The pre-test of the statement kinds with a key word: a module without "#If" is not read for directives (its
+// #Const line is not found), a module without "With" is not read for With targets.
+TEST_F(MainLoopTest, ModulesWithoutTheKindsKeyWordAreNotRead) {
+  Load({{QStringLiteral("NoIf"), vbe::vbext_ct_StdModule, Lines({"#Const A = 1", "Sub P()", "    x = 1", "End Sub"})},
+        {QStringLiteral("WithIf"), vbe::vbext_ct_StdModule,
+         Lines({"#Const B = 1", "Sub Q()", "#If B Then", "    y = 1", "#End If", "End Sub"})}});
+  Caret(QStringLiteral("WithIf"), 4);
+  Search(8, {}, 2);
+  QStringList modules;
+  for (const QString& h : Hits()) modules << h.section(u':', 0, 0);
+  modules.removeDuplicates();
+  EXPECT_EQ(modules, (QStringList{"WithIf"}));
+  EXPECT_TRUE(Hits().contains(QStringLiteral("WithIf:1:#Const B = 1")));
+}
+
+// The usage kinds of global and module variables collect candidates from every module even in the procedure scope,
+// but look for their uses in the caret's module only.
+TEST_F(MainLoopTest, GlobalVariableUsesInTheProcedureScope) {
+  Load({{QStringLiteral("G1"), vbe::vbext_ct_StdModule, Lines({"Public g As Long", "Sub P()", "    g = 1", "End Sub"})},
+        {QStringLiteral("G2"), vbe::vbext_ct_StdModule, Lines({"Sub Q()", "    x = g", "End Sub"})}});
+  Caret(QStringLiteral("G2"), 2);
+  Search(14, {}, 0);
+  EXPECT_EQ(Hits(), (QStringList{"G2:2:x = g[g]"}));
+}
+
+// The limit prompt asks with the question icon and Yes/No.
+TEST_F(MainLoopTest, LimitPromptAsksYesOrNo) {
+  QStringList l{"Sub Many()"};
+  for (int i = 0; i < 51; ++i) l << QStringLiteral("    hit = %1").arg(i);
+  l << "End Sub";
+  Load({{QStringLiteral("Big"), vbe::vbext_ct_StdModule, l.join(QStringLiteral("\r\n"))}});
+  Caret(QStringLiteral("Big"), 2);
+  Mod_SysInf::SysInf.set(store::SI::SCMax, 50);
+  answer = 7;
+  Search(0, QStringLiteral("hit"), 0);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].icon, 2);
+  EXPECT_EQ(messages[0].buttons, 4);
+  EXPECT_EQ(messages[0].text, QStringLiteral("条件に該当する文の行数が、オプションで指定された制限行数を    |超えています。    |"
+                                             "該当文の行数 = 51 ＞ オプション設定行数 = 50    |処理を続行しますか。"));
+  EXPECT_TRUE(View().MMn_SVwTs.isEmpty());
+}
+
+// The walk: a numeric line label is not part of the statement a matcher sees, a named label is; a procedure-scope
+// search started in the declarations section walks only that section.
+TEST_F(MainLoopTest, LabelsAndTheDeclarationsSectionInTheWalk) {
+  Load({{QStringLiteral("L"), vbe::vbext_ct_StdModule,
+         Lines({"Private d As String ' word", "Sub P()", "10: y = 1", "Again: z = 2", "    x = word", "End Sub"})}});
+  Caret(QStringLiteral("L"), 3);
+  Search(0, QStringLiteral("10"), 0);
+  EXPECT_TRUE(Hits().isEmpty()) << Hits().join(u'\n').toStdString();
+  Search(0, QStringLiteral("Again"), 0);
+  EXPECT_EQ(HitLines(), (QList<int>{3}));
+  Caret(QStringLiteral("L"), 1);
+  Search(0, QStringLiteral("word"), 0);
+  EXPECT_EQ(Hits(), (QStringList{"L:1:Private d As String ' word"}));
+}
+
+// Unused arguments are never reported for an event procedure or a procedure named after AddressOf; a procedure
+// whose arguments are all used reports nothing.
+TEST_F(MainLoopTest, UnusedArgumentsSkipEventAndCallbackProcedures) {
+  Load({{QStringLiteral("Form_F"), vbe::vbext_ct_Document,
+         Lines({"Private Sub Form_Open(Cancel As Integer)", "End Sub"})},
+        {QStringLiteral("CB"), vbe::vbext_ct_StdModule,
+         Lines({"Sub Back(ByVal h As Long)", "End Sub", "Sub Hook()", "    x = SetTimer(0, 0, 9, AddressOf Back)", "End Sub",
+                "Sub Used(ByVal u As Long)", "    Debug.Print u", "End Sub", "Sub Idle(ByVal n As Long)", "End Sub"})}});
+  Caret(QStringLiteral("CB"), 4);
+  Search(21, {}, 2);
+  EXPECT_EQ(Hits(), (QStringList{"CB:1:Sub Idle(ByVal n As Long)[n]"}));
+}
+
 TEST_F(MainLoopTest, NewSearchEndsReplacementOfEveryView) {
   Search(0, QStringLiteral("word"), 1);
   EXPECT_TRUE(View().MMn_SVwRp);

@@ -46,8 +46,13 @@ TEST_F(HookTest, CaretPositionNeedsTheModuleNameAsAWordOfTheCaption) {
   auto& reg = win32::WindowRegistry::instance();
   reg.setFocusWindow(code);
   reg.setCaret(code, {30, 40});
+  pane->SetSelection(6, 3, 6, 5);
   Get_Crt_pos();
   EXPECT_EQ(Mod_FormS::MMn_CrtPt, (win32::POINT{10 + 30, 60 + 40}));
+  // The pane keeps the selection it had.
+  int sl, sc, el, ec;
+  pane->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ((QList<int>{sl, sc, el, ec}), (QList<int>{6, 3, 6, 5}));
   reg.setCaption(code, QStringLiteral("MyModule1 (コード)"));
   Get_Crt_pos();
   EXPECT_EQ(Mod_FormS::MMn_CrtPt, (win32::POINT{0, 0}));

@@ -173,6 +173,32 @@ TEST_F(Definitions, ProceduresAndApiDeclarations) {
   EXPECT_EQ(Mod_Post::MPs_SrcKd, 2);
 }
 
+// The caret on a procedure's own name in its header: the caret member itself (kind "M"), or from the search
+// window's refresh the procedure (kind "P"); on a property's own name nothing, since its key carries "(Get)".
+TEST_F(Definitions, OwnNameInTheHeader) {
+  auto caretAt = [&](const char* module, int line, int column) {
+    vbe::CodePane* pane = vbe_->ActiveVBProject()->VBComponents().Item(QLatin1String(module))->CodeModule()->CodePane();
+    pane->Show();
+    vbe_->setActiveCodePane(pane);
+    pane->SetSelection(line, column, line, column);
+  };
+  caretAt("Module1", 18, 18);  // on the "a" of Calc
+  Mod_Post::MPs_SrcFg = false;
+  EXPECT_TRUE(Cal_Sel_Wrd());
+  EXPECT_EQ(Mod_Post::MPs_SelKd, QStringLiteral("M"));
+  EXPECT_EQ(Mod_Post::MPs_SelWd, QStringLiteral("Calc"));
+  EXPECT_TRUE(Mod_Post::MPs_DefTx.contains(QStringLiteral("Public Function Calc(base As Long) As Long")))
+      << Mod_Post::MPs_DefTx.toStdString();
+  Mod_Post::MPs_SrcFg = true;
+  EXPECT_TRUE(Cal_Sel_Wrd());
+  Mod_Post::MPs_SrcFg = false;
+  EXPECT_EQ(Mod_Post::MPs_SelKd, QStringLiteral("P"));
+  EXPECT_TRUE(Mod_Post::MPs_DefTx.contains(QStringLiteral("Public Function Calc(base As Long) As Long")));
+  caretAt("Class1", 2, 22);  // on the "a" of Value in "Public Property Get Value() As Long"
+  EXPECT_FALSE(Cal_Sel_Wrd());
+  EXPECT_EQ(Mod_Post::MPs_SelKd, QString());
+}
+
 // obj.Value with no recorded call of a member keyed Value: an assignment finds the Let member, or the Set member
 // where there is no Let; a read finds the Get member.
 TEST_F(Definitions, PropertyOfATypedObjectByTheSideOfTheAssignment) {

@@ -189,6 +189,9 @@ TEST_F(Colouring, WhiteHitColourKeepsTheColourAndAddsTheEmphasis) {
   s.comments = true;
   s.words = {QStringLiteral("y")};
   EXPECT_EQ(line(QStringLiteral("y = 1 ' y"), {}, &s), QStringLiteral("Oth+b:y|Oth: = 1 |Cmt:' |Cmt+b:y"));
+  // A keyword hit in code keeps the other-text colour with the emphasis: the keyword step leaves a marked word.
+  s.words = {QStringLiteral("If")};
+  EXPECT_EQ(line(QStringLiteral("If y Then"), {}, &s), QStringLiteral("Oth+b:If|Oth: y |If:Then"));
 }
 
 TEST_F(Colouring, PatternSearchReplacesTheWordsAndMarksComments) {
@@ -295,7 +298,11 @@ TEST_F(Colouring, DiffRowsTakeTheirKindsStyle) {
   EXPECT_EQ(dif(QStringLiteral("  If x Then ' c"), 0, 1, 0), QStringLiteral("Oth:  |Kwd:If|Oth: x |Kwd:Then|Oth: |Cmt:' c"));
   EXPECT_EQ(dif(QStringLiteral("  If x"), 0, 0, 3), QStringLiteral("Oth:  |Kwd+i+s:If|Oth+s: |Oth+i+s:x"));
   EXPECT_EQ(dif(QStringLiteral("  If x"), 1, 0, 1), QStringLiteral("Oth:  |Kwd+u:If|Oth+u: x"));
+  EXPECT_EQ(dif(QStringLiteral("  If x"), 0, 0, 2), QStringLiteral("Oth:  |Kwd+i:If|Oth: |Oth+i:x"));
   EXPECT_EQ(dif(QStringLiteral("if x"), 0, 0, 0), QStringLiteral("Oth:if x"));
+  // Inside a string a keyword standing between blanks is coloured; one glued to a quote is not.
+  EXPECT_EQ(dif(QStringLiteral("x = \" If \""), 0, 0, 0), QStringLiteral("Oth:x = \" |Kwd:If|Oth: \""));
+  EXPECT_EQ(dif(QStringLiteral("x = \"If\""), 0, 0, 0), QStringLiteral("Oth:x = \"If\""));
   // A comment ending in " _" carries over to the next line of its side only, until a first row.
   dif(QStringLiteral("  ' a _"), 0, 1, 0);
   EXPECT_EQ(dif(QStringLiteral("If y"), 1, 0, 0), QStringLiteral("Kwd:If|Oth: y"));
@@ -303,6 +310,7 @@ TEST_F(Colouring, DiffRowsTakeTheirKindsStyle) {
   dif(QStringLiteral("  ' a _"), 0, 1, 0);
   EXPECT_EQ(dif(QStringLiteral("If y"), 0, 1, 0), QStringLiteral("Kwd:If|Oth: y"));
   EXPECT_EQ(dif(QStringLiteral("↓以下表示省略"), 0, 0, 3), QStringLiteral("SMk+i:↓以下表示省略"));
+  EXPECT_EQ(dif(QStringLiteral("↓以下表示省略"), 1, 0, 1), QStringLiteral("SMk+u:↓以下表示省略"));
   EXPECT_EQ(dif(QString(), 0, 0, 0), QString());
 }
 

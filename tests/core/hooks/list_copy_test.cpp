@@ -44,41 +44,87 @@ TEST(ListCopy, HeaderAndRowsAlign) {
             QStringLiteral("T\r\n\r\nプロシージャ名\t隠し\t行数\tコメント\r\n"));
 }
 
+// The copy's messages: "コピーしました。" when the setting asks for it, "コピーに失敗しました。" when the clipboard is
+// held elsewhere (the clipboard keeps what it had); both with the information icon.
 TEST(ListCopy, ClipboardAndMessages) {
   Mod_SysInf::reset();
-  QStringList log;
-  Srv_Links::Frm_MsgBox = [&] { log << Mod_Main::MMn_MsgTx; };
+  struct Shown {
+    QString text;
+    int icon;
+  };
+  std::vector<Shown> log;
+  Srv_Links::Frm_MsgBox = [&] { log.push_back({Mod_Main::MMn_MsgTx, Mod_Main::MMn_MsgIc}); };
   Srv_Links::systemMessageBox = [&](qintptr, const QString& t, const QString&, int) {
-    log << t;
+    log.push_back({t, -1});
     return 1;
   };
   Mod_Main::MMn_ConFg = true;
-  for (int msg : {1, 0}) {
-    Mod_SysInf::SysInf.set(store::SI::CClMs, quint8(msg));
+  struct Case {
+    const char* name;
+    int setting;  // CClMs
+    bool held;    // the clipboard is held by another program
+    const char* message;  // nullptr: none
+  };
+  const Case cases[] = {{"copied, message on", 1, false, "コピーしました。"},
+                        {"copied, message off", 0, false, nullptr},
+                        {"clipboard held, message off", 0, true, "コピーに失敗しました。"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mod_SysInf::SysInf.set(store::SI::CClMs, quint8(c.setting));
+    win32::Clipboard::SetText(QStringLiteral("old"));
     log.clear();
+    win32::Clipboard::setHeldElsewhere(c.held);
     Cpy_Lst_Inf(members(), QStringLiteral("T"), 0, false);
-    EXPECT_TRUE(win32::Clipboard::GetText().startsWith(QStringLiteral("T\r\n")));
-    EXPECT_EQ(log.size(), msg);
+    win32::Clipboard::setHeldElsewhere(false);
+    EXPECT_EQ(win32::Clipboard::GetText().startsWith(QStringLiteral("T\r\n")), !c.held);
+    if (!c.message) {
+      EXPECT_TRUE(log.empty());
+      continue;
+    }
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log.front().text.trimmed(), QString::fromUtf8(c.message));
+    EXPECT_EQ(log.front().icon, 4);
   }
   Srv_Links::srv_reset();
   Mod_Main::reset();
 }
 
+// Every mark of the list windows has its tip; a text outside the table keeps the old tip; with tips off every
+// mark's tip is emptied. Only the four entry points, with their exact case, count as called by the system.
 TEST(ListCopy, MarkTipsAndEntryPoints) {
   Mod_SysInf::reset();
   Mod_SysInf::SysInf.set(store::SI::TlTip, 1);
+  struct Mark {
+    const char* mark;
+    const char* tip;
+  };
+  const Mark marks[] = {{"★", "今回の変更があります"},
+                        {"☆", "以前の変更があります"},
+                        {"－", "有効な宣言がありません"},
+                        {"↓", "呼出プロシージャがあります"},
+                        {"　↑", "参照プロシージャがあります"},
+                        {"↓↑", "呼出・参照プロシージャがあります"},
+                        {"　×", "このプロシージャは使用されていない可能性があります"}};
+  for (const Mark& m : marks) {
+    QString tip = QStringLiteral("old");
+    Set_TTp_Txt(QString::fromUtf8(m.mark), tip);
+    EXPECT_EQ(tip, QString::fromUtf8(m.tip)) << m.mark;
+  }
   QString tip = QStringLiteral("old");
-  Set_TTp_Txt(QStringLiteral("　↑"), tip);
-  EXPECT_EQ(tip, QStringLiteral("参照プロシージャがあります"));
-  Set_TTp_Txt(QStringLiteral("x"), tip);
-  EXPECT_EQ(tip, QStringLiteral("参照プロシージャがあります"));
+  for (const char* other : {"x", "↑", "×", "-"}) {
+    Set_TTp_Txt(QString::fromUtf8(other), tip);
+    EXPECT_EQ(tip, QStringLiteral("old")) << other;
+  }
   Mod_SysInf::SysInf.set(store::SI::TlTip, 0);
-  Set_TTp_Txt(QStringLiteral("★"), tip);
-  EXPECT_TRUE(tip.isEmpty());
-  EXPECT_TRUE(Chk_NRf_Mem(QStringLiteral("Main")));
-  EXPECT_TRUE(Chk_NRf_Mem(QStringLiteral("Class_Terminate")));
-  EXPECT_FALSE(Chk_NRf_Mem(QStringLiteral("main")));
-  EXPECT_FALSE(Chk_NRf_Mem(QStringLiteral("MAIN")));
+  for (const Mark& m : marks) {
+    QString off = QStringLiteral("old");
+    Set_TTp_Txt(QString::fromUtf8(m.mark), off);
+    EXPECT_TRUE(off.isEmpty()) << m.mark;
+  }
+  for (const char* name : {"Main", "Class_Initialize", "Class_Terminate", "Auto_Open"})
+    EXPECT_TRUE(Chk_NRf_Mem(QLatin1String(name))) << name;
+  for (const char* name : {"main", "MAIN", "Class_initialize", "Auto_Close", "Form_Load", ""})
+    EXPECT_FALSE(Chk_NRf_Mem(QLatin1String(name))) << name;
 }
 
 }  // namespace

@@ -93,6 +93,11 @@ class WordAtCaret : public HookTest {
         QStringLiteral("End Sub"),                       // 21
         QStringLiteral("Private Sub cmdOK_Click()"),     // 22
         QStringLiteral("End Sub"),                       // 23
+        QStringLiteral("Sub Tail()"),                    // 24
+        QStringLiteral("    ' a whole comment line"),    // 25
+        QStringLiteral(""),                              // 26
+        QStringLiteral("    x = 2"),                     // 27
+        QStringLiteral("End Sub"),                       // 28
     };
     for (const QString& l : extra) cm->InsertLines(cm->CountOfLines() + 1, l);
     Hook_Links::Set_DCl_DSt = [](const QString&, const QString&) {
@@ -128,6 +133,9 @@ TEST_F(WordAtCaret, ClassifiesTheWordUnderTheCaret) {
       {"declarations section", 2, 8, 0, QStringLiteral("gValue"), QStringLiteral("C"), {}},
       {"selection is the word", 6, 5, 10, QStringLiteral("total"), QString(), {}},
       {"selection is other text", 6, 5, 8, QStringLiteral("total"), QString(), {}},
+      {"a whole comment line", 25, 9, 0, QStringLiteral("Tail"), QStringLiteral("M"), {}},
+      {"an empty line", 26, 1, 0, QStringLiteral("Tail"), QStringLiteral("M"), {}},
+      {"the caret on the word's first character", 27, 5, 0, QStringLiteral("x"), QStringLiteral("D"), {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -139,8 +147,11 @@ TEST_F(WordAtCaret, ClassifiesTheWordUnderTheCaret) {
     EXPECT_EQ(found, !c.kind.isEmpty());
     EXPECT_EQ(Mod_Post::MPs_SelQl, c.qualifier);
     EXPECT_EQ(Mod_Post::MPs_SelCl, c.line);
+    if (c.line == 2) {
+      EXPECT_EQ(Mod_Post::MPs_DefTx, QStringLiteral("*"));  // no procedure lookup there
+    }
   }
-  EXPECT_EQ(Mod_Post::MPs_SelMm, QStringLiteral("Calc"));
+  EXPECT_EQ(Mod_Post::MPs_SelMm, QStringLiteral("Tail"));
 }
 
 TEST_F(WordAtCaret, QualifiedUnknownWordTriesThePropertyOnTheSideOfTheAssignment) {

@@ -78,6 +78,58 @@ TEST_F(DispatchTest, CommandsOfMissingWindowsAreDisabledAndSaySo) {
   EXPECT_TRUE(control(QStringLiteral("Vyx/Access"), QStringLiteral("すべてのコード・デザイナウィンドウを閉じる"))->Enabled());
 }
 
+// Each window command, clicked on each bar that carries it, opens its own tool window.
+TEST_F(DispatchTest, EachWindowCommandOpensItsOwnToolWindowFromEveryBar) {
+  disconnect();  // the build that holds every window: connected again once they are known
+  for (const char* f : {"Frm_List", "Frm_Chart", "Frm_Search", "Frm_Control", "Frm_Insert", "Frm_Export", "Frm_Report",
+                        "Frm_Value", "Frm_Diff", "Frm_Move"}) {
+    const QString n = QString::fromLatin1(f);
+    Features::addForm(n);
+    vb::forms::Forms::Register(n, [n] { return std::make_unique<FakeTool>(n); });
+  }
+  connect();
+  ASSERT_TRUE(Mod_Main::MMn_ConFg);
+  Frm_Links::Get_Pgm_Inf = [](bool) { return true; };
+  editCode();
+  struct Case {
+    QString bar;  // "" for the pop-up "その他の機能" of the Code Window menu
+    const char* caption;
+    const char* form;
+  };
+  const QString toolbar = QStringLiteral("Vyx/Access"), select = QStringLiteral("Vyx Select"),
+                code = QStringLiteral("Code Window");
+  const Case cases[] = {
+      {toolbar, "プロシージャ変更履歴...", "Frm_Move"},   {toolbar, "プロジェクト構成情報...", "Frm_List"},
+      {toolbar, "プロシージャ参照関係...", "Frm_Chart"},  {toolbar, "検索...", "Frm_Search"},
+      {toolbar, "コード制御構造...", "Frm_Control"},      {toolbar, "変数・定数定義情報...", "Frm_Value"},
+      {toolbar, "コード差分...", "Frm_Diff"},             {toolbar, "ドキュメント生成...", "Frm_Report"},
+      {toolbar, "定型文挿入...", "Frm_Insert"},           {select, "プロシージャ変更履歴...(&0)", "Frm_Move"},
+      {select, "プロジェクト構成情報...(&1)", "Frm_List"}, {select, "プロシージャ参照関係...(&2)", "Frm_Chart"},
+      {select, "検索...(&3)", "Frm_Search"},              {select, "コード制御構造...(&4)", "Frm_Control"},
+      {select, "変数・定数定義情報...(&6)", "Frm_Value"},  {select, "コード差分...(&7)", "Frm_Diff"},
+      {select, "ドキュメント生成...(&8)", "Frm_Report"},   {select, "定型文挿入...(&9)", "Frm_Insert"},
+      {select, "無効コード管理...(&A)", "Frm_Export"},     {code, "検索...(&1)", "Frm_Search"},
+      {code, "コード制御構造...(&3)", "Frm_Control"},      {code, "変更履歴...(&5)", "Frm_Move"},
+      {QString(), "プロジェクト構成情報...(&1)", "Frm_List"}, {QString(), "変数・定数定義情報...(&3)", "Frm_Value"},
+      {QString(), "コード差分...(&4)", "Frm_Diff"},        {QString(), "ドキュメント生成...(&5)", "Frm_Report"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    office::ControlPtr ctl;
+    if (c.bar.isEmpty())
+      ctl = bar(code)->Controls().find(QStringLiteral("その他の機能...(&7)"))->Controls().find(QString::fromUtf8(c.caption));
+    else
+      ctl = control(c.bar, QString::fromUtf8(c.caption));
+    ASSERT_TRUE(ctl);
+    Mod_Main::MMn_TolFm.clear();
+    EXPECT_TRUE(ctl->Enabled());
+    ctl->Execute();
+    EXPECT_EQ(Mod_Main::MMn_TolFm, QString::fromLatin1(c.form));
+    EXPECT_TRUE(Mod_Form::Chk_Lod_Frm(QString::fromLatin1(c.form)));
+  }
+  EXPECT_FALSE(QFileInfo(dataFolder() + QStringLiteral("/Logfile.txt")).exists()) << shown();
+}
+
 TEST_F(DispatchTest, CutAndPasteQueueTheModuleOnlyWhileEditingCode) {
   auto cut = bar(QStringLiteral("Code Window"))->Controls().find(QStringLiteral("切り取り(&T)"));
   ASSERT_TRUE(cut);

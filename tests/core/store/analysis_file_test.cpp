@@ -377,6 +377,18 @@ TEST_F(AnalysisFileTest, LoadingTheLoadedProjectAgainDoesNothing) {
   EXPECT_EQ(MMn_CrtHs->Count(), 1);
 }
 
+// When the last project has closed, no project's data is loaded: no histories exist until a project is active again.
+TEST_F(AnalysisFileTest, AfterTheLastProjectClosedNoHistoriesExist) {
+  ASSERT_TRUE(Mod_SysInf::Sav_UpdInf(true));
+  MRf_PrjNm.clear();
+  MRf_HFlNm.clear();
+  Int_Anl_Res(true);
+  Mod_SysInf::Lod_UpdInf();
+  EXPECT_TRUE(Mod_SysInf::MSI_UpdPN.isEmpty());
+  EXPECT_FALSE(MMn_PrcHs);
+  EXPECT_FALSE(MMn_CrtHs);
+}
+
 TEST_F(AnalysisFileTest, AProjectSavedIntoAnotherFolderTakesItsFileAlong) {
   const QString moved = dir.path() + "/moved";
   QDir().mkpath(moved);
@@ -467,6 +479,29 @@ TEST_F(CommonFolderTest, TheNewerFileWinsInEachDirection) {
     EXPECT_EQ(readFile(filePath()), QString::fromLatin1(c.ownAfter)) << c.what;
     EXPECT_EQ(readFile(common() + "/Sales.KJH"), QString::fromLatin1(c.commonAfter)) << c.what;
   }
+}
+
+// Through the project's own load and save: a newer shared copy is what the project loads, and the project's
+// freshly written file refreshes the shared copy.
+TEST_F(CommonFolderTest, TheSharedCopyIsLoadedWhenNewerAndRefreshedAfterASave) {
+  QDir().mkpath(common());
+  writeFile(MMn_DatFd + "/CommonAFL.txt", common());
+  Mod_SysInf::MSI_CmnFd.clear();
+  writeFile(filePath(), "Ver7\r\nT1own words\r\n");
+  setStamp(filePath(), 100);
+  writeFile(common() + "/Sales.KJH", "Ver7\r\nT1shared words\r\n");
+  setStamp(common() + "/Sales.KJH", 10);
+  Mod_SysInf::reset();
+  MMn_DatFd = dir.path() + "/data";
+  openProject();
+  ASSERT_EQ(MMn_SrcWd[1]->Count(), 1);
+  EXPECT_EQ(MMn_SrcWd[1]->Item(1), QStringLiteral("shared words"));
+  fillStore();
+  setStamp(common() + "/Sales.KJH", 100);
+  ASSERT_TRUE(Mod_SysInf::Sav_UpdInf(true));
+  const QString shared = readFile(common() + "/Sales.KJH");
+  EXPECT_EQ(shared, readFile(filePath()));
+  EXPECT_TRUE(shared.contains(QStringLiteral("\r\nT2count\r\n"))) << shared.toStdString();
 }
 
 TEST_F(CommonFolderTest, WithoutAUsableCommonFolderNothingIsCopied) {

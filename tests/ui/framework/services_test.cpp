@@ -356,6 +356,43 @@ TEST_F(ServicesTest, DialogWrappersGiveTheChoiceOrNothingWhenCancelled) {
   EXPECT_EQ(kinds.mid(3), (QStringList{QStringLiteral("SaveFile"), QStringLiteral("OpenFile")}));
 }
 
+// What the file and folder dialogs open with when the caller leaves the filter, title and folder empty, and which
+// folder a folder dialog preselects.
+TEST_F(ServicesTest, TheFileAndFolderDialogsOpenWithTheirDefaults) {
+  std::vector<win32::ModalRequest> asked;
+  win32::ModalLoop::setRunner([&](const win32::ModalRequest& r) {
+    asked.push_back(r);
+    return QVariant();
+  });
+  EXPECT_EQ(Mod_ApiDf::Dsp_Fil_Dlg(1, nullptr, QString(), QString(), QString(), QString()), QString());
+  EXPECT_EQ(Mod_ApiDf::Dsp_Fil_Dlg(2, nullptr, QString(), QString(), QString(), QString()), QString());
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].caption, QStringLiteral("ファイルを開く"));
+  EXPECT_EQ(asked[1].caption, QStringLiteral("ファイルの保存"));
+  for (const win32::ModalRequest& r : asked)
+    EXPECT_TRUE(r.detail.value(QStringLiteral("filters")).toStringList().join(u'|').contains(QStringLiteral("すべてのファイル(*.*)")))
+        << r.detail.value(QStringLiteral("filters")).toStringList().join(u'|').toStdString();
+
+  QTemporaryDir existing;
+  struct Case {
+    const char* what;
+    QVariant start;
+    QString preselected;
+  };
+  const Case cases[] = {{"the desktop", QVariant(0), QString()},
+                        {"an existing folder", QVariant(existing.path()), existing.path()},
+                        {"a folder that does not exist", QVariant(existing.path() + QStringLiteral("/gone")), QString()}};
+  for (const Case& c : cases) {
+    asked.clear();
+    EXPECT_EQ(Mod_ApiDf::Get_Folder(nullptr, QStringLiteral("フォルダを選択"), c.start, true), QString()) << c.what;
+    ASSERT_EQ(asked.size(), 1u) << c.what;
+    EXPECT_EQ(asked[0].kind, QStringLiteral("Folder")) << c.what;
+    EXPECT_EQ(asked[0].text, QStringLiteral("フォルダを選択")) << c.what;
+    EXPECT_EQ(asked[0].detail.value(QStringLiteral("initialPath")).toString(), c.preselected) << c.what;
+  }
+  win32::ModalLoop::setRunner({});
+}
+
 TEST_F(ServicesTest, CommandBarFacesTakeTheButtonColourForYellow) {
   auto bar = office::CommandBars::instance().Add(QStringLiteral("VyxTest"));
   auto button = bar->Controls().Add();

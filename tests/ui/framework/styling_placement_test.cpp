@@ -216,6 +216,18 @@ TEST_F(StylingTest, FacesFollowThePointerOnlyInTheForegroundWindow) {
   EXPECT_EQ(pic->Left(), 600);
   EXPECT_EQ(f.find<Label>(QStringLiteral("LB_FBt_Start"))->Caption(), QStringLiteral("開始"));
   EXPECT_EQ(f.find<Label>(QStringLiteral("LB_FBt_Start"))->ForeColor(), vbRGB(0, 0, 192));
+  // A system colour on the button gives the caption the window-text colour; a new size is not followed.
+  const int width = pic->Width();
+  start->setBackColor(kSystemColour | 15);
+  start->Move(600, 300, width + 600, start->Height());
+  Mod_Entry::Set_Cmd_Img(&f);
+  const qint64 caption = f.find<Label>(QStringLiteral("LB_FBt_Start"))->ForeColor();
+  EXPECT_TRUE(caption == (kSystemColour | 8) || caption == qint64(win32::GetSysColor(win32::COLOR_WINDOWTEXT))) << caption;
+  EXPECT_EQ(pic->Width(), width);
+  // A button the window hides takes its image button with it.
+  start->setVisible(false);
+  Mod_Entry::Set_Cmd_Img(&f);
+  EXPECT_FALSE(pic->Visible());
 }
 
 TEST_F(StylingTest, FlatBordersUseFourStripsColouredByMode) {

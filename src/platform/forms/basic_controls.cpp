@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTextBlock>
 #include <QTimer>
@@ -781,7 +782,14 @@ Menu::Menu(Form& form, const QString& name, Control* container)
     : Control(form, name, container), action_(new QAction(this)) {
   if (auto* parent = dynamic_cast<Menu*>(container)) parent->subMenu()->addAction(action_);
   else form.menuBar()->addAction(action_);
-  connect(action_, &QAction::triggered, this, [this] { guarded([this] { Click(); }); });
+  connect(action_, &QAction::triggered, this, [this] {
+    // Choosing an item never changes its check mark (Qt toggles a checkable action first): its Click decides.
+    if (action_->isCheckable()) {
+      const QSignalBlocker quiet(action_);
+      action_->setChecked(!action_->isChecked());
+    }
+    guarded([this] { Click(); });
+  });
 }
 Menu::~Menu() { delete sub_; }
 QString Menu::Caption() const { return action_->isSeparator() ? QStringLiteral("-") : action_->text(); }

@@ -20,6 +20,7 @@
 #include "platform/forms/picture_box.h"
 #include "platform/scripting/vb_error.h"
 #include "platform/win32/clipboard.h"
+#include "support/control_caption.h"
 #include "support/in_event_loop.h"
 #include "support/help_viewer.h"
 #include "support/pointer.h"
@@ -27,6 +28,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTextCursor>
@@ -244,6 +246,119 @@ TEST_F(ControlWindowTest, OptionsRebuildOnceOrWaitForTheUpdateButton) {
   window().FBt_Start_Click(1);
   EXPECT_EQ(View().MMn_CVwSt, 1);
   EXPECT_EQ(shownLines().size(), 2);  // no call counts: the header only
+}
+
+// The option panel: each option's caption, place and tip, and its twin in the pop-up menu, the twins leading the
+// menu in the panel's order with a separator between the groups.
+TEST_F(ControlWindowTest, OptionsTheirPlacesAndTheirMenuTwins) {
+  open();
+  struct Case {
+    const char* control;
+    int index;
+    const char* caption;
+    int left, top, width, height;
+    const char* tip;
+    const char* twin;
+    const char* twinCaption;
+  };
+  const Case cases[] = {
+      {"FPc_State", -1, nullptr, 30, 1095, 1440, 1065, nullptr, nullptr, nullptr},
+      {"FOp_State", 0, "&0 制御文", 15, 0, 1395, 285, nullptr, "FMn_State", "制御文(&0)"},
+      {"FOp_State", 1, "&1 呼出文", 15, 255, 1395, 285, nullptr, "FMn_State", "呼出文(&1)"},
+      {"FOp_State", 2, "&2 コメント文", 15, 510, 1395, 285, nullptr, "FMn_State", "コメント文(&2)"},
+      {"FOp_State", 3, "&3 すべての文", 15, 780, 1395, 285, nullptr, "FMn_State", "すべての文(&3)"},
+      {"FPc_Scope", -1, nullptr, 1590, 1095, 1620, 600, nullptr, nullptr, nullptr},
+      {"FOp_Scope", 0, "&4 すべて", 15, 0, 1080, 285, nullptr, "FMn_Scope", "すべて(&4)"},
+      {"FOp_Scope", 1, "&5 選択行以降", 15, 255, 1590, 285, "選択(キャレット)位置から表示します", "FMn_Scope", "選択行以降(&5)"},
+      {"FPc_DCom", -1, nullptr, 4800, 1095, 1800, 1065, nullptr, nullptr, nullptr},
+      {"FCk_DCom", 0, "&6 制御文直上部", 0, 0, 1785, 285, nullptr, "FMn_DCom", "制御文直上部(&6)"},
+      {"FCk_DCom", 1, "&7 その他", 0, 255, 1695, 285, nullptr, "FMn_DCom", "その他(&7)"},
+      {"FCk_DCom", 2, "&8 強調①", 0, 510, 1695, 285, nullptr, "FMn_DCom", "強調①(&8)"},
+      {"FCk_DCom", 3, "&9 強調②", 0, 765, 1695, 285, nullptr, "FMn_DCom", "強調②(&9)"},
+      {"FPc_Disp", -1, nullptr, 6660, 1095, 3315, 1065, nullptr, nullptr, nullptr},
+      {"FCk_RefSt", -1, "&R プロシージャ呼出文", 0, 0, 2505, 285, "他のプロシージャを呼出している文を表示します", "FMn_RefSt",
+       "プロシージャ呼出文(&R)"},
+      {"FCk_RefCm", -1, "&T 呼出プロシージャ中のコメント", 0, 255, 3255, 285, nullptr, "FMn_RefCm", "呼出プロシージャコメント(&T)"},
+      {"FCk_SelOt", -1, "&F 選択要素を含まない表示対象文", 0, 510, 3255, 285, nullptr, "FMn_SelOt", "選択対象外の行(&F)"},
+      {"FCk_ComOS", -1, "&S コメントアウト文", 0, 765, 1755, 285, "先頭に３個以上の\"'\"がある文も表示します", "FMn_ComOS",
+       "コメントアウト行(&S)"},
+      {"FCk_SLnOS", -1, "&B 空白文", 1860, 765, 1155, 285, "空白行を表示します", "FMn_SLnOS", "空白行(&B)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.control << "(" << c.index << ")");
+    const QString name = QString::fromLatin1(c.control);
+    vb::forms::Control* ctl = window().Controls.find(name, c.index < 0 ? std::nullopt : std::optional<int>(c.index));
+    ASSERT_TRUE(ctl);
+    if (c.caption) {
+      EXPECT_EQ(vyxtest::controlCaption(ctl), QString::fromUtf8(c.caption));
+    }
+    EXPECT_EQ(ctl->Left(), c.left);
+    EXPECT_EQ(ctl->Top(), c.top);
+    EXPECT_EQ(ctl->Width(), c.width);
+    EXPECT_EQ(ctl->Height(), c.height);
+    if (c.tip) {
+      EXPECT_EQ(ctl->ToolTipText(), QString::fromUtf8(c.tip));
+    }
+    if (c.twin) {
+      auto* twin = dynamic_cast<vb::forms::Menu*>(
+          window().Controls.find(QString::fromLatin1(c.twin), c.index < 0 ? std::nullopt : std::optional<int>(c.index)));
+      ASSERT_TRUE(twin);
+      EXPECT_EQ(twin->Caption(), QString::fromUtf8(c.twinCaption));
+    }
+  }
+  QStringList order;
+  for (QAction* a : window().find<vb::forms::Menu>(QStringLiteral("FMn_Popup"))->subMenu()->actions())
+    order << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  const QStringList twins = {"制御文(&0)", "呼出文(&1)", "コメント文(&2)", "すべての文(&3)", "-", "すべて(&4)", "選択行以降(&5)", "-",
+                             "制御文直上部(&6)", "その他(&7)", "強調①(&8)", "強調②(&9)", "-", "プロシージャ呼出文(&R)",
+                             "呼出プロシージャコメント(&T)", "コメントアウト行(&S)", "選択対象外の行(&F)", "空白行(&B)"};
+  EXPECT_EQ(order.mid(0, int(twins.size())), twins);
+}
+
+// A second click on the selected "from the selected line" scope shows the procedure again from the line now
+// selected; the blank-line and outside-the-selection items are kept apart, and the pop-up twin of an item toggles it.
+TEST_F(ControlWindowTest, TheScopeReclickAndTheDisplayItemsTwins) {
+  open();
+  auto clickOption = [](OptionButton& o) {
+    QWidget* w = o.widget();
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(8, w->height() / 2));
+  };
+  clickOption(option("FOp_Scope", 1));
+  ASSERT_TRUE(option("FOp_Scope", 1).Value());
+  EXPECT_EQ(View().MMn_CVwSc, 1);
+  EXPECT_TRUE(window().find<vb::forms::Menu>(QStringLiteral("FMn_Scope"), 1)->Checked());
+  EXPECT_FALSE(window().find<vb::forms::Menu>(QStringLiteral("FMn_Scope"), 0)->Checked());
+  EXPECT_FALSE(shownLines().join(u'\n').contains(QStringLiteral("For i = 1 To n")));  // from line 14 on
+  EXPECT_TRUE(shownLines().join(u'\n').contains(QStringLiteral("Select Case i")));
+  caret(QStringLiteral("Module1"), 18);
+  clickOption(option("FOp_Scope", 1));  // already selected: no Click of its own
+  EXPECT_FALSE(shownLines().join(u'\n').contains(QStringLiteral("Select Case i")));
+
+  Mod_SysInf::SysInf.set(SI::CDOpt, quint8(0));
+  const int blank = check("FCk_SLnOS").Value();
+  const int outside = check("FCk_SelOt").Value();
+  auto* blankTwin = window().find<vb::forms::Menu>(QStringLiteral("FMn_SLnOS"));
+  auto* outsideTwin = window().find<vb::forms::Menu>(QStringLiteral("FMn_SelOt"));
+  blankTwin->action()->trigger();
+  EXPECT_EQ(check("FCk_SLnOS").Value(), 1 - blank);
+  EXPECT_EQ(View().MMn_CVwSL, 1 - blank);
+  EXPECT_EQ(blankTwin->Checked(), blank == 0);
+  EXPECT_EQ(check("FCk_SelOt").Value(), outside);
+  EXPECT_EQ(View().MMn_CVwSO, outside);
+  EXPECT_EQ(outsideTwin->Checked(), outside == 1);
+  outsideTwin->action()->trigger();
+  EXPECT_EQ(View().MMn_CVwSO, 1 - outside);
+  EXPECT_EQ(View().MMn_CVwSL, 1 - blank);
+
+  // The called procedures' comments follow the call statements, and a statement kind enables them again.
+  check("FCk_RefSt").setValue(0);
+  EXPECT_FALSE(check("FCk_RefCm").Enabled());
+  for (const int kind : {1, 3, 0}) {
+    option("FOp_State", kind).setValue(true);
+    EXPECT_TRUE(check("FCk_RefCm").Enabled()) << kind;
+  }
+  option("FOp_State", 2).setValue(true);
+  EXPECT_FALSE(check("FCk_RefCm").Enabled());
 }
 
 TEST_F(ControlWindowTest, AClickGoesToTheLineOrIntoTheCalledProcedureAndBack) {

@@ -21,6 +21,7 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
 
 using namespace vb::forms;
 
@@ -267,6 +268,27 @@ TEST_F(ControlsTest, PopupMenuShowsTheHiddenMenusItemsAndTheChosenItemClicks) {
   EXPECT_EQ(sep.Caption(), QStringLiteral("閉じる"));
   EXPECT_EQ(clicked, QStringList{QStringLiteral("all")});
   EXPECT_EQ(second.Index(), 1);
+}
+
+// Choosing a menu item leaves its check mark as it was: the item's Click decides the mark, and sees the mark the
+// user saw when choosing.
+TEST_F(ControlsTest, ChoosingAMenuItemLeavesItsCheckMarkToItsClick) {
+  auto& top = f->add<Menu>(QStringLiteral("FMn_Popup"));
+  top.setVisible(false);
+  auto& item = f->add<Menu>(QStringLiteral("FMn_SLnOS"), &top);
+  item.setCaption(QStringLiteral("空白行(&B)"));
+  for (const bool marked : {true, false}) {
+    SCOPED_TRACE(marked);
+    item.setChecked(marked);
+    std::optional<bool> seen;
+    auto c = item.Click.connect([&] { seen = item.Checked(); });
+    setPopupRunner([&](QMenu& m, const QPoint&) { m.actions().value(0)->trigger(); });
+    f->PopupMenu(top);
+    item.Click.disconnect(c);
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_EQ(*seen, marked);
+    EXPECT_EQ(item.Checked(), marked);
+  }
 }
 
 TEST_F(ControlsTest, PictureBoxKeepsPixelsPicturesAndRecolours) {

@@ -4,6 +4,7 @@
 #include "features/chart/chart_fixture.h"
 
 #include "connect/connect.h"
+#include "core/hooks/hook_links.h"
 #include "core/hooks/hook_state.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/list_view.h"
@@ -486,6 +487,93 @@ TEST_F(ChartTest, CopyAsTextDrawsTheOpenPartOfTheTree) {
   Mod_SysInf::SysInf.set(store::SI::CCpSc, 1);
   chart().FMn_Copy_Click(0);
   EXPECT_TRUE(win32::Clipboard::GetRichText().startsWith(QStringLiteral("{\\rtf1"))) << win32::Clipboard::GetRichText().left(80).toStdString();
+}
+
+// The copy writes the header comments under the module, the root and every procedure that has one, the marks of
+// the tree as *1, *2 and ＋, and stops after the root's comment when the root is closed.
+TEST_F(ChartTest, CopyAsTextCarriesCommentsAndMarks) {
+  load({{QStringLiteral("M1"), 1,
+         QStringLiteral("' 概要：main\r\nOption Explicit\r\n\r\n' 概要：entry\r\nSub Main()\r\n    A\r\n    D\r\nEnd Sub\r\n\r\n"
+                        "Sub A()\r\n    B\r\n    C\r\nEnd Sub\r\n\r\n' 概要：calc\r\nSub B()\r\nEnd Sub\r\n\r\n"
+                        "Sub D()\r\n    E\r\nEnd Sub\r\n\r\nSub E()\r\n    D\r\nEnd Sub\r\n")},
+        {QStringLiteral("M2"), 1, QStringLiteral("Sub C()\r\nEnd Sub\r\n")}});
+  Mod_SysInf::SysInf.set(store::SI::CCpSc, 0);
+  caret(QStringLiteral("M1"), 6);
+  chart().FBt_Normal_Click();
+  for (int i = 1; i <= nodes().Count(); ++i) nodes().Item(i).setExpanded(true);
+  chart().FMn_Copy_Click(0);
+  EXPECT_EQ(win32::Clipboard::GetText(),
+            QStringLiteral("M1 main\r\n"
+                           "｜   \r\n"
+                           "└ Main が呼出しているプロシージャ\r\n"
+                           "   ｜   entry\r\n"
+                           "   ├ A\r\n"
+                           "   │  ├ B\r\n"
+                           "   │  │      calc\r\n"
+                           "   │  └ C (M2)\r\n"
+                           "   └ D\r\n"
+                           "       └ E\r\n"
+                           "           └ D *2\r\n"));
+  // A closed root: its line with "+" and its comment, nothing below.
+  nodes().Item(2).setExpanded(false);
+  chart().FMn_Copy_Click(0);
+  EXPECT_EQ(win32::Clipboard::GetText(),
+            QStringLiteral("M1 main\r\n｜   \r\n└+Main が呼出しているプロシージャ\r\n   ｜   entry\r\n"));
+
+  // Compact display: the second D is a repeat, copied as *1; a depth of one level marks A and B with ＋.
+  load({{QStringLiteral("M1"), 1,
+         QStringLiteral("Sub Main()\r\n    A\r\n    B\r\nEnd Sub\r\nSub A()\r\n    D\r\nEnd Sub\r\nSub B()\r\n    D\r\nEnd Sub\r\n"
+                        "Sub D()\r\n    E\r\nEnd Sub\r\nSub E()\r\nEnd Sub\r\n")}});
+  caret(QStringLiteral("M1"), 2);
+  chart().FBt_Normal_Click();
+  for (int i = 1; i <= nodes().Count(); ++i) nodes().Item(i).setExpanded(true);
+  EXPECT_EQ(chart().Cpy_Crt_Txt(), QStringLiteral("M1 \r\n｜   \r\n└ Main が呼出しているプロシージャ\r\n"
+                                                  "   ├ A\r\n   │  └ D\r\n   │      └ E\r\n"
+                                                  "   └ B\r\n       └ D *1\r\n"));
+  Mod_Main::MMn_CrtLv = 1;
+  chart().FBt_Normal_Click();
+  EXPECT_EQ(chart().Cpy_Crt_Txt(), QStringLiteral("M1 \r\n｜   \r\n└ Main が呼出しているプロシージャ\r\n"
+                                                  "   ├ A ＋\r\n   └ B ＋\r\n"));
+}
+
+// Delivery: the confirmation follows its setting and is never shown for Word, which is handed the copy; rich text
+// carries the node icons; without it the clipboard holds text only.
+TEST_F(ChartTest, CopyDeliveryConfirmationWordAndPlainText) {
+  loadSample();
+  caret(QStringLiteral("Module1"), 4);
+  chart().FBt_Normal_Click();
+  struct Case {
+    int rich, confirm, item;
+    bool confirmed;
+  };
+  const Case cases[] = {
+      {0, 1, 0, true}, {0, 0, 0, false}, {1, 1, 0, true}, {1, 0, 0, false}, {1, 1, 1, false},
+  };
+  QStringList exported;
+  Hook_Links::Exc_Cpy_App = [&](const QString& application) { exported << application; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "rich " << c.rich << " confirm " << c.confirm << " item " << c.item);
+    Mod_SysInf::SysInf.set(store::SI::CCpSc, quint8(c.rich));
+    Mod_SysInf::SysInf.set(store::SI::CClMs, quint8(c.confirm));
+    messages.clear();
+    exported.clear();
+    win32::Clipboard::Clear();
+    chart().FMn_Copy_Click(c.item);
+    if (c.rich) {
+      EXPECT_TRUE(win32::Clipboard::GetRichText().contains(QStringLiteral("\\pict")));  // with the node icons
+    } else {
+      EXPECT_TRUE(win32::Clipboard::GetRichText().isEmpty());
+      EXPECT_TRUE(win32::Clipboard::GetText().startsWith(QStringLiteral("Module1 \r\n｜   \r\n└ Main")))
+          << win32::Clipboard::GetText().left(40).toStdString();
+    }
+    ASSERT_EQ(messages.size(), c.confirmed ? 1u : 0u);
+    if (c.confirmed) {
+      EXPECT_EQ(messages[0].text.trimmed(), QStringLiteral("コピーしました。"));
+      EXPECT_EQ(messages[0].style & 0xF0, 0x40);  // information icon
+    }
+    EXPECT_EQ(exported, c.item == 1 ? QStringList{QStringLiteral("Word")} : QStringList());
+  }
+  Hook_Links::Exc_Cpy_App = nullptr;
 }
 
 TEST_F(ChartTest, CopyOfAnUnreferencedForestHasNoLeadingIndent) {

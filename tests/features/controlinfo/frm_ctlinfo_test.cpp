@@ -1,6 +1,7 @@
 #include "ctlinfo_fixture.h"
 
 #include "features/controlinfo/frm_ctlinfo.h"
+#include "support/control_caption.h"
 #include "support/screenshot.h"
 
 #include <QCoreApplication>
@@ -174,6 +175,111 @@ TEST_F(PropertyDialog, TabOrderDialogAsksAndNoChangesNothing) {
     EXPECT_FALSE(Mod_Main::MMn_DlgFg);
   }
   EXPECT_EQ(Mod_FormS::MMn_AcsOb->blockLines(), before);
+}
+
+// The dialog's design: its caption, the row captions, the unit of the positions, the buttons and their roles,
+// and the fields' input rules.
+TEST_F(PropertyDialog, DesignOfThePropertyDialog) {
+  Frm_Inform& f = open(QStringLiteral("Form_frmTabs"));
+  Frm_CtlInfo& d = dialogFor(f, QStringLiteral("cmdGo"));
+  EXPECT_EQ(d.Caption(), QStringLiteral(" プロパティ設定"));
+  struct Case {
+    const char* control;
+    const char* caption;
+  };
+  const Case captions[] = {
+      {"FLb_ObjNm", " 名前"},          {"FLb_TabIx", " タブ移動順"},   {"FLb_TabSt", " タブストップ"},
+      {"FLb_Enabl", " 使用可能"},      {"FLb_Vsibl", " 可視"},         {"FLb_CapTx", " 表題"},
+      {"FLb_TolTp", " ヒントテキスト"}, {"FLb_Tag", " タグ"},           {"FLb_HlpId", " ヘルプコンテキストID"},
+      {"FLb_Left", "  左位置"},        {"FLb_Top", "  上位置"},        {"FLb_Width", "  幅"},
+      {"FLb_Height", "  高さ"},        {"FLb_PUnit", "(Cm)"},
+  };
+  for (const Case& c : captions)
+    EXPECT_EQ(vyxtest::controlCaption(d.Controls.find(QString::fromLatin1(c.control))), QString::fromUtf8(c.caption)) << c.control;
+  EXPECT_EQ(d.find<vb::forms::Label>(QStringLiteral("FLb_PUnit"))->Font().Size(), 9.0);
+  EXPECT_EQ(d.find<vb::forms::Frame>(QStringLiteral("FFr_Font"))->Caption(), QStringLiteral(" Font "));
+  EXPECT_EQ(d.find<vb::forms::CommandButton>(QStringLiteral("FBt_FontS"))->Caption(), QStringLiteral("変更"));
+  auto& cancel = *d.find<vb::forms::CommandButton>(QStringLiteral("FBt_Cancel"));
+  auto& update = *d.find<vb::forms::CommandButton>(QStringLiteral("FBt_Update"));
+  EXPECT_EQ(cancel.Caption(), QStringLiteral("キャンセル"));
+  EXPECT_TRUE(cancel.Cancel());
+  EXPECT_EQ(update.Caption(), QStringLiteral("適用(&U)"));
+  EXPECT_TRUE(update.Default());
+  EXPECT_EQ(text(d, "FTx_CtlNm").Width(), 7020);
+  EXPECT_EQ(text(d, "FTx_TabIx").MaxLength(), 3);
+  for (const char* centred : {"FTx_TabIx", "FTx_HlpId", "FTx_Left", "FTx_Top", "FTx_Width", "FTx_Height"})
+    EXPECT_EQ(text(d, centred).Alignment(), 2) << centred;
+}
+
+// The tab-order dialog's design: caption, the rule stated in its frame, and its two buttons.
+TEST_F(PropertyDialog, DesignOfTheTabOrderDialog) {
+  auto& d = static_cast<Frm_TabOdr&>(Forms::Get(QStringLiteral("Frm_TabOdr")));
+  EXPECT_EQ(d.Caption(), QStringLiteral(" タブオーダーの一括設定"));
+  struct Case {
+    const char* control;
+    const char* caption;
+    int left, top;
+  };
+  const Case cases[] = {
+      {"FFr_TabOp", " 次の条件を満たすコントロールのTabIndexを下位に設定します ", 150, 150},
+      {"Label1", "(1) アクセラレータの指定がない", 285, 330},
+      {"Label2", "(2) TabStopプロパティがないかTabStopプロパティがFalse", 285, 660},
+      {"FBt_Start", "設定(&S)", 5595, 225},
+      {"FBt_Cancel", "終了", 5610, 675},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control);
+    vb::forms::Control* ctl = d.Controls.find(QString::fromLatin1(c.control));
+    ASSERT_TRUE(ctl);
+    EXPECT_EQ(vyxtest::controlCaption(d.Controls.find(QString::fromLatin1(c.control))), QString::fromUtf8(c.caption));
+    EXPECT_EQ(ctl->Left(), c.left);
+    EXPECT_EQ(ctl->Top(), c.top);
+  }
+  auto* frame = d.find<vb::forms::Frame>(QStringLiteral("FFr_TabOp"));
+  EXPECT_EQ(frame->Width(), 5310);
+  EXPECT_EQ(frame->Height(), 1080);
+  EXPECT_TRUE(d.find<vb::forms::CommandButton>(QStringLiteral("FBt_Start"))->Default());
+  EXPECT_TRUE(d.find<vb::forms::CommandButton>(QStringLiteral("FBt_Cancel"))->Cancel());
+}
+
+// A refusal is a warning with the exclamation icon and the OK button alone; Ctrl+U and Alt+U apply as the button
+// does; a font of 9.75 points is shown as 10pt and written back unrounded.
+TEST_F(PropertyDialog, RefusalIconApplyKeysAndFontSize) {
+  int flags = -1;
+  Srv_Links::systemMessageBox = [&](qintptr, const QString& t, const QString&, int style) {
+    messages << t;
+    flags = style;
+    return 1;
+  };
+  Frm_Inform& f = open(QStringLiteral("Form_受注入力"));
+  {
+    Frm_CtlInfo& d = dialogFor(f, QStringLiteral("txt備考"));
+    text(d, "FTx_Height").setText(QStringLiteral("x"));
+    d.FBt_Update_Click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(flags & 0xF0, 0x30);  // exclamation
+    EXPECT_EQ(flags & 0x0F, 0);     // OK alone
+    EXPECT_EQ(messages.first().trimmed(), QStringLiteral("高さの値が不正です。"));
+    d.FBt_Cancel_Click();
+  }
+  QString current = QStringLiteral("txt備考");
+  for (const int shift : {2, 4}) {
+    SCOPED_TRACE(shift == 2 ? "Ctrl+U" : "Alt+U");
+    messages.clear();
+    Frm_CtlInfo& d = dialogFor(f, current);
+    current = shift == 2 ? QStringLiteral("txtNoteA") : QStringLiteral("txtNoteB");
+    text(d, "FTx_CtlNm").setText(current);
+    int key = 'U';
+    d.KeyUp(key, shift);
+    EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_CtlInfo")));
+    ASSERT_TRUE(control(current)) << messages.join(u'\n').toStdString();
+  }
+  control(QStringLiteral("txtNoteB"))->setProperty(QStringLiteral("FontSize"), 9.75);
+  Frm_CtlInfo& d = dialogFor(f, QStringLiteral("txtNoteB"));
+  const QString font = control(QStringLiteral("txtNoteB"))->property(QStringLiteral("FontName")).toString();
+  EXPECT_EQ(d.find<vb::forms::Label>(QStringLiteral("FLb_Font"))->Caption(), font + QStringLiteral("  (10pt)"));
+  d.FBt_Update_Click();
+  EXPECT_EQ(control(QStringLiteral("txtNoteB"))->property(QStringLiteral("FontSize")).toDouble(), 9.75);
 }
 
 TEST_F(PropertyDialog, WindowsAreDrawn) {

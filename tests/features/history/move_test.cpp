@@ -455,9 +455,12 @@ TEST_F(MoveWindowTest, AManualRegistrationShowsTheNoticeWhichFadesAway) {
     auto& notice = static_cast<Frm_SetHs&>(form);
     text = notice.find<vb::forms::Label>(QStringLiteral("FLb_SteHs"))->Caption();
     seen = notice.alpha();
+    EXPECT_TRUE(Mod_Main::MMn_DlgFg);  // the hook and the focus timer leave the IDE alone meanwhile
     win32::TimerEngine::advance(40 * 11);
     EXPECT_EQ(notice.alpha(), 200);
-    win32::TimerEngine::advance(40 * 12 + 5);
+    win32::TimerEngine::advance(40);
+    EXPECT_EQ(notice.alpha(), 183);  // the fading starts at the twelfth tick
+    win32::TimerEngine::advance(40 * 11 + 5);
   });
   caret(QStringLiteral("Module1"), 3);
   Add_SIf_His();
@@ -502,6 +505,8 @@ TEST_F(MoveWindowTest, EveryNoticeIsSizedToItsTextAndCentredOverTheIde) {
       auto& label = *form.find<vb::forms::Label>(QStringLiteral("FLb_SteHs"));
       EXPECT_EQ(label.Caption(), c.text);
       EXPECT_EQ(form.BackColor(), c.colour);
+      EXPECT_EQ(label.ForeColor(), vb::forms::vbRGB(255, 255, 255));
+      EXPECT_EQ(label.Font().Size(), 10.0);
       EXPECT_EQ(form.Width(), label.Width() + 360);
       EXPECT_EQ(form.Height(), label.Height() + 120);
       EXPECT_NEAR(label.Left(), (form.ScaleWidth() - label.Width()) / 2, 15);

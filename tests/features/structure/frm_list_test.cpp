@@ -233,6 +233,38 @@ TEST_F(ListTest, ColumnsOfTheThreeLists) {
   EXPECT_TRUE(list().members().AllowColumnReorder());
 }
 
+// The lists take the widths kept in the settings (the "Ｓ" column stays closed, whatever was kept for it); a column
+// the user widened keeps its width through a resize and the next full rebuild.
+TEST_F(ListTest, KeptColumnWidthsAreTakenAndAWidenedColumnSurvivesARebuild) {
+  namespace SI = store::SI;
+  const float modules[] = {3000, 1234, 5000};
+  const float procedures[] = {3105, 1234, 600, 6000};
+  const float all[] = {3210, 1234, 645, 6510, 2100};
+  for (int i = 0; i < 3; ++i) Mod_SysInf::SysInf.set(SI::MdlCol, modules[i], i);
+  for (int i = 0; i < 4; ++i) Mod_SysInf::SysInf.set(SI::MemCol, procedures[i], i);
+  for (int i = 0; i < 5; ++i) Mod_SysInf::SysInf.set(SI::MAlCol, all[i], i);
+  Mod_SysInf::SysInf.set(SI::LstMod, 1);
+  Frm_List& f = shownList();
+  f.Get_Inform(true);
+  auto widths = [](ListView& l, int n) {
+    std::vector<int> out;
+    for (int i = 1; i <= n; ++i) out.push_back(l.ColumnHeaders().Item(i).Width());
+    return out;
+  };
+  EXPECT_EQ(widths(f.modules(), 3), (std::vector<int>{3000, 0, 5000}));
+  EXPECT_EQ(widths(f.members(), 4), (std::vector<int>{3105, 0, 600, 6000}));
+  f.FBt_List_Click();
+  EXPECT_EQ(widths(f.members(), 5), (std::vector<int>{3210, 0, 645, 2100, 6510}));
+
+  f.members().ColumnHeaders().Item(4).setWidth(2505);  // the module column, dragged wider
+  f.Move(f.Left(), f.Top(), f.Width() + 600, f.Height());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Mod_SysInf::SysInf.get(SI::MAlCol, 4), 2505.0f);
+  EXPECT_EQ(Mod_SysInf::SysInf.get(SI::MAlCol, 3), 6510.0f);
+  f.Get_Inform(true);
+  EXPECT_EQ(widths(f.members(), 5), (std::vector<int>{3210, 0, 645, 2505, 6510}));
+}
+
 TEST_F(ListTest, ProcedureListMarksUnreferencedProceduresRed) {
   caret(QStringLiteral("Module1"), 5);
   list().Get_Inform(true);
@@ -280,6 +312,79 @@ TEST_F(ListTest, EventObjectFilterListsThatObjectAlone) {
   filter->setListIndex(0);  // all procedures again, the caret's selected
   filter->setListIndex(entries.indexOf(QStringLiteral(" Command10")));
   EXPECT_EQ(column(list().members(), 1), QStringList({QStringLiteral(" Command10_Click")}));
+}
+
+// The module-type filter offers the groups the project holds, after the entry for all modules and in a fixed
+// order, and narrows the module list to its group.
+TEST_F(ListTest, ModuleTypeFilterOffersThePresentGroupsAndNarrowsTheList) {
+  Mod_SysInf::SysInf.set(store::SI::LstMod, 1);
+  caret(QStringLiteral("Module1"), 5);
+  Frm_List& f = list();
+  f.Get_Inform(true);
+  auto* filter = f.find<vb::forms::ComboBox>(QStringLiteral("FCx_Modul"));
+  QStringList entries;
+  for (int i = 0; i < filter->ListCount(); ++i) entries << filter->List(i);
+  // Form_Main is the class module of an Access form: a form module.
+  EXPECT_EQ(entries, QStringList({QStringLiteral(" すべてのモジュール"), QStringLiteral(" フォームモジュール"), QStringLiteral(" 標準モジュール")}));
+  filter->setListIndex(2);
+  QStringList shown = column(f.modules(), 1);
+  shown.sort();
+  EXPECT_EQ(shown, QStringList({QStringLiteral(" Empty1"), QStringLiteral(" Module1"), QStringLiteral(" Opts")}));
+  filter->setListIndex(1);
+  EXPECT_EQ(column(f.modules(), 1), QStringList{QStringLiteral(" Form_Main")});
+}
+
+// A procedure-kind filter holds while the list stays on its module and falls back to all procedures when the list
+// turns to another module.
+TEST_F(ListTest, TheProcedureFilterFallsBackWhenTheListTurnsToAnotherModule) {
+  Mod_SysInf::SysInf.set(store::SI::LstMod, 1);
+  caret(QStringLiteral("Module1"), 5);
+  Frm_List& f = shownList();
+  f.Get_Inform(true);
+  auto* filter = f.find<vb::forms::ComboBox>(QStringLiteral("FCx_Membr"));
+  QStringList entries;
+  for (int i = 0; i < filter->ListCount(); ++i) entries << filter->List(i);
+  EXPECT_EQ(entries, QStringList({QStringLiteral(" すべてのプロシージャ"), QStringLiteral(" Subプロシージャ"),
+                                  QStringLiteral(" Functionプロシージャ")}));
+  filter->setListIndex(1);
+  QStringList subs = column(f.members(), 1);
+  subs.sort();
+  EXPECT_EQ(subs, QStringList({QStringLiteral(" Helper"), QStringLiteral(" Lonely"), QStringLiteral(" Main")}));
+  auto clickModule = [&](const QString& name) {
+    ListView& m = f.modules();
+    for (int i = 1; i <= m.ListItems().Count(); ++i)
+      if (m.ListItems().Item(i).Text() == u' ' + name) {
+        const QPoint at = m.view()->visualRect(m.model()->index(i - 1, 0)).center();
+        inEventLoop([&] { QTest::mouseClick(m.view()->viewport(), Qt::LeftButton, {}, at); });
+        return;
+      }
+    ADD_FAILURE() << name.toStdString();
+  };
+  clickModule(QStringLiteral("Module1"));  // the same module: the filter stays
+  EXPECT_EQ(filter->ListIndex(), 1);
+  clickModule(QStringLiteral("Form_Main"));
+  EXPECT_EQ(filter->ListIndex(), 0);
+  EXPECT_TRUE(column(f.members(), 1).contains(QStringLiteral(" Form_Load")));
+}
+
+// In all procedures the Public entries pass only Public procedures; a procedure without a scope keyword is Public.
+TEST_F(ListTest, PublicEntriesOfAllProceduresPassOnlyPublicOnes) {
+  caret(QStringLiteral("Module1"), 5);
+  Frm_List& f = list();
+  f.Get_Inform(true);
+  f.FBt_List_Click();
+  auto* filter = f.find<vb::forms::ComboBox>(QStringLiteral("FCx_Membr"));
+  QStringList entries;
+  for (int i = 0; i < filter->ListCount(); ++i) entries << filter->List(i);
+  EXPECT_EQ(entries, QStringList({QStringLiteral(" すべてのプロシージャ"), QStringLiteral(" Public Subプロシージャ"),
+                                  QStringLiteral(" Public Functionプロシージャ"),
+                                  QStringLiteral(" 参照関係を確認できないSub､Functionプロシージャ")}));
+  filter->setListIndex(1);
+  QStringList subs = column(f.members(), 1);
+  subs.sort();
+  EXPECT_EQ(subs, QStringList({QStringLiteral(" Helper"), QStringLiteral(" Main"), QStringLiteral(" X")}));
+  filter->setListIndex(2);
+  EXPECT_EQ(column(f.members(), 1), QStringList{QStringLiteral(" Caller")});
 }
 
 TEST_F(ListTest, AllProceduresListGroupsByModuleAndFiltersUnreferenced) {

@@ -23,6 +23,7 @@
 #include "platform/vbe/exported_source.h"
 #include "platform/vbe/vb_project.h"
 #include "platform/win32/clipboard.h"
+#include "platform/win32/input_state.h"
 #include "support/control_caption.h"
 #include "support/generated_project.h"
 #include "support/in_event_loop.h"
@@ -35,6 +36,7 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QHeaderView>
 #include <QTest>
 #include <QTreeView>
 
@@ -418,6 +420,100 @@ TEST_F(ValueTest, DetailViewsOfAVariableATypeAndAnEnum) {
   pick(QStringLiteral(" Color"));
   EXPECT_EQ(Mod_Value::MMn_VlDtl.DtlKd, QStringLiteral("N"));
   EXPECT_EQ(column(win().items(), 2), QStringList({QString(), QStringLiteral("0"), QStringLiteral("16"), QStringLiteral("17")}));
+}
+
+// A click beside the name selects the row and shows its detail; a Shift+click changes neither; a click on another
+// header than the name's keeps the order; an empty list has no menu.
+TEST_F(ValueTest, ClicksBesideTheNameWithShiftAndOnOtherHeaders) {
+  caret(QStringLiteral("Module1"), lineOf(kModule1, QStringLiteral("    Next i")));
+  win().Show();
+  win().Get_Inform();
+  ListView& l = win().values();
+  ASSERT_EQ(l.ListItems().Item(7).Text(), QStringLiteral(" MAX"));
+  ASSERT_EQ(l.ListItems().Item(8).Text(), QStringLiteral(" cnt"));
+  const QPoint kindOfMax = l.view()->visualRect(l.model()->index(6, 1)).center();
+  inEventLoop([&] { QTest::mouseClick(l.view()->viewport(), Qt::LeftButton, {}, kindOfMax); });
+  EXPECT_EQ(selected(l), QStringLiteral(" MAX"));
+  EXPECT_EQ(Mod_Value::MMn_VlSel[0], QStringLiteral("MAX"));
+  EXPECT_EQ(column(win().items(), 2).value(0), QStringLiteral("MAX"));
+
+  const QPoint cnt = l.view()->visualRect(l.model()->index(7, 0)).center();
+  win32::InputState::setKeyDown(win32::VK_SHIFT, true);
+  inEventLoop([&] { QTest::mouseClick(l.view()->viewport(), Qt::LeftButton, Qt::ShiftModifier, cnt); });
+  win32::InputState::setKeyDown(win32::VK_SHIFT, false);
+  EXPECT_EQ(Mod_Value::MMn_VlSel[0], QStringLiteral("MAX"));
+  EXPECT_EQ(column(win().items(), 2).value(0), QStringLiteral("MAX"));
+
+  const QStringList order = column(l, 1);
+  int comment = 0;
+  for (int i = 1; i <= l.ColumnHeaders().Count(); ++i)
+    if (l.ColumnHeaders().Item(i).Text() == QStringLiteral("コメント")) comment = i;
+  ASSERT_GT(comment, 1);
+  QHeaderView* header = l.view()->header();
+  const QPoint at(header->sectionViewportPosition(comment - 1) + 10, header->height() / 2);
+  inEventLoop([&] { QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at); });
+  EXPECT_EQ(column(l, 1), order);
+  EXPECT_EQ(l.ColumnHeaders().Item(1).Text(), QStringLiteral("変数・定数名[定義順]"));
+
+  l.ListItems().Clear();
+  const int before = popups;
+  inEventLoop([&] { QTest::mouseClick(l.view()->viewport(), Qt::RightButton, {}, QPoint(20, 20)); });
+  EXPECT_EQ(popups, before);
+}
+
+// The member rows of a type or an enum: Ctrl+I inserts a member's name but not the type's own first row; a double
+// click on an enum member goes to its line, on a property row it does nothing.
+TEST_F(ValueTest, MemberRowsInsertAndJumpButNotTheFirstRowOrAProperty) {
+  const int line = lineOf(kModule1, QStringLiteral("    Next i"));
+  caret(QStringLiteral("Module1"), line);
+  win().Show();
+  win().Get_Inform();
+  ListView& l = win().values();
+  ListView& items = win().items();
+  auto pick = [&](const QString& text) {
+    for (int i = 1; i <= l.ListItems().Count(); ++i)
+      if (l.ListItems().Item(i).Text() == text) {
+        const QPoint at = l.view()->visualRect(l.model()->index(i - 1, 0)).center();
+        inEventLoop([&] { QTest::mouseClick(l.view()->viewport(), Qt::LeftButton, {}, at); });
+        return;
+      }
+    ADD_FAILURE() << text.toStdString();
+  };
+  auto rowAt = [&](int row) { return items.view()->visualRect(items.model()->index(row - 1, 0)).center(); };
+  pick(QStringLiteral(" g"));
+  ASSERT_EQ(Mod_Value::MMn_VlDtl.DtlKd, QStringLiteral("T"));
+  const QString before = pane(QStringLiteral("Module1"))->CodeModule()->Lines(line, 1);
+  for (const int row : {1, 3}) {
+    SCOPED_TRACE(row);
+    caret(QStringLiteral("Module1"), line, 5);
+    inEventLoop([&] { QTest::mouseClick(items.view()->viewport(), Qt::LeftButton, {}, rowAt(row)); });
+    items.view()->setFocus();
+    inEventLoop([&] { QTest::keyClick(items.view(), Qt::Key_I, Qt::ControlModifier); });
+  }
+  EXPECT_EQ(pane(QStringLiteral("Module1"))->CodeModule()->Lines(line, 1), QStringLiteral("    Age") + before.mid(4));
+
+  pick(QStringLiteral(" Color"));
+  ASSERT_EQ(Mod_Value::MMn_VlDtl.DtlKd, QStringLiteral("N"));
+  caret(QStringLiteral("Module1"), line);
+  auto doubleClick = [&](int row) {  // a click, then the second press (the double click) and its release
+    inEventLoop([&] {
+      QTest::mouseClick(items.view()->viewport(), Qt::LeftButton, {}, rowAt(row));
+      QTest::mouseDClick(items.view()->viewport(), Qt::LeftButton, {}, rowAt(row));
+      QTest::mouseRelease(items.view()->viewport(), Qt::LeftButton, {}, rowAt(row));
+    });
+  };
+  doubleClick(3);
+  int sl, sc, el, ec;
+  vbe_->ActiveCodePane()->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ(sl, lineOf(kModule1, QStringLiteral("    Green = &H10")));
+
+  pick(QStringLiteral(" cnt"));
+  ASSERT_EQ(Mod_Value::MMn_VlDtl.DtlKd, QStringLiteral("V"));
+  caret(QStringLiteral("Module1"), line);
+  doubleClick(2);
+  EXPECT_EQ(items.SelectedItem(), nullptr);  // property rows never stay selected
+  vbe_->ActiveCodePane()->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ(sl, line);
 }
 
 TEST_F(ValueTest, JumpToALocalCountsFromTheListedProcedure) {

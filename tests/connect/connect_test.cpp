@@ -225,6 +225,43 @@ TEST_F(ConnectTest, SnippetFolderAndDebugMarkerAddTheirItems) {
   EXPECT_EQ(bar(QStringLiteral("Vyx/Access"))->Controls().Count(), 30);
 }
 
+// The debug and statistics markers count only as files in the install folder; what they hold does not matter.
+TEST_F(ConnectTest, TheModeMarkersCountOnlyAsFilesInTheInstallFolder) {
+  struct Case {
+    const char* what;
+    const char* name;
+    bool inInstall;
+    bool asFolder;
+    bool debug, statistics;
+  };
+  const Case cases[] = {{"debug marker", "debug.txt", true, false, true, false},
+                        {"statistics marker", "measure.txt", true, false, false, true},
+                        {"a folder named like the marker", "debug.txt", true, true, false, false},
+                        {"the marker in the data folder", "measure.txt", false, false, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString where = (c.inInstall ? install_->path() : dataFolder()) + QLatin1Char('/') + QLatin1String(c.name);
+    QDir().mkpath(c.inInstall ? install_->path() : dataFolder());
+    if (c.asFolder) {
+      ASSERT_TRUE(QDir().mkpath(where));
+    } else {
+      QFile marker(where);
+      ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+      marker.write("anything");
+    }
+    connect();
+    ASSERT_TRUE(Mod_Main::MMn_ConFg);
+    EXPECT_EQ(Mod_Main::MMn_DbgMd, c.debug);
+    EXPECT_EQ(Mod_Main::MMn_MsrMd, c.statistics);
+    EXPECT_EQ(bar(QStringLiteral("Vyx/Access"))->Controls().Count(), c.debug ? 30 : 29);
+    disconnect();
+    if (c.asFolder)
+      QDir(where).removeRecursively();
+    else
+      QFile::remove(where);
+  }
+}
+
 TEST_F(ConnectTest, ReconnectingGivesTheSameBarsAndLeftoversAreCleanedUp) {
   connect();
   const QStringList cwBefore = captions(bar(QStringLiteral("Code Window"))->Controls());

@@ -83,6 +83,9 @@ QString Frm_Report::templateName(const QString& path) { return QFileInfo(path).c
 
 Frm_Report::Frm_Report() : ToolForm(kOwner) {
   setTag(QStringLiteral("1800"));
+  // No minimise or maximise box: help opened over the window leaves it as it is.
+  setMinButton(false);
+  setMaxButton(false);
   setKeyPreview(true);
   addStandardControls();
   buildControls();

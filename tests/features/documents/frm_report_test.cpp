@@ -1,6 +1,8 @@
 // The document window: the kinds a module and the format-definition document offer, each kind's option slot, the
 // choice of the format-definition document, and the generation run from the button to a saved .docx.
 #include "ui/framework/framework_fixture.h"
+#include <QTemporaryFile>
+#include "ui/framework/mod_apidf.h"
 #include "support/control_caption.h"
 #include "support/generated_project.h"
 #include "support/screenshot.h"
@@ -182,6 +184,26 @@ TEST_F(ReportTest, ADoubleClickOnTheStatusBarMinimisesTheWindow) {
   QTest::mouseDClick(bar->widget(), Qt::LeftButton, {}, QPoint(10, bar->widget()->height() / 2));
   QCoreApplication::processEvents();
   EXPECT_EQ(window().WindowState(), 1);
+}
+
+// Help opened while the document window is the current tool window leaves it as it was: the window has no
+// minimise box (a search or list window in front is minimised first).
+TEST_F(ReportTest, HelpLeavesTheDocumentWindowAsItWas) {
+  caret("Module1", 9);
+  frm_sys().set(store::SI::WinDs0, 1);
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Report"), false);
+  ASSERT_EQ(Mod_Main::MMn_TolFm, QStringLiteral("Frm_Report"));
+  EXPECT_FALSE(window().MinButton());
+  win32::setProcessLauncher([](const QString&, const QStringList&, const QString&) -> std::optional<qint64> { return 1; });
+  QTemporaryFile help;
+  ASSERT_TRUE(help.open());
+  const QString before = Frm_Shared::MMn_HlpFl;
+  Frm_Shared::MMn_HlpFl = help.fileName();
+  Mod_ApiDf::Disp_Help(1800);
+  Frm_Shared::MMn_HlpFl = before;
+  win32::setProcessLauncher({});
+  EXPECT_EQ(window().WindowState(), 0);
+  EXPECT_TRUE(window().Visible());
 }
 
 // The window on a large generated project, with the procedure specification chosen, kept under VYX_SHOTS for a

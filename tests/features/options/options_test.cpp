@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "core/services/mod_service.h"
@@ -326,6 +327,35 @@ TEST_F(OptionsTest, ConversionsBetweenFieldsAndControls) {
   EXPECT_EQ(Mod_SysInf::SysInf.get(SI::CodFnt).size, 10.0f);
   EXPECT_EQ(Mod_SysInf::SysInf.get(SI::ScrBr), 1);
   EXPECT_EQ(Mod_SysInf::SysInf.get(SI::WScrl), 1);
+}
+
+// A font chosen with a long name shows whole in its sample and is stored cut to the field's 12 characters; a folder
+// chosen without a closing separator shows with one, a root folder as it is.
+TEST_F(OptionsTest, ALongFontNameIsStoredCutAndAChosenFolderEndsWithASeparator) {
+  QVariant chosen;
+  win32::ModalLoop::setRunner([&](const win32::ModalRequest&) { return chosen; });
+  Frm_Option& f = open();
+  QFont font(QStringLiteral("ABCDEFGHIJKLMNOP"));
+  font.setPointSizeF(10);
+  chosen = font;
+  f.FBt_Font_Click(2);
+  EXPECT_EQ(ctl<vb::forms::Label>(f, "FLb_Font", 2)->Caption(), QStringLiteral("ABCDEFGHIJKLMNOP  (10pt)"));
+
+  QTemporaryDir folder;
+  struct Case {
+    QString picked;
+    QString shown;
+  };
+  for (const Case& c : {Case{folder.path(), folder.path() + QLatin1Char('/')}, Case{QStringLiteral("/"), QStringLiteral("/")}}) {
+    chosen = c.picked;
+    f.FBt_StaRf_Click(1);
+    EXPECT_EQ(ctl<vb::forms::TextBox>(f, "FTx_OffPt")->Text(), c.shown) << c.picked.toStdString();
+  }
+  f.FBt_Update_Click();
+  win32::ModalLoop::setRunner({});
+  EXPECT_EQ(Mod_SysInf::SysInf.get(SI::CodFnt).name, QStringLiteral("ABCDEFGHIJKL"));
+  EXPECT_EQ(Mod_SysInf::SysInf.get(SI::CodFnt).size, 10.0f);
+  EXPECT_EQ(Mod_SysInf::SysPth.get(SP::OfcFdr), QStringLiteral("/"));
 }
 
 TEST_F(OptionsTest, OnlyTheFirstFailingCheckIsReportedOnItsPage) {

@@ -122,6 +122,35 @@ TEST_F(Vb6AddinTest, ConnectsToTheVb6IdeWithItsMenusAndTheHookInPlace) {
   EXPECT_FALSE(QFileInfo(dataFolder() + QStringLiteral("/Logfile.txt")).exists());
 }
 
+// Only the IDE versions 6 and 7 are served: version 5 is told so and the add-in unloads itself a second later,
+// without menus and without writing a file.
+TEST_F(Vb6AddinTest, OnlyTheIdeVersionsSixAndSevenAreServed) {
+  struct Case {
+    const char* version;
+    bool served;
+  };
+  for (const Case c : {Case{"5.00", false}, Case{"6.00", true}, Case{"7.00", true}}) {
+    QDir(dataFolder()).removeRecursively();
+    window->vbe().setVersion(QString::fromLatin1(c.version));
+    shown.clear();
+    ASSERT_TRUE(connect()) << c.version << ": " << window->addIns().lastError().toStdString();
+    EXPECT_EQ(bool(bar(QStringLiteral("Vyx/VB6"))), c.served) << c.version;
+    EXPECT_EQ(messages().contains(QStringLiteral("ＩＤＥのバージョンが対象外です。")), !c.served)
+        << c.version << ": " << messages().toStdString();
+    if (c.served) {
+      window->addIns().disconnect(addin);
+    } else {
+      win32::TimerEngine::advance(1500);
+      QCoreApplication::processEvents();
+      EXPECT_FALSE(window->addIns().isConnected(addin)) << c.version;
+      EXPECT_FALSE(QFileInfo(dataFolder() + QStringLiteral("/DA-Sys.KJX")).exists()) << c.version;
+    }
+    addin = nullptr;
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
 TEST_F(Vb6AddinTest, EveryCommandIsAvailableWithTheWholeBuildInstalled) {
   // Each command's window or link is there, the assistants' among them: none shows disabled for want of a
   // feature of this edition.

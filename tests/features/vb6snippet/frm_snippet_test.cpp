@@ -623,7 +623,12 @@ TEST_F(AssistantTest, ASnippetIsFilledInsertedAndRemembered) {
   // Enter with a parameter missing goes to the first box instead of inserting.
   key(tree(*f), Qt::Key_Return);
   ASSERT_TRUE(loaded());
+  // A box of blanks only is not filled in: Ctrl+Enter waits.
   f->input(0).setText(QStringLiteral("i"));
+  f->input(1).setText(QStringLiteral("   "));
+  key(f->input(1).widget(), Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_TRUE(loaded());
+  EXPECT_EQ(lines(), kModule);
   f->input(1).setText(QStringLiteral(" n "));
   showCode(QStringLiteral("modSnip"), 3, 1)->SetSelection(3, 1, 4, 5);
   key(f->input(1).widget(), Qt::Key_Return, Qt::ControlModifier);

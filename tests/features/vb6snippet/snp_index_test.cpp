@@ -185,6 +185,13 @@ TEST_F(OptionsTest, TheDialogChecksItsFieldsInOrderAndWritesTheFile) {
   EXPECT_EQ(read(Mod_Main::MMn_DatFd + QStringLiteral("/DA-Snp.txt")),
             QStringLiteral("Sato\tACME\t") + root + QStringLiteral("\t1\r\n"));
   EXPECT_EQ(prompts.value(0), QStringLiteral("選択対象 ： スニペット索引ファイル管理フォルダ"));
+  // Registered again with the box not ticked: the line ends in "0".
+  auto& again = Forms::Get<vb6snp::Frm_SniOpt>(QStringLiteral("Frm_SniOpt"));
+  EXPECT_EQ(again.find<vb::forms::CheckBox>(QStringLiteral("FCk_RevId"))->Value(), 1);
+  again.find<vb::forms::CheckBox>(QStringLiteral("FCk_RevId"))->setValue(0);
+  press(again.find<vb::forms::CommandButton>(QStringLiteral("FBt_Setup")));
+  EXPECT_EQ(read(Mod_Main::MMn_DatFd + QStringLiteral("/DA-Snp.txt")),
+            QStringLiteral("Sato\tACME\t") + root + QStringLiteral("\t0\r\n"));
 }
 
 // --- preview colouring ------------------------------------------------------------------------------------------

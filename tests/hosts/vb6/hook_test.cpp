@@ -112,6 +112,44 @@ TEST_F(Vb6HookTest, ALockedProjectAndThePropertiesWindowStopNothing) {
   EXPECT_EQ(commands(), QStringList{QStringLiteral("Ctl_Fnc_Frm:0")});
 }
 
+// Keys of this edition that only wait: Ctrl+Shift+Insert does no more than refresh the status bar, and the two
+// assistant keys of this edition act only while a code window is open for editing.
+TEST_F(Vb6HookTest, KeysThatOnlyRefreshOrWaitForACodeWindow) {
+  take();
+  chord(code, 3, VK_INSERT);
+  const QStringList said = take();
+  EXPECT_TRUE(said.contains(QStringLiteral("Set_Acp_Inf"))) << said.join(u'|').toStdString();
+  for (const QString& s : said)
+    EXPECT_TRUE(s == u"Set_Acp_Inf" || s == u"Set_Obj_Btn" || s == u"Mov_Window" || s.startsWith(u"Set_Cmd_Img") ||
+                s.startsWith(u"Ctl_RVw_Rsz:0") || s == u"Ctl_DDL_Viw")
+        << s.toStdString();
+  // The designer is the IDE's active window: no code window for editing.
+  WindowRegistry::instance().setCaption(ide, QStringLiteral("VBAProject - Microsoft Visual Basic [ﾃﾞｻﾞｲﾝ] - [Form1 (Form)]"));
+  for (const int vk : {int('O'), int('I')}) {
+    take();
+    chord(code, 3, vk);
+    EXPECT_EQ(commands(), QStringList()) << char(vk);
+  }
+}
+
+// A definition pop-up opened by a key stays in front whatever the pointer does; any pop-up closes when another
+// program comes to the front.
+TEST_F(Vb6HookTest, AKeyOpenedPopUpIgnoresThePointerAndClosesForAnotherProgram) {
+  openPopup();
+  Mod_Post::MMn_PUpHl = false;
+  WindowRegistry::instance().activate(popWnd);
+  InputState::setCursor({900, 800});  // outside it
+  Set_Timer(true);
+  TimerEngine::advance(350);
+  EXPECT_EQ(GetForegroundWindow(), popWnd);
+  popInfo.name = QStringLiteral("Frm_SQLCp");
+  take();
+  WindowRegistry::instance().activate(otherApp);
+  TimerEngine::advance(350);
+  const QStringList said = take();
+  EXPECT_TRUE(said.contains(QStringLiteral("Unl_Pop_Frm"))) << said.join(u'|').toStdString();
+}
+
 TEST_F(Vb6HookTest, TheHostWindowModeOfControlInformationIsAccessOnly) {
   Dsp_Inform(QStringLiteral("H"));
   EXPECT_EQ(commands(), QStringList());

@@ -491,6 +491,34 @@ TEST_F(AssistantTest, TheWindowStaysInsideTheWorkArea) {
   win32::SystemInfo::setScreen(QRect(), QRect());
 }
 
+// The history view offers one key per entry, 1 to 9, 0 and A to Z: of 40 entries 36 are listed, the last under
+// "Z"; the list shows 3 rows for 3 entries and at most 11.
+TEST_F(AssistantTest, TheHistoryViewListsAtMost36EntriesAndShowsAtMost11Rows) {
+  options();
+  const QString path = Mod_Main::MMn_DatFd + QStringLiteral("/SnippetHist.txt");
+  const auto entries = [](int n) {
+    QStringList out;
+    for (int i = 1; i <= n; ++i)
+      out << line({"Snippets", qPrintable(QStringLiteral("H%1").arg(i)), qPrintable(QStringLiteral("Entry %1").arg(i)), "", "x", ""});
+    return out.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+  };
+  write(path, entries(3));
+  Frm_Snippet* f = open("H");
+  ASSERT_TRUE(f);
+  EXPECT_EQ(items(*f), (QStringList{"1 Entry 1", "2 Entry 2", "3 Entry 3"}));
+  const int three = f->list().Height();
+  Forms::Unload(*f);
+  write(path, entries(40));
+  f = open("H");
+  ASSERT_TRUE(f);
+  const QStringList all = items(*f);
+  ASSERT_EQ(all.size(), 36);
+  EXPECT_EQ(all.at(9), QStringLiteral("0 Entry 10"));
+  EXPECT_EQ(all.at(10), QStringLiteral("A Entry 11"));
+  EXPECT_EQ(all.last(), QStringLiteral("Z Entry 36"));
+  EXPECT_EQ(f->list().Height() * 3, three * 11);
+}
+
 TEST_F(AssistantTest, FoldersSearchAndTheTreeAndListViews) {
   options();
   Frm_Snippet* f = open("S");

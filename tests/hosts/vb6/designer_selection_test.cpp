@@ -62,6 +62,32 @@ TEST_F(DesignerSelectionTest, AnIndexInTheSelectionPicksOneElement) {
   }
 }
 
+// A selection that names no control falls back to the procedure's own control: one over two lines counts as none,
+// and "(1)" is looked up as it stands, finds nothing, and the event procedure's control is taken; in Form_Load
+// there is no control named Form and the designer keeps its selection.
+TEST_F(DesignerSelectionTest, ASelectionThatNamesNoControlFallsBackToTheProcedure) {
+  vbe::CodeModule* code = component(QStringLiteral("frmTabs"))->CodeModule();
+  code->InsertLines(4, QStringLiteral("    cmdGo(1).Caption = \"x\""));  // inside cmdGo_Click
+  struct Case {
+    const char* what;
+    int line, column, endLine, endColumn;
+    QStringList expected;
+  };
+  const Case cases[] = {
+      {"the text box named in the code", 5, 5, 5, 12, {"tabMain", "txtName"}},
+      {"a selection over two lines", 4, 5, 5, 12, {"cmdGo(0)", "cmdGo(1)"}},
+      {"the text box again", 5, 5, 5, 12, {"tabMain", "txtName"}},
+      {"the caret in Form_Load", 9, 5, 9, 5, {"tabMain", "txtName"}},
+      {"an index alone", 4, 10, 4, 13, {"cmdGo(0)", "cmdGo(1)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    showCode(QStringLiteral("frmTabs"), c.line, c.column)->SetSelection(c.line, c.column, c.endLine, c.endColumn);
+    Dsp_Obj_Win();
+    EXPECT_EQ(selected(QStringLiteral("frmTabs")), c.expected);
+  }
+}
+
 TEST_F(DesignerSelectionTest, SelectionIsLeftAloneWhenTheSettingIsOffOrTheControlWindowIsCurrent) {
   showCode(QStringLiteral("frmTabs"), 4, 5, 12);
   Mod_SysInf::SysInf.set(store::SI::SelCt, 0);

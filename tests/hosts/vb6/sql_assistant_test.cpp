@@ -305,6 +305,24 @@ TEST_F(SqlAssistantTest, ThePopUpMenusItemsCopyAndSwitchTheView) {
   EXPECT_EQ(lines(f).at(0), QStringLiteral("\tstrWHERE = strWHERE & \" WHERE a = 1 \""));
 }
 
+// The command runs one analysis before it shows the window, also when the window is open already, which then
+// keeps the member of its first opening.
+TEST_F(SqlAssistantTest, TheCommandAnalysesOnceEachTimeItIsGiven) {
+  int runs = 0;
+  Frm_Links::Get_Pgm_Inf = [&](bool keepHook) {
+    ++runs;
+    return Mod_Ref::Get_Pgm_Inf(keepHook);
+  };
+  Frm_SQLCp& f = open(18);
+  EXPECT_GE(runs, 1);
+  const int before = runs;
+  showCode(QStringLiteral("modOrderSql"), 7, 5);
+  ASSERT_TRUE(Connect::Run_Cmd(QStringLiteral("CEd_SQ_1")));
+  activate(f);
+  EXPECT_EQ(runs, before + 1);
+  EXPECT_EQ(f.memberName(), QStringLiteral("OrderSql"));
+}
+
 TEST_F(SqlAssistantTest, AMemberWithoutSqlSaysSoAndTheCommandIsAvailable) {
   EXPECT_FALSE(Connect::unavailableMembers().contains(QStringLiteral("CEd_SQ_1")));
   Frm_SQLCp& f = open(8);  // GetWhere builds its SQL in strWHERE

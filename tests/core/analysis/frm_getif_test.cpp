@@ -62,6 +62,37 @@ TEST_F(FrmGetIfTest, AFastRunNeverShowsItAndAnyRunClosesIt) {
   EXPECT_EQ(Window(), nullptr);
 }
 
+// Cancel answered Yes in the middle of a real run: the window closes at once and the run analyses no further module
+// (the window never comes back for one), and the run reports itself cancelled.
+TEST_F(FrmGetIfTest, CancellingARunningAnalysisStopsItBeforeTheNextModule) {
+  Use(testproject::make({{QStringLiteral("Module1"), vbe::vbext_ct_StdModule, QStringLiteral("Sub A()\nx = 1\nEnd Sub\n")},
+                         {QStringLiteral("Module2"), vbe::vbext_ct_StdModule, QStringLiteral("Sub B()\nx = 2\nEnd Sub\n")},
+                         {QStringLiteral("Module3"), vbe::vbext_ct_StdModule, QStringLiteral("Sub C()\nx = 3\nEnd Sub\n")}}));
+  MRf_Opt.LinSec = 0;
+  MRf_ReAnl = true;
+  Srv_Links::systemMessageBox = [](qintptr, const QString&, const QString&, int) { return 6; };
+  bool cancelled = false;
+  bool shownAfterCancel = false;
+  Srv_Links::doEvents = [&] {
+    Frm_GetIf* w = Window();
+    if (cancelled) {
+      shownAfterCancel = shownAfterCancel || (w && w->Visible());
+      return;
+    }
+    if (w && w->Visible() && w->FLb_MdlNm.Caption().startsWith(QStringLiteral("Module1"))) {
+      cancelled = true;
+      w->FBt_CanAn.Click();
+      EXPECT_EQ(Window(), nullptr) << "closed at once";
+    }
+  };
+  Get_Pgm_Inf(false);
+  ASSERT_TRUE(cancelled);
+  EXPECT_TRUE(MRf_CanFg);
+  EXPECT_FALSE(shownAfterCancel);
+  EXPECT_EQ(Window(), nullptr);
+  EXPECT_FALSE(MRf_PrgSw);
+}
+
 // The window's places, sizes, colours and captions as designed, and the title band laid over its whole width.
 TEST_F(FrmGetIfTest, TheWindowKeepsItsDesignedLayout) {
   MRf_Opt.LinSec = 0;

@@ -430,6 +430,36 @@ TEST_F(ServicesTest, HeaderAndToolbarSlotsAreTakenOnceAndGivenBack) {
   EXPECT_FALSE(Mod_TBWndProc::isSubclassed(slot));
 }
 
+// The function toolbar's buttons stand on the window colour of the settings, read at every repaint; a toolbar on a
+// window outside the tool windows keeps the standard button face.
+TEST_F(ServicesTest, ToolbarButtonsStandOnTheWindowColourReadAtEveryRepaint) {
+  Forms::Register(QStringLiteral("Frm_Other"), [] { return std::make_unique<FakeTool>(QStringLiteral("Frm_Other")); });
+  const auto cornerOf = [](Form& f) {
+    auto* bar = f.find<Toolbar>(QStringLiteral("FTb_FncBt"));
+    EXPECT_NE(bar, nullptr);
+    if (!bar) return QColor();
+    bar->widget()->repaint();
+    const QImage shot = bar->widget()->grab().toImage();
+    for (int i = 1; i <= bar->Buttons().Count(); ++i) {
+      ToolButton& b = bar->Buttons().Item(i);
+      if (b.Visible() && b.Style() == 0) return shot.pixelColor(b.Left() / 15 + 1, 2);
+    }
+    ADD_FAILURE() << "no plain button on " << f.Name().toStdString();
+    return QColor();
+  };
+  Form& search = Forms::Get(QStringLiteral("Frm_Search"));
+  Form& other = Forms::Get(QStringLiteral("Frm_Other"));
+  Mod_Form::Set_Cmd_Bar(search);
+  Mod_Form::Set_Cmd_Bar(other);
+  search.Show();
+  other.Show();
+  for (const qint64 colour : {vbRGB(10, 200, 30), vbRGB(250, 240, 200)}) {
+    frm_sys().set(store::SI::WinBC, qint32(colour));
+    EXPECT_EQ(cornerOf(search), toQColor(colour)) << colour;
+    EXPECT_NE(cornerOf(other), toQColor(colour)) << colour;
+  }
+}
+
 // A tool window with a list of the header table (headers shown), one hidden-header list of the table and one list
 // outside it.
 class ListTool : public FakeTool {

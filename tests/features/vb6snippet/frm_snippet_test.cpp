@@ -519,6 +519,33 @@ TEST_F(AssistantTest, TheHistoryViewListsAtMost36EntriesAndShowsAtMost11Rows) {
   EXPECT_EQ(f->list().Height() * 3, three * 11);
 }
 
+// A snippet whose code is all for the clipboard places nothing, copies and closes; one without any code does
+// nothing at all and the window stays.
+TEST_F(AssistantTest, ASnippetForTheClipboardOnlyOrWithoutCode) {
+  index({line({"Snippets", "K1", "ClipOnly", "", "<@SET CLIPBOARD>|~n~n|Dim x As Long", ""}),
+         line({"Snippets", "K2", "Empty", "", "", ""})});
+  options();
+  Frm_Snippet* f = open("S");
+  ASSERT_TRUE(f);
+  ASSERT_EQ(items(*f), (QStringList{"ClipOnly ★", "Empty"}));  // the star marks a part for the clipboard
+  shown.clear();
+  key(tree(*f), Qt::Key_Return);
+  EXPECT_FALSE(loaded());
+  EXPECT_EQ(lines(), kModule);
+  EXPECT_EQ(win32::Clipboard::GetText(), QStringLiteral("Dim x As Long"));
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown.first().contains(QStringLiteral("クリップボードにコードをコピーしました。")));
+  f = open("S");
+  ASSERT_TRUE(f);
+  key(tree(*f), Qt::Key_Down);
+  ASSERT_EQ(f->list().SelectedItem()->Text(), QStringLiteral("Empty"));
+  shown.clear();
+  key(tree(*f), Qt::Key_Return);
+  EXPECT_TRUE(loaded());
+  EXPECT_EQ(lines(), kModule);
+  EXPECT_EQ(shown, QStringList());
+}
+
 TEST_F(AssistantTest, FoldersSearchAndTheTreeAndListViews) {
   options();
   Frm_Snippet* f = open("S");

@@ -198,6 +198,44 @@ TEST_F(Vb6SearchWindowTest, AFollowedSelectionTakesItsScopeFromTheKeysHeld) {
   for (const QString& h : hits) EXPECT_TRUE(h.contains(QStringLiteral("Set m_Customers"))) << h.toStdString();
 }
 
+// A search that cannot start says why, each in its own words: nothing to search for (named by the kind), a
+// faulty pattern, several words for the With search, a caret outside any procedure for the reference search, and
+// a procedure nobody calls.
+TEST_F(Vb6SearchWindowTest, ASearchThatCannotStartSaysWhy) {
+  append(QStringLiteral("modUtil"), QStringLiteral("Public Sub Lonely()\r\n    Dim n As Long\r\nEnd Sub"));
+  struct Case {
+    const char* what;
+    int kind;
+    const char* text;
+    const char* caretAt;  // a line of modUtil
+    const char* message;
+  };
+  const Case cases[] = {
+      {"blanks and bars only", 0, " | ", "Dim n As Long", "検索文字列を指定してください。"},
+      {"no pattern", -1, "", "Dim n As Long", "パターン文字列を指定してください。"},
+      {"a faulty pattern", -1, "(", "Dim n As Long", "パターン文字列に誤りがあります。"},
+      {"no With word", 2, " ", "Dim n As Long", "With句の対象語を指定してください。"},
+      {"two With words", 2, "abc ", "Dim n As Long", "修飾語検索で複数の文字列を指定することはできません。"},
+      {"references from the declarations", 18, "", "Option Explicit",
+       "対象プロシージャかApi宣言文にキャレットを移動してから実行してください。"},
+      {"references of a procedure nobody calls", 18, "", "Dim n As Long", "このプロシージャは他から参照されていません。"},
+  };
+  window();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int line = lineOf(QStringLiteral("modUtil"), QString::fromUtf8(c.caretAt));
+    ASSERT_GT(line, 0);
+    showCode(QStringLiteral("modUtil"), line, 1);
+    vbe_->setActiveCodePane(component(QStringLiteral("modUtil"))->CodeModule()->CodePane());
+    chooseKind(c.kind);
+    window().find<vb::forms::TextBox>(QStringLiteral("FTx_SrcWd"))->setText(QString::fromUtf8(c.text));
+    boxes.clear();
+    window().FBt_Start_Click();
+    ASSERT_EQ(boxes.size(), 1) << boxes.join(u'\n').toStdString();
+    EXPECT_TRUE(boxes[0].trimmed().startsWith(QString::fromUtf8(c.message))) << boxes[0].toStdString();
+  }
+}
+
 TEST_F(Vb6SearchWindowTest, AnEleventhNestedWithStopsTheSearchWithAMessage) {
   QStringList code{QStringLiteral("Public Sub Deep()"), QStringLiteral("    Dim u As Long")};
   for (int i = 0; i < 11; ++i) code << QStringLiteral("    With o%1").arg(i);

@@ -541,6 +541,30 @@ TEST_F(SearchWindowTest, ClicksThatDoNotJump) {
   }());
 }
 
+// A click on a module's line of the result only puts the result box's caret at that line's start: nothing is
+// selected and the code window does not move.
+TEST_F(SearchWindowTest, AClickOnAModuleLineMovesOnlyTheResultCaret) {
+  window();
+  word().setText(QStringLiteral("word"));
+  option("FOp_Scope", 2).setValue(true);
+  window().FBt_Start_Click();
+  const QStringList& items = View().FLs_Result;
+  int moduleLine = -1;
+  for (int k = 1; k < items.size() && moduleLine < 0; ++k)
+    if (items[k].endsWith(QStringLiteral(" M")) && items[k].contains(QStringLiteral("Other"))) moduleLine = k - 1;
+  ASSERT_GE(moduleLine, 0);
+  auto* box = window().resultBox(Mod_Search::MMn_SrcVw);
+  const QString text = box->Text();
+  int start = 0;
+  for (int i = 0; i < moduleLine; ++i) start = int(text.indexOf(QStringLiteral("\r\n"), start)) + 2;
+  Caret(QStringLiteral("Mod"), 8);
+  clickLine(moduleLine);
+  EXPECT_EQ(ide->ActiveCodePane()->CodeModule()->Name(), QString("Mod"));
+  EXPECT_EQ(caretLine(), 8);
+  EXPECT_EQ(box->SelStart(), start);
+  EXPECT_EQ(box->SelLength(), 0);
+}
+
 // The result's pop-up menu: none over an empty result; the copy items and their separator only for a result with
 // hits, the Word item only when results are copied as rich text; the command items as enabled as their buttons.
 TEST_F(SearchWindowTest, PopUpMenuOffersCopyOnlyForHits) {
@@ -740,10 +764,52 @@ TEST_F(SearchWindowTest, CodeChangedAfterTheSearchShowsTheBanner) {
   window().Get_Inform(QVariant());
   EXPECT_TRUE(View().MMn_SVwCh);
   EXPECT_TRUE(banner->Visible());
+  // The result box ends the banner's height above the bottom of the result area; the banner fills that strip.
+  auto* base = window().find<vb::forms::PictureBox>(QStringLiteral("FPc_Base"));
+  auto* box = window().resultBox(Mod_Search::MMn_SrcVw);
+  EXPECT_EQ(banner->Height(), 360);
+  EXPECT_EQ(box->Top() + box->Height(), base->ScaleHeight() - banner->Height());
   EXPECT_FALSE(View().MMn_SVwRp);
   EXPECT_FALSE(window().find<vb::forms::CommandButton>(QStringLiteral("FBt_Replace"))->Enabled());
   EXPECT_EQ(window().find<vb::forms::Label>(QStringLiteral("FLb_SelMM"))->Caption(),
             QStringLiteral("検索結果表示後にコードが変更されました。以降、正確なコード位置を表示できないことがあります。"));
+}
+
+// The view-count icon in the result box's corner: hidden while no view holds a result, then the number of views
+// whose result box holds text, in 9-point type.
+TEST_F(SearchWindowTest, ViewCountIconCountsTheViewsWithAResult) {
+  window();
+  window().FPc_Base_Resize();
+  auto* icon = window().find<vb::forms::PictureBox>(QStringLiteral("FPc_Hstry"));
+  auto* count = window().find<vb::forms::Label>(QStringLiteral("FLb_VewCn"));
+  EXPECT_FALSE(icon->Visible());
+  option("FOp_Scope", 2).setValue(true);
+  for (const char* w : {"word", "wor", "x = word"}) {
+    word().setText(QString::fromUtf8(w));
+    window().FBt_Start_Click();
+  }
+  window().FPc_Base_Resize();
+  EXPECT_TRUE(icon->Visible());
+  EXPECT_EQ(count->Caption(), QStringLiteral("3"));
+  EXPECT_EQ(count->Tag(), QStringLiteral("3"));
+  EXPECT_EQ(count->Font().Size(), 9);
+}
+
+// The Enter that closed a message box reaches the search box afterwards: it starts no search; the next one does.
+TEST_F(SearchWindowTest, TheEnterThatClosedAMessageStartsNoSearch) {
+  Mod_SysInf::SysInf.set(store::SI::ScOpt1, 1);
+  window();
+  word().setText(QStringLiteral("  "));
+  window().FBt_Start_Click();
+  ASSERT_EQ(boxes.size(), 1);  // the refusal of an empty search text
+  EXPECT_TRUE(boxes[0].contains(QStringLiteral("を指定してください。")));
+  int key = 13;
+  word().KeyPress(key);
+  EXPECT_EQ(key, 0);
+  EXPECT_EQ(boxes.size(), 1);
+  key = 13;
+  word().KeyPress(key);
+  EXPECT_EQ(boxes.size(), 2);  // searched again: refused again
 }
 
 TEST_F(SearchWindowTest, ViewsAreReusedForTheSameConditionsElseTheLeastRecentlyUsed) {
@@ -1113,6 +1179,33 @@ TEST_F(SearchWindowTest, ViewListRowsCarryTipsAndScopeColoursAndOpenAtTheCursor)
 // Each row of the view list names its view by kind: the search text with the kind's icon and tip for the word
 // kinds, the kinds list's caption in the comment colour for the statement kinds; the clear-views menu offers its
 // items by the checked rows.
+// With no view holding a result the list still shows one row, the first view, with "─" for its empty text; a
+// procedure-reference view shows its text with the reference icon and the caret's module in the second column.
+TEST_F(SearchWindowTest, ViewListWithoutResultsAndForAReferenceSearch) {
+  window().Show();
+  window().FPc_Base_Resize();
+  window().Dsp_Hst_Viw();
+  auto* list = window().find<vb::forms::ListView>(QStringLiteral("FLv_Hstry"));
+  ASSERT_TRUE(list->Visible());
+  ASSERT_EQ(list->ListItems().Count(), 1);
+  EXPECT_TRUE(list->ListItems().Item(1).Text().contains(QStringLiteral("─")));
+  list->setVisible(false);
+
+  Load({{QStringLiteral("Mod"), vbe::vbext_ct_StdModule,
+         Lines({"Sub A()", "    Call B", "End Sub", "Public Sub B()", "    x = 1", "End Sub"})}});
+  Caret(QStringLiteral("Mod"), 5);
+  kinds().setListIndex(row(18));
+  window().FBt_Start_Click();
+  ASSERT_GT(View().MMn_SVwHt, 0);
+  window().FPc_Base_Resize();
+  window().Dsp_Hst_Viw();
+  ASSERT_TRUE(list->Visible());
+  const vb::forms::ListItem& item = list->ListItems().Item(1);
+  EXPECT_EQ(item.Text(), QStringLiteral(" B"));
+  EXPECT_EQ(item.SmallIcon(), QStringLiteral("S_Refer"));
+  EXPECT_TRUE(item.SubItems(1).contains(QStringLiteral("Mod"))) << item.SubItems(1).toStdString();
+}
+
 TEST_F(SearchWindowTest, ViewListRowsByKindAndTheClearViewsMenu) {
   Mod_SysInf::SysInf.set(store::SI::ClrSrc, vb::forms::vbRGB(10, 20, 30));
   Mod_SysInf::SysInf.set(store::SI::ClrCmt, vb::forms::vbRGB(40, 50, 60));

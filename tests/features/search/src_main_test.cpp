@@ -126,7 +126,12 @@ TEST_F(MainLoopTest, LimitPromptCancelsOrGoesOn) {
   int sl, sc, el, ec;  // declining leaves the code's selection collapsed to its start
   Code(QStringLiteral("Big"))->CodePane()->GetSelection(sl, sc, el, ec);
   EXPECT_EQ((QList<int>{sl, sc, el, ec}), (QList<int>{2, 5, 2, 5}));
-  EXPECT_TRUE(messages[0].text.contains(QStringLiteral("該当文の行数 = 60 ＞ オプション設定行数 = 50")));
+  // The question icon, Yes and No.
+  EXPECT_EQ(messages[0].icon, 2);
+  EXPECT_EQ(messages[0].buttons, 4);
+  EXPECT_EQ(messages[0].text, QStringLiteral("条件に該当する文の行数が、オプションで指定された制限行数を    |超えています。    |"
+                                             "該当文の行数 = 60 ＞ オプション設定行数 = 50    |処理を続行しますか。"));
+  EXPECT_TRUE(View().MMn_SVwTs.isEmpty());
   EXPECT_EQ(View().FRt_Text, QStringLiteral("●検索処理を中止しました。"));
   EXPECT_EQ(View().MMn_SVwHt, 0);
   EXPECT_TRUE(View().FLs_Result.isEmpty());
@@ -152,34 +157,6 @@ TEST_F(MainLoopTest, ResultAboveTheDisplayLimitIsMarkedAndNotReplaceable) {
   EXPECT_EQ(View().FRt_Text.count(QStringLiteral("\r\n")) + 1, 20000);
 }
 
-// A result may be replaced only for a text search (partial or whole word) with hits and no "|" in its text; a
-// search without hits stamps nothing.
-TEST_F(MainLoopTest, ReplaceableOnlyForTextWithoutAlternatives) {
-  struct Case {
-    const char* name;
-    int kind;
-    const char* words;
-    bool replaceable;
-  };
-  const Case cases[] = {{"partial text", 0, "word", true},
-                        {"whole word", 1, "word", true},
-                        {"two words with \"|\"", 0, "word|word2", false},
-                        {"a pattern", -1, "wor?", false},
-                        {"variable definitions", 3, "", false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Search(c.kind, QString::fromUtf8(c.words), 1);
-    EXPECT_GT(View().MMn_SVwHt, 0) << Hits().join(u'\n').toStdString();
-    EXPECT_EQ(View().MMn_SVwRp, c.replaceable);
-    EXPECT_EQ(View().MMn_SVwTs.size(), 12);  // "YYMMDDHHMMSS" of the search
-  }
-  View().MMn_SVwTs.clear();
-  Search(0, QStringLiteral("absent"), 2);
-  EXPECT_EQ(View().MMn_SVwHt, 0);
-  EXPECT_FALSE(View().MMn_SVwRp);
-  EXPECT_TRUE(View().MMn_SVwTs.isEmpty());
-}
-
 // The pre-test of the statement kinds with a key word: a module without "#If" is not read for directives (its
 // #Const line is not found), a module without "With" is not read for With targets.
 TEST_F(MainLoopTest, ModulesWithoutTheKindsKeyWordAreNotRead) {
@@ -203,24 +180,6 @@ TEST_F(MainLoopTest, GlobalVariableUsesInTheProcedureScope) {
   Caret(QStringLiteral("G2"), 2);
   Search(14, {}, 0);
   EXPECT_EQ(Hits(), (QStringList{"G2:2:x = g[g]"}));
-}
-
-// The limit prompt asks with the question icon and Yes/No.
-TEST_F(MainLoopTest, LimitPromptAsksYesOrNo) {
-  QStringList l{"Sub Many()"};
-  for (int i = 0; i < 51; ++i) l << QStringLiteral("    hit = %1").arg(i);
-  l << "End Sub";
-  Load({{QStringLiteral("Big"), vbe::vbext_ct_StdModule, l.join(QStringLiteral("\r\n"))}});
-  Caret(QStringLiteral("Big"), 2);
-  Mod_SysInf::SysInf.set(store::SI::SCMax, 50);
-  answer = 7;
-  Search(0, QStringLiteral("hit"), 0);
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].icon, 2);
-  EXPECT_EQ(messages[0].buttons, 4);
-  EXPECT_EQ(messages[0].text, QStringLiteral("条件に該当する文の行数が、オプションで指定された制限行数を    |超えています。    |"
-                                             "該当文の行数 = 51 ＞ オプション設定行数 = 50    |処理を続行しますか。"));
-  EXPECT_TRUE(View().MMn_SVwTs.isEmpty());
 }
 
 // The walk: a numeric line label is not part of the statement a matcher sees, a named label is; a procedure-scope

@@ -286,14 +286,32 @@ TEST_F(SearchTest, NoHitMessageNamesEveryKind) {
   EXPECT_EQ(View().FRt_Text.split(QStringLiteral("\r\n")).value(1), QStringLiteral("　　［検索対象］ プロシージャ参照文"));
 }
 
+// Only a text search (partial or whole word) with hits and no "|" may be replaced; a search without hits stamps
+// nothing.
 TEST_F(TextSearchTest, ReplaceableOnlyForTextKindsWithoutBars) {
-  Search(0, QStringLiteral("note"), 1);
-  EXPECT_TRUE(View().MMn_SVwRp);
-  EXPECT_FALSE(View().MMn_SVwTs.isEmpty());
-  Search(0, QStringLiteral("note|deco"), 1);
+  struct Case {
+    const char* name;
+    int kind;
+    const char* words;
+    bool replaceable;
+  };
+  const Case cases[] = {{"partial text", 0, "note", true},
+                        {"whole word", 1, "note", true},
+                        {"two words with \"|\"", 0, "x|note", false},
+                        {"a pattern", -1, "no.e", false},
+                        {"comment statements", 5, "", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Search(c.kind, QString::fromUtf8(c.words), 1);
+    ASSERT_GT(View().MMn_SVwHt, 0);
+    EXPECT_EQ(View().MMn_SVwRp, c.replaceable);
+    EXPECT_EQ(View().MMn_SVwTs.size(), 12);  // "YYMMDDHHMMSS" of the search
+  }
+  View().MMn_SVwTs.clear();
+  Search(0, QStringLiteral("absent"), 1);
+  EXPECT_EQ(View().MMn_SVwHt, 0);
   EXPECT_FALSE(View().MMn_SVwRp);
-  Search(5, {}, 1);
-  EXPECT_FALSE(View().MMn_SVwRp);
+  EXPECT_TRUE(View().MMn_SVwTs.isEmpty());
 }
 
 }  // namespace

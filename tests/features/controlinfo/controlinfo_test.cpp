@@ -6,9 +6,14 @@
 #include "platform/scripting/vb_error.h"
 #include "ui/framework/mod_form.h"
 #include "support/control_caption.h"
+#include "support/in_event_loop.h"
 
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QFont>
+#include <QMenu>
+#include <QTest>
+#include <QTreeView>
 
 using namespace ctltest;
 using vb::forms::ListItem;
@@ -246,6 +251,42 @@ TEST_F(CtlInfoTest, EventRowsTakeTheBoldOfNameAndCommentFromTheirOwnSettings) {
     EXPECT_EQ(boldAsDrawn(1), c.bldCmt == 1);
     EXPECT_EQ(e.SubItemStyleOf(1).foreColor, qint64(Mod_SysInf::SysInf.get(store::SI::ClrCmt)));
   }
+}
+
+// The right button on the control list offers its copies, the Excel one only with the TAB separator; on the event
+// list it offers no copy.
+TEST_F(CtlInfoTest, ThePopupOffersTheCopiesOnTheControlListAlone) {
+  Frm_Inform& f = open(QStringLiteral("Form_frmTabs"));
+  f.Show();
+  row(f, QStringLiteral("Text10"))->setSelected(true);
+  f.FLv_Cntrl_ItemClick();
+  QStringList offered;
+  int shown = 0;
+  vb::forms::setPopupRunner([&](QMenu& menu, const QPoint&) {
+    ++shown;
+    offered.clear();
+    for (QAction* a : menu.actions())
+      if (a->isVisible() && !a->isSeparator()) offered << a->text();
+  });
+  auto rightClick = [&](vb::forms::ListView& l) {
+    const QPoint at = l.view()->visualRect(l.model()->index(0, 0)).center();
+    inEventLoop([&] { QTest::mouseClick(l.view()->viewport(), Qt::RightButton, {}, at); });
+  };
+  const QString copy = QStringLiteral("クリップボードにコピー"), excel = QStringLiteral("Excelにエクスポート");
+  for (const int sep : {0, 1}) {
+    SCOPED_TRACE(sep);
+    Mod_SysInf::SysInf.set(store::SI::SepCh, quint8(sep));
+    rightClick(f.controlList());
+    EXPECT_TRUE(offered.contains(copy));
+    EXPECT_EQ(offered.contains(excel), sep == 0);
+  }
+  shown = 0;
+  rightClick(f.eventList());
+  if (shown > 0) {
+    EXPECT_FALSE(offered.contains(copy));
+    EXPECT_FALSE(offered.contains(excel));
+  }
+  vb::forms::setPopupRunner({});
 }
 
 TEST_F(CtlInfoTest, DesignerSelectionHiddenByTheFilterResetsIt) {

@@ -397,6 +397,39 @@ TEST_F(MoveWindowTest, TypingAFilterSearchesEveryProcedureOnceLongEnough) {
 
 // The filter box's key-up table reads the forms' shift codes (1 Shift, 2 Ctrl): Ctrl+A selects the whole filter,
 // the release of a capital A (Shift) leaves the caret where it is, so the next key adds to the filter.
+// Letters typed on the list go on into the filter box; one letter is too short to search until Enter; a "//" in
+// the filter names the caret's module.
+TEST_F(MoveWindowTest, TypingOnTheListEnterAndTheModuleShortcut) {
+  registerProcedures(2);
+  Frm_Move& f = window();
+  f.Show();
+  QApplication::setActiveWindow(f.window());  // the window in front, as the user types into it
+  auto& box = *f.find<vb::forms::TextBox>(QStringLiteral("FTx_SelCh"));
+  auto type = [&](QWidget* w, const QString& keys) {
+    for (const QChar k : keys) inEventLoop([&] { QTest::keyClick(w, k.toLatin1()); });
+  };
+  type(rows(f).view(), QStringLiteral("p"));  // on the list: the box takes the letter, and the next ones
+  EXPECT_EQ(box.Text(), QStringLiteral("p"));
+  type(box.widget(), QStringLiteral("1"));
+  EXPECT_EQ(box.Text(), QStringLiteral("p1"));
+  EXPECT_EQ(Mod_Move::MMn_MovMd, QStringLiteral("1"));
+  EXPECT_EQ(texts(f), (QStringList{"P1", "P10"}));
+
+  f.FBt_ClrCh_Click();
+  type(box.widget(), QStringLiteral("p"));
+  EXPECT_EQ(texts(f), QStringList());
+  inEventLoop([&] { QTest::keyClick(box.widget(), Qt::Key_Return); });
+  EXPECT_EQ(texts(f).size(), 10);
+
+  f.FBt_ClrCh_Click();
+  caret(QStringLiteral("Module1"), 3);
+  box.widget()->setFocus();
+  type(box.widget(), QStringLiteral("p1 //"));
+  EXPECT_EQ(box.Text(), QStringLiteral("p1 /*Module1 "));
+  EXPECT_EQ(box.SelStart(), int(box.Text().size()));
+  EXPECT_EQ(texts(f), (QStringList{"P1", "P10"}));
+}
+
 TEST_F(MoveWindowTest, CtrlASelectsTheWholeFilterAndACapitalAIsTyped) {
   registerProcedures(1);
   Frm_Move& f = window();

@@ -12,6 +12,7 @@
 #include "platform/forms/rich_text_box.h"
 #include "platform/scripting/vb_error.h"
 #include "platform/win32/message_hook.h"
+#include "platform/win32/system_info.h"
 #include "platform/win32/window_registry.h"
 #include "ui/framework/feature_registry.h"
 #include "ui/framework/frm_shared.h"
@@ -175,6 +176,47 @@ TEST_F(PopUpTest, SizeFollowsTheTextWithinItsBounds) {
   EXPECT_NEAR(p.info()->Height(), 0.8 * 500 * py + 135, py);
   win32::WindowRegistry::instance().unregisterWindow(Mod_Main::MMn_VBIWH);
   Mod_Main::MMn_VBIWH = 0;
+}
+
+// The pop-up opens 18 pixels right of and 48 below the caret; near the work area's right or bottom edge it is
+// pushed left or up so that it stays inside.
+TEST_F(PopUpTest, PlacedBesideTheCaretInsideTheWorkArea) {
+  auto& reg = win32::WindowRegistry::instance();
+  win32::SystemInfo::setScreen(QRect(0, 0, 1000, 700), QRect(0, 0, 1000, 700));
+  Mod_Main::MMn_VBIWH = reg.registerWindow(
+      win32::WindowSpec{QStringLiteral("wndclass_desked_gsk"), QStringLiteral("Microsoft Visual Basic for Applications"), 0,
+                        0, win32::WS_VISIBLE | win32::WS_CAPTION, 0, QRect(0, 0, 1000, 700)});
+  const win32::HWND code =
+      reg.registerWindow(win32::WindowSpec{QStringLiteral("VbaWindow"), ide->ActiveCodePane()->Window()->Caption(),
+                                           Mod_Main::MMn_VBIWH, 0, win32::WS_VISIBLE, 0, QRect(10, 60, 980, 620)});
+  reg.setFocusWindow(code);
+  const double px = Frm_Shared::MMn_TwpPX, py = Frm_Shared::MMn_TwpPY;
+  struct Case {
+    const char* name;
+    QPoint caret;  // in the code window
+    bool pushed;
+  };
+  const Case cases[] = {{"in the middle", {100, 100}, false}, {"near the right and bottom edges", {950, 600}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reg.setCaret(code, c.caret);
+    Frm_PopUp& p = popup();
+    const double left = p.Left() / px, top = p.Top() / py, width = p.Width() / px, height = p.Height() / py;
+    if (c.pushed) {
+      EXPECT_NEAR(left + width, 1000, 2);
+      EXPECT_NEAR(top + height, 700, 2);
+    } else {
+      EXPECT_NEAR(left, 10 + 100 + 18, 2);
+      EXPECT_NEAR(top, 60 + 100 + 48, 2);
+    }
+    EXPECT_GE(left, 0);
+    EXPECT_GE(top, 0);
+    Forms::Unload(QStringLiteral("Frm_PopUp"));
+  }
+  reg.unregisterWindow(code);
+  reg.unregisterWindow(Mod_Main::MMn_VBIWH);
+  Mod_Main::MMn_VBIWH = 0;
+  win32::SystemInfo::reset();
 }
 
 // A definition without a known line: going there moves nothing but the link still toggles, and going back returns

@@ -92,6 +92,37 @@ TEST_F(ManagerTest, ShowsPlacesRollsUpRestoresAndUnloadsAToolWindow) {
   EXPECT_EQ(Mod_Form::MMn_LstRt, 8);
 }
 
+// With the size adjustment on, the window that gains the focus is at full height and every other add-in window is
+// rolled up to a bar; switching the adjustment off gives every rolled-up window its saved height back.
+TEST_F(ManagerTest, RollUpLeavesOneWindowAtFullHeightAndSwitchingItOffRestoresThemAll) {
+  frm_sys().set(store::SI::WinDs0, 1);
+  frm_sys().set(store::SI::WinRS, 1);
+  editCode();
+  const QStringList names = {QStringLiteral("Frm_List"), QStringLiteral("Frm_Move"), QStringLiteral("Frm_Value")};
+  for (const QString& n : names) Mod_Form::Set_Dva_Frm(n, false);
+  QList<Form*> forms;
+  QList<int> full;
+  for (const QString& n : names) {
+    forms << loaded(n);
+    ASSERT_NE(forms.back(), nullptr) << n.toStdString();
+    full << forms.back()->Height();
+    ASSERT_GT(full.back(), 150);
+  }
+  frm_sys().set(store::SI::WinRS, 0);
+  Mod_Form::MMn_RszSk = false;
+  Mod_Form::Rev_Win_Siz(forms[1], 1);
+  EXPECT_EQ(forms[0]->Height(), 150);
+  EXPECT_NEAR(forms[1]->Height(), full[1], kPixelSlack);
+  EXPECT_EQ(forms[2]->Height(), 150);
+  Mod_Form::Rev_Win_Siz(forms[1], 2);  // the focus goes back to the code: the last one rolls up too
+  EXPECT_EQ(forms[1]->Height(), 150);
+
+  frm_sys().set(store::SI::WinRS, 1);
+  Mod_Form::Rev_Win_Siz(forms[1], 1);
+  for (int i = 0; i < forms.size(); ++i) EXPECT_NEAR(forms[i]->Height(), full[i], kPixelSlack) << names[i].toStdString();
+  Mod_Form::All_Unl_Prc(false);
+}
+
 TEST_F(ManagerTest, AToolWindowShowsOnceAboveTheIdeAndACommandBringsItToTheFront) {
   // The IDE main window as the host has it: a window on the desktop.
   QWidget ide;

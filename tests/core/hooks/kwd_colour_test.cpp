@@ -257,6 +257,28 @@ TEST_F(WholeText, PopupTextWithCommentsCallsAndNames) {
   EXPECT_EQ(selStart, 3);  // the caret is put back
 }
 
+// The pop-up's text starts with an empty paragraph: 240 twips high, or 120 for a control or module (kind "C").
+TEST_F(WholeText, PopupFirstParagraphHeightByTheWordsKind) {
+  struct Case {
+    const char* kind;
+    const char* spacing;
+  };
+  for (const Case& c : {Case{"P", "\\sl-240\\slmult0"}, Case{"D", "\\sl-240\\slmult0"}, Case{"C", "\\sl-120\\slmult0"}}) {
+    SCOPED_TRACE(c.kind);
+    Mod_Post::MPs_SelKd = QLatin1String(c.kind);
+    PlainForm form(QStringLiteral("Frm_PopUp"));
+    auto& box = form.add<vb::forms::RichTextBox>(QStringLiteral("FRt_Info"));
+    box.setText(QStringLiteral(" Dim x As Long"));
+    Int_RTx_Inf();
+    Set_KWd_Txt(box, nullptr, {}, {});
+    const QString rtf = box.TextRTF();
+    const int first = int(rtf.indexOf(QStringLiteral("\\sl-")));
+    ASSERT_GE(first, 0) << rtf.toStdString();
+    EXPECT_TRUE(rtf.mid(first).startsWith(QLatin1String(c.spacing))) << rtf.mid(first, 40).toStdString();
+  }
+  Mod_Post::MPs_SelKd.clear();
+}
+
 TEST_F(WholeText, ControlStructureLineNumbersAndGuides) {
   const QString text = QStringLiteral("    12|    |   If x Then\r\n    13|    |   Next");
   EXPECT_EQ(render(QStringLiteral("Frm_Control"), text),

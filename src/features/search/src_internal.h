@@ -43,6 +43,12 @@ void EventBoundary(const char* place, Body&& body) {
   Error_Dis_E(QString::fromUtf8(place), std::forward<Body>(body));
 }
 
+// The word folded for a text comparison (vb::FoldText), kept for the words of the search.
+const QString& FoldedWord(const QString& word);
+// Whether the text, folded for a text comparison, holds `folded` (a word so folded, not empty): what
+// vb::FoldText(text).text.contains(folded) gives, without folding a text of ASCII characters only.
+bool TextHolds(const QString& text, const QString& folded);
+
 // The statement trimmed of blanks.
 QString TrimmedStmt();
 // True when the trimmed text begins with an apostrophe.

@@ -78,9 +78,16 @@ int ComponentCount() {
   return p ? qMax(1, p->VBComponents().Count()) : 1;
 }
 
-// The module text folded once for the text comparison of the pre-test.
-QString FoldedModule(const vbe::CodeModule& cm) {
-  return vb::FoldText(cm.lines().join(u"\n")).text;
+// Whether the module's text, folded for a text comparison, holds the word. A word holds no line break and folding
+// keeps every line break where it is, so that is whether one of its lines does.
+bool ModuleHolds(const vbe::CodeModule& cm, const QString& word) {
+  const QString& folded = src_detail::FoldedWord(word);
+  if (folded.isEmpty()) return true;
+  if (folded.contains(u'\n')) return vb::FoldText(cm.lines().join(u"\n")).text.contains(folded);
+  const vbe::CodeLines& lines = cm.lines();
+  for (qsizetype i = 0; i < lines.size(); ++i)
+    if (src_detail::TextHolds(lines.at(i), folded)) return true;
+  return false;
 }
 
 void ListCandidates(int kind) {
@@ -123,22 +130,18 @@ bool Tes_CMd_Fnd(const QString& module) {
   if (kind < 0) return true;
   // The pre-test folds as the matcher compares (letter case and character width), so it never rejects a module
   // the matcher would take.
-  auto found = [&](const QString& folded, const QString& word) {
-    return folded.contains(vb::FoldText(word).text);
-  };
   if (kind == 0 || kind == 1) {
-    const QString text = FoldedModule(cm);
     const bool any = View().MMn_SVwCd == 1;
     for (const QString& w : MMn_SWord) {
       if (w.isEmpty()) continue;
-      const bool f = found(text, w);
+      const bool f = ModuleHolds(cm, w);
       if (any && f) return true;
       if (!any && !f) return false;
     }
     return !any;
   }
-  if (kind == 2) return found(FoldedModule(cm), QStringLiteral("With"));
-  if (kind == 8) return found(FoldedModule(cm), QStringLiteral("#If"));
+  if (kind == 2) return ModuleHolds(cm, QStringLiteral("With"));
+  if (kind == 8) return ModuleHolds(cm, QStringLiteral("#If"));
   return true;
 }
 

@@ -9,6 +9,10 @@
 #include "platform/scripting/place_guard.h"
 #include "platform/scripting/vb_string.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 
 namespace Src_Eng {
@@ -49,6 +53,75 @@ class WordFinder {
   bool fold_;
   vb::Folded folded_;
 };
+
+// One pass over a text: whether it holds `lower` (ASCII, lower case) whatever the text's letter case, and in
+// `plain` whether the text holds ASCII characters only; an empty `lower` is looked for nowhere. A character beyond
+// ASCII never matches here (its folded form may: the caller folds such a text when this finds nothing).
+bool AsciiLineHolds(QStringView text, QStringView lower, bool& plain) {
+  const char16_t* p = text.utf16();
+  const qsizetype n = text.size();
+  const qsizetype m = lower.size();
+  const bool look = m > 0;
+  const char16_t first = look ? lower[0].unicode() : 0;
+  const char16_t caseBit = (first >= u'a' && first <= u'z') ? 0x20 : 0;  // a letter is looked for in both cases
+  const auto matchesAt = [&](qsizetype i) {
+    if (i + m > n) return false;
+    for (qsizetype k = 1; k < m; ++k) {
+      const char16_t c = p[i + k];
+      if (((c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c) != lower[k].unicode()) return false;
+    }
+    return true;
+  };
+  plain = true;
+  qsizetype i = 0;
+#if defined(__SSE2__)
+  // Eight characters at a time: the places of the first letter and whether any character is beyond ASCII.
+  const __m128i high = _mm_set1_epi16(short(0xFF80)), zero = _mm_setzero_si128();
+  const __m128i bit = _mm_set1_epi16(short(caseBit)), want = _mm_set1_epi16(short(first));
+  for (; i + 8 <= n; i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high), zero)) != 0xFFFF) {
+      plain = false;
+      if (!look) return false;
+    }
+    if (!look) continue;
+    for (unsigned at = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_or_si128(v, bit), want))); at != 0;
+         at &= ~(3u << __builtin_ctz(at)))
+      if (matchesAt(i + __builtin_ctz(at) / 2)) return true;
+  }
+#endif
+  for (; i < n; ++i) {
+    const char16_t c = p[i];
+    if (c >= 0x80) {
+      plain = false;
+      if (!look) return false;
+    }
+    if (look && char16_t(c | caseBit) == first && matchesAt(i)) return true;
+  }
+  return false;
+}
+
+const QString& FoldedWord(const QString& word) {
+  static QStringList words, folded;
+  if (!words.isSharedWith(MMn_SWord)) {
+    words = MMn_SWord;
+    folded.clear();
+    for (const QString& w : std::as_const(words)) folded << vb::FoldText(w).text;
+  }
+  const qsizetype i = words.indexOf(word);
+  if (i >= 0) return folded[i];
+  static QString other;
+  other = vb::FoldText(word).text;
+  return other;
+}
+
+bool TextHolds(const QString& text, const QString& folded) {
+  const bool asciiWord = std::all_of(folded.cbegin(), folded.cend(), [](QChar c) { return c.unicode() < 0x80; });
+  bool plain = true;
+  if (AsciiLineHolds(text, asciiWord ? QStringView(folded) : QStringView(), plain)) return true;
+  // A text of ASCII characters only folds to its lower case, which cannot hold a word beyond ASCII.
+  return !plain && vb::FoldText(text).text.contains(folded);
+}
 
 // The comment screen of the word matchers; true when the statement is not searched.
 bool CommentScreened(const QString& trimmed, bool wordMatcher) {
@@ -105,8 +178,9 @@ void Chk_Char() {
   const QString t = TrimmedStmt();
   if (CommentScreened(t, false)) return;
   const QString s = LessComment(MRf_TxtBf, t);
-  const WordFinder finder(s, View().MMn_SVwCm == 1);
-  if (Words([&](const QString& w) { return finder.find(w, 0).begin >= 0; })) Set_Hit_Lst();
+  const bool textCompare = View().MMn_SVwCm == 1;
+  if (Words([&](const QString& w) { return textCompare ? TextHolds(s, FoldedWord(w)) : s.contains(w); }))
+    Set_Hit_Lst();
 }
 
 void Chk_Word() {

@@ -81,6 +81,46 @@ TEST_F(MainLoopTest, PreTestFoldsAsTheMatcherDoes) {
   EXPECT_TRUE(Src_Eng::Tes_CMd_Fnd(QStringLiteral("Mod")));
 }
 
+// The pre-test admits a module exactly when its text holds the word by text comparison (letter case and the
+// full-width and half-width forms of a character equal), wherever the word stands in a line, on lines of ASCII
+// characters and on lines with others alike; a word never runs on from one line into the next.
+TEST_F(MainLoopTest, PreTestHoldsByTextComparisonOnEveryKindOfLine) {
+  struct Case {
+    const char* line;
+    const char* word;
+    bool holds;
+  };
+  const Case cases[] = {
+      {"    z = WORD", "word", true},
+      {"    z = word", "WORD", true},
+      {"    z = wor", "word", false},
+      {"    Const GEN007_LIMIT = 1", "gen007_limit", true},
+      {"    Const GEN007_LIMIT = 1", "GEN007_LIMITS", false},
+      {"    Const GEN007_LIMIT = 1", "007_l", true},
+      {"    wwwwwwwwwwwwwwwwwwwwWord = 1", "WORD", true},
+      {"    abcdefghijklmnopqrstuvwxyz = 1", "XYZ =", true},
+      {"    w = ｗｏｒｄ", "word", true},
+      {"    z = WORD", "ｗｏｒｄ", true},
+      {"    Ｘ　＝　１", "x = 1", true},
+      {"    ' 得意先の Total", "TOTAL", true},
+      {"    ' 得意先の Tota", "TOTAL", false},
+      {"    s = \"得意先\"", "得意先", true},
+      {"    x = 1", "得意先", false},
+      {"    s = \"ｶﾞｲﾄﾞ\"", "ガイド", true},
+      {"    s = \"ガイド\"", "ｶﾞｲﾄﾞ", true},
+  };
+  for (const Case& c : cases) {
+    Load({{QStringLiteral("Case"), vbe::vbext_ct_StdModule, Lines({"Sub A()", c.line, "    y = 2", "End Sub"})}});
+    View().MMn_SVwKd = 0;
+    View().MMn_SVwCd = 0;
+    Src_Eng::MMn_SWord = QStringList{QString::fromUtf8(c.word)};
+    EXPECT_EQ(Src_Eng::Tes_CMd_Fnd(QStringLiteral("Case")), c.holds) << c.line << " / " << c.word;
+  }
+  // "2" ends one line and "End" begins the next: the word "2End" is in no line.
+  Src_Eng::MMn_SWord = QStringList{QStringLiteral("2End")};
+  EXPECT_FALSE(Src_Eng::Tes_CMd_Fnd(QStringLiteral("Case")));
+}
+
 TEST_F(MainLoopTest, CaretModuleAndMemberComeFirstWhenAsked) {
   Mod_SysInf::SysInf.set(store::SI::ScOpt5, 1);
   Search(0, QStringLiteral("word"), 2);

@@ -1,6 +1,11 @@
 // Text, whole-word, assignment, pattern and comment searches over one module.
 #include "search_fixture.h"
 
+#include "features/search/src_internal.h"
+#include "platform/scripting/vb_string.h"
+
+#include <QRandomGenerator>
+
 using namespace srctest;
 using Mod_Search::View;
 
@@ -312,6 +317,30 @@ TEST_F(TextSearchTest, ReplaceableOnlyForTextKindsWithoutBars) {
   EXPECT_EQ(View().MMn_SVwHt, 0);
   EXPECT_FALSE(View().MMn_SVwRp);
   EXPECT_TRUE(View().MMn_SVwTs.isEmpty());
+}
+
+// The text comparison of a statement or a line gives what folding the whole text gives, over random texts of
+// ASCII letters and blanks, full-width letters and blank, half-width kana with and without sound marks and kanji,
+// long enough that words lie on either side of every eight-character step.
+TEST(TextHoldsTest, HoldsWhatTheFoldedTextHolds) {
+  const QString alphabet = QStringLiteral("aAbB _1xXｘＸａＡ　ｶｷﾞﾟガカか得意先\"");
+  QRandomGenerator rng(46);
+  const auto randomText = [&](int maxLength) {
+    QString t;
+    const int n = int(rng.bounded(maxLength + 1));
+    for (int i = 0; i < n; ++i) t += alphabet[int(rng.bounded(int(alphabet.size())))];
+    return t;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    // Half the texts of ASCII characters only, as most code is.
+    QString text = randomText(40);
+    if (round % 2 == 0)
+      for (QChar& c : text)
+        if (c.unicode() >= 0x80) c = u'a';
+    const QString word = vb::FoldText(randomText(3) + alphabet[int(rng.bounded(int(alphabet.size())))]).text;
+    ASSERT_EQ(Src_Eng::src_detail::TextHolds(text, word), vb::FoldText(text).text.contains(word))
+        << qPrintable(text) << " / " << qPrintable(word);
+  }
 }
 
 }  // namespace

@@ -16,6 +16,12 @@
 #include "ui/framework/frm_shared.h"
 #include "ui/framework/mod_form.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+
 namespace Src_Eng {
 
 using namespace Mod_Ref;
@@ -114,7 +120,34 @@ void Picture(const QString& key) {
 
 }  // namespace
 
-bool Hit_Less(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; }
+bool Hit_Less(const QString& a, const QString& b) {
+  // The items share long beginnings: the first characters that differ are found eight at a time, and two ASCII
+  // characters there are compared in lower case, as the whole comparison would; anything else is left to it.
+  const char16_t* pa = reinterpret_cast<const char16_t*>(a.utf16());
+  const char16_t* pb = reinterpret_cast<const char16_t*>(b.utf16());
+  const qsizetype n = std::min(a.size(), b.size());
+  qsizetype i = 0;
+  for (;;) {
+#if defined(__SSE2__)
+    for (; i + 8 <= n; i += 8) {
+      const unsigned same = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(pa + i)), _mm_loadu_si128(reinterpret_cast<const __m128i*>(pb + i)))));
+      if (same != 0xFFFF) {
+        i += __builtin_ctz(~same) / 2;
+        break;
+      }
+    }
+#endif
+    while (i < n && pa[i] == pb[i]) ++i;
+    if (i == n) return a.size() < b.size();
+    const char16_t ca = pa[i], cb = pb[i];
+    if (ca >= 0x80 || cb >= 0x80) return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    const char16_t la = (ca >= u'A' && ca <= u'Z') ? char16_t(ca + 32) : ca;
+    const char16_t lb = (cb >= u'A' && cb <= u'Z') ? char16_t(cb + 32) : cb;
+    if (la != lb) return la < lb;
+    ++i;
+  }
+}
 
 void Set_Hit_Lst() {
   VB_PLACE("Frm_Search -> Set_Hit_Lst");

@@ -3,6 +3,8 @@
 
 #include "ui/framework/frm_shared.h"
 
+#include <QRandomGenerator>
+
 #include <algorithm>
 
 using namespace srctest;
@@ -119,6 +121,30 @@ TEST_F(MainLoopTest, PreTestHoldsByTextComparisonOnEveryKindOfLine) {
   // "2" ends one line and "End" begins the next: the word "2End" is in no line.
   Src_Eng::MMn_SWord = QStringList{QStringLiteral("2End")};
   EXPECT_FALSE(Src_Eng::Tes_CMd_Fnd(QStringLiteral("Case")));
+}
+
+// The hit list's order compares whole items ignoring letter case: random items with long common beginnings,
+// letters of both cases, tabs and digits, letters beyond ASCII and a character outside the basic plane, compared
+// both ways.
+TEST(HitOrderTest, ItemsCompareIgnoringLetterCase) {
+  const QString alphabet = QStringLiteral("aAbBzZ\t0_ÄäKk") + QChar(0x212A) + QStringLiteral("𝐀");
+  QRandomGenerator rng(46);
+  const auto randomPart = [&](int maxLength) {
+    QString t;
+    const int n = int(rng.bounded(maxLength + 1));
+    for (int i = 0; i < n; ++i) {
+      const int at = int(rng.bounded(int(alphabet.size())));
+      t += QChar::isSurrogate(alphabet[at].unicode()) ? QStringLiteral("𝐀") : QString(alphabet[at]);
+    }
+    return t;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    const QString common = QStringLiteral("A\tmodGen012\tB0003\tProc").left(int(rng.bounded(30)));
+    const QString a = common + randomPart(12);
+    const QString b = (round % 3 == 0 ? common.toLower() : common) + randomPart(12);
+    ASSERT_EQ(Src_Eng::Hit_Less(a, b), QString::compare(a, b, Qt::CaseInsensitive) < 0) << qPrintable(a) << " / " << qPrintable(b);
+    ASSERT_EQ(Src_Eng::Hit_Less(b, a), QString::compare(b, a, Qt::CaseInsensitive) < 0) << qPrintable(a) << " / " << qPrintable(b);
+  }
 }
 
 TEST_F(MainLoopTest, CaretModuleAndMemberComeFirstWhenAsked) {

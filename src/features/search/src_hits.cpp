@@ -20,6 +20,8 @@
 #include <emmintrin.h>
 #endif
 
+#include <QStringBuilder>
+
 #include <algorithm>
 
 namespace Src_Eng {
@@ -176,8 +178,9 @@ void Set_Hit_Lst() {
   }
   for (int i = 0; i < lines.size(); ++i) {
     const QString key = QStringLiteral("%1").arg(qint64(MRf_WrkLn) * 100 + i, 7, 10, QLatin1Char('0'));
-    v.FLs_Result << FVl_GrpMm + u'\t' + key + u'\t' + lines[i] + marker + u'\t' + QString::number(base + i) +
-                        u'\t' + MRf_EmpWd + QStringLiteral("\t R");
+    // Put together in one allocation: a common word makes tens of thousands of these.
+    v.FLs_Result << (FVl_GrpMm % u'\t' % key % u'\t' % lines[i] % marker % u'\t' % QString::number(base + i) % u'\t' %
+                     MRf_EmpWd % QStringLiteral("\t R"));
   }
 }
 

@@ -210,7 +210,14 @@ void Src_Modul_Lop(int first, int last, int pass) {
       MRf_WrkLn = i;
       MRf_TxtBf = line;
     } else {
-      MRf_TxtBf += QStringLiteral("\r\n") + line;
+      // A statement continued over lines gets a text of its own: appended to, the first line (which shares the
+      // module's block of text) would be copied with all of the block before it.
+      QString joined;
+      joined.reserve(MRf_TxtBf.size() + 2 + line.size());
+      joined += MRf_TxtBf;
+      joined += QStringLiteral("\r\n");
+      joined += line;
+      MRf_TxtBf = std::move(joined);
     }
     if (Continues(MRf_TxtBf)) continue;
     const int colon = MRf_TxtBf.indexOf(u':');

@@ -5,6 +5,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && defined(__GNUC__)
+#include <tmmintrin.h>
+#define VYX_DIFF_SHUFFLE 1
+#endif
 
 #include <algorithm>
 #include <memory>
@@ -60,6 +64,54 @@ bool runQualifies(const Texts& t, int i, int k, int p1, int p2, bool aLeads) {
   return false;
 }
 
+#if defined(VYX_DIFF_SHUFFLE)
+// For each set of blanks among eight characters (bit k: character k is a blank), the byte shuffle that moves the
+// other characters to the front, in order.
+struct DropBlanks {
+  alignas(16) unsigned char shuffle[256][16];
+  unsigned char kept[256];
+  DropBlanks() {
+    for (int mask = 0; mask < 256; ++mask) {
+      int to = 0;
+      for (int k = 0; k < 8; ++k)
+        if (!(mask & (1 << k))) {
+          shuffle[mask][2 * to] = static_cast<unsigned char>(2 * k);
+          shuffle[mask][2 * to + 1] = static_cast<unsigned char>(2 * k + 1);
+          ++to;
+        }
+      kept[mask] = static_cast<unsigned char>(to);
+      for (int b = 2 * to; b < 16; ++b) shuffle[mask][b] = 0x80;
+    }
+  }
+};
+
+// Copies whole runs of eight characters without a line end from p + i to `out`, blanks left out by one byte
+// shuffle a run (a processor feature newer than the SSE2 baseline, asked for at run time); stops at the first
+// run that holds a line end or at the last whole run, and returns where it stopped.
+__attribute__((target("ssse3"))) qsizetype copyRunsWithoutBlanks(const char16_t* p, qsizetype i, qsizetype n,
+                                                                   char16_t*& out) {
+  static const DropBlanks table;
+  const __m128i space = _mm_set1_epi16(0x20), tab = _mm_set1_epi16(0x09), wide = _mm_set1_epi16(0x3000);
+  const __m128i lf = _mm_set1_epi16(u'\n'), cr = _mm_set1_epi16(u'\r'), zero = _mm_setzero_si128();
+  for (; i + 8 <= n; i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, lf), _mm_cmpeq_epi16(v, cr))) != 0) break;
+    const __m128i blank =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, space), _mm_cmpeq_epi16(v, tab)), _mm_cmpeq_epi16(v, wide));
+    const int mask = _mm_movemask_epi8(_mm_packs_epi16(blank, zero));
+    const __m128i order = _mm_load_si128(reinterpret_cast<const __m128i*>(table.shuffle[mask]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(v, order));
+    out += table.kept[mask];
+  }
+  return i;
+}
+
+bool canShuffle() {
+  static const bool can = __builtin_cpu_supports("ssse3");
+  return can;
+}
+#endif
+
 // Splits a text as SplitLines does and at the same time writes its comparison lines (blanks left out) to `out`,
 // one pass over the characters instead of two. `out` has room for the text's characters and 8 more.
 void splitWithoutBlanks(const QString& text, std::vector<QStringView>& display, std::vector<QStringView>& cmp,
@@ -88,7 +140,16 @@ void splitWithoutBlanks(const QString& text, std::vector<QStringView>& display, 
   // Eight characters at a time: their line ends and blanks found at once, a run without blanks copied whole.
   const __m128i space = _mm_set1_epi16(0x20), tab = _mm_set1_epi16(0x09), wide = _mm_set1_epi16(0x3000);
   const __m128i lf = _mm_set1_epi16(u'\n'), cr = _mm_set1_epi16(u'\r');
+#if defined(VYX_DIFF_SHUFFLE)
+  const bool shuffle = canShuffle();
+#endif
   while (i + 8 <= n) {
+#if defined(VYX_DIFF_SHUFFLE)
+    if (shuffle) {
+      i = copyRunsWithoutBlanks(p, i, n, out);
+      if (i + 8 > n) break;
+    }
+#endif
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
     const unsigned ends = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, lf), _mm_cmpeq_epi16(v, cr))));
     const unsigned blanks = unsigned(_mm_movemask_epi8(

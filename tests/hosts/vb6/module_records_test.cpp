@@ -50,6 +50,26 @@ TEST_F(ModuleRecordsTest, AFormsControlWordsAreItsDesignersControls) {
     EXPECT_EQ(kindOf(QStringLiteral("frmTabs"), QString::fromLatin1(c.member)), QString::fromLatin1(c.kind)) << c.member;
 }
 
+// The analysis opens a form's designer to read its controls; the form is not changed by that, and a designer
+// that was closed stays closed. A module without code lines has no members and no code.
+TEST_F(ModuleRecordsTest, ReadingTheControlsLeavesTheFormUnchangedAndAnEmptyModuleEmpty) {
+  vbe::VBComponent* form = component(QStringLiteral("frmTabs"));
+  ASSERT_FALSE(form->HasOpenDesigner());
+  ASSERT_FALSE(form->IsDirty());
+  vbe_->ActiveVBProject()->VBComponents().Add(vbe::vbext_ct_StdModule, QStringLiteral("modEmpty"), QStringList());
+  ASSERT_TRUE(::Get_Pgm_Inf(true));
+  EXPECT_FALSE(form->IsDirty());
+  EXPECT_FALSE(form->HasOpenDesigner());
+  const Mod_Ref::MdlEnt* f = Mod_Ref::MRf_MdlCl.find(QStringLiteral("frmTabs"));
+  ASSERT_TRUE(f);
+  EXPECT_FALSE(f->Ctl.isEmpty());
+  const Mod_Ref::MdlEnt* e = Mod_Ref::MRf_MdlCl.find(QStringLiteral("modEmpty"));
+  ASSERT_TRUE(e);
+  EXPECT_TRUE(e->Mem.isEmpty()) << e->Mem.count();
+  EXPECT_TRUE(e->Ctl.isEmpty());
+  EXPECT_TRUE(e->RCd.isEmpty());
+}
+
 TEST_F(ModuleRecordsTest, AClassKnowsOnlyItsWithEventsVariablesAsEventSources) {
   vbe::CodeModule* code = component(QStringLiteral("clsCustomer"))->CodeModule();
   code->InsertLines(code->CountOfLines() + 1,

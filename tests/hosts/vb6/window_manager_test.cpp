@@ -46,6 +46,31 @@ TEST_F(Vb6WindowManagerTest, ALockedProjectOpensToolWindowsInTheVb6Edition) {
   EXPECT_TRUE(messages[0].text.contains(QStringLiteral("保護されたプロジェクト")));
 }
 
+// Without any project, or with a project that has no module, a tool window's command says so and opens nothing.
+TEST_F(Vb6WindowManagerTest, NoProjectOrNoModuleIsSaidAndNothingOpens) {
+  struct Case {
+    const char* what;
+    bool noProject;
+    const char* message;
+  };
+  for (const Case c : {Case{"a project without modules", false, "有効なモジュールがありません。"},
+                       Case{"no project", true, "有効なプロジェクトがありません。"}}) {
+    if (c.noProject) {
+      vbe::VBProject* p = project();
+      vbe_->setActiveVBProject(nullptr);
+      vbe_->VBProjects().Remove(p);
+    } else {
+      vbe::VBComponents& all = project()->VBComponents();
+      while (all.Count() > 0) all.Remove(all.Item(1));
+    }
+    messages.clear();
+    Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_List"), false);
+    EXPECT_EQ(loaded(QStringLiteral("Frm_List")), nullptr) << c.what;
+    ASSERT_EQ(messages.size(), 1u) << c.what;
+    EXPECT_EQ(messages[0].text.trimmed(), QString::fromUtf8(c.message)) << c.what;
+  }
+}
+
 TEST_F(Vb6WindowManagerTest, PopUpsCloseInTheirOrderWithTheSqlAssistant) {
   for (const QString& n : {QStringLiteral("Frm_Snippet"), QStringLiteral("Frm_SQLCp"), QStringLiteral("Frm_PopUp")})
     Forms::Get(n);

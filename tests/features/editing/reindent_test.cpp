@@ -58,6 +58,15 @@ TEST_F(EditTest, BlocksCasesCommentsAndContinuationsTakeTheirLevels) {
   EXPECT_EQ(Mod_Sub::Rev_Idt_Txt(want, 0, 4, true), want);
 }
 
+// An If continued with " _" whose last line ends with Then opens a level, its continuation keeping its extra
+// indentation; an Else directly followed by a colon and a statement is an ordinary statement of its level.
+TEST_F(EditTest, ContinuedIfOpensALevelAndElseWithAColonIsAStatement) {
+  EXPECT_EQ(Mod_Sub::Rev_Idt_Txt({"If a And _", "  b Then", "x = 1", "End If"}, 0, 4, true),
+            (QStringList{"    If a And _", "      b Then", "        x = 1", "    End If"}));
+  EXPECT_EQ(Mod_Sub::Rev_Idt_Txt({"If a Then", "x = 1", "Else: y = 2", "End If"}, 0, 4, true),
+            (QStringList{"    If a Then", "        x = 1", "        Else: y = 2", "    End If"}));
+}
+
 TEST_F(EditTest, StepBaseAndLeadingDeclarations) {
   const QStringList body = {"Dim a As Long", "  Static b", "x = 1", "Dim c"};
   // RevDS 0: the leading declarations keep their place; everything from the first statement on is indented.

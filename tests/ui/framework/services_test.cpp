@@ -411,6 +411,16 @@ TEST_F(ServicesTest, CommandBarFacesTakeTheButtonColourForYellow) {
         EXPECT_EQ(face.pixel(x, y), buttonFace);
       }
   EXPECT_TRUE(sawYellow);
+
+  // The face is handed to the button directly, not through the clipboard: while another program holds the
+  // clipboard the button still gets its face, and nothing is said.
+  auto other = bar->Controls().Add();
+  other->setTag(QString::number(id));
+  win32::Clipboard::setHeldElsewhere(true);
+  EXPECT_NO_THROW(Mod_Form::Set_TBr_Img(*other));
+  win32::Clipboard::setHeldElsewhere(false);
+  EXPECT_EQ(other->Picture(), face);
+  EXPECT_TRUE(messages.empty());
   office::CommandBars::instance().reset();
 }
 

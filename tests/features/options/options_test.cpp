@@ -358,6 +358,49 @@ TEST_F(OptionsTest, ALongFontNameIsStoredCutAndAChosenFolderEndsWithASeparator) 
   EXPECT_EQ(Mod_SysInf::SysPth.get(SP::OfcFdr), QStringLiteral("/"));
 }
 
+// Keyword texts typed longer than their fields are kept to 64 and 24 characters; an empty separator character is
+// stored as a blank; the arrows step the indent by 2 up to 8 and the separator length by 10 up to 200.
+TEST_F(OptionsTest, TypedTextsKeepToTheirFieldsAndTheArrowsStepByTheirIncrement) {
+  Frm_Option& f = open();
+  f.Show();
+  struct Typed {
+    const char* box;
+    int keep;
+  };
+  for (const Typed& t : {Typed{"FTx_ModCC", 64}, Typed{"FTx_DelCH", 24}}) {
+    auto* box = ctl<vb::forms::TextBox>(f, t.box);
+    box->setText(QString());
+    QTest::keyClicks(box->widget(), QString(70, QLatin1Char('k')));
+    EXPECT_EQ(box->Text(), QString(t.keep, QLatin1Char('k'))) << t.box;
+  }
+  ctl<vb::forms::TextBox>(f, "FTx_SLChr")->setText(QString());
+  struct Arrow {
+    const char* box;
+    const char* updown;
+    QString start;
+    QStringList steps;
+  };
+  for (const Arrow& a : {Arrow{"FTx_IdtCn", "FUp_IdtCn", QStringLiteral("2"), {"4", "6", "8", "8"}},
+                         Arrow{"FTx_SLlen", "FUp_SLLen", QStringLiteral("180"), {"190", "200", "200"}}}) {
+    auto* box = ctl<vb::forms::TextBox>(f, a.box);
+    auto* arrows = ctl<vb::forms::UpDown>(f, a.updown);
+    box->setText(a.start);
+    arrows->setValue(a.start.toInt());
+    QWidget* up = arrows->widget()->childAt(arrows->widget()->width() / 2, arrows->widget()->height() / 4);
+    ASSERT_NE(up, nullptr) << a.updown;
+    for (const QString& expected : a.steps) {
+      QTest::mouseClick(up, Qt::LeftButton);  // the upper arrow
+      EXPECT_EQ(box->Text(), expected) << a.box;
+    }
+  }
+  f.FBt_Update_Click();
+  EXPECT_EQ(Mod_SysInf::SysInf.get(SI::ModCC), QString(64, QLatin1Char('k')));
+  EXPECT_EQ(Mod_SysInf::SysInf.get(SI::DelCH), QString(24, QLatin1Char('k')));
+  EXPECT_EQ(Mod_SysInf::SysInf.raw(SI::SLChr), QStringLiteral(" "));
+  EXPECT_EQ(Mod_SysInf::SysInf.get(SI::IdtCn), 8);
+  EXPECT_EQ(Mod_SysInf::SysInf.get(SI::SLlen), 200);
+}
+
 TEST_F(OptionsTest, OnlyTheFirstFailingCheckIsReportedOnItsPage) {
   struct Case {
     const char* what;

@@ -44,13 +44,22 @@ TEST_F(ToolbarTest, ControlInformationOnlyForFormsAndReports) {
     const char* module;
     bool enabled;
   };
-  const Case cases[] = {{"Module1", false}, {"Class1", false}, {"Form_Main", true}, {"Report_Sales", true}};
+  ide->ActiveVBProject()->VBComponents().Add(vbe::vbext_ct_MSForm, QStringLiteral("UserForm1"), {QStringLiteral("Option Explicit")});
+  ide->ActiveVBProject()->VBComponents().Add(vbe::vbext_ct_VBForm, QStringLiteral("Form1"), {QStringLiteral("Option Explicit")});
+  const Case cases[] = {{"Module1", false},  {"Class1", false}, {"Form_Main", true},
+                        {"Report_Sales", true}, {"UserForm1", true}, {"Form1", true}};
   for (const Case& c : cases) {
     setCaption(caption(QStringLiteral("[%1 (コード)]").arg(QString::fromUtf8(c.module))));
     FakeCtl ctl(QStringLiteral("コントロール情報..."), QStringLiteral("128"));
     Set_Tol_Btn(ctl, QString());
     EXPECT_EQ(ctl.enabled, c.enabled) << c.module;
   }
+  // Without any open code pane the button is disabled even on a form module.
+  setCaption(caption(QStringLiteral("[Form_Main (コード)]")));
+  pane->Window()->Close();
+  FakeCtl ctl(QStringLiteral("コントロール情報..."), QStringLiteral("128"));
+  Set_Tol_Btn(ctl, QString());
+  EXPECT_FALSE(ctl.enabled);
 }
 
 TEST_F(ToolbarTest, UnchangedControlsAreNotTouched) {

@@ -54,6 +54,19 @@ TEST_F(RunControlTest, AnalysesNewModulesAndThenNothing) {
   EXPECT_EQ(calls_, (QStringList{QStringLiteral("timer off"), QStringLiteral("timer on")}));
 }
 
+// A project whose components are none of the kinds the analysis reads: nothing is queued, no pass runs, and the
+// run reports that nothing changed.
+TEST_F(RunControlTest, AProjectWithoutAnalysableComponentsAnalysesNothing) {
+  Use(testproject::make({{QStringLiteral("Resources"), vbe::vbext_ct_ResFile, QString()},
+                         {QStringLiteral("MDIForm1"), vbe::vbext_ct_VBMDIForm, QString()}}));
+  EXPECT_FALSE(Get_Pgm_Inf(false));
+  EXPECT_FALSE(MRf_AnlUp);
+  EXPECT_TRUE(MRf_AnlQu.isEmpty());
+  EXPECT_TRUE(MRf_MdlCl.isEmpty());
+  EXPECT_EQ(MRf_LnAll, 0);
+  EXPECT_FALSE(MRf_AnlRn);
+}
+
 TEST_F(RunControlTest, NestedCallReturnsAtOnce) {
   MRf_AnlRn = true;
   EXPECT_FALSE(Get_Pgm_Inf(false));

@@ -703,6 +703,42 @@ TEST_F(ChartTest, PopUpMenusOpenOnlyOverAChartWithProcedures) {
   EXPECT_FALSE(Mod_Main::MMn_PMnFg);
 }
 
+// A kept split outside 10 to 90 percent opens at 67 and is kept so; a maximised window does not overwrite the
+// kept rectangle.
+TEST_F(ChartTest, AnOutOfRangeSplitOpensAt67AndAMaximisedWindowKeepsItsRectangle) {
+  loadSample();
+  struct Case {
+    float kept, after;
+  };
+  for (const Case c : {Case{5, 67}, Case{95, 67}, Case{10, 10}, Case{90, 90}}) {
+    SCOPED_TRACE(c.kept);
+    Mod_SysInf::SysInf.set(store::SI::CrtSpl, c.kept);
+    chart().Show();
+    QCoreApplication::processEvents();
+    vb::forms::Forms::Unload(QStringLiteral("Frm_Chart"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::CrtSpl), c.after);
+  }
+  Frm_Chart& f = chart();
+  f.Show();
+  f.Move(1500, 1200, 9000, 7000);
+  QCoreApplication::processEvents();
+  vb::forms::Forms::Unload(QStringLiteral("Frm_Chart"));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::CrtRct, 1), 1500.0f);  // a normal window keeps its own
+  EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::CrtRct, 2), 9000.0f);
+  Frm_Chart& again = chart();
+  again.Show();
+  QCoreApplication::processEvents();
+  std::vector<float> kept;
+  for (int i = 0; i < 4; ++i) kept.push_back(Mod_SysInf::SysInf.get(store::SI::CrtRct, i));
+  again.setWindowState(2);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(again.WindowState(), 2);
+  vb::forms::Forms::Unload(QStringLiteral("Frm_Chart"));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::CrtRct, i), kept[size_t(i)]) << i;
+}
+
 TEST_F(ChartTest, DetailCheckBoxShowsAndHidesThePaneFromLoadOn) {
   loadSample();
   Mod_Main::MMn_CrtDt = 0;

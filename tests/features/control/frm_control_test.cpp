@@ -26,6 +26,8 @@
 #include "support/pointer.h"
 #include "support/screenshot.h"
 
+#include <QAbstractScrollArea>
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
@@ -361,6 +363,41 @@ TEST_F(ControlWindowTest, TheScopeReclickAndTheDisplayItemsTwins) {
   EXPECT_FALSE(check("FCk_RefCm").Enabled());
 }
 
+// The right button on the view offers the copy, and the Word export only with rich-text copies; a view that names
+// no procedure offers neither.
+TEST_F(ControlWindowTest, ThePopupOffersTheCopiesOfAViewWithAProcedure) {
+  QStringList offered;
+  int shown = 0;
+  vb::forms::setPopupRunner([&](QMenu& menu, const QPoint&) {
+    ++shown;
+    offered.clear();
+    for (QAction* a : menu.actions())
+      if (a->isVisible() && !a->isSeparator()) offered << a->text();
+  });
+  auto rightClick = [&] {
+    QWidget* w = box().widget();
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) w = area->viewport();
+    inEventLoop([&] { QTest::mouseClick(w, Qt::RightButton, {}, QPoint(20, 10)); });
+  };
+  const QString copy = QStringLiteral("クリップボードにコピー"), word = QStringLiteral("Wordにエクスポート");
+  caret(QStringLiteral("Module1"), 6);  // the declarations section: the view stays empty
+  window().Show();
+  rightClick();
+  ASSERT_EQ(shown, 1);
+  EXPECT_FALSE(offered.contains(copy));
+  EXPECT_FALSE(offered.contains(word));
+  caret(QStringLiteral("Module1"), 14);
+  window().FBt_Start_Click(0);
+  for (const int rich : {1, 0}) {
+    SCOPED_TRACE(rich);
+    Mod_SysInf::SysInf.set(SI::CCpSc, quint8(rich));
+    rightClick();
+    EXPECT_TRUE(offered.contains(copy));
+    EXPECT_EQ(offered.contains(word), rich == 1);
+  }
+  vb::forms::setPopupRunner({});
+}
+
 TEST_F(ControlWindowTest, AClickGoesToTheLineOrIntoTheCalledProcedureAndBack) {
   open();
   const int forLine = outlineLine(QStringLiteral("For i = 1 To n"));
@@ -605,6 +642,22 @@ TEST_F(ControlWindowTest, StartItemsOfThePopupAndTheButtons) {
   EXPECT_EQ(window().find<vb::forms::Menu>(QStringLiteral("FMn_Start"), 1)->Caption(), QStringLiteral("表示更新(&D)"));
   EXPECT_EQ(button("FBt_Start", 1).Caption(), QStringLiteral("表示更新(&U)"));
   EXPECT_EQ(button("FBt_RevRH").Font().Size(), 12);
+}
+
+// A maximised window does not overwrite the kept rectangle; a normal one keeps its own.
+TEST_F(ControlWindowTest, AMaximisedWindowKeepsTheKeptRectangle) {
+  Frm_Control& f = open();
+  f.Move(1500, 1200, 9000, 7000);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Mod_SysInf::SysInf.get(SI::CtlRct, 1), 1500.0f);
+  EXPECT_EQ(Mod_SysInf::SysInf.get(SI::CtlRct, 2), 9000.0f);
+  std::vector<float> kept;
+  for (int i = 0; i < 4; ++i) kept.push_back(Mod_SysInf::SysInf.get(SI::CtlRct, i));
+  f.setWindowState(2);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(f.WindowState(), 2);
+  vb::forms::Forms::Unload(QStringLiteral("Frm_Control"));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Mod_SysInf::SysInf.get(SI::CtlRct, i), kept[size_t(i)]) << i;
 }
 
 TEST_F(ControlWindowTest, ShortcutsNeedExactlyCtrlOrAlt) {

@@ -324,6 +324,13 @@ TEST_F(ReportTest, EachKindKeepsItsOwnOptionSlot) {
   EXPECT_EQ(window().FVl_RepKd, 3);
   choose(11);
   EXPECT_EQ(window().FVl_RepIx, 1);
+  // Switching to another kind and back drops what was changed and not stored.
+  choose(3);
+  window().find<vb::forms::TextBox>(QStringLiteral("FTx_CPage"))->setText("9");
+  choose(11);
+  choose(3);
+  EXPECT_EQ(window().find<vb::forms::TextBox>(QStringLiteral("FTx_CPage"))->Text(), QString("7"));
+  EXPECT_EQ(Mod_SysInf::SysInf.get(SI::RepPgN, 2), 7);
   // Kind 21 has no paging; the lists follow what the procedure holds.
   choose(21);
   EXPECT_FALSE(window().find<vb::forms::CheckBox>(QStringLiteral("FCk_CPage"))->Enabled());

@@ -685,6 +685,34 @@ TEST_F(ListTest, KeyShortcutSwitchesTheMode) {
   EXPECT_FALSE(f.members().view()->header()->sectionsMovable());
 }
 
+// Ctrl+Shift+L leaves the mode alone; a maximised window does not overwrite the kept rectangle, a normal one does
+// when it closes.
+TEST_F(ListTest, ShiftedShortcutAndAMaximisedWindowKeepTheirSettings) {
+  namespace SI = store::SI;
+  Frm_List& f = shownList();
+  f.Get_Inform(true);
+  const int mode = Mod_SysInf::SysInf.get(SI::LstMod);
+  int key = 76;
+  f.KeyUp(key, 3);
+  EXPECT_EQ(Mod_SysInf::SysInf.get(SI::LstMod), mode);
+
+  f.Move(1500, 1200, 9000, 7000);
+  QCoreApplication::processEvents();
+  vb::forms::Forms::Unload(QStringLiteral("Frm_List"));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(Mod_SysInf::SysInf.get(SI::LstRct, 1), 1500.0f);  // Left
+  EXPECT_EQ(Mod_SysInf::SysInf.get(SI::LstRct, 2), 9000.0f);  // Width
+  Frm_List& again = shownList();
+  QCoreApplication::processEvents();
+  std::vector<float> kept;
+  for (int i = 0; i < 4; ++i) kept.push_back(Mod_SysInf::SysInf.get(SI::LstRct, i));
+  again.setWindowState(2);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(again.WindowState(), 2);
+  vb::forms::Forms::Unload(QStringLiteral("Frm_List"));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Mod_SysInf::SysInf.get(SI::LstRct, i), kept[size_t(i)]) << i;
+}
+
 // A cancelled analysis unloads the window and leaves the focus timer running as it found it.
 TEST_F(ListTest, CancelledAnalysisUnloadsTheWindowAndKeepsTheFocusTimer) {
   caret(QStringLiteral("Module1"), 5);

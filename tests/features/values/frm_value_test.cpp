@@ -516,6 +516,59 @@ TEST_F(ValueTest, MemberRowsInsertAndJumpButNotTheFirstRowOrAProperty) {
   EXPECT_EQ(sl, line);
 }
 
+// The window's letter keys count with Ctrl alone or Alt alone: Ctrl+D and Alt+D go to the declaration, Ctrl+Shift+D
+// and Ctrl+Alt+D do nothing; a window reopened after the detail view was switched off opens without it.
+TEST_F(ValueTest, LetterKeysNeedCtrlOrAltAloneAndTheDetailSwitchOutlivesTheWindow) {
+  const int line = lineOf(kModule1, QStringLiteral("    Next i"));
+  caret(QStringLiteral("Module1"), line);
+  win().Show();
+  win().Get_Inform();
+  ListView& l = win().values();
+  ASSERT_EQ(l.ListItems().Item(8).Text(), QStringLiteral(" cnt"));
+  const QPoint at = l.view()->visualRect(l.model()->index(7, 0)).center();
+  inEventLoop([&] { QTest::mouseClick(l.view()->viewport(), Qt::LeftButton, {}, at); });
+  ASSERT_EQ(selected(l), QStringLiteral(" cnt"));
+  for (const int shift : {3, 6, 2, 4}) {
+    SCOPED_TRACE(shift);
+    caret(QStringLiteral("Module1"), line);
+    int key = 'D';
+    win().KeyUp(key, shift);
+    int sl, sc, el, ec;
+    vbe_->ActiveCodePane()->GetSelection(sl, sc, el, ec);
+    EXPECT_EQ(sl, shift == 2 || shift == 4 ? lineOf(kModule1, QStringLiteral("Private cnt As Long  ' the count")) : line);
+  }
+
+  auto& detail = *win().find<vb::forms::CheckBox>(QStringLiteral("FCk_Item"));
+  QTest::mouseClick(detail.widget(), Qt::LeftButton, {}, QPoint(8, detail.widget()->height() / 2));
+  ASSERT_EQ(Mod_Value::MMn_VlDtV, 0);
+  vb::forms::Forms::Unload(QStringLiteral("Frm_Value"));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  caret(QStringLiteral("Module1"), line);
+  win().Show();
+  win().Get_Inform();
+  EXPECT_EQ(win().find<vb::forms::CheckBox>(QStringLiteral("FCk_Item"))->Value(), 0);
+  EXPECT_FALSE(win().find<vb::forms::PictureBox>(QStringLiteral("FPc_Item2"))->Visible());
+  EXPECT_EQ(win().find<vb::forms::PictureBox>(QStringLiteral("FPc_Item1"))->Height(),
+            win().find<vb::forms::PictureBox>(QStringLiteral("FPc_Base"))->ScaleHeight());
+}
+
+// The caret moved from a procedure into the declarations section of its module keeps the procedure's list; a
+// selection string that matches nothing empties the list.
+TEST_F(ValueTest, TheDeclarationsSectionKeepsTheListAndAStringOfNothingEmptiesIt) {
+  caret(QStringLiteral("Module1"), lineOf(kModule1, QStringLiteral("    Next i")));
+  win().Show();
+  win().Get_Inform();
+  const QStringList before = column(win().values(), 1);
+  ASSERT_EQ(before.mid(0, 2), QStringList({QStringLiteral(" n"), QStringLiteral(" s")}));
+  caret(QStringLiteral("Module1"), lineOf(kModule1, QStringLiteral("Public Const MAX = 10")), 1);
+  win().Get_Inform();
+  EXPECT_EQ(column(win().values(), 1), before);
+  win().filter().setText(QStringLiteral("zzzqq"));
+  int enter = 13;  // Enter lists whatever the length
+  win().FTx_SelCh_KeyPress(enter);
+  EXPECT_EQ(win().values().ListItems().Count(), 0);
+}
+
 TEST_F(ValueTest, JumpToALocalCountsFromTheListedProcedure) {
   caret(QStringLiteral("Module1"), lineOf(kModule1, QStringLiteral("    Next i")));
   win().Get_Inform();

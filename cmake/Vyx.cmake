@@ -51,15 +51,20 @@ function(vyx_tests name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
 endfunction()
 
-# vyx_desktop_test(<test name> <test binary> <gtest filter>): the filtered tests of a binary run again on a virtual X
-# screen with a window manager (scripts/desktop-test), where they read back what the window manager did; registered
-# only where Xvfb and openbox are installed.
+# vyx_desktop_test(<test name> <test binary> <gtest filter> [SIZE <W>x<H>]): the filtered tests of a binary run again
+# on a virtual X screen (of the size given, else desktop-test's own) with a window manager (scripts/desktop-test),
+# where they read back what the window manager did; registered only where Xvfb and openbox are installed.
 function(vyx_desktop_test name target filter)
+  cmake_parse_arguments(A "" "SIZE" "" ${ARGN})
+  set(size)
+  if(A_SIZE)
+    set(size -s ${A_SIZE})
+  endif()
   find_program(VYX_XVFB Xvfb)
   find_program(VYX_OPENBOX openbox)
   if(VYX_XVFB AND VYX_OPENBOX)
     add_test(NAME ${name}
-             COMMAND ${PROJECT_SOURCE_DIR}/scripts/desktop-test $<TARGET_FILE:${target}> --gtest_filter=${filter})
+             COMMAND ${PROJECT_SOURCE_DIR}/scripts/desktop-test ${size} $<TARGET_FILE:${target}> --gtest_filter=${filter})
     set_tests_properties(${name} PROPERTIES TIMEOUT 300)
   endif()
 endfunction()

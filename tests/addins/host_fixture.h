@@ -1,6 +1,8 @@
 // A host window of one edition with a copy of its sample project open, for the tests that load a built add-in into
 // it: the add-in's timers (the hook check, the unload timer) run on the virtual clock and the test moves time on;
-// every message box is answered OK, as a user would, and kept in `shown`.
+// the windows are placed on the tests' fixed desktop, large enough for the IDE and its tool windows side by side
+// (the headless platform's own screen is smaller than the IDE); every message box is answered OK, as a user would,
+// and kept in `shown`.
 #pragma once
 
 #include "host/ide/addin_manager.h"
@@ -15,6 +17,7 @@
 #include "platform/vbe/vbe.h"
 #include "platform/win32/timers.h"
 #include "support/in_event_loop.h"
+#include "support/window_system.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -112,7 +115,7 @@ class HostTest : public ::testing::Test {
   explicit HostTest(host::Flavour flavour) : flavour_(flavour) {}
   void SetUp() override {
     win32::TimerEngine::reset();
-    win32::TimerEngine::useVirtualClock(1000);
+    vyxtest::useTestDesktop();
     win32::ModalLoop::setRunner([this](const win32::ModalRequest& r) {
       shown << r.kind + QLatin1Char(':') + r.caption + QLatin1Char(':') + r.text;
       return QVariant(1);
@@ -131,6 +134,7 @@ class HostTest : public ::testing::Test {
     win32::ModalLoop::setRunner({});
     win32::TimerEngine::reset();
     win32::TimerEngine::useRealClock();
+    win32::SystemInfo::reset();
   }
   // The project the window opens: a copy of the edition's sample under `dir`, unless a test needs another.
   virtual std::optional<QString> projectToOpen(QString* error) {

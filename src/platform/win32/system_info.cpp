@@ -41,6 +41,32 @@ QRect SystemInfo::workArea() {
   return QRect(0, 0, 1024, 768);
 }
 
+QRect SystemInfo::workAreaOf(const QRect& window) {
+  if (!fixed().screen.isEmpty() || !qGuiApp) return workArea();
+  QScreen* best = nullptr;
+  qint64 bestArea = 0;
+  for (QScreen* s : QGuiApplication::screens()) {
+    const QRect common = s->geometry().intersected(window);
+    const qint64 area = common.isEmpty() ? 0 : qint64(common.width()) * common.height();
+    if (area > bestArea) {
+      best = s;
+      bestArea = area;
+    }
+  }
+  if (!best) {  // off every screen: the nearest one
+    qint64 nearest = -1;
+    for (QScreen* s : QGuiApplication::screens()) {
+      const QPoint d = s->geometry().center() - window.center();
+      const qint64 distance = qint64(d.x()) * d.x() + qint64(d.y()) * d.y();
+      if (nearest < 0 || distance < nearest) {
+        best = s;
+        nearest = distance;
+      }
+    }
+  }
+  return best ? best->availableGeometry() : workArea();
+}
+
 void SystemInfo::reset() { fixed() = Fixed{}; }
 
 int GetSystemMetrics(int index) {

@@ -75,6 +75,8 @@ class SystemInfo {
   static void setScreen(const QRect& screen, const QRect& workArea);
   static QRect screen();
   static QRect workArea();
+  // The work area of the screen that holds the most of a window's rectangle (the nearest screen's when none does).
+  static QRect workAreaOf(const QRect& window);
   static void reset();
 };
 

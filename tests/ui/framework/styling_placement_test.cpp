@@ -9,6 +9,10 @@
 #include "core/analysis/frm_getif.h"
 #include "core/services/sub_host.h"
 #include "ui/framework/mod_apidf.h"
+#include "platform/win32/system_info.h"
+#include "support/framed_form.h"
+
+#include <QGuiApplication>
 
 #include <typeinfo>
 
@@ -260,23 +264,30 @@ TEST_F(StylingTest, FlatBordersUseFourStripsColouredByMode) {
 
 class PlacementTest : public FrameworkTest {};
 
+// Where a tool window opens: its saved place and size where they fit the work area, else pulled wholly into it;
+// with no saved place at the top right of the IDE, or cascaded from the window in front.
 TEST_F(PlacementTest, ToolWindowsOpenWhereTheRulesSay) {
   frm_sys().set(store::SI::WinDs0, 1);
-  const float WR = 1920 * 15;
+  const float WR = 1920 * 15, WB = 1040 * 15;
   struct Case {
     const char* what;
-    bool front;         // a tool window in front at (6000, 3000), 5000 wide
+    bool front;         // a tool window in front at (6000, frontTop), 5000 wide
     int winDs0;
     float L, T, W, H;   // saved
     float x, y, w, h;   // placed
+    float frontTop = 3000;
   };
   for (const Case& c : {
            Case{"saved place", false, 1, 3000, 2000, 6000, 5000, 3000, 2000, 6000, 5000},
            Case{"no place: top right of the IDE", false, 1, 0, 0, 6000, 5000, 1200 * 15 - 6000, 1500, 6000, 5000},
            Case{"no place: cascaded from the front window", true, 1, 0, 0, 6000, 5000, 6000 - 150, 3000 + 150, 6000, 5000},
-           Case{"wider than the work area", false, 1, 100, 100, 40000, 50000, 100, 100, WR, 1040 * 15},
+           Case{"no place: cascaded from a window low on the screen", true, 1, 0, 0, 6000, 5000, 6000 - 150,
+                WB - 5000, 6000, 5000, WB - 3000},
+           Case{"wider than the work area", false, 1, 100, 100, 40000, 50000, 0, 0, WR, WB},
            Case{"right edge left of the screen", false, 1, 0, 100, 300, 5000, 0, 100, 300, 5000},
-           Case{"beyond the right edge", false, 1, WR + 5000, 100, 6000, 5000, WR - 600, 100, 6000, 5000},
+           Case{"beyond the right edge", false, 1, WR + 5000, 100, 6000, 5000, WR - 6000, 100, 6000, 5000},
+           Case{"remembered on a larger screen, partly off this one", false, 1, 512 * 15 + 9000, 382 * 15 + 6000,
+                923 * 15, 714 * 15, WR - 923 * 15, WB - 714 * 15, 923 * 15, 714 * 15},
            Case{"one window: takes the front window's place", true, 0, 3000, 2000, 4000, 5000, 11000 - 4000, 3000, 4000, 5000},
        }) {
     SCOPED_TRACE(c.what);
@@ -286,7 +297,7 @@ TEST_F(PlacementTest, ToolWindowsOpenWhereTheRulesSay) {
     if (c.front) {
       Form& front = Forms::Get(QStringLiteral("Frm_Move"));
       front.Show();
-      front.Move(6000, 3000, 5000, 4000);
+      front.Move(6000, int(c.frontTop), 5000, 2000);
     }
     Form& f = Forms::Get(QStringLiteral("Frm_Value"));
     float L = c.L, T = c.T, W = c.W, H = c.H;
@@ -298,6 +309,37 @@ TEST_F(PlacementTest, ToolWindowsOpenWhereTheRulesSay) {
     EXPECT_EQ(H, c.h);
     EXPECT_EQ(Mod_Form::MMn_LstTp, T);
     EXPECT_EQ(Mod_Form::MMn_LstRt, L + W);
+  }
+}
+
+// A remembered place that would leave the window partly off the screen opens with the whole window, frame and
+// all, on the screen's free area, at its remembered size; on the X desktop as the window manager frames it.
+TEST_F(PlacementTest, ARememberedPlacePartlyOffTheScreenOpensWhollyOnIt) {
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) win32::SystemInfo::setScreen({}, {});
+  frm_sys().set(store::SI::WinDs0, 1);  // each window at its own remembered place
+  const QRect work = win32::SystemInfo::workArea();
+  struct Case {
+    const char* what;
+    QRect saved;  // pixels
+  };
+  const Case cases[] = {{"lower right", QRect(work.right() - 300, work.bottom() - 200, 600, 500)},
+                        {"below", QRect(work.left() + 100, work.bottom() - 100, 600, 500)},
+                        {"right", QRect(work.right() - 100, work.top() + 50, 600, 500)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Mod_Form::storeRect(QStringLiteral("Frm_Value"), {float(c.saved.top() * 15), float(c.saved.left() * 15),
+                                                      float(c.saved.width() * 15), float(c.saved.height() * 15)});
+    Form& f = Forms::Get(QStringLiteral("Frm_Value"));
+    f.Show();
+    vyxtest::waitFramed(f);
+    const QRect outer = f.window()->frameGeometry();
+    const auto text = [](const QRect& r) {
+      return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+    };
+    EXPECT_TRUE(work.contains(outer)) << text(outer) << " in " << text(work);
+    EXPECT_EQ(outer.size(), c.saved.size());
+    Forms::Unload(f);
+    flush();
   }
 }
 

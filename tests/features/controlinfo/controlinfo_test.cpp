@@ -10,6 +10,7 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QCoreApplication>
 #include <QFont>
 #include <QMenu>
 #include <QTest>
@@ -287,6 +288,27 @@ TEST_F(CtlInfoTest, ThePopupOffersTheCopiesOnTheControlListAlone) {
     EXPECT_FALSE(offered.contains(excel));
   }
   vb::forms::setPopupRunner({});
+}
+
+// A normal window keeps its rectangle when it closes; a maximised one leaves the kept rectangle as it was.
+TEST_F(CtlInfoTest, AMaximisedWindowLeavesTheKeptRectangle) {
+  namespace SI = store::SI;
+  Frm_Inform& f = open(QStringLiteral("Form_frmTabs"));
+  f.Move(1500, 1200, 9000, 7000);
+  QCoreApplication::processEvents();
+  vb::forms::Forms::Unload(QStringLiteral("Frm_Inform"));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(Mod_SysInf::SysInf.get(SI::InfRct, 1), 1500.0f);
+  EXPECT_EQ(Mod_SysInf::SysInf.get(SI::InfRct, 2), 9000.0f);
+  Frm_Inform& again = open(QStringLiteral("Form_frmTabs"));
+  QCoreApplication::processEvents();
+  std::vector<float> kept;
+  for (int i = 0; i < 4; ++i) kept.push_back(Mod_SysInf::SysInf.get(SI::InfRct, i));
+  again.setWindowState(2);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(again.WindowState(), 2);
+  vb::forms::Forms::Unload(QStringLiteral("Frm_Inform"));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Mod_SysInf::SysInf.get(SI::InfRct, i), kept[size_t(i)]) << i;
 }
 
 TEST_F(CtlInfoTest, DesignerSelectionHiddenByTheFilterResetsIt) {

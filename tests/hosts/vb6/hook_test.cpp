@@ -192,4 +192,40 @@ TEST_F(Vb6HookTest, TheContextMenuShowsTheAssistantItems) {
   Mod_Ref::MRf_KWdBn.clear();
 }
 
+// The context menu follows the member under the caret: a Declare statement counts as its own member (its
+// outline and chart items stay enabled), and the references item is enabled only for a member that another calls.
+TEST_F(Vb6HookTest, TheContextMenuFollowsTheMemberUnderTheCaret) {
+  QStringList captions = codeWindowCaptions();
+  captions << QStringLiteral("スニペットアシスタント ∞ ...") << QStringLiteral("ＳＱＬアシスタント ∞ ...");
+  for (const char* k : {"Public", "Private", "Sub", "Function", "End", "Dim", "As", "Long", "Option", "Explicit",
+                        "Declare", "Lib"})
+    Mod_Ref::MRf_KWdBn.insert(QLatin1String(k));
+  vbe::CodeModule* module = pane->CodeModule();
+  module->InsertLines(3, QStringLiteral("Private Declare Function GetTickCount Lib \"kernel32\" () As Long"));
+  module->InsertLines(module->CountOfLines() + 1, QStringLiteral("Public Sub Caller()\r\n    gValue = Calc(1)\r\nEnd Sub"));
+  ASSERT_TRUE(::Get_Pgm_Inf(true));
+  FakeBar bar(captions);
+  Mod_Main::MMn_CBrCW = &bar;
+  Mod_Main::MMn_SnpEn = true;
+  struct Case {
+    const char* what;
+    int line;
+    bool references, outline;
+  };
+  const Case cases[] = {
+      {"the Declare statement", 3, false, true},
+      {"inside Calc, which Caller calls", 7, true, true},
+      {"inside Helper, which nobody calls", 12, false, true},
+  };
+  for (const Case& c : cases) {
+    pane->SetSelection(c.line, 5, c.line, 5);
+    post(code, WM_RBUTTONDOWN);
+    post(code, WM_RBUTTONUP);
+    EXPECT_EQ(bar.at("参照文...(&2)").enabled, c.references) << c.what;
+    EXPECT_EQ(bar.at("コード制御構造...(&3)").enabled, c.outline) << c.what;
+    EXPECT_EQ(bar.at("参照関係...(&4)").enabled, c.outline) << c.what;
+  }
+  Mod_Ref::MRf_KWdBn.clear();
+}
+
 }  // namespace

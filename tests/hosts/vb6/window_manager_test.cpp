@@ -71,6 +71,18 @@ TEST_F(Vb6WindowManagerTest, NoProjectOrNoModuleIsSaidAndNothingOpens) {
   }
 }
 
+// The window command minimises every visible tool window while one of them stands normal, and restores them when
+// all are minimised.
+TEST_F(Vb6WindowManagerTest, TheWindowCommandMinimisesAllOrRestoresAll) {
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_List"), false);
+  ASSERT_NE(loaded(QStringLiteral("Frm_List")), nullptr);
+  ASSERT_EQ(loaded(QStringLiteral("Frm_List"))->WindowState(), 0);
+  Mod_Form::Ctl_Fnc_Frm(0);
+  EXPECT_EQ(loaded(QStringLiteral("Frm_List"))->WindowState(), 1);
+  Mod_Form::Ctl_Fnc_Frm(0);
+  EXPECT_EQ(loaded(QStringLiteral("Frm_List"))->WindowState(), 0);
+}
+
 TEST_F(Vb6WindowManagerTest, PopUpsCloseInTheirOrderWithTheSqlAssistant) {
   for (const QString& n : {QStringLiteral("Frm_Snippet"), QStringLiteral("Frm_SQLCp"), QStringLiteral("Frm_PopUp")})
     Forms::Get(n);

@@ -1,5 +1,6 @@
 // Tells the desktop which window owns a top-level window of ours, so that the window manager keeps the owned
-// window above its owner; the owned window minimises on its own, without taking its owner along.
+// window above its owner; the owned window minimises on its own, without taking its owner along, and with its
+// owner (the window registry sees to that).
 #pragma once
 
 class QWidget;

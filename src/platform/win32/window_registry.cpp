@@ -324,6 +324,26 @@ bool WindowRegistry::eventFilter(QObject* watched, QEvent* event) {
     if (const HWND owned = handleOf(qobject_cast<QWidget*>(watched)); owned && owner(owned))
       showOwnerOnDesktop(owned);
   }
+  // The desktop minimises an owned window on its own (a minimise there must not take the owner along): an owner
+  // minimised takes its shown owned windows with it, and gives them back when it is restored.
+  if (type == QEvent::WindowStateChange) {
+    auto* ownerWidget = qobject_cast<QWidget*>(watched);
+    const HWND ownerHandle = ownerWidget && ownerWidget->isWindow() ? handleOf(ownerWidget) : 0;
+    const bool minimised = ownerHandle && (ownerWidget->windowState() & Qt::WindowMinimized);
+    const char* const withOwner = "vyxMinimisedWithOwner";
+    for (auto& [h, w] : d->windows) {
+      QWidget* owned = w.widget;
+      if (!ownerHandle || w.owner != ownerHandle || !owned || !owned->isWindow() || owned == ownerWidget) continue;
+      if (minimised && owned->isVisible() && !(owned->windowState() & Qt::WindowMinimized)) {
+        owned->setProperty(withOwner, true);
+        owned->setWindowState(owned->windowState() | Qt::WindowMinimized);
+      } else if (!minimised && owned->property(withOwner).toBool()) {
+        owned->setProperty(withOwner, false);
+        owned->setWindowState(owned->windowState() & ~Qt::WindowMinimized);
+      }
+    }
+    return false;
+  }
   if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::WindowActivate) return false;
   if (d->restyling) return false;
   auto* widget = qobject_cast<QWidget*>(watched);

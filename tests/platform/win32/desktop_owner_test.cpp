@@ -192,7 +192,7 @@ TEST_F(DesktopOwnerTest, AShownWindowTakesANewOwnerInPlaceWithoutBeingHidden) {
 }
 
 // An owned window minimised (from its title bar, or by its help, which puts it away) goes on its own: its owner, the
-// IDE, stays on screen.
+// IDE, stays on screen. The owner minimised takes its owned windows along and gives them back when restored.
 TEST_F(DesktopOwnerTest, AMinimisedOwnedWindowLeavesItsOwnerOnScreen) {
   auto [ide, hIde] = window("IDE", {100, 100, 600, 400});
   auto [tool, hTool] = window("Tool", {150, 150, 200, 150});
@@ -220,6 +220,28 @@ TEST_F(DesktopOwnerTest, AMinimisedOwnedWindowLeavesItsOwnerOnScreen) {
   tool->show();
   settle();
   EXPECT_FALSE(tool->isMinimized());
+
+  ide->setWindowState(Qt::WindowMinimized);
+  settle();
+  EXPECT_TRUE(tool->isMinimized());
+  EXPECT_TRUE(other->isMinimized());
+#ifdef VYX_HAVE_XCB
+  if (onX11()) {
+    EXPECT_EQ(wmState(tool), 3u) << "the owned window went with its owner";
+    EXPECT_EQ(wmState(other), 3u);
+  }
+#endif
+  ide->setWindowState(Qt::WindowNoState);
+  ide->show();
+  settle();
+  EXPECT_FALSE(tool->isMinimized());
+  EXPECT_FALSE(other->isMinimized());
+#ifdef VYX_HAVE_XCB
+  if (onX11()) {
+    EXPECT_EQ(wmState(tool), 1u);
+    EXPECT_EQ(wmState(ide), 1u);
+  }
+#endif
 }
 
 }  // namespace

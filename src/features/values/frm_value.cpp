@@ -956,7 +956,7 @@ void Frm_Value::Set_Item_Blk(bool enumView) {
       if (!sel->SmallIcon().isEmpty()) it.setSmallIcon(sel->SmallIcon());
       it.setSubItems(1, enumView ? QString() : sel->SubItems(1));
       it.setSubItemStyle(1, line);
-      it.setSubItems(2, !sel->SubItems(5).isEmpty() ? sel->SubItems(5) : d.Cm);
+      it.setSubItems(2, !sel->SubItems(5).isEmpty() ? sel->SubItems(5) : r.comment);
       it.setSubItemStyle(2, note);
       continue;
     }

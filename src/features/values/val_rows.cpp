@@ -311,6 +311,7 @@ std::vector<BlkRow> Get_Blk_Rows(const std::function<std::optional<QString>(int)
         inside = true;
         BlkRow h;
         h.line = first;
+        h.comment = MRf_DefCm;  // the comment on the Type or Enum statement
         rows.push_back(h);
       }
       continue;

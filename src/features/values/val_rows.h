@@ -86,7 +86,7 @@ struct BlkRow {
   QString name;     // member name (type view: with its dimensions)
   QString tag;      // member name
   QString value;    // type (type view) or value (enum view)
-  QString comment;
+  QString comment;  // the member's; on the header row, the Type or Enum statement's
   qint32 line = 0;  // first line of the statement
 };
 // Reads a module through `lineOf` (1..count) and lists the block named `block`: the Type (enumView false) or Enum

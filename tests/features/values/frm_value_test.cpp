@@ -569,6 +569,47 @@ TEST_F(ValueTest, TheDeclarationsSectionKeepsTheListAndAStringOfNothingEmptiesIt
   EXPECT_EQ(win().values().ListItems().Count(), 0);
 }
 
+// The type and enum views: their columns, and a variable's first row taking the comment of the Type statement
+// when the variable has none; the property view's scope of a local and of a public definition.
+TEST_F(ValueTest, TypeAndEnumViewsHaveTheirColumnsAndTheHeaderComment) {
+  caret(QStringLiteral("Module1"), lineOf(kModule1, QStringLiteral("    Next i")));
+  win().Show();
+  win().Get_Inform();
+  ListView& l = win().values();
+  ListView& items = win().items();
+  auto pick = [&](const QString& text) {
+    for (int i = 1; i <= l.ListItems().Count(); ++i)
+      if (l.ListItems().Item(i).Text() == text) {
+        const QPoint at = l.view()->visualRect(l.model()->index(i - 1, 0)).center();
+        inEventLoop([&] { QTest::mouseClick(l.view()->viewport(), Qt::LeftButton, {}, at); });
+        return;
+      }
+    ADD_FAILURE() << text.toStdString();
+  };
+  auto columns = [&] {
+    QStringList out;
+    for (int i = 1; i <= items.ColumnHeaders().Count(); ++i)
+      out << items.ColumnHeaders().Item(i).Text() + u'/' + QString::number(items.ColumnHeaders().Item(i).Width());
+    return out;
+  };
+  const QString first = QStringLiteral("名称/") + QString::number(int(Mod_SysInf::SysInf.get(store::SI::ValDCl)));
+  pick(QStringLiteral(" g"));
+  ASSERT_EQ(Mod_Value::MMn_VlDtl.DtlKd, QStringLiteral("T"));
+  EXPECT_EQ(columns(), (QStringList{first, QStringLiteral("型/1700"), QStringLiteral("コメント/17777"), QStringLiteral("/0")}));
+  EXPECT_EQ(items.ListItems().Item(1).Text(), QStringLiteral(" g"));
+  EXPECT_EQ(items.ListItems().Item(1).SubItems(2), QStringLiteral("person record"));
+  pick(QStringLiteral(" Color"));
+  ASSERT_EQ(Mod_Value::MMn_VlDtl.DtlKd, QStringLiteral("N"));
+  EXPECT_EQ(columns(), (QStringList{first, QStringLiteral("定数/888"), QStringLiteral("コメント/17777"), QStringLiteral("/0")}));
+  EXPECT_EQ(items.ListItems().Item(1).SubItems(1), QString());
+  // The property view names a local's scope "Local" and a public one's "Global ◎".
+  pick(QStringLiteral(" i"));
+  ASSERT_EQ(Mod_Value::MMn_VlDtl.DtlKd, QStringLiteral("V"));
+  EXPECT_EQ(column(items, 2).value(2), QStringLiteral("Local"));
+  pick(QStringLiteral(" Total"));
+  EXPECT_EQ(column(items, 2).value(2), QStringLiteral("Global ◎"));
+}
+
 TEST_F(ValueTest, JumpToALocalCountsFromTheListedProcedure) {
   caret(QStringLiteral("Module1"), lineOf(kModule1, QStringLiteral("    Next i")));
   win().Get_Inform();

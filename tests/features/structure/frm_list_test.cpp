@@ -904,6 +904,35 @@ TEST_F(ListTest, TheDeveloperResetRestoresTheDefaultsWithoutAQuestion) {
 
 // The step count writes its figures to the trace log: leading blanks are not counted, a line of blanks is no
 // step, a line holding a TAB is one, a comment line is counted apart.
+// The step count: a Rem line is a step, Property records and the declarations section count under EPr, every
+// counted module gets its own line padded to 77 bytes, and the end is said with the information icon.
+TEST_F(ListTest, TheStepCountSortsMembersAndListsEachModule) {
+  ASSERT_TRUE(testproject::analyse(
+      vbe_, {{QStringLiteral("Mod"), 1,
+              QStringLiteral("Dim m As Long\r\nSub A()\r\n    Rem step\r\nEnd Sub\r\nSub B()\r\nEnd Sub\r\nSub C()\r\nEnd Sub\r\n"
+                             "Property Get P() As Long\r\nEnd Property\r\nProperty Get Q() As Long\r\nEnd Property\r\n")}}));
+  QTemporaryDir data;
+  Mod_Main::MMn_DatFd = data.filePath(QStringLiteral("VyxAcs"));
+  QDir().mkpath(data.filePath(QStringLiteral("Log")));
+  Mod_Main::MMn_DevMd = true;
+  Mod_Main::MMn_TrcOK = true;
+  caret(QStringLiteral("Mod"), 2);
+  messages.clear();
+  inEventLoop([&] { list().FMn_PackF_Click(1); });
+  QFile trace(data.filePath(QStringLiteral("Log/Trcfile.TXT")));
+  ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
+  const QString text = QString::fromLatin1(trace.readAll());
+  for (const char* line : {"Total\t12\t", "Step\t12\t", "Comment\t0\t0", "Modul\t1\t0", "Form\t0\t0", "Event\t0\t0",
+                           "Sub\t3\t0", "Function\t0\t0", "Api\t0\t0", "EPr\t3\t0"})
+    EXPECT_TRUE(text.contains(QString::fromLatin1(line))) << line << "\n" << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Mod") + QString(74, u' ') + QStringLiteral("\t12"))) << text.toStdString();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text.trimmed(), QStringLiteral("情報出力終了!!"));
+  EXPECT_EQ(messages[0].style & 0xF0, 0x40);
+  Mod_Main::MMn_DevMd = false;
+  Mod_Main::MMn_TrcOK = false;
+}
+
 TEST_F(ListTest, TheStepCountWritesLinesAndBytesToTheTrace) {
   ASSERT_TRUE(testproject::analyse(
       vbe_, {{QStringLiteral("Mod"), 1, QStringLiteral("Sub A()\r\n\t\r\n    ' note\r\n   \r\nEnd Sub\r\n")}}));

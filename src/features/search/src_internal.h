@@ -51,6 +51,8 @@ bool TextHolds(const QString& text, const QString& folded);
 
 // The statement trimmed of blanks.
 QString TrimmedStmt();
+// The same, without a copy: valid while the statement is unchanged.
+QStringView TrimmedStmtView();
 // True when the trimmed text begins with an apostrophe.
 inline bool IsComment(const QString& trimmed) { return trimmed.startsWith(u'\''); }
 // The statement with CR LF replaced by one blank, trimmed (the parser's input).

@@ -14,6 +14,9 @@
 #endif
 
 #include <algorithm>
+#include <array>
+#include <bitset>
+#include <memory>
 
 namespace Src_Eng {
 
@@ -54,37 +57,55 @@ class WordFinder {
   vb::Folded folded_;
 };
 
-// One pass over a text: whether it holds `lower` (ASCII, lower case) whatever the text's letter case, and in
-// `plain` whether the text holds ASCII characters only; an empty `lower` is looked for nowhere. A character beyond
-// ASCII never matches here (its folded form may: the caller folds such a text when this finds nothing).
-bool AsciiLineHolds(QStringView text, QStringView lower, bool& plain) {
+// Whether a character beyond ASCII is left as it is by the folding of a text comparison (the half-width kana,
+// the only characters folding joins, never are): found by folding it, 256 characters at a time as they are first
+// met.
+bool FoldsToItself(char16_t c) {
+  static std::array<std::unique_ptr<std::bitset<256>>, 256> pages;
+  std::unique_ptr<std::bitset<256>>& page = pages[c >> 8];
+  if (!page) {
+    page = std::make_unique<std::bitset<256>>();
+    for (int k = 0; k < 256; ++k) {
+      const char16_t ch = char16_t((c & 0xFF00) | k);
+      const QString one(QChar{ch});
+      (*page)[size_t(k)] = vb::FoldText(one).text == one;
+    }
+  }
+  return (*page)[c & 0xFF];
+}
+
+// One pass over a text: whether it holds `folded` (a folded word, not empty) with the text's ASCII letters taken
+// in either case and its other characters as they stand, and in `plain` whether that is all the folding does to
+// the text (its characters beyond ASCII fold to themselves). A match found here is one in the folded text too,
+// since a folded word is made of characters that fold to themselves; when none is found and the text is not
+// plain, the caller folds the text.
+bool RawTextHolds(QStringView text, QStringView folded, bool& plain) {
   const char16_t* p = text.utf16();
   const qsizetype n = text.size();
-  const qsizetype m = lower.size();
-  const bool look = m > 0;
-  const char16_t first = look ? lower[0].unicode() : 0;
+  const qsizetype m = folded.size();
+  const char16_t first = folded[0].unicode();
   const char16_t caseBit = (first >= u'a' && first <= u'z') ? 0x20 : 0;  // a letter is looked for in both cases
   const auto matchesAt = [&](qsizetype i) {
     if (i + m > n) return false;
     for (qsizetype k = 1; k < m; ++k) {
       const char16_t c = p[i + k];
-      if (((c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c) != lower[k].unicode()) return false;
+      if (((c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c) != folded[k].unicode()) return false;
     }
     return true;
   };
   plain = true;
   qsizetype i = 0;
 #if defined(__SSE2__)
-  // Eight characters at a time: the places of the first letter and whether any character is beyond ASCII.
+  // Eight characters at a time: the places of the first character and any characters beyond ASCII.
   const __m128i high = _mm_set1_epi16(short(0xFF80)), zero = _mm_setzero_si128();
   const __m128i bit = _mm_set1_epi16(short(caseBit)), want = _mm_set1_epi16(short(first));
   for (; i + 8 <= n; i += 8) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high), zero)) != 0xFFFF) {
-      plain = false;
-      if (!look) return false;
+    if (plain) {
+      for (unsigned wide = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high), zero))) & 0xFFFF;
+           wide != 0 && plain; wide &= ~(3u << __builtin_ctz(wide)))
+        plain = FoldsToItself(p[i + __builtin_ctz(wide) / 2]);
     }
-    if (!look) continue;
     for (unsigned at = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_or_si128(v, bit), want))); at != 0;
          at &= ~(3u << __builtin_ctz(at)))
       if (matchesAt(i + __builtin_ctz(at) / 2)) return true;
@@ -92,11 +113,8 @@ bool AsciiLineHolds(QStringView text, QStringView lower, bool& plain) {
 #endif
   for (; i < n; ++i) {
     const char16_t c = p[i];
-    if (c >= 0x80) {
-      plain = false;
-      if (!look) return false;
-    }
-    if (look && char16_t(c | caseBit) == first && matchesAt(i)) return true;
+    if (plain && c >= 0x80) plain = FoldsToItself(c);
+    if (char16_t(c | caseBit) == first && matchesAt(i)) return true;
   }
   return false;
 }
@@ -116,15 +134,13 @@ const QString& FoldedWord(const QString& word) {
 }
 
 bool TextHolds(const QString& text, const QString& folded) {
-  const bool asciiWord = std::all_of(folded.cbegin(), folded.cend(), [](QChar c) { return c.unicode() < 0x80; });
   bool plain = true;
-  if (AsciiLineHolds(text, asciiWord ? QStringView(folded) : QStringView(), plain)) return true;
-  // A text of ASCII characters only folds to its lower case, which cannot hold a word beyond ASCII.
+  if (RawTextHolds(text, folded, plain)) return true;
   return !plain && vb::FoldText(text).text.contains(folded);
 }
 
 // The comment screen of the word matchers; true when the statement is not searched.
-bool CommentScreened(const QString& trimmed, bool wordMatcher) {
+bool CommentScreened(QStringView trimmed, bool wordMatcher) {
   const Mod_Search::SrcSlot& v = View();
   if (trimmed.startsWith(QStringLiteral("'''")) && v.MMn_SVwCO == 0) return true;
   if (trimmed.startsWith(u'\'') && v.MMn_SVwCS == 0) return true;
@@ -133,7 +149,7 @@ bool CommentScreened(const QString& trimmed, bool wordMatcher) {
 }
 
 // The statement less every occurrence of its trailing comment, when comments are not searched.
-QString LessComment(const QString& text, const QString& trimmed) {
+QString LessComment(const QString& text, QStringView trimmed) {
   if (View().MMn_SVwCS != 0 || trimmed.startsWith(u'\'')) return text;
   MRf_Sentc = MRf_TxtBf;
   if (!Sep_Comment()) return text;
@@ -175,7 +191,7 @@ void Chk_RegEx() {
 
 void Chk_Char() {
   VB_PLACE("Frm_Search -> Chk_Char");
-  const QString t = TrimmedStmt();
+  const QStringView t = TrimmedStmtView();
   if (CommentScreened(t, false)) return;
   const QString s = LessComment(MRf_TxtBf, t);
   const bool textCompare = View().MMn_SVwCm == 1;

@@ -21,6 +21,12 @@ using Mod_Search::View;
 namespace src_detail {
 
 QString TrimmedStmt() { return vb::Trim(MRf_TxtBf); }
+QStringView TrimmedStmtView() {
+  QStringView v(MRf_TxtBf);
+  while (!v.isEmpty() && v.front() == u' ') v = v.sliced(1);
+  while (!v.isEmpty() && v.back() == u' ') v.chop(1);
+  return v;
+}
 QString OneLine() { return vb::Trim(QString(MRf_TxtBf).replace(QStringLiteral("\r\n"), QStringLiteral(" "))); }
 
 }  // namespace src_detail
@@ -222,7 +228,7 @@ void Src_Modul_Lop(int first, int last, int pass) {
     if (Continues(MRf_TxtBf)) continue;
     const int colon = MRf_TxtBf.indexOf(u':');
     if (colon >= 0 && colon < 32) Del_Label(MRf_TxtBf);
-    if (!vb::Trim(MRf_TxtBf).isEmpty()) {
+    if (!src_detail::TrimmedStmtView().isEmpty()) {
       MRf_EmpWd.clear();
       Dispatch(kind, pass);
     }

@@ -209,7 +209,6 @@ void Src_Main() {
   FVl_CndLs.clear();
   FVl_ArgLs.clear();
   src_detail::Progress(QString(), -1, 0);
-  std::stable_sort(v.FLs_Result.begin(), v.FLs_Result.end(), Hit_Less);
 
   if (v.FLs_Result.isEmpty()) {
     Set_Not_Msg();
@@ -233,6 +232,8 @@ void Src_Main() {
     }
     src_detail::DoEvents();
   }
+  // The hit list in the order of its items; put in order only now, as it is dropped when the user stops at the limit.
+  std::stable_sort(v.FLs_Result.begin(), v.FLs_Result.end(), Hit_Less);
   FVl_LstMd = Mod_SysInf::SysInf.get(store::SI::SrcLMd);
   Ctl_RVw_Rsz(1);
   src_detail::DoEvents();

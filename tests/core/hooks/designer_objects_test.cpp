@@ -70,6 +70,29 @@ TEST_F(Designer, HoldsTheFormInDesignViewOrSaysWhyNot) {
   EXPECT_TRUE(Chk_AOb_Act(QStringLiteral("Module1"), false));
 }
 
+// The form or report a module designs is its name after the first "_": "Form_" or "Report_" is dropped and a
+// further underscore stays part of the name.
+TEST_F(Designer, TheHeldObjectIsTheModuleNameAfterItsFirstUnderscore) {
+  struct Case {
+    const char* module;
+    const char* name;
+    const char* kind;
+  };
+  const std::vector<Case> cases = {{"Form_受注入力", "受注入力", "F"},
+                                   {"Form_受注明細_sub", "受注明細_sub", "F"},
+                                   {"Report_受注一覧", "受注一覧", "R"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.module);
+    messages.clear();
+    ASSERT_TRUE(Chk_AOb_Act(QString::fromUtf8(c.module), false));
+    ASSERT_NE(Mod_FormS::MMn_AcsOb, nullptr);
+    EXPECT_EQ(Mod_FormS::MMn_AcsOb->Name(), QString::fromUtf8(c.name));
+    EXPECT_EQ(Mod_FormS::MMn_AcsNm, QString::fromUtf8(c.name));
+    EXPECT_EQ(Mod_FormS::MMn_AcsKd, QString::fromUtf8(c.kind));
+    EXPECT_TRUE(messages.isEmpty());
+  }
+}
+
 // A modal form open outside its design view: the control information asks for a design view first, and nothing
 // is opened or held meanwhile.
 TEST_F(Designer, AModalFormInFormViewBlocksTheDesignViewWork) {

@@ -1,8 +1,13 @@
 #include "hook_fixture.h"
 
 #include "core/services/srv_bars.h"
+#include "core/services/sub_history.h"
 
+#include <QDir>
 #include <QRect>
+#include <QTemporaryDir>
+
+#include <functional>
 
 using namespace hooktest;
 using namespace win32;
@@ -152,6 +157,56 @@ TEST_F(HookTest, FocusTimerStopsWhenNothingIsLoadedAndOutsideDesignMode) {
   EXPECT_EQ(Mod_Post::MPs_FcsTm, 0u);
 }
 
+// A tick refreshes no window while a dialog of the add-in is open, while any mouse button is held, while a menu,
+// list or dialog of the IDE is open above it, or while the IDE is minimised; the timer runs on, and the next tick
+// after the condition ends refreshes the window again. The pointer goes back to the default only with no button held.
+TEST_F(HookTest, FocusTickRefreshesNothingWhileTheIdeIsBusyOrMinimised) {
+  struct Case {
+    const char* name;
+    std::function<void()> begin;
+    std::function<void()> end;
+    bool pointerReset;
+  };
+  HWND menu = 0;
+  const std::vector<Case> cases = {
+      {"a dialog of the add-in", [] { Mod_Main::MMn_DlgFg = true; }, [] { Mod_Main::MMn_DlgFg = false; }, true},
+      {"left button", [] { InputState::setKeyDown(VK_LBUTTON, true); },
+       [] { InputState::setKeyDown(VK_LBUTTON, false); }, false},
+      {"right button", [] { InputState::setKeyDown(VK_RBUTTON, true); },
+       [] { InputState::setKeyDown(VK_RBUTTON, false); }, false},
+      {"middle button", [] { InputState::setKeyDown(VK_MBUTTON, true); },
+       [] { InputState::setKeyDown(VK_MBUTTON, false); }, false},
+      {"a menu of the IDE",
+       [&] {
+         menu = WindowRegistry::instance().registerWindow(WindowSpec{QStringLiteral("#32768"), QString(), 0, ide,
+                                                                     WS_POPUP | WS_VISIBLE, 0, QRect(50, 50, 120, 200)});
+       },
+       [&] { WindowRegistry::instance().unregisterWindow(menu); }, true},
+      {"the IDE minimised", [this] { vbe_->MainWindow()->setWindowState(vbe::vbext_ws_Minimize); },
+       [this] { vbe_->MainWindow()->setWindowState(vbe::vbext_ws_Normal); }, true},
+  };
+  const QString refresh = QStringLiteral("Frm_Search.Run_Focus_Timer");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowRegistry::instance().activate(toolWnd);
+    pane->Window()->setWindowState(vbe::vbext_ws_Normal);
+    c.begin();
+    take();
+    Set_Timer(true);
+    TimerEngine::advance(350);
+    QStringList got = take();
+    EXPECT_FALSE(got.contains(refresh)) << got.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(got.contains(QStringLiteral("pointer:0")), c.pointerReset);
+    EXPECT_NE(Mod_Post::MPs_FcsTm, 0u);
+    c.end();
+    TimerEngine::advance(350);
+    got = take();
+    EXPECT_TRUE(got.contains(refresh)) << got.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(got.contains(QStringLiteral("pointer:0")));
+    Set_Timer(false);
+  }
+}
+
 TEST_F(HookTest, FocusTickSkipsWhileAnotherProgramIsInFront) {
   Mod_Post::MMn_LstWH = toolWnd;
   WindowRegistry::instance().activate(otherApp);
@@ -233,6 +288,42 @@ TEST_F(HookTest, ProjectSwitchUnloadsTheWindowsAndLoadsTheNewProject) {
   EXPECT_TRUE(take().contains(QStringLiteral("All_Unl_Prc:0")));
   EXPECT_EQ(Mod_Ref::MRf_PrjNm, Get_Prj_Nam());
   EXPECT_FALSE(Chk_Prj_Chg(false));
+}
+
+// Coming back to a saved project with the jump option on puts the caret on the newest visited position whose
+// procedure still exists and maximises its code window; with the option off the caret stays.
+TEST_F(HookTest, ProjectSwitchWithTheJumpOptionGoesToTheLastVisitedProcedure) {
+  for (const int jump : {1, 0}) {
+    SCOPED_TRACE(jump);
+    QTemporaryDir dir;
+    Mod_Main::MMn_DatFd = dir.path() + QStringLiteral("/data");
+    QDir().mkpath(Mod_Main::MMn_DatFd);
+    vbe_->ActiveVBProject()->setFileName(dir.path() + QStringLiteral("/db1.accdb"));
+    // The project's data is loaded; the programmer visits Calc, then Helper.
+    Mod_Ref::MRf_PrjNm = Get_Prj_Nam();
+    Mod_Ref::MRf_HFlNm = Get_HFl_Nam();
+    Mod_Ref::Int_Anl_Res(true);
+    Mod_SysInf::Lod_UpdInf();
+    vbe::CodeModule* module = pane->CodeModule();
+    pane->SetSelection(6, 5, 6, 5);
+    Set_Sif_Inf();
+    pane->SetSelection(11, 5, 11, 5);
+    Set_Sif_Inf();
+    Mod_Main::MSI_UpdFg = true;
+    ASSERT_TRUE(Mod_SysInf::Sav_UpdInf(false));
+    // Helper goes; another project was the analysed one meanwhile.
+    module->DeleteLines(10, 3);
+    pane->SetSelection(1, 1, 1, 1);
+    pane->Window()->setWindowState(vbe::vbext_ws_Normal);
+    Mod_SysInf::SysInf.set(store::SI::JmpHs, quint8(jump));
+    Mod_Ref::MRf_PrjNm = QStringLiteral("older");
+    EXPECT_TRUE(Chk_Prj_Chg(false));
+    int sl = 0, sc = 0, el = 0, ec = 0;
+    pane->GetSelection(sl, sc, el, ec);
+    EXPECT_EQ(sl, jump == 1 ? 6 : 1);
+    EXPECT_EQ(pane->Window()->WindowState(), jump == 1 ? vbe::vbext_ws_Maximize : vbe::vbext_ws_Normal);
+    module->InsertLines(10, QStringLiteral("Private Sub Helper()\r\n    gValue = 1\r\nEnd Sub"));
+  }
 }
 
 TEST_F(HookTest, ProtectionCheckUnloadsQuietlyOrWithTheReason) {

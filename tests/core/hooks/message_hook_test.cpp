@@ -1,5 +1,7 @@
 #include "hook_fixture.h"
 
+#include "core/services/sub_history.h"
+
 #include <QRect>
 
 using namespace hooktest;
@@ -233,6 +235,36 @@ TEST_F(HookTest, PopupFlagsFollowKeysAndClicks) {
   // The right-button-down handler consumed the mark and kept the host's context menu off.
   EXPECT_FALSE(Mod_Post::MPs_PUpRc);
   post(code, WM_RBUTTONUP);
+}
+
+// Ctrl+M registers the caret's procedure in the change history from the code window and from the tool window; in the
+// tool window also when its keys were pressed while the pop-up was open, whose mark stops key releases in the IDE.
+TEST_F(HookTest, CtrlMRegistersTheProcedureAlsoFromTheToolWindowWhileThePopupShows) {
+  struct Case {
+    const char* name;
+    bool toolWindow;
+    bool popup;
+  };
+  const std::vector<Case> cases = {
+      {"code window", false, false}, {"tool window", true, false}, {"tool window with the pop-up", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HWND target = c.toolWindow ? toolWnd : code;
+    Mod_Main::MMn_PrcHs = std::make_unique<vb::KeyedCollection<QString>>();
+    Mod_Sub::MSb_LstSf = {};
+    popInfo = {};
+    if (c.popup) openPopup();
+    keyDown(target, VK_CONTROL);
+    keyDown(target, 'M');
+    EXPECT_EQ(Mod_Post::MPs_PUpKd, c.popup);
+    keyUp(target, 'M');
+    keyUp(target, VK_CONTROL);
+    ASSERT_TRUE(Mod_Main::MMn_PrcHs);
+    bool registered = false;
+    for (int i = 1; i <= Mod_Main::MMn_PrcHs->Count(); ++i)
+      registered = registered || Mod_Main::MMn_PrcHs->Item(i).endsWith(QStringLiteral("Module1.Calc"));
+    EXPECT_TRUE(registered);
+  }
 }
 
 TEST_F(HookTest, ProjectWindowUseRefreshesTheCommandStatesOnceAtTheNextMouseMessage) {

@@ -9,17 +9,21 @@
 #include "core/hooks/hook_state.h"
 #include "core/hooks/mod_forms.h"
 #include "core/hooks/mod_post_hook.h"
+#include "core/hooks/result_view.h"
 #include "core/hooks/window_services.h"
 #include "core/services/srv_links.h"
 #include "core/services/sub_position.h"
 #include "core/services/sub_history.h"
 #include "core/store/mod_sysinf.h"
 #include "features/editing/editing_feature.h"
+#include "features/search/search_feature.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/list_view.h"
 #include "platform/forms/picture_box.h"
 #include "platform/scripting/vb_error.h"
 #include "platform/win32/clipboard.h"
+#include "platform/win32/input_state.h"
+#include "platform/win32/window_registry.h"
 #include "support/control_caption.h"
 #include "support/in_event_loop.h"
 #include "support/help_viewer.h"
@@ -719,6 +723,40 @@ TEST_F(ControlWindowTest, TheListSizeButtonShowsItsSettingAtOpeningAndAfterAClic
     EXPECT_EQ(rev.Caption(), other.caption);
     EXPECT_EQ(rev.ToolTipText(), other.tip);
     EXPECT_EQ(window().listMode(), other.setting);  // the view holds lines: the layout follows at once
+    vb::forms::Forms::Unload(QStringLiteral("Frm_Control"));
+    Mod_Control::reset();
+  }
+}
+
+// The control-structure window's result area follows its own list-size setting, whatever the search window's is:
+// with automatic sizing on, the mouse right of the list-size button brings the command strip back and the timer
+// enlarges the area again once the mouse has left; with it off, neither moves the area.
+TEST_F(ControlWindowTest, TheResultAreaFollowsItsOwnListSizeSettingNotTheSearchWindows) {
+  features::search::install();  // the search window answers for its own list size
+  struct Case {
+    int control;
+    int search;
+  };
+  for (const Case& c : {Case{0, 1}, Case{1, 0}}) {
+    SCOPED_TRACE(c.control);
+    Mod_SysInf::SysInf.set(SI::CtlLMd, quint8(c.control));
+    Mod_SysInf::SysInf.set(SI::SrcLMd, quint8(c.search));
+    open();
+    window().Move(0, 0, 10000, 8000);
+    QCoreApplication::processEvents();
+    Hook_Links::toolWindow = [this] {
+      return Hook_Links::FormInfo{QStringLiteral("Frm_Control"), window().hWnd(), true, 0, {}, {}};
+    };
+    ASSERT_EQ(window().listMode(), c.control);
+    win32::RECT rev{};
+    win32::GetWindowRect(button("FBt_RevRH").hWnd(), rev);
+    win32::InputState::setCursor({rev.right + 8, (rev.top + rev.bottom) / 2});
+    Ctl_RVw_Rsz(0);
+    EXPECT_EQ(window().listMode(), 1);
+    win32::InputState::setCursor({-5000, -5000});
+    Ctl_RVw_Rsz(2);
+    EXPECT_EQ(window().listMode(), c.control);
+    Hook_Links::toolWindow = nullptr;
     vb::forms::Forms::Unload(QStringLiteral("Frm_Control"));
     Mod_Control::reset();
   }

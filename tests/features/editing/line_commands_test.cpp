@@ -78,6 +78,72 @@ TEST_F(EditTest, AsAlignmentMovesOnlyWhereTheCodeLeavesRoom) {
   EXPECT_EQ(lines(), (QStringList{"Dim total As Double", "Dim a     As Long"}));
 }
 
+// The column comes from the first selected line that has a trailing comment or an " As " clause: lines without one,
+// and lines that are wholly a comment in comment mode, neither set it nor move. The comment's own apostrophe is the
+// anchor, not one inside a string, and "as" in small letters is no clause.
+TEST_F(EditTest, AlignmentSkipsLinesWithoutTheAnchorAndFindsTheRealOne) {
+  struct AlignCase {
+    const char* name;
+    int mode;
+    QStringList before;
+    QStringList after;
+  };
+  const AlignCase cases[] = {
+      {"comments", 1,
+       {"x = 1", "' a whole line of comment", QString("y = 2") + QString(15, ' ') + "' at 21", "s = \"it's\" ' b",
+        "    ' indented note", "z = 3 ' c"},
+       {"x = 1", "' a whole line of comment", QString("y = 2") + QString(15, ' ') + "' at 21",
+        QString("s = \"it's\"") + QString(10, ' ') + "' b", "    ' indented note", QString("z = 3") + QString(15, ' ') + "' c"}},
+      {"As clauses", 2,
+       {"Option Explicit", "Dim a As Long, bb As Integer", "Const k as Long = 1", "Dim 名前 As String",
+        "Dim i    As Long", "Dim ab As Long"},
+       {"Option Explicit", "Dim a As Long, bb As Integer", "Const k as Long = 1", "Dim 名前 As String",
+        "Dim i As Long", "Dim ab As Long"}},
+  };
+  for (const AlignCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    module(c.before);
+    select(1, 1, int(c.before.size()), vb::LenB932(c.before.last()) + 1);
+    Mod_Sub::Alg_CmA_Pos(c.mode);
+    EXPECT_EQ(lines(), c.after);
+  }
+}
+
+// The commands change only the lines: the selection stays where it was and nothing is stamped or queued for
+// analysis. Outside an editing code window they change nothing and say nothing.
+TEST_F(EditTest, LineCommandsKeepTheSelectionAndTouchNothingElse) {
+  struct Command {
+    const char* name;
+    void (*run)();
+  };
+  const Command commands[] = {{"reversal", [] { Mod_Sub::Rev_Let_Sta(); }},
+                              {"comment alignment", [] { Mod_Sub::Alg_CmA_Pos(1); }},
+                              {"As alignment", [] { Mod_Sub::Alg_CmA_Pos(2); }}};
+  const QStringList before{"a = b ' one", "Dim x As Long", "c = d     ' two", "Dim y     As Long"};
+  for (const Command& c : commands) {
+    SCOPED_TRACE(c.name);
+    module(before);
+    Mod_Ref::MRf_AnlQu.clear();
+    Mod_Ref::MRf_UpdTS.clear();
+    Mod_Main::MSI_UpdFg = false;
+    select(1, 2, 4, 5);
+    const vbe::CodeSelection selection = pane()->GetSelection();
+    c.run();
+    EXPECT_NE(lines(), before);  // the command did its work
+    EXPECT_EQ(pane()->GetSelection(), selection);
+    EXPECT_FALSE(Mod_Ref::MRf_AnlQu.contains(QStringLiteral("Module1")));
+    EXPECT_EQ(Mod_Ref::MRf_UpdTS, QString());
+    EXPECT_FALSE(Mod_Main::MSI_UpdFg);
+
+    module(before);
+    select(1, 1, 4, 5);
+    vbe_->setActiveWindow(vbe_->toolWindow(vbe::vbext_wt_PropertyWindow));
+    c.run();
+    EXPECT_EQ(lines(), before);
+    EXPECT_TRUE(messages.isEmpty());
+  }
+}
+
 TEST_F(EditTest, NumericLabelRemovalKeepsTheStatementWhole) {
   const Case cases[] = {{"10:x = 1", "x = 1"},
                         {"10: x = 1", "x = 1"},

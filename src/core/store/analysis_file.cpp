@@ -181,8 +181,7 @@ struct Damaged {
 };
 
 // Ancient and foreign files: lines up to the marker are no records.
-void readFile(const QString& path) {
-  const QByteArray bytes = vb::ReadCheckedFile(path, kMaxFileBytes);
+void readRecords(const QByteArray& bytes) {
   const qint64 total = bytes.size();
   QStringDecoder dec("windows-31j");
   Block block;
@@ -218,6 +217,8 @@ void readFile(const QString& path) {
     }
   }
 }
+
+void readFile(const QString& path) { readRecords(vb::ReadCheckedFile(path, kMaxFileBytes)); }
 
 // The project's joined reference text; each module's text becomes a view of it.
 void rebuildProjectReferences() { Join_Ref_Txt(); }
@@ -312,6 +313,60 @@ void setDamagedAside(const QString& why) {
                 3, 0, 0, QString());
 }
 
+// Said when a save could not write: nothing gathered since the project was opened is lost.
+const QString kKeptNote = QStringLiteral(
+    "保存できなかった解析情報は残してあり、このプロジェクトを次に開くと読み込み、次に保存できたときに書き込みます。"
+    "アドインの終了時にも保存できないときは、データフォルダーに残します。    ");
+
+// A further line of a message, when there is one.
+QString said(const QString& note) { return note.isEmpty() ? QString() : QLatin1Char('|') + note; }
+
+// At the add-in's end, what is still unsaved is written where it belongs when it now can be, else into the data
+// folder under a name that says so, never over a copy kept before. False when anything was not written in place.
+bool keepUnsavedAtEnd() {
+  if (unsavedAnalysis.empty()) return true;
+  QStringList kept, lost;
+  for (const auto& [path, unsaved] : unsavedAnalysis) {
+    if (!unsaved.fileStays) {
+      try {
+        vb::WriteCheckedFile(path, unsaved.bytes);
+        continue;
+      } catch (const vb::Error&) {
+        vb::PlaceTrail::clear();
+      }
+    }
+    QString keptAs;
+    for (int n = 1; n < 1000 && keptAs.isEmpty(); ++n) {
+      const QString name = vb::path::Join(MMn_DatFd, vb::path::FileName(path)) + QStringLiteral(".unsaved") +
+                           (n == 1 ? QString() : QString::number(n));
+      if (QFileInfo(name).exists() || QFileInfo(name).isSymLink()) continue;
+      try {
+        vb::WriteCheckedFile(name, unsaved.bytes);
+        keptAs = name;
+      } catch (const vb::Error&) {
+        vb::PlaceTrail::clear();
+        break;
+      }
+    }
+    if (keptAs.isEmpty()) lost << path;
+    else kept << path + QStringLiteral(" → ") + keptAs;
+  }
+  const bool allInPlace = kept.isEmpty() && lost.isEmpty();
+  unsavedAnalysis.clear();
+  if (!kept.isEmpty()) {
+    ::Srv_Dsp_Msg(QStringLiteral("保存できなかった解析情報を、データフォルダーに次の名前で残しました。解析情報ファイルとして使うには、"
+                                 "名前の末尾の「.unsaved」などを除いて元の場所に置いてください。    |") +
+                      kept.join(QLatin1Char('|')),
+                  3, 0, 0, QString());
+  }
+  if (!lost.isEmpty()) {
+    ::Srv_Dsp_Msg(QStringLiteral("次の解析情報ファイルは保存できず、データフォルダーにも残せませんでした。    |") +
+                      lost.join(QLatin1Char('|')),
+                  3, 0, 0, QString());
+  }
+  return allInPlace;
+}
+
 }  // namespace
 
 void Lod_UpdInf() {
@@ -338,16 +393,26 @@ void Lod_UpdInf() {
   Dsp_Anl_Res(QStringLiteral("Lod"), QString(), 10);
   const QString work = workPath(MSI_UpdFP);
   try {
-    if (!onShare(MSI_UpdFP)) {
-      Ctl_Com_AFl(QStringLiteral("G"));
-    } else if (QFileInfo::exists(MSI_UpdFP)) {
-      trace(QStringLiteral("|----"), QStringLiteral("一時ファイルにCopy"));
-      vb::CopyCheckedFile(MSI_UpdFP, work, kMaxFileBytes);
+    if (const auto unsaved = unsavedAnalysis.find(MSI_UpdFP); unsaved != unsavedAnalysis.end()) {
+      // What a save could not write is newer than the file and any common copy: taken up again and written at the
+      // next save.
+      tracePaths(work);
+      MSI_SesTS = NowStamp();
+      MSI_UpdFg = true;
+      MSI_LodNG = unsaved->second.fileStays;
+      readRecords(unsaved->second.bytes);
+    } else {
+      if (!onShare(MSI_UpdFP)) {
+        Ctl_Com_AFl(QStringLiteral("G"));
+      } else if (QFileInfo::exists(MSI_UpdFP)) {
+        trace(QStringLiteral("|----"), QStringLiteral("一時ファイルにCopy"));
+        vb::CopyCheckedFile(MSI_UpdFP, work, kMaxFileBytes);
+      }
+      tracePaths(work);
+      if (!QFileInfo::exists(work) && !QFileInfo(work).isSymLink()) return;
+      MSI_SesTS = NowStamp();
+      readFile(work);
     }
-    tracePaths(work);
-    if (!QFileInfo::exists(work) && !QFileInfo(work).isSymLink()) return;
-    MSI_SesTS = NowStamp();
-    readFile(work);
   } catch (const Damaged& d) {
     rebuildProjectReferences();
     if (work != MSI_UpdFP) QFile::remove(work);
@@ -388,14 +453,19 @@ void Lod_UpdInf() {
         QStringLiteral("Ms"));
 }
 
-bool Sav_UpdInf(bool projectChange) {
-  Q_UNUSED(projectChange);
+namespace {
+
+// Writes the loaded project's file when its data changed and releases the histories; what could not be written is
+// kept in unsavedAnalysis. note: said after a failure.
+bool saveLoaded(const QString& note) {
   trace(QStringLiteral("|"), QStringLiteral("Sav_UpdInf IN  ----------------------------------------------"));
   QElapsedTimer clock;
   clock.start();
   bool saved = true;
   QString work;
   bool written = false;
+  const QString loadedPath = MSI_UpdFP;
+  QByteArray bytes;
   auto finish = [&] {
     MSI_UpdFg = false;
     MSI_UpdPN.clear();
@@ -409,12 +479,15 @@ bool Sav_UpdInf(bool projectChange) {
     return true;
   }
   if (MSI_LodNG) {
-    // The file stopped loading at a bad record: rewriting it from what was loaded would lose the rest.
+    // The file stopped loading at a bad record: rewriting it from what was loaded would lose the rest, and dropping
+    // what was loaded and gathered since would lose that.
+    Dsp_Anl_Res(QStringLiteral("Sav"), QString(), 5);
+    unsavedAnalysis[MSI_UpdFP] = {QStringEncoder("windows-31j").encode(composeFile()), true};
     ::Srv_Dsp_Msg(QStringLiteral("解析情報ファイルの読み込みが途中で終了したため、ファイルは更新しません。    |") +
-                                 MSI_UpdFP,
-                             3, 0, 0, QString());
+                      MSI_UpdFP + said(note),
+                  3, 0, 0, QString());
     finish();
-    return true;
+    return false;
   }
   {
     VB_PLACE("Mod_SysInf -> Sav_UpdInf");
@@ -451,8 +524,8 @@ bool Sav_UpdInf(bool projectChange) {
   // nothing half-written reaches the share or the common folder.
   QString refused;
   try {
-    QStringEncoder enc("windows-31j");
-    vb::WriteCheckedFile(work, enc.encode(composeFile()));
+    bytes = QStringEncoder("windows-31j").encode(composeFile());
+    vb::WriteCheckedFile(work, bytes);
     written = true;
   } catch (const vb::Error& e) {
     // Said below, with the file's path, or with the refusal that names it.
@@ -460,8 +533,9 @@ bool Sav_UpdInf(bool projectChange) {
   }
   if (!written) {
     saved = false;
-    ::Srv_Dsp_Msg(QStringLiteral("解析情報ファイルを保存できません。    |") + (refused.isEmpty() ? work : refused), 3, 0,
-                  0, QString());
+    ::Srv_Dsp_Msg(QStringLiteral("解析情報ファイルを保存できません。    |") + (refused.isEmpty() ? work : refused) +
+                      said(note),
+                  3, 0, 0, QString());
   } else {
     try {
       if (!onShare(MSI_UpdFP)) {
@@ -474,7 +548,8 @@ bool Sav_UpdInf(bool projectChange) {
         } catch (const vb::Error&) {
           ok = false;
           saved = false;
-          ::Srv_Dsp_Msg(QStringLiteral("解析情報ファイルを保存できません。    |") + MSI_UpdFP, 3, 0, 0, QString());
+          ::Srv_Dsp_Msg(QStringLiteral("解析情報ファイルを保存できません。    |") + MSI_UpdFP + said(note), 3,
+                        0, 0, QString());
         }
         if (ok) QFile::remove(work);
         trace(QStringLiteral("|"), QStringLiteral("一時ファイルをサーバにCopy/Delete "),
@@ -485,8 +560,27 @@ bool Sav_UpdInf(bool projectChange) {
       vb::PlaceTrail::clear();
     }
   }
+  // The path it was loaded from goes too: a project saved into another folder takes its file along.
+  unsavedAnalysis.erase(loadedPath);
+  if (saved) unsavedAnalysis.erase(MSI_UpdFP);
+  else if (!bytes.isEmpty()) unsavedAnalysis[MSI_UpdFP] = {bytes, false};
   finish();
   return saved;
+}
+
+}  // namespace
+
+bool Sav_UpdInf(bool projectChange) {
+  if (projectChange) return saveLoaded(kKeptNote);
+  // At the add-in's end nothing is opened again: what cannot be saved now is kept in the data folder.
+  bool saved = false;
+  try {
+    saved = saveLoaded(QString());
+  } catch (const vb::Error&) {
+    keepUnsavedAtEnd();
+    throw;
+  }
+  return keepUnsavedAtEnd() && saved;
 }
 
 void Ctl_Com_AFl(const QString& mode) {

@@ -94,6 +94,7 @@ void reset() {
   MSI_SesTS.clear();
   MSI_CmnFd.clear();
   MSI_LodNG = false;
+  unsavedAnalysis.clear();
   MSI_ExsPmForeign = false;
   Mod_Main::MMn_ExpCd.reset();
   for (auto& l : Mod_Main::MMn_SrcWd) l.reset();

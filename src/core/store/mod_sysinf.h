@@ -5,10 +5,12 @@
 #include "core/services/srv_reset.h"
 #include "core/store/settings_record.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <map>
 
 namespace Mod_SysInf {
 
@@ -59,12 +61,23 @@ inline QString MSI_CmnFd;  // the common analysis folder, "NF" when there is non
 // The load of the loaded project's file stopped at a bad record: the file is kept as it is, not rewritten from
 // the partial data.
 inline bool MSI_LodNG = false;
+// What a save of an analysis file could not write (a full disk, a refusal), by the file's path: the next opening
+// of its project takes it up instead of the older file, the next save that succeeds writes it, and what is still
+// unwritten when the add-in ends is kept in the data folder. fileStays: the file holds records that could not be
+// read, so it is not written over.
+struct UnsavedAnalysis {
+  QByteArray bytes;
+  bool fileStays = false;
+};
+inline std::map<QString, UnsavedAnalysis> unsavedAnalysis;
 // The folder-comparison command came from an analysis file and is not one this user accepted on this machine.
 inline bool MSI_ExsPmForeign = false;
 
 // Loads the current project's analysis file into the store, when another project's data is loaded.
 void Lod_UpdInf();
-// False when the file should have been written and could not be (the previous file is then left whole).
+// False when the file should have been written and could not be (the previous file is then left whole and what it
+// should have held is kept in unsavedAnalysis). At the add-in's end (projectChange false) what is still unsaved is
+// written where it belongs when it can be, else into the data folder.
 bool Sav_UpdInf(bool projectChange);
 // Syncs with the common analysis folder: "G" gets a newer common file, "P" puts a newer own file.
 void Ctl_Com_AFl(const QString& mode);

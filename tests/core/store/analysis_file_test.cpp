@@ -20,6 +20,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <signal.h>
+#include <sys/resource.h>
+
 using namespace Mod_Main;
 using namespace Mod_Ref;
 
@@ -259,6 +264,9 @@ TEST_F(AnalysisFileTest, WhatIsNoFileWhereTheAnalysisFileBelongsIsSaidAndNeverWr
     const char* what = vyxtest::hostileName(kind);
     h.put(kind, QStringLiteral("Sales.KJH"));
     Mod_SysInf::Sav_UpdInf(true);
+    // A fresh run each time: what the last kind's refused save kept would be opened instead of the file.
+    Mod_SysInf::reset();
+    MMn_DatFd = dir.path() + "/data";
     // Opening never hangs on a pipe nor ends the program on an endless device.
     const auto opened = vyxtest::exitCodeWithin(
         [&] {
@@ -399,20 +407,169 @@ TEST_F(AnalysisFileTest, AProjectSavedIntoAnotherFolderTakesItsFileAlong) {
   EXPECT_FALSE(QFile::exists(filePath()));
 }
 
-TEST_F(AnalysisFileTest, AFailedSaveKeepsThePreviousFileAndIsReported) {
-  fillStore();
-  ASSERT_TRUE(Mod_SysInf::Sav_UpdInf(true));
-  const QString before = readFile(filePath());
-  openProject();
+// A save that fails or is refused leaves the previous file whole and says why, and loses nothing the project
+// gathered since it was opened (code taken out of its modules, change histories): the next opening of the project
+// takes it up again and the next save that succeeds writes it.
+TEST_F(AnalysisFileTest, AFailedSaveKeepsThePreviousFileLosesNothingAndIsReported) {
+  const QString outside = dir.path() + "/outside.txt";
+  writeFile(outside, QStringLiteral("the user's own notes\r\n"));
+  struct Case {
+    const char* what;
+    std::function<void()> block;    // just before the save
+    std::function<void()> unblock;  // just after it
+    QString said;                   // what the message names
+  };
+  const Case cases[] = {
+      {"full disk",
+       [] {
+         // Writing past this size fails as a full disk does.
+         ::signal(SIGXFSZ, SIG_IGN);
+         const rlimit small{64, RLIM_INFINITY};
+         ::setrlimit(RLIMIT_FSIZE, &small);
+       },
+       [] {
+         const rlimit none{RLIM_INFINITY, RLIM_INFINITY};
+         ::setrlimit(RLIMIT_FSIZE, &none);
+         ::signal(SIGXFSZ, SIG_DFL);
+       },
+       filePath()},
+      {"link out of the folder",
+       [&] {
+         QFile::remove(filePath());
+         QFile::link(QStringLiteral("../outside.txt"), filePath());
+       },
+       [&] { QFile::remove(filePath()); }, filePath()},
+      {"folder where the file goes",
+       [&] {
+         QFile::remove(filePath());
+         QDir().mkpath(filePath());
+       },
+       [&] { QDir(filePath()).removeRecursively(); }, filePath()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Mod_SysInf::Sav_UpdInf(true);
+    writeFile(filePath(), QStringLiteral("Ver7\r\nE%%EH 1|2026/12/13|09:00:00|Module1|Run|Sales\r\nE    Debug.Print 1\r\n"));
+    openProject();
+    ASSERT_EQ(MMn_ExpCd->Count(), 2);
+    // Since the project was opened: code taken out of a module, a change.
+    MMn_ExpCd->Add(QStringLiteral("%%EH 2|2026/12/14|10:00:00|Module1|Run|Sales"));
+    MMn_ExpCd->Add(QStringLiteral("    Debug.Print 2"));
+    MMn_MdlUp->Add(QStringLiteral("26121410000000001Module1"), QStringLiteral("Module1"));
+    MSI_UpdFg = true;
+    messages.clear();
+    c.block();
+    const QFileInfo before(filePath());
+    const QString previous = before.isFile() && !before.isSymLink() ? readFile(filePath()) : QString();
+    const bool saved = Mod_SysInf::Sav_UpdInf(true);
+    const QString previousNow = previous.isEmpty() ? QString() : readFile(filePath());
+    c.unblock();
+    vb::PlaceTrail::clear();
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(previousNow, previous) << "the previous file stays whole";
+    EXPECT_EQ(readFile(outside), QStringLiteral("the user's own notes\r\n"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.last().contains(c.said)) << messages.last().toStdString();
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("次に保存できたときに書き込みます"))) << messages.last().toStdString();
+
+    // Another project is worked on meanwhile; back at this one, what was gathered is there.
+    MRf_PrjNm = QStringLiteral("Other");
+    Int_Anl_Res(true);
+    Mod_SysInf::Lod_UpdInf();
+    Mod_SysInf::Sav_UpdInf(true);
+    openProject();
+    ASSERT_TRUE(MMn_ExpCd);
+    EXPECT_EQ(MMn_ExpCd->Count(), 4);
+    EXPECT_EQ(MMn_MdlUp->Count(), 1);
+    // The next save that succeeds writes it, though nothing changed since.
+    messages.clear();
+    EXPECT_TRUE(Mod_SysInf::Sav_UpdInf(true));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    const QString written = readFile(filePath());
+    for (const char* line : {"\r\nE%%EH 1|", "\r\nE    Debug.Print 1\r\n", "\r\nE%%EH 2|", "\r\nE    Debug.Print 2\r\n",
+                             "\r\nM26121410000000001Module1\r\n"}) {
+      EXPECT_TRUE(written.contains(QString::fromUtf8(line))) << line << "\n" << written.toStdString();
+    }
+    // From then on the project opens from its file again.
+    openProject();
+    EXPECT_EQ(MMn_ExpCd->Count(), 4);
+    QFile::remove(filePath());
+    Mod_SysInf::Sav_UpdInf(true);
+    EXPECT_FALSE(QFile::exists(filePath())) << "nothing changed, nothing written";
+  }
+}
+
+// What still cannot be saved when the add-in ends is kept in the data folder, under a name that says so, never
+// over a copy kept before, and the message says where.
+TEST_F(AnalysisFileTest, WhatStillCannotBeSavedWhenTheAddinEndsIsKeptInTheDataFolder) {
+  const QString data = MMn_DatFd;
+  writeFile(data + "/Sales.KJH.unsaved", QStringLiteral("kept before\r\n"));
+  // One project could not be saved when the user left it, the other not when the add-in ends.
+  QDir().mkpath(filePath());
+  MMn_ExpCd->Add(QStringLiteral("%%EH 1|2026/12/14|10:00:00|Module1|Run|Sales"));
   MSI_UpdFg = true;
-  // A folder where the temporary file must be written makes the save fail, even with full rights.
-  QDir().mkpath(projectFolder() + "/blocked");
-  vbe->ActiveVBProject()->setFileName(projectFolder() + "/blocked/Sales.accdb");
-  QDir().mkpath(projectFolder() + "/blocked/Sales.KJH");
   EXPECT_FALSE(Mod_SysInf::Sav_UpdInf(true));
-  EXPECT_EQ(readFile(filePath()), before);
+  MRf_PrjNm = QStringLiteral("Other");
+  Int_Anl_Res(true);
+  Mod_SysInf::Lod_UpdInf();
+  const QString other = projectFolder() + "/Other.KJH";
+  QDir().mkpath(other);
+  MMn_ExpCd->Add(QStringLiteral("%%EH 1|2026/12/14|11:00:00|Module1|Run|Other"));
+  MSI_UpdFg = true;
+  messages.clear();
+  EXPECT_FALSE(Mod_SysInf::Sav_UpdInf(false));
+  vb::PlaceTrail::clear();
+  EXPECT_EQ(readFile(data + "/Sales.KJH.unsaved"), QStringLiteral("kept before\r\n"));
+  const QString sales = readFile(data + "/Sales.KJH.unsaved2");
+  const QString others = readFile(data + "/Other.KJH.unsaved");
+  EXPECT_TRUE(sales.startsWith(QStringLiteral("Ver7\r\n")) && sales.contains(QStringLiteral("\r\nE%%EH 1|2026/12/14|10:00:00|")))
+      << sales.toStdString();
+  EXPECT_TRUE(others.startsWith(QStringLiteral("Ver7\r\n")) && others.contains(QStringLiteral("\r\nE%%EH 1|2026/12/14|11:00:00|")))
+      << others.toStdString();
   ASSERT_FALSE(messages.isEmpty());
-  EXPECT_TRUE(messages.last().contains(QStringLiteral("blocked/Sales.KJH")));
+  for (const QString& named : {filePath(), other, data + "/Sales.KJH.unsaved2", data + "/Other.KJH.unsaved"}) {
+    EXPECT_TRUE(messages.last().contains(named)) << named.toStdString() << "\n" << messages.last().toStdString();
+  }
+  // Once kept there, they are no longer pending.
+  QDir(filePath()).removeRecursively();
+  MRf_PrjNm = QStringLiteral("Sales");
+  Int_Anl_Res(true);
+  Mod_SysInf::Lod_UpdInf();
+  EXPECT_EQ(MMn_ExpCd->Count(), 0);
+}
+
+// A damaged file that cannot be moved aside (here a link to it) is never written over, and what was loaded and added
+// since is not dropped either: it is taken up again at the next opening and kept in the data folder at the end.
+TEST_F(AnalysisFileTest, ADamagedFileThatCannotBeKeptAsideIsNeverWrittenOverAndWhatWasAddedIsKept) {
+  const QString real = projectFolder() + "/real.KJH";
+  const QString damaged = QStringLiteral("Ver7\r\nHa\r\nHa\r\nHb\r\n");
+  writeFile(real, damaged);
+  ASSERT_TRUE(QFile::link(QStringLiteral("real.KJH"), filePath()));
+  Mod_SysInf::Sav_UpdInf(true);
+  messages.clear();
+  openProject();
+  vb::PlaceTrail::clear();
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages.last().contains(QStringLiteral("3 行目"))) << messages.last().toStdString();
+  MMn_ExpCd->Add(QStringLiteral("%%EH 1|2026/12/14|10:00:00|Module1|Run|Sales"));
+  MSI_UpdFg = true;
+  messages.clear();
+  EXPECT_FALSE(Mod_SysInf::Sav_UpdInf(true));
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages.last().contains(filePath())) << messages.last().toStdString();
+  EXPECT_TRUE(messages.last().contains(QStringLiteral("データフォルダーに残します"))) << messages.last().toStdString();
+  EXPECT_EQ(readFile(real), damaged);
+
+  openProject();
+  EXPECT_EQ(MMn_ExpCd->Count(), 1);
+  EXPECT_EQ(MMn_CrtHs->Count(), 1) << "what was loaded before the damage";
+  messages.clear();
+  EXPECT_FALSE(Mod_SysInf::Sav_UpdInf(false));
+  EXPECT_EQ(readFile(real), damaged);
+  const QString kept = readFile(MMn_DatFd + "/Sales.KJH.unsaved");
+  EXPECT_TRUE(kept.contains(QStringLiteral("\r\nE%%EH 1|")) && kept.contains(QStringLiteral("\r\nHa\r\n"))) << kept.toStdString();
+  ASSERT_FALSE(messages.isEmpty());
+  EXPECT_TRUE(messages.last().contains(MMn_DatFd + "/Sales.KJH.unsaved")) << messages.last().toStdString();
 }
 
 TEST_F(AnalysisFileTest, AFolderComparisonCommandFromAFileNeedsTheUsersConsent) {

@@ -5,6 +5,9 @@
 #include "connect/edition.h"
 #include "connect/startup.h"
 #include "core/services/mod_main.h"
+#include "platform/scripting/vb_error.h"
+#include "support/hostile_folder.h"
+#include "support/run_within.h"
 
 #include <QFileInfo>
 #include <QStringEncoder>
@@ -19,6 +22,29 @@ TEST(StartupRules, KeywordListKeepsFirstSpellingIgnoringCaseAndSkipsCommentsAndB
   EXPECT_EQ(text.Keys(), (QStringList{"Dim", "End"}));
   EXPECT_EQ(binary.Keys(), (QStringList{"Dim", "dim", "End"}));
   EXPECT_EQ(text.Value(QStringLiteral("DIM")), QStringLiteral("+"));
+}
+
+// The keyword list and the spacing corrections lie in a folder the user may share: something there that is no file
+// is refused by its name, never read for ever or waited on; a link to a file elsewhere is read like the file.
+TEST(StartupRules, AListThatIsNoFileIsRefusedByNameAndNeverReadForEver) {
+  const vyxtest::HostileFolder hostile;
+  for (const vyxtest::Hostile kind : vyxtest::kHostileKinds) {
+    SCOPED_TRACE(vyxtest::hostileName(kind));
+    const QString path = hostile.put(kind, QStringLiteral("DA-KWd.txt"));
+    const std::optional<int> step = vyxtest::exitCodeWithin(
+        [&] {
+          try {
+            const std::optional<QString> text = Con_Start::Red_Ans_Fil(path);
+            if (vyxtest::hostileToRead(kind)) return 10;
+            return text == QString::fromLatin1(vyxtest::HostileFolder::outsideBytes()) ? 0 : 11;
+          } catch (const vb::Error& e) {
+            if (!vyxtest::hostileToRead(kind)) return 12;
+            return e.description().contains(path) ? 0 : 13;
+          }
+        },
+        20);
+    EXPECT_EQ(step, std::optional<int>(0)) << "10+: which check failed; none: the read did not end";
+  }
 }
 
 TEST(StartupRules, LinePitchCorrectionMatchesNameSizeAndLetter) {

@@ -21,6 +21,9 @@ TEST_F(CommentTest, SplitsTheTrailingCommentOutsideLiterals) {
       {QStringLiteral("x = \"a ' b"), false, QStringLiteral("x = \"a ' b"), QString()},
       {QStringLiteral("  y = 2  "), false, QStringLiteral("y = 2"), QString()},
       {QStringLiteral("s = \"\"\"'\"\"\" 'q"), true, QStringLiteral("s = \"\"\"'\"\"\""), QStringLiteral("'q")},
+      {QStringLiteral("Rem note ' x"), true, QStringLiteral("Rem note"), QStringLiteral("' x")},
+      {QStringLiteral("x = \"a\" & \"b\" ' c 'd"), true, QStringLiteral("x = \"a\" & \"b\""), QStringLiteral("' c 'd")},
+      {QStringLiteral("x = 1 '"), true, QStringLiteral("x = 1"), QStringLiteral("'")},
   };
   for (const Case& c : cases) {
     MRf_Sentc = c.in;
@@ -85,6 +88,47 @@ TEST_F(CommentTest, CapturesTheCommentByKeyword) {
   }
 }
 
+TEST_F(CommentTest, CapturesTheModuleCommentByKeyword) {
+  struct Case {
+    const char* what;
+    QString keys;
+    QStringList lines;
+    QString comment, candidate;
+    bool settled;
+  };
+  const QString dflt = QStringLiteral("概要：|説明：|処理内容：");
+  const Case cases[] = {
+      {"decorated keyword line", dflt, {QStringLiteral("'== 概要：Import ==")}, QStringLiteral("Import"),
+       QStringLiteral("概要：Import"), true},
+      {"a line without keyword stays the candidate", dflt,
+       {QStringLiteral("' plain text"), QStringLiteral("' 処理内容：Loads")}, QStringLiteral("Loads"),
+       QStringLiteral("plain text"), true},
+      {"keyword alone waits for the next line", dflt, {QStringLiteral("' 説明：")}, QStringLiteral("説明："),
+       QStringLiteral("説明："), false},
+      {"keyword case ignored, only its first occurrence cut", QStringLiteral("Summary:"),
+       {QStringLiteral("' SUMMARY: sums summary: up")}, QStringLiteral("sums summary: up"),
+       QStringLiteral("SUMMARY: sums summary: up"), true},
+      {"decoration only is ignored", dflt, {QStringLiteral("'*****"), QStringLiteral("' 概要：A")}, QStringLiteral("A"),
+       QStringLiteral("概要：A"), true},
+  };
+  for (const Case& c : cases) {
+    MRf_Opt.WrdCD = 1;
+    MRf_MCmKT = c.keys;
+    MRf_MCmKL = c.keys.isEmpty() ? QStringList() : c.keys.split(u'|');
+    MRf_MdlCm.clear();
+    MRf_MCmCd.clear();
+    MRf_MCmFx = false;
+    for (const QString& l : c.lines) {
+      if (MRf_MCmFx) break;
+      MRf_Sentc = l;
+      Get_Mdl_CTx();
+    }
+    EXPECT_EQ(MRf_MdlCm, c.comment) << c.what;
+    EXPECT_EQ(MRf_MCmCd, c.candidate) << c.what;
+    EXPECT_EQ(MRf_MCmFx, c.settled) << c.what;
+  }
+}
+
 TEST_F(CommentTest, MasksLiteralsKeepingLength) {
   struct Case {
     QString in, out;
@@ -95,6 +139,7 @@ TEST_F(CommentTest, MasksLiteralsKeepingLength) {
       {QStringLiteral("x = \"a\"\"b\" & c"), QStringLiteral("x = \"?\"\"?\" & c")},
       {QStringLiteral("x = \"open"), QStringLiteral("x = \"????")},
       {QStringLiteral("no literal"), QStringLiteral("no literal")},
+      {QStringLiteral("a = \"x\" & b & \"y z\""), QStringLiteral("a = \"?\" & b & \"???\"")},
   };
   for (const Case& c : cases) {
     QString t = c.in;

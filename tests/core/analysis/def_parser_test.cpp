@@ -55,6 +55,23 @@ TEST_F(DefParserTest, ReadsOneStatementIntoTheRegisters) {
       {QStringLiteral("Public Declare Function F Lib \"k\" () As Long"), QStringLiteral("|1|||||")},
       {QStringLiteral("Implements IShape"), QStringLiteral("||||||")},
       {QStringLiteral("10: Dim q As Integer"), QStringLiteral("q|2|5|Integer|||")},
+      // Scope words and kind words not shown above.
+      {QStringLiteral("Global G As Long"), QStringLiteral("G|1|V|Long|||")},
+      {QStringLiteral("Friend F As Long"), QStringLiteral("F|3|V|Long|||")},
+      {QStringLiteral("Public Events Moved"), QStringLiteral("Moved|1|E|Event|||")},
+      {QStringLiteral("Public Event Ping()"), QStringLiteral("Ping|1|E|Event||()|")},
+      {QStringLiteral("Dim x"), QStringLiteral("x|4|5|Variant|||"), 4},
+      {QStringLiteral("Const C"), QStringLiteral("C|2|6||||")},
+      {QStringLiteral("Const P# = 1.5"), QStringLiteral("P|2|6|Double||1.5|")},
+      {QStringLiteral("Private Const A = 5:"), QStringLiteral("A|2|6|||5|")},
+      {QStringLiteral("Dim z() As Long"), QStringLiteral("z|2|5|Long|()||")},
+      {QStringLiteral("Dim y As Long ' it's 'the' count"), QStringLiteral("y|2|5|Long|||its the count")},
+      // Not declarations: nothing is read and nothing fails.
+      {QStringLiteral("If a Then"), QStringLiteral("||||||")},
+      {QStringLiteral("Dim"), QStringLiteral("||5||||")},  // nothing after the keyword: no name, no scope
+      {QStringLiteral("Public Property Get P() As Long"), QStringLiteral("|1|||||")},
+      {QStringLiteral("dim lower As Long"), QStringLiteral("||||||")},  // words compare exactly
+      {QString(), QStringLiteral("||||||")},
   };
   for (const Case& c : cases) {
     Parse(c.stmt, 9, c.line);
@@ -88,6 +105,12 @@ TEST_F(DefParserTest, StoresEveryNameOfAMultiNameStatement) {
     }
     EXPECT_EQ(got, c.names) << c.stmt.toStdString();
   }
+  // Every record holds the statement's scope, kind, comment, module and line; the registers end on the last name.
+  EXPECT_EQ(Parse(QStringLiteral("Private a, b As String ' pair"), 2, 7),
+            (QStringList{QStringLiteral("a\t2\tV\tVariant\t\t\tpair\tModule1\t7"),
+                         QStringLiteral("b\t2\tV\tString\t\t\tpair\tModule1\t7")}));
+  EXPECT_EQ(Regs(), QStringLiteral("b|2|V|String|||pair"));
+  EXPECT_TRUE(inv_.isEmpty());
   Parse(QStringLiteral("Dim a As Long, b"), 9);
   EXPECT_TRUE(MRf_MulDf);
   EXPECT_EQ(MRf_DefNm, QStringLiteral("a"));
@@ -102,6 +125,23 @@ TEST_F(DefParserTest, AddsObjectVariableRecordsForClassTypes) {
   EXPECT_EQ(inv_, (QStringList{QStringLiteral("f\tModule1\t2\t2\tV\t"), QStringLiteral("o\tModule1\t2\t2\tV\t")}));
   Parse(QStringLiteral("Public gObj As Class1"), 1);
   EXPECT_EQ(inv_, QStringList{QStringLiteral("gObj\tModule1\t1\t1\tV\tClass1")});
+  // A class made with New, a later name of the statement, and types that are no class of the project.
+  struct Case {
+    QString stmt;
+    QStringList inv;
+  };
+  const Case cases[] = {
+      {QStringLiteral("Private c As New Class1"), {QStringLiteral("c\tModule1\t2\t1\tV\tClass1")}},
+      {QStringLiteral("Private n As Long, u As UserForm"), {QStringLiteral("u\tModule1\t2\t2\tV\t")}},
+      {QStringLiteral("Private t As Timer, v"), {}},
+  };
+  for (const Case& c : cases) {
+    Parse(c.stmt, 1);
+    EXPECT_EQ(inv_, c.inv) << c.stmt.toStdString();
+  }
+  // Only the definition pass's mode adds object-variable records.
+  Parse(QStringLiteral("Public gObj As Class1"), 2);
+  EXPECT_TRUE(inv_.isEmpty());
 }
 
 TEST_F(DefParserTest, ReadsTypeAndEnumMemberLines) {
@@ -115,6 +155,9 @@ TEST_F(DefParserTest, ReadsTypeAndEnumMemberLines) {
       {QStringLiteral("Flag"), QStringLiteral("Flag"), QString(), QString(), {}},
       {QStringLiteral("Count&"), QStringLiteral("Count"), QStringLiteral("Long"), QString(), {}},
       {QStringLiteral("' only a comment"), QString(), QString(), QString(), {}},
+      {QStringLiteral("Title As String * 20"), QStringLiteral("Title"), QStringLiteral("String"), QString(), {}},
+      {QStringLiteral("Grid(1 To 3, 0 To 2) As Long"), QStringLiteral("Grid"), QStringLiteral("Long"),
+       QStringLiteral("(1To3,0To2)"), {}},
   };
   for (const TypeCase& c : types) {
     MRf_Sentc = c.line;
@@ -135,6 +178,32 @@ TEST_F(DefParserTest, ReadsTypeAndEnumMemberLines) {
     EXPECT_EQ(MRf_EMbVl, value) << line.toStdString();
   }
   EXPECT_EQ(MRf_EMbNm, QStringLiteral("Big"));
+  // Values read as the language's number reading does, halves to the even integer; comment lines count nothing.
+  struct EnumCase {
+    QString line, name;
+    int value;
+    QString comment;
+  };
+  const EnumCase more[] = {
+      {QStringLiteral("Neg = -3"), QStringLiteral("Neg"), -3, {}},
+      {QStringLiteral("Next ' it's next"), QStringLiteral("Next"), -2, QStringLiteral("its next")},
+      {QStringLiteral("' a comment line"), QString(), 0, {}},
+      {QStringLiteral("After"), QStringLiteral("After"), -1, {}},
+      {QStringLiteral("Half = 2.5"), QStringLiteral("Half"), 2, {}},
+      {QStringLiteral("Odd = 3.5"), QStringLiteral("Odd"), 4, {}},
+      {QStringLiteral("Oct = &O17"), QStringLiteral("Oct"), 15, {}},
+      {QStringLiteral("Word = abc"), QStringLiteral("Word"), 0, {}},
+      {QStringLiteral("Then"), QStringLiteral("Then"), 1, {}},
+      {QStringLiteral("Spaced = 1 0"), QStringLiteral("Spaced"), 10, {}},
+  };
+  MRf_EnmCt = -1;
+  for (const EnumCase& c : more) {
+    MRf_Sentc = c.line;
+    Chk_Enm_Inf();
+    EXPECT_EQ(QStringList({MRf_EMbNm, QString::number(MRf_EMbVl), MRf_EMbCm}),
+              QStringList({c.name, QString::number(c.value), c.comment}))
+        << c.line.toStdString();
+  }
 }
 
 TEST_F(DefParserTest, TypeCharacterRule) {

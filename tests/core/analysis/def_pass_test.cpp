@@ -186,6 +186,52 @@ TEST_F(DefPassTest, FunctionReturningAClassGetsAnObjectRecord) {
   EXPECT_EQ(Entry(QStringLiteral("Module1")).InV, QStringList{QStringLiteral("Make\tModule1\t2\t1\tF\tClass1")});
 }
 
+TEST_F(DefPassTest, DeclarationsGiveDefinitionRecordsOnTheirFirstLine) {
+  Use(testproject::make({{QStringLiteral("Module1"), vbe::vbext_ct_StdModule,
+                          QStringLiteral("Option Explicit\n"
+                                         "Private Declare Function Tick Lib \"k\" () As Long\n"
+                                         "Private Const A = 1 ' one\n"
+                                         "Dim p, _\n  q As Long\n"
+                                         "Private WithEvents mSrc As Class1\n"
+                                         "Private Sub mSrc_Fired()\nEnd Sub\n"
+                                         "Private Sub mOther_Fired()\nEnd Sub\n")},
+                         {QStringLiteral("Class1"), vbe::vbext_ct_ClassModule, QStringLiteral("Event Fired()\n")}}));
+  Get_Pgm_Inf(false);
+  const MdlEnt& e = Entry(QStringLiteral("Module1"));
+  EXPECT_EQ(e.Def, (QStringList{QStringLiteral("A\t2\t6\t\t\t1\tone\tModule1\t3"),
+                                QStringLiteral("p\t2\t5\tVariant\t\t\t\tModule1\t4"),
+                                QStringLiteral("q\t2\t5\tLong\t\t\t\tModule1\t4"),
+                                QStringLiteral("mSrc\t2\t9\tClass1\t\t\t\tModule1\t6")}));
+  EXPECT_EQ(e.InV, QStringList{QStringLiteral("mSrc\tModule1\t2\t1\tV\tClass1")});
+  // A Declare with no comment line above it has none; a continued statement counts each of its lines.
+  EXPECT_EQ(*e.Mem.find(QStringLiteral("Tick")), QStringLiteral("Tick\tModule1\t4\t2\t2\t\t2\t0\t0\t0"));
+  EXPECT_EQ(*e.Mem.find(QStringLiteral("%Declare")), QStringLiteral("%Declare\tModule1\t\t\t\t\t1\t6\t0\t0\t0\t0"));
+  // A Sub named after a variable declared WithEvents is its event; another object part is not.
+  EXPECT_EQ(Field(e, QStringLiteral("mSrc_Fired"), 2), QStringLiteral("0"));
+  EXPECT_EQ(Field(e, QStringLiteral("mOther_Fired"), 2), QStringLiteral("1"));
+  EXPECT_TRUE(e.Ctl.contains(QStringLiteral("mSrc")));
+}
+
+TEST_F(DefPassTest, AMemberRecordCountsItsLinesAndTakesItsComment) {
+  MRf_Opt.MemCC = QStringLiteral("概要：|説明：|処理内容：");
+  const MdlEnt& e = Analyse(QStringLiteral("Option Explicit\n"
+                                           "' 概要：Adds up\n"
+                                           "Public Sub Add()\n"
+                                           "\n"
+                                           "  x = 1 ' c\n"
+                                           "  ' inner\n"
+                                           "End Sub\n"
+                                           "Private Function Note() As Long\n"
+                                           "  ' just a note\n"
+                                           "  ' and more\n"
+                                           "End Function\n"));
+  EXPECT_EQ(*e.Mem.find(QStringLiteral("Add")), QStringLiteral("Add\tModule1\t1\t1\t\tAdds up\t2\t3\t2\t1\t0\t0"));
+  // Without a keyword line the first comment line of the member is its comment.
+  EXPECT_EQ(*e.Mem.find(QStringLiteral("Note")),
+            QStringLiteral("Note\tModule1\t2\t2\t\tjust a note\t8\t2\t2\t0\t0\t0"));
+  EXPECT_EQ(e.RCd, QStringLiteral("#Add\r\n00004x = 1\r\n#Note\r\n"));
+}
+
 TEST_F(DefPassTest, CaretOnAHeaderIsMovedOffAndBack) {
   Use(testproject::make({{QStringLiteral("Module1"), vbe::vbext_ct_StdModule,
                           QStringLiteral("Dim x\nSub A(a, _\n  b)\n  x = 1\nEnd Sub\n")}}));

@@ -207,6 +207,125 @@ TEST_F(QueriesTest, KindFunctions) {
   EXPECT_EQ(Mod_Sub::Set_Icn_NmJ(QStringLiteral("v_publicn")), QString());
 }
 
+TEST_F(QueriesTest, MarksCallersAndCallees) {
+  Use(testproject::make({{QStringLiteral("Chain"), vbe::vbext_ct_StdModule,
+                          QStringLiteral("Sub Upper()\nMiddle\nEnd Sub\nSub Middle()\nLower\nEnd Sub\n"
+                                         "Sub Lower()\nEnd Sub\nSub Alone()\nEnd Sub\n")}}));
+  ASSERT_TRUE(Get_Pgm_Inf(false));
+  struct Case {
+    QString module, member, mark;
+  };
+  const Case cases[] = {
+      {QStringLiteral("Chain"), QStringLiteral("Upper"), QStringLiteral("↓")},
+      {QStringLiteral("Chain"), QStringLiteral("Middle"), QStringLiteral("↓↑")},
+      {QStringLiteral("Chain"), QStringLiteral("Lower"), QStringLiteral("　↑")},
+      {QStringLiteral("Chain"), QStringLiteral("Alone"), QString()},
+      {QStringLiteral("Chain.Middle"), QString(), QStringLiteral("↓↑")},  // a whole key in the module argument
+      {QStringLiteral("Chain"), QStringLiteral("middle"), QString()},       // keys compare exactly
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Set_Ref_Mrk(c.module, c.member), c.mark) << c.module.toStdString() << '.' << c.member.toStdString();
+}
+
+// The icon keys, display names and legends of every module type, member kind and definition key.
+TEST_F(QueriesTest, KindTablesGiveKeysNamesAndLegends) {
+  struct Mdl {
+    QString code, img, typ, eng, jp;
+  };
+  const Mdl mdls[] = {
+      {QStringLiteral("1"), QStringLiteral("C_Module"), QStringLiteral("Module"), QStringLiteral("Module"),
+       QStringLiteral("｜標準モジュール")},
+      {QStringLiteral("2"), QStringLiteral("C_Class"), QStringLiteral("Class"), QStringLiteral("Class"),
+       QStringLiteral("｜クラスモジュール")},
+      {QStringLiteral("3"), QStringLiteral("C_Form"), QStringLiteral("Form"), QStringLiteral("Form"),
+       QStringLiteral("｜フォームモジュール")},
+      {QStringLiteral("5"), QStringLiteral("C_Form"), QStringLiteral("Form"), QStringLiteral("Form"),
+       QStringLiteral("｜フォームモジュール")},
+      {QStringLiteral("8"), QStringLiteral("C_UserCtl"), QStringLiteral("UserControl"), QStringLiteral("UserControl"),
+       QStringLiteral("｜ユーザコントロール")},
+      {QStringLiteral("9"), QStringLiteral("C_UserDoc"), QStringLiteral("UserDocument"), QStringLiteral("UserDocument"),
+       QStringLiteral("｜ユーザドキュメント")},
+      {QStringLiteral("11"), QStringLiteral("C_Dsr"), QStringLiteral("Designer"), QStringLiteral("Designer"),
+       QStringLiteral("｜デザイナ")},
+      {QStringLiteral("71"), QStringLiteral("C_Book"), QStringLiteral("WorkBook"), QStringLiteral("WorkBook"),
+       QStringLiteral("｜ワークブック")},
+      {QStringLiteral("72"), QStringLiteral("C_Sheet"), QStringLiteral("WorkSheet"), QStringLiteral("WorkSheet"),
+       QStringLiteral("｜ワークシート")},
+      {QStringLiteral("81"), QStringLiteral("C_Form"), QStringLiteral("Form"), QStringLiteral("Form"),
+       QStringLiteral("｜フォームモジュール")},
+      {QStringLiteral("82"), QStringLiteral("C_Report"), QStringLiteral("Report"), QStringLiteral("Report"),
+       QStringLiteral("｜レポート")},
+      {QStringLiteral("88"), QStringLiteral("C_Word"), QStringLiteral("Document"), QStringLiteral("Document"),
+       QStringLiteral("｜ドキュメント")},
+      {QStringLiteral("100"), QStringLiteral("C_Document"), QStringLiteral("Document"), QStringLiteral("Document"),
+       QStringLiteral("｜ドキュメント")},
+      {QStringLiteral("4"), QString(), QString(), QString(), QString()},
+  };
+  for (const Mdl& m : mdls) {
+    MRf_MdlTp = m.code;
+    EXPECT_EQ(Mod_Sub::Set_Mdl_Img(), m.img) << m.code.toStdString();
+    EXPECT_EQ(Mod_Sub::Set_Mdl_Typ(m.code), m.typ) << m.code.toStdString();
+    if (m.img.isEmpty()) continue;
+    EXPECT_EQ(Mod_Sub::Set_Icn_NmE(m.img), m.eng) << m.code.toStdString();
+    EXPECT_EQ(Mod_Sub::Set_Icn_NmJ(m.img), m.jp) << m.code.toStdString();
+  }
+  struct Mem {
+    QString kd, sk, img, typ, eng, jp;  // the private form; the public one appends "P" and "(Public)"
+  };
+  const Mem mems[] = {
+      {QStringLiteral("0"), {}, QStringLiteral("C_Event"), QStringLiteral("Event"), QStringLiteral("Event"),
+       QStringLiteral("｜イベントプロシージャ")},
+      {QStringLiteral("1"), {}, QStringLiteral("C_Sub"), QStringLiteral("Sub"), QStringLiteral("Sub"),
+       QStringLiteral("｜Subプロシージャ")},
+      {QStringLiteral("2"), {}, QStringLiteral("C_Func"), QStringLiteral("Function"), QStringLiteral("Function"),
+       QStringLiteral("｜Functionプロシージャ")},
+      {QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("C_PGet"), QStringLiteral("Property(Get)"),
+       QStringLiteral("Get"), QStringLiteral("｜プロパティ取得")},
+      {QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("C_PLet"), QStringLiteral("Property(Let)"),
+       QStringLiteral("Let"), QStringLiteral("｜プロパティ設定")},
+      {QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("C_PSet"), QStringLiteral("Property(Set)"),
+       QStringLiteral("Set"), QStringLiteral("｜プロパティ参照")},
+      {QStringLiteral("4"), QStringLiteral("1"), QStringLiteral("C_ApiS"), QStringLiteral("Api(Sub)"),
+       QStringLiteral("Api･Sub"), QStringLiteral("｜Api･Sub")},
+      {QStringLiteral("4"), QStringLiteral("2"), QStringLiteral("C_ApiF"), QStringLiteral("Api(Func)"),
+       QStringLiteral("Api･Function"), QStringLiteral("｜Api･Function")},
+  };
+  for (const Mem& m : mems) {
+    MRf_MemKd = m.kd;
+    MRf_MemSk = m.sk;
+    for (const bool pub : {false, true}) {
+      MRf_MemSc = pub ? QStringLiteral("1") : QStringLiteral("2");
+      const QString img = m.img + (pub ? QStringLiteral("P") : QString());
+      const QString what = img + u' ' + m.kd + m.sk;
+      EXPECT_EQ(Mod_Sub::Set_Mem_Img(), img) << what.toStdString();
+      EXPECT_EQ(Mod_Sub::Set_Mem_Typ(), m.typ) << what.toStdString();
+      EXPECT_EQ(Mod_Sub::Set_Icn_NmE(img), m.eng + (pub ? QStringLiteral("(Public)") : QString())) << what.toStdString();
+      EXPECT_EQ(Mod_Sub::Set_Icn_NmJ(img), m.jp + (pub ? QStringLiteral("(Public)") : QString())) << what.toStdString();
+    }
+  }
+  EXPECT_EQ(Mod_Sub::Set_Icn_NmJ(QStringLiteral("C_Def")), QStringLiteral("｜モジュール宣言部"));
+  const std::pair<const char*, QString> defs[] = {
+      {"V_ArgVl", QStringLiteral("｜引数")},
+      {"V_Local", QStringLiteral("｜ローカル変数")},
+      {"V_LocalC", QStringLiteral("｜ローカル定数")},
+      {"V_LocalU", QStringLiteral("｜ローカルユーザ定義変数")},
+      {"V_Modul", QStringLiteral("｜モジュール内変数")},
+      {"V_ModulC", QStringLiteral("｜モジュール内定数")},
+      {"V_ModulE", QStringLiteral("｜モジュール内イベント定義変数")},
+      {"V_ModulN", QStringLiteral("｜モジュール内列挙型定義")},
+      {"V_ModulT", QStringLiteral("｜モジュール内構造体定義")},
+      {"V_ModulU", QStringLiteral("｜モジュール内ユーザ定義変数")},
+      {"V_Public", QStringLiteral("｜グローバル変数")},
+      {"V_PublicC", QStringLiteral("｜グローバル定数")},
+      {"V_PublicE", QStringLiteral("｜グローバルイベント定義変数")},
+      {"V_PublicN", QStringLiteral("｜グローバル列挙型定義")},
+      {"V_PublicT", QStringLiteral("｜グローバル構造体定義")},
+      {"V_PublicU", QStringLiteral("｜グローバルユーザ定義変数")},
+      {"V_LocalE", QString()},
+  };
+  for (const auto& [key, legend] : defs) EXPECT_EQ(Mod_Sub::Set_Icn_NmJ(QLatin1String(key)), legend) << key;
+}
+
 TEST_F(QueriesTest, ResetEmptiesTheStore) {
   MRf_AnlQu.add(QStringLiteral("x"), QStringLiteral("x"));
   Int_Anl_Res(true);

@@ -12,7 +12,7 @@ class TokenizerTest : public anltest::AnlTest {
   // Analyses a project of the library modules plus module "Caller" holding the code, and answers its RefTxt.
   QString RefsOf(const QString& declarations, const QString& body) {
     const QString lib1 = QStringLiteral(
-        "Option Explicit\nPublic gCls As Class1\nPublic gObj As Object\n"
+        "Option Explicit\nPublic gCls As Class1\nPublic gObj As Object\nPrivate pCls As Class1\n"
         "Public Sub Tally(a, b)\nEnd Sub\nPrivate Sub Hidden()\nEnd Sub\nPublic Function GetObj() As Class1\nEnd Function\n"
         "Public Sub TimerProc()\nEnd Sub\nPublic Sub Init()\nEnd Sub\n");
     const QString lib2 = QStringLiteral("Option Explicit\nPublic Sub Init()\nEnd Sub\nFriend Sub Pal()\nEnd Sub\n");
@@ -84,6 +84,23 @@ TEST_F(TokenizerTest, ResolvesCallsAsTheRulesSay) {
       {"GoTo 0 clears the label", {},
        QStringLiteral("On Error GoTo ErrH\nOn Error GoTo 0\nErrH:\nTally 0, 0\n"),
        W + QStringLiteral("Lib1.Tally|00005N")},
+      {"a Set class lacking the member falls back to every public one", {},
+       QStringLiteral("Dim obj As Object\nSet obj = New Class2\nobj.Refresh\n"),
+       W + QStringLiteral("Class1.Refresh|00004N") + W + QStringLiteral("Class3.Refresh|00004N")},
+      {"public object variable of another module", {}, QStringLiteral("gCls.Run\n"),
+       W + QStringLiteral("Class1.Run|00002N")},
+      {"private object variable of another module is not seen", {}, QStringLiteral("pCls.Run\n"), QString()},
+      {"private object variable of the own module", QStringLiteral("Private mine As Class1\n"),
+       QStringLiteral("mine.Refresh\n"), W + QStringLiteral("Class1.Refresh|00002N")},
+      {"later name of a local Dim", {}, QStringLiteral("Dim n As Long, wrk As Class1\nwrk.Run\n"),
+       W + QStringLiteral("Class1.Run|00003N")},
+      {"local Static and Dim with New", {},
+       QStringLiteral("Static keep As Class1\nDim made As New Class3\nkeep.Run\nmade.Refresh\n"),
+       W + QStringLiteral("Class1.Run|00004N") + W + QStringLiteral("Class3.Refresh|00005N")},
+      {"With a new object", {}, QStringLiteral("With New Class1\n.Refresh\nEnd With\n"),
+       W + QStringLiteral("Class1.Refresh|00003N")},
+      {"a point outside any With finds nothing", {}, QStringLiteral(".Run\n"), QString()},
+      {"names compare with their case", {}, QStringLiteral("tally 1, 2\n"), QString()},
       {"label and statement on one line do not switch", {},
        QStringLiteral("On Error GoTo ErrH\nExit Sub\nErrH: Tally 0, 0\n"), W + QStringLiteral("Lib1.Tally|00004N")},
   };
@@ -161,6 +178,37 @@ TEST_F(TokenizerTest, LargeCallTablesRecordWhatSmallOnesDo) {
               line(2 * n + 3) + u'N';
     EXPECT_EQ(*MRf_RefCl.find(QStringLiteral("Caller")), want) << n << " callees";
   }
+}
+
+TEST_F(TokenizerTest, ArgumentsOfAClassTypeResolveLikeLocals) {
+  const QString take = QStringLiteral("Public Sub Take(ByVal src As Class1, ByVal any As Object)\nsrc.Run\nany.Refresh\nEnd Sub\n");
+  EXPECT_EQ(RefsOf(take, QString()), QStringLiteral("%Caller.Take#Class1.Run|00002N%Caller.Take#Class1.Refresh|00003N"
+                                                    "%Caller.Take#Class3.Refresh|00003N"));
+}
+
+TEST_F(TokenizerTest, FlagsCallersAndCalleesAndKeepsThem) {
+  RefsOf({}, QStringLiteral("On Error GoTo ErrH\nExit Sub\nErrH:\nTally 0, 0\n"));
+  struct Case {
+    QString key, item;
+  };
+  const Case flags[] = {
+      {QStringLiteral("Caller.Work"), QStringLiteral("Caller.Work1-")},
+      {QStringLiteral("Lib1.Tally"), QStringLiteral("Lib1.Tally-1")},  // called only after the error label
+  };
+  for (const Case& c : flags) {
+    ASSERT_NE(MRf_RIfDc.find(c.key), nullptr) << c.key.toStdString();
+    EXPECT_EQ(*MRf_RIfDc.find(c.key), c.item);
+  }
+  EXPECT_EQ(MRf_RIfDc.find(QStringLiteral("Lib1.Init")), nullptr);
+  // The call removed: the module's text is empty, but the flags set once stay until the store is reset.
+  Code(QStringLiteral("Caller"))->ReplaceLine(6, QStringLiteral("x = 0"));
+  MRf_RefCh = false;
+  MPs_FulCk = true;
+  EXPECT_TRUE(Get_Pgm_Inf(false));
+  EXPECT_EQ(*MRf_RefCl.find(QStringLiteral("Caller")), QString());
+  EXPECT_TRUE(MRf_RefCh);
+  EXPECT_EQ(*MRf_RIfDc.find(QStringLiteral("Caller.Work")), QStringLiteral("Caller.Work1-"));
+  EXPECT_EQ(*MRf_RIfDc.find(QStringLiteral("Lib1.Tally")), QStringLiteral("Lib1.Tally-1"));
 }
 
 TEST_F(TokenizerTest, NeverRecordsACallOfItself) {

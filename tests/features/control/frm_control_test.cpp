@@ -29,6 +29,7 @@
 #include "support/help_viewer.h"
 #include "support/pointer.h"
 #include "support/screenshot.h"
+#include "support/popup_items.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -374,9 +375,7 @@ TEST_F(ControlWindowTest, ThePopupOffersTheCopiesOfAViewWithAProcedure) {
   int shown = 0;
   vb::forms::setPopupRunner([&](QMenu& menu, const QPoint&) {
     ++shown;
-    offered.clear();
-    for (QAction* a : menu.actions())
-      if (a->isVisible() && !a->isSeparator()) offered << a->text();
+    offered = vyxtest::offeredItems(menu);
   });
   auto rightClick = [&] {
     QWidget* w = box().widget();

@@ -7,6 +7,7 @@
 #include "ui/framework/mod_form.h"
 #include "support/control_caption.h"
 #include "support/in_event_loop.h"
+#include "support/popup_items.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -265,9 +266,7 @@ TEST_F(CtlInfoTest, ThePopupOffersTheCopiesOnTheControlListAlone) {
   int shown = 0;
   vb::forms::setPopupRunner([&](QMenu& menu, const QPoint&) {
     ++shown;
-    offered.clear();
-    for (QAction* a : menu.actions())
-      if (a->isVisible() && !a->isSeparator()) offered << a->text();
+    offered = vyxtest::offeredItems(menu);
   });
   auto rightClick = [&](vb::forms::ListView& l) {
     const QPoint at = l.view()->visualRect(l.model()->index(0, 0)).center();

@@ -7,6 +7,7 @@
 #include "platform/win32/message_hook.h"
 #include "support/in_event_loop.h"
 #include "ui/framework/mod_form.h"
+#include "support/popup_items.h"
 
 #include <QMenu>
 #include <QScrollBar>
@@ -135,9 +136,7 @@ TEST_F(InformInput, PopupSwitchesBetweenTheCodeAndTheDesigner) {
   QStringList offered;
   QString pick;
   vb::forms::setPopupRunner([&](QMenu& menu, const QPoint&) {
-    offered.clear();
-    for (QAction* a : menu.actions())
-      if (a->isVisible() && !a->isSeparator()) offered << a->text();
+    offered = vyxtest::offeredItems(menu);
     for (QAction* a : menu.actions())
       if (a->isVisible() && a->text() == pick) a->trigger();
   });

@@ -150,6 +150,16 @@ class ValueTest : public FrameworkTest {
     vyxtest::shoot(f.window(), name);
   }
   static QString selected(ListView& l) { return l.SelectedItem() ? l.SelectedItem()->Text() : QString(); }
+  // A real click on the first column of the row whose text is given.
+  static void clickRow(ListView& l, const QString& text) {
+    for (int i = 1; i <= l.ListItems().Count(); ++i)
+      if (l.ListItems().Item(i).Text() == text) {
+        const QPoint at = l.view()->visualRect(l.model()->index(i - 1, 0)).center();
+        inEventLoop([&] { QTest::mouseClick(l.view()->viewport(), Qt::LeftButton, {}, at); });
+        return;
+      }
+    ADD_FAILURE() << text.toStdString();
+  }
   int popups = 0;
 };
 
@@ -470,15 +480,7 @@ TEST_F(ValueTest, MemberRowsInsertAndJumpButNotTheFirstRowOrAProperty) {
   win().Get_Inform();
   ListView& l = win().values();
   ListView& items = win().items();
-  auto pick = [&](const QString& text) {
-    for (int i = 1; i <= l.ListItems().Count(); ++i)
-      if (l.ListItems().Item(i).Text() == text) {
-        const QPoint at = l.view()->visualRect(l.model()->index(i - 1, 0)).center();
-        inEventLoop([&] { QTest::mouseClick(l.view()->viewport(), Qt::LeftButton, {}, at); });
-        return;
-      }
-    ADD_FAILURE() << text.toStdString();
-  };
+  auto pick = [&](const QString& text) { clickRow(l, text); };
   auto rowAt = [&](int row) { return items.view()->visualRect(items.model()->index(row - 1, 0)).center(); };
   pick(QStringLiteral(" g"));
   ASSERT_EQ(Mod_Value::MMn_VlDtl.DtlKd, QStringLiteral("T"));
@@ -577,15 +579,7 @@ TEST_F(ValueTest, TypeAndEnumViewsHaveTheirColumnsAndTheHeaderComment) {
   win().Get_Inform();
   ListView& l = win().values();
   ListView& items = win().items();
-  auto pick = [&](const QString& text) {
-    for (int i = 1; i <= l.ListItems().Count(); ++i)
-      if (l.ListItems().Item(i).Text() == text) {
-        const QPoint at = l.view()->visualRect(l.model()->index(i - 1, 0)).center();
-        inEventLoop([&] { QTest::mouseClick(l.view()->viewport(), Qt::LeftButton, {}, at); });
-        return;
-      }
-    ADD_FAILURE() << text.toStdString();
-  };
+  auto pick = [&](const QString& text) { clickRow(l, text); };
   auto columns = [&] {
     QStringList out;
     for (int i = 1; i <= items.ColumnHeaders().Count(); ++i)

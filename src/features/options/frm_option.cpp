@@ -11,6 +11,7 @@
 #include "core/store/mod_sysinf.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/picture_box.h"
+#include "platform/scripting/checked_file.h"
 #include "platform/scripting/place_guard.h"
 #include "platform/scripting/vb_file.h"
 #include "platform/win32/system_info.h"
@@ -22,7 +23,6 @@
 #include "ui/framework/mod_entry.h"
 #include "ui/framework/mod_form.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 
@@ -1017,8 +1017,14 @@ bool Frm_Option::checkStateFolder() {
     if (QFileInfo::exists(file)) return true;
     menu->setListIndex(12);
     if (Srv_Dsp_Msg(QStringLiteral("定型文管理ファイルが見つかりません。    |作成しますか。"), 2, 4, 1, Name()) == 7) return false;
-    // A folder where no file can be made is the user's choice to mend: the window keeps the edits open.
-    if (QFile f(file); f.open(QIODevice::WriteOnly)) return true;
+    // A folder where no file can be made is the user's choice to mend: the window keeps the edits open. Made the
+    // checked way: a link where the file goes is not followed out of the folder.
+    try {
+      vb::WriteCheckedFile(file, QByteArray());
+      return true;
+    } catch (const vb::Error&) {
+      vb::PlaceTrail::clear();
+    }
     Srv_Dsp_Msg(QStringLiteral("定型文管理ファイルを作成できません。    |") + file, 3, 0, 0, Name());
     return false;
   }

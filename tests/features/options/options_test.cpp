@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QRandomGenerator>
@@ -603,26 +604,45 @@ TEST_F(OptionsTest, DefaultsThenApplyPutEveryFieldBackNotOnlyThoseOnThePages) {
   EXPECT_EQ(Mod_SysInf::SysInf.bytes(), defaults);
 }
 
-// Yes to creating the missing list file in a folder where no file can be made: the user is told which file,
-// the window stays open on the boilerplate page and nothing is applied.
+// Yes to creating the missing list file where no file can be made, or where a link in a shared folder would make it
+// outside the folder: the user is told which file, the window stays open on the boilerplate page, nothing is applied
+// and nothing is made outside.
 TEST_F(OptionsTest, AListFileThatCannotBeCreatedIsNamedAndNothingIsApplied) {
-  const QByteArray before = Mod_SysInf::SysInf.bytes();
-  const QByteArray paths = Mod_SysInf::SysPth.bytes();
-  Frm_Option& f = open();
-  ctl<vb::forms::TextBox>(f, "FTx_StaFL")->setText(QStringLiteral("/proc/"));
-  ctl<vb::forms::TextBox>(f, "FTx_IdtCn")->setText(QStringLiteral("6"));
-  answer = 6;
-  f.FBt_Update_Click();
-  ASSERT_EQ(messages.size(), 2u);
-  EXPECT_EQ(messages[0].text, shown(QStringLiteral("定型文管理ファイルが見つかりません。    |作成しますか。")));
-  EXPECT_EQ(messages[0].style, 32 + 4);  // question, Yes and No, Yes the default
-  EXPECT_TRUE(messages[1].text.contains(QStringLiteral("/proc/DA-Sta.KJX"))) << messages[1].text.toStdString();
-  EXPECT_EQ(messages[1].style, 48);
-  ASSERT_NE(Forms::Find(QStringLiteral("Frm_Option")), nullptr);
-  EXPECT_EQ(f.currentPage(), 13);
-  EXPECT_EQ(Mod_SysInf::SysInf.bytes(), before);
-  EXPECT_EQ(Mod_SysInf::SysPth.bytes(), paths);
-  Forms::Unload(f);
+  QTemporaryDir tmp;
+  const QString shared = tmp.path() + QStringLiteral("/shared/");
+  QDir().mkpath(shared);
+  const QString outside = tmp.path() + QStringLiteral("/outside.txt");
+  ASSERT_TRUE(QFile::link(QStringLiteral("../outside.txt"), shared + QStringLiteral("DA-Sta.KJX")));  // leads nowhere yet
+  struct Case {
+    const char* what;
+    QString folder;
+  };
+  const Case cases[] = {
+      {"a folder where no file can be made", QStringLiteral("/proc/")},
+      {"a link out of the folder where the file goes", shared},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages.clear();
+    const QByteArray before = Mod_SysInf::SysInf.bytes();
+    const QByteArray paths = Mod_SysInf::SysPth.bytes();
+    Frm_Option& f = open();
+    ctl<vb::forms::TextBox>(f, "FTx_StaFL")->setText(c.folder);
+    ctl<vb::forms::TextBox>(f, "FTx_IdtCn")->setText(QStringLiteral("6"));
+    answer = 6;
+    f.FBt_Update_Click();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].text, shown(QStringLiteral("定型文管理ファイルが見つかりません。    |作成しますか。")));
+    EXPECT_EQ(messages[0].style, 32 + 4);  // question, Yes and No, Yes the default
+    EXPECT_TRUE(messages[1].text.contains(c.folder + QStringLiteral("DA-Sta.KJX"))) << messages[1].text.toStdString();
+    EXPECT_EQ(messages[1].style, 48);
+    ASSERT_NE(Forms::Find(QStringLiteral("Frm_Option")), nullptr);
+    EXPECT_EQ(f.currentPage(), 13);
+    EXPECT_EQ(Mod_SysInf::SysInf.bytes(), before);
+    EXPECT_EQ(Mod_SysInf::SysPth.bytes(), paths);
+    EXPECT_FALSE(QFileInfo::exists(outside));
+    Forms::Unload(f);
+  }
 }
 
 TEST_F(OptionsTest, CommentCriteriaAndTheEventPrefixEmptyTheStoreButBlanksDoNot) {

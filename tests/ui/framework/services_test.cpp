@@ -27,6 +27,7 @@
 #include <QTemporaryFile>
 
 #include "ui/framework/frm_shared.h"
+#include "support/hostile_folder.h"
 
 #include <spawn.h>
 
@@ -717,6 +718,35 @@ TEST_F(ServicesTest, HelpWithNoViewerToOpenItSaysSoAndNamesTheFile) {
     if (!c.message) continue;
     EXPECT_TRUE(messages[0].text.contains(QStringLiteral("ヘルプを表示できません。")));
     EXPECT_TRUE(messages[0].text.contains(help.fileName()));
+  }
+  win32::setProcessLauncher({});
+  Frm_Shared::MMn_HlpFl = before;
+}
+
+// A help file that is no file (a link to a device, a pipe, a folder, a link loop) is named and never handed to a
+// viewer; a link to a file elsewhere opens like the file.
+TEST_F(ServicesTest, AHelpFileThatIsNoFileIsNamedAndNeverHandedToAViewer) {
+  const vyxtest::HostileFolder hostile;
+  const QString before = Frm_Shared::MMn_HlpFl;
+  QStringList opened;
+  win32::setProcessLauncher([&](const QString&, const QStringList& args, const QString&) -> std::optional<qint64> {
+    opened << args.value(0);
+    return 1;
+  });
+  for (const vyxtest::Hostile kind : vyxtest::kHostileKinds) {
+    SCOPED_TRACE(vyxtest::hostileName(kind));
+    messages.clear();
+    opened.clear();
+    Frm_Shared::MMn_HlpFl = hostile.put(kind, QStringLiteral("Vyx-Help.html"));
+    Mod_ApiDf::Disp_Help(-1);
+    if (vyxtest::hostileToRead(kind)) {
+      EXPECT_TRUE(opened.isEmpty()) << opened.join(u' ').toStdString();
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_TRUE(messages[0].text.contains(Frm_Shared::MMn_HlpFl)) << messages[0].text.toStdString();
+    } else {
+      EXPECT_EQ(opened.size(), 1);
+      EXPECT_TRUE(messages.empty());
+    }
   }
   win32::setProcessLauncher({});
   Frm_Shared::MMn_HlpFl = before;

@@ -208,6 +208,66 @@ TEST_F(Vb6AddinTest, DeveloperModeAddsTheControlCheckAfterTheErrorLabels) {
   EXPECT_TRUE(bar(QStringLiteral("Vyx/VB6"))->Controls().Item(int(at) + 1)->BeginGroup());
 }
 
+// The head of the code window's menu (captions, faces, separators) and the edition toolbar's control check, by
+// whether the assistants' folder existed and developer mode was on when the add-in connected.
+TEST_F(Vb6AddinTest, TheCodeMenuAndTheToolbarFollowTheAssistantFolderAndDeveloperMode) {
+  struct Case {
+    bool folder, developer;
+  };
+  const Case cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+  const QString marker = QFileInfo(QStringLiteral(VYX_ADDIN_VB6)).absolutePath() + QStringLiteral("/develop.txt");
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.folder ? "folder" : "no folder") + (c.developer ? ", developer" : "");
+    if (c.folder) ASSERT_TRUE(QDir().mkpath(morvane() + QStringLiteral("/Velmora2")));
+    if (c.developer) {
+      QFile file(marker);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(connect()) << what << ": " << window->addIns().lastError().toStdString();
+    const auto cw = bar(QStringLiteral("Code Window"));
+    QStringList head, tags;
+    if (c.folder) {
+      head << QStringLiteral("スニペットアシスタント ∞ ...") << QStringLiteral("ＳＱＬアシスタント ∞ ...");
+      tags << QStringLiteral("801") << QStringLiteral("802");
+    }
+    head << QStringLiteral("検索...(&1)") << QStringLiteral("参照文...(&2)") << QStringLiteral("コード制御構造...(&3)")
+         << QStringLiteral("参照関係...(&4)") << QStringLiteral("変更履歴...(&5)") << QStringLiteral("変更履歴登録...(&6)")
+         << QStringLiteral("その他の機能...(&7)");
+    tags << QStringLiteral("124") << QStringLiteral("136") << QStringLiteral("125") << QStringLiteral("123")
+         << QStringLiteral("151") << QStringLiteral("188");
+    EXPECT_EQ(captions(cw->Controls()).mid(0, head.size()), head) << what;
+    ASSERT_GT(cw->Controls().Count(), head.size()) << what;
+    const int search = c.folder ? 3 : 1;
+    for (int i = 1; i <= int(head.size()) + 1; ++i) {
+      const bool group = (c.folder && i == search) || i == int(head.size()) + 1;  // after the items: the IDE's own
+      EXPECT_EQ(cw->Controls().Item(i)->BeginGroup(), group) << what << ", item " << i;
+      if (i <= int(tags.size())) {
+        EXPECT_EQ(cw->Controls().Item(i)->Tag(), tags.at(i - 1)) << what << ", item " << i;
+        EXPECT_FALSE(cw->Controls().Item(i)->Picture().isNull()) << what << ", item " << i;
+      }
+    }
+    EXPECT_FALSE(captions(cw->Controls()).contains(QStringLiteral("スニペットの挿入...(&0)"))) << what;
+    const auto tb = bar(QStringLiteral("Vyx/VB6"));
+    int check = 0;
+    for (int i = 1; i <= tb->Controls().Count(); ++i)
+      if (tb->Controls().Item(i)->Tag() == QStringLiteral("156")) check = i;
+    EXPECT_EQ(check > 0, c.developer) << what;
+    if (check) {
+      EXPECT_EQ(tb->Controls().Item(check)->Caption(), QStringLiteral("コントロールの位置・サイズチェック"));
+      EXPECT_TRUE(tb->Controls().Item(check)->BeginGroup());
+      EXPECT_TRUE(tb->Controls().Item(check)->Visible());
+      EXPECT_FALSE(tb->Controls().Item(check)->Picture().isNull());
+    }
+
+    window->addIns().disconnect(addin);
+    addin = nullptr;
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QDir(morvane() + QStringLiteral("/Velmora2")).removeRecursively();
+    QFile::remove(marker);
+  }
+}
+
 TEST_F(Vb6AddinTest, TheControlInformationOpensFromTheToolbarOnTheFormsDesignerControls) {
   ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
   vbe::VBComponent* form = window->project()->VBComponents().Item(QStringLiteral("frmCustomer"));

@@ -164,4 +164,61 @@ TEST_F(ControlCheckTest, AViewerThatCannotStartIsSaidSoAndTheNextCheckRuns) {
   EXPECT_TRUE(shown[0].contains(QStringLiteral("「EControl.TXT」に情報を出力しました。"))) << "not refused";
 }
 
+// Each message of the check with its icon, buttons and default answer: what was found (opened on Yes only),
+// nothing found with and without developer mode, and a viewer still open.
+TEST_F(ControlCheckTest, EachMessageHasItsIconButtonsAndDefault) {
+  constexpr int question = 0x20, exclamation = 0x30, information = 0x40, ok = 1, yes = 6, no = 7;
+  struct Case {
+    const char* what;
+    bool misplaced;   // cmdGo moved above the form
+    bool developer;
+    bool viewerOpen;  // the viewer of an earlier check still runs
+    int answer;
+    QStringList parts;  // the message's lines, in order
+    int icon;
+    QVariantList buttons;
+    int byDefault;
+    bool viewerStarts, result;
+  };
+  const Case cases[] = {
+      {"found, not shown", true, false, false, no,
+       {"位置／範囲チェックの対象コントロールを検出し「EControl.TXT」に情報を出力しました。", "内容を表示しますか。"},
+       question, {yes, no}, yes, false, false},
+      {"found, shown", true, true, false, yes,
+       {"位置／範囲チェックの対象コントロールを検出し「EControl.TXT」に情報を出力しました。", "内容を表示しますか。"},
+       question, {yes, no}, yes, true, false},
+      {"nothing, developer, go on", false, true, false, yes,
+       {"位置／範囲チェックの対象コントロールは検出されませんでした。", "処理を続行しますか。"}, question, {yes, no}, no,
+       false, true},
+      {"nothing", false, false, false, ok, {"位置／範囲チェックの対象コントロールは検出されませんでした。"}, information,
+       {ok}, ok, false, false},
+      {"viewer still open", true, false, true, ok, {"前に表示した情報をクローズしてから実行してください。"}, exclamation,
+       {ok}, ok, false, false},
+  };
+  for (const Case& c : cases) {
+    moveControl("cmdGo", "Top", c.misplaced ? "-10" : "2650");
+    Mod_Main::MMn_DevMd = c.developer;
+    hosts::vb6::MRf_ECtPI = c.viewerOpen ? QCoreApplication::applicationPid() : 0;
+    started.clear();
+    std::vector<win32::ModalRequest> asked;
+    win32::ModalLoop::setRunner([&](const win32::ModalRequest& r) {
+      asked.push_back(r);
+      return QVariant(c.answer);
+    });
+    EXPECT_EQ(hosts::vb6::Chk_EMv_Ctl(), c.result) << c.what;
+    ASSERT_EQ(asked.size(), 1u) << c.what;
+    const win32::ModalRequest& r = asked.front();
+    qsizetype at = 0;
+    for (const QString& part : c.parts) {
+      at = r.text.indexOf(part, at);
+      EXPECT_GE(at, 0) << c.what << ": " << r.text.toStdString();
+    }
+    const int type = r.detail.value(QStringLiteral("type")).toInt();
+    EXPECT_EQ(type & 0xF0, c.icon) << c.what;
+    EXPECT_EQ(r.detail.value(QStringLiteral("buttons")).toList(), c.buttons) << c.what;
+    EXPECT_EQ(r.detail.value(QStringLiteral("default")).toInt(), c.byDefault) << c.what;
+    EXPECT_EQ(!started.isEmpty(), c.viewerStarts) << c.what;
+  }
+}
+
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/vb6designer/vb_form.h"
 #include "platform/vbe/code_module.h"
 #include "platform/vbe/code_pane.h"
+#include "platform/vbe/designer.h"
 #include "platform/vbe/exported_source.h"
 #include "platform/vbe/vb_component.h"
 #include "platform/vbe/vb_project.h"
@@ -73,6 +74,18 @@ class Vb6CtlInfoTest : public vb6test::Vb6FrameworkTest {
   QStringList texts() const {
     QStringList out;
     for (const ShownMessage& m : messages) out << m.text.trimmed();
+    return out;
+  }
+
+  // The form's designer as the programmer left it: the designer block of the given form text.
+  void redesign(const QString& form, const QString& text) {
+    vbe::DesignerParseResult parsed = vbe::parseDesigner(text.split(QStringLiteral("\r\n")));
+    ASSERT_TRUE(parsed.designer) << parsed.error.toStdString();
+    component(form)->setDesigner(std::move(parsed.designer));
+  }
+  static QStringList entries(vb::forms::ComboBox& list) {
+    QStringList out;
+    for (int i = 0; i < list.ListCount(); ++i) out << list.List(i) + u'/' + QString::number(list.ItemData(i));
     return out;
   }
 
@@ -206,6 +219,35 @@ TEST_F(Vb6CtlInfoTest, PropertyCellsByCode) {
   }
   name->Properties().Item(QStringLiteral("HelpContextID")).setValue(1200);
   EXPECT_EQ(Frm_InformVB6::Get_Pro_Fld(name, 7), QStringLiteral("1200"));
+  EXPECT_EQ(Frm_InformVB6::Get_Pro_Fld(nullptr, 1), QString());
+
+  // A line has no Enabled, a check box on a frame of a control array names the frame plainly, values of seven
+  // characters or more are not padded, a timer has a place but no size.
+  redesign(QStringLiteral("frmTabs"), QStringLiteral(
+      "VERSION 5.00\r\nBegin VB.Form frmTabs \r\n   Caption         =   \"Tabs\"\r\n"
+      "   Begin VB.Frame fraBox \r\n      Caption         =   \"Box\"\r\n      Height          =   500\r\n"
+      "      Index           =   2\r\n      Left            =   1234567\r\n      TabIndex        =   0\r\n"
+      "      Top             =   100\r\n      Width           =   9999999\r\n"
+      "      Begin VB.CheckBox chkOn \r\n         Caption         =   \"On\"\r\n"
+      "         Enabled         =   0   'False\r\n         Tag             =   \"t1\"\r\n"
+      "         TabIndex        =   1\r\n         ToolTipText     =   \"Turns it on\"\r\n      End\r\n   End\r\n"
+      "   Begin VB.Line linTop \r\n      X1              =   0\r\n      X2              =   900\r\n"
+      "      Y1              =   0\r\n      Y2              =   0\r\n   End\r\n"
+      "   Begin VB.Timer tmrTick \r\n      Left            =   10\r\n      Top             =   20\r\n   End\r\n"
+      "End\r\n"));
+  const Case more[] = {
+      {"chkOn", -1, 1, "On"},
+      {"chkOn", -1, 3, "False   | True"},
+      {"chkOn", -1, 5, "Turns it on"},
+      {"chkOn", -1, 6, "t1"},
+      {"chkOn", -1, 8, "fraBox"},
+      {"linTop", -1, 3, "        | True"},
+      {"fraBox", 2, 9, " 1234567| 100    | 9999999| 500    "},
+      {"tmrTick", -1, 9, " 10     | 20     | "},
+      {"tmrTick", -1, 1, ""},
+  };
+  for (const Case& c : more)
+    EXPECT_EQ(cell(c.control, c.code, c.index), QString::fromUtf8(c.text)) << c.control << " code " << c.code;
   (void)f;
 }
 
@@ -225,6 +267,80 @@ TEST_F(Vb6CtlInfoTest, TheFilterKeepsItsTypeWhileItExistsAndFallsBackToAll) {
   f.Get_Inform(true);
   EXPECT_EQ(filter->Text(), QStringLiteral(" Menu"));
   EXPECT_EQ(column(f, 0), (QStringList{" mnuFile"}));
+}
+
+// The two lists above the control list: the property column's choices with their codes, and the filter, with
+// their tips and the chooser's label. A freshly loaded add-in opens on the caption column.
+TEST_F(Vb6CtlInfoTest, TheChooserAndTheFilterCarryTheirTextsCodesAndTips) {
+  Frm_InformVB6& f = open(QStringLiteral("frmTabs"));
+  auto* chooser = f.find<vb::forms::ComboBox>(QStringLiteral("FCx_ProSb"));
+  auto* filter = f.find<vb::forms::ComboBox>(QStringLiteral("FCx_Cntrl"));
+  ASSERT_TRUE(chooser && filter);
+  EXPECT_EQ(entries(*chooser), (QStringList{" Caption/1", " Type/2", " Enabled | Visible/3", " Font/4",
+                                            " ToolTipText/5", " HelpContextID/7", " Tag/6", " Container/8",
+                                            " Position/Size(Twip)/9"}));
+  EXPECT_EQ(chooser->ListIndex(), 0);
+  EXPECT_EQ(chooser->ToolTipText(), QStringLiteral("プロパティ欄の表示情報を変更します"));
+  EXPECT_EQ(filter->ToolTipText(), QStringLiteral("表示するコントロールを選択します"));
+  EXPECT_EQ(filter->ListIndex(), 0);
+  bool labelled = false;
+  for (vb::forms::Control* c : f.Controls.all())
+    if (auto* l = dynamic_cast<vb::forms::Label*>(c)) labelled = labelled || l->Caption() == QStringLiteral("プロパティ");
+  EXPECT_TRUE(labelled);
+}
+
+// The filter follows what the form still has at each rebuild: one entry per type whatever the case of its letters,
+// the event entry only while a control has an event procedure, and a choice that no longer exists falls back to
+// all controls.
+TEST_F(Vb6CtlInfoTest, TheFilterFollowsTheTypesAndEventsTheFormStillHas) {
+  const QString head = QStringLiteral(
+      "VERSION 5.00\r\nBegin VB.Form frmTabs \r\n   Caption         =   \"Tabs\"\r\n"
+      "   ClientHeight    =   3000\r\n   ClientWidth     =   4000\r\n");
+  // cmdGo has a Click procedure in the form's code; the others have none.
+  const QString button = QStringLiteral(
+      "   Begin VB.CommandButton cmdGo \r\n      Caption         =   \"Go\"\r\n      Index           =   0\r\n"
+      "      TabIndex        =   0\r\n   End\r\n");
+  const QString lowerButton = QStringLiteral(
+      "   Begin vb.commandbutton cmdAlso \r\n      Caption         =   \"Also\"\r\n      TabIndex        =   1\r\n"
+      "   End\r\n");
+  const QString text = QStringLiteral("   Begin VB.TextBox txtName \r\n      TabIndex        =   2\r\n   End\r\n");
+  const QString label = QStringLiteral("   Begin VB.Label lblNote \r\n      Caption         =   \"Note\"\r\n   End\r\n");
+  const QString end = QStringLiteral("End\r\n");
+  Frm_InformVB6& f = open(QStringLiteral("frmTabs"));
+  auto* filter = f.find<vb::forms::ComboBox>(QStringLiteral("FCx_Cntrl"));
+  ASSERT_TRUE(filter);
+
+  struct Case {
+    const char* what;
+    int picked;  // the filter entry the user had chosen before the rebuild
+    QString designer;
+    QStringList filter;  // entry/code after the rebuild
+    const char* selected;
+    QStringList rows;
+  };
+  const Case cases[] = {
+      {"two buttons whose types differ in case", 0, head + button + lowerButton + text + end,
+       {" すべてのコントロール/0", " イベントコントロール/1", " CommandButton/2", " TextBox/2"}, " すべてのコントロール",
+       {" cmdAlso", " cmdGo(0)", " txtName"}},
+      {"a type that still occurs stays chosen", 3, head + button + text + end,
+       {" すべてのコントロール/0", " イベントコントロール/1", " CommandButton/2", " TextBox/2"}, " TextBox",
+       {" txtName"}},
+      {"a type that no longer occurs", 3, head + button + end,
+       {" すべてのコントロール/0", " イベントコントロール/1", " CommandButton/2"}, " すべてのコントロール",
+       {" cmdGo(0)"}},
+      {"the event entry once no control has an event procedure", 1, head + label + text + end,
+       {" すべてのコントロール/0", " Label/2", " TextBox/2"}, " すべてのコントロール", {" lblNote", " txtName"}},
+      {"a form without controls", 0, head + end, {" すべてのコントロール/0"}, " すべてのコントロール", {}},
+  };
+  for (const Case& c : cases) {
+    filter->setListIndex(c.picked);
+    redesign(QStringLiteral("frmTabs"), c.designer);
+    f.Get_Inform(false);
+    EXPECT_TRUE(texts().isEmpty()) << c.what << ": " << texts().join(u'|').toStdString();
+    EXPECT_EQ(entries(*filter), c.filter) << c.what;
+    EXPECT_EQ(filter->Text(), QString::fromUtf8(c.selected)) << c.what;
+    EXPECT_EQ(column(f, 0), c.rows) << c.what;
+  }
 }
 
 TEST_F(Vb6CtlInfoTest, RowsAndTheDesignerSelectEachOther) {
@@ -258,6 +374,71 @@ TEST_F(Vb6CtlInfoTest, RowsAndTheDesignerSelectEachOther) {
   vb6designer::VBForm(form).SelectedVBControls().Clear();
   f.Set_Ctl_Lst();
   EXPECT_EQ(f.controlList().SelectedItem()->Key(), QStringLiteral("cmdGo(1)"));
+}
+
+// The filter is light cyan while it shows less than all controls; a designer selection it hides brings it back to
+// all controls in its normal colour. A refresh during an analysis run does nothing at all, and the event list stays
+// hidden while the event view is off.
+TEST_F(Vb6CtlInfoTest, ARefreshFollowsTheDesignerAndWaitsForARunningAnalysis) {
+  Frm_InformVB6& f = open(QStringLiteral("frmTabs"));
+  auto* filter = f.find<vb::forms::ComboBox>(QStringLiteral("FCx_Cntrl"));
+  ASSERT_TRUE(filter);
+  filter->setListIndex(2);
+  EXPECT_EQ(filter->BackColor(), 16777184);
+  control(QStringLiteral("frmTabs"), QStringLiteral("txtName"))->setInSelection(true);
+  f.Set_Ctl_Lst();
+  EXPECT_EQ(filter->ListIndex(), 0);
+  EXPECT_EQ(filter->BackColor(), qint64(Mod_SysInf::SysInf.get(SI::BkcCtI)));
+  EXPECT_EQ(column(f, 0).size(), 6);
+  ASSERT_TRUE(f.controlList().SelectedItem());
+  EXPECT_EQ(f.controlList().SelectedItem()->Key(), QStringLiteral("txtName"));
+
+  control(QStringLiteral("frmTabs"), QStringLiteral("txtName"))->Properties().Item(QStringLiteral("Name")).setValue(
+      QStringLiteral("txtFull"));
+  timerCalls.clear();
+  Mod_Ref::MRf_AnlRn = true;
+  f.Get_Inform(false);
+  Mod_Ref::MRf_AnlRn = false;
+  EXPECT_TRUE(timerCalls.empty());
+  EXPECT_TRUE(row(f, QStringLiteral("txtName")));
+  const bool timerBefore = focusTimer;
+  f.Get_Inform(false);
+  EXPECT_TRUE(row(f, QStringLiteral("txtFull")));
+  ASSERT_FALSE(timerCalls.empty());
+  EXPECT_FALSE(timerCalls.front());
+  EXPECT_EQ(focusTimer, timerBefore);
+
+  Mod_CtlInf::MMn_EvtVw = 0;
+  f.Get_Inform(false);
+  EXPECT_FALSE(f.eventList().Visible());
+  EXPECT_TRUE(texts().isEmpty()) << texts().join(u'|').toStdString();
+}
+
+// A form whose designer can no longer be reached: a forced rebuild says so in a plain message naming the way out,
+// an ordinary refresh that cannot count its controls ends in the failure report's message.
+TEST_F(Vb6CtlInfoTest, AFormWhoseDesignerCannotBeReachedIsReported) {
+  struct Case {
+    const char* form;
+    bool force;
+    const char* begins;
+  };
+  const Case cases[] = {
+      {"frmTabs", true, "プロジェクト情報を正しく参照できません。"},
+      {"frmStock", false, "要求された処理を実行することができませんでした。"},
+  };
+  for (const Case& c : cases) {
+    messages.clear();
+    Frm_InformVB6& f = open(QString::fromLatin1(c.form));
+    component(QString::fromLatin1(c.form))->setDesigner(std::nullopt);
+    f.Get_Inform(c.force);
+    ASSERT_EQ(texts().size(), 1) << c.form << ": " << texts().join(u'|').toStdString();
+    EXPECT_TRUE(texts().first().startsWith(QString::fromUtf8(c.begins))) << texts().first().toStdString();
+    if (c.force) {
+      EXPECT_TRUE(texts().first().contains(QStringLiteral("「Vyx/VB6 機能メニュー(F)」"))) << texts().first().toStdString();
+      EXPECT_TRUE(texts().first().contains(QStringLiteral("(Code="))) << texts().first().toStdString();
+    }
+    if (vb::forms::Form* w = Forms::Find(QStringLiteral("Frm_Inform"))) Forms::Unload(*w);
+  }
 }
 
 TEST_F(Vb6CtlInfoTest, ARenamedControlRebuildsTheListAndADesignerTheUserHadOpenStaysVisible) {

@@ -218,7 +218,9 @@ TEST_F(Vb6AddinTest, TheCodeMenuAndTheToolbarFollowTheAssistantFolderAndDevelope
   const QString marker = QFileInfo(QStringLiteral(VYX_ADDIN_VB6)).absolutePath() + QStringLiteral("/develop.txt");
   for (const Case& c : cases) {
     const std::string what = std::string(c.folder ? "folder" : "no folder") + (c.developer ? ", developer" : "");
-    if (c.folder) ASSERT_TRUE(QDir().mkpath(morvane() + QStringLiteral("/Velmora2")));
+    if (c.folder) {
+      ASSERT_TRUE(QDir().mkpath(morvane() + QStringLiteral("/Velmora2")));
+    }
     if (c.developer) {
       QFile file(marker);
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));

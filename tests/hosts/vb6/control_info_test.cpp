@@ -66,6 +66,11 @@ class Vb6CtlInfoTest : public vb6test::Vb6FrameworkTest {
     return out;
   }
   static ListItem* row(Frm_Inform& f, const QString& key) { return f.controlList().ListItems().find(key); }
+  // Where a real click on the control's row lands in the list's viewport.
+  static QPoint rowCentre(Frm_Inform& f, const char* key) {
+    vb::forms::ListView& list = f.controlList();
+    return list.view()->visualRect(list.model()->index(row(f, QLatin1String(key))->Index() - 1, 0)).center();
+  }
   vb6designer::VBControl* control(const QString& form, const QString& name, int index = -1) {
     designers_.push_back(std::make_unique<vb6designer::VBForm>(component(form)));
     auto controls = designers_.back()->VBControls();
@@ -556,9 +561,7 @@ TEST_F(Vb6CtlInfoTest, AClickWithAModifierLeavesTheDesignerAlone) {
   Hooks_Register_Links();
   Frm_InformVB6& f = open(QStringLiteral("frmTabs"));
   vb::forms::ListView& list = f.controlList();
-  auto rowAt = [&](const char* key) {
-    return list.view()->visualRect(list.model()->index(row(f, QLatin1String(key))->Index() - 1, 0)).center();
-  };
+  auto rowAt = [&](const char* key) { return rowCentre(f, key); };
   inEventLoop([&] { QTest::mouseClick(list.view()->viewport(), Qt::LeftButton, {}, rowAt("cmdGo(0)")); });
   ASSERT_TRUE(control(QStringLiteral("frmTabs"), QStringLiteral("cmdGo"), 0)->InSelection());
   struct Case {
@@ -653,9 +656,7 @@ TEST_F(Vb6CtlInfoTest, DrivenByMouseAndKeysThroughTheWindowAndItsDialog) {
   Hooks_Register_Links();
   Frm_InformVB6& f = open(QStringLiteral("frmTabs"));
   vb::forms::ListView& list = f.controlList();
-  auto rowAt = [&](const char* key) {
-    return list.view()->visualRect(list.model()->index(row(f, QLatin1String(key))->Index() - 1, 0)).center();
-  };
+  auto rowAt = [&](const char* key) { return rowCentre(f, key); };
   // A click on a row selects its control in the designer, with the tabbed dialog that holds it.
   inEventLoop([&] { QTest::mouseClick(list.view()->viewport(), Qt::LeftButton, {}, rowAt("txtName")); });
   EXPECT_TRUE(control(QStringLiteral("frmTabs"), QStringLiteral("txtName"))->InSelection());

@@ -3,6 +3,7 @@
 #include "search_fixture.h"
 
 #include "platform/scripting/vb_error.h"
+#include "support/error_of.h"
 
 using namespace srctest;
 using Mod_Search::View;
@@ -156,13 +157,9 @@ TEST_F(DefSearchTest, ElevenNestedWithBlocksStopWithTheLimitMessage) {
   Caret(QStringLiteral("MW"), 2);
   Src_Eng::FCnd.kindData = 2;
   Src_Eng::FCnd.FTx_SrcWd = QStringLiteral("o1");
-  try {
-    Src_Eng::Src_Start_Proc(1);
-    ADD_FAILURE() << "no error";
-  } catch (const vb::Error& e) {
-    EXPECT_EQ(e.number(), 9999);
-    EXPECT_EQ(e.description(), QStringLiteral("修飾の制限数(10)を超過しました。"));
-  }
+  QString said;
+  EXPECT_EQ(errorOf([] { Src_Eng::Src_Start_Proc(1); }, &said), 9999);
+  EXPECT_EQ(said, QStringLiteral("修飾の制限数(10)を超過しました。"));
 }
 
 TEST_F(DefSearchTest, CallStatementsOfTheProcedure) {

@@ -2,6 +2,7 @@
 #include "search_fixture.h"
 
 #include "platform/scripting/vb_error.h"
+#include "support/error_of.h"
 
 using namespace srctest;
 using Mod_Search::View;
@@ -138,13 +139,9 @@ TEST_F(UsageSearchTest, ElevenNestedWithBlocksStopTheUsageSearch) {
   Src_Eng::FCnd.kindData = 14;
   Src_Eng::FCnd.FTx_SrcWd.clear();
   Src_Eng::FCnd.scope = 1;
-  try {
-    Src_Eng::Src_Start_Proc(1);
-    ADD_FAILURE() << "no error";
-  } catch (const vb::Error& e) {
-    EXPECT_EQ(e.number(), 9999);
-    EXPECT_EQ(e.description(), QStringLiteral("修飾の制限数(10)を超過しました。"));
-  }
+  QString said;
+  EXPECT_EQ(errorOf([] { Src_Eng::Src_Start_Proc(1); }, &said), 9999);
+  EXPECT_EQ(said, QStringLiteral("修飾の制限数(10)を超過しました。"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/scripting/vb_error.h"
 #include "platform/vbe/code_module.h"
 #include "platform/vbe/code_pane.h"
+#include "platform/win32/clipboard.h"
 
 namespace vb6snptest {
 namespace {
@@ -58,6 +59,19 @@ TEST(SnpExpand, KeywordsOfTheCaretAndTheOptions) {
       {"a Sub loses the return-value line", J({"a", "  Exit <@RETURN VALUE>x", "b"}), context({}, false), J({"a", "b"})},
       {"a Function keeps the rest of the line", J({"a", "  x = 1<@return value>", "b"}), context({}, true),
        J({"a", "  x = 1", "b"})},
+      {"lines of the very same text are replaced together", J({"n <@AFTER ARGUMENT>", "x", "n <@AFTER ARGUMENT>", "e"}),
+       context({"a", "b", "c"}), J({"n b", "n c", "x", "n b", "n c", "e"})},
+      {"identical first-argument lines all go", J({"<@FIRST ARGUMENT>", "x", "<@FIRST ARGUMENT>", "e"}), context(), J({"x", "e"})},
+      {"identical return-value lines of a Sub all go", J({"r<@RETURN VALUE>", "x", "r<@RETURN VALUE>", "e"}),
+       context({}, false), J({"x", "e"})},
+      {"the なし form found in other letter case", J({"y = <@first argument:なし>"}), context(), J({"y = なし"})},
+      {"the declarations section", J({"' <@PROCEDURE NAME>", "f <@FIRST ARGUMENT>", "n <@AFTER ARGUMENT>", "e"}),
+       [] {
+         SnpCtx c = context();
+         c.member = QStringLiteral("(Declarations)");
+         return c;
+       }(),
+       J({"' (Declarations)", "e"})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -78,6 +92,11 @@ TEST(SnpExpand, ParametersAndTheClipboardPart) {
   const SnpParts front = Exp_Snp_Cod(J({"<@SET CLIPBOARD>", "x"}), QString(), {}, context());
   EXPECT_EQ(front.code, QString());
   EXPECT_EQ(front.clip, QStringLiteral("x"));
+  // Two blanks in a row give an empty entry that changes nothing; the boxes keep their places behind it.
+  EXPECT_EQ(Unm_Snp_Txt(Exp_Snp_Cod(QStringLiteral("<@?a>,<@?c>"), QStringLiteral("<@?a>  <@?c>"),
+                                    {QStringLiteral("1"), QStringLiteral("unused"), QStringLiteral("3")}, context())
+                            .code),
+            QStringLiteral("1,3"));
   // An index line with more tokens than the window has boxes is refused before anything happens.
   QStringList eleven;
   for (int i = 0; i < 11; ++i) eleven << QStringLiteral("<@?p%1>").arg(i);
@@ -96,6 +115,47 @@ TEST(SnpExpand, ValuesCannotChangeTheStructure) {
   const QString code = Unm_Snp_Txt(p.code);
   EXPECT_EQ(code, J({"' <@COMMENT OUT>", "<@FIRST ARGUMENT>", "<@SET CLIPBOARD>", "<@INSERT OUTSIDE>", "x = \"<@?w>\"",
                      "y = <@GETDATE>"}));
+}
+
+// The caret's context read from the IDE: the member and its parameters, whether it returns a value, the
+// declarations section, property procedures by their kind, and the clipboard read only when the template takes it.
+class CaretContextTest : public SnippetTest {};
+
+TEST_F(CaretContextTest, TheMemberUnderTheCaretAndTheClipboardOnlyWhenAsked) {
+  vbe::CodeModule* cm = component(QStringLiteral("modSnip"))->CodeModule();
+  cm->InsertLines(9, J({"End Sub", "Property Get Amount(ByVal i As Long) As Long", "    Amount = i", "End Property",
+                        "Property Let Amount(ByVal i As Long, ByVal v As Long)", "    x = v", "End Property"}));
+  struct Case {
+    const char* name;
+    int line;
+    QString member;
+    QStringList args;
+    bool returnsValue;
+  };
+  const std::vector<Case> cases = {
+      {"a Function with two parameters", 3, QStringLiteral("Total"), {"a", "b"}, true},
+      {"a Sub without parameters", 7, QStringLiteral("Tail"), {}, false},
+      {"the declarations section", 1, QStringLiteral("(Declarations)"), {}, false},
+      {"a Property Get", 11, QStringLiteral("Amount(Get)"), {"i"}, true},
+      {"a Property Let", 14, QStringLiteral("Amount(Let)"), {"i", "v"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    showCode(QStringLiteral("modSnip"), c.line, 5);
+    const SnpCtx ctx = Get_Snp_Ctx(QStringLiteral("r = 1<@RETURN VALUE>"));
+    EXPECT_EQ(ctx.member, c.member);
+    EXPECT_EQ(ctx.module, QStringLiteral("modSnip"));
+    EXPECT_EQ(ctx.args, c.args);
+    EXPECT_EQ(ctx.returnsValue, c.returnsValue);
+    EXPECT_EQ(ctx.date, QStringLiteral("2026/05/20"));
+    EXPECT_EQ(ctx.time, QStringLiteral("13:45:07"));
+  }
+  showCode(QStringLiteral("modSnip"), 3, 5);
+  win32::Clipboard::SetText(QStringLiteral("from the clipboard"));
+  EXPECT_EQ(Get_Snp_Ctx(QStringLiteral("a <@CLIPBOARD TEXT> b")).clipboard, QStringLiteral("from the clipboard"));
+  EXPECT_EQ(Get_Snp_Ctx(QStringLiteral("a <@clipboard text> b")).clipboard, QString());
+  EXPECT_EQ(Get_Snp_Ctx(QStringLiteral("a b")).clipboard, QString());
+  win32::Clipboard::Clear();
 }
 
 // --- placement --------------------------------------------------------------------------------------------------

@@ -22,8 +22,9 @@ using namespace vb6snp;
 using vb::forms::Forms;
 
 TEST(SnpIndex, LinesSplitIntoSixFields) {
-  const SnpRec four = Set_Snp_Dtl(line({"P", "K", "T|~n~n|x", "D"}));
+  const SnpRec four = Set_Snp_Dtl(line({"P", "K", "T|~n~n|x", "D|~n~n|y"}));
   EXPECT_EQ(four.SnpTl, QStringLiteral("T|~n~n|x"));  // only the code's line breaks are restored
+  EXPECT_EQ(four.SnpDs, QStringLiteral("D|~n~n|y"));
   EXPECT_EQ(four.SnpCd, QString());
   EXPECT_EQ(four.SnpPm, QString());
   const SnpRec eight = Set_Snp_Dtl(line({"P", "K", "T", "D", "a|~n~n|b", "<@?x>", "7", "8"}));
@@ -52,7 +53,9 @@ TEST(SnpIndex, TheSearchTestsTheFolderAsAPrefixAndEveryWord) {
       line({"snippets\\Ex", "4", "MsgBox エラー", "", "", ""}),
       line({"Snippets\\Ex", "msgbox", "Key only", "", "", "<@?エラー>"}),
   };
-  const QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n");
+  // A blank line inside the file and the empty piece after the last line break never match.
+  const QString text = lines.mid(0, 2).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n") +
+                       lines.mid(2).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n");
   struct Case {
     const char* name;
     QStringList words;

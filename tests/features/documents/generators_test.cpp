@@ -170,6 +170,11 @@ TEST_F(GeneratorTest, TheDeclarationScanCollectsByReportKindAndCountsStatements)
   const auto e = Mod_RepScan::Src_Object(1, "Empty1", "%Declare", 2, "");
   EXPECT_TRUE(e.FVl_DefCl.isEmpty());
   EXPECT_EQ(e.FVl_VarCt + e.FVl_CnsCt + e.FVl_TypCt, 0);
+  // A numeric label with a colon is no part of the statement.
+  load({{QStringLiteral("Labelled"), 1, QStringLiteral("10: Dim i As Integer\r\n")}});
+  const auto l = Mod_RepScan::Src_Object(1, "Labelled", "%Declare", 2, "");
+  EXPECT_EQ(names(l.FVl_DefCl), QString("i"));
+  EXPECT_EQ(l.FVl_VarCt, 1);
 }
 
 TEST_F(GeneratorTest, ArgumentRowsReturnTypeAndDescriptionComeFromTheDeclarationAndItsComment) {
@@ -190,6 +195,16 @@ TEST_F(GeneratorTest, ArgumentRowsReturnTypeAndDescriptionComeFromTheDeclaration
   // Decoration characters up to the first blank of the list.
   EXPECT_EQ(Mod_RepArgs::Del_Dec_Chr(" *a = b-c ■ /d", "*=-/■"), QString("abcd"));
   EXPECT_EQ(Mod_RepArgs::Del_Dec_Chr("*a-b", "* -"), QString("a-b"));
+  // No As clause: no type; ParamArray keeps its brackets and passes by reference; a one-letter name takes the text
+  // after its own word in the header comment, not after the same letter inside another word ("A" of "API").
+  load({{QStringLiteral("Module2"), 1,
+         QString::fromUtf8("Option Explicit\r\n\r\n' API の説明\r\n' a : 件数\r\n"
+                           "Public Sub Q(A As Long, n, ParamArray v() As Variant)\r\nEnd Sub\r\n")}});
+  const auto q = Mod_RepArgs::Get_Arg_Inf("Module2", "Q");
+  EXPECT_EQ(q.FVl_ArgCl, (QStringList{QString::fromUtf8("A\tLong\t:件数\t参照\t\t"),
+                                     QString::fromUtf8("n\t\t\t参照\t\t"),
+                                     QString::fromUtf8("v()\tVariant\t\t参照\t\t")}));
+  EXPECT_TRUE(q.FVl_RtnTp.isEmpty());
 }
 
 TEST_F(GeneratorTest, ReferenceRowsListEachCalleeOnceInCallOrder) {
@@ -420,6 +435,7 @@ TEST_F(DocxTest, ReportsAddedToAnExistingDocumentStartANewSectionAndKeepABackup)
   r.target = dir.filePath("doc.docx");
   ASSERT_EQ(Rep_Run::generate(tpl, r).outcome, Rep_Run::Outcome::Done);
   const QByteArray first = vb::word::Document::open(r.target)->partXml("word/document.xml");
+  EXPECT_EQ(first.count("<w:pPr><w:sectPr>"), 0);  // an empty target gets no section break
   r.existing = true;
   r.backup = true;
   r.kind = 11;
@@ -457,6 +473,163 @@ TEST_F(DocxTest, LongValuesAreCutAndUnknownIconsLeaveNoPlaceholder) {
   EXPECT_EQ(img.size(), QSize(16, 16));
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) EXPECT_NE(img.pixel(x, y) & 0xFFFFFF, 0xFFFF00u);  // yellow is made white
+}
+
+
+// --- format-definition documents written for the case --------------------------------------------------------------
+
+// A format-definition document of its own body, in the bundled template's package (styles, numbering, settings).
+class OwnTemplateTest : public DocxTest {
+ public:
+  static QString para(const QString& text) {
+    return "<w:p><w:r><w:t xml:space=\"preserve\">" + text + "</w:t></w:r></w:p>";
+  }
+  static QString table(const QStringList& firstRow, const QString& inCell = {}) {
+    QString x = "<w:tbl><w:tblPr/><w:tr>";
+    for (int i = 0; i < firstRow.size(); ++i) x += "<w:tc>" + para(firstRow[i]) + (i == 0 ? inCell : "") + "</w:tc>";
+    return x + "</w:tr></w:tbl>" + para("");
+  }
+  static QStringList label(const QString& number, const QString& name) {
+    return {QString::fromUtf8("【書式No】"), number, QString::fromUtf8("書式名"), name};
+  }
+  QString write(const QString& name, const QString& body) {
+    QString error;
+    auto parts = vb::word::readZip(QStringLiteral(VYX_SOURCE_DIR "/src/addins/acs/seed/標準書式.docx"), &error);
+    EXPECT_TRUE(parts) << error.toStdString();
+    if (!parts) return {};
+    QByteArray xml = parts->data.value("word/document.xml");
+    const qsizetype from = xml.indexOf("<w:body>") + 8;
+    xml = xml.left(from) + body.toUtf8() + "</w:body></w:document>";
+    parts->put("word/document.xml", xml);
+    const QString path = dir.filePath(name);
+    EXPECT_TRUE(vb::word::writeZip(path, *parts, &error)) << error.toStdString();
+    return path;
+  }
+};
+
+TEST_F(OwnTemplateTest, OnlyADocumentHoldingTheMarkerInItsOwnLetterCaseIsAFormatDefinitionDocument) {
+  struct Case {
+    const char* body;
+    Rep_Template::Status status;
+  } cases[] = {
+      {"#R01HS%", Rep_Template::Status::Ok},
+      {"#r01hs%", Rep_Template::Status::NotFormatDefinition},
+      {"#R01hS%", Rep_Template::Status::NotFormatDefinition},
+      {"a letter to a customer", Rep_Template::Status::NotFormatDefinition},
+  };
+  for (const Case& c : cases) {
+    Rep_Template own;
+    EXPECT_EQ(own.open(write("t.docx", para(QString::fromUtf8(c.body)))), c.status) << c.body;
+    EXPECT_EQ(own.isBound(), c.status == Rep_Template::Status::Ok) << c.body;
+  }
+  Rep_Template none;
+  EXPECT_EQ(none.open(dir.filePath("no such document.docx")), Rep_Template::Status::CannotOpen);
+  EXPECT_FALSE(none.isBound());
+}
+
+TEST_F(OwnTemplateTest, FormatTablesDeclareNamesOnlyWithAValidNumberAndName) {
+  const QString hint = QString::fromUtf8("(書式を指定した場合はここに書式名を指定して下さい)");
+  const QString body = para("#R01HS%") +
+      table(label("R1", "short number")) +                       // number not ending in two digits
+      table(label("X01", "not an R")) +                          // number not starting with R
+      table(label("R02", "")) +                                  // empty name
+      table(label("R03", hint)) +                                // the template's hint text
+      table({"", "", "", ""}, table(label("R04", "nested"))) +   // the label in a table inside a table
+      table(label("R05", "first")) + table(label("R05", "second")) +  // the first table of a number wins
+      table({"R06", "R06", "", "no label"}) +                    // a table without the label
+      table(label("R70", QString::fromUtf8("利用者の書式")));
+  Rep_Template own;
+  ASSERT_EQ(own.open(write("names.docx", body)), Rep_Template::Status::Ok);
+  QStringList got;
+  for (const auto& [number, name] : own.Get_Fmt_Nam()) got << number + "=" + name;
+  EXPECT_EQ(got, (QStringList{"R05=first", QString::fromUtf8("R70=利用者の書式")}));
+  EXPECT_EQ(own.formatName("R05"), QString("first"));
+  EXPECT_EQ(own.formatName("R02"), QString());
+  EXPECT_FALSE(own.hasCommonHeader());
+  EXPECT_FALSE(own.hasCommonFooter());
+}
+
+TEST_F(OwnTemplateTest, AFormatIsTheTextBetweenItsMarkerParagraphsAndAnEmptyOrReversedOneIsAbsent) {
+  const QString body = para("#R01HS%") + para("heading %SN") + para("#R01HF%") +  // one paragraph between
+      para("#R01DS%") + para("#R01DF%") +                                        // adjacent markers
+      para("#R02DF%") + para("between") + para("#R02DS%") +                      // the end only before the start
+      para("#R03DS%") + para("no end marker") +                                  // the end missing
+      para("#RCMHS%") + para("header") + para("#RCMHF%");
+  Rep_Template own;
+  ASSERT_EQ(own.open(write("ranges.docx", body)), Rep_Template::Status::Ok);
+  own.Get_Fmt_Nam();
+  struct Case {
+    const char* tag;
+    const char* text;  // nullptr: absent
+  } cases[] = {
+      {"R01H", "heading %SN\r"}, {"R01D", nullptr}, {"R02D", nullptr}, {"R03D", nullptr}, {"RCMH", "header\r"},
+      {"RCMF", nullptr},
+  };
+  for (const Case& c : cases) {
+    const auto range = own.Ext_Fmt_Rng(c.tag);
+    EXPECT_EQ(range.has_value(), c.text != nullptr) << c.tag;
+    if (range && c.text) {
+      EXPECT_EQ(range->text(), QString(c.text)) << c.tag;
+    }
+  }
+  EXPECT_TRUE(own.hasCommonHeader());
+  EXPECT_FALSE(own.hasCommonFooter());
+}
+
+TEST_F(OwnTemplateTest, TextPlaceholdersAreReplacedEverywhereAndIconPlaceholdersAtTheirFirstPlaceOnly) {
+  const QString body = para("#R01HS%") + para("#R70US%") + para("%MN and %MN; %JP then %JP; %ZZ") + para("#R70UF%");
+  Rep_Template own;
+  ASSERT_EQ(own.open(write("fill.docx", body)), Rep_Template::Status::Ok);
+  auto block = own.Ext_Fmt_Rng("R70U");
+  ASSERT_TRUE(block);
+  Rep_DocxSink::Rep_Key_Wrd(*block, "%MN", "Module1");
+  Rep_DocxSink::Rep_Key_Wrd(*block, "%XX", "never used");  // a placeholder the format does not hold
+  Rep_DocxSink::Set_Img_Pic(*block, "%JP", "C_Module");
+  EXPECT_EQ(block->text(), QString("Module1 and Module1;  then %JP; %ZZ\r"));
+  vb::word::Document target = vb::word::Document::createFrom(own.document());
+  target.setCursorAtEnd();
+  target.insertBlock(*block);
+  EXPECT_EQ(target.partXml("word/document.xml").count("<w:drawing>"), 1);
+}
+
+
+TEST_F(OwnTemplateTest, TheProcedureSpecificationNeedsTheFormatsOfTheListsThatAreChecked) {
+  loadMain();
+  const QString body = para("#R01HS%") + para("#R21HS%") + para("%PN") + para("#R21HF%") + para("#R211S%") +
+      para("arguments") + para("#R211F%") + para("#R21AS%") + para("%AN") + para("#R21AF%");
+  Rep_Template own;
+  ASSERT_EQ(own.open(write("spec.docx", body)), Rep_Template::Status::Ok);
+  own.Get_Fmt_Nam();
+  struct Case {
+    bool args, ret, vars, consts, refs;
+    QStringList missing;  // empty: written
+  } cases[] = {
+      {false, false, false, false, false, {}},
+      {true, false, false, false, false, {}},
+      {false, true, false, false, false, {"R21R"}},
+      {false, false, true, false, false, {"R212", "R21V"}},
+      {false, false, false, true, false, {"R213", "R21S"}},
+      {false, false, false, false, true, {"R214", "R21P"}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    Rep_Run::Request r;
+    r.kind = 21;
+    r.module = "Module1";
+    r.member = "F";
+    r.opts.CmHed = r.opts.CmFot = false;
+    r.opts.ArgLs = c.args;
+    r.opts.RtVLs = c.ret;
+    r.opts.ValLs = c.vars;
+    r.opts.CnsLs = c.consts;
+    r.opts.RefLs = c.refs;
+    r.target = dir.filePath(QString("spec%1.docx").arg(n++));
+    const Rep_Run::Result res = Rep_Run::generate(own, r);
+    EXPECT_EQ(res.outcome, c.missing.isEmpty() ? Rep_Run::Outcome::Done : Rep_Run::Outcome::MissingFormats)
+        << c.missing.join(',').toStdString();
+    EXPECT_EQ(res.missing, c.missing);
+    EXPECT_EQ(QFile::exists(r.target), c.missing.isEmpty()) << c.missing.join(',').toStdString();
+  }
 }
 
 }  // namespace

@@ -49,6 +49,14 @@ TEST_F(Vb6ListTest, TheModuleListShowsWhereEachSourceFileLies) {
   vbe_->ActiveVBProject()->setFileName(folder.left(cut) + folder.mid(cut).toUpper() + QStringLiteral("/Project1.vbp"));
   list().Get_Inform(true);
   EXPECT_EQ(place("frmTabs"), QStringLiteral("▲") + dir.filePath(QStringLiteral("frmTabs.frm")));
+  // A module added and never saved, in a saved project, is unsaved; with no code at all it is marked "－".
+  vbe_->ActiveVBProject()->setFileName(dir.filePath(QStringLiteral("Project1.vbp")));
+  vbe_->ActiveVBProject()->VBComponents().Add(1, QStringLiteral("modNew"), QStringList());
+  ASSERT_TRUE(Mod_Ref::Get_Pgm_Inf(false));
+  list().Get_Inform(true);
+  EXPECT_EQ(place("modNew"), QStringLiteral("▲未保存"));
+  EXPECT_EQ(list().modules().ListItems().Item(QStringLiteral("modNew")).SubItems(1), QStringLiteral("－"));
+  EXPECT_EQ(place("frmTabs"), QStringLiteral("　") + dir.filePath(QStringLiteral("frmTabs.frm")));
   // A project never saved: every module is unsaved.
   vbe_->ActiveVBProject()->setFileName(QStringLiteral("Project1"));
   list().Get_Inform(true);

@@ -337,6 +337,10 @@ TEST_F(GeneratorTest, TheProcedureSpecificationWritesItsSections) {
   EXPECT_EQ(rec.blockValues("R21P", "%NO"), (QStringList{"1", "3"}));
   EXPECT_EQ(rec.blockValues("R21P", "%PN"), (QStringList{"Helper", "P"}));
   EXPECT_EQ(rec.blockValues("R211", "%PN"), QStringList{"F"});  // headings describe the documented member
+  // A Sub without arguments, locals or callees, every section on: no heading of an empty list, no return block.
+  rec.calls.clear();
+  Rep_Gen(rec, o, 21, "Module1", "Helper").run();
+  EXPECT_EQ(rec.calls, (QStringList{"setup R21H", "R21H"}));
 
   // Every section off: the headers only. A Property Get gets no return block.
   rec.calls.clear();

@@ -751,6 +751,7 @@ TEST_F(Vb6PropertyDialog, ShowsTheDesignerValuesInTwipsWithTheClassInTheTitle) {
 TEST_F(Vb6PropertyDialog, AppliesToTheDesignerAndRebuildsTheRow) {
   Frm_InformVB6& f = open(QStringLiteral("frmTabs"));
   Frm_CtlInfoVB6& d = dialogFor(f, QStringLiteral("txtName"));
+  EXPECT_EQ(text(d, "FTx_Index").Text(), QString());  // a control outside an array has no index
   text(d, "FTx_CtlNm").setText(QStringLiteral("txtFull"));
   text(d, "FTx_Left").setText(QStringLiteral("1440"));
   text(d, "FTx_TabIx").setText(QStringLiteral("0"));
@@ -766,6 +767,7 @@ TEST_F(Vb6PropertyDialog, AppliesToTheDesignerAndRebuildsTheRow) {
   EXPECT_EQ(c->Properties().Item(QStringLiteral("ToolTipText")).Value().toString(), QStringLiteral("氏名"));
   // The row and the renumbered neighbours follow; the list keeps its order by name.
   ASSERT_TRUE(row(f, QStringLiteral("txtFull")));
+  EXPECT_FALSE(row(f, QStringLiteral("txtFull(0)")));  // no index was written: it did not become an array member
   EXPECT_EQ(row(f, QStringLiteral("txtFull"))->SubItems(1), QStringLiteral("  0"));
   EXPECT_EQ(row(f, QStringLiteral("tabMain"))->SubItems(1), QStringLiteral("  1"));
   EXPECT_EQ(column(f, 0).last(), QStringLiteral(" txtFull"));

@@ -1,11 +1,18 @@
-// The caption a window's control shows, whatever its kind, for the tables of a window's controls in its tests.
+// A window's control by name and index (a negative index: no index), and the caption it shows whatever its kind,
+// for the tables of a window's controls in its tests.
 #pragma once
 
 #include "platform/forms/basic_controls.h"
+#include "platform/forms/form.h"
 
 #include <QString>
+#include <optional>
 
 namespace vyxtest {
+
+inline vb::forms::Control* controlNamed(const vb::forms::Form& form, const char* name, int index) {
+  return form.find<vb::forms::Control>(QString::fromLatin1(name), index < 0 ? std::nullopt : std::optional<int>(index));
+}
 
 inline QString controlCaption(vb::forms::Control* ctl) {
   if (auto* b = dynamic_cast<vb::forms::CommandButton*>(ctl)) return b->Caption();

@@ -52,8 +52,7 @@ TEST_F(ChartTest, WindowConstants) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    vb::forms::Control* ctl = c.index < 0 ? f.find<vb::forms::Control>(QLatin1String(c.name))
-                                          : f.find<vb::forms::Control>(QLatin1String(c.name), c.index);
+    vb::forms::Control* ctl = vyxtest::controlNamed(f, c.name, c.index);
     ASSERT_TRUE(ctl);
     EXPECT_EQ(vyxtest::controlCaption(ctl), c.caption);
   }

@@ -18,6 +18,7 @@
 #include "core/services/mod_service.h"
 #include "ui/framework/frm_shared.h"
 #include "ui/framework/mod_form.h"
+#include "support/control_caption.h"
 
 using vb::forms::Form;
 using vb::forms::Forms;
@@ -250,8 +251,7 @@ TEST_F(OptionsTest, EveryPageShowsItsControlsWithTheirCaptions) {
   };
   for (const Case& c : cases) {
     const std::string what = std::string(c.name) + "(" + std::to_string(c.index) + ")";
-    vb::forms::Control* ctl = c.index < 0 ? f.find<vb::forms::Control>(QString::fromLatin1(c.name))
-                                          : f.find<vb::forms::Control>(QString::fromLatin1(c.name), c.index);
+    vb::forms::Control* ctl = vyxtest::controlNamed(f, c.name, c.index);
     ASSERT_NE(ctl, nullptr) << what;
     EXPECT_EQ(captionOf(ctl), c.caption) << what;
     EXPECT_EQ(pageOf(ctl), c.page) << what;

@@ -207,8 +207,7 @@ TEST_F(ValueTest, WindowConstants) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + "(" + std::to_string(c.index) + ")");
-    vb::forms::Control* ctl = c.index < 0 ? f.find<vb::forms::Control>(QLatin1String(c.name))
-                                          : f.find<vb::forms::Control>(QLatin1String(c.name), c.index);
+    vb::forms::Control* ctl = vyxtest::controlNamed(f, c.name, c.index);
     ASSERT_TRUE(ctl);
     EXPECT_EQ(vyxtest::controlCaption(ctl), c.caption);
     if (!c.tip.isEmpty()) {

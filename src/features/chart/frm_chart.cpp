@@ -266,6 +266,7 @@ void Frm_Chart::buildControls() {
   });
   auto& hint = add<PictureBox>(QStringLiteral("FPc_DspEP"), &item2);
   hint.setBorderStyle(0);
+  hint.setTag(QStringLiteral("NR"));  // keeps its colour through the window's styling
   hint.setBackColor(kPaleYellow);
   hint.Move(0, 0, 6000, 300);
   hint.setVisible(false);

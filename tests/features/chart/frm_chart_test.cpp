@@ -13,9 +13,11 @@
 #include "platform/win32/clipboard.h"
 #include "support/control_caption.h"
 #include "support/in_event_loop.h"
+#include "support/popup_items.h"
 #include "support/rich_message.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTreeView>
@@ -829,6 +831,553 @@ TEST_F(ChartTest, RefreshWithoutAPaneACodeWindowOrAProjectIsQuiet) {
   inEventLoop([&] { chart().Get_Inform(); });
   EXPECT_TRUE(messageTexts().isEmpty()) << Mod_Main::MMn_FstEP.toStdString();
   EXPECT_TRUE(vb::forms::Forms::Find(QStringLiteral("Frm_Chart")));
+}
+
+// A procedure's use of its own name is no call in the reference text (a function assigns its result by its own
+// name): a procedure that calls itself lists only its other callees and callers, and one that nothing else calls
+// is unreferenced. A call back through another procedure is a recursion and carries its mark.
+TEST_F(ChartTest, AProceduresOwnNameIsNoCallOfItself) {
+  load({{QStringLiteral("Module1"), 1,
+         QStringLiteral("Sub R()\r\n    R\r\n    S\r\nEnd Sub\r\n"        // 1-4
+                        "Sub S()\r\nEnd Sub\r\n"                           // 5-6
+                        "Sub T()\r\n    R\r\nEnd Sub\r\n"                  // 7-9
+                        "Sub Solo()\r\n    Solo\r\nEnd Sub\r\n")}});       // 10-12
+  caret(QStringLiteral("Module1"), 2);
+  chart().FBt_Normal_Click();
+  for (int i = 1; i <= nodes().Count(); ++i) nodes().Item(i).setExpanded(true);
+  EXPECT_EQ(treeLines(), QStringList({QStringLiteral(" Module1"), QStringLiteral("  　R"), QStringLiteral("    　S")}));
+  EXPECT_TRUE(Mod_Main::MMn_CrtFl);
+
+  chart().FBt_Reverce_Click();
+  for (int i = 1; i <= nodes().Count(); ++i) nodes().Item(i).setExpanded(true);
+  EXPECT_EQ(treeLines(), QStringList({QStringLiteral(" Module1"), QStringLiteral("  　R"), QStringLiteral("    　T")}));
+
+  caret(QStringLiteral("Module1"), 11);
+  chart().FBt_NoRef_Click();
+  EXPECT_EQ(treeLines(), QStringList({QStringLiteral(" Module1"), QStringLiteral("  　Solo"), QStringLiteral("  　T"),
+                                      QStringLiteral("    　R"), QStringLiteral("      　S")}))
+      << treeLines().join(u'\n').toStdString();
+  // Through another procedure: R calls S, S calls R.
+  load({{QStringLiteral("Module1"), 1, QStringLiteral("Sub R()\r\n    S\r\nEnd Sub\r\nSub S()\r\n    R\r\nEnd Sub\r\n")}});
+  caret(QStringLiteral("Module1"), 2);
+  chart().FBt_Normal_Click();
+  EXPECT_EQ(treeLines(), QStringList({QStringLiteral(" Module1"), QStringLiteral("  　R"), QStringLiteral("    　S"),
+                                      QStringLiteral("      　R ▼")}));
+  EXPECT_EQ(nodes().Item(4).Children(), 0);
+}
+
+// A procedure called in the body and again in the error-handling part of one caller is listed twice, each node
+// keyed by its own first call line; with the error-handling parts hidden only the body's call is listed. The forest
+// of unreferenced procedures counts a call of an error-handling part whatever that setting says.
+TEST_F(ChartTest, CallsOfTheErrorHandlingPartFollowTheirSetting) {
+  load({{QStringLiteral("Module1"), 1,
+         QStringLiteral("Sub A()\r\n"               // 1
+                        "    On Error GoTo ErrA\r\n"  // 2
+                        "    B\r\n"                // 3
+                        "    Exit Sub\r\n"         // 4
+                        "ErrA:\r\n"                // 5
+                        "    B\r\n"                // 6
+                        "    C\r\n"                // 7
+                        "End Sub\r\n"              // 8
+                        "Sub B()\r\nEnd Sub\r\n"   // 9-10
+                        "Sub C()\r\nEnd Sub\r\n")}});  // 11-12
+  caret(QStringLiteral("Module1"), 3);
+  chart().FBt_Normal_Click();
+  EXPECT_EQ(treeLines(), QStringList({QStringLiteral(" Module1"), QStringLiteral("  　A"), QStringLiteral("    　B"),
+                                      QStringLiteral("    　B"), QStringLiteral("    　C")}));
+  ASSERT_EQ(nodes().Count(), 5);
+  EXPECT_EQ(nodes().Item(3).Key(), QStringLiteral("K0000300003"));
+  EXPECT_EQ(nodes().Item(4).Key(), QStringLiteral("K0000400006"));
+  EXPECT_EQ(nodes().Item(5).Key(), QStringLiteral("K0000500007"));
+
+  Mod_SysInf::SysInf.set(store::SI::DspEP, 1);
+  chart().FBt_Normal_Click();
+  EXPECT_EQ(treeLines(), QStringList({QStringLiteral(" Module1"), QStringLiteral("  　A"), QStringLiteral("    　B")}));
+  EXPECT_EQ(nodes().Item(3).Key(), QStringLiteral("K0000300003"));
+
+  // C is called only in A's error-handling part: still referenced.
+  chart().FBt_NoRef_Click();
+  EXPECT_EQ(treeLines(), QStringList({QStringLiteral(" Module1"), QStringLiteral("  　A"), QStringLiteral("    　B")}));
+}
+
+// A callee deleted from the code since the last analysis gets no node, and the walk goes on with the next call.
+TEST_F(ChartTest, ACalleeDeletedSinceTheAnalysisIsLeftOut) {
+  loadSample();
+  code(QStringLiteral("Module1"))->DeleteLines(13, 2);  // Sub B() / End Sub
+  caret(QStringLiteral("Module1"), 9);
+  chart().FBt_Normal_Click();
+  for (int i = 1; i <= nodes().Count(); ++i) nodes().Item(i).setExpanded(true);
+  EXPECT_EQ(treeLines(), QStringList({QStringLiteral(" Module1"), QStringLiteral("  　A"), QStringLiteral("    　C")}));
+}
+
+// The declarations section as root: the call tree is the module node with its message right below it; the caller
+// tree takes a Declare statement at the caret as its root and lists its callers, and elsewhere in the section shows
+// the module node and the caller tree's message. A Declare root calls nothing; a property root lists no callers.
+TEST_F(ChartTest, DeclarationsDeclareStatementsAndPropertiesAsRoots) {
+  load({{QStringLiteral("Module1"), 1,
+         QStringLiteral("Option Explicit\r\n"                                            // 1
+                        "Private Declare Function GetTickCount Lib \"kernel32\" () As Long\r\n"  // 2
+                        "Private m As Long\r\n"                                          // 3
+                        "\r\n"                                                           // 4
+                        "Sub U()\r\n"                                                    // 5
+                        "    m = GetTickCount\r\n"                                       // 6
+                        "    m = P\r\n"                                                  // 7
+                        "End Sub\r\n"                                                    // 8
+                        "\r\n"                                                           // 9
+                        "Property Get P() As Long\r\n"                                   // 10
+                        "    P = m\r\n"                                                  // 11
+                        "End Property\r\n")}});                                          // 12
+  struct Case {
+    int line;
+    void (Frm_Chart::*build)(int);
+    QStringList tree;
+  };
+  const Case cases[] = {
+      {3, &Frm_Chart::Set_Ref_Tree, {QStringLiteral(" Module1"), QStringLiteral("  呼出しているプロシージャはありません。")}},
+      {3, &Frm_Chart::Set_Rev_Tree, {QStringLiteral(" Module1"), QStringLiteral("  このプロシージャは参照されていません。")}},
+      {2, &Frm_Chart::Set_Rev_Tree, {QStringLiteral(" Module1"), QStringLiteral("  　GetTickCount"), QStringLiteral("    　U")}},
+      {11, &Frm_Chart::Set_Rev_Tree, {QStringLiteral(" Module1"), QStringLiteral("  　P(Get)"), QStringLiteral("    このプロシージャは参照されていません。")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    caret(QStringLiteral("Module1"), c.line);
+    (chart().*c.build)(0);
+    for (int i = 1; i <= nodes().Count(); ++i) nodes().Item(i).setExpanded(true);
+    EXPECT_EQ(treeLines(), c.tree) << treeLines().join(u'\n').toStdString();
+  }
+  // The API's caller tree built again as a call tree keeps the API as its root, which calls nothing.
+  caret(QStringLiteral("Module1"), 2);
+  chart().Set_Rev_Tree(0);
+  chart().Set_Ref_Tree(1);
+  EXPECT_EQ(treeLines(), QStringList({QStringLiteral(" Module1"), QStringLiteral("  　GetTickCount"),
+                                      QStringLiteral("    呼出しているプロシージャはありません。")}));
+  EXPECT_FALSE(Mod_Main::MMn_CrtFl);
+}
+
+// Through the key shortcuts, which do not look at the buttons' states: on a Declare statement ▼ refuses with the
+// exclamation icon and ▲ charts the API's callers; elsewhere in the declarations section ▲ refuses too.
+TEST_F(ChartTest, ShortcutsOnTheDeclarationsSectionRefuseOrChartTheApi) {
+  load({{QStringLiteral("Module1"), 1,
+         QStringLiteral("Option Explicit\r\n"
+                        "Private Declare Function GetTickCount Lib \"kernel32\" () As Long\r\n"
+                        "Private m As Long\r\n\r\nSub U()\r\n    m = GetTickCount\r\nEnd Sub\r\n")}});
+  auto& f = chart();
+  auto press = [&](int code, int shift) {
+    int key = code;
+    f.KeyUp(key, shift);
+  };
+  caret(QStringLiteral("Module1"), 2);
+  press('N', 2);  // Ctrl+N
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].text.contains(QStringLiteral("モジュール宣言部にキャレット(カーソル)が設定されているため表示できません。")));
+  EXPECT_TRUE(messages[0].text.contains(QStringLiteral("キャレットの位置を、表示対象プロシージャに移動してから実行してください。")));
+  EXPECT_EQ(messages[0].style & 0xF0, 0x30);
+  EXPECT_TRUE(Mod_Main::MMn_CrtMd.isEmpty());
+  press('R', 4);  // Alt+R
+  EXPECT_EQ(messages.size(), 1u);
+  EXPECT_EQ(Mod_Main::MMn_CrtMm, QStringLiteral("GetTickCount"));
+  EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::CrtMod), 2);
+  caret(QStringLiteral("Module1"), 3);
+  press('R', 2);  // Ctrl+R
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_TRUE(messages[1].text.contains(QStringLiteral("キャレットの位置を、表示対象プロシージャまたはＡＰＩ宣言文に移動してから実行してください。")));
+  EXPECT_EQ(messages[1].style & 0xF0, 0x30);
+  EXPECT_EQ(Mod_Main::MMn_CrtMm, QStringLiteral("GetTickCount"));
+}
+
+// A chart request for the procedure the chart is already rooted at rebuilds nothing and is cleared.
+TEST_F(ChartTest, ARequestForTheCurrentRootRebuildsNothing) {
+  loadSample();
+  caret(QStringLiteral("Module1"), 9);  // A calls and is called: a first chart lists its callees
+  chart().Get_Inform();
+  ASSERT_EQ(Mod_SysInf::SysInf.get(store::SI::CrtMod), 1);
+  nodes().Item(3).setExpanded(true);
+  Mod_Post::MMn_ACrFg = true;
+  chart().Get_Inform();
+  EXPECT_FALSE(Mod_Post::MMn_ACrFg);
+  EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::CrtMod), 1);
+  EXPECT_EQ(Mod_Main::MMn_CrtMm, QStringLiteral("A"));
+  EXPECT_TRUE(nodes().Item(3).Expanded());
+}
+
+// Compact display and the depth, chosen on their controls, rebuild the same root; the nodes open as a new build
+// opens them (the root alone), not as they were.
+TEST_F(ChartTest, CompactDisplayAndDepthRebuildTheSameRootAsNew) {
+  loadSample();
+  caret(QStringLiteral("Module1"), 4);
+  chart().FBt_Normal_Click();
+  caret(QStringLiteral("Module1"), 24);  // the caret moves on: the root stays Main
+  auto expandAll = [&] {
+    for (int i = 1; i <= nodes().Count(); ++i) nodes().Item(i).setExpanded(true);
+  };
+  expandAll();
+  chart().find<vb::forms::CheckBox>(QStringLiteral("FCk_CmpDs"))->setValue(0);
+  EXPECT_EQ(Mod_Main::MMn_CrtCp, 0);
+  EXPECT_EQ(Mod_Main::MMn_CrtMm, QStringLiteral("Main"));
+  ASSERT_GE(nodes().Count(), 3);
+  EXPECT_TRUE(nodes().Item(2).Expanded());
+  EXPECT_FALSE(nodes().Item(3).Expanded());
+  expandAll();
+  chart().find<vb::forms::ComboBox>(QStringLiteral("FCx_DspLv"))->setListIndex(1);
+  EXPECT_EQ(Mod_Main::MMn_CrtLv, 1);
+  EXPECT_EQ(treeLines(), QStringList({QStringLiteral(" Module1"), QStringLiteral("  　Main"), QStringLiteral("    　A ＋"),
+                                      QStringLiteral("    　D ＋")}));
+}
+
+// Code edited so that the references change: the next refresh rebuilds the same root in the same mode and brings
+// back the open nodes and the selection, with the detail view drawn for the selected node; in the forest of
+// unreferenced procedures the module's forest is built again.
+TEST_F(ChartTest, AReferenceChangeRebuildsTheSameRootWithItsOpenNodes) {
+  loadSample();
+  Frm_Links::Get_Pgm_Inf = [](bool force) { return Mod_Ref::Get_Pgm_Inf(force); };
+  caret(QStringLiteral("Module1"), 4);
+  chart().FBt_Normal_Click();
+  nodes().Item(3).setExpanded(true);  // A
+  nodes().Item(5).setSelected(true);  // C below A
+  Mod_Main::MMn_NdcFg = true;
+  chart().FTv_Chart_NodeClick(nodes().Item(5));
+  Mod_Main::MMn_NdcFg = false;
+  code(QStringLiteral("Module1"))->InsertLines(28, QStringLiteral("    Zeta"));  // E now calls Zeta before D
+  caret(QStringLiteral("Module1"), 24);
+  Mod_Ref::MPs_FulCk = true;  // the analysis looks at every module
+  chart().Get_Inform();
+  EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::CrtMod), 1);
+  EXPECT_EQ(Mod_Main::MMn_CrtMm, QStringLiteral("Main"));
+  ASSERT_EQ(nodes().Count(), 10);
+  EXPECT_EQ(Mod_Chart::Ext_Obj_Nam(nodes().Item(8).Text()), QStringLiteral("E"));
+  EXPECT_EQ(Mod_Chart::Ext_Obj_Nam(nodes().Item(9).Text()), QStringLiteral("Zeta"));
+  EXPECT_TRUE(nodes().Item(3).Expanded());
+  EXPECT_FALSE(nodes().Item(7).Expanded());
+  ASSERT_TRUE(chart().tree().SelectedItem());
+  EXPECT_EQ(chart().tree().SelectedItem(), &nodes().Item(5));
+  EXPECT_TRUE(nodes().Item(5).Text().startsWith(u'→'));
+  EXPECT_TRUE(chart().info().Text().contains(QStringLiteral("Sub C()"))) << chart().info().Text().toStdString();
+
+  caret(QStringLiteral("Module1"), 24);
+  chart().FBt_NoRef_Click();
+  EXPECT_EQ(treeLines(), QStringList({QStringLiteral(" Module1"), QStringLiteral("  　Alpha"), QStringLiteral("    　B")}));
+  code(QStringLiteral("Module1"))->InsertLines(28, QStringLiteral("    Alpha"));  // Alpha is called now
+  Mod_Ref::MPs_FulCk = true;
+  chart().Get_Inform();
+  EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::CrtMod), 3);
+  EXPECT_EQ(treeLines(), QStringList({QStringLiteral(" Module1"), QStringLiteral("  対象モジュール内の未参照プロシージャはありません。")}))
+      << treeLines().join(u'\n').toStdString();
+}
+
+// "元の位置" does nothing before the first build.
+TEST_F(ChartTest, BackToTheRecordedPositionNeedsABuild) {
+  loadSample();
+  caret(QStringLiteral("Module1"), 24);
+  chart().FBt_SLine_Click();
+  int sl = 0, sc = 0, el = 0, ec = 0;
+  vbe_->ActiveCodePane()->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ(sl, 24);
+  EXPECT_TRUE(messages.empty());
+}
+
+// The display-edit menu offers opening and closing by the selected node, pruning below the root only while the tree
+// is whole, and the full tree only while it is pruned.
+TEST_F(ChartTest, TheDisplayEditMenuOffersWhatTheSelectedNodeAllows) {
+  loadSample();
+  caret(QStringLiteral("Module1"), 4);
+  chart().FBt_Normal_Click();
+  struct Item {
+    const char* name;
+    const char* caption;
+  };
+  const Item items[] = {{"FMn_Open", "下位のプロシージャをすべて表示する"},
+                        {"FMn_Close", "下位のプロシージャを表示しない"},
+                        {"FMn_Select", "ルート外の上位プロシージャを表示しない"},
+                        {"FMn_Expand", "すべての上位プロシージャを表示する"}};
+  QList<bool> enabled;
+  int shown = 0;
+  vb::forms::setPopupRunner([&](QMenu&, const QPoint&) {
+    ++shown;
+    enabled.clear();
+    for (const Item& i : items) enabled << chart().find<vb::forms::Menu>(QLatin1String(i.name))->Enabled();
+  });
+  for (const Item& i : items)
+    EXPECT_EQ(chart().find<vb::forms::Menu>(QLatin1String(i.name))->Caption(), QString::fromUtf8(i.caption)) << i.name;
+  struct Case {
+    int selected;
+    QList<bool> enabled;
+  };
+  const Case cases[] = {
+      {2, {true, true, false, false}},   // the root
+      {3, {true, true, true, false}},    // A, which calls B and C
+      {4, {false, false, true, false}},  // B below A calls nothing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.selected);
+    nodes().Item(c.selected).setSelected(true);
+    shown = 0;
+    chart().FBt_Node_Click();
+    ASSERT_EQ(shown, 1);
+    EXPECT_EQ(enabled, c.enabled);
+  }
+  // Pruned: only the full tree is offered back.
+  nodes().Item(4).setSelected(true);
+  chart().FMn_Select_Click();
+  shown = 0;
+  chart().FBt_Node_Click();
+  ASSERT_EQ(shown, 1);
+  EXPECT_EQ(enabled, (QList<bool>{false, false, false, true}));
+}
+
+// A prune at depth three removes the sibling branches of the node, of its parent and of its grandparent; the node
+// keeps its own branch. A refresh for changed references while pruned shows the whole tree again.
+TEST_F(ChartTest, APruneKeepsThePathAndTheNodesBranchUntilARefresh) {
+  loadSample();
+  Frm_Links::Get_Pgm_Inf = [](bool force) { return Mod_Ref::Get_Pgm_Inf(force); };
+  caret(QStringLiteral("Module1"), 4);
+  chart().FBt_Normal_Click();
+  chart().Rev_Nod_Opn(true);
+  nodes().Item(8).setSelected(true);  // E below D below Main
+  chart().FMn_Select_Click();
+  for (int i = 1; i <= nodes().Count(); ++i) nodes().Item(i).setExpanded(true);
+  EXPECT_EQ(treeLines(), QStringList({QStringLiteral(" Module1"), QStringLiteral("  　Main"), QStringLiteral("    　D"),
+                                      QStringLiteral("      　E"), QStringLiteral("        　D ▼")}));
+  code(QStringLiteral("Module1"))->InsertLines(14, QStringLiteral("    Zeta"));  // B calls Zeta now
+  Mod_Ref::MPs_FulCk = true;
+  chart().Get_Inform();
+  EXPECT_FALSE(chart().pruned());
+  EXPECT_EQ(nodes().Count(), 10);  // Zeta below B; the second B is a repeat
+  EXPECT_TRUE(nodes().Item(3).Expanded());  // opened at a position open in the pruned tree
+}
+
+// Every root charted with procedures goes to the head of the history once per mode; the drop-down lists only the
+// entries whose procedure still exists, a forest's entry with ▲ in the reference colour, and the comment column
+// only when set so. Deleting from a line drops it and every older entry, listed or not.
+TEST_F(ChartTest, TheHistoryListsLivingRootsAndDeletesFromTheChosenLineOn) {
+  loadSample();
+  caret(QStringLiteral("Module1"), 4);
+  chart().Set_Ref_Tree(0);  // Main
+  caret(QStringLiteral("Module1"), 24);
+  chart().Set_Ref_Tree(0);  // Alpha
+  caret(QStringLiteral("Module1"), 4);
+  chart().Set_Ref_Tree(0);  // Main again: one entry
+  chart().Set_NRf_Tree(0);  // the forest: named by its last procedure, Alpha
+  QStringList got;
+  for (int i = 1; i <= Mod_Main::MMn_CrtHs->Count(); ++i) got << Mod_Main::MMn_CrtHs->Item(i);
+  EXPECT_EQ(got, QStringList({QStringLiteral("Module1\tAlpha\t3"), QStringLiteral("Module1\tMain\t1"),
+                              QStringLiteral("Module1\tAlpha\t1")}));
+
+  auto* list = chart().find<vb::forms::ListView>(QStringLiteral("FLv_DDLst"));
+  Mod_SysInf::SysInf.set(store::SI::VDsCm, 0);
+  chart().Dsp_DDL_Viw();
+  ASSERT_TRUE(list->Visible());
+  ASSERT_EQ(list->ListItems().Count(), 3);
+  EXPECT_EQ(list->ListItems().Item(1).Text(), QStringLiteral(" ▲ Alpha"));
+  EXPECT_EQ(list->ListItems().Item(1).ForeColor(), Mod_SysInf::SysInf.get(store::SI::ClrRef));
+  EXPECT_EQ(list->ListItems().Item(2).ForeColor(), Mod_SysInf::SysInf.get(store::SI::ClrPrc));
+  EXPECT_EQ(list->ListItems().Item(2).SubItems(1), QStringLiteral(" Module1"));
+  EXPECT_EQ(list->ColumnHeaders().Item(3).Width(), 0);
+  // The forest's entry only moves the caret to its procedure.
+  list->ListItems().Item(1).setSelected(true);
+  chart().Set_DDL_Inf();
+  EXPECT_FALSE(list->Visible());
+  EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::CrtMod), 3);
+  int sl = 0, sc = 0, el = 0, ec = 0;
+  vbe_->ActiveCodePane()->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ(sl, 23);
+
+  // Alpha deleted from the code: its entries are not listed but stay, and go with a deletion from a line above.
+  code(QStringLiteral("Module1"))->DeleteLines(23, 3);
+  chart().Dsp_DDL_Viw();
+  ASSERT_EQ(list->ListItems().Count(), 1);
+  EXPECT_EQ(list->ListItems().Item(1).Text(), QStringLiteral(" ▼ Main"));
+  EXPECT_EQ(Mod_Main::MMn_CrtHs->Count(), 3);
+  list->ListItems().Item(1).setSelected(true);
+  chart().FMn_LstDl_Click();
+  EXPECT_FALSE(list->Visible());
+  ASSERT_EQ(Mod_Main::MMn_CrtHs->Count(), 1);
+  EXPECT_EQ(Mod_Main::MMn_CrtHs->Item(1), QStringLiteral("Module1\tAlpha\t3"));
+  // Only vanished procedures left: nothing opens.
+  chart().Dsp_DDL_Viw();
+  EXPECT_FALSE(list->Visible());
+}
+
+// Header rows and command states for the caret: the procedure edited against the procedure shown, the recorded
+// position, the declarations section and a Declare statement.
+TEST_F(ChartTest, HeaderRowsAndCommandStatesFollowTheCaret) {
+  load({{QStringLiteral("Module1"), 1,
+         QStringLiteral("Option Explicit\r\n"                                                 // 1
+                        "Private Declare Function GetTickCount Lib \"kernel32\" () As Long\r\n"  // 2
+                        "Private m As Long\r\n"                                               // 3
+                        "\r\n"                                                                // 4
+                        "' 概要：entry\r\n"                                                    // 5
+                        "Sub Main()\r\n"                                                      // 6
+                        "    m = GetTickCount\r\n"                                            // 7
+                        "    B\r\n"                                                           // 8
+                        "End Sub\r\n"                                                         // 9
+                        "Sub B()\r\n"                                                         // 10
+                        "End Sub\r\n"                                                         // 11
+                        "Sub Lone()\r\n"                                                      // 12
+                        "End Sub\r\n")}});                                                    // 13
+  Frm_Chart& f = chart();
+  auto label = [&](const char* name, int i) { return f.find<vb::forms::Label>(QLatin1String(name), i); };
+  auto enabled = [&](const char* name) { return f.find<vb::forms::Control>(QLatin1String(name))->Enabled(); };
+  auto row = [&](int i) { return f.find<vb::forms::PictureBox>(QStringLiteral("FPc_SelMM"), i)->BackColor(); };
+  // No chart, a procedure that neither calls nor is called: both chart buttons off, no guide.
+  caret(QStringLiteral("Module1"), 12);
+  f.Ctl_Cmd_Btn();
+  EXPECT_FALSE(enabled("FBt_Normal"));
+  EXPECT_FALSE(enabled("FBt_Reverce"));
+  EXPECT_TRUE(enabled("FBt_SLine"));  // no build yet
+  EXPECT_FALSE(enabled("FBt_Node"));
+  EXPECT_FALSE(enabled("FCk_CmpDs"));
+  EXPECT_FALSE(enabled("FCx_DspLv"));
+  EXPECT_FALSE(f.find<vb::forms::RichTextBox>(QStringLiteral("FRt_Guide"))->Visible());
+  EXPECT_EQ(label("FLb_MemNm", 1)->Caption(), QStringLiteral("Lone"));
+  EXPECT_EQ(label("FLb_MdlNm", 1)->Caption(), QStringLiteral("（Module1）"));
+  // On the Declare statement: the API's name; ▼ off, ▲ on (the API is called).
+  caret(QStringLiteral("Module1"), 2);
+  f.Ctl_Cmd_Btn();
+  EXPECT_EQ(label("FLb_MemNm", 1)->Caption(), QStringLiteral("GetTickCount"));
+  EXPECT_FALSE(enabled("FBt_Normal"));
+  EXPECT_TRUE(enabled("FBt_Reverce"));
+  // Elsewhere in the declarations section: 【宣言部】, both off, the guide and the detail pane off.
+  caret(QStringLiteral("Module1"), 3);
+  f.Ctl_Cmd_Btn();
+  EXPECT_EQ(label("FLb_MemNm", 1)->Caption(), QStringLiteral("【宣言部】"));
+  EXPECT_FALSE(enabled("FBt_Normal"));
+  EXPECT_FALSE(enabled("FBt_Reverce"));
+  EXPECT_FALSE(f.find<vb::forms::PictureBox>(QStringLiteral("FPc_Item2"))->Enabled());
+  EXPECT_FALSE(f.find<vb::forms::PictureBox>(QStringLiteral("FPc_Split"))->Enabled());
+
+  // Charted from Main's second line: row 0 shows "↑" alone, row 1 is white, ▼ and 元の位置 are off.
+  caret(QStringLiteral("Module1"), 8);
+  f.FBt_Normal_Click();
+  EXPECT_EQ(label("FLb_MemNm", 0)->Caption(), QStringLiteral("↑"));
+  EXPECT_FALSE(label("FLb_MdlNm", 0)->Visible());
+  EXPECT_FALSE(label("FLb_MemTx", 0)->Visible());
+  EXPECT_FALSE(f.find<vb::forms::PictureBox>(QStringLiteral("FPc_MemIM"), 0)->Visible());
+  EXPECT_EQ(row(1), 0xFFFFFF);
+  EXPECT_EQ(label("FLb_MemTx", 1)->Caption(), QStringLiteral("entry"));
+  EXPECT_EQ(label("FLb_MemTx", 1)->ToolTipText(), QStringLiteral("entry"));
+  EXPECT_FALSE(enabled("FBt_Normal"));
+  EXPECT_TRUE(enabled("FBt_Reverce") == false);  // Main is called by nothing
+  EXPECT_FALSE(enabled("FBt_SLine"));
+  EXPECT_TRUE(enabled("FBt_Node"));
+  EXPECT_TRUE(enabled("FCk_CmpDs"));
+  EXPECT_TRUE(enabled("FCx_DspLv"));
+  // Another line of the same procedure: only 元の位置 comes on.
+  caret(QStringLiteral("Module1"), 7);
+  f.Ctl_Cmd_Btn();
+  EXPECT_TRUE(enabled("FBt_SLine"));
+  EXPECT_FALSE(enabled("FBt_Normal"));
+  EXPECT_EQ(row(1), 0xFFFFFF);
+  // Another procedure: row 1 pale yellow, row 0 the root in full.
+  caret(QStringLiteral("Module1"), 10);
+  f.Ctl_Cmd_Btn();
+  EXPECT_EQ(row(1), 0xA0FFFF);
+  EXPECT_EQ(row(0), 0xFFFFFF);
+  EXPECT_EQ(label("FLb_MemNm", 0)->Caption(), QStringLiteral("Main"));
+  EXPECT_TRUE(label("FLb_MdlNm", 0)->Visible());
+  EXPECT_EQ(label("FLb_MemTx", 0)->Caption(), QStringLiteral("entry"));
+
+  // The forest: row 0 names the last unreferenced procedure listed.
+  f.FBt_NoRef_Click();
+  EXPECT_EQ(Mod_Main::MMn_CrtMm, QStringLiteral("Lone"));
+  EXPECT_EQ(label("FLb_MemNm", 0)->Caption(), QStringLiteral("Lone"));
+}
+
+// The tool tips of the command area, and the hint bar's text and colour.
+TEST_F(ChartTest, ToolTipsAndTheErrorPartHint) {
+  Frm_Chart& f = chart();
+  struct Case {
+    const char* name;
+    int index;
+    const char* tip;
+  };
+  const Case cases[] = {
+      {"FBt_Normal", -1, "呼出しているプロシージャを表示します"},
+      {"FBt_Reverce", -1, "参照しているプロシージャを表示します"},
+      {"FBt_Node", -1, "参照ツリー表示方法を編集します"},
+      {"FBt_NoRef", -1, "編集モジュール内の未参照プロシージャを表示します"},
+      {"FCk_CmpDs", -1, "同一プロシージャのツリー表示を簡略化します"},
+      {"FLb_DspLv", -1, "参照プロシージャの表示階層を指定します"},
+      {"FCx_DspLv", -1, "参照プロシージャの表示階層を指定します"},
+      {"FPc_CurPX", 1, "編集中のプロシージャです"},
+      {"FPc_SelMM", 1, "編集中のプロシージャです"},
+      {"FLb_MemNm", 1, "編集中のプロシージャです"},
+      {"FLb_MdlNm", 1, "編集中のプロシージャです"},
+      {"FPc_MemIM", 1, "編集中のプロシージャです"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vb::forms::Control* ctl = vyxtest::controlNamed(f, c.name, c.index);
+    ASSERT_TRUE(ctl);
+    EXPECT_EQ(ctl->ToolTipText(), QString::fromUtf8(c.tip));
+  }
+  EXPECT_FALSE(f.find<vb::forms::CommandButton>(QStringLiteral("FBt_NoRef"))->Visible());
+  EXPECT_EQ(vyxtest::controlCaption(vyxtest::controlNamed(f, "FLb_CurPX", 0)), QStringLiteral("表示プロシージャ"));
+  EXPECT_EQ(vyxtest::controlCaption(vyxtest::controlNamed(f, "FLb_CurPX", 1)), QStringLiteral("編集プロシージャ"));
+  loadSample();
+  caret(QStringLiteral("Module1"), 4);
+  Mod_SysInf::SysInf.set(store::SI::DspEP, 1);
+  f.FBt_Normal_Click();
+  EXPECT_EQ(f.find<vb::forms::Label>(QStringLiteral("FLb_DspMs"))->Caption(),
+            QStringLiteral("エラー処理部のプロシージャは非表示に設定されています。"));
+  EXPECT_EQ(f.find<vb::forms::PictureBox>(QStringLiteral("FPc_DspEP"))->BackColor(), 0xA0FFFF);
+}
+
+// The window's pop-up menu over a chart: the two mode items and the copy, Word only with rich-text copies.
+TEST_F(ChartTest, TheChartsPopupOffersTheModesAndTheCopies) {
+  loadSample();
+  caret(QStringLiteral("Module1"), 4);
+  chart().FBt_Normal_Click();
+  QStringList offered;
+  vb::forms::setPopupRunner([&](QMenu& menu, const QPoint&) { offered = vyxtest::offeredItems(menu); });
+  for (const int rich : {0, 1}) {
+    SCOPED_TRACE(rich);
+    Mod_SysInf::SysInf.set(store::SI::CCpSc, quint8(rich));
+    offered.clear();
+    chart().Dsp_PUp_Mnu(QStringLiteral("C"));
+    QStringList expected{QStringLiteral("▼ 呼出関係を表示"), QStringLiteral("▲ 参照関係を表示"), QStringLiteral("クリップボードにコピー")};
+    if (rich) expected << QStringLiteral("Wordにエクスポート");
+    EXPECT_EQ(offered, expected);
+    offered.clear();
+    chart().Dsp_PUp_Mnu(QStringLiteral("L"));
+    expected = QStringList{QStringLiteral("クリップボードにコピー")};
+    if (rich) expected << QStringLiteral("Wordにエクスポート");
+    EXPECT_EQ(offered, expected);
+  }
+}
+
+// A closed node with children is copied with "+" and its comment line still marks the child below it; the detail
+// view copies its own text, and its Word export never confirms.
+TEST_F(ChartTest, CopyOfAClosedCommentedNodeAndOfTheDetailView) {
+  load({{QStringLiteral("M1"), 1,
+         QStringLiteral("Sub Main()\r\n    A\r\nEnd Sub\r\n\r\n' 概要：worker\r\nSub A()\r\n    B\r\nEnd Sub\r\n\r\n"
+                        "Sub B()\r\nEnd Sub\r\n")}});
+  Mod_SysInf::SysInf.set(store::SI::CCpSc, 0);
+  Mod_SysInf::SysInf.set(store::SI::CClMs, 1);
+  caret(QStringLiteral("M1"), 2);
+  chart().FBt_Normal_Click();
+  nodes().Item(3).setExpanded(false);  // A
+  chart().FMn_Copy_Click(0);
+  EXPECT_EQ(win32::Clipboard::GetText(), QStringLiteral("M1 \r\n｜   \r\n└ Main が呼出しているプロシージャ\r\n"
+                                                        "   └+A\r\n       │  worker\r\n"));
+  QStringList exported;
+  Hook_Links::Exc_Cpy_App = [&](const QString& application) { exported << application; };
+  Mod_Main::MMn_NdcFg = true;
+  chart().FTv_Chart_NodeClick(nodes().Item(3));
+  Mod_Main::MMn_NdcFg = false;
+  messages.clear();
+  win32::Clipboard::Clear();
+  chart().FMn_LCopy_Click(0);
+  EXPECT_EQ(win32::Clipboard::GetText(), chart().info().Text());
+  EXPECT_TRUE(win32::Clipboard::GetRichText().isEmpty());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text.trimmed(), QStringLiteral("コピーしました。"));
+  messages.clear();
+  Mod_SysInf::SysInf.set(store::SI::CCpSc, 1);
+  chart().FMn_LCopy_Click(1);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(exported, QStringList{QStringLiteral("Word")});
+  EXPECT_TRUE(win32::Clipboard::GetRichText().startsWith(QStringLiteral("{\\rtf1")));
+  Hook_Links::Exc_Cpy_App = nullptr;
 }
 
 }  // namespace

@@ -194,11 +194,14 @@ Frm_Diff::Frm_Diff() : ToolForm(QStringLiteral("Frm_Diff")) {
   });
   auto& chg = add<PictureBox>(QStringLiteral("FPc_ChgMM"), &base);
   chg.setBorderStyle(0);
+  chg.setTag(QStringLiteral("NR"));  // keeps its colour through the window's styling
   chg.setBackColor(0x00A0FFFF);
   chg.setVisible(false);
   // The banner's mark: the message boxes' exclamation icon at list size, on the banner's colour.
   auto& mark = add<PictureBox>(QStringLiteral("FPc_SelIM"), &chg);
   mark.setBorderStyle(0);
+  mark.setTag(QStringLiteral("NR"));
+  mark.setBackColor(0x00A0FFFF);
   {
     QImage big = vb::forms::LoadResPicture(13).convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < big.height(); ++y)

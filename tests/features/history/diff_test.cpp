@@ -16,6 +16,8 @@
 #include "platform/scripting/vb_string.h"
 #include "platform/win32/input_state.h"
 #include "support/rich_message.h"
+#include "support/popup_items.h"
+#include "support/control_caption.h"
 #include "ui/framework/mod_form.h"
 
 #include <QComboBox>
@@ -24,6 +26,9 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QFile>
+#include <QAbstractScrollArea>
+#include <QTest>
+#include <QMenu>
 #include <QTemporaryDir>
 
 namespace histtest {
@@ -402,6 +407,265 @@ TEST_F(DiffWindowTest, MoreThanTheViewCanShowAsksAndNoStopsTheComparison) {
   EXPECT_TRUE(shown(QStringLiteral("差分コードの表示可能行数は最大９９９９行です。")));
   EXPECT_TRUE(f.records().isEmpty());
   vyxtest::expectMessage(*f.find<vb::forms::RichTextBox>(QStringLiteral("FRt_Code")), QStringLiteral("●コード差分表示を中止しました。"));
+}
+
+// The messages of a save: the overwrite question (Yes/No, question icon), the refusal to create a folder whose
+// parent is missing (exclamation), and the end of a save (information).
+TEST_F(DiffWindowTest, TheSavesMessagesCarryTheirButtonsAndIcons) {
+  Frm_Diff& f = window(snapshot());
+  f.FBt_Diff_Click(0);
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_EQ(messages[0].trimmed(), QStringLiteral("照合用コードを保存しました。"));
+  EXPECT_EQ(styles[0] & 0xF0, 0x40);
+  EXPECT_EQ(styles[0] & 0x0F, 0);  // OK
+  messages.clear();
+  styles.clear();
+  answer = 7;
+  f.FBt_Diff_Click(0);
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains(QStringLiteral("同名のフォルダが存在します。")));
+  EXPECT_TRUE(messages[0].contains(QStringLiteral("上書きしますか。")));
+  EXPECT_EQ(styles[0] & 0xF0, 0x20);
+  EXPECT_EQ(styles[0] & 0x0F, 4);     // Yes/No
+  EXPECT_EQ(styles[0] & 0xF00, 0);    // Yes the default
+  messages.clear();
+  styles.clear();
+  window(dir.path() + QStringLiteral("/missing/deeper")).FBt_Diff_Click(0);
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_EQ(messages[0].trimmed(), QStringLiteral("照合用コードフォルダを作成できません。"));
+  EXPECT_EQ(styles[0] & 0xF0, 0x30);
+  EXPECT_FALSE(QDir(dir.path() + QStringLiteral("/missing")).exists());
+}
+
+// An empty snapshot and code written since are listed and compared as added lines, and a module emptied since the
+// save as deleted ones (an empty text on one side is a difference, not "no difference"); a change of blanks alone
+// is listed but shows no line; one differing module is offered without the item for all modules.
+TEST_F(DiffWindowTest, AnEmptySideIsADifferenceAndBlanksAloneShowNoLine) {
+  auto* m2 = code(QStringLiteral("Module2"));
+  m2->DeleteLines(1, m2->CountOfLines());
+  Frm_Diff& f = window(snapshot());
+  f.FBt_Diff_Click(0);
+  EXPECT_EQ(read(QStringLiteral("Module2.bas")), QString());
+  EXPECT_EQ(f.status(), QStringLiteral("（このフォルダには差分のあるファイルはありません）"));
+  m2->InsertLines(1, QStringLiteral("Sub D()\r\nEnd Sub"));
+  caret(QStringLiteral("Module1"), 3);
+  f.Set_Dif_Mdl();
+  EXPECT_EQ(f.status(), QStringLiteral("（このフォルダの1個のファイルに差分があります）"));
+  EXPECT_EQ(f.moduleItems(), (QStringList{" このリストから表示するモジュールを選択してください", " Module2"}));
+  f.chooseModule(1);
+  QStringList types;
+  for (const QString& r : f.records()) types << Dif::DifRec::parse(r).type;
+  EXPECT_EQ(types, (QStringList{"ADD", "ADD"}));
+
+  m2->DeleteLines(1, m2->CountOfLines());
+  code()->ReplaceLine(3, QStringLiteral("\tx  =  1"));  // "    x = 1" with other blanks
+  f.Set_Dif_Mdl();
+  EXPECT_EQ(f.status(), QStringLiteral("（このフォルダの1個のファイルに差分があります）"));
+  EXPECT_EQ(f.moduleItems(), (QStringList{" このリストから表示するモジュールを選択してください", " Module1←カレントモジュール"}));
+  f.chooseModule(1);
+  QStringList got;
+  for (const QString& r : f.records()) got << Dif::DifRec::parse(r).type + QLatin1Char(':') + Dif::DifRec::parse(r).text;
+  EXPECT_TRUE(got.isEmpty()) << got.join(u'|').toStdString();
+}
+
+// The snapshot folder gone before a comparison: the exclamation refusal, nothing compared, the view as it was.
+TEST_F(DiffWindowTest, AFolderGoneBeforeTheComparisonIsRefusedAndTheViewStays) {
+  Frm_Diff& f = window(snapshot());
+  f.FBt_Diff_Click(0);
+  code()->ReplaceLine(3, QStringLiteral("    x = 10"));
+  f.Set_Dif_Mdl();
+  f.chooseModule(1);
+  const QStringList before = f.records();
+  const QString view = f.viewText();
+  ASSERT_FALSE(before.isEmpty());
+  ASSERT_TRUE(QDir(snapshot()).removeRecursively());
+  messages.clear();
+  styles.clear();
+  ASSERT_EQ(f.moduleItems(), QStringList{" Module1←カレントモジュール"});  // the prompt went with the first choice
+  f.chooseModule(0);
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_EQ(messages[0].trimmed(), QStringLiteral("照合用コードフォルダを参照できません。"));
+  EXPECT_EQ(styles[0] & 0xF0, 0x30);
+  EXPECT_EQ(f.records(), before);
+  EXPECT_EQ(f.viewText(), view);
+}
+
+// A deleted line keeps the member it had in the snapshot, a property's with its kind, the same key an added line of
+// that property gets; lines deleted before any procedure belong to the declarations section.
+TEST_F(DiffWindowTest, DeletedAndAddedLinesOfAPropertyShareItsKey) {
+  code()->InsertLines(2, QStringLiteral("Private m As Long\r\nPublic Property Get Size() As Long\r\n    Size = m\r\nEnd Property"));
+  Frm_Diff& f = window(snapshot());
+  f.FBt_Diff_Click(0);
+  code()->DeleteLines(2, 1);                                // the declaration
+  code()->ReplaceLine(3, QStringLiteral("    Size = m + 1"));  // inside the property
+  code()->InsertLines(4, QStringLiteral("    Size = Size * 2"));
+  f.Set_Dif_Mdl();
+  f.chooseModule(1);
+  QStringList got;
+  for (const QString& r : f.records()) {
+    const Dif::DifRec d = Dif::DifRec::parse(r);
+    got << d.type + QLatin1Char(':') + d.member;
+  }
+  EXPECT_EQ(got, (QStringList{"DEL:%Declare", "UPD:Size(Get)", "ADD:Size(Get)"})) << got.join(u'|').toStdString();
+}
+
+// The window as designed: its caption, the captions and tool tips of its controls, the notice and the pop-up items.
+TEST_F(DiffWindowTest, WindowConstants) {
+  Frm_Diff& f = window(QString());
+  EXPECT_TRUE(f.Caption().startsWith(u' ')) << f.Caption().toStdString();
+  EXPECT_TRUE(f.Caption().endsWith(QStringLiteral(" - ") + Mod_Main::MMn_ProNm + QStringLiteral(" [コード差分]")))
+      << f.Caption().toStdString();
+  struct Case {
+    const char* name;
+    int index;
+    const char* caption;
+    const char* tip;
+  };
+  const Case cases[] = {
+      {"FLb_ExpIx", -1, "比較／保存フォルダ", nullptr},
+      {"FBt_SelCf", 0, "フォルダ選択(&F)", "差分の比較または最新コードを保存するフォルダを選択します"},
+      {"FBt_AddBF", -1, "新規フォルダ(&N)", "プロジェクト名と日時から新規保存用フォルダ名を設定します"},
+      {"FBt_Diff", 0, "コード保存(&S)", "最新のコードを保存フォルダに出力します"},
+      {"FBt_Diff", 1, "コマンド実行(&C)", "外部ツール連携用シェルコマンドを実行します"},
+      {"FBt_Diff", 2, "表示更新(&U)", "差分を再取得します"},
+      {"FLb_MdlNm", -1, "表示対象モジュール", nullptr},
+      {"FLb_DspSq", -1, "リスト表示順 ", nullptr},
+      {"FOp_SrtSq", 0, "&1 プロシージャ最終変更日時順", nullptr},
+      {"FOp_SrtSq", 1, "&2 モジュール、プロシージャ名順", nullptr},
+      {"Label1", -1, " 変更コード表示 ", nullptr},
+      {"FOp_HCDsp", 0, "&1 上下に表示", nullptr},
+      {"FOp_HCDsp", 1, "&2 左右に表示", nullptr},
+      {"FLb_SelMM", -1, "差分取得後にコードが変更されました。以降、正確なコード位置を表示できないことがあります。", nullptr},
+      {"FMn_Clip", 0, "クリップボードにコピー", nullptr},
+      {"FMn_Clip", 1, "Wordにエクスポート", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << " " << c.index);
+    vb::forms::Control* ctl = vyxtest::controlNamed(f, c.name, c.index);
+    ASSERT_TRUE(ctl);
+    EXPECT_EQ(vyxtest::controlCaption(ctl), QString::fromUtf8(c.caption));
+    if (c.tip) {
+      EXPECT_EQ(ctl->ToolTipText(), QString::fromUtf8(c.tip));
+    }
+  }
+  EXPECT_TRUE(f.find<vb::forms::Label>(QStringLiteral("FLb_ValFl"))->Font().Bold());
+  EXPECT_EQ(f.find<vb::forms::PictureBox>(QStringLiteral("FPc_ChgMM"))->BackColor(), 0xA0FFFF);
+  EXPECT_EQ(f.find<vb::forms::PictureBox>(QStringLiteral("FPc_SelIM"))->BackColor(), 0xA0FFFF);
+}
+
+// The shortcuts act whether their buttons are enabled or not: with no folder chosen the new folder name asks for
+// an upper folder first (information), the save for a folder (exclamation), and nothing changes; a generated
+// folder keeps the new-folder button off until the save creates it.
+TEST_F(DiffWindowTest, ShortcutsWithoutAFolderAndANewFolderUntilItIsSaved) {
+  Frm_Diff& f = window(QString());
+  auto press = [&](int key, int shift) {
+    int code = key;
+    f.KeyUp(code, shift);
+  };
+  struct Case {
+    int key, shift;
+    const char* message;
+    int icon;
+  };
+  const Case cases[] = {
+      {'N', 2, "上位フォルダを先に選択してください。", 0x40},
+      {'N', 4, "上位フォルダを先に選択してください。", 0x40},
+      {'D', 2, "照合用コードフォルダを指定してください。", 0x30},
+      {'U', 4, "照合用コードフォルダを指定してください。", 0x30},
+      {'S', 2, "照合用コードフォルダを指定してください。", 0x30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << char(c.key) << " " << c.shift);
+    messages.clear();
+    styles.clear();
+    press(c.key, c.shift);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].trimmed(), QString::fromUtf8(c.message));
+    EXPECT_EQ(styles[0] & 0xF0, c.icon);
+    EXPECT_EQ(f.folder(), QString());
+  }
+  messages.clear();
+  press('N', 3);  // Ctrl+Shift: not a shortcut
+  EXPECT_TRUE(messages.isEmpty());
+
+  f.setFolder(dir.path());
+  f.FPc_Base_Resize();
+  auto* newFolder = f.find<vb::forms::CommandButton>(QStringLiteral("FBt_AddBF"));
+  auto* save = f.find<vb::forms::CommandButton>(QStringLiteral("FBt_Diff"), 0);
+  EXPECT_TRUE(newFolder->Enabled());
+  press('N', 2);
+  EXPECT_TRUE(f.folder().startsWith(dir.path() + QLatin1Char('/')));
+  EXPECT_FALSE(newFolder->Enabled());
+  EXPECT_TRUE(save->Enabled());  // its parent exists
+  press('D', 4);
+  EXPECT_TRUE(QDir(f.folder()).exists());
+  EXPECT_TRUE(newFolder->Enabled());
+}
+
+// The view's pop-up opens only over a comparison with rows; its Word item only with rich-text copies. A click on
+// a deleted line marks it and leaves the code caret where it is.
+TEST_F(DiffWindowTest, ThePopupNeedsRowsAndADeletedLineDoesNotJump) {
+  Frm_Diff& f = window(snapshot());
+  f.FBt_Diff_Click(0);
+  QStringList offered;
+  int shown = 0;
+  vb::forms::setPopupRunner([&](QMenu& menu, const QPoint&) {
+    ++shown;
+    offered = vyxtest::offeredItems(menu);
+  });
+  auto* view = f.find<vb::forms::RichTextBox>(QStringLiteral("FRt_Code"));
+  auto rightClick = [&] {
+    QWidget* w = view->widget();
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) w = area->viewport();
+    QTest::mouseClick(w, Qt::RightButton, {}, QPoint(20, 10));
+  };
+  f.Show();
+  rightClick();
+  EXPECT_EQ(shown, 0);
+  code()->DeleteLines(7, 1);  // "    z = 3" of B
+  f.Set_Dif_Mdl();
+  f.chooseModule(1);
+  ASSERT_FALSE(f.records().isEmpty());
+  for (const int rich : {1, 0}) {
+    SCOPED_TRACE(rich);
+    Mod_SysInf::SysInf.set(SI::CCpSc, quint8(rich));
+    shown = 0;
+    rightClick();
+    ASSERT_EQ(shown, 1);
+    QStringList expected{QStringLiteral("クリップボードにコピー")};
+    if (rich) expected << QStringLiteral("Wordにエクスポート");
+    EXPECT_EQ(offered, expected);
+  }
+  caret(QStringLiteral("Module1"), 2);
+  const QString text = f.viewText();
+  const int at = int(text.indexOf(QStringLiteral("z = 3")));
+  ASSERT_GE(at, 0) << text.toStdString();
+  f.clickAt(at);
+  int sl = 0, sc = 0, el = 0, ec = 0;
+  pane()->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ(sl, 2);
+  EXPECT_EQ(view->SelLength(), 1);
+}
+
+// Without line numbers the prefix is eight blanks and a deleted line still names its snapshot line; switching the
+// options with no comparison renders nothing.
+TEST_F(DiffWindowTest, WithoutLineNumbersADeletedLineKeepsItsSnapshotNumber) {
+  Frm_Diff& f = window(snapshot());
+  f.FBt_Diff_Click(0);
+  f.find<vb::forms::OptionButton>(QStringLiteral("FOp_HCDsp"), 1)->setValue(true);
+  f.find<vb::forms::OptionButton>(QStringLiteral("FOp_SrtSq"), 0)->setValue(true);
+  EXPECT_TRUE(f.rows().isEmpty());
+  EXPECT_TRUE(f.viewText().trimmed().isEmpty()) << f.viewText().toStdString();
+  f.find<vb::forms::OptionButton>(QStringLiteral("FOp_HCDsp"), 0)->setValue(true);
+  Mod_SysInf::SysInf.set(SI::DspLN, quint8(2));
+  code()->DeleteLines(7, 1);  // "    z = 3"
+  code()->ReplaceLine(3, QStringLiteral("    x = 10"));
+  f.Set_Dif_Mdl();
+  f.chooseModule(1);
+  const QString text = f.viewText();
+  EXPECT_TRUE(text.contains(QStringLiteral("        |D     z = 3 (7)"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("        |U     x = 10"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("           3|"))) << text.toStdString();
 }
 
 TEST_F(DiffWindowTest, NoCommandOfTheFeatureStaysUnavailable) {

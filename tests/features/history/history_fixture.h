@@ -44,6 +44,7 @@ namespace histtest {
 class HistoryTest : public vyxtest::CodeIdeTest {
  protected:
   int answer = 6;           // what a question is answered
+  QList<int> styles;        // the style of each message shown (buttons, icon)
   QList<bool> timerCalls;   // the focus timer switched on (true) or off
   bool timerOn = true;
 
@@ -59,6 +60,7 @@ class HistoryTest : public vyxtest::CodeIdeTest {
     Srv_Links::now = [] { return QDateTime(QDate(2026, 3, 5), QTime(9, 7, 3)); };
     Srv_Links::systemMessageBox = [this](qintptr, const QString& text, const QString&, int style) {
       messages << text;
+      styles << style;
       return (style & 0xF) == 0 ? 1 : answer;
     };
     Srv_Links::Set_Timer = [this](bool on) {

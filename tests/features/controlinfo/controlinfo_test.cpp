@@ -151,6 +151,21 @@ TEST_F(CtlInfoTest, FilterChoicesAndTheRebuildRules) {
   EXPECT_EQ(names(f), (QStringList{"Text10", "txtName"}));
 }
 
+// With list tool tips on, a row names its control, its type unless the type is the column shown, and its event
+// procedures; the caption and tip choices also put the cell's text in its own tip.
+TEST_F(CtlInfoTest, RowToolTipsNameTheTypeAndTheEventProcedures) {
+  Mod_SysInf::SysInf.set(store::SI::TlTip, 1);
+  Mod_CtlInf::MMn_ProIx = 0;  // 表題／コントロールソース
+  Frm_Inform& f = open(QStringLiteral("Form_frmTabs"));
+  EXPECT_EQ(row(f, QStringLiteral("Text10"))->ToolTipText(), QStringLiteral("Text10｜TextBox（イベント定義あり）"));
+  EXPECT_EQ(row(f, QStringLiteral("cmdGo"))->ToolTipText(), QStringLiteral("cmdGo｜CommandButton"));
+  EXPECT_EQ(row(f, QStringLiteral("cmdGo"))->SubItemToolTipText(2), QStringLiteral("実行(&G)"));
+  auto* choice = f.find<vb::forms::ComboBox>(QStringLiteral("FCx_ProSb"));
+  choice->setListIndex(2);  // 使用可能 | 可視: no tip of its own
+  EXPECT_TRUE(row(f, QStringLiteral("cmdGo"))->SubItemToolTipText(2).isEmpty());
+  EXPECT_EQ(row(f, QStringLiteral("cmdGo"))->ToolTipText(), QStringLiteral("cmdGo｜CommandButton"));
+}
+
 TEST_F(CtlInfoTest, EventListOfAControlThenOfTheForm) {
   Frm_Inform& f = open(QStringLiteral("Form_frmTabs"));
   row(f, QStringLiteral("Text1"))->setSelected(true);

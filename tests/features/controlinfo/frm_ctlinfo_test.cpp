@@ -4,7 +4,9 @@
 #include "support/control_caption.h"
 #include "support/screenshot.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 
 using namespace ctltest;
 using vb::forms::Forms;
@@ -177,6 +179,38 @@ TEST_F(PropertyDialog, TabOrderDialogAsksAndNoChangesNothing) {
   EXPECT_EQ(Mod_FormS::MMn_AcsOb->blockLines(), before);
 }
 
+// The tab-order question is a Yes/No question with Yes the default; Yes runs the correction
+// (which the Access build has none of) and closes the dialog; "終了" closes it without a question.
+TEST_F(PropertyDialog, TheTabOrderQuestionAndItsAnswers) {
+  Frm_Inform& f = open(QStringLiteral("Form_frmTabs"));
+  Q_UNUSED(f);
+  int flags = -1;
+  Srv_Links::systemMessageBox = [&](qintptr, const QString& t, const QString&, int style) {
+    messages << t;
+    flags = style;
+    return 6;  // Yes
+  };
+  const QStringList before = Mod_FormS::MMn_AcsOb->blockLines();
+  auto& d = static_cast<Frm_TabOdr&>(Forms::Get(QStringLiteral("Frm_TabOdr")));
+  d.FBt_Start_Click();
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages.first().trimmed().startsWith(QStringLiteral("タブオーダーを一括補正します。"))) << messages.first().toStdString();
+  EXPECT_TRUE(messages.first().trimmed().endsWith(QStringLiteral("実行しますか。"))) << messages.first().toStdString();
+  EXPECT_EQ(flags & 0xF0, 0x20);   // question
+  EXPECT_EQ(flags & 0x0F, 4);      // Yes/No
+  EXPECT_EQ(flags & 0xF00, 0);     // Yes the default
+  EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_TabOdr")));
+  EXPECT_FALSE(Mod_Main::MMn_DlgFg);
+  EXPECT_EQ(Mod_FormS::MMn_AcsOb->blockLines(), before);
+  messages.clear();
+  auto& again = static_cast<Frm_TabOdr&>(Forms::Get(QStringLiteral("Frm_TabOdr")));
+  EXPECT_TRUE(Mod_Main::MMn_DlgFg);
+  again.FBt_Cancel_Click();
+  EXPECT_TRUE(messages.isEmpty());
+  EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_TabOdr")));
+  EXPECT_FALSE(Mod_Main::MMn_DlgFg);
+}
+
 // The dialog's design: its caption, the row captions, the unit of the positions, the buttons and their roles,
 // and the fields' input rules.
 TEST_F(PropertyDialog, DesignOfThePropertyDialog) {
@@ -280,6 +314,39 @@ TEST_F(PropertyDialog, RefusalIconApplyKeysAndFontSize) {
   EXPECT_EQ(d.find<vb::forms::Label>(QStringLiteral("FLb_Font"))->Caption(), font + QStringLiteral("  (10pt)"));
   d.FBt_Update_Click();
   EXPECT_EQ(control(QStringLiteral("txtNoteB"))->property(QStringLiteral("FontSize")).toDouble(), 9.75);
+}
+
+// The first focus when the dialog comes to the front: the tab-index field while the list is in tab order and the
+// control has a tab index, the name box otherwise.
+TEST_F(PropertyDialog, TheFirstFocusFollowsTheListsTabOrder) {
+  Frm_Inform& f = open(QStringLiteral("Form_frmTabs"));
+  struct Case {
+    int order;
+    const char* control;
+    const char* focused;
+  };
+  const Case cases[] = {
+      {1, "Text1", "FTx_TabIx"},
+      {0, "Text1", "FTx_CtlNm"},
+      {1, "Line1", "FTx_CtlNm"},  // no tab index: its field is disabled
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.order << " " << c.control);
+    Mod_SysInf::SysInf.set(store::SI::CtlSeq, quint8(c.order));
+    Frm_CtlInfo& d = dialogFor(f, QString::fromLatin1(c.control));
+    d.Show();
+    // The dialog comes to the front: its window's activation, as the system delivers it.
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(d.window(), &activate);
+    QCoreApplication::processEvents();
+    QWidget* expected = text(d, c.focused).widget();
+    QWidget* focused = d.window()->focusWidget();
+    EXPECT_TRUE(focused == expected || expected->isAncestorOf(focused))
+        << (focused ? focused->objectName().toStdString() : std::string("none"));
+    d.FBt_Cancel_Click();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(Forms::Find(QStringLiteral("Frm_CtlInfo")));
+  }
 }
 
 TEST_F(PropertyDialog, WindowsAreDrawn) {

@@ -304,7 +304,6 @@ void Frm_CtlInfo::Form_Load() {
 void Frm_CtlInfo::Form_Activate() { ctlinfo::Act_Dlg_Fcs(*this); }
 
 void Frm_CtlInfo::Form_Unload() {
-  undoTrials();
   Mod_Main::MMn_DlgFg = false;
   wrappers_.clear();
 }
@@ -326,8 +325,6 @@ void Frm_CtlInfo::FBt_FontS_Click() {
 
 bool Frm_CtlInfo::trial(const char* property, const QVariant& value, Control& f,
                         const std::function<QString(int, const QString&)>& message) {
-  QVariant before;
-  if (control_) Ign_Err([&] { before = control_->property(QString::fromLatin1(property)); });
   QString description;
   int number = 0;
   try {
@@ -338,21 +335,11 @@ bool Frm_CtlInfo::trial(const char* property, const QVariant& value, Control& f,
     number = e.number();
     description = e.description();
   }
-  if (number == 0) {
-    if (before.isValid() && before != control_->property(QString::fromLatin1(property)))
-      undo_.emplace_back(QString::fromLatin1(property), before);
-    return true;
-  }
+  if (number == 0) return true;
   const QString text = message(number, description);
   if (!text.isEmpty()) Srv_Dsp_Msg(text, 3, 0, 0, text.contains(u"||") ? QString() : Name());
   Ign_Err([&] { f.SetFocus(); });
   return false;
-}
-
-void Frm_CtlInfo::undoTrials() {
-  if (!control_) return;
-  for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) Ign_Err([&] { control_->setProperty(it->first, it->second); });
-  undo_.clear();
 }
 
 void Frm_CtlInfo::FBt_Update_Click() {
@@ -415,7 +402,6 @@ void Frm_CtlInfo::FBt_Update_Click() {
       control_->setProperty(QStringLiteral("FontUnderline"), sample->Font().Underline());
     }
   }
-  undo_.clear();
   refreshList();
   Forms::Unload(*this);
 }

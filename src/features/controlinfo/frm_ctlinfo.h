@@ -42,16 +42,12 @@ class Frm_CtlInfo : public vb::forms::Form {
   void showFontSample();
   // Writes one phase-one property; on a refusal shows the message, focuses the field and answers false.
   bool trial(const char* property, const QVariant& value, vb::forms::Control& field, const std::function<QString(int, const QString&)>& message);
-  void undoTrials();
   void refreshList();
 
   Mod_Entry::Wrappers wrappers_;
   msaccess::Control* control_ = nullptr;
   std::array<double, 4> kept_{};
   QString fontName_;  // the font name as the control has it (the sample may show a substitute)  // left, top, width, height in cm as the dialog opened
-  // Properties written by an apply that a later refusal stopped: their earlier values, in writing order, so that
-  // cancelling or closing gives them back.
-  std::vector<std::pair<QString, QVariant>> undo_;
 };
 
 // The tab-order dialog: states the rule of the bulk tab-order correction, asks and runs it. Only the edition with

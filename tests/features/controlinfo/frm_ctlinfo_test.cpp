@@ -81,7 +81,7 @@ TEST_F(PropertyDialog, ARenamedControlIsFoundByTheDesignersNextSelection) {
   EXPECT_EQ(row(f, QStringLiteral("txtMemo")), before);  // the same row: the list was not rebuilt
 }
 
-TEST_F(PropertyDialog, RefusalsSayWhyKeepTheDialogOpenAndCancelGivesBackWhatTheApplyWrote) {
+TEST_F(PropertyDialog, RefusalsSayWhyKeepTheDialogOpenAndKeepWhatWasWrittenBefore) {
   Frm_Inform& f = open(QStringLiteral("Form_受注入力"));
   struct Case {
     const char* fault;
@@ -111,8 +111,8 @@ TEST_F(PropertyDialog, RefusalsSayWhyKeepTheDialogOpenAndCancelGivesBackWhatTheA
     d.FBt_Cancel_Click();
   }
 
-  // A refused width after an accepted name: the name is written while the dialog stays open, and Cancel takes
-  // it back.
+  // A refused width after an accepted name: the name is written while the dialog stays open, and stays written
+  // when Cancel closes the dialog without writing anything more.
   messages.clear();
   Frm_CtlInfo& d = dialogFor(f, QStringLiteral("txt備考"));
   const int width = twips(QStringLiteral("txt備考"), "Width");
@@ -122,8 +122,10 @@ TEST_F(PropertyDialog, RefusalsSayWhyKeepTheDialogOpenAndCancelGivesBackWhatTheA
   EXPECT_TRUE(control(QStringLiteral("txtNote")));
   EXPECT_EQ(twips(QStringLiteral("txtNote"), "Width"), width);
   d.FBt_Cancel_Click();
-  EXPECT_FALSE(control(QStringLiteral("txtNote")));
-  EXPECT_TRUE(control(QStringLiteral("txt備考")));
+  EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_CtlInfo")));
+  EXPECT_TRUE(control(QStringLiteral("txtNote")));
+  EXPECT_FALSE(control(QStringLiteral("txt備考")));
+  EXPECT_EQ(twips(QStringLiteral("txtNote"), "Width"), width);
 }
 
 TEST_F(PropertyDialog, FlagsCaptionFontAndAnEmptiedName) {

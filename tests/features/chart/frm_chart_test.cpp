@@ -1380,4 +1380,67 @@ TEST_F(ChartTest, CopyOfAClosedCommentedNodeAndOfTheDetailView) {
   Hook_Links::Exc_Cpy_App = nullptr;
 }
 
+// The detail view of a call: a statement split over three lines is one marked call with three numbered lines, and
+// a click on its third line goes to the statement's first; a second call of the same callee is marked too. The
+// module node's notice takes the marks away, a click on a notice goes nowhere, and the message node of an empty
+// tree leaves the view as it was.
+TEST_F(ChartTest, TheDetailViewOfSplitAndRepeatedCallsAndItsNotices) {
+  load({{QStringLiteral("Module1"), 1,
+         QStringLiteral("Sub Main()\r\n"         // 1
+                        "    A 1, _\r\n"         // 2
+                        "      2, _\r\n"         // 3
+                        "      3\r\n"            // 4
+                        "    A 4, 5, 6\r\n"      // 5
+                        "End Sub\r\n"            // 6
+                        "Sub A(x, y, z)\r\n"     // 7
+                        "End Sub\r\n"            // 8
+                        "Sub Lone()\r\n"         // 9
+                        "    Main\r\n"           // 10
+                        "End Sub\r\n")}});       // 11
+  caret(QStringLiteral("Module1"), 2);
+  chart().FBt_Normal_Click();
+  ASSERT_EQ(nodes().Count(), 3);
+  Mod_Main::MMn_NdcFg = true;
+  chart().FTv_Chart_NodeClick(nodes().Item(3));
+  Mod_Main::MMn_NdcFg = false;
+  EXPECT_EQ(chart().detailLines(), QStringList({QStringLiteral("R"), QStringLiteral("200002"), QStringLiteral("200002"),
+                                                QStringLiteral("200002"), QStringLiteral("500005"), QStringLiteral("S"),
+                                                QStringLiteral("P"), QStringLiteral("0")}));
+  const QString text = chart().info().Text();
+  EXPECT_EQ(text.count(u'↓'), 2) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("      3"))) << text.toStdString();
+  // The third line of the split statement: the caret goes to its first line.
+  const QStringList lines = text.split(QStringLiteral("\r\n"));
+  int at = 0;
+  for (int i = 0; i < 3; ++i) at += int(lines.at(i).size()) + 2;
+  ASSERT_TRUE(lines.at(3).contains(QStringLiteral("3"))) << lines.at(3).toStdString();
+  chart().info().setSelStart(at + 2);
+  chart().FRt_Info_Click();
+  int sl = 0, sc = 0, el = 0, ec = 0;
+  vbe_->ActiveCodePane()->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ(sl, 2);
+
+  // The module node: the marks go, the notice shows; a click on it moves nothing.
+  Mod_Main::MMn_NdcFg = true;
+  chart().FTv_Chart_NodeClick(nodes().Item(1));
+  Mod_Main::MMn_NdcFg = false;
+  EXPECT_TRUE(nodes().Item(2).Text().startsWith(QStringLiteral("　")));
+  EXPECT_TRUE(nodes().Item(3).Text().startsWith(QStringLiteral("　")));
+  EXPECT_TRUE(chart().info().Text().contains(QStringLiteral("★"))) << chart().info().Text().toStdString();
+  EXPECT_TRUE(chart().info().Text().contains(QStringLiteral("モジュールが選択されています。")));
+  caret(QStringLiteral("Module1"), 10);
+  chart().info().setSelStart(1);
+  chart().FRt_Info_Click();
+  vbe_->ActiveCodePane()->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ(sl, 10);
+
+  // A tree with only its message node: selecting the message leaves the view as it was.
+  caret(QStringLiteral("Module1"), 7);
+  chart().Set_Ref_Tree(0);  // A calls nothing
+  ASSERT_EQ(nodes().Item(3).Key(), QStringLiteral("%Nothing"));
+  const QString before = chart().info().Text();
+  chart().Set_Des_Inf(&nodes().Item(3));
+  EXPECT_EQ(chart().info().Text(), before);
+}
+
 }  // namespace

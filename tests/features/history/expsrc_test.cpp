@@ -3,9 +3,11 @@
 // saved parameters, and a command brought by a shared analysis file that runs only after the user accepts it.
 #include "history_fixture.h"
 
+#include "features/history/frm_diff.h"
 #include "features/history/frm_expsrc.h"
 #include "platform/forms/picture_box.h"
 #include "platform/win32/shell.h"
+#include "support/control_caption.h"
 #include "support/run_within.h"
 
 #include <QComboBox>
@@ -159,24 +161,93 @@ TEST_F(ExsWindowTest, CheckMessagesFirstFailureWins) {
   struct Case {
     QString f1, f2;
     const char* message;
+    int icon;  // the input checks warn, the results inform
   } cases[] = {
-      {"", "", "フォルダを指定してください。。"},
-      {a, a, "同じフォルダが選択されています。"},
-      {"", a, "フォルダ１が見つかりません。"},
-      {a, "", "フォルダ２が見つかりません。"},
-      {a, a.toUpper(), "フォルダ２が見つかりません。"},  // letter case makes another folder
-      {none, a, "フォルダ１にファイルが登録されていません。"},
-      {a, other, "フォルダ２に名前が一致するファイルがありません。"},
-      {a, same, "指定されたフォルダ内に差異のあるファイルはありませんでした。"},
+      {"", "", "フォルダを指定してください。。", 0x30},
+      {a, a, "同じフォルダが選択されています。", 0x30},
+      {"", a, "フォルダ１が見つかりません。", 0x30},
+      {a, "", "フォルダ２が見つかりません。", 0x30},
+      {a, a.toUpper(), "フォルダ２が見つかりません。", 0x30},  // letter case makes another folder
+      {none, a, "フォルダ１にファイルが登録されていません。", 0x40},
+      {a, other, "フォルダ２に名前が一致するファイルがありません。", 0x40},
+      {a, same, "指定されたフォルダ内に差異のあるファイルはありませんでした。", 0x40},
   };
   Frm_ExpSrc& f = dialog();
   for (const Case& c : cases) {
     messages.clear();
+    styles.clear();
     f.setFolder(0, c.f1);
     f.setFolder(1, c.f2);
     f.FBt_Check_Click();
     ASSERT_EQ(messages.size(), 1) << c.message;
     EXPECT_TRUE(messages.first().contains(QString::fromUtf8(c.message))) << messages.first().toStdString();
+    EXPECT_EQ(styles.first() & 0xF0, c.icon) << c.message;
+    EXPECT_EQ(styles.first() & 0x0F, 0) << c.message;  // OK alone
+    EXPECT_FALSE(files(f).Enabled()) << c.message;
+  }
+}
+
+// The dialog as designed: its caption, the captions, tips and places of its controls.
+TEST_F(ExsWindowTest, WindowConstants) {
+  Frm_ExpSrc& f = dialog();
+  EXPECT_EQ(f.Caption(), QStringLiteral(" コマンド実行"));
+  struct Case {
+    const char* name;
+    int index;
+    const char* caption;
+    const char* tip;
+    int left, top;
+  };
+  const Case cases[] = {
+      {"FBt_Start", -1, "コ マ ン ド 実 行 (&R)", nullptr, 150, 180},
+      {"FBt_Check", -1, "差分のあるファイルを確認", "フォルダ１(%1)を基準に差分のあるモジュール名をリストに設定します", 2445, 210},
+      {"FBt_FCopy", -1, "最終指定フォルダ名を設定", "コード差分表示で最後に指定したフォルダ名をフォルダ１(%1)にコピーします", 4875, 210},
+      {"FBt_Cancel", -1, "閉じる", nullptr, 10305, 210},
+      {"FBt_SelCf", 0, "選択", nullptr, 150, 1545},
+      {"FBt_SelCf", 1, "選択", nullptr, 150, 1950},
+      {"FLb_Shell", -1, "コ マ ン ド", nullptr, -1, -1},
+      {"FLb_MdlNm", -1, "ファイル名(%F)", nullptr, -1, -1},
+      {"FLb_ExpIx", 0, "フォルダ１(%1)", nullptr, -1, -1},
+      {"FLb_ExpIx", 1, "フォルダ２(%2)", nullptr, -1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << " " << c.index);
+    vb::forms::Control* ctl = vyxtest::controlNamed(f, c.name, c.index);
+    ASSERT_TRUE(ctl);
+    EXPECT_EQ(vyxtest::controlCaption(ctl), QString::fromUtf8(c.caption));
+    if (c.tip) {
+      EXPECT_EQ(ctl->ToolTipText(), QString::fromUtf8(c.tip));
+    }
+    if (c.left >= 0) {
+      EXPECT_EQ(ctl->Left(), c.left);
+      EXPECT_EQ(ctl->Top(), c.top);
+    }
+  }
+  EXPECT_EQ(f.find<vb::forms::TextBox>(QStringLiteral("FTx_Shell"))->MaxLength(), 200);
+  EXPECT_TRUE(f.find<vb::forms::Label>(QStringLiteral("FLb_ExPFl"), 0)->Font().Bold());
+  EXPECT_TRUE(f.find<vb::forms::Label>(QStringLiteral("FLb_ExPFl"), 1)->Font().Bold());
+  EXPECT_FALSE(files(f).Enabled());
+}
+
+// Ctrl+R and Alt+R take the code-diff window's folder as folder 1, as it shows it; other keys do nothing.
+TEST_F(ExsWindowTest, CtrlOrAltRTakesTheCodeDiffWindowsFolder) {
+  auto& diff = static_cast<Frm_Diff&>(Forms::Get(QStringLiteral("Frm_Diff")));
+  diff.setFolder(QStringLiteral("/no/such/snapshot"));
+  Frm_ExpSrc& f = dialog();
+  const QString second = folder(QStringLiteral("b"), {});
+  f.setFolder(1, second);
+  struct Case {
+    int shift;
+    bool taken;
+  };
+  for (const Case c : {Case{1, false}, Case{6, false}, Case{2, true}, Case{4, true}}) {
+    SCOPED_TRACE(c.shift);
+    f.setFolder(0, QString());
+    int key = 'R';
+    f.KeyUp(key, c.shift);
+    EXPECT_EQ(f.find<vb::forms::Label>(QStringLiteral("FLb_ExPFl"), 0)->Caption(),
+              c.taken ? QStringLiteral("/no/such/snapshot") : QString());
+    EXPECT_EQ(f.find<vb::forms::Label>(QStringLiteral("FLb_ExPFl"), 1)->Caption(), second);
   }
 }
 

@@ -40,6 +40,31 @@ TEST(ModAdos, ByteOrderMarksAreAddedAndCutAtTheStartOnly) {
   EXPECT_EQ(AddBOM(kBomUtf8, kBomUtf8), kBomUtf8 + kBomUtf8);
 }
 
+// Empty texts and arrays convert to empty results (plus a mark where one is asked for); UTF-16 keeps every code
+// unit as it is, a lone surrogate included; characters outside the basic plane pass through UTF-8 whole.
+TEST(ModAdos, EmptyAndUnpairedCodeUnitsConvertExactly) {
+  struct Case {
+    const char* name;
+    QByteArray got, expected;
+  };
+  const QString loneSurrogate(QChar(0xD800));
+  const Case cases[] = {
+      {"empty text to Shift_JIS", VbUnicode_To_SJIS(QString()), QByteArray()},
+      {"empty text to JIS", VbUnicode_To_JIS(QString()), QByteArray()},
+      {"empty text to EUC-JP", VbUnicode_To_EUC(QString()), QByteArray()},
+      {"empty text to UTF-7", VbUnicode_To_UTF7(QString()), QByteArray()},
+      {"empty text to UTF-8 with its mark", VbUnicode_To_UTF8(QString(), true), kBomUtf8},
+      {"empty text to UTF-16 with its mark", VbUnicode_To_UNICODE(QString(), true), kBomUtf16le},
+      {"lone surrogate to UTF-16", VbUnicode_To_UNICODE(u("a") + loneSurrogate, false), bytes({97, 0, 0, 0xD8})},
+      {"emoji to UTF-8", VbUnicode_To_UTF8(u("😀"), false), hex("f09f9880")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got.toHex(), c.expected.toHex()) << c.name;
+  EXPECT_EQ(SJIS_To_VbUnicode(QByteArray()), QString());
+  EXPECT_EQ(UTF8_To_VbUnicode(kBomUtf8), QString());
+  EXPECT_EQ(UNICODE_To_VbUnicode(bytes({0, 0xD8, 97, 0})), loneSurrogate + u("a"));
+  EXPECT_EQ(UTF8_To_VbUnicode(hex("f09f9880")), u("😀"));
+}
+
 // The Windows mappings: code page 932 for Shift_JIS, and the EUC-JP and ISO-2022-JP forms built on it.
 TEST(ModAdos, CharactersMapAsOnTheOriginalPlatform) {
   struct Case {

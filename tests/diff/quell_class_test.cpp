@@ -73,10 +73,47 @@ TEST(QuellVb6Library, RegistersItsClassesAndTypeDescription) {
       EXPECT_EQ(itf->methods[i].name, slotNames[i]);
       EXPECT_EQ(itf->methods[i].dispId, i + 1);
     }
-    const com::MethodInfo& quell = itf->methods[0];
-    ASSERT_EQ(quell.params.size(), 8);
-    EXPECT_EQ(quell.params[3].defaultValue, QVariant(5));
-    EXPECT_EQ(quell.params[7].defaultValue, QVariant(QStringLiteral("file1PATH")));
+    // Parameter names, by-reference byte arrays and the optional parameters' defaults, the same in both interfaces.
+    const QStringList signatures{
+        "Quell(strData0, strData1, [blnNoSp=false], [p1=5], [p2=0], [p3=1], [file0=file0PATH], [file1=file1PATH])",
+        "GetCodeName(ByRef bytCode, [blnBin=false])",
+        "UNICODE_To_VbUnicode(ByRef bytCode)",
+        "VbUnicode_To_UNICODE(strUni, [BOMflag=false])",
+        "SJIS_To_VbUnicode(ByRef bytCode)",
+        "VbUnicode_To_SJIS(strUni)",
+        "JIS_To_VbUnicode(ByRef bytCode)",
+        "VbUnicode_To_JIS(strUni)",
+        "EUC_To_VbUnicode(ByRef bytCode)",
+        "VbUnicode_To_EUC(strUni)",
+        "UTF7_To_VbUnicode(ByRef bytCode)",
+        "VbUnicode_To_UTF7(strUni)",
+        "UTF8_To_VbUnicode(ByRef bytCode)",
+        "VbUnicode_To_UTF8(strUni, [BOMflag=false])",
+        "CutBOM(ByRef bytCode, ByRef BOM)",
+        "AddBOM(ByRef bytCode, ByRef BOM)",
+    };
+    const bool variants = iid == IID__QuellClassV;
+    for (int i = 0; i < slotNames.size(); ++i) {
+      const com::MethodInfo& m = itf->methods[i];
+      QStringList params;
+      for (const com::ParamInfo& p : m.params) {
+        QString text = (p.byRef ? QStringLiteral("ByRef ") : QString()) + p.name;
+        if (p.optional) text = QStringLiteral("[%1=%2]").arg(text, p.defaultValue.toString());
+        params << text;
+        if (p.byRef) {
+          EXPECT_EQ(p.type, variants ? com::VarType::Variant : com::VarType::ByteArray) << p.name.toStdString();
+        }
+      }
+      EXPECT_EQ(QStringLiteral("%1(%2)").arg(m.name, params.join(QLatin1String(", "))), signatures[i]);
+    }
+    EXPECT_EQ(itf->methods[0].result, variants ? com::VarType::Variant : com::VarType::StringArray2D);
+  }
+  EXPECT_TRUE(lib->selfRegistering);
+  for (const QUuid& clsid : {CLSID_QuellClass, CLSID_QuellClassV}) {
+    const com::TypeInfo* cls = lib->findClass(clsid);
+    ASSERT_NE(cls, nullptr);
+    EXPECT_TRUE(cls->creatable);
+    EXPECT_EQ(cls->defaultInterface, clsid == CLSID_QuellClass ? IID__QuellClass : IID__QuellClassV);
   }
 
   // The library's own description matches what the registry holds.
@@ -116,6 +153,75 @@ TEST(QuellVb6Library, LateBoundQuellUsesTheDefaultsAndBothClassesAgree) {
     }
 }
 
+// Quell called with the two texts only compares as the defaults say: blanks count, runs of five lines.
+TEST(QuellVb6Library, QuellWithTheTextsOnlyTakesTheDefaults) {
+  registerLibrary();
+  const auto obj = com::CreateObject(QLatin1String(kProgIdQuellClass));
+  _QuellClass* quell = obj->query<_QuellClass>();
+  ASSERT_NE(quell, nullptr);
+  const QString a = QStringLiteral("x\na b\nk1\nk2\ny\nz");
+  const QString b = QStringLiteral("x\nab\nk1\nk2\nY\nz");
+  const auto t = obj->Invoke(QStringLiteral("Quell"), {a, b}).value<com::StringArray2D>();
+  const com::StringArray2D explicitDefaults =
+      quell->Quell(a, b, false, 5, 0, 1, QStringLiteral("file0PATH"), QStringLiteral("file1PATH"));
+  ASSERT_EQ(t.UBound(2), explicitDefaults.UBound(2));
+  for (int r = 0; r <= t.UBound(2); ++r) EXPECT_EQ(row(t, r), row(explicitDefaults, r));
+  EXPECT_EQ(row(t, 2), (QStringList{"UPD", "2", "a b", "2", "ab"}));
+  EXPECT_EQ(quell->Quell(a, b, true).at(0, 2), QString());
+}
+
+namespace {
+
+QByteArray hexBytes(const char* h) { return QByteArray::fromHex(h); }
+
+}  // namespace
+
+// Every method of both classes, called late-bound by name, does its own conversion, returns bytes as a byte array
+// and leaves the arrays it was given by reference as they were.
+TEST(QuellVb6Library, EveryMethodConvertsAsItsNameSays) {
+  registerLibrary();
+  struct Case {
+    const char* method;
+    QVariant in;   // the first argument
+    QVariant in2;  // a second one when set
+    QVariant out;
+  };
+  const QString hiragana = QString::fromUtf8("あ");
+  const Case cases[] = {
+      {"GetCodeName", hexBytes("82a0"), {}, QStringLiteral("SJIS")},
+      {"UNICODE_To_VbUnicode", hexBytes("fffe42304100"), {}, hiragana + QLatin1Char('A')},
+      {"VbUnicode_To_UNICODE", hiragana, true, hexBytes("fffe4230")},
+      {"SJIS_To_VbUnicode", hexBytes("82a0"), {}, hiragana},
+      {"VbUnicode_To_SJIS", hiragana, {}, hexBytes("82a0")},
+      {"JIS_To_VbUnicode", hexBytes("1b244224221b2842"), {}, hiragana},
+      {"VbUnicode_To_JIS", hiragana, {}, hexBytes("1b244224221b2842")},
+      {"EUC_To_VbUnicode", hexBytes("a4a2"), {}, hiragana},
+      {"VbUnicode_To_EUC", hiragana, {}, hexBytes("a4a2")},
+      {"UTF7_To_VbUnicode", QByteArray("+MEI-"), {}, hiragana},
+      {"VbUnicode_To_UTF7", QStringLiteral("A+B"), {}, QByteArray("A+-B")},
+      {"UTF8_To_VbUnicode", hexBytes("efbbbfe38182"), {}, hiragana},
+      {"VbUnicode_To_UTF8", hiragana, true, hexBytes("efbbbfe38182")},
+      {"VbUnicode_To_UTF8", hiragana, {}, hexBytes("e38182")},
+      {"CutBOM", hexBytes("efbbbf41"), hexBytes("efbbbf"), hexBytes("41")},
+      {"AddBOM", hexBytes("41"), hexBytes("fffe"), hexBytes("fffe41")},
+  };
+  for (const char* progId : {kProgIdQuellClass, kProgIdQuellClassV}) {
+    const auto obj = com::CreateObject(QLatin1String(progId));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(progId) + " " + c.method);
+      QVariant first = c.in;
+      QVariant second = c.in2;
+      QList<com::ComArg> args{&first};
+      if (second.isValid()) args << &second;
+      const QVariant result = obj->Invoke(QLatin1String(c.method), args);
+      EXPECT_EQ(result.typeId(), c.out.typeId());
+      EXPECT_EQ(result, c.out);
+      EXPECT_EQ(first, c.in);
+      EXPECT_EQ(second, c.in2);
+    }
+  }
+}
+
 TEST(QuellVb6Library, VariantClassTakesStringsAsTheirUtf16Bytes) {
   registerLibrary();
   const auto obj = com::CreateObject(QLatin1String(kProgIdQuellClassV));
@@ -139,6 +245,46 @@ TEST(QuellVb6Library, VariantClassTakesStringsAsTheirUtf16Bytes) {
   EXPECT_EQ(errorNumber([&] { obj->Invoke(QStringLiteral("GetCodeName"), {QByteArray()}); }), 5);
 }
 
+// The character code guessed, as both classes name it; the non-text code competes only when asked, and equal
+// scores go to the first of SJIS, UNICODE, JIS, UTF7, UTF8, EUC, BIN.
+TEST(QuellVb6Library, GetCodeNameNamesTheLikeliestCode) {
+  registerLibrary();
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    bool blnBin;
+    const char* code;
+  };
+  const Case cases[] = {
+      {"ASCII text", QByteArray("abc\r\n"), false, "SJIS"},
+      {"ASCII text against binary: a tie", QByteArray("abc\r\n"), true, "SJIS"},
+      {"hiragana in Shift_JIS", hexBytes("82a0"), false, "SJIS"},
+      {"hiragana in EUC-JP", hexBytes("a4a2"), false, "EUC"},
+      {"hiragana in ISO-2022-JP", hexBytes("1b244224221b2842"), false, "JIS"},
+      {"hiragana in UTF-8", hexBytes("e38182"), false, "UTF8"},
+      {"UTF-8 with its mark", hexBytes("efbbbf41"), false, "UTF8"},
+      {"UTF-8 and EUC-JP score alike", hexBytes("c2a1"), false, "UTF8"},
+      {"ab in UTF-16LE", hexBytes("61006200"), false, "UNICODE"},
+      {"UTF-16LE with its mark", hexBytes("fffe41004200"), false, "UNICODE"},
+      {"hiragana in UTF-16LE ties with Shift_JIS", hexBytes("4230"), false, "SJIS"},
+      {"plus minus in UTF-7", QByteArray("+-"), false, "UTF7"},
+      {"NUL bytes", QByteArray(16, '\0'), false, "SJIS"},
+      {"NUL bytes as binary", QByteArray(16, '\0'), true, "BIN"},
+  };
+  for (const char* progId : {kProgIdQuellClass, kProgIdQuellClassV}) {
+    const auto obj = com::CreateObject(QLatin1String(progId));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(progId) + " " + c.name);
+      QVariant bytes = c.bytes;
+      QList<com::ComArg> args{&bytes};
+      if (c.blnBin) args << true;
+      EXPECT_EQ(obj->Invoke(QStringLiteral("GetCodeName"), args).toString(), QLatin1String(c.code));
+    }
+    QVariant empty = QByteArray();
+    EXPECT_EQ(errorNumber([&] { obj->Invoke(QStringLiteral("GetCodeName"), {&empty}); }), 5) << progId;
+  }
+}
+
 TEST(QuellVb6Library, TypedClassWantsByteArrays) {
   registerLibrary();
   const auto obj = com::CreateObject(QLatin1String(kProgIdQuellClass));
@@ -160,6 +306,22 @@ TEST(QuellVb6Library, UnloadIsAllowedOnlyWithoutLiveObjects) {
     EXPECT_EQ(canUnload(), com::S_FALSE);
   }
   EXPECT_EQ(canUnload(), com::S_OK);
+
+  // A lock on a class factory keeps the library loaded until it is released.
+  auto classObject = reinterpret_cast<DllGetClassObjectFn>(dlsym(handle, com::kDllGetClassObject));
+  ASSERT_NE(classObject, nullptr);
+  for (const QUuid& clsid : {CLSID_QuellClass, CLSID_QuellClassV}) {
+    com::ClassFactory* factory = nullptr;
+    ASSERT_EQ(classObject(clsid, &factory), com::S_OK);
+    ASSERT_NE(factory, nullptr);
+    EXPECT_EQ(factory->CreateInstance()->classId(), clsid);
+    factory->LockServer(true);
+    EXPECT_EQ(canUnload(), com::S_FALSE);
+    factory->LockServer(false);
+    EXPECT_EQ(canUnload(), com::S_OK);
+  }
+  com::ClassFactory* none = nullptr;
+  EXPECT_EQ(classObject(IID__QuellClass, &none), com::CLASS_E_CLASSNOTAVAILABLE);
 }
 
 TEST(QuellVb6Library, UnregisteredOrUnservedClassesGiveErrorsNamingThem) {

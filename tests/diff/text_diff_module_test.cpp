@@ -85,6 +85,24 @@ TEST(DiffTexts, RowsFollowTheSyncAndAlignmentRules) {
        {"|1|a|1|a", "|2|b|2|b", "UPD|3|X1|3|Y1", "UPD|4|X2|4|Y2", "|5|c|5|c", "|6|d|6|d"}},
       {"side by side with p1 1 and p2 0", lines({"s", "a1", "a2", "a3", "e"}), lines({"s", "b1", "e"}), false, 1,
        0, 1, {"|1|s|1|s", "UPD|2|a1|2|b1", "DEL|3|a2||", "DEL|4|a3||", "|5|e|3|e"}},
+      {"a lone line end is one empty line", "", "\n", false, 5, 0, 1, {"ADD|||1|"}},
+      {"CR before CR LF ends two lines", "a\r\r\nb", "a\n\nb", false, 5, 0, 1, {"|1|a|1|a", "|2||2|", "|3|b|3|b"}},
+      {"blank-only line equals an empty one when blanks are ignored", QStringLiteral(" \t\u3000"), "\n", true, 5,
+       0, 1, {QStringLiteral("|1| \t\u3000|1|")}},
+      {"no-break space is not a blank", QStringLiteral("a\u00A0b"), "ab", true, 5, 0, 1,
+       {QStringLiteral("UPD|1|a\u00A0b|1|ab")}},
+      {"trailing blanks ignored", "x = 1 \t", "x=1", true, 5, 0, 1, {"|1|x = 1 \t|1|x=1"}},
+      // Two candidates: K (A 2, B 3) found leading with A, M (A 3, B 1) leading with B; M is nearer.
+      {"the nearer sync candidate wins", lines({"a1", "K", "M"}), lines({"M", "b2", "K"}), false, 1, 0, 1,
+       {"DEL|1|a1||", "DEL|2|K||", "|3|M|1|M", "ADD|||2|b2", "ADD|||3|K"}},
+      // K (A 2, B 2) and M (A 3, B 1) lie equally far: the one found first, leading with A, wins.
+      {"equally near candidates: the first found wins", lines({"a1", "K", "M"}), lines({"M", "K", "b3"}), false, 1,
+       0, 1, {"UPD|1|a1|1|M", "|2|K|2|K", "UPD|3|M|3|b3"}},
+      // One candidate per pass finds only K and L at the far corners; two find P in the middle.
+      {"one candidate per pass", lines({"K", "P", "x", "L"}), lines({"L", "P", "y", "K"}), false, 1, 0, 1,
+       {"ADD|||1|L", "ADD|||2|P", "ADD|||3|y", "|1|K|4|K", "DEL|2|P||", "DEL|3|x||", "DEL|4|L||"}},
+      {"two candidates per pass", lines({"K", "P", "x", "L"}), lines({"L", "P", "y", "K"}), false, 1, 0, 2,
+       {"UPD|1|K|1|L", "|2|P|2|P", "UPD|3|x|3|y", "UPD|4|L|4|K"}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(rowsOf(DiffTexts(c.a, c.b, c.noSp, c.p1, c.p2, c.p3)), c.expected) << c.name;
@@ -106,6 +124,12 @@ TEST(DiffTexts, BlocksUseTheBetterGreedyAlignmentOrFallBackToSideBySide) {
        {"UPD|6|m|6|u", "UPD|7|p|7|v", "UPD|8|q|8|w", "UPD|9|r|9|m"}},
       // An empty line is never paired inside a block.
       {"empty lines are not matched", {"", "x"}, {"y", ""}, {"UPD|6||6|y", "UPD|7|x|7|"}},
+      // Both alignments take 4 rows; led by B two pairs match, led by A one.
+      {"equal rows: more matched pairs win", {"a", "b", "a"}, {"b", "a", "c"},
+       {"DEL|6|a||", "|7|b|6|b", "|8|a|7|a", "ADD|||8|c"}},
+      // 5 rows for 3 lines a side is more than one and a half times: side by side.
+      {"five rows for three lines fall back", {"m", "p", "q"}, {"u", "v", "m"},
+       {"UPD|6|m|6|u", "UPD|7|p|7|v", "UPD|8|q|8|m"}},
   };
   for (const BlockCase& c : cases) {
     const QString a = S5() + '\n' + c.blockA.join('\n') + '\n' + E5();
@@ -196,6 +220,23 @@ TEST(DiffTexts, MessagePumpRunsDuringTheComparison) {
   const TextDiffModule::MessagePump pump = [&] { ++calls; };
   DiffTexts(lines({"a", "b", "c"}), lines({"x", "b", "z"}), false, 5, 0, 1, "A", "B", pump);
   EXPECT_GT(calls, 3);
+}
+
+// A comparison started while an earlier one lets the host's window run is independent of it, and the earlier one
+// goes on to its own result.
+TEST(DiffTexts, ComparisonStartedFromTheHostsMessagesIsIndependent) {
+  const QString a = lines({"x", "y", "z", "w"});
+  const QString b = lines({"x", "Y", "z", "w", "v"});
+  const QStringList expected{"|1|x|1|x", "UPD|2|y|2|Y", "|3|z|3|z", "|4|w|4|w", "ADD|||5|v"};
+  int depth = 0;
+  QStringList inner;
+  const TextDiffModule::MessagePump pump = [&] {
+    if (depth++ == 0)
+      inner = rowsOf(DiffTexts(lines({"p", "q"}), lines({"q", "r", "s"}), false, 5, 0, 1, "C", "D"));
+  };
+  EXPECT_EQ(rowsOf(DiffTexts(a, b, false, 5, 0, 1, "A", "B", pump)), expected);
+  EXPECT_EQ(inner, (QStringList{"DEL|1|p||", "|2|q|1|q", "ADD|||2|r", "ADD|||3|s"}));
+  EXPECT_EQ(rowsOf(DiffTexts(a, b)), expected);
 }
 
 // Memory running out during a comparison is an error (7), not a table cut short that would pass for the whole diff.

@@ -140,7 +140,7 @@ void Chk_Refer(const RefRules& rules) {
   for (int i = 0; i < words.size(); pos += int(words[i].size()) + 1, ++i) {
     const QString& w = words[i];
     // A member access ".name" inside a With block is read: the With object qualifies it below.
-    const bool withMember = d > 0 && w.startsWith(u'.');
+    const bool withMember = rules.withMembers && d > 0 && w.startsWith(u'.');
     if (w.isEmpty() || vb::IsNumericLiteral(w) || w.startsWith(u'"') || (IsExcludedStart(w[0]) && !withMember)) continue;
     QString word = w;
     if (QStringLiteral("%&!#$@").contains(word.back())) word.chop(1);

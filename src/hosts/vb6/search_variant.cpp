@@ -24,8 +24,10 @@ QStringList Src_Frm_Nam() {
 
 void Chk_Refer() {
   // A With target ends at the first space from its first letter on, the word before is tried even after two
-  // separators in a row, and there are no document modules to try.
-  Src_Eng::Chk_Refer(Src_Eng::RefRules{.withTargetEndFrom = 7, .previousAfterGap = true, .documentModules = false});
+  // separators in a row, there are no document modules to try, and a member access ".name" is skipped: it names
+  // a member of the With object, never a variable of the project.
+  Src_Eng::Chk_Refer(Src_Eng::RefRules{.withTargetEndFrom = 7, .previousAfterGap = true, .documentModules = false,
+                                      .withMembers = false});
 }
 
 }  // namespace hosts::vb6

@@ -46,6 +46,7 @@ const QString kM2 = Lines({
     "Public v As Long",
     "Public w As Long",
     "Public z As Long",
+    "Public q2 As Long",
     "Public Sub Proc(ByVal q As Long)",
     "End Sub",
 });
@@ -68,6 +69,22 @@ const QString kFrmA = Lines({
 
 const QString kFormMain = Lines({"Option Explicit", "Private cnt As Long"});
 
+// A local that hides a module-level variable of its name, and a member reached through a With target that has the
+// name of another module's public variable.
+const QString kM4 = Lines({
+    "Option Explicit",
+    "Private p As Long",         // hidden by S3's own p: never used
+    "Private r As Long",
+    "Sub S3()",
+    "    Dim p As Long",
+    "    Static s As Long",        // declared, never used
+    "    p = r + 1",
+    "    With frmA",
+    "        r = p + .q2",         // .q2 is frmA's, not M2's q2
+    "    End With",
+    "End Sub",
+});
+
 class Vb6UsageSearchTest : public SearchTest {
  protected:
   void SetUp() override {
@@ -79,7 +96,8 @@ class Vb6UsageSearchTest : public SearchTest {
     Load({{QStringLiteral("M1"), vbe::vbext_ct_StdModule, kM1},
           {QStringLiteral("M2"), vbe::vbext_ct_StdModule, kM2},
           {QStringLiteral("frmA"), vbe::vbext_ct_VBForm, kFrmA},
-          {QStringLiteral("Form_Main"), vbe::vbext_ct_VBForm, kFormMain}});
+          {QStringLiteral("Form_Main"), vbe::vbext_ct_VBForm, kFormMain},
+          {QStringLiteral("M4"), vbe::vbext_ct_StdModule, kM4}});
     Caret(QStringLiteral("M1"), 11);
   }
   void TearDown() override {
@@ -102,13 +120,15 @@ TEST_F(Vb6UsageSearchTest, EachUsageKindResolvesNamesWithoutDocumentModules) {
     QStringList names;
   };
   const Case cases[] = {
-      {"unused variables: Dim lines, a bracketed name and another module's Form_ neighbour mark nothing", 7,
-       {"cnt", "d", "t", "w"}},
+      {"unused variables: Dim and Static lines, a bracketed name, another module's Form_ neighbour, a name after a "
+       "point and a local of the same name mark nothing", 7,
+       {"cnt", "d", "p", "q2", "s", "t", "w"}},
       {"unused constants: a Const line and a comment give no marks", 10, {"K1", "K2"}},
       {"assigned only: a suffixed name, and a name after two suffixed ones judged at its own place", 19, {"c", "x"}},
       {"unused types: a Dim marks its type, a module named in front resolves another module's type", 22, {"FT2"}},
       {"unused enums: a name after a point is tried with the With target", 23, {"Shade"}},
-      {"global uses: a qualified name is found by its last part and emphasized whole", 14, {"M2.z", "v"}},
+      {"global uses: a qualified name is found by its last part and emphasized whole, a name after a point is "
+       "none", 14, {"M2.z", "v"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

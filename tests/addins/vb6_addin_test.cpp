@@ -66,6 +66,18 @@ class Vb6AddinTest : public addintest::HostTest {
     return addin && window->addIns().connect(addin, vbe::ext_cm_Startup);
   }
   QString messages() const { return shown.join(QLatin1Char('\n')); }
+  // The program's own message window: its lines kept in `shown`, its first button (Yes, or OK) pressed.
+  void answerOwnMessagesWithTheFirstButton() {
+    win32::ModalLoop::setRunner([this](const win32::ModalRequest& r) {
+      vb::forms::Form* box = vb::forms::Forms::Find(QStringLiteral("Frm_MsgBox"));
+      if (r.kind != QLatin1String("Form") || r.caption != QLatin1String("Frm_MsgBox") || !box) return QVariant(1);
+      QStringList lines;
+      for (int i = 0; auto* line = box->find<vb::forms::Label>(QStringLiteral("FLb_Msg"), i); ++i) lines << line->Caption();
+      shown << lines.join(QLatin1Char('|'));
+      box->CallByName(QStringLiteral("FBt_Buttun_Click"), {0});
+      return QVariant();
+    });
+  }
 
   vbe::AddIn* addin = nullptr;
 };
@@ -181,6 +193,35 @@ TEST_F(Vb6AddinTest, TheAssistantFolderPutsTheTwoAssistantsAtTheHeadOfTheCodeMen
   EXPECT_EQ(captions(cw->Controls()).count(QStringLiteral("スニペットアシスタント ∞ ...")), 1);
 }
 
+// Each assistant item of the code menu opens its own assistant: the SQL assistant's window for the procedure at the
+// caret, and the snippet assistant, which says that its options are not set yet.
+TEST_F(Vb6AddinTest, EachAssistantItemOpensItsOwnAssistant) {
+  ASSERT_TRUE(QDir().mkpath(morvane() + QStringLiteral("/Velmora2")));
+  ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
+  vbe::VBComponent* stock = window->project()->VBComponents().Item(QStringLiteral("modStock"));
+  window->showCode(stock);
+  vbe::CodeModule* code = stock->CodeModule();
+  int line = 0;
+  for (int i = 1; i <= code->CountOfLines() && !line; ++i)
+    if (code->Lines(i, 1).contains(QStringLiteral("StockListSql = strSQL"))) line = i;
+  ASSERT_GT(line, 0);
+  code->CodePane()->SetSelection(line, 5, line, 5);
+  QCoreApplication::processEvents();
+  const auto cw = bar(QStringLiteral("Code Window"));
+  inEventLoop([&] { cw->Controls().find(QStringLiteral("ＳＱＬアシスタント ∞ ..."))->Execute(); });
+  QCoreApplication::processEvents();
+  vb::forms::Form* sql = vb::forms::Forms::Find(QStringLiteral("Frm_SQLCp"));
+  ASSERT_TRUE(sql) << messages().toStdString();
+  EXPECT_TRUE(sql->Visible());
+  EXPECT_FALSE(vb::forms::Forms::Find(QStringLiteral("Frm_Snippet")));
+
+  shown.clear();
+  answerOwnMessagesWithTheFirstButton();
+  inEventLoop([&] { cw->Controls().find(QStringLiteral("スニペットアシスタント ∞ ..."))->Execute(); });
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(messages().contains(QStringLiteral("スニペットオプションが未設定です。"))) << messages().toStdString();
+}
+
 // Items an earlier run left in the code menu (it ended without disconnecting) go before the new ones are made.
 TEST_F(Vb6AddinTest, AssistantItemsLeftByAnEarlierRunAreReplacedNotDoubled) {
   ASSERT_TRUE(QDir().mkpath(morvane() + QStringLiteral("/Velmora2")));
@@ -206,6 +247,7 @@ TEST_F(Vb6AddinTest, DeveloperModeAddsTheControlCheckAfterTheErrorLabels) {
   EXPECT_EQ(tb.at(at - 1), QStringLiteral("エラー処理用行ラベルの設定..."));
   EXPECT_EQ(tb.at(at + 1), QStringLiteral("プロジェクト情報取得"));
   EXPECT_TRUE(bar(QStringLiteral("Vyx/VB6"))->Controls().Item(int(at) + 1)->BeginGroup());
+  EXPECT_TRUE(bar(QStringLiteral("Vyx/VB6"))->Controls().Item(int(at) + 2)->BeginGroup());  // a group of its own
 }
 
 // The head of the code window's menu (captions, faces, separators) and the edition toolbar's control check, by
@@ -383,17 +425,8 @@ TEST_F(Vb6AddinTest, TheControlCheckSavesAndMakesTheProjectThroughTheIdesOwnFile
   ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
   marker.close();
   ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
-  // The program's own message window: its lines kept, its first button (Yes, or OK) pressed; so the programmer
-  // goes on when the check finds nothing.
-  win32::ModalLoop::setRunner([this](const win32::ModalRequest& r) {
-    vb::forms::Form* box = vb::forms::Forms::Find(QStringLiteral("Frm_MsgBox"));
-    if (r.kind != QLatin1String("Form") || r.caption != QLatin1String("Frm_MsgBox") || !box) return QVariant(1);
-    QStringList lines;
-    for (int i = 0; auto* line = box->find<vb::forms::Label>(QStringLiteral("FLb_Msg"), i); ++i) lines << line->Caption();
-    shown << lines.join(QLatin1Char('|'));
-    box->CallByName(QStringLiteral("FBt_Buttun_Click"), {0});
-    return QVariant();
-  });
+  // The programmer goes on when the check finds nothing.
+  answerOwnMessagesWithTheFirstButton();
   const auto check = bar(QStringLiteral("Vyx/VB6"))->Controls().find(QStringLiteral("コントロールの位置・サイズチェック"));
   ASSERT_TRUE(check);
   vbe::CodeModule* code = window->project()->VBComponents().Item(QStringLiteral("modMain"))->CodeModule();

@@ -348,6 +348,39 @@ TEST_F(HookTest, ProtectionCheckWithoutAProject) {
   EXPECT_TRUE(take().join(QString()).contains(QStringLiteral("有効なプロジェクトがありません。")));
 }
 
+// The VB6 edition makes no protection test: a locked project passes quietly with its windows left open. Without a
+// project it says so with the exclamation icon and an OK button, owned by no window, only when asked.
+TEST_F(HookTest, TheVb6EditionChecksOnlyThatThereIsAProject) {
+  Mod_Main::MMn_HstKd = QStringLiteral("VB6");
+  Mod_Main::MMn_ConFg = true;
+  struct Shown {
+    QString text, owner;
+    int icon, buttons;
+  };
+  std::vector<Shown> shown;
+  Srv_Links::Frm_MsgBox = [&] {
+    shown.push_back({Mod_Main::MMn_MsgTx, Mod_Main::MMn_MsgOw, Mod_Main::MMn_MsgIc, Mod_Main::MMn_MsgBt});
+    Mod_Main::MMn_MsgRs = 1;
+  };
+  vbe_->ActiveVBProject()->setProtection(vbe::vbext_pp_locked);
+  take();
+  EXPECT_FALSE(Chk_Protect(true));
+  EXPECT_EQ(take(), QStringList());
+  EXPECT_TRUE(shown.empty());
+
+  vbe_->setActiveVBProject(nullptr);
+  EXPECT_TRUE(Chk_Protect(false));
+  EXPECT_EQ(take(), QStringList{QStringLiteral("All_Unl_Prc:0")});
+  EXPECT_TRUE(shown.empty());
+  EXPECT_TRUE(Chk_Protect(true));
+  EXPECT_TRUE(take().contains(QStringLiteral("All_Unl_Prc:0")));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, QStringLiteral("有効なプロジェクトがありません。    "));
+  EXPECT_EQ(shown[0].icon, 3);
+  EXPECT_EQ(shown[0].buttons, 0);
+  EXPECT_EQ(shown[0].owner, QString());
+}
+
 TEST_F(HookTest, RegisteredLinksServeTheServicesAndTheFailureReport) {
   Hooks_Register_Links();
   EXPECT_FALSE(Srv_Links::Set_Timer(true));

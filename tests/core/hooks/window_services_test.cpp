@@ -343,6 +343,56 @@ TEST_F(WindowServices, FirstCodeWindowIsMaximisedOnce) {
   EXPECT_EQ(pane->Window()->WindowState(), vbe::vbext_ws_Normal);
 }
 
+// The VB6 edition counts designer windows with the code windows: with only a form's designer open, the object
+// switch (tag 150, "N_Code") and the control information come on while the editing commands stay off, and the
+// maximise option takes that designer, once. A locked project is refreshed like any other there.
+TEST_F(WindowServices, TheVb6EditionCountsDesignersAndRefreshesALockedProject) {
+  Mod_Main::MMn_HstKd = QStringLiteral("VB6");
+  FakeBar tb({QStringLiteral("131"), QStringLiteral("150"), QStringLiteral("278")});
+  Mod_Main::MMn_CBrTB = &tb;
+  auto& list = vb::forms::Forms::Get(QStringLiteral("Frm_List"));
+  auto& buttons = list.find<vb::forms::Toolbar>(QStringLiteral("FTb_FncBt"))->Buttons();
+  vbe::VBComponent* form = vbe_->ActiveVBProject()->VBComponents().Add(vbe::vbext_ct_VBForm, QStringLiteral("Form1"),
+                                                                         {QStringLiteral("Option Explicit")});
+  Mod_SysInf::SysInf.set(store::SI::WinSz, 1);
+  pane->Window()->Close();
+  vbe::Window* designer = form->DesignerWindow();
+  ASSERT_NE(designer, nullptr);
+  designer->setVisible(true);
+  designer->SetFocus();
+  win32::WindowRegistry::instance().setCaption(ide, QStringLiteral("db1 - Microsoft Visual Basic [ﾃﾞｻﾞｲﾝ] - [Form1 (Form)]"));
+  Set_Obj_Btn(true);
+  EXPECT_EQ(Cnt_Des_Win(), 1);
+  EXPECT_TRUE(tb.enabled(QStringLiteral("150")));
+  EXPECT_TRUE(buttons.Item(QStringLiteral("N_Code")).Enabled());
+  EXPECT_TRUE(buttons.Item(QStringLiteral("Frm_Inform")).Enabled());
+  EXPECT_FALSE(tb.enabled(QStringLiteral("131")));
+  EXPECT_FALSE(buttons.Item(QStringLiteral("N_HSet")).Enabled());
+  EXPECT_EQ(designer->WindowState(), vbe::vbext_ws_Maximize);
+  designer->setWindowState(vbe::vbext_ws_Normal);
+  Set_Obj_Btn(true);
+  EXPECT_EQ(designer->WindowState(), vbe::vbext_ws_Normal);
+
+  // Back in a standard module's code window: the editing commands come on, the form's go off. A locked project
+  // is refreshed too (without the module-type flags, which need the module the locked project does not name).
+  pane->Show();
+  pane->Window()->SetFocus();
+  win32::WindowRegistry::instance().setCaption(ide, QStringLiteral("db1 - Microsoft Visual Basic [ﾃﾞｻﾞｲﾝ] - [Module1 (ｺｰﾄﾞ)]"));
+  win32::WindowRegistry::instance().setCaption(code, pane->Window()->Caption());
+  Set_Obj_Btn(true);
+  EXPECT_EQ(Cnt_Des_Win(), 2);
+  EXPECT_TRUE(tb.enabled(QStringLiteral("131")));
+  EXPECT_TRUE(buttons.Item(QStringLiteral("N_HSet")).Enabled());
+  EXPECT_FALSE(tb.enabled(QStringLiteral("150")));
+  EXPECT_FALSE(buttons.Item(QStringLiteral("Frm_Inform")).Enabled());
+  EXPECT_EQ(pane->Window()->WindowState(), vbe::vbext_ws_Normal);  // the option was used up on the designer
+  vbe_->ActiveVBProject()->setProtection(vbe::vbext_pp_locked);
+  for (FakeCtl* c : {tb.ctls[0].get(), tb.ctls[2].get()}) c->enabled_ = false;
+  Set_Obj_Btn(false);
+  EXPECT_TRUE(tb.enabled(QStringLiteral("131")));
+  EXPECT_TRUE(tb.enabled(QStringLiteral("278")));
+}
+
 }  // namespace
 
 namespace {

@@ -135,6 +135,20 @@ TEST_F(OptionsTest, TheFileIsReadWithItsFieldsAndCompleteWithAnIndexFolder) {
   EXPECT_TRUE(Lod_Snp_Opt());
   write(Mod_Main::MMn_DatFd + QStringLiteral("/DA-Snp.txt"), QStringLiteral("\tACME"));
   EXPECT_FALSE(Lod_Snp_Opt());  // an empty user name
+  write(Mod_Main::MMn_DatFd + QStringLiteral("/DA-Snp.txt"), QStringLiteral("Sato\t \t") + root + QStringLiteral("\t1"));
+  EXPECT_FALSE(Lod_Snp_Opt());  // a company name of blanks is empty
+  // Snippet files without the index do not make the folder complete; the indent flag does not count.
+  const QString plain = dir.path() + QStringLiteral("/Plain");
+  write(plain + QStringLiteral("/a.snippet"), QStringLiteral("<CodeSnippets/>"));
+  write(Mod_Main::MMn_DatFd + QStringLiteral("/DA-Snp.txt"), QStringLiteral("Sato\tACME\t") + plain + QStringLiteral("\t1"));
+  EXPECT_FALSE(Lod_Snp_Opt());
+  write(Mod_Main::MMn_DatFd + QStringLiteral("/DA-Snp.txt"), QStringLiteral("Sato\tACME\t") + root + QStringLiteral("\t"));
+  EXPECT_TRUE(Lod_Snp_Opt());
+  // Without the file the options stay as they were, and so does the answer.
+  ASSERT_TRUE(QFile::remove(Mod_Main::MMn_DatFd + QStringLiteral("/DA-Snp.txt")));
+  EXPECT_TRUE(Lod_Snp_Opt());
+  EXPECT_EQ(Mod_Main::MMn_SnpCo, QStringLiteral("ACME"));
+  EXPECT_EQ(Mod_Main::MMn_SnpFd, root);
 }
 
 TEST_F(OptionsTest, TheDialogChecksItsFieldsInOrderAndWritesTheFile) {

@@ -164,6 +164,60 @@ TEST_F(ControlCheckTest, AViewerThatCannotStartIsSaidSoAndTheNextCheckRuns) {
   EXPECT_TRUE(shown[0].contains(QStringLiteral("「EControl.TXT」に情報を出力しました。"))) << "not refused";
 }
 
+// User controls are checked like forms, an MDI form's controls never are; a viewer whose process has ended is
+// forgotten, so the next check runs.
+TEST_F(ControlCheckTest, UserControlsAreCheckedMdiFormsNotAndAnEndedViewerIsForgotten) {
+  QFile mdi(dir.filePath(QStringLiteral("mdiShell.frm")));
+  ASSERT_TRUE(mdi.open(QIODevice::WriteOnly));
+  mdi.write("VERSION 5.00\r\n"
+            "Begin VB.MDIForm mdiShell \r\n"
+            "   Caption         =   \"Shell\"\r\n"
+            "   ClientHeight    =   3000\r\n"
+            "   ClientWidth     =   4000\r\n"
+            "   Begin VB.PictureBox picBar \r\n"
+            "      Height          =   500\r\n"
+            "      Left            =   -15\r\n"
+            "      TabIndex        =   0\r\n"
+            "      Top             =   0\r\n"
+            "      Width           =   4000\r\n"
+            "   End\r\n"
+            "End\r\n"
+            "Attribute VB_Name = \"mdiShell\"\r\n"
+            "Option Explicit\r\n");
+  mdi.close();
+  QFile vbp(dir.filePath(QStringLiteral("SalesMgr.vbp")));
+  ASSERT_TRUE(vbp.open(QIODevice::Append));
+  vbp.write("Form=mdiShell.frm\r\n");
+  vbp.close();
+  auto loaded = vbe::loadProject(dir.filePath(QStringLiteral("SalesMgr.vbp")));
+  ASSERT_TRUE(loaded.project);
+  auto ide2 = std::make_unique<vbe::VBE>();
+  ide2->setActiveVBProject(ide2->VBProjects().Add(std::move(loaded.project)));
+  Mod_Main::MMn_VBEOb = ide2.get();
+  vbe_ = std::move(ide2);
+  ASSERT_EQ(component(QStringLiteral("mdiShell"))->Type(), vbe::vbext_ct_VBMDIForm);
+  {
+    vb6designer::VBForm numBox(component(QStringLiteral("ctlNumBox")));
+    numBox.VBControls().Item(QStringLiteral("cmdSpin"), 0)->Properties().Item(QStringLiteral("Left")).setValue(QStringLiteral("-15"));
+  }
+  win32::setProcessLauncher([this](const QString& program, const QStringList& args, const QString&) {
+    started << program + u' ' + args.join(u' ');
+    return std::optional<qint64>(2147480000);  // no process has this id
+  });
+  EXPECT_FALSE(hosts::vb6::Chk_EMv_Ctl());
+  const QString text = report();
+  EXPECT_TRUE(text.contains(QStringLiteral("ctlNumBox"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("cmdSpin"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("mdiShell"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("picBar"))) << text.toStdString();
+  ASSERT_EQ(started.size(), 1);
+  shown.clear();
+  EXPECT_FALSE(hosts::vb6::Chk_EMv_Ctl());
+  ASSERT_FALSE(shown.isEmpty());
+  EXPECT_TRUE(shown[0].contains(QStringLiteral("「EControl.TXT」に情報を出力しました。"))) << shown[0].toStdString();
+  EXPECT_EQ(started.size(), 2);
+}
+
 // Each message of the check with its icon, buttons and default answer: what was found (opened on Yes only),
 // nothing found with and without developer mode, and a viewer still open.
 TEST_F(ControlCheckTest, EachMessageHasItsIconButtonsAndDefault) {

@@ -122,6 +122,7 @@ TEST_F(DesignerSelectionTest, ControlsByTheirReferenceText) {
       {"cmdGo", "frmTabs", "cmdGo(0)", 0},      {"nothing", "frmTabs", "", 0},
       {"txtName", "frmMissing", "", 0},        {"txtName", "modMain", "", 0},
       {"cmdGo(x)", "frmTabs", "", 13},          {"cmdGo(1", "frmTabs", "", 13},
+      {"cmdGo)1(", "frmTabs", "", 13},          {"cmdGo(1)", "frmMissing", "", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

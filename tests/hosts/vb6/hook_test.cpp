@@ -4,6 +4,7 @@
 #include "core/hooks/hook_fixture.h"
 
 #include "core/hooks/designer_objects.h"
+#include "core/services/sub_history.h"
 
 using namespace hooktest;
 using namespace win32;
@@ -148,6 +149,77 @@ TEST_F(Vb6HookTest, AKeyOpenedPopUpIgnoresThePointerAndClosesForAnotherProgram) 
   TimerEngine::advance(350);
   const QStringList said = take();
   EXPECT_TRUE(said.contains(QStringLiteral("Unl_Pop_Frm"))) << said.join(u'|').toStdString();
+}
+
+// Page Up, like Page Down, Up and Down, brings the chart, the control structure or a definitions window that shows
+// another member in step with the caret, while that window stands normal; the command states follow in every case.
+TEST_F(Vb6HookTest, PagingKeysBringTheCurrentToolWindowInStep) {
+  struct Case {
+    const char* what;
+    Hook_Links::FormInfo tool;
+    int vk;
+    QStringList steps;
+  };
+  const QStringList chart{QStringLiteral("Frm_Chart.Ctl_Cmd_Btn")};
+  const QStringList control{QStringLiteral("Frm_Control.Syn_Dsp_Pos"), QStringLiteral("Frm_Control.Edt_Dsp_Btn")};
+  const QStringList value{QStringLiteral("Cal_Get_IFm:Frm_Value")};
+  const std::vector<Case> cases = {
+      {"chart, Page Up", {QStringLiteral("Frm_Chart"), toolWnd, true, 0, {}, {}}, VK_PRIOR, chart},
+      {"chart, Page Down", {QStringLiteral("Frm_Chart"), toolWnd, true, 0, {}, {}}, VK_NEXT, chart},
+      {"control structure, Page Up", {QStringLiteral("Frm_Control"), toolWnd, true, 0, {}, {}}, VK_PRIOR, control},
+      {"control structure, Up", {QStringLiteral("Frm_Control"), toolWnd, true, 0, {}, {}}, VK_UP, control},
+      {"definitions of another member, Page Up",
+       {QStringLiteral("Frm_Value"), toolWnd, true, 0, QStringLiteral("Module1"), QStringLiteral("Helper")}, VK_PRIOR, value},
+      {"definitions of another module, Page Up",
+       {QStringLiteral("Frm_Value"), toolWnd, true, 0, QStringLiteral("Class1"), QStringLiteral("Calc")}, VK_PRIOR, value},
+      {"definitions of the caret's member, Page Up",
+       {QStringLiteral("Frm_Value"), toolWnd, true, 0, QStringLiteral("Module1"), QStringLiteral("Calc")}, VK_PRIOR, {}},
+      {"minimised chart", {QStringLiteral("Frm_Chart"), toolWnd, true, 1, {}, {}}, VK_PRIOR, {}},
+      {"maximised control structure", {QStringLiteral("Frm_Control"), toolWnd, true, 2, {}, {}}, VK_PRIOR, {}},
+      {"no tool window", {}, VK_PRIOR, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    toolInfo = c.tool;
+    pane->SetSelection(6, 5, 6, 5);  // inside Calc
+    take();
+    chord(code, 0, c.vk);
+    const QStringList said = take();
+    QStringList steps;
+    for (const QString& s : said)
+      if (s.startsWith(QLatin1String("Frm_")) || s.startsWith(QLatin1String("Cal_Get_IFm:"))) steps << s;
+    EXPECT_EQ(steps, c.steps) << said.join(u'|').toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("Set_Obj_Btn"))) << said.join(u'|').toStdString();
+  }
+}
+
+// Ctrl+M typed in the current tool window registers the caret's procedure in the change history (its window comes
+// up) while a code window is open for editing, and not while the designer is; other shortcuts typed there do nothing.
+TEST_F(Vb6HookTest, OnlyCtrlMWorksFromTheToolWindowAndOnlyWhileACodeWindowIsEdited) {
+  struct Case {
+    const char* what;
+    const char* ideCaption;
+    bool registers;
+  };
+  for (const Case c : {Case{"code window edited", "VBAProject - Microsoft Visual Basic [ﾃﾞｻﾞｲﾝ] - [Module1 (ｺｰﾄﾞ)]", true},
+                       Case{"designer active", "VBAProject - Microsoft Visual Basic [ﾃﾞｻﾞｲﾝ] - [Form1 (Form)]", false}}) {
+    SCOPED_TRACE(c.what);
+    WindowRegistry::instance().setCaption(ide, QString::fromUtf8(c.ideCaption));
+    Mod_Sub::MSb_LstSf = {};
+    pane->SetSelection(6, 5, 6, 5);
+    take();
+    chord(toolWnd, 1, 'M');
+    bool registered = false;
+    for (const QString& s : take()) registered = registered || s.startsWith(QLatin1String("Frm_SetHs"));
+    EXPECT_EQ(registered, c.registers);
+  }
+  WindowRegistry::instance().setCaption(ide, QStringLiteral("VBAProject - Microsoft Visual Basic [ﾃﾞｻﾞｲﾝ] - [Module1 (ｺｰﾄﾞ)]"));
+  take();
+  chord(toolWnd, 1, '6');
+  chord(toolWnd, 3, '1');
+  EXPECT_EQ(commands(), QStringList());
+  chord(code, 1, '6');
+  EXPECT_EQ(commands(), QStringList{QStringLiteral("Rev_Indent")});
 }
 
 TEST_F(Vb6HookTest, TheHostWindowModeOfControlInformationIsAccessOnly) {

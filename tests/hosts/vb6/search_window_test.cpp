@@ -5,6 +5,7 @@
 #include "vb6_fixture.h"
 
 #include "connect/connect.h"
+#include "core/hooks/definitions.h"
 #include "core/hooks/word_at_caret.h"
 #include "core/services/mod_post.h"
 #include "features/search/frm_search.h"
@@ -20,6 +21,7 @@
 #include "support/in_event_loop.h"
 #include "support/project/keywords.h"
 #include "ui/framework/feature_registry.h"
+#include "ui/framework/frm_shared.h"
 #include "ui/framework/mod_form.h"
 
 #include <utility>
@@ -196,6 +198,95 @@ TEST_F(Vb6SearchWindowTest, AFollowedSelectionTakesItsScopeFromTheKeysHeld) {
   const QStringList hits = hitLines();
   ASSERT_FALSE(hits.isEmpty());
   for (const QString& h : hits) EXPECT_TRUE(h.contains(QStringLiteral("Set m_Customers"))) << h.toStdString();
+}
+
+// Which selections the refresh follows: with the settings as shipped a word clicked once is left alone, a word
+// double-clicked and a word selected by keys are searched. With the automatic search off, a word selected by keys
+// fills the condition without a search and a clicked one changes nothing.
+TEST_F(Vb6SearchWindowTest, TheClickSettingsDecideWhichSelectionsAreFollowed) {
+  window();
+  const QString line = QStringLiteral("Me.Move .WindowLeft, .WindowTop, .WindowWidth, .WindowHeight");
+  constexpr int kLeftButtonUp = 514, kKeyUp = 257;
+  struct Case {
+    const char* what;
+    const char* word;
+    int message;
+    bool doubleClick;
+    int autoSearch;  // "コードウィンドウで文字列が選択されたとき検索を自動実行する"
+    const char* text;  // the search text afterwards
+    const char* searched;  // the words of the last search afterwards
+  };
+  const Case cases[] = {
+      {"a single click", "WindowLeft", kLeftButtonUp, false, 1, "", ""},
+      {"a double-click", "WindowLeft", kLeftButtonUp, true, 1, "WindowLeft", "WindowLeft"},
+      {"a selection by keys", "WindowTop", kKeyUp, false, 1, "WindowTop", "WindowTop"},
+      {"keys without the automatic search", "WindowWidth", kKeyUp, false, 0, "WindowWidth", "WindowTop"},
+      {"a double-click without the automatic search", "WindowHeight", kLeftButtonUp, true, 0, "WindowWidth",
+       "WindowTop"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Mod_SysInf::SysInf.set(store::SI::ScOpt0, quint8(c.autoSearch));
+    select(QStringLiteral("frmMain"), line, QString::fromLatin1(c.word));
+    Mod_Post::MPs_MsgCd = c.message;
+    Mod_Post::MPs_DblCk = c.doubleClick;
+    window().Get_Inform(QVariant());
+    EXPECT_EQ(window().find<vb::forms::TextBox>(QStringLiteral("FTx_SrcWd"))->Text(), QString::fromLatin1(c.text));
+    EXPECT_EQ(Src_Eng::MMn_SWord.join(u','), QString::fromLatin1(c.searched));
+  }
+  // A single click is followed once its setting is on.
+  Mod_SysInf::SysInf.set(store::SI::ScOpt0, quint8(1));
+  Mod_SysInf::SysInf.set(store::SI::ScOpt4, quint8(1));
+  select(QStringLiteral("frmMain"), line, QStringLiteral("WindowHeight"));
+  Mod_Post::MPs_MsgCd = kLeftButtonUp;
+  Mod_Post::MPs_DblCk = false;
+  window().Get_Inform(QVariant());
+  EXPECT_EQ(Src_Eng::MMn_SWord.join(u','), QStringLiteral("WindowHeight"));
+}
+
+// While the window is rolled up only a word request is served; a request for the references of the caret's
+// procedure waits until the window is unrolled, and is then searched.
+TEST_F(Vb6SearchWindowTest, ARolledUpWindowServesOnlyAWordRequest) {
+  append(QStringLiteral("modUtil"),
+         QStringLiteral("Public Sub Callee()\r\nEnd Sub\r\nPublic Sub Caller2()\r\n    Callee\r\nEnd Sub"));
+  showCode(QStringLiteral("modUtil"), lineOf(QStringLiteral("modUtil"), QStringLiteral("Public Sub Callee()")) + 1, 1);
+  vbe_->setActiveCodePane(component(QStringLiteral("modUtil"))->CodeModule()->CodePane());
+  window().Show();
+  const int height = window().Height();
+  window().setHeight(int(Frm_Shared::MMn_MinHt));
+  Mod_Post::MMn_ASrFg = true;
+  window().Get_Inform(QVariant());
+  EXPECT_TRUE(Mod_Post::MMn_ASrFg);
+  EXPECT_EQ(View().MMn_SVwTs, QString());
+
+  Mod_Post::MMn_ASrFg = false;
+  Mod_Post::MMn_ASrWd = QStringLiteral("Callee");
+  Mod_Post::MMn_ASrKd = -1;
+  Mod_Post::MMn_ASrSc = 1;
+  window().Get_Inform(QVariant());
+  EXPECT_EQ(Mod_Post::MMn_ASrWd, QString());
+  EXPECT_EQ(window().find<vb::forms::TextBox>(QStringLiteral("FTx_SrcWd"))->Text(), QStringLiteral("Callee"));
+  EXPECT_EQ(kinds().ListIndex(), 0);  // " 文字列"
+  EXPECT_EQ(View().MMn_SVwSc, 0);  // no scope asked: the procedure, shown red
+  EXPECT_EQ(scope(0).ForeColor(), 0x0000FF);
+  EXPECT_EQ(View().MMn_SVwOp, 1);
+
+  Mod_Post::MMn_ASrFg = true;
+  window().Get_Inform(QVariant());
+  EXPECT_TRUE(Mod_Post::MMn_ASrFg);  // still rolled up
+  window().setHeight(height);
+  window().Get_Inform(QVariant());
+  EXPECT_FALSE(Mod_Post::MMn_ASrFg);
+  EXPECT_EQ(View().MMn_SVwKd, 18);
+  EXPECT_TRUE(hitLines().contains(QStringLiteral("Callee"))) << hitLines().join(u'\n').toStdString();
+  // The same request again while the view shows these references: no new search.
+  const QString stamp = View().MMn_SVwTs;
+  Src_Eng::MMn_SWord.clear();
+  Mod_Post::MMn_ASrFg = true;
+  window().Get_Inform(QVariant());
+  EXPECT_FALSE(Mod_Post::MMn_ASrFg);
+  EXPECT_EQ(View().MMn_SVwTs, stamp);
+  EXPECT_TRUE(Src_Eng::MMn_SWord.isEmpty());
 }
 
 // A search that cannot start says why, each in its own words: nothing to search for (named by the kind), a

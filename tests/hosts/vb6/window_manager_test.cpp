@@ -83,6 +83,112 @@ TEST_F(Vb6WindowManagerTest, TheWindowCommandMinimisesAllOrRestoresAll) {
   EXPECT_EQ(loaded(QStringLiteral("Frm_List"))->WindowState(), 0);
 }
 
+// In single-window mode the visible current window is hidden (it stays loaded and listed) and a window already loaded
+// comes back in the normal state with its top and right edge where the hidden one had them, its width its own.
+TEST_F(Vb6WindowManagerTest, SingleWindowModeHidesTheCurrentWindowAndPutsTheLoadedOneInItsPlace) {
+  frm_sys().set(store::SI::WinDs0, 1);
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_List"), false);
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Search"), false);
+  Form* list = loaded(QStringLiteral("Frm_List"));
+  Form* search = loaded(QStringLiteral("Frm_Search"));
+  ASSERT_TRUE(list && search);
+  list->Move(1500, 1200, 4000, 3000);
+  search->Move(6000, 2400, 5000, 4000);
+  search->setWindowState(1);
+  frm_sys().set(store::SI::WinDs0, 0);
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Search"), false);  // the current window asked again: nothing hidden
+  EXPECT_TRUE(list->Visible());
+  ASSERT_EQ(loaded(QStringLiteral("Frm_Search")), search);
+  EXPECT_EQ(search->WindowState(), 0);
+  search->Move(6000, 2400, 5000, 4000);
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_List"), false);
+  EXPECT_FALSE(search->Visible());
+  EXPECT_TRUE(Mod_Form::Chk_Lod_Frm(QStringLiteral("Frm_Search")));
+  EXPECT_EQ(Mod_Form::MMn_OpnWn, (QStringList{"Frm_List", "Frm_Search"}));
+  ASSERT_EQ(loaded(QStringLiteral("Frm_List")), list);
+  EXPECT_TRUE(list->Visible());
+  EXPECT_EQ(list->WindowState(), 0);
+  EXPECT_NEAR(list->Top(), 2400, 15);
+  EXPECT_NEAR(list->Left() + list->Width(), 11000, 15);
+  EXPECT_NEAR(list->Width(), 4000, 15);
+}
+
+// The resize step after the window was minimised brings the IDE back from minimised, shows the code window of the
+// current module and refreshes the window; the report window never gets a sizing frame.
+TEST_F(Vb6WindowManagerTest, TheFirstResizeAfterMinimisingShowsTheCodeAndRefreshesTheWindow) {
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Value"), false);
+  Form& f = *loaded(QStringLiteral("Frm_Value"));
+  FakeTool* t = tool(QStringLiteral("Frm_Value"));
+  vbe::CodePane* pane = project()->VBComponents().Item(QStringLiteral("Module1"))->CodeModule()->CodePane();
+  pane->Show();
+  vbe_->setActiveCodePane(pane);
+  pane->SetSelection(2, 1, 2, 1);
+  vbe::CodePane* other = project()->VBComponents().Item(QStringLiteral("Class1"))->CodeModule()->CodePane();
+  bool activated = true;
+  f.setWindowState(1);
+  Mod_Form::Std_Rsz_Prc(f, activated);
+  EXPECT_EQ(Mod_Form::MMn_LstWS, 1);
+  other->Show();
+  other->Window()->SetFocus();
+  vbe_->setActiveCodePane(pane);
+  vbe_->MainWindow()->setWindowState(vbe::vbext_ws_Minimize);
+  Mod_Post::MPs_DblCk = true;
+  const int before = t->refreshes;
+  f.setWindowState(0);
+  Mod_Form::Std_Rsz_Prc(f, activated);
+  EXPECT_EQ(Mod_Form::MMn_LstWS, 0);
+  EXPECT_EQ(vbe_->MainWindow()->WindowState(), vbe::vbext_ws_Normal);
+  EXPECT_EQ(vbe_->ActiveWindow(), pane->Window());
+  EXPECT_EQ(t->refreshes, before + 1);
+  EXPECT_TRUE(Mod_Form::MMn_RszSk);
+  EXPECT_FALSE(Mod_Post::MPs_DblCk);
+  constexpr qintptr kFrame = win32::WS_THICKFRAME | win32::WS_MINIMIZEBOX | win32::WS_MAXIMIZEBOX;
+  EXPECT_EQ(win32::GetWindowLong(f.hWnd(), win32::GWL_STYLE) & kFrame, kFrame);
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Report"), false);
+  Form& report = *loaded(QStringLiteral("Frm_Report"));
+  Mod_Form::Std_Rsz_Prc(report, activated);
+  EXPECT_EQ(win32::GetWindowLong(report.hWnd(), win32::GWL_STYLE) & kFrame, 0);
+}
+
+// Restoring all after the control information was the front window goes to the designer; after another window it
+// shows the code window of the current module when no code window is being edited.
+TEST_F(Vb6WindowManagerTest, RestoringAllAfterTheControlInformationWasInFrontGoesToTheDesigner) {
+  frm_sys().set(store::SI::WinDs0, 1);
+  int designerShown = 0;
+  Frm_Links::Dsp_Obj_Win = [&] { ++designerShown; };
+  vbe::CodePane* pane = project()->VBComponents().Item(QStringLiteral("Module1"))->CodeModule()->CodePane();
+  pane->Show();
+  vbe_->setActiveCodePane(pane);
+  pane->SetSelection(1, 1, 1, 1);
+  struct Case {
+    const char* front;
+    int designer;
+  };
+  for (const Case c : {Case{"Frm_Inform", 1}, Case{"Frm_List", 0}}) {
+    SCOPED_TRACE(c.front);
+    designerShown = 0;
+    Mod_Form::Set_Dva_Frm(c.designer ? QStringLiteral("Frm_List") : QStringLiteral("Frm_Inform"), false);
+    Mod_Form::Set_Dva_Frm(QString::fromLatin1(c.front), false);
+    Form* front = loaded(QString::fromLatin1(c.front));
+    ASSERT_NE(front, nullptr);
+    Mod_Form::Ctl_Fnc_Frm(1);
+    ASSERT_EQ(front->WindowState(), 1);
+    vbe::CodePane* other = project()->VBComponents().Item(QStringLiteral("Class1"))->CodeModule()->CodePane();
+    other->Show();
+    other->Window()->SetFocus();
+    vbe_->setActiveCodePane(pane);
+    win32::SetWindowText(ide_, ideCaption());  // no code window being edited
+    win32::WindowRegistry::instance().activate(ide_);
+    Mod_Form::Ctl_Fnc_Frm(2);
+    EXPECT_EQ(front->WindowState(), 0);
+    EXPECT_EQ(win32::GetForegroundWindow(), front->hWnd());
+    EXPECT_EQ(designerShown, c.designer);
+    if (!c.designer) {
+      EXPECT_EQ(vbe_->ActiveWindow(), pane->Window());
+    }
+  }
+}
+
 TEST_F(Vb6WindowManagerTest, PopUpsCloseInTheirOrderWithTheSqlAssistant) {
   for (const QString& n : {QStringLiteral("Frm_Snippet"), QStringLiteral("Frm_SQLCp"), QStringLiteral("Frm_PopUp")})
     Forms::Get(n);

@@ -463,18 +463,34 @@ TEST_F(ConnectTest, NotBoundByHandTellsWhy) {
   EXPECT_FALSE(Mod_Main::MMn_ConFg);
 }
 
+// A data folder without a settings file gets one at the connection, with the folders repaired to the data folder;
+// a settings file of another program version is reset (its folders kept), written and announced once.
 TEST_F(ConnectTest, NewProgramVersionReinitialisesTheSettingsOnce) {
+  const QString image = dataFolder() + QStringLiteral("/DA-Sys.KJX");
+  const auto imageBytes = [&image](int at, int length) {
+    QFile f(image);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().mid(at, length) : QByteArray();
+  };
+  const auto utf16 = [](const QString& s) { return QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2); };
+  QFile::remove(image);
   connect();
+  EXPECT_TRUE(messages.empty());
+  const QString folder = dataFolder() + QLatin1Char('/');
+  EXPECT_EQ(imageBytes(4096 + 1296, int(folder.size()) * 2 + 2), utf16(folder + QLatin1Char(' '))) << "the boilerplate folder";
   disconnect();
   // The settings file of another version.
   Mod_SysInf::Lod_SysInf();
   Mod_SysInf::SysInf.set(store::SI::VerRev, Mod_Main::App_Revision + 1);
   Mod_SysInf::SysInf.set(store::SI::FTime, 7);
+  Mod_SysInf::SysPth.set(store::SP::OfcFdr, QStringLiteral("/opt/office/"));
   ASSERT_TRUE(Mod_SysInf::Upd_SysInf());
   messages.clear();
   connect();
   EXPECT_TRUE(messageShown(QStringLiteral("プログラムのバージョンにあわせシステム情報を初期化しました。")));
+  EXPECT_TRUE(messageShown(QStringLiteral("（すべてのオプション項目が規定値となっています）")));
   EXPECT_NE(Mod_SysInf::SysInf.get(store::SI::FTime), 7);
+  EXPECT_EQ(imageBytes(32, 4).toHex(), "03000000") << "the reset settings are written";
+  EXPECT_EQ(Mod_SysInf::SysPth.get(store::SP::OfcFdr), QStringLiteral("/opt/office/"));
   disconnect();
   messages.clear();
   connect();

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -43,8 +44,9 @@ class AnalysisFileTest : public ::testing::Test {
                             "Sales");
     vbe->ActiveVBProject()->setFileName(projectFolder() + "/Sales.accdb");
     MMn_VBEOb = vbe.get();
-    Srv_Links::systemMessageBox = [this](qintptr, const QString& text, const QString&, int) {
+    Srv_Links::systemMessageBox = [this](qintptr, const QString& text, const QString&, int style) {
       messages << text;
+      styles << style;
       return 1;
     };
     openProject();
@@ -79,9 +81,12 @@ class AnalysisFileTest : public ::testing::Test {
     MMn_ExsPm = QStringLiteral("/a\t/b\t");
     MMn_DifFd = QStringLiteral("/snap");
     MMn_MdlUp->Add(QStringLiteral("26121309000000001Module1"), QStringLiteral("Module1"));
+    MMn_PrcUp->Add(QStringLiteral("26121309000000002Module1.Run"), QStringLiteral("Module1.Run"));
     MMn_PrcHs->Add(QStringLiteral("00003Module1.Run"), QStringLiteral("Module1.Run"));
     MMn_ExpCd->Add(QStringLiteral("%%EH 1|2026/12/13|09:00:00|Module1|Run|Sales"));
     MMn_SrcWd[2]->Add(QStringLiteral("count"));
+    MMn_SrcWd[1]->Add(QStringLiteral("filter"));
+    MMn_SrcWd[0]->Add(QStringLiteral("Run\t1"));
     MMn_CrtHs->Add(QStringLiteral("Module1\tRun\t1"), QStringLiteral("Module1\tRun\t1"));
     MMn_CtlHs->Add(QStringLiteral("Module1.Run"), QStringLiteral("Module1.Run"));
     MSI_UpdFg = true;
@@ -101,6 +106,7 @@ class AnalysisFileTest : public ::testing::Test {
   QTemporaryDir dir;
   std::unique_ptr<vbe::VBE> vbe;
   QStringList messages;
+  QList<int> styles;
 };
 
 const char* const kGolden =
@@ -108,8 +114,11 @@ const char* const kGolden =
     "F/a\t/b\t\r\n"
     "G/snap\r\n"
     "M26121309000000001Module1\r\n"
+    "P26121309000000002Module1.Run\r\n"
     "S00003Module1.Run\r\n"
     "E%%EH 1|2026/12/13|09:00:00|Module1|Run|Sales\r\n"
+    "T0Run\t1\r\n"
+    "T1filter\r\n"
     "T2count\r\n"
     "HModule1\tRun\t1\r\n"
     "VModule1.Run\r\n"
@@ -146,8 +155,11 @@ TEST_F(AnalysisFileTest, SavesTheStoreAndHistoriesInFileOrderAndLoadsThemBack) {
   EXPECT_EQ(MRf_PrjRf, QStringLiteral("Module1.Run\tOther.Go"));
   EXPECT_EQ(*MRf_RIfDc.find(QStringLiteral("Module1.Run")), QStringLiteral("Module1.Run10"));
   EXPECT_EQ(MMn_PrcHs->Item(QStringLiteral("module1.run")), QStringLiteral("00003Module1.Run"));
-  EXPECT_EQ(MMn_MdlUp->Count(), 1);
+  EXPECT_EQ(MMn_MdlUp->Item(QStringLiteral("module1")), QStringLiteral("26121309000000001Module1"));
+  EXPECT_EQ(MMn_PrcUp->Item(QStringLiteral("module1.run")), QStringLiteral("26121309000000002Module1.Run"));
   EXPECT_EQ(MMn_SrcWd[2]->Item(1), QStringLiteral("count"));
+  EXPECT_EQ(MMn_SrcWd[1]->Item(1), QStringLiteral("filter"));
+  EXPECT_EQ(MMn_SrcWd[0]->Item(1), QStringLiteral("Run\t1"));
   EXPECT_EQ(MMn_CtlHs->Count(), 1) << "a procedure history entry whose member exists is kept";
   EXPECT_FALSE(Mod_SysInf::MSI_SesTS.isEmpty());
 
@@ -192,6 +204,31 @@ TEST_F(AnalysisFileTest, ReaderRules) {
   EXPECT_EQ(MMn_SrcWd[0]->Item(1), QStringLiteral("first")) << "a letter after T selects list 0";
   EXPECT_EQ(MMn_CtlHs->Count(), 0) << "a procedure that no longer exists is dropped";
   EXPECT_EQ(MRf_MdlCl.count(), 0) << "a block without its end is not added";
+
+  // The name lengths: the leading number of the line, rounded; none gives 0. The last block's values stand.
+  writeFile(filePath(), "Ver7\r\n#MdlModule1\t1\r\n#MLL9\r\n#MHL7\r\n#End\r\n"
+                        "#MdlModule2\t1\r\n#MLL3.6 names\r\n#MHLlong\r\n#End\r\n");
+  Mod_SysInf::reset();
+  MMn_DatFd = dir.path() + "/data";
+  openProject();
+  EXPECT_EQ(MRf_MdlCl.count(), 2);
+  EXPECT_EQ(MRf_MLLen, 4);
+  EXPECT_EQ(MRf_MHLen, 0);
+}
+
+// While a full re-analysis is pending, the file gives the project its histories but not its store, which the
+// re-analysis builds anew.
+TEST_F(AnalysisFileTest, APendingFullAnalysisLoadsTheHistoriesOnly) {
+  fillStore();
+  ASSERT_TRUE(Mod_SysInf::Sav_UpdInf(true));
+  MRf_ReAnl = true;
+  openProject();
+  MRf_ReAnl = false;
+  EXPECT_EQ(MRf_MdlCl.count(), 0);
+  EXPECT_EQ(MRf_RIfDc.count(), 0);
+  EXPECT_EQ(MMn_PrcHs->Count(), 1);
+  EXPECT_EQ(MMn_CtlHs->Count(), 1);
+  EXPECT_EQ(MMn_SrcWd[2]->Item(1), QStringLiteral("count"));
 }
 
 TEST_F(AnalysisFileTest, ADamagedFileIsKeptAsideAndWhatWasLoadedAndAddedIsWrittenAfresh) {
@@ -300,6 +337,8 @@ TEST_F(AnalysisFileTest, ListsAreCutToTheirLimitsAndNothingIsWrittenWhenNothingC
   for (int i = 1; i <= 100; ++i) MMn_CrtHs->Add(QStringLiteral("h%1").arg(i), QStringLiteral("h%1").arg(i));
   ASSERT_TRUE(Mod_SysInf::Sav_UpdInf(true));
   EXPECT_FALSE(QFile::exists(filePath())) << "no change, no file";
+  EXPECT_FALSE(MMn_CrtHs) << "the histories are released all the same";
+  EXPECT_TRUE(Mod_SysInf::MSI_UpdPN.isEmpty());
 
   openProject();
   for (int i = 1; i <= 800; ++i) MMn_SrcWd[0]->Add(QStringLiteral("w%1").arg(i));
@@ -321,11 +360,13 @@ TEST_F(AnalysisFileTest, ProjectsWithoutAFileOrInASystemFolderWriteNothing) {
   const std::vector<Case> cases = {
       {"never saved", QStringLiteral("Sales"), QString()},
       {"system folder", dir.path() + "/program files/Sales.accdb", dir.path() + "/program files/Sales.KJH"},
+      {"start-up folder of the spreadsheet", dir.path() + "/xlstart/Sales.accdb", dir.path() + "/xlstart/Sales.KJH"},
+      {"the maker's folder", dir.path() + "/MICROSOFT/Sales.accdb", dir.path() + "/MICROSOFT/Sales.KJH"},
   };
   for (const Case& c : cases) {
     Mod_SysInf::reset();
     MMn_DatFd = dir.path() + "/data";
-    QDir().mkpath(dir.path() + "/program files");
+    for (const char* f : {"/program files", "/xlstart", "/MICROSOFT"}) QDir().mkpath(dir.path() + QLatin1String(f));
     vbe->ActiveVBProject()->setFileName(c.fileName);
     openProject();
     ASSERT_TRUE(MMn_PrcHs) << c.what;
@@ -335,6 +376,74 @@ TEST_F(AnalysisFileTest, ProjectsWithoutAFileOrInASystemFolderWriteNothing) {
       EXPECT_FALSE(QFile::exists(c.expected)) << c.what;
     }
     EXPECT_EQ(QDir(dir.path()).entryList({"*.KJH"}, QDir::Files).size(), 0) << c.what;
+  }
+}
+
+// In developer mode a project in a system folder says that its analysis data is not saved there, with the project's
+// file; without histories to lose, or outside developer mode, nothing is said.
+TEST_F(AnalysisFileTest, ASystemFolderIsNamedInDeveloperModeWhenHistoriesWouldBeLost) {
+  struct Case {
+    const char* what;
+    bool developer;
+    bool histories;
+    bool said;
+  };
+  QDir().mkpath(dir.path() + "/Program Files");
+  vbe->ActiveVBProject()->setFileName(dir.path() + "/Program Files/Sales.accdb");
+  for (const Case& c : {Case{"developer mode with histories", true, true, true}, Case{"developer mode without", true, false, false},
+                        Case{"user mode", false, true, false}}) {
+    SCOPED_TRACE(c.what);
+    Mod_SysInf::reset();
+    MMn_DatFd = dir.path() + "/data";
+    MMn_DevMd = c.developer;
+    openProject();
+    if (c.histories) MMn_PrcHs->Add(QStringLiteral("00003Module1.Run"), QStringLiteral("Module1.Run"));
+    MMn_CrtHs->Add(QStringLiteral("Module1\tRun\t1"), QStringLiteral("Module1\tRun\t1"));
+    MSI_UpdFg = true;
+    messages.clear();
+    styles.clear();
+    Mod_SysInf::Sav_UpdInf(true);
+    MMn_DevMd = false;
+    vb::PlaceTrail::clear();
+    EXPECT_FALSE(QFile::exists(dir.path() + "/Program Files/Sales.KJH"));
+    ASSERT_EQ(messages.size(), c.said ? 1 : 0);
+    if (c.said) {
+      // The message routine lays the lines out (leading blanks); the text of each line is the system's.
+      const QStringList lines = messages.first().split(QRegularExpression(QStringLiteral("\r?\n")));
+      ASSERT_EQ(lines.size(), 2) << messages.first().toStdString();
+      EXPECT_EQ(lines[0].trimmed(), QStringLiteral("システム関連フォルダに保存するプロジェクトの解析情報は保存されません。"));
+      EXPECT_EQ(lines[1].trimmed(), QStringLiteral("プロジェクト名：Sales.accdb"));
+      EXPECT_EQ(styles.first() & 0x70, 48) << "the exclamation icon";
+      EXPECT_EQ(styles.first() & 0x7, 0) << "an OK button";
+    }
+  }
+}
+
+// A project first saved after it was opened, under its own name, gets its analysis file beside it; a file name that
+// holds the project's name in another letter case does not count as the project's.
+TEST_F(AnalysisFileTest, AProjectSavedForTheFirstTimeGetsItsFileWhenNamedAfterItself) {
+  struct Case {
+    const char* what;
+    QString savedAs;
+    QString written;
+  };
+  const QString moved = dir.path() + "/moved";
+  QDir().mkpath(moved);
+  for (const Case& c : {Case{"named after the project", moved + "/Sales.accdb", moved + "/Sales.KJH"},
+                        Case{"another letter case", moved + "/sales.accdb", QString()}}) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(moved + "/Sales.KJH");
+    Mod_SysInf::reset();
+    MMn_DatFd = dir.path() + "/data";
+    vbe->ActiveVBProject()->setFileName(QStringLiteral("Sales"));  // never saved when it was opened
+    openProject();
+    vbe->ActiveVBProject()->setFileName(c.savedAs);
+    fillStore();
+    EXPECT_TRUE(Mod_SysInf::Sav_UpdInf(true));
+    EXPECT_EQ(QDir(moved).entryList({"*.KJH"}, QDir::Files), c.written.isEmpty() ? QStringList() : QStringList{QStringLiteral("Sales.KJH")});
+    if (!c.written.isEmpty()) {
+      EXPECT_EQ(readFile(c.written), QString::fromUtf8(kGolden));
+    }
   }
 }
 
@@ -682,6 +791,44 @@ TEST_F(CommonFolderTest, WithoutAUsableCommonFolderNothingIsCopied) {
   QDir().mkpath(common());
   Mod_SysInf::Ctl_Com_AFl(QStringLiteral("P"));
   EXPECT_TRUE(QFile::exists(common() + "/Sales.KJH"));
+}
+
+// A project on a network share never takes part: its own file is loaded and saved, the shared copy left alone.
+TEST_F(CommonFolderTest, AProjectOnANetworkShareLeavesTheSharedCopyAlone) {
+  QDir().mkpath(common());
+  writeFile(MMn_DatFd + "/CommonAFL.txt", common());
+  const QString share = QLatin1Char('/') + projectFolder();
+  writeFile(filePath(), "Ver7\r\nT1own words\r\n");
+  setStamp(filePath(), 100);
+  writeFile(common() + "/Sales.KJH", "Ver7\r\nT1shared words\r\n");
+  setStamp(common() + "/Sales.KJH", 10);
+  vbe->ActiveVBProject()->setFileName(share + QStringLiteral("/Sales.accdb"));
+  Mod_SysInf::reset();
+  MMn_DatFd = dir.path() + "/data";
+  openProject();
+  ASSERT_EQ(MMn_SrcWd[1]->Count(), 1);
+  EXPECT_EQ(MMn_SrcWd[1]->Item(1), QStringLiteral("own words"));
+  fillStore();
+  setStamp(common() + "/Sales.KJH", 1000);
+  ASSERT_TRUE(Mod_SysInf::Sav_UpdInf(true));
+  EXPECT_EQ(readFile(common() + "/Sales.KJH"), QStringLiteral("Ver7\r\nT1shared words\r\n"));
+  EXPECT_TRUE(readFile(filePath()).contains(QStringLiteral("\r\nT2count\r\n")));
+}
+
+// An empty list, or a first line that names no folder, gives no common folder and no message.
+TEST_F(CommonFolderTest, AListThatNamesNoFolderGivesNone) {
+  Mod_SysInf::MSI_UpdFP = filePath();
+  writeFile(filePath(), "own");
+  for (const QString& list : {QString(), dir.path() + "/no such folder\r\n" + common() + "\r\n", QStringLiteral("\r\n")}) {
+    QDir().mkpath(common());
+    writeFile(MMn_DatFd + "/CommonAFL.txt", list);
+    Mod_SysInf::MSI_CmnFd.clear();
+    messages.clear();
+    EXPECT_NO_THROW(Mod_SysInf::Ctl_Com_AFl(QStringLiteral("P"))) << list.toStdString();
+    EXPECT_EQ(Mod_SysInf::MSI_CmnFd, QStringLiteral("NF")) << list.toStdString();
+    EXPECT_FALSE(QFile::exists(common() + "/Sales.KJH")) << list.toStdString();
+    EXPECT_TRUE(messages.isEmpty());
+  }
 }
 
 TEST_F(CommonFolderTest, ACommonCopyThatIsNoFileIsNeitherWaitedOnNorWrittenThrough) {

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 using namespace store;
@@ -104,6 +105,245 @@ TEST_F(SettingsTest, FreshImageHasEveryFieldAtItsPlaceInBothBuilds) {
     for (const Golden& g : c.spots)
       EXPECT_EQ(image.mid(g.at, g.bytes.size()).toHex(), g.bytes.toHex())
           << "at byte " << g.at << (c.build == Build::Vb6 ? " (VB6 build)" : " (Access build)");
+  }
+}
+
+// The whole record of a fresh image, field by field, as the settings table gives its defaults (on a machine without
+// the MIGU fonts): every byte not named is zero. The Visual Basic 6 record is the Access one with its own search-hit
+// emphasis, snippet preview size and SQL window, every field from the document window's rectangle on 24 bytes further.
+TEST_F(SettingsTest, EveryFieldOfAFreshRecordHoldsItsDefaultAndEveryOtherByteIsZero) {
+  const auto bytes = [](std::initializer_list<int> v) {
+    QByteArray b;
+    for (int x : v) b += char(x);
+    return b;
+  };
+  const auto long_ = [](quint32 v) {
+    QByteArray b(4, '\0');
+    qToLittleEndian(v, b.data());
+    return b;
+  };
+  const auto rgb = [&long_](int r, int g, int b) { return long_(quint32(r + 256 * g + 65536 * b)); };
+  const auto singles = [](std::initializer_list<float> v) {
+    QByteArray b;
+    for (float x : v) {
+      QByteArray one(4, '\0');
+      qToLittleEndian(x, one.data());
+      b += one;
+    }
+    return b;
+  };
+  const auto text = [](const QString& s, int units) {
+    const QString padded = s.leftJustified(units, QLatin1Char(' '));
+    return QByteArray(reinterpret_cast<const char*>(padded.utf16()), units * 2);
+  };
+  const auto font = [&](const QString& face, float size) { return text(face, 12) + singles({size}); };
+  struct Field {
+    const char* name;
+    int at;
+    QByteArray bytes;
+  };
+  const Field fields[] = {
+      {"VerMaj", 0, long_(7)},
+      {"VerMin", 4, long_(2)},
+      {"VerRev", 8, long_(31)},
+      {"WinDs1", 13, bytes({1})},
+      {"WinSz", 14, bytes({1})},
+      // WScrl: 0 for the host version 16 of the fixture
+      {"ScrBr", 17, bytes({1})},
+      {"WMove", 18, bytes({5})},
+      {"DspGd", 19, bytes({1})},
+      {"DTime", 20, long_(600)},
+      {"BokMk", 24, bytes({1})},
+      {"SelWd", 25, bytes({1})},
+      {"SelCt", 27, bytes({1})},
+      {"FTime", 32, long_(3)},
+      {"EndWd", 36, bytes({1})},
+      {"DTask", 37, bytes({1})},
+      {"OpWin", 38, bytes({1})},
+      {"AutSL0", 44, bytes({2})},
+      {"AutSL1", 45, bytes({2})},
+      {"WinBC", 48, rgb(247, 244, 234)},
+      {"DspLN", 52, long_(1)},
+      {"TlTip", 57, bytes({1})},
+      {"reserved", 58, bytes({1})},
+      {"ModCC", 60, text(QStringLiteral("概要：|説明：|処理内容："), 64)},
+      {"MemCC", 188, text(QStringLiteral("概要：|説明：|処理内容："), 64)},
+      {"WrdCD", 316, bytes({1})},
+      {"DelCH", 317, text(QStringLiteral("*=-/■"), 24)},
+      {"CusClr", 368, long_(0xFFFFFF).repeated(16)},
+      {"LstFnt", 432, font(QStringLiteral("ＭＳ Ｐゴシック"), 10)},  // no MIGU font installed
+      {"TreFnt", 460, font(QStringLiteral("ＭＳ Ｐゴシック"), 10)},
+      {"CodFnt", 488, font(QStringLiteral("ＭＳ ゴシック"), 10)},
+      {"ClrMdl", 516, rgb(128, 64, 64)},
+      {"ClrPrc", 520, rgb(0, 128, 192)},
+      {"ClrRef", 524, rgb(255, 0, 0)},
+      {"BkcRFr", 528, rgb(255, 255, 192)},
+      {"BkcRTo", 532, rgb(192, 255, 255)},
+      {"BkcRSl", 536, rgb(224, 255, 224)},
+      {"ClrKwd", 540, rgb(0, 0, 255)},
+      {"ClrIf", 544, rgb(0, 0, 255)},
+      {"ClrLop", 548, rgb(0, 0, 255)},
+      {"ClrWth", 552, rgb(0, 0, 255)},
+      {"ClrErr", 556, rgb(255, 0, 0)},
+      {"ClrLNo", 560, rgb(64, 128, 128)},
+      {"ClrCmt", 564, rgb(0, 128, 0)},
+      {"ClrOth", 568, long_(0x80000012)},
+      {"ClrIdt", 572, rgb(255, 128, 0)},
+      {"ClrCtl", 576, rgb(0, 128, 128)},
+      {"ClrVPr", 580, rgb(0, 128, 192)},
+      {"ClrVMd", 584, rgb(0, 0, 255)},
+      {"ClrVGl", 588, rgb(96, 0, 0)},
+      {"ClrVAr", 592, rgb(255, 0, 0)},
+      {"ClrBnd", 596, rgb(128, 64, 64)},
+      {"ClrLst", 600, rgb(0, 0, 128)},
+      {"ClrCm1", 604, rgb(255, 128, 0)},
+      {"ClrCm2", 608, rgb(0, 128, 192)},
+      {"ItlMdl", 622, bytes({1})},
+      {"ItlPrc", 623, bytes({1})},
+      {"ItlIf", 626, bytes({1})},
+      {"ItlLop", 627, bytes({1})},
+      {"ItlWth", 628, bytes({1})},
+      {"ItlErr", 629, bytes({1})},
+      {"UdlRef", 636, bytes({1})},
+      {"WinRS", 646, bytes({1})},
+      {"CCpSc", 647, bytes({1})},
+      {"CClMs", 648, bytes({1})},
+      {"SLChr", 649, text(QStringLiteral("-"), 1)},
+      {"SLlen", 652, long_(200)},
+      {"CrtRct", 656, singles({0, 0, 10695, 11080})},
+      {"CrtSpl", 672, singles({70})},
+      {"CrtMod", 676, bytes({1})},
+      {"BkcCDt", 680, rgb(255, 255, 255)},
+      {"DspCm0", 684, bytes({1})},
+      {"SrcRct", 688, singles({0, 0, 10695, 11080})},
+      {"SCMax", 708, long_(1000)},
+      {"ScOpt0", 712, bytes({1})},
+      {"ScOpt1", 713, bytes({1})},
+      {"ScOpt2", 714, bytes({1})},
+      {"ScOpt3", 715, bytes({1})},
+      {"ScOpt5", 717, bytes({1})},
+      {"ScOpt6", 718, bytes({1})},
+      {"SrcBd", 720, bytes({1, 1, 1})},
+      {"ClrSrc", 724, rgb(0, 0, 160)},
+      {"BkcSrc", 728, rgb(255, 255, 255)},
+      {"ViwCn0", 732, bytes({10})},
+      {"AutVS", 733, bytes({1})},
+      {"VDsCm", 734, bytes({1})},
+      {"ParHt", 735, bytes({1})},
+      {"DspCm1", 739, bytes({1})},
+      {"SrcLMd", 740, bytes({1})},
+      {"LstRct", 744, singles({0, 0, 10695, 11080})},
+      {"LstSpl", 760, singles({30})},
+      {"LstMod", 764, bytes({1})},
+      {"MdlCol", 768, singles({2880, 400, 7777})},
+      {"BkcMdl", 780, rgb(255, 255, 255)},
+      {"FMGLn", 784, bytes({1})},
+      {"MemCol", 788, singles({2880, 400, 570, 7777})},
+      {"BkcMem", 804, rgb(255, 255, 255)},
+      {"MAlCol", 808, singles({2880, 400, 570, 7777, 1880})},
+      {"InsRct", 828, singles({0, 0, 10695, 11080})},
+      {"BkcSta", 848, rgb(255, 255, 255)},
+      {"TGLin", 852, bytes({1})},
+      {"BkcStT", 856, rgb(255, 255, 255)},
+      {"CtlRct", 860, singles({0, 0, 10695, 11080})},
+      {"StOpt0", 876, bytes({1})},
+      {"StOpt1", 877, bytes({1})},
+      {"StOpt2", 878, bytes({1})},
+      {"CDOpt", 879, bytes({1})},
+      {"IdtCn", 884, bytes({4})},
+      {"ClrSel", 888, rgb(0, 0, 160)},
+      {"CtlBd", 892, bytes({1, 1, 1})},
+      {"ClrCal", 896, rgb(255, 0, 0)},
+      {"ClrCCm", 900, rgb(0, 128, 192)},
+      {"RefBd", 904, bytes({1, 0, 0})},
+      {"CCmIt", 907, bytes({1})},
+      {"ViwCn1", 909, bytes({10})},
+      {"RevDS", 910, bytes({1})},
+      {"BkcCtl", 912, rgb(255, 255, 255)},
+      {"CtlLMd", 917, bytes({1})},
+      {"ExpRct", 920, singles({0, 0, 10695, 11080})},
+      {"ExpSpl", 936, singles({30})},
+      {"ExpCol", 940, singles({1000, 1877, 2200, 2200})},
+      {"BkcExp", 956, rgb(255, 255, 255)},
+      {"IGLin", 960, bytes({1})},
+      {"BkcExC", 964, rgb(255, 255, 255)},
+      {"ValRct", 968, singles({0, 0, 10695, 11080})},
+      {"ValSpl", 984, singles({65})},
+      {"reserved", 988, bytes({1})},
+      {"ValSeq", 989, bytes({0, 1})},
+      {"ValCol", 992, singles({2880, 1700, 1700})},
+      {"BkcVal", 1004, rgb(255, 255, 255)},
+      {"BkcVSl", 1008, rgb(255, 255, 208)},
+      {"VGLin", 1012, bytes({1})},
+      {"ValDCl", 1016, singles({2200})},
+      {"BkcVDt", 1020, rgb(255, 255, 255)},
+      {"DifRct", 1024, singles({0, 0, 13877, 11080})},
+      {"DfMax", 1040, long_(2000)},
+      {"DfOpt0", 1044, bytes({1})},
+      {"DfOpt1", 1045, bytes({1})},
+      {"DfOpt2", 1046, bytes({1})},
+      {"DspAD", 1048, long_(10)},
+      {"SLnBd", 1052, bytes({0, 0, 1})},
+      {"ClrSLn", 1056, rgb(255, 0, 0)},
+      {"ClrSMk", 1064, rgb(255, 0, 0)},
+      {"BkcDif", 1068, rgb(255, 255, 255)},
+      {"DspCm2", 1072, bytes({1})},
+      {"DspDT", 1073, bytes({1})},
+      {"CodIt", 1074, bytes({0, 0, 1, 1})},
+      {"CodEl", 1078, bytes({0, 0, 0, 1})},
+      {"CodUl", 1082, bytes({0, 1, 0, 0})},
+      {"InfRct", 1296, singles({0, 0, 10695, 11080})},
+      {"InfSpl", 1312, singles({70})},
+      {"CtlCol", 1320, singles({2880, 600, 17000, 17000})},
+      {"BkcCtI", 1336, rgb(255, 255, 255)},
+      {"MGLin", 1340, bytes({1})},
+      {"EvtCol", 1344, singles({2880, 17000})},
+      {"BkcEvt", 1356, rgb(255, 255, 255)},
+      {"MovRct", 1360, singles({0, 0, 10695, 11080})},
+      {"MovCol", 1376, singles({2880, 400, 570, 1880, 7777})},
+      {"BkcMov", 1400, rgb(255, 255, 255)},
+      {"BkcMSl", 1404, rgb(255, 255, 208)},
+      {"HGLin", 1408, bytes({1})},
+      {"DspHs", 1409, bytes({1})},
+      {"RepHed", 1557, QByteArray(24, char(1))},
+      {"RepFot", 1581, QByteArray(24, char(1))},
+      {"RepCPg", 1605, QByteArray(24, char(1))},
+      {"RepPgN", 1629, QByteArray(24, char(16))},
+      {"RepPos", 1653, QByteArray(24, char(1))},
+      {"RepLst", 1677, bytes({1, 1, 1, 1, 1})},
+      {"EvtPx", 1704, text(QStringLiteral("Evt_"), 10)},
+  };
+  for (const Build build : {Build::Acs, Build::Vb6}) {
+    const bool vb6 = build == Build::Vb6;
+    SCOPED_TRACE(vb6 ? "Visual Basic 6 build" : "Access build");
+    std::vector<Field> want;
+    for (const Field& f : fields) {
+      if (vb6 && f.at == 720) continue;  // SrcBd
+      want.push_back({f.name, vb6 && f.at >= 1420 ? f.at + 24 : f.at, f.bytes});
+    }
+    if (vb6) {
+      want.push_back({"SrcBd", 720, bytes({1, 0, 1})});
+      want.push_back({"SnpCdW", 1412, singles({8100})});
+      want.push_back({"SnpCdH", 1416, singles({3000})});
+      want.push_back({"SqlRct", 1428, singles({0, 0, 10695, 7000})});
+      want.push_back({"WScrl", 16, bytes({1})});  // no host application object: as before version 14
+    }
+    const int size = vb6 ? 1768 : 1744;
+    QByteArray expected(size, '\0');
+    for (const Field& f : want) expected.replace(f.at, f.bytes.size(), f.bytes);
+    QFile::remove(imagePath());
+    Mod_SysInf::Env.build = build;
+    Mod_SysInf::Env.hostVersion = vb6 ? 0 : 16;
+    Mod_SysInf::Lod_SysInf();
+    const QByteArray record = readImage().left(size);
+    ASSERT_EQ(record.size(), size);
+    for (const Field& f : want)
+      EXPECT_EQ(record.mid(f.at, f.bytes.size()).toHex(), f.bytes.toHex()) << f.name << " at byte " << f.at;
+    QStringList differing;  // the bytes outside the named fields (and inside them), at most 20
+    for (int i = 0; i < size && differing.size() < 20; ++i)
+      if (record[i] != expected[i])
+        differing << QStringLiteral("%1: %2 not %3").arg(i).arg(quint8(record[i])).arg(quint8(expected[i]));
+    EXPECT_TRUE(differing.isEmpty()) << differing.join(QStringLiteral("; ")).toStdString();
   }
 }
 

@@ -208,6 +208,61 @@ TEST_F(ManagerTest, OneWindowModeHidesTheFrontWindowAndTakesItsPlace) {
   Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Value"), false);
   EXPECT_TRUE(b->Visible());
   EXPECT_EQ(b->Left(), left);
+
+  // The hidden window shown again comes back in the place of the visible one, restored when it was minimised.
+  b->Move(15000, 4500, 7000, 5000);
+  a->setWindowState(1);
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Move"), false);
+  EXPECT_FALSE(b->Visible());
+  EXPECT_TRUE(a->Visible());
+  EXPECT_EQ(a->WindowState(), 0);
+  EXPECT_NEAR(a->Left() + a->Width(), 22000, kPixelSlack);
+  EXPECT_NEAR(a->Top(), 4500, kPixelSlack);
+}
+
+// The control-information window asked for outside code editing belongs to the host's main window; every other
+// tool window belongs to the IDE's, which then comes to the front.
+TEST_F(ManagerTest, EachToolWindowHasTheOwnerItsRequestCalledFor) {
+  frm_sys().set(store::SI::WinDs0, 1);
+  const qintptr host = win32::WindowRegistry::instance().registerWindow(
+      {QStringLiteral("OMain"), QStringLiteral("Microsoft Access"), 0, 0, win32::WS_VISIBLE, 0, QRect(0, 0, 800, 600)});
+  Mod_Main::MMn_HstWH = host;
+  win32::WindowRegistry::instance().activate(host);
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Inform"), false);
+  Form* inform = loaded(QStringLiteral("Frm_Inform"));
+  ASSERT_NE(inform, nullptr);
+  EXPECT_EQ(win32::GetWindowLong(inform->hWnd(), win32::GWL_HWNDPARENT), host);
+
+  win32::WindowRegistry::instance().activate(host);
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Value"), false);
+  Form* value = loaded(QStringLiteral("Frm_Value"));
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(win32::GetWindowLong(value->hWnd(), win32::GWL_HWNDPARENT), ide_);
+  EXPECT_EQ(win32::GetForegroundWindow(), ide_);
+}
+
+// A tool window restored from minimised brings a minimised IDE back, shows fresh content and is not rolled up by the
+// next loss of the pointer.
+TEST_F(ManagerTest, RestoringAMinimisedWindowRestoresTheIdeAndRefreshesIt) {
+  Form& f = Forms::Get(QStringLiteral("Frm_Value"));
+  f.Show();
+  FakeTool* t = tool(QStringLiteral("Frm_Value"));
+  bool activated = true;
+  f.setWindowState(1);
+  Mod_Form::Std_Rsz_Prc(f, activated);
+  vbe_->MainWindow()->setWindowState(1);
+  Mod_Form::MMn_RszSk = false;
+  t->refreshes = 0;
+  f.setWindowState(0);
+  Mod_Form::Std_Rsz_Prc(f, activated);
+  EXPECT_EQ(vbe_->MainWindow()->WindowState(), 0);
+  EXPECT_GE(t->refreshes, 1);
+  EXPECT_TRUE(Mod_Form::MMn_RszSk);
+  // A resize of a window that was not minimised before refreshes nothing.
+  t->refreshes = 0;
+  f.setHeight(5000);
+  Mod_Form::Std_Rsz_Prc(f, activated);
+  EXPECT_EQ(t->refreshes, 0);
 }
 
 struct Refusal {
@@ -412,10 +467,31 @@ TEST_F(DialogTest, OutsideCodeEditingOnlyTheSettingAndInformationDialogsOpen) {
                         Case{"Frm_TabOdr", true}, Case{"Frm_CtlInfo", true}, Case{"Frm_ExpSrc", true},
                         Case{"Frm_Version", true}, Case{"Frm_Option", true}}) {
     shown.clear();
+    timerCalls.clear();
+    focusTimer = true;
     Mod_Form::Exc_SFn_Frm(QString::fromLatin1(c.name), nullptr);
     EXPECT_EQ(shown.size(), c.opens ? 1 : 0) << c.name;
     EXPECT_FALSE(Mod_Form::Chk_Lod_Frm(QString::fromLatin1(c.name))) << c.name;
+    if (!c.opens) {
+      EXPECT_TRUE(timerCalls.empty()) << c.name << ": a refused dialog leaves the focus timer as it was";
+      EXPECT_TRUE(focusTimer) << c.name;
+    }
   }
+}
+
+// A dialog opened for a window stands over that window; one opened for nobody has no owner.
+TEST_F(DialogTest, ADialogBelongsToTheWindowThatOpenedIt) {
+  editCode();
+  Form& insert = Forms::Get(QStringLiteral("Frm_Insert"));
+  insert.Show();
+  QList<Form*> owners;
+  vb::forms::setModalRunner([&](Form& f) {
+    owners << f.Owner();
+    f.Hide();
+  });
+  Mod_Form::Exc_SFn_Frm(QStringLiteral("Frm_State"), &insert);
+  Mod_Form::Exc_SFn_Frm(QStringLiteral("Frm_Version"), nullptr);
+  EXPECT_EQ(owners, (QList<Form*>{&insert, nullptr}));
 }
 
 TEST_F(DialogTest, TheOptionsUnloadEveryWindowAndLineLabelsAnalyseAgain) {
@@ -430,11 +506,16 @@ TEST_F(DialogTest, TheOptionsUnloadEveryWindowAndLineLabelsAnalyseAgain) {
 
   editCode();
   Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_List"), false);
+  for (const char* changesCode : {"Frm_LinNo", "Frm_Trace"}) {
+    const int before = analyses;
+    Mod_Form::Exc_SFn_Frm(QString::fromLatin1(changesCode), nullptr);
+    EXPECT_EQ(analyses, before + 1) << changesCode;
+    EXPECT_NE(loaded(QStringLiteral("Frm_List")), nullptr);
+    EXPECT_TRUE(focusTimer);
+  }
   const int before = analyses;
-  Mod_Form::Exc_SFn_Frm(QStringLiteral("Frm_LinNo"), nullptr);
-  EXPECT_EQ(analyses, before + 1);
-  EXPECT_NE(loaded(QStringLiteral("Frm_List")), nullptr);
-  EXPECT_TRUE(focusTimer);
+  Mod_Form::Exc_SFn_Frm(QStringLiteral("Frm_Version"), nullptr);
+  EXPECT_EQ(analyses, before) << "a dialog that changes no code analyses nothing";
 
   // A name no dialog bears opens nothing and leaves the timer off.
   Mod_Form::Exc_SFn_Frm(QStringLiteral("Frm_Nothing"), nullptr);

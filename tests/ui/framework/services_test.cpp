@@ -17,6 +17,8 @@
 #include "platform/win32/shell.h"
 #include "ui/framework/mod_apidf.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
 #include <QPainter>
@@ -28,6 +30,9 @@
 
 #include "ui/framework/frm_shared.h"
 #include "support/hostile_folder.h"
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <spawn.h>
 
@@ -357,6 +362,46 @@ TEST_F(ServicesTest, DialogWrappersGiveTheChoiceOrNothingWhenCancelled) {
   EXPECT_EQ(kinds.mid(3), (QStringList{QStringLiteral("SaveFile"), QStringLiteral("OpenFile")}));
 }
 
+// A combo box's item chosen by the program raises no Click; a drop-down list shows all its entries where the window
+// has room below the box, and ends at the window's lower edge where it has not; a simple combo box is left alone.
+TEST_F(ServicesTest, ComboBoxesChooseWithoutAClickAndDropDownAsFarAsTheWindowReaches) {
+  Forms::Register(QStringLiteral("Frm_Combo"), [] {
+    auto f = std::make_unique<Form>(QStringLiteral("Frm_Combo"));
+    f->add<ComboBox>(QStringLiteral("FCx_High")).Move(300, 300, 3000, 315);
+    f->add<ComboBox>(QStringLiteral("FCx_Low")).Move(300, 5200, 3000, 315);
+    auto& simple = f->add<ComboBox>(QStringLiteral("FCx_Simple"));
+    simple.setStyle(1);
+    simple.Move(3500, 300, 2000, 1500);
+    return f;
+  });
+  Form& f = Forms::Get(QStringLiteral("Frm_Combo"));
+  f.Move(2000, 2000, 6000, 6000);
+  f.Show();
+  auto* high = f.find<ComboBox>(QStringLiteral("FCx_High"));
+  auto* low = f.find<ComboBox>(QStringLiteral("FCx_Low"));
+  auto* simple = f.find<ComboBox>(QStringLiteral("FCx_Simple"));
+  for (ComboBox* c : {high, low, simple})
+    for (int i = 0; i < 20; ++i) c->AddItem(QStringLiteral("項目%1").arg(i));
+  int clicks = 0;
+  high->Click.connect([&clicks] { ++clicks; });
+  EXPECT_EQ(Mod_ApiDf::MAp_CbLix_Set(*high, 3), 3);
+  EXPECT_EQ(high->ListIndex(), 3);
+  EXPECT_EQ(Mod_ApiDf::MAp_CbLix_Set(*high, 40), -1);
+  EXPECT_EQ(clicks, 0);
+
+  const auto rows = [](ComboBox* c) {
+    auto* box = qobject_cast<QComboBox*>(c->widget());
+    if (!box) box = c->widget()->findChild<QComboBox*>();
+    return box ? box->maxVisibleItems() : -1;
+  };
+  const int simpleRows = rows(simple);
+  for (ComboBox* c : {high, low, simple}) Mod_ApiDf::MAp_CbLst_Set(*c, f);
+  EXPECT_GE(rows(high), 20) << "room below for every entry";
+  EXPECT_LT(rows(low), 20) << "the list ends at the window's lower edge";
+  EXPECT_GE(rows(low), 1);
+  EXPECT_EQ(rows(simple), simpleRows);
+}
+
 // What the file and folder dialogs open with when the caller leaves the filter, title and folder empty, and which
 // folder a folder dialog preselects.
 TEST_F(ServicesTest, TheFileAndFolderDialogsOpenWithTheirDefaults) {
@@ -405,13 +450,17 @@ TEST_F(ServicesTest, CommandBarFacesTakeTheButtonColourForYellow) {
   const QImage source = vb::forms::LoadResPicture(id).convertToFormat(QImage::Format_RGB32);
   const QRgb buttonFace = vb::forms::toQColor(win32::GetSysColor(win32::COLOR_BTNFACE)).rgb();
   bool sawYellow = false;
+  int otherChanged = 0;  // pixels of any other colour must keep it
   for (int y = 0; y < source.height(); ++y)
     for (int x = 0; x < source.width(); ++x)
       if (source.pixel(x, y) == qRgb(255, 255, 0)) {
         sawYellow = true;
         EXPECT_EQ(face.pixel(x, y), buttonFace);
+      } else {
+        otherChanged += (face.pixel(x, y) & 0xFFFFFF) != (source.pixel(x, y) & 0xFFFFFF);
       }
   EXPECT_TRUE(sawYellow);
+  EXPECT_EQ(otherChanged, 0);
 
   // The face is handed to the button directly, not through the clipboard: while another program holds the
   // clipboard the button still gets its face, and nothing is said.
@@ -426,9 +475,22 @@ TEST_F(ServicesTest, CommandBarFacesTakeTheButtonColourForYellow) {
 }
 
 TEST_F(ServicesTest, HeaderAndToolbarSlotsAreTakenOnceAndGivenBack) {
-  EXPECT_EQ(Mod_LvWndProc::slotOf(QStringLiteral("Frm_Value"), QStringLiteral("FLv_DDLst")), 16);
+  // The sixteen lists whose headers the add-in draws, each with a slot of its own; names compare exactly.
+  const char* const lists[][2] = {
+      {"Frm_Control", "FLv_DDLst"}, {"Frm_Control", "FLv_Hstry"}, {"Frm_Export", "FLv_Title"}, {"Frm_Inform", "FLv_Event"},
+      {"Frm_Inform", "FLv_Cntrl"},  {"Frm_Insert", "FLv_Title"},  {"Frm_List", "FLv_Membr"},   {"Frm_List", "FLv_Modul"},
+      {"Frm_Move", "FLv_Move"},     {"Frm_Move", "FLv_DDLst"},    {"Frm_Report", "FLv_Object"}, {"Frm_Search", "FLv_Hstry"},
+      {"Frm_Search", "FLv_DDLst"},  {"Frm_Value", "FLv_Item"},    {"Frm_Value", "FLv_Value"},   {"Frm_Value", "FLv_DDLst"}};
+  for (int i = 0; i < 16; ++i)
+    EXPECT_EQ(Mod_LvWndProc::slotOf(QLatin1String(lists[i][0]), QLatin1String(lists[i][1])), i + 1) << lists[i][0] << "." << lists[i][1];
   EXPECT_EQ(Mod_LvWndProc::slotOf(QStringLiteral("Frm_Value"), QStringLiteral("FLv_Other")), 0);
-  EXPECT_EQ(Mod_TBWndProc::slotOf(QStringLiteral("Frm_Diff")), 11);
+  EXPECT_EQ(Mod_LvWndProc::slotOf(QStringLiteral("Frm_Export"), QStringLiteral("FLv_Move")), 0);
+  EXPECT_EQ(Mod_LvWndProc::slotOf(QStringLiteral("frm_value"), QStringLiteral("FLv_Item")), 0);
+  EXPECT_EQ(Mod_LvWndProc::slotOf(QStringLiteral("Frm_Value"), QStringLiteral("FLV_ITEM")), 0);
+  const char* const toolbars[] = {"Frm_Chart", "Frm_Control", "Frm_Export", "Frm_Inform", "Frm_Insert", "Frm_List",
+                                   "Frm_Move",  "Frm_Search",  "Frm_Value",  "Frm_Report", "Frm_Diff"};
+  for (int i = 0; i < 11; ++i) EXPECT_EQ(Mod_TBWndProc::slotOf(QLatin1String(toolbars[i])), i + 1) << toolbars[i];
+  EXPECT_EQ(Mod_TBWndProc::slotOf(QStringLiteral("Frm_Option")), 0);
   Form& f = Forms::Get(QStringLiteral("Frm_Search"));
   auto* bar = f.find<Toolbar>(QStringLiteral("FTb_FncBt"));
   const int slot = Mod_TBWndProc::slotOf(QStringLiteral("Frm_Search"));
@@ -525,6 +587,27 @@ TEST_F(ServicesTest, ToolWindowListHeadersArePaintedInTheAddinsLook) {
       if (first.pixelColor(x, y) != background && first.pixelColor(x, y) != light) ink = x;
   EXPECT_GE(ink, 5);
   EXPECT_LE(ink, 8);
+  // The caption in the window-text colour: its darkest (fully inked) pixels are that colour, give or take the
+  // smoothing of the glyphs' edges.
+  const QColor text = toQColor(win32::GetSysColor(win32::COLOR_WINDOWTEXT));
+  int nearest = 3 * 255;
+  for (int x = 0; x < first.width(); ++x)
+    for (int y = 2; y < first.height() - 2; ++y) {
+      const QColor p = first.pixelColor(x, y);
+      nearest = std::min(nearest, std::abs(p.red() - text.red()) + std::abs(p.green() - text.green()) + std::abs(p.blue() - text.blue()));
+    }
+  EXPECT_LE(nearest, 24) << "the caption is drawn in the window-text colour";
+  // A caption longer than its column is cut at the column's right edge: the next column stays clean.
+  auto& firstColumn = f.find<ListView>(QStringLiteral("FLv_Hstry"))->ColumnHeaders().Item(1);
+  firstColumn.setText(QStringLiteral("呼出元プロシージャ名称の長い見出し"));
+  firstColumn.setWidth(600);
+  QCoreApplication::processEvents();
+  const QImage cut = shot();
+  const int nextLeft = header->sectionViewportPosition(1), nextRight = nextLeft + header->sectionSize(1) - 3;
+  int stray = 0;
+  for (int x = nextLeft + 2; x < nextRight; ++x)
+    for (int y = 2; y < header->height() - 2; ++y) stray += cut.pixelColor(x, y) != background;
+  EXPECT_EQ(stray, 0) << "pixels of the long caption in the next column";
   // A list outside the table keeps the standard header.
   QHeaderView* other = f.find<ListView>(QStringLiteral("FLv_Other"))->view()->header();
   EXPECT_NE(other->grab().toImage().pixelColor(other->sectionViewportPosition(1) + 8, mid), background);
@@ -567,6 +650,28 @@ TEST_F(ServicesTest, SmallWindowServices) {
   Mod_Form::Clr_Ctl_TSp(*f.find<OptionButton>(QStringLiteral("FOp_Kind"), 1));
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(f.find<OptionButton>(QStringLiteral("FOp_Kind"), i)->TabStop());
   EXPECT_EQ(Mod_Form::Get_Act_Nam(f), QString());
+}
+
+// The name of the control that has the focus; with no code pane, cancelling a selection does nothing.
+TEST_F(ServicesTest, TheFocusedControlIsNamedAndNoCodePaneIsLeftAlone) {
+  Forms::Register(QStringLiteral("Frm_Focus"), [] {
+    auto f = std::make_unique<Form>(QStringLiteral("Frm_Focus"));
+    f->add<TextBox>(QStringLiteral("FTx_SelCh")).Move(100, 100, 2000, 300);
+    f->add<TextBox>(QStringLiteral("FTx_Other")).Move(100, 600, 2000, 300);
+    return f;
+  });
+  Form& f = Forms::Get(QStringLiteral("Frm_Focus"));
+  f.Show();
+  QApplication::setActiveWindow(f.window());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f.window()));
+  f.find<TextBox>(QStringLiteral("FTx_SelCh"))->SetFocus();
+  ASSERT_NE(f.ActiveControl(), nullptr);
+  EXPECT_EQ(Mod_Form::Get_Act_Nam(f), QStringLiteral("FTx_SelCh"));
+
+  ASSERT_EQ(vbe_->ActiveCodePane(), nullptr);
+  Mod_Ref::MRf_SelSL = 7;
+  EXPECT_NO_THROW(Mod_Form::Can_Sel_Chr(nullptr));
+  EXPECT_EQ(Mod_Ref::MRf_SelSL, 7);
 }
 
 // The Immediate, Project and Properties windows of the IDE are hidden together while the Project window shows (the
@@ -750,6 +855,26 @@ TEST_F(ServicesTest, AHelpFileThatIsNoFileIsNamedAndNeverHandedToAViewer) {
   }
   win32::setProcessLauncher({});
   Frm_Shared::MMn_HlpFl = before;
+}
+
+// Help asked for while a tool window is the current one minimises that window first; the IDE stays as it was.
+TEST_F(ServicesTest, HelpMinimisesTheCurrentToolWindowFirst) {
+  win32::setProcessLauncher([](const QString&, const QStringList&, const QString&) -> std::optional<qint64> { return 1; });
+  QTemporaryFile help;
+  ASSERT_TRUE(help.open());
+  const QString before = Frm_Shared::MMn_HlpFl;
+  Frm_Shared::MMn_HlpFl = help.fileName();
+  frm_sys().set(store::SI::WinDs0, 1);
+  editCode();
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Search"), false);
+  Form* search = loaded(QStringLiteral("Frm_Search"));
+  ASSERT_NE(search, nullptr);
+  ASSERT_EQ(Mod_Main::MMn_TolFm, QStringLiteral("Frm_Search"));
+  EXPECT_EQ(Mod_ApiDf::Disp_Help(3100), 1);
+  win32::setProcessLauncher({});
+  Frm_Shared::MMn_HlpFl = before;
+  EXPECT_EQ(search->WindowState(), 1);
+  EXPECT_EQ(vbe_->MainWindow()->WindowState(), 0);
 }
 
 TEST_F(ServicesTest, HelpOfAWindowOpensTheFileAtTheWindowsSection) {

@@ -12,7 +12,9 @@
 #include "platform/win32/system_info.h"
 #include "support/framed_form.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QTest>
 
 #include <typeinfo>
 
@@ -209,6 +211,13 @@ TEST_F(StylingTest, FacesFollowThePointerOnlyInTheForegroundWindow) {
     EXPECT_EQ(other->Tag(), QString::fromLatin1(s.scrollDrag ? "0" : "703")) << s.what;
   }
   EXPECT_NE(before, QStringLiteral("701"));
+  // Released from the scroll bar, the next refresh paints every face again.
+  Frm_Shared::MPs_FSBDn = false;
+  f.find<CommandButton>(QStringLiteral("FBt_Start"))->setEnabled(true);
+  win32::InputState::setCursor(outside);
+  Mod_Entry::Set_Cmd_Img(&f);
+  EXPECT_EQ(pic->Tag(), QStringLiteral("703"));
+  EXPECT_EQ(other->Tag(), QStringLiteral("703"));
 
   // A button that moves, hides or changes its caption is followed at the next refresh.
   Frm_Shared::MPs_FSBDn = false;
@@ -228,10 +237,36 @@ TEST_F(StylingTest, FacesFollowThePointerOnlyInTheForegroundWindow) {
   const qint64 caption = f.find<Label>(QStringLiteral("LB_FBt_Start"))->ForeColor();
   EXPECT_TRUE(caption == (kSystemColour | 8) || caption == qint64(win32::GetSysColor(win32::COLOR_WINDOWTEXT))) << caption;
   EXPECT_EQ(pic->Width(), width);
+  // A number in the button's tag sets the caption that many twips from the left; the caption stays centred
+  // vertically.
+  start->setTag(QStringLiteral("120"));
+  Mod_Entry::Set_Cmd_Img(&f);
+  auto* label = f.find<Label>(QStringLiteral("LB_FBt_Start"));
+  EXPECT_EQ(label->Left(), 120);
+  EXPECT_NEAR(label->Top(), (pic->Height() - label->Height()) / 2, 15);
   // A button the window hides takes its image button with it.
   start->setVisible(false);
   Mod_Entry::Set_Cmd_Img(&f);
   EXPECT_FALSE(pic->Visible());
+}
+
+// While the program's message window shows, a refresh without a window paints its faces even when another window
+// is in front.
+TEST_F(StylingTest, TheMessageWindowsFacesFollowThePointerOutOfTheForeground) {
+  StyledForm& box = load(QStringLiteral("Frm_MsgBox"), 3);
+  box.Move(3000, 3000, 6000, 4000);
+  box.Show();
+  auto* pic = box.find<PictureBox>(QStringLiteral("IB_FBt_Start"));
+  win32::RECT r;
+  win32::GetWindowRect(pic->hWnd(), r);
+  win32::WindowRegistry::instance().setRect(ide_, QRect(1300, 100, 500, 500));  // in front, beside the message
+  win32::WindowRegistry::instance().activate(ide_);
+  win32::InputState::setCursor({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  Mod_Main::MMn_ConFg = true;
+  Mod_Main::MMn_MsgFg = true;
+  Mod_Entry::Set_Cmd_Img(nullptr);
+  Mod_Main::MMn_MsgFg = false;
+  EXPECT_EQ(pic->Tag(), QStringLiteral("701"));
 }
 
 TEST_F(StylingTest, FlatBordersUseFourStripsColouredByMode) {
@@ -265,17 +300,28 @@ TEST_F(StylingTest, FlatBordersUseFourStripsColouredByMode) {
 class PlacementTest : public FrameworkTest {};
 
 // Where a tool window opens: its saved place and size where they fit the work area, else pulled wholly into it;
-// with no saved place at the top right of the IDE, or cascaded from the window in front.
+// with no saved place at the top right of the IDE (of the work area while the IDE is maximised, of the host for the
+// Access information window), or cascaded from the add-in window in front.
 TEST_F(PlacementTest, ToolWindowsOpenWhereTheRulesSay) {
   frm_sys().set(store::SI::WinDs0, 1);
   const float WR = 1920 * 15, WB = 1040 * 15;
   struct Case {
     const char* what;
-    bool front;         // a tool window in front at (6000, frontTop), 5000 wide
+    bool front;         // a tool window in front at (frontLeft, frontTop), 5000 wide
     int winDs0;
     float L, T, W, H;   // saved
     float x, y, w, h;   // placed
     float frontTop = 3000;
+    float frontLeft = 6000;
+    const char* form = "Frm_Value";     // the window being placed
+    const char* frontName = "Frm_Move";
+    int frontState = 0;                 // the front window's state (1 minimised)
+    bool selfOnTop = false;             // the window being placed is shown in front of the front window
+    bool ideMaximised = false;
+    QRect ide = QRect(100, 100, 1100, 800);  // the IDE's main window (pixels)
+    bool placedBefore = false;          // Frm_List was placed at (14100, 2400), 6000 wide, and not shown
+    int formState = 0;                  // the state of the window being placed
+    QSize designed = QSize();           // the window's present size (twips) when none is saved
   };
   for (const Case& c : {
            Case{"saved place", false, 1, 3000, 2000, 6000, 5000, 3000, 2000, 6000, 5000},
@@ -289,17 +335,63 @@ TEST_F(PlacementTest, ToolWindowsOpenWhereTheRulesSay) {
            Case{"remembered on a larger screen, partly off this one", false, 1, 512 * 15 + 9000, 382 * 15 + 6000,
                 923 * 15, 714 * 15, WR - 923 * 15, WB - 714 * 15, 923 * 15, 714 * 15},
            Case{"one window: takes the front window's place", true, 0, 3000, 2000, 4000, 5000, 11000 - 4000, 3000, 4000, 5000},
+           Case{.what = "no saved size: the window keeps its present size", .front = false, .winDs0 = 1, .L = 0, .T = 0,
+                .W = 0, .H = 0, .x = 1200 * 15 - 6000, .y = 1500, .w = 6000, .h = 4500, .designed = QSize(6000, 4500)},
+           Case{.what = "no place, the IDE maximised: top right of the work area", .front = false, .winDs0 = 1, .L = 0,
+                .T = 0, .W = 6000, .H = 5000, .x = WR - 6000, .y = 0, .w = 6000, .h = 5000, .ideMaximised = true},
+           Case{.what = "cascaded from a front window at the right edge: kept on the screen", .front = true, .winDs0 = 1,
+                .L = 0, .T = 0, .W = 6000, .H = 5000, .x = WR - 6000, .y = 3000 + 150, .w = 6000, .h = 5000,
+                .frontLeft = WR - 3000},
+           Case{.what = "the window being placed is passed over for the one behind it", .front = true, .winDs0 = 1,
+                .L = 0, .T = 0, .W = 6000, .H = 5000, .x = 6000 - 150, .y = 3000 + 150, .w = 6000, .h = 5000,
+                .selfOnTop = true},
+           Case{.what = "the analysis progress window is never followed", .front = true, .winDs0 = 1, .L = 0, .T = 0,
+                .W = 6000, .H = 5000, .x = 1200 * 15 - 6000, .y = 1500, .w = 6000, .h = 5000, .frontName = "Frm_GetIf"},
+           Case{.what = "a minimised window in front is not followed", .front = true, .winDs0 = 1, .L = 0, .T = 0,
+                .W = 6000, .H = 5000, .x = 1200 * 15 - 6000, .y = 1500, .w = 6000, .h = 5000, .frontState = 1},
+           Case{.what = "the information window of Access: top right of the host, never cascaded", .front = true,
+                .winDs0 = 1, .L = 0, .T = 0, .W = 6000, .H = 5000, .x = 1550 * 15 - 6000, .y = 60 * 15, .w = 6000,
+                .h = 5000, .form = "Frm_Inform"},
+           Case{.what = "one window: takes the last placed window's place", .front = false, .winDs0 = 0, .L = 3000,
+                .T = 2000, .W = 4000, .H = 5000, .x = 20100 - 4000, .y = 2400, .w = 4000, .h = 5000, .placedBefore = true},
+           Case{.what = "one window: a front window at the top of the screen gives way to the last placed one",
+                .front = true, .winDs0 = 0, .L = 3000, .T = 2000, .W = 4000, .H = 5000, .x = 20100 - 4000, .y = 2400,
+                .w = 4000, .h = 5000, .frontTop = 0, .placedBefore = true},
+           Case{.what = "IDE left of the screen: a narrow window keeps 600 twips on it", .front = false, .winDs0 = 1,
+                .L = 0, .T = 0, .W = 300, .H = 5000, .x = 600 - 300, .y = 1500, .w = 300, .h = 5000,
+                .ide = QRect(-1500, 100, 1000, 800)},
+           Case{.what = "IDE left of the screen: a wide window opens at the left edge", .front = false, .winDs0 = 1,
+                .L = 0, .T = 0, .W = 6000, .H = 5000, .x = 0, .y = 1500, .w = 6000, .h = 5000,
+                .ide = QRect(-1500, 100, 1000, 800)},
        }) {
     SCOPED_TRACE(c.what);
     TearDown();
     SetUp();
+    auto& reg = win32::WindowRegistry::instance();
+    reg.setRect(ide_, c.ide);
+    vbe_->MainWindow()->setWindowState(c.ideMaximised ? 2 : 0);
+    Mod_Main::MMn_HstWH = reg.registerWindow(
+        {QStringLiteral("OMain"), QStringLiteral("Microsoft Access"), 0, 0, win32::WS_VISIBLE, 0, QRect(50, 60, 1500, 900)});
     frm_sys().set(store::SI::WinDs0, quint8(c.winDs0));
-    if (c.front) {
-      Form& front = Forms::Get(QStringLiteral("Frm_Move"));
-      front.Show();
-      front.Move(6000, int(c.frontTop), 5000, 2000);
+    if (c.placedBefore) {  // loading places a window at its saved rectangle
+      Mod_Form::storeRect(QStringLiteral("Frm_List"), {2400, 14100, 6000, 5000});  // whole pixels
+      Forms::Get(QStringLiteral("Frm_List"));
+      ASSERT_EQ(Mod_Form::MMn_LstTp, 2400);
+      ASSERT_EQ(Mod_Form::MMn_LstRt, 20100);
     }
-    Form& f = Forms::Get(QStringLiteral("Frm_Value"));
+    const QString frontName = QString::fromLatin1(c.frontName);
+    if (frontName != QLatin1String("Frm_Move") && !Mod_Form::isToolWindow(frontName))
+      Forms::Register(frontName, [frontName] { return std::make_unique<FakeTool>(frontName); });
+    if (c.front) {
+      Form& front = Forms::Get(frontName);
+      front.Show();
+      front.Move(int(c.frontLeft), int(c.frontTop), 5000, 2000);
+      if (c.frontState) front.setWindowState(c.frontState);
+    }
+    Form& f = Forms::Get(QString::fromLatin1(c.form));
+    if (c.designed.isValid()) f.Move(0, 0, c.designed.width(), c.designed.height());
+    if (c.selfOnTop) f.Show();
+    if (c.formState) f.setWindowState(c.formState);
     float L = c.L, T = c.T, W = c.W, H = c.H;
     Mod_Form::Mov_Tol_Frm(f, L, T, W, H);
     const float slack = c.front ? 45 : 0;
@@ -309,6 +401,27 @@ TEST_F(PlacementTest, ToolWindowsOpenWhereTheRulesSay) {
     EXPECT_EQ(H, c.h);
     EXPECT_EQ(Mod_Form::MMn_LstTp, T);
     EXPECT_EQ(Mod_Form::MMn_LstRt, L + W);
+  }
+}
+
+// A window that is not in its normal state is not placed: its rectangle comes back as it went in.
+TEST_F(PlacementTest, AMinimisedOrMaximisedWindowIsNotPlaced) {
+  for (const int state : {1, 2}) {
+    SCOPED_TRACE(state);
+    Form& f = Forms::Get(QStringLiteral("Frm_Value"));
+    f.Show();
+    f.setWindowState(state);
+    const float lastTop = Mod_Form::MMn_LstTp, lastRight = Mod_Form::MMn_LstRt;
+    float L = -500, T = 50000, W = 40000, H = 0;
+    Mod_Form::Mov_Tol_Frm(f, L, T, W, H);
+    EXPECT_EQ(L, -500);
+    EXPECT_EQ(T, 50000);
+    EXPECT_EQ(W, 40000);
+    EXPECT_EQ(H, 0);
+    EXPECT_EQ(Mod_Form::MMn_LstTp, lastTop);
+    EXPECT_EQ(Mod_Form::MMn_LstRt, lastRight);
+    Forms::Unload(f);
+    flush();
   }
 }
 
@@ -362,28 +475,197 @@ TEST_F(PlacementTest, DialogsCentreOnTheirOwnerInsideTheWorkArea) {
   }
 }
 
-TEST_F(PlacementTest, ShownWindowsStayReachableAndThePointerComesIn) {
+// A dialog without an owner centres on the IDE's main window, else on the host's, else on the work area.
+TEST_F(PlacementTest, ADialogWithoutAnOwnerCentresOnTheIdeTheHostOrTheScreen) {
+  auto& reg = win32::WindowRegistry::instance();
+  const qintptr host = reg.registerWindow(
+      {QStringLiteral("OMain"), QStringLiteral("Microsoft Access"), 0, 0, win32::WS_VISIBLE, 0, QRect(50, 60, 1500, 900)});
+  struct Case {
+    const char* what;
+    qintptr ide, host;
+    QPoint at;
+  };
+  for (const Case& c : {Case{"the IDE", ide_, host, QPoint(550, 450)}, Case{"the host", 0, host, QPoint(700, 460)},
+                        Case{"the work area", 0, 0, QPoint(860, 470)}}) {
+    Mod_Main::MMn_VBIWH = c.ide;
+    Mod_Main::MMn_HstWH = c.host;
+    const qintptr dialog = reg.registerWindow({QStringLiteral("#32770"), QStringLiteral("d"), 0, 0, win32::WS_VISIBLE, 0, QRect(3, 4, 200, 100)});
+    Mod_Form::Mov_Frm_Ctr(dialog, 0);
+    EXPECT_EQ(reg.rect(dialog), QRect(c.at, QSize(200, 100))) << c.what;
+  }
+}
+
+// A shown tool window is pulled back until 1500 twips of it lie inside the work area; a minimised or maximised one
+// stays where it is.
+TEST_F(PlacementTest, ShownWindowsStayReachable) {
+  const int WW = 1920 * 15, WH = 1040 * 15;
+  struct Case {
+    const char* what;
+    QRect at;  // twips
+    int state;
+    QPoint to;
+  };
+  for (const Case& c : {Case{"inside", QRect(3000, 3000, 6000, 3000), 0, QPoint(3000, 3000)},
+                        Case{"off the left and below", QRect(-9000, 20000, 6000, 3000), 0, QPoint(1500 - 6000, WH - 1500)},
+                        Case{"low", QRect(3000, WH - 600, 6000, 3000), 0, QPoint(3000, WH - 1500)},
+                        Case{"above the screen", QRect(3000, -2000, 6000, 3000), 0, QPoint(3000, 0)},
+                        Case{"off the right", QRect(WW - 800, 3000, 6000, 3000), 0, QPoint(WW - 1500, 3000)},
+                        Case{"maximised", QRect(-9000, 20000, 6000, 3000), 2, QPoint()},
+                        Case{"minimised", QRect(-9000, 20000, 6000, 3000), 1, QPoint()}}) {
+    SCOPED_TRACE(c.what);
+    Form& f = Forms::Get(QStringLiteral("Frm_Value"));
+    f.Show();
+    f.Move(c.at.x(), c.at.y(), c.at.width(), c.at.height());
+    f.setWindowState(c.state);
+    const QPoint before(f.Left(), f.Top());
+    Mod_Form::Rev_Tol_Frm(f);
+    const QPoint to = c.state ? before : c.to;
+    EXPECT_NEAR(f.Left(), to.x(), 45);
+    EXPECT_NEAR(f.Top(), to.y(), 45);
+    Forms::Unload(f);
+    flush();
+  }
+}
+
+// The pointer comes into a tool window (17 pixels inside its left or bottom edge) only from where it lies outside.
+TEST_F(PlacementTest, ThePointerComesIntoTheWindow) {
   Form& f = Forms::Get(QStringLiteral("Frm_Value"));
   f.Show();
-  f.Move(-9000, 20000, 6000, 3000);
-  Mod_Form::Rev_Tol_Frm(f);
-  EXPECT_NEAR(f.Left(), 1500 - 6000, 45);
-  EXPECT_NEAR(f.Top(), 1040 * 15 - 1500, 45);
-  f.setWindowState(2);
-  const int top = f.Top();
-  Mod_Form::Rev_Tol_Frm(f);
-  EXPECT_EQ(f.Top(), top);
-  f.setWindowState(0);
-
   f.Move(3000, 3000, 6000, 3000);
   win32::RECT r;
   win32::GetWindowRect(f.hWnd(), r);
-  win32::InputState::setCursor({r.left + 10, r.top + 10});
-  Mod_Form::Mov_Cur_Tol(f);
-  EXPECT_EQ(win32::InputState::cursor(), (win32::POINT{r.left + 10, r.top + 10}));
-  win32::InputState::setCursor({r.right + 50, r.bottom + 50});
-  Mod_Form::Mov_Cur_Tol(f);
-  EXPECT_EQ(win32::InputState::cursor(), (win32::POINT{r.left + 17, r.bottom - 17}));
+  const int midX = (r.left + r.right) / 2, midY = (r.top + r.bottom) / 2;
+  struct Case {
+    const char* what;
+    win32::POINT from, to;
+    int state = 0;
+  };
+  for (const Case& c : {Case{"inside", {r.left + 10, r.top + 10}, {r.left + 10, r.top + 10}},
+                        Case{"right and below", {r.right + 50, r.bottom + 50}, {r.left + 17, r.bottom - 17}},
+                        Case{"left", {r.left - 50, midY}, {r.left + 17, midY}},
+                        Case{"above", {midX, r.top - 50}, {midX, r.bottom - 17}},
+                        Case{"minimised", {r.right + 50, r.bottom + 50}, {r.right + 50, r.bottom + 50}, 1}}) {
+    f.setWindowState(c.state);
+    win32::InputState::setCursor(c.from);
+    Mod_Form::Mov_Cur_Tol(f);
+    EXPECT_EQ(win32::InputState::cursor(), c.to) << c.what;
+  }
+}
+
+// In a window, the pointer goes onto the control with the focus (27 pixels inside its top left corner); outside the
+// window, or with no control focused, it stays where it is.
+TEST_F(PlacementTest, ThePointerGoesOntoTheFocusedControlOfTheWindowItIsIn) {
+  Forms::Register(QStringLiteral("Frm_Cursor"), [] {
+    auto f = std::make_unique<Form>(QStringLiteral("Frm_Cursor"));
+    f->add<TextBox>(QStringLiteral("FTx_Word")).Move(300, 300, 3000, 300);
+    f->add<ListView>(QStringLiteral("FLv_List")).Move(300, 900, 4000, 2000);
+    return f;
+  });
+  Form& f = Forms::Get(QStringLiteral("Frm_Cursor"));
+  f.Move(3000, 3000, 6000, 4500);
+  f.Show();
+  QApplication::setActiveWindow(f.window());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f.window()));
+  win32::RECT form, list;
+  win32::GetWindowRect(f.hWnd(), form);
+  auto* lv = f.find<ListView>(QStringLiteral("FLv_List"));
+  win32::GetWindowRect(lv->hWnd(), list);
+  const win32::POINT inForm{form.right - 5, form.bottom - 5};
+  const win32::POINT onList{list.left + 40, list.top + 40};
+  const win32::POINT outside{form.right + 50, form.top + 20};
+
+  win32::InputState::setCursor(inForm);
+  if (f.ActiveControl() == nullptr) {
+    Mod_Form::Set_Cursor(f);
+    EXPECT_EQ(win32::InputState::cursor(), inForm) << "no control focused";
+  }
+  lv->SetFocus();
+  ASSERT_EQ(f.ActiveControl(), lv);
+  struct Case {
+    const char* what;
+    win32::POINT from, to;
+  };
+  for (const Case& c : {Case{"outside the window", outside, outside}, Case{"on the control", onList, onList},
+                        Case{"elsewhere in the window", inForm, {list.left + 27, list.top + 27}}}) {
+    win32::InputState::setCursor(c.from);
+    Mod_Form::Set_Cursor(f);
+    EXPECT_EQ(win32::InputState::cursor(), c.to) << c.what;
+  }
+}
+
+// After a list was rebuilt, the list shows the page it showed before (given by its top row), or brings the selected
+// row into view when that row lay outside that page; nothing while an own pop-up shows, without a selection or rows.
+TEST_F(PlacementTest, ARebuiltListShowsItsPageAgain) {
+  Forms::Register(QStringLiteral("Frm_Lists"), [] {
+    auto f = std::make_unique<Form>(QStringLiteral("Frm_Lists"));
+    auto& lv = f->add<ListView>(QStringLiteral("FLv_List"));
+    lv.Move(0, 0, 4000, 2500);
+    lv.ColumnHeaders().Add({}, {}, QStringLiteral("名前"), 3000);
+    return f;
+  });
+  Form& f = Forms::Get(QStringLiteral("Frm_Lists"));
+  f.Move(3000, 3000, 5000, 3500);
+  f.Show();
+  auto& lv = *f.find<ListView>(QStringLiteral("FLv_List"));
+  const auto fill = [&lv](int rows) {
+    lv.ListItems().Clear();
+    for (int i = 1; i <= rows; ++i) lv.ListItems().Add({}, {}, QStringLiteral("行%1").arg(i));
+  };
+  fill(100);
+  QCoreApplication::processEvents();
+  const int P = lv.GetCountPerPage();
+  ASSERT_GE(P, 4);
+  ASSERT_LT(P, 30);
+  const auto shows = [&lv, P](int index) {  // 1-based row index wholly on the page
+    const int top = lv.GetTopIndex();
+    return index - 1 >= top && index - 1 < top + P;
+  };
+  struct Case {
+    const char* what;
+    int rows;
+    int selected;  // 1-based, 0 none
+    int top;       // the top row before the rebuild (0-based), passed in
+    bool popUp;
+    int expectTop;  // -1: only the selected row's being in view is asserted
+  };
+  for (const Case& c : {Case{"the selection on the page: the page again", 100, 35, 30, false, 30},
+                        Case{"the selection below the page: brought into view", 100, 80, 30, false, -1},
+                        Case{"the selection just above the page: brought into view", 100, 30, 30, false, -1},
+                        Case{"a page at the end: the last row shown", 40, 38, 35, false, 40 - P},
+                        Case{"an own pop-up showing: left as it is", 100, 80, 30, true, 0},
+                        Case{"no selection: left as it is", 100, 0, 30, false, 0}}) {
+    SCOPED_TRACE(c.what);
+    fill(c.rows);
+    if (c.selected) lv.ListItems().Item(c.selected).setSelected(true);
+    lv.ListItems().Item(1).EnsureVisible();  // the rebuilt list starts at its top
+    QCoreApplication::processEvents();
+    ASSERT_EQ(lv.GetTopIndex(), 0);
+    Mod_Main::MMn_PMnFg = c.popUp;
+    Mod_Form::Set_Lst_Pos(lv, c.top);
+    Mod_Main::MMn_PMnFg = false;
+    QCoreApplication::processEvents();
+    if (c.expectTop >= 0) {
+      EXPECT_EQ(lv.GetTopIndex(), c.expectTop);
+    }
+    if (c.selected && !c.popUp) {
+      EXPECT_TRUE(shows(c.selected)) << lv.GetTopIndex();
+    }
+  }
+
+  // Without a top row given, the list's present one is kept.
+  fill(100);
+  lv.ListItems().Item(60).EnsureVisible();
+  QCoreApplication::processEvents();
+  const int top = lv.GetTopIndex();
+  ASSERT_GT(top, 0);
+  lv.ListItems().Item(top + 2).setSelected(true);
+  Mod_Form::Set_Lst_Pos(lv);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(lv.GetTopIndex(), top);
+
+  lv.ListItems().Clear();
+  Mod_Form::Set_Lst_Pos(lv, 30);  // an empty list: nothing to do
+  EXPECT_EQ(lv.ListItems().Count(), 0);
 }
 
 TEST_F(PlacementTest, WindowCaptionsAndTopmost) {

@@ -279,6 +279,14 @@ TEST_F(TablesTest, WindowPopUpCaptionsAndItems) {
   EXPECT_EQ(items[13].caption, QStringLiteral("すべて閉じる"));
   EXPECT_EQ(visible(items), (QList<int>{1, 2, 12, 13, 14, 15, 16}));
 
+  // Two minimised and one normal: restoring speaks of all, minimising and closing of the one.
+  items = Mod_Form::windowMenuItems({W{QStringLiteral("Frm_List"), true, true}, W{QStringLiteral("Frm_Value"), true, false},
+                                     W{QStringLiteral("Frm_Move"), true, true}},
+                                    QStringLiteral("Frm_Value"), false, 1, 0, false);
+  EXPECT_EQ(items[11].caption, QStringLiteral("最小化する"));
+  EXPECT_EQ(items[12].caption, QStringLiteral("すべて元のサイズに戻す"));
+  EXPECT_EQ(items[13].caption, QStringLiteral("閉じる"));
+
   // Nothing visible: items 12 to 16 hidden.
   items = Mod_Form::windowMenuItems({}, QString(), false, 0, 0, false);
   EXPECT_TRUE(visible(items).isEmpty());

@@ -438,6 +438,27 @@ TEST_F(ControlWindowTest, AClickGoesToTheLineOrIntoTheCalledProcedureAndBack) {
   window().FRt_Result_Click();
   EXPECT_EQ(window().mouseButton(), 0);
   EXPECT_EQ(caretLine(), 20);
+  // With Ctrl, Shift or Alt held, or over a selection made by dragging, a click leaves the caret where it is.
+  for (const int vk : {win32::VK_CONTROL, win32::VK_SHIFT, win32::VK_MENU}) {
+    win32::InputState::setKeyDown(vk, true);
+    clickAt(forLine, 12);
+    win32::InputState::setKeyDown(vk, false);
+    EXPECT_EQ(caretLine(), 20) << vk;
+  }
+  clickAt(forLine, 12);
+  caret(QStringLiteral("Module1"), 20);
+  box().setSelLength(3);
+  window().setMouseButton(1);
+  window().FRt_Result_Click();
+  EXPECT_EQ(caretLine(), 20);
+  // Below the last line nothing happens either.
+  clickAt(shownLines().size() + 1, 0);
+  EXPECT_EQ(caretLine(), 20);
+  EXPECT_TRUE(option("FOp_Scope", 1).Enabled());
+  // At the end of a call line (before its line break) the click goes to the line, not into the called procedure.
+  clickAt(callLine, int(shownLines().at(callLine - 1).size()));
+  EXPECT_EQ(caretModule(), QStringLiteral("Module1"));
+  EXPECT_EQ(caretLine(), 16);
 }
 
 // With the mouse, as the programmer clicks: the first click on a called name opens the procedure and leaves the
@@ -473,8 +494,16 @@ TEST_F(ControlWindowTest, ClickingTheSelectedCalledNameAgainComesBack) {
 TEST_F(ControlWindowTest, TheDisplayLevelCutsTheOutline) {
   open();
   auto* level = window().find<vb::forms::UpDown>(QStringLiteral("FUd_DLev"));
+  auto* levelBack = window().find<vb::forms::PictureBox>(QStringLiteral("FPc_DLev"));
   ASSERT_TRUE(level->Enabled());
   EXPECT_EQ(level->Max(), 3);
+  // A view built with every level: the control ends at the deepest level, which the view keeps as its level.
+  EXPECT_EQ(level->Min(), 1);
+  EXPECT_EQ(level->Value(), 3);
+  EXPECT_EQ(View().MMn_CVwLv, 3);
+  EXPECT_EQ(View().MMn_CVwMx, 3);
+  EXPECT_EQ(label("FLb_DLev").Caption(), QStringLiteral("3／3"));
+  EXPECT_EQ(levelBack->BackColor(), 0xFFFFFF);
   level->setValue(1);
   EXPECT_EQ(window().displayLevel(), 1);
   EXPECT_EQ(label("FLb_DLev").Caption(), QStringLiteral("1／3"));
@@ -482,6 +511,136 @@ TEST_F(ControlWindowTest, TheDisplayLevelCutsTheOutline) {
   EXPECT_EQ(outlineLine(QStringLiteral("Select Case")), -1);
   EXPECT_GT(outlineLine(QStringLiteral("Next i")), 0);
   EXPECT_EQ(View().MMn_CVwMx, 1);
+  // Without rebuilding on every change, a new level only relabels: the outline keeps its cut.
+  Mod_SysInf::SysInf.set(SI::CDOpt, quint8(0));
+  level->setValue(2);
+  EXPECT_EQ(label("FLb_DLev").Caption(), QStringLiteral("2／3"));
+  EXPECT_EQ(levelBack->BackColor(), 0x80FFFF);
+  EXPECT_EQ(window().displayLevel(), 1);
+  EXPECT_EQ(outlineLine(QStringLiteral("Select Case")), -1);
+  level->setValue(3);
+  EXPECT_EQ(label("FLb_DLev").Caption(), QStringLiteral("3／3"));
+  EXPECT_EQ(levelBack->BackColor(), 0xFFFFFF);
+  EXPECT_EQ(window().displayLevel(), 1);
+  // An outline with no line at all (a procedure without blocks, calls only, from its last statement on): the
+  // control is off and the view keeps 1 as its deepest level.
+  Mod_SysInf::SysInf.set(SI::CDOpt, quint8(1));
+  caret(QStringLiteral("Module2"), 6);
+  window().FBt_Start_Click(0);
+  ASSERT_EQ(View().MMn_CVwMm, QStringLiteral("Foo"));
+  option("FOp_Scope", 1).setValue(true);
+  option("FOp_State", 1).setValue(true);
+  ASSERT_EQ(View().MMn_CVwSt, 1);
+  ASSERT_EQ(View().MMn_CVwSc, 1);
+  EXPECT_TRUE(shownLines().isEmpty());
+  EXPECT_FALSE(level->Enabled());
+  EXPECT_EQ(View().MMn_CVwLv, 1);
+}
+
+// The outline's colours: the number column, the guides, comment lines, a callee's comment, the name of a called
+// procedure on its call line only, and the emphasised words over everything.
+TEST_F(ControlWindowTest, TheViewIsColouredByWhatEachPartShows) {
+  open();
+  struct Format {
+    std::optional<qint64> colour;
+    std::optional<bool> bold, italic, underline;
+  };
+  // The format of `length` characters from the n-th occurrence of `part` in the outline line holding `line`.
+  auto format = [&](const QString& line, const QString& part, int length = -1, int column = -1) {
+    const int k = outlineLine(line);
+    EXPECT_GT(k, 0) << line.toStdString();
+    const QString text = box().Text();
+    int pos = 0;
+    for (int i = 0; i < k; ++i) pos = int(text.indexOf(QStringLiteral("\r\n"), pos)) + 2;
+    pos += column >= 0 ? column : int(shownLines().at(k - 1).indexOf(part));
+    box().setSelStart(pos);
+    box().setSelLength(length >= 0 ? length : int(part.size()));
+    return Format{box().SelColor(), box().SelBold(), box().SelItalic(), box().SelUnderline()};
+  };
+  Format f = format(QStringLiteral("For i = 1 To n"), QString(), 7, 0);
+  EXPECT_EQ(f.colour, vb::forms::vbRGB(64, 128, 128));
+  f = format(QStringLiteral("If i > 2 Then Exit For"), QString(), 1, 11);
+  EXPECT_EQ(box().SelText(), QStringLiteral("|"));
+  EXPECT_EQ(f.colour, vb::forms::vbRGB(255, 128, 0));
+  f = format(QStringLiteral("'' above the loop"), QStringLiteral("'' above the loop"));
+  EXPECT_EQ(f.colour, vb::forms::vbRGB(0, 128, 0));
+  EXPECT_EQ(f.bold, false);
+  f = format(QStringLiteral("Call Foo(i)"), QStringLiteral("Foo"));
+  EXPECT_EQ(f.colour, vb::forms::vbRGB(255, 0, 0));
+  EXPECT_EQ(f.underline, true);
+  EXPECT_EQ(f.bold, false);
+  EXPECT_EQ(f.italic, false);
+  f = format(QStringLiteral("'→does foo"), QStringLiteral("'→does foo"));
+  EXPECT_EQ(f.colour, vb::forms::vbRGB(0, 128, 192));
+  EXPECT_EQ(f.italic, true);
+  EXPECT_EQ(f.bold, false);
+  // An emphasised word: bold, italic and underlined in its own colour; the called name beside it keeps its own.
+  caret(QStringLiteral("Module1"), 18, 21, 24);  // "Bar" selected
+  Mod_Post::MPs_DblCk = true;
+  window().Get_Inform(0);
+  ASSERT_EQ(View().MMn_CVwEm, QStringLiteral("\tBar\t"));
+  f = format(QStringLiteral("x = Bar(1)"), QStringLiteral("Bar"));
+  EXPECT_EQ(f.colour, vb::forms::vbRGB(0, 0, 160));
+  EXPECT_EQ(f.bold, true);
+  EXPECT_EQ(f.italic, true);
+  EXPECT_EQ(f.underline, true);
+  EXPECT_EQ(format(QStringLiteral("x = Bar(1)"), QStringLiteral("Foo")).colour, vb::forms::vbRGB(255, 0, 0));
+
+  // A word named like a called procedure, on a line that does not call it, keeps the colour of the text around it.
+  load({{QStringLiteral("Module1"), 1, QString::fromUtf8(kModule1)},
+        {QStringLiteral("Module2"), 1, QString::fromUtf8(kModule2)},
+        {QStringLiteral("M"), 1,
+         QStringLiteral("Option Explicit\r\nSub P()\r\n    Foo 1\r\nFoo:\r\n    x = 1\r\nEnd Sub\r\n")}});
+  caret(QStringLiteral("M"), 5);
+  window().Dsp_Start_Proc(0);
+  ASSERT_EQ(View().MMn_CVwMm, QStringLiteral("P"));
+  EXPECT_EQ(format(QStringLiteral("    Foo 1"), QStringLiteral("Foo")).colour, vb::forms::vbRGB(255, 0, 0));
+  const Format label = format(QStringLiteral("|Foo:"), QStringLiteral("Foo"));
+  const Format colon = format(QStringLiteral("|Foo:"), QStringLiteral(":"));
+  EXPECT_NE(label.colour, vb::forms::vbRGB(255, 0, 0));
+  EXPECT_EQ(label.colour, colon.colour);
+  EXPECT_EQ(label.underline, false);
+}
+
+// The caret moved in the shown procedure selects the last shown line at or above it, a line of a hidden block the
+// nearest shown line above; the caret in the declarations section builds nothing; a rolled-up window follows nothing.
+TEST_F(ControlWindowTest, TheSelectionFollowsTheCaretToTheLastShownLineAboveIt) {
+  open();
+  const int view = Mod_Control::MMn_CVwNo;
+  auto selected = [&] { return box().Text().mid(box().SelStart()).section(QStringLiteral("\r\n"), 0, 0); };
+  struct Case {
+    int line;           // the caret's line in the code
+    const char* shown;  // the outline line selected
+  };
+  const Case cases[] = {
+      {13, "     7|    |   If i > 2 Then Exit For"},  // a shown line
+      {15, "     9|    |   |   Case 1"},              // a shown line inside blocks
+      {22, "    14|    Next i"},                      // not shown: the line above it
+  };
+  for (const Case& c : cases) {
+    caret(QStringLiteral("Module1"), c.line);
+    window().Get_Inform(0);
+    EXPECT_EQ(selected(), QString::fromUtf8(c.shown)) << c.line;
+  }
+  // Built at display level 1 the Select block is hidden: its Case line selects the If line above it.
+  caret(QStringLiteral("Module1"), 15);
+  window().find<vb::forms::UpDown>(QStringLiteral("FUd_DLev"))->setValue(1);
+  ASSERT_EQ(window().displayLevel(), 1);
+  EXPECT_EQ(selected(), QStringLiteral("     7|    |   If i > 2 Then Exit For"));
+
+  caret(QStringLiteral("Module1"), 6);  // the declarations section: "show" changes nothing
+  const QList<int> order = window().viewOrder();
+  window().FBt_Start_Click(0);
+  EXPECT_EQ(Mod_Control::MMn_CVwNo, view);
+  EXPECT_EQ(window().viewOrder(), order);
+  EXPECT_EQ(View().MMn_CVwMm, QStringLiteral("Main"));
+
+  window().Show();
+  window().setHeight(int(Frm_Shared::MMn_MinHt));  // rolled up
+  const int before = box().SelStart();
+  caret(QStringLiteral("Module1"), 22);
+  window().Get_Inform(0);
+  EXPECT_EQ(box().SelStart(), before);
 }
 
 TEST_F(ControlWindowTest, DoubleClickAndSelectedWordsEmphasise) {
@@ -573,6 +732,64 @@ TEST_F(ControlWindowTest, ViewsAreReusedAndListedWithTheHistory) {
   EXPECT_TRUE(Mod_Main::MMn_CtlHs->Contains(QStringLiteral("Module2.Bar")));
 }
 
+// The view list opens only over views in use and marks the caret's procedure; the history offers only procedures
+// that have no view and still exist, at most 30 rows and one more tall, and loses a picked row with every older one.
+TEST_F(ControlWindowTest, TheViewListAndTheHistoryOfferOnlyWhatCanBeShown) {
+  QString many = QStringLiteral("Option Explicit\r\n");
+  for (int i = 1; i <= 40; ++i) many += QStringLiteral("Sub S%1()\r\nEnd Sub\r\n").arg(i);
+  load({{QStringLiteral("Module1"), 1, QString::fromUtf8(kModule1)},
+        {QStringLiteral("Module2"), 1, QString::fromUtf8(kModule2)},
+        {QStringLiteral("H"), 1, QStringLiteral("Sub A()\r\nEnd Sub\r\nSub B()\r\nEnd Sub\r\nSub C()\r\nEnd Sub\r\n"
+                                                "Sub D()\r\nEnd Sub\r\n")},
+        {QStringLiteral("G"), 1, many}});
+  auto* list = window().find<vb::forms::ListView>(QStringLiteral("FLv_Hstry"));
+  auto* ddl = window().find<vb::forms::ListView>(QStringLiteral("FLv_DDLst"));
+  window().Dsp_Hst_Viw();  // no view in use
+  EXPECT_FALSE(list->Visible());
+
+  caret(QStringLiteral("Module1"), 14);
+  window().FBt_Start_Click(0);
+  ASSERT_EQ(View().MMn_CVwMm, QStringLiteral("Main"));
+  window().Dsp_Hst_Viw();
+  ASSERT_TRUE(list->Visible());
+  ASSERT_EQ(list->ListItems().Count(), 1);
+  EXPECT_EQ(list->ListItems().Item(1).Text(), QStringLiteral(" Main★"));
+  EXPECT_EQ(list->Height(), 2 * list->ListItems().Item(1).Height());
+  EXPECT_GT(list->ColumnHeaders().Item(3).Width(), 0);
+  // Without the comment column.
+  Mod_SysInf::SysInf.set(SI::VDsCm, quint8(0));
+  list->setVisible(false);
+  window().Dsp_Hst_Viw();
+  EXPECT_EQ(list->ColumnHeaders().Item(3).Width(), 0);
+  list->setVisible(false);
+
+  // The history: Main has a view and H.Gone no longer exists; the others are offered newest first.
+  for (const char* e : {"H.A", "H.B", "H.Gone", "H.C", "H.D"})
+    Mod_Main::MMn_CtlHs->Add(QString::fromUtf8(e), QString::fromUtf8(e));
+  window().Dsp_DDL_Viw();
+  ASSERT_TRUE(ddl->Visible());
+  QStringList tags;
+  for (int i = 1; i <= ddl->ListItems().Count(); ++i) tags << ddl->ListItems().Item(i).Tag();
+  EXPECT_EQ(tags, QStringList({QStringLiteral("H.A"), QStringLiteral("H.B"), QStringLiteral("H.C"), QStringLiteral("H.D")}));
+  EXPECT_EQ(ddl->ColumnHeaders().Item(3).Width(), 0);
+  // Deleting from B drops B and every older entry, the one the list did not show too.
+  ddl->ListItems().Item(2).setSelected(true);
+  window().FMn_LstDl_Click();
+  EXPECT_FALSE(ddl->Visible());
+  ASSERT_EQ(Mod_Main::MMn_CtlHs->Count(), 2);
+  EXPECT_EQ(Mod_Main::MMn_CtlHs->Item(1), QStringLiteral("Module1.Main"));
+  EXPECT_EQ(Mod_Main::MMn_CtlHs->Item(2), QStringLiteral("H.A"));
+
+  // Forty past procedures: thirty rows and one more tall, or less when the space below the icon is smaller.
+  for (int i = 1; i <= 40; ++i) Mod_Main::MMn_CtlHs->Add(QStringLiteral("G.S%1").arg(i), QStringLiteral("G.S%1").arg(i));
+  window().Dsp_DDL_Viw();
+  ASSERT_TRUE(ddl->Visible());
+  ASSERT_EQ(ddl->ListItems().Count(), 41);
+  auto* base = window().find<vb::forms::PictureBox>(QStringLiteral("FPc_Base"));
+  const int highest = std::max(1000, base->Top() + base->Height() - ddl->Top() - 550);
+  EXPECT_NEAR(ddl->Height(), std::min(31 * ddl->ListItems().Item(1).Height(), highest), 15);  // whole pixels
+}
+
 // The scan of a procedure shows the wait cursor and puts the default one back.
 TEST_F(ControlWindowTest, TheScanShowsTheWaitCursorAndRestoresIt) {
   open();
@@ -633,9 +850,14 @@ TEST_F(ControlWindowTest, CopyPutsTheViewOnTheClipboard) {
   open();
   window().FMn_Clip_Click(0);
   EXPECT_TRUE(win32::Clipboard::GetRichText().startsWith(QStringLiteral("{\\rtf")));
+  ASSERT_EQ(messages.size(), 1u);  // confirmed, as set by default
+  EXPECT_EQ(messages.front().text.trimmed(), QStringLiteral("コピーしました。"));
+  EXPECT_EQ(messages.front().style & 0x70, 64);
+  Mod_SysInf::SysInf.set(SI::CClMs, quint8(0));
   Mod_SysInf::SysInf.set(SI::CCpSc, quint8(0));
   window().FMn_Clip_Click(0);
   EXPECT_TRUE(win32::Clipboard::GetText().contains(QStringLiteral("For i = 1 To n")));
+  EXPECT_EQ(messages.size(), 1u);
 }
 
 // The pop-up's build and rebuild items read as the menu always has, both with "&D"; the buttons keep "&D" and "&U".

@@ -134,6 +134,72 @@ TEST_F(ControlTest, ADeclarationEndingInALoneParenthesisEndsTheHeader) {
   EXPECT_EQ(Ctl_Out::Src_Scan(p, kindView(0), s).maxLv, 1);
 }
 
+// The header shows the comments above the procedure and its declaration with every continuation line; a comment
+// of at most one character besides its apostrophes, and a commented directive, stay out of it.
+TEST_F(ControlTest, TheHeaderLeavesOutShortCommentsAndDirectives) {
+  load({{QStringLiteral("M"), 1,
+         lines({"Sub A()", "End Sub", "'", "'x", "' ab", "'#note here", "Sub P(a As Long, _", "    b As Long, _",
+                "    c As Long)", "    If a Then", "    End If", "End Sub"})}});
+  Ctl_Out::Setting s;
+  s.dspLN = 2;
+  EXPECT_EQ(outline(QStringLiteral("M"), QStringLiteral("P"), kindView(0), s),
+            L({" ' ab", " Sub P(a As Long, _", "     b As Long, _", "     c As Long)", "     If a Then", "     End If",
+               " End Sub"}));
+  s.dspLN = 1;  // header lines carry no line number, body lines their own
+  const QStringList numbered = outline(QStringLiteral("M"), QStringLiteral("P"), kindView(0), s);
+  ASSERT_EQ(numbered.size(), 7);
+  EXPECT_EQ(numbered.at(3), QStringLiteral("      |    c As Long)"));
+  EXPECT_EQ(numbered.at(4), QStringLiteral("     8|    If a Then"));
+}
+
+// End alone, Exit Do, Exit For and Resume Next open or close nothing and are no control statements: the control
+// kind leaves them out, the kind of every statement shows them at their depth.
+TEST_F(ControlTest, ExitEndAndResumeAreShownOnlyWithEveryStatement) {
+  load({{QStringLiteral("M"), 1,
+         lines({"Sub P()", "    End", "    Do", "        Exit Do", "    Loop", "    For i = 1 To 2", "        Exit For",
+                "    Next", "    Resume Next", "End Sub"})}});
+  Ctl_Out::Setting s;
+  s.dspLN = 2;
+  EXPECT_EQ(outline(QStringLiteral("M"), QStringLiteral("P"), kindView(0), s),
+            L({" Sub P()", "     Do", "     Loop", "     For i = 1 To 2", "     Next", " End Sub"}));
+  EXPECT_EQ(outline(QStringLiteral("M"), QStringLiteral("P"), kindView(3), s),
+            L({" Sub P()", "     End", "     Do", "     |   Exit Do", "     Loop", "     For i = 1 To 2",
+               "     |   Exit For", "     Next", "     Resume Next", " End Sub"}));
+}
+
+// A commented-out statement that is not shown drops the comment held above it, without marking any comment kind;
+// shown (every statement, commented-out ones on) it is a comment itself and is held above the next statement.
+TEST_F(ControlTest, AHiddenCommentedOutStatementDropsTheHeldComment) {
+  load({{QStringLiteral("M"), 1, lines({"Sub P()", "    ' note", "'''    x = 1", "    y = 2", "End Sub"})}});
+  Ctl_Out::Setting s;
+  s.dspLN = 2;
+  Ctl_Out::Proc p;
+  ASSERT_TRUE(Ctl_Out::Src_Proc(QStringLiteral("M"), QStringLiteral("P"), p));
+  Ctl_Out::ViewOpt o = kindView(3);
+  o.dc = {{1, 0, 1, 1}};  // comments directly above on, other comments off
+  o.co = 0;
+  Ctl_Out::Outline out = Ctl_Out::Src_Scan(p, o, s);
+  EXPECT_EQ(texts(out.hits), L({" Sub P()", "     y = 2", " End Sub"}));
+  EXPECT_EQ(out.cf, (std::array<bool, 4>{{false, false, false, false}}));
+  EXPECT_EQ(out.mk, 255);
+  o.co = 1;
+  out = Ctl_Out::Src_Scan(p, o, s);
+  EXPECT_EQ(texts(out.hits), L({" Sub P()", " '''    x = 1", "     y = 2", " End Sub"}));
+  EXPECT_TRUE(out.cf[0]);
+}
+
+// A procedure without calls has no call statement: the call kind shows its header alone.
+TEST_F(ControlTest, AProcedureWithoutCallsHasNoCallStatement) {
+  load({{QStringLiteral("M"), 1, lines({"Sub P()", "    x = 1", "    If x Then y = 2", "End Sub"})}});
+  Ctl_Out::Setting s;
+  s.dspLN = 2;
+  Ctl_Out::Proc p;
+  ASSERT_TRUE(Ctl_Out::Src_Proc(QStringLiteral("M"), QStringLiteral("P"), p));
+  const Ctl_Out::Outline out = Ctl_Out::Src_Scan(p, kindView(1), s);
+  EXPECT_EQ(texts(out.hits), L({" Sub P()"}));
+  EXPECT_TRUE(out.calls.isEmpty());
+}
+
 TEST_F(ControlTest, HeldCommentsAndCommentMarks) {
   load({{QStringLiteral("M"), 1,
          lines({"Sub P()", "    ' first", "    ' second", "    For i = 1 To 9", "    Next", "    ' dropped", "",
@@ -223,6 +289,19 @@ TEST_F(ControlTest, CalleeCommentsStandUnderTheCalleeName) {
   EXPECT_EQ(outline(QStringLiteral("M"), QStringLiteral("P"), kindView(1), s),
             L({" Sub P()", "     Foo 1", "     '→does foo", "     Foo 2", "     Foo 3", " Foo 4",
                "     y = \"全角\" & Bar(1)", "                  '→bars"}));
+  // The first call of a callee takes its comment even when the display level hides that call: a later call
+  // shown gets none.
+  load({{QStringLiteral("M"), 1,
+         lines({"Sub P()", "    If a Then", "        If b Then", "            Foo 1", "        End If", "    End If",
+                "    Foo 2", "End Sub"})},
+        {QStringLiteral("Module2"), 1, QString::fromUtf8(kModule2)}});
+  Ctl_Out::ViewOpt cut = kindView(1);
+  cut.dspLv = 1;
+  EXPECT_EQ(outline(QStringLiteral("M"), QStringLiteral("P"), cut, s), L({" Sub P()", "     Foo 2"}));
+  s.rcmDs = 0;
+  EXPECT_EQ(outline(QStringLiteral("M"), QStringLiteral("P"), cut, s), L({" Sub P()", "     Foo 2", "     '→does foo"}));
+  load({{QStringLiteral("M"), 1, code}, {QStringLiteral("Module2"), 1, QString::fromUtf8(kModule2)}});
+  s.rcmDs = 1;
   Ctl_Out::ViewOpt o = kindView(1);
   o.rc = 0;
   EXPECT_EQ(outline(QStringLiteral("M"), QStringLiteral("P"), o, s).size(), 6);
@@ -244,6 +323,11 @@ TEST_F(ControlTest, ScopeFromTheSelectedLineAndTheDisplayLevel) {
   EXPECT_EQ(outline(QStringLiteral("M"), QStringLiteral("P"), o, s),
             L({"     2|    x = 0", "     3|    If a Then", "     4|    |   For i = 1 To 2", "     5|    |   |   y = i",
                "     6|    |   Next", "     7|    |   z = 1", "     8|    End If"}));
+  // From a blank line: nothing was shown before it, so the blank line itself is left out.
+  load({{QStringLiteral("M"), 1, lines({"Sub P()", "    x = 0", "", "    If a Then", "    End If", "End Sub"})}});
+  o.nl = 3;
+  EXPECT_EQ(outline(QStringLiteral("M"), QStringLiteral("P"), o, s), L({"     4|    If a Then", "     5|    End If"}));
+  load({{QStringLiteral("M"), 1, code}});
   o = kindView(0);
   o.dspLv = 1;  // the For inside the If, its lines and its Next are cut
   EXPECT_EQ(outline(QStringLiteral("M"), QStringLiteral("P"), o, s),

@@ -6,6 +6,7 @@
 #include "core/analysis/gen_no.h"
 #include "core/analysis/mod_ref.h"
 #include "connect/connect.h"
+#include "core/hooks/definitions.h"
 #include "core/hooks/hook_links.h"
 #include "core/hooks/window_services.h"
 #include "core/hooks/word_at_caret.h"
@@ -30,10 +31,12 @@
 #include "support/pointer.h"
 #include "support/project/keywords.h"
 #include "support/screenshot.h"
+#include "ui/framework/feature_registry.h"
 #include "ui/framework/frm_shared.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QHeaderView>
@@ -283,6 +286,87 @@ TEST_F(ValueTest, NormalListOfTheCaretsProcedure) {
   win().FLv_Value_ColumnClick(1);
   EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::ValSeq, 0), 0);
   EXPECT_TRUE(messages.empty());
+}
+
+// Each row takes the colour and bold of its scope, its tooltips (the scope mark's whatever the setting), and the
+// module column names a module once per run of rows, at every order; an order setting out of range keeps the last.
+TEST_F(ValueTest, RowsTakeTheirScopesStyleTheirTooltipsAndNameEachModuleOnce) {
+  namespace SI = store::SI;
+  Mod_SysInf::SysInf.set(SI::BldVGl, quint8(1));
+  Mod_SysInf::SysInf.set(SI::BldMdl, quint8(1));
+  caret(QStringLiteral("Module1"), lineOf(kModule1, QStringLiteral("    Next i")));
+  win().Get_Inform();
+  ListView& l = win().values();
+  ASSERT_EQ(l.ListItems().Count(), 10);
+  struct Case {
+    int row;
+    const char* name;
+    qint64 colour;
+    bool bold;
+    const char* scopeTip;
+  };
+  const Case cases[] = {
+      {1, " n", Mod_SysInf::SysInf.get(SI::ClrVAr), false, ""},
+      {3, " i", Mod_SysInf::SysInf.get(SI::ClrVPr), false, ""},
+      {7, " MAX", Mod_SysInf::SysInf.get(SI::ClrVGl), true, "Scope=Global"},
+      {8, " cnt", Mod_SysInf::SysInf.get(SI::ClrVMd), false, "Scope=Modul"},
+  };
+  for (const Case& c : cases) {
+    const ListItem& r = l.ListItems().Item(c.row);
+    ASSERT_EQ(r.Text(), QString::fromUtf8(c.name));
+    EXPECT_EQ(r.ForeColor(), c.colour) << c.name;
+    EXPECT_EQ(r.Bold(), c.bold) << c.name;
+    EXPECT_EQ(r.SubItemToolTipText(2), QString::fromUtf8(c.scopeTip)) << c.name;
+    // The row's tip: its text without the blank, then the legend of its icon; the type and comment cells tip
+    // their own text, the module cell the module name and its legend.
+    EXPECT_TRUE(r.ToolTipText().startsWith(r.Text().mid(1))) << c.name;
+    EXPECT_GT(r.ToolTipText().size(), r.Text().size() - 1) << c.name;
+    EXPECT_EQ(r.SubItemToolTipText(3), r.SubItems(3)) << c.name;
+    EXPECT_EQ(r.SubItemToolTipText(5), r.SubItems(5)) << c.name;
+    EXPECT_TRUE(r.SubItemToolTipText(4).startsWith(QStringLiteral("Module1"))) << c.name;
+    EXPECT_EQ(r.SubItemForeColor(3), Mod_SysInf::SysInf.get(SI::ClrLst)) << c.name;
+  }
+  EXPECT_EQ(l.ListItems().Item(8).SubItems(5), QStringLiteral("the count"));
+  // The module column: the first row of each module's run names it, bold as set, with the module's icon; the
+  // others show "|" with the blank icon, not bold. In definition order and again in name order.
+  auto checkRuns = [&](const char* order) {
+    for (int i = 1; i <= l.ListItems().Count(); ++i) {
+      const ListItem::SubItemStyle cell = l.ListItems().Item(i).SubItemStyleOf(4);
+      const bool first = i == 1 || cell.tag != l.ListItems().Item(i - 1).SubItemStyleOf(4).tag;
+      EXPECT_EQ(l.ListItems().Item(i).SubItems(4), first ? cell.tag : QStringLiteral("|")) << order << i;
+      EXPECT_EQ(cell.icon == QStringLiteral("C_NoDef"), !first) << order << i;
+      EXPECT_FALSE(cell.icon.isEmpty()) << order << i;
+      if (!first) {
+        EXPECT_FALSE(cell.bold) << order << i;
+      }
+      EXPECT_EQ(cell.foreColor, Mod_SysInf::SysInf.get(SI::ClrMdl)) << order << i;
+    }
+  };
+  checkRuns("definition order");
+  EXPECT_TRUE(l.ListItems().Item(1).SubItemStyleOf(4).bold);
+  win().FLv_Value_ColumnClick(1);
+  ASSERT_EQ(l.ColumnHeaders().Item(1).Text(), QStringLiteral("変数・定数名[名前順]"));
+  checkRuns("name order");
+  // Tooltips off: the row, type, module and comment cells have none; the scope mark keeps its tip.
+  Mod_SysInf::SysInf.set(SI::TlTip, quint8(0));
+  win().FBt_Update_Click();
+  bool seenMark = false;
+  for (int i = 1; i <= l.ListItems().Count(); ++i) {
+    const ListItem& r = l.ListItems().Item(i);
+    EXPECT_TRUE(r.ToolTipText().isEmpty()) << i;
+    for (const int cell : {3, 4, 5}) EXPECT_TRUE(r.SubItemToolTipText(cell).isEmpty()) << i << " " << cell;
+    if (r.Text() == QStringLiteral(" MAX")) {
+      seenMark = true;
+      EXPECT_EQ(r.SubItemToolTipText(2), QStringLiteral("Scope=Global"));
+    }
+  }
+  EXPECT_TRUE(seenMark);
+  // An order setting other than 0 or 1: the rows keep the last order and the header its text.
+  const QStringList nameOrder = column(l, 1);
+  Mod_SysInf::SysInf.set(SI::ValSeq, quint8(7), 0);
+  win().FBt_Update_Click();
+  EXPECT_EQ(l.ColumnHeaders().Item(1).Text(), QStringLiteral("変数・定数名[名前順]"));
+  EXPECT_EQ(column(l, 1), nameOrder);
 }
 
 TEST_F(ValueTest, CaretWordSelectsItsRowAndWidensTheOptions) {
@@ -692,6 +776,92 @@ TEST_F(ValueTest, RefreshWithoutAPaneACodeWindowOrAProjectIsQuiet) {
   EXPECT_TRUE(Mod_Form::Chk_Lod_Frm(QStringLiteral("Frm_Value")));
 }
 
+// The code search hands the search window the selected definition's name (with the member row of its type or
+// enum view), whole words, and a scope by where the definition lives, then opens it.
+TEST_F(ValueTest, TheCodeSearchHandsItsWordsAndScopeToTheSearchWindow) {
+  Features::addForm(QStringLiteral("Frm_Search"));  // the build holds a search window (the framework's stand-in)
+  caret(QStringLiteral("Module1"), lineOf(kModule1, QStringLiteral("    Next i")));
+  win().Get_Inform();
+  ListView& l = win().values();
+  auto rowOf = [&](const QString& name) -> ListItem* {
+    for (int i = 1; i <= l.ListItems().Count(); ++i)
+      if (l.ListItems().Item(i).Text() == name) return &l.ListItems().Item(i);
+    return nullptr;
+  };
+  struct Case {
+    const char* row;
+    int detailRow;  // the member row of the type or enum view, 0 none
+    const char* words;
+    int scope;  // 0 procedure, 1 module, 2 project
+    const char* module;
+  };
+  const Case cases[] = {
+      {" n", 0, "n", 0, "Module1"},         {" i", 0, "i", 0, "Module1"},
+      {" cnt", 0, "cnt", 1, "Module1"},     {" MAX", 0, "MAX", 2, "Module1"},
+      {" Total", 0, "Total", 2, "Module2"}, {" Color", 2, "Color Red", 2, "Module1"},
+      {" Person", 2, "Name", 2, "Module1"}, {" g", 2, "g Name", 2, "Module1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    vb::forms::Forms::Unload(QStringLiteral("Frm_Search"));
+    ListItem* r = rowOf(QString::fromUtf8(c.row));
+    ASSERT_TRUE(r);
+    r->setSelected(true);
+    win().Set_Item(true);
+    if (c.detailRow > 0) win().items().ListItems().Item(c.detailRow).setSelected(true);
+    Mod_Post::MMn_ASrWd.clear();
+    Mod_Post::MMn_ASrSc = 0;
+    win().FBt_Code_Click();
+    EXPECT_EQ(Mod_Post::MMn_ASrWd, QString::fromUtf8(c.words));
+    EXPECT_EQ(Mod_Post::MMn_ASrSc, 1);
+    EXPECT_EQ(Mod_Post::MMn_ASrKd, c.scope);
+    EXPECT_EQ(Mod_Post::MMn_ASrMd, QString::fromUtf8(c.module));
+    EXPECT_EQ(Mod_Post::MMn_ASrMm, QStringLiteral("%Declare"));
+    EXPECT_TRUE(vb::forms::Forms::Find(QStringLiteral("Frm_Search")));
+  }
+  // A private variable of another module, found through the selection string: the whole project.
+  win().filter().setText(QStringLiteral("counter"));
+  ASSERT_TRUE(rowOf(QStringLiteral(" Counter")));
+  rowOf(QStringLiteral(" Counter"))->setSelected(true);
+  win().FBt_Code_Click();
+  EXPECT_EQ(Mod_Post::MMn_ASrWd, QStringLiteral("Counter"));
+  EXPECT_EQ(Mod_Post::MMn_ASrKd, 2);
+  EXPECT_EQ(Mod_Post::MMn_ASrMd, QStringLiteral("Module2"));
+  // A string that lists nothing empties the detail and leaves the buttons as they were.
+  auto* decla = win().find<vb::forms::CommandButton>(QStringLiteral("FBt_Decla"));
+  const bool declaEnabled = decla->Enabled();
+  win().filter().setText(QStringLiteral("zzzz"));
+  ASSERT_EQ(l.ListItems().Count(), 0);
+  EXPECT_EQ(win().items().ListItems().Count(), 0);
+  EXPECT_EQ(decla->Enabled(), declaEnabled);
+  vb::forms::Forms::Unload(QStringLiteral("Frm_Search"));
+}
+
+// After a jump into another module, "update" and "back" are offered; back at the list's position neither is.
+TEST_F(ValueTest, UpdateAndBackAreOfferedOnceTheCaretLeavesTheListsPlace) {
+  caret(QStringLiteral("Module1"), lineOf(kModule1, QStringLiteral("    Next i")));
+  win().Get_Inform();
+  auto* update = win().find<vb::forms::CommandButton>(QStringLiteral("FBt_Update"));
+  auto* back = win().find<vb::forms::CommandButton>(QStringLiteral("FBt_Back"));
+  ListView& l = win().values();
+  l.ListItems().Item(1).setSelected(true);
+  win().Ctl_Cmd_Btn();
+  EXPECT_FALSE(update->Enabled());
+  EXPECT_FALSE(back->Enabled());
+  l.ListItems().Item(l.ListItems().Count()).setSelected(true);  // Total, in Module2
+  win().FBt_Decla_Click();
+  ASSERT_EQ(vbe_->ActiveCodePane()->CodeModule()->Parent()->Name(), QStringLiteral("Module2"));
+  EXPECT_TRUE(update->Enabled());
+  EXPECT_TRUE(back->Enabled());
+  win().FBt_Back_Click();
+  int sl = 0, sc = 0, el = 0, ec = 0;
+  vbe_->ActiveCodePane()->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ(vbe_->ActiveCodePane()->CodeModule()->Parent()->Name(), QStringLiteral("Module1"));
+  EXPECT_EQ(sl, lineOf(kModule1, QStringLiteral("    Next i")));
+  EXPECT_FALSE(update->Enabled());
+  EXPECT_FALSE(back->Enabled());
+}
+
 TEST_F(ValueTest, SelectionStringListsTheWholeProject) {
   caret(QStringLiteral("Module1"), lineOf(kModule1, QStringLiteral("    Next i")));
   win().Get_Inform();
@@ -946,6 +1116,136 @@ TEST_F(ValueTest, ScreenshotsOnALargeGeneratedProject) {
 
 // The Down arrow in the selection-string box is a Tab: the focus goes on to the next control, the definitions list,
 // also while the list is empty because the string is still too short.
+// Typed into the selection string: the first character turns to the selection list over every kind and the whole
+// project; a prefix or a word shorter than the set length waits with the list empty, the next letter or Enter
+// builds it; a full-width letter counts two bytes; erasing everything brings the normal list back, the options left
+// as the selection list set them.
+TEST_F(ValueTest, TypingTheSelectionStringWaitsForAWordAndEnterBuildsAtOnce) {
+  caret(QStringLiteral("Module1"), lineOf(kModule1, QStringLiteral("    Next i")));
+  win().Show();
+  win().Get_Inform();
+  QApplication::setActiveWindow(win().window());
+  auto& box = win().filter();
+  box.SetFocus();
+  QCoreApplication::processEvents();
+  QWidget* typed = QApplication::focusWidget();
+  ASSERT_TRUE(typed);
+  ListView& l = win().values();
+  auto option = [&](const char* group, int i) { return win().find<vb::forms::OptionButton>(QLatin1String(group), i); };
+  auto type = [&](const QString& text) {
+    QTest::keyClicks(typed, text);
+    QCoreApplication::processEvents();
+  };
+  type(QStringLiteral("/"));
+  EXPECT_EQ(box.Text(), QStringLiteral("/"));
+  EXPECT_EQ(Mod_Value::MMn_VlDtl.SelOn, 1);
+  EXPECT_EQ(l.ListItems().Count(), 0);
+  EXPECT_EQ(l.BackColor(), Mod_SysInf::SysInf.get(store::SI::BkcVSl));
+  EXPECT_TRUE(option("FOp_DspOb", 0)->Value());
+  EXPECT_TRUE(option("FOp_Scope", 2)->Value());
+  EXPECT_FALSE(option("FOp_DspOb", 0)->Enabled());
+  EXPECT_FALSE(option("FOp_Scope", 0)->Enabled());
+  EXPECT_TRUE(win().find<vb::forms::CommandButton>(QStringLiteral("FBt_ClrCh"))->Enabled());
+  type(QStringLiteral("M"));  // one byte
+  EXPECT_EQ(l.ListItems().Count(), 0);
+  type(QStringLiteral("odule2"));
+  EXPECT_EQ(column(l, 1), QStringList({QStringLiteral(" Counter"), QStringLiteral(" Total")}));
+  for (int i = 0; i < 8; ++i) QTest::keyClick(typed, Qt::Key_Backspace);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(box.Text().isEmpty());
+  EXPECT_EQ(Mod_Value::MMn_VlDtl.SelOn, 0);
+  EXPECT_EQ(column(l, 1).first(), QStringLiteral(" n"));
+  EXPECT_TRUE(option("FOp_DspOb", 0)->Value());
+  EXPECT_TRUE(option("FOp_Scope", 2)->Value());
+  EXPECT_TRUE(option("FOp_Scope", 0)->Enabled());
+  // One letter waits; Enter builds with it.
+  type(QStringLiteral("t"));
+  EXPECT_EQ(l.ListItems().Count(), 0);
+  QTest::keyClick(typed, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(box.Text(), QStringLiteral("t"));
+  EXPECT_TRUE(column(l, 1).contains(QStringLiteral(" Total")));
+  // A full-width letter is two bytes: the list is built at once (and finds the half-width name).
+  QTest::keyClick(typed, Qt::Key_Backspace);
+  QKeyEvent wide(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("ｔ"));
+  QCoreApplication::sendEvent(typed, &wide);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(box.Text(), QStringLiteral("ｔ"));
+  EXPECT_TRUE(column(l, 1).contains(QStringLiteral(" Total")));
+}
+
+// Letters typed on the definitions list go to the selection string, which takes the focus; with Ctrl they stay
+// with the list, and a blank empties the string back to the normal list.
+TEST_F(ValueTest, LettersTypedOnTheListGoToTheSelectionString) {
+  caret(QStringLiteral("Module1"), lineOf(kModule1, QStringLiteral("    Next i")));
+  win().Show();
+  win().Get_Inform();
+  QApplication::setActiveWindow(win().window());
+  ListView& l = win().values();
+  auto& box = win().filter();
+  // The key state the window reads is the one the add-in's hook keeps (set here as the hook would).
+  auto onList = [&](char key, int vk = 0, Qt::KeyboardModifiers mods = {}) {
+    l.view()->setFocus();
+    QCoreApplication::processEvents();
+    if (vk) win32::InputState::setKeyDown(vk, true);
+    inEventLoop([&] { QTest::keyClick(l.view(), key, mods); });
+    if (vk) win32::InputState::setKeyDown(vk, false);
+    QCoreApplication::processEvents();
+  };
+  onList('t');
+  EXPECT_EQ(box.Text(), QStringLiteral("t"));
+  EXPECT_EQ(Mod_Value::MMn_VlDtl.SelOn, 1);
+  EXPECT_EQ(box.SelStart(), 1);
+  EXPECT_TRUE(box.widget()->hasFocus() || box.widget()->isAncestorOf(QApplication::focusWidget()));
+  onList('O', win32::VK_SHIFT, Qt::ShiftModifier);
+  EXPECT_EQ(box.Text(), QStringLiteral("O"));
+  onList('c', win32::VK_CONTROL, Qt::ControlModifier);
+  EXPECT_EQ(box.Text(), QStringLiteral("O"));
+  onList(' ');
+  EXPECT_TRUE(box.Text().isEmpty());
+  EXPECT_EQ(Mod_Value::MMn_VlDtl.SelOn, 0);
+  EXPECT_EQ(column(l, 1).first(), QStringLiteral(" n"));
+}
+
+// The history of selection strings: a string recorded drops the older ones it begins; a blank string records
+// nothing; deleting from the first row empties it and brings the normal list back. The drop-down is at least
+// 2000 twips wide and ends at the window's right edge when the window is narrower.
+TEST_F(ValueTest, TheSelectionStringHistoryKeepsTheNewestAndItsDropDownFitsTheWindow) {
+  caret(QStringLiteral("Module1"), lineOf(kModule1, QStringLiteral("    Next i")));
+  win().Show();
+  win().Get_Inform();
+  auto& box = win().filter();
+  auto& dd = *win().find<ListView>(QStringLiteral("FLv_DDLst"));
+  Mod_Main::MMn_SrcWd[2] = std::make_unique<Mod_Main::History>();
+  auto record = [&](const QString& text) {
+    box.setText(text);
+    dd.setVisible(false);
+    win().Dsp_DDL_Viw();
+  };
+  record(QStringLiteral("abc"));
+  record(QStringLiteral("xyz"));
+  record(QStringLiteral("ab"));
+  EXPECT_EQ(column(dd, 1), QStringList({QStringLiteral(" ab"), QStringLiteral(" xyz")}));
+  record(QString());
+  EXPECT_EQ(column(dd, 1), QStringList({QStringLiteral(" ab"), QStringLiteral(" xyz")}));
+  dd.ListItems().Item(1).setSelected(true);
+  win().FMn_LstDl_Click();
+  EXPECT_EQ(Mod_Main::MMn_SrcWd[2]->Count(), 0);
+  EXPECT_EQ(Mod_Value::MMn_VlDtl.SelOn, 0);
+  EXPECT_EQ(column(win().values(), 1).first(), QStringLiteral(" n"));
+
+  record(QStringLiteral("cnt"));
+  ASSERT_TRUE(dd.Visible());
+  win().setWidth(1500);
+  ASSERT_LT(win().ScaleWidth(), 2000);
+  dd.setVisible(false);
+  win().Dsp_DDL_Viw();
+  ASSERT_TRUE(dd.Visible());
+  EXPECT_NEAR(dd.Width(), 2000, 15);  // places are whole pixels
+  EXPECT_NEAR(dd.Left(), win().ScaleWidth() - 2000, 15);
+  Mod_Main::MMn_SrcWd[2].reset();
+}
+
 TEST_F(ValueTest, DownArrowInTheSelectionStringTabsOnToTheList) {
   caret(QStringLiteral("Module1"), lineOf(kModule1, QStringLiteral("    Next i")));
   win().Show();

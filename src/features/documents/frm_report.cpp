@@ -665,18 +665,8 @@ Rep_Opts Frm_Report::options() const {
   o.ArgLs = si().get(SI::RepLst, 2) == 1;
   o.RtVLs = si().get(SI::RepLst, 3) == 1;
   o.RefLs = si().get(SI::RepLst, 4) == 1;
-  // A list switched off in the window (nothing to list) is not asked for.
-  auto enabledOn = [&](const char* name) {
-    auto* c = const_cast<Frm_Report*>(this)->find<CheckBox>(QLatin1String(name));
-    return c && c->Enabled() && c->Value() == 1;
-  };
-  if (FVl_RepKd == 21) {
-    o.ArgLs = enabledOn("FCk_ArgLs");
-    o.RtVLs = enabledOn("FCk_RtVLs");
-    o.ValLs = enabledOn("FCk_ValLs");
-    o.CnsLs = enabledOn("FCk_CnsLs");
-    o.RefLs = enabledOn("FCk_RefLs");
-  }
+  // A checked list asks for its formats even while its box is disabled (the member has nothing to list): the
+  // generator writes a section only when there is something in it.
   o.CmHed = o.CmHed && tpl_.hasCommonHeader();
   o.CmFot = o.CmFot && tpl_.hasCommonFooter();
   o.RepSys = si().get(SI::RepSys);

@@ -25,6 +25,7 @@
 #include "platform/win32/timers.h"
 #include "platform/win32/window_registry.h"
 #include "platform/word/word_document.h"
+#include "platform/word/zip_parts.h"
 #include "support/project/analyse.h"
 #include "support/screenshot.h"
 
@@ -473,6 +474,64 @@ TEST_F(ReportTest, TheRunAsksForATargetWritesItAndAddsTheNextReportToIt) {
   answers = {2};
   const QDateTime before = QFileInfo(target).lastModified();
   window().FBt_Report_Click();
+  EXPECT_EQ(QFileInfo(target).lastModified(), before);
+}
+
+// A format that the chosen kind needs and the format-definition document lacks is named in a message of its own,
+// one for each, with the exclamation icon; nothing is asked or written. A list left unchecked needs no format.
+TEST_F(ReportTest, AMissingFormatIsReportedForEachAndNothingIsGenerated) {
+  QString error;
+  auto parts = vb::word::readZip(dir.filePath("標準書式.docx"), &error);
+  ASSERT_TRUE(parts) << error.toStdString();
+  QByteArray xml = parts->data.value("word/document.xml");
+  for (const QByteArray& marker : {QByteArray("#R213S%"), QByteArray("#R21SS%"), QByteArray("#R01DS%")}) {
+    ASSERT_EQ(xml.count(marker), 1) << marker.constData();
+    xml.replace(marker, QByteArray(marker).replace("S%", "Q%"));
+  }
+  parts->put("word/document.xml", xml);
+  const QString lacking = dir.filePath("lacking.docx");
+  ASSERT_TRUE(vb::word::writeZip(lacking, *parts, &error)) << error.toStdString();
+  Mod_SysInf::SysPth.set(SP::RepTpl, lacking);
+  caret("Module1", 9);
+  refresh();
+  ASSERT_TRUE(shown.isEmpty()) << shown.join("\n").toStdString();
+  const QString target = dir.filePath("out.docx");
+  fileAnswer = target;
+
+  choose(21);
+  auto* constants = window().find<vb::forms::CheckBox>(QStringLiteral("FCk_CnsLs"));
+  constants->setValue(1);
+  answers = {7};
+  window().FBt_Report_Click();
+  const QString sheet = window().templ().formatName("R21");
+  ASSERT_FALSE(sheet.isEmpty());
+  // (The message box centres a one-line message: the text's own trailing blanks move in front.)
+  auto texts = [&] {
+    QStringList t;
+    for (const QString& m : shown) t << m.trimmed();
+    return t;
+  };
+  EXPECT_EQ(texts(), QStringList({sheet + "の書式を取得できません。", sheet + "の書式を取得できません。"}));
+  EXPECT_EQ(icons, QList<int>({0x30, 0x30}));
+  EXPECT_FALSE(QFile::exists(target));
+  // The constant list unchecked: the run goes on, asks for the target and writes it.
+  shown.clear();
+  icons.clear();
+  constants->setValue(0);
+  answers = {7};
+  window().FBt_Report_Click();
+  ASSERT_FALSE(shown.isEmpty());
+  EXPECT_TRUE(shown.first().contains("生成対象の文書を選択しますか。")) << shown.join("\n").toStdString();
+  EXPECT_TRUE(QFile::exists(target));
+  // The module list lacks its detail format: the message names the part.
+  shown.clear();
+  icons.clear();
+  choose(1);
+  const QDateTime before = QFileInfo(target).lastModified();
+  window().FBt_Report_Click();
+  const QString list = window().templ().formatName("R01");
+  EXPECT_EQ(texts(), QStringList({list + "の明細書式を取得できません。"}));
+  EXPECT_EQ(icons, QList<int>({0x30}));
   EXPECT_EQ(QFileInfo(target).lastModified(), before);
 }
 

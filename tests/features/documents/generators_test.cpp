@@ -82,6 +82,7 @@ class Recorder : public Rep_Sink {
   QSet<QString> tags;
   QStringList calls;
   QList<QHash<QString, QString>> values;  // per block call, in order
+  QHash<QString, QStringList> keys;        // per tag: the placeholders its first block filled, in order
 
   bool has(const QString& tag) const override { return tags.contains(tag); }
   void applyPageSetup(const QString& tag) override { calls << "setup " + tag; }
@@ -89,7 +90,9 @@ class Recorder : public Rep_Sink {
     calls << tag;
     QHash<QString, QString> v;
     bool iconSeen = false;
+    const bool first = !keys.contains(tag);
     for (const Rep_Fill& f : fills) {
+      if (first) keys[tag] << f.key;
       v.insert(f.key, f.value);
       EXPECT_FALSE(iconSeen && !f.icon) << "text after an icon in " << tag.toStdString();  // icons come last
       iconSeen = iconSeen || f.icon;
@@ -170,6 +173,12 @@ TEST_F(GeneratorTest, TheDeclarationScanCollectsByReportKindAndCountsStatements)
   const auto e = Mod_RepScan::Src_Object(1, "Empty1", "%Declare", 2, "");
   EXPECT_TRUE(e.FVl_DefCl.isEmpty());
   EXPECT_EQ(e.FVl_VarCt + e.FVl_CnsCt + e.FVl_TypCt, 0);
+  // Comment and blank lines inside the chosen Type are no members.
+  load({{QStringLiteral("Typed"), 1,
+         QStringLiteral("Private Type W\r\n    ' the key\r\n\r\n    K As Long\r\nEnd Type\r\n")}});
+  const auto w = Mod_RepScan::Src_Object(1, "Typed", "%Declare", 5, "W");
+  EXPECT_EQ(w.FVl_TMbCl, QStringList{QString("K\tLong\t\t")});
+  EXPECT_EQ(w.FVl_TypCt, 1);
   // A numeric label with a colon is no part of the statement.
   load({{QStringLiteral("Labelled"), 1, QStringLiteral("10: Dim i As Integer\r\n")}});
   const auto l = Mod_RepScan::Src_Object(1, "Labelled", "%Declare", 2, "");
@@ -198,13 +207,14 @@ TEST_F(GeneratorTest, ArgumentRowsReturnTypeAndDescriptionComeFromTheDeclaration
   // No As clause: no type; ParamArray keeps its brackets and passes by reference; a one-letter name takes the text
   // after its own word in the header comment, not after the same letter inside another word ("A" of "API").
   load({{QStringLiteral("Module2"), 1,
-         QString::fromUtf8("Option Explicit\r\n\r\n' API の説明\r\n' a : 件数\r\n"
+         QString::fromUtf8("Option Explicit\r\n\r\n' API の説明\r\n' a : 件数\r\n' ⇒ 古い 説明\r\n' ⇒ 新しい 説明\r\n"
                            "Public Sub Q(A As Long, n, ParamArray v() As Variant)\r\nEnd Sub\r\n")}});
   const auto q = Mod_RepArgs::Get_Arg_Inf("Module2", "Q");
   EXPECT_EQ(q.FVl_ArgCl, (QStringList{QString::fromUtf8("A\tLong\t:件数\t参照\t\t"),
                                      QString::fromUtf8("n\t\t\t参照\t\t"),
                                      QString::fromUtf8("v()\tVariant\t\t参照\t\t")}));
   EXPECT_TRUE(q.FVl_RtnTp.isEmpty());
+  EXPECT_EQ(q.FVl_RtnCm, QString::fromUtf8("新しい説明"));  // of two arrows the last one
 }
 
 TEST_F(GeneratorTest, ReferenceRowsListEachCalleeOnceInCallOrder) {
@@ -302,6 +312,23 @@ TEST_F(GeneratorTest, ListsFollowTheirOrderAndHeadersDescribeTheWindowsMember) {
   EXPECT_EQ(rec.blockValues("R05H", "%DS"), QStringList{"★"});
   EXPECT_EQ(rec.blockValues("R05D", "%TN"), QStringList{"Z"});
 
+  // Each kind of block fills its own placeholders, in the order of its list; any other stays in the text as written.
+  const QStringList header = {"%SN", "%PC", "%JN", "%JX", "%MT", "%MN", "%MX", "%PT", "%PS",
+                              "%PN", "%PX", "%DN", "%DS", "%DT", "%DX", "%JP", "%MP", "%PP"};
+  rec = Recorder();
+  rec.tags = {"RCMH", "RCMF", "R01H", "R01D", "R11H", "R11D", "R02D", "R03D", "R04D", "R05D"};
+  o.TypNm = "T";
+  o.TypIx = 0;
+  for (const int kind : {1, 11, 2, 3, 4, 5}) Rep_Gen(rec, o, kind, "gamma", kind == 11 ? "F" : "%Declare").run();
+  EXPECT_EQ(rec.keys.value("RCMH"), header);
+  EXPECT_EQ(rec.keys.value("R01H"), header);
+  EXPECT_EQ(rec.keys.value("RCMF"), header);
+  EXPECT_EQ(rec.keys.value("R01D"), (QStringList{"%NO", "%MT", "%MN", "%MX", "%MP"}));
+  EXPECT_EQ(rec.keys.value("R11D"), (QStringList{"%NO", "%PT", "%PN", "%PX", "%PS", "%PP"}));
+  for (const char* t : {"R02D", "R03D", "R04D"})
+    EXPECT_EQ(rec.keys.value(t), (QStringList{"%NO", "%DN", "%DS", "%DT", "%DO", "%DC", "%DX"})) << t;
+  EXPECT_EQ(rec.keys.value("R05D"), (QStringList{"%NO", "%TN", "%TT", "%TO", "%TX"}));
+
   rec = Recorder();
   rec.tags = {"R70U", "RCMH"};
   o.RepSys = "  販売管理  ";
@@ -337,6 +364,17 @@ TEST_F(GeneratorTest, TheProcedureSpecificationWritesItsSections) {
   EXPECT_EQ(rec.blockValues("R21P", "%NO"), (QStringList{"1", "3"}));
   EXPECT_EQ(rec.blockValues("R21P", "%PN"), (QStringList{"Helper", "P"}));
   EXPECT_EQ(rec.blockValues("R211", "%PN"), QStringList{"F"});  // headings describe the documented member
+  // Each section numbers its own rows from 1.
+  EXPECT_EQ(rec.blockValues("R21A", "%NO"), (QStringList{"1", "2", "3"}));
+  EXPECT_EQ(rec.blockValues("R21V", "%NO"), (QStringList{"1", "2"}));
+  EXPECT_EQ(rec.blockValues("R21S", "%NO"), QStringList{"1"});
+  // The rows' own placeholders: a variable row has no "%DS" or "%DC", which stay as written.
+  EXPECT_EQ(rec.keys.value("R21A"), (QStringList{"%NO", "%AN", "%AT", "%AX", "%AR", "%AO", "%AV"}));
+  EXPECT_EQ(rec.keys.value("R21R"), (QStringList{"%RT", "%RX"}));
+  EXPECT_EQ(rec.keys.value("R21V"), (QStringList{"%NO", "%DN", "%DT", "%DO", "%DX"}));
+  EXPECT_EQ(rec.keys.value("R21S"), (QStringList{"%NO", "%DN", "%DS", "%DT", "%DO", "%DC", "%DX"}));
+  EXPECT_EQ(rec.keys.value("R21P"), (QStringList{"%NO", "%MN", "%MT", "%MX", "%PN", "%PT", "%PX", "%MP", "%PP"}));
+  EXPECT_EQ(rec.keys.value("R211"), rec.keys.value("R21H"));  // the headings take the header's
   // A Sub without arguments, locals or callees, every section on: no heading of an empty list, no return block.
   rec.calls.clear();
   Rep_Gen(rec, o, 21, "Module1", "Helper").run();

@@ -4,9 +4,18 @@
 set(VYX_PCH_HEADERS <QtCore/QString> <QtCore/QStringList> <QtCore/QList> <QtCore/QHash> <QtCore/QMap>
     <QtCore/QByteArray> <QtCore/QVariant> <QtCore/QObject> <memory> <vector> <optional> <functional>)
 
-# Precompiled headers speed up one full build but cost ~160 MB per target and defeat ccache across checkouts:
-# turn them off (-DVYX_PCH=OFF) where several checkouts build side by side through ccache.
-option(VYX_PCH "Precompile the common Qt and standard headers per target" ON)
+# Precompiled headers speed up one full build but defeat ccache across checkouts: turn them off (-DVYX_PCH=OFF)
+# where several checkouts build side by side through ccache. Each one costs ~150 MB, so the libraries share one
+# and the test binaries (with GoogleTest) another: one per target would fill a small build machine's disk.
+option(VYX_PCH "Precompile the common Qt and standard headers, once for the libraries and once for the tests" ON)
+if(VYX_PCH)
+  add_library(vyx_pch_library OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_holder.cpp)
+  target_link_libraries(vyx_pch_library PRIVATE Qt6::Core)
+  target_precompile_headers(vyx_pch_library PRIVATE ${VYX_PCH_HEADERS})
+  add_library(vyx_pch_tests OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_holder.cpp)
+  target_link_libraries(vyx_pch_tests PRIVATE Qt6::Core GTest::gtest)
+  target_precompile_headers(vyx_pch_tests PRIVATE ${VYX_PCH_HEADERS} <gtest/gtest.h>)
+endif()
 
 # vyx_library(<name> SHARED|STATIC SOURCES files... [DEPS libs...])
 function(vyx_library name)
@@ -23,7 +32,7 @@ function(vyx_library name)
   target_link_libraries(${name} PUBLIC Qt6::Core ${A_DEPS})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   if(VYX_PCH AND NOT A_NO_PCH)
-    target_precompile_headers(${name} PRIVATE ${VYX_PCH_HEADERS})
+    target_precompile_headers(${name} REUSE_FROM vyx_pch_library)
   endif()
 endfunction()
 
@@ -42,7 +51,7 @@ function(vyx_tests name)
                                              VYX_BINARY_DIR="${PROJECT_BINARY_DIR}")
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   if(VYX_PCH)
-    target_precompile_headers(${name} PRIVATE ${VYX_PCH_HEADERS} <gtest/gtest.h>)
+    target_precompile_headers(${name} REUSE_FROM vyx_pch_tests)
   endif()
   set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
   if(A_LOCK)

@@ -1,0 +1,1 @@
+// The translation unit that holds the shared precompiled headers (see cmake/Vyx.cmake).

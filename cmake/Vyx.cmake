@@ -5,10 +5,14 @@ set(VYX_PCH_HEADERS <QtCore/QString> <QtCore/QStringList> <QtCore/QList> <QtCore
     <QtCore/QByteArray> <QtCore/QVariant> <QtCore/QObject> <memory> <vector> <optional> <functional>)
 
 # Precompiled headers speed up one full build but defeat ccache across checkouts: turn them off (-DVYX_PCH=OFF)
-# where several checkouts build side by side through ccache. Each one costs ~150 MB, so the libraries share one
-# and the test binaries (with GoogleTest) another: one per target would fill a small build machine's disk.
-option(VYX_PCH "Precompile the common Qt and standard headers, once for the libraries and once for the tests" ON)
-if(VYX_PCH)
+# where several checkouts build side by side through ccache. Each one costs ~150 MB, so with GCC (which takes a
+# header made under other definitions when they do not touch it) the libraries share one and the test binaries
+# (with GoogleTest) another: one per target would fill a small build machine's disk. Clang refuses a header made
+# under other definitions, so there each target keeps its own.
+option(VYX_PCH "Precompile the common Qt and standard headers" ON)
+set(VYX_PCH_SHARED OFF)
+if(VYX_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(VYX_PCH_SHARED ON)
   add_library(vyx_pch_library OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_holder.cpp)
   target_link_libraries(vyx_pch_library PRIVATE Qt6::Core)
   target_precompile_headers(vyx_pch_library PRIVATE ${VYX_PCH_HEADERS})
@@ -17,9 +21,10 @@ if(VYX_PCH)
   target_precompile_headers(vyx_pch_tests PRIVATE ${VYX_PCH_HEADERS} <gtest/gtest.h>)
 endif()
 
-# vyx_library(<name> SHARED|STATIC SOURCES files... [DEPS libs...])
+# vyx_library(<name> SHARED|STATIC [OWN_PCH] SOURCES files... [DEPS libs...]): OWN_PCH for a library whose own
+# definitions change what the common headers mean (QT_USE_QSTRINGBUILDER), which cannot take the shared one.
 function(vyx_library name)
-  cmake_parse_arguments(A "SHARED;STATIC;NO_PCH" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "SHARED;STATIC;NO_PCH;OWN_PCH" "" "SOURCES;DEPS" ${ARGN})
   if(NOT A_SOURCES)
     message(FATAL_ERROR "vyx_library(${name}): no SOURCES")
   endif()
@@ -31,8 +36,10 @@ function(vyx_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC Qt6::Core ${A_DEPS})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
-  if(VYX_PCH AND NOT A_NO_PCH)
+  if(VYX_PCH_SHARED AND NOT A_OWN_PCH AND NOT A_NO_PCH)
     target_precompile_headers(${name} REUSE_FROM vyx_pch_library)
+  elseif(VYX_PCH AND NOT A_NO_PCH)
+    target_precompile_headers(${name} PRIVATE ${VYX_PCH_HEADERS})
   endif()
 endfunction()
 
@@ -50,8 +57,10 @@ function(vyx_tests name)
   target_compile_definitions(${name} PRIVATE VYX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              VYX_BINARY_DIR="${PROJECT_BINARY_DIR}")
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
-  if(VYX_PCH)
+  if(VYX_PCH_SHARED)
     target_precompile_headers(${name} REUSE_FROM vyx_pch_tests)
+  elseif(VYX_PCH)
+    target_precompile_headers(${name} PRIVATE ${VYX_PCH_HEADERS} <gtest/gtest.h>)
   endif()
   set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
   if(A_LOCK)

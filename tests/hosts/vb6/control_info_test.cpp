@@ -858,6 +858,20 @@ TEST_F(Vb6PropertyDialog, TheDesignersRefusalsKeepTheirOrder) {
   EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_CtlInfo")));
   EXPECT_EQ(control(QStringLiteral("frmTabs"), QStringLiteral("cmdRun"), 1)->Properties().Item(QStringLiteral("HelpContextID")).Value().toInt(),
             0);
+  // A refused left stops the apply before the top, width and height typed after it.
+  messages.clear();
+  Frm_CtlInfoVB6& e = dialogFor(f, QStringLiteral("txtName"));
+  text(e, "FTx_Left").setText(QStringLiteral("12a"));
+  text(e, "FTx_Top").setText(QStringLiteral("777"));
+  text(e, "FTx_Width").setText(QStringLiteral("1500"));
+  text(e, "FTx_Height").setText(QStringLiteral("555"));
+  e.FBt_Update_Click();
+  EXPECT_EQ(texts(), QStringList{QStringLiteral("Leftの値が不正です。")});
+  vb6designer::VBControl* name = control(QStringLiteral("frmTabs"), QStringLiteral("txtName"));
+  EXPECT_EQ(name->Properties().Item(QStringLiteral("Left")).Value().toInt(), 100);
+  EXPECT_EQ(name->Properties().Item(QStringLiteral("Top")).Value().toInt(), 300);
+  EXPECT_EQ(name->Properties().Item(QStringLiteral("Width")).Value().toInt(), 2000);
+  EXPECT_EQ(name->Properties().Item(QStringLiteral("Height")).Value().toInt(), 300);
 }
 
 // The dialog as designed: a fixed tool window owned by the IDE main window, its cells, boxes and buttons at their

@@ -67,19 +67,32 @@ TEST_F(Vb6ListTest, TheModuleListShowsWhereEachSourceFileLies) {
 TEST_F(Vb6ListTest, TheProcedureFilterNamesTheCaptionAndLeavesTheDesignerHidden) {
   vbe::VBComponent* form = vbe_->ActiveVBProject()->VBComponents().Item(QStringLiteral("frmTabs"));
   form->DesignerWindow()->setVisible(true);  // the programmer has the designer open
+  // A second event procedure of the button, and one of a text box.
+  vbe::CodeModule* code = form->CodeModule();
+  code->InsertLines(code->CountOfLines() + 1, QStringLiteral("\r\nPrivate Sub cmdGo_GotFocus(Index As Integer)\r\nEnd Sub\r\n"
+                                                             "\r\nPrivate Sub txtName_Change()\r\nEnd Sub"));
+  Mod_Ref::reset();  // the project analysed afresh with them
+  Mod_Ref::MRf_PrjNm = vbe_->ActiveVBProject()->Name();
+  Mod_Ref::MRf_KWdBn = testproject::languageKeywords();
+  ASSERT_TRUE(Mod_Ref::Get_Pgm_Inf(false));
   caret(QStringLiteral("frmTabs"), 4);
   list().Get_Inform(true);
   auto* filter = list().find<vb::forms::ComboBox>(QStringLiteral("FCx_Membr"));
   QStringList entries;
   for (int i = 0; i < filter->ListCount(); ++i) entries << filter->List(i);
-  EXPECT_TRUE(entries.contains(QStringLiteral(" cmdGo  (Go) "))) << entries.join(u'|').toStdString();
-  EXPECT_TRUE(entries.contains(QStringLiteral(" Form"))) << entries.join(u'|').toStdString();
+  EXPECT_EQ(entries.count(QStringLiteral(" cmdGo  (Go) ")), 1) << entries.join(u'|').toStdString();
+  EXPECT_TRUE(entries.contains(QStringLiteral(" txtName"))) << entries.join(u'|').toStdString();
+  // The form's own entry comes before the controls'.
+  ASSERT_TRUE(entries.contains(QStringLiteral(" Form"))) << entries.join(u'|').toStdString();
+  EXPECT_LT(entries.indexOf(QStringLiteral(" Form")), entries.indexOf(QStringLiteral(" cmdGo  (Go) ")));
+  EXPECT_LT(entries.indexOf(QStringLiteral(" Form")), entries.indexOf(QStringLiteral(" txtName")));
   EXPECT_FALSE(form->HasOpenDesigner());
   // Choosing the entry lists the control's event procedures.
   filter->setListIndex(int(entries.indexOf(QStringLiteral(" cmdGo  (Go) "))));
   QStringList shown;
   for (int i = 1; i <= list().members().ListItems().Count(); ++i) shown << list().members().ListItems().Item(i).Text();
-  EXPECT_EQ(shown, QStringList{QStringLiteral(" cmdGo_Click")});
+  shown.sort();
+  EXPECT_EQ(shown, (QStringList{QStringLiteral(" cmdGo_Click"), QStringLiteral(" cmdGo_GotFocus")}));
   // A designer that was closed is hidden again after its captions are read.
   list().Get_Inform(true);
   EXPECT_FALSE(form->HasOpenDesigner());

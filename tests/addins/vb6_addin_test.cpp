@@ -10,6 +10,7 @@
 #include "host/ide/host_window.h"
 #include "platform/com/class_registry.h"
 #include "platform/office/command_bars.h"
+#include "platform/vb6designer/vb_form.h"
 #include "platform/vbe/code_module.h"
 #include "platform/vbe/code_pane.h"
 #include "platform/vbe/vb_component.h"
@@ -66,15 +67,16 @@ class Vb6AddinTest : public addintest::HostTest {
     return addin && window->addIns().connect(addin, vbe::ext_cm_Startup);
   }
   QString messages() const { return shown.join(QLatin1Char('\n')); }
-  // The program's own message window: its lines kept in `shown`, its first button (Yes, or OK) pressed.
-  void answerOwnMessagesWithTheFirstButton() {
-    win32::ModalLoop::setRunner([this](const win32::ModalRequest& r) {
+  // The program's own message window: its lines kept in `shown`, its button of that number pressed (0: Yes or OK,
+  // 1: No).
+  void answerOwnMessagesWith(int button) {
+    win32::ModalLoop::setRunner([this, button](const win32::ModalRequest& r) {
       vb::forms::Form* box = vb::forms::Forms::Find(QStringLiteral("Frm_MsgBox"));
       if (r.kind != QLatin1String("Form") || r.caption != QLatin1String("Frm_MsgBox") || !box) return QVariant(1);
       QStringList lines;
       for (int i = 0; auto* line = box->find<vb::forms::Label>(QStringLiteral("FLb_Msg"), i); ++i) lines << line->Caption();
       shown << lines.join(QLatin1Char('|'));
-      box->CallByName(QStringLiteral("FBt_Buttun_Click"), {0});
+      box->CallByName(QStringLiteral("FBt_Buttun_Click"), {button});
       return QVariant();
     });
   }
@@ -216,7 +218,7 @@ TEST_F(Vb6AddinTest, EachAssistantItemOpensItsOwnAssistant) {
   EXPECT_FALSE(vb::forms::Forms::Find(QStringLiteral("Frm_Snippet")));
 
   shown.clear();
-  answerOwnMessagesWithTheFirstButton();
+  answerOwnMessagesWith(0);
   inEventLoop([&] { cw->Controls().find(QStringLiteral("スニペットアシスタント ∞ ..."))->Execute(); });
   QCoreApplication::processEvents();
   EXPECT_TRUE(messages().contains(QStringLiteral("スニペットオプションが未設定です。"))) << messages().toStdString();
@@ -426,7 +428,7 @@ TEST_F(Vb6AddinTest, TheControlCheckSavesAndMakesTheProjectThroughTheIdesOwnFile
   marker.close();
   ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
   // The programmer goes on when the check finds nothing.
-  answerOwnMessagesWithTheFirstButton();
+  answerOwnMessagesWith(0);
   const auto check = bar(QStringLiteral("Vyx/VB6"))->Controls().find(QStringLiteral("コントロールの位置・サイズチェック"));
   ASSERT_TRUE(check);
   vbe::CodeModule* code = window->project()->VBComponents().Item(QStringLiteral("modMain"))->CodeModule();
@@ -456,6 +458,37 @@ TEST_F(Vb6AddinTest, TheControlCheckSavesAndMakesTheProjectThroughTheIdesOwnFile
   QCoreApplication::processEvents();
   EXPECT_FALSE(messages().contains(QStringLiteral("コンパイルに失敗"))) << messages().toStdString();
   EXPECT_FALSE(window->isModified());
+}
+
+// The control check neither saves nor makes the project when it finds a control outside its form, nor when the
+// programmer answers No to going on.
+TEST_F(Vb6AddinTest, TheControlCheckSavesNothingWhenItFindsAControlOrIsToldNo) {
+  QFile marker(QFileInfo(QStringLiteral(VYX_ADDIN_VB6)).absolutePath() + QStringLiteral("/develop.txt"));
+  ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+  marker.close();
+  ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
+  answerOwnMessagesWith(1);
+  const auto check = bar(QStringLiteral("Vyx/VB6"))->Controls().find(QStringLiteral("コントロールの位置・サイズチェック"));
+  ASSERT_TRUE(check);
+  vbe::CodeModule* code = window->project()->VBComponents().Item(QStringLiteral("modMain"))->CodeModule();
+  code->InsertLines(code->CountOfLines() + 1, QStringLiteral("' checked"));
+  ASSERT_TRUE(window->isModified());
+  inEventLoop([&] { check->Execute(); });
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(messages().contains(QStringLiteral("処理を続行しますか"))) << messages().toStdString();
+  EXPECT_TRUE(window->isModified());
+
+  shown.clear();
+  vbe::VBComponent* customer = window->project()->VBComponents().Item(QStringLiteral("frmCustomer"));
+  {
+    vb6designer::VBForm designer(customer);
+    ASSERT_GT(designer.VBControls().Count(), 0);
+    designer.VBControls().Item(1)->Properties().Item(QStringLiteral("Left")).setValue(QStringLiteral("-15"));
+  }
+  inEventLoop([&] { check->Execute(); });
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(messages().contains(QStringLiteral("「EControl.TXT」に情報を出力しました。"))) << messages().toStdString();
+  EXPECT_TRUE(window->isModified());
 }
 
 namespace {

@@ -1443,4 +1443,20 @@ TEST_F(ChartTest, TheDetailViewOfSplitAndRepeatedCallsAndItsNotices) {
   EXPECT_EQ(chart().info().Text(), before);
 }
 
+// A node whose procedure was deleted from the code since the build is painted as an empty box: the painter finds
+// no procedure behind it; the nodes around it are painted as before.
+TEST_F(ChartTest, ANodeOfADeletedProcedureIsPaintedEmpty) {
+  loadSample();
+  caret(QStringLiteral("Module1"), 4);
+  chart().FBt_Normal_Click();
+  ASSERT_EQ(Mod_Chart::Ext_Obj_Nam(nodes().Item(3).Text()), QStringLiteral("A"));
+  code(QStringLiteral("Module1"))->DeleteLines(8, 4);  // Sub A() ... End Sub
+  bool exists = true;
+  chart().nodeInfo(nodes().Item(3), &exists);
+  EXPECT_FALSE(exists);
+  exists = false;
+  chart().nodeInfo(nodes().Item(2), &exists);
+  EXPECT_TRUE(exists);
+}
+
 }  // namespace

@@ -668,6 +668,38 @@ TEST_F(DiffWindowTest, WithoutLineNumbersADeletedLineKeepsItsSnapshotNumber) {
   EXPECT_FALSE(text.contains(QStringLiteral("           3|"))) << text.toStdString();
 }
 
+// In module order the first separator draws nothing and every later one ends with its row number; a click on line
+// k of the view is row k + 1. A cut run of short deleted lines ends with the cut line and no filler before its
+// number.
+TEST_F(DiffWindowTest, ModuleOrderSeparatorsAndTheCutLineOfADeletedRun) {
+  Frm_Diff& f = window(snapshot());
+  code()->InsertLines(5, QStringLiteral("    a\r\n    b\r\n    c\r\n    d"));  // inside A, before End Sub
+  f.FBt_Diff_Click(0);
+  Mod_SysInf::SysInf.set(SI::DspAD, quint8(2));
+  code()->DeleteLines(5, 4);
+  code(QStringLiteral("Module2"))->ReplaceLine(2, QStringLiteral("    w = 40"));
+  f.find<vb::forms::OptionButton>(QStringLiteral("FOp_SrtSq"), 1)->setValue(true);  // module order
+  caret(QStringLiteral("Module1"), 3);
+  f.Set_Dif_Mdl();
+  f.chooseModule(1);  // all modules
+  const QString text = f.viewText();
+  EXPECT_TRUE(text.contains(QStringLiteral("|D     a (5)"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("|D     b (6)"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("|D ↓以下表示省略 (7)"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("    d (8)"))) << text.toStdString();
+  int second = -1, first = -1;
+  for (int i = 0; i < f.rows().size(); ++i)
+    if (Dif::DifRow::parse(f.rows().at(i)).kind == QLatin1String("L")) (first < 0 ? first : second) = i;
+  ASSERT_EQ(first, 0);
+  ASSERT_GT(second, 0);
+  const QStringList lines = text.split(QStringLiteral("\r\n"));
+  // Line k shows row k + 1: the second separator is line second - 1, ending with its row number.
+  ASSERT_GT(lines.size(), second - 1);
+  EXPECT_TRUE(lines.at(second - 1).endsWith(QStringLiteral("%1").arg(second, 5, 10, QLatin1Char('0'))))
+      << lines.at(second - 1).toStdString();
+  EXPECT_FALSE(lines.at(0).contains(QStringLiteral("00000")));
+}
+
 TEST_F(DiffWindowTest, NoCommandOfTheFeatureStaysUnavailable) {
   const QStringList missing = Connect::unavailableMembers();
   for (const char* m : {"CTE_CT_V", "CEP_CT_V", "CTS_CT_V"}) EXPECT_FALSE(missing.contains(QLatin1String(m))) << m;

@@ -615,6 +615,7 @@ TEST_F(ControlWindowTest, TheSelectionFollowsTheCaretToTheLastShownLineAboveIt) 
   const Case cases[] = {
       {13, "     7|    |   If i > 2 Then Exit For"},  // a shown line
       {15, "     9|    |   |   Case 1"},              // a shown line inside blocks
+      {16, "      |    |   |   |        '→does foo"},  // a call: the callee's comment below it, at the call's line
       {22, "    14|    Next i"},                      // not shown: the line above it
   };
   for (const Case& c : cases) {
@@ -661,6 +662,55 @@ TEST_F(ControlWindowTest, DoubleClickAndSelectedWordsEmphasise) {
   window().Get_Inform(0);
   EXPECT_EQ(View().MMn_CVwMm, QStringLiteral("Foo"));
   EXPECT_EQ(View().MMn_CVwEm, QStringLiteral("\tCounter\t"));
+  // In the shown procedure a word selected before the mouse comes in replaces the words; with Ctrl alone it is
+  // added to them.
+  caret(QStringLiteral("Module2"), 6, 25, 26);  // "x"
+  window().Get_Inform(1);
+  EXPECT_EQ(View().MMn_CVwEm, QStringLiteral("\tx\t"));
+  caret(QStringLiteral("Module2"), 6, 5, 12);  // "Counter"
+  win32::InputState::setKeyDown(win32::VK_CONTROL, true);
+  window().Get_Inform(1);
+  win32::InputState::setKeyDown(win32::VK_CONTROL, false);
+  EXPECT_EQ(View().MMn_CVwEm, QStringLiteral("\tx\tCounter\t"));
+  // A request for Foo's structure made while another tool window was in front only shows its view as it is.
+  const int fooView = Mod_Control::MMn_CVwNo;
+  caret(QStringLiteral("Module1"), 14);
+  window().Dsp_Start_Proc(0);
+  ASSERT_NE(Mod_Control::MMn_CVwNo, fooView);
+  Mod_Post::MPs_DefMd = QStringLiteral("Module2");
+  Mod_Post::MPs_DefMm = QStringLiteral("Foo");
+  Mod_Post::MMn_ACsFg = true;
+  Mod_Post::MMn_ACsCr = false;
+  window().Get_Inform(0);
+  EXPECT_EQ(Mod_Control::MMn_CVwNo, fooView);
+  EXPECT_EQ(View().MMn_CVwEm, QStringLiteral("\tx\tCounter\t"));
+}
+
+// Enter in the view acts as a click on the caret's line, but only after a left-button click or another Enter: the
+// first Enter after a right-button click does nothing, the next one moves the caret.
+TEST_F(ControlWindowTest, EnterInTheViewGoesToTheLineAfterALeftClickOrAnEnter) {
+  open();
+  window().Show();
+  QTextEdit* edit = box().editor();
+  ASSERT_NE(edit, nullptr);
+  const int forLine = outlineLine(QStringLiteral("For i = 1 To n"));
+  auto enterOn = [&](int line) {
+    const QString text = box().Text();
+    int pos = 0;
+    for (int i = 0; i < line; ++i) pos = int(text.indexOf(QStringLiteral("\r\n"), pos)) + 2;
+    box().setSelStart(pos + 12);
+    box().setSelLength(0);
+    edit->setFocus();
+    inEventLoop([&] { QTest::keyClick(edit, Qt::Key_Return); });
+    QCoreApplication::processEvents();
+  };
+  caret(QStringLiteral("Module1"), 20);
+  window().setMouseButton(2);  // the last button down in the view was the right one
+  enterOn(forLine);
+  EXPECT_EQ(caretLine(), 20);
+  EXPECT_EQ(window().mouseButton(), 1);
+  enterOn(forLine);
+  EXPECT_EQ(caretLine(), 12);
 }
 
 TEST_F(ControlWindowTest, ADefinitionRequestShowsTheViewAndBringsItBackStepByStep) {
@@ -735,12 +785,13 @@ TEST_F(ControlWindowTest, ViewsAreReusedAndListedWithTheHistory) {
 // The view list opens only over views in use and marks the caret's procedure; the history offers only procedures
 // that have no view and still exist, at most 30 rows and one more tall, and loses a picked row with every older one.
 TEST_F(ControlWindowTest, TheViewListAndTheHistoryOfferOnlyWhatCanBeShown) {
+  Mod_SysInf::SysInf.set(SI::ViwCn1, quint8(20));  // room for the fifteen views at the end
   QString many = QStringLiteral("Option Explicit\r\n");
   for (int i = 1; i <= 40; ++i) many += QStringLiteral("Sub S%1()\r\nEnd Sub\r\n").arg(i);
   load({{QStringLiteral("Module1"), 1, QString::fromUtf8(kModule1)},
         {QStringLiteral("Module2"), 1, QString::fromUtf8(kModule2)},
         {QStringLiteral("H"), 1, QStringLiteral("Sub A()\r\nEnd Sub\r\nSub B()\r\nEnd Sub\r\nSub C()\r\nEnd Sub\r\n"
-                                                "Sub D()\r\nEnd Sub\r\n")},
+                                                "Sub D()\r\nEnd Sub\r\nSub Main()\r\nEnd Sub\r\n")},
         {QStringLiteral("G"), 1, many}});
   auto* list = window().find<vb::forms::ListView>(QStringLiteral("FLv_Hstry"));
   auto* ddl = window().find<vb::forms::ListView>(QStringLiteral("FLv_DDLst"));
@@ -788,6 +839,26 @@ TEST_F(ControlWindowTest, TheViewListAndTheHistoryOfferOnlyWhatCanBeShown) {
   auto* base = window().find<vb::forms::PictureBox>(QStringLiteral("FPc_Base"));
   const int highest = std::max(1000, base->Top() + base->Height() - ddl->Top() - 550);
   EXPECT_NEAR(ddl->Height(), std::min(31 * ddl->ListItems().Item(1).Height(), highest), 15);  // whole pixels
+  ddl->setVisible(false);
+
+  // A procedure of the same name in another module is no view of the caret's procedure; more than ten views make the
+  // view list eleven rows tall.
+  for (int i = 1; i <= 13; ++i) {
+    caret(QStringLiteral("G"), 2 * i);
+    window().FBt_Start_Click(0);
+  }
+  caret(QStringLiteral("H"), 9);  // Main of H
+  window().FBt_Start_Click(0);
+  ASSERT_EQ(View().MMn_CVwMd, QStringLiteral("H"));
+  caret(QStringLiteral("Module1"), 14);
+  window().Dsp_Hst_Viw();
+  ASSERT_TRUE(list->Visible());
+  ASSERT_EQ(list->ListItems().Count(), 15);
+  QStringList mains;
+  for (int i = 1; i <= list->ListItems().Count(); ++i)
+    if (list->ListItems().Item(i).Text().startsWith(QStringLiteral(" Main"))) mains << list->ListItems().Item(i).Text();
+  EXPECT_EQ(mains, QStringList({QStringLiteral(" Main"), QStringLiteral(" Main★")}));
+  EXPECT_NEAR(list->Height(), 11 * list->ListItems().Item(1).Height(), 15);
 }
 
 // The scan of a procedure shows the wait cursor and puts the default one back.

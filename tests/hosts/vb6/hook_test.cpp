@@ -264,6 +264,28 @@ TEST_F(Vb6HookTest, TheContextMenuShowsTheAssistantItems) {
   Mod_Ref::MRf_KWdBn.clear();
 }
 
+// A right click after another project of the group became active analyses that project first; assistant items
+// that another add-in removed from the menu are no fault, and the add-in's own items still show.
+TEST_F(Vb6HookTest, TheContextMenuAnalysesAnotherProjectFirstAndDoesWithoutTheAssistantItems) {
+  FakeBar bar(codeWindowCaptions());
+  Mod_Main::MMn_CBrCW = &bar;
+  Mod_Main::MMn_SnpEn = true;
+  Mod_Ref::MRf_PrjNm = QStringLiteral("AnotherProject");
+  take();
+  post(code, WM_RBUTTONDOWN);
+  post(code, WM_RBUTTONUP);
+  const QStringList said = take();
+  EXPECT_TRUE(said.contains(QStringLiteral("Get_Pgm_Inf:1"))) << said.join(u'|').toStdString();
+  for (const QString& s : said)
+    EXPECT_FALSE(s.startsWith(QLatin1String("msg")) || s.startsWith(QLatin1String("All_Unl_Prc"))) << s.toStdString();
+  for (const QString& c : codeWindowCaptions()) EXPECT_TRUE(bar.control(c)->Visible()) << c.toStdString();
+  // The same project again: no analysis of its own.
+  Mod_Ref::MRf_PrjNm = Get_Prj_Nam();
+  post(code, WM_RBUTTONDOWN);
+  post(code, WM_RBUTTONUP);
+  EXPECT_FALSE(take().contains(QStringLiteral("Get_Pgm_Inf:1")));
+}
+
 // The context menu follows the member under the caret: a Declare statement counts as its own member (its
 // outline and chart items stay enabled), and the references item is enabled only for a member that another calls.
 TEST_F(Vb6HookTest, TheContextMenuFollowsTheMemberUnderTheCaret) {

@@ -327,6 +327,39 @@ TEST_F(Vb6SearchWindowTest, ASearchThatCannotStartSaysWhy) {
   }
 }
 
+// The references of a Private procedure are searched in its module, those of a Public one in the project; the
+// unused variables asked from the declarations section with the procedure scope are searched in the module.
+TEST_F(Vb6SearchWindowTest, TheScopeOfAReferenceOrUnusedSearchFollowsWhereItCanReach) {
+  append(QStringLiteral("modUtil"), QStringLiteral("Private Sub InnerStep()\r\nEnd Sub\r\nPublic Sub OuterStep()\r\n"
+                                                   "    InnerStep\r\nEnd Sub\r\nPublic Sub TopStep()\r\n    OuterStep\r\nEnd Sub"));
+  window();
+  struct Case {
+    const char* what;
+    int kind;
+    const char* caretAt;  // a line of modUtil
+    int scope;
+  };
+  const Case cases[] = {
+      {"references of a Private procedure", 18, "Private Sub InnerStep()", 1},
+      {"references of a Public procedure", 18, "Public Sub OuterStep()", 2},
+      {"unused variables from the declarations", 7, "Option Explicit", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int line = lineOf(QStringLiteral("modUtil"), QString::fromUtf8(c.caretAt));
+    ASSERT_GT(line, 0);
+    showCode(QStringLiteral("modUtil"), line + (c.kind == 18 ? 1 : 0), 1);
+    vbe_->setActiveCodePane(component(QStringLiteral("modUtil"))->CodeModule()->CodePane());
+    chooseKind(c.kind);
+    scope(0).setValue(true);
+    boxes.clear();
+    window().FBt_Start_Click();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    EXPECT_EQ(View().MMn_SVwSc, c.scope);
+    EXPECT_TRUE(scope(c.scope).Value());
+  }
+}
+
 TEST_F(Vb6SearchWindowTest, AnEleventhNestedWithStopsTheSearchWithAMessage) {
   QStringList code{QStringLiteral("Public Sub Deep()"), QStringLiteral("    Dim u As Long")};
   for (int i = 0; i < 11; ++i) code << QStringLiteral("    With o%1").arg(i);

@@ -1459,4 +1459,43 @@ TEST_F(ChartTest, ANodeOfADeletedProcedureIsPaintedEmpty) {
   EXPECT_TRUE(exists);
 }
 
+// The detail view numbers the caller's lines by the line-number setting: in the module, from the procedure's start
+// line (the comment above it included), or not at all; a call line's numeric label is not shown.
+TEST_F(ChartTest, TheDetailViewsLineNumbersAndALabelledCall) {
+  load({{QStringLiteral("Module1"), 1,
+         QStringLiteral("Option Explicit\r\n"   // 1
+                        "\r\n"                  // 2
+                        "' 概要：entry\r\n"      // 3
+                        "Sub Main()\r\n"        // 4
+                        "10  A\r\n"             // 5
+                        "    A\r\n"             // 6
+                        "End Sub\r\n"           // 7
+                        "Sub A()\r\n"           // 8
+                        "End Sub\r\n")}});      // 9
+  struct Case {
+    int setting;
+    QStringList numbers, absent;
+  };
+  const Case cases[] = {
+      {0, {QStringLiteral("    5|"), QStringLiteral("    6|")}, {QStringLiteral("    4|")}},
+      {1, {QStringLiteral("    4|"), QStringLiteral("    5|")}, {QStringLiteral("    6|")}},
+      {2, {}, {QStringLiteral("    4|"), QStringLiteral("    5|"), QStringLiteral("    6|")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    Mod_SysInf::SysInf.set(store::SI::DspLN, quint8(c.setting));
+    caret(QStringLiteral("Module1"), 6);
+    chart().FBt_Normal_Click();
+    ASSERT_GE(nodes().Count(), 3);
+    Mod_Main::MMn_NdcFg = true;
+    chart().FTv_Chart_NodeClick(nodes().Item(3));
+    Mod_Main::MMn_NdcFg = false;
+    const QString text = chart().info().Text();
+    for (const QString& n : c.numbers) EXPECT_TRUE(text.contains(n)) << n.toStdString() << "\n" << text.toStdString();
+    for (const QString& n : c.absent) EXPECT_FALSE(text.contains(n)) << n.toStdString() << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("10  A"))) << text.toStdString();
+    EXPECT_EQ(text.count(u'↓'), 2) << text.toStdString();
+  }
+}
+
 }  // namespace

@@ -222,6 +222,32 @@ TEST_F(Vb6HookTest, OnlyCtrlMWorksFromTheToolWindowAndOnlyWhileACodeWindowIsEdit
   EXPECT_EQ(commands(), QStringList{QStringLiteral("Rev_Indent")});
 }
 
+// Ctrl+5 in the code window of a form opens control information; in a standard module it does nothing.
+TEST_F(Vb6HookTest, CtrlFiveOpensControlInformationOnlyForAForm) {
+  Hook_Links::Dsp_Inform = [](const QString& mode) { ::Dsp_Inform(mode); };
+  vbe_->ActiveVBProject()->VBComponents().Add(vbe::vbext_ct_VBForm, QStringLiteral("Form1"), {QStringLiteral("Option Explicit")});
+  struct Case {
+    const char* module;
+    QStringList opened;
+  };
+  for (const Case& c : {Case{"Module1", {}}, Case{"Form1", {QStringLiteral("Set_Dva_Frm:Frm_Inform")}}}) {
+    SCOPED_TRACE(c.module);
+    const QString module = QString::fromLatin1(c.module);
+    vbe::CodePane* p = vbe_->ActiveVBProject()->VBComponents().Item(module)->CodeModule()->CodePane();
+    p->Show();
+    p->Window()->SetFocus();
+    WindowRegistry::instance().setCaption(
+        ide, QStringLiteral("VBAProject - Microsoft Visual Basic [ﾃﾞｻﾞｲﾝ] - [") + module + QStringLiteral(" (ｺｰﾄﾞ)]"));
+    WindowRegistry::instance().setCaption(code, QStringLiteral("VBAProject - ") + module + QStringLiteral(" (ｺｰﾄﾞ)"));
+    take();
+    chord(code, 1, '5');
+    QStringList opened;
+    for (const QString& s : take())
+      if (s.startsWith(QLatin1String("Set_Dva_Frm:"))) opened << s;
+    EXPECT_EQ(opened, c.opened);
+  }
+}
+
 TEST_F(Vb6HookTest, TheHostWindowModeOfControlInformationIsAccessOnly) {
   Dsp_Inform(QStringLiteral("H"));
   EXPECT_EQ(commands(), QStringList());

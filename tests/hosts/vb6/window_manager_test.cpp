@@ -212,6 +212,34 @@ TEST_F(Vb6WindowManagerTest, TheWindowCommandClosesThePopUpLoadedLastOnly) {
   EXPECT_EQ(loadedNames(), QStringList());
 }
 
+// Outside code editing a dialog that needs the code opens nothing, though the open pop-up still closes; the options
+// dialog first unloads every add-in window, the hidden search window too.
+TEST_F(Vb6WindowManagerTest, DialogsOutsideCodeEditingAndTheOptionsDialogClearTheWindows) {
+  Forms::Get(QStringLiteral("Frm_PopUp")).Show();
+  Frm_Shared::MMn_PUpFm = QStringLiteral("Frm_PopUp");
+  Mod_Form::Exc_SFn_Frm(QStringLiteral("Frm_Replace"), nullptr);
+  flush();
+  EXPECT_EQ(shown, QStringList());
+  EXPECT_FALSE(Mod_Form::Chk_Lod_Frm(QStringLiteral("Frm_PopUp")));
+
+  frm_sys().set(store::SI::WinDs0, 1);
+  for (const char* n : {"Frm_Search", "Frm_List"}) Mod_Form::Set_Dva_Frm(QString::fromLatin1(n), false);
+  Mod_Form::Ctl_Fnc_Frm(3);  // the search window is hidden, the list unloaded
+  flush();
+  ASSERT_TRUE(Mod_Form::Chk_Lod_Frm(QStringLiteral("Frm_Search")));
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_List"), false);
+  QStringList loadedWhenShown;
+  vb::forms::setModalRunner([&](Form& f) {
+    shown << f.Name();
+    for (Form* o : Forms::All())
+      if (o != &f) loadedWhenShown << o->Name();
+    f.Hide();
+  });
+  Mod_Form::Exc_SFn_Frm(QStringLiteral("Frm_Option"), nullptr);
+  EXPECT_EQ(shown, QStringList{QStringLiteral("Frm_Option")});
+  EXPECT_EQ(loadedWhenShown, QStringList());
+}
+
 TEST_F(Vb6WindowManagerTest, ADialogThatHidItselfStaysLoaded) {
   Mod_Form::Exc_SFn_Frm(QStringLiteral("Frm_Version"), nullptr);
   EXPECT_EQ(shown, QStringList{QStringLiteral("Frm_Version")});

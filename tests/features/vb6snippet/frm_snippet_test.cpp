@@ -478,6 +478,7 @@ TEST_F(AssistantTest, TheWindowStaysInsideTheWorkArea) {
   const Case cases[] = {
       {"overflowing right and bottom", QRect(0, 0, w + 10, h + 10), 10, 10},
       {"larger than the work area", QRect(0, 0, w - 20, h - 20), 0, 0},
+      {"no code window to stand by: near the screen's corner", QRect(0, 0, 1920, 1040), 18, 48},
   };
   for (const Case& c : cases) {
     win32::SystemInfo::setScreen(QRect(0, 0, 1920, 1080), c.work);

@@ -179,8 +179,10 @@ TEST_F(OptionsTest, TheDialogChecksItsFieldsInOrderAndWritesTheFile) {
   };
   user->setText(QStringLiteral("   "));
   press(setup);
-  company->setText(QStringLiteral(" ACME "));
   user->setText(QStringLiteral(" Sato "));
+  company->setText(QStringLiteral("  "));
+  press(setup);
+  company->setText(QStringLiteral(" ACME "));
   press(setup);
   press(pick);  // a folder without an index is refused and the label keeps what it had
   EXPECT_EQ(folder->Caption(), QString());
@@ -189,11 +191,12 @@ TEST_F(OptionsTest, TheDialogChecksItsFieldsInOrderAndWritesTheFile) {
   EXPECT_EQ(folder->Caption(), root);
   QFile::remove(root + QStringLiteral("/SnippetInfo.txt"));
   press(setup);
-  ASSERT_EQ(shown.size(), 4);
+  ASSERT_EQ(shown.size(), 5);
   EXPECT_TRUE(shown.at(0).contains(QStringLiteral("ユーザ名を指定してください。")));
-  EXPECT_TRUE(shown.at(1).contains(QStringLiteral("スニペットフォルダを選択してください。")));
-  EXPECT_TRUE(shown.at(2).contains(QStringLiteral("「") + other + QStringLiteral("」には、")));
-  EXPECT_TRUE(shown.at(3).contains(QStringLiteral("指定フォルダにはスニペット索引ファイルがありません｡")));
+  EXPECT_TRUE(shown.at(1).contains(QStringLiteral("会社名を指定してください。")));
+  EXPECT_TRUE(shown.at(2).contains(QStringLiteral("スニペットフォルダを選択してください。")));
+  EXPECT_TRUE(shown.at(3).contains(QStringLiteral("「") + other + QStringLiteral("」には、")));
+  EXPECT_TRUE(shown.at(4).contains(QStringLiteral("指定フォルダにはスニペット索引ファイルがありません｡")));
   EXPECT_FALSE(QFileInfo::exists(Mod_Main::MMn_DatFd + QStringLiteral("/DA-Snp.txt")));
   index({line({"Snippets", "1", "T"})});
   d.find<vb::forms::CheckBox>(QStringLiteral("FCk_RevId"))->setValue(1);

@@ -70,6 +70,22 @@ TEST_F(ModuleRecordsTest, ReadingTheControlsLeavesTheFormUnchangedAndAnEmptyModu
   EXPECT_TRUE(e->RCd.isEmpty());
 }
 
+// A designer module's event sources are the add-in and data-report words: no control closes its list.
+TEST_F(ModuleRecordsTest, ADesignerModuleKnowsItsDesignerWordsAsEventSources) {
+  vbe_->ActiveVBProject()->VBComponents().Add(
+      vbe::vbext_ct_ActiveXDesigner, QStringLiteral("dsrConnect"),
+      {QStringLiteral("Option Explicit"), QString(), QStringLiteral("Private Sub AddinInstance_OnConnection()"),
+       QStringLiteral("End Sub"), QStringLiteral("Private Sub Other_Click()"), QStringLiteral("End Sub")});
+  ASSERT_TRUE(::Get_Pgm_Inf(true));
+  const Mod_Ref::MdlEnt* e = Mod_Ref::MRf_MdlCl.find(QStringLiteral("dsrConnect"));
+  ASSERT_TRUE(e);
+  QStringList keys;
+  for (const QString& item : e->Ctl) keys << item.section(u'\t', 0, 0);
+  EXPECT_EQ(keys, (QStringList{"AddinInstance", "DataReport"}));
+  EXPECT_EQ(kindOf(QStringLiteral("dsrConnect"), QStringLiteral("AddinInstance_OnConnection")), QStringLiteral("0"));
+  EXPECT_EQ(kindOf(QStringLiteral("dsrConnect"), QStringLiteral("Other_Click")), QStringLiteral("1"));
+}
+
 TEST_F(ModuleRecordsTest, AClassKnowsOnlyItsWithEventsVariablesAsEventSources) {
   vbe::CodeModule* code = component(QStringLiteral("clsCustomer"))->CodeModule();
   code->InsertLines(code->CountOfLines() + 1,

@@ -298,6 +298,20 @@ TEST_F(ConnectTest, DamagedIdeMenusStopTheBuildWithItsMessage) {
   EXPECT_TRUE(Mod_Main::MMn_StpFg);
   EXPECT_TRUE(messageShown(QStringLiteral("Trevik for Access VBA のツールバーを設定できません。 (5)"))) << shown();
   EXPECT_TRUE(messageShown(QStringLiteral("ＩＤＥメニューおよびツールバーを復旧してください。"))) << shown();
+  // One message, with the stop icon, its lines in order; the fatal stop that follows says nothing more.
+  ASSERT_EQ(messages.size(), 1u) << shown();
+  EXPECT_EQ(messages[0].style & 0x70, 16);
+  const QString t = messages[0].text;
+  const QStringList lines = {QStringLiteral("のツールバーを設定できません。"),
+                             QStringLiteral("ＩＤＥ標準のメニューまたはツールバーが破損している可能性があります。"),
+                             QStringLiteral("このアドインをアンロードします。"),
+                             QStringLiteral("ＩＤＥメニューおよびツールバーを復旧してください。")};
+  qsizetype at = 0;
+  for (const QString& l : lines) {
+    const qsizetype found = t.indexOf(l, at);
+    EXPECT_GT(found, at - 1) << l.toStdString() << " in " << t.toStdString();
+    if (found >= 0) at = found + l.size();
+  }
   // What was built before the failure stays until the unload takes it away.
   EXPECT_TRUE(toolsMenu()->Controls().find(QStringLiteral("Vyx/Access サポートメニュー(&F)")));
   EXPECT_EQ(win32::Clipboard::GetText(), QStringLiteral("kept"));

@@ -279,4 +279,61 @@ TEST_F(DispatchTest, RequestsAreLeftForTheWindowOpenedNext) {
   EXPECT_FALSE(QFileInfo(dataFolder() + QStringLiteral("/Logfile.txt")).exists()) << shown();
 }
 
+TEST_F(DispatchTest, ControlInformationOutsideAccessNamesFormsOnly) {
+  Frm_Links::Chk_AOb_Act = [](const QString&, bool) { return true; };
+  Features::addForm(QStringLiteral("Frm_Inform"));
+  editCode();
+  Mod_Main::MMn_HstKd = QStringLiteral("Excel");
+  Connect::Run_Cmd(QStringLiteral("CTE_CT_7"));
+  ASSERT_EQ(messages.size(), 1u) << shown();
+  EXPECT_EQ(messages[0].text, QStringLiteral("この機能はフォームモジュール以外では利用できません。    "));
+  EXPECT_EQ(Mod_Main::MMn_MsgIc, 4);  // information
+  EXPECT_EQ(Mod_Main::MMn_MsgBt, 0);
+}
+
+TEST_F(DispatchTest, TheLastChangedLineCommandRefreshesTheCommandsEvenWhenRefused) {
+  const auto realRefresh = Srv_Links::Set_Obj_Btn;
+  bar(QStringLiteral("Vyx/Access"))->setVisible(true);  // the toolbar shown already: design mode refreshes nothing
+  std::vector<bool> refreshes;
+  Srv_Links::Set_Obj_Btn = [&](bool byModule) { refreshes.push_back(byModule); };
+  // Not editing code (the host in front): both moves are refused with the guard's message.
+  win32::WindowRegistry::instance().activate(host_);
+  Connect::Run_Cmd(QStringLiteral("CTE_CM_3"));
+  EXPECT_TRUE(refreshes.empty());
+  Connect::Run_Cmd(QStringLiteral("CTE_CM_4"));
+  EXPECT_EQ(refreshes, std::vector<bool>{true});
+  ASSERT_EQ(messages.size(), 2u) << shown();
+  for (const auto& m : messages) EXPECT_EQ(m.text, QStringLiteral("この機能はコード編集時のみ利用可能です。   "));
+  Srv_Links::Set_Obj_Btn = realRefresh;
+}
+
+TEST_F(DispatchTest, ClearingTheUpdateMarksAsksWithNoAsTheDefault) {
+  answer = 7;
+  Connect::Run_Cmd(QStringLiteral("CEv_CL_1"));
+  ASSERT_EQ(messages.size(), 1u) << shown();
+  EXPECT_EQ(messages[0].text, QStringLiteral("現在までの更新履歴をクリアします。    |実行しますか。"));
+  EXPECT_EQ(Mod_Main::MMn_MsgIc, 2);  // question
+  EXPECT_EQ(Mod_Main::MMn_MsgBt, 4);  // Yes and No
+}
+
+TEST_F(DispatchTest, TheFailureLogCommandSaysWhenThereIsNoLog) {
+  QFile::remove(dataFolder() + QStringLiteral("/Logfile.txt"));
+  Connect::Run_Cmd(QStringLiteral("CEv_EL_1"));
+  ASSERT_EQ(messages.size(), 1u) << shown();
+  EXPECT_EQ(messages[0].text, QStringLiteral("障害レポートは作成されていません。    "));
+  EXPECT_EQ(Mod_Main::MMn_MsgIc, 4);
+}
+
+TEST_F(DispatchTest, TheCodeAndObjectSwitchSaysWhatIsMissing) {
+  int switched = 0;
+  Frm_Links::Chg_Window = [&](vb::forms::Form*, const QString&) { ++switched; };
+  auto& components = vbe_->ActiveVBProject()->VBComponents();
+  while (components.Count() > 0) components.Remove(components.Item(1));
+  Connect::Run_Cmd(QStringLiteral("CEv_CW_1"));
+  ASSERT_EQ(messages.size(), 1u) << shown();
+  EXPECT_EQ(messages[0].text, QStringLiteral("有効なモジュールがありません。    "));
+  EXPECT_EQ(Mod_Main::MMn_MsgIc, 3);
+  EXPECT_EQ(switched, 0);
+}
+
 }  // namespace

@@ -168,6 +168,8 @@ TEST_F(FolderCheckTest, EachFailureGivesItsMessage) {
        "データ管理用フォルダ（プログラム）を作成できません。(2)", {}},
       {[](QTemporaryDir& d) { QFile::remove(d.filePath(QStringLiteral("DA-Sta.KJX"))); },
        "定型文管理ファイルを作成できません。", {}},
+      {[](QTemporaryDir& d) { QFile::remove(d.filePath(QStringLiteral("DA-KWd.txt"))); },
+       "キーワード管理ファイルを作成できません。", {"DA-Sta.KJX"}},
       {[](QTemporaryDir& d) { QFile::remove(d.filePath(QStringLiteral("DA-LPt.txt"))); },
        "フォント間隔補正値ファイルを作成できません。", {"DA-Sta.KJX", "DA-KWd.txt"}},
       {[](QTemporaryDir& d) { QFile::remove(d.filePath(Con_Start::templateFileName())); },
@@ -184,6 +186,19 @@ TEST_F(FolderCheckTest, EachFailureGivesItsMessage) {
     EXPECT_EQ(Mod_Main::Chk_Ctl_Fdr(), QString::fromUtf8(c.message));
     for (const QString& f : c.copiedBefore) EXPECT_TRUE(QFileInfo(dataFolder() + QLatin1Char('/') + f).isFile()) << c.message;
   }
+}
+
+// The separator of copied lists follows the setting read at the connection: a tab by default, a comma when asked.
+TEST_F(FolderCheckTest, CopiedListsAreCommaSeparatedWhenTheSettingAsksAtTheNextConnection) {
+  connect();
+  ASSERT_TRUE(Mod_Main::MMn_ConFg) << shown();
+  EXPECT_EQ(Mod_Main::MMn_ColSp, QStringLiteral("\t"));
+  disconnect();
+  Mod_SysInf::SysInf.set(store::SI::SepCh, 1);
+  ASSERT_TRUE(Mod_SysInf::Upd_SysInf());
+  connect();
+  ASSERT_TRUE(Mod_Main::MMn_ConFg) << shown();
+  EXPECT_EQ(Mod_Main::MMn_ColSp, QStringLiteral(","));
 }
 
 }  // namespace

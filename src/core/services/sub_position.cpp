@@ -59,12 +59,13 @@ qsizetype findWord(const QString& text, const QString& w, bool suffixEnds, bool 
   return -1;
 }
 
-// Restores the focus timer whatever happens during a jump.
+// Restores the focus timer whatever happens during a jump; under a modal dialog it is not paused for the jump and
+// is left off after it.
 class TimerPause {
  public:
   TimerPause() : wasOn_(!Mod_Main::MMn_DlgFg && Srv_Links::call_or(Srv_Links::Set_Timer, false, false)) {}
   ~TimerPause() {
-    if (!Mod_Main::MMn_DlgFg) Ign_Err([this] { Srv_Links::call(Srv_Links::Set_Timer, wasOn_); });
+    Ign_Err([this] { Srv_Links::call(Srv_Links::Set_Timer, wasOn_); });
   }
   TimerPause(const TimerPause&) = delete;
   TimerPause& operator=(const TimerPause&) = delete;

@@ -140,6 +140,48 @@ TEST_F(ErrorRoutineTest, ReportLinesForVb6HostServicePackAndDeveloperMode) {
   EXPECT_TRUE(log.contains(QStringLiteral("└─→ ErrorCode = 53 : ファイルが見つかりません。\r\n")));
 }
 
+TEST_F(ErrorRoutineTest, TheFailureMessageReadsWholeWithItsLineBreaks) {
+  struct Case {
+    const char* name;
+    int anlFg;
+    const char* hostKind;
+    QString text;
+  } const cases[] = {
+      {"an ordinary failure in the Access build", 0, "Access",
+       QStringLiteral("要求された処理を実行することができませんでした。     \r\n"
+                      "構文エラー、操作のタイミング等により、VyxAcsの機能を正常に実行できないことがあります。    \r\n"
+                      "プロジェクトの「コンパイル」を実行し、構文エラーがないか確認してください。    \r\n"
+                      "障害が再現する場合は、ヘルプの「障害サポート等について」をご参照願います。    ")},
+      {"a failure of the analysis in the VB6 build", 1, "VB6",
+       QStringLiteral("プロジェクト情報解析中に障害が発生しました。    \r\n"
+                      "構文エラー等により、VyxAcsの機能を正常に実行できないことがあります。    \r\n"
+                      "プロジェクトの「完全コンパイル」を実行し、構文エラーがないか確認してください。    \r\n"
+                      "障害が再現する場合は、ヘルプの「障害サポート等について」をご参照願います。    ")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.clear();
+    Mod_Main::MMn_AnlFg = c.anlFg;
+    Mod_Main::MMn_HstKd = QString::fromLatin1(c.hostKind);
+    click(1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, c.text);
+  }
+  Mod_Main::MMn_AnlFg = 0;
+}
+
+TEST_F(ErrorRoutineTest, ALongWindowsVersionIsNotCutAndBarsInADescriptionBreakTheLine) {
+  Mod_Main::MMn_OSMaj = QStringLiteral("10");
+  Mod_Main::MMn_OSMin = QStringLiteral("22631");
+  Mod_Main::MMn_DevMd = true;
+  Error_Dis_E(QStringLiteral("Frm_Test -> FBt_Go_Click"),
+              [] { throw vb::Error(vb::ErrInvalidCall, QStringLiteral("一行目|二行目")); });
+  const QString log = readCp932(dataPath(QStringLiteral("Logfile.txt")));
+  EXPECT_TRUE(log.contains(QStringLiteral("     Windows：10.22631 (No-SP)\r\n"))) << log.toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("└─→ ErrorCode = 5 : 一行目\r\n二行目\r\n"))) << log.toStdString();
+  EXPECT_FALSE(log.contains(QLatin1Char('|')));
+}
+
 TEST_F(ErrorRoutineTest, SoftStopShowsOnlyTheMessageAndTheInnermostPlace) {
   EXPECT_FALSE(click(3, vb::ErrSoftMessage, 5));
   ASSERT_EQ(boxes.size(), 1u);

@@ -35,6 +35,29 @@ TEST_F(MessageBoxTest, SystemBoxLayoutByWindowsVersion) {
   }
 }
 
+// The layout follows the Windows version the add-in read at its start, as a number ("10" is later than "6"); only
+// exactly four blanks before a bar go with the bar.
+TEST_F(MessageBoxTest, TheShownTextFollowsTheWindowsVersionReadAtTheStart) {
+  struct Case {
+    const char* os;
+    QString text;
+    QString shown;
+  } const cases[] = {
+      {"10", "一行目    |二行目    ", "  一行目\r\n  二行目"},
+      {"6", "a  |b", "  a  \r\n  b"},
+      {"6", "a     |b", "  a \r\n  b"},
+      {"5", "一行目    |二行目    ", "一行目    \r\n二行目    "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.os) + " " + c.text.toStdString());
+    boxes.clear();
+    Mod_Main::MMn_OSMaj = QString::fromLatin1(c.os);
+    Srv_Dsp_Msg(c.text, 3, 0, 0, QString());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, c.shown);
+  }
+}
+
 TEST_F(MessageBoxTest, SystemBoxStyleFromCodes) {
   struct Case {
     int icon, buttons, deflt, style;
@@ -184,6 +207,26 @@ TEST_F(TraceAndReportTest, TraceLineOnlyInDeveloperModeAndOnlyIntoAnExistingFold
   Srv_Put_Trc(QStringLiteral("解析開始"));
   Srv_Put_Trc(QStringLiteral("two"));
   EXPECT_EQ(readCp932(path), QStringLiteral("260304-050607 解析開始\r\n260304-050607 two\r\n"));
+}
+
+TEST_F(TraceAndReportTest, NoTraceBeforeTheConnectionAllowsItAndARunWithoutLinesKeepsTheOldReport) {
+  const QString path = Srv_Trc_Pth();
+  QDir().mkpath(QFileInfo(path).path());
+  Mod_Main::MMn_DevMd = true;
+  Mod_Main::MMn_TrcOK = false;  // the Windows version is not read yet
+  Srv_Put_Trc(QStringLiteral("too early"));
+  EXPECT_FALSE(QFile::exists(path));
+
+  Mod_Ref::MRf_PrjNm = QStringLiteral("db1");
+  Srv_Put_Log(QStringLiteral("参照不可のコンポーネントがあります。"), 1);
+  Srv_Put_Log(QStringLiteral("#End"), 1);
+  const QString before = readCp932(Srv_Log_Pth(1));
+  ASSERT_TRUE(before.endsWith(QStringLiteral("参照不可のコンポーネントがあります。\r\n")));
+  // The next run writes only timings (statistics mode off) and no analysis error.
+  Srv_Put_Log(QStringLiteral("総合実行時間\t\t120"), 0);
+  Srv_Put_Log(QStringLiteral("#End"), 0);
+  EXPECT_EQ(readCp932(Srv_Log_Pth(1)), before);
+  EXPECT_FALSE(QFile::exists(Srv_Log_Pth(0)));
 }
 
 TEST_F(TraceAndReportTest, ATraceOrReportThatIsALinkOutOfItsFolderIsNeverWrittenThrough) {

@@ -9,6 +9,8 @@
 #include "platform/scripting/keyed_collection.h"
 
 #include <QHash>
+#include <QLocale>
+#include <QStringEncoder>
 
 namespace {
 
@@ -90,6 +92,38 @@ TEST_F(TextRecordTest, FieldThatDoesNotConvertIsATypeMismatchWithItsPlace) {
   vb::PlaceTrail::clear();
 }
 
+TEST_F(TextRecordTest, NumbersAreJoinedInPlainDecimalWhateverTheLocale) {
+  const QLocale was;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  EXPECT_EQ(Srv_Str_Txt(1234567, QStringLiteral("x"), qint64(-1234567)), QStringLiteral("1234567\tx\t-1234567"));
+  QLocale::setDefault(was);
+}
+
+TEST_F(TextRecordTest, TypedSplitSetsEveryNumericKindAndRefusesAFieldThatDoesNotConvert) {
+  quint8 byte = 7;
+  qint16 word = 7;
+  float single = 7.5f;
+  qint32 line = 7;
+  QString mdl;
+  Srv_Sep_TSp(QStringLiteral("Module1|00012"), QStringLiteral("|"), mdl, line, byte, word, single);
+  EXPECT_EQ(mdl, QStringLiteral("Module1"));
+  EXPECT_EQ(line, 12);  // a present field is converted to the variable's type
+  EXPECT_EQ(byte, 0);
+  EXPECT_EQ(word, 0);
+  EXPECT_EQ(single, 0.0f);
+
+  vb::PlaceTrail::clear();
+  try {
+    Srv_Sep_TSp(QStringLiteral("Module1.Run"), QStringLiteral("."), mdl, line);
+    FAIL() << "no error";
+  } catch (const vb::Error& e) {
+    EXPECT_EQ(e.number(), vb::ErrTypeMismatch);
+  }
+  ASSERT_GE(vb::PlaceTrail::count(), 1);
+  EXPECT_STREQ(vb::PlaceTrail::at(0).place, "Mod_Service -> Srv_Sep_TSp");
+  vb::PlaceTrail::clear();
+}
+
 TEST_F(TextRecordTest, BuilderGrowsInWholeStepsAndKeepsReserve) {
   QString buf;
   qint32 pos = 1;
@@ -138,6 +172,70 @@ TEST_F(TextRecordTest, DataFolderFileRoundTripAndShortFiles) {
   EXPECT_FALSE(Srv_Fil_Ctl(3, QStringLiteral("t.txt"), back));
 }
 
+TEST_F(TextRecordTest, AFolderTestNeedsANameAndAnExistingFolder) {
+  QFile(dataPath(QStringLiteral("plain.txt"))).open(QIODevice::WriteOnly);
+  struct Case {
+    const char* what;
+    QString path;
+    bool folder;
+  } const cases[] = {
+      {"empty path", QString(), false},
+      {"existing folder", Mod_Main::MMn_DatFd, true},
+      {"existing folder with a separator", Mod_Main::MMn_DatFd + QLatin1Char('/'), true},
+      {"a file, not a folder", dataPath(QStringLiteral("plain.txt")), false},
+      {"missing folder", dataPath(QStringLiteral("nowhere")), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Srv_Chk_Fdr(c.path), c.folder) << c.what;
+}
+
+// The data folder's small files are ANSI text (code page 932) ending in the line end that writing adds.
+TEST_F(TextRecordTest, DataFolderFilesAreCodePageTextWithTheirLineEndAndModes) {
+  const QString text = QStringLiteral("定型文\tＡ");
+  QString t = text;
+  ASSERT_TRUE(Srv_Fil_Ctl(2, QStringLiteral("cp.txt"), t));
+  QStringEncoder enc("windows-31j");
+  EXPECT_EQ(readBytes(dataPath(QStringLiteral("cp.txt"))), QByteArray(enc(text)) + "\r\n");
+
+  // A longer file is replaced whole, not overwritten in part.
+  writeCp932(dataPath(QStringLiteral("long.txt")), QStringLiteral("0123456789abcdef\r\n"));
+  t = QStringLiteral("ab");
+  ASSERT_TRUE(Srv_Fil_Ctl(2, QStringLiteral("long.txt"), t));
+  EXPECT_EQ(readBytes(dataPath(QStringLiteral("long.txt"))), QByteArray("ab\r\n"));
+
+  struct Case {
+    const char* what;
+    QByteArray bytes;  // the file as another writer left it
+    bool ok;
+    QString text;
+  } const cases[] = {
+      {"code page text with its line end", QByteArray(enc(QStringLiteral("設定"))) + "\r\n", true,
+       QStringLiteral("設定")},
+      {"no line end: the last two bytes go all the same", "abcd", true, QStringLiteral("ab")},
+      {"only the line end", "\r\n", true, QString()},
+      {"one byte", "x", false, QString()},
+  };
+  for (const Case& c : cases) {
+    QFile f(dataPath(QStringLiteral("read.txt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(c.bytes);
+    f.close();
+    QString back = QStringLiteral("old");
+    EXPECT_EQ(Srv_Fil_Ctl(1, QStringLiteral("read.txt"), back), c.ok) << c.what;
+    EXPECT_EQ(back, c.text) << c.what;
+  }
+  QString back = QStringLiteral("old");
+  EXPECT_FALSE(Srv_Fil_Ctl(1, QStringLiteral("missing.txt"), back));
+  EXPECT_TRUE(back.isEmpty());  // a failed read leaves the text empty
+
+  // Any other mode does nothing, and nothing fails.
+  for (const int mode : {0, 4}) {
+    QString other = QStringLiteral("other");
+    EXPECT_TRUE(Srv_Fil_Ctl(mode, QStringLiteral("long.txt"), other)) << mode;
+    EXPECT_EQ(other, QStringLiteral("other")) << mode;
+    EXPECT_EQ(readBytes(dataPath(QStringLiteral("long.txt"))), QByteArray("ab\r\n")) << mode;
+  }
+}
+
 TEST_F(TextRecordTest, WholeTextFileReadAndWrite) {
   const QString path = dataPath(QStringLiteral("w.txt"));
   ASSERT_TRUE(Srv_WAl_TFl(path, QStringLiteral("あ\r\nb")));
@@ -160,6 +258,19 @@ TEST_F(TextRecordTest, WholeTextFileReadAndWrite) {
   vb::PlaceTrail::clear();
   EXPECT_THROW(Srv_WAl_TFl(dataPath(QStringLiteral("no/such/dir.txt")), QStringLiteral("x")), vb::Error);
   vb::PlaceTrail::clear();
+}
+
+TEST_F(TextRecordTest, WholeTextFilesAreCodePageTextAndAWriteReplacesTheOldFile) {
+  const QString path = dataPath(QStringLiteral("sjis.txt"));
+  writeCp932(path, QStringLiteral("ｶﾞ全角\r\n"));
+  QString t;
+  EXPECT_TRUE(Srv_RAl_TFl(path, t));
+  EXPECT_EQ(t, QStringLiteral("ｶﾞ全角\r\n"));
+
+  writeCp932(path, QStringLiteral("a much longer old content"));
+  ASSERT_TRUE(Srv_WAl_TFl(path, QStringLiteral("全")));
+  QStringEncoder enc("windows-31j");
+  EXPECT_EQ(readBytes(path), QByteArray(enc(QStringLiteral("全"))));
 }
 
 // The data folder's reports and the text files compared or kept as code snapshots: what stands there and is no
@@ -208,6 +319,7 @@ TEST_F(TextRecordTest, CollectionHelpersAddOnlyNewKeys) {
   EXPECT_EQ(got, QStringLiteral("Main"));
   EXPECT_FALSE(Chk_Col_Key(&col, QStringLiteral("none"), &got));
   EXPECT_NE(Mod_Main::MMn_ErrNo, 0);
+  EXPECT_TRUE((Chk_Col_Key<FoldedCollection, QString>(&col, QStringLiteral("MAIN"))));  // no item asked for
   const FoldedCollection* none = nullptr;
   EXPECT_FALSE(Chk_Col_Key(none, QStringLiteral("Main"), &got));
 

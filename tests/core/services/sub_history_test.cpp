@@ -30,6 +30,8 @@ TEST_F(HistoryTest, RegistrationKeepsOneItemPerMemberNewestFirst) {
       {22, {"00007Module1.Calc"}},                         // same member and line: nothing new
       {10, {"00006Module1.Value(Get)", "00007Module1.Calc"}},
       {30, {"00015Module1.Calc", "00006Module1.Value(Get)"}},  // the member's item moves to the front
+      // The same place as an item further back, but not the last registration: it comes to the front again.
+      {10, {"00006Module1.Value(Get)", "00015Module1.Calc"}},
   };
   for (const Step& s : steps) {
     caretAt(s.caretLine);
@@ -129,6 +131,48 @@ TEST_F(HistoryTest, MovingInsideTheCurrentMember) {
     Mov_Prc_His(qint16(c.mode));
     EXPECT_EQ(pane->GetSelection().startLine, c.expectedLine);
   }
+}
+
+TEST_F(HistoryTest, MovingNeedsCodeBeingEditedAndAKnownModeAndRefreshesTheCommands) {
+  std::vector<bool> refreshes;
+  Srv_Links::Set_Obj_Btn = [&](bool byModule) { refreshes.push_back(byModule); };
+  pane->setTopLine(30);
+  caretAt(40);
+  Mov_Prc_His(4);  // no such mode: nothing moves
+  EXPECT_EQ(pane->GetSelection().startLine, 40);
+  EXPECT_EQ(refreshes, std::vector<bool>{true});
+
+  win32::WindowSpec spec;
+  spec.className = QStringLiteral("OMain");
+  const win32::HWND host = win32::WindowRegistry::instance().registerWindow(spec);
+  Mod_Main::MMn_HstWH = host;
+  win32::WindowRegistry::instance().activate(host);  // the host in front: no code is being edited
+  refreshes.clear();
+  Mov_Prc_His(1);
+  EXPECT_EQ(pane->GetSelection().startLine, 40);
+  EXPECT_TRUE(refreshes.empty());
+
+  win32::WindowRegistry::instance().activate(mainWindow);
+  ide->setActiveCodePane(nullptr);  // no active code pane
+  Mov_Prc_His(3);
+  EXPECT_EQ(pane->GetSelection().startLine, 40);
+  EXPECT_TRUE(refreshes.empty());
+}
+
+TEST_F(HistoryTest, AStoredPositionIsAwayWhenModuleMemberOrLineDiffer) {
+  caretAt(20);  // line 5 of Calc
+  struct Case {
+    const char* name;
+    QString record;
+    bool away;
+  } const cases[] = {
+      {"the same place", Srv_Str_Txt(QStringLiteral("Module1"), QStringLiteral("Calc"), 5), false},
+      {"another line", Srv_Str_Txt(QStringLiteral("Module1"), QStringLiteral("Calc"), 6), true},
+      {"another member", Srv_Str_Txt(QStringLiteral("Module1"), QStringLiteral("Value(Get)"), 5), true},
+      {"another module", Srv_Str_Txt(QStringLiteral("Class1"), QStringLiteral("Calc"), 5), true},
+      {"no stored position", QString(), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Chk_SLine(c.record), c.away) << c.name;
 }
 
 TEST_F(HistoryTest, ManualRegistrationRefreshesTheHistoryWindowAndShowsTheNotice) {

@@ -30,6 +30,40 @@ TEST_F(HostTest, HostFileAndProjectNameFromTheIdeCaption) {
   EXPECT_EQ(Get_Prj_Nam(), QStringLiteral("VBAProject"));
 }
 
+TEST_F(HostTest, TheFileNameEndsAtABracketBeforeTheSecondDashAndNeedsAProject) {
+  struct Case {
+    QString caption;
+    QString file;
+  };
+  const Case cases[] = {
+      {"Microsoft Visual Basic for Applications - db1 [読み取り専用] - [Module1 (コード)]", "db1"},
+      {"Microsoft Visual Basic for Applications - db1 - x [y]", "db1"},  // a bracket past the second dash
+      {"Microsoft Visual Basic for Applications - db1 [a] [b]", "db1 [a]"},
+      {"Microsoft Visual Basic for Applications - db1 - [Module1 (コード)] - more", "db1"},
+  };
+  for (const Case& c : cases) {
+    setCaption(c.caption);
+    EXPECT_EQ(Get_HFl_Nam(), c.file) << c.caption.toStdString();
+  }
+
+  // The IDE main window not known yet: it is found first, then read.
+  setCaption(caption(QStringLiteral("[Module1 (コード)]")));
+  Mod_Main::MMn_VBIWH = 0;
+  int found = 0;
+  Srv_Links::Get_VBI_WHd = [&] {
+    ++found;
+    Mod_Main::MMn_VBIWH = mainWindow;
+  };
+  EXPECT_EQ(Get_HFl_Nam(), QStringLiteral("db1"));
+  EXPECT_EQ(found, 1);
+
+  // No project in the IDE: no file and no project name, whatever the caption says.
+  auto& projects = ide->VBProjects();
+  while (projects.Count() > 0) projects.Remove(projects.Item(1));
+  EXPECT_EQ(Get_HFl_Nam(), QString());
+  EXPECT_EQ(Get_Prj_Nam(), QString());
+}
+
 TEST_F(HostTest, ModuleTypeCodesAndAnalysableComponents) {
   auto& comps = ide->ActiveVBProject()->VBComponents();
   comps.Add(vbe::vbext_ct_Document, QStringLiteral("Form_"));
@@ -37,6 +71,11 @@ TEST_F(HostTest, ModuleTypeCodesAndAnalysableComponents) {
   comps.Add(vbe::vbext_ct_Document, QStringLiteral("Forms_X"));
   comps.Add(vbe::vbext_ct_VBForm, QStringLiteral("Form1"));
   comps.Add(vbe::vbext_ct_MSForm, QStringLiteral("UserForm1"));
+  comps.Add(vbe::vbext_ct_Document, QStringLiteral("Report_"));
+  comps.Add(vbe::vbext_ct_VBMDIForm, QStringLiteral("MDIForm1"));
+  comps.Add(vbe::vbext_ct_UserControl, QStringLiteral("UserControl1"));
+  comps.Add(vbe::vbext_ct_DocObject, QStringLiteral("UserDocument1"));
+  comps.Add(vbe::vbext_ct_ActiveXDesigner, QStringLiteral("Designer1"));
   struct Case {
     const char* name;
     int code;
@@ -50,12 +89,17 @@ TEST_F(HostTest, ModuleTypeCodesAndAnalysableComponents) {
       {"Form_", 100, "", true, false},        {"Form_Main_1", 81, "Main_1", true, false},
       {"Forms_X", 100, "", true, false},      {"Form1", 5, "", false, true},
       {"UserForm1", 3, "", true, false},      {"Missing", 0, "", false, false},
+      {"Report_", 100, "", true, false},
+      {"MDIForm1", 6, "", false, true},       {"UserControl1", 8, "", false, true},
+      {"UserDocument1", 9, "", false, true},  {"Designer1", 11, "", true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Mod_Main::MMn_HstKd = QStringLiteral("Access");
+    MRf_HstOb = QStringLiteral("stale");
     EXPECT_EQ(Rev_Mdl_Typ(QString::fromUtf8(c.name)), c.code);
     EXPECT_EQ(MRf_HstOb, QString::fromUtf8(c.hostObject));
+    EXPECT_EQ(Mod_Main::MMn_ErrNo != 0, c.code == 0);  // the missing component's error is left for the caller
     EXPECT_EQ(Chk_Mdl_Typ(QString::fromUtf8(c.name)), c.analysedAccess);
     Mod_Main::MMn_HstKd = QStringLiteral("VB6");
     EXPECT_EQ(Chk_Mdl_Typ(QString::fromUtf8(c.name)), c.analysedVb6);
@@ -73,6 +117,9 @@ TEST_F(HostTest, ModuleFromAWindowCaption) {
       {"[Nope (コード)]", ""},
       {"Module12 (コード)", ""},
       {"", ""},
+      {"[Nope (コード)] Class1 (コード)", "Class1"},  // a bracketed name that is no component: the walk goes on
+      {"module1 : Form1", ""},                       // the walk finds the name in any case but wants it exact
+      {"[Module1]", ""},                             // no "(" after the bracket, and "Module1]" is no name
   };
   for (const auto& [caption, module] : cases)
     EXPECT_EQ(Chk_Win_Cap(QString::fromUtf8(caption)), QString::fromUtf8(module)) << caption;
@@ -94,6 +141,58 @@ TEST_F(HostTest, RegisteredFormWindowInFrontWinsOverTheCodeWindow) {
   win32::WindowRegistry::instance().activate(formWindow);
   Set_Mdl_Nam();
   EXPECT_EQ(MRf_MdlNm, QStringLiteral("Form_Main"));
+}
+
+TEST_F(HostTest, TheModuleComesFromTheCaptionsTheCodePaneTheCodeWindowsAndTheHostsWindowsInTurn) {
+  auto* classPane = ide->ActiveVBProject()->VBComponents().Item(QStringLiteral("Class1"))->CodeModule()->CodePane();
+  vbe::MemoryPaneView classView{20};
+  classPane->setView(&classView);
+  classPane->Show();
+
+  // The IDE caption names no module: the active code pane's caption decides.
+  setCaption(caption(QString()));
+  ide->setActiveCodePane(classPane);
+  Set_Mdl_Nam();
+  EXPECT_EQ(MRf_MdlNm, QStringLiteral("Class1"));
+
+  // No active code pane: the visible code windows of the IDE are asked, a hidden one is not.
+  ide->setActiveCodePane(nullptr);
+  pane->Window()->setVisible(false);
+  Set_Mdl_Nam();
+  EXPECT_EQ(MRf_MdlNm, QStringLiteral("Class1"));
+
+  // A host report window behind the IDE counts only while nothing else named a module.
+  win32::WindowSpec spec;
+  spec.className = QStringLiteral("OReport");
+  spec.caption = QStringLiteral("Sales");
+  const win32::HWND report = win32::WindowRegistry::instance().registerWindow(spec);
+  win32::WindowRegistry::instance().activate(report);
+  win32::WindowRegistry::instance().activate(mainWindow);
+  Srv_Links::hostForms = [&] { return std::vector<Srv_Links::HostObject>{{QStringLiteral("Sales"), report, true}}; };
+  Set_Mdl_Nam();
+  EXPECT_EQ(MRf_MdlNm, QStringLiteral("Class1"));
+  classPane->Window()->setVisible(false);
+  Set_Mdl_Nam();
+  EXPECT_EQ(MRf_MdlNm, QStringLiteral("Report_Sales"));
+
+  // The Visual Basic 6 build asks for no host forms or reports.
+  Mod_Main::MMn_HstKd = QStringLiteral("VB6");
+  bool asked = false;
+  Srv_Links::hostForms = [&] {
+    asked = true;
+    return std::vector<Srv_Links::HostObject>{};
+  };
+  Set_Mdl_Nam();
+  EXPECT_FALSE(asked);
+  EXPECT_NE(MRf_MdlNm, QStringLiteral("Report_Sales"));
+  classPane->setView(nullptr);
+}
+
+TEST_F(HostTest, ALockedProjectHasNoCurrentModule) {
+  MRf_MdlNm = QStringLiteral("Module1");
+  ide->ActiveVBProject()->setProtection(vbe::vbext_pp_locked);
+  Set_Mdl_Nam();
+  EXPECT_EQ(MRf_MdlNm, QString());
 }
 
 TEST_F(HostTest, FallbackWhenNoWindowShowsAModule) {
@@ -158,6 +257,67 @@ TEST_F(HostTest, BindingTheHostFindsItsMainWindowOnce) {
   Ref_Hst_App(0);
   EXPECT_EQ(binds, 1);
   EXPECT_TRUE(boxes.empty());
+}
+
+// The host's main window: the first window from the front whose root owner has the edition's class and runs on
+// the add-in's own thread.
+TEST_F(HostTest, TheHostsMainWindowIsTheFirstRootOwnerOfItsClassOnTheAddinsThread) {
+  struct Case {
+    const char* edition;
+    const char* kind;
+    const char* windowClass;
+    bool bound;
+  } const cases[] = {
+      {"VyxAcs", "Access", "OMain", true},
+      {"VyxExl", "Excel", "XLMAIN", true},
+      {"VyxWrd", "Word", "OpusApp", true},
+      {"VyxXyz", "Access", "OMain", false},  // no class for this edition: no window can match
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edition);
+    auto& reg = win32::WindowRegistry::instance();
+    Mod_Main::MMn_ProID = QString::fromLatin1(c.edition);
+    Mod_Main::MMn_HstKd = QString::fromLatin1(c.kind);
+    Mod_Main::MMn_HstFg = false;
+    Mod_Main::MMn_HstWH = 0;
+    win32::WindowSpec hostSpec;
+    hostSpec.className = QString::fromLatin1(c.windowClass);
+    const win32::HWND host = reg.registerWindow(hostSpec);
+    win32::WindowSpec foreign = hostSpec;  // the same class in another program's thread
+    foreign.threadId = 4242;
+    const win32::HWND other = reg.registerWindow(foreign);
+    win32::WindowSpec dialogSpec;
+    dialogSpec.className = QStringLiteral("#32770");
+    dialogSpec.owner = host;
+    const win32::HWND dialog = reg.registerWindow(dialogSpec);
+    reg.activate(host);
+    reg.activate(other);
+    reg.activate(dialog);  // in front: a dialog owned by the host's window
+    QString bound;
+    Srv_Links::bindHostApp = [&](const QString& file, const QString& kind) {
+      bound = file + QLatin1Char('|') + kind;
+      return true;
+    };
+    ide->ActiveVBProject()->setFileName(QString());
+    Ref_Hst_App(1);
+    EXPECT_EQ(bound, QLatin1Char('|') + QString::fromLatin1(c.kind));  // no project file: the running host
+    EXPECT_EQ(Mod_Main::MMn_HstFg, c.bound);
+    EXPECT_EQ(Mod_Main::MMn_HstWH, c.bound ? host : 0);
+    reg.unregisterWindow(dialog);
+    reg.unregisterWindow(other);
+    reg.unregisterWindow(host);
+  }
+  EXPECT_TRUE(boxes.empty());  // connected with the host: failures are silent
+}
+
+TEST_F(HostTest, AHostThatCannotBeBoundIsRefusedWithAnExclamation) {
+  Srv_Links::bindHostApp = [](const QString&, const QString&) { return false; };
+  Ref_Hst_App(0);
+  EXPECT_FALSE(Mod_Main::MMn_HstFg);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, QStringLiteral("  このアドインはAccess以外のアプリケーションでは使用できません。"));
+  EXPECT_EQ(boxes[0].style, 48);  // exclamation, OK
+  EXPECT_EQ(boxes[0].title, QStringLiteral(" Trevik for Access VBA "));
 }
 
 TEST_F(HostTest, UnboundHostIsAnnouncedOnlyWhenConnectedLater) {

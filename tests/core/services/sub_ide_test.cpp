@@ -4,6 +4,8 @@
 #include "core/services/sub_ide.h"
 #include "platform/win32/input_state.h"
 
+#include <QRegularExpression>
+
 using IdeStateTest = IdeTest;
 
 namespace {
@@ -98,6 +100,137 @@ TEST_F(IdeStateTest, CodeEditingModeNeedsTheIdeInFrontOfTheHost) {
   EXPECT_FALSE(Chk_Edt_Mod());
 }
 
+TEST_F(IdeStateTest, CodeEditingModeReadsTheActiveWindowAndTheWindowsInFront) {
+  auto* classPane = ide->ActiveVBProject()->VBComponents().Item(QStringLiteral("Class1"))->CodeModule()->CodePane();
+  struct Case {
+    const char* name;
+    QString mainCaption;
+    bool paneActive;
+    bool classWindowActive;  // the IDE's active window is Class1's code window (else the Project window)
+    const char* front;       // "" the IDE in front; "owned" a window owned by the IDE; "other" another program's
+    bool editing;
+  } const cases[] = {
+      {"the main caption shows a code window", caption(QStringLiteral("[Module1 (コード)]")), true, false, "", true},
+      {"the active window is a code window", caption(QString()), true, true, "", true},
+      {"the active window is no code window", caption(QString()), true, false, "", false},
+      {"no active code pane", caption(QStringLiteral("[Module1 (コード)]")), false, false, "", false},
+      {"a window owned by the IDE in front", caption(QStringLiteral("[Module1 (コード)]")), true, false, "owned", true},
+      {"another program in front of the IDE", caption(QStringLiteral("[Module1 (コード)]")), true, false, "other", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& reg = win32::WindowRegistry::instance();
+    setCaption(c.mainCaption);
+    ide->setActiveCodePane(c.paneActive ? pane : nullptr);
+    ide->setActiveWindow(c.classWindowActive ? classPane->Window() : ide->toolWindow(vbe::vbext_wt_ProjectWindow));
+    win32::HWND front = 0;
+    if (QByteArray(c.front) == "owned" || QByteArray(c.front) == "other") {
+      win32::WindowSpec spec;
+      spec.className = QStringLiteral("ThunderFormDC");
+      if (QByteArray(c.front) == "owned") spec.owner = mainWindow;
+      front = reg.registerWindow(spec);
+      reg.activate(mainWindow);
+      reg.activate(front);
+    }
+    EXPECT_EQ(Chk_Edt_Mod(), c.editing);
+    if (front) reg.unregisterWindow(front);
+    reg.activate(mainWindow);
+  }
+}
+
+TEST_F(IdeStateTest, TheVisualBasic6IdeShowsItsModesByItsOwnMarkers) {
+  Mod_Main::MMn_HstKd = QStringLiteral("VB6");
+  struct Case {
+    const char* name;
+    QString tail;
+    bool design;
+    bool editing;
+  } const cases[] = {
+      {"design marker and code marker", "[ﾃﾞｻﾞｲﾝ] - [Module1 (ｺｰﾄﾞ)]", true, true},
+      {"design marker, a designer in front", "[ﾃﾞｻﾞｲﾝ] - [Form1 (Form)]", true, false},
+      {"no design marker", "[実行] - [Module1 (ｺｰﾄﾞ)]", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    setCaption(QStringLiteral("Project1 - Microsoft Visual Basic ") + c.tail);
+    ide->setActiveWindow(ide->toolWindow(vbe::vbext_wt_ProjectWindow));
+    EXPECT_EQ(Chk_Des_Mod(), c.design);
+    EXPECT_EQ(Chk_Edt_Mod(), c.editing);
+  }
+}
+
+TEST_F(IdeStateTest, ShowingACodeWindowSetsTheBookmarkOnlyWhenAskedAndGivesThePointerBack) {
+  IdeMenus menus;
+  Srv_Links::sysInf = [] {
+    Srv_SysInf s;
+    s.BokMk = 1;
+    return s;
+  };
+  std::vector<int> pointers;
+  Srv_Links::setMousePointer = [&](int p) { pointers.push_back(p); };
+  auto* class1 = ide->ActiveVBProject()->VBComponents().Item(QStringLiteral("Class1"));
+  Set_Window(class1, false);
+  EXPECT_TRUE(menus.log.isEmpty());
+  EXPECT_TRUE(class1->CodeModule()->CodePane()->Window()->Visible());
+  EXPECT_EQ(ide->ActiveCodePane(), class1->CodeModule()->CodePane());
+  ASSERT_FALSE(pointers.empty());
+  EXPECT_EQ(pointers.back(), 0);
+  Set_Window(class1, true);
+  EXPECT_EQ(menus.log, (QStringList{"すべてのﾌﾞｯｸﾏｰｸの解除(&C)", "ﾌﾞｯｸﾏｰｸの設定/解除(&T)"}));
+}
+
+TEST_F(IdeStateTest, AJumpToAMemberLineSetsTheBookmarkThereWhenTheOptionIsOn) {
+  IdeMenus menus;
+  for (const int option : {1, 0}) {
+    SCOPED_TRACE(option);
+    menus.log.clear();
+    Srv_Links::sysInf = [&] {
+      Srv_SysInf s;
+      s.BokMk = option;
+      return s;
+    };
+    Mod_Ref::MRf_MdlNm = QStringLiteral("Module1");
+    Mod_Ref::MRf_MemNm = QStringLiteral("Calc");
+    Set_Prc_Pos(5, QString());
+    const QStringList expected = option ? QStringList{"すべてのﾌﾞｯｸﾏｰｸの解除(&C)", "ﾌﾞｯｸﾏｰｸの設定/解除(&T)"} : QStringList{};
+    EXPECT_EQ(menus.log, expected);
+    EXPECT_EQ(pane->GetSelection().startLine, 20);
+  }
+}
+
+TEST_F(IdeStateTest, SplittingWhereTheModuleStaysInOnePaneOnlyPlacesTheBookmarkAndOutsideCodeEditingIsRefused) {
+  IdeMenus menus;
+  Srv_Links::sysInf = [] {
+    Srv_SysInf s;
+    s.BokMk = 1;
+    return s;
+  };
+  Spl_Cod_Win();  // the IDE's split command leaves one pane (it removed a split)
+  EXPECT_EQ(menus.log, (QStringList{"分割(&P)", "すべてのﾌﾞｯｸﾏｰｸの解除(&C)", "ﾌﾞｯｸﾏｰｸの設定/解除(&T)"}));
+  EXPECT_TRUE(boxes.empty());
+
+  menus.log.clear();
+  setCaption(caption(QStringLiteral("[中断] - [Module1 (コード)]")));
+  Spl_Cod_Win();
+  EXPECT_TRUE(menus.log.isEmpty());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, QStringLiteral("  この機能はコード編集時のみ利用可能です。"));
+  EXPECT_EQ(boxes[0].style, 48);  // exclamation, OK
+}
+
+TEST_F(IdeStateTest, TheVisualBasic6IdeAlsoHidesItsOtherToolWindowsAndShowsTheToolbox) {
+  IdeMenus menus;
+  FakeCtl* view = static_cast<FakeCtl*>(menus.menuBar.control(QStringLiteral("表示(&V)")));
+  view->add(QStringLiteral("ﾂｰﾙﾎﾞｯｸｽ(&X)"));
+  Mod_Main::MMn_HstKd = QStringLiteral("VB6");
+  for (const int type : {5, 6, 7, 10, 13, 15}) ide->toolWindow(type)->setVisible(true);
+  Set_Opt_Win(1);
+  for (const int type : {5, 6, 7, 10, 13, 15}) EXPECT_FALSE(ide->toolWindow(type)->Visible()) << type;
+  Set_Opt_Win(0);
+  EXPECT_EQ(menus.log, (QStringList{"ﾌﾟﾛﾊﾟﾃｨ ｳｨﾝﾄﾞｳ(&W)", "ﾌﾟﾛｼﾞｪｸﾄ ｴｸｽﾌﾟﾛｰﾗ(&P)", "ｲﾐﾃﾞｨｴｲﾄ ｳｨﾝﾄﾞｳ(&I)",
+                                 "ﾂｰﾙﾎﾞｯｸｽ(&X)"}));
+}
+
 TEST_F(IdeStateTest, IdeCommandsRunTheirControlsByCaption) {
   IdeMenus menus;
   struct Case {
@@ -142,8 +275,12 @@ TEST_F(IdeStateTest, ABrokenIdeCommandStopsTheAddIn) {
   Srv_Links::startUnloadTimer = [&] { return ++unloadTimers; };
   Exc_IDE_Cmd(QStringLiteral("BookAdd"));
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("ＩＤＥ標準コマンドを実行できません。")));
-  EXPECT_TRUE(boxes[0].text.endsWith(QStringLiteral("Command=(BookAdd)")));
+  const QRegularExpression text(QStringLiteral(
+      "^  ＩＤＥ標準コマンドを実行できません。\\(\\d+\\)\r\n"
+      "  このアドインをアンロードします。\r\n"
+      "  詳細は補足説明書の「ＩＤＥコマンドメニューの破損･･･」をご参照ください。\r\n"
+      "    Command=\\(BookAdd\\)$"));
+  EXPECT_TRUE(text.match(boxes[0].text).hasMatch()) << boxes[0].text.toStdString();
   EXPECT_EQ(boxes[0].style, 16);
   EXPECT_TRUE(Mod_Main::MMn_StpFg);
   EXPECT_EQ(unloadTimers, 1);

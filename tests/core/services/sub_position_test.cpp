@@ -59,6 +59,91 @@ TEST_F(PositionTest, DeclareAtTheCaretNamesTheDeclaration) {
   EXPECT_EQ(MRf_Sentc, QStringLiteral("Private Declare Function GetTickCount     Lib \"kernel32\" () As Long"));
 }
 
+TEST_F(PositionTest, TheCaretReadKeepsTheSelectionAndTheTopLineOfTheModulesPane) {
+  pane->setTopLine(7);
+  pane->SetSelection(10, 5, 14, 3);
+  ide->setActiveCodePane(nullptr);  // the module's own pane is read, not the IDE's active one
+  ASSERT_TRUE(Get_ACp_Inf());
+  EXPECT_EQ(MRf_TopLn, 7);
+  EXPECT_EQ(MRf_SelSL, 10);
+  EXPECT_EQ(MRf_SelSC, 5);
+  EXPECT_EQ(MRf_SelEL, 14);
+  EXPECT_EQ(MRf_SelEC, 3);
+  EXPECT_EQ(MRf_LinNo, 10);
+  EXPECT_EQ(MRf_ColNo, 5);
+  EXPECT_EQ(MRf_MemNm, QStringLiteral("Value(Get)"));
+}
+
+TEST_F(PositionTest, WithTheControlInformationWindowCurrentTheCaretCountsOnlyWhileEditingCode) {
+  win32::WindowSpec spec;
+  spec.className = QStringLiteral("OMain");
+  const win32::HWND host = win32::WindowRegistry::instance().registerWindow(spec);
+  Mod_Main::MMn_HstWH = host;
+  win32::WindowRegistry::instance().activate(host);  // the host lies over the IDE: no code is being edited
+  caretAt(40);
+  MRf_MemNm = QStringLiteral("kept");
+  MRf_LinNo = 1;
+  Mod_Main::MMn_TolFm = QStringLiteral("Frm_Inform");
+  EXPECT_FALSE(Get_ACp_Inf());
+  EXPECT_EQ(MRf_MdlNm, QStringLiteral("Module1"));
+  EXPECT_EQ(MRf_MemNm, QStringLiteral("kept"));
+  EXPECT_EQ(MRf_LinNo, 1);
+  Mod_Main::MMn_TolFm = QStringLiteral("Frm_Search");  // any other window reads the caret all the same
+  EXPECT_TRUE(Get_ACp_Inf());
+  EXPECT_EQ(MRf_MemNm, QStringLiteral("Calc"));
+  EXPECT_EQ(MRf_LinNo, 40);
+}
+
+TEST_F(PositionTest, AModuleTheAnalysisDoesNotHandleKeepsTheMemberRegisters) {
+  auto* form = ide->ActiveVBProject()->VBComponents().Add(vbe::vbext_ct_VBForm, QStringLiteral("Form1"));
+  form->CodeModule()->InsertLines(1, QStringLiteral("Sub Click()\r\nEnd Sub"));
+  vbe::MemoryPaneView formView{20};
+  vbe::CodePane* formPane = form->CodeModule()->CodePane();
+  formPane->setView(&formView);
+  formPane->Show();
+  formPane->SetSelection(2, 1, 2, 1);
+  setCaption(caption(QStringLiteral("[Form1 (コード)]")));
+  MRf_MemNm = QStringLiteral("kept");
+  MRf_MemSL = 99;
+  EXPECT_TRUE(Get_ACp_Inf());
+  EXPECT_EQ(MRf_MdlNm, QStringLiteral("Form1"));
+  EXPECT_EQ(MRf_LinNo, 2);
+  EXPECT_EQ(MRf_MemNm, QStringLiteral("kept"));
+  EXPECT_EQ(MRf_MemSL, 99);
+  EXPECT_FALSE(Get_CMm_Inf());
+  formPane->setView(nullptr);
+}
+
+TEST_F(PositionTest, OnlyADeclareFunctionOrSubWithANameOfTwoOrMoreCharactersNamesTheDeclaration) {
+  struct Case {
+    const char* line;
+    const char* apiNm;
+  } const cases[] = {
+      {"Public Declare Sub Sleep Lib \"kernel32\" (ByVal ms As Long)", "Sleep"},
+      {"Declare Function GetDC _", "GetDC"},
+      {"Declare Sub X Lib \"k\" ()", ""},             // a one-character name is no name
+      {"private declare function Foo Lib \"k\" ()", ""},  // the words are matched with their case
+      {"Private Const Declare_Sub = 1", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    module->ReplaceLine(4, QString::fromUtf8(c.line));
+    if (QString::fromUtf8(c.line).endsWith(QStringLiteral(" _"))) module->ReplaceLine(5, QStringLiteral("    Lib \"user32\" () As Long"));
+    caretAt(4);
+    ASSERT_TRUE(Get_ACp_Inf());
+    ASSERT_EQ(MRf_MemNm, QStringLiteral("%Declare"));
+    Chk_Api_Def();
+    EXPECT_EQ(MRf_ApiNm, QString::fromUtf8(c.apiNm));
+    EXPECT_EQ(MRf_MemNm, *c.apiNm ? QString::fromUtf8(c.apiNm) : QStringLiteral("%Declare"));
+  }
+  // The caret on the continued part of a Declare: the statement read from there is no Declare.
+  caretAt(3);
+  ASSERT_TRUE(Get_ACp_Inf());
+  Chk_Api_Def();
+  EXPECT_EQ(MRf_ApiNm, QString());
+  EXPECT_EQ(MRf_MemNm, QStringLiteral("%Declare"));
+}
+
 TEST_F(PositionTest, NoModuleNoPaneOrLockedProjectReadsNothing) {
   MRf_MemNm = QStringLiteral("kept");
   ide->ActiveVBProject()->setProtection(vbe::vbext_pp_locked);
@@ -161,6 +246,63 @@ TEST_F(PositionTest, JumpPlacesTopLineAndCaretByMode) {
   }
 }
 
+TEST_F(PositionTest, AJumpLeavesTheFocusTimerAsItFoundItAndOffUnderADialog) {
+  struct Case {
+    const char* name;
+    bool timerBefore;
+    bool dialog;
+    std::vector<bool> calls;
+  } const cases[] = {
+      {"running timer: off, then on again", true, false, {false, true}},
+      {"stopped timer: stays stopped", false, false, {false, false}},
+      {"a dialog open: not stopped for the jump, and left off after it", true, true, {false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    timerCalls.clear();
+    focusTimer = c.timerBefore;
+    Mod_Main::MMn_DlgFg = c.dialog;
+    MRf_MdlNm = QStringLiteral("Module1");
+    MRf_MemNm = QStringLiteral("Calc");
+    Set_Prc_Pos(3, QString());
+    EXPECT_EQ(timerCalls, c.calls);
+    EXPECT_EQ(focusTimer, c.timerBefore && !c.dialog);
+    EXPECT_EQ(pane->GetSelection().startLine, 18);  // the jump is made all the same
+  }
+  Mod_Main::MMn_DlgFg = false;
+}
+
+TEST_F(PositionTest, AJumpSelectsTheWordOnItsLineAndBringsTheStatusBarsUpToDate) {
+  Srv_Links::sysInf = [] {
+    Srv_SysInf s;
+    s.SelWd = 1;
+    return s;
+  };
+  std::vector<bool> refreshes;
+  Srv_Links::Set_Acp_Inf = [&](bool force) { refreshes.push_back(force); };
+  Mod_Main::MMn_TolFm.clear();
+  MRf_MdlNm = QStringLiteral("Module1");
+  MRf_MemNm = QStringLiteral("Value(Get)");
+  Set_Prc_Pos(0, QStringLiteral("Value(Get)"));
+  vbe::CodeSelection sel = pane->GetSelection();
+  EXPECT_EQ(sel.startLine, 9);
+  EXPECT_EQ(sel.startColumn, 21);
+  EXPECT_EQ(sel.endColumn, 26);
+  EXPECT_TRUE(Mod_Post::MPs_SamSl);
+  EXPECT_EQ(Mod_Post::MPs_SamWd, QStringLiteral("Value"));
+  EXPECT_TRUE(refreshes.empty());  // no tool window: no status bar to refresh
+
+  Mod_Main::MMn_TolFm = QStringLiteral("Frm_Value");
+  MRf_MemNm = QStringLiteral("Calc");
+  Set_Prc_Pos(4, QStringLiteral("全角"));  // line 4 of Calc is line 19: the word is not there
+  sel = pane->GetSelection();
+  EXPECT_EQ(sel.startLine, 19);
+  EXPECT_EQ(sel.startColumn, 17);  // the first non-blank character
+  EXPECT_EQ(sel.endColumn, 17);
+  EXPECT_FALSE(Mod_Post::MPs_SamSl);
+  EXPECT_EQ(refreshes, std::vector<bool>{false});
+}
+
 TEST_F(PositionTest, JumpToAMemberThatIsGoneDoesNothing) {
   pane->setTopLine(30);
   caretAt(30);
@@ -212,6 +354,48 @@ TEST_F(PositionTest, WordAndHitSelectionRules) {
   }
 }
 
+TEST_F(PositionTest, AWordIsSelectedOnlyBetweenSeparatorsAndHitsInTheirListsOrder) {
+  struct Case {
+    const char* name;
+    const char* line;
+    const char* word;
+    QStringList hits;
+    const char* toolWindow;
+    int sc, ec;  // the selection on the line; sc == ec: the caret only
+  } const cases[] = {
+      {"after a bang", "    x = Me!Foo", "Foo", {}, "", 12, 15},
+      {"between points", "    x = a.Foo.b", "Foo", {}, "", 11, 14},
+      {"inside double quotes", "    s = \"Foo\"", "Foo", {}, "", 10, 13},
+      {"in brackets and after a colon", "    y = 1:[Foo]", "Foo", {}, "", 12, 15},
+      {"before a type suffix", "    x = Foo#", "Foo", {}, "", 9, 12},
+      {"the first occurrence that stands alone", "    x = Foo_1 + Foo", "Foo", {}, "", 17, 20},
+      {"inside a longer name", "    x = xFoo", "Foo", {}, "", 5, 5},
+      {"in other letter case", "    x = foo", "Foo", {}, "", 5, 5},
+      {"an equals sign is no separator", "    Foo=1", "Foo", {}, "", 5, 5},
+      {"hits in the list's order, not the line's", "    a1 = b1", "", {"b1", "a1"}, "Frm_Search", 10, 12},
+      {"a word not on the line falls back to the hits", "    a1 = b1", "zz", {"a1"}, "Frm_Search", 5, 7},
+      {"hits only from the search window", "    a1 = b1", "", {"a1"}, "Frm_Value", 5, 5},
+  };
+  Srv_Links::sysInf = [] {
+    Srv_SysInf s;
+    s.SelWd = 1;
+    return s;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    module->ReplaceLine(30, QString::fromUtf8(c.line));
+    Mod_Main::MMn_TolFm = QString::fromLatin1(c.toolWindow);
+    Srv_Links::searchHits = [&] { return Srv_Links::SearchHits{c.hits, false}; };
+    Sel_Acp_AcL(30, QString::fromUtf8(c.word));
+    const vbe::CodeSelection sel = pane->GetSelection();
+    EXPECT_EQ(sel.startLine, 30);
+    EXPECT_EQ(sel.endLine, 30);
+    EXPECT_EQ(sel.startColumn, c.sc);
+    EXPECT_EQ(sel.endColumn, c.ec);
+    EXPECT_EQ(Mod_Post::MPs_SamSl, c.sc != c.ec);
+  }
+}
+
 TEST_F(PositionTest, MemberExistenceAndItsMessage) {
   struct Case {
     const char* key;
@@ -229,6 +413,11 @@ TEST_F(PositionTest, MemberExistenceAndItsMessage) {
       {"Module1.Gone", 2, false, "Module1", "Gone",
        head + QStringLiteral("  「表示更新（&U)」を実行してください。\r\n  現象が解消されないときは、\r\n") + tail},
       {"Module1.Gone", 4, false, "Module1", "Gone", head + tail},
+      {"Module1.Gone", 1, false, "Module1", "Gone",
+       head + QStringLiteral("  一旦フォームを閉じてこの参照関係を再表示してください。\r\n  現象が解消されないときは、\r\n") +
+           tail},
+      {"Module1.Gone", 3, false, "Module1", "Gone",
+       head + QStringLiteral("  一旦フォームを閉じて再表示してください。\r\n  現象が解消されないときは、\r\n") + tail},
       {"Module1", 0, false, "Module1", "", ""},
   };
   for (const Case& c : cases) {
@@ -242,6 +431,8 @@ TEST_F(PositionTest, MemberExistenceAndItsMessage) {
     } else {
       ASSERT_EQ(boxes.size(), 1u);
       EXPECT_EQ(boxes[0].text, c.message);
+      EXPECT_EQ(boxes[0].style, 48);  // exclamation, OK
+      EXPECT_EQ(boxes[0].owner, Mod_Main::MMn_VBIWH);
     }
   }
 }
@@ -254,6 +445,7 @@ TEST_F(PositionTest, NumericLineLabelsAreRemoved) {
       {"30 Call Foo", "Call Foo"},
       {"ErrH: Resume Next", "ErrH: Resume Next"},
       {"x = a: y = 1", "x = a: y = 1"},
+      {"10 x = 1: y = 2", "10 x = 1: y = 2"},  // the first colon belongs to a later statement
       {"Call Foo", "Call Foo"},
       {"1", "1"},
       {"", ""},

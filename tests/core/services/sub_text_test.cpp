@@ -5,6 +5,9 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 struct RecordingBox : Srv_RichBox {
@@ -81,6 +84,39 @@ TEST_F(SmallHelperTest, RichMessageColoursMarkerAndWord) {
   }
 }
 
+TEST_F(SmallHelperTest, TheWordTakesEachStyleOfTheSearchTargetAndOnlyItsFirstOccurrence) {
+  struct Case {
+    const char* name;
+    int srcBd[3];  // underline, bold, italic
+    QString message;
+    QString word;
+    QString runs;
+  } const cases[] = {
+      {"underline only", {1, 0, 0}, "▲a-key-b", "key", "[|300|0|000][▲|0|2|000][a-|0|1|000][key|0|3|100][-b|0|1|000]"},
+      {"bold only", {0, 1, 0}, "★a-key-b", "key", "[|300|0|000][★|0|2|000][a-|0|1|000][key|0|3|010][-b|0|1|000]"},
+      {"italic only", {0, 0, 1}, "▼a-key-b", "key", "[|300|0|000][▼|0|2|000][a-|0|1|000][key|0|3|001][-b|0|1|000]"},
+      {"the first of two occurrences", {1, 1, 1}, "●x key key", "key",
+       "[|300|0|000][●|0|2|000][x |0|1|000][key|0|3|111][ key|0|1|000]"},
+      {"a word that is not there", {1, 1, 1}, "●abc", "zz", "[|300|0|000][●|0|2|000][abc|0|1|000]"},
+      {"a marker past the first character is text", {1, 1, 1}, "a●b", "", "[|300|0|000][a●b|0|1|000]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Srv_Links::sysInf = [&] {
+      Srv_SysInf s;
+      s.ClrOth = 0x111111;
+      s.ClrSrc = 0x222222;
+      std::copy(std::begin(c.srcBd), std::end(c.srcBd), std::begin(s.SrcBd));
+      return s;
+    };
+    RecordingBox box;
+    RecordingBuilder builder;
+    box.text = c.message;
+    Edt_RTx_Msg(box, builder, c.word);
+    EXPECT_EQ(box.rtf, c.runs);
+  }
+}
+
 TEST_F(SmallHelperTest, FilterKeysFollowTheFilterSyntax) {
   const auto code = [](const QString& ch) {
     const QByteArray b = vb::ToCp932(ch);
@@ -106,6 +142,15 @@ TEST_F(SmallHelperTest, FilterKeysFollowTheFilterSyntax) {
       {"full-width star after a letter", "＊", "a", "*"},
       {"colon anywhere", "：", "ab", ":"},
       {"a double-byte letter passes", "あ", "x", "あ"},
+      {"slash at the start", "/", "", "/"},
+      {"slash after a slash", "/", "a /", "/"},
+      {"middle dot maps to a slash", "・", "a ", "/"},
+      {"dot after a blank", ".", "a ", "."},
+      {"full-width point maps to a dot", "．", "", "."},
+      {"ideographic comma maps to a comma", "、", "a", ","},
+      {"full-width comma maps to a comma", "，", "a", ","},
+      {"star after a letter", "*", "a", "*"},
+      {"ideographic space at the start is dropped", "　", "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

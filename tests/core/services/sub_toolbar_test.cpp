@@ -39,6 +39,103 @@ TEST_F(ToolbarTest, WindowButtonsFollowTheWindowInFrontAndTheCaret) {
   }
 }
 
+TEST_F(ToolbarTest, EachWindowButtonHidesOnlyForItsOwnWindowAndTheOtherRowsFollowTheirConditions) {
+  const std::pair<const char*, const char*> windows[] = {
+      {"122", "Frm_List"},   {"123", "Frm_Chart"},  {"124", "Frm_Search"}, {"125", "Frm_Control"},
+      {"128", "Frm_Inform"}, {"130", "Frm_Value"},  {"138", "Frm_Diff"},   {"126", "Frm_Insert"},
+      {"127", "Frm_Export"}, {"129", "Frm_Report"}, {"151", "Frm_Move"},
+  };
+  const char* always[] = {"142", "144", "146", "777", "188", "377", "134", "135", "137", "283"};
+  FakeBar toolbar(QStringLiteral("Vyx"));
+  for (const auto& [tag, form] : windows) toolbar.add(QString::fromLatin1(form), QString::fromLatin1(tag));
+  for (const char* tag : always) toolbar.add(QStringLiteral("cmd") + QString::fromLatin1(tag), QString::fromLatin1(tag));
+  MRf_MemNm = QStringLiteral("Calc");
+  for (const auto& [tag, form] : windows) {
+    SCOPED_TRACE(form);
+    for (int i = 1; i <= toolbar.count(); ++i) {
+      auto* ctl = static_cast<FakeCtl*>(toolbar.item(i));
+      ctl->visible = false;  // every row sets its visibility, whatever it was
+      Set_Tol_Btn(*ctl, QString::fromLatin1(form));
+      EXPECT_EQ(ctl->visible, ctl->Tag() != QLatin1String(tag)) << ctl->Tag().toStdString();
+    }
+  }
+
+  struct Case {
+    const char* name;
+    const char* tag;
+    bool devMode;
+    bool project;
+    bool visible;
+  } const cases[] = {
+      {"update-information reset with a project", "147", false, true, true},
+      {"update-information reset without a project", "147", false, false, false},
+      {"position check in developer mode", "156", true, true, true},
+      {"position check otherwise", "156", false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mod_Main::MMn_DevMd = c.devMode;
+    if (!c.project && ide->VBProjects().Count() > 0) {
+      pane->setView(nullptr);
+      pane = nullptr;
+      ide->VBProjects().Remove(ide->ActiveVBProject());
+    }
+    FakeCtl ctl(QStringLiteral("cmd"), QString::fromLatin1(c.tag));
+    ctl.visible = !c.visible;
+    Set_Tol_Btn(ctl, QString());
+    EXPECT_EQ(ctl.visible, c.visible);
+  }
+  Mod_Main::MMn_DevMd = false;
+}
+
+TEST_F(ToolbarTest, AControlWithoutARowKeepsItsStateAndACaretOutOfTheDeclarationsEnablesAgain) {
+  for (const bool state : {false, true}) {
+    FakeCtl other(QStringLiteral("other"), QStringLiteral("999"));
+    other.visible = state;
+    other.enabled = state;
+    Set_Tol_Btn(other, QStringLiteral("Frm_Search"));
+    EXPECT_EQ(other.visible, state);
+    EXPECT_EQ(other.enabled, state);
+    EXPECT_EQ(other.writes, 0);
+  }
+  MRf_MemNm = QStringLiteral("Calc");
+  for (const char* tag : {"123", "125"}) {
+    FakeCtl ctl(QStringLiteral("cmd"), QString::fromLatin1(tag));
+    ctl.enabled = false;
+    Set_Tol_Btn(ctl, QString());
+    EXPECT_TRUE(ctl.enabled) << tag;
+  }
+}
+
+TEST_F(ToolbarTest, TheSupportPopUpReadsTheCaretBeforeItsButtonsAreSet) {
+  FakeBar support(QStringLiteral("VyxAcsサポート"));
+  FakeBar codeWindow(QStringLiteral("Code Window"));
+  FakeCtl* chart = support.add(QStringLiteral("プロシージャ参照関係..."), QStringLiteral("123"));
+  FakeCtl* value = support.add(QStringLiteral("変数・定数定義情報..."), QStringLiteral("130"));
+  Mod_Main::MMn_CBrSp = &support;
+  Mod_Main::MMn_CBrCW = &codeWindow;
+  Mod_Main::MMn_TolFm = QStringLiteral("Frm_Value");
+  MRf_MemNm = QStringLiteral("Calc");
+  caretAt(3);  // in the declarations section
+  Dsp_Pop_Mnu(1, false);
+  EXPECT_EQ(support.popups, 1);
+  EXPECT_FALSE(chart->enabled);
+  EXPECT_FALSE(value->visible);
+  caretAt(40);
+  Mod_Main::MMn_TolFm.clear();
+  Dsp_Pop_Mnu(1, false);
+  EXPECT_TRUE(chart->enabled);
+  EXPECT_TRUE(value->visible);
+
+  Dsp_Pop_Mnu(3, false);  // no such pop-up
+  EXPECT_EQ(support.popups, 2);
+
+  ide->ActiveVBProject()->setProtection(vbe::vbext_pp_locked);
+  Dsp_Pop_Mnu(1, false);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].style, 48);  // exclamation, OK
+}
+
 TEST_F(ToolbarTest, ControlInformationOnlyForFormsAndReports) {
   struct Case {
     const char* module;

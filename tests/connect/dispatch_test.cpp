@@ -307,7 +307,7 @@ TEST_F(DispatchTest, TheLastChangedLineCommandRefreshesTheCommandsEvenWhenRefuse
   Srv_Links::Set_Obj_Btn = realRefresh;
 }
 
-TEST_F(DispatchTest, ClearingTheUpdateMarksAsksWithNoAsTheDefault) {
+TEST_F(DispatchTest, ClearingTheUpdateMarksAsksAYesOrNoQuestion) {
   answer = 7;
   Connect::Run_Cmd(QStringLiteral("CEv_CL_1"));
   ASSERT_EQ(messages.size(), 1u) << shown();

@@ -307,3 +307,10 @@ TEST_F(IdeStateTest, ToolWindowsAndCodeWindows) {
   ASSERT_NE(ide->ActiveCodePane(), nullptr);
   EXPECT_EQ(ide->ActiveCodePane()->CodeModule()->Parent()->Name(), QStringLiteral("Class1"));
 }
+
+TEST_F(IdeStateTest, TheActiveObjectCommandOfTheAccessBuildReReadsTheModuleOfTheActiveWindow) {
+  Mod_Ref::MRf_MdlNm = QStringLiteral("Class1");
+  setCaption(caption(QStringLiteral("[Module1 (コード)]")));
+  Dsp_AMd_Win(QStringLiteral("Frm_Inform"));
+  EXPECT_EQ(Mod_Ref::MRf_MdlNm, QStringLiteral("Module1"));
+}

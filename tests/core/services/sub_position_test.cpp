@@ -187,6 +187,29 @@ TEST_F(PositionTest, MemberRangeAndHeaderLine) {
   EXPECT_FALSE(Get_CML_Inf());
 }
 
+TEST_F(PositionTest, ALineOfApostrophesAloneStartsNoHeader) {
+  struct Case {
+    const char* name;
+    const char* line16;
+    int hl;
+  } const cases[] = {
+      {"apostrophes alone above the comment", "'''''", 17},
+      {"a comment with text above the comment", "' 区切り", 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    module->ReplaceLine(16, QString::fromUtf8(c.line16));
+    MRf_MdlNm = QStringLiteral("Module1");
+    MRf_MemNm = QStringLiteral("Calc");
+    Get_Prc_Pnt();
+    EXPECT_EQ(MRf_MemSL, 16);
+    EXPECT_EQ(MRf_MemHL, c.hl);
+    Set_Prc_Pos(0, QString());
+    EXPECT_EQ(pane->TopLine(), c.hl);  // the jump shows the member from its header on
+    EXPECT_EQ(pane->GetSelection().startLine, 18);
+  }
+}
+
 TEST_F(PositionTest, SelectedTextByLinesOrCharacters) {
   struct Case {
     int sl, sc, el, ec;

@@ -314,3 +314,34 @@ TEST_F(IdeStateTest, TheActiveObjectCommandOfTheAccessBuildReReadsTheModuleOfThe
   Dsp_AMd_Win(QStringLiteral("Frm_Inform"));
   EXPECT_EQ(Mod_Ref::MRf_MdlNm, QStringLiteral("Module1"));
 }
+
+// Closing the code windows: the VB6 build closes the designers too, the Access build leaves them (its forms and
+// reports are the host's).
+TEST_F(IdeStateTest, ClosingTheCodeWindowsClosesDesignersOnlyInTheVisualBasic6Build) {
+  auto* form = ide->ActiveVBProject()->VBComponents().Add(vbe::vbext_ct_MSForm, QStringLiteral("UserForm1"));
+  for (const bool vb6 : {false, true}) {
+    SCOPED_TRACE(vb6 ? "VB6" : "Access");
+    Mod_Main::MMn_HstKd = vb6 ? QStringLiteral("VB6") : QStringLiteral("Access");
+    vbe::Window* designer = form->DesignerWindow();
+    ASSERT_NE(designer, nullptr);
+    designer->setVisible(true);
+    pane->Show();
+    Cls_All_Win();
+    EXPECT_EQ(ide->CodePanes().Count(), 0);
+    EXPECT_EQ(designer->Visible(), !vb6);
+  }
+}
+
+// Showing the IDE's windows again gives the code pane back its caret, the selection collapsed to its start.
+TEST_F(IdeStateTest, ShowingTheIdeWindowsCollapsesTheSelectionOfTheActivePane) {
+  IdeMenus menus;
+  setCaption(caption(QStringLiteral("[Module1 (コード)]")));
+  pane->SetSelection(10, 5, 12, 3);
+  Set_Opt_Win(0);
+  const vbe::CodeSelection s = pane->GetSelection();
+  EXPECT_EQ(s.startLine, 10);
+  EXPECT_EQ(s.startColumn, 5);
+  EXPECT_EQ(s.endLine, 10);
+  EXPECT_EQ(s.endColumn, 5);
+  EXPECT_EQ(ide->ActiveCodePane(), pane);
+}

@@ -479,3 +479,18 @@ TEST_F(PositionTest, NumericLineLabelsAreRemoved) {
     EXPECT_EQ(s, QString::fromUtf8(out)) << in;
   }
 }
+
+// The selected text is the active pane's, whichever module the caret registers name.
+TEST_F(PositionTest, TheSelectedTextIsReadFromTheActivePane) {
+  auto* classPane = ide->ActiveVBProject()->VBComponents().Item(QStringLiteral("Class1"))->CodeModule()->CodePane();
+  vbe::MemoryPaneView classView{20};
+  classPane->setView(&classView);
+  classPane->Show();
+  classPane->SetSelection(1, 1, 1, 7);
+  pane->SetSelection(20, 9, 20, 13);
+  ide->setActiveCodePane(classPane);
+  MRf_MdlNm = QStringLiteral("Module1");
+  EXPECT_EQ(Get_Sel_Chr(QStringLiteral("C")), QStringLiteral("Option"));
+  EXPECT_EQ(MRf_SelSL, 1);
+  classPane->setView(nullptr);
+}

@@ -244,6 +244,16 @@ TEST_F(EditTest, LabelRemovalStampsTheModuleAndSettingDoesNot) {
   EXPECT_TRUE(registered);
 }
 
+// A Static declaration takes no label; a line that takes none keeps an old label as it stands, while a line that
+// takes one has its old label replaced by its position; "End" alone is a statement, not a block end.
+TEST_F(EditTest, OldLabelsStayOnLinesThatTakeNone) {
+  module({"Sub A()", "    Static s As Long", "7:     Dim n As Long", "9: x = 1", "    End", "End Sub"});
+  caret(2);
+  Mod_Sub::Set_LNo_Key(1);
+  EXPECT_EQ(lines(),
+            (QStringList{"Sub A()", "    Static s As Long", "7:     Dim n As Long", "4: x = 1", "5:     End", "End Sub"}));
+}
+
 TEST_F(EditTest, LabelsInTheDeclarationsSectionAreLeftAlone) {
   module({"Option Explicit", "Dim x As Long", "", "Sub A()", "x = 1", "End Sub"});
   caret(2);

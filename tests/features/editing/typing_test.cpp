@@ -218,6 +218,40 @@ TEST_F(EditTest, PropertyProceduresGoToTheClipboardOnlyWhenSomethingQualifies) {
   EXPECT_EQ(messages.size(), 1);
 }
 
+// A selection that ends at column 1 leaves that line out, and a declaration still continued after the last
+// selected line is not read; a clipboard held by another program takes nothing, shows no message and leaves the
+// error's number.
+TEST_F(EditTest, PropertyProceduresFromWhatTheSelectionReallyHolds) {
+  module({"Private mA As Long", "Private mB As Long", "Private mC As _", "    Long", "Sub A()", "End Sub"});
+  win32::Clipboard::SetText(QStringLiteral("old"));
+  select(1, 1, 2, 1);
+  Mod_Post::Gen_Pro_Prc();
+  const QString first = win32::Clipboard::GetText();
+  EXPECT_TRUE(first.contains(QStringLiteral("Public Property Get pmA() As Long")));
+  EXPECT_FALSE(first.contains(QStringLiteral("pmB")));
+
+  messages.clear();
+  win32::Clipboard::SetText(QStringLiteral("old"));
+  select(3, 1, 4, 1);
+  Mod_Post::Gen_Pro_Prc();
+  EXPECT_EQ(win32::Clipboard::GetText(), QStringLiteral("old"));
+  EXPECT_TRUE(messages.isEmpty());
+  select(3, 1, 5, 1);
+  Mod_Post::Gen_Pro_Prc();
+  EXPECT_TRUE(win32::Clipboard::GetText().contains(QStringLiteral("Public Property Get pmC() As Long")));
+
+  messages.clear();
+  win32::Clipboard::SetText(QStringLiteral("old"));
+  Mod_Main::MMn_ErrNo = 0;
+  win32::Clipboard::setHeldElsewhere(true);
+  select(1, 1, 2, 1);
+  Mod_Post::Gen_Pro_Prc();
+  win32::Clipboard::setHeldElsewhere(false);
+  EXPECT_TRUE(messages.isEmpty());
+  EXPECT_NE(Mod_Main::MMn_ErrNo, 0);
+  EXPECT_EQ(win32::Clipboard::GetText(), QStringLiteral("old"));
+}
+
 // The generated text for the selected declarations, through the command: which declarations qualify, the property
 // name and description from the comment or the name, and Let or Set by the type.
 TEST_F(EditTest, PropertyProceduresFromTheSelectedDeclarations) {
@@ -400,6 +434,9 @@ TEST_F(EditTest, BoilerplateNamesParametersAndTheErrorKind) {
       {"Main", "%PT", QStringLiteral("Sub Main()\r\n    x = 1\r\nEnd Sub"), vbe::vbext_ct_StdModule, {"E"}},
       {"an event procedure", "%PT", QStringLiteral("Private Sub Class_Initialize()\r\n    x = 1\r\nEnd Sub"),
        vbe::vbext_ct_ClassModule, {"E"}},
+      {"three parameters", "' %ANT#vbCrLf#' %ANS#vbCrLf#' %RV",
+       QStringLiteral("Function Three(a As Long, b As Long, c As Long) As Long\r\n    x = 1\r\nEnd Function"),
+       vbe::vbext_ct_StdModule, {"' a", "' b", "' c", "' "}},
       {"named after AddressOf", "%PT",
        QStringLiteral("Sub Back()\r\n    x = 1\r\nEnd Sub\r\nSub Hook()\r\n    x = SetTimer(0, 0, 9, AddressOf Back)\r\nEnd Sub"),
        vbe::vbext_ct_StdModule, {"E"}},
@@ -428,6 +465,54 @@ TEST_F(EditTest, BoilerplateNamesParametersAndTheErrorKind) {
   EXPECT_FALSE(Mod_Main::MSI_UpdFg);
   Mod_Main::MMn_SnpUs.clear();
   Mod_Main::MMn_SnpCo.clear();
+}
+
+// A header continued over two lines is read whole (every parameter, and a Function returns a value); in the
+// declarations section a value-only line is left out; a selection over several lines is replaced (its last line
+// too when it does not end at column 1), one within a line replaces nothing; the hourglass shows while the text is
+// written and not at all for an empty entry.
+TEST_F(EditTest, BoilerplateOverAContinuedHeaderTheDeclarationsAndSelections) {
+  const QStringList code = {"Option Explicit",
+                            "Dim m As Long",
+                            "",
+                            "Public Function G(a As Long, _",
+                            "        b As Long, c As Long) As Long",
+                            "    x = 1",
+                            "    y = 2",
+                            "End Function"};
+  QList<int> pointers;
+  Srv_Links::setMousePointer = [&](int p) { pointers << p; };
+  useEntry("' %ANT#vbCrLf#' %ANS#vbCrLf#' %RV#vbCrLf#%Exit");
+  module(code);
+  caret(6);
+  Mod_Sub::Ins_State(1);
+  EXPECT_EQ(lines().mid(5, 6), (QStringList{"' a", "' b", "' c", "' ", "Exit Function", "    x = 1"}));
+  EXPECT_EQ(pointers, (QList<int>{11, 0}));
+
+  useEntry("first#vbCrLf#' %RV#vbCrLf#last");
+  module(code);
+  caret(2);
+  Mod_Sub::Ins_State(1);
+  EXPECT_EQ(lines().mid(1, 3), (QStringList{"first", "last", "Dim m As Long"}));
+
+  useEntry("one");
+  module(code);
+  select(6, 1, 7, 3);
+  Mod_Sub::Ins_State(1);
+  EXPECT_EQ(lines().mid(5, 2), (QStringList{"one", "End Function"}));
+  module(code);
+  select(6, 5, 6, 8);
+  Mod_Sub::Ins_State(1);
+  EXPECT_EQ(lines().mid(5, 3), (QStringList{"one", "    x = 1", "    y = 2"}));
+
+  pointers.clear();
+  useEntry("");
+  module(code);
+  caret(6);
+  Mod_Sub::Ins_State(1);
+  EXPECT_TRUE(pointers.isEmpty());
+  EXPECT_EQ(lines(), code);
+  Srv_Links::setMousePointer = nullptr;
 }
 
 TEST_F(EditTest, BoilerplateFailingHalfWayLeavesTheCodeAsItWas) {

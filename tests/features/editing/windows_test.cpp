@@ -217,8 +217,10 @@ TEST_F(WindowTest, LineLabelDialogOverTheCaretsProcedure) {
     const char* name;
     int caretLine;
     bool changes;
+    const char* status;  // the caret's place in the status bar
   };
-  const Case cases[] = {{"the caret in First", 5, true}, {"the caret in the declarations section", 1, false}};
+  const Case cases[] = {{"the caret in First", 5, true, " First - [Module1]"},
+                        {"the caret in the declarations section", 1, false, " 【宣言部】 - [Module1]"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     project({{QStringLiteral("Module1"), vbe::vbext_ct_StdModule, QString::fromUtf8(kMod1)}});
@@ -229,6 +231,9 @@ TEST_F(WindowTest, LineLabelDialogOverTheCaretsProcedure) {
     caret(c.caretLine);
     auto& dialog = static_cast<Frm_LinNo&>(Forms::Get(QStringLiteral("Frm_LinNo")));
     dialog.Show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog.find<vb::forms::StatusBar>(QStringLiteral("FSb_Info"))->Panels().Item(1).Text(),
+              QString::fromUtf8(c.status));
     QTest::mouseClick(dialog.find<vb::forms::OptionButton>(QStringLiteral("FOp_LMOpt"), 0)->widget(), Qt::LeftButton);
     QTest::mouseClick(dialog.find<vb::forms::CommandButton>(QStringLiteral("FBt_Start"))->widget(), Qt::LeftButton);
     EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_LinNo")));
@@ -718,6 +723,16 @@ TEST_F(WindowTest, StatisticsTextJoinsTheFileToEveryMember) {
   const auto empty = Frm_Trace::Stat_Text({});
   ASSERT_TRUE(empty);
   EXPECT_FALSE(empty->contains("モジュール名"));
+
+  // A procedure's header comment fills the comment column; a header alone lists every member with no values.
+  project({{QStringLiteral("Module1"), vbe::vbext_ct_StdModule,
+            QStringLiteral("Sub Count()\r\n' 概要：件数を数える\r\n    n = 1\r\nEnd Sub")}});
+  Mod_Ref::reset();  // a fresh store: the new project is analysed whole
+  analyse();
+  const auto commented = Frm_Trace::Stat_Text({"モジュール名,プロシージャ名,回数"});
+  ASSERT_TRUE(commented);
+  EXPECT_EQ(commented->split("\r\n").mid(0, 3),
+            (QStringList{"モジュール名\tプロシージャ名\tコメント\t回数", "Module1\t%Declare\t\t", "Module1\tCount\t件数を数える\t"}));
 }
 
 // The three windows as a user sees them: each drawn, with its controls painted.

@@ -773,6 +773,15 @@ TEST_F(SearchWindowTest, CodeChangedAfterTheSearchShowsTheBanner) {
   EXPECT_FALSE(window().find<vb::forms::CommandButton>(QStringLiteral("FBt_Replace"))->Enabled());
   EXPECT_EQ(window().find<vb::forms::Label>(QStringLiteral("FLb_SelMM"))->Caption(),
             QStringLiteral("検索結果表示後にコードが変更されました。以降、正確なコード位置を表示できないことがあります。"));
+  // Searching the view again (in the second of the change) starts it afresh: no banner, replaceable again.
+  Srv_Links::now = [] { return QDateTime(QDate(2099, 1, 1), QTime(0, 0, 0)); };
+  window().FBt_Start_Click();
+  window().Get_Inform(QVariant());
+  Srv_Links::now = nullptr;
+  EXPECT_FALSE(View().MMn_SVwCh);
+  EXPECT_FALSE(banner->Visible());
+  EXPECT_TRUE(View().MMn_SVwRp);
+  EXPECT_TRUE(window().find<vb::forms::CommandButton>(QStringLiteral("FBt_Replace"))->Enabled());
 }
 
 // The view-count icon in the result box's corner: hidden while no view holds a result, then the number of views
@@ -893,6 +902,9 @@ TEST_F(SearchWindowTest, ViewSlotsFollowTheViewCountSettingAtLoad) {
   // Each new text took the least recently used view (3, then 2, then 1) and moved it to the front.
   EXPECT_EQ(window().viewOrder(), (QList<int>{1, 2, 3}));
   EXPECT_EQ(View().MMn_SVwWd, QStringLiteral("z = word"));
+  // The reused view holds the new search's hits only.
+  EXPECT_EQ(View().MMn_SVwHt, 1);
+  for (const QString& item : View().FLs_Result) EXPECT_FALSE(item.contains(QStringLiteral("x = word"))) << item.toStdString();
   Forms::Unload(QStringLiteral("Frm_Search"));
   EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_Search")));
   window();  // loaded again
@@ -949,6 +961,132 @@ TEST_F(SearchWindowTest, ViewChoiceByTheSearchConditions) {
   kinds().setListIndex(row(18));
   window().FBt_Start_Click();
   EXPECT_NE(Mod_Search::MMn_SrcVw, refs);
+}
+
+// The bounds of the scope belong to a view's conditions: a procedure-scope search from another procedure takes
+// another view and leaves the first one's result; a module-scope search from another procedure of the same module
+// takes its own view again.
+TEST_F(SearchWindowTest, ViewChoiceComparesTheBoundsOfTheScope) {
+  window();
+  word().setText(QStringLiteral("word"));
+  option("FOp_Scope", 0).setValue(true);
+  Caret(QStringLiteral("Mod"), 4);  // in A
+  window().FBt_Start_Click();
+  const int inA = Mod_Search::MMn_SrcVw;
+  Caret(QStringLiteral("Mod"), 8);  // in B
+  window().FBt_Start_Click();
+  const int inB = Mod_Search::MMn_SrcVw;
+  EXPECT_NE(inA, inB);
+  EXPECT_TRUE(window().resultBox(inA)->Text().contains(QStringLiteral("x = word")));
+  EXPECT_FALSE(window().resultBox(inA)->Text().contains(QStringLiteral("z = word")));
+  EXPECT_TRUE(window().resultBox(inB)->Text().contains(QStringLiteral("z = word")));
+  option("FOp_Scope", 1).setValue(true);
+  window().FBt_Start_Click();
+  const int module = Mod_Search::MMn_SrcVw;
+  EXPECT_NE(module, inA);
+  Caret(QStringLiteral("Mod"), 4);  // back in A, the same module
+  window().FBt_Start_Click();
+  EXPECT_EQ(Mod_Search::MMn_SrcVw, module);
+  EXPECT_EQ(window().viewOrder().front(), module);
+}
+
+// A view's result box is written in the code font (its name and size, the interface character set) on the result
+// colour, under the arrow pointer: view 1's box from the window's load, another view's from the search that first
+// takes it.
+TEST_F(SearchWindowTest, AViewsResultBoxTakesTheCodeFontAndTheResultColour) {
+  Mod_SysInf::SysInf.set(store::SI::CodFnt, store::FontVal{QStringLiteral("IPAGothic"), 11});
+  Mod_SysInf::SysInf.set(store::SI::BkcSrc, 0xE0FFFF);
+  const auto [first, second] = searchTwice();
+  ASSERT_NE(first, second);
+  for (const int v : {first, second}) {
+    SCOPED_TRACE(v);
+    vb::forms::RichTextBox* box = window().resultBox(v);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->Font().Name(), QStringLiteral("IPAGothic"));
+    EXPECT_EQ(box->Font().Size(), 11.0);
+    EXPECT_EQ(box->Font().Charset(), 128);
+    EXPECT_EQ(box->BackColor(), 0xE0FFFF);
+    EXPECT_EQ(box->MousePointer(), 1);
+  }
+}
+
+// Where the focus is once a search has ended and the focus timer has ticked: in the result when it found something
+// (the search box's caret back at its start, nothing selected); in the search box when nothing was found, for a
+// text search and a statement kind alike. Showing a view gives the focus to its result box when it holds hits,
+// else to the search box.
+TEST_F(SearchWindowTest, TheFocusWhenASearchEnds) {
+  window().Show();
+  QCoreApplication::processEvents();
+  option("FOp_Scope", 2).setValue(true);
+  word().setText(QStringLiteral("word"));
+  word().setSelStart(2);
+  word().setSelLength(2);
+  window().FBt_Start_Click();
+  window().Run_Focus_Timer();
+  QCoreApplication::processEvents();
+  const int withHits = Mod_Search::MMn_SrcVw;
+  ASSERT_GT(View().MMn_SVwHt, 0);
+  EXPECT_EQ(window().ActiveControl(), window().resultBox(withHits));
+  EXPECT_EQ(word().SelStart(), 0);
+  EXPECT_EQ(word().SelLength(), 0);
+
+  word().setText(QStringLiteral("nowhere"));
+  window().FBt_Start_Click();
+  window().Run_Focus_Timer();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(View().MMn_SVwHt, 0);
+  const int empty = Mod_Search::MMn_SrcVw;
+  EXPECT_EQ(window().ActiveControl(), &word());
+
+  kinds().setListIndex(row(5));  // comment lines: the project has none
+  kinds().SetFocus();
+  window().FBt_Start_Click();
+  window().Run_Focus_Timer();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(View().MMn_SVwHt, 0);
+  EXPECT_EQ(window().ActiveControl(), &word());
+
+  Mod_Search::MMn_SrcVw = withHits;
+  window().Chg_Res_Viw(true);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window().ActiveControl(), window().resultBox(withHits));
+  Mod_Search::MMn_SrcVw = empty;
+  window().Chg_Res_Viw(true);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window().ActiveControl(), &word());
+}
+
+// A usage search shows the progress of its second pass after the first's: "検索しています" on a cyan bar while it
+// collects the definitions, "使用状況を調査しています" on a green bar while it looks for their uses.
+TEST_F(SearchWindowTest, AUsageSearchShowsTheProgressOfBothPasses) {
+  Load({{QStringLiteral("G1"), vbe::vbext_ct_StdModule, Lines({"Public g As Long", "Sub P()", "    x = g", "End Sub"})},
+        {QStringLiteral("G2"), vbe::vbext_ct_StdModule, Lines({"Sub Q()", "    y = g", "End Sub"})}});
+  Caret(QStringLiteral("G1"), 3);
+  window().Show();
+  QCoreApplication::processEvents();
+  kinds().setListIndex(row(14));
+  option("FOp_Scope", 2).setValue(true);
+  auto* panel = window().find<vb::forms::PictureBox>(QStringLiteral("FPc_Status"));
+  auto* label = window().find<vb::forms::Label>(QStringLiteral("FLb_Status"));
+  auto* bar = window().find<vb::forms::Label>(QStringLiteral("FLb_Prog"));
+  ASSERT_TRUE(panel && label && bar);
+  QList<std::pair<QString, qint64>> seen;
+  QTimer tick;
+  tick.setInterval(0);
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    if (!panel->Visible()) return;
+    const std::pair<QString, qint64> now{label->Caption(), bar->BackColor()};
+    if (seen.isEmpty() || seen.last() != now) seen << now;
+  });
+  inEventLoop([&] {
+    tick.start();
+    window().FBt_Start_Click();
+    tick.stop();
+  });
+  EXPECT_EQ(HitNames(), (QStringList{"g", "g"}));
+  EXPECT_EQ(seen, (QList<std::pair<QString, qint64>>{{QStringLiteral("検索しています"), vb::forms::vbRGB(0, 255, 255)},
+                                                     {QStringLiteral("使用状況を調査しています"),
+                                                      vb::forms::vbRGB(0, 255, 0)}}));
 }
 
 // Showing a view puts its conditions back into the controls, brings its box to the front and gives only it a tab

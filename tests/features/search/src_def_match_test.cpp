@@ -5,6 +5,8 @@
 #include "platform/scripting/vb_error.h"
 #include "support/error_of.h"
 
+#include <algorithm>
+
 using namespace srctest;
 using Mod_Search::View;
 
@@ -92,6 +94,24 @@ TEST_F(DefSearchTest, DefinitionAndBlockKindsByScope) {
 TEST_F(DefSearchTest, DefinitionHitsEmphasiseTheFirstName) {
   Search(11, {}, 1);
   EXPECT_EQ(HitNames(), (QStringList{"mB", "i"}));
+  // A procedure's own variables: the Dim and the Static statement, each with its name.
+  Search(3, {}, 0);
+  EXPECT_EQ(Hits(), (QStringList{"MA:2:Dim i As Long, j As Long[i]", "MA:4:Static s As String[s]"}));
+  // A block's header carries the block's name; its member lines and its End line carry none.
+  Search(9, {}, 1);
+  EXPECT_EQ(Hits(), (QStringList{"MA:6:Public Type Pt[Pt]", "MA:7:X As Long ' x", "MA:8:End Type"}));
+  Search(17, {}, 1);
+  EXPECT_EQ(Hits(), (QStringList{"MA:9:Private Enum Col[Col]", "MA:10:Red", "MA:11:End Enum"}));
+}
+
+// Nested #If blocks are hits down to the "#End If" that closes the outermost one; what follows it is not.
+TEST_F(DefSearchTest, NestedDirectiveBlocksReachTheOutermostEnd) {
+  Load({{QStringLiteral("MD"), vbe::vbext_ct_StdModule,
+         Lines({"Sub P()", "#If A Then", "#If B Then", "    x = 1", "#End If", "    y = 2", "#Else", "    y = 3",
+                "#End If", "    z = 4", "End Sub"})}});
+  Caret(QStringLiteral("MD"), 4);
+  Search(8, {}, 0);
+  EXPECT_EQ(HitLines(), (QList<int>{2, 3, 4, 5, 6, 7, 8, 9}));
 }
 
 TEST_F(DefSearchTest, DirectiveDepthDoesNotCarryIntoTheNextSearch) {
@@ -140,6 +160,35 @@ TEST_F(DefSearchTest, TypeWithoutItsEndReportsToTheEndOfTheRange) {
   EXPECT_EQ(HitLines(), (QList<int>{1, 2, 3}));
 }
 
+// The word counts only as a whole name that the access goes through: a part of a name, a name written in full
+// before a "." and a number in parentheses are none; an argument "(.Name" and a member access before a comma are
+// read as accesses. Two words are refused with their message, and nothing is searched.
+TEST_F(DefSearchTest, WithTargetsTakeTheFirstWordAsAWholeName) {
+  Load({{QStringLiteral("MW"), vbe::vbext_ct_StdModule,
+         Lines({"Sub W()", "    With rs", "        Debug.Print .Name, .Value", "        Call Show(.Caption)",
+                "        y = Round(.5)", "    End With", "End Sub"})}});
+  Caret(QStringLiteral("MW"), 2);
+  struct Case {
+    const char* words;
+    QList<int> lines;
+  };
+  const Case cases[] = {
+      {"rs", {2, 3, 4}},   {"r", {}},      {"Name", {2, 3}}, {"Nam", {}}, {"Value", {2, 3}},
+      {"Caption", {2, 4}}, {"Print", {}},  {"Debug", {}},    {"5", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words);
+    Search(2, QString::fromUtf8(c.words), 0);
+    EXPECT_EQ(HitLines(), c.lines) << Hits().join(u'\n').toStdString();
+  }
+  EXPECT_TRUE(messages.empty());
+  Search(2, QStringLiteral("rs zz"), 0);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, QStringLiteral("修飾語検索で複数の文字列を指定することはできません。    "));
+  EXPECT_EQ(messages[0].icon, 4);
+  EXPECT_TRUE(HitLines().isEmpty());
+}
+
 TEST_F(DefSearchTest, ClosedNestedWithHeaderIsNotReportedLater) {
   Load({{QStringLiteral("MW"), vbe::vbext_ct_StdModule,
          Lines({"Sub W()", "    With rs", "        With .Fields", "        End With", "        .Close", "    End With",
@@ -166,6 +215,12 @@ TEST_F(DefSearchTest, CallStatementsOfTheProcedure) {
   Search(13, {}, 0);
   // Call lines 5, 6 and 8; the comment line, the header and statements without calls are none.
   EXPECT_EQ(HitLines(), (QList<int>{5, 6, 8}));
+  // A statement that calls two procedures is one hit that names both, each once.
+  QStringList both;
+  for (const QString& h : Hits())
+    if (h.startsWith(QStringLiteral("MA:6:"))) both = h.section(u'[', 1).chopped(1).split(u'|');
+  std::sort(both.begin(), both.end());
+  EXPECT_EQ(both, (QStringList{"Helper", "Twice"}));
   const QStringList names = HitNames();
   EXPECT_TRUE(names.contains(QStringLiteral("Helper")));
   EXPECT_TRUE(names.contains(QStringLiteral("Twice")));

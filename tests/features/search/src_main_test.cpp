@@ -3,6 +3,7 @@
 
 #include "ui/framework/frm_shared.h"
 
+#include <QDateTime>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -261,6 +262,48 @@ TEST_F(MainLoopTest, LabelsAndTheDeclarationsSectionInTheWalk) {
   Caret(QStringLiteral("L"), 1);
   Search(0, QStringLiteral("word"), 0);
   EXPECT_EQ(Hits(), (QStringList{"L:1:Private d As String ' word"}));
+}
+
+// Lines that are empty or hold only blanks are no statements: inside a Type block or an #If block, where every
+// statement is a hit, they are none. A numeric label is taken off only from a line with a colon near its start:
+// a label written without a colon stays in the statement and is found.
+TEST_F(MainLoopTest, BlankLinesAreNoStatementsAndLabelsNeedAColonNearTheStart) {
+  Load({{QStringLiteral("B"), vbe::vbext_ct_StdModule,
+         Lines({"Private Type T", "    a As Long", "", "    b As Long", "    ", "End Type", "Sub P()", "#If X Then",
+                "", "    x = 1", "#End If", "40 y = 1", "End Sub"})}});
+  Caret(QStringLiteral("B"), 10);
+  Search(9, {}, 1);
+  EXPECT_EQ(HitLines(), (QList<int>{1, 2, 4, 6}));
+  Search(8, {}, 0);
+  EXPECT_EQ(HitLines(), (QList<int>{2, 4, 5}));
+  Search(0, QStringLiteral("40"), 0);
+  EXPECT_EQ(Hits(), (QStringList{"B:6:40 y = 1"}));
+}
+
+// The references of a procedure list each caller's call lines from the analysis, without reading the callers: a
+// caller that calls it in its body and again after its error label shows the body's call.
+TEST_F(MainLoopTest, ReferencesShowTheCallersBodyCalls) {
+  Load({{QStringLiteral("R"), vbe::vbext_ct_StdModule,
+         Lines({"Public Sub Helper()", "End Sub", "Sub Work()", "    On Error GoTo ErrHandler", "    Helper", "    Exit Sub", "ErrHandler:",
+                "    Helper", "End Sub"})}});
+  Caret(QStringLiteral("R"), 1);
+  Search(18, {}, 0);
+  EXPECT_EQ(Hits(), (QStringList{"R:1:Public Sub Helper()", "R:3:Helper"}));
+}
+
+// A search with hits stamps its view with the time it ended, as "YYMMDDHHMMSS"; a search without hits leaves no
+// stamp.
+TEST_F(MainLoopTest, TheViewIsStampedWithTheEndOfASearchWithHits) {
+  const QString before = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss"));
+  Search(0, QStringLiteral("word"), 1);
+  const QString after = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss"));
+  ASSERT_GT(View().MMn_SVwHt, 0);
+  EXPECT_EQ(View().MMn_SVwTs.size(), 12);
+  EXPECT_GE(View().MMn_SVwTs, before);
+  EXPECT_LE(View().MMn_SVwTs, after);
+  Search(0, QStringLiteral("nowhere"), 1);
+  EXPECT_EQ(View().MMn_SVwHt, 0);
+  EXPECT_TRUE(View().MMn_SVwTs.isEmpty());
 }
 
 // Unused arguments are never reported for an event procedure or a procedure named after AddressOf; a procedure

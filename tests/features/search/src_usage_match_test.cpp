@@ -118,6 +118,12 @@ TEST_F(UsageSearchTest, WithObjectAndFormQualifiersFindTheirCandidates) {
   Caret(QStringLiteral("Q"), 2);
   Search(14, {}, 2);
   EXPECT_EQ(Hits(), (QStringList{"Q:2:x = Forms!F1!fv[fv]"}));
+  // Without the form's name the word is not the form's variable.
+  Load({{QStringLiteral("Form_F1"), vbe::vbext_ct_Document, Lines({"Public fv As Long", "Public Sub Shw()", "End Sub"})},
+        {QStringLiteral("Q"), vbe::vbext_ct_StdModule, Lines({"Sub R()", "    x = fv", "End Sub"})}});
+  Caret(QStringLiteral("Q"), 2);
+  Search(14, {}, 2);
+  EXPECT_TRUE(Hits().isEmpty()) << Hits().join(u'\n').toStdString();
 
   // Inside a With block on the form's module, the member access .fv finds the form's public variable (the word is
   // emphasised as written).
@@ -127,6 +133,62 @@ TEST_F(UsageSearchTest, WithObjectAndFormQualifiersFindTheirCandidates) {
   Caret(QStringLiteral("Q"), 2);
   Search(14, {}, 2);
   EXPECT_EQ(Hits(), (QStringList{"Q:3:y = .fv[.fv]"}));
+}
+
+// What counts as a use of a public variable: its name as a word of the code, in any letter case, with a type
+// character, inside parentheses or an argument list; not in a trailing comment, not in a string of one word, not
+// as a part of a longer name.
+TEST_F(UsageSearchTest, WordsThatCountAsAUseOfAGlobalVariable) {
+  struct Case {
+    const char* statement;
+    QStringList names;
+  };
+  const Case cases[] = {
+      {"    x = g + 1", {"g"}},
+      {"    x = G + 1", {"G"}},
+      {"    x = g& * 2", {"g"}},
+      {"    Call Show(1, g)", {"g"}},
+      {"    x = 1 ' g", {}},
+      {"    x = \"g\"", {}},
+      {"    x = gg", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    Load({{QStringLiteral("G1"), vbe::vbext_ct_StdModule,
+           Lines({"Public g As Long", "Sub P()", c.statement, "End Sub"})}});
+    Caret(QStringLiteral("G1"), 3);
+    Search(14, {}, 2);
+    EXPECT_EQ(HitNames(), c.names) << Hits().join(u'\n').toStdString();
+  }
+}
+
+// A name is looked up as the narrowest definition first: a local of the same name takes the uses in its
+// procedure, so the public variable stays unused; a local of one procedure is not used by another's same name;
+// an Enum written before a "." member is used.
+TEST_F(UsageSearchTest, UsesFindTheNarrowestDefinitionFirst) {
+  Load({{QStringLiteral("A1"), vbe::vbext_ct_StdModule,
+         Lines({"Public g As Long",                                    // 1
+                "Private Enum Col", "    Red", "End Enum",              // 2-4
+                "Private Enum Size", "    Big", "End Enum",             // 5-7
+                "Sub P()", "    Dim g As Long", "    g = 1", "    Debug.Print g", "    Dim n As Long",
+                "End Sub",                                              // P: 1-6
+                "Sub Q()", "    Dim n As Long", "    n = Col.Red", "    Debug.Print n", "End Sub"})}});  // Q: 1-5
+  Caret(QStringLiteral("A1"), 9);
+  Search(7, {}, 1);
+  EXPECT_EQ(Hits(), (QStringList{"A1:1:Public g As Long[g]", "A1:5:Dim n As Long[n]"}));
+  Search(23, {}, 1);
+  EXPECT_EQ(HitNames(), (QStringList{"Size"}));
+}
+
+// A type character on a word moves no later word: the assignment after "a$" is still judged as one, so the
+// variable only assigned is listed and the one also read is not.
+TEST_F(UsageSearchTest, ATypeCharacterKeepsTheLaterWordsInPlace) {
+  Load({{QStringLiteral("T1"), vbe::vbext_ct_StdModule,
+         Lines({"Sub P()", "    Dim a As String, b As Long", "    a = \"x\"", "    Debug.Print a$ & a$ & a$: b = 1",
+                "End Sub"})}});
+  Caret(QStringLiteral("T1"), 3);
+  Search(19, {}, 0);
+  EXPECT_EQ(Hits(), (QStringList{"T1:2:Dim a As String, b As Long[b]"}));
 }
 
 // The usage passes keep their own With levels: an eleventh nested With stops the search with the limit message.

@@ -1,8 +1,10 @@
 // The line diff against GNU diff on the same pairs of files: identical files, files with 2 % scattered edits, and
 // two unrelated files; and, to show the cost of the quadratic search, two files whose every other line is the same
-// block end while the lines between differ. Prints nanoseconds per line of each, the ratio to diff and its target:
-// the identical files and the 2 % case each within diff's time (at most 1.0). The library runs as the code-diff
-// window calls it (blanks ignored, options 1, 1, 1), reading both files as diff does.
+// block end while the lines between differ. Prints nanoseconds per line of each, the ratios to diff and their
+// target: the identical files and the 2 % case each within diff's time (at most 1.0), by wall time and by CPU time
+// (the library's thread against the diff process, which the machine's other load disturbs less). The library runs
+// as the code-diff window calls it (blanks ignored, options 1, 1, 1), one comparison after another, reading both
+// files as diff does.
 #include "diff/text_diff_module.h"
 
 #include <benchmark/benchmark.h>
@@ -14,6 +16,8 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -137,6 +141,13 @@ void GnuDiff(benchmark::State& state, int index) {
     state.SkipWithError("GNU diff not found");
     return;
   }
+  // CPU time of the diff processes (reaped children), user and system.
+  auto childSeconds = [] {
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+  };
+  const double before = childSeconds();
   for (auto _ : state) {
     QProcess proc;
     proc.setStandardOutputFile(QProcess::nullDevice());
@@ -146,23 +157,33 @@ void GnuDiff(benchmark::State& state, int index) {
       return;
     }
   }
+  state.counters["child_cpu_s"] = benchmark::Counter(childSeconds() - before, benchmark::Counter::kAvgIterations);
   state.counters["ns_per_line"] =
       benchmark::Counter(double(p.lines), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// Keeps the best time per iteration of each benchmark over its repetitions (the least disturbed by other load on
-// the machine), so the comparison can be printed after all runs.
+// Keeps the best wall and CPU time per iteration of each benchmark over its repetitions (the least disturbed by
+// other load on the machine), so the comparison can be printed after all runs. The CPU time of diff is its
+// process's; that of the library its thread's.
 class Collector : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, double> seconds;
+  std::map<std::string, double> cpuSeconds;
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
       if (r.error_occurred || r.iterations == 0 || r.run_type == Run::RT_Aggregate) continue;
-      const double t = r.real_accumulated_time / double(r.iterations);
-      auto [it, added] = seconds.emplace(r.run_name.function_name, t);
-      if (!added) it->second = std::min(it->second, t);
+      const auto child = r.counters.find("child_cpu_s");
+      keepLeast(seconds, r.run_name.function_name, r.real_accumulated_time / double(r.iterations));
+      keepLeast(cpuSeconds, r.run_name.function_name,
+                child != r.counters.end() ? child->second.value : r.cpu_accumulated_time / double(r.iterations));
     }
+  }
+
+ private:
+  static void keepLeast(std::map<std::string, double>& m, const std::string& name, double t) {
+    auto [it, added] = m.emplace(name, t);
+    if (!added) it->second = std::min(it->second, t);
   }
 };
 
@@ -186,15 +207,19 @@ int main(int argc, char** argv) {
   Collector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
 
-  std::printf("\n%-12s %8s %14s %14s %8s %8s\n", "pair", "lines", "Quell ns/line", "diff ns/line", "ratio", "target");
+  std::printf("\n%-12s %8s %14s %14s %8s %14s %14s %8s %8s\n", "pair", "lines", "Quell ns/line", "diff ns/line",
+              "ratio", "Quell CPU ns", "diff CPU ns", "CPU rat", "target");
   for (int i = 0; i < kPairs; ++i) {
-    const auto q = collector.seconds.find(std::string("Quell/") + names[i]);
-    const auto d = collector.seconds.find(std::string("GnuDiff/") + names[i]);
+    const std::string quell = std::string("Quell/") + names[i];
+    const std::string diff = std::string("GnuDiff/") + names[i];
+    if (!collector.seconds.contains(quell) || !collector.seconds.contains(diff)) continue;
     const double lines = double(fixture().pairs.at(size_t(i)).lines);
-    if (q == collector.seconds.end() || d == collector.seconds.end()) continue;
+    const double q = collector.seconds[quell], d = collector.seconds[diff];
+    const double qc = collector.cpuSeconds[quell], dc = collector.cpuSeconds[diff];
     const bool targeted = i < 2;  // the identical files and the 2 % edits
-    std::printf("%-12s %8.0f %14.1f %14.1f %8.2f %8s\n", names[i], lines, q->second * 1e9 / lines,
-                d->second * 1e9 / lines, q->second / d->second, targeted ? "<= 1.00" : "-");
+    std::printf("%-12s %8.0f %14.1f %14.1f %8.2f %14.1f %14.1f %8.2f %8s\n", names[i], lines, q * 1e9 / lines,
+                d * 1e9 / lines, q / d, qc * 1e9 / lines, dc * 1e9 / lines, dc > 0 ? qc / dc : 0.0,
+                targeted ? "<= 1.00" : "-");
   }
   benchmark::Shutdown();
   return 0;

@@ -16,6 +16,30 @@
 
 namespace TextDiffModule {
 
+struct TextsWork {
+  struct Slot {
+    quint32 hash;
+    int id;  // -1: empty
+  };
+  std::vector<QStringView> cmpA, cmpB;  // the comparison lines without blanks, in `chars`
+  std::unique_ptr<char16_t[]> chars;
+  size_t charCount = 0;
+  std::vector<quint32> hashA;
+  std::vector<Slot> table;         // the hash table of the comparison lines
+  std::vector<QStringView> byId;   // id -> its comparison line
+  std::vector<int> next;
+
+  // Room for n characters, the earlier contents given up.
+  char16_t* charsFor(size_t n) {
+    if (n > charCount) {
+      chars.reset();
+      chars = std::make_unique_for_overwrite<char16_t[]>(n);
+      charCount = n;
+    }
+    return chars.get();
+  }
+};
+
 namespace {
 
 constexpr int kRunTestLimit = 99;
@@ -25,12 +49,13 @@ inline void yield(const MessagePump* pump) {
 }
 
 // Builds the compressed position lists of a line set's ids.
-void indexPositions(const LineSet& lines, int idCount, std::vector<int>& off, std::vector<int>& pos) {
+void indexPositions(const LineSet& lines, int idCount, std::vector<int>& off, std::vector<int>& pos,
+                    std::vector<int>& next) {
   off.assign(idCount + 1, 0);
   for (int i = 1; i <= lines.count(); ++i) ++off[lines.id[i] + 1];
   for (int id = 0; id < idCount; ++id) off[id + 1] += off[id];
   pos.resize(lines.count());
-  std::vector<int> next(off.begin(), off.end() - 1);
+  next.assign(off.begin(), off.end() - 1);
   for (int i = 1; i <= lines.count(); ++i) pos[next[lines.id[i]]++] = i;
 }
 
@@ -190,21 +215,22 @@ void splitWithoutBlanks(const QString& text, std::vector<QStringView>& display, 
 // Gives equal comparison lines of both texts one id. A's lines go through a hash table whose slots are prefetched
 // a few lines ahead, since nearly every probe of a large text misses the cache. A line of B is first compared with
 // the line of A after the last one it matched, as B is mostly A with edits; only the others are hashed.
-void internLines(LineSet& a, LineSet& b, const std::vector<QStringView>& cmpA, const std::vector<QStringView>& cmpB) {
+void internLines(LineSet& a, LineSet& b, const std::vector<QStringView>& cmpA, const std::vector<QStringView>& cmpB,
+                 TextsWork& work) {
   const size_t nA = cmpA.size();
   const size_t nB = cmpB.size();
-  std::vector<quint32> hashA(nA);
+  std::vector<quint32>& hashA = work.hashA;
+  hashA.resize(nA);
   for (size_t i = 0; i < nA; ++i) hashA[i] = quint32(qHash(cmpA[i], 0x5eed));
 
   size_t size = 16;
   while (size < (nA + nB) + (nA + nB) / 2) size <<= 1;
   const size_t mask = size - 1;
-  struct Slot {
-    quint32 hash;
-    int id;  // -1: empty
-  };
-  std::vector<Slot> table(size, Slot{0, -1});
-  std::vector<QStringView> text;  // id -> its comparison line
+  using Slot = TextsWork::Slot;
+  std::vector<Slot>& table = work.table;
+  table.assign(size, Slot{0, -1});
+  std::vector<QStringView>& text = work.byId;
+  text.clear();
   text.reserve(nA + nB);
   auto intern = [&](QStringView line, quint32 hash) {
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -299,6 +325,12 @@ QString RemoveBlanks(const QString& line) {
 
 std::vector<QStringView> SplitLines(const QString& text) {
   std::vector<QStringView> lines;
+  SplitLines(text, lines);
+  return lines;
+}
+
+void SplitLines(const QString& text, std::vector<QStringView>& lines) {
+  lines.clear();
   lines.reserve(size_t(text.size() / 24) + 2);
   lines.emplace_back();  // the empty line before line 1
   const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
@@ -326,29 +358,35 @@ std::vector<QStringView> SplitLines(const QString& text) {
   }
   // The text after the last line end is a line unless it is empty.
   if (start < n) lines.emplace_back(p + start, n - start);
-  return lines;
 }
 
 Texts::Texts(const QString& textA, const QString& textB, bool noSpace) {
+  TextsWork work;
+  build(textA, textB, noSpace, work);
+}
+
+void Texts::build(const QString& textA, const QString& textB, bool noSpace, TextsWork& work) {
   if (noSpace) {
-    // One buffer for the comparison lines of both texts, never grown, so the views into it stay valid.
-    const auto kept = std::make_unique_for_overwrite<char16_t[]>(size_t(textA.size() + textB.size()) + 9);
-    char16_t* out = kept.get();
-    std::vector<QStringView> cmpA;
-    std::vector<QStringView> cmpB;
-    splitWithoutBlanks(textA, a.display, cmpA, out);
-    splitWithoutBlanks(textB, b.display, cmpB, out);
-    internLines(a, b, cmpA, cmpB);
+    // One buffer for the comparison lines of both texts, not grown while they are written, so the views into it
+    // stay valid.
+    char16_t* out = work.charsFor(size_t(textA.size() + textB.size()) + 9);
+    a.display.clear();
+    b.display.clear();
+    work.cmpA.clear();
+    work.cmpB.clear();
+    splitWithoutBlanks(textA, a.display, work.cmpA, out);
+    splitWithoutBlanks(textB, b.display, work.cmpB, out);
+    internLines(a, b, work.cmpA, work.cmpB, work);
   } else {
-    a.display = SplitLines(textA);
-    b.display = SplitLines(textB);
-    internLines(a, b, a.display, b.display);
+    SplitLines(textA, a.display);
+    SplitLines(textB, b.display);
+    internLines(a, b, a.display, b.display, work);
   }
   int idCount = 0;
   for (int id : a.id) idCount = std::max(idCount, id + 1);
   for (int id : b.id) idCount = std::max(idCount, id + 1);
-  indexPositions(a, idCount, offA, posA);
-  indexPositions(b, idCount, offB, posB);
+  indexPositions(a, idCount, offA, posA, work.next);
+  indexPositions(b, idCount, offB, posB, work.next);
 }
 
 int Texts::firstInA(int id, int from, int to) const { return firstIn(offA, posA, id, from, to); }
@@ -444,13 +482,79 @@ int AlignBlock(std::vector<RowPair>& rows, const Texts& t, bool aLeads, int sX, 
 
 namespace {
 
+// What one comparison works in, kept by the thread for the next one with its capacity (its contents are rewritten
+// each time), so that a comparison after the first writes into memory the process already has instead of fresh
+// pages. A comparison started while another runs (from the host's messages) works in storage of its own.
+struct Work {
+  Texts texts;
+  TextsWork textsWork;
+  std::vector<QStringView> lines;  // of a text compared with itself
+  std::vector<RowPair> rows;       // rows[0] is the header
+  std::vector<RowPair> ta;
+  std::vector<RowPair> tb;
+  std::vector<SyncPoint> candidates;
+};
+
+// Comparisons of more lines or characters than these give their storage back at their end.
+constexpr qsizetype kKeptLines = 200000;
+constexpr size_t kKeptChars = 16 * 1024 * 1024;
+
+class WorkLease {
+ public:
+  WorkLease() : work_(std::move(kept())) {
+    if (!work_) work_ = std::make_unique<Work>();
+  }
+  ~WorkLease() {
+    const Work& w = *work_;
+    const size_t lines = w.texts.a.display.capacity() + w.texts.b.display.capacity() + w.lines.capacity();
+    if (!kept() && lines <= size_t(kKeptLines) && w.textsWork.charCount <= kKeptChars) kept() = std::move(work_);
+  }
+  WorkLease(const WorkLease&) = delete;
+  WorkLease& operator=(const WorkLease&) = delete;
+  Work& operator*() const { return *work_; }
+
+ private:
+  static std::unique_ptr<Work>& kept() {
+    thread_local std::unique_ptr<Work> work;
+    return work;
+  }
+  std::unique_ptr<Work> work_;
+};
+
+// The table last handed out on this thread. Once its caller has let it go, the next comparison writes its rows into
+// the same cells instead of taking new ones.
+DiffTable& keptTable() {
+  thread_local DiffTable table;
+  return table;
+}
+
+DiffTable tableOfRows(int rowCount) {
+  DiffTable& kept = keptTable();
+  if (kept.count1() != 5 || !kept.isDetached()) return DiffTable(5, rowCount);
+  DiffTable table = std::move(kept);
+  kept = DiffTable();
+  table.resize2(rowCount);
+  return table;
+}
+
+// The texts of the line numbers 1 to n, written into one block (kept by the thread and shared by the tables).
+std::shared_ptr<const Numbers> numbersUpTo(int n) {
+  thread_local std::shared_ptr<const Numbers> kept;
+  thread_local int keptCount = -1;
+  if (keptCount < n) {
+    kept = std::make_shared<const Numbers>(n);
+    keptCount = n;
+  }
+  return kept;
+}
+
 // The diff table of `rows` (rows[0] stands for the header) over the lines of both texts; `changed(x, y)` says
 // whether the comparison lines of a pair differ.
 template <class Changed>
 DiffTable TableOf(const std::vector<RowPair>& rows, const QString& textA, const std::vector<QStringView>& linesA,
                   const QString& textB, const std::vector<QStringView>& linesB, const QString& file0,
                   const QString& file1, Changed changed) {
-  DiffTable table(5, int(rows.size()));
+  DiffTable table = tableOfRows(int(rows.size()));
   table(0, 0) = QStringLiteral("TYPE");
   table(1, 0) = QStringLiteral("NO.");
   table(2, 0) = file0;
@@ -460,20 +564,26 @@ DiffTable TableOf(const std::vector<RowPair>& rows, const QString& textA, const 
   static const QString kDel = QStringLiteral("DEL");
   static const QString kUpd = QStringLiteral("UPD");
   // The cells' texts are parts of three blocks: the two texts and one of all line numbers, so the table is filled
-  // without a copy or an allocation per row.
-  const Numbers numbers(std::max(int(linesA.size()), int(linesB.size())) - 1);
+  // without a copy or an allocation per row. Every cell is written: the cells may hold an earlier table's rows.
+  const std::shared_ptr<const Numbers> numbers = numbersUpTo(std::max(int(linesA.size()), int(linesB.size())) - 1);
   for (int r = 1; r < int(rows.size()); ++r) {
     const RowPair& p = rows[r];
     QString* row = &table(0, r);  // the row's five cells lie side by side
     if (p.x > 0) {
-      row[1] = numbers.text(p.x);
+      row[1] = numbers->text(p.x);
       row[2] = partOf(textA, linesA[p.x]);
+    } else {
+      row[1] = QString();
+      row[2] = QString();
     }
     if (p.y > 0) {
-      row[3] = numbers.text(p.y);
+      row[3] = numbers->text(p.y);
       // An unchanged line shares the A side's text.
       const QStringView line = linesB[p.y];
       row[4] = (p.x > 0 && line == linesA[p.x]) ? row[2] : partOf(textB, line);
+    } else {
+      row[3] = QString();
+      row[4] = QString();
     }
     if (p.x == 0)
       row[0] = kAdd;
@@ -481,7 +591,10 @@ DiffTable TableOf(const std::vector<RowPair>& rows, const QString& textA, const 
       row[0] = kDel;
     else if (changed(p.x, p.y))
       row[0] = kUpd;
+    else
+      row[0] = QString();
   }
+  if (rows.size() <= size_t(kKeptLines)) keptTable() = table;
   return table;
 }
 
@@ -491,23 +604,27 @@ DiffTable DiffTexts(const QString& strData0, const QString& strData1, bool blnNo
                     const QString& file0, const QString& file1, const MessagePump& pump) {
   const MessagePump* pumpPtr = pump ? &pump : nullptr;
   try {
+    const WorkLease lease;
+    Work& w = *lease;
+    std::vector<RowPair>& rows = w.rows;
     if (strData0 == strData1) {
       // The same text on both sides: every line is its own pair, as the search would find them one by one.
-      const std::vector<QStringView> lines = SplitLines(strData0);
-      std::vector<RowPair> rows(lines.size());
-      for (int i = 1; i < int(rows.size()); ++i) rows[size_t(i)] = RowPair{i, i};
-      return TableOf(rows, strData0, lines, strData1, lines, file0, file1, [](int, int) { return false; });
+      SplitLines(strData0, w.lines);
+      rows.resize(w.lines.size());
+      for (int i = 0; i < int(rows.size()); ++i) rows[size_t(i)] = RowPair{i, i};
+      return TableOf(rows, strData0, w.lines, strData1, w.lines, file0, file1, [](int, int) { return false; });
     }
-    const Texts t(strData0, strData1, blnNoSp);
+    Texts& t = w.texts;
+    t.build(strData0, strData1, blnNoSp, w.textsWork);
     const int nA = t.a.count();
     const int nB = t.b.count();
 
-    std::vector<RowPair> rows;  // rows[0] is the header
+    rows.clear();
     rows.reserve(size_t(nA) + nB + 2);
     rows.push_back({});
-    std::vector<RowPair> ta;
-    std::vector<RowPair> tb;
-    std::vector<SyncPoint> candidates;
+    std::vector<RowPair>& ta = w.ta;
+    std::vector<RowPair>& tb = w.tb;
+    std::vector<SyncPoint>& candidates = w.candidates;
 
     int sA = 0;
     int sB = 0;

@@ -39,6 +39,8 @@ struct LineSet {
 
 // Splits at CR LF, LF and CR; a final line end makes no extra line.
 std::vector<QStringView> SplitLines(const QString& text);
+// The same into `lines` (emptied first; its capacity kept).
+void SplitLines(const QString& text, std::vector<QStringView>& lines);
 
 struct SyncPoint {
   int a = 0;
@@ -63,6 +65,9 @@ struct RowPair {
 int AlignBlock(std::vector<RowPair>& rows, const Texts& t, bool aLeads, int sX, int sY, int eX, int eY, int p1,
                int p2, const MessagePump* pump);
 
+// The working storage of building a Texts (comparison lines, hash table), kept between comparisons.
+struct TextsWork;
+
 // Builds both texts' line sets and indexes.
 struct Texts {
   LineSet a;
@@ -70,7 +75,10 @@ struct Texts {
   // Positions of each id in A and in B, ascending (compressed: posX[offX[id] .. offX[id + 1]]).
   std::vector<int> offA, posA, offB, posB;
 
+  Texts() = default;
   Texts(const QString& textA, const QString& textB, bool noSpace);
+  // Builds anew into the storage this Texts and `work` already have, growing it only where it is too small.
+  void build(const QString& textA, const QString& textB, bool noSpace, TextsWork& work);
   // The first line >= from and <= to of the given text whose comparison line has this id, or 0.
   int firstInA(int id, int from, int to) const;
   int firstInB(int id, int from, int to) const;

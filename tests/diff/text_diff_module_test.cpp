@@ -239,6 +239,26 @@ TEST(DiffTexts, ComparisonStartedFromTheHostsMessagesIsIndependent) {
   EXPECT_EQ(rowsOf(DiffTexts(a, b)), expected);
 }
 
+// Each table holds its own comparison's rows only: a table kept by the caller stays as it was through later
+// comparisons, and a table given after one the caller let go holds nothing of it.
+TEST(DiffTexts, EachTableHoldsOnlyItsOwnRows) {
+  const QString five = lines({"a", "b", "c", "d", "e"});
+  const QStringList fiveRows{"|1|a|1|a", "|2|b|2|b", "|3|c|3|c", "|4|d|4|d", "|5|e|5|e"};
+  const DiffTable kept = DiffTexts(five, five);
+  const QStringList addDel{"DEL|1|x||", "|2|k|1|k", "ADD|||2|y"};
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(rowsOf(DiffTexts(lines({"x", "k"}), lines({"k", "y"}), false, 1, 1, 1)), addDel);
+    EXPECT_EQ(rowsOf(DiffTexts(five, lines({"a", "B", "c", "d", "e", "f"}), true)),
+              (QStringList{"|1|a|1|a", "UPD|2|b|2|B", "|3|c|3|c", "|4|d|4|d", "|5|e|5|e", "ADD|||6|f"}));
+    EXPECT_EQ(rowsOf(DiffTexts(lines({"x", "k"}), lines({"k", "y"}), false, 1, 1, 1)), addDel);
+    EXPECT_EQ(rowsOf(DiffTexts(five, five)), fiveRows);
+  }
+  EXPECT_EQ(rowsOf(kept), fiveRows);
+  const DiffTable header = DiffTexts(QString(), QString(), false, 5, 0, 1, "C", "D");
+  EXPECT_EQ(header.UBound(2), 0);
+  EXPECT_EQ(header.at(2, 0), QStringLiteral("C"));
+}
+
 // Memory running out during a comparison is an error (7), not a table cut short that would pass for the whole diff.
 TEST(DiffTexts, ExhaustedMemoryIsAnErrorNotAShortTable) {
   int calls = 0;

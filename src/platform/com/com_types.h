@@ -60,6 +60,9 @@ class Array2D {
     n2_ = count2;
   }
 
+  // Whether no copy of this array shares its cells (a change then copies nothing).
+  bool isDetached() const { return cells_.isDetached(); }
+
   friend bool operator==(const Array2D& a, const Array2D& b) {
     return a.n1_ == b.n1_ && a.n2_ == b.n2_ && a.cells_ == b.cells_;
   }

@@ -182,6 +182,28 @@ TEST_F(ManagerTest, AToolWindowShowsOnceAboveTheIdeAndACommandBringsItToTheFront
   Forms::reset();
 }
 
+// Shown again, the chart, control-structure and search windows refresh at once; the other windows wait for the
+// focus timer.
+TEST_F(ManagerTest, TheChartControlAndSearchWindowsRefreshAtOnceWhenShownAgain) {
+  frm_sys().set(store::SI::WinDs0, 1);
+  struct Case {
+    const char* name;
+    bool atOnce;
+  };
+  for (const Case& c : {Case{"Frm_Chart", true}, Case{"Frm_Control", true}, Case{"Frm_Search", true},
+                        Case{"Frm_Value", false}, Case{"Frm_List", false}}) {
+    const QString name = QString::fromLatin1(c.name);
+    Mod_Form::Set_Dva_Frm(name, false);
+    FakeTool* t = tool(name);
+    ASSERT_NE(t, nullptr) << c.name;
+    t->Hide();
+    t->refreshes = 0;
+    Mod_Form::Set_Dva_Frm(name, false);
+    EXPECT_TRUE(t->Visible()) << c.name;
+    EXPECT_EQ(t->refreshes > 0, c.atOnce) << c.name << " refreshed " << t->refreshes;
+  }
+}
+
 TEST_F(ManagerTest, OpenListKeepsTheMostRecentFirst) {
   frm_sys().set(store::SI::WinDs0, 1);
   for (const char* n : {"Frm_Move", "Frm_Value", "Frm_Move"}) Mod_Form::Set_Dva_Frm(QString::fromLatin1(n), false);

@@ -130,6 +130,39 @@ TEST_F(DispatchTest, EachWindowCommandOpensItsOwnToolWindowFromEveryBar) {
   EXPECT_FALSE(QFileInfo(dataFolder() + QStringLiteral("/Logfile.txt")).exists()) << shown();
 }
 
+// The window list of the toolbar and the middle button: the pop-up shows at the pointer while the own-pop-up flag is
+// set, and the window chosen in it becomes the current one.
+TEST_F(DispatchTest, TheWindowListPopUpShowsAndOpensTheChosenWindow) {
+  disconnect();
+  for (const char* f : {"Frm_Search", "Frm_Move"}) {
+    const QString n = QString::fromLatin1(f);
+    Features::addForm(n);
+    vb::forms::Forms::Register(n, [n] { return std::make_unique<FakeTool>(n); });
+  }
+  connect();
+  ASSERT_TRUE(Mod_Main::MMn_ConFg);
+  Frm_Links::Get_Pgm_Inf = [](bool) { return true; };
+  editCode();
+  Mod_SysInf::SysInf.set(store::SI::WinDs0, 1);
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Move"), false);
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Search"), false);
+  ASSERT_EQ(Mod_Main::MMn_TolFm, QStringLiteral("Frm_Search"));
+  QStringList kinds;
+  bool flagWhileShown = false;
+  win32::ModalLoop::setRunner([&](const win32::ModalRequest& r) -> QVariant {
+    kinds << r.kind;
+    flagWhileShown = Mod_Main::MMn_PMnFg;
+    return QStringLiteral("プロシージャ変更履歴...(&0)");
+  });
+  Mod_Form::Set_Win_Mnu(false);
+  win32::ModalLoop::setRunner({});
+  EXPECT_EQ(kinds, QStringList{QStringLiteral("Popup")});
+  EXPECT_TRUE(flagWhileShown);
+  EXPECT_FALSE(Mod_Main::MMn_PMnFg);
+  EXPECT_EQ(Mod_Main::MMn_TolFm, QStringLiteral("Frm_Move"));
+  EXPECT_FALSE(QFileInfo(dataFolder() + QStringLiteral("/Logfile.txt")).exists()) << shown();
+}
+
 TEST_F(DispatchTest, CutAndPasteQueueTheModuleOnlyWhileEditingCode) {
   auto cut = bar(QStringLiteral("Code Window"))->Controls().find(QStringLiteral("切り取り(&T)"));
   ASSERT_TRUE(cut);

@@ -689,10 +689,24 @@ TEST_F(ControlWindowTest, DoubleClickAndSelectedWordsEmphasise) {
 // Enter in the view acts as a click on the caret's line, but only after a left-button click or another Enter: the
 // first Enter after a right-button click does nothing, the next one moves the caret.
 TEST_F(ControlWindowTest, EnterInTheViewGoesToTheLineAfterALeftClickOrAnEnter) {
-  open();
+  // The context-menu key opens the pop-up over a view with text, and over an empty one does nothing.
+  int popups = 0;
+  vb::forms::setPopupRunner([&](QMenu&, const QPoint&) { ++popups; });
+  caret(QStringLiteral("Module1"), 6);
   window().Show();
   QTextEdit* edit = box().editor();
   ASSERT_NE(edit, nullptr);
+  ASSERT_TRUE(box().Text().isEmpty());
+  edit->setFocus();
+  inEventLoop([&] { QTest::keyClick(edit, Qt::Key_Menu); });
+  EXPECT_EQ(popups, 0);
+  caret(QStringLiteral("Module1"), 14);
+  window().FBt_Start_Click(0);
+  edit = box().editor();
+  edit->setFocus();
+  inEventLoop([&] { QTest::keyClick(edit, Qt::Key_Menu); });
+  EXPECT_EQ(popups, 1);
+  vb::forms::setPopupRunner({});
   const int forLine = outlineLine(QStringLiteral("For i = 1 To n"));
   auto enterOn = [&](int line) {
     const QString text = box().Text();

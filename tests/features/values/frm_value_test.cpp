@@ -1047,6 +1047,9 @@ TEST_F(ValueTest, SelectionStringKeysShortcutAndHistory) {
   EXPECT_EQ(box.SelStart(), 10);
   EXPECT_EQ(column(win().values(), 5).count(QStringLiteral("Module2")), 0);
   EXPECT_GT(win().values().ListItems().Count(), 0);
+  box.setText(QStringLiteral("// //"));  // every "//" expands; the caret stands behind the first
+  EXPECT_EQ(box.Text(), QStringLiteral("/*Module1  /*Module1 "));
+  EXPECT_EQ(box.SelStart(), 10);
   // The history: opening the drop-down records the string; deleting from a row drops it and those below.
   Mod_Main::MMn_SrcWd[2] = std::make_unique<Mod_Main::History>();
   for (const char* w : {"abc", "xyz", "cnt"}) {

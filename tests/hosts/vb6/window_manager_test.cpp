@@ -189,6 +189,47 @@ TEST_F(Vb6WindowManagerTest, RestoringAllAfterTheControlInformationWasInFrontGoe
   }
 }
 
+// The focus tick treats the control information like any other tool window: no code pane is needed, a minimised
+// window ends the tick, and while an own pop-up menu shows the tick ends without touching the focus.
+TEST_F(Vb6WindowManagerTest, TheFocusTickTreatsTheControlInformationLikeAnyToolWindow) {
+  struct Case {
+    const char* what;
+    int state;
+    bool menu;
+    bool result;
+    int action;
+  };
+  for (const Case c : {Case{"normal, pointer over it", 0, false, true, 1}, Case{"minimised", 1, false, false, 0},
+                       Case{"a pop-up menu shows", 0, true, false, 0}}) {
+    SCOPED_TRACE(c.what);
+    frm_sys().set(store::SI::WinDs0, 1);
+    frm_sys().set(store::SI::WinRS, 1);
+    Frm_Links::Rev_Win_Siz = [](Form*, int) {};
+    Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Inform"), false);
+    Form* inform = loaded(QStringLiteral("Frm_Inform"));
+    ASSERT_NE(inform, nullptr);
+    inform->Move(1300 * 15, 100 * 15, 400 * 15, 300 * 15);
+    inform->setWindowState(c.state);
+    vbe_->setActiveCodePane(nullptr);
+    Mod_Main::MMn_PMnFg = c.menu;
+    win32::WindowRegistry::instance().activate(ide_);
+    setPointer(1500, 250);
+    ASSERT_TRUE(Mod_Form::Get_For_Tol());
+    int action = -1;
+    qintptr pointer = 0;
+    EXPECT_EQ(Mod_Form::Chk_Focus_Timer(action, pointer), c.result);
+    EXPECT_EQ(action, c.action);
+    if (c.result) {
+      EXPECT_EQ(win32::GetForegroundWindow(), inform->hWnd());
+    } else {
+      EXPECT_EQ(win32::GetForegroundWindow(), ide_);
+    }
+    Mod_Main::MMn_PMnFg = false;
+    Forms::Unload(QStringLiteral("Frm_Inform"));
+    flush();
+  }
+}
+
 TEST_F(Vb6WindowManagerTest, PopUpsCloseInTheirOrderWithTheSqlAssistant) {
   for (const QString& n : {QStringLiteral("Frm_Snippet"), QStringLiteral("Frm_SQLCp"), QStringLiteral("Frm_PopUp")})
     Forms::Get(n);

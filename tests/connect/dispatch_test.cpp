@@ -369,4 +369,23 @@ TEST_F(DispatchTest, TheCodeAndObjectSwitchSaysWhatIsMissing) {
   EXPECT_EQ(switched, 0);
 }
 
+// The hooked built-ins of the IDE still run their own command, whether or not the add-in records anything.
+TEST_F(DispatchTest, TheHookedBuiltInCommandsOfTheIdeStillRun) {
+  QStringList ran;
+  office::CommandBars::instance().setBuiltInHandler([&](office::CommandBarControl& c) { ran << c.Caption(); });
+  const auto builtIn = [](const QString& barName, const QString& caption) {
+    return bar(barName)->Controls().find(caption);
+  };
+  auto cut = builtIn(QStringLiteral("Code Window"), QStringLiteral("切り取り(&T)"));
+  auto paste = builtIn(QStringLiteral("Code Window"), QStringLiteral("貼り付け(&P)"));
+  ASSERT_TRUE(cut && paste);
+  cut->Execute();  // not editing code: nothing recorded, the IDE cuts all the same
+  EXPECT_EQ(Mod_Ref::MRf_AnlQu.count(), 0);
+  editCode();
+  paste->Execute();
+  EXPECT_TRUE(Mod_Ref::MRf_AnlQu.contains(QStringLiteral("Module1")));
+  EXPECT_EQ(ran, (QStringList{"切り取り(&T)", "貼り付け(&P)"}));
+  office::CommandBars::instance().setBuiltInHandler({});
+}
+
 }  // namespace

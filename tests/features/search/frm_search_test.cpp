@@ -1124,6 +1124,21 @@ TEST_F(SearchWindowTest, ShowingAndEmptyingViews) {
   EXPECT_TRUE(window().resultBox(first)->Visible());
   EXPECT_FALSE(window().resultBox(second)->Visible());
   EXPECT_EQ(Mod_Search::MMn_SrcSl[size_t(second)].MMn_SVwHt > 0, true);  // showing another view runs no search
+  // The pop-up menu's items follow the view shown, as its option controls do.
+  const auto menuChecks = [this] {
+    QList<bool> on;
+    for (const char* group : {"FMn_Scope", "FMn_CCmp", "FMn_Cond"})
+      for (int i = 0; i < (QLatin1String(group) == QLatin1String("FMn_Scope") ? 3 : 2); ++i)
+        on << window().find<vb::forms::Menu>(QLatin1String(group), i)->Checked();
+    on << window().find<vb::forms::Menu>(QStringLiteral("FMn_MemDs"))->Checked();
+    return on;
+  };
+  EXPECT_EQ(menuChecks(), (QList<bool>{false, true, false, false, true, false, true, false}));
+  Mod_Search::MMn_SrcVw = second;
+  window().Chg_Res_Viw(false);
+  EXPECT_EQ(menuChecks(), (QList<bool>{false, false, true, true, false, true, false, true}));
+  Mod_Search::MMn_SrcVw = first;
+  window().Chg_Res_Viw(false);
 
   // Emptied by name, the view keeps its controls; the next search goes into it, and the order stays.
   const QList<int> order = window().viewOrder();

@@ -102,6 +102,14 @@ TEST_F(UsageSearchTest, ArgumentsAssignedByReferenceAndUnused) {
   // w is used after ":=".
   EXPECT_EQ(Hits(), (QStringList{"U1:1:Sub S1(ByRef r As Long, ByVal w As Long, k As Long)[k]",
                                  "U1:1:Sub S2(z As Long)[z]"}));
+  // An assignment to a ByVal argument is no hit; an argument named only in a trailing comment is unused.
+  Load({{QStringLiteral("U4"), vbe::vbext_ct_StdModule,
+         Lines({"Sub T(ByVal a As Long, b As Long, n As Long)", "    a = 1", "    b = a", "    x = 1 ' n", "End Sub"})}});
+  Caret(QStringLiteral("U4"), 2);
+  Search(20, {}, 0);
+  EXPECT_EQ(Hits(), (QStringList{"U4:1:Sub T(ByVal a As Long, b As Long, n As Long)[b]", "U4:3:b = a[b]"}));
+  Search(21, {}, 0);
+  EXPECT_EQ(Hits(), (QStringList{"U4:1:Sub T(ByVal a As Long, b As Long, n As Long)[n]"}));
 }
 
 TEST_F(UsageSearchTest, PublicCandidateWidensThePassToEveryModule) {
@@ -178,6 +186,21 @@ TEST_F(UsageSearchTest, UsesFindTheNarrowestDefinitionFirst) {
   EXPECT_EQ(Hits(), (QStringList{"A1:1:Public g As Long[g]", "A1:5:Dim n As Long[n]"}));
   Search(23, {}, 1);
   EXPECT_EQ(HitNames(), (QStringList{"Size"}));
+}
+
+// Module variable uses: the module-level variables of every module and the public ones of the scope's module are
+// looked for; with the module scope only in that module, with the project scope everywhere (where no module bounds
+// the scope, so no public variable counts).
+TEST_F(UsageSearchTest, ModuleVariableUsesByTheScopesModule) {
+  Load({{QStringLiteral("A"), vbe::vbext_ct_StdModule,
+         Lines({"Public a1 As Long", "Private p1 As Long", "Sub P()", "    x = a1 + p1 + b1", "End Sub"})},
+        {QStringLiteral("B"), vbe::vbext_ct_StdModule,
+         Lines({"Public b1 As Long", "Private q1 As Long", "Sub Q()", "    y = b1 + q1 + a1", "End Sub"})}});
+  Caret(QStringLiteral("A"), 4);
+  Search(15, {}, 1);
+  EXPECT_EQ(Hits(), (QStringList{"A:2:x = a1 + p1 + b1[a1|p1]"}));
+  Search(15, {}, 2);
+  EXPECT_EQ(Hits(), (QStringList{"A:2:x = a1 + p1 + b1[p1]", "B:2:y = b1 + q1 + a1[q1]"}));
 }
 
 // A type character on a word moves no later word: the assignment after "a$" is still judged as one, so the

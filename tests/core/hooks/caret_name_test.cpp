@@ -40,6 +40,12 @@ TEST_F(HookTest, NameIsInsertedAtTheByteColumnOfTheCaret) {
   EXPECT_EQ(win32::Clipboard::GetText(), QStringLiteral("x"));
   Ins_Obj_Nam(QStringLiteral("   "), QStringLiteral("FLv_Value"), false);  // nothing to insert
   EXPECT_EQ(pane->CodeModule()->Lines(6, 1), QStringLiteral("s = \"\u00A9\" & x"));
+  // Only a call that asks for it moves the focus to the code window afterwards.
+  for (const bool focus : {false, true}) {
+    take();
+    Ins_Obj_Nam(QStringLiteral("y"), QStringLiteral("FLv_Value"), focus);
+    EXPECT_EQ(take().contains(QStringLiteral("Chg_Focus")), focus) << focus;
+  }
 }
 
 TEST_F(HookTest, CaretPositionNeedsTheModuleNameAsAWordOfTheCaption) {
@@ -53,6 +59,13 @@ TEST_F(HookTest, CaretPositionNeedsTheModuleNameAsAWordOfTheCaption) {
   int sl, sc, el, ec;
   pane->GetSelection(sl, sc, el, ec);
   EXPECT_EQ((QList<int>{sl, sc, el, ec}), (QList<int>{6, 3, 6, 5}));
+  // A code window of the module pushed off the screen's left edge does not end the search: a later one counts.
+  reg.setRect(code, QRect(-500, 60, 800, 600));
+  const HWND second = reg.registerWindow(win32::WindowSpec{QStringLiteral("VbaWindow"), pane->Window()->Caption(), ide, 0,
+                                                           win32::WS_VISIBLE, 0, QRect(100, 80, 600, 400)});
+  Get_Crt_pos();
+  EXPECT_EQ(Mod_FormS::MMn_CrtPt, (win32::POINT{100 + 30, 80 + 40}));
+  reg.unregisterWindow(second);
   reg.setCaption(code, QStringLiteral("MyModule1 (コード)"));
   Get_Crt_pos();
   EXPECT_EQ(Mod_FormS::MMn_CrtPt, (win32::POINT{0, 0}));

@@ -151,8 +151,10 @@ TEST_F(Definitions, ArgumentsEnumMembersAndTypeMembers) {
             QStringLiteral(" ' 色の種類\r\n Public Enum Color\r\n     Red\r\n     └(Module1)\r\n"));
   EXPECT_EQ(Mod_Post::MPs_DefLn, 5);
   EXPECT_EQ(Mod_Post::MPs_DefMm, QStringLiteral("%Declare"));
+  EXPECT_EQ(Mod_Post::MPs_SrcKd, 2);  // a public enum: the project
   EXPECT_EQ(at(23, {}, QStringLiteral("Name"), QStringLiteral("p")),
             QStringLiteral(" Type Person\r\n     Name As String\r\n     └(Module1)\r\n"));
+  EXPECT_EQ(Mod_Post::MPs_SrcKd, -1);  // a member of a user type sets no scope
   EXPECT_EQ(at(24, {}, QStringLiteral("City"), QStringLiteral("addr")),
             QStringLiteral(" Type Addr\r\n     City As String\r\n     └(Module1)\r\n"));
 }
@@ -170,6 +172,19 @@ TEST_F(Definitions, ProceduresAndApiDeclarations) {
   Mod_Post::MPs_SelWd = QStringLiteral("Calc");
   Set_Prc_DSt(QStringLiteral("Module1"), QStringLiteral("Calc"), QString());
   EXPECT_EQ(Mod_Post::MPs_DefCl.size(), 2);
+  QStringList callees;
+  for (const QString& call : Mod_Post::MPs_DefCl) callees << call.section(QLatin1Char('\t'), 0, 0);
+  EXPECT_EQ(callees, (QStringList{QStringLiteral("Helper"), QStringLiteral("GetTickCount")}));
+  EXPECT_EQ(Mod_Post::MPs_SrcKd, 2);
+  // A public procedure of another module, called from the caret member: found through the calls of the project.
+  Mod_Post::MPs_SelKd = QStringLiteral("P");
+  Mod_Post::MPs_SelWd = QStringLiteral("Calc");
+  Mod_Post::MPs_SelQl.clear();
+  const QString calc = Set_Prc_DSt(QStringLiteral("Module2"), QStringLiteral("Use"), QString());
+  EXPECT_TRUE(calc.contains(QStringLiteral("Public Function Calc(base As Long) As Long"))) << calc.toStdString();
+  EXPECT_TRUE(calc.endsWith(QStringLiteral(" └(Module1)\r\n")));
+  EXPECT_EQ(Mod_Post::MPs_DefMd, QStringLiteral("Module1"));
+  EXPECT_EQ(Mod_Post::MPs_DefMm, QStringLiteral("Calc"));
   EXPECT_EQ(Mod_Post::MPs_SrcKd, 2);
 }
 
@@ -266,6 +281,17 @@ TEST_F(Definitions, ControlsControlArraysAndModules) {
     EXPECT_EQ(Mod_Post::MPs_SrcKd, c.scope);
   }
 
+  // A module's Caption and Tag as the host gives them; one it cannot give is left out.
+  Hook_Links::componentProperty = [](const QString&, const QString& property) -> QString {
+    if (property == QLatin1String("Caption")) return QStringLiteral("受注入力");
+    throw vb::Error(438);
+  };
+  Mod_Post::MPs_SelWd = QStringLiteral("Module2");
+  Mod_Post::MPs_SelIx.clear();
+  EXPECT_EQ(Set_Ctl_DSt(QStringLiteral("Module1"), QStringLiteral("Calc")),
+            QStringLiteral("  Module2\r\n") + pad + QStringLiteral("Type=Module\r\n") + pad + QStringLiteral("Caption=\"受注入力\"\r\n"));
+  Hook_Links::componentProperty = nullptr;
+
   // A failure names the module whose controls were searched.
   Mod_Ref::MdlEnt* m2 = Mod_Ref::MRf_MdlCl.find(QStringLiteral("Module2"));
   ASSERT_TRUE(m2);
@@ -298,6 +324,11 @@ TEST_F(Definitions, SearchRequestScopeFromTheDefinitionOrTheModifiers) {
                                    {QStringLiteral("P"), 0, {win32::VK_CONTROL, win32::VK_SHIFT}, true, 2, 1},
                                    {QStringLiteral("P"), 1, {win32::VK_CONTROL}, false, 1, 1},
                                    {QStringLiteral("C"), -1, {}, true, 1, 0}};
+  // The search is bounded by the definition's module and member, for a control or module by the caret's.
+  Mod_Post::MPs_DefMd = QStringLiteral("DefModule");
+  Mod_Post::MPs_DefMm = QStringLiteral("DefMember");
+  Mod_Post::MPs_SelMd = QStringLiteral("CaretModule");
+  Mod_Post::MPs_SelMm = QStringLiteral("CaretMember");
   for (const Case& c : cases) {
     win32::InputState::clearKeys();
     for (int k : c.keys) win32::InputState::setKeyDown(k, true);
@@ -308,6 +339,9 @@ TEST_F(Definitions, SearchRequestScopeFromTheDefinitionOrTheModifiers) {
     EXPECT_EQ(Mod_Post::MMn_ASrKd, c.scope) << c.kind.toStdString();
     EXPECT_EQ(Mod_Post::MMn_ASrSc, c.match);
     EXPECT_EQ(Mod_Post::MMn_ASrWd, QStringLiteral("w"));
+    const bool control = c.kind == QLatin1String("C");
+    EXPECT_EQ(Mod_Post::MMn_ASrMd, control ? QStringLiteral("CaretModule") : QStringLiteral("DefModule"));
+    EXPECT_EQ(Mod_Post::MMn_ASrMm, control ? QStringLiteral("CaretMember") : QStringLiteral("DefMember"));
   }
   win32::InputState::clearKeys();
 }

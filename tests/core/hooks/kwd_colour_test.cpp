@@ -108,6 +108,15 @@ TEST_F(Colouring, ControlKeywordsFollowTheirPlaceInTheStatement) {
       {QStringLiteral("End Sub"), QStringLiteral("Kwd:End|Oth: |Kwd:Sub")},
       {QStringLiteral("On Error GoTo 0"), QStringLiteral("Err:On|Oth: |Err:Error|Oth: |Err:GoTo|Oth: 0")},
       {QStringLiteral("Resume Next"), QStringLiteral("Err:Resume|Oth: |Err:Next")},
+      {QStringLiteral("On Error Resume Next"), QStringLiteral("Err:On|Oth: |Err:Error|Oth: |Err:Resume|Oth: |Err:Next")},
+      {QStringLiteral("GoTo L"), QStringLiteral("Err:GoTo|Oth: L")},
+      {QStringLiteral("Exit Function"), QStringLiteral("Err:Exit|Oth: |Err:Function")},
+      {QStringLiteral("Exit Do"), QStringLiteral("Lop:Exit|Oth: |Lop:Do")},
+      {QStringLiteral("Do While x"), QStringLiteral("Lop:Do|Oth: |Lop:While|Oth: x")},
+      {QStringLiteral("For i = 1 To n"), QStringLiteral("Lop:For|Oth: i = 1 |Lop:To|Oth: n")},
+      {QStringLiteral("x = a To b"), QStringLiteral("Oth:x = a To b")},
+      {QStringLiteral("Select Case x"), QStringLiteral("If:Select|Oth: |If:Case|Oth: x")},
+      {QStringLiteral("End Select"), QStringLiteral("If:End|Oth: |If:Select")},
       {QStringLiteral("Next i"), QStringLiteral("Lop:Next|Oth: i")},
       {QStringLiteral("For Each c In col"), QStringLiteral("Lop:For|Oth: |Lop:Each|Oth: c |Lop:In|Oth: col")},
       {QStringLiteral("If x Then Exit Sub"), QStringLiteral("If:If|Oth: x |If:Then|Oth: |Kwd:Exit|Oth: |Kwd:Sub")},
@@ -122,6 +131,7 @@ TEST_F(Colouring, CommentsTagsAndTrailingComments) {
   const std::vector<std::pair<QString, QString>> cases = {
       {QStringLiteral("    ' note'~~~0"), QStringLiteral("Oth:    |Cmt:' note")},
       {QStringLiteral("' mark ①'~~~1"), QStringLiteral("Cm1:' mark ①")},
+      {QStringLiteral("  ' mark ②'~~~2"), QStringLiteral("Oth:  |Cm2:' mark ②")},
       {QStringLiteral("x = 1 ' If y"), QStringLiteral("Oth:x = 1 |Cmt:' If y")},
       {QStringLiteral("' If y"), QStringLiteral("Oth:' |If:If|Oth: y")},
       {QStringLiteral("s = \"a'b\" ' c"), QStringLiteral("Oth:s = \"a'b\" |Cmt:' c")},
@@ -139,6 +149,7 @@ TEST_F(Colouring, SearchHitsByKind) {
     QString text;
     QString expected;
     QStringList hits;  // the texts handed to the view, one per hit
+    bool flagsFound = true;  // whether a found word sets its flag (not for procedure references)
   };
   const QString ab = QStringLiteral("ab"), x = QStringLiteral("x"), a = QStringLiteral("a");
   const std::vector<Case> cases = {
@@ -152,6 +163,10 @@ TEST_F(Colouring, SearchHitsByKind) {
        QStringLiteral("Src+b:a|Oth: = 1 |Cmt:' |Src+b:a"), {a, a}},
       {"the second word found, the first not", 0, {QStringLiteral("zz"), a}, true, QStringLiteral("a = 1"),
        QStringLiteral("Src+b:a|Oth: = 1"), {a}},
+      {"procedure references are whole words", 18, {QStringLiteral("Calc")}, true, QStringLiteral("x = Calc(1) + Calc2"),
+       QStringLiteral("Oth:x = |Src+b:Calc|Oth:(1) + Calc2"), {QStringLiteral("Calc")}, false},
+      {"a reference in a comment not searched", 18, {QStringLiteral("Calc")}, false, QStringLiteral("Calc ' Calc"),
+       QStringLiteral("Src+b:Calc|Oth: |Cmt:' Calc"), {QStringLiteral("Calc")}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -165,7 +180,7 @@ TEST_F(Colouring, SearchHitsByKind) {
     EXPECT_EQ(hits, c.hits);
     // Which words were found at all: a flag per word, in the order of the words.
     for (int k = 0; k < c.words.size(); ++k)
-      EXPECT_EQ(s.found.value(k), c.hits.contains(c.words.at(k)) ? 1 : 0) << c.words.at(k).toStdString();
+      EXPECT_EQ(s.found.value(k), c.flagsFound && c.hits.contains(c.words.at(k)) ? 1 : 0) << c.words.at(k).toStdString();
   }
 }
 
@@ -322,6 +337,13 @@ TEST_F(Colouring, DiffRowsTakeTheirKindsStyle) {
   EXPECT_EQ(dif(QStringLiteral("  If x"), 1, 0, 1), QStringLiteral("Oth:  |Kwd+u:If|Oth+u: x"));
   EXPECT_EQ(dif(QStringLiteral("  If x"), 0, 0, 2), QStringLiteral("Oth:  |Kwd+i:If|Oth: |Oth+i:x"));
   EXPECT_EQ(dif(QStringLiteral("if x"), 0, 0, 0), QStringLiteral("Oth:if x"));
+  // A deleted line's trailing comment takes the kind's italic and strike-through too, the blank before it only
+  // the strike-through.
+  EXPECT_EQ(dif(QStringLiteral("  x ' c"), 0, 0, 3), QStringLiteral("Oth:  |Oth+i+s:x|Oth+s: |Cmt+i+s:' c"));
+  // The keyword and comment weights of the options.
+  s.set(SI::BldKwd, quint8(1)), s.set(SI::ItlCmt, quint8(1));
+  EXPECT_EQ(dif(QStringLiteral("If x ' c"), 0, 1, 0), QStringLiteral("Kwd+b:If|Oth: x |Cmt+i:' c"));
+  s.set(SI::BldKwd, quint8(0)), s.set(SI::ItlCmt, quint8(0));
   // Inside a string a keyword standing between blanks is coloured; one glued to a quote is not.
   EXPECT_EQ(dif(QStringLiteral("x = \" If \""), 0, 0, 0), QStringLiteral("Oth:x = \" |Kwd:If|Oth: \""));
   EXPECT_EQ(dif(QStringLiteral("x = \"If\""), 0, 0, 0), QStringLiteral("Oth:x = \"If\""));

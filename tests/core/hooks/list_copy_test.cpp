@@ -1,5 +1,6 @@
 #include "core/hooks/list_copy.h"
 
+#include "core/hooks/hook_links.h"
 #include "core/services/mod_main.h"
 #include "core/services/srv_links.h"
 #include "core/store/mod_sysinf.h"
@@ -59,24 +60,31 @@ TEST(ListCopy, ClipboardAndMessages) {
     return 1;
   };
   Mod_Main::MMn_ConFg = true;
+  QStringList pasted;
+  Hook_Links::Exc_Cpy_App = [&](const QString& application) { pasted << application; };
   struct Case {
     const char* name;
     int setting;  // CClMs
     bool held;    // the clipboard is held by another program
+    int excel;    // the copy goes on into a spreadsheet
     const char* message;  // nullptr: none
   };
-  const Case cases[] = {{"copied, message on", 1, false, "コピーしました。"},
-                        {"copied, message off", 0, false, nullptr},
-                        {"clipboard held, message off", 0, true, "コピーに失敗しました。"}};
+  const Case cases[] = {{"copied, message on", 1, false, 0, "コピーしました。"},
+                        {"copied, message off", 0, false, 0, nullptr},
+                        {"clipboard held, message off", 0, true, 0, "コピーに失敗しました。"},
+                        {"pasted into a spreadsheet: no copy message", 1, false, 1, nullptr},
+                        {"clipboard held: no spreadsheet", 1, true, 1, "コピーに失敗しました。"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Mod_SysInf::SysInf.set(store::SI::CClMs, quint8(c.setting));
     win32::Clipboard::SetText(QStringLiteral("old"));
     log.clear();
+    pasted.clear();
     win32::Clipboard::setHeldElsewhere(c.held);
-    Cpy_Lst_Inf(members(), QStringLiteral("T"), 0, false);
+    Cpy_Lst_Inf(members(), QStringLiteral("T"), c.excel, false);
     win32::Clipboard::setHeldElsewhere(false);
     EXPECT_EQ(win32::Clipboard::GetText().startsWith(QStringLiteral("T\r\n")), !c.held);
+    EXPECT_EQ(pasted, c.excel && !c.held ? QStringList{QStringLiteral("Excel")} : QStringList());
     if (!c.message) {
       EXPECT_TRUE(log.empty());
       continue;
@@ -85,6 +93,7 @@ TEST(ListCopy, ClipboardAndMessages) {
     EXPECT_EQ(log.front().text.trimmed(), QString::fromUtf8(c.message));
     EXPECT_EQ(log.front().icon, 4);
   }
+  Hook_Links::Exc_Cpy_App = nullptr;
   Srv_Links::srv_reset();
   Mod_Main::reset();
 }

@@ -136,6 +136,9 @@ TEST_F(WordAtCaret, ClassifiesTheWordUnderTheCaret) {
       {"a whole comment line", 25, 9, 0, QStringLiteral("Tail"), QStringLiteral("M"), {}},
       {"an empty line", 26, 1, 0, QStringLiteral("Tail"), QStringLiteral("M"), {}},
       {"the caret on the word's first character", 27, 5, 0, QStringLiteral("x"), QStringLiteral("D"), {}},
+      {"a selection that is exactly a known word", 27, 5, 6, QStringLiteral("x"), QStringLiteral("D"), {}},
+      {"a selection of other text over a known word", 27, 5, 8, QStringLiteral("x"), QString(), {}},
+      {"the caret at the line's end", 27, 10, 0, QStringLiteral("Tail"), QStringLiteral("M"), {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -191,6 +194,10 @@ TEST_F(WordAtCaret, DeclarationStatementWithContinuationMemberLineAndComments) {
   EXPECT_EQ(member, -7);
   EXPECT_EQ(Get_Dec_Sta(QStringLiteral("Module1"), at + 8, QString(), member),
             QStringLiteral("' note\r\nPrivate Declare Function A Lib \"k\" _\r\n    (ByVal x As Long) _\r\n    As Long\r\n"));
+  // A continuation on the module's last line stops at the module's end.
+  cm->InsertLines(cm->CountOfLines() + 1, QStringLiteral("Private Const K = 1 _"));
+  EXPECT_EQ(Get_Dec_Sta(QStringLiteral("Module1"), cm->CountOfLines(), QString(), member),
+            QStringLiteral("Private Const K = 1 _\r\n"));
 }
 
 }  // namespace

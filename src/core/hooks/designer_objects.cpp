@@ -13,6 +13,7 @@
 #include "core/services/sub_position.h"
 #include "core/store/mod_sysinf.h"
 #include "platform/access/access_application.h"
+#include "platform/office/command_bars.h"
 #include "platform/scripting/vb_string.h"
 #include "platform/vbe/vb_component.h"
 #include "platform/vbe/vb_project.h"
@@ -28,6 +29,14 @@ namespace {
 msaccess::Application* access() { return msaccess::Application::current(); }
 
 bool inDesign(const msaccess::DesignObject* o) { return o && o->CurrentView() == msaccess::acViewDesign; }
+
+// A report may not tell its view: then the caption of its window (": レポート") says whether it is the design view.
+bool reportInDesign(const msaccess::DesignObject* report, win32::HWND window) {
+  bool design = false;
+  if (Ign_Err([&] { design = inDesign(report); }) != 0)
+    design = Get_Win_Cap(window).contains(QStringLiteral(": レポート"));
+  return design;
+}
 
 // A form shown modally outside its design view blocks the design-view work; a form whose properties cannot be
 // read counts as one.
@@ -81,13 +90,24 @@ void DSp_Obj_Acs() {
 
 bool Sel_Ctl_Acs(const QString& name) {
   VB_PLACE("Mod_Form -> Sel_Ctl_Acs");
-  if (Hook_Links::accessObjectList) return Hook_Links::accessObjectList(name);
-  // Without the host's object list the design view's own selection is set.
-  msaccess::DesignObject* o = nullptr;
-  Ign_Err([&] { o = access() ? access()->ActiveForm() : nullptr; });
-  if (!o) Ign_Err([&] { o = access() ? access()->ActiveReport() : nullptr; });
-  if (!o || !inDesign(o)) return false;
-  return o->SelectControl(name);
+  // The object list of the host's formatting bar; without a usable one nothing is selected.
+  office::ControlPtr list;
+  bool usable = false;
+  Ign_Err([&] {
+    if (!access()) return;
+    const auto bar = access()->CommandBars(QStringLiteral("Formatting (Form/Report)"));
+    if (Ign_Err([&] { list = bar->Controls().Item(QStringLiteral("オブジェクト (&O):")); }) != 0)
+      list = bar->Controls().Item(QStringLiteral("オブジェクト(&O):"));
+    usable = list && list->Visible() && list->Enabled();
+  });
+  if (!usable) return false;
+  int found = 0;
+  for (int i = 1; i <= list->ListCount() && !found; ++i)
+    if (list->List(i) == name) found = i;
+  if (!found) return false;
+  list->setListIndex(found);
+  if (list->Text().isEmpty()) list->setText(name);
+  return true;
 }
 
 void Dsp_Obj_VB() {
@@ -229,8 +249,7 @@ QString Chk_Acs_Obj(bool show) {
     if (show && !quietWithTool) Srv_Dsp_Msg(kDesignMessage.arg(2), 3, 0, 0, QString());
     return {};
   }
-  const bool design = inDesign(match) || (match->isReport() && Get_Win_Cap(MFm_DocWH).contains(QStringLiteral(": レポート")) &&
-                                          match->CurrentView() == msaccess::acViewDesign);
+  const bool design = match->isReport() ? reportInDesign(match, MFm_DocWH) : inDesign(match);
   if (!design) {
     if (show && !quietWithTool) Srv_Dsp_Msg(kDesignMessage.arg(3), 3, 0, 0, QString());
     return {};
@@ -270,7 +289,7 @@ bool Chk_AOb_Act(const QString& module, bool quiet) {
       MMn_AcsKd = report ? QStringLiteral("R") : QStringLiteral("F");
       MMn_AcsOb = report ? app->report(MMn_AcsNm) : app->form(MMn_AcsNm);
       if (MMn_AcsOb) {
-        design = inDesign(MMn_AcsOb);
+        design = report ? reportInDesign(MMn_AcsOb, win32::HWND(MMn_AcsOb->hwnd())) : inDesign(MMn_AcsOb);
         failed = !design;
       } else {
         const int err = Ign_Err([&] {

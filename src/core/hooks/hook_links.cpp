@@ -90,7 +90,6 @@ void reset() {
   setListMode = nullptr;
   currentView = nullptr;
   Chk_Acs_Obj = nullptr;
-  accessObjectList = nullptr;
   setEditMode = nullptr;
   Cal_Sel_Wrd = nullptr;
   Set_DCl_DSt = nullptr;

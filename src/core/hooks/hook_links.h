@@ -88,8 +88,6 @@ inline std::function<void()> Set_Scr_Bar;
 inline std::function<void(int mode)> Ctl_RVw_Rsz;
 inline std::function<void()> Ctl_DDL_Viw;
 inline std::function<QString(bool show)> Chk_Acs_Obj;
-// Access: the object list of the design view selects a control (true when the name was in the list).
-inline std::function<bool(const QString& name)> accessObjectList;
 // The window manager's note that the IDE was editing code when a feature window was asked for.
 inline std::function<void(bool editing)> setEditMode;
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/office/command_bars.h"
 #include "platform/scripting/vb_error.h"
 #include "platform/vb6designer/vb_form.h"
 #include "platform/vbe/vb_project.h"
@@ -121,6 +122,13 @@ Control* Control::Parent() const {
 
 bool Control::InSelection() const { return data().inSelection; }
 void Control::setInSelection(bool selected) { data().inSelection = selected; }
+
+void Control::SetFocus() {
+  const bool holder = oneOf(TypeName(), {"Subform", "Subreport"});
+  owner_->focusControl_ = holder ? Name() : QString();
+  owner_->subobject_.reset();
+  if (Application* app = Application::current()) app->setActive(owner_);
+}
 
 int Control::Section() const {
   for (const QString& holder : data().containerChain) {
@@ -344,9 +352,46 @@ Control* DesignObject::find(const QString& name) const {
   return nullptr;
 }
 
+int DesignObject::CurrentView() const {
+  if (!viewReadable_) throw vb::Error(ErrPropertyNotSupported, QStringLiteral("CurrentView プロパティを参照できません"));
+  return view_;
+}
+
+void DesignObject::setCurrentView(int v) {
+  view_ = v;
+  // The formatting bar follows the active object's view.
+  if (Application* app = Application::current(); app && app->active_ == this) app->fillObjectList();
+}
+
+void DesignObject::SetFocus() {
+  if (Application* app = Application::current()) app->setActive(this);
+}
+
+DesignObject* DesignObject::focusedSubobject() const {
+  if (focusControl_.isEmpty()) return nullptr;
+  if (!subobject_) {
+    const Control* holder = find(focusControl_);
+    // "Form.受注明細_sub" or "Report.x"; a bare name is a form.
+    const QString source =
+        holder ? vbe::unquotePropertyValue(holder->data().property(QStringLiteral("SourceObject"))).trimmed() : QString();
+    const bool report = source.startsWith(QLatin1String("Report."), Qt::CaseInsensitive);
+    const qsizetype dot = source.indexOf(u'.');
+    const QString name = (report ? QStringLiteral("Report_") : QStringLiteral("Form_")) + source.mid(dot + 1);
+    const vbe::VBProject* project = component_->project();
+    vbe::VBComponent* comp = project ? project->VBComponents().find(name) : nullptr;
+    if (!comp && project) comp = project->codelessDocument(name);
+    if (!comp || !comp->Designer()) return nullptr;
+    subobject_ = std::make_unique<DesignObject>(comp, report);
+    subobject_->view_ = view_;
+  }
+  return subobject_.get();
+}
+
 bool DesignObject::SelectControl(const QString& name) {
   Control* found = find(name);
   if (!found) return false;
+  focusControl_.clear();
+  subobject_.reset();
   for (int i = 0; i < Count(); ++i) Item(i)->setInSelection(Item(i) == found);
   if (Application* app = Application::current()) emit app->selectionChanged(this);
   return true;
@@ -396,7 +441,18 @@ QString DesignObject::SectionName(int n) const {
 
 // --- Application --------------------------------------------------------------------------------------------------
 
-Application::Application(vbe::VBE* vbe) : vbe_(vbe) { g_current = this; }
+Application::Application(vbe::VBE* vbe) : vbe_(vbe) {
+  g_current = this;
+  formatting_ = std::make_shared<office::CommandBar>(QStringLiteral("Formatting (Form/Report)"), office::msoBarTop,
+                                                     true, false, nullptr);
+  objectList_ = office::CommandBars::instance().addBuiltInControl(
+      formatting_->Controls(), office::msoControlComboBox, QStringLiteral("オブジェクト (&O):"), QString());
+  objectList_->setAction([this](office::CommandBarControl& list) {
+    DesignObject* o = focused();
+    if (o && list.ListIndex() > 0) o->SelectControl(list.List(list.ListIndex()));
+  });
+  fillObjectList();
+}
 
 Application::~Application() {
   if (g_current == this) g_current = nullptr;
@@ -470,21 +526,48 @@ DesignObject* Application::OpenReport(const QString& name, int view) { return op
 void Application::Close(DesignObject* object) {
   if (!object) return;
   emit closing(object);
-  if (active_ == object) active_ = nullptr;
+  if (active_ == object) setActive(nullptr);
   auto& list = object->isReport() ? reports_ : forms_;
   std::erase_if(list, [object](const auto& p) { return p.get() == object; });
 }
 
-void Application::setActive(DesignObject* object) { active_ = object; }
+void Application::setActive(DesignObject* object) {
+  active_ = object;
+  fillObjectList();
+}
+
+DesignObject* Application::focused() const {
+  if (!active_) return nullptr;
+  DesignObject* inner = active_->focusedSubobject();
+  return inner ? inner : active_;
+}
 
 DesignObject* Application::ActiveForm() const {
-  if (!active_ || active_->isReport()) throw vb::Error(2475, QStringLiteral("アクティブなフォームがありません"));
-  return active_;
+  DesignObject* o = focused();
+  if (!o || o->isReport()) throw vb::Error(2475, QStringLiteral("アクティブなフォームがありません"));
+  return o;
 }
 
 DesignObject* Application::ActiveReport() const {
-  if (!active_ || !active_->isReport()) throw vb::Error(2476, QStringLiteral("アクティブなレポートがありません"));
-  return active_;
+  DesignObject* o = focused();
+  if (!o || !o->isReport()) throw vb::Error(2476, QStringLiteral("アクティブなレポートがありません"));
+  return o;
+}
+
+std::shared_ptr<office::CommandBar> Application::CommandBars(const QString& name) const {
+  if (!sameName(name, formatting_->Name())) throw vb::Error(vb::ErrInvalidCall);
+  return formatting_;
+}
+
+void Application::fillObjectList() {
+  const DesignObject* o = focused();
+  const bool design = o && o->view_ == acViewDesign;
+  objectList_->Clear();
+  if (design) {
+    for (int i = 0; i < o->Count(); ++i) objectList_->AddItem(o->Item(i)->Name());
+  }
+  objectList_->setVisible(design);
+  objectList_->setEnabled(design);
 }
 
 }  // namespace msaccess

@@ -1,6 +1,7 @@
-// The Access host's objects the add-in reaches: the Application with its open Forms and Reports and the Screen's
-// active form or report, and the design-view objects of a form or report: its controls with per-type properties,
-// parent chains, sections, selection and writes (tab order renumbering included) that change the form file.
+// The Access host's objects the add-in reaches: the Application with its open Forms and Reports, the Screen's
+// active form or report (a subform's when the focus lies in it) and the design view's object list, and the
+// design-view objects of a form or report: its controls with per-type properties, parent chains, sections,
+// selection and writes (tab order renumbering included) that change the form file.
 #pragma once
 
 #include <QObject>
@@ -8,6 +9,11 @@
 #include <QVariant>
 #include <memory>
 #include <vector>
+
+namespace office {
+class CommandBar;
+class CommandBarControl;
+}  // namespace office
 
 namespace vbe {
 class VBE;
@@ -41,6 +47,9 @@ class Control {
   Control* Parent() const;
   bool InSelection() const;
   void setInSelection(bool selected);
+  // Puts the focus on the control: its form or report becomes the active object, and for a subform or subreport
+  // control Screen's active form or report is then the object the control shows.
+  void SetFocus();
   int Section() const;
   // vb::Error ErrPropertyNotSupported for a property the type lacks; other errors as the host raises them.
   QVariant property(const QString& name) const;
@@ -73,8 +82,16 @@ class DesignObject {
   bool SelectControl(const QString& name);
   // The name of section n (0 detail, 1/2 form header/footer, 3/4 page header/footer); vb::Error 2462 when absent.
   QString SectionName(int n) const;
-  int CurrentView() const { return view_; }
-  void setCurrentView(int v) { view_ = v; }
+  // vb::Error 2455 while the host cannot tell the view (setViewReadable(false): a report in its design view may
+  // not answer).
+  int CurrentView() const;
+  void setCurrentView(int v);
+  void setViewReadable(bool readable) { viewReadable_ = readable; }
+  // The form's SetFocus: it becomes the active object, the focus going back to the control that had it.
+  void SetFocus();
+  // The form or report shown by the subform or subreport control that has the focus; nullptr when the focus lies
+  // on the object itself.
+  DesignObject* focusedSubobject() const;
   // The form's Modal property (the export writes "Modal = NotDefault" for True; absent is False).
   bool Modal() const;
   quintptr hwnd() const { return hwnd_; }
@@ -87,10 +104,15 @@ class DesignObject {
   int sectionNumberOf(const QString& sectionName) const;
 
  private:
+  friend class Application;
+  friend class Control;
   vbe::VBComponent* component_;
   bool report_;
   int view_ = acViewDesign;
+  bool viewReadable_ = true;
   quintptr hwnd_ = 0;
+  QString focusControl_;  // the subform or subreport control that has the focus ("" = the object itself)
+  mutable std::unique_ptr<DesignObject> subobject_;
   mutable std::vector<std::unique_ptr<Control>> controls_;
 };
 
@@ -132,6 +154,12 @@ class Application : public QObject {
   DesignObject* ActiveReport() const;
   void setActive(DesignObject* object);
 
+  // CommandBars(name): the host's own bars (not the IDE's); vb::Error 5 for a name it has none of. The bar
+  // "Formatting (Form/Report)" holds the combo box "オブジェクト (&O):", visible and enabled while a form or report
+  // is active in design view: its list names that object's controls (1-based), it shows no text once an object
+  // becomes active, and choosing an entry (ListIndex) selects that control alone in the design view.
+  std::shared_ptr<office::CommandBar> CommandBars(const QString& name) const;
+
  signals:
   void opened(msaccess::DesignObject* object);
   void closing(msaccess::DesignObject* object);
@@ -140,8 +168,14 @@ class Application : public QObject {
   void designChanged(msaccess::DesignObject* object);
 
  private:
+  friend class DesignObject;
   DesignObject* open(const QString& name, bool report, int view);
+  // The object the focus lies in: the active object, or the subform or subreport it shows with the focus.
+  DesignObject* focused() const;
+  void fillObjectList();
   vbe::VBE* vbe_;
+  std::shared_ptr<office::CommandBar> formatting_;
+  std::shared_ptr<office::CommandBarControl> objectList_;
   vbe::VBProject* project_ = nullptr;
   std::vector<std::unique_ptr<DesignObject>> forms_;
   std::vector<std::unique_ptr<DesignObject>> reports_;

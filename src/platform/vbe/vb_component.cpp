@@ -100,6 +100,7 @@ bool VBComponent::HasOpenDesigner() const { return designerWindow_ && designerWi
 
 vbe::Window* VBComponent::DesignerWindow() {
   if (!hasDesignerType()) return nullptr;
+  if (designerUnreadable_) throw vb::Error(vb::ErrInvalidCall, QStringLiteral("デザイナーを開けません。"));
   if (!designerWindow_) {
     designerWindow_ = std::make_unique<vbe::Window>(vbe(), vbext_wt_Designer, name_);
   }

@@ -75,7 +75,9 @@ class VBComponent {
   VBProject* Collection() const { return project_; }
   bool HasOpenDesigner() const;
   // The designer window; created on first use. nullptr for a component without a designer (module, class).
+  // vb::Error 5 for a designer the IDE cannot open (setDesignerUnreadable: its stored form is damaged).
   vbe::Window* DesignerWindow();
+  void setDesignerUnreadable(bool unreadable) { designerUnreadable_ = unreadable; }
   // The controls read from the designer block; nullptr for a component without one.
   const vbe::Designer* Designer() const { return designer_ ? &*designer_ : nullptr; }
   vbe::Designer* Designer() { return designer_ ? &*designer_ : nullptr; }
@@ -101,6 +103,7 @@ class VBComponent {
   std::unique_ptr<vbe::CodeModule> code_;
   std::optional<vbe::Designer> designer_;
   std::unique_ptr<vbe::Window> designerWindow_;
+  bool designerUnreadable_ = false;
   ExportedSource source_;
 };
 

@@ -1,16 +1,20 @@
 #include "core/hooks/designer_objects.h"
 
 #include "core/hooks/hook_links.h"
+#include "core/hooks/mod_post_hook.h"
 #include "core/services/mod_main.h"
 #include "core/services/ref_registers.h"
 #include "core/services/srv_links.h"
 #include "platform/access/access_application.h"
+#include "platform/office/command_bars.h"
 #include "core/store/mod_sysinf.h"
 #include "platform/scripting/vb_error.h"
 #include "platform/scripting/vb_string.h"
 #include "platform/vbe/code_module.h"
 #include "platform/vbe/code_pane.h"
 #include "platform/vbe/vb_component.h"
+#include "platform/win32/message_box.h"
+#include "platform/win32/message_hook.h"
 #include "platform/win32/window_registry.h"
 #include "platform/vbe/exported_source.h"
 #include "platform/vbe/vb_project.h"
@@ -19,6 +23,7 @@
 #include "support/folder_copy.h"
 #include "support/qt_print.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -35,21 +40,66 @@ class Designer : public ::testing::Test {
     app->setProject(project);
     Mod_Main::MMn_VBEOb = &vbe;
     Mod_Main::MMn_HstKd = QStringLiteral("Access");
-    Srv_Links::systemMessageBox = [this](qintptr, const QString& t, const QString&, int) {
+    Srv_Links::systemMessageBox = [this](qintptr, const QString& t, const QString&, int style) {
       messages << t;
+      styles << style;
       return 1;
     };
     Hook_Links::Set_Dva_Frm = [this](const QString& n, bool) { shown << n; };
   }
   void TearDown() override {
     vyxtest::resetAddinState();
+    win32::MessageHook::reset();
     app.reset();
+    win32::WindowRegistry::instance().reset();
+  }
+  // The Access main window in front, with the IDE's main window behind it.
+  win32::HWND accessInFront() {
+    auto& reg = win32::WindowRegistry::instance();
+    Mod_Main::MMn_VBIWH = reg.registerWindow(win32::WindowSpec{QStringLiteral("wndclass_desked_gsk"),
+                                                               QStringLiteral("Microsoft Visual Basic for Applications"), 0,
+                                                               0, win32::WS_VISIBLE | win32::WS_CAPTION, 0,
+                                                               QRect(0, 0, 1200, 900)});
+    Mod_Main::MMn_HstWH = reg.registerWindow(win32::WindowSpec{QStringLiteral("OMain"), QStringLiteral("Access"), 0, 0,
+                                                               win32::WS_VISIBLE | win32::WS_CAPTION, 0,
+                                                               QRect(0, 0, 1000, 800)});
+    reg.activate(Mod_Main::MMn_HstWH);
+    return Mod_Main::MMn_HstWH;
+  }
+  // A document window of Access (class "OForm", "OReport", ...) inside its main window.
+  win32::HWND documentWindow(const QString& windowClass, const QString& caption) {
+    return win32::WindowRegistry::instance().registerWindow(win32::WindowSpec{
+        windowClass, caption, Mod_Main::MMn_HstWH, 0, win32::WS_VISIBLE, 0, QRect(10, 10, 400, 300)});
+  }
+  // Ctrl+5 typed in a window, as the keyboard gives it to the message hook.
+  void ctrlFiveIn(win32::HWND window) {
+    for (auto [message, key] : {std::pair{win32::WM_KEYDOWN, int(win32::VK_CONTROL)}, std::pair{win32::WM_KEYDOWN, int('5')},
+                                std::pair{win32::WM_KEYUP, int('5')}, std::pair{win32::WM_KEYUP, int(win32::VK_CONTROL)}}) {
+      win32::MSG m;
+      m.hwnd = window;
+      m.message = message;
+      m.wParam = win32::WPARAM(key);
+      win32::MessageHook::post(m);
+    }
+  }
+  // The lines of a message as the message box shows them, blanks trimmed.
+  static QStringList parts(const QString& text) {
+    QStringList out;
+    for (const QString& p : text.split(QRegularExpression(QStringLiteral("\\||\r?\n")))) out << p.trimmed();
+    return out;
+  }
+  // The messages as their texts read, without the blanks the message box lays around them.
+  static QStringList trimmed(const QStringList& texts) {
+    QStringList out;
+    for (const QString& t : texts) out << t.trimmed();
+    return out;
   }
   QTemporaryDir dir;
   vbe::VBE vbe;
   vbe::VBProject* project = nullptr;
   std::unique_ptr<msaccess::Application> app;
   QStringList messages, shown;
+  QList<int> styles;
 };
 
 TEST_F(Designer, HoldsTheFormInDesignViewOrSaysWhyNot) {
@@ -178,6 +228,160 @@ TEST_F(Designer, AFormWithoutAModuleIsRefusedWithItsMessage) {
   EXPECT_TRUE(messages.first().contains(QStringLiteral("モジュールを持たないフォーム（またはレポート）はコントロール情報の処理対象外です。")))
       << messages.first().toStdString();
   Hook_Links::toolWindow = nullptr;
+}
+
+// A report whose view the host cannot tell: the caption of its window (": レポート") says whether it is the design
+// view, both for the document in front and for holding the report.
+TEST_F(Designer, AReportWhoseViewCannotBeReadIsKnownByItsWindowCaption) {
+  accessInFront();
+  msaccess::DesignObject* report = app->OpenReport(QStringLiteral("受注一覧"));
+  ASSERT_NE(report, nullptr);
+  report->setViewReadable(false);
+  struct Case {
+    const char* what;
+    const char* caption;
+    QString module;        // what the document in front names
+    QString frontMessage;  // its message
+    bool held;
+    QString holdMessage;
+  };
+  const std::vector<Case> cases = {
+      {"the design view's caption", "受注一覧 : レポート", QStringLiteral("Report_受注一覧"), {}, true, {}},
+      {"a caption without the marker", "受注一覧", {},
+       QStringLiteral("対象フォーム（レポート）をデザインモードでアクティブにしてから実行してください。(3)"), false,
+       QStringLiteral("対象フォーム（レポート）はデザインモード以外で開かれています。デザインモードで表示後に実行してください。")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const win32::HWND doc = documentWindow(QStringLiteral("OReport"), QString::fromUtf8(c.caption));
+    report->setHwnd(quintptr(doc));
+    messages.clear();
+    EXPECT_EQ(Chk_Acs_Obj(true), c.module);
+    EXPECT_EQ(trimmed(messages), c.frontMessage.isEmpty() ? QStringList() : QStringList{c.frontMessage});
+    messages.clear();
+    EXPECT_EQ(Chk_AOb_Act(QStringLiteral("Report_受注一覧"), false), c.held);
+    EXPECT_EQ(Mod_FormS::MMn_AcsOb, c.held ? report : nullptr);
+    EXPECT_EQ(trimmed(messages), c.holdMessage.isEmpty() ? QStringList() : QStringList{c.holdMessage});
+    win32::WindowRegistry::instance().unregisterWindow(doc);
+  }
+}
+
+// Ctrl+5 in Access while the focus lies in a subform of the designed form: the message names the form and the
+// subform, and the control information does not open; with the focus on the form itself it opens.
+TEST_F(Designer, CtrlFiveInASubformOfTheDesignedFormIsRefusedWithBothNames) {
+  const win32::HWND access = accessInFront();
+  msaccess::DesignObject* form = app->OpenForm(QStringLiteral("受注入力"));
+  ASSERT_NE(form, nullptr);
+  form->setHwnd(quintptr(documentWindow(QStringLiteral("OForm"), QStringLiteral("受注入力"))));
+  ASSERT_NE(form->find(QStringLiteral("sub明細")), nullptr);
+  Start_MHk_Post();
+  struct Case {
+    const char* what;
+    const char* focus;  // the control that has the focus
+    QStringList message;
+    bool opens;
+  };
+  const std::vector<Case> cases = {
+      {"the focus in the subform", "sub明細",
+       {QStringLiteral("「受注入力」 に含まれるサブフォーム 「受注明細_sub」 内のコントロールは処理できません。"),
+        QStringLiteral("上記コントロールを処理する場合は、「受注明細_sub」 を単独で開いてください。")},
+       false},
+      {"the focus on a control of the form", "txt受注番号", {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    form->find(QString::fromUtf8(c.focus))->SetFocus();
+    win32::WindowRegistry::instance().activate(access);
+    messages.clear();
+    styles.clear();
+    shown.clear();
+    ctrlFiveIn(access);
+    if (c.message.isEmpty()) {
+      EXPECT_TRUE(messages.isEmpty()) << messages.join(u'/').toStdString();
+    } else {
+      ASSERT_EQ(messages.size(), 1);
+      EXPECT_EQ(parts(messages.first()), c.message) << messages.first().toStdString();
+      EXPECT_EQ(styles.first() & 0xF0, int(win32::MB_ICONEXCLAMATION));
+    }
+    EXPECT_EQ(shown.contains(QStringLiteral("Frm_Inform")), c.opens);
+  }
+}
+
+// The object list of the design view's formatting bar ("オブジェクト (&O):", else "オブジェクト(&O):") selects a
+// control by its name and then shows that name; a list that is missing, hidden or disabled selects nothing and
+// says nothing.
+TEST_F(Designer, TheObjectListOfTheDesignViewSelectsTheNamedControl) {
+  ASSERT_TRUE(Chk_AOb_Act(QStringLiteral("Form_受注入力"), false));
+  msaccess::DesignObject* form = Mod_FormS::MMn_AcsOb;
+  const std::shared_ptr<office::CommandBar> bar = app->CommandBars(QStringLiteral("Formatting (Form/Report)"));
+  ASSERT_EQ(bar->Controls().Count(), 1);
+  const office::ControlPtr list = bar->Controls().Item(1);
+  const QString standard = QStringLiteral("オブジェクト (&O):");
+  struct Case {
+    const char* what;
+    QString caption;
+    bool visible, enabled;
+    QString name;
+    bool found;
+  };
+  const std::vector<Case> cases = {
+      {"a name in the list", standard, true, true, QStringLiteral("txt受注日"), true},
+      {"a name the list lacks", standard, true, true, QStringLiteral("ないコントロール"), false},
+      {"the list's caption without its blank", QStringLiteral("オブジェクト(&O):"), true, true, QStringLiteral("cbo得意先"), true},
+      {"no object list on the bar", QStringLiteral("フォント"), true, true, QStringLiteral("txt受注日"), false},
+      {"the list hidden", standard, false, true, QStringLiteral("txt受注日"), false},
+      {"the list disabled", standard, true, false, QStringLiteral("txt受注日"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int i = 0; i < form->Count(); ++i) form->Item(i)->setInSelection(false);
+    form->SetFocus();
+    ASSERT_EQ(list->Text(), QString()) << "the list shows no text";
+    list->setCaption(c.caption);
+    list->setVisible(c.visible);
+    list->setEnabled(c.enabled);
+    messages.clear();
+    EXPECT_EQ(Sel_Ctl_Acs(c.name), c.found);
+    int position = 0;
+    for (int i = 1; i <= list->ListCount(); ++i)
+      if (list->List(i) == c.name) position = i;
+    EXPECT_EQ(list->ListIndex(), c.found ? position : 0);
+    EXPECT_EQ(list->Text(), c.found ? c.name : QString());
+    std::vector<msaccess::Control*> selected;
+    Ref_Sel_Ctl(selected, QStringLiteral("Form_受注入力"));
+    QStringList names;
+    for (msaccess::Control* ctl : selected) names << ctl->Name();
+    EXPECT_EQ(names, c.found ? QStringList{c.name} : QStringList());
+    EXPECT_TRUE(messages.isEmpty());
+  }
+}
+
+// The object window of a UserForm module brings up its designer; a designer that cannot be opened is named in a
+// message and nothing else happens.
+TEST_F(Designer, AUserFormWhoseDesignerCannotBeOpenedSaysSo) {
+  vbe::VBComponent* userForm = project->VBComponents().Add(
+      vbe::vbext_ct_MSForm, QStringLiteral("UserForm1"),
+      {QStringLiteral("Option Explicit"), QString(), QStringLiteral("Private Sub cmdOK_Click()"), QStringLiteral("End Sub")});
+  Mod_SysInf::SysInf.set(store::SI::SelCt, 1);
+  for (const bool unreadable : {false, true}) {
+    SCOPED_TRACE(unreadable ? "a designer that cannot be opened" : "a designer that opens");
+    userForm->setDesignerUnreadable(unreadable);
+    userForm->CodeModule()->CodePane()->Show();
+    userForm->CodeModule()->CodePane()->SetSelection(3, 5, 3, 5);
+    messages.clear();
+    styles.clear();
+    Dsp_Obj_Win();
+    if (unreadable) {
+      ASSERT_EQ(messages.size(), 1);
+      EXPECT_EQ(messages.first().trimmed(), QStringLiteral("オブジェクトを表示できません。"));
+      EXPECT_EQ(styles.first() & 0xF0, int(win32::MB_ICONEXCLAMATION));
+      EXPECT_FALSE(userForm->HasOpenDesigner());
+    } else {
+      EXPECT_TRUE(messages.isEmpty()) << messages.join(u'/').toStdString();
+      EXPECT_TRUE(userForm->HasOpenDesigner());
+      userForm->DesignerWindow()->setVisible(false);
+    }
+  }
 }
 
 TEST_F(Designer, ControlsByReferenceTextAndSelection) {

@@ -1,4 +1,5 @@
 #include "platform/access/access_application.h"
+#include "platform/office/command_bars.h"
 #include "support/error_of.h"
 
 #include <QFile>
@@ -52,6 +53,57 @@ TEST(AccessApplication, OpensFormsAndReportsInDesignView) {
   EXPECT_EQ(errorOf([&] { s.app->OpenForm(QStringLiteral("ない")); }), 2102);
   s.app->Close(f);
   EXPECT_TRUE(s.app->Forms().empty());
+}
+
+// The formatting bar's object list names the controls of the object active in design view; choosing an entry
+// selects that control alone. Out of design view the list is hidden and disabled.
+TEST(AccessApplication, TheObjectListFollowsTheActiveDesignView) {
+  AccessSample s;
+  EXPECT_EQ(errorOf([&] { s.app->CommandBars(QStringLiteral("ない")); }), 5);
+  const std::shared_ptr<office::CommandBar> bar = s.app->CommandBars(QStringLiteral("Formatting (Form/Report)"));
+  const office::ControlPtr list = bar->Controls().Item(QStringLiteral("オブジェクト (&O):"));
+  EXPECT_FALSE(list->Visible());
+  EXPECT_EQ(list->ListCount(), 0);
+  msaccess::DesignObject* f = s.app->OpenForm(QStringLiteral("受注入力"));
+  EXPECT_TRUE(list->Visible());
+  EXPECT_TRUE(list->Enabled());
+  ASSERT_EQ(list->ListCount(), f->Count());
+  EXPECT_EQ(list->List(1), f->Item(0)->Name());
+  EXPECT_EQ(list->Text(), QString());
+  list->setListIndex(3);
+  for (int i = 0; i < f->Count(); ++i) EXPECT_EQ(f->Item(i)->InSelection(), i == 2) << i;
+  EXPECT_EQ(list->Text(), f->Item(2)->Name());
+  f->setCurrentView(msaccess::acViewNormal);
+  EXPECT_FALSE(list->Visible());
+  EXPECT_FALSE(list->Enabled());
+  EXPECT_EQ(list->ListCount(), 0);
+}
+
+// The focus on a subform control puts Screen's active form on the form it shows; the main form's SetFocus keeps
+// it there, and selecting a control of the main form brings it back.
+TEST(AccessApplication, TheFocusInASubformMakesItTheActiveForm) {
+  AccessSample s;
+  msaccess::DesignObject* f = s.app->OpenForm(QStringLiteral("受注入力"));
+  f->find(QStringLiteral("sub明細"))->SetFocus();
+  EXPECT_EQ(s.app->ActiveForm()->Name(), QStringLiteral("受注明細_sub"));
+  EXPECT_TRUE(s.app->Forms().size() == 1u);  // a subform is no open form of its own
+  f->SetFocus();
+  EXPECT_EQ(s.app->ActiveForm()->Name(), QStringLiteral("受注明細_sub"));
+  f->SelectControl(QStringLiteral("txt受注番号"));
+  EXPECT_EQ(s.app->ActiveForm(), f);
+  f->find(QStringLiteral("sub明細"))->SetFocus();
+  f->find(QStringLiteral("txt受注日"))->SetFocus();
+  EXPECT_EQ(s.app->ActiveForm(), f);
+}
+
+// A report whose view the host cannot tell raises on CurrentView.
+TEST(AccessApplication, AReportsViewCanBeUnreadable) {
+  AccessSample s;
+  msaccess::DesignObject* r = s.app->OpenReport(QStringLiteral("受注一覧"));
+  r->setViewReadable(false);
+  EXPECT_EQ(errorOf([&] { r->CurrentView(); }), msaccess::ErrPropertyNotSupported);
+  r->setViewReadable(true);
+  EXPECT_EQ(r->CurrentView(), msaccess::acViewDesign);
 }
 
 // The export writes "Modal = NotDefault" for a modal form and leaves the line out otherwise.

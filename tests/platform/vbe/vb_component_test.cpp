@@ -3,6 +3,7 @@
 
 #include "platform/scripting/vb_error.h"
 #include "platform/vbe/vb_project.h"
+#include "platform/vbe/vbe_window.h"
 
 using namespace vbe;
 
@@ -32,6 +33,22 @@ TEST(VbComponents, FindIgnoresCaseOnlyAndFollowsEveryChange) {
   EXPECT_EQ(list.find(QStringLiteral("module1")), again);
   EXPECT_THROW(list.Add(vbext_ct_StdModule, QStringLiteral("clsinvoice")), vb::Error);
   EXPECT_EQ(list.Item(QStringLiteral("Clsinvoice")), c);
+}
+
+// A designer component's window is made on first use; a designer the IDE cannot open raises instead, and once
+// readable again it opens.
+TEST(VbComponents, ADesignerThatCannotBeOpenedRaises) {
+  VBProject p;
+  VBComponent* form = p.VBComponents().Add(vbext_ct_MSForm, QStringLiteral("UserForm1"));
+  VBComponent* module = p.VBComponents().Add(vbext_ct_StdModule, QStringLiteral("Module1"));
+  EXPECT_EQ(module->DesignerWindow(), nullptr);
+  form->setDesignerUnreadable(true);
+  EXPECT_THROW(form->DesignerWindow(), vb::Error);
+  EXPECT_FALSE(form->HasOpenDesigner());
+  form->setDesignerUnreadable(false);
+  ASSERT_NE(form->DesignerWindow(), nullptr);
+  form->DesignerWindow()->setVisible(true);
+  EXPECT_TRUE(form->HasOpenDesigner());
 }
 
 }  // namespace

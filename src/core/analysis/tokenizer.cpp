@@ -415,6 +415,20 @@ void ResolveToken(const QString& token, const QString& first, const QString& las
   }
 }
 
+// An "On Error GoTo" statement: its label (the text after the last blank) with ":" appended; a number empties it.
+void TakeErrorLabel(QStringView body) {
+  const QString label = body.mid(body.lastIndexOf(u' ') + 1).toString();
+  if (IsNumLit(Trim(label))) MRf_ErrLb.clear();
+  else MRf_ErrLb = label.endsWith(u':') ? label : label + u':';
+}
+
+// A label line (never searched): the error label's own line switches to the after-label table.
+bool SwitchAtErrorLabel(QStringView body) {
+  if (!body.endsWith(u':')) return false;
+  if (!MRf_ErrLb.isEmpty() && QStringView(MRf_ErrLb).startsWith(body)) MRf_ErrFg = QStringLiteral("Y");
+  return true;
+}
+
 }  // namespace
 
 void Chk_Ref_Inf() {
@@ -426,7 +440,12 @@ bool Chk_Ref_Lin(QStringView line) try {
   g_line = line;
   const QStringView head = line.left(5);
   const QStringView body = line.size() > 5 ? line.mid(5) : QStringView();
-  if (body.size() < MRf_MLLen) return false;
+  if (body.size() < MRf_MLLen) {
+    // Too short to name a member, but an error trap or a label line still moves the error-label switch.
+    if (body.contains(u"On Error GoTo")) TakeErrorLabel(body);
+    SwitchAtErrorLabel(body);
+    return false;
+  }
 
   // One pass over the statement finds the first blank and what the steps below look for: a literal to mask, an
   // index to move (")."), an error trap and, as a candidate to confirm once literals are masked, an AddressOf. It
@@ -477,16 +496,8 @@ bool Chk_Ref_Lin(QStringView line) try {
     if (Is(w1, u"Set") || Is(w1, u"With")) Chk_Cls_Inf(body.toString(), 2, MRf_WrkMd);
   }
 
-  if (onError) {
-    const QString label = body.mid(body.lastIndexOf(u' ') + 1).toString();
-    if (IsNumLit(Trim(label))) MRf_ErrLb.clear();
-    else MRf_ErrLb = label.endsWith(u':') ? label : label + u':';
-  }
-
-  if (body.endsWith(u':')) {
-    if (!MRf_ErrLb.isEmpty() && QStringView(MRf_ErrLb).startsWith(body)) MRf_ErrFg = QStringLiteral("Y");
-    return false;
-  }
+  if (onError) TakeErrorLabel(body);
+  if (SwitchAtErrorLabel(body)) return false;
 
   // Without a literal to mask, an index to move, an AddressOf or a token read through a With block, every token is
   // read as it stands, and none shorter than the shortest member name can name one: unless the statement opens or

@@ -38,6 +38,10 @@ TEST(ModAdos, ByteOrderMarksAreAddedAndCutAtTheStartOnly) {
   EXPECT_EQ(CutBOM(bytes({239, 187, 191, 239, 187, 191}), kBomUtf8), bytes({239, 187, 191}));
   EXPECT_EQ(AddBOM(QByteArray(), kBomUtf8), kBomUtf8);
   EXPECT_EQ(AddBOM(kBomUtf8, kBomUtf8), kBomUtf8 + kBomUtf8);
+  // A client's empty mark cuts and adds nothing.
+  EXPECT_EQ(CutBOM(bytes({65, 66}), QByteArray()), bytes({65, 66}));
+  EXPECT_EQ(AddBOM(bytes({65, 66}), QByteArray()), bytes({65, 66}));
+  EXPECT_EQ(CutBOM(QByteArray(), QByteArray()), QByteArray());
 }
 
 // Empty texts and arrays convert to empty results (plus a mark where one is asked for); UTF-16 keeps every code

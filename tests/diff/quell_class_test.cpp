@@ -240,6 +240,16 @@ TEST(QuellVb6Library, VariantClassTakesStringsAsTheirUtf16Bytes) {
   EXPECT_EQ(obj->Invoke(QStringLiteral("GetCodeName"), {&bytes}).toString(), QStringLiteral("SJIS"));
   EXPECT_EQ(bytes.toByteArray(), QByteArray("\x82\xa0", 2));  // passed by reference, left as it was
 
+  // Late-bound without the mark flag: the typed class gives the bytes alone, this class the text itself.
+  QVariant text = ab;
+  const QVariant plain = obj->Invoke(QStringLiteral("VbUnicode_To_UNICODE"), {&text});
+  EXPECT_EQ(plain.typeId(), QMetaType::QString);
+  EXPECT_EQ(plain, QVariant(ab));
+  const auto typed = com::CreateObject(QLatin1String(kProgIdQuellClass));
+  const QVariant typedPlain = typed->Invoke(QStringLiteral("VbUnicode_To_UNICODE"), {&text});
+  EXPECT_EQ(typedPlain.typeId(), QMetaType::QByteArray);
+  EXPECT_EQ(typedPlain.toByteArray(), QByteArray("A\0B\0", 4));
+
   QVariant number = 42;
   EXPECT_EQ(errorNumber([&] { obj->Invoke(QStringLiteral("SJIS_To_VbUnicode"), {&number}); }), 13);
   EXPECT_EQ(errorNumber([&] { obj->Invoke(QStringLiteral("GetCodeName"), {QByteArray()}); }), 5);
@@ -270,6 +280,15 @@ TEST(QuellVb6Library, GetCodeNameNamesTheLikeliestCode) {
       {"plus minus in UTF-7", QByteArray("+-"), false, "UTF7"},
       {"NUL bytes", QByteArray(16, '\0'), false, "SJIS"},
       {"NUL bytes as binary", QByteArray(16, '\0'), true, "BIN"},
+      // ESC $ with the one byte it needs after it, at the very end: a switch to double-byte mode.
+      {"JIS switch at the very end", hexBytes("1b2442"), false, "JIS"},
+      // ESC with one byte after it switches nothing; the "$" counts as a plain character.
+      {"JIS escape cut short", hexBytes("1b24"), false, "SJIS"},
+      // Single shift 3 and two JIS X 0212 bytes: 6 points for EUC-JP against 5 for a Shift_JIS pair and katakana.
+      {"JIS X 0212 character in EUC-JP", hexBytes("8fa2b7"), false, "EUC"},
+      // A UTF-8 character starting on the last examined byte is read whole (its bytes lie past the range).
+      {"UTF-8 character across the end of the examined range",
+       QByteArray(99999, 'a') + hexBytes("e38182"), false, "UTF8"},
   };
   for (const char* progId : {kProgIdQuellClass, kProgIdQuellClassV}) {
     const auto obj = com::CreateObject(QLatin1String(progId));

@@ -103,6 +103,15 @@ TEST(DiffTexts, RowsFollowTheSyncAndAlignmentRules) {
        {"ADD|||1|L", "ADD|||2|P", "ADD|||3|y", "|1|K|4|K", "DEL|2|P||", "DEL|3|x||", "DEL|4|L||"}},
       {"two candidates per pass", lines({"K", "P", "x", "L"}), lines({"L", "P", "y", "K"}), false, 1, 0, 2,
        {"UPD|1|K|1|L", "|2|P|2|P", "UPD|3|x|3|y", "UPD|4|L|4|K"}},
+      // One candidate wanted: the search goes on past x and finds a.
+      {"the search looks past a line without a candidate", lines({"x", "a", "b", "c"}), lines({"a", "b", "c", "y"}),
+       false, 1, 0, 1, {"DEL|1|x||", "|2|a|1|a", "|3|b|2|b", "|4|c|3|c", "ADD|||4|y"}},
+      // No candidate wanted (0 or less): each pass stops after its first line, so nothing syncs and the block is
+      // listed side by side.
+      {"no candidate wanted: the search stops after one line", lines({"x", "a", "b", "c"}),
+       lines({"a", "b", "c", "y"}), false, 1, 0, 0, {"UPD|1|x|1|a", "UPD|2|a|2|b", "UPD|3|b|3|c", "UPD|4|c|4|y"}},
+      {"a negative candidate count is none", lines({"x", "a", "b", "c"}), lines({"a", "b", "c", "y"}), false, 1, 0,
+       -1, {"UPD|1|x|1|a", "UPD|2|a|2|b", "UPD|3|b|3|c", "UPD|4|c|4|y"}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(rowsOf(DiffTexts(c.a, c.b, c.noSp, c.p1, c.p2, c.p3)), c.expected) << c.name;
@@ -286,6 +295,21 @@ TEST(DiffTexts, DisjointTextsPairLinesSideBySide) {
   EXPECT_EQ(t.at(4, 3000), QStringLiteral("b2999"));
 }
 
+namespace {
+
+void expectSameRowsAsThePlainScans(const QString& a, const QString& b, bool noSp, int p1, int p2, int p3, int run) {
+  SCOPED_TRACE(QStringLiteral("run %1 (%2, %3, %4, %5)").arg(run).arg(noSp).arg(p1).arg(p2).arg(p3).toStdString());
+  const DiffTable t = DiffTexts(a, b, noSp, p1, p2, p3);
+  const auto expected = literal::diff(a, b, noSp, p1, p2, p3);
+  ASSERT_EQ(t.UBound(2), int(expected.size()));
+  for (int r = 1; r <= t.UBound(2); ++r) {
+    ASSERT_EQ(t.at(1, r).toInt(), expected[r - 1].first) << "row " << r;
+    ASSERT_EQ(t.at(3, r).toInt(), expected[r - 1].second) << "row " << r;
+  }
+}
+
+}  // namespace
+
 // The indexed search must give exactly the rows of the plain nested scans it replaces.
 TEST(DiffTexts, SameRowsAsThePlainScansOverRandomTexts) {
   QRandomGenerator rng(77);
@@ -332,15 +356,31 @@ TEST(DiffTexts, SameRowsAsThePlainScansOverRandomTexts) {
     a = mixEnds(a);
     b = rng.bounded(8) == 0 ? a : mixEnds(b);  // sometimes the very same text
     const bool noSp = rng.bounded(2) == 1;
-    const int p1 = rng.bounded(8);
-    const int p2 = rng.bounded(10);
-    const int p3 = rng.bounded(4);
-    const DiffTable t = DiffTexts(a, b, noSp, p1, p2, p3);
-    const auto expected = literal::diff(a, b, noSp, p1, p2, p3);
-    ASSERT_EQ(t.UBound(2), int(expected.size())) << "run " << run;
-    for (int r = 1; r <= t.UBound(2); ++r) {
-      ASSERT_EQ(t.at(1, r).toInt(), expected[r - 1].first) << "run " << run << " row " << r;
-      ASSERT_EQ(t.at(3, r).toInt(), expected[r - 1].second) << "run " << run << " row " << r;
+    // Options below their useful range too: none of them is taken as a large unsigned number.
+    const int p1 = rng.bounded(-2, 8);
+    const int p2 = rng.bounded(-2, 10);
+    const int p3 = rng.bounded(-2, 4);
+    expectSameRowsAsThePlainScans(a, b, noSp, p1, p2, p3, run);
+  }
+  // Long texts with light edits hold runs of more than 99 equal lines: a run test gives up after 99 lines, so
+  // options that ask for longer runs sync only at the end of the leading text.
+  for (int run = 0; run < 60; ++run) {
+    QStringList ls;
+    const int n = 120 + rng.bounded(150);
+    for (int i = 0; i < n; ++i)
+      ls << (rng.bounded(10) == 0 ? alphabet.at(rng.bounded(int(alphabet.size()))) : QStringLiteral("line %1").arg(i));
+    QStringList ms = ls;
+    for (int e = 1 + rng.bounded(3); e > 0; --e) {
+      const int at = rng.bounded(int(ms.size()));
+      switch (rng.bounded(3)) {
+        case 0: ms.removeAt(at); break;
+        case 1: ms.insert(at, QStringLiteral("new %1").arg(e)); break;
+        default: ms[at] = alphabet.at(rng.bounded(int(alphabet.size())));
+      }
     }
+    const int p1s[] = {1, 5, 98, 99, 100, 1000};
+    const int p2s[] = {0, 40, 600, 100000};
+    expectSameRowsAsThePlainScans(ls.join('\n'), ms.join('\n'), rng.bounded(2) == 1, p1s[rng.bounded(6)],
+                                  p2s[rng.bounded(4)], rng.bounded(-1, 3), 10000 + run);
   }
 }

@@ -67,6 +67,18 @@ class Vb6AddinTest : public addintest::HostTest {
     return addin && window->addIns().connect(addin, vbe::ext_cm_Startup);
   }
   QString messages() const { return shown.join(QLatin1Char('\n')); }
+  // Connected in developer mode (the marker beside the add-in), the own messages answered with button `answer`;
+  // modMain edited so that the project holds an unsaved change; gives the control check's command.
+  office::ControlPtr controlCheckOnAnEditedProject(int answer) {
+    QFile marker(QFileInfo(QStringLiteral(VYX_ADDIN_VB6)).absolutePath() + QStringLiteral("/develop.txt"));
+    if (!marker.open(QIODevice::WriteOnly)) return nullptr;
+    marker.close();
+    if (!connect()) return nullptr;
+    answerOwnMessagesWith(answer);
+    vbe::CodeModule* code = window->project()->VBComponents().Item(QStringLiteral("modMain"))->CodeModule();
+    code->InsertLines(code->CountOfLines() + 1, QStringLiteral("' checked"));
+    return bar(QStringLiteral("Vyx/VB6"))->Controls().find(QStringLiteral("コントロールの位置・サイズチェック"));
+  }
   // The program's own message window: its lines kept in `shown`, its button of that number pressed (0: Yes or OK,
   // 1: No).
   void answerOwnMessagesWith(int button) {
@@ -423,17 +435,10 @@ TEST_F(Vb6AddinTest, TheStatusBarShowsThePositionInTheModuleItNames) {
 }  // namespace
 
 TEST_F(Vb6AddinTest, TheControlCheckSavesAndMakesTheProjectThroughTheIdesOwnFileMenu) {
-  QFile marker(QFileInfo(QStringLiteral(VYX_ADDIN_VB6)).absolutePath() + QStringLiteral("/develop.txt"));
-  ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
-  marker.close();
-  ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
   // The programmer goes on when the check finds nothing.
-  answerOwnMessagesWith(0);
-  const auto check = bar(QStringLiteral("Vyx/VB6"))->Controls().find(QStringLiteral("コントロールの位置・サイズチェック"));
-  ASSERT_TRUE(check);
+  const auto check = controlCheckOnAnEditedProject(0);
+  ASSERT_TRUE(check) << window->addIns().lastError().toStdString();
   vbe::CodeModule* code = window->project()->VBComponents().Item(QStringLiteral("modMain"))->CodeModule();
-
-  code->InsertLines(code->CountOfLines() + 1, QStringLiteral("' checked"));
   ASSERT_TRUE(window->isModified());
   inEventLoop([&] { check->Execute(); });
   QCoreApplication::processEvents();
@@ -463,15 +468,8 @@ TEST_F(Vb6AddinTest, TheControlCheckSavesAndMakesTheProjectThroughTheIdesOwnFile
 // The control check neither saves nor makes the project when it finds a control outside its form, nor when the
 // programmer answers No to going on.
 TEST_F(Vb6AddinTest, TheControlCheckSavesNothingWhenItFindsAControlOrIsToldNo) {
-  QFile marker(QFileInfo(QStringLiteral(VYX_ADDIN_VB6)).absolutePath() + QStringLiteral("/develop.txt"));
-  ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
-  marker.close();
-  ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
-  answerOwnMessagesWith(1);
-  const auto check = bar(QStringLiteral("Vyx/VB6"))->Controls().find(QStringLiteral("コントロールの位置・サイズチェック"));
-  ASSERT_TRUE(check);
-  vbe::CodeModule* code = window->project()->VBComponents().Item(QStringLiteral("modMain"))->CodeModule();
-  code->InsertLines(code->CountOfLines() + 1, QStringLiteral("' checked"));
+  const auto check = controlCheckOnAnEditedProject(1);
+  ASSERT_TRUE(check) << window->addIns().lastError().toStdString();
   ASSERT_TRUE(window->isModified());
   inEventLoop([&] { check->Execute(); });
   QCoreApplication::processEvents();

@@ -36,6 +36,19 @@ class DispatchTest : public ConnectTest {
     win32::SetWindowText(ide_, vbe_->MainWindow()->Caption() + QStringLiteral(" - [Module1 (コード)]"));
     win32::WindowRegistry::instance().activate(ide_);
   }
+  // Connected again with stand-in tool windows of the given names, the analysis answering at once, in code-editing
+  // mode.
+  void connectWithWindows(std::initializer_list<const char*> forms) {
+    disconnect();
+    for (const char* f : forms) {
+      const QString n = QString::fromLatin1(f);
+      Features::addForm(n);
+      vb::forms::Forms::Register(n, [n] { return std::make_unique<FakeTool>(n); });
+    }
+    connect();
+    Frm_Links::Get_Pgm_Inf = [](bool) { return true; };
+    editCode();
+  }
   static office::ControlPtr control(const QString& barName, const QString& caption) {
     for (const auto& c : bar(barName)->Controls())
       if (c->Caption() == caption) return c;
@@ -80,17 +93,10 @@ TEST_F(DispatchTest, CommandsOfMissingWindowsAreDisabledAndSaySo) {
 
 // Each window command, clicked on each bar that carries it, opens its own tool window.
 TEST_F(DispatchTest, EachWindowCommandOpensItsOwnToolWindowFromEveryBar) {
-  disconnect();  // the build that holds every window: connected again once they are known
-  for (const char* f : {"Frm_List", "Frm_Chart", "Frm_Search", "Frm_Control", "Frm_Insert", "Frm_Export", "Frm_Report",
-                        "Frm_Value", "Frm_Diff", "Frm_Move"}) {
-    const QString n = QString::fromLatin1(f);
-    Features::addForm(n);
-    vb::forms::Forms::Register(n, [n] { return std::make_unique<FakeTool>(n); });
-  }
-  connect();
+  // the build that holds every window: connected again once they are known
+  connectWithWindows({"Frm_List", "Frm_Chart", "Frm_Search", "Frm_Control", "Frm_Insert", "Frm_Export", "Frm_Report",
+                      "Frm_Value", "Frm_Diff", "Frm_Move"});
   ASSERT_TRUE(Mod_Main::MMn_ConFg);
-  Frm_Links::Get_Pgm_Inf = [](bool) { return true; };
-  editCode();
   struct Case {
     QString bar;  // "" for the pop-up "その他の機能" of the Code Window menu
     const char* caption;
@@ -133,16 +139,8 @@ TEST_F(DispatchTest, EachWindowCommandOpensItsOwnToolWindowFromEveryBar) {
 // The window list of the toolbar and the middle button: the pop-up shows at the pointer while the own-pop-up flag is
 // set, and the window chosen in it becomes the current one.
 TEST_F(DispatchTest, TheWindowListPopUpShowsAndOpensTheChosenWindow) {
-  disconnect();
-  for (const char* f : {"Frm_Search", "Frm_Move"}) {
-    const QString n = QString::fromLatin1(f);
-    Features::addForm(n);
-    vb::forms::Forms::Register(n, [n] { return std::make_unique<FakeTool>(n); });
-  }
-  connect();
+  connectWithWindows({"Frm_Search", "Frm_Move"});
   ASSERT_TRUE(Mod_Main::MMn_ConFg);
-  Frm_Links::Get_Pgm_Inf = [](bool) { return true; };
-  editCode();
   Mod_SysInf::SysInf.set(store::SI::WinDs0, 1);
   Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Move"), false);
   Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Search"), false);

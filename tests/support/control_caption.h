@@ -5,6 +5,8 @@
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/form.h"
 
+#include <gtest/gtest.h>
+
 #include <QString>
 #include <optional>
 
@@ -22,6 +24,14 @@ inline QString controlCaption(vb::forms::Control* ctl) {
   if (auto* b = dynamic_cast<vb::forms::Frame*>(ctl)) return b->Caption();
   if (auto* b = dynamic_cast<vb::forms::Menu*>(ctl)) return b->Caption();
   return {};
+}
+
+// The control's caption (and its tool tip when `tip` is given) as a window's table of controls says.
+inline void expectCaptionAndTip(vb::forms::Control* ctl, const char* caption, const char* tip) {
+  EXPECT_EQ(controlCaption(ctl), QString::fromUtf8(caption));
+  if (tip) {
+    EXPECT_EQ(ctl->ToolTipText(), QString::fromUtf8(tip));
+  }
 }
 
 }  // namespace vyxtest

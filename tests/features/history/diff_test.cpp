@@ -543,10 +543,7 @@ TEST_F(DiffWindowTest, WindowConstants) {
     SCOPED_TRACE(testing::Message() << c.name << " " << c.index);
     vb::forms::Control* ctl = vyxtest::controlNamed(f, c.name, c.index);
     ASSERT_TRUE(ctl);
-    EXPECT_EQ(vyxtest::controlCaption(ctl), QString::fromUtf8(c.caption));
-    if (c.tip) {
-      EXPECT_EQ(ctl->ToolTipText(), QString::fromUtf8(c.tip));
-    }
+    vyxtest::expectCaptionAndTip(ctl, c.caption, c.tip);
   }
   EXPECT_TRUE(f.find<vb::forms::Label>(QStringLiteral("FLb_ValFl"))->Font().Bold());
   EXPECT_EQ(f.find<vb::forms::PictureBox>(QStringLiteral("FPc_ChgMM"))->BackColor(), 0xA0FFFF);

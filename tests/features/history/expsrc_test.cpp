@@ -214,10 +214,7 @@ TEST_F(ExsWindowTest, WindowConstants) {
     SCOPED_TRACE(testing::Message() << c.name << " " << c.index);
     vb::forms::Control* ctl = vyxtest::controlNamed(f, c.name, c.index);
     ASSERT_TRUE(ctl);
-    EXPECT_EQ(vyxtest::controlCaption(ctl), QString::fromUtf8(c.caption));
-    if (c.tip) {
-      EXPECT_EQ(ctl->ToolTipText(), QString::fromUtf8(c.tip));
-    }
+    vyxtest::expectCaptionAndTip(ctl, c.caption, c.tip);
     if (c.left >= 0) {
       EXPECT_EQ(ctl->Left(), c.left);
       EXPECT_EQ(ctl->Top(), c.top);

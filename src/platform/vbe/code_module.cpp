@@ -115,9 +115,12 @@ void procKey(const QString& name, int kind, QString& key) {
 const ProcRange& CodeModule::findProc(const QString& procName, int kind) const {
   if (kind < vbext_pk_Proc || kind > vbext_pk_Get) throw vb::Error(vb::ErrInvalidCall);
   const Segmentation& seg = segmentation();
+  // Procedures first, then the API declarations (indexes past the procedures).
+  const int procs = int(seg.procs.size());
+  auto member = [&](int i) -> const ProcRange& { return i < procs ? seg.procs[i] : seg.declares[i - procs]; };
   if (procIndex_.isEmpty()) {
-    for (int i = 0; i < int(seg.procs.size()); ++i) {
-      const ProcRange& p = seg.procs[i];
+    for (int i = 0; i < procs + int(seg.declares.size()); ++i) {
+      const ProcRange& p = member(i);
       QString key;
       procKey(p.name, p.kind, key);
       if (!procIndex_.contains(key)) procIndex_.insert(key, i);  // the first of a name wins, as in a scan
@@ -126,7 +129,7 @@ const ProcRange& CodeModule::findProc(const QString& procName, int kind) const {
   static thread_local QString key;
   procKey(procName, kind, key);
   const auto it = procIndex_.constFind(key);
-  if (it != procIndex_.cend()) return seg.procs[*it];
+  if (it != procIndex_.cend()) return member(*it);
   throw vb::Error(ErrProcNotDefined, QStringLiteral("Sub または Function が定義されていません。"));
 }
 

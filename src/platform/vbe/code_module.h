@@ -45,8 +45,9 @@ class CodeModule {
   // vb::Error 5 when the line lies outside 1..CountOfLines.
   QString ProcOfLine(int line, int* kind = nullptr) const;
   QString ProcOfLine(int line, int& kind) const { return ProcOfLine(line, &kind); }
-  // vb::Error 35 for a name and kind that name no procedure (names compare without regard to case); vb::Error 5
-  // for a kind outside 0..3.
+  // The range of a procedure, or of an API declaration (kind 0: its Declare statement, which lies in the
+  // declarations section). vb::Error 35 for a name and kind that name neither (names compare without regard to
+  // case; "%Declare" names nothing); vb::Error 5 for a kind outside 0..3.
   int ProcStartLine(const QString& procName, int kind) const;
   int ProcBodyLine(const QString& procName, int kind) const;
   int ProcCountLines(const QString& procName, int kind) const;

@@ -126,6 +126,13 @@ bool mayHoldEnd(const QString& line) {
   return false;
 }
 
+// The name after the keyword w that stands at i, which a blank must follow; empty when there is none.
+QStringView nameAfter(QStringView s, int i, QStringView w) {
+  const int afterKeyword = i + int(w.size());
+  if (afterKeyword >= s.size() || !isBlankChar(s.at(afterKeyword))) return {};
+  return wordAt(s, skipBlanks(s, afterKeyword));
+}
+
 }  // namespace
 
 bool parseProcHeader(const QString& statement, QString* name, int* kind) {
@@ -153,13 +160,32 @@ bool parseProcHeader(const QString& statement, QString* name, int* kind) {
   } else if (!eq(w, u"Sub") && !eq(w, u"Function")) {
     return false;
   }
-  const int afterKeyword = i + int(w.size());
-  if (afterKeyword >= s.size() || !isBlankChar(s.at(afterKeyword))) return false;
-  i = skipBlanks(s, afterKeyword);
-  const QStringView n = wordAt(s, i);
+  const QStringView n = nameAfter(s, i, w);
   if (n.isEmpty()) return false;
   if (name) *name = n.toString();
   if (kind) *kind = k;
+  return true;
+}
+
+bool parseDeclare(const QString& statement, QString* name) {
+  const QStringView s(statement);
+  int i = skipBlanks(s, 0);
+  QStringView w = wordAt(s, i);
+  if (eq(w, u"Public") || eq(w, u"Private")) {
+    i = skipBlanks(s, i + int(w.size()));
+    w = wordAt(s, i);
+  }
+  if (!eq(w, u"Declare")) return false;
+  i = skipBlanks(s, i + int(w.size()));
+  w = wordAt(s, i);
+  if (eq(w, u"PtrSafe")) {
+    i = skipBlanks(s, i + int(w.size()));
+    w = wordAt(s, i);
+  }
+  if (!eq(w, u"Sub") && !eq(w, u"Function")) return false;
+  const QStringView n = nameAfter(s, i, w);
+  if (n.isEmpty()) return false;
+  if (name) *name = n.toString();
   return true;
 }
 
@@ -215,6 +241,7 @@ Segmentation segmentProcedures(const CodeLines& lines) {
         }
       } else if (seg.procs.empty()) {
         lastDeclarationEnd = e;
+        if (parseDeclare(statement(), &name)) seg.declares.push_back(ProcRange{name, vbext_pk_Proc, s + 1, s + 1, e + 1});
       }
     } else {
       bool anyEnd = false;

@@ -13,6 +13,8 @@
 //   exactly one procedure.
 // - A header met while a procedure is still open (the two branches of an #If, or a missing End) belongs to the
 //   open procedure; a procedure without End runs to the end of the module.
+// - A Declare statement of the declarations section is looked up by its declared name as a member of kind 0: its
+//   range is the statement itself, inside the declarations section.
 #pragma once
 
 #include <QString>
@@ -35,11 +37,18 @@ struct ProcRange {
 struct Segmentation {
   int declarationLines = 0;
   std::vector<ProcRange> procs;  // in line order, ranges adjacent
+  // The API declarations of the declarations section, in line order: each range is its Declare statement
+  // (continuation lines included), start and body its first line.
+  std::vector<ProcRange> declares;
 };
 
 Segmentation segmentProcedures(const CodeLines& lines);
 
 // Whether the text (one line or a whole logical statement) is a procedure header; fills name and kind.
 bool parseProcHeader(const QString& statement, QString* name, int* kind);
+
+// Whether the statement declares an API procedure ("[Public|Private] Declare [PtrSafe] Sub|Function name ...");
+// fills the declared name.
+bool parseDeclare(const QString& statement, QString* name);
 
 }  // namespace vbe

@@ -954,6 +954,56 @@ TEST_F(ChartTest, DeclarationsDeclareStatementsAndPropertiesAsRoots) {
   EXPECT_FALSE(Mod_Main::MMn_CrtFl);
 }
 
+// An API declaration as callee: the call tree lists the API its root calls, and the pair's detail view shows the
+// Declare statement as the callee's definition line, in the call tree and in the API's caller tree alike; the jump
+// to the callee's line lands on the Declare statement.
+TEST_F(ChartTest, AnApiCalleeIsListedAndShowsItsDeclareLine) {
+  load({{QStringLiteral("Module1"), 1,
+         QStringLiteral("Option Explicit\r\n"                                                    // 1
+                        "Private Declare Function GetTickCount Lib \"kernel32\" () As Long\r\n"  // 2
+                        "Private m As Long\r\n"                                                  // 3
+                        "\r\n"                                                                   // 4
+                        "Sub U()\r\n"                                                            // 5
+                        "    m = GetTickCount\r\n"                                               // 6
+                        "End Sub\r\n")}});                                                       // 7
+  const QString declareLine = QStringLiteral(" →  Private Declare Function GetTickCount Lib \"kernel32\" () As Long");
+  int sl = 0, sc = 0, el = 0, ec = 0;
+
+  caret(QStringLiteral("Module1"), 6);
+  chart().FBt_Normal_Click();
+  EXPECT_EQ(treeLines(), QStringList({QStringLiteral(" Module1"), QStringLiteral("  　U"), QStringLiteral("    　GetTickCount")}));
+  ASSERT_EQ(nodes().Count(), 3);
+  Mod_Main::MMn_NdcFg = true;
+  chart().FTv_Chart_NodeClick(nodes().Item(3));
+  Mod_Main::MMn_NdcFg = false;
+  EXPECT_EQ(chart().detailLines(), QStringList({QStringLiteral("R"), QStringLiteral("300006"), QStringLiteral("S"),
+                                                QStringLiteral("P"), QStringLiteral("0")}));
+  QString text = chart().info().Text();
+  EXPECT_TRUE(text.contains(declareLine)) << text.toStdString();
+  vbe_->ActiveCodePane()->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ(sl, 2);  // the code caret sits on the Declare statement
+
+  caret(QStringLiteral("Module1"), 2);
+  chart().FBt_Reverce_Click();
+  EXPECT_EQ(treeLines(), QStringList({QStringLiteral(" Module1"), QStringLiteral("  　GetTickCount"), QStringLiteral("    　U")}));
+  ASSERT_EQ(nodes().Count(), 3);
+  Mod_Main::MMn_NdcFg = true;
+  chart().FTv_Chart_NodeClick(nodes().Item(3));
+  Mod_Main::MMn_NdcFg = false;
+  EXPECT_EQ(chart().detailLines(), QStringList({QStringLiteral("P"), QStringLiteral("0"), QStringLiteral("S"),
+                                                QStringLiteral("R"), QStringLiteral("300006")}));
+  text = chart().info().Text();
+  EXPECT_TRUE(text.contains(declareLine)) << text.toStdString();
+  vbe_->ActiveCodePane()->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ(sl, 6);  // the caller's calling line
+  // A click on the callee's line jumps to the Declare statement.
+  chart().info().setSelStart(int(text.indexOf(QStringLiteral("Private Declare"))));
+  chart().FRt_Info_Click();
+  vbe_->ActiveCodePane()->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ(sl, 2);
+  EXPECT_EQ(chart().jumpMember(), QStringLiteral("GetTickCount"));
+}
+
 // Through the key shortcuts, which do not look at the buttons' states: on a Declare statement ▼ refuses with the
 // exclamation icon and ▲ charts the API's callers; elsewhere in the declarations section ▲ refuses too.
 TEST_F(ChartTest, ShortcutsOnTheDeclarationsSectionRefuseOrChartTheApi) {

@@ -177,6 +177,61 @@ TEST(ProcLookup, UnknownNamesKindsAndLinesRaiseTheHostsErrors) {
   EXPECT_EQ(m->ProcStartLine(QStringLiteral("v"), 3), 2);  // names compare without regard to case
 }
 
+// An API declaration is a member the host looks up by its declared name: its range is the Declare statement
+// itself (continuation lines included), which lies in the declarations section, so that ProcOfLine of its start is
+// empty. The declarations section itself, a Declare in a comment or a string, and a property kind are no members.
+TEST(ProcLookup, ADeclareStatementIsFoundByItsDeclaredName) {
+  auto project = projectOf({"Option Explicit",                                            // 1
+                            "' The tick count",                                           // 2
+                            "Private Declare Function GetTickCount Lib \"kernel32\" () As Long",  // 3
+                            "Public Declare PtrSafe Sub Sleep Lib \"kernel32\" _",        // 4
+                            "    (ByVal ms As Long)",                                     // 5
+                            "Declare Sub Beep2 Lib \"user32\" Alias \"MessageBeep\" ()",    // 6
+                            "' Declare Sub Hidden Lib \"user32\" ()",                     // 7
+                            "Const Note = \"Declare Function Fake Lib\"",                 // 8
+                            "",                                                           // 9
+                            "Sub A()",                                                    // 10
+                            "    Sleep GetTickCount",                                     // 11
+                            "End Sub"});                                                  // 12
+  vbe::CodeModule* m = project->VBComponents().Item(1)->CodeModule();
+  EXPECT_EQ(m->CountOfDeclarationLines(), 8);
+  struct Case {
+    const char* name;
+    int start;
+    int body;
+    int count;
+  };
+  const Case found[] = {
+      {"GetTickCount", 3, 3, 1},
+      {"gettickcount", 3, 3, 1},  // names compare without regard to case
+      {"Sleep", 4, 4, 2},
+      {"Beep2", 6, 6, 1},  // the declared name, not the alias
+  };
+  for (const Case& c : found) {
+    SCOPED_TRACE(c.name);
+    const QString name = QString::fromUtf8(c.name);
+    EXPECT_EQ(m->ProcStartLine(name, 0), c.start);
+    EXPECT_EQ(m->ProcBodyLine(name, 0), c.body);
+    EXPECT_EQ(m->ProcCountLines(name, 0), c.count);
+    EXPECT_EQ(m->ProcOfLine(m->ProcStartLine(name, 0)), QString());
+  }
+  EXPECT_EQ(m->ProcStartLine(QStringLiteral("A"), 0), 9);  // the procedures keep their ranges
+  // The host's error number of a look-up, 0 when it answers.
+  auto errorOf = [&](const char* name, int kind) {
+    try {
+      m->ProcBodyLine(QString::fromUtf8(name), kind);
+      return 0;
+    } catch (const vb::Error& e) {
+      return e.number();
+    }
+  };
+  const char* refused[] = {"%Declare", "Hidden", "Fake", "MessageBeep", "Lib", "Declare"};
+  for (const char* name : refused) {
+    for (int kind = 0; kind <= 3; ++kind) EXPECT_EQ(errorOf(name, kind), 35) << name << " " << kind;
+  }
+  for (int kind = 1; kind <= 3; ++kind) EXPECT_EQ(errorOf("GetTickCount", kind), 35) << kind;  // a Declare is no property
+}
+
 // The end of a procedure is looked for many characters at a time: it must be found wherever it stands in a long
 // line, in any letter case, and a line that only nearly says it must not close the procedure.
 TEST(ProcLookup, AnEndStatementClosesItsProcedureAtAnyColumn) {

@@ -972,30 +972,28 @@ TEST_F(ChartTest, AnApiCalleeIsListedAndShowsItsDeclareLine) {
   caret(QStringLiteral("Module1"), 6);
   chart().FBt_Normal_Click();
   EXPECT_EQ(treeLines(), QStringList({QStringLiteral(" Module1"), QStringLiteral("  　U"), QStringLiteral("    　GetTickCount")}));
-  ASSERT_EQ(nodes().Count(), 3);
-  Mod_Main::MMn_NdcFg = true;
-  chart().FTv_Chart_NodeClick(nodes().Item(3));
-  Mod_Main::MMn_NdcFg = false;
-  EXPECT_EQ(chart().detailLines(), QStringList({QStringLiteral("R"), QStringLiteral("300006"), QStringLiteral("S"),
-                                                QStringLiteral("P"), QStringLiteral("0")}));
-  QString text = chart().info().Text();
-  EXPECT_TRUE(text.contains(declareLine)) << text.toStdString();
-  vbe_->ActiveCodePane()->GetSelection(sl, sc, el, ec);
-  EXPECT_EQ(sl, 2);  // the code caret sits on the Declare statement
+  // The third node clicked: its detail pair, the Declare line in the view and the code caret's line.
+  auto clickThirdNode = [&](const QStringList& detail, int caretLine) {
+    ASSERT_EQ(nodes().Count(), 3);
+    Mod_Main::MMn_NdcFg = true;
+    chart().FTv_Chart_NodeClick(nodes().Item(3));
+    Mod_Main::MMn_NdcFg = false;
+    EXPECT_EQ(chart().detailLines(), detail);
+    EXPECT_TRUE(chart().info().Text().contains(declareLine)) << chart().info().Text().toStdString();
+    vbe_->ActiveCodePane()->GetSelection(sl, sc, el, ec);
+    EXPECT_EQ(sl, caretLine);
+  };
+  clickThirdNode({QStringLiteral("R"), QStringLiteral("300006"), QStringLiteral("S"), QStringLiteral("P"),
+                  QStringLiteral("0")},
+                 2);  // the code caret sits on the Declare statement
 
   caret(QStringLiteral("Module1"), 2);
   chart().FBt_Reverce_Click();
   EXPECT_EQ(treeLines(), QStringList({QStringLiteral(" Module1"), QStringLiteral("  　GetTickCount"), QStringLiteral("    　U")}));
-  ASSERT_EQ(nodes().Count(), 3);
-  Mod_Main::MMn_NdcFg = true;
-  chart().FTv_Chart_NodeClick(nodes().Item(3));
-  Mod_Main::MMn_NdcFg = false;
-  EXPECT_EQ(chart().detailLines(), QStringList({QStringLiteral("P"), QStringLiteral("0"), QStringLiteral("S"),
-                                                QStringLiteral("R"), QStringLiteral("300006")}));
-  text = chart().info().Text();
-  EXPECT_TRUE(text.contains(declareLine)) << text.toStdString();
-  vbe_->ActiveCodePane()->GetSelection(sl, sc, el, ec);
-  EXPECT_EQ(sl, 6);  // the caller's calling line
+  clickThirdNode({QStringLiteral("P"), QStringLiteral("0"), QStringLiteral("S"), QStringLiteral("R"),
+                  QStringLiteral("300006")},
+                 6);  // the caller's calling line
+  const QString text = chart().info().Text();
   // A click on the callee's line jumps to the Declare statement.
   chart().info().setSelStart(int(text.indexOf(QStringLiteral("Private Declare"))));
   chart().FRt_Info_Click();

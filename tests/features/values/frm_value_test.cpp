@@ -96,6 +96,13 @@ int lineOf(const QStringList& lines, const QString& text) { return int(lines.ind
 
 class ValueTest : public FrameworkTest {
  public:
+  // The caret in Module1's loop, the window shown over it, informed and the active window.
+  void showActiveAtTheCaretsLoop() {
+    caret(QStringLiteral("Module1"), lineOf(kModule1, QStringLiteral("    Next i")));
+    win().Show();
+    win().Get_Inform();
+    QApplication::setActiveWindow(win().window());
+  }
   void SetUp() override {
     start();
     vbe_ = testproject::make({{QStringLiteral("Module1"), 1, kModule1.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")},
@@ -1124,10 +1131,7 @@ TEST_F(ValueTest, ScreenshotsOnALargeGeneratedProject) {
 // builds it; a full-width letter counts two bytes; erasing everything brings the normal list back, the options left
 // as the selection list set them.
 TEST_F(ValueTest, TypingTheSelectionStringWaitsForAWordAndEnterBuildsAtOnce) {
-  caret(QStringLiteral("Module1"), lineOf(kModule1, QStringLiteral("    Next i")));
-  win().Show();
-  win().Get_Inform();
-  QApplication::setActiveWindow(win().window());
+  showActiveAtTheCaretsLoop();
   auto& box = win().filter();
   box.SetFocus();
   QCoreApplication::processEvents();
@@ -1180,10 +1184,7 @@ TEST_F(ValueTest, TypingTheSelectionStringWaitsForAWordAndEnterBuildsAtOnce) {
 // Letters typed on the definitions list go to the selection string, which takes the focus; with Ctrl they stay
 // with the list, and a blank empties the string back to the normal list.
 TEST_F(ValueTest, LettersTypedOnTheListGoToTheSelectionString) {
-  caret(QStringLiteral("Module1"), lineOf(kModule1, QStringLiteral("    Next i")));
-  win().Show();
-  win().Get_Inform();
-  QApplication::setActiveWindow(win().window());
+  showActiveAtTheCaretsLoop();
   ListView& l = win().values();
   auto& box = win().filter();
   // The key state the window reads is the one the add-in's hook keeps (set here as the hook would).
@@ -1250,10 +1251,7 @@ TEST_F(ValueTest, TheSelectionStringHistoryKeepsTheNewestAndItsDropDownFitsTheWi
 }
 
 TEST_F(ValueTest, DownArrowInTheSelectionStringTabsOnToTheList) {
-  caret(QStringLiteral("Module1"), lineOf(kModule1, QStringLiteral("    Next i")));
-  win().Show();
-  win().Get_Inform();
-  QApplication::setActiveWindow(win().window());
+  showActiveAtTheCaretsLoop();
   auto& box = win().filter();
   box.SetFocus();
   box.setText(QStringLiteral("c"));  // one byte: below the length that rebuilds the list

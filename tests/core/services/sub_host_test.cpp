@@ -57,7 +57,11 @@ TEST_F(HostTest, TheFileNameEndsAtABracketBeforeTheSecondDashAndNeedsAProject) {
   EXPECT_EQ(Get_HFl_Nam(), QStringLiteral("db1"));
   EXPECT_EQ(found, 1);
 
-  // No project in the IDE: no file and no project name, whatever the caption says.
+  // No project in the IDE: no file and no project name, whatever the caption says. The fixture's pane goes with
+  // its project.
+  pane->setView(nullptr);
+  pane = nullptr;
+  module = nullptr;
   auto& projects = ide->VBProjects();
   while (projects.Count() > 0) projects.Remove(projects.Item(1));
   EXPECT_EQ(Get_HFl_Nam(), QString());

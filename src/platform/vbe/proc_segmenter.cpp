@@ -171,17 +171,14 @@ bool parseDeclare(const QString& statement, QString* name) {
   const QStringView s(statement);
   int i = skipBlanks(s, 0);
   QStringView w = wordAt(s, i);
-  if (eq(w, u"Public") || eq(w, u"Private")) {
+  const auto nextWord = [&] {
     i = skipBlanks(s, i + int(w.size()));
     w = wordAt(s, i);
-  }
+  };
+  if (eq(w, u"Public") || eq(w, u"Private")) nextWord();
   if (!eq(w, u"Declare")) return false;
-  i = skipBlanks(s, i + int(w.size()));
-  w = wordAt(s, i);
-  if (eq(w, u"PtrSafe")) {
-    i = skipBlanks(s, i + int(w.size()));
-    w = wordAt(s, i);
-  }
+  nextWord();
+  if (eq(w, u"PtrSafe")) nextWord();
   if (!eq(w, u"Sub") && !eq(w, u"Function")) return false;
   const QStringView n = nameAfter(s, i, w);
   if (n.isEmpty()) return false;

@@ -10,6 +10,15 @@ using IdeStateTest = IdeTest;
 
 namespace {
 
+// The settings ask for a bookmark at the line a jump or a shown code window lands on.
+void bookmarkOnAJump() {
+  Srv_Links::sysInf = [] {
+    Srv_SysInf s;
+    s.BokMk = 1;
+    return s;
+  };
+}
+
 // The IDE's menu bar with the View, Window and Edit menus the add-in runs commands from.
 struct IdeMenus {
   IdeMenus() {
@@ -161,11 +170,7 @@ TEST_F(IdeStateTest, TheVisualBasic6IdeShowsItsModesByItsOwnMarkers) {
 
 TEST_F(IdeStateTest, ShowingACodeWindowSetsTheBookmarkOnlyWhenAskedAndGivesThePointerBack) {
   IdeMenus menus;
-  Srv_Links::sysInf = [] {
-    Srv_SysInf s;
-    s.BokMk = 1;
-    return s;
-  };
+  bookmarkOnAJump();
   std::vector<int> pointers;
   Srv_Links::setMousePointer = [&](int p) { pointers.push_back(p); };
   auto* class1 = ide->ActiveVBProject()->VBComponents().Item(QStringLiteral("Class1"));
@@ -200,11 +205,7 @@ TEST_F(IdeStateTest, AJumpToAMemberLineSetsTheBookmarkThereWhenTheOptionIsOn) {
 
 TEST_F(IdeStateTest, SplittingWhereTheModuleStaysInOnePaneOnlyPlacesTheBookmarkAndOutsideCodeEditingIsRefused) {
   IdeMenus menus;
-  Srv_Links::sysInf = [] {
-    Srv_SysInf s;
-    s.BokMk = 1;
-    return s;
-  };
+  bookmarkOnAJump();
   Spl_Cod_Win();  // the IDE's split command leaves one pane (it removed a split)
   EXPECT_EQ(menus.log, (QStringList{"分割(&P)", "すべてのﾌﾞｯｸﾏｰｸの解除(&C)", "ﾌﾞｯｸﾏｰｸの設定/解除(&T)"}));
   EXPECT_TRUE(boxes.empty());

@@ -110,7 +110,9 @@ void Frm_Chart::Dsp_DDL_Viw() {
   if (maxHeight <= 1000) maxHeight = 1000;
   // The rows as the list draws them: the header, the items and the frame.
   QTreeView* view = list->view();
-  const int row = std::max(view->sizeHintForRow(0), fm.height() + 6) * 15;
+  // A row is as high as the list draws its first item; the font's height stands in only when it cannot say.
+  const int drawn = view->sizeHintForRow(0);
+  const int row = (drawn > 0 ? drawn : fm.height() + 6) * 15;
   const int header = std::max(view->header()->sizeHint().height() * 15, row);
   const int frame = (2 * view->frameWidth() + (cut ? view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view) : 0)) * 15;
   const int height = std::min(header + std::min(list->ListItems().Count(), 30) * row + frame, maxHeight);

@@ -349,6 +349,14 @@ TEST_F(AnalysisFileTest, ListsAreCutToTheirLimitsAndNothingIsWrittenWhenNothingC
   EXPECT_EQ(text.count(QStringLiteral("\r\nT0")), 777);
   EXPECT_TRUE(text.contains(QStringLiteral("\r\nT0w777\r\n")));
   EXPECT_EQ(text.count(QStringLiteral("\r\nH")), 77);
+  // The chart history is kept newest first: its newest 77 entries are saved, the 23 oldest go, and loading the
+  // project again gives the 77 back in their order.
+  EXPECT_TRUE(text.contains(QStringLiteral("\r\nHh1\r\n")));
+  EXPECT_TRUE(text.contains(QStringLiteral("\r\nHh77\r\n")));
+  EXPECT_FALSE(text.contains(QStringLiteral("\r\nHh78\r\n")));
+  openProject();
+  ASSERT_EQ(MMn_CrtHs->Count(), 77);
+  for (int i = 1; i <= 77; ++i) EXPECT_EQ(MMn_CrtHs->Item(i), QStringLiteral("h%1").arg(i)) << i;
 }
 
 TEST_F(AnalysisFileTest, ProjectsWithoutAFileOrInASystemFolderWriteNothing) {

@@ -6,6 +6,8 @@
 #include "connect/connect.h"
 #include "core/hooks/hook_links.h"
 #include "core/hooks/hook_state.h"
+#include "core/hooks/window_services.h"
+#include "core/services/mod_service.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/list_view.h"
 #include "platform/forms/picture_box.h"
@@ -17,11 +19,15 @@
 #include "support/rich_message.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTreeView>
 #include <QTest>
+
+#include <cmath>
 
 using namespace charttest;
 using vb::forms::Node;
@@ -85,6 +91,14 @@ TEST_F(ChartTest, CallTreeListsCalleesDepthFirstWithRecursionMarks) {
   EXPECT_EQ(Mod_Main::MMn_CrtMd, QStringLiteral("Module1"));
   EXPECT_EQ(Mod_Main::MMn_CrtMm, QStringLiteral("Main"));
   EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::CrtMod), 1);
+  // The icons of the module, of the root and of a callee; the root selected and open, with its notice in the
+  // detail view.
+  EXPECT_EQ(nodes().Item(1).Image(), QStringLiteral("C_Module"));
+  EXPECT_EQ(nodes().Item(2).Image(), QStringLiteral("C_SubP"));
+  EXPECT_EQ(nodes().Item(3).Image(), QStringLiteral("C_SubP"));
+  EXPECT_EQ(chart().tree().SelectedItem(), &nodes().Item(2));
+  EXPECT_TRUE(chart().info().Text().contains(QStringLiteral("表示対象プロシージャが選択されています。")))
+      << chart().info().Text().toStdString();
 
   // The same root built again gives the same keys.
   QStringList keys;
@@ -149,6 +163,9 @@ TEST_F(ChartTest, RootThatCallsNothingShowsTheMessageNodeAndRecordsNoHistory) {
                                       QStringLiteral("    呼出しているプロシージャはありません。")}));
   EXPECT_EQ(nodes().Item(3).Key(), QStringLiteral("%Nothing"));
   EXPECT_TRUE(nodes().Item(3).Tag().isEmpty());
+  EXPECT_EQ(nodes().Item(3).Image(), QStringLiteral("C_Check"));
+  EXPECT_TRUE(nodes().Item(1).Expanded());
+  EXPECT_TRUE(nodes().Item(2).Expanded());
   EXPECT_TRUE(nodes().Item(1).Selected());
   EXPECT_FALSE(Mod_Main::MMn_CrtFl);
   EXPECT_EQ(Mod_Main::MMn_CrtHs->Count(), 0);
@@ -188,7 +205,10 @@ TEST_F(ChartTest, UnreferencedProceduresAreSortedAndEntryNamesExempt) {
   EXPECT_EQ(Mod_Main::MMn_CrtMm, QStringLiteral("Alpha"));
   // The caveat is a formatted message: the "●" in orange, the message's line spacing.
   const vyxtest::MessageLook caveat = vyxtest::lookOf(chart().info());
-  EXPECT_TRUE(caveat.text.startsWith(QStringLiteral("●次のプロシージャは未参照と判定されることがあります。\r\n\r\n")));
+  EXPECT_EQ(caveat.text, QStringLiteral("●次のプロシージャは未参照と判定されることがあります。\r\n\r\n"
+                                        "　　(1) オブジェクト変数から参照されているプロシージャ\r\n"
+                                        "　　(2) クエリ、フォーム・レポート用のユーザ関数プロシージャ\r\n"
+                                        "　　(3) OnAction、Onkeyプロパティに設定したプロシージャ\r\n"));
   EXPECT_EQ(caveat.markerColour, 0x0080FF);
   EXPECT_EQ(caveat.lineHeight, 20);
   EXPECT_EQ(Mod_Main::MMn_CrtHs->Item(1), QStringLiteral("Module1\tAlpha\t3"));
@@ -208,6 +228,44 @@ TEST_F(ChartTest, UnreferencedLowerCaseMainIsListedAndAModuleWithoutAnyShowsTheM
   chart().FBt_NoRef_Click();
   EXPECT_EQ(treeLines(), QStringList({QStringLiteral(" Module3"), QStringLiteral("  対象モジュール内の未参照プロシージャはありません。")}));
   EXPECT_FALSE(Mod_Main::MMn_CrtFl);
+  EXPECT_TRUE(chart().info().Text().isEmpty()) << "the previous forest's caveat is gone";
+}
+
+// Event procedures of a form that nothing calls are never listed, nor are properties; a Sub and a Function are.
+TEST_F(ChartTest, UnreferencedEventProceduresAreNotListed) {
+  load({{QStringLiteral("Form_Orders"), 100,
+         QStringLiteral("Option Compare Database\r\n"
+                        "Private Sub Form_Load()\r\nEnd Sub\r\n"
+                        "Private Function Helper() As Long\r\nEnd Function\r\n"
+                        "Public Property Get Total() As Long\r\nEnd Property\r\n")}});
+  caret(QStringLiteral("Form_Orders"), 3);
+  chart().FBt_NoRef_Click();
+  EXPECT_EQ(treeLines(), QStringList({QStringLiteral(" Form_Orders"), QStringLiteral("  　Helper")}))
+      << treeLines().join(u'\n').toStdString();
+}
+
+// A forest whose trees together pass 20 000 nodes: one message, the tree at hand keeps what was built, the
+// procedures after it are not listed, and the forest is finished as usual.
+TEST_F(ChartTest, AForestPastTheNodeCapStopsListing) {
+  QString text = QStringLiteral("Sub Top1()\r\n    L1x1\r\n    L1x2\r\nEnd Sub\r\nSub Top2()\r\n    L1x1\r\nEnd Sub\r\n");
+  for (int layer = 1; layer <= 15; ++layer)
+    for (int k = 1; k <= 2; ++k) {
+      text += QStringLiteral("Sub L%1x%2()\r\n").arg(layer).arg(k);
+      if (layer < 15) text += QStringLiteral("    L%1x1\r\n    L%1x2\r\n").arg(layer + 1);
+      text += QStringLiteral("End Sub\r\n");
+    }
+  load({{QStringLiteral("Module1"), 1, text}});
+  caret(QStringLiteral("Module1"), 2);
+  Mod_Main::MMn_CrtCp = 0;
+  chart().FBt_NoRef_Click();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].text.contains(QStringLiteral("参照プロシージャツリー設定件数が上限（20,000件）を超えました。")));
+  EXPECT_EQ(nodes().Count(), 20000);
+  ASSERT_EQ(nodes().Item(1).Children(), 1);
+  EXPECT_EQ(Mod_Chart::Ext_Obj_Nam(nodes().Item(2).Text()), QStringLiteral("Top1"));
+  EXPECT_TRUE(Mod_Main::MMn_CrtFl);
+  EXPECT_EQ(Mod_Main::MMn_CrtHs->Item(1), QStringLiteral("Module1\tTop1\t3"));
+  EXPECT_TRUE(chart().info().Text().startsWith(QStringLiteral("●次のプロシージャは未参照と判定されることがあります。")));
 }
 
 TEST_F(ChartTest, DeepChainStopsAtTheLevelLimitWithOneMessage) {
@@ -218,7 +276,10 @@ TEST_F(ChartTest, DeepChainStopsAtTheLevelLimitWithOneMessage) {
   load({{QStringLiteral("Module1"), 1, text}});
   caret(QStringLiteral("Module1"), 1);
   chart().FBt_Normal_Click();
-  EXPECT_EQ(messageTexts().filter(QStringLiteral("参照ツリーの階層が上限を超えました。")).size(), 1);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, Srv_Msg_Lay(QStringLiteral("参照ツリーの階層が上限を超えました。処理を中断します。    "),
+                                           Mod_Main::MMn_OSMaj));
+  EXPECT_EQ(messages[0].style & 0xF0, 0x10);  // the error icon
   // The module node, the root and the procedures of levels 1 to 41.
   EXPECT_EQ(nodes().Count(), 2 + 41);
   EXPECT_TRUE(Mod_Main::MMn_CrtFl);
@@ -237,7 +298,13 @@ TEST_F(ChartTest, NodeCapStopsTheWalkWithOneMessage) {
   caret(QStringLiteral("Module1"), 1);
   Mod_Main::MMn_CrtCp = 0;
   chart().FBt_Normal_Click();
-  EXPECT_EQ(messageTexts().filter(QStringLiteral("20,000")).size(), 1);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text,
+            Srv_Msg_Lay(QStringLiteral("参照プロシージャツリー設定件数が上限（20,000件）を超えました。    |"
+                                       "以降の処理を中断しここまでの結果を表示します。    |"
+                                       "「簡略表示」、「表示階層」で設定方法の変更が可能です。    "),
+                        Mod_Main::MMn_OSMaj));
+  EXPECT_EQ(messages[0].style & 0xF0, 0x30);  // the exclamation icon
   EXPECT_EQ(nodes().Count(), 2 + 20000);
   EXPECT_TRUE(Mod_Main::MMn_CrtFl);
 }
@@ -298,6 +365,15 @@ TEST_F(ChartTest, RefreshPrefersCalleesForAFirstChartAndCallersForARequest) {
   // The focus timer is back in its state after the refresh.
   EXPECT_FALSE(timerCalls.empty());
   EXPECT_EQ(focusTimer, false);
+  // A fresh window asked for a chart of a procedure that both calls and is called shows its callers.
+  vb::forms::Forms::Unload(QStringLiteral("Frm_Chart"));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  caret(QStringLiteral("Module1"), 9);
+  Mod_Post::MMn_ACrFg = true;
+  chart().Get_Inform();
+  EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::CrtMod), 2);
+  EXPECT_EQ(Mod_Main::MMn_CrtMm, QStringLiteral("A"));
+  EXPECT_FALSE(Mod_Post::MMn_ACrFg);
 }
 
 TEST_F(ChartTest, RootRemovedFromTheCodeIsDroppedAtTheNextRefresh) {
@@ -308,9 +384,14 @@ TEST_F(ChartTest, RootRemovedFromTheCodeIsDroppedAtTheNextRefresh) {
   chart().FBt_Normal_Click();
   EXPECT_EQ(Mod_Main::MMn_CrtMm, QStringLiteral("Alpha"));
   code(QStringLiteral("Module1"))->DeleteLines(23, 3);
-  caret(QStringLiteral("Module1"), 21);
+  caret(QStringLiteral("Module1"), 21);  // Zeta: neither calls nor is called
   chart().Get_Inform();
-  EXPECT_TRUE(Mod_Main::MMn_CrtMd.isEmpty() || Mod_Main::MMn_CrtMm != QStringLiteral("Alpha"));
+  // The chart is dropped and, the caret's procedure having no mark, the placeholder stands.
+  EXPECT_TRUE(Mod_Main::MMn_CrtMd.isEmpty());
+  EXPECT_TRUE(Mod_Main::MMn_CrtMm.isEmpty());
+  EXPECT_FALSE(Mod_Main::MMn_CrtFl);
+  EXPECT_EQ(treeLines(), QStringList({QStringLiteral(" Module1"), QStringLiteral("  　Zeta")}));
+  EXPECT_FALSE(chart().tree().Enabled());
 }
 
 TEST_F(ChartTest, DetailViewShowsTheCallPairAndJumpsToTheCallee) {
@@ -702,6 +783,28 @@ TEST_F(ChartTest, PopUpMenusOpenOnlyOverAChartWithProcedures) {
   chart().Dsp_PUp_Dsp();
   EXPECT_EQ(popups, 2);
   EXPECT_FALSE(Mod_Main::MMn_PMnFg);
+  // Not while the left button is held.
+  win32::InputState::setKeyDown(0x01, true);
+  chart().Dsp_PUp_Mnu(QStringLiteral("C"));
+  chart().Dsp_PUp_Dsp();
+  win32::InputState::setKeyDown(0x01, false);
+  EXPECT_EQ(popups, 2);
+  // The menu's mode items chart the caret's procedure, not the node under the mouse; the menu counts as showing
+  // until the chosen item has run.
+  bool showing = false;
+  vb::forms::setPopupRunner([&](QMenu& menu, const QPoint&) {
+    showing = Mod_Main::MMn_PMnFg;
+    for (QAction* a : menu.actions())
+      if (a->text() == QStringLiteral("▲ 参照関係を表示")) a->trigger();
+  });
+  nodes().Item(3).setSelected(true);  // A
+  caret(QStringLiteral("Module1"), 13);  // B, called by A and Alpha
+  chart().Ctl_Cmd_Btn();                 // as the code window's hooks do after the caret moved
+  chart().Dsp_PUp_Mnu(QStringLiteral("C"));
+  EXPECT_TRUE(showing);
+  EXPECT_FALSE(Mod_Main::MMn_PMnFg);
+  EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::CrtMod), 2);
+  EXPECT_EQ(Mod_Main::MMn_CrtMm, QStringLiteral("B"));
 }
 
 // A kept split outside 10 to 90 percent opens at 67 and is kept so; a maximised window does not overwrite the
@@ -746,8 +849,16 @@ TEST_F(ChartTest, DetailCheckBoxShowsAndHidesThePaneFromLoadOn) {
   auto& f = chart();
   EXPECT_FALSE(f.find<vb::forms::PictureBox>(QStringLiteral("FPc_Item2"))->Visible());
   EXPECT_EQ(f.find<vb::forms::CheckBox>(QStringLiteral("FCk_Info"))->Value(), 0);
-  f.find<vb::forms::CheckBox>(QStringLiteral("FCk_Info"))->setValue(1);
+  auto* box = f.find<vb::forms::CheckBox>(QStringLiteral("FCk_Info"));
+  auto* pane = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_Item2"));
+  box->setValue(1);
   EXPECT_EQ(Mod_Main::MMn_CrtDt, 1);
+  EXPECT_TRUE(pane->Visible());
+  EXPECT_EQ(box->ToolTipText(), QStringLiteral("参照情報ビューを非表示にします"));
+  box->setValue(0);
+  EXPECT_EQ(Mod_Main::MMn_CrtDt, 0);
+  EXPECT_FALSE(pane->Visible());
+  EXPECT_EQ(box->ToolTipText(), QStringLiteral("参照情報ビューを表示します"));
 }
 
 // A cancelled analysis unloads the window and leaves the focus timer running as it found it.
@@ -1319,6 +1430,7 @@ TEST_F(ChartTest, HeaderRowsAndCommandStatesFollowTheCaret) {
   caret(QStringLiteral("Module1"), 10);
   f.Ctl_Cmd_Btn();
   EXPECT_EQ(row(1), 0xA0FFFF);
+  EXPECT_EQ(f.find<vb::forms::PictureBox>(QStringLiteral("FPc_CurPX"), 1)->BackColor(), 0xA0FFFF);
   EXPECT_EQ(row(0), 0xFFFFFF);
   EXPECT_EQ(label("FLb_MemNm", 0)->Caption(), QStringLiteral("Main"));
   EXPECT_TRUE(label("FLb_MdlNm", 0)->Visible());
@@ -1547,3 +1659,345 @@ TEST_F(ChartTest, TheDetailViewsLineNumbersAndALabelledCall) {
 }
 
 }  // namespace
+
+// The detail view's rows, line by line: a block's header line is 300 twips high, the block's first code line and
+// the separator take the taller row height, every further line (a continuation, a second call) the code font's
+// line pitch; the call marks are red, the callee's arrow a darker red, a continuation's mark in the view's
+// background. The caller tree puts the callee's block first with the same heights.
+TEST_F(ChartTest, TheDetailViewsRowHeightsAndMarks) {
+  load({{QStringLiteral("Module1"), 1,
+         QStringLiteral("Sub Main()\r\n"        // 1
+                        "    A 1, _\r\n"        // 2
+                        "      2\r\n"           // 3
+                        "    A 3\r\n"           // 4
+                        "End Sub\r\n"           // 5
+                        "Sub A(x)\r\n"          // 6
+                        "End Sub\r\n")}});      // 7
+  Frm_Shared::MMn_RowHT = 375;  // 25 pixels
+  Frm_Shared::MMn_LinHT = 255;  // 17 pixels
+  struct Row {
+    const char* starts;  // the line's first characters
+    int pixels;          // its exact height
+    qint64 markColour;   // colour of its first character, -1 not checked
+  };
+  struct Case {
+    int line;
+    void (Frm_Chart::*build)();
+    std::vector<Row> rows;
+  };
+  const Case cases[] = {
+      {2, &Frm_Chart::FBt_Normal_Click,
+       {{"", 20, -1},                         // the caller's header: icon, blank, Main
+        {" ↓    2|    A 1, _", 25, 0x0000FF},  // the first call line
+        {" □    3|      2", 17, 0xFFFFFF},    // its continuation
+        {" ↓    4|    A 3", 17, 0x0000FF},    // the second call
+        {"", 25, -1},                         // the separator
+        {"", 20, -1},                         // the callee's header
+        {" →  Sub A(x)", 25, 0x0000D0}}},     // the callee's definition line
+      {6, &Frm_Chart::FBt_Reverce_Click,
+       {{"", 20, -1},
+        {" →  Sub A(x)", 25, 0x0000D0},
+        {"", 25, -1},
+        {"", 20, -1},
+        {" ↑    2|    A 1, _", 25, 0x0000FF},
+        {" □    3|      2", 17, 0xFFFFFF},
+        {" ↑    4|    A 3", 17, 0x0000FF}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    caret(QStringLiteral("Module1"), c.line);
+    (chart().*c.build)();
+    ASSERT_EQ(nodes().Count(), 3);
+    Mod_Main::MMn_NdcFg = true;
+    chart().FTv_Chart_NodeClick(nodes().Item(3));
+    Mod_Main::MMn_NdcFg = false;
+    vb::forms::RichTextBox& view = chart().info();
+    QTextBlock block = view.editor()->document()->firstBlock();
+    for (const Row& r : c.rows) {
+      ASSERT_TRUE(block.isValid());
+      const QString text = block.text();
+      SCOPED_TRACE(text.toStdString());
+      if (*r.starts) EXPECT_TRUE(text.startsWith(QString::fromUtf8(r.starts)));
+      else EXPECT_FALSE(text.contains(u'↓') || text.contains(u'↑') || text.contains(u'→'));
+      const QTextBlockFormat f = block.blockFormat();
+      EXPECT_EQ(f.lineHeightType(), int(QTextBlockFormat::FixedHeight));
+      EXPECT_EQ(qRound(f.lineHeight()), r.pixels);
+      if (r.markColour >= 0) {  // the mark after its leading blank
+        qint64 colour = -1;
+        for (auto it = block.begin(); !it.atEnd() && colour < 0; ++it) {
+          const QTextFragment part = it.fragment();
+          const qsizetype at = part.text().indexOf(text.at(1));
+          if (at < 0) continue;
+          const QColor ink = part.charFormat().foreground().color();
+          colour = ink.red() | (ink.green() << 8) | (ink.blue() << 16);
+        }
+        EXPECT_EQ(colour, r.markColour);
+      }
+      block = block.next();
+    }
+  }
+}
+
+// The history drop-down shows its header over one row per entry, at most 30 rows, and scrolls beyond; in a
+// window too short for that it ends 550 twips above the working area's bottom edge.
+TEST_F(ChartTest, TheHistoryDropDownsHeightFollowsItsEntriesAndTheWindow) {
+  QString text;
+  for (int i = 1; i <= 45; ++i) text += QStringLiteral("Sub P%1()\r\n    Q\r\nEnd Sub\r\n").arg(i);
+  text += QStringLiteral("Sub Q()\r\nEnd Sub\r\n");
+  load({{QStringLiteral("Module1"), 1, text}});
+  caret(QStringLiteral("Module1"), 2);  // P1: the first refresh charts it
+  // The panel layout the connection installs, so that the working area follows the window's height.
+  Frm_Links::Dsp_Scr_Bar = [](vb::forms::Form& form) {
+    Mod_Form::Dsp_Scr_Bar_Std(form);
+    ::Dsp_Scr_Bar(form);
+  };
+  Frm_Chart& f = chart();
+  f.Show();
+  QCoreApplication::processEvents();
+  f.Move(0, 0, 9000, 15000);
+  QCoreApplication::processEvents();
+  auto* list = f.find<vb::forms::ListView>(QStringLiteral("FLv_DDLst"));
+  QWidget* sign = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_DDLIx"))->widget();
+  auto open = [&] {
+    list->setVisible(false);
+    inEventLoop([&] {
+      const QPoint at = sign->rect().center();
+      QMouseEvent move(QEvent::MouseMove, at, sign->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(sign, &move);
+    });
+    QCoreApplication::processEvents();
+  };
+  struct Case {
+    int roots, rows;  // rows shown under the header
+  };
+  int built = 0;
+  for (const Case c : {Case{3, 3}, Case{30, 30}, Case{45, 30}}) {
+    SCOPED_TRACE(c.roots);
+    for (; built < c.roots; ++built) {
+      caret(QStringLiteral("Module1"), 3 * built + 2);
+      f.FBt_Normal_Click();
+    }
+    ASSERT_EQ(Mod_Main::MMn_CrtHs->Count(), c.roots);
+    open();
+    ASSERT_TRUE(list->Visible());
+    ASSERT_EQ(list->ListItems().Count(), c.roots);
+    const auto* base = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_Base"));
+    ASSERT_GT(base->Top() + base->Height() - list->Top() - 550, 31 * list->ListItems().Item(1).Height());
+    // The header over the rows: the list shows every root up to 30 of them, with no spare row below.
+    QTreeView* rows = list->view();
+    const int row = rows->visualRect(rows->model()->index(0, 0)).height();
+    EXPECT_TRUE(rows->header()->isVisible());
+    const QScrollBar* across = rows->horizontalScrollBar();  // columns wider than the list scroll below the rows
+    EXPECT_EQ(rows->viewport()->height() + (across->isVisible() ? across->height() : 0), c.rows * row);
+    EXPECT_EQ(rows->verticalScrollBar()->isVisible(), c.roots > 30);
+  }
+  // A short window: the list stops 550 twips above the bottom of the working area.
+  f.Move(0, 0, 9000, 6000);
+  QCoreApplication::processEvents();
+  open();
+  ASSERT_TRUE(list->Visible());
+  const auto* base = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_Base"));
+  ASSERT_LT(base->Top() + base->Height() - list->Top() - 550, 31 * list->ListItems().Item(1).Height());
+  EXPECT_NEAR(list->Height(), base->Top() + base->Height() - list->Top() - 550, 15);  // to the pixel
+}
+
+// The view's index of a node: its row among its siblings, down from the top.
+QModelIndex indexOfNode(QTreeView& view, Node& node) {
+  std::vector<int> rows;
+  for (Node* n = &node; n; n = n->Parent()) {
+    int row = 0;
+    for (Node* p = n->Previous(); p; p = p->Previous()) ++row;
+    rows.insert(rows.begin(), row);
+  }
+  QModelIndex index;
+  for (const int row : rows) index = view.model()->index(row, 0, index);
+  return index;
+}
+
+// Pixels of one node's row on a grab of the tree: the row's rectangle without the icon, and how much of a colour
+// it shows (as text: at least half-way from the node's background towards the colour; as a box: exactly).
+struct NodePixels {
+  QImage image;
+  QRect rect;
+  static QColor rgb(qint64 bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
+  // Pixels of text in `ink` over the background `bg`, and their mean row relative to the rectangle's top.
+  int ink(qint64 inkBgr, qint64 bgBgr, double* meanY = nullptr) const {
+    const QColor t = rgb(inkBgr), b = rgb(bgBgr);
+    const double dr = t.red() - b.red(), dg = t.green() - b.green(), db = t.blue() - b.blue();
+    const double len2 = dr * dr + dg * dg + db * db;
+    int n = 0;
+    double sumY = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+      for (int x = rect.left(); x <= rect.right(); ++x) {
+        const QColor p = image.pixelColor(x, y);
+        const double pr = p.red() - b.red(), pg = p.green() - b.green(), pb = p.blue() - b.blue();
+        const double alpha = (pr * dr + pg * dg + pb * db) / len2;
+        const double rr = pr - alpha * dr, rg = pg - alpha * dg, rb = pb - alpha * db;
+        if (alpha >= 0.5 && std::sqrt(rr * rr + rg * rg + rb * rb) <= 40) {
+          ++n;
+          sumY += y - rect.top();
+        }
+      }
+    if (meanY) *meanY = n ? sumY / n : -1;
+    return n;
+  }
+  int box(qint64 bgr) const {
+    const QColor c = rgb(bgr);
+    int n = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+      for (int x = rect.left(); x <= rect.right(); ++x) n += image.pixelColor(x, y) == c;
+    return n;
+  }
+};
+
+// The owner-drawn nodes as the tree shows them: the boxes' colours (the selection's, the caller's and the callee's
+// of the pair shown, never the selection's on the first node), the red arrow on the selected procedure node only,
+// the names, the phrase after the root, a foreign module's name, comments on a second line and a node without one
+// centred, the message node's red text, and an empty box for a procedure deleted since the build.
+TEST_F(ChartTest, TheTreeShowsEachNodesPartsInTheirColours) {
+  load({{QStringLiteral("M1"), 1,
+         QStringLiteral("' 概要：main\r\nOption Explicit\r\n\r\n' 概要：entry\r\nSub Top()\r\n    A\r\n    C\r\nEnd Sub\r\n\r\n"
+                        "Sub A()\r\nEnd Sub\r\n")},
+        {QStringLiteral("M2"), 1, QStringLiteral("' 概要：other\r\nSub C()\r\nEnd Sub\r\n")}});
+  auto& si = Mod_SysInf::SysInf;
+  si.set(store::SI::ClrRef, 0xA000A0);  // purple, apart from the arrow's pure red
+  const qint64 white = 0xFFFFFF, red = 0x0000FF, mdl = si.get(store::SI::ClrMdl), prc = si.get(store::SI::ClrPrc),
+               ref = 0xA000A0, cmt = si.get(store::SI::ClrCmt), sel = si.get(store::SI::BkcRSl),
+               from = si.get(store::SI::BkcRFr), to = si.get(store::SI::BkcRTo);
+  Frm_Shared::MMn_LinPC = 20;  // the chart font's line pitch, pixels: nodes 40 pixels high
+  Frm_Chart& f = chart();
+  f.Move(0, 0, 9000, 9000);
+  f.window()->show();
+  caret(QStringLiteral("M1"), 6);
+  f.FBt_Normal_Click();
+  ASSERT_EQ(nodes().Count(), 4);
+  QTreeView& view = *f.tree().view();
+  auto grab = [&](int node) {
+    for (int i = 1; i <= nodes().Count(); ++i) nodes().Item(i).setExpanded(true);
+    QCoreApplication::processEvents();
+    NodePixels px{view.viewport()->grab().toImage(), view.visualRect(indexOfNode(view, nodes().Item(node)))};
+    px.rect.setLeft(px.rect.left() + 20);  // past the icon
+    px.rect = px.rect.intersected(px.image.rect());
+    return px;
+  };
+  auto click = [&](int node) {  // on the node's row, beside its label
+    const QRect row = view.visualRect(indexOfNode(view, nodes().Item(node)));
+    inEventLoop([&] {
+      QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier,
+                        QPoint(view.viewport()->width() - 8, row.center().y()));
+    });
+  };
+  double nameY = 0, otherY = 0;
+
+  // Built: the root selected.
+  NodePixels module = grab(1);
+  EXPECT_GT(module.ink(mdl, white, &nameY), 0);
+  EXPECT_GT(module.ink(cmt, white, &otherY), 0);
+  EXPECT_NEAR(otherY, nameY, 3);  // the module's comment on its name's line
+  NodePixels root = grab(2);
+  const int height = root.rect.height();
+  EXPECT_GT(root.box(sel), 20);
+  EXPECT_GT(root.ink(red, sel), 0);  // the arrow
+  EXPECT_GT(root.ink(prc, sel, &nameY), 0);
+  EXPECT_GT(root.ink(ref, sel), 0);  // " が呼出しているプロシージャ"
+  EXPECT_GT(root.ink(cmt, sel, &otherY), 0);
+  EXPECT_LT(nameY, height / 2.0);
+  EXPECT_GT(otherY, height / 2.0);
+  NodePixels a = grab(3);
+  EXPECT_EQ(a.box(sel), 0);
+  EXPECT_EQ(a.ink(red, white), 0);
+  EXPECT_GT(a.ink(ref, white, &nameY), 0);
+  EXPECT_NEAR(nameY, height / 2.0, 3);  // one line, centred
+  EXPECT_EQ(a.ink(mdl, white), 0);      // of the heading module: no module name
+  NodePixels c = grab(4);
+  EXPECT_GT(c.ink(mdl, white, &nameY), 0);  // "  (M2)"
+  EXPECT_LT(nameY, height / 2.0);
+  EXPECT_GT(c.ink(cmt, white, &otherY), 0);
+  EXPECT_GT(otherY, height / 2.0);
+
+  // C clicked: the pair's boxes, whatever the selection; the arrow moves to C.
+  click(4);
+  c = grab(4);
+  EXPECT_GT(c.box(to), 20);
+  EXPECT_EQ(c.box(sel), 0);
+  EXPECT_GT(c.ink(red, to), 0);
+  root = grab(2);
+  EXPECT_GT(root.box(from), 20);
+  EXPECT_EQ(root.ink(red, from), 0);
+  // The module node selected: white, no arrow anywhere.
+  click(1);
+  module = grab(1);
+  EXPECT_EQ(module.box(sel), 0);
+  EXPECT_GT(module.box(white), 20);
+  EXPECT_EQ(grab(2).ink(red, white), 0);
+
+  // A procedure deleted since the build: its box only.
+  code(QStringLiteral("M1"))->DeleteLines(10, 2);  // Sub A() / End Sub
+  EXPECT_EQ(grab(3).ink(ref, white), 0);
+  EXPECT_GT(grab(4).ink(ref, white), 0);
+
+  // The message node: red text.
+  caret(QStringLiteral("M2"), 2);
+  f.FBt_Normal_Click();
+  ASSERT_EQ(nodes().Item(3).Key(), QStringLiteral("%Nothing"));
+  EXPECT_GT(grab(3).ink(red, white), 0);
+
+  // The forest: a listed procedure has no phrase after its name.
+  caret(QStringLiteral("M1"), 6);
+  f.FBt_NoRef_Click();
+  ASSERT_EQ(Mod_Chart::Ext_Obj_Nam(nodes().Item(2).Text()), QStringLiteral("Top"));
+  EXPECT_GT(grab(2).ink(prc, white), 0);
+  EXPECT_EQ(grab(2).ink(ref, white), 0);
+}
+
+// Mouse clicks on the tree: a left click beside a node's label acts on that node, a right click there selects it
+// and opens the pop-up menu, a click on a plus sign opens the node and clicks nothing; a click on a listed
+// procedure of the forest takes the code caret to its definition line with its name selected.
+TEST_F(ChartTest, ClicksOnTheTreesRowsAndPlusSigns) {
+  loadSample();
+  Frm_Chart& f = chart();
+  f.Move(0, 0, 9000, 9000);
+  f.window()->show();
+  caret(QStringLiteral("Module1"), 4);
+  f.FBt_Normal_Click();
+  QTreeView& view = *f.tree().view();
+  QCoreApplication::processEvents();
+  auto rowOf = [&](int node) { return view.visualRect(indexOfNode(view, nodes().Item(node))); };
+  auto beside = [&](int node) { return QPoint(view.viewport()->width() - 8, rowOf(node).center().y()); };
+  ASSERT_FALSE(nodes().Item(3).Expanded());  // A, closed
+  ASSERT_EQ(Mod_Chart::Ext_Obj_Nam(nodes().Item(7).Text()), QStringLiteral("D"));
+
+  inEventLoop([&] { QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, beside(3)); });
+  EXPECT_EQ(f.tree().SelectedItem(), &nodes().Item(3));
+  EXPECT_TRUE(nodes().Item(3).Text().startsWith(u'→'));
+  const QStringList pairOfA = f.detailLines();
+  EXPECT_EQ(pairOfA, QStringList({QStringLiteral("R"), QStringLiteral("300004"), QStringLiteral("S"), QStringLiteral("P"),
+                                  QStringLiteral("0")}));
+
+  popups = 0;
+  inEventLoop([&] { QTest::mouseClick(view.viewport(), Qt::RightButton, Qt::NoModifier, beside(7)); });
+  EXPECT_EQ(f.tree().SelectedItem(), &nodes().Item(7));
+  EXPECT_EQ(popups, 1);
+  EXPECT_TRUE(nodes().Item(3).Text().startsWith(u'→')) << "a right click shows no pair";
+
+  const QRect a = rowOf(3);
+  const int indent = view.indentation();
+  inEventLoop([&] {
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(a.left() - indent / 2, a.center().y()));
+  });
+  EXPECT_TRUE(nodes().Item(3).Expanded());
+  EXPECT_EQ(f.tree().SelectedItem(), &nodes().Item(7));
+  EXPECT_EQ(f.detailLines(), pairOfA);
+
+  // The forest: Alpha and Zeta listed; a click on Zeta's row.
+  f.FBt_NoRef_Click();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(Mod_Chart::Ext_Obj_Nam(nodes().Item(2).Text()), QStringLiteral("Zeta"));  // added first, shown last
+  inEventLoop([&] { QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, beside(2)); });
+  int sl = 0, sc = 0, el = 0, ec = 0;
+  vbe_->ActiveCodePane()->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ(sl, 20);
+  EXPECT_EQ(sc, 5);
+  EXPECT_EQ(ec, 9);
+  EXPECT_TRUE(f.info().Text().contains(QStringLiteral("表示対象プロシージャが選択されています。")));
+}

@@ -2000,4 +2000,192 @@ TEST_F(ChartTest, ClicksOnTheTreesRowsAndPlusSigns) {
   EXPECT_EQ(sc, 5);
   EXPECT_EQ(ec, 9);
   EXPECT_TRUE(f.info().Text().contains(QStringLiteral("表示対象プロシージャが選択されています。")));
+
+  // Listed procedures deleted since the build: a click on one says so and leaves the caret; on the tree's second
+  // node the click stops without a word.
+  caret(QStringLiteral("Module1"), 4);
+  code(QStringLiteral("Module1"))->DeleteLines(23, 3);  // Alpha
+  messages.clear();
+  inEventLoop([&] { QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, beside(3)); });
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, Srv_Msg_Lay(QStringLiteral("指定されたモジュール(Module1）内の|プロシージャ(Alpha）を参照できません。    |"
+                                                         "一旦フォームを閉じてこの参照関係を再表示してください。    |"
+                                                         "現象が解消されないときは、|「プロジェクト情報取得処理」を実行してください。    "),
+                                          Mod_Main::MMn_OSMaj));
+  EXPECT_EQ(messages[0].style & 0xF0, 0x30);
+  vbe_->ActiveCodePane()->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ(sl, 4);
+  code(QStringLiteral("Module1"))->DeleteLines(20, 2);  // Zeta
+  inEventLoop([&] { QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, beside(2)); });
+  EXPECT_EQ(messages.size(), 1u);
+  vbe_->ActiveCodePane()->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ(sl, 4);
+}
+
+// The history drop-down answers the user's own keys and buttons: Enter alone charts the chosen root again (with a
+// modifier it does nothing), a left click charts the root under it, and a right click offers the deletion from
+// that line on; deleting from the first line empties the history.
+TEST_F(ChartTest, TheHistoryDropDownAnswersEnterClicksAndItsMenu) {
+  loadSample();
+  caret(QStringLiteral("Module1"), 9);
+  chart().Set_Rev_Tree(0);  // A's callers
+  caret(QStringLiteral("Module1"), 17);
+  chart().Set_Ref_Tree(0);  // D's callees
+  caret(QStringLiteral("Module1"), 4);
+  chart().Set_Ref_Tree(0);  // Main's callees: Main, D, A in the history
+  Frm_Chart& f = chart();
+  f.Show();
+  QCoreApplication::processEvents();
+  auto* list = f.find<vb::forms::ListView>(QStringLiteral("FLv_DDLst"));
+  QTreeView* rows = list->view();
+  auto open = [&] {
+    f.Dsp_DDL_Viw();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(list->Visible());
+  };
+  auto rowAt = [&](int row) { return rows->visualRect(rows->model()->index(row, 0)).center(); };
+
+  open();
+  ASSERT_EQ(list->ListItems().Count(), 3);
+  list->ListItems().Item(3).setSelected(true);  // A, caller tree
+  inEventLoop([&] { QTest::keyClick(rows, Qt::Key_Return, Qt::ShiftModifier); });
+  EXPECT_TRUE(list->Visible());
+  EXPECT_EQ(Mod_Main::MMn_CrtMm, QStringLiteral("Main"));
+  inEventLoop([&] { QTest::keyClick(rows, Qt::Key_Return); });
+  EXPECT_FALSE(list->Visible());
+  EXPECT_EQ(Mod_Main::MMn_CrtMm, QStringLiteral("A"));
+  EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::CrtMod), 2);
+  EXPECT_EQ(Mod_Main::MMn_CrtHs->Item(1), QStringLiteral("Module1\tA\t2"));
+
+  open();  // A, Main, D
+  inEventLoop([&] { QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, rowAt(2)); });
+  EXPECT_FALSE(list->Visible());
+  EXPECT_EQ(Mod_Main::MMn_CrtMm, QStringLiteral("D"));
+  EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::CrtMod), 1);
+  int sl = 0, sc = 0, el = 0, ec = 0;
+  vbe_->ActiveCodePane()->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ(sl, 16);  // the caret on D's definition line
+
+  open();  // D, A, Main
+  QStringList offered;
+  vb::forms::setPopupRunner([&](QMenu& menu, const QPoint&) {
+    offered = vyxtest::offeredItems(menu);
+    EXPECT_TRUE(Mod_Main::MMn_PMnFg);
+    for (QAction* a : menu.actions())
+      if (a->text() == QStringLiteral("指定行以降のリストを削除")) a->trigger();
+  });
+  inEventLoop([&] { QTest::mouseClick(rows->viewport(), Qt::RightButton, Qt::NoModifier, rowAt(0)); });
+  EXPECT_EQ(offered, QStringList{QStringLiteral("指定行以降のリストを削除")});
+  EXPECT_FALSE(Mod_Main::MMn_PMnFg);
+  EXPECT_FALSE(list->Visible());
+  EXPECT_EQ(Mod_Main::MMn_CrtHs->Count(), 0);
+}
+
+// The detail view's header lines: the member's comment follows its name only while comments are shown; the
+// procedure added second to the tree (the root, or the forest's first listed procedure) is written in the
+// procedure colour, every other one in the reference colour.
+TEST_F(ChartTest, TheDetailViewsHeaderLinesTheirCommentsAndColours) {
+  load({{QStringLiteral("Module1"), 1,
+         QStringLiteral("' 概要：first\r\nSub Zeta()\r\n    X\r\nEnd Sub\r\n"   // 1-4
+                        "Sub Alpha()\r\n    X\r\nEnd Sub\r\n"                 // 5-7
+                        "' 概要：shared\r\nSub X()\r\nEnd Sub\r\n")}});        // 8-10
+  auto& si = Mod_SysInf::SysInf;
+  const qint64 prc = si.get(store::SI::ClrPrc), ref = si.get(store::SI::ClrRef);
+  // The colour of a name on the view's header lines, -1 when it is not on one.
+  auto nameColour = [&](const QString& name) -> qint64 {
+    for (QTextBlock b = chart().info().editor()->document()->firstBlock(); b.isValid(); b = b.next())
+      for (auto it = b.begin(); !it.atEnd(); ++it)
+        if (it.fragment().text() == name) {
+          const QColor c = it.fragment().charFormat().foreground().color();
+          return c.red() | (c.green() << 8) | (c.blue() << 16);
+        }
+    return -1;
+  };
+  auto clickNode = [&](const QString& name, const QString& parent) {
+    for (int i = 3; i <= nodes().Count(); ++i) {
+      Node& n = nodes().Item(i);
+      if (Mod_Chart::Ext_Obj_Nam(n.Text()) == name && Mod_Chart::Ext_Obj_Nam(n.Parent()->Text()) == parent) {
+        Mod_Main::MMn_NdcFg = true;
+        chart().FTv_Chart_NodeClick(n);
+        Mod_Main::MMn_NdcFg = false;
+        return;
+      }
+    }
+    ADD_FAILURE() << name.toStdString() << " below " << parent.toStdString();
+  };
+  caret(QStringLiteral("Module1"), 3);
+  chart().FBt_NoRef_Click();  // Zeta added first (index 2), then Alpha
+  ASSERT_EQ(Mod_Chart::Ext_Obj_Nam(nodes().Item(2).Text()), QStringLiteral("Zeta"));
+  clickNode(QStringLiteral("X"), QStringLiteral("Zeta"));
+  EXPECT_EQ(nameColour(QStringLiteral("Zeta")), prc);
+  EXPECT_EQ(nameColour(QStringLiteral("X")), ref);
+  EXPECT_TRUE(chart().info().Text().contains(QStringLiteral("X shared"))) << chart().info().Text().toStdString();
+  clickNode(QStringLiteral("X"), QStringLiteral("Alpha"));
+  EXPECT_EQ(nameColour(QStringLiteral("Alpha")), ref);
+  // Comments off: the header lines end with the names.
+  si.set(store::SI::DspCm0, 0);
+  clickNode(QStringLiteral("X"), QStringLiteral("Zeta"));
+  EXPECT_FALSE(chart().info().Text().contains(QStringLiteral("shared"))) << chart().info().Text().toStdString();
+  EXPECT_FALSE(chart().info().Text().contains(QStringLiteral("first")));
+  EXPECT_EQ(nameColour(QStringLiteral("Zeta")), prc);
+}
+
+// A call line that no longer holds the call's statement (the code changed since the analysis) is not shown; with
+// none left the caller's block is its header alone, and in the caller tree the code caret stays where it was.
+TEST_F(ChartTest, AStaleCallLineLeavesTheCallersBlockWithItsHeaderAlone) {
+  loadSample();
+  caret(QStringLiteral("Module1"), 4);
+  chart().FBt_Normal_Click();
+  code(QStringLiteral("Module1"))->ReplaceLine(4, QString());  // Main's call of A, blanked
+  Mod_Main::MMn_NdcFg = true;
+  chart().FTv_Chart_NodeClick(nodes().Item(3));  // A below Main
+  Mod_Main::MMn_NdcFg = false;
+  EXPECT_EQ(chart().detailLines(), QStringList({QStringLiteral("R"), QStringLiteral("S"), QStringLiteral("P"), QStringLiteral("0")}));
+  EXPECT_FALSE(chart().info().Text().contains(u'↓'));
+
+  caret(QStringLiteral("Module1"), 9);
+  chart().FBt_Reverce_Click();  // A's callers: Main
+  ASSERT_EQ(Mod_Chart::Ext_Obj_Nam(nodes().Item(3).Text()), QStringLiteral("Main"));
+  caret(QStringLiteral("Module1"), 24);
+  Mod_Main::MMn_NdcFg = true;
+  chart().FTv_Chart_NodeClick(nodes().Item(3));
+  Mod_Main::MMn_NdcFg = false;
+  EXPECT_EQ(chart().detailLines(), QStringList({QStringLiteral("P"), QStringLiteral("0"), QStringLiteral("S"), QStringLiteral("R")}));
+  int sl = 0, sc = 0, el = 0, ec = 0;
+  vbe_->ActiveCodePane()->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ(sl, 24);
+}
+
+// The focus timer's tick: a window whose content is not up to date (just opened, or the code changed) refreshes
+// and charts the caret's procedure; an up-to-date one is left alone while the caret moves.
+TEST_F(ChartTest, TheFocusTimersTickRefreshesOnlyWhatIsNotUpToDate) {
+  loadSample();
+  Frm_Links::Get_Pgm_Inf = [this](bool) {  // each refresh runs the analysis entry first
+    ++analyses;
+    return false;
+  };
+  caret(QStringLiteral("Module1"), 9);  // A: calls and is called
+  Frm_Chart& f = chart();
+  f.Move(300 * 15, 100 * 15, 600 * 15, 500 * 15);
+  f.window()->show();
+  QCoreApplication::processEvents();
+  win32::WindowRegistry::instance().activate(f.hWnd());
+  win32::InputState::setCursor({500, 300});  // over the window
+  ASSERT_TRUE(Mod_Form::Get_For_Tol());
+  Mod_Form::MMn_IfmOK = false;
+  f.Run_Focus_Timer();
+  EXPECT_EQ(Mod_Main::MMn_CrtMm, QStringLiteral("A"));
+  EXPECT_TRUE(Mod_Form::MMn_IfmOK);
+  // Up to date: the caret moves to another procedure and the tick builds nothing.
+  f.Run_Focus_Timer();
+  const int before = analyses;
+  caret(QStringLiteral("Module1"), 24);
+  f.Run_Focus_Timer();
+  EXPECT_EQ(analyses, before);
+  EXPECT_EQ(Mod_Main::MMn_CrtMm, QStringLiteral("A"));
+  // The code changed: the next tick refreshes.
+  Mod_Form::MMn_IfmOK = false;
+  f.Run_Focus_Timer();
+  EXPECT_EQ(analyses, before + 1);
+  EXPECT_TRUE(Mod_Form::MMn_IfmOK);
 }

@@ -1,6 +1,10 @@
 #include "core/hooks/caret_name.h"
 
 #include "hook_fixture.h"
+#include "core/analysis/mod_ref.h"
+#include "core/services/mod_main.h"
+#include "platform/scripting/keyed_collection.h"
+#include "platform/vbe/code_module.h"
 #include "platform/win32/clipboard.h"
 
 using namespace hooktest;
@@ -46,6 +50,32 @@ TEST_F(HookTest, NameIsInsertedAtTheByteColumnOfTheCaret) {
     Ins_Obj_Nam(QStringLiteral("y"), QStringLiteral("FLv_Value"), focus);
     EXPECT_EQ(take().contains(QStringLiteral("Chg_Focus")), focus) << focus;
   }
+}
+
+// A name put into the code registers where it went in the change history: the line within the procedure as five
+// digits and the qualified key, newest first, one item per procedure.
+TEST_F(HookTest, AnInsertedNameRegistersItsPlaceInTheChangeHistory) {
+  ASSERT_TRUE(::Get_Pgm_Inf(true));
+  Mod_Main::MMn_PrcHs = std::make_unique<vb::KeyedCollection<QString>>();  // an empty history
+  Mod_Main::MMn_HisFg = false;
+  vbe::CodeModule* module = pane->CodeModule();
+  const auto item = [module](int line, const char* member) {
+    return QStringLiteral("%1Module1.%2")
+        .arg(line - module->ProcStartLine(QString::fromUtf8(member), 0) + 1, 5, 10, QLatin1Char('0'))
+        .arg(QString::fromUtf8(member));
+  };
+  pane->SetSelection(6, 5, 6, 5);
+  Ins_Obj_Nam(QStringLiteral("x"), QStringLiteral("FLv_Value"), false);
+  ASSERT_EQ(Mod_Main::MMn_PrcHs->Count(), 1);
+  EXPECT_EQ(Mod_Main::MMn_PrcHs->Item(1), item(6, "Calc"));
+  EXPECT_TRUE(Mod_Main::MMn_HisFg);
+  pane->SetSelection(11, 5, 11, 5);
+  Ins_Obj_Nam(QStringLiteral("y"), QStringLiteral("FLv_Value"), false);
+  pane->SetSelection(7, 5, 7, 5);
+  Ins_Obj_Nam(QStringLiteral("z"), QStringLiteral("FLv_Value"), false);
+  ASSERT_EQ(Mod_Main::MMn_PrcHs->Count(), 2);
+  EXPECT_EQ(Mod_Main::MMn_PrcHs->Item(1), item(7, "Calc"));
+  EXPECT_EQ(Mod_Main::MMn_PrcHs->Item(2), item(11, "Helper"));
 }
 
 TEST_F(HookTest, CaretPositionNeedsTheModuleNameAsAWordOfTheCaption) {

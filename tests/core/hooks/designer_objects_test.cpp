@@ -23,6 +23,7 @@
 #include "support/folder_copy.h"
 #include "support/qt_print.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -87,6 +88,20 @@ class Designer : public ::testing::Test {
     QStringList out;
     for (const QString& p : text.split(QRegularExpression(QStringLiteral("\\||\r?\n")))) out << p.trimmed();
     return out;
+  }
+  // Makes the project loaded from a folder the active one, with the host's application over it.
+  void useProjectIn(const QString& folder) {
+    app.reset();
+    project = vbe.VBProjects().Add(vbe::loadProject(folder).project);
+    vbe.setActiveVBProject(project);
+    app = std::make_unique<msaccess::Application>(&vbe);
+    app->setProject(project);
+  }
+  // Writes a file of the project's folder as the host exports it (UTF-8, CR LF).
+  void writeExport(const QString& fileName, const QStringList& lines) {
+    QFile f(dir.filePath(fileName));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
   }
   // The messages as their texts read, without the blanks the message box lays around them.
   static QStringList trimmed(const QStringList& texts) {
@@ -210,11 +225,7 @@ TEST_F(Designer, TheDocumentInFrontNamesTheDesignedForm) {
 TEST_F(Designer, AFormWithoutAModuleIsRefusedWithItsMessage) {
   QTemporaryDir nested;
   vyxtest::copyFolder(QStringLiteral(VYX_SOURCE_DIR "/tests/fixtures/vbe/access/Nested"), nested.path());
-  app.reset();
-  project = vbe.VBProjects().Add(vbe::loadProject(nested.path()).project);
-  vbe.setActiveVBProject(project);
-  app = std::make_unique<msaccess::Application>(&vbe);
-  app->setProject(project);
+  useProjectIn(nested.path());
   auto& reg = win32::WindowRegistry::instance();
   const win32::HWND main = reg.registerWindow(
       win32::WindowSpec{QStringLiteral("OMain"), QStringLiteral("Access"), 0, 0, win32::WS_VISIBLE, 0, QRect(0, 0, 1000, 800)});
@@ -266,31 +277,62 @@ TEST_F(Designer, AReportWhoseViewCannotBeReadIsKnownByItsWindowCaption) {
   }
 }
 
-// Ctrl+5 in Access while the focus lies in a subform of the designed form: the message names the form and the
-// subform, and the control information does not open; with the focus on the form itself it opens.
-TEST_F(Designer, CtrlFiveInASubformOfTheDesignedFormIsRefusedWithBothNames) {
+// Ctrl+5 in Access while the focus lies in a subform of the designed form or a subreport of the designed report:
+// the message names the object and the one inside it, as a "サブフォーム" or a "サブレポート", and the control
+// information does not open; with the focus on a control of the object itself it opens.
+TEST_F(Designer, CtrlFiveInASubformOrSubreportIsRefusedWithBothNames) {
+  // A report with code behind it that shows a report without code in a subreport control.
+  writeExport(QStringLiteral("Report_売上集計.report"),
+              {"Version =20", "VersionRequired =20", "Begin Report", "    Width =9000", "    Caption =\"売上集計\"",
+               "    Begin", "        Begin Section", "            Height =2000", "            Name =\"詳細\"",
+               "            Begin", "                Begin TextBox", "                    Left =100",
+               "                    Width =2000", "                    Height =300", "                    Name =\"txt合計\"",
+               "                End", "                Begin Subform", "                    Top =500",
+               "                    Width =8000", "                    Height =1200", "                    Name =\"sub内訳\"",
+               "                    SourceObject =\"Report.売上内訳_sub\"", "                End", "            End",
+               "        End", "    End", "End", "CodeBehindForm", "Attribute VB_GlobalNameSpace = False",
+               "Attribute VB_Creatable = True", "Attribute VB_PredeclaredId = True", "Attribute VB_Exposed = False",
+               "Option Compare Database", "", "Private Sub Report_Open(Cancel As Integer)", "End Sub"});
+  writeExport(QStringLiteral("Report_売上内訳_sub.report"),
+              {"Version =20", "VersionRequired =20", "Begin Report", "    Width =8000", "    Begin",
+               "        Begin Section", "            Height =500", "            Name =\"詳細\"", "            Begin",
+               "                Begin TextBox", "                    Width =2000", "                    Height =300",
+               "                    Name =\"txt品名\"", "                End", "            End", "        End", "    End",
+               "End"});
+  useProjectIn(dir.path());
+  ASSERT_TRUE(project->VBComponents().find(QStringLiteral("Report_売上集計")));
   const win32::HWND access = accessInFront();
-  msaccess::DesignObject* form = app->OpenForm(QStringLiteral("受注入力"));
-  ASSERT_NE(form, nullptr);
-  form->setHwnd(quintptr(documentWindow(QStringLiteral("OForm"), QStringLiteral("受注入力"))));
-  ASSERT_NE(form->find(QStringLiteral("sub明細")), nullptr);
   Start_MHk_Post();
   struct Case {
     const char* what;
+    bool report;
+    const char* object;
     const char* focus;  // the control that has the focus
     QStringList message;
     bool opens;
   };
   const std::vector<Case> cases = {
-      {"the focus in the subform", "sub明細",
+      {"the focus in the subform", false, "受注入力", "sub明細",
        {QStringLiteral("「受注入力」 に含まれるサブフォーム 「受注明細_sub」 内のコントロールは処理できません。"),
         QStringLiteral("上記コントロールを処理する場合は、「受注明細_sub」 を単独で開いてください。")},
        false},
-      {"the focus on a control of the form", "txt受注番号", {}, true},
+      {"the focus on a control of the form", false, "受注入力", "txt受注番号", {}, true},
+      {"the focus in the subreport", true, "売上集計", "sub内訳",
+       {QStringLiteral("「売上集計」 に含まれるサブレポート 「売上内訳_sub」 内のコントロールは処理できません。"),
+        QStringLiteral("上記コントロールを処理する場合は、「売上内訳_sub」 を単独で開いてください。")},
+       false},
+      {"the focus on a control of the report", true, "売上集計", "txt合計", {}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    form->find(QString::fromUtf8(c.focus))->SetFocus();
+    const QString name = QString::fromUtf8(c.object);
+    msaccess::DesignObject* object = c.report ? app->OpenReport(name) : app->OpenForm(name);
+    ASSERT_NE(object, nullptr);
+    const win32::HWND doc = documentWindow(c.report ? QStringLiteral("OReport") : QStringLiteral("OForm"), name);
+    object->setHwnd(quintptr(doc));
+    msaccess::Control* focus = object->find(QString::fromUtf8(c.focus));
+    ASSERT_NE(focus, nullptr);
+    focus->SetFocus();
     win32::WindowRegistry::instance().activate(access);
     messages.clear();
     styles.clear();
@@ -304,6 +346,8 @@ TEST_F(Designer, CtrlFiveInASubformOfTheDesignedFormIsRefusedWithBothNames) {
       EXPECT_EQ(styles.first() & 0xF0, int(win32::MB_ICONEXCLAMATION));
     }
     EXPECT_EQ(shown.contains(QStringLiteral("Frm_Inform")), c.opens);
+    object->setHwnd(0);
+    win32::WindowRegistry::instance().unregisterWindow(doc);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/forms/picture_box.h"
 #include "platform/scripting/vb_file.h"
 #include "platform/win32/shell.h"
+#include "platform/win32/system_info.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/window_registry.h"
 #include "support/control_caption.h"
@@ -19,10 +20,15 @@
 #include "ui/framework/frm_shared.h"
 #include "ui/framework/mod_form.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QFontMetrics>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
+
+#include <cstdlib>
+#include <string>
 
 namespace edittest {
 namespace {
@@ -60,6 +66,90 @@ class WindowTest : public EditTest {
   // The store of an analysis run over the project.
   void analyse() { Mod_Ref::Get_Pgm_Inf(false); }
 };
+
+// What a dialog's progress panel shows each time it is painted. A run yields no events, so what the user sees
+// of it is what its own repaints draw: the panel, its label, the box and the bar inside it are watched, and each
+// paint notes their state (a state equal to the one before is not noted again).
+class PanelPaints : public QObject {
+ public:
+  struct State {
+    QString caption;  // the panel's label
+    bool captionFits;  // the label shows its whole caption
+    qint64 panelColour, boxColour, barColour;
+    bool barOpaque;
+    int pointer;  // the mouse pointer at the time
+    // Pixels, in the window: the status bar, its first panel's width, the progress panel, its label, the box, the
+    // box's inner width, and the bar.
+    QRect statusBar;
+    int firstStatusPanel;
+    QRect panel, label, box;
+    int boxInner;
+    QRect bar;
+    bool operator==(const State&) const = default;
+  };
+  PanelPaints(vb::forms::Form& form, const int& pointer) : pointer_(pointer) {
+    panel_ = form.find<vb::forms::PictureBox>(QStringLiteral("FPc_Status"));
+    label_ = form.find<vb::forms::Label>(QStringLiteral("FLb_Status"));
+    box_ = form.find<vb::forms::PictureBox>(QStringLiteral("FPc_Prog"));
+    bar_ = form.find<vb::forms::Label>(QStringLiteral("FLb_Prog"));
+    status_ = form.find<vb::forms::StatusBar>(QStringLiteral("FSb_Info"));
+    for (vb::forms::Control* c : std::initializer_list<vb::forms::Control*>{panel_, label_, box_, bar_})
+      if (c) c->widget()->installEventFilter(this);
+  }
+  bool complete() const { return panel_ && label_ && box_ && bar_ && status_; }
+  std::vector<State> states;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && panel_->widget()->isVisible()) {
+      const QWidget* text = label_->widget();
+      const State now{label_->Caption(),
+                      QFontMetrics(text->font()).horizontalAdvance(label_->Caption()) <= text->width(),
+                      panel_->BackColor(),
+                      box_->BackColor(),
+                      bar_->BackColor(),
+                      bar_->BackStyle() == 1,
+                      pointer_,
+                      at(status_->widget()),
+                      status_->Panels().Item(1).Width() / vb::forms::kTwipsPerPixel,
+                      at(panel_->widget()),
+                      at(label_->widget()),
+                      at(box_->widget()),
+                      box_->ScaleWidth() / vb::forms::kTwipsPerPixel,
+                      at(bar_->widget())};
+      if (states.empty() || !(states.back() == now)) states.push_back(now);
+    }
+    return false;
+  }
+
+ private:
+  QRect at(QWidget* w) const { return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()); }
+  const int& pointer_;
+  vb::forms::PictureBox* panel_ = nullptr;
+  vb::forms::Label* label_ = nullptr;
+  vb::forms::PictureBox* box_ = nullptr;
+  vb::forms::Label* bar_ = nullptr;
+  vb::forms::StatusBar* status_ = nullptr;
+};
+
+// The bar widths a run paints as it goes through `count` modules of a box `inside` pixels wide: done ÷ count of it.
+std::vector<int> growingWidths(int inside, int count) {
+  std::vector<int> out;
+  for (int done = 1; done <= count; ++done) out.push_back(inside * done / count);
+  return out;
+}
+// Whether two lists of widths agree within one pixel (the twips of the run round to whole pixels).
+bool sameWidths(const std::vector<int>& got, const std::vector<int>& want) {
+  if (got.size() != want.size()) return false;
+  for (size_t i = 0; i < got.size(); ++i)
+    if (std::abs(got[i] - want[i]) > 1) return false;
+  return true;
+}
+std::string widthText(const std::vector<int>& widths) {
+  std::string out;
+  for (int w : widths) out += std::to_string(w) + " ";
+  return out;
+}
 
 // The status bar lies along the bottom of the dialogs and covers none of their controls.
 TEST_F(WindowTest, TheDialogsStatusBarIsAtTheBottomOverNoControl) {
@@ -247,6 +337,53 @@ TEST_F(WindowTest, LineLabelDialogOverTheCaretsProcedure) {
     EXPECT_EQ(Mod_Ref::MRf_AnlQu.contains(QStringLiteral("Module1")), c.changes);
     EXPECT_EQ(Mod_Main::MSI_UpdFg, c.changes);
     EXPECT_EQ(Mod_Ref::MRf_UpdTS, QString());
+  }
+}
+
+// While the dialog labels the project, its progress panel lies over the status bar with "行ラベル設定中" or
+// "行ラベル解除中", the hourglass shows, and a green bar widens after each module to the part of the box done,
+// reaching its whole width with the last module; then the pointer is the default again.
+TEST_F(WindowTest, LineLabelRunShowsItsProgressOverTheStatusBar) {
+  struct Case {
+    const char* name;
+    int action;  // the option of "処理": 0 set, 1 remove
+    const char* caption;
+  };
+  const Case cases[] = {{"setting", 0, "行ラベル設定中"}, {"removing", 1, "行ラベル解除中"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    analyse();
+    caret(5);
+    int pointer = 0;
+    QList<int> pointers;
+    Srv_Links::setMousePointer = [&](int p) {
+      pointer = p;
+      pointers << p;
+    };
+    auto& dialog = static_cast<Frm_LinNo&>(Forms::Get(QStringLiteral("Frm_LinNo")));
+    dialog.Show();
+    QCoreApplication::processEvents();
+    PanelPaints paints(dialog, pointer);
+    ASSERT_TRUE(paints.complete());
+    QTest::mouseClick(dialog.find<vb::forms::OptionButton>(QStringLiteral("FOp_SyrKb"), c.action)->widget(), Qt::LeftButton);
+    QTest::mouseClick(dialog.find<vb::forms::CommandButton>(QStringLiteral("FBt_Start"))->widget(), Qt::LeftButton);
+    EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_LinNo")));
+    ASSERT_FALSE(paints.states.empty()) << "the panel is never painted";
+    const int inside = paints.states.front().boxInner;
+    std::vector<int> widths;
+    for (const PanelPaints::State& s : paints.states) {
+      EXPECT_EQ(s.caption, QString::fromUtf8(c.caption));
+      EXPECT_TRUE(s.captionFits);
+      EXPECT_EQ(s.barColour, vb::forms::vbRGB(0, 255, 0));
+      EXPECT_TRUE(s.barOpaque);
+      EXPECT_EQ(s.pointer, 11);
+      EXPECT_TRUE(s.statusBar.contains(s.panel)) << "the panel lies over the status bar";
+      widths.push_back(s.bar.width());
+    }
+    if (widths.size() > 1 && widths.front() == 4) widths.erase(widths.begin());  // the start, when it is painted
+    EXPECT_TRUE(sameWidths(widths, growingWidths(inside, 3))) << widthText(widths) << "of " << inside;
+    EXPECT_EQ(pointers.value(pointers.size() - 1, -1), 0);
+    Srv_Links::setMousePointer = nullptr;
   }
 }
 
@@ -592,6 +729,73 @@ TEST_F(WindowTest, TraceLinesGoIntoTheProceduresOfTheScopeAndKinds) {
     Forms::Unload(trace);
   }
   Mod_Main::MMn_DevMd = false;
+}
+
+// While the trace window works through the modules, its progress panel lies over the status bar, 6 pixels
+// in from the bar's corner, as wide as the bar's first panel less 8 pixels and as high as the bar less 10, with
+// "トレース文設定中" or "トレース文解除中" at its corner, the white box beside the label (6 pixels apart) filling
+// the rest, and the blue bar in it: 4 pixels wide at the start, then the part of the box's inner width done after
+// each module, under the hourglass. The panel wears the button face the window's common set-up gives it. The window stays open; the panel is hidden again and the pointer is the default.
+TEST_F(WindowTest, TraceRunShowsItsProgressOverTheStatusBar) {
+  struct Case {
+    const char* name;
+    int action;  // the option of "処理": 0 set, 1 remove
+    const char* caption;
+  };
+  const Case cases[] = {{"setting", 0, "トレース文設定中"}, {"removing", 1, "トレース文解除中"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    analyse();
+    caret(5);
+    int pointer = 0;
+    QList<int> pointers;
+    Srv_Links::setMousePointer = [&](int p) {
+      pointer = p;
+      pointers << p;
+    };
+    auto& trace = static_cast<Frm_Trace&>(Forms::Get(QStringLiteral("Frm_Trace")));
+    trace.Show();
+    QCoreApplication::processEvents();
+    PanelPaints paints(trace, pointer);
+    ASSERT_TRUE(paints.complete());
+    trace.find<vb::forms::TextBox>(QStringLiteral("FTx_State"))->setText(QStringLiteral("Log \"%PN\""));
+    trace.find<vb::forms::CheckBox>(QStringLiteral("FCk_TPOpt"), 1)->setValue(1);
+    QTest::mouseClick(trace.find<vb::forms::OptionButton>(QStringLiteral("FOp_TMOpt"), 2)->widget(), Qt::LeftButton);
+    QTest::mouseClick(trace.find<vb::forms::OptionButton>(QStringLiteral("FOp_SyrKb"), c.action)->widget(), Qt::LeftButton);
+    QTest::mouseClick(trace.find<vb::forms::CommandButton>(QStringLiteral("FBt_Start"))->widget(), Qt::LeftButton);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'/').toStdString();
+    ASSERT_FALSE(paints.states.empty()) << "the panel is never painted";
+    const PanelPaints::State& first = paints.states.front();
+    EXPECT_EQ(first.panel.topLeft(), first.statusBar.topLeft() + QPoint(6, 6));
+    EXPECT_EQ(first.panel.width(), first.firstStatusPanel - 8);
+    EXPECT_EQ(first.panel.height(), first.statusBar.height() - 10);
+    EXPECT_EQ(first.label.topLeft(), first.panel.topLeft());
+    EXPECT_EQ(first.box.top(), first.panel.top());
+    EXPECT_EQ(first.box.left(), first.label.right() + 1 + 6);
+    EXPECT_EQ(first.box.right(), first.panel.right());
+    EXPECT_EQ(first.box.height(), first.panel.height());
+    EXPECT_EQ(first.bar.left(), first.box.left());
+    const int inside = first.boxInner;
+    std::vector<int> widths;
+    for (const PanelPaints::State& s : paints.states) {
+      EXPECT_EQ(s.caption, QString::fromUtf8(c.caption));
+      EXPECT_TRUE(s.captionFits);
+      EXPECT_EQ(s.panelColour, qint64(win32::GetSysColor(win32::COLOR_BTNFACE)));  // the window's set-up paints it
+      EXPECT_EQ(s.boxColour, vb::forms::vbRGB(255, 255, 255));
+      EXPECT_EQ(s.barColour, vb::forms::vbRGB(0, 0, 255));
+      EXPECT_TRUE(s.barOpaque);
+      EXPECT_EQ(s.pointer, 11);
+      widths.push_back(s.bar.width());
+    }
+    std::vector<int> want = growingWidths(inside, 3);
+    want.insert(want.begin(), 4);
+    EXPECT_TRUE(sameWidths(widths, want)) << widthText(widths) << "of " << inside;
+    EXPECT_TRUE(Forms::Find(QStringLiteral("Frm_Trace")));
+    EXPECT_FALSE(trace.find<vb::forms::PictureBox>(QStringLiteral("FPc_Status"))->Visible());
+    EXPECT_EQ(pointers.value(pointers.size() - 1, -1), 0);
+    Srv_Links::setMousePointer = nullptr;
+    Forms::Unload(trace);
+  }
 }
 
 // A second run replaces the lowest trace line of a procedure; a removal takes every trace line of every procedure

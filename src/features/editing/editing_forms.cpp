@@ -119,7 +119,7 @@ void showProgress(Form& f, const QString& text) {
   auto* panel = f.find<PictureBox>(QStringLiteral("FPc_Status"));
   if (!sb || !panel) return;
   const int px = Screen::TwipsPerPixelX();
-  panel->Move(sb->Left() + 6 * px, sb->Top() + 6 * px, std::max(px, sb->Width() - 20 * px),
+  panel->Move(sb->Left() + 6 * px, sb->Top() + 6 * px, std::max(px, sb->Panels().Item(1).Width() - 8 * px),
               std::max(px, sb->Height() - 10 * px));
   f.find<Label>(QStringLiteral("FLb_Status"))->setCaption(text);
   f.find<Label>(QStringLiteral("FLb_Status"))->Move(0, 0, 1500, panel->Height());
@@ -133,7 +133,7 @@ void showProgress(Form& f, const QString& text) {
 void setProgress(Form& f, double fraction) {
   auto* box = f.find<PictureBox>(QStringLiteral("FPc_Prog"));
   if (!box) return;
-  const int width = std::max(Screen::TwipsPerPixelX() * 4, int(box->Width() * std::clamp(fraction, 0.0, 1.0)));
+  const int width = std::max(Screen::TwipsPerPixelX() * 4, int(box->ScaleWidth() * std::clamp(fraction, 0.0, 1.0)));
   f.find<Label>(QStringLiteral("FLb_Prog"))->Move(0, 0, width, box->Height());
   box->Refresh();
 }

@@ -65,6 +65,14 @@ TEST_F(SplashTest, IsOwnedByTheHostInFrontElseByTheIde) {
     win32::WindowRegistry::instance().activate(front);
     vb::forms::Form& f = vb::forms::Forms::Get(QStringLiteral("Frm_Start"));
     EXPECT_EQ(win32::GetWindowLong(f.hWnd(), win32::GWL_HWNDPARENT), front);
+    // As large as the edition's picture, and centred over the window that owns it.
+    EXPECT_EQ(f.Width(), 5100);
+    EXPECT_EQ(f.Height(), 1920);
+    win32::RECT owner{}, own{};
+    ASSERT_TRUE(win32::GetWindowRect(front, owner));
+    ASSERT_TRUE(win32::GetWindowRect(f.hWnd(), own));
+    EXPECT_NEAR((own.left + own.right) / 2.0, (owner.left + owner.right) / 2.0, 1.0);
+    EXPECT_NEAR((own.top + own.bottom) / 2.0, (owner.top + owner.bottom) / 2.0, 1.0);
     vb::forms::Forms::Unload(f);
   }
 }

@@ -200,9 +200,11 @@ void Get_Prc_Pnt() {
   for (int i = first; i <= last; ++i) {
     const int statementLine = i;
     QString text = vb::Trim(cm->Lines(i, 1));
+    // A continued line is joined with one blank in place of its " _", so that a name at the end of the first
+    // part ("Declare Function GetTickCount _") still stands between blanks.
     while (text.endsWith(QLatin1String(" _")) && i < count) {
       ++i;
-      text = text.left(text.size() - 2) + vb::Trim(cm->Lines(i, 1));
+      text = text.left(text.size() - 1) + vb::Trim(cm->Lines(i, 1));
     }
     if (text.isEmpty()) continue;
     if (!text.startsWith(QLatin1Char('\''))) {

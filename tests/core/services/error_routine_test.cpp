@@ -214,6 +214,46 @@ TEST_F(ErrorRoutineTest, UnreadableProjectInformationIsASoftStopNamingTheEdition
   }
 }
 
+// Once connected, messages go to the program's own message window: the soft stop and the fatal stop do, with
+// their icons; the failure report alone keeps to the system box. A soft stop cleans up nothing.
+TEST_F(ErrorRoutineTest, OnlyTheFailureReportKeepsToTheSystemBoxOnceConnected) {
+  Mod_Main::MMn_ConFg = true;
+  struct Own {
+    QString text;
+    int icon;
+    int buttons;
+  };
+  std::vector<Own> own;
+  Srv_Links::Frm_MsgBox = [&] {
+    own.push_back({Mod_Main::MMn_MsgTx, Mod_Main::MMn_MsgIc, Mod_Main::MMn_MsgBt});
+    Mod_Main::MMn_MsgRs = 1;
+  };
+  QStringList cleaned;
+  Srv_Cln_Add(Srv_Cln_Stg::UnloadWindows, [&] { cleaned << QStringLiteral("windows"); });
+  Srv_Cln_Add(Srv_Cln_Stg::ResetStore, [&] { cleaned << QStringLiteral("store"); });
+
+  EXPECT_FALSE(click(2, vb::ErrSoftMessage));
+  ASSERT_EQ(own.size(), 1u);
+  EXPECT_EQ(own[0].text, QStringLiteral("対象がありません。    |確認してください。|(Mod_Test -> ProcC)    "));
+  EXPECT_EQ(own[0].icon, 3);
+  EXPECT_EQ(own[0].buttons, 0);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE(cleaned.isEmpty());  // windows, timers and the store stay as they are
+
+  EXPECT_FALSE(click(1));
+  EXPECT_EQ(own.size(), 1u);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].title, QStringLiteral("VyxAcs システム障害"));
+  EXPECT_EQ(cleaned, (QStringList{"windows", "store"}));
+
+  Srv_Links::startUnloadTimer = [] { return 1; };
+  Sys_Err_Prc(QStringLiteral("ＩＤＥのバージョンが対象外です。    "));
+  ASSERT_EQ(own.size(), 2u);
+  EXPECT_EQ(own[1].text, QStringLiteral("ＩＤＥのバージョンが対象外です。    |このアドインをアンロードします。    |"));
+  EXPECT_EQ(own[1].icon, 1);
+  EXPECT_EQ(boxes.size(), 1u);
+}
+
 TEST_F(ErrorRoutineTest, FailureLogKeepsTheNewReportAndTheNewest77Older) {
   struct Case {
     const char* name;

@@ -76,18 +76,56 @@ TEST_F(HistoryTest, NothingIsRegisteredForAProjectWhoseStoreIsNotLoaded) {
   EXPECT_EQ(item, QStringLiteral("x"));
 }
 
+// The module and member registers come back to what the caller had (its record unpacked again only as far as it
+// differs from the caret's); a caller without a current module keeps the caret's registers.
 TEST_F(HistoryTest, TheCallersCurrentRecordComesBack) {
-  QStringList unpacked;
-  Srv_Links::Set_Mdl_Fld = [&] { unpacked << QStringLiteral("Mdl:") + MRf_MdlNm; };
-  Srv_Links::Set_Mem_Fld = [&] { unpacked << QStringLiteral("Mem:") + MRf_MdlNm + QLatin1Char('.') + MRf_MemNm; };
-  MRf_MdlNm = QStringLiteral("Class1");
-  MRf_MemNm = QStringLiteral("%Declare");
-  caretAt(22);
-  Set_Sif_Inf();
-  EXPECT_EQ(MRf_MdlNm, QStringLiteral("Class1"));
-  EXPECT_EQ(MRf_MemNm, QStringLiteral("%Declare"));
-  EXPECT_EQ(MRf_LinNo, 22);
-  EXPECT_EQ(unpacked, (QStringList{"Mdl:Class1", "Mem:Class1.%Declare"}));
+  struct Case {
+    const char* name;
+    const char* module;
+    const char* member;
+    QStringList unpacked;
+    const char* moduleAfter;
+    const char* memberAfter;
+  } const cases[] = {
+      {"another module", "Class1", "%Declare", {"Mdl:Class1", "Mem:Class1.%Declare"}, "Class1", "%Declare"},
+      {"the caret's module, another member", "Module1", "Value(Get)", {"Mem:Module1.Value(Get)"}, "Module1",
+       "Value(Get)"},
+      {"the caret's own member", "Module1", "Calc", {}, "Module1", "Calc"},
+      {"no current module", "", "Value(Get)", {}, "Module1", "Calc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QStringList unpacked;
+    Srv_Links::Set_Mdl_Fld = [&] { unpacked << QStringLiteral("Mdl:") + MRf_MdlNm; };
+    Srv_Links::Set_Mem_Fld = [&] { unpacked << QStringLiteral("Mem:") + MRf_MdlNm + QLatin1Char('.') + MRf_MemNm; };
+    MRf_MdlNm = QString::fromUtf8(c.module);
+    MRf_MemNm = QString::fromUtf8(c.member);
+    caretAt(22);
+    Set_Sif_Inf();
+    EXPECT_EQ(MRf_MdlNm, QString::fromUtf8(c.moduleAfter));
+    EXPECT_EQ(MRf_MemNm, QString::fromUtf8(c.memberAfter));
+    EXPECT_EQ(MRf_LinNo, 22);
+    EXPECT_EQ(unpacked, c.unpacked);
+  }
+}
+
+// A caret that lies before the member's first line (the member registers kept from an earlier read, as a module
+// the analysis does not handle leaves them) registers nothing.
+TEST_F(HistoryTest, ACaretBeforeItsMembersFirstLineRegistersNothing) {
+  auto* form = ide->ActiveVBProject()->VBComponents().Add(vbe::vbext_ct_VBForm, QStringLiteral("Form1"));
+  form->CodeModule()->InsertLines(1, QStringLiteral("Sub Click()\r\nEnd Sub"));
+  caretAt(40);
+  ASSERT_TRUE(Get_ACp_Inf());  // Calc: its first line is 16
+  vbe::CodePane* formPane = form->CodeModule()->CodePane();
+  formPane->Show();
+  setCaption(caption(QStringLiteral("[Form1 (コード)]")));
+  for (const int line : {1, 2}) {
+    SCOPED_TRACE(line);
+    formPane->SetSelection(line, 1, line, 1);
+    Set_Sif_Inf();
+    EXPECT_TRUE(history().isEmpty());
+    EXPECT_FALSE(Mod_Main::MSI_UpdFg);
+  }
 }
 
 TEST_F(HistoryTest, UpdateStampsPutAtTheEndAndGetByKey) {
@@ -182,7 +220,10 @@ TEST_F(HistoryTest, ManualRegistrationRefreshesTheHistoryWindowAndShowsTheNotice
     ++notices;
     EXPECT_EQ(Mod_Main::MMn_NtcKd, 0);
   };
-  Srv_Links::Set_Obj_Btn = [&](bool) { ++refreshes; };
+  Srv_Links::Set_Obj_Btn = [&](bool byModule) {
+    ++refreshes;
+    EXPECT_TRUE(byModule);
+  };
   int dspHs = 1;
   Srv_Links::sysInf = [&] {
     Srv_SysInf s;

@@ -127,6 +127,21 @@ TEST_F(HostTest, ModuleFromAWindowCaption) {
   };
   for (const auto& [caption, module] : cases)
     EXPECT_EQ(Chk_Win_Cap(QString::fromUtf8(caption)), QString::fromUtf8(module)) << caption;
+
+  // The Visual Basic 6 build: outside brackets the name ends at the first blank after it.
+  Mod_Main::MMn_HstKd = QStringLiteral("VB6");
+  const std::pair<const char*, const char*> vb6Cases[] = {
+      {"Project1 - Class1 (Code)", "Class1"},
+      {"Project1 - Class1", "Class1"},
+      {"Project1 - Module12 (Code)", ""},
+      {"Project1 - [Module1 (Code)]", "Module1"},
+      {"Project1 - module1 (Code)", ""},
+  };
+  for (const auto& [caption, module] : vb6Cases)
+    EXPECT_EQ(Chk_Win_Cap(QString::fromUtf8(caption)), QString::fromUtf8(module)) << "VB6: " << caption;
+  Mod_Main::MMn_HstKd = QStringLiteral("Access");
+  EXPECT_EQ(Chk_Win_Cap(QStringLiteral("Project1 - Class1 (Code)")), QString());  // the Access rule wants " (コード)"
+
   ide->ActiveVBProject()->setProtection(vbe::vbext_pp_locked);
   EXPECT_EQ(Chk_Win_Cap(QStringLiteral("[Module1 (コード)]")), QString());
 }

@@ -89,6 +89,17 @@ TEST_F(IdeStateTest, DesignModeShowsOrHidesTheEditionToolbar) {
     EXPECT_EQ(toolbar.visible, c.toolbarVisible);
   }
   EXPECT_EQ(refreshes, 1);
+
+  // No project in the IDE: no design mode, and the toolbar goes.
+  ide->ActiveVBProject()->setProtection(vbe::vbext_pp_none);
+  setCaption(caption(QStringLiteral("[Module1 (コード)]")));
+  ASSERT_TRUE(Chk_Des_Mod());
+  ASSERT_TRUE(toolbar.visible);
+  pane->setView(nullptr);
+  pane = nullptr;  // removed with its project
+  ide->VBProjects().Remove(ide->ActiveVBProject());
+  EXPECT_FALSE(Chk_Des_Mod());
+  EXPECT_FALSE(toolbar.visible);
 }
 
 TEST_F(IdeStateTest, CodeEditingModeNeedsTheIdeInFrontOfTheHost) {
@@ -261,6 +272,38 @@ TEST_F(IdeStateTest, IdeCommandsRunTheirControlsByCaption) {
     Exc_IDE_Cmd(QString::fromUtf8(c.key));
     EXPECT_EQ(menus.log, c.ran);
   }
+
+  // Every other key, once the IDE's bars hold its controls: each runs exactly its own control.
+  FakeCtl* view = static_cast<FakeCtl*>(menus.menuBar.control(QStringLiteral("表示(&V)")));
+  for (const char* item : {"ｺｰﾄﾞ(&C)", "ｵﾌﾞｼﾞｪｸﾄ(&B)", "ﾌｫｰﾑ ﾚｲｱｳﾄ ｳｨﾝﾄﾞｳ(&F)", "ﾂｰﾙﾎﾞｯｸｽ(&X)", "ﾌﾟﾛｼﾞｪｸﾄ ｴｸｽﾌﾟﾛｰﾗｰ(&P)"})
+    view->add(QString::fromUtf8(item));
+  static_cast<FakeCtl*>(menus.menuBar.control(QStringLiteral("ｳｨﾝﾄﾞｳ(&W)")))->add(QStringLiteral("重ねて表示(&C)"));
+  menus.codeWindow.add(QStringLiteral("元の位置へ移動(&N)"));
+  const Case more[] = {
+      {"Resume", 1, {"元の位置へ移動(&N)"}},
+      {"Code", 1, {"ｺｰﾄﾞ(&C)"}},
+      {"Obj", 1, {"ｵﾌﾞｼﾞｪｸﾄ(&B)"}},
+      {"Proj", 1, {"ﾌﾟﾛｼﾞｪｸﾄ ｴｸｽﾌﾟﾛｰﾗｰ(&P)"}},  // the first spelling when the IDE has it
+      {"Prop", 1, {"ﾌﾟﾛﾊﾟﾃｨ ｳｨﾝﾄﾞｳ(&W)"}},
+      {"FLay", 1, {"ﾌｫｰﾑ ﾚｲｱｳﾄ ｳｨﾝﾄﾞｳ(&F)"}},
+      {"Tool", 1, {"ﾂｰﾙﾎﾞｯｸｽ(&X)"}},
+      {"Imd", 1, {"ｲﾐﾃﾞｨｴｲﾄ ｳｨﾝﾄﾞｳ(&I)"}},
+      {"WAlg", 1, {"重ねて表示(&C)"}},
+      {"BookClr", 0, {"すべてのﾌﾞｯｸﾏｰｸの解除(&C)"}},
+  };
+  for (const Case& c : more) {
+    SCOPED_TRACE(c.key);
+    menus.log.clear();
+    Srv_Links::sysInf = [&] {
+      Srv_SysInf s;
+      s.BokMk = c.bookmarkOption;
+      return s;
+    };
+    Exc_IDE_Cmd(QString::fromUtf8(c.key));
+    EXPECT_EQ(menus.log, c.ran);
+  }
+  EXPECT_TRUE(boxes.empty());
+
   menus.log.clear();
   menus.immediate->enabled = false;
   Exc_IDE_Cmd(QStringLiteral("Imd"));

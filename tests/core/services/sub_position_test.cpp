@@ -39,6 +39,44 @@ TEST_F(PositionTest, CaretGivesMemberKeyKindAndRange) {
   }
 }
 
+// A Property Set procedure: its key carries "(Set)", and the key's suffix reaches the host as kind 2.
+TEST_F(PositionTest, APropertySetIsKeyedWithItsSuffixAndFoundByIt) {
+  auto* cls = ide->ActiveVBProject()->VBComponents().Add(
+      vbe::vbext_ct_ClassModule, QStringLiteral("Holder"),
+      {QStringLiteral("Option Explicit"), QStringLiteral("Private mObj As Object"), QString(),
+       QStringLiteral("Public Property Set Item(ByVal o As Object)"), QStringLiteral("    Set mObj = o"),
+       QStringLiteral("End Property")});
+  vbe::CodePane* holderPane = cls->CodeModule()->CodePane();
+  holderPane->Show();
+  setCaption(caption(QStringLiteral("[Holder (コード)]")));
+  holderPane->SetSelection(5, 1, 5, 1);
+  MRf_MemSk.clear();
+  ASSERT_TRUE(Get_ACp_Inf());
+  EXPECT_EQ(MRf_MdlNm, QStringLiteral("Holder"));
+  EXPECT_EQ(MRf_MemNm, QStringLiteral("Item(Set)"));
+  EXPECT_EQ(MRf_PrcKd, 2);
+  EXPECT_EQ(MRf_MemKd, QStringLiteral("3"));
+  EXPECT_EQ(MRf_MemSk, QStringLiteral("3"));
+  EXPECT_EQ(MRf_MemSL, 3);
+  EXPECT_EQ(MRf_MemBL, 4);
+  EXPECT_EQ(MRf_MemCL, 4);
+
+  struct Case {
+    const char* key;
+    bool exists;
+  } const cases[] = {{"Item(Set)", true}, {"Item(Let)", false}, {"Item", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    MRf_MdlNm = QStringLiteral("Holder");
+    MRf_MemNm = QString::fromUtf8(c.key);
+    EXPECT_EQ(Get_CMm_Inf(), c.exists);
+    if (c.exists) {
+      EXPECT_EQ(MRf_PrcKd, 2);
+      EXPECT_EQ(MRf_MemBL, 4);
+    }
+  }
+}
+
 TEST_F(PositionTest, DeclareAtTheCaretNamesTheDeclaration) {
   struct Case {
     int line;
@@ -210,6 +248,42 @@ TEST_F(PositionTest, ALineOfApostrophesAloneStartsNoHeader) {
   }
 }
 
+// An API declaration's header: the whole module is scanned for its Declare statement (continued or not), and the
+// comment block directly above it starts the header; a jump to its definition line lands on the Declare.
+TEST_F(PositionTest, AnApiDeclarationsHeaderIsItsDeclareLineOrTheCommentAboveIt) {
+  struct Case {
+    const char* name;
+    const char* line1;
+    int hl;
+    int top;
+  } const cases[] = {
+      {"a continued Declare with code above it", "Option Explicit", 2, 2},
+      {"a comment directly above the Declare", "' 経過時間", 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    module->ReplaceLine(1, QString::fromUtf8(c.line1));
+    MRf_MdlNm = QStringLiteral("Module1");
+    MRf_MemNm = QStringLiteral("GetTickCount");
+    Get_Prc_Pnt();
+    EXPECT_EQ(MRf_MemSL, 1);
+    EXPECT_EQ(MRf_MemHL, c.hl);
+    pane->setTopLine(40);
+    caretAt(40);
+    MRf_MemNm = QStringLiteral("GetTickCount");
+    Set_Prc_Pos(0, QString());
+    EXPECT_EQ(pane->TopLine(), c.top);
+    EXPECT_EQ(pane->GetSelection().startLine, 2);
+  }
+  // A declaration written on one line.
+  module->ReplaceLine(2, QStringLiteral("Private Declare Function GetTickCount Lib \"kernel32\" () As Long"));
+  module->DeleteLines(3);
+  MRf_MdlNm = QStringLiteral("Module1");
+  MRf_MemNm = QStringLiteral("GetTickCount");
+  Get_Prc_Pnt();
+  EXPECT_EQ(MRf_MemHL, 1);  // the comment above it
+}
+
 TEST_F(PositionTest, SelectedTextByLinesOrCharacters) {
   struct Case {
     int sl, sc, el, ec;
@@ -335,6 +409,45 @@ TEST_F(PositionTest, JumpToAMemberThatIsGoneDoesNothing) {
   EXPECT_EQ(pane->TopLine(), 30);
   EXPECT_EQ(pane->GetSelection().startLine, 30);
   EXPECT_TRUE(timerCalls.empty());
+
+  // In a module whose code window is not open: no window is shown for it.
+  MRf_MdlNm = QStringLiteral("Class1");
+  MRf_MemNm = QStringLiteral("Deleted");
+  Set_Prc_Pos(0, QStringLiteral("x"));
+  vbe::CodePane* classPane =
+      ide->ActiveVBProject()->VBComponents().Item(QStringLiteral("Class1"))->CodeModule()->existingCodePane();
+  EXPECT_TRUE(classPane == nullptr || !classPane->Window()->Visible());
+  EXPECT_EQ(ide->ActiveCodePane(), pane);
+}
+
+// A jump into another module opens that module's code window, makes its pane the active one and places the
+// selection there; the pane that was active keeps its caret.
+TEST_F(PositionTest, AJumpIntoAnotherModuleShowsItsCodeWindow) {
+  auto* cls = ide->ActiveVBProject()->VBComponents().Add(
+      vbe::vbext_ct_ClassModule, QStringLiteral("Holder"),
+      {QStringLiteral("Option Explicit"), QStringLiteral("Private mObj As Object"), QString(),
+       QStringLiteral("Public Property Set Item(ByVal o As Object)"), QStringLiteral("    Set mObj = o"),
+       QStringLiteral("End Property")});
+  Srv_Links::sysInf = [] {
+    Srv_SysInf s;
+    s.SelWd = 1;
+    s.BokMk = 0;
+    return s;
+  };
+  caretAt(40);
+  MRf_MdlNm = QStringLiteral("Holder");
+  MRf_MemNm = QStringLiteral("Item(Set)");
+  Set_Prc_Pos(2, QStringLiteral("o"));  // line 2 of the member is its declaration
+  vbe::CodePane* holderPane = cls->CodeModule()->existingCodePane();
+  ASSERT_NE(holderPane, nullptr);
+  EXPECT_TRUE(holderPane->Window()->Visible());
+  EXPECT_EQ(ide->ActiveCodePane(), holderPane);
+  const vbe::CodeSelection s = holderPane->GetSelection();
+  EXPECT_EQ(s.startLine, 4);
+  EXPECT_EQ(s.startColumn, 32);  // "o" after "ByVal ", not the "o" inside "Property"
+  EXPECT_EQ(s.endColumn, 33);
+  EXPECT_EQ(MRf_MemNm, QStringLiteral("Item(Set)"));
+  EXPECT_EQ(pane->GetSelection().startLine, 40);
 }
 
 TEST_F(PositionTest, WordAndHitSelectionRules) {
@@ -398,6 +511,8 @@ TEST_F(PositionTest, AWordIsSelectedOnlyBetweenSeparatorsAndHitsInTheirListsOrde
       {"hits in the list's order, not the line's", "    a1 = b1", "", {"b1", "a1"}, "Frm_Search", 10, 12},
       {"a word not on the line falls back to the hits", "    a1 = b1", "zz", {"a1"}, "Frm_Search", 5, 7},
       {"hits only from the search window", "    a1 = b1", "", {"a1"}, "Frm_Value", 5, 5},
+      {"at the very start of the line", "Foo: x = 1", "Foo", {}, "", 1, 4},
+      {"the word search keeps to its line", "    x = 1 + _", "n", {}, "", 5, 5},  // line 31 holds "n"
   };
   Srv_Links::sysInf = [] {
     Srv_SysInf s;

@@ -14,11 +14,12 @@ struct RecordingBox : Srv_RichBox {
   QString text, rtf;
   bool visible = true;
   int refreshes = 0;
+  int selStart = -1, selLength = -1;
   QString Text() const override { return text; }
   void setText(const QString& t) override { text = t; }
   void setTextRTF(const QString& r) override { rtf = r; }
-  void setSelStart(int) override {}
-  void setSelLength(int) override {}
+  void setSelStart(int s) override { selStart = s; }
+  void setSelLength(int l) override { selLength = l; }
   void setVisible(bool v) override { visible = v; }
   void Refresh() override { ++refreshes; }
 };
@@ -80,7 +81,18 @@ TEST_F(SmallHelperTest, RichMessageColoursMarkerAndWord) {
     EXPECT_TRUE(box.text.isEmpty());
     EXPECT_TRUE(box.visible);
     EXPECT_EQ(box.refreshes, 1);
+    EXPECT_EQ(box.selStart, 0);  // the box opens at the top of the message
+    EXPECT_EQ(box.selLength, 0);
     EXPECT_TRUE(builder.released);
+    // The colour table behind the indices: 1 the ordinary text, 2 the marker's orange RGB(255, 128, 0), 3 the
+    // search target (colours as the settings keep them: red in the low byte).
+    const QList<quint32> table = {0x111111, 0x0080FF, 0x222222};
+    for (int i = 0; i < builder.colours.size(); ++i) {
+      const QString used = QStringLiteral("|%1|").arg(i + 1);
+      if (c.runs.contains(used)) {
+        EXPECT_EQ(builder.colours[i], table[i]) << i + 1;
+      }
+    }
   }
 }
 

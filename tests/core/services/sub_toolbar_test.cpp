@@ -186,12 +186,24 @@ TEST_F(ToolbarTest, PopUpsShowAtTheCursorWithTheirGuards) {
   EXPECT_FALSE(search->visible);  // the rule ran before the pop-up opened
   EXPECT_FALSE(codeWindow.enabled);
 
-  setCaption(caption(QStringLiteral("[中断]")));
-  Dsp_Pop_Mnu(2, false);  // not in break mode
-  EXPECT_EQ(select.popups, 0);
+  for (const char* mode : {"[中断]", "[実行中]"}) {  // not in break or run mode
+    setCaption(caption(QString::fromUtf8(mode)));
+    Dsp_Pop_Mnu(2, false);
+    EXPECT_EQ(select.popups, 0) << mode;
+  }
   setCaption(caption(QStringLiteral("[Module1 (コード)]")));
+  // The window pop-up's items keep what the window menu service set: the toolbar rule is not applied to them.
+  FakeCtl* searchItem = select.add(QStringLiteral("検索"), QStringLiteral("124"));
+  codeWindow.enabled = true;
+  bool gateWhileSelectOpen = false;
+  select.onPopup = [&] { gateWhileSelectOpen = Mod_Main::MMn_PMnFg; };
   Dsp_Pop_Mnu(2, false);
   EXPECT_EQ(select.popups, 1);
+  EXPECT_TRUE(searchItem->visible);
+  EXPECT_EQ(searchItem->writes, 0);
+  EXPECT_TRUE(gateWhileSelectOpen);
+  EXPECT_FALSE(Mod_Main::MMn_PMnFg);
+  EXPECT_FALSE(codeWindow.enabled);
 
   ide->ActiveVBProject()->setProtection(vbe::vbext_pp_locked);
   Dsp_Pop_Mnu(1, false);

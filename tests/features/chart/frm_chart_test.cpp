@@ -6,6 +6,7 @@
 #include "connect/connect.h"
 #include "core/hooks/hook_links.h"
 #include "core/hooks/hook_state.h"
+#include "core/hooks/result_view.h"
 #include "core/hooks/window_services.h"
 #include "core/services/mod_service.h"
 #include "platform/forms/basic_controls.h"
@@ -13,6 +14,8 @@
 #include "platform/forms/picture_box.h"
 #include "platform/forms/rich_text_box.h"
 #include "platform/win32/clipboard.h"
+#include "platform/win32/input_state.h"
+#include "platform/win32/window_registry.h"
 #include "support/control_caption.h"
 #include "support/in_event_loop.h"
 #include "support/popup_items.h"
@@ -409,10 +412,13 @@ TEST_F(ChartTest, DetailViewShowsTheCallPairAndJumpsToTheCallee) {
   const QString text = chart().info().Text();
   EXPECT_TRUE(text.contains(QStringLiteral(" ↓    3|    A"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral(" →  Sub A()"))) << text.toStdString();
-  // The code caret went to the callee's definition line.
+  // The arrow of the callee's definition line is highlighted; the code caret went to that line with the callee's
+  // name selected.
+  EXPECT_EQ(chart().info().SelLength(), 1);
+  EXPECT_EQ(text.mid(chart().info().SelStart(), 1), QStringLiteral("→"));
   int sl = 0, sc = 0, el = 0, ec = 0;
   vbe_->ActiveCodePane()->GetSelection(sl, sc, el, ec);
-  EXPECT_EQ(sl, 8);
+  EXPECT_EQ((QList<int>{sl, sc, el, ec}), (QList<int>{8, 5, 8, 6}));  // "A" of "Sub A()"
   // A click on the caller's line jumps there.
   const int at = int(text.indexOf(QStringLiteral("    A")));
   chart().info().setSelStart(at);
@@ -444,6 +450,12 @@ TEST_F(ChartTest, DetailViewInTheCallerTreePutsTheCalleeFirst) {
                                                 QStringLiteral("R"), QStringLiteral("300009")}));
   EXPECT_EQ(chart().jumpMember(), QStringLiteral("A"));
   EXPECT_EQ(chart().jumpLine(), 3);
+  // The first caller line's arrow is highlighted; the code caret sits on that line with the callee's name selected.
+  EXPECT_EQ(chart().info().SelLength(), 1);
+  EXPECT_EQ(chart().info().Text().mid(chart().info().SelStart(), 1), QStringLiteral("↑"));
+  int sl = 0, sc = 0, el = 0, ec = 0;
+  vbe_->ActiveCodePane()->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ((QList<int>{sl, sc, el, ec}), (QList<int>{9, 5, 9, 6}));  // "B" of "    B"
 }
 
 TEST_F(ChartTest, HistoryKeepsEachRootAndModeOnceNewestFirst) {
@@ -1637,9 +1649,9 @@ TEST_F(ChartTest, TheDetailViewsLineNumbersAndALabelledCall) {
     QStringList numbers, absent;
   };
   const Case cases[] = {
-      {0, {QStringLiteral("    5|"), QStringLiteral("    6|")}, {QStringLiteral("    4|")}},
-      {1, {QStringLiteral("    4|"), QStringLiteral("    5|")}, {QStringLiteral("    6|")}},
-      {2, {}, {QStringLiteral("    4|"), QStringLiteral("    5|"), QStringLiteral("    6|")}},
+      {0, {QStringLiteral("    5|"), QStringLiteral(" ↓    6|    A")}, {QStringLiteral("    4|")}},
+      {1, {QStringLiteral("    4|"), QStringLiteral(" ↓    5|    A")}, {QStringLiteral("    6|")}},
+      {2, {QStringLiteral(" ↓          A")}, {QStringLiteral("    4|"), QStringLiteral("    5|"), QStringLiteral("    6|")}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.setting);
@@ -2188,4 +2200,64 @@ TEST_F(ChartTest, TheFocusTimersTickRefreshesOnlyWhatIsNotUpToDate) {
   f.Run_Focus_Timer();
   EXPECT_EQ(analyses, before + 1);
   EXPECT_TRUE(Mod_Form::MMn_IfmOK);
+}
+
+// The history drop-down closes without a choice: when the mouse that opened it moves more than 24 pixels away
+// from it (checked at every tick and mouse move in the host), and when it loses the focus.
+TEST_F(ChartTest, TheHistoryDropDownClosesWhenTheMouseLeavesOrTheFocusGoes) {
+  loadSample();
+  caret(QStringLiteral("Module1"), 9);
+  chart().Set_Ref_Tree(0);
+  caret(QStringLiteral("Module1"), 4);
+  chart().Set_Ref_Tree(0);
+  Frm_Chart& f = chart();
+  f.Show();
+  QCoreApplication::processEvents();
+  Hook_Links::toolWindow = [&f] { return Hook_Links::FormInfo{QStringLiteral("Frm_Chart"), f.hWnd(), true, 0, {}, {}}; };
+  auto* list = f.find<vb::forms::ListView>(QStringLiteral("FLv_DDLst"));
+  QWidget* sign = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_DDLIx"))->widget();
+  auto open = [&] {
+    list->setVisible(false);
+    inEventLoop([&] {
+      const QPoint at = sign->rect().center();
+      QMouseEvent move(QEvent::MouseMove, at, sign->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(sign, &move);
+    });
+    QCoreApplication::processEvents();
+  };
+  open();
+  ASSERT_TRUE(list->Visible());
+  EXPECT_EQ(list->Tag(), QStringLiteral("Mouse"));
+  win32::RECT box{};
+  win32::GetWindowRect(list->hWnd(), box);
+  struct Case {
+    const char* where;
+    int x, y;
+    bool stays;
+  };
+  const int midY = (box.top + box.bottom) / 2;
+  const Case cases[] = {
+      {"inside", box.left + 5, midY, true},
+      {"20 pixels beside", box.right + 20, midY, true},
+      {"20 pixels below", (box.left + box.right) / 2, box.bottom + 20, true},
+      {"30 pixels beside", box.right + 30, midY, false},
+      {"30 pixels above", (box.left + box.right) / 2, box.top - 30, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    open();
+    win32::InputState::setCursor({c.x, c.y});
+    Ctl_DDL_Viw();
+    EXPECT_EQ(list->Visible(), c.stays);
+  }
+  // The focus moves to the tree.
+  open();
+  ASSERT_TRUE(list->Visible());
+  list->SetFocus();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(list->Visible());
+  f.tree().SetFocus();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(list->Visible());
+  Hook_Links::toolWindow = nullptr;
 }

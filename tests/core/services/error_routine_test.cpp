@@ -308,8 +308,12 @@ TEST_F(ErrorRoutineTest, CleanUpRunsInOrderAndASecondFailureDuringTheReportIsDro
   Srv_Cln_Add(Srv_Cln_Stg::ResetStore, [&] { order << QStringLiteral("store"); });
   int pointer = -1;
   Srv_Links::setMousePointer = [&](int p) { pointer = p; };
+  Mod_Ref::MRf_PrjNm = QStringLiteral("db1");
+  Srv_Put_Log(QStringLiteral("参照不可のコンポーネントがあります。"), 1);  // a report left open by the failing run
+  ASSERT_EQ(Mod_Service::MSv_LogSt[1], 1);
 
   click(2, vb::ErrSubscript);
+  EXPECT_EQ(Mod_Service::MSv_LogSt[1], 0);  // closed: the next run's first line starts the report afresh
   EXPECT_EQ(order, (QStringList{"timers", "hook", "windows", "word", "store", "hook-check"}));
   EXPECT_EQ(boxes.size(), 1u);
   const QString log = readCp932(dataPath(QStringLiteral("Logfile.txt")));

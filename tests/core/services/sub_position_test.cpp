@@ -324,6 +324,8 @@ TEST_F(PositionTest, JumpPlacesTopLineAndCaretByMode) {
       {"below the view from another member centres", "Calc", 40, 1, 1, 45, 55},
       {"above the view in the same member", "Calc", 5, 60, 60, 20, 20},
       {"inside the view does not scroll", "Calc", 10, 17, 17, 17, 25},
+      {"above the view from another member centres", "Value(Let)", 3, 60, 60, 4, 14},
+      {"centred near the module's start: from the first line", "Value(Get)", 2, 60, 60, 1, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

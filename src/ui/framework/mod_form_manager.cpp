@@ -317,7 +317,8 @@ void Std_Rsz_Prc(Form& form, bool& activated) {
     MMn_RszSk = true;
     if (!frm::isAccessHost() && form.Name() != kInform) {
       Get_ACp_Inf();
-      Set_Window(Srv_Cmp_Of(Mod_Ref::MRf_MdlNm), true);
+      // A locked project names no module: there is no code window to show.
+      if (vbe::VBComponent* c = Srv_Cmp_Of(Mod_Ref::MRf_MdlNm)) Set_Window(c, true);
     }
     Cal_Get_IFm(&form);
     Mod_Post::MPs_DblCk = false;

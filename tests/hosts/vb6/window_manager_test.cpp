@@ -46,28 +46,54 @@ TEST_F(Vb6WindowManagerTest, ALockedProjectOpensToolWindowsInTheVb6Edition) {
   EXPECT_TRUE(messages[0].text.contains(QStringLiteral("保護されたプロジェクト")));
 }
 
-// Without any project, or with a project that has no module, a tool window's command says so and opens nothing.
+// Without any project, or with a project that has no module, a tool window's command says so (exclamation icon, OK
+// button) and opens nothing; the focus timer runs on only while another add-in window is open. Asked for the
+// current window while none is visible, it opens nothing and leaves the timer off.
 TEST_F(Vb6WindowManagerTest, NoProjectOrNoModuleIsSaidAndNothingOpens) {
   struct Case {
     const char* what;
-    bool noProject;
+    bool noProject, noModule;
+    const char* openFirst;  // a tool window open before
+    const char* request;
     const char* message;
+    bool timerOn;
   };
-  for (const Case c : {Case{"a project without modules", false, "有効なモジュールがありません。"},
-                       Case{"no project", true, "有効なプロジェクトがありません。"}}) {
+  const Case cases[] = {
+      {"a project without modules", false, true, "", "Frm_List", "有効なモジュールがありません。", false},
+      {"no project", true, false, "", "Frm_List", "有効なプロジェクトがありません。", false},
+      {"no project, another window open", true, false, "Frm_Value", "Frm_List", "有効なプロジェクトがありません。", true},
+      {"the current window asked for, none visible", false, false, "", "", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    if (*c.openFirst) {
+      Mod_Form::Set_Dva_Frm(QString::fromLatin1(c.openFirst), false);
+    }
     if (c.noProject) {
       vbe::VBProject* p = project();
       vbe_->setActiveVBProject(nullptr);
       vbe_->VBProjects().Remove(p);
-    } else {
+    }
+    if (c.noModule) {
       vbe::VBComponents& all = project()->VBComponents();
       while (all.Count() > 0) all.Remove(all.Item(1));
     }
     messages.clear();
-    Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_List"), false);
-    EXPECT_EQ(loaded(QStringLiteral("Frm_List")), nullptr) << c.what;
-    ASSERT_EQ(messages.size(), 1u) << c.what;
-    EXPECT_EQ(messages[0].text.trimmed(), QString::fromUtf8(c.message)) << c.what;
+    timerCalls.clear();
+    Mod_Form::Set_Dva_Frm(QString::fromLatin1(c.request), false);
+    if (*c.request) {
+      EXPECT_EQ(loaded(QString::fromLatin1(c.request)), nullptr);
+    }
+    EXPECT_EQ(Forms::Count(), *c.openFirst ? 1 : 0);
+    ASSERT_EQ(messages.size(), *c.message ? 1u : 0u);
+    if (*c.message) {
+      EXPECT_EQ(messages[0].text.trimmed(), QString::fromUtf8(c.message));
+      EXPECT_EQ(messages[0].style, 48) << "exclamation icon, OK button only";
+    }
+    ASSERT_FALSE(timerCalls.empty());
+    EXPECT_EQ(focusTimer, c.timerOn);
   }
 }
 
@@ -148,6 +174,40 @@ TEST_F(Vb6WindowManagerTest, TheFirstResizeAfterMinimisingShowsTheCodeAndRefresh
   Form& report = *loaded(QStringLiteral("Frm_Report"));
   Mod_Form::Std_Rsz_Prc(report, activated);
   EXPECT_EQ(win32::GetWindowLong(report.hWnd(), win32::GWL_STYLE) & kFrame, 0);
+  // A rolled-up window in the normal state loses its frame and boxes; unrolled, it has them again.
+  f.setHeight(int(Frm_Shared::MMn_MinHt));
+  Mod_Form::Std_Rsz_Prc(f, activated);
+  EXPECT_EQ(win32::GetWindowLong(f.hWnd(), win32::GWL_STYLE) & kFrame, 0);
+  f.setHeight(int(Frm_Shared::MMn_MinHt) + 3000);
+  Mod_Form::Std_Rsz_Prc(f, activated);
+  EXPECT_EQ(win32::GetWindowLong(f.hWnd(), win32::GWL_STYLE) & kFrame, kFrame);
+}
+
+// A tool window of a locked project is minimised and restored like any other: the restore refreshes it, and with
+// no module to show (the locked project names none) it shows no code window and raises no failure report.
+TEST_F(Vb6WindowManagerTest, ALockedProjectsWindowIsRestoredWithoutAFailureReport) {
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Value"), false);
+  Form& f = *loaded(QStringLiteral("Frm_Value"));
+  FakeTool* t = tool(QStringLiteral("Frm_Value"));
+  ASSERT_TRUE(t->activated());
+  vbe::CodePane* pane = project()->VBComponents().Item(QStringLiteral("Module1"))->CodeModule()->CodePane();
+  pane->Show();
+  vbe_->setActiveCodePane(pane);
+  project()->setProtection(vbe::vbext_pp_locked);
+  f.setWindowState(1);
+  f.Resize();
+  EXPECT_EQ(Mod_Form::MMn_LstWS, 1);
+  const int before = t->refreshes;
+  Mod_Form::MMn_RszSk = false;
+  f.setWindowState(0);
+  f.Resize();
+  EXPECT_EQ(Mod_Form::MMn_LstWS, 0);
+  EXPECT_TRUE(messages.empty()) << (messages.empty() ? std::string() : messages[0].text.toStdString());
+  ASSERT_EQ(loaded(QStringLiteral("Frm_Value")), &f);
+  EXPECT_EQ(t->refreshes, before + 1);
+  EXPECT_TRUE(Mod_Form::MMn_RszSk);
+  constexpr qintptr kFrame = win32::WS_THICKFRAME | win32::WS_MINIMIZEBOX | win32::WS_MAXIMIZEBOX;
+  EXPECT_EQ(win32::GetWindowLong(f.hWnd(), win32::GWL_STYLE) & kFrame, kFrame);
 }
 
 // Restoring all after the control information was the front window goes to the designer; after another window it
@@ -190,27 +250,46 @@ TEST_F(Vb6WindowManagerTest, RestoringAllAfterTheControlInformationWasInFrontGoe
 }
 
 // The focus tick treats the control information like any other tool window: no code pane is needed, a minimised
-// window ends the tick, and while an own pop-up menu shows the tick ends without touching the focus.
+// window ends the tick, and while an own pop-up menu shows the tick ends without touching the focus. Only the
+// control information leaves the designer in front; another tool window needs a code pane and brings the current
+// module's code window back when no code window is being edited.
 TEST_F(Vb6WindowManagerTest, TheFocusTickTreatsTheControlInformationLikeAnyToolWindow) {
   struct Case {
     const char* what;
+    const char* form;
     int state;
     bool menu;
+    bool codePane;  // the IDE has an active code pane
     bool result;
     int action;
+    bool codeShown;
   };
-  for (const Case c : {Case{"normal, pointer over it", 0, false, true, 1}, Case{"minimised", 1, false, false, 0},
-                       Case{"a pop-up menu shows", 0, true, false, 0}}) {
+  const Case cases[] = {
+      {"control information, normal, pointer over it", "Frm_Inform", 0, false, false, true, 1, false},
+      {"control information over the designer, a code pane open", "Frm_Inform", 0, false, true, true, 1, false},
+      {"control information minimised", "Frm_Inform", 1, false, false, false, 0, false},
+      {"control information while a pop-up menu shows", "Frm_Inform", 0, true, false, false, 0, false},
+      {"module list over the designer, a code pane open", "Frm_List", 0, false, true, true, 1, true},
+      {"module list without a code pane", "Frm_List", 0, false, false, false, 0, false},
+  };
+  vbe::CodePane* pane = project()->VBComponents().Item(QStringLiteral("Module1"))->CodeModule()->CodePane();
+  vbe::CodePane* other = project()->VBComponents().Item(QStringLiteral("Class1"))->CodeModule()->CodePane();
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    const QString name = QString::fromLatin1(c.form);
     frm_sys().set(store::SI::WinDs0, 1);
     frm_sys().set(store::SI::WinRS, 1);
     Frm_Links::Rev_Win_Siz = [](Form*, int) {};
-    Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Inform"), false);
-    Form* inform = loaded(QStringLiteral("Frm_Inform"));
-    ASSERT_NE(inform, nullptr);
-    inform->Move(1300 * 15, 100 * 15, 400 * 15, 300 * 15);
-    inform->setWindowState(c.state);
-    vbe_->setActiveCodePane(nullptr);
+    Mod_Form::Set_Dva_Frm(name, false);
+    Form* f = loaded(name);
+    ASSERT_NE(f, nullptr);
+    f->Move(1300 * 15, 100 * 15, 400 * 15, 300 * 15);
+    f->setWindowState(c.state);
+    pane->Show();
+    other->Show();
+    other->Window()->SetFocus();  // another window stands in front of the module's code window
+    vbe_->setActiveCodePane(c.codePane ? pane : nullptr);
+    win32::SetWindowText(ide_, ideCaption());  // no code window being edited
     Mod_Main::MMn_PMnFg = c.menu;
     win32::WindowRegistry::instance().activate(ide_);
     setPointer(1500, 250);
@@ -220,12 +299,13 @@ TEST_F(Vb6WindowManagerTest, TheFocusTickTreatsTheControlInformationLikeAnyToolW
     EXPECT_EQ(Mod_Form::Chk_Focus_Timer(action, pointer), c.result);
     EXPECT_EQ(action, c.action);
     if (c.result) {
-      EXPECT_EQ(win32::GetForegroundWindow(), inform->hWnd());
+      EXPECT_EQ(win32::GetForegroundWindow(), f->hWnd());
     } else {
       EXPECT_EQ(win32::GetForegroundWindow(), ide_);
     }
+    EXPECT_EQ(vbe_->ActiveWindow(), c.codeShown ? pane->Window() : other->Window());
     Mod_Main::MMn_PMnFg = false;
-    Forms::Unload(QStringLiteral("Frm_Inform"));
+    Forms::Unload(name);
     flush();
   }
 }
@@ -279,6 +359,32 @@ TEST_F(Vb6WindowManagerTest, DialogsOutsideCodeEditingAndTheOptionsDialogClearTh
   Mod_Form::Exc_SFn_Frm(QStringLiteral("Frm_Option"), nullptr);
   EXPECT_EQ(shown, QStringList{QStringLiteral("Frm_Option")});
   EXPECT_EQ(loadedWhenShown, QStringList());
+}
+
+// Outside code editing (the designer or another IDE window in front) only the options, version, tab-order, control
+// property and export dialogs open; while a code window is edited every dialog opens.
+TEST_F(Vb6WindowManagerTest, OnlyTheDialogsThatNeedNoCodeOpenOutsideCodeEditing) {
+  const QStringList outside{QStringLiteral("Frm_Option"), QStringLiteral("Frm_Version"), QStringLiteral("Frm_TabOdr"),
+                            QStringLiteral("Frm_CtlInfo"), QStringLiteral("Frm_ExpSrc")};
+  const QStringList all{QStringLiteral("Frm_LinNo"),  QStringLiteral("Frm_Trace"),  QStringLiteral("Frm_Mouse"),
+                        QStringLiteral("Frm_TabOdr"), QStringLiteral("Frm_CtlInfo"), QStringLiteral("Frm_Replace"),
+                        QStringLiteral("Frm_Option"), QStringLiteral("Frm_Version"), QStringLiteral("Frm_State"),
+                        QStringLiteral("Frm_ExpSrc"), QStringLiteral("Frm_SniOpt"), QStringLiteral("Frm_Jump")};
+  vbe::CodePane* pane = project()->VBComponents().Item(QStringLiteral("Module1"))->CodeModule()->CodePane();
+  pane->Show();
+  vbe_->setActiveCodePane(pane);
+  for (const bool editing : {false, true}) {
+    win32::SetWindowText(ide_, editing ? QStringLiteral("VBAProject - Microsoft Visual Basic [ﾃﾞｻﾞｲﾝ] - [Module1 (ｺｰﾄﾞ)]")
+                                       : QStringLiteral("VBAProject - Microsoft Visual Basic [ﾃﾞｻﾞｲﾝ] - [Form1 (Form)]"));
+    for (const QString& name : all) {
+      SCOPED_TRACE(name.toStdString() + (editing ? " while editing" : " outside code editing"));
+      shown.clear();
+      Mod_Form::Exc_SFn_Frm(name, nullptr);
+      EXPECT_EQ(shown, editing || outside.contains(name) ? QStringList{name} : QStringList());
+      if (Mod_Form::Chk_Lod_Frm(name)) Forms::Unload(name);
+      flush();
+    }
+  }
 }
 
 TEST_F(Vb6WindowManagerTest, ADialogThatHidItselfStaysLoaded) {

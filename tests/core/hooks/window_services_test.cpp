@@ -393,6 +393,48 @@ TEST_F(WindowServices, TheVb6EditionCountsDesignersAndRefreshesALockedProject) {
   EXPECT_TRUE(tb.enabled(QStringLiteral("278")));
 }
 
+// In the VB6 edition the object switch follows every module with a designer (forms, user controls, designers) and
+// the control information only forms; without the module-type flags both stay off even for a form. Each tool
+// window disables its own entry of the function menu.
+TEST_F(WindowServices, TheVb6EditionTakesTheDesignerAndFormFlagsFromTheModuleType) {
+  Mod_Main::MMn_HstKd = QStringLiteral("VB6");
+  FakeBar tb({QStringLiteral("131"), QStringLiteral("150")});
+  Mod_Main::MMn_CBrTB = &tb;
+  auto& list = vb::forms::Forms::Get(QStringLiteral("Frm_List"));
+  auto& buttons = list.find<vb::forms::Toolbar>(QStringLiteral("FTb_FncBt"))->Buttons();
+  vbe::VBComponents& all = vbe_->ActiveVBProject()->VBComponents();
+  all.Add(vbe::vbext_ct_VBForm, QStringLiteral("Form1"), {QStringLiteral("Option Explicit")});
+  all.Add(vbe::vbext_ct_UserControl, QStringLiteral("ctlBox"), {QStringLiteral("Option Explicit")});
+  all.Add(vbe::vbext_ct_ActiveXDesigner, QStringLiteral("dsrReport"), {QStringLiteral("Option Explicit")});
+  struct Case {
+    const char* module;
+    bool flags;  // the argument: compute the module-type flags
+    bool object, control;
+  };
+  const Case cases[] = {
+      {"Form1", true, true, true},      {"ctlBox", true, true, false}, {"dsrReport", true, true, false},
+      {"Class1", true, false, false},   {"Form1", false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.module) + (c.flags ? " with the flags" : " without the flags"));
+    const QString module = QString::fromLatin1(c.module);
+    vbe::CodePane* p = all.Item(module)->CodeModule()->CodePane();
+    p->Show();
+    p->Window()->SetFocus();
+    win32::WindowRegistry::instance().setCaption(
+        ide, QStringLiteral("db1 - Microsoft Visual Basic [ﾃﾞｻﾞｲﾝ] - [") + module + QStringLiteral(" (ｺｰﾄﾞ)]"));
+    win32::WindowRegistry::instance().setCaption(code, p->Window()->Caption());
+    Set_Obj_Btn(c.flags);
+    EXPECT_EQ(tb.enabled(QStringLiteral("150")), c.object);
+    EXPECT_EQ(buttons.Item(QStringLiteral("N_Code")).Enabled(), c.object);
+    EXPECT_EQ(buttons.Item(QStringLiteral("Frm_Inform")).Enabled(), c.control);
+    EXPECT_TRUE(tb.enabled(QStringLiteral("131")));
+    EXPECT_TRUE(buttons.Item(QStringLiteral("N_HSet")).Enabled());
+    EXPECT_FALSE(list.Controls.find(QStringLiteral("Frm_List"))->Enabled());
+    EXPECT_TRUE(list.Controls.find(QStringLiteral("Frm_Search"))->Enabled());
+  }
+}
+
 }  // namespace
 
 namespace {

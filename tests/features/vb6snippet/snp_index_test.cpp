@@ -131,6 +131,7 @@ TEST_F(OptionsTest, TheFileIsReadWithItsFieldsAndCompleteWithAnIndexFolder) {
   write(Mod_Main::MMn_DatFd + QStringLiteral("/DA-Snp.txt"), QStringLiteral(" Sato \tACME\t") + root + QStringLiteral("\t1\r\n"));
   EXPECT_FALSE(Lod_Snp_Opt());  // the folder holds no index yet
   EXPECT_EQ(Mod_Main::MMn_SnpUs, QStringLiteral("Sato"));
+  EXPECT_EQ(Mod_Main::MMn_SnpId, QStringLiteral("1"));  // the line break at the file's end is no part of the flag
   index({line({"Snippets", "1", "T"})});
   EXPECT_TRUE(Lod_Snp_Opt());
   write(Mod_Main::MMn_DatFd + QStringLiteral("/DA-Snp.txt"), QStringLiteral("\tACME"));

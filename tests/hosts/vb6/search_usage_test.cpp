@@ -65,6 +65,12 @@ const QString kFrmA = Lines({
     "Public Enum Shade",
     "    Dark",
     "End Enum",
+    "Private Type PT",
+    "    h As Long",
+    "End Type",
+    "Private Enum Hue",
+    "    Light",
+    "End Enum",
 });
 
 const QString kFormMain = Lines({"Option Explicit", "Private cnt As Long"});
@@ -85,6 +91,22 @@ const QString kM4 = Lines({
     "End Sub",
 });
 
+// A private type reached through its module's name, a With target that is itself a variable, and a private enum
+// reached through the With target after an End With that closed no block.
+const QString kM5 = Lines({
+    "Option Explicit",
+    "Sub S5()",
+    "    Dim e As frmA.PT",     // frmA's private type, named through its module
+    "    Dim o As Object",
+    "    With o",               // the target is a use of o
+    "    End With",
+    "    End With",             // no block open: changes nothing
+    "    With frmA",
+    "        Debug.Print .Hue", // frmA's private enum, through the With target
+    "    End With",
+    "End Sub",
+});
+
 class Vb6UsageSearchTest : public SearchTest {
  protected:
   void SetUp() override {
@@ -97,7 +119,8 @@ class Vb6UsageSearchTest : public SearchTest {
           {QStringLiteral("M2"), vbe::vbext_ct_StdModule, kM2},
           {QStringLiteral("frmA"), vbe::vbext_ct_VBForm, kFrmA},
           {QStringLiteral("Form_Main"), vbe::vbext_ct_VBForm, kFormMain},
-          {QStringLiteral("M4"), vbe::vbext_ct_StdModule, kM4}});
+          {QStringLiteral("M4"), vbe::vbext_ct_StdModule, kM4},
+          {QStringLiteral("M5"), vbe::vbext_ct_StdModule, kM5}});
     Caret(QStringLiteral("M1"), 11);
   }
   void TearDown() override {
@@ -122,11 +145,13 @@ TEST_F(Vb6UsageSearchTest, EachUsageKindResolvesNamesWithoutDocumentModules) {
   const Case cases[] = {
       {"unused variables: Dim and Static lines, a bracketed name, another module's Form_ neighbour, a name after a "
        "point and a local of the same name mark nothing", 7,
-       {"cnt", "d", "p", "q2", "s", "t", "w"}},
+       {"cnt", "d", "e", "p", "q2", "s", "t", "w"}},
       {"unused constants: a Const line and a comment give no marks", 10, {"K1", "K2"}},
       {"assigned only: a suffixed name, and a name after two suffixed ones judged at its own place", 19, {"c", "x"}},
-      {"unused types: a Dim marks its type, a module named in front resolves another module's type", 22, {"FT2"}},
-      {"unused enums: a name after a point is tried with the With target", 23, {"Shade"}},
+      {"unused types: a Dim marks its type, a module named in front resolves another module's type, a private one "
+       "too", 22, {"FT2"}},
+      {"unused enums: a name after a point is tried with the With target, also after a stray End With", 23,
+       {"Shade"}},
       {"global uses: a qualified name is found by its last part and emphasized whole, a name after a point is "
        "none", 14, {"M2.z", "v"}},
   };
@@ -134,6 +159,32 @@ TEST_F(Vb6UsageSearchTest, EachUsageKindResolvesNamesWithoutDocumentModules) {
     SCOPED_TRACE(c.name);
     Search(c.kind, {}, 2);
     EXPECT_EQ(Sorted(HitNames()), c.names) << Hits().join(u'\n').toStdString();
+  }
+}
+
+// The statements that use module-level and local variables: each line that uses one is listed once, a With target
+// that is a local counts, a member after a point does not, and another module's private variable named through a
+// document module's short name is none.
+TEST_F(Vb6UsageSearchTest, StatementsUsingModuleLevelOrLocalVariablesAreListed) {
+  struct Case {
+    const char* name;
+    int kind;
+    QStringList lines;  // "module:statement"
+  };
+  const Case cases[] = {
+      {"module-level uses", 15, {"M4:p = r + 1", "M4:r = p + .q2"}},
+      {"local uses", 16,
+       {"M1:If a1$ = b1$ Then c = 1", "M1:x% = 1", "M4:p = r + 1", "M4:r = p + .q2", "M5:With o"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Search(c.kind, {}, 2);
+    QStringList got;
+    for (const QString& h : Hits()) {
+      const QString text = h.section(u':', 2);
+      got << h.section(u':', 0, 0) + u':' + text.left(text.indexOf(u'[')).trimmed();
+    }
+    EXPECT_EQ(Sorted(got), c.lines) << Hits().join(u'\n').toStdString();
   }
 }
 

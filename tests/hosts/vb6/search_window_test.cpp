@@ -195,6 +195,7 @@ TEST_F(Vb6SearchWindowTest, AFollowedSelectionTakesItsScopeFromTheKeysHeld) {
   select(QStringLiteral("frmMain"), QStringLiteral("Set m_Customers = g_Customers"), QStringLiteral("Set m_Customers"));
   window().Get_Inform(QVariant());
   EXPECT_EQ(Src_Eng::MMn_SWord, (QStringList{QStringLiteral("Set m_Customers"), QString()}));
+  EXPECT_EQ(View().MMn_SVwOp, 0);  // more than the word at the caret: "&0 部分"
   const QStringList hits = hitLines();
   ASSERT_FALSE(hits.isEmpty());
   for (const QString& h : hits) EXPECT_TRUE(h.contains(QStringLiteral("Set m_Customers"))) << h.toStdString();
@@ -244,6 +245,43 @@ TEST_F(Vb6SearchWindowTest, TheClickSettingsDecideWhichSelectionsAreFollowed) {
   EXPECT_EQ(Src_Eng::MMn_SWord.join(u','), QStringLiteral("WindowHeight"));
 }
 
+// The same word selected again is searched again only where the search shown no longer covers it: in another
+// procedure under the procedure scope, in another module under the module scope. A whole word is searched as a
+// whole word.
+TEST_F(Vb6SearchWindowTest, TheSameWordIsSearchedAgainOnlyOutsideTheScopeShown) {
+  append(QStringLiteral("modUtil"), QStringLiteral("Public Sub WordOne()\r\n    Dim wordA As Long\r\n    wordA = 1\r\nEnd Sub\r\n"
+                                                   "Public Sub WordTwo()\r\n    Dim wordA As Long\r\n    wordA = 2\r\nEnd Sub"));
+  append(QStringLiteral("modMain"), QStringLiteral("Public Sub WordThree()\r\n    Dim wordA As Long\r\n    wordA = 3\r\nEnd Sub\r\n"
+                                                   "Public Sub WordFour()\r\n    Dim wordA As Long\r\n    wordA = 4\r\nEnd Sub"));
+  window();
+  struct Case {
+    const char* what;
+    const char* module;
+    const char* line;
+    int key;  // held while the refresh follows the selection (0 none)
+    bool searched;
+    int scope;  // the scope shown afterwards
+  };
+  const Case cases[] = {
+      {"first selection, Shift: the module", "modUtil", "wordA = 1", win32::VK_SHIFT, true, 1},
+      {"another procedure of the module", "modUtil", "wordA = 2", win32::VK_CONTROL, false, 1},
+      {"another module", "modMain", "wordA = 3", win32::VK_CONTROL, true, 0},
+      {"the same procedure", "modMain", "Dim wordA As Long", win32::VK_CONTROL, false, 0},
+      {"another procedure under the procedure scope", "modMain", "wordA = 4", win32::VK_CONTROL, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    select(QString::fromLatin1(c.module), QString::fromLatin1(c.line), QStringLiteral("wordA"));
+    Src_Eng::MMn_SWord.clear();
+    win32::InputState::setKeyDown(c.key, true);
+    window().Get_Inform(QVariant());
+    win32::InputState::setKeyDown(c.key, false);
+    EXPECT_EQ(!Src_Eng::MMn_SWord.isEmpty(), c.searched);
+    EXPECT_TRUE(scope(c.scope).Value());
+    EXPECT_EQ(View().MMn_SVwOp, 1);  // "&1 完全"
+  }
+}
+
 // While the window is rolled up only a word request is served; a request for the references of the caret's
 // procedure waits until the window is unrolled, and is then searched.
 TEST_F(Vb6SearchWindowTest, ARolledUpWindowServesOnlyAWordRequest) {
@@ -263,8 +301,16 @@ TEST_F(Vb6SearchWindowTest, ARolledUpWindowServesOnlyAWordRequest) {
   Mod_Post::MMn_ASrWd = QStringLiteral("Callee");
   Mod_Post::MMn_ASrKd = -1;
   Mod_Post::MMn_ASrSc = 1;
+  // Conditions the request must set aside: "一部を含む", "バイナリ" and the three check boxes off.
+  const QStringList boxNames{QStringLiteral("FCk_MemDs"), QStringLiteral("FCk_ComSc"), QStringLiteral("FCk_ComOc")};
+  for (const QString& b : boxNames) window().find<vb::forms::CheckBox>(b)->setValue(0);
+  window().find<vb::forms::OptionButton>(QStringLiteral("FOp_Cond"), 1)->setValue(true);
+  window().find<vb::forms::OptionButton>(QStringLiteral("FOp_CCmp"), 1)->setValue(true);
   window().Get_Inform(QVariant());
   EXPECT_EQ(Mod_Post::MMn_ASrWd, QString());
+  for (const QString& b : boxNames) EXPECT_EQ(window().find<vb::forms::CheckBox>(b)->Value(), 1) << b.toStdString();
+  EXPECT_TRUE(window().find<vb::forms::OptionButton>(QStringLiteral("FOp_Cond"), 0)->Value());
+  EXPECT_TRUE(window().find<vb::forms::OptionButton>(QStringLiteral("FOp_CCmp"), 0)->Value());
   EXPECT_EQ(window().find<vb::forms::TextBox>(QStringLiteral("FTx_SrcWd"))->Text(), QStringLiteral("Callee"));
   EXPECT_EQ(kinds().ListIndex(), 0);  // " 文字列"
   EXPECT_EQ(View().MMn_SVwSc, 0);  // no scope asked: the procedure, shown red

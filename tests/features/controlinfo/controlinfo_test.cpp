@@ -151,6 +151,139 @@ TEST_F(CtlInfoTest, FilterChoicesAndTheRebuildRules) {
   EXPECT_EQ(names(f), (QStringList{"Text10", "txtName"}));
 }
 
+// The property choices in their order with their codes; a report's list lacks the tip text and the help context.
+// The chosen position outlives the window while the add-in stays loaded.
+TEST_F(CtlInfoTest, ThePropertyChoicesOfAFormAndOfAReportAndTheKeptChoice) {
+  struct Choice {
+    const char* text;
+    int code;
+    bool formsOnly;
+  };
+  const Choice choices[] = {{" 表題／コントロールソース", 1, false}, {" タイプ", 2, false},      {" 使用可能 | 可視", 3, false},
+                            {" フォント", 4, false},                 {" セクション", 10, false}, {" ヒントテキスト", 5, true},
+                            {" ヘルプコンテキストID", 7, true},      {" タグ", 6, false},        {" コンテナ", 8, false},
+                            {" 位置/サイズ(Cm)", 9, false}};
+  for (const char* module : {"Form_frmTabs", "Report_受注一覧"}) {
+    SCOPED_TRACE(module);
+    const bool report = QString::fromUtf8(module).startsWith(QLatin1String("Report_"));
+    Frm_Inform& f = open(QString::fromUtf8(module));
+    auto* choice = f.find<vb::forms::ComboBox>(QStringLiteral("FCx_ProSb"));
+    QStringList texts, expected;
+    QList<qint64> codes, expectedCodes;
+    for (int i = 0; i < choice->ListCount(); ++i) {
+      texts << choice->List(i);
+      codes << choice->ItemData(i);
+    }
+    for (const Choice& c : choices)
+      if (!(report && c.formsOnly)) {
+        expected << QString::fromUtf8(c.text);
+        expectedCodes << c.code;
+      }
+    EXPECT_EQ(texts, expected);
+    EXPECT_EQ(codes, expectedCodes);
+    EXPECT_EQ(f.controlList().ColumnHeaders().Item(2).Width(), report ? 0 : int(Mod_SysInf::SysInf.get(store::SI::CtlCol, 1)));
+    vb::forms::Forms::Unload(QStringLiteral("Frm_Inform"));
+  }
+  Frm_Inform& f = open(QStringLiteral("Form_frmTabs"));
+  f.find<vb::forms::ComboBox>(QStringLiteral("FCx_ProSb"))->setListIndex(7);  // タグ
+  EXPECT_EQ(row(f, QStringLiteral("cmdGo"))->SubItems(2), QStringLiteral("a,b"));
+  vb::forms::Forms::Unload(QStringLiteral("Frm_Inform"));
+  Frm_Inform& again = open(QStringLiteral("Form_frmTabs"));
+  EXPECT_EQ(again.find<vb::forms::ComboBox>(QStringLiteral("FCx_ProSb"))->ListIndex(), 7);
+  EXPECT_EQ(row(again, QStringLiteral("cmdGo"))->SubItems(2), QStringLiteral("a,b"));
+}
+
+// A row shows a blank and the control's name in the name colour; the tip text and a help context other than 0
+// are shown as they are.
+TEST_F(CtlInfoTest, ARowsNameTipTextAndHelpContext) {
+  Frm_Inform& f = open(QStringLiteral("Form_frmTabs"));
+  control(QStringLiteral("cmdGo"))->setProperty(QStringLiteral("ControlTipText"), QStringLiteral("実行します"));
+  control(QStringLiteral("cmdGo"))->setProperty(QStringLiteral("HelpContextID"), 17);
+  ListItem* r = row(f, QStringLiteral("cmdGo"));
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->Text(), QStringLiteral(" cmdGo"));
+  EXPECT_EQ(r->ForeColor(), qint64(Mod_SysInf::SysInf.get(store::SI::ClrCtl)));
+  EXPECT_EQ(f.Get_Pro_Fld(control(QStringLiteral("cmdGo")), r, 5), QStringLiteral("実行します"));
+  EXPECT_EQ(f.Get_Pro_Fld(control(QStringLiteral("cmdGo")), r, 7), QStringLiteral("17"));
+}
+
+// The chosen type filter follows the window to another form while that form has the type, and returns to all
+// controls where it has none.
+TEST_F(CtlInfoTest, ATypeFilterStaysWhileTheTypeExistsAndElseReturnsToAllControls) {
+  Frm_Inform& f = open(QStringLiteral("Form_frmTabs"));
+  auto* filter = f.find<vb::forms::ComboBox>(QStringLiteral("FCx_Cntrl"));
+  filter->setListIndex(6);
+  ASSERT_EQ(filter->Text(), QStringLiteral(" TabCtl"));
+  EXPECT_EQ(names(f), QStringList{QStringLiteral("tabMain")});
+  open(QStringLiteral("Form_顧客検索"));
+  EXPECT_EQ(filter->Text(), QStringLiteral(" すべてのコントロール"));
+  EXPECT_EQ(f.controlList().ListItems().Count(), Mod_FormS::MMn_AcsOb->Count());
+  int textBoxes = 0;
+  for (int i = 0; i < Mod_FormS::MMn_AcsOb->Count(); ++i) textBoxes += Mod_FormS::MMn_AcsOb->Item(i)->TypeName() == u"TextBox";
+  ASSERT_GT(textBoxes, 0);
+  int at = -1;
+  for (int i = 0; i < filter->ListCount(); ++i)
+    if (filter->List(i) == QLatin1String(" TextBox")) at = i;
+  ASSERT_GE(at, 0);
+  filter->setListIndex(at);
+  EXPECT_EQ(f.controlList().ListItems().Count(), textBoxes);
+  open(QStringLiteral("Form_frmTabs"));
+  EXPECT_EQ(filter->Text(), QStringLiteral(" TextBox"));
+  EXPECT_EQ(names(f), (QStringList{"Text1", "Text10"}));
+}
+
+// Type names that differ only in letter case make one filter entry.
+TEST_F(CtlInfoTest, TypeNamesDifferingInCaseMakeOneFilterEntry) {
+  QFile form(dir.filePath(QStringLiteral("Form_frmCase.form")));
+  ASSERT_TRUE(form.open(QIODevice::WriteOnly));
+  form.write(QByteArray(R"FORM(Version =20
+VersionRequired =20
+Begin Form
+    Width =6000
+    Begin
+        Begin Section
+            Height =3000
+            Name ="詳細"
+            Begin
+                Begin TextBox
+                    Left =100
+                    Top =100
+                    Width =1000
+                    Height =300
+                    TabIndex =0
+                    Name ="txtA"
+                End
+                Begin Textbox
+                    Left =100
+                    Top =600
+                    Width =1000
+                    Height =300
+                    TabIndex =1
+                    Name ="txtB"
+                End
+            End
+        End
+    End
+End
+CodeBehindForm
+Attribute VB_GlobalNameSpace = False
+Attribute VB_Creatable = True
+Attribute VB_PredeclaredId = True
+Attribute VB_Exposed = False
+Option Compare Database
+Option Explicit
+)FORM"));
+  form.close();
+  load();
+  Frm_Inform& f = open(QStringLiteral("Form_frmCase"));
+  ASSERT_EQ(f.controlList().ListItems().Count(), 2);
+  ASSERT_EQ(control(QStringLiteral("txtB"))->TypeName(), QStringLiteral("Textbox"));  // as the host reports it
+  auto* filter = f.find<vb::forms::ComboBox>(QStringLiteral("FCx_Cntrl"));
+  QStringList entries;
+  for (int i = 0; i < filter->ListCount(); ++i) entries << filter->List(i).toLower();
+  EXPECT_EQ(entries, (QStringList{" すべてのコントロール", " textbox"}));
+}
+
 // With list tool tips on, a row names its control, its type unless the type is the column shown, and its event
 // procedures; the caption and tip choices also put the cell's text in its own tip.
 TEST_F(CtlInfoTest, RowToolTipsNameTheTypeAndTheEventProcedures) {

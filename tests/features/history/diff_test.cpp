@@ -21,6 +21,7 @@
 #include "ui/framework/mod_form.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFontMetrics>
 #include <QStyle>
@@ -260,6 +261,19 @@ TEST_F(DiffWindowTest, AChangedAndAnEmptiedModuleAreListedAndCompared) {
   f.FMn_Clip_Click(0);
   EXPECT_TRUE(win32::Clipboard::GetRichText().isEmpty());
   EXPECT_EQ(win32::Clipboard::GetText(), text);
+  // The copy is confirmed (information, OK) only with the confirmation setting on.
+  for (const int confirm : {1, 0}) {
+    SCOPED_TRACE(confirm);
+    Mod_SysInf::SysInf.set(SI::CClMs, quint8(confirm));
+    messages.clear();
+    styles.clear();
+    f.FMn_Clip_Click(0);
+    ASSERT_EQ(messages.size(), confirm);
+    if (confirm) {
+      EXPECT_EQ(messages[0].trimmed(), QStringLiteral("コピーしました。"));
+      EXPECT_EQ(styles[0] & 0xFF, 0x40);
+    }
+  }
 }
 
 // The prompt of the module list reads whole in its drop-down, beside the arrow.
@@ -405,6 +419,11 @@ TEST_F(DiffWindowTest, MoreThanTheViewCanShowAsksAndNoStopsTheComparison) {
   messages.clear();
   f.chooseModule(1);  // above and below: two rows for each changed line
   EXPECT_TRUE(shown(QStringLiteral("差分コードの表示可能行数は最大９９９９行です。")));
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].endsWith(QStringLiteral("処理を続行しますか。"))) << messages[0].toStdString();
+  EXPECT_EQ(styles.last() & 0xF0, 0x20);   // question
+  EXPECT_EQ(styles.last() & 0x0F, 4);      // Yes/No
+  EXPECT_EQ(styles.last() & 0xF00, 0x100);  // No the default
   EXPECT_TRUE(f.records().isEmpty());
   vyxtest::expectMessage(*f.find<vb::forms::RichTextBox>(QStringLiteral("FRt_Code")), QStringLiteral("●コード差分表示を中止しました。"));
 }
@@ -695,6 +714,311 @@ TEST_F(DiffWindowTest, ModuleOrderSeparatorsAndTheCutLineOfADeletedRun) {
   EXPECT_TRUE(lines.at(second - 1).endsWith(QStringLiteral("%1").arg(second, 5, 10, QLatin1Char('0'))))
       << lines.at(second - 1).toStdString();
   EXPECT_FALSE(lines.at(0).contains(QStringLiteral("00000")));
+}
+
+// The window opens on the folder kept from its last closing, trimmed, only while that folder still exists.
+TEST_F(DiffWindowTest, TheWindowOpensOnTheKeptFolderOnlyWhileItExists) {
+  QDir().mkpath(snapshot());
+  struct Case {
+    QString kept, shown;
+  };
+  const Case cases[] = {{QStringLiteral(" ") + snapshot() + QStringLiteral("  "), snapshot()},
+                        {dir.path() + QStringLiteral("/gone"), QString()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kept.toStdString());
+    Mod_Main::MMn_DifFd = c.kept;
+    auto& f = static_cast<Frm_Diff&>(Forms::Get(QStringLiteral("Frm_Diff")));
+    f.Show();
+    EXPECT_EQ(f.folder(), c.shown);
+    Forms::Unload(f);
+  }
+}
+
+// Saving into an existing folder: Yes writes the current code over the snapshot, No leaves the files as they were.
+// A numeric line label and trailing empty lines added since make no difference.
+TEST_F(DiffWindowTest, TheOverwriteAnswerDecidesWhatTheSnapshotHolds) {
+  Frm_Diff& f = window(snapshot());
+  f.FBt_Diff_Click(0);
+  const QString saved = read(QStringLiteral("Module1.bas"));
+  code()->ReplaceLine(3, QStringLiteral("    x = 10"));
+  answer = 7;
+  f.FBt_Diff_Click(0);
+  EXPECT_EQ(read(QStringLiteral("Module1.bas")), saved);
+  answer = 6;
+  f.FBt_Diff_Click(0);
+  EXPECT_TRUE(read(QStringLiteral("Module1.bas")).contains(QStringLiteral("    x = 10\r\n")));
+  EXPECT_EQ(f.status(), QStringLiteral("（このフォルダには差分のあるファイルはありません）"));
+
+  code()->ReplaceLine(2, QStringLiteral("10 Public Sub A()"));
+  code()->InsertLines(code()->CountOfLines() + 1, QStringLiteral("\r\n   \r\n"));
+  f.Set_Dif_Mdl();
+  EXPECT_EQ(f.status(), QStringLiteral("（このフォルダには差分のあるファイルはありません）"));
+}
+
+// The differing modules are offered in name order, whatever their letter case, and the list stays disabled while
+// no module differs.
+TEST_F(DiffWindowTest, DifferingModulesAreOfferedInNameOrderWhateverTheLetterCase) {
+  vbe_->ActiveVBProject()->VBComponents().Add(vbe::vbext_ct_StdModule, QStringLiteral("aux"),
+                                                {QStringLiteral("Sub E()"), QStringLiteral("End Sub")});
+  Frm_Diff& f = window(snapshot());
+  f.FBt_Diff_Click(0);
+  auto* list = f.find<vb::forms::ComboBox>(QStringLiteral("FCx_MdlNm"));
+  EXPECT_FALSE(list->Enabled());
+  code(QStringLiteral("aux"))->InsertLines(2, QStringLiteral("    e = 1"));
+  code(QStringLiteral("Module2"))->ReplaceLine(2, QStringLiteral("    w = 40"));
+  code(QStringLiteral("Class1"))->InsertLines(2, QStringLiteral("    c = 1"));
+  caret(QStringLiteral("Module1"), 3);
+  f.Set_Dif_Mdl();
+  EXPECT_EQ(f.moduleItems(), (QStringList{" このリストから表示するモジュールを選択してください", " すべてのモジュール", " aux",
+                                          " Class1", " Module2"}));
+  EXPECT_TRUE(list->Enabled());
+}
+
+// A refresh looks the chosen item up by its text: once the caret moved to another module the current-module mark
+// moved with it, the item is not found, the prompt stays and nothing is compared. Choosing one module compares
+// that module alone.
+TEST_F(DiffWindowTest, ARefreshFindsTheChosenModuleByItsTextAlone) {
+  Frm_Diff& f = window(snapshot());
+  f.FBt_Diff_Click(0);
+  code()->ReplaceLine(3, QStringLiteral("    x = 10"));
+  code(QStringLiteral("Module2"))->ReplaceLine(2, QStringLiteral("    w = 40"));
+  caret(QStringLiteral("Module1"), 3);
+  f.Set_Dif_Mdl();
+  const auto comparedModules = [&] {
+    QStringList out;
+    for (const QString& r : f.records()) out << Dif::DifRec::parse(r).module;
+    out.removeDuplicates();
+    return out;
+  };
+  f.chooseModule(int(f.moduleItems().indexOf(QStringLiteral(" Module1←カレントモジュール"))));
+  EXPECT_EQ(comparedModules(), QStringList{QStringLiteral("Module1")});
+  auto* list = qobject_cast<QComboBox*>(f.find<vb::forms::ComboBox>(QStringLiteral("FCx_MdlNm"))->widget());
+  ASSERT_NE(list, nullptr);
+
+  caret(QStringLiteral("Module2"), 1);
+  int key = 'U';
+  f.KeyUp(key, 2);
+  EXPECT_EQ(f.moduleItems(), (QStringList{" このリストから表示するモジュールを選択してください", " すべてのモジュール", " Module1",
+                                          " Module2←カレントモジュール"}));
+  EXPECT_EQ(list->currentText(), QStringLiteral(" このリストから表示するモジュールを選択してください"));
+  EXPECT_TRUE(f.records().isEmpty());
+  EXPECT_TRUE(f.viewText().trimmed().isEmpty()) << f.viewText().toStdString();
+
+  f.chooseModule(int(f.moduleItems().indexOf(QStringLiteral(" Module2←カレントモジュール"))));
+  EXPECT_EQ(comparedModules(), QStringList{QStringLiteral("Module2")});
+  code(QStringLiteral("Module2"))->ReplaceLine(2, QStringLiteral("    w = 400"));
+  key = 'U';
+  f.KeyUp(key, 4);
+  EXPECT_EQ(list->currentText(), QStringLiteral(" Module2←カレントモジュール"));
+  EXPECT_EQ(comparedModules(), QStringList{QStringLiteral("Module2")});
+  EXPECT_TRUE(f.viewText().contains(QStringLiteral("w = 400"))) << f.viewText().toStdString();
+}
+
+// Every button refuses a folder that is not set or whose path ends with the separator, before it acts.
+TEST_F(DiffWindowTest, EveryButtonRefusesAFolderPathEndingWithTheSeparator) {
+  Frm_Diff& f = window(QString());
+  const QString labels[] = {QString(), QStringLiteral("   "), dir.path() + QLatin1Char('/')};
+  for (const QString& label : labels)
+    for (int index = 0; index <= 2; ++index) {
+      SCOPED_TRACE(testing::Message() << "[" << label.toStdString() << "] button " << index);
+      f.setFolder(label);
+      messages.clear();
+      styles.clear();
+      f.FBt_Diff_Click(index);
+      ASSERT_EQ(messages.size(), 1);
+      EXPECT_EQ(messages[0].trimmed(), QStringLiteral("照合用コードフォルダを指定してください。"));
+      EXPECT_EQ(styles[0] & 0xF0, 0x30);
+      EXPECT_EQ(styles[0] & 0x0F, 0);
+      EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+      EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_ExpSrc")));
+    }
+}
+
+// The folder dialog (Ctrl+F, Alt+F or the button) starts at the shown folder, or at its parent when the folder does
+// not exist yet; a cancel changes nothing, a choice shows the folder and lists its modules.
+TEST_F(DiffWindowTest, TheFolderDialogStartsAtTheFolderOrItsParentAndAChoiceListsItsModules) {
+  QString reply;
+  std::vector<win32::ModalRequest> asked;
+  win32::ModalLoop::setRunner([&](const win32::ModalRequest& r) {
+    if (r.kind == QLatin1String("Folder")) asked.push_back(r);
+    return r.kind == QLatin1String("Folder") ? QVariant(reply) : QVariant();
+  });
+  Frm_Diff& f = window(snapshot());
+  f.FBt_Diff_Click(0);
+  QDir().mkpath(dir.path() + QStringLiteral("/empty"));
+  struct Case {
+    QString label;
+    int shift;  // 0: the button
+    QString reply, start, after;
+    const char* status;
+  };
+  const Case cases[] = {
+      {snapshot(), 2, QString(), snapshot(), snapshot(), "（このフォルダには差分のあるファイルはありません）"},
+      {dir.path() + QStringLiteral("/gen"), 4, QString(), dir.path(), dir.path() + QStringLiteral("/gen"), nullptr},
+      {snapshot(), 2, dir.path() + QStringLiteral("/empty"), snapshot(), dir.path() + QStringLiteral("/empty"),
+       "（このフォルダには比較対象のファイルはありません）"},
+      {QString(), 0, snapshot(), QString(), snapshot(), "（このフォルダには差分のあるファイルはありません）"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.label.toStdString() << " -> " << c.reply.toStdString());
+    f.setFolder(c.label);
+    if (c.status) f.Set_Dif_Mdl();
+    asked.clear();
+    reply = c.reply;
+    if (c.shift) {
+      int key = 'F';
+      f.KeyUp(key, c.shift);
+    } else {
+      f.FBt_SelCf_Click(0);
+    }
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, QStringLiteral("選択対象 ： 照合用コードフォルダ"));
+    EXPECT_EQ(asked[0].detail.value(QStringLiteral("initialPath")).toString(), c.start);
+    EXPECT_EQ(f.folder(), c.after);
+    if (c.status) {
+      EXPECT_EQ(f.status(), QString::fromUtf8(c.status));
+    }
+  }
+  win32::ModalLoop::setRunner({});
+}
+
+// A click on a procedure heading puts the caret on the procedure's definition line with its name selected; once
+// the procedure was renamed the same click does nothing.
+TEST_F(DiffWindowTest, AClickOnAProcedureHeadingSelectsItsNameUntilItIsRenamed) {
+  Frm_Diff& f = window(snapshot());
+  QCoreApplication::processEvents();  // the window's first activation, which lists the modules, is over
+  f.FBt_Diff_Click(0);
+  code()->ReplaceLine(7, QStringLiteral("    z = 30"));
+  caret(QStringLiteral("Module2"), 1);
+  f.Set_Dif_Mdl();
+  f.chooseModule(1);
+  int heading = -1;
+  for (int i = 0; i < f.rows().size(); ++i) {
+    const Dif::DifRow row = Dif::DifRow::parse(f.rows().at(i));
+    if (row.kind == QLatin1String("P") && row.rec.member == QLatin1String("B")) heading = i;
+  }
+  ASSERT_GE(heading, 0);
+  const QStringList lines = f.viewText().split(QStringLiteral("\r\n"));
+  ASSERT_GT(lines.size(), heading);
+  int at = 0;
+  for (int i = 0; i < heading; ++i) at += int(lines.at(i).size()) + 2;  // last-change order: line k is row k
+  f.clickAt(at + 1);
+  EXPECT_EQ(pane()->CodeModule()->Parent()->Name(), QStringLiteral("Module1"));
+  int sl = 0, sc = 0, el = 0, ec = 0;
+  pane()->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ(sl, 6);
+  EXPECT_EQ(el, 6);
+  EXPECT_EQ(code()->Lines(6, 1).mid(sc - 1, ec - sc), QStringLiteral("B"));
+  // Enter on the view acts as a click at its caret.
+  caret(QStringLiteral("Module2"), 1);
+  auto* view = f.find<vb::forms::RichTextBox>(QStringLiteral("FRt_Code"));
+  view->setSelStart(at + 1);
+  view->setSelLength(0);
+  QTest::keyClick(view->widget(), Qt::Key_Return);
+  EXPECT_EQ(pane()->CodeModule()->Parent()->Name(), QStringLiteral("Module1"));
+  pane()->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ(sl, 6);
+  EXPECT_EQ(f.viewText().split(QStringLiteral("\r\n")), lines);
+
+  code()->ReplaceLine(6, QStringLiteral("Public Sub B2()"));
+  f.Get_Inform(QVariant());  // the refresh analyses the change; it does not compare again
+  caret(QStringLiteral("Module1"), 3);
+  f.clickAt(at + 1);
+  pane()->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ(sl, 3);
+  EXPECT_EQ(ec, sc);
+}
+
+// In the last-change order a procedure heading names its module and, with the change time shown, the time of its
+// last change; a procedure without a change entry follows the changed ones with no time; the declarations section
+// is headed "【宣言部】".
+TEST_F(DiffWindowTest, LastChangeHeadingsNameTheModuleAndTheTimeOfTheChange) {
+  Mod_SysInf::SysInf.set(SI::DspDT, quint8(1));
+  Frm_Diff& f = window(snapshot());
+  f.FBt_Diff_Click(0);
+  code()->ReplaceLine(7, QStringLiteral("    z = 30"));             // B: no change entry
+  code()->InsertLines(2, QStringLiteral("Private q As Long"));     // the declarations section
+  Srv_Links::now = [] { return QDateTime(QDate(2026, 3, 5), QTime(9, 8, 0)); };
+  code()->ReplaceLine(5, QStringLiteral("    y = 20"));            // A, typed over at 9:08
+  caret(QStringLiteral("Module1"), 5);
+  Get_ACp_Inf();
+  Upd_Edt_Inf();
+  f.Set_Dif_Mdl();
+  f.chooseModule(1);
+  const QStringList lines = f.viewText().split(QStringLiteral("\r\n"));
+  QStringList headings;
+  for (const QString& l : lines)
+    if (l.contains(QStringLiteral(" (Module1)"))) headings << l;
+  ASSERT_EQ(headings.size(), 3) << lines.join(u'\n').toStdString();
+  EXPECT_TRUE(headings[0].endsWith(QStringLiteral(" A (Module1) 2026/03/05 09:08:00"))) << headings[0].toStdString();
+  EXPECT_TRUE(headings[1].endsWith(QStringLiteral(" 【宣言部】 (Module1)"))) << headings[1].toStdString();
+  EXPECT_TRUE(headings[2].endsWith(QStringLiteral(" B (Module1)"))) << headings[2].toStdString();
+  // With the change time off no heading shows a time.
+  Mod_SysInf::SysInf.set(SI::DspDT, quint8(0));
+  f.find<vb::forms::OptionButton>(QStringLiteral("FOp_HCDsp"), 1)->setValue(true);
+  EXPECT_FALSE(f.viewText().contains(QStringLiteral("2026/03/05"))) << f.viewText().toStdString();
+  EXPECT_TRUE(f.viewText().contains(QStringLiteral(" A (Module1)\r\n"))) << f.viewText().toStdString();
+}
+
+// Either option renders the same comparison again at once, without comparing anew, and is kept as the setting.
+TEST_F(DiffWindowTest, SwitchingAnOptionRendersTheSameComparisonAgainAndKeepsIt) {
+  Frm_Diff& f = window(snapshot());
+  f.FBt_Diff_Click(0);
+  code()->ReplaceLine(3, QStringLiteral("    x = 10"));
+  caret(QStringLiteral("Module1"), 3);
+  f.Set_Dif_Mdl();
+  f.chooseModule(1);
+  const QStringList records = f.records();
+  ASSERT_FALSE(records.isEmpty());
+  code()->ReplaceLine(4, QStringLiteral("    y = 20"));  // after the comparison: not shown until compared again
+  struct Case {
+    const char* group;
+    int index;
+    const char* line;     // a line the view then holds
+    bool separators;      // module order: the rows begin with a module separator
+    const char* heading;  // how the procedure's heading line ends
+  };
+  const Case cases[] = {
+      {"FOp_HCDsp", 1, "           3|U     x = 10 | x = 1\r\n", false, " A (Module1)\r\n"},
+      {"FOp_SrtSq", 1, "           3|U     x = 10 | x = 1\r\n", true, " A\r\n"},
+      {"FOp_HCDsp", 0, "            ||     x = 1", true, " A\r\n"},
+      {"FOp_SrtSq", 0, "           3|U     x = 10\r\n", false, " A (Module1)\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.group << " " << c.index);
+    f.find<vb::forms::OptionButton>(QLatin1String(c.group), c.index)->setValue(true);
+    EXPECT_EQ(Mod_SysInf::SysInf.get(QLatin1String(c.group) == QLatin1String("FOp_HCDsp") ? SI::DifDsp : SI::DifSrt), c.index);
+    EXPECT_EQ(f.records(), records);
+    const QString text = f.viewText();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.line))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("y = 20"))) << text.toStdString();
+    ASSERT_FALSE(f.rows().isEmpty());
+    EXPECT_EQ(Dif::DifRow::parse(f.rows().first()).kind == QLatin1String("L"), c.separators);
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.heading))) << text.toStdString();
+    EXPECT_EQ(text.contains(QStringLiteral(" Module1\r\n")), c.separators) << text.toStdString();  // the module's heading
+  }
+}
+
+// The line number is the module's whether the setting asks for absolute or procedure-relative numbers; without
+// numbers the prefix is eight blanks.
+TEST_F(DiffWindowTest, TheLineNumberShownIsTheModulesWhateverTheNumbering) {
+  Frm_Diff& f = window(snapshot());
+  f.FBt_Diff_Click(0);
+  code()->ReplaceLine(7, QStringLiteral("    z = 30"));
+  caret(QStringLiteral("Module1"), 7);
+  f.Set_Dif_Mdl();
+  f.chooseModule(1);
+  struct Case {
+    int dspLN;
+    const char* line;
+  };
+  for (const Case c : {Case{1, "           7|U     z = 30\r\n"}, Case{0, "           7|U     z = 30\r\n"},
+                       Case{2, "        |U     z = 30\r\n"}}) {
+    SCOPED_TRACE(c.dspLN);
+    Mod_SysInf::SysInf.set(SI::DspLN, quint8(c.dspLN));
+    f.FBt_Diff_Click(2);  // the refresh compares the chosen module again
+    EXPECT_TRUE(f.viewText().contains(QString::fromUtf8(c.line))) << f.viewText().toStdString();
+  }
 }
 
 TEST_F(DiffWindowTest, NoCommandOfTheFeatureStaysUnavailable) {

@@ -278,6 +278,132 @@ TEST_F(ExsWindowTest, AFailedStartSaysSoAndKeepsTheSavedParameters) {
   EXPECT_EQ(Mod_Main::MMn_ExsPm, QStringLiteral("/x\t/y\told"));
 }
 
+// Choosing a folder: the dialog starts at the row's folder, else at the other one; a cancel keeps both folders,
+// a folder equal to the row's own changes nothing, the other row's folder is refused (warning), and any other
+// folder (letter case counts) takes the row and empties the file list. Every choice, a cancel too, disables the
+// list but keeps its entries, and a run with "%F" still uses the entry left selected.
+TEST_F(ExsWindowTest, ChoosingAFolderKeepsOrEmptiesTheListAndAlwaysDisablesIt) {
+  const QString a = folder(QStringLiteral("a"), {{"X.bas", "1"}, {"Y.bas", "1"}});
+  const QString b = folder(QStringLiteral("b"), {{"X.bas", "2"}, {"Y.bas", "2"}});
+  const QString upperB = folder(QStringLiteral("B"), {});  // the same path but for the letter case
+  QString reply;
+  std::vector<win32::ModalRequest> asked;
+  win32::ModalLoop::setRunner([&](const win32::ModalRequest& r) {
+    if (r.kind != QLatin1String("Folder")) return QVariant();
+    asked.push_back(r);
+    return QVariant(reply);
+  });
+  Frm_ExpSrc& f = dialog();
+  struct Case {
+    QString f1, f2;
+    int index;
+    QString reply;
+    QString start;        // the folder the dialog preselects
+    QString f1After, f2After;
+    const char* message;  // the refusal, warning icon
+    int entries;          // entries left in the list
+  };
+  const Case cases[] = {
+      {a, b, 0, QString(), a, a, b, nullptr, 2},
+      {a, b, 1, b, b, a, b, nullptr, 2},
+      {a, b, 1, a, b, a, b, "同一のフォルダが選択されました。", 2},
+      {a, b, 1, upperB, b, a, upperB, nullptr, 0},
+      {a, QString(), 1, QString(), a, a, QString(), nullptr, 2},
+      {QString(), b, 0, QString(), b, QString(), b, nullptr, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.index << " " << c.reply.toStdString());
+    f.setFolder(0, a);
+    f.setFolder(1, b);
+    f.FBt_Check_Click();
+    ASSERT_EQ(files(f).ListCount(), 2);
+    files(f).setListIndex(1);
+    f.setFolder(0, c.f1);
+    f.setFolder(1, c.f2);
+    asked.clear();
+    messages.clear();
+    styles.clear();
+    reply = c.reply;
+    f.FBt_SelCf_Click(c.index);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, QStringLiteral("選択対象 ： フォルダ") + QString::number(c.index + 1));
+    EXPECT_EQ(asked[0].detail.value(QStringLiteral("initialPath")).toString(), c.start);
+    EXPECT_EQ(f.folder(0), c.f1After);
+    EXPECT_EQ(f.folder(1), c.f2After);
+    if (c.message) {
+      ASSERT_EQ(messages.size(), 1);
+      EXPECT_EQ(messages[0].trimmed(), QString::fromUtf8(c.message));
+      EXPECT_EQ(styles[0] & 0xF0, 0x30);
+    } else {
+      EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    }
+    EXPECT_FALSE(files(f).Enabled());
+    EXPECT_EQ(files(f).ListCount(), c.entries);
+    if (c.entries) {
+      EXPECT_EQ(files(f).ListIndex(), 1);
+    }
+  }
+  // After a cancel the entry left selected in the disabled list is the "%F" of a run.
+  f.setFolder(0, a);
+  f.setFolder(1, b);
+  f.FBt_Check_Click();
+  files(f).setListIndex(1);
+  reply.clear();
+  f.FBt_SelCf_Click(1);
+  f.setCommand(QStringLiteral("tool %F"));
+  started.clear();
+  f.FBt_Start_Click();
+  ASSERT_EQ(started.size(), 1);
+  EXPECT_EQ(started.first(), (QStringList{"tool", files(f).List(1)}));
+  win32::ModalLoop::setRunner({});
+}
+
+// Before a run, first failure wins (warning, OK): no command, "%1" without folder 1, "%2" without folder 2, "%F"
+// without a selected file; nothing starts and the saved parameters stay. A template without placeholders runs
+// with no folder and no file.
+TEST_F(ExsWindowTest, TheRunChecksItsFieldsFirstFailureWins) {
+  const QString a = folder(QStringLiteral("a"), {{"X.bas", "1"}});
+  Mod_Main::MMn_ExsPm = QStringLiteral("/x\t/y\told");
+  Frm_ExpSrc& f = dialog();
+  struct Case {
+    const char* command;
+    QString f1, f2;
+    const char* message;  // nullptr: the command starts
+  };
+  const Case cases[] = {
+      {"   ", a, a, "コマンドを指定してください。"},
+      {"tool %2 %1", QString(), QString(), "フォルダ１を指定してください。"},
+      {"tool %1 %2", a, QString(), "フォルダ２を指定してください。"},
+      {"tool %1 %F", a, QString(), "ファイル名を選択してください。"},
+      {"tool %f", QString(), QString(), nullptr},  // "%f" is no placeholder
+      {"tool", QString(), QString(), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    f.setFolder(0, c.f1);
+    f.setFolder(1, c.f2);
+    f.setCommand(QString::fromUtf8(c.command));
+    messages.clear();
+    styles.clear();
+    started.clear();
+    Mod_Main::MMn_ExsPm = QStringLiteral("/x\t/y\told");
+    f.FBt_Start_Click();
+    if (c.message) {
+      ASSERT_EQ(messages.size(), 1);
+      EXPECT_EQ(messages[0].trimmed(), QString::fromUtf8(c.message));
+      EXPECT_EQ(styles[0] & 0xF0, 0x30);
+      EXPECT_EQ(styles[0] & 0x0F, 0);
+      EXPECT_TRUE(started.isEmpty());
+      EXPECT_EQ(Mod_Main::MMn_ExsPm, QStringLiteral("/x\t/y\told"));
+    } else {
+      EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+      ASSERT_EQ(started.size(), 1);
+      EXPECT_EQ(started.first().first(), QStringLiteral("tool"));
+      EXPECT_EQ(Mod_Main::MMn_ExsPm, QStringLiteral("\t\t") + QString::fromUtf8(c.command));
+    }
+  }
+}
+
 TEST_F(ExsWindowTest, SavedParametersLoadOnlyWithThreeFields) {
   Mod_Main::MMn_ExsPm = QStringLiteral(" /a \t /b \t meld %1 %2 ");
   {

@@ -1443,6 +1443,18 @@ TEST_F(ChartTest, HeaderRowsAndCommandStatesFollowTheCaret) {
   f.Ctl_Cmd_Btn();
   EXPECT_EQ(row(1), 0xA0FFFF);
   EXPECT_EQ(f.find<vb::forms::PictureBox>(QStringLiteral("FPc_CurPX"), 1)->BackColor(), 0xA0FFFF);
+  // The edited procedure's icon stands on the row's colour: its yellow key pixels take that colour.
+  auto pixelsOf = [&](int index, QColor colour) {
+    const QImage icon = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_MemIM"), index)->Picture();
+    int n = 0;
+    for (int y = 0; y < icon.height(); ++y)
+      for (int x = 0; x < icon.width(); ++x) n += icon.pixelColor(x, y).rgb() == colour.rgb();
+    return n;
+  };
+  EXPECT_GT(pixelsOf(1, QColor(255, 255, 160)), 0);
+  EXPECT_EQ(pixelsOf(1, QColor(255, 255, 0)), 0);
+  EXPECT_GT(pixelsOf(0, QColor(255, 255, 255)), 0);  // the shown procedure's row is white
+  EXPECT_EQ(pixelsOf(0, QColor(255, 255, 0)), 0);
   EXPECT_EQ(row(0), 0xFFFFFF);
   EXPECT_EQ(label("FLb_MemNm", 0)->Caption(), QStringLiteral("Main"));
   EXPECT_TRUE(label("FLb_MdlNm", 0)->Visible());
@@ -2078,7 +2090,22 @@ TEST_F(ChartTest, TheHistoryDropDownAnswersEnterClicksAndItsMenu) {
   vbe_->ActiveCodePane()->GetSelection(sl, sc, el, ec);
   EXPECT_EQ(sl, 16);  // the caret on D's definition line
 
+  // A root deleted from the code while the list is open: choosing it says so; the chart and the history stay.
   open();  // D, A, Main
+  code(QStringLiteral("Module1"))->DeleteLines(8, 4);  // Sub A() ... End Sub
+  list->ListItems().Item(2).setSelected(true);
+  messages.clear();
+  inEventLoop([&] { QTest::keyClick(rows, Qt::Key_Return); });
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, Srv_Msg_Lay(QStringLiteral("指定されたモジュール(Module1）内の|プロシージャ(A）を参照できません。    |"
+                                                         "一旦フォームを閉じてこの参照関係を再表示してください。    |"
+                                                         "現象が解消されないときは、|「プロジェクト情報取得処理」を実行してください。    "),
+                                          Mod_Main::MMn_OSMaj));
+  EXPECT_FALSE(list->Visible());
+  EXPECT_EQ(Mod_Main::MMn_CrtMm, QStringLiteral("D"));
+  EXPECT_EQ(Mod_Main::MMn_CrtHs->Count(), 3);
+
+  open();  // D, Main: A is no longer listed
   QStringList offered;
   vb::forms::setPopupRunner([&](QMenu& menu, const QPoint&) {
     offered = vyxtest::offeredItems(menu);

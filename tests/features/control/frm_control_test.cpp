@@ -23,11 +23,13 @@
 #include "platform/scripting/vb_error.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/input_state.h"
+#include "platform/win32/shell.h"
 #include "platform/win32/window_registry.h"
 #include "support/control_caption.h"
 #include "support/in_event_loop.h"
 #include "support/help_viewer.h"
 #include "support/pointer.h"
+#include "support/project/keywords.h"
 #include "support/screenshot.h"
 #include "support/popup_items.h"
 
@@ -37,6 +39,8 @@
 #include <QFile>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -137,6 +141,7 @@ TEST_F(ControlWindowTest, OpeningTheWindowOutlinesTheCaretsProcedure) {
   EXPECT_EQ(label("FLb_MemTx", 1).Caption(), QStringLiteral("Main entry ①"));
   EXPECT_EQ(label("FLb_MemNm", 0).Caption(), QStringLiteral("↑"));
   EXPECT_FALSE(button("FBt_Start", 0).Enabled());
+  EXPECT_EQ(button("FBt_Start", 0).ToolTipText(), QStringLiteral("カレントプロシージャの制御文を表示します"));
   EXPECT_TRUE(button("FBt_Start", 1).Enabled());
   EXPECT_FALSE(button("FBt_CanBd").Enabled());
   EXPECT_TRUE(option("FOp_Scope", 1).Enabled());
@@ -459,6 +464,18 @@ TEST_F(ControlWindowTest, AClickGoesToTheLineOrIntoTheCalledProcedureAndBack) {
   clickAt(callLine, int(shownLines().at(callLine - 1).size()));
   EXPECT_EQ(caretModule(), QStringLiteral("Module1"));
   EXPECT_EQ(caretLine(), 16);
+  // The name of a procedure called only on another line, here a label named like it, goes to the line.
+  load({{QStringLiteral("Module1"), 1, QString::fromUtf8(kModule1)},
+        {QStringLiteral("Module2"), 1, QString::fromUtf8(kModule2)},
+        {QStringLiteral("M"), 1, QStringLiteral("Option Explicit\r\nSub P()\r\n    Foo 1\r\nFoo:\r\n    x = 1\r\nEnd Sub\r\n")}});
+  caret(QStringLiteral("M"), 5);
+  window().Dsp_Start_Proc(0);
+  ASSERT_EQ(View().MMn_CVwMm, QStringLiteral("P"));
+  const int labelLine = outlineLine(QStringLiteral("|Foo:"));
+  ASSERT_GT(labelLine, 0);
+  clickAt(labelLine, int(shownLines().at(labelLine - 1).indexOf(QStringLiteral("Foo"))) + 1);
+  EXPECT_EQ(caretModule(), QStringLiteral("M"));
+  EXPECT_EQ(caretLine(), 4);
 }
 
 // With the mouse, as the programmer clicks: the first click on a called name opens the procedure and leaves the
@@ -540,6 +557,13 @@ TEST_F(ControlWindowTest, TheDisplayLevelCutsTheOutline) {
 // The outline's colours: the number column, the guides, comment lines, a callee's comment, the name of a called
 // procedure on its call line only, and the emphasised words over everything.
 TEST_F(ControlWindowTest, TheViewIsColouredByWhatEachPartShows) {
+  // Styles of their own, so that each reads back as itself; the language's keywords as the add-in loads them.
+  Mod_SysInf::SysInf.set(SI::ClrCm1, qint32(vb::forms::vbRGB(200, 100, 0)));
+  Mod_SysInf::SysInf.set(SI::ClrLop, qint32(vb::forms::vbRGB(0, 0, 200)));
+  Mod_SysInf::SysInf.set(SI::ClrIf, qint32(vb::forms::vbRGB(0, 0, 220)));
+  Mod_SysInf::SysInf.set(SI::ClrKwd, qint32(vb::forms::vbRGB(0, 0, 240)));
+  const auto keywords = Mod_Ref::MRf_KWdBn;
+  Mod_Ref::MRf_KWdBn = testproject::languageKeywords();
   open();
   struct Format {
     std::optional<qint64> colour;
@@ -574,6 +598,24 @@ TEST_F(ControlWindowTest, TheViewIsColouredByWhatEachPartShows) {
   EXPECT_EQ(f.colour, vb::forms::vbRGB(0, 128, 192));
   EXPECT_EQ(f.italic, true);
   EXPECT_EQ(f.bold, false);
+  // A comment marked "①" in its own style (neither bold, italic nor underlined by default); a control word in the
+  // colour of its class, italic by default; a keyword of the language in the keywords' colour.
+  f = format(QStringLiteral("' Main entry ①"), QStringLiteral("' Main entry ①"));
+  EXPECT_EQ(f.colour, vb::forms::vbRGB(200, 100, 0));
+  EXPECT_EQ(f.bold, false);
+  EXPECT_EQ(f.italic, false);
+  EXPECT_EQ(f.underline, false);
+  f = format(QStringLiteral("For i = 1 To n"), QStringLiteral("For"));
+  EXPECT_EQ(f.colour, vb::forms::vbRGB(0, 0, 200));
+  EXPECT_EQ(f.italic, true);
+  EXPECT_EQ(f.bold, false);
+  f = format(QStringLiteral("Select Case i"), QStringLiteral("Select"));
+  EXPECT_EQ(f.colour, vb::forms::vbRGB(0, 0, 220));
+  EXPECT_EQ(f.italic, true);
+  f = format(QStringLiteral("Public Sub Main"), QStringLiteral("Public"));
+  EXPECT_EQ(f.colour, vb::forms::vbRGB(0, 0, 240));
+  EXPECT_EQ(f.bold, false);
+  EXPECT_EQ(f.italic, false);
   // An emphasised word: bold, italic and underlined in its own colour; the called name beside it keeps its own.
   caret(QStringLiteral("Module1"), 18, 21, 24);  // "Bar" selected
   Mod_Post::MPs_DblCk = true;
@@ -585,21 +627,37 @@ TEST_F(ControlWindowTest, TheViewIsColouredByWhatEachPartShows) {
   EXPECT_EQ(f.italic, true);
   EXPECT_EQ(f.underline, true);
   EXPECT_EQ(format(QStringLiteral("x = Bar(1)"), QStringLiteral("Foo")).colour, vb::forms::vbRGB(255, 0, 0));
+  // Inside a comment line the emphasised word takes the emphasis and the rest of the comment keeps its style.
+  caret(QStringLiteral("Module1"), 8, 8, 13);  // "entry" in the comment above Main
+  Mod_Post::MPs_DblCk = true;
+  window().Get_Inform(0);
+  ASSERT_EQ(View().MMn_CVwEm, QStringLiteral("\tentry\t"));
+  f = format(QStringLiteral("' Main entry ①"), QStringLiteral("entry"));
+  EXPECT_EQ(f.colour, vb::forms::vbRGB(0, 0, 160));
+  EXPECT_EQ(f.bold, true);
+  EXPECT_EQ(f.italic, true);
+  EXPECT_EQ(f.underline, true);
+  EXPECT_EQ(format(QStringLiteral("' Main entry ①"), QStringLiteral("Main")).colour, vb::forms::vbRGB(200, 100, 0));
 
   // A word named like a called procedure, on a line that does not call it, keeps the colour of the text around it.
   load({{QStringLiteral("Module1"), 1, QString::fromUtf8(kModule1)},
         {QStringLiteral("Module2"), 1, QString::fromUtf8(kModule2)},
         {QStringLiteral("M"), 1,
-         QStringLiteral("Option Explicit\r\nSub P()\r\n    Foo 1\r\nFoo:\r\n    x = 1\r\nEnd Sub\r\n")}});
+         QStringLiteral("Option Explicit\r\nSub P()\r\n    Foo 1 ' call it\r\nFoo:\r\n    x = 1\r\nEnd Sub\r\n")}});
   caret(QStringLiteral("M"), 5);
   window().Dsp_Start_Proc(0);
   ASSERT_EQ(View().MMn_CVwMm, QStringLiteral("P"));
   EXPECT_EQ(format(QStringLiteral("    Foo 1"), QStringLiteral("Foo")).colour, vb::forms::vbRGB(255, 0, 0));
+  // A statement's trailing comment in the comments' style.
+  f = format(QStringLiteral("    Foo 1"), QStringLiteral("' call it"));
+  EXPECT_EQ(f.colour, vb::forms::vbRGB(0, 128, 0));
+  EXPECT_EQ(f.underline, false);
   const Format label = format(QStringLiteral("|Foo:"), QStringLiteral("Foo"));
   const Format colon = format(QStringLiteral("|Foo:"), QStringLiteral(":"));
   EXPECT_NE(label.colour, vb::forms::vbRGB(255, 0, 0));
   EXPECT_EQ(label.colour, colon.colour);
   EXPECT_EQ(label.underline, false);
+  Mod_Ref::MRf_KWdBn = keywords;
 }
 
 // The caret moved in the shown procedure selects the last shown line at or above it, a line of a hidden block the
@@ -623,6 +681,22 @@ TEST_F(ControlWindowTest, TheSelectionFollowsTheCaretToTheLastShownLineAboveIt) 
     window().Get_Inform(0);
     EXPECT_EQ(selected(), QString::fromUtf8(c.shown)) << c.line;
   }
+  // A double-click that selects nothing changes nothing, not even the selected line; nor does a refresh after a
+  // left-button release while the option says to skip it.
+  caret(QStringLiteral("Module1"), 13);
+  Mod_Post::MPs_DblCk = true;
+  window().Get_Inform(0);
+  Mod_Post::MPs_DblCk = false;
+  EXPECT_EQ(selected(), QStringLiteral("    14|    Next i"));
+  EXPECT_EQ(View().MMn_CVwEm, QStringLiteral("\t"));
+  Mod_SysInf::SysInf.set(SI::ScOpt3, quint8(0));
+  Mod_Post::MPs_MsgCd = 514;
+  window().Get_Inform(0);
+  EXPECT_EQ(selected(), QStringLiteral("    14|    Next i"));
+  Mod_SysInf::SysInf.set(SI::ScOpt3, quint8(1));
+  window().Get_Inform(0);
+  Mod_Post::MPs_MsgCd = 0;
+  EXPECT_EQ(selected(), QStringLiteral("     7|    |   If i > 2 Then Exit For"));
   // Built at display level 1 the Select block is hidden: its Case line selects the If line above it.
   caret(QStringLiteral("Module1"), 15);
   window().find<vb::forms::UpDown>(QStringLiteral("FUd_DLev"))->setValue(1);
@@ -728,6 +802,8 @@ TEST_F(ControlWindowTest, EnterInTheViewGoesToTheLineAfterALeftClickOrAnEnter) {
 }
 
 TEST_F(ControlWindowTest, ADefinitionRequestShowsTheViewAndBringsItBackStepByStep) {
+  QDateTime clock(QDate(2026, 12, 13), QTime(16, 0, 7));
+  Srv_Links::now = [&clock] { return clock; };
   open();
   Mod_Post::MPs_DefMd = QStringLiteral("Module2");
   Mod_Post::MPs_DefMm = QStringLiteral("Foo");
@@ -741,17 +817,40 @@ TEST_F(ControlWindowTest, ADefinitionRequestShowsTheViewAndBringsItBackStepBySte
   caret(QStringLiteral("Module1"), 14);
   window().Dsp_Start_Proc(0);  // back to Main in another view
   EXPECT_NE(Mod_Control::MMn_CVwNo, fooView);
-  for (const char* step : {"words", "kind", "plain"}) {
+  // Foo's code changed after its view was built: the first request rebuilds it, words and kind kept.
+  ASSERT_EQ(Mod_Control::MMn_CVw[size_t(fooView)].MMn_CVwTS, QStringLiteral("261213160007"));
+  QString changed = QStringLiteral("261213160010");
+  Prc_Upd_Inf(2, 2, QStringLiteral("Module2.Foo"), changed);
+  clock = clock.addSecs(13);
+  struct Step {
+    const char* name;
+    const char* stamp;
+    const char* words;
+    int kind;
+  };
+  const Step steps[] = {{"rebuilt", "261213160020", "\tx\t", 3},
+                        {"words", "261213160020", "\t", 3},
+                        {"kind", "261213160020", "\t", 0},
+                        {"plain", "261213160020", "\t", 0}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    if (QLatin1String(step.name) == QLatin1String("plain")) clock = clock.addSecs(5);  // only shown: no new stamp
     Mod_Post::MMn_ACsFg = Mod_Post::MMn_ACsCr = true;
     window().Get_Inform(0);
-    EXPECT_EQ(Mod_Control::MMn_CVwNo, fooView) << step;
+    EXPECT_EQ(Mod_Control::MMn_CVwNo, fooView);
+    EXPECT_EQ(View().MMn_CVwTS, QLatin1String(step.stamp));
+    EXPECT_EQ(View().MMn_CVwEm, QLatin1String(step.words));
+    EXPECT_EQ(View().MMn_CVwSt, step.kind);
+    EXPECT_FALSE(Mod_Post::MMn_ACsFg);
+    EXPECT_FALSE(Mod_Post::MMn_ACsCr);
   }
-  EXPECT_EQ(View().MMn_CVwEm, QStringLiteral("\t"));
-  EXPECT_EQ(View().MMn_CVwSt, 0);
+  Srv_Links::now = nullptr;
 }
 
 TEST_F(ControlWindowTest, ViewsAreReusedAndListedWithTheHistory) {
   open();
+  option("FOp_State", 3).setValue(true);  // Main's view shows every statement
+  ASSERT_EQ(View().MMn_CVwSt, 3);
   caret(QStringLiteral("Module2"), 6);
   window().Dsp_Start_Proc(0);
   caret(QStringLiteral("Module2"), 11);
@@ -760,7 +859,11 @@ TEST_F(ControlWindowTest, ViewsAreReusedAndListedWithTheHistory) {
   caret(QStringLiteral("Module1"), 14);
   window().Dsp_Start_Proc(0);  // Main keeps its slot, which comes to the front
   EXPECT_EQ(window().viewOrder().mid(0, 3), QList<int>({1, 3, 2}));
+  // Built anew with the options of a fresh view, and at the front of the history again.
+  EXPECT_EQ(View().MMn_CVwSt, 0);
+  EXPECT_TRUE(option("FOp_State", 0).Value());
   EXPECT_EQ(Mod_Main::MMn_CtlHs->Count(), 3);
+  EXPECT_EQ(Mod_Main::MMn_CtlHs->Item(1), QStringLiteral("Module1.Main"));
   window().Dsp_Hst_Viw();
   auto* list = window().find<vb::forms::ListView>(QStringLiteral("FLv_Hstry"));
   ASSERT_TRUE(list->Visible());
@@ -821,6 +924,14 @@ TEST_F(ControlWindowTest, TheViewListAndTheHistoryOfferOnlyWhatCanBeShown) {
   EXPECT_EQ(list->ListItems().Item(1).Text(), QStringLiteral(" Main★"));
   EXPECT_EQ(list->Height(), 2 * list->ListItems().Item(1).Height());
   EXPECT_GT(list->ColumnHeaders().Item(3).Width(), 0);
+  // Open already, the list is not filled again: the mark stays where it was when it opened.
+  caret(QStringLiteral("Module2"), 6);
+  window().Dsp_Hst_Viw();
+  EXPECT_EQ(list->ListItems().Item(1).Text(), QStringLiteral(" Main★"));
+  caret(QStringLiteral("Module1"), 14);
+  // The history holds nothing but the procedure with a view: it does not open.
+  window().Dsp_DDL_Viw();
+  EXPECT_FALSE(ddl->Visible());
   // Without the comment column.
   Mod_SysInf::SysInf.set(SI::VDsCm, quint8(0));
   list->setVisible(false);
@@ -873,6 +984,100 @@ TEST_F(ControlWindowTest, TheViewListAndTheHistoryOfferOnlyWhatCanBeShown) {
     if (list->ListItems().Item(i).Text().startsWith(QStringLiteral(" Main"))) mains << list->ListItems().Item(i).Text();
   EXPECT_EQ(mains, QStringList({QStringLiteral(" Main"), QStringLiteral(" Main★")}));
   EXPECT_NEAR(list->Height(), 11 * list->ListItems().Item(1).Height(), 15);
+}
+
+// A click on a row of the view list shows that view and leaves the list open and the order as it was; Enter closes
+// the list. Its menu offers to clear the checked views when a row is checked, the unchecked ones when some but not
+// all are, and all of them when none is. Views of deleted procedures are listed beside the others, and only such
+// views open no list.
+TEST_F(ControlWindowTest, TheViewListPicksByClickAndItsMenuFollowsTheChecks) {
+  Mod_SysInf::SysInf.set(SI::AutVS, quint8(0));  // no picking by pointing
+  open();
+  caret(QStringLiteral("Module2"), 6);
+  window().Dsp_Start_Proc(0);
+  caret(QStringLiteral("Module2"), 11);
+  window().Dsp_Start_Proc(0);
+  window().Show();
+  QCoreApplication::processEvents();
+  auto* list = window().find<vb::forms::ListView>(QStringLiteral("FLv_Hstry"));
+  auto rowPoint = [](vb::forms::ListView& l, int row) { return l.view()->visualRect(l.model()->index(row - 1, 0)).center(); };
+  const QList<int> order = window().viewOrder();
+  window().Dsp_Hst_Viw();
+  ASSERT_TRUE(list->Visible());
+  ASSERT_EQ(list->ListItems().Count(), 3);
+  ASSERT_EQ(list->ListItems().Item(3).Text(), QStringLiteral(" Main"));
+  inEventLoop([&] { QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {}, rowPoint(*list, 3)); });
+  EXPECT_EQ(View().MMn_CVwMm, QStringLiteral("Main"));
+  EXPECT_EQ(window().viewOrder(), order);
+  EXPECT_TRUE(list->Visible());
+  list->view()->setFocus();
+  inEventLoop([&] { QTest::keyClick(list->view(), Qt::Key_Return); });
+  EXPECT_FALSE(list->Visible());
+  EXPECT_EQ(View().MMn_CVwMm, QStringLiteral("Main"));
+
+  QStringList offered;
+  QString take;  // the item to choose, if any
+  vb::forms::setPopupRunner([&](QMenu& menu, const QPoint&) {
+    offered = vyxtest::offeredItems(menu);
+    for (QAction* a : menu.actions())
+      if (a->isVisible() && a->text() == take) a->trigger();
+  });
+  const QString checkedOnes = QStringLiteral("チェックしたビューをクリア"), uncheckedOnes = QStringLiteral("未チェックのビューをクリア"),
+                all = QStringLiteral("すべてのビューをクリア");
+  struct Case {
+    QList<int> checked;
+    QStringList offered;
+  };
+  const Case cases[] = {{{}, {all}}, {{2}, {checkedOnes, uncheckedOnes}}, {{1, 2, 3}, {checkedOnes}}};
+  auto rightClick = [&](int row) {
+    inEventLoop([&] { QTest::mouseClick(list->view()->viewport(), Qt::RightButton, {}, rowPoint(*list, row)); });
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.checked.size());
+    list->setVisible(false);
+    window().Dsp_Hst_Viw();
+    ASSERT_TRUE(list->Visible());
+    for (const int row : c.checked) list->ListItems().Item(row).setChecked(true);
+    offered.clear();
+    rightClick(1);
+    EXPECT_EQ(offered, c.offered);
+  }
+  // Clearing every view: the history then offers every procedure shown, the newest first.
+  list->setVisible(false);
+  window().Dsp_Hst_Viw();
+  take = all;
+  rightClick(1);
+  take.clear();
+  ASSERT_TRUE(View().MMn_CVwTS.isEmpty());
+  auto* ddl = window().find<vb::forms::ListView>(QStringLiteral("FLv_DDLst"));
+  window().Dsp_DDL_Viw();
+  ASSERT_TRUE(ddl->Visible());
+  ASSERT_EQ(ddl->ListItems().Count(), 3);
+  ASSERT_EQ(ddl->ListItems().Item(1).Tag(), QStringLiteral("Module2.Bar"));
+  ddl->ListItems().Item(1).setSelected(true);
+  window().Set_DDL_Inf();
+  EXPECT_FALSE(ddl->Visible());
+  EXPECT_EQ(View().MMn_CVwMm, QStringLiteral("Bar"));
+  EXPECT_FALSE(View().MMn_CVwTS.isEmpty());
+
+  // Bar's module removed: its view is listed with Main's; once Main's is cleared the list no longer opens.
+  caret(QStringLiteral("Module1"), 14);
+  window().FBt_Start_Click(0);
+  vbe_->ActiveVBProject()->VBComponents().Remove(vbe_->ActiveVBProject()->VBComponents().Item(QStringLiteral("Module2")));
+  list->setVisible(false);
+  window().Dsp_Hst_Viw();
+  ASSERT_TRUE(list->Visible());
+  QStringList rows;
+  for (int i = 1; i <= list->ListItems().Count(); ++i) rows << list->ListItems().Item(i).Text();
+  EXPECT_EQ(rows, QStringList({QStringLiteral(" Main★"), QStringLiteral(" Bar")}));
+  list->ListItems().Item(1).setChecked(true);
+  take = checkedOnes;
+  rightClick(1);
+  take.clear();
+  list->setVisible(false);
+  window().Dsp_Hst_Viw();
+  EXPECT_FALSE(list->Visible());
+  vb::forms::setPopupRunner({});
 }
 
 // The scan of a procedure shows the wait cursor and puts the default one back.
@@ -942,6 +1147,34 @@ TEST_F(ControlWindowTest, CopyPutsTheViewOnTheClipboard) {
   Mod_SysInf::SysInf.set(SI::CCpSc, quint8(0));
   window().FMn_Clip_Click(0);
   EXPECT_TRUE(win32::Clipboard::GetText().contains(QStringLiteral("For i = 1 To n")));
+  EXPECT_EQ(messages.size(), 1u);
+
+  // The Word export puts the view's rich text on the clipboard and opens it in the word processor; no message.
+  Mod_SysInf::SysInf.set(SI::CClMs, quint8(1));
+  Mod_SysInf::SysInf.set(SI::CCpSc, quint8(1));
+  QTemporaryDir office;
+  ASSERT_TRUE(office.isValid());
+  const QString writerPath = office.path() + QStringLiteral("/lowriter");
+  QFile writer(writerPath);
+  ASSERT_TRUE(writer.open(QIODevice::WriteOnly));
+  writer.close();
+  writer.setPermissions(QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
+  Mod_SysInf::SysPth.set(store::SP::OfcFdr, office.path() + QStringLiteral("/"));
+  std::vector<QStringList> started;
+  win32::setProcessLauncher([&](const QString& program, const QStringList& args, const QString&) -> std::optional<qint64> {
+    started.push_back(QStringList{program} + args);
+    return 42;
+  });
+  window().FMn_Clip_Click(1);
+  win32::setProcessLauncher({});
+  EXPECT_EQ(win32::Clipboard::GetRichText(), View().MMn_CVwRT);
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0].first(), writerPath);
+  QFile document(started[0].last());
+  ASSERT_TRUE(document.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(document.readAll()), View().MMn_CVwRT);
+  document.close();
+  document.remove();
   EXPECT_EQ(messages.size(), 1u);
 }
 
@@ -1198,6 +1431,64 @@ TEST_F(ControlWindowTest, ViewListSelectsTheRowUnderThePointerWhenSetSo) {
     vb::forms::Forms::Unload(QStringLiteral("Frm_Control"));
     Mod_Control::reset();
   }
+}
+
+// A caret move far below the visible part scrolls the selected line into view with about two lines below it, one
+// far above with about one line above it; a caret move the hook reports after a left-button release in the code
+// window selects the line but leaves the scroll position to the box.
+TEST_F(ControlWindowTest, AFarCaretMoveScrollsTheSelectedLineIntoView) {
+  QString body = QStringLiteral("Option Explicit\r\nPublic Sub Long1(ByVal n As Long)\r\n");
+  for (int i = 0; i < 60; ++i)
+    body += QStringLiteral("    If n > %1 Then\r\n        n = n - 1\r\n    End If\r\n").arg(i);
+  body += QStringLiteral("End Sub\r\n");
+  load({{QStringLiteral("Module1"), 1, QString::fromUtf8(kModule1)}, {QStringLiteral("Module3"), 1, body}});
+  Frm_Shared::MMn_LinHT = 240;  // the code font's line pitch, as the start-up measures it and the connection hands it on
+  Mod_FormS::lineHeight = [] { return Frm_Shared::MMn_LinHT; };
+  auto ifOf = [](int block) { return 3 + 3 * block; };  // the code line of the block's If
+  caret(QStringLiteral("Module3"), ifOf(0));
+  Frm_Control& f = window();
+  f.Show();
+  f.Move(0, 0, 10000, 8000);
+  QCoreApplication::processEvents();
+  f.FBt_Start_Click(0);
+  QCoreApplication::processEvents();
+  ASSERT_GT(shownLines().size(), 100);
+  QTextEdit* edit = box().editor();
+  ASSERT_NE(edit, nullptr);
+  auto selected = [&] { return box().Text().mid(box().SelStart()).section(QStringLiteral("\r\n"), 0, 0); };
+  auto selectedRect = [&] {
+    QCoreApplication::processEvents();
+    return edit->cursorRect(edit->textCursor());
+  };
+  const int view = edit->viewport()->height();
+  const int h = selectedRect().height();
+  ASSERT_GT(h, 0);
+  ASSERT_LT(2 * view, int(shownLines().size()) * h);  // the outline is far taller than the box
+
+  caret(QStringLiteral("Module3"), ifOf(50));
+  f.Get_Inform(0);
+  EXPECT_TRUE(selected().endsWith(QStringLiteral("If n > 50 Then")));
+  QRect r = selectedRect();
+  EXPECT_GE(r.top(), 0);
+  EXPECT_GE(view - r.bottom(), h / 2) << view << " " << r.bottom() << " " << h;
+  EXPECT_LE(view - r.bottom(), 3 * h + h / 2) << view << " " << r.bottom() << " " << h;
+
+  // After a left-button release in the code window the line is selected and the box shows it as it scrolls by
+  // itself; a refresh then moves it to the top with about one line above it.
+  caret(QStringLiteral("Module3"), ifOf(5));
+  f.Syn_Dsp_Pos(true);
+  EXPECT_TRUE(selected().endsWith(QStringLiteral("If n > 5 Then")));
+  r = selectedRect();
+  EXPECT_GE(r.top(), 0);
+  EXPECT_LE(r.bottom(), view);
+
+  f.Get_Inform(0);
+  r = selectedRect();
+  EXPECT_TRUE(selected().endsWith(QStringLiteral("If n > 5 Then")));
+  EXPECT_GE(r.top(), 0) << r.top() << " " << h;
+  EXPECT_LE(r.top(), 2 * h + h / 2) << r.top() << " " << h;
+  Frm_Shared::MMn_LinHT = 0;
+  Mod_FormS::lineHeight = nullptr;
 }
 
 // A long outline shows its colouring's progress as the green bar in the window's status bar, widened in tenths,

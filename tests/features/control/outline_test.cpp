@@ -69,6 +69,16 @@ TEST_F(ControlTest, EachStatementKindOutlinesTheSampleProcedure) {
   EXPECT_EQ(out.hits.at(7).section(u'\t', 1), QStringLiteral("00010\t00010"));
   EXPECT_EQ(out.hits.at(8).section(u'\t', 1), QStringLiteral("00010\t00000"));
   EXPECT_EQ(out.calls, L({"Foo\t00010 00012", "Bar\t00012"}));
+
+  // Absolute numbers count from the module's first line: the procedure starts at line 8 with its comment.
+  Ctl_Out::Setting absolute;
+  absolute.dspLN = 0;
+  const QStringList numbered = outline(m, p, kindView(0), absolute);
+  ASSERT_GE(numbered.size(), 4);
+  EXPECT_EQ(numbered.mid(0, 4), L({"      |' Main entry ①", "      |Public Sub Main(ByVal n As Long, Optional s$ = \"x\")",
+                                   "    11|    '' above the loop", "    12|    For i = 1 To n"}));
+  EXPECT_TRUE(numbered.contains(QStringLiteral("      |    |   |   |        '→does foo")));
+  EXPECT_EQ(numbered.last(), QStringLiteral("    23|End Sub"));
 }
 
 TEST_F(ControlTest, BlocksNestAndCloseAtTheirDepth) {
@@ -327,6 +337,21 @@ TEST_F(ControlTest, ScopeFromTheSelectedLineAndTheDisplayLevel) {
   load({{QStringLiteral("M"), 1, lines({"Sub P()", "    x = 0", "", "    If a Then", "    End If", "End Sub"})}});
   o.nl = 3;
   EXPECT_EQ(outline(QStringLiteral("M"), QStringLiteral("P"), o, s), L({"     4|    If a Then", "     5|    End If"}));
+  // At depth 0 with no block after it: to the end of the procedure.
+  load({{QStringLiteral("M"), 1, lines({"Sub P()", "    If a Then", "    End If", "    x = 1", "    y = 2", "End Sub"})}});
+  o.nl = 4;
+  EXPECT_EQ(outline(QStringLiteral("M"), QStringLiteral("P"), o, s),
+            L({"     4|    x = 1", "     5|    y = 2", "     6|End Sub"}));
+  // From a comment above the procedure: neither that comment nor the declaration is shown, the body is.
+  load({{QStringLiteral("M"), 1,
+         lines({"Sub A()", "End Sub", "' note above", "Sub P()", "    x = 0", "    If a Then", "    End If", "End Sub"})}});
+  ASSERT_EQ(outline(QStringLiteral("M"), QStringLiteral("P"), kindView(3), s).first(), QStringLiteral("      |' note above"));
+  for (const int from : {3, 4}) {
+    o.nl = from;
+    EXPECT_EQ(outline(QStringLiteral("M"), QStringLiteral("P"), o, s),
+              L({"     3|    x = 0", "     4|    If a Then", "     5|    End If"}))
+        << from;
+  }
   load({{QStringLiteral("M"), 1, code}});
   o = kindView(0);
   o.dspLv = 1;  // the For inside the If, its lines and its Next are cut

@@ -301,6 +301,7 @@ TEST_F(ValueTest, RowsTakeTheirScopesStyleTheirTooltipsAndNameEachModuleOnce) {
   namespace SI = store::SI;
   Mod_SysInf::SysInf.set(SI::BldVGl, quint8(1));
   Mod_SysInf::SysInf.set(SI::BldMdl, quint8(1));
+  Mod_SysInf::SysInf.set(SI::BldCmt, quint8(1));
   caret(QStringLiteral("Module1"), lineOf(kModule1, QStringLiteral("    Next i")));
   win().Get_Inform();
   ListView& l = win().values();
@@ -332,6 +333,10 @@ TEST_F(ValueTest, RowsTakeTheirScopesStyleTheirTooltipsAndNameEachModuleOnce) {
     EXPECT_EQ(r.SubItemToolTipText(5), r.SubItems(5)) << c.name;
     EXPECT_TRUE(r.SubItemToolTipText(4).startsWith(QStringLiteral("Module1"))) << c.name;
     EXPECT_EQ(r.SubItemForeColor(3), Mod_SysInf::SysInf.get(SI::ClrLst)) << c.name;
+    EXPECT_EQ(r.SubItemForeColor(2), Mod_SysInf::SysInf.get(SI::ClrLst)) << c.name;
+    // The comment cell in the comments' colour, bold as set.
+    EXPECT_EQ(r.SubItemForeColor(5), Mod_SysInf::SysInf.get(SI::ClrCmt)) << c.name;
+    EXPECT_TRUE(r.SubItemStyleOf(5).bold) << c.name;
   }
   EXPECT_EQ(l.ListItems().Item(8).SubItems(5), QStringLiteral("the count"));
   // The module column: the first row of each module's run names it, bold as set, with the module's icon; the
@@ -606,6 +611,17 @@ TEST_F(ValueTest, MemberRowsInsertAndJumpButNotTheFirstRowOrAProperty) {
   EXPECT_EQ(items.SelectedItem(), nullptr);  // property rows never stay selected
   vbe_->ActiveCodePane()->GetSelection(sl, sc, el, ec);
   EXPECT_EQ(sl, line);
+
+  // A member of a type declared in another module: its line in that module's declarations section.
+  caret(QStringLiteral("Module3"), lineOf(kModule3, QStringLiteral("    End With")));
+  win().Get_Inform();
+  pick(QStringLiteral(" q"));
+  ASSERT_EQ(Mod_Value::MMn_VlDtl.DtlKd, QStringLiteral("T"));
+  ASSERT_EQ(items.ListItems().Item(3).Text(), QStringLiteral(" Age"));
+  doubleClick(3);
+  EXPECT_EQ(vbe_->ActiveCodePane()->CodeModule()->Parent()->Name(), QStringLiteral("Module1"));
+  vbe_->ActiveCodePane()->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ(sl, lineOf(kModule1, QStringLiteral("    Age%")));
 }
 
 // The window's letter keys count with Ctrl alone or Alt alone: Ctrl+D and Alt+D go to the declaration, Ctrl+Shift+D
@@ -707,6 +723,7 @@ TEST_F(ValueTest, JumpToALocalCountsFromTheListedProcedure) {
   int sl = 0, sc = 0, el = 0, ec = 0;
   vbe_->ActiveCodePane()->GetSelection(sl, sc, el, ec);
   EXPECT_EQ(sl, lineOf(kModule1, QStringLiteral("    Dim i As Integer, p As Person")));
+  EXPECT_EQ(QList<int>({sc, el, ec}), QList<int>({5, sl, 5}));  // before the first non-blank character, no selection
   // An argument goes to the procedure's header line.
   l.ListItems().Item(1).setSelected(true);
   win().FBt_Decla_Click();
@@ -1040,7 +1057,29 @@ TEST_F(ValueTest, SelectionStringKeysShortcutAndHistory) {
     const char* before;
     int typed;  // the typed character's code-page code
     int reaches;
-  } keys[] = {{"", ':', 0}, {"", 0x815E /* ／ */, '/'}, {"ab", '.', 0}, {"ab ", '.', '.'}, {"", ' ', 0}, {"a*", '*', 0}};
+  } keys[] = {{"", ':', 0},
+              {"", 0x815E /* ／ */, '/'},
+              {"ab", '.', 0},
+              {"ab ", '.', '.'},
+              {"", ' ', 0},
+              {"a*", '*', 0},
+              {"", 0x8146 /* ： */, 0},
+              {"", 0x8145 /* ・ */, '/'},
+              {"ab ", 0x8142 /* 。 */, '.'},
+              {"ab ", 0x8144 /* ． */, '.'},
+              {"ab", 0x8144 /* ． */, 0},
+              {"ab", 0x8141 /* 、 */, ','},
+              {"ab", 0x8143 /* ， */, ','},
+              {"a", 0x8196 /* ＊ */, '*'},
+              {"a", 0x8140 /* the ideographic space */, ' '},
+              {"", 0x8140, 0},
+              {"a ", ' ', 0},
+              {"a", '/', 0},
+              {"a ", '/', '/'},
+              {"/", '/', '/'},
+              {"/", '.', 0},
+              {"", '.', '.'},
+              {"a", '*', '*'}};
   for (const Key& k : keys) {
     box.setText(QString::fromUtf8(k.before));
     box.setSelStart(int(box.Text().size()));
@@ -1237,6 +1276,25 @@ TEST_F(ValueTest, TheSelectionStringHistoryKeepsTheNewestAndItsDropDownFitsTheWi
   EXPECT_EQ(Mod_Main::MMn_SrcWd[2]->Count(), 0);
   EXPECT_EQ(Mod_Value::MMn_VlDtl.SelOn, 0);
   EXPECT_EQ(column(win().values(), 1).first(), QStringLiteral(" n"));
+  // An entry ending in a blank, as "//" leaves it, is deleted like any other.
+  record(QStringLiteral("//"));
+  record(QStringLiteral("abc"));
+  ASSERT_EQ(column(dd, 1), QStringList({QStringLiteral(" abc"), QStringLiteral(" /*Module1 ")}));
+  dd.ListItems().Item(2).setSelected(true);
+  win().FMn_LstDl_Click();
+  ASSERT_EQ(Mod_Main::MMn_SrcWd[2]->Count(), 1);
+  EXPECT_EQ(Mod_Main::MMn_SrcWd[2]->Item(1), QStringLiteral("abc"));
+  // A wide window: the drop-down is 3777 twips wide, just below its icon and starting at it.
+  win().setWidth(9000);
+  record(QStringLiteral("cnt"));
+  ASSERT_TRUE(dd.Visible());
+  auto* commands = win().find<vb::forms::PictureBox>(QStringLiteral("FPc_CmdBt"));
+  auto* icon = win().find<vb::forms::PictureBox>(QStringLiteral("FPc_DDLIx"));
+  EXPECT_NEAR(dd.Width(), 3777, 15);
+  int left = commands->Left() + icon->Left();
+  if (left + 3777 >= win().ScaleWidth()) left = win().ScaleWidth() - 3777;  // it would reach the right edge
+  EXPECT_NEAR(dd.Left(), left, 15);
+  EXPECT_NEAR(dd.Top(), commands->Top() + icon->Top() + icon->Height(), 15);
 
   record(QStringLiteral("cnt"));
   ASSERT_TRUE(dd.Visible());

@@ -57,7 +57,8 @@ TEST(ValFilter, KindAndScopeOptions) {
     const char* kind;
     bool byOption[5];
   } cases[] = {{"5", {true, true, false, false, false}}, {"A", {true, true, false, false, false}},
-               {"E", {true, true, false, false, false}}, {"6", {true, false, true, false, false}},
+               {"E", {true, true, false, false, false}}, {"9", {true, true, false, false, false}},
+               {"6", {true, false, true, false, false}},
                {"8", {true, false, false, true, false}}, {"N", {true, false, false, false, true}}};
   for (const Case& c : cases)
     for (int o = 0; o < 5; ++o) EXPECT_EQ(Chk_Knd_Scp(0, QString::fromUtf8(c.kind), o, 2), c.byOption[o]) << c.kind << o;
@@ -80,6 +81,8 @@ TEST(ValRows, ContentByDefinition) {
       {rec("Changed", "1", "E", "", "", "(ByVal v As Long)"), " Changed", "V_PublicE", "Event", "◎", "Scope=Global", "", "8Changed"},
       {rec("Person", "1", "8"), " Person", "V_PublicT", "Type", "◎", "Scope=Global", "", "8Person"},
       {rec("Color", "2", "N"), " Color", "V_ModulN", "Enum", "○", "Scope=Modul", "", "7Color"},
+      {rec("frm", "2", "9", "Form_Main"), " frm", "V_ModulE", "Event", "○", "Scope=Modul", "Form_Main", "7frm"},
+      {rec("q", "2", "5", "Person"), " q", "V_ModulU", "UserType", "○", "Scope=Modul", "Person", "7q"},
       {rec("f", "3", "5", "Long"), " f", "", "Value", "●", "Scope=Friend", "Long", "6f"},
       {rec("arr", "2", "5", "String", "(10)"), " arr(10)", "V_Modul", "Value", "○", "Scope=Modul", "String", "7arr"},
   };

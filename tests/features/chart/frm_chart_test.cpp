@@ -9,6 +9,7 @@
 #include "core/hooks/result_view.h"
 #include "core/hooks/window_services.h"
 #include "core/services/mod_service.h"
+#include "platform/forms/bars.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/list_view.h"
 #include "platform/forms/picture_box.h"
@@ -288,8 +289,10 @@ TEST_F(ChartTest, DeepChainStopsAtTheLevelLimitWithOneMessage) {
   EXPECT_TRUE(Mod_Main::MMn_CrtFl);
 }
 
+// The walk shows its progress in the status bar every 100 nodes; at the 20 000th it stops with one message and
+// shows what it built; the status bar then shows the caret's position again. The same for callers.
 TEST_F(ChartTest, NodeCapStopsTheWalkWithOneMessage) {
-  // Fifteen layers of two procedures, each calling both of the next layer: far more than 20 000 paths.
+  // Fifteen layers of two procedures, each calling both of the next layer: far more than 20 000 paths either way.
   QString text;
   for (int layer = 1; layer <= 15; ++layer)
     for (int k = 1; k <= 2; ++k) {
@@ -298,18 +301,40 @@ TEST_F(ChartTest, NodeCapStopsTheWalkWithOneMessage) {
       text += QStringLiteral("End Sub\r\n");
     }
   load({{QStringLiteral("Module1"), 1, text}});
-  caret(QStringLiteral("Module1"), 1);
   Mod_Main::MMn_CrtCp = 0;
-  chart().FBt_Normal_Click();
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].text,
-            Srv_Msg_Lay(QStringLiteral("参照プロシージャツリー設定件数が上限（20,000件）を超えました。    |"
-                                       "以降の処理を中断しここまでの結果を表示します。    |"
-                                       "「簡略表示」、「表示階層」で設定方法の変更が可能です。    "),
-                        Mod_Main::MMn_OSMaj));
-  EXPECT_EQ(messages[0].style & 0xF0, 0x30);  // the exclamation icon
-  EXPECT_EQ(nodes().Count(), 2 + 20000);
-  EXPECT_TRUE(Mod_Main::MMn_CrtFl);
+  auto* bar = chart().find<vb::forms::StatusBar>(QStringLiteral("FSb_Info"));
+  QString progress;  // the status bar's first panel while the message shows
+  Srv_Links::systemMessageBox = [&](qintptr, const QString& message, const QString&, int style) {
+    progress = bar->Panels().Item(1).Text();
+    messages.push_back({message, style});
+    return 1;
+  };
+  struct Case {
+    int line;
+    void (Frm_Chart::*build)();
+    const char* progress;
+  };
+  const Case cases[] = {
+      {1, &Frm_Chart::FBt_Normal_Click, "呼出ツリーの設定中です ( 20000 )"},    // L1x1's callees
+      {113, &Frm_Chart::FBt_Reverce_Click, "参照ツリーの設定中です ( 20000 )"},  // L15x1's callers
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    messages.clear();
+    caret(QStringLiteral("Module1"), c.line);
+    (chart().*c.build)();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text,
+              Srv_Msg_Lay(QStringLiteral("参照プロシージャツリー設定件数が上限（20,000件）を超えました。    |"
+                                         "以降の処理を中断しここまでの結果を表示します。    |"
+                                         "「簡略表示」、「表示階層」で設定方法の変更が可能です。    "),
+                          Mod_Main::MMn_OSMaj));
+    EXPECT_EQ(messages[0].style & 0xF0, 0x30);  // the exclamation icon
+    EXPECT_EQ(progress, QString::fromUtf8(c.progress));
+    EXPECT_FALSE(bar->Panels().Item(1).Text().contains(QStringLiteral("設定中"))) << bar->Panels().Item(1).Text().toStdString();
+    EXPECT_EQ(nodes().Count(), 2 + 20000);
+    EXPECT_TRUE(Mod_Main::MMn_CrtFl);
+  }
 }
 
 TEST_F(ChartTest, HeaderRowsFollowTheCaretAndCommandStates) {

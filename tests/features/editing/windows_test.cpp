@@ -276,6 +276,7 @@ TEST_F(WindowTest, LineLabelDialogConstantsAndKeys) {
   EXPECT_TRUE(dialog.find<vb::forms::CommandButton>(QStringLiteral("FBt_Cancel"))->Cancel());
   EXPECT_EQ(dialog.find<vb::forms::StatusBar>(QStringLiteral("FSb_Info"))->Panels().Item(1).Text(),
             QStringLiteral(" First - [Module1]"));
+  EXPECT_FALSE(dialog.find<vb::forms::PictureBox>(QStringLiteral("FPc_Status"))->Visible());  // the progress panel
   QTest::mouseClick(dialog.find<vb::forms::CommandButton>(QStringLiteral("FBt_Cancel"))->widget(), Qt::LeftButton);
   EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_LinNo")));
   EXPECT_EQ(lines(), testproject::codeLines(QString::fromUtf8(kMod1)));

@@ -5,6 +5,9 @@
 #include "core/services/mod_main.h"
 #include "core/services/mod_service.h"
 #include "core/services/srv_links.h"
+#include "core/services/sub_host.h"
+#include "core/services/sub_ide.h"
+#include "core/services/sub_position.h"
 #include "platform/forms/form.h"
 #include "platform/win32/timers.h"
 #include "ui/framework/frm_links.h"
@@ -36,5 +39,10 @@ bool analyse(bool keepHook) {
 }
 
 bool isAccessHost() { return Mod_Main::MMn_HstKd == QLatin1String("Access"); }
+
+void showCaretModuleCode() {
+  Get_ACp_Inf();
+  if (vbe::VBComponent* c = Srv_Cmp_Of(Mod_Ref::MRf_MdlNm)) Set_Window(c, true);
+}
 
 }  // namespace frm

@@ -36,5 +36,7 @@ bool tryStep(const std::function<void()>& step);
 bool analyse(bool keepHook);    // the analysis entry
 inline store::SysInfRecord& sys() { return Mod_SysInf::SysInf; }
 bool isAccessHost();
+// Reads the caret and shows the code window of its module; a project that names no module (a locked one) shows none.
+void showCaretModuleCode();
 
 }  // namespace frm

@@ -11,7 +11,6 @@
 #include "core/services/srv_links.h"
 #include "core/services/sub_host.h"
 #include "core/services/sub_ide.h"
-#include "core/services/sub_position.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/form.h"
@@ -150,10 +149,7 @@ bool Chk_Focus_Timer(int& action, qintptr& pointer) {
   }
 
   MMn_RszSk = false;
-  if (!inform && !Chk_Edt_Mod()) {
-    Get_ACp_Inf();
-    Set_Window(Srv_Cmp_Of(Mod_Ref::MRf_MdlNm), true);
-  }
+  if (!inform && !Chk_Edt_Mod()) frm::showCaretModuleCode();
 
   // With the size adjustment on, the window under the pointer takes over; with it off, windows stay at full height.
   const bool adjust = frm::sys().get(store::SI::WinRS) == 0;

@@ -315,11 +315,7 @@ void Std_Rsz_Prc(Form& form, bool& activated) {
   if (state != 1 && MMn_LstWS == 1) {
     if (vbe && vbe->MainWindow() && vbe->MainWindow()->WindowState() == 1) vbe->MainWindow()->setWindowState(0);
     MMn_RszSk = true;
-    if (!frm::isAccessHost() && form.Name() != kInform) {
-      Get_ACp_Inf();
-      // A locked project names no module: there is no code window to show.
-      if (vbe::VBComponent* c = Srv_Cmp_Of(Mod_Ref::MRf_MdlNm)) Set_Window(c, true);
-    }
+    if (!frm::isAccessHost() && form.Name() != kInform) frm::showCaretModuleCode();
     Cal_Get_IFm(&form);
     Mod_Post::MPs_DblCk = false;
   }
@@ -531,10 +527,7 @@ void Ctl_Fnc_Frm(int command) {
     if (MFm_MinWH != 0 && !Get_Win_Cap(MFm_MinWH).isEmpty()) {
       win32::SetForegroundWindow(MFm_MinWH);
       if (MFm_MinNm != kInform) {
-        if (!Chk_Edt_Mod()) {
-          Get_ACp_Inf();
-          Set_Window(Srv_Cmp_Of(Mod_Ref::MRf_MdlNm), true);
-        }
+        if (!Chk_Edt_Mod()) frm::showCaretModuleCode();
       } else {
         Srv_Links::call(Frm_Links::Dsp_Obj_Win);
       }

@@ -222,6 +222,38 @@ TEST_F(Vb6HookTest, OnlyCtrlMWorksFromTheToolWindowAndOnlyWhileACodeWindowIsEdit
   EXPECT_EQ(commands(), QStringList{QStringLiteral("Rev_Indent")});
 }
 
+// Typing in the code window: Ctrl+Shift+3 with only two boilerplate texts inserts nothing and still counts as an
+// edit of the caret line, as an inserted text does; Enter tries the block end first and the shorthand when that did
+// nothing, Down only the shorthand and no edit.
+TEST_F(Vb6HookTest, TypingKeysRecordTheEditAndHandOverToTheTypingAssistance) {
+  Mod_Main::MMn_StaLs = {QStringLiteral("a#||||#x = 1"), QStringLiteral("b#||||#y = 2")};
+  struct Case {
+    const char* what;
+    int mods;
+    int vk;
+    QStringList steps;
+    bool edit;
+  };
+  const Case cases[] = {
+      {"Ctrl+Shift+3, two texts", 3, '3', {}, true},
+      {"Ctrl+Shift+2", 3, '2', {QStringLiteral("Ins_State:2")}, true},
+      {"Enter", 0, VK_RETURN, {QStringLiteral("Add_End_Wrd"), QStringLiteral("Rev_Inc_Sta")}, true},
+      {"Down", 0, VK_DOWN, {QStringLiteral("Rev_Inc_Sta")}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pane->SetSelection(6, 5, 6, 5);  // inside Calc
+    Mod_Ref::MRf_EdtLn = 0;
+    take();
+    chord(code, c.mods, c.vk);
+    QStringList steps;
+    for (const QString& s : take())
+      if (s.startsWith(QLatin1String("Ins_State")) || s == u"Add_End_Wrd" || s == u"Rev_Inc_Sta") steps << s;
+    EXPECT_EQ(steps, c.steps);
+    EXPECT_EQ(Mod_Ref::MRf_EdtLn, c.edit ? 6 : 0);
+  }
+}
+
 // Ctrl+5 in the code window of a form opens control information; in a standard module it does nothing.
 TEST_F(Vb6HookTest, CtrlFiveOpensControlInformationOnlyForAForm) {
   Hook_Links::Dsp_Inform = [](const QString& mode) { ::Dsp_Inform(mode); };

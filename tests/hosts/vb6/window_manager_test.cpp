@@ -211,7 +211,8 @@ TEST_F(Vb6WindowManagerTest, ALockedProjectsWindowIsRestoredWithoutAFailureRepor
 }
 
 // Restoring all after the control information was the front window goes to the designer; after another window it
-// shows the code window of the current module when no code window is being edited.
+// shows the code window of the current module when no code window is being edited. A locked project names no
+// module: the windows come back without a code window and without a failure report.
 TEST_F(Vb6WindowManagerTest, RestoringAllAfterTheControlInformationWasInFrontGoesToTheDesigner) {
   frm_sys().set(store::SI::WinDs0, 1);
   int designerShown = 0;
@@ -223,10 +224,12 @@ TEST_F(Vb6WindowManagerTest, RestoringAllAfterTheControlInformationWasInFrontGoe
   struct Case {
     const char* front;
     int designer;
+    bool locked;
   };
-  for (const Case c : {Case{"Frm_Inform", 1}, Case{"Frm_List", 0}}) {
-    SCOPED_TRACE(c.front);
+  for (const Case c : {Case{"Frm_Inform", 1, false}, Case{"Frm_List", 0, false}, Case{"Frm_List", 0, true}}) {
+    SCOPED_TRACE(std::string(c.front) + (c.locked ? ", locked project" : ""));
     designerShown = 0;
+    messages.clear();
     Mod_Form::Set_Dva_Frm(c.designer ? QStringLiteral("Frm_List") : QStringLiteral("Frm_Inform"), false);
     Mod_Form::Set_Dva_Frm(QString::fromLatin1(c.front), false);
     Form* front = loaded(QString::fromLatin1(c.front));
@@ -237,14 +240,17 @@ TEST_F(Vb6WindowManagerTest, RestoringAllAfterTheControlInformationWasInFrontGoe
     other->Show();
     other->Window()->SetFocus();
     vbe_->setActiveCodePane(pane);
+    if (c.locked) project()->setProtection(vbe::vbext_pp_locked);
     win32::SetWindowText(ide_, ideCaption());  // no code window being edited
     win32::WindowRegistry::instance().activate(ide_);
     Mod_Form::Ctl_Fnc_Frm(2);
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? std::string() : messages[0].text.toStdString());
+    ASSERT_EQ(loaded(QString::fromLatin1(c.front)), front);
     EXPECT_EQ(front->WindowState(), 0);
     EXPECT_EQ(win32::GetForegroundWindow(), front->hWnd());
     EXPECT_EQ(designerShown, c.designer);
     if (!c.designer) {
-      EXPECT_EQ(vbe_->ActiveWindow(), pane->Window());
+      EXPECT_EQ(vbe_->ActiveWindow(), c.locked ? other->Window() : pane->Window());
     }
   }
 }
@@ -263,6 +269,7 @@ TEST_F(Vb6WindowManagerTest, TheFocusTickTreatsTheControlInformationLikeAnyToolW
     bool result;
     int action;
     bool codeShown;
+    bool locked = false;
   };
   const Case cases[] = {
       {"control information, normal, pointer over it", "Frm_Inform", 0, false, false, true, 1, false},
@@ -271,6 +278,7 @@ TEST_F(Vb6WindowManagerTest, TheFocusTickTreatsTheControlInformationLikeAnyToolW
       {"control information while a pop-up menu shows", "Frm_Inform", 0, true, false, false, 0, false},
       {"module list over the designer, a code pane open", "Frm_List", 0, false, true, true, 1, true},
       {"module list without a code pane", "Frm_List", 0, false, false, false, 0, false},
+      {"module list of a locked project, which names no module", "Frm_List", 0, false, true, true, 1, false, true},
   };
   vbe::CodePane* pane = project()->VBComponents().Item(QStringLiteral("Module1"))->CodeModule()->CodePane();
   vbe::CodePane* other = project()->VBComponents().Item(QStringLiteral("Class1"))->CodeModule()->CodePane();
@@ -289,6 +297,7 @@ TEST_F(Vb6WindowManagerTest, TheFocusTickTreatsTheControlInformationLikeAnyToolW
     other->Show();
     other->Window()->SetFocus();  // another window stands in front of the module's code window
     vbe_->setActiveCodePane(c.codePane ? pane : nullptr);
+    project()->setProtection(c.locked ? vbe::vbext_pp_locked : vbe::vbext_pp_none);
     win32::SetWindowText(ide_, ideCaption());  // no code window being edited
     Mod_Main::MMn_PMnFg = c.menu;
     win32::WindowRegistry::instance().activate(ide_);

@@ -105,6 +105,13 @@ TEST(DifRuns, ADeletedLineTakesTheProcedureTheSnapshotHadThere) {
   EXPECT_EQ(scan.Get_MNm_Cod(2), QStringLiteral("%Declare"));  // a comment line names nothing
   EXPECT_EQ(scan.Get_MNm_Cod(4), QStringLiteral("Name(Get)"));
   EXPECT_EQ(scan.Get_MNm_Cod(7), QStringLiteral("Go"));
+  // The kind of a property is the word after "Property".
+  Dif::MemberScan props(QStringLiteral("Public Property Let Name(v As String)\r\n    m = v\r\nEnd Property\r\n"
+                                       "Friend Property Set Obj(o As Object)\r\n    Set p = o\r\nEnd Property\r\n"
+                                       "Private Function F() As Long\r\n    F = 1\r\nEnd Function\r\n"));
+  EXPECT_EQ(props.Get_MNm_Cod(2), QStringLiteral("Name(Let)"));
+  EXPECT_EQ(props.Get_MNm_Cod(5), QStringLiteral("Obj(Set)"));
+  EXPECT_EQ(props.Get_MNm_Cod(8), QStringLiteral("F"));
 }
 
 QString rec(const char* module, const char* member, const char* run, const char* type, const char* line) {
@@ -225,6 +232,13 @@ TEST_F(DiffWindowTest, FolderStatusTexts) {
   }
   QDir().mkpath(dir.path() + QStringLiteral("/empty"));
   EXPECT_EQ(window(dir.path() + QStringLiteral("/empty")).status(), QStringLiteral("（このフォルダには比較対象のファイルはありません）"));
+  // A file that no module names is no snapshot: not compared, and a save leaves it in place.
+  const QString gone = dir.path() + QStringLiteral("/empty/Gone.bas");
+  Srv_WAl_TFl(gone, QStringLiteral("Sub Old()\r\nEnd Sub\r\n"));
+  EXPECT_EQ(window(dir.path() + QStringLiteral("/empty")).status(), QStringLiteral("（このフォルダには比較対象のファイルはありません）"));
+  window(dir.path() + QStringLiteral("/empty")).FBt_Diff_Click(0);
+  EXPECT_TRUE(QFile::exists(gone));
+  EXPECT_EQ(window(dir.path() + QStringLiteral("/empty")).status(), QStringLiteral("（このフォルダには差分のあるファイルはありません）"));
   messages.clear();
   window(dir.path() + QStringLiteral("/missing/deeper")).FBt_Diff_Click(0);
   EXPECT_TRUE(shown(QStringLiteral("照合用コードフォルダを作成できません。")));
@@ -251,6 +265,7 @@ TEST_F(DiffWindowTest, AChangedAndAnEmptiedModuleAreListedAndCompared) {
   EXPECT_TRUE(text.contains(QStringLiteral("            ||     x = 1"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("           5|A     q = 5"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("            |D     w = 4 (2)"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("            |D Sub D()   (1)"))) << text.toStdString();  // filled to the widest
   EXPECT_TRUE(f.rtf().startsWith(QStringLiteral("{\\rtf1")));
   // The copy: the rendered rich text with the view's text beside it, or the text alone with the text format.
   Mod_SysInf::SysInf.set(SI::CCpSc, quint8(1));
@@ -1019,6 +1034,42 @@ TEST_F(DiffWindowTest, TheLineNumberShownIsTheModulesWhateverTheNumbering) {
     f.FBt_Diff_Click(2);  // the refresh compares the chosen module again
     EXPECT_TRUE(f.viewText().contains(QString::fromUtf8(c.line))) << f.viewText().toStdString();
   }
+}
+
+// The window keeps its rectangle when it closes; a maximised window leaves the kept rectangle as it was.
+TEST_F(DiffWindowTest, TheWindowKeepsItsRectangleUnlessMaximised) {
+  Frm_Diff& f = window(QString());
+  f.Move(1500, 1200, 12000, 9000);
+  QCoreApplication::processEvents();
+  Forms::Unload(f);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(Mod_SysInf::SysInf.get(SI::DifRct, 0), 1200.0f);
+  EXPECT_EQ(Mod_SysInf::SysInf.get(SI::DifRct, 1), 1500.0f);
+  EXPECT_EQ(Mod_SysInf::SysInf.get(SI::DifRct, 2), 12000.0f);
+  EXPECT_EQ(Mod_SysInf::SysInf.get(SI::DifRct, 3), 9000.0f);
+  Frm_Diff& again = window(QString());
+  QCoreApplication::processEvents();
+  std::vector<float> kept;
+  for (int i = 0; i < 4; ++i) kept.push_back(Mod_SysInf::SysInf.get(SI::DifRct, i));
+  again.setWindowState(2);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(again.WindowState(), 2);
+  Forms::Unload(again);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Mod_SysInf::SysInf.get(SI::DifRct, i), kept[size_t(i)]) << i;
+}
+
+// The numbers of a deleted run stand in one column: a shorter line is filled with blanks up to the widest, a
+// double-byte character counting two.
+TEST_F(DiffWindowTest, DeletedLinesAlignTheirNumbersByByteWidth) {
+  code()->InsertLines(5, QStringLiteral("    あいう\r\n    abcd"));  // inside A, before End Sub
+  Frm_Diff& f = window(snapshot());
+  f.FBt_Diff_Click(0);
+  code()->DeleteLines(5, 2);
+  f.Set_Dif_Mdl();
+  f.chooseModule(1);
+  const QString text = f.viewText();
+  EXPECT_TRUE(text.contains(QStringLiteral("|D     あいう (5)\r\n"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("|D     abcd   (6)\r\n"))) << text.toStdString();
 }
 
 TEST_F(DiffWindowTest, NoCommandOfTheFeatureStaysUnavailable) {

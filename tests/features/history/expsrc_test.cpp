@@ -404,6 +404,40 @@ TEST_F(ExsWindowTest, TheRunChecksItsFieldsFirstFailureWins) {
   }
 }
 
+// The code-diff window's "コマンド実行" (Ctrl+S) opens the dialog modally, centred over that window, with the saved
+// parameters, the modal-dialog flag up and the focus timer paused; "閉じる" closes it and takes both back.
+TEST_F(ExsWindowTest, TheCodeDiffWindowOpensTheDialogModallyAndCloseEndsIt) {
+  const QString a = folder(QStringLiteral("a"), {});
+  Mod_Main::MMn_ExsPm = QStringLiteral("/x\t/y\tmeld %1 %2");
+  auto& diff = static_cast<Frm_Diff&>(Forms::Get(QStringLiteral("Frm_Diff")));
+  diff.Show();
+  diff.Move(300, 600, 11400, 7000);  // the dialog centred over it lies inside the work area
+  diff.setFolder(a);
+  bool seen = false;
+  vb::forms::setModalRunner([&](vb::forms::Form& form) {
+    seen = true;
+    ASSERT_EQ(form.Name(), QStringLiteral("Frm_ExpSrc"));
+    auto& d = static_cast<Frm_ExpSrc&>(form);
+    EXPECT_TRUE(Mod_Main::MMn_DlgFg);
+    EXPECT_FALSE(timerOn);
+    EXPECT_EQ(d.Caption(), QStringLiteral(" コマンド実行"));
+    EXPECT_EQ(d.folder(0), QStringLiteral("/x"));
+    EXPECT_EQ(d.folder(1), QStringLiteral("/y"));
+    EXPECT_EQ(d.command(), QStringLiteral("meld %1 %2"));
+    EXPECT_NEAR(d.Left() + d.Width() / 2, diff.Left() + diff.Width() / 2, 30);
+    EXPECT_NEAR(d.Top() + d.Height() / 2, diff.Top() + diff.Height() / 2, 30);
+    d.FBt_Cancel_Click();
+  });
+  int key = 'S';
+  diff.KeyUp(key, 2);
+  vb::forms::setModalRunner({});
+  EXPECT_TRUE(seen);
+  EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_ExpSrc")));
+  EXPECT_FALSE(Mod_Main::MMn_DlgFg);
+  EXPECT_TRUE(timerOn);
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+}
+
 TEST_F(ExsWindowTest, SavedParametersLoadOnlyWithThreeFields) {
   Mod_Main::MMn_ExsPm = QStringLiteral(" /a \t /b \t meld %1 %2 ");
   {

@@ -410,6 +410,10 @@ TEST_F(DiffWindowTest, ANewFolderNameIsASiblingOfAGeneratedOne) {
   EXPECT_EQ(f.status(), QStringLiteral("（このフォルダはコード保存時に作成されます）"));
   f.FBt_AddBF_Click();  // again before saving: replaced, not nested
   EXPECT_EQ(f.folder(), first);
+  // A chosen folder that ends with the separator gets no second one.
+  f.setFolder(dir.path() + QLatin1Char('/'));
+  f.FBt_AddBF_Click();
+  EXPECT_EQ(f.folder(), first);
 }
 
 TEST_F(DiffWindowTest, TheSnapshotFolderOutlivesTheWindowOnlyWhenItExists) {

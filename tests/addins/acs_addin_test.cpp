@@ -56,6 +56,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 QString dataFolder() { return QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + QStringLiteral("/Morvane/VyxAcs"); }
@@ -237,7 +239,7 @@ TEST_F(AcsFirstUseTest, AFirstClickOnAToolbarButtonRunsItsCommandAndNothingElse)
   QPointer<QWidget> button = standard->widgetForAction(cut);
   ASSERT_TRUE(button);
   QTest::mouseClick(button, Qt::LeftButton);
-  QTest::qWait(50);
+  QTest::qWait(50);  // a moment between the two connections, as in the running host
   EXPECT_EQ(m->Lines(1, 1), first.mid(6));
   EXPECT_EQ(QApplication::clipboard()->text(), first.left(6));
 }
@@ -760,4 +762,95 @@ TEST_F(AcsFirstUseTest, TheViewListFollowsThePointerAndClosesWhenItLeaves) {
   QCoreApplication::processEvents();
   EXPECT_FALSE(list->Visible());
   EXPECT_TRUE(shownText().contains(QStringLiteral("CurrentUserName"))) << shownText().toStdString();
+}
+
+// The chart's compact display, detail view and display level and the control information's event view and
+// property list keep what the user chose from one opening of their window to the next while the add-in stays
+// connected; a new connection starts them again at compact on, detail on, all levels, event view on and the
+// property list's first entry.
+TEST_F(AcsFirstUseTest, WindowChoicesLastForOneConnectionAndStartAgainAtTheNext) {
+  ASSERT_TRUE(connectAndShowToolbar());
+  vbe::VBComponent* formComp = window->project()->VBComponents().Item(QStringLiteral("Form_受注入力"));
+  vbe::VBComponent* module = window->project()->VBComponents().Item(QStringLiteral("modCommon"));
+  struct Choices {
+    int compact, detail, level, event, property;
+    bool operator==(const Choices&) const = default;
+  };
+  const auto show = [](const Choices& c) {
+    return QStringLiteral("compact %1 detail %2 level %3 event %4 property %5")
+        .arg(c.compact).arg(c.detail).arg(c.level).arg(c.event).arg(c.property).toStdString();
+  };
+  QString why;
+  const auto open = [&](const QString& command, const QString& form) -> vb::forms::Form* {
+    if (!runCommand(command)) {
+      why = command + QStringLiteral(": no enabled button");
+      return nullptr;
+    }
+    vb::forms::Form* opened = vb::forms::Forms::Find(form);
+    return opened && opened->Visible() ? opened : nullptr;
+  };
+  const auto closeByItsTitleBar = [](vb::forms::Form* form) {
+    inEventLoop([&] { form->window()->close(); });
+    QCoreApplication::processEvents();
+  };
+  // Opens both windows as the user does (the chart from a procedure's code, the control information from the
+  // form's code), reads their controls, changes them to `change` with clicks and keys unless null, and closes them.
+  const auto fail = [&](const QString& reason) -> std::optional<Choices> {
+    why = reason + u'\n' + shown.join(u'\n');
+    return std::nullopt;
+  };
+  const auto visit = [&](const Choices* change) -> std::optional<Choices> {
+    QApplication::setActiveWindow(window.get());
+    clickOnLine(clickIntoCode(module), module->CodeModule(), 80);
+    vb::forms::Form* chart = open(QStringLiteral("プロシージャ参照関係..."), QStringLiteral("Frm_Chart"));
+    if (!chart) return fail(why + QStringLiteral(" the chart did not open"));
+    auto* compact = chart->find<vb::forms::CheckBox>(QStringLiteral("FCk_CmpDs"));
+    auto* detail = chart->find<vb::forms::CheckBox>(QStringLiteral("FCk_Info"));
+    auto* level = chart->find<vb::forms::ComboBox>(QStringLiteral("FCx_DspLv"));
+    if (!compact || !detail || !level) return fail(QStringLiteral("the chart's choices are missing"));
+    Choices seen{compact->Value(), detail->Value(), level->ListIndex(), -1, -1};
+    if (change) {
+      if (compact->Value() != change->compact) QTest::mouseClick(compact->widget(), Qt::LeftButton);
+      if (detail->Value() != change->detail) QTest::mouseClick(detail->widget(), Qt::LeftButton);
+      level->widget()->setFocus();
+      for (int i = level->ListIndex(); i < change->level; ++i) QTest::keyClick(level->widget(), Qt::Key_Down);
+      QCoreApplication::processEvents();
+    }
+    closeByItsTitleBar(chart);
+    clickOnLine(clickIntoCode(formComp), formComp->CodeModule(), 3);
+    vb::forms::Form* inform = open(QStringLiteral("コントロール情報..."), QStringLiteral("Frm_Inform"));
+    if (!inform) return fail(why + QStringLiteral(" the control information did not open"));
+    auto* event = inform->find<vb::forms::CheckBox>(QStringLiteral("FCk_Event"));
+    auto* property = inform->find<vb::forms::ComboBox>(QStringLiteral("FCx_ProSb"));
+    if (!event || !property) return fail(QStringLiteral("the control information's choices are missing"));
+    seen.event = event->Value();
+    seen.property = property->ListIndex();
+    if (change) {
+      if (event->Value() != change->event) QTest::mouseClick(event->widget(), Qt::LeftButton);
+      property->widget()->setFocus();
+      for (int i = property->ListIndex(); i < change->property; ++i) QTest::keyClick(property->widget(), Qt::Key_Down);
+      QCoreApplication::processEvents();
+    }
+    closeByItsTitleBar(inform);
+    return seen;
+  };
+
+  const Choices defaults{1, 1, 0, 1, 0};
+  const Choices chosen{0, 0, 3, 0, 2};
+  const auto first = visit(&chosen);
+  ASSERT_TRUE(first) << why.toStdString();
+  EXPECT_EQ(*first, defaults) << show(*first);
+  const auto again = visit(nullptr);
+  ASSERT_TRUE(again) << why.toStdString();
+  EXPECT_EQ(*again, chosen) << show(*again);
+
+  window->addIns().disconnect(addin);
+  QTest::qWait(50);  // a moment between the two connections, as in the running host
+  ASSERT_TRUE(window->addIns().connect(addin, vbe::ext_cm_AfterStartup)) << window->addIns().lastError().toStdString();
+  win32::TimerEngine::advance(1100);
+  QCoreApplication::processEvents();
+  const auto next = visit(nullptr);
+  ASSERT_TRUE(next) << why.toStdString();
+  EXPECT_EQ(*next, defaults) << show(*next);
+  EXPECT_FALSE(QFileInfo(dataFolder() + QStringLiteral("/Logfile.txt")).exists());
 }

@@ -174,6 +174,8 @@ void Frm_MsgBox::Form_Load() {
   qintptr owner = Mod_Main::MMn_VBIWH;
   if (!Mod_Main::MMn_MsgOw.isEmpty())
     if (Form* f = Mod_Form::loadedForm(Mod_Main::MMn_MsgOw)) owner = f->hWnd();
+  // Owned by that window, the box stays in front of it: a modal dialog of the add-in would otherwise hide it.
+  if (owner != 0) win32::SetWindowLong(hWnd(), win32::GWL_HWNDPARENT, owner);
   win32::RECT work;
   win32::SystemParametersInfo(win32::SPI_GETWORKAREA, 0, &work, 0);
   win32::RECT orc = work;

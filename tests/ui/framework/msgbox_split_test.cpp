@@ -134,6 +134,30 @@ TEST_F(MsgBoxTest, TheCloseBoxIsRefusedAndTheMessageRoutineGetsTheAnswer) {
   EXPECT_TRUE(messages.empty());
 }
 
+// A message stays in front of the window that asked: the box is owned by the window named as its owner (a modal
+// dialog of the add-in among them), else by the IDE, so that the desktop never stacks it under that window.
+TEST_F(MsgBoxTest, TheBoxIsOwnedByTheWindowThatAskedOrTheIde) {
+  Form& dialog = Forms::Get(Mod_Form::toolWindowNames().constFirst());
+  dialog.Show();
+  struct Case {
+    const char* what;
+    QString owner;
+    qintptr expected;
+  };
+  Mod_Main::MMn_ConFg = true;
+  qintptr seen = -1;
+  vb::forms::setModalRunner([&seen](Form& f) {
+    seen = win32::GetWindow(f.hWnd(), win32::GW_OWNER);
+    static_cast<Frm_MsgBox&>(f).FBt_Buttun_Click(0);
+  });
+  for (const Case& c : {Case{"a window names itself", dialog.Name(), dialog.hWnd()}, Case{"no owner", QString(), ide_}}) {
+    seen = -1;
+    EXPECT_EQ(Srv_Dsp_Msg(QStringLiteral("設定文が指定されていません。    "), 3, 0, 0, c.owner), 1) << c.what;
+    EXPECT_EQ(seen, c.expected) << c.what;
+  }
+  EXPECT_TRUE(messages.empty());
+}
+
 // The title band, its separators, the icon and the bottom line are laid out over the window's whole width.
 TEST_F(MsgBoxTest, TheTitleBandSeparatorsAndBottomLineSpanTheWindow) {
   Frm_MsgBox& box = open(QStringLiteral("保存しますか。"), 2, 4);

@@ -1480,6 +1480,21 @@ TEST_F(ChartTest, HeaderRowsAndCommandStatesFollowTheCaret) {
   EXPECT_EQ(pixelsOf(1, QColor(255, 255, 0)), 0);
   EXPECT_GT(pixelsOf(0, QColor(255, 255, 255)), 0);  // the shown procedure's row is white
   EXPECT_EQ(pixelsOf(0, QColor(255, 255, 0)), 0);
+  // Inside each row: the icon centred in its height, the name 120 twips right of it and centred, the module and the
+  // comment each right after the one before, on the name's top.
+  for (const int i : {0, 1}) {
+    SCOPED_TRACE(i);
+    const auto* rowBox = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_SelMM"), i);
+    const auto* icon = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_MemIM"), i);
+    const auto *name = label("FLb_MemNm", i), *module = label("FLb_MdlNm", i), *comment = label("FLb_MemTx", i);
+    EXPECT_NEAR(icon->Top(), (rowBox->ScaleHeight() - icon->Height()) / 2, 15);
+    EXPECT_EQ(name->Left(), icon->Left() + icon->Width() + 120);
+    EXPECT_NEAR(name->Top(), (rowBox->ScaleHeight() - name->Height()) / 2, 15);
+    EXPECT_EQ(module->Left(), name->Left() + name->Width());
+    EXPECT_EQ(comment->Left(), module->Left() + module->Width());
+    EXPECT_EQ(module->Top(), name->Top());
+    EXPECT_EQ(comment->Top(), name->Top());
+  }
   EXPECT_EQ(row(0), 0xFFFFFF);
   EXPECT_EQ(label("FLb_MemNm", 0)->Caption(), QStringLiteral("Main"));
   EXPECT_TRUE(label("FLb_MdlNm", 0)->Visible());
@@ -2252,6 +2267,20 @@ TEST_F(ChartTest, TheFocusTimersTickRefreshesOnlyWhatIsNotUpToDate) {
   f.Run_Focus_Timer();
   EXPECT_EQ(analyses, before + 1);
   EXPECT_TRUE(Mod_Form::MMn_IfmOK);
+  // The focus follows the mouse between the tree and the detail view.
+  auto pointAt = [](vb::forms::Control& c) {
+    win32::RECT r{};
+    win32::GetWindowRect(c.hWnd(), r);
+    win32::InputState::setCursor({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  };
+  pointAt(f.info());
+  f.Run_Focus_Timer();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(f.ActiveControl(), &f.info());
+  pointAt(f.tree());
+  f.Run_Focus_Timer();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(f.ActiveControl(), &f.tree());
 }
 
 // The history drop-down closes without a choice: when the mouse that opened it moves more than 24 pixels away

@@ -213,6 +213,13 @@ TEST_F(ChartTest, UnreferencedProceduresAreSortedAndEntryNamesExempt) {
                                         "　　(1) オブジェクト変数から参照されているプロシージャ\r\n"
                                         "　　(2) クエリ、フォーム・レポート用のユーザ関数プロシージャ\r\n"
                                         "　　(3) OnAction、Onkeyプロパティに設定したプロシージャ\r\n"));
+  // The Visual Basic 6 build names its own two kinds.
+  Mod_Main::MMn_HstKd = QStringLiteral("VB6");
+  chart().FBt_NoRef_Click();
+  EXPECT_EQ(vyxtest::lookOf(chart().info()).text,
+            QStringLiteral("●次のプロシージャは未参照と判定されることがあります。\r\n\r\n"
+                           "　　(1) オブジェクト変数から参照されているプロシージャ\r\n"
+                           "　　(2) 他のプロジェクトで使用されているプロシージャ\r\n"));
   EXPECT_EQ(caveat.markerColour, 0x0080FF);
   EXPECT_EQ(caveat.lineHeight, 20);
   EXPECT_EQ(Mod_Main::MMn_CrtHs->Item(1), QStringLiteral("Module1\tAlpha\t3"));

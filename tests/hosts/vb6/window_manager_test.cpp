@@ -328,18 +328,26 @@ TEST_F(Vb6WindowManagerTest, PopUpsCloseInTheirOrderWithTheSqlAssistant) {
 }
 
 TEST_F(Vb6WindowManagerTest, TheWindowCommandClosesThePopUpLoadedLastOnly) {
-  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_List"), false);
+  frm_sys().set(store::SI::WinDs0, 1);
+  const QStringList kept{QStringLiteral("Frm_Chart"), QStringLiteral("Frm_Control"), QStringLiteral("Frm_Search")};
+  for (const QString& n : kept + QStringList{QStringLiteral("Frm_List")}) Mod_Form::Set_Dva_Frm(n, false);
   Forms::Get(QStringLiteral("Frm_SQLCp")).Show();
   Forms::Get(QStringLiteral("Frm_PopUp")).Show();
   Mod_Form::Ctl_Fnc_Frm(1);
   flush();
-  // The definition pop-up went; the SQL assistant, loaded before it, was minimised with the tool window.
-  EXPECT_EQ(loadedNames(), (QStringList{"Frm_List", "Frm_SQLCp"}));
+  // The definition pop-up went; the SQL assistant, loaded before it, was minimised with the tool windows.
+  QStringList names = loadedNames();
+  names.sort();
+  EXPECT_EQ(names, (QStringList{"Frm_Chart", "Frm_Control", "Frm_List", "Frm_SQLCp", "Frm_Search"}));
   EXPECT_EQ(loaded(QStringLiteral("Frm_SQLCp"))->WindowState(), 1);
-  // Closing all closes the SQL assistant too.
+  // Closing all closes the SQL assistant and the others too; the chart, control-structure and search windows are
+  // only hidden.
   Mod_Form::Ctl_Fnc_Frm(3);
   flush();
-  EXPECT_EQ(loadedNames(), QStringList());
+  names = loadedNames();
+  names.sort();
+  EXPECT_EQ(names, kept);
+  for (const QString& n : kept) EXPECT_FALSE(loaded(n)->Visible()) << n.toStdString();
 }
 
 // Outside code editing a dialog that needs the code opens nothing, though the open pop-up still closes; the options

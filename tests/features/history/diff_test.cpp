@@ -15,6 +15,7 @@
 #include "platform/forms/picture_box.h"
 #include "platform/scripting/vb_string.h"
 #include "platform/win32/input_state.h"
+#include "platform/win32/shell.h"
 #include "support/rich_message.h"
 #include "support/popup_items.h"
 #include "support/control_caption.h"
@@ -27,6 +28,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QAbstractScrollArea>
 #include <QTest>
 #include <QMenu>
@@ -276,19 +278,46 @@ TEST_F(DiffWindowTest, AChangedAndAnEmptiedModuleAreListedAndCompared) {
   f.FMn_Clip_Click(0);
   EXPECT_TRUE(win32::Clipboard::GetRichText().isEmpty());
   EXPECT_EQ(win32::Clipboard::GetText(), text);
-  // The copy is confirmed (information, OK) only with the confirmation setting on.
-  for (const int confirm : {1, 0}) {
-    SCOPED_TRACE(confirm);
-    Mod_SysInf::SysInf.set(SI::CClMs, quint8(confirm));
+  // The copy is confirmed (information, OK) only with the confirmation setting on; the Word item opens the rich
+  // text in the word processor and confirms nothing.
+  QStringList exported;  // the programs started, and the document handed to each
+  win32::setProcessLauncher([&](const QString& program, const QStringList& args, const QString&) -> std::optional<qint64> {
+    QFile document(args.isEmpty() ? QString() : args.last());
+    exported << QFileInfo(program).fileName() + QLatin1Char(':') +
+                    (document.open(QIODevice::ReadOnly) ? QString::fromUtf8(document.readAll()) : QString());
+    document.remove();
+    return 42;
+  });
+  const QString office = dir.path() + QStringLiteral("/office/");
+  QDir().mkpath(office);
+  QFile writer(office + QStringLiteral("lowriter"));
+  ASSERT_TRUE(writer.open(QIODevice::WriteOnly));
+  writer.close();
+  writer.setPermissions(QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
+  Mod_SysInf::SysPth.set(store::SP::OfcFdr, office);
+  struct Case {
+    int confirm, item;
+    bool confirmed;
+  };
+  for (const Case c : {Case{1, 0, true}, Case{0, 0, false}, Case{1, 1, false}}) {
+    SCOPED_TRACE(testing::Message() << "confirm " << c.confirm << " item " << c.item);
+    Mod_SysInf::SysInf.set(SI::CCpSc, quint8(1));
+    Mod_SysInf::SysInf.set(SI::CClMs, quint8(c.confirm));
     messages.clear();
     styles.clear();
-    f.FMn_Clip_Click(0);
-    ASSERT_EQ(messages.size(), confirm);
-    if (confirm) {
+    exported.clear();
+    win32::Clipboard::Clear();
+    f.FMn_Clip_Click(c.item);
+    EXPECT_EQ(win32::Clipboard::GetRichText(), f.rtf());
+    ASSERT_EQ(messages.size(), c.confirmed ? 1 : 0) << messages.join(u'|').toStdString();
+    if (c.confirmed) {
       EXPECT_EQ(messages[0].trimmed(), QStringLiteral("コピーしました。"));
       EXPECT_EQ(styles[0] & 0xFF, 0x40);
     }
+    EXPECT_EQ(exported, c.item == 1 ? QStringList{QStringLiteral("lowriter:") + f.rtf()} : QStringList());
   }
+  win32::setProcessLauncher({});
+  Mod_SysInf::SysPth.set(store::SP::OfcFdr, QString());
 }
 
 // The prompt of the module list reads whole in its drop-down, beside the arrow.

@@ -207,6 +207,36 @@ TEST_F(CtlInfoTest, ARowsNameTipTextAndHelpContext) {
   EXPECT_EQ(f.Get_Pro_Fld(control(QStringLiteral("cmdGo")), r, 7), QStringLiteral("17"));
 }
 
+// A report's section column holds the section's number in two digits and its name; the section choice shows the
+// name, and the list sorted by name goes section by section.
+TEST_F(CtlInfoTest, SectionsOfAReportNumberTheirRowsAndOrderTheList) {
+  Frm_Inform& f = open(QStringLiteral("Report_受注一覧"));
+  struct Case {
+    const char* control;
+    const char* section;  // the hidden section column
+    const char* name;     // the section choice's cell
+  };
+  const Case cases[] = {{"受注番号", "00詳細", "詳細"},
+                        {"lblタイトル", "01レポートヘッダー", "レポートヘッダー"},
+                        {"lh受注番号", "03ページヘッダー", "ページヘッダー"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control);
+    ListItem* r = row(f, QString::fromUtf8(c.control));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->SubItems(4), QString::fromUtf8(c.section));
+    EXPECT_EQ(f.Get_Pro_Fld(control(QString::fromUtf8(c.control)), r, 10), QString::fromUtf8(c.name));
+  }
+  f.FLv_Cntrl_ColumnClick(1);
+  QStringList sections;
+  for (int i = 1; i <= f.controlList().ListItems().Count(); ++i)
+    sections << f.controlList().ListItems().Item(i).SubItems(4).left(2);
+  QStringList sorted = sections;
+  sorted.sort();
+  EXPECT_EQ(sections, sorted);
+  EXPECT_GT(sections.count(QStringLiteral("00")), 0);
+  EXPECT_GT(sections.count(QStringLiteral("03")), 0);
+}
+
 // The chosen type filter follows the window to another form while that form has the type, and returns to all
 // controls where it has none.
 TEST_F(CtlInfoTest, ATypeFilterStaysWhileTheTypeExistsAndElseReturnsToAllControls) {

@@ -154,7 +154,7 @@ void Frm_Control::Dsp_DDL_Viw() {
 void Frm_Control::Set_DDL_Inf() {
   VB_PLACE("Frm_Control -> Set_DDL_Inf");
   auto* list = find<ListView>(QStringLiteral("FLv_DDLst"));
-  ListItem* item = list->SelectedItem();
+  ListItem* item = list->CurrentItem();
   if (!item) return;
   list->setVisible(false);
   if (vbe::VBE* ide = Mod_Main::MMn_VBEOb) Mod_Form::Can_Sel_Chr(ide->ActiveCodePane());
@@ -167,7 +167,7 @@ void Frm_Control::Set_DDL_Inf() {
 
 void Frm_Control::FMn_LstDl_Click() {
   auto* list = find<ListView>(QStringLiteral("FLv_DDLst"));
-  ListItem* item = list->SelectedItem();
+  ListItem* item = list->CurrentItem();
   if (!item) return;
   const QString key = item->Tag();
   list->setVisible(false);

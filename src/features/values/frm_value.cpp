@@ -324,7 +324,7 @@ void Frm_Value::buildControls() {
   dd.KeyUp.connect([this](int& k, int shift) {
     guarded(QStringLiteral("FLv_DDLst_KeyUp"), [&] {
       auto& d = at<ListView>(*this, "FLv_DDLst");
-      if (k != 13 || shift != 0 || !d.SelectedItem()) return;
+      if (k != 13 || shift != 0 || !d.CurrentItem()) return;
       d.setVisible(false);
       Ign_Err([&] {
         if (FLv_Value->ListItems().Count() > 0)
@@ -337,7 +337,7 @@ void Frm_Value::buildControls() {
   dd.MouseUp.connect([this](int button, int, double, double) {
     guarded(QStringLiteral("FLv_DDLst_MouseUp"), [&] {
       auto& d = at<ListView>(*this, "FLv_DDLst");
-      if (button != 2 || !d.SelectedItem()) return;
+      if (button != 2 || !d.CurrentItem()) return;
       Mod_Form::Pop_Up_Mnu(*this, at<Menu>(*this, "FMn_PopLD"));
     });
   });
@@ -1190,7 +1190,7 @@ void Frm_Value::Dsp_DDL_Viw() {
 
 void Frm_Value::FMn_LstDl_Click() {
   auto& dd = at<ListView>(*this, "FLv_DDLst");
-  ListItem* item = dd.SelectedItem();
+  ListItem* item = dd.CurrentItem();
   if (!item) return;
   const QString entry = item->Text().mid(1);
   dd.setVisible(false);

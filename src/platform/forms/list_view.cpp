@@ -653,6 +653,13 @@ ListItem* ListView::SelectedItem() const {
   const QModelIndexList rows = view_->selectionModel()->selectedRows();
   return rows.isEmpty() ? nullptr : &items_.items_.at(rows.first().row());
 }
+ListItem* ListView::CurrentItem() const {
+  ensureSorted();
+  items_.renumber();
+  const QModelIndex cur = view_->selectionModel()->currentIndex();
+  if (cur.isValid() && cur.row() < items_.Count()) return &items_.items_.at(cur.row());
+  return SelectedItem();
+}
 void ListView::setSelectedItem(ListItem* item) {
   if (item) item->setSelected(true);
   else view_->selectionModel()->clearSelection();

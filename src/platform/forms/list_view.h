@@ -188,6 +188,9 @@ class ListView : public Control {
 
   ListItem* SelectedItem() const;
   void setSelectedItem(ListItem* item);
+  // The row that holds the list's current position, highlighted or not: taking the highlight off a row leaves it
+  // current. nullptr when the list has no rows or no row is current.
+  ListItem* CurrentItem() const;
   // The item under (x, y), twips in the control; nullptr over empty space or the header.
   ListItem* HitTest(double x, double y) const;
   int GetTopIndex() const;      // 0-based row at the top of the visible area

@@ -440,14 +440,14 @@ void Bld_Res_Lst(Form& form, const QString& viewMenuCaption, const ResLists& ans
     boundary("FLv_DDLst_MouseUp", [&] {
       if (button == 1) {
         answers.historyPicked(false);
-      } else if (button == 2 && ddl->SelectedItem()) {
+      } else if (button == 2 && ddl->CurrentItem()) {
         Pop_Up_Mnu(form, *form.find<Menu>(QStringLiteral("FMn_PopLD")));
       }
     });
   });
   ddl->KeyUp.connect([ddl, answers, boundary](int& key, int shift) {
     boundary("FLv_DDLst_KeyUp", [&] {
-      if (key == 13 && shift == 0 && ddl->SelectedItem()) answers.historyPicked(true);
+      if (key == 13 && shift == 0 && ddl->CurrentItem()) answers.historyPicked(true);
     });
   });
   Bld_Del_Mnu(form, answers.deleteFrom);

@@ -989,7 +989,7 @@ TEST_F(ControlWindowTest, TheViewListAndTheHistoryOfferOnlyWhatCanBeShown) {
 // A click on a row of the view list shows that view and leaves the list open and the order as it was; Enter closes
 // the list. Its menu offers to clear the checked views when a row is checked, the unchecked ones when some but not
 // all are, and all of them when none is. Views of deleted procedures are listed beside the others, and only such
-// views open no list.
+// views open no list. The history opens its newest procedure on Enter as it opens, not on Shift+Enter.
 TEST_F(ControlWindowTest, TheViewListPicksByClickAndItsMenuFollowsTheChecks) {
   Mod_SysInf::SysInf.set(SI::AutVS, quint8(0));  // no picking by pointing
   open();
@@ -1042,7 +1042,8 @@ TEST_F(ControlWindowTest, TheViewListPicksByClickAndItsMenuFollowsTheChecks) {
     rightClick(1);
     EXPECT_EQ(offered, c.offered);
   }
-  // Clearing every view: the history then offers every procedure shown, the newest first.
+  // Clearing every view: the history then offers every procedure shown, the newest first; Enter as it opens takes
+  // the first row, which is current though not highlighted; Shift+Enter does nothing.
   list->setVisible(false);
   window().Dsp_Hst_Viw();
   take = all;
@@ -1054,8 +1055,13 @@ TEST_F(ControlWindowTest, TheViewListPicksByClickAndItsMenuFollowsTheChecks) {
   ASSERT_TRUE(ddl->Visible());
   ASSERT_EQ(ddl->ListItems().Count(), 3);
   ASSERT_EQ(ddl->ListItems().Item(1).Tag(), QStringLiteral("Module2.Bar"));
-  ddl->ListItems().Item(1).setSelected(true);
-  window().Set_DDL_Inf();
+  ddl->view()->setFocus();
+  win32::InputState::setKeyDown(win32::VK_SHIFT, true);
+  inEventLoop([&] { QTest::keyClick(ddl->view(), Qt::Key_Return, Qt::ShiftModifier); });
+  win32::InputState::setKeyDown(win32::VK_SHIFT, false);
+  EXPECT_TRUE(View().MMn_CVwTS.isEmpty());
+  ddl->view()->setFocus();
+  inEventLoop([&] { QTest::keyClick(ddl->view(), Qt::Key_Return); });
   EXPECT_FALSE(ddl->Visible());
   EXPECT_EQ(View().MMn_CVwMm, QStringLiteral("Bar"));
   EXPECT_FALSE(View().MMn_CVwTS.isEmpty());

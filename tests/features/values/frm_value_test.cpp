@@ -1284,6 +1284,21 @@ TEST_F(ValueTest, TheSelectionStringHistoryKeepsTheNewestAndItsDropDownFitsTheWi
   win().FMn_LstDl_Click();
   ASSERT_EQ(Mod_Main::MMn_SrcWd[2]->Count(), 1);
   EXPECT_EQ(Mod_Main::MMn_SrcWd[2]->Item(1), QStringLiteral("abc"));
+  // Enter on the drop-down closes it and gives the focus to the definitions list when it has rows, else to the box.
+  QApplication::setActiveWindow(win().window());
+  for (const bool rows : {true, false}) {
+    SCOPED_TRACE(rows);
+    record(rows ? QStringLiteral("cnt") : QStringLiteral("zzzz"));
+    ASSERT_TRUE(dd.Visible());
+    ASSERT_EQ(win().values().ListItems().Count() > 0, rows);
+    dd.view()->setFocus();
+    inEventLoop([&] { QTest::keyClick(dd.view(), Qt::Key_Return); });
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(dd.Visible());
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_EQ(focus == win().values().view() || win().values().view()->isAncestorOf(focus), rows);
+    EXPECT_EQ(focus == box.widget() || box.widget()->isAncestorOf(focus), !rows);
+  }
   // A wide window: the drop-down is 3777 twips wide, just below its icon and starting at it.
   win().setWidth(9000);
   record(QStringLiteral("cnt"));

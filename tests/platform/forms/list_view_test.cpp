@@ -120,9 +120,15 @@ TEST_F(ListViewTest, SelectionChecksAndEvents) {
   lv->ItemClick.connect([&](ListItem& i) { log << QStringLiteral("click:") + i.Text(); });
   lv->ItemCheck.connect([&](ListItem& i) { log << QStringLiteral("check:%1:%2").arg(i.Text()).arg(i.Checked()); });
   EXPECT_EQ(lv->SelectedItem(), nullptr);
+  EXPECT_EQ(lv->CurrentItem(), nullptr);
   b.setSelected(true);
   EXPECT_TRUE(b.Selected());
   EXPECT_FALSE(a.Selected());
+  // Taking the highlight off a row leaves it the current one.
+  b.setSelected(false);
+  EXPECT_EQ(lv->SelectedItem(), nullptr);
+  EXPECT_EQ(lv->CurrentItem(), &b);
+  b.setSelected(true);
   a.setSelected(true);  // single selection moves
   EXPECT_FALSE(b.Selected());
   EXPECT_TRUE(log.isEmpty());  // selecting by code is no click

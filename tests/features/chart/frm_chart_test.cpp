@@ -1447,6 +1447,12 @@ TEST_F(ChartTest, HeaderRowsAndCommandStatesFollowTheCaret) {
   EXPECT_FALSE(enabled("FBt_Reverce"));
   EXPECT_FALSE(f.find<vb::forms::PictureBox>(QStringLiteral("FPc_Item2"))->Enabled());
   EXPECT_FALSE(f.find<vb::forms::PictureBox>(QStringLiteral("FPc_Split"))->Enabled());
+  // Back in a procedure: the guide goes, the splitter and the detail pane come back.
+  caret(QStringLiteral("Module1"), 12);
+  f.Ctl_Cmd_Btn();
+  EXPECT_FALSE(f.find<vb::forms::RichTextBox>(QStringLiteral("FRt_Guide"))->Visible());
+  EXPECT_TRUE(f.find<vb::forms::PictureBox>(QStringLiteral("FPc_Item2"))->Enabled());
+  EXPECT_TRUE(f.find<vb::forms::PictureBox>(QStringLiteral("FPc_Split"))->Enabled());
 
   // Charted from Main's second line: row 0 shows "↑" alone, row 1 is white, ▼ and 元の位置 are off.
   caret(QStringLiteral("Module1"), 8);
@@ -2316,6 +2322,8 @@ TEST_F(ChartTest, TheHistoryDropDownClosesWhenTheMouseLeavesOrTheFocusGoes) {
   open();
   ASSERT_TRUE(list->Visible());
   EXPECT_EQ(list->Tag(), QStringLiteral("Mouse"));
+  EXPECT_EQ(list->SelectedItem(), nullptr) << "it opens with no root chosen";
+  EXPECT_EQ(f.ActiveControl(), list) << "and with the keyboard";
   win32::RECT box{};
   win32::GetWindowRect(list->hWnd(), box);
   struct Case {

@@ -125,6 +125,7 @@ TEST_F(ControlWindowTest, OpeningTheWindowOutlinesTheCaretsProcedure) {
   EXPECT_EQ(View().MMn_CVwMd, QStringLiteral("Module1"));
   EXPECT_EQ(View().MMn_CVwMm, QStringLiteral("Main"));
   EXPECT_FALSE(View().MMn_CVwTS.isEmpty());
+  EXPECT_EQ(View().MMn_CVwOP, QStringLiteral("Module1\tMain\t8"));  // the caret's line 14, counted from Main's first line 7
   // A fresh view of the control kind: comments directly above shown, other comments not.
   EXPECT_TRUE(option("FOp_State", 0).Value());
   EXPECT_EQ(shownLines().mid(2, 3), QStringList({QStringLiteral("     5|    '' above the loop"),
@@ -438,11 +439,15 @@ TEST_F(ControlWindowTest, AClickGoesToTheLineOrIntoTheCalledProcedureAndBack) {
   caret(QStringLiteral("Module1"), 20);
   clickAt(0, 0);
   EXPECT_EQ(caretLine(), 20);
-  // A refused click: the right button was the last one down.
-  window().setMouseButton(2);
-  window().FRt_Result_Click();
-  EXPECT_EQ(window().mouseButton(), 0);
-  EXPECT_EQ(caretLine(), 20);
+  // A refused click: the right or the middle button was the last one down.
+  for (const int button : {2, 4}) {
+    clickAt(forLine, 12);
+    caret(QStringLiteral("Module1"), 20);
+    window().setMouseButton(button);
+    window().FRt_Result_Click();
+    EXPECT_EQ(window().mouseButton(), 0) << button;
+    EXPECT_EQ(caretLine(), 20) << button;
+  }
   // With Ctrl, Shift or Alt held, or over a selection made by dragging, a click leaves the caret where it is.
   for (const int vk : {win32::VK_CONTROL, win32::VK_SHIFT, win32::VK_MENU}) {
     win32::InputState::setKeyDown(vk, true);
@@ -924,6 +929,20 @@ TEST_F(ControlWindowTest, TheViewListAndTheHistoryOfferOnlyWhatCanBeShown) {
   EXPECT_EQ(list->ListItems().Item(1).Text(), QStringLiteral(" Main★"));
   EXPECT_EQ(list->Height(), 2 * list->ListItems().Item(1).Height());
   EXPECT_GT(list->ColumnHeaders().Item(3).Width(), 0);
+  // The row: the procedure in its colour with its icon, the module with its icon, the comment, each after a blank.
+  {
+    const vb::forms::ListItem& row = list->ListItems().Item(1);
+    EXPECT_EQ(row.ForeColor(), Mod_SysInf::SysInf.get(SI::ClrPrc));
+    EXPECT_FALSE(row.SmallIcon().isEmpty());
+    EXPECT_EQ(row.SubItems(1), QStringLiteral(" Module1"));
+    EXPECT_EQ(row.SubItemForeColor(1), Mod_SysInf::SysInf.get(SI::ClrMdl));
+    EXPECT_FALSE(row.SubItemStyleOf(1).icon.isEmpty());
+    EXPECT_EQ(row.SubItems(2), QStringLiteral(" Main entry ①"));
+    EXPECT_EQ(row.SubItemForeColor(2), Mod_SysInf::SysInf.get(SI::ClrCmt));
+  }
+  // It stands on the view-list icon: its bottom edge is the icon's top.
+  auto* viewIcon = window().find<vb::forms::PictureBox>(QStringLiteral("FPc_Hstry"));
+  EXPECT_NEAR(list->Top() + list->Height(), viewIcon->Top(), 15);
   // Open already, the list is not filled again: the mark stays where it was when it opened.
   caret(QStringLiteral("Module2"), 6);
   window().Dsp_Hst_Viw();
@@ -1167,10 +1186,11 @@ TEST_F(ControlWindowTest, CopyPutsTheViewOnTheClipboard) {
   writer.setPermissions(QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
   Mod_SysInf::SysPth.set(store::SP::OfcFdr, office.path() + QStringLiteral("/"));
   std::vector<QStringList> started;
-  win32::setProcessLauncher([&](const QString& program, const QStringList& args, const QString&) -> std::optional<qint64> {
+  const auto launcher = [&](const QString& program, const QStringList& args, const QString&) -> std::optional<qint64> {
     started.push_back(QStringList{program} + args);
     return 42;
-  });
+  };
+  win32::setProcessLauncher(launcher);
   window().FMn_Clip_Click(1);
   win32::setProcessLauncher({});
   EXPECT_EQ(win32::Clipboard::GetRichText(), View().MMn_CVwRT);
@@ -1182,6 +1202,22 @@ TEST_F(ControlWindowTest, CopyPutsTheViewOnTheClipboard) {
   document.close();
   document.remove();
   EXPECT_EQ(messages.size(), 1u);
+
+  // The clipboard held by another program: the failure is said with the information icon and Word is not started.
+  win32::Clipboard::setHeldElsewhere(true);
+  started.clear();
+  win32::setProcessLauncher(launcher);
+  for (const int index : {0, 1}) {
+    SCOPED_TRACE(index);
+    messages.clear();
+    window().FMn_Clip_Click(index);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages.front().text.trimmed(), QStringLiteral("コピーに失敗しました。"));
+    EXPECT_EQ(messages.front().style & 0x70, 64);
+  }
+  win32::setProcessLauncher({});
+  win32::Clipboard::setHeldElsewhere(false);
+  EXPECT_TRUE(started.empty());
 }
 
 // The pop-up's build and rebuild items read as the menu always has, both with "&D"; the buttons keep "&D" and "&U".

@@ -70,7 +70,7 @@ TEST_F(ControlTest, EachStatementKindOutlinesTheSampleProcedure) {
   EXPECT_EQ(out.hits.at(8).section(u'\t', 1), QStringLiteral("00010\t00000"));
   EXPECT_EQ(out.calls, L({"Foo\t00010 00012", "Bar\t00012"}));
 
-  // Absolute numbers count from the module's first line: the procedure starts at line 8 with its comment.
+  // Absolute numbers count from the module's first line (the procedure's lines start at line 7).
   Ctl_Out::Setting absolute;
   absolute.dspLN = 0;
   const QStringList numbered = outline(m, p, kindView(0), absolute);

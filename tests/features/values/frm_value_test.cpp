@@ -899,6 +899,9 @@ TEST_F(ValueTest, SelectionStringListsTheWholeProject) {
   EXPECT_EQ(win().values().BackColor(), Mod_SysInf::SysInf.get(store::SI::BkcVSl));
   box.setText(QStringLiteral("/module2 *er"));
   EXPECT_EQ(column(win().values(), 1), QStringList({QStringLiteral(" Counter")}));
+  win().FBt_Update_Click();  // in the selection list "update" builds the selection list again
+  EXPECT_EQ(Mod_Value::MMn_VlDtl.SelOn, 1);
+  EXPECT_EQ(column(win().values(), 1), QStringList({QStringLiteral(" Counter")}));
   box.setText(QStringLiteral("a[*"));  // a malformed pattern: no match, no failure
   EXPECT_EQ(win().values().ListItems().Count(), 0);
   EXPECT_TRUE(messages.empty());
@@ -1244,6 +1247,13 @@ TEST_F(ValueTest, LettersTypedOnTheListGoToTheSelectionString) {
   EXPECT_EQ(box.Text(), QStringLiteral("O"));
   onList('c', win32::VK_CONTROL, Qt::ControlModifier);
   EXPECT_EQ(box.Text(), QStringLiteral("O"));
+  // Backspace, Escape and Enter on the list leave the string alone.
+  for (const Qt::Key key : {Qt::Key_Backspace, Qt::Key_Escape, Qt::Key_Return}) {
+    l.view()->setFocus();
+    inEventLoop([&] { QTest::keyClick(l.view(), key); });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box.Text(), QStringLiteral("O")) << key;
+  }
   onList(' ');
   EXPECT_TRUE(box.Text().isEmpty());
   EXPECT_EQ(Mod_Value::MMn_VlDtl.SelOn, 0);

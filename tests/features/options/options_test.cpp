@@ -14,9 +14,11 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include "core/services/mod_service.h"
 #include "ui/framework/frm_shared.h"
+#include "ui/framework/frm_msgbox.h"
 #include "ui/framework/mod_form.h"
 #include "support/control_caption.h"
 
@@ -66,6 +68,11 @@ TEST_F(OptionsTest, OpensOnTheFirstOfSixteenPagesOfOneSize) {
         << n;
   }
   EXPECT_EQ(f.Caption(), QStringLiteral(" VyxAcs - オプション設定"));
+  // A fixed dialog: its title bar offers no minimise or maximise button.
+  EXPECT_FALSE(f.MinButton());
+  EXPECT_FALSE(f.MaxButton());
+  EXPECT_FALSE(f.window()->windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(f.window()->windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(Mod_Main::MMn_DlgFg);
   menu->setListIndex(6);
   EXPECT_EQ(f.currentPage(), 7);
@@ -703,6 +710,23 @@ TEST_F(OptionsTest, AltOrCtrlWithSOrDAppliesOrAsksForTheDefaults) {
   EXPECT_EQ(messages[0].text, shown(QStringLiteral("インデント数が不正です。   ")));
   EXPECT_EQ(f.currentPage(), 8);
   Forms::Unload(f);
+  flush();
+  // Alt+D typed as a keyboard sends it (Alt down, D down and up, Alt up) on the page list asks for the defaults.
+  messages.clear();
+  answer = 7;
+  Frm_Option& again = open();
+  again.Show();
+  QApplication::setActiveWindow(again.window());
+  QWidget* list = ctl<vb::forms::ListBox>(again, "FLx_Menu")->widget();
+  list->setFocus();
+  QTest::keyPress(list, Qt::Key_Alt, Qt::AltModifier);
+  QTest::keyPress(list, Qt::Key_D, Qt::AltModifier);
+  QTest::keyRelease(list, Qt::Key_D, Qt::AltModifier);
+  QTest::keyRelease(list, Qt::Key_Alt);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].style & 7, 4);  // Yes and No
+  ASSERT_NE(Forms::Find(QStringLiteral("Frm_Option")), nullptr);
+  Forms::Unload(again);
 }
 
 TEST_F(OptionsTest, TheScrollMouseDialogStoresTheStepOnlyWhenSet) {
@@ -921,6 +945,41 @@ TEST_F(OptionsTest, NoLabelOnAnyPageIsCutByItsOwnWidth) {
     if (need > w->width()) cut << QStringLiteral("%1 \"%2\" %3>%4").arg(l->Name(), text).arg(need).arg(w->width());
   }
   EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// The defaults question belongs to the options window that asks it: the window system keeps it above that window
+// (its transient), so the user sees it while the options window waits for the answer.
+TEST_F(OptionsTest, TheDefaultsQuestionStandsAboveTheOptionsWindow) {
+  Mod_Main::MMn_ConFg = true;
+  QStringList seen;
+  QWindow* optionsWindow = nullptr;
+  QWindow* questionOver = nullptr;
+  vb::forms::setModalRunner([&](Form& f) {
+    QApplication::setActiveWindow(f.window());
+    QCoreApplication::processEvents();
+    seen << f.Name();
+    if (f.Name() == QLatin1String("Frm_MsgBox")) {
+      questionOver = f.window()->windowHandle() ? f.window()->windowHandle()->transientParent() : nullptr;
+      static_cast<Frm_MsgBox&>(f).FBt_Buttun_Click(1);  // No
+      return;
+    }
+    optionsWindow = f.window()->windowHandle();
+    auto* defaults = f.find<vb::forms::CommandButton>(QStringLiteral("FBt_Default"));
+    ASSERT_TRUE(defaults);
+    const QPoint at = defaults->widget()->mapTo(f.window(), defaults->widget()->rect().center());
+    QWidget* under = f.window()->childAt(at);
+    QTest::mouseClick(under ? under : defaults->widget(), Qt::LeftButton, {},
+                      under ? under->mapFrom(f.window(), at) : defaults->widget()->rect().center());
+    if (Forms::Find(QStringLiteral("Frm_Option"))) static_cast<Frm_Option&>(f).FBt_Cancel_Click();
+  });
+  Mod_Form::Exc_SFn_Frm(QStringLiteral("Frm_Option"), nullptr);
+  ASSERT_EQ(seen, (QStringList{QStringLiteral("Frm_Option"), QStringLiteral("Frm_MsgBox")}));
+  ASSERT_TRUE(optionsWindow);
+  EXPECT_EQ(questionOver, optionsWindow);
 }
 
 }  // namespace

@@ -256,7 +256,8 @@ CsIRec Chk_CsI_Tbl(const QString& name, const QString& module);
 // The token was already registered as a call on this line (body or after-label table).
 bool Chk_RCa_Tbl(const QString& token, const QString& lineKey);
 void Add_RCa_Tbl(const QString& lineKey);  // registers the line's call in the body or after-label table
-void ResetMemberState();   // the member start of the reference pass (error switch, With stack, class table)
+void ResetMemberState();   // the member start of the reference pass (error switch, With stack, class table, the
+                           // after-label names to resolve again)
 void ResetBodyTable();  // empties the body call table
 void ResetAfterLabelTable();  // empties the after-label call table
 void ResetClassTable();  // empties the class table down to its base entries

@@ -181,6 +181,9 @@ void ResetMemberState() {
     }
   }
   x.csiDirty.clear();
+  // The after-label table keeps its callees for the whole pass (each is flagged called once), but a name read after
+  // a label is resolved again in each member: in another member or module it may name another procedure or object.
+  x.tokY.clear();
   MRf_ErrLb.clear();
   MRf_ErrFg = QStringLiteral("N");
   MRf_WthSt.clear();

@@ -64,6 +64,7 @@ TEST_F(DefParserTest, ReadsOneStatementIntoTheRegisters) {
       {QStringLiteral("Const C"), QStringLiteral("C|2|6||||")},
       {QStringLiteral("Const P# = 1.5"), QStringLiteral("P|2|6|Double||1.5|")},
       {QStringLiteral("Private Const A = 5:"), QStringLiteral("A|2|6|||5|")},
+      {QStringLiteral("Private Const K As Long = (1 + 2) * 3"), QStringLiteral("K|2|6|Long||(1 + 2) * 3|")},  // no dims
       {QStringLiteral("Dim z() As Long"), QStringLiteral("z|2|5|Long|()||")},
       {QStringLiteral("Dim y As Long ' it's 'the' count"), QStringLiteral("y|2|5|Long|||its the count")},
       // Not declarations: nothing is read and nothing fails.

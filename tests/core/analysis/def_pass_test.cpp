@@ -51,6 +51,8 @@ TEST_F(DefPassTest, ModuleCommentRules) {
       {"keyword line", QStringLiteral("Dim x\n' 概要：Import\nOption Explicit\n"), dflt, QStringLiteral("Import")},
       {"no keywords: first comment line anywhere", QStringLiteral("Dim x\n' Import\nDim y\n"), QString(),
        QStringLiteral("Import")},
+      {"blanks around the keywords of the setting do not count", QStringLiteral("' 説明：Import\nOption Explicit\n"),
+       QStringLiteral(" 概要： | 説明： "), QStringLiteral("Import")},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -153,6 +155,16 @@ TEST_F(DefPassTest, NormalisedCodeDropsAndSplits) {
   EXPECT_EQ(e.RCd, QStringLiteral("#A\r\n00002x = 1\r\n00002y = 2\r\n00003s = \"????\"\r\n00004If x Then\r\n"
                                   "00005ElseIf y Then\r\n00008#If VBA7 Then\r\n00009#Else\r\n00010#End If\r\n"
                                   "00011Select Case x\r\n00015Foo\r\n00016Call Bar (1, 2)\r\n"));
+  // Only a first word that is exactly a dropped word drops the statement; "End With" stays.
+  SetUp();
+  const MdlEnt& f = Analyse(QStringLiteral(
+      "Sub B()\n"
+      "With x\nEnd With\nExit Sub\nExiting = 1\nFor i = 1 To 2\nNext i\nNexts = 2\nEndPoint = 3\nCases = 4\n"
+      "Elsewhere = 5\nConstant = 6\n"
+      "End Sub\n"));
+  EXPECT_EQ(f.RCd, QStringLiteral("#B\r\n00002With x\r\n00003End With\r\n00005Exiting = 1\r\n00006For i = 1 To 2\r\n"
+                                  "00008Nexts = 2\r\n00009EndPoint = 3\r\n00010Cases = 4\r\n00011Elsewhere = 5\r\n"
+                                  "00012Constant = 6\r\n"));
 }
 
 TEST_F(DefPassTest, CountsDecisionsAndNesting) {
@@ -210,6 +222,15 @@ TEST_F(DefPassTest, DeclarationsGiveDefinitionRecordsOnTheirFirstLine) {
   EXPECT_EQ(Field(e, QStringLiteral("mSrc_Fired"), 2), QStringLiteral("0"));
   EXPECT_EQ(Field(e, QStringLiteral("mOther_Fired"), 2), QStringLiteral("1"));
   EXPECT_TRUE(e.Ctl.contains(QStringLiteral("mSrc")));
+}
+
+// The same API declared twice (one per branch of a conditional compilation) is one member, from its first statement.
+TEST_F(DefPassTest, AnApiDeclaredTwiceKeepsItsFirstRecord) {
+  const MdlEnt& e = Analyse(QStringLiteral("#If Win64 Then\n' wide\nPrivate Declare Function Tick Lib \"a\" () As Long\n"
+                                           "#Else\nPrivate Declare Function Tick Lib \"b\" () As Long\n#End If\n"
+                                           "Sub A()\nEnd Sub\n"));
+  EXPECT_EQ(MemKeys(e), (QStringList{QStringLiteral("Tick"), QStringLiteral("%Declare"), QStringLiteral("A")}));
+  EXPECT_EQ(*e.Mem.find(QStringLiteral("Tick")), QStringLiteral("Tick\tModule1\t4\t2\t2\twide\t3\t0\t0\t0"));
 }
 
 TEST_F(DefPassTest, AMemberRecordCountsItsLinesAndTakesItsComment) {

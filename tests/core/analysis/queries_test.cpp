@@ -63,6 +63,40 @@ TEST_F(QueriesTest, UnpacksByPositionAndName) {
   Set_VCs_Inf(Entry(QStringLiteral("Other")).Def.first());
   EXPECT_EQ(MRf_MdlNm, QStringLiteral("Other"));
   EXPECT_EQ(MRf_WrkLn, 2);
+
+  // A member the store does not know keeps the figures of the member unpacked before.
+  ASSERT_TRUE(Mod_Sub::Set_Mem_Fld(QStringLiteral("Main"), QStringLiteral("Calc")));
+  const qint32 codLn = MRf_CodLn, nstMx = MRf_NstMx;
+  EXPECT_FALSE(Mod_Sub::Set_Mem_Fld(QStringLiteral("Main"), QStringLiteral("Typed")));
+  EXPECT_EQ(MRf_CodLn, codLn);
+  EXPECT_EQ(MRf_NstMx, nstMx);
+
+  // A module still stored but gone from the project: its record is unpacked, the component stays the one before.
+  ASSERT_TRUE(Mod_Sub::Set_Mdl_Fld(QStringLiteral("Main")));
+  Project()->VBComponents().Remove(Project()->VBComponents().find(QStringLiteral("Other")));
+  EXPECT_FALSE(Mod_Sub::Set_Mdl_Fld(QStringLiteral("Other")));
+  EXPECT_EQ(MRf_MdlNm, QStringLiteral("Other"));
+  EXPECT_EQ(MRf_CmpOb, QStringLiteral("Main"));
+  EXPECT_NE(Mod_Main::MMn_ErrNo, 0);
+}
+
+// A declaration continued over several lines gives the arguments of all of them, each with the member's body line.
+TEST_F(QueriesTest, ReadsTheArgumentsOfAContinuedDeclaration) {
+  Use(testproject::make({{QStringLiteral("Args"), vbe::vbext_ct_StdModule,
+                          QStringLiteral("Option Explicit\n' a : first\nPublic Sub Two(ByVal a As Long, _\n"
+                                         "    Optional b As String = \"x\", _\n    c&)\nEnd Sub\n")}}));
+  ASSERT_TRUE(Get_Pgm_Inf(false));
+  MRf_MdlNm = QStringLiteral("Args");
+  MRf_MemNm = QStringLiteral("Two");
+  MRf_ArgCl.clear();
+  Set_Arg_Inf();
+  const QChar nul(0);
+  EXPECT_EQ(MRf_ArgCl, (QStringList{
+                           QStringLiteral("a\tByVal a As Long") + nul + QStringLiteral("値渡し\tA\tLong\t\t\t:first\tArgs\t3"),
+                           QStringLiteral("b\tOptional b As String = \"x\"") + nul +
+                               QStringLiteral("参照渡し（省略可）\tA\tString\t\t\"x\"\t\tArgs\t3"),
+                           QStringLiteral("c\tc&") + nul + QStringLiteral("参照渡し\tA\tLong\t\t\t\tArgs\t3"),
+                       }));
 }
 
 TEST_F(QueriesTest, ReadsTheArgumentsOfAMember) {
@@ -172,6 +206,21 @@ TEST_F(QueriesTest, WalksTheReferenceRecordsOfACaller) {
     EXPECT_EQ(cur.RecPs, c.recPs) << c.what;
     EXPECT_EQ(cur.NxtPs, c.nxtPs) << c.what;
   }
+  // A caller without records: nothing found, the cursor as it was but for its start raised to 1.
+  RefCur none;
+  none.FrMdl = QStringLiteral("M");
+  none.FrMem = QStringLiteral("z");
+  none.ToMdl = QStringLiteral("Q");
+  none.ToMem = QStringLiteral("q");
+  none.CalLn = QStringLiteral("00007");
+  none.LblFg = QStringLiteral("N");
+  none.NxtPs = 5;
+  none.RecPs = -3;
+  EXPECT_FALSE(Set_Ref_Fld(text, none));
+  EXPECT_EQ(QStringList({none.ToMdl, none.ToMem, none.CalLn, none.LblFg}),
+            QStringList({QStringLiteral("Q"), QStringLiteral("q"), QStringLiteral("00007"), QStringLiteral("N")}));
+  EXPECT_EQ(none.RecPs, 1);
+  EXPECT_EQ(none.NxtPs, 5);
 }
 
 TEST_F(QueriesTest, KindFunctions) {
@@ -328,9 +377,24 @@ TEST_F(QueriesTest, KindTablesGiveKeysNamesAndLegends) {
 
 TEST_F(QueriesTest, ResetEmptiesTheStore) {
   MRf_AnlQu.add(QStringLiteral("x"), QStringLiteral("x"));
+  MRf_AdrCl.add(QStringLiteral("TimerProc"), QStringLiteral("TimerProc"));
+  MRf_RIfDc.add(QStringLiteral("Main.Calc"), QStringLiteral("Main.Calc1-"));
+  MPs_FulCk = true;
+  MRf_EdtMd = QStringLiteral("Main");
+  MRf_EdtMm = QStringLiteral("Calc");
+  MRf_EdtLn = 12;
+  MRf_PrjRf = QStringLiteral("%Main.Calc#Other.X|00002N");
   Int_Anl_Res(true);
   EXPECT_TRUE(MRf_MdlCl.isEmpty());
   EXPECT_TRUE(MRf_AnlQu.isEmpty());
+  EXPECT_TRUE(MRf_RefCl.isEmpty());
+  EXPECT_TRUE(MRf_AdrCl.isEmpty());
+  EXPECT_EQ(Set_Ref_Mrk(QStringLiteral("Main"), QStringLiteral("Calc")), QString());
+  EXPECT_FALSE(MPs_FulCk);
+  EXPECT_EQ(MRf_EdtMd, QString());
+  EXPECT_EQ(MRf_EdtMm, QString());
+  EXPECT_EQ(MRf_EdtLn, 0);
+  EXPECT_EQ(MRf_PrjRf, QStringLiteral("%Main.Calc#Other.X|00002N"));  // rebuilt by the next pass, not by the reset
   EXPECT_EQ(MRf_MLLen, 9999);
   EXPECT_EQ(MRf_MHLen, 0);
   EXPECT_EQ(MRf_UpdTS.size(), 12);

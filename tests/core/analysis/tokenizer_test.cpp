@@ -109,16 +109,47 @@ TEST_F(TokenizerTest, ResolvesCallsAsTheRulesSay) {
       {"names compare with their case", {}, QStringLiteral("tally 1, 2\n"), QString()},
       {"label and statement on one line do not switch", {},
        QStringLiteral("On Error GoTo ErrH\nExit Sub\nErrH: Tally 0, 0\n"), W + QStringLiteral("Lib1.Tally|00004N")},
+      {"the own module's member first, whatever its scope", QStringLiteral("Private Sub Tally(a, b)\nEnd Sub\n"),
+       QStringLiteral("Tally 1, 2\n"), W + QStringLiteral("Caller.Tally|00002N")},
+      {"a name inside a string literal is never a call", {}, QStringLiteral("MsgBox \"then Tally here\"\n"), QString()},
+      {"a Set does not change a variable declared as a class", QStringLiteral("Dim wrk As Class1\n"),
+       QStringLiteral("Set wrk = New Class2\nwrk.Run\n"), W + QStringLiteral("Class1.Run|00003N")},
+      {"declared As Form without a Set: every public one", QStringLiteral("Dim frm As Form\n"), QStringLiteral("frm.Run\n"),
+       W + QStringLiteral("Class1.Run|00002N") + W + QStringLiteral("Class2.Run|00002N") + W +
+           QStringLiteral("Class3.Run|00002N")},
+      {"an On Error GoTo after the label does not switch back", {},
+       QStringLiteral("On Error GoTo ErrH\nExit Sub\nErrH:\nOn Error GoTo 0\nTally 0, 0\n"),
+       W + QStringLiteral("Lib1.Tally|00006Y")},
   };
   for (const Case& c : cases) {
     SetUp();
     EXPECT_EQ(RefsOf(c.decl, c.body), c.refs) << c.what;
   }
   EXPECT_TRUE(MRf_AdrCl.isEmpty());
-  SetUp();
-  RefsOf({}, QStringLiteral("r = SetTimer(0, 0, 100, AddressOf TimerProc)\np = AddressOf Init\n"));
-  EXPECT_EQ(MRf_AdrCl.count(), 1);
-  EXPECT_TRUE(MRf_AdrCl.contains(QStringLiteral("timerproc")));
+  // The procedure named after the first " AddressOf " of a statement, up to the next "," or else ")", is collected
+  // (names compare without their case); one followed by neither is not.
+  struct Addr {
+    const char* what;
+    QString body;
+    QStringList names;
+  };
+  const Addr addresses[] = {
+      {"before a comma, not as an assignment", QStringLiteral("r = SetTimer(0, 0, 100, AddressOf TimerProc)\np = AddressOf Init\n"),
+       {QStringLiteral("TimerProc")}},
+      {"before a closing bracket", QStringLiteral("r = Hook(0, AddressOf Tally)\n"), {QStringLiteral("Tally")}},
+      {"only the first of a statement", QStringLiteral("r = Two(0, AddressOf Tally, AddressOf Init)\n"), {QStringLiteral("Tally")}},
+      {"a name met again is kept once", QStringLiteral("r = Hook(0, AddressOf Tally)\nr = Hook(0, AddressOf TALLY)\n"),
+       {QStringLiteral("Tally")}},
+  };
+  for (const Addr& a : addresses) {
+    SetUp();
+    RefsOf({}, a.body);
+    EXPECT_EQ(MRf_AdrCl.count(), a.names.size()) << a.what;
+    for (const QString& n : a.names) {
+      const QString* item = MRf_AdrCl.find(n.toLower());
+      EXPECT_EQ(item ? *item : QStringLiteral("<none>"), n) << a.what;
+    }
+  }
 }
 
 TEST_F(TokenizerTest, UnqualifiedCallFollowsTheStoreOrderAfterAModuleMoved) {
@@ -215,6 +246,53 @@ TEST_F(TokenizerTest, FlagsCallersAndCalleesAndKeepsThem) {
   EXPECT_TRUE(MRf_RefCh);
   EXPECT_EQ(*MRf_RIfDc.find(QStringLiteral("Caller.Work")), QStringLiteral("Caller.Work1-"));
   EXPECT_EQ(*MRf_RIfDc.find(QStringLiteral("Lib1.Tally")), QStringLiteral("Lib1.Tally-1"));
+}
+
+// Calls after an error label are written by the member that made them: each member's records come in code order,
+// its body records before its after-label ones, and a later member writes only its own after-label lines.
+TEST_F(TokenizerTest, EachMemberWritesItsOwnCallsAfterItsErrorLabel) {
+  Use(testproject::make(
+      {{QStringLiteral("Lib1"), vbe::vbext_ct_StdModule,
+        QStringLiteral("Option Explicit\nPublic Sub Init()\nEnd Sub\nPublic Sub Tally()\nEnd Sub\n")},
+       {QStringLiteral("Caller"), vbe::vbext_ct_StdModule,
+        QStringLiteral("Option Explicit\nPublic Sub First()\nOn Error GoTo ErrH\nExit Sub\nErrH:\nTally\nInit\nEnd Sub\n"
+                       "Public Sub Second()\nOn Error GoTo ErrH\nInit\nExit Sub\nErrH:\nInit\nEnd Sub\n"
+                       "Public Sub Third()\nTally\nEnd Sub\n")}}));
+  ASSERT_TRUE(Get_Pgm_Inf(false));
+  EXPECT_EQ(*MRf_RefCl.find(QStringLiteral("Caller")),
+            QStringLiteral("%Caller.First#Lib1.Tally|00005Y%Caller.First#Lib1.Init|00006Y"
+                           "%Caller.Second#Lib1.Init|00003N%Caller.Second#Lib1.Init|00006Y"
+                           "%Caller.Third#Lib1.Tally|00002N"));
+  for (const char* key : {"Lib1.Init", "Lib1.Tally"}) {
+    ASSERT_NE(MRf_RIfDc.find(QLatin1String(key)), nullptr) << key;
+    EXPECT_EQ(*MRf_RIfDc.find(QLatin1String(key)), QLatin1String(key) + QStringLiteral("-1"));
+  }
+}
+
+// A name after an error label means what it means in the member that writes it: its own module's procedure, its own
+// local object variable, even when an earlier member's after-label lines used the same name for another.
+TEST_F(TokenizerTest, AfterLabelCallsResolveInTheMemberThatMakesThem) {
+  const QString run = QStringLiteral("Option Explicit\nPublic Sub Run()\nEnd Sub\n");
+  Use(testproject::make(
+      {{QStringLiteral("Lib1"), vbe::vbext_ct_StdModule, QStringLiteral("Option Explicit\nPublic Sub Init()\nEnd Sub\n")},
+       {QStringLiteral("Class1"), vbe::vbext_ct_ClassModule, run},
+       {QStringLiteral("Class2"), vbe::vbext_ct_ClassModule, run},
+       {QStringLiteral("Caller"), vbe::vbext_ct_StdModule,
+        QStringLiteral("Option Explicit\nPublic Sub First()\nDim obj As Class1\nOn Error GoTo ErrH\nExit Sub\nErrH:\n"
+                       "obj.Run\nInit\nEnd Sub\n"
+                       "Public Sub Second()\nDim obj As Class2\nOn Error GoTo ErrH\nExit Sub\nErrH:\nobj.Run\nEnd Sub\n")},
+       {QStringLiteral("Lib2"), vbe::vbext_ct_StdModule,
+        QStringLiteral("Option Explicit\nPublic Sub Init()\nEnd Sub\n"
+                       "Public Sub Third()\nOn Error GoTo ErrH\nExit Sub\nErrH:\nInit\nEnd Sub\n")}}));
+  ASSERT_TRUE(Get_Pgm_Inf(false));
+  EXPECT_EQ(*MRf_RefCl.find(QStringLiteral("Caller")),
+            QStringLiteral("%Caller.First#Class1.Run|00006Y%Caller.First#Lib1.Init|00007Y"
+                           "%Caller.Second#Class2.Run|00006Y"));
+  EXPECT_EQ(*MRf_RefCl.find(QStringLiteral("Lib2")), QStringLiteral("%Lib2.Third#Lib2.Init|00005Y"));
+  for (const char* key : {"Lib1.Init", "Lib2.Init", "Class1.Run", "Class2.Run"}) {
+    const QString* flags = MRf_RIfDc.find(QLatin1String(key));
+    EXPECT_EQ(flags ? *flags : QStringLiteral("<none>"), QLatin1String(key) + QStringLiteral("-1"));
+  }
 }
 
 TEST_F(TokenizerTest, NeverRecordsACallOfItself) {

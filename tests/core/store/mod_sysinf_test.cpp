@@ -406,6 +406,60 @@ TEST_F(SettingsTest, ReservedBytesOfALoadedImageAreWrittenBackUnchanged) {
   EXPECT_EQ(readImage().left(4096 + 1296), image.left(4096 + 1296));
 }
 
+// An image of the right size loads byte for byte in either build (the settings up to the build's record size, the
+// paths from byte 4096 on) and is written back the same, with the bytes between and after the records zero. A reset
+// then puts every byte of the settings back to a first start's, reserved bytes, window places and texts never
+// stored into included, and leaves the paths; the path reset also clears the paths' reserved block.
+TEST_F(SettingsTest, AnyStoredImageLoadsByteForByteAndAResetLeavesNothingOfIt) {
+  QByteArray pattern(Mod_SysInf::kImageSize, '\0');
+  for (int i = 0; i < pattern.size(); ++i) pattern[i] = char(1 + (i * 7) % 251);  // no byte zero, none repeats nearby
+  const auto blanks = [](int units) { return QByteArray("\x20\x00", 2).repeated(units); };
+  const QByteArray pathsAfterReset = QByteArray(1296, '\0') + blanks(256) + blanks(256) + QByteArray(512, '\0');
+  for (const Build build : {Build::Acs, Build::Vb6}) {
+    const bool vb6 = build == Build::Vb6;
+    SCOPED_TRACE(vb6 ? "Visual Basic 6 build" : "Access build");
+    const int size = vb6 ? 1768 : 1744;
+    Mod_SysInf::reset();
+    SetUp();
+    Mod_SysInf::Env.build = build;
+    Mod_SysInf::Env.hostVersion = vb6 ? 0 : 16;
+    QFile::remove(imagePath());
+    Mod_SysInf::Lod_SysInf();
+    const QByteArray firstStart = Mod_SysInf::SysInf.bytes();
+    ASSERT_EQ(firstStart.size(), size);
+    {
+      QFile f(imagePath());
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(pattern);
+    }
+    Mod_SysInf::SysInf.zero();
+    Mod_SysInf::Lod_SysInf();
+    EXPECT_EQ(Mod_SysInf::SysInf.bytes().toHex(), pattern.left(size).toHex());
+    EXPECT_EQ(Mod_SysInf::SysPth.bytes().toHex(), pattern.mid(Mod_SysInf::kSysPthAt, 2832).toHex());
+    ASSERT_TRUE(Mod_SysInf::Upd_SysInf());
+    const QByteArray written = readImage();
+    ASSERT_EQ(written.size(), Mod_SysInf::kImageSize);
+    EXPECT_EQ(written.left(size).toHex(), pattern.left(size).toHex());
+    EXPECT_EQ(written.mid(size, 4096 - size), QByteArray(4096 - size, '\0'));
+    EXPECT_EQ(written.mid(4096, 2832).toHex(), pattern.mid(4096, 2832).toHex());
+    EXPECT_EQ(written.mid(6928), QByteArray(240, '\0'));
+
+    Mod_SysInf::Int_SysInf(0);
+    QStringList differing;  // at most 20 bytes named
+    for (int i = 0; i < size && differing.size() < 20; ++i)
+      if (Mod_SysInf::SysInf.bytes()[i] != firstStart[i])
+        differing << QStringLiteral("%1: %2 not %3").arg(i).arg(quint8(Mod_SysInf::SysInf.bytes()[i])).arg(quint8(firstStart[i]));
+    EXPECT_TRUE(differing.isEmpty()) << differing.join(QStringLiteral("; ")).toStdString();
+    EXPECT_EQ(Mod_SysInf::SysPth.bytes().toHex(), pattern.mid(Mod_SysInf::kSysPthAt, 2832).toHex());
+    EXPECT_EQ(readImage(), written) << "a settings reset writes nothing";
+
+    Mod_SysInf::Int_SysInf(1);
+    EXPECT_EQ(Mod_SysInf::SysPth.bytes().toHex(), pathsAfterReset.toHex());
+    EXPECT_EQ(readImage().mid(4096, 2832).toHex(), pathsAfterReset.toHex());
+    EXPECT_EQ(readImage().left(size), firstStart);
+  }
+}
+
 TEST_F(SettingsTest, TextFieldsArePaddedOrCutToTheirLength) {
   Mod_SysInf::Lod_SysInf();
   const QString longFolder = QString(300, QLatin1Char('x'));

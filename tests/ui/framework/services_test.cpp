@@ -597,6 +597,18 @@ TEST_F(ServicesTest, ToolWindowListHeadersArePaintedInTheAddinsLook) {
       nearest = std::min(nearest, std::abs(p.red() - text.red()) + std::abs(p.green() - text.green()) + std::abs(p.blue() - text.blue()));
     }
   EXPECT_LE(nearest, 24) << "the caption is drawn in the window-text colour";
+  // On one line, centred vertically: as much free header above the caption's ink as below it.
+  int inkTop = -1, inkBottom = -1;
+  for (int y = 1; y < first.height() - 1; ++y)
+    for (int x = 5; x < first.width() - 3; ++x)
+      if (first.pixelColor(x, y) != background && first.pixelColor(x, y) != light && first.pixelColor(x, y) != shadow) {
+        if (inkTop < 0) inkTop = y;
+        inkBottom = y;
+        break;
+      }
+  ASSERT_GE(inkTop, 0);
+  EXPECT_LE(std::abs(inkTop - (first.height() - 1 - inkBottom)), 3)
+      << "ink rows " << inkTop << " to " << inkBottom << " of " << first.height();
   // A caption longer than its column is cut at the column's right edge: the next column stays clean.
   auto& firstColumn = f.find<ListView>(QStringLiteral("FLv_Hstry"))->ColumnHeaders().Item(1);
   firstColumn.setText(QStringLiteral("呼出元プロシージャ名称の長い見出し"));

@@ -363,6 +363,14 @@ TEST_F(PlacementTest, ToolWindowsOpenWhereTheRulesSay) {
            Case{.what = "IDE left of the screen: a wide window opens at the left edge", .front = false, .winDs0 = 1,
                 .L = 0, .T = 0, .W = 6000, .H = 5000, .x = 0, .y = 1500, .w = 6000, .h = 5000,
                 .ide = QRect(-1500, 100, 1000, 800)},
+           Case{.what = "saved left of the screen: opens at its left edge", .front = false, .winDs0 = 1, .L = -500,
+                .T = 2000, .W = 6000, .H = 5000, .x = 0, .y = 2000, .w = 6000, .h = 5000},
+           Case{.what = "saved left of the screen at the top: no saved place, top right of the IDE", .front = false,
+                .winDs0 = 1, .L = -500, .T = 0, .W = 6000, .H = 5000, .x = 1200 * 15 - 6000, .y = 1500, .w = 6000,
+                .h = 5000},
+           Case{.what = "no place, the IDE above the screen: at the screen's top", .front = false, .winDs0 = 1, .L = 0,
+                .T = 0, .W = 6000, .H = 5000, .x = 1200 * 15 - 6000, .y = 0, .w = 6000, .h = 5000,
+                .ide = QRect(100, -300, 1100, 800)},
        }) {
     SCOPED_TRACE(c.what);
     TearDown();

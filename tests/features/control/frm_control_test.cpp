@@ -904,6 +904,279 @@ TEST_F(ControlWindowTest, ViewsAreReusedAndListedWithTheHistory) {
   EXPECT_TRUE(Mod_Main::MMn_CtlHs->Contains(QStringLiteral("Module2.Bar")));
 }
 
+// A procedure takes its own view when it has one, else the first free view in the order, else the least recently
+// used one; the view taken comes first, the others keep their order behind it, and it is built anew from the
+// defaults. A recycled view's procedure leaves the view list and the history offers it again. Clearing the checked
+// views frees them and keeps their boxes, empty; the views in use stay in front and the first of them is shown.
+TEST_F(ControlWindowTest, AProcedureTakesItsOwnViewAFreeOneOrTheLeastRecentlyUsed) {
+  Mod_SysInf::SysInf.set(SI::ViwCn1, quint8(4));
+  load({{QStringLiteral("Module1"), 1, QString::fromUtf8(kModule1)},
+        {QStringLiteral("H"), 1, QStringLiteral("Sub A()\r\nEnd Sub\r\nSub B()\r\nEnd Sub\r\nSub C()\r\nEnd Sub\r\n"
+                                                "Sub D()\r\nEnd Sub\r\nSub E()\r\nEnd Sub\r\n")}});
+  caret(QStringLiteral("Module1"), 6);  // the declarations section: opening builds nothing
+  window();
+  auto build = [&](int line, int from = 1, int to = 0) {
+    caret(QStringLiteral("H"), line, from, to);
+    window().FBt_Start_Click(0);
+  };
+  auto* list = window().find<vb::forms::ListView>(QStringLiteral("FLv_Hstry"));
+  auto rows = [&] {
+    list->setVisible(false);
+    window().Dsp_Hst_Viw();
+    QStringList out;
+    for (int i = 1; i <= list->ListItems().Count(); ++i) out << list->ListItems().Item(i).Text();
+    return out;
+  };
+  build(1);          // A
+  build(3, 5, 6);    // B, with its name selected: emphasised
+  ASSERT_EQ(View().MMn_CVwEm, QStringLiteral("\tB\t"));
+  option("FOp_State", 3).setValue(true);  // B's view shows every statement
+  ASSERT_EQ(View().MMn_CVwSt, 3);
+  build(5);          // C
+  EXPECT_EQ(window().viewOrder(), QList<int>({3, 2, 1, 4}));
+  build(7);          // D takes the free view
+  EXPECT_EQ(Mod_Control::MMn_CVwNo, 4);
+  EXPECT_EQ(window().viewOrder(), QList<int>({4, 3, 2, 1}));
+  build(9);          // E: every view in use, A's is the least recently used
+  EXPECT_EQ(Mod_Control::MMn_CVwNo, 1);
+  EXPECT_EQ(View().MMn_CVwMm, QStringLiteral("E"));
+  EXPECT_EQ(window().viewOrder(), QList<int>({1, 4, 3, 2}));
+  EXPECT_EQ(rows(), QStringList({QStringLiteral(" E★"), QStringLiteral(" D"), QStringLiteral(" C"), QStringLiteral(" B")}));
+  list->setVisible(false);
+  auto* ddl = window().find<vb::forms::ListView>(QStringLiteral("FLv_DDLst"));
+  window().Dsp_DDL_Viw();
+  ASSERT_TRUE(ddl->Visible());
+  ASSERT_EQ(ddl->ListItems().Count(), 1);
+  EXPECT_EQ(ddl->ListItems().Item(1).Tag(), QStringLiteral("H.A"));
+  ddl->setVisible(false);
+
+  build(3);          // B again, last in the order: its own view comes first, the others move down by one
+  EXPECT_EQ(Mod_Control::MMn_CVwNo, 2);
+  EXPECT_EQ(window().viewOrder(), QList<int>({2, 1, 4, 3}));
+  EXPECT_EQ(View().MMn_CVwSt, 0);  // built anew from the defaults: the kind of a fresh view, no words
+  EXPECT_TRUE(option("FOp_State", 0).Value());
+  EXPECT_EQ(View().MMn_CVwEm, QStringLiteral("\t"));
+
+  // Clear the views at positions 2 and 4 (E and C).
+  ASSERT_EQ(rows(), QStringList({QStringLiteral(" B★"), QStringLiteral(" E"), QStringLiteral(" D"), QStringLiteral(" C")}));
+  list->ListItems().Item(2).setChecked(true);
+  list->ListItems().Item(4).setChecked(true);
+  window().FMn_LstAl_Click(0);
+  EXPECT_FALSE(list->Visible());
+  EXPECT_EQ(window().viewOrder(), QList<int>({2, 4, 1, 3}));
+  EXPECT_EQ(Mod_Control::MMn_CVwNo, 2);
+  for (const int v : {1, 3}) {
+    SCOPED_TRACE(v);
+    const Mod_Control::CtlView& cleared = Mod_Control::MMn_CVw[size_t(v)];
+    EXPECT_TRUE(cleared.MMn_CVwTS.isEmpty());
+    EXPECT_TRUE(cleared.MMn_CVwMm.isEmpty());
+    EXPECT_TRUE(cleared.MMn_CVwLd);
+    ASSERT_NE(window().resultBox(v), nullptr);
+    EXPECT_TRUE(window().resultBox(v)->Text().isEmpty());
+    EXPECT_FALSE(window().resultBox(v)->TabStop());
+  }
+  EXPECT_EQ(rows(), QStringList({QStringLiteral(" B★"), QStringLiteral(" D")}));
+  list->setVisible(false);
+
+  build(1);          // A takes the first free view in the order (E's), not the least recently used (C's)
+  EXPECT_EQ(Mod_Control::MMn_CVwNo, 1);
+  EXPECT_EQ(window().viewOrder(), QList<int>({1, 2, 4, 3}));
+  // A request without module and member finds the first free view: free views hold no names.
+  window().Set_Res_Viw(QString(), QString());
+  EXPECT_EQ(Mod_Control::MMn_CVwNo, 3);
+  EXPECT_EQ(window().viewOrder(), QList<int>({3, 1, 2, 4}));
+  EXPECT_TRUE(messages.empty());
+}
+
+// The slot whose box lies in front over the middle of the result area.
+int frontView(Frm_Control& f) {
+  vb::forms::RichTextBox* first = f.resultBox(Mod_Control::MMn_CVwNo);
+  QWidget* parent = first->widget()->parentWidget();
+  QWidget* top = parent->childAt(first->widget()->geometry().center());
+  for (int v = 1; v <= Mod_Control::MMn_CVwCt; ++v) {
+    vb::forms::RichTextBox* b = f.resultBox(v);
+    if (b && top && (b->widget() == top || b->widget()->isAncestorOf(top))) return v;
+  }
+  return 0;
+}
+
+// A view shown from the view list brings its box to the front, alone in the Tab order, and its options into the
+// option panel without rebuilding: its statement kind and scope, the comment switches of its kind (whatever it was
+// built with), its display level and its display items. A view shown after every view was cleared is empty, with no
+// level caption.
+TEST_F(ControlWindowTest, AViewShownFromTheListBringsItsBoxAndItsOptions) {
+  Mod_SysInf::SysInf.set(SI::AutVS, quint8(0));  // no picking by pointing
+  open();
+  check("FCk_DCom", 1).setValue(1);  // Main: every statement kind 0 comment switch on
+  ASSERT_EQ(View().MMn_CVwDC[1], 1);
+  caret(QStringLiteral("Module2"), 6);
+  window().Dsp_Start_Proc(0);  // Foo: every statement, no call statements, level 1
+  option("FOp_State", 3).setValue(true);
+  check("FCk_RefSt").setValue(0);
+  ASSERT_EQ(View().MMn_CVwSt, 3);
+  ASSERT_EQ(View().MMn_CVwRS, 0);
+  const int fooView = Mod_Control::MMn_CVwNo;
+  caret(QStringLiteral("Module1"), 14);
+  window().Show();
+  QCoreApplication::processEvents();
+  auto* list = window().find<vb::forms::ListView>(QStringLiteral("FLv_Hstry"));
+  auto* level = window().find<vb::forms::UpDown>(QStringLiteral("FUd_DLev"));
+  auto pick = [&](const QString& text) {
+    list->setVisible(false);
+    window().Dsp_Hst_Viw();
+    ASSERT_TRUE(list->Visible());
+    for (int row = 1; row <= list->ListItems().Count(); ++row)
+      if (list->ListItems().Item(row).Text().startsWith(text)) {
+        const QPoint at = list->view()->visualRect(list->model()->index(row - 1, 0)).center();
+        inEventLoop([&] { QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {}, at); });
+        return;
+      }
+    FAIL() << text.toStdString();
+  };
+  struct Case {
+    const char* view;
+    int kind;
+    int dcom[4];
+    int refSt;
+  };
+  const Case cases[] = {{" Main", 0, {1, 0, 1, 1}, 1}, {" Foo", 3, {1, 1, 1, 1}, 0}, {" Main", 0, {1, 0, 1, 1}, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.view);
+    pick(QString::fromUtf8(c.view));
+    const QString stamp = View().MMn_CVwTS;
+    EXPECT_EQ(View().MMn_CVwMm, QString::fromUtf8(c.view).mid(1));
+    EXPECT_EQ(frontView(window()), Mod_Control::MMn_CVwNo);
+    for (int v = 1; v <= Mod_Control::MMn_CVwCt; ++v) {
+      vb::forms::RichTextBox* b = window().resultBox(v);
+      if (b) {
+        EXPECT_EQ(b->TabStop(), v == Mod_Control::MMn_CVwNo) << v;
+      }
+    }
+    EXPECT_TRUE(option("FOp_State", c.kind).Value());
+    EXPECT_TRUE(option("FOp_Scope", 0).Value());
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(check("FCk_DCom", k).Value(), c.dcom[k]) << k;
+    EXPECT_EQ(check("FCk_RefSt").Value(), c.refSt);
+    EXPECT_EQ(level->Min(), 1);
+    EXPECT_EQ(level->Max(), View().MMn_CVwLv);
+    EXPECT_EQ(level->Value(), View().MMn_CVwMx);
+    EXPECT_EQ(View().MMn_CVwTS, stamp);  // shown, not rebuilt
+    EXPECT_FALSE(Mod_Control::MMn_EvtSp);
+  }
+  EXPECT_NE(Mod_Control::MMn_CVwNo, fooView);
+  // Every view cleared: the first in the order is shown empty, without a level caption, and takes the focus.
+  list->setVisible(false);
+  window().Dsp_Hst_Viw();
+  QApplication::setActiveWindow(window().window());
+  window().FMn_LstAl_Click(2);
+  EXPECT_TRUE(View().MMn_CVwTS.isEmpty());
+  EXPECT_EQ(Mod_Control::MMn_CVwNo, window().viewOrder().first());
+  EXPECT_TRUE(box().widget()->isAncestorOf(QApplication::focusWidget()) || box().widget() == QApplication::focusWidget());
+  EXPECT_EQ(frontView(window()), Mod_Control::MMn_CVwNo);
+  EXPECT_TRUE(box().Text().isEmpty());
+  EXPECT_EQ(label("FLb_DLev").Caption(), QString());
+  EXPECT_TRUE(option("FOp_State", 0).Value());
+  EXPECT_TRUE(messages.empty());
+}
+
+// A view taken for a procedure starts from the statement kind, blank-line and outside-the-selection defaults the
+// settings hold when it is taken, not when the window opened.
+TEST_F(ControlWindowTest, AViewTakenStartsFromTheSettingsAsTheyAreThen) {
+  open();
+  ASSERT_TRUE(option("FOp_State", 0).Value());
+  Mod_SysInf::SysInf.set(SI::DspSt, quint8(2));
+  Mod_SysInf::SysInf.set(SI::StOpt2, quint8(0));
+  Mod_SysInf::SysInf.set(SI::SelOt, quint8(1));
+  for (const int line : {6, 14}) {  // a new view (Foo), then Main's own view taken again
+    SCOPED_TRACE(line);
+    caret(line == 6 ? QStringLiteral("Module2") : QStringLiteral("Module1"), line);
+    window().Dsp_Start_Proc(0);
+    EXPECT_TRUE(option("FOp_State", 2).Value());
+    EXPECT_EQ(check("FCk_SLnOS").Value(), 0);
+    EXPECT_EQ(check("FCk_SelOt").Value(), 1);
+    EXPECT_EQ(View().MMn_CVwSt, 2);
+    EXPECT_EQ(View().MMn_CVwSL, 0);
+    EXPECT_EQ(View().MMn_CVwSO, 1);
+  }
+}
+
+// Leaving the open view list with the mouse brings the view of its current row to the front of the order and keeps it
+// shown; the first row changes nothing.
+TEST_F(ControlWindowTest, LeavingTheViewListWithTheMouseBringsItsViewToTheFront) {
+  Mod_SysInf::SysInf.set(SI::AutVS, quint8(0));
+  open();
+  caret(QStringLiteral("Module2"), 6);
+  window().Dsp_Start_Proc(0);
+  caret(QStringLiteral("Module2"), 11);
+  window().Dsp_Start_Proc(0);
+  window().Show();
+  QCoreApplication::processEvents();
+  Hook_Links::toolWindow = [this] {
+    return Hook_Links::FormInfo{QStringLiteral("Frm_Control"), window().hWnd(), true, 0, {}, {}};
+  };
+  auto* list = window().find<vb::forms::ListView>(QStringLiteral("FLv_Hstry"));
+  struct Case {
+    int row;
+    QList<int> order;
+    int current;
+  };
+  // Bar, Foo and Main have the slots 3, 2 and 1, in that order.
+  const Case cases[] = {{1, {3, 2, 1}, 3}, {3, {1, 3, 2}, 1}, {3, {2, 1, 3}, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    list->setVisible(false);
+    window().Dsp_Hst_Viw();
+    ASSERT_TRUE(list->Visible());
+    const QPoint at = list->view()->visualRect(list->model()->index(c.row - 1, 0)).center();
+    inEventLoop([&] { QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {}, at); });
+    EXPECT_EQ(Mod_Control::MMn_CVwNo, c.current);  // shown at once, the order untouched
+    win32::RECT r{};
+    win32::GetWindowRect(list->hWnd(), r);
+    win32::InputState::setCursor({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    Ctl_DDL_Viw();
+    EXPECT_TRUE(list->Visible());
+    win32::InputState::setCursor({r.right + 100, r.bottom + 100});
+    Ctl_DDL_Viw();
+    EXPECT_FALSE(list->Visible());
+    EXPECT_EQ(window().viewOrder().mid(0, 3), c.order);
+    EXPECT_EQ(Mod_Control::MMn_CVwNo, c.current);
+  }
+  Hook_Links::toolWindow = nullptr;
+  EXPECT_TRUE(messages.empty());
+}
+
+// The box of a view made later takes the code font, without blanks around its name, and the result background;
+// it shows the arrow pointer.
+TEST_F(ControlWindowTest, ANewViewsBoxTakesTheCodeFontAndTheBackground) {
+  Mod_SysInf::SysInf.set(SI::CodFnt, store::FontVal{QStringLiteral("  IPAGothic "), 11});
+  Mod_SysInf::SysInf.set(SI::BkcCtl, qint32(0xE0F0FF));
+  open();
+  caret(QStringLiteral("Module2"), 6);
+  window().Dsp_Start_Proc(0);
+  ASSERT_EQ(Mod_Control::MMn_CVwNo, 2);
+  EXPECT_EQ(box().Font().Name(), QStringLiteral("IPAGothic"));
+  EXPECT_EQ(box().Font().Size(), 11.0);
+  EXPECT_EQ(box().Font().Charset(), Frm_Shared::MMn_SysCS);
+  EXPECT_EQ(box().BackColor(), 0xE0F0FF);
+  EXPECT_EQ(box().MousePointer(), 1);
+}
+
+// Unloading the window drops every view's box and frees every view; the place each view would return to stays.
+TEST_F(ControlWindowTest, UnloadingDropsTheBoxesAndFreesEveryView) {
+  open();
+  caret(QStringLiteral("Module2"), 6);
+  window().Dsp_Start_Proc(0);
+  ASSERT_EQ(Mod_Control::MMn_CVwNo, 2);
+  const QString place = View().MMn_CVwOP;
+  ASSERT_FALSE(place.isEmpty());
+  vb::forms::Forms::Unload(QStringLiteral("Frm_Control"));
+  for (int v = 1; v <= Mod_Control::MMn_CVwCt; ++v) {
+    SCOPED_TRACE(v);
+    EXPECT_FALSE(Mod_Control::MMn_CVw[size_t(v)].MMn_CVwLd);
+    EXPECT_TRUE(Mod_Control::MMn_CVw[size_t(v)].MMn_CVwTS.isEmpty());
+    EXPECT_TRUE(Mod_Control::MMn_CVw[size_t(v)].MMn_CVwMm.isEmpty());
+  }
+  EXPECT_EQ(Mod_Control::MMn_CVw[2].MMn_CVwOP, place);
+}
 // The view list opens only over views in use and marks the caret's procedure; the history offers only procedures
 // that have no view and still exist, at most 30 rows and one more tall, and loses a picked row with every older one.
 TEST_F(ControlWindowTest, TheViewListAndTheHistoryOfferOnlyWhatCanBeShown) {

@@ -261,6 +261,47 @@ TEST_F(ControlWindowTest, OptionsRebuildOnceOrWaitForTheUpdateButton) {
   EXPECT_EQ(shownLines().size(), 2);  // no call counts: the header only
 }
 
+// Each statement kind sets which options may be used and the four comment switches (and their twins) at once,
+// whatever they showed before; without the automatic rebuild nothing else changes them afterwards.
+TEST_F(ControlWindowTest, EachStatementKindSetsTheEnabledOptionsAndTheCommentSwitches) {
+  open();
+  Mod_SysInf::SysInf.set(SI::CDOpt, quint8(0));
+  struct Case {
+    int kind;
+    bool scope, level, refSt, refCm, comOS, sLnOS, selOt;
+    int dCom[4];
+  };
+  const Case cases[] = {
+      {2, false, false, false, false, false, false, false, {0, 1, 1, 1}},
+      {0, true, true, true, true, false, true, true, {1, 0, 1, 1}},
+      {1, true, true, false, true, false, false, false, {0, 0, 1, 1}},
+      {3, true, true, true, true, true, true, true, {1, 1, 1, 1}},
+  };
+  auto enabled = [&](const char* name, int index = -1) {
+    vb::forms::Control* c =
+        window().Controls.find(QString::fromLatin1(name), index < 0 ? std::nullopt : std::optional<int>(index));
+    return c && c->Enabled();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind);
+    for (int k = 0; k < 4; ++k) check("FCk_DCom", k).setValue(1 - c.dCom[k]);  // the opposite first
+    option("FOp_State", c.kind).setValue(true);
+    EXPECT_EQ(enabled("FOp_Scope", 0), c.scope);
+    EXPECT_EQ(enabled("FOp_Scope", 1), c.scope);
+    EXPECT_EQ(enabled("FUd_DLev"), c.level);
+    EXPECT_EQ(enabled("FCk_RefSt"), c.refSt);
+    EXPECT_EQ(enabled("FCk_RefCm"), c.refCm);
+    EXPECT_EQ(enabled("FCk_ComOS"), c.comOS);
+    EXPECT_EQ(enabled("FCk_SLnOS"), c.sLnOS);
+    EXPECT_EQ(enabled("FCk_SelOt"), c.selOt);
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_EQ(check("FCk_DCom", k).Value(), c.dCom[k]) << "comment switch " << k;
+      EXPECT_EQ(window().find<vb::forms::Menu>(QStringLiteral("FMn_DCom"), k)->Checked(), c.dCom[k] == 1)
+          << "twin " << k;
+    }
+  }
+}
+
 // The option panel: each option's caption, place and tip, and its twin in the pop-up menu, the twins leading the
 // menu in the panel's order with a separator between the groups.
 TEST_F(ControlWindowTest, OptionsTheirPlacesAndTheirMenuTwins) {

@@ -387,6 +387,24 @@ TEST_F(ListTest, PublicEntriesOfAllProceduresPassOnlyPublicOnes) {
   EXPECT_EQ(column(f.members(), 1), QStringList{QStringLiteral(" Caller")});
 }
 
+// A module of API declarations alone offers only the entry for all procedures and lists only its declarations
+// section.
+TEST_F(ListTest, AModuleOfDeclarationsAloneOffersOnlyTheEntryForAll) {
+  ASSERT_TRUE(testproject::analyse(
+      vbe_, {{QStringLiteral("Api1"), 1,
+              QStringLiteral("Option Explicit\r\nPrivate Declare Function GetTickCount Lib \"kernel32\" () As Long\r\n")},
+             {QStringLiteral("Mod"), 1, QStringLiteral("Sub A()\r\nEnd Sub\r\nFunction F()\r\nEnd Function\r\n")}}));
+  Mod_SysInf::SysInf.set(store::SI::LstMod, 1);
+  caret(QStringLiteral("Api1"), 1);
+  Frm_List& f = list();
+  f.Get_Inform(true);
+  auto* filter = f.find<vb::forms::ComboBox>(QStringLiteral("FCx_Membr"));
+  QStringList entries;
+  for (int i = 0; i < filter->ListCount(); ++i) entries << filter->List(i);
+  EXPECT_EQ(entries, QStringList{QStringLiteral(" すべてのプロシージャ")});
+  EXPECT_EQ(column(f.members(), 1), QStringList{QStringLiteral(" 【宣言部】")});
+}
+
 TEST_F(ListTest, AllProceduresListGroupsByModuleAndFiltersUnreferenced) {
   caret(QStringLiteral("Module1"), 5);
   auto& f = list();
@@ -442,6 +460,99 @@ TEST_F(ListTest, ModuleClickListsThatModulesProcedures) {
   list().FLv_Modul_ItemClick();
   EXPECT_EQ(list().FVl_MdlNm, QStringLiteral("Form_Main"));
   EXPECT_TRUE(column(list().members(), 1).contains(QStringLiteral(" Form_Load")));
+}
+
+// Column clicks step the sort orders: column 1 of each list cycles name ascending, descending and change order;
+// column 4 of all procedures groups by module and ungroups, and column 1 in a grouped state ungroups to the order it
+// had; other columns, and column 4 of one module's procedures, leave the order alone.
+TEST_F(ListTest, ColumnClicksStepTheSortOrdersOfEachList) {
+  caret(QStringLiteral("Module1"), 5);
+  Frm_List& f = list();
+  f.Get_Inform(true);
+  struct Case {
+    int mode;
+    bool modules;
+    store::Field<store::SysInfTag, store::FieldType::Byte> field;
+    int before, column, after;
+    QString header;  // the first column's header afterwards, when the case checks it
+  };
+  const Case cases[] = {
+      {1, true, store::SI::MdlSeq, 0, 1, 1, QStringLiteral("モジュール名 ▼")},
+      {1, true, store::SI::MdlSeq, 1, 1, 2, QStringLiteral("モジュール名 (変更順)")},
+      {1, true, store::SI::MdlSeq, 2, 1, 0, QStringLiteral("モジュール名 ▲")},
+      {1, true, store::SI::MdlSeq, 1, 2, 1, {}},
+      {1, true, store::SI::MdlSeq, 1, 3, 1, {}},
+      {1, false, store::SI::MemSeq, 2, 1, 0, QStringLiteral("プロシージャ名 ▲")},
+      {1, false, store::SI::MemSeq, 1, 4, 1, {}},
+      {2, false, store::SI::MAlSeq, 8, 1, 1, QStringLiteral("プロシージャ名 ▼")},
+      {2, false, store::SI::MAlSeq, 1, 1, 2, QStringLiteral("プロシージャ名 (変更順)")},
+      {2, false, store::SI::MAlSeq, 2, 4, 9, {}},
+      {2, false, store::SI::MAlSeq, 9, 4, 2, {}},
+      {2, false, store::SI::MAlSeq, 0, 5, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.modules ? " modules" : " procedures") << " from "
+                                    << c.before << " column " << c.column);
+    if (Mod_SysInf::SysInf.get(store::SI::LstMod) != c.mode) f.FBt_List_Click();
+    Mod_SysInf::SysInf.set(c.field, quint8(c.before));
+    if (c.modules) {
+      f.FLv_Modul_ColumnClick(c.column);
+    } else {
+      f.FLv_Membr_ColumnClick(c.column);
+    }
+    EXPECT_EQ(Mod_SysInf::SysInf.get(c.field), c.after);
+    if (!c.header.isEmpty()) {
+      EXPECT_EQ((c.modules ? f.modules() : f.members()).ColumnHeaders().Item(1).Text(), c.header);
+    }
+  }
+}
+
+// In change order a module click puts the caret of that module's code on the line of its last change, and a
+// procedure without a change stamp is jumped to at its definition line with its name selected.
+TEST_F(ListTest, ChangeOrderJumpsGoToTheLineOfTheLastChange) {
+  QString stamp = QStringLiteral("26030509070300004Module1");
+  ASSERT_TRUE(Prc_Upd_Inf(2, 1, QStringLiteral("Module1"), stamp));
+  Mod_SysInf::SysInf.set(store::SI::LstMod, 1);
+  Mod_SysInf::SysInf.set(store::SI::MdlSeq, 2);
+  Mod_SysInf::SysInf.set(store::SI::MemSeq, 2);
+  caret(QStringLiteral("Form_Main"), 1);
+  Frm_List& f = list();
+  f.Get_Inform(true);
+  Mod_Post::MPs_KeyCd = 0;
+  Frm_Shared::MPs_RBtFg = false;
+  f.modules().ListItems().Item(QStringLiteral("Module1")).setSelected(true);
+  f.FLv_Modul_ItemClick();
+  int sl = 0, sc = 0, el = 0, ec = 0;
+  vbe::CodePane* pane = vbe_->ActiveVBProject()->VBComponents().Item(QStringLiteral("Module1"))->CodeModule()->CodePane();
+  pane->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ(std::make_tuple(sl, sc, el, ec), std::make_tuple(4, 1, 4, 1));
+  EXPECT_EQ(f.FVl_MdlNm, QStringLiteral("Module1"));
+  f.members().ListItems().Item(QStringLiteral("Module1.Caller")).setSelected(true);
+  f.FLv_Membr_ItemClick();
+  vbe_->ActiveCodePane()->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ(sl, 16);
+  EXPECT_EQ(el, 16);
+  EXPECT_EQ(vbe_->ActiveCodePane()->CodeModule()->Lines(16, 1).mid(sc - 1, ec - sc), QStringLiteral("Caller"));
+}
+
+// The copy of one module's procedures is titled after the module chosen in the module list; with no module chosen
+// it copies nothing and says nothing.
+TEST_F(ListTest, CopyOfOneModulesProceduresIsTitledAfterItsModule) {
+  Mod_SysInf::SysInf.set(store::SI::LstMod, 1);
+  Mod_SysInf::SysInf.set(store::SI::CClMs, 0);
+  caret(QStringLiteral("Module1"), 5);
+  Frm_List& f = list();
+  f.Get_Inform(true);
+  f.modules().ListItems().Item(QStringLiteral("Module1")).setSelected(true);
+  f.FMn_CCopy_Click(2);
+  EXPECT_TRUE(win32::Clipboard::GetText().startsWith(QStringLiteral("（Module1）内のプロシージャ情報")))
+      << win32::Clipboard::GetText().left(40).toStdString();
+  win32::Clipboard::SetText(QStringLiteral("before"));
+  for (int i = 1; i <= f.modules().ListItems().Count(); ++i) f.modules().ListItems().Item(i).setSelected(false);
+  messages.clear();
+  f.FMn_CCopy_Click(2);
+  EXPECT_EQ(win32::Clipboard::GetText(), QStringLiteral("before"));
+  EXPECT_TRUE(messages.empty());
 }
 
 // The pane buttons move the panes: "▲▲" leaves the lower pane little more than its button, "▼▼" the upper pane;
@@ -865,6 +976,32 @@ TEST_F(ListTest, DeveloperMenuShowsOnlyInDeveloperModeThroughModeSwitches) {
   Mod_Main::MMn_DevMd = false;
 }
 
+// In developer mode the package menu follows the menu bar option at the window's next layout; its items stand in
+// their order.
+TEST_F(ListTest, TheDeveloperMenuFollowsTheMenuBarOption) {
+  Mod_Main::MMn_DevMd = true;
+  Mod_SysInf::SysInf.set(store::SI::WinDs1, 1);
+  auto& f = shownList();
+  auto* menu = f.find<vb::forms::Menu>(QStringLiteral("FMn_PackM"));
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(menu->Caption(), QStringLiteral("パッケージ(P)"));
+  EXPECT_EQ(f.find<vb::forms::Menu>(QStringLiteral("FMn_PackF"), 0)->Caption(), QStringLiteral("システム管理情報の初期化"));
+  EXPECT_EQ(f.find<vb::forms::Menu>(QStringLiteral("FMn_PackF"), 1)->Caption(), QStringLiteral("ステップ数の表示"));
+  struct Case {
+    int menuBar, height;  // a new height lays the window out again
+    bool shown;
+  };
+  const Case cases[] = {{1, 8000, true}, {0, 7000, false}, {1, 8000, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "menu bar " << c.menuBar << " height " << c.height);
+    Mod_SysInf::SysInf.set(store::SI::WinDs1, quint8(c.menuBar));
+    f.Move(0, 0, 12000, c.height);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(menu->Visible(), c.shown) << "height " << f.Height();
+  }
+  Mod_Main::MMn_DevMd = false;
+}
+
 TEST_F(ListTest, ScreenshotsOfBothModes) {
   auto& f = shownList();
   for (const int mode : {1, 2}) {
@@ -929,6 +1066,30 @@ TEST_F(ListTest, TheStepCountSortsMembersAndListsEachModule) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].text.trimmed(), QStringLiteral("情報出力終了!!"));
   EXPECT_EQ(messages[0].style & 0xF0, 0x40);
+  Mod_Main::MMn_DevMd = false;
+  Mod_Main::MMn_TrcOK = false;
+}
+
+// An Access form's module is counted under Etc (no handled module has the form type here), its event procedures
+// under Event, and a full-width character takes two bytes.
+TEST_F(ListTest, TheStepCountPutsAccessFormsUnderEtcAndCountsFullWidthAsTwoBytes) {
+  ASSERT_TRUE(testproject::analyse(
+      vbe_, {{QStringLiteral("Form_F"), 100, QStringLiteral("Private Sub Form_Load()\r\n    ' 全角\r\nEnd Sub\r\n")},
+             {QStringLiteral("Cls"), 2, QStringLiteral("Sub A()\r\nEnd Sub\r\n")}}));
+  QTemporaryDir data;
+  Mod_Main::MMn_DatFd = data.filePath(QStringLiteral("VyxAcs"));
+  QDir().mkpath(data.filePath(QStringLiteral("Log")));
+  Mod_Main::MMn_DevMd = true;
+  Mod_Main::MMn_TrcOK = true;
+  caret(QStringLiteral("Cls"), 1);
+  inEventLoop([&] { list().FMn_PackF_Click(1); });
+  QFile trace(data.filePath(QStringLiteral("Log/Trcfile.TXT")));
+  ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
+  const QString text = QStringDecoder(QStringDecoder::System)(trace.readAll());
+  // Comment: "' 全角" is 2 + 4 bytes; Total: 23 + 6 + 7 + 7 + 7.
+  for (const char* line : {"Total\t5\t50", "Step\t4\t44", "Comment\t1\t6", "Modul\t0\t0", "Form\t0\t0", "Class\t1\t0",
+                           "Etc\t1\t0", "Event\t1\t0", "Sub\t1\t0"})
+    EXPECT_TRUE(text.contains(QString::fromLatin1(line))) << line << "\n" << text.toStdString();
   Mod_Main::MMn_DevMd = false;
   Mod_Main::MMn_TrcOK = false;
 }

@@ -229,6 +229,28 @@ TEST(ValDetail, EnumValuesAndAMissingEnd) {
   EXPECT_TRUE(Get_Blk_Rows([](int) { return std::nullopt; }, 40, QStringLiteral("Color"), true).empty());
 }
 
+// A negative value shows with its minus sign and the implicit values go on from it; a value with a fraction is
+// rounded to a whole number; a member's inner user type is named, not opened.
+TEST(ValDetail, NegativeAndFractionalEnumValuesAndAnInnerType) {
+  const QStringList lines = {
+      QStringLiteral("Enum Signed"),      QStringLiteral("    Low = -2"), QStringLiteral("    Mid"),
+      QStringLiteral("    High = 7.6"),   QStringLiteral("    Top"),      QStringLiteral("End Enum"),
+      QStringLiteral("Type Outer"),       QStringLiteral("    Who As Person  ' the owner"),
+      QStringLiteral("End Type"),
+  };
+  QStringList values;
+  for (const BlkRow& r : scan(QStringLiteral("Signed"), true, lines))
+    if (r.member) values << r.tag + u'=' + r.value;
+  EXPECT_EQ(values, QStringList({QStringLiteral("Low=-2"), QStringLiteral("Mid=-1"), QStringLiteral("High=8"),
+                                 QStringLiteral("Top=9")}));
+  const auto outer = scan(QStringLiteral("Outer"), false, lines);
+  ASSERT_EQ(outer.size(), 2u);
+  EXPECT_EQ(outer[1].name, QStringLiteral(" Who"));
+  EXPECT_EQ(outer[1].value, QStringLiteral("Person"));
+  EXPECT_EQ(outer[1].comment, QStringLiteral("the owner"));
+  EXPECT_EQ(outer[1].line, 8);
+}
+
 TEST(ValCommands, TitlesScopesAndWords) {
   EXPECT_EQ(Cpy_Val_Ttl(QStringLiteral("Main"), QStringLiteral("Module1"), 1, 0), QStringLiteral("（MainおよびModule1）のすべての定義情報"));
   EXPECT_EQ(Cpy_Val_Ttl(QStringLiteral("%Declare"), QStringLiteral("Module1"), 0, 2), QStringLiteral("（）の定数の定義情報"));

@@ -13,6 +13,7 @@
 #include "platform/access/access_application.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/list_view.h"
+#include "platform/forms/picture_box.h"
 #include "platform/scripting/vb_error.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/window_registry.h"
@@ -21,6 +22,7 @@
 #include "ui/framework/mod_entry.h"
 #include "ui/framework/mod_form.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace vb::forms;
@@ -36,13 +38,20 @@ void entry(const char* form, const char* procedure, Body&& body) {
   Error_Dis_E(QString::fromLatin1(form) + QStringLiteral(" -> ") + QString::fromLatin1(procedure), std::forward<Body>(body));
 }
 
+// A row caption: a label on its own light yellow panel. The window's styling makes labels transparent and keeps a
+// panel of this colour, so the colour belongs to the panel; the label is centred vertically in it.
 Label& caption(Form& f, const char* name, const char* text, int left, int top, int width) {
-  auto& l = f.add<Label>(QString::fromLatin1(name));
+  const QString labelName = QString::fromLatin1(name);
+  auto& panel = f.add<PictureBox>(QStringLiteral("FPc_") + labelName.mid(4));
+  panel.setBackColor(kCaptionBack);
+  panel.setBorderStyle(1);
+  panel.Move(left, top, width, 315);
+  auto& l = f.add<Label>(labelName, &panel);
   l.setCaption(QString::fromUtf8(text));
   l.setBackColor(kCaptionBack);
-  l.setBorderStyle(1);
   l.setTag(QStringLiteral("V"));
-  l.Move(left, top, width, 315);
+  l.setAutoSize(true);
+  l.Move(0, std::max(0, (panel.ScaleHeight() - l.Height()) / 2));
   return l;
 }
 

@@ -232,6 +232,17 @@ TEST_F(PropertyDialog, DesignOfThePropertyDialog) {
   };
   for (const Case& c : captions)
     EXPECT_EQ(vyxtest::controlCaption(d.Controls.find(QString::fromLatin1(c.control))), QString::fromUtf8(c.caption)) << c.control;
+  // Every row caption stands on a light yellow panel, whatever the window's styling makes of labels: an opaque
+  // label shows its own colour, a transparent one the colour of the panel holding it.
+  for (const Case& c : captions) {
+    if (QByteArrayView(c.control) == "FLb_PUnit") continue;
+    auto* label = d.find<vb::forms::Label>(QString::fromLatin1(c.control));
+    ASSERT_TRUE(label) << c.control;
+    const QPoint centre = label->widget()->rect().center();
+    const QImage shot = d.window()->grab().toImage();
+    const QPoint inWindow = label->widget()->mapTo(d.window(), QPoint(2, centre.y()));
+    EXPECT_EQ(QColor(shot.pixel(inWindow)).name(), QStringLiteral("#ffffc0")) << c.control;
+  }
   EXPECT_EQ(d.find<vb::forms::Label>(QStringLiteral("FLb_PUnit"))->Font().Size(), 9.0);
   EXPECT_EQ(d.find<vb::forms::Frame>(QStringLiteral("FFr_Font"))->Caption(), QStringLiteral(" Font "));
   EXPECT_EQ(d.find<vb::forms::CommandButton>(QStringLiteral("FBt_FontS"))->Caption(), QStringLiteral("変更"));

@@ -22,7 +22,6 @@
 #include "ui/framework/mod_entry.h"
 #include "ui/framework/mod_form.h"
 
-#include <algorithm>
 #include <cmath>
 
 using namespace vb::forms;
@@ -39,11 +38,12 @@ void entry(const char* form, const char* procedure, Body&& body) {
 }
 
 // A row caption: a label on its own light yellow panel. The window's styling makes labels transparent and keeps a
-// panel of this colour, so the colour belongs to the panel; the label is centred vertically in it.
+// panel of this colour, so the colour belongs to the panel; the label (tag "V") is centred vertically in it at load.
 Label& caption(Form& f, const char* name, const char* text, int left, int top, int width) {
   const QString labelName = QString::fromLatin1(name);
   auto& panel = f.add<PictureBox>(QStringLiteral("FPc_") + labelName.mid(4));
   panel.setBackColor(kCaptionBack);
+  panel.setAppearance(0);
   panel.setBorderStyle(1);
   panel.Move(left, top, width, 315);
   auto& l = f.add<Label>(labelName, &panel);
@@ -51,7 +51,7 @@ Label& caption(Form& f, const char* name, const char* text, int left, int top, i
   l.setBackColor(kCaptionBack);
   l.setTag(QStringLiteral("V"));
   l.setAutoSize(true);
-  l.Move(0, std::max(0, (panel.ScaleHeight() - l.Height()) / 2));
+  l.Move(0, 0);
   return l;
 }
 
@@ -252,6 +252,11 @@ void Frm_CtlInfo::Form_Load() {
   Mod_Form::Mov_Frm_Ctr(hWnd(), Mod_Main::MMn_VBIWH);
   setCaption(QStringLiteral(" プロパティ設定"));
   Mod_Entry::Set_Chk_Col(*this, wrappers_);
+  for (Control* x : Controls.all()) {
+    auto* l = dynamic_cast<Label*>(x);
+    auto* holder = l ? dynamic_cast<PictureBox*>(l->Container()) : nullptr;
+    if (holder && l->Tag() == u"V") l->setTop((holder->ScaleHeight() - l->Height()) / 2);
+  }
   Frm_Inform* window = inform();
   ListItem* row = window ? window->controlList().SelectedItem() : nullptr;
   if (row) Ign_Err([&] { control_ = Ref_Control(row->Text().trimmed(), window->FVl_MdlNm); });

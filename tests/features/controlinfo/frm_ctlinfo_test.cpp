@@ -242,6 +242,9 @@ TEST_F(PropertyDialog, DesignOfThePropertyDialog) {
     const QImage shot = d.window()->grab().toImage();
     const QPoint inWindow = label->widget()->mapTo(d.window(), QPoint(2, centre.y()));
     EXPECT_EQ(QColor(shot.pixel(inWindow)).name(), QStringLiteral("#ffffc0")) << c.control;
+    auto* panel = dynamic_cast<vb::forms::PictureBox*>(label->Container());
+    ASSERT_TRUE(panel) << c.control;
+    EXPECT_NEAR(label->Top() + label->Height() / 2.0, panel->ScaleHeight() / 2.0, 15) << c.control;  // centred
   }
   EXPECT_EQ(d.find<vb::forms::Label>(QStringLiteral("FLb_PUnit"))->Font().Size(), 9.0);
   EXPECT_EQ(d.find<vb::forms::Frame>(QStringLiteral("FFr_Font"))->Caption(), QStringLiteral(" Font "));

@@ -11,6 +11,7 @@
 #include "platform/forms/picture_box.h"
 #include "platform/forms/resources.h"
 #include "platform/forms/rich_text_box.h"
+#include "platform/forms/screen.h"
 #include "platform/vbe/vbe.h"
 #include "ui/framework/form_access.h"
 #include "ui/framework/frm_links.h"
@@ -24,7 +25,9 @@
 #include "ui/framework/subclassing.h"
 
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QPainter>
+#include <QTreeView>
 #include <QWidget>
 
 #include <algorithm>
@@ -382,7 +385,15 @@ int Vew_Lst_Lft(const PictureBox& base, const PictureBox& icon, int width) {
 void Shw_Vew_Lst(Form& form, ListView& list, const PictureBox& icon, int left, int width, int rows) {
   // An empty list (nothing to show yet) keeps the classic row of 300 twips.
   const int row = list.ListItems().Count() > 0 ? list.ListItems().Item(1).Height() : 300;
-  const int height = row * (std::min(rows, 10) + 1);
+  const int shown = std::min(rows, 10);
+  int height = row * (shown + 1);
+  // One row height for the header is what the list asks; where the header and the frame really take more, the
+  // list grows by that much, so that the rows it shows are whole and do not scroll.
+  if (const QTreeView* view = list.view()) {
+    const int px = Screen::TwipsPerPixelY();
+    const int header = view->header()->isHidden() ? 0 : view->header()->sizeHint().height() * px;
+    height = std::max(height, std::max(header, row) + shown * row + 2 * view->frameWidth() * px);
+  }
   list.Move(left, std::max(0, icon.Top() - height), width, height);
   list.setVisible(true);
   list.ZOrder(0);

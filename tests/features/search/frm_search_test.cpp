@@ -40,6 +40,7 @@
 #include <QTimer>
 
 #include <array>
+#include <QScrollBar>
 #include <QTreeView>
 
 using namespace srctest;
@@ -1323,7 +1324,12 @@ TEST_F(SearchWindowTest, ViewListRowsCarryTipsAndScopeColoursAndOpenAtTheCursor)
   }
   const int rowHeight = list->ListItems().Item(1).Height();
   EXPECT_GT(rowHeight, 300);  // a 20-point font needs a taller row than the classic 300 twips
-  EXPECT_EQ(list->Height(), rowHeight * 4);
+  // One row height for the header and one per view, and no less than the header and frame really take: every row
+  // is shown whole and the list does not scroll.
+  EXPECT_GE(list->Height(), rowHeight * 4);
+  EXPECT_LT(list->Height(), rowHeight * 5);
+  EXPECT_EQ(list->GetCountPerPage(), 3);
+  EXPECT_FALSE(list->view()->verticalScrollBar()->isVisible());
   int left = int(120 * Frm_Shared::MMn_TwpPX) + base->Left() - icon->Width();
   if (left + list->Width() > base->Width()) left = base->Width() - list->Width();
   EXPECT_EQ(list->Left(), qMax(left, base->Left()));

@@ -60,6 +60,7 @@ TEST_F(DefParserTest, ReadsOneStatementIntoTheRegisters) {
       {QStringLiteral("Friend F As Long"), QStringLiteral("F|3|V|Long|||")},
       {QStringLiteral("Public Events Moved"), QStringLiteral("Moved|1|E|Event|||")},
       {QStringLiteral("Public Event Ping()"), QStringLiteral("Ping|1|E|Event||()|")},
+      {QStringLiteral("Event Moved(ByVal x As Long)"), QStringLiteral("Moved|2|E|Event||(ByVal x As Long)|")},
       {QStringLiteral("Dim x"), QStringLiteral("x|4|5|Variant|||"), 4},
       {QStringLiteral("Const C"), QStringLiteral("C|2|6||||")},
       {QStringLiteral("Const P# = 1.5"), QStringLiteral("P|2|6|Double||1.5|")},

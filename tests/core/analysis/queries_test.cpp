@@ -145,6 +145,11 @@ TEST_F(QueriesTest, ListsTheVisibleDefinitions) {
        {QStringLiteral("Pt"), QStringLiteral("Secret")}},
       {"own module only", QStringLiteral("%Declare"), 0, false,
        {QStringLiteral("1Pt"), QStringLiteral("1LIMIT"), QStringLiteral("1mCount")}, {QStringLiteral("Pt")}},
+      {"member, own module only", QStringLiteral("Calc"), 0, false,
+       {QStringLiteral("0n"), QStringLiteral("0m"), QStringLiteral("0p"), QStringLiteral("0rest"), QStringLiteral("0s"),
+        QStringLiteral("0total"), QStringLiteral("0i"), QStringLiteral("0seen"), QStringLiteral("1Pt"),
+        QStringLiteral("1LIMIT"), QStringLiteral("1mCount")},
+       {QStringLiteral("Pt")}},
   };
   for (const Case& c : cases) {
     MRf_MdlNm = QStringLiteral("Main");
@@ -168,6 +173,19 @@ TEST_F(QueriesTest, ListsTheVisibleDefinitions) {
   EXPECT_TRUE(table[5].contains(QStringLiteral("\t4\t5\tLong\t")));  // the local Dim: scope 4
   MRf_MdlNm = QStringLiteral("Gone");
   EXPECT_THROW(Set_Def_Tbl(table, 1, false), vb::Error);
+
+  // A local statement continued over lines gives each of its names with the line the statement starts on.
+  Use(testproject::make({{QStringLiteral("Main"), vbe::vbext_ct_StdModule, kMain},
+                         {QStringLiteral("Other"), vbe::vbext_ct_StdModule, kOther},
+                         {QStringLiteral("Cont"), vbe::vbext_ct_StdModule,
+                          QStringLiteral("Sub Work()\n  Dim a As Long, _\n      b As String\n  Const K = 1\nEnd Sub\n")}}));
+  ASSERT_TRUE(Get_Pgm_Inf(false));
+  MRf_MdlNm = QStringLiteral("Cont");
+  MRf_MemNm = QStringLiteral("Work");
+  Set_Def_Tbl(table, 0, false);
+  QStringList locals;
+  for (const QString& t : table) locals << t.left(1) + t.mid(1).section(u'\t', 0, 0) + u'@' + t.mid(1).section(u'\t', 8, 8);
+  EXPECT_EQ(locals, (QStringList{QStringLiteral("0a@2"), QStringLiteral("0b@2"), QStringLiteral("0K@4")}));
 }
 
 TEST_F(QueriesTest, WalksTheReferenceRecordsOfACaller) {

@@ -288,7 +288,10 @@ void Form::Hide() {
 void Form::Refresh() { window_->repaint(); }
 void Form::SetFocus() {
   window_->activateWindow();
-  window_->setFocus(Qt::OtherFocusReason);
+  // A form hands the focus on to the control that held it last; it takes the focus itself only when none did.
+  QWidget* last = window_->focusWidget();
+  if (last && last != window_.get() && last->isVisible() && last->isEnabled()) last->setFocus(Qt::OtherFocusReason);
+  else window_->setFocus(Qt::OtherFocusReason);
 }
 void Form::ZOrder(int position) {
   const bool stacking = QGuiApplication::platformName() != QLatin1String("offscreen");

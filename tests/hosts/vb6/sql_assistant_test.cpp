@@ -123,6 +123,13 @@ class SqlAssistantTest : public vb6test::Vb6Test {
     QTest::keyClick(f.view().editor(), k, m);
     QCoreApplication::processEvents();
   }
+  // A key typed where the focus is, as the user types it without clicking first.
+  static void typed(Qt::Key k, Qt::KeyboardModifiers m) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, k, m);
+    QCoreApplication::processEvents();
+  }
   QStringList modal;
   QList<qintptr> owners;  // the owner window of each modal request, in order
 };
@@ -208,8 +215,11 @@ TEST_F(SqlAssistantTest, ShowsTheSqlOfTheProcedureAtTheCaretInBothViews) {
   activate(f);
   EXPECT_EQ(f.memberName(), QStringLiteral("OrderSql"));
 
-  // Esc closes it.
-  key(f, Qt::Key_Escape, Qt::NoModifier);
+  // Activated again, the window keeps the focus in its text: Ctrl+V and Esc typed there act without a click.
+  EXPECT_EQ(QApplication::focusWidget(), f.view().editor());
+  typed(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(f.viewMode(), 0);
+  typed(Qt::Key_Escape, Qt::NoModifier);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_SQLCp")));
   EXPECT_TRUE(Frm_Shared::MMn_PUpFm.isEmpty());
@@ -380,6 +390,23 @@ TEST_F(SqlAssistantTest, CopiesTheSelectionOrTheWholeViewAndSaysSoOnlyWhenItCopi
   key(f, Qt::Key_C, Qt::AltModifier);
   EXPECT_TRUE(saidOnly(QStringLiteral("コピーに失敗しました。"))) << said();
   EXPECT_EQ(modal.count(QStringLiteral("Form:Frm_SetHs")), 2);
+
+  // The user clicks into the text and copies with Ctrl+C; when the notice has gone and the window is active again,
+  // the focus is still in the text: Esc closes the window.
+  win32::Clipboard::setHeldElsewhere(false);
+  QTest::mouseClick(f.view().editor()->viewport(), Qt::LeftButton);
+  ASSERT_EQ(QApplication::focusWidget(), f.view().editor());
+  typed(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(modal.count(QStringLiteral("Form:Frm_SetHs")), 3);
+  QWidget elsewhere;
+  elsewhere.show();
+  QApplication::setActiveWindow(&elsewhere);
+  QCoreApplication::processEvents();
+  activate(f);
+  EXPECT_EQ(QApplication::focusWidget(), f.view().editor());
+  typed(Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_SQLCp")));
 }
 
 TEST_F(SqlAssistantTest, ConvertsClipboardSqlIntoCodeAndBackToTheViewFromTheTop) {

@@ -286,7 +286,7 @@ void Join_Ref_Txt();
 // ---- run control ----
 bool Get_Pgm_Inf(bool keepHook);  // runs the analysis of what changed; keepHook leaves the message hook installed
 bool Chk_Pgm_Inf();  // the change check: queues the modules that changed; true when there is work
-bool Chk_Ref_Err();  // true when the project has no references or a broken one
+bool Chk_Ref_Err();  // true to go on: no reference is broken, or the user chose to continue
 QString Get_Mdl_Cod(const QString& module);  // the module's code as one text, as the change check compares it
 void Alg_Del_Mdl();  // removes the modules that left the project from the store
 

@@ -147,7 +147,8 @@ bool Get_Pgm_Inf(bool keepHook) {
     }
   }
 
-  if (Mod_Main::MMn_DevMd && (MRf_PrjCg || queued > 0)) {
+  // A run abandoned at the broken-reference question reports too, with no modules counted.
+  if (Mod_Main::MMn_DevMd && (MRf_PrjCg || result)) {
     const auto trc = [](const QString& t) { Srv_Put_Trc(t); };
     trc(QString(78, u'-'));
     trc(QStringLiteral("Analyze Report (") + MRf_PrjNm + u')');

@@ -3,10 +3,16 @@
 #include "anl_fixture.h"
 
 #include "core/analysis/gen_no.h"
+#include "core/services/mod_service.h"
 
 #include "platform/scripting/place_guard.h"
 #include "platform/scripting/vb_error.h"
 #include "platform/win32/timers.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+#include <QStringDecoder>
 
 #include <cmath>
 #include <vector>
@@ -321,3 +327,475 @@ TEST_F(RunControlTest, GenerationMovesWithEveryStampInTheSameSecond) {
   reset();
   EXPECT_GT(Get_GenNo(), beforeReset);  // never goes back
 }
+
+// ---- which modules a run reads, what it keeps and what it tells the user ----
+
+namespace {
+
+// The run's surroundings as the connection wires them: a project check that names the project (and reports a
+// switch when asked to), the report folders, a fixed clock and a recording message box.
+class RunOutcomeTest : public RunControlTest {
+ protected:
+  void SetUp() override {
+    RunControlTest::SetUp();
+    Mod_Main::MMn_ProID = QStringLiteral("VyxAcs");
+    Mod_Main::MMn_ProNm = QStringLiteral("VyxAcs");
+    Mod_Main::MMn_DatFd = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Morvane/VyxAcs");
+    QDir().mkpath(Mod_Main::MMn_DatFd);
+    Srv_Links::now = [] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); };
+    Svc().Chk_Prj_Chg = [this](bool) {
+      MRf_PrjNm = Project()->Name();
+      return switched_;
+    };
+    Srv_Links::systemMessageBox = [this](qintptr, const QString& text, const QString&, int style) {
+      boxes_ << std::make_pair(text, style);
+      return answer_;
+    };
+    Srv_Links::setMousePointer = [this](int p) { pointers_ << p; };
+    boxes_.clear();
+    switched_ = false;
+    QFile::remove(Srv_Log_Pth(1));  // the analysis-error report of an earlier case
+  }
+  // Each analysed module's build identity, to tell which entries a run built again.
+  QMap<QString, quint64> Serials() {
+    QMap<QString, quint64> s;
+    for (const QString& m : {QStringLiteral("Module1"), QStringLiteral("Module2")}) {
+      const MdlEnt* e = MRf_MdlCl.find(m);
+      s[m] = e ? e->Serial : 0;
+    }
+    return s;
+  }
+  void AddBrokenReference() {
+    vbe::Reference r;
+    r.Name = QStringLiteral("Lost");
+    r.IsBroken = true;
+    Project()->References().add(r);
+  }
+  static QString ReadCp932(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QString();
+    QStringDecoder dec("windows-31j");
+    return dec(f.readAll());
+  }
+  static QString Question() {
+    return Srv_Msg_Lay(QStringLiteral("参照不可のコンポーネントがあるため機能が正常に動作しないことがあります。    |"
+                                      "処理を続行しますか。"),
+                       Mod_Main::MMn_OSMaj);
+  }
+  bool switched_ = false;
+  int answer_ = 6;
+  QList<std::pair<QString, int>> boxes_;
+  QList<int> pointers_;
+};
+
+// After a first analysis, a run reads exactly the modules the editing commands queued, and compares every
+// module's code with its snapshot only after the Find/Replace window or a project switch; a difference of line
+// breaks or of blanks at either end of the module is no change. A full re-analysis reads every module.
+TEST_F(RunOutcomeTest, ARunReadsOnlyTheQueuedOrChangedModules) {
+  enum Edit { kNone, kText, kBlankLine, kTrailingBlanks, kIndent };
+  struct Case {
+    const char* what;
+    Edit editModule1, editModule2;
+    QStringList queued;  // what the editing commands put in the queue
+    bool fullCheck, projectSwitch, reanalyse;
+    bool result;
+    QStringList analysed;
+  };
+  const QStringList none;
+  const QStringList m1{QStringLiteral("Module1")}, m2{QStringLiteral("Module2")};
+  const QStringList both{QStringLiteral("Module1"), QStringLiteral("Module2")};
+  const Case cases[] = {
+      {"nothing changed", kNone, kNone, none, false, false, false, false, none},
+      {"code changed that no command queued", kText, kText, none, false, false, false, false, none},
+      {"a queued module is read even when its text is the same", kNone, kNone, m2, false, false, false, true, m2},
+      {"only the queued one of two changed modules", kText, kText, m2, false, false, false, true, m2},
+      {"after Find/Replace: the changed module", kNone, kText, none, true, false, false, true, m2},
+      {"after Find/Replace: both changed", kText, kText, none, true, false, false, true, both},
+      {"after Find/Replace: a blank line only moves line breaks", kNone, kBlankLine, none, true, false, false, false,
+       none},
+      {"after Find/Replace: blanks after the last line", kNone, kTrailingBlanks, none, true, false, false, false, none},
+      {"after Find/Replace: indentation inside the code", kNone, kIndent, none, true, false, false, true, m2},
+      {"after Find/Replace: a queued module and a changed one", kText, kNone, m2, true, false, false, true, both},
+      {"a project switch compares too", kNone, kText, none, false, true, false, true, m2},
+      {"a full re-analysis reads every module", kNone, kNone, none, false, false, true, true, both},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    ASSERT_TRUE(Get_Pgm_Inf(false));
+    const auto before = Serials();
+    const auto edit = [this](const QString& module, Edit e) {
+      vbe::CodeModule* cm = Code(module);
+      const int last = cm->CountOfLines();
+      switch (e) {
+        case kNone: break;
+        case kText: cm->ReplaceLine(last - 1, cm->Lines(last - 1, 1) + QStringLiteral(" ' changed")); break;
+        case kBlankLine: cm->InsertLines(2, QString()); break;
+        case kTrailingBlanks: cm->ReplaceLine(last, cm->Lines(last, 1) + QStringLiteral("   ")); break;
+        case kIndent: cm->ReplaceLine(last - 1, QStringLiteral("  ") + cm->Lines(last - 1, 1)); break;
+      }
+    };
+    edit(QStringLiteral("Module1"), c.editModule1);
+    edit(QStringLiteral("Module2"), c.editModule2);
+    for (const QString& q : c.queued) MRf_AnlQu.add(q, q);
+    MPs_FulCk = c.fullCheck;
+    switched_ = c.projectSwitch;
+    MRf_ReAnl = c.reanalyse;
+    EXPECT_EQ(Get_Pgm_Inf(false), c.result);
+    const auto after = Serials();
+    QStringList analysed;
+    for (auto it = after.begin(); it != after.end(); ++it)
+      if (it.value() != before.value(it.key())) analysed << it.key();
+    EXPECT_EQ(analysed, c.analysed);
+    EXPECT_EQ(MRf_PrjCg, c.projectSwitch);
+    EXPECT_FALSE(MPs_FulCk);
+    EXPECT_FALSE(MRf_ReAnl);
+    EXPECT_TRUE(MRf_AnlQu.isEmpty());
+    EXPECT_EQ(MRf_MdlCl.count(), 2);
+    for (const QString& m : c.analysed) EXPECT_EQ(Entry(m).CCd(), Get_Mdl_Cod(m)) << m.toStdString();
+  }
+}
+
+// The snapshot the comparison uses: every line joined without its line break, blanks trimmed at both ends.
+TEST_F(RunOutcomeTest, TheCodeSnapshotJoinsTheLinesAndTrimsTheEnds) {
+  struct Case {
+    QString code;
+    QString snapshot;
+  };
+  const Case cases[] = {
+      {QStringLiteral("Sub A()\r\n  x = 1\r\nEnd Sub"), QStringLiteral("Sub A()  x = 1End Sub")},
+      {QStringLiteral("   Sub A()\r\nEnd Sub   "), QStringLiteral("Sub A()End Sub")},
+      {QStringLiteral("Sub A()\r\n\r\n\r\nEnd Sub"), QStringLiteral("Sub A()End Sub")},
+      {QString(), QString()},
+  };
+  for (const Case& c : cases) {
+    Use(testproject::make({{QStringLiteral("Module9"), vbe::vbext_ct_StdModule, c.code}}));
+    EXPECT_EQ(Get_Mdl_Cod(QStringLiteral("Module9")), c.snapshot) << c.code.toStdString();
+  }
+}
+
+// A run that analysed something stamps the change, marks the analysis data and the history list as changed,
+// empties the queue and forgets the last edit position; a run with nothing to do touches none of it.
+TEST_F(RunOutcomeTest, AnAnalysedRunStampsTheChangeAndANothingRunLeavesAllAlone) {
+  MRf_EdtMd = QStringLiteral("Module1");
+  MRf_EdtMm = QStringLiteral("Main");
+  MRf_EdtLn = 4;
+  ASSERT_TRUE(Get_Pgm_Inf(false));
+  EXPECT_EQ(MRf_UpdTS, QStringLiteral("260304050607"));
+  EXPECT_EQ(MRf_ChgTS, QStringLiteral("260304050607"));
+  EXPECT_TRUE(Mod_Main::MSI_UpdFg);
+  EXPECT_TRUE(Mod_Main::MMn_HisFg);
+  EXPECT_TRUE(MRf_AnlUp);
+  EXPECT_FALSE(MRf_CanFg);
+  EXPECT_EQ(Mod_Main::MMn_AnlFg, 0);
+  EXPECT_TRUE(MRf_EdtMd.isEmpty());
+  EXPECT_TRUE(MRf_EdtMm.isEmpty());
+  EXPECT_EQ(MRf_EdtLn, 0);
+  EXPECT_EQ(MMn_PrgFm, nullptr);
+  EXPECT_FALSE(MRf_PrgSw);
+
+  Mod_Main::MSI_UpdFg = false;  // the analysis file was written
+  Mod_Main::MMn_HisFg = false;  // the history window rebuilt its list
+  MRf_UpdTS = MRf_ChgTS = QStringLiteral("200101000000");
+  MRf_EdtMd = QStringLiteral("Module1");
+  MRf_EdtLn = 4;
+  const auto before = Serials();
+  EXPECT_FALSE(Get_Pgm_Inf(false));
+  EXPECT_FALSE(MRf_AnlUp);
+  EXPECT_FALSE(Mod_Main::MSI_UpdFg);
+  EXPECT_FALSE(Mod_Main::MMn_HisFg);
+  EXPECT_EQ(MRf_UpdTS, QStringLiteral("200101000000"));
+  EXPECT_EQ(MRf_ChgTS, QStringLiteral("200101000000"));
+  EXPECT_EQ(MRf_EdtMd, QStringLiteral("Module1"));
+  EXPECT_EQ(MRf_EdtLn, 4);
+  EXPECT_EQ(Serials(), before);
+}
+
+// A module deleted from the project (queued by an edit just before) leaves the store, its reference text and the
+// queue; the run reports no work but marks the data as changed, and the history list is rebuilt.
+TEST_F(RunOutcomeTest, AVanishedModuleLeavesStoreReferencesAndQueue) {
+  ASSERT_TRUE(Get_Pgm_Inf(false));
+  Mod_Main::MSI_UpdFg = false;
+  Mod_Main::MMn_HisFg = false;
+  MRf_UpdTS = MRf_ChgTS = QStringLiteral("200101000000");
+  MRf_AnlQu.add(QStringLiteral("Module2"), QStringLiteral("Module2"));
+  Project()->VBComponents().Remove(Project()->VBComponents().find(QStringLiteral("Module2")));
+  EXPECT_FALSE(Get_Pgm_Inf(false));
+  EXPECT_TRUE(MRf_DelFg);
+  EXPECT_EQ(MRf_MdlCl.find(QStringLiteral("Module2")), nullptr);
+  EXPECT_EQ(MRf_RefCl.find(QStringLiteral("Module2")), nullptr);
+  EXPECT_TRUE(MRf_AnlQu.isEmpty());
+  EXPECT_NE(MRf_MdlCl.find(QStringLiteral("Module1")), nullptr);
+  EXPECT_EQ(MRf_UpdTS, QStringLiteral("260304050607"));
+  EXPECT_EQ(MRf_ChgTS, QStringLiteral("200101000000"));  // no check found work
+  EXPECT_TRUE(Mod_Main::MSI_UpdFg);
+  EXPECT_TRUE(Mod_Main::MMn_HisFg);
+  EXPECT_TRUE(MRf_AnlUp);
+  EXPECT_TRUE(boxes_.isEmpty());
+}
+
+// The question about a broken reference: asked only when the run has work, logged in the analysis-error report;
+// Yes goes on, No discards the store and unloads the windows.
+TEST_F(RunOutcomeTest, ABrokenReferenceIsAskedAboutOnlyWhenThereIsWork) {
+  struct Case {
+    const char* what;
+    bool broken;
+    bool vanished;  // the run's only work is a module that left the project
+    bool secondRun;  // the run after a first analysis, with nothing changed
+    int answer;
+    bool asked;
+    bool result;
+    bool discarded;
+  };
+  const Case cases[] = {
+      {"no broken reference", false, false, false, 6, false, true, false},
+      {"broken, Yes", true, false, false, 6, true, true, false},
+      {"broken, No", true, false, false, 7, true, true, true},
+      {"broken, nothing to do", true, false, true, 7, false, false, false},
+      {"broken, a module left, No", true, true, true, 7, true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    if (c.secondRun) {
+      ASSERT_TRUE(Get_Pgm_Inf(false));
+    }
+    if (c.vanished) Project()->VBComponents().Remove(Project()->VBComponents().find(QStringLiteral("Module2")));
+    vbe::Reference intact;
+    intact.Name = QStringLiteral("Here");
+    Project()->References().add(intact);
+    if (c.broken) AddBrokenReference();
+    answer_ = c.answer;
+    calls_.clear();
+    EXPECT_EQ(Get_Pgm_Inf(false), c.result);
+    if (c.asked) {
+      ASSERT_EQ(boxes_.size(), 1);
+      EXPECT_EQ(boxes_[0].first, Question());
+      EXPECT_EQ(boxes_[0].second, Srv_Msg_Sty(2, 4, 1));
+      EXPECT_TRUE(ReadCp932(Srv_Log_Pth(1)).contains(QStringLiteral("参照不可のコンポーネントがあります。\r\n")));
+    } else {
+      EXPECT_TRUE(boxes_.isEmpty());
+      EXPECT_FALSE(ReadCp932(Srv_Log_Pth(1)).contains(QStringLiteral("参照不可")));
+    }
+    EXPECT_EQ(MRf_CanFg, c.discarded);
+    EXPECT_EQ(calls_.contains(QStringLiteral("unload")), c.discarded);
+    if (c.discarded) {
+      EXPECT_TRUE(MRf_MdlCl.isEmpty());
+      EXPECT_TRUE(MRf_AnlQu.isEmpty());
+    } else {
+      EXPECT_EQ(MRf_MdlCl.count(), c.vanished ? 1 : 2);
+    }
+    EXPECT_FALSE(MRf_AnlRn);
+    EXPECT_EQ(calls_.last(), QStringLiteral("timer on"));
+  }
+}
+
+TEST_F(RunOutcomeTest, TheBrokenReferenceCheckAnswersWhetherToGoOn) {
+  struct Case {
+    const char* what;
+    bool intact, broken;
+    int answer;
+    bool goOn;
+  };
+  const Case cases[] = {{"no references", false, false, 7, true},
+                        {"only intact references", true, false, 7, true},
+                        {"a broken one, Yes", true, true, 6, true},
+                        {"a broken one, No", true, true, 7, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    if (c.intact) {
+      vbe::Reference r;
+      r.Name = QStringLiteral("Here");
+      Project()->References().add(r);
+    }
+    if (c.broken) AddBrokenReference();
+    answer_ = c.answer;
+    EXPECT_EQ(Chk_Ref_Err(), c.goOn);
+    EXPECT_EQ(boxes_.size(), c.broken ? 1 : 0);
+  }
+}
+
+// After a run is discarded the flag stays set until a run finds work, even through runs with nothing to do.
+TEST_F(RunOutcomeTest, TheDiscardedFlagStaysUntilARunFindsWork) {
+  AddBrokenReference();
+  answer_ = 7;
+  ASSERT_TRUE(Get_Pgm_Inf(false));
+  ASSERT_TRUE(MRf_CanFg);
+  const auto components = Project()->VBComponents().find(QStringLiteral("Module1"));
+  Project()->VBComponents().Remove(components);
+  Project()->VBComponents().Remove(Project()->VBComponents().find(QStringLiteral("Module2")));
+  EXPECT_FALSE(Get_Pgm_Inf(false));
+  EXPECT_TRUE(MRf_CanFg);
+  Project()->VBComponents().Add(vbe::vbext_ct_StdModule, QStringLiteral("Module3"), testproject::codeLines(kMod2));
+  answer_ = 6;
+  EXPECT_TRUE(Get_Pgm_Inf(false));
+  EXPECT_FALSE(MRf_CanFg);
+}
+
+// The comment keywords of the settings, with every blank removed, split at "|"; keywords that are all blanks keep
+// the previous list.
+TEST_F(RunOutcomeTest, CommentKeywordsComeFromTheSettingsWithoutBlanks) {
+  struct Case {
+    QString setting;
+    QString text;
+    QStringList list;
+  };
+  const Case cases[] = {
+      {QStringLiteral(" 概要： | 説明 ：|処理内容："), QStringLiteral("概要：|説明：|処理内容："),
+       {QStringLiteral("概要："), QStringLiteral("説明："), QStringLiteral("処理内容：")}},
+      {QStringLiteral("Note"), QStringLiteral("Note"), {QStringLiteral("Note")}},
+      {QStringLiteral("   "), QString(), {QStringLiteral("Note")}},  // the list of the run before
+  };
+  for (const Case& c : cases) {
+    MRf_Opt.ModCC = c.setting;
+    MRf_Opt.MemCC = c.setting;
+    MRf_ReAnl = true;
+    ASSERT_TRUE(Get_Pgm_Inf(false));
+    EXPECT_EQ(MRf_MCmKT, c.text) << c.setting.toStdString();
+    EXPECT_EQ(MRf_MCmKL, c.list) << c.setting.toStdString();
+    EXPECT_EQ(MRf_PCmKT, c.text) << c.setting.toStdString();
+    EXPECT_EQ(MRf_PCmKL, c.list) << c.setting.toStdString();
+  }
+}
+
+// A call made while a run lets the message loop run (a command, a tool window, a hook action) returns at once
+// and leaves the running run alone.
+TEST_F(RunOutcomeTest, ACallFromTheMessageLoopDuringARunReturnsAtOnce) {
+  QList<bool> nested;
+  Srv_Links::doEvents = [&] {
+    QStringList before = calls_;
+    nested << Get_Pgm_Inf(false);
+    EXPECT_EQ(calls_, before);
+  };
+  EXPECT_TRUE(Get_Pgm_Inf(false));
+  EXPECT_FALSE(nested.isEmpty());
+  EXPECT_FALSE(nested.contains(true));
+  EXPECT_EQ(MRf_MdlCl.count(), 2);
+  EXPECT_FALSE(MRf_CanFg);
+  EXPECT_FALSE(MRf_AnlRn);
+}
+
+// The focus timer gets back the state it had, the pointer turns back to the default and the progress window is
+// gone after the run.
+TEST_F(RunOutcomeTest, TheRunGivesBackTimerPointerAndProgressWindow) {
+  struct Quiet : ProgressView {
+    void show() override {}
+    void setPhaseText(const QString&) override {}
+    void setCaption(const QString&) override {}
+    void setBar(double, unsigned) override {}
+    void setTime(const QString&) override {}
+    void repaint() override {}
+  };
+  SetProgressFactory([] { return std::make_unique<Quiet>(); });
+  MRf_Opt.LinSec = 0;  // the progress window shows
+  for (bool timerWasOn : {true, false}) {
+    timer_ = timerWasOn;
+    pointers_.clear();
+    MRf_ReAnl = true;
+    ASSERT_TRUE(Get_Pgm_Inf(false));
+    EXPECT_EQ(timer_, timerWasOn);
+    EXPECT_EQ(MMn_PrgFm, nullptr);
+    EXPECT_FALSE(MRf_PrgSw);
+    ASSERT_FALSE(pointers_.isEmpty());
+    EXPECT_EQ(pointers_.last(), 0);
+  }
+  SetProgressFactory({});
+}
+
+// An error in the change check goes up with its places, and a requested full re-analysis is not left pending.
+TEST_F(RunOutcomeTest, AnErrorInTheCheckClearsTheReanalysisRequest) {
+  Svc().Chk_Prj_Chg = [](bool) -> bool { throw vb::Error(vb::ErrInvalidCall); };
+  MRf_ReAnl = true;
+  vb::PlaceTrail::clear();
+  EXPECT_THROW(Get_Pgm_Inf(false), vb::Error);
+  EXPECT_FALSE(MRf_ReAnl);
+  ASSERT_GE(vb::PlaceTrail::count(), 2);
+  EXPECT_STREQ(vb::PlaceTrail::at(0).place, "Mod_Ref -> Chk_Pgm_Inf");
+  EXPECT_STREQ(vb::PlaceTrail::at(1).place, "Mod_Ref -> Get_Pgm_Inf");
+  vb::PlaceTrail::clear();
+  EXPECT_FALSE(MRf_AnlRn);
+}
+
+// The full comparison always shows its progress, one step per component of the project, analysed or not.
+TEST_F(RunOutcomeTest, TheFullComparisonStepsThroughEveryComponent) {
+  Use(testproject::make({{QStringLiteral("Module1"), vbe::vbext_ct_StdModule, kMod1},
+                         {QStringLiteral("Resources"), vbe::vbext_ct_ResFile, QString()},
+                         {QStringLiteral("Module2"), vbe::vbext_ct_StdModule, kMod2}}));
+  ASSERT_TRUE(Get_Pgm_Inf(false));
+  struct Spy : ProgressView {
+    explicit Spy(QStringList& c) : captions(c) {}
+    void show() override {}
+    void setPhaseText(const QString&) override {}
+    void setCaption(const QString& text) override { captions << text; }
+    void setBar(double, unsigned) override {}
+    void setTime(const QString&) override {}
+    void repaint() override {}
+    QStringList& captions;
+  };
+  QStringList captions;
+  SetProgressFactory([&captions] { return std::make_unique<Spy>(captions); });
+  MRf_Opt.LinSec = 100000000;  // fast enough that no pass shows the window on its own
+  MPs_FulCk = true;
+  EXPECT_FALSE(Get_Pgm_Inf(false));
+  SetProgressFactory({});
+  EXPECT_TRUE(captions.contains(QStringLiteral("Module1 ( 1 / 3 )"))) << captions.join(u',').toStdString();
+  EXPECT_TRUE(captions.contains(QStringLiteral("Resources ( 2 / 3 )"))) << captions.join(u',').toStdString();
+  EXPECT_TRUE(captions.contains(QStringLiteral("Module2 ( 3 / 3 )"))) << captions.join(u',').toStdString();
+  EXPECT_EQ(MRf_MdlCl.find(QStringLiteral("Resources")), nullptr);
+}
+
+// Statistics mode writes the check's time and the whole run's time; a run with nothing to do only the first.
+TEST_F(RunOutcomeTest, StatisticsModeRecordsTheCheckAndTheWholeRun) {
+  Mod_Main::MMn_MsrMd = true;
+  ASSERT_TRUE(Get_Pgm_Inf(false));
+  QString report = ReadCp932(Srv_Log_Pth(0));
+  EXPECT_TRUE(report.contains(QStringLiteral("\r\n初期処理・実行判定\t0\tVBAProject\r\n"))) << report.toStdString();
+  EXPECT_TRUE(report.contains(QStringLiteral("\r\n総合実行時間\t\t0\r\n"))) << report.toStdString();
+  ASSERT_FALSE(Get_Pgm_Inf(false));
+  report = ReadCp932(Srv_Log_Pth(0));
+  EXPECT_TRUE(report.contains(QStringLiteral("\r\n初期処理・実行判定\t0\tVBAProject\r\n"))) << report.toStdString();
+  EXPECT_FALSE(report.contains(QStringLiteral("総合実行時間"))) << report.toStdString();
+}
+
+// Developer mode writes the run's report to the trace log when the run saw a switch or read modules.
+TEST_F(RunOutcomeTest, DeveloperModeTracesTheRunReport) {
+  Mod_Main::MMn_DevMd = true;
+  Mod_Main::MMn_TrcOK = true;
+  const QString trace = Srv_Trc_Pth();
+  QDir().mkpath(QFileInfo(trace).path());
+  MRf_Opt.LinSec = 55;
+  ASSERT_TRUE(Get_Pgm_Inf(false));
+  const QString rule(78, QLatin1Char('-'));
+  const QString at = QStringLiteral("260304-050607 ");
+  QStringList lines = ReadCp932(trace).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 8) << lines.join(u'\n').toStdString();
+  EXPECT_EQ(lines[0], at + rule);
+  EXPECT_EQ(lines[1], at + QStringLiteral("Analyze Report (VBAProject)"));
+  EXPECT_EQ(lines[2], at + QStringLiteral("        ModuleCount = 2"));
+  EXPECT_EQ(lines[3], at + QStringLiteral("        TotalTime   = 0Ms"));  // the virtual clock stands still
+  EXPECT_EQ(lines[4], at + QStringLiteral("        AnalizeTime = 0Ms"));
+  EXPECT_EQ(lines[5], at + QStringLiteral("        TotalLine   = %1 (%2)").arg(MRf_LnAll).arg(MRf_LnCdC));
+  // No pass time was measured: the figure of the last measured run stays.
+  EXPECT_TRUE(lines[6].startsWith(at + QStringLiteral("        Line／Sec   = 55 ("))) << lines[6].toStdString();
+  EXPECT_EQ(lines[7], at + rule);
+
+  // Nothing to do: no report. A switch with nothing queued, or a run abandoned at the question: no modules.
+  ASSERT_FALSE(Get_Pgm_Inf(false));
+  EXPECT_EQ(ReadCp932(trace).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).size(), 8);
+  switched_ = true;
+  ASSERT_FALSE(Get_Pgm_Inf(false));
+  lines = ReadCp932(trace).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 16);
+  EXPECT_EQ(lines[10], at + QStringLiteral("        ModuleCount = 0"));
+  switched_ = false;
+  AddBrokenReference();
+  answer_ = 7;
+  MRf_ReAnl = true;
+  ASSERT_TRUE(Get_Pgm_Inf(false));
+  lines = ReadCp932(trace).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 24);
+  EXPECT_EQ(lines[18], at + QStringLiteral("        ModuleCount = 0"));
+}
+
+}  // namespace

@@ -10,6 +10,15 @@
 
 namespace vyxtest {
 
+// The pointer onto the middle of a widget.
+inline void pointAt(QWidget* widget) {
+  const QPoint at = widget->rect().center();
+  inEventLoop([&] {
+    QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+  });
+}
+
 // The pointer onto row `row` (counted from 1) of a list's view; false, with nothing sent, when the row has no place
 // on the screen.
 inline bool pointAtRow(QTreeView* view, int row) {

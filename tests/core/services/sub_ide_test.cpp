@@ -261,17 +261,21 @@ TEST_F(IdeStateTest, IdeCommandsRunTheirControlsByCaption) {
       {"Obj", 1, {}},  // a control the IDE does not have
       {"Nonsense", 1, {}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.key);
-    menus.log.clear();
-    Srv_Links::sysInf = [&] {
-      Srv_SysInf s;
-      s.BokMk = c.bookmarkOption;
-      return s;
-    };
-    Exc_IDE_Cmd(QString::fromUtf8(c.key));
-    EXPECT_EQ(menus.log, c.ran);
-  }
+  // Each key with its bookmark option runs exactly the controls named.
+  auto run = [&menus](const auto& table) {
+    for (const Case& c : table) {
+      SCOPED_TRACE(c.key);
+      menus.log.clear();
+      Srv_Links::sysInf = [&] {
+        Srv_SysInf s;
+        s.BokMk = c.bookmarkOption;
+        return s;
+      };
+      Exc_IDE_Cmd(QString::fromUtf8(c.key));
+      EXPECT_EQ(menus.log, c.ran);
+    }
+  };
+  run(cases);
 
   // Every other key, once the IDE's bars hold its controls: each runs exactly its own control.
   FakeCtl* view = static_cast<FakeCtl*>(menus.menuBar.control(QStringLiteral("表示(&V)")));
@@ -291,17 +295,7 @@ TEST_F(IdeStateTest, IdeCommandsRunTheirControlsByCaption) {
       {"WAlg", 1, {"重ねて表示(&C)"}},
       {"BookClr", 0, {"すべてのﾌﾞｯｸﾏｰｸの解除(&C)"}},
   };
-  for (const Case& c : more) {
-    SCOPED_TRACE(c.key);
-    menus.log.clear();
-    Srv_Links::sysInf = [&] {
-      Srv_SysInf s;
-      s.BokMk = c.bookmarkOption;
-      return s;
-    };
-    Exc_IDE_Cmd(QString::fromUtf8(c.key));
-    EXPECT_EQ(menus.log, c.ran);
-  }
+  run(more);
   EXPECT_TRUE(boxes.empty());
 
   menus.log.clear();

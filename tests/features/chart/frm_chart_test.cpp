@@ -19,6 +19,7 @@
 #include "platform/win32/window_registry.h"
 #include "support/control_caption.h"
 #include "support/in_event_loop.h"
+#include "support/pointer.h"
 #include "support/popup_items.h"
 #include "support/rich_message.h"
 
@@ -1837,11 +1838,7 @@ TEST_F(ChartTest, TheHistoryDropDownsHeightFollowsItsEntriesAndTheWindow) {
   QWidget* sign = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_DDLIx"))->widget();
   auto open = [&] {
     list->setVisible(false);
-    inEventLoop([&] {
-      const QPoint at = sign->rect().center();
-      QMouseEvent move(QEvent::MouseMove, at, sign->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-      QApplication::sendEvent(sign, &move);
-    });
+    vyxtest::pointAt(sign);
     QCoreApplication::processEvents();
   };
   struct Case {
@@ -2312,11 +2309,7 @@ TEST_F(ChartTest, TheHistoryDropDownClosesWhenTheMouseLeavesOrTheFocusGoes) {
   QWidget* sign = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_DDLIx"))->widget();
   auto open = [&] {
     list->setVisible(false);
-    inEventLoop([&] {
-      const QPoint at = sign->rect().center();
-      QMouseEvent move(QEvent::MouseMove, at, sign->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-      QApplication::sendEvent(sign, &move);
-    });
+    vyxtest::pointAt(sign);
     QCoreApplication::processEvents();
   };
   open();

@@ -945,6 +945,18 @@ TEST_F(ControlWindowTest, ViewsAreReusedAndListedWithTheHistory) {
   EXPECT_TRUE(Mod_Main::MMn_CtlHs->Contains(QStringLiteral("Module2.Bar")));
 }
 
+// The slot whose box lies in front over the middle of the result area.
+int frontView(Frm_Control& f) {
+  vb::forms::RichTextBox* first = f.resultBox(Mod_Control::MMn_CVwNo);
+  QWidget* parent = first->widget()->parentWidget();
+  QWidget* top = parent->childAt(first->widget()->geometry().center());
+  for (int v = 1; v <= Mod_Control::MMn_CVwCt; ++v) {
+    vb::forms::RichTextBox* b = f.resultBox(v);
+    if (b && top && (b->widget() == top || b->widget()->isAncestorOf(top))) return v;
+  }
+  return 0;
+}
+
 // A procedure takes its own view when it has one, else the first free view in the order, else the least recently
 // used one; the view taken comes first, the others keep their order behind it, and it is built anew from the
 // defaults. A recycled view's procedure leaves the view list and the history offers it again. Clearing the checked
@@ -1018,6 +1030,10 @@ TEST_F(ControlWindowTest, AProcedureTakesItsOwnViewAFreeOneOrTheLeastRecentlyUse
   }
   EXPECT_EQ(rows(), QStringList({QStringLiteral(" B★"), QStringLiteral(" D")}));
   list->setVisible(false);
+  // The cleared views' empty boxes stay behind: the current view is the one in front.
+  window().Show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(frontView(window()), Mod_Control::MMn_CVwNo);
 
   build(1);          // A takes the first free view in the order (E's), not the least recently used (C's)
   EXPECT_EQ(Mod_Control::MMn_CVwNo, 1);
@@ -1027,18 +1043,6 @@ TEST_F(ControlWindowTest, AProcedureTakesItsOwnViewAFreeOneOrTheLeastRecentlyUse
   EXPECT_EQ(Mod_Control::MMn_CVwNo, 3);
   EXPECT_EQ(window().viewOrder(), QList<int>({3, 1, 2, 4}));
   EXPECT_TRUE(messages.empty());
-}
-
-// The slot whose box lies in front over the middle of the result area.
-int frontView(Frm_Control& f) {
-  vb::forms::RichTextBox* first = f.resultBox(Mod_Control::MMn_CVwNo);
-  QWidget* parent = first->widget()->parentWidget();
-  QWidget* top = parent->childAt(first->widget()->geometry().center());
-  for (int v = 1; v <= Mod_Control::MMn_CVwCt; ++v) {
-    vb::forms::RichTextBox* b = f.resultBox(v);
-    if (b && top && (b->widget() == top || b->widget()->isAncestorOf(top))) return v;
-  }
-  return 0;
 }
 
 // A view shown from the view list brings its box to the front, alone in the Tab order, and its options into the

@@ -22,12 +22,11 @@
 #include "platform/forms/tree_view.h"
 #include "platform/win32/clipboard.h"
 #include "ui/framework/mod_apidf.h"
+#include "ui/framework/tool_form.h"
 #include "ui/framework/mod_form.h"
 #include "ui/framework/frm_shared.h"
 
 #include <QFontMetrics>
-#include <QHeaderView>
-#include <QStyle>
 #include <QTreeView>
 
 using namespace vb::forms;
@@ -113,9 +112,7 @@ void Frm_Chart::Dsp_DDL_Viw() {
   // A row is as high as the list draws its first item; the font's height stands in only when it cannot say.
   const int drawn = view->sizeHintForRow(0);
   const int row = (drawn > 0 ? drawn : fm.height() + 6) * 15;
-  const int header = std::max(view->header()->sizeHint().height() * 15, row);
-  const int frame = (2 * view->frameWidth() + (cut ? view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view) : 0)) * 15;
-  const int height = std::min(header + std::min(list->ListItems().Count(), 30) * row + frame, maxHeight);
+  const int height = std::min(Mod_Form::drawnListHeight(*list, row, std::min(list->ListItems().Count(), 30), cut), maxHeight);
   list->Move(std::max(0, left), top, width, height);
   list->setVisible(true);
   list->ZOrder(0);

@@ -4,8 +4,6 @@
 #include "platform/forms/form.h"
 #include "ui/framework/frm_msgbox.h"
 #include "ui/framework/mod_entry.h"
-#include "ui/framework/mod_form.h"
-#include "core/services/mod_main.h"
 
 using namespace vb::forms;
 
@@ -45,9 +43,7 @@ void registerForms() {
 
 void showMessageBox() {
   Form& box = Forms::Get(QStringLiteral("Frm_MsgBox"));
-  // A message asked by one of the program's windows belongs to it, so that it stays above that window.
-  Form* owner = Mod_Main::MMn_MsgOw.isEmpty() ? nullptr : Mod_Form::loadedForm(Mod_Main::MMn_MsgOw);
-  box.Show(1, owner);
+  box.Show(1);  // the box takes its owner itself when it loads
 }
 
 }  // namespace Mod_Entry

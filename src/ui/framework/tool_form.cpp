@@ -27,6 +27,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
+#include <QStyle>
 #include <QTreeView>
 #include <QWidget>
 
@@ -385,15 +386,9 @@ int Vew_Lst_Lft(const PictureBox& base, const PictureBox& icon, int width) {
 void Shw_Vew_Lst(Form& form, ListView& list, const PictureBox& icon, int left, int width, int rows) {
   // An empty list (nothing to show yet) keeps the classic row of 300 twips.
   const int row = list.ListItems().Count() > 0 ? list.ListItems().Item(1).Height() : 300;
-  const int shown = std::min(rows, 10);
-  int height = row * (shown + 1);
-  // One row height for the header is what the list asks; where the header and the frame really take more, the
-  // list grows by that much, so that the rows it shows are whole and do not scroll.
-  if (const QTreeView* view = list.view()) {
-    const int px = Screen::TwipsPerPixelY();
-    const int header = view->header()->isHidden() ? 0 : view->header()->sizeHint().height() * px;
-    height = std::max(height, std::max(header, row) + shown * row + 2 * view->frameWidth() * px);
-  }
+  // One row height for the header and one per row at the least; where the header and the frame really take more,
+  // the list grows by that much, so that the rows it shows are whole and do not scroll.
+  const int height = drawnListHeight(list, row, std::min(rows, 10));
   list.Move(left, std::max(0, icon.Top() - height), width, height);
   list.setVisible(true);
   list.ZOrder(0);
@@ -416,6 +411,14 @@ void Dsp_Vew_Cnt(Form& form, int right, int bottom, int views) {
     count->Move(0, 30, icon->ScaleWidth(), icon->ScaleHeight() - 30);
     icon->ZOrder(0);
   }
+}
+
+int drawnListHeight(const ListView& list, int row, int rows, bool columnsScroll) {
+  const QTreeView* view = list.view();
+  const int px = Screen::TwipsPerPixelY();
+  const int header = view->header()->isHidden() ? 0 : view->header()->sizeHint().height() * px;
+  const int bar = columnsScroll ? view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view) : 0;
+  return std::max(header, row) + rows * row + (2 * view->frameWidth() + bar) * px;
 }
 
 int Lst_Txt_Wdt(const ListView& list, const QString& text) {

@@ -174,6 +174,9 @@ void Bld_Del_Mnu(vb::forms::Form& form, const std::function<void()>& deleteFrom)
 void Pop_Up_Mnu(vb::forms::Form& form, vb::forms::Menu& menu);
 // The width of a text in a list view's font, in twips.
 int Lst_Txt_Wdt(const vb::forms::ListView& list, const QString& text);
+// How high a list draws `rows` rows of `row` twips: its header (never lower than a row), the rows, its frame and,
+// when its columns scroll, the horizontal scroll bar below them; in twips.
+int drawnListHeight(const vb::forms::ListView& list, int row, int rows, bool columnsScroll = false);
 // The standard strips of a tool window: the function row docked at the top, the status bar at the bottom. Alone
 // until the connection fills Frm_Links::Dsp_Scr_Bar, which runs it before the hook module's panel layout.
 void Dsp_Scr_Bar_Std(vb::forms::Form& form);

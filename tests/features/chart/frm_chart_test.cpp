@@ -39,6 +39,19 @@ using vb::forms::Node;
 
 namespace {
 
+// Fifteen layers of two procedures (L1x1 … L15x2), each calling both of the next layer: far more than 20 000 paths
+// either way.
+QString layeredCalls() {
+  QString text;
+  for (int layer = 1; layer <= 15; ++layer)
+    for (int k = 1; k <= 2; ++k) {
+      text += QStringLiteral("Sub L%1x%2()\r\n").arg(layer).arg(k);
+      if (layer < 15) text += QStringLiteral("    L%1x1\r\n    L%1x2\r\n").arg(layer + 1);
+      text += QStringLiteral("End Sub\r\n");
+    }
+  return text;
+}
+
 TEST_F(ChartTest, NoChartCommandStaysUnavailable) {
   const QStringList missing = Connect::unavailableMembers();
   for (const char* m : {"CTE_CT_2", "CTS_CT_2", "CEd_MN_5"}) EXPECT_FALSE(missing.contains(QLatin1String(m))) << m;
@@ -259,13 +272,9 @@ TEST_F(ChartTest, UnreferencedEventProceduresAreNotListed) {
 // A forest whose trees together pass 20 000 nodes: one message, the tree at hand keeps what was built, the
 // procedures after it are not listed, and the forest is finished as usual.
 TEST_F(ChartTest, AForestPastTheNodeCapStopsListing) {
-  QString text = QStringLiteral("Sub Top1()\r\n    L1x1\r\n    L1x2\r\nEnd Sub\r\nSub Top2()\r\n    L1x1\r\nEnd Sub\r\n");
-  for (int layer = 1; layer <= 15; ++layer)
-    for (int k = 1; k <= 2; ++k) {
-      text += QStringLiteral("Sub L%1x%2()\r\n").arg(layer).arg(k);
-      if (layer < 15) text += QStringLiteral("    L%1x1\r\n    L%1x2\r\n").arg(layer + 1);
-      text += QStringLiteral("End Sub\r\n");
-    }
+  const QString text =
+      QStringLiteral("Sub Top1()\r\n    L1x1\r\n    L1x2\r\nEnd Sub\r\nSub Top2()\r\n    L1x1\r\nEnd Sub\r\n") +
+      layeredCalls();
   load({{QStringLiteral("Module1"), 1, text}});
   caret(QStringLiteral("Module1"), 2);
   Mod_Main::MMn_CrtCp = 0;
@@ -300,14 +309,7 @@ TEST_F(ChartTest, DeepChainStopsAtTheLevelLimitWithOneMessage) {
 // The walk shows its progress in the status bar every 100 nodes; at the 20 000th it stops with one message and
 // shows what it built; the status bar then shows the caret's position again. The same for callers.
 TEST_F(ChartTest, NodeCapStopsTheWalkWithOneMessage) {
-  // Fifteen layers of two procedures, each calling both of the next layer: far more than 20 000 paths either way.
-  QString text;
-  for (int layer = 1; layer <= 15; ++layer)
-    for (int k = 1; k <= 2; ++k) {
-      text += QStringLiteral("Sub L%1x%2()\r\n").arg(layer).arg(k);
-      if (layer < 15) text += QStringLiteral("    L%1x1\r\n    L%1x2\r\n").arg(layer + 1);
-      text += QStringLiteral("End Sub\r\n");
-    }
+  const QString text = layeredCalls();
   load({{QStringLiteral("Module1"), 1, text}});
   Mod_Main::MMn_CrtCp = 0;
   auto* bar = chart().find<vb::forms::StatusBar>(QStringLiteral("FSb_Info"));

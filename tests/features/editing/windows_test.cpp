@@ -67,6 +67,19 @@ class WindowTest : public EditTest {
   void analyse() { Mod_Ref::Get_Pgm_Inf(false); }
 };
 
+// The mouse pointers a run sets, in order; `last` follows each change. The link is given back at the end.
+struct PointerLog {
+  int last = 0;
+  QList<int> all;
+  PointerLog() {
+    Srv_Links::setMousePointer = [this](int p) {
+      last = p;
+      all << p;
+    };
+  }
+  ~PointerLog() { Srv_Links::setMousePointer = nullptr; }
+};
+
 // What a dialog's progress panel shows each time it is painted. A run yields no events, so what the user sees
 // of it is what its own repaints draw: the panel, its label, the box and the bar inside it are watched, and each
 // paint notes their state (a state equal to the one before is not noted again).
@@ -355,16 +368,11 @@ TEST_F(WindowTest, LineLabelRunShowsItsProgressOverTheStatusBar) {
     SCOPED_TRACE(c.name);
     analyse();
     caret(5);
-    int pointer = 0;
-    QList<int> pointers;
-    Srv_Links::setMousePointer = [&](int p) {
-      pointer = p;
-      pointers << p;
-    };
+    PointerLog pointers;
     auto& dialog = static_cast<Frm_LinNo&>(Forms::Get(QStringLiteral("Frm_LinNo")));
     dialog.Show();
     QCoreApplication::processEvents();
-    PanelPaints paints(dialog, pointer);
+    PanelPaints paints(dialog, pointers.last);
     ASSERT_TRUE(paints.complete());
     QTest::mouseClick(dialog.find<vb::forms::OptionButton>(QStringLiteral("FOp_SyrKb"), c.action)->widget(), Qt::LeftButton);
     QTest::mouseClick(dialog.find<vb::forms::CommandButton>(QStringLiteral("FBt_Start"))->widget(), Qt::LeftButton);
@@ -383,8 +391,7 @@ TEST_F(WindowTest, LineLabelRunShowsItsProgressOverTheStatusBar) {
     }
     if (widths.size() > 1 && widths.front() == 4) widths.erase(widths.begin());  // the start, when it is painted
     EXPECT_TRUE(sameWidths(widths, growingWidths(inside, 3))) << widthText(widths) << "of " << inside;
-    EXPECT_EQ(pointers.value(pointers.size() - 1, -1), 0);
-    Srv_Links::setMousePointer = nullptr;
+    EXPECT_EQ(pointers.all.value(pointers.all.size() - 1, -1), 0);
   }
 }
 
@@ -748,16 +755,11 @@ TEST_F(WindowTest, TraceRunShowsItsProgressOverTheStatusBar) {
     SCOPED_TRACE(c.name);
     analyse();
     caret(5);
-    int pointer = 0;
-    QList<int> pointers;
-    Srv_Links::setMousePointer = [&](int p) {
-      pointer = p;
-      pointers << p;
-    };
+    PointerLog pointers;
     auto& trace = static_cast<Frm_Trace&>(Forms::Get(QStringLiteral("Frm_Trace")));
     trace.Show();
     QCoreApplication::processEvents();
-    PanelPaints paints(trace, pointer);
+    PanelPaints paints(trace, pointers.last);
     ASSERT_TRUE(paints.complete());
     trace.find<vb::forms::TextBox>(QStringLiteral("FTx_State"))->setText(QStringLiteral("Log \"%PN\""));
     trace.find<vb::forms::CheckBox>(QStringLiteral("FCk_TPOpt"), 1)->setValue(1);
@@ -793,8 +795,7 @@ TEST_F(WindowTest, TraceRunShowsItsProgressOverTheStatusBar) {
     EXPECT_TRUE(sameWidths(widths, want)) << widthText(widths) << "of " << inside;
     EXPECT_TRUE(Forms::Find(QStringLiteral("Frm_Trace")));
     EXPECT_FALSE(trace.find<vb::forms::PictureBox>(QStringLiteral("FPc_Status"))->Visible());
-    EXPECT_EQ(pointers.value(pointers.size() - 1, -1), 0);
-    Srv_Links::setMousePointer = nullptr;
+    EXPECT_EQ(pointers.all.value(pointers.all.size() - 1, -1), 0);
     Forms::Unload(trace);
   }
 }

@@ -196,7 +196,6 @@ Frm_Move::Frm_Move() : ToolForm(QStringLiteral("Frm_Move")) {
 
   auto& dd = add<ListView>(QStringLiteral("FLv_DDLst"));
   dd.setVisible(false);
-  dd.setHideColumnHeaders(true);
   dd.ColumnHeaders().Add(std::nullopt, QString(), QString(), 1000);
   dd.ItemClick.connect([this](ListItem& item) {
     if (Frm_Shared::MPs_RBtFg) return;

@@ -307,7 +307,6 @@ void Frm_Value::buildControls() {
   // The history drop-down and the menus.
   auto& dd = add<ListView>(QStringLiteral("FLv_DDLst"));
   dd.setVisible(false);
-  dd.setHideColumnHeaders(true);
   dd.ItemClick.connect([this](ListItem& item) {
     if (Frm_Shared::MPs_RBtFg) return;
     guarded(QStringLiteral("FLv_DDLst_ItemClick"), [&] {

@@ -27,6 +27,7 @@
 #include "platform/win32/window_registry.h"
 #include "support/control_caption.h"
 #include "support/in_event_loop.h"
+#include "support/list_headers.h"
 #include "support/help_viewer.h"
 #include "support/pointer.h"
 #include "support/project/keywords.h"
@@ -118,6 +119,13 @@ TEST_F(ControlWindowTest, TheHelpFileHasTheWindowsSection) {
   ASSERT_FALSE(html.isEmpty());
   EXPECT_EQ(window().Tag(), QStringLiteral("1400"));
   EXPECT_TRUE(html.contains(QStringLiteral("id=\"topic-1400\"")));
+}
+
+// The procedure history and the view list draw their headers in the add-in's look from the window's load, also when the window is opened again
+// while it shows and after it was closed and opened once more; each close gives the lists' slots back.
+TEST_F(ControlWindowTest, ListHeadersAreDrawnInTheAddinsLookOnEveryLoad) {
+  vyxtest::checkHeadersThroughLoadAndUnload(QStringLiteral("Frm_Control"), {"FLv_DDLst", "FLv_Hstry"},
+                                            [this]() -> vb::forms::Form& { return open(); });
 }
 
 TEST_F(ControlWindowTest, OpeningTheWindowOutlinesTheCaretsProcedure) {

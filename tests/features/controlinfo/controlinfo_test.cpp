@@ -7,6 +7,7 @@
 #include "ui/framework/mod_form.h"
 #include "support/control_caption.h"
 #include "support/in_event_loop.h"
+#include "support/list_headers.h"
 #include "support/popup_items.h"
 
 #include <QAbstractItemModel>
@@ -405,6 +406,13 @@ TEST_F(CtlInfoTest, WindowConstants) {
 
 // An event row shows the procedure's comment in the comment colour, bold by the comments' setting; the event
 // name is bold by the procedures' setting.
+// The event list and the control list draw their headers in the add-in's look from the window's load, also when the window is opened again
+// while it shows and after it was closed and opened once more; each close gives the lists' slots back.
+TEST_F(CtlInfoTest, ListHeadersAreDrawnInTheAddinsLookOnEveryLoad) {
+  vyxtest::checkHeadersThroughLoadAndUnload(QStringLiteral("Frm_Inform"), {"FLv_Event", "FLv_Cntrl"},
+                                            [this]() -> vb::forms::Form& { return open(QStringLiteral("Form_frmTabs")); });
+}
+
 TEST_F(CtlInfoTest, EventRowsTakeTheBoldOfNameAndCommentFromTheirOwnSettings) {
   Frm_Inform& f = open(QStringLiteral("Form_frmTabs"));
   struct Case {

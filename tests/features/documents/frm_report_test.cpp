@@ -5,6 +5,7 @@
 #include "ui/framework/mod_apidf.h"
 #include "support/control_caption.h"
 #include "support/generated_project.h"
+#include "support/list_headers.h"
 #include "support/screenshot.h"
 
 #include "core/analysis/mod_ref.h"
@@ -302,6 +303,16 @@ TEST_F(ReportTest, WindowConstants) {
   auto* pages = f.find<vb::forms::TextBox>(QStringLiteral("FTx_CPage"));
   ASSERT_TRUE(pages);
   EXPECT_EQ(pages->MaxLength(), 2);
+}
+
+// The list of objects draws its headers in the add-in's look from the window's load, also when the window is opened again
+// while it shows and after it was closed and opened once more; each close gives the list' slot back.
+TEST_F(ReportTest, ListHeadersAreDrawnInTheAddinsLookOnEveryLoad) {
+  vyxtest::checkHeadersThroughLoadAndUnload(QStringLiteral("Frm_Report"), {"FLv_Object"},
+                                            [this]() -> vb::forms::Form& {
+    Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Report"), false);
+    return window();
+  });
 }
 
 TEST_F(ReportTest, EachKindKeepsItsOwnOptionSlot) {

@@ -16,6 +16,7 @@
 #include "platform/win32/message_hook.h"
 #include "support/control_caption.h"
 #include "support/in_event_loop.h"
+#include "support/list_headers.h"
 #include "ui/framework/mod_form.h"
 
 #include <QApplication>
@@ -269,6 +270,13 @@ TEST_F(MoveWindowTest, WindowConstants) {
   EXPECT_EQ(items, (QStringList{"指定行以降のリストを削除", "変更履歴を表示", "選択中の履歴を先頭に移動", "クリップボードにコピー",
                                 "チェック行の履歴を先頭に移動", "チェック行の履歴を削除", "チェック行から下の履歴を削除",
                                 "チェック行から上の履歴を削除", "未チェック行の履歴を削除", "Excelにエクスポート"}));
+}
+
+// The change history and its drop-down list draw their headers in the add-in's look from the window's load, also when the window is opened again
+// while it shows and after it was closed and opened once more; each close gives the lists' slots back.
+TEST_F(MoveWindowTest, ListHeadersAreDrawnInTheAddinsLookOnEveryLoad) {
+  vyxtest::checkHeadersThroughLoadAndUnload(QStringLiteral("Frm_Move"), {"FLv_Move", "FLv_DDLst"},
+                                            [this]() -> vb::forms::Form& { return window(); });
 }
 
 TEST_F(MoveWindowTest, HistoryListsNewestFirstWithChangeMarksAndTimes) {

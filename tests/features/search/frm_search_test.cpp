@@ -23,12 +23,14 @@
 #include "platform/win32/input_state.h"
 #include "platform/win32/window_registry.h"
 #include "support/in_event_loop.h"
+#include "support/list_headers.h"
 #include "support/help_viewer.h"
 #include "support/pointer.h"
 #include "support/rich_message.h"
 #include "support/screenshot.h"
 #include "ui/framework/feature_registry.h"
 #include "ui/framework/frm_shared.h"
+#include "ui/framework/mod_form.h"
 #include "ui/framework/subclassing.h"
 
 #include <QDateTime>
@@ -1650,19 +1652,18 @@ TEST_F(SearchWindowTest, ASearchRunLaysTheResultAreaOutByTheListSizeSetting) {
   Hook_Links::toolWindow = nullptr;
 }
 
-// The kinds list wears a flat frame of four strips while it shows; the enlarged result list hides them with it.
-// Both lists of the search window draw their headers in the add-in's look while the window is loaded.
+// Both lists of the search window draw their headers in the add-in's look from the window's load, also when the
+// window is opened again while it shows and after it was closed and opened once more; each close gives the lists'
+// slots back.
 TEST_F(SearchWindowTest, ItsListsHeadersAreDrawnInTheAddinsLook) {
-  window();
-  for (const char* list : {"FLv_Hstry", "FLv_DDLst"}) {
-    const int slot = Mod_LvWndProc::slotOf(QStringLiteral("Frm_Search"), QLatin1String(list));
-    ASSERT_GT(slot, 0) << list;
-    EXPECT_TRUE(Mod_LvWndProc::isSubclassed(slot)) << list;
-  }
-  Forms::Unload(QStringLiteral("Frm_Search"));
-  EXPECT_FALSE(Mod_LvWndProc::isSubclassed(Mod_LvWndProc::slotOf(QStringLiteral("Frm_Search"), QStringLiteral("FLv_Hstry"))));
+  vyxtest::checkHeadersThroughLoadAndUnload(QStringLiteral("Frm_Search"), {"FLv_Hstry", "FLv_DDLst"},
+                                            [this]() -> vb::forms::Form& {
+                                              Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Search"), false);
+                                              return window();
+                                            });
 }
 
+// The kinds list wears a flat frame of four strips while it shows; the enlarged result list hides them with it.
 TEST_F(SearchWindowTest, KindsListHasAFlatFrameThatGoesWithIt) {
   Mod_SysInf::SysInf.set(store::SI::SrcLMd, 1);
   window().Show();

@@ -11,6 +11,7 @@
 #include "platform/forms/list_view.h"
 #include "platform/forms/rich_text_box.h"
 #include "support/in_event_loop.h"
+#include "support/list_headers.h"
 
 #include <QTest>
 #include <QTreeView>
@@ -137,6 +138,13 @@ TEST_F(ExportTest, CaptionColumnsAndButtonsOfTheWindow) {
 }
 
 // The mode follows the code pane at each refresh: the view, the buttons and the list as the programmer sees them.
+// The list of exports draws its headers in the add-in's look from the window's load, also when the window is opened again
+// while it shows and after it was closed and opened once more; each close gives the list' slot back.
+TEST_F(ExportTest, ListHeadersAreDrawnInTheAddinsLookOnEveryLoad) {
+  vyxtest::checkHeadersThroughLoadAndUnload(QStringLiteral("Frm_Export"), {"FLv_Title"},
+                                            [this]() -> vb::forms::Form& { return open(); });
+}
+
 TEST_F(ExportTest, EachRefreshSetsTheModeByTheCodePane) {
   caret(2);
   Frm_Export& w = open();

@@ -9,6 +9,7 @@
 #include "platform/forms/list_view.h"
 #include "platform/forms/rich_text_box.h"
 #include "support/in_event_loop.h"
+#include "support/list_headers.h"
 
 #include <QTest>
 #include <QTreeView>
@@ -104,6 +105,13 @@ TEST_F(InsertTest, CaptionColumnsLabelsAndButtonsOfTheWindow) {
 }
 
 // The preview: an empty first line, then each line of the entry indented by one blank, trailing blanks gone.
+// The list of boilerplate texts draws its headers in the add-in's look from the window's load, also when the window is opened again
+// while it shows and after it was closed and opened once more; each close gives the list' slot back.
+TEST_F(InsertTest, ListHeadersAreDrawnInTheAddinsLookOnEveryLoad) {
+  vyxtest::checkHeadersThroughLoadAndUnload(QStringLiteral("Frm_Insert"), {"FLv_Title"},
+                                            [this]() -> vb::forms::Form& { return open(); });
+}
+
 TEST_F(InsertTest, ThePreviewShowsEachLineIndentedByOneBlankBelowAnEmptyLine) {
   Mod_Main::MMn_StaLs = {QStringLiteral("Two#||||#If x Then  #vbCrLf#    y = 1#vbCrLf#End If   ")};
   Frm_Insert& w = open();

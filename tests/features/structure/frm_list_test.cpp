@@ -21,6 +21,7 @@
 #include "platform/vbe/vb_project.h"
 #include "platform/win32/clipboard.h"
 #include "support/in_event_loop.h"
+#include "support/list_headers.h"
 #include "support/project/analyse.h"
 #include "support/screenshot.h"
 
@@ -186,6 +187,13 @@ TEST_F(ListTest, WindowConstants) {
 
 // The columns of the three lists: headers, default widths (the update mark's column hidden), hidden sort keys,
 // and whether the user may reorder them.
+// The procedure list and the module list draw their headers in the add-in's look from the window's load, also when the window is opened again
+// while it shows and after it was closed and opened once more; each close gives the lists' slots back.
+TEST_F(ListTest, ListHeadersAreDrawnInTheAddinsLookOnEveryLoad) {
+  vyxtest::checkHeadersThroughLoadAndUnload(QStringLiteral("Frm_List"), {"FLv_Membr", "FLv_Modul"},
+                                            [this]() -> vb::forms::Form& { return shownList(); });
+}
+
 TEST_F(ListTest, ColumnsOfTheThreeLists) {
   struct Column {
     QString header;

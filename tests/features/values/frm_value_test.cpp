@@ -28,6 +28,7 @@
 #include "support/control_caption.h"
 #include "support/generated_project.h"
 #include "support/in_event_loop.h"
+#include "support/list_headers.h"
 #include "support/pointer.h"
 #include "support/project/keywords.h"
 #include "support/screenshot.h"
@@ -258,6 +259,16 @@ TEST_F(ValueTest, WindowConstants) {
   EXPECT_TRUE(f.find<vb::forms::OptionButton>(QStringLiteral("FOp_DspOb"), 0)->Value());
   EXPECT_TRUE(f.find<vb::forms::OptionButton>(QStringLiteral("FOp_Scope"), 0)->Value());
   EXPECT_EQ(f.find<vb::forms::CheckBox>(QStringLiteral("FCk_Item"))->Value(), 1);
+}
+
+// The item list, the value list and the history drop-down draw their headers in the add-in's look from the window's load, also when the window is opened again
+// while it shows and after it was closed and opened once more; each close gives the lists' slots back.
+TEST_F(ValueTest, ListHeadersAreDrawnInTheAddinsLookOnEveryLoad) {
+  vyxtest::checkHeadersThroughLoadAndUnload(QStringLiteral("Frm_Value"), {"FLv_Item", "FLv_Value", "FLv_DDLst"},
+                                            [this]() -> vb::forms::Form& {
+    Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Value"), false);
+    return win();
+  });
 }
 
 TEST_F(ValueTest, NormalListOfTheCaretsProcedure) {

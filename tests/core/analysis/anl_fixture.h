@@ -14,6 +14,7 @@
 #include "support/qt_print.h"
 
 #include <QFile>
+#include <QStringDecoder>
 #include <ostream>
 #include <QStringList>
 
@@ -27,6 +28,14 @@ inline QString Fixture(const QString& name) {
   QFile f(QStringLiteral(VYX_SOURCE_DIR "/tests/fixtures/analysis/") + name);
   if (!f.open(QIODevice::ReadOnly)) return QString();
   return QString::fromUtf8(f.readAll());
+}
+
+// Reads a report or trace file as the program writes it, in the ANSI code page (empty when there is none).
+inline QString ReadCp932(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return QString();
+  QStringDecoder dec("windows-31j");
+  return dec(f.readAll());
 }
 
 class AnlTest : public ::testing::Test {

@@ -12,12 +12,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
-#include <QStringDecoder>
 
 #include <cmath>
 #include <vector>
 
 using namespace Mod_Ref;
+using anltest::ReadCp932;
 
 namespace {
 
@@ -370,12 +370,6 @@ class RunOutcomeTest : public RunControlTest {
     r.Name = QStringLiteral("Lost");
     r.IsBroken = true;
     Project()->References().add(r);
-  }
-  static QString ReadCp932(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return QString();
-    QStringDecoder dec("windows-31j");
-    return dec(f.readAll());
   }
   static QString Question() {
     return Srv_Msg_Lay(QStringLiteral("参照不可のコンポーネントがあるため機能が正常に動作しないことがあります。    |"

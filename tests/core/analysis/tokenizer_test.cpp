@@ -1,7 +1,13 @@
 // Name resolution through the whole reference pass: qualified and unqualified calls, object variables, With
 // blocks, function results, index expressions, AddressOf, the error-label switch and what is never looked up.
 #include "anl_fixture.h"
+#include "core/services/mod_service.h"
+#include "platform/scripting/place_guard.h"
+#include "platform/scripting/vb_error.h"
 #include "platform/scripting/vb_string.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 using namespace Mod_Ref;
 
@@ -9,13 +15,14 @@ namespace {
 
 class TokenizerTest : public anltest::AnlTest {
  protected:
-  // Analyses a project of the library modules plus module "Caller" holding the code, and answers its RefTxt.
-  QString RefsOf(const QString& declarations, const QString& body) {
+  // Makes the project of the library modules (Lib1 and Lib2 ending with the extra procedures given) plus module
+  // "Caller" holding the code the active one.
+  void UseLibrariesAndCaller(const QString& declarations, const QString& body, const QString& libExtra = {}) {
     const QString lib1 = QStringLiteral(
         "Option Explicit\nPublic gCls As Class1\nPublic gObj As Object\nPrivate pCls As Class1\n"
         "Public Sub Tally(a, b)\nEnd Sub\nPrivate Sub Hidden()\nEnd Sub\nPublic Function GetObj() As Class1\nEnd Function\n"
-        "Public Sub TimerProc()\nEnd Sub\nPublic Sub Init()\nEnd Sub\n");
-    const QString lib2 = QStringLiteral("Option Explicit\nPublic Sub Init()\nEnd Sub\nFriend Sub Pal()\nEnd Sub\n");
+        "Public Sub TimerProc()\nEnd Sub\nPublic Sub Init()\nEnd Sub\n") + libExtra;
+    const QString lib2 = QStringLiteral("Option Explicit\nPublic Sub Init()\nEnd Sub\nFriend Sub Pal()\nEnd Sub\n") + libExtra;
     const QString cls1 = QStringLiteral("Option Explicit\nPublic Sub Run()\nEnd Sub\nPublic Sub Refresh()\nEnd Sub\n");
     const QString cls2 = QStringLiteral("Option Explicit\nPublic Sub Run()\nEnd Sub\n");
     const QString cls3 = QStringLiteral("Option Explicit\nPublic Sub Run()\nEnd Sub\nPublic Sub Refresh()\nEnd Sub\n");
@@ -27,6 +34,22 @@ class TokenizerTest : public anltest::AnlTest {
                            {QStringLiteral("Class2"), vbe::vbext_ct_ClassModule, cls2},
                            {QStringLiteral("Class3"), vbe::vbext_ct_ClassModule, cls3},
                            {QStringLiteral("Caller"), vbe::vbext_ct_StdModule, caller}}));
+  }
+  // The report folders, a fixed clock for the trace's stamps and a project check that names the project, as the
+  // connection wires them.
+  void UseReportFolders() {
+    Mod_Main::MMn_DatFd = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Morvane/VyxAcs");
+    QDir().mkpath(Mod_Main::MMn_DatFd);
+    QDir().mkpath(QFileInfo(Srv_Trc_Pth()).path());
+    Srv_Links::now = [] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); };
+    Svc().Chk_Prj_Chg = [this](bool) {
+      if (vbe_) MRf_PrjNm = Project()->Name();
+      return false;
+    };
+  }
+  // Analyses that project and answers Caller's RefTxt.
+  QString RefsOf(const QString& declarations, const QString& body, const QString& libExtra = {}) {
+    UseLibrariesAndCaller(declarations, body, libExtra);
     EXPECT_TRUE(Get_Pgm_Inf(false));
     const QString* t = MRf_RefCl.find(QStringLiteral("Caller"));
     return t ? *t : QStringLiteral("<none>");
@@ -348,6 +371,134 @@ TEST_F(TokenizerTest, MovingIndexExpressionsGivesThePlainRewriteOnAnyStatement) 
   for (const QString& s : {QStringLiteral("y = x(1).x(1).x(1).z"), QStringLiteral("a(b(c(d).e).f).g"),
                            QStringLiteral("f(1)(2).x"), QStringLiteral("(a(1).b).c"), QStringLiteral("a(1).b c(2).d, e(3).f")})
     EXPECT_EQ(Del_Mod_Idx(s), PlainDelModIdx(s)) << s.toStdString();
+}
+
+// ---- what the reference pass tells the developer and the statistics report, and where its failures are placed ----
+
+// Developer mode traces how an unqualified "Value" found its callee in the caller's own module: "-2|", the slot,
+// "|", the module, "|" and the line read (line key and statement). A name taken from the member's cache, another
+// name, a qualified "Value", one found as the first public one and one found through an object's class write
+// nothing, and with developer mode off nothing is traced at all.
+TEST_F(TokenizerTest, DeveloperTraceTellsWhereAnUnqualifiedValueWasFound) {
+  struct Case {
+    const char* what;
+    QString decl, body;
+    bool developer;
+    QStringList traced;
+    QString refs;
+  };
+  const QString W = QStringLiteral("%Caller.Work#");
+  const QString ownValue = QStringLiteral("Private Function Value()\nEnd Function\n");
+  const Case cases[] = {
+      {"the own module's Value, once for the line that resolved it", ownValue,
+       QStringLiteral("x = Value\ny = Value + 1\n"), true, {QStringLiteral("-2|1|Caller|00002x = Value")},
+       W + QStringLiteral("Caller.Value|00002 00003N")},
+      {"the first public Value of another module", {}, QStringLiteral("x = Value\n"), true, {},
+       W + QStringLiteral("Lib1.Value|00002N")},
+      {"a Value qualified by its module", ownValue, QStringLiteral("x = Lib2.Value\n"), true, {},
+       W + QStringLiteral("Lib2.Value|00002N")},
+      {"a Value of an object never assigned", {}, QStringLiteral("x = gObj.Value\n"), true, {},
+       W + QStringLiteral("Lib1.Value|00002N") + W + QStringLiteral("Lib2.Value|00002N")},
+      {"another name of the own module", QStringLiteral("Private Sub Total()\nEnd Sub\n"), QStringLiteral("Total\n"),
+       true, {}, W + QStringLiteral("Caller.Total|00002N")},
+      {"developer mode off", ownValue, QStringLiteral("x = Value\n"), false, {},
+       W + QStringLiteral("Caller.Value|00002N")},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    UseReportFolders();
+    Mod_Main::MMn_DevMd = c.developer;
+    Mod_Main::MMn_TrcOK = true;
+    const QString trace = Srv_Trc_Pth();
+    QFile::remove(trace);
+    EXPECT_EQ(RefsOf(c.decl, c.body, QStringLiteral("Public Function Value()\nEnd Function\n")), c.refs) << c.what;
+    QStringList traced;
+    for (const QString& line : anltest::ReadCp932(trace).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+      ASSERT_TRUE(line.startsWith(QStringLiteral("260304-050607 "))) << line.toStdString();
+      const QString text = line.mid(14);
+      if (text.startsWith(QStringLiteral("-1 ")) || text.startsWith(QStringLiteral("-2|")) ||
+          text.startsWith(QStringLiteral("-3 ")))
+        traced << text;
+    }
+    EXPECT_EQ(traced, c.traced) << c.what;
+  }
+}
+
+// Statistics mode: after the check's line, one line per module the definition pass read, the reference pass's
+// preparation timed from the start of the last module the definition pass read, one line per module the reference
+// pass read, then the whole run. Only the queued modules get lines; each run writes the report anew. Here the clock
+// moves only while the message loop runs: once per queued module in each pass and once for the walks over the
+// whole store that prepare the reference pass.
+TEST_F(TokenizerTest, StatisticsReportTimesEachModuleOfBothPasses) {
+  UseReportFolders();
+  Mod_Main::MMn_MsrMd = true;
+  MRf_Opt.LinSec = 100000000;  // fast enough that the progress window stays away
+  Srv_Links::doEvents = [] { win32::TimerEngine::advance(7); };
+  auto reportLines = [] {
+    QStringList lines = anltest::ReadCp932(Srv_Log_Pth(0)).split(QStringLiteral("\r\n"));
+    EXPECT_GE(lines.size(), 5) << lines.join(u'\n').toStdString();
+    return lines.mid(4);  // after the four header lines
+  };
+  RefsOf({}, QStringLiteral("Tally 1, 2\n"));
+  const QStringList all = {QStringLiteral("Lib1"),   QStringLiteral("Lib2"),   QStringLiteral("Class1"),
+                           QStringLiteral("Class2"), QStringLiteral("Class3"), QStringLiteral("Caller")};
+  QStringList want = {QStringLiteral("初期処理・実行判定\t0\tVBAProject")};
+  for (const QString& m : all) want << QStringLiteral("モジュール別定義情報取得\t") + m + QStringLiteral("\t0");
+  want << QStringLiteral("参照関係取得時の初期処理\t\t7");  // not the 42 ms of the definition pass's earlier yields
+  for (const QString& m : all) want << QStringLiteral("モジュール別参照情報取得\t") + m + QStringLiteral("\t0");
+  want << QStringLiteral("総合実行時間\t\t91") << QString();  // 13 yields; the file ends with its last line break
+  EXPECT_EQ(reportLines(), want);
+  // Only Caller queued: one line from each pass for it.
+  MRf_AnlQu.add(QStringLiteral("Caller"), QStringLiteral("Caller"));
+  ASSERT_TRUE(Get_Pgm_Inf(false));
+  EXPECT_EQ(reportLines(), (QStringList{QStringLiteral("初期処理・実行判定\t0\tVBAProject"),
+                                        QStringLiteral("モジュール別定義情報取得\tCaller\t0"),
+                                        QStringLiteral("参照関係取得時の初期処理\t\t7"),
+                                        QStringLiteral("モジュール別参照情報取得\tCaller\t0"),
+                                        QStringLiteral("総合実行時間\t\t21"), QString()}));
+  // Statistics mode off: the run leaves the last report as it was.
+  Mod_Main::MMn_MsrMd = false;
+  MRf_AnlQu.add(QStringLiteral("Lib1"), QStringLiteral("Lib1"));
+  ASSERT_TRUE(Get_Pgm_Inf(false));
+  EXPECT_TRUE(reportLines().contains(QStringLiteral("モジュール別参照情報取得\tCaller\t0")));
+}
+
+// A module the user removes from the project while the analysis lets the message loop run, before the reference
+// pass reads it (whether or not its definitions were read already), is passed over: the run ends normally with
+// the other modules' references, and the next run drops what was stored of it.
+TEST_F(TokenizerTest, AModuleRemovedDuringTheRunIsPassedOver) {
+  struct Case {
+    const char* what;
+    bool afterItsDefinitions;
+  };
+  const Case cases[] = {{"removed before its definitions were read", false},
+                        {"removed after its definitions were read", true}};
+  for (const Case& c : cases) {
+    SetUp();
+    UseLibrariesAndCaller({}, QStringLiteral("Tally 1, 2\n"));
+    Project()->VBComponents().Add(vbe::vbext_ct_StdModule, QStringLiteral("Later"),
+                                  testproject::codeLines(QStringLiteral("Public Sub Again()\nInit\nEnd Sub\n")));
+    bool removed = false;
+    Srv_Links::doEvents = [&] {
+      const bool callerRead = MRf_MdlCl.find(QStringLiteral("Caller")) != nullptr;
+      const bool lib2Read = MRf_MdlCl.find(QStringLiteral("Lib2")) != nullptr;
+      if (removed || !lib2Read || callerRead != c.afterItsDefinitions) return;
+      Project()->VBComponents().Remove(Project()->VBComponents().find(QStringLiteral("Caller")));
+      removed = true;
+    };
+    vb::PlaceTrail::clear();
+    EXPECT_TRUE(Get_Pgm_Inf(false)) << c.what;
+    Srv_Links::doEvents = nullptr;
+    EXPECT_TRUE(removed) << c.what;
+    EXPECT_EQ(vb::PlaceTrail::count(), 0) << c.what;
+    EXPECT_FALSE(MRf_CanFg) << c.what;
+    EXPECT_EQ(MRf_RefCl.find(QStringLiteral("Caller")), nullptr) << c.what;
+    const QString* later = MRf_RefCl.find(QStringLiteral("Later"));
+    EXPECT_EQ(later ? *later : QStringLiteral("<none>"), QStringLiteral("%Later.Again#Lib1.Init|00002N")) << c.what;
+    EXPECT_FALSE(Get_Pgm_Inf(false)) << c.what;
+    EXPECT_EQ(MRf_MdlCl.find(QStringLiteral("Caller")), nullptr) << c.what;
+    EXPECT_FALSE(MRf_PrjRf.contains(QStringLiteral("Caller"))) << c.what;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "features/snippets/snp_file.h"
 #include "features/snippets/snp_util.h"
 #include "platform/forms/basic_controls.h"
+#include "platform/scripting/path.h"
 #include "platform/scripting/vb_string.h"
 #include "ui/framework/mod_apidf.h"
 #include "ui/framework/mod_entry.h"
@@ -100,8 +101,11 @@ QString Frm_SniOpt::Fdr_Refused(const QString& folder) const {
 }
 
 void Frm_SniOpt::FBt_Foldr_Click() {
+  // The dialog starts at the root of the drive that holds the desktop. A path of this system has no drive
+  // letter: its root is the file system's.
   const QString desktop = Mod_ApiDf::Get_Spe_Fdr(0);
-  const QString chosen = Mod_ApiDf::Get_Folder(this, Fdr_Prompt(), desktop.left(3), true);
+  const QString start = desktop.startsWith(vb::path::kSeparator) ? QString(vb::path::kSeparator) : desktop.left(3);
+  const QString chosen = Mod_ApiDf::Get_Folder(this, Fdr_Prompt(), start, true);
   if (chosen.isEmpty()) return;
   if (Chk_Opt_Fdr(chosen)) {
     at<Label>(*this, QStringLiteral("FLb_FldPt")).setCaption(chosen);

@@ -461,6 +461,7 @@ void Frm_Snippet::FTv_List_NodeClick(Node* node) {
   if (!node) return;
   FPc_KeyWd->setVisible(false);
   FPc_CodeF->setVisible(false);
+  Set_Win_Msk();  // the window keeps its size; the room of the hidden panels shows nothing
   if (snippetMode() && node->Image() == kFdr) {
     if (FVl_ArwFg) return;
     kept.FVl_SelKy[size_t(std::min(FVl_CurLv, 7))] = node->Key();
@@ -568,8 +569,6 @@ void Frm_Snippet::Set_Win_Msk() {
     if (b->Visible())
       shape += QRect(int(b->Left() / twpX()), int(b->Top() / twpY()), int(std::ceil(b->Width() / twpX())),
                      int(std::ceil(b->Height() / twpY())));
-  // The offscreen platform draws no window, and has no shapes.
-  if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
   if (QWidget* w = window()) w->setMask(shape.isEmpty() ? QRegion(0, 0, 1, 1) : shape);
 }
 
@@ -650,7 +649,11 @@ void Frm_Snippet::FTx_SrcCh_KeyUp(int& keyCode, int) {
 }
 
 void Frm_Snippet::FTv_List_KeyDown(int& keyCode, int) {
-  if (FTv_List->SelectedItem() && (keyCode == 38 || keyCode == 40)) FVl_ArwFg = true;
+  // Up and Down, and likewise Page Up, Page Down, End and Home, move the list's selection: the item reached is
+  // selected (a folder is not opened) and its parameters and code are shown.
+  static constexpr int kMoves[] = {33, 34, 35, 36, 38, 40};
+  if (FTv_List->SelectedItem() && std::find(std::begin(kMoves), std::end(kMoves), keyCode) != std::end(kMoves))
+    FVl_ArwFg = true;
 }
 
 void Frm_Snippet::FTv_List_KeyUp(int& keyCode, int shiftNow) {

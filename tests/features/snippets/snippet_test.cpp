@@ -530,7 +530,9 @@ TEST_F(PickerTest, TheOptionsDialogTakesOnlyAFolderWithSnippets) {
   writeFile(Mod_Main::MMn_DatFd + QStringLiteral("/DA-Snp.txt"),
             vb::ToCp932(QStringLiteral("Sato\tACME\t") + root + QStringLiteral("/Empty\t 1\r\n")));
   QString chosen;
+  QStringList starts;
   win32::ModalLoop::setRunner([&](const win32::ModalRequest& r) {
+    if (r.kind == u"Folder") starts << r.detail.value(QStringLiteral("initialPath")).toString();
     return r.kind == u"Folder" && !chosen.isEmpty() ? QVariant(chosen) : QVariant();
   });
   dialogAnswer = [&](vb::forms::Form& f) {
@@ -581,6 +583,8 @@ TEST_F(PickerTest, TheOptionsDialogTakesOnlyAFolderWithSnippets) {
   EXPECT_EQ(Mod_Main::MMn_SnpCo, QStringLiteral("ACME2"));
   EXPECT_EQ(Mod_Main::MMn_SnpFd, root + QStringLiteral("/Loops"));
   EXPECT_EQ(Mod_Main::MMn_SnpId, QStringLiteral("0"));
+  // Each choice starts at the root of the drive that holds the desktop: here the root of the file system.
+  EXPECT_EQ(starts, QStringList(3, QStringLiteral("/")));
   win32::ModalLoop::setRunner({});
 }
 

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QRegion>
 #include <QSet>
 #include <QTest>
 #include <QTreeView>
@@ -78,6 +79,13 @@ class AssistantTest : public SnippetTest {
     QCoreApplication::processEvents();
   }
   static bool loaded() { return Forms::Find(QStringLiteral("Frm_Snippet")) != nullptr; }
+  // Whether the middle of a panel's place is part of what the window shows on the screen.
+  static bool shows(Frm_Snippet& f, vb::forms::Control& panel) {
+    QWidget* w = f.window();
+    const QRegion shape = w->mask();
+    const QPoint middle = panel.widget()->mapTo(w, panel.widget()->rect().center());
+    return shape.isEmpty() ? w->rect().contains(middle) : shape.contains(middle);
+  }
   QStringList history() { return read(Mod_Main::MMn_DatFd + QStringLiteral("/SnippetHist.txt")).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts); }
 };
 
@@ -401,6 +409,20 @@ TEST_F(AssistantTest, TheParameterPanelAndThePreviewFollowTheSelectedSnippet) {
   EXPECT_TRUE(f->code().Text().startsWith(QStringLiteral("※説明B"))) << f->code().Text().toStdString();
   key(tree(*f), Qt::Key_Up);
   EXPECT_EQ(f->input(0).Text(), QStringLiteral("de:fault"));
+  // End and Home select the last and the first item as well, and the panel and the preview follow.
+  key(tree(*f), Qt::Key_End);
+  ASSERT_EQ(f->list().SelectedItem()->Text(), QStringLiteral("C"));
+  EXPECT_TRUE(f->parameters().Visible());
+  EXPECT_EQ(f->inputLabel(0).Caption(), QStringLiteral("v"));
+  EXPECT_EQ(f->input(0).Text(), QStringLiteral("1"));
+  EXPECT_FALSE(f->input(1).Enabled()) << "the box of the snippet shown before stays in use";
+  EXPECT_TRUE(f->code().Text().startsWith(QStringLiteral("※説明C"))) << f->code().Text().toStdString();
+  key(tree(*f), Qt::Key_Home);
+  ASSERT_EQ(f->list().SelectedItem()->Text(), QStringLiteral("A"));
+  EXPECT_EQ(f->inputLabel(0).Caption(), QStringLiteral("name"));
+  EXPECT_EQ(f->input(0).Text(), QStringLiteral("de:fault"));
+  EXPECT_TRUE(f->input(1).Enabled());
+  EXPECT_TRUE(f->code().Text().startsWith(QStringLiteral("※説明A"))) << f->code().Text().toStdString();
   Forms::Unload(*f);
 
   vb6snp::kept.FVl_CodFg = false;
@@ -410,11 +432,30 @@ TEST_F(AssistantTest, TheParameterPanelAndThePreviewFollowTheSelectedSnippet) {
   EXPECT_FALSE(f->preview().Visible());
   const int width = f->Width();
   const int height = f->Height();
+  ASSERT_TRUE(shows(*f, f->parameters()));
   key(tree(*f), Qt::Key_Down);
   EXPECT_FALSE(f->parameters().Visible());
   EXPECT_FALSE(f->preview().Visible());
   EXPECT_EQ(f->Width(), width);
   EXPECT_EQ(f->Height(), height);
+  // The room the panel leaves shows nothing of the window: only the visible panels are seen.
+  EXPECT_TRUE(shows(*f, f->listFrame()));
+  EXPECT_FALSE(shows(*f, f->parameters())) << "the window's own background stands where the panel was";
+  Forms::Unload(*f);
+
+  // The same for a folder reached with the arrow keys while the preview is on: the folder is only selected.
+  index({line({"Snippets", "K1", "A", "説明A", "x = <@?name>", "<@?name>"}), line({"Snippets\\Sub", "K2", "B", "", "Beep", ""})});
+  QFile::remove(Mod_Main::MMn_DatFd + QStringLiteral("/SnippetInfo.txt"));  // the working copy follows the new index
+  vb6snp::kept.FVl_CodFg = true;
+  f = open("S");
+  ASSERT_TRUE(f);
+  ASSERT_EQ(items(*f), (QStringList{"A", "Sub"}));
+  ASSERT_TRUE(shows(*f, f->preview()));
+  key(tree(*f), Qt::Key_Down);
+  EXPECT_EQ(f->currentFolder(), QStringLiteral("Snippets"));
+  EXPECT_TRUE(shows(*f, f->listFrame()));
+  EXPECT_FALSE(shows(*f, f->parameters()));
+  EXPECT_FALSE(shows(*f, f->preview())) << "the window's own background stands where the preview was";
 }
 
 // The focus moves by keys alone: Right from a snippet to its first parameter box, Alt+Right to the preview, Home

@@ -158,9 +158,11 @@ TEST_F(OptionsTest, TheDialogChecksItsFieldsInOrderAndWritesTheFile) {
   QDir().mkpath(other);
   QString chosen = other;
   QStringList prompts;
+  QStringList starts;
   win32::ModalLoop::setRunner([&](const win32::ModalRequest& r) {
     if (r.kind == QLatin1String("Folder")) {
       prompts << r.text;
+      starts << r.detail.value(QStringLiteral("initialPath")).toString();
       return QVariant(chosen);
     }
     shown << r.text;
@@ -206,6 +208,8 @@ TEST_F(OptionsTest, TheDialogChecksItsFieldsInOrderAndWritesTheFile) {
   EXPECT_EQ(read(Mod_Main::MMn_DatFd + QStringLiteral("/DA-Snp.txt")),
             QStringLiteral("Sato\tACME\t") + root + QStringLiteral("\t1\r\n"));
   EXPECT_EQ(prompts.value(0), QStringLiteral("選択対象 ： スニペット索引ファイル管理フォルダ"));
+  // The folder dialog starts at the root of the drive that holds the desktop: here the root of the file system.
+  EXPECT_EQ(starts.value(0), QStringLiteral("/"));
   // Registered again with the box not ticked: the line ends in "0".
   auto& again = Forms::Get<vb6snp::Frm_SniOpt>(QStringLiteral("Frm_SniOpt"));
   EXPECT_EQ(again.find<vb::forms::CheckBox>(QStringLiteral("FCk_RevId"))->Value(), 1);

@@ -23,6 +23,7 @@
 #include "platform/vbe/vb_component.h"
 #include "platform/vbe/exported_source.h"
 #include "platform/vbe/vb_project.h"
+#include "platform/vbe/vbe_types.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/input_state.h"
 #include "support/control_caption.h"
@@ -719,6 +720,299 @@ TEST_F(ValueTest, TypeAndEnumViewsHaveTheirColumnsAndTheHeaderComment) {
   EXPECT_EQ(column(items, 2).value(2), QStringLiteral("Local"));
   pick(QStringLiteral(" Total"));
   EXPECT_EQ(column(items, 2).value(2), QStringLiteral("Global ◎"));
+}
+
+namespace {
+
+// A module of declarations as the code editor keeps them (single blanks between words; indentation, blanks before a
+// comment and within a string as typed), a class that declares an event, and a module with a
+// public variable of the first module's type.
+const QStringList kDetailModule = {
+    QStringLiteral("Option Explicit"),                                                                // 1
+    QStringLiteral("Public Enum Shade"),                                                              // 2
+    QStringLiteral("    Dark"),                                                                       // 3
+    QStringLiteral("End Enum"),                                                                       // 4
+    QStringLiteral("Public Type Pt"),                                                                 // 5
+    QStringLiteral("    X As Long"),                                                                  // 6
+    QStringLiteral("    Y As Long"),                                                                  // 7
+    QStringLiteral("End Type"),                                                                       // 8
+    QStringLiteral("Const SP = \"a  b\"   ' two blanks"),                                            // 9
+    QStringLiteral("Public Const LIMIT As Integer = 5   '  the limit  "),                           // 10
+    QStringLiteral("Private Const Q = \"it's\"   ' quoted"),                                         // 11
+    QStringLiteral(""),                                                                               // 12
+    QStringLiteral("Public Sub Work(ByVal n As Long, Optional ByRef s As String = \"x\", q As Pt)"),  // 13
+    QStringLiteral("        Dim wide As Shade      ' wide one"),                                  // 14
+    QStringLiteral("    Dim a As Long, _"),                                                           // 15
+    QStringLiteral("        b As Long"),                                                              // 16
+    QStringLiteral("    q.Z = q.Y + n"),                                                              // 17
+    QStringLiteral("End Sub"),                                                                        // 18
+};
+const QStringList kDetailClass = {
+    QStringLiteral("Option Explicit"),
+    QStringLiteral("Public Event Changed(ByVal v As Long, s As String)"),
+    QStringLiteral("Public Sub Touch()"),
+    QStringLiteral("    RaiseEvent Changed(1, \"\")"),
+    QStringLiteral("End Sub"),
+};
+const QStringList kDetailOther = {
+    QStringLiteral("Option Explicit"),
+    QStringLiteral("Public gp As Pt"),
+};
+
+class DetailValueTest : public ValueTest {
+ public:
+  void SetUp() override {
+    start();
+    const QString crlf = QStringLiteral("\r\n");
+    vbe_ = testproject::make({{QStringLiteral("M"), vbe::vbext_ct_StdModule, kDetailModule.join(crlf) + crlf},
+                              {QStringLiteral("C1"), vbe::vbext_ct_ClassModule, kDetailClass.join(crlf) + crlf},
+                              {QStringLiteral("M2"), vbe::vbext_ct_StdModule, kDetailOther.join(crlf) + crlf}});
+    Mod_Main::MMn_VBEOb = vbe_.get();
+    ASSERT_TRUE(Mod_Ref::Get_Pgm_Inf(false));
+  }
+  // The detail's rows as "label=value".
+  QStringList detail() {
+    QStringList out;
+    ListView& items = win().items();
+    for (int i = 1; i <= items.ListItems().Count(); ++i)
+      out << items.ListItems().Item(i).Text() + u'=' + items.ListItems().Item(i).SubItems(1);
+    return out;
+  }
+  ListItem* detailRow(const QString& label) { return rowIn(win().items(), label); }
+  ListItem* row(const QString& text) { return rowIn(win().values(), text); }
+  static ListItem* rowIn(ListView& l, const QString& text) {
+    for (int i = 1; i <= l.ListItems().Count(); ++i)
+      if (l.ListItems().Item(i).Text() == text) return &l.ListItems().Item(i);
+    return nullptr;
+  }
+  // The window shown and refreshed with the caret on line 17 of Work (in its indentation: the member itself).
+  void showAtWork(int column = 1) {
+    caret(QStringLiteral("M"), 17, column);
+    win().Show();
+    win().Get_Inform();
+  }
+};
+
+}  // namespace
+
+// The property view lists, in order and each only when it applies, the name with its dimensions, the type, the
+// constant's value, the default of an argument or the parameters of an event, the scope or the argument's passing,
+// the comment, the declaration as one line of single blanks without indentation and comment (an argument's own text),
+// and the module; its two columns are fixed, no row stays selected and the list is out of the Tab order.
+TEST_F(DetailValueTest, ThePropertyViewShowsTheRowsThatApply) {
+  struct Case {
+    const char* row;
+    QStringList detail;
+  };
+  const QString place = QStringLiteral("定義モジュール=M");
+  const Case cases[] = {
+      {" LIMIT",
+       {QStringLiteral("名称=LIMIT"), QStringLiteral("型=Integer"), QStringLiteral("定数=5"), QStringLiteral("スコープ=Global ◎"),
+        QStringLiteral("コメント=the limit"), QStringLiteral("定義文=Public Const LIMIT As Integer = 5"), place}},
+      {" n",
+       {QStringLiteral("名称=n"), QStringLiteral("型=Long"), QStringLiteral("引数情報=値渡し"), QStringLiteral("定義文=ByVal n As Long"),
+        place}},
+      {" s",
+       {QStringLiteral("名称=s"), QStringLiteral("型=String"), QStringLiteral("規定値=\"x\""), QStringLiteral("引数情報=参照渡し（省略可）"),
+        QStringLiteral("定義文=Optional ByRef s As String = \"x\""), place}},
+      {" wide",
+       {QStringLiteral("名称=wide"), QStringLiteral("型=Shade"), QStringLiteral("スコープ=Local"), QStringLiteral("コメント=wide one"),
+        QStringLiteral("定義文=Dim wide As Shade"), place}},
+      {" a",
+       {QStringLiteral("名称=a"), QStringLiteral("型=Long"), QStringLiteral("スコープ=Local"), QStringLiteral("定義文=Dim a As Long, _"),
+        place}},
+  };
+  showAtWork();
+  ListView& items = win().items();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    ASSERT_TRUE(row(QString::fromUtf8(c.row)));
+    clickRow(win().values(), QString::fromUtf8(c.row));
+    EXPECT_EQ(Mod_Value::MMn_VlDtl.DtlKd, QStringLiteral("V"));
+    EXPECT_EQ(detail(), c.detail);
+    EXPECT_FALSE(items.SelectedItem());
+    EXPECT_FALSE(items.TabStop());
+    ASSERT_EQ(items.ColumnHeaders().Count(), 2);
+    EXPECT_EQ(items.ColumnHeaders().Item(1).Text(), QStringLiteral("種別"));
+    EXPECT_EQ(items.ColumnHeaders().Item(1).Width(), int(Mod_SysInf::SysInf.get(store::SI::ValDCl)));
+    EXPECT_EQ(items.ColumnHeaders().Item(2).Text(), QStringLiteral("定義内容"));
+    EXPECT_EQ(items.ColumnHeaders().Item(2).Width(), 17777);
+    EXPECT_FALSE(items.AllowColumnReorder());
+  }
+  // The declarations: runs of blanks within a string become one too; an apostrophe inside a string is no comment.
+  clickRow(win().values(), QStringLiteral(" SP"));
+  ASSERT_TRUE(detailRow(QStringLiteral("定義文")));
+  EXPECT_EQ(detailRow(QStringLiteral("定義文"))->SubItems(1), QStringLiteral("Const SP = \"a b\""));
+  ASSERT_TRUE(detailRow(QStringLiteral("スコープ")));
+  EXPECT_EQ(detailRow(QStringLiteral("スコープ"))->SubItems(1), QStringLiteral("Module ○"));
+  clickRow(win().values(), QStringLiteral(" Q"));
+  ASSERT_TRUE(detailRow(QStringLiteral("定義文")));
+  EXPECT_EQ(detailRow(QStringLiteral("定義文"))->SubItems(1), QStringLiteral("Private Const Q = \"it's\""));
+  EXPECT_EQ(detailRow(QStringLiteral("コメント"))->SubItems(1), QStringLiteral("quoted"));
+  // An argument of a user type shows the type's members, and the member list takes part in the Tab order.
+  clickRow(win().values(), QStringLiteral(" q"));
+  EXPECT_EQ(Mod_Value::MMn_VlDtl.DtlKd, QStringLiteral("T"));
+  EXPECT_EQ(column(items, 1), QStringList({QStringLiteral(" q"), QStringLiteral(" X"), QStringLiteral(" Y")}));
+  EXPECT_TRUE(items.TabStop());
+  clickRow(win().values(), QStringLiteral(" Shade"));
+  EXPECT_EQ(Mod_Value::MMn_VlDtl.DtlKd, QStringLiteral("N"));
+  EXPECT_TRUE(items.TabStop());
+  // An event lists its parameters under " 引数", not under "定数".
+  caret(QStringLiteral("C1"), 4);
+  win().Get_Inform();
+  ASSERT_TRUE(row(QStringLiteral(" Changed")));
+  clickRow(win().values(), QStringLiteral(" Changed"));
+  EXPECT_EQ(Mod_Value::MMn_VlDtl.DtlKd, QStringLiteral("V"));
+  ASSERT_TRUE(detailRow(QStringLiteral(" 引数"))) << detail().join(u'|').toStdString();
+  EXPECT_TRUE(detailRow(QStringLiteral(" 引数"))->SubItems(1).contains(QStringLiteral("ByVal v As Long, s As String")))
+      << detail().join(u'|').toStdString();
+  EXPECT_FALSE(detailRow(QStringLiteral("定数")));
+  EXPECT_FALSE(detailRow(QStringLiteral("規定値")));
+  EXPECT_TRUE(messages.empty());
+}
+
+// The property rows' colours, bold, icons and tooltips: the name as its row in the list, the values in the list
+// colour, the comment in the comment colour and bold by its setting, the module in the module colour, bold as the
+// row, with its module's icon; the comment (trimmed) and the declaration carry tooltips when tooltips are on, an
+// argument's own text never.
+TEST_F(DetailValueTest, ThePropertyRowsTakeTheirColoursIconsAndTooltips) {
+  namespace SI = store::SI;
+  Mod_SysInf::SysInf.set(SI::ClrLst, qint32(0x112233));
+  Mod_SysInf::SysInf.set(SI::ClrCmt, qint32(0x445566));
+  Mod_SysInf::SysInf.set(SI::ClrMdl, qint32(0x778899));
+  Mod_SysInf::SysInf.set(SI::BldVGl, quint8(1));
+  for (const int bold : {1, 0}) {
+    for (const int tips : {1, 0}) {
+      SCOPED_TRACE(bold * 10 + tips);
+      Mod_SysInf::SysInf.set(SI::BldCmt, quint8(bold));
+      Mod_SysInf::SysInf.set(SI::TlTip, quint8(tips));
+      showAtWork();
+      for (const char* name : {" LIMIT", " wide"}) {
+        SCOPED_TRACE(name);
+        ListItem* r = row(QString::fromUtf8(name));
+        ASSERT_TRUE(r);
+        clickRow(win().values(), QString::fromUtf8(name));
+        ASSERT_EQ(Mod_Value::MMn_VlDtl.DtlKd, QStringLiteral("V"));
+        // The module's icon as the first row of the module's run in the list shows it.
+        QString moduleIcon;
+        for (int i = 1; i <= win().values().ListItems().Count() && moduleIcon.isEmpty(); ++i)
+          if (win().values().ListItems().Item(i).SubItems(4) == QStringLiteral("M"))
+            moduleIcon = win().values().ListItems().Item(i).SubItemStyleOf(4).icon;
+        ASSERT_FALSE(moduleIcon.isEmpty());
+        ListItem* nameRow = detailRow(QStringLiteral("名称"));
+        ListItem* type = detailRow(QStringLiteral("型"));
+        ListItem* comment = detailRow(QStringLiteral("コメント"));
+        ListItem* scope = detailRow(QStringLiteral("スコープ"));
+        ListItem* decl = detailRow(QStringLiteral("定義文"));
+        ListItem* module = detailRow(QStringLiteral("定義モジュール"));
+        ASSERT_TRUE(nameRow && type && comment && scope && decl && module);
+        const ListItem::SubItemStyle n = nameRow->SubItemStyleOf(1);
+        EXPECT_EQ(n.foreColor, r->ForeColor());
+        EXPECT_EQ(n.bold, r->Bold());
+        EXPECT_FALSE(r->SmallIcon().isEmpty());
+        EXPECT_EQ(n.icon, r->SmallIcon());
+        for (ListItem* plain : {type, scope, decl}) {
+          const ListItem::SubItemStyle t = plain->SubItemStyleOf(1);
+          EXPECT_EQ(t.foreColor, 0x112233) << plain->Text().toStdString();
+          EXPECT_FALSE(t.bold) << plain->Text().toStdString();
+          EXPECT_EQ(t.icon, QStringLiteral("C_NoDef")) << plain->Text().toStdString();
+        }
+        const ListItem::SubItemStyle c = comment->SubItemStyleOf(1);
+        EXPECT_EQ(c.foreColor, 0x445566);
+        EXPECT_EQ(c.bold, bold == 1);
+        EXPECT_EQ(c.icon, QStringLiteral("C_NoDef"));
+        EXPECT_EQ(c.toolTip, tips ? comment->SubItems(1).trimmed() : QString());
+        EXPECT_EQ(decl->SubItemStyleOf(1).toolTip, tips ? decl->SubItems(1) : QString());
+        EXPECT_EQ(scope->SubItemStyleOf(1).toolTip, QString());
+        const ListItem::SubItemStyle m = module->SubItemStyleOf(1);
+        EXPECT_EQ(m.foreColor, 0x778899);
+        EXPECT_EQ(m.bold, r->Bold());
+        EXPECT_EQ(m.icon, moduleIcon);
+      }
+      EXPECT_TRUE(row(QStringLiteral(" LIMIT"))->Bold());
+      EXPECT_FALSE(row(QStringLiteral(" wide"))->Bold());
+      // An argument's own text carries no tooltip.
+      clickRow(win().values(), QStringLiteral(" n"));
+      ASSERT_TRUE(detailRow(QStringLiteral("定義文")));
+      EXPECT_EQ(detailRow(QStringLiteral("定義文"))->SubItemStyleOf(1).toolTip, QString());
+      vb::forms::Forms::Unload(QStringLiteral("Frm_Value"));
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+  }
+}
+
+// The member row chosen in a type's view: the member named by the caret word after its record's name, else the one
+// remembered for the list; a member that no row has selects the first row, whose tag is remembered instead. The
+// normal list and the selection list each keep their own member; a refresh keeps the property view without a
+// selected row; a selection string that leaves no row empties the detail.
+TEST_F(DetailValueTest, TheMemberRowFollowsTheCaretWordOrTheRememberedOne) {
+  ListView& items = win().items();
+  auto selectedTag = [&] { return items.SelectedItem() ? items.SelectedItem()->Tag() : QStringLiteral("(none)"); };
+  // Line 17, "    q.Z = q.Y + n": Y is a member of Pt, Z is none.
+  struct Case {
+    int column;
+    const char* selected;
+  };
+  const Case cases[] = {{13, " Y"}, {7, " q"}, {13, " Y"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.column);
+    showAtWork(c.column);
+    ASSERT_EQ(selected(win().values()), QStringLiteral(" q"));
+    ASSERT_EQ(Mod_Value::MMn_VlDtl.DtlKd, QStringLiteral("T"));
+    EXPECT_EQ(selected(items), QString::fromUtf8(c.selected));
+    EXPECT_EQ(Mod_Value::MMn_VlDSl[0], selectedTag());
+  }
+  // Without a caret word (a selection over several lines) the member picked last in the list is chosen again.
+  caret(QStringLiteral("M"), 17, 13);
+  pane(QStringLiteral("M"))->SetSelection(15, 5, 17, 5);
+  win().Get_Inform();
+  win().FBt_Update_Click();
+  ASSERT_TRUE(win().values().SelectedItem());
+  clickRow(win().values(), QStringLiteral(" q"));
+  clickRow(items, QStringLiteral(" X"));
+  EXPECT_EQ(Mod_Value::MMn_VlDSl[0], QStringLiteral("X"));
+  clickRow(win().values(), QStringLiteral(" n"));
+  clickRow(win().values(), QStringLiteral(" q"));
+  EXPECT_EQ(selected(items), QStringLiteral(" X"));
+  // The caret back on the word of the last build rebuilds nothing: the member picked stays. A new word chooses again.
+  showAtWork(13);
+  EXPECT_EQ(selected(items), QStringLiteral(" X"));
+  showAtWork(7);
+  showAtWork(13);
+  ASSERT_EQ(selected(items), QStringLiteral(" Y"));
+  // The selection list keeps its own member; the caret word still wins in the normal list.
+  int enter = 13;
+  win().filter().setText(QStringLiteral("gp"));
+  win().FTx_SelCh_KeyPress(enter);
+  ASSERT_EQ(Mod_Value::MMn_VlDtl.SelOn, 1);
+  ASSERT_EQ(selected(win().values()), QStringLiteral(" gp"));
+  ASSERT_EQ(Mod_Value::MMn_VlDtl.DtlKd, QStringLiteral("T"));
+  EXPECT_EQ(selected(items), QStringLiteral(" gp"));
+  clickRow(items, QStringLiteral(" X"));
+  EXPECT_EQ(Mod_Value::MMn_VlDSl[1], QStringLiteral("X"));
+  win().FBt_ClrCh_Click();
+  ASSERT_EQ(Mod_Value::MMn_VlDtl.SelOn, 0);
+  EXPECT_EQ(selected(win().values()), QStringLiteral(" q"));
+  EXPECT_EQ(selected(items), QStringLiteral(" Y"));
+  win().filter().setText(QStringLiteral("gp"));
+  win().FTx_SelCh_KeyPress(enter);
+  ASSERT_EQ(selected(win().values()), QStringLiteral(" gp"));
+  EXPECT_EQ(selected(items), QStringLiteral(" X"));
+  win().FBt_ClrCh_Click();
+  // A refresh over a property view leaves it without a selected row.
+  clickRow(win().values(), QStringLiteral(" n"));
+  ASSERT_EQ(Mod_Value::MMn_VlDtl.DtlKd, QStringLiteral("V"));
+  const QStringList shown = detail();
+  win().Get_Inform();
+  EXPECT_EQ(detail(), shown);
+  EXPECT_FALSE(items.SelectedItem());
+  // A selection string that leaves the list empty empties the detail, which keeps its kind.
+  win().filter().setText(QStringLiteral("zzzzzz"));
+  win().FTx_SelCh_KeyPress(enter);
+  ASSERT_EQ(win().values().ListItems().Count(), 0);
+  EXPECT_EQ(detail(), QStringList());
+  EXPECT_EQ(Mod_Value::MMn_VlDtl.DtlKd, QStringLiteral("V"));
+  EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(ValueTest, JumpToALocalCountsFromTheListedProcedure) {

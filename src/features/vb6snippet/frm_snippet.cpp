@@ -648,12 +648,15 @@ void Frm_Snippet::FTx_SrcCh_KeyUp(int& keyCode, int) {
   }
 }
 
-void Frm_Snippet::FTv_List_KeyDown(int& keyCode, int) {
-  // Up and Down, and likewise Page Up, Page Down, End and Home, move the list's selection: the item reached is
-  // selected (a folder is not opened) and its parameters and code are shown.
+void Frm_Snippet::FTv_List_KeyDown(int& keyCode, int shift) {
+  // Up and Down, and likewise Page Up, Page Down, End, Home and a typed character (the list goes to the next item
+  // that begins with it), move the list's selection: the item reached is selected (a folder is not opened) and
+  // its parameters and code are shown.
   static constexpr int kMoves[] = {33, 34, 35, 36, 38, 40};
-  if (FTv_List->SelectedItem() && std::find(std::begin(kMoves), std::end(kMoves), keyCode) != std::end(kMoves))
-    FVl_ArwFg = true;
+  const bool moves = std::find(std::begin(kMoves), std::end(kMoves), keyCode) != std::end(kMoves);
+  const bool types = (shift & 6) == 0 && ((keyCode >= 48 && keyCode <= 57) || (keyCode >= 65 && keyCode <= 90) ||
+                                          (keyCode >= 96 && keyCode <= 111) || (keyCode >= 186 && keyCode <= 226));
+  if (FTv_List->SelectedItem() && (moves || types)) FVl_ArwFg = true;
 }
 
 void Frm_Snippet::FTv_List_KeyUp(int& keyCode, int shiftNow) {

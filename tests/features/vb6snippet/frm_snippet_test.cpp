@@ -423,6 +423,11 @@ TEST_F(AssistantTest, TheParameterPanelAndThePreviewFollowTheSelectedSnippet) {
   EXPECT_EQ(f->input(0).Text(), QStringLiteral("de:fault"));
   EXPECT_TRUE(f->input(1).Enabled());
   EXPECT_TRUE(f->code().Text().startsWith(QStringLiteral("※説明A"))) << f->code().Text().toStdString();
+  // A letter typed in the list selects the next item that begins with it, and the panel and the preview follow.
+  key(tree(*f), Qt::Key_C);
+  ASSERT_EQ(f->list().SelectedItem()->Text(), QStringLiteral("C"));
+  EXPECT_EQ(f->inputLabel(0).Caption(), QStringLiteral("v"));
+  EXPECT_TRUE(f->code().Text().startsWith(QStringLiteral("※説明C"))) << f->code().Text().toStdString();
   Forms::Unload(*f);
 
   vb6snp::kept.FVl_CodFg = false;

@@ -70,6 +70,45 @@ TEST(DesignerView, Vb6ControlsAreSelectedByClickEditedAndSavedToTheFormFile) {
   EXPECT_EQ(c->left, 120);
 }
 
+// What an add-in selects or writes through the designer's object model shows at once, as the user's own click
+// does: the designer draws the new selection and the Properties window lists the control and its new values.
+TEST(DesignerView, SelectionsAndWritesOfTheObjectModelShowInTheDesignerAndThePropertiesWindow) {
+  hosttest::SampleHost h(host::Flavour::Vb6);
+  vbe::VBComponent* form = h.component(QStringLiteral("frmCustomer"));
+  host::DesignerView* v = h.window->showDesigner(form);
+  ASSERT_TRUE(v);
+  QWidget* canvas = v->findChild<QWidget*>(QStringLiteral("designerCanvas"));
+  ASSERT_TRUE(canvas);
+  h.window->show();
+  QTest::mouseClick(canvas, Qt::LeftButton, {}, v->controlRect(QStringLiteral("txtSearch")).center());
+  ASSERT_EQ(shownProperty(*h.window, QStringLiteral("Name")), QStringLiteral("txtSearch"));
+  QCoreApplication::processEvents();
+
+  // Redraws of the designer, counted from here.
+  struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      paints += e->type() == QEvent::Paint ? 1 : 0;
+      return false;
+    }
+  } counter;
+  canvas->installEventFilter(&counter);
+  vb6designer::VBForm model(form);
+  model.SelectedVBControls().Clear();
+  model.VBControls().Item(QStringLiteral("lstCustomer"))->setInSelection(true);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(v->selectedName(), QStringLiteral("lstCustomer"));
+  EXPECT_EQ(shownProperty(*h.window, QStringLiteral("Name")), QStringLiteral("lstCustomer"));
+  EXPECT_GT(counter.paints, 0) << "the designer still draws the old selection";
+
+  // A tab index written through the model (the last place) is what the Properties window shows.
+  model.VBControls().Item(QStringLiteral("lstCustomer"))->Properties().Item(QStringLiteral("TabIndex")).setValue(9999);
+  const QString written =
+      model.VBControls().Item(QStringLiteral("lstCustomer"))->Properties().Item(QStringLiteral("TabIndex")).Value().toString();
+  EXPECT_NE(written, QStringLiteral("0"));
+  EXPECT_EQ(shownProperty(*h.window, QStringLiteral("TabIndex")), written);
+}
+
 TEST(DesignerView, AccessFormsOpenFromTheHostWindowInDesignView) {
   hosttest::SampleHost h;
   host::AccessMainWindow* main = h.window->accessWindow();

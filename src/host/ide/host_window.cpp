@@ -121,6 +121,15 @@ HostWindow::HostWindow(Flavour flavour, QWidget* parent)
     }
     refreshCaption();
   });
+  connect(n, &vbe::ChangeNotifier::designerChanged, this, [this](vbe::VBComponent* c) {
+    // An add-in selected a control or wrote a property: the designer and the Properties window show it.
+    auto it = designers_.find(c);
+    if (it == designers_.end()) return;
+    auto* dv = qobject_cast<DesignerView*>(it->second->widget());
+    if (!dv) return;
+    dv->refresh();
+    if (dv == currentDesigner_) refreshProperties();
+  });
   connect(n, &vbe::ChangeNotifier::componentAdded, this, [this](vbe::VBComponent*) { fillExplorer(); });
   connect(n, &vbe::ChangeNotifier::componentRenamed, this, [this](vbe::VBComponent*, const QString&) {
     fillExplorer();

@@ -6,7 +6,9 @@
 #include <optional>
 
 #include "platform/scripting/vb_error.h"
+#include "platform/vbe/change_notifier.h"
 #include "platform/vbe/vb_component.h"
+#include "platform/vbe/vbe.h"
 
 namespace vb6designer {
 namespace {
@@ -101,6 +103,11 @@ void shiftControls(vbe::Designer& designer, int fromLine, int by) {
   for (vbe::DesignerControl& c : designer.controls) {
     if (c.line - 1 >= fromLine) c.line += by;
   }
+}
+
+// Tells the host that the designer changed (a selection or a property), so that it shows the change.
+void announceChange(vbe::VBComponent* component) {
+  if (vbe::VBE* v = component->vbe()) emit v->notifier().designerChanged(component);
 }
 
 }  // namespace
@@ -266,6 +273,7 @@ VBControl* SelectedVBControls::Item(int position) const {
 
 void SelectedVBControls::Clear() {
   for (auto& c : form_->component()->Designer()->controls) c.inSelection = false;
+  announceChange(form_->component());
 }
 
 const vbe::DesignerControl& VBControl::data() const { return form_->component()->Designer()->controls[position_]; }
@@ -290,7 +298,10 @@ VBControl* VBControl::Container() const {
 }
 
 bool VBControl::InSelection() const { return data().inSelection; }
-void VBControl::setInSelection(bool selected) { data().inSelection = selected; }
+void VBControl::setInSelection(bool selected) {
+  data().inSelection = selected;
+  announceChange(form_->component());
+}
 
 bool Properties::has(const QString& name) const {
   const QString kind = control_->kind();
@@ -347,6 +358,11 @@ QVariant Property::Value() const {
 // A value the control already has is not written: as in the designer, applying unchanged values leaves the form
 // file as it was.
 void Property::setValue(const QVariant& value) {
+  assign(value);
+  announceChange(control_->form()->component());
+}
+
+void Property::assign(const QVariant& value) {
   if (!Properties(control_).has(name_)) throw vb::Error(ErrNoProperty);
   vbe::VBComponent* comp = control_->form()->component();
   vbe::Designer* d = comp->Designer();

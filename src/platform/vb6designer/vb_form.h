@@ -28,6 +28,8 @@ class Property {
   void setValue(const QVariant& value);
 
  private:
+  void assign(const QVariant& value);
+
   VBControl* control_;
   QString name_;
 };

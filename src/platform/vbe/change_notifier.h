@@ -32,6 +32,7 @@ class ChangeNotifier : public QObject {
   void windowChanged(vbe::Window* window);  // caption, visibility or state
   void topLineChanged(vbe::CodePane* pane);
   void selectionChanged(vbe::CodePane* pane);
+  void designerChanged(vbe::VBComponent* component);  // a control's selection or a property of the designer
   void addinConnectChanged(vbe::AddIn* addin, bool connected);
 };
 

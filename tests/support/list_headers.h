@@ -1,10 +1,12 @@
 // The column headers of a tool window's report lists as the add-in draws them: each list holds a slot of its own
 // while its window is loaded, its header shows the near-white face (RGB 252, 252, 252) in the indent before the
-// caption, and the slot is free again once the window unloads.
+// caption and the caption in the window-text colour 5 pixels in, and the slot is free again once the window unloads.
 #pragma once
 
 #include "platform/forms/form.h"
+#include "platform/forms/forms_base.h"
 #include "platform/forms/list_view.h"
+#include "platform/win32/system_info.h"
 #include "support/qt_print.h"
 #include "ui/framework/subclassing.h"
 
@@ -16,24 +18,56 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 
 namespace vyxtest {
 
-// The colour in the indent of the first column wide enough to show one (between the column's edge and the
-// caption, which starts 5 pixels in), as the header draws itself; invalid when no column is that wide.
-inline QColor headerIndentColour(vb::forms::ListView& list) {
+// One list's header as drawn: the colour in the indent of the first column wide enough to show one (between the
+// column's edge and the caption, which starts 5 pixels in; invalid when no column is that wide), and for the first
+// column with a caption, where its ink starts (pixels from the column's left edge) and how near its nearest pixel
+// comes to the system's window-text colour (the sum of the three channels' differences; -1 when no column has a
+// caption).
+struct HeaderLook {
+  QColor indent;
+  int captionStart = -1;
+  int textDistance = -1;
+  bool leadingBlank = false;  // the caption begins with a blank, which moves its ink further in
+};
+
+inline HeaderLook headerLook(vb::forms::ListView& list) {
   list.view()->grab();  // a list not yet shown lays out its header first
   QHeaderView* header = list.view()->header();
   const QImage shot = header->grab().toImage();
-  for (int c = 0; c < header->count(); ++c)
-    if (!header->isSectionHidden(c) && header->sectionSize(c) >= 8)
-      return shot.pixelColor(header->sectionViewportPosition(c) + 3, header->height() / 2);
-  return QColor();
+  const QColor face(252, 252, 252);
+  const QColor light = vb::forms::toQColor(vb::forms::kSystemColour | win32::COLOR_BTNHIGHLIGHT);
+  const QColor shadow = vb::forms::toQColor(vb::forms::kSystemColour | win32::COLOR_BTNSHADOW);
+  const QColor text = vb::forms::toQColor(vb::forms::kSystemColour | win32::COLOR_WINDOWTEXT);
+  HeaderLook look;
+  for (int c = 0; c < header->count(); ++c) {
+    if (header->isSectionHidden(c) || header->sectionSize(c) < 8) continue;
+    const int left = header->sectionViewportPosition(c);
+    if (!look.indent.isValid()) look.indent = shot.pixelColor(left + 3, header->height() / 2);
+    if (look.textDistance >= 0 || list.headerText(c).trimmed().isEmpty()) continue;
+    look.textDistance = 3 * 255;
+    look.leadingBlank = list.headerText(c).startsWith(u' ');
+    for (int x = 2; x < header->sectionSize(c) - 3; ++x)
+      for (int y = 2; y < header->height() - 2; ++y) {
+        const QColor p = shot.pixelColor(left + x, y);
+        if (p == face || p == light || p == shadow) continue;
+        if (look.captionStart < 0) look.captionStart = x;
+        look.textDistance = std::min(look.textDistance, std::abs(p.red() - text.red()) +
+                                                            std::abs(p.green() - text.green()) +
+                                                            std::abs(p.blue() - text.blue()));
+      }
+  }
+  return look;
 }
 
-// Each named list of the loaded window holds its slot, and its header shows the add-in's face.
+// Each named list of the loaded window holds its slot, and its header shows the add-in's face with the caption in
+// the window-text colour (whatever colour the list's rows take), 5 pixels in.
 inline void expectHeadersDrawnByTheAddin(vb::forms::Form& form, std::initializer_list<const char*> lists,
                                          const char* when) {
   for (const char* name : lists) {
@@ -43,8 +77,14 @@ inline void expectHeadersDrawnByTheAddin(vb::forms::Form& form, std::initializer
     auto* list = form.find<vb::forms::ListView>(QLatin1String(name));
     ASSERT_TRUE(list) << name;
     EXPECT_FALSE(list->HideColumnHeaders()) << name;
-    const QColor face = headerIndentColour(*list);
-    EXPECT_EQ(face, QColor(252, 252, 252)) << name << " " << when << ": " << face.name().toStdString();
+    const HeaderLook look = headerLook(*list);
+    EXPECT_EQ(look.indent, QColor(252, 252, 252)) << name << " " << when << ": " << look.indent.name().toStdString();
+    if (look.textDistance < 0) continue;  // only empty captions
+    EXPECT_LE(look.textDistance, 24) << name << " " << when << ": the caption is not in the window-text colour";
+    EXPECT_GE(look.captionStart, 5) << name << " " << when;
+    if (!look.leadingBlank) {
+      EXPECT_LE(look.captionStart, 8) << name << " " << when;
+    }
   }
 }
 

@@ -35,6 +35,7 @@ struct Engine {
   bool virtualClock = false;
   qint64 virtualNow = 0;
   qint64 doEventsStep = 10;
+  qint64 readStep = 0;
   std::map<Key, Timer> timers;
   UINT_PTR nextId = 1;
   quint64 nextSeq = 1;
@@ -171,6 +172,7 @@ void TimerEngine::useVirtualClock(qint64 startMs) {
   killAll();
   engine().virtualClock = true;
   engine().virtualNow = startMs;
+  engine().readStep = 0;
 }
 
 void TimerEngine::useRealClock() {
@@ -185,6 +187,7 @@ void TimerEngine::reset() {
   Engine& e = engine();
   e.runner = nullptr;
   e.doEventsStep = 10;
+  e.readStep = 0;
   e.nextId = 1;
 }
 
@@ -214,9 +217,17 @@ void TimerEngine::advance(qint64 ms) {
   e.virtualNow = std::max(e.virtualNow, target);
 }
 
-qint64 TimerEngine::now() { return engine().virtualClock ? engine().virtualNow : realNow(); }
+qint64 TimerEngine::now() {
+  Engine& e = engine();
+  if (!e.virtualClock) return realNow();
+  const qint64 t = e.virtualNow;
+  e.virtualNow += e.readStep;
+  return t;
+}
 
 void TimerEngine::setDoEventsStep(qint64 ms) { engine().doEventsStep = std::max<qint64>(0, ms); }
+
+void TimerEngine::setReadStep(qint64 ms) { engine().readStep = std::max<qint64>(0, ms); }
 
 int TimerEngine::activeTimers() { return int(engine().timers.size()); }
 

@@ -40,6 +40,9 @@ class TimerEngine {
   static qint64 now();
   // How far one DoEvents moves the virtual clock (10 ms unless set), so a wait loop around DoEvents ends.
   static void setDoEventsStep(qint64 ms);
+  // Virtual clock: how far every reading of the clock (now(), timeGetTime) moves it on afterwards, as time goes on
+  // while code runs between two readings (0 unless set: the clock stands still between its readings).
+  static void setReadStep(qint64 ms);
   static int activeTimers();
   static bool isActive(HWND hwnd, UINT_PTR id);
 };

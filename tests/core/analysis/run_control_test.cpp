@@ -208,17 +208,6 @@ TEST_F(RunControlTest, DeepWithNestingDoesNotAbortTheRun) {
   EXPECT_EQ(*MRf_RefCl.find(QStringLiteral("Module3")), QStringLiteral("%Module3.Deep#Module2.Helper|00016 00031N"));
 }
 
-TEST_F(RunControlTest, MeasuresLinesPerSecond) {
-  MRf_Opt.LinSec = 123;
-  MRf_AnlQu.clear();
-  ASSERT_TRUE(Get_Pgm_Inf(false));
-  // Each procedure has 4 lines (the blank line above its header included); the declarations do not count. On the
-  // virtual clock the reading takes no time: a run too fast to measure keeps the previous figure.
-  EXPECT_EQ(MRf_LnAll, 8);
-  EXPECT_EQ(MRf_AnlMs, 0);
-  EXPECT_EQ(MRf_Opt.LinSec, 123);
-}
-
 // The progress window's elapsed time is the run's time on the timer engine's clock, in whole seconds rounded as
 // the language rounds (0.7 s shows as 1 s), shown only when it grew.
 TEST_F(RunControlTest, ProgressShowsTheElapsedTimeOfTheRunOnTheClock) {
@@ -790,6 +779,68 @@ TEST_F(RunOutcomeTest, DeveloperModeTracesTheRunReport) {
   lines = ReadCp932(trace).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 24);
   EXPECT_EQ(lines[18], at + QStringLiteral("        ModuleCount = 0"));
+}
+
+// The measured speed is the lines of the procedures the definition pass read per second of the time both passes
+// spent reading modules (lines / ms x 1000), rounded to the nearest whole number with halves to even; the trace
+// shows it beside the same rate of the code and comment lines. A run too fast to measure keeps the previous
+// figure. Here the clock moves on by a chosen step at each of its readings, so each module's reading in each pass
+// takes that step.
+TEST_F(RunOutcomeTest, MeasuresLinesPerSecondOfTheModuleTime) {
+  struct Case {
+    const char* what;
+    QStringList modules;  // the texts of the project's modules, all new
+    qint64 step;
+    qint64 lines, codeAndComment, ms;
+    int linSec;
+    QString shown;  // the trace's figures after "Line／Sec   = " (a prefix where no time was measured)
+  };
+  const QString three = QStringLiteral("Public Sub A()\nx = 1\nEnd Sub\n");
+  const Case cases[] = {
+      {"a half rounds up to the even figure", {three}, 8, 3, 3, 16, 188, QStringLiteral("188 (188)")},
+      {"a half rounds down to the even figure, two modules", {three, QStringLiteral("Public Sub B()\nEnd Sub\n")}, 4,
+       5, 5, 16, 312, QStringLiteral("312 (312)")},
+      {"a comment and a blank line: only the code-and-comment rate has a half",
+       {QStringLiteral("Public Sub A()\n' note\n\nEnd Sub\n")}, 8, 4, 3, 16, 250, QStringLiteral("250 (188)")},
+      {"no half: the nearest figure", {QStringLiteral("Public Sub A()\nx = 1\ny = 2\nEnd Sub\n")}, 3, 4, 4, 6, 667,
+       QStringLiteral("667 (667)")},
+      {"a half at one and a half lines a second", {three}, 1000, 3, 3, 2000, 2, QStringLiteral("2 (2)")},
+      // The blank line above a procedure's header is one of its lines; the declarations are none.
+      {"no measurable time keeps the previous figure", {kMod1, kMod2}, 0, 8, 6, 0, 123, QStringLiteral("123 (")},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Mod_Main::MMn_DevMd = true;
+    Mod_Main::MMn_TrcOK = true;
+    const QString trace = Srv_Trc_Pth();
+    QDir().mkpath(QFileInfo(trace).path());
+    QFile::remove(trace);
+    auto project = testproject::make({});
+    for (int i = 0; i < c.modules.size(); ++i)
+      project->ActiveVBProject()->VBComponents().Add(vbe::vbext_ct_StdModule, QStringLiteral("M%1").arg(i + 1),
+                                                     testproject::codeLines(c.modules[i]));
+    Use(std::move(project));
+    MRf_Opt.LinSec = 123;
+    win32::TimerEngine::setReadStep(c.step);
+    const bool analysed = Get_Pgm_Inf(false);
+    win32::TimerEngine::setReadStep(0);
+    ASSERT_TRUE(analysed) << c.what;
+    ASSERT_EQ(MRf_LnAll, c.lines) << c.what;
+    ASSERT_EQ(MRf_LnCdC, c.codeAndComment) << c.what;
+    EXPECT_EQ(MRf_AnlMs, c.ms) << c.what << ": each module read once by each pass";
+    EXPECT_EQ(MRf_Opt.LinSec, c.linSec) << c.what;
+    const QStringList lines = ReadCp932(trace).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QString at = QStringLiteral("260304-050607 ");
+    EXPECT_TRUE(lines.contains(at + QStringLiteral("        AnalizeTime = %1Ms").arg(c.ms))) << c.what;
+    EXPECT_TRUE(lines.contains(at + QStringLiteral("        TotalLine   = %1 (%2)").arg(c.lines).arg(c.codeAndComment)))
+        << c.what;
+    const QString head = at + QStringLiteral("        Line／Sec   = ");
+    QString shown;
+    for (const QString& l : lines)
+      if (l.startsWith(head)) shown = l.mid(head.size());
+    if (c.ms > 0) EXPECT_EQ(shown, c.shown) << c.what;
+    else EXPECT_TRUE(shown.startsWith(c.shown)) << c.what << ": " << shown.toStdString();
+  }
 }
 
 }  // namespace

@@ -66,6 +66,20 @@ TEST_F(TimersTest, SleepBlocksAndDoEventsLetsDueTimersRun) {
     ++rounds;
   }
   EXPECT_EQ(rounds, 10);
+
+  // With a read step every reading moves the clock on, as time passes while code runs; a timer falling due
+  // meanwhile waits for the message loop. A new virtual clock stands still between its readings again.
+  log_.clear();
+  TimerEngine::setReadStep(150);
+  const DWORD first = timeGetTime();
+  EXPECT_EQ(timeGetTime() - first, 150u);
+  EXPECT_EQ(timeGetTime() - first, 300u);
+  EXPECT_TRUE(log_.isEmpty());
+  DoEvents();
+  EXPECT_EQ(log_.size(), 1);
+  TimerEngine::useVirtualClock(1000);
+  EXPECT_EQ(timeGetTime(), 1000u);
+  EXPECT_EQ(timeGetTime(), 1000u);
 }
 
 TEST_F(TimersTest, CallbacksMaySetKillAndReenter) {

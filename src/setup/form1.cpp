@@ -138,7 +138,7 @@ Form1::Form1(QWidget* parent) : QDialog(parent) {
   FBt_Setup[1]->setFont(font(9.75, true));
   FBt_Setup[1]->setGeometry(px(30), px(30), px(1860 - 60), px(600 - 60));
   for (int i = 0; i < 2; ++i) {
-    FBt_Setup[i]->setAutoDefault(false);
+    FBt_Setup[i]->setAutoDefault(true);  // Enter presses the button that has the focus
     connect(FBt_Setup[i], &QPushButton::clicked, this, [this, i] { FBt_Setup_Click(i); });
   }
 

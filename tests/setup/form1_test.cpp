@@ -6,11 +6,25 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QWindow>
 
 namespace {
 
 using Form1Test = SetupFixture;
+
+// Enter on one of the window's buttons, given the focus; a window that Enter leaves open is closed, so that the
+// setup does not wait on it.
+void enterOn(QDialog* d, int index) {
+  auto* button = d->findChild<QPushButton*>(QStringLiteral("FBt_Setup_%1").arg(index));
+  ASSERT_TRUE(button);
+  button->setFocus();
+  QTest::keyClick(button, Qt::Key_Return);
+  if (d->isVisible()) {
+    ADD_FAILURE() << "Enter left the window open";
+    d->reject();
+  }
+}
 
 TEST_F(Form1Test, TheTextsNameTheEditionsProductAndTheHostItNeeds) {
   const struct {
@@ -54,6 +68,7 @@ TEST_F(Form1Test, CancelButtonEscapeAndTheCloseBoxEachEndTheSetup) {
       {"キャンセル", click(1)},
       {"Esc", [](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); }},
       {"close box", [](QDialog* d) { d->windowHandle()->close(); }},
+      {"Enter on キャンセル", [](QDialog* d) { enterOn(d, 1); }},
   };
   for (const auto& w : ways) {
     SCOPED_TRACE(w.way);
@@ -65,6 +80,17 @@ TEST_F(Form1Test, CancelButtonEscapeAndTheCloseBoxEachEndTheSetup) {
     EXPECT_FALSE(QFileInfo::exists(designerTarget()));
     EXPECT_FALSE(QFileInfo::exists(programFolder()));
   }
+}
+
+// Enter on the focused セットアップ presses it, as a click does: the setup goes on and installs.
+TEST_F(Form1Test, EnterOnTheFocusedSetupButtonGoesOnWithTheSetup) {
+  smallPackage(QStringLiteral("Vyx_Acs_1.0.msi"));
+  driver.then([](QDialog* d) { enterOn(d, 0); });
+  EXPECT_EQ(ModMain::Main(media), 0);
+  EXPECT_TRUE(driver.done());
+  EXPECT_EQ(driver.unexpectedWindows(), 0);
+  EXPECT_EQ(ModMain::MMn_BtnIx, 0);
+  EXPECT_TRUE(QFileInfo(programFolder() + QStringLiteral("/DA-KWd.txt")).isFile());
 }
 
 // Dark pixels (text) in a part of the window.

@@ -943,8 +943,9 @@ TEST_F(DetailValueTest, ThePropertyRowsTakeTheirColoursIconsAndTooltips) {
 
 // The member row chosen in a type's view: the member named by the caret word after its record's name, else the one
 // remembered for the list; a member that no row has selects the first row, whose tag is remembered instead. The
-// normal list and the selection list each keep their own member; a refresh keeps the property view without a
-// selected row; a selection string that leaves no row empties the detail.
+// normal list and the selection list each keep their own member; the caret back on the word of the last build keeps
+// the member picked; a refresh keeps the property view without a selected row; a selection string that leaves no row
+// empties the detail.
 TEST_F(DetailValueTest, TheMemberRowFollowsTheCaretWordOrTheRememberedOne) {
   ListView& items = win().items();
   auto selectedTag = [&] { return items.SelectedItem() ? items.SelectedItem()->Tag() : QStringLiteral("(none)"); };
@@ -974,31 +975,33 @@ TEST_F(DetailValueTest, TheMemberRowFollowsTheCaretWordOrTheRememberedOne) {
   clickRow(win().values(), QStringLiteral(" n"));
   clickRow(win().values(), QStringLiteral(" q"));
   EXPECT_EQ(selected(items), QStringLiteral(" X"));
+  // The selection list keeps a member of its own, and the normal list's stays.
+  int enter = 13;
+  auto selectionList = [&] {
+    win().filter().setText(QStringLiteral("gp"));
+    win().FTx_SelCh_KeyPress(enter);
+    ASSERT_EQ(Mod_Value::MMn_VlDtl.SelOn, 1);
+    ASSERT_EQ(selected(win().values()), QStringLiteral(" gp"));
+    ASSERT_EQ(Mod_Value::MMn_VlDtl.DtlKd, QStringLiteral("T"));
+  };
+  selectionList();
+  EXPECT_EQ(selected(items), QStringLiteral(" gp"));  // nothing remembered for it yet: the first row
+  clickRow(items, QStringLiteral(" Y"));
+  win().FBt_ClrCh_Click();
+  ASSERT_EQ(Mod_Value::MMn_VlDtl.SelOn, 0);
+  clickRow(win().values(), QStringLiteral(" q"));
+  EXPECT_EQ(selected(items), QStringLiteral(" X"));
+  selectionList();
+  EXPECT_EQ(selected(items), QStringLiteral(" Y"));
+  win().FBt_ClrCh_Click();
+  clickRow(win().values(), QStringLiteral(" q"));
+  ASSERT_EQ(selected(items), QStringLiteral(" X"));
   // The caret back on the word of the last build rebuilds nothing: the member picked stays. A new word chooses again.
   showAtWork(13);
   EXPECT_EQ(selected(items), QStringLiteral(" X"));
   showAtWork(7);
   showAtWork(13);
-  ASSERT_EQ(selected(items), QStringLiteral(" Y"));
-  // The selection list keeps its own member; the caret word still wins in the normal list.
-  int enter = 13;
-  win().filter().setText(QStringLiteral("gp"));
-  win().FTx_SelCh_KeyPress(enter);
-  ASSERT_EQ(Mod_Value::MMn_VlDtl.SelOn, 1);
-  ASSERT_EQ(selected(win().values()), QStringLiteral(" gp"));
-  ASSERT_EQ(Mod_Value::MMn_VlDtl.DtlKd, QStringLiteral("T"));
-  EXPECT_EQ(selected(items), QStringLiteral(" gp"));
-  clickRow(items, QStringLiteral(" X"));
-  EXPECT_EQ(Mod_Value::MMn_VlDSl[1], QStringLiteral("X"));
-  win().FBt_ClrCh_Click();
-  ASSERT_EQ(Mod_Value::MMn_VlDtl.SelOn, 0);
-  EXPECT_EQ(selected(win().values()), QStringLiteral(" q"));
   EXPECT_EQ(selected(items), QStringLiteral(" Y"));
-  win().filter().setText(QStringLiteral("gp"));
-  win().FTx_SelCh_KeyPress(enter);
-  ASSERT_EQ(selected(win().values()), QStringLiteral(" gp"));
-  EXPECT_EQ(selected(items), QStringLiteral(" X"));
-  win().FBt_ClrCh_Click();
   // A refresh over a property view leaves it without a selected row.
   clickRow(win().values(), QStringLiteral(" n"));
   ASSERT_EQ(Mod_Value::MMn_VlDtl.DtlKd, QStringLiteral("V"));

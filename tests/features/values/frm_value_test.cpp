@@ -725,8 +725,8 @@ TEST_F(ValueTest, TypeAndEnumViewsHaveTheirColumnsAndTheHeaderComment) {
 namespace {
 
 // A module of declarations as the code editor keeps them (single blanks between words; indentation, blanks before a
-// comment and within a string as typed), a class that declares an event, and a module with a
-// public variable of the first module's type.
+// comment and within a string as typed), a class that declares an event, and a module with a public variable of the
+// first module's type and a public array.
 const QStringList kDetailModule = {
     QStringLiteral("Option Explicit"),                                                                // 1
     QStringLiteral("Public Enum Shade"),                                                              // 2
@@ -757,6 +757,7 @@ const QStringList kDetailClass = {
 const QStringList kDetailOther = {
     QStringLiteral("Option Explicit"),
     QStringLiteral("Public gp As Pt"),
+    QStringLiteral("Public arr(1 To 3) As Long"),
 };
 
 class DetailValueTest : public ValueTest {
@@ -821,6 +822,9 @@ TEST_F(DetailValueTest, ThePropertyViewShowsTheRowsThatApply) {
       {" a",
        {QStringLiteral("名称=a"), QStringLiteral("型=Long"), QStringLiteral("スコープ=Local"), QStringLiteral("定義文=Dim a As Long, _"),
         place}},
+      {" arr(1To3)",
+       {QStringLiteral("名称=arr(1To3)"), QStringLiteral("型=Long"), QStringLiteral("スコープ=Global ◎"),
+        QStringLiteral("定義文=Public arr(1 To 3) As Long"), QStringLiteral("定義モジュール=M2")}},
   };
   showAtWork();
   ListView& items = win().items();

@@ -252,6 +252,16 @@ UINT buttonMessage(QEvent::Type t, Qt::MouseButton b) {
   return base;
 }
 
+// The virtual key of a key event. The keys of the digit row are their digits whatever Shift and the layout make of
+// them (Shift+0 is ")" on a US keyboard, "~" on a Japanese one), as the window system's virtual keys are: the
+// window system's key codes 10 to 19 are the keys 1 to 9 and 0.
+int keyOf(const QKeyEvent* ke) {
+  const bool keypad = ke->modifiers() & Qt::KeypadModifier;
+  const quint32 code = ke->nativeScanCode();
+  if (!keypad && code >= 10 && code <= 19) return code == 19 ? '0' : int('1' + (code - 10));
+  return MessageHook::virtualKey(ke->key(), keypad);
+}
+
 bool sysKeys() { return InputState::isKeyDown(VK_MENU) && !InputState::isKeyDown(VK_CONTROL); }
 
 bool modifierKey(int vk) { return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU; }
@@ -259,7 +269,7 @@ bool modifierKey(int vk) { return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK
 // Runs the messages of one key press: the key-down, then its characters. Returns whether the key-down was eaten,
 // and the characters that got through in kept.
 bool hookKeyPress(HWND h, const QKeyEvent* ke, QString& kept) {
-  const int vk = MessageHook::virtualKey(ke->key(), ke->modifiers() & Qt::KeypadModifier);
+  const int vk = keyOf(ke);
   const bool wasDown = vk && InputState::isKeyDown(vk);
   if (!vk) {
     kept = ke->text();
@@ -310,7 +320,7 @@ bool hookKeyPress(HWND h, const QKeyEvent* ke, QString& kept) {
 }
 
 bool hookKeyRelease(HWND h, const QKeyEvent* ke) {
-  const int vk = MessageHook::virtualKey(ke->key(), ke->modifiers() & Qt::KeypadModifier);
+  const int vk = keyOf(ke);
   if (!vk) return false;
   const bool sys = sysKeys() || vk == VK_MENU || vk == VK_F1 + 9;
   MSG m;
@@ -342,7 +352,7 @@ bool onKey(QObject* watched, QKeyEvent* ke) {
   }
   s.seen = now;
   const HWND h = registeredFor(watched);
-  const int vk = MessageHook::virtualKey(ke->key(), ke->modifiers() & Qt::KeypadModifier);
+  const int vk = keyOf(ke);
 
   if (ke->type() == QEvent::ShortcutOverride) {
     // The window system's hook sees a key before any shortcut acts on it, so the press is hooked here already.

@@ -235,6 +235,41 @@ TEST_F(MessageHookTest, StateIsUpdatedBeforeTheHookAndKeyUpComesAfterTheEdit) {
   EXPECT_EQ(p, (POINT{g.x(), g.y()}));
 }
 
+// The keys of the digit row are their digits' virtual keys whatever Shift and the keyboard layout make of them, as
+// the window system's keys are: Ctrl+Shift+0 is ")" on a US keyboard and "~" on a Japanese one, and still the key 0.
+// The keypad's digits stay keypad keys, and a punctuation key off the digit row keeps its own virtual key.
+TEST_F(MessageHookTest, TheDigitRowKeysAreTheirDigitsWhateverShiftAndTheLayoutMakeOfThem) {
+  struct Case {
+    const char* what;
+    int qtKey;
+    bool keypad;
+    quint32 keycode;  // the window system's code of the key pressed
+    quint32 keysym;
+    int vk;
+  } cases[] = {
+      {"Shift+0, US", Qt::Key_ParenRight, false, 19, 0x29, '0'},
+      {"Shift+0, Japanese", Qt::Key_AsciiTilde, false, 19, 0x7e, '0'},
+      {"Shift+2, US", Qt::Key_At, false, 11, 0x40, '2'},
+      {"Shift+7, US", Qt::Key_Ampersand, false, 16, 0x26, '7'},
+      {"Shift+7, Japanese", Qt::Key_Apostrophe, false, 16, 0x27, '7'},
+      {"Shift+9, US", Qt::Key_ParenLeft, false, 18, 0x28, '9'},
+      {"1", Qt::Key_1, false, 10, 0x31, '1'},
+      {"keypad 7", Qt::Key_7, true, 79, 0xffb7, VK_NUMPAD0 + 7},
+      {"the ^~ key, Japanese", Qt::Key_AsciiTilde, false, 21, 0x7e, VK_OEM_7},
+  };
+  for (const Case& c : cases) {
+    seen_.clear();
+    const Qt::KeyboardModifiers mods = c.keypad ? Qt::KeypadModifier : Qt::NoModifier;
+    // The window system's key press reaches the window first as the shortcut override, with the key's codes.
+    QKeyEvent press(QEvent::ShortcutOverride, c.qtKey, mods, c.keycode, c.keysym, 0);
+    QApplication::sendEvent(editor_, &press);
+    QKeyEvent release(QEvent::KeyRelease, c.qtKey, mods, c.keycode, c.keysym, 0);
+    QApplication::sendEvent(editor_, &release);
+    EXPECT_TRUE(seen_.contains(QStringLiteral("KD%1").arg(c.vk))) << c.what << ": " << seen_.join(u' ').toStdString();
+    EXPECT_TRUE(seen_.contains(QStringLiteral("KU%1").arg(c.vk))) << c.what << ": " << seen_.join(u' ').toStdString();
+  }
+}
+
 TEST_F(MessageHookTest, RightAndLeftModifiersAreToldApart) {
   struct Case {
     int qtKey;

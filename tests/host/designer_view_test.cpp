@@ -109,6 +109,28 @@ TEST(DesignerView, SelectionsAndWritesOfTheObjectModelShowInTheDesignerAndThePro
   EXPECT_EQ(shownProperty(*h.window, QStringLiteral("TabIndex")), written);
 }
 
+// A click into the designer makes it the IDE's active window again, also when the focus was in a tool window of the
+// IDE (the Project window the designer was opened from) or in another program's window: an add-in's hook then
+// takes the click for one in the designer.
+TEST(DesignerView, AClickIntoTheDesignerMakesItTheActiveWindowAgain) {
+  hosttest::SampleHost h(host::Flavour::Vb6);
+  vbe::VBComponent* form = h.component(QStringLiteral("frmCustomer"));
+  host::DesignerView* v = h.window->showDesigner(form);
+  ASSERT_TRUE(v);
+  QWidget* canvas = v->findChild<QWidget*>(QStringLiteral("designerCanvas"));
+  ASSERT_TRUE(canvas);
+  h.window->show();
+  h.window->activateWindow();
+  QCoreApplication::processEvents();
+  h.window->projectExplorer()->setFocus();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(h.window->vbe().ActiveWindow()->Type(), vbe::vbext_wt_ProjectWindow);
+  QTest::mouseClick(canvas, Qt::LeftButton, {}, v->controlRect(QStringLiteral("txtSearch")).center());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(h.window->vbe().ActiveWindow(), form->DesignerWindow());
+  EXPECT_EQ(v->selectedName(), QStringLiteral("txtSearch"));
+}
+
 TEST(DesignerView, AccessFormsOpenFromTheHostWindowInDesignView) {
   hosttest::SampleHost h;
   host::AccessMainWindow* main = h.window->accessWindow();

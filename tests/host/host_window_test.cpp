@@ -440,6 +440,27 @@ TEST(HostWindow, CodeAndDesignerWindowsFollowTheModel) {
   EXPECT_TRUE(h.window->designerView(stock));
 }
 
+// The IDE's own window and the model's main window follow each other: the user minimising the IDE shows in the
+// model's WindowState, and an add-in restoring the main window there brings the IDE back.
+TEST(HostWindow, TheMainWindowAndTheModelFollowEachOthersState) {
+  SampleHost h(host::Flavour::Vb6);
+  h.window->show();
+  vbe::Window* main = h.window->vbe().MainWindow();
+  h.window->showMinimized();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(main->WindowState(), vbe::vbext_ws_Minimize);
+  main->setWindowState(vbe::vbext_ws_Normal);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(h.window->isMinimized());
+  EXPECT_EQ(main->WindowState(), vbe::vbext_ws_Normal);
+  h.window->showMaximized();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(main->WindowState(), vbe::vbext_ws_Maximize);
+  main->setWindowState(vbe::vbext_ws_Minimize);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(h.window->isMinimized());
+}
+
 TEST(HostWindow, SavesChangedModulesAndAsksBeforeClosing) {
   SampleHost h;
   vbe::VBComponent* comp = h.component(QStringLiteral("modReport"));

@@ -35,6 +35,8 @@ class DesignerCanvas : public QWidget {
  public:
   explicit DesignerCanvas(DesignerView* view) : QWidget(view), view_(view) {
     setObjectName(QStringLiteral("designerCanvas"));
+    // A click into the designer takes the focus, and with it the designer becomes the IDE's active window.
+    setFocusPolicy(Qt::ClickFocus);
   }
 
  protected:
@@ -87,6 +89,10 @@ class DesignerCanvas : public QWidget {
         }
       }
     }
+  }
+  void focusInEvent(QFocusEvent* e) override {
+    QWidget::focusInEvent(e);
+    emit view_->activated(view_);
   }
   // The forms designer selects on the button going down, so whatever watches the button coming up (the add-in's
   // message hook) finds the control selected.

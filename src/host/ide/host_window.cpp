@@ -336,7 +336,21 @@ void HostWindow::mirrorToolWindow(vbe::Window* w) {
     if (vbe_->toolWindow(type) != w) continue;
     if (widget->isVisibleTo(this) != w->Visible() || widget->isHidden() == w->Visible()) widget->setVisible(w->Visible());
   }
-  if (w == vbe_->MainWindow() && windowTitle() != w->Caption()) setWindowTitle(w->Caption());
+  if (w != vbe_->MainWindow()) return;
+  if (windowTitle() != w->Caption()) setWindowTitle(w->Caption());
+  // An add-in minimised, maximised or restored the IDE through the model.
+  const int state = w->WindowState();
+  if (state == vbe::vbext_ws_Minimize && !isMinimized()) showMinimized();
+  else if (state == vbe::vbext_ws_Maximize && !isMaximized()) showMaximized();
+  else if (state == vbe::vbext_ws_Normal && (isMinimized() || isMaximized())) showNormal();
+}
+
+void HostWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange) return;
+  // The user minimised, maximised or restored the IDE: the model's main window says so to the add-ins.
+  const int state = isMinimized() ? vbe::vbext_ws_Minimize : isMaximized() ? vbe::vbext_ws_Maximize : vbe::vbext_ws_Normal;
+  vbe_->MainWindow()->setWindowState(state);
 }
 
 void HostWindow::showToolWindow(int windowType) {
@@ -543,6 +557,8 @@ DesignerView* HostWindow::showDesigner(vbe::VBComponent* component) {
       currentDesigner_ = v;
       refreshProperties();
     });
+    // Back into the designer from a tool window or another program: it is the IDE's active window again.
+    connect(dv, &DesignerView::activated, this, [this, sub] { onSubWindowActivated(sub); });
     sub->installEventFilter(this);
     if (vbe::Window* w = component->DesignerWindow()) {
       w->setCaption(sub->windowTitle());

@@ -13,6 +13,7 @@
 #include <QColor>
 #include <QHeaderView>
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <QTreeView>
 
@@ -86,6 +87,16 @@ inline void expectHeadersDrawnByTheAddin(vb::forms::Form& form, std::initializer
       EXPECT_LE(look.captionStart, 8) << name << " " << when;
     }
   }
+}
+
+// How many pixels of the list's last row its viewport cuts off (0 when every row shows whole), as the list lays
+// itself out under its header.
+inline int lastRowCutOff(vb::forms::ListView& list) {
+  list.view()->grab();
+  const int rows = list.model()->rowCount();
+  if (rows == 0) return 0;
+  const QRect last = list.view()->visualRect(list.model()->index(rows - 1, 0));
+  return std::max(0, last.bottom() + 1 - list.view()->viewport()->height());
 }
 
 // The window opened as the user opens it, then again while it is showing, unloaded, opened once more and unloaded:

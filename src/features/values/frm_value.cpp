@@ -1174,7 +1174,10 @@ void Frm_Value::Dsp_DDL_Viw() {
   if (left + width >= ScaleWidth()) left = ScaleWidth() - width;
   const int top = cmd.Top() + ddl.Top() + ddl.Height();
   const int rowHeight = dd.ListItems().Item(1).Height();
-  const int height = std::min(rowHeight * (dd.ListItems().Count() + 1), at<PictureBox>(*this, "FPc_Base").Height());
+  // A row for the header and one for each entry at the least; where the header and the frame take more, the list
+  // grows by that much, so that every entry shows whole.
+  const int height = std::min(Mod_Form::drawnListHeight(dd, rowHeight, dd.ListItems().Count()),
+                              at<PictureBox>(*this, "FPc_Base").Height());
   dd.Move(left, top, width, height);
   dd.ColumnHeaders().Item(1).setWidth(width - 300);
   dd.setVisible(true);

@@ -639,6 +639,7 @@ TEST_F(MoveWindowTest, DropDownOfPastFiltersByTheMouse) {
   pointAt();
   ASSERT_TRUE(drop.Visible());
   EXPECT_EQ(entries(), (QStringList{"other", "/module2", "p1"}));
+  EXPECT_EQ(vyxtest::lastRowCutOff(drop), 0) << "every entry shows whole under the header";
   inEventLoop([&] { QTest::mouseClick(drop.view()->viewport(), Qt::LeftButton, {}, entryAt(2)); });
   EXPECT_EQ(box.Text(), QStringLiteral("/module2"));
   EXPECT_FALSE(drop.Visible());

@@ -1421,7 +1421,10 @@ TEST_F(ValueTest, SelectionStringKeysShortcutAndHistory) {
   }
   auto& dd = *win().find<ListView>(QStringLiteral("FLv_DDLst"));
   EXPECT_EQ(column(dd, 1), QStringList({QStringLiteral(" cnt"), QStringLiteral(" xyz"), QStringLiteral(" abc")}));
-  EXPECT_EQ(dd.Height(), 4 * dd.ListItems().Item(1).Height());  // three rows and one more, in the list's own rows
+  // Three rows and one more for the header, in the list's own rows at the least, and every row whole under the
+  // header.
+  EXPECT_GE(dd.Height(), 4 * dd.ListItems().Item(1).Height());
+  EXPECT_EQ(vyxtest::lastRowCutOff(dd), 0);
   dd.ListItems().Item(2).setSelected(true);
   win().FMn_LstDl_Click();
   EXPECT_EQ(Mod_Main::MMn_SrcWd[2]->Count(), 1);

@@ -99,6 +99,7 @@ void CommandButton::copyTo(Control& e) const {
 
 Label::Label(Form& form, const QString& name, Control* container)
     : Control(form, name, container), l_(new QLabel) {
+  takesFocus_ = false;
   attach(l_);
   l_->setAutoFillBackground(true);
   l_->setAlignment(Qt::AlignLeft | Qt::AlignTop);

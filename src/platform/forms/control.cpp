@@ -96,6 +96,10 @@ void Control::attach(QWidget* w, std::initializer_list<QWidget*> inputWidgets) {
   QWidget* parent = container_ ? container_->clientWidget() : form_.clientWidget();
   w->setParent(parent);
   widget_ = w;
+  if (!takesFocus_) {
+    w->setFocusPolicy(Qt::NoFocus);
+    keepClicksFromFocusingContainers();
+  }
   w->setObjectName(name_);
   w->installEventFilter(this);
   w->setMouseTracking(true);
@@ -112,6 +116,7 @@ void Control::setContainer(Control* c) {
   for (Control* up = c; up; up = up->container_)
     if (up == this) raise(5);  // a control cannot hold its own container
   container_ = c;
+  if (!takesFocus_ || holdsLabel_) keepClicksFromFocusingContainers();
   if (!widget_) return;
   const QRect g = widget_->geometry();
   const bool shown = !widget_->isHidden();
@@ -149,7 +154,19 @@ void Control::setEnabled(bool v) {
 }
 void Control::setTabStop(bool v) {
   tabStop_ = v;
-  if (widget_) widget_->setFocusPolicy(v ? Qt::StrongFocus : Qt::ClickFocus);
+  applyFocusPolicy();
+}
+void Control::applyFocusPolicy() {
+  if (!widget_) return;
+  // A click on a control gives the focus to the first of it and its containers that takes it by a click.
+  if (!takesFocus_ || (!tabStop_ && holdsLabel_)) widget_->setFocusPolicy(Qt::NoFocus);
+  else widget_->setFocusPolicy(tabStop_ ? Qt::StrongFocus : Qt::ClickFocus);
+}
+void Control::keepClicksFromFocusingContainers() {
+  for (Control* up = container_; up && !up->holdsLabel_; up = up->container_) {
+    up->holdsLabel_ = true;
+    if (!up->tabStop_) up->applyFocusPolicy();
+  }
 }
 QString Control::ToolTipText() const { return widget_ ? widget_->toolTip() : QString(); }
 void Control::setToolTipText(const QString& t) {

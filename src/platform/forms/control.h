@@ -77,6 +77,7 @@ class Control : public QObject {
   virtual bool Enabled() const;
   virtual void setEnabled(bool v);
   bool TabStop() const { return tabStop_; }
+  // Out of the tab order a control still takes the focus by a click, except a label and the boxes holding one.
   void setTabStop(bool v);
   QString ToolTipText() const;
   void setToolTipText(const QString& t);
@@ -124,12 +125,17 @@ class Control : public QObject {
   static void hideInactiveSelection(QWidget* w, bool hide);
   // Mouse events of widgets that fire Click themselves (buttons) skip the generic click.
   bool genericClick_ = true;
+  // False for a label: it never takes the focus, and a click on it gives none to its containers (set before attach).
+  bool takesFocus_ = true;
 
  private:
   friend class Form;
   friend class ControlCollection;
   friend class FontRef;
   bool handleKey(QObject* target, QKeyEvent* ke, bool press);
+  void applyFocusPolicy();
+  // The containers up from here hold a label: out of the tab order they take no focus by a click.
+  void keepClicksFromFocusingContainers();
   Form& form_;
   QString name_;
   std::optional<int> index_;
@@ -137,6 +143,7 @@ class Control : public QObject {
   Control* container_;
   QPointer<QWidget> widget_;
   bool tabStop_ = true;
+  bool holdsLabel_ = false;
   int charset_ = 1;
   qint64 foreColor_ = kSystemColour | 18;
   qint64 backColor_ = kSystemColour | 15;

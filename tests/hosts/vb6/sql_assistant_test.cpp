@@ -404,6 +404,14 @@ TEST_F(SqlAssistantTest, CopiesTheSelectionOrTheWholeViewAndSaysSoOnlyWhenItCopi
   QCoreApplication::processEvents();
   activate(f);
   EXPECT_EQ(QApplication::focusWidget(), f.view().editor());
+  // A click on a label of the strip runs its command and takes no focus: the keys still reach the text.
+  QTest::mouseClick(f.viewLabel(1).widget(), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), f.view().editor());
+  QTest::mouseClick(f.copyLabel().widget(), Qt::LeftButton);
+  EXPECT_EQ(modal.count(QStringLiteral("Form:Frm_SetHs")), 4);
+  activate(f);  // the notice has gone
+  EXPECT_EQ(QApplication::focusWidget(), f.view().editor());
   typed(Qt::Key_Escape, Qt::NoModifier);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_SQLCp")));

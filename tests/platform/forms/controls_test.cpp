@@ -490,6 +490,54 @@ TEST_F(ControlsTest, MouseEventsComeInTwipsInTheirOrderAndInputMethodTextPassesK
   EXPECT_EQ(t.Text(), QStringLiteral("12"));
 }
 
+// A label never takes the focus, and a click on one gives none to the boxes that hold it, however the window set
+// them out of the tab order and whenever the label came into them; a picture box in the tab order takes it.
+TEST_F(ControlsTest, AClickOnALabelLeavesTheFocusWhereItWas) {
+  auto& text = f->add<TextBox>(QStringLiteral("FTx_Find"));
+  text.Move(0, 3000, 3000, 300);
+  auto& strip = f->add<PictureBox>(QStringLiteral("FPc_CmdLB"));
+  strip.Move(0, 0, 6000, 600);
+  strip.setTabStop(false);
+  auto& inStrip = f->add<Label>(QStringLiteral("FLb_Copy"), &strip);  // after the strip left the tab order
+  auto& frame = f->add<Frame>(QStringLiteral("FFr_Opt"));
+  frame.Move(0, 900, 6000, 1500);
+  auto& inner = f->add<PictureBox>(QStringLiteral("FPc_Inner"), &frame);
+  inner.Move(100, 300, 3000, 900);
+  auto& nested = f->add<Label>(QStringLiteral("FLb_Nested"), &inner);
+  auto& onForm = f->add<Label>(QStringLiteral("FLb_Status"));
+  onForm.Move(6500, 0, 1500, 300);
+  auto& moved = f->add<Label>(QStringLiteral("FLb_Moved"));
+  auto& other = f->add<PictureBox>(QStringLiteral("FPc_Other"));
+  other.Move(6500, 900, 1500, 900);
+  other.setTabStop(false);
+  moved.setContainer(&other);
+  for (Control* c : f->Controls.all())
+    if (c != &text) c->setTabStop(false);  // as the window set-up leaves only the boxes of text in the tab order
+  for (Label* l : {&inStrip, &nested, &onForm, &moved}) {
+    l->setCaption(QStringLiteral("  Copy(&C)  "));
+    l->Move(l->Left(), 0, 1200, 300);
+  }
+  f->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f->window()));
+  QStringList clicked;
+  for (Label* l : {&inStrip, &nested, &onForm, &moved}) {
+    SCOPED_TRACE(l->Name().toStdString());
+    l->Click.connect([&clicked, l] { clicked << l->Name(); });
+    text.SetFocus();
+    ASSERT_EQ(QApplication::focusWidget(), text.widget());
+    QTest::mouseClick(l->widget(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(QApplication::focusWidget(), text.widget());
+    EXPECT_EQ(clicked.size(), 1);
+    clicked.clear();
+  }
+  auto& pad = f->add<PictureBox>(QStringLiteral("FPc_Pad"));
+  pad.Move(6500, 2000, 1500, 900);
+  pad.setTabStop(true);
+  text.SetFocus();
+  QTest::mouseClick(pad.widget(), Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(QApplication::focusWidget(), pad.widget());
+}
+
 TEST_F(ControlsTest, AppKeepsTheVersionItIsGiven) {
   App::setVersion(7, 1, 17);
   EXPECT_EQ(QStringLiteral("%1.%2.%3").arg(App::Major()).arg(App::Minor()).arg(App::Revision()), QStringLiteral("7.1.17"));

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <vector>
@@ -840,6 +841,72 @@ TEST_F(RunOutcomeTest, MeasuresLinesPerSecondOfTheModuleTime) {
       if (l.startsWith(head)) shown = l.mid(head.size());
     if (c.ms > 0) EXPECT_EQ(shown, c.shown) << c.what;
     else EXPECT_TRUE(shown.startsWith(c.shown)) << c.what << ": " << shown.toStdString();
+  }
+}
+
+// A run cancelled from the progress window still measures the speed of what it read before the cancel, and the
+// figure outlives the discarded store; the statistics report holds the modules read before the cancel and the
+// whole run. A run abandoned at the broken-reference question reads nothing, keeps the previous figure and reports
+// only the check. Here the clock moves on by 8 ms at each of its readings, so each module's reading takes 8 ms.
+TEST_F(RunOutcomeTest, ACancelledRunMeasuresWhatItReadBeforeTheCancel) {
+  enum Stop { kAfterFirstDefinitions, kAfterFirstReferences, kQuestionAnsweredNo };
+  struct Case {
+    const char* what;
+    Stop stop;
+    int linSec;
+    QString shown;  // the trace's figures after "Line／Sec   = " (a prefix where no time was measured)
+    QStringList report;  // the statistics lines after the header, each figure shown as "#"
+  };
+  const QString check = QStringLiteral("初期処理・実行判定\t#\tVBAProject");
+  const QString total = QStringLiteral("総合実行時間\t\t#");
+  const Case cases[] = {
+      // Module1's definitions (4 lines, 3 of code and comment) in 8 ms.
+      {"cancelled before the definition pass reads Module2", kAfterFirstDefinitions, 500, QStringLiteral("500 (375)"),
+       {check, QStringLiteral("モジュール別定義情報取得\tModule1\t#"), total}},
+      // Both modules' definitions (8 lines, 6) and Module1's references: 24 ms.
+      {"cancelled before the reference pass reads Module2", kAfterFirstReferences, 333, QStringLiteral("333 (250)"),
+       {check, QStringLiteral("モジュール別定義情報取得\tModule1\t#"), QStringLiteral("モジュール別定義情報取得\tModule2\t#"),
+        QStringLiteral("参照関係取得時の初期処理\t\t#"), QStringLiteral("モジュール別参照情報取得\tModule1\t#"), total}},
+      {"abandoned at the broken-reference question", kQuestionAnsweredNo, 123, QStringLiteral("123 ("), {check}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Mod_Main::MMn_DevMd = true;
+    Mod_Main::MMn_TrcOK = true;
+    Mod_Main::MMn_MsrMd = true;
+    const QString trace = Srv_Trc_Pth();
+    QDir().mkpath(QFileInfo(trace).path());
+    QFile::remove(trace);
+    MRf_Opt.LinSec = 123;
+    if (c.stop == kQuestionAnsweredNo) {
+      AddBrokenReference();
+      answer_ = 7;
+    }
+    Srv_Links::doEvents = [&c] {
+      if (MRf_CanFg) return;
+      if (c.stop == kAfterFirstDefinitions && MRf_MdlCl.find(QStringLiteral("Module1"))) MRf_CanFg = true;
+      if (c.stop == kAfterFirstReferences && MRf_RefCl.find(QStringLiteral("Module1"))) MRf_CanFg = true;
+    };
+    win32::TimerEngine::setReadStep(8);
+    const bool found = Get_Pgm_Inf(false);
+    win32::TimerEngine::setReadStep(0);
+    Srv_Links::doEvents = nullptr;
+    EXPECT_TRUE(found) << c.what;
+    EXPECT_TRUE(MRf_CanFg) << c.what;
+    EXPECT_TRUE(MRf_MdlCl.isEmpty()) << c.what << ": the store is discarded";
+    EXPECT_EQ(MRf_Opt.LinSec, c.linSec) << c.what;
+    const QString at = QStringLiteral("260304-050607 ");
+    const QString head = at + QStringLiteral("        Line／Sec   = ");
+    QString shown = QStringLiteral("<none>");
+    for (const QString& l : ReadCp932(trace).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+      if (l.startsWith(head)) shown = l.mid(head.size());
+    if (c.stop == kQuestionAnsweredNo) EXPECT_TRUE(shown.startsWith(c.shown)) << c.what << ": " << shown.toStdString();
+    else EXPECT_EQ(shown, c.shown) << c.what;
+    QStringList report = ReadCp932(Srv_Log_Pth(0)).split(QStringLiteral("\r\n"));
+    ASSERT_GE(report.size(), 5) << c.what;
+    report = report.mid(4);
+    for (QString& l : report) l.replace(QRegularExpression(QStringLiteral("\\t\\d+(?=\\t|$)")), QStringLiteral("\t#"));
+    EXPECT_EQ(report, QStringList(c.report) << QString()) << c.what << ":\n" << report.join(u'\n').toStdString();
   }
 }
 

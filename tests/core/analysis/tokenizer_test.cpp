@@ -375,10 +375,10 @@ TEST_F(TokenizerTest, MovingIndexExpressionsGivesThePlainRewriteOnAnyStatement) 
 
 // ---- what the reference pass tells the developer and the statistics report, and where its failures are placed ----
 
-// Developer mode traces how an unqualified "Value" found its callee in the caller's own module: "-2|", the slot,
-// "|", the module, "|" and the line read (line key and statement). A name taken from the member's cache, another
-// name, a qualified "Value", one found as the first public one and one found through an object's class write
-// nothing, and with developer mode off nothing is traced at all.
+// Developer mode traces how an unqualified "Value" (also written with its type suffix) found its callee in the
+// caller's own module: "-2|", the slot, "|", the module, "|" and the line read (line key and statement). A name
+// taken from the member's cache, another name, a qualified "Value", one found as the first public one and one found
+// through an object's class write nothing, and with developer mode off nothing is traced at all.
 TEST_F(TokenizerTest, DeveloperTraceTellsWhereAnUnqualifiedValueWasFound) {
   struct Case {
     const char* what;
@@ -393,6 +393,8 @@ TEST_F(TokenizerTest, DeveloperTraceTellsWhereAnUnqualifiedValueWasFound) {
       {"the own module's Value, once for the line that resolved it", ownValue,
        QStringLiteral("x = Value\ny = Value + 1\n"), true, {QStringLiteral("-2|1|Caller|00002x = Value")},
        W + QStringLiteral("Caller.Value|00002 00003N")},
+      {"the own module's Value written with a type suffix", ownValue, QStringLiteral("x = Value$\n"), true,
+       {QStringLiteral("-2|1|Caller|00002x = Value$")}, W + QStringLiteral("Caller.Value|00002N")},
       {"the first public Value of another module", {}, QStringLiteral("x = Value\n"), true, {},
        W + QStringLiteral("Lib1.Value|00002N")},
       {"a Value qualified by its module", ownValue, QStringLiteral("x = Lib2.Value\n"), true, {},

@@ -139,7 +139,9 @@ void Frm_Control::Dsp_DDL_Viw() {
   const int width = qMin(cols.Item(1).Width() + cols.Item(2).Width() + cols.Item(3).Width() + 300, widest);
   const int top = FPc_CmdBt->Top() + info->Top() + dd->Top() + dd->Height();
   const int highest = qMax(1000, FPc_Base->Top() + FPc_Base->Height() - top - 550);
-  const int height = qMin((1 + qMin(rows, 30)) * list->ListItems().Item(1).Height(), highest);
+  // A row for the header and one for each entry at the least; where the header and the frame take more, the list
+  // grows by that much, so that every entry shows whole.
+  const int height = qMin(Mod_Form::drawnListHeight(*list, list->ListItems().Item(1).Height(), qMin(rows, 30)), highest);
   list->Move(FPc_Base->Left() + dd->Left() + dd->Width() - width, top, width, height);
   list->setVisible(true);
   list->ZOrder(0);

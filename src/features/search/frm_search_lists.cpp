@@ -248,7 +248,9 @@ void Frm_Search::Dsp_DDL_Viw() {
   const int left = FPc_CmdBt->Left() + ddl->Left() - width + ddl->Width();
   const int top = FPc_CmdBt->Top() + info->Top() + ddl->Top() + ddl->Height();
   const int down = qMax(1000, FPc_Base->Top() + FPc_Base->Height() - top - 550);
-  const int height = qMin(list->ListItems().Item(1).Height() * (qMin(rows, 30) + 1), down);
+  // A row for the header and one for each entry at the least; where the header and the frame take more, the list
+  // grows by that much, so that every entry shows whole.
+  const int height = qMin(Mod_Form::drawnListHeight(*list, list->ListItems().Item(1).Height(), qMin(rows, 30)), down);
   list->Move(qMax(0, left), top, width, height);
   list->setVisible(true);
   list->ZOrder(0);

@@ -936,7 +936,9 @@ TEST_F(ControlWindowTest, ViewsAreReusedAndListedWithTheHistory) {
   ASSERT_TRUE(ddl->Visible());
   ASSERT_EQ(ddl->ListItems().Count(), 1);
   EXPECT_EQ(ddl->ListItems().Item(1).Tag(), QStringLiteral("Module2.Bar"));
-  EXPECT_EQ(ddl->Height(), 2 * ddl->ListItems().Item(1).Height());  // one row and one more, in the list's own rows
+  // One row and one more for the header, in the list's own rows at the least, and the row whole under the header.
+  EXPECT_GE(ddl->Height(), 2 * ddl->ListItems().Item(1).Height());
+  EXPECT_EQ(vyxtest::lastRowCutOff(*ddl), 0);
   ddl->ListItems().Item(1).setSelected(true);
   window().Set_DDL_Inf();
   EXPECT_EQ(View().MMn_CVwMm, QStringLiteral("Bar"));
@@ -1008,6 +1010,7 @@ TEST_F(ControlWindowTest, AProcedureTakesItsOwnViewAFreeOneOrTheLeastRecentlyUse
   window().Dsp_DDL_Viw();
   ASSERT_TRUE(ddl->Visible());
   ASSERT_EQ(ddl->ListItems().Count(), 1);
+  EXPECT_EQ(vyxtest::lastRowCutOff(*ddl), 0) << "every entry shows whole under the header";
   EXPECT_EQ(ddl->ListItems().Item(1).Tag(), QStringLiteral("H.A"));
   ddl->setVisible(false);
 

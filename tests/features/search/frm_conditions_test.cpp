@@ -8,6 +8,7 @@
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/form.h"
 #include "platform/forms/list_view.h"
+#include "support/list_headers.h"
 #include "ui/framework/feature_registry.h"
 
 using namespace srctest;
@@ -79,6 +80,7 @@ TEST_F(ConditionsTest, ChoosingARowRestoresItsConditionAndMovesTheCaretBack) {
   window().Dsp_DDL_Viw();
   ASSERT_TRUE(list().Visible());
   ASSERT_EQ(list().ListItems().Count(), 2);
+  EXPECT_EQ(vyxtest::lastRowCutOff(list()), 0) << "every entry shows whole under the header";
   EXPECT_EQ(list().ListItems().Item(2).Text(), QString(" word"));
   EXPECT_EQ(list().ListItems().Item(2).SubItems(1), QString(" Mod → A"));
   EXPECT_EQ(list().ListItems().Item(1).SubItems(1), QString(" -Project-"));
@@ -128,8 +130,11 @@ TEST_F(ConditionsTest, RowsCarryTipsAndScopeColoursAndRowsOfTheListFont) {
   }
   const int rowHeight = list().ListItems().Item(1).Height();
   EXPECT_GT(rowHeight, 300);
-  EXPECT_LE(list().Height(), rowHeight * 4);
-  EXPECT_TRUE(list().Height() == rowHeight * 4 || list().Height() >= 1000);
+  // Three rows and one more for the header, in the list's own rows, and no more than its frame beyond that: every
+  // row whole under the header.
+  EXPECT_GE(list().Height(), rowHeight * 4);
+  EXPECT_LT(list().Height(), rowHeight * 5);
+  EXPECT_EQ(vyxtest::lastRowCutOff(list()), 0);
 }
 
 TEST_F(ConditionsTest, DeletingFromARowRemovesItAndEveryOlderEntry) {

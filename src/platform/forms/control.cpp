@@ -267,7 +267,8 @@ bool Control::handleKey(QObject* target, QKeyEvent* ke, bool press) {
   }
   if (!press || ke->text().isEmpty()) return false;
   int ascii = keyAscii(ke->text());
-  if (ascii == 0 || (ascii > 0 && ascii < 32 && ascii != 8 && ascii != 13 && ascii != 27 && ascii != 9 &&
+  // Tab (9) moves the focus on to the next control: like the other control characters it is no typed character.
+  if (ascii == 0 || (ascii > 0 && ascii < 32 && ascii != 8 && ascii != 13 && ascii != 27 &&
                      !(ke->modifiers() & Qt::ControlModifier)))
     return false;
   const int typed = ascii;

@@ -758,6 +758,8 @@ const QStringList kDetailOther = {
     QStringLiteral("Option Explicit"),
     QStringLiteral("Public gp As Pt"),
     QStringLiteral("Public arr(1 To 3) As Long"),
+    QStringLiteral("Private grid(1 To 3, 2) As Long"),
+    QStringLiteral("Public names() As String"),
 };
 
 class DetailValueTest : public ValueTest {
@@ -826,6 +828,7 @@ TEST_F(DetailValueTest, ThePropertyViewShowsTheRowsThatApply) {
        {QStringLiteral("名称=arr(1To3)"), QStringLiteral("型=Long"), QStringLiteral("スコープ=Global ◎"),
         QStringLiteral("定義文=Public arr(1 To 3) As Long"), QStringLiteral("定義モジュール=M2")}},
   };
+  Mod_SysInf::SysInf.set(store::SI::ValDCl, 1530.0f);  // a width of the user's own
   showAtWork();
   ListView& items = win().items();
   for (const Case& c : cases) {
@@ -872,6 +875,90 @@ TEST_F(DetailValueTest, ThePropertyViewShowsTheRowsThatApply) {
       << detail().join(u'|').toStdString();
   EXPECT_FALSE(detailRow(QStringLiteral("定数")));
   EXPECT_FALSE(detailRow(QStringLiteral("規定値")));
+  // Back from the member views: the two fixed columns again, and out of the Tab order again.
+  EXPECT_FALSE(items.TabStop());
+  ASSERT_EQ(items.ColumnHeaders().Count(), 2);
+  EXPECT_EQ(items.ColumnHeaders().Item(1).Width(), 1530);
+  // An array's name carries its dimensions without blanks.
+  struct Array {
+    const char *string, *row;
+    QStringList detail;
+  };
+  const Array arrays[] = {
+      {"grid", " grid(1To3,2)",
+       {QStringLiteral("名称=grid(1To3,2)"), QStringLiteral("型=Long"), QStringLiteral("スコープ=Module ○"),
+        QStringLiteral("定義文=Private grid(1 To 3, 2) As Long"), QStringLiteral("定義モジュール=M2")}},
+      {"names", " names()",
+       {QStringLiteral("名称=names()"), QStringLiteral("型=String"), QStringLiteral("スコープ=Global ◎"),
+        QStringLiteral("定義文=Public names() As String"), QStringLiteral("定義モジュール=M2")}},
+  };
+  for (const Array& a : arrays) {
+    SCOPED_TRACE(a.row);
+    int enter = 13;
+    win().filter().setText(QString::fromUtf8(a.string));
+    win().FTx_SelCh_KeyPress(enter);
+    ASSERT_TRUE(row(QString::fromUtf8(a.row))) << column(win().values(), 1).join(u'|').toStdString();
+    clickRow(win().values(), QString::fromUtf8(a.row));
+    EXPECT_EQ(detail(), a.detail);
+    win().FBt_ClrCh_Click();
+  }
+  EXPECT_TRUE(messages.empty());
+}
+
+// From the definitions list the Tab key enters the detail list when it shows a type's or an enum's members, and
+// passes it by when it shows the properties of a definition.
+TEST_F(DetailValueTest, TabEntersTheMemberViewButPassesThePropertyView) {
+  showAtWork();
+  QApplication::setActiveWindow(win().window());
+  ListView& values = win().values();
+  struct Case {
+    const char* row;
+    bool entered;
+  };
+  const Case cases[] = {{" q", true}, {" n", false}, {" Shade", true}, {" LIMIT", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    clickRow(values, QString::fromUtf8(c.row));
+    values.view()->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(values.view()->hasFocus());
+    QTest::keyClick(values.view(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(win().items().view()->hasFocus(), c.entered);
+  }
+}
+
+// The detail follows the selected definition while its pane is hidden, so showing the pane shows that definition;
+// a refresh after the declaration was edited shows it as it now stands.
+TEST_F(DetailValueTest, TheDetailFollowsWhileHiddenAndAfterAnEdit) {
+  Srv_Links::now = [] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); };
+  showAtWork(17);  // on n
+  ASSERT_EQ(selected(win().values()), QStringLiteral(" n"));
+  auto click = [](vb::forms::Control& c) {
+    QWidget* w = c.widget();
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(8, w->height() / 2));
+  };
+  QApplication::setActiveWindow(win().window());
+  QCoreApplication::processEvents();
+  auto& pane = *win().find<vb::forms::CheckBox>(QStringLiteral("FCk_Item"));
+  click(pane);
+  ASSERT_EQ(Mod_Value::MMn_VlDtV, 0);
+  clickRow(win().values(), QStringLiteral(" wide"));
+  click(pane);
+  ASSERT_EQ(Mod_Value::MMn_VlDtV, 1);
+  EXPECT_TRUE(win().items().Visible());
+  EXPECT_EQ(detail().value(0), QStringLiteral("名称=wide"));
+  EXPECT_EQ(detail().value(1), QStringLiteral("型=Shade"));
+  // The argument's declaration edited and analysed again: the caret still on n, the detail shows the new text.
+  showAtWork(17);
+  ASSERT_EQ(selected(win().values()), QStringLiteral(" n"));
+  auto& code = *vbe_->ActiveVBProject()->VBComponents().Item(QStringLiteral("M"))->CodeModule();
+  code.ReplaceLine(13, QStringLiteral("Public Sub Work(ByRef n As Integer, Optional ByRef s As String = \"x\", q As Pt)"));
+  Mod_Ref::MPs_FulCk = true;
+  win().Get_Inform();
+  ASSERT_EQ(selected(win().values()), QStringLiteral(" n"));
+  EXPECT_EQ(detail(), QStringList({QStringLiteral("名称=n"), QStringLiteral("型=Integer"), QStringLiteral("引数情報=参照渡し"),
+                                   QStringLiteral("定義文=ByRef n As Integer"), QStringLiteral("定義モジュール=M")}));
   EXPECT_TRUE(messages.empty());
 }
 
@@ -910,6 +997,7 @@ TEST_F(DetailValueTest, ThePropertyRowsTakeTheirColoursIconsAndTooltips) {
         ListItem* decl = detailRow(QStringLiteral("定義文"));
         ListItem* module = detailRow(QStringLiteral("定義モジュール"));
         ASSERT_TRUE(nameRow && type && comment && scope && decl && module);
+        for (ListItem* label : {nameRow, comment, module}) EXPECT_FALSE(label->Bold()) << label->Text().toStdString();
         const ListItem::SubItemStyle n = nameRow->SubItemStyleOf(1);
         EXPECT_EQ(n.foreColor, r->ForeColor());
         EXPECT_EQ(n.bold, r->Bold());

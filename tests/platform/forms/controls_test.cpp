@@ -563,6 +563,26 @@ TEST_F(ControlsTest, AKeyLeftUnhandledByAnInnerWidgetIsHeardOnce) {
   EXPECT_EQ(log, (QStringList{"combo118", "list down"}));
 }
 
+// Tab moves the focus on to the next control; it reaches no KeyPress handler and types nothing.
+TEST_F(ControlsTest, TabMovesTheFocusOnAndIsNoTypedCharacter) {
+  auto& a = f->add<TextBox>(QStringLiteral("FTx_First"));
+  auto& b = f->add<TextBox>(QStringLiteral("FTx_Second"));
+  a.Move(0, 0, 1500, 300);
+  b.Move(0, 600, 1500, 300);
+  f->Show();
+  QApplication::setActiveWindow(f->window());
+  QList<int> typed;
+  a.KeyPress.connect([&](int& k) { typed << k; });
+  a.SetFocus();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(a.widget()->hasFocus());
+  QTest::keyClick(a.widget(), Qt::Key_Tab);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(b.widget()->hasFocus());
+  EXPECT_EQ(typed, QList<int>());
+  EXPECT_EQ(a.Text(), QString());
+}
+
 TEST_F(ControlsTest, ALabelsAmpersandMarksTheAccessKeyAndTwoShowOne) {
   auto& l = f->add<Label>(QStringLiteral("FLb_Cap"));
   l.setAutoSize(true);

@@ -70,16 +70,26 @@ TEST(DesignerView, Vb6ControlsAreSelectedByClickEditedAndSavedToTheFormFile) {
   EXPECT_EQ(c->left, 120);
 }
 
+// The VB6 sample's customer form open in its designer, with the IDE shown.
+class ShownDesigner : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = h.component(QStringLiteral("frmCustomer"));
+    v = h.window->showDesigner(form);
+    ASSERT_TRUE(v);
+    canvas = v->findChild<QWidget*>(QStringLiteral("designerCanvas"));
+    ASSERT_TRUE(canvas);
+    h.window->show();
+  }
+  hosttest::SampleHost h{host::Flavour::Vb6};
+  vbe::VBComponent* form = nullptr;
+  host::DesignerView* v = nullptr;
+  QWidget* canvas = nullptr;
+};
+
 // What an add-in selects or writes through the designer's object model shows at once, as the user's own click
 // does: the designer draws the new selection and the Properties window lists the control and its new values.
-TEST(DesignerView, SelectionsAndWritesOfTheObjectModelShowInTheDesignerAndThePropertiesWindow) {
-  hosttest::SampleHost h(host::Flavour::Vb6);
-  vbe::VBComponent* form = h.component(QStringLiteral("frmCustomer"));
-  host::DesignerView* v = h.window->showDesigner(form);
-  ASSERT_TRUE(v);
-  QWidget* canvas = v->findChild<QWidget*>(QStringLiteral("designerCanvas"));
-  ASSERT_TRUE(canvas);
-  h.window->show();
+TEST_F(ShownDesigner, SelectionsAndWritesOfTheObjectModelShowInTheDesignerAndThePropertiesWindow) {
   QTest::mouseClick(canvas, Qt::LeftButton, {}, v->controlRect(QStringLiteral("txtSearch")).center());
   ASSERT_EQ(shownProperty(*h.window, QStringLiteral("Name")), QStringLiteral("txtSearch"));
   QCoreApplication::processEvents();
@@ -112,14 +122,7 @@ TEST(DesignerView, SelectionsAndWritesOfTheObjectModelShowInTheDesignerAndThePro
 // A click into the designer makes it the IDE's active window again, also when the focus was in a tool window of the
 // IDE (the Project window the designer was opened from) or in another program's window: an add-in's hook then
 // takes the click for one in the designer.
-TEST(DesignerView, AClickIntoTheDesignerMakesItTheActiveWindowAgain) {
-  hosttest::SampleHost h(host::Flavour::Vb6);
-  vbe::VBComponent* form = h.component(QStringLiteral("frmCustomer"));
-  host::DesignerView* v = h.window->showDesigner(form);
-  ASSERT_TRUE(v);
-  QWidget* canvas = v->findChild<QWidget*>(QStringLiteral("designerCanvas"));
-  ASSERT_TRUE(canvas);
-  h.window->show();
+TEST_F(ShownDesigner, AClickIntoTheDesignerMakesItTheActiveWindowAgain) {
   h.window->activateWindow();
   QCoreApplication::processEvents();
   h.window->projectExplorer()->setFocus();

@@ -72,6 +72,14 @@ class ControlWindowTest : public ControlTest {
     QCoreApplication::processEvents();
     return window();
   }
+  // Opens the window on the caret's procedure, then shows views of Module2's two procedures: three views in all.
+  void openWithThreeViews() {
+    open();
+    caret(QStringLiteral("Module2"), 6);
+    window().Dsp_Start_Proc(0);
+    caret(QStringLiteral("Module2"), 11);
+    window().Dsp_Start_Proc(0);
+  }
   OptionButton& option(const char* group, int i) { return *window().find<OptionButton>(QLatin1String(group), i); }
   CheckBox& check(const char* name, int i = -1) {
     return i < 0 ? *window().find<CheckBox>(QLatin1String(name)) : *window().find<CheckBox>(QLatin1String(name), i);
@@ -1159,11 +1167,7 @@ TEST_F(ControlWindowTest, AViewTakenStartsFromTheSettingsAsTheyAreThen) {
 // shown; the first row changes nothing.
 TEST_F(ControlWindowTest, LeavingTheViewListWithTheMouseBringsItsViewToTheFront) {
   Mod_SysInf::SysInf.set(SI::AutVS, quint8(0));
-  open();
-  caret(QStringLiteral("Module2"), 6);
-  window().Dsp_Start_Proc(0);
-  caret(QStringLiteral("Module2"), 11);
-  window().Dsp_Start_Proc(0);
+  openWithThreeViews();
   window().Show();
   QCoreApplication::processEvents();
   Hook_Links::toolWindow = [this] {
@@ -1344,11 +1348,7 @@ TEST_F(ControlWindowTest, TheViewListAndTheHistoryOfferOnlyWhatCanBeShown) {
 // views open no list. The history opens its newest procedure on Enter as it opens, not on Shift+Enter.
 TEST_F(ControlWindowTest, TheViewListPicksByClickAndItsMenuFollowsTheChecks) {
   Mod_SysInf::SysInf.set(SI::AutVS, quint8(0));  // no picking by pointing
-  open();
-  caret(QStringLiteral("Module2"), 6);
-  window().Dsp_Start_Proc(0);
-  caret(QStringLiteral("Module2"), 11);
-  window().Dsp_Start_Proc(0);
+  openWithThreeViews();
   window().Show();
   QCoreApplication::processEvents();
   auto* list = window().find<vb::forms::ListView>(QStringLiteral("FLv_Hstry"));
@@ -1786,11 +1786,7 @@ TEST_F(ControlWindowTest, ViewListSelectsTheRowUnderThePointerWhenSetSo) {
     SCOPED_TRACE(autoSelect);
     Mod_SysInf::SysInf.set(SI::AutVS, quint8(autoSelect));
     caret(QStringLiteral("Module1"), 14);
-    open();
-    caret(QStringLiteral("Module2"), 6);
-    window().Dsp_Start_Proc(0);
-    caret(QStringLiteral("Module2"), 11);
-    window().Dsp_Start_Proc(0);
+    openWithThreeViews();
     const int shown = Mod_Control::MMn_CVwNo;
     auto* ddl = window().find<vb::forms::ListView>(QStringLiteral("FLv_DDLst"));
     EXPECT_FALSE(ddl->HoverSelection());

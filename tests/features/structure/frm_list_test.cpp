@@ -99,6 +99,21 @@ class ListTest : public FrameworkTest {
     pane->SetSelection(line, 1, line, 1);
   }
   Frm_List& list() { return vb::forms::Forms::Get<Frm_List>(QStringLiteral("Frm_List")); }
+  // The step count of a module, run from the list's menu in developer mode with the trace on: the trace file's text.
+  QString stepCountTrace(const QString& module) {
+    QTemporaryDir data;
+    Mod_Main::MMn_DatFd = data.filePath(QStringLiteral("VyxAcs"));
+    QDir().mkpath(data.filePath(QStringLiteral("Log")));
+    Mod_Main::MMn_DevMd = true;
+    Mod_Main::MMn_TrcOK = true;
+    caret(module, 1);
+    inEventLoop([&] { list().FMn_PackF_Click(1); });
+    Mod_Main::MMn_DevMd = false;
+    Mod_Main::MMn_TrcOK = false;
+    QFile trace(data.filePath(QStringLiteral("Log/Trcfile.TXT")));
+    EXPECT_TRUE(trace.open(QIODevice::ReadOnly)) << "no trace";
+    return QStringDecoder(QStringDecoder::System)(trace.readAll());
+  }
   // The window laid out as the connection lays it out (with the code scroll bar), opened from line 5 of Module1
   // and shown at a usual size.
   Frm_List& shownList() {
@@ -1084,42 +1099,20 @@ TEST_F(ListTest, TheStepCountPutsAccessFormsUnderEtcAndCountsFullWidthAsTwoBytes
   ASSERT_TRUE(testproject::analyse(
       vbe_, {{QStringLiteral("Form_F"), 100, QStringLiteral("Private Sub Form_Load()\r\n    ' 全角\r\nEnd Sub\r\n")},
              {QStringLiteral("Cls"), 2, QStringLiteral("Sub A()\r\nEnd Sub\r\n")}}));
-  QTemporaryDir data;
-  Mod_Main::MMn_DatFd = data.filePath(QStringLiteral("VyxAcs"));
-  QDir().mkpath(data.filePath(QStringLiteral("Log")));
-  Mod_Main::MMn_DevMd = true;
-  Mod_Main::MMn_TrcOK = true;
-  caret(QStringLiteral("Cls"), 1);
-  inEventLoop([&] { list().FMn_PackF_Click(1); });
-  QFile trace(data.filePath(QStringLiteral("Log/Trcfile.TXT")));
-  ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
-  const QString text = QStringDecoder(QStringDecoder::System)(trace.readAll());
+  const QString text = stepCountTrace(QStringLiteral("Cls"));
   // Comment: "' 全角" is 2 + 4 bytes; Total: 23 + 6 + 7 + 7 + 7.
   for (const char* line : {"Total\t5\t50", "Step\t4\t44", "Comment\t1\t6", "Modul\t0\t0", "Form\t0\t0", "Class\t1\t0",
                            "Etc\t1\t0", "Event\t1\t0", "Sub\t1\t0"})
     EXPECT_TRUE(text.contains(QString::fromLatin1(line))) << line << "\n" << text.toStdString();
-  Mod_Main::MMn_DevMd = false;
-  Mod_Main::MMn_TrcOK = false;
 }
 
 TEST_F(ListTest, TheStepCountWritesLinesAndBytesToTheTrace) {
   ASSERT_TRUE(testproject::analyse(
       vbe_, {{QStringLiteral("Mod"), 1, QStringLiteral("Sub A()\r\n\t\r\n    ' note\r\n   \r\nEnd Sub\r\n")}}));
-  QTemporaryDir data;
-  Mod_Main::MMn_DatFd = data.filePath(QStringLiteral("VyxAcs"));
-  QDir().mkpath(data.filePath(QStringLiteral("Log")));
-  Mod_Main::MMn_DevMd = true;
-  Mod_Main::MMn_TrcOK = true;
-  caret(QStringLiteral("Mod"), 1);
-  inEventLoop([&] { list().FMn_PackF_Click(1); });
-  QFile trace(data.filePath(QStringLiteral("Log/Trcfile.TXT")));
-  ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
-  const QString text = QString::fromLatin1(trace.readAll());
+  const QString text = stepCountTrace(QStringLiteral("Mod"));
   // Total: 5 lines of 7 + 1 + 6 + 0 + 7 bytes; Step: "Sub A()", the TAB line, "End Sub"; Comment: "' note".
   for (const char* line : {"Total\t5\t21", "Step\t3\t15", "Comment\t1\t6", "Modul\t1\t0", "Sub\t1\t0"})
     EXPECT_TRUE(text.contains(QString::fromLatin1(line))) << line << "\n" << text.toStdString();
-  Mod_Main::MMn_DevMd = false;
-  Mod_Main::MMn_TrcOK = false;
 }
 
 }  // namespace

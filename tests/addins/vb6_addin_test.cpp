@@ -368,6 +368,59 @@ TEST_F(Vb6AddinTest, TheControlInformationOpensFromTheToolbarOnTheFormsDesignerC
   }
 }
 
+// The programmer works in the project explorer, then in the control information, and then clicks a control in the
+// form's designer. The click reaches the IDE the way the window system hands it over (to the IDE's window, which
+// is not the active window yet): the designer becomes the IDE's active window with the button going down, so the
+// button coming up selects the control's row.
+TEST_F(Vb6AddinTest, AClickIntoTheDesignerFromAnotherWindowSelectsTheControlsRow) {
+  ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
+  vbe::VBComponent* form = window->project()->VBComponents().Item(QStringLiteral("frmCustomer"));
+  window->showCode(form);
+  form->CodeModule()->CodePane()->SetSelection(1, 1, 1, 1);
+  win32::MSG move{};
+  move.hwnd = form->CodeModule()->CodePane()->Window()->HWnd();
+  move.message = 0x0200;  // the hook's first message brings the toolbar up to date
+  win32::MessageHook::post(move);
+  QCoreApplication::processEvents();
+  const auto command = bar(QStringLiteral("Vyx/VB6"))->Controls().find(QStringLiteral("コントロール情報..."));
+  ASSERT_TRUE(command);
+  inEventLoop([&] { command->Execute(); });
+  QCoreApplication::processEvents();
+  vb::forms::Form* inform = vb::forms::Forms::Find(QStringLiteral("Frm_Inform"));
+  ASSERT_TRUE(inform) << messages().toStdString();
+  auto* list = inform->find<vb::forms::ListView>(QStringLiteral("FLv_Cntrl"));
+  ASSERT_TRUE(list);
+  host::DesignerView* designer = window->showDesigner(form);
+  ASSERT_TRUE(designer);
+  auto* canvas = designer->findChild<QWidget*>(QStringLiteral("designerCanvas"));
+  ASSERT_TRUE(canvas);
+  QCoreApplication::processEvents();
+
+  // A click on the form in the project explorer: the Project window is the IDE's active window.
+  QApplication::setActiveWindow(window.get());
+  QTreeWidget* explorer = window->projectExplorer();
+  const QList<QTreeWidgetItem*> found = explorer->findItems(QStringLiteral("frmCustomer"), Qt::MatchExactly | Qt::MatchRecursive);
+  ASSERT_EQ(found.size(), 1);
+  explorer->scrollToItem(found.first());
+  inEventLoop([&] { QTest::mouseClick(explorer->viewport(), Qt::LeftButton, {}, explorer->visualItemRect(found.first()).center()); });
+  ASSERT_TRUE(window->vbe().ActiveWindow());
+  ASSERT_EQ(window->vbe().ActiveWindow()->Type(), vbe::vbext_wt_ProjectWindow);
+  // The control information window is in front.
+  QApplication::setActiveWindow(inform->window());
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(window->isActiveWindow());
+
+  const QRect at = designer->controlRect(QStringLiteral("txtField"), 3);
+  ASSERT_FALSE(at.isEmpty());
+  const QPoint inWindow = canvas->mapTo(window.get(), at.center());
+  inEventLoop([&] { QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, inWindow); });
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(window->vbe().ActiveWindow());
+  EXPECT_EQ(window->vbe().ActiveWindow()->Type(), vbe::vbext_wt_Designer);
+  ASSERT_TRUE(list->SelectedItem());
+  EXPECT_EQ(list->SelectedItem()->Key(), QStringLiteral("txtField(3)"));
+}
+
 TEST_F(Vb6AddinTest, TheStatusBarShowsThePositionInTheModuleItNames) {
   ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
   QApplication::setActiveWindow(window.get());

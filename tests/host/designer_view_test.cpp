@@ -1,5 +1,6 @@
 #include "host/ide/designer_view.h"
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSignalSpy>
@@ -121,17 +122,41 @@ TEST_F(ShownDesigner, SelectionsAndWritesOfTheObjectModelShowInTheDesignerAndThe
 
 // A click into the designer makes it the IDE's active window again, also when the focus was in a tool window of the
 // IDE (the Project window the designer was opened from) or in another program's window: an add-in's hook then
-// takes the click for one in the designer.
+// takes the click for one in the designer. With another window in front, the click reaches the IDE's window from
+// the window system before that window is active (no focus comes to the designer): the button going down makes the
+// designer the active window all the same.
 TEST_F(ShownDesigner, AClickIntoTheDesignerMakesItTheActiveWindowAgain) {
-  h.window->activateWindow();
-  QCoreApplication::processEvents();
-  h.window->projectExplorer()->setFocus();
-  QCoreApplication::processEvents();
-  ASSERT_EQ(h.window->vbe().ActiveWindow()->Type(), vbe::vbext_wt_ProjectWindow);
-  QTest::mouseClick(canvas, Qt::LeftButton, {}, v->controlRect(QStringLiteral("txtSearch")).center());
-  QCoreApplication::processEvents();
-  EXPECT_EQ(h.window->vbe().ActiveWindow(), form->DesignerWindow());
-  EXPECT_EQ(v->selectedName(), QStringLiteral("txtSearch"));
+  struct Case {
+    const char* name;
+    bool otherWindowInFront;
+    const char* control;
+  };
+  QWidget other;
+  other.resize(200, 100);
+  for (const Case c : {Case{"the IDE's window active", false, "txtSearch"},
+                       Case{"another window in front", true, "lstCustomer"}}) {
+    SCOPED_TRACE(c.name);
+    QApplication::setActiveWindow(h.window.get());
+    QCoreApplication::processEvents();
+    h.window->projectExplorer()->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(h.window->vbe().ActiveWindow()->Type(), vbe::vbext_wt_ProjectWindow);
+    const QPoint at = v->controlRect(QLatin1String(c.control)).center();
+    if (c.otherWindowInFront) {
+      other.show();
+      QApplication::setActiveWindow(&other);
+      QCoreApplication::processEvents();
+      ASSERT_FALSE(h.window->isActiveWindow());
+      QTest::mousePress(h.window->windowHandle(), Qt::LeftButton, {}, canvas->mapTo(h.window.get(), at));
+      EXPECT_EQ(h.window->vbe().ActiveWindow(), form->DesignerWindow()) << "with the button down";
+      QTest::mouseRelease(h.window->windowHandle(), Qt::LeftButton, {}, canvas->mapTo(h.window.get(), at));
+    } else {
+      QTest::mouseClick(canvas, Qt::LeftButton, {}, at);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(h.window->vbe().ActiveWindow(), form->DesignerWindow());
+    EXPECT_EQ(v->selectedName(), QLatin1String(c.control));
+  }
 }
 
 TEST(DesignerView, AccessFormsOpenFromTheHostWindowInDesignView) {

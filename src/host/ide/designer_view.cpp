@@ -94,9 +94,12 @@ class DesignerCanvas : public QWidget {
     QWidget::focusInEvent(e);
     emit view_->activated(view_);
   }
-  // The forms designer selects on the button going down, so whatever watches the button coming up (the add-in's
-  // message hook) finds the control selected.
+  // A button going down makes the designer the IDE's active window, as a click activates the window it lands in:
+  // the focus that would say so comes only once the window system has activated the IDE's window, which may be
+  // after the button is up again. The forms designer selects on the button going down, so whatever watches the
+  // button coming up (the add-in's message hook) finds the control selected in the active designer.
   void mousePressEvent(QMouseEvent* e) override {
+    emit view_->activated(view_);
     if (e->button() == Qt::LeftButton) view_->clickAt(e->position().toPoint());
   }
 

@@ -38,7 +38,7 @@ class DesignerView : public QWidget {
  signals:
   // The selection changed or the left button was released over the designer.
   void selectionChanged(host::DesignerView* view);
-  // The designer took the focus (a click into it), also when it already was the front window of its area.
+  // A button went down in the designer or it took the focus, also when it already was the front window of its area.
   void activated(host::DesignerView* view);
 
  private:

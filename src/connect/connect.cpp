@@ -213,6 +213,8 @@ Connect::~Connect() {
   for (int id : cleanups_) Srv_Cln_Del(id);
 }
 
+void Connect::Wire_Hook_Links() { wireHookLinks(); }
+
 void Connect::wireLinks() {
   Mod_Form::installLinks();
   // The framework's own windows.

@@ -50,6 +50,9 @@ class Connect {
   // available only while that holds (a window its build does not hold yet leaves it disabled).
   static void Add_Cmd(const QString& member, std::function<void()> run, std::function<bool()> needs = {});
   static void Clr_Cmds();  // forgets the editions' commands (tests)
+  // Lets the message hook reach the windows through the window manager: its current tool window, pop-up window and
+  // the procedures of the loaded forms (part of the connection; tests that drive the hook over real windows).
+  static void Wire_Hook_Links();
 
  private:
   void wireLinks();

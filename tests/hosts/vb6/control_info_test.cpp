@@ -419,6 +419,84 @@ TEST_F(Vb6CtlInfoTest, ARefreshFollowsTheDesignerAndWaitsForARunningAnalysis) {
   EXPECT_TRUE(texts().isEmpty()) << texts().join(u'|').toStdString();
 }
 
+// A click in the form's designer: the IDE message hook sees the left button come up over the designer while the
+// control information is the current tool window, and the list selects the row of the control selected there. A
+// control the filter hides brings the filter back to all controls in its normal colour; a member of a control
+// array has the row name(index); with nothing selected, with the window minimised or with a menu in front of
+// everything the list keeps its row.
+TEST_F(Vb6CtlInfoTest, TheListFollowsAControlClickedInTheDesigner) {
+  Hooks_Register_Links();
+  Connect::Wire_Hook_Links();
+  Frm_InformVB6& f = open(QStringLiteral("frmTabs"));
+  Start_MHk_Post();
+  ASSERT_TRUE(Mod_Post::MPs_MHkFg);
+  vbe::VBComponent* form = component(QStringLiteral("frmTabs"));
+  auto& registry = win32::WindowRegistry::instance();
+  // The designer is a window inside the IDE's and the IDE's active window.
+  const win32::HWND designer = registry.registerWindow(
+      {QStringLiteral("DesignerWindow"), QStringLiteral("frmTabs"), ide_, 0, win32::WS_VISIBLE, 0, QRect(300, 200, 400, 300)});
+  ASSERT_NE(designer, 0);
+  vbe_->setActiveWindow(form->DesignerWindow());
+  auto* filter = f.find<vb::forms::ComboBox>(QStringLiteral("FCx_Cntrl"));
+  ASSERT_TRUE(filter);
+  auto clickDesigner = [&] {
+    for (const win32::UINT m : {win32::UINT(win32::WM_LBUTTONDOWN), win32::UINT(win32::WM_LBUTTONUP)}) {
+      win32::MSG msg{};
+      msg.hwnd = designer;
+      msg.message = m;
+      msg.wParam = m == win32::WM_LBUTTONDOWN ? win32::MK_LBUTTON : 0;
+      msg.lParam = (40 << 16) | 60;
+      win32::MessageHook::post(msg);
+    }
+  };
+  auto select = [&](const char* name, int index) {
+    vb6designer::VBForm(form).SelectedVBControls().Clear();
+    if (name) control(QStringLiteral("frmTabs"), QLatin1String(name), index)->setInSelection(true);
+  };
+
+  struct Case {
+    const char* what;
+    const char* control;  // selected in the designer; none when null
+    int index;
+    const char* row;      // the row selected afterwards
+  };
+  const Case cases[] = {
+      {"a control the filter hides", "txtName", -1, "txtName"},
+      {"a member of a control array", "cmdGo", 1, "cmdGo(1)"},
+      {"nothing selected", nullptr, -1, "cmdGo(1)"},
+      {"the window minimised", "txtName", -1, "cmdGo(1)"},
+      {"a menu in front", "txtName", -1, "cmdGo(1)"},
+      {"the menu closed again", "txtName", -1, "txtName"},
+  };
+  win32::HWND menu = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString what = QLatin1String(c.what);
+    if (what == u"a control the filter hides") {
+      filter->setListIndex(2);
+      ASSERT_EQ(filter->BackColor(), 16777184);
+      ASSERT_FALSE(row(f, QStringLiteral("txtName")));
+    }
+    if (what == u"the window minimised") f.setWindowState(1);
+    if (what == u"a menu in front") {
+      f.setWindowState(0);
+      menu = registry.registerWindow({QStringLiteral("#32768"), QString(), 0, 0, win32::WS_POPUP | win32::WS_VISIBLE, 0,
+                                      QRect(320, 220, 120, 160)});
+      ASSERT_EQ(win32::GetTopWindow(0), menu);
+    }
+    if (what == u"the menu closed again") registry.unregisterWindow(menu);
+    select(c.control, c.index);
+    clickDesigner();
+    ASSERT_TRUE(f.controlList().SelectedItem());
+    EXPECT_EQ(f.controlList().SelectedItem()->Key(), QLatin1String(c.row));
+    if (what == u"a control the filter hides") {
+      EXPECT_EQ(filter->ListIndex(), 0);
+      EXPECT_EQ(filter->BackColor(), qint64(Mod_SysInf::SysInf.get(SI::BkcCtI)));
+    }
+  }
+  EXPECT_TRUE(texts().isEmpty()) << texts().join(u'|').toStdString();
+}
+
 // A form whose designer can no longer be reached: a forced rebuild says so in a plain message naming the way out,
 // an ordinary refresh that cannot count its controls ends in the failure report's message.
 TEST_F(Vb6CtlInfoTest, AFormWhoseDesignerCannotBeReachedIsReported) {

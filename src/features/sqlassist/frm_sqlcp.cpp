@@ -83,6 +83,8 @@ Frm_SQLCp::Frm_SQLCp() : Form(kName) {
   FRt_SQLCd = &add<RichTextBox>(QStringLiteral("FRt_SQLCd"), FPc_SQLCd);
   FRt_SQLCd->setLocked(true);
   FRt_SQLCd->setHideSelection(false);
+  // A click on the margin beside the text counts as a click on the text: the focus stays where Esc and the keys act.
+  FPc_SQLCd->GotFocus.connect([this] { Ign_Err([this] { FRt_SQLCd->SetFocus(); }); });
 
   FMn_PopUp = &add<Menu>(QStringLiteral("FMn_PopUp"));
   FMn_PopUp->setCaption(QStringLiteral("編集(&E)"));

@@ -187,6 +187,11 @@ Frm_Snippet::Frm_Snippet() : Form(kName) {
     boundary("FTv_List_NodeClick", [this] { FTv_List_NodeClick(FTv_List->SelectedItem()); });
   });
   FRt_Code->KeyUp.connect([this](int& key, int shift) { boundary("FRt_Code_KeyUp", [&] { FRt_Code_KeyUp(key, shift); }); });
+  // A click on the edge of the list or of the preview counts as a click on what the edge frames: the focus goes
+  // there, and the keys of the list and of the preview go on working.
+  for (PictureBox* frame : {FPc_List, FPc_ListW}) frame->GotFocus.connect([this] { focusList(); });
+  for (PictureBox* frame : {FPc_CodeF, FPc_Code})
+    frame->GotFocus.connect([this] { Ign_Err([this] { FRt_Code->SetFocus(); }); });
   Load.connect([this] { boundary("Form_Load", [this] { Form_Load(); }); });
   Activate.connect([this] { boundary("Form_Activate", [this] { Form_Activate(); }); });
   // A key acts on key-up with the modifiers held when it went down: Ctrl or Alt let go first still count.

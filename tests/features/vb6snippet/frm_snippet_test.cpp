@@ -505,6 +505,47 @@ TEST_F(AssistantTest, TheFocusMovesByKeysBetweenTheListTheBoxesAndThePreview) {
   EXPECT_TRUE(f->preview().Visible());
 }
 
+// A click on the edge of the preview or of the list counts as a click on what the edge frames: the focus goes
+// there, and the keys typed next act there (Alt+Left from the preview back to the list, Down in the list).
+TEST_F(AssistantTest, AClickOnTheEdgeOfThePreviewOrOfTheListLeavesTheirKeysWorking) {
+  options();
+  vb6snp::kept.FVl_CodFg = true;
+  Frm_Snippet* f = open("S");
+  ASSERT_TRUE(f);
+  f->window()->activateWindow();
+  QApplication::setActiveWindow(f->window());
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(f->preview().Visible());
+  ASSERT_EQ(f->list().SelectedItem()->Text(), QStringLiteral("MsgBox 表示"));
+  QWidget* window = f->window();
+  // Clicks where the user clicks: on whatever lies at that place of the window.
+  const auto clickAt = [&](QWidget* framed, QPoint at) {
+    const QPoint inWindow = framed->mapTo(window, at);
+    QWidget* hit = window->childAt(inWindow);
+    ASSERT_NE(hit, nullptr);
+    ASSERT_FALSE(hit == framed || framed->isAncestorOf(hit)) << "the place lies on the framed control itself";
+    QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(window, inWindow));
+    QCoreApplication::processEvents();
+  };
+  const auto typed = [](int k, Qt::KeyboardModifiers m) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    key(focus, k, m);
+  };
+  QWidget* code = f->code().widget();
+  clickAt(code, QPoint(-1, code->height() / 2));
+  EXPECT_EQ(f->ActiveControl(), &f->code());
+  typed(Qt::Key_Left, Qt::AltModifier);
+  EXPECT_EQ(f->ActiveControl(), &f->list());
+  QWidget* list = f->list().widget();
+  clickAt(list, QPoint(-2, list->height() / 2));
+  EXPECT_EQ(f->ActiveControl(), &f->list());
+  typed(Qt::Key_Down, Qt::NoModifier);
+  ASSERT_TRUE(f->list().SelectedItem());
+  EXPECT_EQ(f->list().SelectedItem()->Text(), QStringLiteral("Loops"));
+  EXPECT_EQ(f->currentFolder(), QStringLiteral("Snippets"));  // reached with Down: only selected
+}
+
 // The window stands beside the caret but inside the work area: pushed left and up by what it would overflow, to
 // the screen's corner when it is larger than the work area.
 TEST_F(AssistantTest, TheWindowStaysInsideTheWorkArea) {

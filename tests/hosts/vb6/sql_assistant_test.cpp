@@ -417,6 +417,42 @@ TEST_F(SqlAssistantTest, CopiesTheSelectionOrTheWholeViewAndSaysSoOnlyWhenItCopi
   EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_SQLCp")));
 }
 
+// A click anywhere in the window beside the text, on the margin left of it or on the strip beside its labels,
+// leaves the focus in the text: the view keys typed next switch the view, and Esc closes the window.
+TEST_F(SqlAssistantTest, AClickBesideTheTextLeavesTheKeysWorking) {
+  Frm_SQLCp& f = open(18);
+  QWidget* window = f.window();
+  QTextEdit* text = f.view().editor();
+  QWidget* margin = f.find<vb::forms::Control>(QStringLiteral("FPc_SQLCd"))->widget();
+  QWidget* lastLabel = f.viewLabel(1).widget();
+  struct Place {
+    const char* name;
+    QPoint at;  // in the window
+  };
+  const Place places[] = {
+      {"the margin left of the text", margin->mapTo(window, QPoint(1, 40))},
+      {"the strip right of the labels", lastLabel->mapTo(window, QPoint(lastLabel->width() + 20, 3))},
+  };
+  int view = 0;
+  for (const Place& p : places) {
+    SCOPED_TRACE(p.name);
+    QTest::mouseClick(text->viewport(), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), text);
+    QWidget* hit = window->childAt(p.at);
+    ASSERT_NE(hit, nullptr);
+    ASSERT_FALSE(hit == text || text->isAncestorOf(hit)) << "the place lies on the text itself";
+    QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(window, p.at));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), text);
+    view = 1 - view;
+    typed(view == 1 ? Qt::Key_N : Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f.viewMode(), view);
+  }
+  typed(Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_SQLCp")));
+}
+
 TEST_F(SqlAssistantTest, ConvertsClipboardSqlIntoCodeAndBackToTheViewFromTheTop) {
   Frm_SQLCp& f = open(18);
   win32::Clipboard::SetText(QStringLiteral("SELECT *\r\nFROM t_order WHERE order_no = ~lngID AND memo = \"x\""));

@@ -6,6 +6,7 @@
 #include "features/sqlassist/sql_text.h"
 #include "platform/forms/form.h"
 #include "ui/framework/control_wrappers.h"
+#include "ui/framework/frm_util.h"
 
 #include <array>
 
@@ -63,6 +64,7 @@ class Frm_SQLCp : public vb::forms::Form {
   int FVl_DspMd = 0;
   QString FVl_MdlNm, FVl_MemNm, FVl_SqlTx;
   Mod_SqlCp::SqlNames names_;
+  frm::HeldShift held_;  // the modifiers each key of the text went down with
   bool loaded_ = false;
   bool resizing_ = false;
 };

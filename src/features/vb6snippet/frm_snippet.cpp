@@ -195,7 +195,7 @@ Frm_Snippet::Frm_Snippet() : Form(kName) {
   Load.connect([this] { boundary("Form_Load", [this] { Form_Load(); }); });
   Activate.connect([this] { boundary("Form_Activate", [this] { Form_Activate(); }); });
   // A key acts on key-up with the modifiers held when it went down: Ctrl or Alt let go first still count.
-  KeyDown.connect([this](int& key, int shift) { FVl_KeyDn[key] = shift; });
+  KeyDown.connect([this](int& key, int shift) { FVl_KeyDn.down(key, shift); });
   KeyUp.connect([this](int& key, int shift) { boundary("Form_KeyUp", [&] { Form_KeyUp(key, shift); }); });
   Unload.connect([this](int&) { boundary("Form_Unload", [this] { Form_Unload(); }); });
 }
@@ -607,7 +607,7 @@ void Frm_Snippet::FLb_Title_Click(int index) {
   Dsp_Snp_View();
 }
 
-int Frm_Snippet::heldShift(int keyCode, int shift) const { return shift | FVl_KeyDn.value(keyCode, 0); }
+int Frm_Snippet::heldShift(int keyCode, int shift) const { return FVl_KeyDn.up(keyCode, shift); }
 
 void Frm_Snippet::Form_KeyUp(int& keyCode, int shiftNow) {
   const int shift = heldShift(keyCode, shiftNow);

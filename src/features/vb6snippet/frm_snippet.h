@@ -7,8 +7,8 @@
 #include "features/vb6snippet/snp_index.h"
 #include "platform/forms/form.h"
 #include "ui/framework/control_wrappers.h"
+#include "ui/framework/frm_util.h"
 
-#include <QHash>
 #include <QPoint>
 #include <QStringList>
 
@@ -117,7 +117,7 @@ class Frm_Snippet : public vb::forms::Form {
   std::optional<QStringList> FVl_HstCl;  // loaded at the first activation
   float FVl_WinWd = 0, FVl_WinHt = 0;
   std::optional<QPoint> FVl_CrtPt;  // the caret beside which the window stands
-  QHash<int, int> FVl_KeyDn;        // per key, the modifiers held when it last went down
+  frm::HeldShift FVl_KeyDn;         // the modifiers each key went down with
   QString FVl_VewMd;
   QString FVl_CurFd;
   int FVl_CurLv = 0;

@@ -28,6 +28,8 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include <tuple>
+
 namespace {
 
 using vb::forms::Forms;
@@ -203,6 +205,19 @@ TEST_F(SqlAssistantTest, ShowsTheSqlOfTheProcedureAtTheCaretInBothViews) {
   EXPECT_EQ(lines(f), values);
   // The label of the names view does what Ctrl+N does.
   QTest::mouseClick(f.viewLabel(1).widget(), Qt::LeftButton);
+  EXPECT_EQ(f.viewMode(), 1);
+  // A quick hand lets go of Ctrl or Alt a moment before the letter: the key still counts with it.
+  for (const auto& [k, m, view] :
+       {std::tuple{Qt::Key_V, Qt::ControlModifier, 0}, std::tuple{Qt::Key_N, Qt::AltModifier, 1}}) {
+    QTest::keyPress(f.view().editor(), k, m);
+    QTest::keyRelease(f.view().editor(), k, Qt::NoModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.viewMode(), view) << k;
+  }
+  // Shift+Ctrl+V let go the same way still does nothing.
+  QTest::keyPress(f.view().editor(), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+  QTest::keyRelease(f.view().editor(), Qt::Key_V, Qt::NoModifier);
+  QCoreApplication::processEvents();
   EXPECT_EQ(f.viewMode(), 1);
 
   // Keywords, known names and the called procedure's marks are coloured.

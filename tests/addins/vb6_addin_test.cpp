@@ -93,6 +93,25 @@ class Vb6AddinTest : public addintest::HostTest {
     });
   }
 
+  // The customer form's code shown with the caret on its first line, the toolbar brought up to date by the hook's
+  // first message, and the control information opened from its toolbar button: gives the window, null when it did
+  // not open.
+  vb::forms::Form* openControlInformationOnTheCustomerForm() {
+    vbe::VBComponent* form = window->project()->VBComponents().Item(QStringLiteral("frmCustomer"));
+    window->showCode(form);
+    form->CodeModule()->CodePane()->SetSelection(1, 1, 1, 1);
+    win32::MSG m{};
+    m.hwnd = form->CodeModule()->CodePane()->Window()->HWnd();
+    m.message = 0x0200;  // the hook's first message brings the toolbar up to date
+    win32::MessageHook::post(m);
+    QCoreApplication::processEvents();
+    const auto control = bar(QStringLiteral("Vyx/VB6"))->Controls().find(QStringLiteral("コントロール情報..."));
+    if (!control || !control->Enabled()) return nullptr;
+    inEventLoop([&] { control->Execute(); });
+    QCoreApplication::processEvents();
+    return vb::forms::Forms::Find(QStringLiteral("Frm_Inform"));
+  }
+
   vbe::AddIn* addin = nullptr;
 };
 
@@ -329,19 +348,7 @@ TEST_F(Vb6AddinTest, TheCodeMenuAndTheToolbarFollowTheAssistantFolderAndDevelope
 TEST_F(Vb6AddinTest, TheControlInformationOpensFromTheToolbarOnTheFormsDesignerControls) {
   ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
   vbe::VBComponent* form = window->project()->VBComponents().Item(QStringLiteral("frmCustomer"));
-  window->showCode(form);
-  form->CodeModule()->CodePane()->SetSelection(1, 1, 1, 1);
-  win32::MSG m{};
-  m.hwnd = form->CodeModule()->CodePane()->Window()->HWnd();
-  m.message = 0x0200;  // the hook's first message brings the toolbar up to date
-  win32::MessageHook::post(m);
-  QCoreApplication::processEvents();
-  const auto control = bar(QStringLiteral("Vyx/VB6"))->Controls().find(QStringLiteral("コントロール情報..."));
-  ASSERT_TRUE(control);
-  EXPECT_TRUE(control->Enabled());
-  inEventLoop([&] { control->Execute(); });
-  QCoreApplication::processEvents();
-  vb::forms::Form* inform = vb::forms::Forms::Find(QStringLiteral("Frm_Inform"));
+  vb::forms::Form* inform = openControlInformationOnTheCustomerForm();
   ASSERT_TRUE(inform) << messages().toStdString();
   EXPECT_TRUE(inform->Visible());
   auto* list = inform->find<vb::forms::ListView>(QStringLiteral("FLv_Cntrl"));
@@ -375,18 +382,7 @@ TEST_F(Vb6AddinTest, TheControlInformationOpensFromTheToolbarOnTheFormsDesignerC
 TEST_F(Vb6AddinTest, AClickIntoTheDesignerFromAnotherWindowSelectsTheControlsRow) {
   ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
   vbe::VBComponent* form = window->project()->VBComponents().Item(QStringLiteral("frmCustomer"));
-  window->showCode(form);
-  form->CodeModule()->CodePane()->SetSelection(1, 1, 1, 1);
-  win32::MSG move{};
-  move.hwnd = form->CodeModule()->CodePane()->Window()->HWnd();
-  move.message = 0x0200;  // the hook's first message brings the toolbar up to date
-  win32::MessageHook::post(move);
-  QCoreApplication::processEvents();
-  const auto command = bar(QStringLiteral("Vyx/VB6"))->Controls().find(QStringLiteral("コントロール情報..."));
-  ASSERT_TRUE(command);
-  inEventLoop([&] { command->Execute(); });
-  QCoreApplication::processEvents();
-  vb::forms::Form* inform = vb::forms::Forms::Find(QStringLiteral("Frm_Inform"));
+  vb::forms::Form* inform = openControlInformationOnTheCustomerForm();
   ASSERT_TRUE(inform) << messages().toStdString();
   auto* list = inform->find<vb::forms::ListView>(QStringLiteral("FLv_Cntrl"));
   ASSERT_TRUE(list);

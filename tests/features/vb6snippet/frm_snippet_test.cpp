@@ -60,6 +60,17 @@ class AssistantTest : public SnippetTest {
     if (auto* f = dynamic_cast<Frm_Snippet*>(Forms::Find(QStringLiteral("Frm_Snippet")))) f->Activate();
     return dynamic_cast<Frm_Snippet*>(Forms::Find(QStringLiteral("Frm_Snippet")));
   }
+  // The options set, the preview shown, and the assistant opened in its snippet view as the active window.
+  Frm_Snippet* openActiveWithPreview() {
+    options();
+    vb6snp::kept.FVl_CodFg = true;
+    Frm_Snippet* f = open("S");
+    if (!f) return nullptr;
+    f->window()->activateWindow();
+    QApplication::setActiveWindow(f->window());
+    QCoreApplication::processEvents();
+    return f;
+  }
   static QStringList items(Frm_Snippet& f) {
     QStringList out;
     for (int i = 1; i <= f.list().Nodes().Count(); ++i) out << f.list().Nodes().Item(i).Text();
@@ -467,13 +478,8 @@ TEST_F(AssistantTest, TheParameterPanelAndThePreviewFollowTheSelectedSnippet) {
 // or Left at the box's start back to the list, Alt+Left from the preview back to the list; at the root Left and
 // Home stay; Code pressed twice hides the preview again.
 TEST_F(AssistantTest, TheFocusMovesByKeysBetweenTheListTheBoxesAndThePreview) {
-  options();
-  vb6snp::kept.FVl_CodFg = true;
-  Frm_Snippet* f = open("S");
+  Frm_Snippet* f = openActiveWithPreview();
   ASSERT_TRUE(f);
-  f->window()->activateWindow();
-  QApplication::setActiveWindow(f->window());
-  QCoreApplication::processEvents();
   const auto focused = [&]() -> vb::forms::Control* { return f->ActiveControl(); };
   ASSERT_EQ(f->list().SelectedItem()->Text(), QStringLiteral("MsgBox 表示"));
   f->list().SetFocus();
@@ -508,13 +514,8 @@ TEST_F(AssistantTest, TheFocusMovesByKeysBetweenTheListTheBoxesAndThePreview) {
 // A click on the edge of the preview or of the list counts as a click on what the edge frames: the focus goes
 // there, and the keys typed next act there (Alt+Left from the preview back to the list, Down in the list).
 TEST_F(AssistantTest, AClickOnTheEdgeOfThePreviewOrOfTheListLeavesTheirKeysWorking) {
-  options();
-  vb6snp::kept.FVl_CodFg = true;
-  Frm_Snippet* f = open("S");
+  Frm_Snippet* f = openActiveWithPreview();
   ASSERT_TRUE(f);
-  f->window()->activateWindow();
-  QApplication::setActiveWindow(f->window());
-  QCoreApplication::processEvents();
   ASSERT_TRUE(f->preview().Visible());
   ASSERT_EQ(f->list().SelectedItem()->Text(), QStringLiteral("MsgBox 表示"));
   QWidget* window = f->window();

@@ -163,7 +163,17 @@ void Label::setWordWrap(bool v) { l_->setWordWrap(v); }
 bool Label::eventFilter(QObject* watched, QEvent* event) {
   // A font change re-measures an auto-sized label.
   if (watched == l_ && event->type() == QEvent::FontChange && autoSize_) fitToText();
-  return Control::eventFilter(watched, event);
+  const bool eaten = Control::eventFilter(watched, event);
+  // A label's clicks are its own: the box that holds it hears no press, release or click of them.
+  switch (watched == l_ ? event->type() : QEvent::None) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+      event->accept();
+      return true;
+    default:
+      return eaten;
+  }
 }
 void Label::copyTo(Control& e) const {
   Control::copyTo(e);

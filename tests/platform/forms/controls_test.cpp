@@ -520,6 +520,13 @@ TEST_F(ControlsTest, AClickOnALabelLeavesTheFocusWhereItWas) {
   f->Show();
   ASSERT_TRUE(QTest::qWaitForWindowActive(f->window()));
   QStringList clicked;
+  // The boxes that hold a label hear nothing of a click on it: no press, release or click of their own.
+  QStringList heard;
+  for (Control* box : std::initializer_list<Control*>{&strip, &frame, &inner, &other}) {
+    box->Click.connect([&heard, box] { heard << box->Name() + QStringLiteral(" click"); });
+    box->MouseDown.connect([&heard, box](int, int, double, double) { heard << box->Name() + QStringLiteral(" down"); });
+    box->MouseUp.connect([&heard, box](int, int, double, double) { heard << box->Name() + QStringLiteral(" up"); });
+  }
   for (Label* l : {&inStrip, &nested, &onForm, &moved}) {
     SCOPED_TRACE(l->Name().toStdString());
     l->Click.connect([&clicked, l] { clicked << l->Name(); });
@@ -528,7 +535,9 @@ TEST_F(ControlsTest, AClickOnALabelLeavesTheFocusWhereItWas) {
     QTest::mouseClick(l->widget(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(QApplication::focusWidget(), text.widget());
     EXPECT_EQ(clicked.size(), 1);
+    EXPECT_TRUE(heard.isEmpty()) << heard.join(u',').toStdString();
     clicked.clear();
+    heard.clear();
   }
   auto& pad = f->add<PictureBox>(QStringLiteral("FPc_Pad"));
   pad.Move(6500, 2000, 1500, 900);

@@ -81,9 +81,15 @@ TEST_F(TablesTest, ImageButtonClicksCallTheCoveredButtonsHandlerAndPressesOnlyPa
   EXPECT_EQ(other.Image().pixel(other.Image().width() / 2, 2), pressed.pixel(pressed.width() / 2, 2));
   EXPECT_EQ(f.calls.size(), 2);
 
-  // A click on the caption label reaches the dispatch through its wrapper.
-  f.find<vb::forms::Label>(QStringLiteral("LB_FBt_Diff_0"))->Click();
-  EXPECT_EQ(f.calls.last(), QStringLiteral("FBt_Diff_Click(0)"));
+  // A click on the caption label reaches the dispatch through its wrapper, once: the picture under the label does
+  // not run the button a second time.
+  f.Show();
+  QCoreApplication::processEvents();
+  f.calls.clear();
+  QWidget* caption = f.find<vb::forms::Label>(QStringLiteral("LB_FBt_Diff_0"))->widget();
+  QTest::mouseClick(caption, Qt::LeftButton, {}, caption->rect().center());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(f.calls, QStringList{QStringLiteral("FBt_Diff_Click(0)")});
 }
 
 TEST_F(TablesTest, AClickOnAPictureLeftLiveOverADisabledButtonRunsNothing) {

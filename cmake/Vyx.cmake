@@ -69,6 +69,15 @@ function(vyx_tests name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
 endfunction()
 
+# vyx_reads_x_desktop(<test binary>): the binary reads back what the X desktop holds of its windows
+# (tests/support/desktop_stacking.h) when it runs there; built so only where xcb is installed.
+function(vyx_reads_x_desktop target)
+  if(VYX_XCB_FOUND)
+    target_link_libraries(${target} PRIVATE PkgConfig::VYX_XCB)
+    target_compile_definitions(${target} PRIVATE VYX_HAVE_XCB)
+  endif()
+endfunction()
+
 # vyx_desktop_test(<test name> <test binary> <gtest filter> [SIZE <W>x<H>]): the filtered tests of a binary run again
 # on a virtual X screen (of the size given, else desktop-test's own) with a window manager (scripts/desktop-test),
 # where they read back what the window manager did; registered only where Xvfb and openbox are installed.

@@ -1,6 +1,7 @@
 #include "platform/forms/form.h"
 
 #include "platform/forms/basic_controls.h"
+#include "platform/win32/desktop_owner.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/window_registry.h"
 
@@ -254,6 +255,9 @@ void Form::Show(int modal, Form* owner) {
     modal_ = true;
   }
   window_->show();
+  // A modal form comes to the front of the program's windows, the tool windows owned by the IDE included, and stays
+  // there while it is shown, with or without an owner.
+  if (modal) win32::keepModalAbove(window_.get());
   // Platforms without stacking (the headless one) only warn about raise(); the registry keeps the z-order.
   if (QGuiApplication::platformName() != QLatin1String("offscreen")) window_->raise();
   window_->activateWindow();

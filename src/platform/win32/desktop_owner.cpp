@@ -19,13 +19,13 @@ namespace {
 // An owned window is named transient for the program's windows as a group (the root window as its parent, as the
 // desktop conventions have it), not for its owner alone: the window manager keeps it above them all the same, but
 // minimises it on its own, where a window transient for its owner would take the owner (the whole IDE) along.
-void tellX11(QWindow* window, QWindow* owner) {
+void tellX11(QWindow* window, bool group) {
 #ifdef VYX_HAVE_XCB
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   xcb_connection_t* c = x11 ? x11->connection() : nullptr;
   if (!c) return;
   const auto w = xcb_window_t(window->winId());
-  if (owner) {
+  if (group) {
     const xcb_window_t o = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &o);
   } else {
@@ -34,7 +34,7 @@ void tellX11(QWindow* window, QWindow* owner) {
   xcb_flush(c);
 #else
   Q_UNUSED(window);
-  Q_UNUSED(owner);
+  Q_UNUSED(group);
 #endif
 }
 
@@ -47,7 +47,14 @@ void setDesktopOwner(QWidget* window, QWidget* owner) {
   QWindow* ownerHandle = owner ? owner->window()->windowHandle() : nullptr;
   if (ownerHandle == handle) ownerHandle = nullptr;
   if (handle->transientParent() != ownerHandle) handle->setTransientParent(ownerHandle);
-  if (handle->isVisible() && QGuiApplication::platformName() == QLatin1String("xcb")) tellX11(handle, ownerHandle);
+  if (handle->isVisible() && QGuiApplication::platformName() == QLatin1String("xcb"))
+    tellX11(handle, ownerHandle != nullptr);
+}
+
+void keepModalAbove(QWidget* window) {
+  if (!window || !window->isWindow()) return;
+  QWindow* handle = window->windowHandle();
+  if (handle && handle->isVisible() && QGuiApplication::platformName() == QLatin1String("xcb")) tellX11(handle, true);
 }
 
 }  // namespace win32

@@ -12,4 +12,9 @@ namespace win32 {
 // without being hidden or mapped again: hiding and showing it would race the window manager.
 void setDesktopOwner(QWidget* window, QWidget* owner);
 
+// Keeps a shown modal window above every window of the program while it is shown, owned windows included, whether
+// or not it has an owner of its own. A window the desktop knew as a member of the program's windows (one without
+// owner) would stay below the owned ones there, which the window manager keeps above all the other members.
+void keepModalAbove(QWidget* window);
+
 }  // namespace win32

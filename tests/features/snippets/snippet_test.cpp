@@ -2,8 +2,10 @@
 // placement mode, and the picker over a folder tree: levels, breadcrumb, parameters, insertion, options first.
 #include "snippets_fixture.h"
 
+#include "features/snippets/frm_insert.h"
 #include "features/snippets/frm_sniopt.h"
 #include "features/snippets/frm_snippet.h"
+#include "features/snippets/frm_state.h"
 #include "features/snippets/snp_file.h"
 #include "features/snippets/snp_insert.h"
 #include "platform/forms/basic_controls.h"
@@ -13,6 +15,7 @@
 #include "platform/win32/input_state.h"
 #include "platform/win32/timers.h"
 
+#include "support/desktop_stacking.h"
 #include "support/error_of.h"
 #include "support/framed_form.h"
 #include "support/hostile_folder.h"
@@ -600,6 +603,49 @@ TEST_F(PickerTest, TheOptionsDialogShowsItsLowestRowWhole) {
   openPicker();
   EXPECT_EQ(dialogs, QStringList{QStringLiteral("Frm_SniOpt")});
   EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+}
+
+// On the desktop, with the IDE and the boilerplate window it owns on screen, the options dialog asked for by the
+// picker and the boilerplate editor (opened without an owner of its own) come in front of the boilerplate window and
+// stay there when the IDE is clicked meanwhile.
+TEST_F(PickerTest, TheOptionsDialogAndTheBoilerplateEditorComeInFrontOfTheToolWindows) {
+  QWidget ide;
+  ide.setGeometry(0, 0, 1200, 900);
+  const qintptr ideHandle = win32::WindowRegistry::instance().registerWidget(&ide, QStringLiteral("wndclass_desked_gsk"));
+  win32::SetWindowText(ideHandle, ideCaption() + QStringLiteral(" - [Module1 (コード)]"));
+  Mod_Main::MMn_VBIWH = ideHandle;
+  ide.show();
+  const bool onX11 = QGuiApplication::platformName() == QLatin1String("xcb");
+  if (onX11) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ide));
+  }
+  win32::WindowRegistry::instance().activate(ideHandle);
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Insert"), false);
+  auto* boilerplate = dynamic_cast<Frm_Insert*>(Forms::Find(QStringLiteral("Frm_Insert")));
+  ASSERT_TRUE(boilerplate);
+  vyxtest::waitFramed(*boilerplate);
+
+  QStringList behind;
+  const auto checkInFront = [&](vb::forms::Form& dialog) {
+    vyxtest::waitFramed(dialog);
+#ifdef VYX_HAVE_XCB
+    if (!onX11) return;
+    if (!vyxtest::desktop::stackedAbove(dialog.window(), boilerplate->window())) behind << dialog.Name();
+    vyxtest::desktop::bringToFront(&ide);
+    if (!vyxtest::desktop::stackedAbove(dialog.window(), boilerplate->window()))
+      behind << dialog.Name() + QStringLiteral(" after a click into the IDE");
+#endif
+  };
+  dialogAnswer = [&](vb::forms::Form& f) {
+    checkInFront(f);
+    if (auto* editor = dynamic_cast<Frm_State*>(&f)) editor->FBt_Cancel_Click();
+    else Forms::Unload(f);
+  };
+  openPicker();
+  boilerplate->FBt_Add_Click();
+  EXPECT_EQ(dialogs, (QStringList{QStringLiteral("Frm_SniOpt"), QStringLiteral("Frm_State")}));
+  EXPECT_TRUE(behind.isEmpty()) << behind.join(u'\n').toStdString();
+  Forms::Unload(*boilerplate);
 }
 
 TEST_F(PickerTest, MissingOptionsOpenTheDialogAndAreWrittenBack) {

@@ -5,8 +5,10 @@
 #include "platform/forms/screen.h"
 #include "platform/scripting/vb_error.h"
 #include "platform/win32/window_registry.h"
+#include "support/desktop_stacking.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
@@ -594,5 +596,63 @@ TEST_F(FormsTest, AWindowOpensAtTheOuterSizeItWasClosedAt) {
     height = f.Height();
     Forms::Unload(f);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// A modal form comes to the front of the program's windows and stays above them while it is shown: above the IDE
+// and above the tool windows the IDE owns, also when the IDE is brought forward meanwhile. It does so with no owner,
+// with the owner Show gives it, and with the owner it took itself before showing (as a message box does).
+TEST_F(FormsTest, AModalFormStaysAboveTheIdeAndItsToolWindows) {
+  struct Named : Form {
+    explicit Named(const QString& name) : Form(name) {}
+  };
+  for (const char* n : {"Frm_Ide", "Frm_Tool", "Frm_Dialog"}) {
+    const QString name = QString::fromLatin1(n);
+    Forms::Register(name, [name] { return std::make_unique<Named>(name); });
+  }
+  const bool onX11 = QGuiApplication::platformName() == QLatin1String("xcb");
+  const auto framed = [onX11](Form& f) {
+    if (!onX11) return;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window()));
+    QTest::qWait(300);
+  };
+  Form& ide = Forms::Get(QStringLiteral("Frm_Ide"));
+  ide.Move(0, 0, 12000, 9000);
+  ide.Show();
+  framed(ide);
+  Form& tool = Forms::Get(QStringLiteral("Frm_Tool"));
+  tool.Move(3000, 1500, 6000, 6000);
+  win32::SetWindowLong(tool.hWnd(), win32::GWL_HWNDPARENT, ide.hWnd());
+  tool.Show();
+  framed(tool);
+
+  enum class Owner { None, GivenByShow, TakenBeforeShow };
+  for (const Owner owner : {Owner::None, Owner::GivenByShow, Owner::TakenBeforeShow}) {
+    const int which = int(owner);
+    Form& dialog = Forms::Get(QStringLiteral("Frm_Dialog"));
+    dialog.setBorderStyle(4);
+    dialog.Move(4500, 3000, 4000, 2000);
+    if (owner == Owner::TakenBeforeShow) win32::SetWindowLong(dialog.hWnd(), win32::GWL_HWNDPARENT, ide.hWnd());
+    bool ran = false;
+    setModalRunner([&](Form& m) {
+      ran = true;
+      framed(m);
+#ifdef VYX_HAVE_XCB
+      if (onX11) {
+        EXPECT_TRUE(vyxtest::desktop::stackedAbove(m.window(), tool.window())) << "owner case " << which;
+        EXPECT_TRUE(vyxtest::desktop::stackedAbove(m.window(), ide.window())) << "owner case " << which;
+        // A click into the IDE brings the IDE forward with the tool windows it owns: the dialog stays in front.
+        vyxtest::desktop::bringToFront(ide.window());
+        EXPECT_TRUE(vyxtest::desktop::stackedAbove(m.window(), tool.window())) << "owner case " << which;
+        EXPECT_TRUE(vyxtest::desktop::stackedAbove(m.window(), ide.window())) << "owner case " << which;
+      }
+#endif
+      m.Hide();
+    });
+    dialog.Show(1, owner == Owner::GivenByShow ? &ide : nullptr);
+    EXPECT_TRUE(ran) << "owner case " << which;
+    setModalRunner({});
+    Forms::Unload(dialog);
+    flushDeletes();
   }
 }

@@ -1,6 +1,7 @@
 // An owned window of ours on the desktop: the owner is its transient parent from its first show, a new owner of a
 // shown window is taken in place, and on the X desktop the window manager keeps it above its owner.
 #include "platform/win32/window_registry.h"
+#include "support/desktop_stacking.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -9,14 +10,8 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <vector>
-
-#ifdef VYX_HAVE_XCB
-#include <QtGui/qguiapplication_platform.h>
-#include <xcb/xcb.h>
-#endif
 
 using namespace win32;
 
@@ -60,72 +55,7 @@ class DesktopOwnerTest : public testing::Test {
 };
 
 #ifdef VYX_HAVE_XCB
-xcb_connection_t* x11() { return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection(); }
-
-std::vector<quint32> windowProperty(xcb_window_t w, xcb_atom_t property) {
-  const xcb_get_property_cookie_t cookie = xcb_get_property(x11(), 0, w, property, XCB_ATOM_WINDOW, 0, 4096);
-  xcb_get_property_reply_t* reply = xcb_get_property_reply(x11(), cookie, nullptr);
-  std::vector<quint32> out;
-  if (reply) {
-    const auto* v = static_cast<const quint32*>(xcb_get_property_value(reply));
-    out.assign(v, v + xcb_get_property_value_length(reply) / 4);
-    free(reply);
-  }
-  return out;
-}
-
-// What the X server holds as the window's transient parent (0: none).
-quint32 transientFor(QWidget* w) {
-  xcb_flush(x11());
-  const auto v = windowProperty(xcb_window_t(w->winId()), XCB_ATOM_WM_TRANSIENT_FOR);
-  return v.empty() ? 0 : v.front();
-}
-
-// What an owned window's transient parent is on the desktop: the program's windows as a group (the root window).
-quint32 groupParent() { return xcb_setup_roots_iterator(xcb_get_setup(x11())).data->root; }
-
-// The window manager's state of a window: 1 normal, 3 minimised (iconic), 0 none.
-quint32 wmState(QWidget* w) {
-  const char name[] = "WM_STATE";
-  xcb_intern_atom_reply_t* atom =
-      xcb_intern_atom_reply(x11(), xcb_intern_atom(x11(), 0, sizeof name - 1, name), nullptr);
-  if (!atom) return 0;
-  xcb_flush(x11());
-  const xcb_get_property_cookie_t cookie = xcb_get_property(x11(), 0, xcb_window_t(w->winId()), atom->atom, atom->atom, 0, 2);
-  free(atom);
-  xcb_get_property_reply_t* reply = xcb_get_property_reply(x11(), cookie, nullptr);
-  quint32 state = 0;
-  if (reply && xcb_get_property_value_length(reply) >= 4) state = *static_cast<const quint32*>(xcb_get_property_value(reply));
-  free(reply);
-  return state;
-}
-
-// The window manager's stacking of the managed windows, bottom first.
-std::vector<quint32> stacking() {
-  const char name[] = "_NET_CLIENT_LIST_STACKING";
-  xcb_intern_atom_reply_t* atom =
-      xcb_intern_atom_reply(x11(), xcb_intern_atom(x11(), 0, sizeof name - 1, name), nullptr);
-  if (!atom) return {};
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x11())).data->root;
-  auto out = windowProperty(root, atom->atom);
-  free(atom);
-  return out;
-}
-
-// Whether the window manager stacks a above b (both managed).
-bool stackedAbove(QWidget* a, QWidget* b) {
-  const auto list = stacking();
-  const auto ia = std::find(list.begin(), list.end(), quint32(a->winId()));
-  const auto ib = std::find(list.begin(), list.end(), quint32(b->winId()));
-  return ia != list.end() && ib != list.end() && ia > ib;
-}
-
-// Activates a window as a click on it would and lets the window manager restack.
-void bringToFront(QWidget* w) {
-  w->raise();
-  w->activateWindow();
-  QTest::qWait(300);
-}
+using namespace vyxtest::desktop;
 #endif
 
 TEST_F(DesktopOwnerTest, AnOwnerGivenBeforeTheFirstShowIsTheWindowsTransientParentOnceShown) {

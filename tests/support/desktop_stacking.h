@@ -1,0 +1,82 @@
+// What the X desktop holds of our windows, read back from the server: a window's transient parent, its state and
+// the window manager's stacking of the managed windows. Only where the tests are built with xcb (VYX_HAVE_XCB:
+// vyx_reads_x_desktop in cmake/Vyx.cmake) and run under it (scripts/desktop-test).
+#pragma once
+
+#ifdef VYX_HAVE_XCB
+#include <QGuiApplication>
+#include <QTest>
+#include <QWidget>
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace vyxtest::desktop {
+
+inline xcb_connection_t* x11() {
+  return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+inline xcb_atom_t atom(const char* name) {
+  xcb_intern_atom_reply_t* reply =
+      xcb_intern_atom_reply(x11(), xcb_intern_atom(x11(), 0, uint16_t(strlen(name)), name), nullptr);
+  const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+  free(reply);
+  return a;
+}
+
+inline std::vector<quint32> windowProperty(xcb_window_t w, xcb_atom_t property, xcb_atom_t type = XCB_ATOM_WINDOW) {
+  xcb_flush(x11());
+  const xcb_get_property_cookie_t cookie = xcb_get_property(x11(), 0, w, property, type, 0, 4096);
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(x11(), cookie, nullptr);
+  std::vector<quint32> out;
+  if (reply) {
+    const auto* v = static_cast<const quint32*>(xcb_get_property_value(reply));
+    out.assign(v, v + xcb_get_property_value_length(reply) / 4);
+    free(reply);
+  }
+  return out;
+}
+
+inline xcb_window_t root() { return xcb_setup_roots_iterator(xcb_get_setup(x11())).data->root; }
+
+// What the X server holds as the window's transient parent (0: none).
+inline quint32 transientFor(QWidget* w) {
+  const auto v = windowProperty(xcb_window_t(w->winId()), XCB_ATOM_WM_TRANSIENT_FOR);
+  return v.empty() ? 0 : v.front();
+}
+
+// What an owned window's transient parent is on the desktop: the program's windows as a group (the root window).
+inline quint32 groupParent() { return root(); }
+
+// The window manager's state of a window: 1 normal, 3 minimised (iconic), 0 none.
+inline quint32 wmState(QWidget* w) {
+  const xcb_atom_t a = atom("WM_STATE");
+  const auto v = windowProperty(xcb_window_t(w->winId()), a, a);
+  return v.empty() ? 0 : v.front();
+}
+
+// The window manager's stacking of the managed windows, bottom first.
+inline std::vector<quint32> stacking() { return windowProperty(root(), atom("_NET_CLIENT_LIST_STACKING")); }
+
+// Whether the window manager stacks a above b (both managed).
+inline bool stackedAbove(QWidget* a, QWidget* b) {
+  const auto list = stacking();
+  const auto ia = std::find(list.begin(), list.end(), quint32(a->winId()));
+  const auto ib = std::find(list.begin(), list.end(), quint32(b->winId()));
+  return ia != list.end() && ib != list.end() && ia > ib;
+}
+
+// Activates a window as a click on it would and lets the window manager restack.
+inline void bringToFront(QWidget* w) {
+  w->raise();
+  w->activateWindow();
+  QTest::qWait(300);
+}
+
+}  // namespace vyxtest::desktop
+#endif

@@ -461,6 +461,27 @@ TEST(HostWindow, TheMainWindowAndTheModelFollowEachOthersState) {
   EXPECT_TRUE(h.window->isMinimized());
 }
 
+// The user minimising the IDE while a code window is active: the code window loses its activation on the way, which
+// renames the main window before the model hears of the new state; the IDE stays minimised, each time.
+TEST(HostWindow, TheUserMinimisingTheIdeWithACodeWindowActiveKeepsItMinimised) {
+  SampleHost h(host::Flavour::Vb6);
+  h.window->show();
+  vbe::Window* main = h.window->vbe().MainWindow();
+  for (int round = 0; round < 3; ++round) {
+    h.window->showCode(h.component(QStringLiteral("modMain")));
+    h.window->activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(h.window->mdiArea()->activeSubWindow()) << "round " << round;
+    h.window->showMinimized();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(h.window->isMinimized()) << "round " << round;
+    EXPECT_EQ(main->WindowState(), vbe::vbext_ws_Minimize) << "round " << round;
+    main->setWindowState(vbe::vbext_ws_Normal);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(h.window->isMinimized()) << "round " << round;
+  }
+}
+
 TEST(HostWindow, SavesChangedModulesAndAsksBeforeClosing) {
   SampleHost h;
   vbe::VBComponent* comp = h.component(QStringLiteral("modReport"));

@@ -338,8 +338,12 @@ void HostWindow::mirrorToolWindow(vbe::Window* w) {
   }
   if (w != vbe_->MainWindow()) return;
   if (windowTitle() != w->Caption()) setWindowTitle(w->Caption());
-  // An add-in minimised, maximised or restored the IDE through the model.
+  // An add-in minimised, maximised or restored the IDE through the model. Only a state the model took since the IDE
+  // last told it its own counts: the window is minimised by the user before the model hears of it (the code window
+  // losing its activation on the way renames the main window), and that state is not to be undone.
   const int state = w->WindowState();
+  if (state == mainState_) return;
+  mainState_ = state;
   if (state == vbe::vbext_ws_Minimize && !isMinimized()) showMinimized();
   else if (state == vbe::vbext_ws_Maximize && !isMaximized()) showMaximized();
   else if (state == vbe::vbext_ws_Normal && (isMinimized() || isMaximized())) showNormal();
@@ -350,6 +354,7 @@ void HostWindow::changeEvent(QEvent* event) {
   if (event->type() != QEvent::WindowStateChange) return;
   // The user minimised, maximised or restored the IDE: the model's main window says so to the add-ins.
   const int state = isMinimized() ? vbe::vbext_ws_Minimize : isMaximized() ? vbe::vbext_ws_Maximize : vbe::vbext_ws_Normal;
+  mainState_ = state;
   vbe_->MainWindow()->setWindowState(state);
 }
 

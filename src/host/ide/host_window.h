@@ -167,6 +167,7 @@ class HostWindow : public QMainWindow {
   std::vector<QPointer<QToolBar>> retiredBars_;  // drawn anew; deleted once no click can be under way in them
   bool updatingProperties_ = false;
   bool closing_ = false;
+  int mainState_ = vbe::vbext_ws_Normal;  // the main window's state the IDE and the model last had in common
 };
 
 }  // namespace host

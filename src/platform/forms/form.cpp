@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QWindow>
+#include <QWindowStateChangeEvent>
 
 #include <utility>
 
@@ -473,6 +474,14 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
           if (menuBar_) menuBar_->setGeometry(0, 0, window_->width(), bar);
           client_->setGeometry(0, bar, window_->width(), std::max(0, window_->height() - bar));
           if (loaded_) Resize();
+        }
+        break;
+      case QEvent::WindowStateChange:
+        // Minimised or restored from minimised, the window keeps its size, so no resize follows; the form's Resize
+        // event comes all the same, as with every change of its window state (a maximise comes with its resize).
+        if (watched == window_.get() && loaded_) {
+          const Qt::WindowStates was = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+          if (bool(was & Qt::WindowMinimized) != bool(window_->windowState() & Qt::WindowMinimized)) Resize();
         }
         break;
       case QEvent::Hide:

@@ -2,6 +2,9 @@
 // pop-ups, the window command closes one pop-up, and a dialog that hid itself stays loaded.
 #include "ui/framework/framework_fixture.h"
 
+#include <QGuiApplication>
+#include <QTest>
+
 namespace {
 
 using vb::forms::Form;
@@ -152,6 +155,7 @@ TEST_F(Vb6WindowManagerTest, TheFirstResizeAfterMinimisingShowsTheCodeAndRefresh
   vbe::CodePane* other = project()->VBComponents().Item(QStringLiteral("Class1"))->CodeModule()->CodePane();
   bool activated = true;
   f.setWindowState(1);
+  QCoreApplication::processEvents();  // the window system reports the minimise before anything else happens
   Mod_Form::Std_Rsz_Prc(f, activated);
   EXPECT_EQ(Mod_Form::MMn_LstWS, 1);
   other->Show();
@@ -181,6 +185,42 @@ TEST_F(Vb6WindowManagerTest, TheFirstResizeAfterMinimisingShowsTheCodeAndRefresh
   f.setHeight(int(Frm_Shared::MMn_MinHt) + 3000);
   Mod_Form::Std_Rsz_Prc(f, activated);
   EXPECT_EQ(win32::GetWindowLong(f.hWnd(), win32::GWL_STYLE) & kFrame, kFrame);
+}
+
+// Restored by itself while the IDE is minimised (from the desktop, after the IDE took it along when minimised), a tool
+// window brings the IDE back, shows the code window of the current module and refreshes itself, every time.
+TEST_F(Vb6WindowManagerTest, AToolWindowRestoredWhileTheIdeIsMinimisedBringsTheIdeBack) {
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Value"), false);
+  Form& f = *loaded(QStringLiteral("Frm_Value"));
+  FakeTool* t = tool(QStringLiteral("Frm_Value"));
+  const bool onX11 = QGuiApplication::platformName() == QLatin1String("xcb");
+  if (onX11) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window()));
+    f.window()->activateWindow();
+    EXPECT_TRUE(QTest::qWaitFor([t] { return t->activated(); }, 3000));
+  }
+  ASSERT_TRUE(t->activated());
+  vbe::CodePane* pane = project()->VBComponents().Item(QStringLiteral("Module1"))->CodeModule()->CodePane();
+  pane->Show();
+  vbe_->setActiveCodePane(pane);
+  const auto settle = [&](int state) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.WindowState() == state; }, 3000)) << "state " << state;
+    QTest::qWait(onX11 ? 300 : 0);
+  };
+  for (int round = 0; round < 3; ++round) {
+    vbe_->MainWindow()->setWindowState(vbe::vbext_ws_Minimize);
+    f.setWindowState(1);
+    settle(1);
+    Mod_Form::MMn_RszSk = false;
+    const int before = t->refreshes;
+    f.window()->showNormal();
+    settle(0);
+    EXPECT_EQ(vbe_->MainWindow()->WindowState(), vbe::vbext_ws_Normal) << "round " << round;
+    EXPECT_EQ(vbe_->ActiveWindow(), pane->Window()) << "round " << round;
+    EXPECT_GE(t->refreshes, before + 1) << "round " << round;
+    EXPECT_TRUE(Mod_Form::MMn_RszSk) << "round " << round;
+    EXPECT_EQ(Mod_Form::MMn_LstWS, 0) << "round " << round;
+  }
 }
 
 // A tool window of a locked project is minimised and restored like any other: the restore refreshes it, and with

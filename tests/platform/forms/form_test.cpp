@@ -656,3 +656,33 @@ TEST_F(FormsTest, AModalFormStaysAboveTheIdeAndItsToolWindows) {
     flushDeletes();
   }
 }
+
+// The form's Resize event comes whenever it is minimised or restored from minimised (the window keeps its size then),
+// once each time, with WindowState already telling the new state; a maximise comes with its resize.
+TEST_F(FormsTest, MinimisingAndRestoringRaiseResize) {
+  Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));
+  auto& f = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
+  f.setBorderStyle(2);
+  f.Move(1500, 1500, 6000, 4500);
+  f.Show();
+  QStringList seen;
+  f.Resize.connect([&] { seen << QString::number(f.WindowState()); });
+  const auto settle = [&f](int state) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.WindowState() == state; }, 3000)) << "state " << state;
+    QTest::qWait(QGuiApplication::platformName() == QLatin1String("xcb") ? 300 : 0);
+  };
+  f.setWindowState(1);
+  settle(1);
+  EXPECT_EQ(seen, QStringList{QStringLiteral("1")});
+  f.setWindowState(0);
+  f.Show();
+  settle(0);
+  EXPECT_EQ(seen, (QStringList{QStringLiteral("1"), QStringLiteral("0")}));
+  seen.clear();
+  f.setWindowState(2);
+  settle(2);
+  EXPECT_FALSE(seen.isEmpty());
+  EXPECT_EQ(seen.value(seen.size() - 1), QStringLiteral("2"));
+  Forms::Unload(f);
+  flushDeletes();
+}

@@ -56,6 +56,12 @@ TEST_F(ManagerTest, ShowsPlacesRollsUpRestoresAndUnloadsAToolWindow) {
   Mod_Form::Rev_Win_Siz(f, 2);
   EXPECT_FALSE(Mod_Form::MMn_RszSk);
   f->setWindowState(0);
+  // Back from minimised, the window's resize step sets the one-shot skip again: the next focus loss keeps its
+  // height and uses the skip up, the one after rolls it up.
+  EXPECT_TRUE(Mod_Form::MMn_RszSk);
+  Mod_Form::Rev_Win_Siz(f, 2);
+  EXPECT_FALSE(Mod_Form::MMn_RszSk);
+  EXPECT_NEAR(f->Height(), 11080, kPixelSlack);
   Mod_Form::Rev_Win_Siz(f, 2);
   EXPECT_EQ(f->Height(), 150);
   Mod_Form::Rev_Win_Siz(f, 1);

@@ -77,6 +77,9 @@ Frm_State::Frm_State() : Form(QStringLiteral("Frm_State")) {
     Error_Dis_E(QStringLiteral("Frm_State -> Form_QueryUnload"), [&] { Form_QueryUnload(mode); });
   });
   Unload.connect([this](int&) { Error_Dis_E(QStringLiteral("Frm_State -> Form_Unload"), [this] { Form_Unload(); }); });
+  // The window system frames the dialog only once it is shown, and a frame taller than the one its size counts
+  // makes the client area lower: the controls follow, so that the buttons at the bottom stay whole.
+  Resize.connect([this] { Error_Dis_E(QStringLiteral("Frm_State -> Form_Resize"), [this] { Lay_Controls(); }); });
 }
 
 Frm_State::~Frm_State() {
@@ -95,6 +98,17 @@ void Frm_State::Form_Load() {
   auto& title = at<TextBox>(*this, QStringLiteral("FTx_Title"));
   auto& frame = at<PictureBox>(*this, QStringLiteral("FPc_State"));
   for (Control* c : std::initializer_list<Control*>{&title, &frame, &text}) c->setBackColor(back);
+  Lay_Controls();
+  if (Frm_Insert* w = insertWindow()) {
+    title.setText(w->FVl_Title);
+    text.setText(w->FVl_State);
+  }
+}
+
+void Frm_State::Lay_Controls() {
+  auto& title = at<TextBox>(*this, QStringLiteral("FTx_Title"));
+  auto& frame = at<PictureBox>(*this, QStringLiteral("FPc_State"));
+  auto& text = at<TextBox>(*this, QStringLiteral("FTx_State"));
   auto& lbTitle = at<Label>(*this, QStringLiteral("FLb_Title"));
   auto& lbState = at<Label>(*this, QStringLiteral("FLb_State"));
   auto& strip = at<PictureBox>(*this, QStringLiteral("FPc_CmdBt"));
@@ -106,10 +120,6 @@ void Frm_State::Form_Load() {
   frame.Move(0, frameTop, W, std::max(240, H - frameTop - strip.Height()));
   text.Move(60, 60, std::max(120, frame.ScaleWidth() - 120), std::max(120, frame.ScaleHeight() - 120));
   strip.Move(W - strip.Width(), frame.Top() + frame.Height());
-  if (Frm_Insert* w = insertWindow()) {
-    title.setText(w->FVl_Title);
-    text.setText(w->FVl_State);
-  }
 }
 
 void Frm_State::FBt_OK_Click() {

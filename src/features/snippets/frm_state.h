@@ -30,6 +30,7 @@ class Frm_State : public vb::forms::Form {
 
  private:
   void Form_Load();
+  void Lay_Controls();  // fills the client area as it is now
   void Form_QueryUnload(int mode);
   void Form_Unload();
   Mod_Entry::Wrappers wrappers_;

@@ -8,6 +8,7 @@
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/list_view.h"
 #include "platform/forms/rich_text_box.h"
+#include "support/framed_form.h"
 #include "support/in_event_loop.h"
 #include "support/list_headers.h"
 
@@ -216,6 +217,20 @@ TEST_F(InsertTest, TheEditorRefusesABlankTitleOrTextAndStaysOpen) {
   w.FBt_Add_Click();
   EXPECT_EQ(Mod_Main::MMn_StaLs, kept);
   EXPECT_FALSE(Mod_Main::MMn_DlgFg);
+}
+
+// The editor shows its two buttons whole, also under a window manager whose frame is taller than the one the
+// dialog's size counts.
+TEST_F(InsertTest, TheEditorShowsItsButtonsWhole) {
+  Frm_Insert& w = open();
+  QStringList cut{QStringLiteral("(not shown)")};
+  vb::forms::setModalRunner([&](vb::forms::Form& f) {
+    vyxtest::waitFramed(f);
+    cut = vyxtest::cutOffControls(f, {"FPc_CmdBt", "FPc_State"});
+    static_cast<Frm_State&>(f).FBt_Cancel_Click();
+  });
+  w.find<vb::forms::CommandButton>(QStringLiteral("FBt_Add"))->Click();
+  EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
 }
 
 // A stored splitter position outside 10 to 90 opens the bar at 37 percent and is stored so; the bounds stay.

@@ -190,6 +190,7 @@ void Frm_Snippet::Form_Load() {
   FPc_KeyWd->setVisible(false);
   FVl_ActFg = false;
   FVl_WinWd = FVl_WinHt = 0;
+  FVl_CrtPt.reset();
 }
 
 bool Frm_Snippet::Chk_Snp_Opt() {
@@ -433,9 +434,15 @@ void Frm_Snippet::Rev_Window() {
     if (b->Visible()) take(*b);
   take(*FPc_List);
   if (FPc_KeyWd->Visible()) take(*FPc_KeyWd);
-  Get_Crt_pos();
+  // The caret cannot move while the picker is open (a key or a click in the code window closes it): the place
+  // found at the first layout serves every later one. Read again, it would be the caret of a parameter input that
+  // had the focus since, and the picker would jump away from the code.
+  if (!FVl_CrtPt) {
+    Get_Crt_pos();
+    FVl_CrtPt = QPoint(Mod_FormS::MMn_CrtPt.x, Mod_FormS::MMn_CrtPt.y);
+  }
   const QSize px(int(std::ceil(FVl_WinWd / twpX())), int(std::ceil(FVl_WinHt / twpY())));
-  const QPoint at = Get_Snp_Pos({Mod_FormS::MMn_CrtPt.x, Mod_FormS::MMn_CrtPt.y}, px, win32::SystemInfo::workArea());
+  const QPoint at = Get_Snp_Pos(*FVl_CrtPt, px, win32::SystemInfo::workArea());
   // Placed and sized in twips through the screen's own factors.
   if (Ign_Err([&] { Move(int(at.x() * twpX()), int(at.y() * twpY()), int(FVl_WinWd), int(FVl_WinHt)); }) != 0) {
     Forms::Unload(*this);

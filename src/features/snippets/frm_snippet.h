@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 namespace vb::forms {
 class Label;
@@ -80,5 +81,6 @@ class Frm_Snippet : public vb::forms::Form {
   bool FVl_ArwFg = false;
   bool keyMove_ = false;  // the selection is moving by a key
   float FVl_WinWd = 0, FVl_WinHt = 0;
+  std::optional<QPoint> FVl_CrtPt;  // the caret's screen point (pixels) found at the first layout
   Mod_Entry::Wrappers wrappers_;
 };

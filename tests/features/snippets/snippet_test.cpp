@@ -13,7 +13,9 @@
 #include "platform/forms/tree_view.h"
 #include "platform/scripting/vb_string.h"
 #include "platform/win32/input_state.h"
+#include "platform/win32/system_info.h"
 #include "platform/win32/timers.h"
+#include "platform/win32/window_registry.h"
 
 #include "support/desktop_stacking.h"
 #include "support/error_of.h"
@@ -442,6 +444,51 @@ TEST_F(PickerTest, WorkedByKeysAlone) {
   EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_Snippet")));
   EXPECT_EQ(lines().mid(5, 3), (QStringList{QStringLiteral("        For i = 1 To n"), QStringLiteral("        m = 1   "),
                                            QStringLiteral("        Next")}));
+}
+
+// The picker stays beside the code window's caret while it is worked: a parameter input that had the keyboard
+// focus, and so the caret, does not move the picker when a later snippet lays it out again.
+TEST_F(PickerTest, ThePickerStaysAtTheCaretAfterAParameterInputHadTheFocus) {
+  auto& reg = win32::WindowRegistry::instance();
+  win32::SystemInfo::setScreen(QRect(0, 0, 1000, 700), QRect(0, 0, 1000, 700));
+  Mod_Main::MMn_VBIWH = reg.registerWindow(
+      win32::WindowSpec{QStringLiteral("wndclass_desked_gsk"), QStringLiteral("Microsoft Visual Basic for Applications"), 0,
+                        0, win32::WS_VISIBLE | win32::WS_CAPTION, 0, QRect(0, 0, 1000, 700)});
+  caret(6);
+  const QString caption = code()->CodePane()->Window()->Caption();
+  const win32::HWND window =
+      reg.registerWindow(win32::WindowSpec{QStringLiteral("VbaWindow"), caption,
+                                           Mod_Main::MMn_VBIWH, 0, win32::WS_VISIBLE, 0, QRect(10, 60, 980, 620)});
+  reg.setFocusWindow(window);
+  reg.setCaret(window, QPoint(100, 100));
+  options(root);
+  Frm_Snippet* p = openPicker();
+  ASSERT_TRUE(p);
+  const QPoint placed(p->Left(), p->Top());
+  EXPECT_NEAR(placed.x() / Frm_Shared::MMn_TwpPX, 10 + 100 + 18, 2);
+  EXPECT_NEAR(placed.y() / Frm_Shared::MMn_TwpPY, 60 + 100 + 48, 2);
+  QTreeView* view = p->list().view();
+  const auto press = [](QWidget* w, Qt::Key k) {
+    inEventLoop([&] { QTest::keyClick(w, k); });
+    QCoreApplication::processEvents();
+  };
+  press(view, Qt::Key_Right);  // into Loops: the folder Inner, then the snippet For with two parameters
+  ASSERT_EQ(p->levels().size(), 2);
+  press(view, Qt::Key_Down);
+  ASSERT_TRUE(p->parameters().Visible());
+  press(view, Qt::Key_Return);  // to the first input
+  ASSERT_TRUE(p->input(0).widget()->hasFocus());
+  QTest::keyClicks(p->input(0).widget(), QStringLiteral("i"));
+  press(p->input(0).widget(), Qt::Key_Home);  // back to the list
+  ASSERT_TRUE(view->hasFocus());
+  press(view, Qt::Key_Up);  // the folder: only selected
+  press(view, Qt::Key_Down);  // the snippet again: the window is laid out again
+  ASSERT_TRUE(Forms::Find(QStringLiteral("Frm_Snippet")));
+  EXPECT_EQ(QPoint(p->Left(), p->Top()), placed);
+  Forms::Unload(*p);
+  reg.unregisterWindow(window);
+  reg.unregisterWindow(Mod_Main::MMn_VBIWH);
+  Mod_Main::MMn_VBIWH = 0;
 }
 
 // The mouse: a click on a breadcrumb label goes back to its level, and a double-click on a snippet without

@@ -193,10 +193,11 @@ void Control::applyColours() {
   // A disabled control keeps its back colour but writes its caption in the system's grey text colour,
   // whatever ForeColor says; the fore colour comes back when the control is enabled again.
   const QColor grey = toQColor(kSystemColour | 17);
+  const bool ownColour = !greyedWithContainer() && widget_->isEnabledTo(widget_->parentWidget());
   for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
     p.setColor(QPalette::Active, role, toQColor(foreColor_));
     p.setColor(QPalette::Inactive, role, toQColor(foreColor_));
-    p.setColor(QPalette::Disabled, role, grey);
+    p.setColor(QPalette::Disabled, role, ownColour ? toQColor(foreColor_) : grey);
   }
   p.setColor(QPalette::Window, toQColor(backColor_));
   p.setColor(QPalette::Base, toQColor(backColor_));

@@ -312,6 +312,32 @@ TEST_F(PickerTest, LevelsOpenAndCloseThroughTheBreadcrumb) {
 
 // A folder removed while the picker shows it is a failure the programmer is told of (the failure report), never
 // a level shown again as an empty list; the same for the snippet folder itself when a level is shown again.
+// The current level's box takes no clicks, yet its caption reads white on blue, and an earlier level's blue on
+// light cyan: the box being disabled does not grey the label it holds.
+TEST_F(PickerTest, BreadcrumbCaptionsKeepTheirColours) {
+  options(root);
+  Frm_Snippet* p = openPicker();
+  ASSERT_TRUE(p);
+  click(*p, QStringLiteral("FLoops"));
+  ASSERT_EQ(p->levels().size(), 2);
+  // Pixels of the box near the caption's colour (the glyphs' edges are blended into the box's colour).
+  const auto count = [](const vb::forms::Control& box, QColor text) {
+    const QImage shot = box.widget()->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) {
+        const QColor c = shot.pixelColor(x, y);
+        n += std::abs(c.red() - text.red()) < 48 && std::abs(c.green() - text.green()) < 48 &&
+             std::abs(c.blue() - text.blue()) < 48;
+      }
+    return n;
+  };
+  EXPECT_FALSE(p->crumbBox(1).Enabled());
+  EXPECT_GT(count(p->crumbBox(1), QColor(255, 255, 255)), 0);  // current: white on blue
+  EXPECT_TRUE(p->crumbBox(0).Enabled());
+  EXPECT_GT(count(p->crumbBox(0), QColor(0, 0, 255)), 0);  // earlier: blue on light cyan
+}
+
 TEST_F(PickerTest, AFolderRemovedWhileThePickerIsOpenIsReported) {
   struct Case {
     const char* name;

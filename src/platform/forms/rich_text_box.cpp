@@ -172,7 +172,11 @@ void RichTextBox::setHideSelection(bool v) {
   hideInactiveSelection(edit_, v);
 }
 bool RichTextBox::Locked() const { return edit_->isReadOnly(); }
-void RichTextBox::setLocked(bool v) { edit_->setReadOnly(v); }
+void RichTextBox::setLocked(bool v) {
+  edit_->setReadOnly(v);
+  // A locked box refuses typing only: the arrow keys still move its caret, and Shift with them selects.
+  if (v) edit_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
 void RichTextBox::setScrollBars(int v) {
   scrollBars_ = v;
   edit_->setHorizontalScrollBarPolicy(v & 1 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);

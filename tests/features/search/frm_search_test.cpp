@@ -493,6 +493,34 @@ TEST_F(SearchWindowTest, EnterJumpsOnlyAfterALeftClickOrASecondEnter) {
   EXPECT_EQ(caretLine(), 4);
 }
 
+// The keys of the result box: after a click on one hit, the arrow keys move the caret to another line and Enter
+// jumps to the hit there.
+TEST_F(SearchWindowTest, ArrowKeysMoveTheResultCaretAndEnterJumpsToTheHitReached) {
+  window();
+  window().window()->show();
+  word().setText(QStringLiteral("word"));
+  option("FOp_Scope", 1).setValue(true);
+  Caret(QStringLiteral("Mod"), 1);
+  window().FBt_Start_Click();
+  auto* box = window().resultBox(Mod_Search::MMn_SrcVw);
+  ASSERT_TRUE(box);
+  auto* edit = qobject_cast<QTextEdit*>(box->widget());
+  ASSERT_TRUE(edit);
+  const int first = hitLineOf(QStringLiteral("x = word")), second = hitLineOf(QStringLiteral("z = word"));
+  ASSERT_GE(first, 0);
+  ASSERT_GT(second, first);
+  // The user clicks the second hit's line with the mouse.
+  const QRect line = edit->cursorRect(QTextCursor(edit->document()->findBlockByNumber(second)));
+  QTest::mouseClick(edit->viewport(), Qt::LeftButton, {}, QPoint(line.left() + 40, line.center().y()));
+  ASSERT_EQ(caretLine(), 8);
+  // Up to the first hit's line, then Enter.
+  edit->setFocus();
+  for (int i = first; i < second; ++i) QTest::keyClick(edit, Qt::Key_Up);
+  EXPECT_EQ(edit->textCursor().blockNumber(), first);
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(caretLine(), 4);
+}
+
 // A click jumps only as a plain left click on a line of a procedure that still exists: with a modifier held or
 // text selected in the result nothing moves; a hit of a procedure deleted since the search tells the user to update.
 TEST_F(SearchWindowTest, ClicksThatDoNotJump) {

@@ -60,7 +60,8 @@ bool Sel_Smp_Fnt(vb::forms::Label& sample, QString& name);
 // centred in its frame ("FFr_Font"), `minTop` from the frame's top at the least.
 void Set_Smp_Cap(vb::forms::Form& dialog, const QString& name, int minTop);
 // The property dialog's focus as it shows: the tab index ("FTx_TabIx") while the list is in tab order and the
-// field takes input, otherwise the name ("FTx_CtlNm").
-void Act_Dlg_Fcs(vb::forms::Form& dialog);
+// field takes input, otherwise the name ("FTx_CtlNm"). `placed` is the dialog's mark that this was done since it
+// loaded: a later activation (back from the message that refused a value) leaves the focus where it is.
+void Act_Dlg_Fcs(vb::forms::Form& dialog, bool& placed);
 
 }  // namespace ctlinfo

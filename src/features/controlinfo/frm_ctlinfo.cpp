@@ -113,8 +113,10 @@ void ctlinfo::Set_Smp_Cap(Form& dialog, const QString& name, int minTop) {
   sample->setTop(std::max(minTop, (frame->Height() - sample->Height()) / 2 + 60));
 }
 
-void ctlinfo::Act_Dlg_Fcs(Form& dialog) {
+void ctlinfo::Act_Dlg_Fcs(Form& dialog, bool& placed) {
   Mod_Entry::Set_Cmd_Img(&dialog);
+  if (placed) return;
+  placed = true;
   auto* tab = dialog.find<TextBox>(QStringLiteral("FTx_TabIx"));
   if (Mod_SysInf::SysInf.get(SI::CtlSeq) == 1 && tab->Enabled())
     tab->SetFocus();
@@ -248,6 +250,7 @@ void Frm_CtlInfo::showFontSample() { ctlinfo::Set_Smp_Cap(*this, fontName_, 240)
 
 void Frm_CtlInfo::Form_Load() {
   Mod_Main::MMn_DlgFg = true;
+  focusPlaced_ = false;
   win32::SetWindowLong(hWnd(), win32::GWL_HWNDPARENT, Mod_Main::MMn_VBIWH);
   Mod_Form::Mov_Frm_Ctr(hWnd(), Mod_Main::MMn_VBIWH);
   setCaption(QStringLiteral(" プロパティ設定"));
@@ -315,7 +318,7 @@ void Frm_CtlInfo::Form_Load() {
   }
 }
 
-void Frm_CtlInfo::Form_Activate() { ctlinfo::Act_Dlg_Fcs(*this); }
+void Frm_CtlInfo::Form_Activate() { ctlinfo::Act_Dlg_Fcs(*this, focusPlaced_); }
 
 void Frm_CtlInfo::Form_Unload() {
   Mod_Main::MMn_DlgFg = false;

@@ -46,6 +46,7 @@ class Frm_CtlInfo : public vb::forms::Form {
 
   Mod_Entry::Wrappers wrappers_;
   msaccess::Control* control_ = nullptr;
+  bool focusPlaced_ = false;  // the first activation since the load has placed the focus
   std::array<double, 4> kept_{};
   QString fontName_;  // the font name as the control has it (the sample may show a substitute)  // left, top, width, height in cm as the dialog opened
 };

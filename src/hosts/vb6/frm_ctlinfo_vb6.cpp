@@ -219,6 +219,7 @@ VBControl* Frm_CtlInfoVB6::control() const {
 
 void Frm_CtlInfoVB6::Form_Load() {
   Mod_Main::MMn_DlgFg = true;
+  focusPlaced_ = false;
   win32::SetWindowLong(win32::HWND(hWnd()), win32::GWL_HWNDPARENT, Mod_Main::MMn_VBIWH);
   Mod_Form::Mov_Frm_Ctr(hWnd(), Mod_Main::MMn_VBIWH);
   setCaption(QStringLiteral(" プロパティ設定"));
@@ -299,7 +300,7 @@ void Frm_CtlInfoVB6::Form_Load() {
   }
 }
 
-void Frm_CtlInfoVB6::Form_Activate() { ctlinfo::Act_Dlg_Fcs(*this); }
+void Frm_CtlInfoVB6::Form_Activate() { ctlinfo::Act_Dlg_Fcs(*this, focusPlaced_); }
 
 void Frm_CtlInfoVB6::Form_Unload() {
   Mod_Main::MMn_DlgFg = false;

@@ -41,4 +41,5 @@ class Frm_CtlInfoVB6 : public vb::forms::Form {
   Mod_Entry::Wrappers FVl_WrpCl;
   hosts::vb6::DesignerControls FVl_CtlOb;  // the control edited, with its designer
   QString fontName_;  // the font name as the control has it (the sample may show a substitute)
+  bool focusPlaced_ = false;  // the first activation since the load has placed the focus
 };

@@ -30,12 +30,14 @@
 #include "platform/win32/message_hook.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/window_registry.h"
+#include "support/framed_form.h"
 #include "support/in_event_loop.h"
 #include "support/project/keywords.h"
 #include "ui/framework/feature_registry.h"
 #include "ui/framework/frm_shared.h"
 #include "vb6_fixture.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QHeaderView>
 #include <QTemporaryDir>
@@ -902,6 +904,41 @@ TEST_F(Vb6PropertyDialog, RefusalsStopTheApplyInOrderAndLaterFaultsEndInTheFailu
     for (const char* window : {"Frm_CtlInfo", "Frm_Inform"})
       if (vb::forms::Form* w = Forms::Find(QString::fromLatin1(window))) Forms::Unload(*w);
   }
+}
+
+// A refused position puts the focus on its box; when the dialog is active again (the message that said so has
+// closed), the focus is still there, so what the user types next corrects the value instead of the name.
+TEST_F(Vb6PropertyDialog, TheFocusStaysOnARefusedBoxWhenTheDialogIsActiveAgain) {
+  Frm_InformVB6& f = open(QStringLiteral("frmTabs"));
+  vyxtest::waitFramed(f);  // on the X desktop the list is built once the window is active
+  Frm_CtlInfoVB6& d = dialogFor(f, QStringLiteral("txtName"));
+  d.Show();
+  vyxtest::waitFramed(d);
+  d.window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(d.window()));
+  QWidget* width = text(d, "FTx_Width").widget();
+  QTest::mouseClick(width, Qt::LeftButton);
+  ASSERT_EQ(QApplication::focusWidget(), width);
+  QTest::keyClick(width, Qt::Key_End);
+  for (int i = 0; i < 6; ++i) QTest::keyClick(width, Qt::Key_Backspace);
+  QTest::keyClicks(width, QStringLiteral("-"));
+  messages.clear();
+  QTest::keyClick(width, Qt::Key_Return);
+  EXPECT_EQ(texts(), QStringList{QStringLiteral("Widthの値が不正です。")});
+  EXPECT_EQ(QApplication::focusWidget(), width);
+  // Another window takes the activation, as the message box does, and gives it back.
+  QWidget other;
+  other.resize(200, 100);
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  other.close();
+  d.window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(d.window()));
+  EXPECT_EQ(QApplication::focusWidget(), width);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1500"));
+  EXPECT_EQ(text(d, "FTx_CtlNm").Text(), QStringLiteral("txtName"));
+  Forms::Unload(d);
 }
 
 TEST_F(Vb6PropertyDialog, TheDesignersRefusalsKeepTheirOrder) {

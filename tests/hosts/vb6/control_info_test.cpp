@@ -460,14 +460,14 @@ TEST_F(Vb6CtlInfoTest, TheListFollowsAControlClickedInTheDesigner) {
     const char* what;
     const char* control;  // selected in the designer; none when null
     int index;
-    const char* row;      // the row selected afterwards
+    const char* row;      // the row selected afterwards; null: the row selected before the click
   };
   const Case cases[] = {
       {"a control the filter hides", "txtName", -1, "txtName"},
       {"a member of a control array", "cmdGo", 1, "cmdGo(1)"},
       {"nothing selected", nullptr, -1, "cmdGo(1)"},
       {"the window minimised", "txtName", -1, "cmdGo(1)"},
-      {"a menu in front", "txtName", -1, "cmdGo(1)"},
+      {"a menu in front", "txtName", -1, nullptr},
       {"the menu closed again", "txtName", -1, "txtName"},
   };
   win32::HWND menu = 0;
@@ -487,10 +487,15 @@ TEST_F(Vb6CtlInfoTest, TheListFollowsAControlClickedInTheDesigner) {
       ASSERT_EQ(win32::GetTopWindow(0), menu);
     }
     if (what == u"the menu closed again") registry.unregisterWindow(menu);
+    const auto selectedKey = [&] {
+      return f.controlList().SelectedItem() ? f.controlList().SelectedItem()->Key() : QString();
+    };
+    // Restored from minimised, the window refreshes itself and shows the code window first: whatever row that
+    // leaves, a click with a menu in front does not change it.
+    const QString before = selectedKey();
     select(c.control, c.index);
     clickDesigner();
-    ASSERT_TRUE(f.controlList().SelectedItem());
-    EXPECT_EQ(f.controlList().SelectedItem()->Key(), QLatin1String(c.row));
+    EXPECT_EQ(selectedKey(), c.row ? QLatin1String(c.row) : before);
     if (what == u"a control the filter hides") {
       EXPECT_EQ(filter->ListIndex(), 0);
       EXPECT_EQ(filter->BackColor(), qint64(Mod_SysInf::SysInf.get(SI::BkcCtI)));

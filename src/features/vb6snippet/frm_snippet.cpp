@@ -607,10 +607,8 @@ void Frm_Snippet::FLb_Title_Click(int index) {
   Dsp_Snp_View();
 }
 
-int Frm_Snippet::heldShift(int keyCode, int shift) const { return FVl_KeyDn.up(keyCode, shift); }
-
 void Frm_Snippet::Form_KeyUp(int& keyCode, int shiftNow) {
-  const int shift = heldShift(keyCode, shiftNow);
+  const int shift = FVl_KeyDn.up(keyCode, shiftNow);
   if (keyCode == 27) {
     Forms::Unload(*this);
     return;
@@ -665,7 +663,7 @@ void Frm_Snippet::FTv_List_KeyDown(int& keyCode, int shift) {
 }
 
 void Frm_Snippet::FTv_List_KeyUp(int& keyCode, int shiftNow) {
-  const int shift = heldShift(keyCode, shiftNow);
+  const int shift = FVl_KeyDn.up(keyCode, shiftNow);
   if (!snippetMode()) {
     const QChar c = keyCode >= 96 && keyCode <= 105 ? QChar(u'0' + (keyCode - 96)) : QChar(keyCode);
     const int position = keyCode > 0 && keyCode < 0x10000 ? int(kAccel.indexOf(c)) + 1 : 0;
@@ -743,7 +741,7 @@ void Frm_Snippet::FTx_KeyWd_KeyDown(int index, int& keyCode, int shift) {
 }
 
 void Frm_Snippet::FRt_Code_KeyUp(int& keyCode, int shiftNow) {
-  const int shift = heldShift(keyCode, shiftNow);
+  const int shift = FVl_KeyDn.up(keyCode, shiftNow);
   if (keyCode == 37 && shift == 4) {
     focusList();
     return;

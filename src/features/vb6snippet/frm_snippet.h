@@ -90,7 +90,6 @@ class Frm_Snippet : public vb::forms::Form {
   bool isSnippet(const vb::forms::Node* n) const;
   QString entryOf(const vb::forms::Node& n) const;
   void focusList();
-  int heldShift(int keyCode, int shift) const;
 
   vb::forms::PictureBox* FPc_SnpTl = nullptr;
   vb::forms::Label* FLb_SnpTl = nullptr;

@@ -92,7 +92,8 @@ class DesignerCanvas : public QWidget {
   }
   void focusInEvent(QFocusEvent* e) override {
     QWidget::focusInEvent(e);
-    emit view_->activated(view_);
+    // A click said so already as its button went down.
+    if (e->reason() != Qt::MouseFocusReason) emit view_->activated(view_);
   }
   // A button going down makes the designer the IDE's active window, as a click activates the window it lands in:
   // the focus that would say so comes only once the window system has activated the IDE's window, which may be

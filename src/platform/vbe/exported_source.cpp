@@ -212,19 +212,19 @@ QByteArray encodeText(const QStringList& lines, const TextFormat& format, int* u
   QHash<QString, int> used;  // kept lines of a text handed out so far
   for (qsizetype i = 0; i < lines.size(); ++i) {
     const QString& text = lines.at(i);
+    const bool atEnd = i + 1 == lines.size() && !format.finalNewline;
     const KeptLine* kept = nullptr;
     if (format.kept) {
       const auto it = format.kept->constFind(text);
       if (it != format.kept->cend()) {
         int& k = used[text];
-        if (k < it->size()) kept = &it->at(k);
-        ++k;
+        // A stray byte of a UTF-16 file (an odd count) stands at the very end of the file, in its last line without
+        // an end, and is written back there only: anywhere else it would put every byte after it out of step, so
+        // such a line elsewhere is written from its text, the stray byte as the unit its reserved character is.
+        const bool strayInside = k < it->size() && wide && it->at(k).bytes.size() % 2 != 0 && !atEnd;
+        if (k < it->size() && !strayInside) kept = &it->at(k++);
       }
     }
-    // A stray byte of a UTF-16 file (an odd count) stands at the very end of the file: it is written back there only,
-    // as the file's last line without an end. Anywhere else it would put every byte after it out of step, so the
-    // line is written from its text, the stray byte as the unit its reserved character is.
-    if (kept && wide && kept->bytes.size() % 2 != 0 && (i + 1 < lines.size() || format.finalNewline)) kept = nullptr;
     if (kept) {
       out += kept->bytes;
     } else if (std::optional<QByteArray> b = encodeLine(text, format)) {
@@ -569,7 +569,7 @@ VBComponent* addLoaded(VBProject& project, int type, const QString& name, Module
   try {
     c = project.VBComponents().Add(type, name);
   } catch (const std::exception&) {
-    problems << problem(path, 0, QStringLiteral("\"%1\" is not a valid component name").arg(name));
+    problems << problem(path, 0, QStringLiteral("\"%1\" is not a valid component name").arg(vb::ShownPath(name)));
     return nullptr;
   }
   c->CodeModule()->setLineList(std::move(m.code));

@@ -56,6 +56,10 @@ inline const RawName kRawNames[] = {
 
 class HostileFolder {
  public:
+  HostileFolder(const HostileFolder&) = delete;
+  HostileFolder& operator=(const HostileFolder&) = delete;
+  // The temporary folder's own removal lists names as Qt decodes them and passes over those that are no UTF-8.
+  ~HostileFolder() { removeBelow(QFile::encodeName(temp_.path())); }
   HostileFolder() {
     QDir(temp_.path()).mkpath(QStringLiteral("project"));
     QDir(temp_.path()).mkpath(QStringLiteral("outside"));
@@ -138,6 +142,28 @@ class HostileFolder {
   }
 
  private:
+  // Removes everything in the folder by the names' own bytes; links are removed, never followed.
+  static void removeBelow(const QByteArray& folder) {
+    DIR* d = ::opendir(folder.constData());
+    if (!d) return;
+    QList<QByteArray> names;
+    while (const dirent* e = ::readdir(d)) {
+      const QByteArray n(e->d_name);
+      if (n != "." && n != "..") names << n;
+    }
+    ::closedir(d);
+    for (const QByteArray& n : names) {
+      const QByteArray path = folder + '/' + n;
+      struct stat st {};
+      if (::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        removeBelow(path);
+        ::rmdir(path.constData());
+      } else {
+        ::unlink(path.constData());
+      }
+    }
+  }
+
   QTemporaryDir temp_;
 };
 

@@ -681,6 +681,7 @@ TEST(LoadBadInput, ExportedNamesThatAreNoUtf8LoadAndSaveUnderTheirOwnBytes) {
     ASSERT_TRUE(r.project);
     const QStringList components = componentList(*r.project);
     EXPECT_TRUE(components.contains(QStringLiteral("modRaw:1"))) << components.join(u' ').toStdString();
+    if (!components.contains(QStringLiteral("modRaw:1"))) continue;
     EXPECT_TRUE(components.contains(QStringLiteral("modGood:1")));
     // The module named after its file is loaded, or the load says why not, by the file's name.
     EXPECT_EQ(components.size() + r.problems.size(), 3) << r.problems.join(u'\n').toStdString();

@@ -1,7 +1,6 @@
 #include "platform/scripting/checked_file.h"
 
 #include "platform/scripting/code_page.h"
-#include "platform/scripting/path.h"
 #include "platform/scripting/vb_error.h"
 
 #include <QDir>

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -693,6 +694,15 @@ TEST(LoadBadInput, ExportedNamesThatAreNoUtf8LoadAndSaveUnderTheirOwnBytes) {
     EXPECT_EQ(s.written.size(), 1);
     EXPECT_EQ(h.readRaw(named).toStdString(), "Attribute VB_Name = \"modRaw\"\r\nSub S()\r\n' edited\r\nEnd Sub\r\n");
     EXPECT_EQ(h.rawNames(under.chopped(under.isEmpty() ? 0 : 1)), namesBefore);
+    // A copy of the project holds it under the same bytes.
+    const QString copy = QFileInfo(h.folder()).absolutePath() + QStringLiteral("/copy");  // removed with the folder
+    const vbe::SaveResult copied = vbe::saveProjectCopy(*r.project, copy);
+    EXPECT_TRUE(copied.ok) << copied.problems.join(u'\n').toStdString();
+    QFile copiedFile;
+    const int fd = ::open((QFile::encodeName(copy) + '/' + named).constData(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(copiedFile.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    EXPECT_EQ(copiedFile.readAll(), h.readRaw(named));
     // Reloaded, the edit is there and nothing else has changed.
     vbe::LoadResult again = vbe::loadProject(h.folder());
     EXPECT_EQ(componentList(*again.project), components);

@@ -27,8 +27,11 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 using namespace Keyword;
-// The stand-in of a value's "<" in the working text.
+// The mask is a private-use character, which a line of code can hold (code page 932's first user-defined
+// character decodes to it): in the working text it is always followed by what it stands for.
 constexpr QChar kMask = QChar(0xE000);
+constexpr QChar kOwnMask = QChar(0xE001);  // after the mask: the mask's own character
+constexpr QChar kValueLt = QChar(0xE002);  // after the mask: a value's "<"
 
 int leading(const QString& line) {
   int n = 0;
@@ -45,12 +48,28 @@ void lineWise(QString& text, const QString& keyword, Make make) {
 
 }  // namespace
 
-QString Msk_Val(const QString& value) {
-  QString v = value;
-  return v.replace(u'<', kMask);
+QString Msk_Txt(const QString& text) {
+  QString t = text;
+  return t.replace(kMask, QString(kMask) + kOwnMask);
 }
 
-QString Unm_Val(QString text) { return text.replace(kMask, u'<'); }
+QString Msk_Val(const QString& value) { return Msk_Txt(value).replace(u'<', QString(kMask) + kValueLt); }
+
+QString Unm_Val(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    const QChar next = i + 1 < text.size() ? text.at(i + 1) : QChar();
+    if (c == kMask && (next == kOwnMask || next == kValueLt)) {
+      out += next == kOwnMask ? kMask : QChar(u'<');
+      ++i;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
 
 QString Get_Val_Lin(const QString& text, const QString& keyword, vb::Compare compare) {
   const qsizetype at = vb::InStr(text, keyword, compare) - 1;

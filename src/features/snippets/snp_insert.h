@@ -44,10 +44,13 @@ inline const QString kUpper = QStringLiteral("<@INSERT UPPERSIDE>");
 inline const QString kComment = QStringLiteral("<@COMMENT OUT>");
 }  // namespace Keyword
 
-// A value put into a VB6 snippet template stands in the working text with its "<" masked, so that no later step
-// reads a keyword in it; Unm_Val gives the finished text its "<" back.
-QString Msk_Val(const QString& value);
-QString Unm_Val(QString text);  // the text with its masked "<" put back
+// The working text of a VB6 snippet: a value put in stands there with its "<" masked, so that no later step reads
+// a keyword in it, and the template's own text is masked as well, so that Unm_Val gives back exactly the
+// characters of both (a character that is the mask's own included). The user's lines never go through the mask:
+// they join the text once it is unmasked.
+QString Msk_Txt(const QString& text);   // the template's text, or a token searched for in it
+QString Msk_Val(const QString& value);  // a value put into the template
+QString Unm_Val(const QString& text);   // the masked text as it is written
 
 // The whole line of the first occurrence of a keyword, with its CR LF when it has one; empty when absent. The
 // VB6 build finds its keywords without regard to case (text comparison).

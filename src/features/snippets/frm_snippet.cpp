@@ -13,6 +13,7 @@
 #include "platform/forms/image_list.h"
 #include "platform/forms/picture_box.h"
 #include "platform/forms/tree_view.h"
+#include "platform/scripting/checked_file.h"
 #include "platform/scripting/path.h"
 #include "platform/win32/system_info.h"
 #include "ui/framework/frm_shared.h"
@@ -52,6 +53,21 @@ bool reloadAfterOptions = false;
 
 void boundary(const char* place, const std::function<void()>& f) {
   Error_Dis_E(QStringLiteral("Frm_Snippet -> ") + QLatin1String(place), f);
+}
+
+// The record of a snippet file; empty, with what keeps it from being read (the file named), when it cannot be.
+std::optional<Mod_Snp::SnpRec> readSnippet(const QString& path, QString& why) {
+  std::optional<Mod_Snp::SnpRec> rec;
+  why = QStringLiteral("「%1」を読み込めません。").arg(path);
+  Ign_Err([&] {
+    try {
+      rec = Mod_Snp::Get_CodeItem(path);
+    } catch (const vb::Error& e) {
+      if (vb::IsRefusal(e)) why = e.description();
+      throw;
+    }
+  });
+  return rec;
 }
 
 QImage standardIcon(QStyle::StandardPixmap which) {
@@ -228,6 +244,7 @@ void Frm_Snippet::Form_Activate() {
   if (!Forms::Find(kName)) return;
   setVisible(true);
   Ign_Err([this] { FTv_List->SetFocus(); });
+  sayUnreadable();
 }
 
 void Frm_Snippet::Form_KeyDown(int& keyCode, int) {
@@ -281,12 +298,20 @@ void Frm_Snippet::Set_Tree() {
     FTv_List->Nodes().Add(nullptr, tvwLast, u'F' + sub, sub, QStringLiteral("I_Fdr"));
     measure(sub);
   }
+  // A snippet file that cannot be read (a device or a pipe under its name) is left out of the list and named once
+  // the level shows; the level's other snippets stay.
+  unreadable_.clear();
   for (const QString& file : Mod_Snp::Get_Fdr_Fil(FVl_CurPt)) {
     if (!Mod_Snp::Chk_Snp_Ext(file, true)) continue;
-    const Mod_Snp::SnpRec rec = Mod_Snp::Get_CodeItem(vb::path::Join(FVl_CurPt, file));
-    const QString text = Mod_Snp::Get_Snp_Nam(rec, file);
+    QString why;
+    const std::optional<Mod_Snp::SnpRec> rec = readSnippet(vb::path::Join(FVl_CurPt, file), why);
+    if (!rec) {
+      unreadable_ << why;
+      continue;
+    }
+    const QString text = Mod_Snp::Get_Snp_Nam(*rec, file);
     Node& n = FTv_List->Nodes().Add(nullptr, tvwLast, u'D' + file, text, QStringLiteral("I_Doc"));
-    n.setTag(rec.Descr);
+    n.setTag(rec->Descr);
     measure(text);
   }
   // At most eleven rows show; the list's own rows and frame decide the size, so that no row is cut.
@@ -313,6 +338,17 @@ void Frm_Snippet::Set_Tree() {
   // A list with the focus always has a selected row, as the system's tree does: the first, when none is kept.
   if (!FTv_List->SelectedItem() && FTv_List->Nodes().Count() > 0) FTv_List->Nodes().Item(1).setSelected(true);
   if (Node* n = FTv_List->SelectedItem(); n && n->Key().startsWith(u'D')) FTv_List_NodeClick(*n);
+  // The first level is named once the picker shows.
+  if (Visible()) sayUnreadable();
+}
+
+void Frm_Snippet::sayUnreadable() {
+  if (unreadable_.isEmpty()) return;
+  const QString text = QStringLiteral("次のスニペットファイルは読み込めないため、一覧に表示しません。|") + unreadable_.join(u'|');
+  unreadable_.clear();
+  QPointer<Frm_Snippet> self(this);
+  Srv_Dsp_Msg(text, 3, 0, 0, QString());
+  if (self && Forms::Find(kName) == self) Ign_Err([this] { FTv_List->SetFocus(); });
 }
 
 void Frm_Snippet::FLb_Title_Click(int index) {

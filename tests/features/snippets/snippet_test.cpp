@@ -19,6 +19,7 @@
 
 #include "support/desktop_stacking.h"
 #include "support/error_of.h"
+#include "support/folder_copy.h"
 #include "support/framed_form.h"
 #include "support/hostile_folder.h"
 #include "support/in_event_loop.h"
@@ -364,6 +365,45 @@ TEST_F(PickerTest, AFolderRemovedWhileThePickerIsOpenIsReported) {
     Forms::Unload(QStringLiteral("Frm_Snippet"));  // as the failure report does with every window
     flush();
     writeFile(root + QStringLiteral("/Loops/Inner/Do.snippet"), snippetText("Do", "Do\r\nLoop\r\n"));
+  }
+}
+
+// A snippet file that cannot be read (a device under its name, a pipe, a link loop) is named and left out; the
+// level's other snippets stay listed and are inserted by the keys as ever.
+TEST_F(PickerTest, ASnippetThatCannotBeReadIsNamedAndTheOthersStay) {
+  struct Case {
+    vyxtest::Hostile kind;
+    bool named;  // a pipe and a link loop are no files of the listing: passed over without a word
+  };
+  vyxtest::HostileFolder h;
+  vyxtest::copyFolder(root, h.folder());
+  root = h.folder();
+  for (const Case& c : {Case{vyxtest::Hostile::LinkToDevZero, true}, Case{vyxtest::Hostile::Fifo, false},
+                        Case{vyxtest::Hostile::LinkLoop, false}}) {
+    const char* what = vyxtest::hostileName(c.kind);
+    const QString zero = h.put(c.kind, QStringLiteral("Zero.snippet"));
+    options(root);
+    messages.clear();
+    Frm_Snippet* p = nullptr;
+    inEventLoop([&] { p = openPicker(); });
+    ASSERT_TRUE(p) << what;
+    EXPECT_EQ(nodes(*p), (QStringList{QStringLiteral("Loops"), QStringLiteral("Header")})) << what;
+    EXPECT_TRUE(p->list().Visible()) << what;
+    if (c.named) {
+      ASSERT_EQ(messages.size(), 1u) << what;
+      EXPECT_TRUE(messages.front().text.contains(zero)) << what << ": " << messages.front().text.toStdString();
+    } else {
+      EXPECT_TRUE(messages.empty()) << what;
+    }
+    QTreeView* view = p->list().view();
+    caret(12);
+    inEventLoop([&] { QTest::keyClick(view, Qt::Key_Down); });
+    QCoreApplication::processEvents();
+    inEventLoop([&] { QTest::keyClick(view, Qt::Key_Return); });
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_Snippet"))) << what;
+    EXPECT_EQ(lines().at(12), QStringLiteral("' Value(Get) by Sato")) << what;
+    code()->DeleteLines(13, 1);
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace vb::forms {
 class Label;
@@ -64,6 +65,8 @@ class Frm_Snippet : public vb::forms::Form {
   void Dsp_Snp_Prm(const QString& fileName);
   void backLevel();
   void sayUnreadable();  // names the snippet files of the level that could not be read
+  std::vector<vb::forms::Control*> shownParts() const;  // the boxes, the list and the panel that show
+  void cutAway();  // the window's shape: its shown parts only
 
   std::array<vb::forms::PictureBox*, 8> FPc_Item{};
   std::array<vb::forms::Label*, 8> FLb_Title{};

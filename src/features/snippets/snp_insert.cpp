@@ -9,6 +9,7 @@
 #include "core/services/sub_host.h"
 #include "core/services/sub_position.h"
 #include "platform/access/access_application.h"
+#include "platform/scripting/vb_error.h"
 #include "platform/scripting/vb_string.h"
 #include "platform/vbe/code_module.h"
 #include "platform/vbe/code_pane.h"
@@ -126,7 +127,7 @@ SnpOut Edt_Snp_Cod(const SnpRec& rec, const SnpCtx& ctx) {
   int least = Get_Min_Idt(ctx.selected);
   if (least == 9999) least = 0;
   const bool around = out.mode == SnpMode::Outside || out.mode == SnpMode::CommentOut;
-  if (around && ctx.indentFix) {
+  if (around && Chk_Idt_Opt(ctx.indentFlag)) {
     QStringList lines = t.split(kCrLf);
     for (QString& l : lines)
       if (!l.isEmpty() && !l.contains(keyword)) l = QString(least, u' ') + vb::LTrim(l);
@@ -144,6 +145,13 @@ SnpOut Edt_Snp_Cod(const SnpRec& rec, const SnpCtx& ctx) {
   if (t.size() > 2 && t.endsWith(kCrLf)) t.chop(2);
   out.text = t;
   return out;
+}
+
+bool Chk_Idt_Opt(const QString& flag) {
+  const QString value = vb::Trim(flag);
+  if (value.isEmpty()) return false;
+  if (!vb::IsNumericLiteral(value)) throw vb::Error(vb::ErrTypeMismatch, flag);
+  return value.toDouble() == 1;
 }
 
 bool Chk_Kwd_Val(const SnpRec& rec, const QStringList& values) {
@@ -202,9 +210,7 @@ bool Ins_Snp_Cod(const SnpRec& rec, const QStringList& values) {
   if (el > sl && ec == 1) --el;
   Mod_Form::Can_Sel_Chr(nullptr);
   ctx.selected = code->Lines(sl, el - sl + 1).split(QStringLiteral("\r\n"));
-  // The flag is compared as a number (" 1" is 1); a flag that is no number corrects nothing.
-  const QString flag = vb::Trim(MMn_SnpId);
-  ctx.indentFix = vb::IsNumericLiteral(flag) && flag.toDouble() == 1;
+  ctx.indentFlag = MMn_SnpId;
 
   const SnpOut out = Edt_Snp_Cod(rec, ctx);
   switch (out.mode) {

@@ -26,7 +26,7 @@ struct SnpCtx {
   bool returnsValue = false;    // the member is a Function or a Property Get
   QStringList values;           // the parameter values, one per token, untrimmed
   QStringList selected;         // the selected whole lines
-  bool indentFix = false;       // the indent-correction option
+  QString indentFlag;           // the indent-correction option as the options hold it
 };
 
 struct SnpOut {
@@ -60,6 +60,10 @@ int Get_Min_Idt(const QStringList& lines);
 // The code of a snippet in a context. Position keywords and line placeholders are resolved on the template;
 // the values put in (names, parameters, database names) never act as keywords.
 SnpOut Edt_Snp_Cod(const SnpRec& rec, const SnpCtx& ctx);
+
+// Whether the indent-correction flag asks for the correction: its value as a number is 1 (" 1" is). An empty flag
+// (an options file without it) asks for none; a flag that is not a number raises 13 (type mismatch).
+bool Chk_Idt_Opt(const QString& flag);
 
 // True when every parameter of the snippet has a value other than blanks.
 bool Chk_Kwd_Val(const SnpRec& rec, const QStringList& values);

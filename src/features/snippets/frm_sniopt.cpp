@@ -9,6 +9,7 @@
 #include "platform/forms/basic_controls.h"
 #include "platform/scripting/path.h"
 #include "platform/scripting/vb_string.h"
+#include "platform/win32/window_registry.h"
 #include "ui/framework/mod_apidf.h"
 #include "ui/framework/mod_entry.h"
 #include "ui/framework/mod_form.h"
@@ -76,6 +77,7 @@ Frm_SniOpt::~Frm_SniOpt() { Mod_Main::MMn_DlgFg = false; }
 void Frm_SniOpt::Form_Load() {
   using namespace Mod_Main;
   MMn_DlgFg = true;
+  win32::SetWindowLong(hWnd(), win32::GWL_HWNDPARENT, MMn_VBIWH);
   Mod_Form::Mov_Frm_Ctr(hWnd(), MMn_VBIWH);
   setCaption(QStringLiteral(" スニペットオプション"));
   Mod_Entry::Set_Chk_Col(*this, wrappers_);

@@ -13,8 +13,10 @@
 #include "platform/forms/image_list.h"
 #include "platform/forms/picture_box.h"
 #include "platform/forms/tree_view.h"
+#include "platform/scripting/checked_file.h"
 #include "platform/scripting/path.h"
 #include "platform/win32/system_info.h"
+#include "platform/win32/window_registry.h"
 #include "ui/framework/frm_shared.h"
 #include "ui/framework/mod_entry.h"
 #include "ui/framework/mod_form.h"
@@ -52,6 +54,21 @@ bool reloadAfterOptions = false;
 
 void boundary(const char* place, const std::function<void()>& f) {
   Error_Dis_E(QStringLiteral("Frm_Snippet -> ") + QLatin1String(place), f);
+}
+
+// The record of a snippet file; empty, with what keeps it from being read (the file named), when it cannot be.
+std::optional<Mod_Snp::SnpRec> readSnippet(const QString& path, QString& why) {
+  std::optional<Mod_Snp::SnpRec> rec;
+  why = QStringLiteral("「%1」を読み込めません。").arg(path);
+  Ign_Err([&] {
+    try {
+      rec = Mod_Snp::Get_CodeItem(path);
+    } catch (const vb::Error& e) {
+      if (vb::IsRefusal(e)) why = e.description();
+      throw;
+    }
+  });
+  return rec;
 }
 
 QImage standardIcon(QStyle::StandardPixmap which) {
@@ -228,6 +245,7 @@ void Frm_Snippet::Form_Activate() {
   if (!Forms::Find(kName)) return;
   setVisible(true);
   Ign_Err([this] { FTv_List->SetFocus(); });
+  sayUnreadable();
 }
 
 void Frm_Snippet::Form_KeyDown(int& keyCode, int) {
@@ -267,6 +285,9 @@ void Frm_Snippet::Set_Tree() {
 
   FTv_List->setVisible(false);
   FTv_List->Nodes().Clear();
+  // Rows of the tree font's line pitch and four pixels (the font's own height until the connection measured it).
+  constexpr quint32 kSetItemHeight = 0x111B, kGetItemHeight = 0x111C;  // TVM_SETITEMHEIGHT, TVM_GETITEMHEIGHT
+  win32::SendMessage(FTv_List->hWnd(), kSetItemHeight, Frm_Shared::MMn_LinPC > 0 ? Frm_Shared::MMn_LinPC + 4 : -1, 0);
   const store::FontVal font = si().get(store::SI::TreFnt);
   snp::Set_Snp_Fnt(*FTv_List, font);
   snp::Set_Snp_Fnt(*FLb_CmpLn, font);
@@ -281,20 +302,28 @@ void Frm_Snippet::Set_Tree() {
     FTv_List->Nodes().Add(nullptr, tvwLast, u'F' + sub, sub, QStringLiteral("I_Fdr"));
     measure(sub);
   }
+  // A snippet file that cannot be read (a device or a pipe under its name) is left out of the list and named once
+  // the level shows; the level's other snippets stay.
+  unreadable_.clear();
   for (const QString& file : Mod_Snp::Get_Fdr_Fil(FVl_CurPt)) {
     if (!Mod_Snp::Chk_Snp_Ext(file, true)) continue;
-    const Mod_Snp::SnpRec rec = Mod_Snp::Get_CodeItem(vb::path::Join(FVl_CurPt, file));
-    const QString text = Mod_Snp::Get_Snp_Nam(rec, file);
+    QString why;
+    const std::optional<Mod_Snp::SnpRec> rec = readSnippet(vb::path::Join(FVl_CurPt, file), why);
+    if (!rec) {
+      unreadable_ << why;
+      continue;
+    }
+    const QString text = Mod_Snp::Get_Snp_Nam(*rec, file);
     Node& n = FTv_List->Nodes().Add(nullptr, tvwLast, u'D' + file, text, QStringLiteral("I_Doc"));
-    n.setTag(rec.Descr);
+    n.setTag(rec->Descr);
     measure(text);
   }
-  // At most eleven rows show; the list's own rows and frame decide the size, so that no row is cut.
+  // At most eleven rows show, none for an empty level; the list's frame is added, so that no row is cut.
   QTreeView* view = FTv_List->view();
   const int frame = view->frameWidth() * 2;
-  const int rowPx = std::max(view->sizeHintForRow(0), QFontMetrics(view->font()).height() + 4);
+  const int rowPx = int(win32::SendMessage(FTv_List->hWnd(), kGetItemHeight, 0, 0));
   const int count = FTv_List->Nodes().Count();
-  const int rows = std::clamp(count, 1, 11);
+  const int rows = std::min(count, 11);
   const int scroll = count > 11 ? view->verticalScrollBar()->sizeHint().width() : 0;
   const int listHeight = int(std::lround((rows * rowPx + frame) * twpY()));
   const int listWidth = textWidth + 600 + int(std::ceil((frame + scroll) * twpX()));
@@ -313,6 +342,17 @@ void Frm_Snippet::Set_Tree() {
   // A list with the focus always has a selected row, as the system's tree does: the first, when none is kept.
   if (!FTv_List->SelectedItem() && FTv_List->Nodes().Count() > 0) FTv_List->Nodes().Item(1).setSelected(true);
   if (Node* n = FTv_List->SelectedItem(); n && n->Key().startsWith(u'D')) FTv_List_NodeClick(*n);
+  // The first level is named once the picker shows.
+  if (Visible()) sayUnreadable();
+}
+
+void Frm_Snippet::sayUnreadable() {
+  if (unreadable_.isEmpty()) return;
+  const QString text = QStringLiteral("次のスニペットファイルは読み込めないため、一覧に表示しません。|") + unreadable_.join(u'|');
+  unreadable_.clear();
+  QPointer<Frm_Snippet> self(this);
+  Srv_Dsp_Msg(text, 3, 0, 0, QString());
+  if (self && Forms::Find(kName) == self) Ign_Err([this] { FTv_List->SetFocus(); });
 }
 
 void Frm_Snippet::FLb_Title_Click(int index) {
@@ -340,6 +380,8 @@ void Frm_Snippet::Dsp_Snp_Prm(const QString& fileName) {
   if (FVl_SnpIt.KeyCt > 0) {
     Rev_Window();
     Ign_Err([this] { FTv_List->SetFocus(); });
+  } else {
+    cutAway();  // the window keeps its size; the panel's place no longer shows
   }
 }
 
@@ -407,9 +449,9 @@ void Frm_Snippet::FTx_KeyWd_KeyDown(int index, int& keyCode, int shift) {
 }
 
 bool Frm_Snippet::Chk_Kwd_Inp() const {
-  for (int i = 0; i < FVl_SnpIt.KeyCt; ++i)
-    if (FTx_KeyWd[size_t(i)]->Text().trimmed().isEmpty()) return false;
-  return true;
+  QStringList values;
+  for (int i = 0; i < FVl_SnpIt.KeyCt; ++i) values << FTx_KeyWd[size_t(i)]->Text();
+  return Mod_Snp::Chk_Kwd_Val(FVl_SnpIt, values);
 }
 
 void Frm_Snippet::Ins_Code() {
@@ -423,17 +465,10 @@ void Frm_Snippet::Ins_Code() {
 
 void Frm_Snippet::Rev_Window() {
   VB_PLACE("Frm_Snippet -> Rev_Window");
-  QRegion shape;
-  const auto take = [&](Control& c) {
-    FVl_WinWd = std::max(FVl_WinWd, float(c.Left() + c.Width()));
-    FVl_WinHt = std::max(FVl_WinHt, float(c.Top() + c.Height()));
-    shape += QRect(int(c.Left() / twpX()), int(c.Top() / twpY()), int(std::ceil(c.Width() / twpX())),
-                   int(std::ceil(c.Height() / twpY())));
-  };
-  for (PictureBox* b : FPc_Item)
-    if (b->Visible()) take(*b);
-  take(*FPc_List);
-  if (FPc_KeyWd->Visible()) take(*FPc_KeyWd);
+  for (Control* c : shownParts()) {
+    FVl_WinWd = std::max(FVl_WinWd, float(c->Left() + c->Width()));
+    FVl_WinHt = std::max(FVl_WinHt, float(c->Top() + c->Height()));
+  }
   // The caret cannot move while the picker is open (a key or a click in the code window closes it): the place
   // found at the first layout serves every later one. Read again, it would be the caret of a parameter input that
   // had the focus since, and the picker would jump away from the code.
@@ -448,8 +483,26 @@ void Frm_Snippet::Rev_Window() {
     Forms::Unload(*this);
     return;
   }
-  // Only the parts show: what lies around them is cut away, as a colour key does.
   setBackColor(kCyan);
+  cutAway();
+}
+
+std::vector<Control*> Frm_Snippet::shownParts() const {
+  std::vector<Control*> parts;
+  for (PictureBox* b : FPc_Item)
+    if (b->Visible()) parts.push_back(b);
+  parts.push_back(FPc_List);
+  if (FPc_KeyWd->Visible()) parts.push_back(FPc_KeyWd);
+  return parts;
+}
+
+void Frm_Snippet::cutAway() {
+  // Only the parts show: what lies around them is cut away, as a colour key does, also where a part was hidden
+  // and the window kept its extent.
+  QRegion shape;
+  for (const Control* c : shownParts())
+    shape += QRect(int(c->Left() / twpX()), int(c->Top() / twpY()), int(std::ceil(c->Width() / twpX())),
+                   int(std::ceil(c->Height() / twpY())));
   if (QWidget* w = window()) w->setMask(shape);
 }
 

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace vb::forms {
 class Label;
@@ -63,6 +64,9 @@ class Frm_Snippet : public vb::forms::Form {
   void Rev_Window();
   void Dsp_Snp_Prm(const QString& fileName);
   void backLevel();
+  void sayUnreadable();  // names the snippet files of the level that could not be read
+  std::vector<vb::forms::Control*> shownParts() const;  // the boxes, the list and the panel that show
+  void cutAway();  // the window's shape: its shown parts only
 
   std::array<vb::forms::PictureBox*, 8> FPc_Item{};
   std::array<vb::forms::Label*, 8> FLb_Title{};
@@ -80,6 +84,7 @@ class Frm_Snippet : public vb::forms::Form {
   bool FVl_ActFg = false;
   bool FVl_ArwFg = false;
   bool keyMove_ = false;  // the selection is moving by a key
+  QStringList unreadable_;  // what kept each left-out snippet file of the level from being read
   float FVl_WinWd = 0, FVl_WinHt = 0;
   std::optional<QPoint> FVl_CrtPt;  // the caret's screen point (pixels) found at the first layout
   Mod_Entry::Wrappers wrappers_;

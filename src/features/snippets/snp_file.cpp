@@ -30,7 +30,7 @@ QString between(const QString& text, const QString& open, const QString& close) 
 const QString kExt = QStringLiteral(".snippet");
 
 // Each real folder is looked into once, however many links lead to it (a link to "." or to a parent would
-// otherwise make the walk endless).
+// otherwise make the walk endless). Hidden entries count no more than the level listing shows them.
 bool walk(const QString& folder) {
   QSet<QString> seen;
   QStringList pending{folder};
@@ -40,9 +40,9 @@ bool walk(const QString& folder) {
     if (real.isEmpty() || seen.contains(real)) continue;
     seen.insert(real);
     const QDir dir(next);
-    for (const QString& file : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name))
+    for (const QString& file : dir.entryList(QDir::Files, QDir::Name))
       if (Chk_Snp_Ext(file, false)) return true;
-    for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name))
+    for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
       pending << vb::path::Join(next, sub);
   }
   return false;
@@ -128,7 +128,8 @@ void Set_Snp_Opt(const QString& fileText) {
   using namespace Mod_Main;
   QString text = fileText;
   text.remove(QStringLiteral("\r\n"));
-  const QStringList f = text.split(u'\t');
+  // An empty text holds no field at all (not one empty field): every option stays as it was.
+  const QStringList f = text.isEmpty() ? QStringList() : text.split(u'\t');
   QString* options[] = {&MMn_SnpUs, &MMn_SnpCo, &MMn_SnpFd, &MMn_SnpId};
   for (int i = 0; i < 4 && i < f.size(); ++i) *options[i] = i < 3 ? vb::Trim(f.at(i)) : f.at(i);
 }

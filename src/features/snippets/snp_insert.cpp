@@ -9,6 +9,7 @@
 #include "core/services/sub_host.h"
 #include "core/services/sub_position.h"
 #include "platform/access/access_application.h"
+#include "platform/scripting/vb_error.h"
 #include "platform/scripting/vb_string.h"
 #include "platform/vbe/code_module.h"
 #include "platform/vbe/code_pane.h"
@@ -27,8 +28,11 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 using namespace Keyword;
-// The stand-in of a value's "<" in the working text.
+// The mask is a private-use character, which a line of code can hold (code page 932's first user-defined
+// character decodes to it): in the working text it is always followed by what it stands for.
 constexpr QChar kMask = QChar(0xE000);
+constexpr QChar kOwnMask = QChar(0xE001);  // after the mask: the mask's own character
+constexpr QChar kValueLt = QChar(0xE002);  // after the mask: a value's "<"
 
 int leading(const QString& line) {
   int n = 0;
@@ -45,12 +49,28 @@ void lineWise(QString& text, const QString& keyword, Make make) {
 
 }  // namespace
 
-QString Msk_Val(const QString& value) {
-  QString v = value;
-  return v.replace(u'<', kMask);
+QString Msk_Txt(const QString& text) {
+  QString t = text;
+  return t.replace(kMask, QString(kMask) + kOwnMask);
 }
 
-QString Unm_Val(QString text) { return text.replace(kMask, u'<'); }
+QString Msk_Val(const QString& value) { return Msk_Txt(value).replace(u'<', QString(kMask) + kValueLt); }
+
+QString Unm_Val(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    const QChar next = i + 1 < text.size() ? text.at(i + 1) : QChar();
+    if (c == kMask && (next == kOwnMask || next == kValueLt)) {
+      out += next == kOwnMask ? kMask : QChar(u'<');
+      ++i;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
 
 QString Get_Val_Lin(const QString& text, const QString& keyword, vb::Compare compare) {
   const qsizetype at = vb::InStr(text, keyword, compare) - 1;
@@ -107,7 +127,7 @@ SnpOut Edt_Snp_Cod(const SnpRec& rec, const SnpCtx& ctx) {
   int least = Get_Min_Idt(ctx.selected);
   if (least == 9999) least = 0;
   const bool around = out.mode == SnpMode::Outside || out.mode == SnpMode::CommentOut;
-  if (around && ctx.indentFix) {
+  if (around && Chk_Idt_Opt(ctx.indentFlag)) {
     QStringList lines = t.split(kCrLf);
     for (QString& l : lines)
       if (!l.isEmpty() && !l.contains(keyword)) l = QString(least, u' ') + vb::LTrim(l);
@@ -125,6 +145,13 @@ SnpOut Edt_Snp_Cod(const SnpRec& rec, const SnpCtx& ctx) {
   if (t.size() > 2 && t.endsWith(kCrLf)) t.chop(2);
   out.text = t;
   return out;
+}
+
+bool Chk_Idt_Opt(const QString& flag) {
+  const QString value = vb::Trim(flag);
+  if (value.isEmpty()) return false;
+  if (!vb::IsNumericLiteral(value)) throw vb::Error(vb::ErrTypeMismatch, flag);
+  return value.toDouble() == 1;
 }
 
 bool Chk_Kwd_Val(const SnpRec& rec, const QStringList& values) {
@@ -183,9 +210,7 @@ bool Ins_Snp_Cod(const SnpRec& rec, const QStringList& values) {
   if (el > sl && ec == 1) --el;
   Mod_Form::Can_Sel_Chr(nullptr);
   ctx.selected = code->Lines(sl, el - sl + 1).split(QStringLiteral("\r\n"));
-  // The flag is compared as a number (" 1" is 1); a flag that is no number corrects nothing.
-  const QString flag = vb::Trim(MMn_SnpId);
-  ctx.indentFix = vb::IsNumericLiteral(flag) && flag.toDouble() == 1;
+  ctx.indentFlag = MMn_SnpId;
 
   const SnpOut out = Edt_Snp_Cod(rec, ctx);
   switch (out.mode) {

@@ -26,7 +26,7 @@ struct SnpCtx {
   bool returnsValue = false;    // the member is a Function or a Property Get
   QStringList values;           // the parameter values, one per token, untrimmed
   QStringList selected;         // the selected whole lines
-  bool indentFix = false;       // the indent-correction option
+  QString indentFlag;           // the indent-correction option as the options hold it
 };
 
 struct SnpOut {
@@ -44,10 +44,13 @@ inline const QString kUpper = QStringLiteral("<@INSERT UPPERSIDE>");
 inline const QString kComment = QStringLiteral("<@COMMENT OUT>");
 }  // namespace Keyword
 
-// A value put into a VB6 snippet template stands in the working text with its "<" masked, so that no later step
-// reads a keyword in it; Unm_Val gives the finished text its "<" back.
-QString Msk_Val(const QString& value);
-QString Unm_Val(QString text);  // the text with its masked "<" put back
+// The working text of a VB6 snippet: a value put in stands there with its "<" masked, so that no later step reads
+// a keyword in it, and the template's own text is masked as well, so that Unm_Val gives back exactly the
+// characters of both (a character that is the mask's own included). The user's lines never go through the mask:
+// they join the text once it is unmasked.
+QString Msk_Txt(const QString& text);   // the template's text, or a token searched for in it
+QString Msk_Val(const QString& value);  // a value put into the template
+QString Unm_Val(const QString& text);   // the masked text as it is written
 
 // The whole line of the first occurrence of a keyword, with its CR LF when it has one; empty when absent. The
 // VB6 build finds its keywords without regard to case (text comparison).
@@ -57,6 +60,10 @@ int Get_Min_Idt(const QStringList& lines);
 // The code of a snippet in a context. Position keywords and line placeholders are resolved on the template;
 // the values put in (names, parameters, database names) never act as keywords.
 SnpOut Edt_Snp_Cod(const SnpRec& rec, const SnpCtx& ctx);
+
+// Whether the indent-correction flag asks for the correction: its value as a number is 1 (" 1" is). An empty flag
+// (an options file without it) asks for none; a flag that is not a number raises 13 (type mismatch).
+bool Chk_Idt_Opt(const QString& flag);
 
 // True when every parameter of the snippet has a value other than blanks.
 bool Chk_Kwd_Val(const SnpRec& rec, const QStringList& values);

@@ -6,6 +6,7 @@
 #include "core/services/ref_registers.h"
 #include "platform/forms/list_view.h"
 #include "platform/forms/picture_box.h"
+#include "platform/scripting/vb_string.h"
 #include "ui/framework/cls_split.h"
 #include "ui/framework/frm_links.h"
 #include "ui/framework/mod_form.h"
@@ -15,7 +16,7 @@
 namespace snp {
 
 void Set_Snp_Fnt(vb::forms::Control& control, const store::FontVal& font) {
-  control.Font().setName(font.name.trimmed());
+  control.Font().setName(vb::Trim(font.name));
   control.Font().setSize(font.size);
   control.Font().setCharset(Frm_Shared::MMn_SysCS);
 }

@@ -33,7 +33,7 @@ using Mod_Form::TimerOff;
 
 inline store::SysInfRecord& si() { return Mod_SysInf::SysInf; }
 
-// A font of the settings (name trimmed, size, the interface character set) on a control.
+// A font of the settings (name trimmed of blanks, size, the interface character set) on a control.
 void Set_Snp_Fnt(vb::forms::Control& control, const store::FontVal& font);
 
 

@@ -312,7 +312,7 @@ bool Frm_Snippet::Opn_Snp_Win() {
     return false;
   }
   const QString master = Snp_Mst_Path();
-  if (!QFileInfo(master).isFile()) {
+  if (!Chk_Snp_Idx(Mod_Main::MMn_SnpFd)) {
     say(QStringLiteral("スニペット索引ファイルがありません。"), 3);
     return false;
   }
@@ -320,12 +320,12 @@ bool Frm_Snippet::Opn_Snp_Win() {
   const QString m = stamp(master);
   // A missing working copy is always replaced, whatever time an earlier opening noted.
   kept.FVl_IdxTm = QFileInfo(copy).isFile() ? stamp(copy) : QString();
-  if (m > kept.FVl_IdxTm) {
+  if (m.isEmpty() || m > kept.FVl_IdxTm) {  // a master without a time cannot be read: its copy says so
     kept.FVl_IdxTm = m;
     Mod_Main::MMn_ErrNo = Ign_Err([] { Cpy_Snp_Idx(); });
     if (Mod_Main::MMn_ErrNo != 0) {
       kept.FVl_IdxTm.clear();
-      say(QStringLiteral("スニペット索引ファイルをコピーできません。"), 3);
+      say(QStringLiteral("スニペット索引ファイルをコピーできません。|") + Snp_Cpy_Err(master, copy), 3);
       return false;
     }
   }

@@ -32,6 +32,7 @@ const QString kSplit = QStringLiteral("<@SET CLIPBOARD>\r\n");
 const QString kNoBreak = QStringLiteral("<@NOT NEWLINE>");
 using namespace Mod_Snp::Keyword;
 using Mod_Snp::Msk_Val;
+using Mod_Snp::Unm_Val;
 
 QString keywordLine(const QString& text, const QString& keyword) {
   return Mod_Snp::Get_Val_Lin(text, keyword, vb::Compare::Text);
@@ -51,6 +52,14 @@ void trimEnd(QString& code) {
   if (code.size() > 2 && code.endsWith(kCrLf)) code.chop(2);
 }
 
+// The masked code unmasked, with every occurrence of its keyword line giving way to the user's own text, which
+// never goes through the mask.
+QString withUserText(const QString& code, const QString& keywordLine, const QString& user) {
+  QStringList pieces = code.split(keywordLine);
+  for (QString& p : pieces) p = Unm_Val(p);
+  return pieces.join(user);
+}
+
 // The snippet's own lines moved to the selection's indentation; lines holding the keyword (in any case, as it
 // was found) are spared, so that the keyword line still gives way to the selected lines.
 QString indented(const QString& code, const QString& keyword, int indent) {
@@ -62,11 +71,11 @@ QString indented(const QString& code, const QString& keyword, int indent) {
 
 }  // namespace
 
-QString Unm_Snp_Txt(const QString& text) { return Mod_Snp::Unm_Val(text); }
+QString Unm_Snp_Txt(const QString& text) { return Unm_Val(text); }
 
 SnpParts Exp_Snp_Cod(const QString& templ, const QString& tokens, const QStringList& values, const SnpCtx& ctx) {
   const QStringList params = tokens.isEmpty() ? QStringList() : tokens.split(u' ');
-  QString t = templ;
+  QString t = Mod_Snp::Msk_Txt(templ);
   const std::pair<const char*, QString> fixed[] = {
       {"<@GETDATE>", ctx.date},           {"<@GETTIME>", ctx.time},          {"<@USER NAME>", ctx.user},
       {"<@COMPANY NAME>", ctx.company},   {"<@COMPUTER NAME>", ctx.computer}, {"<@PROCEDURE NAME>", ctx.member},
@@ -95,7 +104,7 @@ SnpParts Exp_Snp_Cod(const QString& templ, const QString& tokens, const QStringL
     if (params.at(i).isEmpty()) continue;
     // The window has ten parameter boxes; an index line with more tokens has no box for the eleventh.
     if (i >= 10) throw vb::Error(vb::ErrSubscript, params.at(i));
-    t.replace(params.at(i), Msk_Val(vb::Trim(values.value(i))));
+    t.replace(Mod_Snp::Msk_Txt(params.at(i)), Msk_Val(vb::Trim(values.value(i))));
   }
   const QStringList pieces = t.split(kSplit);
   return SnpParts{pieces.at(0), Unm_Snp_Txt(pieces.value(1))};
@@ -145,16 +154,16 @@ SnpPlace Put_Snp_Cod(vbe::CodeModule& module, vbe::CodePane& pane, const QString
     if (!l.isEmpty()) indent = indent < 0 ? leading(l) : std::min(indent, leading(l));
   indent = std::max(indent, 0);
 
-  // The selected lines go: the code takes their place. They are always there to delete, the last line of the
-  // module included.
+  // The selected lines go: the code (unmasked already) takes their place. They are always there to delete, the
+  // last line of the module included.
   const auto replaceSelection = [&](const QString& code) {
     if (count > 0 && sl <= count) module.DeleteLines(sl, el - sl + 1);
-    module.InsertLines(std::min(sl, module.CountOfLines() + 1), Unm_Snp_Txt(code));
+    module.InsertLines(std::min(sl, module.CountOfLines() + 1), code);
   };
   QString code = codeIn;
   if (!keywordLine(code, kOutside).isEmpty()) {
     if (indentFix) code = indented(code, kOutside, indent);
-    code.replace(keywordLine(code, kOutside), selected + kCrLf);
+    code = withUserText(code, keywordLine(code, kOutside), selected + kCrLf);
     trimEnd(code);
     replaceSelection(code);
     return SnpPlace::Outside;
@@ -169,7 +178,7 @@ SnpPlace Put_Snp_Cod(vbe::CodeModule& module, vbe::CodePane& pane, const QString
     if (indentFix) code = indented(code, kComment, indent);
     QStringList commented;
     for (const QString& l : lines) commented << QString(indent, u' ') + u'\'' + l.mid(indent);
-    code.replace(keywordLine(code, kComment), commented.join(kCrLf) + kCrLf);
+    code = withUserText(code, keywordLine(code, kComment), commented.join(kCrLf) + kCrLf);
     trimEnd(code);
     replaceSelection(code);
     return SnpPlace::CommentOut;

@@ -13,6 +13,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
+#include <optional>
+
 namespace vb6snp {
 
 namespace {
@@ -123,8 +126,27 @@ void Cpy_Snp_Idx() {
   if (to.open(QIODevice::ReadWrite)) to.setFileTime(QFileInfo(master).lastModified(), QFileDevice::FileModificationTime);
 }
 
+QString Snp_Cpy_Err(const QString& master, const QString& copy) {
+  const auto refusal = [](const std::function<void()>& check) -> std::optional<QString> {
+    try {
+      check();
+    } catch (const vb::Error& e) {
+      return vb::IsRefusal(e) ? e.description() : QString();
+    }
+    return std::nullopt;
+  };
+  if (const auto why = refusal([&] { vb::CheckReadTarget(master, kMaxIndexBytes); }))
+    return why->isEmpty() ? QStringLiteral("「%1」を読み込めません。").arg(master) : *why;
+  if (const auto why = refusal([&] { vb::CheckWriteTarget(copy); }); why && !why->isEmpty()) return *why;
+  return QStringLiteral("「%1」に書き込めません。").arg(copy);
+}
+
 bool Chk_Snp_Idx(const QString& folder) {
-  return !folder.isEmpty() && QFileInfo(vb::path::Join(folder, kIndexFile)).isFile();
+  if (folder.isEmpty()) return false;
+  // Whatever stands there under the index's name but a folder is the index, readable or not: one that cannot be
+  // read is named when it is copied, not taken for options never set.
+  const QFileInfo index(vb::path::Join(folder, kIndexFile));
+  return (index.exists() || index.isSymLink()) && !index.isDir();
 }
 
 bool Lod_Snp_Opt() {

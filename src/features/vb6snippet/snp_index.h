@@ -46,6 +46,9 @@ QStringList Src_Snp_INfo(const QString& folder, const QStringList& keywords);
 
 // Replaces the working copy of the index with the master, which lends it its time; raises when it cannot.
 void Cpy_Snp_Idx();
+// Why the master cannot be copied to the working copy, the file at fault named: the master that is no file or
+// cannot be read, else the copy that cannot be written.
+QString Snp_Cpy_Err(const QString& master, const QString& copy);
 
 // The usage history, newest first, one index line per key.
 QStringList Lod_Snp_Hst();
@@ -59,7 +62,7 @@ void Sav_Snp_Hst(const QStringList& history);
 bool Lod_Snp_Opt();
 // Writes the four options as one line; raises when the file cannot be written.
 void Sav_Snp_Opt();
-// Whether the folder holds the master index.
+// Whether the folder holds the master index: anything but a folder under its name, even one that cannot be read.
 bool Chk_Snp_Idx(const QString& folder);
 
 }  // namespace vb6snp

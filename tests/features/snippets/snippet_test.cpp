@@ -8,6 +8,8 @@
 #include "features/snippets/frm_state.h"
 #include "features/snippets/snp_file.h"
 #include "features/snippets/snp_insert.h"
+#include "features/snippets/snp_util.h"
+#include "platform/access/access_application.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/picture_box.h"
 #include "platform/forms/tree_view.h"
@@ -19,12 +21,14 @@
 
 #include "support/desktop_stacking.h"
 #include "support/error_of.h"
+#include "support/folder_copy.h"
 #include "support/framed_form.h"
 #include "support/hostile_folder.h"
 #include "support/in_event_loop.h"
 #include "support/run_within.h"
 
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QTest>
 #include <QTreeView>
 
@@ -80,6 +84,44 @@ TEST(SnpFile, FolderTestWantsTheExactExtensionAtAnyDepth) {
   EXPECT_TRUE(Mod_Snp::Chk_Snp_Fil(root));
   EXPECT_FALSE(Mod_Snp::Chk_Snp_Fil(root + QStringLiteral("/caps")));
   EXPECT_TRUE(Mod_Snp::Chk_Snp_Ext(QStringLiteral("A.SNIPPET"), true));
+}
+
+// Hidden entries (their names start with a dot) are not listed in a level, so they make no folder one of snippets.
+TEST(SnpFile, FolderTestPassesOverHiddenEntriesAsTheListingDoes) {
+  struct Case {
+    const char* name;
+    const char* file;  // below the folder
+    bool found;
+  };
+  const Case cases[] = {
+      {"only a hidden snippet file", ".draft.snippet", false},
+      {"a snippet file in a hidden folder only", ".old/a.snippet", false},
+      {"a snippet below a folder beside a hidden one", "sub/a.snippet", true},
+  };
+  for (const Case& c : cases) {
+    QTemporaryDir dir;
+    writeFile(dir.path() + u'/' + QString::fromUtf8(c.file), "x");
+    if (c.found) writeFile(dir.path() + QStringLiteral("/.git/b.snippet"), "x");
+    EXPECT_EQ(Mod_Snp::Chk_Snp_Fil(dir.path()), c.found) << c.name;
+  }
+}
+
+// An options file that is empty, or only a line break, holds no field: every option stays as it was, as for a
+// missing field.
+TEST(SnpFile, AnEmptyOptionsFileLeavesEveryOptionAsItWas) {
+  for (const char* text : {"", "\r\n", "\r\n\r\n"}) {
+    Mod_Main::reset();
+    Mod_Main::MMn_SnpUs = QStringLiteral("Sato");
+    Mod_Main::MMn_SnpCo = QStringLiteral("ACME");
+    Mod_Main::MMn_SnpFd = QStringLiteral("/snip");
+    Mod_Main::MMn_SnpId = QStringLiteral("1");
+    Mod_Snp::Set_Snp_Opt(QString::fromLatin1(text));
+    EXPECT_EQ(Mod_Main::MMn_SnpUs, QStringLiteral("Sato")) << QByteArray(text).toHex().constData();
+    EXPECT_EQ(Mod_Main::MMn_SnpCo, QStringLiteral("ACME"));
+    EXPECT_EQ(Mod_Main::MMn_SnpFd, QStringLiteral("/snip"));
+    EXPECT_EQ(Mod_Main::MMn_SnpId, QStringLiteral("1"));
+  }
+  Mod_Main::reset();
 }
 
 TEST(SnpFile, FolderTestWalksEachRealFolderOnceWhateverLinksItHolds) {
@@ -204,7 +246,7 @@ TEST(SnpInsert, TemplatesExpandInTheirPlacementModes) {
     SnpCtx ctx = base;
     ctx.args = c.args;
     ctx.returnsValue = c.returns;
-    ctx.indentFix = c.fix;
+    ctx.indentFlag = c.fix ? QStringLiteral("1") : QStringLiteral("0");
     const auto out = Mod_Snp::Edt_Snp_Cod(rec(c.code), ctx);
     EXPECT_EQ(out.text, c.want) << c.name;
     EXPECT_EQ(out.mode, c.mode) << c.name;
@@ -365,6 +407,269 @@ TEST_F(PickerTest, AFolderRemovedWhileThePickerIsOpenIsReported) {
     flush();
     writeFile(root + QStringLiteral("/Loops/Inner/Do.snippet"), snippetText("Do", "Do\r\nLoop\r\n"));
   }
+}
+
+// A snippet file that cannot be read (a device under its name, a pipe, a link loop) is named and left out; the
+// level's other snippets stay listed and are inserted by the keys as ever.
+TEST_F(PickerTest, ASnippetThatCannotBeReadIsNamedAndTheOthersStay) {
+  struct Case {
+    vyxtest::Hostile kind;
+    bool named;  // a pipe and a link loop are no files of the listing: passed over without a word
+  };
+  vyxtest::HostileFolder h;
+  vyxtest::copyFolder(root, h.folder());
+  root = h.folder();
+  for (const Case& c : {Case{vyxtest::Hostile::LinkToDevZero, true}, Case{vyxtest::Hostile::Fifo, false},
+                        Case{vyxtest::Hostile::LinkLoop, false}}) {
+    const char* what = vyxtest::hostileName(c.kind);
+    const QString zero = h.put(c.kind, QStringLiteral("Zero.snippet"));
+    options(root);
+    messages.clear();
+    Frm_Snippet* p = nullptr;
+    inEventLoop([&] { p = openPicker(); });
+    ASSERT_TRUE(p) << what;
+    EXPECT_EQ(nodes(*p), (QStringList{QStringLiteral("Loops"), QStringLiteral("Header")})) << what;
+    EXPECT_TRUE(p->list().Visible()) << what;
+    if (c.named) {
+      ASSERT_EQ(messages.size(), 1u) << what;
+      EXPECT_TRUE(messages.front().text.contains(zero)) << what << ": " << messages.front().text.toStdString();
+    } else {
+      EXPECT_TRUE(messages.empty()) << what;
+    }
+    QTreeView* view = p->list().view();
+    caret(12);
+    inEventLoop([&] { QTest::keyClick(view, Qt::Key_Down); });
+    QCoreApplication::processEvents();
+    inEventLoop([&] { QTest::keyClick(view, Qt::Key_Return); });
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_Snippet"))) << what;
+    EXPECT_EQ(lines().at(12), QStringLiteral("' Value(Get) by Sato")) << what;
+    code()->DeleteLines(13, 1);
+  }
+}
+
+// A level lists neither hidden entries nor folders that hold snippets only among them.
+TEST_F(PickerTest, FoldersOfHiddenSnippetsAreNotListed) {
+  writeFile(root + QStringLiteral("/Drafts/.draft.snippet"), snippetText("Draft", "x"));
+  writeFile(root + QStringLiteral("/Cache/.old/Old.snippet"), snippetText("Old", "x"));
+  writeFile(root + QStringLiteral("/.Hidden.snippet"), snippetText("Hidden", "x"));
+  options(root);
+  Frm_Snippet* p = openPicker();
+  ASSERT_TRUE(p);
+  EXPECT_EQ(nodes(*p), (QStringList{QStringLiteral("Loops"), QStringLiteral("Header")}));
+}
+
+// The list's rows are the tree font's line pitch and four pixels high; at most eleven show, and an empty level
+// (its snippets removed while the picker was open) shows none.
+TEST_F(PickerTest, TheListShowsUpToElevenRowsOfTheTreeFontsPitch) {
+  Frm_Shared::MMn_LinPC = 20;  // the pitch the connection measured: rows of 24 pixels
+  for (int i = 1; i <= 12; ++i)
+    writeFile(root + QStringLiteral("/Many/S%1.snippet").arg(i, 2, 10, QLatin1Char('0')), snippetText("", "x"));
+  writeFile(root + QStringLiteral("/Gone/Only.snippet"), snippetText("", "x"));
+  options(root);
+  Frm_Snippet* p = openPicker();
+  ASSERT_TRUE(p);
+  struct Case {
+    const char* level;  // "" for the snippet folder's own
+    int count;          // nodes of the level
+    int rows;           // rows shown
+  };
+  QTreeView* view = p->list().view();
+  for (const Case& c : {Case{"", 4, 4}, Case{"Many", 12, 11}, Case{"Gone", 0, 0}}) {
+    if (*c.level) {
+      p->crumb(0).Click();
+      // Emptied while its folder is listed.
+      if (c.count == 0) {
+        ASSERT_TRUE(QFile::remove(root + u'/' + QString::fromUtf8(c.level) + QStringLiteral("/Only.snippet")));
+      }
+      vb::forms::Node& n = p->list().Nodes().Item(u'F' + QString::fromUtf8(c.level));
+      n.setSelected(true);
+      inEventLoop([&] { QTest::keyClick(view, Qt::Key_Right); });
+      QCoreApplication::processEvents();
+      ASSERT_EQ(p->levels().size(), 2) << c.level;
+    }
+    view = p->list().view();
+    EXPECT_EQ(p->list().Nodes().Count(), c.count) << c.level;
+    if (c.count > 0) {
+      EXPECT_EQ(view->visualRect(view->model()->index(0, 0)).height(), 24) << c.level;
+    }
+    EXPECT_EQ(view->viewport()->height(), c.rows * 24) << c.level;
+  }
+  Frm_Shared::MMn_LinPC = 0;
+}
+
+// Where the parameter panel hid (a snippet without parameters after one with them), the window keeps its size
+// but the panel's place no longer shows: nothing of the window stands beside the list there.
+TEST_F(PickerTest, AHiddenParameterPanelLeavesNothingBehind) {
+  options(root);
+  Frm_Snippet* p = openPicker();
+  ASSERT_TRUE(p);
+  QTreeView* view = p->list().view();
+  const auto clickRow = [&](const QString& key) {
+    vb::forms::Node& n = p->list().Nodes().Item(key);
+    const QModelIndex at = view->model()->index(n.Index() - 1, 0);
+    inEventLoop([&] { QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at).center()); });
+    QCoreApplication::processEvents();
+  };
+  const auto shows = [&](vb::forms::Control& part) {
+    QWidget* w = p->window();
+    const QPoint middle = part.widget()->mapTo(w, part.widget()->rect().center());
+    return w->mask().isEmpty() ? w->rect().contains(middle) : w->mask().contains(middle);
+  };
+  clickRow(QStringLiteral("FLoops"));
+  writeFile(root + QStringLiteral("/Loops/Plain.snippet"), snippetText("Plain", "x"));
+  p->crumb(0).Click();
+  clickRow(QStringLiteral("FLoops"));
+  ASSERT_EQ(p->levels().size(), 2);
+  clickRow(QStringLiteral("DFor.snippet"));
+  ASSERT_TRUE(p->parameters().Visible());
+  EXPECT_TRUE(shows(p->parameters()));
+  const QSize size(p->Width(), p->Height());
+  clickRow(QStringLiteral("DPlain.snippet"));
+  EXPECT_FALSE(p->parameters().Visible());
+  EXPECT_EQ(QSize(p->Width(), p->Height()), size);  // the window keeps its size
+  p->parameters().setVisible(true);  // only to find where it stood
+  const bool stillShown = shows(p->parameters());
+  p->parameters().setVisible(false);
+  EXPECT_FALSE(stillShown);
+  EXPECT_TRUE(shows(p->list()));
+}
+
+// The indent flag: "1" in any spelling of the number corrects, "0" and a missing flag do not, and a flag that is
+// not a number is a failure the programmer is told of, with nothing changed; a snippet that corrects nothing takes
+// no notice of the flag.
+TEST_F(PickerTest, TheIndentFlagOfTheOptions) {
+  struct Case {
+    const char* name;
+    const char* flag;
+    const char* snippet;  // the node of the Loops level
+    bool fails;
+    QStringList written;  // lines 6 to 8 afterwards
+  };
+  writeFile(root + QStringLiteral("/Loops/Plain.snippet"), snippetText("Plain", "' plain\r\n"));
+  const QStringList unchanged{QStringLiteral("        m = 1   "), QStringLiteral("    End If"), QStringLiteral("\tx = 2")};
+  const QStringList corrected{QStringLiteral("        For i = 1 To n"), QStringLiteral("        m = 1   "),
+                              QStringLiteral("        Next")};
+  const QStringList asWritten{QStringLiteral("For i = 1 To n"), QStringLiteral("        m = 1   "), QStringLiteral("Next")};
+  const Case cases[] = {
+      {"one with a blank before it", " 1", "DFor.snippet", false, corrected},
+      {"zero", "0", "DFor.snippet", false, asWritten},
+      {"no number", "x", "DFor.snippet", true, unchanged},
+      {"no number, a plain snippet", "x", "DPlain.snippet", false,
+       {QStringLiteral("        m = 1   "), QStringLiteral("' plain"), QStringLiteral("    End If")}},
+  };
+  for (const Case& c : cases) {
+    code()->DeleteLines(1, code()->CountOfLines());
+    code()->InsertLines(1, QString::fromUtf8(kModule).chopped(2));
+    writeFile(Mod_Main::MMn_DatFd + QStringLiteral("/DA-Snp.txt"),
+              vb::ToCp932(QStringLiteral("Sato\tACME\t") + root + u'\t' + QString::fromUtf8(c.flag) + QStringLiteral("\r\n")));
+    Frm_Snippet* p = openPicker();
+    ASSERT_TRUE(p) << c.name;
+    click(*p, QStringLiteral("FLoops"));
+    click(*p, QLatin1String(c.snippet));
+    select(6, 1, 7, 1);
+    QWidget* target = p->list().view();
+    if (p->parameters().Visible()) {
+      QTest::keyClicks(p->input(0).widget(), QStringLiteral("i"));
+      QTest::keyClicks(p->input(1).widget(), QStringLiteral("n"));
+      target = p->input(1).widget();
+    }
+    messages.clear();
+    inEventLoop([&] { QTest::keyClick(target, Qt::Key_Return, target == p->list().view() ? Qt::NoModifier : Qt::ControlModifier); });
+    QCoreApplication::processEvents();
+    if (c.fails) {
+      ASSERT_EQ(messages.size(), 1u) << c.name;
+      EXPECT_TRUE(messages.front().text.startsWith(QStringLiteral("要求された処理を実行することができませんでした。"))) << c.name;
+    } else {
+      EXPECT_TRUE(messages.empty()) << c.name;
+    }
+    EXPECT_EQ(lines().mid(5, 3), c.written) << c.name;
+    Forms::Unload(QStringLiteral("Frm_Snippet"));  // as the failure report does with every window
+    flush();
+  }
+}
+
+// The input method's blank ("　") typed as a parameter is a value, as it is for the insertion: Ctrl+Enter inserts it.
+TEST_F(PickerTest, AFullWidthBlankIsAParameterValue) {
+  options(root);
+  Frm_Snippet* p = openPicker();
+  ASSERT_TRUE(p);
+  click(*p, QStringLiteral("FLoops"));
+  click(*p, QStringLiteral("DFor.snippet"));
+  ASSERT_TRUE(p->parameters().Visible());
+  QInputMethodEvent typed;  // what the input method commits for its space key
+  typed.setCommitString(QStringLiteral("\u3000"));
+  p->input(0).widget()->setFocus();
+  QCoreApplication::sendEvent(p->input(0).widget(), &typed);
+  ASSERT_EQ(p->input(0).Text(), QStringLiteral("\u3000"));
+  QTest::keyClicks(p->input(1).widget(), QStringLiteral("n"));
+  select(6, 1, 7, 1);
+  inEventLoop([&] { QTest::keyClick(p->input(1).widget(), Qt::Key_Return, Qt::ControlModifier); });
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_Snippet")));
+  EXPECT_EQ(lines().at(5), QStringLiteral("        For \u3000 = 1 To n"));
+}
+
+// The placeholders of the clock, the computer and the database: the date as year/month/day and the time as
+// hours:minutes:seconds (the clock stands at 2026-05-20 13:45:07), the computer's name, and the database file's
+// full path, name and folder; without a database the three are empty.
+TEST_F(PickerTest, ThePlaceholdersOfTheClockTheComputerAndTheDatabase) {
+  writeFile(root + QStringLiteral("/Stamp.snippet"),
+            snippetText("Stamp", "' <@GETDATE> <@GETTIME> <@COMPUTER NAME>|<@CURRENTDB NAME>|<@CURRENTPROJECT NAME>|"
+                                 "<@CURRENTPROJECT PATH>\r\n"));
+  const QString computer = QSysInfo::machineHostName().toUpper();
+  struct Case {
+    const char* name;
+    bool database;
+    QString written;
+  };
+  const Case cases[] = {
+      {"with a database", true,
+       QStringLiteral("' 2026/05/20 13:45:07 ") + computer + QStringLiteral("|/db/Orders.accdb|Orders.accdb|/db")},
+      {"without a database", false, QStringLiteral("' 2026/05/20 13:45:07 ") + computer + QStringLiteral("|||")},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<msaccess::Application> access;
+    if (c.database) {
+      project()->setFileName(QStringLiteral("/db/Orders.accdb"));
+      access = std::make_unique<msaccess::Application>(vbe_.get());
+      access->setProject(project());
+    }
+    options(root);
+    Frm_Snippet* p = openPicker();
+    ASSERT_TRUE(p) << c.name;
+    p->list().Nodes().Item(QStringLiteral("DHeader.snippet")).setSelected(true);
+    caret(12);
+    inEventLoop([&] { QTest::keyClick(p->list().view(), Qt::Key_Down); });  // onto the snippet
+    QCoreApplication::processEvents();
+    inEventLoop([&] { QTest::keyClick(p->list().view(), Qt::Key_Return); });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lines().at(12), c.written) << c.name << ": " << lines().join(u'|').toStdString();
+    code()->DeleteLines(13, 1);
+  }
+}
+
+// A font of the settings goes on a control with its name trimmed of blanks only: a full-width blank belongs to the
+// name.
+TEST_F(PickerTest, ASettingsFontsNameLosesOnlyItsBlanks) {
+  options(root);
+  Frm_Snippet* p = openPicker();
+  ASSERT_TRUE(p);
+  snp::Set_Snp_Fnt(p->list(), store::FontVal{QStringLiteral("  IPAGothic\u3000 "), 11});
+  EXPECT_EQ(p->list().widget()->font().families().value(0), QStringLiteral("IPAGothic\u3000"));  // the name asked for
+}
+
+// The options dialog stands over the IDE and is owned by it.
+TEST_F(PickerTest, TheOptionsDialogIsOwnedByTheIde) {
+  qintptr owner = 0;
+  dialogAnswer = [&](vb::forms::Form& f) {
+    owner = win32::GetWindowLong(f.hWnd(), win32::GWL_HWNDPARENT);
+    Forms::Unload(f);
+  };
+  openPicker();
+  ASSERT_EQ(dialogs, QStringList{QStringLiteral("Frm_SniOpt")});
+  EXPECT_NE(Mod_Main::MMn_VBIWH, 0);
+  EXPECT_EQ(owner, Mod_Main::MMn_VBIWH);
 }
 
 // The parameter panel shows the rows of the selected snippet only, and the window's extent only grows while the

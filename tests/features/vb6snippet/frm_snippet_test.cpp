@@ -13,6 +13,7 @@
 #include "platform/win32/system_info.h"
 #include "platform/win32/window_registry.h"
 #include "support/help_viewer.h"
+#include "support/hostile_folder.h"
 
 #include "core/hooks/mod_forms.h"
 
@@ -243,6 +244,33 @@ TEST_F(AssistantTest, EachFailedOpeningSaysWhyWithItsIconAndClosesTheWindow) {
     EXPECT_EQ(icons[0], c.icon) << c.name;
     EXPECT_EQ(owners[0], ide) << c.name;  // no owner form: the box stands over the IDE main window
     EXPECT_TRUE(Frm_Shared::MMn_PUpFm.isEmpty()) << c.name;
+  }
+}
+
+// A master index that cannot be read (a device under its name, a pipe, a link loop) is not taken for options
+// never set: the message says the index cannot be copied and names it.
+TEST_F(AssistantTest, AMasterIndexThatCannotBeReadIsNamed) {
+  const QString noCopy = QStringLiteral("スニペット索引ファイルをコピーできません。");
+  vyxtest::HostileFolder h;
+  root = h.folder();  // the snippet folder the options name
+  const QString master = h.at(QStringLiteral("SnippetInfo.txt"));
+  for (const vyxtest::Hostile kind : {vyxtest::Hostile::LinkToDevZero, vyxtest::Hostile::Fifo, vyxtest::Hostile::LinkLoop}) {
+    const char* what = vyxtest::hostileName(kind);
+    QDir(Mod_Main::MMn_DatFd).removeRecursively();
+    QDir().mkpath(Mod_Main::MMn_DatFd);
+    vb6snp::Rst_Snp_Kpt();
+    options();
+    h.put(kind, QStringLiteral("SnippetInfo.txt"));
+    QStringList said;
+    win32::ModalLoop::setRunner([&](const win32::ModalRequest& r) {
+      said << r.text;
+      return QVariant(1);
+    });
+    open("S");
+    EXPECT_FALSE(loaded()) << what;
+    ASSERT_EQ(said.size(), 1) << what;
+    EXPECT_TRUE(said[0].trimmed().startsWith(noCopy)) << what << ": " << said[0].toStdString();
+    EXPECT_TRUE(said[0].contains(master)) << what << ": " << said[0].toStdString();
   }
 }
 

@@ -227,6 +227,45 @@ TEST_F(PlacementTest, CodeGoesInPlaceOfOrBelowTheSelectionAnywhereInTheModule) {
   }
 }
 
+// Code page 932's first user-defined character (bytes F0 40) is a private-use character once read: in the
+// programmer's lines, in the template's own text and in a value, it is written back as it stood, whichever way the
+// snippet is placed, and a value's "<" stays a "<".
+TEST_F(PlacementTest, AUserDefinedCharacterIsWrittenBackAsItStood) {
+  const QString own = vb::FromCp932(QByteArrayLiteral("\xF0\x40"));
+  ASSERT_EQ(own.size(), 1);
+  const QString selectedLine = QStringLiteral("    s = \"") + own + QStringLiteral("<\"");
+  const QString value = own + QStringLiteral("<b");
+  struct Case {
+    const char* name;
+    QString templ;
+    int sl, el;  // the lines selected (column 1 to past the end)
+    QStringList written;  // the module's lines 7 and on afterwards
+  };
+  const QString t = QStringLiteral("' ") + own;  // a template's text holding the character itself
+  const auto T = [](const QStringList& l) { return l.join(CRLF); };
+  const std::vector<Case> cases = {
+      {"wrapped", T({"If <@?v> Then", "<@INSERT OUTSIDE>", "End If " + t}), 7, 7,
+       {"If " + value + " Then", selectedLine, "End If " + t, "    y = 2"}},
+      {"commented out", T({"<@COMMENT OUT>", "x = <@?v>"}), 7, 7, {"    '" + selectedLine.mid(4), "x = " + value, "    y = 2"}},
+      {"above", T({"<@INSERT UPPERSIDE>", "x = <@?v> " + t}), 7, 7, {"x = " + value + " " + t, selectedLine, "    y = 2"}},
+      {"below", T({"x = <@?v> " + t}), 7, 7, {selectedLine, "x = " + value + " " + t, "    y = 2"}},
+      {"at the end of the line", T({" & <@?v><@NOT NEWLINE>"}), 7, 7, {selectedLine + " & " + value, "    y = 2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vbe::CodeModule* m = snip();
+    m->DeleteLines(1, m->CountOfLines());
+    m->InsertLines(1, kModule.join(CRLF));
+    m->ReplaceLine(7, selectedLine);
+    vbe::CodePane* pane = showCode(QStringLiteral("modSnip"), 1, 1);
+    pane->SetSelection(c.sl, 1, c.el, int(selectedLine.size()) + 1);
+    const SnpParts p = Exp_Snp_Cod(c.templ, QStringLiteral("<@?v>"), {value}, context());
+    Put_Snp_Cod(*m, *pane, p.code, false);
+    EXPECT_EQ(lines().mid(0, 6), kModule.mid(0, 6));
+    EXPECT_EQ(lines().mid(6), c.written);
+  }
+}
+
 TEST_F(PlacementTest, NotNewlineContinuesTheLineAndPutsTheCaretAfterIt) {
   vbe::CodePane* pane = showCode(QStringLiteral("modSnip"), 7, 3);
   snip()->ReplaceLine(7, QStringLiteral("    x = \"日本\""));

@@ -211,8 +211,8 @@ bool BuildPackage(const QString& binFolder, const QString& packagePath, const Ma
   }
   QDir().mkpath(vb::path::Folder(QFileInfo(packagePath).absoluteFilePath()));
   // The archive is written beside its place and renamed over it, so a failed run leaves no half package.
+  vb::RemovePartialFiles(packagePath);
   const QString partial = packagePath + QStringLiteral(".partial");
-  QFile::remove(partial);
   int code = 0;
   zip_t* z = zip_open(QFile::encodeName(partial).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
   if (!z) {

@@ -61,6 +61,19 @@ void RemoveTempFoldersOfEndedPrograms() {
   }
 }
 
+void RemovePartialFiles(const QString& path) {
+  const QString partial = path::FileName(path) + QStringLiteral(".partial");
+  const QDir folder(path::Folder(path).isEmpty() ? QStringLiteral(".") : path::Folder(path));
+  for (const QString& name : folder.entryList(QDir::Files | QDir::System | QDir::Hidden)) {
+    const bool ours = name == partial || (name.size() == partial.size() + 7 && name.startsWith(partial) &&
+                                          name.at(partial.size()) == u'.');
+    if (!ours) continue;
+    const QString p = folder.filePath(name);
+    const QFileInfo info(p);
+    if (info.isSymLink() || !info.isDir()) QFile::remove(p);
+  }
+}
+
 bool RemoveTree(const QString& path) {
   const QFileInfo info(path);
   if (info.isSymLink() || (info.exists() && !info.isDir())) return QFile::remove(path);

@@ -20,6 +20,11 @@ QString OwnTempFolder();
 // clear its own left behind. Run at start.
 void RemoveTempFoldersOfEndedPrograms();
 
+// Removes what a write of path that was stopped part way left beside it: "<name>.partial", the file written
+// before it is renamed over path, and "<name>.partial.XXXXXX", the zip library's own. Files and links only (a
+// link as a link); a folder of such a name is left alone.
+void RemovePartialFiles(const QString& path);
+
 // Removes what stands at path: a folder with everything in it, a file, or a link. A link is removed as a link,
 // never what it leads to, at path itself or anywhere inside the folder. True when nothing stands there afterwards.
 bool RemoveTree(const QString& path);

@@ -10,6 +10,7 @@
 #include "core/store/mod_sysinf.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/form.h"
+#include "platform/scripting/app_paths.h"
 #include "platform/scripting/checked_file.h"
 #include "platform/scripting/path.h"
 #include "platform/scripting/place_guard.h"
@@ -152,6 +153,8 @@ void Main_Init() {
 
   Mod_Form::MMn_OpnWn.clear();
   Mod_Post::MMn_CycWn.clear();
+  // The copies handed to the office suite that a program stopped before it could remove them.
+  vb::RemoveTempFoldersOfEndedPrograms();
 
   Srv_Links::call(Con_Links::Lod_Snp_Opt);
 }

@@ -70,8 +70,9 @@ class HostileFolder {
   // The folder the files belong to.
   QString folder() const { return temp_.path() + QStringLiteral("/project"); }
   QString at(const QString& name) const { return folder() + QLatin1Char('/') + name; }
-  // A file beside the folder, not in it: what a link that climbs out reaches.
-  QString outsideFile() const { return temp_.path() + QStringLiteral("/outside/notes.txt"); }
+  // A folder beside the folder, not in it, and a file there: what a link that climbs out reaches.
+  QString outsideFolder() const { return temp_.path() + QStringLiteral("/outside"); }
+  QString outsideFile() const { return outsideFolder() + QStringLiteral("/notes.txt"); }
   static QByteArray outsideBytes() { return QByteArrayLiteral("the user's own notes\r\n"); }
   QByteArray outsideNow() const {
     QFile f(outsideFile());

@@ -12,6 +12,7 @@
 #include "core/services/ref_registers.h"
 #include "core/store/mod_sysinf.h"
 #include "platform/scripting/place_guard.h"
+#include "platform/scripting/vb_error.h"
 #include "platform/scripting/vb_string.h"
 #include "ui/framework/frm_shared.h"
 #include "ui/framework/mod_form.h"
@@ -305,7 +306,17 @@ void Set_Res_Lop(int index) {
     QString line = f.value(5);
     const QString emphasis = f.mid(7, f.size() - 8).join(u'\t');
     const int before = MRf_TxtPs;
-    Set_KWd_Lin(QStringLiteral("Frm_Search"), line, emphasis, g_search);
+    try {
+      Set_KWd_Lin(QStringLiteral("Frm_Search"), line, emphasis, g_search);
+    } catch (const vb::Error&) {
+      if (!g_search || !g_search->regex) throw;
+      // The engine gave up looking for the pattern's matches to mark on this line (the statement is a hit by its
+      // first one): the line is written without the marks. Nothing of it was written before the marks are found.
+      vb::PlaceTrail::clear();
+      Kwd_Search unmarked = *g_search;
+      unmarked.regex = nullptr;
+      Set_KWd_Lin(QStringLiteral("Frm_Search"), line, emphasis, &unmarked);
+    }
     if (MRf_TxtPs == before) Run(QStringLiteral("\r\n"), 0, quint32(si.get(SI::ClrOth)), 0, 0, 0);
     if (line.size() >= 5 && line.mid(line.size() - 5, 4) == u"'~~~") line.chop(5);
     g_plain << column + line;

@@ -57,6 +57,13 @@ QStringView TrimmedStmtView();
 inline bool IsComment(const QString& trimmed) { return trimmed.startsWith(u'\''); }
 // The statement with CR LF replaced by one blank, trimmed (the parser's input).
 QString OneLine();
+// Raised out of the walk when the expression engine gives up on the pattern over a statement: the module and the
+// line where the statement begins. The search stops there and says so.
+struct PatternGivenUp {
+  QString module;
+  int line = 0;
+};
+
 // The usage search kinds of the two passes.
 inline bool IsUsageKind(int k) {
   return k == 7 || k == 10 || k == 14 || k == 15 || k == 16 || k == 19 || k == 22 || k == 23;

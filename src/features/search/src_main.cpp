@@ -180,12 +180,27 @@ void Src_Main() {
   if (v.MMn_SVwSc != 0) src_detail::Progress(QStringLiteral("検索しています"), 0, src_detail::kCyanBar);
 
   // First pass.
-  for (int i = 1; i <= MRf_MdlCl.count(); ++i) {
-    Set_Mdl_Fld(i);
-    const bool visit = v.MMn_SVwSc == 2 || kind == 14 || kind == 15 || MRf_MdlNm == v.MMn_SVwSM;
-    if (visit && Tes_CMd_Fnd(MRf_MdlNm)) Src_Modul(1);
-    if (v.MMn_SVwSc != 0) src_detail::Progress(QStringLiteral("検索しています"), double(i) / components, src_detail::kCyanBar);
-    src_detail::DoEvents();
+  try {
+    for (int i = 1; i <= MRf_MdlCl.count(); ++i) {
+      Set_Mdl_Fld(i);
+      const bool visit = v.MMn_SVwSc == 2 || kind == 14 || kind == 15 || MRf_MdlNm == v.MMn_SVwSM;
+      if (visit && Tes_CMd_Fnd(MRf_MdlNm)) Src_Modul(1);
+      if (v.MMn_SVwSc != 0) src_detail::Progress(QStringLiteral("検索しています"), double(i) / components, src_detail::kCyanBar);
+      src_detail::DoEvents();
+    }
+  } catch (const src_detail::PatternGivenUp& at) {
+    // The pattern cannot be judged on that statement: a result without it would be wrong, so there is none.
+    vb::PlaceTrail::clear();
+    src_detail::Progress(QString(), -1, 0);
+    FVl_EntSk = true;
+    src_detail::Message(QStringLiteral("パターン文字列に誤りがあります。    |") +
+                            QStringLiteral("%1 の %2 行目の文で照合が処理の上限を超えました。    ").arg(at.module).arg(at.line),
+                        4, 0, 0);
+    v.FLs_Result.clear();
+    v.MMn_SVwHt = 0;
+    v.FRt_Text = QStringLiteral("●検索処理を中止しました。");
+    if (Ui().resultShown) Ui().resultShown();
+    return;
   }
 
   // Second pass of the usage kinds.

@@ -7,6 +7,7 @@
 #include "core/services/ref_registers.h"
 #include "core/store/mod_sysinf.h"
 #include "platform/scripting/place_guard.h"
+#include "platform/scripting/vb_error.h"
 #include "platform/scripting/vb_string.h"
 
 #if defined(__SSE2__)
@@ -186,7 +187,14 @@ void Chk_RegEx() {
   const bool ignore = View().MMn_SVwCm == 1;
   if (MMn_RegEx.IgnoreCase() != ignore) MMn_RegEx.SetIgnoreCase(ignore);
   MMn_RegEx.SetGlobal(false);
-  if (MMn_RegEx.Test(s)) Set_Hit_Lst();
+  bool hit = false;
+  try {
+    hit = MMn_RegEx.Test(s);
+  } catch (const vb::Error&) {
+    vb::PlaceTrail::clear();
+    throw PatternGivenUp{MRf_MdlNm, MRf_WrkLn};
+  }
+  if (hit) Set_Hit_Lst();
 }
 
 void Chk_Char() {

@@ -2,6 +2,7 @@
 
 #include "platform/com/class_registry.h"
 #include "platform/installer/windows_folders.h"
+#include "platform/scripting/app_paths.h"
 #include "platform/scripting/checked_file.h"
 #include "platform/scripting/path.h"
 #include "platform/scripting/vb_error.h"
@@ -210,8 +211,8 @@ bool BuildPackage(const QString& binFolder, const QString& packagePath, const Ma
   }
   QDir().mkpath(vb::path::Folder(QFileInfo(packagePath).absoluteFilePath()));
   // The archive is written beside its place and renamed over it, so a failed run leaves no half package.
+  vb::RemovePartialFiles(packagePath);
   const QString partial = packagePath + QStringLiteral(".partial");
-  QFile::remove(partial);
   int code = 0;
   zip_t* z = zip_open(QFile::encodeName(partial).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
   if (!z) {
@@ -308,11 +309,12 @@ bool InstallPackage(const QString& packagePath, const QString& targetFolder, QSt
     return false;
   }
   auto removeCreated = [&] {
-    if (created) QDir(target).removeRecursively();
+    if (created) vb::RemoveTree(target);
   };
-  // An install that was killed midway left its staging folder behind; nothing else may be using it by now.
+  // An install that was killed midway left its staging folder behind; nothing else may be using it by now. A link
+  // of that name is removed as a link: what it leads to is no part of this folder.
   for (const QString& stale : QDir(target).entryList({kStagingPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden))
-    QDir(vb::path::Join(target, stale)).removeRecursively();
+    vb::RemoveTree(vb::path::Join(target, stale));
   QTemporaryDir staging(vb::path::Join(target, kStagingPrefix + QStringLiteral("XXXXXX")));
   if (!staging.isValid()) {
     *error = QStringLiteral("フォルダ %1 に書き込めません。").arg(target);

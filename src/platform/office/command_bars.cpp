@@ -262,7 +262,8 @@ void CommandBarControl::Execute() {
   bool handled = false;
   bool cancelDefault = false;
   const auto sinks = sinks_;  // a sink may disconnect itself
-  for (const auto& [id, sink] : sinks) {
+  for (const auto& entry : sinks) {
+    const ClickHandler& sink = entry.second;
     win32::runGuarded(QStringLiteral("click of %1").arg(caption_), [&] { sink(*this, handled, cancelDefault); });
   }
   if (cancelDefault || deleted_) return;

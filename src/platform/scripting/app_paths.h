@@ -12,4 +12,21 @@ QString DataRoot();
 // not a plain folder name raises vb::Error 52, so it can never lead outside the data root.
 QString DataFolder(const QString& editionId);
 
+// The folder this program keeps its temporary copies in (…/Morvane/Temp/<process id>), readable by the user
+// only, created when missing; empty when it cannot be made. Each running program has its own, so no program
+// removes what another still has open.
+QString OwnTempFolder();
+// Removes the temporary folders of programs that are no longer running: what a program stopped before it could
+// clear its own left behind. Run at start.
+void RemoveTempFoldersOfEndedPrograms();
+
+// Removes what a write of path that was stopped part way left beside it: "<name>.partial", the file written
+// before it is renamed over path, and "<name>.partial.XXXXXX", the zip library's own. Files and links only (a
+// link as a link); a folder of such a name is left alone.
+void RemovePartialFiles(const QString& path);
+
+// Removes what stands at path: a folder with everything in it, a file, or a link. A link is removed as a link,
+// never what it leads to, at path itself or anywhere inside the folder. True when nothing stands there afterwards.
+bool RemoveTree(const QString& path);
+
 }  // namespace vb

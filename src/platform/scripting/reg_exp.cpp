@@ -91,6 +91,32 @@ QString expand(const QString& replacement, const QRegularExpressionMatch& m, con
   return out;
 }
 
+// The engine gives up on a pattern that needs more steps or a deeper stack than it allows on the text (nested
+// repeats over a long statement): that is no answer, never "no match".
+[[noreturn]] void limitExceeded() {
+  throw Error(ErrRegExpSyntax, QStringLiteral("正規表現の照合が処理の上限を超えました。"),
+              QStringLiteral("RegExp"));
+}
+
+const QRegularExpressionMatch& checked(const QRegularExpressionMatch& m) {
+  if (!m.isValid()) limitExceeded();
+  return m;
+}
+
+// Every match of a global search, then whether the search for one more ended in the engine giving up. Past an
+// empty match at the very end there is nothing left to search, and the iterator says so the same way.
+template <class Each>
+void eachMatch(const QRegularExpression& re, const QString& text, Each&& each) {
+  auto it = re.globalMatch(text);
+  bool emptyAtEnd = false;
+  while (it.hasNext()) {
+    const QRegularExpressionMatch m = it.next();
+    emptyAtEnd = m.capturedLength() == 0 && m.capturedEnd() == text.size();
+    each(m);
+  }
+  if (!it.isValid() && !emptyAtEnd) limitExceeded();
+}
+
 }  // namespace
 
 // Setting a property to the value it holds keeps the compiled pattern: callers that set the pattern before every
@@ -125,17 +151,17 @@ const QRegularExpression& RegExp::compiled() const {
   return re_;
 }
 
-bool RegExp::Test(const QString& text) const { return compiled().match(text).hasMatch(); }
+bool RegExp::Test(const QString& text) const { return checked(compiled().match(text)).hasMatch(); }
 
 QList<RegExpMatch> RegExp::Execute(const QString& text) const {
   QList<RegExpMatch> matches;
   const QRegularExpression& re = compiled();
   if (!global_) {
-    const QRegularExpressionMatch m = re.match(text);
+    const QRegularExpressionMatch m = checked(re.match(text));
     if (m.hasMatch()) matches.append(toMatch(m));
     return matches;
   }
-  for (auto it = re.globalMatch(text); it.hasNext();) matches.append(toMatch(it.next()));
+  eachMatch(re, text, [&](const QRegularExpressionMatch& m) { matches.append(toMatch(m)); });
   return matches;
 }
 
@@ -149,8 +175,8 @@ QString RegExp::Replace(const QString& text, const QString& replacement) const {
     copied = m.capturedEnd();
   };
   if (global_) {
-    for (auto it = re.globalMatch(text); it.hasNext();) apply(it.next());
-  } else if (const QRegularExpressionMatch m = re.match(text); m.hasMatch()) {
+    eachMatch(re, text, apply);
+  } else if (const QRegularExpressionMatch m = checked(re.match(text)); m.hasMatch()) {
     apply(m);
   }
   out += QStringView(text).mid(copied);

@@ -1,5 +1,6 @@
 // The scripting regular expression object (Pattern, Global, IgnoreCase, MultiLine; Test, Execute, Replace).
-// An invalid pattern raises vb::Error 5017 when the expression is used, as the original object does.
+// An invalid pattern raises vb::Error 5017 when the expression is used, as the original object does; so does a
+// pattern on which the engine gives up over a text (its step or stack limit), with a description that says so.
 #pragma once
 
 #include <QList>

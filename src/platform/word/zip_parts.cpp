@@ -1,5 +1,6 @@
 #include "platform/word/zip_parts.h"
 
+#include "platform/scripting/app_paths.h"
 #include "platform/scripting/checked_file.h"
 
 #include <QFile>
@@ -114,8 +115,9 @@ bool writeZip(const QString& path, const ZipParts& parts, QString* error) {
     if (error) *error = e.description();
     return false;
   }
+  // A write stopped part way (a killed program) left its partial files beside the document: they go now.
+  vb::RemovePartialFiles(path);
   const QString partial = path + QStringLiteral(".partial");
-  QFile::remove(partial);
   int code = 0;
   zip_t* z = zip_open(QFile::encodeName(partial).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
   if (!z) {

@@ -8,7 +8,9 @@
 #include "platform/forms/form.h"
 #include "platform/forms/picture_box.h"
 #include "platform/forms/resources.h"
+#include "platform/scripting/app_paths.h"
 #include "platform/scripting/checked_file.h"
+#include "platform/scripting/path.h"
 #include "platform/scripting/place_guard.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/common_dialogs.h"
@@ -19,10 +21,12 @@
 #include "ui/framework/frm_shared.h"
 #include "ui/framework/mod_form.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <QTextStream>
+#include <QTimer>
 #include <QUrl>
 
 #include <cmath>
@@ -246,6 +250,27 @@ QString Fnd_Ofc_Exe(const QString& application, QString* folder) {
   return {};
 }
 
+namespace {
+
+constexpr int kCopyPollMs = 1000;
+
+// Removes the file once the program it was handed to has ended. The program is no child of ours (it was started
+// detached), so it is looked for now and then; a program that is still running when this one ends leaves the file
+// to the next start.
+void removeWhenEnded(qint64 processId, const QString& path) {
+  auto* poll = new QTimer(QCoreApplication::instance());
+  poll->setInterval(kCopyPollMs);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, processId, path] {
+    if (win32::IsProcessRunning(processId)) return;
+    QFile::remove(path);
+    poll->stop();
+    poll->deleteLater();
+  });
+  poll->start();
+}
+
+}  // namespace
+
 void Exc_Cpy_App(const QString& application) {
   VB_PLACE("Mod_ApiDf -> Exc_Cpy_App");
   if (Mod_SysInf::SysInf.get(SI::CCpSc) == 0) return;
@@ -264,12 +289,15 @@ void Exc_Cpy_App(const QString& application) {
 
   // The suite opens the copy from a file: no keystrokes are sent to whatever window happens to be in front.
   // Word opens the rich-text flavour as a formatted document; Excel and a plain copy take the text flavour.
+  // The copy is written to the program's own folder, readable by the user only, and removed when the program it
+  // was handed to has ended (what a stopped program leaves there goes at the next start).
   const QString rtf = application == QLatin1String("Word") ? win32::Clipboard::GetRichText() : QString();
   const bool rich = !rtf.isEmpty();
-  QTemporaryFile file(QDir::tempPath() + QStringLiteral("/Vyx-XXXXXX") +
+  const QString own = vb::OwnTempFolder();
+  QTemporaryFile file(vb::path::Join(own, QStringLiteral("Vyx-XXXXXX")) +
                       (rich ? QStringLiteral(".rtf") : app->suffix));
   file.setAutoRemove(false);
-  if (!file.open()) {
+  if (own.isEmpty() || !file.open()) {
     Srv_Dsp_Msg(application + QStringLiteral(" の状態を確認できません。    |"), 4, 0, 0, QString());
     return;
   }
@@ -283,7 +311,10 @@ void Exc_Cpy_App(const QString& application) {
     args << QStringLiteral("--infilter=CSV:%1,34,76,1").arg(separator);
   }
   args << file.fileName();
-  if (!win32::StartProgram(program, args).has_value()) {
+  const std::optional<qint64> started = win32::StartProgram(program, args);
+  if (started) {
+    removeWhenEnded(*started, file.fileName());
+  } else {
     QFile::remove(file.fileName());
     Srv_Dsp_Msg(application + QStringLiteral(" の起動を確認できませんでした。    |") +
                     QStringLiteral("起動後にクリップボードを手操作で貼り付けてください。    "),

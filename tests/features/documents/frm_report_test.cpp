@@ -488,6 +488,65 @@ TEST_F(ReportTest, TheRunAsksForATargetWritesItAndAddsTheNextReportToIt) {
   EXPECT_EQ(QFileInfo(target).lastModified(), before);
 }
 
+// A generation stopped while the document was written (the program killed) left its partial files beside it: the
+// next generation of that document removes them, a link of such a name as a link; what only looks alike stays.
+// A final save that fails is said, with the document's name, and no document is opened.
+TEST_F(ReportTest, TheNextRunRemovesAStoppedRunsPartialFilesAndAFailedSaveIsSaid) {
+  caret("Module1", 9);
+  refresh();
+  choose(1);
+  const QString target = dir.filePath("out.docx");
+  const auto put = [](const QString& path) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("PK half a document");
+  };
+  QTemporaryDir outside;
+  const QString notes = outside.filePath("notes.txt");
+  put(notes);
+  const struct {
+    const char* name;
+    bool removed;
+  } cases[] = {
+      {"out.docx.partial", true},         {"out.docx.partial.Ab12Cd", true}, {"out.docx.partial.zZ9_x-", true},
+      {"out.docx.partial.link01", true},  {"other.docx.partial.Ab12Cd", false},
+      {"out.docx.partial.notes.txt", false}, {"out.docx.partial.Ab12", false},
+  };
+  for (const auto& c : cases) {
+    const QString path = dir.filePath(QString::fromUtf8(c.name));
+    if (QByteArray(c.name).endsWith("link01")) ASSERT_TRUE(QFile::link(notes, path));
+    else put(path);
+  }
+  answers = {7};
+  fileAnswer = target;
+  window().FBt_Report_Click();
+  ASSERT_TRUE(vb::word::Document::open(target).has_value());
+  for (const auto& c : cases)
+    EXPECT_EQ(QFileInfo(dir.filePath(QString::fromUtf8(c.name))).exists() ||
+                  QFileInfo(dir.filePath(QString::fromUtf8(c.name))).isSymLink(),
+              !c.removed)
+        << c.name;
+  QFile kept(notes);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), QByteArray("PK half a document"));
+
+  // A folder of the partial file's name stands in the way of the save (a folder is never removed).
+  shown.clear();
+  opened.clear();
+  const QString blocked = dir.filePath("blocked.docx");
+  ASSERT_TRUE(QDir().mkpath(blocked + ".partial"));
+  window().FVl_TgtPt.clear();
+  answers = {7};
+  fileAnswer = blocked;
+  window().FBt_Report_Click();
+  EXPECT_FALSE(QFile::exists(blocked));
+  EXPECT_TRUE(QFileInfo(blocked + ".partial").isDir());
+  EXPECT_TRUE(opened.isEmpty());
+  ASSERT_FALSE(shown.isEmpty());
+  EXPECT_TRUE(shown.last().contains("文書を保存できません。") && shown.last().contains(blocked))
+      << shown.join("\n").toStdString();
+}
+
 // A format that the chosen kind needs and the format-definition document lacks is named in a message of its own,
 // one for each, with the exclamation icon; nothing is asked or written. A list left unchecked needs no format.
 TEST_F(ReportTest, AMissingFormatIsReportedForEachAndNothingIsGenerated) {

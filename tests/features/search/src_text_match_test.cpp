@@ -141,6 +141,39 @@ TEST_F(TextSearchTest, InvalidPatternIsRefusedWithTheCancelLine) {
   EXPECT_TRUE(View().FLs_Result.isEmpty());
 }
 
+// A pattern with nested repeats over a long statement makes the expression engine give up: the search says the
+// pattern is at fault and on which statement, and lists no result, rather than pass the statement by as no hit.
+TEST_F(TextSearchTest, APatternTheEngineGivesUpOnIsRefusedNamingTheStatement) {
+  const QString text = QStringLiteral("Sub Foo()\r\n    s = 1\r\n    s = \"") + QString(20000, u'a') +
+                       QStringLiteral("\"\r\nEnd Sub\r\n");
+  Load({{QStringLiteral("M2"), vbe::vbext_ct_StdModule, text}});
+  Caret(QStringLiteral("M2"), 2);
+  Search(-1, QStringLiteral("a+\""), 1);
+  EXPECT_EQ(HitLines(), QList<int>{3});
+  messages.clear();
+
+  Search(-1, QStringLiteral("(a|aa)+\""), 1);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("パターン文字列に誤りがあります。    |")))
+      << messages[0].text.toStdString();
+  EXPECT_TRUE(messages[0].text.contains(QStringLiteral("M2 の 3 行目"))) << messages[0].text.toStdString();
+  EXPECT_EQ(View().FRt_Text, QStringLiteral("●検索処理を中止しました。"));
+  EXPECT_TRUE(View().FLs_Result.isEmpty());
+}
+
+// The statement is a hit by its first match; the engine gives up only looking for the marks of further matches in
+// the result: the hit is listed all the same, its line written whole.
+TEST_F(TextSearchTest, AHitWhoseFurtherMatchesTheEngineGivesUpOnIsListedWhole) {
+  const QString stmt = QStringLiteral("t = \"a\" & \"") + QString(20000, u'a') + u'"';
+  Load({{QStringLiteral("M2"), vbe::vbext_ct_StdModule,
+         QStringLiteral("Sub Foo()\r\n    ") + stmt + QStringLiteral("\r\nEnd Sub\r\n")}});
+  Caret(QStringLiteral("M2"), 2);
+  Search(-1, QStringLiteral("(a|aa)+\""), 1);
+  EXPECT_TRUE(messages.empty()) << messages[0].text.toStdString();
+  EXPECT_EQ(HitLines(), QList<int>{2});
+  EXPECT_TRUE(View().FRt_Text.contains(stmt));
+}
+
 TEST_F(TextSearchTest, CommentStatementsSkipSeparatorLines) {
   Search(5, {}, 1);
   // '''Dim z (commented out, option on), the ① comment; the separator line of dashes and asterisks is none.

@@ -16,6 +16,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -160,6 +163,41 @@ TEST_F(PackageTest, AnInstallKilledMidwayLeavesNoStagingFolderBehindTheNextOne) 
   QStringList left = QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
   EXPECT_EQ(left, (QStringList{QStringLiteral("DA-KWd.txt"), QStringLiteral("MSADDNDR.dll"),
                                QStringLiteral("Vyx-Help.html"), QStringLiteral("user-notes.install-kept")}));
+}
+
+TEST_F(PackageTest, WhatStandsInTheProgramFolderUnderAStagingNameIsRemovedNeverWhatALinkLeadsTo) {
+  const QString pkg = build(manifest());
+  vyxtest::HostileFolder h;
+  const QString target = h.folder();
+  const QString stale = h.at(QStringLiteral(".install-OLD"));
+  struct Case {
+    const char* name;
+    std::function<void()> put;
+  };
+  std::vector<Case> cases = {
+      {"a link to a folder outside",
+       [&] { ASSERT_TRUE(QFile::link(QStringLiteral("../outside"), stale)); }},
+      {"a link to a folder outside, inside a staging folder",
+       [&] {
+         QDir().mkpath(stale);
+         ASSERT_TRUE(QFile::link(h.outsideFolder(), stale + QStringLiteral("/inner")));
+       }},
+  };
+  for (const vyxtest::Hostile kind : vyxtest::kHostileKinds)
+    cases.push_back({vyxtest::hostileName(kind), [&h, kind] { h.put(kind, QStringLiteral(".install-OLD")); }});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.put();
+    QString error;
+    EXPECT_TRUE(installer::InstallPackage(pkg, target, nullptr, &error)) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(target + QStringLiteral("/DA-KWd.txt")).isFile());
+    EXPECT_EQ(h.outsideNow(), vyxtest::HostileFolder::outsideBytes());
+    EXPECT_EQ(QDir(h.outsideFolder()).entryList(QDir::Files), QStringList{QStringLiteral("notes.txt")});
+    // No folder under the staging name is left, and no link to one.
+    EXPECT_FALSE(QFileInfo(stale).isDir());
+    QFile::remove(stale);
+    QFile::remove(stale + QStringLiteral(".loop"));
+  }
 }
 
 TEST_F(PackageTest, TheAccessPackageHoldsTheAddInItsLibrariesAndItsSeedFiles) {

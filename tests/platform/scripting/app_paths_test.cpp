@@ -2,7 +2,12 @@
 
 #include "platform/scripting/vb_error.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 TEST(AppPaths, DataFolderLivesUnderTheUsersDataFolder) {
@@ -27,4 +32,33 @@ TEST(AppPaths, AnEditionIdThatIsNotAPlainNameIsRefused) {
       EXPECT_EQ(e.number(), vb::ErrBadFileName) << bad;
     }
   }
+}
+
+// What a program that was stopped left in its temporary folder goes at the next start; the folder of a program
+// still running stays, and so does whatever a link there leads to.
+TEST(AppPaths, TheTemporaryFoldersOfEndedProgramsAreRemovedAtStart) {
+  QTemporaryDir data;
+  const QByteArray saved = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  const QString own = vb::OwnTempFolder();
+  ASSERT_EQ(own, data.path() + "/Morvane/Temp/" + QString::number(QCoreApplication::applicationPid()));
+  QFile(own + "/Vyx-mine.csv").open(QIODevice::WriteOnly);
+  // A program that has ended: its process id is free now.
+  QProcess ended;
+  ended.start("true");
+  ASSERT_TRUE(ended.waitForFinished());
+  const QString left = data.path() + "/Morvane/Temp/" + QString::number(ended.processId());
+  QDir().mkpath(left);
+  QFile(left + "/Vyx-left.csv").open(QIODevice::WriteOnly);
+  // A link there to a folder of the user's own.
+  QDir().mkpath(data.path() + "/notes");
+  QFile(data.path() + "/notes/keep.txt").open(QIODevice::WriteOnly);
+  QFile::link(data.path() + "/notes", data.path() + "/Morvane/Temp/stale");
+
+  vb::RemoveTempFoldersOfEndedPrograms();
+  EXPECT_TRUE(QFileInfo(own + "/Vyx-mine.csv").isFile());
+  EXPECT_FALSE(QFileInfo::exists(left));
+  EXPECT_TRUE(QFileInfo(data.path() + "/notes/keep.txt").isFile());
+  EXPECT_FALSE(QFileInfo(data.path() + "/Morvane/Temp/stale").isSymLink());
+  qputenv("XDG_DATA_HOME", saved);
 }

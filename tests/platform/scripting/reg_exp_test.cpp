@@ -1,6 +1,9 @@
 #include "platform/scripting/reg_exp.h"
 
 #include "platform/scripting/vb_error.h"
+#include "support/error_of.h"
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -95,4 +98,37 @@ TEST(RegExp, AnInvalidPatternRaisesACatchableError) {
   vb::RegExp re = make("(");
   re.SetPattern("a");
   EXPECT_TRUE(re.Test("a"));
+}
+
+// Nested repeats over a long statement make the engine give up part way: that is an error, never "no match", for
+// every use and whether the statement is searched once or for every match.
+TEST(RegExp, APatternTheEngineGivesUpOnRaisesAnErrorInsteadOfNoMatch) {
+  const QString statement = QString(20000, u'a') + u'"';
+  ASSERT_TRUE(make("a+\"").Test(statement));
+  struct Case {
+    const char* use;
+    bool global;
+    std::function<void(const vb::RegExp&)> run;
+  } cases[] = {
+      {"Test", false, [&](const vb::RegExp& re) { re.Test(statement); }},
+      {"Execute, first match", false, [&](const vb::RegExp& re) { re.Execute(statement); }},
+      {"Execute, every match", true, [&](const vb::RegExp& re) { re.Execute(statement); }},
+      {"Execute, every match after one found", true, [&](const vb::RegExp& re) { re.Execute("a\" " + statement); }},
+      {"Replace, first match", false, [&](const vb::RegExp& re) { re.Replace(statement, "x"); }},
+      {"Replace, every match", true, [&](const vb::RegExp& re) { re.Replace("a\" " + statement, "x"); }},
+  };
+  for (const Case& c : cases) {
+    QString description;
+    EXPECT_EQ(errorOf([&] { c.run(make("(a|aa)+\"", c.global)); }, &description), vb::ErrRegExpSyntax) << c.use;
+    EXPECT_TRUE(description.contains(QStringLiteral("上限"))) << c.use << " " << description.toStdString();
+  }
+  // The same pattern on a short statement still finds its matches.
+  EXPECT_EQ(make("(a|aa)+\"", true).Execute("aaa\" a\"").size(), 2);
+}
+
+// A search for every match that ends on an empty match at the very end of the text is complete, not given up.
+TEST(RegExp, EveryMatchUpToAnEmptyOneAtTheEnd) {
+  EXPECT_EQ(make("x*", true).Execute("ab").size(), 3);
+  EXPECT_EQ(make("b*$", true).Execute("ab").size(), 2);
+  EXPECT_EQ(make("", true).Execute("").size(), 1);
 }

@@ -14,6 +14,7 @@
 #include "platform/forms/rich_text_box.h"
 #include "platform/office/command_bars.h"
 #include "platform/win32/clipboard.h"
+#include "platform/scripting/app_paths.h"
 #include "platform/win32/shell.h"
 #include "ui/framework/mod_apidf.h"
 
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QPainter>
+#include <QProcess>
 #include <QTest>
 #include <QTreeView>
 #include <QFile>
@@ -335,6 +337,42 @@ TEST_F(ServicesTest, OfficePasteStartsTheSuiteFromTheConfiguredFolderOrSaysItFou
     EXPECT_TRUE(messages[0].text.contains(QStringLiteral("Word のパスを取得できません。")));
     EXPECT_EQ(win32::Clipboard::GetText(), QStringLiteral("a\tb\r\nc\td"));
   }
+}
+
+// The copy handed to the suite is written to the program's own folder under the user's data folder, readable by
+// the user only, never the shared temporary folder, and removed once the suite's program has ended.
+TEST_F(ServicesTest, TheCopyHandedToTheSuiteIsRemovedWhenTheSuiteEnds) {
+  const QString folder = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/office/");
+  QDir().mkpath(folder);
+  QFile exe(folder + QStringLiteral("localc"));
+  ASSERT_TRUE(exe.open(QIODevice::WriteOnly));
+  exe.close();
+  exe.setPermissions(QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
+  Mod_SysInf::SysPth.set(store::SP::OfcFdr, folder);
+  frm_sys().set(store::SI::CCpSc, 1);
+  // The suite stands as a program that runs until it is ended.
+  QProcess suite;
+  QString handed;
+  win32::setProcessLauncher([&](const QString&, const QStringList& args, const QString&) -> std::optional<qint64> {
+    handed = args.last();
+    suite.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    if (!suite.waitForStarted()) return std::nullopt;
+    return suite.processId();
+  });
+  win32::Clipboard::SetText(QStringLiteral("a\tb"));
+  Mod_ApiDf::Exc_Cpy_App(QStringLiteral("Excel"));
+  win32::setProcessLauncher({});
+  ASSERT_FALSE(handed.isEmpty());
+  const QString own = vb::DataRoot() + QStringLiteral("/Temp/") + QString::number(QCoreApplication::applicationPid());
+  EXPECT_EQ(QFileInfo(handed).absolutePath(), own);
+  EXPECT_EQ(QFile::permissions(own) & (QFile::ReadOther | QFile::ReadGroup | QFile::ExeOther | QFile::ExeGroup),
+            QFile::Permissions());
+  // While the suite runs, the copy stays.
+  QTest::qWait(1500);
+  EXPECT_TRUE(QFileInfo(handed).isFile());
+  suite.kill();
+  suite.waitForFinished();
+  QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(handed), 5000);
 }
 
 TEST_F(ServicesTest, DialogWrappersGiveTheChoiceOrNothingWhenCancelled) {

@@ -1,13 +1,16 @@
 #include "platform/forms/control.h"
 
+#include "platform/forms/access_key.h"
 #include "platform/forms/form.h"
 #include "platform/win32/window_registry.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFontInfo>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QShortcutEvent>
 
 namespace vb::forms {
 
@@ -257,6 +260,7 @@ void Control::copyTo(Control& e) const {
 bool Control::handleKey(QObject* target, QKeyEvent* ke, bool press) {
   if (form_.keyHeardBelow(ke, qobject_cast<QWidget*>(target))) return false;
   form_.noteControlKey(ke);
+  if (accessKeyReleased(ke)) return false;
   int code = virtualKey(ke->key(), ke->modifiers());
   const int shift = shiftState(ke->modifiers());
   if (code != 0) {
@@ -318,6 +322,18 @@ bool Control::eventFilter(QObject* watched, QEvent* event) {
       case QEvent::KeyRelease:
         eat = handleKey(watched, static_cast<QKeyEvent*>(event), event->type() == QEvent::KeyPress);
         break;
+      case QEvent::Shortcut: {
+        // The caption's access key clicks a button at once, as the key goes down, and the key's release is the
+        // button's too. One that two captions share only moves the focus between them, as ever.
+        auto* se = static_cast<QShortcutEvent*>(event);
+        auto* button = qobject_cast<QAbstractButton*>(widget_.data());
+        if (button && watched == widget_ && !se->isAmbiguous() && !se->key().isEmpty()) {
+          noteAccessKey(se->key()[0].key());
+          eat = true;
+          button->click();
+        }
+        break;
+      }
       case QEvent::InputMethod: {
         // Text committed by an input method is typed text too: each character passes KeyPress.
         auto* im = static_cast<QInputMethodEvent*>(event);

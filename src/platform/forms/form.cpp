@@ -1,5 +1,6 @@
 #include "platform/forms/form.h"
 
+#include "platform/forms/access_key.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/win32/desktop_owner.h"
 #include "platform/win32/timers.h"
@@ -419,6 +420,17 @@ bool Form::keyHeardBelow(const QKeyEvent* e, QWidget* at) {
   return false;
 }
 
+namespace {
+int accessKeyDown = 0;  // the Qt key whose press clicked a button by its access key, until let go or pressed anew
+}  // namespace
+
+void noteAccessKey(int qtKey) { accessKeyDown = qtKey; }
+bool accessKeyReleased(const QKeyEvent* e) {
+  if (accessKeyDown == 0 || e->key() != accessKeyDown) return false;
+  if (!e->isAutoRepeat()) accessKeyDown = 0;
+  return e->type() == QEvent::KeyRelease;
+}
+
 bool Form::previewKey(int& keyCode, int shift, bool press) {
   if (!keyPreview_) return false;
   if (press) KeyDown(keyCode, shift);
@@ -535,6 +547,7 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
         // Heard here once: on its way on from the client area to the window it is not the form's again.
         if (keyHeardBelow(ke, qobject_cast<QWidget*>(watched)) || (focus && focus != window_.get() && focus != client_))
           break;
+        if (accessKeyReleased(ke)) break;
         int code = virtualKey(ke->key(), ke->modifiers());
         const int shift = shiftState(ke->modifiers());
         const bool press = event->type() == QEvent::KeyPress;

@@ -12,6 +12,7 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFont>
 #include <QMenu>
@@ -579,6 +580,23 @@ TEST_F(CtlInfoTest, SearchButtonHandsTheControlNameToTheSearchWindow) {
   EXPECT_TRUE(Mod_Post::MMn_ASrWd.isEmpty());
   EXPECT_EQ(vbe.ActiveCodePane()->CodeModule()->Parent()->Name(), QStringLiteral("Form_frmTabs"));
   vb::forms::Forms::Unload(QStringLiteral("Frm_Search"));
+}
+
+// Alt+S typed on the keyboard clicks "コード検索(&S)" by its access key, and the window's own key for S runs the
+// same search: it runs once, so without a row the request for one comes once. Ctrl+S, no access key, likewise.
+TEST_F(CtlInfoTest, TheSearchButtonsAccessKeyAsksForARowOnce) {
+  Frm_Inform& f = open(QStringLiteral("Form_frmTabs"));
+  QApplication::setActiveWindow(f.window());
+  f.controlList().setSelectedItem(nullptr);
+  for (const Qt::KeyboardModifier mods : {Qt::AltModifier, Qt::ControlModifier}) {
+    SCOPED_TRACE(mods);
+    messages.clear();
+    f.controlList().view()->setFocus();
+    QTest::keyClick(f.controlList().view(), Qt::Key_S, mods);
+    QTest::qWait(300);  // time for a button's click that would follow the key
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].trimmed().startsWith(QStringLiteral("検索対象のコントロールを選択してください。"))) << messages[0].toStdString();
+  }
 }
 
 TEST_F(CtlInfoTest, KeysOfTheWindowAndTheSplitterStart) {

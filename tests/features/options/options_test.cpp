@@ -705,6 +705,7 @@ TEST_F(OptionsTest, AltOrCtrlWithSOrDAppliesOrAsksForTheDefaults) {
   QApplication::setActiveWindow(f.window());
   QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : f.window();
   QTest::keyClick(target, Qt::Key_S, Qt::AltModifier);
+  QTest::qWait(300);  // time for a button's click that would follow the key: the button's and the key's run are one
   ASSERT_NE(Forms::Find(QStringLiteral("Frm_Option")), nullptr);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].text, shown(QStringLiteral("インデント数が不正です。   ")));

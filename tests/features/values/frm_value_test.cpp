@@ -672,6 +672,21 @@ TEST_F(ValueTest, LetterKeysNeedCtrlOrAltAloneAndTheDetailSwitchOutlivesTheWindo
             win().find<vb::forms::PictureBox>(QStringLiteral("FPc_Base"))->ScaleHeight());
 }
 
+// Alt with the letter of a button's caption clicks the button, and the window's own key for that letter runs the
+// same command: typed on the keyboard it runs once. "コード検索(&S)" searches the selected definition's uses, which
+// this build cannot, so each run says so.
+TEST_F(ValueTest, AButtonsAccessKeyRunsItsCommandOnce) {
+  showActiveAtTheCaretsLoop();
+  ListView& l = win().values();
+  clickRow(l, QStringLiteral(" cnt"));
+  ASSERT_EQ(selected(l), QStringLiteral(" cnt"));
+  l.view()->setFocus();
+  QTest::keyClick(l.view(), Qt::Key_S, Qt::AltModifier);
+  QTest::qWait(300);  // time for a button's click that would follow the key
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].text.trimmed().startsWith(QStringLiteral("この機能は現在のバージョンでは利用できません")));
+}
+
 // The caret moved from a procedure into the declarations section of its module keeps the procedure's list; a
 // selection string that matches nothing empties the list.
 TEST_F(ValueTest, TheDeclarationsSectionKeepsTheListAndAStringOfNothingEmptiesIt) {

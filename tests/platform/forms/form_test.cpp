@@ -305,6 +305,60 @@ TEST_F(FormsTest, AKeyLeftUnhandledInsideAContainerIsHeardOnce) {
   EXPECT_EQ(heard, (QStringList{"form113", "picture113", "formUp113"}));
 }
 
+// Alt with the "&" letter of a button's caption clicks the button, and that key's release is the button's too: the
+// form and the control with the focus hear no key-up of it, so a window whose key-up runs the button's command for
+// the same letter runs it once. The letter of a disabled button, of two buttons at once (the focus only moves
+// between them), or of no caption is a key as ever, and so is the letter pressed again without Alt.
+TEST_F(FormsTest, AButtonsAccessKeyClicksItAndIsNoKeyUp) {
+  Forms::Register<PlainForm>(QStringLiteral("PlainForm"));
+  auto& f = Forms::Get<PlainForm>(QStringLiteral("PlainForm"));
+  QStringList heard;
+  int top = 0;
+  auto button = [&](const char* name, const char* caption, bool enabled) {
+    auto& b = f.add<CommandButton>(QString::fromLatin1(name));
+    b.setCaption(QString::fromUtf8(caption));
+    b.Move(0, top += 400, 1500, 360);
+    b.setEnabled(enabled);
+    b.Click.connect([&heard, name] { heard << QString::fromLatin1(name); });
+  };
+  button("FBt_Search", "コード検索(&S)", true);
+  button("FBt_Update", "表示更新(&U)", false);
+  button("FBt_Add", "追加(&A)", true);
+  button("FBt_Apply", "適用(&A)", true);
+  auto& box = f.add<TextBox>(QStringLiteral("FTx_Box"));
+  f.setKeyPreview(true);
+  f.KeyUp.connect([&](int& code, int shift) {
+    if (code >= 'A' && code <= 'Z') heard << QStringLiteral("formUp%1/%2").arg(QChar(code)).arg(shift);
+  });
+  box.KeyUp.connect([&](int& code, int shift) {
+    if (code >= 'A' && code <= 'Z') heard << QStringLiteral("boxUp%1/%2").arg(QChar(code)).arg(shift);
+  });
+  f.Show();
+  QApplication::setActiveWindow(f.window());
+  struct Case {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    QStringList heard;
+  };
+  const std::vector<Case> cases = {
+      {"Alt+S clicks the button only", Qt::Key_S, Qt::AltModifier, {"FBt_Search"}},
+      {"S alone afterwards is a key", Qt::Key_S, Qt::NoModifier, {"formUpS/0", "boxUpS/0"}},
+      {"Alt+U of a disabled button is a key", Qt::Key_U, Qt::AltModifier, {"formUpU/4", "boxUpU/4"}},
+      {"Alt+A of two buttons is a key", Qt::Key_A, Qt::AltModifier, {"formUpA/4", "boxUpA/4"}},
+      {"Alt+X of no caption is a key", Qt::Key_X, Qt::AltModifier, {"formUpX/4", "boxUpX/4"}},
+      {"Alt+S once more clicks the button only", Qt::Key_S, Qt::AltModifier, {"FBt_Search"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    box.widget()->setFocus();
+    heard.clear();
+    QTest::keyClick(box.widget(), c.key, c.mods);
+    QTest::qWait(300);  // time for a button's click that would follow the key
+    EXPECT_EQ(heard, c.heard);
+  }
+}
+
 // A key of the form's own area reaches the form once, not again from the window around its client area.
 TEST_F(FormsTest, AKeyOfTheFormsOwnAreaIsHeardOnce) {
   Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));

@@ -1,0 +1,14 @@
+// Internal to the forms run time: a key whose press clicked a button by its access key (the "&" letter of its
+// caption, pressed with Alt) was that button's, as its press was. Its release is no key-up of any form or control,
+// so a command that a form's key-up runs for the same letter runs once, by the button's click.
+#pragma once
+
+class QKeyEvent;
+
+namespace vb::forms {
+
+void noteAccessKey(int qtKey);
+// True for the release of that key; its first release ends the mark, as a new press of the key does.
+bool accessKeyReleased(const QKeyEvent* e);
+
+}  // namespace vb::forms

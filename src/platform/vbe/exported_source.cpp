@@ -5,7 +5,6 @@
 #include <map>
 #include <optional>
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -16,6 +15,7 @@
 #include <QStringEncoder>
 #include <QSet>
 
+#include <openssl/sha.h>
 #include <sys/stat.h>
 
 #include "platform/scripting/checked_file.h"
@@ -396,8 +396,15 @@ std::optional<QByteArray> readSourceBytes(const QString& path, QStringList& prob
   }
 }
 
-// What a file held, to tell later whether another program changed it.
-QByteArray digestOf(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256); }
+// What a file held, to tell later whether another program changed it: its SHA-256. Every byte of a project passes
+// through here as it loads, so it is worked out by the crypto library, which uses the processor's SHA instructions
+// where there are any (several times the speed of a portable implementation).
+QByteArray digestOf(const QByteArray& bytes) {
+  QByteArray digest(SHA256_DIGEST_LENGTH, Qt::Uninitialized);
+  SHA256(reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size()),
+         reinterpret_cast<unsigned char*>(digest.data()));
+  return digest;
+}
 
 // digest (when given) gets the digest of the bytes read.
 std::optional<DecodedText> readText(const QString& path, Loader& ld, QByteArray* digest = nullptr) {

@@ -175,12 +175,8 @@ int codeUnitHalfPoints(uchar lo, uchar hi) {
   return (lo >= 0x20 ? 2 : 1) + (hi >= 0x20 ? 2 : 1);
 }
 
-}  // namespace
-
-double ScoreCodeUnit(uchar lo, uchar hi) { return codeUnitHalfPoints(lo, hi) / 2.0; }
-
-double ScoreUNICODE(const QByteArray& b) {
-  // The half points of every unit, the ranges passed over included, worked out once.
+// The half points of every unit, the ranges passed over included, worked out once.
+const quint8* unicodePoints() {
   static const std::vector<quint8> kPoints = [] {
     std::vector<quint8> t(0x10000, 0);
     for (int unit = 0; unit < 0x10000; ++unit) {
@@ -191,12 +187,66 @@ double ScoreUNICODE(const QByteArray& b) {
     }
     return t;
   }();
+  return kPoints.data();
+}
+
+bool isPlainSevenBit(uchar x) { return x >= 0x01 && x <= 0x7E; }
+
+// The most the units of p[0..n) can earn, in half points: a unit of two bytes from 0x01 to 0x7E earns either nothing
+// or one for each of its bytes below 0x20 and two for each other (codeUnitHalfPoints), so it is counted at that
+// without a look-up; every other unit is looked up. Sixteen bytes (eight units) at a time where there is SSE2.
+qint64 unicodeHalfPointsBound(const uchar* p, qsizetype n) {
+  const quint8* points = unicodePoints();
+  qint64 half = 0;
+  qsizetype i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i del = _mm_set1_epi8(0x7F);
+  const __m128i space = _mm_set1_epi8(0x20);
+  const __m128i two = _mm_set1_epi8(2);
+  __m128i plainHalf = zero;  // two 64-bit sums
+  for (; i + 16 <= n; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    // Bytes outside 0x01..0x7E, then both bytes of a unit holding one.
+    __m128i other = _mm_or_si128(_mm_cmpeq_epi8(x, zero), _mm_cmpeq_epi8(_mm_max_epu8(x, del), x));
+    other = _mm_or_si128(other, _mm_or_si128(_mm_slli_epi16(other, 8), _mm_srli_epi16(other, 8)));
+    // A byte of the other units: one below 0x20, else two (the comparison's true is -1).
+    const __m128i plainPoints = _mm_andnot_si128(other, _mm_add_epi8(two, _mm_cmplt_epi8(x, space)));
+    plainHalf = _mm_add_epi64(plainHalf, _mm_sad_epu8(plainPoints, zero));
+    for (unsigned m = unsigned(_mm_movemask_epi8(other)); m != 0;) {
+      const int j = __builtin_ctz(m);  // even: a unit's two bits are set together
+      half += points[p[i + j] | (p[i + j + 1] << 8)];
+      m &= ~(3u << j);
+    }
+  }
+  half += _mm_cvtsi128_si64(plainHalf) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(plainHalf, plainHalf));
+#endif
+  for (; i + 1 < n; i += 2) {
+    const uchar lo = p[i];
+    const uchar hi = p[i + 1];
+    if (isPlainSevenBit(lo) && isPlainSevenBit(hi)) half += (lo >= 0x20 ? 2 : 1) + (hi >= 0x20 ? 2 : 1);
+    else half += points[lo | (hi << 8)];
+  }
+  return half;
+}
+
+}  // namespace
+
+double ScoreCodeUnit(uchar lo, uchar hi) { return codeUnitHalfPoints(lo, hi) / 2.0; }
+
+double ScoreUNICODE(const QByteArray& b) {
   const qsizetype u = upper(b);
   const uchar* p = reinterpret_cast<const uchar*>(b.constData());
-  const quint8* points = kPoints.data();
+  const quint8* points = unicodePoints();
   qint64 half = 0;
   for (qsizetype i = 0; i + 1 <= u; i += 2) half += points[p[i] | (p[i + 1] << 8)];
   return normalise(double(half) / 2, u);
+}
+
+bool UnicodeScoreAtMost(const QByteArray& b, double limit) {
+  const qsizetype u = upper(b);
+  const qint64 most = unicodeHalfPointsBound(reinterpret_cast<const uchar*>(b.constData()), u + 1);
+  return normalise(double(most) / 2, u) <= limit || ScoreUNICODE(b) <= limit;
 }
 
 double ScoreUTF7(const QByteArray& b) {

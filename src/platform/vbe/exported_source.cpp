@@ -15,8 +15,8 @@
 #include <QStringEncoder>
 #include <QSet>
 
-#include <openssl/sha.h>
 #include <sys/stat.h>
+#include <xxhash.h>
 
 #include "platform/scripting/checked_file.h"
 #include "platform/scripting/code_page.h"
@@ -396,14 +396,15 @@ std::optional<QByteArray> readSourceBytes(const QString& path, QStringList& prob
   }
 }
 
-// What a file held, to tell later whether another program changed it: its SHA-256. Every byte of a project passes
-// through here as it loads, so it is worked out by the crypto library, which uses the processor's SHA instructions
-// where there are any (several times the speed of a portable implementation).
+// What a file held, to tell later whether another program changed it by content: a 128-bit hash of its bytes
+// (XXH3), which two different contents share only by a vanishingly rare accident. Every byte of a project passes
+// through here as it loads, and this hash takes a small fraction of a cryptographic digest's time; nothing here
+// needs one that resists forgery, as whoever can write the file can change it outright.
 QByteArray digestOf(const QByteArray& bytes) {
-  QByteArray digest(SHA256_DIGEST_LENGTH, Qt::Uninitialized);
-  SHA256(reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size()),
-         reinterpret_cast<unsigned char*>(digest.data()));
-  return digest;
+  const XXH128_hash_t h = XXH3_128bits(bytes.constData(), size_t(bytes.size()));
+  XXH128_canonical_t canonical;
+  XXH128_canonicalFromHash(&canonical, h);
+  return QByteArray(reinterpret_cast<const char*>(canonical.digest), sizeof canonical.digest);
 }
 
 // digest (when given) gets the digest of the bytes read.

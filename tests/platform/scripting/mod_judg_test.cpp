@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+
 using namespace modJUDG;
 
 namespace {
@@ -98,6 +101,29 @@ TEST(JudgeCode, OnlyTheFirst100000BytesDecide) {
   EXPECT_EQ(JudgeCode(data, false), QLatin1String("SJIS"));
   EXPECT_DOUBLE_EQ(ScoreSJIS(data), 50.0);
   EXPECT_DOUBLE_EQ(ScoreEUC(data), 50.0);
+}
+
+// The quick test of a UTF-16 score against a limit answers as the score itself, for texts of every kind of unit
+// (controls, DEL, NUL, "?", Shift_JIS and UTF-8 pieces at both alignments) and for one longer than the part read.
+TEST(JudgeCode, TheQuickUnicodeLimitAnswersAsTheScore) {
+  const QByteArray pieces[] = {
+      "Sub A()\r\n", "\t", "x", "?", "\x7F", "\x1F", QByteArray("\0", 1), QByteArray("a\0", 2), "\x82\xA0\x82\xA2",
+      "\xB1", "\xE3\x81\x82", "\x42\x30", "\x5E\xFF", "\x00\xD8", "\xFF\xFE", "Private Function F() As Long\r\n",
+  };
+  std::mt19937 rng(11);
+  for (int round = 0; round < 3000; ++round) {
+    QByteArray text;
+    const int n = 1 + int(rng() % 24);
+    for (int i = 0; i < n; ++i) text += pieces[rng() % std::size(pieces)];
+    if (round % 500 == 0) text = QByteArray(100000 - 2, 'a') + text;
+    if (text.size() < 2) continue;
+    const double score = ScoreUNICODE(text);
+    SCOPED_TRACE(text.toHex().constData());
+    ASSERT_TRUE(UnicodeScoreAtMost(text, score));
+    ASSERT_FALSE(UnicodeScoreAtMost(text, score - 1e-9));
+    const double sjis = ScoreSJIS(text);
+    ASSERT_EQ(UnicodeScoreAtMost(text, sjis), score <= sjis);
+  }
 }
 
 TEST(JudgeCode, EmptyArrayIsAnError) {

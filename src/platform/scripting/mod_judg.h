@@ -21,6 +21,9 @@ double ScoreUNICODE(const QByteArray& bytCode);
 bool UnicodeScoreAtMost(const QByteArray& bytCode, double limit);
 double ScoreUTF7(const QByteArray& bytCode);
 double ScoreUTF8(const QByteArray& bytCode);
+// Whether ScoreUTF8(bytCode) <= limit; most texts that are not UTF-8 are settled by a bound worked out sixteen
+// bytes at a time.
+bool Utf8ScoreAtMost(const QByteArray& bytCode, double limit);
 double ScoreBIN(const QByteArray& bytCode);
 // Points of one little-endian UTF-16 code unit.
 double ScoreCodeUnit(uchar lo, uchar hi);

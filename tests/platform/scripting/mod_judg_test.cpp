@@ -103,26 +103,32 @@ TEST(JudgeCode, OnlyTheFirst100000BytesDecide) {
   EXPECT_DOUBLE_EQ(ScoreEUC(data), 50.0);
 }
 
-// The quick test of a UTF-16 score against a limit answers as the score itself, for texts of every kind of unit
-// (controls, DEL, NUL, "?", Shift_JIS and UTF-8 pieces at both alignments) and for one longer than the part read.
-TEST(JudgeCode, TheQuickUnicodeLimitAnswersAsTheScore) {
+// The quick tests of the UTF-16 and UTF-8 scores against a limit answer as the scores themselves, for texts of every
+// kind of byte and unit (controls, DEL, NUL, "?", Shift_JIS, half-width kana and UTF-8 pieces at both alignments,
+// broken sequences) and for texts longer than the part read, with a sequence across its end.
+TEST(JudgeCode, TheQuickLimitsAnswerAsTheScores) {
   const QByteArray pieces[] = {
       "Sub A()\r\n", "\t", "x", "?", "\x7F", "\x1F", QByteArray("\0", 1), QByteArray("a\0", 2), "\x82\xA0\x82\xA2",
-      "\xB1", "\xE3\x81\x82", "\x42\x30", "\x5E\xFF", "\x00\xD8", "\xFF\xFE", "Private Function F() As Long\r\n",
+      "\xB1", "\xE3\x81\x82", "\xF0\x9F\x98\x80", "\xC3\xA9", "\xC3", "\x80", "\xFC\x80\x80", "\x42\x30",
+      "\x5E\xFF", "\x00\xD8", "\xFF\xFE", "Private Function F() As Long\r\n",
   };
   std::mt19937 rng(11);
-  for (int round = 0; round < 3000; ++round) {
+  for (int round = 0; round < 4000; ++round) {
     QByteArray text;
     const int n = 1 + int(rng() % 24);
     for (int i = 0; i < n; ++i) text += pieces[rng() % std::size(pieces)];
-    if (round % 500 == 0) text = QByteArray(100000 - 2, 'a') + text;
+    if (round % 400 == 0) text = QByteArray(100000 - 2 - int(rng() % 4), 'a') + text;
     if (text.size() < 2) continue;
-    const double score = ScoreUNICODE(text);
     SCOPED_TRACE(text.toHex().constData());
-    ASSERT_TRUE(UnicodeScoreAtMost(text, score));
-    ASSERT_FALSE(UnicodeScoreAtMost(text, score - 1e-9));
     const double sjis = ScoreSJIS(text);
-    ASSERT_EQ(UnicodeScoreAtMost(text, sjis), score <= sjis);
+    const double unicode = ScoreUNICODE(text);
+    ASSERT_TRUE(UnicodeScoreAtMost(text, unicode));
+    ASSERT_FALSE(UnicodeScoreAtMost(text, unicode - 1e-9));
+    ASSERT_EQ(UnicodeScoreAtMost(text, sjis), unicode <= sjis);
+    const double utf8 = ScoreUTF8(text);
+    ASSERT_TRUE(Utf8ScoreAtMost(text, utf8));
+    ASSERT_FALSE(Utf8ScoreAtMost(text, utf8 - 1e-9));
+    ASSERT_EQ(Utf8ScoreAtMost(text, sjis), utf8 <= sjis);
   }
 }
 

@@ -329,23 +329,34 @@ double ScoreUTF8(const QByteArray& b) {
 namespace {
 
 // The most ScoreUTF8 can give p[0..n), in half points, where more bytes follow past n when `more` is set: each byte
-// below 0x80 earns its own points in any case, and a byte from 0x80 on earns four at the most (a sequence of k + 1
-// bytes earns 4k + 4; a byte outside one, nothing). A sequence that starts inside and runs on past n earns for up to
-// five bytes beyond. Sixteen bytes at a time where there is SSE2.
+// below 0x80 earns its own points in any case, and a byte from 0x80 on four at the most (a sequence of k + 1 bytes
+// earns 4k + 4), and only beside another such byte, as a sequence is two of them or more (a lone one, as a Western
+// text's accented letters are, earns nothing). A sequence that starts inside and runs on past n may earn up to 24
+// without a partner inside. Sixteen bytes at a time where there is SSE2.
 qint64 utf8HalfPointsBound(const uchar* p, qsizetype n, bool more) {
-  qint64 half = more ? 4 * 5 : 0;
+  const auto byteBound = [p, n](qsizetype i) -> qint64 {
+    if (p[i] < 0x80) return qint64(2 * singleByte(p[i]));
+    return (i > 0 && p[i - 1] >= 0x80) || (i + 1 < n && p[i + 1] >= 0x80) ? 4 : 0;
+  };
+  qint64 half = more ? 4 * 6 : 0;
   qsizetype i = 0;
 #if defined(__SSE2__)
+  if (n > 0) half += byteBound(i++);  // the first byte, with none before it
+  const __m128i zero = _mm_setzero_si128();
   const __m128i two = _mm_set1_epi8(2);
-  for (; i + 16 <= n; i += 16) {
+  const __m128i four = _mm_set1_epi8(4);
+  for (; i + 17 <= n; i += 16) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const __m128i high = _mm_cmplt_epi8(x, _mm_setzero_si128());
-    // Two, less one for another control (true is -1), or four from 0x80 on.
-    const __m128i points = _mm_add_epi8(_mm_add_epi8(two, _mm_andnot_si128(high, otherControls(x))), _mm_and_si128(high, two));
-    half += byteSum(points);
+    const __m128i high = _mm_cmplt_epi8(x, zero);
+    const __m128i before = _mm_cmplt_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - 1)), zero);
+    const __m128i after = _mm_cmplt_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1)), zero);
+    // Two, less one for another control (true is -1); four for a byte from 0x80 on beside another.
+    const __m128i sevenBit = _mm_andnot_si128(high, _mm_add_epi8(two, otherControls(x)));
+    const __m128i paired = _mm_and_si128(high, _mm_or_si128(before, after));
+    half += byteSum(_mm_or_si128(sevenBit, _mm_and_si128(paired, four)));
   }
 #endif
-  for (; i < n; ++i) half += p[i] >= 0x80 ? 4 : qint64(2 * singleByte(p[i]));
+  for (; i < n; ++i) half += byteBound(i);
   return half;
 }
 

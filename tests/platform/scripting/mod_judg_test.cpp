@@ -104,13 +104,14 @@ TEST(JudgeCode, OnlyTheFirst100000BytesDecide) {
 }
 
 // The quick tests of the UTF-16 and UTF-8 scores against a limit answer as the scores themselves, for texts of every
-// kind of byte and unit (controls, DEL, NUL, "?", Shift_JIS, half-width kana and UTF-8 pieces at both alignments,
-// broken sequences) and for texts longer than the part read, with a sequence across its end.
+// kind of byte and unit (controls, DEL, NUL, "?", Shift_JIS, half-width kana, Western and UTF-8 pieces at both
+// alignments, broken sequences) and for texts longer than the part read, with a sequence across its end.
 TEST(JudgeCode, TheQuickLimitsAnswerAsTheScores) {
   const QByteArray pieces[] = {
       "Sub A()\r\n", "\t", "x", "?", "\x7F", "\x1F", QByteArray("\0", 1), QByteArray("a\0", 2), "\x82\xA0\x82\xA2",
       "\xB1", "\xE3\x81\x82", "\xF0\x9F\x98\x80", "\xC3\xA9", "\xC3", "\x80", "\xFC\x80\x80", "\x42\x30",
-      "\x5E\xFF", "\x00\xD8", "\xFF\xFE", "Private Function F() As Long\r\n",
+      "\x5E\xFF", "\x00\xD8", "\xFF\xFE", "Private Function F() As Long\r\n", "' agr\xE9g\xE9 ", "\xE0 ",
+      "\xB0",
   };
   std::mt19937 rng(11);
   for (int round = 0; round < 4000; ++round) {

@@ -1,6 +1,6 @@
 // A folder of things a careless or hostile project, shared folder or cloned repository can hold where a file is
-// expected: links to a device and to a file outside the folder, a pipe, a folder, a link loop; and a package whose
-// entry has one byte changed. Made at run time in a temporary folder; each reader's tests walk kHostileKinds.
+// expected: links to a device and to a file outside the folder, a pipe, a folder, a link loop; names that are not
+// valid UTF-8 (kRawNames); and a package whose entry has one byte changed. Made at run time in a temporary folder; each reader's tests walk kHostileKinds.
 // Only for writers that refuse links out of their folder: one that follows them would, run as root, put a plain
 // file in place of /dev/zero.
 #pragma once
@@ -14,6 +14,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,8 +42,24 @@ inline const char* hostileName(Hostile k) {
 // Reading a link to a regular file outside is allowed (only writing through it is refused).
 inline bool hostileToRead(Hostile k) { return k != Hostile::LinkOutside; }
 
+// File names as the file system holds them that are no valid UTF-8, as an archive made on a Japanese-locale system
+// unpacks them, and one that is valid UTF-8 but spells the characters that stand for single bytes.
+struct RawName {
+  const char* what;
+  QByteArray bytes;  // the name without its extension
+};
+inline const RawName kRawNames[] = {
+    {"code page 932 (モジュール1)", QByteArray("\x83\x82\x83W\x83\x85\x81[\x83\x8b" "1")},
+    {"bytes of no encoding", QByteArray("\xff\xfe")},
+    {"UTF-8 of a character standing for a byte", QByteArray("\xef\x9e\x80" "x")},
+};
+
 class HostileFolder {
  public:
+  HostileFolder(const HostileFolder&) = delete;
+  HostileFolder& operator=(const HostileFolder&) = delete;
+  // The temporary folder's own removal lists names as Qt decodes them and passes over those that are no UTF-8.
+  ~HostileFolder() { removeBelow(QFile::encodeName(temp_.path())); }
   HostileFolder() {
     QDir(temp_.path()).mkpath(QStringLiteral("project"));
     QDir(temp_.path()).mkpath(QStringLiteral("outside"));
@@ -85,7 +105,65 @@ class HostileFolder {
     return path;
   }
 
+  // The folder's path as bytes, and a name under it (a sub-folder's too) by its own bytes.
+  QByteArray native() const { return QFile::encodeName(folder()); }
+  QByteArray nativeAt(const QByteArray& name) const { return native() + '/' + name; }
+  // Writes a file under a name given as bytes (its sub-folders made), and reads one back; "<missing>" when none.
+  bool putRaw(const QByteArray& name, const QByteArray& bytes) const {
+    const QByteArray path = nativeAt(name);
+    for (qsizetype slash = path.indexOf('/', native().size() + 1); slash > 0; slash = path.indexOf('/', slash + 1))
+      ::mkdir(path.left(slash).constData(), 0777);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return false;
+    const bool ok = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    return ::close(fd) == 0 && ok;
+  }
+  QByteArray readRaw(const QByteArray& name) const {
+    const int fd = ::open(nativeAt(name).constData(), O_RDONLY);
+    if (fd < 0) return QByteArrayLiteral("<missing>");
+    QByteArray out;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) out.append(buf, n);
+    ::close(fd);
+    return out;
+  }
+  // The names in a folder under it ("" the folder itself) as bytes, sorted.
+  QList<QByteArray> rawNames(const QByteArray& under = {}) const {
+    QList<QByteArray> out;
+    DIR* d = ::opendir((under.isEmpty() ? native() : nativeAt(under)).constData());
+    if (!d) return out;
+    while (const dirent* e = ::readdir(d)) {
+      const QByteArray n(e->d_name);
+      if (n != "." && n != "..") out << n;
+    }
+    ::closedir(d);
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
  private:
+  // Removes everything in the folder by the names' own bytes; links are removed, never followed.
+  static void removeBelow(const QByteArray& folder) {
+    DIR* d = ::opendir(folder.constData());
+    if (!d) return;
+    QList<QByteArray> names;
+    while (const dirent* e = ::readdir(d)) {
+      const QByteArray n(e->d_name);
+      if (n != "." && n != "..") names << n;
+    }
+    ::closedir(d);
+    for (const QByteArray& n : names) {
+      const QByteArray path = folder + '/' + n;
+      struct stat st {};
+      if (::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        removeBelow(path);
+        ::rmdir(path.constData());
+      } else {
+        ::unlink(path.constData());
+      }
+    }
+  }
+
   QTemporaryDir temp_;
 };
 

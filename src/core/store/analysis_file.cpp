@@ -284,24 +284,11 @@ QString stampOf(const QString& path) {
 
 QString acceptedCommandsFile() { return MMn_DatFd + QStringLiteral("/DA-Exs.txt"); }
 
-// Moves a file the reader could not take whole out of the way under a name that says so, never over a copy kept
-// before; "" when it cannot be moved.
-QString keepDamaged(const QString& path) {
-  const QFileInfo info(path);
-  if (info.isSymLink() || !info.isFile()) return {};
-  for (int n = 1; n < 1000; ++n) {
-    const QString kept = path + QStringLiteral(".damaged") + (n == 1 ? QString() : QString::number(n));
-    if (QFileInfo(kept).exists() || QFileInfo(kept).isSymLink()) continue;
-    return QFile::rename(path, kept) ? kept : QString();
-  }
-  return {};
-}
-
 // What could not be loaded stays whole: the file is kept aside and a new one is written at the next save from what
 // was loaded and what is added, so the project opens without this message next time. When it cannot be moved, it
 // is not rewritten either.
 void setDamagedAside(const QString& why) {
-  const QString kept = keepDamaged(MSI_UpdFP);
+  const QString kept = vb::KeepDamaged(MSI_UpdFP);
   if (kept.isEmpty()) {
     MSI_LodNG = true;
     ::Srv_Dsp_Msg(why + QStringLiteral("    |") + MSI_UpdFP, 3, 0, 0, QString());

@@ -62,13 +62,18 @@ void storeMachineValue(int id, const QString& what, bool migu1c, bool migu1m) {
   }
 }
 
-// The settings image; *ok false when there is none to read. One larger than an image is read as a bad image.
-QByteArray readImage(const QString& path, bool* ok) {
+// The settings image; *ok false when there is none to read. *misfit: there is a file, of another size than an image
+// (one larger than an image is not read).
+QByteArray readImage(const QString& path, bool* ok, bool* misfit) {
   *ok = true;
+  *misfit = false;
   try {
-    return vb::ReadCheckedFile(path, kImageSize + 1);
+    QByteArray image = vb::ReadCheckedFile(path, kImageSize + 1);
+    *misfit = !image.isEmpty() && image.size() != kImageSize;
+    return image;
   } catch (const vb::Error& e) {
-    if (e.number() == vb::ErrOutOfMemory) return {};
+    *misfit = e.number() == vb::ErrOutOfMemory;
+    if (*misfit) return {};
     *ok = false;
     if (vb::IsRefusal(e)) {
       ::Srv_Dsp_Msg(QStringLiteral("オプション設定ファイルを読み込めないため、既定の設定を使います。    |") + e.description(), 3,
@@ -119,12 +124,16 @@ void Lod_SysInf() {
   }
   MSI_SysFP = MMn_DatFd + kSep + QStringLiteral("DA-Sys.KJX");
   bool ok = false;
-  const QByteArray image = readImage(MSI_SysFP, &ok);
+  bool misfit = false;
+  const QByteArray image = readImage(MSI_SysFP, &ok, &misfit);
   MMn_ErrNo = ok ? 0 : vb::ErrFileNotFound;
   if (ok && image.size() == kImageSize) {
     SysInf.setBytes(image.left(SysInf.bytes().size()));
     SysPth.setBytes(image.mid(kSysPthAt, SysPth.bytes().size()));
   } else {
+    // An image of another size (cut short by a full disk, or another program's file) is kept aside before the
+    // reset writes a fresh one over it, so the settings it held can still be taken out of it.
+    if (misfit) vb::KeepDamaged(MSI_SysFP);
     try {
       Int_SysInf(1);
     } catch (const vb::Error&) {

@@ -1,6 +1,6 @@
 #include "platform/scripting/checked_file.h"
 
-#include "platform/scripting/path.h"
+#include "platform/scripting/code_page.h"
 #include "platform/scripting/vb_error.h"
 
 #include <QDir>
@@ -9,8 +9,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,16 +28,16 @@ constexpr int kMaxLinkHops = 40;
 }
 
 [[noreturn]] void refuseNotAFile(const QString& path) {
-  refuse(ErrPathAccess, QStringLiteral("「%1」は通常のファイルではないため、読み書きできません。").arg(path), path);
+  refuse(ErrPathAccess, QStringLiteral("「%1」は通常のファイルではないため、読み書きできません。").arg(ShownPath(path)), path);
 }
 
 [[noreturn]] void refuseLoop(const QString& path) {
-  refuse(ErrPathAccess, QStringLiteral("「%1」はリンクが循環しているため、読み書きできません。").arg(path), path);
+  refuse(ErrPathAccess, QStringLiteral("「%1」はリンクが循環しているため、読み書きできません。").arg(ShownPath(path)), path);
 }
 
 [[noreturn]] void refuseTooLarge(const QString& path, qint64 maxBytes) {
   refuse(ErrOutOfMemory,
-         QStringLiteral("「%1」は大きすぎるため、読み込めません。（上限 %2 バイト）").arg(path).arg(maxBytes), path);
+         QStringLiteral("「%1」は大きすぎるため、読み込めません。（上限 %2 バイト）").arg(ShownPath(path)).arg(maxBytes), path);
 }
 
 struct Fd {
@@ -91,31 +94,112 @@ QByteArray readUpTo(int fd, qint64 expected, qint64 limit, const QString& path) 
   return bytes;
 }
 
-// Where a link leads in the end, followed one step at a time so that a loop is seen; the path itself when it is no
-// link. Empty when the chain goes round.
-QString finalTarget(const QString& path) {
-  QString at = QFileInfo(path).absoluteFilePath();
-  for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
-    const QFileInfo info(at);
-    if (!info.isSymLink()) return at;
-    at = QDir::cleanPath(info.symLinkTarget());
-  }
-  return {};
+// The folder part of a native path ("/" for a file at the root, "." for a bare name).
+QByteArray folderOf(const QByteArray& native) {
+  const qsizetype slash = native.lastIndexOf('/');
+  return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : native.left(slash);
 }
 
-// The canonical form of a path whose last part may not exist yet.
-QString canonicalOf(const QString& path) {
-  const QFileInfo info(path);
-  if (info.exists()) return info.canonicalFilePath();
-  const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-  return folder.isEmpty() ? QString() : path::Join(folder, info.fileName());
+QByteArray absoluteNative(const QByteArray& native) {
+  return native.startsWith('/') ? native : NativePath(QDir::currentPath()) + '/' + native;
+}
+
+// The file system's canonical form of a path whose last part may not exist yet; "" when its folder does not.
+QByteArray canonicalOf(const QByteArray& native) {
+  char buf[PATH_MAX];
+  if (::realpath(native.constData(), buf)) return QByteArray(buf);
+  if (!::realpath(folderOf(native).constData(), buf)) return {};
+  const QByteArray folder(buf);
+  return (folder == "/" ? QByteArray() : folder) + '/' + native.mid(native.lastIndexOf('/') + 1);
+}
+
+// Where a link leads in the end, followed one step at a time so that a loop is seen; the path itself when it is no
+// link. nullopt when the chain goes round.
+std::optional<QByteArray> finalTarget(QByteArray at) {
+  for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+    struct stat st {};
+    if (::lstat(at.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    QByteArray to(PATH_MAX, Qt::Uninitialized);
+    const ssize_t n = ::readlink(at.constData(), to.data(), size_t(to.size()));
+    if (n < 0) return at;
+    to.truncate(n);
+    at = to.startsWith('/') ? to : folderOf(at) + '/' + to;
+  }
+  return std::nullopt;
+}
+
+// Where a write to the path lands (the file a link within the folder leads to, or the path itself), after the
+// refusals CheckWriteTarget names. Worked on the path's own bytes, so a name that is not UTF-8 is judged as the
+// file system sees it.
+QByteArray writeLanding(const QString& path) {
+  if (path.isEmpty()) throw Error(ErrBadFileName, {}, path);
+  const QByteArray native = absoluteNative(NativePath(path));
+  struct stat st {};
+  if (::lstat(native.constData(), &st) != 0) return native;  // no file yet: the write says what is missing
+  QByteArray lands = native;
+  if (S_ISLNK(st.st_mode)) {
+    const std::optional<QByteArray> target = finalTarget(native);
+    if (!target) refuseLoop(path);
+    const QByteArray folder = canonicalOf(folderOf(native));
+    const QByteArray canonical = canonicalOf(*target);
+    if (folder.isEmpty() || canonical.isEmpty() || !canonical.startsWith(folder + '/')) {
+      refuse(ErrPermission,
+             QStringLiteral("「%1」はフォルダの外（%2）を指すリンクのため、書き込みません。")
+                 .arg(ShownPath(path), ShownPath(PathFromNative(*target))),
+             path);
+    }
+    lands = *target;
+    if (::stat(native.constData(), &st) != 0) return lands;  // a link within the folder to a file not made yet
+  }
+  // A folder keeps the whole-file write's own error; a device or a pipe would be replaced by a file.
+  if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) refuseNotAFile(path);
+  return lands;
+}
+
+// The whole-file write for a file whose name the run time's write cannot say (its names are QStrings, which hold
+// only valid UTF-8 names): the same steps on the name's own bytes, a temporary file in the same folder renamed
+// over the old one once every byte is written.
+void writeNative(const QByteArray& native, const QString& path, const QByteArray& bytes) {
+  struct stat st {};
+  if (::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode)) throw Error(ErrPathAccess, {}, path);
+  const bool existed = ::stat(native.constData(), &st) == 0;
+  QByteArray temp = folderOf(native) + "/.vyx-write-XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) {
+    const int error = errno;
+    struct stat folder {};
+    if (::stat(folderOf(native).constData(), &folder) != 0) throw Error(ErrPathNotFound, {}, path);
+    throw Error(error == EACCES || error == EPERM || error == EROFS ? ErrPermission : ErrDeviceIO, {}, path);
+  }
+  Fd f{fd};
+  auto fail = [&](int number) {
+    ::unlink(temp.constData());
+    throw Error(number, {}, path);
+  };
+  ::fchmod(fd, existed ? (st.st_mode & 07777) : 0644);
+  for (qsizetype done = 0; done < bytes.size();) {
+    const ssize_t w = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) fail(ErrDeviceIO);
+    done += w;
+  }
+  f.fd = -1;
+  if (::close(fd) != 0) fail(ErrDeviceIO);
+  if (::rename(temp.constData(), native.constData()) != 0) fail(ErrPermission);
+}
+
+// The checked write itself, after CheckWriteTarget.
+void writeChecked(const QString& path, const QByteArray& bytes) {
+  const QByteArray lands = writeLanding(path);
+  if (NativePath(path) == QFile::encodeName(path)) WriteAllBytes(path, bytes);
+  else writeNative(lands, path, bytes);
 }
 
 // The file opened for reading once it is known to be a regular file of at most maxBytes; its size in *size.
 int openChecked(const QString& path, qint64 maxBytes, qint64* size) {
   if (path.isEmpty()) throw Error(ErrBadFileName, {}, path);
   // Not blocking, so a pipe is seen for what it is rather than waited on for a writer.
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = ::open(NativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) failOpen(path, errno);
   Fd guard{fd};
   struct stat st {};
@@ -146,27 +230,9 @@ TextFile ReadCheckedText(const QString& path, qint64 maxBytes, TextEncoding assu
   return DecodeText(ReadCheckedFile(path, maxBytes), assume);
 }
 
-void CheckWriteTarget(const QString& path) {
-  if (path.isEmpty()) throw Error(ErrBadFileName, {}, path);
-  const QFileInfo info(path);
-  if (info.isSymLink()) {
-    const QString target = finalTarget(path);
-    if (target.isEmpty()) refuseLoop(path);
-    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-    const QString lands = canonicalOf(target);
-    if (folder.isEmpty() || lands.isEmpty() || !lands.startsWith(folder + QLatin1Char('/'))) {
-      refuse(ErrPermission,
-             QStringLiteral("「%1」はフォルダの外（%2）を指すリンクのため、書き込みません。").arg(path, target), path);
-    }
-  }
-  // A folder keeps the whole-file write's own error; a device or a pipe would be replaced by a file.
-  if (info.exists() && !info.isFile() && !info.isDir()) refuseNotAFile(path);
-}
+void CheckWriteTarget(const QString& path) { writeLanding(path); }
 
-void WriteCheckedFile(const QString& path, const QByteArray& bytes) {
-  CheckWriteTarget(path);
-  WriteAllBytes(path, bytes);
-}
+void WriteCheckedFile(const QString& path, const QByteArray& bytes) { writeChecked(path, bytes); }
 
 void AppendCheckedFile(const QString& path, const QByteArray& bytes) {
   CheckWriteTarget(path);
@@ -186,7 +252,41 @@ void CopyCheckedFile(const QString& source, const QString& target, qint64 maxByt
   const QByteArray bytes = ReadCheckedFile(source, maxBytes);
   const QString from = QFileInfo(source).canonicalFilePath();
   if (!from.isEmpty() && from == QFileInfo(target).canonicalFilePath()) throw Error(ErrPermission, {}, target);
-  WriteAllBytes(target, bytes);
+  writeChecked(target, bytes);
+}
+
+QString PathFromNative(const QByteArray& native) {
+  QString path = DecodeUtf8Lossless(native);
+  if (EncodeUtf8Lossless(path) == native) return path;
+  // A name whose valid UTF-8 spells reserved characters themselves: every byte beyond ASCII kept as it is.
+  path.clear();
+  for (const char c : native) path += uchar(c) < 0x80 ? QChar(uchar(c)) : RawByteChar(uchar(c));
+  return path;
+}
+
+QByteArray NativePath(const QString& path) { return EncodeUtf8Lossless(path); }
+
+QString ShownPath(const QString& path) {
+  QString shown;
+  for (const QChar c : path) {
+    if (IsRawByteChar(c))
+      shown += QStringLiteral("\\x") + QString::number(c.unicode() - kRawByteFirst, 16).toUpper().rightJustified(2, u'0');
+    else
+      shown += c;
+  }
+  return shown;
+}
+
+QString KeepDamaged(const QString& path) {
+  struct stat st {};
+  if (::lstat(NativePath(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  for (int n = 1; n < 1000; ++n) {
+    const QString kept = path + QStringLiteral(".damaged") + (n == 1 ? QString() : QString::number(n));
+    struct stat there {};
+    if (::lstat(NativePath(kept).constData(), &there) == 0) continue;
+    return ::rename(NativePath(path).constData(), NativePath(kept).constData()) == 0 ? kept : QString();
+  }
+  return {};
 }
 
 }  // namespace vb

@@ -36,4 +36,17 @@ void CopyCheckedFile(const QString& source, const QString& target, qint64 maxByt
 // True for the refusals above, whose description names the file; false for the standard file errors.
 bool IsRefusal(const Error& e);
 
+// Names a folder's listing gives that are not valid UTF-8 (a name in code page 932 unpacked on a UTF-8 system):
+// PathFromNative keeps each such byte as a reserved character (U+F700 + byte), so the path is read and written by
+// these helpers under its very bytes; NativePath gives them back. Valid UTF-8 names decode as usual.
+QString PathFromNative(const QByteArray& native);
+QByteArray NativePath(const QString& path);
+// The path for a message: kept bytes shown as \xNN.
+QString ShownPath(const QString& path);
+
+// Moves a file that could not be read whole out of the way, under its name with ".damaged" (".damaged2" ... when
+// kept copies are there already, never over one), so that what it held is not written over. The new name, or ""
+// when it is no regular file or cannot be moved.
+QString KeepDamaged(const QString& path);
+
 }  // namespace vb

@@ -5,8 +5,8 @@
 #include <map>
 #include <optional>
 
+#include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -15,7 +15,11 @@
 #include <QStringEncoder>
 #include <QSet>
 
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <xxhash.h>
 
 #include "platform/scripting/checked_file.h"
@@ -208,13 +212,17 @@ QByteArray encodeText(const QStringList& lines, const TextFormat& format, int* u
   QHash<QString, int> used;  // kept lines of a text handed out so far
   for (qsizetype i = 0; i < lines.size(); ++i) {
     const QString& text = lines.at(i);
+    const bool atEnd = i + 1 == lines.size() && !format.finalNewline;
     const KeptLine* kept = nullptr;
     if (format.kept) {
       const auto it = format.kept->constFind(text);
       if (it != format.kept->cend()) {
         int& k = used[text];
-        if (k < it->size()) kept = &it->at(k);
-        ++k;
+        // A stray byte of a UTF-16 file (an odd count) stands at the very end of the file, in its last line without
+        // an end, and is written back there only: anywhere else it would put every byte after it out of step, so
+        // such a line elsewhere is written from its text, the stray byte as the unit its reserved character is.
+        const bool strayInside = k < it->size() && wide && it->at(k).bytes.size() % 2 != 0 && !atEnd;
+        if (k < it->size() && !strayInside) kept = &it->at(k++);
       }
     }
     if (kept) {
@@ -233,7 +241,7 @@ QByteArray encodeText(const QStringList& lines, const TextFormat& format, int* u
 namespace {
 
 QString problem(const QString& file, int line, const QString& what) {
-  const QString f = QDir::toNativeSeparators(file);
+  const QString f = vb::ShownPath(QDir::toNativeSeparators(file));
   return line > 0 ? QStringLiteral("%1:%2: %3").arg(f).arg(line).arg(what) : QStringLiteral("%1: %2").arg(f, what);
 }
 
@@ -355,7 +363,7 @@ using FileId = std::pair<quint64, quint64>;  // device, inode
 
 std::optional<FileId> fileId(const QString& path) {
   struct stat st {};
-  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+  if (::stat(vb::NativePath(path).constData(), &st) != 0) return std::nullopt;
   return FileId{quint64(st.st_dev), quint64(st.st_ino)};
 }
 
@@ -569,7 +577,7 @@ VBComponent* addLoaded(VBProject& project, int type, const QString& name, Module
   try {
     c = project.VBComponents().Add(type, name);
   } catch (const std::exception&) {
-    problems << problem(path, 0, QStringLiteral("\"%1\" is not a valid component name").arg(name));
+    problems << problem(path, 0, QStringLiteral("\"%1\" is not a valid component name").arg(vb::ShownPath(name)));
     return nullptr;
   }
   c->CodeModule()->setLineList(std::move(m.code));
@@ -695,6 +703,36 @@ QString documentName(const QFileInfo& fi) {
   return base.startsWith(prefix, Qt::CaseInsensitive) ? base : prefix + base;
 }
 
+// Every entry below the folder that is no folder, listed on the names' own bytes: a name that is not valid UTF-8
+// (code page 932 bytes unpacked from an archive made on a Japanese system) is kept byte for byte
+// (vb::PathFromNative), so it is read and written under its own name rather than passed over. Hidden entries and
+// links to folders are not followed, and a folder that cannot be listed is named in problems.
+QStringList entriesBelow(const QString& folder, QStringList& problems) {
+  QStringList out;
+  std::vector<QString> folders{folder};
+  while (!folders.empty()) {
+    const QString at = folders.back();
+    folders.pop_back();
+    const QByteArray native = vb::NativePath(at);
+    DIR* dir = ::opendir(native.constData());
+    if (!dir) {
+      problems << problem(at, 0, QStringLiteral("cannot be listed (%1); the files in it are not loaded")
+                                     .arg(QString::fromLocal8Bit(std::strerror(errno))));
+      continue;
+    }
+    while (const dirent* e = ::readdir(dir)) {
+      const QByteArray name(e->d_name);
+      if (name.startsWith('.')) continue;
+      const QString path = at + u'/' + vb::PathFromNative(name);
+      struct stat st {};
+      if (::lstat((native + '/' + name).constData(), &st) == 0 && S_ISDIR(st.st_mode)) folders.push_back(path);
+      else out << path;
+    }
+    ::closedir(dir);
+  }
+  return out;
+}
+
 // False when the folder holds no VB source at all.
 bool loadAccessFolder(VBProject& project, const QString& folder, Loader& ld) {
   QStringList& problems = ld.problems;
@@ -724,10 +762,9 @@ bool loadAccessFolder(VBProject& project, const QString& folder, Loader& ld) {
   // The VB source anywhere below the folder (version-control tools keep modules/, forms/, reports/ ...), in path
   // order; queries, tables, json and xml beside them are no VB source and are passed over.
   QList<QFileInfo> files;
-  QDirIterator it(dir.absolutePath(), QDir::Files, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    it.next();
-    if (isAccessSource(it.fileInfo().suffix())) files << it.fileInfo();
+  for (const QString& path : entriesBelow(dir.absolutePath(), problems)) {
+    const QFileInfo fi(path);
+    if (isAccessSource(fi.suffix())) files << fi;
   }
   if (files.isEmpty()) {
     problems << problem(dir.absolutePath(), 0,
@@ -870,8 +907,24 @@ QStringList fileLines(const VBComponent& c) {
   return header + codeWithAttributes(*c.CodeModule());
 }
 
+// Something stands at the path (a link that leads nowhere too), looked up by the name's own bytes.
+bool isOnDisk(const QString& path) {
+  struct stat st {};
+  return ::lstat(vb::NativePath(path).constData(), &st) == 0;
+}
+
+// Makes the file's folder and those above it that are missing, by their own bytes.
+void makeFolderOf(const QString& path) {
+  const QByteArray folder = vb::NativePath(QFileInfo(path).absolutePath());
+  for (qsizetype slash = folder.indexOf('/', 1); ; slash = folder.indexOf('/', slash + 1)) {
+    const QByteArray part = slash < 0 ? folder : folder.left(slash);
+    ::mkdir(part.constData(), 0777);  // an existing folder is fine; what cannot be made, the write says
+    if (slash < 0) break;
+  }
+}
+
 bool writeFile(const QString& path, const QByteArray& bytes, SaveResult& r) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
+  makeFolderOf(path);
   try {
     vb::WriteCheckedFile(path, bytes);  // never through a link out of the file's folder
   } catch (const vb::Error& e) {
@@ -977,8 +1030,7 @@ namespace {
 
 // The digest of the file as it is now: "" when there is none, a mark no digest equals when it cannot be read.
 QByteArray digestOnDisk(const QString& path) {
-  const QFileInfo info(path);
-  if (!info.exists() && !info.isSymLink()) return {};
+  if (!isOnDisk(path)) return {};
   QStringList quiet;
   const std::optional<QByteArray> bytes = readSourceBytes(path, quiet);
   return bytes ? digestOf(*bytes) : QByteArrayLiteral("unreadable");
@@ -992,24 +1044,104 @@ struct PendingWrite {
   ExportedSource* source;  // whose headerChanged is cleared once all of its files are written
   std::function<void(const QByteArray& digest)> written;
   bool done = false;
+  bool refused = false;  // it leads to a file another name of the project reaches too
 };
+
+// Every file of the project by what the file system knows it as, with each name of the project that reaches it.
+std::multimap<FileId, QString> projectFiles(const VBProject& project) {
+  std::multimap<FileId, QString> out;
+  auto note = [&](const QString& path) {
+    if (path.isEmpty()) return;
+    if (const std::optional<FileId> id = fileId(path)) out.emplace(*id, path);
+  };
+  for (const auto& c : project.VBComponents()) {
+    note(c->source().path);
+    note(c->source().definitionPath);
+  }
+  for (const auto& c : project.codelessDocuments()) note(c->source().path);
+  if (project.format() == ProjectFormat::Vb6) note(project.FileName());
+  return out;
+}
+
+// The other names of the project that reach the file at path (a link or a hard link made since the project was
+// read): writing through both would leave only the last one's text.
+QStringList otherNamesOf(const QString& path, const std::multimap<FileId, QString>& files) {
+  QStringList out;
+  const std::optional<FileId> id = fileId(path);
+  if (!id) return out;
+  const auto [from, to] = files.equal_range(*id);
+  for (auto it = from; it != to; ++it) {
+    if (it->second != path && !out.contains(it->second)) out << it->second;
+  }
+  return out;
+}
+
+QString sameFileProblem(const QString& path, const QStringList& others) {
+  QStringList shown;
+  for (const QString& o : others) shown << vb::ShownPath(QDir::toNativeSeparators(o));
+  return problem(path, 0, QStringLiteral("is the same file as %1 (a link or another name of it); neither is "
+                                         "written, so that one does not overwrite the other")
+                              .arg(shown.join(QStringLiteral(", "))));
+}
 
 // A save takes seconds; a lock older than this was left by a save that never finished (on another machine, or by a
 // process whose number another process has taken since).
 constexpr int kStaleSaveLockMs = 5 * 60 * 1000;
+// A lock is written right after it is made: one still empty after this long was left by a program that stopped in
+// between, and holds no one's name to wait for.
+constexpr int kEmptySaveLockMs = 5 * 1000;
+
+// Why a file cannot be made in the folder, in words: the folder missing, refused, read-only or full. Found by making
+// a file of our own there and writing a byte to it, as the lock's own write would.
+QString whyNoFileHere(const QString& folder) {
+  const QByteArray native = vb::NativePath(folder);
+  struct stat st {};
+  if (::stat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return QStringLiteral("the folder %1 does not exist").arg(vb::ShownPath(QDir::toNativeSeparators(folder)));
+  QByteArray probe = native + "/.vyx-probe-XXXXXX";
+  int error = 0;
+  const int fd = ::mkstemp(probe.data());
+  if (fd < 0) {
+    error = errno;
+  } else {
+    if (::write(fd, "x", 1) != 1 || ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    ::unlink(probe.constData());
+  }
+  const QString shown = vb::ShownPath(QDir::toNativeSeparators(folder));
+  switch (error) {
+    case 0: return QStringLiteral("the lock file could not be made in %1").arg(shown);
+    case ENOSPC:
+    case EDQUOT: return QStringLiteral("the disk holding %1 is full").arg(shown);
+    case EROFS: return QStringLiteral("the folder %1 is on a disk that is read-only").arg(shown);
+    case EACCES:
+    case EPERM: return QStringLiteral("there is no permission to make files in %1").arg(shown);
+    default: return QStringLiteral("%1 (%2)").arg(QString::fromLocal8Bit(std::strerror(error)), shown);
+  }
+}
 
 // Takes the project's save lock; false (with the problem) when another program holds it or it cannot be made.
 bool takeSaveLock(QLockFile& lock, const VBProject& project, SaveResult& r) {
+  const QString lockName = QDir::toNativeSeparators(lock.fileName());
   // Only a small regular file there can be a lock: anything else (a link, a pipe, a folder) is neither read nor
   // removed.
   struct stat st {};
-  if (::lstat(QFile::encodeName(lock.fileName()).constData(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_size > 4096)) {
+  const bool there = ::lstat(vb::NativePath(lock.fileName()).constData(), &st) == 0;
+  if (there && (!S_ISREG(st.st_mode) || st.st_size > 4096)) {
     r.ok = false;
-    r.problems << problem(lock.fileName(), 0, QStringLiteral("stands where the save lock goes and is no lock; nothing is written"));
+    r.problems << problem(lock.fileName(), 0, QStringLiteral("stands where the save lock goes and is no lock; nothing is "
+                                                             "written. Remove it, then save again"));
     return false;
   }
   lock.setStaleLockTime(kStaleSaveLockMs);
   if (lock.tryLock(0)) return true;
+  // An empty lock of some seconds is taken over (the removal itself stands back while a program holds the file).
+  const qint64 emptyForMs =
+      there && st.st_size == 0 ? QFileInfo(lock.fileName()).lastModified().msecsTo(QDateTime::currentDateTime()) : -1;
+  if (lock.error() == QLockFile::LockFailedError && emptyForMs >= kEmptySaveLockMs && lock.removeStaleLockFile() &&
+      lock.tryLock(0)) {
+    return true;
+  }
   r.ok = false;
   qint64 pid = 0;
   QString host, program;
@@ -1018,9 +1150,17 @@ bool takeSaveLock(QLockFile& lock, const VBProject& project, SaveResult& r) {
                           QStringLiteral("is being saved by another program (%1, process %2 on %3); nothing is "
                                          "written. Save again once it has finished (or remove %4 if no such "
                                          "program is running).")
-                              .arg(program).arg(pid).arg(host, QDir::toNativeSeparators(lock.fileName())));
+                              .arg(program).arg(pid).arg(host, lockName));
+  } else if (lock.error() == QLockFile::LockFailedError) {
+    r.problems << problem(lock.fileName(), 0,
+                          QStringLiteral("is the save lock, empty or unreadable: a program is making it, or stopped "
+                                         "while making it; nothing is written. Save again in a few seconds (or "
+                                         "remove %1 if no other program is saving this project).")
+                              .arg(lockName));
   } else {
-    r.problems << problem(lock.fileName(), 0, QStringLiteral("the save lock cannot be made here; nothing is written"));
+    r.problems << problem(lock.fileName(), 0,
+                          QStringLiteral("the save lock cannot be made: %1; nothing is written")
+                              .arg(whyNoFileHere(QFileInfo(lock.fileName()).absolutePath())));
   }
   return false;
 }
@@ -1102,6 +1242,23 @@ SaveResult saveProject(VBProject& project, const SaveChoice& choice) {
     QLockFile lock(lockPath);
     if (!lockPath.isEmpty() && !takeSaveLock(lock, project, r)) return r;
 
+    // One file is written once: a file to write that another name of the project reaches too is not written, and
+    // its module keeps its edits.
+    const std::multimap<FileId, QString> files = projectFiles(project);
+    for (PendingWrite& w : pending) {
+      const QStringList others = otherNamesOf(w.path, files);
+      if (others.isEmpty()) continue;
+      w.refused = true;
+      r.ok = false;
+      r.problems << sameFileProblem(w.path, others);
+    }
+    const QStringList vbpOthers = writeVbp ? otherNamesOf(project.FileName(), files) : QStringList();
+    if (!vbpOthers.isEmpty()) {
+      r.ok = false;
+      r.problems << sameFileProblem(project.FileName(), vbpOthers);
+    }
+    const bool vbpToWrite = writeVbp && vbpOthers.isEmpty();
+
     // Files another program changed since the project read or wrote them.
     auto changedSince = [](const QString& path, const QByteArray& lastKnown) -> std::optional<ChangedFile> {
       const QByteArray now = digestOnDisk(path);
@@ -1110,9 +1267,10 @@ SaveResult saveProject(VBProject& project, const SaveChoice& choice) {
     };
     std::vector<ChangedFile> changed;
     for (const PendingWrite& w : pending) {
+      if (w.refused) continue;
       if (std::optional<ChangedFile> f = changedSince(w.path, w.lastKnown)) changed.push_back(*f);
     }
-    if (writeVbp) {
+    if (vbpToWrite) {
       if (std::optional<ChangedFile> f = changedSince(project.FileName(), project.vbpDigest())) changed.push_back(*f);
     }
     auto asked = [&](const ChangedFile& f) {
@@ -1135,13 +1293,14 @@ SaveResult saveProject(VBProject& project, const SaveChoice& choice) {
     };
 
     for (PendingWrite& w : pending) {
-      if (keepTheirs(w.path) || !writeFile(w.path, w.bytes, r)) continue;
+      if (w.refused || keepTheirs(w.path) || !writeFile(w.path, w.bytes, r)) continue;
       w.written(digestOf(w.bytes));
       w.done = true;
     }
     if (writeVbp) {
       std::optional<QByteArray> bytes;
-      if (!keepTheirs(project.FileName())) bytes = encodeFile(project.FileName(), vbpText(project), project.vbpFormat(), r);
+      if (vbpToWrite && !keepTheirs(project.FileName()))
+        bytes = encodeFile(project.FileName(), vbpText(project), project.vbpFormat(), r);
       if (bytes && writeFile(project.FileName(), *bytes, r)) {
         project.vbpLines() = rebuiltVbp(project);
         project.setVbpChanged(false);
@@ -1203,8 +1362,7 @@ SaveResult saveProjectCopy(const VBProject& project, const QString& folder) {
     const QFileInfo fi(path);
     for (const QString& suffix : kCompanionSuffixes) {
       const QString companion = fi.absolutePath() + u'/' + fi.completeBaseName() + u'.' + suffix;
-      const QFileInfo there(companion);
-      if (there.exists() || there.isSymLink()) copyFile(companion);  // a link that leads nowhere is said, not passed over
+      if (isOnDisk(companion)) copyFile(companion);  // a link that leads nowhere is said, not passed over
     }
   };
   for (const auto& c : project.VBComponents()) writeComponent(*c);

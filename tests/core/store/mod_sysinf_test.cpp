@@ -351,21 +351,48 @@ TEST_F(SettingsTest, EveryFieldOfAFreshRecordHoldsItsDefaultAndEveryOtherByteIsZ
 
 namespace {
 
-TEST_F(SettingsTest, LoadResetsAndRewritesAnImageOfTheWrongSizeOrNone) {
-  for (int size : {-1, 0, 7167, 7169}) {
-    if (size >= 0) {
+// An image of another size is replaced by a fresh one of defaults; what it held is kept aside beside it (never over
+// a copy kept before), so no settings are lost without a trace. No file and an empty one hold nothing to keep.
+TEST_F(SettingsTest, LoadResetsAndRewritesAnImageOfTheWrongSizeOrNoneAndKeepsAWrongOneAside) {
+  struct Case {
+    const char* what;
+    int size;          // -1: no file
+    const char* kept;  // the name it is kept under in the data folder; "" none
+  } cases[] = {
+      {"no image", -1, ""},
+      {"an empty file", 0, ""},
+      {"one byte short", 7167, "DA-Sys.KJX.damaged"},
+      {"one byte over", 7169, "DA-Sys.KJX.damaged2"},
+      {"far larger than an image", 70000, "DA-Sys.KJX.damaged3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QByteArray bytes(qMax(c.size, 0), '\x33');
+    if (c.size >= 0) {
       QFile f(imagePath());
       ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-      f.write(QByteArray(size, '\x33'));
+      f.write(bytes);
     }
+    const QStringList before = QDir(Mod_Main::MMn_DatFd).entryList(QDir::Files);
     Mod_SysInf::SysInf.zero();
     Mod_SysInf::Lod_SysInf();
-    EXPECT_EQ(readImage().size(), 7168) << size;
-    EXPECT_EQ(Mod_SysInf::SysInf.get(SI::DTime), 600) << size;
+    EXPECT_EQ(readImage().size(), 7168);
+    EXPECT_EQ(Mod_SysInf::SysInf.get(SI::DTime), 600);
     // The image keeps blank paths; the records in memory are repaired.
-    EXPECT_EQ(readImage().mid(4096 + 1296, 4).toHex(), "20002000") << size;
-    EXPECT_EQ(Mod_SysInf::SysPth.get(SP::StaFdr), Mod_Main::MMn_DatFd + "/") << size;
-    EXPECT_EQ(Mod_SysInf::SysPth.get(SP::RepTpl), Mod_Main::MMn_DatFd + "/標準書式.docx") << size;
+    EXPECT_EQ(readImage().mid(4096 + 1296, 4).toHex(), "20002000");
+    EXPECT_EQ(Mod_SysInf::SysPth.get(SP::StaFdr), Mod_Main::MMn_DatFd + "/");
+    EXPECT_EQ(Mod_SysInf::SysPth.get(SP::RepTpl), Mod_Main::MMn_DatFd + "/標準書式.docx");
+    QStringList added = QDir(Mod_Main::MMn_DatFd).entryList(QDir::Files);
+    for (const QString& name : before) added.removeOne(name);
+    added.removeOne(QStringLiteral("DA-Sys.KJX"));
+    if (*c.kept) {
+      EXPECT_EQ(added, QStringList{QString::fromLatin1(c.kept)});
+      QFile kept(Mod_Main::MMn_DatFd + "/" + QString::fromLatin1(c.kept));
+      ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+      EXPECT_EQ(kept.readAll(), bytes);
+    } else {
+      EXPECT_TRUE(added.isEmpty()) << added.join(u' ').toStdString();
+    }
     QFile::remove(imagePath());
   }
 }

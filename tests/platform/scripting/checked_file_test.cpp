@@ -7,11 +7,16 @@
 #include "support/hostile_folder.h"
 #include "support/run_within.h"
 
+#include "platform/scripting/code_page.h"
 #include "platform/scripting/vb_error.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -141,4 +146,35 @@ TEST(CheckedFile, ALinkWithinTheFolderIsWrittenThroughAndAPlainFileReplaced) {
   // A copy's source is read as every checked read is: a pipe is refused, not waited on.
   const QString pipe = h.put(Hostile::Fifo, QStringLiteral("pipe.KJH"));
   EXPECT_EQ(errorWithin([&] { vb::CopyCheckedFile(pipe, h.at("copy.txt"), kCap); }), vb::ErrPathAccess);
+}
+
+// A name that is not valid UTF-8 (as a folder's listing gives it) is read and written under its very bytes: never
+// under another name beside it, and never through a link that leads out of the folder, whatever its name.
+TEST(CheckedFile, ANameThatIsNoUtf8IsReadAndWrittenUnderItsOwnBytes) {
+  for (const vyxtest::RawName& n : vyxtest::kRawNames) {
+    SCOPED_TRACE(n.what);
+    HostileFolder h;
+    const QByteArray name = n.bytes + ".KJH";
+    ASSERT_TRUE(h.putRaw(name, "old"));
+    const QString path = h.folder() + QLatin1Char('/') + vb::PathFromNative(name);
+    EXPECT_EQ(vb::NativePath(path), h.nativeAt(name));
+    EXPECT_EQ(vb::ReadCheckedFile(path, kCap), QByteArray("old"));
+    vb::WriteCheckedFile(path, "new");
+    EXPECT_EQ(h.readRaw(name), QByteArray("new"));
+    EXPECT_EQ(h.rawNames(), QList<QByteArray>{name});
+    // Such a name shows its bytes in a message.
+    const QString shown = vb::ShownPath(path);
+    EXPECT_TRUE(std::none_of(shown.begin(), shown.end(), vb::IsRawByteChar)) << shown.toStdString();
+
+    // A link under such a name that leads out of the folder is refused and stays a link.
+    ASSERT_EQ(::unlink(h.nativeAt(name).constData()), 0);
+    const QByteArray up = QFile::encodeName(QDir(h.folder()).relativeFilePath(h.outsideFile()));
+    ASSERT_EQ(::symlink(up.constData(), h.nativeAt(name).constData()), 0);
+    QString said;
+    EXPECT_EQ(errorOf([&] { vb::WriteCheckedFile(path, "through"); }, &said), vb::ErrPermission);
+    EXPECT_EQ(h.outsideNow(), HostileFolder::outsideBytes());
+    struct stat st {};
+    EXPECT_TRUE(::lstat(h.nativeAt(name).constData(), &st) == 0 && S_ISLNK(st.st_mode));
+  }
+  EXPECT_EQ(vb::ShownPath(vb::PathFromNative("/p/\xff\xfe.bas")), QStringLiteral("/p/\\xFF\\xFE.bas"));
 }

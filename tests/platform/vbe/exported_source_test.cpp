@@ -11,6 +11,7 @@
 
 #include <functional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -652,6 +653,65 @@ void editModule(vbe::VBProject& p, const char* name, const char* text) {
   p.VBComponents().Item(QString::fromLatin1(name))->CodeModule()->InsertLines(2, QString::fromUtf8(text));
 }
 
+// An export folder unpacked from an archive made on a Japanese system holds names in code page 932 bytes, which are
+// no valid UTF-8. Each such module loads (or, when it cannot, is named in the load's problems) and saves back under
+// its own bytes, in a sub-folder of such a name too; nothing is passed over in silence and no file appears beside it.
+TEST(LoadBadInput, ExportedNamesThatAreNoUtf8LoadAndSaveUnderTheirOwnBytes) {
+  const QByteArray formsFolder("\x83t\x83H\x81[\x83\x80");  // フォーム in code page 932
+  struct Case {
+    const vyxtest::RawName* name;
+    bool inFolderOfSuchAName;
+  };
+  std::vector<Case> cases;
+  for (const vyxtest::RawName& n : vyxtest::kRawNames) {
+    for (bool sub : {false, true}) cases.push_back({&n, sub});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name->what) + (c.inFolderOfSuchAName ? " in a folder named so" : ""));
+    const vyxtest::HostileFolder h;
+    const QByteArray under = c.inFolderOfSuchAName ? formsFolder + '/' : QByteArray();
+    const QByteArray named = under + c.name->bytes + ".bas";
+    const QByteArray unnamed = under + c.name->bytes + "2.bas";  // no name line: named after its file
+    const QByteArray text = "Attribute VB_Name = \"modRaw\"\r\nSub S()\r\nEnd Sub\r\n";
+    ASSERT_TRUE(h.putRaw(named, text));
+    ASSERT_TRUE(h.putRaw(unnamed, "Option Compare Database\r\nSub T()\r\nEnd Sub\r\n"));
+    ASSERT_TRUE(h.putRaw("modGood.bas", "Attribute VB_Name = \"modGood\"\r\nSub G()\r\nEnd Sub\r\n"));
+    const QList<QByteArray> namesBefore = h.rawNames(under.chopped(under.isEmpty() ? 0 : 1));
+
+    vbe::LoadResult r = vbe::loadProject(h.folder());
+    ASSERT_TRUE(r.project);
+    const QStringList components = componentList(*r.project);
+    EXPECT_TRUE(components.contains(QStringLiteral("modRaw:1"))) << components.join(u' ').toStdString();
+    if (!components.contains(QStringLiteral("modRaw:1"))) continue;
+    EXPECT_TRUE(components.contains(QStringLiteral("modGood:1")));
+    // The module named after its file is loaded, or the load says why not, by the file's name.
+    EXPECT_EQ(components.size() + r.problems.size(), 3) << r.problems.join(u'\n').toStdString();
+    for (const QString& p : r.problems) EXPECT_TRUE(p.contains(QStringLiteral("2.bas"))) << p.toStdString();
+
+    editModule(*r.project, "modRaw", "' edited");
+    const vbe::SaveResult s = vbe::saveProject(*r.project);
+    EXPECT_TRUE(s.ok) << s.problems.join(u'\n').toStdString();
+    EXPECT_EQ(s.written.size(), 1);
+    EXPECT_EQ(h.readRaw(named).toStdString(), "Attribute VB_Name = \"modRaw\"\r\nSub S()\r\n' edited\r\nEnd Sub\r\n");
+    EXPECT_EQ(h.rawNames(under.chopped(under.isEmpty() ? 0 : 1)), namesBefore);
+    // A copy of the project holds it under the same bytes.
+    const QString copy = QFileInfo(h.folder()).absolutePath() + QStringLiteral("/copy");  // removed with the folder
+    const vbe::SaveResult copied = vbe::saveProjectCopy(*r.project, copy);
+    EXPECT_TRUE(copied.ok) << copied.problems.join(u'\n').toStdString();
+    QFile copiedFile;
+    const int fd = ::open((QFile::encodeName(copy) + '/' + named).constData(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(copiedFile.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    EXPECT_EQ(copiedFile.readAll(), h.readRaw(named));
+    // Reloaded, the edit is there and nothing else has changed.
+    vbe::LoadResult again = vbe::loadProject(h.folder());
+    EXPECT_EQ(componentList(*again.project), components);
+    EXPECT_TRUE(again.project->VBComponents().Item(QStringLiteral("modRaw"))->CodeModule()->Lines(1, 3).contains(
+        QStringLiteral("' edited")));
+  }
+}
+
+
 // A project folder (a shared folder, a cloned repository) can hold anything where a module or a form's companion
 // belongs. Nothing of it hangs the load or fills memory, each refusal names the file, and nothing is written through
 // a link that leads out of the project's folder.
@@ -752,6 +812,51 @@ QStringList changedPaths(const vbe::SaveResult& s) {
   QStringList out;
   for (const vbe::ChangedFile& f : s.changedOnDisk) out << QFileInfo(f.path).fileName();
   return out;
+}
+
+// A module's file that another program made into another name of a project file (a link, a hard link) after the
+// load: the user's answer to overwrite it would write one module through it over the other's file, and the save
+// would say it succeeded. Neither file is written, both are named, and the edits stay in the IDE.
+TEST(LoadBadInput, AModuleFileThatBecameAnotherNameOfAProjectFileIsNotWrittenOverIt) {
+  struct Case {
+    const char* what;
+    const char* target;  // A.bas becomes another name of this file
+    bool hard;           // a hard link; else a symbolic one within the folder
+    bool editB;          // B edited too: both modules would be written onto one file
+  };
+  const Case cases[] = {
+      {"link_to_the_other_module_both_edited", "B.bas", false, true},
+      {"link_to_the_other_module_one_edited", "B.bas", false, false},
+      {"hard_link_to_the_other_module", "B.bas", true, true},
+      {"link_to_the_project_file", "P.vbp", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir tmp;
+    vbe::LoadResult r = vbe::loadProject(twoModuleProject(tmp));
+    ASSERT_TRUE(r.project);
+    vbe::VBProject& p = *r.project;
+    editModule(p, "A", "' ours in A");
+    if (c.editB) editModule(p, "B", "' ours in B");
+    const QString a = tmp.filePath(QStringLiteral("A.bas"));
+    const QString target = tmp.filePath(QString::fromLatin1(c.target));
+    ASSERT_TRUE(QFile::remove(a));
+    if (c.hard) ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(a).constData()), 0);
+    else ASSERT_TRUE(QFile::link(QString::fromLatin1(c.target), a));
+    const QByteArray targetBefore = readAll(target);
+
+    // The user is asked about A.bas (it reads as the other file now) and answers to overwrite.
+    vbe::SaveResult s = vbe::saveProject(p);
+    if (!s.changedOnDisk.empty()) s = vbe::saveProject(p, {vbe::TheirChanges::Overwrite, s.changedOnDisk});
+    EXPECT_FALSE(s.ok);
+    EXPECT_EQ(s.problems.filter(QStringLiteral("A.bas")).filter(QString::fromLatin1(c.target)).size(), c.editB ? 2 : 1)
+        << s.problems.join(u'\n').toStdString();
+    EXPECT_TRUE(s.written.isEmpty()) << s.written.join(u' ').toStdString();
+    EXPECT_EQ(readAll(target).toStdString(), targetBefore.toStdString());
+    EXPECT_EQ(QFileInfo(a).isSymLink(), !c.hard);
+    EXPECT_TRUE(p.VBComponents().Item(QStringLiteral("A"))->IsDirty());
+    EXPECT_EQ(p.VBComponents().Item(QStringLiteral("B"))->IsDirty(), c.editB);
+  }
 }
 
 // A module another program changed since it was read is never overwritten unasked; the content decides, not the
@@ -916,6 +1021,60 @@ TEST(SaveChangedOnDisk, ASaveUnderWayElsewhereIsWaitedForNeverAndALeftOverLockIs
   EXPECT_FALSE(QFileInfo::exists(lockPath));
 }
 
+// A lock left empty by a program that stopped between making it and writing it does not refuse every save for
+// minutes: after a few seconds it is taken over, and before that the message says how to remove it. A lock that
+// cannot be made says why, naming the folder.
+TEST(SaveChangedOnDisk, AnEmptyLeftOverLockIsTakenOverAndALockThatCannotBeMadeSaysWhy) {
+  struct Case {
+    const char* what;
+    int emptyLockAgeSeconds;  // -1: no lock file
+    bool folderGone;
+    const char* said;  // part of the problem; "" the save succeeds
+  };
+  const Case cases[] = {
+      {"empty_lock_of_a_minute", 60, false, ""},
+      {"empty_lock_just_made", 0, false, "remove"},
+      {"project_folder_gone", -1, true, "does not exist"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir tmp;
+    const QString folder = tmp.filePath(QStringLiteral("P"));
+    QDir().mkpath(folder);
+    writeBytes(folder + QStringLiteral("/P.vbp"), "Type=Exe\r\nModule=A; A.bas\r\nName=\"P\"\r\n");
+    writeBytes(folder + QStringLiteral("/A.bas"), "Attribute VB_Name = \"A\"\r\nSub SA()\r\nEnd Sub\r\n");
+    vbe::LoadResult r = vbe::loadProject(folder + QStringLiteral("/P.vbp"));
+    ASSERT_TRUE(r.project);
+    editModule(*r.project, "A", "' ours");
+    const QString lockPath = vbe::saveLockPath(*r.project);
+    if (c.emptyLockAgeSeconds >= 0) {
+      writeBytes(lockPath, {});
+      QFile lock(lockPath);
+      ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addSecs(-c.emptyLockAgeSeconds),
+                                   QFileDevice::FileModificationTime));
+    }
+    if (c.folderGone) {
+      ASSERT_TRUE(QDir(folder).removeRecursively());
+    }
+    const vbe::SaveResult s = vbe::saveProject(*r.project);
+    if (!*c.said) {
+      EXPECT_TRUE(s.ok) << s.problems.join(u'\n').toStdString();
+      EXPECT_TRUE(readAll(folder + QStringLiteral("/A.bas")).contains("' ours"));
+      EXPECT_FALSE(QFileInfo::exists(lockPath));
+      continue;
+    }
+    EXPECT_FALSE(s.ok);
+    EXPECT_TRUE(s.written.isEmpty());
+    ASSERT_EQ(s.problems.size(), 1);
+    const QString said = s.problems.first();
+    EXPECT_TRUE(said.contains(QString::fromLatin1(c.said))) << said.toStdString();
+    // The message names what to remove, or the folder that is missing.
+    EXPECT_TRUE(said.contains(c.folderGone ? folder : lockPath)) << said.toStdString();
+    EXPECT_TRUE(r.project->VBComponents().Item(QStringLiteral("A"))->IsDirty());
+  }
+}
+
 TEST(TextFiles, EncodingLineEndsAndFinalNewlineAreDetectedAndWrittenBackAsRead) {
   using vbe::LineEnd;
   using vbe::TextEncoding;
@@ -964,6 +1123,58 @@ TEST(TextFiles, EncodingLineEndsAndFinalNewlineAreDetectedAndWrittenBackAsRead) 
     int bad = -1;
     EXPECT_EQ(vbe::encodeText(d.lines, d.format, &bad), c.bytes);
     EXPECT_EQ(bad, 0);
+  }
+}
+
+QByteArray utf16le(const char16_t* text) {
+  return QByteArray(reinterpret_cast<const char*>(text), qsizetype(std::char_traits<char16_t>::length(text) * 2));
+}
+
+// A UTF-16 module whose byte count is odd has a stray byte at its very end. A line added after it, or a copy of the
+// line that holds it put elsewhere, never puts the bytes after it out of step: the file reloads to exactly the
+// edited text. Left at the end, the stray byte stays there, and an unchanged module saves back byte for byte.
+TEST(TextFiles, AStrayByteOfAUtf16ModuleKeepsTheSavedTextInStep) {
+  enum class Edit { AddLastLine, CopyLastLineFirst, AddFirstLine };
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    Edit edit;
+    bool strayStaysLast;  // the last line is not moved: the file keeps its stray byte at its end
+  };
+  const QByteArray bom("\xFF\xFE");
+  const QByteArray body = utf16le(u"Attribute VB_Name = \"modWide\"\r\nSub S()\r\n' あ\r\nEnd Sub");
+  const Case cases[] = {
+      {"stray_byte_after_the_last_line_added_after", bom + body + utf16le(u"\r\n") + "\x41", Edit::AddLastLine, false},
+      {"stray_byte_in_an_unended_last_line_added_after", bom + body + "\x41", Edit::AddLastLine, false},
+      {"its_line_copied_to_the_top", bom + body + "\x41", Edit::CopyLastLineFirst, true},
+      {"a_line_added_at_the_top", bom + body + "\x41", Edit::AddFirstLine, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir tmp;
+    const QString file = tmp.filePath(QStringLiteral("modWide.bas"));
+    writeBytes(file, c.bytes);
+    vbe::LoadResult r = vbe::loadProject(tmp.path());
+    ASSERT_TRUE(r.project);
+    vbe::CodeModule& code = *r.project->VBComponents().Item(QStringLiteral("modWide"))->CodeModule();
+    ASSERT_EQ(vbe::saveProject(*r.project).written.size(), 0);
+    const int n = code.CountOfLines();
+    switch (c.edit) {
+      case Edit::AddLastLine: code.InsertLines(n + 1, QStringLiteral("' added い")); break;
+      case Edit::CopyLastLineFirst: code.InsertLines(1, code.Lines(n, 1)); break;
+      case Edit::AddFirstLine: code.InsertLines(1, QStringLiteral("' added い")); break;
+    }
+    const QString edited = code.Lines(1, code.CountOfLines());
+    const vbe::SaveResult s = vbe::saveProject(*r.project);
+    ASSERT_TRUE(s.ok) << s.problems.join(u'\n').toStdString();
+    ASSERT_EQ(s.written.size(), 1);
+    if (c.strayStaysLast) {
+      EXPECT_TRUE(readAll(file).endsWith(utf16le(u"End Sub") + "\x41"));
+    }
+    vbe::LoadResult again = vbe::loadProject(tmp.path());
+    ASSERT_TRUE(again.project);
+    const vbe::CodeModule& reloaded = *again.project->VBComponents().Item(QStringLiteral("modWide"))->CodeModule();
+    EXPECT_EQ(reloaded.Lines(1, reloaded.CountOfLines()).toStdU16String(), edited.toStdU16String());
   }
 }
 

@@ -1,10 +1,13 @@
 // Loading a whole exported project: lines per second, and the heap the loaded project holds against the size of
 // its source files; what loaded (components, problems, notices); saving an unchanged copy and counting the files
-// of the copy that differ from the original. Point VYX_BENCH_PROJECT at a .vbp or an Access export folder to
+// of the copy that differ from the original. Beside each load the run reads the same files' bytes, and prints the
+// load's time as a multiple of that read's (load_to_read): a figure a busy machine slows alike on both sides, so a
+// slower load shows in it however fast the machine is that day. Point VYX_BENCH_PROJECT at a .vbp or an Access export folder to
 // measure a real project. Two inputs that once took time growing with the square of their size: one line of a
 // long member chain, and designer blocks nested thousands deep.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <time.h>
 
 #include <QByteArray>
 #include <QDir>
@@ -23,6 +26,26 @@ size_t heapInUse() {
   return mi.uordblks + mi.hblkhd;
 }
 
+// CPU seconds of this thread, the kernel's share included (reading a file is mostly the kernel's work).
+double threadCpuSeconds() {
+  struct timespec ts {};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// Reads every file whole, the plain way, and returns the bytes read: the floor under any load of them.
+qint64 readFiles(const QStringList& files) {
+  qint64 total = 0;
+  for (const QString& path : files) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) continue;
+    const QByteArray bytes = f.readAll();
+    benchmark::DoNotOptimize(bytes.constData());
+    total += bytes.size();
+  }
+  return total;
+}
+
 void BM_LoadProject(benchmark::State& state) {
   const QString path = benchgen::benchProjectPath();
   if (path.isEmpty()) {
@@ -35,10 +58,20 @@ void BM_LoadProject(benchmark::State& state) {
   int components = 0;
   int problems = 0;
   int notices = 0;
+  const QStringList files = benchgen::projectFiles(path);
+  double loadCpu = 0;
+  double readCpu = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    const double r0 = threadCpuSeconds();
+    benchmark::DoNotOptimize(readFiles(files));
+    readCpu += threadCpuSeconds() - r0;
+    state.ResumeTiming();
+    const double l0 = threadCpuSeconds();
     const size_t before = heapInUse();
     vbe::LoadResult loaded = vbe::loadProject(path, benchgen::benchCodePage());
     const size_t after = heapInUse();
+    loadCpu += threadCpuSeconds() - l0;
     if (!loaded.project) {
       state.SkipWithError(loaded.problems.value(0, QStringLiteral("the project did not load")).toUtf8().constData());
       break;
@@ -55,6 +88,9 @@ void BM_LoadProject(benchmark::State& state) {
   }
   state.counters["lines_per_second"] =
       benchmark::Counter(double(lines), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["lines_per_cpu_second"] = loadCpu > 0 ? double(lines) * double(state.iterations()) / loadCpu : 0.0;
+  // The guard against a slower load: its CPU time over that of reading the same bytes, both in this run.
+  state.counters["load_to_read"] = readCpu > 0 ? loadCpu / readCpu : 0.0;
   state.counters["source_lines"] = double(lines);
   state.counters["source_bytes"] = double(bytes);
   state.counters["memory_bytes"] = double(held);

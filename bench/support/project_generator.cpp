@@ -476,6 +476,8 @@ bool writeText(const QString& path, const QStringList& lines, qint64& bytes, int
   return true;
 }
 
+}  // namespace
+
 // The files of a project: the .vbp and the files it names, or every file of an export folder.
 QStringList projectFiles(const QString& path) {
   QStringList files;
@@ -506,8 +508,6 @@ QStringList projectFiles(const QString& path) {
   }
   return files;
 }
-
-}  // namespace
 
 GeneratorSpec specForLines(qint64 lines, int codePage) {
   // Measured: a procedure of 30 statements takes about 90 lines with its header, comment, local

@@ -51,6 +51,10 @@ int benchCodePage();
 // lives until exit.
 QString benchProjectPath();
 
+// The source files of the project at `path` (.vbp or folder): the .vbp and the files it names, or every file of the
+// folder.
+QStringList projectFiles(const QString& path);
+
 // Bytes of the source files of the project at `path` (.vbp or folder): the .vbp and the files it names, or
 // every file of the folder. What "source size" means in the memory figures.
 qint64 projectSourceBytes(const QString& path);

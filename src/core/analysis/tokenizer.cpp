@@ -21,6 +21,7 @@ struct Index {
   QHash<QString, QList<int>> tokN, tokY;
   QHash<QString, int> keyN, keyY;
   QList<QString> tokNew;  // tokens entered in tokN since the body table was last reset
+  QList<QString> tokYNew;  // tokens entered in tokY since the member began
   // A member's body table is mostly a handful of entries: while it is small its keys are found by a walk of the
   // table and its tokens in this list (token, entry) in the order added; past kSmall both go into keyN and tokN.
   std::vector<std::pair<QString, int>> tokPairs;
@@ -140,6 +141,7 @@ void ResetAfterLabelTable() {
   MRf_RCaCY = 0;
   MRf_RCaYP = false;
   X().tokY.clear();
+  X().tokYNew.clear();
   X().keyY.clear();
   X().pendY.clear();
 }
@@ -183,7 +185,9 @@ void ResetMemberState() {
   x.csiDirty.clear();
   // The after-label table keeps its callees for the whole pass (each is flagged called once), but a name read after
   // a label is resolved again in each member: in another member or module it may name another procedure or object.
-  x.tokY.clear();
+  // Its tokens are taken out one by one, so the lookup keeps its storage for the next member.
+  for (const QString& t : std::as_const(x.tokYNew)) x.tokY.remove(t);
+  x.tokYNew.clear();
   MRf_ErrLb.clear();
   MRf_ErrFg = QStringLiteral("N");
   MRf_WthSt.clear();
@@ -342,7 +346,7 @@ void Add_RCa_Tbl(const QString& lineKey) {
     auto list = tok.find(token);
     if (list == tok.end()) {
       list = tok.insert(token, QList<int>());
-      if (body) x.tokNew.append(token);
+      (body ? x.tokNew : x.tokYNew).append(token);
     }
     if (!list->contains(i)) list->append(i);
     if (!body) MRf_RCaYP = true;
@@ -444,8 +448,10 @@ bool Chk_Ref_Lin(QStringView line) try {
   const QStringView head = line.left(5);
   const QStringView body = line.size() > 5 ? line.mid(5) : QStringView();
   if (body.size() < MRf_MLLen) {
-    // Too short to name a member, but an error trap or a label line still moves the error-label switch.
-    if (body.contains(u"On Error GoTo")) TakeErrorLabel(body);
+    // Too short to name a member, but an error trap or a label line still moves the error-label switch. Most such
+    // lines are too short to hold the trap's words, and are not searched for them.
+    static constexpr QStringView kTrap = u"On Error GoTo";
+    if (body.size() >= kTrap.size() && body.contains(kTrap)) TakeErrorLabel(body);
     SwitchAtErrorLabel(body);
     return false;
   }

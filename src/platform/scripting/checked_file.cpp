@@ -7,9 +7,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -68,8 +70,19 @@ QByteArray readUpTo(int fd, qint64 expected, qint64 limit, const QString& path) 
   for (;;) {
     if (got == bytes.size()) {
       if (got >= limit) break;
+      // The size it claimed is read: most files end here, which a read into a small buffer of its own shows
+      // without growing (and so copying) the whole one.
+      char probe[512];
+      ssize_t r;
+      do r = ::read(fd, probe, size_t(std::min<qint64>(limit - got, qint64(sizeof probe))));
+      while (r < 0 && errno == EINTR);
+      if (r < 0) throw Error(ErrDeviceIO, {}, path);
+      if (r == 0) break;
       // A file that runs on past the size it claimed grows the buffer a step at a time, up to the limit.
-      bytes.resize(qsizetype(std::min<qint64>(limit, got + (1 << 16))));
+      bytes.resize(qsizetype(std::min<qint64>(limit, got + std::max<qint64>(r, 1 << 16))));
+      std::memcpy(bytes.data() + got, probe, size_t(r));
+      got += r;
+      continue;
     }
     const ssize_t r = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
     if (r < 0 && errno == EINTR) continue;

@@ -420,7 +420,7 @@ GuessedEncoding GuessEncoding(const QByteArray& bytes) {
   const qsizetype examined = std::min<qsizetype>(bytes.size(), 100000);
   if (sevenBitWithoutNul(bytes.constData(), examined)) return GuessedEncoding::CodePage;
   const double sjis = modJUDG::ScoreSJIS(bytes);
-  if (modJUDG::ScoreUTF8(bytes) <= sjis && (bytes.size() % 2 != 0 || modJUDG::ScoreUNICODE(bytes) <= sjis))
+  if (modJUDG::Utf8ScoreAtMost(bytes, sjis) && (bytes.size() % 2 != 0 || modJUDG::UnicodeScoreAtMost(bytes, sjis)))
     return GuessedEncoding::CodePage;
   const QString judged = modJUDG::JudgeCode(bytes, true);
   if (judged == QLatin1String("UNICODE") && bytes.size() % 2 == 0) return GuessedEncoding::Utf16Le;

@@ -42,6 +42,24 @@ int base64Position(uchar x) {
   return -1;
 }
 
+#if defined(__SSE2__)
+// 0xFF for each byte that is a control other than a tab or a line end, 0x7F included (one half point where two
+// bytes from 0x20 to 0x7E and tabs and line ends earn two); bytes from 0x80 on, which read as negative, come out
+// marked too and are the caller's to mask.
+inline __m128i otherControls(__m128i x) {
+  const __m128i lineOrTab = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(0x09)),
+                                         _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(0x0A)), _mm_cmpeq_epi8(x, _mm_set1_epi8(0x0D))));
+  return _mm_or_si128(_mm_andnot_si128(lineOrTab, _mm_cmplt_epi8(x, _mm_set1_epi8(0x20))),
+                      _mm_cmpeq_epi8(x, _mm_set1_epi8(0x7F)));
+}
+
+// The sum of the sixteen bytes of x, read unsigned.
+inline qint64 byteSum(__m128i x) {
+  const __m128i sums = _mm_sad_epu8(x, _mm_setzero_si128());
+  return _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+}
+#endif
+
 // The half points of the run of bytes below 0x80 at the start of p[0..n), which Shift_JIS and UTF-8 score alike,
 // byte by byte (singleByte), sixteen bytes at a time; *len gets the run's length. A run shorter than the bytes
 // left to its block's end is left to the caller's byte loop.
@@ -49,13 +67,7 @@ inline qint64 asciiRun(const uchar* p, qsizetype n, qsizetype* len) {
   qint64 half = 0;
   qsizetype i = 0;
 #if defined(__SSE2__)
-  const __m128i space = _mm_set1_epi8(0x20);
-  const __m128i del = _mm_set1_epi8(0x7F);
-  const __m128i tab = _mm_set1_epi8(0x09);
-  const __m128i lf = _mm_set1_epi8(0x0A);
-  const __m128i cr = _mm_set1_epi8(0x0D);
   const __m128i one = _mm_set1_epi8(1);
-  const __m128i zero = _mm_setzero_si128();
   const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   for (; i + 16 <= n; i += 16) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
@@ -63,11 +75,8 @@ inline qint64 asciiRun(const uchar* p, qsizetype n, qsizetype* len) {
     // The bytes before the first one from 0x80 on count; the rest is the caller's.
     const int run = high ? __builtin_ctz(unsigned(high)) : 16;
     const __m128i inRun = _mm_cmplt_epi8(lane, _mm_set1_epi8(char(run)));
-    const __m128i lineOrTab = _mm_or_si128(_mm_cmpeq_epi8(x, tab), _mm_or_si128(_mm_cmpeq_epi8(x, lf), _mm_cmpeq_epi8(x, cr)));
-    const __m128i control = _mm_or_si128(_mm_andnot_si128(lineOrTab, _mm_cmplt_epi8(x, space)), _mm_cmpeq_epi8(x, del));
     // Other controls earn half a point.
-    const __m128i controls = _mm_sad_epu8(_mm_and_si128(_mm_and_si128(control, inRun), one), zero);
-    half += 2 * run - (_mm_cvtsi128_si32(controls) + _mm_extract_epi16(controls, 4));
+    half += 2 * run - byteSum(_mm_and_si128(_mm_and_si128(otherControls(x), inRun), one));
     if (high) {
       i += run;
       break;
@@ -175,12 +184,8 @@ int codeUnitHalfPoints(uchar lo, uchar hi) {
   return (lo >= 0x20 ? 2 : 1) + (hi >= 0x20 ? 2 : 1);
 }
 
-}  // namespace
-
-double ScoreCodeUnit(uchar lo, uchar hi) { return codeUnitHalfPoints(lo, hi) / 2.0; }
-
-double ScoreUNICODE(const QByteArray& b) {
-  // The half points of every unit, the ranges passed over included, worked out once.
+// The half points of every unit, the ranges passed over included, worked out once.
+const quint8* unicodePoints() {
   static const std::vector<quint8> kPoints = [] {
     std::vector<quint8> t(0x10000, 0);
     for (int unit = 0; unit < 0x10000; ++unit) {
@@ -191,12 +196,64 @@ double ScoreUNICODE(const QByteArray& b) {
     }
     return t;
   }();
+  return kPoints.data();
+}
+
+bool isPlainSevenBit(uchar x) { return x >= 0x01 && x <= 0x7E; }
+
+// The most the units of p[0..n) can earn, in half points: a unit of two bytes from 0x01 to 0x7E earns either nothing
+// or one for each of its bytes below 0x20 and two for each other (codeUnitHalfPoints), so it is counted at that
+// without a look-up; every other unit is looked up. Sixteen bytes (eight units) at a time where there is SSE2.
+qint64 unicodeHalfPointsBound(const uchar* p, qsizetype n) {
+  const quint8* points = unicodePoints();
+  qint64 half = 0;
+  qsizetype i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i del = _mm_set1_epi8(0x7F);
+  const __m128i space = _mm_set1_epi8(0x20);
+  const __m128i two = _mm_set1_epi8(2);
+  for (; i + 16 <= n; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    // Bytes outside 0x01..0x7E, then both bytes of a unit holding one.
+    __m128i other = _mm_or_si128(_mm_cmpeq_epi8(x, zero), _mm_cmpeq_epi8(_mm_max_epu8(x, del), x));
+    other = _mm_or_si128(other, _mm_or_si128(_mm_slli_epi16(other, 8), _mm_srli_epi16(other, 8)));
+    // A byte of the other units: one below 0x20, else two (the comparison's true is -1).
+    const __m128i plainPoints = _mm_andnot_si128(other, _mm_add_epi8(two, _mm_cmplt_epi8(x, space)));
+    half += byteSum(plainPoints);
+    for (unsigned m = unsigned(_mm_movemask_epi8(other)); m != 0;) {
+      const int j = __builtin_ctz(m);  // even: a unit's two bits are set together
+      half += points[p[i + j] | (p[i + j + 1] << 8)];
+      m &= ~(3u << j);
+    }
+  }
+#endif
+  for (; i + 1 < n; i += 2) {
+    const uchar lo = p[i];
+    const uchar hi = p[i + 1];
+    if (isPlainSevenBit(lo) && isPlainSevenBit(hi)) half += (lo >= 0x20 ? 2 : 1) + (hi >= 0x20 ? 2 : 1);
+    else half += points[lo | (hi << 8)];
+  }
+  return half;
+}
+
+}  // namespace
+
+double ScoreCodeUnit(uchar lo, uchar hi) { return codeUnitHalfPoints(lo, hi) / 2.0; }
+
+double ScoreUNICODE(const QByteArray& b) {
   const qsizetype u = upper(b);
   const uchar* p = reinterpret_cast<const uchar*>(b.constData());
-  const quint8* points = kPoints.data();
+  const quint8* points = unicodePoints();
   qint64 half = 0;
   for (qsizetype i = 0; i + 1 <= u; i += 2) half += points[p[i] | (p[i + 1] << 8)];
   return normalise(double(half) / 2, u);
+}
+
+bool UnicodeScoreAtMost(const QByteArray& b, double limit) {
+  const qsizetype u = upper(b);
+  const qint64 most = unicodeHalfPointsBound(reinterpret_cast<const uchar*>(b.constData()), u + 1);
+  return normalise(double(most) / 2, u) <= limit || ScoreUNICODE(b) <= limit;
 }
 
 double ScoreUTF7(const QByteArray& b) {
@@ -267,6 +324,48 @@ double ScoreUTF8(const QByteArray& b) {
     }
   }
   return normalise(double(half) / 2, u);
+}
+
+namespace {
+
+// The most ScoreUTF8 can give p[0..n), in half points, where more bytes follow past n when `more` is set: each byte
+// below 0x80 earns its own points in any case, and a byte from 0x80 on four at the most (a sequence of k + 1 bytes
+// earns 4k + 4), and only beside another such byte, as a sequence is two of them or more (a lone one, as a Western
+// text's accented letters are, earns nothing). A sequence that starts inside and runs on past n may earn up to 24
+// without a partner inside. Sixteen bytes at a time where there is SSE2.
+qint64 utf8HalfPointsBound(const uchar* p, qsizetype n, bool more) {
+  const auto byteBound = [p, n](qsizetype i) -> qint64 {
+    if (p[i] < 0x80) return qint64(2 * singleByte(p[i]));
+    return (i > 0 && p[i - 1] >= 0x80) || (i + 1 < n && p[i + 1] >= 0x80) ? 4 : 0;
+  };
+  qint64 half = more ? 4 * 6 : 0;
+  qsizetype i = 0;
+#if defined(__SSE2__)
+  if (n > 0) half += byteBound(i++);  // the first byte, with none before it
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i two = _mm_set1_epi8(2);
+  const __m128i four = _mm_set1_epi8(4);
+  for (; i + 17 <= n; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i high = _mm_cmplt_epi8(x, zero);
+    const __m128i before = _mm_cmplt_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - 1)), zero);
+    const __m128i after = _mm_cmplt_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1)), zero);
+    // Two, less one for another control (true is -1); four for a byte from 0x80 on beside another.
+    const __m128i sevenBit = _mm_andnot_si128(high, _mm_add_epi8(two, otherControls(x)));
+    const __m128i paired = _mm_and_si128(high, _mm_or_si128(before, after));
+    half += byteSum(_mm_or_si128(sevenBit, _mm_and_si128(paired, four)));
+  }
+#endif
+  for (; i < n; ++i) half += byteBound(i);
+  return half;
+}
+
+}  // namespace
+
+bool Utf8ScoreAtMost(const QByteArray& b, double limit) {
+  const qsizetype u = upper(b);
+  const qint64 most = utf8HalfPointsBound(reinterpret_cast<const uchar*>(b.constData()), u + 1, b.size() > u + 1);
+  return normalise(double(most) / 2, u) <= limit || ScoreUTF8(b) <= limit;
 }
 
 double ScoreBIN(const QByteArray& b) {

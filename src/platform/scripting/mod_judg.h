@@ -16,8 +16,14 @@ double ScoreSJIS(const QByteArray& bytCode);
 double ScoreJIS(const QByteArray& bytCode);
 double ScoreEUC(const QByteArray& bytCode);
 double ScoreUNICODE(const QByteArray& bytCode);
+// Whether ScoreUNICODE(bytCode) <= limit; most texts that are not UTF-16 are settled by a bound worked out sixteen
+// bytes at a time, without looking up every code unit.
+bool UnicodeScoreAtMost(const QByteArray& bytCode, double limit);
 double ScoreUTF7(const QByteArray& bytCode);
 double ScoreUTF8(const QByteArray& bytCode);
+// Whether ScoreUTF8(bytCode) <= limit; most texts that are not UTF-8 are settled by a bound worked out sixteen
+// bytes at a time.
+bool Utf8ScoreAtMost(const QByteArray& bytCode, double limit);
 double ScoreBIN(const QByteArray& bytCode);
 // Points of one little-endian UTF-16 code unit.
 double ScoreCodeUnit(uchar lo, uchar hi);

@@ -5,7 +5,6 @@
 #include <map>
 #include <optional>
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -21,6 +20,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <xxhash.h>
 
 #include "platform/scripting/checked_file.h"
 #include "platform/scripting/code_page.h"
@@ -404,8 +404,16 @@ std::optional<QByteArray> readSourceBytes(const QString& path, QStringList& prob
   }
 }
 
-// What a file held, to tell later whether another program changed it.
-QByteArray digestOf(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256); }
+// What a file held, to tell later whether another program changed it by content: a 128-bit hash of its bytes
+// (XXH3), which two different contents share only by a vanishingly rare accident. Every byte of a project passes
+// through here as it loads, and this hash takes a small fraction of a cryptographic digest's time; nothing here
+// needs one that resists forgery, as whoever can write the file can change it outright.
+QByteArray digestOf(const QByteArray& bytes) {
+  const XXH128_hash_t h = XXH3_128bits(bytes.constData(), size_t(bytes.size()));
+  XXH128_canonical_t canonical;
+  XXH128_canonicalFromHash(&canonical, h);
+  return QByteArray(reinterpret_cast<const char*>(canonical.digest), sizeof canonical.digest);
+}
 
 // digest (when given) gets the digest of the bytes read.
 std::optional<DecodedText> readText(const QString& path, Loader& ld, QByteArray* digest = nullptr) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+
 using namespace modJUDG;
 
 namespace {
@@ -98,6 +101,36 @@ TEST(JudgeCode, OnlyTheFirst100000BytesDecide) {
   EXPECT_EQ(JudgeCode(data, false), QLatin1String("SJIS"));
   EXPECT_DOUBLE_EQ(ScoreSJIS(data), 50.0);
   EXPECT_DOUBLE_EQ(ScoreEUC(data), 50.0);
+}
+
+// The quick tests of the UTF-16 and UTF-8 scores against a limit answer as the scores themselves, for texts of every
+// kind of byte and unit (controls, DEL, NUL, "?", Shift_JIS, half-width kana, Western and UTF-8 pieces at both
+// alignments, broken sequences) and for texts longer than the part read, with a sequence across its end.
+TEST(JudgeCode, TheQuickLimitsAnswerAsTheScores) {
+  const QByteArray pieces[] = {
+      "Sub A()\r\n", "\t", "x", "?", "\x7F", "\x1F", QByteArray("\0", 1), QByteArray("a\0", 2), "\x82\xA0\x82\xA2",
+      "\xB1", "\xE3\x81\x82", "\xF0\x9F\x98\x80", "\xC3\xA9", "\xC3", "\x80", "\xFC\x80\x80", "\x42\x30",
+      "\x5E\xFF", "\x00\xD8", "\xFF\xFE", "Private Function F() As Long\r\n", "' agr\xE9g\xE9 ", "\xE0 ",
+      "\xB0",
+  };
+  std::mt19937 rng(11);
+  for (int round = 0; round < 4000; ++round) {
+    QByteArray text;
+    const int n = 1 + int(rng() % 24);
+    for (int i = 0; i < n; ++i) text += pieces[rng() % std::size(pieces)];
+    if (round % 400 == 0) text = QByteArray(100000 - 2 - int(rng() % 4), 'a') + text;
+    if (text.size() < 2) continue;
+    SCOPED_TRACE(text.toHex().constData());
+    const double sjis = ScoreSJIS(text);
+    const double unicode = ScoreUNICODE(text);
+    ASSERT_TRUE(UnicodeScoreAtMost(text, unicode));
+    ASSERT_FALSE(UnicodeScoreAtMost(text, unicode - 1e-9));
+    ASSERT_EQ(UnicodeScoreAtMost(text, sjis), unicode <= sjis);
+    const double utf8 = ScoreUTF8(text);
+    ASSERT_TRUE(Utf8ScoreAtMost(text, utf8));
+    ASSERT_FALSE(Utf8ScoreAtMost(text, utf8 - 1e-9));
+    ASSERT_EQ(Utf8ScoreAtMost(text, sjis), utf8 <= sjis);
+  }
 }
 
 TEST(JudgeCode, EmptyArrayIsAnError) {

@@ -24,10 +24,16 @@
 #include "platform/forms/list_view.h"
 #include "support/in_event_loop.h"
 #include "support/project_generator.h"
+#include "support/x_input.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWindow>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -616,11 +622,12 @@ namespace {
 // the code and lets the IDE's pending events run while it reads module after module).
 class Vb6LargeProjectTest : public Vb6AddinTest {
  protected:
-  std::optional<QString> projectToOpen(QString* error) override {
-    benchgen::GeneratorSpec spec;
+  Vb6LargeProjectTest() {
     spec.modules = 40;
     spec.proceduresPerModule = 20;
     spec.statementsPerProcedure = 30;
+  }
+  std::optional<QString> projectToOpen(QString* error) override {
     const benchgen::GeneratedProject p = benchgen::generateProject(dir.filePath(QStringLiteral("large")), spec);
     if (p.vbpPath.isEmpty()) {
       *error = QStringLiteral("the project was not generated");
@@ -628,6 +635,7 @@ class Vb6LargeProjectTest : public Vb6AddinTest {
     }
     return p.vbpPath;
   }
+  benchgen::GeneratorSpec spec;
 };
 
 // Input queued behind the first click, as a user types it while the click is still being handled: each event is
@@ -673,6 +681,91 @@ TEST_F(Vb6LargeProjectTest, CtrlShiftFPressedWhileTheFirstClickIsHandledOpensThe
   }
 
   vb::forms::Form* search = vb::forms::Forms::Find(QStringLiteral("Frm_Search"));
+  ASSERT_TRUE(search && search->Visible()) << messages().toStdString();
+  EXPECT_EQ(messages().toStdString(), "");
+}
+
+// A project whose first analysis runs long enough for the window system to hand the progress window the keyboard
+// while it runs. It has a name of its own: a click into the code starts an analysis when the project is not the one
+// the add-in analysed last, which in this process may have been another generated one.
+class Vb6LongAnalysisTest : public Vb6LargeProjectTest {
+ protected:
+  Vb6LongAnalysisTest() { spec = benchgen::specForLines(150000); }
+  std::optional<QString> projectToOpen(QString* error) override {
+    const std::optional<QString> vbp = Vb6LargeProjectTest::projectToOpen(error);
+    QFile f(vbp.value_or(QString()));
+    if (!vbp || !f.open(QIODevice::ReadWrite)) return vbp;
+    const QByteArray text = f.readAll().replace("Name=\"BenchGen\"", "Name=\"LongRun\"");
+    f.resize(0);
+    f.write(text);
+    return vbp;
+  }
+};
+
+// The user clicks into the code and presses Ctrl+Shift+F at once, through the window system: the click starts the
+// first analysis, whose progress window the window system gives the keyboard (the window manager focuses a window
+// as it maps it), so the keys reach that window while the analysis runs. They are still the user's keys for the
+// code window, and open the search window once the analysis is over. Under X the server itself makes the input
+// (scripts/desktop-test); headless, the keys go to the window the platform has focused.
+TEST_F(Vb6LongAnalysisTest, CtrlShiftFTypedRightAfterTheFirstClickOpensTheSearchOnceTheAnalysisIsOver) {
+  ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
+  const bool onX11 = QGuiApplication::platformName() == QLatin1String("xcb");
+#ifndef VYX_HAVE_XCB
+  if (onX11) GTEST_SKIP() << "built without xcb: no input from the X server";
+#endif
+  vbe::VBComponent* module = window->project()->VBComponents().Item(1);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  host::CodeEditor* editor = window->showCode(module)->editor();
+  editor->setFocus();
+  QTest::qWait(onX11 ? 300 : 0);
+  ASSERT_FALSE(vb::forms::Forms::Find(QStringLiteral("Frm_Search")));
+
+  // Ctrl+Shift+F goes out while the analysis runs (the wait cursor is up): as soon as its progress window has the
+  // keyboard, else a moment after the analysis began.
+  bool sent = false;
+  QElapsedTimer runningFor;
+  QTimer typist;
+  typist.setInterval(5);
+  QObject::connect(&typist, &QTimer::timeout, [&] {
+    const QCursor* cursor = QApplication::overrideCursor();
+    if (sent || !cursor || cursor->shape() != Qt::WaitCursor) return;
+    if (!runningFor.isValid()) runningFor.start();
+    vb::forms::Form* progress = vb::forms::Forms::Find(QStringLiteral("Frm_GetIf"));
+    QWindow* focus = QGuiApplication::focusWindow();
+    const bool progressHasKeyboard = progress && progress->Visible() && focus == progress->window()->windowHandle();
+    if (!progressHasKeyboard && runningFor.elapsed() < 100) return;
+    sent = true;
+#ifdef VYX_HAVE_XCB
+    if (onX11) {
+      sent = vyxtest::desktop::pressChord({0xffe3 /* Control_L */, 0xffe1 /* Shift_L */, 'f'});
+      return;
+    }
+#endif
+    ASSERT_TRUE(focus);
+    QTest::keyClick(focus, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);  // the modifiers go down first
+  });
+  typist.start();
+
+  const QPoint at(60, 45);
+  if (onX11) {
+#ifdef VYX_HAVE_XCB
+    ASSERT_TRUE(vyxtest::desktop::clickAt(editor->viewport()->mapToGlobal(at))) << "the X server makes no input";
+#endif
+  } else {
+    const QPoint inWindow = editor->viewport()->mapTo(window.get(), at);
+    inEventLoop([&] { QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, inWindow); });
+  }
+  vb::forms::Form* search = nullptr;
+  QElapsedTimer waited;
+  waited.start();
+  while (!(search && search->Visible()) && waited.elapsed() < 10000) {
+    win32::TimerEngine::advance(700);
+    QTest::qWait(50);
+    search = vb::forms::Forms::Find(QStringLiteral("Frm_Search"));
+  }
+  typist.stop();
+  ASSERT_TRUE(sent) << "the click started no analysis";
   ASSERT_TRUE(search && search->Visible()) << messages().toStdString();
   EXPECT_EQ(messages().toStdString(), "");
 }

@@ -64,6 +64,7 @@ struct HeldEvent {
 struct Hold {
   int depth = 0;                            // steps running
   std::vector<QPointer<QWidget>> windows;  // the windows shown when the outermost one began
+  QPointer<QWidget> keyboard;               // the widget that had the keyboard then
   std::vector<HeldEvent> events;            // in the order they came
   bool handingOn = false;
   bool handOnQueued = false;
@@ -565,6 +566,10 @@ bool hookInPlace() {
                      [](const Hook& h) { return h.type == WH_GETMESSAGE && !h.removed; });
 }
 
+bool isKeyInput(QEvent::Type t) {
+  return t == QEvent::ShortcutOverride || t == QEvent::KeyPress || t == QEvent::KeyRelease || t == QEvent::InputMethod;
+}
+
 bool isHeldInput(QEvent::Type t) {
   switch (t) {
     case QEvent::ShortcutOverride:
@@ -623,13 +628,22 @@ bool holdEvent(QObject* watched, QEvent* event) {
   }
   auto* w = qobject_cast<QWidget*>(watched);
   QWidget* top = w ? w->window() : nullptr;
-  if (!top || std::none_of(h.windows.begin(), h.windows.end(), [&](const QPointer<QWidget>& p) { return p == top; }))
-    return false;
+  if (!top) return false;
+  QObject* receiver = watched;
+  if (std::none_of(h.windows.begin(), h.windows.end(), [&](const QPointer<QWidget>& p) { return p == top; })) {
+    // A window the step shows itself. Its questions (modal) and its pop-ups get their input at once, and so does
+    // every click. A modeless one (the progress window) takes the keyboard only because the window manager focuses
+    // a window as it maps: the keys it gets were typed for the window that had the keyboard when the step began.
+    if (!isKeyInput(event->type()) || !h.keyboard || top->isModal() || QApplication::activeModalWidget() ||
+        QApplication::activePopupWidget() || top->windowType() == Qt::Popup)
+      return false;
+    receiver = h.keyboard;
+  }
   if (event->type() == QEvent::ShortcutOverride) {
     event->accept();  // no shortcut fires now: the key press that follows is held, and its shortcut tried then
     return true;
   }
-  h.events.push_back(HeldEvent{watched, std::unique_ptr<QEvent>(event->clone())});
+  h.events.push_back(HeldEvent{receiver, std::unique_ptr<QEvent>(event->clone())});
   return true;
 }
 
@@ -725,6 +739,7 @@ void MessageHook::reset() {
   s.bypass = false;
   s.hold.depth = 0;
   s.hold.windows.clear();
+  s.hold.keyboard = nullptr;
   s.hold.events.clear();
   s.hold.handingOn = false;
   s.hold.handOnQueued = false;
@@ -924,10 +939,12 @@ void MessageHook::holdInput(bool on) {
     h.windows.clear();
     for (QWidget* w : QApplication::topLevelWidgets())
       if (w->isVisible()) h.windows.emplace_back(w);
+    h.keyboard = QApplication::focusWidget();
     return;
   }
   if (h.depth == 0 || --h.depth > 0) return;
   h.windows.clear();
+  h.keyboard = nullptr;
   if (hookInPlace()) queueHandOn();
 }
 

@@ -58,7 +58,10 @@ class MessageHook {
   // Brackets a long step that takes the message hook off while it lets pending events run (the analysis): the
   // keys and clicks that reach the windows shown when it began are held, and handed on in their order once it
   // ended and a hook is in place again (or before the next input, whichever comes first), so none passes the
-  // hook unseen; windows the step shows itself (its progress window, its questions) get their input at once.
+  // hook unseen; windows the step shows itself (its progress window, its questions) get their clicks at once, and
+  // their keys too when they are modal (its questions) or pop-ups. The keys a modeless one gets (the progress
+  // window, which the window manager hands the keyboard as it maps it) are held for the widget that had the
+  // keyboard when the step began.
   static void holdInput(bool on);
 };
 

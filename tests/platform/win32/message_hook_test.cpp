@@ -10,6 +10,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -489,12 +490,24 @@ TEST_F(MessageHookTest, InputWhileALongStepHasTheHookOffReachesTheHookAfterIt) {
   QTest::mouseClick(plain_, Qt::LeftButton);
   EXPECT_EQ(editor_->toPlainText(), "");
   EXPECT_EQ(fired, 0);
-  // A window the step shows itself (its progress window) gets its input at once.
+  // A window the step shows itself and asks with (modal) gets its input at once.
+  QWidget question;
+  auto* answer = new QLineEdit(&question);
+  question.setWindowModality(Qt::ApplicationModal);
+  question.show();
+  QTest::keyClicks(answer, "c");
+  EXPECT_EQ(answer->text(), "c");
+  question.hide();
+  // Its progress window gets its clicks at once; the keys the window system hands it (the window manager focuses
+  // it as it maps it) were typed for the window that had the keyboard: they are held for that window.
   QWidget progress;
-  auto* box = new QLineEdit(&progress);
+  auto* cancel = new QPushButton(&progress);
+  int cancelled = 0;
+  QObject::connect(cancel, &QPushButton::clicked, [&] { ++cancelled; });
   progress.show();
-  QTest::keyClicks(box, "c");
-  EXPECT_EQ(box->text(), "c");
+  QTest::mouseClick(cancel, Qt::LeftButton);
+  EXPECT_EQ(cancelled, 1);
+  QTest::keyClicks(&progress, "d");
   EXPECT_TRUE(seen_.isEmpty());
 
   // The step closes its window and ends with the hook back: everything held comes through it, in order, after
@@ -504,9 +517,9 @@ TEST_F(MessageHookTest, InputWhileALongStepHasTheHookOffReachesTheHookAfterIt) {
   MessageHook::holdInput(false);
   EXPECT_TRUE(seen_.isEmpty()) << "handed on once the step has returned to the event loop";
   QCoreApplication::processEvents();
-  EXPECT_EQ(editor_->toPlainText(), "ab");
+  EXPECT_EQ(editor_->toPlainText(), "abd");
   EXPECT_EQ(fired, 1);
-  EXPECT_EQ(seen_.join(' '), "KD65 CH97 KU65 KD66 CH98 KU66 KD17 KD75 CH11 KU75 KU17 LD LU");
+  EXPECT_EQ(seen_.join(' '), "KD65 CH97 KU65 KD66 CH98 KU66 KD17 KD75 CH11 KU75 KU17 LD LU KD68 CH100 KU68");
 }
 
 TEST_F(MessageHookTest, InputHeldPastAStepWhoseHookStaysOffGoesBeforeTheNextInput) {

@@ -1120,7 +1120,9 @@ void Frm_Search::layoutControls() {
     FTx_SrcWd->Move(45, (srcWd->ScaleHeight() - FTx_SrcWd->Height()) / 2, srcWd->ScaleWidth() - 30);
     ddl->Move(srcWd->Left() + srcWd->Width() + 30, srcWd->Top());
   }
-  FCx_Object->Move(FPc_CmdBt->Left() - 30, FPc_CmdBt->Top() + find<PictureBox>(QStringLiteral("FPc_CmdBF"))->Height() + 300, 2910);
+  // The kinds list lies over the command area, 300 twips below its button bar.
+  const int barHeight = find<PictureBox>(QStringLiteral("FPc_CmdBF"))->Height();
+  FCx_Object->Move(FPc_CmdBt->Left() - 30, FPc_CmdBt->Top() + barHeight + 300, 2910);
   if (loaded_) {
     Src_Eng::FVl_LstMd = Opt(SI::SrcLMd);
     Rvw_Apply_Layout(*this);

@@ -265,6 +265,13 @@ TEST_F(ReplaceTest, DialogRefusesNoChangeAndEmptyWordsAndCancelWritesNothing) {
   window().FBt_Replace_Click();
   EXPECT_EQ(code(QStringLiteral("Mod")), mod);
   EXPECT_FALSE(View().MMn_SVwUd);
+  // Only the half-width blank is a blank: a full-width one is a replacement like any other text.
+  boxes.clear();
+  replies = {QStringLiteral("　")};
+  window().FBt_Replace_Click();
+  EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+  EXPECT_EQ(code(QStringLiteral("Other"))[1], QStringLiteral("    w = 　"));
+  EXPECT_TRUE(View().MMn_SVwUd);
 }
 
 // The dialog as the user sees it: its caption, labels and buttons, the search words in bold on pale yellow and not
@@ -322,7 +329,8 @@ TEST_F(ReplaceTest, ACodeLineEndingLikeTheTagKeepsItsComment) {
   EXPECT_EQ(code(QStringLiteral("T")),
             (QStringList{"Sub A()", "    x = term '~~~1", "    ' term here '~~~2", "End Sub"}));
   window().FBt_Redo_Click();
-  EXPECT_EQ(code(QStringLiteral("T")), (QStringList{"Sub A()", "    x = word '~~~1", "    ' word here '~~~2", "End Sub"}));
+  EXPECT_EQ(code(QStringLiteral("T")),
+            (QStringList{"Sub A()", "    x = word '~~~1", "    ' word here '~~~2", "End Sub"}));
 }
 
 // The dialog is as high as the rows of every word of the search, the empty one a double blank leaves at the end

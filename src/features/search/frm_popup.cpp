@@ -17,6 +17,7 @@
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/picture_box.h"
 #include "platform/forms/rich_text_box.h"
+#include "platform/scripting/vb_string.h"
 #include "platform/win32/system_info.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/window_registry.h"
@@ -47,7 +48,7 @@ bool IsProcedureKind() { return MPs_SelKd == u"P" || MPs_SelKd == u"M"; }
 
 QFont CodeFont() {
   const store::FontVal f = Mod_SysInf::SysInf.get(store::SI::CodFnt);
-  QFont font(f.name.trimmed());
+  QFont font(vb::Trim(f.name));
   if (f.size > 0) font.setPointSizeF(f.size);
   return font;
 }
@@ -114,7 +115,7 @@ void Frm_PopUp::Form_Resize() {
   Mod_Form::FlagOn on(resizing_);
   const int dx = Width() - ScaleWidth(), dy = Height() - ScaleHeight();
   const int brk = int(MPs_DefTx.indexOf(QStringLiteral("\r\n")));
-  if (brk > 0 && !MPs_DefTx.left(brk).trimmed().isEmpty()) MPs_DefTx = QStringLiteral(" \r\n") + MPs_DefTx;
+  if (brk > 0 && !vb::Trim(MPs_DefTx.left(brk)).isEmpty()) MPs_DefTx = QStringLiteral(" \r\n") + MPs_DefTx;
   const QStringList lines = MPs_DefTx.split(QStringLiteral("\r\n"));
   // The widest line as drawn: measured in the bold face, which is never narrower than the emphasis styles.
   QFont bold = CodeFont();
@@ -235,7 +236,7 @@ void Frm_PopUp::FRt_Info_Click() {
   auto leading = [](const QString& t) {
     int n = 0;
     for (const QString& l : t.split(QStringLiteral("\r\n"))) {
-      if (!l.trimmed().isEmpty()) break;
+      if (!vb::Trim(l).isEmpty()) break;
       ++n;
     }
     return n;

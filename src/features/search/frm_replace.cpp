@@ -8,6 +8,7 @@
 #include "core/services/mod_service.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/picture_box.h"
+#include "platform/scripting/vb_string.h"
 #include "platform/win32/window_registry.h"
 #include "ui/framework/frm_shared.h"
 #include "ui/framework/mod_entry.h"
@@ -114,7 +115,7 @@ void Frm_Replace::Form_Load() {
     auto* r = find<TextBox>(QStringLiteral("FTx_RepWd"), i);
     r->setText(Src_Eng::MMn_RepWd[i]);
     if (kind != -1) r->setEnabled(Src_Eng::MMn_HitFg.value(i) == 1);
-    if (!Src_Eng::MMn_RepWd[i].isEmpty()) last = i;
+    last = i;
   }
   for (int i = 0; i < Src_Rep::kMaxWords; ++i) {
     const bool shown = !find<TextBox>(QStringLiteral("FTx_SrcWd"), i)->Text().isEmpty();
@@ -141,7 +142,7 @@ void Frm_Replace::FBt_Start_Click() {
     auto* s = find<TextBox>(QStringLiteral("FTx_SrcWd"), i);
     auto* r = find<TextBox>(QStringLiteral("FTx_RepWd"), i);
     if (r->Text() != s->Text()) changed = true;
-    if (r->Enabled() && !s->Text().isEmpty() && r->Text().trimmed().isEmpty()) empty = true;
+    if (r->Enabled() && !s->Text().isEmpty() && vb::Trim(r->Text()).isEmpty()) empty = true;
   }
   auto* first = find<TextBox>(QStringLiteral("FTx_RepWd"), 0);
   if (!changed) {

@@ -462,11 +462,6 @@ void Frm_Search::optionClicked(const QString& group, int index) {
     Guard guard;
     setCheck(QStringLiteral("FCk_MemDs"), 1);
   }
-  if (group == u"FOp_Scope" && !Mod_Search::MMn_SrcGd) {
-    // A scope the user picks is no automatic choice: the red mark of the last one goes.
-    Src_Eng::FVl_ScpAu = false;
-    markScope();
-  }
   syncConditions();
   researchOnChange();
 }
@@ -556,6 +551,11 @@ void Frm_Search::installEngineUi() {
     Set_Res_Viw();
   };
   ui.recordCondition = [this] { Edt_Src_Inf(); };
+  ui.closing = [this] {
+    FPc_Base_Resize();
+    Chg_Res_Viw(true);
+  };
+  ui.markScope = [this](int red) { markScope(red); };
 }
 
 // ---- views ---------------------------------------------------------------------------------------------------
@@ -688,7 +688,6 @@ void Frm_Search::Alg_Res_Viw() {
         const int v = FVl_ViwOd[p - 1];
         FVl_ViwOd.move(p - 1, 0);
         Mod_Search::MMn_SrcVw = v;
-        Chg_Res_Viw(false);
       }
     }
   }
@@ -822,7 +821,6 @@ void Frm_Search::refresh() {
       setCheck(QStringLiteral("FCk_ComOc"), 1);
     }
     syncConditions();
-    markScope();
     Src_Eng::Src_Start_Proc(2);
     MMn_ASrWd.clear();
     return;
@@ -885,7 +883,6 @@ void Frm_Search::refresh() {
     MMn_ASrMm = MPs_DefMm;
   }
   syncConditions();
-  markScope();
   if (Opt(SI::ScOpt0) == 1) Src_Eng::Src_Start_Proc(2);
   FPc_Base_Resize();
 }
@@ -997,7 +994,6 @@ void Frm_Search::FMn_Clip_Click(int index) {
 
 void Frm_Search::FBt_Start_Click() {
   syncConditions();
-  markScope();
   Src_Eng::FBt_Start_Click();
   FPc_Base_Resize();
 }
@@ -1056,18 +1052,18 @@ void Frm_Search::FBt_RevRH_Click() {
   rev->setToolTipText(QStringLiteral("リストサイズ調整を") + (was ? QStringLiteral("無効") : QStringLiteral("有効")) +
                       QStringLiteral("にします"));
   Src_Eng::FVl_LstMd = was ? 0 : 1;
-  Rvw_Apply_Layout(*this);
+  // Placed as the mouse watch places it: not while a drop-down list of the window is open.
+  Ctl_RVw_Rsz(1);
   FPc_Base_Resize();
 }
 
 // ---- layout ---------------------------------------------------------------------------------------------------
 
-// The selected scope shown in red while its search runs with a scope the window chose by itself.
-void Frm_Search::markScope() {
-  const int selected = optionIndex(QStringLiteral("FOp_Scope"));
+// The scope buttons in the window-text colour, the one of the index (a scope the window chose by itself) red.
+void Frm_Search::markScope(int red) {
   for (int i = 0; i < 3; ++i)
     find<OptionButton>(QStringLiteral("FOp_Scope"), i)
-        ->setForeColor(Src_Eng::FVl_ScpAu && i == selected ? qint64(0x0000FF) : qint64(vb::forms::kSystemColour | 8));
+        ->setForeColor(i == red ? qint64(0x0000FF) : qint64(vb::forms::kSystemColour | 8));
 }
 
 void Frm_Search::setEnabledIfChanged(Control* c, bool on) {
@@ -1121,10 +1117,12 @@ void Frm_Search::layoutControls() {
   const int ww = cw - srcWd->Left() - ddl->Width() - 30;
   if (ww > 1000) {
     srcWd->setWidth(ww);
-    FTx_SrcWd->Move(45, (srcWd->ScaleHeight() - FTx_SrcWd->Height()) / 2, srcWd->ScaleWidth() - 90);
+    FTx_SrcWd->Move(45, (srcWd->ScaleHeight() - FTx_SrcWd->Height()) / 2, srcWd->ScaleWidth() - 30);
     ddl->Move(srcWd->Left() + srcWd->Width() + 30, srcWd->Top());
   }
-  FCx_Object->Move(FPc_CmdBt->Left() + 105, FPc_CmdBt->Top() + 420 + 255, 2910);
+  // The kinds list lies over the command area, 300 twips below its button bar.
+  const int barHeight = find<PictureBox>(QStringLiteral("FPc_CmdBF"))->Height();
+  FCx_Object->Move(FPc_CmdBt->Left() - 30, FPc_CmdBt->Top() + barHeight + 300, 2910);
   if (loaded_) {
     Src_Eng::FVl_LstMd = Opt(SI::SrcLMd);
     Rvw_Apply_Layout(*this);

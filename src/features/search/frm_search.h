@@ -115,7 +115,7 @@ class Frm_Search : public ToolForm {
   void selectOption(const QString& group, int index);
   void setCheck(const QString& name, int value);
   void setEnabledIfChanged(vb::forms::Control* c, bool on);
-  void markScope();
+  void markScope(int red);
 
   vb::forms::ComboBox* FCx_Object = nullptr;
   vb::forms::TextBox* FTx_SrcWd = nullptr;

@@ -31,6 +31,8 @@
 #include "platform/forms/list_view.h"
 #include "platform/forms/picture_box.h"
 #include "platform/forms/rich_text_box.h"
+#include "platform/scripting/place_guard.h"
+#include "platform/scripting/vb_string.h"
 
 using namespace vb::forms;
 
@@ -69,7 +71,8 @@ void Frm_Search::buildLists() {
 void Frm_Search::prepareLists() {
   const store::FontVal font = Mod_SysInf::SysInf.get(store::SI::LstFnt);
   const auto prepare = [&](ListView& list, const char* first, const char* second) {
-    if (!font.name.trimmed().isEmpty()) list.Font().setName(font.name.trimmed());
+    const QString name = vb::Trim(font.name);
+    if (!name.isEmpty()) list.Font().setName(name);
     if (font.size > 0) list.Font().setSize(font.size);
     list.ListItems().Clear();
     list.ColumnHeaders().Clear();
@@ -155,6 +158,7 @@ Mod_Main::History* Conditions() { return Mod_Main::MMn_SrcWd[0].get(); }
 }  // namespace
 
 void Frm_Search::Edt_Src_Inf() {
+  VB_PLACE("Frm_Search -> Edt_Src_Inf");
   const Mod_Search::SrcSlot& v = Mod_Search::View();
   if (v.MMn_SVwHt == 0) return;
   const QStringList head = {v.MMn_SVwWd, QString::number(v.MMn_SVwKd), QString::number(v.MMn_SVwOp),
@@ -184,6 +188,7 @@ void Frm_Search::FMn_LstAl_Click(int mode) {
 }
 
 void Frm_Search::Dsp_DDL_Viw() {
+  VB_PLACE("Frm_Search -> Dsp_DDL_Viw");
   auto* list = find<ListView>(QStringLiteral("FLv_DDLst"));
   Mod_Main::History* history = Conditions();
   if (!list || list->Visible() || !history || history->Count() == 0) return;
@@ -245,7 +250,8 @@ void Frm_Search::Dsp_DDL_Viw() {
   auto* srcWd = find<PictureBox>(QStringLiteral("FPc_SrcWd"));
   const int across = qMax(1000, ddl->Left() - srcWd->Left());
   const int width = qMin(w1 + w2 + 300, across);
-  const int left = FPc_CmdBt->Left() + ddl->Left() - width + ddl->Width();
+  // The list's right edge meets the drop-down button.
+  const int left = FPc_CmdBt->Left() + ddl->Left() - width;
   const int top = FPc_CmdBt->Top() + info->Top() + ddl->Top() + ddl->Height();
   const int down = qMax(1000, FPc_Base->Top() + FPc_Base->Height() - top - 550);
   // A row for the header and one for each entry at the least; where the header and the frame take more, the list
@@ -262,9 +268,12 @@ void Frm_Search::Dsp_DDL_Viw() {
 }
 
 void Frm_Search::Set_DDL_Wrd() {
+  VB_PLACE("Frm_Search -> Set_DDL_Wrd");
   auto* list = find<ListView>(QStringLiteral("FLv_DDLst"));
-  ListItem* row = list ? list->SelectedItem() : nullptr;
+  // The row the list stands on, highlighted or not: the list opens on its first row without a highlight.
+  ListItem* row = list ? list->CurrentItem() : nullptr;
   if (!row) return;
+  vbPlace_.detail(QStringLiteral(" |") + row->Tag().section(u'\t', 8, 8) + u'|');
   if (vbe::VBE* ide = Mod_Main::MMn_VBEOb) Mod_Form::Can_Sel_Chr(ide->ActiveCodePane());
   const bool guard = Mod_Search::MMn_SrcGd;
   Mod_Search::MMn_SrcGd = true;
@@ -306,7 +315,7 @@ void Frm_Search::Set_DDL_Wrd() {
 
 void Frm_Search::FMn_LstDl_Click() {
   auto* list = find<ListView>(QStringLiteral("FLv_DDLst"));
-  ListItem* row = list ? list->SelectedItem() : nullptr;
+  ListItem* row = list ? list->CurrentItem() : nullptr;
   Mod_Main::History* history = Conditions();
   if (!row || !history) return;
   const QString entry = row->Tag();

@@ -61,10 +61,11 @@ QString CurrentLine(const QString& module, int line) {
   return ok ? text : QString();
 }
 
-// The hit line as it stands in the code: the display tag a comment line carries at its end removed.
-QString CodeText(const QString& item) {
+// The hit line as it stands in the code: the lines of a comment statement carry a display tag at their end, which
+// is removed; any other line is code as it stands, also where its own text ends like a tag.
+QString CodeText(const QString& item, bool comment) {
   QString line = item;
-  if (line.size() >= 5 && line.mid(line.size() - 5, 4) == u"'~~~" && line.back().isDigit()) line.chop(5);
+  if (comment && line.size() >= 5 && line.mid(line.size() - 5, 4) == u"'~~~") line.chop(5);
   return line;
 }
 
@@ -188,14 +189,17 @@ bool Frm_Search::Rep_Word() {
   const Mod_Search::SrcSlot& v = View();
   const bool text = v.MMn_SVwCm == 1, whole = v.MMn_SVwKd == 1;
   std::vector<Src_Rep::UndoLine> plan;
+  // Whether the statement of the hit items being read is a comment: told by its first line, whose item comes first.
+  bool comment = false;
   for (int i = 1; i < v.FLs_Result.size(); ++i) {
     const QString& item = v.FLs_Result[i];
     if (!item.endsWith(u'R')) continue;
     const QStringList f = item.split(u'\t');
-    const QString former = CodeText(f.value(5));
+    const QString key = f.value(4);
+    if (key.mid(5, 2) == u"00") comment = vb::Trim(f.value(5)).startsWith(u'\'');
+    const QString former = CodeText(f.value(5), comment);
     const QString replaced = ReplaceWords(former, text, whole);
     if (replaced == former) continue;
-    const QString key = f.value(4);
     const int line = key.left(5).toInt() + key.mid(5, 2).toInt();
     plan.push_back({f.value(1), line, former, replaced});
   }

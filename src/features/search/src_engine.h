@@ -43,6 +43,10 @@ struct SrcUi {
   std::function<void()> resultShown;                     // the current view's result text changed
   std::function<void()> chooseView;                      // pick the view slot for a new search
   std::function<void()> recordCondition;                 // keep the condition in the search history
+  // The start ended, with or without a search: lay the window out and show the view with the focus.
+  std::function<void()> closing;
+  // The search paints the scope buttons: all in the window-text colour, the one of the index (when not negative) red.
+  std::function<void(int redIndex)> markScope;
 };
 
 SrcUi& Ui();
@@ -158,8 +162,9 @@ void Chk_Refer();  // the usage matcher with the edition's rules
 struct RefRules {
   // Where the search for the space that ends a With block's target starts (1-based, in " With target ").
   int withTargetEndFrom = 8;
-  // The word before is tried with the name even where it is empty (two separators in a row).
-  bool previousAfterGap = false;
+  // The word before is tried with the name even where it is empty (two separators in a row), so that the name
+  // alone finds a public definition of a standard or class module before the With object is tried.
+  bool previousAfterGap = true;
   // A name after a word is tried as that word's document module's (Form_ or Report_) own.
   bool documentModules = true;
   // A member access ".name" inside a With block is looked up (with the With object first); else it is skipped

@@ -155,7 +155,10 @@ void Src_Main() {
   v.FRt_Text.clear();
   v.FRt_MsgWd.clear();
   v.FRt_Truncated = false;
+  // A scope the window chose by itself shows red for the search it is used in.
+  const bool automatic = FVl_ScpAu;
   FVl_ScpAu = false;
+  if (Ui().markScope) Ui().markScope(automatic ? v.MMn_SVwSc : -1);
   v.MMn_SVwRT.clear();
   v.MMn_SVwHt = 0;
   v.MMn_SVwCl.clear();

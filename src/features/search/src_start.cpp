@@ -250,6 +250,7 @@ void Src_Start_Proc(int startMode) {
     w.FRt_Text = kCancelLine;
     if (Ui().resultShown) Ui().resultShown();
   }
+  if (Ui().closing) Ui().closing();
   if (timerWas) Srv_Links::call_or(Srv_Links::Set_Timer, false, true);
   if (Ui().recordCondition) Ui().recordCondition();
   FVl_FcsRq = true;

@@ -180,7 +180,8 @@ void Src_Modul(int pass) {
     } else if (kind == 24 || (kind == 25 && Set_Ref_Mrk(module, key).isEmpty())) {
       Set_Mem_Fld(module, key);
       MRf_MdlNm = module;
-      // A Declare member is shown at its stored line, numbered within the declarations section.
+      // A Declare member starts at its own line, as the host gives its range: line 1 of the member, its own line of
+      // the module in absolute numbering.
       MRf_MemSL = MRf_StaLn;
       MRf_WrkLn = MRf_StaLn;
       MRf_TxtBf = Get_Def_Lin(module, MRf_WrkLn);

@@ -3,6 +3,7 @@
 #include "search_fixture.h"
 
 #include "core/store/project_histories.h"
+#include "platform/forms/picture_box.h"
 #include "features/search/frm_search.h"
 #include "features/search/search_feature.h"
 #include "platform/forms/basic_controls.h"
@@ -10,6 +11,9 @@
 #include "platform/forms/list_view.h"
 #include "support/list_headers.h"
 #include "ui/framework/feature_registry.h"
+
+#include <QCoreApplication>
+#include <QTest>
 
 using namespace srctest;
 using Mod_Search::View;
@@ -135,6 +139,32 @@ TEST_F(ConditionsTest, RowsCarryTipsAndScopeColoursAndRowsOfTheListFont) {
   EXPECT_GE(list().Height(), rowHeight * 4);
   EXPECT_LT(list().Height(), rowHeight * 5);
   EXPECT_EQ(vyxtest::lastRowCutOff(list()), 0);
+}
+
+// The list of saved conditions opens just below its button with its right edge on the button's left edge, on its
+// first row without a highlight; Enter there takes that row: its word comes back and is searched again.
+TEST_F(ConditionsTest, TheSavedConditionsListOpensBesideItsButtonAndEnterTakesItsRow) {
+  window().Show();
+  QCoreApplication::processEvents();
+  search(QStringLiteral("word"), 2);
+  ASSERT_GT(View().MMn_SVwHt, 0);
+  word().setText(QStringLiteral("zzz"));
+  word().SetFocus();
+  QTest::keyClick(word().widget(), Qt::Key_L, Qt::ControlModifier);
+  auto* ddl = &list();
+  ASSERT_TRUE(ddl->Visible());
+  ASSERT_EQ(ddl->ListItems().Count(), 1);
+  EXPECT_EQ(ddl->SelectedItem(), nullptr);
+  auto* command = window().find<vb::forms::PictureBox>(QStringLiteral("FPc_CmdBt"));
+  auto* info = window().find<vb::forms::PictureBox>(QStringLiteral("FPc_Info"));
+  auto* button = window().find<vb::forms::PictureBox>(QStringLiteral("FPc_DDLIx"));
+  EXPECT_EQ(ddl->Left() + ddl->Width(), command->Left() + button->Left());
+  EXPECT_EQ(ddl->Top(), command->Top() + info->Top() + button->Top() + button->Height());
+  QTest::keyClick(ddl->widget(), Qt::Key_Return);
+  EXPECT_FALSE(ddl->Visible());
+  EXPECT_EQ(word().Text(), QStringLiteral("word"));
+  EXPECT_EQ(View().MMn_SVwWd, QStringLiteral("word"));
+  EXPECT_GT(View().MMn_SVwHt, 0);
 }
 
 TEST_F(ConditionsTest, DeletingFromARowRemovesItAndEveryOlderEntry) {

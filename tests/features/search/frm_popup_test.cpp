@@ -62,6 +62,14 @@ class PopUpTest : public SearchTest {
   }
 };
 
+// Only half-width blanks make a first line blank: a line of a full-width blank is text, so the link bar gets a
+// line of its own above it.
+TEST_F(PopUpTest, AFirstLineOfAFullWidthBlankIsNoBlankLine) {
+  MPs_DefTx = QStringLiteral("　\r\n") + MPs_DefTx;
+  popup();
+  EXPECT_TRUE(MPs_DefTx.startsWith(QStringLiteral(" \r\n　\r\nFunction Twice"))) << MPs_DefTx.toStdString();
+}
+
 TEST_F(PopUpTest, ShowsTheCodeUnderItsLinkBarAndRegistersItself) {
   Frm_PopUp& p = popup();
   EXPECT_EQ(Frm_Shared::MMn_PUpFm, QString("Frm_PopUp"));

@@ -15,6 +15,7 @@
 #include "platform/scripting/vb_error.h"
 #include "platform/win32/window_registry.h"
 #include "ui/framework/feature_registry.h"
+#include "ui/framework/frm_shared.h"
 #include "ui/framework/frm_msgbox.h"
 
 using namespace srctest;
@@ -264,6 +265,13 @@ TEST_F(ReplaceTest, DialogRefusesNoChangeAndEmptyWordsAndCancelWritesNothing) {
   window().FBt_Replace_Click();
   EXPECT_EQ(code(QStringLiteral("Mod")), mod);
   EXPECT_FALSE(View().MMn_SVwUd);
+  // Only the half-width blank is a blank: a full-width one is a replacement like any other text.
+  boxes.clear();
+  replies = {QStringLiteral("　")};
+  window().FBt_Replace_Click();
+  EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+  EXPECT_EQ(code(QStringLiteral("Other"))[1], QStringLiteral("    w = 　"));
+  EXPECT_TRUE(View().MMn_SVwUd);
 }
 
 // The dialog as the user sees it: its caption, labels and buttons, the search words in bold on pale yellow and not
@@ -305,6 +313,44 @@ TEST_F(ReplaceTest, DialogLayoutAndKeys) {
   EXPECT_EQ(dialogs, 1);
   EXPECT_FALSE(Mod_Main::MMn_DlgFg);
   EXPECT_EQ(code(QStringLiteral("Other"))[1], QString("    w = term"));
+}
+
+// Only the lines of a comment statement carry the display tag: a code line whose trailing comment ends like the
+// tag is replaced with its comment kept, and a comment line loses no text but the tag.
+TEST_F(ReplaceTest, ACodeLineEndingLikeTheTagKeepsItsComment) {
+  Load({{QStringLiteral("T"), vbe::vbext_ct_StdModule,
+         Lines({"Sub A()", "    x = word '~~~1", "    ' word here '~~~2", "End Sub"})}});
+  Caret(QStringLiteral("T"), 2);
+  search(QStringLiteral("word"));
+  ASSERT_TRUE(View().MMn_SVwRp);
+  replies = {QStringLiteral("term")};
+  window().FBt_Replace_Click();
+  EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+  EXPECT_EQ(code(QStringLiteral("T")),
+            (QStringList{"Sub A()", "    x = term '~~~1", "    ' term here '~~~2", "End Sub"}));
+  window().FBt_Redo_Click();
+  EXPECT_EQ(code(QStringLiteral("T")),
+            (QStringList{"Sub A()", "    x = word '~~~1", "    ' word here '~~~2", "End Sub"}));
+}
+
+// The dialog is as high as the rows of every word of the search, the empty one a double blank leaves at the end
+// included, and its buttons stand below them.
+TEST_F(ReplaceTest, TheDialogsHeightCountsEveryWordOfTheSearch) {
+  search(QStringLiteral("word  x"));
+  ASSERT_TRUE(View().MMn_SVwRp);
+  ASSERT_EQ(Src_Eng::MMn_RepWd, (QStringList{"word", "x", ""}));
+  inspect = [](Frm_Replace& d) {
+    const int twp = int(Frm_Shared::MMn_TwpPY > 0 ? Frm_Shared::MMn_TwpPY : 15);
+    auto* last = d.find<vb::forms::TextBox>(QStringLiteral("FTx_SrcWd"), 2);
+    const int bottom = d.find<vb::forms::PictureBox>(QStringLiteral("FPc_SrcWd"))->Top() + last->Top() + last->Height();
+    EXPECT_EQ(d.Height(), bottom + 72 * twp);
+    EXPECT_EQ(d.find<vb::forms::CommandButton>(QStringLiteral("FBt_Start"))->Top(), bottom + 8 * twp);
+    d.FBt_Cancel_Click();
+  };
+  window().FBt_Replace_Click();
+  inspect = nullptr;
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(visibleRows, 2);
 }
 
 // At most 20 words are replaced at once: 21 are refused with a message, 20 fill every row of the dialog.

@@ -442,19 +442,93 @@ TEST_F(SearchWindowTest, AClickOnAHitLineSelectsTheHitInTheCode) {
   EXPECT_EQ((std::array{sl, sc, el, ec}), (std::array{8, 9, 8, 13}));
 }
 
-TEST_F(SearchWindowTest, TheRedMarkOfAnAutomaticScopeGoesWhenTheUserPicksAScope) {
+// A scope the window chose by itself shows red for the search it is used in: picking another scope afterwards
+// leaves the mark on the result shown, the next search takes it away, also one that an option change starts.
+TEST_F(SearchWindowTest, TheRedMarkOfAnAutomaticScopeLastsUntilTheNextSearch) {
   window();
   window().window()->show();
-  word().setText(QStringLiteral("word"));
-  option("FOp_Scope", 0).setValue(true);
-  Src_Eng::FVl_ScpAu = true;  // the scope was chosen for the word by itself, as a request from the code does
-  window().FBt_Start_Click();
   const qint64 red = 0x0000FF, text = vb::forms::kSystemColour | 8;
-  EXPECT_EQ(option("FOp_Scope", 0).ForeColor(), red);
-  // The user clicks the project scope.
+  struct Case {
+    const char* name;
+    int automaticSearch;  // "検索条件が変更されたとき自動で再検索する"
+  };
+  for (const Case& c : {Case{"a new search from the start button", 0}, Case{"a search on an option change", 1}}) {
+    SCOPED_TRACE(c.name);
+    Mod_SysInf::SysInf.set(store::SI::ScOpt1, 0);
+    Mod_Post::MMn_ASrWd = QStringLiteral("word");
+    Mod_Post::MMn_ASrSc = 0;
+    Mod_Post::MMn_ASrKd = -1;  // no scope asked: the procedure, chosen by the window
+    window().Get_Inform(QVariant());
+    ASSERT_TRUE(option("FOp_Scope", 0).Value());
+    EXPECT_EQ(option("FOp_Scope", 0).ForeColor(), red);
+    // The user clicks the project scope: no search runs, the result shown is still the automatic scope's.
+    QTest::mouseClick(option("FOp_Scope", 2).widget(), Qt::LeftButton, {}, QPoint(6, 6));
+    EXPECT_TRUE(option("FOp_Scope", 2).Value());
+    EXPECT_EQ(option("FOp_Scope", 0).ForeColor(), red);
+    EXPECT_EQ(option("FOp_Scope", 2).ForeColor(), text);
+    if (c.automaticSearch == 1) {
+      Mod_SysInf::SysInf.set(store::SI::ScOpt1, 1);
+      QTest::mouseClick(option("FOp_CCmp", 1).widget(), Qt::LeftButton, {}, QPoint(6, 6));
+      ASSERT_EQ(View().MMn_SVwCm, 0);  // the comparison change searched again
+      QTest::mouseClick(option("FOp_CCmp", 0).widget(), Qt::LeftButton, {}, QPoint(6, 6));
+    } else {
+      window().FBt_Start_Click();
+    }
+    EXPECT_EQ(View().MMn_SVwSc, 2);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(option("FOp_Scope", i).ForeColor(), text) << i;
+  }
+}
+
+// Cancelling the question over a one-character word leaves no search: the view is shown and the search box has the
+// focus at once. A search that an option change starts ends with the command buttons set for its result.
+TEST_F(SearchWindowTest, TheStartEndsByShowingTheViewAndItsCommands) {
+  Mod_SysInf::SysInf.set(store::SI::ParHt, 0);  // ask before a one-character word is searched as a whole word
+  window().Show();
+  QCoreApplication::processEvents();
+  word().setText(QStringLiteral("x"));
+  auto* start = window().find<vb::forms::CommandButton>(QStringLiteral("FBt_Start"));
+  ASSERT_TRUE(start->Enabled());
+  Srv_Links::systemMessageBox = [this](qintptr, const QString& text, const QString&, int) {
+    boxes << text;
+    return 2;  // Cancel
+  };
+  QTest::mouseClick(start->widget(), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(boxes.size(), 1);
+  EXPECT_TRUE(boxes[0].contains(QStringLiteral("検索文字列が半角１桁です。"))) << boxes[0].toStdString();
+  EXPECT_EQ(window().ActiveControl(), &word());
+  EXPECT_EQ(View().MMn_SVwHt, 0);
+  EXPECT_EQ(window().resultBox(Mod_Search::MMn_SrcVw)->Text(), QStringLiteral("●検索処理を中止しました。"));
+
+  Mod_SysInf::SysInf.set(store::SI::ScOpt1, 1);
+  word().setText(QStringLiteral("word"));
+  auto* update = window().find<vb::forms::CommandButton>(QStringLiteral("FBt_Update"));
+  auto* replace = window().find<vb::forms::CommandButton>(QStringLiteral("FBt_Replace"));
+  ASSERT_FALSE(replace->Enabled());
   QTest::mouseClick(option("FOp_Scope", 2).widget(), Qt::LeftButton, {}, QPoint(6, 6));
-  EXPECT_TRUE(option("FOp_Scope", 2).Value());
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(option("FOp_Scope", i).ForeColor(), text) << i;
+  ASSERT_GT(View().MMn_SVwHt, 0);
+  EXPECT_TRUE(update->Enabled());
+  EXPECT_TRUE(replace->Enabled());
+}
+
+// The view list closed by moving the mouse away moves the picked view to the front of the order and gives it the
+// focus; the conditions in the controls are left as the pick put them.
+TEST_F(SearchWindowTest, ClosingTheViewListMovesThePickedViewForward) {
+  const auto [first, second] = searchTwice();
+  window().Show();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(window().viewOrder().value(0), second);
+  window().Dsp_Hst_Viw();
+  auto* list = window().find<vb::forms::ListView>(QStringLiteral("FLv_Hstry"));
+  ASSERT_TRUE(list->Visible());
+  ASSERT_EQ(list->ListItems().Count(), 2);
+  list->ListItems().Item(2).setSelected(true);  // highlighted without a pick: nothing shown yet
+  ASSERT_EQ(word().Text(), QStringLiteral("wor"));
+  window().CallByName(QStringLiteral("Alg_Res_Viw"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Mod_Search::MMn_SrcVw, first);
+  EXPECT_EQ(window().viewOrder().mid(0, 2), (QList<int>{first, second}));
+  EXPECT_EQ(word().Text(), QStringLiteral("wor"));
 }
 
 // The window as a user sees it after a search over the project: its command area and the coloured result.
@@ -1709,10 +1783,51 @@ TEST_F(SearchWindowTest, KindsListHasAFlatFrameThatGoesWithIt) {
   EXPECT_EQ(strip.left(), box.left());
   EXPECT_EQ(strip.top(), box.top());
   EXPECT_EQ(strip.height(), box.height());
+  // The window the user clicks in is the current tool window.
+  Hook_Links::toolWindow = [this] {
+    return Hook_Links::FormInfo{QStringLiteral("Frm_Search"), window().hWnd(), true, 0, {}, {}};
+  };
   inEventLoop([&] { QTest::mouseClick(window().find<vb::forms::CommandButton>(QStringLiteral("FBt_RevRH"))->widget(), Qt::LeftButton); });
+  Hook_Links::toolWindow = nullptr;
   EXPECT_FALSE(kinds().Visible());
   for (int i = 0; i < 4; ++i)
     EXPECT_FALSE(window().find<vb::forms::PictureBox>(QStringLiteral("FCx_Object%1").arg(i))->Visible()) << i;
 }
+
+// The kinds list lies over the command area 30 twips left of it and 300 twips below its button bar; the search
+// word fills its frame but for 30 twips. The size switch leaves the result area where it is while a drop-down list
+// of the window is open, and places it once none is.
+TEST_F(SearchWindowTest, TheCommandAreaLayoutAndTheSizeSwitch) {
+  Mod_SysInf::SysInf.set(store::SI::SrcLMd, 1);
+  window().Show();
+  window().FPc_Base_Resize();
+  auto* command = window().find<vb::forms::PictureBox>(QStringLiteral("FPc_CmdBt"));
+  auto* bar = window().find<vb::forms::PictureBox>(QStringLiteral("FPc_CmdBF"));
+  EXPECT_EQ(kinds().Left(), command->Left() - 30);
+  EXPECT_EQ(kinds().Top(), command->Top() + bar->Height() + 300);
+  auto* frame = window().find<vb::forms::PictureBox>(QStringLiteral("FPc_SrcWd"));
+  EXPECT_EQ(word().Left(), 45);
+  EXPECT_EQ(word().Width(), frame->ScaleWidth() - 30);
+
+  Hook_Links::toolWindow = [this] {
+    return Hook_Links::FormInfo{QStringLiteral("Frm_Search"), window().hWnd(), true, 0, {}, {}};
+  };
+  auto* base = window().find<vb::forms::PictureBox>(QStringLiteral("FPc_Base"));
+  const int below = base->Top();
+  ASSERT_GT(below, command->Top());
+  window().Dsp_Hst_Viw();
+  auto* views = window().find<vb::forms::ListView>(QStringLiteral("FLv_Hstry"));
+  ASSERT_TRUE(views->Visible());
+  window().FBt_RevRH_Click();
+  EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::SrcLMd), 0);
+  EXPECT_EQ(base->Top(), below);
+  views->setVisible(false);
+  window().FBt_RevRH_Click();
+  window().FBt_RevRH_Click();
+  EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::SrcLMd), 0);
+  EXPECT_EQ(base->Top(), command->Top());
+  Hook_Links::toolWindow = nullptr;
+}
+
 
 }  // namespace

@@ -292,6 +292,15 @@ TEST_F(SearchTest, StartSetsTheScopeThatTheKindNeeds) {
 TEST_F(DefSearchTest, ApiDeclarationsAndUnusedOnes) {
   Search(24, {}, 1);
   EXPECT_EQ(HitNames(), (QStringList{"GetTickCount", "Sleep"}));
+  // A declaration is a member of one line that starts at its own line: line 1 of the member, and its own line of
+  // the module in absolute numbering.
+  EXPECT_EQ(HitLines(), (QList<int>{1, 1}));
+  Mod_SysInf::SysInf.set(store::SI::DspLN, 0);
+  Search(24, {}, 1);
+  const QStringList text = View().FRt_Text.split(QStringLiteral("\r\n"));
+  EXPECT_TRUE(text.contains(QStringLiteral("          13|Public Declare Function GetTickCount Lib \"kernel32\" () As Long")))
+      << View().FRt_Text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("          14|Private Declare Sub Sleep Lib \"kernel32\" (ByVal ms As Long)")));
   Search(25, {}, 1);
   EXPECT_EQ(HitNames(), (QStringList{"Sleep"}));
   EXPECT_TRUE(Hits().value(0).contains(QStringLiteral("Private Declare Sub Sleep")));

@@ -331,6 +331,20 @@ TEST_F(MainLoopTest, NewSearchEndsReplacementOfEveryView) {
 
 namespace {
 
+// A view that was never searched shows no result a change could outdate: no banner, whatever changed.
+TEST_F(MainLoopTest, AViewNeverSearchedIsNeverMarkedChanged) {
+  for (int scope : {0, 1, 2}) {
+    SCOPED_TRACE(scope);
+    Mod_Search::Rst_Res_Viw(Mod_Search::MMn_SrcVw);
+    View().MMn_SVwSc = quint8(scope);
+    View().MMn_SVwCM = QStringLiteral("Mod");
+    View().MMn_SVwCP = QStringLiteral("B");
+    Mod_Ref::MRf_ChgTS = QStringLiteral("991231235959");
+    Src_Eng::Set_Edt_Inf();
+    EXPECT_FALSE(View().MMn_SVwCh);
+  }
+}
+
 TEST_F(MainLoopTest, ChangedCodeEndsReplacementOfTheView) {
   Search(0, QStringLiteral("word"), 2);
   ASSERT_TRUE(View().MMn_SVwRp);

@@ -143,6 +143,19 @@ TEST_F(UsageSearchTest, WithObjectAndFormQualifiersFindTheirCandidates) {
   EXPECT_EQ(Hits(), (QStringList{"Q:3:y = .fv[.fv]"}));
 }
 
+// A name after two separators in a row (", v" in an argument list) is tried alone before the With object: inside a
+// With block on the form's module it is the standard module's public variable that is used, so the form's own is
+// the one listed as unused.
+TEST_F(UsageSearchTest, ANameAfterAGapFindsTheStandardModulesVariableFirst) {
+  Load({{QStringLiteral("M1"), vbe::vbext_ct_StdModule, Lines({"Public v As Long", "Sub Foo(a As Long, b As Long)", "End Sub"})},
+        {QStringLiteral("Form_F1"), vbe::vbext_ct_Document, Lines({"Public v As Long", "Public Sub Shw()", "End Sub"})},
+        {QStringLiteral("Q"), vbe::vbext_ct_StdModule,
+         Lines({"Sub R()", "    With Form_F1", "        Call Foo(1, v)", "    End With", "End Sub"})}});
+  Caret(QStringLiteral("Q"), 3);
+  Search(7, {}, 2);
+  EXPECT_EQ(Hits(), (QStringList{"Form_F1:1:Public v As Long[v]"}));
+}
+
 // What counts as a use of a public variable: its name as a word of the code, in any letter case, with a type
 // character, inside parentheses or an argument list; not in a trailing comment, not in a string of one word, not
 // as a part of a longer name.

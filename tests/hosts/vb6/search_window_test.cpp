@@ -155,6 +155,25 @@ TEST_F(Vb6SearchWindowTest, AFollowedWordKeepsTheScopeItsClassificationGave) {
   EXPECT_EQ(View().MMn_SVwSc, 1);
 }
 
+// Without the automatic search, a followed word without a definition fills the conditions with the procedure scope
+// but shows no red mark yet: the mark comes with the search that uses the scope.
+TEST_F(Vb6SearchWindowTest, TheAutomaticScopeTurnsRedWithItsSearch) {
+  Mod_SysInf::SysInf.set(store::SI::ScOpt0, 0);
+  window();
+  select(QStringLiteral("frmMain"), QStringLiteral("If Me.WindowState = vbMinimized"), QStringLiteral("WindowState"));
+  Mod_Post::MPs_MsgCd = 257;  // a key released: a selection made with the keyboard
+  window().Get_Inform(QVariant());
+  EXPECT_EQ(window().find<vb::forms::TextBox>(QStringLiteral("FTx_SrcWd"))->Text(), QStringLiteral("WindowState"));
+  EXPECT_TRUE(scope(0).Value());
+  EXPECT_TRUE(View().FLs_Result.isEmpty());  // nothing searched
+  EXPECT_NE(scope(0).ForeColor(), 0x0000FF);
+  window().FBt_Start_Click();
+  EXPECT_EQ(View().MMn_SVwSc, 0);
+  EXPECT_EQ(scope(0).ForeColor(), 0x0000FF);
+  EXPECT_TRUE(hitLines().contains(QStringLiteral("If Me.WindowState = vbMinimized Then Exit Sub")))
+      << hitLines().join(u'\n').toStdString();
+}
+
 // A word selected in the code window is searched at the refresh with the scope the keys held give: Ctrl the
 // procedure, Shift the module, Ctrl+Shift or Alt the project; with the setting that keeps the previous scope the
 // keys change nothing. A selection over two lines gives no word; one with a blank is searched as one word.

@@ -6,6 +6,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace host {

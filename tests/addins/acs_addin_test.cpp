@@ -244,6 +244,29 @@ TEST_F(AcsFirstUseTest, AFirstClickOnAToolbarButtonRunsItsCommandAndNothingElse)
   EXPECT_EQ(QApplication::clipboard()->text(), first.left(6));
 }
 
+// The toolbars lie in rows, as the IDE docks its command bars: every button of the IDE's bars and the add-in's
+// shows, none behind an overflow button, in the IDE as it opens on either screen and in a window made narrower
+// (still as wide as the add-in's bar).
+TEST_F(AcsFirstUseTest, EveryToolbarButtonShowsInRows) {
+  ASSERT_TRUE(connectAndShowToolbar());
+  struct Case {
+    const char* what;
+    QRect workArea;  // where the IDE is placed as it opens
+    int width;       // then made this wide by the user (0: as placed)
+  };
+  const Case cases[] = {{"on a 1280 x 800 screen", QRect(0, 0, 1280, 800), 0},
+                        {"on a 1600 x 1000 screen", QRect(0, 0, 1600, 1000), 0},
+                        {"made 1050 wide", QRect(0, 0, 1280, 800), 1050}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    window->placeInWorkArea(c.workArea);
+    if (c.width > 0) window->resize(c.width, window->height());
+    QTest::qWait(50);
+    const QStringList unseen = addintest::unseenToolbarButtons(*window);
+    EXPECT_TRUE(unseen.isEmpty()) << unseen.size() << " unseen: " << unseen.join(u'|').toStdString();
+  }
+}
+
 TEST_F(AcsFirstUseTest, DisabledButtonsAreGreyedForTheIdesStateOnly) {
   // Every feature of the Access edition is built: a button is greyed only for the IDE's state (the code-window
   // switch, a window that needs a form in design view), never because its feature is missing.

@@ -23,11 +23,13 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTime>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +45,23 @@ inline QStringList captions(const office::CommandBarControls& controls) {
   QStringList out;
   for (const auto& c : controls) out << c->Caption();
   return out;
+}
+
+// The buttons of the main window's toolbars that a user cannot see, as "bar: button": those behind a bar's
+// overflow button and those outside the window.
+inline QStringList unseenToolbarButtons(QMainWindow& window) {
+  QStringList unseen;
+  for (QToolBar* bar : window.findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) {
+    if (!bar->isVisible() || window.toolBarArea(bar) == Qt::NoToolBarArea) continue;
+    for (QAction* a : bar->actions()) {
+      if (a->isSeparator() || !a->isVisible()) continue;
+      QWidget* button = bar->widgetForAction(a);
+      const QRect shown = button ? QRect(button->mapTo(&window, QPoint(0, 0)), button->size()) : QRect();
+      if (!button || !button->isVisible() || !window.rect().contains(shown))
+        unseen << bar->windowTitle() + QStringLiteral(": ") + (a->text().isEmpty() ? a->toolTip() : a->text());
+    }
+  }
+  return unseen;
 }
 
 // The add-in's own clock (the time its stamps are written with), set to a time the test moves on.

@@ -210,6 +210,26 @@ TEST_F(Vb6AddinTest, EveryCommandIsAvailableWithTheWholeBuildInstalled) {
   EXPECT_EQ(unavailableMembers(QStringLiteral(VYX_ADDIN_VB6)), QStringList());
 }
 
+// The IDE's toolbars and the add-in's lie in rows: every button shows, none behind an overflow button, in the IDE
+// as it opens on either screen.
+TEST_F(Vb6AddinTest, EveryToolbarButtonShowsInRows) {
+  ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
+  window->showCode(window->project()->VBComponents().Item(QStringLiteral("modMain")));
+  win32::TimerEngine::advance(1100);  // the add-in's bar shows once the IDE is in design mode
+  QCoreApplication::processEvents();
+  bool addinBar = false;
+  for (QToolBar* t : window->findChildren<QToolBar*>())
+    addinBar = addinBar || (t->isVisible() && t->windowTitle().startsWith(QStringLiteral("Vyx")));
+  ASSERT_TRUE(addinBar);
+  for (const QRect workArea : {QRect(0, 0, 1280, 800), QRect(0, 0, 1600, 1000)}) {
+    SCOPED_TRACE(workArea.width());
+    window->placeInWorkArea(workArea);
+    QTest::qWait(50);
+    const QStringList unseen = addintest::unseenToolbarButtons(*window);
+    EXPECT_TRUE(unseen.isEmpty()) << unseen.size() << " unseen: " << unseen.join(u'|').toStdString();
+  }
+}
+
 TEST_F(Vb6AddinTest, TheAssistantFolderPutsTheTwoAssistantsAtTheHeadOfTheCodeMenu) {
   ASSERT_TRUE(QDir().mkpath(morvane() + QStringLiteral("/Velmora2")));
   ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();

@@ -123,6 +123,8 @@ Frm_ExpSrc::Frm_ExpSrc() : Form(QStringLiteral("Frm_ExpSrc")) {
   setKeyPreview(true);
   setCaption(QStringLiteral(" コマンド実行"));
   setHelpContextID(1610);
+  // The second folder row ends at 2325 (its "選択" button); below it the margin the rows keep at the left.
+  setClientFloor(2325 + 150);
   Move(0, 0, 11460, 2475);
   const auto handler = [this](const QString& what, std::function<void()> f) {
     Error_Dis_E(QStringLiteral("Frm_ExpSrc -> ") + what, f);

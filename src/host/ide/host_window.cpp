@@ -32,6 +32,7 @@
 #include "host/ide/code_editor.h"
 #include "host/ide/designer_properties.h"
 #include "host/ide/designer_view.h"
+#include "host/ide/toolbar_rows.h"
 #include "platform/access/access_application.h"
 #include "platform/office/command_bars.h"
 #include "platform/scripting/vb_error.h"
@@ -108,6 +109,7 @@ HostWindow::HostWindow(Flavour flavour, QWidget* parent)
   // The add-in's bars and controls of an earlier run come back onto the built-in bars.
   if (!office::CommandBars::instance().load()) showError(QStringLiteral("ツール バーの設定を読み込めません"));
   connect(&office::CommandBars::instance(), &office::CommandBars::changed, this, &HostWindow::rebuildMenus);
+  new ToolBarRows(this);  // the toolbars in rows, as many as the window's width needs
   rebuildMenus();
 
   vbe::ChangeNotifier* n = &vbe_->notifier();

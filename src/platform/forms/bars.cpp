@@ -29,6 +29,14 @@ class PaintedBar : public QWidget {
 constexpr int kPanelPadding = 8;  // pixels around a panel's text
 constexpr int kPanelGap = 2;      // pixels between a panel's edge and the next panel
 constexpr int kSeparatorWidth = 8;
+
+// Where a panel's text starts, in pixels from the panel's left edge: past the padding, and far enough in that its
+// first visible character clears the room kept for a picture (the text's leading blanks count towards that room).
+int textIndent(const QFontMetrics& fm, const QString& text, int roomPixels) {
+  qsizetype blanks = 0;
+  while (blanks < text.size() && text.at(blanks) == u' ') ++blanks;
+  return std::max(kPanelPadding / 2, roomPixels - fm.horizontalAdvance(text.left(blanks)));
+}
 }  // namespace
 
 // ---- Panel ----
@@ -63,6 +71,11 @@ void Panel::setAlignment(int v) {
 void Panel::setBevel(int v) {
   bevel_ = v;
   b_.widget()->update();
+}
+void Panel::setPictureRoom(int twips) {
+  if (twips == pictureRoom_) return;
+  pictureRoom_ = std::max(0, twips);
+  b_.layoutPanels();
 }
 
 Panel& PanelCollection::Add(std::optional<int> index, const QString& key, const QString& text) {
@@ -114,7 +127,11 @@ void StatusBar::layoutPanels() {
     const int min = toPixels(p.minWidth_);
     switch (p.autoSize_) {
       case 1: p.actual_ = min; ++springs; break;
-      case 2: p.actual_ = std::max(min, fm.horizontalAdvance(p.text_) + kPanelPadding + kPanelGap); break;
+      case 2: {
+        const int indent = textIndent(fm, p.text_, toPixels(p.pictureRoom_));
+        p.actual_ = std::max(min, indent + fm.horizontalAdvance(p.text_) + kPanelPadding / 2 + kPanelGap);
+        break;
+      }
       default: p.actual_ = toPixels(p.width_); break;
     }
     used += p.actual_;
@@ -158,8 +175,8 @@ void StatusBar::paint(QPainter& p) {
                                                      : Qt::AlignLeft) |
                             Qt::AlignVCenter;
     // A text longer than its panel ends in an ellipsis rather than in half a character.
-    const QRect textArea = r.adjusted(kPanelPadding / 2, 0, -kPanelPadding / 2, 0);
     const QFontMetrics fm = p.fontMetrics();
+    const QRect textArea = r.adjusted(textIndent(fm, panel.text_, toPixels(panel.pictureRoom_)), 0, -kPanelPadding / 2, 0);
     const bool fits = fm.horizontalAdvance(panel.text_) <= textArea.width();
     p.drawText(textArea, int(a), fits ? panel.text_ : fm.elidedText(panel.text_, Qt::ElideRight, textArea.width()));
   }

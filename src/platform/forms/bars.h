@@ -34,6 +34,10 @@ class Panel {
   void setAlignment(int v);
   int Bevel() const { return bevel_; }  // 0 none, 1 inset, 2 raised
   void setBevel(int v);
+  // Room at the panel's left end (twips from its left edge) kept for a picture laid over the bar there: the text's
+  // first visible character starts past it, and a panel sized to its text grows by what that moves the text.
+  int PictureRoom() const { return pictureRoom_; }
+  void setPictureRoom(int twips);
 
  private:
   friend class PanelCollection;
@@ -48,6 +52,7 @@ class Panel {
   int width_ = 1440;
   int alignment_ = 0;
   int bevel_ = 1;
+  int pictureRoom_ = 0;  // twips
   int left_ = 0;    // pixels, from the last layout
   int actual_ = 0;  // pixels
 };

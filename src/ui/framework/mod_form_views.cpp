@@ -53,6 +53,8 @@ QString Acp_Pnl_Pos(int caretLine, int memberStart, int memberLines, int column)
 }
 
 namespace {
+constexpr int kIconDrop = 75;  // twips from the status bar's top to its icons' top
+
 // The icon of a key, recoloured onto the window's colour, into one of the status-bar pictures.
 void showIcon(Form& form, const QString& key, const QString& pictureName) {
   auto* pic = form.find<vb::forms::PictureBox>(pictureName);
@@ -67,6 +69,21 @@ void showIcon(Form& form, const QString& key, const QString& pictureName) {
     throw vb::Error(vb::forms::ErrElementNotFound, key);
   work->setPicture(icon);
   Mod_ApiDf::Rev_Image(-1, *pic, 0x00FFFF, form.BackColor());
+}
+
+// Lays a status-bar picture over the left end of its panel (`offset` twips in) and keeps that room in the panel,
+// so that the name beside it starts past the picture whatever the width of the font's blanks. True when the
+// panel's room changed (its width with it).
+bool placeIcon(Form& form, vb::forms::StatusBar& bar, vb::forms::Panel& panel, const QString& pictureName,
+               int offset) {
+  auto* pic = form.find<vb::forms::PictureBox>(pictureName);
+  pic->Move(bar.Left() + panel.Left() + offset, bar.Top() + kIconDrop);
+  pic->ZOrder(0);
+  pic->setVisible(true);
+  const int room = offset + pic->Width() + int(Frm_Shared::MMn_TwpPX);
+  if (panel.PictureRoom() == room) return false;
+  panel.setPictureRoom(room);
+  return true;
 }
 }  // namespace
 
@@ -97,18 +114,14 @@ void Set_Acp_Inf(bool force) {
     auto& p1 = bar->Panels().Item(1);
     auto& p3 = bar->Panels().Item(3);
     const bool tall = form->Height() > 1500;
-    const int iconTop = bar->Top() + 75;
+    const int iconTop = bar->Top() + kIconDrop;
     if (force || p3.Text().trimmed() != Mod_Ref::MRf_MdlNm || p1.Text().trimmed() != memText) {
+      bool roomChanged = false;
       p1.setText(Acp_Pnl_Mem(Mod_Ref::MRf_MemNm));
       const QString memIcon = Mod_Sub::Set_Mem_Img();
       if (!memIcon.isEmpty()) {
         showIcon(*form, memIcon, QStringLiteral("FPc_SbMdl"));
-        if (tall) {
-          auto* pic = form->find<vb::forms::PictureBox>(QStringLiteral("FPc_SbMdl"));
-          pic->Move(bar->Left() + p1.Left() + 15, iconTop);
-          pic->ZOrder(0);
-          pic->setVisible(true);
-        }
+        if (tall) roomChanged = placeIcon(*form, *bar, p1, QStringLiteral("FPc_SbMdl"), 15);
         bar->Refresh();
       }
       bar->Panels().Item(2).setText(mark);
@@ -116,13 +129,10 @@ void Set_Acp_Inf(bool force) {
       const QString mdlIcon = Mod_Sub::Set_Mdl_Img();
       if (!mdlIcon.isEmpty()) {
         showIcon(*form, mdlIcon, QStringLiteral("FPc_SbMem"));
-        if (tall) {
-          auto* pic = form->find<vb::forms::PictureBox>(QStringLiteral("FPc_SbMem"));
-          pic->Move(bar->Left() + p3.Left() + 45, iconTop);
-          pic->ZOrder(0);
-          pic->setVisible(true);
-        }
+        if (tall) roomChanged = placeIcon(*form, *bar, p3, QStringLiteral("FPc_SbMem"), 45) || roomChanged;
       }
+      // The panels beside the icons grew: panel 4 takes what is left of the bar now.
+      if (roomChanged) Set_SBr_Fmt(*bar, 2);
     } else if (tall) {
       auto* a = form->find<vb::forms::PictureBox>(QStringLiteral("FPc_SbMdl"));
       auto* b = form->find<vb::forms::PictureBox>(QStringLiteral("FPc_SbMem"));
@@ -146,6 +156,9 @@ void Set_SBr_Fmt(vb::forms::StatusBar& bar, int mode) {
     if (panels.Item(1).AutoSize() != 1) panels.Item(1).setAutoSize(1);
     for (const QString& n : {QStringLiteral("FPc_SbMdl"), QStringLiteral("FPc_SbMem")})
       if (auto* p = bar.Parent().find<vb::forms::Control>(n)) p->setVisible(false);
+    // No icon beside the message: it starts at the bar's left.
+    for (int i = 1; i <= 3; i += 2)
+      if (panels.Item(i).PictureRoom() != 0) panels.Item(i).setPictureRoom(0);
     return;
   }
   for (int i = 2; i <= 4; ++i)

@@ -8,6 +8,7 @@
 #include "platform/forms/picture_box.h"
 #include "platform/win32/shell.h"
 #include "support/control_caption.h"
+#include "support/framed_form.h"
 #include "support/run_within.h"
 
 #include <QComboBox>
@@ -436,6 +437,29 @@ TEST_F(ExsWindowTest, TheCodeDiffWindowOpensTheDialogModallyAndCloseEndsIt) {
   EXPECT_FALSE(Mod_Main::MMn_DlgFg);
   EXPECT_TRUE(timerOn);
   EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+}
+
+// Opened from the code-diff window, the dialog shows every row whole: the command, the file list and both folder
+// rows with their "選択" buttons, also under a window manager whose title bar is taller than the one the dialog's
+// height counts.
+TEST_F(ExsWindowTest, TheDialogShowsEveryRowWhole) {
+  auto& diff = static_cast<Frm_Diff&>(Forms::Get(QStringLiteral("Frm_Diff")));
+  diff.Show();
+  diff.Move(300, 600, 11400, 7000);
+  diff.setFolder(folder(QStringLiteral("a"), {}));
+  QStringList cut{QStringLiteral("(not shown)")};
+  vb::forms::setModalRunner([&](vb::forms::Form& form) {
+    vyxtest::waitFramed(form);
+    cut = vyxtest::cutOffControls(
+        form, {{"FBt_Start", -1}, {"FBt_Cancel", -1}, {"FPc_Shell", -1}, {"FPc_MdlNm", -1}, {"FCx_MdlNm", -1},
+               {"FBt_SelCf", 0}, {"FPc_ExpIx", 0}, {"FPc_ExpFl", 0}, {"FBt_SelCf", 1}, {"FPc_ExpIx", 1},
+               {"FPc_ExpFl", 1}});
+    static_cast<Frm_ExpSrc&>(form).FBt_Cancel_Click();
+  });
+  int key = 'S';
+  diff.KeyUp(key, 2);
+  vb::forms::setModalRunner({});
+  EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
 }
 
 TEST_F(ExsWindowTest, SavedParametersLoadOnlyWithThreeFields) {

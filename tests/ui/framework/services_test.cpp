@@ -277,6 +277,81 @@ TEST_F(ServicesTest, TheStatusBarShowsModuleAndMemberNamesWhole) {
   }
 }
 
+// The box around the dark pixels of an image within a rectangle (empty when there are none).
+QRect inkBox(const QImage& image, const QRect& r) {
+  QRect box;
+  for (int y = std::max(0, r.top()); y <= std::min(image.height() - 1, r.bottom()); ++y)
+    for (int x = std::max(0, r.left()); x <= std::min(image.width() - 1, r.right()); ++x)
+      if (qGray(image.pixel(x, y)) < 128) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+// The icons of the member and the module lie beside their names, not over their first letters, whatever the
+// window's width, and the names still show whole beside them where the bar is wide enough for the three panels (at
+// the narrowest window the bar ends inside the module's panel).
+TEST_F(ServicesTest, TheStatusBarIconsLieBesideTheNames) {
+  Frm_Links::Get_Pgm_Inf = {};
+  frm_sys().set(store::SI::WinDs0, 1);
+  struct Case {
+    const char* module;
+    const char* member;
+  };
+  const Case names[] = {{"modCommon", "mainLoop"}, {"rmCustomer", "nodeCount"}, {"Form_受注入力", "Form_Load"}};
+  struct Width {
+    int twips;
+    bool roomForAll;
+  };
+  const Width widths[] = {{3900, false}, {6000, true}, {9000, true}, {15000, true}};
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Value"), false);
+  Form* value = loaded(QStringLiteral("Frm_Value"));
+  auto* bar = value->find<StatusBar>(QStringLiteral("FSb_Info"));
+  bar->setForeColor(vbRGB(0, 0, 0));
+  bar->setBackColor(vbRGB(255, 255, 255));
+  for (const Case& c : names)
+    ASSERT_TRUE(project()->VBComponents().Add(1, QString::fromUtf8(c.module),
+                                              {QStringLiteral("Public Sub %1()").arg(QString::fromUtf8(c.member)),
+                                               QStringLiteral("End Sub")}));
+  Mod_Ref::Get_Pgm_Inf(false);
+  // Where a picture of the window lies on the bar, in the bar's pixels.
+  const auto onBar = [value, bar](const char* name) {
+    QWidget* w = value->find<PictureBox>(QString::fromLatin1(name))->widget();
+    return QRect(bar->widget()->mapFromGlobal(w->mapToGlobal(QPoint(0, 0))), w->size());
+  };
+  for (const Width width : widths) {
+    value->Move(0, 0, width.twips, 6000);
+    for (const Case& c : names) {
+      const QString module = QString::fromUtf8(c.module), member = QString::fromUtf8(c.member);
+      SCOPED_TRACE(QStringLiteral("%1 at %2 twips").arg(module).arg(width.twips).toStdString());
+      vbe::CodePane* pane = project()->VBComponents().Item(module)->CodeModule()->CodePane();
+      pane->Show();
+      vbe_->setActiveCodePane(pane);
+      pane->SetSelection(1, 1, 1, 1);
+      win32::SetWindowText(ide_, ideCaption() + QStringLiteral(" - [%1 (コード)]").arg(module));
+      Mod_Form::Set_Acp_Inf(true);
+      ASSERT_EQ(bar->Panels().Item(3).Text().trimmed(), module);
+      ASSERT_EQ(bar->Panels().Item(1).Text().trimmed(), member);
+      const QImage shot = bar->widget()->grab().toImage();
+      struct Icon {
+        const char* picture;
+        int panel;
+      };
+      for (const Icon icon : {Icon{"FPc_SbMdl", 1}, Icon{"FPc_SbMem", 3}}) {
+        ASSERT_TRUE(value->find<PictureBox>(QString::fromLatin1(icon.picture))->Visible()) << icon.picture;
+        const Panel& p = bar->Panels().Item(icon.panel);
+        const QRect text = inkBox(shot, QRect(p.Left() / 15, 0, p.Width() / 15, shot.height()));
+        ASSERT_FALSE(text.isEmpty()) << icon.picture;
+        const QRect picture = onBar(icon.picture);
+        EXPECT_FALSE(picture.intersects(QRect(text.left(), 0, text.width(), shot.height())))
+            << icon.picture << " lies at " << picture.left() << ".." << picture.right() << ", its name's text at "
+            << text.left() << ".." << text.right();
+        if (width.roomForAll) {
+          EXPECT_TRUE(shownWhole(*bar, icon.panel)) << icon.picture;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(ServicesTest, OfficePasteStartsTheSuiteFromTheConfiguredFolderOrSaysItFoundNone) {
   std::vector<QStringList> started;
   win32::setProcessLauncher([&](const QString& program, const QStringList& args, const QString&) -> std::optional<qint64> {

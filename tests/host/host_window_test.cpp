@@ -21,6 +21,7 @@
 #include "host_fixture.h"
 #include "platform/office/command_bars.h"
 #include "platform/vbe/exported_source.h"
+#include "platform/win32/input_state.h"
 #include "platform/win32/message_hook.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/win32_types.h"
@@ -438,6 +439,56 @@ TEST(HostWindow, CodeAndDesignerWindowsFollowTheModel) {
   vbe::VBComponent* stock = h.component(QStringLiteral("frmStock"));
   stock->DesignerWindow()->setVisible(true);
   EXPECT_TRUE(h.window->designerView(stock));
+}
+
+// Ctrl+W in a code window is the add-in's key (its key map splits the window on the key's release): the window's own
+// Close, whose platform keys include Ctrl+W on X11, leaves it to the hook and keeps Ctrl+F4.
+TEST(HostWindow, CtrlWInACodeWindowReachesTheAddInsKeyMapAndCtrlF4ClosesTheWindow) {
+  struct Case {
+    const char* name;
+    host::Flavour flavour;
+    const char* module;
+  };
+  for (const Case c : {Case{"Access", host::Flavour::Access, "modCommon"}, Case{"VB6", host::Flavour::Vb6, "modMain"}}) {
+    SCOPED_TRACE(c.name);
+    SampleHost h(c.flavour);
+    vbe::VBComponent* module = h.component(QString::fromUtf8(c.module));
+    host::CodeWindow* cw = h.window->showCode(module);
+    ASSERT_TRUE(cw);
+    QApplication::setActiveWindow(h.window.get());
+    cw->editor()->setFocus();
+    QCoreApplication::processEvents();
+    auto* sub = qobject_cast<QMdiSubWindow*>(cw->parentWidget());
+    ASSERT_TRUE(sub);
+    win32::MessageHook::install();
+    // The add-in's key map, as the hook hands it the key: Ctrl+W released splits the window.
+    int heard = 0;
+    const win32::HHOOK hook = win32::SetWindowsHookEx(win32::WH_GETMESSAGE, [&](int code, win32::WPARAM w, win32::LPARAM l) {
+      const auto* msg = reinterpret_cast<const win32::MSG*>(l);
+      if (msg->message == win32::WM_KEYUP && msg->wParam == 'W' && win32::GetKeyState(win32::VK_CONTROL) < 0) {
+        ++heard;
+        h.window->executeCommand(QStringLiteral("分割(&P)"));
+      }
+      return win32::CallNextHookEx(0, code, w, l);
+    });
+    QTest::keyClick(cw->editor(), Qt::Key_W, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    win32::UnhookWindowsHookEx(hook);
+    EXPECT_EQ(heard, 1) << "the key map never heard Ctrl+W";
+    EXPECT_TRUE(sub->isVisible()) << "Ctrl+W closed the code window";
+    EXPECT_TRUE(module->CodeModule()->CodePane()->Window()->Visible());
+    EXPECT_TRUE(cw->isSplit());
+    // The window's own Close stays on Ctrl+F4; the split window's other pane, handed the focus as it goes, does not
+    // make it the active window again.
+    cw->editor()->setFocus();
+    QTest::keyClick(cw->editor(), Qt::Key_F4, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(sub->isVisible()) << "Ctrl+F4 left the code window open";
+    const vbe::CodePane* pane = module->CodeModule()->existingCodePane();
+    ASSERT_TRUE(pane);
+    EXPECT_FALSE(pane->Window()->Visible()) << "the model still has the closed window open";
+    EXPECT_NE(h.window->vbe().ActiveCodePane(), pane);
+  }
 }
 
 // The IDE's own window and the model's main window follow each other: the user minimising the IDE shows in the

@@ -4,6 +4,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -197,6 +200,99 @@ TEST(DesignerView, AccessFormsOpenFromTheHostWindowInDesignView) {
   EXPECT_EQ(sub->mdiArea(), main->designArea());
   sub->close();
   EXPECT_TRUE(h.window->accessApplication()->Forms().empty());
+}
+
+// Clicks the × of a designer's window as the user does: on its tab where the windows are tabs (Access's design views),
+// else in its title bar.
+void clickCloseButton(QMdiSubWindow* sub) {
+  QMdiArea* area = sub->mdiArea();
+  ASSERT_TRUE(area);
+  if (area->viewMode() == QMdiArea::TabbedView) {
+    auto* tabs = area->findChild<QTabBar*>();
+    ASSERT_TRUE(tabs);
+    const int index = int(area->subWindowList().indexOf(sub));
+    QWidget* button = tabs->tabButton(index, QTabBar::RightSide);
+    if (!button) button = tabs->tabButton(index, QTabBar::LeftSide);
+    ASSERT_TRUE(button) << "the tab has no close button";
+    QTest::mouseClick(button, Qt::LeftButton);
+    return;
+  }
+  // The title bar lies inside the window's frame, as the sub-window lays it out itself.
+  QStyleOptionTitleBar opt;
+  opt.initFrom(sub);
+  opt.subControls = QStyle::SC_All;
+  opt.titleBarFlags = sub->windowFlags();
+  opt.titleBarState = int(sub->windowState());
+  const int border = 4;
+  const int height = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub);
+  opt.rect = QRect(border, border, sub->width() - 2 * border, height - border);
+  const QRect close = sub->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarCloseButton, sub);
+  ASSERT_TRUE(close.isValid());
+  // The button reacts to the pointer over it, as the user's hand brings it there.
+  QTest::mouseMove(sub, close.center());
+  QTest::mouseClick(sub, Qt::LeftButton, {}, close.center());
+}
+
+void doubleClickItem(QTreeWidget* tree, const QString& text) {
+  const QList<QTreeWidgetItem*> found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+  ASSERT_FALSE(found.isEmpty()) << text.toStdString();
+  tree->scrollToItem(found.first());
+  QCoreApplication::processEvents();
+  const QRect r = tree->visualItemRect(found.first());
+  ASSERT_TRUE(r.isValid()) << text.toStdString() << " is not shown";
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, r.center());
+  QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+// A designer closed with its × button is deleted with its window: opened again, by the user or by the object model
+// (the control information opens the form for its list), it shows anew, as often as the user likes.
+TEST(DesignerView, ADesignerClosedByItsCloseButtonOpensAgain) {
+  struct Case {
+    const char* name;
+    host::Flavour flavour;
+    const char* component;
+    const char* listed;  // the name the user double-clicks in the navigation tree or project explorer
+    bool byModel;        // opened through the host's object model instead
+  };
+  for (const Case c : {Case{"Access, from the navigation tree", host::Flavour::Access, "Form_顧客検索", "顧客検索", false},
+                       Case{"Access, by OpenForm", host::Flavour::Access, "Form_顧客検索", "顧客検索", true},
+                       Case{"VB6, from the project explorer", host::Flavour::Vb6, "frmCustomer", "frmCustomer", false}}) {
+    SCOPED_TRACE(c.name);
+    hosttest::SampleHost h(c.flavour);
+    ASSERT_TRUE(h.opened);
+    vbe::VBComponent* form = h.component(QString::fromUtf8(c.component));
+    ASSERT_TRUE(form);
+    if (h.window->accessWindow()) h.window->accessWindow()->show();
+    const QString listed = QString::fromUtf8(c.listed);
+    const auto open = [&] {
+      if (c.byModel) h.window->accessApplication()->OpenForm(listed);
+      else if (c.flavour == host::Flavour::Access) doubleClickItem(h.window->accessWindow()->navigation(), listed);
+      else doubleClickItem(h.window->projectExplorer(), listed);
+      QCoreApplication::processEvents();
+    };
+    for (int round = 1; round <= 3; ++round) {
+      SCOPED_TRACE(round);
+      open();
+      QPointer<host::DesignerView> v = h.window->designerView(form);
+      ASSERT_TRUE(v) << "no designer shown";
+      EXPECT_TRUE(v->isVisible());
+      if (c.flavour == host::Flavour::Access) {
+        EXPECT_EQ(h.window->accessApplication()->Forms().size(), 1u);
+      }
+      auto* sub = qobject_cast<QMdiSubWindow*>(v->parentWidget());
+      ASSERT_TRUE(sub);
+      clickCloseButton(sub);
+      // What the event loop does next: the closed window is deleted.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QCoreApplication::processEvents();
+      EXPECT_FALSE(v) << "the × button did not close the designer";
+      EXPECT_EQ(h.window->designerView(form), nullptr);
+      EXPECT_FALSE(form->DesignerWindow()->Visible());
+      if (c.flavour == host::Flavour::Access) {
+        EXPECT_TRUE(h.window->accessApplication()->Forms().empty());
+      }
+    }
+  }
 }
 
 TEST(DesignerView, ABlockWithoutPositionsShowsItsControlsAsAList) {

@@ -16,11 +16,17 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <functional>
+#include <utility>
+
 #include "host/ide/access_main_window.h"
 #include "host/ide/code_editor.h"
 #include "host_fixture.h"
+#include "platform/forms/bars.h"
+#include "platform/forms/form.h"
 #include "platform/office/command_bars.h"
 #include "platform/vbe/exported_source.h"
+#include "platform/win32/input_state.h"
 #include "platform/win32/message_hook.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/win32_types.h"
@@ -438,6 +444,125 @@ TEST(HostWindow, CodeAndDesignerWindowsFollowTheModel) {
   vbe::VBComponent* stock = h.component(QStringLiteral("frmStock"));
   stock->DesignerWindow()->setVisible(true);
   EXPECT_TRUE(h.window->designerView(stock));
+}
+
+// Ctrl+W in a code window is the add-in's key (its key map splits the window on the key's release): the window's own
+// Close, whose platform keys include Ctrl+W on X11, leaves it to the hook and keeps Ctrl+F4.
+TEST(HostWindow, CtrlWInACodeWindowReachesTheAddInsKeyMapAndCtrlF4ClosesTheWindow) {
+  struct Case {
+    const char* name;
+    host::Flavour flavour;
+    const char* module;
+  };
+  for (const Case c : {Case{"Access", host::Flavour::Access, "modCommon"}, Case{"VB6", host::Flavour::Vb6, "modMain"}}) {
+    SCOPED_TRACE(c.name);
+    SampleHost h(c.flavour);
+    vbe::VBComponent* module = h.component(QString::fromUtf8(c.module));
+    host::CodeWindow* cw = h.window->showCode(module);
+    ASSERT_TRUE(cw);
+    QApplication::setActiveWindow(h.window.get());
+    cw->editor()->setFocus();
+    QCoreApplication::processEvents();
+    auto* sub = qobject_cast<QMdiSubWindow*>(cw->parentWidget());
+    ASSERT_TRUE(sub);
+    win32::MessageHook::install();
+    // The add-in's key map, as the hook hands it the key: Ctrl+W released splits the window.
+    int heard = 0;
+    const win32::HHOOK hook = win32::SetWindowsHookEx(win32::WH_GETMESSAGE, [&](int code, win32::WPARAM w, win32::LPARAM l) {
+      const auto* msg = reinterpret_cast<const win32::MSG*>(l);
+      if (msg->message == win32::WM_KEYUP && msg->wParam == 'W' && win32::GetKeyState(win32::VK_CONTROL) < 0) {
+        ++heard;
+        h.window->executeCommand(QStringLiteral("分割(&P)"));
+      }
+      return win32::CallNextHookEx(0, code, w, l);
+    });
+    QTest::keyClick(cw->editor(), Qt::Key_W, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    win32::UnhookWindowsHookEx(hook);
+    EXPECT_EQ(heard, 1) << "the key map never heard Ctrl+W";
+    EXPECT_TRUE(sub->isVisible()) << "Ctrl+W closed the code window";
+    EXPECT_TRUE(module->CodeModule()->CodePane()->Window()->Visible());
+    EXPECT_TRUE(cw->isSplit());
+    // The window's own Close stays on Ctrl+F4; the split window's other pane, handed the focus as it goes, does not
+    // make it the active window again.
+    cw->editor()->setFocus();
+    QTest::keyClick(cw->editor(), Qt::Key_F4, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(sub->isVisible()) << "Ctrl+F4 left the code window open";
+    const vbe::CodePane* pane = module->CodeModule()->existingCodePane();
+    ASSERT_TRUE(pane);
+    EXPECT_FALSE(pane->Window()->Visible()) << "the model still has the closed window open";
+    EXPECT_NE(h.window->vbe().ActiveCodePane(), pane);
+  }
+}
+
+// An add-in's window beside the IDE, with a status bar at its foot.
+class Frm_PaintTest : public vb::forms::Form {
+ public:
+  Frm_PaintTest() : Form(QStringLiteral("Frm_PaintTest")) {
+    FSb_Status = &add<vb::forms::StatusBar>(QStringLiteral("FSb_Status"));
+  }
+  vb::forms::StatusBar* FSb_Status;
+};
+
+// Qt's warnings of a paint re-entered, kept while the test runs.
+QStringList g_repaintWarnings;
+void keepRepaintWarnings(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (type == QtWarningMsg && text.contains(QLatin1String("Recursive repaint"))) g_repaintWarnings << text;
+}
+
+// Refresh paints a window or control at once, the form's controls and all (a progress window shows during a long run
+// that lets no messages through), but never inside a paint of its own window: painted there again, the window
+// re-enters its paint, which Qt warns of ("Recursive repaint detected") and which can end the IDE. Such a refresh
+// comes from a handler run while the window paints (under a window manager, the first paint of a framed window sets
+// its outer size, and the add-in's Resize handler refreshes its status bar). What is refreshed there is painted once
+// that paint is over.
+TEST(HostWindow, AnAddInsWindowRefreshedWhileItPaintsIsPaintedAfterThatPaint) {
+  struct Case {
+    const char* name;
+    bool refreshForm;  // the form's Refresh, else the status bar's: at once, and again inside the paint it starts
+  };
+  SampleHost h;
+  vb::forms::Forms::Register<Frm_PaintTest>(QStringLiteral("Frm_PaintTest"));
+  const QtMessageHandler previous = qInstallMessageHandler(keepRepaintWarnings);
+  for (const Case c : {Case{"the status bar", false}, Case{"the form", true}}) {
+    SCOPED_TRACE(c.name);
+    g_repaintWarnings.clear();
+    auto& f = vb::forms::Forms::Get<Frm_PaintTest>(QStringLiteral("Frm_PaintTest"));
+    f.Show();
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window()));
+      QTest::qWait(300);
+    }
+    QCoreApplication::processEvents();
+    // The status bar's paints from here; the first one runs the same Refresh again while the window paints.
+    struct BarPaints : QObject {
+      std::function<void()> action;
+      int paints = 0;
+      bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::Paint) return false;
+        ++paints;
+        if (action) std::exchange(action, nullptr)();
+        return false;
+      }
+    } barPaints;
+    QWidget* bar = f.FSb_Status->widget();
+    bar->installEventFilter(&barPaints);
+    const auto refresh = [&] {
+      if (c.refreshForm) f.Refresh();
+      else f.FSb_Status->Refresh();
+    };
+    barPaints.action = refresh;
+    refresh();
+    EXPECT_EQ(barPaints.paints, 1) << "Refresh did not paint at once";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(barPaints.paints, 2) << "what was refreshed inside the paint was not painted after it";
+    EXPECT_TRUE(g_repaintWarnings.isEmpty()) << g_repaintWarnings.join(u'\n').toStdString();
+    bar->removeEventFilter(&barPaints);
+    vb::forms::Forms::Unload(f);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  qInstallMessageHandler(previous);
 }
 
 // The IDE's own window and the model's main window follow each other: the user minimising the IDE shows in the

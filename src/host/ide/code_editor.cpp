@@ -237,6 +237,9 @@ void CodeEditor::normaliseEditedLine() {
 
 void CodeEditor::focusInEvent(QFocusEvent* e) {
   QPlainTextEdit::focusInEvent(e);
+  // The window being closed hands the focus on, at times to its other pane, already hidden: a closed window is
+  // made active no more.
+  if (!isVisible()) return;
   for (QWidget* p = parentWidget(); p; p = p->parentWidget()) {
     if (auto* w = qobject_cast<CodeWindow*>(p)) {
       emit w->activated(w);

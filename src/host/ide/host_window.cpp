@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -68,6 +69,16 @@ QString toolCaption(int type, bool vb6) {
     case vbe::vbext_wt_Find: return vb6 ? QStringLiteral("検索") : QStringLiteral("検索");
     case vbe::vbext_wt_FindReplace: return QStringLiteral("置換");
     default: return QString();
+  }
+}
+
+void closeOnCtrlF4Only(QMdiSubWindow* sub) {
+  // The window's own Close takes the platform's close keys, Ctrl+W among them on X11; in a code window Ctrl+W is
+  // the add-in's key (it splits the window), so Close keeps its menu entry and Ctrl+F4 only.
+  const QList<QKeySequence> platformClose = QKeySequence::keyBindings(QKeySequence::Close);
+  if (platformClose.isEmpty() || !sub->systemMenu()) return;
+  for (QAction* a : sub->systemMenu()->actions()) {
+    if (a->shortcuts() == platformClose) a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
   }
 }
 
@@ -484,6 +495,7 @@ CodeWindow* HostWindow::showCode(vbe::VBComponent* component) {
     auto* cw = new CodeWindow(component);
     sub = mdi_->addSubWindow(cw);
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    closeOnCtrlF4Only(sub);
     sub->setWindowTitle(vbe::codeWindowCaption(component));
     sub->resize(760, 480);
     codeWindows_[component] = sub;
@@ -1021,8 +1033,12 @@ bool HostWindow::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   if (event->type() == QEvent::Close) {
-    for (const auto& [c, sub] : designers_) {
-      if (sub != watched) continue;
+    for (auto it = designers_.begin(); it != designers_.end(); ++it) {
+      const vbe::VBComponent* c = it->first;
+      if (it->second != watched) continue;
+      // A designer window is deleted once closed: the IDE forgets it now, and opening the designer again shows a
+      // new one.
+      designers_.erase(it);
       if (c->existingDesignerWindow()) c->existingDesignerWindow()->setVisible(false);
       if (accessApp_) {
         // Closing the design view closes the form or report in the host.
@@ -1035,6 +1051,7 @@ bool HostWindow::eventFilter(QObject* watched, QEvent* event) {
           }
         }
       }
+      break;
     }
     // A code window closed by its frame only hides, like the host's; the model's window follows.
     for (const auto& [c, sub] : codeWindows_) {

@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 #include <QShortcutEvent>
 
+#include <algorithm>
+
 namespace vb::forms {
 
 int mouseButtons(Qt::MouseButtons b) {
@@ -235,9 +237,18 @@ qintptr Control::hWnd() const {
   return h;
 }
 std::optional<qintptr> Control::answerMessage(quint32, qintptr, qintptr) { return std::nullopt; }
-void Control::Refresh() {
-  if (widget_) widget_->repaint();
+void paintNow(QWidget* widget) {
+  if (!widget) return;
+  // A repaint paints every changed widget of the window, so any of them inside its paint event would be painted
+  // within that paint.
+  const QWidget* window = widget->window();
+  const auto painting = [](const QWidget* w) { return w->testAttribute(Qt::WA_WState_InPaintEvent); };
+  const QList<QWidget*> inside = window->findChildren<QWidget*>();
+  if (painting(window) || std::any_of(inside.begin(), inside.end(), painting)) widget->update();
+  else widget->repaint();
 }
+
+void Control::Refresh() { paintNow(widget_); }
 void Control::SetFocus() {
   if (widget_) widget_->setFocus(Qt::OtherFocusReason);
 }

@@ -15,6 +15,11 @@ namespace vb::forms {
 class Control;
 class Form;
 
+// Refresh: the widget is painted at once, as the run time's Refresh does, so a window shows during a long run that
+// lets no messages through. Inside a paint of its window (a handler run while the window paints), where painting
+// again would re-enter that paint, it is painted as soon as the paint is over.
+void paintNow(QWidget* widget);
+
 // The Font object of a control: reads and writes the widget's font. Name reads back the family the widget really
 // uses, so a font that is not installed reads back as the family that replaced it.
 class FontRef {

@@ -291,7 +291,12 @@ void Form::Hide() {
   if (loaded_) window_->hide();
 }
 
-void Form::Refresh() { window_->repaint(); }
+void Form::Refresh() {
+  // The client area covers the window, and a window's repaint leaves its covering children as they are: the
+  // controls are painted with the client area.
+  paintNow(window_.get());
+  paintNow(client_);
+}
 void Form::SetFocus() {
   window_->activateWindow();
   // A form hands the focus on to the control that held it last; it takes the focus itself only when none did.

@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QTimer>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
@@ -526,8 +527,14 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
           const QSize outer = *outerOnceFramed_;
           outerOnceFramed_.reset();
           const QSize client(std::max(1, outer.width() - frame.width()), clientHeightFor(outer.height(), frame.height()));
-          if (window_->minimumSize() == window_->maximumSize()) window_->setFixedSize(client);
-          else window_->resize(client);
+          const auto fit = [this, client] {
+            if (window_->minimumSize() == window_->maximumSize()) window_->setFixedSize(client);
+            else window_->resize(client);
+          };
+          // Inside a paint the resize (and the form's Resize handlers it runs) waits for the paint to end: a handler
+          // that refreshes or lets messages through would otherwise paint again from inside this paint.
+          if (event->type() == QEvent::Paint) QTimer::singleShot(0, window_.get(), fit);
+          else fit();
         } else if (watched == window_.get() && event->type() == QEvent::Paint) {
           outerOnceFramed_.reset();  // shown and never framed: the outer size is the client size
         }

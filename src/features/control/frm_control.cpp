@@ -358,13 +358,9 @@ void Frm_Control::buildMenus() {
     });
   items.separator();
   for (int i = 0; i < 2; ++i)
+    // Selecting the option that is already selected raises no Click of its own, so picking it again does nothing.
     items.item(QStringLiteral("FMn_Scope"), QString::fromUtf8(kScope[i].menu), i).Click.connect([this, i] {
-      auto* o = find<OptionButton>(QStringLiteral("FOp_Scope"), i);
-      if (o->Value()) {
-        if (i == 1) guarded(QStringLiteral("FMn_Scope_Click"), [this] { FOp_Scope_Click(1); });
-      } else {
-        o->setValue(true);
-      }
+      find<OptionButton>(QStringLiteral("FOp_Scope"), i)->setValue(true);
     });
   items.separator();
   // The comment items toggle their box, as the display items do.

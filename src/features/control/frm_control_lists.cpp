@@ -35,6 +35,11 @@ void Frm_Control::buildLists() {
     if (p < 1 || p > ViwOdr.size()) return;
     MMn_CVwNo = ViwOdr[p - 1];
     Chg_Res_Viw(false);
+    // The picked row stays current without its highlight; leaving the list with the mouse brings its view forward.
+    auto* list = find<ListView>(QStringLiteral("FLv_Hstry"));
+    Ign_Err([list] {
+      if (ListItem* current = list->CurrentItem()) current->setSelected(false);
+    });
   };
   answers.historyPicked = [this](bool) { Set_DDL_Inf(); };
   answers.deleteFrom = [this] { FMn_LstDl_Click(); };
@@ -142,7 +147,8 @@ void Frm_Control::Dsp_DDL_Viw() {
   // A row for the header and one for each entry at the least; where the header and the frame take more, the list
   // grows by that much, so that every entry shows whole.
   const int height = qMin(Mod_Form::drawnListHeight(*list, list->ListItems().Item(1).Height(), qMin(rows, 30)), highest);
-  list->Move(FPc_Base->Left() + dd->Left() + dd->Width() - width, top, width, height);
+  // The list ends where its icon begins, so the icon stays uncovered.
+  list->Move(FPc_Base->Left() + dd->Left() - width, top, width, height);
   list->setVisible(true);
   list->ZOrder(0);
   Ign_Err([list] {

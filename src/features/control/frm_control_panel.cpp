@@ -54,6 +54,7 @@ quint8 Opt(store::Field<store::SysInfTag, store::FieldType::Byte> f) { return Mo
 
 void Frm_Control::Edt_Dsp_Btn() {
   using namespace Mod_Ref;
+  VB_PLACE("Frm_Control -> Edt_Dsp_Btn");
   if (!loaded_) return;
   const CtlView& v = View();
   const bool built = !v.MMn_CVwTS.isEmpty();
@@ -91,7 +92,7 @@ void Frm_Control::Edt_Dsp_Btn() {
     name->setTag(member);
     mdl->setTag(module);
     name->setCaption(same ? QStringLiteral("↑") : member == kDeclare ? QStringLiteral("【宣言部】") : member);
-    mdl->setCaption(module.isEmpty() ? QString() : QStringLiteral("（") + module + QStringLiteral("）"));
+    mdl->setCaption(QStringLiteral("（") + module + QStringLiteral("）"));
     text->setCaption(comment);
     text->setToolTipText(comment);
     name->setForeColor(si.get(SI::ClrPrc));
@@ -183,6 +184,7 @@ void Frm_Control::FBt_RevRH_Click() {
 }
 
 void Frm_Control::Dsp_PUp_Mnu() {
+  VB_PLACE("Frm_Control -> Dsp_PUp_Mnu");
   if (win32::GetKeyState(win32::VK_LBUTTON) < 0) return;
   for (int i = 0; i < 4; ++i)
     find<Menu>(QStringLiteral("FMn_State"), i)->setChecked(find<OptionButton>(QStringLiteral("FOp_State"), i)->Value());
@@ -296,20 +298,20 @@ void Frm_Control::FRt_Result_Click() {
   const QStringList f = v.FLs_Result.at(entry).split(u'\t');
   v.MMn_CVwBM.clear();
   v.MMn_CVwBP.clear();
-  // The word at the caret; a click on punctuation or at the line's end has none and goes to the line.
+  // The word begins after the last delimiter at or before the character after the caret, so a click just before
+  // a blank or "(" takes the name that follows it; an empty word stands for every callee of the line. At a line's
+  // end there is no word and the click goes to the line.
   QString word;
   int wordStart = p;
   if (p < text.size() && text.at(p) != u'\r') {
     static const QString left = QStringLiteral("( .|\n");
     static const QString right = QStringLiteral("( ),.%&!#$@\r");
     int s = p;
-    while (s > 0 && !left.contains(text.at(s - 1))) --s;
-    int e = s;
+    while (s >= 0 && !left.contains(text.at(s))) --s;
+    wordStart = s + 1;
+    int e = wordStart;
     while (e < text.size() && !right.contains(text.at(e))) ++e;
-    word = text.mid(s, e - s);
-    wordStart = s;
-  }
-  if (!word.isEmpty()) {
+    word = text.mid(wordStart, e - wordStart);
     RefCur cur;
     cur.FrMdl = v.MMn_CVwMd;
     cur.FrMem = v.MMn_CVwMm;

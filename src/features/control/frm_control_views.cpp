@@ -151,7 +151,7 @@ void Frm_Control::Chg_Res_Viw(bool focus) {
 void Frm_Control::Alg_Res_Viw() {
   VB_PLACE("Frm_Control -> Alg_Res_Viw");
   if (auto* list = find<ListView>(QStringLiteral("FLv_Hstry")))
-    if (ListItem* item = list->SelectedItem()) {
+    if (ListItem* item = list->CurrentItem()) {
       const int p = item->Tag().toInt();
       if (p > 1 && p <= ViwOdr.size()) {
         MMn_CVwNo = ViwOdr[p - 1];

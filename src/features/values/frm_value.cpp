@@ -727,7 +727,12 @@ void Frm_Value::Set_Val_Lin(int index) {
   const int level = Lvl_Of(e);
   const DefFld d = Def_Of(e);
   VB_PLACE("Frm_Value -> Set_Val_Lin");
-  vbPlace_.detail(QLatin1Char(' ') + QString::number(index) + QLatin1Char(' ') + d.Nm + QLatin1Char(' ') + d.Kd);
+  // The place names the entry, the icon key formed so far, the name and the kind.
+  auto place = [&](const QString& icon) {
+    vbPlace_.detail(QLatin1Char(' ') + QString::number(index) + QLatin1Char(' ') + icon + QLatin1Char(' ') + d.Nm +
+                    QLatin1Char(' ') + d.Kd);
+  };
+  place(QString());
   if (selOn() == 1 && !Chk_Flt_All(FVl_FltWd, d)) return;
   if (!Chk_Knd_Scp(level, d.Kd, MMn_VlKnd, MMn_VlScp)) return;
   auto known = moduleIcons_.constFind(d.Md);
@@ -736,6 +741,7 @@ void Frm_Value::Set_Val_Lin(int index) {
   const int rowIndex = FLv_Value->ListItems().Count() + 1;
   const ValRow r = Edt_Val_Row(index, rowIndex, level, d, FVl_MdlNm,
                                [this](const QString& t) { return typCl_.contains(t); }, moduleIcon);
+  place(r.icon);
   const qint64 clrLst = si().get(SI::ClrLst);
   const bool tips = byteOf(SI::TlTip) == 1 && !r.icon.isEmpty();
   ListItem& item = FLv_Value->ListItems().Add(std::nullopt, r.key, r.text, r.icon);

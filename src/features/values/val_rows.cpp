@@ -26,7 +26,7 @@ QString literalBrackets(const QString& pattern) {
 }
 
 bool likeUpper(const QString& text, const QString& pattern) {
-  const QString t = text.toUpper(), p = pattern.toUpper();
+  const QString t = vb::UCase(text), p = vb::UCase(pattern);
   try {
     return vb::Like(t, p);
   } catch (const vb::Error&) {
@@ -85,8 +85,8 @@ bool Chk_Flt_Wrd(const QString& word, const DefFld& d) {
   }
   if (w.isEmpty()) return true;
   if (w.contains(u'*')) return likeUpper(text, w);
-  // The text comparison: a word typed in full width or in the other kana finds the name too.
-  return vb::InStr(text, w, vb::Compare::Text) > 0;
+  // Case alone is ignored, as in a pattern: a word and its pattern with "*" find the same names.
+  return vb::UCase(text).contains(vb::UCase(w));
 }
 
 bool Chk_Flt_All(const QStringList& words, const DefFld& d) {

@@ -403,6 +403,20 @@ TEST_F(ControlWindowTest, TheScopeReclickAndTheDisplayItemsTwins) {
   caret(QStringLiteral("Module1"), 18);
   clickOption(option("FOp_Scope", 1));  // already selected: no Click of its own
   EXPECT_FALSE(shownLines().join(u'\n').contains(QStringLiteral("Select Case i")));
+  // The menu twin selects its option as a click would: picking the selected one again changes nothing, even with
+  // the caret moved back up.
+  auto* scopeFrom = window().find<vb::forms::Menu>(QStringLiteral("FMn_Scope"), 1);
+  caret(QStringLiteral("Module1"), 14);
+  scopeFrom->action()->trigger();
+  EXPECT_FALSE(shownLines().join(u'\n').contains(QStringLiteral("Select Case i")));
+  window().find<vb::forms::Menu>(QStringLiteral("FMn_Scope"), 0)->action()->trigger();
+  EXPECT_TRUE(option("FOp_Scope", 0).Value());
+  EXPECT_TRUE(shownLines().join(u'\n').contains(QStringLiteral("For i = 1 To n")));
+  scopeFrom->action()->trigger();
+  EXPECT_TRUE(option("FOp_Scope", 1).Value());
+  EXPECT_EQ(View().MMn_CVwSc, 1);
+  EXPECT_TRUE(shownLines().join(u'\n').contains(QStringLiteral("Select Case i")));
+  EXPECT_FALSE(shownLines().join(u'\n').contains(QStringLiteral("For i = 1 To n")));
 
   Mod_SysInf::SysInf.set(SI::CDOpt, quint8(0));
   const int blank = check("FCk_SLnOS").Value();
@@ -482,14 +496,38 @@ TEST_F(ControlWindowTest, AClickGoesToTheLineOrIntoTheCalledProcedureAndBack) {
   clickAt(callLine, col);
   EXPECT_EQ(caretModule(), QStringLiteral("Module1"));
   EXPECT_EQ(caretLine(), 16);
-  // Punctuation is no name: on "(" of a call, and between "+" and "Foo(2)", the click goes to the line.
-  const int barLine = outlineLine(QStringLiteral("x = Bar(1)"));
-  const QString barText = shownLines().at(barLine - 1);
-  clickAt(barLine, int(barText.indexOf(QStringLiteral("+"))) + 1);
-  EXPECT_EQ(caretModule(), QStringLiteral("Module1"));
-  EXPECT_EQ(caretLine(), 18);
-  clickAt(barLine, int(barText.indexOf(QStringLiteral("(1)"))) + 1);
-  EXPECT_EQ(caretModule(), QStringLiteral("Module1"));
+  // The word begins after the last delimiter at or before the character after the caret: a caret just before a
+  // blank or "(" takes the word that follows it; an empty word (the caret before two blanks) stands for every
+  // callee of the line.
+  struct Case {
+    const char* line;    // text of the outline line
+    const char* anchor;  // the caret stands this many characters after the anchor's start
+    int offset;
+    const char* module;  // where the code caret goes, and its line
+    int codeLine;
+    const char* selected;  // the text selected in the box
+  } cases[] = {
+      {"Call Foo(i)", "Call", 4, "Module2", 5, "Foo"},          // just after "Call"
+      {"Call Foo(i)", "Foo", 3, "Module1", 16, ""},             // just before "(": the word is "i"
+      {"Call Foo(i)", "Call", -2, "Module2", 5, ""},            // in the indentation: every callee of the line
+      {"x = Bar(1) + Foo(2)", "+", 1, "Module2", 5, "Foo"},     // just after "+"
+      {"x = Bar(1) + Foo(2)", "Bar", 1, "Module2", 10, "Bar"},  // within "Bar"
+      {"x = Bar(1) + Foo(2)", "(1)", 1, "Module1", 18, ""},     // after "(": the word is "1"
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.anchor) + " " + std::to_string(c.offset));
+    caret(QStringLiteral("Module1"), 20);
+    const int at = outlineLine(QString::fromUtf8(c.line));
+    ASSERT_GT(at, 0);
+    const QString shown = shownLines().at(at - 1);
+    const int column = int(shown.indexOf(QString::fromUtf8(c.anchor))) + c.offset;
+    ASSERT_GE(column, 0);
+    clickAt(at, column);
+    EXPECT_EQ(caretModule(), QLatin1String(c.module));
+    EXPECT_EQ(caretLine(), c.codeLine);
+    EXPECT_EQ(box().SelText(), QString::fromUtf8(c.selected));
+  }
+  caret(QStringLiteral("Module1"), 20);
   // A name the line does not call goes to the line too; the spacer line does nothing but offer the scope.
   clickAt(forLine, int(shownLines().at(forLine - 1).indexOf(u'n')));
   EXPECT_EQ(caretLine(), 12);
@@ -944,6 +982,9 @@ TEST_F(ControlWindowTest, ViewsAreReusedAndListedWithTheHistory) {
   ASSERT_TRUE(ddl->Visible());
   ASSERT_EQ(ddl->ListItems().Count(), 1);
   EXPECT_EQ(ddl->ListItems().Item(1).Tag(), QStringLiteral("Module2.Bar"));
+  // Its right edge meets the left edge of the icon that opens it: the icon stays uncovered.
+  EXPECT_EQ(ddl->Left() + ddl->Width(), window().find<vb::forms::PictureBox>(QStringLiteral("FPc_Base"))->Left() +
+                                            window().find<vb::forms::PictureBox>(QStringLiteral("FPc_DDLIx"))->Left());
   // One row and one more for the header, in the list's own rows at the least, and the row whole under the header.
   EXPECT_GE(ddl->Height(), 2 * ddl->ListItems().Item(1).Height());
   EXPECT_EQ(vyxtest::lastRowCutOff(*ddl), 0);
@@ -1362,6 +1403,9 @@ TEST_F(ControlWindowTest, TheViewListPicksByClickAndItsMenuFollowsTheChecks) {
   EXPECT_EQ(View().MMn_CVwMm, QStringLiteral("Main"));
   EXPECT_EQ(window().viewOrder(), order);
   EXPECT_TRUE(list->Visible());
+  // The picked row stays current but loses its highlight.
+  EXPECT_EQ(list->CurrentItem(), &list->ListItems().Item(3));
+  EXPECT_FALSE(list->ListItems().Item(3).Selected());
   list->view()->setFocus();
   inEventLoop([&] { QTest::keyClick(list->view(), Qt::Key_Return); });
   EXPECT_FALSE(list->Visible());
@@ -1482,6 +1526,39 @@ TEST_F(ControlWindowTest, AFailedViewOperationNamesItselfInTheReport) {
   Error_Dis_E(QStringLiteral("Frm_Control -> FMn_LstAl_Click"), [&] { f.CallByName(QStringLiteral("Clr_Res_Viw"), {31}); });
   ASSERT_FALSE(messages.empty());
   EXPECT_EQ(Mod_Main::MMn_FstEP, QStringLiteral("Frm_Control -> Clr_Res_Viw"));  // the place the failure began
+}
+
+// A failure in the header's refresh or in the pop-up menu names that procedure in the report's call chain, under
+// the handler that ended it.
+TEST_F(ControlWindowTest, TheHeaderAndThePopupNameThemselvesInTheReport) {
+  // The chain as the report is made.
+  QStringList chain;
+  Srv_Links::systemMessageBox = [&](qintptr, const QString& text, const QString&, int style) {
+    messages.push_back({text, style});
+    chain = Mod_Main::MMn_ErrCh;
+    return 1;
+  };
+  Frm_Control& f = open();
+  f.Show();
+  ASSERT_TRUE(messages.empty());
+  vb::forms::setPopupRunner([](QMenu&, const QPoint&) { throw vb::Error(5); });
+  QWidget* w = box().widget();
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) w = area->viewport();
+  inEventLoop([&] { QTest::mouseClick(w, Qt::RightButton, {}, QPoint(20, 10)); });
+  vb::forms::setPopupRunner({});
+  ASSERT_FALSE(messages.empty());
+  EXPECT_TRUE(chain.contains(QStringLiteral("Frm_Control -> Dsp_PUp_Mnu"))) << chain.join(u'|').toStdString();
+
+  // The caret's place cannot be read while the header is refreshed.
+  Frm_Control& g = open();
+  messages.clear();
+  Mod_Main::MMn_HstKd = QStringLiteral("VB6");
+  Mod_Main::MMn_TolFm = QStringLiteral("Frm_Inform");
+  Srv_Links::windowOfForm = [](const QString&) -> qintptr { throw vb::Error(5); };
+  Error_Dis_E(QStringLiteral("Frm_Control -> FBt_SLine_Click"), [&] { g.CallByName(QStringLiteral("Edt_Dsp_Btn")); });
+  Srv_Links::windowOfForm = {};
+  ASSERT_FALSE(messages.empty());
+  EXPECT_TRUE(chain.contains(QStringLiteral("Frm_Control -> Edt_Dsp_Btn"))) << chain.join(u'|').toStdString();
 }
 
 TEST_F(ControlWindowTest, ARemovedModuleLeavesAnEmptyViewWithoutAFailure) {
@@ -1754,6 +1831,10 @@ TEST_F(ControlWindowTest, RefreshWithoutAPaneACodeWindowOrAProjectIsQuiet) {
   inEventLoop([&] { f.Get_Inform(0); });
   vbe_->VBProjects().Remove(vbe_->ActiveVBProject());
   inEventLoop([&] { f.Get_Inform(0); });
+  // No module at the caret: the edited row's module reads as empty parentheses.
+  inEventLoop([&] { f.Edt_Dsp_Btn(); });
+  EXPECT_EQ(label("FLb_MdlNm", 1).Tag(), QString());
+  EXPECT_EQ(label("FLb_MdlNm", 1).Caption(), QStringLiteral("（）"));
   EXPECT_TRUE(messages.empty()) << Mod_Main::MMn_FstEP.toStdString();
   EXPECT_TRUE(vb::forms::Forms::Find(QStringLiteral("Frm_Control")));
 }
@@ -1796,7 +1877,9 @@ TEST_F(ControlWindowTest, ViewListSelectsTheRowUnderThePointerWhenSetSo) {
     ASSERT_EQ(list->ListItems().Count(), 3);
     ASSERT_EQ(list->ListItems().Item(3).Text(), QStringLiteral(" Main"));
     pointAt(*list, 3);
-    EXPECT_EQ(list->ListItems().Item(3).Selected(), autoSelect == 1);
+    // A row picked by pointing is current, without its highlight, like a clicked one.
+    EXPECT_EQ(list->CurrentItem() == &list->ListItems().Item(3), autoSelect == 1);
+    EXPECT_FALSE(list->ListItems().Item(3).Selected());
     EXPECT_EQ(View().MMn_CVwMm, autoSelect == 1 ? QStringLiteral("Main") : QStringLiteral("Bar"));
     EXPECT_EQ(Mod_Control::MMn_CVwNo == shown, autoSelect == 0);
     vb::forms::Forms::Unload(QStringLiteral("Frm_Control"));

@@ -1155,6 +1155,34 @@ TEST_F(ValueTest, JumpToALocalCountsFromTheListedProcedure) {
   EXPECT_EQ(vbe_->ActiveCodePane()->CodeModule()->Parent()->Name(), QStringLiteral("Module1"));
 }
 
+// A row that cannot be added names its entry in the failure report: the index, the icon key formed for it, the
+// name and the kind. Adding a listed entry again is such a failure (its row key is in use).
+TEST_F(ValueTest, AFailedRowNamesItsEntryAndIconInTheReport) {
+  struct Case {
+    const char* text;
+    const char* icon;
+    const char* kind;
+  } cases[] = {{" n", "V_ArgVl", "A"}, {" i", "V_Local", "5"}, {" p", "V_LocalU", "5"}, {" MAX", "V_PublicC", "6"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    // The report closes the window: each case opens it again.
+    caret(QStringLiteral("Module1"), lineOf(kModule1, QStringLiteral("    Next i")));
+    win().Get_Inform();
+    ListView& l = win().values();
+    const ListItem* row = nullptr;
+    for (int i = 1; i <= l.ListItems().Count(); ++i)
+      if (l.ListItems().Item(i).Text() == QString::fromUtf8(c.text)) row = &l.ListItems().Item(i);
+    ASSERT_NE(row, nullptr);
+    const int index = row->Key().mid(1).toInt();
+    messages.clear();
+    Mod_Main::MMn_FstEP.clear();
+    Error_Dis_E(QStringLiteral("Frm_Value -> FBt_Update_Click"), [&] { win().Set_Val_Lin(index); });
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(Mod_Main::MMn_FstEP, QStringLiteral("Frm_Value -> Set_Val_Lin ") + QString::number(index) + u' ' +
+                                       QLatin1String(c.icon) + u' ' + row->Tag() + u' ' + QLatin1String(c.kind));
+  }
+}
+
 TEST_F(ValueTest, ChangeWithinTheSecondOfTheLastBuildStillRefreshes) {
   Srv_Links::now = [] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); };
   caret(QStringLiteral("Module1"), lineOf(kModule1, QStringLiteral("    Next i")));
@@ -1632,13 +1660,15 @@ TEST_F(ValueTest, TypingTheSelectionStringWaitsForAWordAndEnterBuildsAtOnce) {
   QCoreApplication::processEvents();
   EXPECT_EQ(box.Text(), QStringLiteral("t"));
   EXPECT_TRUE(column(l, 1).contains(QStringLiteral(" Total")));
-  // A full-width letter is two bytes: the list is built at once (and finds the half-width name).
+  // A full-width letter is two bytes: the list is built at once with it, and it finds no half-width name.
   QTest::keyClick(typed, Qt::Key_Backspace);
   QKeyEvent wide(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("ｔ"));
   QCoreApplication::sendEvent(typed, &wide);
   QCoreApplication::processEvents();
   EXPECT_EQ(box.Text(), QStringLiteral("ｔ"));
-  EXPECT_TRUE(column(l, 1).contains(QStringLiteral(" Total")));
+  EXPECT_EQ(Mod_Value::MMn_VlFlt, QStringLiteral("ｔ"));
+  EXPECT_EQ(Mod_Value::MMn_VlDtl.SelOn, 1);
+  EXPECT_EQ(l.ListItems().Count(), 0);
 }
 
 // Letters typed on the definitions list go to the selection string, which takes the focus; with Ctrl they stay

@@ -38,12 +38,22 @@ TEST(ValFilter, WordsPrefixesAndPatterns) {
       {".*max", true, false},    {",Collection", true, false}, {",long", false, true}, {"?cnt*", false, true},
       {"x[a-b]*", false, false}, {"x[c]*", false, true}, {"[!x]*", true, false},    {"*#", false, false},    {"", true, true},
       {"a[*", false, false},     {"[*", false, false},      {"cnt[*", false, false},
-      {"ＣＮＴ", true, true},    {"/ｆｏｒｍ", true, false},  // the text comparison: full width finds half width
+      // Case alone is ignored: full width does not find half width, with "*" or without.
+      {"ＣＮＴ", false, false},  {"ＣＮＴ*", false, false}, {"/ｆｏｒｍ", false, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Chk_Flt_Wrd(QString::fromUtf8(c.word), cnt), c.cnt) << c.word;
     EXPECT_EQ(Chk_Flt_Wrd(QString::fromUtf8(c.word), other), c.other) << c.word;
   }
+  // A plain word and its pattern agree on width and kana: each finds only its own kind of character, in any case.
+  const DefFld wide = Sep_Def_Rec(rec("ＣＮＴカウント", "2", "5"));
+  struct Kana {
+    const char* word;
+    bool found;
+  } kana[] = {{"ｃｎｔ", true},    {"ｃｎｔ*", true},    {"cnt", false},  {"cnt*", false},
+              {"カウント", true},  {"*カウント", true},  {"かうんと", false}, {"*かうんと", false},
+              {"ｶｳﾝﾄ", false},     {"*ｶｳﾝﾄ", false}};
+  for (const Kana& k : kana) EXPECT_EQ(Chk_Flt_Wrd(QString::fromUtf8(k.word), wide), k.found) << k.word;
   // A malformed list reads its "[" literally: it never throws and still finds a literal match.
   const DefFld bracket = Sep_Def_Rec(rec("a[b", "2", "5"));
   EXPECT_TRUE(Chk_Flt_Wrd(QStringLiteral("a[*"), bracket));

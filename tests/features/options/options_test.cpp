@@ -716,6 +716,11 @@ TEST_F(OptionsTest, CommentCriteriaAndTheEventPrefixEmptyTheStoreButBlanksDoNot)
                           auto* t = ctl<vb::forms::TextBox>(f, "FTx_ModCC");
                           t->setText(QStringLiteral("  ") + t->Text() + QStringLiteral(" "));
                         }, false},
+                        // Only half-width blanks are surrounding blanks: a full-width one changes the text.
+                        Case{"a full-width blank", [](Form& f) {
+                          auto* t = ctl<vb::forms::TextBox>(f, "FTx_ModCC");
+                          t->setText(QStringLiteral("\u3000") + t->Text());
+                        }, true},
                         Case{"a keyword", [](Form& f) { ctl<vb::forms::TextBox>(f, "FTx_MemCC")->setText(QStringLiteral("目的：")); }, true},
                         Case{"the hide box", [](Form& f) {
                           auto* k = ctl<vb::forms::CheckBox>(f, "FCk_WrdCD");

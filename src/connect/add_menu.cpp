@@ -8,6 +8,7 @@
 #include "core/services/mod_service.h"
 #include "core/services/sub_host.h"
 #include "platform/forms/form.h"
+#include "platform/scripting/vb_string.h"
 #include "platform/win32/timers.h"
 #include "ui/framework/frm_shared.h"
 #include "ui/framework/mod_form.h"
@@ -239,7 +240,7 @@ void Connect::Add_Menu() {
   } catch (...) {
     const Srv_Cur_Err err = Srv_Err_Of(std::current_exception());
     vb::PlaceTrail::clear();
-    QString text = Set_Pro_Nam().trimmed() + QStringLiteral(" のツールバーを設定できません。 (") + QString::number(step) +
+    QString text = vb::Trim(Set_Pro_Nam()) + QStringLiteral(" のツールバーを設定できません。 (") + QString::number(step) +
                    QStringLiteral(")    |") +
                    QStringLiteral("ＩＤＥ標準のメニューまたはツールバーが破損している可能性があります。    |") +
                    QStringLiteral("このアドインをアンロードします。|") +

@@ -248,6 +248,8 @@ void Connect::wireLinks() {
     Mod_Main::Set_Drw_Inf(bitmap);
     if (!wasLoaded) Forms::Unload(bitmap);
   };
+  // The analysis progress window starts centred over its owner.
+  Frm_GetIf::CentreOver = [](qintptr hwnd, qintptr owner) { Mod_Form::Mov_Frm_Ctr(hwnd, owner); };
   Hooks_Register_Links();
   wireHookLinks();
   // The rich-text views of the windows use the code font's line pitch as their exact line spacing.

@@ -54,7 +54,7 @@ void Add_KWd_Lst(const QString& text, vb::Dictionary<QString>& text_, vb::Dictio
   all.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   all.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   for (const QString& raw : all.split(QLatin1Char('\n'))) {
-    const QString word = raw.trimmed();
+    const QString word = vb::Trim(raw);
     if (word.isEmpty() || word.startsWith(QLatin1Char('/'))) continue;
     Add_Dic_Itm(text_, word, QStringLiteral("+"));
     Add_Dic_Itm(binary, word, QStringLiteral("+"));
@@ -69,7 +69,7 @@ QString Fnt_Siz_Txt(float size) {
 }
 
 int Get_LPt_Cor(const QString& text, const store::FontVal& font, QChar letter) {
-  const QString key = font.name.trimmed() + Fnt_Siz_Txt(font.size) + letter;
+  const QString key = vb::Trim(font.name) + Fnt_Siz_Txt(font.size) + letter;
   int correction = 0;
   QString all = text;
   all.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -233,7 +233,7 @@ void Set_Drw_Inf(Form& form) {
   probe->setAutoSize(true);
   probe->setCaption(QStringLiteral("Ag"));
   const auto measure = [&](const store::FontVal& f) {
-    probe->Font().setName(f.name.trimmed());
+    probe->Font().setName(vb::Trim(f.name));
     probe->Font().setCharset(Frm_Shared::MMn_SysCS);
     probe->Font().setSize(f.size);
     return double(probe->Height());

@@ -49,6 +49,7 @@
 struct ShownMessage {
   QString text;
   int style = 0;
+  bool ownWindow = false;  // the program's own message window, not the system message box
 };
 
 class ConnectTest : public ::testing::Test {
@@ -80,7 +81,7 @@ class ConnectTest : public ::testing::Test {
     };
     // The program's own message window, once connected.
     Srv_Links::Frm_MsgBox = [this] {
-      messages.push_back({Mod_Main::MMn_MsgTx, 0});
+      messages.push_back({Mod_Main::MMn_MsgTx, 0, true});
       Mod_Main::MMn_MsgRs = answer;
     };
   }

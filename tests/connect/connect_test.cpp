@@ -396,6 +396,60 @@ TEST_F(ConnectTest, AFatalStopAfterTheConnectionStillKeepsTheBoilerplateList) {
   EXPECT_TRUE(list->contains(QStringLiteral("停止の前の定型文#||||#y = 2")));
 }
 
+// A connection after an earlier one starts as the first did: until it completes, its messages use the system
+// message box, and a fatal stop while it starts saves nothing at the disconnection, though the earlier connection
+// had completed.
+TEST_F(ConnectTest, AReconnectionIsNotCompletedUntilItsLastStep) {
+  connect();
+  ASSERT_TRUE(Mod_Main::MMn_ConFg);
+  disconnect();
+  bar(QStringLiteral("Code Window"))->setName(QStringLiteral("Renamed Window"));
+  messages.clear();
+  connect();
+  ASSERT_TRUE(Mod_Main::MMn_StpFg);
+  EXPECT_FALSE(Mod_Main::MMn_ConFg);
+  ASSERT_FALSE(messages.empty());
+  for (const ShownMessage& m : messages) EXPECT_FALSE(m.ownWindow) << m.text.toStdString();
+  Mod_Main::MMn_StaLs << QStringLiteral("起動中の定型文#||||#z = 3");
+  disconnect();
+  const auto list = Con_Start::Red_Ans_Fil(dataFolder() + QStringLiteral("/DA-Sta.KJX"));
+  ASSERT_TRUE(list);
+  EXPECT_FALSE(list->contains(QStringLiteral("起動中の定型文#||||#z = 3")));
+}
+
+// Settings that cannot be written at the disconnection are said, with the file, and the rest is still saved.
+TEST_F(ConnectTest, SettingsThatCannotBeWrittenAtTheDisconnectionAreSaid) {
+  connect();
+  ASSERT_TRUE(Mod_Main::MMn_ConFg);
+  const QString settings = dataFolder() + QStringLiteral("/DA-Sys.KJX");
+  ASSERT_TRUE(QFile::remove(settings));
+  ASSERT_TRUE(QDir().mkpath(settings));  // a folder where the file belongs
+  Mod_Main::MMn_StaLs << QStringLiteral("終了時の定型文#||||#w = 4");
+  messages.clear();
+  disconnect();
+  EXPECT_TRUE(messageShown(QStringLiteral("オプション設定をファイルに保存できませんでした。"))) << shown();
+  EXPECT_TRUE(messageShown(QStringLiteral("DA-Sys.KJX"))) << shown();
+  const auto list = Con_Start::Red_Ans_Fil(dataFolder() + QStringLiteral("/DA-Sta.KJX"));
+  ASSERT_TRUE(list);
+  EXPECT_TRUE(list->contains(QStringLiteral("終了時の定型文#||||#w = 4")));
+}
+
+// The analysis progress window starts centred over its owner, the IDE's main window in front.
+TEST_F(ConnectTest, TheProgressWindowStartsCentredOverItsOwner) {
+  connect();
+  ASSERT_TRUE(Mod_Main::MMn_ConFg);
+  win32::WindowRegistry::instance().activate(Mod_Main::MMn_VBIWH);
+  Mod_Ref::Dsp_Anl_Res(QStringLiteral("Chk"), QString(), 2);
+  vb::forms::Form* progress = vb::forms::Forms::Find(QStringLiteral("Frm_GetIf"));
+  ASSERT_NE(progress, nullptr);
+  win32::RECT owner, window;
+  ASSERT_TRUE(win32::GetWindowRect(Mod_Main::MMn_VBIWH, owner));
+  ASSERT_TRUE(win32::GetWindowRect(progress->hWnd(), window));
+  EXPECT_NEAR((window.left + window.right) / 2.0, (owner.left + owner.right) / 2.0, 1.0);
+  EXPECT_NEAR((window.top + window.bottom) / 2.0, (owner.top + owner.bottom) / 2.0, 1.0);
+  Mod_Ref::Unl_Prg_Frm();
+}
+
 TEST_F(ConnectTest, ShutdownInDesignModeClosesTheCodeWindows) {
   connect();
   vbe::CodePane* pane = vbe_->ActiveVBProject()->VBComponents().Item(QStringLiteral("Module1"))->CodeModule()->CodePane();

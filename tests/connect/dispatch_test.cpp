@@ -204,6 +204,27 @@ TEST_F(DispatchTest, WindowSizeAdjustmentToggles) {
   }
 }
 
+// The setting reads 1 as the adjustment off, its default, and 0 as on: opening a second window rolls nothing up
+// until the "Vyx Select" item turns the adjustment on, which rolls every other window up to its title bar.
+TEST_F(DispatchTest, WindowSizeAdjustmentIsOffByDefaultAndTheItemTurnsItOn) {
+  connectWithWindows({"Frm_Search", "Frm_Move"});
+  ASSERT_TRUE(Mod_Main::MMn_ConFg);
+  ASSERT_EQ(Mod_SysInf::SysInf.get(store::SI::WinRS), 1);
+  Mod_SysInf::SysInf.set(store::SI::WinDs0, 1);
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Move"), false);
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Search"), false);
+  ASSERT_EQ(Mod_Main::MMn_TolFm, QStringLiteral("Frm_Search"));
+  vb::forms::Form* other = vb::forms::Forms::Find(QStringLiteral("Frm_Move"));
+  vb::forms::Form* current = vb::forms::Forms::Find(QStringLiteral("Frm_Search"));
+  ASSERT_TRUE(other && current);
+  const float rolledUp = Frm_Shared::MMn_MinHt;
+  EXPECT_GT(other->Height(), rolledUp) << "adjustment off";
+  Connect::Run_Cmd(QStringLiteral("CTS_CT_E"));
+  EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::WinRS), 0);
+  EXPECT_LE(other->Height(), rolledUp) << "adjustment on";
+  EXPECT_GT(current->Height(), rolledUp) << "the current window stays open";
+}
+
 TEST_F(DispatchTest, ControlInformationOnAStandardModuleNamesFormsAndReports) {
   Frm_Links::Chk_AOb_Act = [](const QString&, bool) { return true; };
   Features::addForm(QStringLiteral("Frm_Inform"));

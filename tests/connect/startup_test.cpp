@@ -22,6 +22,11 @@ TEST(StartupRules, KeywordListKeepsFirstSpellingIgnoringCaseAndSkipsCommentsAndB
   EXPECT_EQ(text.Keys(), (QStringList{"Dim", "End"}));
   EXPECT_EQ(binary.Keys(), (QStringList{"Dim", "dim", "End"}));
   EXPECT_EQ(text.Value(QStringLiteral("DIM")), QStringLiteral("+"));
+
+  // Only half-width blanks are trimmed: a full-width blank or a tab stays part of the line.
+  vb::Dictionary<QString> text2(vb::Compare::Text), binary2(vb::Compare::Binary);
+  Con_Start::Add_KWd_Lst(QStringLiteral(" Loop\t\r\n\u3000Next\r\n"), text2, binary2);
+  EXPECT_EQ(binary2.Keys(), (QStringList{QStringLiteral("Loop\t"), QStringLiteral("\u3000Next")}));
 }
 
 // The keyword list and the spacing corrections lie in a folder the user may share: something there that is no file

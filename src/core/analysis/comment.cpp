@@ -143,8 +143,13 @@ void CaptureComment(QString& comment, QString& candidate, bool& settled, QString
     }
   }
   if (settled && !keyword.isEmpty() && MRf_Opt.WrdCD == 1) {
-    const int at = vb::InStr(comment, keyword, vb::Compare::Text);
-    if (at > 0) comment = Trim(comment.left(at - 1) + comment.mid(at - 1 + keyword.size()));
+    // The keyword matched as text, so the comment may spell it in other widths ("ｶﾞｲﾄﾞ：" for "ガイド："): what
+    // goes is the span that matched, mapped back from the folded text, not the keyword's own length.
+    const vb::Folded folded = vb::FoldText(comment);
+    const QString key = vb::FoldText(keyword).text;
+    const qsizetype at = folded.text.indexOf(key);
+    if (at >= 0)
+      comment = Trim(comment.left(folded.origin[at]) + comment.mid(folded.origin[at + key.size()]));
   }
 }
 

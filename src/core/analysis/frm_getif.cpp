@@ -6,6 +6,7 @@
 #include "core/services/srv_links.h"
 #include "core/services/mod_main.h"
 #include "core/services/sub_host.h"
+#include "platform/scripting/vb_string.h"
 #include "platform/win32/window_registry.h"
 
 #include <QWidget>
@@ -148,7 +149,7 @@ Frm_GetIf::Frm_GetIf()
 void Frm_GetIf::Form_Load() {
   if (FormSetUp) setUp_ = FormSetUp(*this);
   FPc_Title.Move(0, 0, ScaleWidth());
-  FLb_ProNm.setCaption(Set_Pro_Nam().trimmed());
+  FLb_ProNm.setCaption(vb::Trim(Set_Pro_Nam()));
   FLb_ProNm.setLeft(FPc_Title.ScaleWidth() - FLb_ProNm.Width() - 90);
   FSp_Line1_1.setX1(0);
   FSp_Line1_1.setX2(ScaleWidth());
@@ -165,6 +166,7 @@ void Frm_GetIf::Form_Load() {
   using namespace Mod_Main;
   const qintptr owner = MMn_HstWH != 0 && win32::GetForegroundWindow() == MMn_HstWH ? MMn_HstWH : MMn_VBIWH;
   win32::SetWindowLong(hWnd(), win32::GWL_HWNDPARENT, owner);
+  if (CentreOver) CentreOver(hWnd(), owner);
   counter_ = 0;
   if (SetTopmost) SetTopmost(*this, true);
 }

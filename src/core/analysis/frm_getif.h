@@ -37,6 +37,8 @@ class Frm_GetIf : public vb::forms::Form {
   static inline std::function<std::shared_ptr<void>(vb::forms::Form&)> FormSetUp;
   static inline std::function<void(vb::forms::Form&)> ButtonFaces;
   static inline std::function<void(vb::forms::Form&, bool)> SetTopmost;
+  // Places the window centred over its owner (window, owner) as it starts.
+  static inline std::function<void(qintptr, qintptr)> CentreOver;
 
  private:
   void Form_Load();

@@ -280,6 +280,8 @@ QString Fmt_Elapsed(qint64 seconds) {
 void Dsp_Anl_Res(const QString& phase, const QString& caption, int total) {
   VB_PLACE("Mod_Ref -> Dsp_Anl_Res");
   PrgSt& st = MRf_PrgSt;
+  // The time shown belongs to the window: a window made anew starts without the last run's time.
+  if (!PrgWindow(false)) st.timeText.clear();
   if (!MRf_PrgSw && (phase == u"Lod" || phase == u"Sav" || phase == u"Chk" || MRf_Opt.LinSec < MRf_LnAll)) {
     MRf_PrgSw = true;
     if (ProgressView* w = PrgWindow(true)) {

@@ -461,6 +461,33 @@ bool saveLoaded(const QString& note) {
     trace(QStringLiteral("|"), QStringLiteral("Sav_UpdInf Out | Save.Time="), QString::number(clock.elapsed()),
           QStringLiteral("Ms"));
   };
+  // The file at the work path goes to the share or the common folder, and an empty one is deleted; errors are
+  // passed over.
+  auto synchronise = [&] {
+    if (work.isEmpty() || !QFileInfo(work).isFile() || !MSI_UpdFg) return;
+    try {
+      if (!onShare(MSI_UpdFP)) {
+        Ctl_Com_AFl(QStringLiteral("P"));
+      } else {
+        // Replaced through a temporary file: a failed copy leaves the share's file as it was.
+        bool ok = true;
+        try {
+          vb::CopyCheckedFile(work, MSI_UpdFP, kMaxFileBytes);
+        } catch (const vb::Error&) {
+          ok = false;
+          saved = false;
+          ::Srv_Dsp_Msg(QStringLiteral("解析情報ファイルを保存できません。    |") + MSI_UpdFP + said(note), 3,
+                        0, 0, QString());
+        }
+        if (ok) QFile::remove(work);
+        trace(QStringLiteral("|"), QStringLiteral("一時ファイルをサーバにCopy/Delete "),
+              ok ? QString() : QStringLiteral("コピーできません"));
+      }
+      if (QFileInfo(MSI_UpdFP).exists() && QFileInfo(MSI_UpdFP).size() == 0) QFile::remove(MSI_UpdFP);
+    } catch (const vb::Error&) {
+      vb::PlaceTrail::clear();
+    }
+  };
   if (!MSI_UpdFg || MSI_UpdPN.isEmpty() || !MMn_PrcHs) {
     finish();
     return true;
@@ -498,6 +525,8 @@ bool saveLoaded(const QString& note) {
                   MSI_UpdHF,
               3, 0, 0, QString());
         }
+        // Not written here; what already lies there is still shared, or deleted when empty.
+        synchronise();
         finish();
         return true;
       }
@@ -524,28 +553,7 @@ bool saveLoaded(const QString& note) {
                       said(note),
                   3, 0, 0, QString());
   } else {
-    try {
-      if (!onShare(MSI_UpdFP)) {
-        Ctl_Com_AFl(QStringLiteral("P"));
-      } else {
-        // Replaced through a temporary file: a failed copy leaves the share's file as it was.
-        bool ok = true;
-        try {
-          vb::CopyCheckedFile(work, MSI_UpdFP, kMaxFileBytes);
-        } catch (const vb::Error&) {
-          ok = false;
-          saved = false;
-          ::Srv_Dsp_Msg(QStringLiteral("解析情報ファイルを保存できません。    |") + MSI_UpdFP + said(note), 3,
-                        0, 0, QString());
-        }
-        if (ok) QFile::remove(work);
-        trace(QStringLiteral("|"), QStringLiteral("一時ファイルをサーバにCopy/Delete "),
-              ok ? QString() : QStringLiteral("コピーできません"));
-      }
-      if (QFileInfo(MSI_UpdFP).exists() && QFileInfo(MSI_UpdFP).size() == 0) QFile::remove(MSI_UpdFP);
-    } catch (const vb::Error&) {
-      vb::PlaceTrail::clear();
-    }
+    synchronise();
   }
   // The path it was loaded from goes too: a project saved into another folder takes its file along.
   unsavedAnalysis.erase(loadedPath);
@@ -597,7 +605,7 @@ void Ctl_Com_AFl(const QString& mode) {
 }
 
 bool Chk_Exs_Cmd(const QString& command) {
-  if (command.trimmed().isEmpty()) return true;
+  if (vb::Trim(command).isEmpty()) return true;
   QByteArray bytes;
   try {
     bytes = vb::ReadCheckedFile(acceptedCommandsFile(), kMaxListBytes);

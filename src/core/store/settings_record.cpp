@@ -1,6 +1,7 @@
 #include "core/store/settings_record.h"
 
 #include "platform/scripting/vb_error.h"
+#include "platform/scripting/vb_string.h"
 
 #include <QStringList>
 #include <QtEndian>
@@ -127,7 +128,7 @@ FontVal Record<Rec>::get(Field<Rec, FieldType::Font> f) const {
   const quint32 u = qFromLittleEndian<quint32>(bytes_.constData() + pos + 24);
   float size;
   std::memcpy(&size, &u, 4);
-  return {name.trimmed(), size};
+  return {vb::Trim(name), size};
 }
 
 template <class Rec>

@@ -14,6 +14,7 @@
 #include "platform/scripting/checked_file.h"
 #include "platform/scripting/place_guard.h"
 #include "platform/scripting/vb_file.h"
+#include "platform/scripting/vb_string.h"
 #include "platform/win32/system_info.h"
 #include "platform/win32/window_registry.h"
 #include "ui/framework/frm_links.h"
@@ -300,16 +301,26 @@ class Frm_Option::PageBuilder {
     if (!rangeCaption.isEmpty()) label(rangeCaption, kColour + 1100, 0, rangeName);
     UpDown* u = &ud;
     TextBox* t = &box;
+    // These numbers are put into their boxes when the window loads; the others reach their boxes through the arrows.
+    const bool textFirst = QStringList{QStringLiteral("FTx_SLlen"), QStringLiteral("FTx_SCMax"), QStringLiteral("FTx_ViwCn0"),
+                                       QStringLiteral("FTx_IdtCn"), QStringLiteral("FTx_ViwCn1")}
+                               .contains(text);
     box.Change.connect([form = &f_, u, messageName, text] {
       Error_Dis_E(QStringLiteral("Frm_Option -> ") + text + QStringLiteral("_Change"), [&] { form->Chk_UPB_Txt(*u, messageName); });
     });
     f_.bindings_.push_back(
-        {[u, t, byteField, longField](const SysInfRecord& s, const SysPthRecord&, int) {
+        {[u, t, byteField, longField, textFirst](const SysInfRecord& s, const SysPthRecord&, int) {
            const int v = byteField ? s.get(*byteField) : s.get(*longField);
-           // A number outside the arrows' range (a settings file from elsewhere) is shown at the nearest bound.
-           const int shown = std::clamp(v, std::min(u->Min(), u->Max()), std::max(u->Min(), u->Max()));
-           t->setText(QString::number(shown));
-           u->setValue(shown);
+           const int lo = std::min(u->Min(), u->Max()), hi = std::max(u->Min(), u->Max());
+           if (textFirst) {
+             // The box's change check names a number outside the arrows' range and empties the box, so that it is
+             // entered anew before it can be applied.
+             t->setText(QString::number(v));
+             if (v >= lo && v <= hi) u->setValue(v);
+           } else {
+             // Set through the arrows alone, which hold it inside their range; the box follows them.
+             u->setValue(std::clamp(v, lo, hi));
+           }
          },
          [t, byteField, longField](SysInfRecord& s, SysPthRecord&) {
            bool ok = false;
@@ -401,7 +412,7 @@ class Frm_Option::PageBuilder {
     Frm_Option* form = &f_;
     f_.bindings_.push_back({[p, field, hideOnDefaults, form](const SysInfRecord&, const SysPthRecord& paths, int mode) {
                               if (hideOnDefaults && mode != 0) return;
-                              p->setText(QString(paths.raw(field)).replace(QChar(0), QChar(' ')).trimmed());
+                              p->setText(vb::Trim(QString(paths.raw(field)).replace(QChar(0), QChar(' '))));
                               if (hideOnDefaults) form->FVl_OrgFd = p->Text();
                             },
                             [p, field](SysInfRecord&, SysPthRecord& paths) { paths.set(field, p->Text()); }});
@@ -613,7 +624,7 @@ void Frm_Option::buildPages() {
             const FontF field = fields[i];
             bindings_.push_back({[this, i, field](const SysInfRecord& s, const SysPthRecord&, int) {
                                    const FontVal v = s.get(field);
-                                   setSampleFont(i, v.name.trimmed(), v.size);
+                                   setSampleFont(i, vb::Trim(v.name), v.size);
                                  },
                                  [this, i, field](SysInfRecord& s, SysPthRecord&) {
                                    s.set(field, FontVal{fontNames_[i].left(12), float(int(fontSizes_[i] + 0.25))});
@@ -925,12 +936,16 @@ void Frm_Option::windowColourNotice() { Srv_Dsp_Msg(kNotice, 4, 0, 0, Name()); }
 
 void Frm_Option::colourPicked(Label& sample, bool textColours, int index) {
   if (Frm_Shared::MPs_RBtFg) return;
-  // After "規定値" the custom colours in force are the defaults', which the apply writes.
-  SysInfRecord& owner = defaults_ ? *defaults_ : Mod_SysInf::SysInf;
+  // After "規定値" the dialog offers the defaults' custom colours, which the apply would write.
+  const SysInfRecord& offered = defaults_ ? *defaults_ : Mod_SysInf::SysInf;
   std::array<win32::COLORREF, 16> custom;
-  for (int i = 0; i < 16; ++i) custom[size_t(i)] = win32::COLORREF(owner.get(SI::CusClr, i));
+  for (int i = 0; i < 16; ++i) custom[size_t(i)] = win32::COLORREF(offered.get(SI::CusClr, i));
   const qint64 chosen = Mod_ApiDf::Get_Color(hWnd(), sample.BackColor(), custom);
-  for (int i = 0; i < 16; ++i) owner.set(SI::CusClr, qint32(custom[size_t(i)]), i);
+  // The custom colours the user defined are kept at once, whether or not the options are applied.
+  for (int i = 0; i < 16; ++i) {
+    Mod_SysInf::SysInf.set(SI::CusClr, qint32(custom[size_t(i)]), i);
+    if (defaults_) defaults_->set(SI::CusClr, qint32(custom[size_t(i)]), i);
+  }
   if (chosen < 0) return;
   if (textColours && chosen == sample.BackColor()) return;
   sample.setBackColor(chosen);
@@ -1047,14 +1062,14 @@ bool Frm_Option::Chk_Fnc_Opt() {
 
 void Frm_Option::FBt_Update_Click() {
   if (!Chk_Fnc_Opt()) return;
-  auto text = [this](const char* n) { return find<TextBox>(QString::fromLatin1(n))->Text().trimmed(); };
+  auto text = [this](const char* n) { return vb::Trim(find<TextBox>(QString::fromLatin1(n))->Text()); };
   SysInfRecord& sys = Mod_SysInf::SysInf;
   // The analysis classifies comments by these criteria and members by the event prefix: a change of either
   // makes the stored results stale.
-  const bool criteria = text("FTx_ModCC") != sys.get(SI::ModCC).trimmed() || text("FTx_MemCC") != sys.get(SI::MemCC).trimmed() ||
-                        text("FTx_DelCH") != sys.get(SI::DelCH).trimmed() ||
+  const bool criteria = text("FTx_ModCC") != vb::Trim(sys.get(SI::ModCC)) || text("FTx_MemCC") != vb::Trim(sys.get(SI::MemCC)) ||
+                        text("FTx_DelCH") != vb::Trim(sys.get(SI::DelCH)) ||
                         find<CheckBox>(QStringLiteral("FCk_WrdCD"))->Value() != sys.get(SI::WrdCD) ||
-                        text("FTx_EvtPx") != sys.get(SI::EvtPx).trimmed();
+                        text("FTx_EvtPx") != vb::Trim(sys.get(SI::EvtPx));
   // After "規定値" every field takes its default, those that no page shows included.
   if (defaults_) sys = *defaults_;
   storeControls(sys, Mod_SysInf::SysPth);
@@ -1202,9 +1217,6 @@ Frm_Version::Frm_Version() : Form(QStringLiteral("Frm_Version")) {
   close.Font().setName(QStringLiteral("ＭＳ Ｐゴシック"));
   close.Font().setSize(9);
   close.setCaption(QStringLiteral("閉じる"));
-  // Its only button answers Enter and Esc alike.
-  close.setDefault(true);
-  close.setCancel(true);
   close.Click.connect([this] { Error_Dis_E(QStringLiteral("Frm_Version -> FBt_Cancl_Click"), [this] { FBt_Cancl_Click(); }); });
   addProcedure(QStringLiteral("FBt_Cancl_Click"), [this](const QVariantList&) {
     FBt_Cancl_Click();
@@ -1218,7 +1230,7 @@ Frm_Version::Frm_Version() : Form(QStringLiteral("Frm_Version")) {
       Move(Left(), Top(), 8205, 4500);
       Mod_Form::Mov_Frm_Ctr(hWnd(), Mod_Main::MMn_VBIWH);
       setCaption(Set_Pro_Nam() + QStringLiteral(" - [バージョン情報]"));
-      find<Label>(QStringLiteral("FLb_ProIx"))->setCaption(Set_Pro_Nam().trimmed());
+      find<Label>(QStringLiteral("FLb_ProIx"))->setCaption(vb::Trim(Set_Pro_Nam()));
       find<Label>(QStringLiteral("FLb_RevNo"))->setCaption(versionText(Mod_Main::App_Major, Mod_Main::App_Minor, Mod_Main::App_Revision));
       auto* logo = find<PictureBox>(QStringLiteral("FPc_Vyx"));
       QImage img = logo->Picture();

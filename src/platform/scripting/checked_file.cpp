@@ -195,8 +195,9 @@ void writeChecked(const QString& path, const QByteArray& bytes) {
   else writeNative(lands, path, bytes);
 }
 
-// The file opened for reading once it is known to be a regular file of at most maxBytes; its size in *size.
-int openChecked(const QString& path, qint64 maxBytes, qint64* size) {
+// The file opened for reading once it is known to be a regular file of at most maxBytes; its size in *size, and
+// its modification time in *modified when asked for.
+int openChecked(const QString& path, qint64 maxBytes, qint64* size, struct timespec* modified = nullptr) {
   if (path.isEmpty()) throw Error(ErrBadFileName, {}, path);
   // Not blocking, so a pipe is seen for what it is rather than waited on for a writer.
   const int fd = ::open(NativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -207,19 +208,22 @@ int openChecked(const QString& path, qint64 maxBytes, qint64* size) {
   if (!S_ISREG(st.st_mode)) refuseNotAFile(path);
   if (st.st_size > maxBytes) refuseTooLarge(path, maxBytes);
   *size = st.st_size;
+  if (modified) *modified = st.st_mtim;
   guard.fd = -1;
   return fd;
 }
 
-}  // namespace
-
-QByteArray ReadCheckedFile(const QString& path, qint64 maxBytes) {
+QByteArray readChecked(const QString& path, qint64 maxBytes, struct timespec* modified) {
   qint64 size = 0;
-  Fd f{openChecked(path, maxBytes, &size)};
+  Fd f{openChecked(path, maxBytes, &size, modified)};
   QByteArray bytes = readUpTo(f.fd, size, maxBytes + 1, path);
   if (bytes.size() > maxBytes) refuseTooLarge(path, maxBytes);
   return bytes;
 }
+
+}  // namespace
+
+QByteArray ReadCheckedFile(const QString& path, qint64 maxBytes) { return readChecked(path, maxBytes, nullptr); }
 
 void CheckReadTarget(const QString& path, qint64 maxBytes) {
   qint64 size = 0;
@@ -249,10 +253,16 @@ bool IsRefusal(const Error& e) { return e.description() != Error::standardDescri
 
 void CopyCheckedFile(const QString& source, const QString& target, qint64 maxBytes) {
   CheckWriteTarget(target);
-  const QByteArray bytes = ReadCheckedFile(source, maxBytes);
+  struct timespec modified {};
+  const QByteArray bytes = readChecked(source, maxBytes, &modified);
   const QString from = QFileInfo(source).canonicalFilePath();
   if (!from.isEmpty() && from == QFileInfo(target).canonicalFilePath()) throw Error(ErrPermission, {}, target);
   writeChecked(target, bytes);
+  // A copy keeps its source's modification time, as the file system's copy does: copies are told apart by it, and
+  // one stamped with the time of copying would count as newer than the file it came from. The copy itself is whole
+  // either way, so a time that cannot be set is passed over.
+  const struct timespec times[2] = {{0, UTIME_OMIT}, modified};
+  ::utimensat(AT_FDCWD, absoluteNative(NativePath(target)).constData(), times, 0);
 }
 
 QString PathFromNative(const QByteArray& native) {

@@ -70,6 +70,13 @@ TEST_F(CommentTest, CapturesTheCommentByKeyword) {
        QStringLiteral("Import"), true},
       {"full-width letters match a half-width keyword", QStringLiteral("note:"), 1,
        {QStringLiteral("' ＮＯＴＥ："), QStringLiteral("' Import")}, QStringLiteral("Import"), true},
+      // A keyword spelt in half-width kana is longer than the keyword: the whole spelling goes, nothing after it.
+      {"half-width kana spelling of the keyword is removed whole", QStringLiteral("ガイド："), 1,
+       {QStringLiteral("' ｶﾞｲﾄﾞ：Import")}, QStringLiteral("Import"), true},
+      {"half-width kana keyword line then text", QStringLiteral("ガイド："), 1,
+       {QStringLiteral("' ｶﾞｲﾄﾞ："), QStringLiteral("' Import")}, QStringLiteral("Import"), true},
+      {"full-width spelling of a half-width kana keyword", QStringLiteral("ｶﾞｲﾄﾞ:"), 1,
+       {QStringLiteral("' ガイド：Import")}, QStringLiteral("Import"), true},
   };
   for (const Case& c : cases) {
     MRf_Opt.WrdCD = c.wordCut;

@@ -6,6 +6,9 @@
 
 #include <QCoreApplication>
 
+#include <iterator>
+#include <vector>
+
 using namespace Mod_Ref;
 
 namespace {
@@ -167,7 +170,8 @@ TEST_F(FrmGetIfTest, EachPhaseShowsItsTextAndBarColour) {
   }
 }
 
-// The elapsed time since the run started, in seconds and whole minutes, never in hours.
+// The elapsed time since the run started, in seconds and whole minutes, never in hours; each run's window shows its
+// own time only (run in falling order too, so a short run follows a long one).
 TEST_F(FrmGetIfTest, TheElapsedTimeShowsMinutesAndSeconds) {
   struct Case {
     qint64 ms;
@@ -175,8 +179,11 @@ TEST_F(FrmGetIfTest, TheElapsedTimeShowsMinutesAndSeconds) {
   };
   MRf_Opt.LinSec = 0;
   MRf_LnAll = 1;
-  for (const Case& c : {Case{400, QString()}, Case{59000, QStringLiteral("( 59s )")}, Case{60000, QStringLiteral("( 1m 0s )")},
-                        Case{3725000, QStringLiteral("( 62m 5s )")}}) {
+  const Case rising[] = {Case{400, QString()}, Case{59000, QStringLiteral("( 59s )")},
+                         Case{60000, QStringLiteral("( 1m 0s )")}, Case{3725000, QStringLiteral("( 62m 5s )")}};
+  std::vector<Case> cases(std::begin(rising), std::end(rising));
+  cases.insert(cases.end(), std::rbegin(rising), std::rend(rising));
+  for (const Case& c : cases) {
     MRf_RunT0 = qint64(win32::timeGetTime()) - c.ms;
     Dsp_Anl_Res(QStringLiteral("Mdl"), QString(), 10);
     Frm_GetIf* w = Window();

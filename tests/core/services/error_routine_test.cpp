@@ -280,6 +280,26 @@ TEST_F(ErrorRoutineTest, FailureLogKeepsTheNewReportAndTheNewest77Older) {
   }
 }
 
+// A log that is there but cannot be read (here: beyond what a log may be) keeps its reports: it is not replaced by
+// the one new report.
+TEST_F(ErrorRoutineTest, ALogThatCannotBeReadIsLeftAsItIs) {
+  const QString path = dataPath(QStringLiteral("Logfile.txt"));
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("old reports");
+    ASSERT_TRUE(f.resize(qint64(65) << 20));  // sparse: takes no room on the disk
+  }
+  click(1);
+  ASSERT_EQ(boxes.size(), 1u);  // the report's message is still shown
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.size(), qint64(65) << 20);
+  EXPECT_EQ(f.read(11), QByteArray("old reports"));
+  f.close();
+  QFile::remove(path);
+}
+
 TEST_F(ErrorRoutineTest, EmptyOrOneByteLogIsReplacedByANewOne) {
   for (const QByteArray& content : {QByteArray(), QByteArray("x")}) {
     QFile f(dataPath(QStringLiteral("Logfile.txt")));

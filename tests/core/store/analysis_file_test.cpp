@@ -823,6 +823,73 @@ TEST_F(CommonFolderTest, AProjectOnANetworkShareLeavesTheSharedCopyAlone) {
   EXPECT_TRUE(readFile(filePath()).contains(QStringLiteral("\r\nT2count\r\n")));
 }
 
+// A copy in either direction keeps the time of the file it came from, so the next comparison of times finds the two
+// alike and copies nothing back.
+TEST_F(CommonFolderTest, ACopyKeepsTheTimeOfTheFileItCameFrom) {
+  QDir().mkpath(common());
+  writeFile(MMn_DatFd + "/CommonAFL.txt", common());
+  Mod_SysInf::MSI_CmnFd.clear();
+  Mod_SysInf::MSI_UpdFP = filePath();
+  const QString shared = common() + "/Sales.KJH";
+  struct Case {
+    const char* what;
+    const char* mode;
+    QString from, to;
+  };
+  for (const Case& c : {Case{"put", "P", filePath(), shared}, Case{"get", "G", shared, filePath()}}) {
+    QFile::remove(filePath());
+    QFile::remove(shared);
+    writeFile(c.from, "Ver7\r\nT1words\r\n");
+    setStamp(c.from, 3600);
+    const QDateTime stamp = QFileInfo(c.from).lastModified();
+    Mod_SysInf::Ctl_Com_AFl(QString::fromLatin1(c.mode));
+    ASSERT_TRUE(QFile::exists(c.to)) << c.what;
+    EXPECT_EQ(QFileInfo(c.to).lastModified().toSecsSinceEpoch(), stamp.toSecsSinceEpoch()) << c.what;
+  }
+  // The shared copy of a freshly saved file is no newer than the file.
+  Mod_SysInf::reset();
+  MMn_DatFd = dir.path() + "/data";
+  QFile::remove(filePath());
+  QFile::remove(shared);
+  openProject();
+  fillStore();
+  ASSERT_TRUE(Mod_SysInf::Sav_UpdInf(true));
+  EXPECT_EQ(QFileInfo(shared).lastModified(), QFileInfo(filePath()).lastModified());
+}
+
+// A project in a system folder writes no analysis file, but what already lies there is still shared with the common
+// folder, and an empty one is deleted.
+TEST_F(CommonFolderTest, AFileAlreadyInASystemFolderIsSharedOrDeletedWhenEmpty) {
+  const QString folder = dir.path() + "/Program Files";
+  QDir().mkpath(folder);
+  QDir().mkpath(common());
+  writeFile(MMn_DatFd + "/CommonAFL.txt", common());
+  vbe->ActiveVBProject()->setFileName(folder + "/Sales.accdb");
+  struct Case {
+    const char* what;
+    QString content;  // of the file already there
+    bool existsAfter;
+    QString sharedAfter;  // "<missing>": no shared copy
+  };
+  for (const Case& c : {Case{"a file with data", QStringLiteral("Ver7\r\nT1old words\r\n"), true,
+                             QStringLiteral("Ver7\r\nT1old words\r\n")},
+                        Case{"an empty file", QString(), false, QString()}}) {
+    QFile::remove(folder + "/Sales.KJH");
+    QFile::remove(common() + "/Sales.KJH");
+    Mod_SysInf::reset();
+    MMn_DatFd = dir.path() + "/data";
+    openProject();
+    writeFile(folder + "/Sales.KJH", c.content);
+    fillStore();
+    EXPECT_TRUE(Mod_SysInf::Sav_UpdInf(true)) << c.what;
+    EXPECT_EQ(QFile::exists(folder + "/Sales.KJH"), c.existsAfter) << c.what;
+    if (c.existsAfter) {
+      EXPECT_EQ(readFile(folder + "/Sales.KJH"), c.content) << c.what << ": not written";
+    }
+    EXPECT_EQ(readFile(common() + "/Sales.KJH"), c.sharedAfter) << c.what;
+  }
+}
+
 // An empty list, or a first line that names no folder, gives no common folder and no message.
 TEST_F(CommonFolderTest, AListThatNamesNoFolderGivesNone) {
   Mod_SysInf::MSI_UpdFP = filePath();

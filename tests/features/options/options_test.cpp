@@ -579,6 +579,60 @@ TEST_F(OptionsTest, DefaultsFollowedByCancelKeepTheSettingsInForce) {
   EXPECT_EQ(Mod_SysInf::SysInf.get(SI::WinBC), vbRGB(247, 244, 234));
 }
 
+// Custom colours defined in the colour dialog are kept at once, also after "規定値" and a following "キャンセル".
+TEST_F(OptionsTest, CustomColoursAreKeptAtOnceWhateverHappensToTheOptions) {
+  QVariantList custom;
+  for (int i = 0; i < 16; ++i) custom << uint(0x010203 * (i + 1));
+  win32::ModalLoop::setRunner([&](const win32::ModalRequest& r) -> QVariant {
+    if (r.kind != QLatin1String("Color")) return {};
+    return QVariantMap{{QStringLiteral("color"), uint(0x112233)}, {QStringLiteral("custom"), custom}};
+  });
+  Frm_Shared::MPs_RBtFg = false;
+  struct Case {
+    const char* what;
+    bool defaultsFirst;
+  };
+  for (const Case& c : {Case{"cancelled", false}, Case{"defaults, then cancelled", true}}) {
+    Mod_SysInf::Int_SysInf(0);
+    Frm_Option& f = open();
+    answer = 6;
+    if (c.defaultsFirst) f.FBt_Default_Click();
+    f.FLb_FBClr_Click(0);
+    f.FBt_Cancel_Click();
+    flush();
+    for (int i = 0; i < 16; ++i)
+      EXPECT_EQ(uint(Mod_SysInf::SysInf.get(SI::CusClr, i)), custom[i].toUInt()) << c.what << " " << i;
+  }
+}
+
+// A stored number outside its arrows' range is named by the box's change check as the window opens, and its box is
+// left empty, so the window cannot apply it until a number is chosen; numbers set through the arrows alone are held
+// inside their range.
+TEST_F(OptionsTest, AStoredNumberOutOfRangeIsNamedWhenTheWindowOpens) {
+  Mod_SysInf::SysInf.set(SI::IdtCn, 9);
+  Mod_SysInf::SysInf.set(SI::SCMax, 10);
+  Mod_SysInf::SysInf.set(SI::AutSL0, 0);
+  const QByteArray before = Mod_SysInf::SysInf.bytes();
+  messages.clear();
+  Frm_Option& f = open();
+  QStringList said;
+  for (const auto& m : messages) said << m.text;
+  EXPECT_TRUE(said.contains(shown(QStringLiteral("警告メッセージ表示件数が不正です。   ")))) << said.join(u'/').toStdString();
+  EXPECT_TRUE(said.contains(shown(QStringLiteral("インデント数が不正です。   ")))) << said.join(u'/').toStdString();
+  EXPECT_EQ(said.size(), 2);
+  EXPECT_EQ(ctl<vb::forms::TextBox>(f, "FTx_IdtCn")->Text(), QString());
+  EXPECT_EQ(ctl<vb::forms::TextBox>(f, "FTx_SCMax")->Text(), QString());
+  EXPECT_EQ(ctl<vb::forms::TextBox>(f, "FTx_AutSL0")->Text(), QStringLiteral("1"));
+  messages.clear();
+  f.FBt_Update_Click();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, shown(QStringLiteral("警告メッセージ表示件数が不正です。   ")));
+  EXPECT_EQ(f.currentPage(), 7);
+  EXPECT_EQ(Mod_SysInf::SysInf.bytes(), before);
+  Forms::Unload(f);
+  flush();
+}
+
 // The defaults asked for and then applied are the whole default record: the fields no page shows (the window
 // places, the custom colours) included, in the running add-in and in the settings file.
 TEST_F(OptionsTest, DefaultsThenApplyPutEveryFieldBackNotOnlyThoseOnThePages) {
@@ -662,6 +716,11 @@ TEST_F(OptionsTest, CommentCriteriaAndTheEventPrefixEmptyTheStoreButBlanksDoNot)
                           auto* t = ctl<vb::forms::TextBox>(f, "FTx_ModCC");
                           t->setText(QStringLiteral("  ") + t->Text() + QStringLiteral(" "));
                         }, false},
+                        // Only half-width blanks are surrounding blanks: a full-width one changes the text.
+                        Case{"a full-width blank", [](Form& f) {
+                          auto* t = ctl<vb::forms::TextBox>(f, "FTx_ModCC");
+                          t->setText(QStringLiteral("\u3000") + t->Text());
+                        }, true},
                         Case{"a keyword", [](Form& f) { ctl<vb::forms::TextBox>(f, "FTx_MemCC")->setText(QStringLiteral("目的：")); }, true},
                         Case{"the hide box", [](Form& f) {
                           auto* k = ctl<vb::forms::CheckBox>(f, "FCk_WrdCD");
@@ -918,15 +977,18 @@ TEST_F(OptionsTest, RealClicksOnTheColourBoxesAndTheFolderButtonReachTheWindow) 
   EXPECT_TRUE(asked.contains(QStringLiteral("Folder"))) << asked.join(u' ').toStdString();
 }
 
-TEST_F(OptionsTest, TheVersionWindowClosesOnEnterAndOnEsc) {
-  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
-    vb::forms::setModalRunner([key](Form& f) {
-      QApplication::setActiveWindow(f.window());
-      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f.window(), key);
-    });
-    Mod_Form::Exc_SFn_Frm(QStringLiteral("Frm_Version"), nullptr);
-    EXPECT_EQ(Forms::Count(), 0) << key;
-  }
+// Its one button is neither the default nor the cancel button: Esc leaves the window open, the button closes it.
+TEST_F(OptionsTest, EscLeavesTheVersionWindowOpenItsButtonClosesIt) {
+  bool openAfterEsc = false;
+  vb::forms::setModalRunner([&](Form& f) {
+    QApplication::setActiveWindow(f.window());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f.window(), Qt::Key_Escape);
+    openAfterEsc = Forms::Find(QStringLiteral("Frm_Version")) != nullptr;
+    if (openAfterEsc) static_cast<Frm_Version&>(f).FBt_Cancl_Click();
+  });
+  Mod_Form::Exc_SFn_Frm(QStringLiteral("Frm_Version"), nullptr);
+  EXPECT_TRUE(openAfterEsc);
+  EXPECT_EQ(Forms::Count(), 0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/scripting/code_page.h"
 #include "platform/scripting/vb_error.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -143,6 +144,16 @@ TEST(CheckedFile, ALinkWithinTheFolderIsWrittenThroughAndAPlainFileReplaced) {
   EXPECT_EQ(vb::ReadCheckedFile(h.at("plain.txt"), kCap), QByteArray("onetwo"));
   vb::CopyCheckedFile(h.at("plain.txt"), h.at("copy.txt"), kCap);
   EXPECT_EQ(vb::ReadCheckedFile(h.at("copy.txt"), kCap), QByteArray("onetwo"));
+  // A copy keeps the modification time of its source, a new copy and one over an older file alike.
+  {
+    QFile source(h.at("plain.txt"));
+    ASSERT_TRUE(source.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(source.setFileTime(QDateTime::fromSecsSinceEpoch(1700000000), QFileDevice::FileModificationTime));
+  }
+  for (const char* target : {"copy.txt", "fresh.txt"}) {
+    vb::CopyCheckedFile(h.at("plain.txt"), h.at(target), kCap);
+    EXPECT_EQ(QFileInfo(h.at(target)).lastModified().toSecsSinceEpoch(), 1700000000) << target;
+  }
   // A copy's source is read as every checked read is: a pipe is refused, not waited on.
   const QString pipe = h.put(Hostile::Fifo, QStringLiteral("pipe.KJH"));
   EXPECT_EQ(errorWithin([&] { vb::CopyCheckedFile(pipe, h.at("copy.txt"), kCap); }), vb::ErrPathAccess);

@@ -374,6 +374,27 @@ TEST_F(ManagerTest, ACancelledAnalysisLeavesTheTimerOffWhileARefusalRunsTheLastS
   EXPECT_TRUE(focusTimer);
 }
 
+// A window that closes itself while it is being loaded or shown ends the showing: nothing is left marked as being
+// shown, so the splitter layouts of the other windows run again.
+TEST_F(ManagerTest, AWindowThatClosesItselfWhileShownLeavesNoShowingUnderWay) {
+  struct Case {
+    const char* what;
+    bool atLoad;  // else at its first activation
+  };
+  for (const Case& c : {Case{"closed while loading", true}, Case{"closed as it shows", false}}) {
+    Forms::Register(QStringLiteral("Frm_Value"), [atLoad = c.atLoad] {
+      auto f = std::make_unique<FakeTool>(QStringLiteral("Frm_Value"));
+      Form* p = f.get();
+      (atLoad ? p->Load : p->Activate).connect([p] { Forms::Unload(*p); });
+      return f;
+    });
+    Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Value"), false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(loaded(QStringLiteral("Frm_Value")), nullptr) << c.what;
+    EXPECT_FALSE(Mod_Form::MMn_RszRn) << c.what;
+  }
+}
+
 TEST_F(ManagerTest, ToolbarTagsMapToWindowsAndControlInformationNeedsAFormModule) {
   frm_sys().set(store::SI::WinDs0, 1);
   for (int tag : {0, 10, -1}) Mod_Form::Dsp_Sel_Frm(tag);

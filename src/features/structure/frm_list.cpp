@@ -673,7 +673,7 @@ bool Frm_List::Chk_Def_Stm(const QString& module) {
   vbe::CodeModule* code = c->CodeModule();
   for (int line = 1; line <= code->CountOfLines(); ++line) {
     if (!code->ProcOfLine(line).isEmpty()) return false;
-    const QString t = code->Lines(line, 1).trimmed();
+    const QString t = vb::Trim(code->Lines(line, 1));  // spaces only: a TAB or an ideographic blank is content
     if (!t.isEmpty() && !t.startsWith(QLatin1String("Option "))) return true;
   }
   return false;
@@ -879,6 +879,7 @@ void Frm_List::Set_Membr() {
   membr_->setVisible(true);
   auto& filter = *cxMembr_;
   filter.setBackColor(filter.ListIndex() <= 0 ? 0xFFFFFF : kFilterOn);
+  Ign_Err([this] { SetFocus(); });
 }
 
 namespace {
@@ -955,6 +956,7 @@ void Frm_List::Set_MemAl() {
   filter.setBackColor(filter.ListIndex() <= 0 ? 0xFFFFFF : kFilterOn);
   if (auto* status = find<PictureBox>(QStringLiteral("FPc_Status"))) status->setVisible(false);
   Srv_Links::call(Srv_Links::Set_Acp_Inf, false);
+  Ign_Err([this] { SetFocus(); });
 }
 
 void Frm_List::Set_MemAl_Seq() {
@@ -1069,8 +1071,11 @@ void Frm_List::Set_Mem_Lst() {
     }
   }
   Get_ACp_Inf();
-  ListItem* sel = membr_->SelectedItem();
-  const bool otherModule = membr_->ListItems().Count() == 0 || !sel || sel->Key().section(u'.', 0, 0) != MRf_MdlNm;
+  // The filter falls back to all procedures when the list turns to another module. The VB6 edition knows that
+  // only from a selected row of another module; the Access edition also from a list without a selected row.
+  ListItem* sel = membr_->ListItems().Count() > 0 ? membr_->SelectedItem() : nullptr;
+  const bool otherModule =
+      sel ? sel->Key().section(u'.', 0, 0) != MRf_MdlNm : !Srv_Is_VB6();
   fillFilter(*this, combo, work, remembered, otherModule);
   MRf_MdlNm = module;
 }

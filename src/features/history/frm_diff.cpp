@@ -26,6 +26,7 @@
 #include "platform/vbe/vb_component.h"
 #include "platform/vbe/vb_project.h"
 #include "platform/win32/clipboard.h"
+#include "platform/win32/input_state.h"
 #include "ui/framework/frm_links.h"
 #include "ui/framework/frm_shared.h"
 #include "ui/framework/mod_apidf.h"
@@ -182,6 +183,7 @@ Frm_Diff::Frm_Diff() : ToolForm(QStringLiteral("Frm_Diff")) {
   auto& rt = add<RichTextBox>(QStringLiteral("FRt_Code"), &base);
   rt.setLocked(true);
   rt.setHideSelection(false);
+  rt.setMousePointer(1);  // the arrow: the view is read, not typed into
   rt.MouseDown.connect([this](int button, int, double, double) { FVl_MsBtn = button; });
   rt.Click.connect([this] {
     guarded(QStringLiteral("FRt_Code_Click"), [this] { clickAt(view().SelStart()); });
@@ -328,6 +330,12 @@ void Frm_Diff::FPc_Base_Resize() {
     chg->ZOrder(0);
   }
   view().Move(0, 0, base->ScaleWidth(), std::max(0, base->ScaleHeight() - (notice ? noticeHeight : 0)));
+  // The module box over its panel, vertically centred, with a flat frame.
+  auto& box = modules();
+  auto* place = find<PictureBox>(QStringLiteral("FPc_MdlNm"), 1);
+  box.Move(place->Left(), place->Top() + (place->Height() - box.Height()) / 2, place->Width());
+  box.ZOrder(0);
+  Mod_Entry::Drw_Frame(box, 1);
   Mod_Entry::Set_Cmd_Img(this);
 }
 
@@ -402,9 +410,8 @@ void Frm_Diff::Set_Dif_Mdl() {
     Mod_ApiDf::MAp_CbLst_Set(c, *this);
     c.setEnabled(true);
     setting_ = false;
+    FVl_DifTS = Dif_Now_Stamp();
   }
-  // Stamped whenever files were compared, differing or not, so that an edit after a save is noticed too.
-  if (compared > 0) FVl_DifTS = Dif_Now_Stamp();
   valMs->setVisible(true);
   valMs->ZOrder(0);
   find<PictureBox>(QStringLiteral("FPc_Status"))->setVisible(false);
@@ -772,7 +779,7 @@ void Frm_Diff::FMn_Clip_Click(int index) {
 }
 
 void Frm_Diff::Dsp_PUp_Mnu() {
-  if (FLs_Diff.isEmpty()) return;
+  if (win32::GetKeyState(win32::VK_LBUTTON) < 0 || FLs_Diff.isEmpty()) return;
   find<Menu>(QStringLiteral("FMn_Clip"), 0)->setVisible(true);
   find<Menu>(QStringLiteral("FMn_Clip"), 1)->setVisible(si().get(SI::CCpSc) == 1);
   Mod_Form::Pop_Up_Mnu(*this, *find<Menu>(QStringLiteral("FMn_Popup")));

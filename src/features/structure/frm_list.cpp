@@ -332,7 +332,7 @@ void Frm_List::Form_Load() {
   const FontVal font = si().get(SI::LstFnt);
   auto* images = find<ImageList>(QStringLiteral("FIm_Menu1"));
   for (ListView* l : {modul_, membr_}) {
-    l->Font().setName(font.name.trimmed());
+    l->Font().setName(vb::Trim(font.name));
     l->Font().setSize(font.size);
     l->setForeColor(si().get(SI::ClrLst));
     l->setGridLines(byteOf(SI::FMGLn) == 1);
@@ -1114,14 +1114,14 @@ bool Frm_List::Chk_Mdl_DOb() {
   auto& combo = *cxModul_;
   if (combo.ListIndex() <= 0) return true;
   const QString group = groupOf(Mod_Ref::MRf_MdlTp);
-  return !group.isEmpty() && shownOf(group).trimmed() == combo.List(combo.ListIndex()).trimmed();
+  return !group.isEmpty() && vb::Trim(shownOf(group)) == vb::Trim(combo.List(combo.ListIndex()));
 }
 
 bool Frm_List::Chk_Mem_DOb() {
   VB_PLACE("Frm_List -> Chk_Mem_DOb");
   auto& combo = *cxMembr_;
   const int i = std::max(0, combo.ListIndex());
-  const QString q = combo.ListCount() > 0 ? combo.List(i).trimmed() : QString();
+  const QString q = combo.ListCount() > 0 ? vb::Trim(combo.List(i)) : QString();
   if (MRf_MemNm == kDeclare) return i == 0;
   const QString kind = Mod_Ref::MRf_MemKd;
   if (kind.isEmpty() || kind >= QLatin1String("4")) return false;
@@ -1263,7 +1263,7 @@ void Frm_List::FMn_CCopy_Click(int index) {
   if (byteOf(SI::LstMod) == 1) {
     ListItem* sel = modul_->SelectedItem();
     if (!sel) return;
-    Cpy_Lst_Inf(Lst_Table_Of(*membr_), QStringLiteral("（") + sel->Text().trimmed() + QStringLiteral("）内のプロシージャ情報"),
+    Cpy_Lst_Inf(Lst_Table_Of(*membr_), QStringLiteral("（") + vb::Trim(sel->Text()) + QStringLiteral("）内のプロシージャ情報"),
                 index - 2, false);
   } else {
     Cpy_Lst_Inf(Lst_Table_Of(*membr_), QStringLiteral("（") + Mod_Ref::MRf_PrjNm + QStringLiteral("）プロシージャ情報"),

@@ -7,6 +7,7 @@
 #include "core/services/sub_host.h"
 #include "core/services/sub_position.h"
 #include "platform/vbe/code_module.h"
+#include "platform/scripting/vb_string.h"
 #include "platform/vbe/vb_component.h"
 
 using namespace Mod_Ref;
@@ -20,7 +21,6 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 QString withoutBlanks(QString text) {
   text.remove(u' ');
-  text.remove(QChar(0x3000));  // a full-width blank is a blank under the text comparison
   return text;
 }
 
@@ -37,18 +37,6 @@ QString withoutDecorations(QString text, const QString& delCh) {
     if (text.contains(c)) text.remove(c, Qt::CaseInsensitive);
   }
   return text;
-}
-
-bool wordChar(QChar c) { return (c.unicode() < 128 && c.isLetterOrNumber()) || c == u'_'; }
-
-// The first occurrence of name in text (letter case ignored) that is not part of a longer ASCII word.
-qsizetype findName(const QString& text, const QString& name) {
-  for (qsizetype i = text.indexOf(name, 0, Qt::CaseInsensitive); i >= 0;
-       i = text.indexOf(name, i + 1, Qt::CaseInsensitive)) {
-    const qsizetype end = i + name.size();
-    if ((i == 0 || !wordChar(text.at(i - 1))) && (end >= text.size() || !wordChar(text.at(end)))) return i;
-  }
-  return -1;
 }
 
 // The text from position to the next CR LF, or to the end.
@@ -115,9 +103,7 @@ ArgRes Get_Arg_Inf(const QString& module, const QString& member) {
 
   QString decl;
   for (int line = MRf_MemBL; line <= code.CountOfLines(); ++line) {
-    QString text = code.Lines(line, 1);
-    while (!text.isEmpty() && text.front().isSpace()) text.remove(0, 1);
-    decl += text;
+    decl += vb::LTrim(code.Lines(line, 1));
     if (!decl.endsWith(u'_')) break;
     decl.chop(1);
   }
@@ -126,21 +112,21 @@ ArgRes Get_Arg_Inf(const QString& module, const QString& member) {
   const qsizetype close = open < 0 ? -1 : closingParen(decl, open);
   if (kind == u"2") {
     const qsizetype as = decl.lastIndexOf(QStringLiteral(" As "));
-    if (as >= 0 && as > close) r.FVl_RtnTp = decl.mid(as + 4).trimmed();
+    if (as >= 0 && as > close) r.FVl_RtnTp = decl.mid(as + 4);
   }
   const qsizetype arrow = header.lastIndexOf(QStringLiteral("⇒"));
   if (arrow >= 0) r.FVl_RtnCm = Del_Dec_Chr(toLineEnd(header, arrow + 1), delCh);
 
   if (open < 0 || close < 0 || close == open + 1) return r;
   for (QString piece : splitArguments(decl.mid(open + 1, close - open - 1))) {
-    piece = piece.trimmed();
+    piece = vb::Trim(piece);
     if (piece.isEmpty()) continue;
     const QString passing = piece.contains(QStringLiteral("ByVal ")) ? QStringLiteral("値") : QStringLiteral("参照");
     const QString optional = piece.contains(QStringLiteral("Optional ")) ? QStringLiteral("○") : QString();
     const qsizetype eq = piece.indexOf(u'=');
-    const QString deflt = eq < 0 ? QString() : piece.mid(eq + 1).trimmed();
+    const QString deflt = eq < 0 ? QString() : vb::Trim(piece.mid(eq + 1));
     for (const char* word : {"ByVal ", "ByRef ", "Optional ", "ParamArray "}) piece.remove(QLatin1String(word));
-    piece = piece.trimmed();
+    piece = vb::Trim(piece);
     const qsizetype blank = piece.indexOf(u' ');
     const QString name = blank < 0 ? piece : piece.left(blank);
     QString type;
@@ -150,7 +136,7 @@ ArgRes Get_Arg_Inf(const QString& module, const QString& member) {
       type = end < 0 ? piece.mid(as + 4) : piece.mid(as + 4, end - as - 4);
     }
     QString comment;
-    const qsizetype at = header.isEmpty() ? -1 : findName(header, name);
+    const qsizetype at = header.isEmpty() ? -1 : header.indexOf(name, 0, Qt::CaseInsensitive);
     if (at >= 0) comment = Del_Dec_Chr(toLineEnd(header, at + name.size()), delCh);
     r.FVl_ArgCl << Srv_Str_Txt(name, type, comment, passing, optional, deflt);
   }

@@ -13,8 +13,8 @@ struct ArgRes {
   QString FVl_RtnCm;      // return-value description (after the last "⇒" of the header comment)
 };
 
-// The decoration cleanup: blanks removed, then each decoration character (the first 12 of delCh, up to its first
-// blank) removed, letter case and width ignored.
+// The decoration cleanup: blanks (U+0020) removed, then each decoration character (the first 12 of delCh, up to
+// its first blank) removed, letter case ignored.
 QString Del_Dec_Chr(const QString& text, const QString& delCh);
 
 ArgRes Get_Arg_Inf(const QString& module, const QString& member);  // the member's arguments for the report

@@ -26,6 +26,7 @@
 #include "platform/vbe/vb_component.h"
 #include "platform/vbe/vb_project.h"
 #include "platform/win32/clipboard.h"
+#include "platform/win32/input_state.h"
 #include "ui/framework/frm_links.h"
 #include "ui/framework/frm_shared.h"
 #include "ui/framework/mod_apidf.h"
@@ -71,7 +72,7 @@ int lineHeight() {
 }
 int rowHeight() { return std::max(lineHeight(), int(25 * Frm_Shared::MMn_TwpPY)); }
 
-bool folderExists(const QString& path) { return Srv_Chk_Fdr(path.trimmed()); }
+bool folderExists(const QString& path) { return Srv_Chk_Fdr(vb::Trim(path)); }
 
 vbe::VBProject* project() { return Srv_Act_Prj(); }
 
@@ -182,6 +183,7 @@ Frm_Diff::Frm_Diff() : ToolForm(QStringLiteral("Frm_Diff")) {
   auto& rt = add<RichTextBox>(QStringLiteral("FRt_Code"), &base);
   rt.setLocked(true);
   rt.setHideSelection(false);
+  rt.setMousePointer(1);  // the arrow: the view is read, not typed into
   rt.MouseDown.connect([this](int button, int, double, double) { FVl_MsBtn = button; });
   rt.Click.connect([this] {
     guarded(QStringLiteral("FRt_Code_Click"), [this] { clickAt(view().SelStart()); });
@@ -236,11 +238,11 @@ Frm_Diff::Frm_Diff() : ToolForm(QStringLiteral("Frm_Diff")) {
       setCaption(QLatin1Char(' ') + Get_Prj_Nam() + QStringLiteral(" - ") + Mod_Main::MMn_ProNm +
                  QStringLiteral(" [コード差分]"));
       const store::FontVal font = si().get(SI::CodFnt);
-      view().Font().setName(font.name.trimmed());
+      view().Font().setName(vb::Trim(font.name));
       view().Font().setSize(font.size);
       view().setBackColor(qint64(colourOf(SI::BkcDif)));
       setting_ = true;
-      setFolder(folderExists(Mod_Main::MMn_DifFd) ? Mod_Main::MMn_DifFd.trimmed() : QString());
+      setFolder(folderExists(Mod_Main::MMn_DifFd) ? vb::Trim(Mod_Main::MMn_DifFd) : QString());
       find<OptionButton>(QStringLiteral("FOp_SrtSq"), std::min(1, int(si().get(SI::DifSrt))))->setValue(true);
       find<OptionButton>(QStringLiteral("FOp_HCDsp"), std::min(1, int(si().get(SI::DifDsp))))->setValue(true);
       setting_ = false;
@@ -253,7 +255,7 @@ Frm_Diff::Frm_Diff() : ToolForm(QStringLiteral("Frm_Diff")) {
     guarded(QStringLiteral("Form_Activate"), [this] { Set_Dif_Mdl(); });
   });
   Unload.connect([this](int&) {
-    const QString path = folder().trimmed();
+    const QString path = vb::Trim(folder());
     Mod_Main::MMn_DifFd = folderExists(path) ? path : QString();
     FLs_Diff.clear();
     FVl_DifCl.clear();
@@ -298,7 +300,7 @@ void Frm_Diff::layoutControls() {
 
 void Frm_Diff::FPc_Base_Resize() {
   modules().setForeColor(qint64(colourOf(SI::ClrSrc)));
-  const QString path = folder().trimmed();
+  const QString path = vb::Trim(folder());
   const int slash = int(path.indexOf(QLatin1Char('/'), 1));
   const bool parentExists = slash > 0 && folderExists(path.left(slash));
   find<CommandButton>(QStringLiteral("FBt_Diff"), 0)->setEnabled(folderExists(path) || parentExists || !FVl_NewFd.isEmpty());
@@ -328,6 +330,12 @@ void Frm_Diff::FPc_Base_Resize() {
     chg->ZOrder(0);
   }
   view().Move(0, 0, base->ScaleWidth(), std::max(0, base->ScaleHeight() - (notice ? noticeHeight : 0)));
+  // The module box over its panel, vertically centred, with a flat frame.
+  auto& box = modules();
+  auto* place = find<PictureBox>(QStringLiteral("FPc_MdlNm"), 1);
+  box.Move(place->Left(), place->Top() + (place->Height() - box.Height()) / 2, place->Width());
+  box.ZOrder(0);
+  Mod_Entry::Drw_Frame(box, 1);
   Mod_Entry::Set_Cmd_Img(this);
 }
 
@@ -344,7 +352,7 @@ void Frm_Diff::Set_Dif_Mdl() {
   setting_ = false;
   auto* valMs = find<Label>(QStringLiteral("FLb_ValMs"));
   valMs->setVisible(false);
-  const QString path = folder().trimmed();
+  const QString path = vb::Trim(folder());
   int compared = 0;
   if (folderExists(path)) {
     Mod_Form::Set_Sts_Bar(*this, QStringLiteral("差分のあるファイルを取得しています"), vbRGB(128, 255, 255));
@@ -402,9 +410,8 @@ void Frm_Diff::Set_Dif_Mdl() {
     Mod_ApiDf::MAp_CbLst_Set(c, *this);
     c.setEnabled(true);
     setting_ = false;
+    FVl_DifTS = Dif_Now_Stamp();
   }
-  // Stamped whenever files were compared, differing or not, so that an edit after a save is noticed too.
-  if (compared > 0) FVl_DifTS = Dif_Now_Stamp();
   valMs->setVisible(true);
   valMs->ZOrder(0);
   find<PictureBox>(QStringLiteral("FPc_Status"))->setVisible(false);
@@ -415,7 +422,7 @@ void Frm_Diff::Set_Dif_Mdl() {
 
 void Frm_Diff::Sav_Dif_Cod() {
   VB_PLACE("Frm_Diff -> Sav_Dif_Cod");
-  const QString path = folder().trimmed();
+  const QString path = vb::Trim(folder());
   if (folderExists(path)) {
     if (Srv_Dsp_Msg(QStringLiteral("同名のフォルダが存在します。    |上書きしますか。"), 2, 4, 1, Name()) != 6) return;
   } else {
@@ -446,8 +453,8 @@ void Frm_Diff::Dsp_Dif_Cod() {
   auto& c = modules();
   FVl_MdlFt.clear();
   if (c.ListIndex() >= 0 && c.ItemData(c.ListIndex()) != -1)
-    FVl_MdlFt = c.List(c.ListIndex()).section(QStringLiteral("←"), 0, 0).trimmed();
-  const QString path = folder().trimmed();
+    FVl_MdlFt = vb::Trim(c.List(c.ListIndex()).section(QStringLiteral("←"), 0, 0));
+  const QString path = vb::Trim(folder());
   if (!folderExists(path)) {
     Srv_Dsp_Msg(QStringLiteral("照合用コードフォルダを参照できません。    |"), 3, 0, 0, Name());
     return;
@@ -690,7 +697,7 @@ void Frm_Diff::clickAt(int position) {
 }
 
 bool Frm_Diff::Chk_Inp_Fld() {
-  const QString path = folder().trimmed();
+  const QString path = vb::Trim(folder());
   if (path.isEmpty() || path.endsWith(QLatin1Char('/'))) {
     Srv_Dsp_Msg(QStringLiteral("照合用コードフォルダを指定してください。") + kBlanks, 3, 0, 0, Name());
     return false;
@@ -719,7 +726,7 @@ void Frm_Diff::FBt_Diff_Click(int index) {
 }
 
 void Frm_Diff::FBt_SelCf_Click(int) {
-  QString start = folder().trimmed();
+  QString start = vb::Trim(folder());
   if (!folderExists(start) && start.indexOf(QLatin1Char('/'), 1) > 0) start = vb::path::Folder(start);
   const QString chosen = Mod_ApiDf::Get_Folder(this, QStringLiteral("選択対象 ： 照合用コードフォルダ"), start, true);
   if (!chosen.isEmpty()) {
@@ -732,7 +739,7 @@ void Frm_Diff::FBt_SelCf_Click(int) {
 }
 
 void Frm_Diff::FBt_AddBF_Click() {
-  QString text = folder().trimmed();
+  QString text = vb::Trim(folder());
   if (text.isEmpty()) {
     Srv_Dsp_Msg(QStringLiteral("上位フォルダを先に選択してください。    "), 4, 0, 0, Name());
     return;
@@ -772,7 +779,7 @@ void Frm_Diff::FMn_Clip_Click(int index) {
 }
 
 void Frm_Diff::Dsp_PUp_Mnu() {
-  if (FLs_Diff.isEmpty()) return;
+  if (win32::GetKeyState(win32::VK_LBUTTON) < 0 || FLs_Diff.isEmpty()) return;
   find<Menu>(QStringLiteral("FMn_Clip"), 0)->setVisible(true);
   find<Menu>(QStringLiteral("FMn_Clip"), 1)->setVisible(si().get(SI::CCpSc) == 1);
   Mod_Form::Pop_Up_Mnu(*this, *find<Menu>(QStringLiteral("FMn_Popup")));

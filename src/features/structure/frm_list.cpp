@@ -332,7 +332,7 @@ void Frm_List::Form_Load() {
   const FontVal font = si().get(SI::LstFnt);
   auto* images = find<ImageList>(QStringLiteral("FIm_Menu1"));
   for (ListView* l : {modul_, membr_}) {
-    l->Font().setName(font.name.trimmed());
+    l->Font().setName(vb::Trim(font.name));
     l->Font().setSize(font.size);
     l->setForeColor(si().get(SI::ClrLst));
     l->setGridLines(byteOf(SI::FMGLn) == 1);
@@ -673,7 +673,7 @@ bool Frm_List::Chk_Def_Stm(const QString& module) {
   vbe::CodeModule* code = c->CodeModule();
   for (int line = 1; line <= code->CountOfLines(); ++line) {
     if (!code->ProcOfLine(line).isEmpty()) return false;
-    const QString t = code->Lines(line, 1).trimmed();
+    const QString t = vb::Trim(code->Lines(line, 1));  // spaces only: a TAB or an ideographic blank is content
     if (!t.isEmpty() && !t.startsWith(QLatin1String("Option "))) return true;
   }
   return false;
@@ -879,6 +879,7 @@ void Frm_List::Set_Membr() {
   membr_->setVisible(true);
   auto& filter = *cxMembr_;
   filter.setBackColor(filter.ListIndex() <= 0 ? 0xFFFFFF : kFilterOn);
+  Ign_Err([this] { SetFocus(); });
 }
 
 namespace {
@@ -955,6 +956,7 @@ void Frm_List::Set_MemAl() {
   filter.setBackColor(filter.ListIndex() <= 0 ? 0xFFFFFF : kFilterOn);
   if (auto* status = find<PictureBox>(QStringLiteral("FPc_Status"))) status->setVisible(false);
   Srv_Links::call(Srv_Links::Set_Acp_Inf, false);
+  Ign_Err([this] { SetFocus(); });
 }
 
 void Frm_List::Set_MemAl_Seq() {
@@ -1069,8 +1071,11 @@ void Frm_List::Set_Mem_Lst() {
     }
   }
   Get_ACp_Inf();
-  ListItem* sel = membr_->SelectedItem();
-  const bool otherModule = membr_->ListItems().Count() == 0 || !sel || sel->Key().section(u'.', 0, 0) != MRf_MdlNm;
+  // The filter falls back to all procedures when the list turns to another module. The VB6 edition knows that
+  // only from a selected row of another module; the Access edition also from a list without a selected row.
+  ListItem* sel = membr_->ListItems().Count() > 0 ? membr_->SelectedItem() : nullptr;
+  const bool otherModule =
+      sel ? sel->Key().section(u'.', 0, 0) != MRf_MdlNm : !Srv_Is_VB6();
   fillFilter(*this, combo, work, remembered, otherModule);
   MRf_MdlNm = module;
 }
@@ -1109,14 +1114,14 @@ bool Frm_List::Chk_Mdl_DOb() {
   auto& combo = *cxModul_;
   if (combo.ListIndex() <= 0) return true;
   const QString group = groupOf(Mod_Ref::MRf_MdlTp);
-  return !group.isEmpty() && shownOf(group).trimmed() == combo.List(combo.ListIndex()).trimmed();
+  return !group.isEmpty() && vb::Trim(shownOf(group)) == vb::Trim(combo.List(combo.ListIndex()));
 }
 
 bool Frm_List::Chk_Mem_DOb() {
   VB_PLACE("Frm_List -> Chk_Mem_DOb");
   auto& combo = *cxMembr_;
   const int i = std::max(0, combo.ListIndex());
-  const QString q = combo.ListCount() > 0 ? combo.List(i).trimmed() : QString();
+  const QString q = combo.ListCount() > 0 ? vb::Trim(combo.List(i)) : QString();
   if (MRf_MemNm == kDeclare) return i == 0;
   const QString kind = Mod_Ref::MRf_MemKd;
   if (kind.isEmpty() || kind >= QLatin1String("4")) return false;
@@ -1258,7 +1263,7 @@ void Frm_List::FMn_CCopy_Click(int index) {
   if (byteOf(SI::LstMod) == 1) {
     ListItem* sel = modul_->SelectedItem();
     if (!sel) return;
-    Cpy_Lst_Inf(Lst_Table_Of(*membr_), QStringLiteral("（") + sel->Text().trimmed() + QStringLiteral("）内のプロシージャ情報"),
+    Cpy_Lst_Inf(Lst_Table_Of(*membr_), QStringLiteral("（") + vb::Trim(sel->Text()) + QStringLiteral("）内のプロシージャ情報"),
                 index - 2, false);
   } else {
     Cpy_Lst_Inf(Lst_Table_Of(*membr_), QStringLiteral("（") + Mod_Ref::MRf_PrjNm + QStringLiteral("）プロシージャ情報"),

@@ -2,11 +2,13 @@
 
 #include "features/controlinfo/frm_ctlinfo.h"
 #include "support/control_caption.h"
+#include "platform/win32/timers.h"
 #include "support/screenshot.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFont>
 
 using namespace ctltest;
 using vb::forms::Forms;
@@ -24,6 +26,17 @@ class PropertyDialog : public CtlInfoTest {
   int twips(const QString& control, const char* property) {
     return this->control(control)->property(QString::fromLatin1(property)).toInt();
   }
+  // The add-in's own message box takes the messages: their texts as the dialog words them, trailing blanks and
+  // "|" included, and the names of their owner forms ("" for none).
+  void ownMessageBox() {
+    Mod_Main::MMn_ConFg = true;
+    Srv_Links::Frm_MsgBox = [this] {
+      messages << Mod_Main::MMn_MsgTx;
+      owners << Mod_Main::MMn_MsgOw;
+      Mod_Main::MMn_MsgRs = 1;
+    };
+  }
+  QStringList owners;
 };
 
 TEST_F(PropertyDialog, ShowsTheControlAndWritesNamesPositionsAndTabOrderThatTheFormFileKeeps) {
@@ -83,6 +96,7 @@ TEST_F(PropertyDialog, ARenamedControlIsFoundByTheDesignersNextSelection) {
 
 TEST_F(PropertyDialog, RefusalsSayWhyKeepTheDialogOpenAndKeepWhatWasWrittenBefore) {
   Frm_Inform& f = open(QStringLiteral("Form_受注入力"));
+  ownMessageBox();
   struct Case {
     const char* fault;
     const char* field;
@@ -103,7 +117,8 @@ TEST_F(PropertyDialog, RefusalsSayWhyKeepTheDialogOpenAndKeepWhatWasWrittenBefor
     text(d, c.field).setText(QString::fromUtf8(c.value));
     d.FBt_Update_Click();
     ASSERT_EQ(messages.size(), 1) << c.fault;
-    EXPECT_EQ(messages.first().trimmed(), QString::fromUtf8(c.message).trimmed()) << c.fault;
+    EXPECT_EQ(messages.first(), QString::fromUtf8(c.message)) << c.fault;
+    EXPECT_EQ(owners.last(), QStringLiteral("Frm_CtlInfo")) << c.fault;
     ASSERT_TRUE(Forms::Find(QStringLiteral("Frm_CtlInfo"))) << c.fault;
     if (QByteArray(c.field) == "FTx_Width" || QByteArray(c.field) == "FTx_Top") {
       EXPECT_EQ(text(d, c.field).Text(), kept) << c.fault;
@@ -378,3 +393,51 @@ TEST_F(PropertyDialog, WindowsAreDrawn) {
 }
 
 }  // namespace
+
+// A refused control source names the row and the host's reason, in a box that no form owns; the dialog stays open
+// and nothing more is written.
+TEST_F(PropertyDialog, ARefusedControlSourceGivesTheHostsReasonInABoxWithoutOwner) {
+  Frm_Inform& f = open(QStringLiteral("Form_受注入力"));
+  ownMessageBox();
+  Frm_CtlInfo& d = dialogFor(f, QStringLiteral("txt備考"));
+  const QString source = control(QStringLiteral("txt備考"))->property(QStringLiteral("ControlSource")).toString();
+  text(d, "FTx_CapTx").setText(QStringLiteral("=Sum([数量]"));
+  text(d, "FTx_Tag").setText(QStringLiteral("kept?"));
+  d.FBt_Update_Click();
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_EQ(messages.first(),
+            QStringLiteral("コントロールソースの値が不正です。    ||詳細 = ControlSource に指定した式の構文が正しくありません"));
+  EXPECT_EQ(owners.first(), QString());  // no owner form
+  EXPECT_TRUE(Forms::Find(QStringLiteral("Frm_CtlInfo")));
+  EXPECT_EQ(control(QStringLiteral("txt備考"))->property(QStringLiteral("ControlSource")).toString(), source);
+  EXPECT_NE(control(QStringLiteral("txt備考"))->property(QStringLiteral("Tag")).toString(), QStringLiteral("kept?"));
+  d.FBt_Cancel_Click();
+}
+
+// The font chosen in the font dialog is written with its own bold, italic and underline.
+TEST_F(PropertyDialog, TheChosenFontsBoldItalicAndUnderlineAreWrittenAsChosen) {
+  Frm_Inform& f = open(QStringLiteral("Form_受注入力"));
+  struct Case {
+    bool bold, italic, underline;
+  };
+  for (const Case c : {Case{false, true, false}, Case{true, false, true}, Case{false, false, true}}) {
+    SCOPED_TRACE(testing::Message() << c.bold << c.italic << c.underline);
+    Frm_CtlInfo& d = dialogFor(f, QStringLiteral("txt備考"));
+    win32::ModalLoop::setRunner([&](const win32::ModalRequest&) -> QVariant {
+      QFont font(QStringLiteral("IPAGothic"));
+      font.setPointSize(11);
+      font.setBold(c.bold);
+      font.setItalic(c.italic);
+      font.setUnderline(c.underline);
+      return font;
+    });
+    d.find<vb::forms::CommandButton>(QStringLiteral("FBt_FontS"))->setValue(true);
+    win32::ModalLoop::setRunner({});
+    d.FBt_Update_Click();
+    ASSERT_FALSE(Forms::Find(QStringLiteral("Frm_CtlInfo"))) << messages.join(u'\n').toStdString();
+    msaccess::Control* written = control(QStringLiteral("txt備考"));
+    EXPECT_EQ(written->property(QStringLiteral("FontBold")).toBool(), c.bold);
+    EXPECT_EQ(written->property(QStringLiteral("FontItalic")).toBool(), c.italic);
+    EXPECT_EQ(written->property(QStringLiteral("FontUnderline")).toBool(), c.underline);
+  }
+}

@@ -191,8 +191,8 @@ TEST_F(GeneratorTest, ArgumentRowsReturnTypeAndDescriptionComeFromTheDeclaration
   const auto r = Mod_RepArgs::Get_Arg_Inf("Module1", "F");
   ASSERT_EQ(r.FVl_ArgCl.size(), 3);  // the comma inside the string default does not split
   EXPECT_EQ(r.FVl_ArgCl.at(0), QString("a\tLong\t:件数by値\t値\t\t"));
-  // The comment of b is on its own line, not after the "b" of "by" inside another word.
-  EXPECT_EQ(r.FVl_ArgCl.at(1), QString("b\tInteger\t:名前\t参照\t○\t10"));
+  // The comment of b follows the first "b" of the header comment, that of "by" in the line of a.
+  EXPECT_EQ(r.FVl_ArgCl.at(1), QString("b\tInteger\ty値\t参照\t○\t10"));
   EXPECT_EQ(r.FVl_ArgCl.at(2), QString("s\tString\t\t参照\t○\t\"x,y\""));
   EXPECT_EQ(r.FVl_RtnTp, QString("Boolean"));
   EXPECT_EQ(r.FVl_RtnCm, QString("成功したとき"));  // blanks removed
@@ -205,16 +205,25 @@ TEST_F(GeneratorTest, ArgumentRowsReturnTypeAndDescriptionComeFromTheDeclaration
   EXPECT_EQ(Mod_RepArgs::Del_Dec_Chr(" *a = b-c ■ /d", "*=-/■"), QString("abcd"));
   EXPECT_EQ(Mod_RepArgs::Del_Dec_Chr("*a-b", "* -"), QString("a-b"));
   // No As clause: no type; ParamArray keeps its brackets and passes by reference; a one-letter name takes the text
-  // after its own word in the header comment, not after the same letter inside another word ("A" of "API").
+  // after the first occurrence of its letter in the header comment, letter case ignored ("A" of "API").
   load({{QStringLiteral("Module2"), 1,
          QString::fromUtf8("Option Explicit\r\n\r\n' API の説明\r\n' a : 件数\r\n' ⇒ 古い 説明\r\n' ⇒ 新しい 説明\r\n"
                            "Public Sub Q(A As Long, n, ParamArray v() As Variant)\r\nEnd Sub\r\n")}});
   const auto q = Mod_RepArgs::Get_Arg_Inf("Module2", "Q");
-  EXPECT_EQ(q.FVl_ArgCl, (QStringList{QString::fromUtf8("A\tLong\t:件数\t参照\t\t"),
+  EXPECT_EQ(q.FVl_ArgCl, (QStringList{QString::fromUtf8("A\tLong\tPIの説明\t参照\t\t"),
                                      QString::fromUtf8("n\t\t\t参照\t\t"),
                                      QString::fromUtf8("v()\tVariant\t\t参照\t\t")}));
   EXPECT_TRUE(q.FVl_RtnTp.isEmpty());
   EXPECT_EQ(q.FVl_RtnCm, QString::fromUtf8("新しい説明"));  // of two arrows the last one
+  // The blanks removed from the header comment do not hide a one-letter name ("ncountofrows"); an ideographic blank
+  // is no blank and stays; an array return type ends at the end of the declaration.
+  load({{QStringLiteral("Module3"), 1,
+         QString::fromUtf8("Option Explicit\r\n\r\n' n count of rows\r\n' x　幅\r\n"
+                           "Public Function G(n As Long, x As Long) As Long()\r\nEnd Function\r\n")}});
+  const auto g = Mod_RepArgs::Get_Arg_Inf("Module3", "G");
+  EXPECT_EQ(g.FVl_ArgCl, (QStringList{QString::fromUtf8("n\tLong\tcountofrows\t参照\t\t"),
+                                     QString::fromUtf8("x\tLong\t　幅\t参照\t\t")}));
+  EXPECT_EQ(g.FVl_RtnTp, QString("Long()"));
 }
 
 TEST_F(GeneratorTest, ReferenceRowsListEachCalleeOnceInCallOrder) {

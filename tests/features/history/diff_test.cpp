@@ -404,9 +404,9 @@ TEST_F(DiffWindowTest, AnEditAfterTheComparisonShowsTheNoticeAndTheRefreshCompar
   EXPECT_FALSE(refresh->Enabled());
 }
 
-// Code saved with no difference, then a line typed over: the focus timer's next tick (the window in front) enables
-// "表示更新(&U)", which lists the edited module.
-TEST_F(DiffWindowTest, AnEditAfterASaveWithNoDifferenceEnablesTheRefreshAtTheNextTick) {
+// Code saved with no difference, then a line typed over: no module list was made, so the focus timer's next tick
+// (the window in front) leaves "表示更新(&U)" off; listing the folder again shows the edited module.
+TEST_F(DiffWindowTest, AnEditAfterASaveWithNoDifferenceLeavesTheRefreshOff) {
   Frm_Diff& f = window(snapshot());
   f.FBt_Diff_Click(0);
   ASSERT_EQ(f.status(), QStringLiteral("（このフォルダには差分のあるファイルはありません）"));
@@ -423,8 +423,8 @@ TEST_F(DiffWindowTest, AnEditAfterASaveWithNoDifferenceEnablesTheRefreshAtTheNex
   win32::InputState::setCursor({500, 300});  // over the window
   ASSERT_TRUE(Mod_Form::Get_For_Tol());
   f.CallByName(QStringLiteral("Run_Focus_Timer"));
-  EXPECT_TRUE(refresh->Enabled()) << "the edit is noticed at the tick";
-  f.FBt_Diff_Click(2);
+  EXPECT_FALSE(refresh->Enabled()) << "no module list to refresh";
+  f.Set_Dif_Mdl();
   EXPECT_TRUE(f.moduleItems().join(u'|').contains(QStringLiteral("Module1"))) << f.moduleItems().join(u'|').toStdString();
 }
 
@@ -699,6 +699,16 @@ TEST_F(DiffWindowTest, ThePopupNeedsRowsAndADeletedLineDoesNotJump) {
     QStringList expected{QStringLiteral("クリップボードにコピー")};
     if (rich) expected << QStringLiteral("Wordにエクスポート");
     EXPECT_EQ(offered, expected);
+  }
+  // With the left button held, letting the right one go opens nothing.
+  {
+    QWidget* w = view->widget();
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) w = area->viewport();
+    shown = 0;
+    win32::InputState::setKeyDown(win32::VK_LBUTTON, true);  // held, as the input hook records it
+    QTest::mouseClick(w, Qt::RightButton, Qt::NoModifier, QPoint(20, 10));
+    win32::InputState::setKeyDown(win32::VK_LBUTTON, false);
+    EXPECT_EQ(shown, 0);
   }
   caret(QStringLiteral("Module1"), 2);
   const QString text = f.viewText();
@@ -1110,5 +1120,28 @@ TEST_F(DiffWindowTest, NoCommandOfTheFeatureStaysUnavailable) {
   for (const char* m : {"CTE_CT_V", "CEP_CT_V", "CTS_CT_V"}) EXPECT_FALSE(missing.contains(QLatin1String(m))) << m;
 }
 
+// The view shows the arrow over its text, and the module box lies over its panel, centred on it, with a flat frame.
+TEST_F(DiffWindowTest, TheViewShowsTheArrowAndTheModuleBoxHasAFlatFrame) {
+  Frm_Diff& f = window(snapshot());
+  f.Show();
+  QCoreApplication::processEvents();
+  auto* view = f.find<vb::forms::RichTextBox>(QStringLiteral("FRt_Code"));
+  EXPECT_EQ(view->MousePointer(), 1);
+  QWidget* w = view->widget();
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) w = area->viewport();
+  EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
+  auto* box = f.find<vb::forms::ComboBox>(QStringLiteral("FCx_MdlNm"));
+  auto* panel = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_MdlNm"), 1);
+  EXPECT_EQ(box->Left(), panel->Left());
+  EXPECT_EQ(box->Width(), panel->Width());
+  EXPECT_EQ(box->Top(), panel->Top() + (panel->Height() - box->Height()) / 2);
+  for (int i = 0; i < 4; ++i) {
+    auto* strip = f.find<vb::forms::PictureBox>(QStringLiteral("FCx_MdlNm") + QString::number(i));
+    ASSERT_TRUE(strip) << i;
+    EXPECT_TRUE(strip->Visible()) << i;
+  }
+}
+
 }  // namespace
 }  // namespace histtest
+

@@ -27,6 +27,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QStringDecoder>
@@ -1116,3 +1117,88 @@ TEST_F(ListTest, TheStepCountWritesLinesAndBytesToTheTrace) {
 }
 
 }  // namespace
+
+// A declarations section whose only line other than Option statements holds a TAB or an ideographic blank has
+// content: only spaces make a line empty, so the module gets no empty mark.
+TEST_F(ListTest, OnlySpacesMakeADeclarationsLineEmpty) {
+  struct Case {
+    const char* module;
+    const char* code;
+    bool content;
+  };
+  const Case cases[] = {
+      {"Spaces", "Option Explicit\r\n    \r\n", false},
+      {"Tabbed", "Option Explicit\r\n\t\r\n", true},
+      {"Wide", "Option Explicit\r\n\xE3\x80\x80\r\n", true},
+      {"Indented", "  Option Explicit\r\n", false},
+  };
+  auto module = [](const Case& c) { return testproject::Module{QString::fromUtf8(c.module), 1, QString::fromUtf8(c.code)}; };
+  ASSERT_TRUE(testproject::analyse(vbe_, {module(cases[0]), module(cases[1]), module(cases[2]), module(cases[3])}));
+  for (const Case& c : cases) EXPECT_EQ(list().Chk_Def_Stm(QString::fromUtf8(c.module)), c.content) << c.module;
+}
+
+// The comment-line figures of a procedure, of its module and of the all-procedures list count its comment lines,
+// apart from its blank and code lines.
+TEST_F(ListTest, CommentLineFiguresCountTheCommentLines) {
+  ASSERT_TRUE(testproject::analyse(
+      vbe_, {{QStringLiteral("Notes"), 1, QStringLiteral("Sub A()\r\n    ' one\r\n    ' two\r\n    x = 1\r\nEnd Sub\r\n")}}));
+  caret(QStringLiteral("Notes"), 4);
+  Mod_SysInf::SysInf.set(store::SI::LstMod, 1);
+  Frm_List& f = list();
+  f.Get_Inform(true);
+  ListItem& proc = f.members().ListItems().Item(QStringLiteral("Notes.A"));
+  EXPECT_EQ(proc.SubItems(5), QStringLiteral("     2"));  // comment lines
+  EXPECT_EQ(proc.SubItems(6), QStringLiteral("     "));   // no blank line
+  ListItem& mod = f.modules().ListItems().Item(QStringLiteral("Notes"));
+  EXPECT_EQ(mod.SubItems(9), QStringLiteral("     2"));
+  EXPECT_EQ(mod.SubItems(10), QStringLiteral("     "));
+  f.FBt_List_Click();
+  ListItem& all = f.members().ListItems().Item(QStringLiteral("Notes.A"));
+  EXPECT_EQ(all.SubItems(6), QStringLiteral("     2"));
+  EXPECT_EQ(all.SubItems(7), QStringLiteral("     "));
+}
+
+// Filling a procedure list gives the focus to the structure window, taken from the window that held it.
+TEST_F(ListTest, FillingAProcedureListGivesTheFocusToTheWindow) {
+  Mod_SysInf::SysInf.set(store::SI::LstMod, 1);
+  Frm_List& f = shownList();
+  inEventLoop([&] { f.Get_Inform(true); });
+  QWidget other;
+  other.resize(200, 100);
+  other.show();
+  auto* filter = f.find<vb::forms::ComboBox>(QStringLiteral("FCx_Membr"));
+  for (bool all : {false, true}) {
+    inEventLoop([&] { other.activateWindow(); });
+    ASSERT_EQ(QApplication::activeWindow(), &other) << all;
+    inEventLoop([&] { filter->setListIndex(1); });
+    EXPECT_EQ(QApplication::activeWindow(), f.window()) << all;
+    inEventLoop([&] { filter->setListIndex(0); });
+    if (!all) inEventLoop([&] { f.FBt_List_Click(); });
+  }
+}
+
+// A procedure filter stays when the procedure list has no selected row in the VB6 edition, where only a selected
+// row of another module brings back all procedures; the Access edition falls back whenever no row is selected.
+TEST_F(ListTest, AProcedureFilterWithoutASelectedRowStaysInTheVb6Edition) {
+  struct Case {
+    const char* host;
+    int filterAfter;
+  };
+  for (const Case c : {Case{"VB6", 1}, Case{"Access", 0}}) {
+    Mod_Main::MMn_HstKd = QString::fromLatin1(c.host);
+    Mod_SysInf::SysInf.set(store::SI::LstMod, 1);
+    Frm_List& f = shownList();
+    inEventLoop([&] { f.Get_Inform(true); });
+    auto* filter = f.find<vb::forms::ComboBox>(QStringLiteral("FCx_Membr"));
+    ASSERT_EQ(filter->List(1), QStringLiteral(" Subプロシージャ"));
+    inEventLoop([&] { filter->setListIndex(1); });
+    caret(QStringLiteral("Module1"), 17);  // in Caller, a Function the filter hides
+    inEventLoop([&] { f.Get_Inform(false); });
+    EXPECT_FALSE(f.members().SelectedItem()) << c.host;
+    inEventLoop([&] { f.Get_Inform(false); });  // no selected row: the lists are built again
+    EXPECT_EQ(filter->ListIndex(), c.filterAfter) << c.host;
+    EXPECT_EQ(column(f.members(), 1).contains(QStringLiteral(" Caller")), c.filterAfter == 0) << c.host;
+    vb::forms::Forms::Unload(f);
+  }
+  Mod_Main::MMn_HstKd = QStringLiteral("Access");
+}

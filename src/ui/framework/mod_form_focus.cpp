@@ -50,10 +50,13 @@ void unloadAll() {
     All_Unl_Prc(false);
 }
 
-// The IDE's main window or the host's. An edition without a host window keeps its handle 0, so there a front
+// The IDE's main window or the host's. The VB6 edition has no host window and keeps its handle 0, so there a front
 // window whose chain of parents reaches no window at all (another program's, an add-in window of its own) counts as
 // the IDE's as well.
-bool isMain(qintptr h) { return h == Mod_Main::MMn_VBIWH || h == Mod_Main::MMn_HstWH; }
+bool isMain(qintptr h) {
+  if (h == 0) return Srv_Is_VB6();
+  return h == Mod_Main::MMn_VBIWH || h == Mod_Main::MMn_HstWH;
+}
 
 // Makes the add-in form under the pointer the current tool window: focus, full height, fresh content.
 void switchToPointed() {

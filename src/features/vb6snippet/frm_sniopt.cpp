@@ -1,5 +1,7 @@
 #include "features/vb6snippet/frm_sniopt.h"
 
+#include <exception>
+
 #include "core/services/error_routine.h"
 #include "features/vb6snippet/snp_index.h"
 #include "ui/framework/mod_apidf.h"
@@ -16,8 +18,16 @@ Frm_SniOpt::Frm_SniOpt() {
 }
 
 void Frm_SniOpt::Form_Load() {
-  Lod_Snp_Opt();
+  // The dialog reads the options file again as it opens. A file that is refused leaves the options as they were:
+  // the dialog still opens as itself, marked as the open modal dialog and showing those options, and then says why.
+  std::exception_ptr refused;
+  try {
+    Lod_Snp_Opt();
+  } catch (...) {
+    refused = std::current_exception();
+  }
   ::Frm_SniOpt::Form_Load();
+  if (refused) std::rethrow_exception(refused);
 }
 
 bool Frm_SniOpt::Chk_Opt_Fdr(const QString& folder) const { return Chk_Snp_Idx(folder); }

@@ -57,7 +57,6 @@ constexpr qint64 kCyan = 0xFFFF00;   // RGB(0, 255, 255): the colour the window 
 constexpr qint64 kWhite = 0xFFFFFF;
 constexpr qint64 kBlue = 0xFF0000;   // RGB(0, 0, 255)
 constexpr qint64 kStrip = 0x804000;  // RGB(0, 64, 128): the search strip
-constexpr qint64 kCrumb = 0xFFE0C0;  // RGB(192, 224, 255): breadcrumb boxes and the list's frame
 constexpr qint64 kPanel = 0x008000;  // RGB(0, 128, 0): the parameter panel
 const QString kName = QStringLiteral("Frm_Snippet");
 const QString kDoc = QStringLiteral("I_Doc");
@@ -133,9 +132,11 @@ Frm_Snippet::Frm_Snippet() : Form(kName) {
     l.Click.connect([this, i] { boundary("FLb_CmdLb_Click", [this, i] { FLb_CmdLb_Click(i); }); });
   }
   for (int i = 0; i < 8; ++i) {
-    PictureBox& box = panel(*this, QStringLiteral("FPc_Title"), nullptr, kCrumb, i);
+    // The boxes take the list frame's colour when they show; their captions are white on it.
+    PictureBox& box = panel(*this, QStringLiteral("FPc_Title"), nullptr, kBlue, i);
     box.setVisible(false);
     Label& l = label(*this, QStringLiteral("FLb_Title"), &box, i);
+    l.setForeColor(kWhite);
     FPc_Title[size_t(i)] = &box;
     FLb_Title[size_t(i)] = &l;
     box.Click.connect([this, i] { boundary("FPc_Title_Click", [this, i] { FLb_Title_Click(i); }); });
@@ -365,8 +366,7 @@ void Frm_Snippet::Dsp_Snp_View() {
     PictureBox& box = *FPc_Title[size_t(i)];
     box.setVisible(true);
     box.setEnabled(i < FVl_CurLv);
-    box.setBackColor(FPc_List->BackColor() == kBlue ? kCrumb : FPc_List->BackColor());
-    l.setForeColor(i < FVl_CurLv ? kBlue : 0);
+    box.setBackColor(FPc_List->BackColor());
     widest = std::max(widest, l.Width() + 240);
   }
   for (int i = 0; i <= shown; ++i) FPc_Title[size_t(i)]->setWidth(widest);

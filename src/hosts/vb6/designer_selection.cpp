@@ -10,6 +10,7 @@
 #include "core/services/sub_position.h"
 #include "core/store/mod_sysinf.h"
 #include "platform/scripting/vb_error.h"
+#include "platform/scripting/vb_string.h"
 #include "platform/vbe/vb_component.h"
 #include "platform/vbe/vbe_window.h"
 
@@ -113,7 +114,7 @@ DesignerControls Ref_Sel_Ctl(const QString& module) {
 
 DesignerControls Ref_Control(const QString& text, const QString& component) {
   VB_PLACE("Mod_FormS -> Ref_Control");
-  QString name = text.trimmed();
+  QString name = vb::Trim(text);
   int index = -1;
   const qsizetype open = name.indexOf(QLatin1Char('('));
   if (open >= 0) {

@@ -13,6 +13,7 @@
 #include "platform/forms/list_view.h"
 #include "platform/forms/picture_box.h"
 #include "platform/scripting/vb_error.h"
+#include "platform/scripting/vb_string.h"
 #include "platform/vb6designer/vb_form.h"
 #include "platform/vbe/vb_component.h"
 #include "platform/win32/timers.h"
@@ -227,7 +228,7 @@ void Frm_CtlInfoVB6::Form_Load() {
   Frm_InformVB6* window = inform();
   ListItem* row = window ? window->controlList().SelectedItem() : nullptr;
   if (!row) throw vb::Error(vb::ErrObjectNotSet);
-  const QString rowText = row->Text().trimmed();
+  const QString rowText = vb::Trim(row->Text());
   FVl_CtlOb = hosts::vb6::Ref_Control(rowText, window->FVl_MdlNm);
   VBControl* c = control();
 

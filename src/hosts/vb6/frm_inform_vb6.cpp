@@ -17,6 +17,7 @@
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/list_view.h"
 #include "platform/scripting/vb_error.h"
+#include "platform/scripting/vb_string.h"
 #include "platform/vb6designer/vb_form.h"
 #include "platform/vbe/vb_component.h"
 #include "ui/framework/feature_registry.h"
@@ -193,7 +194,7 @@ bool Frm_InformVB6::Set_Cntrl(bool force) {
   FLv_Cntrl_->setVisible(false);
   FLv_Cntrl_->ListItems().Clear();
   const int filter = FCx_Cntrl_->ListIndex() < 0 ? 0 : int(FCx_Cntrl_->ItemData(FCx_Cntrl_->ListIndex()));
-  const QString filterType = FCx_Cntrl_->Text().trimmed();
+  const QString filterType = vb::Trim(FCx_Cntrl_->Text());
   const qint64 ctlColour = Mod_SysInf::SysInf.get(SI::ClrCtl), lstColour = Mod_SysInf::SysInf.get(SI::ClrLst);
   const bool bold = Mod_SysInf::SysInf.get(SI::BldCtl) == 1;
   vb6designer::VBForm designer(Srv_Cmp_Of(FVl_MdlNm));
@@ -235,13 +236,13 @@ void Frm_InformVB6::Set_Lst_Itm(VBControl* c, ListItem& row) {
   const int tabIndex = tab ? int(tab->toDouble()) : -1;
   const bool tabStop = prop(c, "TabStop").value_or(QVariant(false)).toBool();
   Ign_Err([&] { row.setKey(text.mid(1)); });
-  row.setSmallIcon(Chk_Event(text.trimmed()) ? QStringLiteral("C_Event") : QString());
+  row.setSmallIcon(Chk_Event(vb::Trim(text)) ? QStringLiteral("C_Event") : QString());
   if (tabIndex >= 0) row.setSubItems(1, QStringLiteral("%1").arg(tabIndex, 3) + (tabStop ? QString() : QStringLiteral("*")));
   Set_Tab_Seq(c, row, tabIndex);
   const int code = chosenCode();
   row.setSubItems(2, Get_Pro_Fld(c, code));
   if (Mod_SysInf::SysInf.get(SI::TlTip) == 1) {
-    QString tip = text.trimmed();
+    QString tip = vb::Trim(text);
     if (code != 2) tip += QStringLiteral("｜") + Get_Pro_Fld(c, 2);
     if (!row.SmallIcon().isEmpty()) tip += QStringLiteral("（イベント定義あり）");
     row.setToolTipText(tip);
@@ -264,13 +265,13 @@ void Frm_InformVB6::FCx_ProSb_Click() {
   Mod_CtlInf::MMn_ProIx = std::max(0, FCx_ProSb_->ListIndex());
   const int code = chosenCode();
   FLv_Cntrl_->setVisible(false);
-  FLv_Cntrl_->ColumnHeaders().Item(3).setText(code == 9 ? kPositionHeader : FCx_ProSb_->Text().trimmed());
+  FLv_Cntrl_->ColumnHeaders().Item(3).setText(code == 9 ? kPositionHeader : vb::Trim(FCx_ProSb_->Text()));
   for (int i = 1; i <= FLv_Cntrl_->ListItems().Count(); ++i) {
     ListItem& row = FLv_Cntrl_->ListItems().Item(i);
     const auto found = lookUp(row.Text(), FVl_MdlNm);
     VBControl* c = first(*found);
     row.setSubItems(2, Get_Pro_Fld(c, code));
-    QString tip = row.Text().trimmed();
+    QString tip = vb::Trim(row.Text());
     if (code != 2) tip += QStringLiteral("｜") + Get_Pro_Fld(c, 2);
     if (!row.SmallIcon().isEmpty()) tip += QStringLiteral("（イベント定義あり）");
     row.setToolTipText(tip);

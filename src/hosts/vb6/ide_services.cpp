@@ -25,11 +25,13 @@ void Dsp_AMd_Win(const QString& formName) {
     vbe::VBComponent* component = Srv_Cmp_Of(module);
     if (!component) return;
     vbe::Window* target = nullptr;
-    if (!Chk_Edt_Mod() && formName == QLatin1String("Frm_Inform") && !Mod_Form::MMn_EdtMd) {
+    if (!Chk_Edt_Mod() && formName == QLatin1String("Frm_Inform") && !Mod_Form::MMn_EdtMd)
       target = component->DesignerWindow();
+    if (target) {
       for (vb::forms::Form* f : vb::forms::Forms::All())
         if (f->Name() != QLatin1String("Frm_Inform") && f->Visible() && f->WindowState() != 1) f->setWindowState(1);
     } else {
+      // A module without a designer (a standard or class module) has only its code window to show.
       target = component->CodeModule()->CodePane()->Window();
     }
     const vbe::Window* active = Mod_Main::MMn_VBEOb ? Mod_Main::MMn_VBEOb->ActiveWindow() : nullptr;

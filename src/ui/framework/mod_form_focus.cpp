@@ -50,7 +50,13 @@ void unloadAll() {
     All_Unl_Prc(false);
 }
 
-bool isMain(qintptr h) { return h != 0 && (h == Mod_Main::MMn_VBIWH || h == Mod_Main::MMn_HstWH); }
+// The IDE's main window or the host's. The VB6 edition has no host window and keeps its handle 0, so there a front
+// window whose chain of parents reaches no window at all (another program's, an add-in window of its own) counts as
+// the IDE's as well.
+bool isMain(qintptr h) {
+  if (h == 0) return Srv_Is_VB6();
+  return h == Mod_Main::MMn_VBIWH || h == Mod_Main::MMn_HstWH;
+}
 
 // Makes the add-in form under the pointer the current tool window: focus, full height, fresh content.
 void switchToPointed() {
@@ -125,7 +131,8 @@ bool Chk_Focus_Timer(int& action, qintptr& pointer) {
   const qintptr PR = win32::GetAncestor(P, win32::GA_ROOTOWNER);
   pointer = P;
 
-  if (isMain(PR)) {
+  // No window under the pointer is the desktop here, which is no window of the IDE's.
+  if (P != 0 && isMain(PR)) {
     if (R == tol) {
       if (PR == Mod_Main::MMn_VBIWH) {
         if (vbe && vbe->MainWindow()) vbe->MainWindow()->SetFocus();

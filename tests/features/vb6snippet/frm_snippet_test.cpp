@@ -756,7 +756,8 @@ TEST_F(AssistantTest, TreeListAndCodeWaitForTheListWhileWordsAreTyped) {
 
 // The folder view's size and breadcrumb: the list is as many rows high as it has items (up to 11) and at least 3000
 // twips wide; at the third level the boxes are as wide as the widest caption and 240 twips, the current one
-// (disabled) at least as wide as the list below it, and the list is indented 600 twips.
+// (disabled) at least as wide as the list below it, all in the list frame's colour, and the list is indented 600
+// twips.
 TEST_F(AssistantTest, TheListsRowsAndWidthAndTheBreadcrumbsBoxes) {
   options();
   Frm_Snippet* f = open("S");
@@ -778,6 +779,9 @@ TEST_F(AssistantTest, TheListsRowsAndWidthAndTheBreadcrumbsBoxes) {
     // The current level's box reaches across the list below it when the list is wider.
     EXPECT_EQ(f->crumbBox(i).Width(), i < 2 ? widest + 240 : std::max(widest + 240, f->listFrame().Width())) << i;
     EXPECT_EQ(f->crumbBox(i).Enabled(), i < 2) << i;
+    // Every box has the list frame's colour, and the captions of all levels are written alike.
+    EXPECT_EQ(f->crumbBox(i).BackColor(), f->listFrame().BackColor()) << i;
+    EXPECT_EQ(f->crumb(i).ForeColor(), f->crumb(2).ForeColor()) << i;
   }
   EXPECT_FALSE(f->crumbBox(3).Visible());
   EXPECT_EQ(f->listFrame().Left(), 600);

@@ -219,6 +219,31 @@ TEST_F(OptionsTest, TheDialogChecksItsFieldsInOrderAndWritesTheFile) {
             QStringLiteral("Sato\tACME\t") + root + QStringLiteral("\t0\r\n"));
 }
 
+// An options file that is refused (here one far too large to be read) is named in a message, and the dialog opens
+// as itself all the same: its caption, the mark of the open modal dialog, and the options in force in its fields.
+TEST_F(OptionsTest, ARefusedFileIsNamedAndTheDialogOpensWithTheOptionsInForce) {
+  index({line({"Snippets", "1", "T"})});
+  Mod_Main::MMn_SnpUs = QStringLiteral("Sato");
+  Mod_Main::MMn_SnpCo = QStringLiteral("ACME");
+  Mod_Main::MMn_SnpFd = root;
+  Mod_Main::MMn_SnpId = QStringLiteral("1");
+  const QString path = Mod_Main::MMn_DatFd + QStringLiteral("/DA-Snp.txt");
+  write(path, QStringLiteral("Other\tCorp\t") + root + QStringLiteral("\t0\r\n"));
+  ASSERT_TRUE(QFile::resize(path, (qint64(64) << 20) + 1));  // far beyond any options line: refused unread
+  shown.clear();
+  auto& d = Forms::Get<vb6snp::Frm_SniOpt>(QStringLiteral("Frm_SniOpt"));
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown.at(0).contains(path)) << shown.at(0).toStdString();
+  EXPECT_EQ(d.Caption(), QStringLiteral(" スニペットオプション"));
+  EXPECT_TRUE(Mod_Main::MMn_DlgFg);
+  EXPECT_EQ(d.find<vb::forms::TextBox>(QStringLiteral("FTx_UsrNm"))->Text(), QStringLiteral("Sato"));
+  EXPECT_EQ(d.find<vb::forms::TextBox>(QStringLiteral("FTx_CamNm"))->Text(), QStringLiteral("ACME"));
+  EXPECT_EQ(d.find<vb::forms::Label>(QStringLiteral("FLb_FldPt"))->Caption(), root);
+  EXPECT_EQ(d.find<vb::forms::CheckBox>(QStringLiteral("FCk_RevId"))->Value(), 1);
+  Forms::Unload(d);
+  EXPECT_FALSE(Mod_Main::MMn_DlgFg);
+}
+
 // --- preview colouring ------------------------------------------------------------------------------------------
 
 class ColourTest : public SnippetTest {};

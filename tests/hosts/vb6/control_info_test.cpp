@@ -421,6 +421,22 @@ TEST_F(Vb6CtlInfoTest, ARefreshFollowsTheDesignerAndWaitsForARunningAnalysis) {
   EXPECT_TRUE(texts().isEmpty()) << texts().join(u'|').toStdString();
 }
 
+// An analysis the user cancelled during a refresh unloads the window, and the focus timer runs again as the refresh
+// found it: the add-in goes on following the caret.
+TEST_F(Vb6CtlInfoTest, ACancelledAnalysisUnloadsTheWindowAndKeepsTheFocusTimer) {
+  Frm_InformVB6& f = open(QStringLiteral("frmTabs"));
+  focusTimer = true;
+  timerCalls.clear();
+  Mod_Ref::MRf_CanFg = true;  // the run ends as cancelled
+  inEventLoop([&] { f.Get_Inform(false); });
+  Mod_Ref::MRf_CanFg = false;
+  flush();
+  EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_Inform")));
+  ASSERT_FALSE(timerCalls.empty());
+  EXPECT_FALSE(timerCalls.front());
+  EXPECT_TRUE(focusTimer);
+}
+
 // A click in the form's designer: the IDE message hook sees the left button come up over the designer while the
 // control information is the current tool window, and the list selects the row of the control selected there. A
 // control the filter hides brings the filter back to all controls in its normal colour; a member of a control

@@ -51,6 +51,25 @@ TEST_F(IdeServicesTest, TheCodeWindowOrTheDesignerComesForward) {
   EXPECT_EQ(vbe_->ActiveWindow(), form->CodeModule()->CodePane()->Window());
 }
 
+// Control information asked for outside code editing over a module that has no designer: the module's code window
+// comes forward, and the other add-in windows stay as they are.
+TEST_F(IdeServicesTest, AModuleWithoutADesignerBringsItsCodeWindowAndMinimisesNothing) {
+  vbe::CodePane* pane = showCode(QStringLiteral("modDB"), 1, 1);
+  vb::forms::Forms::Register(QStringLiteral("Frm_List"), [] { return std::make_unique<vb::forms::Form>(QStringLiteral("Frm_List")); });
+  vb::forms::Form& list = vb::forms::Forms::Get(QStringLiteral("Frm_List"));
+  list.Show();
+  vbe::Window* project = vbe_->toolWindow(vbe::vbext_wt_ProjectWindow);
+  project->setVisible(true);
+  project->SetFocus();  // the Project window is active: no code window is being edited
+  win32::WindowRegistry::instance().setCaption(ide, QStringLiteral("SalesMgr - Microsoft Visual Basic [ﾃﾞｻﾞｲﾝ]"));
+  ASSERT_EQ(vbe_->ActiveWindow(), project);
+  ASSERT_FALSE(Chk_Edt_Mod());
+  Mod_Form::MMn_EdtMd = false;
+  Dsp_AMd_Win(QStringLiteral("Frm_Inform"));
+  EXPECT_EQ(vbe_->ActiveWindow(), pane->Window());
+  EXPECT_EQ(list.WindowState(), 0);
+}
+
 // The project's name comes from the object model as the project's properties set it: the active project of a
 // group, a renamed project under its new name, and nothing without a project.
 TEST_F(IdeServicesTest, TheProjectNameIsTheActiveProjectsOwnName) {

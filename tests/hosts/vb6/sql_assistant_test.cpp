@@ -368,6 +368,33 @@ TEST_F(SqlAssistantTest, AMemberWithoutSqlSaysSoAndTheCommandIsAvailable) {
   EXPECT_EQ(lines(none).at(0), QStringLiteral("-- SQL関連文は定義されていません"));
 }
 
+// A procedure that calls a function declared from a library: the callee has no lines of its own and builds no SQL,
+// so the view shows the caller's SQL alone and nothing fails.
+TEST_F(SqlAssistantTest, ACalledLibraryFunctionAddsNoBlockAndNothingFails) {
+  vbe_->ActiveVBProject()->VBComponents().Add(vbe::vbext_ct_StdModule, QStringLiteral("modStamp"),
+                                                QStringList{
+                                                    "Option Explicit",
+                                                    "Private Declare Function GetTickCount Lib \"kernel32\" () As Long",
+                                                    "",
+                                                    "Public Function StampSql() As String",
+                                                    "    Dim strSQL As String",
+                                                    "    strSQL = \"SELECT \" & GetTickCount()",
+                                                    "    StampSql = strSQL",
+                                                    "End Function",
+                                                });
+  showCode(QStringLiteral("modStamp"), 6, 5);
+  EXPECT_TRUE(Connect::Run_Cmd(QStringLiteral("CEd_SQ_1")));
+  auto* f = dynamic_cast<Frm_SQLCp*>(Forms::Find(QStringLiteral("Frm_SQLCp")));
+  ASSERT_NE(f, nullptr) << said();
+  activate(*f);
+  EXPECT_TRUE(shown.isEmpty()) << said();
+  // The values view puts "0" for the call of a procedure without SQL; the names view shows the call.
+  EXPECT_TRUE(lines(*f).at(0).startsWith(QStringLiteral("    SELECT 0 --> GetTickCount"))) << f->view().Text().toStdString();
+  EXPECT_FALSE(f->view().Text().contains(QStringLiteral("▼"))) << f->view().Text().toStdString();
+  key(*f, Qt::Key_N, Qt::ControlModifier);
+  EXPECT_EQ(lines(*f).at(0), QStringLiteral("    SELECT GetTickCount()")) << f->view().Text().toStdString();
+}
+
 TEST_F(SqlAssistantTest, TheStripAndTheMenuShowTheVisibleConversionVariables) {
   QStringList popped;
   vb::forms::setPopupRunner([&](QMenu& m, const QPoint&) {

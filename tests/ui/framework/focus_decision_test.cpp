@@ -16,6 +16,8 @@ struct RollCall {
   friend void PrintTo(const RollCall& r, std::ostream* os) { *os << r.form.toStdString() << ':' << r.mode; }
 };
 
+struct Row;
+
 class FocusTest : public FrameworkTest {
  public:
   void SetUp() override {
@@ -40,6 +42,8 @@ class FocusTest : public FrameworkTest {
     tool(QStringLiteral("Frm_List"))->refreshes = 0;
   }
   void foreground(qintptr h) { win32::WindowRegistry::instance().activate(h); }
+  // Each row from a fresh set-up: the tick's result, action, size steps, current window and refreshes.
+  void runRows(const std::vector<Row>& rows);
   static constexpr QPoint kOverSelf{1500, 250};
   static constexpr QPoint kOverOther{1500, 650};
   static constexpr QPoint kOverIde{500, 400};
@@ -61,6 +65,35 @@ struct Row {
   int selfRefreshes = 0;
   int otherRefreshes = 0;
 };
+
+void FocusTest::runRows(const std::vector<Row>& rows) {
+  const QString self = QStringLiteral("Frm_Value"), other = QStringLiteral("Frm_List");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.situation);
+    TearDown();
+    SetUp();
+    row.arrange(*this);
+    ASSERT_TRUE(Mod_Form::Get_For_Tol());
+    ASSERT_EQ(Mod_Main::MMn_TolFm, self);
+    tool(self)->refreshes = 0;
+    tool(other)->refreshes = 0;
+    int action = -1;
+    qintptr pointer = -1;
+    EXPECT_EQ(Mod_Form::Chk_Focus_Timer(action, pointer), row.result);
+    EXPECT_EQ(action, row.action);
+    EXPECT_EQ(rolls, row.rolls);
+    EXPECT_EQ(Mod_Main::MMn_TolFm, row.currentAfter);
+    if (!row.currentAfter.isEmpty()) {
+      EXPECT_EQ(tool(self)->refreshes, row.selfRefreshes);
+      EXPECT_EQ(tool(other)->refreshes, row.otherRefreshes);
+    } else {
+      EXPECT_EQ(Forms::Count(), 0);
+    }
+    if (row.result) {
+      EXPECT_EQ(Mod_Post::MMn_LstWH, Mod_Form::MMn_TolWH);
+    }
+  }
+}
 
 TEST_F(FocusTest, EachSituationOfATickHasItsOutcome) {
   const QString self = QStringLiteral("Frm_Value"), other = QStringLiteral("Frm_List");
@@ -124,31 +157,64 @@ TEST_F(FocusTest, EachSituationOfATickHasItsOutcome) {
        [at](FocusTest& t) { frm_sys().set(store::SI::WinRS, 1); t.foreground(t.self_->hWnd()); at(kOverSelf); }, true, 0,
        {{self, 1}}, self},
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.situation);
-    TearDown();
-    SetUp();
-    row.arrange(*this);
-    ASSERT_TRUE(Mod_Form::Get_For_Tol());
-    ASSERT_EQ(Mod_Main::MMn_TolFm, self);
-    tool(self)->refreshes = 0;
-    tool(other)->refreshes = 0;
-    int action = -1;
-    qintptr pointer = -1;
-    EXPECT_EQ(Mod_Form::Chk_Focus_Timer(action, pointer), row.result);
-    EXPECT_EQ(action, row.action);
-    EXPECT_EQ(rolls, row.rolls);
-    EXPECT_EQ(Mod_Main::MMn_TolFm, row.currentAfter);
-    if (!row.currentAfter.isEmpty()) {
-      EXPECT_EQ(tool(self)->refreshes, row.selfRefreshes);
-      EXPECT_EQ(tool(other)->refreshes, row.otherRefreshes);
-    } else {
-      EXPECT_EQ(Forms::Count(), 0);
-    }
-    if (row.result) {
-      EXPECT_EQ(Mod_Post::MMn_LstWH, Mod_Form::MMn_TolWH);
-    }
+  runRows(rows);
+}
+
+// The VB6 edition has no host window: its handle stays 0. A front window whose parents reach no window (another
+// program's) then counts as the IDE's, as the IDE itself does; no window under the pointer is the desktop, which is
+// never the IDE's.
+class Vb6FocusTest : public FocusTest {
+ public:
+  void SetUp() override {
+    FocusTest::SetUp();
+    Mod_Main::MMn_ProID = QStringLiteral("VyxVB6");
+    Mod_Main::MMn_HstKd = QStringLiteral("VB6");
+    Mod_Main::MMn_HstWH = 0;
+    win32::WindowRegistry::instance().setStyle(host_, 0);  // no host window on the screen
+    program_ = win32::WindowRegistry::instance().registerWindow(
+        {QStringLiteral("Notepad"), QStringLiteral("memo.txt - Notepad"), 0, 0, win32::WS_VISIBLE, 0, QRect(0, 900, 300, 100)});
   }
+  qintptr program_ = 0;
+};
+
+TEST_F(Vb6FocusTest, AnotherProgramInFrontCountsAsTheIde) {
+  const QString self = QStringLiteral("Frm_Value"), other = QStringLiteral("Frm_List");
+  auto at = [](QPoint p) { win32::InputState::setCursor({p.x(), p.y()}); };
+  const std::vector<Row> rows = {
+      {"adjustment off, another program in front, pointer over the window: focused at full height",
+       [at](FocusTest& t) {
+         frm_sys().set(store::SI::WinRS, 1);
+         t.foreground(static_cast<Vb6FocusTest&>(t).program_);
+         at(kOverSelf);
+       }, true, 1, {{self, 1}}, self},
+      {"adjustment on, another program in front, pointer over the window: focused at full height",
+       [at](FocusTest& t) {
+         frm_sys().set(store::SI::WinRS, 0);
+         t.foreground(static_cast<Vb6FocusTest&>(t).program_);
+         at(kOverSelf);
+       }, true, 1, {{self, 1}}, self},
+      {"adjustment off, another program in front, pointer over another add-in window: nothing",
+       [at](FocusTest& t) {
+         frm_sys().set(store::SI::WinRS, 1);
+         t.foreground(static_cast<Vb6FocusTest&>(t).program_);
+         at(kOverOther);
+       }, true, 0, {}, self},
+      {"adjustment on, another program in front, pointer over another add-in window: switch to it",
+       [at](FocusTest& t) {
+         frm_sys().set(store::SI::WinRS, 0);
+         t.foreground(static_cast<Vb6FocusTest&>(t).program_);
+         at(kOverOther);
+       }, true, 0, {{other, 1}}, other, 0, 1},
+      {"adjustment off, the window in front, pointer over the desktop: the window stays in front at full height",
+       [at](FocusTest& t) {
+         frm_sys().set(store::SI::WinRS, 1);
+         t.foreground(t.self_->hWnd());
+         at(kOverNothing);
+       }, true, 0, {{self, 1}}, self},
+      {"the IDE in front, pointer over the desktop: rolled up",
+       [at](FocusTest& t) { t.foreground(t.ide_); at(kOverNothing); }, false, 0, {{self, 2}}, self},
+  };
+  runRows(rows);
 }
 
 TEST_F(FocusTest, TheSubformWarningNamesTheKindOfTheActiveObject) {

@@ -279,6 +279,10 @@ TEST_F(EditTest, PropertyProceduresFromTheSelectedDeclarations) {
   const Case cases[] = {
       {"a description before \">\" and the name after it", {"Private mAge As Integer ' 年齢>Age"},
        pair("Age", "mAge", "Integer", "年齢", false)},
+      {"blanks around \"<\": the name is trimmed, the description keeps its blank",
+       {"Private mTitle As String ' Title < 見出し"}, pair("Title", "mTitle", "String", " 見出し", false)},
+      {"blanks around \">\": the same the other way round", {"Private mAge As Integer ' 年齢 > Age"},
+       pair("Age", "mAge", "Integer", "年齢 ", false)},
       {"\"<\" as the comment's first character names nothing", {"Private mAge As Integer ' <年齢"},
        pair("pmAge", "mAge", "Integer", "<年齢", false)},
       {"several variables in one statement: the first only", {"Private mA As Long, mB As Long"},

@@ -55,10 +55,6 @@ void killGestureTimer() {
   }
 }
 
-namespace {
-int shownPanes = -1;  // the code windows open when the command states were last brought up to date
-}  // namespace
-
 void startGestureTimer() {
   killGestureTimer();
   win32::GetCursorPos(MPs_PUpPt);
@@ -73,8 +69,6 @@ using namespace hook_detail;
 void Start_MHk_Post() {
   Error_Dis_E(QStringLiteral("Mod_Post -> Start_MHk_Post"), [] {
     if (MPs_MHkFg) return;
-    // A hook put in place anew (a new connection) brings the command states up to date with its first message.
-    shownPanes = -1;
     MPs_MHkHd = win32::SetWindowsHookEx(win32::WH_GETMESSAGE, Rciv_MHk_WMsg, 0, win32::GetCurrentThreadId());
     MPs_MHkFg = MPs_MHkHd != 0;
   });
@@ -152,8 +146,9 @@ void dispatch(const win32::MSG& msg) {
 
   const qintptr toolWH = tool().hwnd;
   const Hook_Links::FormInfo pop = popup();
-  const bool ours = MPs_MsgWH != 0 && (MPs_MsgWH == Mod_Main::MMn_VBIWH || MPs_MsgWH == toolWH ||
-                                       MPs_MsgWH == pop.hwnd);
+  // A message without a window (a thread timer's) has the root 0, which stands for whichever of these windows
+  // is not there: with no tool window or no pop-up it is handled as theirs.
+  const bool ours = MPs_MsgWH == Mod_Main::MMn_VBIWH || MPs_MsgWH == toolWH || MPs_MsgWH == pop.hwnd;
   if (ours) {
     const bool buttonDownMsg = m == win32::WM_LBUTTONDOWN || m == win32::WM_RBUTTONDOWN || m == win32::WM_MBUTTONDOWN;
     if (buttonDownMsg && (pop.hwnd == 0 || MPs_MsgWH != pop.hwnd) && !pop.name.isEmpty()) {
@@ -163,15 +158,6 @@ void dispatch(const win32::MSG& msg) {
     if (MPs_PrjRf) {
       MPs_PrjRf = false;
       if (m != win32::WM_KEYDOWN && m != win32::WM_KEYUP) Srv_Links::call(Srv_Links::Set_Obj_Btn, true);
-    }
-    // A code window the IDE opened or closed by its own command (F7, a menu, a close box) changes what the
-    // toolbar offers: the first message after it that is no key brings the command states up to date.
-    if (m != win32::WM_KEYDOWN && m != win32::WM_KEYUP) {
-      const int panes = Mod_Main::MMn_VBEOb ? Mod_Main::MMn_VBEOb->CodePanes().Count() : 0;
-      if (panes != shownPanes) {
-        shownPanes = panes;
-        Srv_Links::call(Srv_Links::Set_Obj_Btn, true);
-      }
     }
     if (m == win32::WM_KEYDOWN) MPs_PUpKd = popupOpen();
 

@@ -55,6 +55,10 @@ void killGestureTimer() {
   }
 }
 
+namespace {
+int shownPanes = -1;  // the code windows open when the command states were last brought up to date
+}  // namespace
+
 void startGestureTimer() {
   killGestureTimer();
   win32::GetCursorPos(MPs_PUpPt);
@@ -69,6 +73,8 @@ using namespace hook_detail;
 void Start_MHk_Post() {
   Error_Dis_E(QStringLiteral("Mod_Post -> Start_MHk_Post"), [] {
     if (MPs_MHkFg) return;
+    // A hook put in place anew (a new connection) brings the command states up to date with its first message.
+    shownPanes = -1;
     MPs_MHkHd = win32::SetWindowsHookEx(win32::WH_GETMESSAGE, Rciv_MHk_WMsg, 0, win32::GetCurrentThreadId());
     MPs_MHkFg = MPs_MHkHd != 0;
   });
@@ -158,6 +164,15 @@ void dispatch(const win32::MSG& msg) {
     if (MPs_PrjRf) {
       MPs_PrjRf = false;
       if (m != win32::WM_KEYDOWN && m != win32::WM_KEYUP) Srv_Links::call(Srv_Links::Set_Obj_Btn, true);
+    }
+    // A code window the IDE opened or closed by its own command (F7, a menu, a close box) changes what the
+    // toolbar offers: the first message after it that is no key brings the command states up to date.
+    if (m != win32::WM_KEYDOWN && m != win32::WM_KEYUP) {
+      const int panes = Mod_Main::MMn_VBEOb ? Mod_Main::MMn_VBEOb->CodePanes().Count() : 0;
+      if (panes != shownPanes) {
+        shownPanes = panes;
+        Srv_Links::call(Srv_Links::Set_Obj_Btn, true);
+      }
     }
     if (m == win32::WM_KEYDOWN) MPs_PUpKd = popupOpen();
 

@@ -451,14 +451,19 @@ TEST_F(HookTest, Vb6CommandStatesFollowCodeKeysAndOnceMoreTheCaretMoves) {
   }
 }
 
-// Opening or closing a code window by the IDE's own means refreshes no command state by itself: mouse moves stay
-// free of it.
-TEST_F(HookTest, MouseMovesRefreshNoCommandStatesWhenCodeWindowsComeAndGo) {
+// A code window opened or closed by the IDE's own means (F7, a menu, a close box) brings the command states up to
+// date once, at the next message that is no key; while the number of code windows stays, mouse moves leave them.
+TEST_F(HookTest, CodeWindowsOpenedByTheIdeRefreshTheCommandStatesOnce) {
+  post(code, WM_MOUSEMOVE);
   take();
   post(code, WM_MOUSEMOVE);
   EXPECT_FALSE(take().contains(QStringLiteral("Set_Obj_Btn")));
   vbe_->ActiveVBProject()->VBComponents().Item(QStringLiteral("Class1"))->CodeModule()->CodePane()->Show();
   pane->Show();
+  keyDown(code, 'A');
+  EXPECT_FALSE(take().contains(QStringLiteral("Set_Obj_Btn")));
+  post(code, WM_MOUSEMOVE);
+  EXPECT_EQ(take().count(QStringLiteral("Set_Obj_Btn")), 1);
   post(code, WM_MOUSEMOVE);
   EXPECT_FALSE(take().contains(QStringLiteral("Set_Obj_Btn")));
 }

@@ -830,6 +830,35 @@ TEST_F(WindowTest, TraceRunShowsItsProgressOverTheStatusBar) {
   }
 }
 
+// A project that holds a component the analysis leaves out (a related document): the bar steps by the modules the
+// run walks and ends full after the last of them.
+TEST_F(WindowTest, TraceProgressEndsFullBesideComponentsTheAnalysisLeavesOut) {
+  project({{QStringLiteral("Module1"), vbe::vbext_ct_StdModule, QString::fromUtf8(kMod1)},
+           {QStringLiteral("Module2"), vbe::vbext_ct_StdModule, QStringLiteral("Sub Other()\r\n    y = 2\r\nEnd Sub")},
+           {QStringLiteral("Doc1"), vbe::vbext_ct_RelatedDocument, QString()}});
+  analyse();
+  ASSERT_EQ(Mod_Ref::MRf_MdlCl.count(), 2);
+  caret(5);
+  PointerLog pointers;
+  auto& trace = static_cast<Frm_Trace&>(Forms::Get(QStringLiteral("Frm_Trace")));
+  trace.Show();
+  QCoreApplication::processEvents();
+  PanelPaints paints(trace, pointers.last);
+  ASSERT_TRUE(paints.complete());
+  trace.find<vb::forms::TextBox>(QStringLiteral("FTx_State"))->setText(QStringLiteral("Log \"%PN\""));
+  trace.find<vb::forms::CheckBox>(QStringLiteral("FCk_TPOpt"), 1)->setValue(1);
+  QTest::mouseClick(trace.find<vb::forms::OptionButton>(QStringLiteral("FOp_TMOpt"), 2)->widget(), Qt::LeftButton);
+  QTest::mouseClick(trace.find<vb::forms::CommandButton>(QStringLiteral("FBt_Start"))->widget(), Qt::LeftButton);
+  ASSERT_FALSE(paints.states.empty()) << "the panel is never painted";
+  const int inside = paints.states.front().boxInner;
+  std::vector<int> widths;
+  for (const PanelPaints::State& st : paints.states) widths.push_back(st.bar.width());
+  std::vector<int> want = growingWidths(inside, 2);
+  want.insert(want.begin(), 4);
+  EXPECT_TRUE(sameWidths(widths, want)) << widthText(widths) << "of " << inside;
+  Forms::Unload(trace);
+}
+
 // A second run replaces the lowest trace line of a procedure; a removal takes every trace line of every procedure
 // in scope whatever kinds are ticked, and leaves the module Mod_Trace alone.
 TEST_F(WindowTest, TraceLinesAreReplacedAtTheLowestAndRemovedEverywhereButModTrace) {

@@ -180,7 +180,7 @@ TEST_F(EditTest, DeveloperShorthandForms) {
 TEST_F(EditTest, PropertyProceduresForValueObjectEnumAndNamedForms) {
   module({"Option Explicit", "Public Enum Color", "    Red", "End Enum", "Sub A()", "End Sub"});
   Mod_Ref::MdlEnt entry;
-  entry.Def << QStringLiteral("Color\t1\tN\t\t\t\t\tModule1\t2");
+  entry.Def << QStringLiteral("Color\t1\tN\t\t\t\t\tModule1\t2") << QStringLiteral("Point\t1\t8\t\t\t\t\tModule1\t5");
   Mod_Ref::MRf_MdlCl.add(QStringLiteral("Module1"), entry);
   const QString text = Mod_Post::Gen_Pro_Txt({"Private m_Count As Long ' 件数", "Private m_List As New Collection",
                                               "Private mName As String", "Private mTone As Color",
@@ -203,6 +203,8 @@ TEST_F(EditTest, PropertyProceduresForValueObjectEnumAndNamedForms) {
   EXPECT_EQ(got.at(41), QString("' 見出しを通知"));
   EXPECT_EQ(got.at(52), QString("Public Property Get pa() As Integer"));
   EXPECT_EQ(text.count("Public Property Get"), 6);
+  // A user type of the project is a value too: Let, no Set.
+  EXPECT_TRUE(Mod_Post::Gen_Pro_Txt({"Private mPt As Point"}).contains("Public Property Let pmPt(NewValue As Point)"));
 }
 
 TEST_F(EditTest, PropertyProceduresGoToTheClipboardOnlyWhenSomethingQualifies) {

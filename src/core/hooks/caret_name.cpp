@@ -50,7 +50,7 @@ void Get_Crt_pos() {
 
 void Ins_Obj_Nam(const QString& rowText, const QString& listName, bool focus) {
   VB_PLACE("Mod_FormS -> Ins_Obj_Nam");
-  QString name = rowText.trimmed();
+  QString name = vb::Trim(rowText);
   if (name.isEmpty()) return;
   if (listName != QLatin1String("FLv_Cntrl")) {
     const int paren = name.lastIndexOf(QLatin1Char('('));

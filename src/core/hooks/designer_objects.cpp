@@ -141,15 +141,15 @@ void Ref_Sel_Ctl(std::vector<msaccess::Control*>& selected, const QString& modul
 
 msaccess::Control* Ref_Control(const QString& text, const QString&) {
   VB_PLACE("Mod_FormS -> Ref_Control");
-  QString name = text.trimmed();
+  QString name = vb::Trim(text);
   const int open = name.indexOf(QLatin1Char('('));
   if (open >= 0) {
     const int close = name.indexOf(QLatin1Char(')'), open);
     if (close < 0) throw vb::Error(vb::ErrTypeMismatch);
     bool ok = false;
-    name.mid(open + 1, close - open - 1).trimmed().toInt(&ok);
+    vb::Trim(name.mid(open + 1, close - open - 1)).toInt(&ok);
     if (!ok) throw vb::Error(vb::ErrTypeMismatch);
-    name = name.left(open).trimmed();
+    name = vb::Trim(name.left(open));
   }
   msaccess::Control* found = nullptr;
   Ign_Err([&] {

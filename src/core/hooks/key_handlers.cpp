@@ -232,9 +232,12 @@ void WRec_Rcv_KeyUp(const win32::MSG&) {
 
     if (!edit) {
       if (!Chk_Key_Cod(key)) return;
-      if (key == 38 || key == 40 || key == 33 || key == 34) Ign_Err([] { followCaret(); });
-      if (Mod_Main::MMn_HstKd == QLatin1String("VB6")) Srv_Links::call(Srv_Links::Set_Obj_Btn, true);
-      Exc_IDE_Cmd(QStringLiteral("Book"));
+      // The caret moved by a line or a page: the tool window follows it and the bookmark goes with it.
+      if (key == 38 || key == 40 || key == 33 || key == 34) {
+        Ign_Err([] { followCaret(); });
+        if (Mod_Main::MMn_HstKd == QLatin1String("VB6")) Srv_Links::call(Srv_Links::Set_Obj_Btn, true);
+        Exc_IDE_Cmd(QStringLiteral("Book"));
+      }
     }
 
     Get_ACp_Inf();

@@ -259,7 +259,7 @@ void qualificationTargets(const QString& code, int codeAt, Atts& a, Kwd_Search& 
 void searchWords(const QString& line, int bound, Atts& a, Kwd_Search& s) {
   for (int k = 0; k < s.words.size(); ++k) {
     const QString word = s.words.at(k);
-    if (word.trimmed().isEmpty()) continue;
+    if (vb::Trim(word).isEmpty()) continue;
     for (int p : occurrences(line, word, s.textCompare)) {
       if (p + 1 > bound) break;
       // Under text comparison the matched text can be shorter or longer than the word ("ガ" for "ｶﾞ"): the
@@ -417,8 +417,8 @@ void Set_KWd_Txt(vb::forms::RichTextBox& box, const QStringList* calls, const QS
     return l.mid(col - 1);
   };
   for (int i = 0; i < n; ++i) {
-    const QString t = fromColumn(rtrim(lines.at(i))).replace(QLatin1Char('|'), QLatin1Char(' ')).trimmed();
-    const bool continued = i > 0 && rtrim(lines.at(i - 1)).trimmed().endsWith(QLatin1Char('_'));
+    const QString t = vb::Trim(fromColumn(rtrim(lines.at(i))).replace(QLatin1Char('|'), QLatin1Char(' ')));
+    const bool continued = i > 0 && vb::Trim(rtrim(lines.at(i - 1))).endsWith(QLatin1Char('_'));
     if (!t.startsWith(QLatin1Char('\'')) || continued || codes[size_t(i)] != 0) continue;
     int last = i;
     while (last + 1 < n && rtrim(lines.at(last)).endsWith(QLatin1Char('_'))) ++last;

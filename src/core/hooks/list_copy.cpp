@@ -12,6 +12,8 @@
 #include "platform/win32/clipboard.h"
 #include "platform/win32/timers.h"
 
+#include <algorithm>
+
 Lst_Table Lst_Table_Of(const vb::forms::ListView& list) {
   Lst_Table t;
   auto& lv = const_cast<vb::forms::ListView&>(list);
@@ -19,12 +21,21 @@ Lst_Table Lst_Table_Of(const vb::forms::ListView& list) {
     t.headers << lv.ColumnHeaders().Item(c).Text();
     t.widths << lv.ColumnHeaders().Item(c).Width();
   }
+  // A cell that repeats the one above it ("|" under a row of the same module) shows a plain icon; its key names
+  // the kind of the cell it repeats, as "|" + five blanks + that cell's icon key (the kind from its 7th character).
+  std::vector<QString> kindAbove(size_t(std::max<qsizetype>(t.headers.size(), 1)));
   for (int i = 1; i <= lv.ListItems().Count(); ++i) {
     const vb::forms::ListItem& item = lv.ListItems().Item(i);
     Lst_Table::Row row{item.Text(), item.SmallIcon(), {}};
     for (int c = 2; c <= t.headers.size(); ++c) {
       const auto& style = item.SubItemStyleOf(c - 1);
-      row.cells.push_back({item.SubItems(c - 1), style.tag, style.icon, {}});
+      Lst_Table::Cell cell{item.SubItems(c - 1), style.tag, style.icon, {}};
+      QString& above = kindAbove[size_t(c - 1)];
+      if (!Set_Icn_NmE(style.icon).isEmpty())
+        above = style.icon;
+      else if (cell.text == QLatin1String("|") && !above.isEmpty())
+        cell.key = QStringLiteral("|     ") + above;
+      row.cells.push_back(cell);
     }
     t.rows.push_back(row);
   }
@@ -40,26 +51,24 @@ QString cellKind(const Lst_Table::Cell& c) {
 }
 
 QString cellText(const Lst_Table::Cell& c) {
-  const QString tag = c.tag.trimmed();
+  const QString tag = vb::Trim(c.tag);
   if (!tag.isEmpty() && !vb::IsNumericLiteral(tag)) return tag;
-  return c.text.trimmed();
+  return vb::Trim(c.text);
 }
 
-QString field(QString s, bool comma) {
+// One copied line: its fields joined by TAB, every TAB turned into "," for the comma separator (fields are not
+// quoted), and the line breaks inside removed.
+QString copyLine(const QStringList& fields, bool comma) {
+  QString s = fields.join(QLatin1Char('\t'));
+  if (comma) s.replace(QLatin1Char('\t'), QLatin1Char(','));
   s.remove(QStringLiteral("\r\n"));
-  if (comma && (s.contains(QLatin1Char(',')) || s.contains(QLatin1Char('"')) || s.contains(QLatin1Char('\n')) ||
-                s.contains(QLatin1Char('\r')))) {
-    s.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    s = QLatin1Char('"') + s + QLatin1Char('"');
-  }
-  return s;
+  return s + QStringLiteral("\r\n");
 }
 
 }  // namespace
 
 QString Cpy_Lst_Txt(const Lst_Table& table, const QString& title, bool valueWindow, bool comma) {
   VB_PLACE("Mod_FormS -> Cpy_Lst_Inf");
-  const QString sep = comma ? QStringLiteral(",") : QStringLiteral("\t");
   std::vector<int> columns;
   for (int c = 0; c < table.headers.size(); ++c)
     if (table.widths.value(c) > 0 || !table.headers.at(c).isEmpty()) columns.push_back(c);
@@ -73,23 +82,23 @@ QString Cpy_Lst_Txt(const Lst_Table& table, const QString& title, bool valueWind
   QString out = title + QStringLiteral("\r\n\r\n");
   QStringList head;
   for (int c : columns) {
-    head << field(table.headers.at(c), comma);
+    head << table.headers.at(c);
     if (kindColumn[size_t(c)]) head << QStringLiteral("種別");
   }
-  out += head.join(sep) + QStringLiteral("\r\n");
+  out += copyLine(head, comma);
   for (const auto& row : table.rows) {
     QStringList fields;
     for (int c : columns) {
       if (c == 0) {
-        fields << field(row.text.trimmed(), comma);
-        if (kindColumn[0]) fields << field(Set_Icn_NmE(row.smallIcon), comma);
+        fields << vb::Trim(row.text);
+        if (kindColumn[0]) fields << Set_Icn_NmE(row.smallIcon);
       } else {
         const Lst_Table::Cell cell = size_t(c - 1) < row.cells.size() ? row.cells[size_t(c - 1)] : Lst_Table::Cell{};
-        fields << field(cellText(cell), comma);
-        if (kindColumn[size_t(c)]) fields << field(cellKind(cell), comma);
+        fields << cellText(cell);
+        if (kindColumn[size_t(c)]) fields << cellKind(cell);
       }
     }
-    out += fields.join(sep) + QStringLiteral("\r\n");
+    out += copyLine(fields, comma);
   }
   return out;
 }

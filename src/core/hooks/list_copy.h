@@ -17,7 +17,7 @@ struct Lst_Table {
     QString text;
     QString tag;
     QString icon;  // report icon key
-    QString key;
+    QString key;   // names the cell's kind icon from its 7th character (a repeated cell's kind)
   };
   struct Row {
     QString text;
@@ -31,8 +31,8 @@ struct Lst_Table {
 Lst_Table Lst_Table_Of(const vb::forms::ListView& list);  // a list view's columns and rows as text, for copying
 
 // The copy text: title, blank line, header line and one line per row. Columns and kind columns are decided once
-// for the whole list, so every line has as many fields as the header; with the comma separator a field holding a
-// comma, a quote or a line break is quoted.
+// for the whole list, so every line has as many fields as the header; with the comma separator every TAB of a line
+// becomes "," and fields are not quoted.
 QString Cpy_Lst_Txt(const Lst_Table& table, const QString& title, bool valueWindow, bool comma);
 // Copies the list to the clipboard (excel: and pastes it into a new spreadsheet window) with the messages of a copy.
 void Cpy_Lst_Inf(const Lst_Table& table, const QString& title, int excel, bool valueWindow);

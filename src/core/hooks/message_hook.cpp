@@ -152,8 +152,9 @@ void dispatch(const win32::MSG& msg) {
 
   const qintptr toolWH = tool().hwnd;
   const Hook_Links::FormInfo pop = popup();
-  const bool ours = MPs_MsgWH != 0 && (MPs_MsgWH == Mod_Main::MMn_VBIWH || MPs_MsgWH == toolWH ||
-                                       MPs_MsgWH == pop.hwnd);
+  // A message without a window (a thread timer's) has the root 0, which stands for whichever of these windows
+  // is not there: with no tool window or no pop-up it is handled as theirs.
+  const bool ours = MPs_MsgWH == Mod_Main::MMn_VBIWH || MPs_MsgWH == toolWH || MPs_MsgWH == pop.hwnd;
   if (ours) {
     const bool buttonDownMsg = m == win32::WM_LBUTTONDOWN || m == win32::WM_RBUTTONDOWN || m == win32::WM_MBUTTONDOWN;
     if (buttonDownMsg && (pop.hwnd == 0 || MPs_MsgWH != pop.hwnd) && !pop.name.isEmpty()) {

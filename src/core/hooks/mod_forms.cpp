@@ -10,6 +10,7 @@
 #include "platform/forms/rich_text_box.h"
 #include "platform/scripting/place_guard.h"
 #include "platform/scripting/vb_error.h"
+#include "platform/scripting/vb_string.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -218,7 +219,7 @@ void Add_RTx_Hed() {
   const double half = double(font.size) * 2;
   const QString size = half == qRound(half) ? QString::number(qRound(half)) : QString::number(half, 'f', 1);
   const QString head = QStringLiteral("{\\rtf1\\ansi\\deff0\r\n{\\fonttbl{\\f0\\fnil\\fcharset128 ") +
-                       Cnv_RTx_Txt(font.name.trimmed()) + QStringLiteral(";}}{\\colortbl ;") + colours +
+                       Cnv_RTx_Txt(vb::Trim(font.name)) + QStringLiteral(";}}{\\colortbl ;") + colours +
                        QStringLiteral("}\\viewkind4\\uc1\\pard\\cf1\\lang1041\\f0\\fs") + size + QLatin1Char(' ');
   Mod_Ref::MRf_TxtBf = head + Mod_Ref::MRf_TxtBf + QLatin1Char('}');
 }

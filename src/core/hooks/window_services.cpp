@@ -58,6 +58,7 @@ bool Is_Tool_Window(const QString& name) { return toolNames().contains(name); }
 void Dsp_Scr_Bar(Form& f) {
   if (!Is_Tool_Window(f.Name())) return;
   VB_PLACE("Mod_FormS -> Dsp_Scr_Bar");
+  vbPlace_.detail(QStringLiteral(" Form=") + f.Name());
   using namespace store;
   const bool tall = f.Height() > 1500;
   const int scrBr = Mod_SysInf::SysInf.get(SI::ScrBr);

@@ -98,7 +98,7 @@ namespace {
 QString withTarget(vbe::CodeModule* cm, int caretLine) {
   int depth = 0;
   for (int ln = caretLine - 1; ln > Mod_Ref::MRf_MemBL && ln >= 1; --ln) {
-    QString s = cm->Lines(ln, 1).trimmed();
+    QString s = vb::Trim(cm->Lines(ln, 1));
     Del_Label(s);
     Mod_Ref::MRf_Sentc = s;
     Sep_Comment();
@@ -166,8 +166,8 @@ bool Get_Sel_Wrd() {
     MPs_SubFg = line.left(p).contains(QLatin1String(" Sub "));
     int up = MPs_SelCl - 1;
     while (up >= 1 && rtrim(cm->Lines(up, 1)).endsWith(QLatin1Char('_'))) --up;
-    QString other = up >= 1 ? cm->Lines(up, 1).trimmed() : QString();
-    if (MPs_SelCl == 1 || other.isEmpty()) other = line.trimmed();
+    QString other = up >= 1 ? vb::Trim(cm->Lines(up, 1)) : QString();
+    if (MPs_SelCl == 1 || other.isEmpty()) other = vb::Trim(line);
     if (other.left(p).contains(QLatin1String(" Sub "))) MPs_SubFg = true;
   }
   const int before = int(line.size());
@@ -175,7 +175,7 @@ bool Get_Sel_Wrd() {
   p = std::max(1, p - (before - int(line.size())));
 
   Sel_Wrd_Scan scan;
-  if (!line.trimmed().startsWith(QLatin1Char('\''))) {
+  if (!vb::Trim(line).startsWith(QLatin1Char('\''))) {
     Mod_Ref::MRf_Sentc = line;
     if (Sep_Comment()) {
       const int cut = line.size() - Mod_Ref::MRf_SntCm.size();
@@ -241,7 +241,7 @@ QString Get_Dec_Sta(const QString& module, qint32 line, const QString& kind, qin
   if (kind == QLatin1String("N") || kind == QLatin1String("8")) {
     for (int k = ln + 1; k <= last; ++k) {
       const QString s = cm->Lines(k, 1);
-      const QString t = s.trimmed();
+      const QString t = vb::Trim(s);
       if (t.startsWith(QLatin1String("End "))) break;
       if (t.isEmpty() || t.startsWith(QLatin1Char('\''))) continue;
       const QString padded = QLatin1Char(' ') + s;
@@ -258,7 +258,7 @@ QString Get_Dec_Sta(const QString& module, qint32 line, const QString& kind, qin
   QString comments;
   for (int k = line - 1; k >= 1; --k) {
     const QString s = cm->Lines(k, 1);
-    const QString t = s.trimmed();
+    const QString t = vb::Trim(s);
     if (!t.startsWith(QLatin1Char('\'')) || t.contains(QLatin1String("'''"))) break;
     comments.prepend(s + crlf);
   }

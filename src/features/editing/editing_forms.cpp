@@ -483,7 +483,7 @@ void Frm_Trace::FBt_Start_Click() {
   const bool set = find<OptionButton>(QStringLiteral("FOp_SyrKb"), 0)->Value();
   auto* template_ = find<TextBox>(QStringLiteral("FTx_State"));
   if (set) {
-    if (vb::Trim(template_->Text()).isEmpty()) {
+    if (template_->Text().isEmpty()) {
       Srv_Dsp_Msg(QStringLiteral("設定文が指定されていません。    "), 3, 0, 0, Name());
       Ign_Err([&] { template_->SetFocus(); });
       return;
@@ -580,7 +580,6 @@ void Frm_Trace::Set_Tra_Mem(int mode) {
   trace = vb::Replace(trace, QStringLiteral("%PN"), MRf_MemNm, 1, -1, vb::Compare::Text);
   trace += QStringLiteral("    ' %%TraceLine");
   if (found > 0) {
-    if (module->Lines(found, 1) == trace) return;
     module->ReplaceLine(found, trace);
   } else {
     int header = MRf_MemBL;

@@ -337,7 +337,7 @@ QString propertyText(const QString& variable, const QString& type, QString comme
     property = Trim(comment.mid(gt));
     comment = gt == 1 ? QString() : comment.left(gt - 1);
   }
-  comment = Trim(comment);
+  // Only the property name is trimmed: the description keeps the blanks next to its "<" or ">".
   if (property.isEmpty() && variable.contains(u'_')) property = variable.mid(variable.indexOf(u'_') + 1);
   if (property.isEmpty()) property = u'p' + variable;
   const QString what = (comment.isEmpty() ? variable : comment) + QStringLiteral("を");

@@ -309,6 +309,31 @@ TEST_F(Definitions, ControlsControlArraysAndModules) {
   vb::PlaceTrail::clear();
 }
 
+// With no word at the caret the search asks for the caret member as the code writes it: a property by its name
+// without the kind in its key, the declarations section by no word at all.
+TEST_F(Definitions, SearchRequestForTheCaretMemberUsesItsName) {
+  const std::vector<std::pair<QString, QString>> cases = {{QStringLiteral("Value(Get)"), QStringLiteral("Value")},
+                                                          {QStringLiteral("Value(Let)"), QStringLiteral("Value")},
+                                                          {QStringLiteral("%Declare"), QString()},
+                                                          {QStringLiteral("Calc"), QStringLiteral("Calc")}};
+  win32::InputState::clearKeys();
+  for (const auto& [key, word] : cases) {
+    Mod_Post::MPs_SelKd = QStringLiteral("M");
+    Mod_Post::MPs_SelWd = key;
+    Set_ASR_Cnd(false);
+    EXPECT_EQ(Mod_Post::MMn_ASrWd, word) << key.toStdString();
+  }
+}
+
+// A module the analysis has not seen yet has no declarations to show: the lookup finds nothing, no failure.
+TEST_F(Definitions, AModuleMissingFromTheStoreHasNoDeclarations) {
+  Mod_Post::MPs_SelWd = QStringLiteral("gValue");
+  Mod_Post::MPs_SelQl.clear();
+  QString text = QStringLiteral("x");
+  EXPECT_NO_THROW(text = Set_DCl_DSt(QStringLiteral("NotAnalysed"), QStringLiteral("Calc")));
+  EXPECT_TRUE(text.isEmpty());
+}
+
 TEST_F(Definitions, SearchRequestScopeFromTheDefinitionOrTheModifiers) {
   struct Case {
     QString kind;

@@ -110,6 +110,14 @@ TEST_F(HookTest, ContextMenuFollowsTheCallersOfTheCaretMember) {
   EXPECT_FALSE(bar.enabled);
   post(code, WM_RBUTTONUP);
   post(code, WM_LBUTTONUP);
+  // The left button let go with no other held gives the host's menu back, for the menu key and Shift+F10 too;
+  // let go while the right is still held, it stays off so that the chord's right release opens no menu.
+  EXPECT_TRUE(bar.enabled);
+  post(code, WM_LBUTTONDOWN);
+  post(code, WM_RBUTTONDOWN);
+  post(code, WM_LBUTTONUP);
+  EXPECT_FALSE(bar.enabled);
+  post(code, WM_RBUTTONUP);
   Mod_Main::MMn_CBrCW = nullptr;
   Mod_Ref::MRf_KWdBn.clear();
 }

@@ -127,6 +127,22 @@ TEST_F(Colouring, ControlKeywordsFollowTheirPlaceInTheStatement) {
   for (const auto& [text, expected] : cases) EXPECT_EQ(line(text), expected) << text.toStdString();
 }
 
+// A document whose colour table already holds sixteen colours: the styles that follow get indexes 16 and above
+// and still come out in their own colour, with no attribute of their own gained from the index.
+TEST_F(Colouring, StylesPastTheSixteenthColourKeepTheirColourAndAttributes) {
+  const std::vector<std::pair<QString, QString>> cases = {
+      {QStringLiteral("If x Then Exit Sub"), QStringLiteral("If:If|Oth: x |If:Then|Oth: |Kwd:Exit|Oth: |Kwd:Sub")},
+      {QStringLiteral("x = 1 ' If y"), QStringLiteral("Oth:x = 1 |Cmt:' If y")},
+      {QStringLiteral("On Error GoTo 0"), QStringLiteral("Err:On|Oth: |Err:Error|Oth: |Err:GoTo|Oth: 0")},
+  };
+  for (const auto& [text, expected] : cases) {
+    Int_RTx_Inf();
+    for (int i = 0; i < 14; ++i) Set_RTx_CIx(quint32(0x300 + i));  // entries 2 to 15 (entry 1 is ClrOth)
+    Set_KWd_Lin(QStringLiteral("Frm_Search"), text, QString(), nullptr);
+    EXPECT_EQ(describe(finish()), expected) << text.toStdString();
+  }
+}
+
 TEST_F(Colouring, CommentsTagsAndTrailingComments) {
   const std::vector<std::pair<QString, QString>> cases = {
       {QStringLiteral("    ' note'~~~0"), QStringLiteral("Oth:    |Cmt:' note")},

@@ -4,6 +4,8 @@
 #include "core/services/mod_main.h"
 #include "core/services/srv_links.h"
 #include "core/store/mod_sysinf.h"
+#include "platform/forms/form.h"
+#include "platform/forms/list_view.h"
 #include "platform/win32/clipboard.h"
 #include "support/qt_print.h"
 
@@ -34,15 +36,57 @@ TEST(ListCopy, HeaderAndRowsAlign) {
                            "プロシージャ名\t種別\t隠し\t行数\t種別\tコメント\r\n"
                            "Calc\tFunction(Public)\th\t8\tSub\ta, bc\r\n"
                            "Helper\t\ttag\t3\tFunction\tsay \"hi\"\r\n"));
+  // The comma separator: every TAB of a line becomes ",", a field's own comma or quote is copied as it is.
   EXPECT_EQ(Cpy_Lst_Txt(members(), QStringLiteral("T"), true, true),
             QStringLiteral("T\r\n\r\n"
                            "プロシージャ名,隠し,行数,種別,コメント\r\n"
-                           "Calc,h,8,Sub,\"a, bc\"\r\n"
-                           "Helper,tag,3,Function,\"say \"\"hi\"\"\"\r\n"));
+                           "Calc,h,8,Sub,a, bc\r\n"
+                           "Helper,tag,3,Function,say \"hi\"\r\n"));
+  Lst_Table tabbed = members();
+  tabbed.rows.resize(1);
+  tabbed.rows[0].cells[3].text = QStringLiteral("x\ty");
+  EXPECT_EQ(Cpy_Lst_Txt(tabbed, QStringLiteral("T"), true, true),
+            QStringLiteral("T\r\n\r\nプロシージャ名,隠し,行数,種別,コメント\r\nCalc,h,8,Sub,x,y\r\n"));
   Lst_Table empty = members();
   empty.rows.clear();
   EXPECT_EQ(Cpy_Lst_Txt(empty, QStringLiteral("T"), false, false),
             QStringLiteral("T\r\n\r\nプロシージャ名\t隠し\t行数\tコメント\r\n"));
+}
+
+// A list view as the member list shows it: a row under a row of the same module shows "|" with a plain icon, and
+// its copy still names the module's kind; a mark cell keeps its ideographic space, only blanks are trimmed.
+TEST(ListCopy, RepeatedModuleCellsCopyTheModulesKind) {
+  vb::forms::Form form(QStringLiteral("Frm_List"));
+  auto& lv = form.add<vb::forms::ListView>(QStringLiteral("FLv_Membr"));
+  lv.ColumnHeaders().Add({}, {}, QStringLiteral("プロシージャ名"), 1500);
+  lv.ColumnHeaders().Add({}, {}, QStringLiteral("参照"), 600);
+  lv.ColumnHeaders().Add({}, {}, QStringLiteral("モジュール名"), 1500);
+  struct Row {
+    const char* name;
+    const char* icon;
+    const char* mark;
+    const char* module;
+    const char* moduleIcon;
+  };
+  const Row rows[] = {{"Calc", "C_FuncP", "　↑", "Module1", "C_Module"},
+                      {"Helper", "C_Sub", "↓", "|", "C_NoDef"},
+                      {"Class_Initialize", "C_Sub", " ↓↑ ", "Class1", "C_Class"},
+                      {"Prop", "C_PGetP", "", "|", "C_NoDef"}};
+  for (const Row& r : rows) {
+    auto& item = lv.ListItems().Add({}, {}, QString::fromUtf8(r.name), QString::fromUtf8(r.icon));
+    item.setSubItems(1, QString::fromUtf8(r.mark));
+    item.setSubItems(2, QString::fromUtf8(r.module));
+    auto style = item.SubItemStyleOf(2);
+    style.icon = QString::fromUtf8(r.moduleIcon);
+    item.setSubItemStyle(2, style);
+  }
+  EXPECT_EQ(Cpy_Lst_Txt(Lst_Table_Of(lv), QStringLiteral("T"), false, false),
+            QStringLiteral("T\r\n\r\n"
+                           "プロシージャ名\t種別\t参照\tモジュール名\t種別\r\n"
+                           "Calc\tFunction(Public)\t　↑\tModule1\tModule\r\n"
+                           "Helper\tSub\t↓\t|\tModule\r\n"
+                           "Class_Initialize\tSub\t↓↑\tClass1\tClass\r\n"
+                           "Prop\tGet(Public)\t\t|\tClass\r\n"));
 }
 
 // The copy's messages: "コピーしました。" when the setting asks for it, "コピーに失敗しました。" when the clipboard is

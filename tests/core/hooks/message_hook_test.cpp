@@ -395,3 +395,75 @@ TEST_F(HookTest, MessageBoxIsCentredOverItsOwnerAndTheHookGoes) {
   reg.activate(ide);
   EXPECT_EQ(centred.size(), 1u);
 }
+
+namespace {
+
+// The VB6 IDE as the hook sees it: in design mode, its code window's caption marked in half-width katakana, and no
+// host application window.
+void useVb6Ide(HWND ide, HWND code) {
+  Mod_Main::MMn_HstKd = QStringLiteral("VB6");
+  Mod_Main::MMn_HstWH = 0;
+  auto& reg = WindowRegistry::instance();
+  reg.setCaption(ide, QStringLiteral("db1 - Microsoft Visual Basic [ﾃﾞｻﾞｲﾝ] - [Module1 (ｺｰﾄﾞ)]"));
+  reg.setCaption(code, QStringLiteral("Module1 (ｺｰﾄﾞ)"));
+}
+
+}  // namespace
+
+// VB6: a key pressed while the pop-up shows is left to the pop-up even when the key is held past a timer's tick (a
+// message without a window) before it is let go; the next key pressed without a pop-up is handled again.
+TEST_F(HookTest, Vb6AKeyPressedOverThePopupStaysThePopupsPastATimersTick) {
+  useVb6Ide(ide, code);
+  openPopup();
+  take();
+  keyDown(code, VK_DOWN);
+  EXPECT_TRUE(Mod_Post::MPs_PUpKd);
+  const UINT_PTR id = SetTimer(0, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {});
+  TimerEngine::advance(150);
+  KillTimer(0, id);
+  EXPECT_TRUE(Mod_Post::MPs_PUpKd);
+  take();
+  keyUp(code, VK_DOWN);
+  EXPECT_FALSE(take().contains(QStringLiteral("Rev_Inc_Sta")));
+
+  keyDown(code, VK_DOWN);
+  keyUp(code, VK_DOWN);
+  EXPECT_TRUE(take().contains(QStringLiteral("Rev_Inc_Sta")));
+}
+
+// VB6: the command states are brought up to date once after every code key, and once more after Up, Down, PageUp
+// and PageDown, which move the caret by a line or a page.
+TEST_F(HookTest, Vb6CommandStatesFollowCodeKeysAndOnceMoreTheCaretMoves) {
+  useVb6Ide(ide, code);
+  struct Case {
+    const char* name;
+    int vk;
+    int refreshes;
+  };
+  const Case cases[] = {{"a letter", 'A', 1}, {"Enter", VK_RETURN, 1}, {"Delete", VK_DELETE, 1}, {"Up", VK_UP, 2},
+                        {"Down", VK_DOWN, 2},   {"PageUp", VK_PRIOR, 2}, {"PageDown", VK_NEXT, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    take();
+    keyDown(code, c.vk);
+    keyUp(code, c.vk);
+    EXPECT_EQ(take().count(QStringLiteral("Set_Obj_Btn")), c.refreshes);
+  }
+}
+
+// A code window opened or closed by the IDE's own means (F7, a menu, a close box) brings the command states up to
+// date once, at the next message that is no key; while the number of code windows stays, mouse moves leave them.
+TEST_F(HookTest, CodeWindowsOpenedByTheIdeRefreshTheCommandStatesOnce) {
+  post(code, WM_MOUSEMOVE);
+  take();
+  post(code, WM_MOUSEMOVE);
+  EXPECT_FALSE(take().contains(QStringLiteral("Set_Obj_Btn")));
+  vbe_->ActiveVBProject()->VBComponents().Item(QStringLiteral("Class1"))->CodeModule()->CodePane()->Show();
+  pane->Show();
+  keyDown(code, 'A');
+  EXPECT_FALSE(take().contains(QStringLiteral("Set_Obj_Btn")));
+  post(code, WM_MOUSEMOVE);
+  EXPECT_EQ(take().count(QStringLiteral("Set_Obj_Btn")), 1);
+  post(code, WM_MOUSEMOVE);
+  EXPECT_FALSE(take().contains(QStringLiteral("Set_Obj_Btn")));
+}

@@ -10,6 +10,8 @@
 #include "platform/forms/form.h"
 #include "platform/forms/list_view.h"
 #include "platform/forms/picture_box.h"
+#include "platform/scripting/place_guard.h"
+#include "platform/scripting/vb_error.h"
 
 #include <map>
 
@@ -168,6 +170,22 @@ TEST_F(WindowServices, StandardToolWindowWithoutPanelsIsLaidOut) {
       EXPECT_EQ(bar->Visible(), c.scrBr != 0);
     }
   }
+}
+
+// A failure while a window is laid out names the window in the failure report's place.
+TEST_F(WindowServices, ALayoutFailureNamesItsWindow) {
+  Mod_SysInf::SysInf.set(store::SI::ScrBr, 1);
+  BareTool f(true, false);
+  f.Move(0, 0, 6000, 6000);
+  Srv_Links::Set_Acp_Inf = [](bool) { throw vb::Error(5); };
+  vb::PlaceTrail::clear();
+  EXPECT_THROW(Dsp_Scr_Bar(f), vb::Error);
+  QStringList places;
+  for (int i = 0; i < vb::PlaceTrail::count(); ++i)
+    places << QString::fromUtf8(vb::PlaceTrail::at(i).place) + vb::PlaceTrail::at(i).detail;
+  EXPECT_TRUE(places.contains(QStringLiteral("Mod_FormS -> Dsp_Scr_Bar Form=Frm_Chart"))) << places.join(u'/').toStdString();
+  vb::PlaceTrail::clear();
+  Srv_Links::Set_Acp_Inf = nullptr;
 }
 
 TEST_F(WindowServices, ScrollBarMirrorsThePane) {

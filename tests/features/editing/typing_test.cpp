@@ -180,7 +180,7 @@ TEST_F(EditTest, DeveloperShorthandForms) {
 TEST_F(EditTest, PropertyProceduresForValueObjectEnumAndNamedForms) {
   module({"Option Explicit", "Public Enum Color", "    Red", "End Enum", "Sub A()", "End Sub"});
   Mod_Ref::MdlEnt entry;
-  entry.Def << QStringLiteral("Color\t1\tN\t\t\t\t\tModule1\t2");
+  entry.Def << QStringLiteral("Color\t1\tN\t\t\t\t\tModule1\t2") << QStringLiteral("Point\t1\t8\t\t\t\t\tModule1\t5");
   Mod_Ref::MRf_MdlCl.add(QStringLiteral("Module1"), entry);
   const QString text = Mod_Post::Gen_Pro_Txt({"Private m_Count As Long ' 件数", "Private m_List As New Collection",
                                               "Private mName As String", "Private mTone As Color",
@@ -203,6 +203,8 @@ TEST_F(EditTest, PropertyProceduresForValueObjectEnumAndNamedForms) {
   EXPECT_EQ(got.at(41), QString("' 見出しを通知"));
   EXPECT_EQ(got.at(52), QString("Public Property Get pa() As Integer"));
   EXPECT_EQ(text.count("Public Property Get"), 6);
+  // A user type of the project is a value too: Let, no Set.
+  EXPECT_TRUE(Mod_Post::Gen_Pro_Txt({"Private mPt As Point"}).contains("Public Property Let pmPt(NewValue As Point)"));
 }
 
 TEST_F(EditTest, PropertyProceduresGoToTheClipboardOnlyWhenSomethingQualifies) {
@@ -279,6 +281,10 @@ TEST_F(EditTest, PropertyProceduresFromTheSelectedDeclarations) {
   const Case cases[] = {
       {"a description before \">\" and the name after it", {"Private mAge As Integer ' 年齢>Age"},
        pair("Age", "mAge", "Integer", "年齢", false)},
+      {"blanks around \"<\": the name is trimmed, the description keeps its blank",
+       {"Private mTitle As String ' Title < 見出し"}, pair("Title", "mTitle", "String", " 見出し", false)},
+      {"blanks around \">\": the same the other way round", {"Private mAge As Integer ' 年齢 > Age"},
+       pair("Age", "mAge", "Integer", "年齢 ", false)},
       {"\"<\" as the comment's first character names nothing", {"Private mAge As Integer ' <年齢"},
        pair("pmAge", "mAge", "Integer", "<年齢", false)},
       {"several variables in one statement: the first only", {"Private mA As Long, mB As Long"},
@@ -286,6 +292,10 @@ TEST_F(EditTest, PropertyProceduresFromTheSelectedDeclarations) {
       {"Public and no type: a Variant", {"Public gTotal"}, pair("pgTotal", "gTotal", "Variant", "gTotal", false)},
       {"Global, the name after its underscore", {"Global g_Day As Date"}, pair("Day", "g_Day", "Date", "g_Day", false)},
       {"an object type", {"Private m_Doc As Object"}, pair("Doc", "m_Doc", "Object", "m_Doc", true)},
+      {"a pointer-sized integer is a value", {"Private m_Handle As LongPtr"},
+       pair("Handle", "m_Handle", "LongPtr", "m_Handle", false)},
+      {"a class named by part of a value type's name is an object", {"Private m_Ant As Ant"},
+       pair("Ant", "m_Ant", "Ant", "m_Ant", true)},
       {"a type-declaration character", {"Private mTotal& ' 合計"}, pair("pmTotal", "mTotal", "Long", "合計", false)},
       {"Dim, Const, WithEvents and Public Const", {"Dim d As Long", "Private Const K = 1",
                                                    "Private WithEvents mForm As Form", "Public Const P = 2"}, {}},

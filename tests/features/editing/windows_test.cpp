@@ -512,6 +512,36 @@ TEST_F(WindowTest, TraceLinesAreSetAfterTheHeaderReplacedAndRemoved) {
   EXPECT_EQ(lines(), testproject::codeLines(QString::fromUtf8(kMod1)));
 }
 
+// A run that finds the trace line it would write still records the procedure as changed; a template of blanks is
+// a template (only an empty box is refused): the line written is the marker alone.
+TEST_F(WindowTest, TraceRunsRecordEveryLineTheyWrite) {
+  analyse();
+  caret(5);
+  auto& trace = static_cast<Frm_Trace&>(Forms::Get(QStringLiteral("Frm_Trace")));
+  trace.find<vb::forms::TextBox>(QStringLiteral("FTx_State"))->setText(QStringLiteral("Log \"%PN\""));
+  trace.find<vb::forms::CheckBox>(QStringLiteral("FCk_TPOpt"), 1)->setValue(1);
+  trace.FBt_Start_Click();
+  const QStringList once = lines();
+  EXPECT_EQ(once.at(4), QString("Log \"First\"    ' %%TraceLine"));
+
+  analyse();
+  Mod_Ref::MRf_AnlQu.clear();
+  Mod_Main::MSI_UpdFg = false;
+  Mod_Ref::MRf_UpdTS.clear();
+  trace.FBt_Start_Click();
+  EXPECT_EQ(lines(), once);
+  EXPECT_TRUE(Mod_Ref::MRf_AnlQu.contains(QStringLiteral("Module1")));
+  EXPECT_TRUE(Mod_Main::MSI_UpdFg);
+  EXPECT_EQ(Mod_Ref::MRf_UpdTS, QStringLiteral("260305090703"));
+
+  analyse();
+  trace.find<vb::forms::TextBox>(QStringLiteral("FTx_State"))->setText(QStringLiteral("   "));
+  trace.FBt_Start_Click();
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(lines().at(4), QString("    ' %%TraceLine"));
+  EXPECT_EQ(lines().size(), once.size());
+}
+
 // The trace window as it opens: caption, frame, captions of every control, the template and the target kinds
 // from the settings, "設定" and the caret's procedure chosen, and the caret's place in the status bar.
 TEST_F(WindowTest, TraceWindowConstantsAndItsFirstState) {
@@ -798,6 +828,35 @@ TEST_F(WindowTest, TraceRunShowsItsProgressOverTheStatusBar) {
     EXPECT_EQ(pointers.all.value(pointers.all.size() - 1, -1), 0);
     Forms::Unload(trace);
   }
+}
+
+// A project that holds a component the analysis leaves out (a related document): the bar steps by the modules the
+// run walks and ends full after the last of them.
+TEST_F(WindowTest, TraceProgressEndsFullBesideComponentsTheAnalysisLeavesOut) {
+  project({{QStringLiteral("Module1"), vbe::vbext_ct_StdModule, QString::fromUtf8(kMod1)},
+           {QStringLiteral("Module2"), vbe::vbext_ct_StdModule, QStringLiteral("Sub Other()\r\n    y = 2\r\nEnd Sub")},
+           {QStringLiteral("Doc1"), vbe::vbext_ct_RelatedDocument, QString()}});
+  analyse();
+  ASSERT_EQ(Mod_Ref::MRf_MdlCl.count(), 2);
+  caret(5);
+  PointerLog pointers;
+  auto& trace = static_cast<Frm_Trace&>(Forms::Get(QStringLiteral("Frm_Trace")));
+  trace.Show();
+  QCoreApplication::processEvents();
+  PanelPaints paints(trace, pointers.last);
+  ASSERT_TRUE(paints.complete());
+  trace.find<vb::forms::TextBox>(QStringLiteral("FTx_State"))->setText(QStringLiteral("Log \"%PN\""));
+  trace.find<vb::forms::CheckBox>(QStringLiteral("FCk_TPOpt"), 1)->setValue(1);
+  QTest::mouseClick(trace.find<vb::forms::OptionButton>(QStringLiteral("FOp_TMOpt"), 2)->widget(), Qt::LeftButton);
+  QTest::mouseClick(trace.find<vb::forms::CommandButton>(QStringLiteral("FBt_Start"))->widget(), Qt::LeftButton);
+  ASSERT_FALSE(paints.states.empty()) << "the panel is never painted";
+  const int inside = paints.states.front().boxInner;
+  std::vector<int> widths;
+  for (const PanelPaints::State& st : paints.states) widths.push_back(st.bar.width());
+  std::vector<int> want = growingWidths(inside, 2);
+  want.insert(want.begin(), 4);
+  EXPECT_TRUE(sameWidths(widths, want)) << widthText(widths) << "of " << inside;
+  Forms::Unload(trace);
 }
 
 // A second run replaces the lowest trace line of a procedure; a removal takes every trace line of every procedure

@@ -825,6 +825,17 @@ QMenu* Menu::subMenu() {
   if (!sub_) {
     sub_ = new QMenu;
     action_->setMenu(sub_);
+    // A menu with items under it is clicked when it opens from its menu bar or menu (by the mouse or its access
+    // key), before its items show: Qt sends no triggered for it. Shown as a pop-up menu it is not clicked.
+    connect(sub_, &QMenu::aboutToShow, this, [this] {
+      const QObjectList holders = action_->associatedObjects();
+      const bool opened = std::any_of(holders.begin(), holders.end(), [this](QObject* o) {
+        if (auto* bar = qobject_cast<QMenuBar*>(o)) return bar->activeAction() == action_;
+        if (auto* menu = qobject_cast<QMenu*>(o)) return menu->activeAction() == action_;
+        return false;
+      });
+      if (opened) guarded([this] { Click(); });
+    });
   }
   return sub_;
 }

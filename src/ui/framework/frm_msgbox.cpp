@@ -6,6 +6,7 @@
 #include "core/services/sub_host.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/picture_box.h"
+#include "platform/scripting/vb_string.h"
 #include "platform/win32/sound.h"
 #include "platform/win32/system_info.h"
 #include "platform/win32/window_registry.h"
@@ -193,7 +194,7 @@ void Frm_MsgBox::Form_Load() {
   auto* title = find<PictureBox>(QStringLiteral("FPc_Title"));
   title->Move(0, 0, ScaleWidth());
   auto* product = find<Label>(QStringLiteral("FLb_ProNm"), 0);
-  product->setCaption(Set_Pro_Nam().trimmed());
+  product->setCaption(vb::Trim(Set_Pro_Nam()));
   product->setLeft(title->ScaleWidth() - product->Width() - 150);
   product->setForeColor(0xFFFFFF);
 

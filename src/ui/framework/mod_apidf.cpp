@@ -12,6 +12,8 @@
 #include "platform/scripting/checked_file.h"
 #include "platform/scripting/path.h"
 #include "platform/scripting/place_guard.h"
+#include "platform/scripting/vb_error.h"
+#include "platform/scripting/vb_string.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/common_dialogs.h"
 #include "platform/win32/shell.h"
@@ -34,16 +36,6 @@
 using namespace store;
 
 namespace Mod_ApiDf {
-
-namespace {
-QString bufferText(const QString& s, int maxCount) {
-  // The 1024-character buffer holds at most 1023 characters and ends at the first NUL.
-  QString t = s.left(maxCount - 1);
-  const int nul = int(t.indexOf(QChar(0)));
-  return nul >= 0 ? t.left(nul) : t;
-}
-}  // namespace
-
 
 void Set_Win_Top(qintptr hwnd) {
   win32::SetWindowPos(hwnd, win32::HWND_TOPMOST, 0, 0, 0, 0, win32::SWP_NOMOVE | win32::SWP_NOSIZE);
@@ -95,6 +87,9 @@ qint64 Get_Color(qintptr owner, qint64 initial, std::array<win32::COLORREF, 16>&
 QString Dsp_Fil_Dlg(int mode, vb::forms::Form* owner, const QString& filter, const QString& folder,
                     const QString& title, const QString& defaultName) {
   VB_PLACE("Mod_ApiDf -> Dsp_Fil_Dlg");
+  // The file name travels in a 256-byte buffer of the ANSI code page, its end marked by a NUL.
+  constexpr int kFileBuffer = 256;
+  if (vb::LenB932(defaultName) > kFileBuffer) throw vb::Error(5);
   win32::OPENFILENAME ofn;
   ofn.hwndOwner = owner ? owner->hWnd() : 0;
   ofn.lpstrFilter = filter.isEmpty() ? QStringLiteral("すべてのファイル(*.*)|*.*") : filter;
@@ -112,7 +107,10 @@ QString Dsp_Fil_Dlg(int mode, vb::forms::Form* owner, const QString& filter, con
     ofn.Flags = win32::OFN_HIDEREADONLY | win32::OFN_PATHMUSTEXIST | win32::OFN_OVERWRITEPROMPT;
     if (!win32::GetSaveFileName(ofn)) return {};
   }
-  return bufferText(ofn.lpstrFile, 257);
+  // A path that does not fit the buffer is refused as the dialog refuses it, never handed on cut short.
+  const QString chosen = ofn.lpstrFile.section(QChar(0), 0, 0);
+  if (vb::LenB932(chosen) >= kFileBuffer) return {};
+  return chosen;
 }
 
 QString Get_Folder(vb::forms::Form* owner, const QString& prompt, const QVariant& start, bool newStyle) {
@@ -231,7 +229,7 @@ bool isProgram(const QString& path) {
 QString Fnd_Ofc_Exe(const QString& application, QString* folder) {
   const auto app = officeApp(application);
   if (!app) return {};
-  const QString configured = Mod_SysInf::SysPth.raw(SP::OfcFdr).replace(QChar(0), QChar(' ')).trimmed();
+  const QString configured = vb::Trim(Mod_SysInf::SysPth.raw(SP::OfcFdr).replace(QChar(0), QChar(' ')));
   QStringList folders;
   if (!configured.isEmpty()) folders << withSlash(configured);
   folders << QStringLiteral("/usr/bin/") << QStringLiteral("/usr/local/bin/") << QStringLiteral("/opt/libreoffice/program/")

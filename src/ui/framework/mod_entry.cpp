@@ -338,8 +338,7 @@ void Set_Frame(Frame& f) {
   pic.setBorderStyle(0);
   pic.Move(f.Width() - label.Width() - 90, 0, label.Width(), label.Height());
   pic.setTabStop(false);
-  // A frame without a caption has no title: an empty bordered box would be all that showed.
-  pic.setVisible(!f.Caption().isEmpty());
+  pic.setVisible(true);
   shape.setBorderWidth(1);
   shape.setBorderStyle(6);
   shape.setBorderColor(vbRGB(0, 128, 192));

@@ -48,9 +48,12 @@ TwipRect windowTwips(qintptr h) {
   return toTwips(r);
 }
 
+// An IDE whose state cannot be read counts as not maximised.
 bool ideMaximised() {
   vbe::VBE* vbe = Mod_Main::MMn_VBEOb;
-  return vbe && vbe->MainWindow() && vbe->MainWindow()->WindowState() == 2;
+  bool maximised = false;
+  frm::tryStep([&] { maximised = vbe && vbe->MainWindow() && vbe->MainWindow()->WindowState() == 2; });
+  return maximised;
 }
 }  // namespace
 
@@ -124,19 +127,6 @@ void Mov_Tol_Frm(Form& form, float& L, float& T, float& W, float& H) {
     x = work.right - 600;
   if (x < 0) x = 0;
   if (y < 0) y = 0;
-
-  // The whole window on the screen it lies on: a place remembered from a larger screen, or a cascade from a
-  // window low on the screen, never leaves its buttons or its lower part off the screen.
-  {
-    const float px = Frm_Shared::MMn_TwpPX, py = Frm_Shared::MMn_TwpPY;
-    const QRect wanted(int(x / px), int(y / py), std::max(1, int(w / px)), std::max(1, int(h / py)));
-    const QRect area = win32::SystemInfo::workAreaOf(wanted);
-    const TwipRect screen = toTwips({area.left(), area.top(), area.left() + area.width(), area.top() + area.height()});
-    if (x + w > screen.right) x = screen.right - w;
-    if (y + h > screen.bottom) y = screen.bottom - h;
-    if (x < screen.left) x = screen.left;
-    if (y < screen.top) y = screen.top;
-  }
 
   MMn_LstTp = y;
   MMn_LstRt = x + w;

@@ -20,6 +20,7 @@
 #include "platform/forms/resources.h"
 #include "platform/scripting/place_guard.h"
 #include "platform/scripting/vb_error.h"
+#include "platform/scripting/vb_string.h"
 #include "platform/vbe/vbe.h"
 #include "ui/framework/frm_shared.h"
 #include "ui/framework/frm_util.h"
@@ -103,10 +104,11 @@ void Set_Acp_Inf(bool force) {
     }
     if (!Mod_Sub::Set_Mdl_Fld(Mod_Ref::MRf_MdlNm)) return;
     Mod_Sub::Set_Mem_Fld(Mod_Ref::MRf_MdlNm, Mod_Ref::MRf_MemNm);
-    const QString memText = Acp_Pnl_Mem(Mod_Ref::MRf_MemNm).trimmed();
+    const QString memText = vb::Trim(Acp_Pnl_Mem(Mod_Ref::MRf_MemNm));
     const QString mark = Acp_Pnl_Mrk(Mod_Ref::Set_Ref_Mrk(Mod_Ref::MRf_MdlNm, Mod_Ref::MRf_MemNm));
-    // The line comes from the pane the module and member were read from: the IDE's active pane can be another
-    // module's while a form's designer is in front.
+    // The line comes from the pane the module and member were read from, not re-read from the IDE's active pane:
+    // while a form's designer is in front that pane is another module's, whose line would stand against this
+    // member's start and length.
     Set_Sel_Lns();
     const QString pos = Acp_Pnl_Pos(Mod_Ref::MRf_SelEL, Mod_Ref::MRf_MemSL, Mod_Ref::MRf_MemCL, Mod_Ref::MRf_SelEC);
 
@@ -115,7 +117,7 @@ void Set_Acp_Inf(bool force) {
     auto& p3 = bar->Panels().Item(3);
     const bool tall = form->Height() > 1500;
     const int iconTop = bar->Top() + kIconDrop;
-    if (force || p3.Text().trimmed() != Mod_Ref::MRf_MdlNm || p1.Text().trimmed() != memText) {
+    if (force || vb::Trim(p3.Text()) != Mod_Ref::MRf_MdlNm || vb::Trim(p1.Text()) != memText) {
       bool roomChanged = false;
       p1.setText(Acp_Pnl_Mem(Mod_Ref::MRf_MemNm));
       const QString memIcon = Mod_Sub::Set_Mem_Img();
@@ -405,11 +407,11 @@ void Alg_Hst_Idx(QList<int>& order, const QStringList& texts) {
 }
 
 void Set_Src_Wrd(vb::KeyedCollection<QString>& history, const QString& entry, const QString& key) {
-  if (entry.trimmed().isEmpty()) return;
+  if (vb::Trim(entry).isEmpty()) return;
   const QString prefix = key.isEmpty() ? entry : key;
   for (int i = history.Count(); i >= 1; --i) {
     const QString& e = history.Item(i);
-    if (!e.trimmed().isEmpty() && e.startsWith(prefix)) history.Remove(i);
+    if (!vb::Trim(e).isEmpty() && e.startsWith(prefix)) history.Remove(i);
   }
   if (history.Count() == 0)
     history.Add(entry);

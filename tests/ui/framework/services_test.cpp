@@ -15,6 +15,7 @@
 #include "platform/office/command_bars.h"
 #include "platform/win32/clipboard.h"
 #include "platform/scripting/app_paths.h"
+#include "platform/scripting/vb_string.h"
 #include "platform/win32/shell.h"
 #include "ui/framework/mod_apidf.h"
 
@@ -28,7 +29,9 @@
 #include <QTreeView>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QMenuBar>
 
 #include "ui/framework/frm_shared.h"
 #include "support/hostile_folder.h"
@@ -174,6 +177,47 @@ TEST_F(ServicesTest, ToolbarTagsAndWindowMenuItems) {
   f.find<Menu>(QStringLiteral("FMn_WinRS"))->Click();
   EXPECT_EQ(frm_sys().get(store::SI::WinRS), 0);
   EXPECT_TRUE(Mod_Form::MMn_RszSk);
+}
+
+// The window menu of a tool window rewrites its two items when the user opens it, with the mouse on the menu bar
+// or with its access key Alt+W, before they show.
+TEST_F(ServicesTest, OpeningTheWindowMenuRewritesItsItems) {
+  frm_sys().set(store::SI::WinDs1, 1);
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Value"), false);
+  Form* value = loaded(QStringLiteral("Frm_Value"));
+  ASSERT_NE(value, nullptr);
+  value->window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(value->window()));
+  Menu* window = value->find<Menu>(QStringLiteral("FMn_Window"));
+  Menu* md = value->find<Menu>(QStringLiteral("FMn_WinMD"));
+  Menu* rs = value->find<Menu>(QStringLiteral("FMn_WinRS"));
+  ASSERT_TRUE(window && md && rs);
+  QMenuBar* bar = value->menuBar();
+  struct Case {
+    const char* how;
+    int winDs0, winRS;
+    QString md, rs;
+  };
+  const Case cases[] = {
+      {"mouse", 0, 1, QStringLiteral("複数ウィンドウ表示を「有効」にする"), QStringLiteral("ウィンドウサイズ調整を「有効」にする")},
+      {"Alt+W", 1, 0, QStringLiteral("複数ウィンドウ表示を「無効」にする"), QStringLiteral("ウィンドウサイズ調整を「無効」にする")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    frm_sys().set(store::SI::WinDs0, quint8(c.winDs0));
+    frm_sys().set(store::SI::WinRS, quint8(c.winRS));
+    md->setCaption(QStringLiteral("複数表示設定"));
+    rs->setCaption(QStringLiteral("サイズ調整設定"));
+    if (QLatin1String(c.how) == QLatin1String("mouse"))
+      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(window->action()).center());
+    else
+      QTest::keyClick(value->window(), Qt::Key_W, Qt::AltModifier);
+    QTRY_VERIFY(window->subMenu()->isVisible());
+    EXPECT_EQ(md->Caption(), c.md);
+    EXPECT_EQ(rs->Caption(), c.rs);
+    window->subMenu()->hide();
+    QTRY_VERIFY(!window->subMenu()->isVisible());
+  }
 }
 
 TEST_F(ServicesTest, StatusBarsShowThePositionAndSwitchToMessageMode) {
@@ -473,6 +517,38 @@ TEST_F(ServicesTest, DialogWrappersGiveTheChoiceOrNothingWhenCancelled) {
   answerOfDialog = QVariant();
   EXPECT_EQ(Mod_ApiDf::Dsp_Fil_Dlg(1, nullptr, QString(), QString(), QString(), QString()), QString());
   EXPECT_EQ(kinds.mid(3), (QStringList{QStringLiteral("SaveFile"), QStringLiteral("OpenFile")}));
+}
+
+// The file name travels in a buffer of 256 bytes of the ANSI code page: a chosen path that does not fit comes back
+// as nothing, never cut to a name in a parent folder; a default name longer than the buffer is an error.
+TEST_F(ServicesTest, TheFileDialogKeepsToItsBuffer) {
+  QVariant answerOfDialog;
+  win32::ModalLoop::setRunner([&](const win32::ModalRequest&) { return answerOfDialog; });
+  QTemporaryDir dir;
+  struct Case {
+    const char* what;
+    QString path;
+    bool comesBack;
+  };
+  const QString folder = dir.path() + QLatin1Char('/');
+  const int room = 255 - vb::LenB932(folder);  // bytes left for the name in a path that just fits
+  const QString kanji(1, QChar(0x6587));
+  const Case cases[] = {{"just fits", folder + QString(room, u'a'), true},
+                        {"one byte over", folder + QString(room + 1, u'a'), false},
+                        {"far over", folder + QString(300, u'a'), false},
+                        {"double-byte characters that just fit", folder + QString(room % 2, u'a') + kanji.repeated(room / 2), true},
+                        {"double-byte characters one byte over",
+                         folder + QString((room + 1) % 2, u'a') + kanji.repeated((room + 1) / 2), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    answerOfDialog = c.path;
+    EXPECT_EQ(Mod_ApiDf::Dsp_Fil_Dlg(2, nullptr, QString(), QString(), QString(), QString()),
+              c.comesBack ? c.path : QString());
+  }
+  EXPECT_NO_THROW(Mod_ApiDf::Dsp_Fil_Dlg(2, nullptr, QString(), QString(), QString(), QString(256, u'a')));
+  EXPECT_THROW(Mod_ApiDf::Dsp_Fil_Dlg(2, nullptr, QString(), QString(), QString(), QString(257, u'a')), vb::Error);
+  EXPECT_THROW(Mod_ApiDf::Dsp_Fil_Dlg(2, nullptr, QString(), QString(), QString(), QString(129, QChar(0x6587))), vb::Error);
+  win32::ModalLoop::setRunner({});
 }
 
 // A combo box's item chosen by the program raises no Click; a drop-down list shows all its entries where the window
@@ -1057,6 +1133,28 @@ TEST_F(ServicesTest, StatusBarPanelsFollowTheCaretThroughTheModule) {
     EXPECT_EQ(panels.Item(3).Text(), QStringLiteral("    Module1  ")) << c.what;
     EXPECT_TRUE(panels.Item(4).Text().startsWith(c.position)) << c.what << " " << panels.Item(4).Text().toStdString();
   }
+}
+
+// While the IDE names one module and its active code pane is another's, panel 4 shows the line and column of the
+// module the panels name, counted within its member, never the other pane's line against this member.
+TEST_F(ServicesTest, ThePositionPanelReadsThePaneOfTheModuleItNames) {
+  Frm_Links::Get_Pgm_Inf = {};
+  editCode();
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Value"), false);
+  Form* value = loaded(QStringLiteral("Frm_Value"));
+  ASSERT_NE(value, nullptr);
+  value->setHeight(6000);
+  project()->VBComponents().Item(QStringLiteral("Module1"))->CodeModule()->CodePane()->SetSelection(2, 3, 2, 3);
+  vbe::CodePane* other = project()->VBComponents().Item(QStringLiteral("Class1"))->CodeModule()->CodePane();
+  other->Show();
+  other->SetSelection(1, 8, 1, 8);
+  win32::SetWindowText(ide_, ideCaption() + QStringLiteral(" - [Module1 (コード)]"));
+  ASSERT_EQ(vbe_->ActiveCodePane(), other);
+  Mod_Form::Set_Acp_Inf(true);
+  auto& panels = value->find<StatusBar>(QStringLiteral("FSb_Info"))->Panels();
+  EXPECT_EQ(panels.Item(1).Text(), QStringLiteral("    A  "));
+  EXPECT_EQ(panels.Item(3).Text(), QStringLiteral("    Module1  "));
+  EXPECT_EQ(panels.Item(4).Text(), QStringLiteral(" 2 (2／2) 行 3 桁 "));
 }
 
 // A rolled-up window gets the texts but not the icons; an open modal dialog keeps every bar as it is.

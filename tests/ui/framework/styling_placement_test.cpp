@@ -9,11 +9,8 @@
 #include "core/analysis/frm_getif.h"
 #include "core/services/sub_host.h"
 #include "ui/framework/mod_apidf.h"
-#include "platform/win32/system_info.h"
-#include "support/framed_form.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QTest>
 
 #include <typeinfo>
@@ -144,9 +141,10 @@ TEST_F(StylingTest, ImageButtonsWrappersColoursAndTabStops) {
   EXPECT_EQ(label->Caption(), QStringLiteral(" フォント "));
   EXPECT_EQ(f.find<Frame>(QStringLiteral("FFr_Font"))->BorderStyle(), 0);
   EXPECT_TRUE(title->Visible());
-  // A frame without a caption gets its line but no empty title box.
+  // A frame without a caption gets its line and its title box, empty.
   ASSERT_NE(f.find<PictureBox>(QStringLiteral("PBFFr_NoTitle")), nullptr);
-  EXPECT_FALSE(f.find<PictureBox>(QStringLiteral("PBFFr_NoTitle"))->Visible());
+  EXPECT_TRUE(f.find<PictureBox>(QStringLiteral("PBFFr_NoTitle"))->Visible());
+  EXPECT_EQ(f.find<Label>(QStringLiteral("LBFFr_NoTitle"))->Caption(), QString());
   EXPECT_TRUE(f.find<Shape>(QStringLiteral("SPFFr_NoTitle"))->Visible());
   EXPECT_EQ(f.find<Frame>(QStringLiteral("FFr_NoTitle"))->BorderStyle(), 0);
 }
@@ -299,8 +297,8 @@ TEST_F(StylingTest, FlatBordersUseFourStripsColouredByMode) {
 
 class PlacementTest : public FrameworkTest {};
 
-// Where a tool window opens: its saved place and size where they fit the work area, else pulled wholly into it;
-// with no saved place at the top right of the IDE (of the work area while the IDE is maximised, of the host for the
+// Where a tool window opens: its saved place, its size within the work area's, its left edge at least 600 twips
+// inside the work area; with no saved place at the top right of the IDE (of the work area while the IDE is maximised, of the host for the
 // Access information window), or cascaded from the add-in window in front.
 TEST_F(PlacementTest, ToolWindowsOpenWhereTheRulesSay) {
   frm_sys().set(store::SI::WinDs0, 1);
@@ -327,13 +325,14 @@ TEST_F(PlacementTest, ToolWindowsOpenWhereTheRulesSay) {
            Case{"saved place", false, 1, 3000, 2000, 6000, 5000, 3000, 2000, 6000, 5000},
            Case{"no place: top right of the IDE", false, 1, 0, 0, 6000, 5000, 1200 * 15 - 6000, 1500, 6000, 5000},
            Case{"no place: cascaded from the front window", true, 1, 0, 0, 6000, 5000, 6000 - 150, 3000 + 150, 6000, 5000},
-           Case{"no place: cascaded from a window low on the screen", true, 1, 0, 0, 6000, 5000, 6000 - 150,
-                WB - 5000, 6000, 5000, WB - 3000},
-           Case{"wider than the work area", false, 1, 100, 100, 40000, 50000, 0, 0, WR, WB},
+           Case{"no place: cascaded from a window low on the screen, partly below it", true, 1, 0, 0, 6000, 5000,
+                6000 - 150, WB - 3000 + 150, 6000, 5000, WB - 3000},
+           Case{"wider than the work area", false, 1, 100, 100, 40000, 50000, 100, 100, WR, WB},
            Case{"right edge left of the screen", false, 1, 0, 100, 300, 5000, 0, 100, 300, 5000},
-           Case{"beyond the right edge", false, 1, WR + 5000, 100, 6000, 5000, WR - 6000, 100, 6000, 5000},
-           Case{"remembered on a larger screen, partly off this one", false, 1, 512 * 15 + 9000, 382 * 15 + 6000,
-                923 * 15, 714 * 15, WR - 923 * 15, WB - 714 * 15, 923 * 15, 714 * 15},
+           Case{"beyond the right edge: its left edge 600 twips inside", false, 1, WR + 5000, 100, 6000, 5000,
+                WR - 600, 100, 6000, 5000},
+           Case{"remembered on a larger screen, partly off this one: stays there", false, 1, 512 * 15 + 9000,
+                382 * 15 + 6000, 923 * 15, 714 * 15, 512 * 15 + 9000, 382 * 15 + 6000, 923 * 15, 714 * 15},
            Case{"one window: takes the front window's place", true, 0, 3000, 2000, 4000, 5000, 11000 - 4000, 3000, 4000, 5000},
            Case{.what = "no saved size: the window keeps its present size", .front = false, .winDs0 = 1, .L = 0, .T = 0,
                 .W = 0, .H = 0, .x = 1200 * 15 - 6000, .y = 1500, .w = 6000, .h = 4500, .designed = QSize(6000, 4500)},
@@ -433,33 +432,32 @@ TEST_F(PlacementTest, AMinimisedOrMaximisedWindowIsNotPlaced) {
   }
 }
 
-// A remembered place that would leave the window partly off the screen opens with the whole window, frame and
-// all, on the screen's free area, at its remembered size; on the X desktop as the window manager frames it.
-TEST_F(PlacementTest, ARememberedPlacePartlyOffTheScreenOpensWhollyOnIt) {
-  if (QGuiApplication::platformName() == QLatin1String("xcb")) win32::SystemInfo::setScreen({}, {});
+// A tool window opened at a remembered place off the screen is not pulled wholly onto it: it opens with its left
+// edge 600 twips inside the work area, and once shown at least 1500 twips of it stay reachable.
+TEST_F(PlacementTest, ARememberedPlaceOffTheScreenKeepsAReachablePartOnIt) {
   frm_sys().set(store::SI::WinDs0, 1);  // each window at its own remembered place
-  const QRect work = win32::SystemInfo::workArea();
+  const int WR = 1920 * 15, WB = 1040 * 15;
   struct Case {
     const char* what;
-    QRect saved;  // pixels
+    QRect saved;  // twips
+    QPoint at;    // where the shown window stands (twips)
   };
-  const Case cases[] = {{"lower right", QRect(work.right() - 300, work.bottom() - 200, 600, 500)},
-                        {"below", QRect(work.left() + 100, work.bottom() - 100, 600, 500)},
-                        {"right", QRect(work.right() - 100, work.top() + 50, 600, 500)}};
+  const Case cases[] = {
+      {"beyond the right edge", QRect(WR + 5000, 2000, 6000, 4500), QPoint(WR - 1500, 2000)},
+      {"partly off the lower right", QRect(WR - 4500, WB - 3000, 6000, 4500), QPoint(WR - 4500, WB - 3000)},
+      {"below the screen", QRect(3000, WB + 2000, 6000, 4500), QPoint(3000, WB - 1500)},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Mod_Form::storeRect(QStringLiteral("Frm_Value"), {float(c.saved.top() * 15), float(c.saved.left() * 15),
-                                                      float(c.saved.width() * 15), float(c.saved.height() * 15)});
-    Form& f = Forms::Get(QStringLiteral("Frm_Value"));
-    f.Show();
-    vyxtest::waitFramed(f);
-    const QRect outer = f.window()->frameGeometry();
-    const auto text = [](const QRect& r) {
-      return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
-    };
-    EXPECT_TRUE(work.contains(outer)) << text(outer) << " in " << text(work);
-    EXPECT_EQ(outer.size(), c.saved.size());
-    Forms::Unload(f);
+    Mod_Form::storeRect(QStringLiteral("Frm_Value"), {float(c.saved.top()), float(c.saved.left()),
+                                                      float(c.saved.width()), float(c.saved.height())});
+    Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Value"), false);
+    Form* f = loaded(QStringLiteral("Frm_Value"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_NEAR(f->Left(), c.at.x(), 15);
+    EXPECT_NEAR(f->Top(), c.at.y(), 15);
+    EXPECT_EQ(QSize(f->Width(), f->Height()), c.saved.size());
+    Forms::Unload(*f);
     flush();
   }
 }

@@ -365,6 +365,8 @@ TEST_F(TablesTest, HistoriesTakeTheNewEntryFirstAndDropThoseItPrefixes) {
                         Case{QStringLiteral("ab"), QString(), {QStringLiteral("ab1"), QStringLiteral("ab2"), QStringLiteral("x")},
                              {QStringLiteral("ab"), QStringLiteral("x")}},
                         Case{blank, QString(), {QStringLiteral("x")}, {QStringLiteral("x")}},
+                        // Only half-width blanks count as blank: a full-width one is a word of its own.
+                        Case{QStringLiteral("　"), QString(), {QStringLiteral("x")}, {QStringLiteral("　"), QStringLiteral("x")}},
                         Case{QStringLiteral("new"), QString(), {}, {QStringLiteral("new")}},
                         Case{QStringLiteral("K1\tcond"), QStringLiteral("K1"), {QStringLiteral("K1\told"), QStringLiteral("K2\tx")},
                              {QStringLiteral("K1\tcond"), QStringLiteral("K2\tx")}},

@@ -17,6 +17,7 @@
 #include "features/chart/chart_text.h"
 #include "platform/forms/rich_text_box.h"
 #include "platform/forms/tree_view.h"
+#include "platform/scripting/vb_string.h"
 #include "platform/vbe/code_module.h"
 #include "platform/vbe/vb_component.h"
 #include "platform/vbe/vb_project.h"
@@ -157,7 +158,7 @@ void Frm_Chart::Set_Des_Inf(Node* node) {
   if (kind == u'M' || kind == u'P') {
     info_->setSelStart(0);
     info_->setSelLength(int(info_->Text().size()));
-    info_->Font().setName(Mod_SysInf::SysInf.get(SI::CodFnt).name.trimmed());
+    info_->Font().setName(vb::Trim(Mod_SysInf::SysInf.get(SI::CodFnt).name));
   }
   info_->setSelLength(0);
   info_->setLocked(true);
@@ -229,7 +230,7 @@ int Frm_Chart::Set_DIf_Prc() {
   for (int i = Mod_Ref::MRf_MemBL; i <= last; ++i) {
     QString line = code->Lines(i, 1);
     Del_Label(line);
-    if (line.trimmed().isEmpty()) continue;
+    if (vb::Trim(line).isEmpty()) continue;
     if (!lines.contains(QStringLiteral("%1").arg(i - start + 1, 5, 10, QLatin1Char('0')))) continue;
     const bool firstLine = FVl_DtlLn.isEmpty() || !isNumber(FVl_DtlLn.back());
     Set_RTx_Txt(mark, firstLine ? Frm_Shared::MMn_RowHT : Frm_Shared::MMn_LinHT, Set_RTx_CIx(kRed), 0, 0, 0, 0);
@@ -262,11 +263,11 @@ int Frm_Chart::Set_DIf_Ref() {
       MRf_MemNm = FVl_ToMem;
       Get_CMm_Inf();
       i = Mod_Ref::MRf_MemBL;
-      text = code->Lines(i, 1).trimmed();
+      text = code->Lines(i, 1);  // as it stands in the code, indentation included
     } else {
       const QString word = QLatin1Char(' ') + FVl_ToMem + QLatin1Char(' ');
       for (int n = 1; n <= code->CountOfLines(); ++n) {
-        const QString t = code->Lines(n, 1).trimmed();
+        const QString t = vb::Trim(code->Lines(n, 1));
         if (t.isEmpty() || t.startsWith(u'\'') || !t.contains(word)) continue;
         text = t;
         i = n;
@@ -293,6 +294,7 @@ bool Frm_Chart::Upd_FRt_Inf(int position, bool afterBuild) {
   const int mode = settingOf(SI::CrtMod);
   const QString text = info_->Text();
   QString item;
+  int index = 0;
   if (afterBuild) {
     FVl_ArwSt = 0;
     FVl_ArwLn = 0;
@@ -302,9 +304,12 @@ bool Frm_Chart::Upd_FRt_Inf(int position, bool afterBuild) {
       if (mode == 2 ? it > QLatin1String("0") : it == QLatin1String("0")) break;
     }
   } else {
-    const int index = 1 + int(text.left(position).count(kCrLf));
+    index = 1 + int(text.left(position).count(kCrLf));
     if (index >= 1 && index <= FVl_DtlLn.size()) item = FVl_DtlLn.at(index - 1);
   }
+  // A failure from here on names the line it was about: the item, the line index and the position.
+  vbPlace_.detail(QLatin1Char(' ') + item + QLatin1Char(' ') + QString::number(index) + QLatin1Char(' ') +
+                  QString::number(position));
   if (!isNumber(item)) {
     Ign_Err([&] {
       info_->setSelStart(FVl_ArwSt);

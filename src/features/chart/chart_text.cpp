@@ -2,6 +2,7 @@
 
 #include "core/store/mod_sysinf.h"
 #include "platform/forms/tree_view.h"
+#include "platform/scripting/vb_string.h"
 
 namespace Mod_Chart {
 
@@ -12,7 +13,7 @@ constexpr quint32 kRed = 0x0000FF;    // RGB(255,0,0)
 const QString kCrLf = QStringLiteral("\r\n");
 
 QString tailOf(const QString& nodeText) {
-  const QString t = nodeText.trimmed();
+  const QString t = vb::Trim(nodeText);
   if (t.isEmpty()) return {};
   const QChar last = t.back();
   if (last == u'▲') return QStringLiteral(" *1");
@@ -24,7 +25,7 @@ QString tailOf(const QString& nodeText) {
 }  // namespace
 
 QString Ext_Obj_Nam(const QString& text) {
-  QString rest = text.mid(1).trimmed();
+  QString rest = vb::Trim(text.mid(1));
   const qsizetype blank = rest.indexOf(u' ');
   if (blank >= 0) rest.truncate(blank);
   return rest;
@@ -80,7 +81,7 @@ std::vector<Crt_Run> Crt_Nod_Run(const Crt_Node& node, const Crt_Style& s) {
   runs.push_back({QStringLiteral("→"), node.selected ? kRed : bg});
   const QString module = node.tag.mid(1);
   if (kind == u'P') {
-    runs.push_back({node.text.mid(1).trimmed(), s.ClrPrc, s.UdlPrc, s.BldPrc, s.ItlPrc});
+    runs.push_back({vb::Trim(node.text.mid(1)), s.ClrPrc, s.UdlPrc, s.BldPrc, s.ItlPrc});
     const QString phrase = node.mode == 1   ? QStringLiteral(" が呼出しているプロシージャ")
                            : node.mode == 2 ? QStringLiteral(" を参照しているプロシージャ")
                                             : QString();

@@ -23,7 +23,9 @@
 #include "platform/forms/picture_box.h"
 #include "platform/forms/rich_text_box.h"
 #include "platform/forms/tree_view.h"
+#include "platform/scripting/vb_string.h"
 #include "platform/win32/window_registry.h"
+#include "ui/framework/frm_shared.h"
 #include "ui/framework/mod_form.h"
 
 #include <QPainter>
@@ -112,7 +114,7 @@ void Frm_Chart::prepareTree(int mode) {
   win32::SendMessage(tree_->hWnd(), kSetItemHeight, FVl_NodHt, 0);
   tree_->setEnabled(true);
   tree_->setImageList(find<ImageList>(QStringLiteral("FIm_Menu1")));
-  tree_->Font().setName(Mod_SysInf::SysInf.get(SI::CodFnt).name.trimmed());
+  tree_->Font().setName(vb::Trim(Mod_SysInf::SysInf.get(SI::CodFnt).name));
   clearTree();
   info_->setText(QString());
   if (auto* guide = find<RichTextBox>(QStringLiteral("FRt_Guide"))) guide->setVisible(false);
@@ -415,7 +417,7 @@ void Frm_Chart::Set_Ope_Msg() {
   clearTree();
   win32::SendMessage(tree_->hWnd(), kSetItemHeight, FVl_NodHt, 0);
   tree_->setImageList(find<ImageList>(QStringLiteral("FIm_Menu1")));
-  tree_->Font().setName(Mod_SysInf::SysInf.get(SI::CodFnt).name.trimmed());
+  tree_->Font().setName(vb::Trim(Mod_SysInf::SysInf.get(SI::CodFnt).name));
   auto* guide = find<RichTextBox>(QStringLiteral("FRt_Guide"));
   auto* split = find<PictureBox>(QStringLiteral("FPc_Split"));
   auto* item2 = find<PictureBox>(QStringLiteral("FPc_Item2"));
@@ -488,49 +490,54 @@ Crt_Node Frm_Chart::nodeInfo(Node& node, bool* exists) {
   return info;
 }
 
+const ListImage* Frm_Chart::nodeIcon(Node& node) const {
+  if (!tree_->ImageList() || node.Image().isEmpty()) return nullptr;
+  return tree_->ImageList()->ListImages().find(node.Image());
+}
+
+QRect Frm_Chart::labelBox(Node& node, const QRect& item) const {
+  int x = item.left() + 2;
+  if (const ListImage* img = nodeIcon(node)) x += img->Picture().width() + 3;
+  // The control's own box: the node's text in the tree's font, bold when the node is.
+  QFont own = tree_->widget()->font();
+  own.setBold(node.Bold());
+  const int width = QFontMetrics(own).horizontalAdvance(node.Text());
+  return QRect(x, item.top() + 1, std::max(0, std::min(width + 6, item.right() - x)), item.height() - 2);
+}
+
 bool Frm_Chart::paintNode(QPainter& p, const QStyleOptionViewItem& option, Node& node) {
   const Crt_Style style = Crt_Style::fromSettings();
   bool exists = true;
   const Crt_Node info = nodeInfo(node, &exists);
 
   const QRect item = option.rect;
-  int x = item.left() + 2;
   // The icon, as the control draws it beside the node's box.
-  if (tree_->ImageList() && !node.Image().isEmpty())
-    if (const ListImage* img = tree_->ImageList()->ListImages().find(node.Image())) {
-      // The picture's yellow is its transparent colour: it takes the tree's white.
-      const QImage pic = Rev_Fil_Clr(img->Picture(), 0xFFFFFF);
-      p.drawImage(QPoint(x, item.top() + (item.height() - pic.height()) / 2), pic);
-      x += pic.width() + 3;
-    }
-  const quint32 back = Crt_Nod_Back(info, style);
-  QFont font = tree_->widget()->font();
-  font.setFamily(Mod_SysInf::SysInf.get(SI::TreFnt).name.trimmed());
-  const QFontMetrics plain(font);
-  const int pitch = plain.height();
-  const std::vector<Crt_Run> runs = exists ? Crt_Nod_Run(info, style) : std::vector<Crt_Run>{};
-  // The box spans the node's widest line, as the control's own (invisible) text would.
-  int width = 0, lineWidth[2] = {0, 0};
-  for (const Crt_Run& r : runs) {
-    QFont f = font;
-    f.setBold(r.bold);
-    f.setItalic(r.italic);
-    lineWidth[r.line] += QFontMetrics(f).horizontalAdvance(r.text);
+  if (const ListImage* img = nodeIcon(node)) {
+    // The picture's yellow is its transparent colour: it takes the tree's white.
+    const QImage pic = Rev_Fil_Clr(img->Picture(), 0xFFFFFF);
+    p.drawImage(QPoint(item.left() + 2, item.top() + (item.height() - pic.height()) / 2), pic);
   }
-  width = std::max(lineWidth[0], lineWidth[1]);
-  if (info.tag.isEmpty() || runs.empty()) width = plain.horizontalAdvance(info.text.trimmed());
-  const QRect box(x, item.top() + 1, std::min(width + 6, item.right() - x), item.height() - 2);
+  const quint32 back = Crt_Nod_Back(info, style);
+  // The box is painted in the box's colour, which hides the control's own text in it; the parts drawn over it
+  // may reach past it.
+  const QRect box = labelBox(node, item);
+  const int x = box.left();
+  QFont own = tree_->widget()->font();
+  own.setBold(node.Bold());
   p.fillRect(box, colourOf(back));
   if (info.tag.isEmpty()) {
-    p.setFont(font);
+    p.setFont(own);
     p.setPen(QColor(255, 0, 0));
-    p.drawText(QRect(x + 3, item.top(), item.right() - x, item.height()), Qt::AlignVCenter | Qt::AlignLeft,
-               info.text.trimmed());
+    p.drawText(QRect(x + 3, item.top(), item.right() - x, item.height()), Qt::AlignVCenter | Qt::AlignLeft, info.text);
     return true;
   }
+  QFont font = tree_->widget()->font();
+  font.setFamily(vb::Trim(Mod_SysInf::SysInf.get(SI::TreFnt).name));
+  // One line centred in the item; two lines from the item's top, one line pitch of the chart font apart.
+  const int pitch = Frm_Shared::MMn_LinPC > 0 ? Frm_Shared::MMn_LinPC : QFontMetrics(font).height();
+  const std::vector<Crt_Run> runs = exists ? Crt_Nod_Run(info, style) : std::vector<Crt_Run>{};
   const bool twoLines = std::any_of(runs.begin(), runs.end(), [](const Crt_Run& r) { return r.line == 1; });
-  const int firstTop = twoLines ? item.top() + (item.height() - 2 * pitch) / 2
-                                : item.top() + Mod_Form::roundHalfEven((item.height() - pitch) / 2.0);
+  const int firstTop = twoLines ? item.top() : item.top() + Mod_Form::roundHalfEven((item.height() - pitch) / 2.0);
   int pen = x + 3, line = 0;
   for (const Crt_Run& r : runs) {
     if (r.line != line) {

@@ -23,6 +23,7 @@
 #include "platform/forms/rich_text_box.h"
 #include "platform/forms/screen.h"
 #include "platform/forms/tree_view.h"
+#include "platform/scripting/vb_string.h"
 #include "platform/win32/input_state.h"
 #include "ui/framework/cls_split.h"
 #include "ui/framework/frm_links.h"
@@ -347,12 +348,12 @@ void Frm_Chart::Form_Load() {
   setCaption(Mod_Chart::caption(QStringLiteral("プロシージャ参照関係")));
 
   const FontVal tre = si.get(SI::TreFnt), cod = si.get(SI::CodFnt), lst = si.get(SI::LstFnt);
-  tree_->Font().setName(tre.name.trimmed());
+  tree_->Font().setName(vb::Trim(tre.name));
   tree_->Font().setSize(tre.size);
-  info_->Font().setName(cod.name.trimmed());
+  info_->Font().setName(vb::Trim(cod.name));
   info_->Font().setSize(cod.size);
   info_->setBackColor(si.get(SI::BkcCDt));
-  at<RichTextBox>(*this, "FRt_Edit").Font().setName(tre.name.trimmed());
+  at<RichTextBox>(*this, "FRt_Edit").Font().setName(vb::Trim(tre.name));
   auto& guide = at<RichTextBox>(*this, "FRt_Guide");
   guide.Font().setName(Frm_Shared::MMn_SysFN);
   guide.Font().setSize(cod.size);
@@ -371,7 +372,7 @@ void Frm_Chart::Form_Load() {
   FVl_NodHt = 2 * std::max(Frm_Shared::MMn_LinPC, 12);
 
   auto& history = at<ListView>(*this, "FLv_DDLst");
-  history.Font().setName(lst.name.trimmed());
+  history.Font().setName(vb::Trim(lst.name));
   history.Font().setSize(lst.size);
   history.ListItems().Clear();
   history.ColumnHeaders().Clear();
@@ -441,10 +442,10 @@ void Frm_Chart::FPc_Base_Resize() {
   auto& cell0 = at<PictureBox>(*this, "FPc_CurPX", 0);
   cap0.Move(cap1.Left() + cap1.Width() - cap0.Width(), (cell0.ScaleHeight() - cap0.Height()) / 2);
   auto& sel1 = at<PictureBox>(*this, "FPc_SelMM", 1);
-  sel1.setWidth(std::max(100, cmd.ScaleWidth() - sel1.Left()));
+  sel1.setWidth(base.ScaleWidth());
   auto& sel0 = at<PictureBox>(*this, "FPc_SelMM", 0);
   auto& dd = at<PictureBox>(*this, "FPc_DDLIx");
-  const int w = cmd.ScaleWidth() - cell0.Width() - dd.Width() - 60;
+  const int w = base.ScaleWidth() - cell0.Width() - dd.Width() - 60;
   if (w > 100) {
     sel0.setWidth(w);
     dd.Move(sel0.Left() + w + 30, sel0.Top());
@@ -755,6 +756,18 @@ void Frm_Chart::Ctl_Cmd_Btn() {
 void Frm_Chart::FTv_Chart_MouseDown(int button, int, double, double) {
   FVl_TglFg = false;
   FVl_MsBtn = button;
+  // The tree's own press selects the row under it; a right click on a label must leave the selection as it was.
+  if (button == 2) {
+    const Node* selected = tree_->SelectedItem();
+    pressSelected_ = selected ? selected->Index() : 0;
+  }
+}
+
+bool Frm_Chart::onLabel(Node& node, double x, double y) const {
+  QTreeView* view = tree_->view();
+  const QPoint p = view->viewport()->mapFrom(view, QPoint(toPixels(x), toPixels(y)));
+  const QRect item = view->visualRect(view->indexAt(p));
+  return p.x() >= item.left() && p.x() <= labelBox(node, item).right();
 }
 
 void Frm_Chart::FTv_Chart_MouseUp(int button, int, double x, double y) {
@@ -762,6 +775,7 @@ void Frm_Chart::FTv_Chart_MouseUp(int button, int, double x, double y) {
     FVl_TglFg = false;
     return;
   }
+  // The tree finds the node of the whole row; its own node click serves a left press anywhere on it.
   Node* hit = tree_->HitTest(x, y);
   if (!hit) {
     Node* found = nullptr;
@@ -777,7 +791,13 @@ void Frm_Chart::FTv_Chart_MouseUp(int button, int, double x, double y) {
       }
     }
   } else if (button == 2) {
-    hit->setSelected(true);
+    // Beside the label the right button selects the row's node; on the label (or its icon) it selects nothing.
+    if (!onLabel(*hit, x, y))
+      hit->setSelected(true);
+    else if (pressSelected_ > 0 && pressSelected_ <= tree_->Nodes().Count())
+      tree_->Nodes().Item(pressSelected_).setSelected(true);
+    else
+      tree_->setSelectedItem(nullptr);
   }
   if (button == 2) Dsp_PUp_Mnu(QStringLiteral("C"));
 }

@@ -15,9 +15,11 @@
 
 class Cls_Split;
 class QPainter;
+class QRect;
 class QStyleOptionViewItem;
 
 namespace vb::forms {
+class ListImage;
 class Node;
 class TreeView;
 class RichTextBox;
@@ -126,6 +128,11 @@ class Frm_Chart : public ToolForm {
   void Set_Ope_Msg();
   void clearTree();
   bool paintNode(QPainter& p, const QStyleOptionViewItem& option, vb::forms::Node& node);
+  // The node's icon, and the box of its label in the row `item` (pixels).
+  const vb::forms::ListImage* nodeIcon(vb::forms::Node& node) const;
+  QRect labelBox(vb::forms::Node& node, const QRect& item) const;
+  // Whether a point of the tree (twips) lies on a node's icon or label rather than beside it on its row.
+  bool onLabel(vb::forms::Node& node, double x, double y) const;
 
   // detail view
   int Set_DIf_Prc();
@@ -149,6 +156,7 @@ class Frm_Chart : public ToolForm {
   bool FVl_PrnFg = false;
   bool FVl_TglFg = false;
   int FVl_MsBtn = 0;
+  int pressSelected_ = 0;  // index of the node selected before the last right press (0: none)
   int FVl_NodNo = 0;
   int FVl_NodHt = 0;
   bool FVl_AcsNw = false;

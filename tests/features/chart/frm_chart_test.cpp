@@ -616,6 +616,8 @@ TEST_F(ChartTest, CopyAsTextDrawsTheOpenPartOfTheTree) {
   Mod_SysInf::SysInf.set(store::SI::CCpSc, 1);
   chart().FMn_Copy_Click(0);
   EXPECT_TRUE(win32::Clipboard::GetRichText().startsWith(QStringLiteral("{\\rtf1"))) << win32::Clipboard::GetRichText().left(80).toStdString();
+  // Beside it the same text stands as plain text (the icons' places as blanks), for programs that take text only.
+  EXPECT_EQ(win32::Clipboard::GetText().remove(u' '), chart().Cpy_Crt_Txt().remove(u' '));
 }
 
 // The copy writes the header comments under the module, the root and every procedure that has one, the marks of
@@ -2027,7 +2029,7 @@ TEST_F(ChartTest, TheTreeShowsEachNodesPartsInTheirColours) {
 }
 
 // Mouse clicks on the tree: a left click beside a node's label acts on that node, a right click there selects it
-// and opens the pop-up menu, a click on a plus sign opens the node and clicks nothing; a click on a listed
+// and opens the pop-up menu (on the label itself it opens the menu only), a click on a plus sign opens the node and clicks nothing; a click on a listed
 // procedure of the forest takes the code caret to its definition line with its name selected.
 TEST_F(ChartTest, ClicksOnTheTreesRowsAndPlusSigns) {
   loadSample();
@@ -2055,6 +2057,12 @@ TEST_F(ChartTest, ClicksOnTheTreesRowsAndPlusSigns) {
   EXPECT_EQ(f.tree().SelectedItem(), &nodes().Item(7));
   EXPECT_EQ(popups, 1);
   EXPECT_TRUE(nodes().Item(3).Text().startsWith(u'→')) << "a right click shows no pair";
+  // On a node's label the right button only opens the menu: the selection stays where it was.
+  inEventLoop([&] {
+    QTest::mouseClick(view.viewport(), Qt::RightButton, Qt::NoModifier, QPoint(rowOf(3).left() + 30, rowOf(3).center().y()));
+  });
+  EXPECT_EQ(f.tree().SelectedItem(), &nodes().Item(7));
+  EXPECT_EQ(popups, 2);
 
   const QRect a = rowOf(3);
   const int indent = view.indentation();
@@ -2351,4 +2359,130 @@ TEST_F(ChartTest, TheHistoryDropDownClosesWhenTheMouseLeavesOrTheFocusGoes) {
   QCoreApplication::processEvents();
   EXPECT_FALSE(list->Visible());
   Hook_Links::toolWindow = nullptr;
+}
+
+// A clipboard that another program holds open: every copy, of the tree or of the detail view, plain or rich, for
+// the clipboard or for Word, says that it failed and hands Word nothing.
+TEST_F(ChartTest, ACopyThatCannotReachTheClipboardSaysSoAndGoesNoFurther) {
+  loadSample();
+  caret(QStringLiteral("Module1"), 4);
+  Frm_Chart& f = chart();
+  f.FBt_Normal_Click();
+  Mod_SysInf::SysInf.set(store::SI::CClMs, 1);
+  QStringList exported;
+  Hook_Links::Exc_Cpy_App = [&](const QString& application) { exported << application; };
+  struct Case {
+    int rich;
+    bool detail;
+    int item;
+  };
+  const Case cases[] = {{0, false, 0}, {1, false, 0}, {1, false, 1}, {0, true, 0}, {1, true, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "rich " << c.rich << " detail " << c.detail << " item " << c.item);
+    Mod_SysInf::SysInf.set(store::SI::CCpSc, quint8(c.rich));
+    messages.clear();
+    exported.clear();
+    win32::Clipboard::setHeldElsewhere(true);
+    if (c.detail)
+      f.FMn_LCopy_Click(c.item);
+    else
+      f.FMn_Copy_Click(c.item);
+    win32::Clipboard::setHeldElsewhere(false);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text.trimmed(), QStringLiteral("コピーに失敗しました。"));
+    EXPECT_EQ(messages[0].style & 0xF0, 0x40);  // information icon
+    EXPECT_TRUE(exported.isEmpty());
+  }
+  Hook_Links::Exc_Cpy_App = nullptr;
+}
+
+// The header row of the procedure edited is as wide as the working area; the row of the procedure shown leaves
+// room for the history sign, which stands 30 twips after it.
+TEST_F(ChartTest, TheHeaderRowsTakeTheWorkingAreasWidth) {
+  loadSample();
+  Frm_Chart& f = chart();
+  f.Show();
+  for (int width : {9000, 12000}) {
+    SCOPED_TRACE(width);
+    f.Move(0, 0, width, 7000);
+    QCoreApplication::processEvents();
+    auto* base = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_Base"));
+    auto* edited = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_SelMM"), 1);
+    auto* shown = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_SelMM"), 0);
+    auto* caption = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_CurPX"), 0);
+    auto* sign = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_DDLIx"));
+    EXPECT_EQ(edited->Width(), base->ScaleWidth());
+    const int w = base->ScaleWidth() - caption->Width() - sign->Width() - 60;
+    EXPECT_EQ(shown->Width(), w);
+    EXPECT_EQ(sign->Left(), shown->Left() + w + 30);
+    EXPECT_EQ(sign->Top(), shown->Top());
+  }
+}
+
+// A node's box is the control's own, as wide as the node's text: the name of another module after a callee and
+// the comment reach past it. A node with a comment has its name line at the item's top and its comment one chart-font pitch lower.
+TEST_F(ChartTest, ANodesBoxHoldsItsOwnTextAndItsTwoLinesStandOnePitchApart) {
+  load({{QStringLiteral("M1"), 1, QStringLiteral("Sub Top()\r\n    C\r\nEnd Sub\r\n")},
+        {QStringLiteral("M2"), 1, QStringLiteral("' 概要：other procedure of the second module\r\nSub C()\r\nEnd Sub\r\n")}});
+  auto& si = Mod_SysInf::SysInf;
+  si.set(store::SI::ClrRef, 0xA000A0);
+  const qint64 white = 0xFFFFFF, mdl = si.get(store::SI::ClrMdl), ref = 0xA000A0, cmt = si.get(store::SI::ClrCmt),
+               to = si.get(store::SI::BkcRTo);
+  Frm_Shared::MMn_LinPC = 30;  // nodes 60 pixels high, a pitch well above the font's own height
+  Frm_Chart& f = chart();
+  f.Move(0, 0, 9000, 9000);
+  f.window()->show();
+  caret(QStringLiteral("M1"), 2);
+  f.FBt_Normal_Click();
+  ASSERT_EQ(nodes().Count(), 3);
+  QTreeView& view = *f.tree().view();
+  QCoreApplication::processEvents();
+  const QRect row = view.visualRect(indexOfNode(view, nodes().Item(3)));
+  inEventLoop([&] {
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(view.viewport()->width() - 8, row.center().y()));
+  });
+  ASSERT_TRUE(nodes().Item(3).Text().startsWith(u'→'));
+  QCoreApplication::processEvents();
+  NodePixels c{view.viewport()->grab().toImage(), row};
+  c.rect.setLeft(c.rect.left() + 20);  // past the icon
+  c.rect = c.rect.intersected(c.image.rect());
+  EXPECT_GT(c.box(to), 20);
+  // The columns of the row that hold the box, and those that hold the comment's ink: the comment, far longer than
+  // the node's text, reaches well past the box.
+  auto columns = [&](qint64 bgr, int tolerance) {
+    const QColor want = NodePixels::rgb(bgr);
+    int n = 0;
+    for (int x = c.rect.left(); x <= c.rect.right(); ++x)
+      for (int y = c.rect.top(); y <= c.rect.bottom(); ++y) {
+        const QColor p = c.image.pixelColor(x, y);
+        if (std::abs(p.red() - want.red()) + std::abs(p.green() - want.green()) + std::abs(p.blue() - want.blue()) <=
+            tolerance) {
+          ++n;
+          break;
+        }
+      }
+    return n;
+  };
+  EXPECT_LT(columns(to, 0), columns(cmt, 120));
+  EXPECT_GT(c.ink(mdl, white), 0);
+  double nameY = 0, commentY = 0;
+  EXPECT_GT(c.ink(ref, to, &nameY), 0);
+  EXPECT_GT(c.ink(cmt, white, &commentY), 0);
+  EXPECT_LT(nameY, 15);  // in the top half of the first pitch
+  EXPECT_NEAR(commentY - nameY, 30, 3);
+  Frm_Shared::MMn_LinPC = 0;
+}
+
+// The callee's definition line stands in the detail view as the code has it, its indentation and trailing blanks
+// included; the caller's call line likewise.
+TEST_F(ChartTest, TheCalleesDefinitionLineKeepsItsIndentation) {
+  load({{QStringLiteral("M1"), 1, QStringLiteral("Sub Main()\r\n    A\r\nEnd Sub\r\n    Sub A()  \r\n    End Sub\r\n")}});
+  caret(QStringLiteral("M1"), 2);
+  chart().FBt_Normal_Click();
+  ASSERT_EQ(nodes().Count(), 3);
+  Mod_Main::MMn_NdcFg = true;
+  chart().FTv_Chart_NodeClick(nodes().Item(3));
+  Mod_Main::MMn_NdcFg = false;
+  const QString text = chart().info().Text();
+  EXPECT_TRUE(text.contains(QStringLiteral(" →      Sub A()  \r"))) << text.toStdString();
 }

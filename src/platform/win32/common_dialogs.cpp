@@ -65,6 +65,8 @@ bool runFileDialog(OPENFILENAME& ofn, bool save) {
     dialog.setFileMode(save || !(ofn.Flags & OFN_FILEMUSTEXIST) ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (save && !(ofn.Flags & OFN_OVERWRITEPROMPT)) dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!filters.isEmpty()) {
+      // The row shows each description as written; the pattern list Qt needs stays out of sight.
+      dialog.setOption(QFileDialog::HideNameFilterDetails);
       dialog.setNameFilters(filters);
       dialog.selectNameFilter(filters.value(index - 1));
     }

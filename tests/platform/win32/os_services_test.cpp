@@ -12,6 +12,8 @@
 #include "support/qt_print.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QFileInfo>
 #include <QTest>
 #include <QDir>
@@ -116,6 +118,24 @@ TEST_F(OsServicesTest, TheRealMessageBoxAnswersWithTheButtonClicked) {
       if (b->text() == QStringLiteral("キャンセル")) b->click();
   });
   EXPECT_EQ(MessageBox(0, "保存しますか?", "Trevik", MB_YESNOCANCEL | MB_DEFBUTTON2), IDCANCEL);
+}
+
+TEST_F(OsServicesTest, TheFileDialogListsEachFilterByItsOwnName) {
+  // The filter row shows each description as the caller wrote it, with no pattern list added after it.
+  QStringList shown;
+  QTimer::singleShot(0, [&shown] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(combo, nullptr);
+    for (int i = 0; i < combo->count(); ++i) shown << combo->itemText(i);
+    static_cast<QDialog*>(dialog)->reject();
+  });
+  OPENFILENAME ofn;
+  ofn.lpstrFilter = QStringLiteral("すべてのファイル(*.*)|*.*|標準モジュール|*.bas;*.cls|");
+  ofn.lpstrInitialDir = QDir::tempPath();
+  EXPECT_FALSE(GetOpenFileName(ofn));
+  EXPECT_EQ(shown, (QStringList{"すべてのファイル(*.*)", "標準モジュール"}));
 }
 
 TEST_F(OsServicesTest, ClipboardHoldsTextOrAPicture) {

@@ -943,9 +943,8 @@ void Frm_Option::windowColourNotice() { Srv_Dsp_Msg(kNotice, 4, 0, 0, Name()); }
 
 void Frm_Option::colourPicked(Label& sample, bool textColours, int index) {
   if (Frm_Shared::MPs_RBtFg) return;
-  const SysInfRecord& offered = Mod_SysInf::SysInf;
   std::array<win32::COLORREF, 16> custom;
-  for (int i = 0; i < 16; ++i) custom[size_t(i)] = win32::COLORREF(offered.get(SI::CusClr, i));
+  for (int i = 0; i < 16; ++i) custom[size_t(i)] = win32::COLORREF(Mod_SysInf::SysInf.get(SI::CusClr, i));
   const qint64 chosen = Mod_ApiDf::Get_Color(hWnd(), sample.BackColor(), custom);
   // The custom colours the user defined are kept at once, whether or not the options are applied.
   for (int i = 0; i < 16; ++i) Mod_SysInf::SysInf.set(SI::CusClr, qint32(custom[size_t(i)]), i);

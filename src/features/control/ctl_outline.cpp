@@ -91,7 +91,7 @@ Outline Scan::run() {
     for (; i < lastLine; ++i) {
       const QString line = p_.line(i);
       const QString s = QString(line).remove(u'\'');
-      if (!s.startsWith(u'#') && s.trimmed().size() > 1) addHit(line, i - p_.memSL + 1, u'D');
+      if (!s.startsWith(u'#') && vb::Trim(s).size() > 1) addHit(line, i - p_.memSL + 1, u'D');
       // The declaration is complete at its first line that is not continued, shown or not (a closing ")" alone
       // on its line ends it too).
       if (i >= p_.memBL && !rtrimmed(line).endsWith(u'_')) break;
@@ -121,7 +121,8 @@ Outline Scan::run() {
 void Scan::addHit(const QString& text, qint32 line, QChar kind) {
   VB_PLACE("Frm_Control -> Set_Hit_Lst");
   if (skp_ || end_) return;
-  const QString r = text.trimmed();
+  // Blanks only: a TAB or a full-width blank is code.
+  const QString r = vb::Trim(text);
   if (r.isEmpty() && (o_.sl == 0 || lstTx_.isEmpty())) return;
   lstTx_ = r;
   const QStringList lines = r.isEmpty() ? QStringList{QStringLiteral(" ")} : text.split(kCrLf);
@@ -130,7 +131,7 @@ void Scan::addHit(const QString& text, qint32 line, QChar kind) {
     QString l = lines.at(i);
     if (kind != u'D') {
       const int m = step * curLv_ + 1;
-      if (l.trimmed().isEmpty()) l = QString(m, u' ');
+      if (vb::Trim(l).isEmpty()) l = QString(m, u' ');
       int b = 0;
       while (b < l.size() && l.at(b) == u' ') ++b;
       for (int c = step + 1; c <= m && c <= b; c += step)
@@ -176,7 +177,7 @@ QString Scan::calleeLine(const QString& buf, qint32 L) {
 void Scan::classify(const QString& buf, qint32 wrkLn) {
   VB_PLACE("Frm_Control -> Chk_Inst");
   const qint32 L = wrkLn - p_.memSL + 1;
-  const QString T = buf.trimmed();
+  const QString T = vb::Trim(buf);
   if (o_.sc == 1) skp_ = wrkLn + buf.count(kCrLf) < o_.nl;
   if (T.isEmpty()) {
     if (o_.st == 1 || o_.st == 2) return;
@@ -209,7 +210,7 @@ void Scan::classify(const QString& buf, qint32 wrkLn) {
   }
   Mod_Ref::MRf_Sentc = T;
   Mod_Ref::Sep_Comment();
-  const QString S = Mod_Ref::MRf_Sentc.trimmed();
+  const QString S = vb::Trim(Mod_Ref::MRf_Sentc);
   const QStringList words = S.split(u' ');
   const QString w1 = words.value(0), w2 = words.value(1), wz = words.isEmpty() ? QString() : words.last();
 
@@ -318,6 +319,14 @@ bool Chk_Sel_Wrd(const QString& statement, const QString& words) {
     }
   }
   return false;
+}
+
+QString Hit_Fld(const QString& item, int n) {
+  const qsizetype b = item.lastIndexOf(u'\t');
+  const qsizetype a = b > 0 ? item.lastIndexOf(u'\t', b - 1) : -1;
+  if (a < 0) return n == 0 ? item.left(b < 0 ? item.size() : b) : QString();
+  if (n == 0) return item.left(a);
+  return n == 1 ? item.mid(a + 1, b - a - 1) : item.mid(b + 1);
 }
 
 }  // namespace Ctl_Out

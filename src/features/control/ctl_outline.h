@@ -64,5 +64,8 @@ bool Src_Proc(const QString& module, const QString& member, Proc& out);
 Outline Src_Scan(const Proc& proc, const ViewOpt& opt, const Setting& set);
 // True when the statement holds one of the TAB-separated words as a whole word (case-sensitive).
 bool Chk_Sel_Wrd(const QString& statement, const QString& words);
+// Field n of a display line: 0 its text, 1 its line, 2 its statement line. The two line fields are the last two of
+// the item, so a TAB of the code in the text stays in the text.
+QString Hit_Fld(const QString& item, int n);
 
 }  // namespace Ctl_Out

@@ -3,6 +3,7 @@
 // a click on an outline line, the display level and the copies.
 #include "features/control/frm_control.h"
 
+#include "features/control/ctl_outline.h"
 #include "features/control/ctl_views.h"
 
 #include "core/analysis/mod_ref.h"
@@ -295,7 +296,7 @@ void Frm_Control::FRt_Result_Click() {
   find<OptionButton>(QStringLiteral("FOp_Scope"), 1)->setEnabled(true);
   find<Menu>(QStringLiteral("FMn_Scope"), 1)->setEnabled(true);
   if (entry < 0 || entry >= v.FLs_Result.size()) return;
-  const QStringList f = v.FLs_Result.at(entry).split(u'\t');
+  const QString& item = v.FLs_Result.at(entry);
   v.MMn_CVwBM.clear();
   v.MMn_CVwBP.clear();
   // The word begins after the last delimiter at or before the character after the caret, so a click just before
@@ -318,7 +319,7 @@ void Frm_Control::FRt_Result_Click() {
     cur.ToMem = word;
     cur.RecPs = 1;
     while (Set_Ref_Fld(MRf_PrjRf, cur)) {
-      if ((u' ' + cur.CalLn + u' ').contains(u' ' + f.value(2) + u' ')) {
+      if ((u' ' + cur.CalLn + u' ').contains(u' ' + Ctl_Out::Hit_Fld(item, 2) + u' ')) {
         v.MMn_CVwBM = cur.ToMdl;
         v.MMn_CVwBP = cur.ToMem;
         break;
@@ -343,7 +344,7 @@ void Frm_Control::FRt_Result_Click() {
     const qsizetype lf = text.left(p).lastIndexOf(QStringLiteral("\r\n"));
     box->setSelStart(lf < 0 ? 0 : int(lf) + 2);
     box->setSelLength(0);
-    Set_Prc_Pos(f.value(1).toInt(), QString());
+    Set_Prc_Pos(Ctl_Out::Hit_Fld(item, 1).toInt(), QString());
   }
   QCoreApplication::processEvents();
   Ign_Err([box] { box->SetFocus(); });

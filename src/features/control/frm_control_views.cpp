@@ -40,8 +40,6 @@ namespace {
 
 using Mod_Form::TimerOff;
 
-QString field(const QString& item, int n) { return item.section(u'\t', n, n); }
-
 }  // namespace
 
 // ---- the view table --------------------------------------------------------------------------------------------
@@ -298,12 +296,13 @@ void Frm_Control::Set_Res_RTx() {
   box->setVisible(false);
   QString text;
   text.reserve(v.FLs_Result.size() * 48);
-  for (const QString& item : v.FLs_Result) text += field(item, 0) + QStringLiteral("\r\n");
+  for (const QString& item : v.FLs_Result) text += Ctl_Out::Hit_Fld(item, 0) + QStringLiteral("\r\n");
   text += QStringLiteral("\r\n");
   box->setText(text);
   Int_RTx_Inf();
   const QStringList& hits = v.FLs_Result;
-  Set_KWd_Txt(*box, &calls_, v.MMn_CVwEm, [&hits](int i) { return i < hits.size() ? field(hits.at(i), 2) : QString(); });
+  Set_KWd_Txt(*box, &calls_, v.MMn_CVwEm,
+              [&hits](int i) { return i < hits.size() ? Ctl_Out::Hit_Fld(hits.at(i), 2) : QString(); });
   v.MMn_CVwRT = Mod_Ref::MRf_TxtBf;
   Mod_Ref::MRf_TxtBf.clear();
   Mod_Ref::MRf_TxtPs = 1;
@@ -330,7 +329,7 @@ void Frm_Control::Syn_Dsp_Pos(bool cdWin) {
   qsizetype pos = text.indexOf(QStringLiteral("\r\n"));  // the spacer line ends here
   for (const QString& item : v.FLs_Result) {
     if (pos < 0) break;
-    if (field(item, 1).toInt() + MRf_MemSL - 1 > MRf_LinNo) break;
+    if (Ctl_Out::Hit_Fld(item, 1).toInt() + MRf_MemSL - 1 > MRf_LinNo) break;
     ++k;
     start = int(pos) + 2;
     pos = text.indexOf(QStringLiteral("\r\n"), pos + 2);

@@ -147,6 +147,12 @@ Frm_Move::Frm_Move() : ToolForm(QStringLiteral("Frm_Move")) {
       .captionWidth = 1260, .frameLeft = 3240, .frameWidth = 2600, .textWidth = 2500, .textHeight = 270, .markLeft = 5870,
       .markWidth = 240});
   auto& box = sel.text;
+  // The filter box has a flat one-line frame, its text box inside borderless; the drop-down sign fits its picture
+  // and is centred in it by the layout.
+  auto& field = *find<PictureBox>(QStringLiteral("FPc_SelCh"));
+  field.setAppearance(0);
+  field.setBorderStyle(1);
+  find<Label>(QStringLiteral("FLb_DDLIx"))->setAutoSize(true);
   box.Change.connect([this] { guarded(QStringLiteral("FTx_SelCh_Change"), [this] { FTx_SelCh_Change(); }); });
   box.KeyPress.connect([this](int& k) { guarded(QStringLiteral("FTx_SelCh_KeyPress"), [&] { FTx_SelCh_KeyPress(k); }); });
   box.KeyUp.connect([this](int& k, int shift) {
@@ -476,6 +482,8 @@ void Frm_Move::Rev_Control() {
   filter().Move(45, (selCh->ScaleHeight() - filter().Height()) / 2, std::max(0, selCh->ScaleWidth() - 30));
   auto* ddl = find<PictureBox>(QStringLiteral("FPc_DDLIx"));
   ddl->Move(selCh->Left() + selCh->Width() + 30, selCh->Top());
+  auto* sign = find<Label>(QStringLiteral("FLb_DDLIx"));
+  sign->Move((ddl->ScaleWidth() - sign->Width()) / 2, (ddl->ScaleHeight() - sign->Height()) / 2);
   auto* api = find<CheckBox>(QStringLiteral("FCk_ScApi"));
   api->Move(ddl->Left() + ddl->Width() + 90, clear->Top() + (clear->Height() - api->Height()) / 2);
   Refresh();
@@ -484,6 +492,8 @@ void Frm_Move::Rev_Control() {
 void Frm_Move::layoutControls() {
   placeStripAndBase();
   Rev_Control();
+  filter().setForeColor(colour(SI::ClrSrc));
+  filter().setBackColor(find<PictureBox>(QStringLiteral("FPc_SelCh"))->BackColor());
   Sav_Frm_Inf();
 }
 

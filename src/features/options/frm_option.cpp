@@ -52,6 +52,13 @@ constexpr int kEmph[3] = {4200, 4800, 5400};  // bold, italic, underline columns
 qint64 buttonFace() { return win32::GetSysColor(win32::COLOR_BTNFACE); }
 
 const QString kNotice = QStringLiteral("ウィンドウの背景色はこのフォームを閉じた後に反映されます");
+
+// What the analysis of a record's settings depends on: the comment criteria without surrounding blanks, and the
+// event prefix.
+QStringList analysisCriteria(const SysInfRecord& r) {
+  return {vb::Trim(r.get(SI::ModCC)), vb::Trim(r.get(SI::MemCC)), vb::Trim(r.get(SI::DelCH)),
+          QString::number(r.get(SI::WrdCD)), vb::Trim(r.get(SI::EvtPx))};
+}
 }  // namespace
 
 // The rows of a page: the page builder lays them out from the top, one after another.
@@ -936,16 +943,11 @@ void Frm_Option::windowColourNotice() { Srv_Dsp_Msg(kNotice, 4, 0, 0, Name()); }
 
 void Frm_Option::colourPicked(Label& sample, bool textColours, int index) {
   if (Frm_Shared::MPs_RBtFg) return;
-  // After "規定値" the dialog offers the defaults' custom colours, which the apply would write.
-  const SysInfRecord& offered = defaults_ ? *defaults_ : Mod_SysInf::SysInf;
   std::array<win32::COLORREF, 16> custom;
-  for (int i = 0; i < 16; ++i) custom[size_t(i)] = win32::COLORREF(offered.get(SI::CusClr, i));
+  for (int i = 0; i < 16; ++i) custom[size_t(i)] = win32::COLORREF(Mod_SysInf::SysInf.get(SI::CusClr, i));
   const qint64 chosen = Mod_ApiDf::Get_Color(hWnd(), sample.BackColor(), custom);
   // The custom colours the user defined are kept at once, whether or not the options are applied.
-  for (int i = 0; i < 16; ++i) {
-    Mod_SysInf::SysInf.set(SI::CusClr, qint32(custom[size_t(i)]), i);
-    if (defaults_) defaults_->set(SI::CusClr, qint32(custom[size_t(i)]), i);
-  }
+  for (int i = 0; i < 16; ++i) Mod_SysInf::SysInf.set(SI::CusClr, qint32(custom[size_t(i)]), i);
   if (chosen < 0) return;
   if (textColours && chosen == sample.BackColor()) return;
   sample.setBackColor(chosen);
@@ -1065,13 +1067,11 @@ void Frm_Option::FBt_Update_Click() {
   auto text = [this](const char* n) { return vb::Trim(find<TextBox>(QString::fromLatin1(n))->Text()); };
   SysInfRecord& sys = Mod_SysInf::SysInf;
   // The analysis classifies comments by these criteria and members by the event prefix: a change of either
-  // makes the stored results stale.
+  // makes the stored results stale, as the analysis reads again only modules whose code changed.
   const bool criteria = text("FTx_ModCC") != vb::Trim(sys.get(SI::ModCC)) || text("FTx_MemCC") != vb::Trim(sys.get(SI::MemCC)) ||
                         text("FTx_DelCH") != vb::Trim(sys.get(SI::DelCH)) ||
                         find<CheckBox>(QStringLiteral("FCk_WrdCD"))->Value() != sys.get(SI::WrdCD) ||
                         text("FTx_EvtPx") != vb::Trim(sys.get(SI::EvtPx));
-  // After "規定値" every field takes its default, those that no page shows included.
-  if (defaults_) sys = *defaults_;
   storeControls(sys, Mod_SysInf::SysPth);
   if (find<TextBox>(QStringLiteral("FTx_StaFL"))->Text() != FVl_OrgFd) {
     Mod_SysInf::Upd_State();
@@ -1087,13 +1087,13 @@ void Frm_Option::FBt_Update_Click() {
 
 void Frm_Option::FBt_Default_Click() {
   if (Srv_Dsp_Msg(QStringLiteral("オプション設定値を規定値に戻します。    |実行しますか。"), 2, 4, 2, Name()) == 7) return;
-  // The defaults go into the controls and wait for "設定": "キャンセル" afterwards keeps the settings in force.
-  const QByteArray live = Mod_SysInf::SysInf.bytes();
+  // The defaults are in force at once, "キャンセル" afterwards included; the settings file keeps the old values until
+  // it is next written. Analysis results made under other comment criteria or another event prefix are stale.
+  const SysInfRecord before = Mod_SysInf::SysInf;
   Mod_SysInf::Int_SysInf(0);
-  defaults_ = Mod_SysInf::SysInf;
-  Mod_SysInf::SysInf.setBytes(live);
+  if (analysisCriteria(before) != analysisCriteria(Mod_SysInf::SysInf)) Mod_Ref::Int_Anl_Res(true);
   loading_ = true;
-  Set_Opt_Val(1, *defaults_, Mod_SysInf::SysPth);
+  Set_Opt_Val(1, Mod_SysInf::SysInf, Mod_SysInf::SysPth);
   loading_ = false;
 }
 

@@ -7,7 +7,6 @@
 #include "ui/framework/control_wrappers.h"
 
 #include <functional>
-#include <optional>
 #include <vector>
 
 namespace vb::forms {
@@ -65,7 +64,6 @@ class Frm_Option : public vb::forms::Form {
   std::vector<vb::forms::Frame*> pages_;
   std::vector<Binding> bindings_;
   QString FVl_OrgFd;
-  std::optional<store::SysInfRecord> defaults_;  // the defaults asked for, applied by "設定"
   QString fontNames_[3];
   double fontSizes_[3] = {0, 0, 0};
   QSize pageSize_;

@@ -76,7 +76,8 @@ QString rightAligned(qint64 n, int width) {
 
 QString Edt_Count(qint64 n) { return n == 0 ? QString(4, u' ') : rightAligned(n, 4); }
 
-QString Fig_Text(qint64 n) { return n == 0 ? QString(5, u' ') : rightAligned(n, 6); }
+// A figure of more than six digits keeps only its last six: the column is six characters wide.
+QString Fig_Text(qint64 n) { return n == 0 ? QString(5, u' ') : rightAligned(n, 6).right(6); }
 
 QString Stp_Date(const QString& stamp) {
   if (stamp.size() < 10) return {};

@@ -23,7 +23,8 @@ namespace Mod_List {
 
 // The count text: the number right-aligned in four characters, blank for 0 (wider numbers in full).
 QString Edt_Count(qint64 n);
-// The figure text: the number right-aligned in six characters, five blanks for 0 (wider numbers in full).
+// The figure text: the number right-aligned in six characters, five blanks for 0 (a wider number shows its last six
+// digits).
 QString Fig_Text(qint64 n);
 // The date text of a change stamp "YYMMDDHHMMSS...": "20YY/MM/DD hh:mm"; empty for no stamp.
 QString Stp_Date(const QString& stamp);

@@ -104,7 +104,7 @@ class ControlTest : public FrameworkTest {
   }
   static QStringList texts(const QStringList& hits) {
     QStringList out;
-    for (const QString& h : hits) out << h.section(u'\t', 0, 0);
+    for (const QString& h : hits) out << Ctl_Out::Hit_Fld(h, 0);
     return out;
   }
 

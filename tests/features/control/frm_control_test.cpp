@@ -580,6 +580,29 @@ TEST_F(ControlWindowTest, AClickGoesToTheLineOrIntoTheCalledProcedureAndBack) {
 
 // With the mouse, as the programmer clicks: the first click on a called name opens the procedure and leaves the
 // name selected in the box; a click on that selected name comes back to the call line.
+// Lines of code indented with TABs show whole in the box, their TABs kept, and a click on one goes to its line.
+TEST_F(ControlWindowTest, ATabIndentedLineShowsWholeAndAClickGoesToItsLine) {
+  loadSample(QStringLiteral("Option Explicit\r\nSub T()\r\n\tIf a Then\r\n\t\tx = 1\r\n\tEnd If\r\nEnd Sub\r\n"));
+  caret(QStringLiteral("Module1"), 6);
+  open();
+  option("FOp_State", 3).setValue(true);
+  ASSERT_EQ(View().MMn_CVwMm, QStringLiteral("T"));
+  const QString shown = QStringLiteral("\r\n      |Sub T()\r\n     2|\tIf a Then\r\n     3|\t\tx = 1\r\n     4|\tEnd If\r\n"
+                                       "     5|End Sub\r\n");
+  EXPECT_EQ(box().Text().left(shown.size()), shown);
+  struct Case {
+    int line;       // outline line, 1 the procedure's header
+    int codeLine;   // where the code caret goes
+  };
+  for (const Case& c : {Case{3, 4}, Case{4, 5}, Case{2, 3}}) {
+    SCOPED_TRACE(c.line);
+    caret(QStringLiteral("Module1"), 6);
+    clickAt(c.line, 9);
+    EXPECT_EQ(caretModule(), QStringLiteral("Module1"));
+    EXPECT_EQ(caretLine(), c.codeLine);
+  }
+}
+
 TEST_F(ControlWindowTest, ClickingTheSelectedCalledNameAgainComesBack) {
   open();
   window().Show();

@@ -117,6 +117,43 @@ TEST_F(ControlTest, BlocksNestAndCloseAtTheirDepth) {
                "    12|    Next", "    13|End Sub"}));
 }
 
+// Code indented with TABs: only blanks are trimmed, so a TAB before a statement is part of its first word and the
+// statement is no control statement; shown with every statement, each line keeps its TABs in its text and its line
+// numbers in their own fields.
+TEST_F(ControlTest, TabIndentedCodeKeepsItsTabsInTheTextOfItsLine) {
+  load({{QStringLiteral("M"), 1, lines({"Sub T()", "\tIf a Then", "\t\tx = 1", "\tEnd If", "End Sub"})}});
+  struct Case {
+    int st;
+    QStringList shown;
+    QStringList lineFields;  // line, TAB, statement line of each item
+  };
+  const Case cases[] = {
+      {0, L({"      |Sub T()", "     5|End Sub"}), L({"00001\t00000", "00005\t00005"})},
+      {3, L({"      |Sub T()", "     2|\tIf a Then", "     3|\t\tx = 1", "     4|\tEnd If", "     5|End Sub"}),
+       L({"00001\t00000", "00002\t00002", "00003\t00003", "00004\t00004", "00005\t00005"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.st);
+    Ctl_Out::Proc p;
+    ASSERT_TRUE(Ctl_Out::Src_Proc(QStringLiteral("M"), QStringLiteral("T"), p));
+    const Ctl_Out::Outline out = Ctl_Out::Src_Scan(p, kindView(c.st), {});
+    QStringList shown, lineFields;
+    for (const QString& h : out.hits) {
+      shown << Ctl_Out::Hit_Fld(h, 0);
+      lineFields << Ctl_Out::Hit_Fld(h, 1) + u'\t' + Ctl_Out::Hit_Fld(h, 2);
+      EXPECT_EQ(h, shown.last() + u'\t' + lineFields.last());  // text, line and statement line, nothing else
+    }
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(lineFields, c.lineFields);
+    EXPECT_EQ(out.maxLv, 0);
+  }
+  // A line of a TAB alone is no blank line: with blank lines off it is shown with every statement.
+  load({{QStringLiteral("M"), 1, lines({"Sub U()", "\t", "End Sub"})}});
+  Ctl_Out::ViewOpt noBlanks = kindView(3);
+  noBlanks.sl = 0;
+  EXPECT_EQ(outline(QStringLiteral("M"), QStringLiteral("U"), noBlanks), L({"      |Sub U()", "     2|\t", "     3|End Sub"}));
+}
+
 TEST_F(ControlTest, OnGoToAndDirectivesFollowTheirSettings) {
   load({{QStringLiteral("M"), 1, lines({"Sub P()", "On Error GoTo E", "#If D Then", "#End If", "E:", "End Sub"})}});
   Ctl_Out::Setting s;

@@ -25,6 +25,8 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <cstdlib>
+
 namespace histtest {
 namespace {
 
@@ -270,6 +272,48 @@ TEST_F(MoveWindowTest, WindowConstants) {
   EXPECT_EQ(items, (QStringList{"指定行以降のリストを削除", "変更履歴を表示", "選択中の履歴を先頭に移動", "クリップボードにコピー",
                                 "チェック行の履歴を先頭に移動", "チェック行の履歴を削除", "チェック行から下の履歴を削除",
                                 "チェック行から上の履歴を削除", "未チェック行の履歴を削除", "Excelにエクスポート"}));
+}
+
+// The filter box is framed like every text box of the tool windows, with its text inside the frame, and the
+// drop-down sign beside it shows whole: an arrow in the middle of its picture, touching none of its edges.
+TEST_F(MoveWindowTest, TheFilterBoxHasItsFrameAndTheDropDownSignShowsWhole) {
+  Frm_Move& f = window();
+  f.Move(0, 0, 9000, 4500);
+  QCoreApplication::processEvents();
+  auto* frame = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_SelCh"));
+  auto* text = f.find<vb::forms::TextBox>(QStringLiteral("FTx_SelCh"));
+  auto* mark = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_DDLIx"));
+  ASSERT_TRUE(frame && text && mark);
+  EXPECT_EQ(frame->BorderStyle(), 1);
+  EXPECT_EQ(text->BorderStyle(), 0);
+  // The frame: the box's outer columns and rows are drawn darker than the white field inside.
+  const QImage box = frame->widget()->grab().toImage();
+  ASSERT_GT(box.width(), 8);
+  const auto dark = [](QRgb c) { return qGray(c) < 200; };
+  EXPECT_TRUE(dark(box.pixel(0, box.height() / 2))) << "left edge";
+  EXPECT_TRUE(dark(box.pixel(box.width() / 2, 0))) << "top edge";
+  // Inside, one field in the box's own colour, the text box's included.
+  EXPECT_EQ(text->BackColor(), frame->BackColor());
+  const QRgb field = box.pixel(box.width() / 2, box.height() / 2);
+  EXPECT_FALSE(dark(field)) << "inside";
+  EXPECT_EQ(box.pixel(1, box.height() / 2), field) << "inside, by the left edge";
+  EXPECT_EQ(box.pixel(box.width() / 2, box.height() - 2), field) << "inside, by the bottom edge";
+  // The sign: dark pixels, all of them away from the picture's edges.
+  const QImage sign = mark->widget()->grab().toImage();
+  QRect drawn;
+  for (int y = 0; y < sign.height(); ++y)
+    for (int x = 0; x < sign.width(); ++x)
+      if (qGray(sign.pixel(x, y)) < 160) drawn |= QRect(x, y, 1, 1);
+  ASSERT_FALSE(drawn.isEmpty());
+  EXPECT_GT(drawn.left(), 0);
+  EXPECT_GT(drawn.top(), 0);
+  EXPECT_LT(drawn.right(), sign.width() - 1);
+  EXPECT_LT(drawn.bottom(), sign.height() - 1);
+  EXPECT_LE(std::abs((drawn.left() + drawn.right() + 1) - sign.width()), 2) << "centred across";
+  EXPECT_LE(std::abs((drawn.top() + drawn.bottom() + 1) - sign.height()), 2) << "centred down";
+  // Beside the box, at its top, as the layout puts it.
+  EXPECT_EQ(mark->Left(), frame->Left() + frame->Width() + 30);
+  EXPECT_EQ(mark->Top(), frame->Top());
 }
 
 // The change history and its drop-down list draw their headers in the add-in's look from the window's load, also when the window is opened again

@@ -21,6 +21,8 @@
 #include "ui/framework/frm_msgbox.h"
 #include "ui/framework/mod_form.h"
 #include "support/control_caption.h"
+#include "support/project/analyse.h"
+#include "core/analysis/mod_sub_store.h"
 
 using vb::forms::Form;
 using vb::forms::Forms;
@@ -555,28 +557,50 @@ TEST_F(OptionsTest, ABadBoilerplateFolderStopsAndAMissingListFileIsCreatedOnYes)
   EXPECT_EQ(Mod_SysInf::MSI_StaFP, other + QStringLiteral("DA-Sta.KJX"));
 }
 
-TEST_F(OptionsTest, DefaultsFollowedByCancelKeepTheSettingsInForce) {
+// "規定値" answered No changes nothing; answered Yes it puts every option back to its default in the running add-in at
+// once, so a following "キャンセル" leaves the defaults in force, while the settings file keeps the old values until
+// it is next written.
+TEST_F(OptionsTest, DefaultsAreInForceAtOnceAndStayAfterCancel) {
   Mod_SysInf::SysInf.set(SI::WinBC, vbRGB(10, 20, 30));
   Mod_SysInf::SysInf.set(SI::IdtCn, 8);
+  Mod_SysInf::SysInf.set(SI::MovRct, 1234, 0);  // a field no page shows
+  ASSERT_TRUE(Mod_SysInf::Upd_SysInf());
   const QByteArray before = Mod_SysInf::SysInf.bytes();
+  const QByteArray file = Mod_SysInf::imageBytes();
+  Mod_SysInf::Int_SysInf(0);
+  const QByteArray defaults = Mod_SysInf::SysInf.bytes();
+  Mod_SysInf::SysInf.setBytes(before);
+
   Frm_Option& f = open();
   answer = 7;
   f.FBt_Default_Click();
   EXPECT_EQ(ctl<vb::forms::Label>(f, "FLb_FntCl", 0)->BackColor(), vbRGB(10, 20, 30));
+  EXPECT_EQ(Mod_SysInf::SysInf.bytes(), before);
   answer = 6;
   f.FBt_Default_Click();
   EXPECT_EQ(ctl<vb::forms::Label>(f, "FLb_FntCl", 0)->BackColor(), vbRGB(247, 244, 234));
   EXPECT_EQ(ctl<vb::forms::TextBox>(f, "FTx_IdtCn")->Text(), QStringLiteral("4"));
-  EXPECT_EQ(Mod_SysInf::SysInf.bytes(), before);
+  EXPECT_EQ(Mod_SysInf::SysInf.bytes(), defaults);
+  EXPECT_EQ(Mod_SysInf::SysInf.get(SI::WinBC), vbRGB(247, 244, 234));
+  EXPECT_EQ(Mod_SysInf::SysInf.get(SI::IdtCn), 4);
   f.FBt_Cancel_Click();
   flush();
-  EXPECT_EQ(Mod_SysInf::SysInf.bytes(), before);
+  EXPECT_EQ(Mod_SysInf::SysInf.bytes(), defaults);
+  EXPECT_NE(Mod_SysInf::SysInf.get(SI::MovRct, 0), 1234);
+  QFile image(Mod_Main::MMn_DatFd + QStringLiteral("/DA-Sys.KJX"));
+  ASSERT_TRUE(image.open(QIODevice::ReadOnly));
+  EXPECT_EQ(image.readAll(), file);
 
-  // Applied after the defaults, they are in force.
+  // Applied after the defaults, they are in force and written.
+  Mod_SysInf::SysInf.setBytes(before);
   Frm_Option& g = open();
   g.FBt_Default_Click();
   g.FBt_Update_Click();
   EXPECT_EQ(Mod_SysInf::SysInf.get(SI::WinBC), vbRGB(247, 244, 234));
+  EXPECT_NE(Mod_SysInf::SysInf.get(SI::MovRct, 0), 1234);
+  image.close();
+  ASSERT_TRUE(image.open(QIODevice::ReadOnly));
+  EXPECT_EQ(image.readAll(), Mod_SysInf::imageBytes());
 }
 
 // Custom colours defined in the colour dialog are kept at once, also after "規定値" and a following "キャンセル".
@@ -734,6 +758,62 @@ TEST_F(OptionsTest, CommentCriteriaAndTheEventPrefixEmptyTheStoreButBlanksDoNot)
     f.FBt_Update_Click();
     flush();
     EXPECT_EQ(Mod_Ref::MRf_MLLen == 9999, c.reset) << c.what;
+  }
+}
+
+// The event prefix decides which Subs are event procedures, and the analysis reads again only modules whose code
+// changed: a new prefix empties the store, so that the next analysis marks the procedures by it.
+TEST_F(OptionsTest, ANewEventPrefixMarksTheEventProceduresAnewAtTheNextAnalysis) {
+  ASSERT_TRUE(testproject::analyse(vbe_, {{QStringLiteral("Module1"), 1,
+                                           QStringLiteral("Sub Evt_Go()\r\nEnd Sub\r\nSub On_Go()\r\nEnd Sub\r\n")}}));
+  const auto kind = [](const char* member) {
+    return Mod_Sub::Set_Mem_Fld(QStringLiteral("Module1"), QString::fromLatin1(member)) ? Mod_Ref::MRf_MemKd : QString();
+  };
+  ASSERT_EQ(kind("Evt_Go"), QStringLiteral("0"));
+  ASSERT_EQ(kind("On_Go"), QStringLiteral("1"));
+  Frm_Option& f = open();
+  ctl<vb::forms::TextBox>(f, "FTx_EvtPx")->setText(QStringLiteral("On_"));
+  f.FBt_Update_Click();
+  flush();
+  Mod_Ref::MRf_Opt.EvtPx = Mod_SysInf::SysInf.get(SI::EvtPx);
+  ASSERT_TRUE(Mod_Ref::Get_Pgm_Inf(false));
+  EXPECT_EQ(kind("Evt_Go"), QStringLiteral("1"));
+  EXPECT_EQ(kind("On_Go"), QStringLiteral("0"));
+}
+
+// "規定値" puts the defaults in force at once: when the comment criteria or the event prefix in force were others,
+// the store is emptied then, "キャンセル" or "設定" afterwards; when they were the defaults already, it is kept.
+TEST_F(OptionsTest, DefaultsOverOtherCriteriaEmptyTheStoreAtOnce) {
+  struct Case {
+    const char* what;
+    std::function<void()> before;
+    bool apply;
+    bool reset;
+  };
+  const Case cases[] = {
+      {"default criteria, cancelled", [] {}, false, false},
+      {"default criteria, applied", [] {}, true, false},
+      {"another event prefix, cancelled", [] { Mod_SysInf::SysInf.set(SI::EvtPx, QStringLiteral("On_")); }, false, true},
+      {"another keyword, applied", [] { Mod_SysInf::SysInf.set(SI::ModCC, QStringLiteral("目的：")); }, true, true},
+      {"the hide box off, cancelled", [] { Mod_SysInf::SysInf.set(SI::WrdCD, quint8(0)); }, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Mod_SysInf::Int_SysInf(0);
+    Mod_SysInf::SysPth.set(SP::StaFdr, stateFolder);
+    c.before();
+    Mod_Ref::Int_Anl_Res(true);
+    Mod_Ref::MRf_MLLen = 5;
+    Frm_Option& f = open();
+    answer = 6;
+    f.FBt_Default_Click();
+    EXPECT_EQ(Mod_Ref::MRf_MLLen == 9999, c.reset);
+    Mod_Ref::MRf_MLLen = 5;
+    if (c.apply) f.FBt_Update_Click();
+    else f.FBt_Cancel_Click();
+    flush();
+    EXPECT_EQ(Forms::Find(QStringLiteral("Frm_Option")), nullptr);
+    EXPECT_EQ(Mod_Ref::MRf_MLLen, 5) << "nothing more to empty";
   }
 }
 

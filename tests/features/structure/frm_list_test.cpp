@@ -147,7 +147,8 @@ TEST(ListCells, CountsFiguresAndDates) {
   EXPECT_EQ(Fig_Text(0), QStringLiteral("     "));
   EXPECT_EQ(Fig_Text(123), QStringLiteral("   123"));
   EXPECT_EQ(Fig_Text(999999), QStringLiteral("999999"));
-  EXPECT_EQ(Fig_Text(1234567), QStringLiteral("1234567"));  // in full, not its last six digits
+  EXPECT_EQ(Fig_Text(1234567), QStringLiteral("234567"));  // its last six digits, in the six-character column
+  EXPECT_EQ(Fig_Text(1000000), QStringLiteral("000000"));
   EXPECT_EQ(Stp_Date(QStringLiteral("14123123591000012Module1.A")), QStringLiteral("2014/12/31 23:59"));
   EXPECT_EQ(Stp_Date(QStringLiteral("150102030405")), QStringLiteral("2015/01/02 03:04"));
   EXPECT_EQ(Stp_Date(QString()), QString());

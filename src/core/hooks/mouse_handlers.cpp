@@ -31,6 +31,12 @@ void setContextMenu(bool enabled) {
 
 bool contextMenuEnabled() { return Mod_Main::MMn_CBrCW && Mod_Main::MMn_CBrCW->Enabled(); }
 
+// The host's context menu is kept off only while a button is held (a chord or a pop-up may still be under way);
+// with every button up it is there again, for the next right click and for the keyboard (Shift+F10, the menu key).
+void contextMenuOnceNoButtonHeld() {
+  if (!anyButtonDown()) setContextMenu(true);
+}
+
 QString selKind() { return MPs_SelKd; }
 QString selWord() { return MPs_SelWd; }
 QString selMember() { return MPs_SelMm; }
@@ -189,7 +195,7 @@ void WRec_Rcv_LBtUp(const win32::MSG&) {
     if (Mod_Main::MMn_DlgFg) return;
     // The left button is up with no other held: no chord can follow, so the host's context menu is there again
     // for the keyboard (Shift+F10, the menu key) as for the next right click.
-    if (!buttonDown(win32::VK_RBUTTON) && !buttonDown(win32::VK_MBUTTON)) setContextMenu(true);
+    contextMenuOnceNoButtonHeld();
     const Hook_Links::FormInfo t = tool();
     MMn_CycIx = 0;
     MMn_CycFg = false;
@@ -278,6 +284,7 @@ void WRec_Rcv_MBtDown(const win32::MSG&) {
 
 void WRec_Rcv_MBtUp(const win32::MSG&) {
   Error_Dis_E(QStringLiteral("Mod_Post -> WRec_Rcv_MBtUp"), [] {
+    contextMenuOnceNoButtonHeld();
     if (Chk_CSA_Key() != 0 || MPs_GstDn) {
       MPs_GstDn = false;
       return;
@@ -296,6 +303,8 @@ void WRec_Rcv_MBtUp(const win32::MSG&) {
 
 void WRec_Rcv_MMove(const win32::MSG&) {
   Error_Dis_E(QStringLiteral("Mod_Post -> WRec_Rcv_MMove"), [] {
+    // A pop-up menu takes the release of the button that closed it: the first move after it finds every button up.
+    contextMenuOnceNoButtonHeld();
     if (Mod_Main::MMn_DlgFg) {
       Srv_Links::call(Hook_Links::Set_Cmd_Img, QString());
       return;

@@ -57,7 +57,7 @@ void Frm_Chart::Dsp_DDL_Viw() {
   const auto& si = Mod_SysInf::SysInf;
   list->ListItems().Clear();
   auto& cols = list->ColumnHeaders();
-  for (int c = 1; c <= cols.Count(); ++c) cols.Item(c).setWidth(0);  // the empty fourth one too: no scroll bar
+  for (int c = 1; c <= std::min(3, cols.Count()); ++c) cols.Item(c).setWidth(0);  // the empty fourth keeps its own
   const QFontMetrics fm(list->widget()->font());
   auto widen = [&](int column, const QString& text) {
     const int w = Mod_Form::Lst_Txt_Wdt(*list, text);
@@ -101,8 +101,10 @@ void Frm_Chart::Dsp_DDL_Viw() {
   cols.Item(2).setWidth(cols.Item(2).Width() + 555);
   cols.Item(3).setWidth(comments ? cols.Item(3).Width() + 555 : 0);
   int width = cols.Item(1).Width() + cols.Item(2).Width() + cols.Item(3).Width() + 100;
-  const bool cut = width > maxWidth;  // the columns scroll: the bar takes its own height below the rows
   width = std::min(width, maxWidth);
+  int columns = 0;
+  for (int c = 1; c <= cols.Count(); ++c) columns += cols.Item(c).Width();
+  const bool cut = columns > width;  // the columns scroll: the bar takes its own height below the rows
   const int left = base.Left() + dd.Left() - width;  // the list ends at the picture's left edge
   const int top = cmd.Top() + dd.Top() + dd.Height();
   int maxHeight = base.Top() + base.Height() - top - 550;

@@ -728,13 +728,11 @@ void Frm_Chart::Ctl_Cmd_Btn() {
     MRf_MemNm = caretMem;
     Set_Ope_Msg();
   }
-  auto& hint = at<PictureBox>(*this, "FPc_DspEP");
-  const bool hide = settingOf(SI::DspEP) == 1;
-  if (!MMn_CrtMd.isEmpty() && hide) {
+  // The hint bar comes with the first chart that leaves error-handler calls out and stays while the window is
+  // loaded; a window loaded anew starts without it.
+  if (!MMn_CrtMd.isEmpty() && settingOf(SI::DspEP) == 1) {
     at<Label>(*this, "FLb_DspMs").setCaption(QStringLiteral("エラー処理部のプロシージャは非表示に設定されています。"));
-    hint.setVisible(true);
-  } else if (!hide) {
-    hint.setVisible(false);
+    at<PictureBox>(*this, "FPc_DspEP").setVisible(true);
   }
 
   Get_ACp_Inf();

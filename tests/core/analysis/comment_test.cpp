@@ -36,6 +36,9 @@ TEST_F(CommentTest, SplitsTheTrailingCommentOutsideLiterals) {
 TEST_F(CommentTest, CleansDecorationUpToTheTwelfthCharacter) {
   EXPECT_EQ(Rev_CTx_Fmt(QStringLiteral("'== 概要：Import ==")), QStringLiteral("概要：Import"));
   EXPECT_EQ(Rev_CTx_Fmt(QStringLiteral("'-----")), QString());
+  // Apostrophes go wherever they stand, as the decoration characters do; the rest of the text stays.
+  EXPECT_EQ(Rev_CTx_Fmt(QStringLiteral("' 文字列を SQL の文字列リテラルにする（' を '' に）")),
+            QStringLiteral("文字列を SQL の文字列リテラルにする（ を  に）"));
   MRf_Opt.DelCH = QStringLiteral("ABCDEFGHIJKLM");
   EXPECT_EQ(Rev_CTx_Fmt(QStringLiteral("'xLlx")), QStringLiteral("xx"));   // 12th character, either case
   EXPECT_EQ(Rev_CTx_Fmt(QStringLiteral("'xMx")), QStringLiteral("xMx"));   // 13th character is not looked at

@@ -1,5 +1,6 @@
 #include "hook_fixture.h"
 
+#include "core/services/sub_toolbar.h"
 #include "platform/win32/clipboard.h"
 
 using namespace hooktest;
@@ -232,6 +233,71 @@ TEST_F(HookTest, MiddleButtonGestures) {
   post(code, WM_MBUTTONUP, 0, {400, 300});
   keyUp(code, VK_CONTROL);
   EXPECT_EQ(commands(), QStringList());
+}
+
+// The middle button keeps the host's context menu off only while a button is held: after a click, after the window
+// menu of a middle hold (whether its release reaches the code window or the menu takes it), the menu is there
+// again for the next right click and the menu key; a chord with the right button still opens no host menu.
+TEST_F(HookTest, MiddleButtonGivesTheContextMenuBackOnceNoButtonIsHeld) {
+  FakeBar codeWindow(codeWindowCaptions());
+  struct WindowMenu : FakeBar {
+    using FakeBar::FakeBar;
+    void ShowPopup() override {
+      ++shown;
+      if (menuTakesTheRelease) win32::InputState::setKeyDown(VK_MBUTTON, false);
+    }
+    int shown = 0;
+    bool menuTakesTheRelease = false;
+  } windowMenu(QStringList{QStringLiteral("検索")});
+  Mod_Main::MMn_CBrCW = &codeWindow;
+  Mod_Main::MMn_CBrSl = &windowMenu;
+  Hook_Links::Set_Win_Mnu = [](bool) { Dsp_Pop_Mnu(2, false); };
+
+  struct Case {
+    const char* what;
+    bool hold;                 // held until the gesture timer fires: the window menu opens
+    bool menuTakesTheRelease;  // the release goes to the open menu, not to the code window
+  };
+  const Case cases[] = {
+      {"middle click", false, false},
+      {"middle hold, released in the code window", true, false},
+      {"middle hold, released in the menu", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    windowMenu.shown = 0;
+    windowMenu.menuTakesTheRelease = c.menuTakesTheRelease;
+    post(code, WM_MBUTTONDOWN, MK_MBUTTON, {400, 300});
+    EXPECT_FALSE(codeWindow.enabled);
+    if (c.hold) {
+      TimerEngine::advance(600);
+      EXPECT_EQ(windowMenu.shown, 1);
+      EXPECT_FALSE(codeWindow.enabled);
+    }
+    if (!c.menuTakesTheRelease) post(code, WM_MBUTTONUP, 0, {400, 300});
+    post(code, WM_MOUSEMOVE, 0, {410, 300});
+    EXPECT_TRUE(codeWindow.enabled);
+    // The next right click finds the host's menu on and sets its items.
+    post(code, WM_RBUTTONDOWN, MK_RBUTTON, {410, 300});
+    EXPECT_TRUE(codeWindow.enabled);
+    post(code, WM_RBUTTONUP, 0, {410, 300});
+    EXPECT_TRUE(codeWindow.enabled);
+    Mod_Post::MPs_GstDn = false;  // the release the menu took never came to clear it
+  }
+
+  // Right and middle held together: the menu stays off until the right release has passed.
+  post(code, WM_RBUTTONDOWN, MK_RBUTTON, {400, 300});
+  post(code, WM_MBUTTONDOWN, MK_RBUTTON | MK_MBUTTON, {400, 300});
+  post(code, WM_MBUTTONUP, MK_RBUTTON, {400, 300});
+  post(code, WM_MOUSEMOVE, MK_RBUTTON, {405, 300});
+  EXPECT_FALSE(codeWindow.enabled);
+  post(code, WM_RBUTTONUP, 0, {405, 300});
+  EXPECT_FALSE(codeWindow.enabled);
+  post(code, WM_MOUSEMOVE, 0, {410, 300});
+  EXPECT_TRUE(codeWindow.enabled);
+
+  Mod_Main::MMn_CBrCW = nullptr;
+  Mod_Main::MMn_CBrSl = nullptr;
 }
 
 TEST_F(HookTest, DeveloperModeRightClicksCycleThroughTheSnapshot) {

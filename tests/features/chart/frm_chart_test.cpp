@@ -532,7 +532,7 @@ TEST_F(ChartTest, HistoryKeepsEachRootAndModeOnceNewestFirst) {
 }
 
 // Pointing at the drop-down sign opens the history with every root in sight: the headers stand over their own
-// texts, and no column beyond the comment pushes a scroll bar over the last row.
+// texts; the empty column after the comment keeps its width, so the columns scroll, with the bar below the last row.
 TEST_F(ChartTest, TheHistoryDropDownShowsEveryRootUnderItsHeaders) {
   loadSample();
   Mod_SysInf::SysInf.set(store::SI::VDsCm, 1);
@@ -556,10 +556,15 @@ TEST_F(ChartTest, TheHistoryDropDownShowsEveryRootUnderItsHeaders) {
   const QStringList headers{QStringLiteral("プロシージャ名"), QStringLiteral("モジュール名"), QStringLiteral("コメント")};
   for (int c = 0; c < 3; ++c)
     EXPECT_EQ(view->model()->headerData(c, Qt::Horizontal).toString(), headers.at(c)) << c;
-  EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+  auto& cols = list->ColumnHeaders();
+  ASSERT_EQ(cols.Count(), 4);
+  EXPECT_EQ(cols.Item(4).Width(), 1000);  // as the window's load left it
+  for (int c = 1; c <= 3; ++c) EXPECT_GE(cols.Item(c).Width(), 555) << c;
+  EXPECT_NEAR(list->Width(), cols.Item(1).Width() + cols.Item(2).Width() + cols.Item(3).Width() + 100, 15);
+  EXPECT_TRUE(view->horizontalScrollBar()->isVisible());
   for (int row = 0; row < 2; ++row) {
     const QRect r = view->visualRect(view->model()->index(row, 0));
-    EXPECT_TRUE(view->viewport()->rect().contains(r)) << row;
+    EXPECT_GE(view->viewport()->rect().bottom(), r.bottom()) << row;
   }
   // A comment too long for the window: the columns scroll, and the scroll bar lies below the last root, not over it.
   list->setVisible(false);
@@ -927,16 +932,28 @@ TEST_F(ChartTest, CancelledAnalysisUnloadsTheWindowAndKeepsTheFocusTimer) {
 }
 
 // The hint that error-handling calls are hidden shows while the setting hides them, and goes with the setting.
-TEST_F(ChartTest, ErrorPartHintFollowsItsSettingBothWays) {
+// The hint that error-handler calls are left out appears with a chart built so and stays while the window is
+// loaded; only a window loaded anew starts without it.
+TEST_F(ChartTest, ErrorPartHintStaysWhileTheWindowIsLoaded) {
   loadSample();
   caret(QStringLiteral("Module1"), 4);
+  auto hint = [&] { return chart().find<vb::forms::PictureBox>(QStringLiteral("FPc_DspEP")); };
+  Mod_SysInf::SysInf.set(store::SI::DspEP, 0);
+  chart().FBt_Normal_Click();
+  EXPECT_FALSE(hint()->Visible());
   Mod_SysInf::SysInf.set(store::SI::DspEP, 1);
   chart().FBt_Normal_Click();
-  auto* hint = chart().find<vb::forms::PictureBox>(QStringLiteral("FPc_DspEP"));
-  EXPECT_TRUE(hint->Visible());
+  EXPECT_TRUE(hint()->Visible());
+  EXPECT_EQ(chart().find<vb::forms::Label>(QStringLiteral("FLb_DspMs"))->Caption(),
+            QStringLiteral("エラー処理部のプロシージャは非表示に設定されています。"));
   Mod_SysInf::SysInf.set(store::SI::DspEP, 0);
+  chart().FBt_Normal_Click();
+  EXPECT_TRUE(hint()->Visible());
   chart().Ctl_Cmd_Btn();
-  EXPECT_FALSE(hint->Visible());
+  EXPECT_TRUE(hint()->Visible());
+  vb::forms::Forms::Unload(QStringLiteral("Frm_Chart"));
+  chart().FBt_Normal_Click();
+  EXPECT_FALSE(hint()->Visible());
 }
 
 // A reference node names its module when that differs from the module heading the tree shown now, whichever
@@ -1865,8 +1882,9 @@ TEST_F(ChartTest, TheHistoryDropDownsHeightFollowsItsEntriesAndTheWindow) {
     QTreeView* rows = list->view();
     const int row = rows->visualRect(rows->model()->index(0, 0)).height();
     EXPECT_TRUE(rows->header()->isVisible());
-    const QScrollBar* across = rows->horizontalScrollBar();  // columns wider than the list scroll below the rows
-    EXPECT_EQ(rows->viewport()->height() + (across->isVisible() ? across->height() : 0), c.rows * row);
+    // The columns, the empty last one included, are wider than the list: they scroll, with the bar below the rows.
+    EXPECT_TRUE(rows->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(rows->viewport()->height(), c.rows * row);
     EXPECT_EQ(rows->verticalScrollBar()->isVisible(), c.roots > 30);
   }
   // A short window: the list stops 550 twips above the bottom of the working area.

@@ -71,16 +71,14 @@ void Set_Ctx_Mnu() {
   item("参照文...(&2)")->setEnabled(mark.contains(QStringLiteral("↑")));
   item("コード制御構造...(&3)")->setEnabled(!declarations);
   item("参照関係...(&4)")->setEnabled(!declarations);
+  // The other items of the menu are the user's to arrange; only the VB6 build shows its items again each time.
+  if (!Srv_Is_VB6()) return;
   for (const char* caption : {"検索...(&1)", "参照文...(&2)", "コード制御構造...(&3)", "参照関係...(&4)", "変更履歴...(&5)",
                               "変更履歴登録...(&6)", "その他の機能...(&7)"})
     item(caption)->setVisible(true);
-  if (!Mod_Main::MMn_SnpEn) return;
-  if (Srv_Is_VB6()) {
+  if (Mod_Main::MMn_SnpEn)
     for (const char* caption : {"スニペットアシスタント ∞ ...", "ＳＱＬアシスタント ∞ ..."})
       Ign_Err([&] { item(caption)->setVisible(true); });
-  } else {
-    item("スニペットの挿入...(&0)")->setVisible(true);
-  }
 }
 
 bool Chk_Key_Cod(qint32 vk) {

@@ -183,8 +183,11 @@ void tickBody() {
   }
   if (visible && t.windowState == 0 && t.name != QLatin1String("Frm_Inform") && !Chk_Edt_Mod() &&
       win32::GetForegroundWindow() == t.hwnd) {
-    if (Get_ACp_Inf()) {
-      if (vbe::VBComponent* c = Srv_Cmp_Of(Mod_Ref::MRf_MdlNm)) Set_Window(c, true);
+    // The caret is read for the module of the IDE's caption; with no code pane open there is no caret to read,
+    // and the module's code window is shown all the same. A caption that names no module leaves nothing to show.
+    Get_ACp_Inf();
+    if (vbe::VBComponent* c = Srv_Cmp_Of(Mod_Ref::MRf_MdlNm)) {
+      Set_Window(c, true);
       win32::SetForegroundWindow(t.hwnd);
     }
   }

@@ -408,21 +408,36 @@ void Rev_Win_Siz(Form* form, int mode) {
     Rev_Win_Siz_Std(form, mode);
 }
 
+namespace {
+// A form without a saved place (the line-jump window, the progress window) keeps the height it had before it was
+// rolled up, so that it can be given back.
+constexpr char kUnrolledHeight[] = "vyxUnrolledHeight";
+}  // namespace
+
 void Rev_Win_Siz_Std(Form* form, int mode) {
   Unl_Pop_Frm();
   const float minHt = Frm_Shared::MMn_MinHt;
+  auto rollUp = [&](Form& f) {
+    if (!isToolWindow(f.Name())) f.setProperty(kUnrolledHeight, f.Height());
+    f.setHeight(int(minHt));
+  };
+  auto fullHeight = [](const Form& f) {
+    return isToolWindow(f.Name()) ? savedRect(f.Name()).height : f.property(kUnrolledHeight).toFloat();
+  };
   auto restore = [&](Form& f) {
-    const float h = savedRect(f.Name()).height;
+    const float h = fullHeight(f);
     if (h > minHt) f.setHeight(int(h));
   };
   if (frm::sys().get(SI::WinRS) == 1) {
     for (Form* f : Forms::All())
-      if (isToolWindow(f->Name()) && f->WindowState() == 0 && f->Height() <= minHt) restore(*f);
+      if (f->WindowState() == 0 && f->Height() <= minHt) restore(*f);
     return;
   }
+  // A form the add-in keeps loaded but hidden (a dialog that only hid itself) is no window of the arrangement;
+  // a hidden tool window is, and shows again at the height the arrangement gave it.
   for (Form* f : Forms::All())
-    if (f != form && isToolWindow(f->Name()) && f->WindowState() == 0 && f->Height() > minHt)
-      f->setHeight(int(minHt));
+    if (f != form && (isToolWindow(f->Name()) || f->Visible()) && f->WindowState() == 0 && f->Height() > minHt)
+      rollUp(*f);
   const bool normal = form && form->WindowState() == 0;
   if (mode == 1) {
     if (normal && form->Height() <= minHt) restore(*form);
@@ -430,7 +445,7 @@ void Rev_Win_Siz_Std(Form* form, int mode) {
     // The one-shot skip is used up by this call whatever state the window is in.
     MMn_RszSk = false;
   } else if (normal && form->Height() > minHt && !win32::InputState::isKeyDown(win32::VK_LBUTTON)) {
-    form->setHeight(int(minHt));
+    rollUp(*form);
   }
 }
 

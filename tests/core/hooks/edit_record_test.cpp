@@ -122,4 +122,46 @@ TEST_F(HookTest, ContextMenuFollowsTheCallersOfTheCaretMember) {
   Mod_Ref::MRf_KWdBn.clear();
 }
 
+// The right click writes the reference item (and the outline and chart items) only: a menu from which the user or
+// another add-in removed other items opens without a failure report, and the visibility of the items stays as
+// the user left it.
+TEST_F(HookTest, ContextMenuWritesOnlyItsOwnItemsWhateverElseTheMenuHolds) {
+  vbe::CodeModule* cls = vbe_->ActiveVBProject()->VBComponents().Item(QStringLiteral("Class1"))->CodeModule();
+  cls->InsertLines(cls->CountOfLines() + 1, QStringLiteral("Public Sub UseIt()\r\n    Module1.Calc 1\r\nEnd Sub"));
+  for (const char* k : {"Public", "Private", "Sub", "Function", "End", "Dim", "As", "Long", "Option", "Explicit"})
+    Mod_Ref::MRf_KWdBn.insert(QLatin1String(k));
+  ASSERT_TRUE(::Get_Pgm_Inf(true));
+  Mod_Main::MMn_SnpEn = true;
+  struct Case {
+    const char* what;
+    QStringList removed;
+  };
+  const Case cases[] = {
+      {"without the change-history item", {QStringLiteral("変更履歴...(&5)")}},
+      {"without the search, other-functions and snippet items",
+       {QStringLiteral("検索...(&1)"), QStringLiteral("その他の機能...(&7)"), QStringLiteral("スニペットの挿入...(&0)")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QStringList captions = codeWindowCaptions();
+    captions.prepend(QStringLiteral("スニペットの挿入...(&0)"));
+    for (const QString& r : c.removed) captions.removeAll(r);
+    FakeBar bar(captions);  // every item hidden, as the user may have left it
+    Mod_Main::MMn_CBrCW = &bar;
+    for (const auto& [line, called] : {std::pair{6, true}, std::pair{11, false}}) {
+      pane->SetSelection(line, 5, line, 5);
+      take();
+      post(code, WM_RBUTTONDOWN);
+      post(code, WM_RBUTTONUP);
+      for (const QString& said : take()) EXPECT_FALSE(said.startsWith(QLatin1String("msg"))) << said.toStdString();
+      EXPECT_EQ(bar.at("参照文...(&2)").enabled, called) << line;
+      EXPECT_TRUE(bar.at("コード制御構造...(&3)").enabled) << line;
+      EXPECT_TRUE(bar.at("参照関係...(&4)").enabled) << line;
+      for (const QString& caption : captions) EXPECT_FALSE(bar.control(caption)->Visible()) << caption.toStdString();
+    }
+  }
+  Mod_Main::MMn_CBrCW = nullptr;
+  Mod_Ref::MRf_KWdBn.clear();
+}
+
 }  // namespace

@@ -207,6 +207,37 @@ TEST_F(HookTest, FocusTickRefreshesNothingWhileTheIdeIsBusyOrMinimised) {
   }
 }
 
+// With a tool window in front and no code window being edited, a tick shows the code window of the module the
+// IDE names, also when no code pane is open, and gives the focus back to the tool window; a caption that names no
+// module shows nothing and reports no failure.
+TEST_F(HookTest, FocusTickShowsTheCodeWindowOfTheNamedModuleBehindTheToolWindow) {
+  struct Case {
+    const char* what;
+    QString ideCaption;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"the IDE names Module1", QStringLiteral("Microsoft Visual Basic for Applications - db1.accdb - [Module1 (コード)]"), true},
+      {"the IDE names no module", QStringLiteral("Microsoft Visual Basic for Applications - db1.accdb"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pane->Window()->Close();
+    ASSERT_EQ(vbe_->CodePanes().Count(), 0);
+    WindowRegistry::instance().setCaption(ide, c.ideCaption);
+    WindowRegistry::instance().activate(toolWnd);
+    take();
+    Set_Timer(true);
+    TimerEngine::advance(350);
+    const QStringList said = take();
+    for (const QString& s : said) EXPECT_FALSE(s.startsWith(QLatin1String("msg"))) << s.toStdString();
+    EXPECT_EQ(pane->Window()->Visible(), c.shown);
+    EXPECT_EQ(GetForegroundWindow(), toolWnd);
+    EXPECT_TRUE(said.contains(QStringLiteral("Frm_Search.Run_Focus_Timer"))) << said.join(u'|').toStdString();
+    Set_Timer(false);
+  }
+}
+
 TEST_F(HookTest, FocusTickSkipsWhileAnotherProgramIsInFront) {
   Mod_Post::MMn_LstWH = toolWnd;
   WindowRegistry::instance().activate(otherApp);

@@ -129,6 +129,42 @@ TEST_F(ManagerTest, RollUpLeavesOneWindowAtFullHeightAndSwitchingItOffRestoresTh
   Mod_Form::All_Unl_Prc(false);
 }
 
+// The arrangement takes in every add-in window on screen, not only the tool windows: a modeless window of its own
+// (the line-jump window) is rolled up when a tool window gains the focus and gets its height back when the
+// adjustment is switched off. A form kept loaded but hidden is left as it is.
+TEST_F(ManagerTest, RollUpTakesInTheOtherAddinWindowsOnScreen) {
+  for (const char* n : {"Frm_Jump", "Frm_Option"})
+    Forms::Register(QString::fromLatin1(n), [n] { return std::make_unique<Form>(QString::fromLatin1(n)); });
+  frm_sys().set(store::SI::WinDs0, 1);
+  frm_sys().set(store::SI::WinRS, 0);
+  Mod_Form::MMn_RszSk = false;
+  editCode();
+  Form& jump = Forms::Get(QStringLiteral("Frm_Jump"));
+  jump.Move(2000, 2000, 4500, 3000);
+  jump.Show();
+  Form& hidden = Forms::Get(QStringLiteral("Frm_Option"));
+  hidden.Move(2000, 6000, 4500, 3000);
+  ASSERT_NEAR(jump.Height(), 3000, kPixelSlack);
+
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_List"), false);  // the tool window gains the focus
+  Form* list = loaded(QStringLiteral("Frm_List"));
+  ASSERT_NE(list, nullptr);
+  EXPECT_GT(list->Height(), 150);
+  EXPECT_EQ(jump.Height(), 150);
+  EXPECT_NEAR(hidden.Height(), 3000, kPixelSlack);
+  Mod_Form::MMn_RszSk = false;  // past the one-shot skip the showing leaves
+  Mod_Form::Rev_Win_Siz(list, 2);  // the focus goes back to the code window
+  EXPECT_EQ(list->Height(), 150);
+  EXPECT_EQ(jump.Height(), 150);
+  EXPECT_NEAR(hidden.Height(), 3000, kPixelSlack);
+
+  frm_sys().set(store::SI::WinRS, 1);
+  Mod_Form::Rev_Win_Siz(list, 1);
+  EXPECT_NEAR(jump.Height(), 3000, kPixelSlack);
+  EXPECT_GT(list->Height(), 150);
+  Mod_Form::All_Unl_Prc(false);
+}
+
 TEST_F(ManagerTest, AToolWindowShowsOnceAboveTheIdeAndACommandBringsItToTheFront) {
   // The IDE main window as the host has it: a window on the desktop.
   QWidget ide;

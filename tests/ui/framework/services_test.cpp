@@ -78,11 +78,45 @@ class WrappedForm : public Form {
   int popups = 0;
 };
 
+struct ModuleMember {
+  const char* module;
+  const char* member;
+};
+
 class ServicesTest : public FrameworkTest {
  protected:
   WrappedForm& load(const QString& name = QStringLiteral("Frm_Inform")) {
     Forms::Register(name, [name] { return std::make_unique<WrappedForm>(name); });
     return Forms::Get<WrappedForm>(name);
+  }
+  // The definitions window shown with its status bar in black on white, over a project holding one standard
+  // module a name, each with its one Sub.
+  StatusBar& valueBarOver(std::initializer_list<ModuleMember> names) {
+    Frm_Links::Get_Pgm_Inf = {};
+    frm_sys().set(store::SI::WinDs0, 1);
+    Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Value"), false);
+    auto* bar = loaded(QStringLiteral("Frm_Value"))->find<StatusBar>(QStringLiteral("FSb_Info"));
+    bar->setForeColor(vbRGB(0, 0, 0));
+    bar->setBackColor(vbRGB(255, 255, 255));
+    for (const ModuleMember& c : names)
+      EXPECT_TRUE(project()->VBComponents().Add(1, QString::fromUtf8(c.module),
+                                                {QStringLiteral("Public Sub %1()").arg(QString::fromUtf8(c.member)),
+                                                 QStringLiteral("End Sub")}));
+    Mod_Ref::Get_Pgm_Inf(false);
+    return *bar;
+  }
+  // The caret put at the top of the module's code window, and the tool windows' status bars told of it: the bar
+  // names the module and its member.
+  void caretInto(const ModuleMember& c, StatusBar& bar) {
+    const QString module = QString::fromUtf8(c.module), member = QString::fromUtf8(c.member);
+    vbe::CodePane* pane = project()->VBComponents().Item(module)->CodeModule()->CodePane();
+    pane->Show();
+    vbe_->setActiveCodePane(pane);
+    pane->SetSelection(1, 1, 1, 1);
+    win32::SetWindowText(ide_, ideCaption() + QStringLiteral(" - [%1 (コード)]").arg(module));
+    Mod_Form::Set_Acp_Inf(true);
+    ASSERT_EQ(bar.Panels().Item(3).Text().trimmed(), module);
+    ASSERT_EQ(bar.Panels().Item(1).Text().trimmed(), member);
   }
 };
 
@@ -287,37 +321,16 @@ bool shownWhole(StatusBar& bar, int panel) {
 
 // Module and member names of ordinary length show whole in the status bar of a tool window of ordinary width.
 TEST_F(ServicesTest, TheStatusBarShowsModuleAndMemberNamesWhole) {
-  Frm_Links::Get_Pgm_Inf = {};
-  frm_sys().set(store::SI::WinDs0, 1);
-  struct Case {
-    const char* module;
-    const char* member;
-  };
-  const Case cases[] = {{"modCommon", "CurrentUserName"}, {"Form_受注入力", "cmdSave_Click"}, {"pdInputMouse", "MouseMove"}};
-  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Value"), false);
-  Form* value = loaded(QStringLiteral("Frm_Value"));
-  value->Move(0, 0, 9000, 6000);
-  auto* bar = value->find<StatusBar>(QStringLiteral("FSb_Info"));
-  bar->setForeColor(vbRGB(0, 0, 0));
-  bar->setBackColor(vbRGB(255, 255, 255));
-  for (const Case& c : cases)
-    ASSERT_TRUE(project()->VBComponents().Add(1, QString::fromUtf8(c.module),
-                                              {QStringLiteral("Public Sub %1()").arg(QString::fromUtf8(c.member)),
-                                               QStringLiteral("End Sub")}));
-  Mod_Ref::Get_Pgm_Inf(false);
-  for (const Case& c : cases) {
-    const QString module = QString::fromUtf8(c.module), member = QString::fromUtf8(c.member);
-    SCOPED_TRACE(module.toStdString());
-    vbe::CodePane* pane = project()->VBComponents().Item(module)->CodeModule()->CodePane();
-    pane->Show();
-    vbe_->setActiveCodePane(pane);
-    pane->SetSelection(1, 1, 1, 1);
-    win32::SetWindowText(ide_, ideCaption() + QStringLiteral(" - [%1 (コード)]").arg(module));
-    Mod_Form::Set_Acp_Inf(true);
-    ASSERT_EQ(bar->Panels().Item(3).Text().trimmed(), module);
-    ASSERT_EQ(bar->Panels().Item(1).Text().trimmed(), member);
-    EXPECT_TRUE(shownWhole(*bar, 1)) << "member";
-    EXPECT_TRUE(shownWhole(*bar, 3)) << "module";
+  const std::initializer_list<ModuleMember> cases = {
+      {"modCommon", "CurrentUserName"}, {"Form_受注入力", "cmdSave_Click"}, {"pdInputMouse", "MouseMove"}};
+  StatusBar& bar = valueBarOver(cases);
+  loaded(QStringLiteral("Frm_Value"))->Move(0, 0, 9000, 6000);
+  for (const ModuleMember& c : cases) {
+    SCOPED_TRACE(c.module);
+    caretInto(c, bar);
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(shownWhole(bar, 1)) << "member";
+    EXPECT_TRUE(shownWhole(bar, 3)) << "module";
   }
 }
 
@@ -334,28 +347,15 @@ QRect inkBox(const QImage& image, const QRect& r) {
 // window's width, and the names still show whole beside them where the bar is wide enough for the three panels (at
 // the narrowest window the bar ends inside the module's panel).
 TEST_F(ServicesTest, TheStatusBarIconsLieBesideTheNames) {
-  Frm_Links::Get_Pgm_Inf = {};
-  frm_sys().set(store::SI::WinDs0, 1);
-  struct Case {
-    const char* module;
-    const char* member;
-  };
-  const Case names[] = {{"modCommon", "mainLoop"}, {"rmCustomer", "nodeCount"}, {"Form_受注入力", "Form_Load"}};
+  const std::initializer_list<ModuleMember> names = {
+      {"modCommon", "mainLoop"}, {"rmCustomer", "nodeCount"}, {"Form_受注入力", "Form_Load"}};
   struct Width {
     int twips;
     bool roomForAll;
   };
   const Width widths[] = {{3900, false}, {6000, true}, {9000, true}, {15000, true}};
-  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Value"), false);
+  StatusBar* bar = &valueBarOver(names);
   Form* value = loaded(QStringLiteral("Frm_Value"));
-  auto* bar = value->find<StatusBar>(QStringLiteral("FSb_Info"));
-  bar->setForeColor(vbRGB(0, 0, 0));
-  bar->setBackColor(vbRGB(255, 255, 255));
-  for (const Case& c : names)
-    ASSERT_TRUE(project()->VBComponents().Add(1, QString::fromUtf8(c.module),
-                                              {QStringLiteral("Public Sub %1()").arg(QString::fromUtf8(c.member)),
-                                               QStringLiteral("End Sub")}));
-  Mod_Ref::Get_Pgm_Inf(false);
   // Where a picture of the window lies on the bar, in the bar's pixels.
   const auto onBar = [value, bar](const char* name) {
     QWidget* w = value->find<PictureBox>(QString::fromLatin1(name))->widget();
@@ -363,17 +363,10 @@ TEST_F(ServicesTest, TheStatusBarIconsLieBesideTheNames) {
   };
   for (const Width width : widths) {
     value->Move(0, 0, width.twips, 6000);
-    for (const Case& c : names) {
-      const QString module = QString::fromUtf8(c.module), member = QString::fromUtf8(c.member);
-      SCOPED_TRACE(QStringLiteral("%1 at %2 twips").arg(module).arg(width.twips).toStdString());
-      vbe::CodePane* pane = project()->VBComponents().Item(module)->CodeModule()->CodePane();
-      pane->Show();
-      vbe_->setActiveCodePane(pane);
-      pane->SetSelection(1, 1, 1, 1);
-      win32::SetWindowText(ide_, ideCaption() + QStringLiteral(" - [%1 (コード)]").arg(module));
-      Mod_Form::Set_Acp_Inf(true);
-      ASSERT_EQ(bar->Panels().Item(3).Text().trimmed(), module);
-      ASSERT_EQ(bar->Panels().Item(1).Text().trimmed(), member);
+    for (const ModuleMember& c : names) {
+      SCOPED_TRACE(QStringLiteral("%1 at %2 twips").arg(QString::fromUtf8(c.module)).arg(width.twips).toStdString());
+      caretInto(c, *bar);
+      if (HasFatalFailure()) return;
       const QImage shot = bar->widget()->grab().toImage();
       struct Icon {
         const char* picture;

@@ -183,8 +183,8 @@ void Ins_State(int index) {
         ++offset;
       }
     } else if (line.endsWith(QLatin1String("%L"))) {
-      // The stop marker ends the text; it is not written into the code.
-      Ins_Line(run, offset, line.left(line.size() - 2), QString());
+      // The stop marker ends the text; its line is written as it stands.
+      Ins_Line(run, offset, line, QString());
       break;
     } else {
       Ins_Line(run, offset, line, QString());

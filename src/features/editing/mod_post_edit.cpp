@@ -131,7 +131,7 @@ QString devForm(const QString& t, int indent, int gap, const QString& comment, c
   const bool declare = MRf_MemNm == kDeclare;
   const QString head = QStringLiteral("Srv_Log_Out \"|\" & ");
   const QString sep = QStringLiteral(" & \"|\" & ");
-  if (t.startsWith(u'/') && !t.startsWith(QLatin1String("//")) && t.size() > 1)
+  if (t.startsWith(u'/') && t.size() > 1)
     return head + t.mid(1).replace(u' ', sep);
   if (t.startsWith(QLatin1String("Srv_Log_Out"), Qt::CaseInsensitive)) {
     const int p = int(t.lastIndexOf(QLatin1String("//")));
@@ -179,10 +179,10 @@ QString devForm(const QString& t, int indent, int gap, const QString& comment, c
   else if (header.contains(QLatin1String(" Function ")) || header.startsWith(QLatin1String("Function ")))
     kind = QStringLiteral("Function");
   else if (header.contains(QLatin1String(" Property ")) || header.startsWith(QLatin1String("Property ")))
-    kind = QStringLiteral("Property");
+    kind = QStringLiteral("Property");  // a header without Public or Private starts with the word
   if (kind.isEmpty()) return {};
   if (t == u"-") return Space(indent) + QStringLiteral("Exit ") + kind;
-  if (t.startsWith(QLatin1String("==")) && t.size() > 2) {
+  if (t.startsWith(QLatin1String("==")) && t.size() > 2 && kind != u"Sub") {
     // A Property Get returns its value like a Function; the other property procedures return nothing.
     QString name = MRf_MemNm;
     if (kind == u"Property") {
@@ -296,7 +296,7 @@ bool Rev_Inc_Sta() {
         return false;
       }
       s = s.left(p - 1) + QStringLiteral(" = ") + v + u' ' + op.at(0) + u' ' + step + r +
-          (e <= s.size() ? s.mid(e - 1) : QString());
+          (e < s.size() ? s.mid(e - 1) : QString());
     }
     s = Space(indent) + s;
     if (hasComment) s = RTrim(s) + Space(gap) + comment;

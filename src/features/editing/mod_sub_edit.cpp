@@ -183,8 +183,8 @@ void Ins_State(int index) {
         ++offset;
       }
     } else if (line.endsWith(QLatin1String("%L"))) {
-      // The stop marker ends the text; it is not written into the code.
-      Ins_Line(run, offset, line.left(line.size() - 2), QString());
+      // The stop marker ends the text; its line is written as it stands.
+      Ins_Line(run, offset, line, QString());
       break;
     } else {
       Ins_Line(run, offset, line, QString());
@@ -370,7 +370,8 @@ class Indenter {
     for (int i = 0; i < depth; ++i) level += stack_.at(i) == u"Select" ? 2 : 1;
     if (block && lastBlock_.startsWith(QLatin1String("Case"))) ++level;
     const bool keep = LTrim(lines.value(0)).startsWith(QLatin1String("'''")) || (stack_.isEmpty() && !executable_);
-    const int firstLead = leadingBlanks(lines.value(0));
+    // The base's blanks come off every line first; a continuation's extra indentation is what is left over.
+    const int firstLead = std::max(0, leadingBlanks(lines.value(0)) - base_);
     for (int i = 0; i < lines.size(); ++i) {
       const QString& line = lines.at(i);
       const int lead = leadingBlanks(line);
@@ -383,7 +384,8 @@ class Indenter {
         out_.push_back(line.mid(std::min(lead, base_)));
         continue;
       }
-      const int extra = i > 0 && lead > firstLead ? lead - firstLead : 0;
+      const int kept = std::max(0, lead - base_);
+      const int extra = i > 0 && kept > firstLead ? kept - firstLead : 0;
       out_.push_back(Space(extra + (level + 1) * step_ + base_) + Trim(line));
     }
   }

@@ -3,6 +3,7 @@
 #include "editing_fixture.h"
 
 #include "features/editing/mod_sub_edit.h"
+#include "platform/scripting/vb_error.h"
 
 namespace edittest {
 namespace {
@@ -74,6 +75,9 @@ TEST_F(EditTest, StepBaseAndLeadingDeclarations) {
   // A header indented by 4 adds 4 to every level; at most that many blanks are taken off kept lines.
   EXPECT_EQ(Mod_Sub::Rev_Idt_Txt({"      If a Then", "b", "End If"}, 4, 4, true),
             (QStringList{"        If a Then", "            b", "        End If"}));
+  // A continuation's extra indentation is counted after those blanks are taken off: the first line loses its 2,
+  // the continuation 4 of its 6, so it stands 2 further in.
+  EXPECT_EQ(Mod_Sub::Rev_Idt_Txt({"  x = _", "      1"}, 4, 4, true), (QStringList{"        x = _", "          1"}));
 }
 
 // An empty line stays empty, except the body's first line, which is written as one TAB; a line of blanks only
@@ -107,6 +111,19 @@ TEST_F(EditTest, TheCommandRemovesNumericLabelsAndWritesTheBodyOnce) {
   const quint64 revision = code()->revision();
   Mod_Sub::Rev_Indent();
   EXPECT_EQ(code()->revision(), revision);
+}
+
+// A run that fails after the labels were taken off puts the procedure back as it was, labels included.
+TEST_F(EditTest, TheCommandFailingHalfWayLeavesTheLabelsInPlace) {
+  const QStringList code = {"Sub Work()", "10: If a Then", "20:x = 1", "End If", "End Sub"};
+  module(code);
+  caret(3);
+  Srv_Links::setMousePointer = [](int p) {
+    if (p == 11) throw vb::Error(5);
+  };
+  EXPECT_THROW(Mod_Sub::Rev_Indent(), vb::Error);
+  Srv_Links::setMousePointer = nullptr;
+  EXPECT_EQ(lines(), code);
 }
 
 TEST_F(EditTest, TheCommandWritesAnEmptyFirstBodyLineAsATab) {

@@ -95,7 +95,10 @@ TEST_F(EditTest, ShorthandExpansionTable) {
       {"If ok Then n++ Else n--", "If ok Then n = n + 1 Else n = n - 1 "},
       {"n++   ' count", "n = n + 1   ' count"},
       {"n++' count", "n = n + 1' count"},
-      {"10: n++", "10: n = n + 1 "},           // the label stays
+      {"10: n++", "10: n = n + 1 "},           // the label stays: a GoTo or Resume may name it
+      {"a++:", "a = a + 1 "},                   // a separator ending the statement goes with it
+      {"x--5-", "x = x - 5"},                   // so does an operator character ending the operand
+      {"a++:b", "a = a + 1 :b"},
       {"Dim x++", nullptr},                     // keyword statement
       {"++x", nullptr},                         // operator at the start
       {"msg&&\"a\"", "msg = msg & \"a\""},
@@ -148,6 +151,10 @@ TEST_F(EditTest, DeveloperShorthandForms) {
   const QStringList proc = {"Option Explicit", "", "Public Function Twice(x As Long) As Long", "", "End Function"};
   const QStringList decl = {"Option Explicit", "", "Dim z As Long", "", "Public Function Twice(x As Long) As Long",
                             "End Function"};
+  const QStringList sub = {"Option Explicit", "", "Sub Work()", "", "End Sub"};
+  // A property header that starts the line, without Public or Private, is a property all the same.
+  const QStringList prop = {"Option Explicit", "", "Property Get Value() As Long", "", "End Property"};
+  const QString head = "Srv_Log_Out \"|\" & ", sep = " & \"|\" & ";
   const Dev cases[] = {
       {proc, 4, ":LIMIT 100", "    Const LIMIT = 100"},
       {proc, 4, ":TITLE abc note", QString("    Const TITLE = \"abc\"").leftJustified(36, ' ') + "' note"},
@@ -157,6 +164,10 @@ TEST_F(EditTest, DeveloperShorthandForms) {
       {proc, 4, "        -", "        Exit Function"},
       {proc, 4, "  ==x * 2", "  Twice =x * 2"},
       {proc, 4, "/a b", "Srv_Log_Out \"|\" & a & \"|\" & b"},
+      {proc, 4, "//a b", head + "/a" + sep + "b"},
+      {sub, 4, "    -", "    Exit Sub"},
+      {prop, 4, "    -", "    Exit Property"},
+      {prop, 4, "    ==x * 2", "    Value =x * 2"},
       {decl, 2, "@count l", QString("Private count").leftJustified(27, ' ') + "As Long"},
       {decl, 2, "::MAX 9", "Public Const MAX = 9"},
   };
@@ -173,6 +184,18 @@ TEST_F(EditTest, DeveloperShorthandForms) {
     EXPECT_TRUE(Mod_Post::Rev_Inc_Sta()) << c.typed;
     EXPECT_EQ(lines().at(c.line - 1), c.written) << c.typed;
   }
+  // A Sub returns no value: "==" writes nothing there, and the line has no operator to expand either.
+  QStringList m = sub;
+  m[3] = "    ==x * 2";
+  m.insert(4, QString());
+  module(m);
+  caret(5);
+  Mod_Ref::MRf_LinNo = 5;
+  Mod_Post::MPs_EdtTx = m[3];
+  Mod_Post::MPs_EdtLn = QStringLiteral("4");
+  Mod_Post::MPs_KeyCd = 13;
+  EXPECT_FALSE(Mod_Post::Rev_Inc_Sta());
+  EXPECT_EQ(lines(), m);
 }
 
 // --- property procedures ----------------------------------------------------------------------------------------
@@ -370,11 +393,12 @@ TEST_F(EditTest, BoilerplatePlaceholdersPerKindOfMember) {
 
 TEST_F(EditTest, BoilerplateMarkersDatesAndSelections) {
   module(kProject);
-  // The stop marker ends the text and is not written; the lower-case %rv is no condition but still removed.
+  // The stop marker ends the text and is written with its line; the lower-case %rv is no condition but still
+  // removed.
   useEntry("first %L#vbCrLf#never");
   caret(8);
   Mod_Sub::Ins_State(1);
-  EXPECT_EQ(lines().at(7), QString("first "));
+  EXPECT_EQ(lines().at(7), QString("first %L"));
   EXPECT_EQ(lines().at(8), QString("    x = 1"));
 
   module(kProject);

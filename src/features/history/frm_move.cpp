@@ -49,11 +49,11 @@ bool historyMode() { return MMn_MovMd == QLatin1String("0"); }
 int modeIndex() { return historyMode() ? 0 : 1; }
 
 // A word of the filter against its target: a "*" makes it a pattern anchored at both ends, otherwise it is
-// looked for anywhere by the text comparison; both without regard to case.
+// looked for anywhere; both ignore case alone, so full width or the other kana is another text.
 bool wordMatches(const QString& word, const QString& target) {
   if (word.isEmpty()) return true;
-  if (word.contains(QLatin1Char('*'))) return vb::Like(target.toUpper(), word.toUpper());
-  return vb::InStr(target, word, vb::Compare::Text) > 0;  // also blind to width and kana kind
+  if (word.contains(QLatin1Char('*'))) return vb::Like(vb::UCase(target), vb::UCase(word));
+  return vb::UCase(target).contains(vb::UCase(word));
 }
 
 vb::KeyedCollection<QString>& history() {
@@ -525,11 +525,10 @@ void Frm_Move::Get_Inform(const QVariant&) {
     if (Mod_Main::MMn_PrcHs)
       for (int i = Mod_Main::MMn_PrcHs->Count(); i >= 1; --i)
         Ign_Err([&] {
-          if (!Chk_Prc_Exs(Mod_Main::MMn_PrcHs->Item(i).mid(5), 0)) {
-            Mod_Main::MMn_PrcHs->Remove(i);
-            Mod_Main::MMn_HisFg = true;
-          }
+          if (!Chk_Prc_Exs(Mod_Main::MMn_PrcHs->Item(i).mid(5), 0)) Mod_Main::MMn_PrcHs->Remove(i);
         });
+    // Pruning alone leaves the list as it is: the rows and the chosen one stay until the store or the history
+    // registration asks for a new list.
     Get_ACp_Inf();
     if (changed || Mod_Main::MMn_HisFg || list().ListItems().Count() == 0) {
       Set_MovLs();
@@ -818,8 +817,9 @@ void Frm_Move::FTx_SelCh_Change() {
   const QChar lastChar = vb::forms::textOfKeyAscii(FVl_KeyAs).isEmpty() ? QChar() : vb::forms::textOfKeyAscii(FVl_KeyAs).at(0);
   const bool pause = lastChar == QLatin1Char(':') || lastChar == QLatin1Char('/') || lastChar == QLatin1Char('.') ||
                      lastChar == QLatin1Char(' ');
+  // The last key accepted stays until the next one: after Enter an edit without a typed character (Delete, a cut)
+  // searches at once however short the text.
   if ((!pause && n >= minimum) || (FVl_KeyAs == 13 && n > 0)) Set_MovLs();
-  FVl_KeyAs = 0;
 }
 
 void Frm_Move::Form_KeyUp(int& key, int shift) {

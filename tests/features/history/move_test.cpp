@@ -62,8 +62,11 @@ TEST(MoveFilter, WordsMustAllPassEachAgainstItsTarget) {
       {".", "M", "x", "", true},
       {"/*Module1", "OtherModule1", "x", "", true},  // the "//" expansion: modules ending in Module1
       {"/*Module1", "Module1X", "x", "", false},
-      {"ＡＢＣ", "M", "xabcx", "", true},           // the text comparison: width and case folded
-      {".ﾒﾓ", "M", "Go", "顧客メモ", true},          // and half-width kana
+      {"ａｂｃ", "M", "AbcDef", "", false},         // case alone is ignored: full width is another text
+      {"ａｂｃ", "M", "ｘＡＢＣ", "", true},
+      {"ab*", "M", "ａｂｃ", "", false},             // in a pattern too
+      {".ﾒﾓ", "M", "Go", "顧客メモ", false},         // and so is the other kana
+      {"めも", "M", "メモ", "", false},
   };
   for (const Case& c : cases) {
     const QStringList words = QString::fromUtf8(c.words).split(QLatin1Char(' '));
@@ -356,7 +359,9 @@ TEST_F(MoveWindowTest, AProcedureDeletedFromTheCodeLeavesTheHistoryAtTheNextRefr
   ASSERT_EQ(texts(f).size(), 3);
   const int start = code()->ProcStartLine(QStringLiteral("P2"), 0);
   code()->DeleteLines(start, code()->ProcCountLines(QStringLiteral("P2"), 0));
+  Mod_Ref::MPs_FulCk = true;  // the analysis looks at every module, as it does after an edit
   f.Get_Inform(QVariant());
+  Mod_Ref::MPs_FulCk = false;
   EXPECT_EQ(texts(f), (QStringList{"P3", "P1"}));
   EXPECT_EQ(Mod_Main::MMn_PrcHs->Count(), 2);
 }
@@ -495,6 +500,49 @@ TEST_F(MoveWindowTest, CtrlASelectsTheWholeFilterAndACapitalAIsTyped) {
   EXPECT_EQ(box.Text(), QStringLiteral("p1"));
   EXPECT_EQ(box.SelStart(), 0);
   EXPECT_EQ(box.SelLength(), 2);
+}
+
+// Enter is the last key the filter box accepted until another is typed: an edit without a typed character after
+// it (Home, then Delete) searches at once, however short the text has become.
+TEST_F(MoveWindowTest, AfterEnterADeleteSearchesAShortFilterAtOnce) {
+  registerProcedures(1);
+  Frm_Move& f = window();
+  f.Show();
+  QApplication::setActiveWindow(f.window());
+  auto& box = *f.find<vb::forms::TextBox>(QStringLiteral("FTx_SelCh"));
+  box.widget()->setFocus();
+  for (const char k : {'p', '1'}) inEventLoop([&] { QTest::keyClick(box.widget(), k); });
+  inEventLoop([&] { QTest::keyClick(box.widget(), Qt::Key_Return); });
+  ASSERT_EQ(texts(f), (QStringList{"P1", "P10"}));
+  inEventLoop([&] { QTest::keyClick(box.widget(), Qt::Key_Home); });
+  inEventLoop([&] { QTest::keyClick(box.widget(), Qt::Key_Delete); });
+  EXPECT_EQ(box.Text(), QStringLiteral("1"));
+  EXPECT_EQ(Mod_Move::MMn_MovMd, QStringLiteral("1"));
+  EXPECT_EQ(texts(f), (QStringList{"P1", "P10"}));
+  // A character typed afterwards is the last key again: one character alone empties the list.
+  inEventLoop([&] { QTest::keyClick(box.widget(), Qt::Key_End); });
+  inEventLoop([&] { QTest::keyClick(box.widget(), Qt::Key_Backspace); });
+  inEventLoop([&] { QTest::keyClick(box.widget(), 'x'); });
+  EXPECT_EQ(box.Text(), QStringLiteral("x"));
+  EXPECT_EQ(texts(f), QStringList());
+}
+
+// A refresh drops from the history the procedures that left the code, but pruning alone does not rebuild a
+// search: its rows and the chosen one stay.
+TEST_F(MoveWindowTest, PruningTheHistoryKeepsASearchAndItsSelection) {
+  registerProcedures(10);
+  Frm_Move& f = window();
+  auto& box = *f.find<vb::forms::TextBox>(QStringLiteral("FTx_SelCh"));
+  box.setText(QStringLiteral("p1"));
+  ASSERT_EQ(texts(f), (QStringList{"P1", "P10"}));
+  rows(f).setSelectedItem(&rows(f).ListItems().Item(2));
+  const int start = code()->ProcStartLine(QStringLiteral("P10"), 0);
+  code()->DeleteLines(start, code()->ProcCountLines(QStringLiteral("P10"), 0));
+  f.Get_Inform(QVariant());
+  EXPECT_EQ(Mod_Main::MMn_PrcHs->Count(), 9);  // P10 left the history
+  EXPECT_EQ(texts(f), (QStringList{"P1", "P10"}));
+  ASSERT_TRUE(rows(f).SelectedItem());
+  EXPECT_EQ(rows(f).SelectedItem()->Text().trimmed(), QStringLiteral("P10"));
 }
 
 TEST_F(MoveWindowTest, ARowClickJumpsToTheRecordedLineOfItsProcedure) {

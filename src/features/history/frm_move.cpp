@@ -604,10 +604,11 @@ void Frm_Move::FLv_Move_KeyPress(int& key) {
     key = 0;
     return;
   }
-  QString ch = vb::forms::textOfKeyAscii(key).trimmed();
+  QString ch = vb::forms::textOfKeyAscii(key);
   key = 0;
   if (ch == QStringLiteral("。")) ch = QStringLiteral(".");
-  if (ch.isEmpty()) return;
+  // A blank goes on too, as nothing: it takes the focus to the filter box and replaces the filter there.
+  ch = vb::Trim(ch);
   auto& box = filter();
   box.SetFocus();
   box.setText(Frm_Shared::MMn_NoSel ? box.Text() + ch : ch);
@@ -842,7 +843,7 @@ void Frm_Move::Dsp_DDL_Viw() {
   auto& dd = *find<ListView>(QStringLiteral("FLv_DDLst"));
   if (dd.Visible()) return;
   dd.ListItems().Clear();
-  Mod_Form::Set_Src_Wrd(vb::Trim(filter().Text()), 1, QString());
+  Mod_Form::Set_Src_Wrd(filter().Text(), 1, QString());
   const auto& words = Mod_Main::MMn_SrcWd[1];
   if (words)
     for (int i = 1; i <= words->Count(); ++i)
@@ -852,10 +853,15 @@ void Frm_Move::Dsp_DDL_Viw() {
   auto* ddl = find<PictureBox>(QStringLiteral("FPc_DDLIx"));
   const int width = std::clamp(ScaleWidth(), 2000, 3777);
   int left = cmd->Left() + ddl->Left();
+  // Moved left to end on the window's inner right edge: a list that ended on the outer edge would lose its own
+  // right edge under the window's border.
   if (left + width > ScaleWidth()) left = ScaleWidth() - width;
   const int top = cmd->Top() + ddl->Top() + ddl->Height();
-  const int rowHeight = 300;
-  const int height = std::min(rowHeight * (dd.ListItems().Count() + 1), find<PictureBox>(QStringLiteral("FPc_Base"))->Height());
+  // A row for the header and one for each entry; where the header and the frame take more, the list grows by that
+  // much, so that every entry shows whole.
+  const int rowHeight = dd.ListItems().Item(1).Height();
+  const int height = std::min(Mod_Form::drawnListHeight(dd, rowHeight, dd.ListItems().Count()),
+                              find<PictureBox>(QStringLiteral("FPc_Base"))->Height());
   dd.Move(left, top, width, height);
   dd.ColumnHeaders().Item(1).setWidth(width - 300);
   dd.setVisible(true);

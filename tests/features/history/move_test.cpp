@@ -17,9 +17,11 @@
 #include "support/control_caption.h"
 #include "support/in_event_loop.h"
 #include "support/list_headers.h"
+#include "ui/framework/frm_shared.h"
 #include "ui/framework/mod_form.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
@@ -527,6 +529,36 @@ TEST_F(MoveWindowTest, AfterEnterADeleteSearchesAShortFilterAtOnce) {
   EXPECT_EQ(texts(f), QStringList());
 }
 
+// Every character typed on the list goes on to the filter box, a blank too: the box takes the focus and the typed
+// text, trimmed of half-width blanks, replaces the filter; an ideographic blank is kept as typed.
+TEST_F(MoveWindowTest, ABlankTypedOnTheListGoesToTheFilterBox) {
+  registerProcedures(2);
+  Frm_Move& f = window();
+  f.Show();
+  QApplication::setActiveWindow(f.window());
+  auto& box = *f.find<vb::forms::TextBox>(QStringLiteral("FTx_SelCh"));
+  box.setText(QStringLiteral("p1"));
+  ASSERT_EQ(texts(f), (QStringList{"P1", "P10"}));
+  Frm_Shared::MMn_NoSel = false;
+  rows(f).view()->setFocus();
+  inEventLoop([&] { QTest::keyClick(rows(f).view(), ' '); });
+  EXPECT_EQ(QApplication::focusWidget(), box.widget());
+  EXPECT_EQ(box.Text(), QString());
+  EXPECT_EQ(Mod_Move::MMn_MovMd, QStringLiteral("0"));
+  EXPECT_EQ(texts(f), (QStringList{"P2", "P1"}));
+  EXPECT_TRUE(Frm_Shared::MMn_NoSel);
+
+  rows(f).view()->setFocus();
+  inEventLoop([&] {  // as an input method types it: a character without a key of its own
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("\u3000"));
+    QApplication::sendEvent(rows(f).view(), &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QStringLiteral("\u3000"));
+    QApplication::sendEvent(rows(f).view(), &release);
+  });
+  EXPECT_EQ(QApplication::focusWidget(), box.widget());
+  EXPECT_EQ(box.Text(), QStringLiteral("\u3000"));
+}
+
 // A refresh drops from the history the procedures that left the code, but pruning alone does not rebuild a
 // search: its rows and the chosen one stay.
 TEST_F(MoveWindowTest, PruningTheHistoryKeepsASearchAndItsSelection) {
@@ -774,6 +806,33 @@ TEST_F(MoveWindowTest, TheDropDownOfPastFiltersFollowsThePointerWhateverTheOptio
   EXPECT_TRUE(drop.HoverSelection());
   EXPECT_EQ(drop.SelectedItem(), nullptr);  // opening highlights no entry
   EXPECT_EQ(f.find<vb::forms::TextBox>(QStringLiteral("FTx_SelCh"))->Text(), QString());
+}
+
+// The drop-down adds the filter as it stands, blanks and all, before the older entries it does not begin; it is a
+// header's and its entries' rows high, and in a narrow window it moves left to end on the window's inner edge.
+TEST_F(MoveWindowTest, TheDropDownAddsTheFilterAsTypedAndFitsItsRows) {
+  pastFilters({"abcdef"});
+  Frm_Move& f = window();
+  f.Move(f.Left(), f.Top(), 5000, 6000);
+  QCoreApplication::processEvents();
+  auto& drop = *f.find<ListView>(QStringLiteral("FLv_DDLst"));
+  f.find<vb::forms::TextBox>(QStringLiteral("FTx_SelCh"))->setText(QStringLiteral("abc "));
+  int key = 'L';
+  f.KeyUp(key, 2);
+  ASSERT_TRUE(drop.Visible());
+  ASSERT_TRUE(Mod_Main::MMn_SrcWd[1]);
+  EXPECT_EQ(Mod_Main::MMn_SrcWd[1]->Count(), 2);
+  EXPECT_EQ(Mod_Main::MMn_SrcWd[1]->Item(1), QStringLiteral("abc "));
+  EXPECT_EQ(Mod_Main::MMn_SrcWd[1]->Item(2), QStringLiteral("abcdef"));
+  ASSERT_EQ(drop.ListItems().Count(), 2);
+  EXPECT_EQ(drop.ListItems().Item(1).Text(), QStringLiteral(" abc "));
+  const int row = drop.ListItems().Item(1).Height();
+  EXPECT_GE(drop.Height(), row * 3);  // the header and two entries
+  EXPECT_LT(drop.Height(), row * 4);  // and no more than the frame beyond them
+  EXPECT_EQ(vyxtest::lastRowCutOff(drop), 0);
+  EXPECT_NEAR(drop.Width(), 3777, 15);  // to the pixel
+  EXPECT_LE(drop.Left() + drop.Width(), f.ScaleWidth());
+  EXPECT_GE(drop.Left() + drop.Width(), f.ScaleWidth() - 15);
 }
 
 // A row of the drop-down is selected by pointing at it, and a selected row is a chosen one: the filter box takes

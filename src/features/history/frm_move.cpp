@@ -701,8 +701,7 @@ void Frm_Move::FMn_MovHs_Click() {
   ListItem* item = list().SelectedItem();
   if (!item) return;
   Ign_Err([&] { moveToFront(item->Key()); });
-  // The new order is part of the project's data and is saved with it.
-  Mod_Main::MSI_UpdFg = true;
+  // A reorder of one row leaves the project data unmarked: the new order is saved with the next change that is.
   Set_MovLs();
   focusListOrFilter();
 }

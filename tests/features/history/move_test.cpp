@@ -412,14 +412,16 @@ TEST_F(MoveWindowTest, CheckedRowsMoveToTheFrontInDisplayOrder) {
   EXPECT_TRUE(messages.isEmpty());
 }
 
-TEST_F(MoveWindowTest, MovingTheSelectedRowToTheFrontIsSavedWithTheProject) {
+// Moving the selected row to the front reorders the history without marking the project data as changed.
+TEST_F(MoveWindowTest, MovingTheSelectedRowToTheFrontLeavesTheProjectDataUnmarked) {
   registerProcedures(3);
   Frm_Move& f = window();
   Mod_Main::MSI_UpdFg = false;
   rows(f).setSelectedItem(&rows(f).ListItems().Item(3));
   f.FMn_MovHs_Click();
   EXPECT_EQ(texts(f), (QStringList{"P1", "P3", "P2"}));
-  EXPECT_TRUE(Mod_Main::MSI_UpdFg);
+  EXPECT_EQ(Mod_Main::MMn_PrcHs->Item(1).mid(5), QStringLiteral("Module1.P1"));
+  EXPECT_FALSE(Mod_Main::MSI_UpdFg);
 }
 
 TEST_F(MoveWindowTest, PopupOffersWhatTheCheckedRowsAllow) {

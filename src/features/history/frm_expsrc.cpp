@@ -221,6 +221,10 @@ void Frm_ExpSrc::Form_Load() {
   const Form* diff = Forms::Find(QStringLiteral("Frm_Diff"));
   Mod_Form::Mov_Frm_Ctr(hWnd(), diff ? diff->hWnd() : Mod_Main::MMn_VBIWH);
   setCaption(QStringLiteral(" コマンド実行"));
+  // The file row's caption panel is as high as the drop-down beside it.
+  auto* files = find<ComboBox>(QStringLiteral("FCx_MdlNm"));
+  auto* mdlIx = find<PictureBox>(QStringLiteral("FPc_MdlNm"));
+  mdlIx->Move(mdlIx->Left(), mdlIx->Top(), mdlIx->Width(), files->Height());
   // Captions centred in their panels; boxes and paths 60 twips in, 120 narrower than their panel.
   for (auto [label, index] : {std::pair{"FLb_Shell", -1}, {"FLb_MdlNm", -1}, {"FLb_ExpIx", 0}, {"FLb_ExpIx", 1}}) {
     Label* l = index < 0 ? find<Label>(QString::fromLatin1(label)) : find<Label>(QString::fromLatin1(label), index);
@@ -242,7 +246,6 @@ void Frm_ExpSrc::Form_Load() {
   setFolder(0, three ? vb::Trim(fields.at(0)) : QString());
   setFolder(1, three ? vb::Trim(fields.at(1)) : QString());
   setCommand(three ? vb::Trim(fields.at(2)) : QString());
-  auto* files = find<ComboBox>(QStringLiteral("FCx_MdlNm"));
   Mod_Entry::Drw_Frame(*files, 0);
   files->setEnabled(false);
 }

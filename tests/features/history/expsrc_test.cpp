@@ -225,6 +225,12 @@ TEST_F(ExsWindowTest, WindowConstants) {
   EXPECT_TRUE(f.find<vb::forms::Label>(QStringLiteral("FLb_ExPFl"), 0)->Font().Bold());
   EXPECT_TRUE(f.find<vb::forms::Label>(QStringLiteral("FLb_ExPFl"), 1)->Font().Bold());
   EXPECT_FALSE(files(f).Enabled());
+  // The file row's caption panel is as high as the drop-down beside it, its caption centred in it.
+  auto* mdlIx = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_MdlNm"));
+  EXPECT_EQ(mdlIx->Height(), files(f).Height());
+  EXPECT_EQ(mdlIx->Height(), 330);
+  auto* mdlNm = f.find<vb::forms::Label>(QStringLiteral("FLb_MdlNm"));
+  EXPECT_NEAR(mdlNm->Top(), (mdlIx->ScaleHeight() - mdlNm->Height()) / 2, 15);
 }
 
 // Ctrl+R and Alt+R take the code-diff window's folder as folder 1, as it shows it; other keys do nothing.

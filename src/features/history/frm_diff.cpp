@@ -644,7 +644,11 @@ void Frm_Diff::Set_Res_Lop(int index) {
               si().get(SI::ItlLNo), 0);
   Set_RTx_Txt(mark, 0, Set_RTx_CIx(colourOf(SI::ClrSMk)), si().get(SI::SMkBd, 2), si().get(SI::SMkBd, 0),
               si().get(SI::SMkBd, 1), 0);
-  if (!text.isEmpty()) Set_KWd_Dif(text, 0, r.position.toInt(), kind);
+  // Every line the row shows goes through the colouring, an empty one too: it ends a comment's " _" continuation.
+  // The version of a changed line that its other row shows (above and below) is no line of this row, so that each
+  // version's comment carries on to the next changed line.
+  const bool otherRowsLine = r.type == QLatin1String("UPD") && aboveBelow();
+  if (!(otherRowsLine && oldRow)) Set_KWd_Dif(text, 0, r.position.toInt(), kind);
   if (!filler.isEmpty()) Set_RTx_Txt(filler, 0, other, 0, 0, 0, 0);
   if (r.type == QLatin1String("DEL"))
     Set_RTx_Txt(QStringLiteral(" (") + r.line + QLatin1Char(')'), 0, Set_RTx_CIx(colourOf(SI::ClrLNo)),
@@ -655,7 +659,7 @@ void Frm_Diff::Set_Res_Lop(int index) {
                 si().get(SI::SLnBd, 1), 0);
     Set_RTx_Txt(QStringLiteral(" "), 0, other, 0, 0, 0, 0);
   }
-  if (!old.isEmpty()) Set_KWd_Dif(old, 1, r.position.toInt(), r.type == QLatin1String("UPD") ? 1 : kind);
+  if (r.type == QLatin1String("UPD") && !(otherRowsLine && !oldRow)) Set_KWd_Dif(old, 1, r.position.toInt(), 1);
   Set_RTx_Txt(kCrLf, 0, other, 0, 0, 0, 0);
 }
 

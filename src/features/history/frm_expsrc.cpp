@@ -11,6 +11,7 @@
 #include "platform/forms/picture_box.h"
 #include "platform/scripting/path.h"
 #include "platform/scripting/vb_error.h"
+#include "platform/scripting/vb_string.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/window_registry.h"
 #include "ui/framework/mod_apidf.h"
@@ -82,7 +83,7 @@ std::optional<Command> Exs_Cmd_Args(const QString& commandTemplate, const QStrin
       if (part.at(i) == QLatin1Char('%') && i + 1 < part.size()) {
         const QChar c = part.at(i + 1);
         if (c == QLatin1Char('1') || c == QLatin1Char('2') || c == QLatin1Char('F')) {
-          out += c == QLatin1Char('1') ? folder1.trimmed() : c == QLatin1Char('2') ? folder2.trimmed() : file.trimmed();
+          out += c == QLatin1Char('1') ? vb::Trim(folder1) : c == QLatin1Char('2') ? vb::Trim(folder2) : vb::Trim(file);
           ++i;
           continue;
         }
@@ -220,6 +221,10 @@ void Frm_ExpSrc::Form_Load() {
   const Form* diff = Forms::Find(QStringLiteral("Frm_Diff"));
   Mod_Form::Mov_Frm_Ctr(hWnd(), diff ? diff->hWnd() : Mod_Main::MMn_VBIWH);
   setCaption(QStringLiteral(" コマンド実行"));
+  // The file row's caption panel is as high as the drop-down beside it.
+  auto* files = find<ComboBox>(QStringLiteral("FCx_MdlNm"));
+  auto* mdlIx = find<PictureBox>(QStringLiteral("FPc_MdlNm"));
+  mdlIx->Move(mdlIx->Left(), mdlIx->Top(), mdlIx->Width(), files->Height());
   // Captions centred in their panels; boxes and paths 60 twips in, 120 narrower than their panel.
   for (auto [label, index] : {std::pair{"FLb_Shell", -1}, {"FLb_MdlNm", -1}, {"FLb_ExpIx", 0}, {"FLb_ExpIx", 1}}) {
     Label* l = index < 0 ? find<Label>(QString::fromLatin1(label)) : find<Label>(QString::fromLatin1(label), index);
@@ -238,10 +243,9 @@ void Frm_ExpSrc::Form_Load() {
   find<Label>(QStringLiteral("FLb_Guide"))->setCaption(QString());
   const QStringList fields = Mod_Main::MMn_ExsPm.split(QLatin1Char('\t'));
   const bool three = !Mod_Main::MMn_ExsPm.isEmpty() && fields.size() == 3;
-  setFolder(0, three ? fields.at(0).trimmed() : QString());
-  setFolder(1, three ? fields.at(1).trimmed() : QString());
-  setCommand(three ? fields.at(2).trimmed() : QString());
-  auto* files = find<ComboBox>(QStringLiteral("FCx_MdlNm"));
+  setFolder(0, three ? vb::Trim(fields.at(0)) : QString());
+  setFolder(1, three ? vb::Trim(fields.at(1)) : QString());
+  setCommand(three ? vb::Trim(fields.at(2)) : QString());
   Mod_Entry::Drw_Frame(*files, 0);
   files->setEnabled(false);
 }
@@ -310,7 +314,7 @@ bool Frm_ExpSrc::Chk_Inp_Fld() {
   VB_PLACE("Frm_ExpSrc -> Chk_Inp_Fld");
   const QString cmd = command();
   QString message;
-  if (cmd.trimmed().isEmpty())
+  if (vb::Trim(cmd).isEmpty())
     message = QStringLiteral("コマンドを指定してください。");
   else if (cmd.contains(QLatin1String("%1")) && folder(0).isEmpty())
     message = QStringLiteral("フォルダ１を指定してください。");
@@ -331,7 +335,7 @@ void Frm_ExpSrc::FBt_Start_Click() {
   const auto args = Mod_Exs::Exs_Cmd_Args(cmd, folder(0), folder(1), file);
   // While a command that came with a shared analysis file stands unaccepted, whatever the box holds runs only once
   // this user has seen and accepted exactly that: the box keeps only the first 200 characters of a longer command.
-  if (Mod_SysInf::MSI_ExsPmForeign && !Mod_SysInf::Chk_Exs_Cmd(cmd.trimmed())) {
+  if (Mod_SysInf::MSI_ExsPmForeign && !Mod_SysInf::Chk_Exs_Cmd(vb::Trim(cmd))) {
     QString shown = args ? args->program : QString();
     if (args)
       for (const QString& a : args->arguments) shown += QStringLiteral(" [") + a + QLatin1Char(']');
@@ -353,8 +357,8 @@ void Frm_ExpSrc::FBt_Start_Click() {
                 3, 0, 0, Name());
     return;
   }
-  Mod_Main::MMn_ExsPm = Srv_Str_Txt(folder(0).trimmed(), folder(1).trimmed(), cmd.trimmed());
-  if (!Mod_SysInf::Acc_Exs_Cmd(cmd.trimmed()))
+  Mod_Main::MMn_ExsPm = Srv_Str_Txt(vb::Trim(folder(0)), vb::Trim(folder(1)), vb::Trim(cmd));
+  if (!Mod_SysInf::Acc_Exs_Cmd(vb::Trim(cmd)))
     Srv_Dsp_Msg(QStringLiteral("実行したコマンドを承認済みとして保存できません。次回も確認します。    "), 3, 0, 0, Name());
   Mod_SysInf::MSI_ExsPmForeign = false;
   Mod_Main::MSI_UpdFg = true;

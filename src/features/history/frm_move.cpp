@@ -49,11 +49,11 @@ bool historyMode() { return MMn_MovMd == QLatin1String("0"); }
 int modeIndex() { return historyMode() ? 0 : 1; }
 
 // A word of the filter against its target: a "*" makes it a pattern anchored at both ends, otherwise it is
-// looked for anywhere by the text comparison; both without regard to case.
+// looked for anywhere; both ignore case alone, so full width or the other kana is another text.
 bool wordMatches(const QString& word, const QString& target) {
   if (word.isEmpty()) return true;
-  if (word.contains(QLatin1Char('*'))) return vb::Like(target.toUpper(), word.toUpper());
-  return vb::InStr(target, word, vb::Compare::Text) > 0;  // also blind to width and kana kind
+  if (word.contains(QLatin1Char('*'))) return vb::Like(vb::UCase(target), vb::UCase(word));
+  return vb::UCase(target).contains(vb::UCase(word));
 }
 
 vb::KeyedCollection<QString>& history() {
@@ -525,11 +525,10 @@ void Frm_Move::Get_Inform(const QVariant&) {
     if (Mod_Main::MMn_PrcHs)
       for (int i = Mod_Main::MMn_PrcHs->Count(); i >= 1; --i)
         Ign_Err([&] {
-          if (!Chk_Prc_Exs(Mod_Main::MMn_PrcHs->Item(i).mid(5), 0)) {
-            Mod_Main::MMn_PrcHs->Remove(i);
-            Mod_Main::MMn_HisFg = true;
-          }
+          if (!Chk_Prc_Exs(Mod_Main::MMn_PrcHs->Item(i).mid(5), 0)) Mod_Main::MMn_PrcHs->Remove(i);
         });
+    // Pruning alone leaves the list as it is: the rows and the chosen one stay until the store or the history
+    // registration asks for a new list.
     Get_ACp_Inf();
     if (changed || Mod_Main::MMn_HisFg || list().ListItems().Count() == 0) {
       Set_MovLs();
@@ -605,10 +604,11 @@ void Frm_Move::FLv_Move_KeyPress(int& key) {
     key = 0;
     return;
   }
-  QString ch = vb::forms::textOfKeyAscii(key).trimmed();
+  QString ch = vb::forms::textOfKeyAscii(key);
   key = 0;
   if (ch == QStringLiteral("。")) ch = QStringLiteral(".");
-  if (ch.isEmpty()) return;
+  // A blank goes on too, as nothing: it takes the focus to the filter box and replaces the filter there.
+  ch = vb::Trim(ch);
   auto& box = filter();
   box.SetFocus();
   box.setText(Frm_Shared::MMn_NoSel ? box.Text() + ch : ch);
@@ -701,8 +701,7 @@ void Frm_Move::FMn_MovHs_Click() {
   ListItem* item = list().SelectedItem();
   if (!item) return;
   Ign_Err([&] { moveToFront(item->Key()); });
-  // The new order is part of the project's data and is saved with it.
-  Mod_Main::MSI_UpdFg = true;
+  // A reorder of one row leaves the project data unmarked: the new order is saved with the next change that is.
   Set_MovLs();
   focusListOrFilter();
 }
@@ -818,8 +817,9 @@ void Frm_Move::FTx_SelCh_Change() {
   const QChar lastChar = vb::forms::textOfKeyAscii(FVl_KeyAs).isEmpty() ? QChar() : vb::forms::textOfKeyAscii(FVl_KeyAs).at(0);
   const bool pause = lastChar == QLatin1Char(':') || lastChar == QLatin1Char('/') || lastChar == QLatin1Char('.') ||
                      lastChar == QLatin1Char(' ');
+  // The last key accepted stays until the next one: after Enter an edit without a typed character (Delete, a cut)
+  // searches at once however short the text.
   if ((!pause && n >= minimum) || (FVl_KeyAs == 13 && n > 0)) Set_MovLs();
-  FVl_KeyAs = 0;
 }
 
 void Frm_Move::Form_KeyUp(int& key, int shift) {
@@ -842,7 +842,7 @@ void Frm_Move::Dsp_DDL_Viw() {
   auto& dd = *find<ListView>(QStringLiteral("FLv_DDLst"));
   if (dd.Visible()) return;
   dd.ListItems().Clear();
-  Mod_Form::Set_Src_Wrd(vb::Trim(filter().Text()), 1, QString());
+  Mod_Form::Set_Src_Wrd(filter().Text(), 1, QString());
   const auto& words = Mod_Main::MMn_SrcWd[1];
   if (words)
     for (int i = 1; i <= words->Count(); ++i)
@@ -852,10 +852,15 @@ void Frm_Move::Dsp_DDL_Viw() {
   auto* ddl = find<PictureBox>(QStringLiteral("FPc_DDLIx"));
   const int width = std::clamp(ScaleWidth(), 2000, 3777);
   int left = cmd->Left() + ddl->Left();
+  // Moved left to end on the window's inner right edge: a list that ended on the outer edge would lose its own
+  // right edge under the window's border.
   if (left + width > ScaleWidth()) left = ScaleWidth() - width;
   const int top = cmd->Top() + ddl->Top() + ddl->Height();
-  const int rowHeight = 300;
-  const int height = std::min(rowHeight * (dd.ListItems().Count() + 1), find<PictureBox>(QStringLiteral("FPc_Base"))->Height());
+  // A row for the header and one for each entry; where the header and the frame take more, the list grows by that
+  // much, so that every entry shows whole.
+  const int rowHeight = dd.ListItems().Item(1).Height();
+  const int height = std::min(Mod_Form::drawnListHeight(dd, rowHeight, dd.ListItems().Count()),
+                              find<PictureBox>(QStringLiteral("FPc_Base"))->Height());
   dd.Move(left, top, width, height);
   dd.ColumnHeaders().Item(1).setWidth(width - 300);
   dd.setVisible(true);

@@ -13,6 +13,7 @@
 #include "platform/com/class_registry.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/picture_box.h"
+#include "platform/forms/rich_text_box.h"
 #include "platform/scripting/vb_string.h"
 #include "platform/win32/input_state.h"
 #include "platform/win32/shell.h"
@@ -740,6 +741,55 @@ TEST_F(DiffWindowTest, WithoutLineNumbersADeletedLineKeepsItsSnapshotNumber) {
   EXPECT_TRUE(text.contains(QStringLiteral("        |D     z = 3 (7)"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("        |U     x = 10"))) << text.toStdString();
   EXPECT_FALSE(text.contains(QStringLiteral("           3|"))) << text.toStdString();
+}
+
+// A comment line ending in " _" carries on to the next line only: an empty line after it ends the comment, and
+// the code under that is coloured as code again. A changed line shown above its former version keeps each
+// version's comment going to the next changed line.
+TEST_F(DiffWindowTest, AnEmptyLineEndsACommentsContinuation) {
+  const qint64 comment = qint64(Mod_SysInf::SysInf.get(SI::ClrCmt));
+  auto colourOf = [](Frm_Diff& f, const QString& after, int offset) {
+    auto& view = *f.find<vb::forms::RichTextBox>(QStringLiteral("FRt_Code"));
+    const int at = int(view.Text().indexOf(after));
+    if (at < 0) return qint64(-2);
+    view.setSelStart(at + offset);
+    view.setSelLength(1);
+    return view.SelColor().value_or(-1);
+  };
+  struct Case {
+    const char* what;
+    bool aboveBelow;
+  } cases[] = {{"above and below", true}, {"side by side", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Mod_SysInf::SysInf.set(SI::DifDsp, quint8(c.aboveBelow ? 0 : 1));
+    Frm_Diff& f = window(snapshot());
+    code()->ReplaceLine(4, QStringLiteral("    ' a _"));
+    code()->InsertLines(5, QStringLiteral("    b"));
+    f.FBt_Diff_Click(0);
+    code()->ReplaceLine(3, QStringLiteral("    x = 9"));
+    code()->ReplaceLine(4, QStringLiteral("    ' x _"));
+    code()->ReplaceLine(5, QStringLiteral("    c"));
+    code()->InsertLines(6, QStringLiteral("    ' note _\r\n\r\n    Call Foo"));
+    f.Set_Dif_Mdl();
+    f.chooseModule(1);
+    const QString text = f.viewText();
+    const qint64 code = colourOf(f, QStringLiteral("|U     x = 9"), 6);
+    EXPECT_NE(code, comment);
+    EXPECT_EQ(colourOf(f, QStringLiteral("Call Foo"), 0), code) << text.toStdString();
+    EXPECT_EQ(colourOf(f, QStringLiteral("Call Foo"), 5), code) << text.toStdString();
+    EXPECT_EQ(colourOf(f, QStringLiteral("' note _"), 0), comment);
+    if (c.aboveBelow) {
+      EXPECT_EQ(colourOf(f, QStringLiteral("|U     c"), 7), comment) << text.toStdString();
+      EXPECT_EQ(colourOf(f, QStringLiteral("||     b"), 7), comment) << text.toStdString();
+    } else {
+      EXPECT_EQ(colourOf(f, QStringLiteral("|U     c"), 7), comment) << text.toStdString();
+      EXPECT_EQ(colourOf(f, QStringLiteral("| b"), 2), comment) << text.toStdString();
+    }
+    Forms::Unload(f);
+    project({{QStringLiteral("Module1"), vbe::vbext_ct_StdModule,
+              QStringLiteral("Option Explicit\r\nPublic Sub A()\r\n    x = 1\r\n    y = 2\r\nEnd Sub\r\n")}});
+  }
 }
 
 // In module order the first separator draws nothing and every later one ends with its row number; a click on line

@@ -225,6 +225,12 @@ TEST_F(ExsWindowTest, WindowConstants) {
   EXPECT_TRUE(f.find<vb::forms::Label>(QStringLiteral("FLb_ExPFl"), 0)->Font().Bold());
   EXPECT_TRUE(f.find<vb::forms::Label>(QStringLiteral("FLb_ExPFl"), 1)->Font().Bold());
   EXPECT_FALSE(files(f).Enabled());
+  // The file row's caption panel is as high as the drop-down beside it, its caption centred in it.
+  auto* mdlIx = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_MdlNm"));
+  EXPECT_EQ(mdlIx->Height(), files(f).Height());
+  EXPECT_EQ(mdlIx->Height(), 330);
+  auto* mdlNm = f.find<vb::forms::Label>(QStringLiteral("FLb_MdlNm"));
+  EXPECT_NEAR(mdlNm->Top(), (mdlIx->ScaleHeight() - mdlNm->Height()) / 2, 15);
 }
 
 // Ctrl+R and Alt+R take the code-diff window's folder as folder 1, as it shows it; other keys do nothing.
@@ -333,7 +339,7 @@ TEST_F(ExsWindowTest, ChoosingAFolderKeepsOrEmptiesTheListAndAlwaysDisablesIt) {
     EXPECT_EQ(f.folder(1), c.f2After);
     if (c.message) {
       ASSERT_EQ(messages.size(), 1);
-      EXPECT_EQ(messages[0].trimmed(), QString::fromUtf8(c.message));
+      EXPECT_EQ(messages[0].trimmed().section(u'(', 0, 0).section(u'|', 0, 0).trimmed(), QString::fromUtf8(c.message));
       EXPECT_EQ(styles[0] & 0xF0, 0x30);
     } else {
       EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
@@ -378,6 +384,7 @@ TEST_F(ExsWindowTest, TheRunChecksItsFieldsFirstFailureWins) {
       {"tool %1 %F", a, QString(), "ファイル名を選択してください。"},
       {"tool %f", QString(), QString(), nullptr},  // "%f" is no placeholder
       {"tool", QString(), QString(), nullptr},
+      {"\u3000", a, a, "シェルの実行に失敗しました。"},  // an ideographic blank is a command, one that cannot start
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
@@ -391,7 +398,7 @@ TEST_F(ExsWindowTest, TheRunChecksItsFieldsFirstFailureWins) {
     f.FBt_Start_Click();
     if (c.message) {
       ASSERT_EQ(messages.size(), 1);
-      EXPECT_EQ(messages[0].trimmed(), QString::fromUtf8(c.message));
+      EXPECT_EQ(messages[0].trimmed().section(u'(', 0, 0).section(u'|', 0, 0).trimmed(), QString::fromUtf8(c.message));
       EXPECT_EQ(styles[0] & 0xF0, 0x30);
       EXPECT_EQ(styles[0] & 0x0F, 0);
       EXPECT_TRUE(started.isEmpty());
@@ -468,6 +475,14 @@ TEST_F(ExsWindowTest, SavedParametersLoadOnlyWithThreeFields) {
     Frm_ExpSrc& f = dialog();
     EXPECT_EQ(f.folder(0), QStringLiteral("/a"));
     EXPECT_EQ(f.command(), QStringLiteral("meld %1 %2"));
+    Forms::Unload(f);
+  }
+  {
+    // Only the half-width blank is trimmed: an ideographic one belongs to the folder and the command.
+    Mod_Main::MMn_ExsPm = QStringLiteral("/a\u3000 \t/b\t\u3000meld %1\u3000");
+    Frm_ExpSrc& f = dialog();
+    EXPECT_EQ(f.folder(0), QStringLiteral("/a\u3000"));
+    EXPECT_EQ(f.command(), QStringLiteral("\u3000meld %1\u3000"));
     Forms::Unload(f);
   }
   for (const char* bad : {"/a\tmeld", "/a\t/b\tc\td", ""}) {

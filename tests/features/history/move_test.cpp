@@ -17,9 +17,11 @@
 #include "support/control_caption.h"
 #include "support/in_event_loop.h"
 #include "support/list_headers.h"
+#include "ui/framework/frm_shared.h"
 #include "ui/framework/mod_form.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
@@ -62,8 +64,11 @@ TEST(MoveFilter, WordsMustAllPassEachAgainstItsTarget) {
       {".", "M", "x", "", true},
       {"/*Module1", "OtherModule1", "x", "", true},  // the "//" expansion: modules ending in Module1
       {"/*Module1", "Module1X", "x", "", false},
-      {"ＡＢＣ", "M", "xabcx", "", true},           // the text comparison: width and case folded
-      {".ﾒﾓ", "M", "Go", "顧客メモ", true},          // and half-width kana
+      {"ａｂｃ", "M", "AbcDef", "", false},         // case alone is ignored: full width is another text
+      {"ａｂｃ", "M", "ｘＡＢＣ", "", true},
+      {"ab*", "M", "ａｂｃ", "", false},             // in a pattern too
+      {".ﾒﾓ", "M", "Go", "顧客メモ", false},         // and so is the other kana
+      {"めも", "M", "メモ", "", false},
   };
   for (const Case& c : cases) {
     const QStringList words = QString::fromUtf8(c.words).split(QLatin1Char(' '));
@@ -356,7 +361,9 @@ TEST_F(MoveWindowTest, AProcedureDeletedFromTheCodeLeavesTheHistoryAtTheNextRefr
   ASSERT_EQ(texts(f).size(), 3);
   const int start = code()->ProcStartLine(QStringLiteral("P2"), 0);
   code()->DeleteLines(start, code()->ProcCountLines(QStringLiteral("P2"), 0));
+  Mod_Ref::MPs_FulCk = true;  // the analysis looks at every module, as it does after an edit
   f.Get_Inform(QVariant());
+  Mod_Ref::MPs_FulCk = false;
   EXPECT_EQ(texts(f), (QStringList{"P3", "P1"}));
   EXPECT_EQ(Mod_Main::MMn_PrcHs->Count(), 2);
 }
@@ -405,14 +412,16 @@ TEST_F(MoveWindowTest, CheckedRowsMoveToTheFrontInDisplayOrder) {
   EXPECT_TRUE(messages.isEmpty());
 }
 
-TEST_F(MoveWindowTest, MovingTheSelectedRowToTheFrontIsSavedWithTheProject) {
+// Moving the selected row to the front reorders the history without marking the project data as changed.
+TEST_F(MoveWindowTest, MovingTheSelectedRowToTheFrontLeavesTheProjectDataUnmarked) {
   registerProcedures(3);
   Frm_Move& f = window();
   Mod_Main::MSI_UpdFg = false;
   rows(f).setSelectedItem(&rows(f).ListItems().Item(3));
   f.FMn_MovHs_Click();
   EXPECT_EQ(texts(f), (QStringList{"P1", "P3", "P2"}));
-  EXPECT_TRUE(Mod_Main::MSI_UpdFg);
+  EXPECT_EQ(Mod_Main::MMn_PrcHs->Item(1).mid(5), QStringLiteral("Module1.P1"));
+  EXPECT_FALSE(Mod_Main::MSI_UpdFg);
 }
 
 TEST_F(MoveWindowTest, PopupOffersWhatTheCheckedRowsAllow) {
@@ -495,6 +504,79 @@ TEST_F(MoveWindowTest, CtrlASelectsTheWholeFilterAndACapitalAIsTyped) {
   EXPECT_EQ(box.Text(), QStringLiteral("p1"));
   EXPECT_EQ(box.SelStart(), 0);
   EXPECT_EQ(box.SelLength(), 2);
+}
+
+// Enter is the last key the filter box accepted until another is typed: an edit without a typed character after
+// it (Home, then Delete) searches at once, however short the text has become.
+TEST_F(MoveWindowTest, AfterEnterADeleteSearchesAShortFilterAtOnce) {
+  registerProcedures(1);
+  Frm_Move& f = window();
+  f.Show();
+  QApplication::setActiveWindow(f.window());
+  auto& box = *f.find<vb::forms::TextBox>(QStringLiteral("FTx_SelCh"));
+  box.widget()->setFocus();
+  for (const char k : {'p', '1'}) inEventLoop([&] { QTest::keyClick(box.widget(), k); });
+  inEventLoop([&] { QTest::keyClick(box.widget(), Qt::Key_Return); });
+  ASSERT_EQ(texts(f), (QStringList{"P1", "P10"}));
+  inEventLoop([&] { QTest::keyClick(box.widget(), Qt::Key_Home); });
+  inEventLoop([&] { QTest::keyClick(box.widget(), Qt::Key_Delete); });
+  EXPECT_EQ(box.Text(), QStringLiteral("1"));
+  EXPECT_EQ(Mod_Move::MMn_MovMd, QStringLiteral("1"));
+  EXPECT_EQ(texts(f), (QStringList{"P1", "P10"}));
+  // A character typed afterwards is the last key again: one character alone empties the list.
+  inEventLoop([&] { QTest::keyClick(box.widget(), Qt::Key_End); });
+  inEventLoop([&] { QTest::keyClick(box.widget(), Qt::Key_Backspace); });
+  inEventLoop([&] { QTest::keyClick(box.widget(), 'x'); });
+  EXPECT_EQ(box.Text(), QStringLiteral("x"));
+  EXPECT_EQ(texts(f), QStringList());
+}
+
+// Every character typed on the list goes on to the filter box, a blank too: the box takes the focus and the typed
+// text, trimmed of half-width blanks, replaces the filter; an ideographic blank is kept as typed.
+TEST_F(MoveWindowTest, ABlankTypedOnTheListGoesToTheFilterBox) {
+  registerProcedures(2);
+  Frm_Move& f = window();
+  f.Show();
+  QApplication::setActiveWindow(f.window());
+  auto& box = *f.find<vb::forms::TextBox>(QStringLiteral("FTx_SelCh"));
+  box.setText(QStringLiteral("p1"));
+  ASSERT_EQ(texts(f), (QStringList{"P1", "P10"}));
+  Frm_Shared::MMn_NoSel = false;
+  rows(f).view()->setFocus();
+  inEventLoop([&] { QTest::keyClick(rows(f).view(), ' '); });
+  EXPECT_EQ(QApplication::focusWidget(), box.widget());
+  EXPECT_EQ(box.Text(), QString());
+  EXPECT_EQ(Mod_Move::MMn_MovMd, QStringLiteral("0"));
+  EXPECT_EQ(texts(f), (QStringList{"P2", "P1"}));
+  EXPECT_TRUE(Frm_Shared::MMn_NoSel);
+
+  rows(f).view()->setFocus();
+  inEventLoop([&] {  // as an input method types it: a character without a key of its own
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("\u3000"));
+    QApplication::sendEvent(rows(f).view(), &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QStringLiteral("\u3000"));
+    QApplication::sendEvent(rows(f).view(), &release);
+  });
+  EXPECT_EQ(QApplication::focusWidget(), box.widget());
+  EXPECT_EQ(box.Text(), QStringLiteral("\u3000"));
+}
+
+// A refresh drops from the history the procedures that left the code, but pruning alone does not rebuild a
+// search: its rows and the chosen one stay.
+TEST_F(MoveWindowTest, PruningTheHistoryKeepsASearchAndItsSelection) {
+  registerProcedures(10);
+  Frm_Move& f = window();
+  auto& box = *f.find<vb::forms::TextBox>(QStringLiteral("FTx_SelCh"));
+  box.setText(QStringLiteral("p1"));
+  ASSERT_EQ(texts(f), (QStringList{"P1", "P10"}));
+  rows(f).setSelectedItem(&rows(f).ListItems().Item(2));
+  const int start = code()->ProcStartLine(QStringLiteral("P10"), 0);
+  code()->DeleteLines(start, code()->ProcCountLines(QStringLiteral("P10"), 0));
+  f.Get_Inform(QVariant());
+  EXPECT_EQ(Mod_Main::MMn_PrcHs->Count(), 9);  // P10 left the history
+  EXPECT_EQ(texts(f), (QStringList{"P1", "P10"}));
+  ASSERT_TRUE(rows(f).SelectedItem());
+  EXPECT_EQ(rows(f).SelectedItem()->Text().trimmed(), QStringLiteral("P10"));
 }
 
 TEST_F(MoveWindowTest, ARowClickJumpsToTheRecordedLineOfItsProcedure) {
@@ -726,6 +808,33 @@ TEST_F(MoveWindowTest, TheDropDownOfPastFiltersFollowsThePointerWhateverTheOptio
   EXPECT_TRUE(drop.HoverSelection());
   EXPECT_EQ(drop.SelectedItem(), nullptr);  // opening highlights no entry
   EXPECT_EQ(f.find<vb::forms::TextBox>(QStringLiteral("FTx_SelCh"))->Text(), QString());
+}
+
+// The drop-down adds the filter as it stands, blanks and all, before the older entries it does not begin; it is a
+// header's and its entries' rows high, and in a narrow window it moves left to end on the window's inner edge.
+TEST_F(MoveWindowTest, TheDropDownAddsTheFilterAsTypedAndFitsItsRows) {
+  pastFilters({"abcdef"});
+  Frm_Move& f = window();
+  f.Move(f.Left(), f.Top(), 5000, 6000);
+  QCoreApplication::processEvents();
+  auto& drop = *f.find<ListView>(QStringLiteral("FLv_DDLst"));
+  f.find<vb::forms::TextBox>(QStringLiteral("FTx_SelCh"))->setText(QStringLiteral("abc "));
+  int key = 'L';
+  f.KeyUp(key, 2);
+  ASSERT_TRUE(drop.Visible());
+  ASSERT_TRUE(Mod_Main::MMn_SrcWd[1]);
+  EXPECT_EQ(Mod_Main::MMn_SrcWd[1]->Count(), 2);
+  EXPECT_EQ(Mod_Main::MMn_SrcWd[1]->Item(1), QStringLiteral("abc "));
+  EXPECT_EQ(Mod_Main::MMn_SrcWd[1]->Item(2), QStringLiteral("abcdef"));
+  ASSERT_EQ(drop.ListItems().Count(), 2);
+  EXPECT_EQ(drop.ListItems().Item(1).Text(), QStringLiteral(" abc "));
+  const int row = drop.ListItems().Item(1).Height();
+  EXPECT_GE(drop.Height(), row * 3);  // the header and two entries
+  EXPECT_LT(drop.Height(), row * 4);  // and no more than the frame beyond them
+  EXPECT_EQ(vyxtest::lastRowCutOff(drop), 0);
+  EXPECT_NEAR(drop.Width(), 3777, 15);  // to the pixel
+  EXPECT_LE(drop.Left() + drop.Width(), f.ScaleWidth());
+  EXPECT_GE(drop.Left() + drop.Width(), f.ScaleWidth() - 15);
 }
 
 // A row of the drop-down is selected by pointing at it, and a selected row is a chosen one: the filter box takes

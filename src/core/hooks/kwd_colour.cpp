@@ -466,6 +466,7 @@ void Set_KWd_Txt(vb::forms::RichTextBox& box, const QStringList* calls, const QS
     }
     if (code.startsWith(QStringLiteral("│")) || code.startsWith(QStringLiteral("└")))
       fill(a, offset, code.size(), Kwd_Style(quint32(si().get(SI::ClrMdl)), 0, si().get(SI::BldMdl), si().get(SI::ItlMdl)));
+    const QString whole = code;  // with its trailing comment
     Mod_Ref::MRf_Sentc = code;
     if (Sep_Comment()) {
       const int c = code.size() - Mod_Ref::MRf_SntCm.size();  // 0-based apostrophe
@@ -505,13 +506,14 @@ void Set_KWd_Txt(vb::forms::RichTextBox& box, const QStringList* calls, const QS
       }
     }
     if (placeholders) {
+      // A boilerplate text is filled in wholly, its comments too: the marks stand in a trailing comment as well.
       const Kwd_Att ph = Kwd_Style(quint32(si().get(SI::ClrKwd)), 0, 1, si().get(SI::ItlKwd));
       for (const char* p : {"%MN", "%PN", "%PT", "%Date", "%Time", "%Exit", "%ANT", "%ANS", "%RV", "%UN", "%CN"}) {
         const QString name = QLatin1String(p);
-        const int at = vb::InStr(code, name, vb::Compare::Text);
+        const int at = vb::InStr(whole, name, vb::Compare::Text);
         if (at > 0) fill(a, offset + at - 1, name.size(), ph);
       }
-      if (code.endsWith(QLatin1Char('|'))) fill(a, offset + code.size() - 1, 1, ph);
+      if (whole.endsWith(QLatin1Char('|'))) fill(a, offset + whole.size() - 1, 1, ph);
     }
     writeRuns(line, a, QStringLiteral("\r\n"), true);
   }

@@ -195,6 +195,22 @@ void Frm_Export::refresh() {
   Set_Cmd_Btn();
 }
 
+void Frm_Export::Run_Focus_Timer() {
+  VB_PLACE("Frm_Export -> Run_Focus_Timer");
+  if (WindowState() == 1) return;
+  int action = 0;
+  qintptr pointer = 0;
+  if (!Mod_Form::Chk_Focus_Timer(action, pointer)) return;
+  if (!Mod_Form::MMn_IfmOK || action == 1) Get_Inform();
+  if (Chk_CSA_Key() != 0 || pointer == 0) return;
+  // Only the list and the code view take the focus from the mouse: over the buttons, the bars or the disabled
+  // list the focus stays where it is, and with it the keys that scroll the view or move in the list.
+  if (pointer == FLv_Title->hWnd() && FLv_Title->Enabled())
+    FLv_Title->SetFocus();
+  else if (pointer == FRt_Code->hWnd())
+    FRt_Code->SetFocus();
+}
+
 void Frm_Export::Set_Title() {
   VB_PLACE("Frm_Export -> Set_Title");
   const int kept = FLv_Title->SelectedItem() ? FLv_Title->SelectedItem()->Index() : 0;

@@ -24,6 +24,7 @@ class Frm_Export : public ToolForm {
   ~Frm_Export() override;
 
   void Get_Inform(const QVariant& arg = {}) override;  // refresh: the disabled-code blocks of the project
+  void Run_Focus_Timer() override;  // the window's tick: the focus to the list or the code view under the mouse
   void FBt_Export_Click();  // takes the selected lines out into a new block ("E"), or puts the block back ("I")
   void FBt_Delete_Click();  // clears the selection ("E"), or deletes the selected block
   void FLv_Title_ItemClick();  // a block picked: shows its code

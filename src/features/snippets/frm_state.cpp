@@ -8,10 +8,13 @@
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/picture_box.h"
 #include "platform/scripting/vb_string.h"
+#include "platform/win32/window_registry.h"
 #include "ui/framework/frm_shared.h"
 #include "ui/framework/mod_entry.h"
 #include "ui/framework/mod_form.h"
 #include "ui/framework/tool_form.h"
+
+#include <QEvent>
 
 using namespace vb::forms;
 using snp::at;
@@ -89,7 +92,8 @@ Frm_State::~Frm_State() {
 
 void Frm_State::Form_Load() {
   Mod_Main::MMn_DlgFg = true;
-  Mod_Form::Mov_Frm_Ctr(hWnd(), Mod_Main::MMn_VBIWH);
+  // Owned by the IDE's main window unless the window that opens it gives itself as the owner.
+  win32::SetWindowLong(hWnd(), win32::GWL_HWNDPARENT, Mod_Main::MMn_VBIWH);
   setCaption(QStringLiteral(" 定型文の編集"));
   Mod_Entry::Set_Chk_Col(*this, wrappers_);
   auto& text = at<TextBox>(*this, QStringLiteral("FTx_State"));
@@ -103,6 +107,15 @@ void Frm_State::Form_Load() {
     title.setText(w->FVl_Title);
     text.setText(w->FVl_State);
   }
+}
+
+bool Frm_State::eventFilter(QObject* watched, QEvent* event) {
+  // Centred on its owner as it comes up, before the window system shows it: the owner is known only then.
+  if (watched == window() && event->type() == QEvent::Show && !event->spontaneous())
+    Error_Dis_E(QStringLiteral("Frm_State -> Form_Show"), [this] {
+      Mod_Form::Mov_Frm_Ctr(hWnd(), win32::GetWindowLong(hWnd(), win32::GWL_HWNDPARENT));
+    });
+  return Form::eventFilter(watched, event);
 }
 
 void Frm_State::Lay_Controls() {

@@ -28,6 +28,9 @@ class Frm_State : public vb::forms::Form {
   void FBt_OK_Click();  // saves the entry and closes
   void FBt_Cancel_Click();  // closes without saving
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void Form_Load();
   void Lay_Controls();  // fills the client area as it is now

@@ -26,6 +26,7 @@ SplitPanes Add_Spl_Are(vb::forms::Form& form, const QString& top, const QString&
   using vb::forms::PictureBox;
   auto& base = form.add<PictureBox>(QStringLiteral("FPc_Base"));
   base.setBorderStyle(0);
+  base.hWnd();
   const QString names[] = {top, bar, bottom};
   const char* tags[] = {"1", "S", "2"};
   PictureBox* panes[3] = {};
@@ -33,6 +34,9 @@ SplitPanes Add_Spl_Are(vb::forms::Form& form, const QString& top, const QString&
     panes[i] = &form.add<PictureBox>(names[i], &base);
     panes[i]->setBorderStyle(0);
     panes[i]->setTag(QLatin1String(tags[i]));
+    // The pane's window exists before the controls put into it, so that they are its child windows and the
+    // window under the mouse over one of them is that control, not the pane.
+    panes[i]->hWnd();
   }
   panes[1]->setHeight(100);
   const QString place = form.Name() + QStringLiteral(" -> FPc_Base_Resize");

@@ -321,6 +321,12 @@ TEST_F(WholeText, ControlStructureLineNumbersAndGuides) {
 TEST_F(WholeText, BoilerplatePlaceholdersAndTheDisabledCodeFirstColumn) {
   EXPECT_EQ(render(QStringLiteral("Frm_Insert"), QStringLiteral(" %mn %MN x|")),
             QStringLiteral("Oth: |Kwd+b:%mn|Oth: %MN x|Kwd+b:|"));
+  // Placeholders and the closing bar are marked in a trailing comment too, and in a whole-line comment; other
+  // windows leave such a comment in the comment colour.
+  EXPECT_EQ(render(QStringLiteral("Frm_Insert"), QStringLiteral(" x = 1 ' %MN|")),
+            QStringLiteral("Oth: x = 1 |Cmt:' |Kwd+b:%MN|"));  // the word and the bar, one run
+  EXPECT_EQ(render(QStringLiteral("Frm_Insert"), QStringLiteral(" ' by %UN")), QStringLiteral("Oth: |Cmt:' by |Kwd+b:%UN"));
+  EXPECT_EQ(render(QStringLiteral("Frm_Export"), QStringLiteral(" x = 1 ' %MN|")), QStringLiteral("Oth: x = 1 |Cmt:' %MN|"));
   // A line that does not begin with a blank is analysed from its first column.
   EXPECT_EQ(render(QStringLiteral("Frm_Export"), QStringLiteral("'note\r\nPrivate Sub A()")),
             QStringLiteral("Cmt:'note/Kwd:Private|Oth: |Kwd:Sub|Oth: A()"));

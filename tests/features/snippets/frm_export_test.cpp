@@ -3,13 +3,19 @@
 #include "snippets_fixture.h"
 
 #include "connect/connect.h"
+#include "core/hooks/hook_links.h"
+#include "core/hooks/mod_post_hook.h"
 #include "core/store/mod_sysinf.h"
 #include "features/snippets/exp_items.h"
 #include "features/snippets/frm_export.h"
 #include "features/snippets/frm_insert.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/list_view.h"
+#include "platform/forms/picture_box.h"
 #include "platform/forms/rich_text_box.h"
+#include "platform/win32/input_state.h"
+#include "platform/win32/timers.h"
+#include "platform/win32/window_registry.h"
 #include "support/in_event_loop.h"
 #include "support/list_headers.h"
 
@@ -481,6 +487,72 @@ TEST_F(ExportTest, AHighestNumberThatIsNotNumericStopsTheExportWithTheFailureRep
   const QString report = QString::fromUtf8(log.readAll());
   EXPECT_TRUE(report.contains(QStringLiteral("Frm_Export -> Nxt_Exp_No"))) << report.toStdString();
   EXPECT_TRUE(report.contains(QStringLiteral("ErrorCode = 13"))) << report.toStdString();
+}
+
+// The focus timer's tick gives the focus to the list (while it is enabled) or to the code view when the mouse
+// rests on it, and to nothing else: with the mouse over the button strip, the status bar, the splitter bar or the
+// list disabled by a selection, the code view keeps the focus and its keys.
+TEST_F(ExportTest, TheFocusTickFocusesOnlyTheListOrTheCodeViewUnderTheMouse) {
+  Hooks_Register_Links();
+  Connect::Wire_Hook_Links();
+  Mod_SysInf::SysInf.set(store::SI::WinRS, 1);  // the window keeps its size when it becomes the current one
+  select(5, 1, 8, 1);
+  Frm_Export& w = open();
+  w.FBt_Export_Click();  // one block, so the list has a row
+  w.Move(1300 * 15, 100 * 15, 600 * 15, 500 * 15);
+  w.Show();
+  win32::WindowRegistry::instance().activate(w.hWnd());
+  ASSERT_TRUE(Mod_Form::Get_For_Tol());
+  const auto focused = [&]() -> QString {
+    // The innermost control that holds the focus widget.
+    const QWidget* f = w.window()->focusWidget();
+    vb::forms::Control* inner = nullptr;
+    for (vb::forms::Control* c : w.Controls.all())
+      if (c->widget() && f && (c->widget() == f || c->widget()->isAncestorOf(f)) &&
+          (!inner || inner->widget()->isAncestorOf(c->widget())))
+        inner = c;
+    return inner ? inner->Name() : QString();
+  };
+  const auto pointAt = [&](const char* name) {
+    vb::forms::Control* c = w.Controls.find(QLatin1String(name));
+    EXPECT_TRUE(c) << name;
+    win32::RECT r{};
+    if (c) win32::GetWindowRect(c->hWnd(), r);
+    win32::InputState::setCursor({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  };
+  const auto tick = [&] {
+    Srv_Links::call(Srv_Links::Set_Timer, true);
+    win32::TimerEngine::advance(Focus_Interval());
+  };
+  struct Case {
+    const char* what;
+    bool selection;     // lines selected in the code pane: mode "E", the list disabled
+    const char* start;  // the control under the mouse at the first tick
+    const char* over;   // the control under the mouse at the second tick
+    const char* focus;  // the control with the focus afterwards
+  };
+  const Case cases[] = {
+      {"over the list", false, "FRt_Code", "FLv_Title", "FLv_Title"},
+      {"over the code view", false, "FLv_Title", "FRt_Code", "FRt_Code"},
+      {"over the export button", false, "FRt_Code", "IB_FBt_Export", "FRt_Code"},
+      {"over the status bar", false, "FRt_Code", "FSb_Info", "FRt_Code"},
+      {"over the splitter bar", false, "FRt_Code", "FPc_SplitL", "FRt_Code"},
+      {"over the disabled list", true, "FRt_Code", "FLv_Title", "FRt_Code"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.selection) select(9, 1, 11, 1);
+    else caret(2);
+    w.Get_Inform();
+    ASSERT_EQ(w.list().Enabled(), !c.selection);
+    pointAt(c.start);
+    tick();
+    ASSERT_EQ(focused(), QLatin1String(c.start));
+    pointAt(c.over);
+    tick();
+    EXPECT_EQ(focused(), QLatin1String(c.focus));
+  }
+  EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(ExportTest, NoCommandOfThisFeatureStaysUnavailable) {

@@ -8,6 +8,7 @@
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/list_view.h"
 #include "platform/forms/rich_text_box.h"
+#include "platform/win32/window_registry.h"
 #include "support/framed_form.h"
 #include "support/in_event_loop.h"
 #include "support/list_headers.h"
@@ -234,6 +235,49 @@ TEST_F(InsertTest, TheEditorShowsItsButtonsWhole) {
 }
 
 // A stored splitter position outside 10 to 90 opens the bar at 37 percent and is stored so; the bounds stay.
+// The editor belongs to the IDE's main window when it is opened for adding and to the boilerplate window when it is
+// opened for editing, and stands centred on the window it belongs to.
+TEST_F(InsertTest, TheEditorIsCentredOnTheWindowItBelongsTo) {
+  Frm_Insert& w = open();
+  w.Move(650 * 15, 300 * 15, 600 * 15, 450 * 15);
+  w.Show();
+  choose(w, 1);
+  struct Seen {
+    qintptr owner = 0;
+    QPoint centre;
+  } seen;
+  const auto centreOf = [](qintptr h) {
+    win32::RECT r{};
+    win32::GetWindowRect(h, r);
+    return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  };
+  vb::forms::setModalRunner([&](vb::forms::Form& f) {
+    seen.owner = win32::GetWindowLong(f.hWnd(), win32::GWL_HWNDPARENT);
+    seen.centre = centreOf(f.hWnd());
+    static_cast<Frm_State&>(f).FBt_Cancel_Click();
+  });
+  struct Case {
+    const char* what;
+    std::function<void()> open;
+    qintptr owner;
+  };
+  const Case cases[] = {
+      {"adding", [&] { w.FBt_Add_Click(); }, ide_},
+      {"editing", [&] { w.FBt_Edit_Click(); }, w.hWnd()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    seen = {};
+    c.open();
+    EXPECT_EQ(seen.owner, c.owner);
+    // Within the few pixels of the frame that the window system counts only once the dialog shows.
+    const QPoint expected = centreOf(c.owner);
+    EXPECT_NEAR(seen.centre.x(), expected.x(), 3);
+    EXPECT_NEAR(seen.centre.y(), expected.y(), 3);
+  }
+  EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(InsertTest, ASplitterPositionOutsideItsRangeOpensAt37) {
   struct Case {
     float stored, opened;

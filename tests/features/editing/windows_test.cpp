@@ -28,6 +28,7 @@
 #include <QWidget>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace edittest {
@@ -162,6 +163,24 @@ std::string widthText(const std::vector<int>& widths) {
   std::string out;
   for (int w : widths) out += std::to_string(w) + " ";
   return out;
+}
+
+// The trace-statement window shown, so that its progress panel can be watched from its first paint.
+Frm_Trace& shownTrace() {
+  auto& trace = static_cast<Frm_Trace&>(Forms::Get(QStringLiteral("Frm_Trace")));
+  trace.Show();
+  QCoreApplication::processEvents();
+  return trace;
+}
+// A run of the trace-statement window started as a user starts it: a template naming the procedure, the first
+// placement option, mode 2, the given action ("処理": 0 set, 1 remove) when one is given, then 開始.
+void startTrace(Frm_Trace& trace, std::optional<int> action = std::nullopt) {
+  trace.find<vb::forms::TextBox>(QStringLiteral("FTx_State"))->setText(QStringLiteral("Log \"%PN\""));
+  trace.find<vb::forms::CheckBox>(QStringLiteral("FCk_TPOpt"), 1)->setValue(1);
+  QTest::mouseClick(trace.find<vb::forms::OptionButton>(QStringLiteral("FOp_TMOpt"), 2)->widget(), Qt::LeftButton);
+  if (action)
+    QTest::mouseClick(trace.find<vb::forms::OptionButton>(QStringLiteral("FOp_SyrKb"), *action)->widget(), Qt::LeftButton);
+  QTest::mouseClick(trace.find<vb::forms::CommandButton>(QStringLiteral("FBt_Start"))->widget(), Qt::LeftButton);
 }
 
 // The status bar lies along the bottom of the dialogs and covers none of their controls.
@@ -786,16 +805,10 @@ TEST_F(WindowTest, TraceRunShowsItsProgressOverTheStatusBar) {
     analyse();
     caret(5);
     PointerLog pointers;
-    auto& trace = static_cast<Frm_Trace&>(Forms::Get(QStringLiteral("Frm_Trace")));
-    trace.Show();
-    QCoreApplication::processEvents();
+    Frm_Trace& trace = shownTrace();
     PanelPaints paints(trace, pointers.last);
     ASSERT_TRUE(paints.complete());
-    trace.find<vb::forms::TextBox>(QStringLiteral("FTx_State"))->setText(QStringLiteral("Log \"%PN\""));
-    trace.find<vb::forms::CheckBox>(QStringLiteral("FCk_TPOpt"), 1)->setValue(1);
-    QTest::mouseClick(trace.find<vb::forms::OptionButton>(QStringLiteral("FOp_TMOpt"), 2)->widget(), Qt::LeftButton);
-    QTest::mouseClick(trace.find<vb::forms::OptionButton>(QStringLiteral("FOp_SyrKb"), c.action)->widget(), Qt::LeftButton);
-    QTest::mouseClick(trace.find<vb::forms::CommandButton>(QStringLiteral("FBt_Start"))->widget(), Qt::LeftButton);
+    startTrace(trace, c.action);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'/').toStdString();
     ASSERT_FALSE(paints.states.empty()) << "the panel is never painted";
     const PanelPaints::State& first = paints.states.front();
@@ -840,15 +853,10 @@ TEST_F(WindowTest, TraceProgressEndsFullBesideComponentsTheAnalysisLeavesOut) {
   ASSERT_EQ(Mod_Ref::MRf_MdlCl.count(), 2);
   caret(5);
   PointerLog pointers;
-  auto& trace = static_cast<Frm_Trace&>(Forms::Get(QStringLiteral("Frm_Trace")));
-  trace.Show();
-  QCoreApplication::processEvents();
+  Frm_Trace& trace = shownTrace();
   PanelPaints paints(trace, pointers.last);
   ASSERT_TRUE(paints.complete());
-  trace.find<vb::forms::TextBox>(QStringLiteral("FTx_State"))->setText(QStringLiteral("Log \"%PN\""));
-  trace.find<vb::forms::CheckBox>(QStringLiteral("FCk_TPOpt"), 1)->setValue(1);
-  QTest::mouseClick(trace.find<vb::forms::OptionButton>(QStringLiteral("FOp_TMOpt"), 2)->widget(), Qt::LeftButton);
-  QTest::mouseClick(trace.find<vb::forms::CommandButton>(QStringLiteral("FBt_Start"))->widget(), Qt::LeftButton);
+  startTrace(trace);
   ASSERT_FALSE(paints.states.empty()) << "the panel is never painted";
   const int inside = paints.states.front().boxInner;
   std::vector<int> widths;

@@ -389,6 +389,19 @@ TEST_F(ServicesTest, TheStatusBarIconsLieBesideTheNames) {
   }
 }
 
+// An office folder holding the suite's spreadsheet program, set as the folder the options name ("" when the
+// program cannot be made).
+QString officeFolderWithItsSpreadsheet() {
+  const QString folder = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/office/");
+  QDir().mkpath(folder);
+  QFile exe(folder + QStringLiteral("localc"));
+  if (!exe.open(QIODevice::WriteOnly)) return QString();
+  exe.close();
+  exe.setPermissions(QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
+  Mod_SysInf::SysPth.set(store::SP::OfcFdr, folder);
+  return folder;
+}
+
 TEST_F(ServicesTest, OfficePasteStartsTheSuiteFromTheConfiguredFolderOrSaysItFoundNone) {
   std::vector<QStringList> started;
   win32::setProcessLauncher([&](const QString& program, const QStringList& args, const QString&) -> std::optional<qint64> {
@@ -402,13 +415,8 @@ TEST_F(ServicesTest, OfficePasteStartsTheSuiteFromTheConfiguredFolderOrSaysItFou
   EXPECT_TRUE(messages.empty());
 
   frm_sys().set(store::SI::CCpSc, 1);
-  const QString folder = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/office/");
-  QDir().mkpath(folder);
-  QFile exe(folder + QStringLiteral("localc"));
-  ASSERT_TRUE(exe.open(QIODevice::WriteOnly));
-  exe.close();
-  exe.setPermissions(QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
-  Mod_SysInf::SysPth.set(store::SP::OfcFdr, folder);
+  const QString folder = officeFolderWithItsSpreadsheet();
+  ASSERT_FALSE(folder.isEmpty());
   Mod_ApiDf::Exc_Cpy_App(QStringLiteral("Excel"));
   ASSERT_EQ(started.size(), 1u);
   EXPECT_EQ(started[0].first(), folder + QStringLiteral("localc"));
@@ -454,13 +462,8 @@ TEST_F(ServicesTest, OfficePasteStartsTheSuiteFromTheConfiguredFolderOrSaysItFou
 // The copy handed to the suite is written to the program's own folder under the user's data folder, readable by
 // the user only, never the shared temporary folder, and removed once the suite's program has ended.
 TEST_F(ServicesTest, TheCopyHandedToTheSuiteIsRemovedWhenTheSuiteEnds) {
-  const QString folder = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/office/");
-  QDir().mkpath(folder);
-  QFile exe(folder + QStringLiteral("localc"));
-  ASSERT_TRUE(exe.open(QIODevice::WriteOnly));
-  exe.close();
-  exe.setPermissions(QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
-  Mod_SysInf::SysPth.set(store::SP::OfcFdr, folder);
+  const QString folder = officeFolderWithItsSpreadsheet();
+  ASSERT_FALSE(folder.isEmpty());
   frm_sys().set(store::SI::CCpSc, 1);
   // The suite stands as a program that runs until it is ended.
   QProcess suite;

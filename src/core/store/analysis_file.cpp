@@ -364,6 +364,8 @@ void Lod_UpdInf() {
   if (MSI_UpdPN == MRf_PrjNm) return;
   MSI_UpdPN = MRf_PrjNm;
   MSI_UpdHF = MRf_HFlNm;
+  // The file of the project before is never this one's: a project with no file of its own saves nowhere.
+  MSI_UpdFP.clear();
   MSI_UpdFg = false;
   MSI_LodNG = false;
   createHistories();

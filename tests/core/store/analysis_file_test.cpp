@@ -387,6 +387,26 @@ TEST_F(AnalysisFileTest, ProjectsWithoutAFileOrInASystemFolderWriteNothing) {
   }
 }
 
+// A project never saved, opened after a saved one, writes nothing at its save: the saved project's analysis file
+// keeps what that project wrote, and no records of the other project land in it.
+TEST_F(AnalysisFileTest, ANeverSavedProjectOpenedAfterASavedOneLeavesTheOthersFileAlone) {
+  fillStore();
+  ASSERT_TRUE(Mod_SysInf::Sav_UpdInf(true));
+  const QString saved = readFile(filePath());
+  ASSERT_FALSE(saved.isEmpty());
+  vbe->ActiveVBProject()->setFileName(QStringLiteral("Draft"));
+  MRf_PrjNm = QStringLiteral("Draft");
+  MRf_HFlNm = QStringLiteral("Draft");
+  Int_Anl_Res(true);
+  Mod_SysInf::Lod_UpdInf();
+  ASSERT_TRUE(MMn_ExpCd);
+  MMn_ExpCd->Add(QStringLiteral("%%EH 1|2026/12/14|10:00:00|Module1|Run|Draft"));
+  MSI_UpdFg = true;
+  EXPECT_TRUE(Mod_SysInf::Sav_UpdInf(true));
+  EXPECT_EQ(readFile(filePath()), saved);
+  EXPECT_EQ(QDir(projectFolder()).entryList({"*.KJH"}, QDir::Files), QStringList{QStringLiteral("Sales.KJH")});
+}
+
 // In developer mode a project in a system folder says that its analysis data is not saved there, with the project's
 // file; without histories to lose, or outside developer mode, nothing is said.
 TEST_F(AnalysisFileTest, ASystemFolderIsNamedInDeveloperModeWhenHistoriesWouldBeLost) {

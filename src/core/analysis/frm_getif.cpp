@@ -106,6 +106,7 @@ Frm_GetIf::Frm_GetIf()
   FLb_ActMs.setAutoSize(true);
   FLb_ActMs.Move(450, 540);
   FLb_ActMs.setTag(QStringLiteral("NR"));
+  FPc_Prog.setBackColor(vb::forms::kSystemColour | 5);  // the window background: the bar's empty part reads white
   FPc_Prog.Move(390, 810, 5370, 270);
   FPc_Prog.setTag(QStringLiteral("NR"));
   FLb_Prog.setBackColor(0xFFFF00);
@@ -119,6 +120,7 @@ Frm_GetIf::Frm_GetIf()
   FLb_Time.setBackStyle(0);
   Meiryo(FLb_Time, 9.75);
   FLb_Time.Move(2310, 1395, 2700, 315);
+  FLb_Time.setTag(QStringLiteral("NR"));
   FBt_CanAn.setCaption(QStringLiteral("中止"));
   Meiryo(FBt_CanAn, 9.75);
   FBt_CanAn.Move(5100, 1380, 675, 345);

@@ -113,6 +113,7 @@ TEST_F(FrmGetIfTest, TheWindowKeepsItsDesignedLayout) {
                         Case{"phase colour", w->FLb_ActMs.ForeColor(), 0xFF0000},
                         Case{"bar frame left", w->FPc_Prog.Left(), 390}, Case{"bar frame top", w->FPc_Prog.Top(), 810},
                         Case{"bar frame width", w->FPc_Prog.Width(), 5370}, Case{"bar frame height", w->FPc_Prog.Height(), 270},
+                        Case{"bar frame colour: the window background", w->FPc_Prog.BackColor(), vb::forms::kSystemColour | 5},
                         Case{"step left", w->FLb_MdlNm.Left(), 390}, Case{"step top", w->FLb_MdlNm.Top(), 1080},
                         Case{"step width", w->FLb_MdlNm.Width(), 5355}, Case{"step height", w->FLb_MdlNm.Height(), 345},
                         Case{"time left", w->FLb_Time.Left(), 2310}, Case{"time top", w->FLb_Time.Top(), 1395},
@@ -130,6 +131,10 @@ TEST_F(FrmGetIfTest, TheWindowKeepsItsDesignedLayout) {
                         Case{"upper line colour", w->FSp_Line1_1.BorderColor(), 0xFFFFFF},
                         Case{"lower line colour", w->FSp_Line1_0.BorderColor(), 0xC0C0C0}})
     EXPECT_EQ(c.actual, c.expected) << c.what;
+  // The title band, the labels and the bar frame keep their own colours and fonts out of the window styling.
+  for (const vb::forms::Control* c : std::initializer_list<const vb::forms::Control*>{
+           &w->FPc_Title, &w->FLb_ProNm, &w->FLb_ActMs, &w->FPc_Prog, &w->FLb_MdlNm, &w->FLb_Time})
+    EXPECT_EQ(c->Tag(), QStringLiteral("NR")) << c->Name().toStdString();
   EXPECT_EQ(w->FBt_CanAn.Caption(), QStringLiteral("中止"));
   EXPECT_EQ(w->FTm_DspCt.Interval(), 500);
   EXPECT_FALSE(w->FTm_DspCt.Enabled());

@@ -71,8 +71,13 @@ QString Rev_CTx_Fmt(const QString& text) {
   int wides = 0;
   for (qsizetype i = 0; i < used; ++i) {
     const char16_t d = del[i].unicode();
-    if (d < 0x80) ascii[d >> 6] |= quint64(1) << (d & 63);
-    else wide[wides++] = d;
+    if (d < 0x80) {
+      ascii[d >> 6] |= quint64(1) << (d & 63);
+      // A letter counts in either case.
+      if ((d >= u'A' && d <= u'Z') || (d >= u'a' && d <= u'z')) ascii[(d ^ 0x20) >> 6] |= quint64(1) << ((d ^ 0x20) & 63);
+    } else {
+      wide[wides++] = d;
+    }
   }
   // One pass drops the apostrophes and tells whether a decoration character is there; most comments hold none,
   // and then the text trimmed of blanks is the result.
@@ -102,7 +107,7 @@ QString Rev_CTx_Fmt(const QString& text) {
   for (int i = 0; i < 12 && i < del.size() && !r.isEmpty(); ++i) {
     const QChar c = del[i];
     if (c == u' ') break;
-    if (r.contains(c)) r = vb::Replace(r, QString(c), QString(), 1, -1, vb::Compare::Text);
+    r.remove(c, Qt::CaseInsensitive);  // either letter case, never the other width
   }
   return Trim(r);
 }

@@ -39,8 +39,14 @@ TEST_F(CommentTest, CleansDecorationUpToTheTwelfthCharacter) {
   // Apostrophes go wherever they stand, as the decoration characters do; the rest of the text stays.
   EXPECT_EQ(Rev_CTx_Fmt(QStringLiteral("' 文字列を SQL の文字列リテラルにする（' を '' に）")),
             QStringLiteral("文字列を SQL の文字列リテラルにする（ を  に）"));
+  // A decoration character is removed in either letter case but never in its other width: the full-width slash,
+  // dash and equals sign of the text stay.
+  EXPECT_EQ(Rev_CTx_Fmt(QStringLiteral("' // 入力／出力")), QStringLiteral("入力／出力"));
+  EXPECT_EQ(Rev_CTx_Fmt(QStringLiteral("'-- Ａ－Ｂ")), QStringLiteral("Ａ－Ｂ"));
+  EXPECT_EQ(Rev_CTx_Fmt(QStringLiteral("'== Ａ＝Ｂ")), QStringLiteral("Ａ＝Ｂ"));
   MRf_Opt.DelCH = QStringLiteral("ABCDEFGHIJKLM");
   EXPECT_EQ(Rev_CTx_Fmt(QStringLiteral("'xLlx")), QStringLiteral("xx"));   // 12th character, either case
+  EXPECT_EQ(Rev_CTx_Fmt(QStringLiteral("'-xlx")), QStringLiteral("-xx"));  // only the other case in the text
   EXPECT_EQ(Rev_CTx_Fmt(QStringLiteral("'xMx")), QStringLiteral("xMx"));   // 13th character is not looked at
   MRf_Opt.DelCH = QStringLiteral("* =");
   EXPECT_EQ(Rev_CTx_Fmt(QStringLiteral("'*=x=*")), QStringLiteral("=x="));  // the first blank ends the list

@@ -8,6 +8,7 @@
 #include "core/hooks/hook_links.h"
 #include "core/hooks/hook_state.h"
 #include "core/hooks/list_copy.h"
+#include "core/hooks/word_at_caret.h"
 #include "core/services/error_routine.h"
 #include "core/services/mod_main.h"
 #include "core/services/mod_service.h"
@@ -85,6 +86,25 @@ std::optional<QString> lineOf(const QString& module, int line) {
   vbe::CodeModule* code = c->CodeModule();
   if (line < 1 || line > code->CountOfLines()) return std::nullopt;
   return code->Lines(line, 1);
+}
+
+// The word at the caret as the code writes it, from what the word finder left: the qualifier written in front of
+// it, a "." alone for a member of a With block (whose target the finder put in as qualifier), and the
+// type-declaration character behind it.
+QString writtenCaretWord() {
+  using namespace Mod_Post;
+  QString front;
+  if (!MPs_SelQl.isEmpty()) {
+    front = MPs_SelQl + u'.';
+    if (std::optional<QString> line = lineOf(MPs_SelMd, MPs_SelCl)) {
+      int p = Sel_Chr_Pos(*line, MPs_SelBc);
+      const qsizetype before = line->size();
+      Del_Label(*line);
+      p = std::max(1, p - int(before - line->size()));
+      if (Scn_Sel_Wrd(*line, p).needsWith) front = QStringLiteral(".");
+    }
+  }
+  return front + MPs_SelWd + MPs_SelSf;
 }
 
 int lineCount(const QString& module) {
@@ -542,13 +562,12 @@ void Frm_Value::Get_Inform(const QVariant&) {
     Srv_Links::call(Srv_Links::setMousePointer, 11);
     FVl_SelWd.clear();
     // The word as the code writes it, with its qualifier and its type-declaration character: "record.field" looks
-    // for the field's record when nothing has the field's name; "count$" selects "count" (the build strips it).
+    // for the field's record when nothing has the field's name; ".field" in a With block looks for the field's name
+    // alone; "count$" selects "count" (the build strips it).
     // The word finder needs the active code pane; with none (its window closed, this window focused from the
     // menu) there is no caret word, and the list follows the code window still shown, if any.
     const bool pane = Mod_Main::MMn_VBEOb && Mod_Main::MMn_VBEOb->ActiveCodePane();
-    if (pane && Srv_Links::call_or(Hook_Links::Cal_Sel_Wrd, false))
-      FVl_SelWd = (Mod_Post::MPs_SelQl.isEmpty() ? Mod_Post::MPs_SelWd : Mod_Post::MPs_SelQl + u'.' + Mod_Post::MPs_SelWd) +
-                  Mod_Post::MPs_SelSf;
+    if (pane && Srv_Links::call_or(Hook_Links::Cal_Sel_Wrd, false)) FVl_SelWd = writtenCaretWord();
     Get_ACp_Inf();
     bool build = Mod_Ref::Get_GenNo() != FVl_UpdGn || FVl_IniFg;
     if (selOn() == 0 && !MRf_MdlNm.isEmpty()) {
@@ -665,12 +684,10 @@ void Frm_Value::Set_Value(bool rebuild, bool focus) {
   CaretWord word;
   if (!FVl_SelWd.isEmpty()) {
     word = Sep_Sel_Wrd(FVl_SelWd);
-    if (word.stripped) {
-      // The code's selection narrows to the word only where the setting asks for it; otherwise the caret stays.
-      if (si().get(SI::SelWd) == 1) Sel_Acp_AcL(Mod_Ref::MRf_LinNo, word.word);
-      FVl_SelWd = word.word;
-      if (!word.prefix.isEmpty()) FVl_SelWd = word.prefix + u'.' + word.word;
-    }
+    // The code's selection narrows to the word only where the setting asks for it; otherwise the caret stays.
+    if (word.stripped && si().get(SI::SelWd) == 1) Sel_Acp_AcL(Mod_Ref::MRf_LinNo, word.word);
+    // The word stays split: builds that other controls start look up the name alone, without its qualifier.
+    FVl_SelWd = word.word;
   }
   FVl_SelPx = word.prefix;
   const int found = Fnd_Sel_Def(table_, word);

@@ -86,7 +86,7 @@ const QStringList kModule2 = {
 const QStringList kModule3 = {
     QStringLiteral("Option Explicit"),
     QStringLiteral("Public Sub Bar()"),
-    QStringLiteral("    Dim q As Person, count$"),
+    QStringLiteral("    Dim a As Long, q As Person, count$"),
     QStringLiteral("    With q"),
     QStringLiteral("        .Age = 1"),
     QStringLiteral("    End With"),
@@ -411,8 +411,9 @@ TEST_F(ValueTest, CaretWordSelectsItsRowAndWidensTheOptions) {
   EXPECT_EQ(selected(win().items()), QStringLiteral(" Age"));
 }
 
-// The word at the caret as the code writes it: a member after its record's name or after a With block's ".", and a
-// name with its type-declaration character, which the list shows without it (and narrows the code's selection to).
+// The word at the caret as the code writes it: a member after a With block's "." is the member's name alone, which
+// names no definition (the first row and its properties are shown), and a name with its type-declaration character,
+// which the list shows without it (and narrows the code's selection to).
 TEST_F(ValueTest, CaretWordOfAWithMemberOrWithATypeCharacterSelectsItsRow) {
   const int withLine = lineOf(kModule3, QStringLiteral("        .Age = 1"));
   const int countLine = lineOf(kModule3, QStringLiteral("    count$ = \"a\""));
@@ -423,7 +424,7 @@ TEST_F(ValueTest, CaretWordOfAWithMemberOrWithATypeCharacterSelectsItsRow) {
     int selStart, selEnd;  // the code pane's selection on the line afterwards
   };
   const Case cases[] = {
-      {".Age inside With q", withLine, 10, 1, QStringLiteral(" q"), QStringLiteral(" Age"), 10, 10},
+      {".Age inside With q: the first row, a, with its properties", withLine, 10, 1, QStringLiteral(" a"), {}, 10, 10},
       {"count$, selecting the word", countLine, 7, 1, QStringLiteral(" count"), {}, 5, 10},
       {"count$, selecting nothing", countLine, 7, 0, QStringLiteral(" count"), {}, 7, 7},
   };
@@ -435,6 +436,7 @@ TEST_F(ValueTest, CaretWordOfAWithMemberOrWithATypeCharacterSelectsItsRow) {
     caret(QStringLiteral("Module3"), c.line, c.column);
     win().Get_Inform();
     EXPECT_EQ(selected(win().values()), c.row);
+    EXPECT_EQ(Mod_Value::MMn_VlDtl.DtlKd, c.detail.isEmpty() ? QStringLiteral("V") : QStringLiteral("T"));
     if (!c.detail.isEmpty()) {
       EXPECT_EQ(Mod_Value::MMn_VlDtl.DtlKd, QStringLiteral("T"));
       EXPECT_EQ(selected(win().items()), c.detail);
@@ -443,6 +445,28 @@ TEST_F(ValueTest, CaretWordOfAWithMemberOrWithATypeCharacterSelectsItsRow) {
     pane(QStringLiteral("Module3"))->GetSelection(sl, sc, el, ec);
     EXPECT_EQ(QList<int>({sl, sc, el, ec}), QList<int>({c.line, c.selStart, c.line, c.selEnd}));
   }
+}
+
+// A build started by an option button uses the caret word as the last refresh left it, already split from its
+// record's name: "p.Age" then names the member alone, which no definition has, so the first row is shown and the
+// options stay as clicked.
+TEST_F(ValueTest, AnOptionClickAfterARecordsMemberLooksUpTheMemberAlone) {
+  caret(QStringLiteral("Module1"), lineOf(kModule1, QStringLiteral("        cnt = cnt + p.Age + MAX")), 23);  // on Age
+  win().Show();
+  win().Get_Inform();
+  ASSERT_EQ(selected(win().values()), QStringLiteral(" p"));
+  auto click = [](vb::forms::Control& c) {
+    QWidget* w = c.widget();
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(8, w->height() / 2));
+  };
+  click(*win().find<vb::forms::OptionButton>(QStringLiteral("FOp_Scope"), 1));  // module
+  ASSERT_EQ(Mod_Value::MMn_VlScp, 1);
+  ASSERT_GT(win().values().ListItems().Count(), 0);
+  EXPECT_EQ(selected(win().values()), win().values().ListItems().Item(1).Text());
+  EXPECT_NE(selected(win().values()), QStringLiteral(" p"));
+  click(*win().find<vb::forms::OptionButton>(QStringLiteral("FOp_DspOb"), 2));  // constants
+  EXPECT_EQ(Mod_Value::MMn_VlKnd, 2);
+  EXPECT_TRUE(win().find<vb::forms::OptionButton>(QStringLiteral("FOp_DspOb"), 2)->Value());
 }
 
 // Ctrl+click on the row already selected inserts its name at the caret of the code and copies it; the row stays

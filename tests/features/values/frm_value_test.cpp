@@ -1732,6 +1732,31 @@ TEST_F(ValueTest, LettersTypedOnTheListGoToTheSelectionString) {
   EXPECT_EQ(column(l, 1).first(), QStringLiteral(" n"));
 }
 
+// A letter typed on the list moves the focus to the selection string with the caret behind the letter; that focus
+// leaves nothing pending, so coming back to the box later (Alt+C) selects its whole text as any box does.
+TEST_F(ValueTest, ALetterTypedOnTheListLeavesTheBoxsNextFocusSelectingItsText) {
+  showActiveAtTheCaretsLoop();
+  ListView& l = win().values();
+  auto& box = win().filter();
+  l.view()->setFocus();
+  QCoreApplication::processEvents();
+  inEventLoop([&] { QTest::keyClick(l.view(), 't'); });
+  QCoreApplication::processEvents();
+  ASSERT_EQ(box.Text(), QStringLiteral("t"));
+  EXPECT_EQ(box.SelStart(), 1);
+  EXPECT_EQ(box.SelLength(), 0);
+  EXPECT_FALSE(Frm_Shared::MMn_NoSel);
+  l.view()->setFocus();
+  QCoreApplication::processEvents();
+  win32::InputState::setKeyDown(win32::VK_MENU, true);
+  inEventLoop([&] { QTest::keyClick(l.view(), Qt::Key_C, Qt::AltModifier); });
+  win32::InputState::setKeyDown(win32::VK_MENU, false);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(box.widget()->hasFocus() || box.widget()->isAncestorOf(QApplication::focusWidget()));
+  EXPECT_EQ(box.SelStart(), 0);
+  EXPECT_EQ(box.SelLength(), 1);
+}
+
 // The history of selection strings: a string recorded drops the older ones it begins; a blank string records
 // nothing; deleting from the first row empties it and brings the normal list back. The drop-down is at least
 // 2000 twips wide and ends at the window's right edge when the window is narrower.

@@ -912,7 +912,7 @@ void Frm_Value::Set_Item_Val() {
     add(QStringLiteral("スコープ"), Scp_Txt_Of(sel->SubItems(2)), clrLst, false, QStringLiteral("C_NoDef"));
   if (!d.Cm.isEmpty())
     add(QStringLiteral("コメント"), d.Cm, si().get(SI::ClrCmt), byteOf(SI::BldCmt) == 1, QStringLiteral("C_NoDef"),
-        tips ? d.Cm.trimmed() : QString());
+        tips ? vb::Trim(d.Cm) : QString());
   QString statement;
   if (argument) {
     statement = nul >= 0 ? d.Sc.left(nul) : d.Sc;
@@ -988,8 +988,8 @@ void Frm_Value::Set_Item_Blk(bool enumView) {
     it.setSubItemStyle(1, line);
     it.setSubItems(2, r.comment);
     if (tips) {
-      it.setToolTipText(r.name.trimmed());
-      note.toolTip = r.comment.trimmed();
+      it.setToolTipText(vb::Trim(r.name));
+      note.toolTip = vb::Trim(r.comment);
     }
     it.setSubItemStyle(2, note);
   }
@@ -1062,7 +1062,7 @@ void Frm_Value::FBt_Code_Click() {
   QString memberRow;
   const QString& kind = MMn_VlDtl.DtlKd;
   if (const ListItem* row = FLv_Item->SelectedItem(); row && (kind == u"T" || kind == u"N") && row->Index() > 1)
-    memberRow = row->Text().trimmed();
+    memberRow = vb::Trim(row->Text());
   if (!Features::hasForm(QStringLiteral("Frm_Search"))) {
     Srv_Dsp_Msg(QStringLiteral("この機能は現在のバージョンでは利用できません。    "), 4, 0, 0, Name());
     return;
@@ -1257,7 +1257,7 @@ void Frm_Value::FCk_Item_Click() {
 
 void Frm_Value::FLv_Value_ItemClick(ListItem& item) {
   if (Chk_CSA_Key() != 0) return;
-  if (Get_Sel_Chr(QStringLiteral("C")) != item.Text().trimmed() && Mod_Main::MMn_VBEOb)
+  if (Get_Sel_Chr(QStringLiteral("C")) != vb::Trim(item.Text()) && Mod_Main::MMn_VBEOb)
     Mod_Form::Can_Sel_Chr(nullptr);
   MMn_VlSel[size_t(selOn())] = item.Tag();
   Set_Item(true);

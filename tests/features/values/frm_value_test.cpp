@@ -1149,6 +1149,47 @@ TEST_F(DetailValueTest, TheMemberRowFollowsTheCaretWordOrTheRememberedOne) {
   EXPECT_TRUE(messages.empty());
 }
 
+// A comment's tooltip drops only the blanks around it: full-width spaces that the comment itself begins or ends with
+// stay, in the property view as in a member row of a type.
+TEST_F(ValueTest, CommentTooltipsKeepTheFullWidthSpacesOfTheComment) {
+  const QString crlf = QStringLiteral("\r\n");
+  const QStringList code = {
+      QStringLiteral("Option Explicit"),
+      QStringLiteral("Public Type Rec"),
+      QStringLiteral("    Age As Long   ' \u3000note\u3000"),
+      QStringLiteral("End Type"),
+      QStringLiteral("Public Const K = 1   ' \u3000note\u3000"),
+      QStringLiteral("Public r As Rec"),
+      QStringLiteral("Public Sub Main()"),
+      QStringLiteral("    r.Age = K"),
+      QStringLiteral("End Sub"),
+  };
+  vbe_ = testproject::make({{QStringLiteral("N"), 1, code.join(crlf) + crlf}});
+  Mod_Main::MMn_VBEOb = vbe_.get();
+  Mod_Ref::reset();
+  ASSERT_TRUE(Mod_Ref::Get_Pgm_Inf(false));
+  Mod_SysInf::SysInf.set(store::SI::TlTip, quint8(1));
+  const QString note = QStringLiteral("\u3000note\u3000");
+  caret(QStringLiteral("N"), 8, 13);  // on K
+  win().Show();
+  win().Get_Inform();
+  ASSERT_EQ(selected(win().values()), QStringLiteral(" K"));
+  ASSERT_EQ(Mod_Value::MMn_VlDtl.DtlKd, QStringLiteral("V"));
+  ListView& items = win().items();
+  ListItem* comment = nullptr;
+  for (int i = 1; i <= items.ListItems().Count(); ++i)
+    if (items.ListItems().Item(i).Text() == QStringLiteral("コメント")) comment = &items.ListItems().Item(i);
+  ASSERT_TRUE(comment);
+  EXPECT_EQ(comment->SubItemStyleOf(1).toolTip, note);
+  caret(QStringLiteral("N"), 8, 8);  // on Age of r.Age
+  win().Get_Inform();
+  ASSERT_EQ(selected(win().values()), QStringLiteral(" r"));
+  ASSERT_EQ(Mod_Value::MMn_VlDtl.DtlKd, QStringLiteral("T"));
+  ASSERT_TRUE(items.SelectedItem());
+  ASSERT_EQ(items.SelectedItem()->Text(), QStringLiteral(" Age"));
+  EXPECT_EQ(items.SelectedItem()->SubItemStyleOf(2).toolTip, note);
+}
+
 TEST_F(ValueTest, JumpToALocalCountsFromTheListedProcedure) {
   caret(QStringLiteral("Module1"), lineOf(kModule1, QStringLiteral("    Next i")));
   win().Get_Inform();

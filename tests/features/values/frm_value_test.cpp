@@ -37,6 +37,7 @@
 #include "ui/framework/frm_shared.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -1734,6 +1735,15 @@ TEST_F(ValueTest, TypingTheSelectionStringWaitsForAWordAndEnterBuildsAtOnce) {
   EXPECT_EQ(Mod_Value::MMn_VlFlt, QStringLiteral("ｔ"));
   EXPECT_EQ(Mod_Value::MMn_VlDtl.SelOn, 1);
   EXPECT_EQ(l.ListItems().Count(), 0);
+  // A pasted full-width "／" is a character of the word, not the module prefix: "／a" is three bytes long and is
+  // built with at once.
+  QApplication::clipboard()->setText(QStringLiteral("／a"));
+  box.setSelStart(0);
+  box.setSelLength(int(box.Text().size()));
+  QTest::keyClick(typed, Qt::Key_V, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(box.Text(), QStringLiteral("／a"));
+  EXPECT_EQ(Mod_Value::MMn_VlFlt, QStringLiteral("／a"));
 }
 
 // Letters typed on the definitions list go to the selection string, which takes the focus; with Ctrl they stay

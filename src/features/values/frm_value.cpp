@@ -652,7 +652,7 @@ void Frm_Value::Set_Value(bool rebuild, bool focus) {
       MMn_VlSel[1] = FLv_Value->SelectedItem()->Tag();
       Set_Item(true);
     }
-    FLv_Value->setVisible(true);
+    showRows(true);
     if (focus) Ign_Err([&] { FLv_Value->SetFocus(); });
     return;
   }
@@ -725,10 +725,11 @@ void Frm_Value::Set_Value(bool rebuild, bool focus) {
     Set_Item(true);
     MMn_VlSel[0] = FLv_Value->SelectedItem()->Tag();
   }
-  FLv_Value->setVisible(true);
+  showRows(rows);
   Ign_Err([&] { FLv_Value->SetFocus(); });
 }
 
+// The row is selected without scrolling the list to it.
 void Frm_Value::selectRow(const QString& name) {
   ListItem* pick = nullptr;
   if (!name.isEmpty())
@@ -736,7 +737,14 @@ void Frm_Value::selectRow(const QString& name) {
       if (FLv_Value->ListItems().Item(i).Tag() == name) pick = &FLv_Value->ListItems().Item(i);
   if (!pick) pick = &FLv_Value->ListItems().Item(1);
   pick->setSelected(true);
-  Ign_Err([&] { pick->EnsureVisible(); });
+}
+
+// Shows the list again after a build. Rows built anew start at the top, whichever row is selected (the list view
+// would otherwise bring the row selected while it was hidden into view as it shows); a refresh puts back where the
+// list stood before.
+void Frm_Value::showRows(bool rebuilt) {
+  FLv_Value->setVisible(true);
+  if (rebuilt && FLv_Value->ListItems().Count() > 0) Ign_Err([&] { FLv_Value->ListItems().Item(1).EnsureVisible(); });
 }
 
 void Frm_Value::Set_Val_Lin(int index) {

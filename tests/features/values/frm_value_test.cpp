@@ -1419,6 +1419,42 @@ TEST_F(ValueTest, SelectionStringListsTheWholeProject) {
   EXPECT_EQ(column(win().values(), 1).first(), QStringLiteral(" n"));
 }
 
+// A selection list built again selects the row picked last but stays at its top: the list does not scroll to the
+// selected row.
+TEST_F(ValueTest, ASelectionListBuiltAgainStaysAtItsTop) {
+  showActiveAtTheCaretsLoop();
+  ListView& l = win().values();
+  l.setHeight(1200);  // a few rows in view
+  QCoreApplication::processEvents();
+  auto& box = win().filter();
+  box.SetFocus();
+  QCoreApplication::processEvents();
+  QWidget* typed = QApplication::focusWidget();
+  ASSERT_TRUE(typed);
+  QTest::keyClicks(typed, QStringLiteral("/Module"));
+  QTest::keyClick(typed, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  const int rows = l.ListItems().Count();
+  ASSERT_GT(rows, l.GetCountPerPage());
+  const QString last = l.ListItems().Item(rows).Text();
+  l.view()->setFocus();
+  QCoreApplication::processEvents();
+  l.ListItems().Item(rows).EnsureVisible();  // scrolled down to it
+  QCoreApplication::processEvents();
+  ASSERT_GT(l.GetTopIndex(), 0);
+  clickRow(l, last);
+  ASSERT_EQ(selected(l), last);
+  box.SetFocus();
+  QCoreApplication::processEvents();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);  // the box took the focus with its text selected
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(box.Text(), QStringLiteral("/Modul"));
+  ASSERT_EQ(l.ListItems().Count(), rows);
+  EXPECT_EQ(selected(l), last);
+  EXPECT_EQ(l.GetTopIndex(), 0);
+}
+
 // A right click on a row is a click on it: the detail and the remembered name follow before the menu opens, so
 // the detail's copy names the row clicked.
 TEST_F(ValueTest, RightClickOnARowShowsItsDetailBeforeTheMenu) {

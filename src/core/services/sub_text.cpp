@@ -92,7 +92,7 @@ qint16 Chk_Src_Len(const QString& text) {
   VB_PLACE("Mod_Sub -> Chk_Src_Len");
   QString s = vb::Trim(text);
   for (const char* c : {":", "/", ".", ",", "*"})
-    s = vb::Replace(s, QLatin1String(c), QString(), 1, -1, vb::Compare::Text);
+    s = vb::Replace(s, QLatin1String(c), QString(), 1, -1, vb::Compare::Binary);
   qint16 longest = 0;
   if (s.isEmpty()) return 0;
   for (const QString& part : s.split(QLatin1Char(' '))) longest = qMax<qint16>(longest, qint16(vb::LenB932(part)));

@@ -8,6 +8,7 @@
 #include "core/hooks/hook_links.h"
 #include "core/hooks/hook_state.h"
 #include "core/hooks/list_copy.h"
+#include "core/hooks/word_at_caret.h"
 #include "core/services/error_routine.h"
 #include "core/services/mod_main.h"
 #include "core/services/mod_service.h"
@@ -85,6 +86,25 @@ std::optional<QString> lineOf(const QString& module, int line) {
   vbe::CodeModule* code = c->CodeModule();
   if (line < 1 || line > code->CountOfLines()) return std::nullopt;
   return code->Lines(line, 1);
+}
+
+// The word at the caret as the code writes it, from what the word finder left: the qualifier written in front of
+// it, a "." alone for a member of a With block (whose target the finder put in as qualifier), and the
+// type-declaration character behind it.
+QString writtenCaretWord() {
+  using namespace Mod_Post;
+  QString front;
+  if (!MPs_SelQl.isEmpty()) {
+    front = MPs_SelQl + u'.';
+    if (std::optional<QString> line = lineOf(MPs_SelMd, MPs_SelCl)) {
+      int p = Sel_Chr_Pos(*line, MPs_SelBc);
+      const qsizetype before = line->size();
+      Del_Label(*line);
+      p = std::max(1, p - int(before - line->size()));
+      if (Scn_Sel_Wrd(*line, p).needsWith) front = QStringLiteral(".");
+    }
+  }
+  return front + MPs_SelWd + MPs_SelSf;
 }
 
 int lineCount(const QString& module) {
@@ -542,13 +562,12 @@ void Frm_Value::Get_Inform(const QVariant&) {
     Srv_Links::call(Srv_Links::setMousePointer, 11);
     FVl_SelWd.clear();
     // The word as the code writes it, with its qualifier and its type-declaration character: "record.field" looks
-    // for the field's record when nothing has the field's name; "count$" selects "count" (the build strips it).
+    // for the field's record when nothing has the field's name; ".field" in a With block looks for the field's name
+    // alone; "count$" selects "count" (the build strips it).
     // The word finder needs the active code pane; with none (its window closed, this window focused from the
     // menu) there is no caret word, and the list follows the code window still shown, if any.
     const bool pane = Mod_Main::MMn_VBEOb && Mod_Main::MMn_VBEOb->ActiveCodePane();
-    if (pane && Srv_Links::call_or(Hook_Links::Cal_Sel_Wrd, false))
-      FVl_SelWd = (Mod_Post::MPs_SelQl.isEmpty() ? Mod_Post::MPs_SelWd : Mod_Post::MPs_SelQl + u'.' + Mod_Post::MPs_SelWd) +
-                  Mod_Post::MPs_SelSf;
+    if (pane && Srv_Links::call_or(Hook_Links::Cal_Sel_Wrd, false)) FVl_SelWd = writtenCaretWord();
     Get_ACp_Inf();
     bool build = Mod_Ref::Get_GenNo() != FVl_UpdGn || FVl_IniFg;
     if (selOn() == 0 && !MRf_MdlNm.isEmpty()) {
@@ -633,7 +652,7 @@ void Frm_Value::Set_Value(bool rebuild, bool focus) {
       MMn_VlSel[1] = FLv_Value->SelectedItem()->Tag();
       Set_Item(true);
     }
-    FLv_Value->setVisible(true);
+    showRows(true);
     if (focus) Ign_Err([&] { FLv_Value->SetFocus(); });
     return;
   }
@@ -665,12 +684,10 @@ void Frm_Value::Set_Value(bool rebuild, bool focus) {
   CaretWord word;
   if (!FVl_SelWd.isEmpty()) {
     word = Sep_Sel_Wrd(FVl_SelWd);
-    if (word.stripped) {
-      // The code's selection narrows to the word only where the setting asks for it; otherwise the caret stays.
-      if (si().get(SI::SelWd) == 1) Sel_Acp_AcL(Mod_Ref::MRf_LinNo, word.word);
-      FVl_SelWd = word.word;
-      if (!word.prefix.isEmpty()) FVl_SelWd = word.prefix + u'.' + word.word;
-    }
+    // The code's selection narrows to the word only where the setting asks for it; otherwise the caret stays.
+    if (word.stripped && si().get(SI::SelWd) == 1) Sel_Acp_AcL(Mod_Ref::MRf_LinNo, word.word);
+    // The word stays split: builds that other controls start look up the name alone, without its qualifier.
+    FVl_SelWd = word.word;
   }
   FVl_SelPx = word.prefix;
   const int found = Fnd_Sel_Def(table_, word);
@@ -708,10 +725,11 @@ void Frm_Value::Set_Value(bool rebuild, bool focus) {
     Set_Item(true);
     MMn_VlSel[0] = FLv_Value->SelectedItem()->Tag();
   }
-  FLv_Value->setVisible(true);
+  showRows(rows);
   Ign_Err([&] { FLv_Value->SetFocus(); });
 }
 
+// The row is selected without scrolling the list to it.
 void Frm_Value::selectRow(const QString& name) {
   ListItem* pick = nullptr;
   if (!name.isEmpty())
@@ -719,7 +737,14 @@ void Frm_Value::selectRow(const QString& name) {
       if (FLv_Value->ListItems().Item(i).Tag() == name) pick = &FLv_Value->ListItems().Item(i);
   if (!pick) pick = &FLv_Value->ListItems().Item(1);
   pick->setSelected(true);
-  Ign_Err([&] { pick->EnsureVisible(); });
+}
+
+// Shows the list again after a build. Rows built anew start at the top, whichever row is selected (the list view
+// would otherwise bring the row selected while it was hidden into view as it shows); a refresh puts back where the
+// list stood before.
+void Frm_Value::showRows(bool rebuilt) {
+  FLv_Value->setVisible(true);
+  if (rebuilt && FLv_Value->ListItems().Count() > 0) Ign_Err([&] { FLv_Value->ListItems().Item(1).EnsureVisible(); });
 }
 
 void Frm_Value::Set_Val_Lin(int index) {
@@ -895,7 +920,7 @@ void Frm_Value::Set_Item_Val() {
     add(QStringLiteral("スコープ"), Scp_Txt_Of(sel->SubItems(2)), clrLst, false, QStringLiteral("C_NoDef"));
   if (!d.Cm.isEmpty())
     add(QStringLiteral("コメント"), d.Cm, si().get(SI::ClrCmt), byteOf(SI::BldCmt) == 1, QStringLiteral("C_NoDef"),
-        tips ? d.Cm.trimmed() : QString());
+        tips ? vb::Trim(d.Cm) : QString());
   QString statement;
   if (argument) {
     statement = nul >= 0 ? d.Sc.left(nul) : d.Sc;
@@ -971,8 +996,8 @@ void Frm_Value::Set_Item_Blk(bool enumView) {
     it.setSubItemStyle(1, line);
     it.setSubItems(2, r.comment);
     if (tips) {
-      it.setToolTipText(r.name.trimmed());
-      note.toolTip = r.comment.trimmed();
+      it.setToolTipText(vb::Trim(r.name));
+      note.toolTip = vb::Trim(r.comment);
     }
     it.setSubItemStyle(2, note);
   }
@@ -1045,7 +1070,7 @@ void Frm_Value::FBt_Code_Click() {
   QString memberRow;
   const QString& kind = MMn_VlDtl.DtlKd;
   if (const ListItem* row = FLv_Item->SelectedItem(); row && (kind == u"T" || kind == u"N") && row->Index() > 1)
-    memberRow = row->Text().trimmed();
+    memberRow = vb::Trim(row->Text());
   if (!Features::hasForm(QStringLiteral("Frm_Search"))) {
     Srv_Dsp_Msg(QStringLiteral("この機能は現在のバージョンでは利用できません。    "), 4, 0, 0, Name());
     return;
@@ -1144,11 +1169,14 @@ void Frm_Value::FLv_Value_KeyPress(int& key) {
   QString text = vb::forms::textOfKeyAscii(typed);
   text.replace(QStringLiteral("。"), QStringLiteral("."));
   text = vb::Trim(text);
+  // The flag goes up before the focus moves: the box's focus handling runs as the focus arrives, reads it (and
+  // selects nothing) and takes it down.
+  const bool append = Frm_Shared::MMn_NoSel;
+  Frm_Shared::MMn_NoSel = true;
   Ign_Err([&] { FTx_SelCh->SetFocus(); });
-  FTx_SelCh->setText(Frm_Shared::MMn_NoSel ? FTx_SelCh->Text() + text : text);
+  FTx_SelCh->setText(append ? FTx_SelCh->Text() + text : text);
   FTx_SelCh->setSelStart(int(FTx_SelCh->Text().size()));
   FTx_SelCh->setSelLength(0);
-  Frm_Shared::MMn_NoSel = true;
 }
 
 void Frm_Value::FBt_ClrCh_Click() {
@@ -1237,7 +1265,7 @@ void Frm_Value::FCk_Item_Click() {
 
 void Frm_Value::FLv_Value_ItemClick(ListItem& item) {
   if (Chk_CSA_Key() != 0) return;
-  if (Get_Sel_Chr(QStringLiteral("C")) != item.Text().trimmed() && Mod_Main::MMn_VBEOb)
+  if (Get_Sel_Chr(QStringLiteral("C")) != vb::Trim(item.Text()) && Mod_Main::MMn_VBEOb)
     Mod_Form::Can_Sel_Chr(nullptr);
   MMn_VlSel[size_t(selOn())] = item.Tag();
   Set_Item(true);

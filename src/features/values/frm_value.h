@@ -89,6 +89,7 @@ class Frm_Value : public ToolForm {
   void Sav_Frm_Inf();
   void buildTable(bool whole);
   void selectRow(const QString& name);
+  void showRows(bool rebuilt);
   void setOption(const char* group, int index);
   void optionClick(const char* group, int index, int& option);
   void prepareItemList(const QStringList& captions, const QList<int>& widths);

@@ -358,7 +358,7 @@ QString Cpy_Itm_Ttl(const QString& kindColumn, const QString& rowText) {
   const QString word = kindColumn == u"Type"   ? QStringLiteral("構造体")
                        : kindColumn == u"Enum" ? QStringLiteral("列挙型")
                                                : QStringLiteral("ユーザ定義変数");
-  return word + QStringLiteral("：") + rowText.trimmed() + QStringLiteral("の詳細定義情報");
+  return word + QStringLiteral("：") + vb::Trim(rowText) + QStringLiteral("の詳細定義情報");
 }
 
 int Src_Scp_Of(const DefFld& d, bool selectionList, const QString& listModule) {

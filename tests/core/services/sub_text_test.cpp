@@ -173,8 +173,8 @@ TEST_F(SmallHelperTest, FilterKeysFollowTheFilterSyntax) {
 TEST_F(SmallHelperTest, FilterLengthIsTheLongestWordInBytes) {
   const std::pair<const char*, int> cases[] = {
       {"ab 全角", 4}, {"", 0}, {"   ", 0}, {"/abc: x.y", 3}, {"**", 0}, {"abcdef", 6},
-      // The separators are removed by text comparison: their full-width forms count as the same characters.
-      {"／ab", 2}, {"ａｂ＊", 4}, {"：．，", 0}};
+      // Only the separators themselves are removed: their full-width forms are characters of the word (2 bytes).
+      {"／ab", 4}, {"ａｂ＊", 6}, {"：．，", 6}, {"／ ／", 2}};
   for (const auto& [text, len] : cases) EXPECT_EQ(Chk_Src_Len(QString::fromUtf8(text)), len) << text;
 }
 

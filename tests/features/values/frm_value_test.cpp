@@ -37,6 +37,7 @@
 #include "ui/framework/frm_shared.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -86,7 +87,7 @@ const QStringList kModule2 = {
 const QStringList kModule3 = {
     QStringLiteral("Option Explicit"),
     QStringLiteral("Public Sub Bar()"),
-    QStringLiteral("    Dim q As Person, count$"),
+    QStringLiteral("    Dim a As Long, q As Person, count$"),
     QStringLiteral("    With q"),
     QStringLiteral("        .Age = 1"),
     QStringLiteral("    End With"),
@@ -411,8 +412,9 @@ TEST_F(ValueTest, CaretWordSelectsItsRowAndWidensTheOptions) {
   EXPECT_EQ(selected(win().items()), QStringLiteral(" Age"));
 }
 
-// The word at the caret as the code writes it: a member after its record's name or after a With block's ".", and a
-// name with its type-declaration character, which the list shows without it (and narrows the code's selection to).
+// The word at the caret as the code writes it: a member after a With block's "." is the member's name alone, which
+// names no definition (the first row and its properties are shown), and a name with its type-declaration character,
+// which the list shows without it (and narrows the code's selection to).
 TEST_F(ValueTest, CaretWordOfAWithMemberOrWithATypeCharacterSelectsItsRow) {
   const int withLine = lineOf(kModule3, QStringLiteral("        .Age = 1"));
   const int countLine = lineOf(kModule3, QStringLiteral("    count$ = \"a\""));
@@ -423,7 +425,7 @@ TEST_F(ValueTest, CaretWordOfAWithMemberOrWithATypeCharacterSelectsItsRow) {
     int selStart, selEnd;  // the code pane's selection on the line afterwards
   };
   const Case cases[] = {
-      {".Age inside With q", withLine, 10, 1, QStringLiteral(" q"), QStringLiteral(" Age"), 10, 10},
+      {".Age inside With q: the first row, a, with its properties", withLine, 10, 1, QStringLiteral(" a"), {}, 10, 10},
       {"count$, selecting the word", countLine, 7, 1, QStringLiteral(" count"), {}, 5, 10},
       {"count$, selecting nothing", countLine, 7, 0, QStringLiteral(" count"), {}, 7, 7},
   };
@@ -435,6 +437,7 @@ TEST_F(ValueTest, CaretWordOfAWithMemberOrWithATypeCharacterSelectsItsRow) {
     caret(QStringLiteral("Module3"), c.line, c.column);
     win().Get_Inform();
     EXPECT_EQ(selected(win().values()), c.row);
+    EXPECT_EQ(Mod_Value::MMn_VlDtl.DtlKd, c.detail.isEmpty() ? QStringLiteral("V") : QStringLiteral("T"));
     if (!c.detail.isEmpty()) {
       EXPECT_EQ(Mod_Value::MMn_VlDtl.DtlKd, QStringLiteral("T"));
       EXPECT_EQ(selected(win().items()), c.detail);
@@ -443,6 +446,28 @@ TEST_F(ValueTest, CaretWordOfAWithMemberOrWithATypeCharacterSelectsItsRow) {
     pane(QStringLiteral("Module3"))->GetSelection(sl, sc, el, ec);
     EXPECT_EQ(QList<int>({sl, sc, el, ec}), QList<int>({c.line, c.selStart, c.line, c.selEnd}));
   }
+}
+
+// A build started by an option button uses the caret word as the last refresh left it, already split from its
+// record's name: "p.Age" then names the member alone, which no definition has, so the first row is shown and the
+// options stay as clicked.
+TEST_F(ValueTest, AnOptionClickAfterARecordsMemberLooksUpTheMemberAlone) {
+  caret(QStringLiteral("Module1"), lineOf(kModule1, QStringLiteral("        cnt = cnt + p.Age + MAX")), 23);  // on Age
+  win().Show();
+  win().Get_Inform();
+  ASSERT_EQ(selected(win().values()), QStringLiteral(" p"));
+  auto click = [](vb::forms::Control& c) {
+    QWidget* w = c.widget();
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(8, w->height() / 2));
+  };
+  click(*win().find<vb::forms::OptionButton>(QStringLiteral("FOp_Scope"), 1));  // module
+  ASSERT_EQ(Mod_Value::MMn_VlScp, 1);
+  ASSERT_GT(win().values().ListItems().Count(), 0);
+  EXPECT_EQ(selected(win().values()), win().values().ListItems().Item(1).Text());
+  EXPECT_NE(selected(win().values()), QStringLiteral(" p"));
+  click(*win().find<vb::forms::OptionButton>(QStringLiteral("FOp_DspOb"), 2));  // constants
+  EXPECT_EQ(Mod_Value::MMn_VlKnd, 2);
+  EXPECT_TRUE(win().find<vb::forms::OptionButton>(QStringLiteral("FOp_DspOb"), 2)->Value());
 }
 
 // Ctrl+click on the row already selected inserts its name at the caret of the code and copies it; the row stays
@@ -1125,6 +1150,47 @@ TEST_F(DetailValueTest, TheMemberRowFollowsTheCaretWordOrTheRememberedOne) {
   EXPECT_TRUE(messages.empty());
 }
 
+// A comment's tooltip drops only the blanks around it: full-width spaces that the comment itself begins or ends with
+// stay, in the property view as in a member row of a type.
+TEST_F(ValueTest, CommentTooltipsKeepTheFullWidthSpacesOfTheComment) {
+  const QString crlf = QStringLiteral("\r\n");
+  const QStringList code = {
+      QStringLiteral("Option Explicit"),
+      QStringLiteral("Public Type Rec"),
+      QStringLiteral("    Age As Long   ' \u3000note\u3000"),
+      QStringLiteral("End Type"),
+      QStringLiteral("Public Const K = 1   ' \u3000note\u3000"),
+      QStringLiteral("Public r As Rec"),
+      QStringLiteral("Public Sub Main()"),
+      QStringLiteral("    r.Age = K"),
+      QStringLiteral("End Sub"),
+  };
+  vbe_ = testproject::make({{QStringLiteral("N"), 1, code.join(crlf) + crlf}});
+  Mod_Main::MMn_VBEOb = vbe_.get();
+  Mod_Ref::reset();
+  ASSERT_TRUE(Mod_Ref::Get_Pgm_Inf(false));
+  Mod_SysInf::SysInf.set(store::SI::TlTip, quint8(1));
+  const QString note = QStringLiteral("\u3000note\u3000");
+  caret(QStringLiteral("N"), 8, 13);  // on K
+  win().Show();
+  win().Get_Inform();
+  ASSERT_EQ(selected(win().values()), QStringLiteral(" K"));
+  ASSERT_EQ(Mod_Value::MMn_VlDtl.DtlKd, QStringLiteral("V"));
+  ListView& items = win().items();
+  ListItem* comment = nullptr;
+  for (int i = 1; i <= items.ListItems().Count(); ++i)
+    if (items.ListItems().Item(i).Text() == QStringLiteral("コメント")) comment = &items.ListItems().Item(i);
+  ASSERT_TRUE(comment);
+  EXPECT_EQ(comment->SubItemStyleOf(1).toolTip, note);
+  caret(QStringLiteral("N"), 8, 8);  // on Age of r.Age
+  win().Get_Inform();
+  ASSERT_EQ(selected(win().values()), QStringLiteral(" r"));
+  ASSERT_EQ(Mod_Value::MMn_VlDtl.DtlKd, QStringLiteral("T"));
+  ASSERT_TRUE(items.SelectedItem());
+  ASSERT_EQ(items.SelectedItem()->Text(), QStringLiteral(" Age"));
+  EXPECT_EQ(items.SelectedItem()->SubItemStyleOf(2).toolTip, note);
+}
+
 TEST_F(ValueTest, JumpToALocalCountsFromTheListedProcedure) {
   caret(QStringLiteral("Module1"), lineOf(kModule1, QStringLiteral("    Next i")));
   win().Get_Inform();
@@ -1351,6 +1417,42 @@ TEST_F(ValueTest, SelectionStringListsTheWholeProject) {
   win().FBt_ClrCh_Click();
   EXPECT_EQ(Mod_Value::MMn_VlDtl.SelOn, 0);
   EXPECT_EQ(column(win().values(), 1).first(), QStringLiteral(" n"));
+}
+
+// A selection list built again selects the row picked last but stays at its top: the list does not scroll to the
+// selected row.
+TEST_F(ValueTest, ASelectionListBuiltAgainStaysAtItsTop) {
+  showActiveAtTheCaretsLoop();
+  ListView& l = win().values();
+  l.setHeight(1200);  // a few rows in view
+  QCoreApplication::processEvents();
+  auto& box = win().filter();
+  box.SetFocus();
+  QCoreApplication::processEvents();
+  QWidget* typed = QApplication::focusWidget();
+  ASSERT_TRUE(typed);
+  QTest::keyClicks(typed, QStringLiteral("/Module"));
+  QTest::keyClick(typed, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  const int rows = l.ListItems().Count();
+  ASSERT_GT(rows, l.GetCountPerPage());
+  const QString last = l.ListItems().Item(rows).Text();
+  l.view()->setFocus();
+  QCoreApplication::processEvents();
+  l.ListItems().Item(rows).EnsureVisible();  // scrolled down to it
+  QCoreApplication::processEvents();
+  ASSERT_GT(l.GetTopIndex(), 0);
+  clickRow(l, last);
+  ASSERT_EQ(selected(l), last);
+  box.SetFocus();
+  QCoreApplication::processEvents();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);  // the box took the focus with its text selected
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(box.Text(), QStringLiteral("/Modul"));
+  ASSERT_EQ(l.ListItems().Count(), rows);
+  EXPECT_EQ(selected(l), last);
+  EXPECT_EQ(l.GetTopIndex(), 0);
 }
 
 // A right click on a row is a click on it: the detail and the remembered name follow before the menu opens, so
@@ -1669,6 +1771,15 @@ TEST_F(ValueTest, TypingTheSelectionStringWaitsForAWordAndEnterBuildsAtOnce) {
   EXPECT_EQ(Mod_Value::MMn_VlFlt, QStringLiteral("ｔ"));
   EXPECT_EQ(Mod_Value::MMn_VlDtl.SelOn, 1);
   EXPECT_EQ(l.ListItems().Count(), 0);
+  // A pasted full-width "／" is a character of the word, not the module prefix: "／a" is three bytes long and is
+  // built with at once.
+  QApplication::clipboard()->setText(QStringLiteral("／a"));
+  box.setSelStart(0);
+  box.setSelLength(int(box.Text().size()));
+  QTest::keyClick(typed, Qt::Key_V, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(box.Text(), QStringLiteral("／a"));
+  EXPECT_EQ(Mod_Value::MMn_VlFlt, QStringLiteral("／a"));
 }
 
 // Letters typed on the definitions list go to the selection string, which takes the focus; with Ctrl they stay
@@ -1706,6 +1817,31 @@ TEST_F(ValueTest, LettersTypedOnTheListGoToTheSelectionString) {
   EXPECT_TRUE(box.Text().isEmpty());
   EXPECT_EQ(Mod_Value::MMn_VlDtl.SelOn, 0);
   EXPECT_EQ(column(l, 1).first(), QStringLiteral(" n"));
+}
+
+// A letter typed on the list moves the focus to the selection string with the caret behind the letter; that focus
+// leaves nothing pending, so coming back to the box later (Alt+C) selects its whole text as any box does.
+TEST_F(ValueTest, ALetterTypedOnTheListLeavesTheBoxsNextFocusSelectingItsText) {
+  showActiveAtTheCaretsLoop();
+  ListView& l = win().values();
+  auto& box = win().filter();
+  l.view()->setFocus();
+  QCoreApplication::processEvents();
+  inEventLoop([&] { QTest::keyClick(l.view(), 't'); });
+  QCoreApplication::processEvents();
+  ASSERT_EQ(box.Text(), QStringLiteral("t"));
+  EXPECT_EQ(box.SelStart(), 1);
+  EXPECT_EQ(box.SelLength(), 0);
+  EXPECT_FALSE(Frm_Shared::MMn_NoSel);
+  l.view()->setFocus();
+  QCoreApplication::processEvents();
+  win32::InputState::setKeyDown(win32::VK_MENU, true);
+  inEventLoop([&] { QTest::keyClick(l.view(), Qt::Key_C, Qt::AltModifier); });
+  win32::InputState::setKeyDown(win32::VK_MENU, false);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(box.widget()->hasFocus() || box.widget()->isAncestorOf(QApplication::focusWidget()));
+  EXPECT_EQ(box.SelStart(), 0);
+  EXPECT_EQ(box.SelLength(), 1);
 }
 
 // The history of selection strings: a string recorded drops the older ones it begins; a blank string records

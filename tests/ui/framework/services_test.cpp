@@ -105,6 +105,13 @@ class ServicesTest : public FrameworkTest {
     Mod_Ref::Get_Pgm_Inf(false);
     return *bar;
   }
+  // The definitions window shown over the code the fixture's edit leaves (its analysis links off).
+  Form* valueOverEditedCode() {
+    Frm_Links::Get_Pgm_Inf = {};
+    editCode();
+    Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Value"), false);
+    return loaded(QStringLiteral("Frm_Value"));
+  }
   // The caret put at the top of the module's code window, and the tool windows' status bars told of it: the bar
   // names the module and its member.
   void caretInto(const ModuleMember& c, StatusBar& bar) {
@@ -1134,10 +1141,7 @@ TEST_F(ServicesTest, StatusBarPanelsFollowTheCaretThroughTheModule) {
 // While the IDE names one module and its active code pane is another's, panel 4 shows the line and column of the
 // module the panels name, counted within its member, never the other pane's line against this member.
 TEST_F(ServicesTest, ThePositionPanelReadsThePaneOfTheModuleItNames) {
-  Frm_Links::Get_Pgm_Inf = {};
-  editCode();
-  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Value"), false);
-  Form* value = loaded(QStringLiteral("Frm_Value"));
+  Form* value = valueOverEditedCode();
   ASSERT_NE(value, nullptr);
   value->setHeight(6000);
   project()->VBComponents().Item(QStringLiteral("Module1"))->CodeModule()->CodePane()->SetSelection(2, 3, 2, 3);
@@ -1155,10 +1159,7 @@ TEST_F(ServicesTest, ThePositionPanelReadsThePaneOfTheModuleItNames) {
 
 // A rolled-up window gets the texts but not the icons; an open modal dialog keeps every bar as it is.
 TEST_F(ServicesTest, StatusBarIconsWaitForAnOpenWindowAndNothingMovesUnderADialog) {
-  Frm_Links::Get_Pgm_Inf = {};
-  editCode();
-  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Value"), false);
-  Form* value = loaded(QStringLiteral("Frm_Value"));
+  Form* value = valueOverEditedCode();
   ASSERT_NE(value, nullptr);
   auto& panels = value->find<StatusBar>(QStringLiteral("FSb_Info"))->Panels();
   auto* icon = value->find<PictureBox>(QStringLiteral("FPc_SbMdl"));
@@ -1178,10 +1179,7 @@ TEST_F(ServicesTest, StatusBarIconsWaitForAnOpenWindowAndNothingMovesUnderADialo
 
 // The message picture lies over panel 1 and the progress track beside the message.
 TEST_F(ServicesTest, TheStatusMessageAndItsProgressTrackArePlacedOverTheFirstPanel) {
-  Frm_Links::Get_Pgm_Inf = {};
-  editCode();
-  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Value"), false);
-  Form* value = loaded(QStringLiteral("Frm_Value"));
+  Form* value = valueOverEditedCode();
   ASSERT_NE(value, nullptr);
   value->setHeight(6000);
   auto* bar = value->find<StatusBar>(QStringLiteral("FSb_Info"));

@@ -19,8 +19,5 @@ bool formsLoaded();
 void setDva(const QString& name);
 void killGestureTimer();
 void startGestureTimer();
-// The modifier keys (Chk_CSA_Key's sum) a key-up goes with: those held now, and those that were held when the
-// key went down and were let go before it (Ctrl+Shift+J released Ctrl first is still Ctrl+Shift+J).
-qint32 keyUpModifiers();
 
 }  // namespace hook_detail

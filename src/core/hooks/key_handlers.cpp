@@ -161,7 +161,7 @@ void WRec_Rcv_KeyDown(const win32::MSG&) {
 void WRec_Com_KeyUp(const win32::MSG&) {
   Error_Dis_E(QStringLiteral("Mod_Post -> WRec_Com_KeyUp"), [] {
     if (gatesClosed() || !Chk_Des_Mod()) return;
-    const qint32 mods = keyUpModifiers();
+    const qint32 mods = Chk_CSA_Key();
     const qint32 key = MPs_KeyCd;
     if (mods == 0) {
       if (key == 122) Srv_Links::call(Hook_Links::Chg_Focus);
@@ -190,7 +190,7 @@ void WRec_Com_KeyUp(const win32::MSG&) {
 void WRec_Rcv_KeyUp(const win32::MSG&) {
   Error_Dis_E(QStringLiteral("Mod_Post -> WRec_Rcv_KeyUp"), [] {
     if (gatesClosed() || !Chk_Edt_Mod()) return;
-    const qint32 mods = keyUpModifiers();
+    const qint32 mods = Chk_CSA_Key();
     const qint32 key = MPs_KeyCd;
     if (mods == 1 && key == 77) {
       Add_SIf_His();

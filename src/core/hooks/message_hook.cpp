@@ -56,15 +56,8 @@ void killGestureTimer() {
 }
 
 namespace {
-qint32 pressedKey = 0;        // the last key other than a modifier that went down
-qint32 pressedModifiers = 0;  // the modifiers held as it went down
-int shownPanes = -1;          // the code windows open when the command states were last brought up to date
+int shownPanes = -1;  // the code windows open when the command states were last brought up to date
 }  // namespace
-
-qint32 keyUpModifiers() {
-  const qint32 now = Chk_CSA_Key();
-  return MPs_KeyCd == pressedKey ? (now | pressedModifiers) : now;
-}
 
 void startGestureTimer() {
   killGestureTimer();
@@ -260,7 +253,7 @@ void dispatch(const win32::MSG& msg) {
           Srv_Links::call(Hook_Links::setFormWindowState, t.name, t.windowState == 1 ? 0 : 1);
         break;
       case win32::WM_KEYUP:
-        if (keyUpModifiers() == 1 && (MPs_KeyCd == 53 || MPs_KeyCd == 101))
+        if (Chk_CSA_Key() == 1 && (MPs_KeyCd == 53 || MPs_KeyCd == 101))
           Srv_Links::call(Hook_Links::Dsp_Inform, QStringLiteral("H"));
         break;
       default: break;
@@ -281,11 +274,6 @@ win32::LRESULT Rciv_MHk_WMsg(int nCode, win32::WPARAM wParam, win32::LPARAM lPar
     if (Mod_Main::MMn_VBIWH == 0) Srv_Links::call(Srv_Links::Get_VBI_WHd);
     MPs_MsgWH = msg.hwnd ? win32::GetAncestor(msg.hwnd, win32::GA_ROOTOWNER) : 0;
     MPs_KeyCd = qint32(msg.wParam);
-    if (msg.message == win32::WM_KEYDOWN && !(MPs_KeyCd >= 16 && MPs_KeyCd <= 18) &&
-        !(MPs_KeyCd >= 160 && MPs_KeyCd <= 165)) {
-      pressedKey = MPs_KeyCd;
-      pressedModifiers = Chk_CSA_Key();
-    }
     MPs_WinTp = Chk_Win_Typ(msg);
     const bool stop = blocked();
     MPs_MsgCd = 0;

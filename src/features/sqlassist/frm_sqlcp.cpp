@@ -118,15 +118,13 @@ Frm_SQLCp::Frm_SQLCp() : Form(kName) {
   // F1 is the text box's too: a key the box leaves unhandled reaches the form's preview once more through the
   // area that holds the box.
   FRt_SQLCd->KeyDown.connect([this](int& key, int shift) {
-    held_.down(key, shift);
     boundary("FRt_SQLCd_KeyDown", [&] {
       if (key == 27) Forms::Unload(*this);
       else if (key == 112 && shift == 0) Mod_ApiDf::Disp_Help(HelpContextID());
     });
   });
   FRt_SQLCd->KeyUp.connect([this](int& key, int shift) {
-    // A key counts with the Ctrl or Alt it went down with, also when the hand lets go of that first.
-    boundary("FRt_SQLCd_KeyUp", [&] { FRt_SQLCd_KeyUp(key, held_.up(key, shift)); });
+    boundary("FRt_SQLCd_KeyUp", [&] { FRt_SQLCd_KeyUp(key, shift); });
   });
   FRt_SQLCd->MouseUp.connect([this](int button, int, double, double) {
     boundary("FRt_SQLCd_MouseUp", [&] {

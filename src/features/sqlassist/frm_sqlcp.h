@@ -64,7 +64,6 @@ class Frm_SQLCp : public vb::forms::Form {
   int FVl_DspMd = 0;
   QString FVl_MdlNm, FVl_MemNm, FVl_SqlTx;
   Mod_SqlCp::SqlNames names_;
-  frm::HeldShift held_;  // the modifiers each key of the text went down with
   bool loaded_ = false;
   bool resizing_ = false;
 };

@@ -195,8 +195,6 @@ Frm_Snippet::Frm_Snippet() : Form(kName) {
     frame->GotFocus.connect([this] { Ign_Err([this] { FRt_Code->SetFocus(); }); });
   Load.connect([this] { boundary("Form_Load", [this] { Form_Load(); }); });
   Activate.connect([this] { boundary("Form_Activate", [this] { Form_Activate(); }); });
-  // A key acts on key-up with the modifiers held when it went down: Ctrl or Alt let go first still count.
-  KeyDown.connect([this](int& key, int shift) { FVl_KeyDn.down(key, shift); });
   KeyUp.connect([this](int& key, int shift) { boundary("Form_KeyUp", [&] { Form_KeyUp(key, shift); }); });
   Unload.connect([this](int&) { boundary("Form_Unload", [this] { Form_Unload(); }); });
 }
@@ -607,8 +605,7 @@ void Frm_Snippet::FLb_Title_Click(int index) {
   Dsp_Snp_View();
 }
 
-void Frm_Snippet::Form_KeyUp(int& keyCode, int shiftNow) {
-  const int shift = FVl_KeyDn.up(keyCode, shiftNow);
+void Frm_Snippet::Form_KeyUp(int& keyCode, int shift) {
   if (keyCode == 27) {
     Forms::Unload(*this);
     return;
@@ -662,8 +659,7 @@ void Frm_Snippet::FTv_List_KeyDown(int& keyCode, int shift) {
   if (FTv_List->SelectedItem() && (moves || types)) FVl_ArwFg = true;
 }
 
-void Frm_Snippet::FTv_List_KeyUp(int& keyCode, int shiftNow) {
-  const int shift = FVl_KeyDn.up(keyCode, shiftNow);
+void Frm_Snippet::FTv_List_KeyUp(int& keyCode, int shift) {
   if (!snippetMode()) {
     const QChar c = keyCode >= 96 && keyCode <= 105 ? QChar(u'0' + (keyCode - 96)) : QChar(keyCode);
     const int position = keyCode > 0 && keyCode < 0x10000 ? int(kAccel.indexOf(c)) + 1 : 0;
@@ -740,8 +736,7 @@ void Frm_Snippet::FTx_KeyWd_KeyDown(int index, int& keyCode, int shift) {
   }
 }
 
-void Frm_Snippet::FRt_Code_KeyUp(int& keyCode, int shiftNow) {
-  const int shift = FVl_KeyDn.up(keyCode, shiftNow);
+void Frm_Snippet::FRt_Code_KeyUp(int& keyCode, int shift) {
   if (keyCode == 37 && shift == 4) {
     focusList();
     return;

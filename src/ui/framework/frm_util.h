@@ -4,7 +4,6 @@
 
 #include "core/store/mod_sysinf.h"
 
-#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -26,16 +25,6 @@ class TimerOff {
 
  private:
   bool was_;
-};
-// The modifiers a key counts with on its key-up: those held when it went down as well as those still held, so that
-// a Ctrl or Alt let go a moment before the key, as a quick hand does, still counts.
-class HeldShift {
- public:
-  void down(int keyCode, int shift) { down_[keyCode] = shift; }
-  int up(int keyCode, int shift) const { return shift | down_.value(keyCode, 0); }
-
- private:
-  QHash<int, int> down_;  // per key, the modifiers held when it last went down
 };
 void doEvents();
 bool anyFormLoaded();

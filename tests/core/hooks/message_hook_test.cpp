@@ -1,8 +1,11 @@
 #include "hook_fixture.h"
 
 #include "core/services/sub_history.h"
+#include "core/services/sub_ide.h"
 
 #include <QRect>
+#include <QTest>
+#include <QWidget>
 
 using namespace hooktest;
 using namespace win32;
@@ -105,27 +108,91 @@ TEST_F(HookTest, ShortcutsThatOpenWindowsByThemselves) {
   keyUp(code, VK_CONTROL);
 }
 
-// A shortcut whose modifiers were let go before its key (Ctrl, then Shift, then J) is the same shortcut; a key
-// pressed after its modifiers were let go is a key alone.
-TEST_F(HookTest, ModifiersLetGoBeforeTheKeyStillMakeItsShortcut) {
-  take();
-  keyDown(code, VK_CONTROL);
-  keyDown(code, VK_SHIFT);
-  keyDown(code, 'J');
-  keyUp(code, VK_SHIFT);
-  keyUp(code, VK_CONTROL);
-  keyUp(code, 'J');
-  EXPECT_EQ(commands(), QStringList{QStringLiteral("show:Frm_Jump")});
-  keyDown(code, VK_CONTROL);
-  keyDown(code, '6');
-  keyUp(code, VK_CONTROL);
-  keyUp(code, '6');
-  EXPECT_EQ(commands(), QStringList{QStringLiteral("Rev_Indent")});
-  keyDown(code, VK_CONTROL);
-  keyUp(code, VK_CONTROL);
-  keyDown(code, '6');
-  keyUp(code, '6');
-  EXPECT_FALSE(commands().contains(QStringLiteral("Rev_Indent")));
+// Keys typed on the IDE's windows, through the event filter of the installed message hook: a key counts with the
+// Ctrl, Shift or Alt still held when it is let go. A modifier let go before the key leaves a plain key, which runs
+// no shortcut; the key let go first runs it. Each latch the hook kept before (the code window's and the host
+// window's shortcuts) has its case.
+TEST_F(HookTest, AKeyCountsWithTheModifiersStillHeldWhenItIsLetGo) {
+  auto& reg = WindowRegistry::instance();
+  QWidget ideWidget;
+  auto* codeWidget = new QWidget(&ideWidget);
+  QWidget hostWidget;
+  const QString ideCaption = GetWindowText(ide);
+  ide = reg.registerWidget(&ideWidget, QStringLiteral("wndclass_desked_gsk"));
+  code = reg.registerWidget(codeWidget, QStringLiteral("VbaWindow"));
+  host = reg.registerWidget(&hostWidget, QStringLiteral("OMain"));
+  reg.setCaption(ide, ideCaption);
+  reg.setCaption(code, pane->Window()->Caption());
+  Mod_Main::MMn_VBIWH = ide;
+  Mod_Main::MMn_HstWH = host;
+  MessageHook::install();
+  ideWidget.show();
+  hostWidget.show();
+
+  struct Step {
+    bool press;
+    Qt::Key key;
+    Qt::KeyboardModifiers held;  // the modifiers held as the event comes, the key itself not counted
+  };
+  const Qt::KeyboardModifiers none, ctrl(Qt::ControlModifier), ctrlShift(Qt::ControlModifier | Qt::ShiftModifier);
+  struct Case {
+    const char* what;
+    QWidget* at;
+    std::vector<Step> steps;
+    QStringList expected;
+  };
+  const std::vector<Case> cases = {
+      {"Ctrl down, 5 down, Ctrl up, 5 up: a plain 5", codeWidget,
+       {{true, Qt::Key_Control, none}, {true, Qt::Key_5, ctrl}, {false, Qt::Key_Control, ctrl}, {false, Qt::Key_5, none}},
+       {}},
+      {"Ctrl down, 5 down, 5 up, Ctrl up: Ctrl+5", codeWidget,
+       {{true, Qt::Key_Control, none}, {true, Qt::Key_5, ctrl}, {false, Qt::Key_5, ctrl}, {false, Qt::Key_Control, ctrl}},
+       {"Dsp_Inform:I"}},
+      {"Ctrl let go before 6 in the code window", codeWidget,
+       {{true, Qt::Key_Control, none}, {true, Qt::Key_6, ctrl}, {false, Qt::Key_Control, ctrl}, {false, Qt::Key_6, none}},
+       {}},
+      {"6 let go before Ctrl in the code window", codeWidget,
+       {{true, Qt::Key_Control, none}, {true, Qt::Key_6, ctrl}, {false, Qt::Key_6, ctrl}, {false, Qt::Key_Control, ctrl}},
+       {"Rev_Indent"}},
+      {"Shift and Ctrl let go before J", codeWidget,
+       {{true, Qt::Key_Control, none},
+        {true, Qt::Key_Shift, ctrl},
+        {true, Qt::Key_J, ctrlShift},
+        {false, Qt::Key_Shift, ctrlShift},
+        {false, Qt::Key_Control, ctrl},
+        {false, Qt::Key_J, none}},
+       {}},
+      {"Shift let go before J leaves Ctrl+J, no shortcut", codeWidget,
+       {{true, Qt::Key_Control, none},
+        {true, Qt::Key_Shift, ctrl},
+        {true, Qt::Key_J, ctrlShift},
+        {false, Qt::Key_Shift, ctrlShift},
+        {false, Qt::Key_J, ctrl},
+        {false, Qt::Key_Control, ctrl}},
+       {}},
+      {"J let go first: Ctrl+Shift+J", codeWidget,
+       {{true, Qt::Key_Control, none},
+        {true, Qt::Key_Shift, ctrl},
+        {true, Qt::Key_J, ctrlShift},
+        {false, Qt::Key_J, ctrlShift},
+        {false, Qt::Key_Shift, ctrlShift},
+        {false, Qt::Key_Control, ctrl}},
+       {"show:Frm_Jump"}},
+      {"Ctrl let go before 5 on the host", &hostWidget,
+       {{true, Qt::Key_Control, none}, {true, Qt::Key_5, ctrl}, {false, Qt::Key_Control, ctrl}, {false, Qt::Key_5, none}},
+       {}},
+      {"5 let go before Ctrl on the host", &hostWidget,
+       {{true, Qt::Key_Control, none}, {true, Qt::Key_5, ctrl}, {false, Qt::Key_5, ctrl}, {false, Qt::Key_Control, ctrl}},
+       {"Dsp_Inform:H"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reg.activate(c.at == codeWidget ? ide : host);
+    take();
+    for (const Step& s : c.steps) QTest::simulateEvent(c.at, s.press, s.key, s.held, QString(), false);
+    EXPECT_EQ(commands(), c.expected);
+    EXPECT_EQ(Chk_CSA_Key(), 0);  // every key is up again
+  }
 }
 
 // The gates: nothing is dispatched outside design mode, for a locked project, for the Properties window or

@@ -14,6 +14,7 @@
 #include "platform/win32/window_registry.h"
 #include "support/help_viewer.h"
 #include "support/hostile_folder.h"
+#include "support/key_release_order.h"
 
 #include "core/hooks/mod_forms.h"
 
@@ -25,6 +26,7 @@
 #include <QRegion>
 #include <QSet>
 #include <QTest>
+#include <QTextEdit>
 #include <QTreeView>
 
 #include <array>
@@ -716,9 +718,7 @@ TEST_F(AssistantTest, FoldersSearchAndTheTreeAndListViews) {
   key(tree(*f), Qt::Key_L, Qt::ControlModifier);
   EXPECT_FALSE(f->preview().Visible());
   key(tree(*f), Qt::Key_Up);
-  QTest::keyPress(tree(*f), Qt::Key_L, Qt::ControlModifier);
-  QTest::keyRelease(tree(*f), Qt::Key_L);  // Ctrl let go first, as a quick hand does
-  QCoreApplication::processEvents();
+  key(tree(*f), Qt::Key_L, Qt::ControlModifier);
   EXPECT_TRUE(f->preview().Visible());
   EXPECT_TRUE(f->code().Text().startsWith(QStringLiteral("※メッセージを表示\r\nMsgBox")));
   f->code().setSelStart(0);
@@ -847,6 +847,66 @@ TEST_F(AssistantTest, TheClipboardPartIsCopiedAndAnnounced) {
   EXPECT_EQ(shown, QStringList());
 }
 
+// A key counts with the Ctrl, Shift or Alt still held when it is let go: let go after its modifiers it is a plain
+// key. In the list, Ctrl+L switches the code preview and Ctrl+2 of the usage history is no entry's key; in the
+// preview, Alt+Left goes back to the list and Shift+Alt+Down makes the preview taller.
+TEST_F(AssistantTest, AKeyCountsWithTheModifiersStillHeldWhenItIsLetGo) {
+  using vyxtest::LetGo;
+  write(Mod_Main::MMn_DatFd + QStringLiteral("/SnippetHist.txt"),
+        QStringList{kIndex.at(4), QString(), kIndex.at(0), kIndex.at(1)}.join(QStringLiteral("\r\n")));
+  enum Where { List, Preview, HistoryList };
+  struct Case {
+    const char* what;
+    Where where;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    LetGo order;
+    bool acts;  // the key's command ran
+  };
+  const Qt::KeyboardModifiers ctrl(Qt::ControlModifier), alt(Qt::AltModifier),
+      shiftAlt(Qt::ShiftModifier | Qt::AltModifier);
+  const std::vector<Case> cases = {
+      {"Ctrl+L, L let go first", List, Qt::Key_L, ctrl, LetGo::KeyFirst, true},
+      {"Ctrl let go before L", List, Qt::Key_L, ctrl, LetGo::ModifiersFirst, false},
+      {"Alt+Left, Left let go first", Preview, Qt::Key_Left, alt, LetGo::KeyFirst, true},
+      {"Alt let go before Left", Preview, Qt::Key_Left, alt, LetGo::ModifiersFirst, false},
+      {"Shift+Alt+Down, Down let go first", Preview, Qt::Key_Down, shiftAlt, LetGo::KeyFirst, true},
+      {"Shift and Alt let go before Down", Preview, Qt::Key_Down, shiftAlt, LetGo::ModifiersFirst, false},
+      // In the usage history a plain 2 inserts the second entry; Ctrl+2 inserts nothing.
+      {"Ctrl+2, 2 let go first", HistoryList, Qt::Key_2, ctrl, LetGo::KeyFirst, false},
+      {"Ctrl let go before 2", HistoryList, Qt::Key_2, ctrl, LetGo::ModifiersFirst, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Frm_Snippet* f = c.where == HistoryList ? open("H", 7) : openActiveWithPreview();
+    ASSERT_TRUE(f) << shown.join(u'\n').toStdString();
+    QWidget* at = c.where == Preview ? f->code().editor() : tree(*f);
+    at->setFocus();
+    const float height = float(Mod_SysInf::SysInf.get(store::SI::SnpCdH));
+    vyxtest::pressAndLetGo(at, c.key, c.mods, c.order);
+    switch (c.where) {
+      case List: EXPECT_EQ(f->preview().Visible(), !c.acts); break;
+      case Preview:
+        if (c.key == Qt::Key_Left) {
+          EXPECT_EQ(QApplication::focusWidget() == tree(*f), c.acts);
+        } else {
+          EXPECT_EQ(float(Mod_SysInf::SysInf.get(store::SI::SnpCdH)), c.acts ? height + 300 : height);
+        }
+        break;
+      case HistoryList:
+        EXPECT_EQ(loaded(), !c.acts);
+        EXPECT_EQ(lines() != kModule, c.acts);
+        break;
+    }
+    if (loaded()) Forms::Unload(QStringLiteral("Frm_Snippet"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (c.acts && c.where == HistoryList) {
+      ASSERT_EQ(lines().at(7), QStringLiteral("MsgBox \"こんにちは\""));
+    }
+    Mod_SysInf::SysInf.set(store::SI::SnpCdH, height);
+  }
+}
+
 // History mode: a key inserts its own entry with its own parameter defaults; a key past the list, or with Ctrl
 // or Alt, inserts nothing.
 TEST_F(AssistantTest, HistoryKeysInsertOnlyTheirOwnEntry) {
@@ -864,11 +924,6 @@ TEST_F(AssistantTest, HistoryKeysInsertOnlyTheirOwnEntry) {
     key(tree(*f), k, m);
     EXPECT_TRUE(loaded());
   }
-  // Ctrl let go before the key is still Ctrl.
-  QTest::keyPress(tree(*f), Qt::Key_2, Qt::ControlModifier);
-  QTest::keyRelease(tree(*f), Qt::Key_2);
-  QCoreApplication::processEvents();
-  EXPECT_TRUE(loaded());
   EXPECT_EQ(lines(), kModule);
   // "3" needs values for its parameters: it waits in its boxes and inserts nothing.
   key(tree(*f), Qt::Key_3);

@@ -15,6 +15,7 @@
 #include "platform/forms/rich_text_box.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/shell.h"
+#include "support/key_release_order.h"
 #include "support/project/keywords.h"
 #include "support/screenshot.h"
 #include "ui/framework/feature_registry.h"
@@ -206,19 +207,28 @@ TEST_F(SqlAssistantTest, ShowsTheSqlOfTheProcedureAtTheCaretInBothViews) {
   // The label of the names view does what Ctrl+N does.
   QTest::mouseClick(f.viewLabel(1).widget(), Qt::LeftButton);
   EXPECT_EQ(f.viewMode(), 1);
-  // A quick hand lets go of Ctrl or Alt a moment before the letter: the key still counts with it.
-  for (const auto& [k, m, view] :
-       {std::tuple{Qt::Key_V, Qt::ControlModifier, 0}, std::tuple{Qt::Key_N, Qt::AltModifier, 1}}) {
-    QTest::keyPress(f.view().editor(), k, m);
-    QTest::keyRelease(f.view().editor(), k, Qt::NoModifier);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(f.viewMode(), view) << k;
+  // A letter counts with the Ctrl or Alt still held when it is let go: let go after them it is a plain letter,
+  // which leaves the view as it is.
+  using vyxtest::LetGo;
+  struct Case {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    LetGo order;
+    int view;  // the view after it, from the names view before the first
+  };
+  const std::vector<Case> cases = {
+      {"Ctrl let go before V", Qt::Key_V, Qt::ControlModifier, LetGo::ModifiersFirst, 1},
+      {"Ctrl+V, V let go first", Qt::Key_V, Qt::ControlModifier, LetGo::KeyFirst, 0},
+      {"Alt let go before N", Qt::Key_N, Qt::AltModifier, LetGo::ModifiersFirst, 0},
+      {"Alt+N, N let go first", Qt::Key_N, Qt::AltModifier, LetGo::KeyFirst, 1},
+      {"Alt let go before V", Qt::Key_V, Qt::AltModifier, LetGo::ModifiersFirst, 1},
+      {"Shift+Ctrl+V, V let go first", Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier, LetGo::KeyFirst, 1},
+  };
+  for (const Case& c : cases) {
+    vyxtest::pressAndLetGo(f.view().editor(), c.key, c.mods, c.order);
+    EXPECT_EQ(f.viewMode(), c.view) << c.what;
   }
-  // Shift+Ctrl+V let go the same way still does nothing.
-  QTest::keyPress(f.view().editor(), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
-  QTest::keyRelease(f.view().editor(), Qt::Key_V, Qt::NoModifier);
-  QCoreApplication::processEvents();
-  EXPECT_EQ(f.viewMode(), 1);
 
   // Keywords, known names and the called procedure's marks are coloured.
   const QString rtf = f.view().TextRTF();

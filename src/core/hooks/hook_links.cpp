@@ -205,6 +205,7 @@ void hook_reset() {
   MPs_SelKd.clear();
   MPs_SelIx.clear();
   MPs_SelQl.clear();
+  MPs_SelWt = false;
   MPs_SelSf.clear();
   MPs_SelMd.clear();
   MPs_SelMm.clear();

@@ -47,6 +47,7 @@ inline QString MPs_SelWd;            // the word
 inline QString MPs_SelKd;            // its kind: "D" definition, "C" control/module, "P" procedure, "A" API, "M" own member
 inline QString MPs_SelIx;            // its index part
 inline QString MPs_SelQl;            // its qualifier
+inline bool MPs_SelWt = false;       // the qualifier is the With block's target: the word is written ".word"
 inline QString MPs_SelSf;            // the type-declaration character written right after it ("" when none)
 inline QString MPs_SelMd, MPs_SelMm; // module and member of the caret
 inline qint32 MPs_SelCl = 0;         // caret line

@@ -148,6 +148,7 @@ bool Get_Sel_Wrd() {
   MPs_SelKd.clear();
   MPs_SelWd.clear();
   MPs_SelQl.clear();
+  MPs_SelWt = false;
   MPs_SelSf.clear();
   MPs_DefTx.clear();
   MPs_DefLn = 0;
@@ -188,6 +189,7 @@ bool Get_Sel_Wrd() {
     MPs_SelWd = scan.word;
     MPs_SelIx = scan.index;
     MPs_SelQl = scan.qualifier;
+    MPs_SelWt = scan.needsWith;
     MPs_SelSf = scan.suffix;
 
     if (!MPs_SelWd.isEmpty() && (selected.isEmpty() || selected == MPs_SelWd)) {

@@ -8,7 +8,6 @@
 #include "core/hooks/hook_links.h"
 #include "core/hooks/hook_state.h"
 #include "core/hooks/list_copy.h"
-#include "core/hooks/word_at_caret.h"
 #include "core/services/error_routine.h"
 #include "core/services/mod_main.h"
 #include "core/services/mod_service.h"
@@ -93,17 +92,7 @@ std::optional<QString> lineOf(const QString& module, int line) {
 // type-declaration character behind it.
 QString writtenCaretWord() {
   using namespace Mod_Post;
-  QString front;
-  if (!MPs_SelQl.isEmpty()) {
-    front = MPs_SelQl + u'.';
-    if (std::optional<QString> line = lineOf(MPs_SelMd, MPs_SelCl)) {
-      int p = Sel_Chr_Pos(*line, MPs_SelBc);
-      const qsizetype before = line->size();
-      Del_Label(*line);
-      p = std::max(1, p - int(before - line->size()));
-      if (Scn_Sel_Wrd(*line, p).needsWith) front = QStringLiteral(".");
-    }
-  }
+  const QString front = MPs_SelQl.isEmpty() ? QString() : MPs_SelWt ? QStringLiteral(".") : MPs_SelQl + u'.';
   return front + MPs_SelWd + MPs_SelSf;
 }
 

@@ -1150,8 +1150,7 @@ void Frm_Search::FPc_Base_Resize() {
     start = (v.MMn_SVwSc == 0 && (md != v.MMn_SVwCM || mm != v.MMn_SVwCP)) || (v.MMn_SVwSc == 1 && md != v.MMn_SVwCM);
   else
     start = !vb::Trim(FTx_SrcWd->Text()).isEmpty();
-  // A separator row selects no kind, so there is nothing to start; the other commands work on the view's result.
-  setEnabledIfChanged(find<CommandButton>(QStringLiteral("FBt_Start")), start && selectedRowKind() != kSeparator);
+  setEnabledIfChanged(find<CommandButton>(QStringLiteral("FBt_Start")), start);
   setEnabledIfChanged(find<CommandButton>(QStringLiteral("FBt_Update")), !v.MMn_SVwTs.isEmpty());
   setEnabledIfChanged(find<CommandButton>(QStringLiteral("FBt_SLine")), Chk_SLine(v.MMn_SVwPs));
   setEnabledIfChanged(find<CommandButton>(QStringLiteral("FBt_Replace")), v.MMn_SVwRp);
@@ -1207,13 +1206,14 @@ void Frm_Search::srcWdChange() {
       const int caretPos = FTx_SrcWd->SelStart();
       if (FCx_Object->ListIndex() == 0) FCx_Object_Click();
       else FCx_Object->setListIndex(0);
-      selectOption(QStringLiteral("FOp_SrcOp"), 0);
       syncConditions();
       Set_Res_Viw();
       Chg_Res_Viw(true);
       if (vbe::VBE* ide = Mod_Main::MMn_VBEOb) Mod_Form::Can_Sel_Chr(ide->ActiveCodePane());
       FTx_SrcWd->setSelStart(caretPos);
       FTx_SrcWd->setSelLength(0);
+      // The fresh view keeps the match option it was opened with; only the controls go back to partial.
+      selectOption(QStringLiteral("FOp_SrcOp"), 0);
     }
   }
   Src_Rep::MMn_RepUd.clear();  // a new search word: the last replacement can no longer be undone

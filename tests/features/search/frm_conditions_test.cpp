@@ -197,6 +197,48 @@ TEST_F(ConditionsTest, TypingOverAResultOpensAFreshTextViewAndEnterSearches) {
   EXPECT_GT(View().MMn_SVwHt, 0);
 }
 
+// A letter typed over a shown result opens the fresh view with the match option that was in force, and only then
+// switches the option to partial: the new view keeps the former option, and the view list shows it by that option.
+TEST_F(ConditionsTest, TheFreshViewOfTypingKeepsTheOptionInForceBeforeTheSwitchToPartial) {
+  struct Case {
+    int option;        // the match option of the shown result
+    const char* word;  // a word that result has hits for
+    int kind;          // the kind the fresh view records
+    const char* icon;
+    const char* tip;
+  };
+  const Case cases[] = {
+      {0, "word", 0, "S_Normal", ""}, {1, "word", 1, "S_Hit", "完全一致"}, {2, "z", 1, "S_Let", "代入文"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    window().find<vb::forms::OptionButton>(QStringLiteral("FOp_SrcOp"), c.option)->setValue(true);
+    const QString typed = QString::fromLatin1(c.word) + u'z';
+    search(QString::fromLatin1(c.word), 2);
+    const int shown = Mod_Search::MMn_SrcVw;
+    ASSERT_GT(View().MMn_SVwHt, 0);
+    word().setSelStart(int(typed.size()) - 1);
+    word().setSelLength(0);
+    QTest::keyClick(word().widget(), Qt::Key_Z);
+    ASSERT_EQ(word().Text(), typed);
+    EXPECT_NE(Mod_Search::MMn_SrcVw, shown);
+    EXPECT_EQ(View().MMn_SVwHt, 0);
+    EXPECT_EQ(View().MMn_SVwWd, typed);
+    EXPECT_EQ(View().MMn_SVwOp, c.option);
+    EXPECT_EQ(View().MMn_SVwKd, c.kind);
+    EXPECT_EQ(word().SelStart(), typed.size());
+    EXPECT_EQ(word().SelLength(), 0);
+    EXPECT_TRUE(window().find<vb::forms::OptionButton>(QStringLiteral("FOp_SrcOp"), 0)->Value());
+    window().Dsp_Hst_Viw();
+    auto* views = window().find<vb::forms::ListView>(QStringLiteral("FLv_Hstry"));
+    ASSERT_TRUE(views->Visible());
+    const vb::forms::ListItem& row = views->ListItems().Item(1);
+    EXPECT_EQ(row.Text(), u' ' + typed);
+    EXPECT_EQ(row.SmallIcon(), QString::fromUtf8(c.icon));
+    EXPECT_EQ(row.ToolTipText(), QString::fromUtf8(c.tip));
+    views->setVisible(false);
+  }
+}
+
 // The search box's keys: Enter with the assignment option switches to the partial option and searches, with a
 // statement kind it does nothing; Ctrl+A selects the whole text, Ctrl+Shift+A does not.
 TEST_F(ConditionsTest, SearchBoxKeys) {

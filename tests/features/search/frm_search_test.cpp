@@ -312,7 +312,8 @@ TEST_F(SearchWindowTest, OptionMatrixFollowsTheChosenKind) {
   kinds().setListIndex(2);  // a separator row
   EXPECT_EQ(kinds().ItemData(2), 77);
   EXPECT_EQ(kinds().BackColor(), 0x80FFFF);
-  EXPECT_FALSE(window().find<vb::forms::CommandButton>(QStringLiteral("FBt_Start"))->Enabled());
+  // The view has no hits, so the relayout after the separator enables the start button again.
+  EXPECT_TRUE(window().find<vb::forms::CommandButton>(QStringLiteral("FBt_Start"))->Enabled());
   EXPECT_FALSE(check("FCk_MemDs").Enabled());
   EXPECT_EQ(word().Text(), QStringLiteral("kept"));
   kinds().setListIndex(0);  // a real kind restores the controls
@@ -321,30 +322,51 @@ TEST_F(SearchWindowTest, OptionMatrixFollowsTheChosenKind) {
   EXPECT_EQ(kinds().BackColor(), 0xFFFFFF);
 }
 
-// A separator row selects no kind: the options and the start button go off, but the commands that work on the
-// current view's result (update, replace, undo) follow that view as before.
+// A separator row selects no kind: it switches every option off and colours the list, and the five commands then
+// follow the current view alone, as they do for any row.
 TEST_F(SearchWindowTest, SeparatorRowKeepsTheViewsCommands) {
+  struct Case {
+    const char* name;
+    int scope;       // scope of the search before the separator is chosen; -1: no search
+    int caretAfter;  // the caret's line when the separator is chosen
+    bool start, update, replace;
+  };
+  const Case cases[] = {
+      {"a view without hits", -1, 4, true, false, false},
+      {"a procedure view with the caret in another procedure", 0, 8, true, true, true},
+      {"a procedure view with the caret where it searched", 0, 4, false, true, true},
+      {"a project view", 2, 8, false, true, true},
+  };
   auto button = [this](const char* name) {
     return window().find<vb::forms::CommandButton>(QLatin1String(name))->Enabled();
   };
-  window();
-  option("FOp_Scope", 2).setValue(true);
-  word().setText(QStringLiteral("word"));
-  window().FBt_Start_Click();
-  ASSERT_EQ(View().MMn_SVwHt, 3);
-  ASSERT_TRUE(button("FBt_Update"));
-  ASSERT_TRUE(button("FBt_Replace"));
-  const int separator = row(13) - 1;
-  ASSERT_EQ(kinds().ItemData(separator), 77);
-  kinds().setListIndex(separator);
-  EXPECT_FALSE(button("FBt_Start"));
-  EXPECT_TRUE(button("FBt_Update"));
-  EXPECT_TRUE(button("FBt_Replace"));
-  EXPECT_FALSE(button("FBt_Redo"));
-  EXPECT_FALSE(option("FOp_Scope", 2).Enabled());
-  EXPECT_TRUE(option("FOp_Scope", 2).Value());
-  EXPECT_EQ(word().Text(), QStringLiteral("word"));
-  EXPECT_EQ(View().MMn_SVwHt, 3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Caret(QStringLiteral("Mod"), 4);
+    window();
+    word().setText(QStringLiteral("word"));
+    if (c.scope >= 0) {
+      option("FOp_Scope", c.scope).setValue(true);
+      window().FBt_Start_Click();
+      ASSERT_GT(View().MMn_SVwHt, 0);
+    }
+    Caret(QStringLiteral("Mod"), c.caretAfter);
+    const int hits = View().MMn_SVwHt;
+    const int scope = c.scope < 0 ? 0 : c.scope;
+    const int separator = row(13) - 1;
+    ASSERT_EQ(kinds().ItemData(separator), 77);
+    kinds().setListIndex(separator);
+    EXPECT_EQ(button("FBt_Start"), c.start);
+    EXPECT_EQ(button("FBt_Update"), c.update);
+    EXPECT_EQ(button("FBt_Replace"), c.replace);
+    EXPECT_FALSE(button("FBt_Redo"));
+    EXPECT_EQ(kinds().BackColor(), vb::forms::vbRGB(255, 255, 128));
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(option("FOp_Scope", i).Enabled()) << i;
+    EXPECT_TRUE(option("FOp_Scope", scope).Value());
+    EXPECT_EQ(word().Text(), QStringLiteral("word"));
+    EXPECT_EQ(View().MMn_SVwHt, hits);
+    Forms::Unload(QStringLiteral("Frm_Search"));
+  }
 }
 
 TEST_F(SearchWindowTest, KindChoiceSearchesAgainOnlyWhenTheSettingSaysSo) {

@@ -67,7 +67,10 @@ Frm_Replace::Frm_Replace() : Form(QStringLiteral("Frm_Replace")) {
     for (TextBox* t : {&s, &r}) {
       t->setBorderStyle(0);
       t->Move(0, 330 * i, 4185, 315);
+      t->Font().setName(QStringLiteral("Meiryo UI"));
+      t->Font().setSize(9.75);
       t->Font().setBold(true);
+      t->Font().setCharset(128);
     }
     s.setBackColor(0xD0FFFF);
     s.setTag(QStringLiteral("X"));
@@ -123,14 +126,15 @@ void Frm_Replace::Form_Load() {
     find<TextBox>(QStringLiteral("FTx_RepWd"), i)->setVisible(shown);
   }
   auto* left = find<PictureBox>(QStringLiteral("FPc_SrcWd"));
-  auto* right = find<PictureBox>(QStringLiteral("FPc_RepWd"));
-  const int rowsHeight = 330 * (last + 1) - 15;
-  left->setHeight(rowsHeight);
-  right->setHeight(rowsHeight);
   left->setEnabled(false);
-  const int bottom = left->Top() + rowsHeight;
+  // The word panels keep their size: the dialog's height, set below, ends them under the last row.
+  const auto* lastRow = find<TextBox>(QStringLiteral("FTx_SrcWd"), last);
+  const int bottom = left->Top() + lastRow->Top() + lastRow->Height();
   const int twp = int(Frm_Shared::MMn_TwpPY > 0 ? Frm_Shared::MMn_TwpPY : 15);
-  for (const char* b : {"FBt_Cancel", "FBt_Start"}) find<CommandButton>(QLatin1String(b))->setTop(bottom + 8 * twp);
+  for (const char* b : {"FBt_Cancel", "FBt_Start"}) {
+    find<CommandButton>(QLatin1String(b))->setTop(bottom + 8 * twp);
+    if (auto* image = find<PictureBox>(QStringLiteral("IB_") + QLatin1String(b))) image->setTop(bottom + 8 * twp);
+  }
   setHeight(bottom + 72 * twp);
   Mod_Form::Mov_Frm_Ctr(hWnd(), Mod_Main::MMn_VBIWH);
 }

@@ -18,6 +18,8 @@
 #include "ui/framework/frm_shared.h"
 #include "ui/framework/frm_msgbox.h"
 
+#include <QFontInfo>
+
 using namespace srctest;
 using Mod_Search::View;
 using vb::forms::Forms;
@@ -169,17 +171,29 @@ TEST_F(ReplaceTest, WholeWordCountsTypeCharactersAndLineEndsButNotLongerNames) {
   }
 }
 
+// The view's change mark goes by time stamps to the second and by the window's refresh: an edit made in the same
+// second as the search, or just before a click on the button, leaves replacement offered. The lines are read again
+// before the first write, and nothing is written when one of them changed.
 TEST_F(ReplaceTest, CodeEditedAfterTheSearchIsNeverOverwritten) {
+  // One second for the search and the edit, later than the loading of the project.
+  const QDateTime second = QDateTime::currentDateTime().addDays(1);
+  Srv_Links::now = [second] { return second; };
   search(QStringLiteral("word"));
   // The line moved down by one: every recorded line number now points at other text.
   Code(QStringLiteral("Mod"))->InsertLines(2, QStringLiteral("' inserted"));
+  window().Get_Inform(QVariant());
+  EXPECT_FALSE(View().MMn_SVwCh);
+  EXPECT_TRUE(window().find<vb::forms::CommandButton>(QStringLiteral("FBt_Replace"))->Enabled());
   const QStringList edited = code(QStringLiteral("Mod")), other = code(QStringLiteral("Other"));
   replies = {QStringLiteral("term")};
   window().FBt_Replace_Click();
+  Srv_Links::now = nullptr;
   EXPECT_EQ(code(QStringLiteral("Mod")), edited);
   EXPECT_EQ(code(QStringLiteral("Other")), other);  // all or nothing: the unchanged module is not written either
   ASSERT_FALSE(boxes.isEmpty());
-  EXPECT_TRUE(boxes.last().contains(QStringLiteral("再度検索")));
+  QStringList lines = boxes.last().split(QStringLiteral("\r\n"));
+  for (QString& l : lines) l = l.trimmed();
+  EXPECT_EQ(lines, (QStringList{"検索後にコードが変更されています。", "再度検索してから実行してください。"}));
   EXPECT_TRUE(Src_Rep::MMn_RepUd.empty());
   EXPECT_EQ(word().Text(), QString("word"));
 
@@ -334,23 +348,85 @@ TEST_F(ReplaceTest, ACodeLineEndingLikeTheTagKeepsItsComment) {
 }
 
 // The dialog is as high as the rows of every word of the search, the empty one a double blank leaves at the end
-// included, and its buttons stand below them.
+// included, and its buttons stand below them. The two word panels keep their designed size whatever the number of
+// rows: the dialog's bottom edge ends them, and they cover neither button.
 TEST_F(ReplaceTest, TheDialogsHeightCountsEveryWordOfTheSearch) {
-  search(QStringLiteral("word  x"));
-  ASSERT_TRUE(View().MMn_SVwRp);
-  ASSERT_EQ(Src_Eng::MMn_RepWd, (QStringList{"word", "x", ""}));
+  struct Case {
+    const char* search;
+    int rows;       // rows counted for the height
+    int shownRows;  // rows shown
+  };
+  window().find<vb::forms::OptionButton>(QStringLiteral("FOp_Cond"), 1)->setValue(true);  // any of the words
+  QStringList twenty{QStringLiteral("word")};
+  for (int i = 2; i <= 20; ++i) twenty << QStringLiteral("absent%1").arg(i);
+  const QByteArray many = twenty.join(u' ').toLatin1();
+  const Case cases[] = {{"word", 1, 1}, {"word  x", 3, 2}, {many.constData(), 20, 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.search);
+    search(QString::fromLatin1(c.search));
+    ASSERT_TRUE(View().MMn_SVwRp);
+    dialogs = 0;
+    inspect = [&c](Frm_Replace& d) {
+      const int twp = int(Frm_Shared::MMn_TwpPY > 0 ? Frm_Shared::MMn_TwpPY : 15);
+      auto* last = d.find<vb::forms::TextBox>(QStringLiteral("FTx_SrcWd"), c.rows - 1);
+      auto* left = d.find<vb::forms::PictureBox>(QStringLiteral("FPc_SrcWd"));
+      auto* right = d.find<vb::forms::PictureBox>(QStringLiteral("FPc_RepWd"));
+      EXPECT_EQ(last->Top(), 330 * (c.rows - 1));
+      const int bottom = left->Top() + last->Top() + last->Height();
+      EXPECT_EQ(d.Height(), bottom + 72 * twp);
+      EXPECT_EQ(QRect(left->Left(), left->Top(), left->Width(), left->Height()), QRect(135, 435, 4200, 6690));
+      EXPECT_EQ(QRect(right->Left(), right->Top(), right->Width(), right->Height()), QRect(4410, 435, 4200, 6675));
+      for (const char* name : {"FBt_Cancel", "FBt_Start"}) {
+        auto* button = d.find<vb::forms::CommandButton>(QLatin1String(name));
+        EXPECT_EQ(button->Top(), bottom + 8 * twp) << name;
+        EXPECT_EQ(d.find<vb::forms::PictureBox>(QStringLiteral("IB_") + QLatin1String(name))->Top(), bottom + 8 * twp)
+            << name;
+        // What a click on the button's middle meets is its image button, not a word panel.
+        auto* image = d.find<vb::forms::PictureBox>(QStringLiteral("IB_") + QLatin1String(name));
+        ASSERT_NE(image, nullptr) << name;
+        EXPECT_TRUE(image->Visible()) << name;
+        QWidget* client = d.clientWidget();
+        const QPoint middle = image->widget()->geometry().center();
+        QWidget* hit = client->childAt(middle);
+        ASSERT_NE(hit, nullptr) << name;
+        EXPECT_TRUE(hit == image->widget() || image->widget()->isAncestorOf(hit)) << name;
+      }
+      d.FBt_Cancel_Click();
+    };
+    window().FBt_Replace_Click();
+    inspect = nullptr;
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(visibleRows, c.shownRows);
+  }
+}
+
+// The word boxes are designed in bold "Meiryo UI" 9.75 of the Japanese character set; the window set-up then gives
+// them the user-interface face and the entry size as in every window, and they stay bold.
+TEST_F(ReplaceTest, TheWordBoxesAreBoldInTheDesignedFace) {
+  Frm_Replace designed;
+  const QString meiryo = QFontInfo(QFont(QStringLiteral("Meiryo UI"))).family();
+  for (const char* name : {"FTx_SrcWd", "FTx_RepWd"})
+    for (int i : {0, 19}) {
+      auto* box = designed.find<vb::forms::TextBox>(QLatin1String(name), i);
+      EXPECT_EQ(box->Font().Name(), meiryo) << name << i;
+      EXPECT_DOUBLE_EQ(box->Font().Size(), 9.75) << name << i;
+      EXPECT_TRUE(box->Font().Bold()) << name << i;
+      EXPECT_EQ(box->Font().Charset(), 128) << name << i;
+    }
+  search(QStringLiteral("word"));
   inspect = [](Frm_Replace& d) {
-    const int twp = int(Frm_Shared::MMn_TwpPY > 0 ? Frm_Shared::MMn_TwpPY : 15);
-    auto* last = d.find<vb::forms::TextBox>(QStringLiteral("FTx_SrcWd"), 2);
-    const int bottom = d.find<vb::forms::PictureBox>(QStringLiteral("FPc_SrcWd"))->Top() + last->Top() + last->Height();
-    EXPECT_EQ(d.Height(), bottom + 72 * twp);
-    EXPECT_EQ(d.find<vb::forms::CommandButton>(QStringLiteral("FBt_Start"))->Top(), bottom + 8 * twp);
+    const QString face = QFontInfo(QFont(Frm_Shared::MMn_SysFN)).family();
+    for (const char* name : {"FTx_SrcWd", "FTx_RepWd"}) {
+      auto* box = d.find<vb::forms::TextBox>(QLatin1String(name), 0);
+      EXPECT_EQ(box->Font().Name(), face) << name;
+      EXPECT_DOUBLE_EQ(box->Font().Size(), Frm_Shared::MMn_FixFS) << name;
+      EXPECT_TRUE(box->Font().Bold()) << name;
+      EXPECT_EQ(box->Font().Charset(), Frm_Shared::MMn_SysCS) << name;
+    }
     d.FBt_Cancel_Click();
   };
   window().FBt_Replace_Click();
   inspect = nullptr;
-  EXPECT_EQ(dialogs, 1);
-  EXPECT_EQ(visibleRows, 2);
 }
 
 // At most 20 words are replaced at once: 21 are refused with a message, 20 fill every row of the dialog.

@@ -1776,6 +1776,28 @@ TEST_F(SearchWindowTest, ASearchRunLaysTheResultAreaOutByTheListSizeSetting) {
   Hook_Links::toolWindow = nullptr;
 }
 
+// A resize of the window lays the result area out at once, also while one of the window's drop-down lists is open:
+// the area reaches down to the status bar of the new size.
+TEST_F(SearchWindowTest, AResizeLaysTheResultAreaOutAlsoWhileAListIsOpen) {
+  Mod_SysInf::SysInf.set(store::SI::SrcLMd, 1);
+  window().Show();
+  option("FOp_Scope", 2).setValue(true);
+  word().setText(QStringLiteral("word"));
+  window().FBt_Start_Click();
+  ASSERT_GT(View().MMn_SVwHt, 0);
+  auto* base = window().find<vb::forms::PictureBox>(QStringLiteral("FPc_Base"));
+  auto* bar = window().find<vb::forms::StatusBar>(QStringLiteral("FSb_Info"));
+  for (const char* list : {"FLv_Hstry", "FLv_DDLst"}) {
+    SCOPED_TRACE(list);
+    auto* open = window().find<vb::forms::ListView>(QLatin1String(list));
+    open->setVisible(true);
+    window().setHeight(window().Height() + 600);
+    EXPECT_TRUE(open->Visible());
+    EXPECT_EQ(base->Top() + base->Height(), window().ScaleHeight() - bar->Height());
+    open->setVisible(false);
+  }
+}
+
 // Both lists of the search window draw their headers in the add-in's look from the window's load, also when the
 // window is opened again while it shows and after it was closed and opened once more; each close gives the lists'
 // slots back.

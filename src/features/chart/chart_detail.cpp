@@ -335,8 +335,10 @@ bool Frm_Chart::Upd_FRt_Inf(int position, bool afterBuild) {
     FVl_ArwSt = FVl_ArwLn = 0;
     return true;
   }
+  // The arrow at or before the position, else the first one after it: a position at a line's very start still
+  // belongs to the line before, whose arrow is the one highlighted.
   const int from = afterBuild ? boxPosition(text, position) : position;
-  qsizetype p = text.lastIndexOf(arrow, std::min<qsizetype>(from + 1, text.size() - 1));
+  qsizetype p = from >= 0 ? text.lastIndexOf(arrow, std::min<qsizetype>(from, text.size() - 1)) : -1;
   if (p < 0) p = text.indexOf(arrow, from + 1);
   if (p >= 0) {
     info_->setSelStart(int(p));

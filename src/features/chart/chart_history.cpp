@@ -236,5 +236,8 @@ void Frm_Chart::FMn_Copy_Click(int index) {
 
 void Frm_Chart::FMn_LCopy_Click(int index) {
   const Timer_Off timer;
-  deliverCopy(FVl_DtlTx, info_->Text(), index);
+  // The plain form holds the view's text alone: the header lines' icons have no place in it.
+  QString plain = info_->Text();
+  plain.remove(QChar(0xFFFC));
+  deliverCopy(FVl_DtlTx, plain, index);
 }

@@ -21,12 +21,12 @@ inline bool MMn_NdcFg = false;  // a node click raised by the program (passes th
 
 // The remembered states of the window's check boxes and level list, applied when it loads; each connection starts
 // them afresh.
-inline int MMn_CrtCp = 1;  // compact display ("FCk_CmpDs") on
+inline int MMn_CrtCm = 1;  // compact display ("FCk_CmpDs") on
 inline int MMn_CrtDt = 1;  // detail view ("FCk_Info") on
 inline int MMn_CrtLv = 0;  // list index of the display level ("FCx_DspLv"): all levels
 
 inline void chart_window_defaults() {
-  MMn_CrtCp = MMn_CrtDt = 1;
+  MMn_CrtCm = MMn_CrtDt = 1;
   MMn_CrtLv = 0;
 }
 

@@ -290,7 +290,7 @@ bool Frm_Chart::walk(int direction, bool inForest) {
       kind = None;
     else if (std::find(pathKey.begin(), pathKey.begin() + depth + 1, q) != pathKey.begin() + depth + 1)
       kind = Recursion;
-    else if (MMn_CrtCp == 1 && shown.contains(q))
+    else if (MMn_CrtCm == 1 && shown.contains(q))
       kind = Repeat;
     s = -1;
     if (kind != None) {
@@ -538,11 +538,11 @@ bool Frm_Chart::paintNode(QPainter& p, const QStyleOptionViewItem& option, Node&
   const std::vector<Crt_Run> runs = exists ? Crt_Nod_Run(info, style) : std::vector<Crt_Run>{};
   const bool twoLines = std::any_of(runs.begin(), runs.end(), [](const Crt_Run& r) { return r.line == 1; });
   const int firstTop = twoLines ? item.top() : item.top() + Mod_Form::roundHalfEven((item.height() - pitch) / 2.0);
-  int pen = x + 3, line = 0;
+  int pen = x, line = 0;
   for (const Crt_Run& r : runs) {
     if (r.line != line) {
       line = r.line;
-      pen = x + 3;
+      pen = x;
     }
     QFont f = font;
     f.setBold(r.bold);

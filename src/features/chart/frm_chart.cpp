@@ -20,6 +20,7 @@
 #include "platform/forms/image_list.h"
 #include "platform/forms/list_view.h"
 #include "platform/forms/picture_box.h"
+#include "platform/forms/resources.h"
 #include "platform/forms/rich_text_box.h"
 #include "platform/forms/screen.h"
 #include "platform/forms/tree_view.h"
@@ -70,6 +71,7 @@ namespace {
 
 constexpr qint64 kWhite = 0xFFFFFF;
 constexpr qint64 kPaleYellow = 0xA0FFFF;  // RGB(255,255,160)
+constexpr int kHintMark = 900;  // the program's bitmap of a hint bar's mark
 
 template <class T>
 T& at(Form& f, const char* name, std::optional<int> index = {}) {
@@ -196,6 +198,12 @@ void Frm_Chart::buildControls() {
                                                           find<Label>(QStringLiteral("FLb_MdlNm"), 1)})
         c->setToolTipText(QStringLiteral("編集中のプロシージャです"));
   }
+  // The guide picture over the shown procedure's row, hidden.
+  auto& guideMark = add<PictureBox>(QStringLiteral("FPc_GidMs"), &cmd);
+  guideMark.setBorderStyle(0);
+  guideMark.Move(0, 0, 240, 240);
+  guideMark.setPicture(::Rev_Fil_Clr(LoadResPicture(kHintMark), quint32(kWhite)));
+  guideMark.setVisible(false);
   auto& dd = add<PictureBox>(QStringLiteral("FPc_DDLIx"), &cmd);
   dd.setBorderStyle(0);
   dd.Move(8600, 450, 300, 300);
@@ -271,10 +279,14 @@ void Frm_Chart::buildControls() {
   hint.setBackColor(kPaleYellow);
   hint.Move(0, 0, 6000, 300);
   hint.setVisible(false);
+  auto& hintMark = add<PictureBox>(QStringLiteral("FPc_DspMs"), &hint);
+  hintMark.setBorderStyle(0);
+  hintMark.Move(90, 30, 240, 240);
+  hintMark.setPicture(::Rev_Fil_Clr(LoadResPicture(kHintMark), quint32(kPaleYellow)));
   auto& hintLabel = add<Label>(QStringLiteral("FLb_DspMs"), &hint);
   hintLabel.setAutoSize(true);
   hintLabel.setBackStyle(0);
-  hintLabel.Move(90, 30);
+  hintLabel.Move(hintMark.Left() + hintMark.Width() + 90, 30);
   auto& guide = add<RichTextBox>(QStringLiteral("FRt_Guide"), &base);
   guide.setVisible(false);
   add<RichTextBox>(QStringLiteral("FRt_Edit")).setVisible(false);
@@ -362,14 +374,14 @@ void Frm_Chart::Form_Load() {
   FVl_BsyFg = false;
 
   MMn_EvtGd = true;
-  at<CheckBox>(*this, "FCk_CmpDs").setValue(MMn_CrtCp);
+  at<CheckBox>(*this, "FCk_CmpDs").setValue(MMn_CrtCm);
   at<CheckBox>(*this, "FCk_Info").setValue(MMn_CrtDt);
   at<ComboBox>(*this, "FCx_DspLv").setListIndex(MMn_CrtLv);
   MMn_EvtGd = false;
   // The pane follows the check box from the start, so a load after the view was switched off shows no pane.
   at<PictureBox>(*this, "FPc_Item2").setVisible(MMn_CrtDt == 1);
 
-  FVl_NodHt = 2 * std::max(Frm_Shared::MMn_LinPC, 12);
+  FVl_NodHt = 2 * Frm_Shared::MMn_LinPC;
 
   auto& history = at<ListView>(*this, "FLv_DDLst");
   history.Font().setName(vb::Trim(lst.name));
@@ -388,6 +400,8 @@ void Frm_Chart::Form_Load() {
   auto& hint = at<PictureBox>(*this, "FPc_DspEP");
   auto& hintLabel = at<Label>(*this, "FLb_DspMs");
   hintLabel.setTop((hint.ScaleHeight() - hintLabel.Height()) / 2);
+  auto& row0 = at<PictureBox>(*this, "FPc_SelMM", 0);
+  at<PictureBox>(*this, "FPc_GidMs").Move(row0.Left(), row0.Top());
 }
 
 void Frm_Chart::layoutControls() {
@@ -625,7 +639,7 @@ void Frm_Chart::FBt_SLine_Click() {
 }
 
 void Frm_Chart::FCk_CmpDs_Click() {
-  MMn_CrtCp = at<CheckBox>(*this, "FCk_CmpDs").Value();
+  MMn_CrtCm = at<CheckBox>(*this, "FCk_CmpDs").Value();
   if (!MMn_EvtGd && !MMn_CrtMd.isEmpty()) rebuild(settingOf(SI::CrtMod), 1);
 }
 
@@ -689,7 +703,7 @@ void Frm_Chart::Ctl_Cmd_Btn() {
     name.setForeColor(clrPrc);
     auto& module = at<Label>(*this, "FLb_MdlNm", 1);
     module.setTag(caretMdl);
-    module.setCaption(caretMdl.isEmpty() ? QString() : QStringLiteral("（") + caretMdl + QStringLiteral("）"));
+    module.setCaption(QStringLiteral("（") + caretMdl + QStringLiteral("）"));
     module.setForeColor(clrMdl);
     auto& comment = at<Label>(*this, "FLb_MemTx", 1);
     comment.setCaption(Mod_Ref::MRf_MemCm);
@@ -718,9 +732,6 @@ void Frm_Chart::Ctl_Cmd_Btn() {
     for (Control* c : std::initializer_list<Control*>{&at<PictureBox>(*this, "FPc_MemIM", 0), &module, &comment})
       c->setVisible(!same);
     placeRow(0);
-  } else {
-    for (const char* n : {"FLb_MemNm", "FLb_MdlNm", "FLb_MemTx"}) at<Label>(*this, n, 0).setCaption(QString());
-    at<PictureBox>(*this, "FPc_MemIM", 0).setVisible(false);
   }
 
   if (MMn_CrtMd.isEmpty()) {

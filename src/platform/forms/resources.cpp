@@ -283,6 +283,10 @@ const FaceArt kFaces[] = {
      "disc 2 1 13 6 blue"},
     // the failure report: a warning sign
     {888, "shape 7,0 8,0 15,14 0,14 orange; fill 7 4 8 9 ink; fill 7 11 8 12 ink"},
+    // the hint bar's mark (procedures left out of view): an eye struck through
+    {900,
+     "shape 0,8 4,4 11,4 15,8 11,12 4,12 paper; disc 5 5 10 11 sky blue; fill 7 7 8 9 ink; "
+     "line 2 14 13 2 red 2"},
     // a command without artwork of its own: a plain raised button
     {0, "box 2 2 13 13 silver; fill 3 3 12 3 paper; fill 3 3 3 12 paper; fill 5 7 10 8 grey"},
 };
@@ -477,6 +481,7 @@ const QList<int>& commandFaceIds() {
 
 std::optional<QImage> resourceBitmap(int id) {
   if (id == 7) return banner();
+  if (id == 900) return commandFace(id);
   if (id >= 11 && id <= 14) return messageIcon(id - 10);
   if (id >= 701 && id <= 704) return buttonFace(id);
   if (commandFaceIds().contains(id)) return commandFace(id);

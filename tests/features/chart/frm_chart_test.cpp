@@ -14,6 +14,7 @@
 #include "platform/forms/list_view.h"
 #include "platform/forms/picture_box.h"
 #include "platform/forms/rich_text_box.h"
+#include "platform/scripting/vb_string.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/input_state.h"
 #include "platform/win32/window_registry.h"
@@ -28,7 +29,10 @@
 #include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QTreeView>
 #include <QTest>
 
@@ -131,17 +135,28 @@ TEST_F(ChartTest, CallTreeListsCalleesDepthFirstWithRecursionMarks) {
 // caller trees, in the forest of unreferenced procedures and in the placeholder.
 TEST_F(ChartTest, NodesAreTwoChartFontLinesHigh) {
   loadSample();
-  Frm_Shared::MMn_LinPC = 23;  // the chart font's line pitch the connection measured, in pixels
-  caret(QStringLiteral("Module1"), 21);
-  chart().Get_Inform();  // the placeholder
-  QTreeView& view = *chart().tree().view();
-  ASSERT_GT(view.model()->rowCount(), 0);
-  EXPECT_EQ(view.sizeHintForRow(0), 46);
-  caret(QStringLiteral("Module1"), 4);
-  for (const auto build : {&Frm_Chart::FBt_Normal_Click, &Frm_Chart::FBt_Reverce_Click, &Frm_Chart::FBt_NoRef_Click}) {
-    (chart().*build)();
-    EXPECT_EQ(view.sizeHintForRow(0), 46);
+  struct Case {
+    int pitch;  // the chart font's line pitch the connection measured, in pixels
+    int node;   // the height of every node
+  };
+  const Case cases[] = {{23, 46}, {10, 20}};  // a small font's nodes are as small as its two lines
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pitch);
+    vb::forms::Forms::Unload(QStringLiteral("Frm_Chart"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Frm_Shared::MMn_LinPC = c.pitch;
+    caret(QStringLiteral("Module1"), 21);
+    chart().Get_Inform();  // the placeholder
+    QTreeView& view = *chart().tree().view();
+    ASSERT_GT(view.model()->rowCount(), 0);
+    EXPECT_EQ(view.sizeHintForRow(0), c.node);
+    caret(QStringLiteral("Module1"), 4);
+    for (const auto build : {&Frm_Chart::FBt_Normal_Click, &Frm_Chart::FBt_Reverce_Click, &Frm_Chart::FBt_NoRef_Click}) {
+      (chart().*build)();
+      EXPECT_EQ(view.sizeHintForRow(0), c.node);
+    }
   }
+  Frm_Shared::MMn_LinPC = 0;
 }
 
 TEST_F(ChartTest, CallerTreeMarksRepeatsUnderCompactDisplayOnly) {
@@ -277,7 +292,7 @@ TEST_F(ChartTest, AForestPastTheNodeCapStopsListing) {
       layeredCalls();
   load({{QStringLiteral("Module1"), 1, text}});
   caret(QStringLiteral("Module1"), 2);
-  Mod_Main::MMn_CrtCp = 0;
+  Mod_Main::MMn_CrtCm = 0;
   chart().FBt_NoRef_Click();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_TRUE(messages[0].text.contains(QStringLiteral("参照プロシージャツリー設定件数が上限（20,000件）を超えました。")));
@@ -311,7 +326,7 @@ TEST_F(ChartTest, DeepChainStopsAtTheLevelLimitWithOneMessage) {
 TEST_F(ChartTest, NodeCapStopsTheWalkWithOneMessage) {
   const QString text = layeredCalls();
   load({{QStringLiteral("Module1"), 1, text}});
-  Mod_Main::MMn_CrtCp = 0;
+  Mod_Main::MMn_CrtCm = 0;
   auto* bar = chart().find<vb::forms::StatusBar>(QStringLiteral("FSb_Info"));
   QString progress;  // the status bar's first panel while the message shows
   Srv_Links::systemMessageBox = [&](qintptr, const QString& message, const QString&, int style) {
@@ -1237,7 +1252,7 @@ TEST_F(ChartTest, CompactDisplayAndDepthRebuildTheSameRootAsNew) {
   };
   expandAll();
   chart().find<vb::forms::CheckBox>(QStringLiteral("FCk_CmpDs"))->setValue(0);
-  EXPECT_EQ(Mod_Main::MMn_CrtCp, 0);
+  EXPECT_EQ(Mod_Main::MMn_CrtCm, 0);
   EXPECT_EQ(Mod_Main::MMn_CrtMm, QStringLiteral("Main"));
   ASSERT_GE(nodes().Count(), 3);
   EXPECT_TRUE(nodes().Item(2).Expanded());
@@ -1579,6 +1594,31 @@ TEST_F(ChartTest, ToolTipsAndTheErrorPartHint) {
   EXPECT_EQ(f.find<vb::forms::Label>(QStringLiteral("FLb_DspMs"))->Caption(),
             QStringLiteral("エラー処理部のプロシージャは非表示に設定されています。"));
   EXPECT_EQ(f.find<vb::forms::PictureBox>(QStringLiteral("FPc_DspEP"))->BackColor(), 0xA0FFFF);
+  // The bar's mark stands at its left, drawn on the bar's colour, with the text after it.
+  const auto* mark = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_DspMs"));
+  ASSERT_TRUE(mark);
+  EXPECT_TRUE(mark->Visible());
+  EXPECT_LT(mark->Left() + mark->Width(), f.find<vb::forms::Label>(QStringLiteral("FLb_DspMs"))->Left());
+  const QImage picture = mark->Picture();
+  ASSERT_FALSE(picture.isNull());
+  int bar = 0, key = 0, ink = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) {
+      const QColor px = picture.pixelColor(x, y);
+      if (px == QColor(255, 255, 160)) ++bar;
+      else if (px == QColor(255, 255, 0)) ++key;
+      else ++ink;
+    }
+  EXPECT_GT(bar, 0);
+  EXPECT_EQ(key, 0);
+  EXPECT_GT(ink, 0);
+  // The guide picture waits, hidden, at the shown procedure's row.
+  const auto* guide = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_GidMs"));
+  ASSERT_TRUE(guide);
+  EXPECT_FALSE(guide->Visible());
+  const auto* row0 = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_SelMM"), 0);
+  EXPECT_EQ(guide->Left(), row0->Left());
+  EXPECT_EQ(guide->Top(), row0->Top());
 }
 
 // The window's pop-up menu over a chart: the two mode items and the copy, Word only with rich-text copies.
@@ -1612,6 +1652,8 @@ TEST_F(ChartTest, CopyOfAClosedCommentedNodeAndOfTheDetailView) {
                         "Sub B()\r\nEnd Sub\r\n")}});
   Mod_SysInf::SysInf.set(store::SI::CCpSc, 0);
   Mod_SysInf::SysInf.set(store::SI::CClMs, 1);
+  Mod_SysInf::SysInf.set(store::SI::DspLN, 0);
+  Mod_SysInf::SysInf.set(store::SI::DspCm0, 1);
   caret(QStringLiteral("M1"), 2);
   chart().FBt_Normal_Click();
   nodes().Item(3).setExpanded(false);  // A
@@ -1626,7 +1668,9 @@ TEST_F(ChartTest, CopyOfAClosedCommentedNodeAndOfTheDetailView) {
   messages.clear();
   win32::Clipboard::Clear();
   chart().FMn_LCopy_Click(0);
-  EXPECT_EQ(win32::Clipboard::GetText(), chart().info().Text());
+  // The view's text alone: each header line is its icon's blank and the name (and comment), no icon in the text.
+  const QString viewText = QStringLiteral(" Main\r\n ↓    2|    A\r\n\r\n A worker\r\n →  Sub A()\r\n");
+  EXPECT_EQ(win32::Clipboard::GetText(), viewText);
   EXPECT_TRUE(win32::Clipboard::GetRichText().isEmpty());
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].text.trimmed(), QStringLiteral("コピーしました。"));
@@ -1636,6 +1680,7 @@ TEST_F(ChartTest, CopyOfAClosedCommentedNodeAndOfTheDetailView) {
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(exported, QStringList{QStringLiteral("Word")});
   EXPECT_TRUE(win32::Clipboard::GetRichText().startsWith(QStringLiteral("{\\rtf1")));
+  EXPECT_EQ(win32::Clipboard::GetText(), viewText);  // the text form beside the rich one
   Hook_Links::Exc_Cpy_App = nullptr;
 }
 
@@ -2503,4 +2548,138 @@ TEST_F(ChartTest, TheCalleesDefinitionLineKeepsItsIndentation) {
   Mod_Main::MMn_NdcFg = false;
   const QString text = chart().info().Text();
   EXPECT_TRUE(text.contains(QStringLiteral(" →      Sub A()  \r"))) << text.toStdString();
+}
+
+// A node's painted parts begin at the left edge of its box: the selected root's red arrow stands where the arrow
+// glyph's own left side bearing puts it in the box, nothing more.
+TEST_F(ChartTest, ANodesPartsStartAtItsBoxsLeftEdge) {
+  loadSample();
+  const qint64 sel = Mod_SysInf::SysInf.get(store::SI::BkcRSl);
+  Frm_Shared::MMn_LinPC = 20;
+  Frm_Chart& f = chart();
+  f.Move(0, 0, 9000, 9000);
+  f.window()->show();
+  caret(QStringLiteral("Module1"), 4);
+  f.FBt_Normal_Click();
+  ASSERT_TRUE(nodes().Item(2).Selected());
+  QTreeView& view = *f.tree().view();
+  QCoreApplication::processEvents();
+  const QImage image = view.viewport()->grab().toImage();
+  const QRect row = view.visualRect(indexOfNode(view, nodes().Item(2))).intersected(image.rect());
+  const QColor box = NodePixels::rgb(sel);
+  auto reddish = [](const QColor& c) { return c.red() >= 180 && c.green() <= 110 && c.blue() <= 110; };
+  int boxLeft = -1, arrowLeft = -1;
+  for (int x = row.left(); x <= row.right() && (boxLeft < 0 || arrowLeft < 0); ++x)
+    for (int y = row.top(); y <= row.bottom(); ++y) {
+      const QColor px = image.pixelColor(x, y);
+      if (boxLeft < 0 && px == box) boxLeft = x;
+      if (arrowLeft < 0 && boxLeft >= 0 && reddish(px)) arrowLeft = x;
+    }
+  ASSERT_GE(boxLeft, 0);
+  ASSERT_GE(arrowLeft, 0);
+  // The same arrow drawn at a known column of a plain picture, in the font the chart paints its parts with.
+  QFont font = view.font();
+  font.setFamily(vb::Trim(Mod_SysInf::SysInf.get(store::SI::TreFnt).name));
+  QImage plain(80, 40, QImage::Format_RGB32);
+  plain.fill(box);
+  {
+    QPainter p(&plain);
+    p.setFont(font);
+    p.setPen(QColor(255, 0, 0));
+    p.drawText(QPoint(20, 30), QStringLiteral("→"));
+  }
+  int bearing = -1;
+  for (int x = 0; x < plain.width() && bearing < 0; ++x)
+    for (int y = 0; y < plain.height(); ++y)
+      if (reddish(plain.pixelColor(x, y))) {
+        bearing = x - 20;
+        break;
+      }
+  EXPECT_NEAR(arrowLeft - boxLeft, bearing, 1);
+  Frm_Shared::MMn_LinPC = 0;
+}
+
+// A click in the detail view takes the arrow at or before the clicked place, or else the next one: a click at the
+// very start of a call line lies at the end of the line before it, whose arrow is highlighted, while the jump goes
+// to the clicked line.
+TEST_F(ChartTest, AClickAtACallLinesStartHighlightsTheArrowBeforeIt) {
+  load({{QStringLiteral("Module1"), 1,
+         QStringLiteral("Sub Main()\r\n"   // 1
+                        "    A\r\n"        // 2
+                        "    A\r\n"        // 3
+                        "End Sub\r\n"      // 4
+                        "Sub A()\r\n"      // 5
+                        "End Sub\r\n")}});  // 6
+  Mod_SysInf::SysInf.set(store::SI::DspLN, 0);
+  Frm_Chart& f = chart();
+  f.Move(0, 0, 9000, 9000);
+  f.window()->show();
+  caret(QStringLiteral("Module1"), 2);
+  f.FBt_Normal_Click();
+  ASSERT_EQ(nodes().Count(), 3);
+  Mod_Main::MMn_NdcFg = true;
+  f.FTv_Chart_NodeClick(nodes().Item(3));
+  Mod_Main::MMn_NdcFg = false;
+  vb::forms::RichTextBox& view = f.info();
+  const QString text = view.Text();
+  const QStringList lines = text.split(QStringLiteral("\r\n"));
+  ASSERT_GE(lines.size(), 3);
+  ASSERT_TRUE(lines.at(1).startsWith(QStringLiteral(" ↓    2|"))) << text.toStdString();
+  ASSERT_TRUE(lines.at(2).startsWith(QStringLiteral(" ↓    3|"))) << text.toStdString();
+  // Where a line starts: in the view's text, where a line break is two characters, and in the editor's document,
+  // where it is one.
+  auto lineStart = [&](int line, int breakSize = 2) {
+    int at = 0;
+    for (int i = 0; i < line; ++i) at += int(lines.at(i).size()) + breakSize;
+    return at;
+  };
+  struct Case {
+    int line, offset;  // the place clicked: a line of the view and a character of it
+    int arrowLine;     // the line whose arrow is highlighted
+    int codeLine;      // the code line the caret goes to
+  };
+  const Case cases[] = {
+      {1, 0, 1, 2},  // the first call line's start: no arrow before it, its own is the next
+      {2, 0, 1, 3},  // the second call line's start: the line before's arrow
+      {2, 1, 2, 3},  // on the second line's arrow
+      {2, 5, 2, 3},  // in its line number
+  };
+  QTextEdit* editor = view.editor();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line * 10 + c.offset);
+    QTextCursor cursor(editor->document());
+    cursor.setPosition(lineStart(c.line, 1) + c.offset);
+    const QRect place = editor->cursorRect(cursor);
+    inEventLoop([&] {
+      QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(place.left() + 1, place.center().y()));
+    });
+    EXPECT_EQ(view.SelLength(), 1);
+    EXPECT_EQ(view.SelStart(), lineStart(c.arrowLine) + 1);
+    int sl = 0, sc = 0, el = 0, ec = 0;
+    vbe_->ActiveCodePane()->GetSelection(sl, sc, el, ec);
+    EXPECT_EQ(sl, c.codeLine);
+  }
+}
+
+// The edited procedure's row shows its module's brackets even when no project gives a module; the shown procedure's
+// row keeps the root it showed last after the chart is dropped for a root deleted from the code.
+TEST_F(ChartTest, HeaderRowsWithoutACaretModuleAndAfterTheRootIsDropped) {
+  loadSample();
+  Frm_Chart& f = chart();
+  auto caption = [&](const char* name, int i) { return f.find<vb::forms::Label>(QLatin1String(name), i)->Caption(); };
+  caret(QStringLiteral("Module1"), 24);  // Alpha
+  f.FBt_Normal_Click();
+  caret(QStringLiteral("Module1"), 21);  // Zeta
+  f.Ctl_Cmd_Btn();
+  EXPECT_EQ(caption("FLb_MemNm", 0), QStringLiteral("Alpha"));
+  EXPECT_EQ(caption("FLb_MdlNm", 0), QStringLiteral("（Module1）"));
+  code(QStringLiteral("Module1"))->DeleteLines(23, 3);  // Sub Alpha() ... End Sub
+  f.Get_Inform();
+  ASSERT_TRUE(Mod_Main::MMn_CrtMm.isEmpty());
+  EXPECT_EQ(caption("FLb_MemNm", 0), QStringLiteral("Alpha"));
+  EXPECT_EQ(caption("FLb_MdlNm", 0), QStringLiteral("（Module1）"));
+  EXPECT_EQ(caption("FLb_MemNm", 1), QStringLiteral("Zeta"));
+  vbe_->VBProjects().Remove(vbe_->ActiveVBProject());  // no project left to give a module
+  f.Ctl_Cmd_Btn();
+  EXPECT_EQ(caption("FLb_MdlNm", 1), QStringLiteral("（）"));
 }

@@ -23,9 +23,11 @@ TEST(Resources, BitmapsHaveTheSizesTheWindowsExpect) {
   struct Case {
     int id;
     QSize size;
-  } cases[] = {{7, {216, 21}}, {11, {48, 48}}, {14, {48, 48}}, {701, {118, 26}}, {704, {118, 26}}, {131, {16, 16}}};
+  } cases[] = {{7, {216, 21}}, {11, {48, 48}}, {14, {48, 48}}, {701, {118, 26}}, {704, {118, 26}}, {131, {16, 16}},
+               {900, {16, 16}}};
   for (const Case& c : cases) EXPECT_EQ(LoadResPicture(c.id).size(), c.size) << c.id;
   EXPECT_EQ(LoadResPicture(11).pixelColor(0, 0), QColor(Qt::white));  // message icons are drawn on white
+  EXPECT_TRUE(hasYellow(LoadResPicture(900)));  // the hint bar's mark takes the bar's colour around it
 }
 
 TEST(Resources, EveryCommandFaceIsSixteenSquareOnTheYellowKeyAndFacesDiffer) {
@@ -52,7 +54,9 @@ TEST(Resources, NoFaceOrIconHasPixelsBlendedTowardsTheKey) {
       }
     return std::nullopt;
   };
-  for (int id : commandFaceIds()) {
+  QList<int> ids = commandFaceIds();
+  ids << 900;  // the hint bar's mark
+  for (int id : ids) {
     const auto at = fringe(LoadResPicture(id));
     EXPECT_FALSE(at.has_value()) << id << " at " << at.value_or(QPoint()).x() << "," << at.value_or(QPoint()).y();
   }

@@ -11,7 +11,8 @@
 namespace vb::forms {
 
 // The bitmap of a resource number: 7 (216 x 21 banner), 11 to 14 (48 x 48 message icons on white), 701 to 704
-// (118 x 26 button faces), 900 (the 16 x 16 mark of a hint bar) and the 16 x 16 command faces. Empty for a number the program does not carry.
+// (118 x 26 button faces), 900 (the 16 x 16 mark of a hint bar) and the 16 x 16 command faces. Empty for a number
+// the program does not carry.
 std::optional<QImage> resourceBitmap(int id);
 // As the run time's LoadResPicture: raises error 326 for a number the program does not carry.
 QImage LoadResPicture(int id);

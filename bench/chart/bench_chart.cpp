@@ -106,7 +106,7 @@ void finish(benchmark::State& state, const benchgen::AnalysedProject& p, double 
 void BM_CallerTreeOf1000Callers(benchmark::State& state) {
   auto& p = project();
   if (!benchgen::readyToRun(state, p, [] { return caretOn(homeModule(), kHot); }, "no hot procedure")) return;
-  Mod_Main::MMn_CrtCp = 1;
+  Mod_Main::MMn_CrtCm = 1;
   Mod_Main::MMn_CrtLv = int(state.range(0));  // display levels: 0 all (the walk stops at the level limit)
   chart();  // loaded and shown before the clock runs
   {
@@ -122,7 +122,7 @@ void timeTree(benchmark::State& state, int procedure, void (Frm_Chart::*build)(i
   auto& p = project();
   if (!benchgen::readyToRun(state, p, [procedure] { return caretOnProcedure(homeModule(), procedure); }, "no module"))
     return;
-  Mod_Main::MMn_CrtCp = 1;
+  Mod_Main::MMn_CrtCm = 1;
   Mod_Main::MMn_CrtLv = 0;
   chart();  // loaded and shown before the clock runs
   {

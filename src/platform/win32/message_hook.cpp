@@ -78,6 +78,7 @@ struct State {
   bool journaling = true;
   bool installed = false;
   bool bypass = false;  // sending an event of our own that was hooked already
+  int inputInHand = 0;  // input events whose hook chain is running
   Seen seen;
   std::optional<QPointF> lastMove;
   int lastMoveButtons = 0;
@@ -952,6 +953,8 @@ bool MessageHook::filter(QObject* watched, QEvent* event) {
   State& s = st();
   if (s.bypass) return false;
   bool eaten = false;
+  const bool input = isHeldInput(event->type()) || event->type() == QEvent::MouseMove;
+  if (input) ++s.inputInHand;
   runGuarded(QStringLiteral("message hook"), [&] {
     if (holdEvent(watched, event)) {
       eaten = true;
@@ -986,7 +989,13 @@ bool MessageHook::filter(QObject* watched, QEvent* event) {
         break;
     }
   });
+  if (input) --s.inputInHand;
   return eaten;
+}
+
+bool MessageHook::inputInHand() {
+  const State& s = st();
+  return s.inputInHand > 0 && s.hold.depth == 0;
 }
 
 }  // namespace win32

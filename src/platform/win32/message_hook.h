@@ -63,6 +63,10 @@ class MessageHook {
   // window, which the window manager hands the keyboard as it maps it) are held for the widget that had the
   // keyboard when the step began.
   static void holdInput(bool on);
+  // True while the hook chain runs for an input event that has not reached its window yet, outside a long step
+  // (holdInput): a procedure that lets pending events run then must not let later input overtake it (a click's
+  // release handed to the button before its press), so only the program's own events run meanwhile.
+  static bool inputInHand();
 };
 
 }  // namespace win32

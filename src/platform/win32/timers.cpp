@@ -163,7 +163,9 @@ void DoEvents() {
   Engine& e = engine();
   if (QCoreApplication::instance()) {
     QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // Inside the hook of an input event, later input waits until that event has reached its window.
+    QCoreApplication::processEvents(MessageHook::inputInHand() ? QEventLoop::ExcludeUserInputEvents
+                                                               : QEventLoop::AllEvents);
   }
   if (e.virtualClock) TimerEngine::advance(e.doEventsStep);
 }

@@ -4,9 +4,11 @@
 #include "platform/win32/timers.h"
 #include "platform/win32/window_registry.h"
 #include "support/qt_print.h"
+#include "support/x_input.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -15,7 +17,9 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 using namespace win32;
 
@@ -531,6 +535,45 @@ TEST_F(MessageHookTest, InputHeldPastAStepWhoseHookStaysOffGoesBeforeTheNextInpu
   EXPECT_EQ(editor_->toPlainText(), "") << "still held: no hook is back to see it";
   QTest::keyClicks(editor_, "b");
   EXPECT_EQ(editor_->toPlainText(), "ab");
+}
+
+// A procedure that lets pending events run while it handles a click's press (the add-in refreshes its command
+// states so) sees the release already waiting when the click was quick: the button still gets the press first and
+// the release after it, so the click counts. Under X the server itself makes the click (scripts/desktop-test).
+TEST_F(MessageHookTest, AProcedureLettingEventsRunKeepsAQuickClicksReleaseBehindItsPress) {
+#ifdef VYX_HAVE_XCB
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs the X server's own input";
+  auto* button = new QPushButton(QStringLiteral("OK"), main_.get());
+  button->setGeometry(10, 10, 80, 30);
+  button->show();
+  main_->raise();
+  main_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+  QStringList order;
+  struct Recorder : QObject {
+    QStringList* order;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::MouseButtonPress) *order << QStringLiteral("press");
+      if (e->type() == QEvent::MouseButtonRelease) *order << QStringLiteral("release");
+      return false;
+    }
+  } recorder;
+  recorder.order = &order;
+  button->installEventFilter(&recorder);
+  int clicked = 0;
+  QObject::connect(button, &QPushButton::clicked, [&] { ++clicked; });
+  onMessage_ = [&](MSG& m) {
+    if (m.message != WM_LBUTTONDOWN) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the release arrives meanwhile
+    DoEvents();
+  };
+  ASSERT_TRUE(vyxtest::desktop::clickAt(button->mapToGlobal(button->rect().center()))) << "the X server makes no input";
+  QTest::qWait(500);
+  EXPECT_EQ(order.join(' ').toStdString(), "press release");
+  EXPECT_EQ(clicked, 1);
+#else
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#endif
 }
 
 }  // namespace

@@ -813,7 +813,7 @@ void Frm_Value::Set_Value_Seq() {
     ListItem::SubItemStyle s = it.SubItemStyleOf(4);
     if (i == 1 || s.tag != above) {
       it.setSubItems(4, s.tag);
-      s.icon = moduleKeys_.value(it.Key()).mid(6);
+      s.icon = Mdl_Icn_Of_Key(moduleKeys_.value(it.Key()));
       s.bold = byteOf(SI::BldMdl) == 1;
     } else {
       it.setSubItems(4, QStringLiteral("|"));
@@ -925,7 +925,7 @@ void Frm_Value::Set_Item_Val() {
   add(QStringLiteral("定義文"), statement, clrLst, false, QStringLiteral("C_NoDef"), tips && !argument ? statement : QString());
   const ListItem::SubItemStyle moduleCell = sel->SubItemStyleOf(4);
   add(QStringLiteral("定義モジュール"), moduleCell.tag, si().get(SI::ClrMdl), sel->Bold(),
-      moduleKeys_.value(sel->Key()).mid(6));
+      Mdl_Icn_Of_Key(moduleKeys_.value(sel->Key())));
   Ign_Err([&] {
     if (ListItem* s = FLv_Item->SelectedItem()) s->setSelected(false);
   });

@@ -18,6 +18,7 @@
 #include "features/editing/editing_feature.h"
 #include "features/search/search_feature.h"
 #include "platform/forms/basic_controls.h"
+#include "platform/forms/image_list.h"
 #include "platform/forms/list_view.h"
 #include "platform/forms/picture_box.h"
 #include "platform/scripting/vb_error.h"
@@ -243,6 +244,46 @@ TEST_F(ControlWindowTest, AnEmptyViewAsksForABuild) {
   EXPECT_TRUE(button("FBt_Start", 0).Enabled());
   window().FBt_Start_Click(0);
   EXPECT_EQ(View().MMn_CVwMm, QStringLiteral("Main"));
+}
+
+// No module at the caret (no code pane): the edited row shows the declarations icon on its background and
+// "制御文表示(&D)" is offered, for an empty view and for a built one; the click then builds nothing.
+TEST_F(ControlWindowTest, WithoutAModuleAtTheCaretTheStartButtonIsOfferedAndTheRowShowsItsIcon) {
+  struct Case {
+    const char* what;
+    bool built;
+    qint64 rowColour;
+  } cases[] = {{"empty view", false, vb::forms::vbRGB(255, 255, 255)}, {"built view", true, vb::forms::vbRGB(255, 255, 160)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    loadSample();
+    caret(QStringLiteral("Module1"), c.built ? 14 : 6);
+    Frm_Control& f = window();
+    f.Show();
+    if (c.built) f.FBt_Start_Click(0);
+    ASSERT_EQ(View().MMn_CVwTS.isEmpty(), !c.built);
+    // No pane, no code window and no project any more.
+    vbe_->setActiveCodePane(nullptr);
+    code(QStringLiteral("Module1"))->CodePane()->Window()->Close();
+    vbe_->VBProjects().Remove(vbe_->ActiveVBProject());
+    inEventLoop([&] { f.Edt_Dsp_Btn(); });
+    EXPECT_EQ(label("FLb_MdlNm", 1).Tag(), QString());
+    EXPECT_EQ(label("FLb_MemNm", 1).Tag(), QString());
+    EXPECT_TRUE(button("FBt_Start", 0).Enabled());
+    auto* icon = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_MemIM"), 1);
+    EXPECT_TRUE(icon->Visible());
+    EXPECT_EQ(f.find<vb::forms::PictureBox>(QStringLiteral("FPc_SelMM"), 1)->BackColor(), c.rowColour);
+    const vb::forms::ListImage* def = f.find<vb::forms::ImageList>(QStringLiteral("FIm_Menu1"))->ListImages().find(QStringLiteral("C_Def"));
+    ASSERT_TRUE(def);
+    EXPECT_EQ(icon->Picture().convertToFormat(QImage::Format_RGB32),
+              Rev_Fil_Clr(def->Picture(), quint32(c.rowColour)).convertToFormat(QImage::Format_RGB32));
+    const QString shown = View().MMn_CVwTS;
+    inEventLoop([&] { f.FBt_Start_Click(0); });
+    EXPECT_EQ(View().MMn_CVwTS, shown);
+    EXPECT_TRUE(messages.empty());
+    vb::forms::Forms::Unload(QStringLiteral("Frm_Control"));
+    Mod_Control::reset();
+  }
 }
 
 TEST_F(ControlWindowTest, OptionsRebuildOnceOrWaitForTheUpdateButton) {

@@ -126,7 +126,8 @@ void Bld_Res_Lst(vb::forms::Form& form, const QString& viewMenuCaption, const Re
 // kept within the result panel.
 int Vew_Lst_Lft(const vb::forms::PictureBox& base, const vb::forms::PictureBox& icon, int width);
 // Opens the view list "FLv_Hstry" above its icon: one more than `rows` row heights of its font high (rows counted
-// to ten), at `left` and `width`, with no row selected and the focus in it.
+// to ten), at `left` and `width`, with no row selected and the focus in it. Where the window is too low for that
+// height, the list is lower (down to its header and one row) and never covers the icon.
 void Shw_Vew_Lst(vb::forms::Form& form, vb::forms::ListView& list, const vb::forms::PictureBox& icon, int left,
                  int width, int rows);
 // Places the view-list icon "FPc_Hstry" in the corner whose right and bottom edges are given, with the number of

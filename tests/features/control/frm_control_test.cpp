@@ -1447,6 +1447,53 @@ TEST_F(ControlWindowTest, TheViewListAndTheHistoryOfferOnlyWhatCanBeShown) {
   EXPECT_LT(list->Height(), 12 * list->ListItems().Item(1).Height());
 }
 
+// The view list of twelve views opens from its icon with its bottom edge on the icon's top, eleven row heights
+// tall; in a window too low for that it is lower and scrolls, and it never covers the icon that opened it.
+TEST_F(ControlWindowTest, TheViewListStandsOnItsIconAndLeavesItFreeInALowWindow) {
+  Frm_Links::Dsp_Scr_Bar = [](vb::forms::Form& form) {  // the panels laid out as the connection lays them out
+    Mod_Form::Dsp_Scr_Bar_Std(form);
+    ::Dsp_Scr_Bar(form);
+  };
+  Mod_SysInf::SysInf.set(SI::ViwCn1, quint8(20));
+  QString many = QStringLiteral("Option Explicit\r\n");
+  for (int i = 1; i <= 12; ++i) many += QStringLiteral("Sub S%1()\r\nEnd Sub\r\n").arg(i);
+  load({{QStringLiteral("Module1"), 1, QString::fromUtf8(kModule1)}, {QStringLiteral("G"), 1, many}});
+  Frm_Control& f = window();
+  f.Show();
+  for (int i = 1; i <= 12; ++i) {
+    caret(QStringLiteral("G"), 2 * i);
+    f.FBt_Start_Click(0);
+  }
+  auto* list = f.find<vb::forms::ListView>(QStringLiteral("FLv_Hstry"));
+  auto* icon = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_Hstry"));
+  struct Case {
+    const char* what;
+    int height;  // of the window, twips
+    bool whole;  // room for eleven row heights above the icon
+  } cases[] = {{"tall window", 8400, true}, {"low window", 3600, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    list->setVisible(false);
+    f.Move(0, 0, 9000, c.height);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(icon->Visible());
+    vyxtest::pointAt(icon->widget());
+    ASSERT_TRUE(list->Visible());
+    ASSERT_EQ(list->ListItems().Count(), 12);
+    const int row = list->ListItems().Item(1).Height();
+    EXPECT_NEAR(list->Top() + list->Height(), icon->Top(), 15);
+    EXPECT_LE(list->Top() + list->Height(), icon->Top());
+    if (c.whole) {
+      EXPECT_GE(list->Height(), 11 * row - 15);
+      EXPECT_LT(list->Height(), 12 * row);
+    } else {
+      EXPECT_LT(icon->Top(), 11 * row);
+      EXPECT_EQ(list->Top(), 0);
+      EXPECT_GE(list->Height(), 2 * row);
+    }
+  }
+}
+
 // A click on a row of the view list shows that view and leaves the list open and the order as it was; Enter closes
 // the list. Its menu offers to clear the checked views when a row is checked, the unchecked ones when some but not
 // all are, and all of them when none is. Views of deleted procedures are listed beside the others, and only such

@@ -375,6 +375,7 @@ void Frm_Value::Form_Load() {
   }
   // The selection string stands in a white field, whatever colour the panels take.
   at<PictureBox>(*this, "FPc_SelCh").setBackColor(vbRGB(255, 255, 255));
+  Mod_Form::Ctr_Sel_Row(*this);
   FLv_Value->setBackColor(si().get(SI::BkcVal));
   FLv_Item->setBackColor(si().get(SI::BkcVDt));
   auto& dd = at<ListView>(*this, "FLv_DDLst");

@@ -33,6 +33,7 @@
 #include "support/pointer.h"
 #include "support/project/keywords.h"
 #include "support/screenshot.h"
+#include "support/sel_row_look.h"
 #include "ui/framework/feature_registry.h"
 #include "ui/framework/frm_shared.h"
 
@@ -265,6 +266,24 @@ TEST_F(ValueTest, WindowConstants) {
 
 // The item list, the value list and the history drop-down draw their headers in the add-in's look from the window's load, also when the window is opened again
 // while it shows and after it was closed and opened once more; each close gives the lists' slots back.
+// The selection string's box is framed, its text box inside the frame, and the drop-down sign beside it shows
+// whole, centred in its picture; the caption is centred in its own picture.
+TEST_F(ValueTest, TheSelectionBoxHasItsFrameAndTheDropDownSignShowsWhole) {
+  Frm_Value& f = win();
+  f.Show();
+  f.Move(0, 0, 10710, 9000);
+  QCoreApplication::processEvents();
+  const QStringList faults = vyxtest::selRowFaults(f, QStringLiteral("definitions-selection"));
+  EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+  auto* index = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_SelIx"));
+  auto* caption = f.find<vb::forms::Label>(QStringLiteral("FLb_SelCh"));
+  EXPECT_NEAR(caption->Left(), (index->ScaleWidth() - caption->Width()) / 2, 15);
+  EXPECT_NEAR(caption->Top(), (index->ScaleHeight() - caption->Height()) / 2, 15);
+  auto* frame = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_SelCh"));
+  EXPECT_EQ(f.filter().Left(), 45);
+  EXPECT_EQ(f.filter().Width(), frame->ScaleWidth() - 30);
+}
+
 TEST_F(ValueTest, ListHeadersAreDrawnInTheAddinsLookOnEveryLoad) {
   vyxtest::checkHeadersThroughLoadAndUnload(QStringLiteral("Frm_Value"), {"FLv_Item", "FLv_Value", "FLv_DDLst"},
                                             [this]() -> vb::forms::Form& {

@@ -64,7 +64,8 @@ void Frm_Control::Edt_Dsp_Btn() {
   row0->setVisible(false);
   row1->setVisible(false);
   Get_ACp_Inf();
-  const QString caretMdl = MRf_MdlNm, caretMem = MRf_MemNm;
+  // Without a module at the caret the member register still names the last member read: no member either.
+  const QString caretMdl = MRf_MdlNm, caretMem = caretMdl.isEmpty() ? QString() : MRf_MemNm;
   const bool declare = caretMem == kDeclare;
   qint64 colour1 = kPaleYellow;
   if (!declare) {
@@ -105,11 +106,10 @@ void Frm_Control::Edt_Dsp_Btn() {
     text->Move(mdl->Left() + mdl->Width(), name->Top());
   };
   fillRow(1, caretMdl, caretMem, colour1, false);
-  find<PictureBox>(QStringLiteral("FPc_MemIM"), 1)->setVisible(!caretMdl.isEmpty());
 
-  // The buttons.
-  const bool otherProc = v.MMn_CVwMd != caretMdl || v.MMn_CVwMm != caretMem;
-  find<CommandButton>(QStringLiteral("FBt_Start"), 0)->setEnabled(otherProc && !declare && !caretMdl.isEmpty());
+  // The buttons. An empty view always differs from the caret's procedure.
+  const bool otherProc = !built || v.MMn_CVwMd != caretMdl || v.MMn_CVwMm != caretMem;
+  find<CommandButton>(QStringLiteral("FBt_Start"), 0)->setEnabled(otherProc && !declare);
   find<CommandButton>(QStringLiteral("FBt_Start"), 1)->setEnabled(built);
   find<CommandButton>(QStringLiteral("FBt_CanBd"))->setEnabled(v.MMn_CVwEm != u"\t");
   find<CommandButton>(QStringLiteral("FBt_SLine"))->setEnabled(Chk_SLine(v.MMn_CVwOP));

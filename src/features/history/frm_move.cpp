@@ -147,12 +147,6 @@ Frm_Move::Frm_Move() : ToolForm(QStringLiteral("Frm_Move")) {
       .captionWidth = 1260, .frameLeft = 3240, .frameWidth = 2600, .textWidth = 2500, .textHeight = 270, .markLeft = 5870,
       .markWidth = 240});
   auto& box = sel.text;
-  // The filter box has a flat one-line frame, its text box inside borderless; the drop-down sign fits its picture
-  // and is centred in it by the layout.
-  auto& field = *find<PictureBox>(QStringLiteral("FPc_SelCh"));
-  field.setAppearance(0);
-  field.setBorderStyle(1);
-  find<Label>(QStringLiteral("FLb_DDLIx"))->setAutoSize(true);
   box.Change.connect([this] { guarded(QStringLiteral("FTx_SelCh_Change"), [this] { FTx_SelCh_Change(); }); });
   box.KeyPress.connect([this](int& k) { guarded(QStringLiteral("FTx_SelCh_KeyPress"), [&] { FTx_SelCh_KeyPress(k); }); });
   box.KeyUp.connect([this](int& k, int shift) {
@@ -473,17 +467,13 @@ void Frm_Move::Rev_Control() {
   auto* base = find<PictureBox>(QStringLiteral("FPc_Base"));
   list().Move(0, 0, std::max(0, base->ScaleWidth()), std::max(0, base->ScaleHeight()));
   auto* selIx = find<PictureBox>(QStringLiteral("FPc_SelIx"));
-  auto* label = find<Label>(QStringLiteral("FLb_SelCh"));
-  label->Move((selIx->ScaleWidth() - label->Width()) / 2, (selIx->ScaleHeight() - label->Height()) / 2);
   auto* clear = find<CommandButton>(QStringLiteral("FBt_ClrCh"));
   selIx->Move(clear->Left() + clear->Width() + 30, selIx->Top());
   auto* selCh = find<PictureBox>(QStringLiteral("FPc_SelCh"));
   selCh->Move(selIx->Left() + selIx->Width() + 30, selCh->Top());
-  filter().Move(45, (selCh->ScaleHeight() - filter().Height()) / 2, std::max(0, selCh->ScaleWidth() - 30));
   auto* ddl = find<PictureBox>(QStringLiteral("FPc_DDLIx"));
   ddl->Move(selCh->Left() + selCh->Width() + 30, selCh->Top());
-  auto* sign = find<Label>(QStringLiteral("FLb_DDLIx"));
-  sign->Move((ddl->ScaleWidth() - sign->Width()) / 2, (ddl->ScaleHeight() - sign->Height()) / 2);
+  Mod_Form::Ctr_Sel_Row(*this);
   auto* api = find<CheckBox>(QStringLiteral("FCk_ScApi"));
   api->Move(ddl->Left() + ddl->Width() + 90, clear->Top() + (clear->Height() - api->Height()) / 2);
   Refresh();

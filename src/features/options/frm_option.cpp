@@ -1107,6 +1107,8 @@ Frm_Mouse::Frm_Mouse() : Form(QStringLiteral("Frm_Mouse")) {
   setMaxButton(false);
   setShowInTaskbar(false);
   setCaption(QStringLiteral("Form1"));
+  // The labels end at 510: the client keeps the designed height, whatever title bar the desktop draws above it.
+  setClientFloor(525);
   Move(0, 0, 3825, 525);
   auto& slider = add<Slider>(QStringLiteral("FSl_WMove"));
   slider.Move(315, 120, 2430, 360);

@@ -375,6 +375,7 @@ void Frm_Value::Form_Load() {
   }
   // The selection string stands in a white field, whatever colour the panels take.
   at<PictureBox>(*this, "FPc_SelCh").setBackColor(vbRGB(255, 255, 255));
+  Mod_Form::Ctr_Sel_Row(*this);
   FLv_Value->setBackColor(si().get(SI::BkcVal));
   FLv_Item->setBackColor(si().get(SI::BkcVDt));
   auto& dd = at<ListView>(*this, "FLv_DDLst");
@@ -813,7 +814,7 @@ void Frm_Value::Set_Value_Seq() {
     ListItem::SubItemStyle s = it.SubItemStyleOf(4);
     if (i == 1 || s.tag != above) {
       it.setSubItems(4, s.tag);
-      s.icon = moduleKeys_.value(it.Key()).mid(6);
+      s.icon = Mdl_Icn_Of_Key(moduleKeys_.value(it.Key()));
       s.bold = byteOf(SI::BldMdl) == 1;
     } else {
       it.setSubItems(4, QStringLiteral("|"));
@@ -925,7 +926,7 @@ void Frm_Value::Set_Item_Val() {
   add(QStringLiteral("定義文"), statement, clrLst, false, QStringLiteral("C_NoDef"), tips && !argument ? statement : QString());
   const ListItem::SubItemStyle moduleCell = sel->SubItemStyleOf(4);
   add(QStringLiteral("定義モジュール"), moduleCell.tag, si().get(SI::ClrMdl), sel->Bold(),
-      moduleKeys_.value(sel->Key()).mid(6));
+      Mdl_Icn_Of_Key(moduleKeys_.value(sel->Key())));
   Ign_Err([&] {
     if (ListItem* s = FLv_Item->SelectedItem()) s->setSelected(false);
   });

@@ -108,6 +108,12 @@ bool Chk_Knd_Scp(int level, const QString& kind, int kindOption, int scopeOption
   }
 }
 
+QString Mdl_Icn_Of_Key(const QString& moduleKey) {
+  qsizetype digits = 0;
+  while (digits < moduleKey.size() && moduleKey.at(digits) >= u'0' && moduleKey.at(digits) <= u'9') ++digits;
+  return moduleKey.mid(digits);
+}
+
 QString Knd_Of_Icn(const QString& icon) {
   if (icon == u"V_ArgVl") return QStringLiteral("Argument");
   if (icon.isEmpty()) return QStringLiteral("Value");

@@ -43,7 +43,7 @@ struct ValRow {
   QString scopeTip;
   QString typeValue;   // column 4
   QString module;      // column 5 (text and tag)
-  QString moduleKey;   // six digits + the module icon key
+  QString moduleKey;   // six digits (more from row 10000 on) + the module icon key
   QString comment;     // column 6
   QString defOrder;    // column 7
   QString nameOrder;   // column 8
@@ -54,6 +54,9 @@ struct ValRow {
 // `moduleIcon` is the icon key of the definition's module.
 ValRow Edt_Val_Row(int index, int rowIndex, int level, const DefFld& d, const QString& listModule,
                    const std::function<bool(const QString&)>& isUserType, const QString& moduleIcon);
+// The module icon key that a module cell's key carries behind its row number: six digits up to row 9999, more
+// digits beyond, so the icon key is what follows the leading digits (an icon key never begins with a digit).
+QString Mdl_Icn_Of_Key(const QString& moduleKey);
 // The kind name of a finished icon key.
 QString Knd_Of_Icn(const QString& icon);
 

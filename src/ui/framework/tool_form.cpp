@@ -357,8 +357,10 @@ SelRow Bld_Sel_Row(Form& form, PictureBox& strip, const SelRowPlace& at) {
   caption.setAutoSize(true);
   caption.setCaption(QStringLiteral("選択文字列(&C)"));
   caption.setToolTipText(QStringLiteral("プロシージャ名を検索する文字列を指定します"));
+  // The box's frame is a flat single line around the borderless text box.
   auto& frame = form.add<PictureBox>(QStringLiteral("FPc_SelCh"), &strip);
-  frame.setBorderStyle(0);
+  frame.setAppearance(0);
+  frame.setBorderStyle(1);
   frame.setBackColor(vbRGB(255, 255, 255));
   frame.Move(at.frameLeft, at.top, at.frameWidth, at.height);
   auto& text = form.add<TextBox>(QStringLiteral("FTx_SelCh"), &frame);
@@ -369,8 +371,28 @@ SelRow Bld_Sel_Row(Form& form, PictureBox& strip, const SelRowPlace& at) {
   auto& mark = form.add<PictureBox>(QStringLiteral("FPc_DDLIx"), &strip);
   mark.setBorderStyle(0);
   mark.Move(at.markLeft, at.top, at.markWidth, at.height);
-  form.add<Label>(QStringLiteral("FLb_DDLIx"), &mark).setCaption(QStringLiteral("▼"));
+  // The mark fits its sign, so that the sign shows whole wherever its font puts it.
+  auto& sign = form.add<Label>(QStringLiteral("FLb_DDLIx"), &mark);
+  sign.setAutoSize(true);
+  sign.setCaption(QStringLiteral("▼"));
+  Ctr_Sel_Row(form);
   return {text, mark};
+}
+
+void Ctr_Sel_Row(Form& form) {
+  const auto centre = [](Control& inner, const PictureBox& outer) {
+    inner.Move((outer.ScaleWidth() - inner.Width()) / 2, (outer.ScaleHeight() - inner.Height()) / 2);
+  };
+  auto* index = form.find<PictureBox>(QStringLiteral("FPc_SelIx"));
+  auto* frame = form.find<PictureBox>(QStringLiteral("FPc_SelCh"));
+  auto* mark = form.find<PictureBox>(QStringLiteral("FPc_DDLIx"));
+  auto* caption = form.find<Label>(QStringLiteral("FLb_SelCh"));
+  auto* text = form.find<TextBox>(QStringLiteral("FTx_SelCh"));
+  auto* sign = form.find<Label>(QStringLiteral("FLb_DDLIx"));
+  if (!index || !frame || !mark || !caption || !text || !sign) return;
+  centre(*caption, *index);
+  text->Move(45, (frame->ScaleHeight() - text->Height()) / 2, std::max(0, frame->ScaleWidth() - 30));
+  centre(*sign, *mark);
 }
 
 int Vew_Lst_Lft(const PictureBox& base, const PictureBox& icon, int width) {
@@ -388,8 +410,11 @@ void Shw_Vew_Lst(Form& form, ListView& list, const PictureBox& icon, int left, i
   const int row = list.ListItems().Count() > 0 ? list.ListItems().Item(1).Height() : 300;
   // One row height for the header and one per row at the least; where the header and the frame really take more,
   // the list grows by that much, so that the rows it shows are whole and do not scroll.
-  const int height = drawnListHeight(list, row, std::min(rows, 10));
-  list.Move(left, std::max(0, icon.Top() - height), width, height);
+  int height = drawnListHeight(list, row, std::min(rows, 10));
+  // Its bottom edge is the icon's top. A window too low for all of it keeps the icon free: the list gives up rows
+  // (they scroll) down to its header and one row, which then stand partly above the window.
+  if (height > icon.Top()) height = std::max(icon.Top(), drawnListHeight(list, row, 1));
+  list.Move(left, icon.Top() - height, width, height);
   list.setVisible(true);
   list.ZOrder(0);
   Ign_Err([&list] {

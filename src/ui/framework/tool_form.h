@@ -126,7 +126,8 @@ void Bld_Res_Lst(vb::forms::Form& form, const QString& viewMenuCaption, const Re
 // kept within the result panel.
 int Vew_Lst_Lft(const vb::forms::PictureBox& base, const vb::forms::PictureBox& icon, int width);
 // Opens the view list "FLv_Hstry" above its icon: one more than `rows` row heights of its font high (rows counted
-// to ten), at `left` and `width`, with no row selected and the focus in it.
+// to ten), at `left` and `width`, with no row selected and the focus in it. Where the window is too low for that
+// height, the list is lower (down to its header and one row) and never covers the icon.
 void Shw_Vew_Lst(vb::forms::Form& form, vb::forms::ListView& list, const vb::forms::PictureBox& icon, int left,
                  int width, int rows);
 // Places the view-list icon "FPc_Hstry" in the corner whose right and bottom edges are given, with the number of
@@ -146,8 +147,12 @@ struct SelRow {
   vb::forms::TextBox& text;
   vb::forms::PictureBox& mark;
 };
-// Builds the row of a selection text box with its mark.
+// Builds the row of a selection text box with its mark: the box in a flat single-line frame, the sign "▼" sized to
+// itself; the row's contents placed by Ctr_Sel_Row.
 SelRow Bld_Sel_Row(vb::forms::Form& form, vb::forms::PictureBox& strip, const SelRowPlace& at);
+// Places the contents of a selection row within its pictures, again after their fonts or sizes change: the caption
+// and the sign centred, the text box at 45 from the frame's left, centred in its height, 30 short of its inner width.
+void Ctr_Sel_Row(vb::forms::Form& form);
 // Makes a step without arguments of a form callable by name (CallByName).
 void Add_Nam_Cal(vb::forms::Form& form, const QString& name, std::function<void()> step);
 // The items of a window's pop-up menu, added in order: one item, or the element `index` of an array of items, and

@@ -18,6 +18,7 @@
 #include "features/editing/editing_feature.h"
 #include "features/search/search_feature.h"
 #include "platform/forms/basic_controls.h"
+#include "platform/forms/image_list.h"
 #include "platform/forms/list_view.h"
 #include "platform/forms/picture_box.h"
 #include "platform/scripting/vb_error.h"
@@ -243,6 +244,46 @@ TEST_F(ControlWindowTest, AnEmptyViewAsksForABuild) {
   EXPECT_TRUE(button("FBt_Start", 0).Enabled());
   window().FBt_Start_Click(0);
   EXPECT_EQ(View().MMn_CVwMm, QStringLiteral("Main"));
+}
+
+// No module at the caret (no code pane): the edited row shows the declarations icon on its background and
+// "制御文表示(&D)" is offered, for an empty view and for a built one; the click then builds nothing.
+TEST_F(ControlWindowTest, WithoutAModuleAtTheCaretTheStartButtonIsOfferedAndTheRowShowsItsIcon) {
+  struct Case {
+    const char* what;
+    bool built;
+    qint64 rowColour;
+  } cases[] = {{"empty view", false, vb::forms::vbRGB(255, 255, 255)}, {"built view", true, vb::forms::vbRGB(255, 255, 160)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    loadSample();
+    caret(QStringLiteral("Module1"), c.built ? 14 : 6);
+    Frm_Control& f = window();
+    f.Show();
+    if (c.built) f.FBt_Start_Click(0);
+    ASSERT_EQ(View().MMn_CVwTS.isEmpty(), !c.built);
+    // No pane, no code window and no project any more.
+    vbe_->setActiveCodePane(nullptr);
+    code(QStringLiteral("Module1"))->CodePane()->Window()->Close();
+    vbe_->VBProjects().Remove(vbe_->ActiveVBProject());
+    inEventLoop([&] { f.Edt_Dsp_Btn(); });
+    EXPECT_EQ(label("FLb_MdlNm", 1).Tag(), QString());
+    EXPECT_EQ(label("FLb_MemNm", 1).Tag(), QString());
+    EXPECT_TRUE(button("FBt_Start", 0).Enabled());
+    auto* icon = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_MemIM"), 1);
+    EXPECT_TRUE(icon->Visible());
+    EXPECT_EQ(f.find<vb::forms::PictureBox>(QStringLiteral("FPc_SelMM"), 1)->BackColor(), c.rowColour);
+    const vb::forms::ListImage* def = f.find<vb::forms::ImageList>(QStringLiteral("FIm_Menu1"))->ListImages().find(QStringLiteral("C_Def"));
+    ASSERT_TRUE(def);
+    EXPECT_EQ(icon->Picture().convertToFormat(QImage::Format_RGB32),
+              Rev_Fil_Clr(def->Picture(), quint32(c.rowColour)).convertToFormat(QImage::Format_RGB32));
+    const QString shown = View().MMn_CVwTS;
+    inEventLoop([&] { f.FBt_Start_Click(0); });
+    EXPECT_EQ(View().MMn_CVwTS, shown);
+    EXPECT_TRUE(messages.empty());
+    vb::forms::Forms::Unload(QStringLiteral("Frm_Control"));
+    Mod_Control::reset();
+  }
 }
 
 TEST_F(ControlWindowTest, OptionsRebuildOnceOrWaitForTheUpdateButton) {
@@ -1404,6 +1445,53 @@ TEST_F(ControlWindowTest, TheViewListAndTheHistoryOfferOnlyWhatCanBeShown) {
   // Ten rows are shown whole and the rest scroll.
   EXPECT_GE(list->Height(), 11 * list->ListItems().Item(1).Height() - 15);
   EXPECT_LT(list->Height(), 12 * list->ListItems().Item(1).Height());
+}
+
+// The view list of twelve views opens from its icon with its bottom edge on the icon's top, eleven row heights
+// tall; in a window too low for that it is lower and scrolls, and it never covers the icon that opened it.
+TEST_F(ControlWindowTest, TheViewListStandsOnItsIconAndLeavesItFreeInALowWindow) {
+  Frm_Links::Dsp_Scr_Bar = [](vb::forms::Form& form) {  // the panels laid out as the connection lays them out
+    Mod_Form::Dsp_Scr_Bar_Std(form);
+    ::Dsp_Scr_Bar(form);
+  };
+  Mod_SysInf::SysInf.set(SI::ViwCn1, quint8(20));
+  QString many = QStringLiteral("Option Explicit\r\n");
+  for (int i = 1; i <= 12; ++i) many += QStringLiteral("Sub S%1()\r\nEnd Sub\r\n").arg(i);
+  load({{QStringLiteral("Module1"), 1, QString::fromUtf8(kModule1)}, {QStringLiteral("G"), 1, many}});
+  Frm_Control& f = window();
+  f.Show();
+  for (int i = 1; i <= 12; ++i) {
+    caret(QStringLiteral("G"), 2 * i);
+    f.FBt_Start_Click(0);
+  }
+  auto* list = f.find<vb::forms::ListView>(QStringLiteral("FLv_Hstry"));
+  auto* icon = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_Hstry"));
+  struct Case {
+    const char* what;
+    int height;  // of the window, twips
+    bool whole;  // room for eleven row heights above the icon
+  } cases[] = {{"tall window", 8400, true}, {"low window", 3600, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    list->setVisible(false);
+    f.Move(0, 0, 9000, c.height);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(icon->Visible());
+    vyxtest::pointAt(icon->widget());
+    ASSERT_TRUE(list->Visible());
+    ASSERT_EQ(list->ListItems().Count(), 12);
+    const int row = list->ListItems().Item(1).Height();
+    EXPECT_NEAR(list->Top() + list->Height(), icon->Top(), 15);
+    EXPECT_LE(list->Top() + list->Height(), icon->Top());
+    if (c.whole) {
+      EXPECT_GE(list->Height(), 11 * row - 15);
+      EXPECT_LT(list->Height(), 12 * row);
+    } else {
+      EXPECT_LT(icon->Top(), 11 * row);
+      EXPECT_EQ(list->Top(), 0);
+      EXPECT_GE(list->Height(), 2 * row);
+    }
+  }
 }
 
 // A click on a row of the view list shows that view and leaves the list open and the order as it was; Enter closes

@@ -17,6 +17,7 @@
 #include "support/control_caption.h"
 #include "support/in_event_loop.h"
 #include "support/list_headers.h"
+#include "support/sel_row_look.h"
 #include "ui/framework/frm_shared.h"
 #include "ui/framework/mod_form.h"
 
@@ -26,8 +27,6 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QTreeView>
-
-#include <cstdlib>
 
 namespace histtest {
 namespace {
@@ -285,40 +284,11 @@ TEST_F(MoveWindowTest, TheFilterBoxHasItsFrameAndTheDropDownSignShowsWhole) {
   Frm_Move& f = window();
   f.Move(0, 0, 9000, 4500);
   QCoreApplication::processEvents();
+  const QStringList faults = vyxtest::selRowFaults(f, QStringLiteral("history-filter"));
+  EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+  // Beside the box, as the layout puts it.
   auto* frame = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_SelCh"));
-  auto* text = f.find<vb::forms::TextBox>(QStringLiteral("FTx_SelCh"));
-  auto* mark = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_DDLIx"));
-  ASSERT_TRUE(frame && text && mark);
-  EXPECT_EQ(frame->BorderStyle(), 1);
-  EXPECT_EQ(text->BorderStyle(), 0);
-  // The frame: the box's outer columns and rows are drawn darker than the white field inside.
-  const QImage box = frame->widget()->grab().toImage();
-  ASSERT_GT(box.width(), 8);
-  const auto dark = [](QRgb c) { return qGray(c) < 200; };
-  EXPECT_TRUE(dark(box.pixel(0, box.height() / 2))) << "left edge";
-  EXPECT_TRUE(dark(box.pixel(box.width() / 2, 0))) << "top edge";
-  // Inside, one field in the box's own colour, the text box's included.
-  EXPECT_EQ(text->BackColor(), frame->BackColor());
-  const QRgb field = box.pixel(box.width() / 2, box.height() / 2);
-  EXPECT_FALSE(dark(field)) << "inside";
-  EXPECT_EQ(box.pixel(1, box.height() / 2), field) << "inside, by the left edge";
-  EXPECT_EQ(box.pixel(box.width() / 2, box.height() - 2), field) << "inside, by the bottom edge";
-  // The sign: dark pixels, all of them away from the picture's edges.
-  const QImage sign = mark->widget()->grab().toImage();
-  QRect drawn;
-  for (int y = 0; y < sign.height(); ++y)
-    for (int x = 0; x < sign.width(); ++x)
-      if (qGray(sign.pixel(x, y)) < 160) drawn |= QRect(x, y, 1, 1);
-  ASSERT_FALSE(drawn.isEmpty());
-  EXPECT_GT(drawn.left(), 0);
-  EXPECT_GT(drawn.top(), 0);
-  EXPECT_LT(drawn.right(), sign.width() - 1);
-  EXPECT_LT(drawn.bottom(), sign.height() - 1);
-  EXPECT_LE(std::abs((drawn.left() + drawn.right() + 1) - sign.width()), 2) << "centred across";
-  EXPECT_LE(std::abs((drawn.top() + drawn.bottom() + 1) - sign.height()), 2) << "centred down";
-  // Beside the box, at its top, as the layout puts it.
-  EXPECT_EQ(mark->Left(), frame->Left() + frame->Width() + 30);
-  EXPECT_EQ(mark->Top(), frame->Top());
+  EXPECT_EQ(f.find<vb::forms::PictureBox>(QStringLiteral("FPc_DDLIx"))->Left(), frame->Left() + frame->Width() + 30);
 }
 
 // The change history and its drop-down list draw their headers in the add-in's look from the window's load, also when the window is opened again

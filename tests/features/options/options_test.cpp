@@ -21,6 +21,7 @@
 #include "ui/framework/frm_msgbox.h"
 #include "ui/framework/mod_form.h"
 #include "support/control_caption.h"
+#include "support/framed_form.h"
 #include "support/project/analyse.h"
 #include "core/analysis/mod_sub_store.h"
 
@@ -885,6 +886,20 @@ TEST_F(OptionsTest, TheScrollMouseDialogStoresTheStepOnlyWhenSet) {
   again.find<vb::forms::Slider>(QStringLiteral("FSl_WMove"))->setValue(24);
   again.FBt_Setup_Click();
   EXPECT_EQ(Mod_SysInf::SysInf.get(SI::WMove), 24);
+}
+
+// Shown modally, the scroll-mouse dialog shows its slider, its two end labels and its button whole, also under a
+// window manager whose title bar is taller than the one its height counts.
+TEST_F(OptionsTest, TheScrollMouseDialogShowsItsControlsWhole) {
+  QStringList cut{QStringLiteral("(not shown)")};
+  vb::forms::setModalRunner([&](vb::forms::Form& form) {
+    vyxtest::waitFramed(form);
+    cut = vyxtest::cutOffControls(form, {"FSl_WMove", "Label1", "Label2", "FBt_Setup"});
+    Forms::Unload(form, vb::forms::vbFormControlMenu);
+  });
+  Forms::Get<Frm_Mouse>(QStringLiteral("Frm_Mouse")).Show(1);
+  vb::forms::setModalRunner({});
+  EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
 }
 
 // The scroll-mouse dialog's and the version window's places, sizes, captions and colours as designed.

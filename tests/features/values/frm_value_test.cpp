@@ -33,6 +33,7 @@
 #include "support/pointer.h"
 #include "support/project/keywords.h"
 #include "support/screenshot.h"
+#include "support/sel_row_look.h"
 #include "ui/framework/feature_registry.h"
 #include "ui/framework/frm_shared.h"
 
@@ -265,6 +266,24 @@ TEST_F(ValueTest, WindowConstants) {
 
 // The item list, the value list and the history drop-down draw their headers in the add-in's look from the window's load, also when the window is opened again
 // while it shows and after it was closed and opened once more; each close gives the lists' slots back.
+// The selection string's box is framed, its text box inside the frame, and the drop-down sign beside it shows
+// whole, centred in its picture; the caption is centred in its own picture.
+TEST_F(ValueTest, TheSelectionBoxHasItsFrameAndTheDropDownSignShowsWhole) {
+  Frm_Value& f = win();
+  f.Show();
+  f.Move(0, 0, 10710, 9000);
+  QCoreApplication::processEvents();
+  const QStringList faults = vyxtest::selRowFaults(f, QStringLiteral("definitions-selection"));
+  EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+  auto* index = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_SelIx"));
+  auto* caption = f.find<vb::forms::Label>(QStringLiteral("FLb_SelCh"));
+  EXPECT_NEAR(caption->Left(), (index->ScaleWidth() - caption->Width()) / 2, 15);
+  EXPECT_NEAR(caption->Top(), (index->ScaleHeight() - caption->Height()) / 2, 15);
+  auto* frame = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_SelCh"));
+  EXPECT_EQ(f.filter().Left(), 45);
+  EXPECT_EQ(f.filter().Width(), frame->ScaleWidth() - 30);
+}
+
 TEST_F(ValueTest, ListHeadersAreDrawnInTheAddinsLookOnEveryLoad) {
   vyxtest::checkHeadersThroughLoadAndUnload(QStringLiteral("Frm_Value"), {"FLv_Item", "FLv_Value", "FLv_DDLst"},
                                             [this]() -> vb::forms::Form& {
@@ -392,6 +411,47 @@ TEST_F(ValueTest, RowsTakeTheirScopesStyleTheirTooltipsAndNameEachModuleOnce) {
   win().FBt_Update_Click();
   EXPECT_EQ(l.ColumnHeaders().Item(1).Text(), QStringLiteral("変数・定数名[名前順]"));
   EXPECT_EQ(column(l, 1), nameOrder);
+}
+
+// A list of more than 9 999 rows: a row past the 10 000th that names its module again, after the build and after
+// a new order, shows the module's own icon, and so does the module row of its detail view.
+TEST_F(ValueTest, ARowPastTheTenThousandthKeepsItsModuleIcon) {
+  const QString crlf = QStringLiteral("\r\n");
+  QString big = QStringLiteral("Option Explicit") + crlf;
+  for (int i = 1; i <= 10000; ++i) big += QStringLiteral("Private v%1 As Long").arg(i, 5, 10, QLatin1Char('0')) + crlf;
+  big += QStringLiteral("Sub Work()") + crlf + QStringLiteral("    shared = 1") + crlf + QStringLiteral("End Sub") + crlf;
+  vbe_ = testproject::make({{QStringLiteral("Big"), vbe::vbext_ct_StdModule, big},
+                            {QStringLiteral("Other"), vbe::vbext_ct_ClassModule,
+                             QStringLiteral("Option Explicit") + crlf + QStringLiteral("Public shared As Long") + crlf}});
+  Mod_Main::MMn_VBEOb = vbe_.get();
+  ASSERT_TRUE(Mod_Ref::Get_Pgm_Inf(false));
+  Mod_Value::MMn_VlDtV = 1;
+  Mod_SysInf::SysInf.set(store::SI::ValSeq, quint8(0), 0);
+  caret(QStringLiteral("Big"), 10000 + 3, 7);  // on "shared"
+  win().Show();
+  win().Get_Inform();
+  ListView& l = win().values();
+  ASSERT_EQ(l.ListItems().Count(), 10001);
+  auto sharedRow = [&]() -> ListItem& {
+    for (int i = l.ListItems().Count(); i >= 1; --i)
+      if (l.ListItems().Item(i).Text() == QStringLiteral(" shared")) return l.ListItems().Item(i);
+    ADD_FAILURE() << "no row of shared";
+    return l.ListItems().Item(1);
+  };
+  for (const char* order : {"definition order", "name order"}) {
+    ListItem& r = sharedRow();
+    EXPECT_EQ(r.Index(), 10001) << order;
+    EXPECT_EQ(r.SubItems(4), QStringLiteral("Other")) << order;
+    EXPECT_EQ(r.SubItemStyleOf(4).icon, QStringLiteral("C_Class")) << order;
+    win().FLv_Value_ColumnClick(1);
+  }
+  ASSERT_EQ(selected(l), QStringLiteral(" shared"));
+  ASSERT_EQ(Mod_Value::MMn_VlDtl.DtlKd, QStringLiteral("V"));
+  ListView& items = win().items();
+  QString detailIcon = QStringLiteral("(no row)");
+  for (int i = 1; i <= items.ListItems().Count(); ++i)
+    if (items.ListItems().Item(i).Text() == QStringLiteral("定義モジュール")) detailIcon = items.ListItems().Item(i).SubItemStyleOf(1).icon;
+  EXPECT_EQ(detailIcon, QStringLiteral("C_Class"));
 }
 
 TEST_F(ValueTest, CaretWordSelectsItsRowAndWidensTheOptions) {

@@ -115,6 +115,22 @@ TEST(ValRows, ContentByDefinition) {
   EXPECT_EQ(other.defOrder, QStringLiteral("Module2I00007"));
 }
 
+// The module cell's key: the row number times 100 plus 3 in six digits ("000000" gives more digits from row 10000
+// on), then the module's icon key, which reads back whole at any row count.
+TEST(ValRows, ModuleCellKeyCarriesTheIconAtAnyRowCount) {
+  struct Case {
+    int row;
+    const char* key;
+  } cases[] = {{1, "000103C_Class"}, {9999, "999903C_Class"}, {10000, "1000003C_Class"}, {10001, "1000103C_Class"},
+               {123456, "12345603C_Class"}};
+  for (const Case& c : cases) {
+    const ValRow r = Edt_Val_Row(1, c.row, 1, Sep_Def_Rec(rec("x", "2", "5", "Long")), QStringLiteral("Module1"), {},
+                                 QStringLiteral("C_Class"));
+    EXPECT_EQ(r.moduleKey, QString::fromUtf8(c.key)) << c.row;
+    EXPECT_EQ(Mdl_Icn_Of_Key(r.moduleKey), QStringLiteral("C_Class")) << c.row;
+  }
+}
+
 TEST(ValLookup, CaretWordInThreePasses) {
   const QStringList table = {u'0' + rec("udt", "4", "5", "Person"), u'1' + rec("Counter", "2", "5", "Long"),
                              u'2' + rec("Shared", "1", "5", "Long", "", "", "", "Module2"),

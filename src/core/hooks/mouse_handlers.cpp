@@ -248,38 +248,36 @@ void WRec_Rcv_LBtUp(const win32::MSG&) {
   });
 }
 
+// The right-button handlers and the middle-button-down pass a failure up to the hook, which reports it.
 void WRec_Rcv_RBtDown(const win32::MSG&) {
-  Error_Dis_E(QStringLiteral("Mod_Post -> WRec_Rcv_RBtDown"), [] {
-    if (MPs_PUpRc) {
-      setContextMenu(false);
-      MPs_PUpRc = false;
-    } else {
-      setContextMenu(!buttonDown(win32::VK_LBUTTON) && !buttonDown(win32::VK_MBUTTON));
-    }
-    killGestureTimer();
-    if (buttonDown(win32::VK_LBUTTON) && !MMn_CycFg) startGestureTimer();
-  });
+  VB_PLACE("Mod_Post -> WRec_Rcv_RBtDown");
+  if (MPs_PUpRc) {
+    setContextMenu(false);
+    MPs_PUpRc = false;
+  } else {
+    setContextMenu(!buttonDown(win32::VK_LBUTTON) && !buttonDown(win32::VK_MBUTTON));
+  }
+  killGestureTimer();
+  if (buttonDown(win32::VK_LBUTTON) && !MMn_CycFg) startGestureTimer();
 }
 
 void WRec_Rcv_RBtUp(const win32::MSG&) {
-  Error_Dis_E(QStringLiteral("Mod_Post -> WRec_Rcv_RBtUp"), [] {
-    killGestureTimer();
-    if (Mod_Main::MMn_DlgFg || (MPs_WinTp != 0 && MPs_WinTp != 777)) return;
-    if (Mod_Main::MMn_DevMd && buttonDown(win32::VK_LBUTTON) && MMn_CycIx > 0 && !MMn_CycWn.isEmpty()) {
-      if (MMn_CycIx > MMn_CycWn.size()) MMn_CycIx = 1;
-      setDva(MMn_CycWn.at(MMn_CycIx - 1));
-      MMn_CycIx = MMn_CycIx >= MMn_CycWn.size() ? 1 : MMn_CycIx + 1;
-      MMn_CycFg = true;
-    }
-    if (contextMenuEnabled() && MPs_WinTp == 0 && Chk_Edt_Mod()) Set_Ctx_Mnu();
-  });
+  VB_PLACE("Mod_Post -> WRec_Rcv_RBtUp");
+  killGestureTimer();
+  if (Mod_Main::MMn_DlgFg || (MPs_WinTp != 0 && MPs_WinTp != 777)) return;
+  if (Mod_Main::MMn_DevMd && buttonDown(win32::VK_LBUTTON) && MMn_CycIx > 0 && !MMn_CycWn.isEmpty()) {
+    if (MMn_CycIx > MMn_CycWn.size()) MMn_CycIx = 1;
+    setDva(MMn_CycWn.at(MMn_CycIx - 1));
+    MMn_CycIx = MMn_CycIx >= MMn_CycWn.size() ? 1 : MMn_CycIx + 1;
+    MMn_CycFg = true;
+  }
+  if (contextMenuEnabled() && MPs_WinTp == 0 && Chk_Edt_Mod()) Set_Ctx_Mnu();
 }
 
 void WRec_Rcv_MBtDown(const win32::MSG&) {
-  Error_Dis_E(QStringLiteral("Mod_Post -> WRec_Rcv_MBtDown"), [] {
-    setContextMenu(false);
-    startGestureTimer();
-  });
+  VB_PLACE("Mod_Post -> WRec_Rcv_MBtDown");
+  setContextMenu(false);
+  startGestureTimer();
 }
 
 void WRec_Rcv_MBtUp(const win32::MSG&) {

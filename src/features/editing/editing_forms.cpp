@@ -280,26 +280,32 @@ void Frm_LinNo::Set_LinNo(int mode) {
   for (vbe::VBComponent* c : list) {
     MRf_CmpOb = c->Name();
     if (c->Name() == caretModule || scope == 2) {
-      // One module: every member from after the declarations section, or only the caret's member for scope 0.
-      vbe::CodeModule* module = c->CodeModule();
-      guard.watch(module);
-      MRf_MdlNm = c->Name();
-      MRf_WrkLn = module->CountOfDeclarationLines() + 1;
-      while (MRf_WrkLn <= module->CountOfLines()) {
-        MRf_MdlNm = c->Name();
-        if (!Get_CML_Inf()) break;
-        const int next = std::max(MRf_WrkLn + 1, MRf_MemSL + MRf_MemCL);
-        if (MRf_MemNm != kDeclare && (scope != 0 || MRf_MemNm == caretMember)) {
-          if (Mod_Sub::Set_LNo_Mem(module, MRf_MemSL, MRf_MemBL, MRf_MemSL + MRf_MemCL - 1, mode, true) > 0)
-            Edit_Stamp(c->Name(), false);
-        }
-        MRf_WrkLn = next;
-      }
+      guard.watch(c->CodeModule());
+      Set_LNo_Lop(mode, caretMember);
     }
     ++done;
     setProgress(*this, double(done) / std::max<qsizetype>(1, list.size()));
   }
   hideProgress(*this);
+}
+
+void Frm_LinNo::Set_LNo_Lop(int mode, const QString& memberKey) {
+  VB_PLACE("Frm_LinNo -> Set_LNo_Lop");
+  const QString name = MRf_CmpOb;
+  vbe::CodeModule* module = Srv_Act_Prj()->VBComponents().Item(name)->CodeModule();
+  const bool everyMember = Mod_SysInf::SysInf.get(SI::LNoSc) != 0;
+  MRf_MdlNm = name;
+  MRf_WrkLn = module->CountOfDeclarationLines() + 1;
+  while (MRf_WrkLn <= module->CountOfLines()) {
+    MRf_MdlNm = name;
+    if (!Get_CML_Inf()) break;
+    const int next = std::max(MRf_WrkLn + 1, MRf_MemSL + MRf_MemCL);
+    if (MRf_MemNm != kDeclare && (everyMember || MRf_MemNm == memberKey)) {
+      if (Mod_Sub::Set_LNo_Mem(module, MRf_MemSL, MRf_MemBL, MRf_MemSL + MRf_MemCL - 1, mode, true) > 0)
+        Edit_Stamp(name, false);
+    }
+    MRf_WrkLn = next;
+  }
 }
 
 // --- the line-jump window ---------------------------------------------------------------------------------------
@@ -576,8 +582,9 @@ void Frm_Trace::Set_Tra_Mem(int mode) {
   }
   if (mode != 1) return;
   QString trace = vb::RTrim(Mod_SysInf::SysInf.get(SI::TraStm));
-  trace = vb::Replace(trace, QStringLiteral("%MN"), MRf_MdlNm, 1, -1, vb::Compare::Text);
-  trace = vb::Replace(trace, QStringLiteral("%PN"), MRf_MemNm, 1, -1, vb::Compare::Text);
+  // Ignoring letter case only: a marker in full-width letters is ordinary text.
+  trace.replace(QStringLiteral("%MN"), MRf_MdlNm, Qt::CaseInsensitive);
+  trace.replace(QStringLiteral("%PN"), MRf_MemNm, Qt::CaseInsensitive);
   trace += QStringLiteral("    ' %%TraceLine");
   if (found > 0) {
     module->ReplaceLine(found, trace);

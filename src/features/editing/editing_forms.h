@@ -28,6 +28,8 @@ class Frm_LinNo : public vb::forms::Form {
   void Set_LinNo(int mode);
 
  private:
+  // Labels the members of the component MRf_CmpOb (every member, or only `memberKey` for the procedure scope).
+  void Set_LNo_Lop(int mode, const QString& memberKey);
   void Form_Load();
   void Form_Activate();
   Mod_Entry::Wrappers wrappers_;

@@ -47,10 +47,10 @@ struct InsRun {
 // Replaces "%Date<format>%" (or "%Time<format>%") by the formatted moment; an unclosed marker, and a format the
 // run time cannot apply, leave the text as it was.
 void expandMoment(QString& text, const QString& marker, bool date) {
-  const int p = InStr(1, text, marker, vb::Compare::Text);
+  const int p = int(text.indexOf(marker, 0, Qt::CaseInsensitive)) + 1;
   if (p == 0) return;
   if (p + 6 > text.size()) return;
-  const int close = InStr(p + 6, text, QStringLiteral("%"), vb::Compare::Text);
+  const int close = InStr(p + 6, text, QStringLiteral("%"));
   const int lineBreak = InStr(p + 6, text, kCrLf);
   if (close == 0 || (lineBreak != 0 && close > lineBreak)) return;
   const QString format = vb::Mid(text, p + 5, close - p - 5);
@@ -75,17 +75,17 @@ void Ins_Line(InsRun& run, int offset, const QString& line, const QString& name)
   } else {
     text = line.endsWith(u'|') ? line.left(line.size() - 1) : line;
   }
+  // The markers are replaced ignoring letter case, and only that: a marker written in full-width letters is ordinary
+  // text. Only the decision which lines to emit looks at their exact case.
   for (const auto& [marker, value] : {std::pair{QStringLiteral("%MN"), MRf_MdlNm},
                                       std::pair{QStringLiteral("%PN"), MRf_MemNm},
                                       std::pair{QStringLiteral("%UN"), run.user},
                                       std::pair{QStringLiteral("%CN"), run.company}})
-    text = vb::Replace(text, marker, value, 1, -1, vb::Compare::Text);
-  // The markers are replaced in any letter case; only the decision which lines to emit looks at their exact case.
-  const auto has = [&text](const QString& marker) { return InStr(1, text, marker, vb::Compare::Text) > 0; };
+    text.replace(marker, value, Qt::CaseInsensitive);
   for (const QString& marker : {QStringLiteral("%ANT"), QStringLiteral("%ANS")})
-    text = vb::Replace(text, marker, name, 1, -1, vb::Compare::Text);
-  text = vb::Replace(text, QStringLiteral("%RV"), QString(), 1, -1, vb::Compare::Text);
-  if (has(QStringLiteral("%Exit"))) {
+    text.replace(marker, name, Qt::CaseInsensitive);
+  text.replace(QStringLiteral("%RV"), QString(), Qt::CaseInsensitive);
+  if (text.contains(QStringLiteral("%Exit"), Qt::CaseInsensitive)) {
     QString exitText;
     if (MRf_PrcKd != 0) {
       exitText = QStringLiteral("Exit Property");
@@ -95,19 +95,18 @@ void Ins_Line(InsRun& run, int offset, const QString& line, const QString& name)
                      ? QStringLiteral("Exit Sub")
                      : QStringLiteral("Exit Function");
     }
-    text = vb::Replace(text, QStringLiteral("%Exit"), exitText, 1, -1, vb::Compare::Text);
+    text.replace(QStringLiteral("%Exit"), exitText, Qt::CaseInsensitive);
   }
   expandMoment(text, QStringLiteral("%Date"), true);
   expandMoment(text, QStringLiteral("%Time"), false);
-  if (has(QStringLiteral("%PT")) && MRf_MdlCl.count() > 0) {
+  if (text.contains(QStringLiteral("%PT"), Qt::CaseInsensitive) && MRf_MdlCl.count() > 0) {
     const QString module = MRf_MdlNm, member = MRf_MemNm;
     MRf_MemKd.clear();
     Set_Mem_Fld(module, member);
     MRf_MdlNm = module;
     MRf_MemNm = member;
     const bool entry = MRf_MemKd == u"0" || member == u"Main" || MRf_AdrCl.contains(member);
-    text = vb::Replace(text, QStringLiteral("%PT"), entry ? QStringLiteral("E") : QStringLiteral("S"), 1, -1,
-                       vb::Compare::Text);
+    text.replace(QStringLiteral("%PT"), entry ? QStringLiteral("E") : QStringLiteral("S"), Qt::CaseInsensitive);
   }
   if (append) {
     text.remove(u'|');
@@ -488,7 +487,6 @@ QString Del_Num_Label(const QString& line, bool* had) {
 }
 
 int Set_LNo_Mem(vbe::CodeModule* module, int first, int body, int last, int mode, bool skipConst) {
-  VB_PLACE("Mod_Sub -> Set_LNo_Lop");
   int changed = 0;
   bool continued = false;
   last = std::min(last, module->CountOfLines());
@@ -507,7 +505,8 @@ int Set_LNo_Mem(vbe::CodeModule* module, int first, int body, int last, int mode
     const QString bare = Del_Num_Label(line, &had);
     const QString t = Trim(bare);
     const int colon = int(t.indexOf(u':'));
-    const bool named = colon > 0 && !t.left(colon).contains(u' ') && !vb::IsNumericLiteral(t.left(colon));
+    // An empty name before the colon is no number either: the line carries a named label.
+    const bool named = colon >= 0 && !t.left(colon).contains(u' ') && !vb::IsNumericLiteral(t.left(colon));
     bool qualifies = n > body && !t.isEmpty() && !continued && !named && !t.endsWith(u':');
     if (qualifies) {
       for (const char* p : {"'", "#", "On Error ", "Dim ", "Static ", "Case ", "Else ", "Exit ", "End "})

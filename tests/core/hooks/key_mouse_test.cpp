@@ -2,6 +2,13 @@
 
 #include "core/services/sub_toolbar.h"
 #include "platform/win32/clipboard.h"
+#include "support/failure_log.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <utility>
+#include <vector>
 
 using namespace hooktest;
 using namespace win32;
@@ -233,6 +240,48 @@ TEST_F(HookTest, MiddleButtonGestures) {
   post(code, WM_MBUTTONUP, 0, {400, 300});
   keyUp(code, VK_CONTROL);
   EXPECT_EQ(commands(), QStringList());
+}
+
+// A failure at a right-button-down, a right-button-up or a middle-button-down passes up to the message hook, which
+// reports it under its own place with the button's handler in the chain.
+TEST_F(HookTest, ButtonHandlerFailuresAreReportedByTheHook) {
+  QTemporaryDir data;
+  Mod_Main::MMn_DatFd = data.path();
+  struct RefusingBar : FakeBar {
+    using FakeBar::FakeBar;
+    void setEnabled(bool) override { throw vb::Error(vb::ErrInvalidCall); }
+  };
+  struct Case {
+    const char* name;
+    bool refuses;      // the menu cannot be switched; otherwise it lacks the add-in's items
+    bool enabled;      // the menu's state before the click
+    std::vector<std::pair<UINT, WPARAM>> messages;
+    QStringList chain;  // outermost first
+  };
+  const Case cases[] = {
+      {"right-button-down", true, false, {{WM_RBUTTONDOWN, MK_RBUTTON}},
+       {QStringLiteral("Mod_Post -> WRec_Rcv_RBtDown")}},
+      {"right-button-up without the add-in's items", false, true, {{WM_RBUTTONDOWN, MK_RBUTTON}, {WM_RBUTTONUP, 0}},
+       {QStringLiteral("Mod_Post -> WRec_Rcv_RBtUp"), QStringLiteral("Mod_Post -> Set_Ctx_Mnu")}},
+      {"middle-button-down", true, true, {{WM_MBUTTONDOWN, MK_MBUTTON}},
+       {QStringLiteral("Mod_Post -> WRec_Rcv_MBtDown")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(data.filePath(QStringLiteral("Logfile.txt")));
+    if (Mod_Post::MPs_MHkHd == 0) Start_MHk_Post();
+    RefusingBar refusing(codeWindowCaptions());
+    FakeBar bare{QStringList{}};
+    FakeBar& bar = c.refuses ? static_cast<FakeBar&>(refusing) : bare;
+    bar.enabled = c.enabled;
+    Mod_Main::MMn_CBrCW = &bar;
+    for (const auto& [message, buttons] : c.messages) post(code, message, buttons, {400, 300});
+    Mod_Main::MMn_CBrCW = nullptr;
+    for (int button : {VK_RBUTTON, VK_MBUTTON}) InputState::setKeyDown(button, false);
+    const vyxtest::FailureReport report = vyxtest::newestFailureReport(data.path());
+    EXPECT_EQ(report.code, QStringLiteral("Mod_Post -> Rciv_MHk_WMsg"));
+    EXPECT_EQ(report.chain, c.chain);
+  }
 }
 
 // The middle button keeps the host's context menu off only while a button is held: after a click, after the window

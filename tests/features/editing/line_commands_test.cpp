@@ -244,6 +244,24 @@ TEST_F(EditTest, LabelRemovalStampsTheModuleAndSettingDoesNot) {
   EXPECT_TRUE(registered);
 }
 
+// A line whose text before its first colon holds no blank and is not a number carries a named label and gets no
+// number, also when that text is empty; a colon after a blank, or after a number, does not make a named label.
+TEST_F(EditTest, LinesWithANamedLabelGetNoNumber) {
+  const Case cases[] = {{":y = 2", ":y = 2"},
+                        {"    :y = 2", "    :y = 2"},
+                        {"Again: x = 1", "Again: x = 1"},
+                        {"    x = 1", "2:     x = 1"},
+                        {"MsgBox \"a: b\"", "2: MsgBox \"a: b\""},
+                        {"9: x = 1", "2: x = 1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    module({"Sub A()", QString::fromUtf8(c.before), "End Sub"});
+    caret(2);
+    Mod_Sub::Set_LNo_Key(1);
+    EXPECT_EQ(lines().at(1), QString::fromUtf8(c.after));
+  }
+}
+
 // A Static declaration takes no label; a line that takes none keeps an old label as it stands, while a line that
 // takes one has its old label replaced by its position; "End" alone is a statement, not a block end.
 TEST_F(EditTest, OldLabelsStayOnLinesThatTakeNone) {

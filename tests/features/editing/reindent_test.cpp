@@ -133,6 +133,28 @@ TEST_F(EditTest, TheCommandWritesAnEmptyFirstBodyLineAsATab) {
   EXPECT_EQ(lines(), (QStringList{"Sub A()", "\t", "    x = 1", "End Sub"}));
 }
 
+// A statement still continued with " _" when the End line comes is indented with its level and kept: no line of
+// the body is lost.
+TEST_F(EditTest, TheCommandKeepsAStatementLeftContinuedAtTheBodysEnd) {
+  struct Case {
+    const char* name;
+    QStringList before;
+    QStringList after;
+  };
+  const Case cases[] = {
+      {"one continued line", {"Sub A()", "x = 1 + _", "End Sub"}, {"Sub A()", "    x = 1 + _", "End Sub"}},
+      {"after a block", {"Sub A()", "If a Then", "y = 2", "End If", "x = a + _", "  b + _", "End Sub"},
+       {"Sub A()", "    If a Then", "        y = 2", "    End If", "    x = a + _", "      b + _", "End Sub"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    module(c.before);
+    caret(2);
+    Mod_Sub::Rev_Indent();
+    EXPECT_EQ(lines(), c.after);
+  }
+}
+
 TEST_F(EditTest, AnEmptyBodyAndTheDeclarationsSectionStayUnchanged) {
   module({"Dim x", "Sub A()", "End Sub"});
   caret(1);

@@ -103,6 +103,7 @@ TEST_F(EditTest, ShorthandExpansionTable) {
       {"++x", nullptr},                         // operator at the start
       {"msg&&\"a\"", "msg = msg & \"a\""},
       {"msg&&\"a b\"", nullptr},                // literal with a blank
+      {"a&&\"", nullptr},                       // a lone quote is no literal: nothing is written
       {"s = \"x\" & y++", nullptr},             // quote before the operator
       {"plain = 1", nullptr},
       {"' n++", nullptr},
@@ -389,6 +390,46 @@ TEST_F(EditTest, BoilerplatePlaceholdersPerKindOfMember) {
   caret(8);
   Mod_Sub::Ins_State(1);
   EXPECT_EQ(lines().mid(7, 3), (QStringList{"    x = 1 ' Module1.Helper ", "Exit Sub", "End Sub"}));
+}
+
+// Placeholders are found ignoring letter case only: a marker typed in full-width letters, or a date or time
+// format closed by a full-width "％", is ordinary text and stays as typed.
+TEST_F(EditTest, BoilerplateMarkersInFullWidthLettersAreOrdinaryText) {
+  Mod_Main::MMn_SnpUs = QStringLiteral("山田");
+  Mod_Main::MMn_SnpCo = QStringLiteral("Morvane");
+  struct Case {
+    const char* entry;
+    const char* written;  // the line written above the caret's line
+  };
+  const Case cases[] = {
+      {"' ％ＭＮ x", "' ％ＭＮ x"},
+      {"' %ＭＮ x", "' %ＭＮ x"},
+      {"' ％ＰＮ", "' ％ＰＮ"},
+      {"' ％ＵＮ ％ＣＮ", "' ％ＵＮ ％ＣＮ"},
+      {"' ％ＡＮＴ", "' ％ＡＮＴ"},
+      {"' ％ＡＮＳ", "' ％ＡＮＳ"},
+      {"' ％ＲＶ", "' ％ＲＶ"},
+      {"' ％Ｅｘｉｔ", "' ％Ｅｘｉｔ"},
+      {"' %PT ％ＰＴ", "' S ％ＰＴ"},  // the half-width marker brings the analysis store up to date
+      {"' ％Ｄａｔｅyyyy% y", "' ％Ｄａｔｅyyyy% y"},
+      {"' %Ｄａｔｅyyyy% y", "' %Ｄａｔｅyyyy% y"},
+      {"' ％Ｔｉｍｅhh% y", "' ％Ｔｉｍｅhh% y"},
+      {"' %Dateyyyy％ z", "' %Dateyyyy％ z"},
+      {"' %Timehh％ z", "' %Timehh％ z"},
+      // Half-width markers in any letter case are still placeholders.
+      {"' %Mn.%pN %un %DATEyyyy% %tImEhh%", "' Module1.Helper 山田 2026 09"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    module(kProject);
+    useEntry(QString::fromUtf8(c.entry));
+    caret(8);
+    Mod_Sub::Ins_State(1);
+    EXPECT_EQ(lines().at(7), QString::fromUtf8(c.written));
+    EXPECT_EQ(lines().at(8), QStringLiteral("    x = 1"));
+  }
+  Mod_Main::MMn_SnpUs.clear();
+  Mod_Main::MMn_SnpCo.clear();
 }
 
 TEST_F(EditTest, BoilerplateMarkersDatesAndSelections) {

@@ -3,8 +3,10 @@
 #include "editing_fixture.h"
 
 #include "connect/connect.h"
+#include "core/services/error_routine.h"
 #include "features/editing/editing_feature.h"
 #include "features/editing/editing_forms.h"
+#include "features/editing/mod_sub_edit.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/form.h"
@@ -15,6 +17,7 @@
 #include "platform/win32/timers.h"
 #include "platform/win32/window_registry.h"
 #include "support/control_caption.h"
+#include "support/failure_log.h"
 #include "support/screenshot.h"
 #include "support/help_viewer.h"
 #include "ui/framework/frm_shared.h"
@@ -28,6 +31,7 @@
 #include <QWidget>
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -373,6 +377,46 @@ TEST_F(WindowTest, LineLabelDialogOverTheCaretsProcedure) {
   }
 }
 
+// A line that cannot be written ends in the failure report under the places of the run that wrote it: the
+// dialog's run over one module and over the project, or the command for the caret's procedure alone.
+TEST_F(WindowTest, LineLabelFailuresAreReportedUnderThePlacesOfTheirRun) {
+  QTemporaryDir data;
+  Mod_Main::MMn_DatFd = data.path();
+  struct Case {
+    const char* name;
+    std::function<void()> run;
+    const char* code;
+    QStringList chain;  // outermost first
+  };
+  const Case cases[] = {
+      {"the dialog",
+       [] {
+         auto& dialog = static_cast<Frm_LinNo&>(Forms::Get(QStringLiteral("Frm_LinNo")));
+         dialog.Show();
+         QTest::mouseClick(dialog.find<vb::forms::CommandButton>(QStringLiteral("FBt_Start"))->widget(), Qt::LeftButton);
+       },
+       "Frm_LinNo -> FBt_Start_Click",
+       {QStringLiteral("Frm_LinNo -> Set_LinNo"), QStringLiteral("Frm_LinNo -> Set_LNo_Lop")}},
+      {"the command for the caret's procedure",
+       [] { Error_Dis_E(QStringLiteral("Mod_Post -> WRec_Rcv_KeyUp"), [] { Mod_Sub::Set_LNo_Key(1); }); },
+       "Mod_Post -> WRec_Rcv_KeyUp",
+       {QStringLiteral("Mod_Sub -> Set_LNo_Key")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(data.filePath(QStringLiteral("Logfile.txt")));
+    caret(5);
+    const QMetaObject::Connection refuse = QObject::connect(
+        &vbe_->notifier(), &vbe::ChangeNotifier::lineReplaced, [](vbe::CodeModule*, int) { throw vb::Error(vb::ErrPermission); });
+    c.run();
+    QObject::disconnect(refuse);
+    const vyxtest::FailureReport report = vyxtest::newestFailureReport(data.path());
+    EXPECT_EQ(report.code, QString::fromUtf8(c.code));
+    EXPECT_EQ(report.chain, c.chain);
+    if (Forms::Find(QStringLiteral("Frm_LinNo"))) Forms::Unload(QStringLiteral("Frm_LinNo"));
+  }
+}
+
 // While the dialog labels the project, its progress panel lies over the status bar with "行ラベル設定中" or
 // "行ラベル解除中", the hourglass shows, and a green bar widens after each module to the part of the box done,
 // reaching its whole width with the last module; then the pointer is the default again.
@@ -529,6 +573,30 @@ TEST_F(WindowTest, TraceLinesAreSetAfterTheHeaderReplacedAndRemoved) {
   trace.find<vb::forms::OptionButton>(QStringLiteral("FOp_TMOpt"), 2)->setValue(true);
   trace.FBt_Start_Click();
   EXPECT_EQ(lines(), testproject::codeLines(QString::fromUtf8(kMod1)));
+}
+
+// The template's placeholders are found ignoring letter case only: written in full-width letters they are text.
+TEST_F(WindowTest, TracePlaceholdersInFullWidthLettersAreOrdinaryText) {
+  struct Case {
+    const char* stored;
+    const char* written;  // before the marker
+  };
+  const Case cases[] = {{"Log \"％ＭＮ.％ＰＮ\"", "Log \"％ＭＮ.％ＰＮ\""},
+                        {"Log \"%ＭＮ.%ｐｎ\"", "Log \"%ＭＮ.%ｐｎ\""},
+                        {"Log \"%Mn.%pN\"", "Log \"Module1.First\""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    project({{QStringLiteral("Module1"), vbe::vbext_ct_StdModule, QString::fromUtf8(kMod1)}});
+    analyse();
+    caret(5);
+    auto& trace = static_cast<Frm_Trace&>(Forms::Get(QStringLiteral("Frm_Trace")));
+    trace.find<vb::forms::TextBox>(QStringLiteral("FTx_State"))->setText(QString::fromUtf8(c.stored));
+    trace.find<vb::forms::CheckBox>(QStringLiteral("FCk_TPOpt"), 1)->setValue(1);
+    trace.find<vb::forms::OptionButton>(QStringLiteral("FOp_TMOpt"), 0)->setValue(true);
+    trace.FBt_Start_Click();
+    EXPECT_EQ(lines().at(4), QString::fromUtf8(c.written) + QStringLiteral("    ' %%TraceLine"));
+    if (Forms::Find(QStringLiteral("Frm_Trace"))) Forms::Unload(QStringLiteral("Frm_Trace"));
+  }
 }
 
 // A run that finds the trace line it would write still records the procedure as changed; a template of blanks is

@@ -424,7 +424,7 @@ void Frm_Move::Set_Mov_Lin() {
   MRf_MemKd = kind;
   const QString memberIcon = Set_Mem_Img();
   row.setSmallIcon(memberIcon);
-  if (si().get(SI::TlTip) == 1 && !declare) row.setToolTipText(rowKey + Set_Icn_NmJ(memberIcon));
+  if (si().get(SI::TlTip) == 1 && !declare) row.setToolTipText(member + Set_Icn_NmJ(memberIcon));
 }
 
 void Frm_Move::Set_Mov_Seq() {

@@ -350,7 +350,9 @@ TEST_F(MoveWindowTest, HistoryListsNewestFirstWithChangeMarksAndTimes) {
   EXPECT_EQ(first.foreColor, qint64(Mod_SysInf::SysInf.get(SI::ClrMdl)));
   EXPECT_EQ(under.tag, QStringLiteral("Module1"));
   EXPECT_TRUE(first.toolTip.startsWith(QStringLiteral("Module1｜"))) << first.toolTip.toStdString();
-  EXPECT_TRUE(rows(f).ListItems().Item(1).ToolTipText().startsWith(QStringLiteral("Module1.P3｜")));
+  // The row's tip names the procedure by its own key, then the legend of its icon.
+  EXPECT_TRUE(rows(f).ListItems().Item(1).ToolTipText().startsWith(QStringLiteral("P3｜")))
+      << rows(f).ListItems().Item(1).ToolTipText().toStdString();
   EXPECT_TRUE(rows(f).Checkboxes());
   EXPECT_EQ(rows(f).ColumnHeaders().Item(1).Text(), QStringLiteral("プロシージャ名 (登録順)"));
 }

@@ -368,8 +368,8 @@ void Frm_Diff::Set_Dif_Mdl() {
         Srv_RAl_TFl(file, snapshot);
         const QString text = Dif::Set_Mdl_Cod(c->Name());
         ++compared;
-        // An emptied module, or code against an empty snapshot, is a change as much as any other.
-        if (snapshot != text) differing << c->Name();
+        // A side without code says nothing about a change: it is compared but never listed.
+        if (!text.isEmpty() && !snapshot.isEmpty() && snapshot != text) differing << c->Name();
       }
     }
   }
@@ -485,7 +485,7 @@ bool Frm_Diff::Get_Dif_Cod(const QString& component, int type) {
   QString snapshot;
   Srv_RAl_TFl(file, snapshot);
   const QString text = Dif::Set_Mdl_Cod(component);
-  if (snapshot == text) return false;
+  if (snapshot.isEmpty() || snapshot == text) return false;
   const com::StringArray2D table =
       Dif::Quell(snapshot, text, si().get(SI::DfOpt0), si().get(SI::DfOpt1), si().get(SI::DfOpt2));
   FVl_DifCl << Dif::Dif_Records(component, table, snapshot, si().get(SI::DspAD), [&component](int line) {

@@ -418,7 +418,7 @@ void Frm_Move::Set_Mov_Lin() {
   MRf_MemKd = kind;
   const QString memberIcon = Set_Mem_Img();
   row.setSmallIcon(memberIcon);
-  if (si().get(SI::TlTip) == 1 && !declare) row.setToolTipText(rowKey + Set_Icn_NmJ(memberIcon));
+  if (si().get(SI::TlTip) == 1 && !declare) row.setToolTipText(member + Set_Icn_NmJ(memberIcon));
 }
 
 void Frm_Move::Set_Mov_Seq() {
@@ -551,8 +551,9 @@ void Frm_Move::Run_Focus_Timer() {
 void Frm_Move::FLv_Move_ItemClick(ListItem& item) {
   if (Chk_CSA_Key() != 0 || list().ListItems().Count() == 0) return;
   if (Mod_Post::MPs_KeyCd == 38 || Mod_Post::MPs_KeyCd == 40) return;
-  // A row picked with the right or the middle button (the list clicks it too) is no jump.
-  if (Mod_Post::MPs_BtnKd == 2 || Mod_Post::MPs_BtnKd == 4) return;
+  // Only a left click, or Enter after one, jumps: a row picked with the right or the middle button (the list clicks
+  // it too) is no jump, nor is one before any button went down.
+  if (Mod_Post::MPs_BtnKd != 1) return;
   if (win32::GetKeyState(0x02) < 0 || win32::GetKeyState(0x04) < 0) return;
   const QString rowKey = item.Key();
   if (rowKey.isEmpty()) return;

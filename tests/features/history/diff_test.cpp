@@ -247,22 +247,25 @@ TEST_F(DiffWindowTest, FolderStatusTexts) {
   EXPECT_TRUE(shown(QStringLiteral("照合用コードフォルダを作成できません。")));
 }
 
-TEST_F(DiffWindowTest, AChangedAndAnEmptiedModuleAreListedAndCompared) {
+// Two changed modules are listed; comparing all modules also shows a module emptied since the save, which is not
+// listed, as deleted lines.
+TEST_F(DiffWindowTest, ChangedModulesAreListedAndAllModulesCompareAnEmptiedOneToo) {
   Frm_Diff& f = window(snapshot());
   f.FBt_Diff_Click(0);
   code()->ReplaceLine(3, QStringLiteral("    x = 10"));
   code()->InsertLines(5, QStringLiteral("    q = 5"));
+  code(QStringLiteral("Class1"))->InsertLines(2, QStringLiteral("    c = 1"));
   auto* m2 = code(QStringLiteral("Module2"));
   m2->DeleteLines(1, m2->CountOfLines());
   caret(QStringLiteral("Module1"), 3);
   f.Set_Dif_Mdl();
   EXPECT_EQ(f.status(), QStringLiteral("（このフォルダの2個のファイルに差分があります）"));
   EXPECT_EQ(f.moduleItems(), (QStringList{" このリストから表示するモジュールを選択してください", " すべてのモジュール",
-                                          " Module1←カレントモジュール", " Module2"}));
+                                          " Class1", " Module1←カレントモジュール"}));
   f.chooseModule(1);  // all modules
   QStringList types;
   for (const QString& r : f.records()) types << Dif::DifRec::parse(r).module + QLatin1Char(':') + Dif::DifRec::parse(r).type;
-  EXPECT_EQ(types, (QStringList{"Module1:UPD", "Module1:ADD", "Module2:DEL", "Module2:DEL", "Module2:DEL"}));
+  EXPECT_EQ(types, (QStringList{"Module1:UPD", "Module1:ADD", "Class1:ADD", "Module2:DEL", "Module2:DEL", "Module2:DEL"}));
   const QString text = f.viewText();
   EXPECT_TRUE(text.contains(QStringLiteral("           3|U     x = 10"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("            ||     x = 1"))) << text.toStdString();
@@ -505,28 +508,63 @@ TEST_F(DiffWindowTest, TheSavesMessagesCarryTheirButtonsAndIcons) {
   EXPECT_FALSE(QDir(dir.path() + QStringLiteral("/missing")).exists());
 }
 
-// An empty snapshot and code written since are listed and compared as added lines, and a module emptied since the
-// save as deleted ones (an empty text on one side is a difference, not "no difference"); a change of blanks alone
-// is listed but shows no line; one differing module is offered without the item for all modules.
-TEST_F(DiffWindowTest, AnEmptySideIsADifferenceAndBlanksAloneShowNoLine) {
-  auto* m2 = code(QStringLiteral("Module2"));
-  m2->DeleteLines(1, m2->CountOfLines());
+// A module with no code on one side is never listed as differing, whether it was empty when the snapshot was saved
+// or was emptied since; comparing all modules diffs a module emptied since as deleted lines, but never an empty
+// snapshot. A change of blanks alone is listed but shows no line; one differing module is offered without the item
+// for all modules.
+TEST_F(DiffWindowTest, AnEmptySideIsNoDifferenceAndBlanksAloneShowNoLine) {
+  const QString empty = QString(), kept = QStringLiteral("Sub D()\r\n    w = 4\r\nEnd Sub");
+  struct Case {
+    const char* name;
+    QString atSave, afterSave;    // Module2's code when the snapshot is saved, and then
+    QStringList allModulesTypes;  // Module2's lines when all modules are compared
+  } cases[] = {
+      {"an empty snapshot", empty, QStringLiteral("Sub D()\r\nEnd Sub"), {}},
+      {"a module emptied since", kept, empty, {"DEL", "DEL", "DEL"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(snapshot()).removeRecursively();
+    code()->DeleteLines(1, code()->CountOfLines());
+    code()->InsertLines(1, QStringLiteral("Option Explicit\r\nPublic Sub A()\r\n    x = 1\r\nEnd Sub"));
+    auto* m2 = code(QStringLiteral("Module2"));
+    auto* c1 = code(QStringLiteral("Class1"));
+    c1->DeleteLines(1, c1->CountOfLines());
+    c1->InsertLines(1, QStringLiteral("Sub C()\r\nEnd Sub"));
+    m2->DeleteLines(1, m2->CountOfLines());
+    if (!c.atSave.isEmpty()) m2->InsertLines(1, c.atSave);
+    Frm_Diff& f = window(snapshot());
+    f.FBt_Diff_Click(0);
+    ASSERT_EQ(read(QStringLiteral("Module2.bas")).isEmpty(), c.atSave.isEmpty());
+    m2->DeleteLines(1, m2->CountOfLines());
+    if (!c.afterSave.isEmpty()) m2->InsertLines(1, c.afterSave);
+    caret(QStringLiteral("Module1"), 3);
+    f.Set_Dif_Mdl();
+    EXPECT_EQ(f.status(), QStringLiteral("（このフォルダには差分のあるファイルはありません）"));
+    EXPECT_EQ(f.moduleItems(), QStringList());
+
+    code()->ReplaceLine(3, QStringLiteral("    x = 10"));
+    c1->InsertLines(2, QStringLiteral("    c = 1"));
+    f.Set_Dif_Mdl();
+    EXPECT_EQ(f.status(), QStringLiteral("（このフォルダの2個のファイルに差分があります）"));
+    EXPECT_EQ(f.moduleItems(), (QStringList{" このリストから表示するモジュールを選択してください", " すべてのモジュール", " Class1",
+                                            " Module1←カレントモジュール"}));
+    f.chooseModule(1);
+    QStringList module2, modules;
+    for (const QString& r : f.records()) {
+      const Dif::DifRec d = Dif::DifRec::parse(r);
+      if (!modules.contains(d.module)) modules << d.module;
+      if (d.module == QLatin1String("Module2")) module2 << d.type;
+    }
+    EXPECT_TRUE(modules.contains(QStringLiteral("Module1")) && modules.contains(QStringLiteral("Class1")))
+        << modules.join(u'|').toStdString();
+    EXPECT_EQ(module2, c.allModulesTypes);
+    Forms::Unload(QStringLiteral("Frm_Diff"));
+  }
+
   Frm_Diff& f = window(snapshot());
   f.FBt_Diff_Click(0);
-  EXPECT_EQ(read(QStringLiteral("Module2.bas")), QString());
-  EXPECT_EQ(f.status(), QStringLiteral("（このフォルダには差分のあるファイルはありません）"));
-  m2->InsertLines(1, QStringLiteral("Sub D()\r\nEnd Sub"));
-  caret(QStringLiteral("Module1"), 3);
-  f.Set_Dif_Mdl();
-  EXPECT_EQ(f.status(), QStringLiteral("（このフォルダの1個のファイルに差分があります）"));
-  EXPECT_EQ(f.moduleItems(), (QStringList{" このリストから表示するモジュールを選択してください", " Module2"}));
-  f.chooseModule(1);
-  QStringList types;
-  for (const QString& r : f.records()) types << Dif::DifRec::parse(r).type;
-  EXPECT_EQ(types, (QStringList{"ADD", "ADD"}));
-
-  m2->DeleteLines(1, m2->CountOfLines());
-  code()->ReplaceLine(3, QStringLiteral("\tx  =  1"));  // "    x = 1" with other blanks
+  code()->ReplaceLine(3, QStringLiteral("\tx  =  10"));  // "    x = 10" with other blanks
   f.Set_Dif_Mdl();
   EXPECT_EQ(f.status(), QStringLiteral("（このフォルダの1個のファイルに差分があります）"));
   EXPECT_EQ(f.moduleItems(), (QStringList{" このリストから表示するモジュールを選択してください", " Module1←カレントモジュール"}));

@@ -5,6 +5,7 @@
 #include "history_fixture.h"
 
 #include "connect/connect.h"
+#include "core/hooks/mod_post_hook.h"
 #include "core/services/sub_history.h"
 #include "features/history/frm_move.h"
 #include "features/history/frm_seths.h"
@@ -153,6 +154,14 @@ class MoveWindowTest : public HistoryTest {
   void pastFilters(std::initializer_list<const char*> words) {
     Mod_Main::MMn_SrcWd[1] = std::make_unique<Mod_Main::History>();
     for (const char* w : words) Mod_Form::Set_Src_Wrd(QString::fromLatin1(w), 1, QString());
+  }
+  // The add-in's message hook sees the keys and clicks that the test sends to the windows.
+  void watchInput() {
+    win32::MessageHook::install();
+    Hooks_Register_Links();
+    Connect::Wire_Hook_Links();
+    Start_MHk_Post();
+    ASSERT_TRUE(Mod_Post::MPs_MHkFg);
   }
   void check(Frm_Move& f, std::initializer_list<int> rowNumbers) {
     for (int r : rowNumbers) rows(f).ListItems().Item(r).setChecked(true);
@@ -320,7 +329,9 @@ TEST_F(MoveWindowTest, HistoryListsNewestFirstWithChangeMarksAndTimes) {
   EXPECT_EQ(first.foreColor, qint64(Mod_SysInf::SysInf.get(SI::ClrMdl)));
   EXPECT_EQ(under.tag, QStringLiteral("Module1"));
   EXPECT_TRUE(first.toolTip.startsWith(QStringLiteral("Module1｜"))) << first.toolTip.toStdString();
-  EXPECT_TRUE(rows(f).ListItems().Item(1).ToolTipText().startsWith(QStringLiteral("Module1.P3｜")));
+  // The row's tip names the procedure by its own key, then the legend of its icon.
+  EXPECT_TRUE(rows(f).ListItems().Item(1).ToolTipText().startsWith(QStringLiteral("P3｜")))
+      << rows(f).ListItems().Item(1).ToolTipText().toStdString();
   EXPECT_TRUE(rows(f).Checkboxes());
   EXPECT_EQ(rows(f).ColumnHeaders().Item(1).Text(), QStringLiteral("プロシージャ名 (登録順)"));
 }
@@ -552,12 +563,47 @@ TEST_F(MoveWindowTest, PruningTheHistoryKeepsASearchAndItsSelection) {
 TEST_F(MoveWindowTest, ARowClickJumpsToTheRecordedLineOfItsProcedure) {
   registerProcedures(2);
   Frm_Move& f = window();
+  watchInput();
   caret(QStringLiteral("Module2"), 1);
-  f.FLv_Move_ItemClick(rows(f).ListItems().Item(2));  // P1, registered on its second line
+  inEventLoop([&] {  // P1, registered on its second line
+    QTest::mouseClick(rows(f).view()->viewport(), Qt::LeftButton, {},
+                      rows(f).view()->visualRect(rows(f).model()->index(1, 0)).center());
+  });
   EXPECT_EQ(pane()->CodeModule()->Parent()->Name(), QStringLiteral("Module1"));
   int sl = 0, sc = 0, el = 0, ec = 0;
   pane()->GetSelection(sl, sc, el, ec);
   EXPECT_EQ(sl, code()->ProcBodyLine(QStringLiteral("P1"), 0) + 1);
+}
+
+// Enter on the list jumps to the selected row's procedure only when the last mouse button that went down was the
+// left one: not before any button went down, nor after the right or the middle one.
+TEST_F(MoveWindowTest, EnterJumpsOnlyAfterALeftButtonWentDownLast) {
+  struct Case {
+    const char* name;
+    Qt::MouseButton last;  // Qt::NoButton: none went down yet
+    bool jumps;
+  } cases[] = {
+      {"no button yet", Qt::NoButton, false},
+      {"left", Qt::LeftButton, true},
+      {"right", Qt::RightButton, false},
+      {"middle", Qt::MiddleButton, false},
+  };
+  registerProcedures(2);
+  vb::forms::setPopupRunner([](QMenu&, const QPoint&) {});
+  Frm_Move& f = window();
+  watchInput();
+  for (const Case& c : cases) {  // the first case comes before any click
+    SCOPED_TRACE(c.name);
+    caret(QStringLiteral("Module2"), 1);
+    if (c.last != Qt::NoButton) {
+      QWidget* label = f.find<vb::forms::Label>(QStringLiteral("FLb_SelCh"))->widget();
+      inEventLoop([&] { QTest::mouseClick(label, c.last, {}, QPoint(2, 2)); });
+    }
+    rows(f).setSelectedItem(&rows(f).ListItems().Item(2));  // P1
+    rows(f).view()->setFocus();
+    inEventLoop([&] { QTest::keyClick(rows(f).view(), Qt::Key_Return); });
+    EXPECT_EQ(pane()->CodeModule()->Parent()->Name(), QLatin1String(c.jumps ? "Module1" : "Module2"));
+  }
 }
 
 TEST_F(MoveWindowTest, CtrlIPutsTheRowsNameAtTheCaret) {

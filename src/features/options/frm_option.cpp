@@ -129,7 +129,7 @@ struct Text {
   const char* caption;
   const char* name;
   TextF field;
-  int width, maxLength;
+  int width, maxLength;  // 0: any length; the field keeps its own width when applied
   bool below = false;
   const char* tag = nullptr;
 };
@@ -606,10 +606,10 @@ void Frm_Option::buildPages() {
         Choice{"", "FOp_DspLN", {"絶対行番号", "相対行番号", "表示しない"}, {0, 1, 2}, {0, 1, 2}, SI::WinDs0, SI::DspLN, kLeft + 240}}},
       {" コメント取得基準/2 ",
        {Heading{"コメント取得キーワード"},
-        Text{"モジュール", "FTx_ModCC", SI::ModCC, 3600, 64, false, "X"},
-        Text{"プロシージャ", "FTx_MemCC", SI::MemCC, 3600, 64, false, "X"},
+        Text{"モジュール", "FTx_ModCC", SI::ModCC, 3600, 0, false, "X"},
+        Text{"プロシージャ", "FTx_MemCC", SI::MemCC, 3600, 0, false, "X"},
         Check{"FCk_WrdCD", -1, "取得キーワードは表示しない", SI::WrdCD},
-        Text{"次の文字は取得判定・表示に含めない", "FTx_DelCH", SI::DelCH, 3600, 24, true, "X"},
+        Text{"次の文字は取得判定・表示に含めない", "FTx_DelCH", SI::DelCH, 3600, 0, true, "X"},
         Text{"イベントプロシージャ判定用プリフィックス", "FTx_EvtPx", SI::EvtPx, 1800, 10, true}}},
       {" フォント指定/3 ",
        {Custom([this](PageBuilder&, Frame& pg) {

@@ -166,13 +166,12 @@ void Form::Move(int left, int top, std::optional<int> width, std::optional<int> 
   window_->move(toPixels(left), toPixels(top));
   const int w = width ? std::max(1, toPixels(*width) - frame.width()) : window_->width();
   const int h = height ? clientHeightFor(toPixels(*height), frame.height()) : window_->height();
-  if (borderStyle_ == 2 || borderStyle_ == 5 || borderStyle_ == 0) {
-    window_->setMinimumSize(0, 0);
-    window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    window_->resize(w, h);
-  } else {
+  // A window that the user cannot size (by its border style, or since its sizing border was taken through the
+  // window system) keeps its fixed size, at the new size.
+  if (window_->minimumSize() == window_->maximumSize())
     window_->setFixedSize(w, h);
-  }
+  else
+    window_->resize(w, h);
   const int bar = menuBar_ && !menuBar_->isHidden() ? menuBar_->sizeHint().height() : 0;
   client_->setGeometry(0, bar, window_->width(), std::max(0, window_->height() - bar));
 }
@@ -198,6 +197,12 @@ void Form::applyFlags() {
     if (maxButton_ && borderStyle_ < 3) f |= Qt::WindowMaximizeButtonHint;
   }
   window_->setWindowFlags(f);
+  if (borderStyle_ == 2 || borderStyle_ == 5 || borderStyle_ == 0) {
+    window_->setMinimumSize(0, 0);
+    window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  } else {
+    window_->setFixedSize(window_->size());
+  }
   Move(Left(), Top(), Width(), Height());
   if (shown) window_->show();
   // New flags make a new native window, which has to learn its owner again.

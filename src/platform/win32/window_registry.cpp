@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QMenu>
+#include <QWindow>
 #include <QWidget>
 
 #include <algorithm>
@@ -48,6 +49,60 @@ QString derivedClassName(const QWidget* w) {
   if (qobject_cast<const QMenu*>(w)) return QStringLiteral("#32768");
   if (qobject_cast<const QDialog*>(w)) return QStringLiteral("#32770");
   return QString::fromLatin1(w->metaObject()->className());
+}
+
+constexpr DWORD kFrameBits = WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+
+bool fixedSize(const QWidget* w) { return w->minimumSize() == w->maximumSize(); }
+
+// A window without a sizing border can still be sized by the program, never by the user.
+void sizeWindow(QWidget* w, QSize size) {
+  if (fixedSize(w)) w->setFixedSize(size);
+  else w->resize(size);
+}
+
+// The sizing border and the minimise and maximise boxes that a top-level widget's window shows. A window whose
+// buttons were never chosen has the desktop's usual ones: both boxes on a main window, none on the others.
+DWORD frameBitsOf(const QWidget* w) {
+  const Qt::WindowFlags f = w->windowFlags();
+  const Qt::WindowType type = w->windowType();
+  if ((f & Qt::FramelessWindowHint) || (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool)) return 0;
+  DWORD bits = fixedSize(w) ? 0 : WS_THICKFRAME;
+  const bool chosen = f & Qt::CustomizeWindowHint;
+  if (chosen ? bool(f & Qt::WindowMinimizeButtonHint) : type == Qt::Window) bits |= WS_MINIMIZEBOX;
+  if (chosen ? bool(f & Qt::WindowMaximizeButtonHint) : type == Qt::Window) bits |= WS_MAXIMIZEBOX;
+  return bits;
+}
+
+// Gives a top-level widget's window the sizing border and boxes of the style bits. The window stays where it is
+// and as it is: the buttons change on the shown window itself, which a new set of widget flags would hide and
+// create anew.
+void applyFrameBits(QWidget* w, DWORD style) {
+  if (w->windowFlags() & Qt::FramelessWindowHint) return;
+  const DWORD now = frameBitsOf(w);
+  const DWORD wanted = style & kFrameBits;
+  if ((now ^ wanted) & WS_THICKFRAME) {
+    if (wanted & WS_THICKFRAME) {
+      w->setMinimumSize(0, 0);
+      w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else {
+      w->setFixedSize(w->size());
+    }
+  }
+  if (!((now ^ wanted) & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX))) return;
+  Qt::WindowFlags f = w->windowFlags();
+  if (!(f & Qt::CustomizeWindowHint)) {
+    f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (w->windowType() == Qt::Window) f |= Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
+  }
+  f.setFlag(Qt::WindowMinimizeButtonHint, wanted & WS_MINIMIZEBOX);
+  f.setFlag(Qt::WindowMaximizeButtonHint, wanted & WS_MAXIMIZEBOX);
+  if (QWindow* native = w->windowHandle()) {
+    w->overrideWindowFlags(f);
+    native->setFlags(f);
+  } else {
+    w->setWindowFlags(f);
+  }
 }
 
 }  // namespace
@@ -395,7 +450,7 @@ void WindowRegistry::setRect(HWND hwnd, const QRect& r) {
     if (widget->isWindow()) {
       const QSize frameExtra = widget->frameGeometry().size() - widget->geometry().size();
       widget->move(r.topLeft());
-      widget->resize(r.size() - frameExtra);
+      sizeWindow(widget, r.size() - frameExtra);
     } else if (QWidget* p = widget->parentWidget()) {
       widget->setGeometry(QRect(p->mapFromGlobal(r.topLeft()), r.size()));
     }
@@ -439,6 +494,7 @@ void WindowRegistry::setStyle(HWND hwnd, DWORD style) {
   const bool enabled = !(style & WS_DISABLED);
   w->style = style;
   if (w->widget) {
+    if (w->widget->isWindow()) applyFrameBits(w->widget, style);
     if (w->widget->isVisible() != visible) w->widget->setVisible(visible);
     if (w->widget->isEnabled() != enabled) w->widget->setEnabled(enabled);
   }
@@ -556,6 +612,7 @@ DWORD WindowRegistry::style(HWND hwnd) const {
     if (!widget->isEnabled()) s |= WS_DISABLED;
     if (widget->isWindow() && (widget->windowState() & Qt::WindowMinimized)) s |= WS_MINIMIZE;
     if (widget->isWindow() && (widget->windowState() & Qt::WindowMaximized)) s |= WS_MAXIMIZE;
+    if (widget->isWindow()) s = (s & ~kFrameBits) | frameBitsOf(widget);
   }
   return s;
 }

@@ -75,6 +75,8 @@ class WindowRegistry : public QObject {
   // The owner of a top-level window, which it stays above; on the desktop the owner's window becomes its transient
   // parent. Give it before the window's first show; a shown window takes a new owner in place, never re-mapped.
   void setOwner(HWND hwnd, HWND owner);
+  // On one of our top-level windows WS_THICKFRAME, WS_MINIMIZEBOX and WS_MAXIMIZEBOX give or take the user's sizing
+  // border and the boxes of the shown window, which stays shown and in place; the program can still size it.
   void setStyle(HWND hwnd, DWORD style);
   void setExStyle(HWND hwnd, DWORD exStyle);
   // Activation: the window's top-level window and the windows it owns come to the top, and it becomes the

@@ -369,20 +369,27 @@ TEST_F(OptionsTest, ALongFontNameIsStoredCutAndAChosenFolderEndsWithASeparator) 
   EXPECT_EQ(Mod_SysInf::SysPth.get(SP::OfcFdr), QStringLiteral("/"));
 }
 
-// Keyword texts typed longer than their fields are kept to 64 and 24 characters; an empty separator character is
-// stored as a blank; the arrows step the indent by 2 up to 8 and the separator length by 10 up to 200.
+// The keyword boxes take a text of any length, which is stored cut to its field's 64 or 24 characters; the event
+// prefix box takes at most its 10 characters; an empty separator character is stored as a blank; the arrows step
+// the indent by 2 up to 8 and the separator length by 10 up to 200.
 TEST_F(OptionsTest, TypedTextsKeepToTheirFieldsAndTheArrowsStepByTheirIncrement) {
   Frm_Option& f = open();
   f.Show();
+  QString typed;
+  for (int i = 0; i < 70; ++i) typed += QChar(u'a' + i % 26);
   struct Typed {
     const char* box;
-    int keep;
+    int held;
+    Field<SysInfTag, FieldType::Text> field;
+    int stored;
   };
-  for (const Typed& t : {Typed{"FTx_ModCC", 64}, Typed{"FTx_DelCH", 24}}) {
+  const std::vector<Typed> cases = {Typed{"FTx_ModCC", 70, SI::ModCC, 64}, Typed{"FTx_MemCC", 70, SI::MemCC, 64},
+                                    Typed{"FTx_DelCH", 70, SI::DelCH, 24}, Typed{"FTx_EvtPx", 10, SI::EvtPx, 10}};
+  for (const Typed& t : cases) {
     auto* box = ctl<vb::forms::TextBox>(f, t.box);
     box->setText(QString());
-    QTest::keyClicks(box->widget(), QString(70, QLatin1Char('k')));
-    EXPECT_EQ(box->Text(), QString(t.keep, QLatin1Char('k'))) << t.box;
+    QTest::keyClicks(box->widget(), typed);
+    EXPECT_EQ(box->Text(), typed.left(t.held)) << t.box;
   }
   ctl<vb::forms::TextBox>(f, "FTx_SLChr")->setText(QString());
   struct Arrow {
@@ -405,8 +412,7 @@ TEST_F(OptionsTest, TypedTextsKeepToTheirFieldsAndTheArrowsStepByTheirIncrement)
     }
   }
   f.FBt_Update_Click();
-  EXPECT_EQ(Mod_SysInf::SysInf.get(SI::ModCC), QString(64, QLatin1Char('k')));
-  EXPECT_EQ(Mod_SysInf::SysInf.get(SI::DelCH), QString(24, QLatin1Char('k')));
+  for (const Typed& t : cases) EXPECT_EQ(Mod_SysInf::SysInf.get(t.field), typed.left(t.stored)) << t.box;
   EXPECT_EQ(Mod_SysInf::SysInf.raw(SI::SLChr), QStringLiteral(" "));
   EXPECT_EQ(Mod_SysInf::SysInf.get(SI::IdtCn), 8);
   EXPECT_EQ(Mod_SysInf::SysInf.get(SI::SLlen), 200);

@@ -467,11 +467,14 @@ TEST_F(FormsTest, BorderStylesAndWindowStates) {
   Forms::Register<Frm_Other>(QStringLiteral("Frm_Other"));
   Form& f = Forms::Get(QStringLiteral("Frm_Other"));
   f.Move(0, 0, 4500, 3000);
+  constexpr win32::DWORD kSizing = win32::WS_THICKFRAME, kBoxes = win32::WS_MINIMIZEBOX | win32::WS_MAXIMIZEBOX;
+  constexpr win32::DWORD kFrame = kSizing | kBoxes;
   struct Case {
     int style;
     bool tool, frameless, fixed;
-  } cases[] = {{0, false, true, false}, {1, false, false, true}, {2, false, false, false},
-               {3, false, false, true}, {4, true, false, true}, {5, true, false, false}};
+    win32::DWORD frame;  // the sizing border and boxes that the window system reads
+  } cases[] = {{0, false, true, false, 0},          {1, false, false, true, kBoxes}, {2, false, false, false, kFrame},
+               {3, false, false, true, 0},          {4, true, false, true, 0},       {5, true, false, false, kSizing}};
   for (const Case& c : cases) {
     f.setBorderStyle(c.style);
     const Qt::WindowFlags flags = f.window()->windowFlags();
@@ -479,6 +482,7 @@ TEST_F(FormsTest, BorderStylesAndWindowStates) {
     EXPECT_EQ(bool(flags & Qt::FramelessWindowHint), c.frameless) << c.style;
     EXPECT_EQ(f.window()->minimumSize() == f.window()->maximumSize(), c.fixed) << c.style;
     EXPECT_EQ(f.Width(), 4500) << c.style;
+    EXPECT_EQ(win32::DWORD(win32::GetWindowLong(f.hWnd(), win32::GWL_STYLE)) & kFrame, c.frame) << c.style;
   }
   f.setBorderStyle(2);
   f.Show();
@@ -486,6 +490,36 @@ TEST_F(FormsTest, BorderStylesAndWindowStates) {
     f.setWindowState(state);
     EXPECT_EQ(f.WindowState(), state);
   }
+}
+
+// A sizing border taken from a shown form through the window system stays taken while the program moves and sizes
+// the form, and the form can be sized by the user again once the border is given back.
+TEST_F(FormsTest, ASizingBorderTakenThroughTheWindowSystemStaysTakenWhileTheFormIsSized) {
+  Forms::Register<Frm_Other>(QStringLiteral("Frm_Other"));
+  Form& f = Forms::Get(QStringLiteral("Frm_Other"));
+  f.Move(600, 450, 4500, 3000);
+  f.Show();
+  const auto sizable = [&f] { return f.window()->minimumSize() != f.window()->maximumSize(); };
+  const win32::LONG_PTR style = win32::GetWindowLong(f.hWnd(), win32::GWL_STYLE);
+  ASSERT_TRUE(style & win32::WS_THICKFRAME);
+  win32::SetWindowLong(f.hWnd(), win32::GWL_STYLE, style & ~win32::LONG_PTR(win32::WS_THICKFRAME));
+  EXPECT_FALSE(sizable());
+  struct Case {
+    int left, top, width, height;
+  };
+  for (const Case& c : {Case{900, 450, 4500, 3000}, Case{900, 450, 6000, 150}, Case{600, 300, 4500, 3000}}) {
+    f.Move(c.left, c.top, c.width, c.height);
+    EXPECT_EQ(f.Left(), c.left) << c.left << "," << c.width << "x" << c.height;
+    EXPECT_EQ(f.Width(), c.width) << c.left << "," << c.width << "x" << c.height;
+    EXPECT_EQ(f.Height(), c.height) << c.left << "," << c.width << "x" << c.height;
+    EXPECT_FALSE(sizable()) << c.left << "," << c.width << "x" << c.height;
+    EXPECT_TRUE(f.Visible()) << c.left << "," << c.width << "x" << c.height;
+  }
+  win32::SetWindowLong(f.hWnd(), win32::GWL_STYLE, style);
+  EXPECT_TRUE(sizable());
+  f.Move(600, 300, 5400, 3600);
+  EXPECT_TRUE(sizable());
+  EXPECT_EQ(f.Width(), 5400);
 }
 
 TEST_F(FormsTest, ActivationAndFocusEventsAndTheActiveForm) {

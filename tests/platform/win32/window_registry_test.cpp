@@ -239,6 +239,53 @@ TEST_F(WindowRegistryTest, WidgetsRegisterAndFollowTheirWidget) {
   EXPECT_FALSE(IsWindow(hPane));
 }
 
+// The sizing border and the minimise and maximise boxes of one of our windows follow its style bits: taken and given
+// back on the shown window, which is never hidden on the way and stays in place, and which the program can still
+// size while the user cannot.
+TEST_F(WindowRegistryTest, TheFrameBitsOfAWindowOfOursChangeItsShownWindowInPlace) {
+  constexpr LONG_PTR kFrame = WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+  auto main = std::make_unique<QWidget>();
+  main->setGeometry(100, 100, 300, 200);
+  const HWND h = reg().registerWidget(main.get(), "MainClass");
+  main->show();
+  int hides = 0;
+  struct HideCounter : QObject {
+    int* n;
+    explicit HideCounter(int* c) : n(c) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Hide) ++*n;
+      return false;
+    }
+  } counter(&hides);
+  main->installEventFilter(&counter);
+  EXPECT_EQ(GetWindowLong(h, GWL_STYLE) & kFrame, kFrame) << "a main window is sizable with both boxes";
+  const QPoint place = main->pos();
+  struct Case {
+    LONG_PTR bits;
+    bool sizable, minBox, maxBox;
+  };
+  for (const Case& c : {Case{0, false, false, false}, Case{WS_MINIMIZEBOX, false, true, false},
+                        Case{WS_THICKFRAME | WS_MAXIMIZEBOX, true, false, true}, Case{kFrame, true, true, true}}) {
+    SetWindowLong(h, GWL_STYLE, (GetWindowLong(h, GWL_STYLE) & ~kFrame) | c.bits);
+    EXPECT_EQ(GetWindowLong(h, GWL_STYLE) & kFrame, c.bits) << c.bits;
+    EXPECT_EQ(main->minimumSize() != main->maximumSize(), c.sizable) << c.bits;
+    EXPECT_EQ(bool(main->windowFlags() & Qt::WindowMinimizeButtonHint), c.minBox) << c.bits;
+    EXPECT_EQ(bool(main->windowFlags() & Qt::WindowMaximizeButtonHint), c.maxBox) << c.bits;
+    EXPECT_TRUE(IsWindowVisible(h)) << c.bits;
+    EXPECT_EQ(main->pos(), place) << c.bits;
+    EXPECT_EQ(main->size(), QSize(300, 200)) << c.bits;
+    if (!c.sizable) {
+      // The program sizes it all the same.
+      SetWindowPos(h, 0, 0, 0, 320, 40, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      EXPECT_EQ(main->frameGeometry().size(), QSize(320, 40)) << c.bits;
+      EXPECT_EQ(main->minimumSize(), main->maximumSize()) << c.bits;
+      main->setFixedSize(300, 200);
+    }
+  }
+  EXPECT_EQ(hides, 0) << "changing the frame never hides the window";
+  main->removeEventFilter(&counter);
+}
+
 TEST_F(WindowRegistryTest, KeyStateAndCursor) {
   InputState::setKeyDown(VK_LCONTROL, true);
   EXPECT_LT(GetKeyState(VK_CONTROL), 0);

@@ -4,8 +4,12 @@
 #include "platform/forms/basic_controls.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QWidget>
 #include <QWindow>
+
+#include <cmath>
+#include <functional>
 
 using vb::forms::Form;
 using vb::forms::Forms;
@@ -493,23 +497,67 @@ TEST_F(ManagerTest, ActivationRefreshesOnceAndResizeWaitsForIt) {
   EXPECT_EQ(t->refreshes, 1);
 }
 
+// A rolled-up window can be neither sized by the user nor minimised or maximised from its frame, and the report
+// window never can: the window on the screen loses its sizing border and its boxes, stays shown where it was, and
+// can still be moved and unrolled, which gives them back.
 TEST_F(ManagerTest, ResizeStepTakesTheSizingFrameFromRolledUpWindowsAndTheReportWindow) {
   constexpr qintptr kFrame = win32::WS_THICKFRAME | win32::WS_MINIMIZEBOX | win32::WS_MAXIMIZEBOX;
+  frm_sys().set(store::SI::WinRS, 0);
+  const auto expectFrame = [](Form& f, bool framed, const std::string& what) {
+    const QWidget* w = f.window();
+    EXPECT_EQ(w->minimumSize() != w->maximumSize(), framed) << what << ": sizing border";
+    EXPECT_EQ(bool(w->windowFlags() & Qt::WindowMinimizeButtonHint), framed) << what << ": minimise box";
+    EXPECT_EQ(bool(w->windowFlags() & Qt::WindowMaximizeButtonHint), framed) << what << ": maximise box";
+    EXPECT_EQ(win32::GetWindowLong(f.hWnd(), win32::GWL_STYLE) & kFrame, framed ? kFrame : 0) << what << ": style";
+    EXPECT_TRUE(f.Visible()) << what;
+  };
   struct Case {
     const char* name;
-    int height;
+    bool rollUp;  // rolled up as the pointer leaves it, else made taller
     bool framed;
   };
-  for (const Case& c : {Case{"Frm_Value", 4000, true}, Case{"Frm_Value", 150, false}, Case{"Frm_Report", 4000, false}}) {
-    Form& f = Forms::Get(QString::fromLatin1(c.name));
-    f.Show();
-    f.setHeight(c.height);
-    bool activated = true;
-    Mod_Form::Std_Rsz_Prc(f, activated);
-    EXPECT_EQ((win32::GetWindowLong(f.hWnd(), win32::GWL_STYLE) & kFrame) == kFrame, c.framed) << c.name << c.height;
-    if (!c.framed) {
-      EXPECT_EQ(win32::GetWindowLong(f.hWnd(), win32::GWL_STYLE) & kFrame, 0) << c.name << c.height;
+  // On a desktop the window manager frames, places and activates the window in its own time.
+  const bool onX11 = QGuiApplication::platformName() == QLatin1String("xcb");
+  const auto settle = [onX11](const std::function<bool()>& done) {
+    return onX11 ? QTest::qWaitFor(done, 3000) : done();
+  };
+  const auto near = [](int a, double b) { return std::abs(a - b) <= kPixelSlack; };
+  for (const Case& c : {Case{"Frm_Value", false, true}, Case{"Frm_Value", true, false}, Case{"Frm_Report", false, false}}) {
+    const QString name = QString::fromLatin1(c.name);
+    const std::string what = std::string(c.name) + (c.rollUp ? " rolled up" : " made taller");
+    Mod_Form::Set_Dva_Frm(name, false);
+    Form& f = *loaded(name);
+    if (onX11 && QTest::qWaitForWindowExposed(f.window())) f.window()->activateWindow();
+    ASSERT_TRUE(settle([&] { return tool(name)->activated(); })) << what;
+    if (onX11 && settle([&] { return f.window()->frameGeometry() != f.window()->geometry(); })) {
+      // Rolled up, a window is its frame and one pixel high, as the program measures it at start-up.
+      Frm_Shared::MMn_MinHt = float((f.window()->frameGeometry().height() - f.window()->height() + 1) * 15);
     }
+    const int left = f.Left(), top = f.Top(), height = f.Height();
+    float full = 0;  // the height that unrolling gives back
+    if (c.rollUp) {
+      Mod_Form::MMn_RszSk = false;
+      full = Mod_Form::savedRect(name).height;
+      Mod_Form::Rev_Win_Siz(&f, 2);
+      EXPECT_TRUE(settle([&] { return f.Height() <= Frm_Shared::MMn_MinHt; })) << what << ": " << f.Height();
+    } else {
+      f.setHeight(height + 600);
+      EXPECT_TRUE(settle([&] { return near(f.Height(), height + 600); })) << what << ": " << f.Height();
+    }
+    EXPECT_NEAR(f.Left(), left, kPixelSlack) << what;
+    EXPECT_NEAR(f.Top(), top, kPixelSlack) << what;
+    expectFrame(f, c.framed, what);
+    if (c.rollUp) {
+      f.Move(left - 600, top + 300);
+      EXPECT_TRUE(settle([&] { return near(f.Left(), left - 600); })) << what << " and moved: " << f.Left();
+      EXPECT_LE(f.Height(), Frm_Shared::MMn_MinHt) << what << " and moved";
+      expectFrame(f, false, what + " and moved");
+      Mod_Form::Rev_Win_Siz(&f, 1);
+      EXPECT_TRUE(settle([&] { return near(f.Height(), full); })) << what << " and unrolled: " << f.Height();
+      expectFrame(f, true, what + " and unrolled");
+    }
+    EXPECT_TRUE(Forms::Unload(f)) << what;
+    flush();
   }
 }
 

@@ -40,6 +40,7 @@
 
 #include <QHash>
 #include <QHeaderView>
+#include <QMenuBar>
 #include <QScopeGuard>
 #include <QTreeView>
 
@@ -324,6 +325,12 @@ void Frm_List::buildControls() {
     m.Click.connect([this, i] { Error_Dis_E(QStringLiteral("Frm_List -> FMn_PackF_Click"), [this, i] { FMn_PackF_Click(i); }); });
   }
   pack.setVisible(false);
+  // The developer menu stands first in the menu bar, before the menus every tool window carries.
+  QMenuBar* bar = menuBar();
+  if (const QList<QAction*> menus = bar->actions(); !menus.isEmpty() && menus.first() != pack.action()) {
+    bar->removeAction(pack.action());
+    bar->insertAction(menus.first(), pack.action());
+  }
 }
 
 void Frm_List::Form_Load() {

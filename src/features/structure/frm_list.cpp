@@ -40,6 +40,7 @@
 
 #include <QHash>
 #include <QHeaderView>
+#include <QMenuBar>
 #include <QScopeGuard>
 #include <QTreeView>
 
@@ -324,6 +325,12 @@ void Frm_List::buildControls() {
     m.Click.connect([this, i] { Error_Dis_E(QStringLiteral("Frm_List -> FMn_PackF_Click"), [this, i] { FMn_PackF_Click(i); }); });
   }
   pack.setVisible(false);
+  // The developer menu stands first in the menu bar, before the menus every tool window carries.
+  QMenuBar* bar = menuBar();
+  if (const QList<QAction*> menus = bar->actions(); !menus.isEmpty() && menus.first() != pack.action()) {
+    bar->removeAction(pack.action());
+    bar->insertAction(menus.first(), pack.action());
+  }
 }
 
 void Frm_List::Form_Load() {
@@ -1125,17 +1132,16 @@ bool Frm_List::Chk_Mem_DOb() {
   const QString q = combo.ListCount() > 0 ? vb::Trim(combo.List(i)) : QString();
   if (MRf_MemNm == kDeclare) return i == 0;
   const QString kind = Mod_Ref::MRf_MemKd;
-  if (kind.isEmpty() || kind >= QLatin1String("4")) return false;
+  if (kind >= QLatin1String("4")) return false;  // "" too is below: a procedure the store does not hold yet
   if (i == 0) return true;
   if (byteOf(SI::LstMod) == 1) {
     if (kind == QLatin1String("0") && q == QStringLiteral("イベントプロシージャ")) return true;
     if (kind == QLatin1String("1") && q == QStringLiteral("Subプロシージャ")) return true;
     if (kind == QLatin1String("2") && q == QStringLiteral("Functionプロシージャ")) return true;
     if (kind == QLatin1String("3") && q == QStringLiteral("Propertyプロシージャ")) return true;
-    // An object entry lists the events of that object alone (Command10 does not list Command1's); the caption
-    // the VB6 build shows beside the name is not part of it.
-    const qsizetype caption = q.indexOf(QLatin1String("  ("));
-    return kind == QLatin1String("0") && Evt_Object(MRf_MemNm) == (caption < 0 ? q : q.left(caption));
+    // An object entry lists the events of every object whose name begins it (Command10's lists Command1's too);
+    // the caption the VB6 build shows after the name is passed over alike.
+    return kind == QLatin1String("0") && q.startsWith(Evt_Object(MRf_MemNm));
   }
   if (Mod_Ref::MRf_MemSc == QLatin1String("1")) {
     if (kind == QLatin1String("0") && q == QStringLiteral("Public イベントプロシージャ")) return true;

@@ -27,9 +27,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QAction>
 #include <QApplication>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -320,8 +322,9 @@ TEST_F(ListTest, ProcedureListMarksUnreferencedProceduresRed) {
   EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::MemSeq), 0);
 }
 
-// The object entries stand in the order of a sorted list box (letter case ignored: cmdOK before Command1).
-TEST_F(ListTest, EventObjectFilterListsThatObjectAlone) {
+// The object entries stand in the order of a sorted list box (letter case ignored: cmdOK before Command1). An
+// object entry lists the events of every object whose name begins the entry: Command10's lists Command1's too.
+TEST_F(ListTest, AnObjectEntryListsTheEventsOfEveryObjectThatBeginsIt) {
   caret(QStringLiteral("Form_Main"), 1);
   list().Get_Inform(true);
   auto* filter = list().find<vb::forms::ComboBox>(QStringLiteral("FCx_Membr"));
@@ -330,13 +333,24 @@ TEST_F(ListTest, EventObjectFilterListsThatObjectAlone) {
   EXPECT_EQ(entries, QStringList({QStringLiteral(" すべてのプロシージャ"), QStringLiteral(" イベントプロシージャ"),
                                   QStringLiteral(" Subプロシージャ"), QStringLiteral(" Form"), QStringLiteral(" cmdOK"),
                                   QStringLiteral(" Command1"), QStringLiteral(" Command10")}));
-  // The entry of Command1 lists Command1's events alone, not those of Command10.
-  filter->setListIndex(entries.indexOf(QStringLiteral(" Command1")));
-  EXPECT_EQ(column(list().members(), 1), QStringList({QStringLiteral(" Command1_Click")}));
-  // Nor does the entry of Command10 list the events of Command1, whose name begins it.
-  filter->setListIndex(0);  // all procedures again, the caret's selected
-  filter->setListIndex(entries.indexOf(QStringLiteral(" Command10")));
-  EXPECT_EQ(column(list().members(), 1), QStringList({QStringLiteral(" Command10_Click")}));
+  struct Case {
+    QString entry;
+    QStringList listed;  // in name order
+  };
+  const Case cases[] = {
+      {QStringLiteral(" Command1"), {QStringLiteral(" Command1_Click")}},
+      {QStringLiteral(" Command10"), {QStringLiteral(" Command10_Click"), QStringLiteral(" Command1_Click")}},
+      {QStringLiteral(" Form"), {QStringLiteral(" Form_Load")}},
+      {QStringLiteral(" cmdOK"), {QStringLiteral(" cmdOK_Click")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry.toStdString());
+    filter->setListIndex(0);  // all procedures again, the caret's selected
+    filter->setListIndex(int(entries.indexOf(c.entry)));
+    QStringList listed = column(list().members(), 1);
+    listed.sort();
+    EXPECT_EQ(listed, c.listed);
+  }
 }
 
 // The module-type filter offers the groups the project holds, after the entry for all modules and in a fixed
@@ -864,6 +878,25 @@ TEST_F(ListTest, CancelledAnalysisUnloadsTheWindowAndKeepsTheFocusTimer) {
   EXPECT_FALSE(vb::forms::Forms::Find(QStringLiteral("Frm_List")));
 }
 
+// A procedure typed after the last analysis is not in the store: the refresh that finds the caret in it builds the
+// lists again, misses its row and queues its module, so that the next refresh analyses the module and lists it.
+TEST_F(ListTest, AProcedureTypedAfterTheAnalysisIsListedByTheNextRefresh) {
+  Frm_List& f = shownList();  // the caret in Main
+  inEventLoop([&] { f.Get_Inform(false); });
+  ASSERT_TRUE(f.members().SelectedItem());
+  ASSERT_EQ(f.members().SelectedItem()->Key(), QStringLiteral("Module1.Main"));
+  vbe::CodeModule* code = vbe_->ActiveVBProject()->VBComponents().Item(QStringLiteral("Module1"))->CodeModule();
+  const int first = code->CountOfLines() + 1;
+  code->InsertLines(first, QStringLiteral("Sub Fresh()\r\n    x = 2\r\nEnd Sub"));
+  caret(QStringLiteral("Module1"), first + 1);
+  // The first refresh queues the module, the second analyses it and lists the procedure.
+  for (int refresh = 1; refresh <= 2; ++refresh) inEventLoop([&] { f.Get_Inform(false); });
+  EXPECT_TRUE(column(f.members(), 1).contains(QStringLiteral(" Fresh")));
+  ListItem* selected = f.members().SelectedItem();
+  ASSERT_TRUE(selected);
+  EXPECT_EQ(selected->Key(), QStringLiteral("Module1.Fresh"));
+}
+
 // A rebuild of the lists shows the wait cursor and puts the default one back; a refresh that only moves the
 // selection shows none.
 TEST_F(ListTest, ARebuildShowsTheWaitCursorAndRestoresIt) {
@@ -1012,6 +1045,12 @@ TEST_F(ListTest, TheDeveloperMenuFollowsTheMenuBarOption) {
   EXPECT_EQ(menu->Caption(), QStringLiteral("パッケージ(P)"));
   EXPECT_EQ(f.find<vb::forms::Menu>(QStringLiteral("FMn_PackF"), 0)->Caption(), QStringLiteral("システム管理情報の初期化"));
   EXPECT_EQ(f.find<vb::forms::Menu>(QStringLiteral("FMn_PackF"), 1)->Caption(), QStringLiteral("ステップ数の表示"));
+  // It stands first in the menu bar, before the menus every tool window carries.
+  QStringList bar;
+  for (QAction* a : f.menuBar()->actions())
+    if (a->isVisible()) bar << a->text();
+  EXPECT_EQ(bar, QStringList({QStringLiteral("パッケージ(P)"), QStringLiteral("機能(&F)"), QStringLiteral("ウィンドウ(&W)"),
+                              QStringLiteral("ヘルプ(&H)")}));
   struct Case {
     int menuBar, height;  // a new height lays the window out again
     bool shown;

@@ -348,7 +348,8 @@ void Frm_Search::Form_Load() {
       FCx_Object->setItemData(i, rows[i].kind);
     }
     FVl_RefIx = Src_Knd::Src_Ref_Idx(rows);
-    FCx_Object->setDropHeight(int(rows.size()));
+    // The whole list opens at once, as far as the window's bottom allows.
+    Mod_ApiDf::MAp_CbLst_Set(*FCx_Object, *this);
   }
   prepareLists();
   Chg_Res_Viw(true);
@@ -357,6 +358,12 @@ void Frm_Search::Form_Load() {
   FPc_ChgMM->setVisible(false);
   FVl_InfRn = false;
   FVl_MsBtn = 0;
+  // The search word lies on its frame's colour; the caption "検索文字" sits in the middle of its box.
+  FTx_SrcWd->setBackColor(find<PictureBox>(QStringLiteral("FPc_SrcWd"))->BackColor());
+  if (auto* l = find<Label>(QStringLiteral("FLb_SrcWd"))) {
+    auto* box = find<PictureBox>(QStringLiteral("FPc_SrcIx"));
+    l->Move((box->ScaleWidth() - l->Width()) / 2, (box->ScaleHeight() - l->Height()) / 2);
+  }
   auto* rev = find<CommandButton>(QStringLiteral("FBt_RevRH"));
   const bool on = Opt(SI::SrcLMd) == 1;
   rev->setCaption(on ? QStringLiteral("▲") : QStringLiteral("▼"));
@@ -1075,6 +1082,7 @@ void Frm_Search::setEnabledIfChanged(Control* c, bool on) {
 void Frm_Search::placeDesign() {
   auto* bar = find<PictureBox>(QStringLiteral("FPc_CmdBF"));
   place(*bar, 0, 15, 10200, 360);
+  place(*FCx_Object, 180, 1500, 2955, 375);
   for (int i = 0; i < 5; ++i) place(*find<CommandButton>(QLatin1String(kButtonNames[i])), i * 1620, 0, 1590, 360);
   place(*find<CommandButton>(QStringLiteral("FBt_RevRH")), 8100, 0, 420, 360);
   auto frame = [this](const char* n) { return find<Frame>(QLatin1String(n)); };

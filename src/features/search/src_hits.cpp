@@ -192,9 +192,9 @@ void Set_Res_Lin() {
   v.FRt_Truncated = false;
   if (v.FLs_Result.size() > kDisplayLimit && !FVl_ReSrc) {
     FVl_EntSk = true;
-    const int answer = src_detail::Message(
-        QStringLiteral("検索結果の表示可能行数は最大２００００行です。    |それ以降は表示されず、置換もできません。    |処理を続行しますか。"),
-        2, 4, 2);
+    // The figure is the number of lines the box shows when the user goes on.
+    const int answer =
+        src_detail::Message(QStringLiteral("検索結果の表示可能行数は最大２００００行です。    |処理を続行しますか。"), 2, 4, 2);
     if (answer != 6) {
       Mod_Form::Can_Sel_Chr(nullptr);
       v.MMn_SVwHt = 0;

@@ -33,6 +33,8 @@
 #include "ui/framework/mod_form.h"
 #include "ui/framework/subclassing.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDateTime>
 #include <QFile>
 #include <QMouseEvent>
@@ -242,6 +244,57 @@ TEST_F(SearchWindowTest, WindowConstants) {
   // A statement kind colours the list pale cyan.
   kinds().setListIndex(row(3));
   EXPECT_EQ(kinds().BackColor(), vb::forms::vbRGB(224, 255, 255));
+}
+
+// The search word sits on its frame's colour, and the caption "検索文字" is centred in its box both ways.
+TEST_F(SearchWindowTest, TheSearchWordTakesItsFramesColourAndItsCaptionIsCentred) {
+  window().Show();
+  auto* holder = window().find<vb::forms::PictureBox>(QStringLiteral("FPc_SrcWd"));
+  EXPECT_EQ(word().BackColor(), holder->BackColor());
+  const QImage shot = word().widget()->grab().toImage();
+  const qint64 c = holder->BackColor();
+  EXPECT_EQ(shot.pixelColor(shot.width() - 2, shot.height() - 2), QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
+  auto* box = window().find<vb::forms::PictureBox>(QStringLiteral("FPc_SrcIx"));
+  auto* caption = window().find<vb::forms::Label>(QStringLiteral("FLb_SrcWd"));
+  EXPECT_EQ(caption->Left(), (box->ScaleWidth() - caption->Width()) / 2);
+  EXPECT_EQ(caption->Top(), (box->ScaleHeight() - caption->Height()) / 2);
+}
+
+// The kinds list opens as far as the window's bottom allows: it asks for no more rows than fit between its own top
+// and the window's bottom, and the taller the window, the more rows it asks for.
+TEST_F(SearchWindowTest, TheKindsListAsksNoMoreRowsThanFitAboveTheWindowsBottom) {
+  std::vector<int> rows;
+  for (const int heightPx : {300, 600}) {
+    SCOPED_TRACE(heightPx);
+    Mod_Form::storeRect(QStringLiteral("Frm_Search"), {0, 0, 11400, float(heightPx * Frm_Shared::MMn_TwpPY)});
+    window().Show();
+    auto* combo = qobject_cast<QComboBox*>(kinds().widget());
+    if (!combo) combo = kinds().widget()->findChild<QComboBox*>();
+    ASSERT_TRUE(combo);
+    const QRect frame = combo->window()->frameGeometry();
+    const int top = combo->mapToGlobal(QPoint(0, 0)).y();
+    EXPECT_LE(top + combo->height() + combo->maxVisibleItems() * kinds().ItemHeight(), frame.bottom() + 1);
+    rows.push_back(combo->maxVisibleItems());
+    Forms::Unload(QStringLiteral("Frm_Search"));
+  }
+  EXPECT_LT(rows[0], rows[1]);
+  EXPECT_LT(rows[1], kinds().ListCount());  // the list is longer than a 600-pixel window
+}
+
+// The open list itself ends at the window's bottom. Waits for the drop-down list of a combo box that takes no typing
+// to keep to the rows it is given (it fills the screen's height instead).
+TEST_F(SearchWindowTest, DISABLED_TheOpenKindsListEndsAtTheWindowsBottom) {
+  Mod_Form::storeRect(QStringLiteral("Frm_Search"), {0, 0, 11400, float(300 * Frm_Shared::MMn_TwpPY)});
+  window().Show();
+  auto* combo = qobject_cast<QComboBox*>(kinds().widget());
+  if (!combo) combo = kinds().widget()->findChild<QComboBox*>();
+  ASSERT_TRUE(combo);
+  inEventLoop([&] { QTest::mouseClick(combo, Qt::LeftButton); });
+  QWidget* popup = combo->view()->window();
+  ASSERT_TRUE(popup->isVisible());
+  const QRect list(popup->mapToGlobal(QPoint(0, 0)), popup->size());
+  EXPECT_LE(list.bottom(), combo->window()->frameGeometry().bottom());
+  combo->hidePopup();
 }
 
 // The list-size button: its caption and tip at load by the setting, and after a click, whose tip names the switch

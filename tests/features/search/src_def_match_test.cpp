@@ -129,6 +129,37 @@ TEST_F(DefSearchTest, DirectiveDepthDoesNotCarryIntoTheNextSearch) {
   EXPECT_EQ(HitLines(), whole);
 }
 
+// A search that ends inside an #If block (the declarations section alone, whose #If closes after the first
+// procedure) leaves no depth behind: the next search lists the directive lines and the lines inside blocks, never
+// the lines after the last "#End If", whatever ran before it.
+TEST_F(DefSearchTest, ADirectiveSearchListsTheSameLinesWhateverSearchRanBefore) {
+  Load({{QStringLiteral("MY"), vbe::vbext_ct_StdModule,
+         Lines({"#If A Then", "Sub P()", "    p = 1", "End Sub", "#End If", "Sub Q()", "#If B Then", "    y = 1",
+                "#End If", "    z = 2", "End Sub"})}});
+  const auto texts = [] {
+    QStringList out;
+    for (const QString& h : Hits()) out << h.section(u':', 2);
+    return out;
+  };
+  const QStringList expected{"#If A Then", "#End If", "#If B Then", "y = 1", "#End If"};
+  struct Case {
+    const char* before;
+    int caretLine;  // 0: no search before
+    int scope;
+  };
+  const Case cases[] = {{"nothing", 0, 0}, {"the declarations section", 1, 0}, {"the whole module", 8, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    if (c.caretLine > 0) {
+      Caret(QStringLiteral("MY"), c.caretLine);
+      Search(8, {}, c.scope);
+    }
+    Caret(QStringLiteral("MY"), 8);
+    Search(8, {}, 1);
+    EXPECT_EQ(texts(), expected);
+  }
+}
+
 TEST_F(DefSearchTest, WithTargetReportsHeadersOncePerBlock) {
   Search(2, QStringLiteral("rs"), 0);
   EXPECT_EQ(HitLines(), (QList<int>{14, 15, 16, 17, 19, 20}));

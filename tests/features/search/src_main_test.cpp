@@ -210,6 +210,9 @@ TEST_F(MainLoopTest, LimitPromptCancelsOrGoesOn) {
   EXPECT_EQ(messages.size(), 2u);
 }
 
+// Above 20000 items in the hit list the user is asked whether to go on; going on shows the first 20000 lines (the
+// items up to index 20000), and a result the box does not show whole is not offered for replacement, since the
+// replacement would rewrite lines the user never saw.
 TEST_F(MainLoopTest, ResultAboveTheDisplayLimitIsMarkedAndNotReplaceable) {
   QStringList l{"Sub Many()"};
   for (int i = 0; i < 20001; ++i) l << QStringLiteral("    hit = 1");
@@ -218,10 +221,45 @@ TEST_F(MainLoopTest, ResultAboveTheDisplayLimitIsMarkedAndNotReplaceable) {
   Caret(QStringLiteral("Big"), 2);
   Search(0, QStringLiteral("hit"), 0);
   ASSERT_EQ(messages.size(), 2u);  // the hit limit, then the display limit
-  EXPECT_TRUE(messages[1].text.contains(QStringLiteral("置換もできません")));
+  EXPECT_EQ(messages[1].text, QStringLiteral("検索結果の表示可能行数は最大２００００行です。    |処理を続行しますか。"));
+  EXPECT_EQ(messages[1].icon, 2);
+  EXPECT_EQ(messages[1].buttons, 4);
   EXPECT_TRUE(View().FRt_Truncated);
   EXPECT_FALSE(View().MMn_SVwRp);
   EXPECT_EQ(View().FRt_Text.count(QStringLiteral("\r\n")) + 1, 20000);
+}
+
+// One statement continued over many lines is one hit (no hit-limit question) but one item per line: the display
+// question comes exactly when the list holds more than 20000 items, and No leaves the stopped result.
+TEST_F(MainLoopTest, TheDisplayQuestionComesAboveTwentyThousandItems) {
+  struct Case {
+    int lines;  // physical lines of the one hit statement; the list adds a separator, a module and a member line
+    bool asked;
+  };
+  for (const Case c : {Case{19997, false}, Case{19998, true}}) {
+    SCOPED_TRACE(c.lines);
+    QStringList l{"Sub Many()"};
+    for (int i = 1; i < c.lines; ++i) l << QStringLiteral("    hit = 1 + _");
+    l << "    1" << "End Sub";
+    Load({{QStringLiteral("Big"), vbe::vbext_ct_StdModule, l.join(QStringLiteral("\r\n"))}});
+    Caret(QStringLiteral("Big"), 2);
+    messages.clear();
+    answer = 7;
+    Search(0, QStringLiteral("hit"), 0);
+    if (!c.asked) {
+      EXPECT_TRUE(messages.empty());
+      EXPECT_EQ(View().FLs_Result.size(), 20000);
+      EXPECT_EQ(View().MMn_SVwHt, 1);
+      EXPECT_TRUE(View().MMn_SVwRp);
+      continue;
+    }
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("検索結果の表示可能行数は最大２００００行です。    |処理を続行しますか。"));
+    EXPECT_EQ(View().FRt_Text, QStringLiteral("●検索処理を中止しました。"));
+    EXPECT_EQ(View().MMn_SVwHt, 0);
+    EXPECT_TRUE(View().FLs_Result.isEmpty());
+    EXPECT_TRUE(View().MMn_SVwTs.isEmpty());
+  }
 }
 
 // The pre-test of the statement kinds with a key word: a module without "#If" is not read for directives (its

@@ -217,6 +217,7 @@ void Frm_Snippet::Form_Load() {
   }
   FPc_KeyWd->setWidth(width + 30);
   FPc_KeyWd->setVisible(false);
+  win32::SetWindowLong(hWnd(), win32::GWL_HWNDPARENT, Mod_Main::MMn_VBIWH);  // it stands over the IDE
   FVl_ActFg = false;
   FVl_WinWd = FVl_WinHt = 0;
   FVl_CrtPt.reset();

@@ -687,8 +687,8 @@ TEST_F(PickerTest, ASettingsFontsNameLosesOnlyItsBlanks) {
   EXPECT_EQ(p->list().widget()->font().families().value(0), QStringLiteral("IPAGothic\u3000"));  // the name asked for
 }
 
-// The options dialog stands over the IDE and is owned by it.
-TEST_F(PickerTest, TheOptionsDialogIsOwnedByTheIde) {
+// The options dialog and the picker stand over the IDE and are owned by it.
+TEST_F(PickerTest, TheOptionsDialogAndThePickerAreOwnedByTheIde) {
   qintptr owner = 0;
   dialogAnswer = [&](vb::forms::Form& f) {
     owner = win32::GetWindowLong(f.hWnd(), win32::GWL_HWNDPARENT);
@@ -698,6 +698,10 @@ TEST_F(PickerTest, TheOptionsDialogIsOwnedByTheIde) {
   ASSERT_EQ(dialogs, QStringList{QStringLiteral("Frm_SniOpt")});
   EXPECT_NE(Mod_Main::MMn_VBIWH, 0);
   EXPECT_EQ(owner, Mod_Main::MMn_VBIWH);
+  options(root);
+  Frm_Snippet* p = openPicker();
+  ASSERT_TRUE(p);
+  EXPECT_EQ(win32::GetWindowLong(p->hWnd(), win32::GWL_HWNDPARENT), Mod_Main::MMn_VBIWH);
 }
 
 // The parameter panel shows the rows of the selected snippet only, and the window's extent only grows while the

@@ -510,8 +510,9 @@ void Set_KWd_Txt(vb::forms::RichTextBox& box, const QStringList* calls, const QS
       const Kwd_Att ph = Kwd_Style(quint32(si().get(SI::ClrKwd)), 0, 1, si().get(SI::ItlKwd));
       for (const char* p : {"%MN", "%PN", "%PT", "%Date", "%Time", "%Exit", "%ANT", "%ANS", "%RV", "%UN", "%CN"}) {
         const QString name = QLatin1String(p);
-        const int at = vb::InStr(whole, name, vb::Compare::Text);
-        if (at > 0) fill(a, offset + at - 1, name.size(), ph);
+        // Letter case alone is ignored: a full-width or kana variant of a word is no placeholder.
+        const qsizetype at = whole.indexOf(name, 0, Qt::CaseInsensitive);
+        if (at >= 0) fill(a, offset + int(at), name.size(), ph);
       }
       if (whole.endsWith(QLatin1Char('|'))) fill(a, offset + whole.size() - 1, 1, ph);
     }

@@ -71,6 +71,17 @@ std::optional<Mod_Snp::SnpRec> readSnippet(const QString& path, QString& why) {
   return rec;
 }
 
+// A node's key is its kind letter ("F" folder, "D" snippet) and its name. The list's keys ignore letter case, while
+// the file system tells "Abc" from "abc": the later of such names takes its number after a "/", which no name holds.
+QString nodeKey(TreeView& list, QChar kind, const QString& name) {
+  QString key = kind + name;
+  for (int n = 2; list.Nodes().find(key); ++n) key = kind + name + u'/' + QString::number(n);
+  return key;
+}
+
+// The folder or file name a node stands for.
+QString nodeName(const Node& node) { return node.Key().mid(1).section(u'/', 0, 0); }
+
 QImage standardIcon(QStyle::StandardPixmap which) {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return QImage(16, 16, QImage::Format_RGB32);
   return QApplication::style()->standardIcon(which).pixmap(16, 16).toImage();
@@ -119,6 +130,7 @@ Frm_Snippet::Frm_Snippet() : Form(kName) {
   FTv_List->setImageList(&images);
   FTv_List->view()->setRootIsDecorated(false);  // a flat list: no room for branches
   FTv_List->view()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  FTv_List->view()->setFrameShape(QFrame::NoFrame);  // the panel around it is the list's frame
   FPc_KeyWd = &add<PictureBox>(QStringLiteral("FPc_KeyWd"));
   FPc_KeyWd->setBorderStyle(0);
   FPc_KeyWd->setBackColor(kGreen);
@@ -205,6 +217,7 @@ void Frm_Snippet::Form_Load() {
   }
   FPc_KeyWd->setWidth(width + 30);
   FPc_KeyWd->setVisible(false);
+  win32::SetWindowLong(hWnd(), win32::GWL_HWNDPARENT, Mod_Main::MMn_VBIWH);  // it stands over the IDE
   FVl_ActFg = false;
   FVl_WinWd = FVl_WinHt = 0;
   FVl_CrtPt.reset();
@@ -299,7 +312,7 @@ void Frm_Snippet::Set_Tree() {
   };
   for (const QString& sub : Mod_Snp::Get_Sub_Fdr(FVl_CurPt)) {
     if (!Mod_Snp::Chk_Snp_Fil(vb::path::Join(FVl_CurPt, sub))) continue;
-    FTv_List->Nodes().Add(nullptr, tvwLast, u'F' + sub, sub, QStringLiteral("I_Fdr"));
+    FTv_List->Nodes().Add(nullptr, tvwLast, nodeKey(*FTv_List, u'F', sub), sub, QStringLiteral("I_Fdr"));
     measure(sub);
   }
   // A snippet file that cannot be read (a device or a pipe under its name) is left out of the list and named once
@@ -314,19 +327,19 @@ void Frm_Snippet::Set_Tree() {
       continue;
     }
     const QString text = Mod_Snp::Get_Snp_Nam(*rec, file);
-    Node& n = FTv_List->Nodes().Add(nullptr, tvwLast, u'D' + file, text, QStringLiteral("I_Doc"));
+    Node& n = FTv_List->Nodes().Add(nullptr, tvwLast, nodeKey(*FTv_List, u'D', file), text, QStringLiteral("I_Doc"));
     n.setTag(rec->Descr);
     measure(text);
   }
-  // At most eleven rows show, none for an empty level; the list's frame is added, so that no row is cut.
-  QTreeView* view = FTv_List->view();
-  const int frame = view->frameWidth() * 2;
+  // At most eleven rows show, none for an empty level. The list has no frame of its own (its panel draws the blue
+  // one), so its rows take its whole height. A level of more than eleven rows scrolls: the scroll bar's width is
+  // added, or it would cover the ends of the widest texts.
   const int rowPx = int(win32::SendMessage(FTv_List->hWnd(), kGetItemHeight, 0, 0));
   const int count = FTv_List->Nodes().Count();
   const int rows = std::min(count, 11);
-  const int scroll = count > 11 ? view->verticalScrollBar()->sizeHint().width() : 0;
-  const int listHeight = int(std::lround((rows * rowPx + frame) * twpY()));
-  const int listWidth = textWidth + 600 + int(std::ceil((frame + scroll) * twpX()));
+  const int scroll = count > 11 ? FTv_List->view()->verticalScrollBar()->sizeHint().width() : 0;
+  const int listHeight = int(std::lround(rows * rowPx * twpY()));
+  const int listWidth = textWidth + 600 + int(std::ceil(scroll * twpX()));
   FTv_List->Move(15, 15, listWidth, listHeight);
   const int boxHeight = FPc_Item[0]->Height();
   FPc_List->Move((depth - 1) * 300, (boxHeight + 30) * depth, listWidth + 30, listHeight + 30);
@@ -386,7 +399,7 @@ void Frm_Snippet::Dsp_Snp_Prm(const QString& fileName) {
 }
 
 void Frm_Snippet::FTv_List_NodeClick(Node& node) {
-  const QString name = node.Key().mid(1);
+  const QString name = nodeName(node);
   if (node.Key().startsWith(u'F')) {
     if (FVl_ArwFg) return;
     FPc_KeyWd->setVisible(false);
@@ -406,7 +419,12 @@ void Frm_Snippet::FTv_List_KeyDown(int& keyCode, int) {
     case 40: FVl_ArwFg = true; return;
     case 37:
     case 36:
-      if (n) backLevel();
+      // The key is spent on the step back: the list's own move to its first row would leave the folder that the
+      // programmer came from unselected.
+      if (n && FVl_LvlLs.size() >= 2) {
+        keyCode = 0;
+        backLevel();
+      }
       return;
     case 39:
       if (!n) return;

@@ -204,7 +204,7 @@ bool Ins_Snp_Cod(const SnpRec& rec, const QStringList& values) {
   if (!component) throw vb::Error(vb::ErrSubscript, module);
   vbe::CodeModule* code = component->CodeModule();
   const QString header = MRf_MemBL >= 1 && MRf_MemBL <= code->CountOfLines() ? code->Lines(MRf_MemBL, 1) : QString();
-  ctx.returnsValue = !declarations && (header.contains(QLatin1String("Function ")) || header.contains(QLatin1String("Property Get ")));
+  ctx.returnsValue = header.contains(QLatin1String("Function ")) || header.contains(QLatin1String("Property Get "));
   int sl = 0, sc = 0, el = 0, ec = 0;
   code->CodePane()->GetSelection(sl, sc, el, ec);
   if (el > sl && ec == 1) --el;

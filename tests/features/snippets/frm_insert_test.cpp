@@ -164,6 +164,37 @@ TEST_F(InsertTest, ThePreviewMarksThePlaceholdersFirstOccurrenceInEachLine) {
   }
 }
 
+// Letter case is all that the placeholder marks ignore: a full-width "％ＭＮ" on a line with half-width kana is
+// plain text, and the "%mn" after it is the line's placeholder.
+TEST_F(InsertTest, ThePreviewTakesFullWidthLettersForNoPlaceholder) {
+  Mod_SysInf::SysInf.set(store::SI::ItlKwd, 0);
+  Mod_Main::MMn_StaLs = {QStringLiteral("W#||||#' ﾃﾞｰﾀ ％ＭＮ x %mn y")};
+  Frm_Insert& w = open();
+  vb::forms::RichTextBox& p = w.preview();
+  ASSERT_EQ(p.Text(), QStringLiteral("\r\n ' ﾃﾞｰﾀ ％ＭＮ x %mn y\r\n"));
+  const qint64 keyword = Mod_SysInf::SysInf.get(store::SI::ClrKwd);
+  struct Case {
+    const char* what;
+    QString text;
+    bool marked;
+  };
+  const Case cases[] = {
+      {"the full-width letters", QStringLiteral("％ＭＮ"), false},
+      {"the placeholder in small letters", QStringLiteral("%mn"), true},
+  };
+  const QString text = p.Text();
+  for (const Case& c : cases) {
+    const int at = int(text.indexOf(c.text, 0, Qt::CaseSensitive));
+    ASSERT_GE(at, 0) << c.what;
+    p.setSelStart(at);
+    p.setSelLength(int(c.text.size()));
+    EXPECT_EQ(p.SelBold(), std::optional<bool>(c.marked)) << c.what;
+    if (c.marked) {
+      EXPECT_EQ(p.SelColor(), std::optional<qint64>(keyword)) << c.what;
+    }
+  }
+}
+
 // Adding while row 5 of 10 is selected makes the new entry number 6 and renumbers the rows after it.
 TEST_F(InsertTest, AddingInsertsAfterTheSelectedRowAndRenumbers) {
   Mod_Main::MMn_StaLs.clear();

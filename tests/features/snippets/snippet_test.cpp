@@ -28,9 +28,16 @@
 #include "support/run_within.h"
 
 #include <QFile>
+#include <QFontMetrics>
 #include <QInputMethodEvent>
+#include <QScrollBar>
+#include <QSet>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTreeView>
+
+#include <algorithm>
+#include <cmath>
 
 #include <unistd.h>
 
@@ -494,6 +501,27 @@ TEST_F(PickerTest, TheListShowsUpToElevenRowsOfTheTreeFontsPitch) {
       EXPECT_EQ(view->visualRect(view->model()->index(0, 0)).height(), 24) << c.level;
     }
     EXPECT_EQ(view->viewport()->height(), c.rows * 24) << c.level;
+    // The list is as high as its rows, and as wide as its widest text and 600 twips, within its blue frame.
+    const double twpX = Frm_Shared::MMn_TwpPX, twpY = Frm_Shared::MMn_TwpPY;
+    EXPECT_EQ(p->list().Height(), int(std::lround(c.rows * 24 * twpY))) << c.level;
+    const QFontMetrics metrics(view->font());
+    int widest = 0;
+    for (const QString& t : nodes(*p)) widest = std::max(widest, int(std::ceil(metrics.horizontalAdvance(t) * twpX)));
+    // A level that scrolls adds its scroll bar, which would otherwise cover the ends of the texts.
+    const int scroll = c.count > 11 ? int(std::ceil(view->verticalScrollBar()->sizeHint().width() * twpX)) : 0;
+    EXPECT_EQ(p->list().Width(), widest + 600 + scroll) << c.level;
+    EXPECT_EQ(p->list().Left(), 15) << c.level;
+    EXPECT_EQ(p->list().Top(), 15) << c.level;
+    // No row's text is cut at the right: each row's icon and text fit in the view.
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.font = view->font();
+    option.decorationSize = view->iconSize().isValid() ? view->iconSize() : QSize(16, 16);
+    for (int r = 0; r < c.count; ++r) {
+      const QModelIndex index = view->model()->index(r, 0);
+      EXPECT_LE(view->itemDelegateForIndex(index)->sizeHint(option, index).width(), view->viewport()->width())
+          << c.level << " row " << r;
+    }
   }
   Frm_Shared::MMn_LinPC = 0;
 }
@@ -659,8 +687,8 @@ TEST_F(PickerTest, ASettingsFontsNameLosesOnlyItsBlanks) {
   EXPECT_EQ(p->list().widget()->font().families().value(0), QStringLiteral("IPAGothic\u3000"));  // the name asked for
 }
 
-// The options dialog stands over the IDE and is owned by it.
-TEST_F(PickerTest, TheOptionsDialogIsOwnedByTheIde) {
+// The options dialog and the picker stand over the IDE and are owned by it.
+TEST_F(PickerTest, TheOptionsDialogAndThePickerAreOwnedByTheIde) {
   qintptr owner = 0;
   dialogAnswer = [&](vb::forms::Form& f) {
     owner = win32::GetWindowLong(f.hWnd(), win32::GWL_HWNDPARENT);
@@ -670,6 +698,10 @@ TEST_F(PickerTest, TheOptionsDialogIsOwnedByTheIde) {
   ASSERT_EQ(dialogs, QStringList{QStringLiteral("Frm_SniOpt")});
   EXPECT_NE(Mod_Main::MMn_VBIWH, 0);
   EXPECT_EQ(owner, Mod_Main::MMn_VBIWH);
+  options(root);
+  Frm_Snippet* p = openPicker();
+  ASSERT_TRUE(p);
+  EXPECT_EQ(win32::GetWindowLong(p->hWnd(), win32::GWL_HWNDPARENT), Mod_Main::MMn_VBIWH);
 }
 
 // The parameter panel shows the rows of the selected snippet only, and the window's extent only grows while the
@@ -775,6 +807,137 @@ TEST_F(PickerTest, WorkedByKeysAlone) {
   EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_Snippet")));
   EXPECT_EQ(lines().mid(5, 3), (QStringList{QStringLiteral("        For i = 1 To n"), QStringLiteral("        m = 1   "),
                                            QStringLiteral("        Next")}));
+}
+
+// Home pressed in the list goes back a level as Left does, and the folder left from is selected again: the list's
+// own step to its first row does not follow.
+TEST_F(PickerTest, HomeGoesBackToTheFolderLeftFrom) {
+  const QString top = dir.path() + QStringLiteral("/Two");
+  writeFile(top + QStringLiteral("/A/a.snippet"), snippetText("", "a"));
+  writeFile(top + QStringLiteral("/B/b.snippet"), snippetText("", "b"));
+  options(top);
+  Frm_Snippet* p = openPicker();
+  ASSERT_TRUE(p);
+  ASSERT_EQ(nodes(*p), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+  QTreeView* view = p->list().view();
+  const auto press = [](QWidget* w, Qt::Key k) {
+    inEventLoop([&] { QTest::keyClick(w, k); });
+    QCoreApplication::processEvents();
+  };
+  struct Case {
+    const char* what;
+    Qt::Key key;
+  };
+  for (const Case& c : {Case{"Home", Qt::Key_Home}, Case{"Left", Qt::Key_Left}}) {
+    press(view, Qt::Key_Down);  // from A onto B: only selected
+    ASSERT_EQ(p->levels().size(), 1) << c.what;
+    press(view, Qt::Key_Right);
+    ASSERT_EQ(p->levels(), (QStringList{top, QStringLiteral("B")})) << c.what;
+    view = p->list().view();
+    press(view, c.key);
+    EXPECT_EQ(p->levels().size(), 1) << c.what;
+    ASSERT_TRUE(p->list().SelectedItem()) << c.what;
+    EXPECT_EQ(p->list().SelectedItem()->Key(), QStringLiteral("FB")) << c.what;
+    press(view, Qt::Key_Up);  // back onto A for the next key
+  }
+}
+
+// Names that differ only in letter case are different folders and files here: each is listed, and each opens
+// as itself; the level's first row is selected when no folder was left from.
+TEST_F(PickerTest, NamesThatDifferOnlyInLetterCaseAreEachListed) {
+  const QString top = dir.path() + QStringLiteral("/Cased");
+  writeFile(top + QStringLiteral("/Abc/one.snippet"), snippetText("One", "1"));
+  writeFile(top + QStringLiteral("/abc/two.snippet"), snippetText("Two", "2"));
+  writeFile(top + QStringLiteral("/Z.snippet"), snippetText("Upper", "Z"));
+  writeFile(top + QStringLiteral("/z.snippet"), snippetText("Lower", "z"));
+  options(top);
+  messages.clear();
+  Frm_Snippet* p = openPicker();
+  ASSERT_TRUE(p);
+  EXPECT_TRUE(messages.empty());
+  QStringList shown = nodes(*p);
+  ASSERT_EQ(shown.size(), 4);
+  const auto set = [](const QString& a, const QString& b) { return QSet<QString>{a, b}; };
+  EXPECT_EQ(set(shown.at(0), shown.at(1)), set(QStringLiteral("Abc"), QStringLiteral("abc")));  // folders first
+  EXPECT_EQ(set(shown.at(2), shown.at(3)), set(QStringLiteral("Upper"), QStringLiteral("Lower")));
+  ASSERT_TRUE(p->list().SelectedItem());
+  EXPECT_EQ(p->list().SelectedItem()->Text(), shown.at(0));
+  QTreeView* view = p->list().view();
+  const auto press = [](QWidget* w, Qt::Key k) {
+    inEventLoop([&] { QTest::keyClick(w, k); });
+    QCoreApplication::processEvents();
+  };
+  for (int row : {1, 2}) {
+    const QString name = shown.at(row - 1);
+    const QString inside = name == u"Abc" ? QStringLiteral("One") : QStringLiteral("Two");
+    p->list().Nodes().Item(row).setSelected(true);
+    press(view, Qt::Key_Right);
+    ASSERT_EQ(p->levels(), (QStringList{top, name})) << qPrintable(name);
+    EXPECT_EQ(nodes(*p), QStringList{inside}) << qPrintable(name);
+    view = p->list().view();
+    press(view, Qt::Key_Left);
+    ASSERT_EQ(p->levels().size(), 1) << qPrintable(name);
+    ASSERT_TRUE(p->list().SelectedItem()) << qPrintable(name);
+    EXPECT_EQ(p->list().SelectedItem()->Text(), name);
+  }
+  // Each of the two snippets is read from its own file.
+  for (const QString& title : {QStringLiteral("Upper"), QStringLiteral("Lower")}) {
+    const int row = int(nodes(*p).indexOf(title));
+    caret(12);
+    const QPoint at = view->visualRect(view->model()->index(row, 0)).center();
+    inEventLoop([&] { QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at); });
+    press(view, Qt::Key_Return);
+    EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_Snippet"))) << qPrintable(title);
+    EXPECT_EQ(lines().at(12), title == u"Upper" ? QStringLiteral("Z") : QStringLiteral("z"));
+    code()->DeleteLines(13, 1);
+    p = openPicker();
+    ASSERT_TRUE(p);
+    view = p->list().view();
+  }
+  EXPECT_TRUE(messages.empty());
+}
+
+// In the declarations section the return-value line is decided by the module's first line: a Declare Function
+// there keeps it, without the keyword.
+TEST_F(PickerTest, TheReturnValueLineInTheDeclarationsFollowsTheFirstLine) {
+  const QString top = dir.path() + QStringLiteral("/Ret");
+  writeFile(top + QStringLiteral("/Ret.snippet"), snippetText("Ret", "' ret <@RETURN VALUE>\r\nx"));
+  options(top);
+  struct Case {
+    const char* first;
+    QStringList inserted;  // below line 2
+  };
+  const Case cases[] = {
+      {"Private Declare Function GetTickCount Lib \"kernel32\" () As Long", {QStringLiteral("' ret "), QStringLiteral("x")}},
+      {"Option Explicit", {QStringLiteral("x")}},
+  };
+  for (const Case& c : cases) {
+    code()->ReplaceLine(1, QString::fromUtf8(c.first));
+    const int before = code()->CountOfLines();
+    Frm_Snippet* p = openPicker();
+    ASSERT_TRUE(p) << c.first;
+    caret(2);
+    inEventLoop([&] { QTest::keyClick(p->list().view(), Qt::Key_Return); });
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_Snippet"))) << c.first;
+    EXPECT_EQ(code()->CountOfLines(), before + int(c.inserted.size())) << c.first;
+    EXPECT_EQ(lines().mid(2, int(c.inserted.size())), c.inserted) << c.first;
+    code()->DeleteLines(3, int(c.inserted.size()));
+  }
+}
+
+// An options file that cannot be written after the options dialog is a failure the programmer is told of, with
+// the file named; the picker stays closed.
+TEST_F(PickerTest, OptionsThatCannotBeSavedAreReported) {
+  writeFile(dir.path() + QStringLiteral("/plain.txt"), "x");
+  Mod_Main::MMn_DatFd = dir.path() + QStringLiteral("/plain.txt/data");
+  messages.clear();
+  EXPECT_FALSE(openPicker());
+  EXPECT_EQ(dialogs, QStringList{QStringLiteral("Frm_SniOpt")});
+  const QStringList said = shown();
+  ASSERT_EQ(said.size(), 1);
+  EXPECT_TRUE(said.front().startsWith(QStringLiteral("スニペットオプションを保存できません。"))) << said.front().toStdString();
+  EXPECT_TRUE(said.front().endsWith(Mod_Main::MMn_DatFd + QStringLiteral("/DA-Snp.txt"))) << said.front().toStdString();
 }
 
 // The picker stays beside the code window's caret while it is worked: a parameter input that had the keyboard

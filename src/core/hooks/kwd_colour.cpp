@@ -401,7 +401,9 @@ void Set_KWd_Txt(vb::forms::RichTextBox& box, const QStringList* calls, const QS
   const QString formName = box.Parent().Name();
   const QStringList lines = box.Text().split(QStringLiteral("\r\n"));
   const int n = lines.size();
-  const bool control = formName == QLatin1String("Frm_Control") && si().get(SI::DspLN) < 2;
+  // The control-structure view draws guides into the indentation, with or without its number column in front.
+  const bool control = formName == QLatin1String("Frm_Control");
+  const bool numbers = control && si().get(SI::DspLN) < 2;
   const bool placeholders = formName == QLatin1String("Frm_Insert");
   const int keptStart = box.SelStart();
 
@@ -412,10 +414,10 @@ void Set_KWd_Txt(vb::forms::RichTextBox& box, const QStringList* calls, const QS
 
   // Line style codes: 0 ordinary, 1 comment, 2 ①, 3 ②, 4 callee comment.
   std::vector<int> codes(size_t(n), 0);
-  const auto fromColumn = [&](const QString& l) {
-    const int col = control ? 8 : (l.startsWith(QLatin1Char(' ')) ? 2 : 1);
-    return l.mid(col - 1);
-  };
+  // The code column: 8 behind the line numbers of the control-structure view; else 2 where the window begins its
+  // lines with a blank, and the first column itself where a line does not.
+  const auto codeColumn = [&](const QString& l) { return numbers ? 8 : (l.startsWith(QLatin1Char(' ')) ? 2 : 1); };
+  const auto fromColumn = [&](const QString& l) { return l.mid(codeColumn(l) - 1); };
   for (int i = 0; i < n; ++i) {
     const QString t = vb::Trim(fromColumn(rtrim(lines.at(i))).replace(QLatin1Char('|'), QLatin1Char(' ')));
     const bool continued = i > 0 && vb::Trim(rtrim(lines.at(i - 1))).endsWith(QLatin1Char('_'));
@@ -438,15 +440,14 @@ void Set_KWd_Txt(vb::forms::RichTextBox& box, const QStringList* calls, const QS
       continue;
     }
     Atts a(size_t(line.size()) + 1, other);
-    // The code column: 8 behind the line numbers of the control-structure view; else 2 where the window begins
-    // its lines with a blank, and the first column itself where a line does not.
-    const int col = control ? 8 : (line.startsWith(QLatin1Char(' ')) ? 2 : 1);
+    const int col = codeColumn(line);
     QString work = line;
     if (control) {
-      if (line.size() > 6) fill(a, 0, 7, Kwd_Style(quint32(si().get(SI::ClrLNo)), 0, 0, 0));
+      // The guides are read as the blanks they stand for; only beside the numbers do they take their colour.
+      if (numbers && line.size() > 6) fill(a, 0, 7, Kwd_Style(quint32(si().get(SI::ClrLNo)), 0, 0, 0));
       for (int p = col - 1; p < work.size(); ++p) {
         if (work.at(p) == QLatin1Char('|')) {
-          fill(a, p, 1, Kwd_Style(quint32(si().get(SI::ClrIdt)), 0, 0, 0));
+          if (numbers) fill(a, p, 1, Kwd_Style(quint32(si().get(SI::ClrIdt)), 0, 0, 0));
           work[p] = QLatin1Char(' ');
         } else if (work.at(p) != QLatin1Char(' ')) {
           break;

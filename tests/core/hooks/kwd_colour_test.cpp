@@ -314,8 +314,9 @@ TEST_F(WholeText, ControlStructureLineNumbersAndGuides) {
   const QString text = QStringLiteral("    12|    |   If x Then\r\n    13|    |   Next");
   EXPECT_EQ(render(QStringLiteral("Frm_Control"), text),
             QStringLiteral("LNo:    12||Oth:    |Idt:||Oth:   |If:If|Oth: x |If:Then/LNo:    13||Oth:    |Idt:||Oth:   |Lop:Next"));
+  // Without the number column the guides keep the plain colour but still read as blanks before the code.
   Mod_SysInf::SysInf.set(SI::DspLN, 2);
-  EXPECT_EQ(render(QStringLiteral("Frm_Control"), QStringLiteral(" |   Next")), QStringLiteral("Oth: |   Next"));
+  EXPECT_EQ(render(QStringLiteral("Frm_Control"), QStringLiteral(" |   Next")), QStringLiteral("Oth: |   |Lop:Next"));
 }
 
 TEST_F(WholeText, BoilerplatePlaceholdersAndTheDisabledCodeFirstColumn) {

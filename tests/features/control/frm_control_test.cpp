@@ -743,7 +743,7 @@ TEST_F(ControlWindowTest, TheViewIsColouredByWhatEachPartShows) {
     pos += column >= 0 ? column : int(shownLines().at(k - 1).indexOf(part));
     box().setSelStart(pos);
     box().setSelLength(length >= 0 ? length : int(part.size()));
-    return Format{box().SelColor(), box().SelBold(), box().SelItalic(), box().SelUnderline()};
+    return Format{box().SelColor().value_or(-1), box().SelBold(), box().SelItalic(), box().SelUnderline()};
   };
   Format f = format(QStringLiteral("For i = 1 To n"), QString(), 7, 0);
   EXPECT_EQ(f.colour, vb::forms::vbRGB(64, 128, 128));
@@ -821,6 +821,101 @@ TEST_F(ControlWindowTest, TheViewIsColouredByWhatEachPartShows) {
   EXPECT_NE(label.colour, vb::forms::vbRGB(255, 0, 0));
   EXPECT_EQ(label.colour, colon.colour);
   EXPECT_EQ(label.underline, false);
+  Mod_Ref::MRf_KWdBn = keywords;
+}
+
+// Without line numbers the nested lines are coloured as with them: the guides turned back into blanks before the
+// code part is read, so a comment line is a comment with its own mark, a callee's comment keeps its style, the
+// control words of a nested statement take their class, and an emphasised word in a comment stands out. Only the
+// guides themselves go uncoloured while no number column is shown.
+TEST_F(ControlWindowTest, NestedLinesAreColouredAlikeWithAndWithoutLineNumbers) {
+  Mod_SysInf::SysInf.set(SI::ClrCm1, qint32(vb::forms::vbRGB(200, 100, 0)));
+  Mod_SysInf::SysInf.set(SI::ClrLop, qint32(vb::forms::vbRGB(0, 0, 200)));
+  Mod_SysInf::SysInf.set(SI::IdtCn, quint8(4));
+  const auto keywords = Mod_Ref::MRf_KWdBn;
+  Mod_Ref::MRf_KWdBn = testproject::languageKeywords();
+  load({{QStringLiteral("M"), 1,
+         QStringLiteral("Option Explicit\r\n"          // 1
+                        "Sub P()\r\n"                  // 2
+                        "    For i = 1 To 2\r\n"       // 3
+                        "        For j = 1 To 2\r\n"   // 4
+                        "            ' note here ①\r\n"  // 5
+                        "            Foo 1\r\n"        // 6
+                        "            Exit For\r\n"     // 7
+                        "        Next j\r\n"           // 8
+                        "    Next i\r\n"               // 9
+                        "End Sub\r\n")},               // 10
+        {QStringLiteral("Module2"), 1, QString::fromUtf8(kModule2)}});
+  caret(QStringLiteral("M"), 6);
+  open();
+  ASSERT_EQ(View().MMn_CVwMm, QStringLiteral("P"));
+  option("FOp_State", 3).setValue(true);  // all statements
+  check("FCk_DCom", 2).setValue(1);       // comments marked ①
+  check("FCk_SelOt").setValue(1);         // statements without the emphasised word too
+
+  struct Format {
+    qint64 colour;
+    bool bold, italic, underline;
+  };
+  // The format of `part` (its `nth` occurrence) in the outline line holding `line`.
+  auto format = [&](const QString& line, const QString& part, int nth = 0) -> std::optional<Format> {
+    const int k = outlineLine(line);
+    if (k <= 0) return std::nullopt;
+    const QString text = box().Text();
+    int pos = 0;
+    for (int i = 0; i < k; ++i) pos = int(text.indexOf(QStringLiteral("\r\n"), pos)) + 2;
+    const QString shown = shownLines().at(k - 1);
+    int at = -1;
+    for (int i = 0; i <= nth; ++i) at = int(shown.indexOf(part, at + 1));
+    if (at < 0) return std::nullopt;
+    box().setSelStart(pos + at);
+    box().setSelLength(int(part.size()));
+    return Format{box().SelColor().value_or(-1), box().SelBold().value_or(false), box().SelItalic().value_or(false),
+                  box().SelUnderline().value_or(false)};
+  };
+  struct Case {
+    const char* line;
+    const char* part;
+    int nth;
+    qint64 colour;
+    bool bold, italic, underline;
+  };
+  const Case common[] = {
+      {"' note here ①", "' ", 0, vb::forms::vbRGB(200, 100, 0), false, false, false},
+      {"' note here ①", "here ①", 0, vb::forms::vbRGB(200, 100, 0), false, false, false},
+      {"' note here ①", "note", 0, vb::forms::vbRGB(0, 0, 160), true, true, true},
+      {"'→does foo", "'→does foo", 0, vb::forms::vbRGB(0, 128, 192), false, true, false},
+      {"Foo 1", "Foo", 0, vb::forms::vbRGB(255, 0, 0), false, false, true},
+      {"Exit For", "Exit", 0, vb::forms::vbRGB(0, 0, 200), false, true, false},
+      {"Exit For", "For", 0, vb::forms::vbRGB(0, 0, 200), false, true, false},
+      {"Next j", "Next", 0, vb::forms::vbRGB(0, 0, 200), false, true, false},
+      {"For j = 1 To 2", "For", 0, vb::forms::vbRGB(0, 0, 200), false, true, false},
+  };
+  for (const int numbers : {1, 2}) {
+    SCOPED_TRACE(numbers);
+    Mod_SysInf::SysInf.set(SI::DspLN, numbers);
+    caret(QStringLiteral("M"), 5, 15, 19);  // "note" in the comment, double-clicked
+    Mod_Post::MPs_DblCk = true;
+    window().Get_Inform(0);
+    ASSERT_EQ(View().MMn_CVwEm, QStringLiteral("\tnote\t"));
+    const QString shown = shownLines().at(outlineLine(QStringLiteral("' note here ①")) - 1);
+    EXPECT_EQ(numbers == 1 ? shown.mid(7) : shown.mid(1), QStringLiteral("    |   |   ' note here ①"));
+    for (const Case& c : common) {
+      SCOPED_TRACE(c.part);
+      const auto f = format(QString::fromUtf8(c.line), QString::fromUtf8(c.part), c.nth);
+      ASSERT_TRUE(f) << c.line;
+      EXPECT_EQ(f->colour, c.colour);
+      EXPECT_EQ(f->bold, c.bold);
+      EXPECT_EQ(f->italic, c.italic);
+      EXPECT_EQ(f->underline, c.underline);
+    }
+    // The second guide of the comment line: in the guides' colour beside the numbers, without them in the colour
+    // of the line's leading blank.
+    const auto guide = format(QStringLiteral("' note here ①"), QStringLiteral("|"), numbers == 1 ? 2 : 1);
+    const auto lead = format(QStringLiteral("' note here ①"), QStringLiteral(" "));
+    ASSERT_TRUE(guide && lead);
+    EXPECT_EQ(guide->colour, numbers == 1 ? vb::forms::vbRGB(255, 128, 0) : lead->colour);
+  }
   Mod_Ref::MRf_KWdBn = keywords;
 }
 

@@ -29,6 +29,7 @@
 #include "ui/framework/cls_split.h"
 #include "ui/framework/frm_links.h"
 #include "ui/framework/frm_shared.h"
+#include "ui/framework/mod_apidf.h"
 #include "ui/framework/mod_entry.h"
 #include "ui/framework/mod_form.h"
 #include "ui/framework/frm_util.h"
@@ -378,6 +379,8 @@ void Frm_Chart::Form_Load() {
   at<CheckBox>(*this, "FCk_Info").setValue(MMn_CrtDt);
   at<ComboBox>(*this, "FCx_DspLv").setListIndex(MMn_CrtLv);
   MMn_EvtGd = false;
+  // The depth list opens as far as the window's lower edge allows.
+  Mod_ApiDf::MAp_CbLst_Set(at<ComboBox>(*this, "FCx_DspLv"), *this);
   // The pane follows the check box from the start, so a load after the view was switched off shows no pane.
   at<PictureBox>(*this, "FPc_Item2").setVisible(MMn_CrtDt == 1);
 

@@ -25,6 +25,7 @@
 #include "support/rich_message.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QImage>
 #include <QMenu>
@@ -2683,3 +2684,48 @@ TEST_F(ChartTest, HeaderRowsWithoutACaretModuleAndAfterTheRootIsDropped) {
   f.Ctl_Cmd_Btn();
   EXPECT_EQ(caption("FLb_MdlNm", 1), QStringLiteral("（）"));
 }
+
+namespace {
+
+// The depth list asks for as many rows as fit between its box and the window's lower edge as the window stands
+// when it is loaded: all ten depths in a tall window, fewer in a short one.
+TEST_F(ChartTest, TheDepthListOpensNoFurtherThanTheWindowsBottomFromTheLoad) {
+  struct Case {
+    float height;  // twips, as kept from the last closing
+    bool cut;
+  };
+  for (const Case c : {Case{1500, true}, Case{9000, false}}) {
+    SCOPED_TRACE(c.height);
+    const float rect[4] = {600, 600, 9000, c.height};  // top, left, width, height
+    for (int i = 0; i < 4; ++i) Mod_SysInf::SysInf.set(store::SI::CrtRct, rect[i], i);
+    Frm_Chart& f = chart();
+    auto* depth = f.find<vb::forms::ComboBox>(QStringLiteral("FCx_DspLv"));
+    ASSERT_TRUE(depth);
+    auto* box = qobject_cast<QComboBox*>(depth->widget());
+    if (!box) box = depth->widget()->findChild<QComboBox*>();
+    ASSERT_TRUE(box);
+    ASSERT_EQ(depth->ListCount(), 10);
+    const int rows = box->maxVisibleItems();
+    if (c.cut) {
+      win32::RECT window, combo;
+      win32::GetWindowRect(f.hWnd(), window);
+      win32::GetWindowRect(depth->hWnd(), combo);
+      const int item = depth->ItemHeight();
+      const int boxHeight = combo.bottom - combo.top;
+      ASSERT_GT(item, 0);
+      ASSERT_LT(combo.bottom, window.bottom) << "the box lies in the window";
+      ASSERT_GT(boxHeight + 10 * item + 7, window.bottom - combo.top) << "the whole list would pass the lower edge";
+      EXPECT_LT(rows, 10);
+      EXPECT_GE(rows, 1);
+      // The box and its open list, 7 pixels of frame included, end at the window's lower edge.
+      EXPECT_LE(boxHeight + rows * item + 7, window.bottom - combo.top);
+      EXPECT_GT(boxHeight + (rows + 1) * item + 7, window.bottom - combo.top);
+    } else {
+      EXPECT_GE(rows, 10);
+    }
+    vb::forms::Forms::Unload(QStringLiteral("Frm_Chart"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+}  // namespace

@@ -69,7 +69,8 @@ QString Set_Mdl_PFx(int componentType) {
 }
 
 QString Snapshot_Path(const QString& folder, const QString& component, int componentType) {
-  return vb::path::Join(folder.trimmed(), component + Set_Mdl_PFx(componentType));
+  // Only spaces are cut, as the window's tests of the folder cut them: other blanks belong to the folder's name.
+  return vb::path::Join(vb::Trim(folder), component + Set_Mdl_PFx(componentType));
 }
 
 MemberScan::MemberScan(const QString& snapshot) { lines_ = (kCrLf + snapshot).split(kCrLf); }

@@ -19,7 +19,7 @@ QString Mdl_Text(const QStringList& lines);
 QString Set_Mdl_Cod(const QString& component);
 // The snapshot file extension of a host component type.
 QString Set_Mdl_PFx(int componentType);
-// The snapshot file of a component in a folder.
+// The snapshot file of a component in a folder, the folder's text cut of spaces only.
 QString Snapshot_Path(const QString& folder, const QString& component, int componentType);
 
 // The member key of each snapshot line of a deleted row, found by a scan of the snapshot text that moves forward

@@ -901,6 +901,36 @@ TEST_F(DiffWindowTest, TheOverwriteAnswerDecidesWhatTheSnapshotHolds) {
   EXPECT_EQ(f.status(), QStringLiteral("（このフォルダには差分のあるファイルはありません）"));
 }
 
+// A snapshot folder whose name ends in an ideographic space or a TAB is that folder, as its label names it: the
+// listing reads the snapshots inside it, and a save answered Yes writes into it and nowhere else.
+TEST_F(DiffWindowTest, AFolderNameEndingInAWideBlankOrATabNamesThatFolder) {
+  struct Case {
+    const char* name;
+    QString end;
+  };
+  for (const Case& c : {Case{"wide", QString(QChar(0x3000))}, Case{"tab", QStringLiteral("\t")}}) {
+    SCOPED_TRACE(c.name);
+    const QString plain = dir.path() + QLatin1Char('/') + QLatin1String(c.name);
+    const QString folder = plain + c.end;
+    QDir().mkpath(folder);
+    Srv_WAl_TFl(folder + QStringLiteral("/Module1.bas"),
+                QStringLiteral("Option Explicit\r\nPublic Sub A()\r\n    x = 0\r\nEnd Sub\r\n"));
+    Frm_Diff& f = window(folder);
+    EXPECT_EQ(f.status(), QStringLiteral("（このフォルダの1個のファイルに差分があります）"));
+    messages.clear();
+    answer = 6;
+    f.FBt_Diff_Click(0);
+    EXPECT_TRUE(shown(QStringLiteral("同名のフォルダが存在します。")));
+    EXPECT_TRUE(shown(QStringLiteral("照合用コードを保存しました。")));
+    QString saved;
+    Srv_RAl_TFl(folder + QStringLiteral("/Module1.bas"), saved);
+    EXPECT_EQ(saved, code()->Lines(1, code()->CountOfLines()) + QStringLiteral("\r\n"));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/Class1.cls")));
+    EXPECT_FALSE(QFileInfo::exists(plain));
+    EXPECT_EQ(f.status(), QStringLiteral("（このフォルダには差分のあるファイルはありません）"));
+  }
+}
+
 // The differing modules are offered in name order, whatever their letter case, and the list stays disabled while
 // no module differs.
 TEST_F(DiffWindowTest, DifferingModulesAreOfferedInNameOrderWhateverTheLetterCase) {

@@ -39,7 +39,7 @@ bool Set_Timer(bool on) {
 }
 
 void Ctl_MHk_Prc() {
-  VB_PLACE("Mod_Post -> Ctl_MHk_Prc");
+  VB_PLACE("Mod_Main -> Ctl_MHk_Prc");
   // The VB6 IDE keeps the hook from connection to disconnection, whatever window is active.
   if (Srv_Is_VB6()) {
     Start_MHk_Post();

@@ -14,11 +14,15 @@
 #include "platform/vbe/change_notifier.h"
 #include "platform/scripting/vb_error.h"
 #include "platform/win32/window_registry.h"
+#include "support/failure_log.h"
 #include "ui/framework/feature_registry.h"
 #include "ui/framework/frm_shared.h"
 #include "ui/framework/frm_msgbox.h"
 
+#include <QFile>
 #include <QFontInfo>
+#include <QTemporaryDir>
+#include <QTest>
 
 using namespace srctest;
 using Mod_Search::View;
@@ -261,6 +265,42 @@ TEST_F(ReplaceTest, AFailedWritePutsBackTheLinesAlreadyWritten) {
   EXPECT_TRUE(failed);
   EXPECT_EQ(code(QStringLiteral("Mod")), mod);
   EXPECT_EQ(code(QStringLiteral("Other"))[1], QString("    w = word"));
+}
+
+// A write the IDE refuses ends in the failure report of the button, whose call chain names the replacement or the
+// undo that was writing.
+TEST_F(ReplaceTest, AFailedWriteIsReportedWithTheReplacementOrUndoInTheChain) {
+  QTemporaryDir data;
+  Mod_Main::MMn_DatFd = data.path();
+  struct Case {
+    const char* name;
+    bool undo;  // the write that fails is the undo's
+    const char* code;
+    const char* chain;
+  };
+  const Case cases[] = {{"replacement", false, "Frm_Search -> FBt_Replace_Click", "Frm_Search -> Rep_Word"},
+                        {"undo", true, "Frm_Search -> FBt_Redo_Click", "Frm_Search -> Rdo_Word"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(data.filePath(QStringLiteral("Logfile.txt")));
+    search(QStringLiteral("word"));
+    replies = {QStringLiteral("term")};
+    auto click = [this](const char* button) {
+      auto* b = window().find<vb::forms::CommandButton>(QLatin1String(button));
+      ASSERT_TRUE(b->Enabled());
+      QTest::mouseClick(b->widget(), Qt::LeftButton);
+    };
+    if (c.undo) click("FBt_Replace");
+    const QMetaObject::Connection refuse =
+        QObject::connect(&ide->notifier(), &vbe::ChangeNotifier::lineReplaced, [](vbe::CodeModule* m, int) {
+          if (m->Name() == QLatin1String("Other")) throw vb::Error(vb::ErrPermission);
+        });
+    click(c.undo ? "FBt_Redo" : "FBt_Replace");
+    QObject::disconnect(refuse);
+    const vyxtest::FailureReport report = vyxtest::newestFailureReport(data.path());
+    EXPECT_EQ(report.code, QString::fromUtf8(c.code));
+    EXPECT_TRUE(report.chain.contains(QString::fromUtf8(c.chain))) << report.chain.join(u'|').toStdString();
+  }
 }
 
 TEST_F(ReplaceTest, DialogRefusesNoChangeAndEmptyWordsAndCancelWritesNothing) {

@@ -481,9 +481,10 @@ QString Del_Num_Label(const QString& line, bool* had) {
   for (int i = 0; i < colon; ++i)
     if (t.at(i) < u'0' || t.at(i) > u'9') return line;
   if (had) *had = true;
+  // Only the label goes: the blanks before it stay, and of what follows its colon only the one blank it wrote.
   QString rest = t.mid(colon + 1);
   if (rest.startsWith(u' ')) rest.remove(0, 1);
-  return rest;
+  return line.left(line.size() - t.size()) + rest;
 }
 
 int Set_LNo_Mem(vbe::CodeModule* module, int first, int body, int last, int mode, bool skipConst) {

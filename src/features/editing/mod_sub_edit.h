@@ -30,7 +30,8 @@ QStringList Rev_Idt_Txt(const QStringList& body, int base, int step, bool declar
 // line number 1), the header's first line at `body`. Mode 1 sets, mode 2 removes; `skipConst` leaves Const lines
 // unlabelled (the dialog's rule). Answers the number of lines rewritten.
 int Set_LNo_Mem(vbe::CodeModule* module, int first, int body, int last, int mode, bool skipConst);
-// The line without a leading numeric label ("10: x" -> "x"); the line itself when it has none.
+// The line without a leading numeric label, its colon and the one blank after it ("10: x" -> "x", "  10: x" ->
+// "  x"); the line itself when it has none.
 QString Del_Num_Label(const QString& line, bool* had = nullptr);
 
 }  // namespace Mod_Sub

@@ -168,6 +168,7 @@ void Frm_Search::reSearch(const std::function<void(Mod_Search::SrcSlot&)>& mark)
 }
 
 bool Frm_Search::Rep_Word() {
+  VB_PLACE("Frm_Search -> Rep_Word");
   CollapseSelection();
   // The status bar says what runs, under the hourglass; both go when the replacement ends.
   auto* bar = find<StatusBar>(QStringLiteral("FSb_Info"));
@@ -236,6 +237,7 @@ void Frm_Search::FBt_Redo_Click() {
 }
 
 bool Frm_Search::Rdo_Word() {
+  VB_PLACE("Frm_Search -> Rdo_Word");
   CollapseSelection();
   if (!Src_Rep::MMn_RepUdSet) return true;
   Screen::setMousePointer(11);

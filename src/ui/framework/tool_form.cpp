@@ -203,6 +203,7 @@ ToolForm::ViewIcon ToolForm::addViewIcon(const std::function<void()>& open) {
   icon.setVisible(false);
   auto& count = add<Label>(QStringLiteral("FLb_VewCn"), &icon);
   count.setAlignment(2);
+  count.setAutoSize(true);
   icon.Click.connect(open);
   count.Click.connect(open);
   return {icon, count};
@@ -431,9 +432,11 @@ void Dsp_Vew_Cnt(Form& form, int right, int bottom, int views) {
   icon->Move(right - 345 - 240, bottom - 345 - 240, 345, 345);
   icon->setVisible(views > 0);
   if (views > 0) {
-    count->setCaption(QString::number(views));
+    count->Font().setSize(9);
     count->setTag(QString::number(views));
-    count->Move(0, 30, icon->ScaleWidth(), icon->ScaleHeight() - 30);
+    count->setCaption(count->Tag());
+    // Centred across the icon, its bottom 30 twips above the icon's inner bottom (never above its top).
+    count->Move((icon->ScaleWidth() - count->Width()) / 2, std::max(0, icon->ScaleHeight() - count->Height() - 30));
     icon->ZOrder(0);
   }
 }

@@ -1977,6 +1977,9 @@ TEST_F(ControlWindowTest, TheViewCountIsTakenAtLoadAndTheViewListButtonCountsThe
     window().FBt_Start_Click(0);
     EXPECT_TRUE(icon->Visible());
     EXPECT_EQ(label("FLb_VewCn").Caption(), QStringLiteral("1"));
+    // The number stands centred across the button, its bottom 30 twips above the button's inner bottom.
+    EXPECT_NEAR(label("FLb_VewCn").Left(), (icon->ScaleWidth() - label("FLb_VewCn").Width()) / 2, 14);  // to the pixel
+    EXPECT_EQ(label("FLb_VewCn").Top() + label("FLb_VewCn").Height(), icon->ScaleHeight() - 30);
     vb::forms::Forms::Unload(QStringLiteral("Frm_Control"));
     Mod_Control::reset();
   }

@@ -147,7 +147,7 @@ TEST_F(EditTest, LineCommandsKeepTheSelectionAndTouchNothingElse) {
 TEST_F(EditTest, NumericLabelRemovalKeepsTheStatementWhole) {
   const Case cases[] = {{"10:x = 1", "x = 1"},
                         {"10: x = 1", "x = 1"},
-                        {"    10: x", "x"},
+                        {"    10: x", "    x"},
                         {"4:     x = 1", "    x = 1"},
                         {"x = 1", "x = 1"},
                         {"ErrH:", "ErrH:"},
@@ -198,6 +198,19 @@ TEST_F(EditTest, LabelsGoOnExecutableLinesByTheirPositionInTheProcedure) {
   Mod_Sub::Set_LNo_Key(2);
   EXPECT_EQ(lines(), kLabelled);
   EXPECT_TRUE(Mod_Ref::MRf_AnlQu.contains(QStringLiteral("Module1")));
+}
+
+// A label written before the indentation (by hand or by another tool) leaves the indentation where it was:
+// renumbering puts the new label in front of it, removal takes the label, its colon and its blank only.
+TEST_F(EditTest, BlanksBeforeAnExistingLabelStayWithTheLine) {
+  module({"Sub A()", "    9: x = 1", "  7:y = 2", "End Sub"});
+  caret(2);
+  Mod_Sub::Set_LNo_Key(1);
+  EXPECT_EQ(lines(), (QStringList{"Sub A()", "2:     x = 1", "3:   y = 2", "End Sub"}));
+  module({"Sub A()", "    9: x = 1", "  7:y = 2", "End Sub"});
+  caret(2);
+  Mod_Sub::Set_LNo_Key(2);
+  EXPECT_EQ(lines(), (QStringList{"Sub A()", "    x = 1", "  y = 2", "End Sub"}));
 }
 
 TEST_F(EditTest, LabelsAreRenumberedAfterLinesMovedAndOnlyChangedLinesAreWritten) {

@@ -14,11 +14,16 @@
 #include "platform/vbe/change_notifier.h"
 #include "platform/scripting/vb_error.h"
 #include "platform/win32/window_registry.h"
+#include "support/failure_log.h"
+#include "support/screenshot.h"
 #include "ui/framework/feature_registry.h"
 #include "ui/framework/frm_shared.h"
 #include "ui/framework/frm_msgbox.h"
 
+#include <QFile>
 #include <QFontInfo>
+#include <QTemporaryDir>
+#include <QTest>
 
 using namespace srctest;
 using Mod_Search::View;
@@ -263,6 +268,42 @@ TEST_F(ReplaceTest, AFailedWritePutsBackTheLinesAlreadyWritten) {
   EXPECT_EQ(code(QStringLiteral("Other"))[1], QString("    w = word"));
 }
 
+// A write the IDE refuses ends in the failure report of the button, whose call chain names the replacement or the
+// undo that was writing.
+TEST_F(ReplaceTest, AFailedWriteIsReportedWithTheReplacementOrUndoInTheChain) {
+  QTemporaryDir data;
+  Mod_Main::MMn_DatFd = data.path();
+  struct Case {
+    const char* name;
+    bool undo;  // the write that fails is the undo's
+    const char* code;
+    const char* chain;
+  };
+  const Case cases[] = {{"replacement", false, "Frm_Search -> FBt_Replace_Click", "Frm_Search -> Rep_Word"},
+                        {"undo", true, "Frm_Search -> FBt_Redo_Click", "Frm_Search -> Rdo_Word"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(data.filePath(QStringLiteral("Logfile.txt")));
+    search(QStringLiteral("word"));
+    replies = {QStringLiteral("term")};
+    auto click = [this](const char* button) {
+      auto* b = window().find<vb::forms::CommandButton>(QLatin1String(button));
+      ASSERT_TRUE(b->Enabled());
+      QTest::mouseClick(b->widget(), Qt::LeftButton);
+    };
+    if (c.undo) click("FBt_Replace");
+    const QMetaObject::Connection refuse =
+        QObject::connect(&ide->notifier(), &vbe::ChangeNotifier::lineReplaced, [](vbe::CodeModule* m, int) {
+          if (m->Name() == QLatin1String("Other")) throw vb::Error(vb::ErrPermission);
+        });
+    click(c.undo ? "FBt_Redo" : "FBt_Replace");
+    QObject::disconnect(refuse);
+    const vyxtest::FailureReport report = vyxtest::newestFailureReport(data.path());
+    EXPECT_EQ(report.code, QString::fromUtf8(c.code));
+    EXPECT_TRUE(report.chain.contains(QString::fromUtf8(c.chain))) << report.chain.join(u'|').toStdString();
+  }
+}
+
 TEST_F(ReplaceTest, DialogRefusesNoChangeAndEmptyWordsAndCancelWritesNothing) {
   window().find<vb::forms::OptionButton>(QStringLiteral("FOp_Cond"), 1)->setValue(true);  // any of the words
   search(QStringLiteral("word absent"));
@@ -329,6 +370,40 @@ TEST_F(ReplaceTest, DialogLayoutAndKeys) {
   EXPECT_EQ(code(QStringLiteral("Other"))[1], QString("    w = term"));
 }
 
+// The word rows stand on black: the 15-twip gaps between them and beside them draw a grid, which ends under the
+// last row; the buttons stand on the window's colour.
+TEST_F(ReplaceTest, TheWordRowsAreDrawnOnABlackGrid) {
+  window().find<vb::forms::OptionButton>(QStringLiteral("FOp_Cond"), 1)->setValue(true);  // any of the words
+  search(QStringLiteral("word x y"));
+  inspect = [](Frm_Replace& d) {
+    const QImage shot = vyxtest::shoot(d.window(), QStringLiteral("replace-dialog-grid"));
+    QWidget* client = d.clientWidget();
+    auto at = [&](const QWidget* w, QPoint p) {
+      const QPoint q = (client->mapTo(d.window(), w->mapTo(client, p))) * d.window()->devicePixelRatio();
+      return QColor(shot.pixel(q)).rgb() & 0xFFFFFF;
+    };
+    for (const char* column : {"FTx_SrcWd", "FTx_RepWd"}) {
+      SCOPED_TRACE(column);
+      const QWidget* row = d.find<vb::forms::TextBox>(QLatin1String(column), 0)->widget();
+      const QWidget* next = d.find<vb::forms::TextBox>(QLatin1String(column), 1)->widget();
+      ASSERT_EQ(next->y() - (row->y() + row->height()), 1);  // 15 twips
+      EXPECT_EQ(at(row, QPoint(row->width() / 2, row->height())), 0x000000u);  // between two rows
+      EXPECT_EQ(at(row, QPoint(row->width(), row->height() / 2)), 0x000000u);  // beside a row
+    }
+    const QWidget* cancel = d.find<vb::forms::PictureBox>(QStringLiteral("IB_FBt_Cancel"))->widget();
+    const QWidget* start = d.find<vb::forms::PictureBox>(QStringLiteral("IB_FBt_Start"))->widget();
+    const QRgb window = d.BackColor();
+    const QRgb windowRgb = qRgb(int(window & 0xFF), int((window >> 8) & 0xFF), int((window >> 16) & 0xFF)) & 0xFFFFFF;
+    // Between the two buttons, and under the left column at the buttons' height.
+    EXPECT_EQ(at(client, QPoint((cancel->geometry().right() + start->x()) / 2, cancel->geometry().center().y())), windowRgb);
+    EXPECT_EQ(at(client, QPoint(cancel->x() / 2, cancel->geometry().center().y())), windowRgb);
+    d.FBt_Cancel_Click();
+  };
+  window().FBt_Replace_Click();
+  inspect = nullptr;
+  EXPECT_EQ(dialogs, 1);
+}
+
 // Only the lines of a comment statement carry the display tag: a code line whose trailing comment ends like the
 // tag is replaced with its comment kept, and a comment line loses no text but the tag.
 TEST_F(ReplaceTest, ACodeLineEndingLikeTheTagKeepsItsComment) {
@@ -348,8 +423,8 @@ TEST_F(ReplaceTest, ACodeLineEndingLikeTheTagKeepsItsComment) {
 }
 
 // The dialog is as high as the rows of every word of the search, the empty one a double blank leaves at the end
-// included, and its buttons stand below them. The two word panels keep their designed size whatever the number of
-// rows: the dialog's bottom edge ends them, and they cover neither button.
+// included, and its buttons stand below them. The two word panels end under the last row shown and cover neither
+// button.
 TEST_F(ReplaceTest, TheDialogsHeightCountsEveryWordOfTheSearch) {
   struct Case {
     const char* search;
@@ -374,8 +449,10 @@ TEST_F(ReplaceTest, TheDialogsHeightCountsEveryWordOfTheSearch) {
       EXPECT_EQ(last->Top(), 330 * (c.rows - 1));
       const int bottom = left->Top() + last->Top() + last->Height();
       EXPECT_EQ(d.Height(), bottom + 72 * twp);
-      EXPECT_EQ(QRect(left->Left(), left->Top(), left->Width(), left->Height()), QRect(135, 435, 4200, 6690));
-      EXPECT_EQ(QRect(right->Left(), right->Top(), right->Width(), right->Height()), QRect(4410, 435, 4200, 6675));
+      // The word panels end with the grid's line under the last row shown.
+      EXPECT_EQ(QRect(left->Left(), left->Top(), left->Width(), left->Height()), QRect(135, 435, 4200, 330 * c.shownRows));
+      EXPECT_EQ(QRect(right->Left(), right->Top(), right->Width(), right->Height()),
+                QRect(4410, 435, 4200, 330 * c.shownRows));
       for (const char* name : {"FBt_Cancel", "FBt_Start"}) {
         auto* button = d.find<vb::forms::CommandButton>(QLatin1String(name));
         EXPECT_EQ(button->Top(), bottom + 8 * twp) << name;

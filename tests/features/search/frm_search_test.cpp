@@ -965,7 +965,7 @@ TEST_F(SearchWindowTest, CodeChangedAfterTheSearchShowsTheBanner) {
 }
 
 // The view-count icon in the result box's corner: hidden while no view holds a result, then the number of views
-// whose result box holds text, in 9-point type.
+// whose result box holds text, in 9-point type, low in the icon.
 TEST_F(SearchWindowTest, ViewCountIconCountsTheViewsWithAResult) {
   window();
   window().FPc_Base_Resize();
@@ -982,6 +982,10 @@ TEST_F(SearchWindowTest, ViewCountIconCountsTheViewsWithAResult) {
   EXPECT_EQ(count->Caption(), QStringLiteral("3"));
   EXPECT_EQ(count->Tag(), QStringLiteral("3"));
   EXPECT_EQ(count->Font().Size(), 9);
+  // The number stands centred across the icon, its bottom 30 twips above the icon's inner bottom.
+  EXPECT_NEAR(count->Left(), (icon->ScaleWidth() - count->Width()) / 2, 14);  // to the pixel
+  EXPECT_EQ(count->Top() + count->Height(), icon->ScaleHeight() - 30);
+  EXPECT_LT(count->Width(), icon->ScaleWidth());  // as wide as its number
 }
 
 // The Enter that closed a message box reaches the search box afterwards: it starts no search; the next one does.

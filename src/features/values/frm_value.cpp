@@ -368,7 +368,7 @@ void Frm_Value::Form_Load() {
   setCaption(QLatin1Char(' ') + Get_Prj_Nam() + QStringLiteral(" - ") + Mod_Main::MMn_ProNm + QStringLiteral(" [変数・定数定義]"));
   const FontVal font = si().get(SI::LstFnt);
   for (ListView* l : {FLv_Value, FLv_Item, &at<ListView>(*this, "FLv_DDLst")}) {
-    l->Font().setName(font.name.trimmed());
+    l->Font().setName(vb::Trim(font.name));
     l->Font().setSize(font.size);
     l->setForeColor(si().get(SI::ClrLst));
     l->setGridLines(l != find<ListView>(QStringLiteral("FLv_DDLst")) && byteOf(SI::VGLin) == 1);
@@ -561,7 +561,9 @@ void Frm_Value::Get_Inform(const QVariant&) {
     Get_ACp_Inf();
     bool build = Mod_Ref::Get_GenNo() != FVl_UpdGn || FVl_IniFg;
     if (selOn() == 0 && !MRf_MdlNm.isEmpty()) {
-      if (MRf_MdlNm != FVl_MdlNm || (MRf_MemNm != FVl_MemNm && MRf_MemNm != kDeclare)) build = true;
+      // A declarations section, of this module or another, is no place of its own: the list stays with the
+      // member it shows.
+      if (MRf_MemNm != kDeclare && (MRf_MdlNm != FVl_MdlNm || MRf_MemNm != FVl_MemNm)) build = true;
       if (!FVl_SelWd.isEmpty() && FVl_SelWd != FVl_LstWd) build = true;
     }
     if (build) {
@@ -664,7 +666,10 @@ void Frm_Value::Set_Value(bool rebuild, bool focus) {
   }
   const QString listMdl = MRf_MdlNm, listMem = MRf_MemNm;
   const qint32 listSL = Mod_Ref::MRf_MemSL;
-  MMn_VlOrg = listMdl + u'\t' + listMem + u'\t' + QString::number(Mod_Ref::MRf_LinNo - listSL + 1);
+  // The caret's line counts from the kept member's start only in that member's module: from another module's
+  // declarations the way back stays where it was.
+  if (listMdl == caretMdl)
+    MMn_VlOrg = listMdl + u'\t' + listMem + u'\t' + QString::number(Mod_Ref::MRf_LinNo - listSL + 1);
   if (FVl_AllFg) tableValid_ = false;
   FVl_AllFg = false;
   buildTable(false);

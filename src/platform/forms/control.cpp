@@ -302,6 +302,26 @@ bool Control::handleKey(QObject* target, QKeyEvent* ke, bool press) {
   return false;
 }
 
+std::pair<double, double> Control::pointOf(QWidget* w, QMouseEvent* me) const {
+  const QPoint p = (w && widget_ && w != widget_) ? w->mapTo(widget_, me->position().toPoint()) : me->position().toPoint();
+  return {toTwips(p.x()), toTwips(p.y())};
+}
+
+void Control::raiseRelease(QWidget* w, QMouseEvent* me) {
+  const auto [x, y] = pointOf(w, me);
+  MouseUp(mouseButtons(me->button()), shiftState(me->modifiers()), x, y);
+  if (genericClick_ && pressedInside_ && w && w->rect().contains(me->position().toPoint())) Click();
+  pressedInside_ = false;
+}
+
+void Control::widgetReleased(QMouseEvent* me) {
+  // Only a release the control has heard: one that travels on to the parent widget is handled there once more.
+  if (!releaseTarget_) return;
+  QWidget* w = releaseTarget_;
+  releaseTarget_ = nullptr;
+  guarded([&] { raiseRelease(w, me); });
+}
+
 bool Control::eventFilter(QObject* watched, QEvent* event) {
   if (reinjecting_) return false;
   switch (event->type()) {
@@ -323,11 +343,7 @@ bool Control::eventFilter(QObject* watched, QEvent* event) {
   bool eat = false;
   guarded([&] {
     auto* w = qobject_cast<QWidget*>(watched);
-    auto pos = [&](QMouseEvent* me) {
-      const QPoint p = (w && widget_ && w != widget_) ? w->mapTo(widget_, me->position().toPoint())
-                                                     : me->position().toPoint();
-      return std::pair<double, double>(toTwips(p.x()), toTwips(p.y()));
-    };
+    auto pos = [&](QMouseEvent* me) { return pointOf(w, me); };
     switch (event->type()) {
       case QEvent::KeyPress:
       case QEvent::KeyRelease:
@@ -379,14 +395,13 @@ bool Control::eventFilter(QObject* watched, QEvent* event) {
         MouseDown(mouseButtons(me->button()), shiftState(me->modifiers()), x, y);
         break;
       }
-      case QEvent::MouseButtonRelease: {
-        auto* me = static_cast<QMouseEvent*>(event);
-        const auto [x, y] = pos(me);
-        MouseUp(mouseButtons(me->button()), shiftState(me->modifiers()), x, y);
-        if (genericClick_ && pressedInside_ && w && w->rect().contains(me->position().toPoint())) Click();
-        pressedInside_ = false;
+      case QEvent::MouseButtonRelease:
+        if (releaseAfterWidget_) {
+          releaseTarget_ = w;
+          break;
+        }
+        raiseRelease(w, static_cast<QMouseEvent*>(event));
         break;
-      }
       case QEvent::MouseButtonDblClick:
         DblClick();
         break;

@@ -9,6 +9,9 @@
 #include <QWidget>
 
 #include <optional>
+#include <utility>
+
+class QMouseEvent;
 
 namespace vb::forms {
 
@@ -133,6 +136,12 @@ class Control : public QObject {
   static void hideInactiveSelection(QWidget* w, bool hide);
   // Mouse events of widgets that fire Click themselves (buttons) skip the generic click.
   bool genericClick_ = true;
+  // Set by a control whose widget settles its selection when the button is released (a text control): MouseUp and
+  // Click then wait until the widget has handled the release, which it reports through widgetReleased, so that
+  // what their handlers select stays selected.
+  bool releaseAfterWidget_ = false;
+  // The widget has handled a button's release: raises the MouseUp and Click that waited for it.
+  void widgetReleased(QMouseEvent* me);
   // False for a label: it never takes the focus, and a click on it gives none to its containers (set before attach).
   bool takesFocus_ = true;
 
@@ -141,6 +150,10 @@ class Control : public QObject {
   friend class ControlCollection;
   friend class FontRef;
   bool handleKey(QObject* target, QKeyEvent* ke, bool press);
+  // A mouse event's place in twips of the control, from the widget w that received it.
+  std::pair<double, double> pointOf(QWidget* w, QMouseEvent* me) const;
+  // MouseUp, then Click when the button went down and comes up inside the widget w that received the release.
+  void raiseRelease(QWidget* w, QMouseEvent* me);
   void applyFocusPolicy();
   // The containers up from here hold a label: out of the tab order they take no focus by a click.
   void keepClicksFromFocusingContainers();
@@ -156,6 +169,8 @@ class Control : public QObject {
   qint64 foreColor_ = kSystemColour | 18;
   qint64 backColor_ = kSystemColour | 15;
   bool pressedInside_ = false;
+  // The widget that received a release whose MouseUp and Click wait for the widget (releaseAfterWidget_).
+  QPointer<QWidget> releaseTarget_;
   bool reinjecting_ = false;
   mutable qintptr messagesFor_ = 0;
   const QEvent* lastInput_ = nullptr;

@@ -12,10 +12,37 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <functional>
+
 namespace vb::forms {
 
+namespace {
+
+// The text control, which tells when it has handled a button's release.
+class ReleaseReportingEdit : public QTextEdit {
+ public:
+  explicit ReleaseReportingEdit(std::function<void(QMouseEvent*)> released) : released_(std::move(released)) {}
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    QTextEdit::mouseReleaseEvent(e);
+    released_(e);
+  }
+
+ private:
+  std::function<void(QMouseEvent*)> released_;
+};
+
+}  // namespace
+
 RichTextBox::RichTextBox(Form& form, const QString& name, Control* container)
-    : Control(form, name, container), edit_(new QTextEdit) {
+    : Control(form, name, container),
+      edit_(new ReleaseReportingEdit([self = QPointer<RichTextBox>(this)](QMouseEvent* e) {
+        if (self) self->widgetReleased(e);
+      })) {
+  // A click on selected text drops the selection as the button comes up: MouseUp and Click come after that, so
+  // that what their handlers select stays.
+  releaseAfterWidget_ = true;
   edit_->setAcceptRichText(false);
   edit_->setLineWrapMode(QTextEdit::NoWrap);
   edit_->document()->setUndoRedoEnabled(false);

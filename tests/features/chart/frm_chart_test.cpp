@@ -492,6 +492,38 @@ TEST_F(ChartTest, DetailViewShowsTheCallPairAndJumpsToTheCallee) {
   EXPECT_FALSE(win32::Clipboard::GetRichText().contains(QString(16, u' ')));
 }
 
+// A mouse click on the arrow that is already highlighted in the detail view jumps to its line again and leaves the
+// arrow highlighted.
+TEST_F(ChartTest, AClickOnTheHighlightedArrowJumpsAndKeepsItHighlighted) {
+  loadSample();
+  Frm_Chart& f = chart();
+  f.Move(0, 0, 9000, 9000);
+  f.window()->show();
+  caret(QStringLiteral("Module1"), 4);
+  f.FBt_Normal_Click();
+  Mod_Main::MMn_NdcFg = true;
+  f.FTv_Chart_NodeClick(nodes().Item(3));
+  Mod_Main::MMn_NdcFg = false;
+  QCoreApplication::processEvents();
+  ASSERT_EQ(f.info().SelLength(), 1);
+  const int arrow = f.info().SelStart();
+  ASSERT_EQ(f.info().Text().mid(arrow, 1), QStringLiteral("→"));
+  caret(QStringLiteral("Module1"), 1);
+  QTextEdit* edit = f.info().editor();
+  QTextCursor c = edit->textCursor();
+  const int at = c.selectionStart();
+  c.setPosition(at);
+  const QRect left = edit->cursorRect(c);
+  c.setPosition(at + 1);
+  const QPoint middle((left.left() + edit->cursorRect(c).left()) / 2, left.center().y());
+  inEventLoop([&] { QTest::mouseClick(edit->viewport(), Qt::LeftButton, Qt::NoModifier, middle); });
+  EXPECT_EQ(f.info().SelStart(), arrow);
+  EXPECT_EQ(f.info().SelLength(), 1);
+  int sl = 0, sc = 0, el = 0, ec = 0;
+  vbe_->ActiveCodePane()->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ((QList<int>{sl, sc, el, ec}), (QList<int>{8, 5, 8, 6}));  // "A" of "Sub A()"
+}
+
 TEST_F(ChartTest, DetailViewInTheCallerTreePutsTheCalleeFirst) {
   loadSample();
   caret(QStringLiteral("Module1"), 13);

@@ -789,6 +789,77 @@ TEST_F(ValueTest, TheDeclarationsSectionKeepsTheListAndAStringOfNothingEmptiesIt
   EXPECT_EQ(win().values().ListItems().Count(), 0);
 }
 
+// From a blank line in another module's declarations the list stays with the procedure it shows, and the way back
+// still leads to the caret's line in that procedure: the caret's line there is no line of that procedure.
+TEST_F(ValueTest, ABlankLineInAnotherModulesDeclarationsKeepsTheListAndTheWayBack) {
+  vbe_->ActiveVBProject()->VBComponents().Item(QStringLiteral("Module2"))->CodeModule()->InsertLines(2, QString());
+  const int next = lineOf(kModule1, QStringLiteral("    Next i"));
+  caret(QStringLiteral("Module1"), next);
+  win().Show();
+  win().Get_Inform();
+  const QStringList rows = column(win().values(), 1);
+  const QString place = Mod_Value::MMn_VlOrg;
+  ASSERT_TRUE(place.startsWith(QStringLiteral("Module1\tMain\t"))) << place.toStdString();
+  caret(QStringLiteral("Module2"), 2);
+  win().Get_Inform();
+  EXPECT_EQ(column(win().values(), 1), rows);
+  EXPECT_EQ(win().FVl_MdlNm, QStringLiteral("Module1"));
+  EXPECT_EQ(win().FVl_MemNm, QStringLiteral("Main"));
+  EXPECT_EQ(Mod_Value::MMn_VlOrg, place);
+  win().FBt_Back_Click();
+  int sl = 0, sc = 0, el = 0, ec = 0;
+  vbe_->ActiveCodePane()->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ(vbe_->ActiveCodePane()->CodeModule()->Parent()->Name(), QStringLiteral("Module1"));
+  EXPECT_EQ(sl, next);
+}
+
+// Moving from one declarations section into another's is no move for the list: it is not built again, so the row
+// the user picked stays selected and the way back stays with the first section.
+TEST_F(ValueTest, MovingBetweenDeclarationsSectionsBuildsNothing) {
+  for (const QString& m : {QStringLiteral("Module1"), QStringLiteral("Module2")})
+    vbe_->ActiveVBProject()->VBComponents().Item(m)->CodeModule()->InsertLines(2, QString());
+  caret(QStringLiteral("Module1"), lineOf(kModule1, QStringLiteral("    Next i")) + 1);
+  win().Show();
+  win().Get_Inform();
+  caret(QStringLiteral("Module1"), 2);
+  win().Get_Inform();
+  ListView& l = win().values();
+  const QStringList rows = column(l, 1);
+  ASSERT_GT(rows.size(), 2);
+  const QString place = Mod_Value::MMn_VlOrg;
+  clickRow(l, rows.last());
+  ASSERT_EQ(selected(l), rows.last());
+  caret(QStringLiteral("Module2"), 2);
+  win().Get_Inform();
+  EXPECT_EQ(column(l, 1), rows);
+  EXPECT_EQ(selected(l), rows.last());
+  EXPECT_EQ(Mod_Value::MMn_VlOrg, place);
+}
+
+// The lists take the list font's name without the blanks around it; a tab or a full-width space is part of the
+// name as stored.
+TEST_F(ValueTest, TheListFontNameLosesItsSurroundingBlanksOnly) {
+  struct Case {
+    QString stored, used;
+  };
+  const Case cases[] = {
+      {QStringLiteral("  IPAGothic "), QStringLiteral("IPAGothic")},
+      {QStringLiteral("\tIPAGothic\t"), QStringLiteral("\tIPAGothic\t")},
+      {QStringLiteral(" \u3000IPAGothic\u3000 "), QStringLiteral("\u3000IPAGothic\u3000")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored.toStdString());
+    Mod_SysInf::SysInf.set(store::SI::LstFnt, store::FontVal{c.stored, 11});
+    Frm_Value& f = win();
+    for (const char* name : {"FLv_Value", "FLv_Item", "FLv_DDLst"}) {
+      auto* list = f.find<ListView>(QLatin1String(name));
+      ASSERT_TRUE(list && list->widget());
+      EXPECT_EQ(list->widget()->font().family(), c.used) << name;
+    }
+    vb::forms::Forms::Unload(QStringLiteral("Frm_Value"));
+  }
+}
+
 // The type and enum views: their columns, and a variable's first row taking the comment of the Type statement
 // when the variable has none; the property view's scope of a local and of a public definition.
 TEST_F(ValueTest, TypeAndEnumViewsHaveTheirColumnsAndTheHeaderComment) {

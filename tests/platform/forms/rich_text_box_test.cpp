@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -221,6 +222,60 @@ TEST_F(RichTextTest, SelectionFormattingScrollAndContextKey) {
   rt->Change.connect([&] { ++changes; });
   rt->setTextRTF(QStringLiteral("{\\rtf1 x}"));
   EXPECT_EQ(changes, 1);
+}
+
+// The middle of the character at a position of the document (the first paragraph), in the text area's pixels.
+QPoint middleOf(QTextEdit* edit, int position) {
+  QTextCursor c(edit->document());
+  c.setPosition(position);
+  const QRect before = edit->cursorRect(c);
+  c.setPosition(position + 1);
+  return QPoint((before.left() + edit->cursorRect(c).left()) / 2, before.center().y());
+}
+
+// A click's MouseUp and Click come once the box has finished with the button's release, so what their handlers
+// select stays selected, also when the click falls on the text that is already selected (where the box would
+// otherwise drop its selection on the release).
+TEST_F(RichTextTest, WhatTheClickHandlersSelectStaysSelected) {
+  rt->setText(QStringLiteral("ab \u2192 cd \u2193 ef"));
+  rt->setLocked(true);
+  rt->setHideSelection(false);
+  f->Show();
+  struct Case {
+    const char* what;
+    int selected;   // the character selected before the click
+    int clicked;    // the character clicked
+    int handled;    // the character the handler selects
+    bool byMouseUp; // the selection is made by the MouseUp handler, else by Click
+  };
+  const Case cases[] = {
+      {"on the selected arrow", 3, 3, 3, false},
+      {"on the other arrow", 3, 8, 8, false},
+      {"on plain text", 8, 0, 3, false},
+      {"on the selected arrow, selected at MouseUp", 8, 8, 8, true},
+  };
+  std::vector<QString> events;
+  int target = -1;
+  bool byMouseUp = false;
+  rt->MouseUp.connect([&](int, int, double, double) {
+    events.push_back(QStringLiteral("MouseUp"));
+    if (byMouseUp) select(target, 1);
+  });
+  rt->Click.connect([&] {
+    events.push_back(QStringLiteral("Click"));
+    if (!byMouseUp) select(target, 1);
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    select(c.selected, 1);
+    target = c.handled;
+    byMouseUp = c.byMouseUp;
+    events.clear();
+    QTest::mouseClick(rt->editor()->viewport(), Qt::LeftButton, {}, middleOf(rt->editor(), c.clicked));
+    EXPECT_EQ(events, (std::vector<QString>{QStringLiteral("MouseUp"), QStringLiteral("Click")}));
+    EXPECT_EQ(rt->SelStart(), target);
+    EXPECT_EQ(rt->SelLength(), 1);
+  }
 }
 
 TEST_F(RichTextTest, ScrambledDocumentsNeverCrashTheReader) {

@@ -425,10 +425,11 @@ void Frm_Snippet::Set_Snp_Vew() {
     FLb_CmpLn->setCaption(FTv_List->Nodes().Item(i).Text());
     widest = std::max(widest, FLb_CmpLn->Width());
   }
-  // Rows are the tree font's pitch and four pixels, or what the list needs to draw one without cutting it.
-  QTreeView* view = FTv_List->view();
-  view->ensurePolished();  // the rows are measured in the tree font
-  const int rowPx = std::max({Frm_Shared::MMn_LinPC + 4, view->sizeHintForRow(0), QFontMetrics(view->font()).height() + 4});
+  // Rows of the tree font's line pitch and four pixels (the font's own height until the connection measured it).
+  constexpr quint32 kSetItemHeight = 0x111B, kGetItemHeight = 0x111C;  // TVM_SETITEMHEIGHT, TVM_GETITEMHEIGHT
+  FTv_List->view()->ensurePolished();  // a row of the font's own height is measured in the tree font
+  win32::SendMessage(FTv_List->hWnd(), kSetItemHeight, Frm_Shared::MMn_LinPC > 0 ? Frm_Shared::MMn_LinPC + 4 : -1, 0);
+  const int rowPx = int(win32::SendMessage(FTv_List->hWnd(), kGetItemHeight, 0, 0));
   const int rows = std::min(FTv_List->Nodes().Count(), 11);
   const int height = int(std::lround(rowPx * rows * twpY()));
   const int width = std::max(widest + 900, 3000);

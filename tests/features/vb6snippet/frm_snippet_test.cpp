@@ -787,6 +787,32 @@ TEST_F(AssistantTest, TheListsRowsAndWidthAndTheBreadcrumbsBoxes) {
   EXPECT_EQ(f->listFrame().Left(), 600);
 }
 
+// Each row of the list is the tree font's line pitch and four pixels high, and the list is exactly as high as its
+// rows: no blank band under the last one, and no row taller than the pitch asks for.
+TEST_F(AssistantTest, TheListsRowsAreTheTreeFontsPitchAndFourPixels) {
+  index({line({"Snippets", "K1", "One", "", "x", ""}), line({"Snippets", "K2", "Two", "", "y", ""}),
+         line({"Snippets", "K3", "Three", "", "z", ""})});
+  options();
+  struct Case {
+    int pitch;  // the tree font's line pitch the connection measured, pixels
+    int row;    // the row's height, pixels
+  };
+  const double twpY = Frm_Shared::MMn_TwpPY;
+  for (const Case& c : {Case{20, 24}, Case{30, 34}, Case{8, 12}}) {
+    SCOPED_TRACE(c.pitch);
+    Frm_Shared::MMn_LinPC = c.pitch;
+    Frm_Snippet* f = open("S");
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->list().Nodes().Count(), 3);
+    QTreeView* view = f->list().view();
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(view->visualRect(view->model()->index(r, 0)).height(), c.row) << r;
+    EXPECT_EQ(f->list().Height(), int(std::lround(3 * c.row * twpY)));
+    EXPECT_EQ(view->visualRect(view->model()->index(2, 0)).bottom() + 1, view->viewport()->height());
+    Forms::Unload(*f);
+  }
+  Frm_Shared::MMn_LinPC = 0;
+}
+
 TEST_F(AssistantTest, ASnippetIsFilledInsertedAndRemembered) {
   options();
   Frm_Snippet* f = open("S");

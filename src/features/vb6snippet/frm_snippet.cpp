@@ -665,9 +665,10 @@ void Frm_Snippet::FTv_List_KeyUp(int& keyCode, int shift) {
     const QChar c = keyCode >= 96 && keyCode <= 105 ? QChar(u'0' + (keyCode - 96)) : QChar(keyCode);
     const int position = keyCode > 0 && keyCode < 0x10000 ? int(kAccel.indexOf(c)) + 1 : 0;
     FVl_ArwFg = false;
-    // An entry's key acts with Shift or Alt held as well; with Ctrl it is a command key of the window, or the
-    // K of the Ctrl+Shift+K that opened the window, let go here.
-    if (position > 0 && (shift & 2) == 0) Ins_Hst_Key(position);
+    // An entry's key acts whatever modifier is held, except the window's command letters with Ctrl: the K of the
+    // Ctrl+Shift+K that opened this view is let go here, and Ctrl+K, I, P and L belong to the folder view.
+    const bool command = (shift & 2) != 0 && QStringLiteral("KIPL").contains(c);
+    if (position > 0 && !command) Ins_Hst_Key(position);
     return;
   }
   Node* n = FTv_List->SelectedItem();

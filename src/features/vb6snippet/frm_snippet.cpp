@@ -182,9 +182,11 @@ Frm_Snippet::Frm_Snippet() : Form(kName) {
   FTv_List->MouseMove.connect([this](int, int, double x, double y) {
     boundary("FTv_List_MouseMove", [&] { FTv_List_MouseMove(x, y); });
   });
-  // Up and Down move the selection in the list itself; the item reached is selected as a click selects it.
+  // A key that moves the selection in the list itself selects the item reached as a click selects it. Once per
+  // key: a folder view that the handler builds selects its own item.
   QObject::connect(FTv_List->view()->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
-    if (!FVl_ArwFg) return;
+    if (!FVl_ArwFg && !FVl_KeyFg) return;
+    FVl_KeyFg = false;
     boundary("FTv_List_NodeClick", [this] { FTv_List_NodeClick(FTv_List->SelectedItem()); });
   });
   FRt_Code->KeyUp.connect([this](int& key, int shift) { boundary("FRt_Code_KeyUp", [&] { FRt_Code_KeyUp(key, shift); }); });
@@ -650,21 +652,26 @@ void Frm_Snippet::FTx_SrcCh_KeyUp(int& keyCode, int) {
 }
 
 void Frm_Snippet::FTv_List_KeyDown(int& keyCode, int shift) {
-  // Up and Down, and likewise Page Up, Page Down, End, Home and a typed character (the list goes to the next item
-  // that begins with it), move the list's selection: the item reached is selected (a folder is not opened) and
-  // its parameters and code are shown.
-  static constexpr int kMoves[] = {33, 34, 35, 36, 38, 40};
+  // Up and Down only select the folder they reach; so does Home, whose key-up goes up one folder from the level
+  // it was pressed in. Page Up, Page Down, End and a typed character (the list goes to the next item that begins
+  // with it) select the item reached as a click does: a folder is opened. A snippet reached shows its parameters
+  // and code either way.
+  static constexpr int kArrows[] = {36, 38, 40};
+  static constexpr int kMoves[] = {33, 34, 35};
+  const bool arrows = std::find(std::begin(kArrows), std::end(kArrows), keyCode) != std::end(kArrows);
   const bool moves = std::find(std::begin(kMoves), std::end(kMoves), keyCode) != std::end(kMoves);
   const bool types = (shift & 6) == 0 && ((keyCode >= 48 && keyCode <= 57) || (keyCode >= 65 && keyCode <= 90) ||
                                           (keyCode >= 96 && keyCode <= 111) || (keyCode >= 186 && keyCode <= 226));
-  if (FTv_List->SelectedItem() && (moves || types)) FVl_ArwFg = true;
+  if (!FTv_List->SelectedItem()) return;
+  if (arrows) FVl_ArwFg = true;
+  if (moves || types) FVl_KeyFg = true;
 }
 
 void Frm_Snippet::FTv_List_KeyUp(int& keyCode, int shift) {
   if (!snippetMode()) {
     const QChar c = keyCode >= 96 && keyCode <= 105 ? QChar(u'0' + (keyCode - 96)) : QChar(keyCode);
     const int position = keyCode > 0 && keyCode < 0x10000 ? int(kAccel.indexOf(c)) + 1 : 0;
-    FVl_ArwFg = false;
+    FVl_ArwFg = FVl_KeyFg = false;
     // An entry's key acts whatever modifier is held, except the window's command letters with Ctrl: the K of the
     // Ctrl+Shift+K that opened this view is let go here, and Ctrl+K, I, P and L belong to the folder view.
     const bool command = (shift & 2) != 0 && QStringLiteral("KIPL").contains(c);
@@ -689,7 +696,7 @@ void Frm_Snippet::FTv_List_KeyUp(int& keyCode, int shift) {
       Ign_Err([this] { FRt_Code->SetFocus(); });
     }
   }
-  FVl_ArwFg = false;
+  FVl_ArwFg = FVl_KeyFg = false;
 }
 
 // History mode: the entry of the key is the one inserted, with its own parameters; one that needs values the

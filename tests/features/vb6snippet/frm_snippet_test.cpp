@@ -813,6 +813,43 @@ TEST_F(AssistantTest, TheListsRowsAreTheTreeFontsPitchAndFourPixels) {
   Frm_Shared::MMn_LinPC = 0;
 }
 
+// The keys that move the list's selection: the arrows and Home only select a folder they reach; Page Up, Page
+// Down, End and a typed letter select it as a click does, and the folder opens.
+TEST_F(AssistantTest, AFolderReachedByKeysOpensUnlessReachedByTheArrowsOrHome) {
+  index({line({"Snippets\\Alpha", "K1", "In alpha", "", "a = 1", ""}), line({"Snippets", "K2", "Mid", "", "m = 1", ""}),
+         line({"Snippets\\Zed", "K3", "In zed", "", "z = 1", ""})});
+  options();
+  struct Case {
+    const char* what;
+    Qt::Key key;
+    const char* folder;  // the current folder afterwards
+    const char* item;    // the item selected afterwards
+  };
+  const Case cases[] = {
+      {"Down", Qt::Key_Down, "Snippets", "Zed"},
+      {"Up", Qt::Key_Up, "Snippets", "Alpha"},
+      {"Home", Qt::Key_Home, "Snippets", "Alpha"},
+      {"End", Qt::Key_End, "Snippets\\Zed", "In zed"},
+      {"Page Down", Qt::Key_PageDown, "Snippets\\Zed", "In zed"},
+      {"Page Up", Qt::Key_PageUp, "Snippets\\Alpha", "In alpha"},
+      {"a letter", Qt::Key_Z, "Snippets\\Zed", "In zed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vb6snp::Rst_Snp_Kpt();
+    Frm_Snippet* f = open("S");
+    ASSERT_TRUE(f);
+    ASSERT_EQ(items(*f), (QStringList{"Alpha", "Mid", "Zed"}));
+    click(*f, QStringLiteral("K2"));  // Mid, between the two folders
+    ASSERT_EQ(f->list().SelectedItem()->Text(), QStringLiteral("Mid"));
+    key(tree(*f), c.key);
+    EXPECT_EQ(f->currentFolder(), QString::fromUtf8(c.folder));
+    ASSERT_TRUE(f->list().SelectedItem());
+    EXPECT_EQ(f->list().SelectedItem()->Text(), QString::fromUtf8(c.item));
+    Forms::Unload(*f);
+  }
+}
+
 TEST_F(AssistantTest, ASnippetIsFilledInsertedAndRemembered) {
   options();
   Frm_Snippet* f = open("S");

@@ -182,9 +182,11 @@ Frm_Snippet::Frm_Snippet() : Form(kName) {
   FTv_List->MouseMove.connect([this](int, int, double x, double y) {
     boundary("FTv_List_MouseMove", [&] { FTv_List_MouseMove(x, y); });
   });
-  // Up and Down move the selection in the list itself; the item reached is selected as a click selects it.
+  // A key that moves the selection in the list itself selects the item reached as a click selects it. Once per
+  // key: a folder view that the handler builds selects its own item.
   QObject::connect(FTv_List->view()->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
-    if (!FVl_ArwFg) return;
+    if (!FVl_ArwFg && !FVl_KeyFg) return;
+    FVl_KeyFg = false;
     boundary("FTv_List_NodeClick", [this] { FTv_List_NodeClick(FTv_List->SelectedItem()); });
   });
   FRt_Code->KeyUp.connect([this](int& key, int shift) { boundary("FRt_Code_KeyUp", [&] { FRt_Code_KeyUp(key, shift); }); });
@@ -425,10 +427,11 @@ void Frm_Snippet::Set_Snp_Vew() {
     FLb_CmpLn->setCaption(FTv_List->Nodes().Item(i).Text());
     widest = std::max(widest, FLb_CmpLn->Width());
   }
-  // Rows are the tree font's pitch and four pixels, or what the list needs to draw one without cutting it.
-  QTreeView* view = FTv_List->view();
-  view->ensurePolished();  // the rows are measured in the tree font
-  const int rowPx = std::max({Frm_Shared::MMn_LinPC + 4, view->sizeHintForRow(0), QFontMetrics(view->font()).height() + 4});
+  // Rows of the tree font's line pitch and four pixels (the font's own height until the connection measured it).
+  constexpr quint32 kSetItemHeight = 0x111B, kGetItemHeight = 0x111C;  // TVM_SETITEMHEIGHT, TVM_GETITEMHEIGHT
+  FTv_List->view()->ensurePolished();  // a row of the font's own height is measured in the tree font
+  win32::SendMessage(FTv_List->hWnd(), kSetItemHeight, Frm_Shared::MMn_LinPC > 0 ? Frm_Shared::MMn_LinPC + 4 : -1, 0);
+  const int rowPx = int(win32::SendMessage(FTv_List->hWnd(), kGetItemHeight, 0, 0));
   const int rows = std::min(FTv_List->Nodes().Count(), 11);
   const int height = int(std::lround(rowPx * rows * twpY()));
   const int width = std::max(widest + 900, 3000);
@@ -649,24 +652,30 @@ void Frm_Snippet::FTx_SrcCh_KeyUp(int& keyCode, int) {
 }
 
 void Frm_Snippet::FTv_List_KeyDown(int& keyCode, int shift) {
-  // Up and Down, and likewise Page Up, Page Down, End, Home and a typed character (the list goes to the next item
-  // that begins with it), move the list's selection: the item reached is selected (a folder is not opened) and
-  // its parameters and code are shown.
-  static constexpr int kMoves[] = {33, 34, 35, 36, 38, 40};
+  // Up and Down only select the folder they reach; so does Home, whose key-up goes up one folder from the level
+  // it was pressed in. Page Up, Page Down, End and a typed character (the list goes to the next item that begins
+  // with it) select the item reached as a click does: a folder is opened. A snippet reached shows its parameters
+  // and code either way.
+  static constexpr int kArrows[] = {36, 38, 40};
+  static constexpr int kMoves[] = {33, 34, 35};
+  const bool arrows = std::find(std::begin(kArrows), std::end(kArrows), keyCode) != std::end(kArrows);
   const bool moves = std::find(std::begin(kMoves), std::end(kMoves), keyCode) != std::end(kMoves);
   const bool types = (shift & 6) == 0 && ((keyCode >= 48 && keyCode <= 57) || (keyCode >= 65 && keyCode <= 90) ||
                                           (keyCode >= 96 && keyCode <= 111) || (keyCode >= 186 && keyCode <= 226));
-  if (FTv_List->SelectedItem() && (moves || types)) FVl_ArwFg = true;
+  if (!FTv_List->SelectedItem()) return;
+  if (arrows) FVl_ArwFg = true;
+  if (moves || types) FVl_KeyFg = true;
 }
 
 void Frm_Snippet::FTv_List_KeyUp(int& keyCode, int shift) {
   if (!snippetMode()) {
     const QChar c = keyCode >= 96 && keyCode <= 105 ? QChar(u'0' + (keyCode - 96)) : QChar(keyCode);
     const int position = keyCode > 0 && keyCode < 0x10000 ? int(kAccel.indexOf(c)) + 1 : 0;
-    FVl_ArwFg = false;
-    // An entry's key acts with Shift or Alt held as well; with Ctrl it is a command key of the window, or the
-    // K of the Ctrl+Shift+K that opened the window, let go here.
-    if (position > 0 && (shift & 2) == 0) Ins_Hst_Key(position);
+    FVl_ArwFg = FVl_KeyFg = false;
+    // An entry's key acts whatever modifier is held, except the window's command letters with Ctrl: the K of the
+    // Ctrl+Shift+K that opened this view is let go here, and Ctrl+K, I, P and L belong to the folder view.
+    const bool command = (shift & 2) != 0 && QStringLiteral("KIPL").contains(c);
+    if (position > 0 && !command) Ins_Hst_Key(position);
     return;
   }
   Node* n = FTv_List->SelectedItem();
@@ -687,7 +696,7 @@ void Frm_Snippet::FTv_List_KeyUp(int& keyCode, int shift) {
       Ign_Err([this] { FRt_Code->SetFocus(); });
     }
   }
-  FVl_ArwFg = false;
+  FVl_ArwFg = FVl_KeyFg = false;
 }
 
 // History mode: the entry of the key is the one inserted, with its own parameters; one that needs values the

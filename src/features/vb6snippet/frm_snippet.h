@@ -111,6 +111,7 @@ class Frm_Snippet : public vb::forms::Form {
   bool FVl_LodFg = false;
   bool FVl_ActFg = false;
   bool FVl_ArwFg = false;
+  bool FVl_KeyFg = false;  // a key other than the arrows is moving the list's selection
   QStringList FVl_KWdCl;
   QStringList FVl_SrcRs;
   std::optional<QStringList> FVl_HstCl;  // loaded at the first activation

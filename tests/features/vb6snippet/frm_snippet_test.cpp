@@ -787,6 +787,69 @@ TEST_F(AssistantTest, TheListsRowsAndWidthAndTheBreadcrumbsBoxes) {
   EXPECT_EQ(f->listFrame().Left(), 600);
 }
 
+// Each row of the list is the tree font's line pitch and four pixels high, and the list is exactly as high as its
+// rows: no blank band under the last one, and no row taller than the pitch asks for.
+TEST_F(AssistantTest, TheListsRowsAreTheTreeFontsPitchAndFourPixels) {
+  index({line({"Snippets", "K1", "One", "", "x", ""}), line({"Snippets", "K2", "Two", "", "y", ""}),
+         line({"Snippets", "K3", "Three", "", "z", ""})});
+  options();
+  struct Case {
+    int pitch;  // the tree font's line pitch the connection measured, pixels
+    int row;    // the row's height, pixels
+  };
+  const double twpY = Frm_Shared::MMn_TwpPY;
+  for (const Case& c : {Case{20, 24}, Case{30, 34}, Case{8, 12}}) {
+    SCOPED_TRACE(c.pitch);
+    Frm_Shared::MMn_LinPC = c.pitch;
+    Frm_Snippet* f = open("S");
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->list().Nodes().Count(), 3);
+    QTreeView* view = f->list().view();
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(view->visualRect(view->model()->index(r, 0)).height(), c.row) << r;
+    EXPECT_EQ(f->list().Height(), int(std::lround(3 * c.row * twpY)));
+    EXPECT_EQ(view->visualRect(view->model()->index(2, 0)).bottom() + 1, view->viewport()->height());
+    Forms::Unload(*f);
+  }
+  Frm_Shared::MMn_LinPC = 0;
+}
+
+// The keys that move the list's selection: the arrows and Home only select a folder they reach; Page Up, Page
+// Down, End and a typed letter select it as a click does, and the folder opens.
+TEST_F(AssistantTest, AFolderReachedByKeysOpensUnlessReachedByTheArrowsOrHome) {
+  index({line({"Snippets\\Alpha", "K1", "In alpha", "", "a = 1", ""}), line({"Snippets", "K2", "Mid", "", "m = 1", ""}),
+         line({"Snippets\\Zed", "K3", "In zed", "", "z = 1", ""})});
+  options();
+  struct Case {
+    const char* what;
+    Qt::Key key;
+    const char* folder;  // the current folder afterwards
+    const char* item;    // the item selected afterwards
+  };
+  const Case cases[] = {
+      {"Down", Qt::Key_Down, "Snippets", "Zed"},
+      {"Up", Qt::Key_Up, "Snippets", "Alpha"},
+      {"Home", Qt::Key_Home, "Snippets", "Alpha"},
+      {"End", Qt::Key_End, "Snippets\\Zed", "In zed"},
+      {"Page Down", Qt::Key_PageDown, "Snippets\\Zed", "In zed"},
+      {"Page Up", Qt::Key_PageUp, "Snippets\\Alpha", "In alpha"},
+      {"a letter", Qt::Key_Z, "Snippets\\Zed", "In zed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vb6snp::Rst_Snp_Kpt();
+    Frm_Snippet* f = open("S");
+    ASSERT_TRUE(f);
+    ASSERT_EQ(items(*f), (QStringList{"Alpha", "Mid", "Zed"}));
+    click(*f, QStringLiteral("K2"));  // Mid, between the two folders
+    ASSERT_EQ(f->list().SelectedItem()->Text(), QStringLiteral("Mid"));
+    key(tree(*f), c.key);
+    EXPECT_EQ(f->currentFolder(), QString::fromUtf8(c.folder));
+    ASSERT_TRUE(f->list().SelectedItem());
+    EXPECT_EQ(f->list().SelectedItem()->Text(), QString::fromUtf8(c.item));
+    Forms::Unload(*f);
+  }
+}
+
 TEST_F(AssistantTest, ASnippetIsFilledInsertedAndRemembered) {
   options();
   Frm_Snippet* f = open("S");
@@ -848,12 +911,10 @@ TEST_F(AssistantTest, TheClipboardPartIsCopiedAndAnnounced) {
 }
 
 // A key counts with the Ctrl, Shift or Alt still held when it is let go: let go after its modifiers it is a plain
-// key. In the list, Ctrl+L switches the code preview and Ctrl+2 of the usage history is no entry's key; in the
-// preview, Alt+Left goes back to the list and Shift+Alt+Down makes the preview taller.
+// key. In the list, Ctrl+L switches the code preview and Ctrl+2 of the usage history is still the second entry's
+// key; in the preview, Alt+Left goes back to the list and Shift+Alt+Down makes the preview taller.
 TEST_F(AssistantTest, AKeyCountsWithTheModifiersStillHeldWhenItIsLetGo) {
   using vyxtest::LetGo;
-  write(Mod_Main::MMn_DatFd + QStringLiteral("/SnippetHist.txt"),
-        QStringList{kIndex.at(4), QString(), kIndex.at(0), kIndex.at(1)}.join(QStringLiteral("\r\n")));
   enum Where { List, Preview, HistoryList };
   struct Case {
     const char* what;
@@ -872,12 +933,17 @@ TEST_F(AssistantTest, AKeyCountsWithTheModifiersStillHeldWhenItIsLetGo) {
       {"Alt let go before Left", Preview, Qt::Key_Left, alt, LetGo::ModifiersFirst, false},
       {"Shift+Alt+Down, Down let go first", Preview, Qt::Key_Down, shiftAlt, LetGo::KeyFirst, true},
       {"Shift and Alt let go before Down", Preview, Qt::Key_Down, shiftAlt, LetGo::ModifiersFirst, false},
-      // In the usage history a plain 2 inserts the second entry; Ctrl+2 inserts nothing.
-      {"Ctrl+2, 2 let go first", HistoryList, Qt::Key_2, ctrl, LetGo::KeyFirst, false},
+      // In the usage history 2 inserts the second entry, whatever modifier is held when it is let go.
+      {"Ctrl+2, 2 let go first", HistoryList, Qt::Key_2, ctrl, LetGo::KeyFirst, true},
       {"Ctrl let go before 2", HistoryList, Qt::Key_2, ctrl, LetGo::ModifiersFirst, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    // Each case starts from the same history and the same module: "2" is the message box.
+    write(Mod_Main::MMn_DatFd + QStringLiteral("/SnippetHist.txt"),
+          QStringList{kIndex.at(4), QString(), kIndex.at(0), kIndex.at(1)}.join(QStringLiteral("\r\n")));
+    snip()->DeleteLines(1, snip()->CountOfLines());
+    snip()->InsertLines(1, kModule.join(QStringLiteral("\r\n")));
     Frm_Snippet* f = c.where == HistoryList ? open("H", 7) : openActiveWithPreview();
     ASSERT_TRUE(f) << shown.join(u'\n').toStdString();
     QWidget* at = c.where == Preview ? f->code().editor() : tree(*f);
@@ -907,8 +973,9 @@ TEST_F(AssistantTest, AKeyCountsWithTheModifiersStillHeldWhenItIsLetGo) {
   }
 }
 
-// History mode: a key inserts its own entry with its own parameter defaults; a key past the list, or with Ctrl
-// or Alt, inserts nothing.
+// History mode: a key inserts its own entry with its own parameter defaults, whatever modifier is held; a key past
+// the list inserts nothing, and neither do the window's command letters K, I, P and L with Ctrl (the K of the
+// Ctrl+Shift+K that opened the view among them).
 TEST_F(AssistantTest, HistoryKeysInsertOnlyTheirOwnEntry) {
   options();
   write(Mod_Main::MMn_DatFd + QStringLiteral("/SnippetHist.txt"),
@@ -918,11 +985,13 @@ TEST_F(AssistantTest, HistoryKeysInsertOnlyTheirOwnEntry) {
   EXPECT_FALSE(f->searchStrip().Visible());
   EXPECT_EQ(items(*f), (QStringList{QStringLiteral("1 Header"), QStringLiteral("2 MsgBox 表示"), QStringLiteral("3 For ループ")}));
   f->input(0).setText(QStringLiteral("typed for another"));
+  const Qt::KeyboardModifiers ctrl(Qt::ControlModifier);
   for (const auto& [k, m] : {std::pair{int(Qt::Key_9), Qt::KeyboardModifiers()},
-                             std::pair{int(Qt::Key_2), Qt::KeyboardModifiers(Qt::ControlModifier)},
-                             std::pair{int(Qt::Key_K), Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier)}}) {
+                             std::pair{int(Qt::Key_K), ctrl | Qt::ShiftModifier}, std::pair{int(Qt::Key_K), ctrl},
+                             std::pair{int(Qt::Key_I), ctrl}, std::pair{int(Qt::Key_P), ctrl},
+                             std::pair{int(Qt::Key_L), ctrl}}) {
     key(tree(*f), k, m);
-    EXPECT_TRUE(loaded());
+    EXPECT_TRUE(loaded()) << k;
   }
   EXPECT_EQ(lines(), kModule);
   // "3" needs values for its parameters: it waits in its boxes and inserts nothing.
@@ -943,6 +1012,12 @@ TEST_F(AssistantTest, HistoryKeysInsertOnlyTheirOwnEntry) {
   key(tree(*f), Qt::Key_2, Qt::AltModifier);
   EXPECT_FALSE(loaded());
   EXPECT_EQ(history().first(), kIndex.at(4));
+  // And with Ctrl held: "2" is now the message box again.
+  f = open("H", 7);
+  ASSERT_TRUE(f);
+  key(tree(*f), Qt::Key_2, ctrl);
+  EXPECT_FALSE(loaded());
+  EXPECT_EQ(history().first(), kIndex.at(0));
 }
 
 TEST_F(AssistantTest, TheSnippetCommandsAreAvailable) {

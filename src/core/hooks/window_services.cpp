@@ -22,6 +22,8 @@
 #include "platform/vbe/vbe_window.h"
 #include "platform/win32/timers.h"
 
+#include <exception>
+
 using vb::forms::Control;
 using vb::forms::Form;
 
@@ -41,10 +43,16 @@ void setVisibleIfThere(Form& f, const char* name, bool v) {
   });
 }
 
-// Keeps the scroll-bar writing flag set exactly while one bar is written, whatever happens in between.
+// Sets the scroll-bar writing flag while one bar is written and clears it when the bar is done; a write that fails
+// leaves it set until a later pass completes.
 struct ScrollWriting {
   ScrollWriting() { set(true); }
-  ~ScrollWriting() { set(false); }
+  ~ScrollWriting() {
+    if (std::uncaught_exceptions() == unwindingAtStart_) set(false);
+  }
+  ScrollWriting(const ScrollWriting&) = delete;
+  ScrollWriting& operator=(const ScrollWriting&) = delete;
+  const int unwindingAtStart_ = std::uncaught_exceptions();
   static void set(bool on) {
     Mod_FormS::MMn_ScrFg = on;
     if (Mod_FormS::scrollWriting) Mod_FormS::scrollWriting(on);

@@ -387,9 +387,9 @@ void Frm_Move::Set_Mov_Lin() {
   row.setSubItems(2, mark);
   // A Sub or Function that nothing calls has its mark in red.
   const bool uncalled = (kind == QLatin1String("1") || kind == QLatin1String("2")) && !mark.contains(u'↑');
-  QString tip;
-  Set_TTp_Txt(mark, tip);
-  style(2, uncalled ? kRed : colour(SI::ClrPrc), false, tip);
+  QString referenceTip;
+  Set_TTp_Txt(mark, referenceTip);
+  style(2, uncalled ? kRed : colour(SI::ClrPrc), false, referenceTip);
   QString stamp;
   if (kind < QLatin1String("4")) {
     QString item;
@@ -397,8 +397,10 @@ void Frm_Move::Set_Mov_Lin() {
       stamp = vb::Trim(item.left(12));
       const QString star = stamp >= Mod_SysInf::MSI_SesTS ? QStringLiteral("★") : QString();
       row.setSubItems(1, star);
-      Set_TTp_Txt(star, tip);
-      style(1, colour(SI::ClrPrc), false, tip);
+      // The change cell starts without a tip: an empty mark (an earlier session's change) explains nothing.
+      QString changeTip;
+      Set_TTp_Txt(star, changeTip);
+      style(1, colour(SI::ClrPrc), false, changeTip);
     }
   }
   Set_Mdl_Fld(module);

@@ -38,6 +38,7 @@
 #include "platform/win32/clipboard.h"
 #include "platform/win32/input_state.h"
 #include "ui/framework/form_access.h"
+#include "ui/framework/frm_links.h"
 #include "ui/framework/frm_shared.h"
 #include "ui/framework/mod_apidf.h"
 #include "ui/framework/mod_entry.h"
@@ -1112,10 +1113,16 @@ void Frm_Search::placeDesign() {
 
 void Frm_Search::layoutControls() {
   const int w = ScaleWidth();
-  auto* fnc = find<PictureBox>(QStringLiteral("FPc_FncBt"));
-  const int top = fnc ? fnc->Height() + 45 : 420;
-  const int cw = qMax(6000, w - 240);
-  place(*FPc_CmdBt, 120, top, cw, 2560);
+  const bool panelsPlaced = bool(Frm_Links::Dsp_Scr_Bar);
+  if (panelsPlaced) {
+    // The hook module's panel layout has put the strips and the result area beside the code scroll bar: they keep
+    // their left edge and width.
+    FPc_CmdBt->setHeight(2560);
+  } else {
+    auto* fnc = find<PictureBox>(QStringLiteral("FPc_FncBt"));
+    place(*FPc_CmdBt, 120, fnc ? fnc->Height() + 45 : 420, qMax(6000, w - 240), 2560);
+  }
+  const int cw = FPc_CmdBt->Width();
   find<PictureBox>(QStringLiteral("FPc_CmdBF"))->setWidth(cw);
   auto* info = find<PictureBox>(QStringLiteral("FPc_Info"));
   place(*info, 0, 420, cw, 2130);
@@ -1133,9 +1140,11 @@ void Frm_Search::layoutControls() {
   FCx_Object->Move(FPc_CmdBt->Left() - 30, FPc_CmdBt->Top() + barHeight + 300, 2910);
   if (loaded_) {
     Src_Eng::FVl_LstMd = Opt(SI::SrcLMd);
+    if (!panelsPlaced) {
+      FPc_Base->setLeft(120);
+      FPc_Base->setWidth(qMax(3000, w - 240));
+    }
     Rvw_Apply_Layout(*this);
-    FPc_Base->setLeft(120);
-    FPc_Base->setWidth(qMax(3000, w - 240));
     FPc_Base_Resize();
   }
 }

@@ -334,6 +334,20 @@ TEST_F(Definitions, AModuleMissingFromTheStoreHasNoDeclarations) {
   EXPECT_TRUE(text.isEmpty());
 }
 
+// A module that the analysis still names but the project no longer holds is passed over by the search for a
+// member's type: the members found elsewhere still show, and a name found nowhere gives the empty text.
+TEST_F(Definitions, AModuleGoneFromTheProjectIsPassedOverForMembersTypes) {
+  vbe::VBComponents& parts = vbe_->ActiveVBProject()->VBComponents();
+  parts.Remove(parts.Item(QStringLiteral("Module2")));
+  ASSERT_TRUE(Mod_Ref::MRf_MdlCl.find(QStringLiteral("Module2")));
+  QString text;
+  EXPECT_NO_THROW(text = at(24, {}, QStringLiteral("City"), QStringLiteral("addr")));
+  EXPECT_EQ(text, QStringLiteral(" Type Addr\r\n     City As String\r\n     └(Module1)\r\n"));
+  text = QStringLiteral("x");
+  EXPECT_NO_THROW(text = at(24, {}, QStringLiteral("City"), QStringLiteral("nowhere")));
+  EXPECT_TRUE(text.isEmpty());
+}
+
 TEST_F(Definitions, SearchRequestScopeFromTheDefinitionOrTheModifiers) {
   struct Case {
     QString kind;

@@ -214,10 +214,14 @@ TEST_F(WindowServices, ScrollBarMirrorsThePane) {
   EXPECT_TRUE(flagSeen);
   EXPECT_FALSE(Mod_FormS::MMn_ScrFg);
 
-  // A failed pass leaves the flag clear, so the programmer's own scrolling is heard again.
+  // A failed pass leaves the flag set; the next pass that completes clears it.
   vbe_->setActiveCodePane(nullptr);
   EXPECT_THROW(Set_Scr_Bar(), vb::Error);
+  EXPECT_TRUE(Mod_FormS::MMn_ScrFg);
+  vbe_->setActiveCodePane(pane);
+  Set_Scr_Bar();
   EXPECT_FALSE(Mod_FormS::MMn_ScrFg);
+  EXPECT_EQ(bar.Value(), 40);
 }
 
 // The bar's range by the module's length: more than 32000 lines disable it at 1; a module no longer than the pane

@@ -225,6 +225,38 @@ TEST_F(MoveCellsTest, CellsCarryTheirOwnColourBoldAndTips) {
   EXPECT_TRUE(caller.Bold());  // the name follows its own flag
 }
 
+// A change from an earlier session leaves the change cell empty and without a tip, whatever the reference mark
+// beside it explains; a change of this session explains its own mark.
+TEST_F(MoveCellsTest, AnEmptyChangeCellHasNoTipOfItsOwn) {
+  for (const char* name : {"Helper", "Caller"}) {
+    caret(QStringLiteral("Module1"), code()->ProcBodyLine(QString::fromLatin1(name), 0) + 1);
+    Set_Sif_Inf();
+  }
+  Mod_SysInf::SysInf.set(SI::TlTip, 1);
+  struct Case {
+    const char* session;
+    QString changeMark, changeTip;
+  };
+  const Case cases[] = {
+      {"260305090704", "", ""},                        // changed before this session
+      {"260305090703", "★", "今回の変更があります"},  // changed in it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.session);
+    QString stamp = QStringLiteral("26030509070300002Module1.Caller");
+    Prc_Upd_Inf(2, 2, QStringLiteral("Module1.Caller"), stamp);
+    Mod_SysInf::MSI_SesTS = QString::fromLatin1(c.session);
+    Frm_Move& f = window();
+    ASSERT_EQ(texts(f), (QStringList{"Caller", "Helper"}));
+    ListItem& caller = rows(f).ListItems().Item(1);
+    EXPECT_EQ(caller.SubItems(2), QStringLiteral("↓"));
+    EXPECT_EQ(caller.SubItemStyleOf(2).toolTip, QStringLiteral("呼出プロシージャがあります"));
+    EXPECT_EQ(caller.SubItems(1), c.changeMark);
+    EXPECT_EQ(caller.SubItemStyleOf(1).toolTip, c.changeTip);
+    Forms::Unload(QStringLiteral("Frm_Move"));
+  }
+}
+
 // The window as designed: its caption, the captions and tool tips of its controls, the pop-up menus' items.
 TEST_F(MoveWindowTest, WindowConstants) {
   Frm_Move& f = window();

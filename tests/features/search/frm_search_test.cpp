@@ -1895,6 +1895,50 @@ TEST_F(SearchWindowTest, KindsListHasAFlatFrameThatGoesWithIt) {
     EXPECT_FALSE(window().find<vb::forms::PictureBox>(QStringLiteral("FCx_Object%1").arg(i))->Visible()) << i;
 }
 
+// With the add-in's own panel layout, the result area stands beside the code scroll bar where the option puts it,
+// 30 twips in from the bar or the window's edge, and the function and command strips line up with it; a resize
+// lays the result area out again without moving it back under the bar.
+TEST_F(SearchWindowTest, TheResultAreaStandsBesideTheCodeScrollBar) {
+  Connect::Wire_Hook_Links();
+  Mod_SysInf::SysInf.set(store::SI::SrcLMd, 1);
+  struct Case {
+    int scrBr;
+    bool barShown;
+    int barLeft, left, width;  // for an inner width of 10440 and a bar 255 twips wide
+  };
+  const Case cases[] = {
+      {1, true, -15, 270, 10140},   // bar at the left edge, its first 15 twips outside the inner area
+      {2, true, 10185, 30, 10140},  // bar at the right edge, the area ending 15 twips before it
+      {0, false, 0, 30, 10380},     // no bar: the whole width less 30 on each side
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scrBr);
+    Mod_SysInf::SysInf.set(store::SI::ScrBr, quint8(c.scrBr));
+    Frm_Search& f = window();
+    f.Show();
+    auto* bar = f.find<vb::forms::Control>(QStringLiteral("FVS_Code"));
+    ASSERT_TRUE(bar);
+    bar->setWidth(255);
+    f.Move(0, 0, 10440 + f.Width() - f.ScaleWidth(), 8000);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f.ScaleWidth(), 10440);
+    EXPECT_EQ(bar->Visible(), c.barShown);
+    if (c.barShown) {
+      EXPECT_EQ(bar->Left(), c.barLeft);
+    }
+    auto* fnc = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_FncBt"));
+    auto* command = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_CmdBt"));
+    auto* base = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_Base"));
+    for (vb::forms::PictureBox* panel : {fnc, command, base}) {
+      EXPECT_EQ(panel->Left(), c.left) << panel->Name().toStdString();
+      EXPECT_EQ(panel->Width(), c.width) << panel->Name().toStdString();
+    }
+    // Below the command area, down to 30 twips above the status bar.
+    EXPECT_EQ(base->Top(), command->Top() + command->Height() + int(2 * Frm_Shared::MMn_TwpPY));
+    Forms::Unload(QStringLiteral("Frm_Search"));
+  }
+}
+
 // The kinds list lies over the command area 30 twips left of it and 300 twips below its button bar; the search
 // word fills its frame but for 30 twips. The size switch leaves the result area where it is while a drop-down list
 // of the window is open, and places it once none is.

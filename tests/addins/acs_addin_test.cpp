@@ -417,6 +417,52 @@ TEST_F(AcsFirstUseTest, CtrlShiftJInTheCodeWindowOpensTheLineJumpWindowWhichJump
 }
 
 
+// Ctrl+W in a code window splits it into two panes of the module: the first shows the caret's procedure from its
+// comment header on with the caret on the declaration and has the keyboard again, the second keeps the caret's line.
+// Ctrl+W once more leaves one pane.
+TEST_F(AcsFirstUseTest, CtrlWSplitsTheCodeWindowAndLinesItsPanesUpOnTheCaretsProcedure) {
+  ASSERT_TRUE(connectAndShowToolbar());
+  vbe::VBComponent* comp = window->project()->VBComponents().Item(QStringLiteral("modCommon"));
+  vbe::CodeModule* m = comp->CodeModule();
+  host::CodeWindow* cw = window->codeWindow(comp);
+  host::CodeEditor* editor = cw->editor();
+  // The procedure under its three comment lines; the caret on its third statement.
+  const int body = int(m->lineList().indexOf(QStringLiteral("Public Function CurrentUserName() As String"))) + 1;
+  ASSERT_GT(body, 3);
+  const int header = body - 3;
+  ASSERT_TRUE(m->lines().at(header - 1).startsWith(QStringLiteral("'---")));
+  const int caret = body + 3;
+  ASSERT_EQ(clickOnLine(editor, m, caret), caret);
+  const auto panesOfTheModule = [&] {
+    std::vector<vbe::CodePane*> out;
+    for (vbe::CodePane* p : window->vbe().CodePanes())
+      if (p->CodeModule() == m) out.push_back(p);
+    return out;
+  };
+  ASSERT_EQ(panesOfTheModule().size(), 1u);
+
+  QTest::keyClick(editor, Qt::Key_W, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(cw->isSplit());
+  const std::vector<vbe::CodePane*> panes = panesOfTheModule();
+  ASSERT_EQ(panes.size(), 2u) << shown.join(u'\n').toStdString();
+  EXPECT_EQ(panes[0]->Window(), panes[1]->Window());  // one window, two panes
+  EXPECT_EQ(panes[0]->TopLine(), header);
+  EXPECT_EQ(panes[0]->GetSelection().startLine, body);
+  const int top2 = panes[1]->TopLine();
+  EXPECT_EQ(panes[1]->GetSelection().startLine, caret);
+  EXPECT_LE(top2, caret);
+  EXPECT_GT(top2 + panes[1]->CountOfVisibleLines(), caret);
+  EXPECT_EQ(window->vbe().ActiveCodePane(), panes[0]);
+  EXPECT_EQ(editor->window()->focusWidget(), editor);
+
+  QTest::keyClick(editor, Qt::Key_W, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(cw->isSplit());
+  EXPECT_EQ(panesOfTheModule().size(), 1u);
+  EXPECT_EQ(window->vbe().ActiveCodePane(), m->CodePane());
+}
+
 TEST_F(AcsFirstUseTest, TheToolbarFollowsCodeWindowsClosedAndOpenedByTheIde) {
   // The reference-chart button is offered while a code window is open: closing the last one takes it away, and
   // opening one again (F7, a menu: no click in the code window) brings it back at the next pointer move.

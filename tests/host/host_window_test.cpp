@@ -16,8 +16,10 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "host/ide/access_main_window.h"
 #include "host/ide/code_editor.h"
@@ -240,11 +242,39 @@ TEST(HostWindow, BuiltInCommandsRunByCaptionWithTheirEffects) {
   h.window->executeCommand(QStringLiteral("すべてのﾌﾞｯｸﾏｰｸの解除(&C)"));
   EXPECT_TRUE(e->bookmarks().isEmpty());
 
-  // Split and unsplit.
+  // Split and unsplit: the split window holds a second pane of the module, listed after the first, in the same
+  // window (listed once among the windows), with its own top line and caret.
+  const auto panesOfTheModule = [&] {
+    std::vector<vbe::CodePane*> out;
+    for (vbe::CodePane* p : h.window->vbe().CodePanes())
+      if (p->CodeModule() == m) out.push_back(p);
+    return out;
+  };
+  const auto listings = [&] {
+    const std::vector<vbe::Window*> all = h.window->vbe().Windows().list();
+    return std::count(all.begin(), all.end(), pane->Window());
+  };
+  pane->SetSelection(6, 1, 6, 1);
   h.window->executeCommand(QStringLiteral("分割(&P)"));
   EXPECT_TRUE(w->isSplit());
+  std::vector<vbe::CodePane*> panes = panesOfTheModule();
+  ASSERT_EQ(panes.size(), 2u);
+  EXPECT_EQ(panes[0], pane);
+  EXPECT_EQ(panes[1]->Window(), pane->Window());
+  EXPECT_EQ(listings(), 1);
+  EXPECT_EQ(panes[1]->GetSelection().startLine, 6);  // the new pane starts where the caret was
+  panes[1]->Show();
+  panes[1]->SetSelection(2, 1, 2, 1);
+  EXPECT_EQ(h.window->vbe().ActiveCodePane(), panes[1]);
+  EXPECT_EQ(m->CodePane(), panes[1]);  // the module's pane is the one active last
+  EXPECT_EQ(pane->GetSelection().startLine, 6);
+  pane->Window()->SetFocus();
+  EXPECT_EQ(h.window->vbe().ActiveCodePane(), panes[1]);
   h.window->executeCommand(QStringLiteral("分割(&P)"));
   EXPECT_FALSE(w->isSplit());
+  EXPECT_EQ(panesOfTheModule(), std::vector<vbe::CodePane*>{pane});
+  EXPECT_EQ(h.window->vbe().ActiveCodePane(), pane);
+  EXPECT_EQ(m->CodePane(), pane);
 
   // Comment and uncomment the selected lines.
   const QStringList original = m->lineList();

@@ -213,7 +213,7 @@ void Get_Prc_Pnt() {
         break;
       }
       block = 0;
-    } else if (!QString(text).remove(QLatin1Char('\'')).trimmed().isEmpty() && block == 0) {
+    } else if (!vb::Trim(QString(text).remove(QLatin1Char('\''))).isEmpty() && block == 0) {
       block = statementLine;
     }
   }

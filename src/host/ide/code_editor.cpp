@@ -126,7 +126,10 @@ int CodeEditor::visibleLineCount() const {
 void CodeEditor::show() {
   QWidget* w = window();
   if (w) w->show();
-  for (QWidget* p = this; p; p = p->parentWidget()) p->setVisible(true);
+  for (QWidget* p = this; p; p = p->parentWidget()) {
+    p->setVisible(true);
+    if (auto* cw = qobject_cast<CodeWindow*>(p)) cw->editorFocused(this);
+  }
   setFocus();
 }
 
@@ -242,6 +245,7 @@ void CodeEditor::focusInEvent(QFocusEvent* e) {
   if (!isVisible()) return;
   for (QWidget* p = parentWidget(); p; p = p->parentWidget()) {
     if (auto* w = qobject_cast<CodeWindow*>(p)) {
+      w->editorFocused(this);
       emit w->activated(w);
       break;
     }
@@ -377,6 +381,7 @@ CodeWindow::CodeWindow(vbe::VBComponent* component, QWidget* parent)
 }
 
 CodeWindow::~CodeWindow() {
+  if (second_) component_->CodeModule()->closeSecondPane();
   if (vbe::CodePane* pane = component_->CodeModule()->existingCodePane(); pane && pane->view() == editor_) {
     pane->setView(nullptr);
   }
@@ -384,15 +389,28 @@ CodeWindow::~CodeWindow() {
 
 void CodeWindow::setSplit(bool split) {
   if (split == isSplit()) return;
+  vbe::CodeModule* m = component_->CodeModule();
   if (split) {
     second_ = new CodeEditor(editor_, splitter_);
     splitter_->insertWidget(0, second_);
-    second_->verticalScrollBar()->setValue(editor_->verticalScrollBar()->value());
     const int h = std::max(2, splitter_->height());
     splitter_->setSizes({h / 2, h - h / 2});
+    second_->setTextCursor(editor_->textCursor());
+    second_->verticalScrollBar()->setValue(editor_->verticalScrollBar()->value());
+    m->openSecondPane()->setView(second_);
   } else {
+    const bool hadKeyboard = focused_ == second_;
+    m->closeSecondPane();
+    focused_ = editor_;
     delete second_.data();
+    if (hadKeyboard) editor_->setFocus();
   }
+}
+
+vbe::CodePane* CodeWindow::activePane() const {
+  vbe::CodeModule* m = component_->CodeModule();
+  if (lastEditor() == second_.data() && m->existingSecondPane()) return m->existingSecondPane();
+  return m->existingCodePane() ? m->existingCodePane() : m->CodePane();
 }
 
 }  // namespace host

@@ -86,7 +86,13 @@ class CodeWindow : public QWidget {
   vbe::VBComponent* component() const { return component_; }
   CodeEditor* editor() const { return editor_; }
   bool isSplit() const { return second_ != nullptr; }
+  // Split: a second editor over the same text, the module's second code pane, with the first one's caret and
+  // scrolling; unsplit removes both.
   void setSplit(bool split);
+  // The editor that had the keyboard last, and its code pane.
+  CodeEditor* lastEditor() const { return second_ && focused_ == second_ ? second_.data() : editor_; }
+  vbe::CodePane* activePane() const;
+  void editorFocused(CodeEditor* e) { focused_ = e; }
 
  signals:
   void activated(host::CodeWindow* window);
@@ -96,6 +102,7 @@ class CodeWindow : public QWidget {
   QSplitter* splitter_;
   CodeEditor* editor_;
   QPointer<CodeEditor> second_;
+  CodeEditor* focused_ = nullptr;
 };
 
 }  // namespace host

@@ -511,15 +511,19 @@ CodeWindow* HostWindow::showCode(vbe::VBComponent* component) {
   mdi_->setActiveSubWindow(sub);
   auto* cw = qobject_cast<CodeWindow*>(sub->widget());
   activateCodeWindow(cw);
-  cw->editor()->setFocus();
+  cw->lastEditor()->setFocus();
   return cw;
 }
 
 void HostWindow::activateCodeWindow(CodeWindow* w) {
   if (!w) return;
-  vbe::CodePane* pane = w->component()->CodeModule()->CodePane();
+  vbe::CodePane* pane = w->activePane();
   pane->Window()->setVisible(true);
-  vbe_->CodePanes().open(pane);
+  // Both panes of a split window, the first one first.
+  vbe::CodeModule* m = w->component()->CodeModule();
+  for (vbe::CodePane* p : {m->existingCodePane(), m->existingSecondPane()}) {
+    if (p) vbe_->CodePanes().open(p);
+  }
   vbe_->setActiveCodePane(pane);
   vbe_->setActiveWindow(pane->Window());
   // The Properties window follows the active window: a code window shows its module (or its form).
@@ -547,6 +551,7 @@ vbe::VBComponent* HostWindow::currentComponent() const {
 
 CodeEditor* HostWindow::activeEditor() const {
   if (vbe::CodePane* pane = vbe_->ActiveCodePane()) {
+    if (auto* e = dynamic_cast<CodeEditor*>(pane->view())) return e;  // either pane of a split window
     if (CodeWindow* w = codeWindow(pane->CodeModule()->Parent())) return w->editor();
   }
   return nullptr;
@@ -1056,8 +1061,9 @@ bool HostWindow::eventFilter(QObject* watched, QEvent* event) {
     // A code window closed by its frame only hides, like the host's; the model's window follows.
     for (const auto& [c, sub] : codeWindows_) {
       if (sub != watched) continue;
-      if (vbe::CodePane* pane = c->CodeModule()->existingCodePane()) {
-        pane->Window()->setVisible(false);
+      if (vbe::CodePane* pane = c->CodeModule()->existingCodePane()) pane->Window()->setVisible(false);
+      for (vbe::CodePane* pane : {c->CodeModule()->existingCodePane(), c->CodeModule()->existingSecondPane()}) {
+        if (!pane) continue;
         vbe_->CodePanes().close(pane);
         if (vbe_->ActiveCodePane() == pane) vbe_->setActiveCodePane(nullptr);
       }

@@ -293,12 +293,35 @@ vbe::CodePane* CodeModule::CodePane() {
   if (!pane_) pane_ = std::make_unique<vbe::CodePane>(this);
   pane_->Window()->setVbe(vbe());
   if (VBE* v = vbe()) v->CodePanes().open(pane_.get());
+  if (second_ && lastActive_ == second_.get()) {
+    if (VBE* v = vbe()) v->CodePanes().open(second_.get());
+    return second_.get();
+  }
   return pane_.get();
+}
+
+vbe::CodePane* CodeModule::openSecondPane() {
+  CodePane();
+  if (!second_) second_ = std::make_unique<vbe::CodePane>(this, pane_->Window());
+  if (VBE* v = vbe()) v->CodePanes().open(second_.get());
+  return second_.get();
+}
+
+void CodeModule::closeSecondPane() {
+  if (!second_) return;
+  VBE* v = vbe();
+  const bool wasActive = v && v->ActiveCodePane() == second_.get();
+  second_.reset();
+  lastActive_ = pane_.get();
+  if (wasActive) v->setActiveCodePane(pane_.get());
 }
 
 void CodeModule::closePane() {
   if (!pane_) return;
-  if (VBE* v = vbe()) v->forgetPane(pane_.get());
+  if (VBE* v = vbe()) {
+    if (second_) v->forgetPane(second_.get());
+    v->forgetPane(pane_.get());
+  }
 }
 
 }  // namespace vbe

@@ -65,9 +65,17 @@ class CodeModule {
   bool Find(const QString& target, int& startLine, int& startColumn, int& endLine, int& endColumn,
             bool wholeWord = false, bool matchCase = false, bool patternSearch = false) const;
 
-  // The component's code pane; created on first use (in a project of a VBE it is listed in VBE::CodePanes).
+  // The component's code pane; created on first use (in a project of a VBE it is listed in VBE::CodePanes). In a
+  // split window, the one of its two panes that was active last.
   vbe::CodePane* CodePane();
+  // The window's first pane (the only one unless the window is split), when it exists.
   vbe::CodePane* existingCodePane() const { return pane_.get(); }
+  // A split window's second pane: opened with the split (listed in VBE::CodePanes after the first), closed with it.
+  vbe::CodePane* openSecondPane();
+  void closeSecondPane();
+  vbe::CodePane* existingSecondPane() const { return second_.get(); }
+  // The VBE tells the module which of its panes became the active one.
+  void paneActivated(vbe::CodePane* pane) { lastActive_ = pane; }
 
   // Everything below serves the host program, the loader and change detection.
   const CodeLines& lines() const { return lines_; }
@@ -96,6 +104,8 @@ class CodeModule {
   mutable std::optional<Segmentation> segmentation_;
   mutable QHash<QString, int> procIndex_;  // folded name + kind digit -> index into the procedures
   std::unique_ptr<vbe::CodePane> pane_;
+  std::unique_ptr<vbe::CodePane> second_;  // after pane_: goes first, as it uses pane_'s window
+  vbe::CodePane* lastActive_ = nullptr;
 };
 
 // "Attribute <member>.<name> = ...": an attribute line that belongs to a member of the module.

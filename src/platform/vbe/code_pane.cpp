@@ -12,13 +12,17 @@ namespace vbe {
 
 CodePane::CodePane(vbe::CodeModule* module)
     : module_(module),
-      window_(std::make_unique<vbe::Window>(module->Parent() ? module->Parent()->vbe() : nullptr,
-                                            vbext_wt_CodeWindow, codeWindowCaption(module->Parent()))),
+      ownWindow_(std::make_unique<vbe::Window>(module->Parent() ? module->Parent()->vbe() : nullptr,
+                                               vbext_wt_CodeWindow, codeWindowCaption(module->Parent()))),
+      window_(ownWindow_.get()),
       view_(&memory_) {}
+
+CodePane::CodePane(vbe::CodeModule* module, vbe::Window* sharedWindow)
+    : module_(module), window_(sharedWindow), view_(&memory_) {}
 
 CodePane::~CodePane() {
   if (VBE* v = vbe()) {
-    v->forgetWindow(window_.get());
+    if (ownWindow_) v->forgetWindow(ownWindow_.get());
     v->forgetPane(this);
   }
 }
@@ -82,7 +86,7 @@ void CodePane::Show() {
   if (VBE* v = vbe()) {
     v->CodePanes().open(this);
     v->setActiveCodePane(this);
-    v->setActiveWindow(window_.get());
+    v->setActiveWindow(window_);
   }
 }
 

@@ -54,12 +54,15 @@ class MemoryPaneView : public PaneView {
 class CodePane {
  public:
   explicit CodePane(vbe::CodeModule* module);
+  // The second pane of a split code window: the same module in the same window, with its own top line and
+  // selection. The window stays the first pane's.
+  CodePane(vbe::CodeModule* module, vbe::Window* sharedWindow);
   ~CodePane();
   CodePane(const CodePane&) = delete;
   CodePane& operator=(const CodePane&) = delete;
 
   vbe::CodeModule* CodeModule() const { return module_; }
-  vbe::Window* Window() const { return window_.get(); }
+  vbe::Window* Window() const { return window_; }
 
   int TopLine() const;
   void setTopLine(int line);  // clamped to 1..CountOfLines
@@ -84,7 +87,8 @@ class CodePane {
   VBE* vbe() const;
 
   vbe::CodeModule* module_;
-  std::unique_ptr<vbe::Window> window_;
+  std::unique_ptr<vbe::Window> ownWindow_;
+  vbe::Window* window_;
   MemoryPaneView memory_;
   PaneView* view_;
   int codePaneView_ = 1;

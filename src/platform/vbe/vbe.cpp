@@ -19,7 +19,9 @@ std::vector<Window*> Windows::list() const {
   std::vector<Window*> out;
   out.push_back(vbe_->MainWindow());
   for (const auto& w : vbe_->toolWindows()) out.push_back(w.get());
-  for (CodePane* p : vbe_->CodePanes()) out.push_back(p->Window());
+  for (CodePane* p : vbe_->CodePanes()) {
+    if (std::find(out.begin(), out.end(), p->Window()) == out.end()) out.push_back(p->Window());  // split: once
+  }
   for (const auto& project : vbe_->VBProjects()) {
     for (const auto& c : project->VBComponents()) {
       if (Window* w = c->existingDesignerWindow(); w && w->Visible()) out.push_back(w);
@@ -107,6 +109,7 @@ void VBE::setActiveVBProject(VBProject* project) {
 }
 
 void VBE::setActiveCodePane(CodePane* pane) {
+  if (pane) pane->CodeModule()->paneActivated(pane);
   if (pane == activePane_) return;
   activePane_ = pane;
   if (pane) panes_.open(pane);
@@ -142,7 +145,12 @@ Window* VBE::toolWindow(int type) {
 void VBE::forgetPane(CodePane* pane) {
   panes_.close(pane);
   if (activePane_ == pane) setActiveCodePane(nullptr);
-  if (pane && activeWindow_ == pane->Window()) setActiveWindow(nullptr);
+  if (!pane || activeWindow_ != pane->Window()) return;
+  // A split window's other pane keeps the window active.
+  for (CodePane* other : panes_) {
+    if (other->Window() == activeWindow_) return;
+  }
+  setActiveWindow(nullptr);
 }
 
 void VBE::forgetWindow(Window* w) {

@@ -29,8 +29,12 @@ void Window::SetFocus() {
   if (!vbe_) return;
   vbe_->setActiveWindow(this);
   if (type_ == vbext_wt_CodeWindow) {
+    // A split window gives the keyboard back to the pane that had it last.
     for (CodePane* p : vbe_->CodePanes()) {
-      if (p->Window() == this) vbe_->setActiveCodePane(p);
+      if (p->Window() == this) {
+        vbe_->setActiveCodePane(p->CodeModule()->CodePane());
+        break;
+      }
     }
   }
 }

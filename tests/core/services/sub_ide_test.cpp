@@ -4,8 +4,6 @@
 #include "core/services/sub_ide.h"
 #include "platform/win32/input_state.h"
 
-#include <QRegularExpression>
-
 using IdeStateTest = IdeTest;
 
 namespace {
@@ -306,22 +304,37 @@ TEST_F(IdeStateTest, IdeCommandsRunTheirControlsByCaption) {
   EXPECT_FALSE(Mod_Main::MMn_StpFg);
 }
 
+// The message names the failing control by its place in the command's list (the first or the second it runs).
 TEST_F(IdeStateTest, ABrokenIdeCommandStopsTheAddIn) {
-  IdeMenus menus;
-  menus.toggle->fails = true;
-  int unloadTimers = 0;
-  Srv_Links::startUnloadTimer = [&] { return ++unloadTimers; };
-  Exc_IDE_Cmd(QStringLiteral("BookAdd"));
-  ASSERT_EQ(boxes.size(), 1u);
-  const QRegularExpression text(QStringLiteral(
-      "^  ＩＤＥ標準コマンドを実行できません。\\(\\d+\\)\r\n"
-      "  このアドインをアンロードします。\r\n"
-      "  詳細は補足説明書の「ＩＤＥコマンドメニューの破損･･･」をご参照ください。\r\n"
-      "    Command=\\(BookAdd\\)$"));
-  EXPECT_TRUE(text.match(boxes[0].text).hasMatch()) << boxes[0].text.toStdString();
-  EXPECT_EQ(boxes[0].style, 16);
-  EXPECT_TRUE(Mod_Main::MMn_StpFg);
-  EXPECT_EQ(unloadTimers, 1);
+  struct Case {
+    const char* key;
+    const char* number;
+  } const cases[] = {
+      {"BookAdd", "1"},  // the toggle is the command's only control
+      {"BookSet", "2"},  // clearing all runs first, then the toggle fails
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    boxes.clear();
+    Mod_Main::MMn_StpFg = false;
+    Mod_Post::MPs_UnlTm = 0;
+    IdeMenus menus;
+    menus.toggle->fails = true;
+    int unloadTimers = 0;
+    Srv_Links::startUnloadTimer = [&] { return ++unloadTimers; };
+    Exc_IDE_Cmd(QString::fromUtf8(c.key));
+    ASSERT_EQ(boxes.size(), 1u);
+    const QString expected = QStringLiteral("  ＩＤＥ標準コマンドを実行できません。(") + QString::fromUtf8(c.number) +
+                             QStringLiteral(")\r\n"
+                                            "  このアドインをアンロードします。\r\n"
+                                            "  詳細は補足説明書の「ＩＤＥコマンドメニューの破損･･･」をご参照ください。\r\n"
+                                            "    Command=(") +
+                             QString::fromUtf8(c.key) + QLatin1Char(')');
+    EXPECT_EQ(boxes[0].text, expected);
+    EXPECT_EQ(boxes[0].style, 16);
+    EXPECT_TRUE(Mod_Main::MMn_StpFg);
+    EXPECT_EQ(unloadTimers, 1);
+  }
 }
 
 TEST_F(IdeStateTest, ToolWindowsAndCodeWindows) {

@@ -233,6 +233,10 @@ TEST_F(PositionTest, ALineOfApostrophesAloneStartsNoHeader) {
   } const cases[] = {
       {"apostrophes alone above the comment", "'''''", 17},
       {"a comment with text above the comment", "' 区切り", 16},
+      // Only blanks are trimmed away: a tab or a full-width blank after the apostrophe is text.
+      {"an apostrophe and a tab above the comment", "'\t", 16},
+      {"an apostrophe and a full-width blank above the comment", "'\u3000", 16},
+      {"an apostrophe and blanks above the comment", "'   ", 17},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

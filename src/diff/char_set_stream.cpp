@@ -352,6 +352,54 @@ QString decodeUtf16le(const QByteArray& bytes) {
   return out;
 }
 
+// UTF-7: printable ASCII other than "+", "\" and "~", and TAB, CR, LF stand for themselves; a "+" among them is
+// "+-"; every other run of code units is "+", their bits in Base64, and a closing "-". A run ends with its last bits
+// padded to a whole Base64 character, so the text's last character is never held back; the "-" is left out only
+// before a character that cannot be taken for Base64 or for the "-" itself.
+bool isDirectUtf7(char16_t c) {
+  return c == u'\t' || c == u'\n' || c == u'\r' || (c >= 0x20 && c <= 0x7D && c != u'+' && c != u'\\');
+}
+
+bool isBase64Char(char16_t c) {
+  return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'+' || c == u'/';
+}
+
+QByteArray encodeUtf7(const QString& text) {
+  static constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  QByteArray out;
+  bool inRun = false;
+  quint32 bits = 0;
+  int bitCount = 0;
+  const auto closeRun = [&](bool dash) {
+    if (bitCount > 0) out.append(kBase64[(bits << (6 - bitCount)) & 0x3F]);
+    if (dash) out.append('-');
+    inRun = false;
+    bits = 0;
+    bitCount = 0;
+  };
+  for (const QChar ch : text) {
+    const char16_t c = ch.unicode();
+    if (isDirectUtf7(c)) {
+      if (inRun) closeRun(isBase64Char(c) || c == u'-');
+      out.append(char(c));
+    } else if (c == u'+' && !inRun) {
+      out.append("+-");
+    } else {
+      if (!inRun) out.append('+');
+      inRun = true;
+      bits = (bits << 16) | c;
+      bitCount += 16;
+      while (bitCount >= 6) {
+        bitCount -= 6;
+        out.append(kBase64[(bits >> bitCount) & 0x3F]);
+      }
+      bits &= (1u << bitCount) - 1;
+    }
+  }
+  if (inRun) closeRun(true);
+  return out;
+}
+
 std::optional<QByteArray> encodeWith(const char* name, const QString& text) {
   QStringEncoder encoder(name, QStringConverter::Flag::Stateless);
   if (!encoder.isValid()) return std::nullopt;
@@ -389,7 +437,7 @@ std::optional<QByteArray> Encode(const QString& charset, const QString& text) {
     case Set::Sjis: return encodeSjis(text);
     case Set::Jis: return encodeJis(text);
     case Set::Euc: return encodeEuc(text);
-    case Set::Utf7: return encodeWith("UTF-7", text);
+    case Set::Utf7: return encodeUtf7(text);
     case Set::Utf8: return encodeWith("UTF-8", text);
     case Set::Utf16: return encodeUtf16le(text);
     case Set::Unknown: break;

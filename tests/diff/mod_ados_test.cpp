@@ -116,6 +116,32 @@ TEST(ModAdos, JapaneseSampleRoundTripsThroughEveryCharacterSet) {
   EXPECT_EQ(VbUnicode_To_UTF7(u("A+B")), QByteArray("A+-B"));
 }
 
+// A text whose last character goes into Base64 is written whole: the run's last bits are padded out to a Base64
+// character and the run is closed with "-", so the bytes decode back to the text.
+TEST(ModAdos, Utf7WritesTheLastCharacterAndClosesTheRun) {
+  struct Case {
+    const char* name;
+    QString text;
+    QByteArray utf7;
+  };
+  const Case cases[] = {
+      {"hiragana alone", u("あ"), QByteArray("+MEI-")},
+      {"hiragana then a plus sign", u("Aあ+"), QByteArray("A+MEIAKw-")},
+      {"accented letter", u("xé"), QByteArray("x+AOk-")},
+      {"tilde", u("a~"), QByteArray("a+AH4-")},
+      {"backslash", u("a\\"), QByteArray("a+AFw-")},
+      {"half-width katakana", u("ｱ"), QByteArray("+/3E-")},
+      {"outside the BMP", u("a😀"), QByteArray("a+2D3eAA-")},
+      {"ASCII after the run", u("あA"), QByteArray("+MEI-A")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray encoded = VbUnicode_To_UTF7(c.text);
+    EXPECT_EQ(encoded, c.utf7);
+    EXPECT_EQ(UTF7_To_VbUnicode(encoded), c.text);
+  }
+}
+
 TEST(ModAdos, InvalidBytesDecodeToTheReplacementCharacter) {
   const QString r(QChar(0xFFFD));
   struct Case {

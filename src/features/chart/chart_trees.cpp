@@ -62,6 +62,12 @@ struct RefRecord {
 
 QString qualified(const QString& module, const QString& member) { return module + QLatin1Char('.') + member; }
 
+// A first build's root: the procedure at the caret, read by the builder.
+void rootAtCaret() {
+  MMn_CrtMd = MRf_MdlNm;
+  MMn_CrtMm = MRf_MemNm;
+}
+
 void splitKey(const QString& key, QString& module, QString& member) {
   const qsizetype dot = key.indexOf(u'.');
   module = dot < 0 ? key : key.left(dot);
@@ -198,10 +204,7 @@ void Frm_Chart::growTree(int direction, int rebuild) {
   noteOrigin();
   if (callers && MRf_MemNm == kDeclare) Chk_Api_Def();
   const Hourglass wait;
-  if (rebuild == 0) {
-    MMn_CrtMd = MRf_MdlNm;
-    MMn_CrtMm = MRf_MemNm;
-  }
+  if (rebuild == 0) rootAtCaret();
   prepareTree(direction);
   addModuleNode(MMn_CrtMd);
   Node* last = &tree_->Nodes().Item(1);
@@ -360,7 +363,7 @@ void Frm_Chart::Set_NRf_Tree(int rebuild) {
   VB_PLACE("Frm_Chart -> Set_NRf_Tree");
   noteOrigin();
   const Hourglass wait;
-  if (rebuild == 0) MMn_CrtMd = MRf_MdlNm;
+  if (rebuild == 0) rootAtCaret();  // the caret's procedure stays the root when nothing is listed
   prepareTree(3);
   addModuleNode(MMn_CrtMd);
   auto& nodes = tree_->Nodes();

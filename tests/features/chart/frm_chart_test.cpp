@@ -272,6 +272,40 @@ TEST_F(ChartTest, UnreferencedLowerCaseMainIsListedAndAModuleWithoutAnyShowsTheM
   EXPECT_TRUE(chart().info().Text().isEmpty()) << "the previous forest's caveat is gone";
 }
 
+// Asking for the unreferenced procedures of another module where nothing is left unreferenced: the chart's root is
+// the caret's procedure, its row says so, and the next refresh keeps the message instead of charting something else.
+TEST_F(ChartTest, UnreferencedWithNoneListedRootsTheChartAtTheCaret) {
+  load({{QStringLiteral("Module1"), 1, QString::fromUtf8(kModule1)},
+        {QStringLiteral("Module2"), 1, QString::fromUtf8(kModule2)},
+        {QStringLiteral("Module3"), 1, QStringLiteral("Sub Main()\r\n    X\r\nEnd Sub\r\nSub X()\r\nEnd Sub\r\n")}});
+  auto& f = chart();
+  f.Move(0, 0, 9000, 8000);
+  f.window()->show();
+  QCoreApplication::processEvents();
+  auto caption = [&](const char* name) { return f.find<vb::forms::Label>(QLatin1String(name), 0)->Caption(); };
+  caret(QStringLiteral("Module2"), 2);  // in C
+  inEventLoop([&] { QTest::keyClick(f.tree().widget(), Qt::Key_N, Qt::ControlModifier); });
+  ASSERT_EQ(Mod_Main::MMn_CrtMm, QStringLiteral("C"));
+  caret(QStringLiteral("Module3"), 4);  // on Sub X()
+  inEventLoop([&] {
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f.window(), Qt::Key_F,
+                    Qt::ControlModifier);
+  });
+  const QStringList none{QStringLiteral(" Module3"), QStringLiteral("  対象モジュール内の未参照プロシージャはありません。")};
+  ASSERT_EQ(treeLines(), none) << treeLines().join(u'\n').toStdString();
+  EXPECT_EQ(Mod_Main::MMn_CrtMd, QStringLiteral("Module3"));
+  EXPECT_EQ(Mod_Main::MMn_CrtMm, QStringLiteral("X"));
+  EXPECT_EQ(caption("FLb_MemNm"), QStringLiteral("↑")) << "the procedure shown is the one edited";
+  // The caret moves on to Main: the refresh leaves the tree as it is, and row 0 names X in full.
+  caret(QStringLiteral("Module3"), 1);
+  inEventLoop([&] { f.Get_Inform(); });
+  EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::CrtMod), 3);
+  EXPECT_EQ(treeLines(), none) << treeLines().join(u'\n').toStdString();
+  EXPECT_EQ(Mod_Main::MMn_CrtMm, QStringLiteral("X"));
+  EXPECT_EQ(caption("FLb_MemNm"), QStringLiteral("X"));
+  EXPECT_EQ(caption("FLb_MdlNm"), QStringLiteral("（Module3）"));
+}
+
 // Event procedures of a form that nothing calls are never listed, nor are properties; a Sub and a Function are.
 TEST_F(ChartTest, UnreferencedEventProceduresAreNotListed) {
   load({{QStringLiteral("Form_Orders"), 100,

@@ -95,6 +95,18 @@ inline bool pressChord(std::initializer_list<uint32_t> keysyms) {
   return true;
 }
 
+// Keys typed one after another, each pressed and let go before the next (X key symbols), as quickly as the server
+// takes them. False when the server has no test extension or a key is missing.
+inline bool typeKeys(std::initializer_list<uint32_t> keysyms) {
+  for (const uint32_t s : keysyms) {
+    const uint8_t c = keycodeOf(s);
+    if (!c || !detail::fakeInput(XCB_KEY_PRESS, c)) return false;
+    detail::fakeInput(XCB_KEY_RELEASE, c);
+  }
+  detail::roundTrip();
+  return true;
+}
+
 // A left click at a point of the screen: the pointer moved there, the button pressed and let go.
 inline bool clickAt(QPoint global) {
   if (!detail::fakeInput(XCB_MOTION_NOTIFY, 0, int16_t(global.x()), int16_t(global.y()))) return false;

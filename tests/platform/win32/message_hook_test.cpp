@@ -576,4 +576,27 @@ TEST_F(MessageHookTest, AProcedureLettingEventsRunKeepsAQuickClicksReleaseBehind
 #endif
 }
 
+// The same for keys typed quickly: a procedure that lets pending events run while it handles a key's press (the
+// add-in does so before a gesture) sees the next key already waiting; the keys still reach the editor in the order
+// they were typed.
+TEST_F(MessageHookTest, AProcedureLettingEventsRunKeepsQuicklyTypedKeysInOrder) {
+#ifdef VYX_HAVE_XCB
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs the X server's own input";
+  main_->raise();
+  main_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+  editor_->setFocus();
+  onMessage_ = [&](MSG& m) {
+    if (m.message != WM_KEYDOWN || m.wParam != 'A') return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the next keys arrive meanwhile
+    DoEvents();
+  };
+  ASSERT_TRUE(vyxtest::desktop::typeKeys({'a', 'b', 'c'})) << "the X server makes no input";
+  QTest::qWait(500);
+  EXPECT_EQ(editor_->toPlainText().toStdString(), "abc");
+#else
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#endif
+}
+
 }  // namespace

@@ -88,6 +88,15 @@ class ChartTest : public FrameworkTest {
     pane->SetSelection(line, 1, line, 1);
   }
   Frm_Chart& chart() { return vb::forms::Forms::Get<Frm_Chart>(QStringLiteral("Frm_Chart")); }
+  // The window shown at 9000 × 9000 twips with the call tree of the procedure at a line of a module.
+  Frm_Chart& shownCallTreeAt(const QString& module, int line) {
+    Frm_Chart& f = chart();
+    f.Move(0, 0, 9000, 9000);
+    f.window()->show();
+    caret(module, line);
+    f.FBt_Normal_Click();
+    return f;
+  }
   vb::forms::NodeCollection& nodes() { return chart().tree().Nodes(); }
 
   // The tree as lines: depth-indented texts (trailing blanks trimmed), in tree order.

@@ -530,11 +530,7 @@ TEST_F(ChartTest, DetailViewShowsTheCallPairAndJumpsToTheCallee) {
 // arrow highlighted.
 TEST_F(ChartTest, AClickOnTheHighlightedArrowJumpsAndKeepsItHighlighted) {
   loadSample();
-  Frm_Chart& f = chart();
-  f.Move(0, 0, 9000, 9000);
-  f.window()->show();
-  caret(QStringLiteral("Module1"), 4);
-  f.FBt_Normal_Click();
+  Frm_Chart& f = shownCallTreeAt(QStringLiteral("Module1"), 4);
   Mod_Main::MMn_NdcFg = true;
   f.FTv_Chart_NodeClick(nodes().Item(3));
   Mod_Main::MMn_NdcFg = false;
@@ -2073,11 +2069,7 @@ TEST_F(ChartTest, TheTreeShowsEachNodesPartsInTheirColours) {
                ref = 0xA000A0, cmt = si.get(store::SI::ClrCmt), sel = si.get(store::SI::BkcRSl),
                from = si.get(store::SI::BkcRFr), to = si.get(store::SI::BkcRTo);
   Frm_Shared::MMn_LinPC = 20;  // the chart font's line pitch, pixels: nodes 40 pixels high
-  Frm_Chart& f = chart();
-  f.Move(0, 0, 9000, 9000);
-  f.window()->show();
-  caret(QStringLiteral("M1"), 6);
-  f.FBt_Normal_Click();
+  Frm_Chart& f = shownCallTreeAt(QStringLiteral("M1"), 6);
   ASSERT_EQ(nodes().Count(), 4);
   QTreeView& view = *f.tree().view();
   auto grab = [&](int node) {
@@ -2163,11 +2155,7 @@ TEST_F(ChartTest, TheTreeShowsEachNodesPartsInTheirColours) {
 // procedure of the forest takes the code caret to its definition line with its name selected.
 TEST_F(ChartTest, ClicksOnTheTreesRowsAndPlusSigns) {
   loadSample();
-  Frm_Chart& f = chart();
-  f.Move(0, 0, 9000, 9000);
-  f.window()->show();
-  caret(QStringLiteral("Module1"), 4);
-  f.FBt_Normal_Click();
+  Frm_Chart& f = shownCallTreeAt(QStringLiteral("Module1"), 4);
   QTreeView& view = *f.tree().view();
   QCoreApplication::processEvents();
   auto rowOf = [&](int node) { return view.visualRect(indexOfNode(view, nodes().Item(node))); };
@@ -2559,11 +2547,7 @@ TEST_F(ChartTest, ANodesBoxHoldsItsOwnTextAndItsTwoLinesStandOnePitchApart) {
   const qint64 white = 0xFFFFFF, mdl = si.get(store::SI::ClrMdl), ref = 0xA000A0, cmt = si.get(store::SI::ClrCmt),
                to = si.get(store::SI::BkcRTo);
   Frm_Shared::MMn_LinPC = 30;  // nodes 60 pixels high, a pitch well above the font's own height
-  Frm_Chart& f = chart();
-  f.Move(0, 0, 9000, 9000);
-  f.window()->show();
-  caret(QStringLiteral("M1"), 2);
-  f.FBt_Normal_Click();
+  Frm_Chart& f = shownCallTreeAt(QStringLiteral("M1"), 2);
   ASSERT_EQ(nodes().Count(), 3);
   QTreeView& view = *f.tree().view();
   QCoreApplication::processEvents();
@@ -2623,11 +2607,7 @@ TEST_F(ChartTest, ANodesPartsStartAtItsBoxsLeftEdge) {
   loadSample();
   const qint64 sel = Mod_SysInf::SysInf.get(store::SI::BkcRSl);
   Frm_Shared::MMn_LinPC = 20;
-  Frm_Chart& f = chart();
-  f.Move(0, 0, 9000, 9000);
-  f.window()->show();
-  caret(QStringLiteral("Module1"), 4);
-  f.FBt_Normal_Click();
+  Frm_Chart& f = shownCallTreeAt(QStringLiteral("Module1"), 4);
   ASSERT_TRUE(nodes().Item(2).Selected());
   QTreeView& view = *f.tree().view();
   QCoreApplication::processEvents();
@@ -2678,11 +2658,7 @@ TEST_F(ChartTest, AClickAtACallLinesStartHighlightsTheArrowBeforeIt) {
                         "Sub A()\r\n"      // 5
                         "End Sub\r\n")}});  // 6
   Mod_SysInf::SysInf.set(store::SI::DspLN, 0);
-  Frm_Chart& f = chart();
-  f.Move(0, 0, 9000, 9000);
-  f.window()->show();
-  caret(QStringLiteral("Module1"), 2);
-  f.FBt_Normal_Click();
+  Frm_Chart& f = shownCallTreeAt(QStringLiteral("Module1"), 2);
   ASSERT_EQ(nodes().Count(), 3);
   Mod_Main::MMn_NdcFg = true;
   f.FTv_Chart_NodeClick(nodes().Item(3));

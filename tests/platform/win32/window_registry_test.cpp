@@ -10,6 +10,16 @@ using namespace win32;
 
 namespace {
 
+// Counts the times a widget is hidden (a window whose flags change is hidden and shown again).
+struct HideCounter : QObject {
+  int* n;
+  explicit HideCounter(int* c) : n(c) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Hide) ++*n;
+    return false;
+  }
+};
+
 class WindowRegistryTest : public testing::Test {
  protected:
   void SetUp() override { reg().reset(); }
@@ -201,14 +211,7 @@ TEST_F(WindowRegistryTest, WidgetsRegisterAndFollowTheirWidget) {
   SetWindowPos(hMain, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   EXPECT_FALSE(main->windowFlags() & Qt::WindowStaysOnTopHint);
   int hides = 0;
-  struct HideCounter : QObject {
-    int* n;
-    explicit HideCounter(int* c) : n(c) {}
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Hide) ++*n;
-      return false;
-    }
-  } counter(&hides);
+  HideCounter counter(&hides);
   main->installEventFilter(&counter);
   EXPECT_TRUE(ShowWindow(hMain, SW_SHOW));
   ShowWindow(hMain, SW_MAXIMIZE);
@@ -249,14 +252,7 @@ TEST_F(WindowRegistryTest, TheFrameBitsOfAWindowOfOursChangeItsShownWindowInPlac
   const HWND h = reg().registerWidget(main.get(), "MainClass");
   main->show();
   int hides = 0;
-  struct HideCounter : QObject {
-    int* n;
-    explicit HideCounter(int* c) : n(c) {}
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Hide) ++*n;
-      return false;
-    }
-  } counter(&hides);
+  HideCounter counter(&hides);
   main->installEventFilter(&counter);
   EXPECT_EQ(GetWindowLong(h, GWL_STYLE) & kFrame, kFrame) << "a main window is sizable with both boxes";
   const QPoint place = main->pos();

@@ -427,6 +427,8 @@ bool isTraceLine(const QString& line) {
 
 Frm_Trace::Frm_Trace() : Form(QStringLiteral("Frm_Trace")) {
   const QString me = Name();
+  // 300 twips above the designed 2625: the caption and menu bars drawn here take more of the height, and the
+  // lowest row of options must stay above the status bar.
   dialogFrame(*this, 7950, 2625 + 300);
   auto& menu = add<Menu>(QStringLiteral("FMn_MemRI"));
   menu.setCaption(QStringLiteral("プロシージャ実行統計(&P)"));

@@ -442,7 +442,6 @@ Frm_Trace::Frm_Trace() : Form(QStringLiteral("Frm_Trace")) {
         2400, 90, 5400, 240)
       .setAlignment(1);
   auto& tx = add<TextBox>(QStringLiteral("FTx_State"));
-  tx.setMaxLength(100);
   tx.Move(120, 360, 7680, 300);
   const auto actions = group<OptionButton>(*this, {"FFr_SyrKb", " 処理 ", QRect(120, 780, 1200, 1020), "FOp_SyrKb",
                                                    {"設定", "解除"}, 300, 330, QSize(950, 280)});

@@ -629,6 +629,37 @@ TEST_F(WindowTest, TraceRunsRecordEveryLineTheyWrite) {
   EXPECT_EQ(lines().size(), once.size());
 }
 
+// The template box takes a template of any length as it is typed; what is stored, and so what is written into
+// the code, is its first 100 characters.
+TEST_F(WindowTest, TraceTemplateTypedAtAnyLengthIsStoredCutTo100Characters) {
+  struct Case {
+    const char* name;
+    int length;
+  };
+  const Case cases[] = {{"exactly 100", 100}, {"one more", 101}, {"far longer", 160}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    project({{QStringLiteral("Module1"), vbe::vbext_ct_StdModule, QString::fromUtf8(kMod1)}});
+    analyse();
+    caret(5);
+    const QString head = QStringLiteral("Log \"%PN\" ");
+    const QString typed = head + QString(c.length - head.size(), u'x');
+    Frm_Trace& trace = shownTrace();
+    auto* box = trace.find<vb::forms::TextBox>(QStringLiteral("FTx_State"));
+    box->setText(QString());
+    QTest::keyClicks(box->widget(), typed);
+    EXPECT_EQ(box->Text(), typed);
+    trace.find<vb::forms::CheckBox>(QStringLiteral("FCk_TPOpt"), 1)->setValue(1);
+    QTest::mouseClick(trace.find<vb::forms::CommandButton>(QStringLiteral("FBt_Start"))->widget(), Qt::LeftButton);
+    const QString stored = typed.left(100);
+    EXPECT_EQ(vb::RTrim(Mod_SysInf::SysInf.get(store::SI::TraStm)), stored);
+    EXPECT_EQ(lines().at(4), QString(stored).replace(QStringLiteral("%PN"), QStringLiteral("First")) +
+                                 QStringLiteral("    ' %%TraceLine"));
+    EXPECT_EQ(box->Text(), typed);  // the box keeps what was typed
+    Forms::Unload(trace);
+  }
+}
+
 // The trace window as it opens: caption, frame, captions of every control, the template and the target kinds
 // from the settings, "設定" and the caret's procedure chosen, and the caret's place in the status bar.
 TEST_F(WindowTest, TraceWindowConstantsAndItsFirstState) {

@@ -17,6 +17,7 @@
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/picture_box.h"
 #include "platform/forms/screen.h"
+#include "platform/scripting/vb_file.h"
 #include "platform/scripting/vb_string.h"
 #include "platform/vbe/code_module.h"
 #include "platform/vbe/code_pane.h"
@@ -30,7 +31,6 @@
 #include "ui/framework/mod_entry.h"
 #include "ui/framework/mod_form.h"
 
-#include <QFile>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -642,9 +642,8 @@ void Frm_Trace::FMn_CpyIf_Click() {
                                               Mod_ApiDf::Get_Spe_Fdr(5), QString(), QString());
   if (path.isEmpty()) return;
   Pointer_Guard pointer(11);
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return;
-  QStringList lines = vb::FromCp932(file.readAll()).split(QStringLiteral("\n"));
+  // A file that cannot be read raises its error, which the failure report shows.
+  QStringList lines = vb::FromCp932(vb::ReadAllBytes(path)).split(QStringLiteral("\n"));
   for (QString& l : lines)
     if (l.endsWith(u'\r')) l.chop(1);
   if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();

@@ -23,6 +23,7 @@
 #include "ui/framework/frm_shared.h"
 #include "ui/framework/mod_form.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFontMetrics>
@@ -1052,6 +1053,50 @@ TEST_F(WindowTest, StatisticsCopyThroughTheMenu) {
                 !QString::fromUtf8(c.file).isEmpty());
     }
     Forms::Unload(trace);
+  }
+  win32::ModalLoop::setRunner(nullptr);
+}
+
+// A statistics file chosen in the dialog but gone by the time it is read (removed, or a folder put in its place)
+// ends in the failure report under the menu item's place: nothing is copied, no success is announced, and the
+// pointer is the default again.
+TEST_F(WindowTest, StatisticsFileThatCannotBeOpenedIsReported) {
+  analyse();
+  QTemporaryDir data;
+  ASSERT_TRUE(data.isValid());
+  Mod_Main::MMn_DatFd = data.path();
+  const QString path = data.filePath(QStringLiteral("stat.csv"));
+  struct Case {
+    const char* name;
+    bool folder;  // a folder takes the file's place
+  };
+  const Case cases[] = {{"the file removed", false}, {"a folder in its place", true}};
+  win32::ModalLoop::setRunner([&](const win32::ModalRequest&) -> QVariant { return path; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(data.filePath(QStringLiteral("Logfile.txt")));
+    QDir(data.path()).rmdir(QStringLiteral("stat.csv"));
+    vb::WriteTextFile(path, QStringLiteral("モジュール名,プロシージャ名,回数\r\nModule1,First,3\r\n"));
+    boxes.clear();
+    win32::Clipboard::SetText(QStringLiteral("old"));
+    // The file goes once it is chosen, as the hourglass shows for its reading.
+    QList<int> pointers;
+    Srv_Links::setMousePointer = [&](int p) {
+      if (p == 11 && pointers.isEmpty()) {
+        QFile::remove(path);
+        if (c.folder) QDir(data.path()).mkdir(QStringLiteral("stat.csv"));
+      }
+      pointers << p;
+    };
+    auto& trace = static_cast<Frm_Trace&>(Forms::Get(QStringLiteral("Frm_Trace")));
+    trace.find<vb::forms::Menu>(QStringLiteral("FMn_CpyIf"))->action()->trigger();
+    Srv_Links::setMousePointer = nullptr;
+    EXPECT_EQ(vyxtest::newestFailureReport(data.path()).code, QStringLiteral("Frm_Trace -> FMn_CpyIf_Click"));
+    EXPECT_EQ(win32::Clipboard::GetText(), QStringLiteral("old"));
+    for (const Box& b : boxes) EXPECT_FALSE(b.text.contains(QStringLiteral("クリップボードにコピーしました")));
+    EXPECT_EQ(pointers.value(0), 11);
+    EXPECT_EQ(pointers.value(pointers.size() - 1, -1), 0);
+    if (Forms::Find(QStringLiteral("Frm_Trace"))) Forms::Unload(QStringLiteral("Frm_Trace"));
   }
   win32::ModalLoop::setRunner(nullptr);
 }

@@ -1126,10 +1126,12 @@ TEST_F(WindowTest, F1OpensTheHelpFileAtTheWindowsOwnSection) {
   EXPECT_TRUE(messages.isEmpty());
 }
 
+// A statistics line belongs to the member whose module and key are its first two fields as they stand: a line
+// whose two fields only run together into them ("Modul" + "e1Second") is no line of Module1's Second.
 TEST_F(WindowTest, StatisticsTextJoinsTheFileToEveryMember) {
   analyse();
   const auto text = Frm_Trace::Stat_Text({"モジュール名,プロシージャ名,回数,時間", "Module1,First,3,10", "",
-                                          "Module1,First,9,9", "M,odule1First,7,7"});
+                                          "Module1,First,9,9", "M,odule1First,7,7", "Modul,e1Second,5,5"});
   ASSERT_TRUE(text);
   const QStringList rows = text->split("\r\n");
   EXPECT_EQ(rows.at(0), QString("モジュール名\tプロシージャ名\tコメント\t回数\t時間"));

@@ -17,6 +17,7 @@
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/picture_box.h"
 #include "platform/forms/screen.h"
+#include "platform/scripting/vb_file.h"
 #include "platform/scripting/vb_string.h"
 #include "platform/vbe/code_module.h"
 #include "platform/vbe/code_pane.h"
@@ -30,7 +31,6 @@
 #include "ui/framework/mod_entry.h"
 #include "ui/framework/mod_form.h"
 
-#include <QFile>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -427,6 +427,8 @@ bool isTraceLine(const QString& line) {
 
 Frm_Trace::Frm_Trace() : Form(QStringLiteral("Frm_Trace")) {
   const QString me = Name();
+  // 300 twips above the designed 2625: the caption and menu bars drawn here take more of the height, and the
+  // lowest row of options must stay above the status bar.
   dialogFrame(*this, 7950, 2625 + 300);
   auto& menu = add<Menu>(QStringLiteral("FMn_MemRI"));
   menu.setCaption(QStringLiteral("プロシージャ実行統計(&P)"));
@@ -440,7 +442,6 @@ Frm_Trace::Frm_Trace() : Form(QStringLiteral("Frm_Trace")) {
         2400, 90, 5400, 240)
       .setAlignment(1);
   auto& tx = add<TextBox>(QStringLiteral("FTx_State"));
-  tx.setMaxLength(100);
   tx.Move(120, 360, 7680, 300);
   const auto actions = group<OptionButton>(*this, {"FFr_SyrKb", " 処理 ", QRect(120, 780, 1200, 1020), "FOp_SyrKb",
                                                    {"設定", "解除"}, 300, 330, QSize(950, 280)});
@@ -641,9 +642,8 @@ void Frm_Trace::FMn_CpyIf_Click() {
                                               Mod_ApiDf::Get_Spe_Fdr(5), QString(), QString());
   if (path.isEmpty()) return;
   Pointer_Guard pointer(11);
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return;
-  QStringList lines = vb::FromCp932(file.readAll()).split(QStringLiteral("\n"));
+  // A file that cannot be read raises its error, which the failure report shows.
+  QStringList lines = vb::FromCp932(vb::ReadAllBytes(path)).split(QStringLiteral("\n"));
   for (QString& l : lines)
     if (l.endsWith(u'\r')) l.chop(1);
   if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();

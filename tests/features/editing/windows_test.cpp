@@ -23,6 +23,7 @@
 #include "ui/framework/frm_shared.h"
 #include "ui/framework/mod_form.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFontMetrics>
@@ -629,6 +630,37 @@ TEST_F(WindowTest, TraceRunsRecordEveryLineTheyWrite) {
   EXPECT_EQ(lines().size(), once.size());
 }
 
+// The template box takes a template of any length as it is typed; what is stored, and so what is written into
+// the code, is its first 100 characters.
+TEST_F(WindowTest, TraceTemplateTypedAtAnyLengthIsStoredCutTo100Characters) {
+  struct Case {
+    const char* name;
+    int length;
+  };
+  const Case cases[] = {{"exactly 100", 100}, {"one more", 101}, {"far longer", 160}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    project({{QStringLiteral("Module1"), vbe::vbext_ct_StdModule, QString::fromUtf8(kMod1)}});
+    analyse();
+    caret(5);
+    const QString head = QStringLiteral("Log \"%PN\" ");
+    const QString typed = head + QString(c.length - head.size(), u'x');
+    Frm_Trace& trace = shownTrace();
+    auto* box = trace.find<vb::forms::TextBox>(QStringLiteral("FTx_State"));
+    box->setText(QString());
+    QTest::keyClicks(box->widget(), typed);
+    EXPECT_EQ(box->Text(), typed);
+    trace.find<vb::forms::CheckBox>(QStringLiteral("FCk_TPOpt"), 1)->setValue(1);
+    QTest::mouseClick(trace.find<vb::forms::CommandButton>(QStringLiteral("FBt_Start"))->widget(), Qt::LeftButton);
+    const QString stored = typed.left(100);
+    EXPECT_EQ(vb::RTrim(Mod_SysInf::SysInf.get(store::SI::TraStm)), stored);
+    EXPECT_EQ(lines().at(4), QString(stored).replace(QStringLiteral("%PN"), QStringLiteral("First")) +
+                                 QStringLiteral("    ' %%TraceLine"));
+    EXPECT_EQ(box->Text(), typed);  // the box keeps what was typed
+    Forms::Unload(trace);
+  }
+}
+
 // The trace window as it opens: caption, frame, captions of every control, the template and the target kinds
 // from the settings, "設定" and the caret's procedure chosen, and the caret's place in the status bar.
 TEST_F(WindowTest, TraceWindowConstantsAndItsFirstState) {
@@ -1025,6 +1057,50 @@ TEST_F(WindowTest, StatisticsCopyThroughTheMenu) {
   win32::ModalLoop::setRunner(nullptr);
 }
 
+// A statistics file chosen in the dialog but gone by the time it is read (removed, or a folder put in its place)
+// ends in the failure report under the menu item's place: nothing is copied, no success is announced, and the
+// pointer is the default again.
+TEST_F(WindowTest, StatisticsFileThatCannotBeOpenedIsReported) {
+  analyse();
+  QTemporaryDir data;
+  ASSERT_TRUE(data.isValid());
+  Mod_Main::MMn_DatFd = data.path();
+  const QString path = data.filePath(QStringLiteral("stat.csv"));
+  struct Case {
+    const char* name;
+    bool folder;  // a folder takes the file's place
+  };
+  const Case cases[] = {{"the file removed", false}, {"a folder in its place", true}};
+  win32::ModalLoop::setRunner([&](const win32::ModalRequest&) -> QVariant { return path; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(data.filePath(QStringLiteral("Logfile.txt")));
+    QDir(data.path()).rmdir(QStringLiteral("stat.csv"));
+    vb::WriteTextFile(path, QStringLiteral("モジュール名,プロシージャ名,回数\r\nModule1,First,3\r\n"));
+    boxes.clear();
+    win32::Clipboard::SetText(QStringLiteral("old"));
+    // The file goes once it is chosen, as the hourglass shows for its reading.
+    QList<int> pointers;
+    Srv_Links::setMousePointer = [&](int p) {
+      if (p == 11 && pointers.isEmpty()) {
+        QFile::remove(path);
+        if (c.folder) QDir(data.path()).mkdir(QStringLiteral("stat.csv"));
+      }
+      pointers << p;
+    };
+    auto& trace = static_cast<Frm_Trace&>(Forms::Get(QStringLiteral("Frm_Trace")));
+    trace.find<vb::forms::Menu>(QStringLiteral("FMn_CpyIf"))->action()->trigger();
+    Srv_Links::setMousePointer = nullptr;
+    EXPECT_EQ(vyxtest::newestFailureReport(data.path()).code, QStringLiteral("Frm_Trace -> FMn_CpyIf_Click"));
+    EXPECT_EQ(win32::Clipboard::GetText(), QStringLiteral("old"));
+    for (const Box& b : boxes) EXPECT_FALSE(b.text.contains(QStringLiteral("クリップボードにコピーしました")));
+    EXPECT_EQ(pointers.value(0), 11);
+    EXPECT_EQ(pointers.value(pointers.size() - 1, -1), 0);
+    if (Forms::Find(QStringLiteral("Frm_Trace"))) Forms::Unload(QStringLiteral("Frm_Trace"));
+  }
+  win32::ModalLoop::setRunner(nullptr);
+}
+
 TEST_F(WindowTest, F1OpensTheHelpFileAtTheWindowsOwnSection) {
   vyxtest::HelpViewer viewer;
   ASSERT_FALSE(viewer.help.isEmpty());
@@ -1050,10 +1126,12 @@ TEST_F(WindowTest, F1OpensTheHelpFileAtTheWindowsOwnSection) {
   EXPECT_TRUE(messages.isEmpty());
 }
 
+// A statistics line belongs to the member whose module and key are its first two fields as they stand: a line
+// whose two fields only run together into them ("Modul" + "e1Second") is no line of Module1's Second.
 TEST_F(WindowTest, StatisticsTextJoinsTheFileToEveryMember) {
   analyse();
   const auto text = Frm_Trace::Stat_Text({"モジュール名,プロシージャ名,回数,時間", "Module1,First,3,10", "",
-                                          "Module1,First,9,9", "M,odule1First,7,7"});
+                                          "Module1,First,9,9", "M,odule1First,7,7", "Modul,e1Second,5,5"});
   ASSERT_TRUE(text);
   const QStringList rows = text->split("\r\n");
   EXPECT_EQ(rows.at(0), QString("モジュール名\tプロシージャ名\tコメント\t回数\t時間"));

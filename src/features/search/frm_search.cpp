@@ -968,11 +968,14 @@ void Frm_Search::resultKeyPress(int& keyAscii) {
   }
   QString ch = vb::Trim(QString(QChar(keyAscii)).replace(u'。', u'.'));
   keyAscii = 0;
+  // The flag goes up before the focus moves: the box's focus handling runs as the focus arrives, reads it (and
+  // selects nothing) and takes it down. A letter that arrives here while it is still up goes after the others.
+  const bool append = Frm_Shared::MMn_NoSel;
+  Frm_Shared::MMn_NoSel = true;
   FTx_SrcWd->SetFocus();
-  FTx_SrcWd->setText(Frm_Shared::MMn_NoSel ? FTx_SrcWd->Text() + ch : ch);
+  FTx_SrcWd->setText(append ? FTx_SrcWd->Text() + ch : ch);
   FTx_SrcWd->setSelStart(int(FTx_SrcWd->Text().size()));
   FTx_SrcWd->setSelLength(0);
-  Frm_Shared::MMn_NoSel = true;
 }
 
 void Frm_Search::resultMouseUp(int button) {

@@ -850,6 +850,35 @@ TEST_F(SearchWindowTest, TypingIntoTheResultGoesToTheSearchWord) {
   EXPECT_EQ(word().Text(), QString("ab"));
 }
 
+// A letter typed on the shown result moves the focus to the search word with the caret behind the letter; the
+// next letters go on there. That focus leaves nothing pending: coming back to the search word later selects its
+// whole text.
+TEST_F(SearchWindowTest, ALetterTypedOnTheResultLeavesTheSearchWordsNextFocusSelectingItsText) {
+  window().Show();
+  word().setText(QStringLiteral("word"));
+  window().FBt_Start_Click();
+  QCoreApplication::processEvents();
+  auto* edit = qobject_cast<QTextEdit*>(window().resultBox(Mod_Search::MMn_SrcVw)->widget());
+  ASSERT_TRUE(edit);
+  edit->setFocus();
+  QCoreApplication::processEvents();
+  inEventLoop([&] { QTest::keyClick(edit, 'a'); });
+  QCoreApplication::processEvents();
+  ASSERT_EQ(word().Text(), QStringLiteral("a"));
+  EXPECT_EQ(word().SelStart(), 1);
+  EXPECT_EQ(word().SelLength(), 0);
+  EXPECT_FALSE(Frm_Shared::MMn_NoSel);
+  inEventLoop([&] { QTest::keyClick(QApplication::focusWidget(), 'b'); });
+  QCoreApplication::processEvents();
+  ASSERT_EQ(word().Text(), QStringLiteral("ab"));
+  kinds().SetFocus();
+  QCoreApplication::processEvents();
+  word().SetFocus();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(word().SelStart(), 0);
+  EXPECT_EQ(word().SelLength(), 2);
+}
+
 TEST_F(SearchWindowTest, RequestFromTheCodeWindowRunsAWholeWordSearch) {
   window();
   Mod_Post::MMn_ASrWd = QStringLiteral("word");

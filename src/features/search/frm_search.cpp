@@ -928,14 +928,8 @@ void Frm_Search::FRt_Result_Click() {
   }();
   if (kind == u'P' || kind == u'R') {
     const QString key = f.value(1) + u'.' + f.value(3);
-    if (f.value(3) == u"%Declare" || Chk_Prc_Exs(key, 2)) {
-      if (f.value(3) == u"%Declare") {
-        Mod_Sub::Set_Mdl_Fld(f.value(1));
-        Mod_Ref::MRf_MdlNm = f.value(1);
-        Mod_Ref::MRf_MemNm = f.value(3);
-      } else {
-        Mod_Sub::Set_Mem_Fld(f.value(1), f.value(3));
-      }
+    if (Chk_Prc_Exs(key, 2)) {
+      Mod_Sub::Set_Mem_Fld(f.value(1), f.value(3));
       if (kind == u'P') Set_Prc_Pos(0, f.value(3));
       else Set_Prc_Pos(f.value(6).toInt(), QString());
     }

@@ -721,6 +721,44 @@ TEST_F(SearchWindowTest, ClicksThatDoNotJump) {
   }());
 }
 
+// A hit in the declarations section jumps like any other: to its line while the module is there; once the module
+// is gone, the click tells the user to update and the code caret stays.
+TEST_F(SearchWindowTest, AClickOnADeclarationsHitTestsThatItsModuleStillExists) {
+  struct Case {
+    const char* name;
+    bool removeModule;
+    const char* message;
+    const char* caretModule;
+    int caretLine;
+  };
+  const std::vector<Case> cases = {
+      {"module there", false, "", "Mod", 2},
+      {"module removed", true,
+       "指定されたモジュール(Mod）内の|プロシージャ(%Declare）を参照できません。|「表示更新（&U)」を実行してください。|"
+       "現象が解消されないときは、|「プロジェクト情報取得処理」を実行してください。",
+       "Other", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window();
+    word().setText(QStringLiteral("String"));
+    option("FOp_Scope", 2).setValue(true);
+    window().FBt_Start_Click();
+    const int hitLine = hitLineOf(QStringLiteral("Private s As String"));
+    ASSERT_GE(hitLine, 0);
+    Caret(QStringLiteral("Other"), 3);
+    if (c.removeModule)
+      ide->ActiveVBProject()->VBComponents().Remove(ide->ActiveVBProject()->VBComponents().find(QStringLiteral("Mod")));
+    boxes.clear();
+    clickLine(hitLine);
+    QStringList parts = boxes.value(0).split(QStringLiteral("\r\n"));
+    for (QString& part : parts) part = part.trimmed();
+    EXPECT_EQ(parts.join(u'|'), QString::fromUtf8(c.message));
+    EXPECT_EQ(ide->ActiveCodePane()->CodeModule()->Name(), QString::fromUtf8(c.caretModule));
+    EXPECT_EQ(caretLine(), c.caretLine);
+  }
+}
+
 // A click on a module's line of the result only puts the result box's caret at that line's start: nothing is
 // selected and the code window does not move.
 TEST_F(SearchWindowTest, AClickOnAModuleLineMovesOnlyTheResultCaret) {

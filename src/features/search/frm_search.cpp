@@ -690,7 +690,7 @@ void Frm_Search::Clr_Res_Viw(int view, int mode) {
 
 void Frm_Search::Alg_Res_Viw() {
   if (auto* list = find<ListView>(QStringLiteral("FLv_Hstry"))) {
-    if (ListItem* item = list->SelectedItem()) {
+    if (ListItem* item = list->CurrentItem()) {
       const int p = item->Tag().toInt();  // 1-based position in the view order
       if (p > 1 && p <= FVl_ViwOd.size()) {
         const int v = FVl_ViwOd[p - 1];

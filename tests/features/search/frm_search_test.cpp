@@ -606,6 +606,30 @@ TEST_F(SearchWindowTest, ClosingTheViewListMovesThePickedViewForward) {
   EXPECT_EQ(word().Text(), QStringLiteral("wor"));
 }
 
+// A row clicked in the view list shows its view at once and stays the list's current row without its highlight;
+// the order changes only when the list is left with the mouse, which then brings that view forward.
+TEST_F(SearchWindowTest, AViewPickedInTheListStaysCurrentWithoutItsHighlight) {
+  Mod_SysInf::SysInf.set(store::SI::AutVS, quint8(0));  // no picking by pointing
+  const auto [first, second] = searchTwice();
+  window().Show();
+  QCoreApplication::processEvents();
+  window().Dsp_Hst_Viw();
+  auto* list = window().find<vb::forms::ListView>(QStringLiteral("FLv_Hstry"));
+  ASSERT_TRUE(list->Visible());
+  ASSERT_EQ(list->ListItems().Count(), 2);
+  const QPoint row2 = list->view()->visualRect(list->model()->index(1, 0)).center();
+  inEventLoop([&] { QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {}, row2); });
+  EXPECT_EQ(Mod_Search::MMn_SrcVw, first);
+  EXPECT_EQ(window().viewOrder().mid(0, 2), (QList<int>{second, first}));
+  EXPECT_TRUE(list->Visible());
+  EXPECT_EQ(list->CurrentItem(), &list->ListItems().Item(2));
+  EXPECT_FALSE(list->ListItems().Item(2).Selected());
+  window().CallByName(QStringLiteral("Alg_Res_Viw"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Mod_Search::MMn_SrcVw, first);
+  EXPECT_EQ(window().viewOrder().mid(0, 2), (QList<int>{first, second}));
+}
+
 // The window as a user sees it after a search over the project: its command area and the coloured result.
 TEST_F(SearchWindowTest, ScreenshotOfTheColouredResult) {
   Frm_Shared::MMn_SysFN = QStringLiteral("IPAPGothic");
@@ -1808,7 +1832,9 @@ TEST_F(SearchWindowTest, ViewListSelectsTheRowUnderThePointerWhenSetSo) {
     ASSERT_EQ(list->ListItems().Count(), 2);
     ASSERT_EQ(list->ListItems().Item(2).Text(), QString(" word"));
     ASSERT_TRUE(vyxtest::pointAtRow(list->view(), 2));
-    EXPECT_EQ(list->ListItems().Item(2).Selected(), autoSelect == 1);
+    // A row picked by pointing is current, without its highlight, like a clicked one.
+    EXPECT_EQ(list->CurrentItem() == &list->ListItems().Item(2), autoSelect == 1);
+    EXPECT_FALSE(list->ListItems().Item(2).Selected());
     EXPECT_EQ(Mod_Search::MMn_SrcVw, autoSelect == 1 ? first : second);
     Forms::Unload(QStringLiteral("Frm_Search"));
     Mod_Search::reset();

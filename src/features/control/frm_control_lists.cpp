@@ -35,11 +35,6 @@ void Frm_Control::buildLists() {
     if (p < 1 || p > ViwOdr.size()) return;
     MMn_CVwNo = ViwOdr[p - 1];
     Chg_Res_Viw(false);
-    // The picked row stays current without its highlight; leaving the list with the mouse brings its view forward.
-    auto* list = find<ListView>(QStringLiteral("FLv_Hstry"));
-    Ign_Err([list] {
-      if (ListItem* current = list->CurrentItem()) current->setSelected(false);
-    });
   };
   answers.historyPicked = [this](bool) { Set_DDL_Inf(); };
   answers.deleteFrom = [this] { FMn_LstDl_Click(); };

@@ -690,7 +690,7 @@ void Frm_Search::Clr_Res_Viw(int view, int mode) {
 
 void Frm_Search::Alg_Res_Viw() {
   if (auto* list = find<ListView>(QStringLiteral("FLv_Hstry"))) {
-    if (ListItem* item = list->SelectedItem()) {
+    if (ListItem* item = list->CurrentItem()) {
       const int p = item->Tag().toInt();  // 1-based position in the view order
       if (p > 1 && p <= FVl_ViwOd.size()) {
         const int v = FVl_ViwOd[p - 1];
@@ -928,14 +928,8 @@ void Frm_Search::FRt_Result_Click() {
   }();
   if (kind == u'P' || kind == u'R') {
     const QString key = f.value(1) + u'.' + f.value(3);
-    if (f.value(3) == u"%Declare" || Chk_Prc_Exs(key, 2)) {
-      if (f.value(3) == u"%Declare") {
-        Mod_Sub::Set_Mdl_Fld(f.value(1));
-        Mod_Ref::MRf_MdlNm = f.value(1);
-        Mod_Ref::MRf_MemNm = f.value(3);
-      } else {
-        Mod_Sub::Set_Mem_Fld(f.value(1), f.value(3));
-      }
+    if (Chk_Prc_Exs(key, 2)) {
+      Mod_Sub::Set_Mem_Fld(f.value(1), f.value(3));
       if (kind == u'P') Set_Prc_Pos(0, f.value(3));
       else Set_Prc_Pos(f.value(6).toInt(), QString());
     }
@@ -968,11 +962,14 @@ void Frm_Search::resultKeyPress(int& keyAscii) {
   }
   QString ch = vb::Trim(QString(QChar(keyAscii)).replace(u'。', u'.'));
   keyAscii = 0;
+  // The flag goes up before the focus moves: the box's focus handling runs as the focus arrives, reads it (and
+  // selects nothing) and takes it down. A letter that arrives here while it is still up goes after the others.
+  const bool append = Frm_Shared::MMn_NoSel;
+  Frm_Shared::MMn_NoSel = true;
   FTx_SrcWd->SetFocus();
-  FTx_SrcWd->setText(Frm_Shared::MMn_NoSel ? FTx_SrcWd->Text() + ch : ch);
+  FTx_SrcWd->setText(append ? FTx_SrcWd->Text() + ch : ch);
   FTx_SrcWd->setSelStart(int(FTx_SrcWd->Text().size()));
   FTx_SrcWd->setSelLength(0);
-  Frm_Shared::MMn_NoSel = true;
 }
 
 void Frm_Search::resultMouseUp(int button) {

@@ -93,6 +93,7 @@ QString Get_Def_Lin(const QString& module, int line) {
   if (line < 1 || line > last) throw vb::Error(vb::ErrSubscript);
   QString text = cm->Lines(line, 1);
   for (int i = line; Continues(cm->lines().at(i - 1)) && i < last; ++i) text += QStringLiteral("\r\n") + cm->Lines(i + 1, 1);
+  Del_Label(text);
   return text;
 }
 

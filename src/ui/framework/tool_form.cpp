@@ -500,7 +500,11 @@ void Bld_Res_Lst(Form& form, const QString& viewMenuCaption, const ResLists& ans
       if (vbe::VBE* ide = Mod_Main::MMn_VBEOb) Can_Sel_Chr(ide->ActiveCodePane());
       answers.viewPicked(item.Tag().toInt());
       hstry->ZOrder(0);
-      Ign_Err([hstry] { hstry->SetFocus(); });
+      // The picked row stays current without its highlight; leaving the list with the mouse brings its view forward.
+      Ign_Err([hstry] {
+        if (ListItem* current = hstry->CurrentItem()) current->setSelected(false);
+        hstry->SetFocus();
+      });
     });
   });
   hstry->KeyUp.connect([hstry](int& key, int) {

@@ -606,6 +606,30 @@ TEST_F(SearchWindowTest, ClosingTheViewListMovesThePickedViewForward) {
   EXPECT_EQ(word().Text(), QStringLiteral("wor"));
 }
 
+// A row clicked in the view list shows its view at once and stays the list's current row without its highlight;
+// the order changes only when the list is left with the mouse, which then brings that view forward.
+TEST_F(SearchWindowTest, AViewPickedInTheListStaysCurrentWithoutItsHighlight) {
+  Mod_SysInf::SysInf.set(store::SI::AutVS, quint8(0));  // no picking by pointing
+  const auto [first, second] = searchTwice();
+  window().Show();
+  QCoreApplication::processEvents();
+  window().Dsp_Hst_Viw();
+  auto* list = window().find<vb::forms::ListView>(QStringLiteral("FLv_Hstry"));
+  ASSERT_TRUE(list->Visible());
+  ASSERT_EQ(list->ListItems().Count(), 2);
+  const QPoint row2 = list->view()->visualRect(list->model()->index(1, 0)).center();
+  inEventLoop([&] { QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {}, row2); });
+  EXPECT_EQ(Mod_Search::MMn_SrcVw, first);
+  EXPECT_EQ(window().viewOrder().mid(0, 2), (QList<int>{second, first}));
+  EXPECT_TRUE(list->Visible());
+  EXPECT_EQ(list->CurrentItem(), &list->ListItems().Item(2));
+  EXPECT_FALSE(list->ListItems().Item(2).Selected());
+  window().CallByName(QStringLiteral("Alg_Res_Viw"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Mod_Search::MMn_SrcVw, first);
+  EXPECT_EQ(window().viewOrder().mid(0, 2), (QList<int>{first, second}));
+}
+
 // The window as a user sees it after a search over the project: its command area and the coloured result.
 TEST_F(SearchWindowTest, ScreenshotOfTheColouredResult) {
   Frm_Shared::MMn_SysFN = QStringLiteral("IPAPGothic");
@@ -719,6 +743,44 @@ TEST_F(SearchWindowTest, ClicksThatDoNotJump) {
     for (int i = 0; i < hitLine; ++i) p = int(text.indexOf(QStringLiteral("\r\n"), p)) + 2;
     return p;
   }());
+}
+
+// A hit in the declarations section jumps like any other: to its line while the module is there; once the module
+// is gone, the click tells the user to update and the code caret stays.
+TEST_F(SearchWindowTest, AClickOnADeclarationsHitTestsThatItsModuleStillExists) {
+  struct Case {
+    const char* name;
+    bool removeModule;
+    const char* message;
+    const char* caretModule;
+    int caretLine;
+  };
+  const std::vector<Case> cases = {
+      {"module there", false, "", "Mod", 2},
+      {"module removed", true,
+       "指定されたモジュール(Mod）内の|プロシージャ(%Declare）を参照できません。|「表示更新（&U)」を実行してください。|"
+       "現象が解消されないときは、|「プロジェクト情報取得処理」を実行してください。",
+       "Other", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window();
+    word().setText(QStringLiteral("String"));
+    option("FOp_Scope", 2).setValue(true);
+    window().FBt_Start_Click();
+    const int hitLine = hitLineOf(QStringLiteral("Private s As String"));
+    ASSERT_GE(hitLine, 0);
+    Caret(QStringLiteral("Other"), 3);
+    if (c.removeModule)
+      ide->ActiveVBProject()->VBComponents().Remove(ide->ActiveVBProject()->VBComponents().find(QStringLiteral("Mod")));
+    boxes.clear();
+    clickLine(hitLine);
+    QStringList parts = boxes.value(0).split(QStringLiteral("\r\n"));
+    for (QString& part : parts) part = part.trimmed();
+    EXPECT_EQ(parts.join(u'|'), QString::fromUtf8(c.message));
+    EXPECT_EQ(ide->ActiveCodePane()->CodeModule()->Name(), QString::fromUtf8(c.caretModule));
+    EXPECT_EQ(caretLine(), c.caretLine);
+  }
 }
 
 // A click on a module's line of the result only puts the result box's caret at that line's start: nothing is
@@ -848,6 +910,35 @@ TEST_F(SearchWindowTest, TypingIntoTheResultGoesToTheSearchWord) {
     EXPECT_EQ(k, 0);
   }
   EXPECT_EQ(word().Text(), QString("ab"));
+}
+
+// A letter typed on the shown result moves the focus to the search word with the caret behind the letter; the
+// next letters go on there. That focus leaves nothing pending: coming back to the search word later selects its
+// whole text.
+TEST_F(SearchWindowTest, ALetterTypedOnTheResultLeavesTheSearchWordsNextFocusSelectingItsText) {
+  window().Show();
+  word().setText(QStringLiteral("word"));
+  window().FBt_Start_Click();
+  QCoreApplication::processEvents();
+  auto* edit = qobject_cast<QTextEdit*>(window().resultBox(Mod_Search::MMn_SrcVw)->widget());
+  ASSERT_TRUE(edit);
+  edit->setFocus();
+  QCoreApplication::processEvents();
+  inEventLoop([&] { QTest::keyClick(edit, 'a'); });
+  QCoreApplication::processEvents();
+  ASSERT_EQ(word().Text(), QStringLiteral("a"));
+  EXPECT_EQ(word().SelStart(), 1);
+  EXPECT_EQ(word().SelLength(), 0);
+  EXPECT_FALSE(Frm_Shared::MMn_NoSel);
+  inEventLoop([&] { QTest::keyClick(QApplication::focusWidget(), 'b'); });
+  QCoreApplication::processEvents();
+  ASSERT_EQ(word().Text(), QStringLiteral("ab"));
+  kinds().SetFocus();
+  QCoreApplication::processEvents();
+  word().SetFocus();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(word().SelStart(), 0);
+  EXPECT_EQ(word().SelLength(), 2);
 }
 
 TEST_F(SearchWindowTest, RequestFromTheCodeWindowRunsAWholeWordSearch) {
@@ -1741,7 +1832,9 @@ TEST_F(SearchWindowTest, ViewListSelectsTheRowUnderThePointerWhenSetSo) {
     ASSERT_EQ(list->ListItems().Count(), 2);
     ASSERT_EQ(list->ListItems().Item(2).Text(), QString(" word"));
     ASSERT_TRUE(vyxtest::pointAtRow(list->view(), 2));
-    EXPECT_EQ(list->ListItems().Item(2).Selected(), autoSelect == 1);
+    // A row picked by pointing is current, without its highlight, like a clicked one.
+    EXPECT_EQ(list->CurrentItem() == &list->ListItems().Item(2), autoSelect == 1);
+    EXPECT_FALSE(list->ListItems().Item(2).Selected());
     EXPECT_EQ(Mod_Search::MMn_SrcVw, autoSelect == 1 ? first : second);
     Forms::Unload(QStringLiteral("Frm_Search"));
     Mod_Search::reset();

@@ -318,6 +318,31 @@ TEST_F(MainLoopTest, BlankLinesAreNoStatementsAndLabelsNeedAColonNearTheStart) {
   EXPECT_EQ(Hits(), (QStringList{"B:6:40 y = 1"}));
 }
 
+// A statement read for a hit loses its leading line number and keeps its continuation lines apart.
+TEST_F(MainLoopTest, StatementsReadForHitsLoseTheirLineNumber) {
+  Load({{QStringLiteral("M"), vbe::vbext_ct_StdModule,
+         Lines({"Sub A()", "10 Call B(1, _", "    2, _", "    3)", "20: B 4, 5, 6", "    B 7, 8, 9", "End Sub",
+                "Sub B(x, y, z)", "End Sub"})}});
+  struct Case {
+    const char* name;
+    int line;
+    const char* text;
+  };
+  const std::vector<Case> cases = {
+      {"label and blank, three lines", 2, "Call B(1, _\r\n    2, _\r\n    3)"},
+      {"label and colon", 5, "B 4, 5, 6"},
+      {"no label", 6, "    B 7, 8, 9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Src_Eng::Get_Def_Lin(QStringLiteral("M"), c.line), QString::fromUtf8(c.text));
+  }
+  Caret(QStringLiteral("M"), 8);
+  Search(18, {}, 0);
+  EXPECT_EQ(Hits(), (QStringList{"M:2:Call B(1, _", "M:3:2, _", "M:4:3)", "M:5:B 4, 5, 6", "M:6:B 7, 8, 9",
+                                 "M:1:Sub B(x, y, z)"}));
+}
+
 // The references of a procedure list each caller's call lines from the analysis, without reading the callers: a
 // caller that calls it in its body and again after its error label shows the body's call.
 TEST_F(MainLoopTest, ReferencesShowTheCallersBodyCalls) {

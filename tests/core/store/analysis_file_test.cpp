@@ -729,11 +729,14 @@ TEST_F(AnalysisFileTest, AFolderComparisonCommandFromAFileNeedsTheUsersConsent) 
 class CommonFolderTest : public AnalysisFileTest {
  protected:
   QString common() const { return dir.path() + "/common"; }
+  // Stamps a file the given whole seconds before one moment, taken at a whole second once per fixture, so two files
+  // stamped alike share their second however long the steps between them take.
   void setStamp(const QString& path, int secondsAgo) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(f.setFileTime(now_.addSecs(-secondsAgo), QFileDevice::FileModificationTime));
   }
+  const QDateTime now_ = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
 };
 
 TEST_F(CommonFolderTest, TheNewerFileWinsInEachDirection) {

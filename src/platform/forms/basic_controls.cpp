@@ -399,6 +399,9 @@ ComboBox::ComboBox(Form& form, const QString& name, Control* container)
   genericClick_ = false;
   c_->setEditable(true);
   c_->setInsertPolicy(QComboBox::NoInsert);
+  // The list drops below the box and keeps to the rows DropHeight gives it, whatever the box's style; the style's
+  // own pop-up would cover the box and run to the screen's edge.
+  c_->setStyleSheet(QStringLiteral("QComboBox{combobox-popup:0;}"));
   attach(c_, {c_->lineEdit()});
   connect(c_, &QComboBox::currentIndexChanged, this, [this](int) {
     if (!silent_) guarded([this] { Click(); });

@@ -155,6 +155,33 @@ TEST_F(ControlsTest, ListIndexFiresClickButTheSilentSelectionDoesNot) {
   EXPECT_THROW(l.RemoveItem(5), vb::Error);
 }
 
+// The open list drops below the box and shows the rows DropHeight gives it, for a box that takes typing and for a
+// drop-down list alike.
+TEST_F(ControlsTest, TheOpenListShowsTheRowsOfItsDropHeight) {
+  struct Case {
+    int style;
+    int rows;
+  };
+  f->Show();
+  for (const Case& k : {Case{0, 5}, Case{2, 5}, Case{2, 3}}) {
+    SCOPED_TRACE(testing::Message() << "style " << k.style << ", " << k.rows << " rows");
+    auto& c = f->add<ComboBox>(QStringLiteral("FCx_Drop%1%2").arg(k.style).arg(k.rows));
+    c.setStyle(k.style);
+    c.Move(300, 300, 2400, 315);
+    for (int i = 0; i < 30; ++i) c.AddItem(QStringLiteral("item %1").arg(i));
+    c.setDropHeight(k.rows);
+    auto* box = static_cast<QComboBox*>(c.widget());
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 6, box->height() / 2));  // the arrow
+    QWidget* popup = box->view()->window();
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_GE(popup->mapToGlobal(QPoint(0, 0)).y(), box->mapToGlobal(QPoint(0, box->height())).y() - 1);
+    QWidget* viewport = box->view()->viewport();
+    EXPECT_EQ(box->view()->indexAt(QPoint(4, 1)).row(), 0);
+    EXPECT_EQ(box->view()->indexAt(QPoint(4, viewport->height() - 2)).row(), k.rows - 1);
+    box->hidePopup();
+  }
+}
+
 TEST_F(ControlsTest, OptionAndCheckBoxesClickWhenTheirValueChanges) {
   auto& fr = f->add<Frame>(QStringLiteral("FFr_Mode"));
   auto& a = f->add<OptionButton>(QStringLiteral("FOp_A"), &fr);

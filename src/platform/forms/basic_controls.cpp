@@ -163,8 +163,6 @@ void Label::setWordWrap(bool v) { l_->setWordWrap(v); }
 bool Label::eventFilter(QObject* watched, QEvent* event) {
   // A font change re-measures an auto-sized label.
   if (watched == l_ && event->type() == QEvent::FontChange && autoSize_) fitToText();
-  // Its container enabled or disabled, or itself: the caption is grey only while the label itself is disabled.
-  if (watched == l_ && event->type() == QEvent::EnabledChange) applyColours();
   const bool eaten = Control::eventFilter(watched, event);
   // A label's clicks are its own: the box that holds it hears no press, release or click of them.
   switch (watched == l_ ? event->type() : QEvent::None) {

@@ -691,3 +691,65 @@ TEST_F(ControlsTest, ADisabledControlWritesItsCaptionInGreyTextAndKeepsItsBackCo
     c.Move(0, 0, 0, 0);
   }
 }
+
+// A disabled picture box or frame takes the input from the controls it holds but leaves their look alone; a control
+// disabled itself still turns grey.
+TEST_F(ControlsTest, ADisabledContainerBlocksItsControlsButKeepsTheirLook) {
+  const QColor red(255, 0, 0), grey = toQColor(kSystemColour | 17);
+  struct Case {
+    const char* container;
+    std::function<Control&(const QString&)> make;
+  };
+  const Case cases[] = {
+      {"picture box", [&](const QString& n) -> Control& { return f->add<PictureBox>(n); }},
+      {"frame", [&](const QString& n) -> Control& { return f->add<Frame>(n); }},
+  };
+  f->Show();
+  int i = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.container);
+    Control& box = k.make(QStringLiteral("FPc_Words%1").arg(++i));
+    box.Move(0, 0, 6000, 3600);
+    auto& text = f->add<TextBox>(QStringLiteral("FTx_Word%1").arg(i), &box);
+    auto& check = f->add<CheckBox>(QStringLiteral("FCk_Word%1").arg(i), &box);
+    auto& label = f->add<Label>(QStringLiteral("FLb_Word%1").arg(i), &box);
+    auto& own = f->add<TextBox>(QStringLiteral("FTx_Own%1").arg(i), &box);
+    text.setText(QStringLiteral("WWWW"));
+    own.setText(QStringLiteral("WWWW"));
+    check.setCaption(QStringLiteral("WWWW"));
+    label.setCaption(QStringLiteral("WWWW"));
+    int top = 150;
+    for (Control* c : std::initializer_list<Control*>{&text, &check, &label, &own}) {
+      c->Move(150, top, 3000, 600);
+      top += 750;
+      c->Font().setSize(20);
+      c->Font().setBold(true);
+      c->setForeColor(vbRGB(255, 0, 0));
+    }
+    own.setEnabled(false);
+    box.setEnabled(false);
+
+    for (Control* c : std::initializer_list<Control*>{&text, &check, &label}) {
+      SCOPED_TRACE(c->Name().toStdString());
+      const QImage img = c->widget()->grab().toImage();
+      EXPECT_GT(pixelsOf(img, red), 0);
+      EXPECT_EQ(pixelsOf(img, grey), 0);
+    }
+    const QImage ownImg = own.widget()->grab().toImage();
+    EXPECT_EQ(pixelsOf(ownImg, red), 0);
+    EXPECT_GT(pixelsOf(ownImg, grey), 0);
+
+    // No typing and no clicks get through.
+    QTest::mouseClick(check.widget(), Qt::LeftButton, {}, QPoint(8, check.widget()->height() / 2));
+    EXPECT_EQ(check.Value(), 0);
+    QTest::keyClicks(text.widget(), QStringLiteral("xy"));
+    EXPECT_EQ(text.Text(), QStringLiteral("WWWW"));
+
+    // Enabled again, the container's controls take input, and the control disabled itself stays grey.
+    box.setEnabled(true);
+    QTest::mouseClick(check.widget(), Qt::LeftButton, {}, QPoint(8, check.widget()->height() / 2));
+    EXPECT_EQ(check.Value(), 1);
+    EXPECT_GT(pixelsOf(own.widget()->grab().toImage(), grey), 0);
+    box.setVisible(false);
+  }
+}

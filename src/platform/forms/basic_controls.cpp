@@ -163,8 +163,6 @@ void Label::setWordWrap(bool v) { l_->setWordWrap(v); }
 bool Label::eventFilter(QObject* watched, QEvent* event) {
   // A font change re-measures an auto-sized label.
   if (watched == l_ && event->type() == QEvent::FontChange && autoSize_) fitToText();
-  // Its container enabled or disabled, or itself: the caption is grey only while the label itself is disabled.
-  if (watched == l_ && event->type() == QEvent::EnabledChange) applyColours();
   const bool eaten = Control::eventFilter(watched, event);
   // A label's clicks are its own: the box that holds it hears no press, release or click of them.
   switch (watched == l_ ? event->type() : QEvent::None) {
@@ -399,6 +397,9 @@ ComboBox::ComboBox(Form& form, const QString& name, Control* container)
   genericClick_ = false;
   c_->setEditable(true);
   c_->setInsertPolicy(QComboBox::NoInsert);
+  // The list drops below the box and keeps to the rows DropHeight gives it, whatever the box's style; the style's
+  // own pop-up would cover the box and run to the screen's edge.
+  c_->setStyleSheet(QStringLiteral("QComboBox{combobox-popup:0;}"));
   attach(c_, {c_->lineEdit()});
   connect(c_, &QComboBox::currentIndexChanged, this, [this](int) {
     if (!silent_) guarded([this] { Click(); });

@@ -75,7 +75,6 @@ class Label : public Control {
  protected:
   void copyTo(Control& e) const override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  bool greyedWithContainer() const override { return false; }
 
  private:
   void showCaption();

@@ -13,12 +13,31 @@
 #include <QShortcutEvent>
 
 #include <algorithm>
+#include <functional>
 
 namespace vb::forms {
 
 int mouseButtons(Qt::MouseButtons b) {
   return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0);
 }
+
+namespace {
+// Tells its control whenever its widget is enabled or disabled, itself or through a container; it lives as long as
+// the widget, and sits apart from the control's input filter.
+class EnabledWatch : public QObject {
+ public:
+  EnabledWatch(QWidget* w, std::function<void()> changed) : QObject(w), changed_(std::move(changed)) {
+    w->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::EnabledChange) changed_();
+    return false;
+  }
+
+ private:
+  std::function<void()> changed_;
+};
+}  // namespace
 
 // ---- FontRef ----
 
@@ -106,6 +125,7 @@ void Control::attach(QWidget* w, std::initializer_list<QWidget*> inputWidgets) {
     keepClicksFromFocusingContainers();
   }
   w->setObjectName(name_);
+  new EnabledWatch(w, [this] { applyColours(); });
   w->installEventFilter(this);
   w->setMouseTracking(true);
   for (QWidget* iw : inputWidgets)
@@ -197,8 +217,10 @@ void Control::applyColours() {
   QPalette p = widget_->palette();
   // A disabled control keeps its back colour but writes its caption in the system's grey text colour,
   // whatever ForeColor says; the fore colour comes back when the control is enabled again.
+  // A disabled container takes the input from the controls it holds but leaves their look alone: only a control
+  // disabled itself turns grey.
   const QColor grey = toQColor(kSystemColour | 17);
-  const bool ownColour = !greyedWithContainer() && widget_->isEnabledTo(widget_->parentWidget());
+  const bool ownColour = widget_->isEnabledTo(widget_->parentWidget());
   for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
     p.setColor(QPalette::Active, role, toQColor(foreColor_));
     p.setColor(QPalette::Inactive, role, toQColor(foreColor_));

@@ -128,9 +128,7 @@ class Control : public QObject {
   virtual std::optional<qintptr> answerMessage(quint32 msg, qintptr wParam, qintptr lParam);
   // The form is unloading or the control is removed: stop anything that could still fire.
   virtual void teardown() {}
-  // Whether a disabled container greys the control's text. A control drawn by its container (a label) is greyed
-  // only when it is disabled itself.
-  virtual bool greyedWithContainer() const { return true; }
+  // Sets the widget's colours; re-applied whenever the widget is enabled or disabled, itself or by a container.
   void applyColours();
   // Hides (or shows in grey) the selection of an inactive widget, as HideSelection does.
   static void hideInactiveSelection(QWidget* w, bool hide);

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModel>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QStyledItemDelegate>
 #include <QTreeView>
 
@@ -43,7 +44,7 @@ class TreeViewModel : public QAbstractItemModel {
         }
         return {};
       case Qt::DecorationRole:
-        if (!n->image_.isEmpty() && t_.images_)
+        if ((t_.style_ & tvwPictureText) && !n->image_.isEmpty() && t_.images_)
           if (const ListImage* img = t_.images_->ListImages().find(n->image_)) return img->Picture();
         return {};
       default: return {};
@@ -81,6 +82,48 @@ class TreeItemDelegate : public QStyledItemDelegate {
       }
     }
     QStyledItemDelegate::paint(p, option, index);
+  }
+
+ private:
+  TreeView& t_;
+};
+
+// Draws the branch area of the tree as the tree's style asks: dotted lines joining a node to its parent and to its
+// next sibling, and a boxed plus or minus on a node that has children, instead of the widget style's arrows.
+class TreeBranchStyle : public QProxyStyle {
+ public:
+  explicit TreeBranchStyle(TreeView& t) : t_(t) { setParent(t.view_); }
+  void drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p, const QWidget* w) const override {
+    if (pe != PE_IndicatorBranch || w != t_.view_) {
+      QProxyStyle::drawPrimitive(pe, opt, p, w);
+      return;
+    }
+    const QRect r = opt->rect;
+    const QPoint c = r.center();
+    const bool lines = t_.style_ >= tvwTreelinesText, boxes = t_.style_ & tvwPlusMinusText;
+    const bool children = opt->state & State_Children;
+    constexpr int kHalfBox = 4;  // the box is 9 pixels square
+    p->save();
+    if (lines && (opt->state & (State_Item | State_Sibling))) {
+      const QColor grey(128, 128, 128);
+      auto dot = [&](int x, int y) {
+        if (((x + y) & 1) == 0) p->fillRect(x, y, 1, 1, grey);
+      };
+      // Down to the node's middle, on past it to a later sibling; across to the node. A box covers the crossing.
+      for (int y = r.top(); y <= ((opt->state & State_Sibling) ? r.bottom() : c.y()); ++y) dot(c.x(), y);
+      if (opt->state & State_Item)
+        for (int x = c.x(); x <= r.right(); ++x) dot(x, c.y());
+    }
+    if (boxes && children) {
+      const QRect box(c.x() - kHalfBox, c.y() - kHalfBox, 2 * kHalfBox + 1, 2 * kHalfBox + 1);
+      p->fillRect(box, opt->palette.color(QPalette::Base));
+      p->setPen(QColor(128, 128, 128));
+      p->drawRect(box.adjusted(0, 0, -1, -1));
+      const QColor sign = opt->palette.color(QPalette::Text);
+      p->fillRect(c.x() - 2, c.y(), 5, 1, sign);
+      if (!(opt->state & State_Open)) p->fillRect(c.x(), c.y() - 2, 1, 5, sign);
+    }
+    p->restore();
   }
 
  private:
@@ -254,6 +297,7 @@ TreeView::TreeView(Form& form, const QString& name, Control* container)
   view_->setHeaderHidden(true);
   view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   view_->setItemDelegate(new TreeItemDelegate(*this));
+  view_->setStyle(new TreeBranchStyle(*this));
   attach(view_, {view_->viewport()});
   connect(view_, &QTreeView::clicked, this, [this](const QModelIndex& i) {
     if (Node* n = nodeOf(i)) guarded([&] { NodeClick(*n); });
@@ -298,6 +342,12 @@ Node* TreeView::HitTest(double x, double y) const {
 }
 void TreeView::setImageList(vb::forms::ImageList* l) {
   images_ = l;
+  view_->viewport()->update();
+}
+void TreeView::setStyle(int s) {
+  if (s < tvwTextOnly || s > tvwTreelinesPlusMinusPictureText) raise(ErrInvalidValue);
+  style_ = s;
+  view_->doItemsLayout();
   view_->viewport()->update();
 }
 int TreeView::Indentation() const { return toTwips(view_->indentation()); }

@@ -17,6 +17,16 @@ class TreeView;
 class TreeViewModel;
 
 enum TreeRelationship : int { tvwFirst = 0, tvwLast = 1, tvwNext = 2, tvwPrevious = 3, tvwChild = 4 };
+enum TreeStyle : int {
+  tvwTextOnly = 0,
+  tvwPictureText = 1,
+  tvwPlusMinusText = 2,
+  tvwPlusPictureText = 3,
+  tvwTreelinesText = 4,
+  tvwTreelinesPictureText = 5,
+  tvwTreelinesPlusMinusText = 6,
+  tvwTreelinesPlusMinusPictureText = 7
+};
 
 class Node {
  public:
@@ -105,6 +115,10 @@ class TreeView : public Control {
   void setImageList(vb::forms::ImageList* l);
   int Indentation() const;  // twips
   void setIndentation(int twips);
+  // What the tree draws besides the text: pictures in the odd styles, plus/minus boxes in 2, 3, 6 and 7, lines
+  // joining the nodes from 4 on (7, everything, is the default).
+  int Style() const { return style_; }
+  void setStyle(int s);
   // Rows of text per item (1 or 2); a two-line item is drawn by the item painter when one is set.
   int ItemLines() const { return itemLines_; }
   void setItemLines(int n);
@@ -141,6 +155,7 @@ class TreeView : public Control {
   friend class NodeCollection;
   friend class TreeViewModel;
   friend class TreeItemDelegate;
+  friend class TreeBranchStyle;
   Node* nodeOf(const QModelIndex& i) const;
   QModelIndex indexOf(const Node* n) const;
   QTreeView* view_;
@@ -149,6 +164,7 @@ class TreeView : public Control {
   QPointer<vb::forms::ImageList> images_;
   ItemPainter painter_;
   int itemLines_ = 1;
+  int style_ = tvwTreelinesPlusMinusPictureText;
   int itemHeight_ = 0;  // pixels; 0 = the height the items' text asks for
   int filling_ = 0;  // Fill objects alive
 };

@@ -281,9 +281,9 @@ TEST_F(SearchWindowTest, TheKindsListAsksNoMoreRowsThanFitAboveTheWindowsBottom)
   EXPECT_LT(rows[1], kinds().ListCount());  // the list is longer than a 600-pixel window
 }
 
-// The open list itself ends at the window's bottom. Waits for the drop-down list of a combo box that takes no typing
-// to keep to the rows it is given (it fills the screen's height instead).
-TEST_F(SearchWindowTest, DISABLED_TheOpenKindsListEndsAtTheWindowsBottom) {
+// The open list itself ends at the window's bottom: the drop-down list keeps to the rows it is given instead of
+// filling the screen's height.
+TEST_F(SearchWindowTest, TheOpenKindsListEndsAtTheWindowsBottom) {
   Mod_Form::storeRect(QStringLiteral("Frm_Search"), {0, 0, 11400, float(300 * Frm_Shared::MMn_TwpPY)});
   window().Show();
   auto* combo = qobject_cast<QComboBox*>(kinds().widget());

@@ -155,6 +155,33 @@ TEST_F(ControlsTest, ListIndexFiresClickButTheSilentSelectionDoesNot) {
   EXPECT_THROW(l.RemoveItem(5), vb::Error);
 }
 
+// The open list drops below the box and shows the rows DropHeight gives it, for a box that takes typing and for a
+// drop-down list alike.
+TEST_F(ControlsTest, TheOpenListShowsTheRowsOfItsDropHeight) {
+  struct Case {
+    int style;
+    int rows;
+  };
+  f->Show();
+  for (const Case& k : {Case{0, 5}, Case{2, 5}, Case{2, 3}}) {
+    SCOPED_TRACE(testing::Message() << "style " << k.style << ", " << k.rows << " rows");
+    auto& c = f->add<ComboBox>(QStringLiteral("FCx_Drop%1%2").arg(k.style).arg(k.rows));
+    c.setStyle(k.style);
+    c.Move(300, 300, 2400, 315);
+    for (int i = 0; i < 30; ++i) c.AddItem(QStringLiteral("item %1").arg(i));
+    c.setDropHeight(k.rows);
+    auto* box = static_cast<QComboBox*>(c.widget());
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 6, box->height() / 2));  // the arrow
+    QWidget* popup = box->view()->window();
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_GE(popup->mapToGlobal(QPoint(0, 0)).y(), box->mapToGlobal(QPoint(0, box->height())).y() - 1);
+    QWidget* viewport = box->view()->viewport();
+    EXPECT_EQ(box->view()->indexAt(QPoint(4, 1)).row(), 0);
+    EXPECT_EQ(box->view()->indexAt(QPoint(4, viewport->height() - 2)).row(), k.rows - 1);
+    box->hidePopup();
+  }
+}
+
 TEST_F(ControlsTest, OptionAndCheckBoxesClickWhenTheirValueChanges) {
   auto& fr = f->add<Frame>(QStringLiteral("FFr_Mode"));
   auto& a = f->add<OptionButton>(QStringLiteral("FOp_A"), &fr);
@@ -662,5 +689,67 @@ TEST_F(ControlsTest, ADisabledControlWritesItsCaptionInGreyTextAndKeepsItsBackCo
     c.setEnabled(true);
     EXPECT_GT(pixelsOf(w->grab().toImage(), blue), 0);
     c.Move(0, 0, 0, 0);
+  }
+}
+
+// A disabled picture box or frame takes the input from the controls it holds but leaves their look alone; a control
+// disabled itself still turns grey.
+TEST_F(ControlsTest, ADisabledContainerBlocksItsControlsButKeepsTheirLook) {
+  const QColor red(255, 0, 0), grey = toQColor(kSystemColour | 17);
+  struct Case {
+    const char* container;
+    std::function<Control&(const QString&)> make;
+  };
+  const Case cases[] = {
+      {"picture box", [&](const QString& n) -> Control& { return f->add<PictureBox>(n); }},
+      {"frame", [&](const QString& n) -> Control& { return f->add<Frame>(n); }},
+  };
+  f->Show();
+  int i = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.container);
+    Control& box = k.make(QStringLiteral("FPc_Words%1").arg(++i));
+    box.Move(0, 0, 6000, 3600);
+    auto& text = f->add<TextBox>(QStringLiteral("FTx_Word%1").arg(i), &box);
+    auto& check = f->add<CheckBox>(QStringLiteral("FCk_Word%1").arg(i), &box);
+    auto& label = f->add<Label>(QStringLiteral("FLb_Word%1").arg(i), &box);
+    auto& own = f->add<TextBox>(QStringLiteral("FTx_Own%1").arg(i), &box);
+    text.setText(QStringLiteral("WWWW"));
+    own.setText(QStringLiteral("WWWW"));
+    check.setCaption(QStringLiteral("WWWW"));
+    label.setCaption(QStringLiteral("WWWW"));
+    int top = 150;
+    for (Control* c : std::initializer_list<Control*>{&text, &check, &label, &own}) {
+      c->Move(150, top, 3000, 600);
+      top += 750;
+      c->Font().setSize(20);
+      c->Font().setBold(true);
+      c->setForeColor(vbRGB(255, 0, 0));
+    }
+    own.setEnabled(false);
+    box.setEnabled(false);
+
+    for (Control* c : std::initializer_list<Control*>{&text, &check, &label}) {
+      SCOPED_TRACE(c->Name().toStdString());
+      const QImage img = c->widget()->grab().toImage();
+      EXPECT_GT(pixelsOf(img, red), 0);
+      EXPECT_EQ(pixelsOf(img, grey), 0);
+    }
+    const QImage ownImg = own.widget()->grab().toImage();
+    EXPECT_EQ(pixelsOf(ownImg, red), 0);
+    EXPECT_GT(pixelsOf(ownImg, grey), 0);
+
+    // No typing and no clicks get through.
+    QTest::mouseClick(check.widget(), Qt::LeftButton, {}, QPoint(8, check.widget()->height() / 2));
+    EXPECT_EQ(check.Value(), 0);
+    QTest::keyClicks(text.widget(), QStringLiteral("xy"));
+    EXPECT_EQ(text.Text(), QStringLiteral("WWWW"));
+
+    // Enabled again, the container's controls take input, and the control disabled itself stays grey.
+    box.setEnabled(true);
+    QTest::mouseClick(check.widget(), Qt::LeftButton, {}, QPoint(8, check.widget()->height() / 2));
+    EXPECT_EQ(check.Value(), 1);
+    EXPECT_GT(pixelsOf(own.widget()->grab().toImage(), grey), 0);
+    box.setVisible(false);
   }
 }

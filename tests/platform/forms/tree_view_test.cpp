@@ -1,5 +1,6 @@
 #include "forms_fixture.h"
 
+#include "platform/forms/image_list.h"
 #include "platform/forms/tree_view.h"
 #include "platform/scripting/vb_error.h"
 
@@ -123,4 +124,71 @@ TEST_F(TreeViewTest, TwoLineItemsAreDrawnByThePainter) {
   EXPECT_TRUE(drawn.contains(n.Text()));
   const QRect r = tv->view()->visualRect(tv->model()->index(0, 0));
   EXPECT_EQ(shot.pixelColor(r.center()), QColor(1, 2, 3));
+}
+
+// The style decides what the branch area shows: plus/minus boxes (styles 2, 3, 6, 7), dotted lines joining the nodes
+// (4 to 7), and the nodes' pictures (odd styles). 7 is the default.
+TEST_F(TreeViewTest, TheStyleDrawsLinesBoxesAndPictures) {
+  auto& images = f->add<ImageList>(QStringLiteral("FIm_Menu1"));
+  QImage red(16, 16, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  images.ListImages().Add(std::nullopt, QStringLiteral("R"), red);
+  tv->setImageList(&images);
+  Node& open = tv->Nodes().Add(nullptr, tvwLast, QStringLiteral("A"), QStringLiteral("open"), QStringLiteral("R"));
+  Node& middle = tv->Nodes().Add(&open, tvwChild, QStringLiteral("A1"), QStringLiteral("middle child"));
+  tv->Nodes().Add(&middle, tvwChild, QStringLiteral("A1a"), QStringLiteral("grandchild"));
+  tv->Nodes().Add(&open, tvwChild, QStringLiteral("A2"), QStringLiteral("last child"));
+  Node& closed = tv->Nodes().Add(nullptr, tvwLast, QStringLiteral("B"), QStringLiteral("closed"));
+  tv->Nodes().Add(&closed, tvwChild, QStringLiteral("B1"), QStringLiteral("hidden child"));
+  open.setExpanded(true);
+  f->Show();
+  EXPECT_EQ(tv->Style(), tvwTreelinesPlusMinusPictureText);
+
+  QTreeView* view = tv->view();
+  const int indent = view->indentation();
+  const QModelIndex openRow = view->model()->index(0, 0), middleRow = view->model()->index(0, 0, openRow),
+                    lastRow = view->model()->index(1, 0, openRow), closedRow = view->model()->index(1, 0);
+  // The middle of the branch cell of a row at the given depth.
+  auto centre = [&](const QModelIndex& i, int depth) {
+    const QRect r = view->visualRect(i);
+    return QRect(depth * indent, r.top(), indent, r.height()).center();
+  };
+  auto dark = [](const QImage& img, QPoint p) { return qGray(img.pixel(p)) < 100; };
+  struct Case {
+    int style;
+    bool boxes, lines, pictures;
+  };
+  for (const Case& c : {Case{0, false, false, false}, Case{1, false, false, true}, Case{2, true, false, false},
+                        Case{3, true, false, true}, Case{4, false, true, false}, Case{5, false, true, true},
+                        Case{6, true, true, false}, Case{7, true, true, true}}) {
+    SCOPED_TRACE(c.style);
+    tv->setStyle(c.style);
+    const QImage img = view->viewport()->grab().toImage();
+    const QColor base = view->palette().color(QPalette::Base);
+
+    // An open node shows a minus: a bar across the box's middle, none upwards; a closed one a plus.
+    const QPoint o = centre(openRow, 0), cl = centre(closedRow, 0);
+    EXPECT_EQ(dark(img, o), c.boxes);
+    EXPECT_EQ(dark(img, o + QPoint(-2, 0)) && dark(img, o + QPoint(2, 0)), c.boxes);
+    EXPECT_FALSE(dark(img, o + QPoint(0, -2)));
+    EXPECT_FALSE(dark(img, o + QPoint(0, 2)));
+    EXPECT_EQ(dark(img, cl) && dark(img, cl + QPoint(0, -2)) && dark(img, cl + QPoint(0, 2)), c.boxes);
+    EXPECT_EQ(dark(img, cl + QPoint(-2, 0)) && dark(img, cl + QPoint(2, 0)), c.boxes);
+    // The box has a frame of its own.
+    EXPECT_EQ(img.pixelColor(cl + QPoint(-4, 0)) != base && img.pixelColor(cl + QPoint(-4, 3)) != base, c.boxes);
+
+    // The line joining the two top nodes runs down through the middle child's row; the last child, which has no
+    // box, is reached by a line running right to it.
+    const QPoint m = centre(middleRow, 0), l = centre(lastRow, 1);
+    const QRect row = view->visualRect(middleRow);
+    int down = 0, across = 0;
+    for (int y = row.top(); y <= row.bottom(); ++y) down += img.pixelColor(m.x(), y) != base;
+    for (int x = l.x() + 1; x < l.x() + indent / 2; ++x) across += img.pixelColor(x, l.y()) != base;
+    EXPECT_EQ(down >= row.height() / 3, c.lines) << down;
+    EXPECT_EQ(across >= indent / 8, c.lines) << across;
+
+    EXPECT_EQ(!view->model()->data(openRow, Qt::DecorationRole).isNull(), c.pictures);
+  }
+  EXPECT_THROW(tv->setStyle(8), vb::Error);
+  EXPECT_EQ(tv->Style(), 7);
 }

@@ -28,6 +28,7 @@
 #include "platform/win32/clipboard.h"
 #include "platform/win32/input_state.h"
 #include "ui/framework/form_access.h"
+#include "ui/framework/frm_util.h"
 #include "ui/framework/mod_apidf.h"
 #include "ui/framework/mod_entry.h"
 #include "ui/framework/mod_form.h"
@@ -358,7 +359,7 @@ void Frm_Control::FUd_DLev_Change() {
   FLb_DLev->setCaption(QString::number(value) + QStringLiteral("／") + QString::number(m));
   auto* back = find<PictureBox>(QStringLiteral("FPc_DLev"));
   back->setBackColor(value == m || value == 77 ? kWhite : kLevelYellow);
-  FLb_DLev->Move((back->ScaleWidth() - FLb_DLev->Width()) / 2, (back->ScaleHeight() - FLb_DLev->Height()) / 2);
+  frm::centreIn(*FLb_DLev, *back);
   if (MMn_EvtSp || value == FVl_DspLv || Opt(SI::CDOpt) != 1) return;
   FVl_LvChg = true;
   Dsp_Start_Proc(1);

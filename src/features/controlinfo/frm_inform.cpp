@@ -25,11 +25,12 @@
 #include "platform/scripting/vb_error.h"
 #include "platform/win32/input_state.h"
 #include "platform/win32/window_registry.h"
-#include "ui/framework/form_access.h"
 #include "ui/framework/cls_split.h"
 #include "ui/framework/feature_registry.h"
+#include "ui/framework/form_access.h"
 #include "ui/framework/frm_links.h"
 #include "ui/framework/frm_shared.h"
+#include "ui/framework/frm_util.h"
 #include "ui/framework/mod_apidf.h"
 #include "ui/framework/mod_entry.h"
 #include "ui/framework/mod_form.h"
@@ -324,7 +325,7 @@ void Frm_Inform::FOb_Split_Resize() {
   caption->Move(FCx_Cntrl_->Left() + FCx_Cntrl_->Width() - 15, base->Top(), W + 15, FCx_Cntrl_->Height());
   FCx_ProSb_->Move(caption->Left() + caption->Width(), base->Top(), rest + 45);
   auto* label = find<Label>(QStringLiteral("FLb_ProSb"));
-  label->Move((caption->ScaleWidth() - label->Width()) / 2, (caption->ScaleHeight() - label->Height()) / 2);
+  frm::centreIn(*label, *caption);
   // The strip of the two combo boxes lies over the top margin of the upper pane.
   auto* item1 = find<PictureBox>(QStringLiteral("FPc_Item1"));
   auto* item2 = find<PictureBox>(QStringLiteral("FPc_Item2"));

@@ -318,7 +318,7 @@ void Frm_Diff::FPc_Base_Resize() {
   for (auto [lab, pic] : {std::pair{"FLb_ExpIx", -1}, {"FLb_MdlNm", 0}}) {
     auto* l = find<Label>(QString::fromLatin1(lab));
     auto* p = dynamic_cast<PictureBox*>(l->Container());
-    if (p) l->Move((p->ScaleWidth() - l->Width()) / 2, (p->ScaleHeight() - l->Height()) / 2);
+    if (p) frm::centreIn(*l, *p);
     (void)pic;
   }
   auto* chg = find<PictureBox>(QStringLiteral("FPc_ChgMM"));

@@ -14,6 +14,7 @@
 #include "platform/scripting/vb_string.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/window_registry.h"
+#include "ui/framework/frm_util.h"
 #include "ui/framework/mod_apidf.h"
 #include "ui/framework/mod_entry.h"
 #include "ui/framework/mod_form.h"
@@ -230,7 +231,7 @@ void Frm_ExpSrc::Form_Load() {
     Label* l = index < 0 ? find<Label>(QString::fromLatin1(label)) : find<Label>(QString::fromLatin1(label), index);
     l->setAutoSize(true);
     auto* p = dynamic_cast<PictureBox*>(l->Container());
-    if (p) l->Move((p->ScaleWidth() - l->Width()) / 2, (p->ScaleHeight() - l->Height()) / 2);
+    if (p) frm::centreIn(*l, *p);
   }
   auto* shell = find<PictureBox>(QStringLiteral("FPc_Shell"));
   auto* box = find<TextBox>(QStringLiteral("FTx_Shell"));

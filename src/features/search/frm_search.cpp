@@ -361,10 +361,7 @@ void Frm_Search::Form_Load() {
   FVl_MsBtn = 0;
   // The search word lies on its frame's colour; the caption "検索文字" sits in the middle of its box.
   FTx_SrcWd->setBackColor(find<PictureBox>(QStringLiteral("FPc_SrcWd"))->BackColor());
-  if (auto* l = find<Label>(QStringLiteral("FLb_SrcWd"))) {
-    auto* box = find<PictureBox>(QStringLiteral("FPc_SrcIx"));
-    l->Move((box->ScaleWidth() - l->Width()) / 2, (box->ScaleHeight() - l->Height()) / 2);
-  }
+  if (auto* l = find<Label>(QStringLiteral("FLb_SrcWd"))) frm::centreIn(*l, *find<PictureBox>(QStringLiteral("FPc_SrcIx")));
   auto* rev = find<CommandButton>(QStringLiteral("FBt_RevRH"));
   const bool on = Opt(SI::SrcLMd) == 1;
   rev->setCaption(on ? QStringLiteral("▲") : QStringLiteral("▼"));

@@ -13,31 +13,12 @@
 #include <QShortcutEvent>
 
 #include <algorithm>
-#include <functional>
 
 namespace vb::forms {
 
 int mouseButtons(Qt::MouseButtons b) {
   return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0);
 }
-
-namespace {
-// Tells its control whenever its widget is enabled or disabled, itself or through a container; it lives as long as
-// the widget, and sits apart from the control's input filter.
-class EnabledWatch : public QObject {
- public:
-  EnabledWatch(QWidget* w, std::function<void()> changed) : QObject(w), changed_(std::move(changed)) {
-    w->installEventFilter(this);
-  }
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::EnabledChange) changed_();
-    return false;
-  }
-
- private:
-  std::function<void()> changed_;
-};
-}  // namespace
 
 // ---- FontRef ----
 
@@ -125,7 +106,6 @@ void Control::attach(QWidget* w, std::initializer_list<QWidget*> inputWidgets) {
     keepClicksFromFocusingContainers();
   }
   w->setObjectName(name_);
-  new EnabledWatch(w, [this] { applyColours(); });
   w->installEventFilter(this);
   w->setMouseTracking(true);
   for (QWidget* iw : inputWidgets)
@@ -345,6 +325,8 @@ void Control::widgetReleased(QMouseEvent* me) {
 }
 
 bool Control::eventFilter(QObject* watched, QEvent* event) {
+  // Enabled or disabled, itself or through a container: the colours follow.
+  if (watched == widget_ && event->type() == QEvent::EnabledChange) applyColours();
   if (reinjecting_) return false;
   switch (event->type()) {
     case QEvent::KeyPress:

@@ -168,10 +168,7 @@ void Form::Move(int left, int top, std::optional<int> width, std::optional<int> 
   const int h = height ? clientHeightFor(toPixels(*height), frame.height()) : window_->height();
   // A window that the user cannot size (by its border style, or since its sizing border was taken through the
   // window system) keeps its fixed size, at the new size.
-  if (window_->minimumSize() == window_->maximumSize())
-    window_->setFixedSize(w, h);
-  else
-    window_->resize(w, h);
+  win32::sizeWindow(window_.get(), QSize(w, h));
   const int bar = menuBar_ && !menuBar_->isHidden() ? menuBar_->sizeHint().height() : 0;
   client_->setGeometry(0, bar, window_->width(), std::max(0, window_->height() - bar));
 }
@@ -532,10 +529,7 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
           const QSize outer = *outerOnceFramed_;
           outerOnceFramed_.reset();
           const QSize client(std::max(1, outer.width() - frame.width()), clientHeightFor(outer.height(), frame.height()));
-          const auto fit = [this, client] {
-            if (window_->minimumSize() == window_->maximumSize()) window_->setFixedSize(client);
-            else window_->resize(client);
-          };
+          const auto fit = [this, client] { win32::sizeWindow(window_.get(), client); };
           // Inside a paint the resize (and the form's Resize handlers it runs) waits for the paint to end: a handler
           // that refreshes or lets messages through would otherwise paint again from inside this paint.
           if (event->type() == QEvent::Paint) QTimer::singleShot(0, window_.get(), fit);

@@ -55,12 +55,6 @@ constexpr DWORD kFrameBits = WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 
 bool fixedSize(const QWidget* w) { return w->minimumSize() == w->maximumSize(); }
 
-// A window without a sizing border can still be sized by the program, never by the user.
-void sizeWindow(QWidget* w, QSize size) {
-  if (fixedSize(w)) w->setFixedSize(size);
-  else w->resize(size);
-}
-
 // The sizing border and the minimise and maximise boxes that a top-level widget's window shows. A window whose
 // buttons were never chosen has the desktop's usual ones: both boxes on a main window, none on the others.
 DWORD frameBitsOf(const QWidget* w) {
@@ -106,6 +100,11 @@ void applyFrameBits(QWidget* w, DWORD style) {
 }
 
 }  // namespace
+
+void sizeWindow(QWidget* w, QSize size) {
+  if (fixedSize(w)) w->setFixedSize(size);
+  else w->resize(size);
+}
 
 struct WindowRegistry::Impl {
   std::map<HWND, Window> windows;

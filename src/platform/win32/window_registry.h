@@ -9,6 +9,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -37,6 +38,10 @@ struct WindowSpec {
 
 // The window's own handling of SendMessage (list views answer LVM_GETTOPINDEX and so on).
 using MessageHandler = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
+
+// Sizes a top-level widget's window. One the user cannot size (its minimum and maximum sizes are one) stays so, at
+// the new size: the program can size it, the user never.
+void sizeWindow(QWidget* w, QSize size);
 
 // The one window registry of the process.
 class WindowRegistry : public QObject {

@@ -9,6 +9,7 @@
 #include "core/services/sub_ide.h"
 #include "core/services/sub_position.h"
 #include "platform/forms/form.h"
+#include "platform/forms/picture_box.h"
 #include "platform/win32/timers.h"
 #include "ui/framework/frm_links.h"
 
@@ -21,6 +22,10 @@ void doEvents() {
     Srv_Links::doEvents();
   else
     win32::DoEvents();
+}
+
+void centreIn(vb::forms::Control& inner, const vb::forms::PictureBox& outer) {
+  inner.Move((outer.ScaleWidth() - inner.Width()) / 2, (outer.ScaleHeight() - inner.Height()) / 2);
 }
 
 bool anyFormLoaded() { return vb::forms::Forms::Count() > 0; }

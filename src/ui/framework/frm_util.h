@@ -9,7 +9,9 @@
 #include <functional>
 
 namespace vb::forms {
+class Control;
 class Form;
+class PictureBox;
 }
 
 namespace frm {
@@ -36,6 +38,8 @@ bool tryStep(const std::function<void()>& step);
 bool analyse(bool keepHook);    // the analysis entry
 inline store::SysInfRecord& sys() { return Mod_SysInf::SysInf; }
 bool isAccessHost();
+// Places a control in the middle of a picture box's inner area (the box that holds it).
+void centreIn(vb::forms::Control& inner, const vb::forms::PictureBox& outer);
 // Reads the caret and shows the code window of its module; a project that names no module (a locked one) shows none.
 void showCaretModuleCode();
 

@@ -381,9 +381,6 @@ SelRow Bld_Sel_Row(Form& form, PictureBox& strip, const SelRowPlace& at) {
 }
 
 void Ctr_Sel_Row(Form& form) {
-  const auto centre = [](Control& inner, const PictureBox& outer) {
-    inner.Move((outer.ScaleWidth() - inner.Width()) / 2, (outer.ScaleHeight() - inner.Height()) / 2);
-  };
   auto* index = form.find<PictureBox>(QStringLiteral("FPc_SelIx"));
   auto* frame = form.find<PictureBox>(QStringLiteral("FPc_SelCh"));
   auto* mark = form.find<PictureBox>(QStringLiteral("FPc_DDLIx"));
@@ -391,9 +388,9 @@ void Ctr_Sel_Row(Form& form) {
   auto* text = form.find<TextBox>(QStringLiteral("FTx_SelCh"));
   auto* sign = form.find<Label>(QStringLiteral("FLb_DDLIx"));
   if (!index || !frame || !mark || !caption || !text || !sign) return;
-  centre(*caption, *index);
+  frm::centreIn(*caption, *index);
   text->Move(45, (frame->ScaleHeight() - text->Height()) / 2, std::max(0, frame->ScaleWidth() - 30));
-  centre(*sign, *mark);
+  frm::centreIn(*sign, *mark);
 }
 
 int Vew_Lst_Lft(const PictureBox& base, const PictureBox& icon, int width) {

@@ -149,7 +149,7 @@ void Frm_PopUp::Form_Resize() {
   FLb_SLine->setVisible(MPs_SelKd != u"C");
   FLb_DspCS->Move(15, 15);
   FLb_SLine->Move(FLb_DspCS->Visible() ? FLb_DspCS->Left() + FLb_DspCS->Width() + 15 : 15, 15);
-  bar->Move(0, 0, FLb_SLine->Left() + FLb_SLine->Width() + 30, FLb_SLine->Height() + 30);
+  bar->Move(0, 0);
   bar->ZOrder(0);
   if (Ign_Err([&] { Move(int(x * TwpX()), int(y * TwpY()), w + dx, h + dy); }) != 0) Forms::Unload(*this);
 }

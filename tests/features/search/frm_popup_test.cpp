@@ -9,6 +9,7 @@
 #include "features/search/search_feature.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/form.h"
+#include "platform/forms/picture_box.h"
 #include "platform/forms/rich_text_box.h"
 #include "platform/scripting/vb_error.h"
 #include "platform/win32/message_hook.h"
@@ -142,9 +143,17 @@ TEST_F(PopUpTest, ClickOnACodeLineJumpsToThatLineOfTheProcedure) {
   EXPECT_EQ(caretLine(), 4);
 }
 
-// The link bar: the two links white on green at the top left, 15 twips apart.
+// The link bar: a strip of the text's own colour at the top left, at its designed 2535 x 240 twips whatever the
+// links, holding the two links white on green, 15 twips apart.
 TEST_F(PopUpTest, LinkBarLayout) {
   Frm_PopUp& p = popup();
+  auto* bar = p.find<vb::forms::PictureBox>(QStringLiteral("FPc_SLine"));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->Left(), 0);
+  EXPECT_EQ(bar->Top(), 0);
+  EXPECT_EQ(bar->Width(), 2535);
+  EXPECT_EQ(bar->Height(), 240);
+  EXPECT_EQ(bar->BackColor(), p.info()->BackColor());
   for (vb::forms::Label* link : {p.elementLink(), p.lineLink()}) {
     SCOPED_TRACE(link->Name().toStdString());
     EXPECT_EQ(link->ForeColor(), 0xFFFFFF);
@@ -157,7 +166,11 @@ TEST_F(PopUpTest, LinkBarLayout) {
   // Without the element link the line link takes its place.
   Forms::Unload(QStringLiteral("Frm_PopUp"));
   MPs_SelKd = QStringLiteral("X");
-  EXPECT_EQ(popup().lineLink()->Left(), 15);
+  Frm_PopUp& q = popup();
+  EXPECT_EQ(q.lineLink()->Left(), 15);
+  auto* alone = q.find<vb::forms::PictureBox>(QStringLiteral("FPc_SLine"));
+  EXPECT_EQ(alone->Width(), 2535);
+  EXPECT_EQ(alone->Height(), 240);
 }
 
 // The text box fits its text: at most 640 + 20 pixels wide, never

@@ -33,8 +33,8 @@ std::array<Slot, 16>& slotTable() {
   return s;
 }
 
-// The item over the header's own drawing: the background, a soft raised outer edge (flat while pressed) one pixel
-// short of the right edge, and the caption 5 pixels in, on one line, centred vertically.
+// The item over the header's own drawing: the background, a soft raised outer edge (light above and left, the dark
+// shadow below and right; flat in the button shadow while pressed) one pixel short of the right edge, and the caption 5 pixels in, on one line, centred vertically.
 bool paintHeader(QPainter& p, const QRect& rect, const QString& text, bool pressed) {
   const QColor background(252, 252, 252);
   p.fillRect(rect, background);
@@ -48,7 +48,7 @@ bool paintHeader(QPainter& p, const QRect& rect, const QString& text, bool press
     p.setPen(toQColor(kSystemColour | win32::COLOR_BTNHIGHLIGHT));
     p.drawLine(r.topLeft(), r.topRight());
     p.drawLine(r.topLeft(), r.bottomLeft());
-    p.setPen(shadow);
+    p.setPen(toQColor(kSystemColour | win32::COLOR_3DDKSHADOW));
     p.drawLine(r.bottomLeft(), r.bottomRight());
     p.drawLine(r.topRight(), r.bottomRight());
   }

@@ -740,8 +740,8 @@ class ListTool : public FakeTool {
   }
 };
 
-// The headers of a tool window's lists in the add-in's look: near white, a soft raised edge that goes flat while the
-// item is pressed, the caption 5 pixels in; a list with hidden headers and a list outside the table keep theirs.
+// The headers of a tool window's lists in the add-in's look: near white, a soft raised edge (light above and left,
+// dark below and right) that goes flat in the button shadow while the item is pressed, the caption 5 pixels in; a list with hidden headers and a list outside the table keep theirs.
 TEST_F(ServicesTest, ToolWindowListHeadersArePaintedInTheAddinsLook) {
   Forms::Register(QStringLiteral("Frm_Search"), [] { return std::make_unique<ListTool>(QStringLiteral("Frm_Search")); });
   Form& f = Forms::Get(QStringLiteral("Frm_Search"));
@@ -751,6 +751,7 @@ TEST_F(ServicesTest, ToolWindowListHeadersArePaintedInTheAddinsLook) {
   const QColor background(252, 252, 252);
   const QColor light = toQColor(win32::GetSysColor(win32::COLOR_BTNHIGHLIGHT));
   const QColor shadow = toQColor(win32::GetSysColor(win32::COLOR_BTNSHADOW));
+  const QColor dark = toQColor(win32::GetSysColor(win32::COLOR_3DDKSHADOW));
   QHeaderView* header = f.find<ListView>(QStringLiteral("FLv_Hstry"))->view()->header();
   const auto shot = [header] { return header->grab().toImage(); };
   // The second column has an empty caption: only the background and the edge.
@@ -760,8 +761,8 @@ TEST_F(ServicesTest, ToolWindowListHeadersArePaintedInTheAddinsLook) {
   EXPECT_EQ(released.pixelColor(left + 8, mid), background);
   EXPECT_EQ(released.pixelColor(left + 8, 0), light);
   EXPECT_EQ(released.pixelColor(left, mid), light);
-  EXPECT_EQ(released.pixelColor(right, mid), shadow);
-  EXPECT_EQ(released.pixelColor(left + 8, bottom), shadow);
+  EXPECT_EQ(released.pixelColor(right, mid), dark);  // a raised edge's outer shadow is the dark one
+  EXPECT_EQ(released.pixelColor(left + 8, bottom), dark);
   EXPECT_EQ(released.pixelColor(right + 1, mid), background);  // the edge stands 1 pixel short of the right
   const QPoint at(left + header->sectionSize(1) / 2, mid);
   QTest::mousePress(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);

@@ -348,7 +348,7 @@ void ReadArgs(std::vector<detail::ArgFields>* fields, const MdlEnt* ent = nullpt
     for (int i = 0; i < 12 && i < del.size() && !header.isEmpty(); ++i) {
       const QChar c = del[i];
       if (c == u' ') break;
-      if (header.contains(c)) header = vb::Replace(header, QString(c), QString(), 1, -1, vb::Compare::Text);
+      if (header.contains(c)) header.remove(c, Qt::CaseInsensitive);  // either letter case, never the other width
     }
   }
 
@@ -362,7 +362,6 @@ void ReadArgs(std::vector<detail::ArgFields>* fields, const MdlEnt* ent = nullpt
   const int o = InStr(decl, u"(");
   const int c = InStrRev(decl, u")");
   if (o == 0 || c <= o + 1) return;
-  const vb::TextSearch inHeader(header);  // folded once for the names of all arguments
   // The arguments between the commas, read in place as a split at them would give them.
   const QStringView list = QStringView(decl).mid(o, c - o - 1);
   for (qsizetype from = 0; from >= 0;) {
@@ -396,9 +395,9 @@ void ReadArgs(std::vector<detail::ArgFields>* fields, const MdlEnt* ent = nullpt
     if (as > 0) MRf_DefTp = WordAt(a, as + 4);
     if (MRf_DefTp.isEmpty()) MRf_DefTp = Rev_Pic_Val(MRf_DefNm);
     MRf_DefCm.clear();
-    const int at = inHeader.InStr(1, MRf_DefNm);
-    if (at > 0) {
-      const QString rest = Mid(header, at + int(MRf_DefNm.size()));
+    const qsizetype at = header.indexOf(MRf_DefNm, 0, Qt::CaseInsensitive);
+    if (at >= 0) {
+      const QString rest = header.mid(at + MRf_DefNm.size());
       const qsizetype br = rest.indexOf(QLatin1String("\r\n"));
       MRf_DefCm = br < 0 ? rest : rest.left(br);
     }

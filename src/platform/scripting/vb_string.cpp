@@ -428,37 +428,6 @@ int InStr(int start, const QString& s, const QString& find, Compare cmp) {
   return m.begin < 0 ? 0 : int(m.begin) + 1;
 }
 
-TextSearch::TextSearch(const QString& s) : s_(s), ascii_(isAscii(s)) {
-  if (!ascii_) foldInto(s, hay_);
-}
-
-int TextSearch::InStr(int start, const QString& find) const {
-  if (start < 1) invalidCall();
-  if (s_.isEmpty()) return 0;
-  if (find.isEmpty()) return start <= s_.size() + 1 ? start : 0;
-  if (start > s_.size()) return 0;
-  const bool asciiFind = isAscii(find);
-  if (ascii_ && asciiFind) {
-    const qsizetype at = s_.indexOf(find, start - 1, Qt::CaseInsensitive);
-    return at < 0 ? 0 : int(at) + 1;
-  }
-  if (ascii_) return vb::InStr(start, s_, find, Compare::Text);  // the text was not folded
-  if (asciiFind) {
-    // An ASCII text folds to lower case only, character for character: no origins to keep.
-    static thread_local QString needle;
-    needle.resize(find.size());
-    QChar* w = needle.data();
-    for (qsizetype i = 0; i < find.size(); ++i) {
-      const char16_t c = find.at(i).unicode();
-      w[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
-    }
-    const Match m = nextFolded(hay_, needle, start - 1);
-    return m.begin < 0 ? 0 : int(m.begin) + 1;
-  }
-  const Match m = nextFolded(hay_, FoldText(find).text, start - 1);
-  return m.begin < 0 ? 0 : int(m.begin) + 1;
-}
-
 int InStrRev(const QString& s, const QString& find, int start, Compare cmp) {
   if (start == 0 || start < -1) invalidCall();
   if (s.isEmpty()) return 0;

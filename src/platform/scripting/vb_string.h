@@ -52,18 +52,6 @@ struct Folded {
 };
 Folded FoldText(const QString& s);
 
-// A text folded once for many text-compare searches in it: InStr gives what vb::InStr(start, text, find,
-// Compare::Text) gives, without folding the text again for every search.
-class TextSearch {
- public:
-  explicit TextSearch(const QString& s);
-  int InStr(int start, const QString& find) const;
-
- private:
-  QString s_;
-  bool ascii_ = true;
-  Folded hay_;  // folded only when the text is not pure ASCII
-};
 
 // Numbers.
 double Val(const QString& s);             // decimal, &H, &O; stops at the first non-numeric character

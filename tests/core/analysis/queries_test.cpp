@@ -99,6 +99,26 @@ TEST_F(QueriesTest, ReadsTheArgumentsOfAContinuedDeclaration) {
                        }));
 }
 
+// An argument's comment is taken from the header as typed: decoration characters go in either letter case but not
+// in their other width, and the argument's name is found in either case only, never in a full-width spelling.
+TEST_F(QueriesTest, ArgumentCommentsIgnoreLetterCaseOnly) {
+  Use(testproject::make({{QStringLiteral("Args"), vbe::vbext_ct_StdModule,
+                          QStringLiteral("Option Explicit\n' n=count＝件数\n' Ａ列 a:説明\n"
+                                         "' ＡＢ:x AB:y\n"
+                                         "Public Sub Two(ByVal n As Long, a As Long, ab As Long)\nEnd Sub\n")}}));
+  ASSERT_TRUE(Get_Pgm_Inf(false));
+  MRf_Opt.DelCH = QStringLiteral("*=-/■");
+  MRf_MdlNm = QStringLiteral("Args");
+  MRf_MemNm = QStringLiteral("Two");
+  MRf_ArgCl.clear();
+  Set_Arg_Inf();
+  ASSERT_EQ(MRf_ArgCl.size(), 3);
+  const auto comment = [](const QString& rec) { return rec.split(u'\t').value(6); };
+  EXPECT_EQ(comment(MRf_ArgCl[0]), QStringLiteral("count＝件数"));  // the full-width "=" stays
+  EXPECT_EQ(comment(MRf_ArgCl[1]), QStringLiteral(":説明"));  // "a", not the full-width "A" before it
+  EXPECT_EQ(comment(MRf_ArgCl[2]), QStringLiteral(":y"));  // "ab" found as "AB", not as its full-width spelling
+}
+
 TEST_F(QueriesTest, ReadsTheArgumentsOfAMember) {
   MRf_MdlNm = QStringLiteral("Main");
   MRf_MemNm = QStringLiteral("Calc");

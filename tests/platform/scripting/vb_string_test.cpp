@@ -59,21 +59,9 @@ TEST(VbString, InStrFindsFromStartInBothCompareModes) {
   for (const Case& c : cases) {
     EXPECT_EQ(vb::InStr(c.start, c.s, c.find, c.cmp), c.expected) << c.start << " " << c.s.toStdString() << " / "
                                                                    << c.find.toStdString();
-    // The text folded once for many searches finds what the text compare finds.
-    if (c.cmp == T) {
-      EXPECT_EQ(vb::TextSearch(c.s).InStr(c.start, c.find), c.expected) << c.s.toStdString() << " / "
-                                                                         << c.find.toStdString();
-    }
   }
   EXPECT_EQ(vb::InStr("abc", "c"), 3);
   EXPECT_EQ(errorOf([] { vb::InStr(0, "abc", "a"); }), vb::ErrInvalidCall);
-  EXPECT_EQ(errorOf([] { vb::TextSearch(QStringLiteral("abc")).InStr(0, QStringLiteral("a")); }), vb::ErrInvalidCall);
-  // One prepared text, several searches, mixing folded and plain ones.
-  const vb::TextSearch header(u(u"'ｶﾞ引数 Count 件数\r\n'Name 名前"));
-  EXPECT_EQ(header.InStr(1, "count"), 7);
-  EXPECT_EQ(header.InStr(1, u(u"が")), 2);
-  EXPECT_EQ(header.InStr(7, "NAME"), 18);
-  EXPECT_EQ(header.InStr(1, "missing"), 0);
 }
 
 TEST(VbString, InStrRevFindsMatchesEndingAtOrBeforeStart) {

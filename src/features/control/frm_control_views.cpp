@@ -24,6 +24,7 @@
 #include "platform/forms/picture_box.h"
 #include "platform/forms/rich_text_box.h"
 #include "platform/scripting/place_guard.h"
+#include "platform/scripting/vb_string.h"
 #include "ui/framework/form_access.h"
 #include "ui/framework/frm_shared.h"
 #include "ui/framework/mod_entry.h"
@@ -396,7 +397,7 @@ void Frm_Control::refresh(const QVariant& arg) {
     vb::forms::Forms::Unload(*this);
     return;
   }
-  const QString p = Get_Sel_Chr(QStringLiteral("C")).trimmed();
+  const QString p = vb::Trim(Get_Sel_Chr(QStringLiteral("C")));
   Get_ACp_Inf();
   const auto addWord = [&] {
     CtlView& v = View();
@@ -414,8 +415,7 @@ void Frm_Control::refresh(const QVariant& arg) {
       Dsp_Start_Proc(0);
     } else {
       MMn_CVwNo = found;
-      ViwOdr.move(int(ViwOdr.indexOf(found)), 0);
-      Chg_Res_Viw(true);
+      Chg_Res_Viw(true);  // shown only: the order of the views stays
       if (MMn_ACsCr) {
         CtlView& v = View();
         if (codeChanged(MMn_CVwNo)) {

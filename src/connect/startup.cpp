@@ -74,8 +74,8 @@ int Get_LPt_Cor(const QString& text, const store::FontVal& font, QChar letter) {
   QString all = text;
   all.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   for (const QString& line : all.split(QLatin1Char('\n'))) {
-    if (line.length() <= key.length() || !line.startsWith(key, Qt::CaseInsensitive)) continue;
-    // One separator character follows the key; the number after it counts as far as it is numeric.
+    if (!line.startsWith(key, Qt::CaseInsensitive)) continue;
+    // One separator character follows the key; the number after it counts as far as it is numeric (none: 0).
     correction = Mod_Form::roundHalfEven(vb::Val(line.mid(key.length() + 1)));
   }
   return correction;

@@ -69,6 +69,7 @@ TEST(StartupRules, LinePitchCorrectionMatchesNameSizeAndLetter) {
       {"IPAGothic10T 2.6", gothic, 'T', 3},            // rounded, and any separator character
       {"IPAGothic10.5T,2\r\nIPAGothic1T,2", gothic, 'T', 0},
       {"IPAGothic10T,", gothic, 'T', 0},
+      {"Meiryo UI9.75T,3\nMeiryo UI9.75T", meiryo, 'T', 0},  // a line of the key alone is the last match, with 0
       {"", gothic, 'T', 0},
   };
   for (const Case& c : cases)

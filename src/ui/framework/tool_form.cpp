@@ -27,6 +27,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTreeView>
 #include <QWidget>
@@ -229,6 +230,11 @@ void ToolForm::Form_Activate() {
 }
 
 void ToolForm::Form_Resize() {
+  // A resize that the layout itself causes (a window dragged too low is raised) returns at once: the strips it hid
+  // stay hidden until the user's next resize.
+  if (resizing_) return;
+  resizing_ = true;
+  const auto done = qScopeGuard([this] { resizing_ = false; });
   // The saved rectangle follows the window at full height, so that a roll-up gives back the height last chosen.
   if (activated_ && WindowState() == 0 && Height() > Frm_Shared::MMn_MinHt)
     Mod_Form::storeRect(Name(), {float(Top()), float(Left()), float(Width()), float(Height())});

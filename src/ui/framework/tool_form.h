@@ -93,6 +93,7 @@ class ToolForm : public vb::forms::Form {
   void Form_Resize();
   void Form_Unload();
   bool activated_ = false;
+  bool resizing_ = false;  // Form_Resize is under way
 };
 
 namespace Mod_Form {

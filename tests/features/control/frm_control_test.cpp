@@ -1106,6 +1106,39 @@ TEST_F(ControlWindowTest, ADefinitionRequestShowsTheViewAndBringsItBackStepBySte
   Srv_Links::now = nullptr;
 }
 
+// A definition whose procedure already has a view only shows that view: the order of the views (the view list's
+// rows, and which view is taken over next) stays as it was, whether or not the window was current at the request.
+TEST_F(ControlWindowTest, ADefinitionRequestForABuiltViewShowsItWithoutReorderingTheViews) {
+  openWithThreeViews();
+  const QList<int> before = window().viewOrder();
+  ASSERT_EQ(before.mid(0, 3), QList<int>({3, 2, 1}));
+  for (bool current : {false, true}) {
+    SCOPED_TRACE(current ? "window current" : "another window current");
+    Mod_Post::MPs_DefMd = QStringLiteral("Module1");
+    Mod_Post::MPs_DefMm = QStringLiteral("Main");
+    Mod_Post::MMn_ACsFg = true;
+    Mod_Post::MMn_ACsCr = current;
+    window().Get_Inform(0);
+    EXPECT_EQ(Mod_Control::MMn_CVwNo, 1);
+    EXPECT_EQ(View().MMn_CVwMm, QStringLiteral("Main"));
+    EXPECT_EQ(window().viewOrder(), before);
+  }
+}
+
+// The word selected by a double-click is taken without its surrounding half-width blanks only: a full-width blank
+// is part of the word emphasised.
+TEST_F(ControlWindowTest, ADoubleClickedWordKeepsItsFullWidthBlank) {
+  load({{QStringLiteral("Module3"), 1,
+         QStringLiteral("Public Sub Zed()\r\n    x = 1 ' ") + QChar(0x3000) + QStringLiteral("abc\r\nEnd Sub\r\n")}});
+  caret(QStringLiteral("Module3"), 2);
+  open();
+  ASSERT_EQ(View().MMn_CVwMm, QStringLiteral("Zed"));
+  caret(QStringLiteral("Module3"), 2, 12, 20);  // " 　abc": a blank, a full-width blank and the word
+  Mod_Post::MPs_DblCk = true;
+  window().Get_Inform(0);
+  EXPECT_EQ(View().MMn_CVwEm, QStringLiteral("\t") + QChar(0x3000) + QStringLiteral("abc\t"));
+}
+
 TEST_F(ControlWindowTest, ViewsAreReusedAndListedWithTheHistory) {
   open();
   option("FOp_State", 3).setValue(true);  // Main's view shows every statement
@@ -1587,6 +1620,32 @@ TEST_F(ControlWindowTest, TheViewListStandsOnItsIconAndLeavesItFreeInALowWindow)
       EXPECT_GE(list->Height(), 2 * row);
     }
   }
+}
+
+// A window dragged to 1500 twips or lower is raised to 260 pixels; the raise is a resize of its own, which the window
+// turns away while its layout runs, so the menus, the function toolbar and the status bar stay hidden until the
+// user's next resize, which shows them again.
+TEST_F(ControlWindowTest, AWindowDraggedTooLowIsRaisedAndKeepsItsStripsHiddenUntilTheNextResize) {
+  Frm_Links::Dsp_Scr_Bar = [](vb::forms::Form& form) {  // the panels laid out as the connection lays them out
+    Mod_Form::Dsp_Scr_Bar_Std(form);
+    ::Dsp_Scr_Bar(form);
+  };
+  Mod_SysInf::SysInf.set(SI::ScrBr, quint8(1));
+  Mod_SysInf::SysInf.set(SI::WinDs1, quint8(1));
+  Frm_Control& f = open();
+  f.Move(0, 0, 9000, 7000);
+  QCoreApplication::processEvents();
+  const auto shown = [&f](const char* name) { return f.Controls.find(QLatin1String(name))->Visible(); };
+  const char* strips[] = {"FMn_Func", "FMn_Window", "FMn_Help", "FTb_FncBt", "FSb_Info"};
+  for (const char* n : strips) ASSERT_TRUE(shown(n)) << n;
+  f.Move(0, 0, 9000, 1400);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(f.Height(), int(260 * Frm_Shared::MMn_TwpPY));
+  for (const char* n : strips) EXPECT_FALSE(shown(n)) << n;
+  EXPECT_TRUE(shown("FVS_Code"));
+  f.Move(0, 0, 9000, 7000);
+  QCoreApplication::processEvents();
+  for (const char* n : strips) EXPECT_TRUE(shown(n)) << n;
 }
 
 // A click on a row of the view list shows that view and leaves the list open and the order as it was; Enter closes

@@ -37,7 +37,9 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QFile>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -122,6 +124,32 @@ class SearchWindowTest : public SearchTest {
     int sl, sc, el, ec;
     ide->ActiveCodePane()->GetSelection(sl, sc, el, ec);
     return sl;
+  }
+  // The user walks the closed kinds list with the arrow keys to the first row of a kind.
+  void chooseKindByKeys(int kind) {
+    auto* combo = qobject_cast<QComboBox*>(kinds().widget());
+    if (!combo) combo = kinds().widget()->findChild<QComboBox*>();
+    ASSERT_TRUE(combo);
+    const int target = row(kind);
+    ASSERT_GE(target, 0);
+    while (kinds().ListIndex() != target) {
+      const int before = kinds().ListIndex();
+      QTest::keyClick(combo, before < target ? Qt::Key_Down : Qt::Key_Up);
+      ASSERT_NE(kinds().ListIndex(), before);
+    }
+  }
+  void clickOption(const char* group, int i) {
+    QTest::mouseClick(option(group, i).widget(), Qt::LeftButton, {}, QPoint(6, 6));
+  }
+  void clickStart() {
+    QTest::mouseClick(window().find<vb::forms::CommandButton>(QStringLiteral("FBt_Start"))->widget(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+  }
+  // The search box emptied and the text typed into it.
+  void typeWord(const QString& text) {
+    word().setText(QString());
+    QTest::keyClicks(word().widget(), text);
+    ASSERT_EQ(word().Text(), text);
   }
   QStringList boxes;
 };
@@ -493,6 +521,45 @@ TEST_F(SearchWindowTest, NothingFoundAndStoppedMessagesAreFormatted) {
   ASSERT_FALSE(boxes.isEmpty());
   box = window().resultBox(Mod_Search::MMn_SrcVw);
   vyxtest::expectMessage(*box, QStringLiteral("●検索処理を中止しました。"));
+}
+
+// The no-hit message names the multi-word condition whenever the text splits into two words or more, even when
+// one of them is empty, as after a trailing "|"; a single word leaves the line out.
+TEST_F(SearchWindowTest, TheNoHitMessageNamesTheConditionOfEveryWordList) {
+  struct Case {
+    const char* text;
+    int condition;          // the "複数文字列判定" button clicked
+    const char* fifthLine;  // empty: no such line, the comparison line comes fifth
+  };
+  const Case cases[] = {
+      {"nowhere", 0, ""},
+      {"nowhere|", 0, "　　［合致条件］ すべてを含む"},
+      {"nowhere|elsewhere", 1, "　　［合致条件］ いずれかをを含む"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    window().Show();
+    QCoreApplication::processEvents();
+    clickOption("FOp_Scope", 2);
+    clickOption("FOp_Cond", c.condition);
+    typeWord(QString::fromUtf8(c.text));
+    clickStart();
+    ASSERT_EQ(View().MMn_SVwHt, 0);
+    const QStringList lines =
+        window().resultBox(Mod_Search::MMn_SrcVw)->Text().split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    ASSERT_GE(lines.size(), 5);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("●検索条件に該当する文はありません。")));
+    EXPECT_EQ(lines[2], QStringLiteral("　　［検索文字］ ") + QString::fromUtf8(c.text));
+    EXPECT_EQ(lines[3], QStringLiteral("　　［検索範囲］ プロジェクト"));
+    const QString comparison = QStringLiteral("　　［文字比較］ 大文字・小文字、全角・半角を区別しない");
+    if (*c.fifthLine) {
+      EXPECT_EQ(lines[4], QString::fromUtf8(c.fifthLine));
+      EXPECT_EQ(lines.value(5), comparison);
+    } else {
+      EXPECT_EQ(lines[4], comparison);
+    }
+    Forms::Unload(QStringLiteral("Frm_Search"));
+  }
 }
 
 TEST_F(SearchWindowTest, AClickOnAHitLineSelectsTheHitInTheCode) {

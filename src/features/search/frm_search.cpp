@@ -397,11 +397,15 @@ void Frm_Search::FCx_Object_Click() {
   if (FCx_Object->ListIndex() == 0) m = optionIndex(QStringLiteral("FOp_SrcOp")) == 0 ? 0 : 1;
   if (!g) {
     Mod_Search::MMn_SrcGd = true;
-    if (m != 1) selectOption(QStringLiteral("FOp_SrcOp"), 0);
+    // Only a button that changes raises its handler: one already set keeps what the user did since (the procedure
+    // scope, for one, ticks "プロシージャ名" only when it is chosen).
+    const auto choose = [this](const char* group, int index) {
+      if (auto* o = find<OptionButton>(QLatin1String(group), index)) o->setValue(true);
+    };
+    if (m != 1) choose("FOp_SrcOp", 0);
     const int auto_ = Opt(SI::AScSc);
-    if (auto_ <= 2 && m >= 1 && m != 18) selectOption(QStringLiteral("FOp_Scope"), auto_);
-    if (Src_Knd::Src_Knd_Mdl(m) && optionIndex(QStringLiteral("FOp_Scope")) == 0)
-      selectOption(QStringLiteral("FOp_Scope"), 1);
+    if (auto_ <= 2 && m >= 1 && m != 18) choose("FOp_Scope", auto_);
+    if (Src_Knd::Src_Knd_Mdl(m) && optionIndex(QStringLiteral("FOp_Scope")) == 0) choose("FOp_Scope", 1);
     restore();
   }
   {

@@ -1885,6 +1885,32 @@ TEST_F(SearchWindowTest, OptionHandlersKeepTheirDependentsAndSearchOnce) {
   Src_Eng::Ui().resultShown = shown;
 }
 
+// Choosing a kind sets the scope by the setting; a scope button that is already set raises nothing, so a
+// "プロシージャ名" the user unticked stays unticked. Only a scope that changes to the procedure ticks it again.
+TEST_F(SearchWindowTest, AKindChoiceKeepsTheProcedureNamesOfAScopeAlreadySet) {
+  Mod_SysInf::SysInf.set(store::SI::AScSc, 0);  // a statement kind searches the procedure
+  struct Case {
+    const char* name;
+    int scopeBefore;
+    int ticked;
+  };
+  for (const Case& c : {Case{"the procedure scope already chosen", 0, 0}, Case{"the module scope chosen", 1, 1}}) {
+    SCOPED_TRACE(c.name);
+    window().Show();
+    QCoreApplication::processEvents();
+    clickOption("FOp_Scope", c.scopeBefore);
+    ASSERT_TRUE(option("FOp_Scope", c.scopeBefore).Value());
+    QTest::mouseClick(check("FCk_MemDs").widget(), Qt::LeftButton);
+    ASSERT_EQ(check("FCk_MemDs").Value(), 0);
+    chooseKindByKeys(3);
+    EXPECT_TRUE(option("FOp_Scope", 0).Value());
+    EXPECT_EQ(check("FCk_MemDs").Value(), c.ticked);
+    EXPECT_EQ(window().find<vb::forms::Menu>(QStringLiteral("FMn_MemDs"))->Checked(), c.ticked == 1);
+    EXPECT_EQ(View().MMn_SVwMN, c.ticked);
+    Forms::Unload(QStringLiteral("Frm_Search"));
+  }
+}
+
 // Pointing at a row of the view list selects it and shows its view when the setting asks for it, and only then.
 TEST_F(SearchWindowTest, ViewListSelectsTheRowUnderThePointerWhenSetSo) {
   for (const int autoSelect : {1, 0}) {

@@ -565,6 +565,7 @@ void Frm_Search::installEngineUi() {
     Chg_Res_Viw(true);
   };
   ui.markScope = [this](int red) { markScope(red); };
+  ui.offerProcedureNames = [this] { find<CheckBox>(QStringLiteral("FCk_MemDs"))->setEnabled(true); };
 }
 
 // ---- views ---------------------------------------------------------------------------------------------------
@@ -627,18 +628,19 @@ void Frm_Search::Chg_Res_Viw(bool focus) {
       }
     const Mod_Search::SrcSlot& v = View();
     FTx_SrcWd->setText(v.MMn_SVwWd);
+    // The kinds list's handler runs only when the row changes: the row already selected keeps the states set since,
+    // such as "プロシージャ名" offered by a search with hits over a module or the project.
+    int row = FCx_Object->ListIndex();
     if (v.MMn_SVwKd != 0 && v.MMn_SVwKd != 1) {
       for (int r = 0; r < FCx_Object->ListCount(); ++r)
         if (FCx_Object->ItemData(r) == v.MMn_SVwKd) {
-          if (FCx_Object->ListIndex() == r) FCx_Object_Click();
-          else FCx_Object->setListIndex(r);
+          row = r;
           break;
         }
-    } else if (FCx_Object->ListIndex() == 0) {
-      FCx_Object_Click();
     } else {
-      FCx_Object->setListIndex(0);
+      row = 0;
     }
+    if (row != FCx_Object->ListIndex()) FCx_Object->setListIndex(row);
     if (FTx_SrcWd->Text() != v.MMn_SVwWd) FTx_SrcWd->setText(v.MMn_SVwWd);
     const quint8 mn = v.MMn_SVwMN, cs = v.MMn_SVwCS, co = v.MMn_SVwCO, cn = v.MMn_SVwCN;
     selectOption(QStringLiteral("FOp_SrcOp"), v.MMn_SVwOp);

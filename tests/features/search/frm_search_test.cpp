@@ -403,6 +403,43 @@ TEST_F(SearchWindowTest, OptionMatrixFollowsTheChosenKind) {
   EXPECT_EQ(kinds().BackColor(), 0xFFFFFF);
 }
 
+// A comment search takes no "プロシージャ名" by its options, but once it has listed hits over a module or the
+// project the box is offered, so that the member lines of the result can be hidden. Over a procedure, or without a
+// hit, the box stays as the kind left it.
+TEST_F(SearchWindowTest, AModuleOrProjectResultOffersProcedureNames) {
+  struct Case {
+    const char* name;
+    const char* comment;  // the statement of line 2
+    int scope;
+    bool offered;
+  };
+  const Case cases[] = {
+      {"hits over the project", "    ' note", 2, true},
+      {"hits over the module", "    ' note", 1, true},
+      {"hits over the procedure", "    ' note", 0, false},
+      {"no hit over the project", "    x = 1", 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Load({{QStringLiteral("Mod"), vbe::vbext_ct_StdModule, Lines({"Sub A()", c.comment, "End Sub"})}});
+    Caret(QStringLiteral("Mod"), 2);
+    window().Show();
+    QCoreApplication::processEvents();
+    chooseKindByKeys(5);
+    ASSERT_FALSE(check("FCk_MemDs").Enabled());
+    clickOption("FOp_Scope", c.scope);
+    ASSERT_TRUE(option("FOp_Scope", c.scope).Value());
+    clickStart();
+    ASSERT_EQ(View().MMn_SVwKd, 5);
+    ASSERT_EQ(View().MMn_SVwHt > 0, c.comment[4] == '\'');
+    EXPECT_EQ(check("FCk_MemDs").Enabled(), c.offered);
+    window().Run_Focus_Timer();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(check("FCk_MemDs").Enabled(), c.offered);
+    Forms::Unload(QStringLiteral("Frm_Search"));
+  }
+}
+
 // A separator row selects no kind: it switches every option off and colours the list, and the five commands then
 // follow the current view alone, as they do for any row.
 TEST_F(SearchWindowTest, SeparatorRowKeepsTheViewsCommands) {

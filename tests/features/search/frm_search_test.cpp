@@ -1811,6 +1811,57 @@ TEST_F(SearchWindowTest, ViewListRowsByKindAndTheClearViewsMenu) {
   vb::forms::setPopupRunner(nullptr);
 }
 
+// Clearing the checked views regroups the order once, by what the views hold after the clearing: a cleared view
+// goes behind a view that never had hits, such as one showing the no-hit message, which then becomes current.
+TEST_F(SearchWindowTest, ClearingACheckedViewPutsItBehindTheViewsLeftUntouched) {
+  Mod_SysInf::SysInf.set(store::SI::AutVS, quint8(0));  // no picking by pointing
+  window().Show();
+  QCoreApplication::processEvents();
+  clickOption("FOp_Scope", 2);
+  typeWord(QStringLiteral("word"));
+  clickStart();
+  ASSERT_GT(View().MMn_SVwHt, 0);
+  const int found = Mod_Search::MMn_SrcVw;
+  typeWord(QStringLiteral("nowhere"));
+  clickStart();
+  ASSERT_EQ(View().MMn_SVwHt, 0);
+  const int nothing = Mod_Search::MMn_SrcVw;
+  ASSERT_NE(found, nothing);
+  ASSERT_EQ(window().viewOrder().mid(0, 2), (QList<int>{nothing, found}));
+
+  window().FPc_Base_Resize();
+  window().Dsp_Hst_Viw();
+  auto* list = window().find<vb::forms::ListView>(QStringLiteral("FLv_Hstry"));
+  ASSERT_TRUE(list->Visible());
+  ASSERT_EQ(list->ListItems().Count(), 2);
+  ASSERT_EQ(list->ListItems().Item(2).Text(), QStringLiteral(" word"));
+  // The user ticks the row of " word" (the current row moves to it) and asks to clear the checked views.
+  inEventLoop([&] {
+    QTest::keyClick(list->view(), Qt::Key_Down);
+    QTest::keyClick(list->view(), Qt::Key_Space);
+  });
+  ASSERT_TRUE(list->ListItems().Item(2).Checked());
+  ASSERT_FALSE(list->ListItems().Item(1).Checked());
+  bool offered = false;
+  vb::forms::setPopupRunner([&](QMenu& menu, const QPoint&) {
+    for (QAction* a : menu.actions())
+      if (a->isVisible() && a->text() == QStringLiteral("チェックしたビューをクリア")) {
+        offered = true;
+        a->trigger();
+      }
+  });
+  const QPoint row2 = list->view()->visualRect(list->model()->index(1, 0)).center();
+  inEventLoop([&] { QTest::mouseClick(list->view()->viewport(), Qt::RightButton, {}, row2); });
+  vb::forms::setPopupRunner(nullptr);
+  ASSERT_TRUE(offered);
+  EXPECT_FALSE(list->Visible());
+  EXPECT_EQ(window().viewOrder().mid(0, 2), (QList<int>{nothing, found}));
+  EXPECT_EQ(Mod_Search::MMn_SrcVw, nothing);
+  EXPECT_TRUE(Mod_Search::MMn_SrcSl[size_t(found)].MMn_SVwTs.isEmpty());
+  EXPECT_TRUE(window().resultBox(Mod_Search::MMn_SrcVw)->Text().startsWith(QStringLiteral("●検索条件に該当する文はありません。")));
+  EXPECT_EQ(word().Text(), QStringLiteral("nowhere"));
+}
+
 // The pop-up menu mirrors the option panel: an option item selects its button and carries the check mark; a check
 // item toggles its box even while the panel shows the box disabled; the procedure scope ticks "プロシージャ名".
 TEST_F(SearchWindowTest, PopUpMenuItemsMirrorTheOptionPanel) {

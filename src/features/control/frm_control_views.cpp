@@ -168,10 +168,8 @@ void Frm_Control::FMn_LstAl_Click(int index) {
     for (const CtlView& slot : MMn_CVw) out << slot.MMn_CVwTS;
     return out;
   };
-  QStringList before = stamps();
-  Mod_Form::Alg_Hst_Vew(index, *find<ListView>(QStringLiteral("FLv_Hstry")), ViwOdr, before);
-  // The stamps after the clearing put the cleared views behind those that keep a result.
-  Mod_Form::Alg_Hst_Idx(ViwOdr, stamps());
+  // The stamps are read once the views are cleared: a cleared view goes after every view that keeps a result.
+  Mod_Form::Alg_Hst_Vew(index, *find<ListView>(QStringLiteral("FLv_Hstry")), ViwOdr, stamps);
   MMn_CVwNo = ViwOdr.first();
   Chg_Res_Viw(true);
 }

@@ -397,11 +397,15 @@ void Frm_Search::FCx_Object_Click() {
   if (FCx_Object->ListIndex() == 0) m = optionIndex(QStringLiteral("FOp_SrcOp")) == 0 ? 0 : 1;
   if (!g) {
     Mod_Search::MMn_SrcGd = true;
-    if (m != 1) selectOption(QStringLiteral("FOp_SrcOp"), 0);
+    // Only a button that changes raises its handler: one already set keeps what the user did since (the procedure
+    // scope, for one, ticks "プロシージャ名" only when it is chosen).
+    const auto choose = [this](const char* group, int index) {
+      if (auto* o = find<OptionButton>(QLatin1String(group), index)) o->setValue(true);
+    };
+    if (m != 1) choose("FOp_SrcOp", 0);
     const int auto_ = Opt(SI::AScSc);
-    if (auto_ <= 2 && m >= 1 && m != 18) selectOption(QStringLiteral("FOp_Scope"), auto_);
-    if (Src_Knd::Src_Knd_Mdl(m) && optionIndex(QStringLiteral("FOp_Scope")) == 0)
-      selectOption(QStringLiteral("FOp_Scope"), 1);
+    if (auto_ <= 2 && m >= 1 && m != 18) choose("FOp_Scope", auto_);
+    if (Src_Knd::Src_Knd_Mdl(m) && optionIndex(QStringLiteral("FOp_Scope")) == 0) choose("FOp_Scope", 1);
     restore();
   }
   {
@@ -561,6 +565,7 @@ void Frm_Search::installEngineUi() {
     Chg_Res_Viw(true);
   };
   ui.markScope = [this](int red) { markScope(red); };
+  ui.offerProcedureNames = [this] { find<CheckBox>(QStringLiteral("FCk_MemDs"))->setEnabled(true); };
 }
 
 // ---- views ---------------------------------------------------------------------------------------------------
@@ -623,18 +628,19 @@ void Frm_Search::Chg_Res_Viw(bool focus) {
       }
     const Mod_Search::SrcSlot& v = View();
     FTx_SrcWd->setText(v.MMn_SVwWd);
+    // The kinds list's handler runs only when the row changes: the row already selected keeps the states set since,
+    // such as "プロシージャ名" offered by a search with hits over a module or the project.
+    int row = FCx_Object->ListIndex();
     if (v.MMn_SVwKd != 0 && v.MMn_SVwKd != 1) {
       for (int r = 0; r < FCx_Object->ListCount(); ++r)
         if (FCx_Object->ItemData(r) == v.MMn_SVwKd) {
-          if (FCx_Object->ListIndex() == r) FCx_Object_Click();
-          else FCx_Object->setListIndex(r);
+          row = r;
           break;
         }
-    } else if (FCx_Object->ListIndex() == 0) {
-      FCx_Object_Click();
     } else {
-      FCx_Object->setListIndex(0);
+      row = 0;
     }
+    if (row != FCx_Object->ListIndex()) FCx_Object->setListIndex(row);
     if (FTx_SrcWd->Text() != v.MMn_SVwWd) FTx_SrcWd->setText(v.MMn_SVwWd);
     const quint8 mn = v.MMn_SVwMN, cs = v.MMn_SVwCS, co = v.MMn_SVwCO, cn = v.MMn_SVwCN;
     selectOption(QStringLiteral("FOp_SrcOp"), v.MMn_SVwOp);

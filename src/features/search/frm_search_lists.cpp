@@ -174,14 +174,14 @@ void Frm_Search::Edt_Src_Inf() {
 void Frm_Search::FMn_LstAl_Click(int mode) {
   auto* list = find<ListView>(QStringLiteral("FLv_Hstry"));
   if (!list) return;
-  QStringList stamps;
-  for (const Mod_Search::SrcSlot& slot : Mod_Search::MMn_SrcSl) stamps << slot.MMn_SVwTs;
-  // The stamps are read after the clearing, so that cleared views go after the views that keep a result.
+  // The stamps are read once the views are cleared: a cleared view goes after every view that keeps a result.
+  const auto stamps = [] {
+    QStringList out;
+    for (const Mod_Search::SrcSlot& slot : Mod_Search::MMn_SrcSl) out << slot.MMn_SVwTs;
+    return out;
+  };
   QList<int> order = FVl_ViwOd;
   Mod_Form::Alg_Hst_Vew(mode, *list, order, stamps);
-  stamps.clear();
-  for (const Mod_Search::SrcSlot& slot : Mod_Search::MMn_SrcSl) stamps << slot.MMn_SVwTs;
-  Mod_Form::Alg_Hst_Idx(order, stamps);
   FVl_ViwOd = order;
   Mod_Search::MMn_SrcVw = FVl_ViwOd.value(0, 1);
   Chg_Res_Viw(true);

@@ -47,6 +47,8 @@ struct SrcUi {
   std::function<void()> closing;
   // The search paints the scope buttons: all in the window-text colour, the one of the index (when not negative) red.
   std::function<void(int redIndex)> markScope;
+  // A search with hits over a module or the project offers "プロシージャ名" whatever the kind's options say.
+  std::function<void()> offerProcedureNames;
 };
 
 SrcUi& Ui();

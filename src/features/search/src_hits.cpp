@@ -334,9 +334,8 @@ void Set_Not_Msg() {
   static const char* const scopes[] = {"プロシージャ", "モジュール", "プロジェクト"};
   l << QStringLiteral("　　［検索範囲］ ") + QString::fromUtf8(scopes[qMin<int>(v.MMn_SVwSc, 2)]);
   if (kind >= -1 && kind <= 1) {
-    int words = 0;
-    for (const QString& w : std::as_const(MMn_SWord)) words += w.isEmpty() ? 0 : 1;
-    if (words >= 2)
+    // Every word of the list counts, an empty one after a trailing "|" as well.
+    if (MMn_SWord.size() >= 2)
       l << QStringLiteral("　　［合致条件］ ") +
                (v.MMn_SVwCd == 0 ? QStringLiteral("すべてを含む") : QStringLiteral("いずれかをを含む"));
     l << QStringLiteral("　　［文字比較］ 大文字・小文字、全角・半角を区別") +

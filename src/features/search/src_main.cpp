@@ -259,6 +259,7 @@ void Src_Main() {
   if (v.FLs_Result.isEmpty()) return;  // declined at the display limit
   v.MMn_SVwTs = NowStamp();
   v.MMn_SVwRp = (kind == 0 || kind == 1) && v.MMn_SVwHt >= 1 && !v.MMn_SVwWd.contains(u'|') && !v.FRt_Truncated;
+  if (v.MMn_SVwSc != 0 && Ui().offerProcedureNames) Ui().offerProcedureNames();
 }
 
 }  // namespace Src_Eng

@@ -156,8 +156,10 @@ std::vector<Frm_Links::WinMnuItem> windowMenuItems(const std::vector<WinState>& 
                                                    bool showAll, int winDs0, int winRS, bool debugMode);
 void Set_Win_Mnu(bool showAll);  // fills the window menu with the loaded windows (showAll: also the hidden ones)
 void Dsp_PUp_Lst(vb::forms::ListView& list);  // enables the view list's pop-up entries as its rows are checked
-// Reorders the view list's rows and their slots (mode: the sort asked).
-void Alg_Hst_Vew(int mode, vb::forms::ListView& list, QList<int>& order, QStringList& texts);
+// Clears the views of the view list's rows that the mode names (0 checked, 1 unchecked, 2 all) through the list's
+// window, then moves the views still in use to the front of the order. texts reads each slot's text as it is once
+// the views are cleared.
+void Alg_Hst_Vew(int mode, vb::forms::ListView& list, QList<int>& order, const std::function<QStringList()>& texts);
 void Alg_Hst_Idx(QList<int>& order, const QStringList& texts);  // moves the used slots to the front of the order
 // Records an entry at the head of drop-down history 0 to 2 (Mod_Main::MMn_SrcWd, which the project's analysis file
 // saves); nothing while no project's data is loaded.

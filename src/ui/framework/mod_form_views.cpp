@@ -380,7 +380,7 @@ void Dsp_PUp_Lst(vb::forms::ListView& list) {
   Pop_Up_Mnu(form, *menu);
 }
 
-void Alg_Hst_Vew(int mode, vb::forms::ListView& list, QList<int>& order, QStringList& texts) {
+void Alg_Hst_Vew(int mode, vb::forms::ListView& list, QList<int>& order, const std::function<QStringList()>& texts) {
   VB_PLACE("Mod_Form -> Alg_Hst_Vew");
   list.setVisible(false);
   for (int i = 1; i <= list.ListItems().Count(); ++i) {
@@ -391,7 +391,7 @@ void Alg_Hst_Vew(int mode, vb::forms::ListView& list, QList<int>& order, QString
     if (mode == 2 || (mode == 1 && !item.Checked()) || (mode == 0 && item.Checked()))
       list.Parent().CallByName(QStringLiteral("Clr_Res_Viw"), {slot});
   }
-  Alg_Hst_Idx(order, texts);
+  Alg_Hst_Idx(order, texts());
 }
 
 void Alg_Hst_Idx(QList<int>& order, const QStringList& texts) {

@@ -37,7 +37,9 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QFile>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -122,6 +124,32 @@ class SearchWindowTest : public SearchTest {
     int sl, sc, el, ec;
     ide->ActiveCodePane()->GetSelection(sl, sc, el, ec);
     return sl;
+  }
+  // The user walks the closed kinds list with the arrow keys to the first row of a kind.
+  void chooseKindByKeys(int kind) {
+    auto* combo = qobject_cast<QComboBox*>(kinds().widget());
+    if (!combo) combo = kinds().widget()->findChild<QComboBox*>();
+    ASSERT_TRUE(combo);
+    const int target = row(kind);
+    ASSERT_GE(target, 0);
+    while (kinds().ListIndex() != target) {
+      const int before = kinds().ListIndex();
+      QTest::keyClick(combo, before < target ? Qt::Key_Down : Qt::Key_Up);
+      ASSERT_NE(kinds().ListIndex(), before);
+    }
+  }
+  void clickOption(const char* group, int i) {
+    QTest::mouseClick(option(group, i).widget(), Qt::LeftButton, {}, QPoint(6, 6));
+  }
+  void clickStart() {
+    QTest::mouseClick(window().find<vb::forms::CommandButton>(QStringLiteral("FBt_Start"))->widget(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+  }
+  // The search box emptied and the text typed into it.
+  void typeWord(const QString& text) {
+    word().setText(QString());
+    QTest::keyClicks(word().widget(), text);
+    ASSERT_EQ(word().Text(), text);
   }
   QStringList boxes;
 };
@@ -375,6 +403,43 @@ TEST_F(SearchWindowTest, OptionMatrixFollowsTheChosenKind) {
   EXPECT_EQ(kinds().BackColor(), 0xFFFFFF);
 }
 
+// A comment search takes no "プロシージャ名" by its options, but once it has listed hits over a module or the
+// project the box is offered, so that the member lines of the result can be hidden. Over a procedure, or without a
+// hit, the box stays as the kind left it.
+TEST_F(SearchWindowTest, AModuleOrProjectResultOffersProcedureNames) {
+  struct Case {
+    const char* name;
+    const char* comment;  // the statement of line 2
+    int scope;
+    bool offered;
+  };
+  const Case cases[] = {
+      {"hits over the project", "    ' note", 2, true},
+      {"hits over the module", "    ' note", 1, true},
+      {"hits over the procedure", "    ' note", 0, false},
+      {"no hit over the project", "    x = 1", 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Load({{QStringLiteral("Mod"), vbe::vbext_ct_StdModule, Lines({"Sub A()", c.comment, "End Sub"})}});
+    Caret(QStringLiteral("Mod"), 2);
+    window().Show();
+    QCoreApplication::processEvents();
+    chooseKindByKeys(5);
+    ASSERT_FALSE(check("FCk_MemDs").Enabled());
+    clickOption("FOp_Scope", c.scope);
+    ASSERT_TRUE(option("FOp_Scope", c.scope).Value());
+    clickStart();
+    ASSERT_EQ(View().MMn_SVwKd, 5);
+    ASSERT_EQ(View().MMn_SVwHt > 0, c.comment[4] == '\'');
+    EXPECT_EQ(check("FCk_MemDs").Enabled(), c.offered);
+    window().Run_Focus_Timer();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(check("FCk_MemDs").Enabled(), c.offered);
+    Forms::Unload(QStringLiteral("Frm_Search"));
+  }
+}
+
 // A separator row selects no kind: it switches every option off and colours the list, and the five commands then
 // follow the current view alone, as they do for any row.
 TEST_F(SearchWindowTest, SeparatorRowKeepsTheViewsCommands) {
@@ -493,6 +558,45 @@ TEST_F(SearchWindowTest, NothingFoundAndStoppedMessagesAreFormatted) {
   ASSERT_FALSE(boxes.isEmpty());
   box = window().resultBox(Mod_Search::MMn_SrcVw);
   vyxtest::expectMessage(*box, QStringLiteral("●検索処理を中止しました。"));
+}
+
+// The no-hit message names the multi-word condition whenever the text splits into two words or more, even when
+// one of them is empty, as after a trailing "|"; a single word leaves the line out.
+TEST_F(SearchWindowTest, TheNoHitMessageNamesTheConditionOfEveryWordList) {
+  struct Case {
+    const char* text;
+    int condition;          // the "複数文字列判定" button clicked
+    const char* fifthLine;  // empty: no such line, the comparison line comes fifth
+  };
+  const Case cases[] = {
+      {"nowhere", 0, ""},
+      {"nowhere|", 0, "　　［合致条件］ すべてを含む"},
+      {"nowhere|elsewhere", 1, "　　［合致条件］ いずれかをを含む"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    window().Show();
+    QCoreApplication::processEvents();
+    clickOption("FOp_Scope", 2);
+    clickOption("FOp_Cond", c.condition);
+    typeWord(QString::fromUtf8(c.text));
+    clickStart();
+    ASSERT_EQ(View().MMn_SVwHt, 0);
+    const QStringList lines =
+        window().resultBox(Mod_Search::MMn_SrcVw)->Text().split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    ASSERT_GE(lines.size(), 5);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("●検索条件に該当する文はありません。")));
+    EXPECT_EQ(lines[2], QStringLiteral("　　［検索文字］ ") + QString::fromUtf8(c.text));
+    EXPECT_EQ(lines[3], QStringLiteral("　　［検索範囲］ プロジェクト"));
+    const QString comparison = QStringLiteral("　　［文字比較］ 大文字・小文字、全角・半角を区別しない");
+    if (*c.fifthLine) {
+      EXPECT_EQ(lines[4], QString::fromUtf8(c.fifthLine));
+      EXPECT_EQ(lines.value(5), comparison);
+    } else {
+      EXPECT_EQ(lines[4], comparison);
+    }
+    Forms::Unload(QStringLiteral("Frm_Search"));
+  }
 }
 
 TEST_F(SearchWindowTest, AClickOnAHitLineSelectsTheHitInTheCode) {
@@ -1707,6 +1811,57 @@ TEST_F(SearchWindowTest, ViewListRowsByKindAndTheClearViewsMenu) {
   vb::forms::setPopupRunner(nullptr);
 }
 
+// Clearing the checked views regroups the order once, by what the views hold after the clearing: a cleared view
+// goes behind a view that never had hits, such as one showing the no-hit message, which then becomes current.
+TEST_F(SearchWindowTest, ClearingACheckedViewPutsItBehindTheViewsLeftUntouched) {
+  Mod_SysInf::SysInf.set(store::SI::AutVS, quint8(0));  // no picking by pointing
+  window().Show();
+  QCoreApplication::processEvents();
+  clickOption("FOp_Scope", 2);
+  typeWord(QStringLiteral("word"));
+  clickStart();
+  ASSERT_GT(View().MMn_SVwHt, 0);
+  const int found = Mod_Search::MMn_SrcVw;
+  typeWord(QStringLiteral("nowhere"));
+  clickStart();
+  ASSERT_EQ(View().MMn_SVwHt, 0);
+  const int nothing = Mod_Search::MMn_SrcVw;
+  ASSERT_NE(found, nothing);
+  ASSERT_EQ(window().viewOrder().mid(0, 2), (QList<int>{nothing, found}));
+
+  window().FPc_Base_Resize();
+  window().Dsp_Hst_Viw();
+  auto* list = window().find<vb::forms::ListView>(QStringLiteral("FLv_Hstry"));
+  ASSERT_TRUE(list->Visible());
+  ASSERT_EQ(list->ListItems().Count(), 2);
+  ASSERT_EQ(list->ListItems().Item(2).Text(), QStringLiteral(" word"));
+  // The user ticks the row of " word" (the current row moves to it) and asks to clear the checked views.
+  inEventLoop([&] {
+    QTest::keyClick(list->view(), Qt::Key_Down);
+    QTest::keyClick(list->view(), Qt::Key_Space);
+  });
+  ASSERT_TRUE(list->ListItems().Item(2).Checked());
+  ASSERT_FALSE(list->ListItems().Item(1).Checked());
+  bool offered = false;
+  vb::forms::setPopupRunner([&](QMenu& menu, const QPoint&) {
+    for (QAction* a : menu.actions())
+      if (a->isVisible() && a->text() == QStringLiteral("チェックしたビューをクリア")) {
+        offered = true;
+        a->trigger();
+      }
+  });
+  const QPoint row2 = list->view()->visualRect(list->model()->index(1, 0)).center();
+  inEventLoop([&] { QTest::mouseClick(list->view()->viewport(), Qt::RightButton, {}, row2); });
+  vb::forms::setPopupRunner(nullptr);
+  ASSERT_TRUE(offered);
+  EXPECT_FALSE(list->Visible());
+  EXPECT_EQ(window().viewOrder().mid(0, 2), (QList<int>{nothing, found}));
+  EXPECT_EQ(Mod_Search::MMn_SrcVw, nothing);
+  EXPECT_TRUE(Mod_Search::MMn_SrcSl[size_t(found)].MMn_SVwTs.isEmpty());
+  EXPECT_TRUE(window().resultBox(Mod_Search::MMn_SrcVw)->Text().startsWith(QStringLiteral("●検索条件に該当する文はありません。")));
+  EXPECT_EQ(word().Text(), QStringLiteral("nowhere"));
+}
+
 // The pop-up menu mirrors the option panel: an option item selects its button and carries the check mark; a check
 // item toggles its box even while the panel shows the box disabled; the procedure scope ticks "プロシージャ名".
 TEST_F(SearchWindowTest, PopUpMenuItemsMirrorTheOptionPanel) {
@@ -1816,6 +1971,32 @@ TEST_F(SearchWindowTest, OptionHandlersKeepTheirDependentsAndSearchOnce) {
   EXPECT_FALSE(check("FCk_ComOc").Enabled());
   EXPECT_FALSE(menu("FMn_ComOc")->Enabled());
   Src_Eng::Ui().resultShown = shown;
+}
+
+// Choosing a kind sets the scope by the setting; a scope button that is already set raises nothing, so a
+// "プロシージャ名" the user unticked stays unticked. Only a scope that changes to the procedure ticks it again.
+TEST_F(SearchWindowTest, AKindChoiceKeepsTheProcedureNamesOfAScopeAlreadySet) {
+  Mod_SysInf::SysInf.set(store::SI::AScSc, 0);  // a statement kind searches the procedure
+  struct Case {
+    const char* name;
+    int scopeBefore;
+    int ticked;
+  };
+  for (const Case& c : {Case{"the procedure scope already chosen", 0, 0}, Case{"the module scope chosen", 1, 1}}) {
+    SCOPED_TRACE(c.name);
+    window().Show();
+    QCoreApplication::processEvents();
+    clickOption("FOp_Scope", c.scopeBefore);
+    ASSERT_TRUE(option("FOp_Scope", c.scopeBefore).Value());
+    QTest::mouseClick(check("FCk_MemDs").widget(), Qt::LeftButton);
+    ASSERT_EQ(check("FCk_MemDs").Value(), 0);
+    chooseKindByKeys(3);
+    EXPECT_TRUE(option("FOp_Scope", 0).Value());
+    EXPECT_EQ(check("FCk_MemDs").Value(), c.ticked);
+    EXPECT_EQ(window().find<vb::forms::Menu>(QStringLiteral("FMn_MemDs"))->Checked(), c.ticked == 1);
+    EXPECT_EQ(View().MMn_SVwMN, c.ticked);
+    Forms::Unload(QStringLiteral("Frm_Search"));
+  }
 }
 
 // Pointing at a row of the view list selects it and shows its view when the setting asks for it, and only then.

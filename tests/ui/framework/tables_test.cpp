@@ -348,7 +348,7 @@ TEST_F(TablesTest, ClearingViewsMovesTheOccupiedSlotsToTheFront) {
       item.setTag(QString::number(i + 1));
       item.setChecked(c.checked[i] || (c.mode == 0 && i == 0));
     }
-    Mod_Form::Alg_Hst_Vew(c.mode, *f.list, order, f.texts);
+    Mod_Form::Alg_Hst_Vew(c.mode, *f.list, order, [&f] { return f.texts; });
     EXPECT_EQ(order, c.order) << c.what;
     EXPECT_FALSE(f.list->Visible()) << c.what;
   }

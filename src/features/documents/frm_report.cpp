@@ -722,10 +722,11 @@ bool Frm_Report::Opn_Ext_doc() {
                   QFileInfo(chosen).fileName() + QStringLiteral(".bak」として残します。    ||よろしいですか。"),
               2, 1, 0) != 1)
     return false;
+  showStatus(QStringLiteral("文書を開いています"));
   FVl_TgtPt = chosen;
   FVl_TgtEx = true;
   FVl_TgtOw = false;
-  showStatus(QFileInfo(chosen).fileName());
+  showStatus(QString());
   return true;
 }
 
@@ -741,10 +742,11 @@ bool Frm_Report::Opn_New_Doc() {
   if (chosen.isEmpty()) return false;
   if (QFileInfo(chosen).suffix().isEmpty()) chosen += QStringLiteral(".docx");
   if (isTemplate(chosen)) return false;
+  showStatus(QStringLiteral("文書を追加しています"));
   FVl_TgtPt = chosen;
   FVl_TgtEx = false;
   FVl_TgtOw = true;
-  showStatus(QFileInfo(chosen).fileName());
+  showStatus(QString());
   return true;
 }
 

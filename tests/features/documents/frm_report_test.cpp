@@ -17,6 +17,9 @@
 #include "platform/forms/bars.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/list_view.h"
+#include "platform/forms/picture_box.h"
+#include "platform/forms/screen.h"
+#include "platform/win32/system_info.h"
 #include "platform/vbe/code_module.h"
 #include "platform/vbe/code_pane.h"
 #include "platform/vbe/vb_component.h"
@@ -30,9 +33,11 @@
 #include "support/project/analyse.h"
 #include "support/screenshot.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QTest>
@@ -125,6 +130,48 @@ class ReportTest : public FrameworkTest {
   void choose(int kind) {
     for (int i = 0; i < kinds().ListCount(); ++i)
       if (kinds().ItemData(i) == kind) kinds().setListIndex(i);
+  }
+  // The user clicks a button of the window.
+  void click(const char* name, int index = -1) {
+    vb::forms::Control* c = vyxtest::controlNamed(window(), name, index);
+    ASSERT_TRUE(c && c->widget()) << name;
+    QTest::mouseClick(c->widget(), Qt::LeftButton);
+  }
+  // The user moves a drop-down list to an entry with the arrow keys.
+  static void pick(vb::forms::ComboBox& combo, int index) {
+    auto* box = qobject_cast<QComboBox*>(combo.widget());
+    if (!box) box = combo.widget()->findChild<QComboBox*>();
+    ASSERT_TRUE(box);
+    while (box->currentIndex() < index) QTest::keyClick(box, Qt::Key_Down);
+    while (box->currentIndex() > index) QTest::keyClick(box, Qt::Key_Up);
+  }
+  // The user picks the report kind in its drop-down list.
+  void pickKind(int kind) {
+    for (int i = 0; i < kinds().ListCount(); ++i)
+      if (kinds().ItemData(i) == kind) pick(kinds(), i);
+  }
+  vb::forms::StatusBar& statusBar() { return *window().find<vb::forms::StatusBar>(QStringLiteral("FSb_Info")); }
+  // A format-definition document of its own body, in the bundled template's package.
+  static QString para(const QString& text) {
+    return "<w:p><w:r><w:t xml:space=\"preserve\">" + text + "</w:t></w:r></w:p>";
+  }
+  static QString formatTable(const QString& number, const QString& name) {
+    QString x = "<w:tbl><w:tblPr/><w:tr>";
+    for (const QString& c : {QStringLiteral("【書式No】"), number, QStringLiteral("書式名"), name})
+      x += "<w:tc>" + para(c) + "</w:tc>";
+    return x + "</w:tr></w:tbl>" + para("");
+  }
+  QString writeTemplate(const QString& name, const QString& body) {
+    QString error;
+    auto parts = vb::word::readZip(QStringLiteral(VYX_SOURCE_DIR "/src/addins/acs/seed/標準書式.docx"), &error);
+    EXPECT_TRUE(parts) << error.toStdString();
+    if (!parts) return {};
+    QByteArray xml = parts->data.value("word/document.xml");
+    xml = xml.left(xml.indexOf("<w:body>") + 8) + body.toUtf8() + "</w:body></w:document>";
+    parts->put("word/document.xml", xml);
+    const QString path = dir.filePath(name);
+    EXPECT_TRUE(vb::word::writeZip(path, *parts, &error)) << error.toStdString();
+    return path;
   }
 };
 
@@ -618,6 +665,29 @@ TEST_F(ReportTest, RefreshWithoutAPaneACodeWindowOrAProjectIsQuiet) {
   window().Get_Inform();
   EXPECT_TRUE(shown.isEmpty()) << shown.join("\n").toStdString() << Mod_Main::MMn_FstEP.toStdString();
   EXPECT_TRUE(vb::forms::Forms::Find(QStringLiteral("Frm_Report")));
+}
+
+// Choosing the target through either button leaves the first status panel empty once the document is chosen.
+TEST_F(ReportTest, ChoosingATargetLeavesTheFirstStatusPanelEmpty) {
+  caret("Module1", 9);
+  refresh();
+  choose(1);
+  const QString existing = dir.filePath("existing.docx");
+  ASSERT_TRUE(vb::word::Document::createFrom(window().templ().document()).save(existing));
+  struct Case {
+    int button;  // 0 an existing document, 1 a new one
+    int answer;  // to the question or the consent
+    QString path;
+  } cases[] = {{1, 6, dir.filePath("new.docx")}, {0, 1, existing}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    statusBar().Panels().Item(1).setText(QStringLiteral("前の表示"));
+    answers = {c.answer};
+    fileAnswer = c.path;
+    click("FBt_OpenDc", c.button);
+    EXPECT_EQ(window().FVl_TgtPt, c.path);
+    EXPECT_EQ(statusBar().Panels().Item(1).Text(), QString());
+  }
 }
 
 }  // namespace

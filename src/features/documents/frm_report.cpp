@@ -666,9 +666,8 @@ Rep_Opts Frm_Report::options() const {
   o.RtVLs = si().get(SI::RepLst, 3) == 1;
   o.RefLs = si().get(SI::RepLst, 4) == 1;
   // A checked list asks for its formats even while its box is disabled (the member has nothing to list): the
-  // generator writes a section only when there is something in it.
-  o.CmHed = o.CmHed && tpl_.hasCommonHeader();
-  o.CmFot = o.CmFot && tpl_.hasCommonFooter();
+  // generator writes a section only when there is something in it. The common header and footer stay asked for
+  // while the document lacks them: their blocks are left out, and the pages are counted all the same.
   o.RepSys = si().get(SI::RepSys);
   o.PrjDsc = projectDescription();
   auto* typNm = const_cast<Frm_Report*>(this)->find<ComboBox>(QStringLiteral("FCx_TypNm"));

@@ -690,4 +690,66 @@ TEST_F(ReportTest, ChoosingATargetLeavesTheFirstStatusPanelEmpty) {
   }
 }
 
+// A format-definition document without a common header: the common header box stays checked (it is only
+// disabled), so the page is still counted when the common header would be written. Every page after the first
+// starts with a section break; the last page is filled with blank rows.
+TEST_F(ReportTest, PagesAreCountedAndBrokenWithoutACommonHeaderFormat) {
+  ASSERT_TRUE(testproject::analyse(
+      vbe_, {{QStringLiteral("Module1"), 1,
+              QStringLiteral("Public Function F() As Long\r\nEnd Function\r\nSub Helper()\r\nEnd Sub\r\n"
+                             "Sub S1()\r\nEnd Sub\r\nSub S2()\r\nEnd Sub\r\nSub S3()\r\nEnd Sub\r\nSub S4()\r\nEnd Sub\r\n")}}));
+  const QString body = para("#R01HS%") + para("x") + para("#R01HF%") + formatTable("R01", "mods") +
+                       formatTable("R11", "procs") + formatTable("R70", "own") + para("#R11HS%") +
+                       para("HEAD page=%PC;") + para("#R11HF%") + para("#R11DS%") + para("ROW %NO %PN") +
+                       para("#R11DF%") + para("#R70US%") + para("BODY page=%PC;") + para("#R70UF%") +
+                       para("#RCMFS%") + para("FOOT page=%PC;") + para("#RCMFF%");
+  Mod_SysInf::SysPth.set(SP::RepTpl, writeTemplate("noheader.docx", body));
+  caret("Module1", 3);
+  refresh();
+  ASSERT_TRUE(shown.isEmpty()) << shown.join("\n").toStdString();
+  pickKind(11);
+  ASSERT_EQ(window().FVl_RepKd, 11);
+  auto& header = *window().find<vb::forms::CheckBox>(QStringLiteral("FCk_CmHed"));
+  EXPECT_EQ(header.Value(), 1);
+  EXPECT_FALSE(header.Enabled());
+  auto* rows = window().find<vb::forms::TextBox>(QStringLiteral("FTx_CPage"))->widget();
+  auto* edit = qobject_cast<QLineEdit*>(rows);
+  if (!edit) edit = rows->findChild<QLineEdit*>();
+  ASSERT_TRUE(edit);
+  edit->selectAll();
+  QTest::keyClicks(edit, "4");
+
+  const QString list = dir.filePath("list.docx");
+  answers = {7};
+  fileAnswer = list;
+  click("FBt_Report");
+  auto doc = vb::word::Document::open(list);
+  ASSERT_TRUE(doc);
+  QStringList paragraphs = doc->text().split(u'\r');
+  paragraphs.removeAll(QString());
+  // Rows by kind (Subs before Functions), then by name; "%NO" runs on across the page; blank rows keep no value.
+  EXPECT_EQ(paragraphs, (QStringList{"HEAD page=1;", "ROW 1 Helper", "ROW 2 S1", "ROW 3 S2", "ROW 4 S3",
+                                     "FOOT page=1;", "HEAD page=2;", "ROW 5 S4", "ROW 6 F", "ROW  ", "ROW  ",
+                                     "FOOT page=2;"}));
+  const QByteArray xml = doc->partXml("word/document.xml");
+  ASSERT_EQ(xml.count("<w:pPr><w:sectPr"), 1);
+  const qsizetype brk = xml.indexOf("<w:pPr><w:sectPr");
+  EXPECT_LT(xml.indexOf("FOOT page=1;"), brk);
+  EXPECT_GT(xml.indexOf("HEAD page=2;"), brk);
+
+  // A user-defined document is page 1.
+  pickKind(70);
+  ASSERT_EQ(window().FVl_RepKd, 70);
+  window().FVl_TgtPt.clear();
+  const QString own = dir.filePath("own.docx");
+  answers = {7};
+  fileAnswer = own;
+  click("FBt_Report");
+  doc = vb::word::Document::open(own);
+  ASSERT_TRUE(doc);
+  paragraphs = doc->text().split(u'\r');
+  paragraphs.removeAll(QString());
+  EXPECT_EQ(paragraphs, (QStringList{"BODY page=1;", "FOOT page=1;"}));
+}
+
 }  // namespace

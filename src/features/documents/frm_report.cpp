@@ -82,6 +82,9 @@ QString Frm_Report::templateName(const QString& path) { return QFileInfo(path).c
 // --- set-up ---------------------------------------------------------------------------------------------------------
 
 Frm_Report::Frm_Report() : ToolForm(kOwner) {
+  // The window opens narrow, at its design height: the load places it by this rectangle.
+  si().set(SI::RepRct, 5250.0f, 2);
+  si().set(SI::RepRct, 8505.0f, 3);
   setTag(QStringLiteral("1800"));
   // No minimise or maximise box: help opened over the window leaves it as it is.
   setMinButton(false);
@@ -228,10 +231,6 @@ void Frm_Report::buildControls() {
 }
 
 void Frm_Report::Form_Load() {
-  // The window opens narrow, at its design height.
-  si().set(SI::RepRct, 5250.0f, 2);
-  si().set(SI::RepRct, 8505.0f, 3);
-  Move(Left(), Top(), 5250, 8505);
   setCaption(QLatin1Char(' ') + Get_Prj_Nam() + QStringLiteral(" - ") + Mod_Main::MMn_ProNm +
              QStringLiteral(" [ドキュメント生成]"));
   at<Label>(*this, "FLb_TplDc").setCaption(QString());

@@ -752,4 +752,26 @@ TEST_F(ReportTest, PagesAreCountedAndBrokenWithoutACommonHeaderFormat) {
   EXPECT_EQ(paragraphs, (QStringList{"BODY page=1;", "FOOT page=1;"}));
 }
 
+// With no stored place and no other tool window the window opens 5250 twips wide with its right edge at the
+// IDE window's right edge; a stored wide rectangle still opens narrow, at the design height.
+TEST_F(ReportTest, TheWindowOpensNarrowAndIsPlacedWithItsNarrowWidth) {
+  caret("Module1", 9);
+  for (int i = 0; i < 4; ++i) Mod_SysInf::SysInf.set(SI::RepRct, 0.0f, i);
+  win32::RECT ide;
+  ASSERT_TRUE(win32::GetWindowRect(Mod_Main::MMn_VBIWH, ide));
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Report"), false);
+  EXPECT_EQ(window().Width(), 5250);
+  EXPECT_EQ(window().Height(), 8505);
+  EXPECT_EQ(window().Left() + window().Width(), ide.right * vb::forms::Screen::TwipsPerPixelX());
+  vb::forms::Forms::Unload(QStringLiteral("Frm_Report"));
+
+  Mod_SysInf::SysInf.set(SI::RepRct, 600.0f, 0);
+  Mod_SysInf::SysInf.set(SI::RepRct, 1200.0f, 1);
+  Mod_SysInf::SysInf.set(SI::RepRct, 11910.0f, 2);
+  Mod_SysInf::SysInf.set(SI::RepRct, 4000.0f, 3);
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Report"), false);
+  EXPECT_EQ(window().Width(), 5250);
+  EXPECT_EQ(window().Height(), 8505);
+}
+
 }  // namespace

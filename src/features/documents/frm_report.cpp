@@ -168,31 +168,31 @@ void Frm_Report::buildControls() {
   list.Move(0, 1830, 5070, 1010);
 
   auto& kinds = captioned<Frame>(*this, QStringLiteral("FFr_RepKb"), &base, QStringLiteral(" 生成書式および様式設定 "),
-                                 0, 2900, 5070, 1560);
+                                 0, 2900, 5070, 1680);
   auto& pos = add<Label>(QStringLiteral("Label3"), &kinds);
   pos.setCaption(QStringLiteral("出力位置"));
   pos.Font().setUnderline(true);
-  pos.Move(120, 520, 900, 270);
+  pos.Move(120, 640, 900, 270);
   const char* places[] = {"カーソル位置直後", "文書の最終位置"};
   for (int i = 0; i < 2; ++i) {
     auto& o = addElement<OptionButton>(QStringLiteral("FOp_Posit"), i, &kinds);
     o.setCaption(QString::fromUtf8(places[i]));
-    o.Move(1050 + i * 1950, 490, 1900, 300);
+    o.Move(1050 + i * 1950, 610, 1900, 300);
   }
-  captioned<CheckBox>(*this, QStringLiteral("FCk_CmHed"), &kinds, QStringLiteral("共通ヘッダを付加"), 120, 850, 2300, 300);
-  captioned<CheckBox>(*this, QStringLiteral("FCk_CmFot"), &kinds, QStringLiteral("共通フッタを付加"), 2550, 850, 2300, 300);
+  captioned<CheckBox>(*this, QStringLiteral("FCk_CmHed"), &kinds, QStringLiteral("共通ヘッダを付加"), 120, 970, 2300, 300);
+  captioned<CheckBox>(*this, QStringLiteral("FCk_CmFot"), &kinds, QStringLiteral("共通フッタを付加"), 2550, 970, 2300, 300);
   auto& cpg = captioned<CheckBox>(*this, QStringLiteral("FCk_CPage"), &kinds, QStringLiteral("次の行数で改ページ"),
-                                  120, 1180, 2300, 300);
+                                  120, 1300, 2300, 300);
   cpg.Click.connect([this] { guarded(QStringLiteral("FCk_CPage_Click"), [this] { FCk_CPage_Click(); }); });
   auto& rows = add<TextBox>(QStringLiteral("FTx_CPage"), &kinds);
   rows.setMaxLength(2);
   rows.setAlignment(1);
   rows.setTag(QStringLiteral("N"));
-  rows.Move(2550, 1160, 450, 300);
+  rows.Move(2550, 1280, 450, 300);
   auto& up = add<UpDown>(QStringLiteral("FUp_CPage"), &kinds);
   up.setMin(1);
   up.setMax(99);
-  up.Move(3000, 1160, 255, 300);
+  up.Move(3000, 1280, 255, 300);
   up.setBuddyControl(&rows);
   up.setSyncBuddy(true);
 
@@ -202,7 +202,7 @@ void Frm_Report::buildControls() {
   combo.Move(0, 0, 3000, 330);
   combo.Click.connect([this] { guarded(QStringLiteral("FCx_RepKb_Click"), [this] { FCx_RepKb_Click(); }); });
 
-  auto& spc = addPanel(QStringLiteral("FPc_SpcIf"), &base, 0, 4520, 5070, 1250);
+  auto& spc = addPanel(QStringLiteral("FPc_SpcIf"), &base, 0, 4640, 5070, 1250);
   auto& spcFr = captioned<Frame>(*this, QStringLiteral("FFr_SpcIf"), &spc, QStringLiteral(" 生成対象 "), 0, 0, 5070, 1220);
   const std::pair<const char*, const char*> lists[] = {{"FCk_ArgLs", "引数一覧"},
                                                        {"FCk_RtVLs", "戻値説明"},
@@ -272,7 +272,7 @@ void Frm_Report::layoutControls() {
   int top = 0;
   if (auto* bar = find<Toolbar>(QStringLiteral("FTb_FncBt")); bar && bar->Visible()) top = bar->Height();
   base.Move(30, top, base.Width(), base.Height());
-  const int px = 15;
+  const int px = Screen::TwipsPerPixelX();
   auto& kinds = at<Frame>(*this, "FFr_RepKb");
   auto& combo = at<ComboBox>(*this, "FCx_RepKb");
   // The drop-downs float over their frames' top edge and stop short of the frame's title box on the right.
@@ -280,7 +280,7 @@ void Frm_Report::layoutControls() {
     const Control* title = frame.Parent().Controls.find(QStringLiteral("PB") + frame.Name());
     return title ? std::min(3200, title->Left() - left - 60) : 3200;
   };
-  combo.Move(base.Left() + kinds.Left() + 14 * px, base.Top() + kinds.Top() + 19 * px - 120,
+  combo.Move(base.Left() + kinds.Left() + 14 * px, base.Top() + kinds.Top() + 19 * px,
              widthBeside(kinds, 14 * px), combo.Height());
   combo.ZOrder(0);
   auto& spc = at<PictureBox>(*this, "FPc_SpcIf");

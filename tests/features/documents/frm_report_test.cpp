@@ -774,4 +774,30 @@ TEST_F(ReportTest, TheWindowOpensNarrowAndIsPlacedWithItsNarrowWidth) {
   EXPECT_EQ(window().Height(), 8505);
 }
 
+// The kind and Type lists float 14 pixels right of and 19 pixels below the top-left corner of their frames.
+TEST_F(ReportTest, TheDropDownListsFloatOverTheirFrames) {
+  caret("Module1", 9);
+  refresh();
+  pickKind(5);
+  ASSERT_EQ(window().FVl_RepKd, 5);
+  Frm_Report& f = window();
+  vyxtest::shoot(f.window(), QStringLiteral("Frm_Report-types"));  // kept under VYX_SHOTS for a look by hand
+  const int px = vb::forms::Screen::TwipsPerPixelX();
+  auto& base = *f.find<vb::forms::PictureBox>(QStringLiteral("FPc_Base"));
+  auto& frame = *f.find<vb::forms::Frame>(QStringLiteral("FFr_RepKb"));
+  auto& typ = *f.find<vb::forms::PictureBox>(QStringLiteral("FPc_TypDf"));
+  struct Case {
+    const char* combo;
+    int cornerLeft, cornerTop;
+  } cases[] = {{"FCx_RepKb", base.Left() + frame.Left(), base.Top() + frame.Top()},
+               {"FCx_TypNm", typ.Left(), typ.Top()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.combo);
+    auto& combo = *f.find<vb::forms::ComboBox>(QLatin1String(c.combo));
+    EXPECT_TRUE(combo.Visible());
+    EXPECT_EQ(combo.Left(), c.cornerLeft + 14 * px);
+    EXPECT_EQ(combo.Top(), c.cornerTop + 19 * px);
+  }
+}
+
 }  // namespace

@@ -338,6 +338,8 @@ void Frm_Report::Set_Tpl_Ctl() {
   at<TextBox>(*this, "FTx_SysNm").setEnabled(bound);
   if (!bound) {
     for (const char* name : {"FCx_RepKb", "FPc_TypDf", "FCx_TypNm", "FPc_SpcIf"}) at<Control>(*this, name).setVisible(false);
+    for (const char* name : {"FCx_RepKb", "FCx_TypNm"})
+      if (find<PictureBox>(QLatin1String(name) + u'0')) Mod_Entry::Drw_Frame(at<ComboBox>(*this, name), -1);
     at<Frame>(*this, "FFr_RepKb").setVisible(false);
   }
   Mod_Entry::Set_Cmd_Img(this);
@@ -520,6 +522,7 @@ void Frm_Report::Set_Prj_Inf() {
     if (offered) Set_Rep_Cmb(kind);
   }
   if (combo.ListCount() == 0) {
+    Mod_Entry::Drw_Frame(combo, -1);
     at<Frame>(*this, "FFr_RepKb").setVisible(false);
     at<Control>(*this, "FPc_SpcIf").setVisible(false);
     at<Control>(*this, "FPc_TypDf").setVisible(false);
@@ -532,6 +535,7 @@ void Frm_Report::Set_Prj_Inf() {
   Mod_ApiDf::MAp_CbLix_Set(combo, index);
   Mod_ApiDf::MAp_CbLst_Set(combo, *this);
   at<Frame>(*this, "FFr_RepKb").setVisible(true);
+  Mod_Entry::Drw_Frame(combo, 0);
   FCx_RepKb_Click();
   combo.setVisible(true);
   Ign_Err([&] { combo.SetFocus(); });
@@ -591,6 +595,8 @@ void Frm_Report::FCx_RepKb_Click() {
   typNm.setVisible(FVl_RepKd == 5);
   at<Control>(*this, "FPc_SpcIf").setVisible(FVl_RepKd != 5);
   at<Frame>(*this, "FFr_SpcIf").setVisible(FVl_RepKd == 21);
+  // The border goes with the list: a hidden list leaves none behind over the panel that takes its place.
+  Mod_Entry::Drw_Frame(typNm, typNm.Visible() ? 0 : -1);
 
   int slot = 23;
   for (int i = 0; i < 24; ++i)

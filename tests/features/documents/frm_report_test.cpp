@@ -774,8 +774,9 @@ TEST_F(ReportTest, TheWindowOpensNarrowAndIsPlacedWithItsNarrowWidth) {
   EXPECT_EQ(window().Height(), 8505);
 }
 
-// The kind and Type lists float 14 pixels right of and 19 pixels below the top-left corner of their frames.
-TEST_F(ReportTest, TheDropDownListsFloatOverTheirFrames) {
+// The kind and Type lists float 14 pixels right of and 19 pixels below the top-left corner of their frames, each
+// with the flat border the other windows draw around their drop-down lists.
+TEST_F(ReportTest, TheDropDownListsFloatOverTheirFramesWithFlatBorders) {
   caret("Module1", 9);
   refresh();
   pickKind(5);
@@ -797,7 +798,19 @@ TEST_F(ReportTest, TheDropDownListsFloatOverTheirFrames) {
     EXPECT_TRUE(combo.Visible());
     EXPECT_EQ(combo.Left(), c.cornerLeft + 14 * px);
     EXPECT_EQ(combo.Top(), c.cornerTop + 19 * px);
+    for (int i = 0; i < 4; ++i) {
+      auto* strip = f.find<vb::forms::PictureBox>(QLatin1String(c.combo) + QString::number(i));
+      ASSERT_TRUE(strip) << i;
+      EXPECT_TRUE(strip->Visible()) << i;
+    }
+    auto* left = f.find<vb::forms::PictureBox>(QLatin1String(c.combo) + "0");
+    EXPECT_EQ(left->Left(), combo.Left());
+    EXPECT_EQ(left->Top(), combo.Top());
   }
+  // Another kind hides the Type list and its border with it.
+  pickKind(1);
+  EXPECT_FALSE(f.find<vb::forms::ComboBox>(QStringLiteral("FCx_TypNm"))->Visible());
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(f.find<vb::forms::PictureBox>("FCx_TypNm" + QString::number(i))->Visible()) << i;
 }
 
 }  // namespace

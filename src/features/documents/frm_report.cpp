@@ -19,6 +19,7 @@
 #include "platform/forms/picture_box.h"
 #include "platform/forms/screen.h"
 #include "platform/vbe/vb_project.h"
+#include "platform/win32/system_info.h"
 #include "platform/win32/window_registry.h"
 #include "ui/framework/form_access.h"
 #include "ui/framework/frm_links.h"
@@ -252,6 +253,8 @@ void Frm_Report::Form_Load() {
   for (const char* name : {"FCx_RepKb", "FPc_TypDf", "FCx_TypNm", "FPc_SpcIf"})
     at<Control>(*this, name).setVisible(false);
   at<Frame>(*this, "FFr_RepKb").setVisible(false);
+  for (const char* name : {"FPc_TypDf", "FPc_SpcIf"})
+    at<PictureBox>(*this, name).setBackColor(win32::GetSysColor(win32::COLOR_BTNFACE));
   FVl_RepKd = 0;
   FVl_MdlNm.clear();
   FVl_MemNm.clear();
@@ -538,6 +541,7 @@ void Frm_Report::Set_Prj_Inf() {
   Mod_Entry::Drw_Frame(combo, 0);
   FCx_RepKb_Click();
   combo.setVisible(true);
+  at<PictureBox>(*this, "FPc_SpcIf").setBackColor(BackColor());
   Ign_Err([&] { combo.SetFocus(); });
 }
 

@@ -813,4 +813,22 @@ TEST_F(ReportTest, TheDropDownListsFloatOverTheirFramesWithFlatBorders) {
   for (int i = 0; i < 4; ++i) EXPECT_FALSE(f.find<vb::forms::PictureBox>("FCx_TypNm" + QString::number(i))->Visible()) << i;
 }
 
+// The Type panel is in the button-face colour; the lists panel too until the kinds are offered, then in the
+// window's colour.
+TEST_F(ReportTest, TheTypeAndListPanelsColours) {
+  const qint64 face = win32::GetSysColor(win32::COLOR_BTNFACE);
+  Mod_SysInf::SysPth.set(SP::RepTpl, dir.filePath("none.docx"));
+  caret("Module1", 9);
+  refresh();
+  EXPECT_EQ(window().find<vb::forms::PictureBox>(QStringLiteral("FPc_TypDf"))->BackColor(), face);
+  EXPECT_EQ(window().find<vb::forms::PictureBox>(QStringLiteral("FPc_SpcIf"))->BackColor(), face);
+  vb::forms::Forms::Unload(QStringLiteral("Frm_Report"));
+  Mod_SysInf::SysPth.set(SP::RepTpl, dir.filePath("標準書式.docx"));
+  refresh();
+  ASSERT_GT(kinds().ListCount(), 0);
+  EXPECT_EQ(window().find<vb::forms::PictureBox>(QStringLiteral("FPc_TypDf"))->BackColor(), face);
+  EXPECT_NE(window().BackColor(), face);
+  EXPECT_EQ(window().find<vb::forms::PictureBox>(QStringLiteral("FPc_SpcIf"))->BackColor(), window().BackColor());
+}
+
 }  // namespace

@@ -686,19 +686,24 @@ Rep_Opts Frm_Report::options() const {
 }
 
 void Frm_Report::Set_Pgl_Bar(const QString& text) {
+  VB_PLACE("Frm_Report -> Set_Pgl_Bar");
   auto& status = at<PictureBox>(*this, "FPc_Status");
-  auto* bar = find<StatusBar>(QStringLiteral("FSb_Info"));
-  if (bar) bar->Panels().Item(1).setText(QString());
+  auto& bar = at<StatusBar>(*this, "FSb_Info");
+  bar.Panels().Item(1).setText(QString());
+  bar.layoutPanels();
   auto& label = at<Label>(*this, "FLb_Status");
+  label.setForeColor(kSystemColour | win32::COLOR_BTNTEXT);
   label.setCaption(text);
-  const int px = 15;
-  if (bar) status.Move(bar->Left() + 6 * px, bar->Top() + 6 * px, std::max(300, bar->Width() / 2 - 8 * px), bar->Height() - 10 * px);
-  label.Move(0, 0, 1500, status.Height());
+  const int px = Screen::TwipsPerPixelX();
+  status.Move(bar.Left() + 6 * px, bar.Top() + 6 * px, std::max(px, bar.Panels().Item(1).Width() - 8 * px),
+              std::max(px, bar.Height() - 10 * px));
+  label.Move(0, 0);
   auto& prog = at<PictureBox>(*this, "FPc_Prog");
-  prog.Move(1500 + 6 * px, 0, std::max(px, status.Width() - 1500 - 6 * px), status.Height());
+  prog.Move(label.Width() + 6 * px, 0, std::max(px, status.ScaleWidth() - label.Width() - 6 * px),
+            status.ScaleHeight());
   auto& progBar = at<Label>(*this, "FLb_Prog");
-  progBar.setBackColor(0x00FF00);
-  progBar.Move(0, 0, px, status.Height());
+  progBar.setBackColor(vbRGB(0, 255, 0));
+  progBar.Move(0, 0, px, prog.ScaleHeight());
   status.setVisible(true);
   status.ZOrder(0);
   Refresh();

@@ -831,4 +831,38 @@ TEST_F(ReportTest, TheTypeAndListPanelsColours) {
   EXPECT_EQ(window().find<vb::forms::PictureBox>(QStringLiteral("FPc_SpcIf"))->BackColor(), window().BackColor());
 }
 
+// The progress display lies over the first status panel, 6 pixels in from the bar's corner and 8 pixels narrower
+// than the panel; its bar starts 6 pixels right of the text, green and 1 pixel wide (a document without rows
+// never widens it).
+TEST_F(ReportTest, TheProgressDisplayCoversTheFirstStatusPanel) {
+  caret("Module1", 9);
+  refresh();
+  pickKind(70);
+  ASSERT_EQ(window().FVl_RepKd, 70);
+  answers = {7};
+  fileAnswer = dir.filePath("own.docx");
+  click("FBt_Report");
+  ASSERT_TRUE(QFile::exists(dir.filePath("own.docx")));
+  Frm_Report& f = window();
+  const int px = vb::forms::Screen::TwipsPerPixelX();
+  auto& bar = statusBar();
+  auto& status = *f.find<vb::forms::PictureBox>(QStringLiteral("FPc_Status"));
+  auto& label = *f.find<vb::forms::Label>(QStringLiteral("FLb_Status"));
+  auto& prog = *f.find<vb::forms::PictureBox>(QStringLiteral("FPc_Prog"));
+  auto& done = *f.find<vb::forms::Label>(QStringLiteral("FLb_Prog"));
+  EXPECT_EQ(status.Left(), bar.Left() + 6 * px);
+  EXPECT_EQ(status.Top(), bar.Top() + 6 * px);
+  EXPECT_EQ(status.Width(), bar.Panels().Item(1).Width() - 8 * px);
+  EXPECT_EQ(status.Height(), bar.Height() - 10 * px);
+  EXPECT_EQ(label.Caption(), QString("生成中"));
+  EXPECT_EQ(label.ForeColor(), vb::forms::kSystemColour | win32::COLOR_BTNTEXT);
+  EXPECT_EQ(label.Left(), 0);
+  EXPECT_EQ(label.Top(), 0);
+  EXPECT_EQ(prog.Left(), label.Width() + 6 * px);
+  EXPECT_EQ(prog.Left() + prog.Width(), status.ScaleWidth());
+  EXPECT_EQ(done.Left(), 0);
+  EXPECT_EQ(done.Width(), px);
+  EXPECT_EQ(done.BackColor(), vb::forms::vbRGB(0, 255, 0));
+}
+
 }  // namespace

@@ -222,10 +222,6 @@ void Frm_Report::buildControls() {
   typNm.setStyle(2);
   typNm.Font().setBold(true);
   typNm.Move(0, 0, 3000, 330);
-  typNm.Click.connect([this] {
-    Error_Dis_E(QStringLiteral("Frm_Report -> FCx_TypNm_Click"),
-                [this] { FVl_TypIx = std::max(0, at<ComboBox>(*this, "FCx_TypNm").ListIndex()); });
-  });
 
   auto& sorter = add<ListBox>(QStringLiteral("FLs_Result"));
   sorter.setVisible(false);

@@ -865,4 +865,29 @@ TEST_F(ReportTest, TheProgressDisplayCoversTheFirstStatusPanel) {
   EXPECT_EQ(done.BackColor(), vb::forms::vbRGB(0, 255, 0));
 }
 
+// The Type chosen in the list is kept when the options are stored (a refresh); switched to another kind and back
+// before that, the list shows the stored choice again.
+TEST_F(ReportTest, TheChosenTypeIsKeptOnlyWhenTheOptionsAreStored) {
+  ASSERT_TRUE(testproject::analyse(
+      vbe_, {{QStringLiteral("Module1"), 1,
+              QStringLiteral("Private Type T\r\n    A As Long\r\nEnd Type\r\nPrivate Type U\r\n    B As Long\r\nEnd Type\r\n"
+                             "Sub S()\r\nEnd Sub\r\n")}}));
+  caret("Module1", 8);
+  refresh();
+  pickKind(5);
+  ASSERT_EQ(window().FVl_RepKd, 5);
+  auto& types = *window().find<vb::forms::ComboBox>(QStringLiteral("FCx_TypNm"));
+  ASSERT_EQ(types.ListCount(), 2);
+  EXPECT_EQ(types.ListIndex(), 0);
+  pick(types, 1);
+  ASSERT_EQ(types.List(types.ListIndex()), QString("U"));
+  pickKind(1);
+  pickKind(5);
+  EXPECT_EQ(types.List(types.ListIndex()), QString("T"));
+  pick(types, 1);
+  refresh();
+  EXPECT_EQ(window().FVl_RepKd, 5);
+  EXPECT_EQ(types.List(types.ListIndex()), QString("U"));
+}
+
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/forms/picture_box.h"
 #include "platform/forms/screen.h"
 #include "platform/vbe/vb_project.h"
+#include "platform/win32/system_info.h"
 #include "platform/win32/window_registry.h"
 #include "ui/framework/form_access.h"
 #include "ui/framework/frm_links.h"
@@ -82,6 +83,9 @@ QString Frm_Report::templateName(const QString& path) { return QFileInfo(path).c
 // --- set-up ---------------------------------------------------------------------------------------------------------
 
 Frm_Report::Frm_Report() : ToolForm(kOwner) {
+  // The window opens narrow, at its design height: the load places it by this rectangle.
+  si().set(SI::RepRct, 5250.0f, 2);
+  si().set(SI::RepRct, 8505.0f, 3);
   setTag(QStringLiteral("1800"));
   // No minimise or maximise box: help opened over the window leaves it as it is.
   setMinButton(false);
@@ -165,31 +169,31 @@ void Frm_Report::buildControls() {
   list.Move(0, 1830, 5070, 1010);
 
   auto& kinds = captioned<Frame>(*this, QStringLiteral("FFr_RepKb"), &base, QStringLiteral(" 生成書式および様式設定 "),
-                                 0, 2900, 5070, 1560);
+                                 0, 2900, 5070, 1680);
   auto& pos = add<Label>(QStringLiteral("Label3"), &kinds);
   pos.setCaption(QStringLiteral("出力位置"));
   pos.Font().setUnderline(true);
-  pos.Move(120, 520, 900, 270);
+  pos.Move(120, 640, 900, 270);
   const char* places[] = {"カーソル位置直後", "文書の最終位置"};
   for (int i = 0; i < 2; ++i) {
     auto& o = addElement<OptionButton>(QStringLiteral("FOp_Posit"), i, &kinds);
     o.setCaption(QString::fromUtf8(places[i]));
-    o.Move(1050 + i * 1950, 490, 1900, 300);
+    o.Move(1050 + i * 1950, 610, 1900, 300);
   }
-  captioned<CheckBox>(*this, QStringLiteral("FCk_CmHed"), &kinds, QStringLiteral("共通ヘッダを付加"), 120, 850, 2300, 300);
-  captioned<CheckBox>(*this, QStringLiteral("FCk_CmFot"), &kinds, QStringLiteral("共通フッタを付加"), 2550, 850, 2300, 300);
+  captioned<CheckBox>(*this, QStringLiteral("FCk_CmHed"), &kinds, QStringLiteral("共通ヘッダを付加"), 120, 970, 2300, 300);
+  captioned<CheckBox>(*this, QStringLiteral("FCk_CmFot"), &kinds, QStringLiteral("共通フッタを付加"), 2550, 970, 2300, 300);
   auto& cpg = captioned<CheckBox>(*this, QStringLiteral("FCk_CPage"), &kinds, QStringLiteral("次の行数で改ページ"),
-                                  120, 1180, 2300, 300);
+                                  120, 1300, 2300, 300);
   cpg.Click.connect([this] { guarded(QStringLiteral("FCk_CPage_Click"), [this] { FCk_CPage_Click(); }); });
   auto& rows = add<TextBox>(QStringLiteral("FTx_CPage"), &kinds);
   rows.setMaxLength(2);
   rows.setAlignment(1);
   rows.setTag(QStringLiteral("N"));
-  rows.Move(2550, 1160, 450, 300);
+  rows.Move(2550, 1280, 450, 300);
   auto& up = add<UpDown>(QStringLiteral("FUp_CPage"), &kinds);
   up.setMin(1);
   up.setMax(99);
-  up.Move(3000, 1160, 255, 300);
+  up.Move(3000, 1280, 255, 300);
   up.setBuddyControl(&rows);
   up.setSyncBuddy(true);
 
@@ -199,7 +203,7 @@ void Frm_Report::buildControls() {
   combo.Move(0, 0, 3000, 330);
   combo.Click.connect([this] { guarded(QStringLiteral("FCx_RepKb_Click"), [this] { FCx_RepKb_Click(); }); });
 
-  auto& spc = addPanel(QStringLiteral("FPc_SpcIf"), &base, 0, 4520, 5070, 1250);
+  auto& spc = addPanel(QStringLiteral("FPc_SpcIf"), &base, 0, 4640, 5070, 1250);
   auto& spcFr = captioned<Frame>(*this, QStringLiteral("FFr_SpcIf"), &spc, QStringLiteral(" 生成対象 "), 0, 0, 5070, 1220);
   const std::pair<const char*, const char*> lists[] = {{"FCk_ArgLs", "引数一覧"},
                                                        {"FCk_RtVLs", "戻値説明"},
@@ -218,20 +222,12 @@ void Frm_Report::buildControls() {
   typNm.setStyle(2);
   typNm.Font().setBold(true);
   typNm.Move(0, 0, 3000, 330);
-  typNm.Click.connect([this] {
-    Error_Dis_E(QStringLiteral("Frm_Report -> FCx_TypNm_Click"),
-                [this] { FVl_TypIx = std::max(0, at<ComboBox>(*this, "FCx_TypNm").ListIndex()); });
-  });
 
   auto& sorter = add<ListBox>(QStringLiteral("FLs_Result"));
   sorter.setVisible(false);
 }
 
 void Frm_Report::Form_Load() {
-  // The window opens narrow, at its design height.
-  si().set(SI::RepRct, 5250.0f, 2);
-  si().set(SI::RepRct, 8505.0f, 3);
-  Move(Left(), Top(), 5250, 8505);
   setCaption(QLatin1Char(' ') + Get_Prj_Nam() + QStringLiteral(" - ") + Mod_Main::MMn_ProNm +
              QStringLiteral(" [ドキュメント生成]"));
   at<Label>(*this, "FLb_TplDc").setCaption(QString());
@@ -253,6 +249,8 @@ void Frm_Report::Form_Load() {
   for (const char* name : {"FCx_RepKb", "FPc_TypDf", "FCx_TypNm", "FPc_SpcIf"})
     at<Control>(*this, name).setVisible(false);
   at<Frame>(*this, "FFr_RepKb").setVisible(false);
+  for (const char* name : {"FPc_TypDf", "FPc_SpcIf"})
+    at<PictureBox>(*this, name).setBackColor(win32::GetSysColor(win32::COLOR_BTNFACE));
   FVl_RepKd = 0;
   FVl_MdlNm.clear();
   FVl_MemNm.clear();
@@ -273,7 +271,7 @@ void Frm_Report::layoutControls() {
   int top = 0;
   if (auto* bar = find<Toolbar>(QStringLiteral("FTb_FncBt")); bar && bar->Visible()) top = bar->Height();
   base.Move(30, top, base.Width(), base.Height());
-  const int px = 15;
+  const int px = Screen::TwipsPerPixelX();
   auto& kinds = at<Frame>(*this, "FFr_RepKb");
   auto& combo = at<ComboBox>(*this, "FCx_RepKb");
   // The drop-downs float over their frames' top edge and stop short of the frame's title box on the right.
@@ -281,7 +279,7 @@ void Frm_Report::layoutControls() {
     const Control* title = frame.Parent().Controls.find(QStringLiteral("PB") + frame.Name());
     return title ? std::min(3200, title->Left() - left - 60) : 3200;
   };
-  combo.Move(base.Left() + kinds.Left() + 14 * px, base.Top() + kinds.Top() + 19 * px - 120,
+  combo.Move(base.Left() + kinds.Left() + 14 * px, base.Top() + kinds.Top() + 19 * px,
              widthBeside(kinds, 14 * px), combo.Height());
   combo.ZOrder(0);
   auto& spc = at<PictureBox>(*this, "FPc_SpcIf");
@@ -339,6 +337,8 @@ void Frm_Report::Set_Tpl_Ctl() {
   at<TextBox>(*this, "FTx_SysNm").setEnabled(bound);
   if (!bound) {
     for (const char* name : {"FCx_RepKb", "FPc_TypDf", "FCx_TypNm", "FPc_SpcIf"}) at<Control>(*this, name).setVisible(false);
+    for (const char* name : {"FCx_RepKb", "FCx_TypNm"})
+      if (find<PictureBox>(QLatin1String(name) + u'0')) Mod_Entry::Drw_Frame(at<ComboBox>(*this, name), -1);
     at<Frame>(*this, "FFr_RepKb").setVisible(false);
   }
   Mod_Entry::Set_Cmd_Img(this);
@@ -521,6 +521,7 @@ void Frm_Report::Set_Prj_Inf() {
     if (offered) Set_Rep_Cmb(kind);
   }
   if (combo.ListCount() == 0) {
+    Mod_Entry::Drw_Frame(combo, -1);
     at<Frame>(*this, "FFr_RepKb").setVisible(false);
     at<Control>(*this, "FPc_SpcIf").setVisible(false);
     at<Control>(*this, "FPc_TypDf").setVisible(false);
@@ -533,8 +534,10 @@ void Frm_Report::Set_Prj_Inf() {
   Mod_ApiDf::MAp_CbLix_Set(combo, index);
   Mod_ApiDf::MAp_CbLst_Set(combo, *this);
   at<Frame>(*this, "FFr_RepKb").setVisible(true);
+  Mod_Entry::Drw_Frame(combo, 0);
   FCx_RepKb_Click();
   combo.setVisible(true);
+  at<PictureBox>(*this, "FPc_SpcIf").setBackColor(BackColor());
   Ign_Err([&] { combo.SetFocus(); });
 }
 
@@ -592,6 +595,8 @@ void Frm_Report::FCx_RepKb_Click() {
   typNm.setVisible(FVl_RepKd == 5);
   at<Control>(*this, "FPc_SpcIf").setVisible(FVl_RepKd != 5);
   at<Frame>(*this, "FFr_SpcIf").setVisible(FVl_RepKd == 21);
+  // The border goes with the list: a hidden list leaves none behind over the panel that takes its place.
+  Mod_Entry::Drw_Frame(typNm, typNm.Visible() ? 0 : -1);
 
   int slot = 23;
   for (int i = 0; i < 24; ++i)
@@ -666,9 +671,8 @@ Rep_Opts Frm_Report::options() const {
   o.RtVLs = si().get(SI::RepLst, 3) == 1;
   o.RefLs = si().get(SI::RepLst, 4) == 1;
   // A checked list asks for its formats even while its box is disabled (the member has nothing to list): the
-  // generator writes a section only when there is something in it.
-  o.CmHed = o.CmHed && tpl_.hasCommonHeader();
-  o.CmFot = o.CmFot && tpl_.hasCommonFooter();
+  // generator writes a section only when there is something in it. The common header and footer stay asked for
+  // while the document lacks them: their blocks are left out, and the pages are counted all the same.
   o.RepSys = si().get(SI::RepSys);
   o.PrjDsc = projectDescription();
   auto* typNm = const_cast<Frm_Report*>(this)->find<ComboBox>(QStringLiteral("FCx_TypNm"));
@@ -678,19 +682,24 @@ Rep_Opts Frm_Report::options() const {
 }
 
 void Frm_Report::Set_Pgl_Bar(const QString& text) {
+  VB_PLACE("Frm_Report -> Set_Pgl_Bar");
   auto& status = at<PictureBox>(*this, "FPc_Status");
-  auto* bar = find<StatusBar>(QStringLiteral("FSb_Info"));
-  if (bar) bar->Panels().Item(1).setText(QString());
+  auto& bar = at<StatusBar>(*this, "FSb_Info");
+  bar.Panels().Item(1).setText(QString());
+  bar.layoutPanels();
   auto& label = at<Label>(*this, "FLb_Status");
+  label.setForeColor(kSystemColour | win32::COLOR_BTNTEXT);
   label.setCaption(text);
-  const int px = 15;
-  if (bar) status.Move(bar->Left() + 6 * px, bar->Top() + 6 * px, std::max(300, bar->Width() / 2 - 8 * px), bar->Height() - 10 * px);
-  label.Move(0, 0, 1500, status.Height());
+  const int px = Screen::TwipsPerPixelX();
+  status.Move(bar.Left() + 6 * px, bar.Top() + 6 * px, std::max(px, bar.Panels().Item(1).Width() - 8 * px),
+              std::max(px, bar.Height() - 10 * px));
+  label.Move(0, 0);
   auto& prog = at<PictureBox>(*this, "FPc_Prog");
-  prog.Move(1500 + 6 * px, 0, std::max(px, status.Width() - 1500 - 6 * px), status.Height());
+  prog.Move(label.Width() + 6 * px, 0, std::max(px, status.ScaleWidth() - label.Width() - 6 * px),
+            status.ScaleHeight());
   auto& progBar = at<Label>(*this, "FLb_Prog");
-  progBar.setBackColor(0x00FF00);
-  progBar.Move(0, 0, px, status.Height());
+  progBar.setBackColor(vbRGB(0, 255, 0));
+  progBar.Move(0, 0, px, prog.ScaleHeight());
   status.setVisible(true);
   status.ZOrder(0);
   Refresh();
@@ -722,10 +731,11 @@ bool Frm_Report::Opn_Ext_doc() {
                   QFileInfo(chosen).fileName() + QStringLiteral(".bak」として残します。    ||よろしいですか。"),
               2, 1, 0) != 1)
     return false;
+  showStatus(QStringLiteral("文書を開いています"));
   FVl_TgtPt = chosen;
   FVl_TgtEx = true;
   FVl_TgtOw = false;
-  showStatus(QFileInfo(chosen).fileName());
+  showStatus(QString());
   return true;
 }
 
@@ -741,10 +751,11 @@ bool Frm_Report::Opn_New_Doc() {
   if (chosen.isEmpty()) return false;
   if (QFileInfo(chosen).suffix().isEmpty()) chosen += QStringLiteral(".docx");
   if (isTemplate(chosen)) return false;
+  showStatus(QStringLiteral("文書を追加しています"));
   FVl_TgtPt = chosen;
   FVl_TgtEx = false;
   FVl_TgtOw = true;
-  showStatus(QFileInfo(chosen).fileName());
+  showStatus(QString());
   return true;
 }
 

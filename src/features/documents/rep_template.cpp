@@ -125,9 +125,9 @@ void Rep_DocxSink::block(const QString& tag, const QList<Rep_Fill>& fills) {
   const Block* source = tpl_.range(tag);
   if (!source) return;
   Block b = *source;
-  const QString text = b.text();
+  // Each placeholder is looked for in the block as it stands: an earlier value may bring in a later placeholder.
   for (const Rep_Fill& f : fills) {
-    if (!text.contains(f.key)) continue;
+    if (!b.text().contains(f.key)) continue;
     if (f.icon) Set_Img_Pic(b, f.key, f.value);
     else Rep_Key_Wrd(b, f.key, f.value);
   }

@@ -17,6 +17,9 @@
 #include "platform/forms/bars.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/list_view.h"
+#include "platform/forms/picture_box.h"
+#include "platform/forms/screen.h"
+#include "platform/win32/system_info.h"
 #include "platform/vbe/code_module.h"
 #include "platform/vbe/code_pane.h"
 #include "platform/vbe/vb_component.h"
@@ -30,9 +33,11 @@
 #include "support/project/analyse.h"
 #include "support/screenshot.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QTest>
@@ -125,6 +130,48 @@ class ReportTest : public FrameworkTest {
   void choose(int kind) {
     for (int i = 0; i < kinds().ListCount(); ++i)
       if (kinds().ItemData(i) == kind) kinds().setListIndex(i);
+  }
+  // The user clicks a button of the window.
+  void click(const char* name, int index = -1) {
+    vb::forms::Control* c = vyxtest::controlNamed(window(), name, index);
+    ASSERT_TRUE(c && c->widget()) << name;
+    QTest::mouseClick(c->widget(), Qt::LeftButton);
+  }
+  // The user moves a drop-down list to an entry with the arrow keys.
+  static void pick(vb::forms::ComboBox& combo, int index) {
+    auto* box = qobject_cast<QComboBox*>(combo.widget());
+    if (!box) box = combo.widget()->findChild<QComboBox*>();
+    ASSERT_TRUE(box);
+    while (box->currentIndex() < index) QTest::keyClick(box, Qt::Key_Down);
+    while (box->currentIndex() > index) QTest::keyClick(box, Qt::Key_Up);
+  }
+  // The user picks the report kind in its drop-down list.
+  void pickKind(int kind) {
+    for (int i = 0; i < kinds().ListCount(); ++i)
+      if (kinds().ItemData(i) == kind) pick(kinds(), i);
+  }
+  vb::forms::StatusBar& statusBar() { return *window().find<vb::forms::StatusBar>(QStringLiteral("FSb_Info")); }
+  // A format-definition document of its own body, in the bundled template's package.
+  static QString para(const QString& text) {
+    return "<w:p><w:r><w:t xml:space=\"preserve\">" + text + "</w:t></w:r></w:p>";
+  }
+  static QString formatTable(const QString& number, const QString& name) {
+    QString x = "<w:tbl><w:tblPr/><w:tr>";
+    for (const QString& c : {QStringLiteral("【書式No】"), number, QStringLiteral("書式名"), name})
+      x += "<w:tc>" + para(c) + "</w:tc>";
+    return x + "</w:tr></w:tbl>" + para("");
+  }
+  QString writeTemplate(const QString& name, const QString& body) {
+    QString error;
+    auto parts = vb::word::readZip(QStringLiteral(VYX_SOURCE_DIR "/src/addins/acs/seed/標準書式.docx"), &error);
+    EXPECT_TRUE(parts) << error.toStdString();
+    if (!parts) return {};
+    QByteArray xml = parts->data.value("word/document.xml");
+    xml = xml.left(xml.indexOf("<w:body>") + 8) + body.toUtf8() + "</w:body></w:document>";
+    parts->put("word/document.xml", xml);
+    const QString path = dir.filePath(name);
+    EXPECT_TRUE(vb::word::writeZip(path, *parts, &error)) << error.toStdString();
+    return path;
   }
 };
 
@@ -618,6 +665,229 @@ TEST_F(ReportTest, RefreshWithoutAPaneACodeWindowOrAProjectIsQuiet) {
   window().Get_Inform();
   EXPECT_TRUE(shown.isEmpty()) << shown.join("\n").toStdString() << Mod_Main::MMn_FstEP.toStdString();
   EXPECT_TRUE(vb::forms::Forms::Find(QStringLiteral("Frm_Report")));
+}
+
+// Choosing the target through either button leaves the first status panel empty once the document is chosen.
+TEST_F(ReportTest, ChoosingATargetLeavesTheFirstStatusPanelEmpty) {
+  caret("Module1", 9);
+  refresh();
+  choose(1);
+  const QString existing = dir.filePath("existing.docx");
+  ASSERT_TRUE(vb::word::Document::createFrom(window().templ().document()).save(existing));
+  struct Case {
+    int button;  // 0 an existing document, 1 a new one
+    int answer;  // to the question or the consent
+    QString path;
+  } cases[] = {{1, 6, dir.filePath("new.docx")}, {0, 1, existing}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    statusBar().Panels().Item(1).setText(QStringLiteral("前の表示"));
+    answers = {c.answer};
+    fileAnswer = c.path;
+    click("FBt_OpenDc", c.button);
+    EXPECT_EQ(window().FVl_TgtPt, c.path);
+    EXPECT_EQ(statusBar().Panels().Item(1).Text(), QString());
+  }
+}
+
+// A format-definition document without a common header: the common header box stays checked (it is only
+// disabled), so the page is still counted when the common header would be written. Every page after the first
+// starts with a section break; the last page is filled with blank rows.
+TEST_F(ReportTest, PagesAreCountedAndBrokenWithoutACommonHeaderFormat) {
+  ASSERT_TRUE(testproject::analyse(
+      vbe_, {{QStringLiteral("Module1"), 1,
+              QStringLiteral("Public Function F() As Long\r\nEnd Function\r\nSub Helper()\r\nEnd Sub\r\n"
+                             "Sub S1()\r\nEnd Sub\r\nSub S2()\r\nEnd Sub\r\nSub S3()\r\nEnd Sub\r\nSub S4()\r\nEnd Sub\r\n")}}));
+  const QString body = para("#R01HS%") + para("x") + para("#R01HF%") + formatTable("R01", "mods") +
+                       formatTable("R11", "procs") + formatTable("R70", "own") + para("#R11HS%") +
+                       para("HEAD page=%PC;") + para("#R11HF%") + para("#R11DS%") + para("ROW %NO %PN") +
+                       para("#R11DF%") + para("#R70US%") + para("BODY page=%PC;") + para("#R70UF%") +
+                       para("#RCMFS%") + para("FOOT page=%PC;") + para("#RCMFF%");
+  Mod_SysInf::SysPth.set(SP::RepTpl, writeTemplate("noheader.docx", body));
+  caret("Module1", 3);
+  refresh();
+  ASSERT_TRUE(shown.isEmpty()) << shown.join("\n").toStdString();
+  pickKind(11);
+  ASSERT_EQ(window().FVl_RepKd, 11);
+  auto& header = *window().find<vb::forms::CheckBox>(QStringLiteral("FCk_CmHed"));
+  EXPECT_EQ(header.Value(), 1);
+  EXPECT_FALSE(header.Enabled());
+  auto* rows = window().find<vb::forms::TextBox>(QStringLiteral("FTx_CPage"))->widget();
+  auto* edit = qobject_cast<QLineEdit*>(rows);
+  if (!edit) edit = rows->findChild<QLineEdit*>();
+  ASSERT_TRUE(edit);
+  edit->selectAll();
+  QTest::keyClicks(edit, "4");
+
+  const QString list = dir.filePath("list.docx");
+  answers = {7};
+  fileAnswer = list;
+  click("FBt_Report");
+  auto doc = vb::word::Document::open(list);
+  ASSERT_TRUE(doc);
+  QStringList paragraphs = doc->text().split(u'\r');
+  paragraphs.removeAll(QString());
+  // Rows by kind (Subs before Functions), then by name; "%NO" runs on across the page; blank rows keep no value.
+  EXPECT_EQ(paragraphs, (QStringList{"HEAD page=1;", "ROW 1 Helper", "ROW 2 S1", "ROW 3 S2", "ROW 4 S3",
+                                     "FOOT page=1;", "HEAD page=2;", "ROW 5 S4", "ROW 6 F", "ROW  ", "ROW  ",
+                                     "FOOT page=2;"}));
+  const QByteArray xml = doc->partXml("word/document.xml");
+  ASSERT_EQ(xml.count("<w:pPr><w:sectPr"), 1);
+  const qsizetype brk = xml.indexOf("<w:pPr><w:sectPr");
+  EXPECT_LT(xml.indexOf("FOOT page=1;"), brk);
+  EXPECT_GT(xml.indexOf("HEAD page=2;"), brk);
+
+  // A user-defined document is page 1.
+  pickKind(70);
+  ASSERT_EQ(window().FVl_RepKd, 70);
+  window().FVl_TgtPt.clear();
+  const QString own = dir.filePath("own.docx");
+  answers = {7};
+  fileAnswer = own;
+  click("FBt_Report");
+  doc = vb::word::Document::open(own);
+  ASSERT_TRUE(doc);
+  paragraphs = doc->text().split(u'\r');
+  paragraphs.removeAll(QString());
+  EXPECT_EQ(paragraphs, (QStringList{"BODY page=1;", "FOOT page=1;"}));
+}
+
+// With no stored place and no other tool window the window opens 5250 twips wide with its right edge at the
+// IDE window's right edge; a stored wide rectangle still opens narrow, at the design height.
+TEST_F(ReportTest, TheWindowOpensNarrowAndIsPlacedWithItsNarrowWidth) {
+  caret("Module1", 9);
+  for (int i = 0; i < 4; ++i) Mod_SysInf::SysInf.set(SI::RepRct, 0.0f, i);
+  win32::RECT ide;
+  ASSERT_TRUE(win32::GetWindowRect(Mod_Main::MMn_VBIWH, ide));
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Report"), false);
+  EXPECT_EQ(window().Width(), 5250);
+  EXPECT_EQ(window().Height(), 8505);
+  EXPECT_EQ(window().Left() + window().Width(), ide.right * vb::forms::Screen::TwipsPerPixelX());
+  vb::forms::Forms::Unload(QStringLiteral("Frm_Report"));
+
+  Mod_SysInf::SysInf.set(SI::RepRct, 600.0f, 0);
+  Mod_SysInf::SysInf.set(SI::RepRct, 1200.0f, 1);
+  Mod_SysInf::SysInf.set(SI::RepRct, 11910.0f, 2);
+  Mod_SysInf::SysInf.set(SI::RepRct, 4000.0f, 3);
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Report"), false);
+  EXPECT_EQ(window().Width(), 5250);
+  EXPECT_EQ(window().Height(), 8505);
+}
+
+// The kind and Type lists float 14 pixels right of and 19 pixels below the top-left corner of their frames, each
+// with the flat border the other windows draw around their drop-down lists.
+TEST_F(ReportTest, TheDropDownListsFloatOverTheirFramesWithFlatBorders) {
+  caret("Module1", 9);
+  refresh();
+  pickKind(5);
+  ASSERT_EQ(window().FVl_RepKd, 5);
+  Frm_Report& f = window();
+  vyxtest::shoot(f.window(), QStringLiteral("Frm_Report-types"));  // kept under VYX_SHOTS for a look by hand
+  const int px = vb::forms::Screen::TwipsPerPixelX();
+  auto& base = *f.find<vb::forms::PictureBox>(QStringLiteral("FPc_Base"));
+  auto& frame = *f.find<vb::forms::Frame>(QStringLiteral("FFr_RepKb"));
+  auto& typ = *f.find<vb::forms::PictureBox>(QStringLiteral("FPc_TypDf"));
+  struct Case {
+    const char* combo;
+    int cornerLeft, cornerTop;
+  } cases[] = {{"FCx_RepKb", base.Left() + frame.Left(), base.Top() + frame.Top()},
+               {"FCx_TypNm", typ.Left(), typ.Top()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.combo);
+    auto& combo = *f.find<vb::forms::ComboBox>(QLatin1String(c.combo));
+    EXPECT_TRUE(combo.Visible());
+    EXPECT_EQ(combo.Left(), c.cornerLeft + 14 * px);
+    EXPECT_EQ(combo.Top(), c.cornerTop + 19 * px);
+    for (int i = 0; i < 4; ++i) {
+      auto* strip = f.find<vb::forms::PictureBox>(QLatin1String(c.combo) + QString::number(i));
+      ASSERT_TRUE(strip) << i;
+      EXPECT_TRUE(strip->Visible()) << i;
+    }
+    auto* left = f.find<vb::forms::PictureBox>(QLatin1String(c.combo) + "0");
+    EXPECT_EQ(left->Left(), combo.Left());
+    EXPECT_EQ(left->Top(), combo.Top());
+  }
+  // Another kind hides the Type list and its border with it.
+  pickKind(1);
+  EXPECT_FALSE(f.find<vb::forms::ComboBox>(QStringLiteral("FCx_TypNm"))->Visible());
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(f.find<vb::forms::PictureBox>("FCx_TypNm" + QString::number(i))->Visible()) << i;
+}
+
+// The Type panel is in the button-face colour; the lists panel too until the kinds are offered, then in the
+// window's colour.
+TEST_F(ReportTest, TheTypeAndListPanelsColours) {
+  const qint64 face = win32::GetSysColor(win32::COLOR_BTNFACE);
+  Mod_SysInf::SysPth.set(SP::RepTpl, dir.filePath("none.docx"));
+  caret("Module1", 9);
+  refresh();
+  EXPECT_EQ(window().find<vb::forms::PictureBox>(QStringLiteral("FPc_TypDf"))->BackColor(), face);
+  EXPECT_EQ(window().find<vb::forms::PictureBox>(QStringLiteral("FPc_SpcIf"))->BackColor(), face);
+  vb::forms::Forms::Unload(QStringLiteral("Frm_Report"));
+  Mod_SysInf::SysPth.set(SP::RepTpl, dir.filePath("標準書式.docx"));
+  refresh();
+  ASSERT_GT(kinds().ListCount(), 0);
+  EXPECT_EQ(window().find<vb::forms::PictureBox>(QStringLiteral("FPc_TypDf"))->BackColor(), face);
+  EXPECT_NE(window().BackColor(), face);
+  EXPECT_EQ(window().find<vb::forms::PictureBox>(QStringLiteral("FPc_SpcIf"))->BackColor(), window().BackColor());
+}
+
+// The progress display lies over the first status panel, 6 pixels in from the bar's corner and 8 pixels narrower
+// than the panel; its bar starts 6 pixels right of the text, green and 1 pixel wide (a document without rows
+// never widens it).
+TEST_F(ReportTest, TheProgressDisplayCoversTheFirstStatusPanel) {
+  caret("Module1", 9);
+  refresh();
+  pickKind(70);
+  ASSERT_EQ(window().FVl_RepKd, 70);
+  answers = {7};
+  fileAnswer = dir.filePath("own.docx");
+  click("FBt_Report");
+  ASSERT_TRUE(QFile::exists(dir.filePath("own.docx")));
+  Frm_Report& f = window();
+  const int px = vb::forms::Screen::TwipsPerPixelX();
+  auto& bar = statusBar();
+  auto& status = *f.find<vb::forms::PictureBox>(QStringLiteral("FPc_Status"));
+  auto& label = *f.find<vb::forms::Label>(QStringLiteral("FLb_Status"));
+  auto& prog = *f.find<vb::forms::PictureBox>(QStringLiteral("FPc_Prog"));
+  auto& done = *f.find<vb::forms::Label>(QStringLiteral("FLb_Prog"));
+  EXPECT_EQ(status.Left(), bar.Left() + 6 * px);
+  EXPECT_EQ(status.Top(), bar.Top() + 6 * px);
+  EXPECT_EQ(status.Width(), bar.Panels().Item(1).Width() - 8 * px);
+  EXPECT_EQ(status.Height(), bar.Height() - 10 * px);
+  EXPECT_EQ(label.Caption(), QString("生成中"));
+  EXPECT_EQ(label.ForeColor(), vb::forms::kSystemColour | win32::COLOR_BTNTEXT);
+  EXPECT_EQ(label.Left(), 0);
+  EXPECT_EQ(label.Top(), 0);
+  EXPECT_EQ(prog.Left(), label.Width() + 6 * px);
+  EXPECT_EQ(prog.Left() + prog.Width(), status.ScaleWidth());
+  EXPECT_EQ(done.Left(), 0);
+  EXPECT_EQ(done.Width(), px);
+  EXPECT_EQ(done.BackColor(), vb::forms::vbRGB(0, 255, 0));
+}
+
+// The Type chosen in the list is kept when the options are stored (a refresh); switched to another kind and back
+// before that, the list shows the stored choice again.
+TEST_F(ReportTest, TheChosenTypeIsKeptOnlyWhenTheOptionsAreStored) {
+  ASSERT_TRUE(testproject::analyse(
+      vbe_, {{QStringLiteral("Module1"), 1,
+              QStringLiteral("Private Type T\r\n    A As Long\r\nEnd Type\r\nPrivate Type U\r\n    B As Long\r\nEnd Type\r\n"
+                             "Sub S()\r\nEnd Sub\r\n")}}));
+  caret("Module1", 8);
+  refresh();
+  pickKind(5);
+  ASSERT_EQ(window().FVl_RepKd, 5);
+  auto& types = *window().find<vb::forms::ComboBox>(QStringLiteral("FCx_TypNm"));
+  ASSERT_EQ(types.ListCount(), 2);
+  EXPECT_EQ(types.ListIndex(), 0);
+  pick(types, 1);
+  ASSERT_EQ(types.List(types.ListIndex()), QString("U"));
+  pickKind(1);
+  pickKind(5);
+  EXPECT_EQ(types.List(types.ListIndex()), QString("T"));
+  pick(types, 1);
+  refresh();
+  EXPECT_EQ(window().FVl_RepKd, 5);
+  EXPECT_EQ(types.List(types.ListIndex()), QString("U"));
 }
 
 }  // namespace

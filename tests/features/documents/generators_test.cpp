@@ -683,4 +683,30 @@ TEST_F(OwnTemplateTest, TheProcedureSpecificationNeedsTheFormatsOfTheListsThatAr
   }
 }
 
+// Each placeholder is looked for in the block as it stands: one that an earlier value brings in is replaced by a
+// later entry of the vocabulary, one that a later value brings in stays as text.
+TEST_F(OwnTemplateTest, APlaceholderThatAnEarlierValueBringsIsReplacedByALaterEntry) {
+  const QString body = para("#R01HS%") + para("#R70US%") + para("[%MX]") + para("#R70UF%") + para("#R71US%") +
+                       para("[%MX] %PN") + para("#R71UF%");
+  Rep_Template own;
+  ASSERT_EQ(own.open(write("fill.docx", body)), Rep_Template::Status::Ok);
+  struct Case {
+    const char* tag;
+    QList<Rep_Fill> fills;
+    QString text;
+  } cases[] = {
+      {"R70U", {{"%MX", "comment naming %PN", false}, {"%PN", "Member1", false}}, "[comment naming Member1]"},
+      {"R71U", {{"%MX", "comment naming %PN", false}, {"%PN", "Member1", false}}, "[comment naming Member1] Member1"},
+      {"R70U", {{"%PN", "Member1", false}, {"%MX", "comment naming %PN", false}}, "[comment naming %PN]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    vb::word::Document target = vb::word::Document::createFrom(own.document());
+    target.setCursorAtEnd();
+    Rep_DocxSink sink(own, target);
+    sink.block(c.tag, c.fills);
+    EXPECT_EQ(target.text().split(u'\r').first(), c.text);
+  }
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace vb::forms {
@@ -411,20 +412,40 @@ QImage messageIcon(int code) {
   return img;
 }
 
-// 701 hover, 702 pressed, 703 normal, 704 disabled: one flat button in four states.
+// 701 hover, 702 pressed, 703 normal, 704 disabled: one button in four states, each row of one colour.
+// Normal and disabled stand on a flat grey ground with a lighter line at the top and the bottom; hover is a cyan
+// gradient that darkens towards the middle and lightens again towards both edges; pressed is a yellow gradient from
+// a deeper yellow at the top to a pale one at the bottom. Every colour is light enough for a dark caption, and the
+// yellow never reaches the transparency key.
 QImage buttonFace(int id) {
-  const QColor face = id == 701 ? QColor(229, 241, 251) : id == 702 ? QColor(204, 228, 247)
-                    : id == 704 ? QColor(244, 244, 244) : QColor(225, 225, 225);
-  const QColor edge = id == 701 || id == 702 ? QColor(0, 120, 215) : id == 704 ? QColor(191, 191, 191)
-                                             : QColor(173, 173, 173);
-  QImage img = blank(118, 26, face);
-  QPainter p(&img);
-  p.setPen(edge);
-  p.drawRect(0, 0, 117, 25);
-  if (id == 702) {
-    p.setPen(QColor(160, 160, 160));
-    p.drawLine(1, 1, 116, 1);
-    p.drawLine(1, 1, 1, 24);
+  constexpr int kWidth = 118, kHeight = 26;
+  QImage img = blank(kWidth, kHeight, Qt::white);
+  auto mix = [](const QColor& a, const QColor& b, double t) {
+    return QColor(int(std::lround(a.red() + (b.red() - a.red()) * t)),
+                  int(std::lround(a.green() + (b.green() - a.green()) * t)),
+                  int(std::lround(a.blue() + (b.blue() - a.blue()) * t)));
+  };
+  for (int y = 0; y < kHeight; ++y) {
+    QColor row;
+    switch (id) {
+      case 701: {
+        // 0 at the middle, 1 at the top and bottom rows.
+        const double t = std::abs(y - (kHeight - 1) / 2.0) / ((kHeight - 1) / 2.0);
+        row = mix(QColor(120, 226, 226), QColor(200, 255, 255), t * t);
+        break;
+      }
+      case 702:
+        row = mix(QColor(232, 232, 96), QColor(255, 255, 204), double(y) / (kHeight - 1));
+        break;
+      case 704:
+        row = y == 0 || y == kHeight - 1 ? QColor(184, 184, 184) : QColor(144, 144, 144);
+        break;
+      default:
+        row = y == 0 || y == kHeight - 1 ? QColor(255, 255, 255) : QColor(244, 244, 244);
+        break;
+    }
+    QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+    std::fill(line, line + kWidth, row.rgb());
   }
   return img;
 }

@@ -193,8 +193,14 @@ std::optional<QString> SHBrowseForFolder(const BROWSEINFO& bi) {
   request.owner = bi.hwndOwner;
   request.detail = {{QStringLiteral("initialPath"), bi.initialPath}, {QStringLiteral("flags"), bi.ulFlags}};
   const QVariant answer = runSystemDialog(request, QSize(320, 400), [&]() -> QVariant {
-    const QString dir = QFileDialog::getExistingDirectory(parentOf(bi.hwndOwner), bi.lpszTitle, bi.initialPath,
-                                                          QFileDialog::ShowDirsOnly);
+    // Without a start folder the dialog opens at the top of the tree with nothing chosen, never in the working
+    // folder or the last one visited.
+    const QString start = bi.initialPath.isEmpty() ? QDir::rootPath() : bi.initialPath;
+    QFileDialog dialog(parentOf(bi.hwndOwner), bi.lpszTitle, start);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QVariant();
+    const QString dir = dialog.selectedFiles().constFirst();
     return dir.isEmpty() ? QVariant() : QVariant(dir);
   });
   const QString path = answer.toString();

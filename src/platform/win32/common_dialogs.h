@@ -71,7 +71,7 @@ constexpr UINT BIF_NEWDIALOGSTYLE = 0x40;
 struct BROWSEINFO {
   HWND hwndOwner = 0;
   QString lpszTitle;
-  QString initialPath;  // the folder selected when the dialog opens
+  QString initialPath;  // the folder selected when the dialog opens; empty: the top of the tree, nothing chosen
   UINT ulFlags = 0;
 };
 

@@ -30,6 +30,48 @@ TEST(Resources, BitmapsHaveTheSizesTheWindowsExpect) {
   EXPECT_TRUE(hasYellow(LoadResPicture(900)));  // the hint bar's mark takes the bar's colour around it
 }
 
+// The four image-button faces: 701 hover (cyan, light at the top and bottom), 702 pressed (yellow), 703 normal
+// (RGB(244, 244, 244) ground) and 704 disabled (RGB(144, 144, 144) ground), the grey ones with lighter lines at the
+// top and the bottom. Each is a vertical gradient or fill: every row is one colour across the face.
+TEST(Resources, ButtonFacesHaveTheirGroundsHuesAndLighterEdges) {
+  auto lightness = [](const QColor& c) { return c.lightness(); };
+  struct Case {
+    int id;
+    std::optional<QColor> ground;  // the middle rows exactly
+    int hueFrom, hueTo;            // the hue of every row, for the coloured faces
+    bool lightEdges;               // top and bottom rows lighter than the middle
+  } cases[] = {{701, std::nullopt, 175, 185, true},
+               {702, std::nullopt, 55, 65, false},
+               {703, QColor(244, 244, 244), -1, -1, true},
+               {704, QColor(144, 144, 144), -1, -1, true}};
+  for (const Case& c : cases) {
+    const QImage img = LoadResPicture(c.id);
+    ASSERT_EQ(img.size(), QSize(118, 26)) << c.id;
+    EXPECT_FALSE(img.hasAlphaChannel()) << c.id;
+    const int mid = img.width() / 2;
+    QSet<QRgb> column;
+    for (int y = 0; y < img.height(); ++y) {
+      const QColor row = img.pixelColor(mid, y);
+      column.insert(row.rgb());
+      for (int x : {1, 30, img.width() - 2}) EXPECT_EQ(img.pixelColor(x, y), row) << c.id << " row " << y << " x " << x;
+      if (c.hueFrom >= 0) {
+        EXPECT_GE(row.hsvHue(), c.hueFrom) << c.id << " row " << y;
+        EXPECT_LE(row.hsvHue(), c.hueTo) << c.id << " row " << y;
+        EXPECT_GT(row.hsvSaturation(), 40) << c.id << " row " << y;
+      }
+      EXPECT_NE(row, QColor(255, 255, 0)) << c.id << " row " << y;  // never the transparency key
+    }
+    if (c.ground)
+      for (int y : {3, 12, 13, 22}) EXPECT_EQ(img.pixelColor(mid, y), *c.ground) << c.id << " row " << y;
+    const QColor middle = img.pixelColor(mid, 13);
+    if (c.lightEdges) {
+      EXPECT_GT(lightness(img.pixelColor(mid, 0)), lightness(middle)) << c.id;
+      EXPECT_GT(lightness(img.pixelColor(mid, img.height() - 1)), lightness(middle)) << c.id;
+    }
+    if (!c.ground) EXPECT_GE(column.size(), 8) << c.id << ": a gradient, not a fill";
+  }
+}
+
 TEST(Resources, EveryCommandFaceIsSixteenSquareOnTheYellowKeyAndFacesDiffer) {
   QSet<QByteArray> distinct;
   for (int id : commandFaceIds()) {

@@ -22,6 +22,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
 #include <QHeaderView>
 #include <QPainter>
 #include <QProcess>
@@ -629,6 +632,56 @@ TEST_F(ServicesTest, TheFileAndFolderDialogsOpenWithTheirDefaults) {
     EXPECT_EQ(asked[0].detail.value(QStringLiteral("initialPath")).toString(), c.preselected) << c.what;
   }
   win32::ModalLoop::setRunner({});
+}
+
+// The folder dialog itself: asked with the desktop (0) or a folder that is gone it opens at the top of the tree with
+// no folder chosen, whatever the working folder; asked with an existing folder it opens on that folder, so Enter
+// takes it at once.
+TEST_F(ServicesTest, TheFolderDialogOpensAtTheTopOrOnTheExistingStartFolder) {
+  QTemporaryDir existing, elsewhere;
+  const QString previous = QDir::currentPath();
+  QDir::setCurrent(elsewhere.path());
+  struct Case {
+    const char* what;
+    QVariant start;
+    QString opensAt;
+    bool chooseAtOnce;  // Enter takes the folder it opens on; else Esc leaves the dialog
+  };
+  const QString top = QDir::rootPath();
+  const Case cases[] = {{"the desktop", QVariant(0), top, false},
+                        {"a folder that does not exist", QVariant(existing.path() + QStringLiteral("/gone")), top,
+                         false},
+                        {"an existing folder", QVariant(existing.path()), existing.path(), true},
+                        {"the desktop after a visit elsewhere", QVariant(0), top, false}};
+  for (const Case& c : cases) {
+    QString openedAt = QStringLiteral("(no dialog)"), typed, picked;
+    bool seen = false;
+    std::function<void()> answer = [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog) {
+        QTimer::singleShot(20, answer);
+        return;
+      }
+      seen = true;
+      openedAt = QDir(dialog->directory()).absolutePath();
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      auto* list = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+      typed = name ? name->text() : QStringLiteral("(no name field)");
+      if (!list || !list->selectionModel() || list->selectionModel()->hasSelection())
+        picked = QStringLiteral("a picked entry");
+      QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : dialog;
+      QTest::keyClick(keys, c.chooseAtOnce ? Qt::Key_Return : Qt::Key_Escape);
+      if (dialog->isVisible()) dialog->reject();
+    };
+    QTimer::singleShot(0, answer);
+    const QString chosen = Mod_ApiDf::Get_Folder(nullptr, QStringLiteral("フォルダを選択"), c.start, false);
+    ASSERT_TRUE(seen) << c.what;
+    EXPECT_EQ(openedAt, c.opensAt) << c.what;
+    EXPECT_EQ(typed, QString()) << c.what;
+    EXPECT_EQ(picked, QString()) << c.what;
+    EXPECT_EQ(chosen, c.chooseAtOnce ? c.opensAt : QString()) << c.what;
+  }
+  QDir::setCurrent(previous);
 }
 
 TEST_F(ServicesTest, CommandBarFacesTakeTheButtonColourForYellow) {

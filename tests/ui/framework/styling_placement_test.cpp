@@ -248,6 +248,51 @@ TEST_F(StylingTest, FacesFollowThePointerOnlyInTheForegroundWindow) {
   EXPECT_FALSE(pic->Visible());
 }
 
+// On the shown window an image button stands on the very light grey RGB(244, 244, 244) while its button is enabled
+// and on the mid grey RGB(144, 144, 144) once the button is disabled; the caption keeps its colour over both.
+TEST_F(StylingTest, ImageButtonsShowTheNormalAndDisabledGroundsOnTheWindow) {
+  StyledForm& f = load(QStringLiteral("Frm_Grounds"), 3);
+  f.Move(3000, 3000, 6000, 4000);
+  f.Show();
+  win32::WindowRegistry::instance().activate(f.hWnd());
+  win32::InputState::setCursor({5, 5});
+  auto* start = f.find<CommandButton>(QStringLiteral("FBt_Start"));
+  start->setCaption(QStringLiteral("開始"));
+  auto* pic = f.find<PictureBox>(QStringLiteral("IB_FBt_Start"));
+  auto* label = f.find<Label>(QStringLiteral("LB_FBt_Start"));
+  QWidget* window = f.window();
+  struct Shot {
+    QColor ground;
+    QColor caption;
+  };
+  auto look = [&] {
+    QCoreApplication::processEvents();
+    const QImage shot = window->grab().toImage();
+    const QPoint picAt = pic->widget()->mapTo(window, QPoint(0, 0));
+    const QRect captionAt(label->widget()->mapTo(window, QPoint(0, 0)), label->widget()->size());
+    // The ground: the middle row, between the left edge and the centred caption.
+    const QColor ground = shot.pixelColor(picAt.x() + 4, picAt.y() + pic->widget()->height() / 2);
+    // The caption: its darkest pixel.
+    QColor darkest = Qt::white;
+    for (int y = captionAt.top(); y <= captionAt.bottom(); ++y)
+      for (int x = captionAt.left(); x <= captionAt.right(); ++x)
+        if (shot.pixelColor(x, y).lightness() < darkest.lightness()) darkest = shot.pixelColor(x, y);
+    return Shot{ground, darkest};
+  };
+
+  Mod_Entry::Set_Cmd_Img(&f);
+  const Shot enabled = look();
+  const qint64 captionColour = label->ForeColor();
+  EXPECT_EQ(enabled.ground, QColor(244, 244, 244));
+  start->setEnabled(false);
+  Mod_Entry::Set_Cmd_Img(&f);
+  const Shot disabled = look();
+  EXPECT_EQ(disabled.ground, QColor(144, 144, 144));
+  // The caption keeps its colour, the dark window text, which stands out from the disabled ground.
+  EXPECT_EQ(label->ForeColor(), captionColour);
+  for (const Shot& s : {enabled, disabled}) EXPECT_LT(s.caption.lightness(), 60);
+}
+
 // While the program's message window shows, a refresh without a window paints its faces even when another window
 // is in front.
 TEST_F(StylingTest, TheMessageWindowsFacesFollowThePointerOutOfTheForeground) {

@@ -105,9 +105,13 @@ Frm_Report::Frm_Report() : ToolForm(kOwner) {
   if (auto* bar = find<StatusBar>(QStringLiteral("FSb_Info")))
     bar->DblClick.connect(
         [this] { guarded(QStringLiteral("FSb_Info_DblClick"), [this] { setWindowState(1); }); });
-  addCall(QStringLiteral("FBt_Report_Click"), [this] { FBt_Report_Click(); });
+  // The buttons' procedures end their failures under their own places, also when the picture over the button or
+  // a key starts them.
+  addCall(QStringLiteral("FBt_Report_Click"),
+          [this] { guarded(QStringLiteral("FBt_Report_Click"), [this] { FBt_Report_Click(); }); });
   addProcedure(QStringLiteral("FBt_OpenDc_Click"), [this](const QVariantList& a) {
-    FBt_OpenDc_Click(a.isEmpty() ? 0 : a.first().toInt());
+    const int index = a.isEmpty() ? 0 : a.first().toInt();
+    guarded(QStringLiteral("FBt_OpenDc_Click"), [this, index] { FBt_OpenDc_Click(index); });
     return QVariant();
   });
   addCall(QStringLiteral("FBt_TplRf_Click"), [this] { FBt_TplRf_Click(); });
@@ -293,7 +297,7 @@ void Frm_Report::layoutControls() {
 }
 
 void Frm_Report::Form_KeyUp(int keyCode, int shift) {
-  if ((shift == 2 || shift == 4) && keyCode == 'R') FBt_Report_Click();
+  if ((shift == 2 || shift == 4) && keyCode == 'R') CallByName(QStringLiteral("FBt_Report_Click"));
 }
 
 bool Frm_Report::Form_QueryUnload() {

@@ -7,8 +7,10 @@
 #include "support/generated_project.h"
 #include "support/list_headers.h"
 #include "support/screenshot.h"
+#include "support/in_event_loop.h"
 
 #include "core/analysis/mod_ref.h"
+#include "core/services/mod_main.h"
 #include "connect/connect.h"
 #include "core/services/sub_host.h"
 #include "core/store/mod_sysinf.h"
@@ -40,6 +42,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QStringDecoder>
 #include <QTest>
 #include <QTreeView>
 #include <QTemporaryDir>
@@ -888,6 +891,84 @@ TEST_F(ReportTest, TheChosenTypeIsKeptOnlyWhenTheOptionsAreStored) {
   refresh();
   EXPECT_EQ(window().FVl_RepKd, 5);
   EXPECT_EQ(types.List(types.ListIndex()), QString("U"));
+}
+
+// A failure while generating, or while opening a target by hand, is reported under the button's own procedure
+// whichever way the user started it: Ctrl+R or Alt+R released in order, or a click on the picture of the button
+// that the user sees (its label lies over the button itself).
+TEST_F(ReportTest, AFailureIsReportedUnderTheButtonsProcedureHoweverItWasStarted) {
+  QTemporaryDir data;
+  Mod_Main::MMn_DatFd = data.path();
+  const QString logPath = data.filePath(QStringLiteral("Logfile.txt"));
+  // The first message box of the run fails with error 5.
+  bool failed = false;
+  Srv_Links::systemMessageBox = [&](qintptr, const QString& text, const QString&, int) {
+    shown << text;
+    if (!failed) {
+      failed = true;
+      throw vb::Error(5);
+    }
+    return 2;
+  };
+  // The file dialog of "既存文書を開く" fails the same way.
+  win32::ModalLoop::setRunner([&](const win32::ModalRequest&) -> QVariant {
+    if (!failed) {
+      failed = true;
+      throw vb::Error(5);
+    }
+    return QVariant();
+  });
+  auto pressR = [this](Qt::Key modifierKey, Qt::KeyboardModifier modifier) {
+    QWidget* top = window().window();
+    QWidget* at = top->focusWidget() ? top->focusWidget() : top;
+    inEventLoop([&] {
+      QTest::keyPress(at, modifierKey);
+      QTest::keyPress(at, Qt::Key_R, modifier);
+      QTest::keyRelease(at, Qt::Key_R, modifier);
+      QTest::keyRelease(at, modifierKey);
+    });
+  };
+  auto clickPicture = [this](const char* name, int index) {
+    vb::forms::Control* c = vyxtest::controlNamed(window(), name, index);
+    ASSERT_TRUE(c && c->widget()) << name;
+    QWidget* top = window().window();
+    const QPoint centre = c->widget()->mapTo(top, c->widget()->rect().center());
+    QWidget* hit = top->childAt(centre);
+    ASSERT_TRUE(hit);
+    inEventLoop([&] { QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(top, centre)); });
+  };
+  struct Case {
+    const char* how;
+    std::function<void()> start;
+    const char* place;
+  } cases[] = {
+      {"Ctrl+R", [&] { pressR(Qt::Key_Control, Qt::ControlModifier); }, "Frm_Report -> FBt_Report_Click"},
+      {"Alt+R", [&] { pressR(Qt::Key_Alt, Qt::AltModifier); }, "Frm_Report -> FBt_Report_Click"},
+      {"generate", [&] { clickPicture("FBt_Report", -1); }, "Frm_Report -> FBt_Report_Click"},
+      {"open existing", [&] { clickPicture("FBt_OpenDc", 0); }, "Frm_Report -> FBt_OpenDc_Click"},
+      {"open new", [&] { clickPicture("FBt_OpenDc", 1); }, "Frm_Report -> FBt_OpenDc_Click"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    QFile::remove(logPath);
+    caret("Module1", 9);
+    refresh();
+    pickKind(1);
+    ASSERT_EQ(window().FVl_RepKd, 1);
+    window().Show();
+    win32::SetForegroundWindow(window().hWnd());
+    failed = false;
+    shown.clear();
+    c.start();
+    ASSERT_TRUE(failed) << "nothing was asked";
+    QFile log(logPath);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    QStringDecoder cp932("windows-31j");
+    const QString report = cp932(log.readAll());
+    EXPECT_TRUE(report.contains(QStringLiteral("Code = ") + QLatin1String(c.place))) << report.toStdString();
+    EXPECT_FALSE(report.contains(QStringLiteral("Form_KeyUp"))) << report.toStdString();
+    EXPECT_FALSE(report.contains(QStringLiteral("my_Label_Click"))) << report.toStdString();
+  }
 }
 
 }  // namespace

@@ -971,4 +971,67 @@ TEST_F(ReportTest, AFailureIsReportedUnderTheButtonsProcedureHoweverItWasStarted
   }
 }
 
+// A procedure specification is one page: with the common header box checked but no common header in the format
+// document, every block that shows the page number shows 1, and no page is broken.
+TEST_F(ReportTest, AProcedureSpecificationIsPageOneWithoutACommonHeaderFormat) {
+  // The bundled format document without its common header markers.
+  QString error;
+  auto parts = vb::word::readZip(QStringLiteral(VYX_SOURCE_DIR "/src/addins/acs/seed/標準書式.docx"), &error);
+  ASSERT_TRUE(parts) << error.toStdString();
+  QByteArray xml = parts->data.value("word/document.xml");
+  ASSERT_EQ(xml.count("#RCMHS%"), 1);
+  xml.replace("#RCMHS%", "").replace("#RCMHF%", "");
+  parts->put("word/document.xml", xml);
+  const QString bundled = dir.filePath("noheader-bundled.docx");
+  ASSERT_TRUE(vb::word::writeZip(bundled, *parts, &error)) << error.toStdString();
+  // A format document of its own that shows the page number in the report header, the section headings and the
+  // common footer.
+  const QString own = writeTemplate(
+      "noheader-own.docx",
+      para("#R01HS%") + para("x") + para("#R01HF%") + formatTable("R01", "mods") + formatTable("R21", "spec") +
+          para("#R21HS%") + para("HEAD page=%PC;") + para("#R21HF%") + para("#R211S%") + para("ARGS page=%PC;") +
+          para("#R211F%") + para("#R21AS%") + para("ARG %NO") + para("#R21AF%") + para("#R21RS%") + para("RET %RT") +
+          para("#R21RF%") + para("#R212S%") + para("VARS page=%PC;") + para("#R212F%") + para("#R21VS%") +
+          para("VAR %NO") + para("#R21VF%") + para("#R213S%") + para("CONS page=%PC;") + para("#R213F%") +
+          para("#R21SS%") + para("CON %NO") + para("#R21SF%") + para("#R214S%") + para("REFS page=%PC;") +
+          para("#R214F%") + para("#R21PS%") + para("REF %NO") + para("#R21PF%") + para("#RCMFS%") +
+          para("FOOT page=%PC;") + para("#RCMFF%"));
+  struct Case {
+    QString format;
+    QString target;
+  } cases[] = {{bundled, dir.filePath("bundled.docx")}, {own, dir.filePath("own.docx")}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format.toStdString());
+    Mod_SysInf::SysPth.set(SP::RepTpl, c.format);
+    if (vb::forms::Forms::Find(QStringLiteral("Frm_Report"))) vb::forms::Forms::Unload(window());
+    shown.clear();
+    caret("Module1", 9);
+    refresh();
+    ASSERT_TRUE(shown.isEmpty()) << shown.join("\n").toStdString();
+    pickKind(21);
+    ASSERT_EQ(window().FVl_RepKd, 21);
+    auto& header = *window().find<vb::forms::CheckBox>(QStringLiteral("FCk_CmHed"));
+    auto& footer = *window().find<vb::forms::CheckBox>(QStringLiteral("FCk_CmFot"));
+    EXPECT_EQ(header.Value(), 1);
+    EXPECT_FALSE(header.Enabled());
+    ASSERT_EQ(footer.Value(), 1);
+    answers = {7};
+    fileAnswer = c.target;
+    click("FBt_Report");
+    auto doc = vb::word::Document::open(c.target);
+    ASSERT_TRUE(doc);
+    const QString text = doc->text();
+    EXPECT_EQ(doc->partXml("word/document.xml").count("<w:pPr><w:sectPr"), 0);  // no section break
+    if (c.format == bundled) {
+      EXPECT_TRUE(text.contains(QStringLiteral("－ 1 －"))) << text.toStdString();
+      EXPECT_FALSE(text.contains(QStringLiteral("－ 0 －"))) << text.toStdString();
+    } else {
+      QStringList paged;
+      for (const QString& p : text.split(u'\r'))
+        if (p.contains(QStringLiteral("page="))) paged << p;
+      EXPECT_EQ(paged, (QStringList{"HEAD page=1;", "ARGS page=1;", "REFS page=1;", "FOOT page=1;"}));
+    }
+  }
+}
+
 }  // namespace

@@ -351,7 +351,8 @@ void Frm_Report::Set_Tpl_Ctl() {
 void Frm_Report::Opn_Tpl_Doc(const QString& path, bool report) {
   VB_PLACE("Frm_Report -> Opn_Tpl_Doc");
   if (tpl_.isBound() && tpl_.path() == path && !tpl_.isStale()) {
-    FVl_TplSt = 1;
+    // A file refused as it stands is not read again: the copy read before stays, still not usable.
+    FVl_TplSt = tpl_.isRefused() ? 0 : 1;
     Set_Tpl_Ctl();
     return;
   }
@@ -364,6 +365,7 @@ void Frm_Report::Opn_Tpl_Doc(const QString& path, bool report) {
   if (st == Rep_Template::Status::CannotOpen) {
     if (report) message(QStringLiteral("書式定義ドキュメントを開くことができません。    "), 3, 0);
   } else if (st == Rep_Template::Status::NotFormatDefinition) {
+    if (tpl_.isBound() && tpl_.path() == path) tpl_.refuseChange();
     message(QStringLiteral("書式定義ドキュメント以外の文書が選択されました。    "), 3, 0);
   } else {
     tpl_ = std::move(next);
@@ -394,6 +396,8 @@ void Frm_Report::FBt_TplRf_Click() {
                                     name);
   }
   if (chosen.isEmpty()) return;
+  // The bound document chosen again is read again, also when it was refused as it stands.
+  if (chosen == tpl_.path()) tpl_.forgetRefusal();
   Opn_Tpl_Doc(chosen, true);
   if (FVl_TplSt == 0) return;
   Mod_SysInf::SysPth.set(SP::RepTpl, chosen);

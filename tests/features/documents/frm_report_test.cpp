@@ -1034,4 +1034,57 @@ TEST_F(ReportTest, AProcedureSpecificationIsPageOneWithoutACommonHeaderFormat) {
   }
 }
 
+// The format-definition document replaced on disk by a document without the marker is refused once for each
+// change of the file: refreshes and a click on the button that generates stay quiet until the file changes again
+// or the user chooses it again, and the copy read before stays bound. A valid document put back is taken again.
+TEST_F(ReportTest, AReplacedFormatFileWithoutTheMarkerIsRefusedOncePerChange) {
+  const QString tpl = dir.filePath("標準書式.docx");
+  caret("Module1", 9);
+  refresh();
+  ASSERT_TRUE(shown.isEmpty()) << shown.join("\n").toStdString();
+  ASSERT_EQ(window().FVl_TplSt, 1);
+  pickKind(1);
+  const QString first = writeTemplate("plain1.docx", para("an ordinary document"));
+  const QString second = writeTemplate("plain2.docx", para("another ordinary document, a little longer than the first"));
+  const QString valid = dir.filePath("valid.docx");
+  ASSERT_TRUE(QFile::copy(tpl, valid));
+  auto replace = [&](const QString& by) {
+    QFile::remove(tpl);
+    ASSERT_TRUE(QFile::copy(by, tpl));
+  };
+  auto refusals = [&] { return int(shown.filter(QStringLiteral("書式定義ドキュメント以外の文書が選択されました。")).size()); };
+
+  replace(first);
+  refresh();
+  refresh();
+  EXPECT_EQ(refusals(), 1) << shown.join("\n").toStdString();
+  EXPECT_EQ(window().FVl_TplSt, 0);
+  EXPECT_TRUE(window().templ().isBound());
+  EXPECT_EQ(window().templ().formatName(QStringLiteral("R01")), QString("モジュール一覧"));
+  // The button that generates asks nothing and generates nothing.
+  shown.clear();
+  click("FBt_Report");
+  EXPECT_EQ(refusals(), 0) << shown.join("\n").toStdString();
+  EXPECT_TRUE(shown.isEmpty()) << shown.join("\n").toStdString();
+
+  replace(second);
+  refresh();
+  refresh();
+  EXPECT_EQ(refusals(), 1) << shown.join("\n").toStdString();
+  EXPECT_EQ(window().FVl_TplSt, 0);
+  // Chosen again through "設定", the file is read and refused again.
+  shown.clear();
+  fileAnswer = tpl;
+  click("FBt_TplRf");
+  EXPECT_EQ(refusals(), 1) << shown.join("\n").toStdString();
+  refresh();
+  EXPECT_EQ(refusals(), 1) << shown.join("\n").toStdString();
+
+  shown.clear();
+  replace(valid);
+  refresh();
+  EXPECT_EQ(refusals(), 0) << shown.join("\n").toStdString();
+  EXPECT_EQ(window().FVl_TplSt, 1);
+}
+
 }  // namespace

@@ -105,9 +105,13 @@ Frm_Report::Frm_Report() : ToolForm(kOwner) {
   if (auto* bar = find<StatusBar>(QStringLiteral("FSb_Info")))
     bar->DblClick.connect(
         [this] { guarded(QStringLiteral("FSb_Info_DblClick"), [this] { setWindowState(1); }); });
-  addCall(QStringLiteral("FBt_Report_Click"), [this] { FBt_Report_Click(); });
+  // The buttons' procedures end their failures under their own places, also when the picture over the button or
+  // a key starts them.
+  addCall(QStringLiteral("FBt_Report_Click"),
+          [this] { guarded(QStringLiteral("FBt_Report_Click"), [this] { FBt_Report_Click(); }); });
   addProcedure(QStringLiteral("FBt_OpenDc_Click"), [this](const QVariantList& a) {
-    FBt_OpenDc_Click(a.isEmpty() ? 0 : a.first().toInt());
+    const int index = a.isEmpty() ? 0 : a.first().toInt();
+    guarded(QStringLiteral("FBt_OpenDc_Click"), [this, index] { FBt_OpenDc_Click(index); });
     return QVariant();
   });
   addCall(QStringLiteral("FBt_TplRf_Click"), [this] { FBt_TplRf_Click(); });
@@ -293,7 +297,7 @@ void Frm_Report::layoutControls() {
 }
 
 void Frm_Report::Form_KeyUp(int keyCode, int shift) {
-  if ((shift == 2 || shift == 4) && keyCode == 'R') FBt_Report_Click();
+  if ((shift == 2 || shift == 4) && keyCode == 'R') CallByName(QStringLiteral("FBt_Report_Click"));
 }
 
 bool Frm_Report::Form_QueryUnload() {
@@ -347,7 +351,8 @@ void Frm_Report::Set_Tpl_Ctl() {
 void Frm_Report::Opn_Tpl_Doc(const QString& path, bool report) {
   VB_PLACE("Frm_Report -> Opn_Tpl_Doc");
   if (tpl_.isBound() && tpl_.path() == path && !tpl_.isStale()) {
-    FVl_TplSt = 1;
+    // A file refused as it stands is not read again: the copy read before stays, still not usable.
+    FVl_TplSt = tpl_.isRefused() ? 0 : 1;
     Set_Tpl_Ctl();
     return;
   }
@@ -360,6 +365,7 @@ void Frm_Report::Opn_Tpl_Doc(const QString& path, bool report) {
   if (st == Rep_Template::Status::CannotOpen) {
     if (report) message(QStringLiteral("書式定義ドキュメントを開くことができません。    "), 3, 0);
   } else if (st == Rep_Template::Status::NotFormatDefinition) {
+    if (tpl_.isBound() && tpl_.path() == path) tpl_.refuseChange();
     message(QStringLiteral("書式定義ドキュメント以外の文書が選択されました。    "), 3, 0);
   } else {
     tpl_ = std::move(next);
@@ -390,6 +396,8 @@ void Frm_Report::FBt_TplRf_Click() {
                                     name);
   }
   if (chosen.isEmpty()) return;
+  // The bound document chosen again is read again, also when it was refused as it stands.
+  if (chosen == tpl_.path()) tpl_.forgetRefusal();
   Opn_Tpl_Doc(chosen, true);
   if (FVl_TplSt == 0) return;
   Mod_SysInf::SysPth.set(SP::RepTpl, chosen);

@@ -22,12 +22,16 @@ Rep_Template::Status Rep_Template::open(const QString& path) {
   Document::OpenStatus status = Document::OpenStatus::Ok;
   std::optional<Document> doc = Document::open(path, &status);
   if (!doc) return Status::CannotOpen;
-  if (!doc->text().contains(kMarker)) return Status::NotFormatDefinition;
+  if (!doc->text().contains(kMarker)) {
+    if (doc_ && path == path_) refuseChange();
+    return Status::NotFormatDefinition;
+  }
   doc_ = std::move(doc);
   path_ = path;
   const QFileInfo info(path);
   modified_ = info.lastModified();
   size_ = info.size();
+  refusedSize_ = -1;
   namesRead_ = false;
   ranges_.clear();
   return Status::Ok;
@@ -36,7 +40,20 @@ Rep_Template::Status Rep_Template::open(const QString& path) {
 bool Rep_Template::isStale() const {
   if (!doc_) return false;
   const QFileInfo info(path_);
-  return !info.exists() || info.lastModified() != modified_ || info.size() != size_;
+  if (!info.exists()) return true;
+  return (info.lastModified() != modified_ || info.size() != size_) && !isRefused();
+}
+
+void Rep_Template::refuseChange() {
+  const QFileInfo info(path_);
+  refusedModified_ = info.lastModified();
+  refusedSize_ = info.exists() ? info.size() : -1;
+}
+
+bool Rep_Template::isRefused() const {
+  if (!doc_ || refusedSize_ < 0) return false;
+  const QFileInfo info(path_);
+  return info.exists() && info.lastModified() == refusedModified_ && info.size() == refusedSize_;
 }
 
 bool Rep_Template::validNumber(const QString& number) {

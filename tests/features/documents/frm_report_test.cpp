@@ -7,8 +7,10 @@
 #include "support/generated_project.h"
 #include "support/list_headers.h"
 #include "support/screenshot.h"
+#include "support/in_event_loop.h"
 
 #include "core/analysis/mod_ref.h"
+#include "core/services/mod_main.h"
 #include "connect/connect.h"
 #include "core/services/sub_host.h"
 #include "core/store/mod_sysinf.h"
@@ -40,6 +42,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QStringDecoder>
 #include <QTest>
 #include <QTreeView>
 #include <QTemporaryDir>
@@ -888,6 +891,200 @@ TEST_F(ReportTest, TheChosenTypeIsKeptOnlyWhenTheOptionsAreStored) {
   refresh();
   EXPECT_EQ(window().FVl_RepKd, 5);
   EXPECT_EQ(types.List(types.ListIndex()), QString("U"));
+}
+
+// A failure while generating, or while opening a target by hand, is reported under the button's own procedure
+// whichever way the user started it: Ctrl+R or Alt+R released in order, or a click on the picture of the button
+// that the user sees (its label lies over the button itself).
+TEST_F(ReportTest, AFailureIsReportedUnderTheButtonsProcedureHoweverItWasStarted) {
+  QTemporaryDir data;
+  Mod_Main::MMn_DatFd = data.path();
+  const QString logPath = data.filePath(QStringLiteral("Logfile.txt"));
+  // The first message box of the run fails with error 5.
+  bool failed = false;
+  Srv_Links::systemMessageBox = [&](qintptr, const QString& text, const QString&, int) {
+    shown << text;
+    if (!failed) {
+      failed = true;
+      throw vb::Error(5);
+    }
+    return 2;
+  };
+  // The file dialog of "既存文書を開く" fails the same way.
+  win32::ModalLoop::setRunner([&](const win32::ModalRequest&) -> QVariant {
+    if (!failed) {
+      failed = true;
+      throw vb::Error(5);
+    }
+    return QVariant();
+  });
+  auto pressR = [this](Qt::Key modifierKey, Qt::KeyboardModifier modifier) {
+    QWidget* top = window().window();
+    QWidget* at = top->focusWidget() ? top->focusWidget() : top;
+    inEventLoop([&] {
+      QTest::keyPress(at, modifierKey);
+      QTest::keyPress(at, Qt::Key_R, modifier);
+      QTest::keyRelease(at, Qt::Key_R, modifier);
+      QTest::keyRelease(at, modifierKey);
+    });
+  };
+  auto clickPicture = [this](const char* name, int index) {
+    vb::forms::Control* c = vyxtest::controlNamed(window(), name, index);
+    ASSERT_TRUE(c && c->widget()) << name;
+    QWidget* top = window().window();
+    const QPoint centre = c->widget()->mapTo(top, c->widget()->rect().center());
+    QWidget* hit = top->childAt(centre);
+    ASSERT_TRUE(hit);
+    inEventLoop([&] { QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(top, centre)); });
+  };
+  struct Case {
+    const char* how;
+    std::function<void()> start;
+    const char* place;
+  } cases[] = {
+      {"Ctrl+R", [&] { pressR(Qt::Key_Control, Qt::ControlModifier); }, "Frm_Report -> FBt_Report_Click"},
+      {"Alt+R", [&] { pressR(Qt::Key_Alt, Qt::AltModifier); }, "Frm_Report -> FBt_Report_Click"},
+      {"generate", [&] { clickPicture("FBt_Report", -1); }, "Frm_Report -> FBt_Report_Click"},
+      {"open existing", [&] { clickPicture("FBt_OpenDc", 0); }, "Frm_Report -> FBt_OpenDc_Click"},
+      {"open new", [&] { clickPicture("FBt_OpenDc", 1); }, "Frm_Report -> FBt_OpenDc_Click"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    QFile::remove(logPath);
+    caret("Module1", 9);
+    refresh();
+    pickKind(1);
+    ASSERT_EQ(window().FVl_RepKd, 1);
+    window().Show();
+    win32::SetForegroundWindow(window().hWnd());
+    failed = false;
+    shown.clear();
+    c.start();
+    ASSERT_TRUE(failed) << "nothing was asked";
+    QFile log(logPath);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    QStringDecoder cp932("windows-31j");
+    const QString report = cp932(log.readAll());
+    EXPECT_TRUE(report.contains(QStringLiteral("Code = ") + QLatin1String(c.place))) << report.toStdString();
+    EXPECT_FALSE(report.contains(QStringLiteral("Form_KeyUp"))) << report.toStdString();
+    EXPECT_FALSE(report.contains(QStringLiteral("my_Label_Click"))) << report.toStdString();
+  }
+}
+
+// A procedure specification is one page: with the common header box checked but no common header in the format
+// document, every block that shows the page number shows 1, and no page is broken.
+TEST_F(ReportTest, AProcedureSpecificationIsPageOneWithoutACommonHeaderFormat) {
+  // The bundled format document without its common header markers.
+  QString error;
+  auto parts = vb::word::readZip(QStringLiteral(VYX_SOURCE_DIR "/src/addins/acs/seed/標準書式.docx"), &error);
+  ASSERT_TRUE(parts) << error.toStdString();
+  QByteArray xml = parts->data.value("word/document.xml");
+  ASSERT_EQ(xml.count("#RCMHS%"), 1);
+  xml.replace("#RCMHS%", "").replace("#RCMHF%", "");
+  parts->put("word/document.xml", xml);
+  const QString bundled = dir.filePath("noheader-bundled.docx");
+  ASSERT_TRUE(vb::word::writeZip(bundled, *parts, &error)) << error.toStdString();
+  // A format document of its own that shows the page number in the report header, the section headings and the
+  // common footer.
+  const QString own = writeTemplate(
+      "noheader-own.docx",
+      para("#R01HS%") + para("x") + para("#R01HF%") + formatTable("R01", "mods") + formatTable("R21", "spec") +
+          para("#R21HS%") + para("HEAD page=%PC;") + para("#R21HF%") + para("#R211S%") + para("ARGS page=%PC;") +
+          para("#R211F%") + para("#R21AS%") + para("ARG %NO") + para("#R21AF%") + para("#R21RS%") + para("RET %RT") +
+          para("#R21RF%") + para("#R212S%") + para("VARS page=%PC;") + para("#R212F%") + para("#R21VS%") +
+          para("VAR %NO") + para("#R21VF%") + para("#R213S%") + para("CONS page=%PC;") + para("#R213F%") +
+          para("#R21SS%") + para("CON %NO") + para("#R21SF%") + para("#R214S%") + para("REFS page=%PC;") +
+          para("#R214F%") + para("#R21PS%") + para("REF %NO") + para("#R21PF%") + para("#RCMFS%") +
+          para("FOOT page=%PC;") + para("#RCMFF%"));
+  struct Case {
+    QString format;
+    QString target;
+  } cases[] = {{bundled, dir.filePath("bundled.docx")}, {own, dir.filePath("own.docx")}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format.toStdString());
+    Mod_SysInf::SysPth.set(SP::RepTpl, c.format);
+    if (vb::forms::Forms::Find(QStringLiteral("Frm_Report"))) vb::forms::Forms::Unload(window());
+    shown.clear();
+    caret("Module1", 9);
+    refresh();
+    ASSERT_TRUE(shown.isEmpty()) << shown.join("\n").toStdString();
+    pickKind(21);
+    ASSERT_EQ(window().FVl_RepKd, 21);
+    auto& header = *window().find<vb::forms::CheckBox>(QStringLiteral("FCk_CmHed"));
+    auto& footer = *window().find<vb::forms::CheckBox>(QStringLiteral("FCk_CmFot"));
+    EXPECT_EQ(header.Value(), 1);
+    EXPECT_FALSE(header.Enabled());
+    ASSERT_EQ(footer.Value(), 1);
+    answers = {7};
+    fileAnswer = c.target;
+    click("FBt_Report");
+    auto doc = vb::word::Document::open(c.target);
+    ASSERT_TRUE(doc);
+    const QString text = doc->text();
+    EXPECT_EQ(doc->partXml("word/document.xml").count("<w:pPr><w:sectPr"), 0);  // no section break
+    if (c.format == bundled) {
+      EXPECT_TRUE(text.contains(QStringLiteral("－ 1 －"))) << text.toStdString();
+      EXPECT_FALSE(text.contains(QStringLiteral("－ 0 －"))) << text.toStdString();
+    } else {
+      QStringList paged;
+      for (const QString& p : text.split(u'\r'))
+        if (p.contains(QStringLiteral("page="))) paged << p;
+      EXPECT_EQ(paged, (QStringList{"HEAD page=1;", "ARGS page=1;", "REFS page=1;", "FOOT page=1;"}));
+    }
+  }
+}
+
+// The format-definition document replaced on disk by a document without the marker is refused once for each
+// change of the file: refreshes and a click on the button that generates stay quiet until the file changes again
+// or the user chooses it again, and the copy read before stays bound. A valid document put back is taken again.
+TEST_F(ReportTest, AReplacedFormatFileWithoutTheMarkerIsRefusedOncePerChange) {
+  const QString tpl = dir.filePath("標準書式.docx");
+  caret("Module1", 9);
+  refresh();
+  ASSERT_TRUE(shown.isEmpty()) << shown.join("\n").toStdString();
+  ASSERT_EQ(window().FVl_TplSt, 1);
+  pickKind(1);
+  const QString first = writeTemplate("plain1.docx", para("an ordinary document"));
+  const QString second = writeTemplate("plain2.docx", para("another ordinary document, a little longer than the first"));
+  const QString valid = dir.filePath("valid.docx");
+  ASSERT_TRUE(QFile::copy(tpl, valid));
+  auto replace = [&](const QString& by) {
+    QFile::remove(tpl);
+    ASSERT_TRUE(QFile::copy(by, tpl));
+  };
+  auto refusals = [&] { return int(shown.filter(QStringLiteral("書式定義ドキュメント以外の文書が選択されました。")).size()); };
+
+  replace(first);
+  refresh();
+  refresh();
+  EXPECT_EQ(refusals(), 1) << shown.join("\n").toStdString();
+  EXPECT_EQ(window().FVl_TplSt, 0);
+  EXPECT_TRUE(window().templ().isBound());
+  EXPECT_EQ(window().templ().formatName(QStringLiteral("R01")), QString("モジュール一覧"));
+  // The button that generates asks nothing and generates nothing.
+  shown.clear();
+  click("FBt_Report");
+  EXPECT_EQ(refusals(), 0) << shown.join("\n").toStdString();
+  EXPECT_TRUE(shown.isEmpty()) << shown.join("\n").toStdString();
+
+  replace(second);
+  refresh();
+  refresh();
+  EXPECT_EQ(refusals(), 1) << shown.join("\n").toStdString();
+  EXPECT_EQ(window().FVl_TplSt, 0);
+  // Chosen again through "設定", the file is read and refused again.
+  shown.clear();
+  fileAnswer = tpl;
+  click("FBt_TplRf");
+  EXPECT_EQ(refusals(), 1) << shown.join("\n").toStdString();
+  refresh();
+  EXPECT_EQ(refusals(), 1) << shown.join("\n").toStdString();
+
+  shown.clear();
+  replace(valid);
+  refresh();
+  EXPECT_EQ(refusals(), 0) << shown.join("\n").toStdString();
+  EXPECT_EQ(window().FVl_TplSt, 1);
 }
 
 }  // namespace

@@ -270,14 +270,6 @@ void Frm_Inform::Form_Load() {
   if (Mod_CtlInf::MMn_EvtVw == 0) find<PictureBox>(QStringLiteral("FPc_Item2"))->setVisible(false);
   Set_Mdl_Nam();
   FVl_MdlNm = MRf_MdlNm;
-  // A click in the host's designer selects the control's row.
-  if (msaccess::Application* app = msaccess::Application::current()) {
-    connect(app, &msaccess::Application::selectionChanged, this, [this](msaccess::DesignObject* object) {
-      entry("Set_Ctl_Lst", [&] {
-        if (WindowState() != 1 && object && object == Mod_FormS::MMn_AcsOb) Set_Ctl_Lst();
-      });
-    });
-  }
   FVl_CtlCn = 0;
   FVl_GetFg = false;
   layoutControls();

@@ -497,15 +497,36 @@ TEST_F(CtlInfoTest, AMaximisedWindowLeavesTheKeptRectangle) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(Mod_SysInf::SysInf.get(SI::InfRct, i), kept[size_t(i)]) << i;
 }
 
+// The list follows the designer when the left button comes up there: neither a selection made without the mouse
+// (the host's object list, the arrow keys) nor the button going down moves the row.
+TEST_F(CtlInfoTest, TheListFollowsTheDesignerWhenTheButtonComesUpThere) {
+  Frm_Inform& f = open(QStringLiteral("Form_frmTabs"));
+  row(f, QStringLiteral("Text10"))->setSelected(true);
+  f.FLv_Cntrl_ItemClick();
+  showDesigner(f);
+  const auto selected = [&] { return f.controlList().SelectedItem() ? f.controlList().SelectedItem()->Text().trimmed() : QString(); };
+  ASSERT_EQ(selected(), QStringLiteral("Text10"));
+  ASSERT_TRUE(Mod_FormS::MMn_AcsOb->SelectControl(QStringLiteral("cmdGo")));
+  EXPECT_EQ(selected(), QStringLiteral("Text10"));
+  postToDesigner(win32::WM_LBUTTONDOWN);
+  EXPECT_EQ(selected(), QStringLiteral("Text10"));
+  postToDesigner(win32::WM_LBUTTONUP);
+  EXPECT_EQ(selected(), QStringLiteral("cmdGo"));
+  EXPECT_EQ(events(f), (QStringList{"Load/C_FrmEv", "Open/C_FrmEv"}));
+  // While the window is minimised a release there leaves the list.
+  f.setWindowState(1);
+  clickInDesigner(f, QStringLiteral("Text10"));
+  f.setWindowState(0);
+  EXPECT_EQ(selected(), QStringLiteral("cmdGo"));
+}
+
 TEST_F(CtlInfoTest, DesignerSelectionHiddenByTheFilterResetsIt) {
   Frm_Inform& f = open(QStringLiteral("Form_frmTabs"));
   auto* filter = f.find<vb::forms::ComboBox>(QStringLiteral("FCx_Cntrl"));
   filter->setListIndex(7);  // text boxes only
   ASSERT_FALSE(row(f, QStringLiteral("cmdGo")));
-  // A click on the button in the host's designer.
-  for (int i = 0; i < Mod_FormS::MMn_AcsOb->Count(); ++i)
-    Mod_FormS::MMn_AcsOb->Item(i)->setInSelection(Mod_FormS::MMn_AcsOb->Item(i)->Name() == u"cmdGo");
-  emit app->selectionChanged(Mod_FormS::MMn_AcsOb);
+  ASSERT_EQ(filter->BackColor(), 0xFFFFE0);
+  clickInDesigner(f, QStringLiteral("cmdGo"));
   EXPECT_EQ(filter->ListIndex(), 0);
   EXPECT_EQ(filter->BackColor(), qint64(Mod_SysInf::SysInf.get(store::SI::BkcCtI)));
   ASSERT_TRUE(f.controlList().SelectedItem());

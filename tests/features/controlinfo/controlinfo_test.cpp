@@ -560,9 +560,15 @@ TEST_F(CtlInfoTest, CopyKeepsTheHeadersFieldCountAndQuotesCommaFields) {
   EXPECT_TRUE(tabbed.contains(QStringLiteral("Text10\t3\t\tTextBox\tはい\u3000\u3000\tはい\tＭＳ Ｐゴシック (9pt)\t\t\t\t\t5.291\t7.937\t1.764\t0.529\t詳細\tClick")))
       << tabbed.join(u'\n').toStdString();
 
+  // The title joins the form's events by the separator the session started with, not by the setting changed since.
   Mod_SysInf::SysInf.set(store::SI::SepCh, 1);
   const QStringList comma = f.Cpy_Ctl_Txt().split(QStringLiteral("\r\n"));
-  EXPECT_EQ(comma.at(1), QStringLiteral("　★フォームイベント＝Load Open"));
+  EXPECT_EQ(comma.at(1), QStringLiteral("　★フォームイベント＝Load,Open"));
+  Mod_Main::MMn_ColSp = QStringLiteral(",");  // a session started with the comma separator
+  EXPECT_EQ(f.Cpy_Ctl_Txt().split(QStringLiteral("\r\n")).at(1), QStringLiteral("　★フォームイベント＝Load Open"));
+  Mod_SysInf::SysInf.set(store::SI::SepCh, 0);
+  EXPECT_EQ(f.Cpy_Ctl_Txt().split(QStringLiteral("\r\n")).at(1), QStringLiteral("　★フォームイベント＝Load Open"));
+  Mod_SysInf::SysInf.set(store::SI::SepCh, 1);
   bool found = false;
   for (const QString& l : comma)
     if (l.startsWith(QStringLiteral("Text1,"))) {

@@ -243,6 +243,7 @@ void Frm_Inform::Form_Load() {
     if (font.size > 0) list->Font().setSize(font.size);
     list->setForeColor(fore);
     list->setGridLines(Mod_SysInf::SysInf.get(SI::MGLin) == 1);
+    list->setAllowColumnReorder(true);  // the user may drag a column's header to another place
   }
   FLv_Cntrl_->setBackColor(back);
   FLv_Event_->setBackColor(Mod_SysInf::SysInf.get(SI::BkcEvt));

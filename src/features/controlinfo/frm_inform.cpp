@@ -313,7 +313,8 @@ void Frm_Inform::FOb_Split_Resize() {
   if (captionBoxWidth_ < 0) captionBoxWidth_ = caption->Width();
   const int W = captionBoxWidth_;
   const int half = base->Width() / 2;
-  const int rest = std::max(0, base->Width() - half - W);
+  // The property choice takes what the filter and the caption box, as the last layout left it, leave over.
+  const int rest = std::max(0, base->Width() - half - caption->Width());
   FCx_Cntrl_->Move(base->Left() - 30, base->Top(), half + 30);
   caption->Move(FCx_Cntrl_->Left() + FCx_Cntrl_->Width() - 15, base->Top(), W + 15, FCx_Cntrl_->Height());
   FCx_ProSb_->Move(caption->Left() + caption->Width(), base->Top(), rest + 45);

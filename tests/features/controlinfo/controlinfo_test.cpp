@@ -643,6 +643,31 @@ TEST_F(CtlInfoTest, KeysOfTheWindowAndTheSplitterStart) {
   EXPECT_FALSE(f.find<vb::forms::CommandButton>(QStringLiteral("FBt_TabOdr"))->Visible());
 }
 
+// The two combo boxes and the caption box between them make one strip over the top of the upper pane: the filter
+// takes half the pane's width, the caption box keeps its design width, the property choice the rest. The layout
+// runs again at every resize, with the caption box's width as the previous layout left it.
+TEST_F(CtlInfoTest, TheComboStripSpansTheTopOfTheUpperPaneAtEveryLayout) {
+  Frm_Inform& f = open(QStringLiteral("Form_frmTabs"));
+  auto* base = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_Base"));
+  auto* filter = f.find<vb::forms::ComboBox>(QStringLiteral("FCx_Cntrl"));
+  auto* caption = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_ProSb"));
+  auto* choice = f.find<vb::forms::ComboBox>(QStringLiteral("FCx_ProSb"));
+  // Sizes land on whole pixels: to the pixel means within half a pixel.
+  const auto toThePixel = [](int actual, int twips) { return std::abs(actual - twips) <= 7.5; };
+  for (const int width : {9135, 10575, 12000}) {
+    SCOPED_TRACE(width);
+    f.Move(0, 0, width, 9045);
+    EXPECT_EQ(filter->Left(), base->Left() - 30);
+    EXPECT_EQ(filter->Top(), base->Top());
+    EXPECT_PRED2(toThePixel, filter->Width(), base->Width() / 2 + 30);
+    EXPECT_PRED2(toThePixel, caption->Left(), filter->Left() + filter->Width() - 15);
+    EXPECT_EQ(caption->Width(), 1080 + 15);
+    EXPECT_EQ(caption->Height(), filter->Height());
+    EXPECT_EQ(choice->Left(), caption->Left() + caption->Width());
+    EXPECT_PRED2(toThePixel, choice->Width(), base->Width() - base->Width() / 2 - (1080 + 15) + 45);
+  }
+}
+
 // A refresh that the window manager starts (its call ignores errors) still ends a failure in the failure report.
 TEST_F(CtlInfoTest, ARefreshByTheWindowManagerReportsItsFailure) {
   Frm_Inform& f = open(QStringLiteral("Form_受注入力"));

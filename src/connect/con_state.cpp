@@ -5,7 +5,6 @@ namespace Mod_Main {
 void con_reset() {
   MMn_KWdTx.reset();
   MMn_KWdBn.reset();
-  MMn_ColSp = QStringLiteral("\t");
   MMn_SnpEn = MMn_VerUp = false;
   MMn_StaEr.clear();
 }

@@ -93,6 +93,10 @@ inline int MMn_ErrNo = 0;     // error number of the last step run with errors c
 inline int MMn_NtcKd = 0;
 inline bool MMn_HisFg = false;  // the change history changed since the history window rebuilt its list
 
+// The column separator of copied lists, Tab or ",": the separator setting as the start-up found it, kept for the
+// whole session.
+inline QString MMn_ColSp = QStringLiteral("\t");
+
 // The analysis data of the active project changed and must be saved (owned by the store, set here too).
 inline bool MSI_UpdFg = false;
 

@@ -39,6 +39,7 @@ void reset() {
   MMn_MdlUp.reset();
   MMn_PrcUp.reset();
   MMn_NtcKd = 0;
+  MMn_ColSp = QStringLiteral("\t");
   MMn_HisFg = false;
   MSI_UpdFg = false;
   srv_reset_errors();

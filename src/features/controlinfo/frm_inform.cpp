@@ -243,6 +243,7 @@ void Frm_Inform::Form_Load() {
     if (font.size > 0) list->Font().setSize(font.size);
     list->setForeColor(fore);
     list->setGridLines(Mod_SysInf::SysInf.get(SI::MGLin) == 1);
+    list->setAllowColumnReorder(true);  // the user may drag a column's header to another place
   }
   FLv_Cntrl_->setBackColor(back);
   FLv_Event_->setBackColor(Mod_SysInf::SysInf.get(SI::BkcEvt));
@@ -270,14 +271,6 @@ void Frm_Inform::Form_Load() {
   if (Mod_CtlInf::MMn_EvtVw == 0) find<PictureBox>(QStringLiteral("FPc_Item2"))->setVisible(false);
   Set_Mdl_Nam();
   FVl_MdlNm = MRf_MdlNm;
-  // A click in the host's designer selects the control's row.
-  if (msaccess::Application* app = msaccess::Application::current()) {
-    connect(app, &msaccess::Application::selectionChanged, this, [this](msaccess::DesignObject* object) {
-      entry("Set_Ctl_Lst", [&] {
-        if (WindowState() != 1 && object && object == Mod_FormS::MMn_AcsOb) Set_Ctl_Lst();
-      });
-    });
-  }
   FVl_CtlCn = 0;
   FVl_GetFg = false;
   layoutControls();
@@ -320,7 +313,8 @@ void Frm_Inform::FOb_Split_Resize() {
   if (captionBoxWidth_ < 0) captionBoxWidth_ = caption->Width();
   const int W = captionBoxWidth_;
   const int half = base->Width() / 2;
-  const int rest = std::max(0, base->Width() - half - W);
+  // The property choice takes what the filter and the caption box, as the last layout left it, leave over.
+  const int rest = std::max(0, base->Width() - half - caption->Width());
   FCx_Cntrl_->Move(base->Left() - 30, base->Top(), half + 30);
   caption->Move(FCx_Cntrl_->Left() + FCx_Cntrl_->Width() - 15, base->Top(), W + 15, FCx_Cntrl_->Height());
   FCx_ProSb_->Move(caption->Left() + caption->Width(), base->Top(), rest + 45);

@@ -188,7 +188,7 @@ QString Frm_Inform::Cpy_Ctl_Txt() {
   for (const QString& m : eventMembers(FVl_MdlNm, own)) names << m.mid(own.size());
   if (!names.isEmpty()) {
     text += QStringLiteral("　★") + (own == u"Form_" ? QStringLiteral("フォーム") : QStringLiteral("レポート")) +
-            QStringLiteral("イベント＝") + names.join(comma ? Mod_CtlInf::MMn_ColS2 : QStringLiteral(",")) +
+            QStringLiteral("イベント＝") + names.join(Mod_Main::MMn_ColSp == u"\t" ? QStringLiteral(",") : Mod_CtlInf::MMn_ColS2) +
             QStringLiteral("\r\n\r\n");
   }
   // The property codes the choice list offers, in code order, with their headings.

@@ -497,15 +497,36 @@ TEST_F(CtlInfoTest, AMaximisedWindowLeavesTheKeptRectangle) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(Mod_SysInf::SysInf.get(SI::InfRct, i), kept[size_t(i)]) << i;
 }
 
+// The list follows the designer when the left button comes up there: neither a selection made without the mouse
+// (the host's object list, the arrow keys) nor the button going down moves the row.
+TEST_F(CtlInfoTest, TheListFollowsTheDesignerWhenTheButtonComesUpThere) {
+  Frm_Inform& f = open(QStringLiteral("Form_frmTabs"));
+  row(f, QStringLiteral("Text10"))->setSelected(true);
+  f.FLv_Cntrl_ItemClick();
+  showDesigner(f);
+  const auto selected = [&] { return f.controlList().SelectedItem() ? f.controlList().SelectedItem()->Text().trimmed() : QString(); };
+  ASSERT_EQ(selected(), QStringLiteral("Text10"));
+  ASSERT_TRUE(Mod_FormS::MMn_AcsOb->SelectControl(QStringLiteral("cmdGo")));
+  EXPECT_EQ(selected(), QStringLiteral("Text10"));
+  postToDesigner(win32::WM_LBUTTONDOWN);
+  EXPECT_EQ(selected(), QStringLiteral("Text10"));
+  postToDesigner(win32::WM_LBUTTONUP);
+  EXPECT_EQ(selected(), QStringLiteral("cmdGo"));
+  EXPECT_EQ(events(f), (QStringList{"Load/C_FrmEv", "Open/C_FrmEv"}));
+  // While the window is minimised a release there leaves the list.
+  f.setWindowState(1);
+  clickInDesigner(f, QStringLiteral("Text10"));
+  f.setWindowState(0);
+  EXPECT_EQ(selected(), QStringLiteral("cmdGo"));
+}
+
 TEST_F(CtlInfoTest, DesignerSelectionHiddenByTheFilterResetsIt) {
   Frm_Inform& f = open(QStringLiteral("Form_frmTabs"));
   auto* filter = f.find<vb::forms::ComboBox>(QStringLiteral("FCx_Cntrl"));
   filter->setListIndex(7);  // text boxes only
   ASSERT_FALSE(row(f, QStringLiteral("cmdGo")));
-  // A click on the button in the host's designer.
-  for (int i = 0; i < Mod_FormS::MMn_AcsOb->Count(); ++i)
-    Mod_FormS::MMn_AcsOb->Item(i)->setInSelection(Mod_FormS::MMn_AcsOb->Item(i)->Name() == u"cmdGo");
-  emit app->selectionChanged(Mod_FormS::MMn_AcsOb);
+  ASSERT_EQ(filter->BackColor(), 0xFFFFE0);
+  clickInDesigner(f, QStringLiteral("cmdGo"));
   EXPECT_EQ(filter->ListIndex(), 0);
   EXPECT_EQ(filter->BackColor(), qint64(Mod_SysInf::SysInf.get(store::SI::BkcCtI)));
   ASSERT_TRUE(f.controlList().SelectedItem());
@@ -539,9 +560,15 @@ TEST_F(CtlInfoTest, CopyKeepsTheHeadersFieldCountAndQuotesCommaFields) {
   EXPECT_TRUE(tabbed.contains(QStringLiteral("Text10\t3\t\tTextBox\tはい\u3000\u3000\tはい\tＭＳ Ｐゴシック (9pt)\t\t\t\t\t5.291\t7.937\t1.764\t0.529\t詳細\tClick")))
       << tabbed.join(u'\n').toStdString();
 
+  // The title joins the form's events by the separator the session started with, not by the setting changed since.
   Mod_SysInf::SysInf.set(store::SI::SepCh, 1);
   const QStringList comma = f.Cpy_Ctl_Txt().split(QStringLiteral("\r\n"));
-  EXPECT_EQ(comma.at(1), QStringLiteral("　★フォームイベント＝Load Open"));
+  EXPECT_EQ(comma.at(1), QStringLiteral("　★フォームイベント＝Load,Open"));
+  Mod_Main::MMn_ColSp = QStringLiteral(",");  // a session started with the comma separator
+  EXPECT_EQ(f.Cpy_Ctl_Txt().split(QStringLiteral("\r\n")).at(1), QStringLiteral("　★フォームイベント＝Load Open"));
+  Mod_SysInf::SysInf.set(store::SI::SepCh, 0);
+  EXPECT_EQ(f.Cpy_Ctl_Txt().split(QStringLiteral("\r\n")).at(1), QStringLiteral("　★フォームイベント＝Load Open"));
+  Mod_SysInf::SysInf.set(store::SI::SepCh, 1);
   bool found = false;
   for (const QString& l : comma)
     if (l.startsWith(QStringLiteral("Text1,"))) {
@@ -614,6 +641,31 @@ TEST_F(CtlInfoTest, KeysOfTheWindowAndTheSplitterStart) {
   EXPECT_TRUE(messages.last().trimmed().startsWith(QStringLiteral("検索対象")));
   // In the Access build the tab-order button is hidden.
   EXPECT_FALSE(f.find<vb::forms::CommandButton>(QStringLiteral("FBt_TabOdr"))->Visible());
+}
+
+// The two combo boxes and the caption box between them make one strip over the top of the upper pane: the filter
+// takes half the pane's width, the caption box keeps its design width, the property choice the rest. The layout
+// runs again at every resize, with the caption box's width as the previous layout left it.
+TEST_F(CtlInfoTest, TheComboStripSpansTheTopOfTheUpperPaneAtEveryLayout) {
+  Frm_Inform& f = open(QStringLiteral("Form_frmTabs"));
+  auto* base = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_Base"));
+  auto* filter = f.find<vb::forms::ComboBox>(QStringLiteral("FCx_Cntrl"));
+  auto* caption = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_ProSb"));
+  auto* choice = f.find<vb::forms::ComboBox>(QStringLiteral("FCx_ProSb"));
+  // Sizes land on whole pixels: to the pixel means within half a pixel.
+  const auto toThePixel = [](int actual, int twips) { return std::abs(actual - twips) <= 7.5; };
+  for (const int width : {9135, 10575, 12000}) {
+    SCOPED_TRACE(width);
+    f.Move(0, 0, width, 9045);
+    EXPECT_EQ(filter->Left(), base->Left() - 30);
+    EXPECT_EQ(filter->Top(), base->Top());
+    EXPECT_PRED2(toThePixel, filter->Width(), base->Width() / 2 + 30);
+    EXPECT_PRED2(toThePixel, caption->Left(), filter->Left() + filter->Width() - 15);
+    EXPECT_EQ(caption->Width(), 1080 + 15);
+    EXPECT_EQ(caption->Height(), filter->Height());
+    EXPECT_EQ(choice->Left(), caption->Left() + caption->Width());
+    EXPECT_PRED2(toThePixel, choice->Width(), base->Width() - base->Width() / 2 - (1080 + 15) + 45);
+  }
 }
 
 // A refresh that the window manager starts (its call ignores errors) still ends a failure in the failure report.

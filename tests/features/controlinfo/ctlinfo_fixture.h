@@ -9,6 +9,8 @@
 #include "core/analysis/mod_ref.h"
 #include "core/hooks/designer_objects.h"
 #include "core/hooks/hook_links.h"
+#include "core/hooks/mod_post_hook.h"
+#include "connect/connect.h"
 #include "core/services/mod_main.h"
 #include "core/services/srv_links.h"
 #include "core/store/mod_sysinf.h"
@@ -24,12 +26,14 @@
 #include "platform/vbe/vb_project.h"
 #include "platform/vbe/vbe.h"
 #include "platform/win32/clipboard.h"
+#include "platform/win32/message_hook.h"
 #include "platform/win32/window_registry.h"
 #include "support/addin_state.h"
 #include "support/folder_copy.h"
 #include "support/qt_print.h"
 #include "ui/framework/feature_registry.h"
 #include "ui/framework/frm_links.h"
+#include "ui/framework/mod_form.h"
 
 #include <QDir>
 #include <QFile>
@@ -235,6 +239,40 @@ class CtlInfoTest : public ::testing::Test {
     return out;
   }
   msaccess::Control* control(const QString& name) { return Mod_FormS::MMn_AcsOb->find(name); }
+
+  // The host's main window with the design view of the form shown in it, and the add-in's message hook in place,
+  // wired as the add-in wires it, with the control information as the current tool window.
+  void showDesigner(Frm_Inform& f) {
+    auto& reg = win32::WindowRegistry::instance();
+    if (!host) {
+      host = reg.registerWindow(win32::WindowSpec{QStringLiteral("OMain"), QStringLiteral("Microsoft Access - 受注管理"), 0, 0,
+                                                  win32::WS_VISIBLE | win32::WS_CAPTION, 0, QRect(0, 0, 1200, 900)});
+      designer = reg.registerWindow(win32::WindowSpec{QStringLiteral("OForm"), f.FVl_MdlNm, host, 0, win32::WS_VISIBLE | win32::WS_CHILD,
+                                                      0, QRect(200, 100, 700, 600)});
+      Mod_Main::MMn_HstWH = host;
+      Hooks_Register_Links();
+      Connect::Wire_Hook_Links();
+      Start_MHk_Post();
+    }
+    Mod_Form::Get_For_Tol();
+  }
+  // A mouse message over the design view, through the message hook as the window system hands it to the host.
+  void postToDesigner(win32::UINT message) {
+    win32::MSG msg{};
+    msg.hwnd = designer;
+    msg.message = message;
+    msg.wParam = message == win32::WM_LBUTTONDOWN ? win32::MK_LBUTTON : 0;
+    msg.lParam = (40 << 16) | 60;
+    win32::MessageHook::post(msg);
+  }
+  // The left button goes down on a control in the design view, which selects it there, and comes up again.
+  void clickInDesigner(Frm_Inform& f, const QString& name) {
+    showDesigner(f);
+    postToDesigner(win32::WM_LBUTTONDOWN);
+    ASSERT_TRUE(Mod_FormS::MMn_AcsOb->SelectControl(name)) << name.toStdString();
+    postToDesigner(win32::WM_LBUTTONUP);
+  }
+  qintptr host = 0, designer = 0;
 };
 
 }  // namespace ctltest

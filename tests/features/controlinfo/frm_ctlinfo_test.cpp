@@ -86,9 +86,7 @@ TEST_F(PropertyDialog, ARenamedControlIsFoundByTheDesignersNextSelection) {
   EXPECT_EQ(f.controlList().SelectedItem()->Key(), QStringLiteral("txtMemo"));
   row(f, QStringLiteral("txt納期"))->setSelected(true);
   vb::forms::ListItem* before = row(f, QStringLiteral("txtMemo"));
-  for (int i = 0; i < Mod_FormS::MMn_AcsOb->Count(); ++i)
-    Mod_FormS::MMn_AcsOb->Item(i)->setInSelection(Mod_FormS::MMn_AcsOb->Item(i)->Name() == u"txtMemo");
-  emit app->selectionChanged(Mod_FormS::MMn_AcsOb);
+  clickInDesigner(f, QStringLiteral("txtMemo"));
   ASSERT_TRUE(f.controlList().SelectedItem());
   EXPECT_EQ(f.controlList().SelectedItem()->Text(), QStringLiteral(" txtMemo"));
   EXPECT_EQ(row(f, QStringLiteral("txtMemo")), before);  // the same row: the list was not rebuilt

@@ -9,7 +9,9 @@
 #include "ui/framework/mod_form.h"
 #include "support/popup_items.h"
 
+#include <QHeaderView>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <QTreeView>
@@ -169,6 +171,65 @@ TEST_F(InformInput, PopupSwitchesBetweenTheCodeAndTheDesigner) {
     QTest::mouseClick(f.eventList().view()->viewport(), Qt::RightButton, {}, QPoint(5, 5));
   });
   EXPECT_FALSE(offered.contains(QStringLiteral("クリップボードにコピー")));
+}
+
+}  // namespace
+
+namespace {
+
+// Drags a column's header by the mouse and drops it on the left part of another column's header.
+void dragHeader(QHeaderView* header, int column, int onto) {
+  QWidget* viewport = header->viewport();
+  const int y = header->height() / 2;
+  const QPoint from(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, y);
+  const QPoint to(header->sectionViewportPosition(onto) + 4, y);
+  QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+  for (int step = 1; step <= 6; ++step) {
+    // The button stays down while the mouse moves.
+    const QPoint at = from + (to - from) * step / 6;
+    QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+  }
+  QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+}
+
+void clickHeader(QHeaderView* header, int column) {
+  const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+// Both lists let the user move their columns by dragging the headers. The user drags the property column of the
+// control list before "Tab": the columns keep their meaning, a click on "Tab" still sorts by tab order, one on
+// "コントロール名" by name, and the copy keeps its order of fields.
+TEST_F(InformInput, HeadersOfBothListsMoveByDraggingAndKeepTheirMeaning) {
+  Frm_Inform& f = open(QStringLiteral("Form_frmTabs"));
+  row(f, QStringLiteral("Text10"))->setSelected(true);
+  f.FLv_Cntrl_ItemClick();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(f.eventList().AllowColumnReorder());
+  EXPECT_TRUE(f.controlList().AllowColumnReorder());
+  QHeaderView* header = f.controlList().view()->header();
+  f.controlList().view()->grab();
+  ASSERT_GT(header->sectionSize(1), 8);
+  inEventLoop([&] { dragHeader(header, 2, 1); });
+  EXPECT_EQ(header->visualIndex(2), 1);
+  EXPECT_EQ(header->visualIndex(1), 2);
+  // The moved property column's header still steps to the next property choice.
+  auto* choice = f.find<vb::forms::ComboBox>(QStringLiteral("FCx_ProSb"));
+  const int chosen = choice->ListIndex();
+  inEventLoop([&] { clickHeader(header, 2); });
+  EXPECT_EQ(choice->ListIndex(), chosen + 1);
+  inEventLoop([&] { clickHeader(header, 1); });
+  EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::CtlSeq), 1);
+  EXPECT_EQ(names(f), (QStringList{"Text10", "tabMain", "pg1", "pg2", "Text1", "lblText1", "cmdGo", "Line1"}));
+  inEventLoop([&] { clickHeader(header, 0); });
+  EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::CtlSeq), 0);
+  EXPECT_EQ(names(f), (QStringList{"cmdGo", "lblText1", "Line1", "pg1", "pg2", "tabMain", "Text1", "Text10"}));
+  const QStringList copy = f.Cpy_Ctl_Txt().split(QStringLiteral("\r\n"));
+  ASSERT_GT(copy.size(), 4);
+  EXPECT_TRUE(copy.at(3).startsWith(QStringLiteral("コントロール名\tTab\t"))) << copy.at(3).toStdString();
+  EXPECT_TRUE(copy.contains(QStringLiteral("Text10\t3\t\tTextBox\tはい\u3000\u3000\tはい\tＭＳ Ｐゴシック (9pt)\t\t\t\t\t5.291\t7.937\t1.764\t0.529\t詳細\tClick")))
+      << copy.join(u'\n').toStdString();
 }
 
 }  // namespace

@@ -153,7 +153,9 @@ bool Control::Visible() const { return widget_ && !widget_->isHidden(); }
 void Control::setVisible(bool v) {
   if (widget_) widget_->setVisible(v);
 }
-bool Control::Enabled() const { return widget_ && widget_->isEnabled(); }
+// The control's own setting: a disabled container takes the input from the controls it holds, but each of them
+// still answers what it was set to.
+bool Control::Enabled() const { return widget_ && !widget_->testAttribute(Qt::WA_ForceDisabled); }
 void Control::setEnabled(bool v) {
   if (widget_) widget_->setEnabled(v);
 }
@@ -265,7 +267,7 @@ void Control::copyTo(Control& e) const {
   if (widget_ && e.widget_) {
     e.widget_->setFont(widget_->font());
     e.widget_->setGeometry(widget_->geometry());
-    e.widget_->setEnabled(widget_->isEnabled());
+    e.widget_->setEnabled(Enabled());
     e.widget_->setToolTip(widget_->toolTip());
   }
 }

@@ -82,6 +82,7 @@ class Control : public QObject {
 
   virtual bool Visible() const;
   virtual void setVisible(bool v);
+  // What the control was set to, whatever its containers are set to (a disabled container blocks its input only).
   virtual bool Enabled() const;
   virtual void setEnabled(bool v);
   bool TabStop() const { return tabStop_; }

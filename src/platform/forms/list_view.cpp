@@ -147,13 +147,44 @@ class ReportView : public SingleSelectionView<QTreeView> {
   // pop-up menu for the row); the view's own click signal serves the left button only.
   std::function<void(const QModelIndex&)> rightClicked;
 
+  // The row's item is its first cell: a point on a sub-item's cell hits no item, as the common control's report view
+  // answers without full-row selection.
+  static bool onItem(const QModelIndex& i) { return i.isValid() && i.column() == 0; }
+  static bool onSubItem(const QModelIndex& i) { return i.isValid() && i.column() > 0; }
+
  protected:
+  // A press on a sub-item's cell selects nothing and clicks no item (the control still reports the press as its
+  // MouseDown); its drag and release are passed over in the same way, so the list's selection stays as it was.
   void mousePressEvent(QMouseEvent* e) override {
+    const QModelIndex at = indexAt(e->position().toPoint());
+    if (onSubItem(at)) {
+      passingOver_ = true;
+      e->accept();
+      return;
+    }
+    passingOver_ = false;
     QTreeView::mousePressEvent(e);
     if (e->button() != Qt::RightButton || !rightClicked) return;
-    const QModelIndex at = indexAt(e->position().toPoint());
-    if (at.isValid()) rightClicked(at);
+    if (onItem(at)) rightClicked(at);
   }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (passingOver_ && e->buttons() != Qt::NoButton) return;
+    QTreeView::mouseMoveEvent(e);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (passingOver_) {
+      if (e->buttons() == Qt::NoButton) passingOver_ = false;
+      return;
+    }
+    QTreeView::mouseReleaseEvent(e);
+  }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    if (onSubItem(indexAt(e->position().toPoint()))) return;
+    QTreeView::mouseDoubleClickEvent(e);
+  }
+
+ private:
+  bool passingOver_ = false;
 };
 
 // The header, whose sections the list's owner may paint. A section is pressed while the left button holds it down
@@ -484,7 +515,7 @@ ListView::ListView(Form& form, const QString& name, Control* container)
   attach(view_, {view_->viewport(), view_->header()});
   hideInactiveSelection(view_, hideSelection_);
   connect(view_, &QTreeView::clicked, this, [this](const QModelIndex& i) {
-    if (i.isValid()) guarded([&] { ItemClick(items_.items_.at(i.row())); });
+    if (ReportView::onItem(i)) guarded([&] { ItemClick(items_.items_.at(i.row())); });
   });
   static_cast<ReportView*>(view_)->rightClicked = [this](const QModelIndex& i) {
     if (i.row() < items_.Count()) guarded([&] { ItemClick(items_.items_.at(i.row())); });
@@ -670,7 +701,7 @@ ListItem* ListView::HitTest(double x, double y) const {
   const QPoint inView = view_->viewport()->mapFrom(view_, QPoint(toPixels(x), toPixels(y)));
   if (!view_->viewport()->rect().contains(inView)) return nullptr;
   const QModelIndex i = view_->indexAt(inView);
-  return i.isValid() ? &items_.items_.at(i.row()) : nullptr;
+  return ReportView::onItem(i) ? &items_.items_.at(i.row()) : nullptr;
 }
 
 int ListView::GetTopIndex() const {
@@ -701,7 +732,7 @@ bool ListView::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress && watched == view_->viewport()) {
     const auto* me = static_cast<QMouseEvent*>(event);
     const QModelIndex at = view_->indexAt(me->position().toPoint());
-    if (me->button() == Qt::RightButton && at.isValid() && at.row() < items_.Count())
+    if (me->button() == Qt::RightButton && ReportView::onItem(at) && at.row() < items_.Count())
       items_.items_.at(at.row()).setSelected(true);
   }
   const bool eat = Control::eventFilter(watched, event);

@@ -162,7 +162,8 @@ class ListView : public Control {
   void setCheckboxes(bool v);
   bool GridLines() const { return gridLines_; }
   void setGridLines(bool v);
-  bool FullRowSelect() const { return true; }
+  // A row is hit on its first cell only: a press on a sub-item's cell neither selects the row nor clicks it.
+  bool FullRowSelect() const { return false; }
   bool MultiSelect() const { return multiSelect_; }
   void setMultiSelect(bool v);
   bool HideSelection() const { return hideSelection_; }
@@ -191,7 +192,7 @@ class ListView : public Control {
   // The row that holds the list's current position, highlighted or not: taking the highlight off a row leaves it
   // current. nullptr when the list has no rows or no row is current.
   ListItem* CurrentItem() const;
-  // The item under (x, y), twips in the control; nullptr over empty space or the header.
+  // The item under (x, y), twips in the control; nullptr over empty space, the header or a sub-item's cell.
   ListItem* HitTest(double x, double y) const;
   int GetTopIndex() const;      // 0-based row at the top of the visible area
   int GetCountPerPage() const;  // rows that fit wholly in the visible area

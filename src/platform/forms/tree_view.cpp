@@ -4,6 +4,7 @@
 #include "platform/forms/single_selection.h"
 
 #include <QAbstractItemModel>
+#include <QEvent>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyledItemDelegate>
@@ -124,6 +125,13 @@ class TreeBranchStyle : public QProxyStyle {
       if (!(opt->state & State_Open)) p->fillRect(c.x(), c.y() - 2, 1, 5, sign);
     }
     p->restore();
+  }
+  // A tree without plus/minus boxes has nothing to click in the branch area: a press there opens or closes no node
+  // (the view toggles a node on the press or the release this hint names, and on neither when it names no event).
+  int styleHint(StyleHint hint, const QStyleOption* opt, const QWidget* w, QStyleHintReturn* ret) const override {
+    if (hint == SH_ListViewExpand_SelectMouseType && w == t_.view_ && !(t_.style_ & tvwPlusMinusText))
+      return QEvent::None;
+    return QProxyStyle::styleHint(hint, opt, w, ret);
   }
 
  private:
@@ -298,6 +306,7 @@ TreeView::TreeView(Form& form, const QString& name, Control* container)
   view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   view_->setItemDelegate(new TreeItemDelegate(*this));
   view_->setStyle(new TreeBranchStyle(*this));
+  view_->setRootIsDecorated(lineStyle_ == tvwRootLines);
   attach(view_, {view_->viewport()});
   connect(view_, &QTreeView::clicked, this, [this](const QModelIndex& i) {
     if (Node* n = nodeOf(i)) guarded([&] { NodeClick(*n); });
@@ -349,6 +358,11 @@ void TreeView::setStyle(int s) {
   style_ = s;
   view_->doItemsLayout();
   view_->viewport()->update();
+}
+void TreeView::setLineStyle(int s) {
+  if (s != tvwTreeLines && s != tvwRootLines) raise(ErrInvalidValue);
+  lineStyle_ = s;
+  view_->setRootIsDecorated(s == tvwRootLines);
 }
 int TreeView::Indentation() const { return toTwips(view_->indentation()); }
 void TreeView::setIndentation(int twips) { view_->setIndentation(toPixels(twips)); }

@@ -27,6 +27,7 @@ enum TreeStyle : int {
   tvwTreelinesPlusMinusText = 6,
   tvwTreelinesPlusMinusPictureText = 7
 };
+enum TreeLineStyle : int { tvwTreeLines = 0, tvwRootLines = 1 };
 
 class Node {
  public:
@@ -116,9 +117,15 @@ class TreeView : public Control {
   int Indentation() const;  // twips
   void setIndentation(int twips);
   // What the tree draws besides the text: pictures in the odd styles, plus/minus boxes in 2, 3, 6 and 7, lines
-  // joining the nodes from 4 on (7, everything, is the default).
+  // joining the nodes from 4 on (7, everything, is the default). Without boxes a click in the branch area opens or
+  // closes nothing.
   int Style() const { return style_; }
   void setStyle(int s);
+  // Lines and boxes at the top level: tvwTreeLines (the default) joins the nodes below the top level only, so a
+  // top-level node shows no box (it opens by a double click or the keys); tvwRootLines draws them for the top level
+  // too.
+  int LineStyle() const { return lineStyle_; }
+  void setLineStyle(int s);
   // Rows of text per item (1 or 2); a two-line item is drawn by the item painter when one is set.
   int ItemLines() const { return itemLines_; }
   void setItemLines(int n);
@@ -165,6 +172,7 @@ class TreeView : public Control {
   ItemPainter painter_;
   int itemLines_ = 1;
   int style_ = tvwTreelinesPlusMinusPictureText;
+  int lineStyle_ = tvwTreeLines;
   int itemHeight_ = 0;  // pixels; 0 = the height the items' text asks for
   int filling_ = 0;  // Fill objects alive
 };

@@ -5,6 +5,7 @@
 #include "core/hooks/window_moves.h"
 #include "core/hooks/window_services.h"
 #include "platform/win32/message_hook.h"
+#include "platform/win32/input_state.h"
 #include "support/in_event_loop.h"
 #include "ui/framework/mod_form.h"
 #include "support/popup_items.h"
@@ -123,6 +124,32 @@ TEST_F(InformInput, CtrlClickAndCtrlIWriteTheNameAtTheCodeCaret) {
 
   // A plain click on a row selects the control in the designer and lists its events.
   inEventLoop([&] { QTest::mouseClick(viewport, Qt::LeftButton, {}, rowRect(f, QStringLiteral("Text10")).center()); });
+  EXPECT_TRUE(control(QStringLiteral("Text10"))->InSelection());
+  EXPECT_EQ(events(f), (QStringList{"Click/C_Event", "Load/C_FrmEv", "Open/C_FrmEv"}));
+}
+
+// A click on a row's tab column selects the control and lists its events, as a click on its name does; with Shift
+// held it selects nothing and lists nothing new.
+TEST_F(InformInput, AClickOnTheTabColumnSelectsTheRowAndAShiftClickThereNothing) {
+  Frm_Inform& f = open(QStringLiteral("Form_frmTabs"));
+  row(f, QStringLiteral("cmdGo"))->setSelected(true);
+  f.FLv_Cntrl_ItemClick();
+  const QStringList before = events(f);
+  auto& list = f.controlList();
+  auto* viewport = list.view()->viewport();
+  const auto tabCell = [&](const QString& name) {
+    const QRect r = rowRect(f, name);
+    return list.view()->visualRect(list.model()->index(list.view()->indexAt(r.center()).row(), 1)).center();
+  };
+  ASSERT_GT(list.ColumnHeaders().Item(2).Width(), 0);
+  win32::InputState::setKeyDown(win32::VK_SHIFT, true);
+  inEventLoop([&] { QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, tabCell(QStringLiteral("Text10"))); });
+  win32::InputState::setKeyDown(win32::VK_SHIFT, false);
+  EXPECT_EQ(list.SelectedItem(), row(f, QStringLiteral("cmdGo")));
+  EXPECT_FALSE(control(QStringLiteral("Text10"))->InSelection());
+  EXPECT_EQ(events(f), before);
+  inEventLoop([&] { QTest::mouseClick(viewport, Qt::LeftButton, {}, tabCell(QStringLiteral("Text10"))); });
+  EXPECT_EQ(list.SelectedItem(), row(f, QStringLiteral("Text10")));
   EXPECT_TRUE(control(QStringLiteral("Text10"))->InSelection());
   EXPECT_EQ(events(f), (QStringList{"Click/C_Event", "Load/C_FrmEv", "Open/C_FrmEv"}));
 }

@@ -592,6 +592,37 @@ TEST_F(MoveWindowTest, PruningTheHistoryKeepsASearchAndItsSelection) {
   EXPECT_EQ(rows(f).SelectedItem()->Text().trimmed(), QStringLiteral("P10"));
 }
 
+// A click beside a row's first column selects the row and jumps as a click on the row does; with Shift held it
+// selects nothing and jumps nowhere.
+TEST_F(MoveWindowTest, AClickBesideTheFirstColumnJumpsAndAShiftClickThereNothing) {
+  registerProcedures(2);
+  Frm_Move& f = window();
+  watchInput();
+  caret(QStringLiteral("Module2"), 1);
+  ListView& l = rows(f);
+  ASSERT_GT(l.ColumnHeaders().Count(), 1);
+  const auto beside = [&](int row) {
+    for (int c = l.ColumnHeaders().Count() - 1; c > 0; --c) {
+      const QRect r = l.view()->visualRect(l.model()->index(row, c));
+      if (r.width() > 0 && l.view()->viewport()->rect().contains(r.center())) return r.center();
+    }
+    ADD_FAILURE() << row;
+    return QPoint();
+  };
+  l.setSelectedItem(nullptr);
+  win32::InputState::setKeyDown(win32::VK_SHIFT, true);
+  inEventLoop([&] { QTest::mouseClick(l.view()->viewport(), Qt::LeftButton, Qt::ShiftModifier, beside(1)); });
+  win32::InputState::setKeyDown(win32::VK_SHIFT, false);
+  EXPECT_EQ(l.SelectedItem(), nullptr);
+  EXPECT_EQ(pane()->CodeModule()->Parent()->Name(), QStringLiteral("Module2"));
+  inEventLoop([&] { QTest::mouseClick(l.view()->viewport(), Qt::LeftButton, {}, beside(1)); });  // P1
+  EXPECT_EQ(l.SelectedItem(), &l.ListItems().Item(2));
+  EXPECT_EQ(pane()->CodeModule()->Parent()->Name(), QStringLiteral("Module1"));
+  int sl = 0, sc = 0, el = 0, ec = 0;
+  pane()->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ(sl, code()->ProcBodyLine(QStringLiteral("P1"), 0) + 1);
+}
+
 TEST_F(MoveWindowTest, ARowClickJumpsToTheRecordedLineOfItsProcedure) {
   registerProcedures(2);
   Frm_Move& f = window();

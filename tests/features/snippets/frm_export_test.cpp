@@ -341,6 +341,10 @@ TEST_F(ExportTest, ARightClickSelectsARowAndALeftClickAnywhereInItShowsItsBlock)
   ASSERT_TRUE(w.list().SelectedItem());
   EXPECT_EQ(w.list().SelectedItem()->Key(), QStringLiteral("C0001"));
   EXPECT_EQ(w.view().Text(), shownBlock);
+  // With Shift held a click beside the first column selects nothing and shows nothing.
+  inEventLoop([&] { QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, cell(0, 3)); });
+  EXPECT_EQ(w.list().SelectedItem()->Key(), QStringLiteral("C0001"));
+  EXPECT_EQ(w.view().Text(), shownBlock);
   inEventLoop([&] { QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell(1, 3)); });
   EXPECT_EQ(w.list().SelectedItem()->Key(), QStringLiteral("C0001"));
   EXPECT_TRUE(w.view().Text().contains(QStringLiteral("If m = 0 Then"))) << w.view().Text().toStdString();

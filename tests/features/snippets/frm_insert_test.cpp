@@ -331,14 +331,23 @@ TEST_F(InsertTest, ARightClickSelectsARowAndThePreviewKeepsItsEntry) {
   ASSERT_EQ(w.title().Text(), QStringLiteral("Header"));
   QTreeView* view = w.list().view();
   const QPoint second = view->visualRect(w.list().model()->index(1, 1)).center();
+  const QPoint secondNumber = view->visualRect(w.list().model()->index(1, 0)).center();
+  // A right click on the title, where the list hits no row, selects nothing; on the row's number it selects it.
   inEventLoop([&] { QTest::mouseClick(view->viewport(), Qt::RightButton, {}, second); });
+  EXPECT_NE(w.list().SelectedItem() ? w.list().SelectedItem()->Text() : QString(), QStringLiteral(" 4"));
+  inEventLoop([&] { QTest::mouseClick(view->viewport(), Qt::RightButton, {}, secondNumber); });
   ASSERT_TRUE(w.list().SelectedItem());
   EXPECT_EQ(w.list().SelectedItem()->Text(), QStringLiteral(" 4"));
   EXPECT_EQ(w.title().Text(), QStringLiteral("Header"));
   const QStringList before = lines();
   inEventLoop([&] { QTest::mouseDClick(view->viewport(), Qt::RightButton, {}, second); });
   EXPECT_EQ(lines(), before);
-  // The next left click on the row's title shows its entry.
+  // A Shift+click on another row's title selects nothing and shows nothing; the next left click on the row's title
+  // shows its entry.
+  const QPoint first = view->visualRect(w.list().model()->index(0, 1)).center();
+  inEventLoop([&] { QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, first); });
+  EXPECT_EQ(w.list().SelectedItem()->Text(), QStringLiteral(" 4"));
+  EXPECT_EQ(w.title().Text(), QStringLiteral("Header"));
   inEventLoop([&] { QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second); });
   EXPECT_EQ(w.title().Text(), QStringLiteral("Exit"));
 }

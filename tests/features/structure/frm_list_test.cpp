@@ -20,6 +20,7 @@
 #include "platform/scripting/vb_error.h"
 #include "platform/vbe/vb_project.h"
 #include "platform/win32/clipboard.h"
+#include "platform/win32/input_state.h"
 #include "support/in_event_loop.h"
 #include "support/list_headers.h"
 #include "support/project/analyse.h"
@@ -489,6 +490,52 @@ TEST_F(ListTest, ProcedureClickJumpsToItsDefinition) {
   list().FLv_Membr_ItemClick();
   vbe_->ActiveCodePane()->GetSelection(sl, sc, el, ec);
   EXPECT_EQ(sl, 16);
+}
+
+// A click anywhere along a row selects it: on a cell right of the first, the window finds the row and runs its row
+// click (the procedure's definition is shown, the module's procedures are listed). A Shift+click there selects
+// nothing and runs nothing.
+TEST_F(ListTest, AClickAnywhereAlongARowSelectsItAndAShiftClickThereNothing) {
+  caret(QStringLiteral("Module1"), 5);
+  Frm_List& f = shownList();
+  f.Get_Inform(true);
+  Mod_Post::MPs_KeyCd = 0;
+  // The centre of the last visible cell of the row keyed `key`.
+  const auto beside = [](ListView& l, const QString& key) {
+    const int row = l.ListItems().Item(key).Index() - 1;
+    for (int c = l.ColumnHeaders().Count() - 1; c > 0; --c) {
+      const QRect r = l.view()->visualRect(l.model()->index(row, c));
+      if (r.width() > 0 && l.view()->viewport()->rect().contains(r.center())) return r.center();
+    }
+    ADD_FAILURE() << key.toStdString();
+    return QPoint();
+  };
+  const auto click = [](ListView& l, QPoint at, Qt::KeyboardModifiers keys = {}) {
+    win32::InputState::setKeyDown(win32::VK_SHIFT, keys & Qt::ShiftModifier);
+    inEventLoop([&] { QTest::mouseClick(l.view()->viewport(), Qt::LeftButton, keys, at); });
+    win32::InputState::setKeyDown(win32::VK_SHIFT, false);
+  };
+  ListView& p = f.members();
+  click(p, beside(p, QStringLiteral("Module1.Caller")));
+  ASSERT_TRUE(p.SelectedItem());
+  EXPECT_EQ(p.SelectedItem()->Key(), QStringLiteral("Module1.Caller"));
+  int sl = 0, sc = 0, el = 0, ec = 0;
+  vbe_->ActiveCodePane()->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ(sl, 16);
+  vbe_->ActiveCodePane()->SetSelection(5, 1, 5, 1);
+  click(p, beside(p, QStringLiteral("Module1.Lonely")), Qt::ShiftModifier);
+  EXPECT_EQ(p.SelectedItem()->Key(), QStringLiteral("Module1.Caller"));
+  vbe_->ActiveCodePane()->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ(sl, 5);
+
+  ListView& m = f.modules();
+  click(m, beside(m, QStringLiteral("Form_Main")), Qt::ShiftModifier);
+  EXPECT_NE(f.FVl_MdlNm, QStringLiteral("Form_Main"));
+  EXPECT_FALSE(m.ListItems().Item(QStringLiteral("Form_Main")).Selected());
+  click(m, beside(m, QStringLiteral("Form_Main")));
+  EXPECT_TRUE(m.ListItems().Item(QStringLiteral("Form_Main")).Selected());
+  EXPECT_EQ(f.FVl_MdlNm, QStringLiteral("Form_Main"));
+  EXPECT_TRUE(column(f.members(), 1).contains(QStringLiteral(" Form_Load")));
 }
 
 TEST_F(ListTest, ModuleClickListsThatModulesProcedures) {

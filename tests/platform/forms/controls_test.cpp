@@ -694,6 +694,40 @@ TEST_F(ControlsTest, ADisabledControlWritesItsCaptionInGreyTextAndKeepsItsBackCo
 
 // A disabled picture box or frame takes the input from the controls it holds but leaves their look alone; a control
 // disabled itself still turns grey.
+// Enabled reads the control's own setting: inside a disabled container a control still answers True (the container
+// only blocks its input), one disabled itself answers False, and an element loaded meanwhile takes over its first
+// element's own setting, so it takes input once the container is enabled again.
+TEST_F(ControlsTest, EnabledAnswersTheControlsOwnSettingInsideADisabledContainer) {
+  auto& box = f->add<PictureBox>(QStringLiteral("FPc_CmdBt"));
+  box.Move(0, 0, 6000, 3000);
+  auto& button = f->addElement<CommandButton>(QStringLiteral("FBt_Cmd"), 0, &box);
+  auto& text = f->add<TextBox>(QStringLiteral("FTx_Word"), &box);
+  auto& own = f->add<CheckBox>(QStringLiteral("FCk_Own"), &box);
+  button.Move(0, 0, 1200, 400);
+  text.Move(0, 600, 1200, 400);
+  own.Move(0, 1200, 1200, 400);
+  own.setEnabled(false);
+  f->Show();
+  box.setEnabled(false);
+  EXPECT_FALSE(box.Enabled());
+  EXPECT_TRUE(button.Enabled());
+  EXPECT_TRUE(text.Enabled());
+  EXPECT_FALSE(own.Enabled());
+  auto& second = static_cast<CommandButton&>(f->LoadElement(QStringLiteral("FBt_Cmd"), 1));
+  EXPECT_TRUE(second.Enabled());
+  // The container still blocks the input of the controls that read True.
+  QTest::keyClicks(text.widget(), QStringLiteral("xy"));
+  EXPECT_EQ(text.Text(), QString());
+  box.setEnabled(true);
+  EXPECT_TRUE(second.Enabled());
+  EXPECT_TRUE(second.widget()->isEnabled());
+  EXPECT_FALSE(own.Enabled());
+  button.setEnabled(false);
+  box.setEnabled(false);
+  box.setEnabled(true);
+  EXPECT_FALSE(button.Enabled());  // its own setting survives the container's round trip
+}
+
 TEST_F(ControlsTest, ADisabledContainerBlocksItsControlsButKeepsTheirLook) {
   const QColor red(255, 0, 0), grey = toQColor(kSystemColour | 17);
   struct Case {

@@ -137,7 +137,7 @@ TEST_F(ListViewTest, SelectionChecksAndEvents) {
   // The user ticks a box and clicks a row.
   lv->model()->setData(lv->model()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
   f->Show();
-  const QRect row = lv->view()->visualRect(lv->model()->index(1, 1));
+  const QRect row = lv->view()->visualRect(lv->model()->index(1, 0));
   QTest::mouseClick(lv->view()->viewport(), Qt::LeftButton, {}, row.center());
   EXPECT_EQ(log, (QStringList{"check:a:1", "click:b"}));
   EXPECT_EQ(lv->SelectedItem(), &b);
@@ -163,6 +163,79 @@ TEST_F(ListViewTest, SelectionChecksAndEvents) {
 
 // A Ctrl+click on the selected row of a single-selection list is how a window inserts the row's name into the
 // code: the row must stay selected (and reported) so the insertion finds it. Holds for every list of the forms.
+// In report view a row's item is its first cell: a press on a sub-item's cell hits no item, so the list neither
+// selects the row nor clicks it, with any button and any shift key; the press still reaches MouseDown, whose handler
+// may select the row itself. A press on the first cell selects and clicks, Shift held or not.
+TEST_F(ListViewTest, APressOnASubItemCellSelectsNothingAndClicksNoItem) {
+  add({}, QStringLiteral("a"), QStringLiteral("range a"), {});
+  ListItem& b = add({}, QStringLiteral("b"), QStringLiteral("range b"), {});
+  lv->ColumnHeaders().Item(3).setWidth(1500);
+  QStringList log;
+  lv->ItemClick.connect([&](ListItem& i) { log << QStringLiteral("click:") + i.Text(); });
+  lv->MouseDown.connect([&](int button, int shift, double, double) { log << QStringLiteral("down:%1:%2").arg(button).arg(shift); });
+  f->Show();
+  EXPECT_FALSE(lv->FullRowSelect());
+  QWidget* vp = lv->view()->viewport();
+  const auto cell = [&](int row, int column) { return lv->view()->visualRect(lv->model()->index(row, column)).center(); };
+  // Where the list's own hit test answers, in twips of the control.
+  const auto hit = [&](int row, int column) {
+    const QPoint p = vp->mapTo(lv->view(), cell(row, column));
+    return lv->HitTest(toTwips(p.x()), toTwips(p.y()));
+  };
+  EXPECT_EQ(hit(1, 0), &b);
+  EXPECT_EQ(hit(1, 1), nullptr);
+  EXPECT_EQ(hit(1, 2), nullptr);
+  struct Case {
+    const char* what;
+    Qt::MouseButton button;
+    Qt::KeyboardModifiers keys;
+    int column;
+    const char* down;
+  };
+  const Case cases[] = {
+      {"left on the second column", Qt::LeftButton, {}, 1, "down:1:0"},
+      {"left on the third column", Qt::LeftButton, {}, 2, "down:1:0"},
+      {"shift+left on a sub-item", Qt::LeftButton, Qt::ShiftModifier, 1, "down:1:1"},
+      {"ctrl+left on a sub-item", Qt::LeftButton, Qt::ControlModifier, 2, "down:1:2"},
+      {"right on a sub-item", Qt::RightButton, {}, 1, "down:2:0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    lv->setSelectedItem(nullptr);
+    log.clear();
+    QTest::mouseClick(vp, c.button, c.keys, cell(1, c.column));
+    EXPECT_EQ(log, QStringList{QString::fromLatin1(c.down)});
+    EXPECT_EQ(lv->SelectedItem(), nullptr);
+    EXPECT_FALSE(b.Selected());
+  }
+  // A selected row stays selected, and a double click or a drag across the sub-items changes nothing either.
+  lv->ListItems().Item(1).setSelected(true);
+  log.clear();
+  QTest::mouseDClick(vp, Qt::LeftButton, {}, cell(1, 1));
+  QTest::mousePress(vp, Qt::LeftButton, {}, cell(1, 2));
+  QTest::mouseMove(vp, cell(1, 0));
+  QTest::mouseRelease(vp, Qt::LeftButton, {}, cell(1, 0));
+  EXPECT_FALSE(log.contains(QStringLiteral("click:b")));
+  EXPECT_EQ(lv->SelectedItem(), &lv->ListItems().Item(1));
+  // On the first cell the list selects and clicks, Shift held or not.
+  for (const Qt::KeyboardModifiers keys : {Qt::KeyboardModifiers{}, Qt::KeyboardModifiers{Qt::ShiftModifier}}) {
+    lv->setSelectedItem(nullptr);
+    log.clear();
+    QTest::mouseClick(vp, Qt::LeftButton, keys, cell(1, 0));
+    EXPECT_EQ(log, (QStringList{QStringLiteral("down:1:%1").arg(keys ? 1 : 0), "click:b"}));
+    EXPECT_EQ(lv->SelectedItem(), &b);
+  }
+  // A handler of MouseDown that selects the row (stepping left to the first cell) keeps it: the press does not undo it.
+  lv->MouseDown.connect([&](int, int, double x, double y) {
+    if (lv->HitTest(x, y)) return;
+    for (x -= 88; x >= 0; x -= 88)
+      if (ListItem* i = lv->HitTest(x, y)) return i->setSelected(true);
+  });
+  lv->ListItems().Item(1).setSelected(true);
+  QTest::mouseClick(vp, Qt::LeftButton, {}, cell(1, 2));
+  EXPECT_EQ(lv->SelectedItem(), &b);
+}
+
 TEST_F(ListViewTest, CtrlClickOnTheSelectedRowKeepsItSelectedInEveryList) {
   add({}, QStringLiteral("a"), {}, {});
   ListItem& b = add({}, QStringLiteral("b"), {}, {});
@@ -314,6 +387,13 @@ TEST_F(ListViewTest, ClickingAWideColumnKeepsTheColumnsInPlace) {
   QScrollBar* down = lv->view()->verticalScrollBar();
   ASSERT_GT(across->maximum(), 0);
   ASSERT_EQ(across->value(), 0);
+  // The window selects the row of a press on its wide cell from its MouseDown handler, stepping left to the row's
+  // first cell (the list itself hits no item on a sub-item's cell).
+  lv->MouseDown.connect([&](int, int, double x, double y) {
+    if (lv->HitTest(x, y)) return;
+    for (x -= 88; x >= 0; x -= 88)
+      if (ListItem* i = lv->HitTest(x, y)) return i->setSelected(true);
+  });
   const QRect cell = lv->view()->visualRect(lv->model()->index(2, 1));
   QTest::mouseClick(lv->view()->viewport(), Qt::LeftButton, {}, QPoint(lv->view()->viewport()->width() - 5, cell.center().y()));
   EXPECT_EQ(lv->SelectedItem(), &lv->ListItems().Item(3));

@@ -4,7 +4,9 @@
 #include "platform/forms/tree_view.h"
 #include "platform/scripting/vb_error.h"
 
+#include <QApplication>
 #include <QPainter>
+#include <QTest>
 #include <QStyleOptionViewItem>
 #include <QTreeView>
 
@@ -141,6 +143,7 @@ TEST_F(TreeViewTest, TheStyleDrawsLinesBoxesAndPictures) {
   Node& closed = tv->Nodes().Add(nullptr, tvwLast, QStringLiteral("B"), QStringLiteral("closed"));
   tv->Nodes().Add(&closed, tvwChild, QStringLiteral("B1"), QStringLiteral("hidden child"));
   open.setExpanded(true);
+  tv->setLineStyle(tvwRootLines);  // the top-level nodes get lines and boxes too
   f->Show();
   EXPECT_EQ(tv->Style(), tvwTreelinesPlusMinusPictureText);
 
@@ -191,4 +194,76 @@ TEST_F(TreeViewTest, TheStyleDrawsLinesBoxesAndPictures) {
   }
   EXPECT_THROW(tv->setStyle(8), vb::Error);
   EXPECT_EQ(tv->Style(), 7);
+}
+
+// By default the tree joins the nodes with lines below the top level only: a top-level node has no branch cell, so
+// no box and no line, and it opens by the keys. A node below the top level that has children
+// shows its box, and a click on the box opens or closes it. In a style without boxes a click in the branch area
+// opens and closes nothing. With root lines the top level gets its cell and box.
+TEST_F(TreeViewTest, TopLevelNodesHaveNoBoxByDefaultAndAStyleWithoutBoxesTogglesNothingByAClick) {
+  Node& top = tv->Nodes().Add(nullptr, tvwLast, QStringLiteral("M"), QStringLiteral(" Module1"));
+  Node& member = tv->Nodes().Add(&top, tvwChild, QStringLiteral("P"), QStringLiteral("Main"));
+  tv->Nodes().Add(&member, tvwChild, QStringLiteral("P1"), QStringLiteral("Helper"));
+  Node& closed = tv->Nodes().Add(nullptr, tvwLast, QStringLiteral("N"), QStringLiteral(" Module2"));
+  tv->Nodes().Add(&closed, tvwChild, QStringLiteral("N1"), QStringLiteral("Other"));
+  top.setExpanded(true);
+  QStringList log;
+  tv->Expand.connect([&](Node& n) { log << QStringLiteral("+") + n.Key(); });
+  tv->Collapse.connect([&](Node& n) { log << QStringLiteral("-") + n.Key(); });
+  f->Show();
+  EXPECT_EQ(tv->LineStyle(), tvwTreeLines);
+  QTreeView* view = tv->view();
+  QWidget* vp = view->viewport();
+  const int indent = view->indentation();
+  const QModelIndex topRow = view->model()->index(0, 0), memberRow = view->model()->index(0, 0, topRow),
+                    closedRow = view->model()->index(1, 0);
+  // The top-level rows begin at the left edge: no room for a box; the member's branch cell is the first one.
+  EXPECT_EQ(view->visualRect(topRow).left(), 0);
+  EXPECT_EQ(view->visualRect(closedRow).left(), 0);
+  EXPECT_EQ(view->visualRect(memberRow).left(), indent);
+  const QPoint memberBox = QRect(0, view->visualRect(memberRow).top(), indent, view->visualRect(memberRow).height()).center();
+  const QImage img = vp->grab().toImage();
+  const auto dark = [&](QPoint p) { return qGray(img.pixel(p)) < 100; };
+  EXPECT_TRUE(dark(memberBox) && dark(memberBox + QPoint(0, -2)) && dark(memberBox + QPoint(0, 2)));  // a plus
+
+  // The member's box opens and closes it.
+  QTest::mouseClick(vp, Qt::LeftButton, {}, memberBox);
+  EXPECT_TRUE(member.Expanded());
+  QTest::mouseClick(vp, Qt::LeftButton, {}, memberBox);
+  EXPECT_FALSE(member.Expanded());
+  EXPECT_EQ(log, (QStringList{"+P", "-P"}));
+
+  // The top-level node opens and closes by the keys.
+  log.clear();
+  closed.setSelected(true);
+  view->setFocus();
+  QTest::keyClick(view, Qt::Key_Right);
+  EXPECT_TRUE(closed.Expanded());
+  QTest::keyClick(view, Qt::Key_Left);
+  EXPECT_FALSE(closed.Expanded());
+  QTest::keyClick(view, Qt::Key_Right);
+  EXPECT_TRUE(closed.Expanded());
+  EXPECT_EQ(log, (QStringList{"+N", "-N", "+N"}));
+
+  // Without boxes the same click in the branch area opens nothing, in each style that has none.
+  for (const int style : {tvwTextOnly, tvwPictureText, tvwTreelinesText, tvwTreelinesPictureText}) {
+    SCOPED_TRACE(style);
+    tv->setStyle(style);
+    log.clear();
+    QTest::mouseClick(vp, Qt::LeftButton, {}, memberBox);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);  // no double click with the next case's press
+    EXPECT_FALSE(member.Expanded());
+    EXPECT_TRUE(log.isEmpty()) << log.join(u' ').toStdString();
+  }
+  tv->setStyle(tvwTreelinesPlusMinusPictureText);
+
+  // With root lines the top-level node has its box, which opens and closes it.
+  tv->setLineStyle(tvwRootLines);
+  EXPECT_EQ(view->visualRect(closedRow).left(), indent);
+  log.clear();
+  QTest::mouseClick(vp, Qt::LeftButton, {}, QRect(0, view->visualRect(closedRow).top(), indent, view->visualRect(closedRow).height()).center());
+  EXPECT_FALSE(closed.Expanded());
+  EXPECT_EQ(log, QStringList{"-N"});
+  EXPECT_THROW(tv->setLineStyle(2), vb::Error);
+  EXPECT_EQ(tv->LineStyle(), tvwRootLines);
 }

@@ -951,8 +951,10 @@ TEST_F(ServicesTest, TheIdesSideWindowsAreHiddenTogetherWhileTheProjectWindowSho
   for (vbe::Window* w : sideWindows()) EXPECT_FALSE(w->Visible()) << w->Type();
 }
 
-// A click on a row, anywhere across it, selects that row; a click below the last row selects nothing.
-TEST_F(ServicesTest, AClickAcrossARowSelectsItAndBelowTheRowsNothing) {
+// The list itself hits a row on its first cell only; a window's MouseDown handler (left button, no shift keys) runs
+// the row routine, which steps left from a sub-item's cell to the row's first cell and selects that row. On the first
+// cell the routine leaves the row to the list (False), below the rows it finds nothing (False).
+TEST_F(ServicesTest, TheRowRoutineSelectsTheRowOfASubItemCellAndBelowTheRowsNothing) {
   Forms::Register(QStringLiteral("Frm_Rows"), [] { return std::make_unique<Form>(QStringLiteral("Frm_Rows")); });
   Form& f = Forms::Get(QStringLiteral("Frm_Rows"));
   auto& list = f.add<vb::forms::ListView>(QStringLiteral("FLv_Rows"));
@@ -963,20 +965,33 @@ TEST_F(ServicesTest, AClickAcrossARowSelectsItAndBelowTheRowsNothing) {
     item.setSubItems(1, QStringLiteral("Sub"));
     item.setSubItems(2, QStringLiteral("Long description %1").arg(i));
   }
+  QStringList clicks;
+  list.ItemClick.connect([&](vb::forms::ListItem& i) { clicks << QStringLiteral("list:") + i.Text(); });
+  list.MouseDown.connect([&](int button, int shift, double x, double y) {
+    if (button == 1 && shift == 0 && Mod_Form::Sel_LVw_Row(list, x, y))
+      clicks << QStringLiteral("row:") + list.SelectedItem()->Text();
+  });
   f.Show();
   QTreeView* view = list.view();
-  const QRect second = view->visualRect(list.model()->index(1, 2));
-  ASSERT_TRUE(second.isValid());
-  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second.center());
+  const auto cell = [&](int row, int column) { return view->visualRect(list.model()->index(row, column)).center(); };
+  // Shift held: the window leaves the press alone and the list selects nothing on a sub-item.
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, cell(1, 2));
+  EXPECT_EQ(list.SelectedItem(), nullptr);
+  EXPECT_TRUE(clicks.isEmpty());
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell(1, 2));
   ASSERT_NE(list.SelectedItem(), nullptr);
   EXPECT_EQ(list.SelectedItem()->Text(), QStringLiteral("Row2"));
-  // Through the routine: on a row the list selects by itself (False, nothing changed); below the rows nothing is found.
-  const QPoint onFirst = view->viewport()->mapTo(view, view->visualRect(list.model()->index(0, 0)).center());
+  EXPECT_EQ(clicks, QStringList{QStringLiteral("row:Row2")});
+  // On the first cell the list selects and clicks the row itself; the routine answers False.
+  clicks.clear();
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell(0, 0));
+  EXPECT_EQ(clicks, QStringList{QStringLiteral("list:Row1")});
+  const QPoint onFirst = view->viewport()->mapTo(view, cell(0, 0));
   EXPECT_FALSE(Mod_Form::Sel_LVw_Row(list, onFirst.x() * 15.0, onFirst.y() * 15.0));
-  EXPECT_EQ(list.SelectedItem()->Text(), QStringLiteral("Row2"));
+  EXPECT_EQ(list.SelectedItem()->Text(), QStringLiteral("Row1"));
   const QPoint below = view->viewport()->mapTo(view, QPoint(3, view->viewport()->height() - 2));
   EXPECT_FALSE(Mod_Form::Sel_LVw_Row(list, below.x() * 15.0 + 2000, below.y() * 15.0));
-  EXPECT_EQ(list.SelectedItem()->Text(), QStringLiteral("Row2"));
+  EXPECT_EQ(list.SelectedItem()->Text(), QStringLiteral("Row1"));
 }
 
 }  // namespace

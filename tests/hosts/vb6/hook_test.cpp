@@ -254,15 +254,19 @@ TEST_F(Vb6HookTest, TypingKeysRecordTheEditAndHandOverToTheTypingAssistance) {
   }
 }
 
-// Ctrl+5 in the code window of a form opens control information; in a standard module it does nothing.
+// Ctrl+5 in the code window of a form or an MDI form opens control information; in a standard module it does
+// nothing.
 TEST_F(Vb6HookTest, CtrlFiveOpensControlInformationOnlyForAForm) {
   Hook_Links::Dsp_Inform = [](const QString& mode) { ::Dsp_Inform(mode); };
   vbe_->ActiveVBProject()->VBComponents().Add(vbe::vbext_ct_VBForm, QStringLiteral("Form1"), {QStringLiteral("Option Explicit")});
+  vbe_->ActiveVBProject()->VBComponents().Add(vbe::vbext_ct_VBMDIForm, QStringLiteral("mdiShell"),
+                                              {QStringLiteral("Option Explicit")});
   struct Case {
     const char* module;
     QStringList opened;
   };
-  for (const Case& c : {Case{"Module1", {}}, Case{"Form1", {QStringLiteral("Set_Dva_Frm:Frm_Inform")}}}) {
+  for (const Case& c : {Case{"Module1", {}}, Case{"Form1", {QStringLiteral("Set_Dva_Frm:Frm_Inform")}},
+                        Case{"mdiShell", {QStringLiteral("Set_Dva_Frm:Frm_Inform")}}}) {
     SCOPED_TRACE(c.module);
     const QString module = QString::fromLatin1(c.module);
     vbe::CodePane* p = vbe_->ActiveVBProject()->VBComponents().Item(module)->CodeModule()->CodePane();

@@ -158,18 +158,28 @@ msaccess::Control* Ref_Control(const QString& text, const QString&) {
   return found;
 }
 
-void Dsp_Inform(const QString& mode) {
-  VB_PLACE("Mod_Post -> Dsp_Inform");
+namespace {
+
+// Ctrl+5 in a code window: the control information of the window's form module.
+void informFromCode(const QString& mode) {
   Srv_Links::call(Hook_Links::setEditMode, Chk_Edt_Mod());
-  if (mode == QLatin1String("I")) {
-    Set_Mdl_Nam();
-    if (Mod_Ref::MRf_MdlNm.isEmpty()) return;
-    const qint32 type = Rev_Mdl_Typ(Mod_Ref::MRf_MdlNm);
-    if (type == 3 || type == 5 || type == 81 || type == 82)
-      Srv_Links::call(Hook_Links::Set_Dva_Frm, QStringLiteral("Frm_Inform"), false);
-    return;
-  }
-  if (Srv_Is_VB6()) return;  // the host-window mode opens an Access object
+  if (mode != QLatin1String("I")) return;
+  Set_Mdl_Nam();
+  if (Mod_Ref::MRf_MdlNm.isEmpty()) return;
+  const qint32 type = Rev_Mdl_Typ(Mod_Ref::MRf_MdlNm);
+  if (type == 3 || type == 5 || type == 81 || type == 82)
+    Srv_Links::call(Hook_Links::Set_Dva_Frm, QStringLiteral("Frm_Inform"), false);
+}
+
+}  // namespace
+
+void Dsp_Inform(const QString& mode) {
+  // The VB6 edition knows only the code-window mode (the host-window mode opens an Access object), and its
+  // command adds no place of its own: a failure is reported under the key handler that called it.
+  if (Srv_Is_VB6()) return informFromCode(mode);
+  VB_PLACE("Mod_Post -> Dsp_Inform");
+  if (mode == QLatin1String("I")) return informFromCode(mode);
+  Srv_Links::call(Hook_Links::setEditMode, Chk_Edt_Mod());
   MFm_DsnNm = Chk_Acs_Obj(true);
   if (MFm_DsnNm.isEmpty()) return;
   if (!Chk_AOb_Act(MFm_DsnNm, false)) {

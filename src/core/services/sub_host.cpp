@@ -162,7 +162,9 @@ qint32 Rev_Mdl_Typ(const QString& name) {
     type = c->Type();
   else
     Mod_Main::MMn_ErrNo = vb::ErrSubscript;
-  if (type == vbe::vbext_ct_Document && !Srv_Is_VB6()) {
+  // The VB6 edition treats an MDI form as a form: it gets the form's words, its controls and its commands.
+  if (Srv_Is_VB6()) return type == vbe::vbext_ct_VBMDIForm ? qint32(vbe::vbext_ct_VBForm) : type;
+  if (type == vbe::vbext_ct_Document) {
     const int p = vb::InStr(name, QStringLiteral("_"));
     if (p > 0 && p < name.size()) {
       const QString prefix = name.left(p - 1);

@@ -19,7 +19,8 @@ void Ref_Hst_App(int connectMode);
 QString Get_HFl_Nam();
 // The active project's name ("" when the IDE has no project).
 QString Get_Prj_Nam();
-// The module type code of a component (0 when missing); sets MRf_HstOb and MMn_ErrNo.
+// The module type code of a component (0 when missing; the VB6 edition gives an MDI form as a form, 5); sets
+// MRf_HstOb and MMn_ErrNo.
 qint32 Rev_Mdl_Typ(const QString& name);
 // True when the component exists in the active project and the analysis handles its type.
 bool Chk_Mdl_Typ(const QString& name);

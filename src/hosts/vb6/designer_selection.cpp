@@ -14,6 +14,8 @@
 #include "platform/vbe/vb_component.h"
 #include "platform/vbe/vbe_window.h"
 
+#include <limits>
+
 namespace hosts::vb6 {
 
 using vb6designer::VBControl;
@@ -22,15 +24,17 @@ using vb6designer::VBForm;
 namespace {
 
 // The reference text split into a name and an index: "Text1(3)" gives Text1 and 3, "Text1(i)" Text1 and -1 (any
-// element); an opening parenthesis in first place is part of the name.
+// element); an opening parenthesis in first place is part of the name. An index is any number the language takes
+// as one ("3.0", "&H3", " 3 "), rounded to a whole number; one past the range of whole numbers names no element.
 std::pair<QString, int> nameAndIndex(const QString& text) {
   const qsizetype open = text.indexOf(QLatin1Char('('));
   if (open <= 0) return {text, -1};
   QString indexText = text.mid(open + 1);
   indexText.remove(QLatin1Char(')'));
-  bool numeric = false;
-  const int index = indexText.trimmed().toInt(&numeric);
-  return {text.left(open), numeric ? index : -1};
+  if (!vb::IsNumericLiteral(indexText)) return {text.left(open), -1};
+  int index = std::numeric_limits<int>::min();
+  Ign_Err([&] { index = int(vb::CLng(vb::Val(indexText))); });
+  return {text.left(open), index};
 }
 
 bool onForm(const VBControl* c) { return c->Container() == nullptr; }

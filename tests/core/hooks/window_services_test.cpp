@@ -415,8 +415,8 @@ TEST_F(WindowServices, TheVb6EditionCountsDesignersAndRefreshesALockedProject) {
   EXPECT_TRUE(tb.enabled(QStringLiteral("278")));
 }
 
-// In the VB6 edition the object switch follows every module with a designer (forms, user controls, designers) and
-// the control information only forms; without the module-type flags both stay off even for a form. Each tool
+// In the VB6 edition the object switch follows every module with a designer (forms, MDI forms, user controls,
+// designers) and the control information only forms and MDI forms; without the module-type flags both stay off even for a form. Each tool
 // window disables its own entry of the function menu.
 TEST_F(WindowServices, TheVb6EditionTakesTheDesignerAndFormFlagsFromTheModuleType) {
   Mod_Main::MMn_HstKd = QStringLiteral("VB6");
@@ -428,6 +428,7 @@ TEST_F(WindowServices, TheVb6EditionTakesTheDesignerAndFormFlagsFromTheModuleTyp
   all.Add(vbe::vbext_ct_VBForm, QStringLiteral("Form1"), {QStringLiteral("Option Explicit")});
   all.Add(vbe::vbext_ct_UserControl, QStringLiteral("ctlBox"), {QStringLiteral("Option Explicit")});
   all.Add(vbe::vbext_ct_ActiveXDesigner, QStringLiteral("dsrReport"), {QStringLiteral("Option Explicit")});
+  all.Add(vbe::vbext_ct_VBMDIForm, QStringLiteral("mdiShell"), {QStringLiteral("Option Explicit")});
   struct Case {
     const char* module;
     bool flags;  // the argument: compute the module-type flags
@@ -435,7 +436,7 @@ TEST_F(WindowServices, TheVb6EditionTakesTheDesignerAndFormFlagsFromTheModuleTyp
   };
   const Case cases[] = {
       {"Form1", true, true, true},      {"ctlBox", true, true, false}, {"dsrReport", true, true, false},
-      {"Class1", true, false, false},   {"Form1", false, false, false},
+      {"mdiShell", true, true, true},   {"Class1", true, false, false}, {"Form1", false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.module) + (c.flags ? " with the flags" : " without the flags"));

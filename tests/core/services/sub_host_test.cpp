@@ -86,16 +86,17 @@ TEST_F(HostTest, ModuleTypeCodesAndAnalysableComponents) {
     const char* hostObject;
     bool analysedAccess;
     bool analysedVb6;
+    int codeVb6;  // the VB6 edition: no document-module refinement, an MDI form given as a form
   };
   const Case cases[] = {
-      {"Module1", 1, "", true, true},         {"Class1", 2, "", true, true},
-      {"Form_Main", 81, "Main", true, false}, {"Report_Sales", 82, "Sales", true, false},
-      {"Form_", 100, "", true, false},        {"Form_Main_1", 81, "Main_1", true, false},
-      {"Forms_X", 100, "", true, false},      {"Form1", 5, "", false, true},
-      {"UserForm1", 3, "", true, false},      {"Missing", 0, "", false, false},
-      {"Report_", 100, "", true, false},
-      {"MDIForm1", 6, "", false, true},       {"UserControl1", 8, "", false, true},
-      {"UserDocument1", 9, "", false, true},  {"Designer1", 11, "", true, true},
+      {"Module1", 1, "", true, true, 1},          {"Class1", 2, "", true, true, 2},
+      {"Form_Main", 81, "Main", true, false, 100}, {"Report_Sales", 82, "Sales", true, false, 100},
+      {"Form_", 100, "", true, false, 100},        {"Form_Main_1", 81, "Main_1", true, false, 100},
+      {"Forms_X", 100, "", true, false, 100},      {"Form1", 5, "", false, true, 5},
+      {"UserForm1", 3, "", true, false, 3},        {"Missing", 0, "", false, false, 0},
+      {"Report_", 100, "", true, false, 100},
+      {"MDIForm1", 6, "", false, true, 5},         {"UserControl1", 8, "", false, true, 8},
+      {"UserDocument1", 9, "", false, true, 9},    {"Designer1", 11, "", true, true, 11},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -107,9 +108,11 @@ TEST_F(HostTest, ModuleTypeCodesAndAnalysableComponents) {
     EXPECT_EQ(Chk_Mdl_Typ(QString::fromUtf8(c.name)), c.analysedAccess);
     Mod_Main::MMn_HstKd = QStringLiteral("VB6");
     EXPECT_EQ(Chk_Mdl_Typ(QString::fromUtf8(c.name)), c.analysedVb6);
+    MRf_HstOb = QStringLiteral("stale");
+    EXPECT_EQ(Rev_Mdl_Typ(QString::fromUtf8(c.name)), c.codeVb6);
+    EXPECT_EQ(MRf_HstOb, QString());
+    EXPECT_EQ(Mod_Main::MMn_ErrNo != 0, c.codeVb6 == 0);
   }
-  Mod_Main::MMn_HstKd = QStringLiteral("VB6");
-  EXPECT_EQ(Rev_Mdl_Typ(QStringLiteral("Form_Main")), 100);  // no refinement in the VB6 build
 }
 
 TEST_F(HostTest, ModuleFromAWindowCaption) {

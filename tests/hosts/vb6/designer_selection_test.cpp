@@ -48,18 +48,34 @@ TEST_F(DesignerSelectionTest, TheCodeSelectsItsControlAndTheTabbedDialogHoldingI
   }
 }
 
+// A numeric index picks one element, written in any form the language reads as a number; anything else picks
+// every element of the array.
 TEST_F(DesignerSelectionTest, AnIndexInTheSelectionPicksOneElement) {
   vbe::CodeModule* code = component(QStringLiteral("frmTabs"))->CodeModule();
   code->InsertLines(4, QStringLiteral("    cmdGo(1).Caption = cmdGo(i).Caption"));
+  code->InsertLines(5, QStringLiteral("    x = cmdGo(1.0) + cmdGo(&H1) + cmdGo( 1 ) + cmdGo(i) + cmdGo(99999999999)"));
   struct Case {
-    int column, endColumn;
+    const char* text;
+    int line, column, endColumn;
     QStringList expected;
   };
-  for (const Case& c : {Case{5, 13, {"cmdGo(1)"}}, Case{24, 32, {"cmdGo(0)", "cmdGo(1)"}}}) {
-    showCode(QStringLiteral("frmTabs"), 4, c.column, c.endColumn);
+  const std::vector<Case> cases = {
+      {"cmdGo(1)", 4, 5, 13, {"cmdGo(1)"}},
+      {"cmdGo(i)", 4, 24, 32, {"cmdGo(0)", "cmdGo(1)"}},
+      {"cmdGo(1.0)", 5, 9, 19, {"cmdGo(1)"}},
+      {"cmdGo(&H1)", 5, 22, 32, {"cmdGo(1)"}},
+      {"cmdGo( 1 )", 5, 35, 45, {"cmdGo(1)"}},
+      {"cmdGo(i) again", 5, 48, 56, {"cmdGo(0)", "cmdGo(1)"}},
+      // No element has a number past the whole numbers: the procedure's control is taken, without a failure.
+      {"cmdGo(99999999999)", 5, 59, 77, {"cmdGo(0)", "cmdGo(1)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    showCode(QStringLiteral("frmTabs"), c.line, c.column, c.endColumn);
     Dsp_Obj_Win();
-    EXPECT_EQ(selected(QStringLiteral("frmTabs")), c.expected) << c.column;
+    EXPECT_EQ(selected(QStringLiteral("frmTabs")), c.expected);
   }
+  EXPECT_EQ(shown, QStringList());
 }
 
 // A selection that names no control falls back to the procedure's own control: one over two lines counts as none,

@@ -5,6 +5,10 @@
 
 #include "core/hooks/designer_objects.h"
 #include "core/services/sub_history.h"
+#include "platform/scripting/vb_error.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 using namespace hooktest;
 using namespace win32;
@@ -254,15 +258,19 @@ TEST_F(Vb6HookTest, TypingKeysRecordTheEditAndHandOverToTheTypingAssistance) {
   }
 }
 
-// Ctrl+5 in the code window of a form opens control information; in a standard module it does nothing.
+// Ctrl+5 in the code window of a form or an MDI form opens control information; in a standard module it does
+// nothing.
 TEST_F(Vb6HookTest, CtrlFiveOpensControlInformationOnlyForAForm) {
   Hook_Links::Dsp_Inform = [](const QString& mode) { ::Dsp_Inform(mode); };
   vbe_->ActiveVBProject()->VBComponents().Add(vbe::vbext_ct_VBForm, QStringLiteral("Form1"), {QStringLiteral("Option Explicit")});
+  vbe_->ActiveVBProject()->VBComponents().Add(vbe::vbext_ct_VBMDIForm, QStringLiteral("mdiShell"),
+                                              {QStringLiteral("Option Explicit")});
   struct Case {
     const char* module;
     QStringList opened;
   };
-  for (const Case& c : {Case{"Module1", {}}, Case{"Form1", {QStringLiteral("Set_Dva_Frm:Frm_Inform")}}}) {
+  for (const Case& c : {Case{"Module1", {}}, Case{"Form1", {QStringLiteral("Set_Dva_Frm:Frm_Inform")}},
+                        Case{"mdiShell", {QStringLiteral("Set_Dva_Frm:Frm_Inform")}}}) {
     SCOPED_TRACE(c.module);
     const QString module = QString::fromLatin1(c.module);
     vbe::CodePane* p = vbe_->ActiveVBProject()->VBComponents().Item(module)->CodeModule()->CodePane();
@@ -278,6 +286,30 @@ TEST_F(Vb6HookTest, CtrlFiveOpensControlInformationOnlyForAForm) {
       if (s.startsWith(QLatin1String("Set_Dva_Frm:"))) opened << s;
     EXPECT_EQ(opened, c.opened);
   }
+}
+
+// A failure while Ctrl+5 opens control information is reported under the key handler alone: the command adds no
+// place of its own to the failure log.
+TEST_F(Vb6HookTest, ACtrlFiveFailureIsReportedByTheKeyHandler) {
+  QTemporaryDir data;
+  Mod_Main::MMn_DatFd = data.path();
+  Hook_Links::Dsp_Inform = [](const QString& mode) { ::Dsp_Inform(mode); };
+  Hook_Links::Set_Dva_Frm = [](const QString&, bool) { throw vb::Error(5); };
+  vbe::VBComponent* form = vbe_->ActiveVBProject()->VBComponents().Add(
+      vbe::vbext_ct_VBForm, QStringLiteral("Form1"),
+      {QStringLiteral("Option Explicit"), QStringLiteral("Private Sub Form_Load()"), QStringLiteral("End Sub")});
+  vbe::CodePane* p = form->CodeModule()->CodePane();
+  p->Show();
+  p->Window()->SetFocus();
+  p->SetSelection(2, 1, 2, 1);
+  WindowRegistry::instance().setCaption(ide, QStringLiteral("VBAProject - Microsoft Visual Basic [ﾃﾞｻﾞｲﾝ] - [Form1 (ｺｰﾄﾞ)]"));
+  WindowRegistry::instance().setCaption(code, QStringLiteral("VBAProject - Form1 (ｺｰﾄﾞ)"));
+  chord(code, 1, '5');
+  QFile log(data.filePath(QStringLiteral("Logfile.txt")));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QString text = QString::fromLocal8Bit(log.readAll());
+  EXPECT_TRUE(text.contains(QStringLiteral("Mod_Post -> WRec_Com_KeyUp"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("Dsp_Inform"))) << text.toStdString();
 }
 
 TEST_F(Vb6HookTest, TheHostWindowModeOfControlInformationIsAccessOnly) {

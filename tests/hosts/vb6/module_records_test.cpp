@@ -99,4 +99,52 @@ TEST_F(ModuleRecordsTest, AClassKnowsOnlyItsWithEventsVariablesAsEventSources) {
   EXPECT_EQ(kindOf(QStringLiteral("clsCustomer"), QStringLiteral("ws_Click")), QStringLiteral("0"));
 }
 
+// An MDI form is read as a form: its module record has the form's type code 5, its words are the form's and the
+// MDI form's with its controls, and its Subs for the MDI form and for its controls are event procedures.
+TEST_F(ModuleRecordsTest, AnMdiFormIsReadAsAForm) {
+  QFile mdi(dir.filePath(QStringLiteral("mdiShell.frm")));
+  ASSERT_TRUE(mdi.open(QIODevice::WriteOnly));
+  mdi.write("VERSION 5.00\r\n"
+            "Begin VB.MDIForm mdiShell \r\n"
+            "   Caption         =   \"Shell\"\r\n"
+            "   ClientHeight    =   3000\r\n"
+            "   ClientWidth     =   4000\r\n"
+            "   Begin VB.PictureBox picBar \r\n"
+            "      Height          =   500\r\n"
+            "      Left            =   0\r\n"
+            "      TabIndex        =   0\r\n"
+            "      Top             =   0\r\n"
+            "      Width           =   4000\r\n"
+            "   End\r\n"
+            "End\r\n"
+            "Attribute VB_Name = \"mdiShell\"\r\n"
+            "Option Explicit\r\n"
+            "Private Sub MDIForm_Load()\r\n"
+            "End Sub\r\n"
+            "Private Sub picBar_Click()\r\n"
+            "End Sub\r\n");
+  mdi.close();
+  QFile vbp(dir.filePath(QStringLiteral("SalesMgr.vbp")));
+  ASSERT_TRUE(vbp.open(QIODevice::Append));
+  vbp.write("Form=mdiShell.frm\r\n");
+  vbp.close();
+  auto loaded = vbe::loadProject(dir.filePath(QStringLiteral("SalesMgr.vbp")));
+  ASSERT_TRUE(loaded.project);
+  auto reloaded = std::make_unique<vbe::VBE>();
+  reloaded->setActiveVBProject(reloaded->VBProjects().Add(std::move(loaded.project)));
+  Mod_Main::MMn_VBEOb = reloaded.get();
+  vbe_ = std::move(reloaded);
+  ASSERT_EQ(component(QStringLiteral("mdiShell"))->Type(), vbe::vbext_ct_VBMDIForm);
+  ASSERT_TRUE(::Get_Pgm_Inf(true));
+  const Mod_Ref::MdlEnt* e = Mod_Ref::MRf_MdlCl.find(QStringLiteral("mdiShell"));
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->Mdl.section(u'\t', 1, 1), QStringLiteral("5"));
+  QStringList keys;
+  for (const QString& item : e->Ctl) keys << item.section(u'\t', 0, 0);
+  EXPECT_EQ(keys, (QStringList{"Form", "MDIForm", "picBar", "|"}));
+  EXPECT_TRUE(e->Ctl.contains(QStringLiteral("picBar\tVB.PictureBox\t\t\t")));
+  EXPECT_EQ(kindOf(QStringLiteral("mdiShell"), QStringLiteral("MDIForm_Load")), QStringLiteral("0"));
+  EXPECT_EQ(kindOf(QStringLiteral("mdiShell"), QStringLiteral("picBar_Click")), QStringLiteral("0"));
+}
+
 }  // namespace

@@ -29,6 +29,7 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QFontMetrics>
+#include <QScopeGuard>
 #include <QTextEdit>
 
 using namespace vb::forms;
@@ -110,6 +111,59 @@ void Frm_PopUp::Form_Load() {
   win32::SetWindowLong(hWnd(), win32::GWL_HWNDPARENT, Mod_Main::MMn_VBIWH);
 }
 
+// The width a line takes when drawn: in regular type, plus what the emphasis styles add to the selected word, its
+// qualifier, the calls made on that line and the comment.
+int Frm_PopUp::widestLine(const QStringList& lines) {
+  namespace SI = store::SI;
+  const auto& si = Mod_SysInf::SysInf;
+  const QFont regular = CodeFont();
+  const QFontMetrics plain(regular);
+  const auto styled = [&regular](int bold, int italic) {
+    QFont f = regular;
+    f.setBold(bold != 0);
+    f.setItalic(italic != 0);
+    return QFontMetrics(f);
+  };
+  const QFontMetrics selected = styled(si.get(SI::CtlBd, 1), si.get(SI::CtlBd, 2));
+  const QFontMetrics called = styled(si.get(SI::RefBd, 1), si.get(SI::RefBd, 2));
+  const QFontMetrics comment = styled(si.get(SI::BldCmt), si.get(SI::ItlCmt));
+  const auto extra = [&plain](const QFontMetrics& style, const QString& text) {
+    return style.horizontalAdvance(text) - plain.horizontalAdvance(text);
+  };
+  // The comment is split off as the analysis splits it, through its registers: those of the statement read last
+  // are put back afterwards.
+  const QString sentence = Mod_Ref::MRf_Sentc, sentenceComment = Mod_Ref::MRf_SntCm;
+  const auto restore = qScopeGuard([&] {
+    Mod_Ref::MRf_Sentc = sentence;
+    Mod_Ref::MRf_SntCm = sentenceComment;
+  });
+  int widest = 0;
+  for (int i = 0; i < lines.size(); ++i) {
+    QString s = lines.at(i);
+    Del_Label(s);
+    s = u' ' + s + u' ';
+    int w = plain.horizontalAdvance(s);
+    if (!MPs_SelWd.isEmpty() && s.contains(MPs_SelWd)) w += extra(selected, MPs_SelWd);
+    if (!MPs_SelQl.isEmpty() && s.contains(MPs_SelQl)) w += extra(selected, MPs_SelQl);
+    const QString key = QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0'));
+    for (const QString& call : MPs_DefCl) {
+      const QString name = call.section(u'\t', 0, 0), at = call.section(u'\t', 1);
+      if (!name.isEmpty() && s.contains(name) && at.contains(key)) w += extra(called, name);
+    }
+    const QString trimmed = vb::Trim(s);
+    QString remark;
+    if (trimmed.startsWith(u'\'')) {
+      remark = trimmed;
+    } else {
+      Mod_Ref::MRf_Sentc = trimmed;
+      if (Mod_Ref::Sep_Comment()) remark = Mod_Ref::MRf_SntCm;
+    }
+    if (!remark.isEmpty()) w += extra(comment, remark);
+    widest = qMax(widest, w);
+  }
+  return widest;
+}
+
 void Frm_PopUp::Form_Resize() {
   if (resizing_) return;
   Mod_Form::FlagOn on(resizing_);
@@ -117,16 +171,7 @@ void Frm_PopUp::Form_Resize() {
   const int brk = int(MPs_DefTx.indexOf(QStringLiteral("\r\n")));
   if (brk > 0 && !vb::Trim(MPs_DefTx.left(brk)).isEmpty()) MPs_DefTx = QStringLiteral(" \r\n") + MPs_DefTx;
   const QStringList lines = MPs_DefTx.split(QStringLiteral("\r\n"));
-  // The widest line as drawn: measured in the bold face, which is never narrower than the emphasis styles.
-  QFont bold = CodeFont();
-  bold.setBold(true);
-  bold.setItalic(true);
-  const QFontMetrics fm(bold);
-  int widest = 0;
-  for (QString s : lines) {
-    Del_Label(s);
-    widest = qMax(widest, fm.horizontalAdvance(u' ' + s + u' '));
-  }
+  const int widest = widestLine(lines);
   const int lineHeight = Frm_Shared::MMn_LinHT > 0 ? Frm_Shared::MMn_LinHT : int(QFontMetrics(CodeFont()).lineSpacing() * TwpY());
   win32::RECT work{}, ide{};
   win32::SystemParametersInfo(win32::SPI_GETWORKAREA, 0, &work, 0);

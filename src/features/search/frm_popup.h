@@ -34,6 +34,7 @@ class Frm_PopUp : public vb::forms::Form {
   void Set_Prc_Lin();
   void Set_Def_Lin();
   void focusBack();
+  static int widestLine(const QStringList& lines);
 
   vb::forms::RichTextBox* FRt_Info = nullptr;
   vb::forms::Label* FLb_DspCS = nullptr;

@@ -173,6 +173,46 @@ TEST_F(PopUpTest, LinkBarLayout) {
   EXPECT_EQ(alone->Height(), 240);
 }
 
+// In a proportional code font a line's width is measured in regular type; the selected word and a comment add only
+// what their emphasis styles make them wider.
+TEST_F(PopUpTest, TheWidthOfALineIsItsRegularWidthPlusWhatItsEmphasisAdds) {
+  namespace SI = store::SI;
+  Mod_SysInf::SysInf.set(SI::CodFnt, store::FontVal{QStringLiteral("IPAPGothic"), 10.0f});
+  Mod_SysInf::SysInf.set(SI::CtlBd, quint8(0), 0);
+  Mod_SysInf::SysInf.set(SI::CtlBd, quint8(1), 1);  // the selected word bold
+  Mod_SysInf::SysInf.set(SI::CtlBd, quint8(0), 2);
+  Mod_SysInf::SysInf.set(SI::BldCmt, quint8(0));
+  Mod_SysInf::SysInf.set(SI::ItlCmt, quint8(1));  // comments italic
+  QFont regular(QStringLiteral("IPAPGothic"));
+  regular.setPointSizeF(10);
+  QFont bold = regular, italic = regular;
+  bold.setBold(true);
+  italic.setItalic(true);
+  const QFontMetrics plain(regular), wide(bold), slanted(italic);
+  const double px = Frm_Shared::MMn_TwpPX;
+  const QString text = QStringLiteral("    y = ") + QString(60, u'b');
+  struct Case {
+    const char* what;
+    QString line;
+    int expected;  // pixels, before the 20 added
+  } cases[] = {
+      {"plain line", text, plain.horizontalAdvance(u' ' + text + u' ')},
+      {"with the selected word", text + QStringLiteral(" + Twice"),
+       plain.horizontalAdvance(u' ' + text + QStringLiteral(" + Twice ")) + wide.horizontalAdvance(QStringLiteral("Twice")) -
+           plain.horizontalAdvance(QStringLiteral("Twice"))},
+      {"with a comment", text + QStringLiteral(" ' note"),
+       plain.horizontalAdvance(u' ' + text + QStringLiteral(" ' note ")) +
+           slanted.horizontalAdvance(QStringLiteral("' note")) - plain.horizontalAdvance(QStringLiteral("' note"))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MPs_DefTx = Lines({"Function Twice(n As Long) As Long", c.line.toStdString().c_str(), "End Function"});
+    Frm_PopUp& p = popup();
+    EXPECT_NEAR(p.info()->Width(), (c.expected + 20) * px, px);
+    Forms::Unload(QStringLiteral("Frm_PopUp"));
+  }
+}
+
 // The text box fits its text: at most 640 + 20 pixels wide, never
 // narrower than 4500 twips, and at most 0.8 of the IDE window's height plus 135 twips high.
 TEST_F(PopUpTest, SizeFollowsTheTextWithinItsBounds) {

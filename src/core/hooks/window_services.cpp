@@ -126,7 +126,9 @@ void Dsp_Scr_Bar(Form& f) {
     fight->setVisible(f.WindowState() == 2);
     fight->ZOrder(0);
     if (Control* corner = f.Controls.find(QStringLiteral("FPc_Coner"))) {
-      corner->Move(W - 300, (info ? info->Top() : H - s) + 30, 300, s - 30);
+      // The status bar is docked to the bottom: the corner goes by the window's height as it is now, also when this
+      // layout has just raised a window dragged too low (the bar itself is placed again at the next resize).
+      corner->Move(W - 300, H - s + 30, 300, s - 30);
       if (Control* top = f.Controls.find(QStringLiteral("FPc_Coner1"))) top->Move(0, 0, corner->Width(), 15);
       if (Control* bottom = f.Controls.find(QStringLiteral("FPc_Coner2")))
         bottom->Move(0, corner->Height() - 15, corner->Width(), 15);

@@ -1643,6 +1643,10 @@ TEST_F(ControlWindowTest, AWindowDraggedTooLowIsRaisedAndKeepsItsStripsHiddenUnt
   EXPECT_EQ(f.Height(), int(260 * Frm_Shared::MMn_TwpPY));
   for (const char* n : strips) EXPECT_FALSE(shown(n)) << n;
   EXPECT_TRUE(shown("FVS_Code"));
+  // The status bar's corner piece stands at the bottom of the raised window, not where the bar was before.
+  const auto* corner = f.Controls.find(QStringLiteral("FPc_Coner"));
+  ASSERT_NE(corner, nullptr);
+  EXPECT_EQ(corner->Top(), f.ScaleHeight() - f.Controls.find(QStringLiteral("FSb_Info"))->Height() + 30);
   f.Move(0, 0, 9000, 7000);
   QCoreApplication::processEvents();
   for (const char* n : strips) EXPECT_TRUE(shown(n)) << n;

@@ -188,7 +188,8 @@ class ReportView : public SingleSelectionView<QTreeView> {
 };
 
 // The header, whose sections the list's owner may paint. A section is pressed while the left button holds it down
-// (not while a press at its edge resizes it), as the header control reports its item selected.
+// (not while a press at its edge resizes it), as the header control reports its item selected; while the held
+// pointer is off that section it stands up again, and it goes down again when the pointer comes back.
 class ListHeader : public QHeaderView {
  public:
   explicit ListHeader(ListView& v) : QHeaderView(Qt::Horizontal), v_(v) {}
@@ -213,11 +214,19 @@ class ListHeader : public QHeaderView {
     const int left = sectionViewportPosition(section);
     const int grip = style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, this);
     if (x - left < grip || left + sectionSize(section) - x <= grip) return;  // a press that resizes
+    held_ = section;
     setPressed(section);
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    QHeaderView::mouseMoveEvent(e);
+    if (held_ >= 0 && (e->buttons() & Qt::LeftButton))
+      setPressed(logicalIndexAt(e->position().toPoint().x()) == held_ ? held_ : -1);
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
     QHeaderView::mouseReleaseEvent(e);
-    if (e->button() == Qt::LeftButton) setPressed(-1);
+    if (e->button() != Qt::LeftButton) return;
+    held_ = -1;
+    setPressed(-1);
   }
 
  private:
@@ -227,7 +236,8 @@ class ListHeader : public QHeaderView {
     viewport()->update();
   }
   ListView& v_;
-  int pressed_ = -1;
+  int pressed_ = -1;  // the section drawn pressed
+  int held_ = -1;     // the section the left button went down on
 };
 
 // ---- ListItem ----

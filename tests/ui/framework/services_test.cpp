@@ -820,7 +820,21 @@ TEST_F(ServicesTest, ToolWindowListHeadersArePaintedInTheAddinsLook) {
   const QPoint at(left + header->sectionSize(1) / 2, mid);
   QTest::mousePress(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
   const QImage pressed = shot();
+  // Held and moved off the item it stands up again; back on it, it is flat again.
+  const QPoint off(header->sectionViewportPosition(0) + header->sectionSize(0) / 2, mid);
+  QTest::mouseMove(header->viewport(), off);
+  EXPECT_EQ(shot(), released);
+  QTest::mouseMove(header->viewport(), at);
+  EXPECT_EQ(shot(), pressed);
   QTest::mouseRelease(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  // Let go off the item: no column click.
+  int clicks = 0;
+  f.find<ListView>(QStringLiteral("FLv_Hstry"))->ColumnClick.connect([&clicks](vb::forms::ColumnHeader&) { ++clicks; });
+  QTest::mousePress(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseMove(header->viewport(), off);
+  QTest::mouseRelease(header->viewport(), Qt::LeftButton, Qt::NoModifier, off);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(shot(), released);
   for (const QPoint& p : {QPoint(left + 8, 0), QPoint(left, mid), QPoint(right, mid), QPoint(left + 8, bottom)})
     EXPECT_EQ(pressed.pixelColor(p), shadow) << p.x() << "," << p.y();
   EXPECT_EQ(pressed.pixelColor(left + 8, mid), background);

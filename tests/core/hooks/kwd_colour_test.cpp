@@ -223,6 +223,10 @@ TEST_F(Colouring, WhiteHitColourKeepsTheColourAndAddsTheEmphasis) {
   // A keyword hit in code keeps the other-text colour with the emphasis: the keyword step leaves a marked word.
   s.words = {QStringLiteral("If")};
   EXPECT_EQ(line(QStringLiteral("If y Then"), {}, &s), QStringLiteral("Oth+b:If|Oth: y |If:Then"));
+  // Emphasis already there stays: a hit in a bold comment is still bold (adding the bold again would make it italic).
+  Mod_SysInf::SysInf.set(SI::BldCmt, 1);
+  s.words = {QStringLiteral("y")};
+  EXPECT_EQ(line(QStringLiteral("x = 1 ' y"), {}, &s), QStringLiteral("Oth:x = 1 |Cmt+b:' y"));
 }
 
 TEST_F(Colouring, PatternSearchReplacesTheWordsAndMarksComments) {

@@ -301,6 +301,9 @@ TEST_F(PropertyDialog, DesignOfTheTabOrderDialog) {
   auto* frame = d.find<vb::forms::Frame>(QStringLiteral("FFr_TabOp"));
   EXPECT_EQ(frame->Width(), 5310);
   EXPECT_EQ(frame->Height(), 1080);
+  // 6840 x 1680 twips, so that the frame (down to 1230) shows whole under a title bar.
+  EXPECT_EQ(d.Width(), 6840);
+  EXPECT_EQ(d.Height(), 1680);
   EXPECT_TRUE(d.find<vb::forms::CommandButton>(QStringLiteral("FBt_Start"))->Default());
   EXPECT_TRUE(d.find<vb::forms::CommandButton>(QStringLiteral("FBt_Cancel"))->Cancel());
 }

@@ -319,6 +319,27 @@ TEST_F(WholeText, ControlStructureLineNumbersAndGuides) {
   EXPECT_EQ(render(QStringLiteral("Frm_Control"), QStringLiteral(" |   Next")), QStringLiteral("Oth: |   |Lop:Next"));
 }
 
+// In the control-structure view a comment block is comment text to its last line: a continuation line is not
+// split at an apostrophe, and a selected name is found anywhere in it.
+TEST_F(WholeText, ControlStructureCommentBlocksKeepTheirStyleToTheLastLine) {
+  struct Case {
+    const char* text;
+    const char* names;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"    12|    ' first line _\r\n    13|    it's second ①", "",
+       "LNo:    12||Oth:    |Cm1:' first line _/LNo:    13||Oth:    |Cm1:it's second ①"},
+      {"    12|    ' first line _\r\n    13|    it's second ①", "\tsecond\t",
+       "LNo:    12||Oth:    |Cm1:' first line _/LNo:    13||Oth:    |Cm1:it's |Sel:second|Cm1: ①"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(render(QStringLiteral("Frm_Control"), QString::fromUtf8(c.text), nullptr, QString::fromUtf8(c.names)),
+              QString::fromUtf8(c.want));
+  }
+}
+
 TEST_F(WholeText, BoilerplatePlaceholdersAndTheDisabledCodeFirstColumn) {
   EXPECT_EQ(render(QStringLiteral("Frm_Insert"), QStringLiteral(" %mn %MN x|")),
             QStringLiteral("Oth: |Kwd+b:%mn|Oth: %MN x|Kwd+b:|"));

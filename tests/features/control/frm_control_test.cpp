@@ -919,8 +919,8 @@ TEST_F(ControlWindowTest, NestedLinesAreColouredAlikeWithAndWithoutLineNumbers) 
   Mod_Ref::MRf_KWdBn = keywords;
 }
 
-// A comment block keeps its style over every line it runs to: a continuation line holding an apostrophe is
-// comment text like the rest, and an emphasised word is found anywhere in it.
+// A comment block keeps its style over every line it runs to: a continuation line holding an apostrophe or
+// drawn with a box character is comment text like the rest, and an emphasised word is found anywhere in it.
 TEST_F(ControlWindowTest, EveryLineOfACommentBlockTakesTheBlocksStyle) {
   auto& s = Mod_SysInf::SysInf;
   s.set(SI::ClrCm1, qint32(vb::forms::vbRGB(200, 100, 0)));
@@ -929,13 +929,16 @@ TEST_F(ControlWindowTest, EveryLineOfACommentBlockTakesTheBlocksStyle) {
   s.set(SI::ItlCm1, quint8(0));
   s.set(SI::ClrCmt, qint32(vb::forms::vbRGB(0, 128, 0)));
   s.set(SI::ItlCmt, quint8(1));
+  s.set(SI::ClrMdl, qint32(vb::forms::vbRGB(1, 2, 3)));
   load({{QStringLiteral("M"), 1,
          QString::fromUtf8("Option Explicit\r\n"    // 1
                            "Sub P()\r\n"            // 2
                            "    ' first line _\r\n"  // 3
                            "    it's second ①\r\n"   // 4
                            "    Foo 1\r\n"           // 5
-                           "End Sub\r\n")},          // 6
+                           "    ' top _\r\n"         // 6
+                           "    │ boxed ①\r\n"       // 7
+                           "End Sub\r\n")},          // 8
         {QStringLiteral("Module2"), 1, QString::fromUtf8(kModule2)}});
   caret(QStringLiteral("M"), 5);
   open();
@@ -979,6 +982,8 @@ TEST_F(ControlWindowTest, EveryLineOfACommentBlockTakesTheBlocksStyle) {
     // The whole code part of each line, from its first character to the mark.
     expect("' first line _", "' first line _", marked);
     expect("it's second ①", "it's second ①", marked);
+    expect("' top _", "' top _", marked);
+    expect("│ boxed ①", "│ boxed ①", marked);
 
     // "second" double-clicked on the continuation line: emphasised there, behind the apostrophe.
     caret(QStringLiteral("M"), 4, 10, 16);

@@ -465,11 +465,15 @@ void Set_KWd_Txt(vb::forms::RichTextBox& box, const QStringList* calls, const QS
                                       : Kwd_Style(quint32(si().get(SI::ClrCCm)), 0, si().get(SI::CCmBd), si().get(SI::CCmIt));
       fill(a, offset, code.size(), st);
     }
-    if (code.startsWith(QStringLiteral("│")) || code.startsWith(QStringLiteral("└")))
+    // The module line that closes a definition text; the control-structure view has none, so a box character
+    // there is text like any other.
+    if (!control && (code.startsWith(QStringLiteral("│")) || code.startsWith(QStringLiteral("└"))))
       fill(a, offset, code.size(), Kwd_Style(quint32(si().get(SI::ClrMdl)), 0, si().get(SI::BldMdl), si().get(SI::ItlMdl)));
     const QString whole = code;  // with its trailing comment
     Mod_Ref::MRf_Sentc = code;
-    if (Sep_Comment()) {
+    // In the control-structure view every line of a comment block is comment text to its end: an apostrophe in a
+    // continuation line splits nothing off, and names are found in the whole comment.
+    if (!(control && style != 0) && Sep_Comment()) {
       const int c = code.size() - Mod_Ref::MRf_SntCm.size();  // 0-based apostrophe
       fill(a, offset + c, code.size() - c, styleCmt());
       code = rtrim(code.left(c));

@@ -323,6 +323,42 @@ TEST_F(WholeText, ControlStructureLineNumbersAndGuides) {
   EXPECT_EQ(render(QStringLiteral("Frm_Control"), QStringLiteral(" |   Next")), QStringLiteral("Oth: |   |Lop:Next"));
 }
 
+// In the control-structure view a comment block is comment text to its last line: a continuation line is not
+// split at an apostrophe nor drawn as a module line for a leading box character, and a selected name is found
+// anywhere in it. A continuation line is one behind a line ending in "_", whatever it begins with.
+TEST_F(WholeText, ControlStructureCommentBlocksKeepTheirStyleToTheLastLine) {
+  struct Case {
+    const char* text;
+    const char* names;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"    12|    ' first line _\r\n    13|    it's second ①", "",
+       "LNo:    12||Oth:    |Cm1:' first line _/LNo:    13||Oth:    |Cm1:it's second ①"},
+      {"    12|    ' first line _\r\n    13|    it's second ①", "\tsecond\t",
+       "LNo:    12||Oth:    |Cm1:' first line _/LNo:    13||Oth:    |Cm1:it's |Sel:second|Cm1: ①"},
+      {"    12|    ' top _\r\n    13|    │ boxed ①", "",
+       "LNo:    12||Oth:    |Cm1:' top _/LNo:    13||Oth:    |Cm1:│ boxed ①"},
+      {"    12|    ' top _\r\n    13|    │ it's boxed", "\tboxed\t",
+       "LNo:    12||Oth:    |Cmt:' top _/LNo:    13||Oth:    |Cmt:│ it's |Sel:boxed"},
+      // Not behind a comment, a line beginning with a box character is code, and its own comment is split off.
+      {"    12|    │ x = 1 ' it's", "", "LNo:    12||Oth:    │ x = 1 |Cmt:' it's"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(render(QStringLiteral("Frm_Control"), QString::fromUtf8(c.text), nullptr, QString::fromUtf8(c.names)),
+              QString::fromUtf8(c.want));
+  }
+}
+
+// The definition pop-up's text ends with the module it was found in, behind a box character: that line takes the
+// module line style.
+TEST_F(WholeText, PopupModuleLineTakesTheModuleStyle) {
+  EXPECT_EQ(render(QStringLiteral("Frm_PopUp"), QString::fromUtf8(" Dim x As Long\r\n  └(Module1)\r\n")),
+            QString::fromUtf8("Oth: |Kwd:Dim|Oth: x |Kwd:As|Oth: |Kwd:Long/Oth:  |Mdl:└(Module1)"));
+  EXPECT_EQ(render(QStringLiteral("Frm_PopUp"), QString::fromUtf8(" │ x")), QString::fromUtf8("Oth: |Mdl:│ x"));
+}
+
 TEST_F(WholeText, BoilerplatePlaceholdersAndTheDisabledCodeFirstColumn) {
   EXPECT_EQ(render(QStringLiteral("Frm_Insert"), QStringLiteral(" %mn %MN x|")),
             QStringLiteral("Oth: |Kwd+b:%mn|Oth: %MN x|Kwd+b:|"));

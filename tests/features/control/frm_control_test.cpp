@@ -919,6 +919,84 @@ TEST_F(ControlWindowTest, NestedLinesAreColouredAlikeWithAndWithoutLineNumbers) 
   Mod_Ref::MRf_KWdBn = keywords;
 }
 
+// A comment block keeps its style over every line it runs to: a continuation line holding an apostrophe or
+// drawn with a box character is comment text like the rest, and an emphasised word is found anywhere in it.
+TEST_F(ControlWindowTest, EveryLineOfACommentBlockTakesTheBlocksStyle) {
+  auto& s = Mod_SysInf::SysInf;
+  s.set(SI::ClrCm1, qint32(vb::forms::vbRGB(200, 100, 0)));
+  s.set(SI::BldCm1, quint8(1));
+  s.set(SI::UdlCm1, quint8(1));
+  s.set(SI::ItlCm1, quint8(0));
+  s.set(SI::ClrCmt, qint32(vb::forms::vbRGB(0, 128, 0)));
+  s.set(SI::ItlCmt, quint8(1));
+  s.set(SI::ClrMdl, qint32(vb::forms::vbRGB(1, 2, 3)));
+  load({{QStringLiteral("M"), 1,
+         QString::fromUtf8("Option Explicit\r\n"    // 1
+                           "Sub P()\r\n"            // 2
+                           "    ' first line _\r\n"  // 3
+                           "    it's second ①\r\n"   // 4
+                           "    Foo 1\r\n"           // 5
+                           "    ' top _\r\n"         // 6
+                           "    │ boxed ①\r\n"       // 7
+                           "End Sub\r\n")},          // 8
+        {QStringLiteral("Module2"), 1, QString::fromUtf8(kModule2)}});
+  caret(QStringLiteral("M"), 5);
+  open();
+  ASSERT_EQ(View().MMn_CVwMm, QStringLiteral("P"));
+  option("FOp_State", 3).setValue(true);  // all statements
+  check("FCk_DCom", 2).setValue(1);       // comments marked ①
+
+  struct Format {
+    qint64 colour;
+    bool bold, italic, underline;
+  };
+  const Format marked{vb::forms::vbRGB(200, 100, 0), true, false, true};
+  const Format emphasis{vb::forms::vbRGB(0, 0, 160), true, true, true};
+  // The format of `part` in the outline line holding `line`; -1 and false where the part is not uniform.
+  auto format = [&](const QString& line, const QString& part) -> std::optional<Format> {
+    const int k = outlineLine(line);
+    if (k <= 0) return std::nullopt;
+    const QString text = box().Text();
+    int pos = 0;
+    for (int i = 0; i < k; ++i) pos = int(text.indexOf(QStringLiteral("\r\n"), pos)) + 2;
+    const int at = int(shownLines().at(k - 1).indexOf(part));
+    if (at < 0) return std::nullopt;
+    box().setSelStart(pos + at);
+    box().setSelLength(int(part.size()));
+    return Format{box().SelColor().value_or(-1), box().SelBold().value_or(false), box().SelItalic().value_or(false),
+                  box().SelUnderline().value_or(false)};
+  };
+  auto expect = [&](const char* line, const char* part, const Format& want) {
+    SCOPED_TRACE(part);
+    const auto f = format(QString::fromUtf8(line), QString::fromUtf8(part));
+    ASSERT_TRUE(f) << line;
+    EXPECT_EQ(f->colour, want.colour);
+    EXPECT_EQ(f->bold, want.bold);
+    EXPECT_EQ(f->italic, want.italic);
+    EXPECT_EQ(f->underline, want.underline);
+  };
+  for (const int numbers : {1, 2}) {
+    SCOPED_TRACE(numbers);
+    Mod_SysInf::SysInf.set(SI::DspLN, numbers);
+    window().Get_Inform(0);
+    // The whole code part of each line, from its first character to the mark.
+    expect("' first line _", "' first line _", marked);
+    expect("it's second ①", "it's second ①", marked);
+    expect("' top _", "' top _", marked);
+    expect("│ boxed ①", "│ boxed ①", marked);
+
+    // "second" double-clicked on the continuation line: emphasised there, behind the apostrophe.
+    caret(QStringLiteral("M"), 4, 10, 16);
+    Mod_Post::MPs_DblCk = true;
+    window().Get_Inform(0);
+    ASSERT_EQ(View().MMn_CVwEm, QStringLiteral("\tsecond\t"));
+    expect("it's second ①", "second", emphasis);
+    expect("it's second ①", "it's ", marked);
+    expect("it's second ①", " ①", marked);
+    window().FBt_CanBd_Click();
+  }
+}
+
 // The caret moved in the shown procedure selects the last shown line at or above it, a line of a hidden block the
 // nearest shown line above; the caret in the declarations section builds nothing; a rolled-up window follows nothing.
 TEST_F(ControlWindowTest, TheSelectionFollowsTheCaretToTheLastShownLineAboveIt) {

@@ -165,8 +165,9 @@ Frm_Snippet::Frm_Snippet() : Form(kName) {
   // once the list has finished with the key.
   // The click sees the arrow keys as they were at the move: the key may be released before it runs, and a folder
   // that Up or Down moved onto is only selected.
+  // Once per key: the level that a folder opened so shows selects its own row, and that is no move by the key.
   QObject::connect(FTv_List->view()->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
-    if (!keyMove_) return;
+    if (!std::exchange(keyMove_, false)) return;
     QMetaObject::invokeMethod(this, [self = QPointer<Frm_Snippet>(this), arrow = FVl_ArwFg] {
       if (!self || !self->FTv_List) return;
       Node* n = self->FTv_List->SelectedItem();
@@ -413,7 +414,13 @@ void Frm_Snippet::FTv_List_NodeClick(Node& node) {
 
 void Frm_Snippet::FTv_List_KeyDown(int& keyCode, int) {
   Node* n = FTv_List->SelectedItem();
-  keyMove_ = keyCode == 33 || keyCode == 34 || keyCode == 35 || keyCode == 38 || keyCode == 40;
+  // Whatever key the list goes on to handle itself may move its selection: the arrows, the page keys, Home and
+  // End, and a typed character (the list's jump to the next row that begins with it). The node it reaches is
+  // handled as a click handles it. The keys spent here below move nothing of the list's own.
+  keyMove_ = true;
+  QMetaObject::invokeMethod(this, [self = QPointer<Frm_Snippet>(this)] {
+    if (self) self->keyMove_ = false;  // the list is done with the key
+  }, Qt::QueuedConnection);
   switch (keyCode) {
     case 38:
     case 40: FVl_ArwFg = true; return;
@@ -423,10 +430,12 @@ void Frm_Snippet::FTv_List_KeyDown(int& keyCode, int) {
       // programmer came from unselected.
       if (n && FVl_LvlLs.size() >= 2) {
         keyCode = 0;
+        keyMove_ = false;
         backLevel();
       }
       return;
     case 39:
+      keyMove_ = false;
       if (!n) return;
       if (n->Key().startsWith(u'F')) {
         FVl_ArwFg = false;
@@ -437,6 +446,7 @@ void Frm_Snippet::FTv_List_KeyDown(int& keyCode, int) {
       return;
     case 13:
       keyCode = 0;
+      keyMove_ = false;
       if (!n) return;
       if (n->Key().startsWith(u'F')) {
         FVl_ArwFg = false;

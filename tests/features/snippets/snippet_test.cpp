@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QInputMethodEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSet>
 #include <QStyleOptionViewItem>
@@ -840,6 +841,114 @@ TEST_F(PickerTest, HomeGoesBackToTheFolderLeftFrom) {
     EXPECT_EQ(p->list().SelectedItem()->Key(), QStringLiteral("FB")) << c.what;
     press(view, Qt::Key_Up);  // back onto A for the next key
   }
+}
+
+// The keys as a keyboard gives them: whatever a key-down leaves queued runs while the key is still held, and only
+// then is it let go.
+void keyHeld(QWidget* w, Qt::Key k) {
+  const QPointer<QWidget> target(w);  // a key that closes the picker is let go over no window of it
+  inEventLoop([&] { QTest::keyPress(w, k); });
+  QCoreApplication::processEvents();
+  if (target) QTest::keyRelease(w, k);
+  QCoreApplication::processEvents();
+}
+
+// A level of a folder Zfolder (holding a folder of its own ahead of its snippet) and three snippets, the second
+// with one parameter; the picker opened on it with Gamma, the last row, reached by the arrows.
+class PickerLevelTest : public PickerTest {
+ public:
+  void SetUp() override {
+    PickerTest::SetUp();
+    top = dir.path() + QStringLiteral("/Level");
+    writeFile(top + QStringLiteral("/Alpha.snippet"), snippetText("Alpha", "AAA"));
+    writeFile(top + QStringLiteral("/Beta.snippet"), snippetText("Beta", "<@?x>"));
+    writeFile(top + QStringLiteral("/Gamma.snippet"), snippetText("Gamma", "GGG"));
+    writeFile(top + QStringLiteral("/Zfolder/Deeper/d.snippet"), snippetText("Deep", "DDD"));
+    writeFile(top + QStringLiteral("/Zfolder/z.snippet"), snippetText("Zed", "ZZZ"));
+  }
+  Frm_Snippet* openOnGamma() {
+    options(top);
+    Frm_Snippet* p = openPicker();
+    if (!p) return nullptr;
+    for (int i = 0; i < 3; ++i) keyHeld(p->list().view(), Qt::Key_Down);
+    return p;
+  }
+  static QString selected(Frm_Snippet& p) { return p.list().SelectedItem() ? p.list().SelectedItem()->Text() : QString(); }
+  QString top;
+};
+
+// A letter typed in the list moves to the next row that begins with it, and the row reached is handled as a
+// click handles it: a snippet is read (its parameter rows shown when it has any) and Enter inserts that snippet;
+// a folder opens.
+TEST_F(PickerLevelTest, ALetterTypedInTheListHandlesTheRowItReaches) {
+  {
+    Frm_Snippet* p = openOnGamma();
+    ASSERT_TRUE(p);
+    ASSERT_EQ(nodes(*p), (QStringList{QStringLiteral("Zfolder"), QStringLiteral("Alpha"), QStringLiteral("Beta"),
+                                      QStringLiteral("Gamma")}));
+    ASSERT_EQ(selected(*p), QStringLiteral("Gamma"));
+    EXPECT_EQ(p->snippet().Title, QStringLiteral("Gamma"));
+    keyHeld(p->list().view(), Qt::Key_A);
+    EXPECT_EQ(selected(*p), QStringLiteral("Alpha"));
+    EXPECT_EQ(p->snippet().Title, QStringLiteral("Alpha"));
+    EXPECT_FALSE(p->parameters().Visible());
+    caret(2);
+    keyHeld(p->list().view(), Qt::Key_Return);
+    EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_Snippet")));
+    EXPECT_EQ(lines().mid(1, 3), (QStringList{QStringLiteral("Dim m As Long"), QStringLiteral("AAA"), QString()}));
+  }
+  {
+    Frm_Snippet* p = openOnGamma();
+    ASSERT_TRUE(p);
+    keyHeld(p->list().view(), Qt::Key_B);
+    EXPECT_EQ(selected(*p), QStringLiteral("Beta"));
+    EXPECT_EQ(p->snippet().Title, QStringLiteral("Beta"));
+    ASSERT_TRUE(p->parameters().Visible());
+    EXPECT_EQ(p->parameters().Height(), p->input(0).Top() + p->input(0).Height() + 15);  // one row shows
+    EXPECT_EQ(p->inputLabel(0).Caption(), QStringLiteral("x"));
+    EXPECT_TRUE(p->input(0).Enabled());
+    EXPECT_FALSE(p->input(1).Enabled());
+    Forms::Unload(QStringLiteral("Frm_Snippet"));
+  }
+  {
+    Frm_Snippet* p = openOnGamma();
+    ASSERT_TRUE(p);
+    keyHeld(p->list().view(), Qt::Key_Z);
+    // Opened, and only that folder: the row that its level selects is not taken for the key's.
+    EXPECT_EQ(p->levels(), (QStringList{top, QStringLiteral("Zfolder")}));
+    EXPECT_EQ(nodes(*p), (QStringList{QStringLiteral("Deeper"), QStringLiteral("Zed")}));
+    EXPECT_EQ(selected(*p), QStringLiteral("Deeper"));
+    Forms::Unload(QStringLiteral("Frm_Snippet"));
+  }
+}
+
+// Home at the snippet folder's own level goes to the first row, and that row is handled as a click handles it: a
+// folder there opens; a snippet there is read, the parameter rows of the snippet left go, and Enter inserts it.
+// Page Up reaching the folder in the first row opens it as well, and only it.
+TEST_F(PickerLevelTest, HomeAtTheFirstLevelHandlesTheFirstRow) {
+  for (Qt::Key key : {Qt::Key_Home, Qt::Key_PageUp}) {
+    Frm_Snippet* p = openOnGamma();
+    ASSERT_TRUE(p);
+    keyHeld(p->list().view(), key);
+    EXPECT_EQ(p->levels(), (QStringList{top, QStringLiteral("Zfolder")})) << key;
+    EXPECT_EQ(selected(*p), QStringLiteral("Deeper")) << key;
+    Forms::Unload(QStringLiteral("Frm_Snippet"));
+  }
+  QDir(top + QStringLiteral("/Zfolder")).removeRecursively();  // the first row is now Alpha
+  Frm_Snippet* p = openOnGamma();
+  ASSERT_TRUE(p);
+  ASSERT_EQ(nodes(*p), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")}));
+  keyHeld(p->list().view(), Qt::Key_Up);  // onto Beta: its parameter row shows
+  ASSERT_TRUE(p->parameters().Visible());
+  keyHeld(p->list().view(), Qt::Key_Home);
+  EXPECT_EQ(p->levels().size(), 1);
+  EXPECT_EQ(selected(*p), QStringLiteral("Alpha"));
+  EXPECT_EQ(p->snippet().Title, QStringLiteral("Alpha"));
+  EXPECT_FALSE(p->parameters().Visible());
+  caret(2);
+  keyHeld(p->list().view(), Qt::Key_Return);
+  EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_Snippet")));
+  EXPECT_EQ(lines().mid(1, 2), (QStringList{QStringLiteral("Dim m As Long"), QStringLiteral("AAA")}));
 }
 
 // Names that differ only in letter case are different folders and files here: each is listed, and each opens

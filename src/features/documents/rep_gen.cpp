@@ -8,6 +8,9 @@
 #include "features/documents/rep_args.h"
 #include "features/documents/rep_scan.h"
 
+#include <QCollator>
+#include <QLocale>
+
 #include <algorithm>
 
 using namespace Mod_Ref;
@@ -22,10 +25,17 @@ Rep_Fill number(int n) { return {QStringLiteral("%NO"), QString::number(n), fals
 Rep_Fill icon(const char* key, const QString& iconKey) { return {QLatin1String(key), iconKey, true}; }
 QString star(const QString& scope) { return scope == u"1" ? kStar : QString(); }
 
-// Sorted case-insensitively, as the user reads names; equal names keep their exact order.
-void sortNames(QStringList& names) {
-  std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-    const int c = a.compare(b, Qt::CaseInsensitive);
+// Sorted case-insensitively in the order of the user's locale; a locale without an order of its own (C) sorts as
+// Japanese does. Equal names keep their exact order. The first `kindChars` characters of each entry are a kind code
+// that groups the entries, compared as they stand before the names.
+void sortNames(QStringList& names, int kindChars = 0) {
+  QLocale locale;
+  if (locale.language() == QLocale::C) locale = QLocale(QLocale::Japanese, QLocale::Japan);
+  QCollator collator(locale);
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  std::stable_sort(names.begin(), names.end(), [&](const QString& a, const QString& b) {
+    int c = QStringView(a).left(kindChars).compare(QStringView(b).left(kindChars));
+    if (c == 0) c = collator.compare(QStringView(a).mid(kindChars), QStringView(b).mid(kindChars));
     return c != 0 ? c < 0 : a < b;
   });
 }
@@ -160,7 +170,7 @@ void Rep_Gen::Gen_Mem_Rep() {
         entries << MRf_MemKd + MRf_MemNm;
     }
   }
-  sortNames(entries);
+  sortNames(entries, 1);
   int i = 0;
   listReport(int(entries.size()), [&] {
     Set_Mem_Fld(module_, entries.at(i++).mid(1));

@@ -816,6 +816,25 @@ TEST_F(ReportTest, TheDropDownListsFloatOverTheirFramesWithFlatBorders) {
   for (int i = 0; i < 4; ++i) EXPECT_FALSE(f.find<vb::forms::PictureBox>("FCx_TypNm" + QString::number(i))->Visible()) << i;
 }
 
+// The "システム名" caption sits in the middle of its box; the system-name box is 60 twips narrower than its own box
+// and sits in the middle of it (above and below alike, even where it is taller than the box), each to the pixel.
+TEST_F(ReportTest, TheSystemNameCaptionAndBoxAreCentredInTheirBoxes) {
+  caret("Module1", 9);
+  refresh();
+  Frm_Report& f = window();
+  auto& sysNm = *f.find<vb::forms::PictureBox>(QStringLiteral("FPc_SysNm"));
+  auto& text = *f.find<vb::forms::TextBox>(QStringLiteral("FTx_SysNm"));
+  EXPECT_EQ(text.Width(), sysNm.Width() - 60);
+  const double halfPixel = vb::forms::Screen::TwipsPerPixelX() / 2.0;
+  for (const auto& [boxName, innerName] : {std::pair{"FPc_SysIx", "FLb_SysIx"}, std::pair{"FPc_SysNm", "FTx_SysNm"}}) {
+    SCOPED_TRACE(innerName);
+    auto& box = *f.find<vb::forms::PictureBox>(QLatin1String(boxName));
+    auto& inner = *f.find<vb::forms::Control>(QLatin1String(innerName));
+    EXPECT_LE(std::abs(inner.Left() - (box.ScaleWidth() - inner.Width()) / 2.0), halfPixel) << inner.Left();
+    EXPECT_LE(std::abs(inner.Top() - (box.ScaleHeight() - inner.Height()) / 2.0), halfPixel) << inner.Top();
+  }
+}
+
 // The Type panel is in the button-face colour; the lists panel too until the kinds are offered, then in the
 // window's colour.
 TEST_F(ReportTest, TheTypeAndListPanelsColours) {

@@ -16,7 +16,10 @@
 #include "platform/word/zip_parts.h"
 #include "support/project/analyse.h"
 
+#include <QCollator>
 #include <QFile>
+#include <QLocale>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -346,6 +349,47 @@ TEST_F(GeneratorTest, ListsFollowTheirOrderAndHeadersDescribeTheWindowsMember) {
   EXPECT_EQ(rec.blockValues("R70U", "%MN"), QStringList{"gamma"});
   EXPECT_EQ(rec.blockValues("R70U", "%PC"), QStringList{"1"});
   EXPECT_EQ(rec.blockValues("R70U", "%SN"), QStringList{"販売管理"});
+}
+
+// Module and procedure names are listed case-insensitively in the order of the user's locale, where "_" comes before
+// the digits and a full-width letter sorts as its half-width form; a locale without an order of its own (C) lists
+// them as a Japanese user sees them. Procedures stay
+// grouped by kind.
+TEST_F(GeneratorTest, ModuleAndProcedureListsFollowTheUsersCollation) {
+  load({{QStringLiteral("Mod1"), 1,
+         QStringLiteral("Sub Sub1()\r\nEnd Sub\r\nFunction Fn()\r\nEnd Function\r\nSub Sub_A()\r\nEnd Sub\r\n")},
+        {QStringLiteral("Mod_B"), 1, QStringLiteral("Sub B()\r\nEnd Sub\r\n")},
+        {QStringLiteral("alpha"), 1, QStringLiteral("Sub C()\r\nEnd Sub\r\n")},
+        {QStringLiteral("Ｂeta"), 1, QStringLiteral("Sub D()\r\nEnd Sub\r\n")}});
+  const QLocale was;
+  const auto restore = qScopeGuard([&] { QLocale::setDefault(was); });
+  struct Case {
+    QLocale user, collating;
+  } cases[] = {{QLocale(QLocale::Japanese, QLocale::Japan), QLocale(QLocale::Japanese, QLocale::Japan)},
+               {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::English, QLocale::UnitedStates)},
+               {QLocale::c(), QLocale(QLocale::Japanese, QLocale::Japan)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.user.name().toStdString());
+    QLocale::setDefault(c.user);
+    QCollator collator(c.collating);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const auto collated = [&](QStringList names) {
+      std::stable_sort(names.begin(), names.end(),
+                       [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+      return names;
+    };
+    const QStringList modules = collated({"Mod1", "Mod_B", "alpha", "Ｂeta"});
+    EXPECT_EQ(modules, (QStringList{"alpha", "Ｂeta", "Mod_B", "Mod1"}));  // what that order gives the user
+    Recorder rec;
+    rec.tags = {"R01H", "R01D", "R11H", "R11D"};
+    Rep_Opts o;
+    o.RepCPg = 0;
+    Rep_Gen(rec, o, 1, "Mod1", "Sub1").run();
+    EXPECT_EQ(rec.blockValues("R01D", "%MN"), modules);
+    Rep_Gen(rec, o, 11, "Mod1", "Sub1").run();
+    EXPECT_EQ(rec.blockValues("R11D", "%PN"), collated({"Sub1", "Sub_A"}) + QStringList{"Fn"});
+    EXPECT_EQ(collated({"Sub1", "Sub_A"}), (QStringList{"Sub_A", "Sub1"}));
+  }
 }
 
 TEST_F(GeneratorTest, TheProcedureSpecificationWritesItsSections) {

@@ -8,7 +8,11 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -27,6 +31,13 @@ constexpr Marker kMarkers[] = {
 
 // The window is laid out in twips, as its size is given; 15 twips make a pixel.
 constexpr int px(int twips) { return twips / 15; }
+
+// The window's outer size, border and caption included.
+constexpr int kWidth = 7875;
+constexpr int kHeight = 3870;
+// The button row stands this far above the client's bottom edge; the title and the panel span the client.
+constexpr int kButtonHeight = 600;
+constexpr int kBottomMargin = 90;
 
 QString colorStyle(const char* css) { return QString::fromLatin1(css); }
 
@@ -55,7 +66,8 @@ Form1::Form1(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Trevik セットアップ"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
-  setFixedSize(px(7875), px(3870));
+  // Until the window system frames the window its client takes the whole outer size; see fitIntoFrame.
+  setFixedSize(px(kWidth), px(kHeight));
   setAutoFillBackground(true);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, QColor(0xF7, 0xF7, 0xF7));
@@ -84,12 +96,10 @@ Form1::Form1(QWidget* parent) : QDialog(parent) {
   FLb_Title->setObjectName(QStringLiteral("FLb_Title"));
   FLb_Title->setAlignment(Qt::AlignCenter);
   FLb_Title->setFont(font(11.25, false));
-  FLb_Title->setGeometry(px(120), px(150), px(7875 - 240), px(750));
   FLb_Title->setText(QStringLiteral("このコンピュータに「Trevik for **** Ver.7」を\nセットアップします。"));
 
-  auto* picture4 = new QFrame(this);
+  picture4 = new QFrame(this);
   picture4->setObjectName(QStringLiteral("Picture4"));
-  picture4->setGeometry(0, px(1020), px(7875), px(1950));
   picture4->setStyleSheet(colorStyle("QFrame#Picture4 { background: white; }"));
 
   auto* picture1 = new QLabel(picture4);
@@ -118,15 +128,13 @@ Form1::Form1(QWidget* parent) : QDialog(parent) {
                          .join(QLatin1Char('\n')));
   FLb_Guide->setGeometry(px(1800), px(390), px(5900), px(1530));
 
-  const int buttonTop = px(3150);
-  auto* picture2 = new QFrame(this);
+  picture2 = new QFrame(this);
   picture2->setObjectName(QStringLiteral("Picture2"));
   picture2->setFrameShape(QFrame::Box);
-  picture2->setGeometry(px(1560), buttonTop, px(2640), px(600));
-  auto* picture3 = new QFrame(this);
+  picture3 = new QFrame(this);
   picture3->setObjectName(QStringLiteral("Picture3"));
   picture3->setFrameShape(QFrame::Box);
-  picture3->setGeometry(px(4440), buttonTop, px(1860), px(600));
+  layOut();
 
   FBt_Setup[0] = new QPushButton(QStringLiteral("セットアップ"), picture2);
   FBt_Setup[0]->setObjectName(QStringLiteral("FBt_Setup_0"));
@@ -143,7 +151,58 @@ Form1::Form1(QWidget* parent) : QDialog(parent) {
   }
 
   Form_Load();
-  if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+  centre();
+}
+
+void Form1::layOut() {
+  if (!picture3) return;  // not made yet
+  FLb_Title->setGeometry(px(120), px(90), width() - 2 * px(120), px(720));
+  picture4->setGeometry(0, px(840), width(), px(1950));
+  const int top = height() - px(kButtonHeight + kBottomMargin);
+  picture2->setGeometry(px(1560), top, px(2640), px(kButtonHeight));
+  picture3->setGeometry(px(4440), top, px(1860), px(kButtonHeight));
+}
+
+void Form1::centre() {
+  if (const QScreen* s = screen()) {
+    // A window's place is that of its frame.
+    const QSize outer = frameGeometry().size();
+    move(s->availableGeometry().center() - QPoint(outer.width() / 2, outer.height() / 2));
+  }
+}
+
+void Form1::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  layOut();
+}
+
+bool Form1::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Show:
+      fitPending_ = true;
+      fitIntoFrame();
+      break;
+    case QEvent::Move:
+      if (fitPending_) fitIntoFrame();
+      break;
+    case QEvent::Paint:
+      // Resized after the paint, not from inside it.
+      if (fitPending_) QTimer::singleShot(0, this, [this] { if (fitPending_) fitIntoFrame(); });
+      break;
+    default:
+      break;
+  }
+  return QDialog::event(event);
+}
+
+void Form1::fitIntoFrame() {
+  const QSize frame = frameGeometry().size() - size();
+  if (frame == QSize(0, 0)) return;  // not framed yet
+  fitPending_ = false;
+  const QSize client(std::max(1, px(kWidth) - frame.width()), std::max(1, px(kHeight) - frame.height()));
+  if (client == size()) return;
+  setFixedSize(client);
+  centre();
 }
 
 std::optional<Form1::EditionTexts> Form1::Edition_Texts(const QString& packageName) {

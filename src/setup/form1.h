@@ -6,6 +6,7 @@
 
 #include <optional>
 
+class QFrame;
 class QLabel;
 class QPushButton;
 
@@ -37,7 +38,20 @@ class Form1 : public QDialog {
  public slots:
   void reject() override;  // Esc and the close box count as "キャンセル"
 
+ protected:
+  bool event(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void Form_Load();
+  // The window's size is its outer size: once the window system has framed the window, the client shrinks by the
+  // frame, and the window is centred on the screen with its frame.
+  void fitIntoFrame();
+  void centre();
+  void layOut();  // the title and the panel span the client; the button row keeps its place above its bottom edge
   QString fontName_;
+  QFrame* picture4 = nullptr;
+  QFrame* picture2 = nullptr;
+  QFrame* picture3 = nullptr;
+  bool fitPending_ = false;
 };

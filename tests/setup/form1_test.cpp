@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QWindow>
 
 namespace {
@@ -102,13 +103,66 @@ int inkIn(const QImage& image, const QRect& r) {
   return ink;
 }
 
+// The window is 7875 x 3870 twips (525 x 258 pixels) with its border and caption, so its client is that less the
+// frame the window system puts around it; every text and both buttons stay whole inside that client, and the
+// framed window stands in the middle of the screen. Offscreen the frame is the one the headless platform reports;
+// on a desktop it is the window manager's border and caption.
+TEST_F(Form1Test, TheWindowIsItsDesignedSizeWithItsFrameAndEveryControlWholeInside) {
+  write(disk + QStringLiteral("/Vyx_VB6_1.0.msi"), "x");
+  driver.then([](QDialog* d) {
+    auto* form = qobject_cast<Form1*>(d);
+    ASSERT_TRUE(form);
+    const QSize outer(525, 258);
+    // The window system frames the window after it shows.
+    (void)QTest::qWaitFor([form] { return form->frameGeometry().size() != form->size(); }, 5000);
+    const QMargins frame = form->windowHandle()->frameMargins();
+    ASSERT_FALSE(frame.isNull()) << "the window was never framed";
+    (void)QTest::qWaitFor([form, outer] { return form->frameGeometry().size() == outer; }, 5000);
+    EXPECT_EQ(form->frameGeometry().size(), outer);
+    EXPECT_EQ(form->size(), outer.shrunkBy(form->windowHandle()->frameMargins()));
+    const QRect available = form->screen()->availableGeometry();
+    EXPECT_LE((form->frameGeometry().center() - available.center()).manhattanLength(), 2)
+        << form->frameGeometry().center().x() << "," << form->frameGeometry().center().y();
+
+    const QRect client = form->rect();
+    const auto placeOf = [form](const QWidget* w) { return QRect(w->mapTo(form, QPoint(0, 0)), w->size()); };
+    for (const char* name : {"FLb_Title", "Picture4", "Picture1", "Label1", "FLb_Guide", "Picture2", "Picture3",
+                             "FBt_Setup_0", "FBt_Setup_1"}) {
+      SCOPED_TRACE(name);
+      auto* w = form->findChild<QWidget*>(QString::fromLatin1(name));
+      ASSERT_TRUE(w);
+      EXPECT_TRUE(client.contains(placeOf(w))) << placeOf(w).y() << "+" << placeOf(w).height() << " in " << client.height();
+    }
+    // Each text has the room it needs, none cut off at its edge or by a neighbour.
+    for (QLabel* l : {form->FLb_Title, form->Label1, form->FLb_Guide}) {
+      SCOPED_TRACE(l->objectName().toStdString());
+      EXPECT_LE(l->sizeHint().height(), l->height());
+      EXPECT_LE(l->sizeHint().width(), l->width());
+    }
+    EXPECT_LE(placeOf(form->FLb_Title).bottom(), placeOf(form->findChild<QWidget*>(QStringLiteral("Picture4"))).top());
+    EXPECT_LE(placeOf(form->findChild<QWidget*>(QStringLiteral("Picture4"))).bottom(),
+              placeOf(form->findChild<QWidget*>(QStringLiteral("Picture2"))).top());
+    for (QPushButton* b : form->FBt_Setup) {
+      SCOPED_TRACE(b->objectName().toStdString());
+      const QFontMetrics fm(b->font());
+      EXPECT_LT(fm.horizontalAdvance(b->text()), b->width());
+      EXPECT_LT(fm.height(), b->height());
+    }
+    click(1)(d);
+  });
+  EXPECT_EQ(ModMain::Main(media), 0);
+  EXPECT_TRUE(driver.done());
+  EXPECT_EQ(ModMain::MMn_BtnIx, 1);
+}
+
 TEST_F(Form1Test, TheWindowLooksAsDesignedWithItsJapaneseTextsDrawn) {
   write(disk + QStringLiteral("/Vyx_Acs_1.0.msi"), "x");
   driver.then([this](QDialog* d) {
     auto* form = qobject_cast<Form1*>(d);
     ASSERT_TRUE(form);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Trevik セットアップ"));
-    EXPECT_EQ(form->size(), QSize(525, 258));
+    // 7875 x 3870 twips, border and caption included.
+    EXPECT_EQ(form->frameGeometry().size(), QSize(525, 258));
     EXPECT_FALSE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(form->FBt_Setup[0]->text(), QStringLiteral("セットアップ"));

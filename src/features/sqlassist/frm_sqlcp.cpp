@@ -20,7 +20,6 @@
 #include "platform/win32/window_registry.h"
 #include "ui/framework/form_access.h"
 #include "ui/framework/frm_shared.h"
-#include "ui/framework/mod_apidf.h"
 #include "ui/framework/mod_entry.h"
 #include "ui/framework/mod_form.h"
 #include "ui/framework/tool_form.h"
@@ -35,7 +34,6 @@ namespace {
 const QString kName = QStringLiteral("Frm_SQLCp");
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kNoSql = QStringLiteral("-- SQL関連文は定義されていません");
-constexpr int kHelpTopic = 2050;
 
 void boundary(const char* place, const std::function<void()>& f) {
   Error_Dis_E(kName + QStringLiteral(" -> ") + QLatin1String(place), f);
@@ -68,7 +66,6 @@ Frm_SQLCp::Frm_SQLCp() : Form(kName) {
   setShowInTaskbar(false);
   setKeyPreview(true);
   setBackColor(0xFFB0B0);
-  setHelpContextID(kHelpTopic);
   FPc_CmdLB = &add<PictureBox>(QStringLiteral("FPc_CmdLB"));
   FPc_CmdLB->setBorderStyle(0);
   FPc_CmdLB->setTag(QStringLiteral("NR"));
@@ -115,12 +112,9 @@ Frm_SQLCp::Frm_SQLCp() : Form(kName) {
   FLb_Copy->Click.connect([this] { boundary("FLb_Copy_Click", [this] { FMn_Copy_Click(); }); });
   for (int i = 0; i < 2; ++i)
     FLb_RevVC[size_t(i)]->Click.connect([this, i] { boundary("FLb_RevVC_Click", [this, i] { FMn_RevVC_Click(i); }); });
-  // F1 is the text box's too: a key the box leaves unhandled reaches the form's preview once more through the
-  // area that holds the box.
-  FRt_SQLCd->KeyDown.connect([this](int& key, int shift) {
+  FRt_SQLCd->KeyDown.connect([this](int& key, int) {
     boundary("FRt_SQLCd_KeyDown", [&] {
       if (key == 27) Forms::Unload(*this);
-      else if (key == 112 && shift == 0) Mod_ApiDf::Disp_Help(HelpContextID());
     });
   });
   FRt_SQLCd->KeyUp.connect([this](int& key, int shift) {

@@ -24,6 +24,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
@@ -579,11 +580,10 @@ TEST_F(SqlAssistantTest, OpensCentredFirstAndWhereItWasClosedAfterwards) {
   EXPECT_NEAR(again.Top(), 1200, 30);
   EXPECT_EQ(again.Width(), 9000);
   EXPECT_EQ(again.Height(), 6000);
-  // F1 opens the help file once, at the window's own section.
+  // F1 in the text opens nothing, though a help file is there to open: no program starts, no message shows, and
+  // the window stays as it was, open, in place and showing the same text.
   const QString helpFile = QStringLiteral(VYX_SOURCE_DIR "/src/addins/acs/seed/Vyx-Help.html");
-  QFile help(helpFile);
-  ASSERT_TRUE(help.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(QString::fromUtf8(help.readAll()).contains(QStringLiteral("<h3 id=\"topic-2050\">ＳＱＬアシスタント</h3>")));
+  ASSERT_TRUE(QFileInfo(helpFile).isFile());
   QStringList opened;
   win32::setProcessLauncher([&](const QString&, const QStringList& args, const QString&) -> std::optional<qint64> {
     opened << args;
@@ -591,11 +591,23 @@ TEST_F(SqlAssistantTest, OpensCentredFirstAndWhereItWasClosedAfterwards) {
   });
   Frm_Shared::MMn_HlpFl = helpFile;
   activate(again);
+  const QString text = again.view().Text();
+  shown.clear();
+  key(again, Qt::Key_F1, Qt::NoModifier);
   key(again, Qt::Key_F1, Qt::NoModifier);
   win32::setProcessLauncher({});
   Frm_Shared::MMn_HlpFl.clear();
-  ASSERT_EQ(opened.size(), 1) << opened.join(u' ').toStdString();
-  EXPECT_TRUE(opened[0].endsWith(QStringLiteral("Vyx-Help.html#topic-2050"))) << opened[0].toStdString();
+  EXPECT_TRUE(opened.isEmpty()) << opened.join(u' ').toStdString();
+  EXPECT_TRUE(shown.isEmpty()) << said();
+  ASSERT_EQ(Forms::Find(QStringLiteral("Frm_SQLCp")), &again);
+  EXPECT_EQ(Frm_Shared::MMn_PUpFm, QStringLiteral("Frm_SQLCp"));
+  EXPECT_TRUE(again.window()->isVisible());
+  EXPECT_FALSE(again.window()->isMinimized());
+  EXPECT_NEAR(again.Left(), 1500, 30);
+  EXPECT_NEAR(again.Top(), 1200, 30);
+  EXPECT_EQ(again.Width(), 9000);
+  EXPECT_EQ(again.Height(), 6000);
+  EXPECT_EQ(again.view().Text(), text);
 
   // A picture of the window as the user sees it (VYX_SHOTS names a folder to keep it in).
   again.window()->show();

@@ -151,13 +151,23 @@ class ReportView : public SingleSelectionView<QTreeView> {
   // answers without full-row selection.
   static bool onItem(const QModelIndex& i) { return i.isValid() && i.column() == 0; }
   static bool onSubItem(const QModelIndex& i) { return i.isValid() && i.column() > 0; }
+  // A point on a row but off its cells (right of the last column) is passed over as a sub-item's cell is.
+  bool besideTheCells(const QPoint& p) const {
+    if (indexAt(p).isValid()) return false;
+    for (int v = 0; v < header()->count(); ++v) {
+      const int section = header()->logicalIndex(v);
+      if (header()->isSectionHidden(section) || header()->sectionSize(section) <= 0) continue;
+      return indexAt(QPoint(header()->sectionViewportPosition(section), p.y())).isValid();
+    }
+    return false;
+  }
 
  protected:
   // A press on a sub-item's cell selects nothing and clicks no item (the control still reports the press as its
   // MouseDown); its drag and release are passed over in the same way, so the list's selection stays as it was.
   void mousePressEvent(QMouseEvent* e) override {
     const QModelIndex at = indexAt(e->position().toPoint());
-    if (onSubItem(at)) {
+    if (onSubItem(at) || besideTheCells(e->position().toPoint())) {
       passingOver_ = true;
       e->accept();
       return;
@@ -179,7 +189,7 @@ class ReportView : public SingleSelectionView<QTreeView> {
     QTreeView::mouseReleaseEvent(e);
   }
   void mouseDoubleClickEvent(QMouseEvent* e) override {
-    if (onSubItem(indexAt(e->position().toPoint()))) return;
+    if (onSubItem(indexAt(e->position().toPoint())) || besideTheCells(e->position().toPoint())) return;
     QTreeView::mouseDoubleClickEvent(e);
   }
 
@@ -522,6 +532,7 @@ ListView::ListView(Form& form, const QString& name, Control* container)
   view_->header()->setStretchLastSection(false);
   view_->header()->setSectionsMovable(false);
   view_->header()->setSectionsClickable(true);
+  view_->header()->setMinimumSectionSize(1);  // a column is as narrow as it is set, however narrow
   attach(view_, {view_->viewport(), view_->header()});
   hideInactiveSelection(view_, hideSelection_);
   connect(view_, &QTreeView::clicked, this, [this](const QModelIndex& i) {

@@ -234,6 +234,19 @@ TEST_F(ListViewTest, APressOnASubItemCellSelectsNothingAndClicksNoItem) {
   lv->ListItems().Item(1).setSelected(true);
   QTest::mouseClick(vp, Qt::LeftButton, {}, cell(1, 2));
   EXPECT_EQ(lv->SelectedItem(), &b);
+  // Right of the last column a press on a row is passed over as on a sub-item: the row the handler selects stays.
+  lv->ColumnHeaders().Item(3).setWidth(0);
+  QCoreApplication::processEvents();
+  const QRect last = lv->view()->visualRect(lv->model()->index(1, 1));
+  ASSERT_LT(last.right() + 10, vp->width());
+  lv->setSelectedItem(nullptr);
+  log.clear();
+  QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(last.right() + 8, last.center().y()));
+  EXPECT_EQ(log, QStringList{QStringLiteral("down:1:0")});
+  EXPECT_EQ(lv->SelectedItem(), &b);
+  // A column is drawn as narrow as it is set: a first column of 150 twips is 10 pixels wide.
+  lv->ColumnHeaders().Item(1).setWidth(150);
+  EXPECT_EQ(lv->view()->header()->sectionSize(0), toPixels(150));
 }
 
 TEST_F(ListViewTest, CtrlClickOnTheSelectedRowKeepsItSelectedInEveryList) {

@@ -234,7 +234,13 @@ void ToolForm::Form_Resize() {
   // stay hidden until the user's next resize.
   if (resizing_) return;
   resizing_ = true;
-  const auto done = qScopeGuard([this] { resizing_ = false; });
+  const int width = ScaleWidth(), height = ScaleHeight();
+  const auto done = qScopeGuard([this, width, height] {
+    resizing_ = false;
+    // The status bar keeps to the window's bottom by itself: when the layout changed the inside (a low window
+    // raised, the menu bar shown or hidden), the resize that would follow was turned away, so it docks here.
+    if (WindowState() != 1 && (ScaleWidth() != width || ScaleHeight() != height)) Mod_Form::dockStatusBar(*this);
+  });
   // The saved rectangle follows the window at full height, so that a roll-up gives back the height last chosen.
   if (activated_ && WindowState() == 0 && Height() > Frm_Shared::MMn_MinHt)
     Mod_Form::storeRect(Name(), {float(Top()), float(Left()), float(Width()), float(Height())});
@@ -546,7 +552,7 @@ void Cpy_Res_Viw(Form& owner, const QString& rtf, const QString& text, int index
 
 void Dsp_Scr_Bar_Std(Form& form) {
   if (form.WindowState() == 1) return;
-  const int w = form.ScaleWidth(), h = form.ScaleHeight();
+  const int w = form.ScaleWidth();
   auto* row = form.find<PictureBox>(QStringLiteral("FPc_FncBt"));
   auto* bar = form.find<Toolbar>(QStringLiteral("FTb_FncBt"));
   int rowHeight = 0;
@@ -559,17 +565,21 @@ void Dsp_Scr_Bar_Std(Form& form) {
       fight->setVisible(form.WindowState() == 2);
     }
   }
-  if (auto* status = form.find<StatusBar>(QStringLiteral("FSb_Info"))) {
-    const int sh = 345;
-    status->Move(0, h - sh, w, sh);
-    if (auto* corner = form.find<PictureBox>(QStringLiteral("FPc_Coner"))) {
-      corner->Move(w - 300, status->Top() + 30, 300, status->Height() - 30);
-      if (auto* c1 = form.find<PictureBox>(QStringLiteral("FPc_Coner1"))) c1->Move(0, 0, 300, 15);
-      if (auto* c2 = form.find<PictureBox>(QStringLiteral("FPc_Coner2"))) c2->Move(0, corner->Height() - 15, 300, 15);
-      corner->ZOrder(0);
-    }
-  }
+  dockStatusBar(form);
   Srv_Links::call(Srv_Links::Set_Acp_Inf, true);
+}
+
+void dockStatusBar(Form& form) {
+  auto* status = form.find<StatusBar>(QStringLiteral("FSb_Info"));
+  if (!status) return;
+  const int w = form.ScaleWidth(), h = form.ScaleHeight(), sh = 345;
+  status->Move(0, h - sh, w, sh);
+  if (auto* corner = form.find<PictureBox>(QStringLiteral("FPc_Coner"))) {
+    corner->Move(w - 300, status->Top() + 30, 300, status->Height() - 30);
+    if (auto* c1 = form.find<PictureBox>(QStringLiteral("FPc_Coner1"))) c1->Move(0, 0, 300, 15);
+    if (auto* c2 = form.find<PictureBox>(QStringLiteral("FPc_Coner2"))) c2->Move(0, corner->Height() - 15, 300, 15);
+    corner->ZOrder(0);
+  }
 }
 
 }  // namespace Mod_Form

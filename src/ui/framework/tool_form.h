@@ -186,4 +186,6 @@ int drawnListHeight(const vb::forms::ListView& list, int row, int rows, bool col
 // The standard strips of a tool window: the function row docked at the top, the status bar at the bottom. Alone
 // until the connection fills Frm_Links::Dsp_Scr_Bar, which runs it before the hook module's panel layout.
 void Dsp_Scr_Bar_Std(vb::forms::Form& form);
+// The status bar at the bottom of the window's inside, full width, with its corner piece.
+void dockStatusBar(vb::forms::Form& form);
 }  // namespace Mod_Form

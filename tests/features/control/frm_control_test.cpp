@@ -1728,6 +1728,10 @@ TEST_F(ControlWindowTest, AWindowDraggedTooLowIsRaisedAndKeepsItsStripsHiddenUnt
   f.Move(0, 0, 9000, 7000);
   QCoreApplication::processEvents();
   for (const char* n : strips) EXPECT_TRUE(shown(n)) << n;
+  // The status bar keeps to the bottom of the inside, which the menu bar shown again has made lower.
+  const auto* status = f.Controls.find(QStringLiteral("FSb_Info"));
+  EXPECT_EQ(status->Top() + status->Height(), f.ScaleHeight());
+  EXPECT_EQ(corner->Top(), status->Top() + 30);
 }
 
 // A click on a row of the view list shows that view and leaves the list open and the order as it was; Enter closes

@@ -657,8 +657,8 @@ TEST_F(AcsFirstUseTest, FormattingTheShownProcedureRebuildsItsOutline) {
   EXPECT_FALSE(QFileInfo(dataFolder() + QStringLiteral("/Logfile.txt")).exists());
 }
 
-// The control-information window follows the selection: a control picked in the host's designer reaches its list
-// through the designer's selection event, and a control name selected in the form's code reaches it through the
+// The control-information window follows the selection: a control clicked in the host's designer reaches its list
+// when the button comes up there, and a control name selected in the form's code reaches it through the
 // focus timer's tick once the pointer is over the window. The window stays bound to its form through the ticks,
 // and another module in front closes it.
 TEST_F(AcsFirstUseTest, TheControlInformationFollowsTheDesignerAndTheCode) {
@@ -691,10 +691,13 @@ TEST_F(AcsFirstUseTest, TheControlInformationFollowsTheDesignerAndTheCode) {
   ASSERT_TRUE(info) << "the window closed itself";
   ASSERT_GT(list->ListItems().Count(), 10);
 
-  // In the designer, in Access's window.
+  // A click in the designer, in Access's window: the list follows when the button comes up there.
   access->activateWindow();
   QApplication::setActiveWindow(access);
-  ASSERT_TRUE(designer->selectControl(QStringLiteral("cbo得意先")));
+  const QRect at = designer->controlRect(QStringLiteral("cbo得意先"));
+  ASSERT_FALSE(at.isEmpty());
+  QWidget* target = designer->childAt(at.center()) ? designer->childAt(at.center()) : designer;
+  QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(designer, at.center()));
   QCoreApplication::processEvents();
   EXPECT_EQ(selected(), QStringLiteral("cbo得意先"));
   EXPECT_TRUE(eventNames().contains(QStringLiteral("AfterUpdate"))) << eventNames().join(u' ').toStdString();

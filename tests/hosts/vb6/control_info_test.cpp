@@ -962,6 +962,47 @@ TEST_F(Vb6PropertyDialog, TheFocusStaysOnARefusedBoxWhenTheDialogIsActiveAgain) 
   Forms::Unload(d);
 }
 
+// Ctrl+U applies the dialog with its fields as they stand: the text box under the focus keeps its text, and the
+// clipboard is left alone. Run on a desktop as well, where line editors bind Ctrl+U themselves.
+TEST_F(Vb6PropertyDialog, CtrlUAppliesTheFieldsAsTheyStand) {
+  Frm_InformVB6& f = open(QStringLiteral("frmTabs"));
+  vyxtest::waitFramed(f);
+  Frm_CtlInfoVB6& d = dialogFor(f, QStringLiteral("cmdGo(1)"));
+  d.Show();
+  vyxtest::waitFramed(d);
+  d.window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(d.window()));
+  win32::Clipboard::SetText(QStringLiteral("keep"));
+  QWidget* caption = text(d, "FTx_CapTx").widget();
+  QTest::mouseClick(caption, Qt::LeftButton);
+  ASSERT_EQ(QApplication::focusWidget(), caption);
+  QTest::keyClick(caption, Qt::Key_End);
+  for (int i = 0; i < 4; ++i) QTest::keyClick(caption, Qt::Key_Backspace);
+  QTest::keyClicks(caption, QStringLiteral("Halt"));
+  messages.clear();
+  QTest::keyClick(caption, Qt::Key_U, Qt::ControlModifier);
+  EXPECT_TRUE(texts().isEmpty()) << texts().join(u'|').toStdString();
+  EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_CtlInfo")));
+  EXPECT_EQ(hosts::vb6::vbText(control(QStringLiteral("frmTabs"), QStringLiteral("cmdGo"), 1)
+                                   ->Properties().Item(QStringLiteral("Caption")).Value()),
+            QStringLiteral("Halt"));
+  EXPECT_EQ(win32::Clipboard::GetText(), QStringLiteral("keep"));
+
+  // At once after opening, with the focus where the dialog put it (the name box).
+  Frm_CtlInfoVB6& e = dialogFor(f, QStringLiteral("txtName"));
+  e.Show();
+  vyxtest::waitFramed(e);
+  e.window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(e.window()));
+  ASSERT_EQ(QApplication::focusWidget(), text(e, "FTx_CtlNm").widget());
+  messages.clear();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_U, Qt::ControlModifier);
+  EXPECT_TRUE(texts().isEmpty()) << texts().join(u'|').toStdString();
+  EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_CtlInfo")));
+  EXPECT_TRUE(control(QStringLiteral("frmTabs"), QStringLiteral("txtName")));
+  EXPECT_EQ(win32::Clipboard::GetText(), QStringLiteral("keep"));
+}
+
 TEST_F(Vb6PropertyDialog, TheDesignersRefusalsKeepTheirOrder) {
   Frm_InformVB6& f = open(QStringLiteral("frmTabs"));
   // The designer refuses: a name in use, then (after the name is written) an index in use, then a negative

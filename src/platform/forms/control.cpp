@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QFontInfo>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -442,13 +443,25 @@ bool Control::eventFilter(QObject* watched, QEvent* event) {
         if (kept != committed) im->setCommitString(kept, im->replacementStart(), im->replacementLength());
         break;
       }
-      case QEvent::FocusIn:
+      case QEvent::FocusIn: {
         form_.setActiveControl(this);
+        // Back with the window's activation (or from a pop-up) the control had the focus all along.
+        Control* before = form_.focusHolder();
+        if (before == this) break;
+        form_.setFocusHolder(this);
+        if (before) before->LostFocus();  // the focus moved on while the window was inactive
         GotFocus();
         break;
-      case QEvent::FocusOut:
+      }
+      case QEvent::FocusOut: {
+        // The whole window losing the activation (to a message box, to another program) or a pop-up opening takes
+        // the focus from no control of the form.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) break;
+        if (form_.focusHolder() == this) form_.setFocusHolder(nullptr);
         LostFocus();
         break;
+      }
       case QEvent::MouseButtonPress: {
         auto* me = static_cast<QMouseEvent*>(event);
         const auto [x, y] = pos(me);

@@ -962,6 +962,43 @@ TEST_F(Vb6PropertyDialog, TheFocusStaysOnARefusedBoxWhenTheDialogIsActiveAgain) 
   Forms::Unload(d);
 }
 
+// An emptied name applied by Enter is refused, and the box stays empty with the focus in it: the dialog losing the
+// activation (to the message, to another window) and getting it back moves no focus, so the name is not put back.
+// Moving on to another box does put it back.
+TEST_F(Vb6PropertyDialog, AnEmptiedNameRefusedByEnterStaysEmptyWithTheFocus) {
+  Frm_InformVB6& f = open(QStringLiteral("frmTabs"));
+  vyxtest::waitFramed(f);
+  Frm_CtlInfoVB6& d = dialogFor(f, QStringLiteral("txtName"));
+  d.Show();
+  vyxtest::waitFramed(d);
+  d.window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(d.window()));
+  QWidget* name = text(d, "FTx_CtlNm").widget();
+  QTest::mouseClick(name, Qt::LeftButton);
+  ASSERT_EQ(QApplication::focusWidget(), name);
+  QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(name, Qt::Key_Delete);
+  ASSERT_EQ(text(d, "FTx_CtlNm").Text(), QString());
+  messages.clear();
+  QTest::keyClick(name, Qt::Key_Return);
+  EXPECT_EQ(texts(), QStringList{QStringLiteral("オブジェクト名が不正です。")});
+  EXPECT_EQ(text(d, "FTx_CtlNm").Text(), QString());
+  QWidget other;
+  other.resize(200, 100);
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  EXPECT_EQ(text(d, "FTx_CtlNm").Text(), QString());
+  other.close();
+  d.window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(d.window()));
+  EXPECT_EQ(QApplication::focusWidget(), name);
+  EXPECT_EQ(text(d, "FTx_CtlNm").Text(), QString());
+  QTest::mouseClick(text(d, "FTx_CapTx").widget(), Qt::LeftButton);
+  EXPECT_EQ(text(d, "FTx_CtlNm").Text(), QStringLiteral("txtName"));
+  Forms::Unload(d);
+}
+
 // Ctrl+U applies the dialog with its fields as they stand: the text box under the focus keeps its text, and the
 // clipboard is left alone. Run on a desktop as well, where line editors bind Ctrl+U themselves.
 TEST_F(Vb6PropertyDialog, CtrlUAppliesTheFieldsAsTheyStand) {

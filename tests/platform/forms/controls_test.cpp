@@ -877,3 +877,54 @@ TEST_F(ControlsTest, ATextBoxTakesOnlyItsOwnEditingKeys) {
     EXPECT_EQ(box.text(), QStringLiteral("abc def xghi"));
   }
 }
+
+// The focus moves between controls only: the window losing the activation to another window and getting it back
+// with the same control raises neither LostFocus nor GotFocus; the Tab key and SetFocus then move it as ever, and a
+// control that took the focus while the window was inactive hands it over once the window is back.
+TEST_F(ControlsTest, LostFocusComesFromAMoveBetweenControlsNotFromTheWindowsActivation) {
+  auto& a = f->add<TextBox>(QStringLiteral("FTx_First"));
+  auto& b = f->add<TextBox>(QStringLiteral("FTx_Second"));
+  a.Move(0, 0, 1500, 300);
+  b.Move(0, 600, 1500, 300);
+  QStringList log;
+  for (TextBox* t : {&a, &b}) {
+    t->GotFocus.connect([&log, t] { log << QStringLiteral("got ") + t->Name(); });
+    t->LostFocus.connect([&log, t] { log << QStringLiteral("lost ") + t->Name(); });
+  }
+  f->Show();
+  const auto activate = [](QWidget* w) {
+    w->activateWindow();
+    return QTest::qWaitForWindowActive(w);
+  };
+  ASSERT_TRUE(activate(f->window()));
+  a.SetFocus();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(a.widget()->hasFocus());
+  EXPECT_EQ(log, QStringList{"got FTx_First"});
+
+  QWidget other;
+  other.resize(200, 100);
+  other.show();
+  for (int round = 0; round < 2; ++round) {
+    log.clear();
+    ASSERT_TRUE(activate(&other));
+    EXPECT_FALSE(a.widget()->hasFocus());
+    ASSERT_TRUE(activate(f->window()));
+    EXPECT_TRUE(a.widget()->hasFocus());
+    EXPECT_EQ(log, QStringList()) << round;
+  }
+
+  QTest::keyClick(a.widget(), Qt::Key_Tab);
+  EXPECT_EQ(log, (QStringList{"lost FTx_First", "got FTx_Second"}));
+  log.clear();
+  a.SetFocus();
+  EXPECT_EQ(log, (QStringList{"lost FTx_Second", "got FTx_First"}));
+
+  // The focus given to another control while the window is inactive: the move shows once the window is back.
+  log.clear();
+  ASSERT_TRUE(activate(&other));
+  b.SetFocus();
+  ASSERT_TRUE(activate(f->window()));
+  EXPECT_TRUE(b.widget()->hasFocus());
+  EXPECT_EQ(log, (QStringList{"lost FTx_First", "got FTx_Second"}));
+}

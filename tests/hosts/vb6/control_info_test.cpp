@@ -994,7 +994,8 @@ TEST_F(Vb6PropertyDialog, AnEmptiedNameRefusedByEnterStaysEmptyWithTheFocus) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(d.window()));
   EXPECT_EQ(QApplication::focusWidget(), name);
   EXPECT_EQ(text(d, "FTx_CtlNm").Text(), QString());
-  QTest::mouseClick(text(d, "FTx_CapTx").widget(), Qt::LeftButton);
+  QTest::mouseClick(text(d, "FTx_Left").widget(), Qt::LeftButton);
+  EXPECT_EQ(QApplication::focusWidget(), text(d, "FTx_Left").widget());
   EXPECT_EQ(text(d, "FTx_CtlNm").Text(), QStringLiteral("txtName"));
   Forms::Unload(d);
 }

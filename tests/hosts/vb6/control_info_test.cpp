@@ -1018,7 +1018,9 @@ TEST_F(Vb6PropertyDialog, CtrlUAppliesTheFieldsAsTheyStand) {
   for (int i = 0; i < 4; ++i) QTest::keyClick(caption, Qt::Key_Backspace);
   QTest::keyClicks(caption, QStringLiteral("Halt"));
   messages.clear();
-  QTest::keyClick(caption, Qt::Key_U, Qt::ControlModifier);
+  // Ctrl+U down and up; the dialog closes on the key's release, so nothing is sent to its box after that.
+  QTest::keyPress(caption, Qt::Key_U, Qt::ControlModifier);
+  QTest::keyRelease(caption, Qt::Key_U, Qt::ControlModifier);
   EXPECT_TRUE(texts().isEmpty()) << texts().join(u'|').toStdString();
   EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_CtlInfo")));
   EXPECT_EQ(hosts::vb6::vbText(control(QStringLiteral("frmTabs"), QStringLiteral("cmdGo"), 1)
@@ -1027,6 +1029,8 @@ TEST_F(Vb6PropertyDialog, CtrlUAppliesTheFieldsAsTheyStand) {
   EXPECT_EQ(win32::Clipboard::GetText(), QStringLiteral("keep"));
 
   // At once after opening, with the focus where the dialog put it (the name box).
+  f.window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f.window()));
   Frm_CtlInfoVB6& e = dialogFor(f, QStringLiteral("txtName"));
   e.Show();
   vyxtest::waitFramed(e);
@@ -1034,7 +1038,9 @@ TEST_F(Vb6PropertyDialog, CtrlUAppliesTheFieldsAsTheyStand) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(e.window()));
   ASSERT_EQ(QApplication::focusWidget(), text(e, "FTx_CtlNm").widget());
   messages.clear();
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_U, Qt::ControlModifier);
+  QWidget* name = QApplication::focusWidget();
+  QTest::keyPress(name, Qt::Key_U, Qt::ControlModifier);
+  QTest::keyRelease(name, Qt::Key_U, Qt::ControlModifier);
   EXPECT_TRUE(texts().isEmpty()) << texts().join(u'|').toStdString();
   EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_CtlInfo")));
   EXPECT_TRUE(control(QStringLiteral("frmTabs"), QStringLiteral("txtName")));

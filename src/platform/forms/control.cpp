@@ -6,10 +6,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QFontInfo>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QShortcutEvent>
 
 #include <algorithm>
@@ -306,6 +309,41 @@ bool Control::handleKey(QObject* target, QKeyEvent* ke, bool press) {
   return false;
 }
 
+namespace {
+enum class EditKey { Own, None, Undo };
+
+// What an edit box makes of a key that X desktops bind in their line editors (Ctrl+U deletes the line, Ctrl+K to
+// its end, Ctrl+D a character, Ctrl+E goes to the end, Ctrl+Shift+Insert pastes the selection, Alt+Backspace deletes
+// a character): none of these is the edit box's, which takes Alt+Backspace as undo and the rest as nothing.
+EditKey editKey(QObject* target, const QKeyEvent* ke) {
+  if (!qobject_cast<QLineEdit*>(target) && !qobject_cast<QPlainTextEdit*>(target)) return EditKey::Own;
+  const Qt::KeyboardModifiers mods = ke->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier |
+                                                        Qt::MetaModifier);
+  switch (ke->key()) {
+    case Qt::Key_U:
+    case Qt::Key_K:
+    case Qt::Key_D:
+    case Qt::Key_E:
+      return mods == Qt::ControlModifier ? EditKey::None : EditKey::Own;
+    case Qt::Key_Insert:
+      return mods == (Qt::ControlModifier | Qt::ShiftModifier) ? EditKey::None : EditKey::Own;
+    case Qt::Key_Backspace:
+      if (mods == Qt::AltModifier) return EditKey::Undo;
+      return mods == (Qt::AltModifier | Qt::ShiftModifier) ? EditKey::None : EditKey::Own;
+    default:
+      return EditKey::Own;
+  }
+}
+
+void undoIn(QObject* target) {
+  if (auto* line = qobject_cast<QLineEdit*>(target)) {
+    if (!line->isReadOnly()) line->undo();
+  } else if (auto* plain = qobject_cast<QPlainTextEdit*>(target)) {
+    if (!plain->isReadOnly()) plain->undo();
+  }
+}
+}  // namespace
+
 std::pair<double, double> Control::pointOf(QWidget* w, QMouseEvent* me) const {
   const QPoint p = (w && widget_ && w != widget_) ? w->mapTo(widget_, me->position().toPoint()) : me->position().toPoint();
   return {toTwips(p.x()), toTwips(p.y())};
@@ -352,9 +390,27 @@ bool Control::eventFilter(QObject* watched, QEvent* event) {
     auto pos = [&](QMouseEvent* me) { return pointOf(w, me); };
     switch (event->type()) {
       case QEvent::KeyPress:
-      case QEvent::KeyRelease:
-        eat = handleKey(watched, static_cast<QKeyEvent*>(event), event->type() == QEvent::KeyPress);
+      case QEvent::KeyRelease: {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        const bool press = event->type() == QEvent::KeyPress;
+        eat = handleKey(watched, ke, press);
+        // The window has seen the key; the edit box itself then takes only its own keys.
+        if (!eat && press && !reinjecting_) {
+          const EditKey k = editKey(watched, ke);
+          if (k == EditKey::Undo) undoIn(watched);
+          eat = k != EditKey::Own;
+        }
         break;
+      }
+      case QEvent::ShortcutOverride: {
+        // Nor does such a key keep a window's shortcut from the keyboard.
+        auto* ke = static_cast<QKeyEvent*>(event);
+        if (editKey(watched, ke) != EditKey::Own) {
+          ke->ignore();
+          eat = true;
+        }
+        break;
+      }
       case QEvent::Shortcut: {
         // The caption's access key clicks a button at once, as the key goes down, and the key's release is the
         // button's too. One that two captions share only moves the focus between them, as ever.
@@ -387,13 +443,25 @@ bool Control::eventFilter(QObject* watched, QEvent* event) {
         if (kept != committed) im->setCommitString(kept, im->replacementStart(), im->replacementLength());
         break;
       }
-      case QEvent::FocusIn:
+      case QEvent::FocusIn: {
         form_.setActiveControl(this);
+        // Back with the window's activation (or from a pop-up) the control had the focus all along.
+        Control* before = form_.focusHolder();
+        if (before == this) break;
+        form_.setFocusHolder(this);
+        if (before) before->LostFocus();  // the focus moved on while the window was inactive
         GotFocus();
         break;
-      case QEvent::FocusOut:
+      }
+      case QEvent::FocusOut: {
+        // The whole window losing the activation (to a message box, to another program) or a pop-up opening takes
+        // the focus from no control of the form.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) break;
+        if (form_.focusHolder() == this) form_.setFocusHolder(nullptr);
         LostFocus();
         break;
+      }
       case QEvent::MouseButtonPress: {
         auto* me = static_cast<QMouseEvent*>(event);
         const auto [x, y] = pos(me);

@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QMenu>
 #include <QMenuBar>
+#include <QFocusEvent>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTimer>
@@ -547,9 +548,14 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
       case QEvent::FocusIn:
         GotFocus();
         break;
-      case QEvent::FocusOut:
+      case QEvent::FocusOut: {
+        // The window losing the activation (to a message box, to another program) or a pop-up opening moves the
+        // focus away from nothing of the form.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) break;
         LostFocus();
         break;
+      }
       case QEvent::KeyPress:
       case QEvent::KeyRelease: {
         // Keys that a control already handled pass here again on their way up: only the form's own keys count.

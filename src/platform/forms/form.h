@@ -191,6 +191,10 @@ class Form : public QObject {
   bool defaultKey(int keyCode);
   QMenuBar* menuBar();
   void setActiveControl(Control* c) { active_ = c; }
+  // The control that raised GotFocus last and no LostFocus since: the window losing the activation and getting it
+  // back with the same control moves no focus between controls.
+  Control* focusHolder() const { return focusHolder_; }
+  void setFocusHolder(Control* c) { focusHolder_ = c; }
   void noteControlKey(const QEvent* e) { controlKey_ = e; }
   // A key that the control with the focus left unhandled travels on to its containers' widgets: true when `at`
   // holds the widget that heard this key already, so the form and its controls hear each key once, as a key goes
@@ -218,6 +222,7 @@ class Form : public QObject {
   std::vector<std::unique_ptr<Control>> controls_;
   std::vector<std::pair<QString, std::pair<Procedure, int>>> procedures_;
   QPointer<Control> active_;
+  QPointer<Control> focusHolder_;
   QPointer<Form> owner_;
   QString tag_;
   qint64 backColor_ = kSystemColour | 15;

@@ -577,7 +577,11 @@ void ListView::setHotTracking(bool v) {
 }
 
 bool ListView::AllowColumnReorder() const { return view_->header()->sectionsMovable(); }
-void ListView::setAllowColumnReorder(bool v) { view_->header()->setSectionsMovable(v); }
+void ListView::setAllowColumnReorder(bool v) {
+  // Every column moves, the first one too, and any column may move into first place.
+  view_->header()->setSectionsMovable(v);
+  view_->header()->setFirstSectionMovable(v);
+}
 
 bool ListView::HideColumnHeaders() const { return view_->isHeaderHidden(); }
 void ListView::setHideColumnHeaders(bool v) { view_->setHeaderHidden(v); }

@@ -646,6 +646,20 @@ TEST_F(ValueTest, ClicksBesideTheNameWithShiftAndOnOtherHeaders) {
   EXPECT_EQ(Mod_Value::MMn_VlSel[0], QStringLiteral("MAX"));
   EXPECT_EQ(column(win().items(), 2).value(0), QStringLiteral("MAX"));
 
+  // A row selected in code, then a Shift+click beside another row's name (on its type, a column that shows: the
+  // kind's column has no width): the list selects nothing there.
+  l.ListItems().Item(7).setSelected(true);
+  ASSERT_EQ(selected(l), QStringLiteral(" MAX"));
+  ASSERT_GT(l.view()->header()->sectionSize(3), 8);
+  const QPoint typeOfCnt = l.view()->visualRect(l.model()->index(7, 3)).center();
+  ASSERT_EQ(l.view()->indexAt(typeOfCnt).column(), 3);
+  win32::InputState::setKeyDown(win32::VK_SHIFT, true);
+  inEventLoop([&] { QTest::mouseClick(l.view()->viewport(), Qt::LeftButton, Qt::ShiftModifier, typeOfCnt); });
+  win32::InputState::setKeyDown(win32::VK_SHIFT, false);
+  EXPECT_EQ(selected(l), QStringLiteral(" MAX"));
+  EXPECT_EQ(Mod_Value::MMn_VlSel[0], QStringLiteral("MAX"));
+  EXPECT_EQ(column(win().items(), 2).value(0), QStringLiteral("MAX"));
+
   const QStringList order = column(l, 1);
   int comment = 0;
   for (int i = 1; i <= l.ColumnHeaders().Count(); ++i)

@@ -962,6 +962,91 @@ TEST_F(Vb6PropertyDialog, TheFocusStaysOnARefusedBoxWhenTheDialogIsActiveAgain) 
   Forms::Unload(d);
 }
 
+// An emptied name applied by Enter is refused, and the box stays empty with the focus in it: the dialog losing the
+// activation (to the message, to another window) and getting it back moves no focus, so the name is not put back.
+// Moving on to another box does put it back.
+TEST_F(Vb6PropertyDialog, AnEmptiedNameRefusedByEnterStaysEmptyWithTheFocus) {
+  Frm_InformVB6& f = open(QStringLiteral("frmTabs"));
+  vyxtest::waitFramed(f);
+  Frm_CtlInfoVB6& d = dialogFor(f, QStringLiteral("txtName"));
+  d.Show();
+  vyxtest::waitFramed(d);
+  d.window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(d.window()));
+  QWidget* name = text(d, "FTx_CtlNm").widget();
+  QTest::mouseClick(name, Qt::LeftButton);
+  ASSERT_EQ(QApplication::focusWidget(), name);
+  QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(name, Qt::Key_Delete);
+  ASSERT_EQ(text(d, "FTx_CtlNm").Text(), QString());
+  messages.clear();
+  QTest::keyClick(name, Qt::Key_Return);
+  EXPECT_EQ(texts(), QStringList{QStringLiteral("オブジェクト名が不正です。")});
+  EXPECT_EQ(text(d, "FTx_CtlNm").Text(), QString());
+  QWidget other;
+  other.resize(200, 100);
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  EXPECT_EQ(text(d, "FTx_CtlNm").Text(), QString());
+  other.close();
+  d.window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(d.window()));
+  EXPECT_EQ(QApplication::focusWidget(), name);
+  EXPECT_EQ(text(d, "FTx_CtlNm").Text(), QString());
+  QTest::mouseClick(text(d, "FTx_Left").widget(), Qt::LeftButton);
+  EXPECT_EQ(QApplication::focusWidget(), text(d, "FTx_Left").widget());
+  EXPECT_EQ(text(d, "FTx_CtlNm").Text(), QStringLiteral("txtName"));
+  Forms::Unload(d);
+}
+
+// Ctrl+U applies the dialog with its fields as they stand: the text box under the focus keeps its text, and the
+// clipboard is left alone. Run on a desktop as well, where line editors bind Ctrl+U themselves.
+TEST_F(Vb6PropertyDialog, CtrlUAppliesTheFieldsAsTheyStand) {
+  Frm_InformVB6& f = open(QStringLiteral("frmTabs"));
+  vyxtest::waitFramed(f);
+  Frm_CtlInfoVB6& d = dialogFor(f, QStringLiteral("cmdGo(1)"));
+  d.Show();
+  vyxtest::waitFramed(d);
+  d.window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(d.window()));
+  win32::Clipboard::SetText(QStringLiteral("keep"));
+  QWidget* caption = text(d, "FTx_CapTx").widget();
+  QTest::mouseClick(caption, Qt::LeftButton);
+  ASSERT_EQ(QApplication::focusWidget(), caption);
+  QTest::keyClick(caption, Qt::Key_End);
+  for (int i = 0; i < 4; ++i) QTest::keyClick(caption, Qt::Key_Backspace);
+  QTest::keyClicks(caption, QStringLiteral("Halt"));
+  messages.clear();
+  // Ctrl+U down and up; the dialog closes on the key's release, so nothing is sent to its box after that.
+  QTest::keyPress(caption, Qt::Key_U, Qt::ControlModifier);
+  QTest::keyRelease(caption, Qt::Key_U, Qt::ControlModifier);
+  EXPECT_TRUE(texts().isEmpty()) << texts().join(u'|').toStdString();
+  EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_CtlInfo")));
+  EXPECT_EQ(hosts::vb6::vbText(control(QStringLiteral("frmTabs"), QStringLiteral("cmdGo"), 1)
+                                   ->Properties().Item(QStringLiteral("Caption")).Value()),
+            QStringLiteral("Halt"));
+  EXPECT_EQ(win32::Clipboard::GetText(), QStringLiteral("keep"));
+
+  // At once after opening, with the focus where the dialog put it (the name box).
+  f.window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f.window()));
+  Frm_CtlInfoVB6& e = dialogFor(f, QStringLiteral("txtName"));
+  e.Show();
+  vyxtest::waitFramed(e);
+  e.window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(e.window()));
+  ASSERT_EQ(QApplication::focusWidget(), text(e, "FTx_CtlNm").widget());
+  messages.clear();
+  QWidget* name = QApplication::focusWidget();
+  QTest::keyPress(name, Qt::Key_U, Qt::ControlModifier);
+  QTest::keyRelease(name, Qt::Key_U, Qt::ControlModifier);
+  EXPECT_TRUE(texts().isEmpty()) << texts().join(u'|').toStdString();
+  EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_CtlInfo")));
+  EXPECT_TRUE(control(QStringLiteral("frmTabs"), QStringLiteral("txtName")));
+  EXPECT_EQ(win32::Clipboard::GetText(), QStringLiteral("keep"));
+}
+
 TEST_F(Vb6PropertyDialog, TheDesignersRefusalsKeepTheirOrder) {
   Frm_InformVB6& f = open(QStringLiteral("frmTabs"));
   // The designer refuses: a name in use, then (after the name is written) an index in use, then a negative

@@ -17,6 +17,7 @@
 #include <QTreeView>
 #include <QMenu>
 #include <QApplication>
+#include <QClipboard>
 #include <QInputMethodEvent>
 #include <QTest>
 
@@ -786,4 +787,144 @@ TEST_F(ControlsTest, ADisabledContainerBlocksItsControlsButKeepsTheirLook) {
     EXPECT_GT(pixelsOf(own.widget()->grab().toImage(), grey), 0);
     box.setVisible(false);
   }
+}
+
+// The keys X desktops bind in their line editors (Ctrl+U, Ctrl+K, Ctrl+D, Ctrl+E, Ctrl+Shift+Insert,
+// Alt+Backspace) are no keys of a text box: they change neither its text nor its caret nor the clipboard, while the
+// window still sees them go down and up. Its own keys keep working. Run on a desktop as well, where they are bound.
+TEST_F(ControlsTest, ATextBoxTakesOnlyItsOwnEditingKeys) {
+  auto& single = f->add<TextBox>(QStringLiteral("FTx_Line"));
+  auto& multi = f->add<TextBox>(QStringLiteral("FTx_Lines"));
+  multi.setMultiLine(true);
+  auto& combo = f->add<ComboBox>(QStringLiteral("FCb_Find"));
+  single.Move(0, 0, 3000, 300);
+  multi.Move(0, 600, 3000, 900);
+  combo.Move(0, 1800, 3000, 300);
+  f->setKeyPreview(true);
+  f->Show();
+  f->window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f->window()));
+  QStringList seen;
+  // The key itself, not the Shift, Ctrl and Alt keys that go down and up around it.
+  const auto modifierKey = [](int k) { return k >= 16 && k <= 18; };
+  f->KeyDown.connect([&](int& k, int s) {
+    if (!modifierKey(k)) seen << QStringLiteral("down %1 %2").arg(k).arg(s);
+  });
+  f->KeyUp.connect([&](int& k, int s) {
+    if (!modifierKey(k)) seen << QStringLiteral("up %1 %2").arg(k).arg(s);
+  });
+  struct Box {
+    const char* name;
+    QWidget* widget;
+    std::function<QString()> text;
+    std::function<void(int, int)> select;
+  };
+  auto* comboEdit = static_cast<QComboBox*>(combo.widget())->lineEdit();
+  const QList<Box> boxes{
+      {"text box", single.widget(), [&] { return single.Text(); },
+       [&](int start, int length) { single.setSelStart(start), single.setSelLength(length); }},
+      {"multi-line text box", multi.widget(), [&] { return multi.Text(); },
+       [&](int start, int length) { multi.setSelStart(start), multi.setSelLength(length); }},
+      {"combo box", comboEdit, [&] { return combo.Text(); },
+       [=](int start, int length) { comboEdit->setSelection(start, length); }},
+  };
+  struct Key {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    int code;
+    int shift;
+  };
+  const QList<Key> foreign{{Qt::Key_U, Qt::ControlModifier, 85, 2},
+                           {Qt::Key_K, Qt::ControlModifier, 75, 2},
+                           {Qt::Key_D, Qt::ControlModifier, 68, 2},
+                           {Qt::Key_E, Qt::ControlModifier, 69, 2},
+                           {Qt::Key_Insert, Qt::ControlModifier | Qt::ShiftModifier, 45, 3},
+                           {Qt::Key_Backspace, Qt::AltModifier | Qt::ShiftModifier, 8, 5}};
+  for (const Box& box : boxes) {
+    SCOPED_TRACE(box.name);
+    box.widget->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(box.widget->hasFocus());
+    QTest::keyClicks(box.widget, QStringLiteral("abc def ghi"));
+    for (const Key& k : foreign) {
+      SCOPED_TRACE(QKeySequence(k.key | k.mods).toString().toStdString());
+      for (int length : {0, 3}) {
+        QApplication::clipboard()->setText(QStringLiteral("keep"));
+        box.select(4, length);
+        seen.clear();
+        QTest::keyClick(box.widget, k.key, k.mods);
+        EXPECT_EQ(box.text(), QStringLiteral("abc def ghi"));
+        EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("keep"));
+        EXPECT_EQ(seen, (QStringList{QStringLiteral("down %1 %2").arg(k.code).arg(k.shift),
+                                     QStringLiteral("up %1 %2").arg(k.code).arg(k.shift)}));
+      }
+    }
+    // The box's own keys: select all, cut, paste, a word back by Ctrl+Backspace, End, and Alt+Backspace undoes.
+    QTest::keyClick(box.widget, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box.widget, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(box.text(), QString());
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("abc def ghi"));
+    QTest::keyClick(box.widget, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(box.widget, Qt::Key_Home);
+    QTest::keyClick(box.widget, Qt::Key_End);
+    QTest::keyClick(box.widget, Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(box.text(), QStringLiteral("abc def "));
+    QTest::keyClick(box.widget, Qt::Key_Backspace, Qt::AltModifier);
+    EXPECT_EQ(box.text(), QStringLiteral("abc def ghi"));
+    QTest::keyClick(box.widget, Qt::Key_End);
+    QTest::keyClick(box.widget, Qt::Key_Left, Qt::ControlModifier);
+    QTest::keyClicks(box.widget, QStringLiteral("x"));
+    EXPECT_EQ(box.text(), QStringLiteral("abc def xghi"));
+  }
+}
+
+// The focus moves between controls only: the window losing the activation to another window and getting it back
+// with the same control raises neither LostFocus nor GotFocus; the Tab key and SetFocus then move it as ever, and a
+// control that took the focus while the window was inactive hands it over once the window is back.
+TEST_F(ControlsTest, LostFocusComesFromAMoveBetweenControlsNotFromTheWindowsActivation) {
+  auto& a = f->add<TextBox>(QStringLiteral("FTx_First"));
+  auto& b = f->add<TextBox>(QStringLiteral("FTx_Second"));
+  a.Move(0, 0, 1500, 300);
+  b.Move(0, 600, 1500, 300);
+  QStringList log;
+  for (TextBox* t : {&a, &b}) {
+    t->GotFocus.connect([&log, t] { log << QStringLiteral("got ") + t->Name(); });
+    t->LostFocus.connect([&log, t] { log << QStringLiteral("lost ") + t->Name(); });
+  }
+  f->Show();
+  const auto activate = [](QWidget* w) {
+    w->activateWindow();
+    return QTest::qWaitForWindowActive(w);
+  };
+  ASSERT_TRUE(activate(f->window()));
+  a.SetFocus();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(a.widget()->hasFocus());
+  EXPECT_EQ(log, QStringList{"got FTx_First"});
+
+  QWidget other;
+  other.resize(200, 100);
+  other.show();
+  for (int round = 0; round < 2; ++round) {
+    log.clear();
+    ASSERT_TRUE(activate(&other));
+    EXPECT_FALSE(a.widget()->hasFocus());
+    ASSERT_TRUE(activate(f->window()));
+    EXPECT_TRUE(a.widget()->hasFocus());
+    EXPECT_EQ(log, QStringList()) << round;
+  }
+
+  QTest::keyClick(a.widget(), Qt::Key_Tab);
+  EXPECT_EQ(log, (QStringList{"lost FTx_First", "got FTx_Second"}));
+  log.clear();
+  a.SetFocus();
+  EXPECT_EQ(log, (QStringList{"lost FTx_Second", "got FTx_First"}));
+
+  // The focus given to another control while the window is inactive: the move shows once the window is back.
+  log.clear();
+  ASSERT_TRUE(activate(&other));
+  b.SetFocus();
+  ASSERT_TRUE(activate(f->window()));
+  EXPECT_TRUE(b.widget()->hasFocus());
+  EXPECT_EQ(log, (QStringList{"lost FTx_First", "got FTx_Second"}));
 }

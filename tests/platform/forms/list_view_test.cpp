@@ -452,3 +452,62 @@ TEST_F(ListViewTest, RowColourBoldAndTipStyleTheFirstColumnOnly) {
   EXPECT_EQ(tip(1), QString());
   EXPECT_EQ(tip(2), QStringLiteral("the second cell"));
 }
+
+namespace {
+// Drags a column's header by the mouse, the button held down, and drops it at `to` on the header.
+void dragHeader(QHeaderView* header, int column, QPoint to) {
+  QWidget* viewport = header->viewport();
+  const QPoint from(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+  QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+  for (int step = 1; step <= 6; ++step) {
+    const QPoint at = from + (to - from) * step / 6;
+    QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+  }
+  QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+}
+QPoint rightPartOf(QHeaderView* header, int column) {
+  return {header->sectionViewportPosition(column) + header->sectionSize(column) - 4, header->height() / 2};
+}
+QPoint leftPartOf(QHeaderView* header, int column) {
+  return {header->sectionViewportPosition(column) + 4, header->height() / 2};
+}
+}  // namespace
+
+// With column reorder allowed every column moves by its header, the first one too, and any column may take the
+// first place; the columns keep their meaning. Without it no header moves.
+TEST_F(ListViewTest, ReorderedColumnsMoveTheFirstColumnAndIntoFirstPlace) {
+  lv->ColumnHeaders().Item(3).setWidth(1200);
+  add(QStringLiteral("a"), QStringLiteral("Module1"), QStringLiteral("全体"), QStringLiteral("1"));
+  f->Show();
+  QHeaderView* header = lv->view()->header();
+  QList<int> clicked;
+  lv->ColumnClick.connect([&](ColumnHeader& c) { clicked << c.Index(); });
+  const auto order = [&] {
+    QList<int> logical;
+    for (int v = 0; v < header->count(); ++v) logical << header->logicalIndex(v);
+    return logical;
+  };
+
+  // Not allowed: a drag leaves the columns where they are.
+  EXPECT_FALSE(lv->AllowColumnReorder());
+  dragHeader(header, 0, rightPartOf(header, 1));
+  EXPECT_EQ(order(), (QList<int>{0, 1, 2}));
+
+  lv->setAllowColumnReorder(true);
+  EXPECT_TRUE(lv->AllowColumnReorder());
+  // The first column dragged after the second.
+  dragHeader(header, 0, rightPartOf(header, 1));
+  EXPECT_EQ(order(), (QList<int>{1, 0, 2}));
+  // The third column dragged into first place.
+  dragHeader(header, 2, leftPartOf(header, 1));
+  EXPECT_EQ(order(), (QList<int>{2, 1, 0}));
+  // The moved columns keep their meaning: a click on a header names its own column, and the item's text stays in
+  // the first column wherever it stands.
+  clicked.clear();
+  const QPoint onFirst(header->sectionViewportPosition(0) + header->sectionSize(0) / 2, header->height() / 2);
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, onFirst);
+  EXPECT_EQ(clicked, QList<int>{1});
+  EXPECT_EQ(lv->ListItems().Item(1).Text(), QStringLiteral("Module1"));
+  EXPECT_EQ(lv->view()->model()->index(0, 0).data().toString(), QStringLiteral("Module1"));
+}

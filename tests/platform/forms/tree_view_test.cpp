@@ -267,3 +267,51 @@ TEST_F(TreeViewTest, TopLevelNodesHaveNoBoxByDefaultAndAStyleWithoutBoxesToggles
   EXPECT_THROW(tv->setLineStyle(2), vb::Error);
   EXPECT_EQ(tv->LineStyle(), tvwRootLines);
 }
+
+// A double click on a node's label opens it and the next closes it, a top-level node without a box too, in every
+// line style; the window hears each double click. A double click on a node without children toggles nothing.
+TEST_F(TreeViewTest, ADoubleClickOnANodesLabelOpensAndClosesIt) {
+  Node& top = tv->Nodes().Add(nullptr, tvwLast, QStringLiteral("M"), QStringLiteral(" Module1"));
+  Node& member = tv->Nodes().Add(&top, tvwChild, QStringLiteral("P"), QStringLiteral("Main"));
+  tv->Nodes().Add(&member, tvwChild, QStringLiteral("P1"), QStringLiteral("Helper"));
+  Node& leaf = tv->Nodes().Add(nullptr, tvwLast, QStringLiteral("L"), QStringLiteral(" Module2"));
+  QStringList log;
+  tv->Expand.connect([&](Node& n) { log << QStringLiteral("+") + n.Key(); });
+  tv->Collapse.connect([&](Node& n) { log << QStringLiteral("-") + n.Key(); });
+  int doubleClicks = 0;
+  tv->DblClick.connect([&] { ++doubleClicks; });
+  f->Show();
+  QTreeView* view = tv->view();
+  QWidget* vp = view->viewport();
+  const QModelIndex topRow = view->model()->index(0, 0), memberRow = view->model()->index(0, 0, topRow),
+                    leafRow = view->model()->index(1, 0);
+  const auto label = [&](const QModelIndex& row) {
+    const QRect r = view->visualRect(row);
+    return QPoint(r.left() + 20, r.center().y());
+  };
+  // The user's double click: a press and release, then the second press (the double click) and its release.
+  const auto doubleClick = [&](QPoint at) {
+    QTest::mouseClick(vp, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(vp, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, at);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);  // the next press starts a new click
+  };
+  for (const int lines : {tvwTreeLines, tvwRootLines}) {
+    SCOPED_TRACE(lines);
+    tv->setLineStyle(lines);
+    log.clear();
+    doubleClicks = 0;
+    doubleClick(label(topRow));
+    EXPECT_TRUE(top.Expanded());
+    doubleClick(label(memberRow));
+    EXPECT_TRUE(member.Expanded());
+    doubleClick(label(memberRow));
+    EXPECT_FALSE(member.Expanded());
+    doubleClick(label(topRow));
+    EXPECT_FALSE(top.Expanded());
+    doubleClick(label(leafRow));
+    EXPECT_FALSE(leaf.Expanded());
+    EXPECT_EQ(log, (QStringList{"+M", "+P", "-P", "-M"}));
+    EXPECT_EQ(doubleClicks, 5);
+  }
+}

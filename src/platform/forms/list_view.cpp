@@ -199,7 +199,8 @@ class ReportView : public SingleSelectionView<QTreeView> {
 
 // The header, whose sections the list's owner may paint. A section is pressed while the left button holds it down
 // (not while a press at its edge resizes it), as the header control reports its item selected; while the held
-// pointer is off that section it stands up again, and it goes down again when the pointer comes back.
+// pointer is off that section (beside it, above or below the header) it stands up again, as a release there clicks
+// nothing, and it goes down again when the pointer comes back.
 class ListHeader : public QHeaderView {
  public:
   explicit ListHeader(ListView& v) : QHeaderView(Qt::Horizontal), v_(v) {}
@@ -229,8 +230,10 @@ class ListHeader : public QHeaderView {
   }
   void mouseMoveEvent(QMouseEvent* e) override {
     QHeaderView::mouseMoveEvent(e);
-    if (held_ >= 0 && (e->buttons() & Qt::LeftButton))
-      setPressed(logicalIndexAt(e->position().toPoint().x()) == held_ ? held_ : -1);
+    if (held_ >= 0 && (e->buttons() & Qt::LeftButton)) {
+      const QPoint at = e->position().toPoint();
+      setPressed(viewport()->rect().contains(at) && logicalIndexAt(at.x()) == held_ ? held_ : -1);
+    }
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
     QHeaderView::mouseReleaseEvent(e);

@@ -826,6 +826,10 @@ TEST_F(ServicesTest, ToolWindowListHeadersArePaintedInTheAddinsLook) {
   EXPECT_EQ(shot(), released);
   QTest::mouseMove(header->viewport(), at);
   EXPECT_EQ(shot(), pressed);
+  QTest::mouseMove(header->viewport(), QPoint(at.x(), header->height() + 20));  // below the header, same column
+  EXPECT_EQ(shot(), released);
+  QTest::mouseMove(header->viewport(), at);
+  EXPECT_EQ(shot(), pressed);
   QTest::mouseRelease(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
   // Let go off the item: no column click.
   int clicks = 0;

@@ -224,7 +224,9 @@ class ListHeader : public QHeaderView {
     if (section < 0) return;
     const int left = sectionViewportPosition(section);
     const int grip = style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, this);
-    if (x - left < grip || left + sectionSize(section) - x <= grip) return;  // a press that resizes
+    // A press that resizes: within the grip of a divider, as the header itself finds it (the first column has
+    // none at its left edge).
+    if ((x - left < grip && visualIndex(section) > 0) || left + sectionSize(section) - x < grip) return;
     held_ = section;
     setPressed(section);
   }

@@ -831,6 +831,10 @@ TEST_F(ServicesTest, ToolWindowListHeadersArePaintedInTheAddinsLook) {
   QTest::mouseMove(header->viewport(), at);
   EXPECT_EQ(shot(), pressed);
   QTest::mouseRelease(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  // The first column's left edge has no divider to drag: a press there goes down like any other.
+  QTest::mousePress(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(header->sectionViewportPosition(0) + 1, mid));
+  EXPECT_NE(shot(), released);
+  QTest::mouseRelease(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(header->sectionViewportPosition(0) + 1, mid));
   // Let go off the item: no column click.
   int clicks = 0;
   f.find<ListView>(QStringLiteral("FLv_Hstry"))->ColumnClick.connect([&clicks](vb::forms::ColumnHeader&) { ++clicks; });

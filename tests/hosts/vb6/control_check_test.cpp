@@ -167,35 +167,7 @@ TEST_F(ControlCheckTest, AViewerThatCannotStartIsSaidSoAndTheNextCheckRuns) {
 // User controls are checked like forms, an MDI form's controls never are; a viewer whose process has ended is
 // forgotten, so the next check runs.
 TEST_F(ControlCheckTest, UserControlsAreCheckedMdiFormsNotAndAnEndedViewerIsForgotten) {
-  QFile mdi(dir.filePath(QStringLiteral("mdiShell.frm")));
-  ASSERT_TRUE(mdi.open(QIODevice::WriteOnly));
-  mdi.write("VERSION 5.00\r\n"
-            "Begin VB.MDIForm mdiShell \r\n"
-            "   Caption         =   \"Shell\"\r\n"
-            "   ClientHeight    =   3000\r\n"
-            "   ClientWidth     =   4000\r\n"
-            "   Begin VB.PictureBox picBar \r\n"
-            "      Height          =   500\r\n"
-            "      Left            =   -15\r\n"
-            "      TabIndex        =   0\r\n"
-            "      Top             =   0\r\n"
-            "      Width           =   4000\r\n"
-            "   End\r\n"
-            "End\r\n"
-            "Attribute VB_Name = \"mdiShell\"\r\n"
-            "Option Explicit\r\n");
-  mdi.close();
-  QFile vbp(dir.filePath(QStringLiteral("SalesMgr.vbp")));
-  ASSERT_TRUE(vbp.open(QIODevice::Append));
-  vbp.write("Form=mdiShell.frm\r\n");
-  vbp.close();
-  auto loaded = vbe::loadProject(dir.filePath(QStringLiteral("SalesMgr.vbp")));
-  ASSERT_TRUE(loaded.project);
-  auto ide2 = std::make_unique<vbe::VBE>();
-  ide2->setActiveVBProject(ide2->VBProjects().Add(std::move(loaded.project)));
-  Mod_Main::MMn_VBEOb = ide2.get();
-  vbe_ = std::move(ide2);
-  ASSERT_EQ(component(QStringLiteral("mdiShell"))->Type(), vbe::vbext_ct_VBMDIForm);
+  addMdiForm("-15", {});
   {
     vb6designer::VBForm numBox(component(QStringLiteral("ctlNumBox")));
     numBox.VBControls().Item(QStringLiteral("cmdSpin"), 0)->Properties().Item(QStringLiteral("Left")).setValue(QStringLiteral("-15"));

@@ -102,39 +102,10 @@ TEST_F(ModuleRecordsTest, AClassKnowsOnlyItsWithEventsVariablesAsEventSources) {
 // An MDI form is read as a form: its module record has the form's type code 5, its words are the form's and the
 // MDI form's with its controls, and its Subs for the MDI form and for its controls are event procedures.
 TEST_F(ModuleRecordsTest, AnMdiFormIsReadAsAForm) {
-  QFile mdi(dir.filePath(QStringLiteral("mdiShell.frm")));
-  ASSERT_TRUE(mdi.open(QIODevice::WriteOnly));
-  mdi.write("VERSION 5.00\r\n"
-            "Begin VB.MDIForm mdiShell \r\n"
-            "   Caption         =   \"Shell\"\r\n"
-            "   ClientHeight    =   3000\r\n"
-            "   ClientWidth     =   4000\r\n"
-            "   Begin VB.PictureBox picBar \r\n"
-            "      Height          =   500\r\n"
-            "      Left            =   0\r\n"
-            "      TabIndex        =   0\r\n"
-            "      Top             =   0\r\n"
-            "      Width           =   4000\r\n"
-            "   End\r\n"
-            "End\r\n"
-            "Attribute VB_Name = \"mdiShell\"\r\n"
-            "Option Explicit\r\n"
-            "Private Sub MDIForm_Load()\r\n"
-            "End Sub\r\n"
-            "Private Sub picBar_Click()\r\n"
-            "End Sub\r\n");
-  mdi.close();
-  QFile vbp(dir.filePath(QStringLiteral("SalesMgr.vbp")));
-  ASSERT_TRUE(vbp.open(QIODevice::Append));
-  vbp.write("Form=mdiShell.frm\r\n");
-  vbp.close();
-  auto loaded = vbe::loadProject(dir.filePath(QStringLiteral("SalesMgr.vbp")));
-  ASSERT_TRUE(loaded.project);
-  auto reloaded = std::make_unique<vbe::VBE>();
-  reloaded->setActiveVBProject(reloaded->VBProjects().Add(std::move(loaded.project)));
-  Mod_Main::MMn_VBEOb = reloaded.get();
-  vbe_ = std::move(reloaded);
-  ASSERT_EQ(component(QStringLiteral("mdiShell"))->Type(), vbe::vbext_ct_VBMDIForm);
+  addMdiForm("0", "Private Sub MDIForm_Load()\r\n"
+                  "End Sub\r\n"
+                  "Private Sub picBar_Click()\r\n"
+                  "End Sub\r\n");
   ASSERT_TRUE(::Get_Pgm_Inf(true));
   const Mod_Ref::MdlEnt* e = Mod_Ref::MRf_MdlCl.find(QStringLiteral("mdiShell"));
   ASSERT_TRUE(e);

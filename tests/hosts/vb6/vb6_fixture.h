@@ -149,6 +149,39 @@ class Vb6Test : public ::testing::Test {
     win32::WindowRegistry::instance().reset();
   }
   vbe::VBComponent* component(const QString& name) { return vbe_->ActiveVBProject()->VBComponents().Item(name); }
+  // Adds to the project an MDI form "mdiShell" holding the picture box picBar (at the left given, in twips) and the
+  // code given after its Option Explicit, and loads the project again.
+  void addMdiForm(const QByteArray& left, const QByteArray& code) {
+    QFile mdi(dir.filePath(QStringLiteral("mdiShell.frm")));
+    ASSERT_TRUE(mdi.open(QIODevice::WriteOnly));
+    mdi.write("VERSION 5.00\r\n"
+              "Begin VB.MDIForm mdiShell \r\n"
+              "   Caption         =   \"Shell\"\r\n"
+              "   ClientHeight    =   3000\r\n"
+              "   ClientWidth     =   4000\r\n"
+              "   Begin VB.PictureBox picBar \r\n"
+              "      Height          =   500\r\n"
+              "      Left            =   " + left + "\r\n"
+              "      TabIndex        =   0\r\n"
+              "      Top             =   0\r\n"
+              "      Width           =   4000\r\n"
+              "   End\r\n"
+              "End\r\n"
+              "Attribute VB_Name = \"mdiShell\"\r\n"
+              "Option Explicit\r\n" + code);
+    mdi.close();
+    QFile vbp(dir.filePath(QStringLiteral("SalesMgr.vbp")));
+    ASSERT_TRUE(vbp.open(QIODevice::Append));
+    vbp.write("Form=mdiShell.frm\r\n");
+    vbp.close();
+    auto loaded = vbe::loadProject(dir.filePath(QStringLiteral("SalesMgr.vbp")));
+    ASSERT_TRUE(loaded.project);
+    auto reloaded = std::make_unique<vbe::VBE>();
+    reloaded->setActiveVBProject(reloaded->VBProjects().Add(std::move(loaded.project)));
+    Mod_Main::MMn_VBEOb = reloaded.get();
+    vbe_ = std::move(reloaded);
+    ASSERT_EQ(component(QStringLiteral("mdiShell"))->Type(), vbe::vbext_ct_VBMDIForm);
+  }
   // The caret in a module's code window, the pane active.
   vbe::CodePane* showCode(const QString& module, int line, int column, int endColumn = 0) {
     vbe::CodePane* pane = component(module)->CodeModule()->CodePane();

@@ -6,6 +6,7 @@
 #include "core/hooks/window_services.h"
 #include "platform/win32/message_hook.h"
 #include "platform/win32/input_state.h"
+#include "support/header_drag.h"
 #include "support/in_event_loop.h"
 #include "ui/framework/mod_form.h"
 #include "support/popup_items.h"
@@ -206,18 +207,7 @@ namespace {
 
 // Drags a column's header by the mouse and drops it on the left part of another column's header.
 void dragHeader(QHeaderView* header, int column, int onto) {
-  QWidget* viewport = header->viewport();
-  const int y = header->height() / 2;
-  const QPoint from(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, y);
-  const QPoint to(header->sectionViewportPosition(onto) + 4, y);
-  QTest::mousePress(viewport, Qt::LeftButton, {}, from);
-  for (int step = 1; step <= 6; ++step) {
-    // The button stays down while the mouse moves.
-    const QPoint at = from + (to - from) * step / 6;
-    QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &move);
-  }
-  QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+  vyxtest::dragHeader(header, column, QPoint(header->sectionViewportPosition(onto) + 4, header->height() / 2));
 }
 
 void clickHeader(QHeaderView* header, int column) {

@@ -5,6 +5,7 @@
 #include "platform/forms/list_view.h"
 #include "platform/forms/tree_view.h"
 #include "platform/scripting/vb_error.h"
+#include "support/header_drag.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -454,16 +455,7 @@ TEST_F(ListViewTest, RowColourBoldAndTipStyleTheFirstColumnOnly) {
 }
 
 namespace {
-// Drags a column's header by the mouse, the button held down, and drops it at `to` on the header.
-void dragHeader(QHeaderView* header, int column, QPoint to) {
-  QWidget* viewport = header->viewport();
-  const QPoint from(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
-  QTest::mousePress(viewport, Qt::LeftButton, {}, from);
-  for (int step = 1; step <= 6; ++step) {
-    const QPoint at = from + (to - from) * step / 6;
-    QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &move);
-  }
+using vyxtest::dragHeader;
   QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
 }
 QPoint rightPartOf(QHeaderView* header, int column) {

@@ -456,8 +456,6 @@ TEST_F(ListViewTest, RowColourBoldAndTipStyleTheFirstColumnOnly) {
 
 namespace {
 using vyxtest::dragHeader;
-  QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
-}
 QPoint rightPartOf(QHeaderView* header, int column) {
   return {header->sectionViewportPosition(column) + header->sectionSize(column) - 4, header->height() / 2};
 }

@@ -61,14 +61,17 @@ TEST(Resources, ButtonFacesHaveTheirGroundsHuesAndLighterEdges) {
       }
       EXPECT_NE(row, QColor(255, 255, 0)) << c.id << " row " << y;  // never the transparency key
     }
-    if (c.ground)
+    if (c.ground) {
       for (int y : {3, 12, 13, 22}) EXPECT_EQ(img.pixelColor(mid, y), *c.ground) << c.id << " row " << y;
+    }
     const QColor middle = img.pixelColor(mid, 13);
     if (c.lightEdges) {
       EXPECT_GT(lightness(img.pixelColor(mid, 0)), lightness(middle)) << c.id;
       EXPECT_GT(lightness(img.pixelColor(mid, img.height() - 1)), lightness(middle)) << c.id;
     }
-    if (!c.ground) EXPECT_GE(column.size(), 8) << c.id << ": a gradient, not a fill";
+    if (!c.ground) {
+      EXPECT_GE(column.size(), 8) << c.id << ": a gradient, not a fill";
+    }
   }
 }
 

@@ -24,6 +24,7 @@
 #include "ui/framework/form_access.h"
 #include "ui/framework/frm_links.h"
 #include "ui/framework/frm_shared.h"
+#include "ui/framework/frm_util.h"
 #include "ui/framework/mod_apidf.h"
 #include "ui/framework/mod_entry.h"
 #include "ui/framework/mod_form.h"
@@ -237,13 +238,11 @@ void Frm_Report::Form_Load() {
   at<Label>(*this, "FLb_TplDc").setCaption(QString());
   at<Label>(*this, "FLb_TplDn").setCaption(QString());
   // The caption and the system name sit in the middle of their boxes; the name leaves 30 twips on either side.
-  auto& sysIx = at<PictureBox>(*this, "FPc_SysIx");
-  auto& sysIxCaption = at<Label>(*this, "FLb_SysIx");
-  sysIxCaption.Move((sysIx.ScaleWidth() - sysIxCaption.Width()) / 2, (sysIx.ScaleHeight() - sysIxCaption.Height()) / 2);
+  frm::centreIn(at<Label>(*this, "FLb_SysIx"), at<PictureBox>(*this, "FPc_SysIx"));
   auto& sysBox = at<PictureBox>(*this, "FPc_SysNm");
   auto& sysNm = at<TextBox>(*this, "FTx_SysNm");
   sysNm.setWidth(sysBox.Width() - 60);
-  sysNm.Move((sysBox.ScaleWidth() - sysNm.Width()) / 2, (sysBox.ScaleHeight() - sysNm.Height()) / 2);
+  frm::centreIn(sysNm, sysBox);
   sysNm.setText(QString());
   sysNm.setBackColor(0xFFFFFF);
   at<TextBox>(*this, "FTx_CPage").setBackColor(0xFFFFFF);

@@ -22,10 +22,7 @@ Rep_Template::Status Rep_Template::open(const QString& path) {
   Document::OpenStatus status = Document::OpenStatus::Ok;
   std::optional<Document> doc = Document::open(path, &status);
   if (!doc) return Status::CannotOpen;
-  if (!doc->text().contains(kMarker)) {
-    if (doc_ && path == path_) refuseChange();
-    return Status::NotFormatDefinition;
-  }
+  if (!doc->text().contains(kMarker)) return Status::NotFormatDefinition;
   doc_ = std::move(doc);
   path_ = path;
   const QFileInfo info(path);

@@ -456,8 +456,7 @@ bool Control::eventFilter(QObject* watched, QEvent* event) {
       case QEvent::FocusOut: {
         // The whole window losing the activation (to a message box, to another program) or a pop-up opening takes
         // the focus from no control of the form.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) break;
+        if (!movesFocusAway(*static_cast<QFocusEvent*>(event))) break;
         if (form_.focusHolder() == this) form_.setFocusHolder(nullptr);
         LostFocus();
         break;

@@ -551,8 +551,7 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
       case QEvent::FocusOut: {
         // The window losing the activation (to a message box, to another program) or a pop-up opening moves the
         // focus away from nothing of the form.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) break;
+        if (!movesFocusAway(*static_cast<QFocusEvent*>(event))) break;
         LostFocus();
         break;
       }

@@ -2,6 +2,7 @@
 
 #include "platform/scripting/vb_error.h"
 
+#include <QFocusEvent>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QtDebug>
@@ -67,6 +68,10 @@ QString describe(int number) {
 QColor toQColor(qint64 vbColor) {
   if (vbColor & kSystemColour) return systemColour(int(vbColor & 0xFF));
   return QColor(int(vbColor & 0xFF), int((vbColor >> 8) & 0xFF), int((vbColor >> 16) & 0xFF));
+}
+
+bool movesFocusAway(const QFocusEvent& e) {
+  return e.reason() != Qt::ActiveWindowFocusReason && e.reason() != Qt::PopupFocusReason;
 }
 
 qint64 fromQColor(const QColor& c) { return vbRGB(c.red(), c.green(), c.blue()); }

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+class QFocusEvent;
 class QKeyEvent;
 class QWidget;
 
@@ -27,6 +28,10 @@ QColor toQColor(qint64 vbColor);
 qint64 fromQColor(const QColor& c);
 constexpr qint64 vbRGB(int r, int g, int b) { return qint64(r) | (qint64(g) << 8) | (qint64(b) << 16); }
 constexpr qint64 kSystemColour = 0x80000000LL;
+
+// Whether a focus-out moves the focus away from a form or control: the whole window losing the activation (to a
+// message box, to another program) or a pop-up opening does not, and the window comes back with the same focus.
+bool movesFocusAway(const QFocusEvent& e);
 
 // Run-time error numbers raised by forms and controls (beside the general ones of vb::ErrNo).
 enum FormsErr : int {

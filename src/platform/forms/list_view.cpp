@@ -152,6 +152,7 @@ class ReportView : public SingleSelectionView<QTreeView> {
   static bool onItem(const QModelIndex& i) { return i.isValid() && i.column() == 0; }
   static bool onSubItem(const QModelIndex& i) { return i.isValid() && i.column() > 0; }
   // A point on a row but off its cells (right of the last column) is passed over as a sub-item's cell is.
+  bool passedOver(const QPoint& p) const { return onSubItem(indexAt(p)) || besideTheCells(p); }
   bool besideTheCells(const QPoint& p) const {
     if (indexAt(p).isValid()) return false;
     for (int v = 0; v < header()->count(); ++v) {
@@ -167,7 +168,7 @@ class ReportView : public SingleSelectionView<QTreeView> {
   // MouseDown); its drag and release are passed over in the same way, so the list's selection stays as it was.
   void mousePressEvent(QMouseEvent* e) override {
     const QModelIndex at = indexAt(e->position().toPoint());
-    if (onSubItem(at) || besideTheCells(e->position().toPoint())) {
+    if (passedOver(e->position().toPoint())) {
       passingOver_ = true;
       e->accept();
       return;
@@ -189,7 +190,7 @@ class ReportView : public SingleSelectionView<QTreeView> {
     QTreeView::mouseReleaseEvent(e);
   }
   void mouseDoubleClickEvent(QMouseEvent* e) override {
-    if (onSubItem(indexAt(e->position().toPoint())) || besideTheCells(e->position().toPoint())) return;
+    if (passedOver(e->position().toPoint())) return;
     QTreeView::mouseDoubleClickEvent(e);
   }
 

@@ -5,8 +5,10 @@
 
 #include <QAbstractItemModel>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTreeView>
 
@@ -136,6 +138,38 @@ class TreeBranchStyle : public QProxyStyle {
 
  private:
   TreeView& t_;
+};
+
+// The view of the tree's rows. Ctrl with the keys that move the selection (the arrows, Page Up and Page Down, Home
+// and End) scrolls the tree instead and leaves the selection where it is: Up and Down by a row, Left and Right by a
+// step across, Page Up and Page Down by a page, Home and End to the top and the bottom.
+class TreeRowsView : public SingleSelectionView<QTreeView> {
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    if ((e->modifiers() & Qt::ControlModifier) && !(e->modifiers() & Qt::AltModifier)) {
+      QScrollBar* vertical = verticalScrollBar();
+      QScrollBar* across = horizontalScrollBar();
+      QScrollBar* bar = nullptr;
+      QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
+      switch (e->key()) {
+        case Qt::Key_Up: bar = vertical, action = QAbstractSlider::SliderSingleStepSub; break;
+        case Qt::Key_Down: bar = vertical, action = QAbstractSlider::SliderSingleStepAdd; break;
+        case Qt::Key_Left: bar = across, action = QAbstractSlider::SliderSingleStepSub; break;
+        case Qt::Key_Right: bar = across, action = QAbstractSlider::SliderSingleStepAdd; break;
+        case Qt::Key_PageUp: bar = vertical, action = QAbstractSlider::SliderPageStepSub; break;
+        case Qt::Key_PageDown: bar = vertical, action = QAbstractSlider::SliderPageStepAdd; break;
+        case Qt::Key_Home: bar = vertical, action = QAbstractSlider::SliderToMinimum; break;
+        case Qt::Key_End: bar = vertical, action = QAbstractSlider::SliderToMaximum; break;
+        default: break;
+      }
+      if (bar) {
+        bar->triggerAction(action);
+        e->accept();
+        return;
+      }
+    }
+    SingleSelectionView<QTreeView>::keyPressEvent(e);
+  }
 };
 
 // ---- Node ----
@@ -300,7 +334,7 @@ void NodeCollection::Clear() {
 // ---- TreeView ----
 
 TreeView::TreeView(Form& form, const QString& name, Control* container)
-    : Control(form, name, container), view_(new SingleSelectionView<QTreeView>), model_(std::make_unique<TreeViewModel>(*this)) {
+    : Control(form, name, container), view_(new TreeRowsView), model_(std::make_unique<TreeViewModel>(*this)) {
   view_->setModel(model_.get());
   view_->setHeaderHidden(true);
   view_->setEditTriggers(QAbstractItemView::NoEditTriggers);

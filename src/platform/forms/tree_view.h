@@ -1,5 +1,6 @@
 // The tree view: keyed nodes placed by relationship (first, last, next, previous, child), with expand state, and
-// items that a painter may draw itself on two lines.
+// items that a painter may draw itself on two lines. Ctrl with the arrows, Page Up/Down or Home/End scrolls the
+// tree and leaves the selection where it is.
 #pragma once
 
 #include "platform/forms/control.h"

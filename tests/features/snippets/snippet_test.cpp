@@ -845,11 +845,11 @@ TEST_F(PickerTest, HomeGoesBackToTheFolderLeftFrom) {
 
 // The keys as a keyboard gives them: whatever a key-down leaves queued runs while the key is still held, and only
 // then is it let go.
-void keyHeld(QWidget* w, Qt::Key k) {
+void keyHeld(QWidget* w, Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
   const QPointer<QWidget> target(w);  // a key that closes the picker is let go over no window of it
-  inEventLoop([&] { QTest::keyPress(w, k); });
+  inEventLoop([&] { QTest::keyPress(w, k, modifiers); });
   QCoreApplication::processEvents();
-  if (target) QTest::keyRelease(w, k);
+  if (target) QTest::keyRelease(w, k, modifiers);
   QCoreApplication::processEvents();
 }
 
@@ -949,6 +949,25 @@ TEST_F(PickerLevelTest, HomeAtTheFirstLevelHandlesTheFirstRow) {
   keyHeld(p->list().view(), Qt::Key_Return);
   EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_Snippet")));
   EXPECT_EQ(lines().mid(1, 2), (QStringList{QStringLiteral("Dim m As Long"), QStringLiteral("AAA")}));
+}
+
+// Ctrl with Up, Page Up or Home scrolls the list and leaves its selection where it is: the snippet on the selected
+// row stays loaded, and Beta above it (with a parameter) is neither read nor shown. Up alone then moves onto Beta.
+TEST_F(PickerLevelTest, CtrlWithTheMovingKeysScrollsTheListAndLoadsNothing) {
+  Frm_Snippet* p = openOnGamma();
+  ASSERT_TRUE(p);
+  ASSERT_EQ(selected(*p), QStringLiteral("Gamma"));
+  for (Qt::Key key : {Qt::Key_Up, Qt::Key_PageUp, Qt::Key_Home}) {
+    keyHeld(p->list().view(), key, Qt::ControlModifier);
+    EXPECT_EQ(selected(*p), QStringLiteral("Gamma")) << key;
+    EXPECT_EQ(p->snippet().Title, QStringLiteral("Gamma")) << key;
+    EXPECT_FALSE(p->parameters().Visible()) << key;
+    EXPECT_EQ(p->levels(), QStringList{top}) << key;
+  }
+  keyHeld(p->list().view(), Qt::Key_Up);
+  EXPECT_EQ(selected(*p), QStringLiteral("Beta"));
+  EXPECT_EQ(p->snippet().Title, QStringLiteral("Beta"));
+  EXPECT_TRUE(p->parameters().Visible());
 }
 
 // Names that differ only in letter case are different folders and files here: each is listed, and each opens

@@ -315,3 +315,51 @@ TEST_F(TreeViewTest, ADoubleClickOnANodesLabelOpensAndClosesIt) {
     EXPECT_EQ(doubleClicks, 5);
   }
 }
+
+// Ctrl with the keys that move the selection scrolls the tree instead: the selected node stays, no node click
+// follows, and the key still reaches the tree's key-down event. Without Ctrl the same key moves the selection.
+TEST_F(TreeViewTest, CtrlWithTheMovingKeysScrollsAndLeavesTheSelection) {
+  for (int i = 0; i < 60; ++i) tv->Nodes().Add(nullptr, tvwLast, QStringLiteral("K%1").arg(i), QStringLiteral("Node %1").arg(i));
+  f->Show();
+  QTreeView* view = tv->view();
+  const auto topRow = [&] { return view->indexAt(QPoint(5, 2)).row(); };
+  const auto shownRows = [&] { return view->viewport()->height() / view->visualRect(view->model()->index(0, 0)).height(); };
+  ASSERT_LT(shownRows(), 60);  // the tree is longer than its window
+  Node& selected = tv->Nodes().Item(QStringLiteral("K2"));
+  selected.setSelected(true);
+  QStringList clicks, keys;
+  tv->NodeClick.connect([&](Node& n) { clicks << n.Key(); });
+  tv->KeyDown.connect([&](int& key, int shift) {
+    if (key != 17) keys << QStringLiteral("%1/%2").arg(key).arg(shift);  // Ctrl itself goes down too
+  });
+  const auto ctrl = [&](Qt::Key k) { QTest::keyClick(view, k, Qt::ControlModifier); };
+  ASSERT_EQ(topRow(), 0);
+
+  ctrl(Qt::Key_Down);
+  EXPECT_EQ(topRow(), 1);
+  ctrl(Qt::Key_Down);
+  EXPECT_EQ(topRow(), 2);
+  ctrl(Qt::Key_Up);
+  EXPECT_EQ(topRow(), 1);
+  ctrl(Qt::Key_PageDown);
+  EXPECT_GT(topRow(), 2);  // a page on
+  const int afterPage = topRow();
+  ctrl(Qt::Key_PageUp);
+  EXPECT_LT(topRow(), afterPage);
+  ctrl(Qt::Key_End);
+  EXPECT_TRUE(view->viewport()->rect().contains(view->visualRect(view->model()->index(59, 0))));  // the last row shows
+  ctrl(Qt::Key_Home);
+  EXPECT_EQ(topRow(), 0);
+  ctrl(Qt::Key_Left);
+  ctrl(Qt::Key_Right);
+  EXPECT_EQ(tv->SelectedItem(), &selected);
+  EXPECT_EQ(view->selectionModel()->currentIndex().row(), 2);
+  EXPECT_TRUE(clicks.isEmpty());
+  EXPECT_EQ(keys, (QStringList{"40/2", "40/2", "38/2", "34/2", "33/2", "35/2", "36/2", "37/2", "39/2"}));
+
+  // With the selection scrolled out of sight, Down without Ctrl moves it on and brings it back into view.
+  ctrl(Qt::Key_End);
+  QTest::keyClick(view, Qt::Key_Down);
+  EXPECT_EQ(tv->SelectedItem()->Key(), QStringLiteral("K3"));
+  EXPECT_TRUE(view->viewport()->rect().contains(view->visualRect(view->model()->index(3, 0))));
+}

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include <algorithm>
+
 namespace ModMain {
 
 namespace {
@@ -22,6 +24,18 @@ struct Failure {
   int number;
   QString description;
 };
+
+// The package the installer runs when the media hold several: the first by name with letter case ignored, as the
+// names compare on the media's own file system (in upper case). The folder's listing order is arbitrary here, so
+// the names are sorted; names that differ only in case keep a fixed order among themselves.
+QString firstPackage(const QString& folder) {
+  QStringList found = QDir(folder).entryList({QStringLiteral("*Vyx*.msi")}, QDir::Files, QDir::NoSort);
+  if (found.isEmpty()) return {};
+  return *std::min_element(found.begin(), found.end(), [](const QString& a, const QString& b) {
+    const int folded = a.toUpper().compare(b.toUpper());
+    return folded != 0 ? folded < 0 : a < b;
+  });
+}
 
 void copyDesigner(const QString& from, const QString& to) {
   if (!QFileInfo(from).isFile()) throw Failure{53, QStringLiteral("ファイルが見つかりません。 %1").arg(from)};
@@ -118,9 +132,7 @@ int Main(const QString& appPath) {
     step = 13;
     resourceFolder = vb::path::Join(appPath, QStringLiteral("Resource"));
     step = 14;
-    const QStringList found =
-        QDir(packageFolder).entryList({QStringLiteral("*Vyx*.msi")}, QDir::Files, QDir::Name);
-    MMn_PkgNm = found.value(0);
+    MMn_PkgNm = firstPackage(packageFolder);
     step = 15;
     if (MMn_PkgNm.isEmpty()) {
       step = 16;

@@ -12,6 +12,7 @@
 #include "platform/win32/timers.h"
 
 #include <QJsonDocument>
+#include <QLabel>
 #include <QJsonObject>
 #include <QProcess>
 
@@ -55,15 +56,37 @@ TEST_F(ModMainTest, WithoutAPackageOnlyTheMessageIsShown) {
   EXPECT_EQ(shown.text, QStringLiteral("インストールパッケージファイルがありません。    "));
 }
 
-TEST_F(ModMainTest, TheFirstPackageInNameOrderIsInstalled) {
-  smallPackage(QStringLiteral("B_Vyx_Acs.msi"));
-  write(disk + QStringLiteral("/A_Vyx_Wrd.msi"), "not a package");
-  driver.then([](QDialog* d) {
-    EXPECT_EQ(ModMain::MMn_PkgNm, QStringLiteral("A_Vyx_Wrd.msi"));
-    click(1)(d);
-  });
-  EXPECT_EQ(ModMain::Main(media), 0);
-  EXPECT_EQ(ModMain::MMn_BtnIx, 1);
+// With several packages on the media the first by name is taken, letter case ignored; the window names that
+// package's edition.
+TEST_F(ModMainTest, TheFirstPackageInNameOrderIgnoringCaseIsInstalled) {
+  const struct {
+    const char* first;
+    const char* second;
+    const char* taken;
+    const char* product;
+  } cases[] = {
+      {"B_Vyx_Acs.msi", "A_Vyx_Wrd.msi", "A_Vyx_Wrd.msi", "Word VBA"},
+      {"B_Vyx_Acs.msi", "a_Vyx_Wrd.msi", "a_Vyx_Wrd.msi", "Word VBA"},
+      {"b_Vyx_Acs.msi", "A_Vyx_Wrd.msi", "A_Vyx_Wrd.msi", "Word VBA"},
+      {"a_Vyx_Acs.msi", "B_Vyx_Wrd.msi", "a_Vyx_Acs.msi", "Access VBA"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.second);
+    QDir(disk).removeRecursively();
+    QDir().mkpath(disk);
+    write(disk + u'/' + QString::fromUtf8(c.first), "x");
+    write(disk + u'/' + QString::fromUtf8(c.second), "x");
+    QString package, title;
+    driver.then([&](QDialog* d) {
+      package = ModMain::MMn_PkgNm;
+      title = d->findChild<QLabel*>(QStringLiteral("FLb_Title"))->text();
+      click(1)(d);
+    });
+    EXPECT_EQ(ModMain::Main(media), 0);
+    EXPECT_EQ(ModMain::MMn_BtnIx, 1);
+    EXPECT_EQ(package, QString::fromUtf8(c.taken));
+    EXPECT_EQ(title, QStringLiteral("このコンピュータに「Trevik for %1 Ver.7」を\nセットアップします。").arg(QString::fromUtf8(c.product)));
+  }
 }
 
 TEST_F(ModMainTest, ARunTimeAlreadyPresentIsNeitherCopiedNorRegisteredAndTheInstallerStillRuns) {

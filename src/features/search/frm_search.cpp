@@ -397,15 +397,11 @@ void Frm_Search::FCx_Object_Click() {
   if (FCx_Object->ListIndex() == 0) m = optionIndex(QStringLiteral("FOp_SrcOp")) == 0 ? 0 : 1;
   if (!g) {
     Mod_Search::MMn_SrcGd = true;
-    // Only a button that changes raises its handler: one already set keeps what the user did since (the procedure
-    // scope, for one, ticks "プロシージャ名" only when it is chosen).
-    const auto choose = [this](const char* group, int index) {
-      if (auto* o = find<OptionButton>(QLatin1String(group), index)) o->setValue(true);
-    };
-    if (m != 1) choose("FOp_SrcOp", 0);
+    if (m != 1) selectOption(QStringLiteral("FOp_SrcOp"), 0);
     const int auto_ = Opt(SI::AScSc);
-    if (auto_ <= 2 && m >= 1 && m != 18) choose("FOp_Scope", auto_);
-    if (Src_Knd::Src_Knd_Mdl(m) && optionIndex(QStringLiteral("FOp_Scope")) == 0) choose("FOp_Scope", 1);
+    if (auto_ <= 2 && m >= 1 && m != 18) selectOption(QStringLiteral("FOp_Scope"), auto_);
+    if (Src_Knd::Src_Knd_Mdl(m) && optionIndex(QStringLiteral("FOp_Scope")) == 0)
+      selectOption(QStringLiteral("FOp_Scope"), 1);
     restore();
   }
   {
@@ -441,13 +437,10 @@ int Frm_Search::optionIndex(const QString& group) const {
   return 0;
 }
 
+// Sets a button of a group. Like a click, only a button that changes raises its handler: one already set keeps what
+// the user did since (the procedure scope, for one, ticks "プロシージャ名" only when it is chosen).
 void Frm_Search::selectOption(const QString& group, int index) {
-  if (auto* o = find<OptionButton>(group, index)) {
-    if (o->Value())
-      optionClicked(group, index);  // a button already set raises no event; its mirrors still follow
-    else
-      o->setValue(true);
-  }
+  if (auto* o = find<OptionButton>(group, index)) o->setValue(true);
 }
 
 void Frm_Search::setCheck(const QString& name, int value) {
@@ -647,6 +640,12 @@ void Frm_Search::Chg_Res_Viw(bool focus) {
     selectOption(QStringLiteral("FOp_Scope"), v.MMn_SVwSc);
     selectOption(QStringLiteral("FOp_CCmp"), 1 - v.MMn_SVwCm);
     selectOption(QStringLiteral("FOp_Cond"), v.MMn_SVwCd);
+    // The groups' handlers run once more whether their button changed or not, so that every dependent control
+    // follows the view; the guard keeps them from searching.
+    optionClicked(QStringLiteral("FOp_SrcOp"), v.MMn_SVwOp);
+    optionClicked(QStringLiteral("FOp_Scope"), v.MMn_SVwSc);
+    optionClicked(QStringLiteral("FOp_CCmp"), 1 - v.MMn_SVwCm);
+    optionClicked(QStringLiteral("FOp_Cond"), v.MMn_SVwCd);
     setCheck(QStringLiteral("FCk_MemDs"), mn);
     setCheck(QStringLiteral("FCk_ComSc"), cs);
     setCheck(QStringLiteral("FCk_ComOc"), co);

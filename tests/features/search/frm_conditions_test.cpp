@@ -167,6 +167,50 @@ TEST_F(ConditionsTest, TheSavedConditionsListOpensBesideItsButtonAndEnterTakesIt
   EXPECT_GT(View().MMn_SVwHt, 0);
 }
 
+// Taking a saved procedure-scope condition sets the scope button: when the procedure scope is already set it raises
+// nothing, so a "プロシージャ名" the user unticked stays unticked in the search that follows; from the module scope the
+// change ticks it.
+TEST_F(ConditionsTest, TakingAConditionKeepsTheProcedureNamesOfAScopeAlreadySet) {
+  struct Case {
+    const char* name;
+    int scopeBefore;
+    int ticked;
+  };
+  for (const Case& c : {Case{"the procedure scope already set", 0, 0}, Case{"the module scope set", 1, 1}}) {
+    SCOPED_TRACE(c.name);
+    window().Show();
+    QCoreApplication::processEvents();
+    auto click = [this](const char* name, std::optional<int> i = {}) {
+      QTest::mouseClick(window().find<vb::forms::Control>(QLatin1String(name), i)->widget(), Qt::LeftButton, {},
+                        QPoint(6, 6));
+    };
+    click("FOp_Scope", 0);
+    word().setText(QString());
+    QTest::keyClicks(word().widget(), QStringLiteral("word"));
+    click("FBt_Start");
+    QCoreApplication::processEvents();
+    ASSERT_GT(View().MMn_SVwHt, 0);
+    ASSERT_EQ(history().size(), 1);
+    click("FOp_Scope", c.scopeBefore);
+    auto* names = window().find<vb::forms::CheckBox>(QStringLiteral("FCk_MemDs"));
+    click("FCk_MemDs");
+    ASSERT_EQ(names->Value(), 0);
+    word().SetFocus();
+    QTest::keyClick(word().widget(), Qt::Key_L, Qt::ControlModifier);
+    ASSERT_TRUE(list().Visible());
+    QTest::keyClick(list().widget(), Qt::Key_Return);
+    EXPECT_FALSE(list().Visible());
+    EXPECT_TRUE(window().find<vb::forms::OptionButton>(QStringLiteral("FOp_Scope"), 0)->Value());
+    EXPECT_GT(View().MMn_SVwHt, 0);  // searched again
+    EXPECT_EQ(names->Value(), c.ticked);
+    EXPECT_EQ(window().find<vb::forms::Menu>(QStringLiteral("FMn_MemDs"))->Checked(), c.ticked == 1);
+    EXPECT_EQ(View().MMn_SVwMN, c.ticked);
+    Forms::Unload(QStringLiteral("Frm_Search"));
+    Mod_Search::reset();
+    Mod_Main::MMn_SrcWd[0] = std::make_unique<Mod_Main::History>();
+  }
+}
+
 TEST_F(ConditionsTest, DeletingFromARowRemovesItAndEveryOlderEntry) {
   for (const char* w : {"x", "word", "y"}) search(QString::fromLatin1(w), 2);
   EXPECT_EQ(history().size(), 3);

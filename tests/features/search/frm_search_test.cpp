@@ -1891,8 +1891,12 @@ TEST_F(SearchWindowTest, PopUpMenuItemsMirrorTheOptionPanel) {
   menu("FMn_CnsDs")->Click();  // the item acts on its box, disabled or not
   EXPECT_NE(check("FCk_CnsDs").Value(), before);
   EXPECT_EQ(View().MMn_SVwCN, check("FCk_CnsDs").Value());
+  menu("FMn_Scope", 1)->Click();
+  ASSERT_TRUE(option("FOp_Scope", 1).Value());
+  EXPECT_TRUE(menu("FMn_Scope", 1)->Checked());
+  EXPECT_FALSE(menu("FMn_Scope", 0)->Checked());
   check("FCk_MemDs").setValue(0);
-  menu("FMn_Scope", 0)->Click();
+  menu("FMn_Scope", 0)->Click();  // a change to the procedure scope
   EXPECT_TRUE(option("FOp_Scope", 0).Value());
   EXPECT_EQ(check("FCk_MemDs").Value(), 1);
   EXPECT_TRUE(menu("FMn_MemDs")->Checked());
@@ -1997,6 +2001,101 @@ TEST_F(SearchWindowTest, AKindChoiceKeepsTheProcedureNamesOfAScopeAlreadySet) {
     EXPECT_EQ(View().MMn_SVwMN, c.ticked);
     Forms::Unload(QStringLiteral("Frm_Search"));
   }
+}
+
+// A word selected in the code presets the scope by setting its button: a scope already set raises nothing, so a
+// "プロシージャ名" the user unticked stays unticked through the search. A scope that changes to the procedure ticks it,
+// and a request from another window ticks it whatever the scope was.
+TEST_F(SearchWindowTest, ASelectedWordKeepsTheProcedureNamesOfAScopeAlreadySet) {
+  struct Case {
+    const char* name;
+    int scopeBefore;
+    bool request;  // a request from another window instead of a selection in the code
+    int ticked;
+  };
+  const Case cases[] = {{"selection, the procedure scope already set", 0, false, 0},
+                        {"selection, the module scope set", 1, false, 1},
+                        {"request, the procedure scope already set", 0, true, 1}};
+  window().Show();
+  QCoreApplication::processEvents();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    typeWord(QStringLiteral("other"));  // a fresh view without hits, so that the word is searched again
+    clickOption("FOp_Scope", c.scopeBefore);
+    ASSERT_TRUE(option("FOp_Scope", c.scopeBefore).Value());
+    if (check("FCk_MemDs").Value() == 1) QTest::mouseClick(check("FCk_MemDs").widget(), Qt::LeftButton);
+    ASSERT_EQ(check("FCk_MemDs").Value(), 0);
+    Caret(QStringLiteral("Mod"), 4);
+    if (c.request) {
+      Mod_Post::MMn_ASrWd = QStringLiteral("word");
+      Mod_Post::MMn_ASrSc = 0;
+      Mod_Post::MMn_ASrKd = 0;
+    } else {
+      ide->ActiveCodePane()->SetSelection(4, 9, 4, 13);  // "word", undeclared: the procedure scope
+      Mod_Post::MPs_MsgCd = 0;                           // selected with the keyboard
+      Mod_Post::MPs_DblCk = false;
+      Mod_Post::MPs_SamSl = false;
+    }
+    window().Get_Inform(QVariant());
+    EXPECT_FALSE(View().MMn_SVwTs.isEmpty());  // it searched
+    EXPECT_EQ(View().MMn_SVwWd, QStringLiteral("word"));
+    EXPECT_EQ(View().MMn_SVwSc, 0);
+    EXPECT_TRUE(option("FOp_Scope", 0).Value());
+    EXPECT_EQ(check("FCk_MemDs").Value(), c.ticked);
+    EXPECT_EQ(window().find<vb::forms::Menu>(QStringLiteral("FMn_MemDs"))->Checked(), c.ticked == 1);
+    EXPECT_EQ(View().MMn_SVwMN, c.ticked);
+  }
+}
+
+// The pop-up menu's scope items set their button: the item of the scope already set changes nothing and does not
+// search; another scope's item selects it and searches once, and the procedure's then ticks "プロシージャ名".
+TEST_F(SearchWindowTest, APopUpScopeItemOfTheScopeAlreadySetChangesNothing) {
+  Mod_SysInf::SysInf.set(store::SI::ScOpt1, 1);
+  window().Show();
+  QCoreApplication::processEvents();
+  clickOption("FOp_Scope", 0);
+  typeWord(QStringLiteral("word"));
+  clickStart();
+  ASSERT_GT(View().MMn_SVwHt, 0);
+  QTest::mouseClick(check("FCk_MemDs").widget(), Qt::LeftButton);  // searches again, without the procedure names
+  ASSERT_EQ(check("FCk_MemDs").Value(), 0);
+  ASSERT_GT(View().MMn_SVwHt, 0);
+  int searches = 0;
+  const auto shown = Src_Eng::Ui().resultShown;
+  Src_Eng::Ui().resultShown = [&] {
+    ++searches;
+    if (shown) shown();
+  };
+  struct Case {
+    const char* item;
+    int scope;
+    int ticked;
+    int searches;
+  };
+  const Case cases[] = {{"プロシージャ(&3)", 0, 0, 0}, {"モジュール(&4)", 1, 0, 1}, {"プロシージャ(&3)", 0, 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    searches = 0;
+    bool offered = false;
+    vb::forms::setPopupRunner([&](QMenu& menu, const QPoint&) {
+      for (QAction* a : menu.actions())
+        if (a->isVisible() && a->text() == QString::fromUtf8(c.item)) {
+          offered = true;
+          a->trigger();
+        }
+    });
+    auto* box = window().resultBox(Mod_Search::MMn_SrcVw);
+    auto* edit = qobject_cast<QTextEdit*>(box->widget());
+    if (!edit) edit = box->widget()->findChild<QTextEdit*>();
+    ASSERT_TRUE(edit);
+    inEventLoop([&] { QTest::mouseClick(edit->viewport(), Qt::RightButton, {}, QPoint(20, 8)); });
+    vb::forms::setPopupRunner(nullptr);
+    ASSERT_TRUE(offered);
+    EXPECT_TRUE(option("FOp_Scope", c.scope).Value());
+    EXPECT_EQ(check("FCk_MemDs").Value(), c.ticked);
+    EXPECT_EQ(searches, c.searches);
+  }
+  Src_Eng::Ui().resultShown = shown;
 }
 
 // Pointing at a row of the view list selects it and shows its view when the setting asks for it, and only then.

@@ -1106,4 +1106,44 @@ TEST_F(ReportTest, AReplacedFormatFileWithoutTheMarkerIsRefusedOncePerChange) {
   EXPECT_EQ(window().FVl_TplSt, 1);
 }
 
+// Placeholders are found in any letter case: in a body, an icon's first place whatever its case, and a row and the
+// blank rows that fill its page.
+TEST_F(ReportTest, PlaceholdersAreFoundInAnyLetterCase) {
+  const QString body = para("#R01HS%") + para("x") + para("#R01HF%") + formatTable("R11", "procs") +
+                       formatTable("R70", "own") + para("#R11HS%") + para("HEAD") + para("#R11HF%") +
+                       para("#R11DS%") + para("ROW %no %Pn %nO") + para("#R11DF%") + para("#R70US%") +
+                       para("[%mn] [%MN] [%Mn] page=%pc") + para("%mp|%Mp|%MP") + para("#R70UF%");
+  Mod_SysInf::SysPth.set(SP::RepTpl, writeTemplate("cases.docx", body));
+  caret("Module1", 9);
+  refresh();
+  ASSERT_TRUE(shown.isEmpty()) << shown.join("\n").toStdString();
+  pickKind(70);
+  ASSERT_EQ(window().FVl_RepKd, 70);
+  const QString own = dir.filePath("own.docx");
+  answers = {7};
+  fileAnswer = own;
+  click("FBt_Report");
+  auto doc = vb::word::Document::open(own);
+  ASSERT_TRUE(doc);
+  QStringList paragraphs = doc->text().split(u'\r');
+  paragraphs.removeAll(QString());
+  EXPECT_EQ(paragraphs, (QStringList{"[Module1] [Module1] [Module1] page=1", "|%Mp|%MP"}));
+  EXPECT_EQ(doc->partXml("word/document.xml").count("<w:drawing>"), 1);
+
+  pickKind(11);
+  ASSERT_EQ(window().FVl_RepKd, 11);
+  window().FVl_TgtPt.clear();
+  const QString list = dir.filePath("list.docx");
+  answers = {7};
+  fileAnswer = list;
+  click("FBt_Report");
+  doc = vb::word::Document::open(list);
+  ASSERT_TRUE(doc);
+  paragraphs = doc->text().split(u'\r');
+  paragraphs.removeAll(QString());
+  ASSERT_EQ(paragraphs.size(), 1 + 16);  // the header, two rows and the blank rows that make 16
+  EXPECT_EQ(paragraphs.mid(0, 4), (QStringList{"HEAD", "ROW 1 Helper 1", "ROW 2 F 2", "ROW   "}));
+  EXPECT_EQ(paragraphs.last(), QString("ROW   "));
+}
+
 }  // namespace

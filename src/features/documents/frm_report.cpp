@@ -18,6 +18,7 @@
 #include "platform/forms/list_view.h"
 #include "platform/forms/picture_box.h"
 #include "platform/forms/screen.h"
+#include "platform/scripting/vb_string.h"
 #include "platform/vbe/vb_project.h"
 #include "platform/win32/system_info.h"
 #include "platform/win32/window_registry.h"
@@ -426,7 +427,7 @@ void Frm_Report::refresh() {
   const TimerOff timer;
   if (!Mod_Form::Run_Anl_Inf(*this)) return;
   if (!tpl_.isBound() || tpl_.isStale()) {
-    Opn_Tpl_Doc(Mod_SysInf::SysPth.get(SP::RepTpl).trimmed(), false);
+    Opn_Tpl_Doc(vb::Trim(Mod_SysInf::SysPth.get(SP::RepTpl)), false);
     if (FVl_TplSt == 0) {
       if (!FVl_TplMs) {
         FVl_TplMs = true;
@@ -455,7 +456,7 @@ void Frm_Report::Set_Prj_Inf() {
   Get_ACp_Inf();
   FVl_MdlNm = MRf_MdlNm;
   FVl_MemNm = MRf_MemNm;
-  const QString path = Mod_SysInf::SysPth.get(SP::RepTpl).trimmed();
+  const QString path = vb::Trim(Mod_SysInf::SysPth.get(SP::RepTpl));
   at<Label>(*this, "FLb_TplDc").setCaption(path);
   at<Label>(*this, "FLb_TplDn").setCaption(templateName(path));
   auto& sysNm = at<TextBox>(*this, "FTx_SysNm");
@@ -505,11 +506,14 @@ void Frm_Report::Set_Prj_Inf() {
       item.setForeColor(r.colour);
       item.setBold(r.bold);
       item.setSubItems(1, r.comment);
-      item.setSubItemStyle(1, {si().get(SI::ClrCmt), si().get(SI::BldCmt) == 1, tips ? r.comment.trimmed() : QString(), {}, {}});
+      // Blanks are trimmed; a TAB or an ideographic blank is part of the text.
+      item.setSubItemStyle(1, {si().get(SI::ClrCmt), si().get(SI::BldCmt) == 1, tips ? vb::Trim(r.comment) : QString(),
+                               {}, {}});
       if (tips)
-        item.setToolTipText(i == 0 ? r.text.trimmed() + (Srv_Is_VB6() ? QStringLiteral("｜VB") : QStringLiteral("｜VBA")) +
+        item.setToolTipText(i == 0 ? vb::Trim(r.text) +
+                                         (Srv_Is_VB6() ? QStringLiteral("｜VB") : QStringLiteral("｜VBA")) +
                                          QStringLiteral("プロジェクト")
-                                   : r.text.trimmed() + Set_Icn_NmJ(r.icon));
+                                   : vb::Trim(r.text) + Set_Icn_NmJ(r.icon));
     }
     list.setVisible(true);
     Fit_Obj_Lst();

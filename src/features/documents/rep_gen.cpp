@@ -7,6 +7,7 @@
 #include "core/services/sub_position.h"
 #include "features/documents/rep_args.h"
 #include "features/documents/rep_scan.h"
+#include "platform/scripting/vb_string.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -77,7 +78,7 @@ void Rep_Gen::blockStep(const QString& tag, const QList<Rep_Fill>& fills) {
 
 QList<Rep_Fill> Rep_Gen::headerFills() const {
   const bool decl = member_ == kDeclare;
-  return {text("%SN", opts_.RepSys.trimmed()),
+  return {text("%SN", vb::Trim(opts_.RepSys)),
           text("%PC", QString::number(FVl_PagNo)),
           text("%JN", MRf_PrjNm),
           text("%JX", opts_.PrjDsc),

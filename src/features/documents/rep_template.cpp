@@ -105,7 +105,7 @@ void Rep_DocxSink::applyPageSetup(const QString& tag) {
 }
 
 void Rep_DocxSink::Rep_Key_Wrd(Block& block, const QString& key, const QString& value) {
-  block.replaceAll(key, value.left(kValueLimit));
+  block.replaceAll(key, value.left(kValueLimit), Qt::CaseInsensitive);
 }
 
 QByteArray Rep_DocxSink::iconPng(const QString& iconKey) {
@@ -129,10 +129,10 @@ QByteArray Rep_DocxSink::iconPng(const QString& iconKey) {
 void Rep_DocxSink::Set_Img_Pic(Block& block, const QString& key, const QString& iconKey) {
   const QByteArray png = iconPng(iconKey);
   if (png.isEmpty()) {
-    block.replaceAll(key, QString());
+    block.replaceAll(key, QString(), Qt::CaseInsensitive);
     return;
   }
-  block.replaceFirstWithImage(key, png, 16, 16);
+  block.replaceFirstWithImage(key, png, 16, 16, Qt::CaseInsensitive);
 }
 
 void Rep_DocxSink::block(const QString& tag, const QList<Rep_Fill>& fills) {
@@ -141,7 +141,7 @@ void Rep_DocxSink::block(const QString& tag, const QList<Rep_Fill>& fills) {
   Block b = *source;
   // Each placeholder is looked for in the block as it stands: an earlier value may bring in a later placeholder.
   for (const Rep_Fill& f : fills) {
-    if (!b.text().contains(f.key)) continue;
+    if (!b.text().contains(f.key, Qt::CaseInsensitive)) continue;
     if (f.icon) Set_Img_Pic(b, f.key, f.value);
     else Rep_Key_Wrd(b, f.key, f.value);
   }
@@ -152,7 +152,7 @@ void Rep_DocxSink::padRows(const QString& tag, const QStringList& keys, int coun
   const Block* source = tpl_.range(tag);
   if (!source || count <= 0) return;
   Block b = *source;
-  for (const QString& k : keys) b.replaceAll(k, QString());
+  for (const QString& k : keys) b.replaceAll(k, QString(), Qt::CaseInsensitive);
   for (int i = 0; i < count; ++i) target_.insertBlock(b);
 }
 

@@ -64,7 +64,8 @@ class Rep_Template {
 };
 
 // Writes the generators' blocks into a .docx target: text placeholders replaced literally and cut to 240
-// characters, icon placeholders as 16 x 16 pictures at their first occurrence.
+// characters, icon placeholders as 16 x 16 pictures at their first occurrence. A placeholder is found in any
+// letter case ("%mn" and "%Mn" are "%MN").
 class Rep_DocxSink : public Rep_Sink {
  public:
   Rep_DocxSink(const Rep_Template& tpl, vb::word::Document& target);

@@ -521,12 +521,12 @@ void paragraphsOf(pugi::xml_node n, std::vector<pugi::xml_node>& out) {
 }
 
 // Finds key from paragraph `index`, position `from` on; fills that paragraph's segments and the match position.
-bool findIn(const std::vector<pugi::xml_node>& paras, const QString& key, size_t& index, qsizetype& from,
-            std::vector<Seg>& segs, qsizetype& at) {
+bool findIn(const std::vector<pugi::xml_node>& paras, const QString& key, Qt::CaseSensitivity cs, size_t& index,
+            qsizetype& from, std::vector<Seg>& segs, qsizetype& at) {
   for (; index < paras.size(); ++index, from = 0) {
     segs.clear();
     const QString text = paragraphText(paras[index], &segs);
-    for (qsizetype i = text.indexOf(key, from); i >= 0; i = text.indexOf(key, i + 1)) {
+    for (qsizetype i = text.indexOf(key, from, cs); i >= 0; i = text.indexOf(key, i + 1, cs)) {
       // A match lies in text pieces only.
       bool inText = true;
       for (const Seg& s : segs)
@@ -542,7 +542,7 @@ bool findIn(const std::vector<pugi::xml_node>& paras, const QString& key, size_t
 
 }  // namespace
 
-int Block::replaceAll(const QString& key, const QString& value) {
+int Block::replaceAll(const QString& key, const QString& value, Qt::CaseSensitivity cs) {
   if (key.isEmpty()) return 0;
   const QString v = xmlSafe(value);
   QString flat = v;
@@ -553,7 +553,7 @@ int Block::replaceAll(const QString& key, const QString& value) {
   size_t index = 0;
   qsizetype from = 0, at = 0;
   std::vector<Seg> segs;
-  while (findIn(paras, key, index, from, segs, at)) {
+  while (findIn(paras, key, cs, index, from, segs, at)) {
     replaceIn(segs, at, key.size(), v);
     from = at + flat.size();
     ++count;
@@ -561,13 +561,14 @@ int Block::replaceAll(const QString& key, const QString& value) {
   return count;
 }
 
-bool Block::replaceFirstWithImage(const QString& key, const QByteArray& png, int widthPx, int heightPx) {
+bool Block::replaceFirstWithImage(const QString& key, const QByteArray& png, int widthPx, int heightPx,
+                                  Qt::CaseSensitivity cs) {
   std::vector<pugi::xml_node> paras;
   paragraphsOf(d->root(), paras);
   size_t index = 0;
   qsizetype from = 0, at = 0;
   std::vector<Seg> segs;
-  if (key.isEmpty() || !findIn(paras, key, index, from, segs, at)) return false;
+  if (key.isEmpty() || !findIn(paras, key, cs, index, from, segs, at)) return false;
   qsizetype offset = 0;  // of the occurrence inside the first w:t it touches
   for (const Seg& s : segs)
     if (s.text && s.start + s.length > at) {

@@ -4,7 +4,7 @@
 //
 // Texts follow the word processor's main story: each paragraph's runs joined and ended by "\r"; a tab is "\t", a
 // manual line break "\v". Headers, footers, notes and text boxes are not part of it. Placeholders are matched with
-// exact letter case, also when the word processor split them over several runs.
+// exact letter case unless the caller asks otherwise, also when the word processor split them over several runs.
 #pragma once
 
 #include <QByteArray>
@@ -34,9 +34,11 @@ class Block {
   QString text() const;
   // Replaces every occurrence of key by value, literally: "\t" becomes a tab, "\r\n" or "\n" a line break, and
   // characters XML cannot carry are dropped. The first run of an occurrence keeps its format. Returns the count.
-  int replaceAll(const QString& key, const QString& value);
+  // With Qt::CaseInsensitive the key matches in any letter case, as a find without match case does.
+  int replaceAll(const QString& key, const QString& value, Qt::CaseSensitivity cs = Qt::CaseSensitive);
   // Replaces the first occurrence of key by an inline picture of the given PNG bytes, sized in pixels (96 dpi).
-  bool replaceFirstWithImage(const QString& key, const QByteArray& png, int widthPx, int heightPx);
+  bool replaceFirstWithImage(const QString& key, const QByteArray& png, int widthPx, int heightPx,
+                             Qt::CaseSensitivity cs = Qt::CaseSensitive);
   // Empties the block: no elements.
   bool isEmpty() const;
 

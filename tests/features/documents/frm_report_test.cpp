@@ -35,10 +35,12 @@
 #include "support/project/analyse.h"
 #include "support/screenshot.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScrollBar>
@@ -1104,6 +1106,132 @@ TEST_F(ReportTest, AReplacedFormatFileWithoutTheMarkerIsRefusedOncePerChange) {
   refresh();
   EXPECT_EQ(refusals(), 0) << shown.join("\n").toStdString();
   EXPECT_EQ(window().FVl_TplSt, 1);
+}
+
+// Placeholders are found in any letter case: in a body, an icon's first place whatever its case, and a row and the
+// blank rows that fill its page.
+TEST_F(ReportTest, PlaceholdersAreFoundInAnyLetterCase) {
+  const QString body = para("#R01HS%") + para("x") + para("#R01HF%") + formatTable("R11", "procs") +
+                       formatTable("R70", "own") + para("#R11HS%") + para("HEAD") + para("#R11HF%") +
+                       para("#R11DS%") + para("ROW %no %Pn %nO") + para("#R11DF%") + para("#R70US%") +
+                       para("[%mn] [%MN] [%Mn] page=%pc") + para("%mp|%Mp|%MP") + para("#R70UF%");
+  Mod_SysInf::SysPth.set(SP::RepTpl, writeTemplate("cases.docx", body));
+  caret("Module1", 9);
+  refresh();
+  ASSERT_TRUE(shown.isEmpty()) << shown.join("\n").toStdString();
+  pickKind(70);
+  ASSERT_EQ(window().FVl_RepKd, 70);
+  const QString own = dir.filePath("own.docx");
+  answers = {7};
+  fileAnswer = own;
+  click("FBt_Report");
+  auto doc = vb::word::Document::open(own);
+  ASSERT_TRUE(doc);
+  QStringList paragraphs = doc->text().split(u'\r');
+  paragraphs.removeAll(QString());
+  EXPECT_EQ(paragraphs, (QStringList{"[Module1] [Module1] [Module1] page=1", "|%Mp|%MP"}));
+  EXPECT_EQ(doc->partXml("word/document.xml").count("<w:drawing>"), 1);
+
+  pickKind(11);
+  ASSERT_EQ(window().FVl_RepKd, 11);
+  window().FVl_TgtPt.clear();
+  const QString list = dir.filePath("list.docx");
+  answers = {7};
+  fileAnswer = list;
+  click("FBt_Report");
+  doc = vb::word::Document::open(list);
+  ASSERT_TRUE(doc);
+  paragraphs = doc->text().split(u'\r');
+  paragraphs.removeAll(QString());
+  ASSERT_EQ(paragraphs.size(), 1 + 16);  // the header, two rows and the blank rows that make 16
+  EXPECT_EQ(paragraphs.mid(0, 4), (QStringList{"HEAD", "ROW 1 Helper 1", "ROW 2 F 2", "ROW   "}));
+  EXPECT_EQ(paragraphs.last(), QString("ROW   "));
+}
+
+// The system name loses its leading and trailing blanks in "%SN"; an ideographic blank or a TAB is part of it.
+TEST_F(ReportTest, TheSystemNameLosesOnlyItsBlanksInTheDocument) {
+  const QString body = para("#R01HS%") + para("x") + para("#R01HF%") + formatTable("R70", "own") +
+                       para("#R70US%") + para("[%SN]") + para("#R70UF%");
+  Mod_SysInf::SysPth.set(SP::RepTpl, writeTemplate("system.docx", body));
+  caret("Module1", 9);
+  refresh();
+  ASSERT_TRUE(shown.isEmpty()) << shown.join("\n").toStdString();
+  pickKind(70);
+  ASSERT_EQ(window().FVl_RepKd, 70);
+  auto* box = window().find<vb::forms::TextBox>(QStringLiteral("FTx_SysNm"))->widget();
+  auto* edit = qobject_cast<QLineEdit*>(box);
+  if (!edit) edit = box->findChild<QLineEdit*>();
+  ASSERT_TRUE(edit);
+  struct Case {
+    QString typed;  // typed, or pasted when it holds a TAB
+    QString shown;
+  } cases[] = {
+      {QStringLiteral("\u3000販売管理\u3000"), QStringLiteral("[\u3000販売管理\u3000]")},
+      {QStringLiteral("  販売管理  "), QStringLiteral("[販売管理]")},
+      {QStringLiteral(" \u3000販売 管理\u3000 "), QStringLiteral("[\u3000販売 管理\u3000]")},
+      {QStringLiteral("\t販売管理\t"), QStringLiteral("[\t販売管理\t]")},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown.toStdString());
+    edit->setFocus();
+    edit->selectAll();
+    if (c.typed.contains(u'\t')) {
+      QGuiApplication::clipboard()->setText(c.typed);
+      QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    } else {
+      for (QChar ch : c.typed) QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+    ASSERT_EQ(edit->text(), c.typed);
+    window().FVl_TgtPt.clear();
+    const QString out = dir.filePath(QString("sys%1.docx").arg(n++));
+    answers = {7};
+    fileAnswer = out;
+    click("FBt_Report");
+    auto doc = vb::word::Document::open(out);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->text().split(u'\r').first(), c.shown);
+  }
+}
+
+// The tooltips of the object list trim their text's blanks only: a comment's ideographic blanks stay.
+TEST_F(ReportTest, TheObjectListsTooltipsKeepIdeographicBlanks) {
+  ASSERT_TRUE(testproject::analyse(
+      vbe_, {{QStringLiteral("Module1"), 1,
+              QStringLiteral("'\u3000販売管理の共通処理\u3000\r\nOption Explicit\r\n\r\n'\u3000\u3000集計する\r\n"
+                             "Public Function F() As Long\r\nEnd Function\r\n")}}));
+  Mod_SysInf::SysInf.set(SI::TlTip, quint8(1));
+  caret("Module1", 6);
+  refresh();
+  auto& list = *window().find<vb::forms::ListView>(QStringLiteral("FLv_Object"));
+  ASSERT_EQ(list.ListItems().Count(), 3);
+  EXPECT_EQ(list.ListItems().Item(2).SubItemToolTipText(1), QStringLiteral("\u3000販売管理の共通処理\u3000"));
+  EXPECT_EQ(list.ListItems().Item(3).SubItemToolTipText(1), QStringLiteral("\u3000\u3000集計する"));
+}
+
+// The stored path of the format-definition document loses its blanks only: a file whose name ends in an
+// ideographic blank is found and bound, and the window shows its whole path.
+TEST_F(ReportTest, TheStoredFormatDocumentPathLosesOnlyItsBlanks) {
+  const QString wide = dir.filePath(QStringLiteral("様式.docx\u3000"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(VYX_SOURCE_DIR "/src/addins/acs/seed/標準書式.docx"), wide));
+  const QString plain = dir.filePath(QStringLiteral("標準書式.docx"));
+  struct Case {
+    QString stored, bound;
+  } cases[] = {
+      {wide, wide},
+      {QStringLiteral("  ") + plain + QStringLiteral("  "), plain},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored.toStdString());
+    if (vb::forms::Forms::Find(QStringLiteral("Frm_Report"))) vb::forms::Forms::Unload(window());
+    Mod_SysInf::SysPth.set(SP::RepTpl, c.stored);
+    caret("Module1", 9);
+    refresh();
+    EXPECT_TRUE(shown.isEmpty()) << shown.join("\n").toStdString();
+    EXPECT_EQ(window().FVl_TplSt, 1);
+    EXPECT_EQ(window().templ().path(), c.bound);
+    EXPECT_EQ(window().find<vb::forms::Label>(QStringLiteral("FLb_TplDc"))->Caption(), c.bound);
+  }
 }
 
 }  // namespace

@@ -223,10 +223,13 @@ TEST_F(WordDocumentTest, ReplacementIsLiteralEscapedAndKeepsTheFirstRunsFormat) 
     Document back = roundTrip(target);
     EXPECT_EQ(back.text(), c.text + "\r") << c.value.toStdString();  // the target's last paragraph follows
   }
-  // Exact letter case; no match leaves the block alone.
+  // Exact letter case; no match leaves the block alone. Asked for, any letter case matches, split runs too.
   Block copy = *b;
   EXPECT_EQ(copy.replaceAll("%mn", "z"), 0);
   EXPECT_EQ(copy.text(), b->text());
+  Block anyCase = *b;
+  EXPECT_EQ(anyCase.replaceAll("%mN", "z", Qt::CaseInsensitive), 3);
+  EXPECT_EQ(anyCase.text(), QString("A z B z\r^p z^c\r"));
   // The split occurrence's replacement sits in the first run, which is not bold.
   copy.replaceAll("%MN", "VALUE");
   Document target = Document::createFrom(doc);
@@ -261,6 +264,10 @@ TEST_F(WordDocumentTest, AnIconReplacesTheFirstOccurrenceOnlyAndTravelsAsAPictur
   EXPECT_TRUE(b.replaceFirstWithImage("%MP", png, 16, 16));
   EXPECT_EQ(b.text(), QString(" and %MP\r"));
   EXPECT_FALSE(b.replaceFirstWithImage("%ZZ", png, 16, 16));
+  EXPECT_FALSE(b.replaceFirstWithImage("%mp", png, 16, 16));  // exact letter case unless asked otherwise
+  Block anyCase = *doc.range("#XS%", "#XF%");
+  EXPECT_TRUE(anyCase.replaceFirstWithImage("%mp", png, 16, 16, Qt::CaseInsensitive));
+  EXPECT_EQ(anyCase.text(), QString(" and %MP\r"));
   Document target = Document::createFrom(doc);
   target.insertBlock(b);
   target.insertBlock(b);  // the same icon twice: one picture part

@@ -310,7 +310,8 @@ void Frm_CtlInfoVB6::Form_Unload() {
 
 void Frm_CtlInfoVB6::FTx_CtlNm_Validate() {
   auto* name = find<TextBox>(QStringLiteral("FTx_CtlNm"));
-  if (name->Text().isEmpty()) name->setText(vbText(prop(control(), "Name")));
+  // Read with its error raised: a control the designer no longer holds ends in the failure report.
+  if (name->Text().isEmpty()) name->setText(vbText(hosts::vb6::propValue(control(), "Name")));
 }
 
 void Frm_CtlInfoVB6::Upd_Pro_Bol(Label& l) {

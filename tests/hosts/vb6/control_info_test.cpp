@@ -31,6 +31,7 @@
 #include "platform/win32/shell.h"
 #include "platform/win32/window_registry.h"
 #include "support/framed_form.h"
+#include "support/failure_log.h"
 #include "support/in_event_loop.h"
 #include "support/project/keywords.h"
 #include "ui/framework/feature_registry.h"
@@ -998,6 +999,52 @@ TEST_F(Vb6PropertyDialog, AnEmptiedNameRefusedByEnterStaysEmptyWithTheFocus) {
   EXPECT_EQ(QApplication::focusWidget(), text(d, "FTx_Left").widget());
   EXPECT_EQ(text(d, "FTx_CtlNm").Text(), QStringLiteral("txtName"));
   Forms::Unload(d);
+}
+
+// Leaving an emptied name box reads the control's name again. For a row whose control the designer no longer holds
+// (renamed after the list was built) that read fails, and the failure ends in the report of the name check instead
+// of leaving the box quietly empty; a control the designer holds gets its name back without a word.
+TEST_F(Vb6PropertyDialog, LeavingAnEmptiedNameOfAControlThatIsGoneEndsInTheFailureReport) {
+  QTemporaryDir data;
+  Mod_Main::MMn_DatFd = data.path();
+  for (const bool gone : {false, true}) {
+    SCOPED_TRACE(gone ? "renamed after the list was built" : "held by the designer");
+    QFile::remove(data.filePath(QStringLiteral("Logfile.txt")));
+    Frm_InformVB6& f = open(QStringLiteral("frmTabs"));
+    vyxtest::waitFramed(f);
+    if (gone)
+      control(QStringLiteral("frmTabs"), QStringLiteral("txtName"))->Properties().Item(QStringLiteral("Name")).setValue(QStringLiteral("txtGone"));
+    Frm_CtlInfoVB6& d = dialogFor(f, QStringLiteral("txtName"));
+    d.Show();
+    vyxtest::waitFramed(d);
+    d.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.window()));
+    QWidget* name = text(d, "FTx_CtlNm").widget();
+    QTest::mouseClick(name, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), name);
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(name, Qt::Key_Delete);
+    ASSERT_EQ(text(d, "FTx_CtlNm").Text(), QString());
+    messages.clear();
+    // Of a control that is gone only the index box is enabled besides the name; it takes the focus.
+    QWidget* next = text(d, gone ? "FTx_Index" : "FTx_Left").widget();
+    QTest::mouseClick(next, Qt::LeftButton);
+    const vyxtest::FailureReport report = vyxtest::newestFailureReport(data.path());
+    if (gone) {
+      EXPECT_EQ(report.code, QStringLiteral("Frm_CtlInfo -> FTx_CtlNm_Validate"));
+      ASSERT_EQ(texts().size(), 1) << texts().join(u'|').toStdString();
+      EXPECT_TRUE(texts().first().startsWith(QStringLiteral("要求された処理を実行することができませんでした。")))
+          << texts().first().toStdString();
+      control(QStringLiteral("frmTabs"), QStringLiteral("txtGone"))->Properties().Item(QStringLiteral("Name")).setValue(QStringLiteral("txtName"));
+    } else {
+      EXPECT_EQ(QApplication::focusWidget(), next);
+      EXPECT_EQ(report.code, QString());
+      EXPECT_TRUE(texts().isEmpty()) << texts().join(u'|').toStdString();
+      EXPECT_EQ(text(d, "FTx_CtlNm").Text(), QStringLiteral("txtName"));
+    }
+    for (const char* window : {"Frm_CtlInfo", "Frm_Inform"})
+      if (vb::forms::Form* w = Forms::Find(QString::fromLatin1(window))) Forms::Unload(*w);
+  }
 }
 
 // Ctrl+U applies the dialog with its fields as they stand: the text box under the focus keeps its text, and the

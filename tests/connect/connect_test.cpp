@@ -9,6 +9,7 @@
 #include "core/hooks/hook_links.h"
 #include "core/hooks/hook_state.h"
 #include "core/hooks/mod_post_hook.h"
+#include "core/services/sub_host.h"
 #include "core/analysis/frm_getif.h"
 #include "ui/framework/frm_links.h"
 #include "ui/framework/frm_shared.h"
@@ -497,6 +498,32 @@ TEST_F(ConnectTest, TheProgressWindowShowsAgainAfterAProjectSwitch) {
   EXPECT_GE(watch.phases.indexOf(QStringLiteral("変更内容を調査しています。(1／3)")), 0)
       << watch.phases.join(u'|').toStdString();
   EXPECT_EQ(vb::forms::Forms::Find(QStringLiteral("Frm_GetIf")), nullptr);  // the run's end closes it
+}
+
+// In developer mode, analysis data that a project in a system folder would lose is said in the system's plain
+// message box, also once the add-in's own message window is in use.
+TEST_F(ConnectTest, TheSystemFolderWarningIsAPlainMessageBox) {
+  QTemporaryDir dir;
+  QDir().mkpath(dir.path() + QStringLiteral("/Program Files"));
+  vbe_->ActiveVBProject()->setFileName(dir.path() + QStringLiteral("/Program Files/db1.accdb"));
+  connect();
+  ASSERT_TRUE(Mod_Main::MMn_ConFg);
+  win32::SetWindowText(Mod_Main::MMn_VBIWH, QStringLiteral("Microsoft Visual Basic for Applications - db1"));
+  ASSERT_TRUE(Mod_Ref::Get_Pgm_Inf(false));
+  ASSERT_TRUE(Mod_Main::MMn_PrcHs);
+  Mod_Main::MMn_PrcHs->Add(QStringLiteral("00003Module1.A"), QStringLiteral("Module1.A"));
+  Mod_Main::MSI_UpdFg = true;
+  Mod_Main::MMn_DevMd = true;
+  messages.clear();
+  Mod_SysInf::Sav_UpdInf(true);
+  Mod_Main::MMn_DevMd = false;
+  ASSERT_EQ(messages.size(), 1u) << shown();
+  EXPECT_FALSE(messages[0].ownWindow) << "not the add-in's own message window";
+  EXPECT_EQ(messages[0].text, QStringLiteral("システム関連フォルダに保存するプロジェクトの解析情報は保存されません。    \r\n"
+                                             "プロジェクト名：db1"));
+  EXPECT_EQ(messages[0].style, 48);  // the exclamation icon and an OK button
+  EXPECT_EQ(messages[0].title, Set_Pro_Nam());
+  EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/Program Files/db1.KJH")));
 }
 
 TEST_F(ConnectTest, ShutdownInDesignModeClosesTheCodeWindows) {

@@ -506,17 +506,20 @@ TEST_F(ConnectTest, TheSystemFolderWarningIsAPlainMessageBox) {
   QTemporaryDir dir;
   QDir().mkpath(dir.path() + QStringLiteral("/Program Files"));
   vbe_->ActiveVBProject()->setFileName(dir.path() + QStringLiteral("/Program Files/db1.accdb"));
+  {
+    QFile marker(install_->filePath(QStringLiteral("develop.txt")));  // developer mode
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+  }
   connect();
   ASSERT_TRUE(Mod_Main::MMn_ConFg);
+  ASSERT_TRUE(Mod_Main::MMn_DevMd);
   win32::SetWindowText(Mod_Main::MMn_VBIWH, QStringLiteral("Microsoft Visual Basic for Applications - db1"));
   ASSERT_TRUE(Mod_Ref::Get_Pgm_Inf(false));
   ASSERT_TRUE(Mod_Main::MMn_PrcHs);
   Mod_Main::MMn_PrcHs->Add(QStringLiteral("00003Module1.A"), QStringLiteral("Module1.A"));
   Mod_Main::MSI_UpdFg = true;
-  Mod_Main::MMn_DevMd = true;
   messages.clear();
   Mod_SysInf::Sav_UpdInf(true);
-  Mod_Main::MMn_DevMd = false;
   ASSERT_EQ(messages.size(), 1u) << shown();
   EXPECT_FALSE(messages[0].ownWindow) << "not the add-in's own message window";
   EXPECT_EQ(messages[0].text, QStringLiteral("システム関連フォルダに保存するプロジェクトの解析情報は保存されません。    \r\n"

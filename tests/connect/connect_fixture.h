@@ -50,6 +50,7 @@ struct ShownMessage {
   QString text;
   int style = 0;
   bool ownWindow = false;  // the program's own message window, not the system message box
+  QString title;           // the system message box's caption
 };
 
 class ConnectTest : public ::testing::Test {
@@ -75,8 +76,8 @@ class ConnectTest : public ::testing::Test {
       QFile::copy(seedFolder() + QLatin1Char('/') + f, install_->filePath(f));
     library_ = install_->filePath(QStringLiteral("VyxAcs.so"));
 
-    Srv_Links::systemMessageBox = [this](qintptr, const QString& text, const QString&, int style) {
-      messages.push_back({text, style});
+    Srv_Links::systemMessageBox = [this](qintptr, const QString& text, const QString& title, int style) {
+      messages.push_back({text, style, false, title});
       return answer;
     };
     // The program's own message window, once connected.

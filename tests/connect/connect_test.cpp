@@ -8,6 +8,9 @@
 #include "connect/startup.h"
 #include "core/hooks/hook_links.h"
 #include "core/hooks/hook_state.h"
+#include "core/hooks/mod_post_hook.h"
+#include "core/services/sub_host.h"
+#include "core/analysis/frm_getif.h"
 #include "ui/framework/frm_links.h"
 #include "ui/framework/frm_shared.h"
 #include "ui/framework/tool_form.h"
@@ -448,6 +451,82 @@ TEST_F(ConnectTest, TheProgressWindowStartsCentredOverItsOwner) {
   EXPECT_NEAR((window.left + window.right) / 2.0, (owner.left + owner.right) / 2.0, 1.0);
   EXPECT_NEAR((window.top + window.bottom) / 2.0, (owner.top + owner.bottom) / 2.0, 1.0);
   Mod_Ref::Unl_Prg_Frm();
+}
+
+// A project switch seen by the focus timer loads the other project's saved analysis file with the progress window
+// and then closes it; the next run shows the window again for its change check.
+TEST_F(ConnectTest, TheProgressWindowShowsAgainAfterAProjectSwitch) {
+  QTemporaryDir dir;
+  connect();
+  ASSERT_TRUE(Mod_Main::MMn_ConFg);
+  // The programmer opens a database in the host: the IDE's caption names it.
+  auto open = [&](const QString& name) {
+    win32::SetWindowText(Mod_Main::MMn_VBIWH, QStringLiteral("Microsoft Visual Basic for Applications - ") + name);
+    vbe_->ActiveVBProject()->setFileName(dir.path() + QLatin1Char('/') + name + QStringLiteral(".accdb"));
+  };
+  open(QStringLiteral("db1"));
+  ASSERT_TRUE(Mod_Ref::Get_Pgm_Inf(false));
+  ASSERT_EQ(Mod_Ref::MRf_PrjNm, QStringLiteral("db1"));
+  open(QStringLiteral("db2"));
+  ASSERT_TRUE(Chk_Prj_Chg(false));  // db1's analysis file is written
+  ASSERT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("db1.KJH"))));
+  open(QStringLiteral("db1"));
+  ASSERT_TRUE(Chk_Prj_Chg(false));  // and read back, with the progress window for the loading
+  ASSERT_GT(Mod_Ref::MRf_MdlCl.count(), 0);
+  EXPECT_EQ(vb::forms::Forms::Find(QStringLiteral("Frm_GetIf")), nullptr);
+  EXPECT_FALSE(Mod_Ref::MRf_PrgSw);
+
+  // One module changed; the next run looks at every module (as after the IDE's own Find window).
+  vbe_->ActiveVBProject()->VBComponents().Item(QStringLiteral("Module1"))->CodeModule()->InsertLines(
+      1, QStringLiteral("Dim gX As Long"));
+  Mod_Ref::MPs_FulCk = true;
+  // What the window shows while it is up (every progress step repaints it at once).
+  struct Watch : QObject {
+    QStringList phases;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Timer || e->type() == QEvent::MetaCall) return false;
+      auto* w = dynamic_cast<Frm_GetIf*>(vb::forms::Forms::Find(QStringLiteral("Frm_GetIf")));
+      if (w && w->Visible() && (phases.isEmpty() || phases.back() != w->FLb_ActMs.Caption()))
+        phases << w->FLb_ActMs.Caption();
+      return false;
+    }
+  } watch;
+  QCoreApplication::instance()->installEventFilter(&watch);
+  const bool ran = Mod_Ref::Get_Pgm_Inf(false);
+  QCoreApplication::instance()->removeEventFilter(&watch);
+  ASSERT_TRUE(ran);
+  EXPECT_GE(watch.phases.indexOf(QStringLiteral("変更内容を調査しています。(1／3)")), 0)
+      << watch.phases.join(u'|').toStdString();
+  EXPECT_EQ(vb::forms::Forms::Find(QStringLiteral("Frm_GetIf")), nullptr);  // the run's end closes it
+}
+
+// In developer mode, analysis data that a project in a system folder would lose is said in the system's plain
+// message box, also once the add-in's own message window is in use.
+TEST_F(ConnectTest, TheSystemFolderWarningIsAPlainMessageBox) {
+  QTemporaryDir dir;
+  QDir().mkpath(dir.path() + QStringLiteral("/Program Files"));
+  vbe_->ActiveVBProject()->setFileName(dir.path() + QStringLiteral("/Program Files/db1.accdb"));
+  {
+    QFile marker(install_->filePath(QStringLiteral("develop.txt")));  // developer mode
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+  }
+  connect();
+  ASSERT_TRUE(Mod_Main::MMn_ConFg);
+  ASSERT_TRUE(Mod_Main::MMn_DevMd);
+  win32::SetWindowText(Mod_Main::MMn_VBIWH, QStringLiteral("Microsoft Visual Basic for Applications - db1"));
+  ASSERT_TRUE(Mod_Ref::Get_Pgm_Inf(false));
+  ASSERT_TRUE(Mod_Main::MMn_PrcHs);
+  Mod_Main::MMn_PrcHs->Add(QStringLiteral("00003Module1.A"), QStringLiteral("Module1.A"));
+  Mod_Main::MSI_UpdFg = true;
+  messages.clear();
+  Mod_SysInf::Sav_UpdInf(true);
+  ASSERT_EQ(messages.size(), 1u) << shown();
+  EXPECT_FALSE(messages[0].ownWindow) << "not the add-in's own message window";
+  EXPECT_EQ(messages[0].text, QStringLiteral("システム関連フォルダに保存するプロジェクトの解析情報は保存されません。    \r\n"
+                                             "プロジェクト名：db1"));
+  EXPECT_EQ(messages[0].style, 48);  // the exclamation icon and an OK button
+  EXPECT_EQ(messages[0].title, Set_Pro_Nam());
+  EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/Program Files/db1.KJH")));
 }
 
 TEST_F(ConnectTest, ShutdownInDesignModeClosesTheCodeWindows) {

@@ -71,43 +71,50 @@ QString Rev_CTx_Fmt(const QString& text) {
   int wides = 0;
   for (qsizetype i = 0; i < used; ++i) {
     const char16_t d = del[i].unicode();
-    if (d < 0x80) {
+    if (d == u'\'') continue;  // the text has none left to hold
+    if (d < 0x80)
       ascii[d >> 6] |= quint64(1) << (d & 63);
-      // A letter counts in either case.
-      if ((d >= u'A' && d <= u'Z') || (d >= u'a' && d <= u'z')) ascii[(d ^ 0x20) >> 6] |= quint64(1) << ((d ^ 0x20) & 63);
-    } else {
+    else
       wide[wides++] = d;
-    }
   }
-  // One pass drops the apostrophes and tells whether a decoration character is there; most comments hold none,
-  // and then the text trimmed of blanks is the result.
+  // One pass drops the apostrophes and notes which decoration characters the text holds as they are written;
+  // most comments hold none, and then the text trimmed of blanks is the result.
   const QChar* d = text.constData();
   const qsizetype n = text.size();
   if (n == 0) return text;
   QString r(n, Qt::Uninitialized);
   QChar* w = r.data();
   qsizetype k = 0;
+  quint64 seen[2] = {0, 0};
+  bool wideSeen[12] = {};
   bool decorated = false;
   for (qsizetype i = 0; i < n; ++i) {
     const char16_t c = d[i].unicode();
-    if (!decorated) {
-      if (c < 0x80) {
-        decorated = (ascii[c >> 6] >> (c & 63)) & 1;
-      } else {
-        for (int j = 0; j < wides; ++j) decorated = decorated || c == wide[j];
+    if (c == u'\'') continue;
+    w[k++] = d[i];
+    if (c < 0x80) {
+      const quint64 bit = quint64(1) << (c & 63);
+      if (ascii[c >> 6] & bit) {
+        seen[c >> 6] |= bit;
+        decorated = true;
       }
+    } else {
+      for (int j = 0; j < wides; ++j)
+        if (c == wide[j]) wideSeen[j] = decorated = true;
     }
-    if (c != u'\'') w[k++] = d[i];
   }
   r.truncate(k);
   if (!decorated) {
     TrimBlanks(r);
     return r;
   }
-  for (int i = 0; i < 12 && i < del.size() && !r.isEmpty(); ++i) {
-    const QChar c = del[i];
-    if (c == u' ') break;
-    r.remove(c, Qt::CaseInsensitive);  // either letter case, never the other width
+  // Each character the text holds exactly goes in either letter case, never in its other width.
+  int wi = 0;
+  for (qsizetype i = 0; i < used && !r.isEmpty(); ++i) {
+    const char16_t c = del[i].unicode();
+    if (c == u'\'') continue;
+    const bool held = c < 0x80 ? bool((seen[c >> 6] >> (c & 63)) & 1) : wideSeen[wi++];
+    if (held) r.remove(QChar(c), Qt::CaseInsensitive);
   }
   return Trim(r);
 }

@@ -59,6 +59,7 @@ class GetIfView : public Mod_Ref::ProgressView {
   void repaint() override {
     if (Alive()) form_->Refresh();
   }
+  bool alive() const override { return Alive(); }
 
  private:
   bool Alive() const { return Forms::Find(QStringLiteral("Frm_GetIf")) == form_; }

@@ -115,6 +115,8 @@ class ProgressView {
   virtual void setBar(double fraction, unsigned rgb) = 0;
   virtual void setTime(const QString& text) = 0;
   virtual void repaint() = 0;
+  // False once the window behind the view has been unloaded by other means (by its name).
+  virtual bool alive() const { return true; }
 };
 
 // ---- the store ----

@@ -64,6 +64,12 @@ void Add_View_Reset(std::function<void()> reset) {
 void SetProgressFactory(std::function<std::unique_ptr<ProgressView>()> make) { g_prgMake = std::move(make); }
 
 ProgressView* PrgWindow(bool create) {
+  // A window unloaded by its name (the project switch, the disconnection) leaves a view that can no longer show
+  // anything: it is dropped, so that the next showing makes the window anew.
+  if (g_prgWin && !g_prgWin->alive()) {
+    if (MMn_PrgFm == g_prgWin.get()) MMn_PrgFm = nullptr;
+    g_prgWin.reset();
+  }
   if (!g_prgWin && create && g_prgMake) g_prgWin = g_prgMake();
   return g_prgWin.get();
 }

@@ -2,6 +2,7 @@
 // host to the next, and its copy in the common analysis folder.
 #include "core/analysis/mod_ref.h"
 #include "core/services/mod_service.h"
+#include "core/services/srv_links.h"
 #include "core/services/sub_host.h"
 #include "core/services/sub_position.h"
 #include "core/store/mod_sysinf.h"
@@ -13,6 +14,7 @@
 #include "platform/scripting/vb_file.h"
 #include "platform/scripting/vb_string.h"
 #include "platform/vbe/vbe.h"
+#include "platform/win32/message_box.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -522,10 +524,14 @@ bool saveLoaded(const QString& note) {
                                 (MMn_PrcHs && MMn_PrcHs->Count()) || (MMn_ExpCd && MMn_ExpCd->Count());
         if (MMn_DevMd && anyHistory) {
           trace(QStringLiteral("Error!! Path="), work);
-          ::Srv_Dsp_Msg(
-              QStringLiteral("システム関連フォルダに保存するプロジェクトの解析情報は保存されません。    |プロジェクト名：") +
-                  MSI_UpdHF,
-              3, 0, 0, QString());
+          // The system's plain box, not the add-in's own message window.
+          const QString text = QStringLiteral("システム関連フォルダに保存するプロジェクトの解析情報は保存されません。    \r\n"
+                                              "プロジェクト名：") +
+                               MSI_UpdHF;
+          if (Srv_Links::systemMessageBox)
+            Srv_Links::systemMessageBox(MMn_VBIWH, text, Set_Pro_Nam(), win32::MB_ICONEXCLAMATION | win32::MB_OK);
+          else
+            win32::MessageBox(MMn_VBIWH, text, Set_Pro_Nam(), win32::MB_ICONEXCLAMATION | win32::MB_OK);
         }
         // Not written here; what already lies there is still shared, or deleted when empty.
         synchronise();

@@ -45,9 +45,15 @@ TEST_F(CommentTest, CleansDecorationUpToTheTwelfthCharacter) {
   EXPECT_EQ(Rev_CTx_Fmt(QStringLiteral("'-- Ａ－Ｂ")), QStringLiteral("Ａ－Ｂ"));
   EXPECT_EQ(Rev_CTx_Fmt(QStringLiteral("'== Ａ＝Ｂ")), QStringLiteral("Ａ＝Ｂ"));
   MRf_Opt.DelCH = QStringLiteral("ABCDEFGHIJKLM");
-  EXPECT_EQ(Rev_CTx_Fmt(QStringLiteral("'xLlx")), QStringLiteral("xx"));   // 12th character, either case
-  EXPECT_EQ(Rev_CTx_Fmt(QStringLiteral("'-xlx")), QStringLiteral("-xx"));  // only the other case in the text
-  EXPECT_EQ(Rev_CTx_Fmt(QStringLiteral("'xMx")), QStringLiteral("xMx"));   // 13th character is not looked at
+  EXPECT_EQ(Rev_CTx_Fmt(QStringLiteral("'xMx")), QStringLiteral("xMx"));  // 13th character is not looked at
+  MRf_Opt.DelCH = QStringLiteral("ABCDEFGHIJKL");
+  // A character goes only when the text holds it as written, and then in either letter case.
+  EXPECT_EQ(Rev_CTx_Fmt(QStringLiteral("'xLlx")), QStringLiteral("xx"));
+  EXPECT_EQ(Rev_CTx_Fmt(QStringLiteral("'-xlx")), QStringLiteral("-xlx"));  // only the other case in the text
+  EXPECT_EQ(Rev_CTx_Fmt(QStringLiteral("'A-xlx")), QStringLiteral("-xlx"));  // another one held does not take it
+  MRf_Opt.DelCH = QStringLiteral("*Ａ");
+  EXPECT_EQ(Rev_CTx_Fmt(QStringLiteral("'*ａ*")), QStringLiteral("ａ"));
+  EXPECT_EQ(Rev_CTx_Fmt(QStringLiteral("'*Ａａ*")), QString());
   MRf_Opt.DelCH = QStringLiteral("* =");
   EXPECT_EQ(Rev_CTx_Fmt(QStringLiteral("'*=x=*")), QStringLiteral("=x="));  // the first blank ends the list
 }

@@ -220,4 +220,35 @@ TEST_F(FrmGetIfTest, TheCancelQuestionAsksWithNoAsTheDefault) {
   EXPECT_NE(Window(), nullptr);
 }
 
+// A window unloaded by its name (as the project switch and the disconnection do) is shown again by the next phase,
+// with that phase's text and without the time of the window before.
+TEST_F(FrmGetIfTest, AWindowUnloadedByNameShowsAgainForTheNextPhase) {
+  MRf_Opt.LinSec = 1000000;
+  MRf_LnAll = 0;
+  MRf_RunT0 = qint64(win32::timeGetTime()) - 59000;
+  Dsp_Anl_Res(QStringLiteral("Sav"), QString(), 5);
+  ASSERT_NE(Window(), nullptr);
+  ASSERT_TRUE(Window()->Visible());
+  ASSERT_EQ(Window()->FLb_Time.Caption(), QStringLiteral("( 59s )"));
+  vb::forms::Forms::Unload(QStringLiteral("Frm_GetIf"));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(Window(), nullptr);
+  EXPECT_FALSE(MRf_PrgSw);
+  EXPECT_EQ(MMn_PrgFm, nullptr);
+
+  MRf_RunT0 = qint64(win32::timeGetTime());
+  Dsp_Anl_Res(QStringLiteral("Chk"), QString(), 3);
+  Frm_GetIf* w = Window();
+  ASSERT_NE(w, nullptr) << "no window for the change check";
+  EXPECT_TRUE(w->Visible());
+  EXPECT_EQ(w->FLb_ActMs.Caption(), QStringLiteral("変更内容を調査しています。(1／3)"));
+  EXPECT_EQ(w->FLb_Time.Caption(), QString());
+  EXPECT_TRUE(MRf_PrgSw);
+  EXPECT_NE(MMn_PrgFm, nullptr);
+  Dsp_Anl_Res(QString(), QStringLiteral("Module1"), 0);
+  EXPECT_EQ(w->FLb_MdlNm.Caption(), QStringLiteral("Module1 ( 1 / 3 )"));
+  Unl_Prg_Frm();
+  EXPECT_EQ(Window(), nullptr);
+}
+
 }  // namespace

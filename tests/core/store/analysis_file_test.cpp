@@ -1,6 +1,7 @@
 #include "core/analysis/mod_ref.h"
 #include "core/services/mod_main.h"
 #include "core/services/srv_links.h"
+#include "core/services/sub_host.h"
 #include "core/store/mod_sysinf.h"
 #include "core/store/project_histories.h"
 #include "platform/scripting/path.h"
@@ -44,8 +45,9 @@ class AnalysisFileTest : public ::testing::Test {
                             "Sales");
     vbe->ActiveVBProject()->setFileName(projectFolder() + "/Sales.accdb");
     MMn_VBEOb = vbe.get();
-    Srv_Links::systemMessageBox = [this](qintptr, const QString& text, const QString&, int style) {
+    Srv_Links::systemMessageBox = [this](qintptr, const QString& text, const QString& title, int style) {
       messages << text;
+      titles << title;
       styles << style;
       return 1;
     };
@@ -106,6 +108,7 @@ class AnalysisFileTest : public ::testing::Test {
   QTemporaryDir dir;
   std::unique_ptr<vbe::VBE> vbe;
   QStringList messages;
+  QStringList titles;
   QList<int> styles;
 };
 
@@ -436,13 +439,12 @@ TEST_F(AnalysisFileTest, ASystemFolderIsNamedInDeveloperModeWhenHistoriesWouldBe
     EXPECT_FALSE(QFile::exists(dir.path() + "/Program Files/Sales.KJH"));
     ASSERT_EQ(messages.size(), c.said ? 1 : 0);
     if (c.said) {
-      // The message routine lays the lines out (leading blanks); the text of each line is the system's.
-      const QStringList lines = messages.first().split(QRegularExpression(QStringLiteral("\r?\n")));
-      ASSERT_EQ(lines.size(), 2) << messages.first().toStdString();
-      EXPECT_EQ(lines[0].trimmed(), QStringLiteral("システム関連フォルダに保存するプロジェクトの解析情報は保存されません。"));
-      EXPECT_EQ(lines[1].trimmed(), QStringLiteral("プロジェクト名：Sales.accdb"));
-      EXPECT_EQ(styles.first() & 0x70, 48) << "the exclamation icon";
-      EXPECT_EQ(styles.first() & 0x7, 0) << "an OK button";
+      // A plain box: the text as it stands, the exclamation icon, an OK button, the edition's title.
+      EXPECT_EQ(messages.first(),
+                QStringLiteral("システム関連フォルダに保存するプロジェクトの解析情報は保存されません。    \r\n"
+                               "プロジェクト名：Sales.accdb"));
+      EXPECT_EQ(styles.first(), 48);
+      EXPECT_EQ(titles.first(), Set_Pro_Nam());
     }
   }
 }

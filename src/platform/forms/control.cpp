@@ -106,6 +106,9 @@ Control::~Control() {
 void Control::attach(QWidget* w, std::initializer_list<QWidget*> inputWidgets) {
   QWidget* parent = container_ ? container_->clientWidget() : form_.clientWidget();
   w->setParent(parent);
+  // A new control starts at the corner of its container's client area, inside any border.
+  w->move(w->pos() + containerOrigin());
+  clipToClientArea(w);
   widget_ = w;
   if (!takesFocus_) {
     w->setFocusPolicy(Qt::NoFocus);

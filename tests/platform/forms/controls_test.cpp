@@ -415,6 +415,21 @@ TEST_F(ControlsTest, APictureBoxPlacesItsControlsInsideItsBorder) {
     EXPECT_EQ(inEarly.Top(), 90);
     EXPECT_EQ(inEarly.widget()->mapTo(early.widget(), QPoint(0, 0)), QPoint(c.inset + 10, c.inset + 6));
 
+    // A control never moved starts at the corner of the client area, and stays there whole when the border goes
+    // (a framed group's title box is set up so).
+    auto& bare0 = f->add<PictureBox>("FPc_Bare" + k);
+    bare0.setAppearance(c.appearance);
+    bare0.setBorderStyle(c.borderStyle);
+    auto& unmoved = f->add<Label>("FLb_Unmoved" + k, &bare0);
+    EXPECT_EQ(unmoved.Left(), 0);
+    EXPECT_EQ(unmoved.widget()->mapTo(bare0.widget(), QPoint(0, 0)), QPoint(c.inset, c.inset));
+    bare0.setAppearance(0);
+    bare0.setBorderStyle(0);
+    EXPECT_EQ(unmoved.Left(), 0);
+    EXPECT_EQ(unmoved.widget()->mapTo(bare0.widget(), QPoint(0, 0)), QPoint(0, 0));
+    EXPECT_TRUE(unmoved.widget()->mask().isEmpty());
+    bare0.setVisible(false);
+
     // A control larger than the box, reaching out over its edges, is cut off there and leaves the border as it was.
     auto& cover = f->add<PictureBox>("FPc_Cover" + k, &box);
     cover.setBorderStyle(0);

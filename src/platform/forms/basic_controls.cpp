@@ -635,7 +635,7 @@ void Line::place() {
   const QRect r = QRect(QPoint(toPixels(std::min(x1_, x2_)), toPixels(std::min(y1_, y2_))),
                         QPoint(toPixels(std::max(x1_, x2_)), toPixels(std::max(y1_, y2_))))
                       .adjusted(-m, -m, m, m);
-  widget()->setGeometry(r);
+  widget()->setGeometry(r.translated(containerOrigin()));
   widget()->update();
 }
 void Line::paint(QPainter& p) const {

@@ -19,6 +19,9 @@
 
 namespace vb::forms {
 
+// Cuts a widget placed in a bordered picture box off at the box's client area (picture_box.cpp).
+void clipToClientArea(QWidget* child);
+
 int mouseButtons(Qt::MouseButtons b) {
   return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0);
 }
@@ -103,6 +106,9 @@ Control::~Control() {
 void Control::attach(QWidget* w, std::initializer_list<QWidget*> inputWidgets) {
   QWidget* parent = container_ ? container_->clientWidget() : form_.clientWidget();
   w->setParent(parent);
+  // A new control starts at the corner of its container's client area, inside any border.
+  w->move(w->pos() + containerOrigin());
+  clipToClientArea(w);
   widget_ = w;
   if (!takesFocus_) {
     w->setFocusPolicy(Qt::NoFocus);
@@ -123,14 +129,21 @@ void Control::setContainer(Control* c) {
   if (c == this) raise(5);
   for (Control* up = c; up; up = up->container_)
     if (up == this) raise(5);  // a control cannot hold its own container
+  if (!widget_) {
+    container_ = c;
+    if (!takesFocus_ || holdsLabel_) keepClicksFromFocusingContainers();
+    return;
+  }
+  const QPoint before = containerOrigin();
   container_ = c;
-  if (!takesFocus_ || holdsLabel_) keepClicksFromFocusingContainers();
-  if (!widget_) return;
-  const QRect g = widget_->geometry();
+  const QRect g = widget_->geometry().translated(containerOrigin() - before);
   const bool shown = !widget_->isHidden();
   widget_->setParent(c ? c->clientWidget() : form_.clientWidget());
   widget_->setGeometry(g);
+  widget_->clearMask();
+  clipToClientArea(widget_);
   widget_->setVisible(shown);
+  if (!takesFocus_ || holdsLabel_) keepClicksFromFocusingContainers();
 }
 
 int Control::Index() const {
@@ -138,8 +151,8 @@ int Control::Index() const {
   return *index_;
 }
 
-int Control::Left() const { return widget_ ? toTwips(widget_->x()) : 0; }
-int Control::Top() const { return widget_ ? toTwips(widget_->y()) : 0; }
+int Control::Left() const { return widget_ ? toTwips(widget_->x() - containerOrigin().x()) : 0; }
+int Control::Top() const { return widget_ ? toTwips(widget_->y() - containerOrigin().y()) : 0; }
 int Control::Width() const { return widget_ ? toTwips(widget_->width()) : 0; }
 int Control::Height() const { return widget_ ? toTwips(widget_->height()) : 0; }
 
@@ -149,7 +162,9 @@ void Control::Move(int left, int top, std::optional<int> width, std::optional<in
   if (!widget_) return;
   const int w = width ? toPixels(*width) : widget_->width();
   const int h = height ? toPixels(*height) : widget_->height();
-  widget_->setGeometry(toPixels(left), toPixels(top), w, h);
+  const QPoint origin = containerOrigin();
+  widget_->setGeometry(toPixels(left) + origin.x(), toPixels(top) + origin.y(), w, h);
+  clipToClientArea(widget_);
 }
 
 bool Control::Visible() const { return widget_ && !widget_->isHidden(); }
@@ -270,6 +285,7 @@ void Control::copyTo(Control& e) const {
   if (widget_ && e.widget_) {
     e.widget_->setFont(widget_->font());
     e.widget_->setGeometry(widget_->geometry());
+    clipToClientArea(e.widget_);
     e.widget_->setEnabled(Enabled());
     e.widget_->setToolTip(widget_->toolTip());
   }

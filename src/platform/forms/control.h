@@ -104,6 +104,9 @@ class Control : public QObject {
   QWidget* widget() const { return widget_; }
   // The widget inside which child controls are placed (containers only).
   virtual QWidget* clientWidget() const { return widget_; }
+  // Where the client area, from which the controls inside are placed and measured, starts in clientWidget():
+  // inside the border of a container that has one.
+  virtual QPoint clientOrigin() const { return {}; }
 
   Event<> Click;
   Event<> DblClick;
@@ -141,6 +144,8 @@ class Control : public QObject {
   bool releaseAfterWidget_ = false;
   // The widget has handled a button's release: raises the MouseUp and Click that waited for it.
   void widgetReleased(QMouseEvent* me);
+  // The client origin of the container the control sits in (none on the form).
+  QPoint containerOrigin() const { return container_ ? container_->clientOrigin() : QPoint(); }
   // False for a label: it never takes the focus, and a click on it gives none to its containers (set before attach).
   bool takesFocus_ = true;
 

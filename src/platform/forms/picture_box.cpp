@@ -25,6 +25,19 @@ class Surface : public QFrame {
 };
 }  // namespace
 
+// A control in a bordered box shows only inside the box's client area: whatever reaches out over the border is cut
+// off, as the system cuts a child window off at its parent's client area.
+void clipToClientArea(QWidget* child) {
+  auto* box = child ? dynamic_cast<Surface*>(child->parentWidget()) : nullptr;
+  if (!box || child->isWindow()) return;
+  const QRect inside = box->contentsRect();
+  if (inside == box->rect()) {
+    if (!child->mask().isEmpty()) child->clearMask();
+    return;
+  }
+  child->setMask(QRegion(inside.translated(-child->pos())));
+}
+
 PictureBox::PictureBox(Form& form, const QString& name, Control* container) : Control(form, name, container) {
   auto* s = new Surface(*this);
   attach(s);
@@ -74,12 +87,23 @@ void PictureBox::setAutoSize(bool v) {
   if (v && !picture_.isNull()) setPicture(picture_);
 }
 
+QPoint PictureBox::clientOrigin() const {
+  auto* f = static_cast<QFrame*>(widget());
+  return f ? f->contentsRect().topLeft() : QPoint();
+}
+
 void PictureBox::setBorderStyle(int v) {
   borderStyle_ = v;
   auto* f = static_cast<QFrame*>(widget());
+  const QPoint before = clientOrigin();
   f->setFrameShape(v ? QFrame::Panel : QFrame::NoFrame);
   f->setFrameShadow(appearance_ ? QFrame::Sunken : QFrame::Plain);
   f->setLineWidth(v ? (appearance_ ? 2 : 1) : 0);
+  // The controls inside keep their place in the client area, wherever the new border puts it.
+  if (const QPoint shift = clientOrigin() - before; !shift.isNull())
+    for (QWidget* child : f->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (!child->isWindow()) child->move(child->pos() + shift);
+  for (QWidget* child : f->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) clipToClientArea(child);
   fitSurface();
 }
 
@@ -165,6 +189,7 @@ void PictureBox::Move(int left, int top, std::optional<int> width, std::optional
 void PictureBox::sizeChanged() {
   if (!widget() || widget()->size() == lastSize_) return;
   lastSize_ = widget()->size();
+  for (QWidget* child : widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) clipToClientArea(child);
   fitSurface();
   guarded([this] { Resize(); });
 }

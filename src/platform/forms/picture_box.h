@@ -48,6 +48,8 @@ class PictureBox : public Control {
   QImage& surface();
   void Refresh() override;
   void Move(int left, int top, std::optional<int> width = {}, std::optional<int> height = {}) override;
+  // The controls the box holds are placed and measured from inside its border.
+  QPoint clientOrigin() const override;
 
   Event<> Resize;
   Event<> Paint;

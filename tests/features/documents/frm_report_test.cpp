@@ -37,6 +37,7 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QFrame>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -834,6 +835,28 @@ TEST_F(ReportTest, TheSystemNameCaptionAndBoxAreCentredInTheirBoxes) {
     auto& inner = *f.find<vb::forms::Control>(QLatin1String(innerName));
     EXPECT_LE(std::abs(inner.Left() - (box.ScaleWidth() - inner.Width()) / 2.0), halfPixel) << inner.Left();
     EXPECT_LE(std::abs(inner.Top() - (box.ScaleHeight() - inner.Height()) / 2.0), halfPixel) << inner.Top();
+  }
+}
+
+// On screen the caption and the system-name box sit in the middle of their boxes inside the boxes' borders: the
+// gaps left and right of each, and above and below, differ by a pixel at most.
+TEST_F(ReportTest, TheSystemNameCaptionAndBoxSitInTheMiddleOfTheirBoxesOnScreen) {
+  caret("Module1", 9);
+  refresh();
+  Frm_Report& f = window();
+  for (const auto& [boxName, innerName] : {std::pair{"FPc_SysIx", "FLb_SysIx"}, std::pair{"FPc_SysNm", "FTx_SysNm"}}) {
+    SCOPED_TRACE(innerName);
+    auto& box = *f.find<vb::forms::PictureBox>(QLatin1String(boxName));
+    auto& inner = *f.find<vb::forms::Control>(QLatin1String(innerName));
+    auto* frame = qobject_cast<QFrame*>(box.widget());
+    ASSERT_TRUE(frame);
+    ASSERT_GT(frame->frameWidth(), 0) << "the box has its border";
+    const QRect inside = frame->contentsRect();
+    const QRect at(inner.widget()->mapTo(box.widget(), QPoint(0, 0)), inner.widget()->size());
+    const int left = at.left() - inside.left(), right = inside.right() - at.right();
+    const int above = at.top() - inside.top(), below = inside.bottom() - at.bottom();
+    EXPECT_LE(std::abs(left - right), 1) << "left " << left << ", right " << right;
+    EXPECT_LE(std::abs(above - below), 1) << "above " << above << ", below " << below;
   }
 }
 

@@ -97,11 +97,11 @@ class PanelPaints : public QObject {
     qint64 panelColour, boxColour, barColour;
     bool barOpaque;
     int pointer;  // the mouse pointer at the time
-    // Pixels, in the window: the status bar, its first panel's width, the progress panel, its label, the box, the
-    // box's inner width, and the bar.
+    // Pixels, in the window: the status bar, its first panel's width, the progress panel and its client area
+    // (inside its border), its label, the box, the box's inner width, and the bar.
     QRect statusBar;
     int firstStatusPanel;
-    QRect panel, label, box;
+    QRect panel, panelInside, label, box;
     int boxInner;
     QRect bar;
     bool operator==(const State&) const = default;
@@ -132,6 +132,7 @@ class PanelPaints : public QObject {
                       at(status_->widget()),
                       status_->Panels().Item(1).Width() / vb::forms::kTwipsPerPixel,
                       at(panel_->widget()),
+                      inside(*panel_),
                       at(label_->widget()),
                       at(box_->widget()),
                       box_->ScaleWidth() / vb::forms::kTwipsPerPixel,
@@ -143,6 +144,10 @@ class PanelPaints : public QObject {
 
  private:
   QRect at(QWidget* w) const { return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()); }
+  QRect inside(const vb::forms::PictureBox& p) const {
+    const int border = (p.Width() - p.ScaleWidth()) / 2 / vb::forms::kTwipsPerPixel;
+    return at(p.widget()).adjusted(border, border, -border, -border);
+  }
   const int& pointer_;
   vb::forms::PictureBox* panel_ = nullptr;
   vb::forms::Label* label_ = nullptr;
@@ -915,12 +920,14 @@ TEST_F(WindowTest, TraceRunShowsItsProgressOverTheStatusBar) {
     EXPECT_EQ(first.panel.topLeft(), first.statusBar.topLeft() + QPoint(6, 6));
     EXPECT_EQ(first.panel.width(), first.firstStatusPanel - 8);
     EXPECT_EQ(first.panel.height(), first.statusBar.height() - 10);
-    EXPECT_EQ(first.label.topLeft(), first.panel.topLeft());
-    EXPECT_EQ(first.box.top(), first.panel.top());
+    // The label, the box and the bar sit in the panel's client area, inside its border.
+    EXPECT_EQ(first.label.topLeft(), first.panelInside.topLeft());
+    EXPECT_EQ(first.box.top(), first.panelInside.top());
     EXPECT_EQ(first.box.left(), first.label.right() + 1 + 6);
-    EXPECT_EQ(first.box.right(), first.panel.right());
-    EXPECT_EQ(first.box.height(), first.panel.height());
-    EXPECT_EQ(first.bar.left(), first.box.left());
+    // It is as high as the panel and reaches its right edge: what shows of it fills the client area.
+    EXPECT_EQ(first.box.intersected(first.panelInside).right(), first.panelInside.right());
+    EXPECT_EQ(first.box.intersected(first.panelInside).height(), first.panelInside.height());
+    EXPECT_EQ(first.bar.left(), first.box.left() + (first.box.width() - first.boxInner) / 2);  // inside the border
     const int inside = first.boxInner;
     std::vector<int> widths;
     for (const PanelPaints::State& s : paints.states) {

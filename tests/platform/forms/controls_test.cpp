@@ -374,6 +374,109 @@ TEST_F(ControlsTest, PictureBoxShowsItsWholePictureAndKeepsDrawingAtEverySize) {
   EXPECT_EQ(p.Image().size(), QSize(50, 50));
 }
 
+// The controls a picture box holds are placed and measured from its client area, inside its border: a 3-D border
+// is 2 pixels, a flat one 1, none 0. They keep their place there when the border changes, are cut off at the
+// border, and a control moved into the box keeps its place in it.
+TEST_F(ControlsTest, APictureBoxPlacesItsControlsInsideItsBorder) {
+  struct Case {
+    const char* what;
+    int borderStyle;
+    int appearance;
+    int inset;  // pixels from the box's outer corner to its client area
+  };
+  const Case cases[] = {{"3-D border", 1, 1, 2}, {"flat border", 1, 0, 1}, {"no border", 0, 1, 0}};
+  f->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f->window()));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString k = QString::number(&c - cases);
+    auto& box = f->add<PictureBox>("FPc_Box" + k);
+    box.setAppearance(c.appearance);
+    box.setBorderStyle(c.borderStyle);
+    box.setBackColor(vbRGB(255, 255, 255));
+    box.Move(300, 300, 3000, 1500);
+    auto& label = f->add<Label>("FLb_In" + k, &box);
+    label.Move(0, 0, 600, 300);
+    EXPECT_EQ(label.widget()->mapTo(box.widget(), QPoint(0, 0)), QPoint(c.inset, c.inset));
+    EXPECT_EQ(label.Left(), 0);
+    EXPECT_EQ(label.Top(), 0);
+    EXPECT_EQ(box.ScaleWidth(), 3000 - 2 * c.inset * 15);
+    EXPECT_EQ(box.ScaleHeight(), 1500 - 2 * c.inset * 15);
+
+    // Placed before the border is set (as a window's set-up may do), a control keeps its place in the client area.
+    auto& early = f->add<PictureBox>("FPc_Early" + k);
+    early.setBorderStyle(0);
+    early.Move(300, 2000, 3000, 1500);
+    auto& inEarly = f->add<Label>("FLb_Early" + k, &early);
+    inEarly.Move(150, 90, 600, 300);
+    early.setAppearance(c.appearance);
+    early.setBorderStyle(c.borderStyle);
+    EXPECT_EQ(inEarly.Left(), 150);
+    EXPECT_EQ(inEarly.Top(), 90);
+    EXPECT_EQ(inEarly.widget()->mapTo(early.widget(), QPoint(0, 0)), QPoint(c.inset + 10, c.inset + 6));
+
+    // A control never moved starts at the corner of the client area, and stays there whole when the border goes
+    // (a framed group's title box is set up so).
+    auto& bare0 = f->add<PictureBox>("FPc_Bare" + k);
+    bare0.setAppearance(c.appearance);
+    bare0.setBorderStyle(c.borderStyle);
+    auto& unmoved = f->add<Label>("FLb_Unmoved" + k, &bare0);
+    EXPECT_EQ(unmoved.Left(), 0);
+    EXPECT_EQ(unmoved.widget()->mapTo(bare0.widget(), QPoint(0, 0)), QPoint(c.inset, c.inset));
+    bare0.setAppearance(0);
+    bare0.setBorderStyle(0);
+    EXPECT_EQ(unmoved.Left(), 0);
+    EXPECT_EQ(unmoved.widget()->mapTo(bare0.widget(), QPoint(0, 0)), QPoint(0, 0));
+    EXPECT_TRUE(unmoved.widget()->mask().isEmpty());
+    bare0.setVisible(false);
+
+    // A control larger than the box, reaching out over its edges, is cut off there and leaves the border as it was.
+    auto& cover = f->add<PictureBox>("FPc_Cover" + k, &box);
+    cover.setBorderStyle(0);
+    cover.setBackColor(vbRGB(255, 0, 0));
+    cover.Move(-300, -300, 3600, 2100);
+    const QImage shot = box.widget()->grab().toImage();
+    const QImage bare = early.widget()->grab().toImage();
+    for (int i = 0; i < c.inset; ++i) {
+      EXPECT_EQ(shot.pixelColor(i, 20), bare.pixelColor(i, 20)) << "left border, pixel " << i;
+      EXPECT_EQ(shot.pixelColor(20, i), bare.pixelColor(20, i)) << "top border, pixel " << i;
+      EXPECT_EQ(shot.pixelColor(shot.width() - 1 - i, 20), bare.pixelColor(bare.width() - 1 - i, 20)) << i;
+    }
+    EXPECT_EQ(shot.pixelColor(c.inset, c.inset), QColor(255, 0, 0));
+    cover.setVisible(false);
+
+    // Moved in from the form, a control keeps its Left and Top, now in the box's client area.
+    auto& moved = f->add<Label>("FLb_Moved" + k);
+    moved.Move(300, 150, 600, 300);
+    moved.setContainer(&box);
+    EXPECT_EQ(moved.Left(), 300);
+    EXPECT_EQ(moved.Top(), 150);
+    EXPECT_EQ(moved.widget()->mapTo(box.widget(), QPoint(0, 0)), QPoint(c.inset + 20, c.inset + 10));
+    moved.setContainer(nullptr);
+    EXPECT_EQ(moved.Left(), 300);
+    EXPECT_EQ(moved.widget()->mapTo(f->clientWidget(), QPoint(0, 0)), QPoint(20, 10));
+    moved.setVisible(false);
+
+    box.setVisible(false);
+    early.setVisible(false);
+  }
+}
+
+// A frame, unlike a picture box, measures the controls it holds from its outer corner; a form from its client area.
+TEST_F(ControlsTest, AFrameMeasuresFromItsOuterCornerAndAFormFromItsClientArea) {
+  auto& frame = f->add<Frame>(QStringLiteral("FFr_Opt"));
+  frame.setCaption(QStringLiteral("Options"));
+  frame.Move(300, 300, 3000, 1500);
+  auto& inFrame = f->add<Label>(QStringLiteral("FLb_InFrame"), &frame);
+  inFrame.Move(0, 0, 600, 300);
+  EXPECT_EQ(inFrame.widget()->mapTo(frame.widget(), QPoint(0, 0)), QPoint(0, 0));
+  EXPECT_EQ(inFrame.Left(), 0);
+  auto& onForm = f->add<Label>(QStringLiteral("FLb_OnForm"));
+  onForm.Move(0, 0, 600, 300);
+  EXPECT_EQ(onForm.widget()->mapTo(f->clientWidget(), QPoint(0, 0)), QPoint(0, 0));
+  EXPECT_EQ(onForm.Top(), 0);
+}
+
 TEST_F(ControlsTest, StatusBarPanelsLayOutWithSpringsAndContents) {
   auto& sb = f->add<StatusBar>(QStringLiteral("FSb_Info"));
   sb.Move(0, 0, 6000, 300);  // 400 px

@@ -8,11 +8,13 @@
 #include "core/hooks/mod_post_hook.h"
 #include "core/hooks/result_view.h"
 #include "core/services/mod_main.h"
+#include "core/services/mod_service.h"
 #include "core/services/sub_host.h"
 #include "core/services/sub_position.h"
 #include "features/search/frm_search.h"
 #include "features/search/search_feature.h"
 #include "platform/forms/bars.h"
+#include "platform/scripting/vb_string.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/form.h"
 #include "platform/forms/list_view.h"
@@ -36,16 +38,20 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
 
 #include <array>
+#include <functional>
 #include <QScrollBar>
 #include <QTreeView>
 
@@ -2347,5 +2353,95 @@ TEST_F(SearchWindowTest, TheCommandAreaLayoutAndTheSizeSwitch) {
   Hook_Links::toolWindow = nullptr;
 }
 
+
+}  // namespace
+
+namespace {
+
+// A module whose procedure W nests eleven With blocks around a use of the global g (line 3 of W is the first With);
+// procedure V uses the word "word". A usage search that reaches W stops with the nesting limit's message.
+class SoftStopWindowTest : public SearchWindowTest {
+ protected:
+  void SetUp() override {
+    SearchWindowTest::SetUp();
+    QStringList code{QStringLiteral("Public g As Long"), QStringLiteral("Sub V()"), QStringLiteral("    y = word"),
+                     QStringLiteral("End Sub"), QStringLiteral("Sub W()")};
+    for (int i = 0; i < 11; ++i) code << QStringLiteral("    With o%1").arg(i);
+    code << QStringLiteral("    x = g");
+    for (int i = 0; i < 11; ++i) code << QStringLiteral("    End With");
+    code << QStringLiteral("End Sub");
+    Load({{QStringLiteral("G"), vbe::vbext_ct_StdModule, code.join(QStringLiteral("\r\n"))}});
+    Caret(QStringLiteral("G"), 7);  // inside W
+    // The focus timer's switch, as the hook module answers it: the earlier state.
+    keptTimer = Srv_Links::Set_Timer;
+    Srv_Links::Set_Timer = [this](bool on) {
+      const bool was = timerOn;
+      timerOn = on;
+      return was;
+    };
+  }
+  void TearDown() override {
+    Srv_Links::Set_Timer = keptTimer;
+    Mod_Main::MMn_DevMd = false;
+    Mod_Main::MMn_TrcOK = false;
+    SearchWindowTest::TearDown();
+  }
+  int limitMessages() const {
+    int n = 0;
+    for (const QString& b : boxes)
+      if (b.contains(QStringLiteral("修飾の制限数(10)を超過しました。"))) ++n;
+    return n;
+  }
+  // Counts the searches that show a result while the body runs.
+  int searchesDuring(const std::function<void()>& body) {
+    int searches = 0;
+    const auto shown = Src_Eng::Ui().resultShown;
+    Src_Eng::Ui().resultShown = [&] {
+      ++searches;
+      if (shown) shown();
+    };
+    body();
+    Src_Eng::Ui().resultShown = shown;
+    return searches;
+  }
+  std::function<bool(bool)> keptTimer;
+  bool timerOn = true;
+};
+
+// The nesting limit stops a usage search with its message; afterwards the window works as before the search: the
+// guard is clear, the focus timer has its earlier state, and an option click or Enter searches again.
+TEST_F(SoftStopWindowTest, AfterTheNestingLimitsMessageTheWindowSearchesAndFollowsTheCaretAgain) {
+  for (const bool timerBefore : {true, false}) {
+    SCOPED_TRACE(timerBefore ? "focus timer running" : "focus timer stopped");
+    window().Show();
+    QCoreApplication::processEvents();
+    chooseKindByKeys(14);
+    clickOption("FOp_Scope", 1);
+    timerOn = timerBefore;
+    boxes.clear();
+    clickStart();
+    EXPECT_EQ(limitMessages(), 1) << boxes.join(u'\n').toStdString();
+    EXPECT_TRUE(Forms::Find(QStringLiteral("Frm_Search")));  // a message, not the failure report
+    EXPECT_FALSE(Mod_Search::MMn_SrcGd);
+    EXPECT_EQ(timerOn, timerBefore);
+
+    chooseKindByKeys(0);
+    typeWord(QStringLiteral("word"));
+    Mod_SysInf::SysInf.set(store::SI::ScOpt1, 1);
+    EXPECT_EQ(searchesDuring([&] { clickOption("FOp_Scope", 2); }), 1);
+    EXPECT_GT(View().MMn_SVwHt, 0);
+    EXPECT_EQ(View().MMn_SVwSc, 2);
+    EXPECT_EQ(searchesDuring([&] {
+                word().SetFocus();
+                QTest::keyClick(word().widget(), Qt::Key_Return);
+                QCoreApplication::processEvents();
+              }),
+              1);
+    EXPECT_EQ(timerOn, timerBefore);
+    Mod_SysInf::SysInf.set(store::SI::ScOpt1, 0);
+    Forms::Unload(QStringLiteral("Frm_Search"));
+    Mod_Search::reset();
+  }
+}
 
 }  // namespace

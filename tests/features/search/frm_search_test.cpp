@@ -2444,4 +2444,53 @@ TEST_F(SoftStopWindowTest, AfterTheNestingLimitsMessageTheWindowSearchesAndFollo
   }
 }
 
+// A pop-up option item sets its button, whose click runs inside the handler's own error boundary: the search it
+// starts ends in the nesting limit's message, traced at the scope handler, and leaves the window working.
+TEST_F(SoftStopWindowTest, APopUpScopeItemEndsTheSearchsSoftStopInTheScopeHandler) {
+  QTemporaryDir data;
+  ASSERT_TRUE(data.isValid());
+  window().Show();
+  QCoreApplication::processEvents();
+  clickOption("FOp_Scope", 2);
+  typeWord(QStringLiteral("word"));
+  clickStart();  // a result to right-click on
+  ASSERT_GT(View().MMn_SVwHt, 0);
+  chooseKindByKeys(14);
+  clickOption("FOp_Scope", 0);
+  ASSERT_TRUE(option("FOp_Scope", 0).Value());
+  Mod_SysInf::SysInf.set(store::SI::ScOpt1, 1);
+  Mod_Main::MMn_DatFd = data.path();
+  Mod_Main::MMn_DevMd = true;
+  Mod_Main::MMn_TrcOK = true;
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(Srv_Trc_Pth()).path()));
+  boxes.clear();
+  bool offered = false;
+  vb::forms::setPopupRunner([&](QMenu& menu, const QPoint&) {
+    for (QAction* a : menu.actions())
+      if (a->isVisible() && a->text() == QStringLiteral("モジュール(&4)")) {
+        offered = true;
+        a->trigger();
+      }
+  });
+  auto* box = window().resultBox(Mod_Search::MMn_SrcVw);
+  auto* edit = qobject_cast<QTextEdit*>(box->widget());
+  if (!edit) edit = box->widget()->findChild<QTextEdit*>();
+  ASSERT_TRUE(edit);
+  inEventLoop([&] { QTest::mouseClick(edit->viewport(), Qt::RightButton, {}, QPoint(20, 8)); });
+  vb::forms::setPopupRunner(nullptr);
+  Mod_Main::MMn_DevMd = false;
+  ASSERT_TRUE(offered);
+  EXPECT_TRUE(option("FOp_Scope", 1).Value());
+  EXPECT_EQ(limitMessages(), 1) << boxes.join(u'\n').toStdString();
+  QFile trace(Srv_Trc_Pth());
+  ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
+  const QString traced = vb::FromCp932(trace.readAll());
+  const QStringList lines = traced.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  ASSERT_FALSE(lines.isEmpty());
+  EXPECT_TRUE(lines.last().contains(QStringLiteral("Frm_Search -> FOp_Scope_Click ErrNo=9999:修飾の制限数(10)を超過しました。")))
+      << traced.toStdString();
+  EXPECT_FALSE(Mod_Search::MMn_SrcGd);
+  EXPECT_TRUE(timerOn);
+}
+
 }  // namespace

@@ -2494,3 +2494,30 @@ TEST_F(SoftStopWindowTest, APopUpScopeItemEndsTheSearchsSoftStopInTheScopeHandle
 }
 
 }  // namespace
+
+namespace {
+
+// A word selected in the code presets the kinds list's text row; when that row is already chosen, the option matrix
+// does not run again, so "コメントアウト文" stays as unticking "コメント文" left it.
+TEST_F(SearchWindowTest, ASelectedWordOnTheTextRowKeepsTheCommentedOutBoxAsTheCommentBoxLeftIt) {
+  Mod_SysInf::SysInf.set(store::SI::ScOpt0, 0);  // the word is preset, not searched
+  window().Show();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(kinds().ListIndex(), 0);
+  QTest::mouseClick(check("FCk_ComSc").widget(), Qt::LeftButton);
+  ASSERT_EQ(check("FCk_ComSc").Value(), 0);
+  ASSERT_FALSE(check("FCk_ComOc").Enabled());
+  Caret(QStringLiteral("Mod"), 4);
+  ide->ActiveCodePane()->SetSelection(4, 9, 4, 13);  // "word", selected with the keyboard
+  Mod_Post::MPs_MsgCd = 0;
+  Mod_Post::MPs_DblCk = false;
+  Mod_Post::MPs_SamSl = false;
+  window().Get_Inform(QVariant());
+  EXPECT_EQ(word().Text(), QStringLiteral("word"));
+  EXPECT_TRUE(View().MMn_SVwTs.isEmpty());  // nothing searched
+  EXPECT_EQ(kinds().ListIndex(), 0);
+  EXPECT_FALSE(check("FCk_ComOc").Enabled());
+  EXPECT_FALSE(window().find<vb::forms::Menu>(QStringLiteral("FMn_ComOc"))->Enabled());
+}
+
+}  // namespace

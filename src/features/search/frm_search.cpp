@@ -450,13 +450,9 @@ void Frm_Search::selectRow(int row) {
   if (FCx_Object->ListIndex() != row) FCx_Object->setListIndex(row);
 }
 
+// Sets a check box. Like a click, only a change runs the box's handler.
 void Frm_Search::setCheck(const QString& name, int value) {
-  if (auto* b = find<CheckBox>(name)) {
-    if (b->Value() == value)
-      checkClicked(name);
-    else
-      b->setValue(value);
-  }
+  if (auto* b = find<CheckBox>(name)) b->setValue(value);
 }
 
 void Frm_Search::optionClicked(const QString& group, int index) {
@@ -470,6 +466,7 @@ void Frm_Search::optionClicked(const QString& group, int index) {
   } else if (group == u"FOp_Scope" && index == 0) {
     Guard guard;
     setCheck(QStringLiteral("FCk_MemDs"), 1);
+    find<Menu>(QStringLiteral("FMn_MemDs"))->setChecked(true);
   }
   syncConditions();
   researchOnChange();

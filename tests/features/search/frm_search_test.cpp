@@ -2520,4 +2520,38 @@ TEST_F(SearchWindowTest, ASelectedWordOnTheTextRowKeepsTheCommentedOutBoxAsTheCo
   EXPECT_FALSE(window().find<vb::forms::Menu>(QStringLiteral("FMn_ComOc"))->Enabled());
 }
 
+// Restoring a text view whose "コメント文" was unticked, from a view of a statement kind: the text row's option matrix
+// offers "コメントアウト文" again, and the box "コメント文", whose value does not change, runs no handler to take it back.
+TEST_F(SearchWindowTest, RestoringATextViewFromAStatementKindOffersTheCommentedOutBox) {
+  Mod_SysInf::SysInf.set(store::SI::AutVS, quint8(0));
+  Load({{QStringLiteral("Mod"), vbe::vbext_ct_StdModule,
+         Lines({"Public g As Long", "Sub A()", "    x = word + g", "End Sub"})}});
+  Caret(QStringLiteral("Mod"), 3);
+  window().Show();
+  QCoreApplication::processEvents();
+  clickOption("FOp_Scope", 2);
+  typeWord(QStringLiteral("word"));
+  QTest::mouseClick(check("FCk_ComSc").widget(), Qt::LeftButton);
+  ASSERT_EQ(check("FCk_ComSc").Value(), 0);
+  clickStart();
+  const int textView = Mod_Search::MMn_SrcVw;
+  ASSERT_GT(View().MMn_SVwHt, 0);
+  chooseKindByKeys(14);  // the uses of global variables
+  clickOption("FOp_Scope", 2);
+  window().FBt_Start_Click();  // the start button waits for the caret to move: the view has hits
+  ASSERT_NE(Mod_Search::MMn_SrcVw, textView);
+  ASSERT_GT(View().MMn_SVwHt, 0);
+  ASSERT_FALSE(check("FCk_ComOc").Enabled());
+  window().Dsp_Hst_Viw();
+  auto* list = window().find<vb::forms::ListView>(QStringLiteral("FLv_Hstry"));
+  ASSERT_TRUE(list->Visible());
+  ASSERT_EQ(list->ListItems().Count(), 2);
+  const QPoint row2 = list->view()->visualRect(list->model()->index(1, 0)).center();
+  inEventLoop([&] { QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {}, row2); });
+  ASSERT_EQ(Mod_Search::MMn_SrcVw, textView);
+  EXPECT_EQ(kinds().ListIndex(), 0);
+  EXPECT_EQ(check("FCk_ComSc").Value(), 0);
+  EXPECT_TRUE(check("FCk_ComOc").Enabled());
+}
+
 }  // namespace

@@ -443,13 +443,16 @@ void Frm_Search::selectOption(const QString& group, int index) {
   if (auto* o = find<OptionButton>(group, index)) o->setValue(true);
 }
 
+// Selects a row of the kinds list. Like a pick in the list, only a change runs the option matrix: the row already
+// selected keeps the enabled states that the option handlers set since ("コメントアウト文" after "コメント文" was
+// unticked, for one).
+void Frm_Search::selectRow(int row) {
+  if (FCx_Object->ListIndex() != row) FCx_Object->setListIndex(row);
+}
+
+// Sets a check box. Like a click, only a change runs the box's handler.
 void Frm_Search::setCheck(const QString& name, int value) {
-  if (auto* b = find<CheckBox>(name)) {
-    if (b->Value() == value)
-      checkClicked(name);
-    else
-      b->setValue(value);
-  }
+  if (auto* b = find<CheckBox>(name)) b->setValue(value);
 }
 
 void Frm_Search::optionClicked(const QString& group, int index) {
@@ -463,6 +466,7 @@ void Frm_Search::optionClicked(const QString& group, int index) {
   } else if (group == u"FOp_Scope" && index == 0) {
     Guard guard;
     setCheck(QStringLiteral("FCk_MemDs"), 1);
+    find<Menu>(QStringLiteral("FMn_MemDs"))->setChecked(true);
   }
   syncConditions();
   researchOnChange();
@@ -633,7 +637,7 @@ void Frm_Search::Chg_Res_Viw(bool focus) {
     } else {
       row = 0;
     }
-    if (row != FCx_Object->ListIndex()) FCx_Object->setListIndex(row);
+    selectRow(row);
     if (FTx_SrcWd->Text() != v.MMn_SVwWd) FTx_SrcWd->setText(v.MMn_SVwWd);
     const quint8 mn = v.MMn_SVwMN, cs = v.MMn_SVwCS, co = v.MMn_SVwCO, cn = v.MMn_SVwCN;
     selectOption(QStringLiteral("FOp_SrcOp"), v.MMn_SVwOp);
@@ -813,13 +817,13 @@ void Frm_Search::refresh() {
     {
       Guard guard;
       if (MMn_ASrWd != u"%%SRef") {
-        FCx_Object->setListIndex(0);
+        selectRow(0);
         FTx_SrcWd->setText(MMn_ASrWd);
         selectOption(QStringLiteral("FOp_SrcOp"), qBound(0, int(MMn_ASrSc), 2));
         selectOption(QStringLiteral("FOp_Scope"), MMn_ASrKd < 0 ? 0 : qBound(0, int(MMn_ASrKd), 2));
         Src_Eng::FVl_ScpAu = MMn_ASrKd < 0;
       } else {
-        FCx_Object->setListIndex(FVl_RefIx);
+        selectRow(FVl_RefIx);
         FTx_SrcWd->setText(QString());
         selectOption(QStringLiteral("FOp_SrcOp"), 0);
         selectOption(QStringLiteral("FOp_Scope"), 0);
@@ -860,7 +864,7 @@ void Frm_Search::refresh() {
   MPs_SrcFg = true;
   Srv_Links::call_or(Hook_Links::Cal_Sel_Wrd, false);
   MPs_SrcFg = false;
-  FCx_Object->setListIndex(0);
+  selectRow(0);
   FTx_SrcWd->setText(word);
   selectOption(QStringLiteral("FOp_SrcOp"), MPs_SelWd == word && MPs_SelKd != u"C" ? 1 : 0);
   if (Src_Eng::Edition.scopeByQualifier && MPs_SelWd == word && MPs_SelKd.isEmpty()) {

@@ -114,6 +114,7 @@ class Frm_Search : public ToolForm {
   int optionIndex(const QString& group) const;
   void selectOption(const QString& group, int index);
   void setCheck(const QString& name, int value);
+  void selectRow(int row);
   void setEnabledIfChanged(vb::forms::Control* c, bool on);
   void markScope(int red);
 

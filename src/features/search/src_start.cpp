@@ -160,6 +160,11 @@ QStringList Spl_Src_Wrd(const QString& text, int* maxBytes) {
   return words;
 }
 
+namespace {
+// The steps of a start after the focus timer is off; the closing steps are its end.
+void Src_Start_Run(int startMode, bool guard, bool timerWas);
+}  // namespace
+
 void FBt_Start_Click() {
   src_detail::EventBoundary("Frm_Search -> FBt_Start_Click", [] { Src_Start_Proc(1); });
 }
@@ -167,8 +172,24 @@ void FBt_Start_Click() {
 void Src_Start_Proc(int startMode) {
   VB_PLACE("Frm_Search -> Src_Start_Proc");
   const bool timerWas = Srv_Links::call_or(Srv_Links::Set_Timer, false, false);
-  Get_ACp_Inf();
   const bool guard = Mod_Search::MMn_SrcGd;
+  try {
+    Src_Start_Run(startMode, guard, timerWas);
+  } catch (const vb::Error& e) {
+    // A soft stop (a message, not the failure report) resets nothing else: the guard and the focus timer go back
+    // as the closing steps would give them, or the window never searches again and stops following the caret.
+    // The message itself holds the timer off while it shows.
+    if (e.number() == vb::ErrSoftMessage) {
+      Mod_Search::MMn_SrcGd = guard;
+      if (timerWas) Ign_Err([] { Srv_Links::call_or(Srv_Links::Set_Timer, false, true); });
+    }
+    throw;
+  }
+}
+
+namespace {
+void Src_Start_Run(int startMode, bool guard, bool timerWas) {
+  Get_ACp_Inf();
   Mod_Search::MMn_SrcGd = true;
   if (Ui().chooseView) Ui().chooseView();
   else Mod_Search::Rst_Res_Viw(Mod_Search::MMn_SrcVw);
@@ -255,5 +276,6 @@ void Src_Start_Proc(int startMode) {
   if (Ui().recordCondition) Ui().recordCondition();
   FVl_FcsRq = true;
 }
+}  // namespace
 
 }  // namespace Src_Eng

@@ -8,11 +8,13 @@
 #include "core/hooks/mod_post_hook.h"
 #include "core/hooks/result_view.h"
 #include "core/services/mod_main.h"
+#include "core/services/mod_service.h"
 #include "core/services/sub_host.h"
 #include "core/services/sub_position.h"
 #include "features/search/frm_search.h"
 #include "features/search/search_feature.h"
 #include "platform/forms/bars.h"
+#include "platform/scripting/vb_string.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/form.h"
 #include "platform/forms/list_view.h"
@@ -36,16 +38,20 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
 
 #include <array>
+#include <functional>
 #include <QScrollBar>
 #include <QTreeView>
 
@@ -2347,5 +2353,205 @@ TEST_F(SearchWindowTest, TheCommandAreaLayoutAndTheSizeSwitch) {
   Hook_Links::toolWindow = nullptr;
 }
 
+
+}  // namespace
+
+namespace {
+
+// A module whose procedure W nests eleven With blocks around a use of the global g (line 3 of W is the first With);
+// procedure V uses the word "word". A usage search that reaches W stops with the nesting limit's message.
+class SoftStopWindowTest : public SearchWindowTest {
+ protected:
+  void SetUp() override {
+    SearchWindowTest::SetUp();
+    QStringList code{QStringLiteral("Public g As Long"), QStringLiteral("Sub V()"), QStringLiteral("    y = word"),
+                     QStringLiteral("End Sub"), QStringLiteral("Sub W()")};
+    for (int i = 0; i < 11; ++i) code << QStringLiteral("    With o%1").arg(i);
+    code << QStringLiteral("    x = g");
+    for (int i = 0; i < 11; ++i) code << QStringLiteral("    End With");
+    code << QStringLiteral("End Sub");
+    Load({{QStringLiteral("G"), vbe::vbext_ct_StdModule, code.join(QStringLiteral("\r\n"))}});
+    Caret(QStringLiteral("G"), 7);  // inside W
+    // The focus timer's switch, as the hook module answers it: the earlier state.
+    keptTimer = Srv_Links::Set_Timer;
+    Srv_Links::Set_Timer = [this](bool on) {
+      const bool was = timerOn;
+      timerOn = on;
+      return was;
+    };
+  }
+  void TearDown() override {
+    Srv_Links::Set_Timer = keptTimer;
+    Mod_Main::MMn_DevMd = false;
+    Mod_Main::MMn_TrcOK = false;
+    SearchWindowTest::TearDown();
+  }
+  int limitMessages() const {
+    int n = 0;
+    for (const QString& b : boxes)
+      if (b.contains(QStringLiteral("修飾の制限数(10)を超過しました。"))) ++n;
+    return n;
+  }
+  // Counts the searches that show a result while the body runs.
+  int searchesDuring(const std::function<void()>& body) {
+    int searches = 0;
+    const auto shown = Src_Eng::Ui().resultShown;
+    Src_Eng::Ui().resultShown = [&] {
+      ++searches;
+      if (shown) shown();
+    };
+    body();
+    Src_Eng::Ui().resultShown = shown;
+    return searches;
+  }
+  std::function<bool(bool)> keptTimer;
+  bool timerOn = true;
+};
+
+// The nesting limit stops a usage search with its message; afterwards the window works as before the search: the
+// guard is clear, the focus timer has its earlier state, and an option click or Enter searches again.
+TEST_F(SoftStopWindowTest, AfterTheNestingLimitsMessageTheWindowSearchesAndFollowsTheCaretAgain) {
+  for (const bool timerBefore : {true, false}) {
+    SCOPED_TRACE(timerBefore ? "focus timer running" : "focus timer stopped");
+    window().Show();
+    QCoreApplication::processEvents();
+    chooseKindByKeys(14);
+    clickOption("FOp_Scope", 1);
+    timerOn = timerBefore;
+    boxes.clear();
+    clickStart();
+    EXPECT_EQ(limitMessages(), 1) << boxes.join(u'\n').toStdString();
+    EXPECT_TRUE(Forms::Find(QStringLiteral("Frm_Search")));  // a message, not the failure report
+    EXPECT_FALSE(Mod_Search::MMn_SrcGd);
+    EXPECT_EQ(timerOn, timerBefore);
+
+    chooseKindByKeys(0);
+    typeWord(QStringLiteral("word"));
+    Mod_SysInf::SysInf.set(store::SI::ScOpt1, 1);
+    EXPECT_EQ(searchesDuring([&] { clickOption("FOp_Scope", 2); }), 1);
+    EXPECT_GT(View().MMn_SVwHt, 0);
+    EXPECT_EQ(View().MMn_SVwSc, 2);
+    EXPECT_EQ(searchesDuring([&] {
+                word().SetFocus();
+                QTest::keyClick(word().widget(), Qt::Key_Return);
+                QCoreApplication::processEvents();
+              }),
+              1);
+    EXPECT_EQ(timerOn, timerBefore);
+    Mod_SysInf::SysInf.set(store::SI::ScOpt1, 0);
+    Forms::Unload(QStringLiteral("Frm_Search"));
+    Mod_Search::reset();
+  }
+}
+
+// A pop-up option item sets its button, whose click runs inside the handler's own error boundary: the search it
+// starts ends in the nesting limit's message, traced at the scope handler, and leaves the window working.
+TEST_F(SoftStopWindowTest, APopUpScopeItemEndsTheSearchsSoftStopInTheScopeHandler) {
+  QTemporaryDir data;
+  ASSERT_TRUE(data.isValid());
+  window().Show();
+  QCoreApplication::processEvents();
+  clickOption("FOp_Scope", 2);
+  typeWord(QStringLiteral("word"));
+  clickStart();  // a result to right-click on
+  ASSERT_GT(View().MMn_SVwHt, 0);
+  chooseKindByKeys(14);
+  clickOption("FOp_Scope", 0);
+  ASSERT_TRUE(option("FOp_Scope", 0).Value());
+  Mod_SysInf::SysInf.set(store::SI::ScOpt1, 1);
+  Mod_Main::MMn_DatFd = data.path();
+  Mod_Main::MMn_DevMd = true;
+  Mod_Main::MMn_TrcOK = true;
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(Srv_Trc_Pth()).path()));
+  boxes.clear();
+  bool offered = false;
+  vb::forms::setPopupRunner([&](QMenu& menu, const QPoint&) {
+    for (QAction* a : menu.actions())
+      if (a->isVisible() && a->text() == QStringLiteral("モジュール(&4)")) {
+        offered = true;
+        a->trigger();
+      }
+  });
+  auto* box = window().resultBox(Mod_Search::MMn_SrcVw);
+  auto* edit = qobject_cast<QTextEdit*>(box->widget());
+  if (!edit) edit = box->widget()->findChild<QTextEdit*>();
+  ASSERT_TRUE(edit);
+  inEventLoop([&] { QTest::mouseClick(edit->viewport(), Qt::RightButton, {}, QPoint(20, 8)); });
+  vb::forms::setPopupRunner(nullptr);
+  Mod_Main::MMn_DevMd = false;
+  ASSERT_TRUE(offered);
+  EXPECT_TRUE(option("FOp_Scope", 1).Value());
+  EXPECT_EQ(limitMessages(), 1) << boxes.join(u'\n').toStdString();
+  QFile trace(Srv_Trc_Pth());
+  ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
+  const QString traced = vb::FromCp932(trace.readAll());
+  const QStringList lines = traced.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  ASSERT_FALSE(lines.isEmpty());
+  EXPECT_TRUE(lines.last().contains(QStringLiteral("Frm_Search -> FOp_Scope_Click ErrNo=9999:修飾の制限数(10)を超過しました。")))
+      << traced.toStdString();
+  EXPECT_FALSE(Mod_Search::MMn_SrcGd);
+  EXPECT_TRUE(timerOn);
+}
+
+}  // namespace
+
+namespace {
+
+// A word selected in the code presets the kinds list's text row; when that row is already chosen, the option matrix
+// does not run again, so "コメントアウト文" stays as unticking "コメント文" left it.
+TEST_F(SearchWindowTest, ASelectedWordOnTheTextRowKeepsTheCommentedOutBoxAsTheCommentBoxLeftIt) {
+  Mod_SysInf::SysInf.set(store::SI::ScOpt0, 0);  // the word is preset, not searched
+  window().Show();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(kinds().ListIndex(), 0);
+  QTest::mouseClick(check("FCk_ComSc").widget(), Qt::LeftButton);
+  ASSERT_EQ(check("FCk_ComSc").Value(), 0);
+  ASSERT_FALSE(check("FCk_ComOc").Enabled());
+  Caret(QStringLiteral("Mod"), 4);
+  ide->ActiveCodePane()->SetSelection(4, 9, 4, 13);  // "word", selected with the keyboard
+  Mod_Post::MPs_MsgCd = 0;
+  Mod_Post::MPs_DblCk = false;
+  Mod_Post::MPs_SamSl = false;
+  window().Get_Inform(QVariant());
+  EXPECT_EQ(word().Text(), QStringLiteral("word"));
+  EXPECT_TRUE(View().MMn_SVwTs.isEmpty());  // nothing searched
+  EXPECT_EQ(kinds().ListIndex(), 0);
+  EXPECT_FALSE(check("FCk_ComOc").Enabled());
+  EXPECT_FALSE(window().find<vb::forms::Menu>(QStringLiteral("FMn_ComOc"))->Enabled());
+}
+
+// Restoring a text view whose "コメント文" was unticked, from a view of a statement kind: the text row's option matrix
+// offers "コメントアウト文" again, and the box "コメント文", whose value does not change, runs no handler to take it back.
+TEST_F(SearchWindowTest, RestoringATextViewFromAStatementKindOffersTheCommentedOutBox) {
+  Mod_SysInf::SysInf.set(store::SI::AutVS, quint8(0));
+  Load({{QStringLiteral("Mod"), vbe::vbext_ct_StdModule,
+         Lines({"Public g As Long", "Sub A()", "    x = word + g", "End Sub"})}});
+  Caret(QStringLiteral("Mod"), 3);
+  window().Show();
+  QCoreApplication::processEvents();
+  clickOption("FOp_Scope", 2);
+  typeWord(QStringLiteral("word"));
+  QTest::mouseClick(check("FCk_ComSc").widget(), Qt::LeftButton);
+  ASSERT_EQ(check("FCk_ComSc").Value(), 0);
+  clickStart();
+  const int textView = Mod_Search::MMn_SrcVw;
+  ASSERT_GT(View().MMn_SVwHt, 0);
+  chooseKindByKeys(14);  // the uses of global variables
+  clickOption("FOp_Scope", 2);
+  window().FBt_Start_Click();  // the start button waits for the caret to move: the view has hits
+  ASSERT_NE(Mod_Search::MMn_SrcVw, textView);
+  ASSERT_GT(View().MMn_SVwHt, 0);
+  ASSERT_FALSE(check("FCk_ComOc").Enabled());
+  window().Dsp_Hst_Viw();
+  auto* list = window().find<vb::forms::ListView>(QStringLiteral("FLv_Hstry"));
+  ASSERT_TRUE(list->Visible());
+  ASSERT_EQ(list->ListItems().Count(), 2);
+  const QPoint row2 = list->view()->visualRect(list->model()->index(1, 0)).center();
+  inEventLoop([&] { QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {}, row2); });
+  ASSERT_EQ(Mod_Search::MMn_SrcVw, textView);
+  EXPECT_EQ(kinds().ListIndex(), 0);
+  EXPECT_EQ(check("FCk_ComSc").Value(), 0);
+  EXPECT_TRUE(check("FCk_ComOc").Enabled());
+}
 
 }  // namespace

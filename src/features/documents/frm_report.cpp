@@ -369,6 +369,13 @@ void Frm_Report::Opn_Tpl_Doc(const QString& path, bool report) {
   const Rep_Template::Status st = next.open(path);
   Screen::setMousePointer(0);
   showStatus(QString());
+  if (st == Rep_Template::Status::CannotOpen && tpl_.isBound() && tpl_.path() == path) {
+    // The bound document's file is gone or can no longer be read: the copy read before stays bound and in use.
+    tpl_.keepCopy();
+    FVl_TplSt = 1;
+    Set_Tpl_Ctl();
+    return;
+  }
   if (st == Rep_Template::Status::CannotOpen) {
     if (report) message(QStringLiteral("書式定義ドキュメントを開くことができません。    "), 3, 0);
   } else if (st == Rep_Template::Status::NotFormatDefinition) {

@@ -29,6 +29,7 @@ Rep_Template::Status Rep_Template::open(const QString& path) {
   modified_ = info.lastModified();
   size_ = info.size();
   refusedSize_ = -1;
+  unreadable_ = false;
   namesRead_ = false;
   ranges_.clear();
   return Status::Ok;
@@ -37,6 +38,9 @@ Rep_Template::Status Rep_Template::open(const QString& path) {
 bool Rep_Template::isStale() const {
   if (!doc_) return false;
   const QFileInfo info(path_);
+  if (unreadable_ && info.exists() == unreadableExists_ &&
+      (!info.exists() || (info.lastModified() == unreadableModified_ && info.size() == unreadableSize_)))
+    return false;
   if (!info.exists()) return true;
   return (info.lastModified() != modified_ || info.size() != size_) && !isRefused();
 }
@@ -45,6 +49,15 @@ void Rep_Template::refuseChange() {
   const QFileInfo info(path_);
   refusedModified_ = info.lastModified();
   refusedSize_ = info.exists() ? info.size() : -1;
+}
+
+void Rep_Template::keepCopy() {
+  const QFileInfo info(path_);
+  unreadable_ = true;
+  unreadableExists_ = info.exists();
+  unreadableModified_ = info.lastModified();
+  unreadableSize_ = info.exists() ? info.size() : -1;
+  refusedSize_ = -1;
 }
 
 bool Rep_Template::isRefused() const {
@@ -62,7 +75,7 @@ bool Rep_Template::validNumber(const QString& number) {
 bool Rep_Template::validName(const QString& name) { return !name.isEmpty() && name != kHint; }
 
 const QList<std::pair<QString, QString>>& Rep_Template::Get_Fmt_Nam() {
-  if (isStale()) open(path_);
+  if (isStale() && open(path_) == Status::CannotOpen) keepCopy();
   if (namesRead_ || !doc_) return names_;
   names_.clear();
   for (const auto& [number, name] : doc_->labelledTables(kLabel)) {

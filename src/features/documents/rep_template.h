@@ -24,7 +24,8 @@ class Rep_Template {
   Status open(const QString& path);
   bool isBound() const { return doc_.has_value(); }
   QString path() const { return path_; }
-  // Whether the file changed since it was read (time or size) and that change was not refused already.
+  // Whether the file changed since it was read (time or size), and that change was neither refused already nor
+  // found unreadable already.
   bool isStale() const;
   // Remembers the file as it now stands as refused (a document without the marker in place of the one read): it is
   // not read again until it changes once more.
@@ -32,6 +33,9 @@ class Rep_Template {
   // Whether the file stands as it was when it was refused.
   bool isRefused() const;
   void forgetRefusal() { refusedSize_ = -1; }
+  // Remembers the file as it now stands (gone, or there but not readable) as one that cannot be read: the copy read
+  // before stays in use, and the file is not tried again until it changes.
+  void keepCopy();
 
   // The format names by format number ("R01" -> "モジュール一覧"), in the order of their tables; a number whose
   // first character is "R" and last two are digits, a name that is not empty nor the hint text; the first table
@@ -56,6 +60,10 @@ class Rep_Template {
   qint64 size_ = -1;
   QDateTime refusedModified_;
   qint64 refusedSize_ = -1;
+  bool unreadable_ = false;  // the file stands as it did when it could not be read
+  bool unreadableExists_ = false;
+  QDateTime unreadableModified_;
+  qint64 unreadableSize_ = -1;
   std::optional<vb::word::Document> doc_;
   QList<std::pair<QString, QString>> names_;
   mutable std::map<QString, std::optional<vb::word::Block>> ranges_;  // cut once per reading of the file

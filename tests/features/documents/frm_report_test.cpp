@@ -1131,6 +1131,78 @@ TEST_F(ReportTest, AReplacedFormatFileWithoutTheMarkerIsRefusedOncePerChange) {
   EXPECT_EQ(window().FVl_TplSt, 1);
 }
 
+// The bound format-definition document stays bound from the copy read before when its file is deleted or can no
+// longer be read (something else in its place, a damaged or an old binary file, a folder): refreshes stay quiet,
+// the document stays usable and the button that generates writes the report from that copy. A file that reads
+// well again is taken afresh.
+TEST_F(ReportTest, TheBoundFormatDocumentOutlivesItsFileGoneOrUnreadable) {
+  const QString tpl = dir.filePath("標準書式.docx");
+  const QString pristine = dir.filePath("pristine.docx");
+  ASSERT_TRUE(QFile::copy(tpl, pristine));
+  caret("Module1", 9);
+  refresh();
+  ASSERT_TRUE(shown.isEmpty()) << shown.join("\n").toStdString();
+  ASSERT_EQ(window().FVl_TplSt, 1);
+  pickKind(1);
+  auto writeFile = [&](const QByteArray& bytes) {
+    QFile f(tpl);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> spoil;
+  };
+  const Case cases[] = {
+      {"deleted", [&] { ASSERT_TRUE(QFile::remove(tpl)); }},
+      {"not a document", [&] { writeFile("this is no Word document at all"); }},
+      {"an old binary document", [&] { writeFile(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, 0)); }},
+      {"a folder", [&] { ASSERT_TRUE(QFile::remove(tpl)); ASSERT_TRUE(QDir(dir.path()).mkdir("標準書式.docx")); }},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    shown.clear();
+    c.spoil();
+    refresh();
+    refresh();
+    EXPECT_TRUE(shown.isEmpty()) << shown.join("\n").toStdString();
+    EXPECT_EQ(window().FVl_TplSt, 1);
+    EXPECT_TRUE(window().find<vb::forms::CommandButton>(QStringLiteral("FBt_Report"))->Enabled());
+    ASSERT_EQ(offered().first(), 1);
+    const QString target = dir.filePath(QStringLiteral("out%1.docx").arg(++n));
+    answers = {7};  // "いいえ": a new document
+    fileAnswer = target;
+    click("FBt_Report");
+    ASSERT_TRUE(QFile::exists(target)) << shown.join("\n").toStdString();
+    EXPECT_TRUE(vb::word::Document::open(target)->text().contains("Module1"));
+    ASSERT_EQ(shown.size(), 1) << shown.join("\n").toStdString();
+    EXPECT_TRUE(shown.first().contains("生成対象の文書を選択しますか。")) << shown.first().toStdString();
+    // The next run asks for its target again: the document just written is moved away.
+    ASSERT_TRUE(QFile::remove(target));
+    // The file put back is read again.
+    if (QFileInfo(tpl).isDir()) {
+      ASSERT_TRUE(QDir(dir.path()).rmdir("標準書式.docx"));
+    }
+    QFile::remove(tpl);
+    ASSERT_TRUE(QFile::copy(pristine, tpl));
+    refresh();
+    EXPECT_EQ(window().FVl_TplSt, 1);
+  }
+  // A changed file that reads well is taken afresh, with the names it gives now.
+  shown.clear();
+  QFile::remove(tpl);
+  ASSERT_TRUE(QFile::rename(writeTemplate("renamed.docx", formatTable("R01", "新しいモジュール一覧") +
+                                                              para("#R01HS%") + para("%MN") + para("#R01HF%") +
+                                                              para("#R01DS%") + para("%MN") + para("#R01DF%")),
+                            tpl));
+  refresh();
+  EXPECT_TRUE(shown.isEmpty()) << shown.join("\n").toStdString();
+  EXPECT_EQ(window().FVl_TplSt, 1);
+  EXPECT_EQ(window().templ().formatName(QStringLiteral("R01")), QString("新しいモジュール一覧"));
+  EXPECT_EQ(kinds().List(0), QString("新しいモジュール一覧"));
+}
+
 // Placeholders are found in any letter case: in a body, an icon's first place whatever its case, and a row and the
 // blank rows that fill its page.
 TEST_F(ReportTest, PlaceholdersAreFoundInAnyLetterCase) {

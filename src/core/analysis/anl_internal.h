@@ -107,6 +107,13 @@ inline QString Mid(const QString& s, int start, int n = -1) {
 }
 inline QString Left(const QString& s, int n) { return n <= 0 ? QString() : s.left(n); }
 // Trims blanks only (not tabs), as the run time's Trim does.
+// A free text (a comment, a value, a caption) as a field of a TAB-joined record: a TAB in it becomes a blank, so
+// the record keeps its fields when it is read back.
+inline QString FieldText(QString s) {
+  s.replace(u'\t', u' ');
+  return s;
+}
+
 inline QString Trim(const QString& s) {
   qsizetype b = 0, e = s.size();
   while (b < e && s[b] == u' ') ++b;

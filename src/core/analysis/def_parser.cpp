@@ -19,7 +19,7 @@ namespace {
 
 QString DefRecText() {
   return MRf_DefNm + u'\t' + MRf_DefSc + u'\t' + MRf_DefKd + u'\t' + MRf_DefTp + u'\t' + MRf_DefDm + u'\t' +
-         MRf_DefVl + u'\t' + MRf_DefCm + u'\t' + MRf_MdlNm + u'\t' + QString::number(MRf_WrkLn);
+         FieldText(MRf_DefVl) + u'\t' + MRf_DefCm + u'\t' + MRf_MdlNm + u'\t' + QString::number(MRf_WrkLn);
 }
 
 // "(...)" with its blanks removed, "()" for an empty pair, or nothing when there is no pair.

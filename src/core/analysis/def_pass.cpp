@@ -75,7 +75,8 @@ void AddDesignerControls(vbe::VBComponent* comp, const std::function<void(int)>&
     read("Text", text);
     read("Caption", caption);
     read("Tag", tag);
-    if (!name.isEmpty()) MRf_CtlCl.add(name, name + u'\t' + progId + u'\t' + text + u'\t' + caption + u'\t' + tag);
+    if (!name.isEmpty()) MRf_CtlCl.add(name, name + u'\t' + progId + u'\t' + FieldText(text) + u'\t' + FieldText(caption) + u'\t' +
+                                                   FieldText(tag));
   }
 }
 

@@ -376,7 +376,7 @@ void ReadArgs(std::vector<detail::ArgFields>* fields, const MdlEnt* ent = nullpt
                 QStringLiteral("渡し") + (InStr(a, u"Optional ") > 0 ? QStringLiteral("（省略可）") : QString());
     MRf_DefVl.clear();
     const int eq = InStr(a, u"=");
-    if (eq > 0) MRf_DefVl = Trim(Mid(a, eq + 2));
+    if (eq > 0) MRf_DefVl = FieldText(Trim(Mid(a, eq + 2)));
     // Most arguments hold one or two of the words: each goes wherever it stands, in one pass over the text.
     static const QStringView kWords[] = {QStringView(u"ByVal "), QStringView(u"ByRef "), QStringView(u"Optional "),
                                          QStringView(u"ParamArray ")};
@@ -399,7 +399,7 @@ void ReadArgs(std::vector<detail::ArgFields>* fields, const MdlEnt* ent = nullpt
     if (at >= 0) {
       const QString rest = header.mid(at + MRf_DefNm.size());
       const qsizetype br = rest.indexOf(QLatin1String("\r\n"));
-      MRf_DefCm = br < 0 ? rest : rest.left(br);
+      MRf_DefCm = FieldText(br < 0 ? rest : rest.left(br));
     }
     if (fields)
       fields->push_back(detail::ArgFields{MRf_DefNm, MRf_DefSc, MRf_DefTp, MRf_DefDm, MRf_DefVl, MRf_DefCm});

@@ -194,3 +194,35 @@ TEST(SampleProjects, EveryAnalysableModuleGetsAnEntry) {
 }
 
 }  // namespace
+
+// A TAB typed into a comment or a text of the code is a blank in the records, whose fields TABs part: the module is
+// analysed, and every field stays where it belongs.
+class TabsInTheCode : public anltest::AnlTest {};
+
+TEST_F(TabsInTheCode, AreBlanksInTheRecordsAndTheAnalysisGoesThrough) {
+  Use(testproject::make({{QStringLiteral("Module1"), vbe::vbext_ct_StdModule,
+                          QStringLiteral("' 概要：Tab\tmodule\r\n"
+                                         "Option Explicit\r\n"
+                                         "Const LIMIT As String = \"a\tb\" ' max\tcount\r\n"
+                                         "Dim total As Long ' running\ttotal\t\r\n"
+                                         "' 概要：Adds\tone\r\n"
+                                         "Public Function Add(ByVal n As Long) As Long\r\n"
+                                         "  Add = n + 1\r\n"
+                                         "End Function\r\n")}}));
+  ASSERT_TRUE(Get_Pgm_Inf(false));
+  const MdlEnt& m = Entry(QStringLiteral("Module1"));
+  EXPECT_EQ(m.Mdl, QStringLiteral("Module1\t1\tTab module\t"));
+  const QStringList add = m.Mem.find(QStringLiteral("Add"))->split(u'\t');
+  ASSERT_EQ(add.size(), 12);
+  EXPECT_EQ(add[5], QStringLiteral("Adds one"));
+  ASSERT_EQ(m.Def.size(), 2);
+  const QStringList limit = m.Def[0].split(u'\t');
+  ASSERT_EQ(limit.size(), 9);
+  EXPECT_EQ(limit[0], QStringLiteral("LIMIT"));
+  EXPECT_EQ(limit[5], QStringLiteral("\"a b\""));
+  EXPECT_EQ(limit[6], QStringLiteral("max count"));
+  const QStringList total = m.Def[1].split(u'\t');
+  ASSERT_EQ(total.size(), 9);
+  EXPECT_EQ(total[6], QStringLiteral("running total"));
+  EXPECT_EQ(total[7], QStringLiteral("Module1"));
+}

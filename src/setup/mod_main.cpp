@@ -19,7 +19,8 @@ namespace {
 const QString kTitle = QStringLiteral("Trevik セットアップ");
 const QString kDesignerFile = QStringLiteral("MSADDNDR.dll");
 
-// A failure of a step: its number and description go into the error box.
+// A failure of a step: its number and description go into the error box. The description is the run time's own
+// text for the number; the box names the resource folder, and the step number tells which file or program it was.
 struct Failure {
   int number;
   QString description;
@@ -38,26 +39,27 @@ QString firstPackage(const QString& folder) {
 }
 
 void copyDesigner(const QString& from, const QString& to) {
-  if (!QFileInfo(from).isFile()) throw Failure{53, QStringLiteral("ファイルが見つかりません。 %1").arg(from)};
+  if (!QFileInfo(from).isFile()) throw Failure{53, QStringLiteral("ファイルが見つかりません。")};
   if (!QFileInfo(vb::path::Folder(to)).isDir())
-    throw Failure{76, QStringLiteral("パスが見つかりません。 %1").arg(vb::path::Folder(to))};
+    throw Failure{76, QStringLiteral("パスが見つかりません。")};
   // Copied beside the target and renamed into place, so a failed copy leaves no half library to be found.
   const QString partial = to + QStringLiteral(".partial");
   QFile::remove(partial);
   if (!QFile::copy(from, partial) || !QFile::rename(partial, to)) {
     QFile::remove(partial);
-    throw Failure{75, QStringLiteral("パス名が無効です。 %1").arg(to)};
+    throw Failure{75, QStringLiteral("パス名が無効です。")};
   }
 }
 
-void startProgram(QProcess& process, const QString& name, const QString& program, const QStringList& arguments) {
+// A program that cannot be started is a missing file to the run time.
+void startProgram(QProcess& process, const QString& program, const QStringList& arguments) {
   process.setProgram(program);
   process.setArguments(arguments);
   // What the program says of a failure goes into the error box; its other output passes through.
   process.setProcessChannelMode(QProcess::ForwardedOutputChannel);
   process.start();
   if (!process.waitForStarted(-1))
-    throw Failure{53, QStringLiteral("プログラム %1 を起動できません。").arg(program.isEmpty() ? name : program)};
+    throw Failure{53, QStringLiteral("ファイルが見つかりません。")};
 }
 
 // Runs a started program to its end; a program that did not end well is a failure of the setup.
@@ -167,7 +169,7 @@ int Main(const QString& appPath) {
       try {
         QProcess regsvr;
         step = 38;
-        startProgram(regsvr, QStringLiteral("REGSVR32"), paths.regsvrProgram, paths.regsvrArguments);
+        startProgram(regsvr, paths.regsvrProgram, paths.regsvrArguments);
         step = 39;
         awaitSuccess(regsvr);
       } catch (const Failure&) {
@@ -178,7 +180,7 @@ int Main(const QString& appPath) {
 
     QProcess msiexec;
     step = 43;
-    startProgram(msiexec, QStringLiteral("MSIEXEC.exe"), installer::FindSystemProgram(QStringLiteral("MSIEXEC.exe")),
+    startProgram(msiexec, installer::FindSystemProgram(QStringLiteral("MSIEXEC.exe")),
                  {QStringLiteral("-i"), vb::path::Join(packageFolder, MMn_PkgNm)});
     step = 44;
     awaitSuccess(msiexec);

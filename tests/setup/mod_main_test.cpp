@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 
 namespace {
 
@@ -116,7 +117,9 @@ TEST_F(ModMainTest, AFailureShowsItsStepAndStopsWhatFollows) {
   struct Case {
     const char* name;
     std::function<void(ModMainTest&)> arrange;
-    QString textStart;
+    // The box's whole text before " (step) " and the resource folder; "…" stands for a part of what the program
+    // said on its error output (a path or the package reader's reason).
+    QString text;
     int step;
     bool runTimeInPlace;
   };
@@ -133,25 +136,25 @@ TEST_F(ModMainTest, AFailureShowsItsStepAndStopsWhatFollows) {
          QFile::remove(system + QStringLiteral("/System32/REGSVR32"));
          QFile::remove(system + QStringLiteral("/SysWOW64/REGSVR32"));
        },
-       QStringLiteral("53-プログラム "), 38, false},
+       QStringLiteral("53-ファイルが見つかりません。"), 38, false},
       {"the run time does not register",
        [](ModMainTest& t) {
          QFile::remove(t.resource + QStringLiteral("/MSADDNDR.dll"));
          write(t.resource + QStringLiteral("/MSADDNDR.dll"), "not a library");
        },
-       QStringLiteral("1-REGSVR32 がエラーで終了しました (終了コード 1)。"), 39, false},
+       QStringLiteral("1-REGSVR32 がエラーで終了しました (終了コード 1)。\nライブラリ … を読み込めません: …"), 39, false},
       {"the installer is missing",
        [system](ModMainTest&) {
          QFile::remove(system + QStringLiteral("/System32/MSIEXEC.exe"));
        },
-       QStringLiteral("53-プログラム MSIEXEC.exe を起動できません。"), 43, true},
+       QStringLiteral("53-ファイルが見つかりません。"), 43, true},
       {"the package does not install",
        [](ModMainTest& t) {
          QFile::remove(t.disk + QStringLiteral("/Vyx_Acs_1.0.msi"));
          write(t.disk + QStringLiteral("/Vyx_Acs_1.0.msi"), "damaged");
        },
        QStringLiteral("1-MSIEXEC.exe がエラーで終了しました (終了コード 1)。\n") + disk +
-           QStringLiteral("/Vyx_Acs_1.0.msi はインストール パッケージではありません"),
+           QStringLiteral("/Vyx_Acs_1.0.msi はインストール パッケージではありません (…)。"),
        44, true},
   };
   for (const Case& c : cases) {
@@ -173,8 +176,13 @@ TEST_F(ModMainTest, AFailureShowsItsStepAndStopsWhatFollows) {
     EXPECT_EQ(driver.unexpectedWindows(), 0);
     EXPECT_EQ(shown.title, QStringLiteral("Steup"));
     EXPECT_EQ(shown.icon, QMessageBox::NoIcon);
-    EXPECT_TRUE(shown.text.startsWith(c.textStart)) << shown.text.toStdString();
-    EXPECT_TRUE(shown.text.endsWith(QStringLiteral(" (%1) %2").arg(c.step).arg(resource))) << shown.text.toStdString();
+    // The description is the run time's own text for the number, with no file or program added to it.
+    QStringList parts = (c.text + QStringLiteral(" (%1) %2").arg(c.step).arg(resource)).split(QStringLiteral("…"));
+    for (QString& part : parts) part = QRegularExpression::escape(part);
+    EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(parts.join(QStringLiteral("[^\n]+"))))
+                    .match(shown.text)
+                    .hasMatch())
+        << shown.text.toStdString();
     // A run time that could not be registered is taken away again, so that the next run registers it.
     EXPECT_EQ(QFileInfo(designerTarget()).isFile(), c.runTimeInPlace);
     EXPECT_FALSE(QFileInfo::exists(designerTarget() + QStringLiteral(".partial")));

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModel>
 #include <QEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QProxyStyle>
@@ -143,8 +144,33 @@ class TreeBranchStyle : public QProxyStyle {
 // The view of the tree's rows. Ctrl with the keys that move the selection (the arrows, Page Up and Page Down, Home
 // and End) scrolls the tree instead and leaves the selection where it is: Up and Down by a row, Left and Right by a
 // step across, Page Up and Page Down by a page, Home and End to the top and the bottom.
+// The rows' one column is as wide as the list, and wider only while a shown row (its indentation, picture and text)
+// is wider than the list: the tree scrolls sideways only then, so Right on a node without children, or Ctrl+Right,
+// moves nothing while every row fits.
 class TreeRowsView : public SingleSelectionView<QTreeView> {
+ public:
+  TreeRowsView() {
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(QHeaderView::Interactive);
+  }
+
  protected:
+  // Called after every layout of the rows (nodes added or removed, opened or closed, the style changed) and after
+  // every change of the list's size. Fitted again afterwards: a scroll bar shown or hidden there changes the width
+  // the rows have. The rows are measured again once the events of the moment are handled, so a tree filled node by
+  // node is measured once.
+  void updateGeometries() override {
+    fitColumn();
+    SingleSelectionView<QTreeView>::updateGeometries();
+    fitColumn();
+    measureLater();
+  }
+  // A node's new text or picture may widen or narrow its row; the rows are not laid out again for it.
+  void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) override {
+    SingleSelectionView<QTreeView>::dataChanged(topLeft, bottomRight, roles);
+    measureLater();
+  }
+
   void keyPressEvent(QKeyEvent* e) override {
     if ((e->modifiers() & Qt::ControlModifier) && !(e->modifiers() & Qt::AltModifier)) {
       QScrollBar* vertical = verticalScrollBar();
@@ -170,6 +196,28 @@ class TreeRowsView : public SingleSelectionView<QTreeView> {
     }
     SingleSelectionView<QTreeView>::keyPressEvent(e);
   }
+
+ private:
+  void fitColumn() {
+    const int width = std::max(viewport()->width(), rowsWidth_);
+    if (header()->sectionSize(0) != width) header()->resizeSection(0, width);
+  }
+  void measureLater() {
+    if (measureQueued_) return;
+    measureQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          measureQueued_ = false;
+          const int rows = model() && model()->rowCount() > 0 ? std::max(sizeHintForColumn(0), 0) : 0;
+          if (rows == rowsWidth_) return;
+          rowsWidth_ = rows;
+          updateGeometries();
+        },
+        Qt::QueuedConnection);
+  }
+  int rowsWidth_ = 0;  // pixels: the widest shown row, as last measured
+  bool measureQueued_ = false;
 };
 
 // ---- Node ----

@@ -970,6 +970,69 @@ TEST_F(PickerLevelTest, CtrlWithTheMovingKeysScrollsTheListAndLoadsNothing) {
   EXPECT_TRUE(p->parameters().Visible());
 }
 
+// A level of short names: the list is narrower than a tree's usual column, and every row fits it. Right on a
+// snippet, Ctrl+Right, and Right or Enter on a folder scroll nothing sideways: each row's picture stays at the
+// list's left edge. Right on the snippet with a parameter goes to its input.
+TEST_F(PickerTest, RightOnAShortLevelLeavesTheRowsWhereTheyAre) {
+  const QString top = dir.path() + QStringLiteral("/Short");
+  writeFile(top + QStringLiteral("/F1/S03.snippet"), snippetText("S03", "333"));
+  writeFile(top + QStringLiteral("/S01.snippet"), snippetText("S01", "<@?x>"));
+  writeFile(top + QStringLiteral("/S02.snippet"), snippetText("S02", "222"));
+  options(top);
+  Frm_Snippet* p = openPicker();
+  ASSERT_TRUE(p);
+  ASSERT_EQ(nodes(*p), (QStringList{QStringLiteral("F1"), QStringLiteral("S01"), QStringLiteral("S02")}));
+  const auto selected = [](Frm_Snippet& p) { return p.list().SelectedItem() ? p.list().SelectedItem()->Text() : QString(); };
+  // Every row of the list shown starts at its left edge, picture first, and nothing scrolls sideways.
+  const auto inPlace = [&](const char* what) {
+    QTreeView* view = p->list().view();
+    ASSERT_LT(view->viewport()->width(), 100) << what;
+    EXPECT_EQ(view->horizontalScrollBar()->value(), 0) << what;
+    EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0) << what;
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+      const QModelIndex index = view->model()->index(row, 0);
+      EXPECT_EQ(view->visualRect(index).left(), 0) << what << " row " << row;
+      EXPECT_LE(view->visualRect(index).right(), view->viewport()->width() - 1) << what << " row " << row;
+      EXPECT_FALSE(index.data(Qt::DecorationRole).isNull()) << what << " row " << row;
+    }
+  };
+  inPlace("opened");
+  QTreeView* view = p->list().view();
+
+  keyHeld(view, Qt::Key_Down);  // onto S01: its input row shows
+  ASSERT_EQ(selected(*p), QStringLiteral("S01"));
+  ASSERT_TRUE(p->parameters().Visible());
+  keyHeld(view, Qt::Key_Right);
+  inPlace("Right on the snippet with a parameter");
+  // The input is the picker's focus (whether the window manager has made the picker the active window yet or not).
+  EXPECT_EQ(view->window()->focusWidget(), p->input(0).widget());
+
+  view->setFocus();
+  keyHeld(view, Qt::Key_Down);  // onto S02: no parameters
+  ASSERT_EQ(selected(*p), QStringLiteral("S02"));
+  ASSERT_FALSE(p->parameters().Visible());
+  keyHeld(view, Qt::Key_Right);
+  inPlace("Right on the snippet without parameters");
+  EXPECT_EQ(selected(*p), QStringLiteral("S02"));
+  keyHeld(view, Qt::Key_Right, Qt::ControlModifier);
+  inPlace("Ctrl+Right");
+
+  for (Qt::Key key : {Qt::Key_Right, Qt::Key_Return}) {
+    view = p->list().view();
+    for (int up = 0; up < 2 && selected(*p) != u"F1"; ++up) keyHeld(view, Qt::Key_Up);  // onto the folder: selected only
+    ASSERT_EQ(selected(*p), QStringLiteral("F1")) << key;
+    ASSERT_EQ(p->levels().size(), 1) << key;
+    keyHeld(view, key);
+    ASSERT_EQ(p->levels(), (QStringList{top, QStringLiteral("F1")})) << key;
+    inPlace(key == Qt::Key_Right ? "the folder opened by Right" : "the folder opened by Enter");
+    view = p->list().view();
+    keyHeld(view, Qt::Key_Right);  // on S03, the new level's only row
+    inPlace(key == Qt::Key_Right ? "Right in the folder opened by Right" : "Right in the folder opened by Enter");
+    keyHeld(view, Qt::Key_Left);
+    ASSERT_EQ(p->levels().size(), 1) << key;
+  }
+}
+
 // Names that differ only in letter case are different folders and files here: each is listed, and each opens
 // as itself; the level's first row is selected when no folder was left from.
 TEST_F(PickerTest, NamesThatDifferOnlyInLetterCaseAreEachListed) {

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTest>
 #include <QStyleOptionViewItem>
 #include <QTreeView>
@@ -362,4 +363,65 @@ TEST_F(TreeViewTest, CtrlWithTheMovingKeysScrollsAndLeavesTheSelection) {
   QTest::keyClick(view, Qt::Key_Down);
   EXPECT_EQ(tv->SelectedItem()->Key(), QStringLiteral("K3"));
   EXPECT_TRUE(view->viewport()->rect().contains(view->visualRect(view->model()->index(3, 0))));
+}
+
+TEST_F(TreeViewTest, TheColumnIsAsWideAsTheListAndScrollsSidewaysOnlyForARowWiderThanTheList) {
+  // 1200 x 1800 twips: narrower than a column's usual 100 pixels.
+  tv->Move(0, 0, 1200, 1800);
+  Node& folder = tv->Nodes().Add(nullptr, tvwLast, QStringLiteral("F"), QStringLiteral("F1"));
+  Node& leaf = tv->Nodes().Add(nullptr, tvwLast, QStringLiteral("S1"), QStringLiteral("S01"));
+  tv->Nodes().Add(nullptr, tvwLast, QStringLiteral("S2"), QStringLiteral("S02"));
+  f->Show();
+  QTreeView* view = tv->view();
+  QScrollBar* across = view->horizontalScrollBar();
+  const auto settle = [] { QCoreApplication::processEvents(); };
+  settle();
+  ASSERT_LT(view->viewport()->width(), 100);
+  const auto rowLeft = [&](int row) { return view->visualRect(view->model()->index(row, 0)).left(); };
+
+  // Short texts: the column fills the list and nothing scrolls sideways, neither Right on a node without children
+  // nor Ctrl+Right.
+  EXPECT_EQ(view->columnWidth(0), view->viewport()->width());
+  EXPECT_EQ(across->maximum(), 0);
+  leaf.setSelected(true);
+  QTest::keyClick(view, Qt::Key_Right);
+  QTest::keyClick(view, Qt::Key_Right, Qt::ControlModifier);
+  EXPECT_EQ(across->value(), 0);
+  EXPECT_EQ(rowLeft(1), 0);
+
+  // A node opened under the folder: its indented row still fits.
+  tv->Nodes().Add(&folder, tvwChild, QStringLiteral("C"), QStringLiteral("c"));
+  folder.setExpanded(true);
+  settle();
+  EXPECT_EQ(across->maximum(), 0);
+
+  // A text wider than the list: the column takes the row's width and the list scrolls sideways by the difference.
+  struct Case {
+    const char* what;
+    std::function<void()> widen;
+    std::function<void()> narrow;
+  } cases[] = {
+      {"a node added", [&] { tv->Nodes().Add(nullptr, tvwLast, QStringLiteral("L"), QStringLiteral("A much longer snippet name")); },
+       [&] { tv->Nodes().Remove(QStringLiteral("L")); }},
+      {"a text changed", [&] { leaf.setText(QStringLiteral("A much longer snippet name")); },
+       [&] { leaf.setText(QStringLiteral("S01")); }},
+      {"the list made narrower", [&] { tv->setWidth(450); }, [&] { tv->setWidth(1200); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.widen();
+    settle();
+    EXPECT_GT(view->columnWidth(0), view->viewport()->width());
+    EXPECT_EQ(across->maximum(), view->columnWidth(0) - view->viewport()->width());
+    c.narrow();
+    settle();
+    EXPECT_EQ(view->columnWidth(0), view->viewport()->width());
+    EXPECT_EQ(across->maximum(), 0);
+  }
+
+  // A list wider than its rows: the column still fills it, so a selected row is marked across the whole list.
+  tv->setWidth(4500);
+  settle();
+  EXPECT_EQ(view->columnWidth(0), view->viewport()->width());
+  EXPECT_GT(view->columnWidth(0), 100);
 }

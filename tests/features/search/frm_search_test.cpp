@@ -63,6 +63,27 @@ namespace {
 
 class SearchWindowTest : public SearchTest {
  protected:
+  // Right-clicks the widget at the point and chooses the pop-up menu's item with that caption; false when the menu
+  // does not offer it.
+  static bool chooseFromPopUp(QWidget* target, const QPoint& at, const QString& item) {
+    bool offered = false;
+    vb::forms::setPopupRunner([&](QMenu& menu, const QPoint&) {
+      for (QAction* a : menu.actions())
+        if (a->isVisible() && a->text() == item) {
+          offered = true;
+          a->trigger();
+        }
+    });
+    inEventLoop([&] { QTest::mouseClick(target, Qt::RightButton, {}, at); });
+    vb::forms::setPopupRunner(nullptr);
+    return offered;
+  }
+  // The text area of the current view's result box.
+  QTextEdit* resultArea() {
+    auto* box = window().resultBox(Mod_Search::MMn_SrcVw);
+    auto* edit = qobject_cast<QTextEdit*>(box->widget());
+    return edit ? edit : box->widget()->findChild<QTextEdit*>();
+  }
   // The result line just above the last hit row (a row ending in " R") whose text holds the given code, or -1.
   int hitLineOf(const QString& code) {
     const QStringList& items = View().FLs_Result;
@@ -1848,18 +1869,8 @@ TEST_F(SearchWindowTest, ClearingACheckedViewPutsItBehindTheViewsLeftUntouched) 
   });
   ASSERT_TRUE(list->ListItems().Item(2).Checked());
   ASSERT_FALSE(list->ListItems().Item(1).Checked());
-  bool offered = false;
-  vb::forms::setPopupRunner([&](QMenu& menu, const QPoint&) {
-    for (QAction* a : menu.actions())
-      if (a->isVisible() && a->text() == QStringLiteral("チェックしたビューをクリア")) {
-        offered = true;
-        a->trigger();
-      }
-  });
   const QPoint row2 = list->view()->visualRect(list->model()->index(1, 0)).center();
-  inEventLoop([&] { QTest::mouseClick(list->view()->viewport(), Qt::RightButton, {}, row2); });
-  vb::forms::setPopupRunner(nullptr);
-  ASSERT_TRUE(offered);
+  ASSERT_TRUE(chooseFromPopUp(list->view()->viewport(), row2, QStringLiteral("チェックしたビューをクリア")));
   EXPECT_FALSE(list->Visible());
   EXPECT_EQ(window().viewOrder().mid(0, 2), (QList<int>{nothing, found}));
   EXPECT_EQ(Mod_Search::MMn_SrcVw, nothing);
@@ -2082,21 +2093,9 @@ TEST_F(SearchWindowTest, APopUpScopeItemOfTheScopeAlreadySetChangesNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item);
     searches = 0;
-    bool offered = false;
-    vb::forms::setPopupRunner([&](QMenu& menu, const QPoint&) {
-      for (QAction* a : menu.actions())
-        if (a->isVisible() && a->text() == QString::fromUtf8(c.item)) {
-          offered = true;
-          a->trigger();
-        }
-    });
-    auto* box = window().resultBox(Mod_Search::MMn_SrcVw);
-    auto* edit = qobject_cast<QTextEdit*>(box->widget());
-    if (!edit) edit = box->widget()->findChild<QTextEdit*>();
+    QTextEdit* edit = resultArea();
     ASSERT_TRUE(edit);
-    inEventLoop([&] { QTest::mouseClick(edit->viewport(), Qt::RightButton, {}, QPoint(20, 8)); });
-    vb::forms::setPopupRunner(nullptr);
-    ASSERT_TRUE(offered);
+    ASSERT_TRUE(chooseFromPopUp(edit->viewport(), QPoint(20, 8), QString::fromUtf8(c.item)));
     EXPECT_TRUE(option("FOp_Scope", c.scope).Value());
     EXPECT_EQ(check("FCk_MemDs").Value(), c.ticked);
     EXPECT_EQ(searches, c.searches);
@@ -2464,20 +2463,9 @@ TEST_F(SoftStopWindowTest, APopUpScopeItemEndsTheSearchsSoftStopInTheScopeHandle
   Mod_Main::MMn_TrcOK = true;
   ASSERT_TRUE(QDir().mkpath(QFileInfo(Srv_Trc_Pth()).path()));
   boxes.clear();
-  bool offered = false;
-  vb::forms::setPopupRunner([&](QMenu& menu, const QPoint&) {
-    for (QAction* a : menu.actions())
-      if (a->isVisible() && a->text() == QStringLiteral("モジュール(&4)")) {
-        offered = true;
-        a->trigger();
-      }
-  });
-  auto* box = window().resultBox(Mod_Search::MMn_SrcVw);
-  auto* edit = qobject_cast<QTextEdit*>(box->widget());
-  if (!edit) edit = box->widget()->findChild<QTextEdit*>();
+  QTextEdit* edit = resultArea();
   ASSERT_TRUE(edit);
-  inEventLoop([&] { QTest::mouseClick(edit->viewport(), Qt::RightButton, {}, QPoint(20, 8)); });
-  vb::forms::setPopupRunner(nullptr);
+  const bool offered = chooseFromPopUp(edit->viewport(), QPoint(20, 8), QStringLiteral("モジュール(&4)"));
   Mod_Main::MMn_DevMd = false;
   ASSERT_TRUE(offered);
   EXPECT_TRUE(option("FOp_Scope", 1).Value());

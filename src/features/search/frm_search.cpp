@@ -1224,8 +1224,7 @@ void Frm_Search::srcWdChange() {
     if (View().MMn_SVwHt > 0) {
       // Typing over a shown result opens a fresh view of the text kind; the caret stays where it was typed.
       const int caretPos = FTx_SrcWd->SelStart();
-      if (FCx_Object->ListIndex() == 0) FCx_Object_Click();
-      else FCx_Object->setListIndex(0);
+      selectRow(0);
       syncConditions();
       Set_Res_Viw();
       Chg_Res_Viw(true);

@@ -286,8 +286,7 @@ void Frm_Search::Set_DDL_Wrd() {
       target = r;
       break;
     }
-  if (FCx_Object->ListIndex() == target) FCx_Object_Click();
-  else FCx_Object->setListIndex(target);
+  selectRow(target);
   selectOption(QStringLiteral("FOp_SrcOp"), qBound(0, f.value(2).toInt(), 2));
   selectOption(QStringLiteral("FOp_Scope"), qBound(0, f.value(3).toInt(), 2));
   Get_ACp_Inf();

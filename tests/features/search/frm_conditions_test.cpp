@@ -170,6 +170,37 @@ TEST_F(ConditionsTest, TheSavedConditionsListOpensBesideItsButtonAndEnterTakesIt
 // Taking a saved procedure-scope condition sets the scope button: when the procedure scope is already set it raises
 // nothing, so a "プロシージャ名" the user unticked stays unticked in the search that follows; from the module scope the
 // change ticks it.
+// A saved condition of the text row taken while that row is chosen leaves the row as it is: the option matrix does not
+// run again, so "コメントアウト文" stays as unticking "コメント文" left it, through the search that follows.
+TEST_F(ConditionsTest, TakingATextConditionOnTheTextRowKeepsTheCommentedOutBoxAsTheCommentBoxLeftIt) {
+  window().Show();
+  QCoreApplication::processEvents();
+  auto click = [this](const char* name, std::optional<int> i = {}) {
+    QTest::mouseClick(window().find<vb::forms::Control>(QLatin1String(name), i)->widget(), Qt::LeftButton, {},
+                      QPoint(6, 6));
+  };
+  auto* comments = window().find<vb::forms::CheckBox>(QStringLiteral("FCk_ComSc"));
+  auto* commentedOut = window().find<vb::forms::CheckBox>(QStringLiteral("FCk_ComOc"));
+  click("FOp_Scope", 2);
+  click("FCk_ComSc");
+  ASSERT_EQ(comments->Value(), 0);
+  word().setText(QString());
+  QTest::keyClicks(word().widget(), QStringLiteral("word"));
+  click("FBt_Start");
+  QCoreApplication::processEvents();
+  ASSERT_GT(View().MMn_SVwHt, 0);
+  ASSERT_FALSE(commentedOut->Enabled());
+  word().SetFocus();
+  QTest::keyClick(word().widget(), Qt::Key_L, Qt::ControlModifier);
+  ASSERT_TRUE(list().Visible());
+  QTest::keyClick(list().widget(), Qt::Key_Return);
+  EXPECT_FALSE(list().Visible());
+  EXPECT_EQ(window().find<vb::forms::ComboBox>(QStringLiteral("FCx_Object"))->ListIndex(), 0);
+  EXPECT_EQ(comments->Value(), 0);
+  EXPECT_FALSE(commentedOut->Enabled());
+  EXPECT_FALSE(window().find<vb::forms::Menu>(QStringLiteral("FMn_ComOc"))->Enabled());
+}
+
 TEST_F(ConditionsTest, TakingAConditionKeepsTheProcedureNamesOfAScopeAlreadySet) {
   struct Case {
     const char* name;

@@ -2508,6 +2508,30 @@ TEST_F(SearchWindowTest, ASelectedWordOnTheTextRowKeepsTheCommentedOutBoxAsTheCo
   EXPECT_FALSE(window().find<vb::forms::Menu>(QStringLiteral("FMn_ComOc"))->Enabled());
 }
 
+// Typing over a shown result of the text row opens a fresh view of that row; the row does not change, so the option
+// matrix does not run again and "コメントアウト文" stays as unticking "コメント文" left it.
+TEST_F(SearchWindowTest, TypingOverATextResultKeepsTheCommentedOutBoxAsTheCommentBoxLeftIt) {
+  window().Show();
+  QCoreApplication::processEvents();
+  clickOption("FOp_Scope", 2);
+  QTest::mouseClick(check("FCk_ComSc").widget(), Qt::LeftButton);
+  ASSERT_EQ(check("FCk_ComSc").Value(), 0);
+  typeWord(QStringLiteral("word"));
+  clickStart();
+  ASSERT_GT(View().MMn_SVwHt, 0);
+  ASSERT_FALSE(check("FCk_ComOc").Enabled());
+  const int shown = Mod_Search::MMn_SrcVw;
+  word().SetFocus();
+  QTest::keyClick(word().widget(), Qt::Key_End);
+  QTest::keyClick(word().widget(), Qt::Key_S);
+  QCoreApplication::processEvents();
+  EXPECT_NE(Mod_Search::MMn_SrcVw, shown);  // a fresh view
+  EXPECT_EQ(kinds().ListIndex(), 0);
+  EXPECT_EQ(check("FCk_ComSc").Value(), 0);
+  EXPECT_FALSE(check("FCk_ComOc").Enabled());
+  EXPECT_FALSE(window().find<vb::forms::Menu>(QStringLiteral("FMn_ComOc"))->Enabled());
+}
+
 // Restoring a text view whose "コメント文" was unticked, from a view of a statement kind: the text row's option matrix
 // offers "コメントアウト文" again, and the box "コメント文", whose value does not change, runs no handler to take it back.
 TEST_F(SearchWindowTest, RestoringATextViewFromAStatementKindOffersTheCommentedOutBox) {

@@ -54,7 +54,7 @@ bool Sep_Comment() try {
     TrimBlanks(s);
     return false;
   }
-  MRf_SntCm = FieldText(s.mid(apo));
+  MRf_SntCm = s.mid(apo);
   s.truncate(apo);
   TrimBlanks(s);
   return true;
@@ -91,7 +91,7 @@ QString Rev_CTx_Fmt(const QString& text) {
   for (qsizetype i = 0; i < n; ++i) {
     const char16_t c = d[i].unicode();
     if (c == u'\'') continue;
-    w[k++] = c == u'\t' ? QChar(u' ') : d[i];  // the comment is a field of its member's record
+    w[k++] = d[i];
     if (c < 0x80) {
       const quint64 bit = quint64(1) << (c & 63);
       if (ascii[c >> 6] & bit) {

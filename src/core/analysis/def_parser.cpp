@@ -71,7 +71,7 @@ void Chk_Def_Inf(int mode, const QString& module) try {
   Del_Label(MRf_Sentc);
   Sep_Comment();
   QString s = MRf_Sentc + u' ';
-  MRf_DefCm = Trim(QString(MRf_SntCm).remove(u'\''));
+  MRf_DefCm = FieldText(Trim(QString(MRf_SntCm).remove(u'\'')));
 
   int p = InStr(s, u" ");
   if (p < 4) return;
@@ -257,7 +257,7 @@ void Chk_Typ_Inf() try {
   if (Trim(MRf_Sentc).startsWith(u'\'')) return;
   Sep_Comment();
   if (MRf_Sentc.isEmpty()) return;
-  MRf_TMbCm = Trim(QString(MRf_SntCm).remove(u'\''));
+  MRf_TMbCm = FieldText(Trim(QString(MRf_SntCm).remove(u'\'')));
   const QString t = MRf_Sentc + u' ';
   MRf_TMbDm = Dimensions(t, QStringLiteral("(?)"));
   const int a = InStr(t, u" As ");
@@ -277,7 +277,7 @@ void Chk_Enm_Inf() try {
   if (Trim(MRf_Sentc).startsWith(u'\'')) return;
   Sep_Comment();
   if (MRf_Sentc.isEmpty()) return;
-  MRf_EMbCm = Trim(QString(MRf_SntCm).remove(u'\''));
+  MRf_EMbCm = FieldText(Trim(QString(MRf_SntCm).remove(u'\'')));
   const QString t = MRf_Sentc + u' ';
   const int e = InStr(t, u" = ");
   if (e > 0) {

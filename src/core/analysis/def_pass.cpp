@@ -116,7 +116,7 @@ bool Assemble(const vbe::CodeLines& lines, int i) {
 }
 
 QString MemRecText() {
-  return Srv_Str_Txt(MRf_MemNm, MRf_MdlNm, MRf_MemKd, MRf_MemSc, MRf_MemSk, MRf_MemCm, MRf_MemSL, MRf_CodLn,
+  return Srv_Str_Txt(MRf_MemNm, MRf_MdlNm, MRf_MemKd, MRf_MemSc, MRf_MemSk, FieldText(MRf_MemCm), MRf_MemSL, MRf_CodLn,
                      MRf_CmtLn, MRf_BlkLn, MRf_DecCt, MRf_NstMx);
 }
 
@@ -253,7 +253,7 @@ void Get_Mdl_Lop() try {
     MRf_MdlCm = MRf_HstOb;
 
   MdlEnt& e = *MRf_EntCl;
-  e.Mdl = MRf_MdlNm + u'\t' + MRf_MdlTp + u'\t' + MRf_MdlCm + u'\t' + MRf_HstOb;
+  e.Mdl = MRf_MdlNm + u'\t' + MRf_MdlTp + u'\t' + FieldText(MRf_MdlCm) + u'\t' + MRf_HstOb;
   e.Ctl.reserve(MRf_CtlCl.count());
   for (const auto& slot : MRf_CtlCl) e.Ctl.append(slot.item);
   MRf_CtlCl.clear();
@@ -401,7 +401,7 @@ void Chk_Dec_Inf() try {
   MRf_MemNm = Mid(s, r + 1, e - r - 1);
   if (MRf_EntCl->Mem.contains(MRf_MemNm)) return;
   AddMem(MRf_MemNm, MRf_MemNm + u'\t' + MRf_MdlNm + QStringLiteral("\t4\t") + MRf_MemSc + u'\t' + MRf_MemSk + u'\t' +
-                                    MRf_MemCm + u'\t' + QString::number(MRf_WrkLn) + QStringLiteral("\t0\t0\t0"));
+                                    FieldText(MRf_MemCm) + u'\t' + QString::number(MRf_WrkLn) + QStringLiteral("\t0\t0\t0"));
 } ANL_FAIL_PLACE("Mod_Ref -> Chk_Dec_Inf", QStringLiteral(" Sentence=(") + MRf_Sentc + u')')
 
 void Chk_Mem_Inf() try {

@@ -130,8 +130,8 @@ void handleLine(const QString& line, Block& block) {
     case 'T': {
       const QChar d = line.size() > 1 ? line[1] : QChar();
       int list = 0;
-      if (d.isDigit()) {
-        list = d.digitValue();
+      if (d >= u'0' && d <= u'9') {  // the digits of the value; any other character, a full-width digit too, is none
+        list = d.unicode() - u'0';
         if (list > 2) throw vb::Error(vb::ErrSubscript);
       }
       MMn_SrcWd[size_t(list)]->Add(line.mid(2));

@@ -116,7 +116,8 @@ Frm_Report::Frm_Report() : ToolForm(kOwner) {
     guarded(QStringLiteral("FBt_OpenDc_Click"), [this, index] { FBt_OpenDc_Click(index); });
     return QVariant();
   });
-  addCall(QStringLiteral("FBt_TplRf_Click"), [this] { FBt_TplRf_Click(); });
+  addCall(QStringLiteral("FBt_TplRf_Click"),
+          [this] { guarded(QStringLiteral("FBt_TplRf_Click"), [this] { FBt_TplRf_Click(); }); });
 }
 
 Frm_Report::~Frm_Report() = default;

@@ -223,6 +223,11 @@ TEST_F(TabsInTheCode, AreBlanksInTheRecordsAndTheAnalysisGoesThrough) {
   EXPECT_EQ(limit[6], QStringLiteral("max count"));
   const QStringList total = m.Def[1].split(u'\t');
   ASSERT_EQ(total.size(), 9);
-  EXPECT_EQ(total[6], QStringLiteral("running total"));
+  EXPECT_EQ(total[6], QStringLiteral("running total "));  // blanks are trimmed, the TAB at the end was none
   EXPECT_EQ(total[7], QStringLiteral("Module1"));
+  // The statement's own comment keeps its TAB for whatever reads or writes the code back.
+  MRf_Sentc = QStringLiteral("a = b ' x\ty");
+  ASSERT_TRUE(Sep_Comment());
+  EXPECT_EQ(MRf_SntCm, QStringLiteral("' x\ty"));
+  EXPECT_EQ(MRf_Sentc, QStringLiteral("a = b"));
 }

@@ -197,7 +197,8 @@ TEST_F(AnalysisFileTest, AFileOnANetworkShareIsReadAndWrittenThroughACopyInTheDa
 
 TEST_F(AnalysisFileTest, ReaderRules) {
   writeFile(filePath(),
-            "anything before the marker\r\nHignored\r\nVer7\r\nT2second\r\nTxfirst\r\nVer7\r\n"
+            "anything before the marker\r\nHignored\r\nVer7\r\nT2second\r\nTxfirst\r\nT１wide\r\nT５wide five\r\n"
+            "Ver7\r\n"
             "VModule1.Gone\r\nZunknown record\r\n#MdlModule9\t1\r\n#MemA\r\n");
   Mod_SysInf::reset();
   MMn_DatFd = dir.path() + "/data";
@@ -205,6 +206,10 @@ TEST_F(AnalysisFileTest, ReaderRules) {
   EXPECT_EQ(MMn_CrtHs->Count(), 0);
   EXPECT_EQ(MMn_SrcWd[2]->Item(1), QStringLiteral("second"));
   EXPECT_EQ(MMn_SrcWd[0]->Item(1), QStringLiteral("first")) << "a letter after T selects list 0";
+  // A full-width digit is no digit of the value either: list 0, and no error for "５".
+  EXPECT_EQ(MMn_SrcWd[0]->Item(2), QStringLiteral("wide"));
+  EXPECT_EQ(MMn_SrcWd[0]->Item(3), QStringLiteral("wide five"));
+  EXPECT_EQ(MMn_SrcWd[1]->Count(), 0);
   EXPECT_EQ(MMn_CtlHs->Count(), 0) << "a procedure that no longer exists is dropped";
   EXPECT_EQ(MRf_MdlCl.count(), 0) << "a block without its end is not added";
 

@@ -991,6 +991,7 @@ TEST_F(ReportTest, AFailureIsReportedUnderTheButtonsProcedureHoweverItWasStarted
       {"generate", [&] { clickPicture("FBt_Report", -1); }, "Frm_Report -> FBt_Report_Click"},
       {"open existing", [&] { clickPicture("FBt_OpenDc", 0); }, "Frm_Report -> FBt_OpenDc_Click"},
       {"open new", [&] { clickPicture("FBt_OpenDc", 1); }, "Frm_Report -> FBt_OpenDc_Click"},
+      {"settings", [&] { clickPicture("FBt_TplRf", -1); }, "Frm_Report -> FBt_TplRf_Click"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);

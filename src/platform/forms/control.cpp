@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QShortcutEvent>
 
 #include <algorithm>
@@ -428,14 +429,19 @@ bool Control::eventFilter(QObject* watched, QEvent* event) {
         break;
       }
       case QEvent::Shortcut: {
-        // The caption's access key clicks a button at once, as the key goes down, and the key's release is the
-        // button's too. One that two captions share only moves the focus between them, as ever.
+        // The caption's access key acts as a click on the button, at once, as the key goes down: the focus moves to
+        // the button first (the control that had it loses it, and its LostFocus runs), then the button is clicked.
+        // The key's release is the button's too. One that two captions share only moves the focus between them.
         auto* se = static_cast<QShortcutEvent*>(event);
         auto* button = qobject_cast<QAbstractButton*>(widget_.data());
         if (button && watched == widget_ && !se->isAmbiguous() && !se->key().isEmpty()) {
           noteAccessKey(se->key()[0].key());
           eat = true;
-          button->click();
+          const QPointer<QAbstractButton> alive(button);
+          if (button->isEnabled() && button->isVisible() && button->focusPolicy() != Qt::NoFocus)
+            button->setFocus(Qt::ShortcutFocusReason);
+          // What ran on the focus change may have closed the window or turned the button off.
+          if (alive && alive->isEnabled() && alive->isVisible()) alive->click();
         }
         break;
       }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -201,7 +202,9 @@ class ReportView : public SingleSelectionView<QTreeView> {
 // The header, whose sections the list's owner may paint. A section is pressed while the left button holds it down
 // (not while a press at its edge resizes it), as the header control reports its item selected; while the held
 // pointer is off that section (beside it, above or below the header) it stands up again, as a release there clicks
-// nothing, and it goes down again when the pointer comes back.
+// nothing, and it goes down again when the pointer comes back. In a list whose columns may be reordered, a held
+// pointer that has moved the drag distance drags the column: from then on the release clicks no column, so the
+// section stays up for the rest of that press, wherever the pointer goes.
 class ListHeader : public QHeaderView {
  public:
   explicit ListHeader(ListView& v) : QHeaderView(Qt::Horizontal), v_(v) {}
@@ -229,23 +232,34 @@ class ListHeader : public QHeaderView {
     // none at its left edge).
     if ((x - left < grip && visualIndex(section) > 0) || left + sectionSize(section) - x < grip) return;
     held_ = section;
+    dragging_ = false;
     setPressed(section);
   }
   void mouseMoveEvent(QMouseEvent* e) override {
     QHeaderView::mouseMoveEvent(e);
     if (held_ >= 0 && (e->buttons() & Qt::LeftButton)) {
+      if (columnDragShown()) dragging_ = true;
       const QPoint at = e->position().toPoint();
-      setPressed(viewport()->rect().contains(at) && logicalIndexAt(at.x()) == held_ ? held_ : -1);
+      setPressed(!dragging_ && viewport()->rect().contains(at) && logicalIndexAt(at.x()) == held_ ? held_ : -1);
     }
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
     QHeaderView::mouseReleaseEvent(e);
     if (e->button() != Qt::LeftButton) return;
     held_ = -1;
+    dragging_ = false;
     setPressed(-1);
   }
 
  private:
+  // A column drag shows the dragged section as an image that follows the pointer (a label on the viewport); the
+  // header takes the release as the drop exactly while that image is shown.
+  bool columnDragShown() const {
+    if (!sectionsMovable()) return false;
+    for (const QLabel* image : viewport()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+      if (!image->isHidden()) return true;
+    return false;
+  }
   void setPressed(int section) {
     if (section == pressed_) return;
     pressed_ = section;
@@ -254,6 +268,7 @@ class ListHeader : public QHeaderView {
   ListView& v_;
   int pressed_ = -1;  // the section drawn pressed
   int held_ = -1;     // the section the left button went down on
+  bool dragging_ = false;  // the held section is being dragged to another place: no click comes of this press
 };
 
 // ---- ListItem ----

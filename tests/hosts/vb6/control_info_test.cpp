@@ -41,6 +41,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QHeaderView>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -1092,6 +1093,46 @@ TEST_F(Vb6PropertyDialog, CtrlUAppliesTheFieldsAsTheyStand) {
   EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_CtlInfo")));
   EXPECT_TRUE(control(QStringLiteral("frmTabs"), QStringLiteral("txtName")));
   EXPECT_EQ(win32::Clipboard::GetText(), QStringLiteral("keep"));
+}
+
+// With the name box emptied, Alt+U (the access key of "適用(&U)") acts as a click on the button: the focus moves to
+// it first, so the name box gets the control's name back on leaving, and the apply writes that name. Ctrl+U moves no
+// focus: the apply refuses the empty name, and the box stays empty.
+TEST_F(Vb6PropertyDialog, AltUPutsAnEmptiedNameBackBeforeTheApplyAndCtrlURefusesIt) {
+  for (const Qt::KeyboardModifier mod : {Qt::AltModifier, Qt::ControlModifier}) {
+    const bool alt = mod == Qt::AltModifier;
+    SCOPED_TRACE(alt ? "Alt+U" : "Ctrl+U");
+    Frm_InformVB6& f = open(QStringLiteral("frmTabs"));
+    vyxtest::waitFramed(f);
+    Frm_CtlInfoVB6& d = dialogFor(f, QStringLiteral("txtName"));
+    d.Show();
+    vyxtest::waitFramed(d);
+    d.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.window()));
+    QPointer<QWidget> name = text(d, "FTx_CtlNm").widget();
+    QTest::mouseClick(name, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), name);
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(name, Qt::Key_Delete);
+    ASSERT_EQ(text(d, "FTx_CtlNm").Text(), QString());
+    messages.clear();
+    if (alt) QTest::keyPress(name, Qt::Key_Alt);
+    QTest::keyPress(name, Qt::Key_U, mod);
+    if (QWidget* now = QApplication::focusWidget()) QTest::keyRelease(now, Qt::Key_U, mod);
+    if (alt) {
+      EXPECT_TRUE(texts().isEmpty()) << texts().join(u'|').toStdString();
+      EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_CtlInfo")));
+      EXPECT_TRUE(control(QStringLiteral("frmTabs"), QStringLiteral("txtName")));
+    } else {
+      EXPECT_EQ(texts(), QStringList{QStringLiteral("オブジェクト名が不正です。")});
+      ASSERT_TRUE(Forms::Find(QStringLiteral("Frm_CtlInfo")));
+      EXPECT_EQ(text(d, "FTx_CtlNm").Text(), QString());
+      EXPECT_EQ(QApplication::focusWidget(), name);
+      EXPECT_TRUE(control(QStringLiteral("frmTabs"), QStringLiteral("txtName")));
+    }
+    for (const char* window : {"Frm_CtlInfo", "Frm_Inform"})
+      if (vb::forms::Form* w = Forms::Find(QString::fromLatin1(window))) Forms::Unload(*w);
+  }
 }
 
 TEST_F(Vb6PropertyDialog, TheDesignersRefusalsKeepTheirOrder) {

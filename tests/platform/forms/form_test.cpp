@@ -359,6 +359,72 @@ TEST_F(FormsTest, AButtonsAccessKeyClicksItAndIsNoKeyUp) {
   }
 }
 
+// A button's access key acts as a click on it: the focus moves to the button first, so the control that had it loses
+// it (its LostFocus runs before anything of the button), then the button gets it and is clicked. The same holds for
+// a check box (ticked) and an option button (chosen).
+TEST_F(FormsTest, AButtonsAccessKeyMovesTheFocusToItThenClicksIt) {
+  Forms::Register<PlainForm>(QStringLiteral("PlainForm"));
+  auto& f = Forms::Get<PlainForm>(QStringLiteral("PlainForm"));
+  QStringList heard;
+  auto& box = f.add<TextBox>(QStringLiteral("FTx_Name"));
+  box.Move(0, 0, 1500, 300);
+  box.GotFocus.connect([&] { heard << QStringLiteral("box got"); });
+  box.LostFocus.connect([&] { heard << QStringLiteral("box lost"); });
+  auto watch = [&](Control& c, const QString& name) {
+    c.GotFocus.connect([&heard, name] { heard << name + QStringLiteral(" got"); });
+    c.LostFocus.connect([&heard, name] { heard << name + QStringLiteral(" lost"); });
+    c.Click.connect([&heard, name] { heard << name + QStringLiteral(" click"); });
+  };
+  auto& apply = f.add<CommandButton>(QStringLiteral("FBt_Apply"));
+  apply.setCaption(QStringLiteral("適用(&U)"));
+  apply.Move(0, 400, 1500, 360);
+  watch(apply, QStringLiteral("apply"));
+  auto& check = f.add<CheckBox>(QStringLiteral("FCk_Keep"));
+  check.setCaption(QStringLiteral("保持(&K)"));
+  check.Move(0, 800, 1500, 300);
+  watch(check, QStringLiteral("check"));
+  auto& option = f.add<OptionButton>(QStringLiteral("FOp_All"));
+  option.setCaption(QStringLiteral("全体(&W)"));
+  option.Move(0, 1200, 1500, 300);
+  watch(option, QStringLiteral("option"));
+  f.Show();
+  QApplication::setActiveWindow(f.window());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f.window()));
+
+  struct Case {
+    const char* what;
+    Qt::Key key;
+    QStringList heard;
+    QString focus;
+  };
+  const std::vector<Case> cases = {
+      {"Alt+U of a command button", Qt::Key_U, {"box lost", "apply got", "apply click"}, "FBt_Apply"},
+      {"Alt+K of a check box", Qt::Key_K, {"box lost", "check got", "check click"}, "FCk_Keep"},
+      {"Alt+W of an option button", Qt::Key_W, {"box lost", "option got", "option click"}, "FOp_All"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    box.widget()->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), box.widget());
+    heard.clear();
+    QTest::keyClick(box.widget(), c.key, Qt::AltModifier);
+    QTest::qWait(200);  // nothing more follows the key
+    EXPECT_EQ(heard, c.heard);
+    ASSERT_TRUE(QApplication::focusWidget());
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), c.focus);
+  }
+  EXPECT_EQ(check.Value(), 1);
+  EXPECT_TRUE(option.Value());
+
+  // The key pressed while the button holds the focus already clicks it only.
+  heard.clear();
+  apply.widget()->setFocus();
+  QTRY_COMPARE(QApplication::focusWidget(), apply.widget());
+  heard.clear();
+  QTest::keyClick(apply.widget(), Qt::Key_U, Qt::AltModifier);
+  EXPECT_EQ(heard, QStringList{QStringLiteral("apply click")});
+}
+
 // A key of the form's own area reaches the form once, not again from the window around its client area.
 TEST_F(FormsTest, AKeyOfTheFormsOwnAreaIsHeardOnce) {
   Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));

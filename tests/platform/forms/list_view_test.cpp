@@ -363,6 +363,66 @@ TEST_F(ListViewTest, HeaderSectionIsPaintedPressedWhileHeldDown) {
   QTest::mouseRelease(header->viewport(), Qt::RightButton, Qt::NoModifier, at);
 }
 
+// While held, a section is drawn pressed exactly while a release there would click its column. In a list whose
+// columns may be reordered, a move of the drag distance or more drags the column: the section stands up at once and
+// stays up for the rest of the press, wherever the pointer goes, and the release clicks no column. A shorter move,
+// or any move in a list without reordering, keeps the section down over it and clicks.
+TEST_F(ListViewTest, ADraggedColumnsSectionStandsUpAndClicksNothing) {
+  QList<int> pressed;
+  lv->setHeaderPainter([&](QPainter&, const QRect&, int column, const QString&, bool down) {
+    if (down) pressed << column;
+    return false;
+  });
+  QStringList clicked;
+  lv->ColumnClick.connect([&](ColumnHeader& c) { clicked << c.Text(); });
+  f->Show();
+  QHeaderView* header = lv->view()->header();
+  QWidget* viewport = header->viewport();
+  const auto paintedDown = [&] {
+    pressed.clear();
+    header->grab();
+    return !pressed.isEmpty();
+  };
+  const int y = header->height() / 2;
+  const int middle = header->sectionViewportPosition(0) + header->sectionSize(0) / 2;
+  const int next = header->sectionViewportPosition(1) + header->sectionSize(1) / 2;
+  ASSERT_GE(QApplication::startDragDistance(), 6);
+  ASSERT_LE(QApplication::startDragDistance(), 20);
+  struct Case {
+    const char* what;
+    bool reorder;
+    int by;                  // the pointer moves there, then back to where it went down
+    std::vector<bool> down;  // drawn pressed: after the press, after the move, back over the section
+    bool clicks;
+  };
+  const Case cases[] = {
+      {"reorder: 20 px within the column and back", true, middle + 20, {true, false, false}, false},
+      {"reorder: to the next column and back", true, next, {true, false, false}, false},
+      {"reorder: a move short of the drag distance", true, middle + 3, {true, true, true}, true},
+      {"no reorder: 20 px within the column and back", false, middle + 20, {true, true, true}, true},
+      {"no reorder: to the next column and back", false, next, {true, false, true}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    lv->setAllowColumnReorder(c.reorder);
+    clicked.clear();
+    std::vector<bool> seen;
+    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(middle, y));
+    seen.push_back(paintedDown());
+    for (const int x : {c.by, middle}) {
+      const QPoint at(x, y);
+      QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(viewport, &move);
+      seen.push_back(paintedDown());
+    }
+    EXPECT_EQ(seen, c.down);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(middle, y));
+    EXPECT_FALSE(paintedDown());
+    EXPECT_EQ(clicked, c.clicks ? QStringList{QStringLiteral("対象(ビューリスト)")} : QStringList{});
+    EXPECT_EQ(header->logicalIndex(0), 0);  // dropped where it was taken: the order stands
+  }
+}
+
 TEST_F(ListViewTest, AHundredThousandRowsAreHeldByTheModel) {
   for (int i = 0; i < 100000; ++i) lv->ListItems().Add(std::nullopt, {}, QString::number(i));
   EXPECT_EQ(lv->model()->rowCount(), 100000);

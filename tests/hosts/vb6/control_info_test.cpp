@@ -810,6 +810,20 @@ class Vb6PropertyDialog : public Vb6CtlInfoTest {
     return Forms::Get<Frm_CtlInfoVB6>(QStringLiteral("Frm_CtlInfo"));
   }
   static TextBox& text(Frm_CtlInfoVB6& d, const char* name) { return *d.find<TextBox>(QString::fromLatin1(name)); }
+  // Shows the dialog active and empties its name box by the keyboard, the box keeping the focus; no message yet.
+  void showWithTheNameEmptied(Frm_CtlInfoVB6& d) {
+    d.Show();
+    vyxtest::waitFramed(d);
+    d.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.window()));
+    QWidget* name = text(d, "FTx_CtlNm").widget();
+    QTest::mouseClick(name, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), name);
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(name, Qt::Key_Delete);
+    ASSERT_EQ(text(d, "FTx_CtlNm").Text(), QString());
+    messages.clear();
+  }
   static vb::forms::Label& label(Frm_CtlInfoVB6& d, const char* name) {
     return *d.find<vb::forms::Label>(QString::fromLatin1(name));
   }
@@ -971,17 +985,8 @@ TEST_F(Vb6PropertyDialog, AnEmptiedNameRefusedByEnterStaysEmptyWithTheFocus) {
   Frm_InformVB6& f = open(QStringLiteral("frmTabs"));
   vyxtest::waitFramed(f);
   Frm_CtlInfoVB6& d = dialogFor(f, QStringLiteral("txtName"));
-  d.Show();
-  vyxtest::waitFramed(d);
-  d.window()->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(d.window()));
+  ASSERT_NO_FATAL_FAILURE(showWithTheNameEmptied(d));
   QWidget* name = text(d, "FTx_CtlNm").widget();
-  QTest::mouseClick(name, Qt::LeftButton);
-  ASSERT_EQ(QApplication::focusWidget(), name);
-  QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClick(name, Qt::Key_Delete);
-  ASSERT_EQ(text(d, "FTx_CtlNm").Text(), QString());
-  messages.clear();
   QTest::keyClick(name, Qt::Key_Return);
   EXPECT_EQ(texts(), QStringList{QStringLiteral("オブジェクト名が不正です。")});
   EXPECT_EQ(text(d, "FTx_CtlNm").Text(), QString());
@@ -1016,17 +1021,7 @@ TEST_F(Vb6PropertyDialog, LeavingAnEmptiedNameOfAControlThatIsGoneEndsInTheFailu
     if (gone)
       control(QStringLiteral("frmTabs"), QStringLiteral("txtName"))->Properties().Item(QStringLiteral("Name")).setValue(QStringLiteral("txtGone"));
     Frm_CtlInfoVB6& d = dialogFor(f, QStringLiteral("txtName"));
-    d.Show();
-    vyxtest::waitFramed(d);
-    d.window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(d.window()));
-    QWidget* name = text(d, "FTx_CtlNm").widget();
-    QTest::mouseClick(name, Qt::LeftButton);
-    ASSERT_EQ(QApplication::focusWidget(), name);
-    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(name, Qt::Key_Delete);
-    ASSERT_EQ(text(d, "FTx_CtlNm").Text(), QString());
-    messages.clear();
+    ASSERT_NO_FATAL_FAILURE(showWithTheNameEmptied(d));
     // Of a control that is gone only the index box is enabled besides the name; it takes the focus.
     QWidget* next = text(d, gone ? "FTx_Index" : "FTx_Left").widget();
     QTest::mouseClick(next, Qt::LeftButton);
@@ -1105,17 +1100,8 @@ TEST_F(Vb6PropertyDialog, AltUPutsAnEmptiedNameBackBeforeTheApplyAndCtrlURefuses
     Frm_InformVB6& f = open(QStringLiteral("frmTabs"));
     vyxtest::waitFramed(f);
     Frm_CtlInfoVB6& d = dialogFor(f, QStringLiteral("txtName"));
-    d.Show();
-    vyxtest::waitFramed(d);
-    d.window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(d.window()));
+    ASSERT_NO_FATAL_FAILURE(showWithTheNameEmptied(d));
     QPointer<QWidget> name = text(d, "FTx_CtlNm").widget();
-    QTest::mouseClick(name, Qt::LeftButton);
-    ASSERT_EQ(QApplication::focusWidget(), name);
-    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(name, Qt::Key_Delete);
-    ASSERT_EQ(text(d, "FTx_CtlNm").Text(), QString());
-    messages.clear();
     if (alt) QTest::keyPress(name, Qt::Key_Alt);
     QTest::keyPress(name, Qt::Key_U, mod);
     if (QWidget* now = QApplication::focusWidget()) QTest::keyRelease(now, Qt::Key_U, mod);

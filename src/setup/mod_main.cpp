@@ -162,7 +162,8 @@ int Main(const QString& appPath) {
     const Setup_Paths paths = Build_Paths(appPath, drive, Get_Sfd_Pth(installer::CSIDL_WINDOWS), x64);
 
     step = 35;
-    if (!QFileInfo::exists(paths.designerTarget)) {
+    // A file of that name counts, as the run time's directory search finds files; a folder so named does not.
+    if (!QFileInfo(paths.designerTarget).isFile()) {
       step = 37;
       copyDesigner(vb::path::Join(resourceFolder, kDesignerFile), paths.designerTarget);
       // A run time left unregistered would be taken as installed by the next run: it goes again on failure.

@@ -131,6 +131,9 @@ TEST_F(ModMainTest, AFailureShowsItsStepAndStopsWhatFollows) {
       {"the designer folder does not exist",
        [](ModMainTest&) { QDir(QFileInfo(designerTarget()).absolutePath()).removeRecursively(); },
        QStringLiteral("76-パスが見つかりません。"), 37, false},
+      {"a folder stands where the run time goes",
+       [](ModMainTest&) { ASSERT_TRUE(QDir().mkpath(designerTarget())); },
+       QStringLiteral("75-パス名が無効です。"), 37, false},
       {"REGSVR32 is missing",
        [system](ModMainTest&) {
          QFile::remove(system + QStringLiteral("/System32/REGSVR32"));

@@ -523,7 +523,7 @@ QStringList iconKeys() {
   keys << QStringLiteral("C_Def") << QStringLiteral("C_FrmEv") << QStringLiteral("V_ArgVl") << QStringLiteral("C_Prj");
   for (const char* scope : {"Local", "Modul", "Public"})
     for (const char* kind : {"", "C", "T", "N", "E", "U"}) keys << QStringLiteral("V_") + QLatin1String(scope) + QLatin1String(kind);
-  keys << QStringLiteral("S_Hit");
+  for (const char* mark : {"Normal", "Hit", "Let", "Expt", "With", "Refer"}) keys << QStringLiteral("S_") + QLatin1String(mark);
   return keys;
 }
 
@@ -573,11 +573,27 @@ std::optional<QImage> iconByKey(const QString& key) {
     const QString kind = body.mid(pub ? 6 : mod ? 5 : 5);
     p.setPen(Qt::white);
     p.drawText(QRect(1, 4, 14, 9), Qt::AlignCenter, kind.isEmpty() || kind == QLatin1String("Vl") ? QStringLiteral("v") : kind);
-  } else {
-    // A search mark: an arrow.
+  } else if (body == QLatin1String("Hit")) {
+    // A whole-word search: an arrow onto the word.
     p.setBrush(QColor(200, 30, 30));
     p.drawPolygon(QPolygon({QPoint(2, 5), QPoint(8, 5), QPoint(8, 2), QPoint(14, 8), QPoint(8, 14), QPoint(8, 11),
                             QPoint(2, 11)}));
+  } else if (body == QLatin1String("Normal")) {
+    // A text search: a magnifying glass.
+    p.setBrush(QColor(210, 235, 255));
+    p.drawEllipse(QRect(1, 1, 9, 9));
+    p.setPen(QPen(kInk, 2));
+    p.drawLine(9, 9, 14, 14);
+  } else {
+    // The other searches: a tile with their sign (an assignment, a pattern, a With block, a reference).
+    const QString sign = body == QLatin1String("Let")    ? QStringLiteral("=")
+                         : body == QLatin1String("Expt") ? QStringLiteral("*")
+                         : body == QLatin1String("With") ? QStringLiteral("W")
+                                                         : QStringLiteral("R");
+    p.setBrush(body == QLatin1String("Refer") ? QColor(0, 120, 60) : QColor(200, 30, 30));
+    p.drawRect(1, 1, 13, 13);
+    p.setPen(Qt::white);
+    p.drawText(QRect(1, 1, 14, 14), Qt::AlignCenter, sign);
   }
   if (isPublic) {
     // The public variant carries a small green corner.

@@ -3,6 +3,7 @@
 #include "search_fixture.h"
 
 #include "core/store/project_histories.h"
+#include "platform/forms/image_list.h"
 #include "platform/forms/picture_box.h"
 #include "features/search/frm_search.h"
 #include "features/search/search_feature.h"
@@ -309,6 +310,8 @@ TEST_F(ConditionsTest, TheFreshViewOfTypingKeepsTheOptionInForceBeforeTheSwitchT
     const vb::forms::ListItem& row = views->ListItems().Item(1);
     EXPECT_EQ(row.Text(), u' ' + typed);
     EXPECT_EQ(row.SmallIcon(), QString::fromUtf8(c.icon));
+    EXPECT_TRUE(window().find<vb::forms::ImageList>(QStringLiteral("FIm_Menu1"))->ListImages().find(row.SmallIcon()))
+        << "a picture behind the key";
     EXPECT_EQ(row.ToolTipText(), QString::fromUtf8(c.tip));
     views->setVisible(false);
   }

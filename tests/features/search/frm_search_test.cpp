@@ -13,6 +13,7 @@
 #include "core/services/sub_position.h"
 #include "features/search/frm_search.h"
 #include "features/search/search_feature.h"
+#include "platform/forms/image_list.h"
 #include "platform/forms/bars.h"
 #include "platform/scripting/vb_string.h"
 #include "platform/forms/basic_controls.h"
@@ -77,6 +78,14 @@ class SearchWindowTest : public SearchTest {
     inEventLoop([&] { QTest::mouseClick(target, Qt::RightButton, {}, at); });
     vb::forms::setPopupRunner(nullptr);
     return offered;
+  }
+  // A row's icon key has its 16 x 16 picture in the window's image list (no key: no picture needed).
+  void expectPicture(const QString& key) {
+    if (key.isEmpty()) return;
+    const vb::forms::ListImage* image =
+        window().find<vb::forms::ImageList>(QStringLiteral("FIm_Menu1"))->ListImages().find(key);
+    ASSERT_TRUE(image) << key.toStdString();
+    EXPECT_EQ(image->Picture().size(), QSize(16, 16)) << key.toStdString();
   }
   // The text area of the current view's result box.
   QTextEdit* resultArea() {
@@ -1767,6 +1776,7 @@ TEST_F(SearchWindowTest, ViewListWithoutResultsAndForAReferenceSearch) {
   const vb::forms::ListItem& item = list->ListItems().Item(1);
   EXPECT_EQ(item.Text(), QStringLiteral(" B"));
   EXPECT_EQ(item.SmallIcon(), QStringLiteral("S_Refer"));
+  expectPicture(item.SmallIcon());
   EXPECT_TRUE(item.SubItems(1).contains(QStringLiteral("Mod"))) << item.SubItems(1).toStdString();
 }
 
@@ -1808,6 +1818,7 @@ TEST_F(SearchWindowTest, ViewListRowsByKindAndTheClearViewsMenu) {
     EXPECT_EQ(item.SmallIcon(), QString::fromUtf8(c.icon));
     EXPECT_EQ(item.ToolTipText(), QString::fromUtf8(c.tip));
     EXPECT_EQ(item.ForeColor(), c.colour);
+    expectPicture(item.SmallIcon());
   }
   // The clear-views menu: "all" only with no row checked, "unchecked" only with some but not all checked.
   vb::forms::setPopupRunner([](QMenu&, const QPoint&) {});

@@ -682,9 +682,73 @@ QString Document::text() const {
   return out;
 }
 
+namespace {
+
+// Block-level wrappers whose content stands in the body as if unwrapped: content controls and custom XML.
+bool isWrapper(const pugi::xml_node& n) { return is(n, "w:sdt") || is(n, "w:sdtContent") || is(n, "w:customXml"); }
+
+// The body's elements, each wrapper replaced by its content when expand says so (always when expand is empty).
+void bodyElements(pugi::xml_node parent, std::vector<pugi::xml_node>& out,
+                  const std::function<bool(const pugi::xml_node&)>& expand = {}) {
+  for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
+    if (is(c, "w:sdtPr") || is(c, "w:sdtEndPr") || is(c, "w:customXmlPr")) continue;
+    if (isWrapper(c) && (!expand || expand(c))) bodyElements(c, out, expand);
+    else out.push_back(c);
+  }
+}
+
+// The paragraphs of the main story in document order: those of the body, of its tables (nested ones too) and of
+// its content controls; text boxes are not part of it.
+void storyParagraphs(pugi::xml_node parent, std::vector<pugi::xml_node>& out) {
+  for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
+    if (is(c, "w:p")) out.push_back(c);
+    else if (is(c, "w:tbl") || is(c, "w:tr") || is(c, "w:tc") || isWrapper(c) || is(c, "w:ins"))
+      storyParagraphs(c, out);
+  }
+}
+
+bool holds(const pugi::xml_node& outer, pugi::xml_node inner) {
+  for (; inner; inner = inner.parent())
+    if (inner == outer) return true;
+  return false;
+}
+
+// The element of the body (wrappers looked through) that holds a story paragraph: the paragraph itself, or the
+// top-level table it lies in.
+pugi::xml_node topHolder(const pugi::xml_node& body, pugi::xml_node para) {
+  pugi::xml_node top = para;
+  for (pugi::xml_node n = para.parent(); n && n != body; n = n.parent())
+    if (!isWrapper(n)) top = n;
+  return top;
+}
+
+// Takes a marker's paragraph out of the table it lies in. A cell ends with a paragraph, so a marker paragraph that
+// ends its cell after a table, or is the cell's only one, is emptied instead.
+void dropMarkerParagraph(pugi::xml_node para) {
+  auto isBlock = [](const pugi::xml_node& n) { return is(n, "w:p") || is(n, "w:tbl"); };
+  pugi::xml_node after = para.next_sibling();
+  while (after && !isBlock(after)) after = after.next_sibling();
+  pugi::xml_node before = para.previous_sibling();
+  while (before && !isBlock(before)) before = before.previous_sibling();
+  if (after || (before && is(before, "w:p"))) {
+    para.parent().remove_child(para);
+    return;
+  }
+  for (pugi::xml_node c = para.first_child(); c;) {
+    pugi::xml_node next = c.next_sibling();
+    if (!is(c, "w:pPr")) para.remove_child(c);
+    c = next;
+  }
+}
+
+}  // namespace
+
 QList<std::pair<QString, QString>> Document::labelledTables(const QString& label) const {
   QList<std::pair<QString, QString>> out;
-  for (pugi::xml_node tbl = p->body().child("w:tbl"); tbl; tbl = tbl.next_sibling("w:tbl")) {
+  std::vector<pugi::xml_node> elements;
+  bodyElements(p->body(), elements);
+  for (const pugi::xml_node& tbl : elements) {
+    if (!is(tbl, "w:tbl")) continue;
     QString own;
     storyText(tbl, own, false);
     if (!own.contains(label)) continue;
@@ -698,29 +762,47 @@ QList<std::pair<QString, QString>> Document::labelledTables(const QString& label
 
 std::optional<Block> Document::range(const QString& startMarker, const QString& endMarker) const {
   pugi::xml_node body = p->body();
-  pugi::xml_node start, end;
-  for (pugi::xml_node c = body.first_child(); c; c = c.next_sibling()) {
-    if (!is(c, "w:p")) continue;
-    const QString t = paragraphText(c);
-    if (!start) {
-      if (t.contains(startMarker)) start = c;
-    } else if (t.contains(endMarker)) {
-      end = c;
-      break;
-    }
-  }
-  if (!start || !end || start.next_sibling() == end) return std::nullopt;
+  std::vector<pugi::xml_node> paras;
+  storyParagraphs(body, paras);
+  size_t si = 0;
+  while (si < paras.size() && !paragraphText(paras[si]).contains(startMarker)) ++si;
+  size_t ei = si + 1;
+  while (ei < paras.size() && !paragraphText(paras[ei]).contains(endMarker)) ++ei;
+  if (ei >= paras.size()) return std::nullopt;
+  const pugi::xml_node start = paras[si], end = paras[ei];
+  const pugi::xml_node startTop = topHolder(body, start), endTop = topHolder(body, end);
+  // The body's elements, the wrappers around a marker opened up.
+  std::vector<pugi::xml_node> elements;
+  bodyElements(body, elements, [&](const pugi::xml_node& w) { return holds(w, startTop) || holds(w, endTop); });
+  const size_t from = size_t(std::find(elements.begin(), elements.end(), startTop) - elements.begin());
+  const size_t to = size_t(std::find(elements.begin(), elements.end(), endTop) - elements.begin());
+  if (from >= elements.size() || to >= elements.size()) return std::nullopt;
+  // Nothing between the markers: adjacent marker paragraphs, in the body or in a table.
+  if (startTop == start && endTop == end ? to == from + 1 : ei == si + 1) return std::nullopt;
   Block b;
   b.d->source = p;
   pugi::xml_node root = b.d->xml.append_child("blk");
-  for (pugi::xml_node c = start.next_sibling(); c != end; c = c.next_sibling()) {
-    if (c.type() != pugi::node_element || is(c, "w:sectPr")) continue;
-    root.append_copy(c);
+  for (size_t i = from; i <= to; ++i) {
+    const pugi::xml_node c = elements[i];
+    if (c == start || c == end || c.type() != pugi::node_element || is(c, "w:sectPr")) continue;
+    if (c != startTop && c != endTop) {
+      root.append_copy(c);
+      continue;
+    }
+    // A table holding a marker comes whole, without the marker's paragraph.
+    std::vector<pugi::xml_node> own, copied;
+    paragraphsOf(c, own);
+    pugi::xml_node copy = root.append_copy(c);
+    paragraphsOf(copy, copied);
+    for (const pugi::xml_node& marker : {start, end}) {
+      const auto at = std::find(own.begin(), own.end(), marker);
+      if (at != own.end()) dropMarkerParagraph(copied[size_t(at - own.begin())]);
+    }
   }
   // The section the range lies in: closed by the first section break at or after its first element.
   pugi::xml_node sect;
-  for (pugi::xml_node c = start.next_sibling(); c && !sect; c = c.next_sibling())
-    if (is(c, "w:p")) sect = c.child("w:pPr").child("w:sectPr");
+  for (size_t i = startTop == start ? from + 1 : from; i < elements.size() && !sect; ++i)
+    if (is(elements[i], "w:p")) sect = elements[i].child("w:pPr").child("w:sectPr");
   if (!sect) sect = body.child("w:sectPr");
   pugi::xml_node holder = b.d->xml.append_child("sect");
   if (sect) holder.append_copy(sect);

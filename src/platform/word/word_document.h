@@ -66,11 +66,15 @@ class Document {
   // The main story's text.
   QString text() const;
   // The top-level tables whose own text (nested tables left out) holds label: the texts of the first row's
-  // second and fourth cells (as cells stand in the XML, paragraphs joined by "\r"), in document order.
+  // second and fourth cells (as cells stand in the XML, paragraphs joined by "\r"), in document order. Content
+  // controls are looked through: a table inside one counts as top-level.
   QList<std::pair<QString, QString>> labelledTables(const QString& label) const;
-  // The elements strictly between the first body paragraph holding startMarker and the first body paragraph after
-  // it holding endMarker; nullopt when either is missing or nothing lies between them. Markers inside tables do
-  // not count.
+  // A block cut by two marker paragraphs: the first paragraph of the main story holding startMarker and the first
+  // one after it holding endMarker, wherever they lie (in the body, in tables, nested ones too, and in content
+  // controls, which are looked through as the body). The block holds the body's elements from the one holding the
+  // start marker to the one holding the end marker; a marker paragraph of the body itself is left out, a table
+  // holding a marker comes whole, without the marker's paragraph. nullopt when either marker is missing or nothing
+  // lies between them.
   std::optional<Block> range(const QString& startMarker, const QString& endMarker) const;
 
   // Target side. The cursor is a body paragraph: blocks go in front of it.

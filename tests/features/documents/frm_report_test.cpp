@@ -51,6 +51,7 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <functional>
 
 #include <spawn.h>
 
@@ -1076,6 +1077,90 @@ TEST_F(ReportTest, AProcedureSpecificationIsPageOneWithoutACommonHeaderFormat) {
         if (p.contains(QStringLiteral("page="))) paged << p;
       EXPECT_EQ(paged, (QStringList{"HEAD page=1;", "ARGS page=1;", "REFS page=1;", "FOOT page=1;"}));
     }
+  }
+}
+
+// The bundled format document edited by its user: the module list's end marker or start marker moved into a cell
+// of the list's heading table, its format table or the heading with its start marker put into a content control.
+// The module list is still offered, and its run writes the heading and the rows without a marker or a message.
+TEST_F(ReportTest, MarkersInTableCellsAndFormatsInContentControlsStillCutTheModuleList) {
+  QString error;
+  auto parts = vb::word::readZip(QStringLiteral(VYX_SOURCE_DIR "/src/addins/acs/seed/標準書式.docx"), &error);
+  ASSERT_TRUE(parts) << error.toStdString();
+  const QByteArray bundled = parts->data.value("word/document.xml");
+  auto marker = [](const char* m) {
+    return QByteArray("<w:p><w:pPr><w:pStyle w:val=\"Marker\"/></w:pPr><w:r><w:t xml:space=\"preserve\">") + m +
+           "</w:t></w:r></w:p>";
+  };
+  const QByteArray start = marker("#R01HS%"), end = marker("#R01HF%");
+  ASSERT_EQ(bundled.count(start), 1);
+  ASSERT_EQ(bundled.count(end), 1);
+  // The module list's heading table lies between its two markers; its format table is the table before them.
+  const qsizetype headingAt = bundled.indexOf("<w:tbl>", bundled.indexOf(start));
+  const qsizetype headingEnd = bundled.indexOf("</w:tbl>", headingAt) + 8;
+  ASSERT_EQ(headingEnd, bundled.indexOf(end));
+  const qsizetype formatAt = bundled.lastIndexOf("<w:tbl>", bundled.indexOf(start));
+  const qsizetype formatEnd = bundled.indexOf("</w:tbl>", formatAt) + 8;
+  ASSERT_EQ(formatEnd, bundled.indexOf(start));
+  ASSERT_TRUE(bundled.mid(formatAt, formatEnd - formatAt).contains(">R01<"));
+  auto control = [](const QByteArray& inner) {
+    return "<w:sdt><w:sdtPr><w:alias w:val=\"box\"/></w:sdtPr><w:sdtContent>" + inner + "</w:sdtContent></w:sdt>";
+  };
+  struct Case {
+    const char* what;
+    std::function<QByteArray(QByteArray)> edit;
+  } cases[] = {
+      {"end marker in the heading table's last cell",
+       [&](QByteArray x) {
+         x.remove(x.indexOf(end), end.size());
+         const qsizetype lastCell = x.lastIndexOf("</w:tc>", headingEnd);
+         return x.insert(lastCell, end);
+       }},
+      {"start marker in the heading table's first cell",
+       [&](QByteArray x) {
+         const qsizetype firstPara = x.indexOf("<w:p>", headingAt);
+         x.insert(firstPara, start);
+         return x.remove(x.indexOf(start), start.size());  // the first one: the paragraph of its own
+       }},
+      {"format table in a content control",
+       [&](QByteArray x) {
+         return x.replace(formatAt, formatEnd - formatAt, control(bundled.mid(formatAt, formatEnd - formatAt)));
+       }},
+      {"start marker and heading in a content control",
+       [&](QByteArray x) {
+         const qsizetype at = x.indexOf(start);
+         return x.replace(at, headingEnd - at, control(bundled.mid(at, headingEnd - at)));
+       }},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QByteArray xml = c.edit(bundled);
+    ASSERT_NE(xml, bundled);
+    parts->put("word/document.xml", xml);
+    const QString format = dir.filePath(QString("edited%1.docx").arg(++n));
+    ASSERT_TRUE(vb::word::writeZip(format, *parts, &error)) << error.toStdString();
+    Mod_SysInf::SysPth.set(SP::RepTpl, format);
+    if (vb::forms::Forms::Find(QStringLiteral("Frm_Report"))) vb::forms::Forms::Unload(window());
+    shown.clear();
+    caret("Module1", 9);
+    refresh();
+    ASSERT_TRUE(shown.isEmpty()) << shown.join("\n").toStdString();
+    ASSERT_TRUE(offered().contains(1));
+    pickKind(1);
+    answers = {7};
+    const QString target = dir.filePath(QString("list%1.docx").arg(n));
+    fileAnswer = target;
+    click("FBt_Report");
+    ASSERT_EQ(shown.size(), 1) << shown.join("\n").toStdString();  // only the question for the target
+    EXPECT_TRUE(shown.first().contains("生成対象の文書を選択しますか。"));
+    auto doc = vb::word::Document::open(target);
+    ASSERT_TRUE(doc);
+    const QString text = doc->text();
+    for (const char* present : {"種別\r", "モジュール名\r", "説明\r", "Module1\r", "Form_Main\r"})
+      EXPECT_TRUE(text.contains(QString::fromUtf8(present))) << present << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains("#R01")) << text.toStdString();
+    EXPECT_FALSE(text.contains("%MN") || text.contains("%JN")) << text.toStdString();
   }
 }
 

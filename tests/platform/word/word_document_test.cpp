@@ -173,30 +173,91 @@ TEST_F(WordDocumentTest, MarkersAndLabelsAreFoundAlsoWhenSplitOverRuns) {
   EXPECT_EQ(tables[0].second, QString("一覧\r"));  // a cell's paragraphs joined by CR
 }
 
-TEST_F(WordDocumentTest, NestedTablesAndTablesWithoutTheLabelDeclareNothing) {
+TEST_F(WordDocumentTest, NestedTablesAndTablesWithoutTheLabelDeclareNothingAndContentControlsAreLookedThrough) {
   const QString nested = "<w:tbl>" + row({"outer", "x", "y", "z"}).replace("</w:tc></w:tr>",
                                                                             table({row({"【書式No】", "R02", "", "n"})}) +
                                                                                 "<w:p/></w:tc></w:tr>") +
                          "</w:tbl>";
+  // A table inside a content control stands as one of the body.
   const QString path = write("t.docx", nested + table({row({"other", "R03", "", "m"})}) +
-                                           table({row({"【書式No】", "R04", "", "Types"})}));
+                                           table({row({"【書式No】", "R04", "", "Types"})}) +
+                                           "<w:sdt><w:sdtPr/><w:sdtContent>" +
+                                           table({row({"【書式No】", "R05", "", "Kept"})}) + "</w:sdtContent></w:sdt>");
   auto tables = load(path).labelledTables("【書式No】");
-  ASSERT_EQ(tables.size(), 1);
+  ASSERT_EQ(tables.size(), 2);
   EXPECT_EQ(tables[0].first, QString("R04"));
+  EXPECT_EQ(tables[1], std::make_pair(QString("R05"), QString("Kept")));
 }
 
-TEST_F(WordDocumentTest, RangesAreAbsentWhenEmptyReversedUnmatchedOrInsideTables) {
+TEST_F(WordDocumentTest, RangesAreAbsentWhenEmptyReversedOrUnmatched) {
   const QString path = write("t.docx", p("#AS%") + p("#AF%") +                     // adjacent
                                            p("#BF%") + p("x") + p("#BS%") +        // end before start
                                            p("#CS%") + p("y") +                     // no end
-                                           table({row({"#DS%", "z", "#DF%", ""})}) +  // inside a table
+                                           table({row({"#DS%", "#DF%"})}) +         // adjacent cells
+                                           p("#GS%") + table({row({"#GF%"})}) +     // a cell right after
                                            p("#ES%") + p("one") + table({row({"a", "b"})}) + p("#EF%"));
   Document doc = load(path);
-  for (const char* tag : {"A", "B", "C", "D"})
+  for (const char* tag : {"A", "B", "C", "D", "G"})
     EXPECT_FALSE(doc.range(QString("#%1S%").arg(tag), QString("#%1F%").arg(tag))) << tag;
   auto e = doc.range("#ES%", "#EF%");
   ASSERT_TRUE(e);
   EXPECT_EQ(e->text(), QString("one\ra\rb\r"));
+}
+
+// Markers are found wherever the main story has them: in table cells, nested tables and content controls. A table
+// holding a marker comes into the block whole, without the marker's paragraph (a cell left without one keeps an
+// empty paragraph); a content control holding a marker is looked through, one between the markers stays whole.
+TEST_F(WordDocumentTest, MarkersInTablesAndContentControlsCutTheBlocksTheyBound) {
+  auto cell = [](const QString& inner) { return "<w:tc>" + inner + "</w:tc>"; };
+  auto tbl = [](const QString& cells) { return "<w:tbl><w:tblPr/><w:tr>" + cells + "</w:tr></w:tbl>"; };
+  auto sdt = [](const QString& inner) {
+    return "<w:sdt><w:sdtPr><w:id w:val=\"5\"/></w:sdtPr><w:sdtContent>" + inner + "</w:sdtContent></w:sdt>";
+  };
+  struct Case {
+    const char* what;
+    QString body;
+    QString text;
+  } cases[] = {
+      {"end marker alone in a cell", p("#XS%") + p("head") + tbl(cell(p("a")) + cell(p("#XF%"))) + p("after"),
+       "head\ra\r\r"},
+      {"start marker alone in a cell", p("before") + tbl(cell(p("#XS%")) + cell(p("b"))) + p("body") + p("#XF%"),
+       "\rb\rbody\r"},
+      {"start marker beside text in its cell", tbl(cell(p("#XS%") + p("keep")) + cell(p("c"))) + p("#XF%"),
+       "keep\rc\r"},
+      {"both markers in one table", p("x") + tbl(cell(p("#XS%")) + cell(p("z")) + cell(p("#XF%"))) + p("y"),
+       "\rz\r\r"},
+      {"start marker in a nested table",
+       tbl(cell(p("x") + tbl(cell(p("#XS%"))) + p(""))) + p("tail") + p("#XF%"), "x\r\r\rtail\r"},
+      {"markers in content controls", sdt(p("lead") + p("#XS%") + p("inside")) + p("out") + sdt(p("#XF%")),
+       "inside\rout\r"},
+      {"marker in a table in a content control", sdt(tbl(cell(p("#XS%")) + cell(p("d")))) + p("#XF%"),
+       "\rd\r"},
+      {"a content control between the markers", p("#XS%") + sdt(p("kept")) + p("#XF%"), "kept\r"},
+      {"an earlier end marker in a table before the start",
+       tbl(cell(p("#XF%"))) + p("#XS%") + p("mid") + p("#XF%"), "mid\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Document doc = load(write("t.docx", c.body));
+    auto b = doc.range("#XS%", "#XF%");
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->text(), c.text);
+    Document target = Document::createFrom(doc);
+    target.insertBlock(*b);
+    Document back = roundTrip(target);
+    EXPECT_EQ(back.text(), c.text + "\r");
+    const QByteArray xml = back.partXml("word/document.xml");
+    EXPECT_FALSE(xml.contains("#XS%") || xml.contains("#XF%")) << xml.constData();
+    // Every cell still ends with a paragraph.
+    EXPECT_FALSE(xml.contains("</w:tbl></w:tc>")) << xml.constData();
+  }
+  // A content control wholly between the markers keeps its wrapper; one holding a marker is opened up.
+  Document doc = load(write("t.docx", p("#XS%") + sdt(p("kept")) + p("#XF%") + sdt(p("#YS%") + p("in")) + p("#YF%")));
+  for (const auto& [marker, wrapped] : {std::pair{"X", true}, std::pair{"Y", false}}) {
+    Document target = Document::createFrom(doc);
+    target.insertBlock(*doc.range(QString("#%1S%").arg(marker), QString("#%1F%").arg(marker)));
+    EXPECT_EQ(roundTrip(target).partXml("word/document.xml").contains("<w:sdtContent>"), wrapped) << marker;
+  }
 }
 
 TEST_F(WordDocumentTest, ReplacementIsLiteralEscapedAndKeepsTheFirstRunsFormat) {

@@ -255,8 +255,7 @@ void Src_Main() {
   FVl_LstMd = Mod_SysInf::SysInf.get(store::SI::SrcLMd);
   Ctl_RVw_Rsz(1);
   src_detail::DoEvents();
-  Set_Res_Lin();
-  if (v.FLs_Result.isEmpty()) return;  // declined at the display limit
+  Set_Res_Lin();  // No at its display limit leaves no hit and no list, and the search still ends here
   v.MMn_SVwTs = NowStamp();
   v.MMn_SVwRp = (kind == 0 || kind == 1) && v.MMn_SVwHt >= 1 && !v.MMn_SVwWd.contains(u'|') && !v.FRt_Truncated;
   if (v.MMn_SVwSc != 0 && Ui().offerProcedureNames) Ui().offerProcedureNames();

@@ -1851,6 +1851,58 @@ TEST_F(SearchWindowTest, ViewListRowsByKindAndTheClearViewsMenu) {
 
 // Clearing the checked views regroups the order once, by what the views hold after the clearing: a cleared view
 // goes behind a view that never had hits, such as one showing the no-hit message, which then becomes current.
+// A search whose result the user declines to show at the display limit still ends as a search: its view is stamped,
+// so clearing another view leaves it at the front and current.
+TEST_F(SearchWindowTest, AResultDeclinedAtTheDisplayLimitIsStillASearchedView) {
+  QStringList lines{QStringLiteral("Sub A()")};
+  for (int i = 0; i < 20001; ++i) lines << QStringLiteral("    x = word");
+  lines << QStringLiteral("    y = other") << QStringLiteral("End Sub");
+  const QByteArray code = lines.join(QStringLiteral("\r\n")).toUtf8();
+  Load({{QStringLiteral("Big"), vbe::vbext_ct_StdModule, code.constData()}});
+  Caret(QStringLiteral("Big"), 2);
+  Mod_SysInf::SysInf.set(store::SI::AutVS, quint8(0));
+  window().Show();
+  QCoreApplication::processEvents();
+  int displayAsked = 0;
+  const auto asking = Src_Eng::Ui().message;
+  // Yes to the hit-count limit, No to the display limit.
+  Src_Eng::Ui().message = [&](const QString& text, int, int, int) {
+    if (text.contains(QStringLiteral("制限行数"))) return 6;
+    ++displayAsked;
+    return 7;
+  };
+  clickOption("FOp_Scope", 2);
+  typeWord(QStringLiteral("other"));
+  clickStart();
+  ASSERT_GT(View().MMn_SVwHt, 0);
+  const int other = Mod_Search::MMn_SrcVw;
+  typeWord(QStringLiteral("word"));
+  clickStart();
+  ASSERT_EQ(displayAsked, 1);
+  const int declined = Mod_Search::MMn_SrcVw;
+  ASSERT_NE(declined, other);
+  EXPECT_EQ(View().MMn_SVwHt, 0);
+  EXPECT_EQ(window().resultBox(declined)->Text(), QStringLiteral("●検索処理を中止しました。"));
+  EXPECT_FALSE(View().MMn_SVwTs.isEmpty());
+  EXPECT_FALSE(View().MMn_SVwRp);
+
+  window().FPc_Base_Resize();
+  window().Dsp_Hst_Viw();
+  auto* list = window().find<vb::forms::ListView>(QStringLiteral("FLv_Hstry"));
+  ASSERT_TRUE(list->Visible());
+  ASSERT_EQ(list->ListItems().Item(2).Text(), QStringLiteral(" other"));
+  inEventLoop([&] {
+    QTest::keyClick(list->view(), Qt::Key_Down);
+    QTest::keyClick(list->view(), Qt::Key_Space);
+  });
+  ASSERT_TRUE(list->ListItems().Item(2).Checked());
+  const QPoint row2 = list->view()->visualRect(list->model()->index(1, 0)).center();
+  ASSERT_TRUE(chooseFromPopUp(list->view()->viewport(), row2, QStringLiteral("チェックしたビューをクリア")));
+  EXPECT_EQ(Mod_Search::MMn_SrcVw, declined);
+  EXPECT_EQ(word().Text(), QStringLiteral("word"));
+  Src_Eng::Ui().message = asking;
+}
+
 TEST_F(SearchWindowTest, ClearingACheckedViewPutsItBehindTheViewsLeftUntouched) {
   Mod_SysInf::SysInf.set(store::SI::AutVS, quint8(0));  // no picking by pointing
   window().Show();

@@ -258,7 +258,9 @@ TEST_F(MainLoopTest, TheDisplayQuestionComesAboveTwentyThousandItems) {
     EXPECT_EQ(View().FRt_Text, QStringLiteral("●検索処理を中止しました。"));
     EXPECT_EQ(View().MMn_SVwHt, 0);
     EXPECT_TRUE(View().FLs_Result.isEmpty());
-    EXPECT_TRUE(View().MMn_SVwTs.isEmpty());
+    // The search still ends: its view is stamped, and with no hit it is not replaceable.
+    EXPECT_FALSE(View().MMn_SVwTs.isEmpty());
+    EXPECT_FALSE(View().MMn_SVwRp);
   }
 }
 

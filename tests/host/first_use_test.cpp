@@ -1,6 +1,8 @@
 // The host IDE as a new user first meets it: keys and their menus, Find past the end, the Properties window, the
 // title, the block commands, going back to Access, the first placement of the windows and Qt's own texts.
 #include <QApplication>
+#include <QTextBlock>
+#include <algorithm>
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -251,6 +253,62 @@ TEST(HostFirstUse, AMiddleClickInTheCodeWindowPastesNothingAndReachesTheHook) {
   EXPECT_EQ(comp->CodeModule()->lineList(), before);
   EXPECT_FALSE(cw->editor()->toPlainText().contains(QStringLiteral("PASTED")));
   EXPECT_EQ(seen, (std::vector<win32::UINT>{win32::WM_MBUTTONDOWN, win32::WM_MBUTTONUP}));
+}
+
+TEST(HostFirstUse, TheDesktopLineEditorKeysEditNothingInTheCodeWindowAndReachTheHook) {
+  // X desktops' line editors paste the X selection on Ctrl+Shift+Insert (with no selection at all, Qt's editor
+  // crashed on it), delete the line, to its end or a character on Ctrl+U, Ctrl+K, Ctrl+D, and go to the end on Ctrl+E.
+  // The IDE's code window does none of it; the add-in's hook still sees each key (Ctrl+Shift+Insert and Ctrl+K
+  // open its snippet picker). Alt+Backspace undoes, as in the text boxes.
+  SampleHost h;
+  QApplication::setActiveWindow(h.window.get());
+  vbe::VBComponent* comp = h.component(QStringLiteral("modCommon"));
+  host::CodeWindow* cw = h.window->showCode(comp);
+  ASSERT_TRUE(cw);
+  host::CodeEditor* e = cw->editor();
+  e->setFocus();
+  win32::MessageHook::install();
+  std::vector<int> seen;
+  const win32::HHOOK hook = win32::SetWindowsHookEx(win32::WH_GETMESSAGE, [&](int code, win32::WPARAM w, win32::LPARAM l) {
+    const auto* msg = reinterpret_cast<const win32::MSG*>(l);
+    if (msg->message == win32::WM_KEYDOWN || msg->message == win32::WM_SYSKEYDOWN) seen.push_back(int(msg->wParam));
+    return win32::CallNextHookEx(0, code, w, l);
+  });
+  // Nothing to paste from the X selection; the clipboard holds a text that a paste would show.
+  if (QGuiApplication::clipboard()->supportsSelection()) QGuiApplication::clipboard()->clear(QClipboard::Selection);
+  QGuiApplication::clipboard()->setText(QStringLiteral("PASTED"));
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    int vk;
+  } keys[] = {{Qt::Key_Insert, Qt::ControlModifier | Qt::ShiftModifier, 0x2D},
+              {Qt::Key_K, Qt::ControlModifier, 'K'},
+              {Qt::Key_U, Qt::ControlModifier, 'U'},
+              {Qt::Key_D, Qt::ControlModifier, 'D'},
+              {Qt::Key_E, Qt::ControlModifier, 'E'},
+              {Qt::Key_Backspace, Qt::AltModifier | Qt::ShiftModifier, 0x08}};
+  for (const auto& k : keys) {
+    SCOPED_TRACE(QKeySequence(k.key | k.mods).toString().toStdString());
+    QTextCursor c(e->document()->findBlockByNumber(1));
+    c.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);  // inside "Option Explicit"
+    e->setTextCursor(c);
+    const QStringList before = comp->CodeModule()->lineList();
+    seen.clear();
+    QTest::keyClick(e, k.key, k.mods);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(comp->CodeModule()->lineList(), before);
+    EXPECT_EQ(e->textCursor().position(), c.position());
+    EXPECT_TRUE(std::find(seen.begin(), seen.end(), k.vk) != seen.end()) << "the hook saw the key";
+  }
+  // Alt+Backspace takes back the last typing.
+  const QStringList before = comp->CodeModule()->lineList();
+  QTest::keyClicks(e, QStringLiteral("xyz"));
+  ASSERT_NE(comp->CodeModule()->lineList(), before);
+  QTest::keyClick(e, Qt::Key_Backspace, Qt::AltModifier);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(e->toPlainText().contains(QStringLiteral("xyz")), false);
+  win32::UnhookWindowsHookEx(hook);
+  EXPECT_FALSE(e->toPlainText().contains(QStringLiteral("PASTED")));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "host/ide/line_normaliser.h"
+#include "platform/forms/edit_keys.h"
 #include "platform/office/command_bars.h"
 #include "platform/scripting/vb_error.h"
 #include "platform/vbe/code_module.h"
@@ -254,6 +255,16 @@ void CodeEditor::focusInEvent(QFocusEvent* e) {
 
 void CodeEditor::focusOutEvent(QFocusEvent* e) { QPlainTextEdit::focusOutEvent(e); }
 
+bool CodeEditor::event(QEvent* e) {
+  // Nor does such a key keep a window's shortcut from the keyboard.
+  if (e->type() == QEvent::ShortcutOverride &&
+      vb::forms::desktopEditKey(static_cast<QKeyEvent*>(e)) != vb::forms::EditKey::Own) {
+    e->ignore();
+    return true;
+  }
+  return QPlainTextEdit::event(e);
+}
+
 void CodeEditor::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() == Qt::MiddleButton) {
     e->accept();
@@ -271,9 +282,20 @@ void CodeEditor::keyPressEvent(QKeyEvent* e) {
     contextMenuEvent(&menu);
     return;
   }
-  // The IDE's editor kills no lines: Ctrl+K (the Unix editors' "delete to the end of the line", which took a
-  // selection with it) is the add-in's key for its snippet picker.
-  if (e->matches(QKeySequence::DeleteEndOfLine)) return;
+  // The IDE's editor takes none of the X desktops' line-editor keys, as the text boxes take none: Ctrl+K (which
+  // deleted to the end of the line) and Ctrl+Shift+Insert (which pasted the X selection) are the add-in's keys for
+  // its snippet picker. The message hook has seen the key before it comes here.
+  switch (vb::forms::desktopEditKey(e)) {
+    case vb::forms::EditKey::None:
+      e->accept();
+      return;
+    case vb::forms::EditKey::Undo:
+      e->accept();
+      if (!isReadOnly()) undo();
+      return;
+    case vb::forms::EditKey::Own:
+      break;
+  }
   constexpr int kIndent = 4;
   const bool tab = e->key() == Qt::Key_Tab && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
   const bool backtab = e->key() == Qt::Key_Backtab || (e->key() == Qt::Key_Tab && (e->modifiers() & Qt::ShiftModifier));

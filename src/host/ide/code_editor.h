@@ -48,11 +48,13 @@ class CodeEditor : public QPlainTextEdit, public vbe::PaneView {
   static QFont codeFont();
 
  protected:
+  bool event(QEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
   // The "Code Window" command bar is the context menu.
   void contextMenuEvent(QContextMenuEvent* e) override;
   // Tab indents with blanks (a selection of lines as a block), Shift+Tab outdents, Enter keeps the indentation.
+  // The X desktops' line-editor keys edit nothing (Alt+Backspace undoes, as in the text boxes).
   void keyPressEvent(QKeyEvent* e) override;
   // The middle button pastes nothing (the X selection paste of Qt's editors): the IDE leaves it to add-ins.
   void mouseReleaseEvent(QMouseEvent* e) override;

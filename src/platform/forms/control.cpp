@@ -1,6 +1,7 @@
 #include "platform/forms/control.h"
 
 #include "platform/forms/access_key.h"
+#include "platform/forms/edit_keys.h"
 #include "platform/forms/form.h"
 #include "platform/win32/window_registry.h"
 
@@ -327,29 +328,10 @@ bool Control::handleKey(QObject* target, QKeyEvent* ke, bool press) {
 }
 
 namespace {
-enum class EditKey { Own, None, Undo };
-
-// What an edit box makes of a key that X desktops bind in their line editors (Ctrl+U deletes the line, Ctrl+K to
-// its end, Ctrl+D a character, Ctrl+E goes to the end, Ctrl+Shift+Insert pastes the selection, Alt+Backspace deletes
-// a character): none of these is the edit box's, which takes Alt+Backspace as undo and the rest as nothing.
+// The desktop line-editor keys count only in an edit box.
 EditKey editKey(QObject* target, const QKeyEvent* ke) {
   if (!qobject_cast<QLineEdit*>(target) && !qobject_cast<QPlainTextEdit*>(target)) return EditKey::Own;
-  const Qt::KeyboardModifiers mods = ke->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier |
-                                                        Qt::MetaModifier);
-  switch (ke->key()) {
-    case Qt::Key_U:
-    case Qt::Key_K:
-    case Qt::Key_D:
-    case Qt::Key_E:
-      return mods == Qt::ControlModifier ? EditKey::None : EditKey::Own;
-    case Qt::Key_Insert:
-      return mods == (Qt::ControlModifier | Qt::ShiftModifier) ? EditKey::None : EditKey::Own;
-    case Qt::Key_Backspace:
-      if (mods == Qt::AltModifier) return EditKey::Undo;
-      return mods == (Qt::AltModifier | Qt::ShiftModifier) ? EditKey::None : EditKey::Own;
-    default:
-      return EditKey::Own;
-  }
+  return desktopEditKey(ke);
 }
 
 void undoIn(QObject* target) {

@@ -42,6 +42,7 @@
 #include "platform/forms/list_view.h"
 #include "platform/forms/picture_box.h"
 #include "platform/forms/rich_text_box.h"
+#include "platform/forms/tree_view.h"
 #include "support/in_event_loop.h"
 #include "support/pointer.h"
 #include "host/ide/code_editor.h"
@@ -535,6 +536,56 @@ TEST_F(AcsFirstUseTest, CtrlKOpensTheSnippetPickerBesideTheCaretFarDownTheModule
                         std::min(caret.y() + 48, work.bottom() + 1 - at.height()));
   EXPECT_NEAR(at.x(), expected.x(), 2) << "caret at " << caret.x() << "," << caret.y();
   EXPECT_NEAR(at.y(), expected.y(), 2) << "caret at " << caret.x() << "," << caret.y();
+}
+
+TEST_F(AcsFirstUseTest, CtrlShiftWithTheSnippetKeysAsksForTheOptionsFirstThoughTheKeysComeUpBeforeThePickerIsActive) {
+  // Ctrl+Shift with the picker's key asks for the snippet options first, also when Ctrl and Shift come up before the
+  // window system activates the picker (a quick press: the key click lets go of all three at once). Ctrl+Shift+Insert
+  // pastes nothing into the code window (there is no X selection), and the IDE keeps running.
+  ASSERT_TRUE(connectAndShowToolbar());
+  const QString folder = dir.path() + QStringLiteral("/Snippets");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const auto write = [](const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes);
+  };
+  write(folder + QStringLiteral("/Loop.snippet"),
+        "<CodeSnippet><Header><Title>Loop</Title><Description></Description></Header>"
+        "<Code><![CDATA[Do\r\nLoop\r\n]]></Code></CodeSnippet>");
+  write(dataFolder() + QStringLiteral("/DA-Snp.txt"), "Sato\tACME\t" + folder.toLocal8Bit() + "\t1\r\n");
+  if (QGuiApplication::clipboard()->supportsSelection()) QGuiApplication::clipboard()->clear(QClipboard::Selection);
+  QApplication::setActiveWindow(window.get());
+  vbe::VBComponent* comp = window->project()->VBComponents().Item(QStringLiteral("modCommon"));
+  host::CodeEditor* editor = window->codeWindow(comp)->editor();
+  editor->setFocus();
+  QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(40, 30));
+  win32::TimerEngine::advance(1100);
+  const QStringList before = comp->CodeModule()->lineList();
+  for (const Qt::Key key : {Qt::Key_Insert, Qt::Key_K}) {
+    SCOPED_TRACE(QKeySequence(key | Qt::ControlModifier | Qt::ShiftModifier).toString().toStdString());
+    QApplication::setActiveWindow(window.get());
+    editor->setFocus();
+    shown.clear();
+    QTest::keyClick(editor, key, Qt::ControlModifier | Qt::ShiftModifier);
+    vb::forms::Form* picker = nullptr;
+    const auto pickerListed = [&] {
+      picker = vb::forms::Forms::Find(QStringLiteral("Frm_Snippet"));
+      auto* list = picker ? picker->find<vb::forms::TreeView>(QStringLiteral("FTv_List")) : nullptr;
+      return picker && picker->Visible() && list && list->Nodes().Count() > 0;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(pickerListed, 3000)) << shown.join(u'\n').toStdString();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.first().startsWith(QStringLiteral("Form:Frm_SniOpt:"))) << shown.join(u'\n').toStdString();
+    ASSERT_TRUE(picker);
+    // The first level: the folder's own snippet.
+    auto* list = picker->find<vb::forms::TreeView>(QStringLiteral("FTv_List"));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->Nodes().Item(1).Text(), QStringLiteral("Loop"));
+    EXPECT_EQ(comp->CodeModule()->lineList(), before);
+    vb::forms::Forms::Unload(*picker);
+    QCoreApplication::processEvents();
+  }
 }
 
 }  // namespace

@@ -260,6 +260,12 @@ void Form::Show(int modal, Form* owner) {
     window_->setWindowModality(Qt::ApplicationModal);
     modal_ = true;
   }
+  // The activation comes from the window system after Show has returned (a modal form's, inside its loop), when the
+  // keys that led to the Show may have come up already.
+  if (!window_->isActiveWindow()) {
+    keysAtShow_ = win32::InputState::keys();
+    sinceShow_.start();
+  }
   window_->show();
   // A modal form comes to the front of the program's windows, the tool windows owned by the IDE included, and stays
   // there while it is shown, with or without an owner.
@@ -292,6 +298,7 @@ void Form::Show(int modal, Form* owner) {
 }
 
 void Form::Hide() {
+  keysAtShow_.reset();
   if (loaded_) window_->hide();
 }
 
@@ -540,9 +547,19 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
         }
         break;
       case QEvent::WindowActivate:
-        if (watched == window_.get() && loaded_) Activate();
+        if (watched == window_.get() && loaded_) {
+          // The Activate that a Show brought about reads the keys as they stood at that Show. An activation that
+          // comes long after it (the window system gave the window no activation then; the user's click does now)
+          // is the user's own.
+          constexpr qint64 kShowActivationMs = 2000;
+          std::optional<win32::InputState::KeysAsOf> asAtShow;
+          if (keysAtShow_ && sinceShow_.elapsed() < kShowActivationMs) asAtShow.emplace(*keysAtShow_);
+          keysAtShow_.reset();
+          Activate();
+        }
         break;
       case QEvent::WindowDeactivate:
+        if (watched == window_.get()) keysAtShow_.reset();
         if (watched == window_.get() && loaded_) Deactivate();
         break;
       case QEvent::FocusIn:

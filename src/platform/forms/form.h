@@ -15,7 +15,9 @@
 #pragma once
 
 #include "platform/forms/control.h"
+#include "platform/win32/input_state.h"
 
+#include <QElapsedTimer>
 #include <QVariant>
 
 #include <memory>
@@ -250,6 +252,10 @@ class Form : public QObject {
   // The outer size asked for while the desktop had not framed the window yet (on X the window manager frames it
   // only once it is mapped): the client area takes the frame off once the frame is known.
   std::optional<QSize> outerOnceFramed_;
+  // The keys as they stood when Show asked for the activation that the window system brings later: the Activate of
+  // that activation reads them so, as if it had run inside Show.
+  std::optional<win32::InputState::Keys> keysAtShow_;
+  QElapsedTimer sinceShow_;
   int clientFloor_ = 0;
   int clientHeightFor(int outerHeight, int frameHeight) const;
 };

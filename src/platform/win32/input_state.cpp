@@ -12,6 +12,10 @@ struct State {
   std::array<bool, 256> down{};
   std::array<bool, 256> toggled{};
   POINT cursor;
+  // The keys of an earlier moment that GetKeyState reads for now; realChanges counts the keys gone down or up since.
+  bool recalled = false;
+  InputState::Keys then;
+  quint64 realChanges = 0;
 };
 State& state() {
   static State s;
@@ -32,6 +36,8 @@ void InputState::reset() { state() = State{}; }
 void InputState::setKeyDown(int vk, bool down) {
   if (vk <= 0 || vk > 255) return;
   State& s = state();
+  s.recalled = false;
+  ++s.realChanges;
   if (down && !s.down[vk]) s.toggled[vk] = !s.toggled[vk];
   s.down[vk] = down;
   for (const Pair& p : kPairs) {
@@ -50,7 +56,32 @@ void InputState::setKeyDown(int vk, bool down) {
 
 bool InputState::isKeyDown(int vk) { return vk > 0 && vk <= 255 && state().down[vk]; }
 
-void InputState::clearKeys() { state().down.fill(false); }
+void InputState::clearKeys() {
+  State& s = state();
+  s.down.fill(false);
+  s.recalled = false;
+  ++s.realChanges;
+}
+
+InputState::Keys InputState::keys() {
+  const State& s = state();
+  return s.recalled ? s.then : Keys{s.down, s.toggled};
+}
+
+InputState::KeysAsOf::KeysAsOf(const Keys& then) : had_(state().recalled), previous_(state().then), stamp_(0) {
+  State& s = state();
+  s.recalled = true;
+  s.then = then;
+  stamp_ = s.realChanges;
+}
+
+InputState::KeysAsOf::~KeysAsOf() {
+  // A key that went down or up meanwhile made the real keys the ones to read again.
+  State& s = state();
+  if (s.realChanges != stamp_) return;
+  s.recalled = had_;
+  s.then = previous_;
+}
 
 void InputState::setCursor(POINT pt) { state().cursor = pt; }
 
@@ -58,8 +89,11 @@ POINT InputState::cursor() { return state().cursor; }
 
 short GetKeyState(int vk) {
   if (vk <= 0 || vk > 255) return 0;
-  short v = state().down[vk] ? short(0x8000) : short(0);
-  if (state().toggled[vk]) v |= 1;
+  const State& s = state();
+  const std::array<bool, 256>& down = s.recalled ? s.then.down : s.down;
+  const std::array<bool, 256>& toggled = s.recalled ? s.then.toggled : s.toggled;
+  short v = down[vk] ? short(0x8000) : short(0);
+  if (toggled[vk]) v |= 1;
   return v;
 }
 

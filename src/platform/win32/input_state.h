@@ -4,6 +4,8 @@
 
 #include "platform/win32/win32_types.h"
 
+#include <array>
+
 namespace win32 {
 
 class InputState {
@@ -14,6 +16,28 @@ class InputState {
   static void clearKeys();  // the application lost focus: nothing is held any more
   static void setCursor(POINT pt);
   static POINT cursor();
+
+  // The keys as they stand at one moment, held and toggled.
+  struct Keys {
+    std::array<bool, 256> down{};
+    std::array<bool, 256> toggled{};
+  };
+  static Keys keys();
+  // While one lives, GetKeyState reads the keys as they stood at an earlier moment: a message that a window handles
+  // late (its activation, which the window system brings after the call that asked for it) sees the keys as they
+  // were at that call. The next key that goes down or up for real ends it.
+  class KeysAsOf {
+   public:
+    explicit KeysAsOf(const Keys& then);
+    ~KeysAsOf();
+    KeysAsOf(const KeysAsOf&) = delete;
+    KeysAsOf& operator=(const KeysAsOf&) = delete;
+
+   private:
+    bool had_;
+    Keys previous_;
+    quint64 stamp_;
+  };
 };
 
 short GetKeyState(int vk);  // high bit (negative) = held; low bit = toggled

@@ -4,6 +4,8 @@
 #include "platform/forms/picture_box.h"
 #include "platform/forms/screen.h"
 #include "platform/scripting/vb_error.h"
+#include "platform/win32/input_state.h"
+#include "platform/win32/message_hook.h"
 #include "platform/win32/window_registry.h"
 #include "support/desktop_stacking.h"
 
@@ -610,6 +612,53 @@ TEST_F(FormsTest, ActivationAndFocusEventsAndTheActiveForm) {
   EXPECT_EQ(log.mid(0, 3), (QStringList{"activate", "got", "lost"}));
   EXPECT_TRUE(log.contains(QStringLiteral("deactivate")));
   EXPECT_EQ(Screen::TwipsPerPixelX(), 15);
+}
+
+TEST_F(FormsTest, TheActivateThatAShowBroughtAboutReadsTheKeysAsTheyStoodAtTheShow) {
+  // A key handler shows a form while Ctrl+Shift are held; the window system activates the form only after both came
+  // up. Its Activate reads them held, as if it had run inside Show; afterwards, and in an activation of the user's
+  // own, the keys read as they are.
+  Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));
+  Forms::Register<Frm_Other>(QStringLiteral("Frm_Other"));
+  win32::MessageHook::install();
+  const win32::HHOOK hook = win32::SetWindowsHookEx(
+      win32::WH_GETMESSAGE, [](int code, win32::WPARAM w, win32::LPARAM l) { return win32::CallNextHookEx(0, code, w, l); });
+  Form& other = Forms::Get(QStringLiteral("Frm_Other"));
+  other.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(other.window()));
+  auto& f = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
+  const auto held = [] {
+    return QStringLiteral("ctrl %1 shift %2")
+        .arg(win32::GetKeyState(win32::VK_CONTROL) < 0)
+        .arg(win32::GetKeyState(win32::VK_SHIFT) < 0);
+  };
+  QStringList seen;
+  f.Activate.connect([&] { seen << held(); });
+  // Each key goes down or up by itself, as the keyboard sends it.
+  const auto key = [&](QEvent::Type type, int k, Qt::KeyboardModifiers mods) {
+    QKeyEvent e(type, k, mods);
+    QApplication::sendEvent(other.window(), &e);
+  };
+  const Qt::KeyboardModifiers both = Qt::ControlModifier | Qt::ShiftModifier;
+  key(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+  key(QEvent::KeyPress, Qt::Key_Shift, both);
+  key(QEvent::KeyPress, Qt::Key_K, both);
+  key(QEvent::KeyRelease, Qt::Key_K, both);
+  ASSERT_EQ(held(), QStringLiteral("ctrl 1 shift 1"));
+  f.Show();
+  key(QEvent::KeyRelease, Qt::Key_Shift, Qt::ControlModifier);
+  key(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+  ASSERT_EQ(held(), QStringLiteral("ctrl 0 shift 0"));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f.window()));
+  EXPECT_EQ(seen, QStringList{QStringLiteral("ctrl 1 shift 1")});
+  EXPECT_EQ(held(), QStringLiteral("ctrl 0 shift 0"));
+  // The user goes to the other window and back: the keys as they are.
+  other.SetFocus();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(other.window()));
+  f.SetFocus();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f.window()));
+  EXPECT_EQ(seen, (QStringList{QStringLiteral("ctrl 1 shift 1"), QStringLiteral("ctrl 0 shift 0")}));
+  win32::UnhookWindowsHookEx(hook);
 }
 
 TEST_F(FormsTest, AWrapperSubscribesBesideTheFormsOwnHandler) {

@@ -258,7 +258,7 @@ void Src_Main() {
   Set_Res_Lin();  // No at its display limit leaves no hit and no list, and the search still ends here
   v.MMn_SVwTs = NowStamp();
   v.MMn_SVwRp = (kind == 0 || kind == 1) && v.MMn_SVwHt >= 1 && !v.MMn_SVwWd.contains(u'|') && !v.FRt_Truncated;
-  if (v.MMn_SVwSc != 0 && Ui().offerProcedureNames) Ui().offerProcedureNames();
+  if (!v.FLs_Result.isEmpty() && v.MMn_SVwSc != 0 && Ui().offerProcedureNames) Ui().offerProcedureNames();
 }
 
 }  // namespace Src_Eng

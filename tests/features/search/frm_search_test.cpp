@@ -1903,6 +1903,33 @@ TEST_F(SearchWindowTest, AResultDeclinedAtTheDisplayLimitIsStillASearchedView) {
   Src_Eng::Ui().message = asking;
 }
 
+// "プロシージャ名" is offered only by a list: a statement kind whose options keep it off, declined at the display
+// limit, leaves it off; shown, the list offers it.
+TEST_F(SearchWindowTest, OnlyAShownListOffersTheProcedureNames) {
+  QStringList lines{QStringLiteral("Sub A()")};
+  for (int i = 0; i < 20001; ++i) lines << QStringLiteral("    ' note");
+  lines << QStringLiteral("End Sub");
+  const QByteArray code = lines.join(QStringLiteral("\r\n")).toUtf8();
+  Load({{QStringLiteral("Big"), vbe::vbext_ct_StdModule, code.constData()}});
+  Caret(QStringLiteral("Big"), 2);
+  window().Show();
+  QCoreApplication::processEvents();
+  const auto asking = Src_Eng::Ui().message;
+  for (const bool shown : {false, true}) {
+    SCOPED_TRACE(shown ? "shown" : "declined");
+    Src_Eng::Ui().message = [&](const QString& text, int, int, int) {
+      return text.contains(QStringLiteral("制限行数")) || shown ? 6 : 7;
+    };
+    chooseKindByKeys(5);
+    clickOption("FOp_Scope", 1);
+    ASSERT_FALSE(check("FCk_MemDs").Enabled());
+    window().FBt_Start_Click();
+    EXPECT_FALSE(View().MMn_SVwTs.isEmpty());
+    EXPECT_EQ(check("FCk_MemDs").Enabled(), shown);
+  }
+  Src_Eng::Ui().message = asking;
+}
+
 TEST_F(SearchWindowTest, ClearingACheckedViewPutsItBehindTheViewsLeftUntouched) {
   Mod_SysInf::SysInf.set(store::SI::AutVS, quint8(0));  // no picking by pointing
   window().Show();

@@ -17,6 +17,11 @@
 #include "ui/framework/frm_shared.h"
 #include "ui/framework/frm_util.h"
 
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
 #include <cmath>
 
 using vb::forms::Form;
@@ -149,9 +154,9 @@ void Rev_Tol_Frm(Form& form) {
   if (WW - wl < 1500) form.setLeft(int(WW - 1500));
 }
 
-void Mov_Frm_Ctr(qintptr hwnd, qintptr owner) {
-  VB_PLACE("Mod_Form -> Mov_Frm_Ctr");
-  if (owner == 0) owner = Mod_Main::MMn_VBIWH != 0 ? Mod_Main::MMn_VBIWH : Mod_Main::MMn_HstWH;
+namespace {
+// The centred place of a window over its owner (0: the work area), kept inside the work area.
+QPoint centredPlace(qintptr hwnd, qintptr owner) {
   const win32::RECT work = workAreaPx();
   win32::RECT wr;
   win32::GetWindowRect(hwnd, wr);
@@ -169,7 +174,110 @@ void Mov_Frm_Ctr(qintptr hwnd, qintptr owner) {
     y = 0;
   else if (y + wh > work.bottom)
     y = work.bottom - wh;
-  win32::SetWindowPos(hwnd, 0, x, y, 0, 0, win32::SWP_NOSIZE | win32::SWP_NOZORDER | win32::SWP_NOACTIVATE);
+  return {x, y};
+}
+
+void moveTo(qintptr hwnd, QPoint at) {
+  win32::SetWindowPos(hwnd, 0, at.x(), at.y(), 0, 0, win32::SWP_NOSIZE | win32::SWP_NOZORDER | win32::SWP_NOACTIVATE);
+}
+
+// A window centred before it is first shown is measured without the frame the desktop gives it then, and a form
+// whose client keeps a least height grows by that frame. Until it has been shown framed and has taken its size, the
+// window is centred again whenever its outer size changes, as long as it still stands where it was centred (a window
+// moved elsewhere in the meantime keeps that place).
+class CentreOnceFramed : public QObject {
+ public:
+  CentreOnceFramed(QWidget* window, qintptr hwnd, qintptr owner, QPoint at)
+      : QObject(window), window_(window), hwnd_(hwnd), owner_(owner), at_(at) {
+    window->installEventFilter(this);
+  }
+  static void watch(QWidget* window, qintptr hwnd, qintptr owner, QPoint at) {
+    for (QObject* child : window->children())
+      if (auto* w = dynamic_cast<CentreOnceFramed*>(child); w && !w->done_) {
+        w->owner_ = owner;
+        w->at_ = at;
+        return;
+      }
+    new CentreOnceFramed(window, hwnd, owner, at);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != window_) return false;
+    switch (event->type()) {
+      case QEvent::Hide:
+        finish();
+        break;
+      case QEvent::Show:
+      case QEvent::Move:
+      case QEvent::Resize:
+        centreAgain();
+        break;
+      case QEvent::Paint:
+        // Inside a paint the move waits for the paint to end. The form's own sizing to its frame, which a paint may
+        // also start, is let through first; then the window has its size and the watch ends.
+        if (framed() && !ending_) {
+          ending_ = true;
+          QPointer<CentreOnceFramed> self(this);
+          QTimer::singleShot(0, this, [self] {
+            QTimer::singleShot(0, self, [self] {
+              if (!self) return;
+              self->centreAgain();
+              self->finish();
+            });
+          });
+        }
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  void finish() {
+    done_ = true;
+    window_->removeEventFilter(this);
+    deleteLater();
+  }
+
+  bool framed() const { return window_->isVisible() && window_->frameGeometry().size() != window_->size(); }
+
+  void centreAgain() {
+    if (done_ || !framed() || moving_) return;
+    const QPoint now = window_->pos();
+    if (now != at_) {
+      // Moved elsewhere since it was centred: that place holds.
+      finish();
+      return;
+    }
+    const QPoint at = centredPlace(hwnd_, owner_);
+    if (at == now) return;
+    at_ = at;
+    moving_ = true;
+    moveTo(hwnd_, at);
+    moving_ = false;
+  }
+
+  QWidget* window_;
+  qintptr hwnd_;
+  qintptr owner_;
+  QPoint at_;
+  bool moving_ = false;
+  bool ending_ = false;
+  bool done_ = false;
+};
+}  // namespace
+
+void Mov_Frm_Ctr(qintptr hwnd, qintptr owner) {
+  VB_PLACE("Mod_Form -> Mov_Frm_Ctr");
+  if (owner == 0) owner = Mod_Main::MMn_VBIWH != 0 ? Mod_Main::MMn_VBIWH : Mod_Main::MMn_HstWH;
+  const QPoint at = centredPlace(hwnd, owner);
+  moveTo(hwnd, at);
+  QWidget* window = win32::WindowRegistry::instance().widgetOf(hwnd);
+  if (window && window->isWindow() && !(window->windowFlags() & Qt::FramelessWindowHint) &&
+      (!window->isVisible() || window->frameGeometry().size() == window->size()))
+    CentreOnceFramed::watch(window, hwnd, owner, window->pos());
 }
 
 void Set_Lst_Pos(vb::forms::ListView& list, std::optional<int> topIndex) {

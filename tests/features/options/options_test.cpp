@@ -895,17 +895,36 @@ TEST_F(OptionsTest, TheScrollMouseDialogStoresTheStepOnlyWhenSet) {
 }
 
 // Shown modally, the scroll-mouse dialog shows its slider, its two end labels and its button whole, also under a
-// window manager whose title bar is taller than the one its height counts.
+// window manager whose title bar is taller than the one its height counts; with its frame it stands in the middle of
+// the IDE window it was centred on.
 TEST_F(OptionsTest, TheScrollMouseDialogShowsItsControlsWhole) {
+  QWidget ide;
+  ide.setGeometry(200, 150, 900, 600);
+  ide.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&ide));
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) QTest::qWait(300);  // framed by the window manager
+  const qintptr ideWnd = win32::WindowRegistry::instance().registerWidget(&ide, QStringLiteral("wndclass_desked_gsk"));
+  const qintptr vbiBefore = Mod_Main::MMn_VBIWH;
+  Mod_Main::MMn_VBIWH = ideWnd;
+
   QStringList cut{QStringLiteral("(not shown)")};
+  QRect framed;
   vb::forms::setModalRunner([&](vb::forms::Form& form) {
     vyxtest::waitFramed(form);
+    framed = form.window()->frameGeometry();
     cut = vyxtest::cutOffControls(form, {"FSl_WMove", "Label1", "Label2", "FBt_Setup"});
     Forms::Unload(form, vb::forms::vbFormControlMenu);
   });
   Forms::Get<Frm_Mouse>(QStringLiteral("Frm_Mouse")).Show(1);
   vb::forms::setModalRunner({});
+  Mod_Main::MMn_VBIWH = vbiBefore;
   EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+  const QPoint centre = framed.center(), ideCentre = ide.frameGeometry().center();
+  EXPECT_LE(std::abs(centre.x() - ideCentre.x()), 1) << "dialog " << framed.x() << "," << framed.y() << " "
+                                                      << framed.width() << "x" << framed.height();
+  EXPECT_LE(std::abs(centre.y() - ideCentre.y()), 1) << "dialog " << framed.x() << "," << framed.y() << " "
+                                                      << framed.width() << "x" << framed.height() << ", IDE centre "
+                                                      << ideCentre.x() << "," << ideCentre.y();
 }
 
 // The scroll-mouse dialog's and the version window's places, sizes, captions and colours as designed.

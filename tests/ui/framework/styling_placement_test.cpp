@@ -526,6 +526,36 @@ TEST_F(PlacementTest, DialogsCentreOnTheirOwnerInsideTheWorkArea) {
   }
 }
 
+// A window centred before it is first shown stands in the middle of its owner with the frame the desktop gives it
+// then; one moved elsewhere before it is shown keeps that place.
+TEST_F(PlacementTest, AWindowCentredBeforeItIsShownStandsInTheMiddleWithItsFrame) {
+  auto& reg = win32::WindowRegistry::instance();
+  QWidget owner;
+  owner.setGeometry(200, 150, 900, 600);
+  owner.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) QTest::qWait(300);
+  const qintptr ownerWnd = reg.registerWidget(&owner, QStringLiteral("Owner"));
+  for (const bool movedAway : {false, true}) {
+    SCOPED_TRACE(movedAway ? "moved away" : "centred");
+    QWidget dialog;
+    dialog.resize(250, 80);
+    const qintptr wnd = reg.registerWidget(&dialog, QStringLiteral("#32770"));
+    Mod_Form::Mov_Frm_Ctr(wnd, ownerWnd);
+    if (movedAway) dialog.move(30, 40);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTest::qWait(QGuiApplication::platformName() == QLatin1String("xcb") ? 300 : 20);
+    const QRect framed = dialog.frameGeometry();
+    if (movedAway) {
+      EXPECT_EQ(dialog.pos(), QPoint(30, 40));
+    } else {
+      EXPECT_LE(std::abs(framed.center().x() - owner.frameGeometry().center().x()), 1) << framed.x() << "," << framed.width();
+      EXPECT_LE(std::abs(framed.center().y() - owner.frameGeometry().center().y()), 1) << framed.y() << "," << framed.height();
+    }
+  }
+}
+
 // A dialog without an owner centres on the IDE's main window, else on the host's, else on the work area.
 TEST_F(PlacementTest, ADialogWithoutAnOwnerCentresOnTheIdeTheHostOrTheScreen) {
   auto& reg = win32::WindowRegistry::instance();

@@ -3,6 +3,7 @@
 #include "platform/forms/access_key.h"
 #include "platform/forms/edit_keys.h"
 #include "platform/forms/form.h"
+#include "platform/forms/picture_box.h"
 #include "platform/win32/window_registry.h"
 
 #include <QAbstractButton>
@@ -20,9 +21,6 @@
 #include <algorithm>
 
 namespace vb::forms {
-
-// Cuts a widget placed in a bordered picture box off at the box's client area (picture_box.cpp).
-void clipToClientArea(QWidget* child);
 
 int mouseButtons(Qt::MouseButtons b) {
   return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0);

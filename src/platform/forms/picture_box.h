@@ -75,4 +75,7 @@ class PictureBox : public Control {
   int mousePointer_ = 0;
 };
 
+// Cuts a widget placed in a bordered picture box off at the box's client area (nothing for any other parent).
+void clipToClientArea(QWidget* child);
+
 }  // namespace vb::forms

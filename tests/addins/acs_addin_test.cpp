@@ -563,7 +563,7 @@ TEST_F(AcsFirstUseTest, CtrlShiftWithTheSnippetKeysAsksForTheOptionsFirstThoughT
   win32::TimerEngine::advance(1100);
   const QStringList before = comp->CodeModule()->lineList();
   for (const Qt::Key key : {Qt::Key_Insert, Qt::Key_K}) {
-    SCOPED_TRACE(QKeySequence(key | Qt::ControlModifier | Qt::ShiftModifier).toString().toStdString());
+    SCOPED_TRACE(QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, key)).toString().toStdString());
     QApplication::setActiveWindow(window.get());
     editor->setFocus();
     shown.clear();

@@ -82,7 +82,7 @@ class ConnectTest : public ::testing::Test {
     };
     // The program's own message window, once connected.
     Srv_Links::Frm_MsgBox = [this] {
-      messages.push_back({Mod_Main::MMn_MsgTx, 0, true});
+      messages.push_back({Mod_Main::MMn_MsgTx, 0, true, {}});
       Mod_Main::MMn_MsgRs = answer;
     };
   }

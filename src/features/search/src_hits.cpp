@@ -203,7 +203,7 @@ void Set_Res_Lin() {
       if (Ui().resultShown) Ui().resultShown();
       return;
     }
-    src_detail::DoEvents();
+    src_detail::GoOnUnderTheHourglass();
     last = kDisplayLimit;
     v.FRt_Truncated = true;
   }

@@ -1614,6 +1614,65 @@ TEST_F(SearchWindowTest, TheSearchRunsUnderTheHourglass) {
   EXPECT_EQ(pointers.last(), 0);
 }
 
+// The question's box shows the arrow; Yes to the hit-count limit or to the display limit brings the hourglass back
+// while the result is drawn, and the default pointer comes back at the end.
+TEST_F(SearchWindowTest, YesToALimitQuestionDrawsTheResultUnderTheHourglass) {
+  struct Case {
+    const char* name;
+    int lines;  // hit statements in one procedure
+    int limit;  // the hit-count limit of the options
+    int questions;
+  };
+  for (const Case c : {Case{"hit-count limit", 60, 50, 1}, Case{"both limits", 20001, 1000, 2}}) {
+    SCOPED_TRACE(c.name);
+    QStringList lines{QStringLiteral("Sub A()")};
+    for (int i = 0; i < c.lines; ++i) lines << QStringLiteral("    x = word");
+    lines << QStringLiteral("End Sub");
+    const QByteArray code = lines.join(QStringLiteral("\r\n")).toUtf8();
+    Load({{QStringLiteral("Big"), vbe::vbext_ct_StdModule, code.constData()}});
+    Caret(QStringLiteral("Big"), 2);
+    Mod_SysInf::SysInf.set(store::SI::SCMax, c.limit);
+    const auto asking = Src_Eng::Ui().message;
+    Src_Eng::Ui().message = nullptr;  // the system's own message box, answered Yes
+    int questions = 0;
+    Srv_Links::systemMessageBox = [&](qintptr, const QString&, const QString&, int) {
+      ++questions;
+      return 6;
+    };
+    QList<int> pointers;
+    Srv_Links::setMousePointer = [&](int p) {
+      pointers << p;
+      vb::forms::Screen::setMousePointer(p);
+    };
+    int drawnUnder = -1;  // the screen's pointer when the result box is filled
+    const auto shown = Src_Eng::Ui().resultShown;
+    window().Show();
+    QCoreApplication::processEvents();
+    Src_Eng::Ui().resultShown = [&] {
+      drawnUnder = vb::forms::Screen::MousePointer();
+      if (shown) shown();
+    };
+    word().setText(QStringLiteral("word"));
+    option("FOp_Scope", 1).setValue(true);
+    window().FBt_Start_Click();
+    Srv_Links::setMousePointer = nullptr;
+    Src_Eng::Ui().message = asking;
+    Src_Eng::Ui().resultShown = shown;
+    ASSERT_EQ(questions, c.questions);
+    EXPECT_EQ(View().MMn_SVwHt, c.lines);
+    // Every arrow of a question is followed by the hourglass.
+    for (qsizetype i = 0; i < pointers.size(); ++i) {
+      if (pointers[i] == 1) {
+        EXPECT_EQ(pointers.value(i + 1), 11) << i;
+      }
+    }
+    EXPECT_EQ(pointers.count(1), c.questions);
+    EXPECT_EQ(drawnUnder, 11);
+    EXPECT_EQ(pointers.last(), 0);
+    EXPECT_EQ(vb::forms::Screen::MousePointer(), 0);
+  }
+}
+
 // A search over the project shows its progress over the status bar while it runs: a panel 6 pixels in from the
 // bar's top-left corner, 8 pixels narrower than its first panel and 10 pixels lower than the bar, the caption
 // "検索しています" and a cyan bar that has covered one module's share of the frame when the first module is done

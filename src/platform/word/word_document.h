@@ -67,7 +67,8 @@ class Document {
   QString text() const;
   // The top-level tables whose own text (nested tables left out) holds label: the texts of the first row's
   // second and fourth cells (as cells stand in the XML, paragraphs joined by "\r"), in document order. Content
-  // controls are looked through: a table inside one counts as top-level.
+  // controls and custom XML are looked through as the text is: a table inside one counts as top-level, and a row,
+  // cell or paragraph inside one counts where the wrapper stands.
   QList<std::pair<QString, QString>> labelledTables(const QString& label) const;
   // A block cut by two marker paragraphs: the first paragraph of the main story holding startMarker and the first
   // one after it holding endMarker, wherever they lie (in the body, in tables, nested ones too, and in content

@@ -1416,3 +1416,36 @@ TEST_F(ReportTest, TheStoredFormatDocumentPathLosesOnlyItsBlanks) {
 }
 
 }  // namespace
+
+// A format table whose first row, number cell or name paragraph the author wrapped in a content control still
+// declares its format: the module list is offered under its name.
+TEST_F(ReportTest, AFormatTableWithPartsInContentControlsIsStillOffered) {
+  auto control = [](const QString& inner) {
+    return "<w:sdt><w:sdtPr><w:alias w:val=\"box\"/></w:sdtPr><w:sdtContent>" + inner + "</w:sdtContent></w:sdt>";
+  };
+  auto cell = [](const QString& inner) { return "<w:tc>" + inner + "</w:tc>"; };
+  const QString label = cell(para("【書式No】")), number = cell(para("R01")), caption = cell(para("【書式名】"));
+  const QString second = "<w:tr>" + cell(para("【説明】")) + cell(para("")) + cell(para("")) + cell(para("一覧")) + "</w:tr>";
+  struct Case {
+    const char* what;
+    QString rows;
+  } cases[] = {
+      {"name paragraph", "<w:tr>" + label + number + caption + cell(control(para("モジュール一覧"))) + "</w:tr>"},
+      {"number cell", "<w:tr>" + label + control(number) + caption + cell(para("モジュール一覧")) + "</w:tr>"},
+      {"first row", control("<w:tr>" + label + number + caption + cell(para("モジュール一覧")) + "</w:tr>")},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString body = "<w:tbl><w:tblPr/>" + c.rows + second + "</w:tbl>" + para("#R01HS%") + para("見出") +
+                         para("#R01HF%") + para("#R01DS%") + para("%NO %MN") + para("#R01DF%");
+    Mod_SysInf::SysPth.set(SP::RepTpl, writeTemplate(QString("control%1.docx").arg(++n), body));
+    if (vb::forms::Forms::Find(QStringLiteral("Frm_Report"))) vb::forms::Forms::Unload(window());
+    shown.clear();
+    caret("Module1", 9);
+    refresh();
+    ASSERT_TRUE(shown.isEmpty()) << shown.join("\n").toStdString();
+    ASSERT_TRUE(offered().contains(1)) << offered().size();
+    EXPECT_EQ(kinds().List(int(offered().indexOf(1))), QString("モジュール一覧"));
+  }
+}

@@ -189,6 +189,35 @@ TEST_F(WordDocumentTest, NestedTablesAndTablesWithoutTheLabelDeclareNothingAndCo
   EXPECT_EQ(tables[1], std::make_pair(QString("R05"), QString("Kept")));
 }
 
+// A format table's first row, its number cell and its name cell's paragraph are read also when the author wrapped
+// them in a content control or custom XML, as the text is.
+TEST_F(WordDocumentTest, AFormatTablesRowCellOrParagraphInAContentControlStillDeclaresIt) {
+  auto sdt = [](const QString& inner) { return "<w:sdt><w:sdtPr/><w:sdtContent>" + inner + "</w:sdtContent></w:sdt>"; };
+  auto custom = [](const QString& inner) { return "<w:customXml w:element=\"f\">" + inner + "</w:customXml>"; };
+  auto cell = [](const QString& inner) { return "<w:tc>" + inner + "</w:tc>"; };
+  const QString label = cell(p("【書式No】")), number = cell(p("R01")), caption = cell(p("【書式名】")),
+                name = cell(p("モジュール一覧"));
+  const QString second = row({"【説明】", "", "", "text"});
+  struct Case {
+    const char* what;
+    QString table;
+  } cases[] = {
+      {"name paragraph", "<w:tr>" + label + number + caption + cell(sdt(p("モジュール一覧"))) + "</w:tr>" + second},
+      {"number cell", "<w:tr>" + label + sdt(number) + caption + name + "</w:tr>" + second},
+      {"first row", sdt("<w:tr>" + label + number + caption + name + "</w:tr>") + second},
+      {"first two rows", sdt("<w:tr>" + label + number + caption + name + "</w:tr>" + second)},
+      {"cells in custom XML", "<w:tr>" + custom(label + number) + custom(caption + name) + "</w:tr>" + second},
+      {"nested wrappers", "<w:tr>" + label + sdt(custom(number)) + caption + cell(custom(sdt(p("モジュール一覧")))) +
+                              "</w:tr>" + second},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto tables = load(write("t.docx", "<w:tbl><w:tblPr/>" + c.table + "</w:tbl>" + p(""))).labelledTables("【書式No】");
+    ASSERT_EQ(tables.size(), 1);
+    EXPECT_EQ(tables[0], std::make_pair(QString("R01"), QString("モジュール一覧")));
+  }
+}
+
 TEST_F(WordDocumentTest, RangesAreAbsentWhenEmptyReversedOrUnmatched) {
   const QString path = write("t.docx", p("#AS%") + p("#AF%") +                     // adjacent
                                            p("#BF%") + p("x") + p("#BS%") +        // end before start

@@ -802,7 +802,20 @@ std::optional<Block> Document::range(const QString& startMarker, const QString& 
       root.append_copy(c);
       continue;
     }
-    // A table holding a marker comes whole, without the marker's paragraph.
+    // A table holding a marker comes with the rows that reach into the range: a row lying wholly before the start
+    // marker's paragraph ends, or wholly from the end marker's paragraph on, stays behind. The marker's paragraph
+    // goes.
+    const std::vector<pugi::xml_node> rows = childrenNamed(c, "w:tr");
+    std::vector<bool> keep;
+    for (const pugi::xml_node& tr : rows) {
+      std::vector<pugi::xml_node> own;
+      storyParagraphs(tr, own);
+      keep.push_back(std::any_of(own.begin(), own.end(), [&](const pugi::xml_node& q) {
+        const size_t at = size_t(std::find(paras.begin() + si, paras.begin() + ei + 1, q) - paras.begin());
+        return at > si && at < ei;
+      }));
+    }
+    if (std::none_of(keep.begin(), keep.end(), [](bool k) { return k; })) continue;
     std::vector<pugi::xml_node> own, copied;
     paragraphsOf(c, own);
     pugi::xml_node copy = root.append_copy(c);
@@ -810,6 +823,15 @@ std::optional<Block> Document::range(const QString& startMarker, const QString& 
     for (const pugi::xml_node& marker : {start, end}) {
       const auto at = std::find(own.begin(), own.end(), marker);
       if (at != own.end()) dropMarkerParagraph(copied[size_t(at - own.begin())]);
+    }
+    const std::vector<pugi::xml_node> copiedRows = childrenNamed(copy, "w:tr");
+    for (size_t r = 0; r < copiedRows.size(); ++r) {
+      if (keep[r]) continue;
+      // The row goes, and so does a content control or custom XML it leaves without content.
+      pugi::xml_node gone = copiedRows[r];
+      while (gone.parent() != copy && childrenNamed(gone.parent(), "w:tr").size() == 1)
+        gone = gone.parent();
+      gone.parent().remove_child(gone);
     }
   }
   // The section the range lies in: closed by the first section break at or after its first element.

@@ -73,9 +73,10 @@ class Document {
   // A block cut by two marker paragraphs: the first paragraph of the main story holding startMarker and the first
   // one after it holding endMarker, wherever they lie (in the body, in tables, nested ones too, and in content
   // controls, which are looked through as the body). The block holds the body's elements from the one holding the
-  // start marker to the one holding the end marker; a marker paragraph of the body itself is left out, a table
-  // holding a marker comes whole, without the marker's paragraph. nullopt when either marker is missing or nothing
-  // lies between them.
+  // start marker to the one holding the end marker; a marker paragraph of the body itself is left out. A table
+  // holding a marker comes with the rows that reach into the range (a row holding the start marker comes when
+  // something follows the marker in it, one holding the end marker when something precedes the marker in it),
+  // without the marker's paragraph. nullopt when either marker is missing or nothing lies between them.
   std::optional<Block> range(const QString& startMarker, const QString& endMarker) const;
 
   // Target side. The cursor is a body paragraph: blocks go in front of it.

@@ -233,9 +233,10 @@ TEST_F(WordDocumentTest, RangesAreAbsentWhenEmptyReversedOrUnmatched) {
   EXPECT_EQ(e->text(), QString("one\ra\rb\r"));
 }
 
-// Markers are found wherever the main story has them: in table cells, nested tables and content controls. A table
-// holding a marker comes into the block whole, without the marker's paragraph (a cell left without one keeps an
-// empty paragraph); a content control holding a marker is looked through, one between the markers stays whole.
+// Markers are found wherever the main story has them: in table cells, nested tables and content controls. A
+// table's row holding a marker comes into the block when it also holds something of the block, without the
+// marker's paragraph (a cell left without one keeps an empty paragraph); a content control holding a marker is
+// looked through, one between the markers stays whole.
 TEST_F(WordDocumentTest, MarkersInTablesAndContentControlsCutTheBlocksTheyBound) {
   auto cell = [](const QString& inner) { return "<w:tc>" + inner + "</w:tc>"; };
   auto tbl = [](const QString& cells) { return "<w:tbl><w:tblPr/><w:tr>" + cells + "</w:tr></w:tbl>"; };
@@ -370,6 +371,50 @@ TEST_F(WordDocumentTest, AnIconReplacesTheFirstOccurrenceOnlyAndTravelsAsAPictur
   EXPECT_EQ(rels.count("media/vyx"), 1);
   EXPECT_EQ(back.partXml("word/media/vyx1.png"), png);
   EXPECT_TRUE(back.partXml("[Content_Types].xml").contains("Extension=\"png\""));
+}
+
+// Markers standing in rows of a table cut the table too: only the rows that reach into the stretch between the
+// start marker's paragraph and the end marker's paragraph come, so rows above the start marker's row and from the
+// end marker's row on stay behind. Rows in content controls count as rows; a control left without rows goes.
+TEST_F(WordDocumentTest, MarkersInRowsOfATableTakeOnlyTheRowsBetweenThem) {
+  auto sdt = [](const QString& inner) { return "<w:sdt><w:sdtPr/><w:sdtContent>" + inner + "</w:sdtContent></w:sdt>"; };
+  const QString head = row({"No", "Name"}), detail = row({"%NO", "%MN"}), tail = row({"sum", "all"});
+  struct Case {
+    const char* what;
+    QString body;
+    QString text;
+    int rows;
+  } cases[] = {
+      {"both markers in rows of the table", p("x") + table({row({"#XS%"}), detail, row({"#XF%"})}) + p("y"),
+       "%NO\r%MN\r", 1},
+      {"a header row above and a row below",
+       table({head, row({"#XS%"}), detail, detail, row({"#XF%"}), tail}), "%NO\r%MN\r%NO\r%MN\r", 2},
+      {"start marker's row with text after the marker",
+       table({head, row({"#XS%", "first"}), detail, row({"#XF%"})}), "\rfirst\r%NO\r%MN\r", 2},
+      {"end marker's row with text before the marker",
+       table({row({"#XS%"}), detail, row({"last", "#XF%"}), tail}), "%NO\r%MN\rlast\r\r", 2},
+      {"start marker in the last row, the body after", table({head, row({"#XS%"})}) + p("body") + p("#XF%"),
+       "body\r", 0},
+      {"end marker in the first row, the body before", p("#XS%") + p("body") + table({row({"#XF%"}), tail}),
+       "body\r", 0},
+      {"rows in content controls",
+       table({sdt(head + row({"#XS%"})), sdt(detail + row({"#XF%"})), tail}), "%NO\r%MN\r", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Document doc = load(write("t.docx", c.body));
+    auto b = doc.range("#XS%", "#XF%");
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->text(), c.text);
+    Document target = Document::createFrom(doc);
+    target.insertBlock(*b);
+    const QByteArray xml = roundTrip(target).partXml("word/document.xml");
+    EXPECT_EQ(xml.count("<w:tr>"), c.rows) << xml.constData();
+    EXPECT_EQ(xml.count("<w:tbl>"), c.rows ? 1 : 0) << xml.constData();
+    EXPECT_FALSE(xml.contains("#XS%") || xml.contains("#XF%") || xml.contains("No<") || xml.contains("sum<"))
+        << xml.constData();
+    EXPECT_EQ(xml.count("<w:sdtContent>"), xml.count("<w:sdtContent><w:tr>")) << xml.constData();
+  }
 }
 
 TEST_F(WordDocumentTest, RowBlocksContinueTheTableBeforeTheCursor) {

@@ -1090,8 +1090,9 @@ void Document::insertBlock(const Block& block) {
   pugi::xml_node before = t.cursor.previous_sibling();
   while (before && before.type() != pugi::node_element) before = before.previous_sibling();
   if (first && is(first, "w:tbl") && before && is(before, "w:tbl")) {
-    // Rows that follow a table continue it.
-    for (pugi::xml_node tr = first.child("w:tr"); tr; tr = tr.next_sibling("w:tr")) before.append_copy(tr);
+    // Rows that follow a table continue it, with the content controls around them.
+    for (pugi::xml_node tr = first.first_child(); tr; tr = tr.next_sibling())
+      if (is(tr, "w:tr") || isWrapper(tr)) before.append_copy(tr);
     first = first.next_sibling();
   }
   for (pugi::xml_node c = first; c; c = c.next_sibling()) body.insert_copy_before(c, t.cursor);

@@ -434,6 +434,18 @@ TEST_F(WordDocumentTest, RowBlocksContinueTheTableBeforeTheCursor) {
   EXPECT_EQ(xml.count("<w:tbl>"), 1);
   EXPECT_EQ(xml.count("<w:tr>"), 4);
   EXPECT_TRUE(xml.indexOf("M1") < xml.indexOf("M2") && xml.indexOf("M2") < xml.indexOf("M3"));
+  // A detail row in a content control continues the table too, in its control.
+  const QString wrapped = "<w:sdt><w:sdtPr/><w:sdtContent>" + row({"%NO", "%MN"}) + "</w:sdtContent></w:sdt>";
+  Document boxed = load(write("t2.docx", p("#HS%") + table({row({"No", "Name"})}) + p("#HF%") + p("#DS%") +
+                                             table({wrapped}) + p("#DF%")));
+  Document second = Document::createFrom(boxed);
+  second.insertBlock(*boxed.range("#HS%", "#HF%"));
+  second.insertBlock(*boxed.range("#DS%", "#DF%"));
+  second.insertBlock(*boxed.range("#DS%", "#DF%"));
+  const QByteArray boxedXml = roundTrip(second).partXml("word/document.xml");
+  EXPECT_EQ(boxedXml.count("<w:tbl>"), 1);
+  EXPECT_EQ(boxedXml.count("<w:sdtContent><w:tr>"), 2) << boxedXml.constData();
+  EXPECT_EQ(roundTrip(second).text(), QString("No\rName\r%NO\r%MN\r%NO\r%MN\r\r"));
 }
 
 TEST_F(WordDocumentTest, SectionBreaksStartNewPagesWithTheFormatsPageSetup) {

@@ -173,6 +173,24 @@ QString paragraphText(const pugi::xml_node& p, std::vector<Seg>* segs = nullptr)
   return text;
 }
 
+// Wrappers whose content counts where the wrapper stands, as if unwrapped: content controls and custom XML, around
+// paragraphs and tables, rows, cells or runs.
+bool isWrapper(const pugi::xml_node& n) { return is(n, "w:sdt") || is(n, "w:sdtContent") || is(n, "w:customXml"); }
+
+// The children of parent with the given name, wrappers looked through: a table's rows, a row's cells, a cell's
+// paragraphs.
+std::vector<pugi::xml_node> childrenNamed(const pugi::xml_node& parent, const char* name) {
+  std::vector<pugi::xml_node> out;
+  std::function<void(const pugi::xml_node&)> walk = [&](const pugi::xml_node& n) {
+    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
+      if (is(c, name)) out.push_back(c);
+      else if (isWrapper(c)) walk(c);
+    }
+  };
+  walk(parent);
+  return out;
+}
+
 // The text of block-level content in the word processor's form: paragraphs end in "\r"; with nested false, tables
 // inside tables are left out.
 void storyText(const pugi::xml_node& parent, QString& out, bool nested = true) {
@@ -180,8 +198,7 @@ void storyText(const pugi::xml_node& parent, QString& out, bool nested = true) {
     if (is(c, "w:p")) {
       out += paragraphText(c);
       out += u'\r';
-    } else if (is(c, "w:tbl") || is(c, "w:tr") || is(c, "w:tc") || is(c, "w:sdt") || is(c, "w:sdtContent") ||
-               is(c, "w:customXml") || is(c, "w:ins")) {
+    } else if (is(c, "w:tbl") || is(c, "w:tr") || is(c, "w:tc") || isWrapper(c) || is(c, "w:ins")) {
       if (is(c, "w:tbl") && !nested && !is(parent, "w:body") && !is(parent, "blk")) continue;
       storyText(c, out, nested);
     }
@@ -190,7 +207,7 @@ void storyText(const pugi::xml_node& parent, QString& out, bool nested = true) {
 
 QString cellText(const pugi::xml_node& tc) {
   QStringList paras;
-  for (pugi::xml_node p = tc.child("w:p"); p; p = p.next_sibling("w:p")) paras << paragraphText(p);
+  for (const pugi::xml_node& p : childrenNamed(tc, "w:p")) paras << paragraphText(p);
   return paras.join(u'\r');
 }
 
@@ -684,9 +701,6 @@ QString Document::text() const {
 
 namespace {
 
-// Block-level wrappers whose content stands in the body as if unwrapped: content controls and custom XML.
-bool isWrapper(const pugi::xml_node& n) { return is(n, "w:sdt") || is(n, "w:sdtContent") || is(n, "w:customXml"); }
-
 // The body's elements, each wrapper replaced by its content when expand says so (always when expand is empty).
 void bodyElements(pugi::xml_node parent, std::vector<pugi::xml_node>& out,
                   const std::function<bool(const pugi::xml_node&)>& expand = {}) {
@@ -752,9 +766,8 @@ QList<std::pair<QString, QString>> Document::labelledTables(const QString& label
     QString own;
     storyText(tbl, own, false);
     if (!own.contains(label)) continue;
-    pugi::xml_node row = tbl.child("w:tr");
-    std::vector<pugi::xml_node> cells;
-    for (pugi::xml_node tc = row.child("w:tc"); tc; tc = tc.next_sibling("w:tc")) cells.push_back(tc);
+    const std::vector<pugi::xml_node> rows = childrenNamed(tbl, "w:tr");
+    const std::vector<pugi::xml_node> cells = rows.empty() ? rows : childrenNamed(rows.front(), "w:tc");
     out.append({cells.size() > 1 ? cellText(cells[1]) : QString(), cells.size() > 3 ? cellText(cells[3]) : QString()});
   }
   return out;
@@ -789,7 +802,20 @@ std::optional<Block> Document::range(const QString& startMarker, const QString& 
       root.append_copy(c);
       continue;
     }
-    // A table holding a marker comes whole, without the marker's paragraph.
+    // A table holding a marker comes with the rows that reach into the range: a row lying wholly before the start
+    // marker's paragraph ends, or wholly from the end marker's paragraph on, stays behind. The marker's paragraph
+    // goes.
+    const std::vector<pugi::xml_node> rows = childrenNamed(c, "w:tr");
+    std::vector<bool> keep;
+    for (const pugi::xml_node& tr : rows) {
+      std::vector<pugi::xml_node> own;
+      storyParagraphs(tr, own);
+      keep.push_back(std::any_of(own.begin(), own.end(), [&](const pugi::xml_node& q) {
+        const size_t at = size_t(std::find(paras.begin() + si, paras.begin() + ei + 1, q) - paras.begin());
+        return at > si && at < ei;
+      }));
+    }
+    if (std::none_of(keep.begin(), keep.end(), [](bool k) { return k; })) continue;
     std::vector<pugi::xml_node> own, copied;
     paragraphsOf(c, own);
     pugi::xml_node copy = root.append_copy(c);
@@ -797,6 +823,15 @@ std::optional<Block> Document::range(const QString& startMarker, const QString& 
     for (const pugi::xml_node& marker : {start, end}) {
       const auto at = std::find(own.begin(), own.end(), marker);
       if (at != own.end()) dropMarkerParagraph(copied[size_t(at - own.begin())]);
+    }
+    const std::vector<pugi::xml_node> copiedRows = childrenNamed(copy, "w:tr");
+    for (size_t r = 0; r < copiedRows.size(); ++r) {
+      if (keep[r]) continue;
+      // The row goes, and so does a content control or custom XML it leaves without content.
+      pugi::xml_node gone = copiedRows[r];
+      while (gone.parent() != copy && childrenNamed(gone.parent(), "w:tr").size() == 1)
+        gone = gone.parent();
+      gone.parent().remove_child(gone);
     }
   }
   // The section the range lies in: closed by the first section break at or after its first element.
@@ -1055,8 +1090,9 @@ void Document::insertBlock(const Block& block) {
   pugi::xml_node before = t.cursor.previous_sibling();
   while (before && before.type() != pugi::node_element) before = before.previous_sibling();
   if (first && is(first, "w:tbl") && before && is(before, "w:tbl")) {
-    // Rows that follow a table continue it.
-    for (pugi::xml_node tr = first.child("w:tr"); tr; tr = tr.next_sibling("w:tr")) before.append_copy(tr);
+    // Rows that follow a table continue it, with the content controls around them.
+    for (pugi::xml_node tr = first.first_child(); tr; tr = tr.next_sibling())
+      if (is(tr, "w:tr") || isWrapper(tr)) before.append_copy(tr);
     first = first.next_sibling();
   }
   for (pugi::xml_node c = first; c; c = c.next_sibling()) body.insert_copy_before(c, t.cursor);

@@ -67,14 +67,16 @@ class Document {
   QString text() const;
   // The top-level tables whose own text (nested tables left out) holds label: the texts of the first row's
   // second and fourth cells (as cells stand in the XML, paragraphs joined by "\r"), in document order. Content
-  // controls are looked through: a table inside one counts as top-level.
+  // controls and custom XML are looked through as the text is: a table inside one counts as top-level, and a row,
+  // cell or paragraph inside one counts where the wrapper stands.
   QList<std::pair<QString, QString>> labelledTables(const QString& label) const;
   // A block cut by two marker paragraphs: the first paragraph of the main story holding startMarker and the first
   // one after it holding endMarker, wherever they lie (in the body, in tables, nested ones too, and in content
   // controls, which are looked through as the body). The block holds the body's elements from the one holding the
-  // start marker to the one holding the end marker; a marker paragraph of the body itself is left out, a table
-  // holding a marker comes whole, without the marker's paragraph. nullopt when either marker is missing or nothing
-  // lies between them.
+  // start marker to the one holding the end marker; a marker paragraph of the body itself is left out. A table
+  // holding a marker comes with the rows that reach into the range (a row holding the start marker comes when
+  // something follows the marker in it, one holding the end marker when something precedes the marker in it),
+  // without the marker's paragraph. nullopt when either marker is missing or nothing lies between them.
   std::optional<Block> range(const QString& startMarker, const QString& endMarker) const;
 
   // Target side. The cursor is a body paragraph: blocks go in front of it.

@@ -189,6 +189,35 @@ TEST_F(WordDocumentTest, NestedTablesAndTablesWithoutTheLabelDeclareNothingAndCo
   EXPECT_EQ(tables[1], std::make_pair(QString("R05"), QString("Kept")));
 }
 
+// A format table's first row, its number cell and its name cell's paragraph are read also when the author wrapped
+// them in a content control or custom XML, as the text is.
+TEST_F(WordDocumentTest, AFormatTablesRowCellOrParagraphInAContentControlStillDeclaresIt) {
+  auto sdt = [](const QString& inner) { return "<w:sdt><w:sdtPr/><w:sdtContent>" + inner + "</w:sdtContent></w:sdt>"; };
+  auto custom = [](const QString& inner) { return "<w:customXml w:element=\"f\">" + inner + "</w:customXml>"; };
+  auto cell = [](const QString& inner) { return "<w:tc>" + inner + "</w:tc>"; };
+  const QString label = cell(p("【書式No】")), number = cell(p("R01")), caption = cell(p("【書式名】")),
+                name = cell(p("モジュール一覧"));
+  const QString second = row({"【説明】", "", "", "text"});
+  struct Case {
+    const char* what;
+    QString table;
+  } cases[] = {
+      {"name paragraph", "<w:tr>" + label + number + caption + cell(sdt(p("モジュール一覧"))) + "</w:tr>" + second},
+      {"number cell", "<w:tr>" + label + sdt(number) + caption + name + "</w:tr>" + second},
+      {"first row", sdt("<w:tr>" + label + number + caption + name + "</w:tr>") + second},
+      {"first two rows", sdt("<w:tr>" + label + number + caption + name + "</w:tr>" + second)},
+      {"cells in custom XML", "<w:tr>" + custom(label + number) + custom(caption + name) + "</w:tr>" + second},
+      {"nested wrappers", "<w:tr>" + label + sdt(custom(number)) + caption + cell(custom(sdt(p("モジュール一覧")))) +
+                              "</w:tr>" + second},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto tables = load(write("t.docx", "<w:tbl><w:tblPr/>" + c.table + "</w:tbl>" + p(""))).labelledTables("【書式No】");
+    ASSERT_EQ(tables.size(), 1);
+    EXPECT_EQ(tables[0], std::make_pair(QString("R01"), QString("モジュール一覧")));
+  }
+}
+
 TEST_F(WordDocumentTest, RangesAreAbsentWhenEmptyReversedOrUnmatched) {
   const QString path = write("t.docx", p("#AS%") + p("#AF%") +                     // adjacent
                                            p("#BF%") + p("x") + p("#BS%") +        // end before start
@@ -204,9 +233,10 @@ TEST_F(WordDocumentTest, RangesAreAbsentWhenEmptyReversedOrUnmatched) {
   EXPECT_EQ(e->text(), QString("one\ra\rb\r"));
 }
 
-// Markers are found wherever the main story has them: in table cells, nested tables and content controls. A table
-// holding a marker comes into the block whole, without the marker's paragraph (a cell left without one keeps an
-// empty paragraph); a content control holding a marker is looked through, one between the markers stays whole.
+// Markers are found wherever the main story has them: in table cells, nested tables and content controls. A
+// table's row holding a marker comes into the block when it also holds something of the block, without the
+// marker's paragraph (a cell left without one keeps an empty paragraph); a content control holding a marker is
+// looked through, one between the markers stays whole.
 TEST_F(WordDocumentTest, MarkersInTablesAndContentControlsCutTheBlocksTheyBound) {
   auto cell = [](const QString& inner) { return "<w:tc>" + inner + "</w:tc>"; };
   auto tbl = [](const QString& cells) { return "<w:tbl><w:tblPr/><w:tr>" + cells + "</w:tr></w:tbl>"; };
@@ -343,6 +373,50 @@ TEST_F(WordDocumentTest, AnIconReplacesTheFirstOccurrenceOnlyAndTravelsAsAPictur
   EXPECT_TRUE(back.partXml("[Content_Types].xml").contains("Extension=\"png\""));
 }
 
+// Markers standing in rows of a table cut the table too: only the rows that reach into the stretch between the
+// start marker's paragraph and the end marker's paragraph come, so rows above the start marker's row and from the
+// end marker's row on stay behind. Rows in content controls count as rows; a control left without rows goes.
+TEST_F(WordDocumentTest, MarkersInRowsOfATableTakeOnlyTheRowsBetweenThem) {
+  auto sdt = [](const QString& inner) { return "<w:sdt><w:sdtPr/><w:sdtContent>" + inner + "</w:sdtContent></w:sdt>"; };
+  const QString head = row({"No", "Name"}), detail = row({"%NO", "%MN"}), tail = row({"sum", "all"});
+  struct Case {
+    const char* what;
+    QString body;
+    QString text;
+    int rows;
+  } cases[] = {
+      {"both markers in rows of the table", p("x") + table({row({"#XS%"}), detail, row({"#XF%"})}) + p("y"),
+       "%NO\r%MN\r", 1},
+      {"a header row above and a row below",
+       table({head, row({"#XS%"}), detail, detail, row({"#XF%"}), tail}), "%NO\r%MN\r%NO\r%MN\r", 2},
+      {"start marker's row with text after the marker",
+       table({head, row({"#XS%", "first"}), detail, row({"#XF%"})}), "\rfirst\r%NO\r%MN\r", 2},
+      {"end marker's row with text before the marker",
+       table({row({"#XS%"}), detail, row({"last", "#XF%"}), tail}), "%NO\r%MN\rlast\r\r", 2},
+      {"start marker in the last row, the body after", table({head, row({"#XS%"})}) + p("body") + p("#XF%"),
+       "body\r", 0},
+      {"end marker in the first row, the body before", p("#XS%") + p("body") + table({row({"#XF%"}), tail}),
+       "body\r", 0},
+      {"rows in content controls",
+       table({sdt(head + row({"#XS%"})), sdt(detail + row({"#XF%"})), tail}), "%NO\r%MN\r", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Document doc = load(write("t.docx", c.body));
+    auto b = doc.range("#XS%", "#XF%");
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->text(), c.text);
+    Document target = Document::createFrom(doc);
+    target.insertBlock(*b);
+    const QByteArray xml = roundTrip(target).partXml("word/document.xml");
+    EXPECT_EQ(xml.count("<w:tr>"), c.rows) << xml.constData();
+    EXPECT_EQ(xml.count("<w:tbl>"), c.rows ? 1 : 0) << xml.constData();
+    EXPECT_FALSE(xml.contains("#XS%") || xml.contains("#XF%") || xml.contains("No<") || xml.contains("sum<"))
+        << xml.constData();
+    EXPECT_EQ(xml.count("<w:sdtContent>"), xml.count("<w:sdtContent><w:tr>")) << xml.constData();
+  }
+}
+
 TEST_F(WordDocumentTest, RowBlocksContinueTheTableBeforeTheCursor) {
   const QString path = write("t.docx", p("#HS%") + table({row({"No", "Name"})}) + p("#HF%") + p("#DS%") +
                                            table({row({"%NO", "%MN"})}) + p("#DF%"));
@@ -360,6 +434,18 @@ TEST_F(WordDocumentTest, RowBlocksContinueTheTableBeforeTheCursor) {
   EXPECT_EQ(xml.count("<w:tbl>"), 1);
   EXPECT_EQ(xml.count("<w:tr>"), 4);
   EXPECT_TRUE(xml.indexOf("M1") < xml.indexOf("M2") && xml.indexOf("M2") < xml.indexOf("M3"));
+  // A detail row in a content control continues the table too, in its control.
+  const QString wrapped = "<w:sdt><w:sdtPr/><w:sdtContent>" + row({"%NO", "%MN"}) + "</w:sdtContent></w:sdt>";
+  Document boxed = load(write("t2.docx", p("#HS%") + table({row({"No", "Name"})}) + p("#HF%") + p("#DS%") +
+                                             table({wrapped}) + p("#DF%")));
+  Document second = Document::createFrom(boxed);
+  second.insertBlock(*boxed.range("#HS%", "#HF%"));
+  second.insertBlock(*boxed.range("#DS%", "#DF%"));
+  second.insertBlock(*boxed.range("#DS%", "#DF%"));
+  const QByteArray boxedXml = roundTrip(second).partXml("word/document.xml");
+  EXPECT_EQ(boxedXml.count("<w:tbl>"), 1);
+  EXPECT_EQ(boxedXml.count("<w:sdtContent><w:tr>"), 2) << boxedXml.constData();
+  EXPECT_EQ(roundTrip(second).text(), QString("No\rName\r%NO\r%MN\r%NO\r%MN\r\r"));
 }
 
 TEST_F(WordDocumentTest, SectionBreaksStartNewPagesWithTheFormatsPageSetup) {

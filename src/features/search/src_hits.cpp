@@ -260,7 +260,8 @@ void Set_Res_Lop(int index) {
     Run(QStringLiteral(" "), row, c, 0, 0, 0);
     Picture(Set_Mdl_Img());
     QString plain = u' ' + MRf_MdlNm;
-    Run(u' ' + MRf_MdlNm, 0, c, si.get(SI::UdlMdl), si.get(SI::BldMdl), si.get(SI::ItlMdl));
+    Run(QStringLiteral(" "), 0, c, 0, 0, 0);  // the blank before the name takes none of its attributes
+    Run(MRf_MdlNm, 0, c, si.get(SI::UdlMdl), si.get(SI::BldMdl), si.get(SI::ItlMdl));
     if (si.get(SI::DspCm1) == 1 && !MRf_MdlCm.isEmpty()) {
       Run(u' ' + MRf_MdlCm, 0, quint32(si.get(SI::ClrCmt)), si.get(SI::UdlMdl), si.get(SI::BldMdl),
           si.get(SI::ItlMdl));
@@ -282,7 +283,8 @@ void Set_Res_Lop(int index) {
     Run(QStringLiteral("    "), Frm_Shared::MMn_RowHT, c, 0, 0, 0);
     Picture(MRf_MemKd == u"-" ? QStringLiteral("C_Def") : Set_Mem_Img());
     QString plain = QStringLiteral("     ") + MRf_MemNm;
-    Run(u' ' + MRf_MemNm, 0, c, si.get(SI::UdlPrc), si.get(SI::BldPrc), si.get(SI::ItlPrc));
+    Run(QStringLiteral(" "), 0, c, 0, 0, 0);
+    Run(MRf_MemNm, 0, c, si.get(SI::UdlPrc), si.get(SI::BldPrc), si.get(SI::ItlPrc));
     if (si.get(SI::DspCm1) == 1 && !MRf_MemCm.isEmpty()) {
       Run(u' ' + MRf_MemCm, 0, quint32(si.get(SI::ClrCmt)), si.get(SI::UdlPrc), si.get(SI::BldPrc),
           si.get(SI::ItlPrc));

@@ -1673,6 +1673,38 @@ TEST_F(SearchWindowTest, YesToALimitQuestionDrawsTheResultUnderTheHourglass) {
   }
 }
 
+// With the module and member names underlined (and bold), the blank before each name is drawn plain: the underline
+// begins at the name's first letter.
+TEST_F(SearchWindowTest, TheBlankBeforeAModuleOrMemberNameTakesNoneOfItsAttributes) {
+  Mod_SysInf::SysInf.set(store::SI::UdlMdl, quint8(1));
+  Mod_SysInf::SysInf.set(store::SI::BldMdl, quint8(1));
+  Mod_SysInf::SysInf.set(store::SI::UdlPrc, quint8(1));
+  Mod_SysInf::SysInf.set(store::SI::BldPrc, quint8(1));
+  window().Show();
+  QCoreApplication::processEvents();
+  clickOption("FOp_Scope", 1);
+  typeWord(QStringLiteral("word"));
+  clickStart();
+  ASSERT_GT(View().MMn_SVwHt, 0);
+  QTextDocument* doc = resultArea()->document();
+  // The format of the character at a position is the one the cursor reads just after it.
+  auto formatAt = [doc](int pos) {
+    QTextCursor cursor(doc);
+    cursor.setPosition(pos + 1);
+    return cursor.charFormat();
+  };
+  const QString text = doc->toPlainText();
+  for (const QString& name : {QStringLiteral(" Mod\n"), QStringLiteral(" B\n")}) {
+    SCOPED_TRACE(name.trimmed().toStdString());
+    const qsizetype at = text.indexOf(name);
+    ASSERT_GE(at, 0) << text.toStdString();
+    EXPECT_FALSE(formatAt(int(at)).fontUnderline());
+    EXPECT_LE(formatAt(int(at)).fontWeight(), QFont::Normal);
+    EXPECT_TRUE(formatAt(int(at) + 1).fontUnderline());
+    EXPECT_GT(formatAt(int(at) + 1).fontWeight(), QFont::Normal);
+  }
+}
+
 // A search over the project shows its progress over the status bar while it runs: a panel 6 pixels in from the
 // bar's top-left corner, 8 pixels narrower than its first panel and 10 pixels lower than the bar, the caption
 // "検索しています" and a cyan bar that has covered one module's share of the frame when the first module is done

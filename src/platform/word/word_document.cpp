@@ -736,24 +736,126 @@ pugi::xml_node topHolder(const pugi::xml_node& body, pugi::xml_node para) {
   return top;
 }
 
-// Takes a marker's paragraph out of the table it lies in. A cell ends with a paragraph, so a marker paragraph that
-// ends its cell after a table, or is the cell's only one, is emptied instead.
-void dropMarkerParagraph(pugi::xml_node para) {
-  auto isBlock = [](const pugi::xml_node& n) { return is(n, "w:p") || is(n, "w:tbl"); };
-  pugi::xml_node after = para.next_sibling();
-  while (after && !isBlock(after)) after = after.next_sibling();
-  pugi::xml_node before = para.previous_sibling();
-  while (before && !isBlock(before)) before = before.previous_sibling();
-  if (after || (before && is(before, "w:p"))) {
-    para.parent().remove_child(para);
-    return;
-  }
-  for (pugi::xml_node c = para.first_child(); c;) {
-    pugi::xml_node next = c.next_sibling();
-    if (!is(c, "w:pPr")) para.remove_child(c);
-    c = next;
+// Removes n, and every content control or custom XML it leaves without content.
+void removeWithEmptyWrappers(pugi::xml_node n) {
+  pugi::xml_node parent = n.parent();
+  parent.remove_child(n);
+  while (parent && isWrapper(parent)) {
+    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())
+      if (c.type() == pugi::node_element && !is(c, "w:sdtPr") && !is(c, "w:sdtEndPr") && !is(c, "w:customXmlPr"))
+        return;
+    pugi::xml_node up = parent.parent();
+    up.remove_child(parent);
+    parent = up;
   }
 }
+
+// The content of a body or a cell as a list, the wrappers holding `inner` or `other` opened up; properties left out.
+std::vector<pugi::xml_node> contentAround(const pugi::xml_node& parent, const pugi::xml_node& inner,
+                                          const pugi::xml_node& other = {}) {
+  std::vector<pugi::xml_node> all, out;
+  bodyElements(parent, all, [&](const pugi::xml_node& w) { return holds(w, inner) || holds(w, other); });
+  for (const pugi::xml_node& c : all)
+    if (c.type() == pugi::node_element && !is(c, "w:tcPr") && !is(c, "w:sectPr")) out.push_back(c);
+  return out;
+}
+
+// The node of a copy standing where node stands in its original.
+pugi::xml_node counterpart(const pugi::xml_node& original, const pugi::xml_node& copy, const pugi::xml_node& node) {
+  if (node == original) return copy;
+  std::vector<pugi::xml_node> from, to;
+  paragraphsOf(original, from);
+  paragraphsOf(copy, to);
+  const auto at = std::find(from.begin(), from.end(), node);
+  return at == from.end() ? pugi::xml_node() : to[size_t(at - from.begin())];
+}
+
+// Cuts a copied table holding a marker paragraph down to the part after the start marker or before the end marker.
+// Rows on the far side of the marker's row go; the marker's row keeps its cells (the grid stays valid), those on the
+// far side emptied, and the marker's cell loses the content on the far side and the marker itself, a nested table
+// holding it cut the same way. A cell left without a paragraph gets an empty one, which holds nothing of the range:
+// a row left with nothing else goes.
+struct Trimmer {
+  enum Side { After, Before };
+  QSet<const void*> fillers;
+
+  static size_t indexHolding(const std::vector<pugi::xml_node>& list, const pugi::xml_node& inner) {
+    return size_t(std::find_if(list.begin(), list.end(), [&](const pugi::xml_node& n) { return holds(n, inner); }) -
+                  list.begin());
+  }
+
+  void fill(pugi::xml_node tc, const pugi::xml_node& pPr) {
+    pugi::xml_node para = tc.append_child("w:p");
+    if (pPr) para.append_copy(pPr);
+    fillers.insert(para.internal_object());
+  }
+
+  // A cell ends with a paragraph.
+  void closeCell(pugi::xml_node tc, const pugi::xml_node& pPr) {
+    std::vector<pugi::xml_node> all;
+    bodyElements(tc, all);
+    pugi::xml_node last;
+    for (const pugi::xml_node& c : all)
+      if (is(c, "w:p") || is(c, "w:tbl")) last = c;
+    if (!last || is(last, "w:tbl")) fill(tc, pPr);
+  }
+
+  void emptyCell(pugi::xml_node tc) {
+    pugi::xml_node pPr = tc.select_node(".//w:p/w:pPr").node();
+    pugi::xml_document keep;
+    if (pPr) pPr = keep.append_copy(pPr);
+    for (pugi::xml_node c = tc.first_child(); c;) {
+      pugi::xml_node next = c.next_sibling();
+      if (!is(c, "w:tcPr")) tc.remove_child(c);
+      c = next;
+    }
+    fill(tc, pPr);
+  }
+
+  bool holdsRange(const pugi::xml_node& n) const {
+    std::vector<pugi::xml_node> own;
+    storyParagraphs(n, own);
+    return std::any_of(own.begin(), own.end(),
+                       [&](const pugi::xml_node& q) { return !fillers.contains(q.internal_object()); });
+  }
+
+  void cell(pugi::xml_node tc, const pugi::xml_node& marker, Side side) {
+    const std::vector<pugi::xml_node> content = contentAround(tc, marker);
+    const size_t k = indexHolding(content, marker);
+    if (k >= content.size()) return;
+    pugi::xml_document keep;
+    const pugi::xml_node pPr = keep.append_copy(marker.child("w:pPr"));
+    for (size_t i = 0; i < content.size(); ++i)
+      if (side == After ? i < k : i > k) removeWithEmptyWrappers(content[i]);
+    const pugi::xml_node branch = content[k];
+    if (is(branch, "w:tbl")) {
+      table(branch, marker, side);
+      if (childrenNamed(branch, "w:tr").empty()) removeWithEmptyWrappers(branch);
+    } else {
+      removeWithEmptyWrappers(branch);
+    }
+    closeCell(tc, pPr);
+  }
+
+  void row(pugi::xml_node tr, const pugi::xml_node& marker, Side side) {
+    const std::vector<pugi::xml_node> cells = childrenNamed(tr, "w:tc");
+    const size_t k = indexHolding(cells, marker);
+    if (k >= cells.size()) return;
+    for (size_t i = 0; i < cells.size(); ++i)
+      if (side == After ? i < k : i > k) emptyCell(cells[i]);
+    cell(cells[k], marker, side);
+  }
+
+  void table(pugi::xml_node tbl, const pugi::xml_node& marker, Side side) {
+    const std::vector<pugi::xml_node> rows = childrenNamed(tbl, "w:tr");
+    const size_t k = indexHolding(rows, marker);
+    if (k >= rows.size()) return;
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (side == After ? i < k : i > k) removeWithEmptyWrappers(rows[i]);
+    row(rows[k], marker, side);
+    if (!holdsRange(rows[k])) removeWithEmptyWrappers(rows[k]);
+  }
+};
 
 }  // namespace
 
@@ -795,43 +897,35 @@ std::optional<Block> Document::range(const QString& startMarker, const QString& 
   Block b;
   b.d->source = p;
   pugi::xml_node root = b.d->xml.append_child("blk");
-  for (size_t i = from; i <= to; ++i) {
-    const pugi::xml_node c = elements[i];
-    if (c == start || c == end || c.type() != pugi::node_element || is(c, "w:sectPr")) continue;
-    if (c != startTop && c != endTop) {
-      root.append_copy(c);
-      continue;
-    }
-    // A table holding a marker comes with the rows that reach into the range: a row lying wholly before the start
-    // marker's paragraph ends, or wholly from the end marker's paragraph on, stays behind. The marker's paragraph
-    // goes.
-    const std::vector<pugi::xml_node> rows = childrenNamed(c, "w:tr");
-    std::vector<bool> keep;
-    for (const pugi::xml_node& tr : rows) {
-      std::vector<pugi::xml_node> own;
-      storyParagraphs(tr, own);
-      keep.push_back(std::any_of(own.begin(), own.end(), [&](const pugi::xml_node& q) {
-        const size_t at = size_t(std::find(paras.begin() + si, paras.begin() + ei + 1, q) - paras.begin());
-        return at > si && at < ei;
-      }));
-    }
-    if (std::none_of(keep.begin(), keep.end(), [](bool k) { return k; })) continue;
-    std::vector<pugi::xml_node> own, copied;
-    paragraphsOf(c, own);
-    pugi::xml_node copy = root.append_copy(c);
-    paragraphsOf(copy, copied);
-    for (const pugi::xml_node& marker : {start, end}) {
-      const auto at = std::find(own.begin(), own.end(), marker);
-      if (at != own.end()) dropMarkerParagraph(copied[size_t(at - own.begin())]);
-    }
-    const std::vector<pugi::xml_node> copiedRows = childrenNamed(copy, "w:tr");
-    for (size_t r = 0; r < copiedRows.size(); ++r) {
-      if (keep[r]) continue;
-      // The row goes, and so does a content control or custom XML it leaves without content.
-      pugi::xml_node gone = copiedRows[r];
-      while (gone.parent() != copy && childrenNamed(gone.parent(), "w:tr").size() == 1)
-        gone = gone.parent();
-      gone.parent().remove_child(gone);
+  // The block is the range's own content, taken in the deepest body, cell or table holding both markers (content
+  // controls and custom XML looked through).
+  pugi::xml_node common = start.parent();
+  while (!holds(common, end)) common = common.parent();
+  while (!is(common, "w:body") && !is(common, "w:tc") && !is(common, "w:tbl") && !is(common, "w:tr"))
+    common = common.parent();
+  if (is(common, "w:tr")) common = common.parent();
+  while (!is(common, "w:body") && !is(common, "w:tc") && !is(common, "w:tbl")) common = common.parent();
+  if (is(common, "w:tbl")) {
+    Trimmer trim;
+    // Markers in rows of one table: a table of the rows reaching into the range.
+    pugi::xml_node copy = root.append_copy(common);
+    const pugi::xml_node startCopy = counterpart(common, copy, start), endCopy = counterpart(common, copy, end);
+    trim.table(copy, startCopy, Trimmer::After);
+    if (!childrenNamed(copy, "w:tr").empty()) trim.table(copy, endCopy, Trimmer::Before);
+    if (childrenNamed(copy, "w:tr").empty()) root.remove_child(copy);
+  } else {
+    // In a body or a cell: the elements between the markers' branches, whole; a branch that is a table holding a
+    // marker comes cut to the part after the start marker or before the end marker.
+    const std::vector<pugi::xml_node> content = contentAround(common, start, end);
+    const size_t first = Trimmer::indexHolding(content, start), last = Trimmer::indexHolding(content, end);
+    for (size_t i = first; i <= last && last < content.size(); ++i) {
+      const pugi::xml_node c = content[i];
+      if (c == start || c == end) continue;
+      pugi::xml_node copy = root.append_copy(c);
+      if ((i != first && i != last) || !is(copy, "w:tbl")) continue;
+      Trimmer().table(copy, counterpart(c, copy, i == first ? start : end),
+                      i == first ? Trimmer::After : Trimmer::Before);
+      if (childrenNamed(copy, "w:tr").empty()) root.remove_child(copy);
     }
   }
   // The section the range lies in: closed by the first section break at or after its first element.

@@ -72,11 +72,13 @@ class Document {
   QList<std::pair<QString, QString>> labelledTables(const QString& label) const;
   // A block cut by two marker paragraphs: the first paragraph of the main story holding startMarker and the first
   // one after it holding endMarker, wherever they lie (in the body, in tables, nested ones too, and in content
-  // controls, which are looked through as the body). The block holds the body's elements from the one holding the
-  // start marker to the one holding the end marker; a marker paragraph of the body itself is left out. A table
-  // holding a marker comes with the rows that reach into the range (a row holding the start marker comes when
-  // something follows the marker in it, one holding the end marker when something precedes the marker in it),
-  // without the marker's paragraph. nullopt when either marker is missing or nothing lies between them.
+  // controls, which are looked through as the body). The block is what lies between the two paragraphs, taken in the
+  // deepest body, cell or table holding both. In a body or a cell: the elements between the markers' own, whole; a
+  // table holding a marker comes cut to the part after the start marker or before the end marker, rows wholly
+  // outside going, the marker's row keeping its cells with the content on the far side of the marker (and the marker)
+  // removed, nested tables cut the same way. Markers in rows of one table: a table of the rows reaching into the
+  // range, cut the same way. A cell left without a paragraph keeps an empty one; a row left with nothing of the
+  // range goes. nullopt when either marker is missing or nothing lies between them.
   std::optional<Block> range(const QString& startMarker, const QString& endMarker) const;
 
   // Target side. The cursor is a body paragraph: blocks go in front of it.

@@ -1451,6 +1451,66 @@ TEST_F(ReportTest, DetailMarkersInRowsOfTheListTableGiveOneRowPerModule) {
   EXPECT_EQ(xml.count("<w:tr>"), 3) << xml.constData();
 }
 
+// Detail markers inside a cell, beside other text, or in rows of a table nested in a cell: every module gets only
+// what lies between the markers, never the text around them nor the outer rows.
+TEST_F(ReportTest, DetailMarkersInACellOrANestedTableBringOnlyWhatLiesBetweenThem) {
+  auto cell = [](const QStringList& paras) {
+    QString x = "<w:tc>";
+    for (const QString& t : paras) x += para(t);
+    return x + "</w:tc>";
+  };
+  auto table = [](const QString& rows) { return "<w:tbl><w:tblPr/>" + rows + "</w:tbl>"; };
+  auto row = [&](const QStringList& cells) {
+    QString x = "<w:tr>";
+    for (const QString& c : cells) x += cell({c});
+    return x + "</w:tr>";
+  };
+  const QString heading = para("#R01HS%") + para("見出し") + para("#R01HF%");
+  const QString nested = table(row({"#R01DS%"}) + row({"%NO", "%MN"}) + row({"#R01DF%"}));
+  struct Case {
+    const char* what;
+    QString detail;
+    QString text;
+    int tables, rows;
+  } cases[] = {
+      {"markers as paragraphs of one cell",
+       table("<w:tr>" + cell({"前文", "#R01DS%", "%NO %MN", "#R01DF%", "後文"}) + "</w:tr>"),
+       "見出し\r1 Form_Main\r2 Module1\r\r", 0, 0},
+      {"markers and detail in the middle cell of a row",
+       table("<w:tr>" + cell({"左"}) + cell({"#R01DS%", "%NO %MN", "#R01DF%"}) + cell({"右"}) + "</w:tr>"),
+       "見出し\r1 Form_Main\r2 Module1\r\r", 0, 0},
+      {"marker rows of a table nested in an outer table's row",
+       table(row({"上の行"}) + "<w:tr><w:tc>" + para("前文") + nested + para("後文") + "</w:tc></w:tr>" +
+             row({"下の行"})),
+       "見出し\r1\rForm_Main\r2\rModule1\r\r", 1, 2},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString body = formatTable("R01", "モジュール一覧") + heading + c.detail + para("");
+    Mod_SysInf::SysPth.set(SP::RepTpl, writeTemplate(QString("cell%1.docx").arg(++n), body));
+    if (vb::forms::Forms::Find(QStringLiteral("Frm_Report"))) vb::forms::Forms::Unload(window());
+    shown.clear();
+    caret("Module1", 9);
+    refresh();
+    ASSERT_TRUE(shown.isEmpty()) << shown.join("\n").toStdString();
+    pickKind(1);
+    ASSERT_EQ(window().FVl_RepKd, 1);
+    if (window().find<vb::forms::CheckBox>(QStringLiteral("FCk_CPage"))->Value() == 1) click("FCk_CPage");
+    ASSERT_EQ(window().find<vb::forms::CheckBox>(QStringLiteral("FCk_CPage"))->Value(), 0);
+    answers = {7};
+    const QString target = dir.filePath(QString("cell%1_out.docx").arg(n));
+    fileAnswer = target;
+    click("FBt_Report");
+    auto doc = vb::word::Document::open(target);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->text(), c.text);
+    const QByteArray xml = doc->partXml("word/document.xml");
+    EXPECT_EQ(xml.count("<w:tbl>"), c.tables) << xml.constData();
+    EXPECT_EQ(xml.count("<w:tr>"), c.rows) << xml.constData();
+  }
+}
+
 // A format table whose first row, number cell or name paragraph the author wrapped in a content control still
 // declares its format: the module list is offered under its name.
 TEST_F(ReportTest, AFormatTableWithPartsInContentControlsIsStillOffered) {

@@ -234,9 +234,9 @@ TEST_F(WordDocumentTest, RangesAreAbsentWhenEmptyReversedOrUnmatched) {
 }
 
 // Markers are found wherever the main story has them: in table cells, nested tables and content controls. A
-// table's row holding a marker comes into the block when it also holds something of the block, without the
-// marker's paragraph (a cell left without one keeps an empty paragraph); a content control holding a marker is
-// looked through, one between the markers stays whole.
+// table's row holding a marker comes into the block when it also holds something of the block, cut to the part
+// after the start marker or before the end marker (a cell left without a paragraph keeps an empty one); a content
+// control holding a marker is looked through, one between the markers stays whole.
 TEST_F(WordDocumentTest, MarkersInTablesAndContentControlsCutTheBlocksTheyBound) {
   auto cell = [](const QString& inner) { return "<w:tc>" + inner + "</w:tc>"; };
   auto tbl = [](const QString& cells) { return "<w:tbl><w:tblPr/><w:tr>" + cells + "</w:tr></w:tbl>"; };
@@ -257,7 +257,7 @@ TEST_F(WordDocumentTest, MarkersInTablesAndContentControlsCutTheBlocksTheyBound)
       {"both markers in one table", p("x") + tbl(cell(p("#XS%")) + cell(p("z")) + cell(p("#XF%"))) + p("y"),
        "\rz\r\r"},
       {"start marker in a nested table",
-       tbl(cell(p("x") + tbl(cell(p("#XS%"))) + p(""))) + p("tail") + p("#XF%"), "x\r\r\rtail\r"},
+       tbl(cell(p("x") + tbl(cell(p("#XS%"))) + p(""))) + p("tail") + p("#XF%"), "\rtail\r"},
       {"markers in content controls", sdt(p("lead") + p("#XS%") + p("inside")) + p("out") + sdt(p("#XF%")),
        "inside\rout\r"},
       {"marker in a table in a content control", sdt(tbl(cell(p("#XS%")) + cell(p("d")))) + p("#XF%"),
@@ -414,6 +414,57 @@ TEST_F(WordDocumentTest, MarkersInRowsOfATableTakeOnlyTheRowsBetweenThem) {
     EXPECT_FALSE(xml.contains("#XS%") || xml.contains("#XF%") || xml.contains("No<") || xml.contains("sum<"))
         << xml.constData();
     EXPECT_EQ(xml.count("<w:sdtContent>"), xml.count("<w:sdtContent><w:tr>")) << xml.constData();
+  }
+}
+
+// The block is only what lies between the markers, however deep they sit: text before the start marker or after
+// the end marker in their cell, the cells beside it, the rows and cells around a nested table holding them all stay
+// behind, and nothing between the markers is lost.
+TEST_F(WordDocumentTest, ARangeIsOnlyWhatLiesBetweenItsMarkersInCellsAndNestedTables) {
+  auto cell = [](const QString& inner) { return "<w:tc>" + inner + "</w:tc>"; };
+  auto tr = [](const QString& cells) { return "<w:tr>" + cells + "</w:tr>"; };
+  auto sdt = [](const QString& inner) { return "<w:sdt><w:sdtPr/><w:sdtContent>" + inner + "</w:sdtContent></w:sdt>"; };
+  const QString markedRows = table({row({"#XS%"}), row({"%NO", "%MN"}), row({"#XF%"})});
+  struct Case {
+    const char* what;
+    QString body;
+    QString text;
+    int tables, rows;
+  } cases[] = {
+      {"markers as paragraphs of one cell",
+       table({tr(cell(p("前文") + p("#XS%") + p("%NO %MN") + p("#XF%") + p("後文")))}), "%NO %MN\r", 0, 0},
+      {"markers and detail in the middle cell of a row",
+       table({tr(cell(p("左")) + cell(p("#XS%") + p("%NO %MN") + p("#XF%")) + cell(p("右")))}), "%NO %MN\r", 0, 0},
+      {"markers in a content control in a cell",
+       table({tr(cell(p("前文") + sdt(p("#XS%") + p("%NO %MN") + p("#XF%")) + p("後文")))}), "%NO %MN\r", 0, 0},
+      {"markers in rows of a nested table", table({tr(cell(markedRows + p("")))}), "%NO\r%MN\r", 1, 1},
+      {"a nested table in the middle row of an outer table",
+       table({row({"上"}), tr(cell(p("前文") + markedRows + p("後文"))), row({"下"})}), "%NO\r%MN\r", 1, 1},
+      {"text before a nested table holding the start marker",
+       table({tr(cell(p("前文") + table({row({"#XS%"})}) + p("%NO %MN")) + cell(p("z")))}) + p("#XF%"),
+       "%NO %MN\rz\r", 1, 1},
+      {"text after a nested table holding the end marker",
+       p("#XS%") + p("mid") +
+           table({tr(cell(p("c")) + cell(p("a") + table({row({"b"}), row({"#XF%"}), row({"下"})}) + p("後文")))}) +
+           p("after"),
+       "mid\rc\ra\rb\r\r", 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Document doc = load(write("t.docx", c.body));
+    auto b = doc.range("#XS%", "#XF%");
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->text(), c.text);
+    Document target = Document::createFrom(doc);
+    target.insertBlock(*b);
+    Document back = roundTrip(target);
+    EXPECT_EQ(back.text(), c.text + "\r");
+    const QByteArray xml = back.partXml("word/document.xml");
+    EXPECT_EQ(xml.count("<w:tbl>"), c.tables) << xml.constData();
+    EXPECT_EQ(xml.count("<w:tr>"), c.rows) << xml.constData();
+    for (const char* outside : {"#XS%", "#XF%", "前文", "後文", "左", "右", "上", "下"})
+      EXPECT_FALSE(xml.contains(outside)) << outside << " in " << xml.constData();
+    EXPECT_FALSE(xml.contains("</w:tbl></w:tc>")) << xml.constData();
   }
 }
 

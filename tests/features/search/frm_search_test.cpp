@@ -1705,6 +1705,58 @@ TEST_F(SearchWindowTest, TheBlankBeforeAModuleOrMemberNameTakesNoneOfItsAttribut
   }
 }
 
+// The line between two modules is the separator character repeated as often as the options say, trimmed: an
+// emptied character, which the options window stores as a blank, draws an empty line.
+TEST_F(SearchWindowTest, TheSeparatorLineRepeatsItsCharacterTrimmed) {
+  struct Case {
+    QString character;
+    int length;
+    QString line;
+  };
+  const Case cases[] = {{QStringLiteral("-"), 5, QStringLiteral("-----")},
+                        {QStringLiteral("＝"), 3, QStringLiteral("＝＝＝")},
+                        {QStringLiteral(" "), 10, QString()}};
+  window().Show();
+  QCoreApplication::processEvents();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.character.toStdString());
+    Mod_SysInf::SysInf.set(store::SI::SLChr, c.character);
+    Mod_SysInf::SysInf.set(store::SI::SLlen, c.length);
+    clickOption("FOp_Scope", 2);
+    typeWord(QStringLiteral("word"));
+    clickStart();
+    const QStringList& items = View().FLs_Result;
+    int separator = -1;  // the second module's separator item; the box's line k shows item k + 1
+    for (int k = 1; k < items.size() && separator < 0; ++k)
+      if (items[k].endsWith(u'L')) separator = k;
+    ASSERT_GT(separator, 0);
+    const QStringList lines = window().resultBox(Mod_Search::MMn_SrcVw)->Text().split(QStringLiteral("\r\n"));
+    EXPECT_EQ(lines.value(separator - 1), c.line);
+  }
+}
+
+// A TAB in a hit line (the hit items are TAB-joined) keeps the line whole: it is shown with its number and its hit
+// word, and a click on it goes to that line.
+TEST_F(SearchWindowTest, ATabInAHitLineKeepsTheLineWhole) {
+  Load({{QStringLiteral("Tabs"), vbe::vbext_ct_StdModule,
+         Lines({"Sub A()", "    x = 1", "    y = word ' a\tb", "End Sub"})}});
+  Caret(QStringLiteral("Tabs"), 2);
+  Mod_SysInf::SysInf.set(store::SI::DspLN, quint8(1));  // numbers counted from the procedure's first line
+  window().Show();
+  QCoreApplication::processEvents();
+  clickOption("FOp_Scope", 1);
+  typeWord(QStringLiteral("word"));
+  clickStart();
+  ASSERT_EQ(View().MMn_SVwHt, 1);
+  const int hitLine = hitLineOf(QStringLiteral("y = word"));
+  ASSERT_GE(hitLine, 0);
+  const QStringList lines = window().resultBox(Mod_Search::MMn_SrcVw)->Text().split(QStringLiteral("\r\n"));
+  EXPECT_EQ(lines.value(hitLine), QStringLiteral("           3|    y = word ' a\tb"));
+  Caret(QStringLiteral("Tabs"), 1);
+  clickLine(hitLine);
+  EXPECT_EQ(caretLine(), 3);
+}
+
 // A search over the project shows its progress over the status bar while it runs: a panel 6 pixels in from the
 // bar's top-left corner, 8 pixels narrower than its first panel and 10 pixels lower than the bar, the caption
 // "検索しています" and a cyan bar that has covered one module's share of the frame when the first module is done

@@ -770,24 +770,41 @@ pugi::xml_node counterpart(const pugi::xml_node& original, const pugi::xml_node&
   return at == from.end() ? pugi::xml_node() : to[size_t(at - from.begin())];
 }
 
+// Whether a paragraph holds anything a reader sees: text, a tab or break, a drawing, a field, a symbol, an object, a
+// formula. Its properties and marks such as bookmarks, comments' ranges and proofing marks are not content.
+bool hasContent(const pugi::xml_node& para) {
+  for (pugi::xml_node c = para.first_child(); c; c = c.next_sibling()) {
+    if (c.type() != pugi::node_element || is(c, "w:pPr")) continue;
+    if (is(c, "w:fldSimple") || is(c, "m:oMath") || is(c, "m:oMathPara")) return true;
+    if (is(c, "w:r")) {
+      for (pugi::xml_node k = c.first_child(); k; k = k.next_sibling()) {
+        if (k.type() != pugi::node_element || is(k, "w:rPr") || is(k, "w:lastRenderedPageBreak")) continue;
+        if ((is(k, "w:t") || is(k, "w:delText") || is(k, "w:instrText")) && !*k.text().get()) continue;
+        return true;
+      }
+    } else if (hasContent(c)) {  // hyperlinks, content controls, smart tags, tracked insertions around runs
+      return true;
+    }
+  }
+  return false;
+}
+
 // Cuts a copied table holding a marker paragraph down to the part after the start marker or before the end marker.
 // Rows on the far side of the marker's row go; the marker's row keeps its cells (the grid stays valid), those on the
 // far side emptied, and the marker's cell loses the content on the far side and the marker itself, a nested table
-// holding it cut the same way. A cell left without a paragraph gets an empty one, which holds nothing of the range:
-// a row left with nothing else goes.
+// holding it cut the same way. A cell left without a paragraph gets an empty one. A marker's row left with nothing
+// but empty paragraphs goes, whether the trimming emptied them or they were empty to begin with.
 struct Trimmer {
   enum Side { After, Before };
-  QSet<const void*> fillers;
 
   static size_t indexHolding(const std::vector<pugi::xml_node>& list, const pugi::xml_node& inner) {
     return size_t(std::find_if(list.begin(), list.end(), [&](const pugi::xml_node& n) { return holds(n, inner); }) -
                   list.begin());
   }
 
-  void fill(pugi::xml_node tc, const pugi::xml_node& pPr) {
+  static void fill(pugi::xml_node tc, const pugi::xml_node& pPr) {
     pugi::xml_node para = tc.append_child("w:p");
     if (pPr) para.append_copy(pPr);
-    fillers.insert(para.internal_object());
   }
 
   // A cell ends with a paragraph.
@@ -812,11 +829,10 @@ struct Trimmer {
     fill(tc, pPr);
   }
 
-  bool holdsRange(const pugi::xml_node& n) const {
+  static bool holdsRange(const pugi::xml_node& n) {
     std::vector<pugi::xml_node> own;
     storyParagraphs(n, own);
-    return std::any_of(own.begin(), own.end(),
-                       [&](const pugi::xml_node& q) { return !fillers.contains(q.internal_object()); });
+    return std::any_of(own.begin(), own.end(), [](const pugi::xml_node& q) { return hasContent(q); });
   }
 
   void cell(pugi::xml_node tc, const pugi::xml_node& marker, Side side) {

@@ -77,8 +77,8 @@ class Document {
   // table holding a marker comes cut to the part after the start marker or before the end marker, rows wholly
   // outside going, the marker's row keeping its cells with the content on the far side of the marker (and the marker)
   // removed, nested tables cut the same way. Markers in rows of one table: a table of the rows reaching into the
-  // range, cut the same way. A cell left without a paragraph keeps an empty one; a row left with nothing of the
-  // range goes. nullopt when either marker is missing or nothing lies between them.
+  // range, cut the same way. A cell left without a paragraph keeps an empty one; a marker's row left with nothing but
+  // empty paragraphs goes. nullopt when either marker is missing or nothing lies between them.
   std::optional<Block> range(const QString& startMarker, const QString& endMarker) const;
 
   // Target side. The cursor is a body paragraph: blocks go in front of it.

@@ -49,6 +49,7 @@
 #include <QTest>
 #include <QTreeView>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <deque>
 #include <functional>
@@ -1508,6 +1509,91 @@ TEST_F(ReportTest, DetailMarkersInACellOrANestedTableBringOnlyWhatLiesBetweenThe
     const QByteArray xml = doc->partXml("word/document.xml");
     EXPECT_EQ(xml.count("<w:tbl>"), c.tables) << xml.constData();
     EXPECT_EQ(xml.count("<w:tr>"), c.rows) << xml.constData();
+  }
+}
+
+// What every generated document must be for a word processor to open it: well-formed, every cell ending with a
+// paragraph, no table without a row, and the body's own section properties its last element. Empty when it is.
+static QString invalidity(const QByteArray& xml) {
+  QXmlStreamReader r(xml);
+  struct Open {
+    QString name, lastChild;
+    bool rows = false;
+  };
+  QList<Open> stack;
+  int bodySections = 0;
+  QString problem;
+  while (!r.atEnd() && problem.isEmpty()) {
+    r.readNext();
+    if (r.isStartElement()) {
+      const QString name = r.qualifiedName().toString();
+      if (!stack.isEmpty()) stack.last().lastChild = name;
+      if (name == "w:tr")
+        for (Open& o : stack)
+          if (o.name == "w:tbl") o.rows = true;
+      if (name == "w:sectPr" && !stack.isEmpty() && stack.last().name == "w:body") ++bodySections;
+      if (!stack.isEmpty() && stack.last().name == "w:body" && bodySections && name != "w:sectPr")
+        problem = "an element after the body's section properties";
+      stack.append({name, {}, false});
+    } else if (r.isEndElement()) {
+      const Open o = stack.takeLast();
+      if (o.name == "w:tc" && o.lastChild != "w:p") problem = "a cell ending with " + o.lastChild;
+      if (o.name == "w:tbl" && !o.rows) problem = "a table without rows";
+    }
+  }
+  if (problem.isEmpty() && r.hasError()) problem = r.errorString();
+  if (problem.isEmpty() && bodySections != 1) problem = QString("%1 body section properties").arg(bodySections);
+  return problem;
+}
+
+// Three layouts of the module list a format author makes: markers in rows of their own with the other cells left
+// empty bring only the rows between them; a heading holding nothing but a bookmark is absent, reported and nothing
+// is written; a detail ending with a section break gives every module a section of its own.
+TEST_F(ReportTest, MarkerRowsOfEmptyCellsAnEmptyHeadingAndASectionBreakInTheDetail) {
+  auto row = [](const QStringList& cells) {
+    QString x = "<w:tr>";
+    for (const QString& c : cells) x += "<w:tc>" + para(c) + "</w:tc>";
+    return x + "</w:tr>";
+  };
+  int n = 0;
+  auto generate = [&](const QString& body) {
+    Mod_SysInf::SysPth.set(SP::RepTpl, writeTemplate(QString("layout%1.docx").arg(++n), formatTable("R01", "モジュール一覧") + body +
+                                                 "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>"));
+    if (vb::forms::Forms::Find(QStringLiteral("Frm_Report"))) vb::forms::Forms::Unload(window());
+    shown.clear();
+    caret("Module1", 9);
+    refresh();
+    EXPECT_TRUE(shown.isEmpty()) << shown.join("\n").toStdString();
+    pickKind(1);
+    EXPECT_EQ(window().FVl_RepKd, 1);
+    if (window().find<vb::forms::CheckBox>(QStringLiteral("FCk_CPage"))->Value() == 1) click("FCk_CPage");
+    answers = {7};
+    const QString target = dir.filePath(QString("layout%1_out.docx").arg(n));
+    fileAnswer = target;
+    click("FBt_Report");
+    return target;
+  };
+  // A detail table of four columns: its heading row, then the markers each in a row of its own.
+  const QString head = para("#R01HS%") + para("見出し");
+  const QString detail = row({"%NO", "%MP %MT", "%MN", "%MX"});
+  for (const QString& endRow : {row({"#R01DF%", "", "", ""}), row({"", "", "", "#R01DF%"})}) {
+    SCOPED_TRACE(endRow.toStdString());
+    const QString target =
+        generate(head + "<w:tbl><w:tblPr/>" + row({"No", "種別", "モジュール名", "説明"}) + row({"#R01HF%", "", "", ""}) +
+                 row({"#R01DS%", "", "", ""}) + detail + endRow + "</w:tbl>" + para(""));
+    auto doc = vb::word::Document::open(target);
+    ASSERT_TRUE(doc);
+    const QByteArray xml = doc->partXml("word/document.xml");
+    EXPECT_EQ(invalidity(xml), QString());
+    EXPECT_EQ(xml.count("<w:tbl>"), 1) << xml.constData();
+    EXPECT_EQ(xml.count("<w:tr>"), 3) << xml.constData();
+    const QStringList paras = doc->text().split('\r');
+    // The heading, the heading row, then each module's four cells: no empty row anywhere.
+    ASSERT_GE(paras.size(), 13);
+    EXPECT_EQ(paras.mid(0, 6), QStringList({"見出し", "No", "種別", "モジュール名", "説明", "1"}));
+    EXPECT_EQ(paras[7], "Form_Main");
+    EXPECT_EQ(paras[9], "2");
+    EXPECT_EQ(paras[11], "Module1");
   }
 }
 

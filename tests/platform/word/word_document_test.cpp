@@ -257,7 +257,7 @@ TEST_F(WordDocumentTest, MarkersInTablesAndContentControlsCutTheBlocksTheyBound)
       {"both markers in one table", p("x") + tbl(cell(p("#XS%")) + cell(p("z")) + cell(p("#XF%"))) + p("y"),
        "\rz\r\r"},
       {"start marker in a nested table",
-       tbl(cell(p("x") + tbl(cell(p("#XS%"))) + p(""))) + p("tail") + p("#XF%"), "\rtail\r"},
+       tbl(cell(p("x") + tbl(cell(p("#XS%"))) + p(""))) + p("tail") + p("#XF%"), "tail\r"},
       {"markers in content controls", sdt(p("lead") + p("#XS%") + p("inside")) + p("out") + sdt(p("#XF%")),
        "inside\rout\r"},
       {"marker in a table in a content control", sdt(tbl(cell(p("#XS%")) + cell(p("d")))) + p("#XF%"),
@@ -464,6 +464,64 @@ TEST_F(WordDocumentTest, ARangeIsOnlyWhatLiesBetweenItsMarkersInCellsAndNestedTa
     EXPECT_EQ(xml.count("<w:tr>"), c.rows) << xml.constData();
     for (const char* outside : {"#XS%", "#XF%", "前文", "後文", "左", "右", "上", "下"})
       EXPECT_FALSE(xml.contains(outside)) << outside << " in " << xml.constData();
+    EXPECT_FALSE(xml.contains("</w:tbl></w:tc>")) << xml.constData();
+  }
+}
+
+// A marker's row whose other cells hold nothing but empty paragraphs brings nothing: the common layout of markers in
+// rows of their own, the other cells left empty, gives exactly the rows between them. A row keeps its cells when
+// anything a reader sees stands in them beside the marker: text, a tab, a drawing, a field.
+TEST_F(WordDocumentTest, AMarkersRowOfEmptyCellsBringsNothing) {
+  auto tr = [](const QString& cells) { return "<w:tr>" + cells + "</w:tr>"; };
+  auto tc = [](const QString& inner) { return "<w:tc>" + inner + "</w:tc>"; };
+  const QString detail = row({"%NO", "%MP %MT", "%MN", "%MX"});
+  const QString nestedEmpty = table({row({"", ""})});
+  struct Case {
+    const char* what;
+    QString body;
+    QString text;
+    int rows;
+  } cases[] = {
+      {"marker rows with empty cells after the markers",
+       table({row({"No", "種別", "名", "説明"}), row({"#XS%", "", "", ""}), detail, row({"#XF%", "", "", ""})}),
+       "%NO\r%MP %MT\r%MN\r%MX\r", 1},
+      {"end marker in the last cell, empty cells before it",
+       table({row({"#XS%", "", "", ""}), detail, row({"", "", "", "#XF%"})}), "%NO\r%MP %MT\r%MN\r%MX\r", 1},
+      {"start marker's cell with empty paragraphs after the marker, a cell holding an empty nested table",
+       table({tr(tc(p("#XS%") + "<w:p/><w:p><w:r><w:t></w:t></w:r></w:p>") + tc(nestedEmpty + "<w:p/>") +
+                 tc("<w:p><w:bookmarkStart w:id=\"1\" w:name=\"b\"/><w:bookmarkEnd w:id=\"1\"/></w:p>") + tc("<w:p/>")),
+              detail, row({"#XF%", "", "", ""})}),
+       "%NO\r%MP %MT\r%MN\r%MX\r", 1},
+      {"a tab beside the start marker",
+       table({tr(tc(p("#XS%")) + tc("<w:p><w:r><w:tab/></w:r></w:p>") + tc("<w:p/>") + tc("<w:p/>")), detail,
+              row({"#XF%", "", "", ""})}),
+       "\r\t\r\r\r%NO\r%MP %MT\r%MN\r%MX\r", 2},
+      {"a field before the end marker",
+       table({row({"#XS%", "", "", ""}), detail,
+              tr(tc("<w:p><w:fldSimple w:instr=\"PAGE\"/></w:p>") + tc("<w:p/>") + tc("<w:p/>") + tc(p("#XF%")))}),
+       "%NO\r%MP %MT\r%MN\r%MX\r\r\r\r\r", 2},
+      {"a drawing beside the start marker",
+       table({tr(tc(p("#XS%")) + tc("<w:p><w:r><w:drawing><wp:inline xmlns:wp=\"http://schemas.openxmlformats.org/"
+                                    "drawingml/2006/wordprocessingDrawing\"><wp:docPr id=\"3\" name=\"pic\"/>"
+                                    "</wp:inline></w:drawing></w:r></w:p>") + tc("<w:p/>") + tc("<w:p/>")),
+              detail, row({"#XF%", "", "", ""})}),
+       "\r\r\r\r%NO\r%MP %MT\r%MN\r%MX\r", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Document doc = load(write("t.docx", p("#HS%") + p("head") + p("#HF%") + p("#ZS%") + c.body + p("#ZF%")));
+    auto b = doc.range("#XS%", "#XF%");
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->text(), c.text);
+    // Two items after a heading: the detail table holds the item rows only.
+    Document target = Document::createFrom(doc);
+    target.insertBlock(*doc.range("#HS%", "#HF%"));
+    target.insertBlock(*b);
+    target.insertBlock(*b);
+    const QByteArray xml = roundTrip(target).partXml("word/document.xml");
+    EXPECT_EQ(xml.count("<w:tr>"), 2 * c.rows) << xml.constData();
+    EXPECT_EQ(xml.count("<w:tbl>"), 1) << xml.constData();
+    EXPECT_FALSE(xml.contains("#XS%") || xml.contains("#XF%") || xml.contains("説明")) << xml.constData();
     EXPECT_FALSE(xml.contains("</w:tbl></w:tc>")) << xml.constData();
   }
 }

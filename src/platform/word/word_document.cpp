@@ -952,7 +952,8 @@ std::optional<Block> Document::range(const QString& startMarker, const QString& 
   pugi::xml_node holder = b.d->xml.append_child("sect");
   if (sect) holder.append_copy(sect);
   for (pugi::xpath_node n : root.select_nodes(".//w:pPr/w:sectPr")) n.node().parent().remove_child(n.node());
-  if (b.isEmpty()) return std::nullopt;
+  // A stretch without a paragraph or a table (a bookmark, say) holds not one character: absent, as adjacent markers.
+  if (!root.select_node(".//w:p | .//w:tbl")) return std::nullopt;
   return b;
 }
 

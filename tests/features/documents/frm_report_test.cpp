@@ -1595,6 +1595,17 @@ TEST_F(ReportTest, MarkerRowsOfEmptyCellsAnEmptyHeadingAndASectionBreakInTheDeta
     EXPECT_EQ(paras[9], "2");
     EXPECT_EQ(paras[11], "Module1");
   }
+  {
+    SCOPED_TRACE("a heading holding only a bookmark");
+    const QString target = generate(para("#R01HS%") +
+                                    "<w:bookmarkStart w:id=\"7\" w:name=\"here\"/><w:bookmarkEnd w:id=\"7\"/>" +
+                                    para("#R01HF%") + para("#R01DS%") + para("%NO %MN") + para("#R01DF%") + para(""));
+    QStringList texts;
+    for (const QString& m : shown) texts << m.trimmed();
+    EXPECT_EQ(texts, QStringList({"モジュール一覧の見出書式を取得できません。"}));
+    EXPECT_EQ(icons.mid(icons.size() - 1), QList<int>({0x30}));
+    EXPECT_FALSE(QFile::exists(target));
+  }
 }
 
 // A format table whose first row, number cell or name paragraph the author wrapped in a content control still

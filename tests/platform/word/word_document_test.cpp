@@ -231,6 +231,19 @@ TEST_F(WordDocumentTest, RangesAreAbsentWhenEmptyReversedOrUnmatched) {
   auto e = doc.range("#ES%", "#EF%");
   ASSERT_TRUE(e);
   EXPECT_EQ(e->text(), QString("one\ra\rb\r"));
+  // Marks that hold no character (bookmarks, proofing marks, a content control with nothing in it) leave the stretch
+  // empty, wherever the markers stand; one empty paragraph is a character of its own and makes the range present.
+  const QString mark = "<w:bookmarkStart w:id=\"7\" w:name=\"here\"/><w:bookmarkEnd w:id=\"7\"/>";
+  const QString empty = "<w:proofErr w:type=\"spellStart\"/><w:sdt><w:sdtPr/><w:sdtContent/></w:sdt>";
+  Document marks = load(write("m.docx", p("#HS%") + mark + p("#HF%") +                                  // body
+                                            p("#JS%") + empty + p("#JF%") +                               // body
+                                            table({"<w:tr><w:tc>" + p("#KS%") + mark + p("#KF%") + "</w:tc></w:tr>"}) +
+                                            p("#LS%") + "<w:p/>" + p("#LF%")));
+  for (const char* tag : {"H", "J", "K"})
+    EXPECT_FALSE(marks.range(QString("#%1S%").arg(tag), QString("#%1F%").arg(tag))) << tag;
+  auto l = marks.range("#LS%", "#LF%");
+  ASSERT_TRUE(l);
+  EXPECT_EQ(l->text(), QString("\r"));
 }
 
 // Markers are found wherever the main story has them: in table cells, nested tables and content controls. A

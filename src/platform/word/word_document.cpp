@@ -951,7 +951,9 @@ std::optional<Block> Document::range(const QString& startMarker, const QString& 
   if (!sect) sect = body.child("w:sectPr");
   pugi::xml_node holder = b.d->xml.append_child("sect");
   if (sect) holder.append_copy(sect);
-  for (pugi::xpath_node n : root.select_nodes(".//w:pPr/w:sectPr")) n.node().parent().remove_child(n.node());
+  // A section break between the markers is part of the range and comes with it; one in a table cell (which the
+  // word processor does not have) goes.
+  for (pugi::xpath_node n : root.select_nodes(".//w:tc//w:pPr/w:sectPr")) n.node().parent().remove_child(n.node());
   // A stretch without a paragraph or a table (a bookmark, say) holds not one character: absent, as adjacent markers.
   if (!root.select_node(".//w:p | .//w:tbl")) return std::nullopt;
   return b;
@@ -1064,6 +1066,15 @@ void Document::insertBlock(const Block& block) {
           ++stripped;
           c = next;
           continue;
+        }
+        if (is(n, "w:sectPr") && c.attribute("r:id")) {
+          // A section's header, footer or printer settings: kept only when that very part is already here (a target
+          // made from the format's document); elsewhere the section goes on with the headers before it.
+          if (!sameOrigin || !t.relById(qs(c.attribute("r:id").value()))) {
+            n.remove_child(c);
+            c = next;
+            continue;
+          }
         }
         for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute())
           if (!std::strcmp(a.name(), "r:embed") || !std::strcmp(a.name(), "r:id") || !std::strcmp(a.name(), "r:link"))

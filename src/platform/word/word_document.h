@@ -78,7 +78,8 @@ class Document {
   // outside going, the marker's row keeping its cells with the content on the far side of the marker (and the marker)
   // removed, nested tables cut the same way. Markers in rows of one table: a table of the rows reaching into the
   // range, cut the same way. A cell left without a paragraph keeps an empty one; a marker's row left with nothing but
-  // empty paragraphs goes. nullopt when either marker is missing or no paragraph or table lies between them.
+  // empty paragraphs goes. A section break between the markers comes with the block (one in a cell goes). nullopt
+  // when either marker is missing or no paragraph or table lies between them.
   std::optional<Block> range(const QString& startMarker, const QString& endMarker) const;
 
   // Target side. The cursor is a body paragraph: blocks go in front of it.

@@ -1606,6 +1606,23 @@ TEST_F(ReportTest, MarkerRowsOfEmptyCellsAnEmptyHeadingAndASectionBreakInTheDeta
     EXPECT_EQ(icons.mid(icons.size() - 1), QList<int>({0x30}));
     EXPECT_FALSE(QFile::exists(target));
   }
+  {
+    SCOPED_TRACE("a detail ending with a section break");
+    const QString brk = "<w:p><w:pPr><w:sectPr><w:type w:val=\"nextPage\"/><w:pgSz w:w=\"16838\" w:h=\"11906\" "
+                        "w:orient=\"landscape\"/></w:sectPr></w:pPr><w:r><w:t>終</w:t></w:r></w:p>";
+    const QString target = generate(head + para("#R01HF%") + para("#R01DS%") + para("%NO %MN") + brk +
+                                    para("#R01DF%") + para(""));
+    auto doc = vb::word::Document::open(target);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->text(), QString("見出し\r1 Form_Main\r終\r2 Module1\r終\r\r"));
+    const QByteArray xml = doc->partXml("word/document.xml");
+    EXPECT_EQ(invalidity(xml), QString());
+    EXPECT_EQ(xml.count("<w:pPr><w:sectPr>"), 2) << xml.constData();
+    const qsizetype first = xml.indexOf("<w:pPr><w:sectPr>"), second = xml.indexOf("<w:pPr><w:sectPr>", first + 1);
+    EXPECT_TRUE(xml.indexOf("Form_Main") < first && first < xml.indexOf("Module1") && xml.indexOf("Module1") < second)
+        << xml.constData();
+    EXPECT_TRUE(xml.mid(first, 200).contains("w:orient=\"landscape\"")) << xml.constData();
+  }
 }
 
 // A format table whose first row, number cell or name paragraph the author wrapped in a content control still

@@ -539,6 +539,48 @@ TEST_F(WordDocumentTest, AMarkersRowOfEmptyCellsBringsNothing) {
   }
 }
 
+// A section break between the markers is part of the range: every copy of it closes a section there, with the
+// format's page setup for that section, and the body's own section properties stay last. A section's header
+// reference stays only where its part is the same one (a target made from the format's document); a break in a
+// table cell, which the word processor does not have, goes.
+TEST_F(WordDocumentTest, ASectionBreakInARangeComesWithEveryCopy) {
+  const QString brk = "<w:p><w:pPr>" +
+                      sect(16838, 11906, "<w:headerReference w:type=\"default\" r:id=\"rId9\"/><w:type w:val=\"nextPage\"/>") +
+                      "</w:pPr><w:r><w:t>end</w:t></w:r></w:p>";
+  const QString cellBreak = "<w:tbl><w:tblPr/><w:tr><w:tc><w:p><w:pPr>" + sect(100, 200) +
+                            "</w:pPr><w:r><w:t>cell</w:t></w:r></w:p></w:tc></w:tr></w:tbl>";
+  Document doc = load(write("t.docx", p("#DS%") + p("%NO") + brk + p("#DF%") + p("#CS%") + cellBreak + p("#CF%") +
+                                          sect(11906, 16838)));
+  auto d = doc.range("#DS%", "#DF%");
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->text(), QString("%NO\rend\r"));
+  Document other = load(write("other.docx", p("") + sect(11906, 16838)));
+  for (bool sameOrigin : {true, false}) {
+    SCOPED_TRACE(sameOrigin ? "a target made from the format" : "an existing target");
+    Document target = sameOrigin ? Document::createFrom(doc) : Document::createFrom(other);
+    for (int i = 1; i <= 2; ++i) {
+      Block item = *d;
+      item.replaceAll("%NO", QString("item%1").arg(i));
+      target.insertBlock(item);
+    }
+    target.insertBlock(*doc.range("#CS%", "#CF%"));
+    Document back = roundTrip(target);
+    EXPECT_EQ(back.text(), QString("item1\rend\ritem2\rend\rcell\r\r"));
+    const QByteArray xml = back.partXml("word/document.xml");
+    EXPECT_EQ(xml.count("<w:sectPr>"), 3) << xml.constData();
+    EXPECT_EQ(xml.count("<w:pPr><w:sectPr>"), 2) << xml.constData();
+    const qsizetype first = xml.indexOf("<w:pPr><w:sectPr>"), second = xml.indexOf("<w:pPr><w:sectPr>", first + 1);
+    EXPECT_TRUE(xml.indexOf("item1") < first && first < xml.indexOf("item2") && xml.indexOf("item2") < second);
+    EXPECT_TRUE(xml.mid(first, 200).contains("w:w=\"16838\" w:h=\"11906\""));
+    EXPECT_FALSE(xml.contains("w:w=\"100\"")) << xml.constData();
+    // The body's section properties close the body.
+    EXPECT_GT(xml.lastIndexOf("<w:sectPr>"), xml.lastIndexOf("</w:p>")) << xml.right(300).constData();
+    EXPECT_TRUE(xml.trimmed().endsWith("</w:sectPr></w:body></w:document>")) << xml.right(300).constData();
+    EXPECT_EQ(xml.count("<w:headerReference"), sameOrigin ? 2 : 0) << xml.constData();
+    EXPECT_EQ(back.partXml("word/_rels/document.xml.rels").count("media/vyx"), 0);
+  }
+}
+
 TEST_F(WordDocumentTest, RowBlocksContinueTheTableBeforeTheCursor) {
   const QString path = write("t.docx", p("#HS%") + table({row({"No", "Name"})}) + p("#HF%") + p("#DS%") +
                                            table({row({"%NO", "%MN"})}) + p("#DF%"));

@@ -152,6 +152,37 @@ bool Hit_Less(const QString& a, const QString& b) {
   }
 }
 
+QString ItemLine(const QString& line) {
+  if (!line.contains(u'\t') && !line.contains(kItemEsc)) return line;
+  QString out;
+  out.reserve(line.size() + 4);
+  for (const QChar c : line) {
+    if (c == u'\t')
+      out += kItemEsc, out += u't';
+    else if (c == kItemEsc)
+      out += kItemEsc, out += kItemEsc;
+    else
+      out += c;
+  }
+  return out;
+}
+
+QString HitLine(const QStringList& fields) {
+  const QString line = fields.value(5);
+  if (!line.contains(kItemEsc)) return line;
+  QString out;
+  out.reserve(line.size());
+  for (qsizetype i = 0; i < line.size(); ++i) {
+    if (line[i] == kItemEsc && i + 1 < line.size()) {
+      out += line[i + 1] == u't' ? QChar(u'\t') : line[i + 1];
+      ++i;
+    } else {
+      out += line[i];
+    }
+  }
+  return out;
+}
+
 void Set_Hit_Lst() {
   VB_PLACE("Frm_Search -> Set_Hit_Lst");
   Mod_Search::SrcSlot& v = View();
@@ -180,7 +211,7 @@ void Set_Hit_Lst() {
   for (int i = 0; i < lines.size(); ++i) {
     const QString key = QStringLiteral("%1").arg(qint64(MRf_WrkLn) * 100 + i, 7, 10, QLatin1Char('0'));
     // Put together in one allocation: a common word makes tens of thousands of these.
-    const QString line = lines[i].contains(u'\t') ? QString(lines[i]).replace(u'\t', kItemTab) : lines[i];
+    const QString line = ItemLine(lines[i]);
     v.FLs_Result << (FVl_GrpMm % u'\t' % key % u'\t' % line % marker % u'\t' % QString::number(base + i) % u'\t' %
                      MRf_EmpWd % QStringLiteral("\t R"));
   }

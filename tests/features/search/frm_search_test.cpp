@@ -1735,11 +1735,16 @@ TEST_F(SearchWindowTest, TheSeparatorLineRepeatsItsCharacterTrimmed) {
   }
 }
 
-// A TAB in a hit line (the hit items are TAB-joined) keeps the line whole: it is shown with its number and its hit
-// word, and a click on it goes to that line.
+// A TAB in a hit line (the hit items are TAB-joined) keeps the line whole, and so does a line holding the character
+// that stands for a TAB inside an item: each is shown as the code holds it, with its number, and a click on it goes
+// to that line.
 TEST_F(SearchWindowTest, ATabInAHitLineKeepsTheLineWhole) {
+  const QString tab = QStringLiteral("    y = word ' a\tb"), unit = QStringLiteral("    z = \"\x1F\" & word ' \x1Ft\x1F");
   Load({{QStringLiteral("Tabs"), vbe::vbext_ct_StdModule,
-         Lines({"Sub A()", "    x = 1", "    y = word ' a\tb", "End Sub"})}});
+         (QStringList{QStringLiteral("Sub A()"), QStringLiteral("    x = 1"), tab, unit, QStringLiteral("End Sub")})
+             .join(QStringLiteral("\r\n"))
+             .toUtf8()
+             .constData()}});
   Caret(QStringLiteral("Tabs"), 2);
   Mod_SysInf::SysInf.set(store::SI::DspLN, quint8(1));  // numbers counted from the procedure's first line
   window().Show();
@@ -1747,14 +1752,21 @@ TEST_F(SearchWindowTest, ATabInAHitLineKeepsTheLineWhole) {
   clickOption("FOp_Scope", 1);
   typeWord(QStringLiteral("word"));
   clickStart();
-  ASSERT_EQ(View().MMn_SVwHt, 1);
-  const int hitLine = hitLineOf(QStringLiteral("y = word"));
-  ASSERT_GE(hitLine, 0);
-  const QStringList lines = window().resultBox(Mod_Search::MMn_SrcVw)->Text().split(QStringLiteral("\r\n"));
-  EXPECT_EQ(lines.value(hitLine), QStringLiteral("           3|    y = word ' a\tb"));
-  Caret(QStringLiteral("Tabs"), 1);
-  clickLine(hitLine);
-  EXPECT_EQ(caretLine(), 3);
+  ASSERT_EQ(View().MMn_SVwHt, 2);
+  struct Case {
+    QString code, find;
+    int line;
+  };
+  for (const Case& c : {Case{tab, QStringLiteral("y = word"), 3}, Case{unit, QStringLiteral("& word"), 4}}) {
+    SCOPED_TRACE(c.line);
+    const int hitLine = hitLineOf(c.find);
+    ASSERT_GE(hitLine, 0);
+    const QStringList lines = window().resultBox(Mod_Search::MMn_SrcVw)->Text().split(QStringLiteral("\r\n"));
+    EXPECT_EQ(lines.value(hitLine), QStringLiteral("%1|").arg(c.line, 12) + c.code);
+    Caret(QStringLiteral("Tabs"), 1);
+    clickLine(hitLine);
+    EXPECT_EQ(caretLine(), c.line);
+  }
 }
 
 // A search over the project shows its progress over the status bar while it runs: a panel 6 pixels in from the

@@ -955,7 +955,8 @@ std::optional<Block> Document::range(const QString& startMarker, const QString& 
   // word processor does not have) goes.
   for (pugi::xpath_node n : root.select_nodes(".//w:tc//w:pPr/w:sectPr")) n.node().parent().remove_child(n.node());
   // A stretch without a paragraph or a table (a bookmark, say) holds not one character: absent, as adjacent markers.
-  if (!root.select_node(".//w:p | .//w:tbl")) return std::nullopt;
+  // One with a paragraph between the markers is present, even when the rows it stood in went with the markers'.
+  if (ei == si + 1 && !root.select_node(".//w:p | .//w:tbl")) return std::nullopt;
   return b;
 }
 

@@ -238,12 +238,16 @@ TEST_F(WordDocumentTest, RangesAreAbsentWhenEmptyReversedOrUnmatched) {
   Document marks = load(write("m.docx", p("#HS%") + mark + p("#HF%") +                                  // body
                                             p("#JS%") + empty + p("#JF%") +                               // body
                                             table({"<w:tr><w:tc>" + p("#KS%") + mark + p("#KF%") + "</w:tc></w:tr>"}) +
-                                            p("#LS%") + "<w:p/>" + p("#LF%")));
+                                            p("#LS%") + "<w:p/>" + p("#LF%") +
+                                            // an empty paragraph after the start marker in its cell, the end marker
+                                            // in the body: present, though the cell's row brings nothing
+                                            table({"<w:tr><w:tc>" + p("#MS%") + "<w:p/></w:tc></w:tr>"}) + p("#MF%")));
   for (const char* tag : {"H", "J", "K"})
     EXPECT_FALSE(marks.range(QString("#%1S%").arg(tag), QString("#%1F%").arg(tag))) << tag;
   auto l = marks.range("#LS%", "#LF%");
   ASSERT_TRUE(l);
   EXPECT_EQ(l->text(), QString("\r"));
+  EXPECT_TRUE(marks.range("#MS%", "#MF%"));
 }
 
 // Markers are found wherever the main story has them: in table cells, nested tables and content controls. A

@@ -422,6 +422,26 @@ TEST_F(ReplaceTest, ACodeLineEndingLikeTheTagKeepsItsComment) {
             (QStringList{"Sub A()", "    x = word '~~~1", "    ' word here '~~~2", "End Sub"}));
 }
 
+// Lines holding a TAB, or the character a result item writes a TAB with, are replaced and put back as the code holds
+// them.
+TEST_F(ReplaceTest, LinesWithTabsAndControlCharactersAreReplacedAsTheCodeHoldsThem) {
+  const QStringList lines{QStringLiteral("Sub A()"), QStringLiteral("    x = word ' a\tb"),
+                          QStringLiteral("    y = \"\x1Ft\" & word"), QStringLiteral("    ' word\t\x1F"),
+                          QStringLiteral("End Sub")};
+  Load({{QStringLiteral("T"), vbe::vbext_ct_StdModule, lines.join(QStringLiteral("\r\n")).toUtf8().constData()}});
+  Caret(QStringLiteral("T"), 2);
+  search(QStringLiteral("word"));
+  ASSERT_TRUE(View().MMn_SVwRp);
+  replies = {QStringLiteral("term")};
+  window().FBt_Replace_Click();
+  EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+  QStringList replaced = lines;
+  for (QString& l : replaced) l.replace(QStringLiteral("word"), QStringLiteral("term"));
+  EXPECT_EQ(code(QStringLiteral("T")), replaced);
+  window().FBt_Redo_Click();
+  EXPECT_EQ(code(QStringLiteral("T")), lines);
+}
+
 // The dialog is as high as the rows of every word of the search, the empty one a double blank leaves at the end
 // included, and its buttons stand below them. The two word panels end under the last row shown and cover neither
 // button.

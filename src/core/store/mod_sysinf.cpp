@@ -7,6 +7,7 @@
 #include "platform/scripting/place_guard.h"
 #include "platform/scripting/vb_error.h"
 #include "platform/scripting/vb_file.h"
+#include "platform/scripting/vb_string.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,6 +85,11 @@ QByteArray readImage(const QString& path, bool* ok, bool* misfit) {
 }
 
 }  // namespace
+
+QString SeparatorLine(int count) {
+  const QString chr = SysInf.get(store::SI::SLChr);
+  return vb::Trim(QString(std::max(0, count), chr.isEmpty() ? QChar(u' ') : chr.at(0)));
+}
 
 void reset() {
   Env = Environment{};

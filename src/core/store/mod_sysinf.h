@@ -36,6 +36,10 @@ constexpr int kImageSize = 7168;
 constexpr int kSysPthAt = 4096;
 constexpr int kStaMax = 99;
 
+// The separator line drawn at module boundaries: count copies of the separator character, trimmed. An emptied
+// character is stored as a blank (the record reads it back as ""), which gives an empty line.
+QString SeparatorLine(int count);
+
 void reset();  // zero records and paths, as before the first load (tests)
 inline const bool resetAdded = Srv_Reset::add(reset);
 

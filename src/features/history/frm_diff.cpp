@@ -562,7 +562,7 @@ void Frm_Diff::Set_Res_Lop(int index) {
   };
   if (row.kind == QLatin1String("L")) {
     if (index == 0) return;
-    const QString line = vb::Trim(QString(377, si().get(SI::SLChr).isEmpty() ? QLatin1Char('-') : si().get(SI::SLChr).at(0)));
+    const QString line = Mod_SysInf::SeparatorLine(377);
     Set_RTx_Txt(line, rowHeight(), Set_RTx_CIx(colourOf(SI::ClrBnd)), 0, 0, 0, 0);
     Set_RTx_Txt(vb::Format(index, QStringLiteral("00000")) + kCrLf, 0, Set_RTx_CIx(colourOf(SI::BkcDif)), 0, 0, 0, 0);
     return;

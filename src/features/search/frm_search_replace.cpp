@@ -197,8 +197,8 @@ bool Frm_Search::Rep_Word() {
     if (!item.endsWith(u'R')) continue;
     const QStringList f = item.split(u'\t');
     const QString key = f.value(4);
-    if (key.mid(5, 2) == u"00") comment = vb::Trim(f.value(5)).startsWith(u'\'');
-    const QString former = CodeText(f.value(5), comment);
+    if (key.mid(5, 2) == u"00") comment = vb::Trim(Src_Eng::HitLine(f)).startsWith(u'\'');
+    const QString former = CodeText(Src_Eng::HitLine(f), comment);
     const QString replaced = ReplaceWords(former, text, whole);
     if (replaced == former) continue;
     const int line = key.left(5).toInt() + key.mid(5, 2).toInt();

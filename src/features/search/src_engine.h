@@ -142,6 +142,10 @@ bool Chk_Let_Sta(const QString& text, int position);  // the word at position is
 
 // The hit list and the result lines.
 void Set_Hit_Lst();
+// A hit item's fields are TAB-joined, so a TAB of the code stands in its line (field 5) as kItemTab; HitLine gives
+// the line back as the code holds it.
+inline constexpr QChar kItemTab = QChar(0x1F);
+inline QString HitLine(const QStringList& fields) { return fields.value(5).replace(kItemTab, u'\t'); }
 void Set_Res_Lin();  // builds the result lines from the hit list
 void Set_Res_Lop(int index);  // writes one result line
 void Set_Not_Msg();  // the result text when nothing was found

@@ -180,7 +180,8 @@ void Set_Hit_Lst() {
   for (int i = 0; i < lines.size(); ++i) {
     const QString key = QStringLiteral("%1").arg(qint64(MRf_WrkLn) * 100 + i, 7, 10, QLatin1Char('0'));
     // Put together in one allocation: a common word makes tens of thousands of these.
-    v.FLs_Result << (FVl_GrpMm % u'\t' % key % u'\t' % lines[i] % marker % u'\t' % QString::number(base + i) % u'\t' %
+    const QString line = lines[i].contains(u'\t') ? QString(lines[i]).replace(u'\t', kItemTab) : lines[i];
+    v.FLs_Result << (FVl_GrpMm % u'\t' % key % u'\t' % line % marker % u'\t' % QString::number(base + i) % u'\t' %
                      MRf_EmpWd % QStringLiteral("\t R"));
   }
 }
@@ -203,7 +204,7 @@ void Set_Res_Lin() {
       if (Ui().resultShown) Ui().resultShown();
       return;
     }
-    src_detail::DoEvents();
+    src_detail::GoOnUnderTheHourglass();
     last = kDisplayLimit;
     v.FRt_Truncated = true;
   }
@@ -249,8 +250,7 @@ void Set_Res_Lop(int index) {
   const int lin = LineHeight();
   if (tag == u'L') {
     if (index == 0) return;
-    const QString chr = si.get(SI::SLChr);
-    const QString sep = vb::Trim(QString(qMax(0, int(si.get(SI::SLlen))), chr.isEmpty() ? QChar(u'-') : chr.at(0)));
+    const QString sep = Mod_SysInf::SeparatorLine(si.get(SI::SLlen));
     Run(sep + QStringLiteral("\r\n"), lin, quint32(si.get(SI::ClrBnd)), 0, 0, 0);
     g_plain << sep;
   } else if (tag == u'M') {
@@ -260,7 +260,8 @@ void Set_Res_Lop(int index) {
     Run(QStringLiteral(" "), row, c, 0, 0, 0);
     Picture(Set_Mdl_Img());
     QString plain = u' ' + MRf_MdlNm;
-    Run(u' ' + MRf_MdlNm, 0, c, si.get(SI::UdlMdl), si.get(SI::BldMdl), si.get(SI::ItlMdl));
+    Run(QStringLiteral(" "), 0, c, 0, 0, 0);  // the blank before the name takes none of its attributes
+    Run(MRf_MdlNm, 0, c, si.get(SI::UdlMdl), si.get(SI::BldMdl), si.get(SI::ItlMdl));
     if (si.get(SI::DspCm1) == 1 && !MRf_MdlCm.isEmpty()) {
       Run(u' ' + MRf_MdlCm, 0, quint32(si.get(SI::ClrCmt)), si.get(SI::UdlMdl), si.get(SI::BldMdl),
           si.get(SI::ItlMdl));
@@ -282,7 +283,8 @@ void Set_Res_Lop(int index) {
     Run(QStringLiteral("    "), Frm_Shared::MMn_RowHT, c, 0, 0, 0);
     Picture(MRf_MemKd == u"-" ? QStringLiteral("C_Def") : Set_Mem_Img());
     QString plain = QStringLiteral("     ") + MRf_MemNm;
-    Run(u' ' + MRf_MemNm, 0, c, si.get(SI::UdlPrc), si.get(SI::BldPrc), si.get(SI::ItlPrc));
+    Run(QStringLiteral(" "), 0, c, 0, 0, 0);
+    Run(MRf_MemNm, 0, c, si.get(SI::UdlPrc), si.get(SI::BldPrc), si.get(SI::ItlPrc));
     if (si.get(SI::DspCm1) == 1 && !MRf_MemCm.isEmpty()) {
       Run(u' ' + MRf_MemCm, 0, quint32(si.get(SI::ClrCmt)), si.get(SI::UdlPrc), si.get(SI::BldPrc),
           si.get(SI::ItlPrc));
@@ -303,7 +305,7 @@ void Set_Res_Lop(int index) {
     }
     const QString column = dspLN < 2 ? QStringLiteral("%1|").arg(n, 12) : QString(8, u' ');
     Run(column, lin, quint32(si.get(SI::ClrLNo)), 0, 0, 0);
-    QString line = f.value(5);
+    QString line = HitLine(f);
     const QString emphasis = f.mid(7, f.size() - 8).join(u'\t');
     const int before = MRf_TxtPs;
     try {

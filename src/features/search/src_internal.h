@@ -4,6 +4,7 @@
 #include "core/analysis/anl_collection.h"
 #include "core/services/error_routine.h"
 #include "core/services/mod_service.h"
+#include "core/services/srv_links.h"
 #include "features/search/src_engine.h"
 
 #include <QString>
@@ -30,6 +31,13 @@ inline int Message(const QString& text, int icon, int buttons, int deflt) {
 }
 inline void DoEvents() {
   if (Ui().doEvents) Ui().doEvents();
+}
+// After Yes to a question asked during a run: the question's box left the arrow, so the hourglass comes back
+// before the window is refreshed and the run goes on.
+inline void GoOnUnderTheHourglass() {
+  DoEvents();
+  Srv_Links::call(Srv_Links::setMousePointer, 11);
+  DoEvents();
 }
 // The colours of the progress bar (&HBBGGRR): RGB(0, 255, 255) while searching, RGB(0, 255, 0) while the usage
 // is examined and the result is written.

@@ -248,7 +248,7 @@ void Src_Main() {
       if (Ui().resultShown) Ui().resultShown();
       return;
     }
-    src_detail::DoEvents();
+    src_detail::GoOnUnderTheHourglass();
   }
   // The hit list in the order of its items; put in order only now, as it is dropped when the user stops at the limit.
   std::stable_sort(v.FLs_Result.begin(), v.FLs_Result.end(), Hit_Less);

@@ -441,7 +441,7 @@ void WindowRegistry::setClassName(HWND hwnd, const QString& className) {
   if (Window* w = d->find(hwnd)) w->cls = className;
 }
 
-void WindowRegistry::setRect(HWND hwnd, const QRect& r) {
+void WindowRegistry::setRect(HWND hwnd, const QRect& r, bool sized) {
   Window* w = d->find(hwnd);
   if (!w) return;
   w->rect = r;
@@ -449,9 +449,13 @@ void WindowRegistry::setRect(HWND hwnd, const QRect& r) {
     if (widget->isWindow()) {
       const QSize frameExtra = widget->frameGeometry().size() - widget->geometry().size();
       widget->move(r.topLeft());
-      sizeWindow(widget, r.size() - frameExtra);
+      // A move alone leaves the size to the window: a form still taking its size from its first framing keeps it.
+      if (sized) sizeWindow(widget, r.size() - frameExtra);
     } else if (QWidget* p = widget->parentWidget()) {
-      widget->setGeometry(QRect(p->mapFromGlobal(r.topLeft()), r.size()));
+      if (sized)
+        widget->setGeometry(QRect(p->mapFromGlobal(r.topLeft()), r.size()));
+      else
+        widget->move(p->mapFromGlobal(r.topLeft()));
     }
   }
 }
@@ -905,7 +909,7 @@ bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     r.moveTopLeft(topLeft);
   }
   if (!(flags & SWP_NOSIZE)) r.setSize(QSize(std::max(0, cx), std::max(0, cy)));
-  if ((flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) reg().setRect(hwnd, r);
+  if ((flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) reg().setRect(hwnd, r, !(flags & SWP_NOSIZE));
   if (!(flags & SWP_NOZORDER)) reg().restack(hwnd, insertAfter);
   if (flags & SWP_SHOWWINDOW) reg().setVisible(hwnd, true);
   if (flags & SWP_HIDEWINDOW) reg().setVisible(hwnd, false);

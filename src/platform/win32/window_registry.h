@@ -74,7 +74,8 @@ class WindowRegistry : public QObject {
   // --- model changes (the calls below also use these) --------------------------------------------------------
   void setCaption(HWND hwnd, const QString& caption);
   void setClassName(HWND hwnd, const QString& className);
-  void setRect(HWND hwnd, const QRect& screenRect);
+  // sized false moves the window and leaves its size as it stands.
+  void setRect(HWND hwnd, const QRect& screenRect, bool sized = true);
   void setVisible(HWND hwnd, bool visible);   // showing also brings it to the top
   void setEnabled(HWND hwnd, bool enabled);
   // The owner of a top-level window, which it stays above; on the desktop the owner's window becomes its transient

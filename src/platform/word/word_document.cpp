@@ -173,6 +173,24 @@ QString paragraphText(const pugi::xml_node& p, std::vector<Seg>* segs = nullptr)
   return text;
 }
 
+// Wrappers whose content counts where the wrapper stands, as if unwrapped: content controls and custom XML, around
+// paragraphs and tables, rows, cells or runs.
+bool isWrapper(const pugi::xml_node& n) { return is(n, "w:sdt") || is(n, "w:sdtContent") || is(n, "w:customXml"); }
+
+// The children of parent with the given name, wrappers looked through: a table's rows, a row's cells, a cell's
+// paragraphs.
+std::vector<pugi::xml_node> childrenNamed(const pugi::xml_node& parent, const char* name) {
+  std::vector<pugi::xml_node> out;
+  std::function<void(const pugi::xml_node&)> walk = [&](const pugi::xml_node& n) {
+    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
+      if (is(c, name)) out.push_back(c);
+      else if (isWrapper(c)) walk(c);
+    }
+  };
+  walk(parent);
+  return out;
+}
+
 // The text of block-level content in the word processor's form: paragraphs end in "\r"; with nested false, tables
 // inside tables are left out.
 void storyText(const pugi::xml_node& parent, QString& out, bool nested = true) {
@@ -180,8 +198,7 @@ void storyText(const pugi::xml_node& parent, QString& out, bool nested = true) {
     if (is(c, "w:p")) {
       out += paragraphText(c);
       out += u'\r';
-    } else if (is(c, "w:tbl") || is(c, "w:tr") || is(c, "w:tc") || is(c, "w:sdt") || is(c, "w:sdtContent") ||
-               is(c, "w:customXml") || is(c, "w:ins")) {
+    } else if (is(c, "w:tbl") || is(c, "w:tr") || is(c, "w:tc") || isWrapper(c) || is(c, "w:ins")) {
       if (is(c, "w:tbl") && !nested && !is(parent, "w:body") && !is(parent, "blk")) continue;
       storyText(c, out, nested);
     }
@@ -190,7 +207,7 @@ void storyText(const pugi::xml_node& parent, QString& out, bool nested = true) {
 
 QString cellText(const pugi::xml_node& tc) {
   QStringList paras;
-  for (pugi::xml_node p = tc.child("w:p"); p; p = p.next_sibling("w:p")) paras << paragraphText(p);
+  for (const pugi::xml_node& p : childrenNamed(tc, "w:p")) paras << paragraphText(p);
   return paras.join(u'\r');
 }
 
@@ -684,9 +701,6 @@ QString Document::text() const {
 
 namespace {
 
-// Block-level wrappers whose content stands in the body as if unwrapped: content controls and custom XML.
-bool isWrapper(const pugi::xml_node& n) { return is(n, "w:sdt") || is(n, "w:sdtContent") || is(n, "w:customXml"); }
-
 // The body's elements, each wrapper replaced by its content when expand says so (always when expand is empty).
 void bodyElements(pugi::xml_node parent, std::vector<pugi::xml_node>& out,
                   const std::function<bool(const pugi::xml_node&)>& expand = {}) {
@@ -722,24 +736,126 @@ pugi::xml_node topHolder(const pugi::xml_node& body, pugi::xml_node para) {
   return top;
 }
 
-// Takes a marker's paragraph out of the table it lies in. A cell ends with a paragraph, so a marker paragraph that
-// ends its cell after a table, or is the cell's only one, is emptied instead.
-void dropMarkerParagraph(pugi::xml_node para) {
-  auto isBlock = [](const pugi::xml_node& n) { return is(n, "w:p") || is(n, "w:tbl"); };
-  pugi::xml_node after = para.next_sibling();
-  while (after && !isBlock(after)) after = after.next_sibling();
-  pugi::xml_node before = para.previous_sibling();
-  while (before && !isBlock(before)) before = before.previous_sibling();
-  if (after || (before && is(before, "w:p"))) {
-    para.parent().remove_child(para);
-    return;
-  }
-  for (pugi::xml_node c = para.first_child(); c;) {
-    pugi::xml_node next = c.next_sibling();
-    if (!is(c, "w:pPr")) para.remove_child(c);
-    c = next;
+// Removes n, and every content control or custom XML it leaves without content.
+void removeWithEmptyWrappers(pugi::xml_node n) {
+  pugi::xml_node parent = n.parent();
+  parent.remove_child(n);
+  while (parent && isWrapper(parent)) {
+    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())
+      if (c.type() == pugi::node_element && !is(c, "w:sdtPr") && !is(c, "w:sdtEndPr") && !is(c, "w:customXmlPr"))
+        return;
+    pugi::xml_node up = parent.parent();
+    up.remove_child(parent);
+    parent = up;
   }
 }
+
+// The content of a body or a cell as a list, the wrappers holding `inner` or `other` opened up; properties left out.
+std::vector<pugi::xml_node> contentAround(const pugi::xml_node& parent, const pugi::xml_node& inner,
+                                          const pugi::xml_node& other = {}) {
+  std::vector<pugi::xml_node> all, out;
+  bodyElements(parent, all, [&](const pugi::xml_node& w) { return holds(w, inner) || holds(w, other); });
+  for (const pugi::xml_node& c : all)
+    if (c.type() == pugi::node_element && !is(c, "w:tcPr") && !is(c, "w:sectPr")) out.push_back(c);
+  return out;
+}
+
+// The node of a copy standing where node stands in its original.
+pugi::xml_node counterpart(const pugi::xml_node& original, const pugi::xml_node& copy, const pugi::xml_node& node) {
+  if (node == original) return copy;
+  std::vector<pugi::xml_node> from, to;
+  paragraphsOf(original, from);
+  paragraphsOf(copy, to);
+  const auto at = std::find(from.begin(), from.end(), node);
+  return at == from.end() ? pugi::xml_node() : to[size_t(at - from.begin())];
+}
+
+// Cuts a copied table holding a marker paragraph down to the part after the start marker or before the end marker.
+// Rows on the far side of the marker's row go; the marker's row keeps its cells (the grid stays valid), those on the
+// far side emptied, and the marker's cell loses the content on the far side and the marker itself, a nested table
+// holding it cut the same way. A cell left without a paragraph gets an empty one, which holds nothing of the range:
+// a row left with nothing else goes.
+struct Trimmer {
+  enum Side { After, Before };
+  QSet<const void*> fillers;
+
+  static size_t indexHolding(const std::vector<pugi::xml_node>& list, const pugi::xml_node& inner) {
+    return size_t(std::find_if(list.begin(), list.end(), [&](const pugi::xml_node& n) { return holds(n, inner); }) -
+                  list.begin());
+  }
+
+  void fill(pugi::xml_node tc, const pugi::xml_node& pPr) {
+    pugi::xml_node para = tc.append_child("w:p");
+    if (pPr) para.append_copy(pPr);
+    fillers.insert(para.internal_object());
+  }
+
+  // A cell ends with a paragraph.
+  void closeCell(pugi::xml_node tc, const pugi::xml_node& pPr) {
+    std::vector<pugi::xml_node> all;
+    bodyElements(tc, all);
+    pugi::xml_node last;
+    for (const pugi::xml_node& c : all)
+      if (is(c, "w:p") || is(c, "w:tbl")) last = c;
+    if (!last || is(last, "w:tbl")) fill(tc, pPr);
+  }
+
+  void emptyCell(pugi::xml_node tc) {
+    pugi::xml_node pPr = tc.select_node(".//w:p/w:pPr").node();
+    pugi::xml_document keep;
+    if (pPr) pPr = keep.append_copy(pPr);
+    for (pugi::xml_node c = tc.first_child(); c;) {
+      pugi::xml_node next = c.next_sibling();
+      if (!is(c, "w:tcPr")) tc.remove_child(c);
+      c = next;
+    }
+    fill(tc, pPr);
+  }
+
+  bool holdsRange(const pugi::xml_node& n) const {
+    std::vector<pugi::xml_node> own;
+    storyParagraphs(n, own);
+    return std::any_of(own.begin(), own.end(),
+                       [&](const pugi::xml_node& q) { return !fillers.contains(q.internal_object()); });
+  }
+
+  void cell(pugi::xml_node tc, const pugi::xml_node& marker, Side side) {
+    const std::vector<pugi::xml_node> content = contentAround(tc, marker);
+    const size_t k = indexHolding(content, marker);
+    if (k >= content.size()) return;
+    pugi::xml_document keep;
+    const pugi::xml_node pPr = keep.append_copy(marker.child("w:pPr"));
+    for (size_t i = 0; i < content.size(); ++i)
+      if (side == After ? i < k : i > k) removeWithEmptyWrappers(content[i]);
+    const pugi::xml_node branch = content[k];
+    if (is(branch, "w:tbl")) {
+      table(branch, marker, side);
+      if (childrenNamed(branch, "w:tr").empty()) removeWithEmptyWrappers(branch);
+    } else {
+      removeWithEmptyWrappers(branch);
+    }
+    closeCell(tc, pPr);
+  }
+
+  void row(pugi::xml_node tr, const pugi::xml_node& marker, Side side) {
+    const std::vector<pugi::xml_node> cells = childrenNamed(tr, "w:tc");
+    const size_t k = indexHolding(cells, marker);
+    if (k >= cells.size()) return;
+    for (size_t i = 0; i < cells.size(); ++i)
+      if (side == After ? i < k : i > k) emptyCell(cells[i]);
+    cell(cells[k], marker, side);
+  }
+
+  void table(pugi::xml_node tbl, const pugi::xml_node& marker, Side side) {
+    const std::vector<pugi::xml_node> rows = childrenNamed(tbl, "w:tr");
+    const size_t k = indexHolding(rows, marker);
+    if (k >= rows.size()) return;
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (side == After ? i < k : i > k) removeWithEmptyWrappers(rows[i]);
+    row(rows[k], marker, side);
+    if (!holdsRange(rows[k])) removeWithEmptyWrappers(rows[k]);
+  }
+};
 
 }  // namespace
 
@@ -752,9 +868,8 @@ QList<std::pair<QString, QString>> Document::labelledTables(const QString& label
     QString own;
     storyText(tbl, own, false);
     if (!own.contains(label)) continue;
-    pugi::xml_node row = tbl.child("w:tr");
-    std::vector<pugi::xml_node> cells;
-    for (pugi::xml_node tc = row.child("w:tc"); tc; tc = tc.next_sibling("w:tc")) cells.push_back(tc);
+    const std::vector<pugi::xml_node> rows = childrenNamed(tbl, "w:tr");
+    const std::vector<pugi::xml_node> cells = rows.empty() ? rows : childrenNamed(rows.front(), "w:tc");
     out.append({cells.size() > 1 ? cellText(cells[1]) : QString(), cells.size() > 3 ? cellText(cells[3]) : QString()});
   }
   return out;
@@ -782,21 +897,35 @@ std::optional<Block> Document::range(const QString& startMarker, const QString& 
   Block b;
   b.d->source = p;
   pugi::xml_node root = b.d->xml.append_child("blk");
-  for (size_t i = from; i <= to; ++i) {
-    const pugi::xml_node c = elements[i];
-    if (c == start || c == end || c.type() != pugi::node_element || is(c, "w:sectPr")) continue;
-    if (c != startTop && c != endTop) {
-      root.append_copy(c);
-      continue;
-    }
-    // A table holding a marker comes whole, without the marker's paragraph.
-    std::vector<pugi::xml_node> own, copied;
-    paragraphsOf(c, own);
-    pugi::xml_node copy = root.append_copy(c);
-    paragraphsOf(copy, copied);
-    for (const pugi::xml_node& marker : {start, end}) {
-      const auto at = std::find(own.begin(), own.end(), marker);
-      if (at != own.end()) dropMarkerParagraph(copied[size_t(at - own.begin())]);
+  // The block is the range's own content, taken in the deepest body, cell or table holding both markers (content
+  // controls and custom XML looked through).
+  pugi::xml_node common = start.parent();
+  while (!holds(common, end)) common = common.parent();
+  while (!is(common, "w:body") && !is(common, "w:tc") && !is(common, "w:tbl") && !is(common, "w:tr"))
+    common = common.parent();
+  if (is(common, "w:tr")) common = common.parent();
+  while (!is(common, "w:body") && !is(common, "w:tc") && !is(common, "w:tbl")) common = common.parent();
+  if (is(common, "w:tbl")) {
+    Trimmer trim;
+    // Markers in rows of one table: a table of the rows reaching into the range.
+    pugi::xml_node copy = root.append_copy(common);
+    const pugi::xml_node startCopy = counterpart(common, copy, start), endCopy = counterpart(common, copy, end);
+    trim.table(copy, startCopy, Trimmer::After);
+    if (!childrenNamed(copy, "w:tr").empty()) trim.table(copy, endCopy, Trimmer::Before);
+    if (childrenNamed(copy, "w:tr").empty()) root.remove_child(copy);
+  } else {
+    // In a body or a cell: the elements between the markers' branches, whole; a branch that is a table holding a
+    // marker comes cut to the part after the start marker or before the end marker.
+    const std::vector<pugi::xml_node> content = contentAround(common, start, end);
+    const size_t first = Trimmer::indexHolding(content, start), last = Trimmer::indexHolding(content, end);
+    for (size_t i = first; i <= last && last < content.size(); ++i) {
+      const pugi::xml_node c = content[i];
+      if (c == start || c == end) continue;
+      pugi::xml_node copy = root.append_copy(c);
+      if ((i != first && i != last) || !is(copy, "w:tbl")) continue;
+      Trimmer().table(copy, counterpart(c, copy, i == first ? start : end),
+                      i == first ? Trimmer::After : Trimmer::Before);
+      if (childrenNamed(copy, "w:tr").empty()) root.remove_child(copy);
     }
   }
   // The section the range lies in: closed by the first section break at or after its first element.
@@ -1055,8 +1184,9 @@ void Document::insertBlock(const Block& block) {
   pugi::xml_node before = t.cursor.previous_sibling();
   while (before && before.type() != pugi::node_element) before = before.previous_sibling();
   if (first && is(first, "w:tbl") && before && is(before, "w:tbl")) {
-    // Rows that follow a table continue it.
-    for (pugi::xml_node tr = first.child("w:tr"); tr; tr = tr.next_sibling("w:tr")) before.append_copy(tr);
+    // Rows that follow a table continue it, with the content controls around them.
+    for (pugi::xml_node tr = first.first_child(); tr; tr = tr.next_sibling())
+      if (is(tr, "w:tr") || isWrapper(tr)) before.append_copy(tr);
     first = first.next_sibling();
   }
   for (pugi::xml_node c = first; c; c = c.next_sibling()) body.insert_copy_before(c, t.cursor);

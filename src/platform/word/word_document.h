@@ -67,14 +67,18 @@ class Document {
   QString text() const;
   // The top-level tables whose own text (nested tables left out) holds label: the texts of the first row's
   // second and fourth cells (as cells stand in the XML, paragraphs joined by "\r"), in document order. Content
-  // controls are looked through: a table inside one counts as top-level.
+  // controls and custom XML are looked through as the text is: a table inside one counts as top-level, and a row,
+  // cell or paragraph inside one counts where the wrapper stands.
   QList<std::pair<QString, QString>> labelledTables(const QString& label) const;
   // A block cut by two marker paragraphs: the first paragraph of the main story holding startMarker and the first
   // one after it holding endMarker, wherever they lie (in the body, in tables, nested ones too, and in content
-  // controls, which are looked through as the body). The block holds the body's elements from the one holding the
-  // start marker to the one holding the end marker; a marker paragraph of the body itself is left out, a table
-  // holding a marker comes whole, without the marker's paragraph. nullopt when either marker is missing or nothing
-  // lies between them.
+  // controls, which are looked through as the body). The block is what lies between the two paragraphs, taken in the
+  // deepest body, cell or table holding both. In a body or a cell: the elements between the markers' own, whole; a
+  // table holding a marker comes cut to the part after the start marker or before the end marker, rows wholly
+  // outside going, the marker's row keeping its cells with the content on the far side of the marker (and the marker)
+  // removed, nested tables cut the same way. Markers in rows of one table: a table of the rows reaching into the
+  // range, cut the same way. A cell left without a paragraph keeps an empty one; a row left with nothing of the
+  // range goes. nullopt when either marker is missing or nothing lies between them.
   std::optional<Block> range(const QString& startMarker, const QString& endMarker) const;
 
   // Target side. The cursor is a body paragraph: blocks go in front of it.

@@ -251,12 +251,15 @@ class CentreOnceFramed : public QObject {
       finish();
       return;
     }
-    const QPoint at = centredPlace(hwnd_, owner_);
-    if (at == now) return;
-    at_ = at;
-    moving_ = true;
-    moveTo(hwnd_, at);
-    moving_ = false;
+    // The move itself can let a form take its size from its new frame, which asks for another centring.
+    for (int round = 0; round < 3; ++round) {
+      const QPoint at = centredPlace(hwnd_, owner_);
+      if (at == window_->pos()) return;
+      at_ = at;
+      moving_ = true;
+      moveTo(hwnd_, at);
+      moving_ = false;
+    }
   }
 
   QWidget* window_;

@@ -1416,3 +1416,130 @@ TEST_F(ReportTest, TheStoredFormatDocumentPathLosesOnlyItsBlanks) {
 }
 
 }  // namespace
+
+// The author put the detail markers in rows of the list's table, under a header row: every module gets exactly
+// its own row (the header row, the marker rows and the row after the end marker are never copied), and the rows
+// continue the heading's table.
+TEST_F(ReportTest, DetailMarkersInRowsOfTheListTableGiveOneRowPerModule) {
+  auto row = [](const QStringList& cells) {
+    QString x = "<w:tr>";
+    for (const QString& c : cells) x += "<w:tc>" + para(c) + "</w:tc>";
+    return x + "</w:tr>";
+  };
+  const QString body = formatTable("R01", "モジュール一覧") + para("#R01HS%") + "<w:tbl><w:tblPr/>" +
+                       row({"No", "モジュール名"}) + "</w:tbl>" + para("#R01HF%") + "<w:tbl><w:tblPr/>" +
+                       row({"上の行", "x"}) + row({"#R01DS%"}) + row({"%NO", "%MN"}) + row({"#R01DF%"}) +
+                       row({"下の行", "y"}) + "</w:tbl>" + para("");
+  Mod_SysInf::SysPth.set(SP::RepTpl, writeTemplate("rows.docx", body));
+  caret("Module1", 9);
+  refresh();
+  ASSERT_TRUE(shown.isEmpty()) << shown.join("\n").toStdString();
+  pickKind(1);
+  ASSERT_EQ(window().FVl_RepKd, 1);
+  // Without rows added to fill the page.
+  if (window().find<vb::forms::CheckBox>(QStringLiteral("FCk_CPage"))->Value() == 1) click("FCk_CPage");
+  ASSERT_EQ(window().find<vb::forms::CheckBox>(QStringLiteral("FCk_CPage"))->Value(), 0);
+  answers = {7};
+  const QString target = dir.filePath("rows_out.docx");
+  fileAnswer = target;
+  click("FBt_Report");
+  auto doc = vb::word::Document::open(target);
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(doc->text(), QString("No\rモジュール名\r1\rForm_Main\r2\rModule1\r\r"));
+  const QByteArray xml = doc->partXml("word/document.xml");
+  EXPECT_EQ(xml.count("<w:tbl>"), 1) << xml.constData();
+  EXPECT_EQ(xml.count("<w:tr>"), 3) << xml.constData();
+}
+
+// Detail markers inside a cell, beside other text, or in rows of a table nested in a cell: every module gets only
+// what lies between the markers, never the text around them nor the outer rows.
+TEST_F(ReportTest, DetailMarkersInACellOrANestedTableBringOnlyWhatLiesBetweenThem) {
+  auto cell = [](const QStringList& paras) {
+    QString x = "<w:tc>";
+    for (const QString& t : paras) x += para(t);
+    return x + "</w:tc>";
+  };
+  auto table = [](const QString& rows) { return "<w:tbl><w:tblPr/>" + rows + "</w:tbl>"; };
+  auto row = [&](const QStringList& cells) {
+    QString x = "<w:tr>";
+    for (const QString& c : cells) x += cell({c});
+    return x + "</w:tr>";
+  };
+  const QString heading = para("#R01HS%") + para("見出し") + para("#R01HF%");
+  const QString nested = table(row({"#R01DS%"}) + row({"%NO", "%MN"}) + row({"#R01DF%"}));
+  struct Case {
+    const char* what;
+    QString detail;
+    QString text;
+    int tables, rows;
+  } cases[] = {
+      {"markers as paragraphs of one cell",
+       table("<w:tr>" + cell({"前文", "#R01DS%", "%NO %MN", "#R01DF%", "後文"}) + "</w:tr>"),
+       "見出し\r1 Form_Main\r2 Module1\r\r", 0, 0},
+      {"markers and detail in the middle cell of a row",
+       table("<w:tr>" + cell({"左"}) + cell({"#R01DS%", "%NO %MN", "#R01DF%"}) + cell({"右"}) + "</w:tr>"),
+       "見出し\r1 Form_Main\r2 Module1\r\r", 0, 0},
+      {"marker rows of a table nested in an outer table's row",
+       table(row({"上の行"}) + "<w:tr><w:tc>" + para("前文") + nested + para("後文") + "</w:tc></w:tr>" +
+             row({"下の行"})),
+       "見出し\r1\rForm_Main\r2\rModule1\r\r", 1, 2},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString body = formatTable("R01", "モジュール一覧") + heading + c.detail + para("");
+    Mod_SysInf::SysPth.set(SP::RepTpl, writeTemplate(QString("cell%1.docx").arg(++n), body));
+    if (vb::forms::Forms::Find(QStringLiteral("Frm_Report"))) vb::forms::Forms::Unload(window());
+    shown.clear();
+    caret("Module1", 9);
+    refresh();
+    ASSERT_TRUE(shown.isEmpty()) << shown.join("\n").toStdString();
+    pickKind(1);
+    ASSERT_EQ(window().FVl_RepKd, 1);
+    if (window().find<vb::forms::CheckBox>(QStringLiteral("FCk_CPage"))->Value() == 1) click("FCk_CPage");
+    ASSERT_EQ(window().find<vb::forms::CheckBox>(QStringLiteral("FCk_CPage"))->Value(), 0);
+    answers = {7};
+    const QString target = dir.filePath(QString("cell%1_out.docx").arg(n));
+    fileAnswer = target;
+    click("FBt_Report");
+    auto doc = vb::word::Document::open(target);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->text(), c.text);
+    const QByteArray xml = doc->partXml("word/document.xml");
+    EXPECT_EQ(xml.count("<w:tbl>"), c.tables) << xml.constData();
+    EXPECT_EQ(xml.count("<w:tr>"), c.rows) << xml.constData();
+  }
+}
+
+// A format table whose first row, number cell or name paragraph the author wrapped in a content control still
+// declares its format: the module list is offered under its name.
+TEST_F(ReportTest, AFormatTableWithPartsInContentControlsIsStillOffered) {
+  auto control = [](const QString& inner) {
+    return "<w:sdt><w:sdtPr><w:alias w:val=\"box\"/></w:sdtPr><w:sdtContent>" + inner + "</w:sdtContent></w:sdt>";
+  };
+  auto cell = [](const QString& inner) { return "<w:tc>" + inner + "</w:tc>"; };
+  const QString label = cell(para("【書式No】")), number = cell(para("R01")), caption = cell(para("【書式名】"));
+  const QString second = "<w:tr>" + cell(para("【説明】")) + cell(para("")) + cell(para("")) + cell(para("一覧")) + "</w:tr>";
+  struct Case {
+    const char* what;
+    QString rows;
+  } cases[] = {
+      {"name paragraph", "<w:tr>" + label + number + caption + cell(control(para("モジュール一覧"))) + "</w:tr>"},
+      {"number cell", "<w:tr>" + label + control(number) + caption + cell(para("モジュール一覧")) + "</w:tr>"},
+      {"first row", control("<w:tr>" + label + number + caption + cell(para("モジュール一覧")) + "</w:tr>")},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString body = "<w:tbl><w:tblPr/>" + c.rows + second + "</w:tbl>" + para("#R01HS%") + para("見出") +
+                         para("#R01HF%") + para("#R01DS%") + para("%NO %MN") + para("#R01DF%");
+    Mod_SysInf::SysPth.set(SP::RepTpl, writeTemplate(QString("control%1.docx").arg(++n), body));
+    if (vb::forms::Forms::Find(QStringLiteral("Frm_Report"))) vb::forms::Forms::Unload(window());
+    shown.clear();
+    caret("Module1", 9);
+    refresh();
+    ASSERT_TRUE(shown.isEmpty()) << shown.join("\n").toStdString();
+    ASSERT_TRUE(offered().contains(1)) << offered().size();
+    EXPECT_EQ(kinds().List(int(offered().indexOf(1))), QString("モジュール一覧"));
+  }
+}

@@ -860,6 +860,30 @@ TEST_F(DiffWindowTest, ModuleOrderSeparatorsAndTheCutLineOfADeletedRun) {
   EXPECT_TRUE(lines.at(second - 1).endsWith(QStringLiteral("%1").arg(second, 5, 10, QLatin1Char('0'))))
       << lines.at(second - 1).toStdString();
   EXPECT_FALSE(lines.at(0).contains(QStringLiteral("00000")));
+  // The separator is the separator character 377 times, trimmed: an emptied character (stored as a blank) draws an
+  // empty line before the row number.
+  const QString number = QStringLiteral("%1").arg(second, 5, 10, QLatin1Char('0'));
+  EXPECT_EQ(lines.at(second - 1), QString(377, u'-') + number);
+}
+
+// An emptied separator character (stored as a blank) draws the module separator as an empty line before its row
+// number.
+TEST_F(DiffWindowTest, AnEmptiedSeparatorCharacterDrawsAnEmptyLine) {
+  Frm_Diff& f = window(snapshot());
+  f.FBt_Diff_Click(0);
+  code()->ReplaceLine(2, QStringLiteral("    x = 10"));
+  code(QStringLiteral("Module2"))->ReplaceLine(2, QStringLiteral("    w = 40"));
+  Mod_SysInf::SysInf.set(SI::SLChr, QStringLiteral(" "));
+  f.find<vb::forms::OptionButton>(QStringLiteral("FOp_SrtSq"), 1)->setValue(true);  // module order
+  caret(QStringLiteral("Module1"), 3);
+  f.Set_Dif_Mdl();
+  f.chooseModule(1);  // all modules
+  int second = -1, first = -1;
+  for (int i = 0; i < f.rows().size(); ++i)
+    if (Dif::DifRow::parse(f.rows().at(i)).kind == QLatin1String("L")) (first < 0 ? first : second) = i;
+  ASSERT_GT(second, 0) << f.viewText().toStdString();
+  EXPECT_EQ(f.viewText().split(QStringLiteral("\r\n")).value(second - 1),
+            QStringLiteral("%1").arg(second, 5, 10, QLatin1Char('0')));
 }
 
 // The window opens on the folder kept from its last closing, trimmed, only while that folder still exists.

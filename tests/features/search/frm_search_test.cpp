@@ -1614,6 +1614,149 @@ TEST_F(SearchWindowTest, TheSearchRunsUnderTheHourglass) {
   EXPECT_EQ(pointers.last(), 0);
 }
 
+// The question's box shows the arrow; Yes to the hit-count limit or to the display limit brings the hourglass back
+// while the result is drawn, and the default pointer comes back at the end.
+TEST_F(SearchWindowTest, YesToALimitQuestionDrawsTheResultUnderTheHourglass) {
+  struct Case {
+    const char* name;
+    int lines;  // hit statements in one procedure
+    int limit;  // the hit-count limit of the options
+    int questions;
+  };
+  for (const Case c : {Case{"hit-count limit", 60, 50, 1}, Case{"both limits", 20001, 1000, 2}}) {
+    SCOPED_TRACE(c.name);
+    QStringList lines{QStringLiteral("Sub A()")};
+    for (int i = 0; i < c.lines; ++i) lines << QStringLiteral("    x = word");
+    lines << QStringLiteral("End Sub");
+    const QByteArray code = lines.join(QStringLiteral("\r\n")).toUtf8();
+    Load({{QStringLiteral("Big"), vbe::vbext_ct_StdModule, code.constData()}});
+    Caret(QStringLiteral("Big"), 2);
+    Mod_SysInf::SysInf.set(store::SI::SCMax, c.limit);
+    const auto asking = Src_Eng::Ui().message;
+    Src_Eng::Ui().message = nullptr;  // the system's own message box, answered Yes
+    int questions = 0;
+    Srv_Links::systemMessageBox = [&](qintptr, const QString&, const QString&, int) {
+      ++questions;
+      return 6;
+    };
+    QList<int> pointers;
+    Srv_Links::setMousePointer = [&](int p) {
+      pointers << p;
+      vb::forms::Screen::setMousePointer(p);
+    };
+    int drawnUnder = -1;  // the screen's pointer when the result box is filled
+    const auto shown = Src_Eng::Ui().resultShown;
+    window().Show();
+    QCoreApplication::processEvents();
+    Src_Eng::Ui().resultShown = [&] {
+      drawnUnder = vb::forms::Screen::MousePointer();
+      if (shown) shown();
+    };
+    word().setText(QStringLiteral("word"));
+    option("FOp_Scope", 1).setValue(true);
+    window().FBt_Start_Click();
+    Srv_Links::setMousePointer = nullptr;
+    Src_Eng::Ui().message = asking;
+    Src_Eng::Ui().resultShown = shown;
+    ASSERT_EQ(questions, c.questions);
+    EXPECT_EQ(View().MMn_SVwHt, c.lines);
+    // Every arrow of a question is followed by the hourglass.
+    for (qsizetype i = 0; i < pointers.size(); ++i) {
+      if (pointers[i] == 1) {
+        EXPECT_EQ(pointers.value(i + 1), 11) << i;
+      }
+    }
+    EXPECT_EQ(pointers.count(1), c.questions);
+    EXPECT_EQ(drawnUnder, 11);
+    EXPECT_EQ(pointers.last(), 0);
+    EXPECT_EQ(vb::forms::Screen::MousePointer(), 0);
+  }
+}
+
+// With the module and member names underlined (and bold), the blank before each name is drawn plain: the underline
+// begins at the name's first letter.
+TEST_F(SearchWindowTest, TheBlankBeforeAModuleOrMemberNameTakesNoneOfItsAttributes) {
+  Mod_SysInf::SysInf.set(store::SI::UdlMdl, quint8(1));
+  Mod_SysInf::SysInf.set(store::SI::BldMdl, quint8(1));
+  Mod_SysInf::SysInf.set(store::SI::UdlPrc, quint8(1));
+  Mod_SysInf::SysInf.set(store::SI::BldPrc, quint8(1));
+  window().Show();
+  QCoreApplication::processEvents();
+  clickOption("FOp_Scope", 1);
+  typeWord(QStringLiteral("word"));
+  clickStart();
+  ASSERT_GT(View().MMn_SVwHt, 0);
+  QTextDocument* doc = resultArea()->document();
+  // The format of the character at a position is the one the cursor reads just after it.
+  auto formatAt = [doc](int pos) {
+    QTextCursor cursor(doc);
+    cursor.setPosition(pos + 1);
+    return cursor.charFormat();
+  };
+  const QString text = doc->toPlainText();
+  for (const QString& name : {QStringLiteral(" Mod\n"), QStringLiteral(" B\n")}) {
+    SCOPED_TRACE(name.trimmed().toStdString());
+    const qsizetype at = text.indexOf(name);
+    ASSERT_GE(at, 0) << text.toStdString();
+    EXPECT_FALSE(formatAt(int(at)).fontUnderline());
+    EXPECT_LE(formatAt(int(at)).fontWeight(), QFont::Normal);
+    EXPECT_TRUE(formatAt(int(at) + 1).fontUnderline());
+    EXPECT_GT(formatAt(int(at) + 1).fontWeight(), QFont::Normal);
+  }
+}
+
+// The line between two modules is the separator character repeated as often as the options say, trimmed: an
+// emptied character, which the options window stores as a blank, draws an empty line.
+TEST_F(SearchWindowTest, TheSeparatorLineRepeatsItsCharacterTrimmed) {
+  struct Case {
+    QString character;
+    int length;
+    QString line;
+  };
+  const Case cases[] = {{QStringLiteral("-"), 5, QStringLiteral("-----")},
+                        {QStringLiteral("＝"), 3, QStringLiteral("＝＝＝")},
+                        {QStringLiteral(" "), 10, QString()}};
+  window().Show();
+  QCoreApplication::processEvents();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.character.toStdString());
+    Mod_SysInf::SysInf.set(store::SI::SLChr, c.character);
+    Mod_SysInf::SysInf.set(store::SI::SLlen, c.length);
+    clickOption("FOp_Scope", 2);
+    typeWord(QStringLiteral("word"));
+    clickStart();
+    const QStringList& items = View().FLs_Result;
+    int separator = -1;  // the second module's separator item; the box's line k shows item k + 1
+    for (int k = 1; k < items.size() && separator < 0; ++k)
+      if (items[k].endsWith(u'L')) separator = k;
+    ASSERT_GT(separator, 0);
+    const QStringList lines = window().resultBox(Mod_Search::MMn_SrcVw)->Text().split(QStringLiteral("\r\n"));
+    EXPECT_EQ(lines.value(separator - 1), c.line);
+  }
+}
+
+// A TAB in a hit line (the hit items are TAB-joined) keeps the line whole: it is shown with its number and its hit
+// word, and a click on it goes to that line.
+TEST_F(SearchWindowTest, ATabInAHitLineKeepsTheLineWhole) {
+  Load({{QStringLiteral("Tabs"), vbe::vbext_ct_StdModule,
+         Lines({"Sub A()", "    x = 1", "    y = word ' a\tb", "End Sub"})}});
+  Caret(QStringLiteral("Tabs"), 2);
+  Mod_SysInf::SysInf.set(store::SI::DspLN, quint8(1));  // numbers counted from the procedure's first line
+  window().Show();
+  QCoreApplication::processEvents();
+  clickOption("FOp_Scope", 1);
+  typeWord(QStringLiteral("word"));
+  clickStart();
+  ASSERT_EQ(View().MMn_SVwHt, 1);
+  const int hitLine = hitLineOf(QStringLiteral("y = word"));
+  ASSERT_GE(hitLine, 0);
+  const QStringList lines = window().resultBox(Mod_Search::MMn_SrcVw)->Text().split(QStringLiteral("\r\n"));
+  EXPECT_EQ(lines.value(hitLine), QStringLiteral("           3|    y = word ' a\tb"));
+  Caret(QStringLiteral("Tabs"), 1);
+  clickLine(hitLine);
+  EXPECT_EQ(caretLine(), 3);
+}
+
 // A search over the project shows its progress over the status bar while it runs: a panel 6 pixels in from the
 // bar's top-left corner, 8 pixels narrower than its first panel and 10 pixels lower than the bar, the caption
 // "検索しています" and a cyan bar that has covered one module's share of the frame when the first module is done

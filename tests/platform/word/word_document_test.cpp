@@ -189,6 +189,35 @@ TEST_F(WordDocumentTest, NestedTablesAndTablesWithoutTheLabelDeclareNothingAndCo
   EXPECT_EQ(tables[1], std::make_pair(QString("R05"), QString("Kept")));
 }
 
+// A format table's first row, its number cell and its name cell's paragraph are read also when the author wrapped
+// them in a content control or custom XML, as the text is.
+TEST_F(WordDocumentTest, AFormatTablesRowCellOrParagraphInAContentControlStillDeclaresIt) {
+  auto sdt = [](const QString& inner) { return "<w:sdt><w:sdtPr/><w:sdtContent>" + inner + "</w:sdtContent></w:sdt>"; };
+  auto custom = [](const QString& inner) { return "<w:customXml w:element=\"f\">" + inner + "</w:customXml>"; };
+  auto cell = [](const QString& inner) { return "<w:tc>" + inner + "</w:tc>"; };
+  const QString label = cell(p("【書式No】")), number = cell(p("R01")), caption = cell(p("【書式名】")),
+                name = cell(p("モジュール一覧"));
+  const QString second = row({"【説明】", "", "", "text"});
+  struct Case {
+    const char* what;
+    QString table;
+  } cases[] = {
+      {"name paragraph", "<w:tr>" + label + number + caption + cell(sdt(p("モジュール一覧"))) + "</w:tr>" + second},
+      {"number cell", "<w:tr>" + label + sdt(number) + caption + name + "</w:tr>" + second},
+      {"first row", sdt("<w:tr>" + label + number + caption + name + "</w:tr>") + second},
+      {"first two rows", sdt("<w:tr>" + label + number + caption + name + "</w:tr>" + second)},
+      {"cells in custom XML", "<w:tr>" + custom(label + number) + custom(caption + name) + "</w:tr>" + second},
+      {"nested wrappers", "<w:tr>" + label + sdt(custom(number)) + caption + cell(custom(sdt(p("モジュール一覧")))) +
+                              "</w:tr>" + second},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto tables = load(write("t.docx", "<w:tbl><w:tblPr/>" + c.table + "</w:tbl>" + p(""))).labelledTables("【書式No】");
+    ASSERT_EQ(tables.size(), 1);
+    EXPECT_EQ(tables[0], std::make_pair(QString("R01"), QString("モジュール一覧")));
+  }
+}
+
 TEST_F(WordDocumentTest, RangesAreAbsentWhenEmptyReversedOrUnmatched) {
   const QString path = write("t.docx", p("#AS%") + p("#AF%") +                     // adjacent
                                            p("#BF%") + p("x") + p("#BS%") +        // end before start
@@ -204,9 +233,10 @@ TEST_F(WordDocumentTest, RangesAreAbsentWhenEmptyReversedOrUnmatched) {
   EXPECT_EQ(e->text(), QString("one\ra\rb\r"));
 }
 
-// Markers are found wherever the main story has them: in table cells, nested tables and content controls. A table
-// holding a marker comes into the block whole, without the marker's paragraph (a cell left without one keeps an
-// empty paragraph); a content control holding a marker is looked through, one between the markers stays whole.
+// Markers are found wherever the main story has them: in table cells, nested tables and content controls. A
+// table's row holding a marker comes into the block when it also holds something of the block, cut to the part
+// after the start marker or before the end marker (a cell left without a paragraph keeps an empty one); a content
+// control holding a marker is looked through, one between the markers stays whole.
 TEST_F(WordDocumentTest, MarkersInTablesAndContentControlsCutTheBlocksTheyBound) {
   auto cell = [](const QString& inner) { return "<w:tc>" + inner + "</w:tc>"; };
   auto tbl = [](const QString& cells) { return "<w:tbl><w:tblPr/><w:tr>" + cells + "</w:tr></w:tbl>"; };
@@ -227,7 +257,7 @@ TEST_F(WordDocumentTest, MarkersInTablesAndContentControlsCutTheBlocksTheyBound)
       {"both markers in one table", p("x") + tbl(cell(p("#XS%")) + cell(p("z")) + cell(p("#XF%"))) + p("y"),
        "\rz\r\r"},
       {"start marker in a nested table",
-       tbl(cell(p("x") + tbl(cell(p("#XS%"))) + p(""))) + p("tail") + p("#XF%"), "x\r\r\rtail\r"},
+       tbl(cell(p("x") + tbl(cell(p("#XS%"))) + p(""))) + p("tail") + p("#XF%"), "\rtail\r"},
       {"markers in content controls", sdt(p("lead") + p("#XS%") + p("inside")) + p("out") + sdt(p("#XF%")),
        "inside\rout\r"},
       {"marker in a table in a content control", sdt(tbl(cell(p("#XS%")) + cell(p("d")))) + p("#XF%"),
@@ -343,6 +373,101 @@ TEST_F(WordDocumentTest, AnIconReplacesTheFirstOccurrenceOnlyAndTravelsAsAPictur
   EXPECT_TRUE(back.partXml("[Content_Types].xml").contains("Extension=\"png\""));
 }
 
+// Markers standing in rows of a table cut the table too: only the rows that reach into the stretch between the
+// start marker's paragraph and the end marker's paragraph come, so rows above the start marker's row and from the
+// end marker's row on stay behind. Rows in content controls count as rows; a control left without rows goes.
+TEST_F(WordDocumentTest, MarkersInRowsOfATableTakeOnlyTheRowsBetweenThem) {
+  auto sdt = [](const QString& inner) { return "<w:sdt><w:sdtPr/><w:sdtContent>" + inner + "</w:sdtContent></w:sdt>"; };
+  const QString head = row({"No", "Name"}), detail = row({"%NO", "%MN"}), tail = row({"sum", "all"});
+  struct Case {
+    const char* what;
+    QString body;
+    QString text;
+    int rows;
+  } cases[] = {
+      {"both markers in rows of the table", p("x") + table({row({"#XS%"}), detail, row({"#XF%"})}) + p("y"),
+       "%NO\r%MN\r", 1},
+      {"a header row above and a row below",
+       table({head, row({"#XS%"}), detail, detail, row({"#XF%"}), tail}), "%NO\r%MN\r%NO\r%MN\r", 2},
+      {"start marker's row with text after the marker",
+       table({head, row({"#XS%", "first"}), detail, row({"#XF%"})}), "\rfirst\r%NO\r%MN\r", 2},
+      {"end marker's row with text before the marker",
+       table({row({"#XS%"}), detail, row({"last", "#XF%"}), tail}), "%NO\r%MN\rlast\r\r", 2},
+      {"start marker in the last row, the body after", table({head, row({"#XS%"})}) + p("body") + p("#XF%"),
+       "body\r", 0},
+      {"end marker in the first row, the body before", p("#XS%") + p("body") + table({row({"#XF%"}), tail}),
+       "body\r", 0},
+      {"rows in content controls",
+       table({sdt(head + row({"#XS%"})), sdt(detail + row({"#XF%"})), tail}), "%NO\r%MN\r", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Document doc = load(write("t.docx", c.body));
+    auto b = doc.range("#XS%", "#XF%");
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->text(), c.text);
+    Document target = Document::createFrom(doc);
+    target.insertBlock(*b);
+    const QByteArray xml = roundTrip(target).partXml("word/document.xml");
+    EXPECT_EQ(xml.count("<w:tr>"), c.rows) << xml.constData();
+    EXPECT_EQ(xml.count("<w:tbl>"), c.rows ? 1 : 0) << xml.constData();
+    EXPECT_FALSE(xml.contains("#XS%") || xml.contains("#XF%") || xml.contains("No<") || xml.contains("sum<"))
+        << xml.constData();
+    EXPECT_EQ(xml.count("<w:sdtContent>"), xml.count("<w:sdtContent><w:tr>")) << xml.constData();
+  }
+}
+
+// The block is only what lies between the markers, however deep they sit: text before the start marker or after
+// the end marker in their cell, the cells beside it, the rows and cells around a nested table holding them all stay
+// behind, and nothing between the markers is lost.
+TEST_F(WordDocumentTest, ARangeIsOnlyWhatLiesBetweenItsMarkersInCellsAndNestedTables) {
+  auto cell = [](const QString& inner) { return "<w:tc>" + inner + "</w:tc>"; };
+  auto tr = [](const QString& cells) { return "<w:tr>" + cells + "</w:tr>"; };
+  auto sdt = [](const QString& inner) { return "<w:sdt><w:sdtPr/><w:sdtContent>" + inner + "</w:sdtContent></w:sdt>"; };
+  const QString markedRows = table({row({"#XS%"}), row({"%NO", "%MN"}), row({"#XF%"})});
+  struct Case {
+    const char* what;
+    QString body;
+    QString text;
+    int tables, rows;
+  } cases[] = {
+      {"markers as paragraphs of one cell",
+       table({tr(cell(p("前文") + p("#XS%") + p("%NO %MN") + p("#XF%") + p("後文")))}), "%NO %MN\r", 0, 0},
+      {"markers and detail in the middle cell of a row",
+       table({tr(cell(p("左")) + cell(p("#XS%") + p("%NO %MN") + p("#XF%")) + cell(p("右")))}), "%NO %MN\r", 0, 0},
+      {"markers in a content control in a cell",
+       table({tr(cell(p("前文") + sdt(p("#XS%") + p("%NO %MN") + p("#XF%")) + p("後文")))}), "%NO %MN\r", 0, 0},
+      {"markers in rows of a nested table", table({tr(cell(markedRows + p("")))}), "%NO\r%MN\r", 1, 1},
+      {"a nested table in the middle row of an outer table",
+       table({row({"上"}), tr(cell(p("前文") + markedRows + p("後文"))), row({"下"})}), "%NO\r%MN\r", 1, 1},
+      {"text before a nested table holding the start marker",
+       table({tr(cell(p("前文") + table({row({"#XS%"})}) + p("%NO %MN")) + cell(p("z")))}) + p("#XF%"),
+       "%NO %MN\rz\r", 1, 1},
+      {"text after a nested table holding the end marker",
+       p("#XS%") + p("mid") +
+           table({tr(cell(p("c")) + cell(p("a") + table({row({"b"}), row({"#XF%"}), row({"下"})}) + p("後文")))}) +
+           p("after"),
+       "mid\rc\ra\rb\r\r", 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Document doc = load(write("t.docx", c.body));
+    auto b = doc.range("#XS%", "#XF%");
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->text(), c.text);
+    Document target = Document::createFrom(doc);
+    target.insertBlock(*b);
+    Document back = roundTrip(target);
+    EXPECT_EQ(back.text(), c.text + "\r");
+    const QByteArray xml = back.partXml("word/document.xml");
+    EXPECT_EQ(xml.count("<w:tbl>"), c.tables) << xml.constData();
+    EXPECT_EQ(xml.count("<w:tr>"), c.rows) << xml.constData();
+    for (const char* outside : {"#XS%", "#XF%", "前文", "後文", "左", "右", "上", "下"})
+      EXPECT_FALSE(xml.contains(outside)) << outside << " in " << xml.constData();
+    EXPECT_FALSE(xml.contains("</w:tbl></w:tc>")) << xml.constData();
+  }
+}
+
 TEST_F(WordDocumentTest, RowBlocksContinueTheTableBeforeTheCursor) {
   const QString path = write("t.docx", p("#HS%") + table({row({"No", "Name"})}) + p("#HF%") + p("#DS%") +
                                            table({row({"%NO", "%MN"})}) + p("#DF%"));
@@ -360,6 +485,18 @@ TEST_F(WordDocumentTest, RowBlocksContinueTheTableBeforeTheCursor) {
   EXPECT_EQ(xml.count("<w:tbl>"), 1);
   EXPECT_EQ(xml.count("<w:tr>"), 4);
   EXPECT_TRUE(xml.indexOf("M1") < xml.indexOf("M2") && xml.indexOf("M2") < xml.indexOf("M3"));
+  // A detail row in a content control continues the table too, in its control.
+  const QString wrapped = "<w:sdt><w:sdtPr/><w:sdtContent>" + row({"%NO", "%MN"}) + "</w:sdtContent></w:sdt>";
+  Document boxed = load(write("t2.docx", p("#HS%") + table({row({"No", "Name"})}) + p("#HF%") + p("#DS%") +
+                                             table({wrapped}) + p("#DF%")));
+  Document second = Document::createFrom(boxed);
+  second.insertBlock(*boxed.range("#HS%", "#HF%"));
+  second.insertBlock(*boxed.range("#DS%", "#DF%"));
+  second.insertBlock(*boxed.range("#DS%", "#DF%"));
+  const QByteArray boxedXml = roundTrip(second).partXml("word/document.xml");
+  EXPECT_EQ(boxedXml.count("<w:tbl>"), 1);
+  EXPECT_EQ(boxedXml.count("<w:sdtContent><w:tr>"), 2) << boxedXml.constData();
+  EXPECT_EQ(roundTrip(second).text(), QString("No\rName\r%NO\r%MN\r%NO\r%MN\r\r"));
 }
 
 TEST_F(WordDocumentTest, SectionBreaksStartNewPagesWithTheFormatsPageSetup) {

@@ -556,6 +556,36 @@ TEST_F(PlacementTest, AWindowCentredBeforeItIsShownStandsInTheMiddleWithItsFrame
   }
 }
 
+// A form given its outer size before its first show and centred then keeps that size once the desktop has framed
+// it, and stands in the middle of its owner.
+TEST_F(PlacementTest, AFormSizedAndCentredBeforeItsFirstShowKeepsItsSize) {
+  auto& reg = win32::WindowRegistry::instance();
+  QWidget owner;
+  owner.setGeometry(200, 150, 900, 600);
+  owner.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+  const bool desktop = QGuiApplication::platformName() == QLatin1String("xcb");
+  if (desktop) QTest::qWait(300);
+  const qintptr ownerWnd = reg.registerWidget(&owner, QStringLiteral("Owner"));
+  struct Centred : Form {
+    Centred() : Form(QStringLiteral("Frm_Centred")) {}
+  };
+  Forms::Register<Centred>(QStringLiteral("Frm_Centred"));
+  Form& form = Forms::Get<Centred>(QStringLiteral("Frm_Centred"));
+  form.setBorderStyle(3);  // a fixed dialog
+  form.Move(0, 0, 3825, 1500);
+  Mod_Form::Mov_Frm_Ctr(form.hWnd(), ownerWnd);
+  form.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.window()));
+  QTest::qWait(desktop ? 300 : 20);
+  EXPECT_EQ(form.Width(), 3825);
+  EXPECT_EQ(form.Height(), 1500);
+  const QRect framed = form.window()->frameGeometry();
+  EXPECT_LE(std::abs(framed.center().x() - owner.frameGeometry().center().x()), 1) << framed.x() << "," << framed.width();
+  EXPECT_LE(std::abs(framed.center().y() - owner.frameGeometry().center().y()), 1) << framed.y() << "," << framed.height();
+  Forms::Unload(form);
+}
+
 // A dialog without an owner centres on the IDE's main window, else on the host's, else on the work area.
 TEST_F(PlacementTest, ADialogWithoutAnOwnerCentresOnTheIdeTheHostOrTheScreen) {
   auto& reg = win32::WindowRegistry::instance();

@@ -21,6 +21,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -30,6 +32,8 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolTip>
+#include <QTimer>
+#include <QWindow>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QClipboard>
@@ -589,10 +593,24 @@ TEST_F(AcsFirstUseTest, CtrlShiftWithTheSnippetKeysAsksForTheOptionsFirstThoughT
   }
 }
 
+// Waits as a modal dialog's own loop does, in an event loop of its own, until `done` or `ms` have passed. QTest's
+// waits would also delete at once the windows unloaded in the window-system event the dialog was opened from (the
+// picker, unloaded in its own activation) while that event is still being delivered to them.
+bool waitInModalLoop(const std::function<bool()>& done, int ms) {
+  QElapsedTimer waited;
+  waited.start();
+  while (!done() && waited.elapsed() < ms) {
+    QEventLoop loop;
+    QTimer::singleShot(10, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  return done();
+}
 
-// Ctrl+Shift+K typed through the X server ten times in a row, each time followed by Esc twice: the options dialog asked for each time shows framed by the window manager, its
-// frame centred over the IDE's main window, with its caption and its own width. The window manager frames the dialog
-// while the picker it closes is still being taken down; the dialog stays where it was put all the same.
+// Ctrl+Shift+K typed through the X server ten times in a row, each time followed by Esc twice: the options dialog
+// asked for each time shows framed by the window manager, its frame centred over the IDE's main window, with its
+// caption and its own width. The window manager frames the dialog while the picker it closes is still being taken
+// down; the dialog stays where it was put all the same.
 TEST_F(AcsFirstUseTest, TheOptionsDialogAskedForByCtrlShiftKShowsFramedOverTheIdeEachTime) {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "framing needs a window manager";
 #ifndef VYX_HAVE_XCB
@@ -627,8 +645,9 @@ TEST_F(AcsFirstUseTest, TheOptionsDialogAskedForByCtrlShiftKShowsFramedOverTheId
     QPointer<vb::forms::Form> dialog = qobject_cast<vb::forms::Form*>(r.detail.value(QStringLiteral("form")).value<QObject*>());
     if (!dialog || dialog->Name() != QLatin1String("Frm_SniOpt")) return QVariant();
     const QString which = QStringLiteral("opening %1: ").arg(++dialogs);
-    if (!QTest::qWaitForWindowExposed(dialog->window())) faults << which + QStringLiteral("never on screen");
-    QTest::qWait(700);  // the window manager's framing and the centring after it
+    const auto exposed = [&] { return dialog && dialog->window()->windowHandle() && dialog->window()->windowHandle()->isExposed(); };
+    if (!waitInModalLoop(exposed, 5000)) faults << which + QStringLiteral("never on screen");
+    waitInModalLoop([] { return false; }, 700);  // the window manager's framing and the centring after it
     if (!dialog) return QVariant();
     QWidget* w = dialog->window();
     const QRect frame = w->frameGeometry();
@@ -648,7 +667,7 @@ TEST_F(AcsFirstUseTest, TheOptionsDialogAskedForByCtrlShiftKShowsFramedOverTheId
     // Its own width, 7395 twips, within a pixel.
     if (std::abs(dialog->Width() - 7395) > 15) faults << which + QStringLiteral("width %1 twips").arg(dialog->Width());
     vyxtest::desktop::typeKeys({0xff1b /* Escape */});
-    if (!QTest::qWaitFor([&] { return !dialog || !dialog->Visible(); }, 3000)) {
+    if (!waitInModalLoop([&] { return !dialog || !dialog->Visible(); }, 3000)) {
       faults << which + QStringLiteral("Esc left it open");
       if (dialog) vb::forms::Forms::Unload(*dialog);
     }

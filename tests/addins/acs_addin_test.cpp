@@ -2,6 +2,7 @@
 // project, the menus and toolbar appear, a command runs through its command-bar click, and disconnection removes
 // everything and saves the settings; a second connection gives the same bars.
 #include "host_fixture.h"
+#include "support/x_input.h"
 
 #include "host/ide/access_main_window.h"
 #include "host/ide/addin_manager.h"
@@ -20,6 +21,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -29,6 +32,8 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolTip>
+#include <QTimer>
+#include <QWindow>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QClipboard>
@@ -588,6 +593,106 @@ TEST_F(AcsFirstUseTest, CtrlShiftWithTheSnippetKeysAsksForTheOptionsFirstThoughT
   }
 }
 
+// Waits as a modal dialog's own loop does, in an event loop of its own, until `done` or `ms` have passed. QTest's
+// waits would also delete at once the windows unloaded in the window-system event the dialog was opened from (the
+// picker, unloaded in its own activation) while that event is still being delivered to them.
+bool waitInModalLoop(const std::function<bool()>& done, int ms) {
+  QElapsedTimer waited;
+  waited.start();
+  while (!done() && waited.elapsed() < ms) {
+    QEventLoop loop;
+    QTimer::singleShot(10, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  return done();
+}
+
+// Ctrl+Shift+K typed through the X server ten times in a row, each time followed by Esc twice: the options dialog
+// asked for each time shows framed by the window manager, its frame centred over the IDE's main window, with its
+// caption and its own width. The window manager frames the dialog while the picker it closes is still being taken
+// down; the dialog stays where it was put all the same.
+TEST_F(AcsFirstUseTest, TheOptionsDialogAskedForByCtrlShiftKShowsFramedOverTheIdeEachTime) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "framing needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  ASSERT_TRUE(connectAndShowToolbar());
+  const QString folder = dir.path() + QStringLiteral("/Snippets");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const auto write = [](const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes);
+  };
+  write(folder + QStringLiteral("/Loop.snippet"),
+        "<CodeSnippet><Header><Title>Loop</Title><Description></Description></Header>"
+        "<Code><![CDATA[Do\r\nLoop\r\n]]></Code></CodeSnippet>");
+  // The options not filled in yet: the picker's keys ask for them, whichever modifiers the window system reports.
+  write(dataFolder() + QStringLiteral("/DA-Snp.txt"), "\t\t\t\r\n");
+  vbe::VBComponent* comp = window->project()->VBComponents().Item(QStringLiteral("modCommon"));
+  host::CodeEditor* editor = window->showCode(comp)->editor();
+  QWidget* codeWindow = editor->window();
+  codeWindow->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(codeWindow));
+  ASSERT_TRUE(vyxtest::desktop::clickAt(editor->viewport()->mapToGlobal(QPoint(40, 30))));
+  QTest::qWait(300);
+  win32::TimerEngine::advance(1100);  // the first click analysed the project; the hook is back on its next check
+
+  QStringList faults;
+  int dialogs = 0;
+  win32::ModalLoop::setRunner([&](const win32::ModalRequest& r) {
+    shown << r.kind + QLatin1Char(':') + r.caption + QLatin1Char(':') + r.text;
+    QPointer<vb::forms::Form> dialog = qobject_cast<vb::forms::Form*>(r.detail.value(QStringLiteral("form")).value<QObject*>());
+    if (!dialog || dialog->Name() != QLatin1String("Frm_SniOpt")) return QVariant();
+    const QString which = QStringLiteral("opening %1: ").arg(++dialogs);
+    const auto exposed = [&] { return dialog && dialog->window()->windowHandle() && dialog->window()->windowHandle()->isExposed(); };
+    if (!waitInModalLoop(exposed, 5000)) faults << which + QStringLiteral("never on screen");
+    waitInModalLoop([] { return false; }, 700);  // the window manager's framing and the centring after it
+    if (!dialog) return QVariant();
+    QWidget* w = dialog->window();
+    const QRect frame = w->frameGeometry();
+    QWidget* ide = win32::WindowRegistry::instance().widgetOf(win32::GetWindowLong(dialog->hWnd(), win32::GWL_HWNDPARENT));
+    if (frame.size() == w->size()) faults << which + QStringLiteral("not framed");
+    if (!ide) faults << which + QStringLiteral("no owner");
+    else {
+      const QRect over = ide->frameGeometry();
+      const double dx = frame.x() + frame.width() / 2.0 - (over.x() + over.width() / 2.0);
+      const double dy = frame.y() + frame.height() / 2.0 - (over.y() + over.height() / 2.0);
+      if (std::abs(dx) > 1 || std::abs(dy) > 1)
+        faults << which + QStringLiteral("frame at %1,%2 %3x%4 over %5,%6 %7x%8")
+                              .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                              .arg(over.x()).arg(over.y()).arg(over.width()).arg(over.height());
+    }
+    if (w->windowTitle() != QStringLiteral(" スニペットオプション")) faults << which + QStringLiteral("caption ") + w->windowTitle();
+    // Its own width, 7395 twips, within a pixel.
+    if (std::abs(dialog->Width() - 7395) > 15) faults << which + QStringLiteral("width %1 twips").arg(dialog->Width());
+    vyxtest::desktop::typeKeys({0xff1b /* Escape */});
+    if (!waitInModalLoop([&] { return !dialog || !dialog->Visible(); }, 3000)) {
+      faults << which + QStringLiteral("Esc left it open");
+      if (dialog) vb::forms::Forms::Unload(*dialog);
+    }
+    return QVariant();
+  });
+  for (int i = 1; i <= 10; ++i) {
+    ASSERT_TRUE(vyxtest::desktop::pressChord({0xffe3 /* Control_L */, 0xffe1 /* Shift_L */, 'k'}));
+    QElapsedTimer waited;
+    waited.start();
+    while (dialogs < i && waited.elapsed() < 5000) {
+      win32::TimerEngine::advance(100);
+      QTest::qWait(50);
+    }
+    ASSERT_EQ(dialogs, i) << shown.join(u'\n').toStdString();
+    // The second Esc closes the picker where it opened again after the dialog, and does nothing where it did not.
+    QTest::qWait(300);
+    vyxtest::desktop::typeKeys({0xff1b /* Escape */});
+    QTest::qWait(300);
+    if (vb::forms::Form* p = vb::forms::Forms::Find(QStringLiteral("Frm_Snippet"))) vb::forms::Forms::Unload(*p);
+    win32::TimerEngine::advance(600);
+    QCoreApplication::processEvents();
+  }
+  EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+#endif
+}
 }  // namespace
 
 namespace {

@@ -51,6 +51,48 @@ QString windowClassOf(const QWidget* w) {
   return QString::fromLatin1(w->metaObject()->className());
 }
 
+// Holds a window at the place the program gave it until the desktop has mapped it. On X the window manager takes
+// a window into a frame of its own before it places that frame; a notice of the window's geometry handled in between
+// makes the window system report the frame's place of that moment, the screen's corner, as the window's place. The
+// program never put the window there and the user cannot have moved a window not yet on screen: left so, the next
+// resize (the form fitting its frame) would send the window there, and a centring would take it for a move by the
+// user. Such a report is answered by putting the window back where the program put it, once for each showing; the
+// report is not passed on. Moves by the program itself (not coming from the window system) set the place.
+class PlaceUntilMapped : public QObject {
+ public:
+  explicit PlaceUntilMapped(QWidget* w) : QObject(w), window_(w) { setObjectName(kName); }
+  static constexpr const char* kName = "vyxPlaceUntilMapped";
+  static PlaceUntilMapped* of(QWidget* w) {
+    return static_cast<PlaceUntilMapped*>(w->findChild<QObject*>(QLatin1String(kName), Qt::FindDirectChildrenOnly));
+  }
+  // Before a show: from now on, and ahead of every other watcher of the window.
+  void arm() {
+    asked_ = window_->pos();
+    answered_ = false;
+    window_->removeEventFilter(this);
+    window_->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != window_ || event->type() != QEvent::Move) return false;
+    if (!event->spontaneous()) {
+      asked_ = window_->pos();
+      return false;
+    }
+    const QWindow* handle = window_->windowHandle();
+    if (answered_ || !window_->isVisible() || !handle || handle->isExposed() || window_->pos() == asked_) return false;
+    answered_ = true;
+    window_->move(asked_);
+    return true;
+  }
+
+ private:
+  QWidget* window_;
+  QPoint asked_;
+  bool answered_ = false;
+};
+
 void runModalLoop(Form& f) {
   if (!f.IsLoaded() || !f.Visible()) return;
   QEventLoop loop;
@@ -137,6 +179,7 @@ Form::Form(const QString& name) : name_(name), window_(std::make_unique<QWidget>
   client_->installEventFilter(this);
   client_->setMouseTracking(true);
   window_->resize(320, 240);
+  new PlaceUntilMapped(window_.get());
   setBackColor(backColor_);
 }
 
@@ -266,6 +309,7 @@ void Form::Show(int modal, Form* owner) {
     keysAtShow_ = win32::InputState::keys();
     sinceShow_.start();
   }
+  if (window_->isWindow() && !window_->isVisible()) PlaceUntilMapped::of(window_.get())->arm();
   window_->show();
   // A modal form comes to the front of the program's windows, the tool windows owned by the IDE included, and stays
   // there while it is shown, with or without an owner.

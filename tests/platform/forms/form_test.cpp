@@ -8,6 +8,7 @@
 #include "platform/win32/message_hook.h"
 #include "platform/win32/window_registry.h"
 #include "support/desktop_stacking.h"
+#include "support/x_input.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -800,6 +801,48 @@ TEST_F(FormsTest, AWindowOpensAtTheOuterSizeItWasClosedAt) {
     Forms::Unload(f);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+}
+
+// A window stands where the program put it, and once on screen it stays where the user drags it by its caption (the
+// window manager moving its frame): the window system's reports of that move are the user's.
+TEST_F(FormsTest, AWindowStandsWhereItIsPutAndStaysWhereItIsDragged) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "dragging needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));
+  auto& f = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
+  f.setBorderStyle(2);
+  const auto shownAt = [&f](int left, int top) {
+    f.Move(left, top, 6000, 4500);
+    f.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window()));
+    QTest::qWait(300);
+    EXPECT_EQ(QPoint(f.Left(), f.Top()), QPoint(left, top));
+  };
+  shownAt(1500, 1500);
+  ASSERT_NE(f.window()->frameGeometry().size(), f.window()->size()) << "not framed";
+  // The caption's middle, pressed, dragged 200 px right and 150 px down in steps, let go.
+  const QRect frame = f.window()->frameGeometry();
+  const QPoint grip(frame.center().x(), frame.top() + (f.window()->geometry().top() - frame.top()) / 2);
+  using vyxtest::desktop::detail::fakeInput;
+  ASSERT_TRUE(fakeInput(XCB_MOTION_NOTIFY, 0, int16_t(grip.x()), int16_t(grip.y())));
+  fakeInput(XCB_BUTTON_PRESS, 1);
+  vyxtest::desktop::detail::roundTrip();
+  QTest::qWait(100);
+  for (int step = 1; step <= 10; ++step) {
+    fakeInput(XCB_MOTION_NOTIFY, 0, int16_t(grip.x() + 20 * step), int16_t(grip.y() + 15 * step));
+    vyxtest::desktop::detail::roundTrip();
+    QTest::qWait(30);
+  }
+  fakeInput(XCB_BUTTON_RELEASE, 1);
+  vyxtest::desktop::detail::roundTrip();
+  QTest::qWait(500);
+  EXPECT_EQ(f.window()->frameGeometry().topLeft(), frame.topLeft() + QPoint(200, 150));
+  EXPECT_EQ(f.window()->frameGeometry().size(), frame.size());
+  Forms::Unload(f);
+  flushDeletes();
+#endif
 }
 
 // A modal form comes to the front of the program's windows and stays above them while it is shown: above the IDE

@@ -127,6 +127,12 @@ std::map<int, QMargins>& seenFrames() {
   static std::map<int, QMargins> frames;
   return frames;
 }
+// A platform with a desktop that frames windows: the headless platforms' frames are their own make-believe, which
+// no window shown later is sure to get.
+bool onADesktop() {
+  const QString platform = QGuiApplication::platformName();
+  return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
 int frameKind(const QWidget* w) { return (w->windowType() == Qt::Tool ? 2 : 0) + (fixedSize(w) ? 1 : 0); }
 }  // namespace
 
@@ -136,7 +142,7 @@ QMargins frameOf(const QWidget* w) {
   if (!w || !w->isWindow() || frameless(w)) return {};
   const QMargins now = reportedFrame(w);
   if (whole(now)) {
-    if (w->isVisible()) seenFrames()[frameKind(w)] = now;
+    if (w->isVisible() && onADesktop()) seenFrames()[frameKind(w)] = now;
     return now;
   }
   // None of its kind seen yet: the frame of the same kind with or without a sizing border, which has the same

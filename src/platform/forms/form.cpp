@@ -194,15 +194,17 @@ Form::~Form() {
 QString Form::Caption() const { return window_->windowTitle(); }
 void Form::setCaption(const QString& c) { window_->setWindowTitle(c); }
 
-int Form::Left() const { return toTwips(window_->frameGeometry().x()); }
-int Form::Top() const { return toTwips(window_->frameGeometry().y()); }
-int Form::Width() const { return toTwips(window_->frameGeometry().width()); }
-int Form::Height() const { return toTwips(window_->frameGeometry().height()); }
+// The outer rectangle counts the frame the desktop gives the window also before it is shown framed.
+int Form::Left() const { return toTwips(win32::outerRectOf(window_.get()).x()); }
+int Form::Top() const { return toTwips(win32::outerRectOf(window_.get()).y()); }
+int Form::Width() const { return toTwips(win32::outerRectOf(window_.get()).width()); }
+int Form::Height() const { return toTwips(win32::outerRectOf(window_.get()).height()); }
 
 void Form::Move(int left, int top, std::optional<int> width, std::optional<int> height) {
-  const QSize frame = window_->frameGeometry().size() - window_->size();
-  // Before the first show the frame is not known yet: the place and outer size asked for are applied again once
-  // it is, the place as it was asked for (the frame the window shows with is not yet where it should be then).
+  const QMargins margins = win32::frameOf(window_.get());
+  const QSize frame(margins.left() + margins.right(), margins.top() + margins.bottom());
+  // Before the first show the frame is the one the desktop gave windows of its kind: the place and outer size asked
+  // for are applied again once the window is shown, and its size once it is framed if its frame differs from that.
   if (!window_->testAttribute(Qt::WA_WState_Created)) {
     pendingPos_ = QPoint(toPixels(left), toPixels(top));
     if (width || height) pendingOuter_ = QSize(width ? toPixels(*width) : -1, height ? toPixels(*height) : -1);
@@ -230,6 +232,8 @@ int Form::ScaleHeight() const {
 
 void Form::applyFlags() {
   const bool shown = window_->isVisible();
+  // The outer rectangle stays as it was; the client area takes what the new frame leaves of it.
+  const QRect outer = win32::outerRectOf(window_.get());
   Qt::WindowFlags f = (borderStyle_ == 4 || borderStyle_ == 5) ? Qt::Tool : Qt::Window;
   if (borderStyle_ == 0) f |= Qt::FramelessWindowHint;
   else {
@@ -244,7 +248,7 @@ void Form::applyFlags() {
   } else {
     window_->setFixedSize(window_->size());
   }
-  Move(Left(), Top(), Width(), Height());
+  Move(toTwips(outer.x()), toTwips(outer.y()), toTwips(outer.width()), toTwips(outer.height()));
   if (shown) window_->show();
   // New flags make a new native window, which has to learn its owner again.
   if (owner_ && window_->windowHandle() && owner_->window()->windowHandle())
@@ -569,15 +573,16 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
           pendingPos_.reset();
           Move(toTwips(at.x()), toTwips(at.y()), outer.width() >= 0 ? std::optional<int>(toTwips(outer.width())) : std::nullopt,
                outer.height() >= 0 ? std::optional<int>(toTwips(outer.height())) : std::nullopt);
-          if (borderStyle_ != 0 && window_->frameGeometry().size() == window_->size() && outer.isValid())
-            outerOnceFramed_ = outer;
+          if (borderStyle_ != 0 && !win32::isFramed(window_.get()) && outer.isValid()) outerOnceFramed_ = outer;
         }
         break;
       case QEvent::Move:
       case QEvent::Paint:
+        if (watched == window_.get() && window_->isVisible()) win32::frameOf(window_.get());  // its kind's frame, seen
         // The first move or paint after the window manager framed the window: the frame now counts in its size.
-        if (watched == window_.get() && outerOnceFramed_ && window_->frameGeometry().size() != window_->size()) {
-          const QSize frame = window_->frameGeometry().size() - window_->size();
+        if (watched == window_.get() && outerOnceFramed_ && win32::isFramed(window_.get())) {
+          const QMargins margins = win32::frameOf(window_.get());
+          const QSize frame(margins.left() + margins.right(), margins.top() + margins.bottom());
           const QSize outer = *outerOnceFramed_;
           outerOnceFramed_.reset();
           const QSize client(std::max(1, outer.width() - frame.width()), clientHeightFor(outer.height(), frame.height()));

@@ -106,6 +106,65 @@ void sizeWindow(QWidget* w, QSize size) {
   else w->resize(size);
 }
 
+namespace {
+// The frame the window system reports now: the outer rectangle's margins around the client area.
+QMargins reportedFrame(const QWidget* w) {
+  const QRect outer = w->frameGeometry(), inner = w->geometry();
+  return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                  outer.bottom() - inner.bottom());
+}
+bool whole(const QMargins& m) { return !m.isNull() && m.left() >= 0 && m.top() >= 0 && m.right() >= 0 && m.bottom() >= 0; }
+// Pop-ups, tool tips and windows kept from the window manager or asked to go without a frame get none, nor does a
+// full-screen window.
+bool frameless(const QWidget* w) {
+  const Qt::WindowType type = w->windowType();
+  return (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool) ||
+         (w->windowFlags() & (Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint)) || w->isFullScreen();
+}
+// The frames seen on framed windows, by kind: the desktop frames every window of a kind alike, normal windows and
+// tool windows each in their own way, and those the user can size with a sizing border.
+std::map<int, QMargins>& seenFrames() {
+  static std::map<int, QMargins> frames;
+  return frames;
+}
+// A platform with a desktop that frames windows: the headless platforms' frames are their own make-believe, which
+// no window shown later is sure to get.
+bool onADesktop() {
+  const QString platform = QGuiApplication::platformName();
+  return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+int frameKind(const QWidget* w) { return (w->windowType() == Qt::Tool ? 2 : 0) + (fixedSize(w) ? 1 : 0); }
+}  // namespace
+
+bool isFramed(const QWidget* w) { return w && w->isWindow() && !frameless(w) && whole(reportedFrame(w)); }
+
+QMargins frameOf(const QWidget* w) {
+  if (!w || !w->isWindow() || frameless(w)) return {};
+  const QMargins now = reportedFrame(w);
+  if (whole(now)) {
+    if (w->isVisible() && onADesktop()) seenFrames()[frameKind(w)] = now;
+    return now;
+  }
+  // None of its kind seen yet: the frame of the same kind with or without a sizing border, which has the same
+  // caption and sides.
+  auto seen = seenFrames().find(frameKind(w));
+  if (seen == seenFrames().end()) seen = seenFrames().find(frameKind(w) ^ 1);
+  return seen == seenFrames().end() ? QMargins() : seen->second;
+}
+
+QRect outerRectOf(const QWidget* w) {
+  if (!w) return {};
+  if (isFramed(w)) return w->frameGeometry();
+  const QMargins frame = frameOf(w);
+  // Not framed as the window system sees it: a window on screen has its frame around its client area all the same
+  // (the window system has not told its frame since it was shown again); one not on screen yet stands where it was
+  // put, its frame's corner there.
+  const QWindow* handle = w->windowHandle();
+  const bool onScreen = w->isVisible() && handle && handle->isExposed();
+  const QPoint corner = onScreen ? w->geometry().topLeft() - QPoint(frame.left(), frame.top()) : w->pos();
+  return QRect(corner, w->size().grownBy(frame));
+}
+
 struct WindowRegistry::Impl {
   std::map<HWND, Window> windows;
   std::vector<HWND> top;  // top-level windows, top first
@@ -299,6 +358,7 @@ HWND WindowRegistry::registerWidget(QWidget* widget, const QString& className) {
     if (!spec.parent) spec.parent = registerWidget(p, derivedClassName(p));
   }
   spec.style = (spec.style & ~WS_VISIBLE) | (widget->isVisible() ? WS_VISIBLE : 0);
+  if (widget->isWindow() && widget->isVisible()) frameOf(widget);  // a framed window shows its kind's frame
   const HWND h = registerWindow(spec);
   Window* w = d->find(h);
   w->widget = widget;
@@ -372,6 +432,11 @@ void WindowRegistry::showOwnerOnDesktop(HWND hwnd) {
 
 bool WindowRegistry::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  // A window framed by the desktop shows the frame every window of its kind is given (see frameOf).
+  if (type == QEvent::Move || type == QEvent::Resize) {
+    if (auto* framed = qobject_cast<QWidget*>(watched); framed && framed->isWindow() && framed->isVisible()) frameOf(framed);
+    return false;
+  }
   // The desktop hears of an owner given before the first show once the window is on its way to the screen
   // (before it is mapped, for the windows the desktop asks about then) and again once it is mapped.
   if (type == QEvent::Show || type == QEvent::ShowToParent) {
@@ -447,7 +512,8 @@ void WindowRegistry::setRect(HWND hwnd, const QRect& r, bool sized) {
   w->rect = r;
   if (QWidget* widget = w->widget) {
     if (widget->isWindow()) {
-      const QSize frameExtra = widget->frameGeometry().size() - widget->geometry().size();
+      const QMargins frame = frameOf(widget);
+      const QSize frameExtra(frame.left() + frame.right(), frame.top() + frame.bottom());
       widget->move(r.topLeft());
       // A move alone leaves the size to the window: a form still taking its size from its first framing keeps it.
       if (sized) sizeWindow(widget, r.size() - frameExtra);
@@ -629,7 +695,7 @@ QRect WindowRegistry::rect(HWND hwnd) const {
   const Window* w = d->find(hwnd);
   if (!w) return {};
   if (const QWidget* widget = w->widget) {
-    if (widget->isWindow()) return widget->frameGeometry();
+    if (widget->isWindow()) return outerRectOf(widget);
     return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
   }
   return w->rect;

@@ -5,6 +5,7 @@
 
 #include "platform/win32/win32_types.h"
 
+#include <QMargins>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -42,6 +43,17 @@ using MessageHandler = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
 // Sizes a top-level widget's window. One the user cannot size (its minimum and maximum sizes are one) stays so, at
 // the new size: the program can size it, the user never.
 void sizeWindow(QWidget* w, QSize size);
+
+// Whether the window manager has framed the top-level window: the window system reports a whole frame around it
+// (not the frame of a moment when it is still being built, narrower than the window).
+bool isFramed(const QWidget* w);
+// The frame the desktop gives a top-level window, as the system counts it in the window's outer size from its
+// creation on: once framed, the frame it has; until then (not shown yet, or shown and not framed yet) the frame last
+// seen on a framed window of the same kind (a normal or a tool window). None for a frameless or full-screen window,
+// and none while no window of its kind has been seen framed (no window manager, or none framed yet).
+QMargins frameOf(const QWidget* w);
+// The outer rectangle of a top-level window with that frame: where its frame stands on the screen and its size.
+QRect outerRectOf(const QWidget* w);
 
 // The one window registry of the process.
 class WindowRegistry : public QObject {

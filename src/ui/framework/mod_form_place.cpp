@@ -241,7 +241,7 @@ class CentreOnceFramed : public QObject {
     deleteLater();
   }
 
-  bool framed() const { return window_->isVisible() && window_->frameGeometry().size() != window_->size(); }
+  bool framed() const { return window_->isVisible() && win32::isFramed(window_); }
 
   void centreAgain() {
     if (done_ || !framed() || moving_) return;
@@ -279,7 +279,7 @@ void Mov_Frm_Ctr(qintptr hwnd, qintptr owner) {
   moveTo(hwnd, at);
   QWidget* window = win32::WindowRegistry::instance().widgetOf(hwnd);
   if (window && window->isWindow() && !(window->windowFlags() & Qt::FramelessWindowHint) &&
-      (!window->isVisible() || window->frameGeometry().size() == window->size()))
+      (!window->isVisible() || !win32::isFramed(window)))
     CentreOnceFramed::watch(window, hwnd, owner, window->pos());
 }
 

@@ -927,6 +927,50 @@ TEST_F(OptionsTest, TheScrollMouseDialogShowsItsControlsWhole) {
                                                       << ideCentre.x() << "," << ideCentre.y();
 }
 
+// Framed by the window manager, the options window leaves 300 twips (20 pixels) right of its pages inside its client
+// area and is as high as the pages' bottom plus 80 pixels and 240 twips: its width counts the frame the desktop gives
+// it, known before it is first shown. With that frame it stands in the middle of the IDE window.
+TEST_F(OptionsTest, TheOptionsWindowFramedLeavesItsMarginRightOfThePages) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "framing needs a window manager";
+  QWidget ide;
+  ide.setGeometry(200, 150, 900, 600);
+  ide.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&ide));
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) QTest::qWait(300);  // framed by the window manager
+  const qintptr ideWnd = win32::WindowRegistry::instance().registerWidget(&ide, QStringLiteral("wndclass_desked_gsk"));
+  const qintptr vbiBefore = Mod_Main::MMn_VBIWH;
+  Mod_Main::MMn_VBIWH = ideWnd;
+
+  bool ran = false;
+  int scaleWidth = 0, height = 0, pagesRight = 0, pagesBottom = 0;
+  QRect framed;
+  vb::forms::setModalRunner([&](vb::forms::Form& form) {
+    vyxtest::waitFramed(form);
+    ran = true;
+    framed = form.window()->frameGeometry();
+    scaleWidth = form.ScaleWidth();
+    height = form.Height();
+    const auto* page = form.find<vb::forms::Control>(QStringLiteral("FFr_Option"), 1);
+    if (page) {
+      pagesRight = page->Left() + page->Width();
+      pagesBottom = page->Top() + page->Height();
+    }
+    Forms::Unload(form, vb::forms::vbFormControlMenu);
+  });
+  open().Show(1);
+  vb::forms::setModalRunner({});
+  Mod_Main::MMn_VBIWH = vbiBefore;
+  ASSERT_TRUE(ran);
+  ASSERT_GT(pagesRight, 0) << "no first page";
+  EXPECT_EQ(scaleWidth, pagesRight + 20 * int(Frm_Shared::MMn_TwpPX));
+  EXPECT_EQ(height, pagesBottom + 80 * int(Frm_Shared::MMn_TwpPY) + 240);
+  const QPoint centre = framed.center(), ideCentre = ide.frameGeometry().center();
+  EXPECT_LE(std::abs(centre.x() - ideCentre.x()), 1) << framed.x() << "," << framed.y() << " " << framed.width() << "x"
+                                                      << framed.height();
+  EXPECT_LE(std::abs(centre.y() - ideCentre.y()), 1) << framed.x() << "," << framed.y() << " " << framed.width() << "x"
+                                                      << framed.height();
+}
+
 // The scroll-mouse dialog's and the version window's places, sizes, captions and colours as designed.
 TEST_F(OptionsTest, TheSmallDialogsKeepTheirDesignedLayout) {
   struct Case {

@@ -803,8 +803,8 @@ TEST_F(FormsTest, AWindowOpensAtTheOuterSizeItWasClosedAt) {
   }
 }
 
-// A window stands where the program put it, and once on screen it stays where the user drags it by its caption (the
-// window manager moving its frame): the window system's reports of that move are the user's.
+// A window stands where the program put it at each showing, and once on screen it stays where the user drags it by
+// its caption (the window manager moving its frame): the window system's reports of that move are the user's.
 TEST_F(FormsTest, AWindowStandsWhereItIsPutAndStaysWhereItIsDragged) {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "dragging needs a window manager";
 #ifndef VYX_HAVE_XCB
@@ -840,6 +840,10 @@ TEST_F(FormsTest, AWindowStandsWhereItIsPutAndStaysWhereItIsDragged) {
   QTest::qWait(500);
   EXPECT_EQ(f.window()->frameGeometry().topLeft(), frame.topLeft() + QPoint(200, 150));
   EXPECT_EQ(f.window()->frameGeometry().size(), frame.size());
+  // Hidden, and shown again where the program puts it now.
+  f.Hide();
+  QTest::qWait(200);
+  shownAt(4500, 3000);
   Forms::Unload(f);
   flushDeletes();
 #endif

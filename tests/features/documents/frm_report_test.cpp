@@ -181,6 +181,30 @@ class ReportTest : public FrameworkTest {
     EXPECT_TRUE(vb::word::writeZip(path, *parts, &error)) << error.toStdString();
     return path;
   }
+  // A table row of cells holding one paragraph each.
+  static QString tableRow(const QStringList& cells) {
+    QString x = "<w:tr>";
+    for (const QString& c : cells) x += "<w:tc>" + para(c) + "</w:tc>";
+    return x + "</w:tr>";
+  }
+  // The window opened afresh on the format-definition document, the caret in Module1; messages from here on.
+  void openOn(const QString& format) {
+    Mod_SysInf::SysPth.set(SP::RepTpl, format);
+    if (vb::forms::Forms::Find(QStringLiteral("Frm_Report"))) vb::forms::Forms::Unload(window());
+    shown.clear();
+    caret("Module1", 9);
+    refresh();
+  }
+  // The module list generated into a new document at target, without rows added to fill the page.
+  void generateModuleList(const QString& target) {
+    pickKind(1);
+    EXPECT_EQ(window().FVl_RepKd, 1);
+    if (window().find<vb::forms::CheckBox>(QStringLiteral("FCk_CPage"))->Value() == 1) click("FCk_CPage");
+    EXPECT_EQ(window().find<vb::forms::CheckBox>(QStringLiteral("FCk_CPage"))->Value(), 0);
+    answers = {7};
+    fileAnswer = target;
+    click("FBt_Report");
+  }
 };
 
 TEST_F(ReportTest, NoDocumentCommandStaysUnavailable) {
@@ -1049,11 +1073,7 @@ TEST_F(ReportTest, AProcedureSpecificationIsPageOneWithoutACommonHeaderFormat) {
   } cases[] = {{bundled, dir.filePath("bundled.docx")}, {own, dir.filePath("own.docx")}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format.toStdString());
-    Mod_SysInf::SysPth.set(SP::RepTpl, c.format);
-    if (vb::forms::Forms::Find(QStringLiteral("Frm_Report"))) vb::forms::Forms::Unload(window());
-    shown.clear();
-    caret("Module1", 9);
-    refresh();
+    openOn(c.format);
     ASSERT_TRUE(shown.isEmpty()) << shown.join("\n").toStdString();
     pickKind(21);
     ASSERT_EQ(window().FVl_RepKd, 21);
@@ -1141,11 +1161,7 @@ TEST_F(ReportTest, MarkersInTableCellsAndFormatsInContentControlsStillCutTheModu
     parts->put("word/document.xml", xml);
     const QString format = dir.filePath(QString("edited%1.docx").arg(++n));
     ASSERT_TRUE(vb::word::writeZip(format, *parts, &error)) << error.toStdString();
-    Mod_SysInf::SysPth.set(SP::RepTpl, format);
-    if (vb::forms::Forms::Find(QStringLiteral("Frm_Report"))) vb::forms::Forms::Unload(window());
-    shown.clear();
-    caret("Module1", 9);
-    refresh();
+    openOn(format);
     ASSERT_TRUE(shown.isEmpty()) << shown.join("\n").toStdString();
     ASSERT_TRUE(offered().contains(1));
     pickKind(1);
@@ -1422,28 +1438,15 @@ TEST_F(ReportTest, TheStoredFormatDocumentPathLosesOnlyItsBlanks) {
 // its own row (the header row, the marker rows and the row after the end marker are never copied), and the rows
 // continue the heading's table.
 TEST_F(ReportTest, DetailMarkersInRowsOfTheListTableGiveOneRowPerModule) {
-  auto row = [](const QStringList& cells) {
-    QString x = "<w:tr>";
-    for (const QString& c : cells) x += "<w:tc>" + para(c) + "</w:tc>";
-    return x + "</w:tr>";
-  };
+  const auto row = tableRow;
   const QString body = formatTable("R01", "モジュール一覧") + para("#R01HS%") + "<w:tbl><w:tblPr/>" +
                        row({"No", "モジュール名"}) + "</w:tbl>" + para("#R01HF%") + "<w:tbl><w:tblPr/>" +
                        row({"上の行", "x"}) + row({"#R01DS%"}) + row({"%NO", "%MN"}) + row({"#R01DF%"}) +
                        row({"下の行", "y"}) + "</w:tbl>" + para("");
-  Mod_SysInf::SysPth.set(SP::RepTpl, writeTemplate("rows.docx", body));
-  caret("Module1", 9);
-  refresh();
+  openOn(writeTemplate("rows.docx", body));
   ASSERT_TRUE(shown.isEmpty()) << shown.join("\n").toStdString();
-  pickKind(1);
-  ASSERT_EQ(window().FVl_RepKd, 1);
-  // Without rows added to fill the page.
-  if (window().find<vb::forms::CheckBox>(QStringLiteral("FCk_CPage"))->Value() == 1) click("FCk_CPage");
-  ASSERT_EQ(window().find<vb::forms::CheckBox>(QStringLiteral("FCk_CPage"))->Value(), 0);
-  answers = {7};
   const QString target = dir.filePath("rows_out.docx");
-  fileAnswer = target;
-  click("FBt_Report");
+  generateModuleList(target);
   auto doc = vb::word::Document::open(target);
   ASSERT_TRUE(doc);
   EXPECT_EQ(doc->text(), QString("No\rモジュール名\r1\rForm_Main\r2\rModule1\r\r"));
@@ -1489,20 +1492,10 @@ TEST_F(ReportTest, DetailMarkersInACellOrANestedTableBringOnlyWhatLiesBetweenThe
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const QString body = formatTable("R01", "モジュール一覧") + heading + c.detail + para("");
-    Mod_SysInf::SysPth.set(SP::RepTpl, writeTemplate(QString("cell%1.docx").arg(++n), body));
-    if (vb::forms::Forms::Find(QStringLiteral("Frm_Report"))) vb::forms::Forms::Unload(window());
-    shown.clear();
-    caret("Module1", 9);
-    refresh();
+    openOn(writeTemplate(QString("cell%1.docx").arg(++n), body));
     ASSERT_TRUE(shown.isEmpty()) << shown.join("\n").toStdString();
-    pickKind(1);
-    ASSERT_EQ(window().FVl_RepKd, 1);
-    if (window().find<vb::forms::CheckBox>(QStringLiteral("FCk_CPage"))->Value() == 1) click("FCk_CPage");
-    ASSERT_EQ(window().find<vb::forms::CheckBox>(QStringLiteral("FCk_CPage"))->Value(), 0);
-    answers = {7};
     const QString target = dir.filePath(QString("cell%1_out.docx").arg(n));
-    fileAnswer = target;
-    click("FBt_Report");
+    generateModuleList(target);
     auto doc = vb::word::Document::open(target);
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->text(), c.text);
@@ -1550,27 +1543,14 @@ static QString invalidity(const QByteArray& xml) {
 // empty bring only the rows between them; a heading holding nothing but a bookmark is absent, reported and nothing
 // is written; a detail ending with a section break gives every module a section of its own.
 TEST_F(ReportTest, MarkerRowsOfEmptyCellsAnEmptyHeadingAndASectionBreakInTheDetail) {
-  auto row = [](const QStringList& cells) {
-    QString x = "<w:tr>";
-    for (const QString& c : cells) x += "<w:tc>" + para(c) + "</w:tc>";
-    return x + "</w:tr>";
-  };
+  const auto row = tableRow;
   int n = 0;
   auto generate = [&](const QString& body) {
-    Mod_SysInf::SysPth.set(SP::RepTpl, writeTemplate(QString("layout%1.docx").arg(++n), formatTable("R01", "モジュール一覧") + body +
-                                                 "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>"));
-    if (vb::forms::Forms::Find(QStringLiteral("Frm_Report"))) vb::forms::Forms::Unload(window());
-    shown.clear();
-    caret("Module1", 9);
-    refresh();
+    openOn(writeTemplate(QString("layout%1.docx").arg(++n), formatTable("R01", "モジュール一覧") + body +
+                                                              "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>"));
     EXPECT_TRUE(shown.isEmpty()) << shown.join("\n").toStdString();
-    pickKind(1);
-    EXPECT_EQ(window().FVl_RepKd, 1);
-    if (window().find<vb::forms::CheckBox>(QStringLiteral("FCk_CPage"))->Value() == 1) click("FCk_CPage");
-    answers = {7};
     const QString target = dir.filePath(QString("layout%1_out.docx").arg(n));
-    fileAnswer = target;
-    click("FBt_Report");
+    generateModuleList(target);
     return target;
   };
   // A detail table of four columns: its heading row, then the markers each in a row of its own.
@@ -1647,11 +1627,7 @@ TEST_F(ReportTest, AFormatTableWithPartsInContentControlsIsStillOffered) {
     SCOPED_TRACE(c.what);
     const QString body = "<w:tbl><w:tblPr/>" + c.rows + second + "</w:tbl>" + para("#R01HS%") + para("見出") +
                          para("#R01HF%") + para("#R01DS%") + para("%NO %MN") + para("#R01DF%");
-    Mod_SysInf::SysPth.set(SP::RepTpl, writeTemplate(QString("control%1.docx").arg(++n), body));
-    if (vb::forms::Forms::Find(QStringLiteral("Frm_Report"))) vb::forms::Forms::Unload(window());
-    shown.clear();
-    caret("Module1", 9);
-    refresh();
+    openOn(writeTemplate(QString("control%1.docx").arg(++n), body));
     ASSERT_TRUE(shown.isEmpty()) << shown.join("\n").toStdString();
     ASSERT_TRUE(offered().contains(1)) << offered().size();
     EXPECT_EQ(kinds().List(int(offered().indexOf(1))), QString("モジュール一覧"));

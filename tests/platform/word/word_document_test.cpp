@@ -133,6 +133,22 @@ class WordDocumentTest : public ::testing::Test {
     return std::move(*d);
   }
 
+  // The block between "#XS%" and "#XF%" of a document of that body, checked to hold text, put into a new document
+  // made from it and read back (checked to hold the same and the document's own last paragraph): that document's
+  // XML, empty when there is no block.
+  QByteArray copiedRange(const QString& body, const QString& text) {
+    Document doc = load(write("t.docx", body));
+    auto b = doc.range("#XS%", "#XF%");
+    EXPECT_TRUE(b);
+    if (!b) return {};
+    EXPECT_EQ(b->text(), text);
+    Document target = Document::createFrom(doc);
+    target.insertBlock(*b);
+    Document back = roundTrip(target);
+    EXPECT_EQ(back.text(), text + "\r");
+    return back.partXml("word/document.xml");
+  }
+
   // Saves the target and reads it back, so every check goes through the zip.
   Document roundTrip(const Document& target) {
     const QString path = dir.filePath(QString("out%1.docx").arg(++saved_));
@@ -285,15 +301,7 @@ TEST_F(WordDocumentTest, MarkersInTablesAndContentControlsCutTheBlocksTheyBound)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Document doc = load(write("t.docx", c.body));
-    auto b = doc.range("#XS%", "#XF%");
-    ASSERT_TRUE(b);
-    EXPECT_EQ(b->text(), c.text);
-    Document target = Document::createFrom(doc);
-    target.insertBlock(*b);
-    Document back = roundTrip(target);
-    EXPECT_EQ(back.text(), c.text + "\r");
-    const QByteArray xml = back.partXml("word/document.xml");
+    const QByteArray xml = copiedRange(c.body, c.text);
     EXPECT_FALSE(xml.contains("#XS%") || xml.contains("#XF%")) << xml.constData();
     // Every cell still ends with a paragraph.
     EXPECT_FALSE(xml.contains("</w:tbl></w:tc>")) << xml.constData();
@@ -419,13 +427,7 @@ TEST_F(WordDocumentTest, MarkersInRowsOfATableTakeOnlyTheRowsBetweenThem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Document doc = load(write("t.docx", c.body));
-    auto b = doc.range("#XS%", "#XF%");
-    ASSERT_TRUE(b);
-    EXPECT_EQ(b->text(), c.text);
-    Document target = Document::createFrom(doc);
-    target.insertBlock(*b);
-    const QByteArray xml = roundTrip(target).partXml("word/document.xml");
+    const QByteArray xml = copiedRange(c.body, c.text);
     EXPECT_EQ(xml.count("<w:tr>"), c.rows) << xml.constData();
     EXPECT_EQ(xml.count("<w:tbl>"), c.rows ? 1 : 0) << xml.constData();
     EXPECT_FALSE(xml.contains("#XS%") || xml.contains("#XF%") || xml.contains("No<") || xml.contains("sum<"))
@@ -468,15 +470,7 @@ TEST_F(WordDocumentTest, ARangeIsOnlyWhatLiesBetweenItsMarkersInCellsAndNestedTa
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Document doc = load(write("t.docx", c.body));
-    auto b = doc.range("#XS%", "#XF%");
-    ASSERT_TRUE(b);
-    EXPECT_EQ(b->text(), c.text);
-    Document target = Document::createFrom(doc);
-    target.insertBlock(*b);
-    Document back = roundTrip(target);
-    EXPECT_EQ(back.text(), c.text + "\r");
-    const QByteArray xml = back.partXml("word/document.xml");
+    const QByteArray xml = copiedRange(c.body, c.text);
     EXPECT_EQ(xml.count("<w:tbl>"), c.tables) << xml.constData();
     EXPECT_EQ(xml.count("<w:tr>"), c.rows) << xml.constData();
     for (const char* outside : {"#XS%", "#XF%", "前文", "後文", "左", "右", "上", "下"})

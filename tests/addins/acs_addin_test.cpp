@@ -185,6 +185,20 @@ TEST_F(AcsAddinTest, EveryCommandIsAvailableWithTheWholeBuildInstalled) {
 // The first walk of a new user: the toolbar appears and a click on one of its buttons is the very first action.
 class AcsFirstUseTest : public AcsAddinTest {
  protected:
+  static void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes);
+  }
+  // A snippet folder holding one snippet without parameters.
+  QString snippetFolder() {
+    const QString folder = dir.path() + QStringLiteral("/Snippets");
+    EXPECT_TRUE(QDir().mkpath(folder));
+    writeFile(folder + QStringLiteral("/Loop.snippet"),
+              "<CodeSnippet><Header><Title>Loop</Title><Description></Description></Header>"
+              "<Code><![CDATA[Do\r\nLoop\r\n]]></Code></CodeSnippet>");
+    return folder;
+  }
   QToolBar* connectAndShowToolbar() {
     addin = window->addIns().add(QStringLiteral(VYX_ADDIN_ACS));
     if (!addin || !window->addIns().connect(addin, vbe::ext_cm_Startup)) return nullptr;
@@ -505,17 +519,8 @@ TEST_F(AcsFirstUseTest, TheToolbarFollowsCodeWindowsClosedAndOpenedByTheIde) {
 TEST_F(AcsFirstUseTest, CtrlKOpensTheSnippetPickerBesideTheCaretFarDownTheModule) {
   ASSERT_TRUE(connectAndShowToolbar());
   // The snippet options filled in (user, company, a folder with one snippet), so the picker itself opens.
-  const QString folder = dir.path() + QStringLiteral("/Snippets");
-  ASSERT_TRUE(QDir().mkpath(folder));
-  const auto write = [](const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(bytes);
-  };
-  write(folder + QStringLiteral("/Loop.snippet"),
-        "<CodeSnippet><Header><Title>Loop</Title><Description></Description></Header>"
-        "<Code><![CDATA[Do\r\nLoop\r\n]]></Code></CodeSnippet>");
-  write(dataFolder() + QStringLiteral("/DA-Snp.txt"), "Sato\tACME\t" + folder.toLocal8Bit() + "\t1\r\n");
+  const QString folder = snippetFolder();
+  writeFile(dataFolder() + QStringLiteral("/DA-Snp.txt"), "Sato\tACME\t" + folder.toLocal8Bit() + "\t1\r\n");
   QApplication::setActiveWindow(window.get());
   vbe::VBComponent* comp = window->project()->VBComponents().Item(QStringLiteral("modCommon"));
   host::CodeWindow* cw = window->codeWindow(comp);
@@ -548,17 +553,8 @@ TEST_F(AcsFirstUseTest, CtrlShiftWithTheSnippetKeysAsksForTheOptionsFirstThoughT
   // window system activates the picker (a quick press: the key click lets go of all three at once). Ctrl+Shift+Insert
   // pastes nothing into the code window (there is no X selection), and the IDE keeps running.
   ASSERT_TRUE(connectAndShowToolbar());
-  const QString folder = dir.path() + QStringLiteral("/Snippets");
-  ASSERT_TRUE(QDir().mkpath(folder));
-  const auto write = [](const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(bytes);
-  };
-  write(folder + QStringLiteral("/Loop.snippet"),
-        "<CodeSnippet><Header><Title>Loop</Title><Description></Description></Header>"
-        "<Code><![CDATA[Do\r\nLoop\r\n]]></Code></CodeSnippet>");
-  write(dataFolder() + QStringLiteral("/DA-Snp.txt"), "Sato\tACME\t" + folder.toLocal8Bit() + "\t1\r\n");
+  const QString folder = snippetFolder();
+  writeFile(dataFolder() + QStringLiteral("/DA-Snp.txt"), "Sato\tACME\t" + folder.toLocal8Bit() + "\t1\r\n");
   if (QGuiApplication::clipboard()->supportsSelection()) QGuiApplication::clipboard()->clear(QClipboard::Selection);
   QApplication::setActiveWindow(window.get());
   vbe::VBComponent* comp = window->project()->VBComponents().Item(QStringLiteral("modCommon"));
@@ -617,18 +613,9 @@ TEST_F(AcsFirstUseTest, TheOptionsDialogAskedForByCtrlShiftKShowsFramedOverTheId
   GTEST_SKIP() << "built without xcb: no input from the X server";
 #else
   ASSERT_TRUE(connectAndShowToolbar());
-  const QString folder = dir.path() + QStringLiteral("/Snippets");
-  ASSERT_TRUE(QDir().mkpath(folder));
-  const auto write = [](const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(bytes);
-  };
-  write(folder + QStringLiteral("/Loop.snippet"),
-        "<CodeSnippet><Header><Title>Loop</Title><Description></Description></Header>"
-        "<Code><![CDATA[Do\r\nLoop\r\n]]></Code></CodeSnippet>");
+  const QString folder = snippetFolder();
   // The options not filled in yet: the picker's keys ask for them, whichever modifiers the window system reports.
-  write(dataFolder() + QStringLiteral("/DA-Snp.txt"), "\t\t\t\r\n");
+  writeFile(dataFolder() + QStringLiteral("/DA-Snp.txt"), "\t\t\t\r\n");
   vbe::VBComponent* comp = window->project()->VBComponents().Item(QStringLiteral("modCommon"));
   host::CodeEditor* editor = window->showCode(comp)->editor();
   QWidget* codeWindow = editor->window();

@@ -32,6 +32,22 @@ using vb::forms::vbRGB;
 
 namespace {
 
+// An IDE main window of 900 x 600 pixels at (200, 150), shown (framed under a window manager) and made the IDE's
+// window while it lives.
+struct IdeWindow {
+  QWidget widget;
+  qintptr before = Mod_Main::MMn_VBIWH;
+  bool shown = false;
+  IdeWindow() {
+    widget.setGeometry(200, 150, 900, 600);
+    widget.show();
+    shown = QTest::qWaitForWindowExposed(&widget);
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) QTest::qWait(300);  // framed by the window manager
+    Mod_Main::MMn_VBIWH = win32::WindowRegistry::instance().registerWidget(&widget, QStringLiteral("wndclass_desked_gsk"));
+  }
+  ~IdeWindow() { Mod_Main::MMn_VBIWH = before; }
+};
+
 class OptionsTest : public FrameworkTest {
  protected:
   void SetUp() override {
@@ -898,14 +914,9 @@ TEST_F(OptionsTest, TheScrollMouseDialogStoresTheStepOnlyWhenSet) {
 // window manager whose title bar is taller than the one its height counts; with its frame it stands in the middle of
 // the IDE window it was centred on.
 TEST_F(OptionsTest, TheScrollMouseDialogShowsItsControlsWhole) {
-  QWidget ide;
-  ide.setGeometry(200, 150, 900, 600);
-  ide.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&ide));
-  if (QGuiApplication::platformName() == QLatin1String("xcb")) QTest::qWait(300);  // framed by the window manager
-  const qintptr ideWnd = win32::WindowRegistry::instance().registerWidget(&ide, QStringLiteral("wndclass_desked_gsk"));
-  const qintptr vbiBefore = Mod_Main::MMn_VBIWH;
-  Mod_Main::MMn_VBIWH = ideWnd;
+  const IdeWindow ideWindow;
+  ASSERT_TRUE(ideWindow.shown);
+  const QWidget& ide = ideWindow.widget;
 
   QStringList cut{QStringLiteral("(not shown)")};
   QRect framed;
@@ -917,7 +928,6 @@ TEST_F(OptionsTest, TheScrollMouseDialogShowsItsControlsWhole) {
   });
   Forms::Get<Frm_Mouse>(QStringLiteral("Frm_Mouse")).Show(1);
   vb::forms::setModalRunner({});
-  Mod_Main::MMn_VBIWH = vbiBefore;
   EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
   const QPoint centre = framed.center(), ideCentre = ide.frameGeometry().center();
   EXPECT_LE(std::abs(centre.x() - ideCentre.x()), 1) << "dialog " << framed.x() << "," << framed.y() << " "
@@ -932,14 +942,9 @@ TEST_F(OptionsTest, TheScrollMouseDialogShowsItsControlsWhole) {
 // it, known before it is first shown. With that frame it stands in the middle of the IDE window.
 TEST_F(OptionsTest, TheOptionsWindowFramedLeavesItsMarginRightOfThePages) {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "framing needs a window manager";
-  QWidget ide;
-  ide.setGeometry(200, 150, 900, 600);
-  ide.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&ide));
-  if (QGuiApplication::platformName() == QLatin1String("xcb")) QTest::qWait(300);  // framed by the window manager
-  const qintptr ideWnd = win32::WindowRegistry::instance().registerWidget(&ide, QStringLiteral("wndclass_desked_gsk"));
-  const qintptr vbiBefore = Mod_Main::MMn_VBIWH;
-  Mod_Main::MMn_VBIWH = ideWnd;
+  const IdeWindow ideWindow;
+  ASSERT_TRUE(ideWindow.shown);
+  const QWidget& ide = ideWindow.widget;
 
   bool ran = false;
   int scaleWidth = 0, height = 0, pagesRight = 0, pagesBottom = 0;
@@ -959,7 +964,6 @@ TEST_F(OptionsTest, TheOptionsWindowFramedLeavesItsMarginRightOfThePages) {
   });
   open().Show(1);
   vb::forms::setModalRunner({});
-  Mod_Main::MMn_VBIWH = vbiBefore;
   ASSERT_TRUE(ran);
   ASSERT_GT(pagesRight, 0) << "no first page";
   EXPECT_EQ(scaleWidth, pagesRight + 20 * int(Frm_Shared::MMn_TwpPX));

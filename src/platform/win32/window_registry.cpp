@@ -145,8 +145,13 @@ QMargins frameOf(const QWidget* w) {
     if (w->isVisible() && onADesktop()) seenFrames()[frameKind(w)] = now;
     return now;
   }
-  // None of its kind seen yet: the frame of the same kind with or without a sizing border, which has the same
-  // caption and sides.
+  // None of its kind seen yet: a window may have been framed without a move or resize telling of it (one shown
+  // before it was registered, say), so the windows on screen are looked at first.
+  if (onADesktop() && !seenFrames().count(frameKind(w)))
+    for (const QWidget* shown : QApplication::topLevelWidgets())
+      if (shown != w && shown->isVisible() && !frameless(shown) && whole(reportedFrame(shown)))
+        seenFrames().try_emplace(frameKind(shown), reportedFrame(shown));
+  // Then the frame of the same kind with or without a sizing border, which has the same caption and sides.
   auto seen = seenFrames().find(frameKind(w));
   if (seen == seenFrames().end()) seen = seenFrames().find(frameKind(w) ^ 1);
   return seen == seenFrames().end() ? QMargins() : seen->second;

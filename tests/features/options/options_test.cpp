@@ -32,18 +32,18 @@ using vb::forms::vbRGB;
 
 namespace {
 
-// An IDE main window of 900 x 600 pixels at (200, 150), shown (framed under a window manager) and made the IDE's
-// window while it lives.
+// An IDE main window of 900 x 600 pixels at (200, 150), made the IDE's window while it lives; registered before it
+// is shown, as the host does, then shown (framed under a window manager).
 struct IdeWindow {
   QWidget widget;
   qintptr before = Mod_Main::MMn_VBIWH;
   bool shown = false;
   IdeWindow() {
     widget.setGeometry(200, 150, 900, 600);
+    Mod_Main::MMn_VBIWH = win32::WindowRegistry::instance().registerWidget(&widget, QStringLiteral("wndclass_desked_gsk"));
     widget.show();
     shown = QTest::qWaitForWindowExposed(&widget);
     if (QGuiApplication::platformName() == QLatin1String("xcb")) QTest::qWait(300);  // framed by the window manager
-    Mod_Main::MMn_VBIWH = win32::WindowRegistry::instance().registerWidget(&widget, QStringLiteral("wndclass_desked_gsk"));
   }
   ~IdeWindow() { Mod_Main::MMn_VBIWH = before; }
 };
@@ -350,6 +350,12 @@ TEST_F(OptionsTest, ConversionsBetweenFieldsAndControls) {
   EXPECT_FALSE(ctl<vb::forms::FlatScrollBar>(f, "FSl_WMove")->Enabled());
   ctl<vb::forms::CheckBox>(f, "FCk_WScrl")->setValue(1);
   EXPECT_TRUE(ctl<vb::forms::FlatScrollBar>(f, "FSl_WMove")->Enabled());
+  // The guide's check box takes its slider with it and stays enabled itself, so it can be ticked again.
+  for (const int value : {0, 1}) {
+    ctl<vb::forms::CheckBox>(f, "FCk_DspGd")->setValue(value);
+    EXPECT_EQ(ctl<vb::forms::FlatScrollBar>(f, "FSl_DTime")->Enabled(), value == 1);
+    EXPECT_TRUE(ctl<vb::forms::CheckBox>(f, "FCk_DspGd")->Enabled());
+  }
   f.FBt_Update_Click();
   EXPECT_EQ(Mod_SysInf::SysInf.get(SI::CodFnt).size, 10.0f);
   EXPECT_EQ(Mod_SysInf::SysInf.get(SI::ScrBr), 1);

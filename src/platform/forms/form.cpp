@@ -201,8 +201,7 @@ int Form::Width() const { return toTwips(win32::outerRectOf(window_.get()).width
 int Form::Height() const { return toTwips(win32::outerRectOf(window_.get()).height()); }
 
 void Form::Move(int left, int top, std::optional<int> width, std::optional<int> height) {
-  const QMargins margins = win32::frameOf(window_.get());
-  const QSize frame(margins.left() + margins.right(), margins.top() + margins.bottom());
+  const QSize frame = win32::frameSizeOf(window_.get());
   // Before the first show the frame is the one the desktop gave windows of its kind: the place and outer size asked
   // for are applied again once the window is shown, and its size once it is framed if its frame differs from that.
   if (!window_->testAttribute(Qt::WA_WState_Created)) {
@@ -578,11 +577,9 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
         break;
       case QEvent::Move:
       case QEvent::Paint:
-        if (watched == window_.get() && window_->isVisible()) win32::frameOf(window_.get());  // its kind's frame, seen
         // The first move or paint after the window manager framed the window: the frame now counts in its size.
         if (watched == window_.get() && outerOnceFramed_ && win32::isFramed(window_.get())) {
-          const QMargins margins = win32::frameOf(window_.get());
-          const QSize frame(margins.left() + margins.right(), margins.top() + margins.bottom());
+          const QSize frame = win32::frameSizeOf(window_.get());
           const QSize outer = *outerOnceFramed_;
           outerOnceFramed_.reset();
           const QSize client(std::max(1, outer.width() - frame.width()), clientHeightFor(outer.height(), frame.height()));

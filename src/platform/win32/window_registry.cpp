@@ -130,8 +130,11 @@ std::map<int, QMargins>& seenFrames() {
 // A platform with a desktop that frames windows: the headless platforms' frames are their own make-believe, which
 // no window shown later is sure to get.
 bool onADesktop() {
-  const QString platform = QGuiApplication::platformName();
-  return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+  static const bool desktop = [] {
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+  }();
+  return desktop;
 }
 int frameKind(const QWidget* w) { return (w->windowType() == Qt::Tool ? 2 : 0) + (fixedSize(w) ? 1 : 0); }
 }  // namespace
@@ -155,6 +158,11 @@ QMargins frameOf(const QWidget* w) {
   auto seen = seenFrames().find(frameKind(w));
   if (seen == seenFrames().end()) seen = seenFrames().find(frameKind(w) ^ 1);
   return seen == seenFrames().end() ? QMargins() : seen->second;
+}
+
+QSize frameSizeOf(const QWidget* w) {
+  const QMargins frame = frameOf(w);
+  return {frame.left() + frame.right(), frame.top() + frame.bottom()};
 }
 
 QRect outerRectOf(const QWidget* w) {
@@ -363,7 +371,6 @@ HWND WindowRegistry::registerWidget(QWidget* widget, const QString& className) {
     if (!spec.parent) spec.parent = registerWidget(p, derivedClassName(p));
   }
   spec.style = (spec.style & ~WS_VISIBLE) | (widget->isVisible() ? WS_VISIBLE : 0);
-  if (widget->isWindow() && widget->isVisible()) frameOf(widget);  // a framed window shows its kind's frame
   const HWND h = registerWindow(spec);
   Window* w = d->find(h);
   w->widget = widget;
@@ -517,8 +524,7 @@ void WindowRegistry::setRect(HWND hwnd, const QRect& r, bool sized) {
   w->rect = r;
   if (QWidget* widget = w->widget) {
     if (widget->isWindow()) {
-      const QMargins frame = frameOf(widget);
-      const QSize frameExtra(frame.left() + frame.right(), frame.top() + frame.bottom());
+      const QSize frameExtra = frameSizeOf(widget);
       widget->move(r.topLeft());
       // A move alone leaves the size to the window: a form still taking its size from its first framing keeps it.
       if (sized) sizeWindow(widget, r.size() - frameExtra);

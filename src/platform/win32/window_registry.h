@@ -52,6 +52,8 @@ bool isFramed(const QWidget* w);
 // seen on a framed window of the same kind (a normal or a tool window). None for a frameless or full-screen window,
 // and none while no window of its kind has been seen framed (no window manager, or none framed yet).
 QMargins frameOf(const QWidget* w);
+// What that frame adds to the window's client size.
+QSize frameSizeOf(const QWidget* w);
 // The outer rectangle of a top-level window with that frame: where its frame stands on the screen and its size.
 QRect outerRectOf(const QWidget* w);
 

@@ -13,11 +13,15 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QSysInfo>
 #include <QSet>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <xxhash.h>
@@ -494,39 +498,81 @@ QStringList codeWithAttributes(const CodeModule& code) {
 // ---------------------------------------------------------------------------------------------------------------
 // Paths
 
-// Resolves a path written in a project file (backslashes, relative to base), matching each part without
-// regard to case when the exact name is missing. "" when nothing matches.
-QString resolvePath(const QString& base, const QString& written) {
+// The entries of one folder (no "." or ".."), by their names' own bytes: the one listing both kinds of project read
+// names from, so a name that is not valid UTF-8 (code page 932 bytes unpacked from an archive made on a Japanese
+// system, Latin-1 bytes) is found and kept byte for byte. nullopt (errno set) when the folder cannot be listed.
+struct FolderEntry {
+  QByteArray name;
+  bool folder;  // a folder itself, not a link to one
+};
+std::optional<std::vector<FolderEntry>> folderEntries(const QByteArray& native) {
+  DIR* dir = ::opendir(native.constData());
+  if (!dir) return std::nullopt;
+  std::vector<FolderEntry> out;
+  while (const dirent* e = ::readdir(dir)) {
+    const QByteArray name(e->d_name);
+    if (name == "." || name == "..") continue;
+    struct stat st {};
+    const bool folder = ::lstat((native + '/' + name).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    out.push_back({name, folder});
+  }
+  ::closedir(dir);
+  std::sort(out.begin(), out.end(), [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+  return out;
+}
+
+// A folder's entry as a name of the project's text: its UTF-8, or for a name that is no UTF-8 its text in the
+// project's code page.
+QString entryText(const QByteArray& name, int codePage) {
+  bool valid = true;
+  const QString text = vb::DecodeUtf8Lossless(name, &valid);
+  return valid ? text : vb::DecodeCodePage(name, codePage);
+}
+
+bool existsNative(const QByteArray& native, bool folder = false) {
+  struct stat st {};
+  return ::stat(native.constData(), &st) == 0 && (!folder || S_ISDIR(st.st_mode));
+}
+
+// Resolves a path written in a project file (backslashes, relative to base) by the bytes of its names on disk: each
+// part as UTF-8 or in the project's code page (as a project file of a Japanese system names a file whose name was
+// unpacked in code page 932 bytes), else any entry whose name reads the same without regard to case. The path's own
+// bytes are kept (vb::PathFromNative), so the file is read and written under them. "" when nothing matches.
+QString resolvePath(const QString& base, const QString& written, int codePage) {
   QString rel = written.trimmed();
   rel.replace(u'\\', u'/');
-  const QString direct = QDir::cleanPath(QDir(base).absoluteFilePath(rel));
-  if (QFileInfo::exists(direct)) return direct;
-  QDir dir(QDir::isAbsolutePath(rel) ? QStringLiteral("/") : base);
-  const QStringList parts = rel.split(u'/', Qt::SkipEmptyParts);
+  const QString full = QDir::cleanPath(QDir::isAbsolutePath(rel) ? rel : base + u'/' + rel);
+  const QStringList parts = full.split(u'/', Qt::SkipEmptyParts);
+  QByteArray at;  // "" is the root
+  QString path;   // at, each name as the project's paths hold it
   for (int i = 0; i < parts.size(); ++i) {
     const QString& part = parts.at(i);
-    if (part == QLatin1String(".")) continue;
-    if (part == QLatin1String("..")) {
-      if (!dir.cdUp()) return {};
-      continue;
+    const bool last = i + 1 == parts.size();
+    QList<QByteArray> forms{vb::NativePath(part)};
+    if (const std::optional<QByteArray> inCodePage = vb::EncodeCodePage(part, codePage); inCodePage && *inCodePage != forms.first())
+      forms << *inCodePage;
+    QByteArray match;
+    for (const QByteArray& form : forms) {
+      if (existsNative(at + '/' + form)) {
+        match = form;
+        break;
+      }
     }
-    QString match;
-    if (QFileInfo::exists(dir.filePath(part))) {
-      match = part;
-    } else {
-      const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-      for (const QString& e : entries) {
-        if (e.compare(part, Qt::CaseInsensitive) == 0) {
-          match = e;
+    if (match.isEmpty()) {
+      const std::optional<std::vector<FolderEntry>> entries = folderEntries(at.isEmpty() ? QByteArray("/") : at);
+      for (const FolderEntry& e : entries ? *entries : std::vector<FolderEntry>()) {
+        if (entryText(e.name, codePage).compare(part, Qt::CaseInsensitive) == 0 && existsNative(at + '/' + e.name)) {
+          match = e.name;
           break;
         }
       }
     }
     if (match.isEmpty()) return {};
-    if (i + 1 == parts.size()) return QDir::cleanPath(dir.filePath(match));
-    if (!dir.cd(match)) return {};
+    at += '/' + match;
+    path += u'/' + (match == forms.first() ? part : vb::PathFromNative(match));
+    if (!last && !existsNative(at, true)) return {};
   }
-  return {};
+  return path;
 }
 
 QString extensionFor(int type) {
@@ -645,7 +691,7 @@ void loadVbp(VBProject& project, const QString& vbpPath, Loader& ld) {
           written = value.mid(semi + 1);
         }
       }
-      const QString path = resolvePath(base, written);
+      const QString path = resolvePath(base, written, ld.codePage);
       const QString entry = line.trimmed();
       QString loadedBy;
       if (path.isEmpty()) {
@@ -703,32 +749,27 @@ QString documentName(const QFileInfo& fi) {
   return base.startsWith(prefix, Qt::CaseInsensitive) ? base : prefix + base;
 }
 
-// Every entry below the folder that is no folder, listed on the names' own bytes: a name that is not valid UTF-8
-// (code page 932 bytes unpacked from an archive made on a Japanese system) is kept byte for byte
-// (vb::PathFromNative), so it is read and written under its own name rather than passed over. Hidden entries and
-// links to folders are not followed, and a folder that cannot be listed is named in problems.
+// Every entry below the folder that is no folder, listed by folderEntries: a name that is not valid UTF-8 is kept
+// byte for byte (vb::PathFromNative), so it is read and written under its own name rather than passed over. Hidden
+// entries and links to folders are not followed, and a folder that cannot be listed is named in problems.
 QStringList entriesBelow(const QString& folder, QStringList& problems) {
   QStringList out;
   std::vector<QString> folders{folder};
   while (!folders.empty()) {
     const QString at = folders.back();
     folders.pop_back();
-    const QByteArray native = vb::NativePath(at);
-    DIR* dir = ::opendir(native.constData());
-    if (!dir) {
+    const std::optional<std::vector<FolderEntry>> entries = folderEntries(vb::NativePath(at));
+    if (!entries) {
       problems << problem(at, 0, QStringLiteral("cannot be listed (%1); the files in it are not loaded")
                                      .arg(QString::fromLocal8Bit(std::strerror(errno))));
       continue;
     }
-    while (const dirent* e = ::readdir(dir)) {
-      const QByteArray name(e->d_name);
-      if (name.startsWith('.')) continue;
-      const QString path = at + u'/' + vb::PathFromNative(name);
-      struct stat st {};
-      if (::lstat((native + '/' + name).constData(), &st) == 0 && S_ISDIR(st.st_mode)) folders.push_back(path);
+    for (const FolderEntry& e : *entries) {
+      if (e.name.startsWith('.')) continue;
+      const QString path = at + u'/' + vb::PathFromNative(e.name);
+      if (e.folder) folders.push_back(path);
       else out << path;
     }
-    ::closedir(dir);
   }
   return out;
 }
@@ -743,7 +784,7 @@ bool loadAccessFolder(VBProject& project, const QString& folder, Loader& ld) {
   project.setName(folderName);
   QString database = folderName + QStringLiteral(".accdb");
   const QString projectFile = dir.filePath(QStringLiteral("project.txt"));
-  if (QFileInfo(projectFile).isFile()) {
+  if (struct stat st {}; ::stat(vb::NativePath(projectFile).constData(), &st) == 0 && S_ISREG(st.st_mode)) {
     if (const std::optional<DecodedText> d = readText(projectFile, ld)) {
       for (const QString& l : d->lines) {
         const int eq = int(l.indexOf(u'='));
@@ -1006,8 +1047,16 @@ QStringList vbpText(const VBProject& p) {
 
 LoadResult loadProject(const QString& path, int codePage) {
   LoadResult r;
-  const QFileInfo info(path);
-  if (!info.exists()) {
+  // Looked up by the path's own bytes, so a project under a folder whose name is no UTF-8 is found (and a relative
+  // path is taken from the working folder's bytes, which QDir would decode with a loss).
+  QString absolute = path;
+  if (!path.isEmpty() && !QDir::isAbsolutePath(path)) {
+    char here[PATH_MAX];
+    if (::getcwd(here, sizeof here)) absolute = vb::PathFromNative(QByteArray(here)) + u'/' + path;
+  }
+  absolute = QDir::cleanPath(absolute);
+  struct stat st {};
+  if (path.isEmpty() || ::stat(vb::NativePath(absolute).constData(), &st) != 0) {
     r.problems << problem(path, 0, QStringLiteral("does not exist"));
     return r;
   }
@@ -1015,10 +1064,10 @@ LoadResult loadProject(const QString& path, int codePage) {
   ld.codePage = codePage;
   r.project = std::make_unique<VBProject>();
   r.project->setCodePage(codePage);
-  if (info.isDir()) {
-    if (!loadAccessFolder(*r.project, info.absoluteFilePath(), ld)) r.project.reset();
+  if (S_ISDIR(st.st_mode)) {
+    if (!loadAccessFolder(*r.project, absolute, ld)) r.project.reset();
   } else {
-    loadVbp(*r.project, info.absoluteFilePath(), ld);
+    loadVbp(*r.project, absolute, ld);
   }
   if (r.project) r.project->setVbpChanged(false);
   r.problems = std::move(ld.problems);
@@ -1120,16 +1169,63 @@ QString whyNoFileHere(const QString& folder) {
   }
 }
 
+// The project's save lock, where QLockFile reaches it. QLockFile names its file in UTF-8, which cannot name a folder
+// whose name is no UTF-8 (a project unpacked in code page 932 or Latin-1 bytes): such a folder is reached through a
+// handle of it, held open while the lock lives (/proc/self/fd/N). The lock's own name is the UTF-8 QLockFile makes of
+// it, as every save of the project makes it.
+class SaveLock {
+ public:
+  explicit SaveLock(const QString& path) : path_(path) {
+    const QString name = QString::fromUtf8(vb::NativePath(QFileInfo(path).fileName()));
+    const QString folder = QFileInfo(path).absolutePath();
+    const QByteArray native = vb::NativePath(folder);
+    if (QFile::encodeName(folder) != native) folderHandle_ = ::open(native.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    lock_.emplace(folderHandle_ >= 0 ? QStringLiteral("/proc/self/fd/%1/%2").arg(folderHandle_).arg(name)
+                                     : folder + u'/' + name);
+  }
+  ~SaveLock() {
+    lock_.reset();  // removed while the folder's handle still reaches it
+    if (folderHandle_ >= 0) ::close(folderHandle_);
+  }
+  SaveLock(const SaveLock&) = delete;
+  SaveLock& operator=(const SaveLock&) = delete;
+
+  QLockFile& file() { return *lock_; }
+  const QString& path() const { return path_; }  // as the user finds it
+
+ private:
+  QString path_;
+  int folderHandle_ = -1;
+  std::optional<QLockFile> lock_;
+};
+
+// Whether the program that took a lock is known to have ended: it ran on this machine (told by the machine's id when
+// the lock holds one, else by its name) and either no process has its number now or the machine has started again
+// since. A lock of another machine says nothing of its process; a process of another user still running counts as
+// running.
+bool lockHolderEnded(const QByteArray& lockBytes, qint64 pid, const QString& host) {
+  const QList<QByteArray> lines = lockBytes.split('\n');
+  const QByteArray hostId = lines.value(3);
+  const QByteArray bootId = lines.value(4);
+  const QByteArray ourHostId = QSysInfo::machineUniqueId();
+  const bool here = !hostId.isEmpty() && !ourHostId.isEmpty() ? hostId == ourHostId
+                                                               : host.isEmpty() || host == QSysInfo::machineHostName();
+  if (!here || pid <= 0) return false;
+  if (!bootId.isEmpty() && bootId != QSysInfo::bootUniqueId()) return true;
+  return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
 // Takes the project's save lock; false (with the problem) when another program holds it or it cannot be made.
-bool takeSaveLock(QLockFile& lock, const VBProject& project, SaveResult& r) {
-  const QString lockName = QDir::toNativeSeparators(lock.fileName());
+bool takeSaveLock(SaveLock& saveLock, const VBProject& project, SaveResult& r) {
+  QLockFile& lock = saveLock.file();
+  const QString lockName = vb::ShownPath(QDir::toNativeSeparators(saveLock.path()));
   // Only a small regular file there can be a lock: anything else (a link, a pipe, a folder) is neither read nor
   // removed.
   struct stat st {};
-  const bool there = ::lstat(vb::NativePath(lock.fileName()).constData(), &st) == 0;
+  const bool there = ::lstat(vb::NativePath(saveLock.path()).constData(), &st) == 0;
   if (there && (!S_ISREG(st.st_mode) || st.st_size > 4096)) {
     r.ok = false;
-    r.problems << problem(lock.fileName(), 0, QStringLiteral("stands where the save lock goes and is no lock; nothing is "
+    r.problems << problem(saveLock.path(), 0, QStringLiteral("stands where the save lock goes and is no lock; nothing is "
                                                              "written. Remove it, then save again"));
     return false;
   }
@@ -1146,21 +1242,37 @@ bool takeSaveLock(QLockFile& lock, const VBProject& project, SaveResult& r) {
   qint64 pid = 0;
   QString host, program;
   if (lock.error() == QLockFile::LockFailedError && lock.getLockInfo(&pid, &host, &program)) {
-    r.problems << problem(project.FileName(), 0,
-                          QStringLiteral("is being saved by another program (%1, process %2 on %3); nothing is "
-                                         "written. Save again once it has finished (or remove %4 if no such "
-                                         "program is running).")
-                              .arg(program).arg(pid).arg(host, lockName));
+    QStringList quiet;
+    const std::optional<QByteArray> lockBytes = readSourceBytes(saveLock.path(), quiet);
+    if (lockBytes && lockHolderEnded(*lockBytes, pid, host)) {
+      // Left by a program that ended, and not taken over: the lock is not ours to remove (another user's, or
+      // read-only to us).
+      struct stat now {};
+      const bool othersLock = ::lstat(vb::NativePath(saveLock.path()).constData(), &now) == 0 && now.st_uid != ::geteuid();
+      r.problems << problem(project.FileName(), 0,
+                            QStringLiteral("has a save lock left by a program that is no longer running (%1, process "
+                                           "%2 on %3), which this program cannot remove%4; nothing is written. "
+                                           "Remove %5, then save again.")
+                                .arg(program).arg(pid)
+                                .arg(host, othersLock ? QStringLiteral(" (it belongs to another user)") : QString(),
+                                     lockName));
+    } else {
+      r.problems << problem(project.FileName(), 0,
+                            QStringLiteral("is being saved by another program (%1, process %2 on %3); nothing is "
+                                           "written. Save again once it has finished (or remove %4 if no such "
+                                           "program is running).")
+                                .arg(program).arg(pid).arg(host, lockName));
+    }
   } else if (lock.error() == QLockFile::LockFailedError) {
-    r.problems << problem(lock.fileName(), 0,
+    r.problems << problem(saveLock.path(), 0,
                           QStringLiteral("is the save lock, empty or unreadable: a program is making it, or stopped "
                                          "while making it; nothing is written. Save again in a few seconds (or "
                                          "remove %1 if no other program is saving this project).")
                               .arg(lockName));
   } else {
-    r.problems << problem(lock.fileName(), 0,
+    r.problems << problem(saveLock.path(), 0,
                           QStringLiteral("the save lock cannot be made: %1; nothing is written")
-                              .arg(whyNoFileHere(QFileInfo(lock.fileName()).absolutePath())));
+                              .arg(whyNoFileHere(QFileInfo(saveLock.path()).absolutePath())));
   }
   return false;
 }
@@ -1169,7 +1281,9 @@ bool takeSaveLock(QLockFile& lock, const VBProject& project, SaveResult& r) {
 
 QString saveLockPath(const VBProject& project) {
   if (project.folder().isEmpty() || project.FileName().isEmpty()) return {};
-  return QDir(project.folder()).filePath(u'.' + QFileInfo(project.FileName()).fileName() + QStringLiteral(".lock"));
+  // The name as QLockFile writes it (UTF-8 of the project file's name, whatever bytes that name has on disk).
+  const QString name = u'.' + QFileInfo(project.FileName()).fileName() + QStringLiteral(".lock");
+  return QDir(project.folder()).filePath(vb::PathFromNative(QFile::encodeName(name)));
 }
 
 SaveResult saveProject(VBProject& project, const SaveChoice& choice) {
@@ -1198,7 +1312,7 @@ SaveResult saveProject(VBProject& project, const SaveChoice& choice) {
     QString path = s.path;
     if (isNew) {
       path = QDir(project.folder()).filePath(c->Name() + u'.' + extensionFor(c->Type()));
-      if (QFileInfo::exists(path)) {  // never overwrite a file the project does not know
+      if (existsNative(vb::NativePath(path))) {  // never overwrite a file the project does not know
         r.ok = false;
         r.problems << problem(path, 0, QStringLiteral("exists already; %1 is not written").arg(c->Name()));
         continue;
@@ -1239,7 +1353,7 @@ SaveResult saveProject(VBProject& project, const SaveChoice& choice) {
 
   if (!pending.empty() || writeVbp) {
     const QString lockPath = saveLockPath(project);
-    QLockFile lock(lockPath);
+    SaveLock lock(lockPath);
     if (!lockPath.isEmpty() && !takeSaveLock(lock, project, r)) return r;
 
     // One file is written once: a file to write that another name of the project reaches too is not written, and
@@ -1337,7 +1451,7 @@ SaveResult saveProjectCopy(const VBProject& project, const QString& folder) {
       QString name = QFileInfo(from).fileName();
       if (name.isEmpty()) name = QStringLiteral("outside");
       QString candidate = name;
-      for (int n = 2; QFileInfo::exists(src.filePath(candidate)) || usedNames.contains(candidate.toLower()); ++n)
+      for (int n = 2; existsNative(vb::NativePath(src.filePath(candidate))) || usedNames.contains(candidate.toLower()); ++n)
         candidate = name + QString::number(n);
       usedNames.insert(candidate.toLower());
       to = dst.filePath(candidate);
@@ -1383,7 +1497,7 @@ SaveResult saveProjectCopy(const VBProject& project, const QString& folder) {
     QStringList text;
     for (const VbpLine& l : lines) text << l.text;
     writeLines(target(project.FileName()), text, project.vbpFormat(), r);
-  } else if (QFileInfo::exists(src.filePath(QStringLiteral("project.txt")))) {
+  } else if (existsNative(vb::NativePath(src.filePath(QStringLiteral("project.txt"))))) {
     copyFile(src.filePath(QStringLiteral("project.txt")));
   }
   return r;

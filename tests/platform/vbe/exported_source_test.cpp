@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "platform/vbe/exported_source.h"
+#include "platform/scripting/checked_file.h"
 #include "platform/scripting/vb_error.h"
 #include "platform/vbe/vbe.h"
 #include "support/folder_copy.h"
@@ -711,6 +712,101 @@ TEST(LoadBadInput, ExportedNamesThatAreNoUtf8LoadAndSaveUnderTheirOwnBytes) {
   }
 }
 
+// A project file made on a Japanese system names its modules in its own code page, and an archive made there unpacks
+// those files under their names' code page 932 bytes, which are no UTF-8. Each module is found by the bytes its
+// project line names (or by its name in the project's code page without regard to case), loads, and saves back under
+// its own bytes; the project file keeps the line's bytes when it is written again.
+TEST(LoadBadInput, ModuleFilesNamedInCodePageBytesAreFoundByTheirProjectLineAndSavedUnderTheirBytes) {
+  const QByteArray module1 = vyxtest::kRawNames[0].bytes;   // モジュール1 in code page 932
+  const QByteArray formsFolder("\x83t\x83H\x81[\x83\x80");  // フォーム in code page 932
+  struct Case {
+    std::string what;
+    QByteArray onDisk;   // the module's file, under the project's folder
+    QByteArray written;  // the path as the project file's bytes give it
+    int codePage = 932;
+  };
+  std::vector<Case> cases;
+  for (const vyxtest::RawName& n : vyxtest::kRawNames) cases.push_back({n.what, n.bytes + ".bas", n.bytes + ".bas"});
+  cases.push_back({"in a folder named in code page 932", formsFolder + '/' + module1 + ".bas",
+                   formsFolder + '\\' + module1 + ".bas"});
+  cases.push_back({"named in another letter case", module1 + ".bas", module1 + ".BAS"});
+  cases.push_back({"named by a project file in UTF-8", module1 + ".bas", QStringLiteral("モジュール1.bas").toUtf8()});
+  cases.push_back({"Latin-1 bytes of a Western project", QByteArray("Donn\xe9" "es.bas"),
+                   QByteArray("Donn\xe9" "es.bas"), 1252});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const vyxtest::HostileFolder h;
+    const QByteArray line = "Module=modRaw; " + c.written;
+    ASSERT_TRUE(h.putRaw("P.vbp", "Type=Exe\r\n" + line + "\r\nModule=modGood; modGood.bas\r\nName=\"P\"\r\n"));
+    ASSERT_TRUE(h.putRaw(c.onDisk, "Attribute VB_Name = \"modRaw\"\r\nSub S()\r\nEnd Sub\r\n"));
+    ASSERT_TRUE(h.putRaw("modGood.bas", "Attribute VB_Name = \"modGood\"\r\nSub G()\r\nEnd Sub\r\n"));
+    const QByteArray under = c.onDisk.contains('/') ? c.onDisk.left(c.onDisk.lastIndexOf('/')) : QByteArray();
+    const QList<QByteArray> namesBefore = h.rawNames(under);
+
+    vbe::LoadResult r = vbe::loadProject(h.at(QStringLiteral("P.vbp")), c.codePage);
+    ASSERT_TRUE(r.project);
+    EXPECT_TRUE(r.problems.isEmpty()) << r.problems.join(u'\n').toStdString();
+    EXPECT_EQ(componentList(*r.project), (QStringList{"modRaw:1", "modGood:1"}));
+    if (!r.project->VBComponents().find(QStringLiteral("modRaw"))) continue;
+
+    editModule(*r.project, "modRaw", "' edited");
+    const vbe::SaveResult s = vbe::saveProject(*r.project);
+    EXPECT_TRUE(s.ok) << s.problems.join(u'\n').toStdString();
+    EXPECT_EQ(s.written.size(), 1);
+    EXPECT_EQ(h.readRaw(c.onDisk).toStdString(), "Attribute VB_Name = \"modRaw\"\r\nSub S()\r\n' edited\r\nEnd Sub\r\n");
+    EXPECT_EQ(h.rawNames(under), namesBefore);
+    // A module added rewrites the project file: the line keeps its bytes.
+    r.project->VBComponents().Add(vbe::vbext_ct_StdModule, QStringLiteral("modNew"));
+    EXPECT_TRUE(vbe::saveProject(*r.project).ok);
+    EXPECT_TRUE(h.readRaw("P.vbp").contains(line + "\r\n")) << h.readRaw("P.vbp").toStdString();
+    vbe::LoadResult again = vbe::loadProject(h.at(QStringLiteral("P.vbp")), c.codePage);
+    EXPECT_TRUE(again.problems.isEmpty()) << again.problems.join(u'\n').toStdString();
+    EXPECT_EQ(componentList(*again.project), (QStringList{"modRaw:1", "modGood:1", "modNew:1"}));
+  }
+}
+
+// A project unpacked or copied into a folder whose name is no UTF-8 (code page 932 bytes, Latin-1 bytes), opened
+// by the folder's own bytes: it loads, saves under the same names, and leaves no lock or other file behind.
+TEST(LoadBadInput, AProjectUnderAFolderNamedInOtherBytesThanUtf8LoadsAndSaves) {
+  struct Case {
+    const char* what;
+    QByteArray folder;
+    bool vb6;  // else an Access export folder
+    QByteArray projectFile = "P.vbp";
+  };
+  const Case cases[] = {
+      {"VB6 project in a code page 932 folder", QByteArray("\x83t\x83H\x81[\x83\x80"), true},
+      {"VB6 project in a Latin-1 folder", QByteArray("Donn\xe9" "es"), true},
+      {"VB6 project file named in code page 932 too", QByteArray("\x83t\x83H\x81[\x83\x80"), true,
+       QByteArray("\x94\x84\x8f\xe3.vbp")},  // 売上.vbp
+      {"Access export in a code page 932 folder", QByteArray("\x83t\x83H\x81[\x83\x80"), false},
+      {"Access export in a Latin-1 folder", QByteArray("Donn\xe9" "es"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const vyxtest::HostileFolder h;
+    const QByteArray module = c.folder + (c.vb6 ? "/A.bas" : "/modules/modA.bas");
+    const QByteArray name = c.vb6 ? "A" : "modA";
+    ASSERT_TRUE(h.putRaw(module, "Attribute VB_Name = \"" + name + "\"\r\nSub S()\r\nEnd Sub\r\n"));
+    ASSERT_TRUE(c.vb6 ? h.putRaw(c.folder + '/' + c.projectFile, "Type=Exe\r\nModule=A; A.bas\r\nName=\"P\"\r\n")
+                      : h.putRaw(c.folder + "/project.txt", "Name=Sales\r\n"));
+    const QList<QByteArray> namesBefore = h.rawNames(c.folder);
+    const QString project = vb::PathFromNative(h.nativeAt(c.folder + (c.vb6 ? '/' + c.projectFile : QByteArray())));
+
+    vbe::LoadResult r = vbe::loadProject(project);
+    EXPECT_TRUE(r.project) << r.problems.join(u'\n').toStdString();
+    if (!r.project) continue;
+    EXPECT_TRUE(r.problems.isEmpty()) << r.problems.join(u'\n').toStdString();
+    EXPECT_EQ(r.project->Name(), c.vb6 ? QStringLiteral("P") : QStringLiteral("Sales"));
+    EXPECT_EQ(componentList(*r.project), QStringList{QString::fromLatin1(name) + QStringLiteral(":1")});
+    if (componentList(*r.project).isEmpty()) continue;
+    editModule(*r.project, name.constData(), "' edited");
+    const vbe::SaveResult s = vbe::saveProject(*r.project);
+    EXPECT_TRUE(s.ok) << s.problems.join(u'\n').toStdString();
+    EXPECT_EQ(h.readRaw(module).toStdString(), "Attribute VB_Name = \"" + name.toStdString() + "\"\r\nSub S()\r\n' edited\r\nEnd Sub\r\n");
+    EXPECT_EQ(h.rawNames(c.folder), namesBefore);
+  }
+}
 
 // A project folder (a shared folder, a cloned repository) can hold anything where a module or a form's companion
 // belongs. Nothing of it hangs the load or fills memory, each refusal names the file, and nothing is written through
@@ -1019,6 +1115,84 @@ TEST(SaveChangedOnDisk, ASaveUnderWayElsewhereIsWaitedForNeverAndALeftOverLockIs
   EXPECT_TRUE(s.ok) << s.problems.join(u'\n').toStdString();
   EXPECT_TRUE(readAll(tmp.filePath(QStringLiteral("A.bas"))).contains("' ours"));
   EXPECT_FALSE(QFileInfo::exists(lockPath));
+}
+
+// A save lock that cannot be taken over (another user's, in a project folder both share): when its program has ended
+// on this machine, the message says that program is no longer running and how to remove the lock; a lock of a program
+// still running, or of another machine whose processes cannot be seen from here, says who is saving. Nothing is
+// written either way.
+TEST(SaveChangedOnDisk, ALockThatCannotBeTakenOverSaysWhetherItsProgramIsStillRunning) {
+  enum class Holder { EndedHere, RunningHere, OtherMachine };
+  struct Case {
+    const char* what;
+    Holder holder;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"ended_on_this_machine", Holder::EndedHere, "no longer running"},
+      {"running_on_this_machine", Holder::RunningHere, "is being saved by another program"},
+      {"ended_on_another_machine", Holder::OtherMachine, "is being saved by another program"},
+  };
+  // A process that has ended: its number is free.
+  auto endedProcess = [](const std::function<int()>& before) {
+    const pid_t child = fork();
+    if (child == 0) _exit(before());
+    int status = 0;
+    waitpid(child, &status, 0);
+    return std::pair{child, WIFEXITED(status) && WEXITSTATUS(status) == 0};
+  };
+  const bool root = ::geteuid() == 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir tmp;
+    // A folder both users write in: the lock is not ours to remove only for being another user's.
+    ASSERT_EQ(::chmod(QFile::encodeName(tmp.path()).constData(), 0777), 0);
+    vbe::LoadResult r = vbe::loadProject(twoModuleProject(tmp));
+    editModule(*r.project, "A", "' ours");
+    const QString lockPath = vbe::saveLockPath(*r.project);
+    const QByteArray before = readAll(tmp.filePath(QStringLiteral("A.bas")));
+    std::optional<QLockFile> running;
+    pid_t holder = 0;
+    if (c.holder == Holder::EndedHere) {
+      const auto [pid, locked] = endedProcess([&] {
+        QLockFile left(lockPath);
+        _exit(left.tryLock(0) ? 0 : 1);  // ends without unlocking
+        return 1;
+      });
+      ASSERT_TRUE(locked);
+      holder = pid;
+    } else if (c.holder == Holder::RunningHere) {
+      running.emplace(lockPath);
+      ASSERT_TRUE(running->tryLock(0));
+      holder = ::getpid();
+    } else {
+      holder = endedProcess([] { return 0; }).first;
+      writeBytes(lockPath, QByteArray::number(holder) + "\nvyx\nelsewhere.invalid\n0123456789abcdef\n");
+    }
+    // Run as another user (root's tests as "nobody"), the lock writable by its owner only, as the usual umask leaves
+    // it; a user without root cannot hand a file to another, so there the lock is made read-only, which refuses its
+    // removal alike.
+    ASSERT_EQ(::chmod(QFile::encodeName(lockPath).constData(), root ? 0644 : 0444), 0);
+    const QByteArray lockBefore = readAll(lockPath);
+    const std::optional<int> step = vyxtest::exitCodeWithin(
+        [&] {
+          if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 20;
+          const vbe::SaveResult s = vbe::saveProject(*r.project);
+          const QString said = s.problems.join(u'\n');
+          const int failed = s.ok || !s.written.isEmpty() || s.problems.size() != 1       ? 10
+                             : !said.contains(QString::fromLatin1(c.said))                ? 11
+                             : !said.contains(QStringLiteral("process %1 ").arg(holder))  ? 12
+                             : !said.contains(QStringLiteral("remove ") + lockPath, Qt::CaseInsensitive) ? 13
+                             : c.holder == Holder::EndedHere && root && !said.contains(QStringLiteral("another user")) ? 14
+                                                                                                                    : 0;
+          if (failed) fprintf(stderr, "check %d: %s\n", failed, said.toLocal8Bit().constData());
+          return failed;
+        },
+        20);
+    EXPECT_EQ(step, std::optional<int>(0)) << "10+: which check failed (printed above with the message)";
+    EXPECT_EQ(readAll(tmp.filePath(QStringLiteral("A.bas"))), before);
+    EXPECT_EQ(readAll(lockPath), lockBefore);
+  }
 }
 
 // A lock left empty by a program that stopped between making it and writing it does not refuse every save for

@@ -17,9 +17,12 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 #include "host/ide/access_main_window.h"
 #include "host/ide/code_editor.h"
@@ -33,6 +36,7 @@
 #include "platform/win32/timers.h"
 #include "platform/win32/win32_types.h"
 #include "platform/win32/window_registry.h"
+#include "support/hostile_folder.h"
 
 namespace {
 
@@ -833,6 +837,50 @@ TEST(HostOptions, ReadsTheCommandLine) {
     EXPECT_EQ(o.flavour, c.flavour) << c.args.join(u' ').toStdString();
     EXPECT_EQ(o.project, c.project) << c.args.join(u' ').toStdString();
     EXPECT_EQ(o.codePage, c.codePage) << c.args.join(u' ').toStdString();
+  }
+}
+
+// A project under a folder whose name is no UTF-8 (unpacked from an archive in code page 932 bytes, or copied from a
+// Latin-1 system), given on the command line as the shell passes it, opens and saves under the folder's own bytes,
+// named by its absolute path or from the folder it is started in.
+TEST(HostOptions, AProjectUnderAFolderNamedInOtherBytesThanUtf8OpensFromTheCommandLineAndSaves) {
+  struct Case {
+    const char* what;
+    QByteArray folder;
+    bool relative;
+  };
+  const Case cases[] = {
+      {"code page 932 folder by its absolute path", QByteArray("\x83t\x83H\x81[\x83\x80"), false},
+      {"Latin-1 folder by its absolute path", QByteArray("Donn\xe9" "es"), false},
+      {"code page 932 folder from the folder above it", QByteArray("\x83t\x83H\x81[\x83\x80"), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const vyxtest::HostileFolder h;
+    ASSERT_TRUE(h.putRaw(c.folder + "/P.vbp", "Type=Exe\r\nModule=A; A.bas\r\nName=\"P\"\r\n"));
+    ASSERT_TRUE(h.putRaw(c.folder + "/A.bas", "Attribute VB_Name = \"A\"\r\nSub S()\r\nEnd Sub\r\n"));
+    const QByteArray project = c.relative ? c.folder + "/P.vbp" : h.nativeAt(c.folder + "/P.vbp");
+    const char* argv[] = {"vyx", "--no-addins", project.constData()};
+    const host::HostOptions o = host::parseHostOptions(host::commandLineArguments(3, argv));
+    ASSERT_TRUE(o.error.isEmpty()) << o.error.toStdString();
+    host::HostWindow w(o.flavour);
+    w.setCodePage(o.codePage);
+    char here[PATH_MAX];
+    ASSERT_TRUE(::getcwd(here, sizeof here));
+    const bool moved = c.relative && ::chdir(h.native().constData()) == 0;
+    const bool opened = w.openProject(o.project);
+    if (moved) {
+      ASSERT_EQ(::chdir(here), 0);
+    }
+    EXPECT_EQ(moved, c.relative);
+    EXPECT_TRUE(opened) << w.loadError().toStdString();
+    if (!opened) continue;
+    EXPECT_EQ(o.flavour, host::Flavour::Vb6);
+    EXPECT_TRUE(w.loadError().isEmpty()) << w.loadError().toStdString();
+    w.project()->VBComponents().Item(QStringLiteral("A"))->CodeModule()->InsertLines(2, QStringLiteral("' edited"));
+    EXPECT_TRUE(w.save()) << w.lastSaveProblems().join(u'\n').toStdString();
+    EXPECT_EQ(h.readRaw(c.folder + "/A.bas").toStdString(), "Attribute VB_Name = \"A\"\r\nSub S()\r\n' edited\r\nEnd Sub\r\n");
+    EXPECT_EQ(h.rawNames(c.folder), (QList<QByteArray>{"A.bas", "P.vbp"}));
   }
 }
 

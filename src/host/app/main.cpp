@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   QApplication::setFont(QFont(QStringLiteral("IPAPGothic"), 10));
   if (!host::installQtTranslations(app)) std::fprintf(stderr, "vyx: Qt's Japanese translations are not installed\n");
 
-  const host::HostOptions options = host::parseHostOptions(QApplication::arguments());
+  const host::HostOptions options = host::parseHostOptions(host::commandLineArguments(argc, argv));
   if (!options.error.isEmpty()) {
     std::fprintf(stderr, "vyx: %s\n%s\n", qPrintable(options.error), qPrintable(host::hostUsage()));
     return 2;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/scripting/checked_file.h"
 #include "platform/scripting/code_page.h"
 
 namespace host {
@@ -54,6 +55,12 @@ HostOptions parseHostOptions(const QStringList& arguments) {
   // A .vbp given without --host opens in the VB6 flavour.
   if (!flavourGiven && o.project.endsWith(QLatin1String(".vbp"), Qt::CaseInsensitive)) o.flavour = Flavour::Vb6;
   return o;
+}
+
+QStringList commandLineArguments(int argc, const char* const* argv) {
+  QStringList out;
+  for (int i = 0; i < argc && argv[i]; ++i) out << vb::PathFromNative(QByteArray(argv[i]));
+  return out;
 }
 
 QString findSamplesFolder(const QString& programFolder, const QString& sourceFolder) {

@@ -20,6 +20,10 @@ struct HostOptions {
 };
 
 HostOptions parseHostOptions(const QStringList& arguments);
+// main's arguments (after the application has taken its own) as parseHostOptions reads them, each by its own bytes:
+// a project path that is no UTF-8 (a folder named in code page 932 or Latin-1 bytes) keeps them (vb::PathFromNative),
+// where the application's list turns each such byte into U+FFFD and names a folder that does not exist.
+QStringList commandLineArguments(int argc, const char* const* argv);
 QString hostUsage();
 
 // The bundled samples folder: searched upward from the program's folder, then the source folder it was built from.

@@ -69,7 +69,8 @@ struct SaveResult {
 // A new component gets a file beside the project. Each file is written to a temporary file and renamed over
 // the old one. A file another program changed since it was read or last saved (by content, not by its time) is
 // written only as the choice says. The whole save holds the project's save lock (saveLockPath): while another
-// program holds it, nothing is written; a lock left by a process that has ended is taken over.
+// program holds it, nothing is written; a lock left by a process that has ended is taken over (or, when it cannot be,
+// being another user's, the problem says that its process is no longer running and how to remove it).
 SaveResult saveProject(VBProject& project, const SaveChoice& choice = {});
 // The lock file a save of the project takes, beside the project's file.
 QString saveLockPath(const VBProject& project);

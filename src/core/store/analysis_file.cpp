@@ -182,8 +182,9 @@ struct Damaged {
   qint64 line;
 };
 
-// Ancient and foreign files: lines up to the marker are no records.
-void readRecords(const QByteArray& bytes) {
+// Ancient and foreign files: lines up to the marker are no records. False when the bytes hold text and no marker
+// line, so that nothing in them was read.
+bool readRecords(const QByteArray& bytes) {
   const qint64 total = bytes.size();
   QStringDecoder dec("windows-31j");
   Block block;
@@ -218,9 +219,10 @@ void readRecords(const QByteArray& bytes) {
       throw Damaged{lineNo};
     }
   }
+  return marked || bytes.isEmpty();
 }
 
-void readFile(const QString& path) { readRecords(vb::ReadCheckedFile(path, kMaxFileBytes)); }
+bool readFile(const QString& path) { return readRecords(vb::ReadCheckedFile(path, kMaxFileBytes)); }
 
 // The project's joined reference text; each module's text becomes a view of it.
 void rebuildProjectReferences() { Join_Ref_Txt(); }
@@ -383,6 +385,7 @@ void Lod_UpdInf() {
   }
   Dsp_Anl_Res(QStringLiteral("Lod"), QString(), 10);
   const QString work = workPath(MSI_UpdFP);
+  bool unmarked = false;
   try {
     if (const auto unsaved = unsavedAnalysis.find(MSI_UpdFP); unsaved != unsavedAnalysis.end()) {
       // What a save could not write is newer than the file and any common copy: taken up again and written at the
@@ -402,7 +405,7 @@ void Lod_UpdInf() {
       tracePaths(work);
       if (!QFileInfo::exists(work) && !QFileInfo(work).isSymLink()) return;
       MSI_SesTS = NowStamp();
-      readFile(work);
+      unmarked = !readFile(work);
     }
   } catch (const Damaged& d) {
     rebuildProjectReferences();
@@ -440,6 +443,11 @@ void Lod_UpdInf() {
     trace(QStringLiteral("|"), QStringLiteral("一時ファイル削除(Read)"));
     QFile::remove(work);
   }
+
+  // A file of another format, or one whose marker line was damaged, would be written over by the next save with
+  // nothing of what it held: it is kept aside first. A link is never written through, so nothing is lost there.
+  if (unmarked && !QFileInfo(MSI_UpdFP).isSymLink())
+    setDamagedAside(QStringLiteral("解析情報ファイルに「Ver7」の行がないため、何も読み込めませんでした。"));
   trace(QStringLiteral("|"), QStringLiteral("Lod_UpdInf Out | Load.Time="), QString::number(clock.elapsed()),
         QStringLiteral("Ms"));
 }

@@ -212,6 +212,8 @@ TEST_F(AnalysisFileTest, ReaderRules) {
   EXPECT_EQ(MMn_SrcWd[1]->Count(), 0);
   EXPECT_EQ(MMn_CtlHs->Count(), 0) << "a procedure that no longer exists is dropped";
   EXPECT_EQ(MRf_MdlCl.count(), 0) << "a block without its end is not added";
+  EXPECT_TRUE(messages.isEmpty()) << "text before the marker is no damage";
+  EXPECT_FALSE(QFile::exists(filePath() + QStringLiteral(".damaged")));
 
   // The name lengths: the leading number of the line, rounded; none gives 0. The last block's values stand.
   writeFile(filePath(), "Ver7\r\n#MdlModule1\t1\r\n#MLL9\r\n#MHL7\r\n#End\r\n"
@@ -222,6 +224,14 @@ TEST_F(AnalysisFileTest, ReaderRules) {
   EXPECT_EQ(MRf_MdlCl.count(), 2);
   EXPECT_EQ(MRf_MLLen, 4);
   EXPECT_EQ(MRf_MHLen, 0);
+
+  // An empty file holds nothing to lose: it loads nothing, without a word, and is not kept aside.
+  writeFile(filePath(), QString());
+  Mod_SysInf::reset();
+  MMn_DatFd = dir.path() + "/data";
+  openProject();
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+  EXPECT_FALSE(QFile::exists(filePath() + QStringLiteral(".damaged")));
 }
 
 // While a full re-analysis is pending, the file gives the project its histories but not its store, which the
@@ -241,6 +251,16 @@ TEST_F(AnalysisFileTest, APendingFullAnalysisLoadsTheHistoriesOnly) {
 
 TEST_F(AnalysisFileTest, ADamagedFileIsKeptAsideAndWhatWasLoadedAndAddedIsWrittenAfresh) {
   const QString sparse = QStringLiteral("<larger than any analysis file>");
+  // A file of a project's real size whose marker line lost one letter: nothing of it loads, and none of it may be
+  // lost by the save after.
+  fillStore();
+  for (int i = 1; i <= 400; ++i)
+    MMn_ExpCd->Add(QStringLiteral("    Debug.Print \"line %1 of the disabled code of Module1.Run\"").arg(i));
+  ASSERT_TRUE(Mod_SysInf::Sav_UpdInf(true));
+  QString unmarked = readFile(filePath());
+  ASSERT_GT(QFileInfo(filePath()).size(), 19000);
+  ASSERT_TRUE(unmarked.startsWith(QStringLiteral("Ver7\r\n")));
+  unmarked[0] = u'v';
   struct Case {
     QString file;
     QString said;  // what the message says of the place of the damage
@@ -250,6 +270,7 @@ TEST_F(AnalysisFileTest, ADamagedFileIsKeptAsideAndWhatWasLoadedAndAddedIsWritte
       {QStringLiteral("Ver7\r\nHa\r\nT7x\r\nHb\r\n"), QStringLiteral("3 行目"), 1},
       {QStringLiteral("Ver7\r\nHa\r\n#RIfx\r\nHb\r\n"), QStringLiteral("3 行目"), 1},
       {sparse, filePath(), 0},
+      {unmarked, QStringLiteral("「Ver7」"), 0},
   };
   const QString kept = filePath() + QStringLiteral(".damaged");
   for (const Case& c : cases) {

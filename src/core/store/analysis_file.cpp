@@ -23,6 +23,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <optional>
+
 namespace Mod_SysInf {
 
 using namespace Mod_Main;
@@ -95,6 +97,16 @@ void tracePaths(const QString& work) {
   trace(QStringLiteral("|"), QStringLiteral("my_UpdWP ="), QStringLiteral("|"), work);
 }
 
+QString acceptedCommandsFile() { return MMn_DatFd + QStringLiteral("/DA-Exs.txt"); }
+
+// The folder-comparison record (folder 1, folder 2, command) is one this user accepted, as the window takes it:
+// exactly three fields, each trimmed; any other record gives the window nothing to run.
+bool acceptedRecord(const QString& record) {
+  const QStringList fields = record.split(QLatin1Char('\t'));
+  if (record.isEmpty() || fields.size() != 3) return true;
+  return Chk_Exs_Cmd(vb::Trim(fields.at(2)), vb::Trim(fields.at(0)), vb::Trim(fields.at(1)));
+}
+
 // A duplicate key ends the load as the run time's collection does.
 void addKeyed(History& h, const QString& item, const QString& key) { h.Add(item, key); }
 
@@ -118,7 +130,7 @@ void handleLine(const QString& line, Block& block) {
   switch (kind.unicode()) {
     case 'F':
       MMn_ExsPm = payload;
-      MSI_ExsPmForeign = !Chk_Exs_Cmd(payload.section(QLatin1Char('\t'), 2));
+      MSI_ExsPmForeign = !acceptedRecord(payload);
       return;
     case 'G': MMn_DifFd = payload; return;
     case 'M': addKeyed(*MMn_MdlUp, payload, line.mid(18)); return;
@@ -285,8 +297,6 @@ QString stampOf(const QString& path) {
   if (!fi.exists()) return {};
   return fi.lastModified().toString(QStringLiteral("yyyyMMdd HHmmss"));
 }
-
-QString acceptedCommandsFile() { return MMn_DatFd + QStringLiteral("/DA-Exs.txt"); }
 
 // What could not be loaded stays whole: the file is kept aside and a new one is written at the next save from what
 // was loaded and what is added, so the project opens without this message next time. When it cannot be moved, it
@@ -620,37 +630,82 @@ void Ctl_Com_AFl(const QString& mode) {
   }
 }
 
-bool Chk_Exs_Cmd(const QString& command) {
-  if (vb::Trim(command).isEmpty()) return true;
-  QByteArray bytes;
-  try {
-    bytes = vb::ReadCheckedFile(acceptedCommandsFile(), kMaxListBytes);
-  } catch (const vb::Error&) {
-    return false;
-  }
-  QStringDecoder dec("windows-31j");
-  const QString text = dec.decode(bytes);
-  const QStringList accepted = text.split(QStringLiteral("\r\n"));
-  return accepted.contains(command);
+namespace {
+
+// One line of the accepted list: folder 1, folder 2 and the command, TAB-joined; a line without a TAB, as the list
+// held before, is a command accepted with no folder.
+struct AcceptedRun {
+  QString folder1, folder2, command;
+};
+
+std::optional<AcceptedRun> acceptedRun(const QString& line) {
+  const QStringList fields = line.split(QLatin1Char('\t'));
+  if (fields.size() == 1) return AcceptedRun{{}, {}, line};
+  if (fields.size() == 3) return AcceptedRun{fields.at(0), fields.at(1), fields.at(2)};
+  return std::nullopt;
 }
 
-bool Acc_Exs_Cmd(const QString& command) {
-  if (Chk_Exs_Cmd(command)) return true;
-  QByteArray old;
+// The folders reach the command line only through its "%" placeholders.
+bool covers(const AcceptedRun& accepted, const AcceptedRun& run) {
+  if (accepted.command != run.command) return false;
+  if (!run.command.contains(QLatin1Char('%'))) return true;
+  return accepted.folder1 == run.folder1 && accepted.folder2 == run.folder2;
+}
+
+// The accepted list as it stands; empty when there is none yet, nothing when it cannot be read.
+std::optional<QByteArray> acceptedBytes() {
   try {
-    old = vb::ReadCheckedFile(acceptedCommandsFile(), kMaxListBytes);
+    return vb::ReadCheckedFile(acceptedCommandsFile(), kMaxListBytes);
   } catch (const vb::Error& e) {
+    vb::PlaceTrail::clear();
+    if (e.number() == vb::ErrFileNotFound) return QByteArray();
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+bool Chk_Exs_Cmd(const QString& command, const QString& folder1, const QString& folder2) {
+  if (vb::Trim(command).isEmpty()) return true;
+  const std::optional<QByteArray> bytes = acceptedBytes();
+  if (!bytes) return false;
+  QStringDecoder dec("windows-31j");
+  const AcceptedRun run{folder1, folder2, command};
+  for (const QString& line : QString(dec.decode(*bytes)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+    if (const auto accepted = acceptedRun(line); accepted && covers(*accepted, run)) return true;
+  return false;
+}
+
+bool Acc_Exs_Cmd(const QString& command, const QString& folder1, const QString& folder2) {
+  if (!Chk_Exs_Cmd(command, folder1, folder2)) {
     // Only a list that is not there yet is started afresh; one that cannot be read is not replaced.
-    if (e.number() != vb::ErrFileNotFound) return false;
+    std::optional<QByteArray> out = acceptedBytes();
+    if (!out) return false;
+    // A line that would not read back as this very run (a field holding a separator, a character the list's code
+    // page lacks) could be read as another run's consent: it is not remembered, and the run is asked again.
+    for (const QString& field : {folder1, folder2, command})
+      if (field.contains(QLatin1Char('\t')) || field.contains(QLatin1Char('\r')) || field.contains(QLatin1Char('\n')))
+        return false;
+    const QString line = folder1 + QLatin1Char('\t') + folder2 + QLatin1Char('\t') + command;
+    QStringEncoder enc("windows-31j");
+    QStringDecoder dec("windows-31j");
+    const QByteArray bytes = enc.encode(line);
+    if (enc.hasError() || QString(dec.decode(bytes)) != line || bytes.size() + 2 > kMaxListBytes) return false;
+    if (!out->isEmpty() && !out->endsWith("\r\n")) out->append("\r\n");
+    out->append(bytes + "\r\n");
+    // Each run with other folders is a line of its own: the oldest lines go first, so the list stays readable.
+    while (out->size() > kMaxListBytes) {
+      const qsizetype end = out->indexOf("\r\n");
+      out->remove(0, end + 2);
+    }
+    try {
+      vb::WriteCheckedFile(acceptedCommandsFile(), *out);
+    } catch (const vb::Error&) {
+      vb::PlaceTrail::clear();
+      return false;
+    }
   }
-  QStringEncoder enc("windows-31j");
-  const QByteArray line = enc.encode(command + QStringLiteral("\r\n"));
-  try {
-    vb::WriteCheckedFile(acceptedCommandsFile(), old + line);
-  } catch (const vb::Error&) {
-    return false;
-  }
-  if (MMn_ExsPm.section(QLatin1Char('\t'), 2) == command) MSI_ExsPmForeign = false;
+  if (acceptedRecord(MMn_ExsPm)) MSI_ExsPmForeign = false;
   return true;
 }
 

@@ -86,9 +86,11 @@ bool Sav_UpdInf(bool projectChange);
 // Syncs with the common analysis folder: "G" gets a newer common file, "P" puts a newer own file.
 void Ctl_Com_AFl(const QString& mode);
 
-// The folder-comparison command a shared analysis file brought needs the user's consent before it runs;
-// accepting it remembers it for this user.
-bool Chk_Exs_Cmd(const QString& command);
-bool Acc_Exs_Cmd(const QString& command);  // remembers the command as accepted by this user; false if it cannot
+// The folder-comparison command a shared analysis file brought, with its folders, needs the user's consent before it
+// runs; accepting it remembers it for this user. The command and the folders are given as the window trims them; a
+// command without "%" takes no folder, so it is accepted whatever the folders are.
+bool Chk_Exs_Cmd(const QString& command, const QString& folder1 = {}, const QString& folder2 = {});
+// Remembers the command with its folders as accepted by this user; false if it cannot (it is then asked again).
+bool Acc_Exs_Cmd(const QString& command, const QString& folder1 = {}, const QString& folder2 = {});
 
 }  // namespace Mod_SysInf

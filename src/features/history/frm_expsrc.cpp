@@ -84,7 +84,10 @@ std::optional<Command> Exs_Cmd_Args(const QString& commandTemplate, const QStrin
       if (part.at(i) == QLatin1Char('%') && i + 1 < part.size()) {
         const QChar c = part.at(i + 1);
         if (c == QLatin1Char('1') || c == QLatin1Char('2') || c == QLatin1Char('F')) {
-          out += c == QLatin1Char('1') ? vb::Trim(folder1) : c == QLatin1Char('2') ? vb::Trim(folder2) : vb::Trim(file);
+          const QString value = vb::Trim(c == QLatin1Char('1') ? folder1 : c == QLatin1Char('2') ? folder2 : file);
+          // A value that would begin the argument with "-" names the same file relative to the working folder.
+          if (out.isEmpty() && value.startsWith(QLatin1Char('-'))) out += QStringLiteral("./");
+          out += value;
           ++i;
           continue;
         }
@@ -334,13 +337,15 @@ void Frm_ExpSrc::FBt_Start_Click() {
   auto* files = find<ComboBox>(QStringLiteral("FCx_MdlNm"));
   const QString file = files->ListIndex() >= 0 ? files->List(files->ListIndex()) : QString();
   const auto args = Mod_Exs::Exs_Cmd_Args(cmd, folder(0), folder(1), file);
-  // While a command that came with a shared analysis file stands unaccepted, whatever the box holds runs only once
-  // this user has seen and accepted exactly that: the box keeps only the first 200 characters of a longer command.
-  if (Mod_SysInf::MSI_ExsPmForeign && !Mod_SysInf::Chk_Exs_Cmd(vb::Trim(cmd))) {
+  const QString folder1 = vb::Trim(folder(0)), folder2 = vb::Trim(folder(1)), typed = vb::Trim(cmd);
+  // While a command or folders that came with a shared analysis file stand unaccepted, whatever the dialog holds runs
+  // only once this user has seen and accepted exactly that command line, its folders in place: the box keeps only
+  // the first 200 characters of a longer command.
+  if (Mod_SysInf::MSI_ExsPmForeign && !Mod_SysInf::Chk_Exs_Cmd(typed, folder1, folder2)) {
     QString shown = args ? args->program : QString();
     if (args)
       for (const QString& a : args->arguments) shown += QStringLiteral(" [") + a + QLatin1Char(']');
-    if (Srv_Dsp_Msg(QStringLiteral("このコマンドはプロジェクトの解析ファイルから読み込まれました。    |") + shown +
+    if (Srv_Dsp_Msg(QStringLiteral("このコマンドとフォルダはプロジェクトの解析ファイルから読み込まれました。    |") + shown +
                         QStringLiteral("|実行しますか。"),
                     2, 4, 2, Name()) != 6)
       return;
@@ -358,8 +363,8 @@ void Frm_ExpSrc::FBt_Start_Click() {
                 3, 0, 0, Name());
     return;
   }
-  Mod_Main::MMn_ExsPm = Srv_Str_Txt(vb::Trim(folder(0)), vb::Trim(folder(1)), vb::Trim(cmd));
-  if (!Mod_SysInf::Acc_Exs_Cmd(vb::Trim(cmd)))
+  Mod_Main::MMn_ExsPm = Srv_Str_Txt(folder1, folder2, typed);
+  if (!Mod_SysInf::Acc_Exs_Cmd(typed, folder1, folder2))
     Srv_Dsp_Msg(QStringLiteral("実行したコマンドを承認済みとして保存できません。次回も確認します。    "), 3, 0, 0, Name());
   Mod_SysInf::MSI_ExsPmForeign = false;
   Mod_Main::MSI_UpdFg = true;

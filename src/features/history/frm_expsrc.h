@@ -12,7 +12,8 @@
 
 namespace Mod_Exs {
 // A command template split into its program and arguments, honouring the user's quotes, with "%1", "%2" and
-// "%F" replaced inside each argument in one pass, so a substituted text is never read again. Nothing for a
+// "%F" replaced inside each argument in one pass, so a substituted text is never read again. A value never begins
+// an argument with "-", so it is never taken for an option: "-x" goes in as "./-x", the same file. Nothing for a
 // template without a program.
 struct Command {
   QString program;

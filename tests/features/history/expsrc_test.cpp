@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <unistd.h>
 
@@ -39,6 +40,14 @@ TEST(ExsCommand, PlaceholdersAreReplacedInsideTheirArgumentInOnePass) {
       {"tool %f %1", "/a", "", "", {"tool", "%f", "/a"}},                       // "%f" is no placeholder
       {"tool \"%1\" x", "/it's", "", "", {"tool", "/it's", "x"}},
       {"\"/opt/my tool/diff\" --left=%1", "/a", "", "", {"/opt/my tool/diff", "--left=/a"}},
+      // A value never begins an argument with "-": it names the same file from the working folder.
+      {"diff -r %1 %2", "--to-file=/etc/shadow", "--new-file", "",
+       {"diff", "-r", "./--to-file=/etc/shadow", "./--new-file"}},
+      {"tool %F", "/a", "", "-n.bas", {"tool", "./-n.bas"}},
+      {"tool %1%2", "", "-x", "", {"tool", "./-x"}},
+      {"tool %1/%F", "-a", "", "-n.bas", {"tool", "./-a/-n.bas"}},
+      {"tool -%1 --left=%1", "x", "", "", {"tool", "-x", "--left=x"}},     // the template's own options stay
+      {"tool --left=%1 /%2", "-x", "-y", "", {"tool", "--left=-x", "/-y"}},  // inside an argument: no option
   };
   for (const Case& c : cases) {
     const auto cmd = Mod_Exs::Exs_Cmd_Args(QString::fromUtf8(c.tmpl), QString::fromUtf8(c.f1), QString::fromUtf8(c.f2),
@@ -505,7 +514,7 @@ TEST_F(ExsWindowTest, ACommandFromASharedAnalysisFileRunsOnlyOnceAccepted) {
   answer = 6;
   f.FBt_Start_Click();
   EXPECT_EQ(started.size(), 1);
-  EXPECT_TRUE(Mod_SysInf::Chk_Exs_Cmd(QStringLiteral("evil-tool %1")));
+  EXPECT_TRUE(Mod_SysInf::Chk_Exs_Cmd(QStringLiteral("evil-tool %1"), QStringLiteral("/a"), QStringLiteral("/b")));
   // Accepted once, it is not asked again.
   messages.clear();
   Mod_SysInf::MSI_ExsPmForeign = true;
@@ -526,13 +535,105 @@ TEST_F(ExsWindowTest, ALongCommandFromASharedAnalysisFileRunsOnlyAsAcceptedWhere
   f.FBt_Start_Click();
   EXPECT_TRUE(shown(QStringLiteral("tool [/a] [") + tail + QStringLiteral("]"))) << "asked about what would run";
   EXPECT_TRUE(started.isEmpty()) << "ran without being accepted";
-  EXPECT_FALSE(Mod_SysInf::Chk_Exs_Cmd(kept));
+  EXPECT_FALSE(Mod_SysInf::Chk_Exs_Cmd(kept, QStringLiteral("/a"), QStringLiteral("/b")));
   answer = 6;
   f.FBt_Start_Click();
   ASSERT_EQ(started.size(), 1);
   EXPECT_EQ(started.first(), (QStringList{QStringLiteral("tool"), QStringLiteral("/a"), tail}));
-  EXPECT_TRUE(Mod_SysInf::Chk_Exs_Cmd(kept));
-  EXPECT_FALSE(Mod_SysInf::Chk_Exs_Cmd(stored)) << "only what ran and was accepted is recorded";
+  EXPECT_TRUE(Mod_SysInf::Chk_Exs_Cmd(kept, QStringLiteral("/a"), QStringLiteral("/b")));
+  EXPECT_FALSE(Mod_SysInf::Chk_Exs_Cmd(stored, QStringLiteral("/a"), QStringLiteral("/b")))
+      << "only what ran and was accepted is recorded";
+}
+
+// The user has accepted "diff -r %1 %2"; a shared analysis file then brings folders that read as options. The
+// consent covers the command with its folders, so the run is asked first, with the values in place, and asked again
+// when a file brings other folders; no value reaches the command as an option.
+TEST_F(ExsWindowTest, FoldersFromASharedAnalysisFileRunOnlyOnceAcceptedAndNeverAsOptions) {
+  project({{QStringLiteral("Module1"), vbe::vbext_ct_StdModule, QStringLiteral("Sub A()\r\nEnd Sub\r\n")}});
+  vbe_->ActiveVBProject()->setFileName(dir.path() + QStringLiteral("/Sales.accdb"));
+  const QString analysisFile = dir.path() + QLatin1Char('/') + Mod_Ref::MRf_PrjNm + QStringLiteral(".KJH");
+  const QString accepted = Mod_Main::MMn_DatFd + QStringLiteral("/DA-Exs.txt");
+  const QString own = folder(QStringLiteral("a"), {}), other = folder(QStringLiteral("b"), {});
+  // Opens the project with its analysis file holding the given folder-comparison record, as a shared file brings it.
+  const auto openWith = [&](const QString& record) {
+    Mod_SysInf::Sav_UpdInf(true);
+    QFile f(analysisFile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QStringLiteral("Ver7\r\nF%1\r\n").arg(record).toUtf8());
+    f.close();
+    Mod_SysInf::Lod_UpdInf();
+    ASSERT_EQ(Mod_Main::MMn_ExsPm, record);
+  };
+  // Presses the dialog's 実行 button.
+  const auto run = [&] {
+    Frm_ExpSrc& f = dialog();
+    f.Show();
+    win32::WindowRegistry::instance().activate(f.hWnd());
+    auto* button = f.find<vb::forms::PictureBox>(QStringLiteral("IB_FBt_Start"));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button->widget(), Qt::LeftButton, {}, QPoint(5, 5));
+    Forms::Unload(f);
+  };
+  const QString command = QStringLiteral("diff -r %1 %2");
+  struct Case {
+    const char* name;
+    std::function<void()> accept;  // how the user accepted the command
+  } cases[] = {
+      {"accepted as the list held it before: the command alone",
+       [&] {
+         QFile f(accepted);
+         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+         f.write("diff -r %1 %2\r\n");
+       }},
+      {"accepted by a run on the user's own folders",
+       [&] {
+         Mod_Main::MMn_ExsPm = Srv_Str_Txt(own, other, command);
+         Mod_SysInf::MSI_ExsPmForeign = false;
+         run();
+         ASSERT_EQ(started.size(), 1);
+         EXPECT_EQ(started.first(), (QStringList{QStringLiteral("diff"), QStringLiteral("-r"), own, other}));
+       }},
+  };
+  for (const Case& c : cases) {
+    QFile::remove(accepted);
+    started.clear();
+    c.accept();
+    started.clear();
+    messages.clear();
+
+    openWith(QStringLiteral("--to-file=/etc/shadow\t--new-file\t") + command);
+    answer = 7;
+    run();
+    EXPECT_TRUE(started.isEmpty()) << c.name << ": ran without being asked";
+    ASSERT_EQ(messages.size(), 1) << c.name;
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("diff [-r] [./--to-file=/etc/shadow] [./--new-file]")))
+        << c.name << ": " << messages.first().toStdString();
+    answer = 6;
+    run();
+    ASSERT_EQ(started.size(), 1) << c.name;
+    EXPECT_EQ(started.first(), (QStringList{QStringLiteral("diff"), QStringLiteral("-r"),
+                                            QStringLiteral("./--to-file=/etc/shadow"), QStringLiteral("./--new-file")}))
+        << c.name;
+
+    // The same folders again: accepted, not asked.
+    messages.clear();
+    openWith(QStringLiteral("--to-file=/etc/shadow\t--new-file\t") + command);
+    EXPECT_FALSE(Mod_SysInf::MSI_ExsPmForeign) << c.name;
+    run();
+    EXPECT_TRUE(messages.isEmpty()) << c.name << ": " << messages.join(u'|').toStdString();
+    EXPECT_EQ(started.size(), 2) << c.name;
+
+    // Other folders: asked again.
+    openWith(QStringLiteral("-\t--recursive\t") + command);
+    answer = 7;
+    run();
+    EXPECT_EQ(started.size(), 2) << c.name;
+    ASSERT_EQ(messages.size(), 1) << c.name;
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("diff [-r] [./-] [./--recursive]"))) << c.name;
+    for (const QStringList& argv : started)
+      for (const QString& a : argv.mid(2)) EXPECT_FALSE(a.startsWith(u'-')) << c.name << ": " << a.toStdString();
+  }
+  Mod_SysInf::Sav_UpdInf(true);
 }
 
 }  // namespace

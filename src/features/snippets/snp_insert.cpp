@@ -4,6 +4,7 @@
 #include "core/services/error_routine.h"
 #include "core/services/mod_main.h"
 #include "core/services/snippet_options.h"
+#include "core/services/mod_service.h"
 #include "core/services/ref_registers.h"
 #include "core/services/srv_links.h"
 #include "core/services/sub_host.h"
@@ -13,6 +14,7 @@
 #include "platform/scripting/vb_string.h"
 #include "platform/vbe/code_module.h"
 #include "platform/vbe/code_pane.h"
+#include "platform/vbe/exported_source.h"
 #include "platform/vbe/vb_component.h"
 #include "platform/win32/message_box.h"
 #include "ui/framework/mod_apidf.h"
@@ -33,6 +35,8 @@ using namespace Keyword;
 constexpr QChar kMask = QChar(0xE000);
 constexpr QChar kOwnMask = QChar(0xE001);  // after the mask: the mask's own character
 constexpr QChar kValueLt = QChar(0xE002);  // after the mask: a value's "<"
+// Code of more characters than the largest module file the loader reads has bytes could never be read back.
+constexpr qint64 kMaxCodeChars = vbe::kMaxSourceFileBytes;
 
 int leading(const QString& line) {
   int n = 0;
@@ -40,11 +44,29 @@ int leading(const QString& line) {
   return n;
 }
 
+// The expansion would grow past the largest module the project's loader reads back.
+struct TooLarge {};
+
+void checkSize(qint64 size) {
+  if (size > kMaxCodeChars) throw TooLarge{};
+}
+
+// Replaces every occurrence of key (never empty) by value, once the result's size, counted over the same
+// occurrences the replacement takes, is known to stay within the bound.
+void replaceBounded(QString& text, const QString& key, const QString& value) {
+  const qint64 growth = qint64(value.size()) - key.size();
+  if (growth > 0) {
+    qint64 size = text.size();
+    for (qsizetype at = text.indexOf(key); at >= 0; at = text.indexOf(key, at + key.size())) checkSize(size += growth);
+  }
+  text.replace(key, value);
+}
+
 // Replaces every occurrence of the keyword's line by what `make` builds from that line.
 template <class Make>
 void lineWise(QString& text, const QString& keyword, Make make) {
   const QString line = Get_Val_Lin(text, keyword);
-  if (!line.isEmpty()) text.replace(line, make(line));
+  if (!line.isEmpty()) replaceBounded(text, line, make(line));
 }
 
 }  // namespace
@@ -88,8 +110,13 @@ int Get_Min_Idt(const QStringList& lines) {
   return least;
 }
 
-SnpOut Edt_Snp_Cod(const SnpRec& rec, const SnpCtx& ctx) {
+namespace {
+
+// Each step replaces over the text the steps before it left, so a value may hold a placeholder or keyword that a
+// later step reads; every replacement is bounded before it is made.
+SnpOut expand(const SnpRec& rec, const SnpCtx& ctx) {
   QString t = rec.Code;
+  checkSize(t.size());
   const std::pair<const char*, QString> fixed[] = {
       {"<@GETDATE>", ctx.date},          {"<@GETTIME>", ctx.time},
       {"<@USER NAME>", ctx.user},        {"<@COMPANY NAME>", ctx.company},
@@ -97,19 +124,28 @@ SnpOut Edt_Snp_Cod(const SnpRec& rec, const SnpCtx& ctx) {
       {"<@MODULE NAME>", ctx.module},    {"<@CURRENTDB NAME>", ctx.dbFullName},
       {"<@CURRENTPROJECT NAME>", ctx.dbName}, {"<@CURRENTPROJECT PATH>", ctx.dbPath}};
   // Each value goes in as it is: a placeholder or keyword in it is read by the steps that follow, as in the template.
-  for (const auto& [key, value] : fixed) t.replace(QLatin1String(key), value);
+  for (const auto& [key, value] : fixed) replaceBounded(t, QString::fromLatin1(key), value);
 
-  lineWise(t, kFirst, [&](QString line) {
-    return ctx.args.isEmpty() ? QString() : line.replace(kFirst, ctx.args.first());
+  // A line with the argument's name in place of the keyword, bounded before it is built.
+  const auto named = [](const QString& line, const QString& keyword, const QString& name) {
+    QString l = line;
+    replaceBounded(l, keyword, name);
+    return l;
+  };
+  lineWise(t, kFirst, [&](const QString& line) {
+    return ctx.args.isEmpty() ? QString() : named(line, kFirst, ctx.args.first());
   });
   lineWise(t, kAfter, [&](const QString& line) {
     QString out;
-    for (int i = 1; i < ctx.args.size(); ++i) out += QString(line).replace(kAfter, ctx.args.at(i));
+    for (int i = 1; i < ctx.args.size(); ++i) {
+      out += named(line, kAfter, ctx.args.at(i));
+      checkSize(out.size());
+    }
     return out;
   });
   lineWise(t, kReturn, [&](QString line) { return ctx.returnsValue ? line.remove(kReturn) : QString(); });
   for (int i = 0; i < rec.KeyCt && i < kMaxKeys; ++i)
-    t.replace(rec.KeyWd[size_t(i)], vb::Trim(ctx.values.value(i)));
+    replaceBounded(t, rec.KeyWd[size_t(i)], vb::Trim(ctx.values.value(i)));
 
   SnpOut out;
   QString keyword;
@@ -129,22 +165,38 @@ SnpOut Edt_Snp_Cod(const SnpRec& rec, const SnpCtx& ctx) {
   const bool around = out.mode == SnpMode::Outside || out.mode == SnpMode::CommentOut;
   if (around && Chk_Idt_Opt(ctx.indentFlag)) {
     QStringList lines = t.split(kCrLf);
+    const auto corrects = [&](const QString& l) { return !l.isEmpty() && !l.contains(keyword); };
+    qint64 size = t.size();
+    for (const QString& l : lines)
+      if (corrects(l)) checkSize(size += least - (l.size() - vb::LTrim(l).size()));
     for (QString& l : lines)
-      if (!l.isEmpty() && !l.contains(keyword)) l = QString(least, u' ') + vb::LTrim(l);
+      if (corrects(l)) l = QString(least, u' ') + vb::LTrim(l);
     t = lines.join(kCrLf);
   }
   if (out.mode == SnpMode::Outside) {
-    t.replace(K, ctx.selected.join(kCrLf) + kCrLf);
+    replaceBounded(t, K, ctx.selected.join(kCrLf) + kCrLf);
   } else if (out.mode == SnpMode::CommentOut) {
     QStringList block;
     for (const QString& l : ctx.selected) block << QString(least, u' ') + u'\'' + l.mid(least);
-    t.replace(K, block.join(kCrLf) + kCrLf);
+    replaceBounded(t, K, block.join(kCrLf) + kCrLf);
   } else if (out.mode == SnpMode::Upperside) {
     t.replace(K, QString());
   }
   if (t.size() > 2 && t.endsWith(kCrLf)) t.chop(2);
   out.text = t;
   return out;
+}
+
+}  // namespace
+
+SnpOut Edt_Snp_Cod(const SnpRec& rec, const SnpCtx& ctx) {
+  try {
+    return expand(rec, ctx);
+  } catch (const TooLarge&) {
+    SnpOut out;
+    out.tooLarge = true;
+    return out;
+  }
 }
 
 bool Chk_Idt_Opt(const QString& flag) {
@@ -208,11 +260,19 @@ bool Ins_Snp_Cod(const SnpRec& rec, const QStringList& values) {
   int sl = 0, sc = 0, el = 0, ec = 0;
   code->CodePane()->GetSelection(sl, sc, el, ec);
   if (el > sl && ec == 1) --el;
-  Mod_Form::Can_Sel_Chr(nullptr);
   ctx.selected = code->Lines(sl, el - sl + 1).split(QStringLiteral("\r\n"));
   ctx.indentFlag = MMn_SnpId;
 
   const SnpOut out = Edt_Snp_Cod(rec, ctx);
+  if (out.tooLarge) {
+    // Refused before anything changes, the selection too, so the same lines are taken when the values are mended.
+    Srv_Dsp_Msg(QStringLiteral("スニペットを展開したコードが、モジュールの上限 (%1 MB) を超えるため、挿入しません。    |"
+                               "パラメータの値に、パラメータやキーワードを繰り返し含んでいないか確認してください。    ")
+                    .arg(vbe::kMaxSourceFileBytes / (1024 * 1024)),
+                3, 0, 0, QStringLiteral("Frm_Snippet"));
+    return false;
+  }
+  Mod_Form::Can_Sel_Chr(nullptr);
   switch (out.mode) {
     case SnpMode::Outside:
     case SnpMode::CommentOut:

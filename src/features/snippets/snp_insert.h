@@ -32,6 +32,8 @@ struct SnpCtx {
 struct SnpOut {
   QString text;
   SnpMode mode = SnpMode::Plain;
+  // The code would be longer than the largest module the project's loader reads back: there is nothing to insert.
+  bool tooLarge = false;
 };
 
 // The keywords of a snippet's template: the member's argument and return-value lines, and where the code goes.
@@ -57,8 +59,11 @@ QString Unm_Val(const QString& text);   // the masked text as it is written
 QString Get_Val_Lin(const QString& text, const QString& keyword, vb::Compare compare = vb::Compare::Binary);
 // The smallest count of leading blanks over the lines (an empty line counts 0); 9999 for no lines.
 int Get_Min_Idt(const QStringList& lines);
-// The code of a snippet in a context. Position keywords and line placeholders are resolved on the template;
-// the values put in (names, parameters, database names) never act as keywords.
+// The code of a snippet in a context. The placeholders, the line keywords, the parameters and then the position
+// keyword are replaced in that order, each over the text the steps before it left: a value put in (a name, a
+// parameter, a database name) that holds a later step's placeholder, parameter token or keyword is read by that
+// step. Before each replacement the size of its result is checked; past the largest module the loader reads
+// (kMaxSourceFileBytes, counted in characters) the code is tooLarge and nothing else is given.
 SnpOut Edt_Snp_Cod(const SnpRec& rec, const SnpCtx& ctx);
 
 // Whether the indent-correction flag asks for the correction: its value as a number is 1 (" 1" is). An empty flag
@@ -69,7 +74,8 @@ bool Chk_Idt_Opt(const QString& flag);
 bool Chk_Kwd_Val(const SnpRec& rec, const QStringList& values);
 
 // Inserts the snippet at the caret of the active code pane with the given parameter values (Ins_Code); false
-// when a parameter has no value (after saying so) or there is no caret.
+// when a parameter has no value or the code would be too large for a module (after saying so, with nothing
+// changed), or there is no caret.
 bool Ins_Snp_Cod(const SnpRec& rec, const QStringList& values);
 
 }  // namespace Mod_Snp

@@ -287,6 +287,45 @@ TEST(SnpInsert, AValueHoldingAKeywordActsAsOne) {
   EXPECT_EQ(Mod_Snp::Get_Val_Lin(QStringLiteral("a\r\nK"), QStringLiteral("K")), QStringLiteral("K"));
 }
 
+// The code may grow up to the largest module the loader reads back, counted in characters, and not one character
+// further, whichever step would grow it: a parameter, a placeholder, the argument lines or the selected lines.
+TEST(SnpInsert, TheCodeGrowsUpToTheLargestModuleAndNoFurther) {
+  const qint64 limit = qint64(64) << 20;
+  const int wide = 8192;  // wide × wide is the limit
+  ASSERT_EQ(qint64(wide) * wide, limit);
+  struct Case {
+    const char* name;
+    int last;  // the length of the last value
+    bool refused;
+  } cases[] = {{"exactly at the limit", wide, false}, {"one character past it", wide + 1, true}};
+  for (const Case& c : cases) {
+    SnpCtx ctx;
+    ctx.values = {QStringLiteral("<@?b>").repeated(wide), QString(c.last, u'x')};
+    const auto out = Mod_Snp::Edt_Snp_Cod(rec(QStringLiteral("<@?a>"), {"<@?a>", "<@?b>"}), ctx);
+    EXPECT_EQ(out.tooLarge, c.refused) << c.name;
+    EXPECT_EQ(out.text.size(), c.refused ? 0 : limit) << c.name;
+  }
+  // Every other step that can grow the code is bounded the same way.
+  const QString big = QString(int(limit / 4), u'x');
+  SnpCtx ctx;
+  ctx.member = big;
+  EXPECT_TRUE(Mod_Snp::Edt_Snp_Cod(rec(QStringLiteral("<@PROCEDURE NAME>").repeated(5)), ctx).tooLarge);
+  ctx = SnpCtx();
+  ctx.args = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e"),
+              QStringLiteral("f")};
+  ctx.values = {big};
+  EXPECT_TRUE(Mod_Snp::Edt_Snp_Cod(rec(QStringLiteral("<@AFTER ARGUMENT><@?v>"), {"<@?v>"}), ctx).tooLarge);
+  ctx = SnpCtx();
+  ctx.selected = {big};
+  ctx.values = {QStringLiteral("<@INSERT OUTSIDE>\r\n").repeated(5)};
+  EXPECT_TRUE(Mod_Snp::Edt_Snp_Cod(rec(QStringLiteral("<@?v>"), {"<@?v>"}), ctx).tooLarge);
+  ctx.selected = {QString(9000, u' ') + u'x'};
+  ctx.indentFlag = QStringLiteral("1");
+  ctx.values = {QStringLiteral("y\r\n").repeated(8000)};
+  EXPECT_TRUE(Mod_Snp::Edt_Snp_Cod(rec(QStringLiteral("<@COMMENT OUT>\r\n<@?v>"), {"<@?v>"}), ctx).tooLarge)
+      << "each line indented to the selection's indentation";
+}
+
 TEST(SnpPicker, ThePickerStaysInsideTheWorkArea) {
   const QRect work(0, 0, 1000, 800);
   EXPECT_EQ(Frm_Snippet::Get_Snp_Pos({100, 100}, {200, 100}, work), QPoint(118, 148));
@@ -1226,6 +1265,70 @@ TEST_F(PickerTest, ASnippetWithParametersIsFilledAndInserted) {
   EXPECT_EQ(lines().mid(5, 3), (QStringList{QStringLiteral("        For i = 1 To n"), QStringLiteral("        m = 1   "),
                                            QStringLiteral("        Next")}));
   EXPECT_EQ(lines().at(8), QStringLiteral("    End If"));
+}
+
+// Each parameter value may name a later parameter, which fills it in; values that each name the next parameter
+// eight times would grow the code eightfold per parameter. The insertion is refused before the code grows past the
+// largest module the loader reads back, with nothing changed, the selection neither; an ordinary chain is inserted.
+TEST_F(PickerTest, AChainOfParametersIsFilledInAndOneThatOutgrowsAModuleIsRefused) {
+  QByteArray tokens;
+  for (int i = 0; i < 10; ++i) tokens += "<@?k" + QByteArray::number(i) + ">";
+  writeFile(root + QStringLiteral("/Chain.snippet"), snippetText(("Chain " + tokens).constData(), "x = <@?k0>\r\n"));
+  struct Case {
+    const char* name;
+    std::function<QString(int)> value;  // the value of parameter i
+    QStringList inserted;               // below the caret's line; empty: refused
+  } cases[] = {
+      {"each value names the next parameter eight times",
+       [](int i) { return i == 9 ? QStringLiteral("y") : QStringLiteral("<@?k%1> ").arg(i + 1).repeated(8); }, {}},
+      {"an ordinary chain",
+       [](int i) {
+         return i == 0   ? QStringLiteral("<@?k1> + <@?k2>")
+                : i == 1 ? QStringLiteral("a * <@?k3>")
+                         : QString::number(i);
+       },
+       {QStringLiteral("x = a * 3 + 2")}},
+  };
+  options(root);
+  for (const Case& c : cases) {
+    const QStringList before = lines();
+    Frm_Snippet* p = openPicker();
+    ASSERT_TRUE(p) << c.name;
+    click(*p, QStringLiteral("DChain.snippet"));
+    ASSERT_EQ(p->snippet().KeyCt, 10) << c.name;
+    for (int i = 0; i < 10; ++i) p->input(i).setText(c.value(i));
+    select(6, 1, 7, 1);
+    const auto insert = [&] {
+      int enter = 13;
+      p->FTx_KeyWd_KeyDown(0, enter, 2);
+    };
+    // First in a child process: before, the insertion grew the code without end.
+    ASSERT_EQ(vyxtest::exitCodeWithin(
+                  [&] {
+                    insert();
+                    return 0;
+                  },
+                  30),
+              std::optional<int>(0))
+        << c.name;
+    messages.clear();
+    insert();
+    int sl = 0, sc = 0, el = 0, ec = 0;
+    code()->CodePane()->GetSelection(sl, sc, el, ec);
+    if (c.inserted.isEmpty()) {
+      EXPECT_EQ(lines(), before) << c.name;
+      EXPECT_TRUE(Forms::Find(QStringLiteral("Frm_Snippet"))) << "the picker stays open to mend the values";
+      ASSERT_EQ(messages.size(), 1u) << c.name;
+      EXPECT_TRUE(shown().first().contains(QStringLiteral("(64 MB)"))) << shown().first().toStdString();
+      EXPECT_EQ((QList<int>{sl, sc, el, ec}), (QList<int>{6, 1, 7, 1})) << c.name;
+      Forms::Unload(QStringLiteral("Frm_Snippet"));
+    } else {
+      EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_Snippet"))) << c.name;
+      EXPECT_TRUE(messages.empty()) << c.name;
+      EXPECT_EQ(lines().mid(6, c.inserted.size()), c.inserted) << c.name;
+      EXPECT_EQ(lines().size(), before.size() + c.inserted.size()) << c.name;
+    }
+  }
 }
 
 TEST_F(PickerTest, AnOptionsFileWithoutTheIndentFlagWrapsWithoutCorrecting) {

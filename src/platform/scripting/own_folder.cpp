@@ -166,9 +166,9 @@ bool OwnFolder::remove(const QString& path) const {
   const std::optional<OwnFolderStep> step = walk(base_, path, false);
   if (!step) return false;
   struct stat st {};
-  if (::fstatat(step->folder.get(), step->name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+  if (::fstatat(step->folder.get(), step->name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
   if (S_ISDIR(st.st_mode)) return false;
-  return ::unlinkat(step->folder.get(), step->name.constData(), 0) == 0 || errno == ENOENT;
+  return ::unlinkat(step->folder.get(), step->name.constData(), 0) == 0;
 }
 
 bool OwnFolder::removeTree(const QString& path) const {

@@ -30,7 +30,8 @@ class OwnFolder {
   // Makes path and the missing folders above it (the base too, as QDir::mkpath would); an existing real folder is
   // fine. False when one of them is a link or no folder: nothing is made inside it.
   bool makeFolder(const QString& path) const;
-  // Removes a file, or a link as a link; never a folder. True when nothing stands there afterwards.
+  // Removes a file, or a link as a link; never a folder. True when it was removed (false when nothing was there,
+  // as QFile::remove).
   bool remove(const QString& path) const;
   // Removes what stands at path: a real folder with everything in it (a link inside removed as a link, never
   // entered), a file, a link as a link. True when nothing stands there afterwards.

@@ -12,6 +12,7 @@
 #include "platform/forms/form.h"
 #include "platform/scripting/app_paths.h"
 #include "platform/scripting/checked_file.h"
+#include "platform/scripting/own_folder.h"
 #include "platform/scripting/path.h"
 #include "platform/scripting/place_guard.h"
 #include "platform/scripting/vb_error.h"
@@ -165,11 +166,12 @@ QString Chk_Ctl_Fdr() {
 
   const QString root = vb::path::Join(Mod_ApiDf::Get_Spe_Fdr(26), QStringLiteral("Morvane"));
   MMn_DatFd = root;
-  if (!QFileInfo(root).isDir() && !QDir().mkpath(root))
-    return QStringLiteral("データ管理用フォルダ（組織）を作成できません。");
+  // The data folders are the program's own: one that is a link (or no folder) is used as none, so nothing of the
+  // program's is made, removed or re-permissioned in a folder of the user's that it leads to.
+  const vb::OwnFolder own(Mod_ApiDf::Get_Spe_Fdr(26));
+  if (!own.makeFolder(root)) return QStringLiteral("データ管理用フォルダ（組織）を作成できません。");
   MMn_DatFd = vb::path::Join(root, MMn_ProID);
-  if (!QFileInfo(MMn_DatFd).isDir() && !QDir().mkdir(MMn_DatFd))
-    return QStringLiteral("データ管理用フォルダ（プログラム）を作成できません。(2)");
+  if (!own.makeFolder(MMn_DatFd)) return QStringLiteral("データ管理用フォルダ（プログラム）を作成できません。(2)");
 
   Mod_SysInf::Lod_SysInf();
   namespace SI = store::SI;
@@ -191,7 +193,7 @@ QString Chk_Ctl_Fdr() {
       return seed.message;
     }
     // A copy keeps the read-only mark of an installed seed; the user's copy must be writable.
-    QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
+    own.setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
   }
   return {};
 }

@@ -8,9 +8,16 @@
 #include "platform/scripting/vb_error.h"
 #include "support/hostile_folder.h"
 #include "support/run_within.h"
+#include "platform/win32/clipboard.h"
+#include "platform/win32/shell.h"
+#include "ui/framework/mod_apidf.h"
+#include "core/services/srv_text.h"
 
 #include <QFileInfo>
+#include <QProcess>
 #include <QStringEncoder>
+
+#include <functional>
 
 namespace {
 
@@ -205,6 +212,115 @@ TEST_F(FolderCheckTest, CopiedListsAreCommaSeparatedWhenTheSettingAsksAtTheNextC
   connect();
   ASSERT_TRUE(Mod_Main::MMn_ConFg) << shown();
   EXPECT_EQ(Mod_Main::MMn_ColSp, QStringLiteral(","));
+}
+
+// The data folder and everything in it are the program's own. At each place that removes, makes, renames or
+// re-permissions something there, a link to a folder of the user's, a link to a file of the user's or a pipe is put
+// in the place of what the place acts on, or of a folder above it, before the add-in starts: nothing of the user's
+// is removed, written or re-permissioned, and what was put there stays (a file the program removes goes as a link).
+// A data folder that is a link is used as none, with the message of a data folder that cannot be made.
+TEST_F(FolderCheckTest, NothingIsMadeRemovedOrRepermissionedThroughALinkInTheDataFolder) {
+  QProcess ended;  // a program that has ended: its process id is free now
+  ended.start(QStringLiteral("true"));
+  ASSERT_TRUE(ended.waitForStarted());
+  const qint64 endedId = ended.processId();
+  ASSERT_TRUE(ended.waitForFinished());
+  const QString endedPid = QString::number(endedId);
+  const QString ownPid = QString::number(QCoreApplication::applicationPid());
+  const QString userData = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"));
+  const QString ownTemp = dataRoot() + QStringLiteral("/Temp/") + ownPid;
+  // The suite's program, for the copies handed to it.
+  const QString office = userData + QStringLiteral("/office/");
+  QDir().mkpath(office);
+  {
+    QFile exe(office + QStringLiteral("localc"));
+    ASSERT_TRUE(exe.open(QIODevice::WriteOnly));
+    exe.setPermissions(QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
+  }
+  auto handCopy = [&](std::optional<qint64> started) {
+    Mod_SysInf::SysInf.set(store::SI::CCpSc, 1);
+    Mod_SysInf::SysPth.set(store::SP::OfcFdr, office);
+    win32::setProcessLauncher([started](const QString&, const QStringList&, const QString&) { return started; });
+    win32::Clipboard::SetText(QStringLiteral("a\tb"));
+    Mod_ApiDf::Exc_Cpy_App(QStringLiteral("Excel"));
+    win32::setProcessLauncher({});
+  };
+
+  enum class Then { Left, Gone };
+  struct Place {
+    const char* name;
+    // The path acted on, then each folder above it inside the data folder, under the user's data folder.
+    QStringList paths;
+    // What the add-in does there once it has started; the start itself for the places of the start.
+    std::function<void()> drive;
+    Then itself;         // what becomes of what was put in the place of the path itself
+    QString said;        // part of the message when something stands in the place of Temp or below
+  };
+  const QString tempSaid = QStringLiteral("一時フォルダ ") + ownTemp;
+  const Place places[] = {
+      {"the start's sweep of the folders of ended programs (Temp/<ended>)",
+       {"Morvane/Temp/" + endedPid, "Morvane/Temp", "Morvane"}, [] {}, Then::Left, {}},
+      {"the folder of the copies handed to the suite, made and re-permissioned (Temp/<own>)",
+       {"Morvane/Temp/" + ownPid, "Morvane/Temp", "Morvane"}, [&] { handCopy(endedId); }, Then::Left,
+       tempSaid},
+      {"the copy handed to the suite, removed when the suite does not start",
+       {"Morvane/Temp/" + ownPid, "Morvane/Temp", "Morvane"}, [&] { handCopy(std::nullopt); }, Then::Left, tempSaid},
+      {"the data root made at the start", {"Morvane"}, [] {}, Then::Left, {}},
+      {"the edition's data folder made at the start", {"Morvane/VyxAcs", "Morvane"}, [] {}, Then::Left, {}},
+      {"a seed file copied and made writable at the start",
+       {"Morvane/VyxAcs/DA-KWd.txt", "Morvane/VyxAcs", "Morvane"}, [] {}, Then::Left, {}},
+      {"a file of the data folder deleted by the file service",
+       {"Morvane/VyxAcs/Report.txt", "Morvane/VyxAcs", "Morvane"},
+       [] {
+         QString none;
+         Srv_Fil_Ctl(3, QStringLiteral("Report.txt"), none);
+       },
+       Then::Gone, {}},
+      {"a settings file of another size kept aside at the start",
+       {"Morvane/VyxAcs/DA-Sys.KJX", "Morvane/VyxAcs", "Morvane"}, [] {}, Then::Left, {}},
+  };
+  for (const Place& place : places) {
+    for (const QString& at : place.paths) {
+      for (const vyxtest::InPlace kind : vyxtest::kInPlaceKinds) {
+        SCOPED_TRACE(QStringLiteral("%1: %2 at %3").arg(QString::fromUtf8(place.name),
+                                                        QString::fromUtf8(vyxtest::inPlaceName(kind)), at)
+                         .toStdString());
+        // What the data folder holds: the folder of a program that has ended, a file of its own, old settings.
+        const vyxtest::HostileFolder user;
+        QFile::remove(dataRoot());
+        QDir(dataRoot()).removeRecursively();
+        QDir().mkpath(dataRoot() + QStringLiteral("/Temp/") + endedPid);
+        QDir().mkpath(dataFolder());
+        for (const QString& file : {dataRoot() + QStringLiteral("/Temp/") + endedPid + QStringLiteral("/Vyx-left.csv"),
+                                    dataFolder() + QStringLiteral("/Report.txt"),
+                                    dataFolder() + QStringLiteral("/DA-Sys.KJX")}) {
+          QFile f(file);
+          ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+          f.write("kept by the program\r\n");
+        }
+        const QString path = userData + u'/' + at;
+        user.putInPlace(kind, path);
+        const QString standing = vyxtest::HostileFolder::standing(path);
+        const QStringList outside = user.outsideState();
+        messages.clear();
+
+        Mod_Main::MMn_ConFg = false;  // set once a connection completes; each case starts the add-in anew
+        connect();
+        if (Mod_Main::MMn_ConFg) place.drive();
+
+        EXPECT_EQ(user.outsideState(), outside) << "the user's files and folders are as they were";
+        EXPECT_EQ(vyxtest::HostileFolder::standing(path),
+                  at == place.paths.first() && place.itself == Then::Gone ? QStringLiteral("nothing") : standing);
+        const QString said = at == QLatin1String("Morvane") ? QStringLiteral("データ管理用フォルダ（組織）を作成できません。")
+                             : at == QLatin1String("Morvane/VyxAcs")
+                                 ? QStringLiteral("データ管理用フォルダ（プログラム）を作成できません。(2)")
+                                 : place.said;
+        if (!said.isEmpty()) EXPECT_TRUE(messageShown(said)) << shown();
+        disconnect();
+        QFile::remove(path);
+      }
+    }
+  }
 }
 
 }  // namespace

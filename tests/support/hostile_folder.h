@@ -42,6 +42,22 @@ inline const char* hostileName(Hostile k) {
 // Reading a link to a regular file outside is allowed (only writing through it is refused).
 inline bool hostileToRead(Hostile k) { return k != Hostile::LinkOutside; }
 
+// What can stand in the place of one of the program's own folders (or of a file in one): a link to a folder of the
+// user's, holding what stood there, so that whatever the program does through the link lands on the user's files;
+// a link to a file of the user's; a pipe.
+enum class InPlace { LinkToFolder, LinkToFile, Fifo };
+
+inline constexpr InPlace kInPlaceKinds[] = {InPlace::LinkToFolder, InPlace::LinkToFile, InPlace::Fifo};
+
+inline const char* inPlaceName(InPlace k) {
+  switch (k) {
+    case InPlace::LinkToFolder: return "a link to a folder of the user's";
+    case InPlace::LinkToFile: return "a link to a file of the user's";
+    case InPlace::Fifo: return "a pipe";
+  }
+  return "";
+}
+
 // File names as the file system holds them that are no valid UTF-8, as an archive made on a Japanese-locale system
 // unpacks them, and one that is valid UTF-8 but spells the characters that stand for single bytes.
 struct RawName {
@@ -106,6 +122,55 @@ class HostileFolder {
     return path;
   }
 
+  // Puts one thing in the place of `path` (anywhere, such as inside the data folder). A link to a folder leads to
+  // the user's folder "outside/<name of path>", which takes over what stood at path (or is made empty); a link to a
+  // file leads to outsideFile(). What stood at path is gone from there either way.
+  void putInPlace(InPlace kind, const QString& path) const {
+    const QByteArray p = QFile::encodeName(path);
+    const QString users = outsideFolder() + QLatin1Char('/') + QFileInfo(path).fileName();
+    removeBelow(QFile::encodeName(users));
+    ::rmdir(QFile::encodeName(users).constData());
+    ::unlink(QFile::encodeName(users).constData());
+    struct stat st {};
+    if (::lstat(p.constData(), &st) == 0) {
+      if (kind == InPlace::LinkToFolder && S_ISDIR(st.st_mode)) {
+        ::rename(p.constData(), QFile::encodeName(users).constData());
+      } else if (S_ISDIR(st.st_mode)) {
+        removeBelow(p);
+        ::rmdir(p.constData());
+      } else {
+        ::unlink(p.constData());
+      }
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    switch (kind) {
+      case InPlace::LinkToFolder:
+        QDir().mkpath(users);
+        // A file of the user's own beside what the program keeps there.
+        if (QFile f(users + QStringLiteral("/mine.txt")); f.open(QIODevice::WriteOnly)) f.write(outsideBytes());
+        ::symlink(QFile::encodeName(users).constData(), p.constData());
+        break;
+      case InPlace::LinkToFile: ::symlink(QFile::encodeName(outsideFile()).constData(), p.constData()); break;
+      case InPlace::Fifo: ::mkfifo(p.constData(), 0600); break;
+    }
+  }
+  // What stands at path now, not followed: a link with where it leads, a pipe, a folder, a file, or nothing.
+  static QString standing(const QString& path) {
+    const QByteArray p = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(p.constData(), &st) != 0) return QStringLiteral("nothing");
+    if (S_ISLNK(st.st_mode)) return QStringLiteral("a link to ") + QFileInfo(path).symLinkTarget();
+    if (S_ISFIFO(st.st_mode)) return QStringLiteral("a pipe");
+    return S_ISDIR(st.st_mode) ? QStringLiteral("a folder") : QStringLiteral("a file");
+  }
+  // Everything outside as it stands: each entry's name, kind, mode and bytes, so a test can tell that nothing there
+  // was removed, added, written or re-permissioned.
+  QStringList outsideState() const {
+    QStringList out;
+    describe(QFile::encodeName(outsideFolder()), QByteArray(), out);
+    return out;
+  }
+
   // The folder's path as bytes, and a name under it (a sub-folder's too) by its own bytes.
   QByteArray native() const { return QFile::encodeName(folder()); }
   QByteArray nativeAt(const QByteArray& name) const { return native() + '/' + name; }
@@ -163,6 +228,29 @@ class HostileFolder {
         ::unlink(path.constData());
       }
     }
+  }
+
+  static void describe(const QByteArray& path, const QByteArray& shown, QStringList& out) {
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0) return;
+    QString line = QString::fromLocal8Bit(shown.isEmpty() ? QByteArray(".") : shown) +
+                   QStringLiteral(" mode %1").arg(st.st_mode, 0, 8);
+    if (S_ISREG(st.st_mode)) {
+      QFile f(QFile::decodeName(path));
+      line += QStringLiteral(" bytes ") + QString::fromLatin1((f.open(QIODevice::ReadOnly) ? f.readAll() : "?").toHex());
+    }
+    out << line;
+    if (!S_ISDIR(st.st_mode)) return;
+    DIR* d = ::opendir(path.constData());
+    if (!d) return;
+    QList<QByteArray> names;
+    while (const dirent* e = ::readdir(d)) {
+      const QByteArray n(e->d_name);
+      if (n != "." && n != "..") names << n;
+    }
+    ::closedir(d);
+    std::sort(names.begin(), names.end());
+    for (const QByteArray& n : names) describe(path + '/' + n, shown.isEmpty() ? n : shown + '/' + n, out);
   }
 
   QTemporaryDir temp_;

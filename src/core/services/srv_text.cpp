@@ -1,6 +1,7 @@
 #include "core/services/srv_text.h"
 
 #include "platform/scripting/checked_file.h"
+#include "platform/scripting/own_folder.h"
 #include "platform/scripting/path.h"
 #include "platform/scripting/vb_error.h"
 #include "platform/scripting/vb_file.h"
@@ -129,7 +130,7 @@ bool Srv_Fil_Ctl(int mode, const QString& fileName, QString& text) {
         return true;
       }
       case 3:
-        return !Mod_Main::MMn_DatFd.isEmpty() && QFile::remove(path);
+        return !Mod_Main::MMn_DatFd.isEmpty() && vb::OwnFolder::OfDataFolder(Mod_Main::MMn_DatFd).remove(path);
       default:
         return true;
     }

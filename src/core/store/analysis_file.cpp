@@ -8,6 +8,7 @@
 #include "core/store/mod_sysinf.h"
 #include "core/store/project_histories.h"
 #include "platform/scripting/checked_file.h"
+#include "platform/scripting/own_folder.h"
 #include "platform/scripting/path.h"
 #include "platform/scripting/place_guard.h"
 #include "platform/scripting/vb_error.h"
@@ -419,7 +420,7 @@ void Lod_UpdInf() {
     }
   } catch (const Damaged& d) {
     rebuildProjectReferences();
-    if (work != MSI_UpdFP) QFile::remove(work);
+    if (work != MSI_UpdFP) vb::OwnFolder::OfDataFolder(MMn_DatFd).remove(work);
     setDamagedAside(
         QStringLiteral("解析情報ファイルの %1 行目が壊れているため、そこから後を読み込めませんでした。").arg(d.line));
     return;
@@ -433,7 +434,7 @@ void Lod_UpdInf() {
     if (ownFile && e.number() == vb::ErrOutOfMemory) {
       // Larger than any analysis file can be: kept aside like a damaged one rather than rewritten.
       vb::PlaceTrail::clear();
-      if (work != MSI_UpdFP) QFile::remove(work);
+      if (work != MSI_UpdFP) vb::OwnFolder::OfDataFolder(MMn_DatFd).remove(work);
       setDamagedAside(QStringLiteral("解析情報ファイルを読み込めません。    |") + e.description());
       return;
     }
@@ -451,7 +452,7 @@ void Lod_UpdInf() {
   rebuildProjectReferences();
   if (work != MSI_UpdFP) {
     trace(QStringLiteral("|"), QStringLiteral("一時ファイル削除(Read)"));
-    QFile::remove(work);
+    vb::OwnFolder::OfDataFolder(MMn_DatFd).remove(work);
   }
 
   // A file of another format, or one whose marker line was damaged, would be written over by the next save with
@@ -501,7 +502,7 @@ bool saveLoaded(const QString& note) {
           ::Srv_Dsp_Msg(QStringLiteral("解析情報ファイルを保存できません。    |") + MSI_UpdFP + said(note), 3,
                         0, 0, QString());
         }
-        if (ok) QFile::remove(work);
+        if (ok) vb::OwnFolder::OfDataFolder(MMn_DatFd).remove(work);
         trace(QStringLiteral("|"), QStringLiteral("一時ファイルをサーバにCopy/Delete "),
               ok ? QString() : QStringLiteral("コピーできません"));
       }

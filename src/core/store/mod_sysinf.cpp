@@ -4,6 +4,7 @@
 #include "core/services/mod_service.h"
 #include "core/store/project_histories.h"
 #include "platform/scripting/checked_file.h"
+#include "platform/scripting/own_folder.h"
 #include "platform/scripting/place_guard.h"
 #include "platform/scripting/vb_error.h"
 #include "platform/scripting/vb_file.h"
@@ -139,7 +140,8 @@ void Lod_SysInf() {
   } else {
     // An image of another size (cut short by a full disk, or another program's file) is kept aside before the
     // reset writes a fresh one over it, so the settings it held can still be taken out of it.
-    if (misfit) vb::KeepDamaged(MSI_SysFP);
+    // Moved aside only within a data folder that is a real folder, never through a link to one.
+    if (misfit && vb::OwnFolder::OfDataFolder(MMn_DatFd).isFolder(MMn_DatFd)) vb::KeepDamaged(MSI_SysFP);
     try {
       Int_SysInf(1);
     } catch (const vb::Error&) {

@@ -4,6 +4,7 @@
 #include "platform/installer/windows_folders.h"
 #include "platform/scripting/app_paths.h"
 #include "platform/scripting/checked_file.h"
+#include "platform/scripting/own_folder.h"
 #include "platform/scripting/path.h"
 #include "platform/scripting/vb_error.h"
 
@@ -14,12 +15,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <zip.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 
 #ifndef VYX_PRODUCT_VERSION
@@ -82,7 +83,36 @@ ZipPtr openForReading(const QString& path, QString* error) {
 // Each file of a package is read whole into memory before it is put in place. A claimed size beyond this limit (far
 // above the largest library of a build) is refused before anything is inflated.
 constexpr zip_uint64_t kMaxEntrySize = zip_uint64_t(512) << 20;
+// The listed files of a package together, as its directory states them, are refused past this before anything is
+// inflated: several times a build's files together, and room for one file of the largest size beside the rest.
+constexpr zip_uint64_t kMaxPackageSize = zip_uint64_t(768) << 20;
 constexpr zip_uint64_t kChunk = zip_uint64_t(1) << 20;
+
+// The sizes the package's directory states for the listed files, added up: each file must be there and within
+// kMaxEntrySize, and the sum within kMaxPackageSize. Read from the directory only, so nothing is inflated.
+bool checkStatedSizes(zip_t* z, const QString& packagePath, const QStringList& files, QString* error) {
+  zip_uint64_t total = 0;
+  for (const QString& f : files) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(z, f.toUtf8().constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
+      *error = QStringLiteral("パッケージに %1 がありません。").arg(f);
+      return false;
+    }
+    if (st.size > kMaxEntrySize) {
+      *error = QStringLiteral("パッケージの %1 が大きすぎます (%2 バイト)。").arg(f).arg(st.size);
+      return false;
+    }
+    total += st.size;
+    if (total > kMaxPackageSize) {
+      *error = QStringLiteral("インストール パッケージ %1 は大きすぎます (展開すると %2 バイトを超えます)。")
+                   .arg(packagePath)
+                   .arg(kMaxPackageSize);
+      return false;
+    }
+  }
+  return true;
+}
 
 std::optional<QByteArray> readEntry(zip_t* z, const QString& name, QString* error) {
   zip_stat_t st;
@@ -175,6 +205,16 @@ std::optional<Manifest> Manifest::fromJson(const QByteArray& json, QString* erro
                    .arg(QString::fromLatin1(kManifestName), n);
       return std::nullopt;
     }
+  }
+  // Each file is put in place once: a name listed again would be inflated again for nothing.
+  QSet<QString> seen;
+  for (const QString& f : std::as_const(m.files)) {
+    if (seen.contains(f)) {
+      *error = QStringLiteral("パッケージの %1 に同じ名前 \"%2\" が二度あります。")
+                   .arg(QString::fromLatin1(kManifestName), f);
+      return std::nullopt;
+    }
+    seen.insert(f);
   }
   if (m.files.isEmpty()) {
     *error = QStringLiteral("パッケージの %1 にインストールするファイルがありません。").arg(QString::fromLatin1(kManifestName));
@@ -301,6 +341,7 @@ bool InstallPackage(const QString& packagePath, const QString& targetFolder, QSt
       QDir::cleanPath(QFileInfo(targetFolder.isEmpty() ? DefaultProgramFolder(*manifest) : targetFolder)
                           .absoluteFilePath());
   if (installedFolder) *installedFolder = target;
+  if (!checkStatedSizes(z.get(), packagePath, manifest->files, error)) return false;
 
   // Every file is read out whole before anything is put in place, so a damaged package installs nothing.
   const bool created = !QFileInfo::exists(target);
@@ -313,8 +354,11 @@ bool InstallPackage(const QString& packagePath, const QString& targetFolder, QSt
   };
   // An install that was killed midway left its staging folder behind; nothing else may be using it by now. A link
   // of that name is removed as a link: what it leads to is no part of this folder.
+  // The staging folders are the installer's own: nothing in them is removed, re-permissioned or renamed through a
+  // link.
+  const vb::OwnFolder own(target);
   for (const QString& stale : QDir(target).entryList({kStagingPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden))
-    vb::RemoveTree(vb::path::Join(target, stale));
+    own.removeTree(vb::path::Join(target, stale));
   QTemporaryDir staging(vb::path::Join(target, kStagingPrefix + QStringLiteral("XXXXXX")));
   if (!staging.isValid()) {
     *error = QStringLiteral("フォルダ %1 に書き込めません。").arg(target);
@@ -336,13 +380,14 @@ bool InstallPackage(const QString& packagePath, const QString& targetFolder, QSt
     }
     out.close();
     if (f.endsWith(QLatin1String(".so")))
-      out.setPermissions(out.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther);
+      own.setPermissions(out.fileName(),
+                         out.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther);
   }
   // Renaming over an installed file keeps a copy that a running program has loaded intact.
   for (const QString& f : manifest->files) {
     const QString from = vb::path::Join(staging.path(), f);
     const QString to = vb::path::Join(target, f);
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+    if (!own.rename(from, to)) {
       *error = QStringLiteral("%1 に書き込めません。").arg(to);
       removeCreated();
       return false;

@@ -1,5 +1,6 @@
 #include "platform/scripting/app_paths.h"
 
+#include "platform/scripting/own_folder.h"
 #include "platform/scripting/path.h"
 #include "platform/scripting/vb_error.h"
 
@@ -40,24 +41,29 @@ bool processRunning(qint64 pid) { return pid > 0 && (::kill(pid_t(pid), 0) == 0 
 
 }  // namespace
 
-QString OwnTempFolder() {
+QString OwnTempFolder(QString* wanted) {
   const QString root = tempRoot();
   const QString own = path::Join(root, QString::number(QCoreApplication::applicationPid()));
-  if (!QDir().mkpath(own)) return {};
-  QFile::setPermissions(root, kOwnerOnly);
-  QFile::setPermissions(own, kOwnerOnly);
-  // Only a folder of its own will do: a link or a file in its place is not written through.
-  const QFileInfo info(own);
-  return info.isDir() && !info.isSymLink() ? own : QString();
+  if (wanted) *wanted = own;
+  // Only folders of its own will do: a link, a file or a pipe in the place of either is neither written through
+  // nor re-permissioned.
+  const OwnFolder data = OwnFolder::Data();
+  if (!data.makeFolder(own) || !data.setPermissions(root, kOwnerOnly) || !data.setPermissions(own, kOwnerOnly))
+    return {};
+  return own;
 }
 
 void RemoveTempFoldersOfEndedPrograms() {
-  const QDir root(tempRoot());
-  for (const QString& name : root.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+  // Only the numbered folders of a real Temp folder are the programs' own: a Temp that is a link or no folder is
+  // not listed, and a file, a link or a pipe inside it is left where it is.
+  const OwnFolder data = OwnFolder::Data();
+  const QString root = tempRoot();
+  for (const QString& name : data.entries(root)) {
     bool number = false;
     const qint64 pid = name.toLongLong(&number);
-    if (number && processRunning(pid)) continue;
-    RemoveTree(root.filePath(name));
+    if (!number || name != QString::number(pid) || processRunning(pid)) continue;
+    const QString folder = path::Join(root, name);
+    if (data.kindOf(folder) == OwnFolder::Kind::Folder) data.removeTree(folder);
   }
 }
 
@@ -75,11 +81,10 @@ void RemovePartialFiles(const QString& path) {
 }
 
 bool RemoveTree(const QString& path) {
-  const QFileInfo info(path);
-  if (info.isSymLink() || (info.exists() && !info.isDir())) return QFile::remove(path);
-  if (!info.exists()) return true;
-  // Inside the folder, a link to a folder is removed as a link too (the walk does not enter it).
-  return QDir(path).removeRecursively();
+  const QString clean = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+  const QFileInfo info(clean);
+  if (!info.exists() && !info.isSymLink()) return true;
+  return OwnFolder(path::Folder(clean)).removeTree(clean);
 }
 
 }  // namespace vb

@@ -13,11 +13,13 @@ QString DataRoot();
 QString DataFolder(const QString& editionId);
 
 // The folder this program keeps its temporary copies in (…/Morvane/Temp/<process id>), readable by the user
-// only, created when missing; empty when it cannot be made. Each running program has its own, so no program
-// removes what another still has open.
-QString OwnTempFolder();
+// only, created when missing; empty when it cannot be made, or when it or Temp is a link or no folder (nothing is
+// made or re-permissioned through one). wanted: its path, for a message. Each running program has its own, so no
+// program removes what another still has open.
+QString OwnTempFolder(QString* wanted = nullptr);
 // Removes the temporary folders of programs that are no longer running: what a program stopped before it could
-// clear its own left behind. Run at start.
+// clear its own left behind. Run at start. Only numbered real folders of a real Temp folder go; a file, a link or
+// a pipe there is left, and a Temp that is a link or no folder is not looked into.
 void RemoveTempFoldersOfEndedPrograms();
 
 // Removes what a write of path that was stopped part way left beside it: "<name>.partial", the file written
@@ -26,7 +28,8 @@ void RemoveTempFoldersOfEndedPrograms();
 void RemovePartialFiles(const QString& path);
 
 // Removes what stands at path: a folder with everything in it, a file, or a link. A link is removed as a link,
-// never what it leads to, at path itself or anywhere inside the folder. True when nothing stands there afterwards.
+// never what it leads to, at path itself or anywhere inside the folder (the folder is walked without following a
+// link below path's own folder). True when nothing stands there afterwards.
 bool RemoveTree(const QString& path);
 
 }  // namespace vb

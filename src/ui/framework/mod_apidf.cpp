@@ -10,6 +10,7 @@
 #include "platform/forms/resources.h"
 #include "platform/scripting/app_paths.h"
 #include "platform/scripting/checked_file.h"
+#include "platform/scripting/own_folder.h"
 #include "platform/scripting/path.h"
 #include "platform/scripting/place_guard.h"
 #include "platform/scripting/vb_error.h"
@@ -260,7 +261,7 @@ void removeWhenEnded(qint64 processId, const QString& path) {
   poll->setInterval(kCopyPollMs);
   QObject::connect(poll, &QTimer::timeout, poll, [poll, processId, path] {
     if (win32::IsProcessRunning(processId)) return;
-    QFile::remove(path);
+    vb::OwnFolder::Data().remove(path);
     poll->stop();
     poll->deleteLater();
   });
@@ -291,12 +292,16 @@ void Exc_Cpy_App(const QString& application) {
   // was handed to has ended (what a stopped program leaves there goes at the next start).
   const QString rtf = application == QLatin1String("Word") ? win32::Clipboard::GetRichText() : QString();
   const bool rich = !rtf.isEmpty();
-  const QString own = vb::OwnTempFolder();
+  QString wanted;
+  const QString own = vb::OwnTempFolder(&wanted);
   QTemporaryFile file(vb::path::Join(own, QStringLiteral("Vyx-XXXXXX")) +
                       (rich ? QStringLiteral(".rtf") : app->suffix));
   file.setAutoRemove(false);
+  // The folder cannot be made, or it (or Temp) is a link or no folder, which is never written through.
   if (own.isEmpty() || !file.open()) {
-    Srv_Dsp_Msg(application + QStringLiteral(" の状態を確認できません。    |"), 4, 0, 0, QString());
+    Srv_Dsp_Msg(application + QStringLiteral(" に渡すコピーを作成できません。    |") +
+                    QStringLiteral("一時フォルダ %1 を作成できないか、フォルダではありません。    ").arg(wanted),
+                4, 0, 0, QString());
     return;
   }
   const QString text = rich ? rtf : win32::Clipboard::GetText();
@@ -313,7 +318,7 @@ void Exc_Cpy_App(const QString& application) {
   if (started) {
     removeWhenEnded(*started, file.fileName());
   } else {
-    QFile::remove(file.fileName());
+    vb::OwnFolder::Data().remove(file.fileName());
     Srv_Dsp_Msg(application + QStringLiteral(" の起動を確認できませんでした。    |") +
                     QStringLiteral("起動後にクリップボードを手操作で貼り付けてください。    "),
                 4, 0, 0, QString());

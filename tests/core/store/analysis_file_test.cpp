@@ -195,6 +195,33 @@ TEST_F(AnalysisFileTest, AFileOnANetworkShareIsReadAndWrittenThroughACopyInTheDa
   EXPECT_FALSE(QFile::exists(work)) << "the copy written is removed once it is on the share";
 }
 
+// The working copy of a share's file lies in the data folder, the program's own: a link to a folder or a file of
+// the user's, or a pipe, in its place is neither written through nor removed through, at the load or at the save.
+TEST_F(AnalysisFileTest, WhatStandsInThePlaceOfAShareFilesWorkingCopyIsNeverWrittenOrRemovedThrough) {
+  const QString share = QLatin1Char('/') + projectFolder();
+  writeFile(filePath(), QStringLiteral("Ver7\r\nT1old words\r\n"));
+  vbe->ActiveVBProject()->setFileName(share + QStringLiteral("/Sales.accdb"));
+  for (const vyxtest::InPlace kind : vyxtest::kInPlaceKinds) {
+    SCOPED_TRACE(vyxtest::inPlaceName(kind));
+    vyxtest::HostileFolder user;
+    const QString work = MMn_DatFd + QStringLiteral("/Sales.KJH");
+    user.putInPlace(kind, work);
+    const QString standing = vyxtest::HostileFolder::standing(work);
+    const QStringList outside = user.outsideState();
+    Mod_SysInf::reset();
+    MMn_DatFd = dir.path() + "/data";
+    EXPECT_NO_THROW(openProject());
+    vb::PlaceTrail::clear();
+    fillStore();
+    Mod_SysInf::Sav_UpdInf(true);
+    vb::PlaceTrail::clear();
+    EXPECT_EQ(user.outsideState(), outside);
+    EXPECT_EQ(vyxtest::HostileFolder::standing(work), standing);
+    EXPECT_EQ(readFile(filePath()), QStringLiteral("Ver7\r\nT1old words\r\n")) << "the share's file is kept";
+    QFile::remove(work);
+  }
+}
+
 TEST_F(AnalysisFileTest, ReaderRules) {
   writeFile(filePath(),
             "anything before the marker\r\nHignored\r\nVer7\r\nT2second\r\nTxfirst\r\nT１wide\r\nT５wide five\r\n"

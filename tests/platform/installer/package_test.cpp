@@ -200,6 +200,77 @@ TEST_F(PackageTest, WhatStandsInTheProgramFolderUnderAStagingNameIsRemovedNeverW
   }
 }
 
+// A package file's place in the program folder taken by a link to a folder or a file of the user's, or a pipe:
+// the package's file replaces it, and nothing of the user's is written, removed or re-permissioned.
+TEST_F(PackageTest, WhatStandsInTheProgramFolderUnderAPackageFilesNameIsReplacedNeverWrittenThrough) {
+  const QString pkg = build(manifest());
+  for (const QString& name : {QStringLiteral("DA-KWd.txt"), QStringLiteral("MSADDNDR.dll")}) {
+    for (const vyxtest::InPlace kind : vyxtest::kInPlaceKinds) {
+      SCOPED_TRACE(name.toStdString() + ": " + vyxtest::inPlaceName(kind));
+      vyxtest::HostileFolder h;
+      h.putInPlace(kind, h.at(name));
+      const QStringList outside = h.outsideState();
+      QString error;
+      EXPECT_TRUE(installer::InstallPackage(pkg, h.folder(), nullptr, &error)) << error.toStdString();
+      EXPECT_EQ(vyxtest::HostileFolder::standing(h.at(name)), QStringLiteral("a file"));
+      EXPECT_EQ(h.outsideState(), outside);
+    }
+  }
+}
+
+// Each listed file is added up from the package's directory before anything is inflated: a manifest that lists a
+// name twice is refused, and so is a package whose files together would pass the total a package may hold; at
+// once, with a message that names the name or the package.
+TEST_F(PackageTest, AManifestListingANameTwiceOrFilesPastTheTotalInstallsNothingAtOnce) {
+  using vyxtest::ZipEntry;
+  const quint64 mib = quint64(1) << 20;
+  const auto manifestOf = [](const QStringList& files) {
+    installer::Manifest m{QStringLiteral("Vyx"), QStringLiteral("Acs"), QStringLiteral("1.0"), QStringLiteral("Vyx"),
+                          files, {}};
+    return ZipEntry{installer::kManifestName, m.toJson(), 0, {}};
+  };
+  QStringList fiftyThousand;
+  for (int i = 0; i < 50000; ++i) fiftyThousand << QStringLiteral("big.bin");
+  const ZipEntry tenMegabytes{"big.bin", "", 10 * mib, {}};
+  const struct {
+    const char* name;
+    QList<ZipEntry> entries;
+    QStringList said;  // parts of the message; "<package>" for the package's path
+  } cases[] = {
+      {"one 10 MB file listed 50,000 times", {manifestOf(fiftyThousand), tenMegabytes}, {"big.bin", "二度"}},
+      {"a name listed twice",
+       {manifestOf({"DA-KWd.txt", "Vyx-Help.html", "DA-KWd.txt"}), {"DA-KWd.txt", "Dim\n", 0, {}},
+        {"Vyx-Help.html", "<html></html>\n", 0, {}}},
+       {"DA-KWd.txt", "二度"}},
+      {"four files claiming 256 MB each",
+       {manifestOf({"a.bin", "b.bin", "c.bin", "d.bin"}), {"a.bin", "data", 0, 256 * mib},
+        {"b.bin", "data", 0, 256 * mib}, {"c.bin", "data", 0, 256 * mib}, {"d.bin", "data", 0, 256 * mib}},
+       {"<package>", "大きすぎます"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString pkg = dir.path() + QStringLiteral("/listed.msi");
+    write(pkg, vyxtest::forgedZip(c.entries));
+    EXPECT_LT(QFileInfo(pkg).size(), qint64(64 * 1024));
+    const QString target = dir.path() + QStringLiteral("/target");
+    const std::optional<int> refused = vyxtest::exitCodeWithin(
+        [&] {
+          QString e;
+          return installer::InstallPackage(pkg, target, nullptr, &e) ? 1 : 0;
+        },
+        20);
+    if (refused != std::optional<int>(0)) {
+      ADD_FAILURE() << (refused ? "installed" : "still inflating");
+      continue;
+    }
+    QString error;
+    EXPECT_FALSE(installer::InstallPackage(pkg, target, nullptr, &error));
+    for (const QString& part : c.said)
+      EXPECT_TRUE(error.contains(part == QLatin1String("<package>") ? pkg : part)) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(target));
+  }
+}
+
 TEST_F(PackageTest, TheAccessPackageHoldsTheAddInItsLibrariesAndItsSeedFiles) {
   const installer::Manifest m = installer::AccessManifest(kBin);
   EXPECT_EQ(m.registered, (QStringList{QStringLiteral("VyxAcs.so"), QStringLiteral("libQuellVb6.so")}));

@@ -1,4 +1,5 @@
 #include "platform/scripting/app_paths.h"
+#include "platform/scripting/own_folder.h"
 
 #include "platform/scripting/vb_error.h"
 
@@ -35,7 +36,7 @@ TEST(AppPaths, AnEditionIdThatIsNotAPlainNameIsRefused) {
 }
 
 // What a program that was stopped left in its temporary folder goes at the next start; the folder of a program
-// still running stays, and so does whatever a link there leads to.
+// still running stays, and so does a link there and whatever it leads to.
 TEST(AppPaths, TheTemporaryFoldersOfEndedProgramsAreRemovedAtStart) {
   QTemporaryDir data;
   const QByteArray saved = qgetenv("XDG_DATA_HOME");
@@ -59,6 +60,43 @@ TEST(AppPaths, TheTemporaryFoldersOfEndedProgramsAreRemovedAtStart) {
   EXPECT_TRUE(QFileInfo(own + "/Vyx-mine.csv").isFile());
   EXPECT_FALSE(QFileInfo::exists(left));
   EXPECT_TRUE(QFileInfo(data.path() + "/notes/keep.txt").isFile());
-  EXPECT_FALSE(QFileInfo(data.path() + "/Morvane/Temp/stale").isSymLink());
+  EXPECT_TRUE(QFileInfo(data.path() + "/Morvane/Temp/stale").isSymLink());
   qputenv("XDG_DATA_HOME", saved);
+}
+
+// Below its base, an own folder is walked without following a link: a link, a file or a pipe in the place of one
+// of its folders is never made, removed, renamed or re-permissioned through; a link at the path itself is removed
+// as a link.
+TEST(OwnFolder, NothingIsDoneThroughALinkBelowTheBase) {
+  QTemporaryDir dir;
+  const QString base = dir.path() + "/base";
+  const QString users = dir.path() + "/users";
+  QDir().mkpath(base + "/own/inner");
+  QDir().mkpath(users);
+  QFile(users + "/keep.txt").open(QIODevice::WriteOnly);
+  QFile::setPermissions(users, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                   QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+  const QFile::Permissions usersMode = QFile::permissions(users);
+  QFile::link(users, base + "/own/link");
+  QFile::link(users, base + "/own/inner/link");
+  const vb::OwnFolder own(base);
+
+  EXPECT_EQ(own.kindOf(base + "/own"), vb::OwnFolder::Kind::Folder);
+  EXPECT_EQ(own.kindOf(base + "/own/link"), vb::OwnFolder::Kind::Link);
+  EXPECT_EQ(own.kindOf(base + "/own/link/keep.txt"), vb::OwnFolder::Kind::Unreachable);
+  EXPECT_TRUE(own.entries(base + "/own/link").isEmpty());
+  EXPECT_FALSE(own.makeFolder(base + "/own/link/new"));
+  EXPECT_FALSE(own.makeFolder(base + "/own/link"));
+  EXPECT_FALSE(own.setPermissions(base + "/own/link", QFile::ReadOwner));
+  EXPECT_FALSE(own.remove(base + "/own/link/keep.txt"));
+  EXPECT_FALSE(own.removeTree(base + "/own/link/keep.txt"));
+  EXPECT_FALSE(own.rename(base + "/own/link/keep.txt", base + "/own/taken.txt"));
+  EXPECT_FALSE(own.makeFolder(dir.path() + "/elsewhere")) << "a path that is not below the base";
+  EXPECT_TRUE(own.makeFolder(base + "/own/a/b"));
+  EXPECT_TRUE(QFileInfo(base + "/own/a/b").isDir());
+
+  EXPECT_TRUE(own.removeTree(base + "/own"));
+  EXPECT_FALSE(QFileInfo::exists(base + "/own"));
+  EXPECT_TRUE(QFileInfo(users + "/keep.txt").isFile());
+  EXPECT_EQ(QFile::permissions(users), usersMode);
 }

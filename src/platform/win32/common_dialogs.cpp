@@ -98,7 +98,8 @@ bool runFileDialog(OPENFILENAME& ofn, bool save) {
 QFont fontOf(const LOGFONT& lf) {
   QFont f(lf.lfFaceName);
   if (lf.lfHeight != 0) f.setPointSizeF(std::abs(lf.lfHeight) * 72.0 / 96.0);
-  f.setBold(lf.lfWeight >= 600);
+  // Qt's weights are on the same 100 to 900 scale; 0 asks for no weight in particular.
+  f.setWeight(lf.lfWeight > 0 ? QFont::Weight(std::clamp(int(lf.lfWeight), 1, 1000)) : QFont::Normal);
   f.setItalic(lf.lfItalic);
   f.setUnderline(lf.lfUnderline);
   f.setStrikeOut(lf.lfStrikeOut);
@@ -177,7 +178,7 @@ bool ChooseFont(CHOOSEFONT& cf) {
     points = std::clamp(points, double(cf.nSizeMin), double(cf.nSizeMax));
   cf.lf.lfFaceName = f.family();
   cf.lf.lfHeight = -int(std::lround(points * 96.0 / 72.0));
-  cf.lf.lfWeight = f.bold() ? 700 : 400;
+  cf.lf.lfWeight = int(f.weight());  // the chosen weight as it is: a light or medium face is neither 400 nor 700
   cf.lf.lfItalic = f.italic();
   cf.lf.lfUnderline = f.underline();
   cf.lf.lfStrikeOut = f.strikeOut();

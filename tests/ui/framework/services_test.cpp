@@ -22,7 +22,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QListView>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QTimer>
 #include <QHeaderView>
@@ -523,6 +528,52 @@ TEST_F(ServicesTest, DialogWrappersGiveTheChoiceOrNothingWhenCancelled) {
   answerOfDialog = QVariant();
   EXPECT_EQ(Mod_ApiDf::Dsp_Fil_Dlg(1, nullptr, QString(), QString(), QString(), QString()), QString());
   EXPECT_EQ(kinds.mid(3), (QStringList{QStringLiteral("SaveFile"), QStringLiteral("OpenFile")}));
+}
+
+// A face picked in the font dialog comes back bold whenever its weight is not the regular one: a light or a
+// medium face is bold as much as the bold face is.
+TEST_F(ServicesTest, AFontPickedInTheDialogIsBoldUnlessItsWeightIsRegular) {
+  const QString folder = QStringLiteral(VYX_SOURCE_DIR "/tests/fixtures/fonts");
+  for (const QString& file : QDir(folder).entryList({QStringLiteral("*.ttf")}))
+    ASSERT_GE(QFontDatabase::addApplicationFont(folder + QLatin1Char('/') + file), 0) << file.toStdString();
+  win32::ModalLoop::setRunner({});  // the real dialog
+  struct Case {
+    const char* face;
+    bool bold;
+  };
+  const Case cases[] = {{"Light", true}, {"Regular", false}, {"Medium", true}, {"Bold", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.face);
+    QString trouble;
+    int waited = 0;
+    // Once the dialog is up, the user clicks the face in the list of faces, then OK.
+    std::function<void()> pick = [&] {
+      auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+      if (!dialog) {
+        if (++waited < 200) QTimer::singleShot(25, pick);
+        return;
+      }
+      for (QListView* list : dialog->findChildren<QListView*>()) {
+        const QModelIndexList rows =
+            list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, QString::fromUtf8(c.face), 1, Qt::MatchExactly);
+        if (rows.isEmpty()) continue;
+        list->scrollTo(rows.first());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(rows.first()).center());
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        return;
+      }
+      trouble = QStringLiteral("the dialog lists no such face");
+      dialog->reject();
+    };
+    QTimer::singleShot(0, pick);
+    Mod_ApiDf::FntInf font{QStringLiteral("Weight Sample"), 10, false, false, false, false};
+    ASSERT_TRUE(Mod_ApiDf::Sel_Fnt_Inf(font, true, 16)) << trouble.toStdString();
+    EXPECT_EQ(font.Name, QStringLiteral("Weight Sample"));
+    EXPECT_EQ(font.Size, 10);
+    EXPECT_EQ(font.Bold, c.bold);
+    EXPECT_FALSE(font.Italic);
+  }
 }
 
 // The file name travels in a buffer of 256 bytes of the ANSI code page: a chosen path that does not fit comes back

@@ -1,4 +1,4 @@
-// The selection-string row of a list window as it is drawn: the box framed by a flat dark line around one white field
+// The selection-string row of a list window as it is drawn: the box framed by a flat dark line around one plain field
 // that holds the borderless text box, and the drop-down sign "▼" whole in the middle of its picture, beside the box
 // at its top. With VYX_SHOTS naming a folder the box and the sign are kept there as NAME-box.png and NAME-sign.png.
 #pragma once

@@ -373,8 +373,6 @@ void Frm_Value::Form_Load() {
     l->setForeColor(si().get(SI::ClrLst));
     l->setGridLines(l != find<ListView>(QStringLiteral("FLv_DDLst")) && byteOf(SI::VGLin) == 1);
   }
-  // The selection string stands in a white field, whatever colour the panels take.
-  at<PictureBox>(*this, "FPc_SelCh").setBackColor(vbRGB(255, 255, 255));
   Mod_Form::Ctr_Sel_Row(*this);
   FLv_Value->setBackColor(si().get(SI::BkcVal));
   FLv_Item->setBackColor(si().get(SI::BkcVDt));

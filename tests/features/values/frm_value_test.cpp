@@ -284,6 +284,46 @@ TEST_F(ValueTest, TheSelectionBoxHasItsFrameAndTheDropDownSignShowsWhole) {
   EXPECT_EQ(f.filter().Width(), frame->ScaleWidth() - 30);
 }
 
+// The selection string's field, the text box in it included, is painted in the window colour as every panel of the
+// window is, the default one or the one chosen in the options.
+TEST_F(ValueTest, TheSelectionFieldIsPaintedInTheWindowColour) {
+  struct Case {
+    const char* what;
+    qint32 windowColour;  // 0: the setting left at its default
+    QColor painted;
+  };
+  const Case cases[] = {{"the default window colour", 0, QColor(247, 244, 234)},
+                        {"a window colour chosen in the options", qint32(vb::forms::vbRGB(200, 230, 255)), QColor(200, 230, 255)}};
+  Frm_Links::Dsp_Scr_Bar = [](vb::forms::Form& form) {  // the panels laid out as the connection lays them out
+    Mod_Form::Dsp_Scr_Bar_Std(form);
+    ::Dsp_Scr_Bar(form);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.windowColour) Mod_SysInf::SysInf.set(store::SI::WinBC, c.windowColour);
+    vb::forms::Forms::Unload(QStringLiteral("Frm_Value"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Value"), false);
+    Frm_Value& f = win();
+    f.Move(0, 0, 10710, 9000);
+    QCoreApplication::processEvents();
+    QWidget* top = f.window();
+    const QImage shot = top->grab().toImage();
+    auto at = [&](const char* name, QPoint inside) {
+      QWidget* w = f.find<vb::forms::Control>(QLatin1String(name))->widget();
+      return QColor(shot.pixel(w->mapTo(top, inside))).name();
+    };
+    QWidget* field = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_SelCh"))->widget();
+    QWidget* text = f.filter().widget();
+    EXPECT_EQ(at("FPc_SelCh", QPoint(2, field->height() / 2)), c.painted.name()) << "the field by its left edge";
+    EXPECT_EQ(at("FTx_SelCh", QPoint(text->width() - 3, text->height() / 2)), c.painted.name()) << "the text box's blank end";
+    // The panel beside it, between the field and the drop-down sign.
+    QWidget* mark = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_DDLIx"))->widget();
+    const QPoint between = (field->geometry().topRight() + mark->geometry().topLeft()) / 2 + QPoint(0, field->height() / 2);
+    EXPECT_EQ(QColor(shot.pixel(field->parentWidget()->mapTo(top, between))).name(), c.painted.name()) << "the panel beside it";
+  }
+}
+
 TEST_F(ValueTest, ListHeadersAreDrawnInTheAddinsLookOnEveryLoad) {
   vyxtest::checkHeadersThroughLoadAndUnload(QStringLiteral("Frm_Value"), {"FLv_Item", "FLv_Value", "FLv_DDLst"},
                                             [this]() -> vb::forms::Form& {

@@ -218,9 +218,9 @@ void Frm_Control::FMn_Clip_Click(int index) {
 // ---- the display options -----------------------------------------------------------------------------------------
 
 void Frm_Control::setDisplayItem(const QString& box, int value) {
-  auto* c = find<CheckBox>(box);
-  if (c->Value() != value) c->setValue(value);
-  else displayItemClicked(box);
+  // The box raises its Click only when its value changes: a view whose call-statement box holds the value already
+  // shown leaves "&T" in the state its statement kind gave it.
+  find<CheckBox>(box)->setValue(value);
 }
 
 void Frm_Control::displayItemClicked(const QString& box) {

@@ -1453,6 +1453,77 @@ TEST_F(ControlWindowTest, AViewShownFromTheListBringsItsBoxAndItsOptions) {
   EXPECT_TRUE(messages.empty());
 }
 
+// A view shown from the view list sets its call-statement box; the box's handler runs only when that changes its
+// value. So "&T" (and its pop-up twin) follows the call-statement box only when the box changes, and otherwise keeps
+// what the view's statement kind gives it: off for comments, on for the other kinds.
+TEST_F(ControlWindowTest, TheCommentOfCalledProceduresFollowsTheCallBoxOnlyWhenTheBoxChanges) {
+  Mod_SysInf::SysInf.set(SI::AutVS, quint8(0));  // no picking by pointing
+  open();
+  window().Show();
+  QCoreApplication::processEvents();
+  auto* list = window().find<vb::forms::ListView>(QStringLiteral("FLv_Hstry"));
+  // A view of the procedure at a line of Module2, built with a statement kind and the call-statement box.
+  auto make = [&](int line, int kind, int refSt) {
+    caret(QStringLiteral("Module2"), line);
+    window().Dsp_Start_Proc(0);
+    check("FCk_RefSt").setValue(refSt);
+    option("FOp_State", kind).setValue(true);
+    ASSERT_EQ(View().MMn_CVwSt, kind);
+    ASSERT_EQ(View().MMn_CVwRS, refSt);
+  };
+  auto pick = [&](const QString& member) {
+    list->setVisible(false);
+    window().Dsp_Hst_Viw();
+    ASSERT_TRUE(list->Visible());
+    for (int row = 1; row <= list->ListItems().Count(); ++row)
+      if (list->ListItems().Item(row).Text().mid(1).startsWith(member)) {
+        const QPoint at = list->view()->visualRect(list->model()->index(row - 1, 0)).center();
+        inEventLoop([&] { QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {}, at); });
+        ASSERT_EQ(View().MMn_CVwMm, member);
+        return;
+      }
+    FAIL() << member.toStdString();
+  };
+  bool twinEnabled = false;
+  vb::forms::setPopupRunner([&](QMenu& menu, const QPoint&) {
+    for (QAction* a : menu.actions())
+      if (a->text() == QStringLiteral("呼出プロシージャコメント(&T)")) twinEnabled = a->isEnabled();
+  });
+  struct Case {
+    const char* what;
+    int kindBefore, refStBefore;  // the view shown first
+    int kind, refSt;              // the view shown next
+    bool enabled;                 // "&T" once the second view shows
+  };
+  const Case cases[] = {
+      {"comments, the box stays on", 0, 1, 2, 1, false},
+      {"comments, the box comes on", 0, 0, 2, 1, true},
+      {"control statements, the box stays off", 3, 0, 0, 0, true},
+      {"call statements, the box stays off", 0, 0, 1, 0, true},
+      {"all statements, the box stays off", 0, 0, 3, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    make(6, c.kindBefore, c.refStBefore);  // Foo
+    make(11, c.kind, c.refSt);             // Bar
+    pick(QStringLiteral("Foo"));
+    ASSERT_EQ(check("FCk_RefSt").Value(), c.refStBefore);
+    pick(QStringLiteral("Bar"));
+    ASSERT_EQ(check("FCk_RefSt").Value(), c.refSt);
+    EXPECT_TRUE(option("FOp_State", c.kind).Value());
+    EXPECT_EQ(check("FCk_RefCm").Enabled(), c.enabled);
+    // The pop-up's twin, opened over the view with the context-menu key, shows the box's state.
+    QTextEdit* edit = box().editor();
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    twinEnabled = !c.enabled;
+    inEventLoop([&] { QTest::keyClick(edit, Qt::Key_Menu); });
+    EXPECT_EQ(twinEnabled, c.enabled);
+  }
+  vb::forms::setPopupRunner({});
+  EXPECT_TRUE(messages.empty());
+}
+
 // A view taken for a procedure starts from the statement kind, blank-line and outside-the-selection defaults the
 // settings hold when it is taken, not when the window opened.
 TEST_F(ControlWindowTest, AViewTakenStartsFromTheSettingsAsTheyAreThen) {

@@ -19,6 +19,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray cp932(const QString& s) { return QStringEncoder("windows-31j").encode(s); }
@@ -198,6 +200,40 @@ TEST_F(FolderCheckTest, EachFailureGivesItsMessage) {
     c.spoil(install);
     EXPECT_EQ(Mod_Main::Chk_Ctl_Fdr(), QString::fromUtf8(c.message));
     for (const QString& f : c.copiedBefore) EXPECT_TRUE(QFileInfo(dataFolder() + QLatin1Char('/') + f).isFile()) << c.message;
+  }
+}
+
+// The user's copies of the seed files made at the start are the user's own to change and save: each is writable by
+// its owner, whether the installation left its seeds read-only or the user's file-creation mask takes the write
+// right from new files. The installed seeds stay as they are.
+TEST_F(FolderCheckTest, TheCopiesOfTheSeedsAreWritable) {
+  struct Case {
+    const char* what;
+    bool readOnlySeeds;
+    mode_t mask;  // the process's file-creation mask while the add-in starts
+  };
+  const Case cases[] = {{"read-only seeds", true, 022}, {"a mask that creates read-only files", false, 0277}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDir(dataRoot()).removeRecursively();
+    for (const auto& seed : Con_Start::seedFiles()) {
+      const QString installed = install_->filePath(seed.name);
+      ASSERT_TRUE(QFile::setPermissions(installed, c.readOnlySeeds ? QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther
+                                                                   : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup))
+          << seed.name.toStdString();
+    }
+    const mode_t before = ::umask(c.mask);
+    connect();
+    ::umask(before);
+    ASSERT_TRUE(Mod_Main::MMn_ConFg) << shown();
+    for (const auto& seed : Con_Start::seedFiles()) {
+      SCOPED_TRACE(seed.name.toStdString());
+      const QString copy = dataFolder() + QLatin1Char('/') + seed.name;
+      ASSERT_TRUE(QFileInfo(copy).isFile());
+      EXPECT_TRUE(QFile::permissions(copy) & QFileDevice::WriteOwner);
+      EXPECT_EQ(bool(QFile::permissions(install_->filePath(seed.name)) & QFileDevice::WriteOwner), !c.readOnlySeeds);
+    }
+    disconnect();
   }
 }
 

@@ -1327,6 +1327,44 @@ TEST_F(ChartTest, CompactDisplayAndDepthRebuildTheSameRootAsNew) {
                                       QStringLiteral("    　D ＋")}));
 }
 
+// With no chart shown, compact display and the depth are only remembered: with no root there is nothing to build
+// again. The placeholder stays as it was, with no module node of an empty name, and as nothing was built,
+// "元の位置" has no place to go back to.
+TEST_F(ChartTest, CompactDisplayAndDepthWithoutAChartOnlyRememberTheChoice) {
+  loadSample();
+  caret(QStringLiteral("Module1"), 21);  // Zeta: neither calls nor is called
+  chart().Get_Inform();
+  ASSERT_TRUE(Mod_Main::MMn_CrtMd.isEmpty());
+  const QStringList placeholder = treeLines();
+  ASSERT_EQ(placeholder, QStringList({QStringLiteral(" Module1"), QStringLiteral("  　Zeta")}));
+  struct Case {
+    const char* what;
+    std::function<void()> choose;
+    int compact, depth;  // remembered afterwards
+  };
+  const Case cases[] = {
+      {"compact display off", [&] { chart().find<vb::forms::CheckBox>(QStringLiteral("FCk_CmpDs"))->setValue(0); }, 0, 0},
+      {"depth 2", [&] { chart().find<vb::forms::ComboBox>(QStringLiteral("FCx_DspLv"))->setListIndex(2); }, 0, 2},
+      {"compact display on", [&] { chart().find<vb::forms::CheckBox>(QStringLiteral("FCk_CmpDs"))->setValue(1); }, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.choose();
+    EXPECT_EQ(Mod_Main::MMn_CrtCm, c.compact);
+    EXPECT_EQ(Mod_Main::MMn_CrtLv, c.depth);
+    EXPECT_TRUE(Mod_Main::MMn_CrtMd.isEmpty());
+    EXPECT_EQ(treeLines(), placeholder);
+  }
+  caret(QStringLiteral("Module1"), 4);
+  auto* back = chart().find<vb::forms::CommandButton>(QStringLiteral("FBt_SLine"));
+  EXPECT_TRUE(back->Enabled()) << "nothing built yet";
+  inEventLoop([&] { QTest::mouseClick(back->widget(), Qt::LeftButton); });
+  int sl = 0, sc = 0, el = 0, ec = 0;
+  vbe_->ActiveCodePane()->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ(sl, 4) << "the caret stays";
+  EXPECT_TRUE(messageTexts().isEmpty());
+}
+
 // Code edited so that the references change: the next refresh rebuilds the same root in the same mode and brings
 // back the open nodes and the selection, with the detail view drawn for the selected node; in the forest of
 // unreferenced procedures the module's forest is built again.

@@ -210,6 +210,30 @@ TEST_F(MainLoopTest, LimitPromptCancelsOrGoesOn) {
   EXPECT_EQ(messages.size(), 2u);
 }
 
+// The limit question comes only for more hits than the limit of the options: a count just at the limit is shown
+// without a question.
+TEST_F(MainLoopTest, TheLimitQuestionComesOnlyAboveTheLimit) {
+  struct Case {
+    int hits;
+    bool asked;
+  };
+  Mod_SysInf::SysInf.set(store::SI::SCMax, 50);
+  for (const Case c : {Case{49, false}, Case{50, false}, Case{51, true}}) {
+    SCOPED_TRACE(c.hits);
+    QStringList l{"Sub Many()"};
+    for (int i = 0; i < c.hits; ++i) l << QStringLiteral("    hit = %1").arg(i);
+    l << "End Sub";
+    Load({{QStringLiteral("Big"), vbe::vbext_ct_StdModule, l.join(QStringLiteral("\r\n"))}});
+    Caret(QStringLiteral("Big"), 2);
+    messages.clear();
+    answer = 6;
+    Search(0, QStringLiteral("hit"), 0);
+    EXPECT_EQ(messages.size(), c.asked ? 1u : 0u);
+    EXPECT_EQ(View().MMn_SVwHt, c.hits);
+    EXPECT_FALSE(View().MMn_SVwTs.isEmpty());
+  }
+}
+
 // Above 20000 items in the hit list the user is asked whether to go on; going on shows the first 20000 lines (the
 // items up to index 20000), and a result the box does not show whole is not offered for replacement, since the
 // replacement would rewrite lines the user never saw.

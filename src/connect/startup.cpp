@@ -192,7 +192,8 @@ QString Chk_Ctl_Fdr() {
       vb::PlaceTrail::clear();
       return seed.message;
     }
-    // A copy keeps the read-only mark of an installed seed; the user's copy must be writable.
+    // The user's copy is always writable by its owner, whatever the install's marks or the file mask: a copy that
+    // cannot be written could never be saved.
     own.setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
   }
   return {};

@@ -195,8 +195,14 @@ class HostileFolder {
   }
   // The names in a folder under it ("" the folder itself) as bytes, sorted.
   QList<QByteArray> rawNames(const QByteArray& under = {}) const {
+    return namesIn(under.isEmpty() ? native() : nativeAt(under));
+  }
+
+ private:
+  // The names in a folder by their own bytes, sorted; none when it cannot be listed.
+  static QList<QByteArray> namesIn(const QByteArray& folder) {
     QList<QByteArray> out;
-    DIR* d = ::opendir((under.isEmpty() ? native() : nativeAt(under)).constData());
+    DIR* d = ::opendir(folder.constData());
     if (!d) return out;
     while (const dirent* e = ::readdir(d)) {
       const QByteArray n(e->d_name);
@@ -207,18 +213,9 @@ class HostileFolder {
     return out;
   }
 
- private:
   // Removes everything in the folder by the names' own bytes; links are removed, never followed.
   static void removeBelow(const QByteArray& folder) {
-    DIR* d = ::opendir(folder.constData());
-    if (!d) return;
-    QList<QByteArray> names;
-    while (const dirent* e = ::readdir(d)) {
-      const QByteArray n(e->d_name);
-      if (n != "." && n != "..") names << n;
-    }
-    ::closedir(d);
-    for (const QByteArray& n : names) {
+    for (const QByteArray& n : namesIn(folder)) {
       const QByteArray path = folder + '/' + n;
       struct stat st {};
       if (::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -241,16 +238,7 @@ class HostileFolder {
     }
     out << line;
     if (!S_ISDIR(st.st_mode)) return;
-    DIR* d = ::opendir(path.constData());
-    if (!d) return;
-    QList<QByteArray> names;
-    while (const dirent* e = ::readdir(d)) {
-      const QByteArray n(e->d_name);
-      if (n != "." && n != "..") names << n;
-    }
-    ::closedir(d);
-    std::sort(names.begin(), names.end());
-    for (const QByteArray& n : names) describe(path + '/' + n, shown.isEmpty() ? n : shown + '/' + n, out);
+    for (const QByteArray& n : namesIn(path)) describe(path + '/' + n, shown.isEmpty() ? n : shown + '/' + n, out);
   }
 
   QTemporaryDir temp_;

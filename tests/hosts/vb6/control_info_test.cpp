@@ -8,6 +8,8 @@
 #include "core/hooks/definitions.h"
 #include "features/controlinfo/controlinfo_feature.h"
 #include "features/controlinfo/ctl_state.h"
+#include "features/search/src_views.h"
+#include "features/search/frm_search.h"
 #include "core/analysis/mod_sub_store.h"
 #include "core/services/ref_registers.h"
 #include "hosts/vb6/frm_ctlinfo_vb6.h"
@@ -19,6 +21,7 @@
 #include "platform/forms/list_view.h"
 #include "platform/forms/picture_box.h"
 #include "platform/vb6designer/vb_form.h"
+#include "platform/vbe/change_notifier.h"
 #include "platform/vbe/code_module.h"
 #include "platform/vbe/code_pane.h"
 #include "platform/vbe/designer.h"
@@ -562,18 +565,81 @@ TEST_F(Vb6CtlInfoTest, ARenamedControlRebuildsTheListAndADesignerTheUserHadOpenS
   EXPECT_TRUE(form->HasOpenDesigner());
 }
 
-TEST_F(Vb6CtlInfoTest, TheSearchButtonHandsTheControlNameToTheSearchWindow) {
-  Frm_InformVB6& f = open(QStringLiteral("frmTabs"));
-  f.controlList().setSelectedItem(nullptr);
-  f.FBt_Search_Click();
+// The search button searches the code for the selected control: its name without the array index, as a part of
+// words, over the module the search window takes as current, at once; the request is taken. The code window is not
+// switched to the form's module first: a caret moved to another module before the window followed it has that
+// module searched. Without a selected row the button says so and opens no search window.
+TEST_F(Vb6CtlInfoTest, TheSearchButtonSearchesTheCurrentModuleForPartsOfTheControlsName) {
+  Frm_InformVB6* f = &open(QStringLiteral("frmTabs"));
+  const auto press = [&] {
+    QTest::mouseClick(f->find<vb::forms::PictureBox>(QStringLiteral("IB_FBt_Search"))->widget(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+  };
+  f->controlList().setSelectedItem(nullptr);
+  press();
   EXPECT_EQ(texts(), QStringList{QStringLiteral("検索対象のコントロールを選択してください。")});
   EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_Search")));
-  row(f, QStringLiteral("cmdGo(1)"))->setSelected(true);
-  f.FBt_Search_Click();
-  EXPECT_EQ(Mod_Post::MMn_ASrWd, QStringLiteral("cmdGo"));
-  EXPECT_EQ(Mod_Post::MMn_ASrKd, 1);
-  EXPECT_EQ(Mod_Post::MMn_ASrSc, 0);
-  EXPECT_TRUE(Forms::Find(QStringLiteral("Frm_Search")));
+
+  struct Case {
+    const char* what;
+    const char* row;
+    const char* caretIn;  // the module of the code window active when the button is pressed
+    const char* word;
+    QStringList hits;  // the code lines found
+  };
+  const Case cases[] = {
+      {"an array member: the name without its index, in words", "cmdGo(1)", "frmTabs", "cmdGo",
+       {QStringLiteral("Private Sub cmdGo_Click(Index As Integer)")}},
+      {"a name that frmMain's code holds too: the form's module only", "mnuFile", "frmTabs", "mnuFile",
+       {QStringLiteral("mnuFile.Enabled = True")}},
+      {"the caret moved to frmMain before the window followed it: frmMain", "mnuFile", "frmMain", "mnuFile",
+       {QStringLiteral("Private Sub mnuFileExport_Click()"), QStringLiteral("Private Sub mnuFileRecent_Click(Index As Integer)"),
+        QStringLiteral("Private Sub mnuFileExit_Click()"), QStringLiteral("With mnuFileRecent(i - 1)"),
+        QStringLiteral("mnuFileRecent(0).Caption = \"(なし)\""), QStringLiteral("mnuFileRecent(0).Enabled = False")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    f = &open(QStringLiteral("frmTabs"));
+    const QString module = QString::fromLatin1(c.caretIn);
+    vbe::CodePane* pane = component(module)->CodeModule()->CodePane();
+    pane->Show();
+    vbe_->setActiveCodePane(pane);
+    pane->SetSelection(1, 1, 1, 1);
+    win32::SetWindowText(ide_, QStringLiteral("SalesMgr - Microsoft Visual Basic [ﾃﾞｻﾞｲﾝ] - [") + module +
+                                   QStringLiteral(" (ｺｰﾄﾞ)]"));
+    messages.clear();
+    row(*f, QString::fromLatin1(c.row))->setSelected(true);
+    QStringList activated;  // the code windows made active while the button does its work
+    {
+      QObject during;
+      QObject::connect(&vbe_->notifier(), &vbe::ChangeNotifier::activeCodePaneChanged, &during,
+                       [&](vbe::CodePane* p) { activated << (p ? p->CodeModule()->Parent()->Name() : QString()); });
+      press();
+    }
+    EXPECT_TRUE(texts().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(Mod_Post::MMn_ASrWd, QString());  // taken by the search window
+    activated.removeAll(module);
+    EXPECT_TRUE(activated.isEmpty()) << activated.join(u',').toStdString();
+    EXPECT_EQ(vbe_->ActiveCodePane(), pane);
+    auto* search = dynamic_cast<Frm_Search*>(Forms::Find(QStringLiteral("Frm_Search")));
+    ASSERT_TRUE(search && search->Visible());
+    EXPECT_EQ(search->find<vb::forms::ComboBox>(QStringLiteral("FCx_Object"))->ListIndex(), 0);  // " 文字列"
+    EXPECT_EQ(search->find<TextBox>(QStringLiteral("FTx_SrcWd"))->Text(), QString::fromLatin1(c.word));
+    EXPECT_TRUE(search->find<vb::forms::OptionButton>(QStringLiteral("FOp_SrcOp"), 0)->Value());  // "&0 部分"
+    EXPECT_TRUE(search->find<vb::forms::OptionButton>(QStringLiteral("FOp_Scope"), 1)->Value());  // "&4 モジュール"
+    const Mod_Search::SrcSlot& view = Mod_Search::View();
+    EXPECT_EQ(view.MMn_SVwWd, QString::fromLatin1(c.word));
+    EXPECT_EQ(view.MMn_SVwOp, 0);
+    EXPECT_EQ(view.MMn_SVwSc, 1);
+    EXPECT_EQ(view.MMn_SVwSM, module);
+    QStringList hits;
+    for (const QString& item : view.FLs_Result)
+      if (item.endsWith(QStringLiteral(" R"))) hits << item.split(u'\t').value(5).trimmed();
+    QStringList expected = c.hits;
+    hits.sort();
+    expected.sort();
+    EXPECT_EQ(hits, expected) << hits.join(u'\n').toStdString();
+  }
 }
 
 TEST_F(Vb6CtlInfoTest, TheCopyHoldsEveryPropertyColumnAndQuotesCommaSeparatedFields) {

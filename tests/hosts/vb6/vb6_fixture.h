@@ -23,6 +23,7 @@
 #include "platform/win32/timers.h"
 #include "platform/win32/window_registry.h"
 #include "features/controlinfo/controlinfo_feature.h"
+#include "features/search/search_feature.h"
 #include "hosts/vb6/frm_inform_vb6.h"
 #include "hosts/vb6/vb6_feature.h"
 #include "support/addin_state.h"
@@ -227,13 +228,12 @@ class Vb6FrameworkTest : public FrameworkTest {
   // The features of the test, installed before the sample loads, and their removal after its windows close.
   virtual void install() {}
   virtual void uninstall() {}
-  // The control information with the VB6 edition's windows; the search window stands in as the framework's small
-  // tool window.
+  // The control information with the VB6 edition's windows, and the search window it hands its searches to.
   static void installControlInfo() {
     Features::reset();
     features::controlinfo::install();
+    features::search::install();
     hosts::vb6::install();
-    Features::addForm(QStringLiteral("Frm_Search"));
   }
   // The control-information window as its command opens it from the form's code window.
   Frm_InformVB6& open(const QString& module) {

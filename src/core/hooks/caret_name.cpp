@@ -36,8 +36,9 @@ void Get_Crt_pos() {
         if (caption.contains(QLatin1Char(' ') + Mod_Ref::MRf_MdlNm + QLatin1Char(' '))) {
           win32::RECT r{};
           win32::GetWindowRect(h, r);
+          // The caret of this window, also while a window of ours with a caret of its own has the focus.
           win32::POINT caret;
-          win32::GetCaretPos(caret);
+          if (!win32::GetCaretPosIn(h, caret)) win32::GetCaretPos(caret);
           Mod_FormS::MMn_CrtPt = {r.left + caret.x, r.top + caret.y};
         }
       }

@@ -1092,14 +1092,10 @@ HWND ChildWindowFromPoint(HWND parent, POINT clientPt) {
   return parent;
 }
 
-bool GetCaretPos(POINT& pt) {
-  if (const auto c = reg().caret(reg().focus())) {
-    pt = POINT{c->x(), c->y()};
-    return true;
-  }
-  // Else the caret of the text widget of ours that last had the focus: the rectangle it gives its input method
-  // (Qt's scrolling editors give it in their viewport's coordinates), in its window's client coordinates.
-  const auto [text, window] = reg().caretWidget();
+namespace {
+// The caret of a text widget: the rectangle it gives its input method (Qt's scrolling editors give it in their
+// viewport's coordinates), in the client coordinates of the window holding it.
+bool caretOfText(const QWidget* text, const QWidget* window, POINT& pt) {
   if (!text || !window || !text->isVisible()) return false;
   const QVariant r = text->inputMethodQuery(Qt::ImCursorRectangle);
   if (!r.isValid()) return false;
@@ -1108,6 +1104,28 @@ bool GetCaretPos(POINT& pt) {
   const QPoint at = from->mapTo(window, r.toRect().topLeft());
   pt = POINT{at.x(), at.y()};
   return true;
+}
+}  // namespace
+
+bool GetCaretPos(POINT& pt) {
+  if (const auto c = reg().caret(reg().focus())) {
+    pt = POINT{c->x(), c->y()};
+    return true;
+  }
+  // Else the caret of the text widget of ours that last had the focus.
+  const auto [text, window] = reg().caretWidget();
+  return caretOfText(text, window, pt);
+}
+
+bool GetCaretPosIn(HWND hwnd, POINT& pt) {
+  if (const auto c = reg().caret(hwnd)) {
+    pt = POINT{c->x(), c->y()};
+    return true;
+  }
+  const QWidget* window = reg().widgetOf(hwnd);
+  const QWidget* text = window ? window->focusWidget() : nullptr;
+  if (!text || !text->testAttribute(Qt::WA_InputMethodEnabled)) return false;
+  return caretOfText(text, window, pt);
 }
 
 namespace {

@@ -194,6 +194,10 @@ HWND ChildWindowFromPoint(HWND parent, POINT clientPt);
 // The caret in client coordinates: the one set on the focus window, else that of the text widget of ours that last
 // had the focus (see WindowRegistry::caretWidget).
 bool GetCaretPos(POINT& pt);
+// The caret of one window in its client coordinates, whether or not it has the focus now: the one set on it, else
+// that of its text widget that last had the focus within it (the caret it shows again when it gets the focus back).
+// False when it has none.
+bool GetCaretPosIn(HWND hwnd, POINT& pt);
 // Calls the callback for every descendant of a window, parents before their children, topmost first, until it
 // returns false.
 bool EnumChildWindows(HWND parent, const std::function<bool(HWND)>& callback);

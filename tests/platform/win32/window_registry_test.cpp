@@ -1,8 +1,11 @@
 #include "platform/win32/input_state.h"
 #include "platform/win32/window_registry.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -280,6 +283,59 @@ TEST_F(WindowRegistryTest, TheFrameBitsOfAWindowOfOursChangeItsShownWindowInPlac
   }
   EXPECT_EQ(hides, 0) << "changing the frame never hides the window";
   main->removeEventFilter(&counter);
+}
+
+// The window system shows one caret, that of the text widget with the focus; a code pane whose window has lost the
+// focus to a text box of another window still tells its own caret, where its editor draws it.
+TEST_F(WindowRegistryTest, AWindowTellsItsOwnCaretWhileATextBoxElsewhereHasTheFocus) {
+  reg().watchApplication();
+  auto main = std::make_unique<QWidget>();
+  main->setGeometry(100, 100, 400, 300);
+  reg().registerWidget(main.get(), "MainClass");
+  auto* pane = new QWidget(main.get());
+  pane->setGeometry(10, 20, 300, 200);
+  const HWND hPane = reg().registerWidget(pane, "VbaWindow");
+  auto* editor = new QPlainTextEdit(pane);
+  editor->setGeometry(5, 5, 280, 180);
+  editor->setPlainText(QStringLiteral("one\ntwo\nthree"));
+  QTextCursor at = editor->textCursor();
+  at.movePosition(QTextCursor::End);
+  editor->setTextCursor(at);
+  auto tool = std::make_unique<QWidget>();
+  tool->setGeometry(600, 100, 200, 100);
+  reg().registerWidget(tool.get(), "ThunderFormDC");
+  auto* box = new QLineEdit(tool.get());
+  box->setGeometry(10, 10, 150, 24);
+  box->setText(QStringLiteral("abc"));
+  main->show();
+  tool->show();
+  QCoreApplication::processEvents();  // the windows shown and activated as the platform does it
+
+  QApplication::setActiveWindow(main.get());
+  editor->setFocus();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(editor->hasFocus());
+  const QPoint drawn = editor->viewport()->mapTo(pane, editor->cursorRect().topLeft());
+  POINT caret{};
+  ASSERT_TRUE(GetCaretPos(caret));
+  EXPECT_EQ(QPoint(caret.x, caret.y), drawn);
+
+  QApplication::setActiveWindow(tool.get());
+  box->setFocus();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(box->hasFocus());
+  ASSERT_TRUE(GetCaretPos(caret));
+  EXPECT_NE(QPoint(caret.x, caret.y), drawn) << "the text box's caret is the one shown";
+  ASSERT_TRUE(GetCaretPosIn(hPane, caret));
+  EXPECT_EQ(QPoint(caret.x, caret.y), drawn);
+  // The window around it tells the same caret in its own coordinates; a window without a text widget tells none;
+  // a window that set a caret of its own tells that one.
+  ASSERT_TRUE(GetCaretPosIn(reg().handleOf(main.get()), caret));
+  EXPECT_EQ(QPoint(caret.x, caret.y), drawn + QPoint(10, 20));
+  EXPECT_FALSE(GetCaretPosIn(top("Other", "Other", QRect(0, 0, 50, 50)), caret));
+  reg().setCaret(hPane, QPoint(7, 9));
+  ASSERT_TRUE(GetCaretPosIn(hPane, caret));
+  EXPECT_EQ(caret, (POINT{7, 9}));
 }
 
 TEST_F(WindowRegistryTest, KeyStateAndCursor) {

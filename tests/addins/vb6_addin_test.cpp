@@ -22,6 +22,8 @@
 #include "platform/forms/bars.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/list_view.h"
+#include "platform/forms/picture_box.h"
+#include "platform/forms/tree_view.h"
 #include "support/in_event_loop.h"
 #include "support/project_generator.h"
 #include "support/x_input.h"
@@ -41,6 +43,7 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QApplication>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -632,6 +635,103 @@ TEST_F(Vb6AddinTest, CtrlShiftFBehindTheLastWordOfAPropertySearchesThePropertysN
   vb::forms::Form* search = vb::forms::Forms::Find(QStringLiteral("Frm_Search"));
   ASSERT_TRUE(search && search->Visible()) << messages().toStdString();
   EXPECT_EQ(search->find<vb::forms::TextBox>(QStringLiteral("FTx_SrcWd"))->Text().toStdString(), "Name");
+}
+
+// The snippet assistant stands beside the caret of the code pane at each of its layouts, 18 pixels right of it and
+// 48 below. Opened by Ctrl+K; then the code scrolled by the wheel under the assistant, so that the caret line moves
+// up on the screen, and a snippet with parameters picked by Down: the window grows and stands by the caret where
+// the code now shows it. A parameter box that had the keyboard since (with a caret of its own) changes nothing: the
+// window still follows the caret of the code.
+TEST_F(Vb6AddinTest, TheSnippetAssistantStandsByTheCaretOfTheScrolledCodeAtEachLayout) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "keys and wheel through the X server";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
+  // The options and an index of three snippets in one folder, the second with two parameters.
+  const QString folder = dir.filePath(QStringLiteral("Snippets"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  QFile index(folder + QStringLiteral("/SnippetInfo.txt"));
+  ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+  index.write("Snippets|~f~f|K1|~f~f|Alpha|~f~f|first|~f~f|Beep|~f~f|\r\n"
+              "Snippets|~f~f|K2|~f~f|Beta|~f~f|second|~f~f|x = <@?a> + <@?b>|~f~f|<@?a> <@?b>\r\n"
+              "Snippets|~f~f|K3|~f~f|Gamma|~f~f|third|~f~f|Do|~n~n|Loop|~f~f|\r\n");
+  index.close();
+  QFile options(dataFolder() + QStringLiteral("/DA-Snp.txt"));
+  ASSERT_TRUE(options.open(QIODevice::WriteOnly));
+  options.write("Sato\tACME\t" + folder.toLocal8Bit() + "\t1\r\n");
+  options.close();
+
+  // A line far down modStock in the upper half of its code window, clicked into.
+  vbe::VBComponent* stock = window->project()->VBComponents().Item(QStringLiteral("modStock"));
+  host::CodeEditor* editor = window->showCode(stock)->editor();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  editor->setFocus();
+  vbe::CodePane* pane = stock->CodeModule()->CodePane();
+  pane->setTopLine(100);
+  pane->SetSelection(100 + editor->visibleLineCount() / 3, 5, 100 + editor->visibleLineCount() / 3, 5);
+  QTest::qWait(200);
+  ASSERT_TRUE(vyxtest::desktop::clickAt(editor->viewport()->mapToGlobal(editor->cursorRect().center())));
+  QTest::qWait(300);
+  win32::TimerEngine::advance(1100);  // the first click analysed the project; the hook is back on its next check
+  QCoreApplication::processEvents();
+
+  const auto caret = [&] { return editor->viewport()->mapToGlobal(editor->cursorRect().topLeft()); };
+  vb::forms::Form* picker = nullptr;
+  // Where the assistant stands now against where the caret wants it.
+  const auto placed = [&](const char* when) {
+    const QPoint c = caret();
+    const QRect at = picker->window()->geometry();
+    return ::testing::AssertionResult(std::abs(at.x() - (c.x() + 18)) <= 2 && std::abs(at.y() - (c.y() + 48)) <= 2)
+           << when << ": the window at " << at.x() << "," << at.y() << ", the caret at " << c.x() << "," << c.y();
+  };
+  const auto shown = [&](const char* panel) {
+    auto* p = picker->find<vb::forms::PictureBox>(QString::fromLatin1(panel));
+    return p && p->Visible();
+  };
+  // The wheel turned once over the code, away from the assistant; gives how far the caret went up on the screen.
+  const auto scroll = [&] {
+    const int before = caret().y();
+    const int value = editor->verticalScrollBar()->value();
+    EXPECT_TRUE(vyxtest::desktop::wheelDownAt(editor->viewport()->mapToGlobal(QPoint(editor->viewport()->width() - 30, 10))));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor->verticalScrollBar()->value() != value; }, 3000));
+    QTest::qWait(100);
+    return before - caret().y();
+  };
+
+  ASSERT_TRUE(vyxtest::desktop::pressChord({0xffe3 /* Control_L */, 'k'}));
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    picker = vb::forms::Forms::Find(QStringLiteral("Frm_Snippet"));
+    auto* list = picker ? picker->find<vb::forms::TreeView>(QStringLiteral("FTv_List")) : nullptr;
+    return picker && picker->Visible() && list && list->Nodes().Count() == 3;
+  }, 5000)) << messages().toStdString();
+  QTest::qWait(300);
+  EXPECT_TRUE(placed("opened"));
+  const int openedHeight = picker->window()->height();
+
+  ASSERT_GT(scroll(), 2 * editor->fontMetrics().height());
+  ASSERT_TRUE(vyxtest::desktop::typeKeys({0xff54 /* Down */}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown("FPc_KeyWd"); }, 3000));
+  QTest::qWait(200);
+  EXPECT_GT(picker->window()->height(), openedHeight);
+  EXPECT_TRUE(placed("a snippet with parameters picked after the wheel"));
+
+  // Into the first parameter box (Right), a value typed, back to the list (Home); the code scrolled again, and the
+  // snippet picked again by Up and Down.
+  ASSERT_TRUE(vyxtest::desktop::typeKeys({0xff53 /* Right */, 'x', 0xff50 /* Home */}));
+  QTest::qWait(300);
+  EXPECT_EQ(picker->find<vb::forms::TextBox>(QStringLiteral("FTx_KeyWd"), 0)->Text(), QStringLiteral("x"));
+  ASSERT_GT(scroll(), 2 * editor->fontMetrics().height());
+  ASSERT_TRUE(vyxtest::desktop::typeKeys({0xff52 /* Up */}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !shown("FPc_KeyWd"); }, 3000));
+  ASSERT_TRUE(vyxtest::desktop::typeKeys({0xff54 /* Down */}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown("FPc_KeyWd"); }, 3000));
+  QTest::qWait(200);
+  EXPECT_TRUE(placed("picked again after a parameter box had the keyboard"));
+  vb::forms::Forms::Unload(*picker);
+  QCoreApplication::processEvents();
+#endif
 }
 
 }  // namespace

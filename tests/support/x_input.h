@@ -116,5 +116,15 @@ inline bool clickAt(QPoint global) {
   return true;
 }
 
+// The wheel turned one notch toward the user at a point of the screen (the text under it moves up): the pointer
+// moved there, button 5 pressed and let go, as the server sends a wheel.
+inline bool wheelDownAt(QPoint global) {
+  if (!detail::fakeInput(XCB_MOTION_NOTIFY, 0, int16_t(global.x()), int16_t(global.y()))) return false;
+  detail::fakeInput(XCB_BUTTON_PRESS, 5);
+  detail::fakeInput(XCB_BUTTON_RELEASE, 5);
+  detail::roundTrip();
+  return true;
+}
+
 }  // namespace vyxtest::desktop
 #endif

@@ -544,14 +544,11 @@ void Frm_Snippet::Rev_Window() {
   take(*FPc_List);
   if (FPc_KeyWd->Visible()) take(*FPc_KeyWd);
   if (FPc_CodeF->Visible()) take(*FPc_CodeF);
-  // The caret stays where it is while the window is open (a key in the code window closes it); read once, it is
-  // not taken from the window's own text boxes once they have had the focus.
-  if (!FVl_CrtPt) {
-    Get_Crt_pos();
-    FVl_CrtPt = QPoint(Mod_FormS::MMn_CrtPt.x, Mod_FormS::MMn_CrtPt.y);
-  }
+  // Read at every layout: the code may have scrolled under the window since the last one.
+  Get_Crt_pos();
   const QSize size(int(std::ceil(FVl_WinWd / twpX())), int(std::ceil(FVl_WinHt / twpY())));
-  const QPoint at = ::Frm_Snippet::Get_Snp_Pos(*FVl_CrtPt, size, win32::SystemInfo::workArea());
+  const QPoint at = ::Frm_Snippet::Get_Snp_Pos(QPoint(Mod_FormS::MMn_CrtPt.x, Mod_FormS::MMn_CrtPt.y), size,
+                                               win32::SystemInfo::workArea());
   Move(-30000, Top());
   Refresh();
   if (Ign_Err([&] { Move(int(at.x() * twpX()), int(at.y() * twpY()), int(FVl_WinWd), int(FVl_WinHt)); }) != 0) {

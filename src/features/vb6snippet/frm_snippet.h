@@ -116,7 +116,6 @@ class Frm_Snippet : public vb::forms::Form {
   QStringList FVl_SrcRs;
   std::optional<QStringList> FVl_HstCl;  // loaded at the first activation
   float FVl_WinWd = 0, FVl_WinHt = 0;
-  std::optional<QPoint> FVl_CrtPt;  // the caret beside which the window stands
   QString FVl_VewMd;
   QString FVl_CurFd;
   int FVl_CurLv = 0;

@@ -1555,6 +1555,37 @@ TEST_F(ValueTest, TheCodeSearchHandsItsWordsAndScopeToTheSearchWindow) {
   vb::forms::Forms::Unload(QStringLiteral("Frm_Search"));
 }
 
+// With one tool window shown at a time, the search window that a code search opened is hidden when the definitions
+// window comes back; a hidden window is not the one in front, so the definitions window, moved, closed from its title
+// bar and opened again, opens where it was closed.
+TEST_F(ValueTest, AfterACodeSearchTheWindowOpensAgainWhereItWasClosed) {
+  Features::addForm(QStringLiteral("Frm_Search"));
+  frm_sys().set(store::SI::WinDs0, 0);
+  caret(QStringLiteral("Module1"), lineOf(kModule1, QStringLiteral("    Next i")));
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Value"), false);
+  ASSERT_TRUE(vb::forms::Forms::Find(QStringLiteral("Frm_Value")));
+  win().values().ListItems().Item(1).setSelected(true);
+  win().Set_Item(true);
+  win().FBt_Code_Click();
+  vb::forms::Form* search = vb::forms::Forms::Find(QStringLiteral("Frm_Search"));
+  ASSERT_TRUE(search);
+  search->Move(3000, 4500, 6000, 5000);
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Value"), false);
+  ASSERT_TRUE(vb::forms::Forms::Find(QStringLiteral("Frm_Search")));
+  ASSERT_FALSE(search->Visible());
+  win().Move(651 * 15, 120 * 15, 7000, 6000);
+  const int left = win().Left(), top = win().Top();
+  vb::forms::Forms::Unload(QStringLiteral("Frm_Value"), vb::forms::vbFormControlMenu);
+  ASSERT_FALSE(vb::forms::Forms::Find(QStringLiteral("Frm_Value")));
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Value"), false);
+  ASSERT_TRUE(vb::forms::Forms::Find(QStringLiteral("Frm_Value")));
+  EXPECT_EQ(win().Left(), left);
+  EXPECT_EQ(win().Top(), top);
+  EXPECT_FALSE(search->Visible());
+  vb::forms::Forms::Unload(QStringLiteral("Frm_Value"));
+  vb::forms::Forms::Unload(QStringLiteral("Frm_Search"));
+}
+
 // After a jump into another module, "update" and "back" are offered; back at the list's position neither is.
 TEST_F(ValueTest, UpdateAndBackAreOfferedOnceTheCaretLeavesTheListsPlace) {
   caret(QStringLiteral("Module1"), lineOf(kModule1, QStringLiteral("    Next i")));

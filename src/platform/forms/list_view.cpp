@@ -612,12 +612,22 @@ void ListView::setCheckboxes(bool v) {
 }
 void ListView::setGridLines(bool v) {
   gridLines_ = v;
-  // With the item rule in place the selected row must name its colours too, or its text is drawn unreadable.
-  view_->setStyleSheet(v ? QStringLiteral("QTreeView::item{border-bottom:1px solid #d0d0d0;"
-                                          "border-right:1px solid #d0d0d0;}"
-                                          "QTreeView::item:selected{background:palette(highlight);"
-                                          "color:palette(highlighted-text);}")
-                         : QString());
+  applyGridStyle();
+}
+void ListView::setBackColor(qint64 c) {
+  Control::setBackColor(c);
+  applyGridStyle();
+}
+void ListView::applyGridStyle() {
+  // A style sheet on the view takes the place of its palette: the grid's rule names the list's back colour, and the
+  // selected row its colours, or the list is drawn in the style's grey and the selected text unreadable.
+  view_->setStyleSheet(gridLines_ ? QStringLiteral("QTreeView{background-color:%1;}"
+                                                   "QTreeView::item{border-bottom:1px solid #d0d0d0;"
+                                                   "border-right:1px solid #d0d0d0;}"
+                                                   "QTreeView::item:selected{background:palette(highlight);"
+                                                   "color:palette(highlighted-text);}")
+                                        .arg(toQColor(BackColor()).name())
+                                  : QString());
 }
 void ListView::setMultiSelect(bool v) {
   multiSelect_ = v;

@@ -204,6 +204,7 @@ class ListView : public Control {
       std::function<bool(QPainter&, const QRect&, int column, const QString& text, bool pressed)>;
   void setHeaderPainter(HeaderPainter p);
   void setForeColor(qint64 c) override;
+  void setBackColor(qint64 c) override;
 
   QTreeView* view() const { return view_; }
   QAbstractItemModel* model() const;
@@ -241,6 +242,7 @@ class ListView : public Control {
   friend class ListHeader;
   QString sortText(const ListItem& i) const;
   void sortNow();
+  void applyGridStyle();
   // A sorted list puts items in order before anyone reads positions, and once control returns to the event loop.
   void markUnsorted();
   void ensureSorted() const;

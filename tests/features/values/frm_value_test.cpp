@@ -1611,6 +1611,36 @@ TEST_F(ValueTest, UpdateAndBackAreOfferedOnceTheCaretLeavesTheListsPlace) {
   EXPECT_FALSE(back->Enabled());
 }
 
+// With grid lines on (as set up), both lists are painted in their own back colours: the normal list and the detail
+// white, the selection list pale yellow. The colour is read below the last row in a picture of the window.
+TEST_F(ValueTest, ListsWithGridLinesArePaintedInTheirBackColours) {
+  ASSERT_EQ(Mod_SysInf::SysInf.get(store::SI::VGLin), 1);
+  caret(QStringLiteral("Module1"), lineOf(kModule1, QStringLiteral("    Next i")));
+  win().Show();
+  win().Move(0, 0, 10710, 12000);
+  win().Get_Inform();
+  ASSERT_TRUE(win().values().GridLines());
+  ASSERT_TRUE(win().items().GridLines());
+  // The colour of the list's empty space below its last row, as the window shows it.
+  auto emptySpace = [&](ListView& l) {
+    QWidget* viewport = l.view()->viewport();
+    int below = 0;
+    if (const int rows = l.model()->rowCount(); rows > 0)
+      below = l.view()->visualRect(l.model()->index(rows - 1, 0)).bottom() + 1;
+    const QPoint at(viewport->width() / 2, (below + viewport->height()) / 2);
+    EXPECT_LT(below + 4, viewport->height()) << l.Name().toStdString();
+    const QImage shot = win().window()->grab().toImage();
+    return QColor(shot.pixel(viewport->mapTo(win().window(), at))).name();
+  };
+  const auto rgb = [](qint64 c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)).name(); };
+  EXPECT_EQ(emptySpace(win().values()), rgb(Mod_SysInf::SysInf.get(store::SI::BkcVal)));
+  EXPECT_EQ(emptySpace(win().items()), rgb(Mod_SysInf::SysInf.get(store::SI::BkcVDt)));
+  EXPECT_EQ(rgb(Mod_SysInf::SysInf.get(store::SI::BkcVal)), QColor(255, 255, 255).name());
+  win().filter().setText(QStringLiteral("co"));
+  ASSERT_EQ(Mod_Value::MMn_VlDtl.SelOn, 1);
+  EXPECT_EQ(emptySpace(win().values()), QColor(255, 255, 208).name());
+}
+
 TEST_F(ValueTest, SelectionStringListsTheWholeProject) {
   caret(QStringLiteral("Module1"), lineOf(kModule1, QStringLiteral("    Next i")));
   win().Get_Inform();

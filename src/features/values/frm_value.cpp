@@ -8,6 +8,7 @@
 #include "core/hooks/hook_links.h"
 #include "core/hooks/hook_state.h"
 #include "core/hooks/list_copy.h"
+#include "core/hooks/word_at_caret.h"
 #include "core/services/error_routine.h"
 #include "core/services/mod_main.h"
 #include "core/services/mod_service.h"
@@ -90,9 +91,33 @@ std::optional<QString> lineOf(const QString& module, int line) {
 // The word at the caret as the code writes it, from what the word finder left: the qualifier written in front of
 // it, a "." alone for a member of a With block (whose target the finder put in as qualifier), and the
 // type-declaration character behind it.
+// The finder keeps only the name right before the word; names joined to it by further points in front (as in
+// "loc.inner.Message") belong to the written word too.
 QString writtenCaretWord() {
   using namespace Mod_Post;
-  const QString front = MPs_SelQl.isEmpty() ? QString() : MPs_SelWt ? QStringLiteral(".") : MPs_SelQl + u'.';
+  QString qualifier = MPs_SelQl;
+  if (!qualifier.isEmpty() && !MPs_SelWt) {
+    const QString line = lineOf(MPs_SelMd, MPs_SelCl).value_or(QString());
+    const QString written = qualifier + u'.' + MPs_SelWd;
+    const int caret = Sel_Chr_Pos(line, MPs_SelBc) - 1;
+    // The written qualified word that holds the caret (or ends right before it).
+    qsizetype at = -1;
+    for (qsizetype i = line.indexOf(written); i >= 0; i = line.indexOf(written, i + 1))
+      if (i <= caret && caret <= i + written.size()) {
+        at = i;
+        break;
+      }
+    while (at > 1 && line.at(at - 1) == u'.') {
+      qsizetype from = at - 1;
+      while (from > 0 && line.at(from - 1) != u' ' && line.at(from - 1) != u'(' && line.at(from - 1) != u'.' &&
+             line.at(from - 1) != u',')
+        --from;
+      if (from == at - 1) break;
+      qualifier = line.mid(from, at - 1 - from) + u'.' + qualifier;
+      at = from;
+    }
+  }
+  const QString front = qualifier.isEmpty() ? QString() : MPs_SelWt ? QStringLiteral(".") : qualifier + u'.';
   return front + MPs_SelWd + MPs_SelSf;
 }
 

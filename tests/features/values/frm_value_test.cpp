@@ -551,6 +551,46 @@ TEST_F(ValueTest, CaretWordOfAWithMemberOrWithATypeCharacterSelectsItsRow) {
 // A build started by an option button uses the caret word as the last refresh left it, already split from its
 // record's name: "p.Age" then names the member alone, which no definition has, so the first row is shown and the
 // options stay as clicked.
+namespace {
+
+// A record inside a record: a member named through two points.
+class NestedRecordValueTest : public ValueTest {
+ public:
+  const QStringList lines = {
+      QStringLiteral("Option Explicit"),
+      QStringLiteral("Public Type Inner"),
+      QStringLiteral("    Message As String"),
+      QStringLiteral("End Type"),
+      QStringLiteral("Public Type Outer"),
+      QStringLiteral("    inner As Inner"),
+      QStringLiteral("End Type"),
+      QStringLiteral("Public Sub Main()"),
+      QStringLiteral("    Dim a As Long, loc As Outer"),
+      QStringLiteral("    Debug.Print a, loc.inner.Message"),
+      QStringLiteral("End Sub"),
+  };
+  void SetUp() override {
+    start();
+    vbe_ = testproject::make({{QStringLiteral("Module1"), 1, lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")}});
+    Mod_Main::MMn_VBEOb = vbe_.get();
+    ASSERT_TRUE(Mod_Ref::Get_Pgm_Inf(false));
+  }
+};
+
+}  // namespace
+
+// The caret on the last name of "loc.inner.Message": the word's qualifier is everything before its first point, so
+// the local record "loc" is the definition found and its row is selected.
+TEST_F(NestedRecordValueTest, ACaretWordWithTwoPointsFindsTheVariableBeforeTheFirstPoint) {
+  const QString line = QStringLiteral("    Debug.Print a, loc.inner.Message");
+  const int column = int(line.indexOf(QStringLiteral("Message"))) + 3;
+  caret(QStringLiteral("Module1"), lineOf(lines, line), column);
+  win().Get_Inform();
+  ASSERT_GT(win().values().ListItems().Count(), 1);
+  EXPECT_NE(win().values().ListItems().Item(1).Text(), QStringLiteral(" loc"));
+  EXPECT_EQ(selected(win().values()), QStringLiteral(" loc"));
+}
+
 TEST_F(ValueTest, AnOptionClickAfterARecordsMemberLooksUpTheMemberAlone) {
   caret(QStringLiteral("Module1"), lineOf(kModule1, QStringLiteral("        cnt = cnt + p.Age + MAX")), 23);  // on Age
   win().Show();

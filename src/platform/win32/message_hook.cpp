@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
@@ -227,6 +228,13 @@ bool propagated(QObject* watched, const Seen& now) {
   return s.event == now.event && s.receiver && registeredFor(watched) == registeredFor(s.receiver);
 }
 
+// A hook that runs a loop of its own (a modal dialog shown by a key or a click) sees other input meanwhile. Once it
+// has returned, the event it was called for is the one seen again: that event going on to the parent widgets is
+// not new input, and is not hooked a second time.
+auto seenAgainOnReturn(const Seen& now) {
+  return qScopeGuard([now] { st().seen = now; });
+}
+
 WPARAM mouseKeys(Qt::MouseButtons b, Qt::KeyboardModifiers mods) {
   WPARAM k = 0;
   if (b & Qt::LeftButton) k |= MK_LBUTTON;
@@ -353,22 +361,24 @@ bool onKey(QObject* watched, QKeyEvent* ke) {
     return false;
   }
   s.seen = now;
+  const auto seenAgain = seenAgainOnReturn(now);
   const HWND h = registeredFor(watched);
   const int vk = keyOf(ke);
 
   if (ke->type() == QEvent::ShortcutOverride) {
     // The window system's hook sees a key before any shortcut acts on it, so the press is hooked here already.
-    s.pending = PendingPress{};
-    s.pending.active = true;
-    s.pending.key = ke->key();
-    s.pending.autoRepeat = ke->isAutoRepeat();
-    s.pending.text = ke->text();
+    PendingPress p;
+    p.active = true;
+    p.key = ke->key();
+    p.autoRepeat = ke->isAutoRepeat();
+    p.text = ke->text();
     if (h) {
-      s.pending.eaten = hookKeyPress(h, ke, s.pending.keptText);
+      p.eaten = hookKeyPress(h, ke, p.keptText);
     } else {
       if (vk) InputState::setKeyDown(stateKey(MSG{0, WM_KEYDOWN, vk, keyBits(vk, ke), 0, {}}), true);
-      s.pending.keptText = ke->text();
+      p.keptText = ke->text();
     }
+    s.pending = p;  // whatever keys a loop run by the hook saw, the press that follows is this key's
     if (s.pending.eaten) {
       ke->accept();  // no shortcut fires, and the key press that follows is eaten as well
       return true;
@@ -501,6 +511,7 @@ bool onMouse(QObject* watched, QMouseEvent* me) {
     return false;
   }
   s.seen = now;
+  const auto seenAgain = seenAgainOnReturn(now);
   const UINT msg = buttonMessage(me->type(), me->button());
   if (msg == WM_NULL) return false;
   syncModifiers(me->modifiers());
@@ -535,6 +546,7 @@ bool onWheel(QObject* watched, QWheelEvent* we) {
     return false;
   }
   s.seen = now;
+  const auto seenAgain = seenAgainOnReturn(now);
   const HWND h = registeredFor(watched);
   syncModifiers(we->modifiers());
   if (!h) return false;

@@ -445,6 +445,40 @@ TEST_F(MessageHookTest, TheHookAndTimersRunInsideAModalLoop) {
   EXPECT_EQ(ticks, 2);
 }
 
+// A hook procedure that runs a loop of its own (a dialog opened by a key or a click, into which the user types) sees
+// the dialog's input meanwhile. The key or the click that opened the dialog, going on to the parent widgets once the
+// procedure has returned, is still that one input: it reaches the hook once.
+TEST_F(MessageHookTest, TheInputThatOpenedADialogReachesTheHookOnceWhateverWasTypedInTheDialog) {
+  QLineEdit dialog;
+  WindowRegistry::instance().registerWidget(&dialog, "#32770");
+  struct Case {
+    const char* name;
+    std::function<void()> input;
+    const char* opener;
+  };
+  const Case cases[] = {
+      {"a key let go in the code",
+       [&] { sendKey(editor_, QEvent::KeyRelease, Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier, "", false); },
+       "KU73"},
+      {"a button pressed on a plain widget",
+       [&] { sendMouse(plain_, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {3, 3}, 20); }, "LD"},
+  };
+  for (const Case& c : cases) {
+    seen_.clear();
+    bool inDialog = false;
+    onMessage_ = [&](MSG& m) {
+      if (inDialog || describe(m) != QLatin1String(c.opener)) return;
+      inDialog = true;
+      QTest::keyClick(&dialog, Qt::Key_Escape);
+      inDialog = false;
+    };
+    c.input();
+    onMessage_ = nullptr;
+    EXPECT_EQ(seen_.count(QLatin1String(c.opener)), 1) << c.name << ": " << seen_.join(' ').toStdString();
+    EXPECT_TRUE(seen_.contains(QStringLiteral("KU27"))) << c.name << ": " << seen_.join(' ').toStdString();
+  }
+}
+
 TEST_F(MessageHookTest, KeybdEventTypesIntoTheFocusWindow) {
   EXPECT_EQ(GetFocus(), hEditor_) << "the focus window follows the keyboard focus";
   WindowRegistry::instance().setCaret(hEditor_, QPoint(18, 48));

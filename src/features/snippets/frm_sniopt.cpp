@@ -39,16 +39,25 @@ Frm_SniOpt::Frm_SniOpt() : Form(QStringLiteral("Frm_SniOpt")) {
     l.Move(x, y);
     return l;
   };
+  // Both names are inputs to fill in: they have the window background of an entry box, not the dialog's face.
+  const auto input = [this](const char* name, int x, int width) {
+    auto& box = add<TextBox>(QLatin1String(name));
+    box.setBackColor(kSystemColour | 5);  // COLOR_WINDOW
+    box.Move(x, 330, width, 315);
+  };
   label("FLb_UsrNm", "ユーザ名", 120, 90);
-  add<TextBox>(QStringLiteral("FTx_UsrNm")).Move(120, 330, 3300, 315);
+  input("FTx_UsrNm", 120, 3300);
   label("FLb_CamNm", "会社名", 3600, 90);
-  add<TextBox>(QStringLiteral("FTx_CamNm")).Move(3600, 330, 3540, 315);
+  input("FTx_CamNm", 3600, 3540);
   label("FLb_FldPX", "スニペットフォルダ", 120, 780);
   auto& path = add<Label>(QStringLiteral("FLb_FldPt"));
   path.setBackColor(0xC0FFFF);  // RGB(255, 255, 192)
   path.setBorderStyle(1);
   path.setTag(QStringLiteral("NR"));
   path.Move(120, 1020, 3000, 285);
+  // The folder is chosen, never typed: a click on its box opens the folder choice, as its button does, so that what
+  // is typed next goes there and not into the name box that still has the keyboard.
+  path.Click.connect([this] { boundary("FLb_FldPt_Click", [this] { FBt_Foldr_Click(); }); });
   auto& check = add<CheckBox>(QStringLiteral("FCk_RevId"));
   check.setCaption(QStringLiteral("OUTSIDE構文のインデントを補正"));
   check.Move(120, 1500, 3300, 285);

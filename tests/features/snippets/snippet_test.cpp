@@ -1426,6 +1426,31 @@ TEST_F(PickerTest, TheOptionsDialogTakesOnlyAFolderWithSnippets) {
   win32::ModalLoop::setRunner({});
 }
 
+// Both names are required, and both boxes read as inputs to fill in: each has an entry box's white background, in
+// the window in front and behind, never the grey face of the dialog around it that reads as a disabled box.
+TEST_F(PickerTest, BothNameBoxesOfTheOptionsDialogReadAsInputs) {
+  QStringList looks;
+  dialogAnswer = [&](vb::forms::Form& f) {
+    const QColor face = f.window()->palette().color(QPalette::Window);
+    for (const char* name : {"FTx_UsrNm", "FTx_CamNm"}) {
+      auto* box = f.find<vb::forms::TextBox>(QLatin1String(name));
+      if (!box) {
+        looks << QStringLiteral("%1 missing").arg(QLatin1String(name));
+        continue;
+      }
+      for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        const QColor base = box->widget()->palette().color(group, QPalette::Base);
+        if (!box->Enabled() || base != QColor(Qt::white) || base == face)
+          looks << QStringLiteral("%1: %2 on a %3 dialog").arg(QLatin1String(name), base.name(), face.name());
+      }
+    }
+    Forms::Unload(f);
+  };
+  openPicker();
+  EXPECT_EQ(dialogs, QStringList{QStringLiteral("Frm_SniOpt")});
+  EXPECT_TRUE(looks.isEmpty()) << looks.join(u'\n').toStdString();
+}
+
 // The options dialog asked for at the first use shows its lowest row (the check box and both buttons) whole, also
 // under a window manager whose title bar is taller than the one the dialog's height counts.
 TEST_F(PickerTest, TheOptionsDialogShowsItsLowestRowWhole) {

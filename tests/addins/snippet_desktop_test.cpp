@@ -1,0 +1,297 @@
+// The snippet options and the snippet keys of both editions, with the built add-in in the host, on a desktop framed by
+// a window manager and driven by input that the X server makes as a user's hand does: clicks where the pointer is,
+// keys typed into whatever window has the keyboard, chords with their modifiers held down around the key.
+#include "host_fixture.h"
+#include "support/x_input.h"
+
+#include "host/ide/code_editor.h"
+#include "host/ide/host_window.h"
+#include "platform/forms/basic_controls.h"
+#include "platform/forms/form.h"
+#include "platform/forms/tree_view.h"
+#include "platform/vbe/vb_component.h"
+#include "platform/vbe/vb_project.h"
+#include "platform/win32/timers.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+QString morvane() { return QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + QStringLiteral("/Morvane"); }
+
+QByteArray readFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// Waits as a modal dialog's own loop does, in an event loop of its own, until `done` or `ms` have passed. (QTest's
+// waits would delete at once the windows unloaded in the event that is still being delivered to them: the picker
+// unloaded in its own activation by the options dialog it asks for.)
+bool waitInOwnLoop(const std::function<bool()>& done, int ms) {
+  QElapsedTimer waited;
+  waited.start();
+  while (!done() && waited.elapsed() < ms) {
+    QEventLoop loop;
+    QTimer::singleShot(10, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  return done();
+}
+
+bool shownOnScreen(vb::forms::Form* f) {
+  return f && f->Visible() && f->window()->windowHandle() && f->window()->windowHandle()->isExposed();
+}
+
+#ifdef VYX_HAVE_XCB
+// The middle of a control on the screen.
+QPoint middleOf(vb::forms::Control& c) { return c.widget()->mapToGlobal(c.widget()->rect().center()); }
+
+// Text typed key by key, as a hand types it. Only what one key makes without a modifier: lower-case letters,
+// digits, "/", "-" and ".".
+bool typeText(const QString& text) {
+  for (const QChar c : text)
+    if (!vyxtest::desktop::typeKeys({uint32_t(c.unicode())})) return false;
+  return true;
+}
+#endif
+
+// The add-in's snippet keys and dialogs of one edition, with the sample project's code window clicked into.
+class SnippetDesktopTest : public addintest::HostTest {
+ protected:
+  SnippetDesktopTest(host::Flavour flavour, const char* library) : HostTest(flavour), library_(library) {}
+  void SetUp() override {
+    // The folder that offers the snippet commands.
+    QDir().mkpath(morvane() + QStringLiteral("/Velmora2"));
+    HostTest::SetUp();
+  }
+  void TearDown() override {
+    if (auto* p = vb::forms::Forms::Find(QStringLiteral("Frm_Snippet"))) vb::forms::Forms::Unload(*p);
+    if (addin && window) window->addIns().disconnect(addin);
+    HostTest::TearDown();
+    QDir(morvane() + QStringLiteral("/Velmora2")).removeRecursively();
+  }
+  // The add-in connected and the module's code window clicked into through the X server; false when either fails.
+  bool connectAndClickIntoCode(const QString& module) {
+    addin = window->addIns().add(QString::fromLatin1(library_));
+    if (!addin || !window->addIns().connect(addin, vbe::ext_cm_Startup)) return false;
+    vbe::VBComponent* comp = window->project()->VBComponents().Item(module);
+    editor = window->showCode(comp)->editor();
+    win32::TimerEngine::advance(1100);  // the Access edition's hook check puts the hook in place
+    editor->window()->activateWindow();
+    if (!QTest::qWaitForWindowActive(editor->window())) return false;
+#ifdef VYX_HAVE_XCB
+    if (!vyxtest::desktop::clickAt(editor->viewport()->mapToGlobal(QPoint(40, 30)))) return false;
+#endif
+    QTest::qWait(300);
+    win32::TimerEngine::advance(1100);  // the first click analysed the project; the hook is back on its next check
+    QCoreApplication::processEvents();
+    return true;
+  }
+  // Waits for the snippet window to show with its list filled, letting the events and timers run.
+  vb::forms::Form* waitForSnippetWindow(int ms) {
+    vb::forms::Form* found = nullptr;
+    waitInOwnLoop([&] {
+      found = vb::forms::Forms::Find(QStringLiteral("Frm_Snippet"));
+      return shownOnScreen(found);
+    }, ms);
+    return shownOnScreen(found) ? found : nullptr;
+  }
+
+  vbe::AddIn* addin = nullptr;
+  host::CodeEditor* editor = nullptr;
+
+ private:
+  const char* library_;
+};
+
+class AcsSnippetDesktopTest : public SnippetDesktopTest {
+ protected:
+  AcsSnippetDesktopTest() : SnippetDesktopTest(host::Flavour::Access, VYX_ADDIN_ACS) {}
+};
+
+class Vb6SnippetDesktopTest : public SnippetDesktopTest {
+ protected:
+  Vb6SnippetDesktopTest() : SnippetDesktopTest(host::Flavour::Vb6, VYX_ADDIN_VB6) {}
+};
+
+// The first Ctrl+K with no snippet options asks for them. The name boxes are filled by clicking into them and typing;
+// a click on the yellow folder box, which cannot be typed into, opens the folder choice, so the path typed next goes
+// there and becomes the folder, and the user name stays as typed. "登録" clicked then stores the options, and the
+// picker opens at the caret with the folder's first level.
+TEST_F(AcsSnippetDesktopTest, TheFolderBoxClickedOpensTheFolderChoiceAndRegisteringOpensThePicker) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  // A snippet folder whose path a hand types without Shift.
+  const QString folder = QDir::tempPath() + QStringLiteral("/vyxsnippets") +
+                         QString::number(QCoreApplication::applicationPid());
+  if (folder.contains(QRegularExpression(QStringLiteral("[^a-z0-9/.-]")))) GTEST_SKIP() << "temporary folder " << folder.toStdString();
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const auto removeFolder = qScopeGuard([&] { QDir(folder).removeRecursively(); });
+  ASSERT_TRUE(writeFile(folder + QStringLiteral("/Loop.snippet"),
+                        "<CodeSnippet><Header><Title>Loop</Title></Header><Code><![CDATA[Do\r\nLoop\r\n]]></Code>"
+                        "</CodeSnippet>"));
+  const QString options = morvane() + QStringLiteral("/VyxAcs/DA-Snp.txt");
+  ASSERT_TRUE(QDir().mkpath(morvane() + QStringLiteral("/VyxAcs")));
+  ASSERT_TRUE(writeFile(options, "\t\t\t\r\n"));
+  ASSERT_TRUE(connectAndClickIntoCode(QStringLiteral("modCommon")));
+
+  QStringList faults;
+  int dialogs = 0;
+  QString userAfterChoice, folderAfterChoice;
+  win32::ModalLoop::Runner runner;
+  runner = [&](const win32::ModalRequest& r) -> QVariant {
+    shown << r.kind + QLatin1Char(':') + r.caption + QLatin1Char(':') + r.text;
+    QPointer<vb::forms::Form> dialog =
+        qobject_cast<vb::forms::Form*>(r.detail.value(QStringLiteral("form")).value<QObject*>());
+    if (!dialog || dialog->Name() != QLatin1String("Frm_SniOpt")) return QVariant(1);
+    if (++dialogs > 1) {
+      faults << QStringLiteral("the options asked for again");
+      vb::forms::Forms::Unload(*dialog);
+      return QVariant();
+    }
+    if (!waitInOwnLoop([&] { return shownOnScreen(dialog) && dialog->window()->isActiveWindow(); }, 5000)) {
+      faults << QStringLiteral("the options dialog never took the keyboard");
+      return QVariant();
+    }
+    auto* user = dialog->find<vb::forms::TextBox>(QStringLiteral("FTx_UsrNm"));
+    auto* company = dialog->find<vb::forms::TextBox>(QStringLiteral("FTx_CamNm"));
+    auto* box = dialog->find<vb::forms::Label>(QStringLiteral("FLb_FldPt"));
+    auto* setup = dialog->find<vb::forms::CommandButton>(QStringLiteral("FBt_Setup"));
+    if (!user || !company || !box || !setup) {
+      faults << QStringLiteral("a control of the options dialog is missing");
+      return QVariant();
+    }
+    // The folder: the yellow box clicked, then the path typed and Return, as the user does. The folder choice is the
+    // system's own dialog here; the path is typed once it has the keyboard, or after three seconds wherever the keys
+    // go then.
+    win32::ModalLoop::setRunner({});
+    QElapsedTimer sinceClick;
+    bool typed = false;
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+      const bool choosing = qobject_cast<QFileDialog*>(QApplication::activeWindow()) != nullptr;
+      if (typed || (!choosing && sinceClick.elapsed() < 3000)) return;
+      typed = true;
+      waitInOwnLoop([] { return false; }, 300);
+      typeText(folder);
+      vyxtest::desktop::typeKeys({0xff0d /* Return */});
+    });
+    typist.start(100);
+    sinceClick.start();
+    vyxtest::desktop::clickAt(middleOf(*box));
+    waitInOwnLoop([&] { return typed && !qobject_cast<QFileDialog*>(QApplication::activeWindow()); }, 8000);
+    typist.stop();
+    win32::ModalLoop::setRunner(runner);
+    waitInOwnLoop([] { return false; }, 300);
+    userAfterChoice = user->Text();
+    folderAfterChoice = box->Caption();
+    // The names, each box clicked into and typed; then "登録".
+    vyxtest::desktop::clickAt(middleOf(*user));
+    waitInOwnLoop([] { return false; }, 100);
+    vyxtest::desktop::pressChord({0xffe3 /* Control_L */, 'a'});
+    typeText(QStringLiteral("sato"));
+    vyxtest::desktop::clickAt(middleOf(*company));
+    waitInOwnLoop([] { return false; }, 100);
+    typeText(QStringLiteral("acme"));
+    waitInOwnLoop([] { return false; }, 200);
+    vyxtest::desktop::clickAt(middleOf(*setup));
+    if (!waitInOwnLoop([&] { return !dialog || !dialog->Visible(); }, 5000)) {
+      faults << QStringLiteral("登録 left the dialog open");
+      if (dialog) vb::forms::Forms::Unload(*dialog);
+    }
+    return QVariant();
+  };
+  win32::ModalLoop::setRunner(runner);
+
+  ASSERT_TRUE(vyxtest::desktop::pressChord({0xffe3 /* Control_L */, 'k'}));
+  ASSERT_TRUE(waitInOwnLoop([&] { return dialogs > 0; }, 5000)) << shown.join(u'\n').toStdString();
+  vb::forms::Form* picker = waitForSnippetWindow(5000);
+
+  EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+  EXPECT_EQ(folderAfterChoice, folder);
+  EXPECT_EQ(userAfterChoice, QString()) << "the typed path landed in the user name";
+  EXPECT_EQ(readFile(options), (QStringLiteral("sato\tacme\t") + folder + QStringLiteral("\t0\r\n")).toLocal8Bit());
+  ASSERT_TRUE(picker) << "no picker after 登録:\n" << shown.join(u'\n').toStdString();
+  auto* list = picker->find<vb::forms::TreeView>(QStringLiteral("FTv_List"));
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->Nodes().Count(), 1);
+  EXPECT_EQ(list->Nodes().Item(1).Text(), QStringLiteral("Loop"));
+#endif
+}
+
+// Ctrl+Shift+I asks for the options of the VB6 edition's snippet assistant. "登録" clicked stores them and closes the
+// dialog for good: the dialog does not come back, and the Ctrl+K typed next opens the assistant.
+TEST_F(Vb6SnippetDesktopTest, RegisteredOptionsCloseTheDialogAndCtrlKOpensTheAssistant) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  const QString folder = QStringLiteral(VYX_SOURCE_DIR "/samples/snippets");  // holds the assistant's index
+  const QString options = morvane() + QStringLiteral("/VyxVB6/DA-Snp.txt");
+  ASSERT_TRUE(QDir().mkpath(morvane() + QStringLiteral("/VyxVB6")));
+  ASSERT_TRUE(writeFile(options, ("Sato\tACME\t" + folder + "\t0\r\n").toLocal8Bit()));
+  ASSERT_TRUE(connectAndClickIntoCode(QStringLiteral("modMain")));
+
+  QStringList faults;
+  int dialogs = 0;
+  win32::ModalLoop::setRunner([&](const win32::ModalRequest& r) -> QVariant {
+    shown << r.kind + QLatin1Char(':') + r.caption + QLatin1Char(':') + r.text;
+    QPointer<vb::forms::Form> dialog =
+        qobject_cast<vb::forms::Form*>(r.detail.value(QStringLiteral("form")).value<QObject*>());
+    if (!dialog || dialog->Name() != QLatin1String("Frm_SniOpt")) return QVariant(1);
+    if (++dialogs > 1) {
+      faults << QStringLiteral("the options dialog opened again (%1)").arg(dialogs);
+      vb::forms::Forms::Unload(*dialog);
+      return QVariant();
+    }
+    if (!waitInOwnLoop([&] { return shownOnScreen(dialog) && dialog->window()->isActiveWindow(); }, 5000)) {
+      faults << QStringLiteral("the options dialog never took the keyboard");
+      return QVariant();
+    }
+    auto* setup = dialog->find<vb::forms::CommandButton>(QStringLiteral("FBt_Setup"));
+    if (!setup) return QVariant();
+    vyxtest::desktop::clickAt(middleOf(*setup));
+    if (!waitInOwnLoop([&] { return !dialog || !dialog->Visible(); }, 5000)) faults << QStringLiteral("登録 left it open");
+    return QVariant();
+  });
+
+  ASSERT_TRUE(vyxtest::desktop::pressChord({0xffe3 /* Control_L */, 0xffe1 /* Shift_L */, 'i'}));
+  ASSERT_TRUE(waitInOwnLoop([&] { return dialogs > 0; }, 5000)) << shown.join(u'\n').toStdString();
+  waitInOwnLoop([] { return false; }, 1500);  // time for a dialog that comes back
+  EXPECT_EQ(dialogs, 1) << shown.join(u'\n').toStdString();
+
+  editor->window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(editor->window()));
+  ASSERT_TRUE(vyxtest::desktop::pressChord({0xffe3 /* Control_L */, 'k'}));
+  vb::forms::Form* assistant = waitForSnippetWindow(5000);
+  EXPECT_TRUE(assistant) << shown.join(u'\n').toStdString();
+  EXPECT_EQ(dialogs, 1) << shown.join(u'\n').toStdString();
+  EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+#endif
+}
+
+}  // namespace

@@ -771,8 +771,9 @@ bool Frm_Report::Opn_New_Doc() {
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   const QString name = Mod_Ref::MRf_PrjNm + u'-' + (FVl_FmtNm.isEmpty() ? QStringLiteral("ドキュメント") : FVl_FmtNm) +
                        QStringLiteral(".docx");
+  // Titled as the dialog of the format-definition document is, its brackets paired.
   QString chosen = Mod_ApiDf::Dsp_Fil_Dlg(2, this, QStringLiteral("Word 文書 (*.docx)|*.docx"), folder,
-                                          Mod_Main::MMn_ProNm + QStringLiteral(" - 対象ドキュメント(Word文書)の保存]"),
+                                          Mod_Main::MMn_ProNm + QStringLiteral(" - [対象ドキュメント(Word文書)の保存]"),
                                           name);
   if (chosen.isEmpty()) return false;
   if (QFileInfo(chosen).suffix().isEmpty()) chosen += QStringLiteral(".docx");

@@ -699,6 +699,38 @@ TEST_F(ReportTest, RefreshWithoutAPaneACodeWindowOrAProjectIsQuiet) {
   EXPECT_TRUE(vb::forms::Forms::Find(QStringLiteral("Frm_Report")));
 }
 
+// Each file dialog of the window is titled with the edition's name and what is chosen there. The dialog that names a
+// new document to write is titled like the dialog of the format-definition document, its brackets paired.
+TEST_F(ReportTest, TheFileDialogsAreTitledByWhatIsChosenThere) {
+  caret("Module1", 9);
+  refresh();
+  choose(1);
+  QStringList titles;
+  win32::ModalLoop::setRunner([&](const win32::ModalRequest& r) -> QVariant {
+    if (r.kind == u"OpenFile" || r.kind == u"SaveFile") titles << r.kind + u':' + r.caption;
+    return QVariant();  // cancelled
+  });
+  struct Case {
+    const char* button;
+    int index;
+    int answer;  // to a question asked first
+    QString title;
+  };
+  const QString edition = Mod_Main::MMn_ProNm;
+  const Case cases[] = {
+      {"FBt_TplRf", -1, 1, QStringLiteral("OpenFile:") + edition + QStringLiteral(" - [書式定義ドキュメント(Word文書)の選択]")},
+      {"FBt_OpenDc", 0, 1, QStringLiteral("OpenFile:") + edition + QStringLiteral(" - 対象ドキュメント(Word文書)の選択]")},
+      {"FBt_OpenDc", 1, 6, QStringLiteral("SaveFile:") + edition + QStringLiteral(" - [対象ドキュメント(Word文書)の保存]")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.button) + "(" + std::to_string(c.index) + ")");
+    titles.clear();
+    answers = {c.answer};
+    click(c.button, c.index);
+    EXPECT_EQ(titles, QStringList{c.title});
+  }
+}
+
 // Choosing the target through either button leaves the first status panel empty once the document is chosen.
 TEST_F(ReportTest, ChoosingATargetLeavesTheFirstStatusPanelEmpty) {
   caret("Module1", 9);

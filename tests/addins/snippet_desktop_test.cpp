@@ -88,6 +88,9 @@ class SnippetDesktopTest : public addintest::HostTest {
   }
   void TearDown() override {
     if (auto* p = vb::forms::Forms::Find(QStringLiteral("Frm_Snippet"))) vb::forms::Forms::Unload(*p);
+    // The window manager's answers to the windows closed here are taken before the windows go.
+    waitInOwnLoop([] { return false; }, 300);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (addin && window) window->addIns().disconnect(addin);
     HostTest::TearDown();
     QDir(morvane() + QStringLiteral("/Velmora2")).removeRecursively();

@@ -589,19 +589,6 @@ TEST_F(AcsFirstUseTest, CtrlShiftWithTheSnippetKeysAsksForTheOptionsFirstThoughT
   }
 }
 
-// Waits as a modal dialog's own loop does, in an event loop of its own, until `done` or `ms` have passed. QTest's
-// waits would also delete at once the windows unloaded in the window-system event the dialog was opened from (the
-// picker, unloaded in its own activation) while that event is still being delivered to them.
-bool waitInModalLoop(const std::function<bool()>& done, int ms) {
-  QElapsedTimer waited;
-  waited.start();
-  while (!done() && waited.elapsed() < ms) {
-    QEventLoop loop;
-    QTimer::singleShot(10, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return done();
-}
 
 // Ctrl+Shift+K typed through the X server ten times in a row, each time followed by Esc twice: the options dialog
 // asked for each time shows framed by the window manager, its frame centred over the IDE's main window, with its

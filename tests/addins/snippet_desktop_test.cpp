@@ -2,6 +2,7 @@
 // a window manager and driven by input that the X server makes as a user's hand does: clicks where the pointer is,
 // keys typed into whatever window has the keyboard, chords with their modifiers held down around the key.
 #include "host_fixture.h"
+#include "support/in_event_loop.h"
 #include "support/x_input.h"
 
 #include "host/ide/code_editor.h"
@@ -46,19 +47,6 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
   return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-// Waits as a modal dialog's own loop does, in an event loop of its own, until `done` or `ms` have passed. (QTest's
-// waits would delete at once the windows unloaded in the event that is still being delivered to them: the picker
-// unloaded in its own activation by the options dialog it asks for.)
-bool waitInOwnLoop(const std::function<bool()>& done, int ms) {
-  QElapsedTimer waited;
-  waited.start();
-  while (!done() && waited.elapsed() < ms) {
-    QEventLoop loop;
-    QTimer::singleShot(10, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return done();
-}
 
 bool shownOnScreen(vb::forms::Form* f) {
   return f && f->Visible() && f->window()->windowHandle() && f->window()->windowHandle()->isExposed();
@@ -89,7 +77,7 @@ class SnippetDesktopTest : public addintest::HostTest {
   void TearDown() override {
     if (auto* p = vb::forms::Forms::Find(QStringLiteral("Frm_Snippet"))) vb::forms::Forms::Unload(*p);
     // The window manager's answers to the windows closed here are taken before the windows go.
-    waitInOwnLoop([] { return false; }, 300);
+    waitInModalLoop([] { return false; }, 300);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (addin && window) window->addIns().disconnect(addin);
     HostTest::TearDown();
@@ -115,7 +103,7 @@ class SnippetDesktopTest : public addintest::HostTest {
   // Waits for the snippet window to show with its list filled, letting the events and timers run.
   vb::forms::Form* waitForSnippetWindow(int ms) {
     vb::forms::Form* found = nullptr;
-    waitInOwnLoop([&] {
+    waitInModalLoop([&] {
       found = vb::forms::Forms::Find(QStringLiteral("Frm_Snippet"));
       return shownOnScreen(found);
     }, ms);
@@ -176,7 +164,7 @@ TEST_F(AcsSnippetDesktopTest, TheFolderBoxClickedOpensTheFolderChoiceAndRegister
       vb::forms::Forms::Unload(*dialog);
       return QVariant();
     }
-    if (!waitInOwnLoop([&] { return shownOnScreen(dialog) && dialog->window()->isActiveWindow(); }, 5000)) {
+    if (!waitInModalLoop([&] { return shownOnScreen(dialog) && dialog->window()->isActiveWindow(); }, 5000)) {
       faults << QStringLiteral("the options dialog never took the keyboard");
       return QVariant();
     }
@@ -199,30 +187,30 @@ TEST_F(AcsSnippetDesktopTest, TheFolderBoxClickedOpensTheFolderChoiceAndRegister
       const bool choosing = qobject_cast<QFileDialog*>(QApplication::activeWindow()) != nullptr;
       if (typed || (!choosing && sinceClick.elapsed() < 3000)) return;
       typed = true;
-      waitInOwnLoop([] { return false; }, 300);
+      waitInModalLoop([] { return false; }, 300);
       typeText(folder);
       vyxtest::desktop::typeKeys({0xff0d /* Return */});
     });
     typist.start(100);
     sinceClick.start();
     vyxtest::desktop::clickAt(middleOf(*box));
-    waitInOwnLoop([&] { return typed && !qobject_cast<QFileDialog*>(QApplication::activeWindow()); }, 8000);
+    waitInModalLoop([&] { return typed && !qobject_cast<QFileDialog*>(QApplication::activeWindow()); }, 8000);
     typist.stop();
     win32::ModalLoop::setRunner(runner);
-    waitInOwnLoop([] { return false; }, 300);
+    waitInModalLoop([] { return false; }, 300);
     userAfterChoice = user->Text();
     folderAfterChoice = box->Caption();
     // The names, each box clicked into and typed; then "登録".
     vyxtest::desktop::clickAt(middleOf(*user));
-    waitInOwnLoop([] { return false; }, 100);
+    waitInModalLoop([] { return false; }, 100);
     vyxtest::desktop::pressChord({0xffe3 /* Control_L */, 'a'});
     typeText(QStringLiteral("sato"));
     vyxtest::desktop::clickAt(middleOf(*company));
-    waitInOwnLoop([] { return false; }, 100);
+    waitInModalLoop([] { return false; }, 100);
     typeText(QStringLiteral("acme"));
-    waitInOwnLoop([] { return false; }, 200);
+    waitInModalLoop([] { return false; }, 200);
     vyxtest::desktop::clickAt(middleOf(*setup));
-    if (!waitInOwnLoop([&] { return !dialog || !dialog->Visible(); }, 5000)) {
+    if (!waitInModalLoop([&] { return !dialog || !dialog->Visible(); }, 5000)) {
       faults << QStringLiteral("登録 left the dialog open");
       if (dialog) vb::forms::Forms::Unload(*dialog);
     }
@@ -231,7 +219,7 @@ TEST_F(AcsSnippetDesktopTest, TheFolderBoxClickedOpensTheFolderChoiceAndRegister
   win32::ModalLoop::setRunner(runner);
 
   ASSERT_TRUE(vyxtest::desktop::pressChord({0xffe3 /* Control_L */, 'k'}));
-  ASSERT_TRUE(waitInOwnLoop([&] { return dialogs > 0; }, 5000)) << shown.join(u'\n').toStdString();
+  ASSERT_TRUE(waitInModalLoop([&] { return dialogs > 0; }, 5000)) << shown.join(u'\n').toStdString();
   vb::forms::Form* picker = waitForSnippetWindow(5000);
 
   EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
@@ -271,20 +259,20 @@ TEST_F(Vb6SnippetDesktopTest, RegisteredOptionsCloseTheDialogAndCtrlKOpensTheAss
       vb::forms::Forms::Unload(*dialog);
       return QVariant();
     }
-    if (!waitInOwnLoop([&] { return shownOnScreen(dialog) && dialog->window()->isActiveWindow(); }, 5000)) {
+    if (!waitInModalLoop([&] { return shownOnScreen(dialog) && dialog->window()->isActiveWindow(); }, 5000)) {
       faults << QStringLiteral("the options dialog never took the keyboard");
       return QVariant();
     }
     auto* setup = dialog->find<vb::forms::CommandButton>(QStringLiteral("FBt_Setup"));
     if (!setup) return QVariant();
     vyxtest::desktop::clickAt(middleOf(*setup));
-    if (!waitInOwnLoop([&] { return !dialog || !dialog->Visible(); }, 5000)) faults << QStringLiteral("登録 left it open");
+    if (!waitInModalLoop([&] { return !dialog || !dialog->Visible(); }, 5000)) faults << QStringLiteral("登録 left it open");
     return QVariant();
   });
 
   ASSERT_TRUE(vyxtest::desktop::pressChord({0xffe3 /* Control_L */, 0xffe1 /* Shift_L */, 'i'}));
-  ASSERT_TRUE(waitInOwnLoop([&] { return dialogs > 0; }, 5000)) << shown.join(u'\n').toStdString();
-  waitInOwnLoop([] { return false; }, 1500);  // time for a dialog that comes back
+  ASSERT_TRUE(waitInModalLoop([&] { return dialogs > 0; }, 5000)) << shown.join(u'\n').toStdString();
+  waitInModalLoop([] { return false; }, 1500);  // time for a dialog that comes back
   EXPECT_EQ(dialogs, 1) << shown.join(u'\n').toStdString();
 
   editor->window()->activateWindow();

@@ -3,6 +3,7 @@
 // window-system event (which is what happens to a step run before any event loop was started).
 #pragma once
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -15,4 +16,18 @@ inline void inEventLoop(const std::function<void()>& step) {
     loop.quit();
   });
   loop.exec();
+}
+
+// Waits as a modal dialog's own loop does, in an event loop of its own, until `done` or `ms` have passed. QTest's
+// waits would delete at once the windows unloaded in the window-system event a dialog was opened from (the picker,
+// unloaded in its own activation) while that event is still being delivered to them.
+inline bool waitInModalLoop(const std::function<bool()>& done, int ms) {
+  QElapsedTimer waited;
+  waited.start();
+  while (!done() && waited.elapsed() < ms) {
+    QEventLoop loop;
+    QTimer::singleShot(10, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  return done();
 }

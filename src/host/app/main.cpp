@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
   for (const QString& error : host::startIde(ide, options, screen ? screen->availableGeometry() : QRect()))
     std::fprintf(stderr, "vyx: %s\n", qPrintable(error));
   QTimer::singleShot(0, &ide, [&ide, report] {
-    ide.addIns().startupComplete();
+    host::finishStartup(ide);
     if (report) {
       std::fputs("vyx: add-ins connected\n", stdout);
       std::fflush(stdout);

@@ -1005,6 +1005,8 @@ bool MessageHook::filter(QObject* watched, QEvent* event) {
   return eaten;
 }
 
+bool MessageHook::hooked() { return hookInPlace(); }
+
 bool MessageHook::inputInHand() {
   const State& s = st();
   return s.inputInHand > 0 && s.hold.depth == 0;

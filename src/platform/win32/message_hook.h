@@ -67,6 +67,8 @@ class MessageHook {
   // (holdInput): a procedure that lets pending events run then must not let later input overtake it (a click's
   // release handed to the button before its press), so only the program's own events run meanwhile.
   static bool inputInHand();
+  // True while a message hook procedure is in place (an add-in hears the input).
+  static bool hooked();
 };
 
 }  // namespace win32

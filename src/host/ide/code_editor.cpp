@@ -12,6 +12,8 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "host/ide/line_normaliser.h"
 #include "platform/forms/edit_keys.h"
 #include "platform/office/command_bars.h"
@@ -265,9 +267,39 @@ bool CodeEditor::event(QEvent* e) {
   return QPlainTextEdit::event(e);
 }
 
+void CodeEditor::mousePressEvent(QMouseEvent* e) {
+  if (e->button() != Qt::RightButton) {
+    QPlainTextEdit::mousePressEvent(e);
+    return;
+  }
+  e->accept();
+  // A right click off the selection moves the caret there at the press, as the host does, so whatever reads the
+  // caret before the menu opens reads the place clicked.
+  const QTextCursor at = cursorForPosition(e->position().toPoint());
+  const QTextCursor sel = textCursor();
+  if (!sel.hasSelection() || at.position() < sel.selectionStart() || at.position() > sel.selectionEnd()) {
+    setTextCursor(at);
+  }
+  rightPressed_ = true;
+}
+
+void CodeEditor::mouseDoubleClickEvent(QMouseEvent* e) {
+  // A second right click at once is a press of the right button all the same.
+  if (e->button() == Qt::RightButton) {
+    mousePressEvent(e);
+    return;
+  }
+  QPlainTextEdit::mouseDoubleClickEvent(e);
+}
+
 void CodeEditor::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() == Qt::MiddleButton) {
     e->accept();
+    return;
+  }
+  if (e->button() == Qt::RightButton) {
+    e->accept();
+    if (std::exchange(rightPressed_, false)) showContextMenu(e->globalPosition().toPoint());
     return;
   }
   QPlainTextEdit::mouseReleaseEvent(e);
@@ -295,6 +327,13 @@ void CodeEditor::keyPressEvent(QKeyEvent* e) {
       return;
     case vb::forms::EditKey::Own:
       break;
+  }
+  // Alt with a key that no menu and no command took types nothing: the window system makes it a system key, whose
+  // characters no editor of the IDE's takes. AltGr (no Alt to Qt) and Ctrl+Alt, which stands for AltGr on some
+  // keyboards, still type their characters.
+  if ((e->modifiers() & Qt::AltModifier) && !(e->modifiers() & Qt::ControlModifier) && !e->text().isEmpty()) {
+    e->accept();
+    return;
   }
   constexpr int kIndent = 4;
   const bool tab = e->key() == Qt::Key_Tab && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
@@ -337,16 +376,17 @@ void CodeEditor::keyPressEvent(QKeyEvent* e) {
 }
 
 void CodeEditor::contextMenuEvent(QContextMenuEvent* e) {
+  e->accept();
+  // The mouse's request comes with the press; the release opens the menu.
+  if (e->reason() == QContextMenuEvent::Mouse) return;
+  showContextMenu(e->globalPos());
+}
+
+void CodeEditor::showContextMenu(const QPoint& global) {
   const office::BarPtr bar = office::CommandBars::instance().find(QStringLiteral("Code Window"));
   if (!bar || !bar->Enabled()) return;
-  // A right click off the selection moves the caret there first, as the host does.
-  const QTextCursor at = cursorForPosition(e->pos());
-  const QTextCursor sel = textCursor();
-  if (!sel.hasSelection() || at.position() < sel.selectionStart() || at.position() > sel.selectionEnd()) {
-    setTextCursor(at);
-  }
   try {
-    bar->ShowPopup(e->globalPos().x(), e->globalPos().y());
+    bar->ShowPopup(global.x(), global.y());
   } catch (const vb::Error&) {
     // a bar deleted or disabled while the menu was up: nothing to run
   }

@@ -51,8 +51,12 @@ class CodeEditor : public QPlainTextEdit, public vbe::PaneView {
   bool event(QEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
-  // The "Code Window" command bar is the context menu.
+  // The "Code Window" command bar is the context menu. From the mouse it opens at the right button's release, once
+  // the add-in's hook has seen that release and set its entries for the place clicked (the window system here
+  // asks for the menu at the press); the menu key and Shift+F10 open it at once.
   void contextMenuEvent(QContextMenuEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
   // Tab indents with blanks (a selection of lines as a block), Shift+Tab outdents, Enter keeps the indentation.
   // The X desktops' line-editor keys edit nothing (Alt+Backspace undoes, as in the text boxes).
   void keyPressEvent(QKeyEvent* e) override;
@@ -66,6 +70,7 @@ class CodeEditor : public QPlainTextEdit, public vbe::PaneView {
   void pushToModule();
   void refreshMarks();
   QStringList documentLines() const;
+  void showContextMenu(const QPoint& global);
 
   vbe::CodeModule* module_;
   QTextCursor edited_;  // on the edited line; moves with it when lines above change
@@ -76,6 +81,7 @@ class CodeEditor : public QPlainTextEdit, public vbe::PaneView {
   int joinUndoSteps_ = -1;     // the document's undo steps right after that change
   quint64 joinInputStamp_ = 0;  // the user's input count then
   CodeEditor* primary_ = nullptr;  // this editor for the primary one
+  bool rightPressed_ = false;  // the right button went down in this editor and is not up yet
 };
 
 // The window around a module's editor (class "VbaWindow"): one editor, or two over the same text when split.

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTextBlock>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -38,6 +40,7 @@
 #include "platform/office/command_bars.h"
 #include "platform/scripting/vb_error.h"
 #include "platform/vbe/exported_source.h"
+#include "platform/win32/input_state.h"
 #include "platform/win32/message_hook.h"
 #include "platform/win32/window_registry.h"
 
@@ -127,6 +130,12 @@ HostWindow::HostWindow(Flavour flavour, QWidget* parent)
   connect(n, &vbe::ChangeNotifier::windowChanged, this, [this](vbe::Window* w) { mirrorToolWindow(w); });
   connect(n, &vbe::ChangeNotifier::activeCodePaneChanged, this, [this](vbe::CodePane*) { refreshCaption(); });
   connect(n, &vbe::ChangeNotifier::activeWindowChanged, this, [this](vbe::Window* w) {
+    // The main window's SetFocus (an add-in handing the keyboard back to the IDE): the IDE becomes the active
+    // window of the desktop, with the keyboard where it had it.
+    if (w && w == vbe_->MainWindow()) {
+      takeKeyboard();
+      return;
+    }
     // The model made a window active (SetFocus, Show): bring up its widget.
     if (QMdiSubWindow* sub = subWindowOf(w); sub && sub->mdiArea() && sub->mdiArea()->activeSubWindow() != sub) {
       sub->show();
@@ -380,6 +389,25 @@ void HostWindow::showToolWindow(int windowType) {
   widget->raise();
   if (auto* d = qobject_cast<QDockWidget*>(widget); d && d->widget()) d->widget()->setFocus();
   vbe_->setActiveWindow(w);
+}
+
+void HostWindow::takeKeyboard() {
+  if (isHidden() || isMinimized() || closing_) return;
+  if (!isActiveWindow()) activateWindow();
+  // The keyboard goes back to the IDE's own widget that had it, else to the code window in front.
+  QWidget* f = focusWidget();
+  if (!f || !f->isVisible()) {
+    if (CodeEditor* e = activeEditor(); e && e->isVisible()) f = e;
+  }
+  if (f && QApplication::focusWidget() != f) f->setFocus(Qt::ActiveWindowFocusReason);
+  // The model's active window is the IDE's window holding the keyboard again, as the IDE's own is, not the frame.
+  for (QWidget* p = f; p; p = p->parentWidget()) {
+    if (auto* cw = qobject_cast<CodeWindow*>(p)) {
+      activateCodeWindow(cw);
+      return;
+    }
+  }
+  if (f) onFocusChanged(nullptr, f);
 }
 
 void HostWindow::onFocusChanged(QWidget*, QWidget* now) {
@@ -683,15 +711,43 @@ bool HostWindow::executeCommand(const QString& caption) {
   return false;
 }
 
-void HostWindow::execute(const std::weak_ptr<office::CommandBarControl>& control) {
+void HostWindow::execute(const std::weak_ptr<office::CommandBarControl>& control, QAction* entry) {
   // A control deleted since the menus were drawn does nothing; the menus are redrawn after the change anyway.
   const office::ControlPtr c = control.lock();
   if (!c || c->isDeleted()) return;
+  // An entry chosen in an open menu with the pointer elsewhere (from the keyboard) runs with the pointer taken as
+  // being beside it, where a click on it would have it: a pop-up menu its command opens at the pointer shows beside
+  // the menu, not wherever the pointer happens to be.
+  std::optional<QPoint> beside;
+  if (entry) {
+    for (QObject* o : entry->associatedObjects()) {
+      auto* menu = qobject_cast<QMenu*>(o);
+      // Chosen in the open menu (which closes as its entry runs), not by the entry's shortcut.
+      if (!menu || std::find(closedMenus_.begin(), closedMenus_.end(), menu) == closedMenus_.end()) continue;
+      const QRect r = menu->actionGeometry(entry);
+      if (r.isEmpty()) continue;
+      const QRect shown(menu->mapToGlobal(r.topLeft()), r.size());
+      if (!shown.contains(QCursor::pos())) beside = shown.topRight();
+      break;
+    }
+  }
+  if (beside) win32::InputState::setCursor({beside->x(), beside->y()});
   try {
     c->Execute();
   } catch (const vb::Error& e) {
     showError(e.description());
   }
+  if (beside) {
+    const QPoint pointer = QCursor::pos();
+    win32::InputState::setCursor({pointer.x(), pointer.y()});
+  }
+}
+
+void HostWindow::noteClosing(QMenu* menu) {
+  connect(menu, &QMenu::aboutToHide, this, [this, menu] {
+    if (closedMenus_.empty()) QTimer::singleShot(0, this, [this] { closedMenus_.clear(); });
+    closedMenus_.emplace_back(menu);
+  });
 }
 
 void HostWindow::rebuildMenus() {
@@ -712,6 +768,7 @@ void HostWindow::rebuildMenus() {
       if (c->BeginGroup()) menu->addSeparator();
       if (c->Type() == office::msoControlPopup) {
         QMenu* sub = menu->addMenu(c->Caption());
+        noteClosing(sub);
         sub->setToolTipsVisible(true);
         sub->setEnabled(c->Enabled());
         fill(sub, c->Controls());
@@ -725,7 +782,7 @@ void HostWindow::rebuildMenus() {
           // The editor answers its own editing keys; the menu only shows them.
           a->setShortcutContext(editorOwnsShortcut(keys) ? Qt::WidgetShortcut : Qt::WindowShortcut);
         }
-        connect(a, &QAction::triggered, this, [this, weak = std::weak_ptr(c)] { execute(weak); });
+        connect(a, &QAction::triggered, this, [this, a, weak = std::weak_ptr(c)] { execute(weak, a); });
       }
     }
   };
@@ -735,6 +792,7 @@ void HostWindow::rebuildMenus() {
         if (!c->Visible()) continue;
         if (c->Type() == office::msoControlPopup) {
           QMenu* m = menuBar()->addMenu(c->Caption());
+          noteClosing(m);
           m->setToolTipsVisible(true);
           fill(m, c->Controls());
         } else {

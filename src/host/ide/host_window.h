@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/vbe/exported_source.h"
@@ -24,6 +25,8 @@ class QTableWidget;
 class QPlainTextEdit;
 class QDialog;
 class QLineEdit;
+class QAction;
+class QMenu;
 
 
 namespace msaccess {
@@ -125,13 +128,19 @@ class HostWindow : public QMainWindow {
   void buildToolWindows();
   void rebuildMenus();
   void drawToolBar(office::CommandBar& bar);
-  void execute(const std::weak_ptr<office::CommandBarControl>& control);
+  // Runs the control; `entry` is the menu entry it was chosen by, when it was.
+  void execute(const std::weak_ptr<office::CommandBarControl>& control, QAction* entry = nullptr);
+  // Remembers the menu as one just closed, until the program next lets events run: an entry run then was chosen in
+  // it.
+  void noteClosing(QMenu* menu);
   void fillExplorer();
   void mirrorToolWindow(vbe::Window* w);
   QMdiSubWindow* subWindowOf(const vbe::Window* w) const;
   void onFocusChanged(QWidget* old, QWidget* now);
   void onSubWindowActivated(QMdiSubWindow* sub);
   void activateCodeWindow(CodeWindow* w);
+  // Makes the IDE the desktop's active window, with the keyboard in its widget that had it (or the code in front).
+  void takeKeyboard();
   void showError(const QString& text);
   vbe::TheirChanges askAboutTheirChanges(const std::vector<vbe::ChangedFile>& files);
   QString hostFileTitle() const;
@@ -165,6 +174,7 @@ class HostWindow : public QMainWindow {
   };
   std::map<QString, DrawnBar> drawnBars_;       // the toolbars drawn from the command bars, by bar name
   std::vector<QPointer<QToolBar>> retiredBars_;  // drawn anew; deleted once no click can be under way in them
+  std::vector<QPointer<QMenu>> closedMenus_;  // the menus that closed as an entry was chosen
   bool updatingProperties_ = false;
   bool closing_ = false;
   int mainState_ = vbe::vbext_ws_Normal;  // the main window's state the IDE and the model last had in common

@@ -27,7 +27,11 @@ void Window::setWindowState(int state) {
 void Window::SetFocus() {
   setVisible(true);
   if (!vbe_) return;
+  const bool active = vbe_->ActiveWindow() == this;
   vbe_->setActiveWindow(this);
+  // The model may hold the window active while another window of the program has the keyboard (an add-in's tool
+  // window): asked again, the host is told again, and gives it the keyboard.
+  if (active) emit vbe_->notifier().activeWindowChanged(this);
   if (type_ == vbext_wt_CodeWindow) {
     // A split window gives the keyboard back to the pane that had it last.
     for (CodePane* p : vbe_->CodePanes()) {

@@ -23,7 +23,8 @@ class Window {
   void setVisible(bool visible);
   int WindowState() const { return state_; }
   void setWindowState(int state);
-  // Makes the window the VBE's active window (a code window's pane becomes the active code pane).
+  // Makes the window the VBE's active window (a code window's pane becomes the active code pane); the host gives it
+  // the keyboard (for the main window: the IDE becomes the active window of the desktop).
   void SetFocus();
   // Hides the window; a closed code window leaves the VBE's list of code panes.
   void Close();

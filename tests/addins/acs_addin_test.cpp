@@ -55,7 +55,9 @@
 #include <QContextMenuEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
+#include <QTextBlock>
 #include <QMouseEvent>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -173,6 +175,25 @@ TEST_F(AcsAddinTest, ClosingTheHostShutsTheAddInDownAndSaves) {
   EXPECT_TRUE(QFileInfo(dataFolder() + QStringLiteral("/DA-Sta.KJX")).isFile());
   EXPECT_FALSE(QFileInfo(dataFolder() + QStringLiteral("/Logfile.txt")).exists());
   EXPECT_EQ(win32::TimerEngine::activeTimers(), 0);
+}
+
+// A click on the code and keys typed while the IDE starts, over the add-in's start-up window: they wait under the
+// busy pointer until the add-in is ready, and then the click puts the caret on the line clicked and the keys type
+// there, as a busy program's queued input is handled.
+TEST_F(AcsAddinTest, AClickAndKeysMadeWhileTheIdeStartsReachTheLineClicked) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "the input comes from the X server";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  const addintest::TypedWhileStarting t =
+      addintest::typeWhileTheIdeStarts(*window, host::Flavour::Access, QStringLiteral(VYX_ADDIN_ACS));
+  EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+  ASSERT_TRUE(t.made) << "no start-up window over the code";
+  EXPECT_TRUE(t.busyPointer);
+  ASSERT_EQ(t.typedOn.size(), 1) << t.typedOn.join(u'\n').toStdString();
+  EXPECT_TRUE(t.typedOn.front().startsWith(QString::number(t.clicked) + QStringLiteral(": "))) << t.typedOn.front().toStdString();
+  EXPECT_TRUE(t.typedOn.front().endsWith(QStringLiteral("zq"))) << t.typedOn.front().toStdString();
+#endif
 }
 
 TEST_F(AcsAddinTest, EveryCommandIsAvailableWithTheWholeBuildInstalled) {
@@ -408,6 +429,139 @@ TEST_F(AcsFirstUseTest, TheCodeWindowsContextMenuShowsAfterAMenuOfTheMenuBarClos
   EXPECT_EQ(popups, before + 1) << "menu key after a left click";
 }
 
+
+// The code window's menu opened by a right click made through the X server carries the states the add-in gives it
+// for the place clicked: "参照文...(&2)" only in a procedure another one calls, and in the declarations section
+// (2), (3) and (4) disabled. The add-in sets them as the right button comes up; the menu opens after that.
+TEST_F(AcsFirstUseTest, TheCodeWindowsMenuCarriesTheStatesTheAddInGivesItForThePlaceRightClicked) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "the clicks come from the X server";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  ASSERT_TRUE(connectAndShowToolbar());
+  vbe::VBComponent* comp = window->project()->VBComponents().Item(QStringLiteral("modCommon"));
+  host::CodeEditor* editor = window->showCode(comp)->editor();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  // The first click into the code analyses the project.
+  ASSERT_TRUE(vyxtest::desktop::clickAt(editor->viewport()->mapToGlobal(QPoint(40, 30))));
+  QTest::qWait(300);
+  win32::TimerEngine::advance(1100);
+  QCoreApplication::processEvents();
+  vbe::CodeModule* m = comp->CodeModule();
+  struct Case {
+    const char* where;
+    const char* lineStart;
+    int below;           // lines below the line that begins so
+    const char* states;  // (2), (3), (4)
+  };
+  const Case cases[] = {
+      {"in a procedure another one calls", "Public Function IsFormOpen(", 1, "+++"},
+      {"in a procedure nobody calls", "Public Function NextNumberOld(", 1, "-++"},
+      {"in the called procedure again", "Public Function IsFormOpen(", 1, "+++"},
+      {"in the declarations section", "Option Explicit", 0, "---"},
+  };
+  for (const Case& c : cases) {
+    const int start = addintest::lineStarting(m, QString::fromUtf8(c.lineStart));
+    ASSERT_GT(start, 0) << c.lineStart;
+    EXPECT_EQ(addintest::menuStatesAtRightClick(editor, start + c.below, shown).toStdString(), c.states) << c.where;
+  }
+  EXPECT_EQ(shown.join(u'\n').toStdString(), "");
+#endif
+}
+
+// The support menu chosen from the keyboard (Alt+T, then its letter) opens beside its entry in the Tools menu, where
+// a click on the entry would open it, not wherever the pointer happens to be.
+TEST_F(AcsFirstUseTest, TheSupportMenuChosenFromTheKeyboardOpensBesideItsEntry) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "the keys come from the X server";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  ASSERT_TRUE(connectAndShowToolbar());
+  host::CodeEditor* editor =
+      window->codeWindow(window->project()->VBComponents().Item(QStringLiteral("modCommon")))->editor();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  // The pointer rests far from the menus, over the code.
+  QWidget* view = editor->viewport();
+  ASSERT_TRUE(vyxtest::desktop::moveTo(view->mapToGlobal(QPoint(view->width() - 40, view->height() - 40))));
+  QTest::qWait(200);
+  std::optional<QPoint> openedAt;
+  win32::ModalLoop::setRunner([&](const win32::ModalRequest& r) {
+    shown << r.kind + QLatin1Char(':') + r.caption;
+    if (r.kind == QLatin1String("Popup"))
+      openedAt = QPoint(r.detail.value(QStringLiteral("x")).toInt(), r.detail.value(QStringLiteral("y")).toInt());
+    return r.kind == QLatin1String("Popup") ? QVariant() : QVariant(1);
+  });
+  ASSERT_TRUE(vyxtest::desktop::pressChord({0xffe9 /* Alt_L */, 't'}));
+  ASSERT_TRUE(addintest::waitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }, 3000));
+  auto* tools = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  QAction* entry = nullptr;
+  for (QAction* a : tools->actions())
+    if (a->text().contains(QStringLiteral("サポートメニュー(&F)"))) entry = a;
+  ASSERT_TRUE(entry) << "no support menu in the Tools menu";
+  const QRect shownEntry(tools->mapToGlobal(tools->actionGeometry(entry).topLeft()), tools->actionGeometry(entry).size());
+  ASSERT_TRUE(vyxtest::desktop::typeKeys({'f'}));
+  ASSERT_TRUE(addintest::waitFor([&] { return openedAt.has_value(); }, 3000)) << shown.join(u'\n').toStdString();
+  EXPECT_EQ(*openedAt, shownEntry.topRight());
+#endif
+}
+
+// A click in a tool window, then the pointer back over the code: the focus timer's tick gives the IDE the keyboard
+// back, and the IDE becomes the desktop's active window, so the keys typed next reach the code.
+TEST_F(AcsFirstUseTest, ThePointerBackOverTheCodeGivesTheIdeTheKeyboardBack) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  ASSERT_TRUE(connectAndShowToolbar());
+  vbe::VBComponent* comp = window->project()->VBComponents().Item(QStringLiteral("modCommon"));
+  host::CodeEditor* editor = window->showCode(comp)->editor();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  vbe::CodeModule* m = comp->CodeModule();
+  const int line = addintest::lineStarting(m, QStringLiteral("Option Explicit"));
+  ASSERT_GT(line, 0);
+  editor->module()->CodePane()->setTopLine(1);
+  QCoreApplication::processEvents();
+  const QRect onLine = editor->cursorRect(QTextCursor(editor->document()->findBlockByNumber(line - 1)));
+  const QPoint code = editor->viewport()->mapToGlobal(QPoint(onLine.left() + 300, onLine.center().y()));
+  ASSERT_TRUE(vyxtest::desktop::clickAt(code));
+  QTest::qWait(300);
+  win32::TimerEngine::advance(1100);
+  // The definitions window from its key, then a click into it.
+  ASSERT_TRUE(vyxtest::desktop::pressChord({0xffe3 /* Control_L */, 0x5d /* bracketright */}));
+  vb::forms::Form* tool = nullptr;
+  ASSERT_TRUE(addintest::waitFor([&] {
+    win32::TimerEngine::advance(100);
+    tool = vb::forms::Forms::Find(QStringLiteral("Frm_Value"));
+    return tool && tool->Visible() && tool->window()->windowHandle() && tool->window()->windowHandle()->isExposed();
+  }, 5000)) << shown.join(u'\n').toStdString();
+  QWidget* toolWindow = tool->window();
+  QTest::qWait(300);
+  ASSERT_TRUE(vyxtest::desktop::clickAt(toolWindow->mapToGlobal(QPoint(toolWindow->width() / 2, toolWindow->height() - 60))));
+  ASSERT_TRUE(addintest::waitFor([&] {
+    win32::TimerEngine::advance(100);
+    return vyxtest::desktop::activeWindow() == quint32(toolWindow->winId());
+  }, 3000)) << "the click did not make the tool window active";
+  // The pointer goes back over the code, beside the tool window, and rests there while the focus timer ticks.
+  QPoint back(editor->viewport()->mapToGlobal(QPoint(30, editor->viewport()->height() / 2)));
+  ASSERT_FALSE(toolWindow->frameGeometry().contains(back)) << "the tool window covers the whole code window";
+  ASSERT_TRUE(vyxtest::desktop::moveTo(back + QPoint(10, 0)));
+  QTest::qWait(100);
+  ASSERT_TRUE(vyxtest::desktop::moveTo(back));
+  const bool active = addintest::waitFor([&] {
+    win32::TimerEngine::advance(100);
+    return vyxtest::desktop::activeWindow() == quint32(window->winId()) && QGuiApplication::focusWindow() == window->windowHandle();
+  }, 3000);
+  EXPECT_TRUE(active) << "the IDE is not the active window";
+  m->CodePane()->SetSelection(line, 16, line, 16);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(vyxtest::desktop::typeKeys({'z', 'q'}));
+  QTest::qWait(300);
+  EXPECT_EQ(m->Lines(line, 1).toStdString(), "Option Explicitzq") << "the keys typed next did not reach the code";
+#endif
+}
 
 TEST_F(AcsFirstUseTest, CtrlShiftJInTheCodeWindowOpensTheLineJumpWindowWhichJumps) {
   ASSERT_TRUE(connectAndShowToolbar());

@@ -9,17 +9,27 @@
 #include "host/ide/code_editor.h"
 #include "host/ide/host_options.h"
 #include "host/ide/host_window.h"
+#include "host/ide/ide_startup.h"
 #include "platform/com/class_registry.h"
 #include "platform/office/command_bars.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/form.h"
+#include "platform/vbe/code_module.h"
+#include "platform/vbe/code_pane.h"
 #include "platform/vbe/vbe.h"
 #include "platform/win32/timers.h"
 #include "support/in_event_loop.h"
 #include "support/window_system.h"
+#include "support/x_input.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTimer>
+#include <QWindow>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
@@ -128,6 +138,112 @@ inline void typeLineThenBackToSearch(QWidget* ide, host::CodeEditor* editor, vbe
   QCoreApplication::processEvents();
   ticks(clock);
 }
+
+// The first line of the module that begins with the text (1-based; 0: none).
+inline int lineStarting(vbe::CodeModule* m, const QString& text) {
+  for (int i = 1; i <= m->CountOfLines(); ++i)
+    if (m->Lines(i, 1).startsWith(text)) return i;
+  return 0;
+}
+
+// Waits, letting events run, until the condition holds or the time is up; the condition's last answer.
+inline bool waitFor(const std::function<bool()>& done, int ms) {
+  QElapsedTimer waited;
+  waited.start();
+  while (!done() && waited.elapsed() < ms) QTest::qWait(20);
+  return done();
+}
+
+#ifdef VYX_HAVE_XCB
+// The code window's menu as it opens at a right click made by the X server on a line of the module: "+" or "-" for
+// each of its entries "参照文...(&2)", "コード制御構造...(&3)" and "参照関係...(&4)" (enabled or not), read from the
+// menu's command bar as the menu is filled; "" when no menu opened. Other modal requests are kept in `shown` and
+// answered OK.
+inline QString menuStatesAtRightClick(host::CodeEditor* editor, int line, QStringList& shown) {
+  editor->module()->CodePane()->setTopLine(std::max(1, line - 3));
+  QCoreApplication::processEvents();
+  const QRect onLine = editor->cursorRect(QTextCursor(editor->document()->findBlockByNumber(line - 1)));
+  const QPoint at = editor->viewport()->mapToGlobal(QPoint(onLine.left() + 24, onLine.center().y()));
+  QString states;
+  win32::ModalLoop::setRunner([&](const win32::ModalRequest& r) {
+    if (r.kind != QLatin1String("Popup")) {
+      shown << r.kind + QLatin1Char(':') + r.caption + QLatin1Char(':') + r.text;
+      return QVariant(1);
+    }
+    if (r.caption == QLatin1String("Code Window")) {
+      const office::BarPtr menu = office::CommandBars::instance().find(QStringLiteral("Code Window"));
+      for (const char* entry : {"参照文...(&2)", "コード制御構造...(&3)", "参照関係...(&4)"}) {
+        const office::ControlPtr c = menu ? menu->Controls().find(QString::fromUtf8(entry)) : nullptr;
+        states += !c ? QLatin1Char('?') : c->Enabled() ? QLatin1Char('+') : QLatin1Char('-');
+      }
+    }
+    return QVariant();
+  });
+  if (vyxtest::desktop::clickAt(at, 3)) waitFor([&] { return !states.isEmpty(); }, 3000);
+  QTest::qWait(100);
+  win32::ModalLoop::setRunner([&shown](const win32::ModalRequest& r) {
+    shown << r.kind + QLatin1Char(':') + r.caption + QLatin1Char(':') + r.text;
+    return r.kind == QLatin1String("Popup") ? QVariant() : QVariant(1);
+  });
+  return states;
+}
+
+// What a user does while the IDE starts with the add-in of `library`: once its start-up window is on the screen,
+// a click on the code beneath that window's middle, End, and "zq" typed, all made by the X server.
+struct TypedWhileStarting {
+  bool made = false;         // the input was made while the start-up window showed
+  int clicked = 0;           // the line the click was on
+  bool busyPointer = false;  // the busy pointer showed as it was made
+  QStringList typedOn;       // the lines holding "zq" afterwards
+  QStringList errors;        // the add-ins that failed to connect
+};
+inline TypedWhileStarting typeWhileTheIdeStarts(host::HostWindow& ide, host::Flavour flavour, const QString& library) {
+  TypedWhileStarting out;
+  win32::TimerEngine::useRealClock();
+  host::HostOptions options;
+  options.flavour = flavour;
+  options.discoverAddIns = false;
+  options.addIns = {library};
+  vbe::CodeModule* module = nullptr;
+  QTimer user;
+  user.setInterval(5);
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    vb::forms::Form* splash = vb::forms::Forms::Find(QStringLiteral("Frm_Start"));
+    host::CodeEditor* editor = ide.activeEditor();
+    if (out.made || !splash || !splash->Visible() || !editor) return;
+    const QWindow* shown = splash->window()->windowHandle();
+    if (!shown || !shown->isExposed()) return;
+    const QPoint at = splash->window()->geometry().center();
+    const QPoint inCode = editor->viewport()->mapFromGlobal(at);
+    if (!editor->viewport()->rect().contains(inCode)) return;
+    out.clicked = editor->cursorForPosition(inCode).blockNumber() + 1;
+    module = editor->module();
+    const QCursor* pointer = QGuiApplication::overrideCursor();
+    out.busyPointer = pointer && pointer->shape() == Qt::WaitCursor;
+    out.made = vyxtest::desktop::clickAt(at);
+    // The keys a moment after the click, as a hand makes them (the window manager may hold a click a moment to
+    // activate the window clicked, and keys made at once would overtake it on the way).
+    QTimer::singleShot(150, [&out] { out.made = out.made && vyxtest::desktop::typeKeys({0xff57 /* End */}); });
+    QTimer::singleShot(300, [&out] { out.made = out.made && vyxtest::desktop::typeKeys({'z', 'q'}); });
+  });
+  user.start();
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  out.errors = host::startIde(ide, options, screen ? screen->availableGeometry() : QRect());
+  host::finishStartup(ide);
+  user.stop();
+  QTest::qWait(400);  // the keys made
+  const auto typed = [&] {
+    out.typedOn.clear();
+    for (int i = 1; module && i <= module->CountOfLines(); ++i)
+      if (module->Lines(i, 1).contains(QLatin1String("zq"))) out.typedOn << QString::number(i) + QStringLiteral(": ") + module->Lines(i, 1);
+    return !out.typedOn.isEmpty();
+  };
+  waitFor(typed, 10000);
+  QTest::qWait(300);
+  typed();
+  return out;
+}
+#endif
 
 class HostTest : public ::testing::Test {
  protected:

@@ -178,6 +178,65 @@ TEST_F(Vb6AddinTest, ConnectsToTheVb6IdeWithItsMenusAndTheHookInPlace) {
 
 // Only the IDE versions 6 and 7 are served: version 5 is told so and the add-in unloads itself a second later,
 // without menus and without writing a file.
+// A click on the code and keys typed while the IDE starts, over the add-in's start-up window: they wait under the
+// busy pointer until the add-in is ready, and then the click puts the caret on the line clicked and the keys type
+// there, as a busy program's queued input is handled.
+TEST_F(Vb6AddinTest, AClickAndKeysMadeWhileTheIdeStartsReachTheLineClicked) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "the input comes from the X server";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  const addintest::TypedWhileStarting t =
+      addintest::typeWhileTheIdeStarts(*window, host::Flavour::Vb6, QStringLiteral(VYX_ADDIN_VB6));
+  EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+  ASSERT_TRUE(t.made) << "no start-up window over the code";
+  EXPECT_TRUE(t.busyPointer);
+  ASSERT_EQ(t.typedOn.size(), 1) << t.typedOn.join(u'\n').toStdString();
+  EXPECT_TRUE(t.typedOn.front().startsWith(QString::number(t.clicked) + QStringLiteral(": "))) << t.typedOn.front().toStdString();
+  EXPECT_TRUE(t.typedOn.front().endsWith(QStringLiteral("zq"))) << t.typedOn.front().toStdString();
+#endif
+}
+
+// The code window's menu opened by a right click made through the X server carries the states the add-in gives it
+// for the place clicked: "参照文...(&2)" only in a procedure another one calls, and in the declarations section
+// (2), (3) and (4) disabled. The add-in sets them as the right button comes up; the menu opens after that.
+TEST_F(Vb6AddinTest, TheCodeWindowsMenuCarriesTheStatesTheAddInGivesItForThePlaceRightClicked) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "the clicks come from the X server";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
+  vbe::VBComponent* comp = window->project()->VBComponents().Item(QStringLiteral("modMain"));
+  host::CodeEditor* editor = window->showCode(comp)->editor();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  // The first click into the code analyses the project.
+  ASSERT_TRUE(vyxtest::desktop::clickAt(editor->viewport()->mapToGlobal(QPoint(40, 30))));
+  QTest::qWait(300);
+  win32::TimerEngine::advance(1100);
+  QCoreApplication::processEvents();
+  vbe::CodeModule* m = comp->CodeModule();
+  struct Case {
+    const char* where;
+    const char* lineStart;
+    int below;           // lines below the line that begins so
+    const char* states;  // (2), (3), (4)
+  };
+  const Case cases[] = {
+      {"in a procedure another one calls", "Public Function ReadIni(", 3, "+++"},
+      {"in a procedure nobody calls", "Public Sub Main(", 3, "-++"},
+      {"in the called procedure again", "Public Function ReadIni(", 3, "+++"},
+      {"in the declarations section", "Option Explicit", 0, "---"},
+  };
+  for (const Case& c : cases) {
+    const int start = addintest::lineStarting(m, QString::fromUtf8(c.lineStart));
+    ASSERT_GT(start, 0) << c.lineStart;
+    EXPECT_EQ(addintest::menuStatesAtRightClick(editor, start + c.below, shown).toStdString(), c.states) << c.where;
+  }
+  EXPECT_EQ(messages().toStdString(), "");
+#endif
+}
+
 TEST_F(Vb6AddinTest, OnlyTheIdeVersionsSixAndSevenAreServed) {
   struct Case {
     const char* version;

@@ -26,6 +26,10 @@
 #include "platform/vbe/vbe_window.h"
 #include "platform/win32/message_hook.h"
 #include "platform/win32/window_registry.h"
+#include "support/x_input.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
 
 namespace {
 
@@ -309,6 +313,78 @@ TEST(HostFirstUse, TheDesktopLineEditorKeysEditNothingInTheCodeWindowAndReachThe
   EXPECT_EQ(e->toPlainText().contains(QStringLiteral("xyz")), false);
   win32::UnhookWindowsHookEx(hook);
   EXPECT_FALSE(e->toPlainText().contains(QStringLiteral("PASTED")));
+}
+
+// Alt with a letter that no menu and no command takes types nothing into the code: the window system makes it a
+// system key, whose character no editor of the IDE's takes. The characters of AltGr (the "@" of AltGr+Q on a German
+// keyboard) and of Ctrl+Alt, which stands for AltGr on some keyboards, still type. The keys come from the X server
+// as a hand types them, the modifier down first and up last; the Ctrl+Alt character comes as the window system
+// would give it, since the X server makes no character of Ctrl+Alt.
+TEST(HostFirstUse, AltWithALetterNoMenuTakesTypesNothingWhileAltGrAndCtrlAltCharactersType) {
+  SampleHost h(host::Flavour::Vb6);
+  vbe::VBComponent* comp = h.component(QStringLiteral("modMain"));
+  vbe::CodeModule* m = comp->CodeModule();
+  host::CodeEditor* e = h.window->showCode(comp)->editor();
+  int line = 0;
+  for (int i = 1; i <= m->CountOfLines() && !line; ++i)
+    if (m->Lines(i, 1) == QLatin1String("Option Explicit")) line = i;
+  ASSERT_GT(line, 0);
+  const auto caretAtEnd = [&] {
+    m->CodePane()->SetSelection(line, 16, line, 16);
+    QCoreApplication::processEvents();
+  };
+  const auto typed = [&] { return m->Lines(line, 1).mid(15); };
+
+  // As the window system gives it: Ctrl+Alt with a character.
+  h.window->activateWindow();
+  e->setFocus();
+  caretAtEnd();
+  QTest::sendKeyEvent(QTest::Click, e, Qt::Key_Q, QStringLiteral("@"), Qt::ControlModifier | Qt::AltModifier);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(typed().toStdString(), "@") << "Ctrl+Alt+Q making @";
+  m->ReplaceLine(line, QStringLiteral("Option Explicit"));
+
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "the keys come from the X server";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  ASSERT_TRUE(QTest::qWaitForWindowActive(h.window.get()));
+  const QPoint onLine = e->viewport()->mapToGlobal(e->cursorRect().center());
+  ASSERT_TRUE(vyxtest::desktop::clickAt(onLine));
+  QTest::qWait(200);
+  struct Case {
+    const char* name;
+    std::initializer_list<uint32_t> chord;  // X key symbols, pressed in order, let go in reverse
+    const char* typed;
+  };
+  const Case cases[] = {
+      {"Alt+Y", {0xffe9 /* Alt_L */, 'y'}, ""},
+      {"Alt+Shift+Y", {0xffe9, 0xffe1 /* Shift_L */, 'y'}, ""},
+      {"Alt+2", {0xffe9, '2'}, ""},
+      {"Y alone", {'y'}, "y"},
+  };
+  for (const Case& c : cases) {
+    caretAtEnd();
+    ASSERT_TRUE(vyxtest::desktop::pressChord(c.chord)) << c.name;
+    QTest::qWait(200);
+    EXPECT_EQ(typed().toStdString(), c.typed) << c.name;
+    m->ReplaceLine(line, QStringLiteral("Option Explicit"));
+  }
+
+  // AltGr on a German keyboard.
+  if (QProcess::execute(QStringLiteral("setxkbmap"), {QStringLiteral("de")}) != 0) {
+    GTEST_SKIP() << "setxkbmap cannot change the X server's keyboard";
+  }
+  QTest::qWait(300);  // the program reads the new keyboard map
+  caretAtEnd();
+  const bool pressed = vyxtest::desktop::pressChord({0xfe03 /* ISO_Level3_Shift */, 'q'});
+  QTest::qWait(200);
+  const QString altGr = typed();
+  QProcess::execute(QStringLiteral("setxkbmap"), {QStringLiteral("us")});
+  QTest::qWait(300);
+  ASSERT_TRUE(pressed) << "the German keyboard has no AltGr";
+  EXPECT_EQ(altGr.toStdString(), "@") << "AltGr+Q";
+#endif
 }
 
 }  // namespace

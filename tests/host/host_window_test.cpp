@@ -437,9 +437,11 @@ TEST(HostWindow, TheCodeWindowsContextMenuIsItsCommandBar) {
     return QStringLiteral("ｺﾋﾟｰ(&C)");
   });
   QApplication::clipboard()->clear();
+  // A right click inside the selection keeps it; the menu opens as the button comes up.
   const QPoint inside = e->cursorRect().center();
-  QContextMenuEvent click(QContextMenuEvent::Mouse, inside, e->viewport()->mapToGlobal(inside));
-  QApplication::sendEvent(e->viewport(), &click);
+  QTest::mousePress(e->viewport(), Qt::RightButton, {}, inside);
+  EXPECT_TRUE(bar.isEmpty()) << "the menu opened at the press";
+  QTest::mouseRelease(e->viewport(), Qt::RightButton, {}, inside);
   win32::ModalLoop::setRunner({});
   EXPECT_EQ(bar, QStringLiteral("Code Window"));
   EXPECT_TRUE(offered.contains(QStringLiteral("定義(&D)")));

@@ -71,6 +71,12 @@ inline bool stackedAbove(QWidget* a, QWidget* b) {
   return ia != list.end() && ib != list.end() && ia > ib;
 }
 
+// The window the window manager holds active (the client window, as `xdotool getactivewindow` reads it); 0: none.
+inline quint32 activeWindow() {
+  const auto v = windowProperty(root(), atom("_NET_ACTIVE_WINDOW"));
+  return v.empty() ? 0 : v.front();
+}
+
 // Activates a window as a click on it would and lets the window manager restack.
 inline void bringToFront(QWidget* w) {
   w->raise();

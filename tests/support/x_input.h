@@ -107,11 +107,19 @@ inline bool typeKeys(std::initializer_list<uint32_t> keysyms) {
   return true;
 }
 
-// A left click at a point of the screen: the pointer moved there, the button pressed and let go.
-inline bool clickAt(QPoint global) {
+// A click at a point of the screen: the pointer moved there, the button (1 left, 2 middle, 3 right) pressed and let
+// go.
+inline bool clickAt(QPoint global, uint8_t button = 1) {
   if (!detail::fakeInput(XCB_MOTION_NOTIFY, 0, int16_t(global.x()), int16_t(global.y()))) return false;
-  detail::fakeInput(XCB_BUTTON_PRESS, 1);
-  detail::fakeInput(XCB_BUTTON_RELEASE, 1);
+  detail::fakeInput(XCB_BUTTON_PRESS, button);
+  detail::fakeInput(XCB_BUTTON_RELEASE, button);
+  detail::roundTrip();
+  return true;
+}
+
+// The pointer moved to a point of the screen, no button held.
+inline bool moveTo(QPoint global) {
+  if (!detail::fakeInput(XCB_MOTION_NOTIFY, 0, int16_t(global.x()), int16_t(global.y()))) return false;
   detail::roundTrip();
   return true;
 }

@@ -95,10 +95,14 @@ class PlaceUntilMapped : public QObject {
 
 void runModalLoop(Form& f) {
   if (!f.IsLoaded() || !f.Visible()) return;
+  // The window tells whoever looks at it that it waits in a loop of its own for the user's answer.
+  QPointer<QWidget> window(f.window());
+  window->setProperty("modalLoopRunning", true);
   QEventLoop loop;
   QObject::connect(&f, &Form::hidden, &loop, &QEventLoop::quit);
   QObject::connect(&f, &QObject::destroyed, &loop, &QEventLoop::quit);
   loop.exec();
+  if (window) window->setProperty("modalLoopRunning", QVariant());
 }
 
 bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }

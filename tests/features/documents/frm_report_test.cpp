@@ -552,11 +552,12 @@ TEST_F(ReportTest, AGeneratedDocumentsProgramThatFailsLaterIsSaidInsideTheWindow
   answers = {7};  // "いいえ": a new document
   fileAnswer = target;
   window().FBt_Report_Click();
+  win32::setProcessLauncher({});
   ASSERT_TRUE(QFile::exists(target));
   ASSERT_GT(opener, 0) << "the desktop's opener was started";
   const int boxes = shown.size();
-  QTRY_VERIFY_WITH_TIMEOUT(!vyxtest::noticeIn(window().window()).isEmpty(), 10000);
-  win32::setProcessLauncher({});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !vyxtest::noticeIn(window().window()).isEmpty(); }, 10000))
+      << "no message in the window: " << shown.join("\n").toStdString();
   EXPECT_TRUE(vyxtest::noticeIn(window().window()).contains("「out.docx」を開くプログラムを起動できませんでした。"))
       << vyxtest::noticeIn(window().window()).toStdString();
   EXPECT_EQ(shown.size(), boxes) << "no message box: " << shown.join("\n").toStdString();

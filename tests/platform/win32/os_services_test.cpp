@@ -432,11 +432,11 @@ TEST_F(OsServicesTest, OpeningAPageTheDesktopHasNoProgramForFailsAtOnce) {
     EXPECT_EQ(OpenWithAssociatedProgram(page, [&] { failed = true; }), c.opens);
     EXPECT_FALSE(failed) << "nothing is heard later before the event loop runs";
     if (!c.program) continue;
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(log), 15000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(log); }, 15000)) << "the program got nothing";
     QFile said(log);
     ASSERT_TRUE(said.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromLocal8Bit(said.readAll()).contains(QStringLiteral("Vyx-Help.html")));
-    if (c.failsLater) QTRY_VERIFY_WITH_TIMEOUT(failed, 15000);
+    if (c.failsLater) EXPECT_TRUE(QTest::qWaitFor([&] { return failed; }, 15000)) << "the failure is heard of";
     else {
       QTest::qWait(2000);
       EXPECT_FALSE(failed);

@@ -37,6 +37,7 @@
 #include <QTreeView>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -1237,7 +1238,7 @@ TEST_F(ServicesTest, HelpWithNoProgramForThePageSaysSoAtOnceAndLeavesTheToolWind
   page.write("<html><body>help</body></html>\n");
   page.close();
   ASSERT_NE(vyxtest::TestDesktop::openerExit(help), 0) << "the desktop's own opener finds no program";
-  const QString before = Frm_Shared::MMn_HlpFl;
+  const auto restore = qScopeGuard([before = Frm_Shared::MMn_HlpFl] { Frm_Shared::MMn_HlpFl = before; });
   Frm_Shared::MMn_HlpFl = help;
   frm_sys().set(store::SI::WinDs0, 1);
   editCode();
@@ -1254,7 +1255,6 @@ TEST_F(ServicesTest, HelpWithNoProgramForThePageSaysSoAtOnceAndLeavesTheToolWind
     EXPECT_TRUE(messages[0].text.contains(help)) << messages[0].text.toStdString();
     EXPECT_EQ(search->WindowState(), 0) << "the tool window is not put away for help that does not show";
   }
-  Frm_Shared::MMn_HlpFl = before;
 }
 
 // A program for the help page that fails once the desktop's real opener started it is heard of later: said inside
@@ -1269,7 +1269,7 @@ TEST_F(ServicesTest, HelpWhoseProgramFailsLaterIsSaidInsideTheWindowThatAsked) {
   ASSERT_TRUE(page.open(QIODevice::WriteOnly));
   page.write("<html><body>help</body></html>\n");
   page.close();
-  const QString before = Frm_Shared::MMn_HlpFl;
+  const auto restore = qScopeGuard([before = Frm_Shared::MMn_HlpFl] { Frm_Shared::MMn_HlpFl = before; });
   Frm_Shared::MMn_HlpFl = help;
   // The IDE's main window on the screen, as the host shows it.
   QWidget ide;
@@ -1296,15 +1296,13 @@ TEST_F(ServicesTest, HelpWhoseProgramFailsLaterIsSaidInsideTheWindowThatAsked) {
     QWidget* focus = QApplication::focusWidget();
     EXPECT_EQ(Mod_ApiDf::Disp_Help(3100), 1);
     EXPECT_EQ(search->WindowState(), c.minButton ? 1 : 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!vyxtest::noticeIn(said).isEmpty(), 20000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !vyxtest::noticeIn(said).isEmpty(); }, 20000)) << "no message in the window";
     EXPECT_TRUE(vyxtest::noticeIn(said).contains(QStringLiteral("ヘルプを表示できません。")));
     EXPECT_TRUE(vyxtest::noticeIn(said).contains(help)) << vyxtest::noticeIn(said).toStdString();
     EXPECT_TRUE(messages.empty()) << "no message box";
     EXPECT_EQ(QApplication::activeWindow(), active) << "the activation stays where it was";
     EXPECT_EQ(QApplication::focusWidget(), focus) << "the keyboard stays where it was";
   }
-  win32::WindowRegistry::instance().unregisterWindow(Mod_Main::MMn_VBIWH);
-  Frm_Shared::MMn_HlpFl = before;
 }
 
 TEST_F(ServicesTest, HelpOfAWindowOpensTheFileAtTheWindowsSection) {

@@ -156,6 +156,20 @@ int Srv_Dsp_Msg(const QString& text, int icon, int buttons, int deflt, const QSt
   }
 }
 
+void Srv_Dsp_Ntc(const QString& text, int icon, const QString& owner) {
+  VB_PLACE("Mod_Service -> Srv_Dsp_Ntc");
+  // One line of the band for each line of the message, without the blanks that pad a box's lines.
+  QStringList lines;
+  for (const QString& line : text.split(QLatin1Char('|'))) lines << vb::RTrim(line);
+  while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  const QString shown = lines.join(QLatin1Char('\n'));
+  const auto type = win32::UINT(Srv_Msg_Sty(icon, 0, 0));
+  const qintptr asking = owner.isEmpty() ? 0 : Srv_Links::call_or(Srv_Links::windowOfForm, qintptr(0), owner);
+  if (asking && win32::MessageNotice(asking, shown, type)) return;
+  if (Mod_Main::MMn_VBIWH && win32::MessageNotice(Mod_Main::MMn_VBIWH, shown, type)) return;
+  Srv_Dsp_Msg(text, icon, 0, 0, owner);
+}
+
 QString Srv_Trc_Pth() {
   if (Mod_Main::MMn_DatFd.isEmpty()) return {};
   return vb::path::Join(vb::path::Folder(Mod_Main::MMn_DatFd), QStringLiteral("Log"), QStringLiteral("Trcfile.TXT"));
@@ -221,15 +235,14 @@ void Srv_Put_Log(const QString& text, int channel) {
   }
 }
 
-void Opn_Prg_Fil(const QString& path) {
+void Opn_Prg_Fil(const QString& path, const QString& owner) {
   VB_PLACE("Mod_Service -> Opn_Prg_Fil");
-  const auto cannotOpen = [path] {
-    Srv_Dsp_Msg(QStringLiteral("「%1」を開くプログラムを起動できませんでした。    ").arg(QFileInfo(path).fileName()), 3, 0, 0,
-                QString());
-  };
-  const bool started = win32::OpenWithAssociatedProgram(
-      path, [cannotOpen] { Error_Dis_E(QStringLiteral("Mod_Service -> Opn_Prg_Fil"), cannotOpen); });
-  if (!started) cannotOpen();
+  const QString text = QStringLiteral("「%1」を開くプログラムを起動できませんでした。    ").arg(QFileInfo(path).fileName());
+  // A failure heard of after the command returned is said where the user asked, holding nobody up.
+  const bool started = win32::OpenWithAssociatedProgram(path, [text, owner] {
+    Error_Dis_E(QStringLiteral("Mod_Service -> Opn_Prg_Fil"), [&] { Srv_Dsp_Ntc(text, 3, owner); });
+  });
+  if (!started) Srv_Dsp_Msg(text, 3, 0, 0, owner);
 }
 
 void Opn_Rel_Fil(const QString& path) {

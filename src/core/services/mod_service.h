@@ -22,6 +22,11 @@ inline const bool serviceResetAdded = Srv_Reset::add(reset);
 // 3 Yes/No/Cancel, 4 Yes/No; deflt: default button 0-4 (system box only); owner: a loaded form's name or "".
 int Srv_Dsp_Msg(const QString& text, int icon, int buttons, int deflt, const QString& owner);
 
+// Says a message ("|" = line break) inside a window without waiting for an answer or taking the keyboard: what
+// went wrong after the command that asked for it returned. In the named loaded form's window when it is on screen,
+// else in the IDE's window; in the message box where neither is.
+void Srv_Dsp_Ntc(const QString& text, int icon, const QString& owner);
+
 // The text the system message box shows for a message, laid out for the given Windows major version.
 QString Srv_Msg_Lay(const QString& text, const QString& osMajor);
 // The system message box style for the codes (icon value + default value + button set).
@@ -37,8 +42,9 @@ void Srv_Put_Log(const QString& text, int channel);
 // The report file of a channel ("" for a channel without a report).
 QString Srv_Log_Pth(int channel);
 
-// Opens a file with the program the desktop has for it, or says that none could open it (at once, or once the
-// desktop's opener gave up).
-void Opn_Prg_Fil(const QString& path);
+// Opens a file with the program the desktop has for it, or says that none could open it: at once where the desktop
+// has no program for it, and inside the window of the form named owner (or the IDE's) where the program it started
+// failed later.
+void Opn_Prg_Fil(const QString& path, const QString& owner = QString());
 // Opens a report file with its associated program, or says that there is none.
 void Opn_Rel_Fil(const QString& path);

@@ -76,7 +76,7 @@ bool isProcedureKind(const QString& kind) {
 }  // namespace
 
 std::function<void(const QString&)>& Frm_Report::openDocument() {
-  static std::function<void(const QString&)> open = [](const QString& path) { Opn_Prg_Fil(path); };
+  static std::function<void(const QString&)> open = [](const QString& path) { Opn_Prg_Fil(path, kOwner); };
   return open;
 }
 

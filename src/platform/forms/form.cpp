@@ -57,7 +57,8 @@ QString windowClassOf(const QWidget* w) {
 // program never put the window there and the user cannot have moved a window not yet on screen: left so, the next
 // resize (the form fitting its frame) would send the window there, and a centring would take it for a move by the
 // user. Such a report is answered by putting the window back where the program put it, once for each showing; the
-// report is not passed on. Moves by the program itself (not coming from the window system) set the place.
+// report is not passed on. Moves by the program itself (not coming from the window system) set the place. A window
+// the desktop framed before is put back by its client area inside the frame it is getting (win32::moveWindow).
 class PlaceUntilMapped : public QObject {
  public:
   explicit PlaceUntilMapped(QWidget* w) : QObject(w), window_(w) { setObjectName(kName); }
@@ -67,7 +68,7 @@ class PlaceUntilMapped : public QObject {
   }
   // Before a show: from now on, and ahead of every other watcher of the window.
   void arm() {
-    asked_ = window_->pos();
+    asked_ = win32::outerRectOf(window_).topLeft();
     answered_ = false;
     window_->removeEventFilter(this);
     window_->installEventFilter(this);
@@ -77,13 +78,14 @@ class PlaceUntilMapped : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched != window_ || event->type() != QEvent::Move) return false;
     if (!event->spontaneous()) {
-      asked_ = window_->pos();
+      asked_ = win32::outerRectOf(window_).topLeft();
       return false;
     }
     const QWindow* handle = window_->windowHandle();
-    if (answered_ || !window_->isVisible() || !handle || handle->isExposed() || window_->pos() == asked_) return false;
+    if (answered_ || !window_->isVisible() || !handle || handle->isExposed()) return false;
+    if (win32::outerRectOf(window_).topLeft() == asked_) return false;
     answered_ = true;
-    window_->move(asked_);
+    win32::moveWindow(window_, asked_);
     return true;
   }
 
@@ -95,10 +97,14 @@ class PlaceUntilMapped : public QObject {
 
 void runModalLoop(Form& f) {
   if (!f.IsLoaded() || !f.Visible()) return;
+  // The window tells whoever looks at it that it waits in a loop of its own for the user's answer.
+  QPointer<QWidget> window(f.window());
+  window->setProperty("modalLoopRunning", true);
   QEventLoop loop;
   QObject::connect(&f, &Form::hidden, &loop, &QEventLoop::quit);
   QObject::connect(&f, &QObject::destroyed, &loop, &QEventLoop::quit);
   loop.exec();
+  if (window) window->setProperty("modalLoopRunning", QVariant());
 }
 
 bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
@@ -208,7 +214,7 @@ void Form::Move(int left, int top, std::optional<int> width, std::optional<int> 
     pendingPos_ = QPoint(toPixels(left), toPixels(top));
     if (width || height) pendingOuter_ = QSize(width ? toPixels(*width) : -1, height ? toPixels(*height) : -1);
   }
-  window_->move(toPixels(left), toPixels(top));
+  win32::moveWindow(window_.get(), QPoint(toPixels(left), toPixels(top)));
   const int w = width ? std::max(1, toPixels(*width) - frame.width()) : window_->width();
   const int h = height ? clientHeightFor(toPixels(*height), frame.height()) : window_->height();
   // A window that the user cannot size (by its border style, or since its sizing border was taken through the

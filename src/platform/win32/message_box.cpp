@@ -5,8 +5,14 @@
 #include "platform/win32/sound.h"
 #include "platform/win32/window_registry.h"
 
+#include <QHBoxLayout>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 
 #include <vector>
 
@@ -48,7 +54,83 @@ QMessageBox::Icon iconOf(UINT type) {
   }
 }
 
+constexpr const char* kNoticeName = "vyxMessageNotice";
+
+// The band of a message said inside a window: it keeps to the window's foot, across its width, as the window is sized.
+class NoticeBand : public QFrame {
+ public:
+  NoticeBand(QWidget* window, const QString& text, QMessageBox::Icon icon) : QFrame(window), window_(window) {
+    setObjectName(QLatin1String(kNoticeName));
+    setFocusPolicy(Qt::NoFocus);
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    QPalette look = palette();
+    look.setColor(QPalette::Window, look.color(QPalette::ToolTipBase));
+    look.setColor(QPalette::WindowText, look.color(QPalette::ToolTipText));
+    setPalette(look);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 6, 8, 6);
+    if (icon != QMessageBox::NoIcon) {
+      const QStyle::StandardPixmap picture = icon == QMessageBox::Critical   ? QStyle::SP_MessageBoxCritical
+                                             : icon == QMessageBox::Question ? QStyle::SP_MessageBoxQuestion
+                                             : icon == QMessageBox::Warning  ? QStyle::SP_MessageBoxWarning
+                                                                             : QStyle::SP_MessageBoxInformation;
+      auto* shown = new QLabel(this);
+      const int side = style()->pixelMetric(QStyle::PM_SmallIconSize);
+      shown->setPixmap(style()->standardIcon(picture, nullptr, this).pixmap(side, side));
+      row->addWidget(shown, 0, Qt::AlignTop);
+    }
+    auto* message = new QLabel(text, this);
+    message->setObjectName(QStringLiteral("vyxMessageNoticeText"));
+    message->setWordWrap(true);
+    message->setTextInteractionFlags(Qt::NoTextInteraction);
+    row->addWidget(message, 1);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setFocusPolicy(Qt::NoFocus);
+    ok->setAutoDefault(false);
+    row->addWidget(ok, 0, Qt::AlignTop);
+    QObject::connect(ok, &QPushButton::clicked, this, [this] {
+      hide();
+      deleteLater();
+    });
+    window->installEventFilter(this);
+    fit();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == window_ && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) fit();
+    return false;
+  }
+
+ private:
+  void fit() {
+    if (!window_) return;
+    const int width = window_->width();
+    const int height = std::min(window_->height(), layout()->hasHeightForWidth() ? layout()->heightForWidth(width)
+                                                                                  : sizeHint().height());
+    setGeometry(0, window_->height() - height, width, height);
+    raise();
+  }
+  QPointer<QWidget> window_;
+};
+
 }  // namespace
+
+bool MessageNotice(HWND window, const QString& text, UINT type) {
+  QWidget* widget = WindowRegistry::instance().widgetOf(window);
+  QWidget* top = widget ? widget->window() : nullptr;
+  if (!top || !top->isVisible() || top->isMinimized()) return false;
+  if (auto* before = top->findChild<QFrame*>(QLatin1String(kNoticeName), Qt::FindDirectChildrenOnly)) {
+    before->hide();
+    before->deleteLater();
+  }
+  QString shown = text;
+  shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  MessageBeep(type);
+  (new NoticeBand(top, shown, iconOf(type)))->show();
+  return true;
+}
 
 int MessageBox(HWND owner, const QString& text, const QString& caption, UINT type) {
   const std::vector<int> buttons = buttonsOf(type);

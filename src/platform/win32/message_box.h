@@ -1,6 +1,6 @@
 // The system's message box: icons, button sets, default button and the answer, shown on a Qt message box or
 // answered by the modal runner in tests. While it is up it is the foreground pop-up window and its owner is
-// disabled, as the window system has it.
+// disabled, as the window system has it. And its form that holds nobody up: a message said inside a window.
 #pragma once
 
 #include "platform/win32/win32_types.h"
@@ -37,5 +37,12 @@ constexpr int IDNO = 7;
 // Cancel, else its default button; an answer the box cannot give is reported and taken as the default button.
 // The request's detail holds "type", "buttons" (the answers it offers) and "default".
 int MessageBox(HWND owner, const QString& text, const QString& caption, UINT type);
+
+// Says a message inside a top-level window of ours without waiting for an answer (what went wrong after the command
+// that asked for it returned): a band across the window's foot with the icon of `type` (its MB_ICON bits), the
+// text and an OK button that takes the band away; a later message replaces it. The band takes neither the keyboard
+// nor the activation, and it lies within the window, so no click or key meant for another window reaches it.
+// False, and nothing said, where the window is not one of ours on screen (hidden or minimised).
+bool MessageNotice(HWND window, const QString& text, UINT type);
 
 }  // namespace win32

@@ -26,12 +26,19 @@ std::optional<qint64> StartProgram(const QString& program, const QStringList& ar
                                    const QString& workingDirectory = {});
 // Opens a file (or a URL) with the program the desktop associates with it. A path that does not exist is
 // refused; a relative path is made absolute first, so a file name can never be taken for an option.
-// Where the desktop has no opener, a text file (.txt, .log) opens in the plain-text viewer, as text files do on
-// the system the add-in was written for.
-// Returns false when nothing could start. The desktop's opener looks for a program on its own, without holding
-// the caller up: when it ends with an error within the few seconds that takes (it found no program for the file),
-// `failed` is called later from the event loop (a text file then goes to the plain-text viewer first).
+// Before the desktop's opener starts, the desktop's associations are asked whether an installed program opens the
+// file's type (for a web page, also a web browser: BROWSER or one of the usual ones); where none does, nothing
+// starts and false comes back at once, so the caller can say so while the user still waits on the command.
+// Where the desktop has no program or no opener, a text file (.txt, .log) opens in the plain-text viewer, as text
+// files do on the system the add-in was written for.
+// Returns false when nothing could start. The opener then runs the program without holding the caller up: when it
+// still ends with an error within the few seconds that takes (the program failed), `failed` is called later from
+// the event loop (a text file then goes to the plain-text viewer first).
 bool OpenWithAssociatedProgram(const QString& pathOrUrl, std::function<void()> failed = {});
+// Whether the desktop has an installed program to open a file (a path or a file URL) or a URL: a desktop entry
+// that the desktop's associations name for its type, or that says it opens the type, whose program is installed;
+// for a web page, also a web browser (one named in BROWSER, or one of the usual graphical ones).
+bool DesktopHasProgramFor(const QString& pathOrUrl);
 // Starts the platform's plain-text viewer (the program that stands for Notepad, installed beside the running
 // program) on a file; returns the viewer's own process id, or nothing when it could not start.
 std::optional<qint64> StartTextViewer(const QString& path);
@@ -40,7 +47,8 @@ bool WaitForInputIdle(qint64 processId, DWORD ms);
 bool IsProcessRunning(qint64 processId);  // a started program is taken as ready at once
 QString GetComputerName();
 
-// Tests replace the launcher to see what would start. It returns the process id, or nothing on failure.
+// Tests replace the launcher to see what would start. It returns the process id, or nothing on failure. It stands
+// for the desktop too: nothing is asked of the desktop's associations while it is set.
 using ProcessLauncher =
     std::function<std::optional<qint64>(const QString& program, const QStringList& arguments, const QString& dir)>;
 void setProcessLauncher(ProcessLauncher launcher);  // empty = start for real (detached)

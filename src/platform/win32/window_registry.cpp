@@ -137,6 +137,11 @@ bool onADesktop() {
   return desktop;
 }
 int frameKind(const QWidget* w) { return (w->windowType() == Qt::Tool ? 2 : 0) + (fixedSize(w) ? 1 : 0); }
+// Once the desktop has framed a window, the window system places its client area: a window hidden since (the desktop
+// took its frame away) or shown again and not framed yet is moved by its client area, which the frame then goes
+// around.
+constexpr const char* kFramedBefore = "vyxFramedBefore";
+bool framedBefore(const QWidget* w) { return w->property(kFramedBefore).toBool(); }
 }  // namespace
 
 bool isFramed(const QWidget* w) { return w && w->isWindow() && !frameless(w) && whole(reportedFrame(w)); }
@@ -145,7 +150,10 @@ QMargins frameOf(const QWidget* w) {
   if (!w || !w->isWindow() || frameless(w)) return {};
   const QMargins now = reportedFrame(w);
   if (whole(now)) {
-    if (w->isVisible() && onADesktop()) seenFrames()[frameKind(w)] = now;
+    if (w->isVisible() && onADesktop()) {
+      seenFrames()[frameKind(w)] = now;
+      if (!framedBefore(w)) const_cast<QWidget*>(w)->setProperty(kFramedBefore, true);
+    }
     return now;
   }
   // None of its kind seen yet: a window may have been framed without a move or resize telling of it (one shown
@@ -172,10 +180,24 @@ QRect outerRectOf(const QWidget* w) {
   // Not framed as the window system sees it: a window on screen has its frame around its client area all the same
   // (the window system has not told its frame since it was shown again); one not on screen yet stands where it was
   // put, its frame's corner there.
+  // One framed before is placed by its client area, which its frame goes around.
   const QWindow* handle = w->windowHandle();
   const bool onScreen = w->isVisible() && handle && handle->isExposed();
-  const QPoint corner = onScreen ? w->geometry().topLeft() - QPoint(frame.left(), frame.top()) : w->pos();
+  const bool byClient = onScreen || framedBefore(w);
+  const QPoint corner = byClient ? w->geometry().topLeft() - QPoint(frame.left(), frame.top()) : w->pos();
   return QRect(corner, w->size().grownBy(frame));
+}
+
+void moveWindow(QWidget* w, QPoint corner) {
+  if (!w->isWindow() || isFramed(w) || !framedBefore(w)) {
+    w->move(corner);
+    return;
+  }
+  // The client area goes inside the frame the window is getting; a move places it where the window system holds
+  // the frame's corner now (none, or that of a frame still being built).
+  const QMargins frame = frameOf(w);
+  const QPoint client = corner + QPoint(frame.left(), frame.top());
+  w->move(client - (w->geometry().topLeft() - w->pos()));
 }
 
 struct WindowRegistry::Impl {
@@ -525,7 +547,7 @@ void WindowRegistry::setRect(HWND hwnd, const QRect& r, bool sized) {
   if (QWidget* widget = w->widget) {
     if (widget->isWindow()) {
       const QSize frameExtra = frameSizeOf(widget);
-      widget->move(r.topLeft());
+      moveWindow(widget, r.topLeft());
       // A move alone leaves the size to the window: a form still taking its size from its first framing keeps it.
       if (sized) sizeWindow(widget, r.size() - frameExtra);
     } else if (QWidget* p = widget->parentWidget()) {

@@ -56,6 +56,10 @@ QMargins frameOf(const QWidget* w);
 QSize frameSizeOf(const QWidget* w);
 // The outer rectangle of a top-level window with that frame: where its frame stands on the screen and its size.
 QRect outerRectOf(const QWidget* w);
+// Puts a top-level window's frame corner (a child window's top left) at a place: also a window that the desktop
+// framed before and holds unframed now (hidden, or shown again and not framed yet), whose client area then goes
+// inside the frame it is getting.
+void moveWindow(QWidget* w, QPoint corner);
 
 // The one window registry of the process.
 class WindowRegistry : public QObject {

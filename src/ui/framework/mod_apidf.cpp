@@ -327,9 +327,7 @@ void Exc_Cpy_App(const QString& application) {
 
 qintptr Disp_Help(int topic) {
   VB_PLACE("Mod_ApiDf -> Disp_Help");
-  if (vb::forms::Form* f = Mod_Form::currentToolWindow()) {
-    if (f->MinButton()) f->setWindowState(1);
-  }
+  vb::forms::Form* asking = Mod_Form::currentToolWindow();
   // The desktop's viewer opens the help file; a window's topic number opens its section ("#topic-<n>").
   QString target = Frm_Shared::MMn_HlpFl;
   // Only a regular file of a help file's size is handed to the viewer; a missing one is said below.
@@ -346,18 +344,23 @@ qintptr Disp_Help(int topic) {
     url.setFragment(QStringLiteral("topic-%1").arg(topic));
     target = url.toString(QUrl::FullyEncoded);
   }
-  // Said plainly, with the file to open by hand where there is one: at once when no opener starts, or once the
-  // desktop's opener found no program for the page.
+  // Said plainly, with the file to open by hand where there is one: at once where the desktop has nothing to show
+  // the page with (the tool window stays as it is), or, where the program it started fails later, inside the window
+  // that asked (the IDE's, once that window is put away) without holding the user up.
   const QString file = Frm_Shared::MMn_HlpFl.isEmpty() ? QStringLiteral("(見つかりません)") : Frm_Shared::MMn_HlpFl;
-  const auto cannotShow = [file] {
-    Srv_Dsp_Msg(QStringLiteral("ヘルプを表示できません。ヘルプを開くプログラムが見つかりません。    |ヘルプ ファイル: ") + file,
-                3, 0, 0, QString());
-  };
-  if (win32::OpenWithAssociatedProgram(
-          target, [cannotShow] { Error_Dis_E(QStringLiteral("Mod_ApiDf -> Disp_Help"), cannotShow); }))
-    return 1;
-  cannotShow();
-  return 0;
+  const QString text =
+      QStringLiteral("ヘルプを表示できません。ヘルプを開くプログラムが見つかりません。    |ヘルプ ファイル: ") + file;
+  const QString owner = asking ? asking->Name() : QString();
+  const bool started = win32::OpenWithAssociatedProgram(target, [text, owner] {
+    Error_Dis_E(QStringLiteral("Mod_ApiDf -> Disp_Help"), [&] { Srv_Dsp_Ntc(text, 3, owner); });
+  });
+  if (!started) {
+    Srv_Dsp_Msg(text, 3, 0, 0, owner);
+    return 0;
+  }
+  // The tool window makes way for the help the desktop now shows.
+  if (asking && asking->MinButton()) asking->setWindowState(1);
+  return 1;
 }
 
 void Ctl_Hlp_Prc(int mode) {

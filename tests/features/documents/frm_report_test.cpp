@@ -8,6 +8,8 @@
 #include "support/list_headers.h"
 #include "support/screenshot.h"
 #include "support/in_event_loop.h"
+#include "support/message_notice.h"
+#include "support/test_desktop.h"
 
 #include "core/analysis/mod_ref.h"
 #include "core/services/mod_main.h"
@@ -511,9 +513,30 @@ TEST_F(ReportTest, TheFormatDefinitionDocumentIsNeverTheTarget) {
   EXPECT_TRUE(opened.isEmpty());
 }
 
-// The generated document goes to the desktop's program for it; when the desktop's opener finds none and ends with
-// an error, the user is told so once it has ended.
-TEST_F(ReportTest, AGeneratedDocumentNoProgramCanShowIsSaidSo) {
+// The generated document goes to the desktop's program for it. Where the desktop has none for .docx (its real
+// opener finds none either), the user is told so at once, while the command still runs.
+TEST_F(ReportTest, AGeneratedDocumentTheDesktopHasNoProgramForIsSaidAtOnce) {
+  vyxtest::TestDesktop desktop;
+  caret("Module1", 9);
+  refresh();
+  choose(1);
+  const QString target = dir.filePath("out.docx");
+  answers = {7};  // "いいえ": a new document
+  fileAnswer = target;
+  window().FBt_Report_Click();
+  ASSERT_EQ(opened, QStringList{target});
+  if (vyxtest::TestDesktop::openerExit(target) == 0) GTEST_SKIP() << "this machine opens a document with no program";
+  // The next report, added to the same document, goes to the desktop.
+  Frm_Report::openDocument() = kDesktopOpen;
+  shown.clear();
+  window().FBt_Report_Click();
+  ASSERT_EQ(shown.size(), 1) << shown.join("\n").toStdString();
+  EXPECT_TRUE(shown.last().contains("「out.docx」を開くプログラムを起動できませんでした。")) << shown.join("\n").toStdString();
+}
+
+// A program that fails after the desktop's opener started it is heard of later: the documents window says so
+// inside itself, with no message box to take the keyboard or a click meant for the code.
+TEST_F(ReportTest, AGeneratedDocumentsProgramThatFailsLaterIsSaidInsideTheWindow) {
   Frm_Report::openDocument() = kDesktopOpen;
   pid_t opener = 0;
   win32::setProcessLauncher([&](const QString& program, const QStringList&, const QString&) -> std::optional<qint64> {
@@ -529,12 +552,15 @@ TEST_F(ReportTest, AGeneratedDocumentNoProgramCanShowIsSaidSo) {
   answers = {7};  // "いいえ": a new document
   fileAnswer = target;
   window().FBt_Report_Click();
+  win32::setProcessLauncher({});
   ASSERT_TRUE(QFile::exists(target));
   ASSERT_GT(opener, 0) << "the desktop's opener was started";
-  QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(opener)), 5000);
-  QCoreApplication::processEvents();
-  win32::setProcessLauncher({});
-  EXPECT_TRUE(shown.last().contains("「out.docx」を開くプログラムを起動できませんでした。")) << shown.join("\n").toStdString();
+  const int boxes = shown.size();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !vyxtest::noticeIn(window().window()).isEmpty(); }, 10000))
+      << "no message in the window: " << shown.join("\n").toStdString();
+  EXPECT_TRUE(vyxtest::noticeIn(window().window()).contains("「out.docx」を開くプログラムを起動できませんでした。"))
+      << vyxtest::noticeIn(window().window()).toStdString();
+  EXPECT_EQ(shown.size(), boxes) << "no message box: " << shown.join("\n").toStdString();
 }
 
 TEST_F(ReportTest, TheRunAsksForATargetWritesItAndAddsTheNextReportToIt) {

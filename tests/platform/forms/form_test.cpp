@@ -804,13 +804,25 @@ TEST_F(FormsTest, AWindowOpensAtTheOuterSizeItWasClosedAt) {
 }
 
 // A window stands where the program put it at each showing, and once on screen it stays where the user drags it by
-// its caption (the window manager moving its frame): the window system's reports of that move are the user's.
+// its caption (the window manager moving its frame): the window system's reports of that move are the user's. As in
+// a run of the program, a window of its kind was on screen and closed before, so the frame the desktop gives it is
+// known from the start.
 TEST_F(FormsTest, AWindowStandsWhereItIsPutAndStaysWhereItIsDragged) {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "dragging needs a window manager";
 #ifndef VYX_HAVE_XCB
   GTEST_SKIP() << "built without xcb: no input from the X server";
 #else
   Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));
+  {
+    auto& before = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
+    before.setBorderStyle(2);
+    before.Move(3000, 3000, 6000, 4500);
+    before.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(before.window()));
+    QTest::qWait(200);
+    Forms::Unload(before);
+    flushDeletes();
+  }
   auto& f = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
   f.setBorderStyle(2);
   const auto shownAt = [&f](int left, int top) {

@@ -10,11 +10,14 @@
 #include "platform/win32/timers.h"
 #include "platform/win32/window_registry.h"
 #include "support/qt_print.h"
+#include "support/test_desktop.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QFileInfo>
+#include <QStandardPaths>
+#include <QUrl>
 #include <QTest>
 #include <QDir>
 #include <QFile>
@@ -337,6 +340,108 @@ TEST_F(OsServicesTest, AnOpenerThatFindsNoProgramIsAFailureHeardLater) {
     EXPECT_EQ(viewers, c.viewer ? QStringList{home + c.file} : QStringList{});
   }
   setProcessLauncher({});
+}
+
+// What the desktop has to open a file with, asked before its opener starts: an installed program that the user's
+// associations name for the file's type or whose desktop entry says it opens the type; for a web page also a web
+// browser. An entry whose program is not installed opens nothing.
+TEST_F(OsServicesTest, TheDesktopIsAskedForAProgramForTheFilesType) {
+  const QString docx = QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.document");
+  struct Case {
+    const char* what;
+    const char* file;  // a file name, or a URL
+    std::function<void(vyxtest::TestDesktop&, const QString& program)> install;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"a document with no program for its type", "report.docx", {}, false},
+      {"a document whose type's default program is installed", "report.docx",
+       [&](vyxtest::TestDesktop& d, const QString& p) { d.opens(docx, p); }, true},
+      {"a document a desktop entry says it opens", "report.docx",
+       [&](vyxtest::TestDesktop& d, const QString& p) { d.opens(docx, p, false); }, true},
+      {"a document whose type's program is not installed", "report.docx",
+       [&](vyxtest::TestDesktop& d, const QString&) { d.opens(docx, QStringLiteral("/nonexistent/writer")); }, false},
+      {"a document with a program for another type only", "report.docx",
+       [](vyxtest::TestDesktop& d, const QString& p) { d.opens(QStringLiteral("application/msword"), p); }, false},
+      {"a document with only a web browser", "report.docx",
+       [](vyxtest::TestDesktop& d, const QString& p) { d.setBrowser(p); }, false},
+      {"a page with no program and no web browser", "help.html", {}, false},
+      {"a page with a web browser named in BROWSER", "help.html",
+       [](vyxtest::TestDesktop& d, const QString& p) { d.setBrowser(p + QStringLiteral(" --new-window %s")); }, true},
+      {"a page with only the opener itself in BROWSER", "help.html",
+       [](vyxtest::TestDesktop& d, const QString&) { d.setBrowser(QStringLiteral("xdg-open")); }, false},
+      {"a page's section with the default program for pages", "help.html#topic-3",
+       [](vyxtest::TestDesktop& d, const QString& p) { d.opens(QStringLiteral("text/html"), p); }, true},
+      {"a web address with no web browser", "https://example.com/", {}, false},
+      {"a web address with a web browser", "https://example.com/",
+       [](vyxtest::TestDesktop& d, const QString& p) { d.setBrowser(p); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vyxtest::TestDesktop desktop;
+    const QString name = QString::fromLatin1(c.file);
+    QString target = name;
+    if (!name.contains(QLatin1String("://"))) {
+      const QString path = desktop.folder() + u'/' + name.section(u'#', 0, 0);
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write("<html><body>x</body></html>\n");
+      file.close();
+      target = name.contains(u'#') ? QUrl::fromLocalFile(path).toString() + u'#' + name.section(u'#', 1) : path;
+    }
+    const bool web = name.endsWith(QLatin1String(".html")) || name.contains(QLatin1String("html#")) ||
+                     name.startsWith(QLatin1String("https"));
+    if (!c.opens && web && vyxtest::TestDesktop::machineHasWebBrowser()) continue;  // it has one of its own
+    if (c.install) c.install(desktop, desktop.program(QStringLiteral("viewer"), QStringLiteral("exit 0")));
+    EXPECT_EQ(DesktopHasProgramFor(target), c.opens) << target.toStdString();
+  }
+}
+
+// With no program for a help page, the desktop's real opener finds none either and ends with an error; asked first,
+// the desktop says so before anything starts, and opening the page fails at once. With a program, the page reaches
+// it through the real opener; a program that fails after it started is heard of later, from the event loop.
+TEST_F(OsServicesTest, OpeningAPageTheDesktopHasNoProgramForFailsAtOnce) {
+  if (vyxtest::TestDesktop::machineHasWebBrowser()) GTEST_SKIP() << "this machine has a web browser of its own";
+  if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()) GTEST_SKIP() << "no desktop opener";
+  struct Case {
+    const char* what;
+    const char* program;  // the body of the program the desktop opens pages with; nullptr: none
+    bool opens;
+    bool failsLater;
+  };
+  const Case cases[] = {{"no program for pages", nullptr, false, false},
+                        {"a program that shows the page", "echo \"$1\" >\"$0.log\"", true, false},
+                        {"a program that fails once started", "echo \"$1\" >\"$0.log\"; sleep 1; exit 1", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vyxtest::TestDesktop desktop;
+    const QString page = desktop.folder() + QStringLiteral("/Vyx-Help.html");
+    QFile file(page);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<html><body>help</body></html>\n");
+    file.close();
+    QString log;
+    if (c.program) {
+      const QString program = desktop.program(QStringLiteral("viewer"), QString::fromLatin1(c.program));
+      desktop.opens(QStringLiteral("text/html"), program);
+      log = program + QStringLiteral(".log");
+    } else {
+      ASSERT_NE(vyxtest::TestDesktop::openerExit(page), 0) << "the desktop's own opener finds no program";
+    }
+    bool failed = false;
+    EXPECT_EQ(OpenWithAssociatedProgram(page, [&] { failed = true; }), c.opens);
+    EXPECT_FALSE(failed) << "nothing is heard later before the event loop runs";
+    if (!c.program) continue;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(log); }, 15000)) << "the program got nothing";
+    QFile said(log);
+    ASSERT_TRUE(said.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromLocal8Bit(said.readAll()).contains(QStringLiteral("Vyx-Help.html")));
+    if (c.failsLater) EXPECT_TRUE(QTest::qWaitFor([&] { return failed; }, 15000)) << "the failure is heard of";
+    else {
+      QTest::qWait(2000);
+      EXPECT_FALSE(failed);
+    }
+  }
 }
 
 // The viewer really starts, from beside the running program, and runs as its own process until it is closed.

@@ -1,7 +1,13 @@
 // The one main of every test binary: a QApplication on the offscreen platform, and a fresh temporary data folder
-// and class registry for every test, so tests never touch the user's files or each other's.
+// and class registry for every test, so tests never touch the user's files or each other's. A modal window nobody
+// answers fails its case instead of holding the run up for ever.
 #include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -25,6 +31,51 @@ class FreshDataFolder : public testing::EmptyTestEventListener {
   std::unique_ptr<QTemporaryDir> dir_;
 };
 
+// A modal window waiting in its own loop for an answer that nobody gives: a case answers the boxes it expects
+// through the modal runner (no window opens then, or the runner drives it) or from the event loop as soon as the box
+// is up. One still open a moment after it showed opened unexpectedly; it would wait for ever, since no hand clicks
+// under a test. Its case fails at once with what the window says, and the window is closed as its Cancel would
+// close it, so that the case runs on to its end.
+class UnansweredModals : public QObject {
+ public:
+  static constexpr int kAnswerMs = 2000;  // far longer than a case takes to answer a box it expects
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+      auto* window = static_cast<QWidget*>(watched);
+      if (window->isWindow() && window->isModal()) watch(window);
+    }
+    return false;
+  }
+
+ private:
+  void watch(QWidget* window) {
+    QTimer::singleShot(kAnswerMs, this, [window = QPointer<QWidget>(window)] {
+      if (!window || !window->isVisible()) return;
+      // A modal dialog runs its own loop; a form does while it says so (a runner that drives a form answers it).
+      auto* dialog = qobject_cast<QDialog*>(window.data());
+      if (!(dialog && window->isModal()) && !window->property("modalLoopRunning").toBool()) return;
+      ADD_FAILURE() << "a modal window opened under the case and nobody answered it: " << said(window).toStdString();
+      if (dialog) dialog->reject();
+      else window->hide();
+    });
+  }
+  // The window's title and its texts, as a user would read them.
+  static QString said(const QWidget* window) {
+    QStringList texts;
+    if (!window->windowTitle().isEmpty()) texts << QStringLiteral("[") + window->windowTitle() + QStringLiteral("]");
+    if (const auto* box = qobject_cast<const QMessageBox*>(window)) {
+      texts << box->text() << box->informativeText();
+    } else {
+      for (const QLabel* label : window->findChildren<QLabel*>())
+        if (label->isVisible() && !label->text().isEmpty()) texts << label->text();
+    }
+    texts.removeAll(QString());
+    return texts.join(u' ');
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -32,6 +83,8 @@ int main(int argc, char** argv) {
   setenv("TZ", "UTC", 1);
   setenv("LC_ALL", "C.UTF-8", 1);
   QApplication app(argc, argv);
+  UnansweredModals unanswered;
+  app.installEventFilter(&unanswered);
   testing::InitGoogleMock(&argc, argv);
   testing::UnitTest::GetInstance()->listeners().Append(new FreshDataFolder);
   return RUN_ALL_TESTS();

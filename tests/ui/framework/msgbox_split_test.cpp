@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <gtest/gtest-spi.h>
 
 using vb::forms::Form;
 using vb::forms::Forms;
@@ -132,6 +133,18 @@ TEST_F(MsgBoxTest, TheCloseBoxIsRefusedAndTheMessageRoutineGetsTheAnswer) {
   });
   EXPECT_EQ(Srv_Dsp_Msg(QStringLiteral("続けますか。"), 2, 4, 0, QString()), 7);
   EXPECT_TRUE(messages.empty());
+}
+
+// A message nobody answers fails the case it opened under, with what it says, and the case runs on instead of
+// waiting for an answer for ever: the program's own message window and the system's box alike.
+TEST_F(MsgBoxTest, AMessageNobodyAnswersFailsTheCaseItOpenedUnder) {
+  Mod_Main::MMn_ConFg = true;
+  EXPECT_NONFATAL_FAILURE(Srv_Dsp_Msg(QStringLiteral("設定ファイルを読み込めません。"), 3, 0, 0, QString()),
+                          "設定ファイルを読み込めません。");
+  Mod_Main::MMn_ConFg = false;
+  Srv_Links::systemMessageBox = nullptr;
+  EXPECT_NONFATAL_FAILURE(Srv_Dsp_Msg(QStringLiteral("文書を保存できません。"), 3, 0, 0, QString()),
+                          "文書を保存できません。");
 }
 
 // A message stays in front of the window that asked: the box is owned by the window named as its owner (a modal

@@ -37,12 +37,16 @@
 #include <QTreeView>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QMenuBar>
 
 #include "ui/framework/frm_shared.h"
 #include "support/hostile_folder.h"
+#include "support/message_notice.h"
+#include "support/test_desktop.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -1221,6 +1225,84 @@ TEST_F(ServicesTest, HelpMinimisesTheCurrentToolWindowFirst) {
   Frm_Shared::MMn_HlpFl = before;
   EXPECT_EQ(search->WindowState(), 1);
   EXPECT_EQ(vbe_->MainWindow()->WindowState(), 0);
+}
+
+// On a desktop with no program for the help page (the desktop's real opener finds none either), help says so at
+// once, with the help file to open by hand, and the tool window that asked stays as it is.
+TEST_F(ServicesTest, HelpWithNoProgramForThePageSaysSoAtOnceAndLeavesTheToolWindow) {
+  if (vyxtest::TestDesktop::machineHasWebBrowser()) GTEST_SKIP() << "this machine has a web browser of its own";
+  vyxtest::TestDesktop desktop;
+  const QString help = desktop.folder() + QStringLiteral("/Vyx-Help.html");
+  QFile page(help);
+  ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+  page.write("<html><body>help</body></html>\n");
+  page.close();
+  ASSERT_NE(vyxtest::TestDesktop::openerExit(help), 0) << "the desktop's own opener finds no program";
+  const auto restore = qScopeGuard([before = Frm_Shared::MMn_HlpFl] { Frm_Shared::MMn_HlpFl = before; });
+  Frm_Shared::MMn_HlpFl = help;
+  frm_sys().set(store::SI::WinDs0, 1);
+  editCode();
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Search"), false);
+  Form* search = loaded(QStringLiteral("Frm_Search"));
+  ASSERT_NE(search, nullptr);
+  ASSERT_TRUE(search->MinButton());
+  for (const int topic : {3100, -1}) {  // the window's "？", the menu's help
+    SCOPED_TRACE(topic);
+    messages.clear();
+    EXPECT_EQ(Mod_ApiDf::Disp_Help(topic), 0);
+    ASSERT_EQ(messages.size(), 1u) << "said while the command runs";
+    EXPECT_TRUE(messages[0].text.contains(QStringLiteral("ヘルプを表示できません。"))) << messages[0].text.toStdString();
+    EXPECT_TRUE(messages[0].text.contains(help)) << messages[0].text.toStdString();
+    EXPECT_EQ(search->WindowState(), 0) << "the tool window is not put away for help that does not show";
+  }
+}
+
+// A program for the help page that fails once the desktop's real opener started it is heard of later: said inside
+// the window that asked, with no message box to take the keyboard or a click meant for another window; inside the
+// IDE's window where help put the asking tool window away.
+TEST_F(ServicesTest, HelpWhoseProgramFailsLaterIsSaidInsideTheWindowThatAsked) {
+  if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()) GTEST_SKIP() << "no desktop opener";
+  vyxtest::TestDesktop desktop;
+  desktop.opens(QStringLiteral("text/html"), desktop.program(QStringLiteral("viewer"), QStringLiteral("sleep 1; exit 1")));
+  const QString help = desktop.folder() + QStringLiteral("/Vyx-Help.html");
+  QFile page(help);
+  ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+  page.write("<html><body>help</body></html>\n");
+  page.close();
+  const auto restore = qScopeGuard([before = Frm_Shared::MMn_HlpFl] { Frm_Shared::MMn_HlpFl = before; });
+  Frm_Shared::MMn_HlpFl = help;
+  // The IDE's main window on the screen, as the host shows it.
+  QWidget ide;
+  ide.resize(900, 600);
+  ide.show();
+  Mod_Main::MMn_VBIWH = win32::WindowRegistry::instance().registerWidget(&ide, QStringLiteral("wndclass_desked_gsk"));
+  frm_sys().set(store::SI::WinDs0, 1);
+  editCode();
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Search"), false);
+  Form* search = loaded(QStringLiteral("Frm_Search"));
+  ASSERT_NE(search, nullptr);
+  struct Case {
+    const char* what;
+    bool minButton;  // help puts a tool window with a minimise box away
+  };
+  for (const Case& c : {Case{"a tool window help puts away", true}, Case{"a tool window help leaves", false}}) {
+    SCOPED_TRACE(c.what);
+    messages.clear();
+    search->setWindowState(0);
+    search->setMinButton(c.minButton);
+    search->Show();
+    QWidget* said = c.minButton ? &ide : search->window();
+    QWidget* active = QApplication::activeWindow();
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_EQ(Mod_ApiDf::Disp_Help(3100), 1);
+    EXPECT_EQ(search->WindowState(), c.minButton ? 1 : 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !vyxtest::noticeIn(said).isEmpty(); }, 20000)) << "no message in the window";
+    EXPECT_TRUE(vyxtest::noticeIn(said).contains(QStringLiteral("ヘルプを表示できません。")));
+    EXPECT_TRUE(vyxtest::noticeIn(said).contains(help)) << vyxtest::noticeIn(said).toStdString();
+    EXPECT_TRUE(messages.empty()) << "no message box";
+    EXPECT_EQ(QApplication::activeWindow(), active) << "the activation stays where it was";
+    EXPECT_EQ(QApplication::focusWidget(), focus) << "the keyboard stays where it was";
+  }
 }
 
 TEST_F(ServicesTest, HelpOfAWindowOpensTheFileAtTheWindowsSection) {

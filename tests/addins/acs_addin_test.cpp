@@ -667,6 +667,24 @@ TEST_F(AcsFirstUseTest, TheOptionsDialogAskedForByCtrlShiftKShowsFramedOverTheId
   EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 #endif
 }
+
+// Ctrl+L and Alt+L typed in a list of the structure window switch its mode once each, however quickly the window
+// system hands over the key releases.
+TEST_F(AcsFirstUseTest, CtrlLOrAltLTypedInAListOfTheStructureWindowSwitchesItsModeOnce) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "keys from the X server need X";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  ASSERT_TRUE(connectAndShowToolbar());
+  window->activateWindow();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(runCommand(QStringLiteral("プロジェクト構成情報...")));
+  vb::forms::Form* structure = vb::forms::Forms::Find(QStringLiteral("Frm_List"));
+  ASSERT_TRUE(structure && structure->Visible()) << shown.join(u'\n').toStdString();
+  const QStringList faults = addintest::structureModeKeyFaults(*structure);
+  EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+#endif
+}
 }  // namespace
 
 namespace {

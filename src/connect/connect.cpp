@@ -188,6 +188,8 @@ void wireHookLinks() {
     };
   if (!Hook_Links::setEditMode) Hook_Links::setEditMode = [](bool editing) { Mod_Form::MMn_EdtMd = editing; };
   if (!Hook_Links::toolDataStale) Hook_Links::toolDataStale = [] { Mod_Form::MMn_IfmOK = false; };
+  // The list and chart exports hand the clipboard to the office suite's spreadsheet or word processor.
+  if (!Hook_Links::Exc_Cpy_App) Hook_Links::Exc_Cpy_App = [](const QString& application) { Mod_ApiDf::Exc_Cpy_App(application); };
   if (!Hook_Links::componentProperty)
     Hook_Links::componentProperty = [](const QString& component, const QString& property) {
       const vbe::VBComponent* c = Srv_Cmp_Of(component);

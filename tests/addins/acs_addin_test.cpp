@@ -15,6 +15,7 @@
 #include "platform/vbe/vb_component.h"
 #include "platform/vbe/vb_project.h"
 #include "platform/vbe/vbe.h"
+#include "platform/win32/shell.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/window_registry.h"
 
@@ -34,6 +35,7 @@
 #include <QToolTip>
 #include <QTimer>
 #include <QWindow>
+#include <QAction>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QClipboard>
@@ -818,6 +820,81 @@ TEST_F(AcsFirstUseTest, TheOptionsDialogAskedForByCtrlShiftKShowsFramedOverTheId
     win32::TimerEngine::advance(600);
     QCoreApplication::processEvents();
   }
+  EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+#endif
+}
+
+// "Excelにエクスポート" of the structure window's list menu puts the list on the clipboard and hands it to the
+// spreadsheet through the link the connection sets up: the suite's program is started when it is found, and the user
+// is told when it is not (the path of Excel cannot be found), or when it would not start.
+TEST_F(AcsFirstUseTest, TheStructureListsExcelExportHandsTheCopyToTheSpreadsheetOrSaysWhy) {
+  ASSERT_TRUE(connectAndShowToolbar());
+  window->activateWindow();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(runCommand(QStringLiteral("プロジェクト構成情報...")));
+  vb::forms::Form* structure = vb::forms::Forms::Find(QStringLiteral("Frm_List"));
+  ASSERT_TRUE(structure && structure->Visible()) << shown.join(u'\n').toStdString();
+  auto* modules = structure->find<vb::forms::ListView>(QStringLiteral("FLv_Modul"));
+  ASSERT_TRUE(modules && modules->ListItems().Count() > 0);
+
+  // The program's own message window: its lines kept, answered OK.
+  QStringList said;
+  win32::ModalLoop::setRunner([&](const win32::ModalRequest& r) {
+    vb::forms::Form* box = vb::forms::Forms::Find(QStringLiteral("Frm_MsgBox"));
+    if (r.kind != QLatin1String("Form") || r.caption != QLatin1String("Frm_MsgBox") || !box) return QVariant(1);
+    QStringList lines;
+    for (int i = 0; auto* line = box->find<vb::forms::Label>(QStringLiteral("FLb_Msg"), i); ++i) lines << line->Caption();
+    said << lines.join(QLatin1Char('|'));
+    box->CallByName(QStringLiteral("FBt_Buttun_Click"), {0});
+    return QVariant();
+  });
+  // What would start is noted, not started: the start is then not confirmed.
+  QStringList started;
+  win32::setProcessLauncher([&](const QString& program, const QStringList& arguments, const QString&) {
+    started << (QStringList{program} + arguments).join(QLatin1Char(' '));
+    return std::optional<qint64>();
+  });
+  QStringList offered;
+  vb::forms::setPopupRunner([&](QMenu& menu, const QPoint&) {
+    for (QAction* a : menu.actions()) {
+      if (!a->isVisible()) continue;
+      offered << a->text();
+      if (a->text() == QStringLiteral("Excelにエクスポート")) a->trigger();
+    }
+  });
+  QApplication::clipboard()->clear();
+  const QPoint at = modules->view()->visualRect(modules->model()->index(0, 0)).center();
+  inEventLoop([&] { QTest::mouseClick(modules->view()->viewport(), Qt::RightButton, {}, at); });
+  QCoreApplication::processEvents();
+  vb::forms::setPopupRunner({});
+  win32::setProcessLauncher({});
+
+  EXPECT_TRUE(offered.contains(QStringLiteral("Excelにエクスポート"))) << offered.join(u'|').toStdString();
+  EXPECT_TRUE(QApplication::clipboard()->text().contains(QStringLiteral("）内のモジュール情報")))
+      << QApplication::clipboard()->text().left(40).toStdString();
+  ASSERT_EQ(said.size(), 1) << said.join(u'\n').toStdString();
+  if (started.isEmpty()) {
+    EXPECT_TRUE(said[0].startsWith(QStringLiteral("Excel のパスを取得できません。"))) << said[0].toStdString();
+  } else {
+    EXPECT_TRUE(started[0].contains(QStringLiteral("--calc"))) << started[0].toStdString();
+    EXPECT_TRUE(said[0].startsWith(QStringLiteral("Excel の起動を確認できませんでした。"))) << said[0].toStdString();
+  }
+}
+
+// Ctrl+L and Alt+L typed in a list of the structure window switch its mode once each, however quickly the window
+// system hands over the key releases.
+TEST_F(AcsFirstUseTest, CtrlLOrAltLTypedInAListOfTheStructureWindowSwitchesItsModeOnce) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "keys from the X server need X";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  ASSERT_TRUE(connectAndShowToolbar());
+  window->activateWindow();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(runCommand(QStringLiteral("プロジェクト構成情報...")));
+  vb::forms::Form* structure = vb::forms::Forms::Find(QStringLiteral("Frm_List"));
+  ASSERT_TRUE(structure && structure->Visible()) << shown.join(u'\n').toStdString();
+  const QStringList faults = addintest::structureModeKeyFaults(*structure);
   EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 #endif
 }

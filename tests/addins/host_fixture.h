@@ -17,6 +17,7 @@
 #include "platform/forms/form.h"
 #include "platform/vbe/code_module.h"
 #include "platform/vbe/code_pane.h"
+#include "platform/forms/list_view.h"
 #include "platform/vbe/vbe.h"
 #include "platform/win32/timers.h"
 #include "support/in_event_loop.h"
@@ -40,6 +41,7 @@
 #include <QTest>
 #include <QTime>
 #include <QToolBar>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -242,6 +244,51 @@ inline TypedWhileStarting typeWhileTheIdeStarts(host::HostWindow& ide, host::Fla
   QTest::qWait(300);
   typed();
   return out;
+}
+
+// The open structure window's mode keys typed through the X server as a hand types them (the modifier held, the L
+// pressed and let go, the modifier let go): Ctrl+L and Alt+L, each with the focus in the module list and then in
+// the all-procedures list, from module-unit mode. Each chord must switch the mode once: the mode button then names
+// the other mode. Gives one line per chord that did not.
+inline QStringList structureModeKeyFaults(vb::forms::Form& structure) {
+  const QString toAll = QStringLiteral("すべてのプロシージャ(&L)"), toModules = QStringLiteral("モジュール単位(&L)");
+  struct Chord {
+    const char* what;
+    uint32_t modifier;  // X key symbol
+    const char* list;
+  };
+  const Chord chords[] = {
+      {"Ctrl+L in the module list", 0xffe3 /* Control_L */, "FLv_Modul"},
+      {"Ctrl+L in the all-procedures list", 0xffe3, "FLv_Membr"},
+      {"Alt+L in the module list", 0xffe9 /* Alt_L */, "FLv_Modul"},
+      {"Alt+L in the all-procedures list", 0xffe9, "FLv_Membr"},
+  };
+  auto* button = structure.find<vb::forms::CommandButton>(QStringLiteral("FBt_List"));
+  if (!button) return {QStringLiteral("no mode button")};
+  QStringList faults;
+  structure.window()->activateWindow();
+  if (!QTest::qWaitForWindowActive(structure.window())) return {QStringLiteral("the window never became active")};
+  for (const Chord& c : chords) {
+    const QString what = QString::fromLatin1(c.what) + QStringLiteral(": ");
+    auto* list = structure.find<vb::forms::ListView>(QLatin1String(c.list));
+    const QString before = button->Caption();
+    if (!list || !list->Visible()) {
+      faults << what + QStringLiteral("the list is not shown (the button reads ") + before + QLatin1Char(')');
+      continue;
+    }
+    list->view()->setFocus();
+    QTest::qWait(100);
+    if (QApplication::focusWidget() != list->view()) {
+      faults << what + QStringLiteral("the list did not take the focus");
+      continue;
+    }
+    if (!vyxtest::desktop::pressChord({c.modifier, 'l'})) return {QStringLiteral("the X server makes no input")};
+    QTest::qWait(600);
+    const QString expected = before == toAll ? toModules : toAll;
+    if (button->Caption() != expected)
+      faults << what + QStringLiteral("the button reads ") + button->Caption() + QStringLiteral(" after ") + before;
+  }
+  return faults;
 }
 #endif
 

@@ -799,6 +799,33 @@ namespace {
 
 // The host with a large generated project open (the add-in's first analysis of it runs at the first click into
 // the code and lets the IDE's pending events run while it reads module after module).
+// Ctrl+L and Alt+L typed in a list of the structure window switch its mode once each, however quickly the window
+// system hands over the key releases.
+TEST_F(Vb6AddinTest, CtrlLOrAltLTypedInAListOfTheStructureWindowSwitchesItsModeOnce) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "keys from the X server need X";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
+  vbe::VBComponent* module = window->project()->VBComponents().Item(QStringLiteral("modMain"));
+  window->showCode(module);
+  module->CodeModule()->CodePane()->SetSelection(1, 1, 1, 1);
+  win32::MSG m{};
+  m.hwnd = module->CodeModule()->CodePane()->Window()->HWnd();
+  m.message = 0x0200;  // the hook's first message brings the toolbar up to date
+  win32::MessageHook::post(m);
+  QCoreApplication::processEvents();
+  const auto control = bar(QStringLiteral("Vyx/VB6"))->Controls().find(QStringLiteral("プロジェクト構成情報..."));
+  ASSERT_TRUE(control && control->Enabled());
+  inEventLoop([&] { control->Execute(); });
+  QCoreApplication::processEvents();
+  vb::forms::Form* structure = vb::forms::Forms::Find(QStringLiteral("Frm_List"));
+  ASSERT_TRUE(structure && structure->Visible()) << messages().toStdString();
+  const QStringList faults = addintest::structureModeKeyFaults(*structure);
+  EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+#endif
+}
+
 class Vb6LargeProjectTest : public Vb6AddinTest {
  protected:
   Vb6LargeProjectTest() {

@@ -23,6 +23,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QSlider>
 #include <QTextBlock>
 #include <QTimer>
@@ -392,8 +394,31 @@ void CheckBox::copyTo(Control& e) const {
 
 // ---- ComboBox ----
 
+namespace {
+// A drop-down list shows its entry in a field of the box's back colour, flat, with the drop button at its end, as
+// an edit box does; the style's own drawing of such a box is a shaded button whatever colour it is given.
+class ListComboBox : public QComboBox {
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    if (isEditable()) {
+      QComboBox::paintEvent(e);
+      return;
+    }
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    painter.fillRect(rect(), palette().brush(QPalette::Base));
+    QStyleOptionComboBox field = opt;
+    field.editable = true;  // the frame of a field and the drop button, over the colour laid down above
+    painter.drawComplexControl(QStyle::CC_ComboBox, field);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, opt);
+  }
+};
+}  // namespace
+
 ComboBox::ComboBox(Form& form, const QString& name, Control* container)
-    : Control(form, name, container), c_(new QComboBox) {
+    : Control(form, name, container), c_(new ListComboBox) {
   genericClick_ = false;
   c_->setEditable(true);
   c_->setInsertPolicy(QComboBox::NoInsert);

@@ -293,6 +293,7 @@ void Control::copyTo(Control& e) const {
 
 bool Control::handleKey(QObject* target, QKeyEvent* ke, bool press) {
   if (form_.keyHeardBelow(ke, qobject_cast<QWidget*>(target))) return false;
+  const Form::KeepHeardKey heard(form_);
   form_.noteControlKey(ke);
   if (accessKeyReleased(ke)) return false;
   int code = virtualKey(ke->key(), ke->modifiers());

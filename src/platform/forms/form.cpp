@@ -632,6 +632,7 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
         // Heard here once: on its way on from the client area to the window it is not the form's again.
         if (keyHeardBelow(ke, qobject_cast<QWidget*>(watched)) || (focus && focus != window_.get() && focus != client_))
           break;
+        const KeepHeardKey heard(*this);
         if (accessKeyReleased(ke)) break;
         int code = virtualKey(ke->key(), ke->modifiers());
         const int shift = shiftState(ke->modifiers());

@@ -198,10 +198,33 @@ class Form : public QObject {
   Control* focusHolder() const { return focusHolder_; }
   void setFocusHolder(Control* c) { focusHolder_ = c; }
   void noteControlKey(const QEvent* e) { controlKey_ = e; }
+  // The key heard last, and where.
+  struct HeardKey {
+    const QKeyEvent* event = nullptr;
+    int type = 0, key = 0;
+    quint64 stamp = 0;
+    QPointer<QWidget> at;
+  };
   // A key that the control with the focus left unhandled travels on to its containers' widgets: true when `at`
   // holds the widget that heard this key already, so the form and its controls hear each key once, as a key goes
   // to one window only. Notes the key as heard at `at` otherwise.
   bool keyHeardBelow(const QKeyEvent* e, QWidget* at);
+  // Keeps the key just heard as the one heard until the handlers it runs are over: a key that those handlers let
+  // through meanwhile (the window system's next key, while they let pending events run) is heard in between, and
+  // this key must still count as heard when it travels on to the containers afterwards.
+  class KeepHeardKey {
+   public:
+    explicit KeepHeardKey(Form& f) : form_(&f), kept_(f.heardKey_) {}
+    ~KeepHeardKey() {
+      if (form_) form_->heardKey_ = kept_;
+    }
+    KeepHeardKey(const KeepHeardKey&) = delete;
+    KeepHeardKey& operator=(const KeepHeardKey&) = delete;
+
+   private:
+    QPointer<Form> form_;
+    HeardKey kept_;
+  };
 
  signals:
   void hidden();
@@ -240,12 +263,7 @@ class Form : public QObject {
   bool unloading_ = false;
   bool afterDblClick_ = false;  // the next release ends a double-click
   const QEvent* controlKey_ = nullptr;
-  struct HeardKey {
-    const QKeyEvent* event = nullptr;
-    int type = 0, key = 0;
-    quint64 stamp = 0;
-    QPointer<QWidget> at;
-  } heardKey_;
+  HeardKey heardKey_;
   // What a move before the first show asked for: the frame's place and outer size, in pixels (-1: not given).
   std::optional<QPoint> pendingPos_;
   std::optional<QSize> pendingOuter_;

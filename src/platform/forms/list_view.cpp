@@ -208,6 +208,9 @@ class ReportView : public SingleSelectionView<QTreeView> {
 class ListHeader : public QHeaderView {
  public:
   explicit ListHeader(ListView& v) : QHeaderView(Qt::Horizontal), v_(v) {}
+  // A section resized while the mouse works the header (a divider dragged, or double-clicked to fit) is sized by the
+  // user: its column takes that width.
+  bool sizedByUser() const { return byMouse_; }
 
  protected:
   void paintSection(QPainter* p, const QRect& rect, int section) const override {
@@ -235,8 +238,15 @@ class ListHeader : public QHeaderView {
     dragging_ = false;
     setPressed(section);
   }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    const ByMouse mouse(*this);
+    QHeaderView::mouseDoubleClickEvent(e);
+  }
   void mouseMoveEvent(QMouseEvent* e) override {
-    QHeaderView::mouseMoveEvent(e);
+    {
+      const ByMouse mouse(*this);
+      QHeaderView::mouseMoveEvent(e);
+    }
     if (held_ >= 0 && (e->buttons() & Qt::LeftButton)) {
       if (columnDragShown()) dragging_ = true;
       const QPoint at = e->position().toPoint();
@@ -252,6 +262,12 @@ class ListHeader : public QHeaderView {
   }
 
  private:
+  struct ByMouse {
+    explicit ByMouse(ListHeader& h) : h_(h), was_(h.byMouse_) { h.byMouse_ = true; }
+    ~ByMouse() { h_.byMouse_ = was_; }
+    ListHeader& h_;
+    bool was_;
+  };
   // A column drag shows the dragged section as an image that follows the pointer (a label on the viewport); the
   // header takes the release as the drop exactly while that image is shown.
   bool columnDragShown() const {
@@ -269,6 +285,7 @@ class ListHeader : public QHeaderView {
   int pressed_ = -1;  // the section drawn pressed
   int held_ = -1;     // the section the left button went down on
   bool dragging_ = false;  // the held section is being dragged to another place: no click comes of this press
+  bool byMouse_ = false;
 };
 
 // ---- ListItem ----
@@ -541,7 +558,12 @@ void ColumnHeaderCollection::Clear() {
 ListView::ListView(Form& form, const QString& name, Control* container)
     : Control(form, name, container), view_(new ReportView), model_(std::make_unique<ListViewModel>(*this)) {
   genericClick_ = true;
-  view_->setHeader(new ListHeader(*this));
+  auto* header = new ListHeader(*this);
+  view_->setHeader(header);
+  // The width the user gives a column is its width from then on: what Width reads, and what a refill keeps.
+  connect(header, &QHeaderView::sectionResized, this, [this, header](int column, int, int size) {
+    if (header->sizedByUser() && column >= 0 && column < columns_.Count()) columns_.items_.at(column).width_ = toTwips(size);
+  });
   view_->setModel(model_.get());
   view_->setRootIsDecorated(false);
   view_->setUniformRowHeights(true);

@@ -21,6 +21,7 @@
 #include "platform/vbe/vb_project.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/input_state.h"
+#include "support/header_drag.h"
 #include "support/in_event_loop.h"
 #include "support/list_headers.h"
 #include "support/project/analyse.h"
@@ -29,6 +30,9 @@
 #include <QDir>
 #include <QFile>
 #include <QAction>
+#include <QComboBox>
+#include <QSet>
+#include <QStyleOptionComboBox>
 #include <QApplication>
 #include <QHeaderView>
 #include <QMenu>
@@ -291,6 +295,148 @@ TEST_F(ListTest, KeptColumnWidthsAreTakenAndAWidenedColumnSurvivesARebuild) {
   EXPECT_EQ(Mod_SysInf::SysInf.get(SI::MAlCol, 3), 6510.0f);
   f.Get_Inform(true);
   EXPECT_EQ(widths(f.members(), 5), (std::vector<int>{3210, 0, 645, 2505, 6510}));
+}
+
+// The right edge of column c (1-based) of a list's header dragged dx pixels with the mouse, as a user resizes a
+// column; gives the column's width in pixels before the drag.
+int dragColumnEdge(ListView& l, int c, int dx) {
+  const int before = vyxtest::dragColumnEdge(l.view()->header(), c - 1, dx);
+  QCoreApplication::processEvents();
+  return before;
+}
+
+// A column the user dragged wider is saved with its new width when the window closes, and the window opened again
+// shows it at that width; in the all-procedures list the module and comment columns go to their crossed elements.
+TEST_F(ListTest, AColumnWidthTheUserDraggedIsKeptWhenTheWindowOpensAgain) {
+  namespace SI = store::SI;
+  struct Case {
+    const char* what;
+    int mode;
+    bool modules;
+    int column;
+    store::Field<store::SysInfTag, store::FieldType::Single> kept;
+    int element;
+  };
+  const Case cases[] = {
+      {"module name", 1, true, 1, SI::MdlCol, 0},
+      {"module comment", 1, true, 3, SI::MdlCol, 2},
+      {"procedure name", 1, false, 1, SI::MemCol, 0},
+      {"reference mark", 1, false, 3, SI::MemCol, 2},
+      {"procedure comment", 1, false, 4, SI::MemCol, 3},
+      {"all procedures: name", 2, false, 1, SI::MAlCol, 0},
+      {"all procedures: module name", 2, false, 4, SI::MAlCol, 4},
+      {"all procedures: comment", 2, false, 5, SI::MAlCol, 3},
+  };
+  constexpr int kWider = 45;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Mod_SysInf::SysInf.set(SI::LstMod, c.mode);
+    Frm_List& f = shownList();
+    f.Get_Inform(true);
+    QCoreApplication::processEvents();
+    const int dragged = dragColumnEdge(c.modules ? f.modules() : f.members(), c.column, kWider) + kWider;
+    vb::forms::Forms::Unload(QStringLiteral("Frm_List"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Mod_SysInf::SysInf.get(c.kept, c.element), float(vb::forms::toTwips(dragged)));
+
+    Frm_List& again = shownList();
+    again.Get_Inform(true);
+    QCoreApplication::processEvents();
+    ListView& l = c.modules ? again.modules() : again.members();
+    EXPECT_EQ(l.ColumnHeaders().Item(c.column).Width(), vb::forms::toTwips(dragged));
+    EXPECT_EQ(l.view()->header()->sectionSize(c.column - 1), dragged);
+    vb::forms::Forms::Unload(QStringLiteral("Frm_List"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// A column the user narrowed keeps its width when another filter entry, chosen in its box with the keyboard,
+// refills the lists.
+TEST_F(ListTest, AColumnTheUserNarrowedKeepsItsWidthWhenAnotherFilterRefillsTheList) {
+  namespace SI = store::SI;
+  struct Case {
+    const char* what;
+    int mode;
+    bool modules;  // the column narrowed is the module list's, else the procedure list's
+    int column;
+    const char* filter;
+  };
+  const Case cases[] = {
+      {"procedure comment, procedure filter", 1, false, 4, "FCx_Membr"},
+      {"procedure name, procedure filter", 1, false, 1, "FCx_Membr"},
+      {"module comment, module-type filter", 1, true, 3, "FCx_Modul"},
+      {"procedure name, module-type filter", 1, false, 1, "FCx_Modul"},
+      {"all procedures: module name, procedure filter", 2, false, 4, "FCx_Membr"},
+  };
+  constexpr int kNarrower = -60;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Mod_SysInf::SysInf.set(SI::LstMod, c.mode);
+    Frm_List& f = shownList();
+    f.Get_Inform(true);
+    QCoreApplication::processEvents();
+    ListView& l = c.modules ? f.modules() : f.members();
+    const int narrowed = dragColumnEdge(l, c.column, kNarrower) + kNarrower;
+    ASSERT_EQ(l.view()->header()->sectionSize(c.column - 1), narrowed);
+    auto* box = f.find<vb::forms::ComboBox>(QLatin1String(c.filter));
+    ASSERT_EQ(box->ListIndex(), 0);
+    QApplication::setActiveWindow(f.window());
+    box->widget()->setFocus();
+    inEventLoop([&] { QTest::keyClick(box->widget(), Qt::Key_Down); });
+    QCoreApplication::processEvents();
+    ASSERT_EQ(box->ListIndex(), 1);
+    EXPECT_EQ(l.view()->header()->sectionSize(c.column - 1), narrowed);
+    EXPECT_EQ(l.ColumnHeaders().Item(c.column).Width(), vb::forms::toTwips(narrowed));
+    vb::forms::Forms::Unload(QStringLiteral("Frm_List"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// A filter box is painted flat in the colour the window gives it: white while it shows everything, light cyan
+// (RGB(224,255,255)) once an entry narrows the list, read from the window as it is drawn.
+TEST_F(ListTest, AFilterBoxIsPaintedFlatInItsColour) {
+  namespace SI = store::SI;
+  struct Case {
+    const char* what;
+    int mode;
+    const char* filter;
+  };
+  const Case cases[] = {
+      {"procedure filter of one module", 1, "FCx_Membr"},
+      {"module-type filter", 1, "FCx_Modul"},
+      {"procedure filter of all procedures", 2, "FCx_Membr"},
+  };
+  // Every pixel of a strip down the box's field, right of its text, as the window draws it.
+  auto fieldColours = [](Frm_List& f, vb::forms::ComboBox& box) {
+    QCoreApplication::processEvents();
+    const QImage shot = f.window()->grab().toImage();
+    auto* combo = static_cast<QComboBox*>(box.widget());
+    QStyleOptionComboBox opt;
+    opt.initFrom(combo);
+    opt.editable = combo->isEditable();
+    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
+    QSet<QRgb> seen;
+    for (int x = field.right() - 12; x <= field.right() - 4; x += 4)
+      for (int y = field.top() + 3; y <= field.bottom() - 3; ++y)
+        seen << (shot.pixel(combo->mapTo(f.window(), QPoint(x, y))) & 0xFFFFFF);
+    return seen;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Mod_SysInf::SysInf.set(SI::LstMod, c.mode);
+    Frm_List& f = shownList();
+    f.Get_Inform(true);
+    auto* box = f.find<vb::forms::ComboBox>(QLatin1String(c.filter));
+    ASSERT_EQ(box->ListIndex(), 0);
+    EXPECT_EQ(fieldColours(f, *box), QSet<QRgb>{qRgb(255, 255, 255) & 0xFFFFFF});
+    QApplication::setActiveWindow(f.window());
+    box->widget()->setFocus();
+    inEventLoop([&] { QTest::keyClick(box->widget(), Qt::Key_Down); });
+    ASSERT_EQ(box->ListIndex(), 1);
+    EXPECT_EQ(fieldColours(f, *box), QSet<QRgb>{qRgb(224, 255, 255) & 0xFFFFFF});
+    vb::forms::Forms::Unload(QStringLiteral("Frm_List"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 TEST_F(ListTest, ProcedureListMarksUnreferencedProceduresRed) {
@@ -880,6 +1026,50 @@ TEST_F(ListTest, KeyShortcutSwitchesTheMode) {
   f.KeyUp(key, 2);  // back: the procedure list of one module keeps its column order
   EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::LstMod), 1);
   EXPECT_FALSE(f.members().view()->header()->sectionsMovable());
+}
+
+// Ctrl+L and Alt+L typed as a hand types them (the modifier held, the L pressed and let go, the modifier let go)
+// with the focus in either list switch the mode once per release: the window sees each key once, not once more on
+// its way up through the panes.
+TEST_F(ListTest, CtrlLOrAltLTypedInAListSwitchesTheModeOnce) {
+  namespace SI = store::SI;
+  struct Case {
+    const char* what;
+    int modeBefore;
+    bool inModules;  // the focus in the module list, else in the procedure list
+    Qt::Key modifier;
+    int modeAfter;
+  };
+  const Case cases[] = {
+      {"Ctrl+L in the module list", 1, true, Qt::Key_Control, 2},
+      {"Ctrl+L in the procedure list of one module", 1, false, Qt::Key_Control, 2},
+      {"Ctrl+L in the all-procedures list", 2, false, Qt::Key_Control, 1},
+      {"Alt+L in the module list", 1, true, Qt::Key_Alt, 2},
+      {"Alt+L in the all-procedures list", 2, false, Qt::Key_Alt, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Mod_SysInf::SysInf.set(SI::LstMod, c.modeBefore);
+    Frm_List& f = shownList();
+    f.Get_Inform(true);
+    QCoreApplication::processEvents();
+    QWidget* list = (c.inModules ? f.modules() : f.members()).view();
+    QApplication::setActiveWindow(f.window());
+    list->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    const Qt::KeyboardModifier held = c.modifier == Qt::Key_Control ? Qt::ControlModifier : Qt::AltModifier;
+    inEventLoop([&] {
+      QTest::simulateEvent(QApplication::focusWidget(), true, c.modifier, held, QString(), false);
+      QTest::simulateEvent(QApplication::focusWidget(), true, Qt::Key_L, held, QString(), false);
+      QTest::simulateEvent(QApplication::focusWidget(), false, Qt::Key_L, held, QString(), false);
+      QTest::simulateEvent(QApplication::focusWidget(), false, c.modifier, Qt::NoModifier, QString(), false);
+    });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Mod_SysInf::SysInf.get(SI::LstMod), c.modeAfter);
+    vb::forms::Forms::Unload(QStringLiteral("Frm_List"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 // Ctrl+Shift+L leaves the mode alone; a maximised window does not overwrite the kept rectangle, a normal one does

@@ -13,6 +13,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QSet>
+#include <QStyleOptionComboBox>
 #include <QLineEdit>
 #include <QTreeView>
 #include <QMenu>
@@ -793,6 +795,50 @@ TEST_F(ControlsTest, ADisabledControlWritesItsCaptionInGreyTextAndKeepsItsBackCo
     c.setEnabled(true);
     EXPECT_GT(pixelsOf(w->grab().toImage(), blue), 0);
     c.Move(0, 0, 0, 0);
+  }
+}
+
+// A drop-down list shows its entry in a flat field of its back colour, enabled or not, with its text in its fore
+// colour; an editable box's field takes the back colour too.
+TEST_F(ControlsTest, AComboBoxFieldIsPaintedFlatInItsBackColour) {
+  struct Case {
+    const char* what;
+    int style;
+    qint64 back;
+    bool enabled;
+  };
+  const Case cases[] = {
+      {"drop-down list, light cyan", 2, vbRGB(224, 255, 255), true},
+      {"drop-down list, white", 2, vbRGB(255, 255, 255), true},
+      {"drop-down list, disabled", 2, vbRGB(255, 255, 200), false},
+      {"drop-down combo", 0, vbRGB(224, 255, 255), true},
+  };
+  f->Show();
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto& box = f->add<ComboBox>(QStringLiteral("FCx_Kind%1").arg(++i));
+    box.setStyle(c.style);
+    box.Move(0, 0, 3000, 330);
+    box.AddItem(QStringLiteral("Sub"));
+    box.setCurSel(0);
+    box.setForeColor(vbRGB(255, 0, 0));
+    box.setBackColor(c.back);
+    box.setEnabled(c.enabled);
+    auto* combo = static_cast<QComboBox*>(box.widget());
+    QStyleOptionComboBox opt;
+    opt.initFrom(combo);
+    opt.editable = combo->isEditable();
+    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
+    const QImage shot = combo->grab().toImage();
+    QSet<QRgb> seen;
+    for (int x = field.center().x(); x < field.right() - 2; x += 3)
+      for (int y = field.top() + 3; y <= field.bottom() - 3; ++y) seen << (shot.pixel(x, y) & 0xFFFFFF);
+    EXPECT_EQ(seen, QSet<QRgb>{toQColor(c.back).rgb() & 0xFFFFFF});
+    if (c.enabled) {
+      EXPECT_GT(pixelsOf(shot, QColor(255, 0, 0)), 0);
+    }
+    box.setVisible(false);
   }
 }
 

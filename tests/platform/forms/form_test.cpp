@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
@@ -306,6 +307,46 @@ TEST_F(FormsTest, AKeyLeftUnhandledInsideAContainerIsHeardOnce) {
   heard.clear();
   QTest::keyClick(picture.widget(), Qt::Key_F2);
   EXPECT_EQ(heard, (QStringList{"form113", "picture113", "formUp113"}));
+}
+
+// A key-up whose handler lets pending events run (the window system's next key, the release of a modifier, is
+// handled in between) still reaches the form once: on its way on to the containers afterwards it is the key heard
+// already, from a control deep in containers as from the form's own area.
+TEST_F(FormsTest, AKeyWhoseHandlerLetsTheNextKeyThroughIsHeardOnce) {
+  Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));
+  auto& f = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
+  auto& frame = f.add<Frame>(QStringLiteral("FFr_Outer"));
+  auto& picture = f.add<PictureBox>(QStringLiteral("FPc_Inner"), &frame);
+  auto& box = f.add<TextBox>(QStringLiteral("FTx_Inner"), &picture);
+  f.setKeyPreview(true);
+  f.Show();
+  QApplication::setActiveWindow(f.window());
+  QWidget* target = nullptr;
+  QStringList heard;
+  f.KeyUp.connect([&](int& code, int shift) {
+    heard << QStringLiteral("formUp%1/%2").arg(code).arg(shift);
+    if (code != 76) return;
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier));
+    QCoreApplication::processEvents();
+  });
+  struct Case {
+    const char* what;
+    QWidget* at;
+  };
+  const Case cases[] = {{"a text box in two containers", box.widget()}, {"the form's own area", f.clientWidget()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    heard.clear();
+    target = c.at;
+    if (c.at == box.widget()) box.widget()->setFocus();
+    else box.widget()->clearFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), c.at == box.widget() ? c.at : nullptr);
+    QTest::simulateEvent(c.at, true, Qt::Key_Control, Qt::ControlModifier, QString(), false);
+    QTest::simulateEvent(c.at, true, Qt::Key_L, Qt::ControlModifier, QString(), false);
+    QTest::simulateEvent(c.at, false, Qt::Key_L, Qt::ControlModifier, QString(), false);
+    EXPECT_EQ(heard, (QStringList{"formUp76/2", "formUp17/0"}));
+  }
 }
 
 // Alt with the "&" letter of a button's caption clicks the button, and that key's release is the button's too: the

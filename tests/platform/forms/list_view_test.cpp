@@ -483,6 +483,36 @@ TEST_F(ListViewTest, ClickingAWideColumnKeepsTheColumnsInPlace) {
   EXPECT_EQ(across->value(), 40);
 }
 
+// A column the user sizes by dragging its divider has that width from then on: Width reads it, a refill of the rows
+// keeps it, and a width set by code replaces it again.
+TEST_F(ListViewTest, AColumnSizedByTheUserKeepsThatWidthThroughARefill) {
+  for (int i = 0; i < 5; ++i) add({}, QStringLiteral("row %1").arg(i), {}, {});
+  f->Show();
+  QHeaderView* header = lv->view()->header();
+  struct Case {
+    const char* what;
+    int column;  // 1-based
+    int dx;      // pixels
+  };
+  const Case cases[] = {{"first column narrowed", 1, -40}, {"second column widened", 2, 30}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int sized = vyxtest::dragColumnEdge(header, c.column - 1, c.dx) + c.dx;
+    ASSERT_EQ(header->sectionSize(c.column - 1), sized);
+    EXPECT_EQ(lv->ColumnHeaders().Item(c.column).Width(), toTwips(sized));
+    {
+      ListView::Fill fill(*lv);
+      lv->ListItems().Clear();
+      for (int i = 0; i < 3; ++i) add({}, QStringLiteral("again %1").arg(i), {}, {});
+    }
+    EXPECT_EQ(header->sectionSize(c.column - 1), sized);
+    EXPECT_EQ(lv->ColumnHeaders().Item(c.column).Width(), toTwips(sized));
+  }
+  lv->ColumnHeaders().Item(1).setWidth(2400);
+  EXPECT_EQ(lv->ColumnHeaders().Item(1).Width(), 2400);
+  EXPECT_EQ(header->sectionSize(0), toPixels(2400));
+}
+
 // The row's colour, bold flag and tool tip belong to its text only; each sub-item has its own, and without one it is
 // drawn in the list's colour, not bold, and shows no tip.
 TEST_F(ListViewTest, RowColourBoldAndTipStyleTheFirstColumnOnly) {

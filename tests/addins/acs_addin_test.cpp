@@ -441,33 +441,12 @@ TEST_F(AcsFirstUseTest, TheCodeWindowsMenuCarriesTheStatesTheAddInGivesItForTheP
   GTEST_SKIP() << "built without xcb: no input from the X server";
 #else
   ASSERT_TRUE(connectAndShowToolbar());
-  vbe::VBComponent* comp = window->project()->VBComponents().Item(QStringLiteral("modCommon"));
-  host::CodeEditor* editor = window->showCode(comp)->editor();
-  window->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-  // The first click into the code analyses the project.
-  ASSERT_TRUE(vyxtest::desktop::clickAt(editor->viewport()->mapToGlobal(QPoint(40, 30))));
-  QTest::qWait(300);
-  win32::TimerEngine::advance(1100);
-  QCoreApplication::processEvents();
-  vbe::CodeModule* m = comp->CodeModule();
-  struct Case {
-    const char* where;
-    const char* lineStart;
-    int below;           // lines below the line that begins so
-    const char* states;  // (2), (3), (4)
-  };
-  const Case cases[] = {
+  addintest::expectMenuStatesAtRightClicks(*window, QStringLiteral("modCommon"), {
       {"in a procedure another one calls", "Public Function IsFormOpen(", 1, "+++"},
       {"in a procedure nobody calls", "Public Function NextNumberOld(", 1, "-++"},
       {"in the called procedure again", "Public Function IsFormOpen(", 1, "+++"},
       {"in the declarations section", "Option Explicit", 0, "---"},
-  };
-  for (const Case& c : cases) {
-    const int start = addintest::lineStarting(m, QString::fromUtf8(c.lineStart));
-    ASSERT_GT(start, 0) << c.lineStart;
-    EXPECT_EQ(addintest::menuStatesAtRightClick(editor, start + c.below, shown).toStdString(), c.states) << c.where;
-  }
+  }, shown);
   EXPECT_EQ(shown.join(u'\n').toStdString(), "");
 #endif
 }

@@ -190,6 +190,34 @@ inline QString menuStatesAtRightClick(host::CodeEditor* editor, int line, QStrin
   return states;
 }
 
+// The code window's menu at right clicks on lines of a module, each line given by the start of a line and how many
+// lines below it: after a first click into the code (which analyses the project), the states ("+" or "-") of its
+// entries (2), (3) and (4) as each menu opens.
+struct MenuAtLine {
+  const char* where;
+  const char* lineStart;
+  int below;           // lines below the line that begins so
+  const char* states;  // (2), (3), (4)
+};
+inline void expectMenuStatesAtRightClicks(host::HostWindow& ide, const QString& moduleName,
+                                          std::initializer_list<MenuAtLine> cases, QStringList& shown) {
+  vbe::VBComponent* comp = ide.project()->VBComponents().Item(moduleName);
+  ASSERT_TRUE(comp) << moduleName.toStdString();
+  host::CodeEditor* editor = ide.showCode(comp)->editor();
+  ide.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&ide));
+  ASSERT_TRUE(vyxtest::desktop::clickAt(editor->viewport()->mapToGlobal(QPoint(40, 30))));
+  QTest::qWait(300);
+  win32::TimerEngine::advance(1100);
+  QCoreApplication::processEvents();
+  vbe::CodeModule* m = comp->CodeModule();
+  for (const MenuAtLine& c : cases) {
+    const int start = lineStarting(m, QString::fromUtf8(c.lineStart));
+    ASSERT_GT(start, 0) << c.lineStart;
+    EXPECT_EQ(menuStatesAtRightClick(editor, start + c.below, shown).toStdString(), c.states) << c.where;
+  }
+}
+
 // What a user does while the IDE starts with the add-in of `library`: once its start-up window is on the screen,
 // a click on the code beneath that window's middle, End, and "zq" typed, all made by the X server.
 struct TypedWhileStarting {

@@ -135,6 +135,25 @@ class ListTest : public FrameworkTest {
     f.window()->show();
     return f;
   }
+  // The window shown in the mode given (1: one module's procedures, 2: all procedures) and filled.
+  Frm_List& filledList(int mode) {
+    Mod_SysInf::SysInf.set(store::SI::LstMod, mode);
+    Frm_List& f = shownList();
+    f.Get_Inform(true);
+    QCoreApplication::processEvents();
+    return f;
+  }
+  static void closeList() {
+    vb::forms::Forms::Unload(QStringLiteral("Frm_List"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  // The next entry of a filter box chosen with the keyboard (Down), as a user picks it.
+  static void chooseNextFilter(Frm_List& f, vb::forms::ComboBox& box) {
+    QApplication::setActiveWindow(f.window());
+    box.widget()->setFocus();
+    inEventLoop([&] { QTest::keyClick(box.widget(), Qt::Key_Down); });
+    QCoreApplication::processEvents();
+  }
   // Column c (1-based) of every row.
   static QStringList column(ListView& l, int c) {
     QStringList out;
@@ -330,13 +349,9 @@ TEST_F(ListTest, AColumnWidthTheUserDraggedIsKeptWhenTheWindowOpensAgain) {
   constexpr int kWider = 45;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Mod_SysInf::SysInf.set(SI::LstMod, c.mode);
-    Frm_List& f = shownList();
-    f.Get_Inform(true);
-    QCoreApplication::processEvents();
+    Frm_List& f = filledList(c.mode);
     const int dragged = dragColumnEdge(c.modules ? f.modules() : f.members(), c.column, kWider) + kWider;
-    vb::forms::Forms::Unload(QStringLiteral("Frm_List"));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeList();
     EXPECT_EQ(Mod_SysInf::SysInf.get(c.kept, c.element), float(vb::forms::toTwips(dragged)));
 
     Frm_List& again = shownList();
@@ -345,15 +360,13 @@ TEST_F(ListTest, AColumnWidthTheUserDraggedIsKeptWhenTheWindowOpensAgain) {
     ListView& l = c.modules ? again.modules() : again.members();
     EXPECT_EQ(l.ColumnHeaders().Item(c.column).Width(), vb::forms::toTwips(dragged));
     EXPECT_EQ(l.view()->header()->sectionSize(c.column - 1), dragged);
-    vb::forms::Forms::Unload(QStringLiteral("Frm_List"));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeList();
   }
 }
 
 // A column the user narrowed keeps its width when another filter entry, chosen in its box with the keyboard,
 // refills the lists.
 TEST_F(ListTest, AColumnTheUserNarrowedKeepsItsWidthWhenAnotherFilterRefillsTheList) {
-  namespace SI = store::SI;
   struct Case {
     const char* what;
     int mode;
@@ -371,31 +384,23 @@ TEST_F(ListTest, AColumnTheUserNarrowedKeepsItsWidthWhenAnotherFilterRefillsTheL
   constexpr int kNarrower = -60;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Mod_SysInf::SysInf.set(SI::LstMod, c.mode);
-    Frm_List& f = shownList();
-    f.Get_Inform(true);
-    QCoreApplication::processEvents();
+    Frm_List& f = filledList(c.mode);
     ListView& l = c.modules ? f.modules() : f.members();
     const int narrowed = dragColumnEdge(l, c.column, kNarrower) + kNarrower;
     ASSERT_EQ(l.view()->header()->sectionSize(c.column - 1), narrowed);
     auto* box = f.find<vb::forms::ComboBox>(QLatin1String(c.filter));
     ASSERT_EQ(box->ListIndex(), 0);
-    QApplication::setActiveWindow(f.window());
-    box->widget()->setFocus();
-    inEventLoop([&] { QTest::keyClick(box->widget(), Qt::Key_Down); });
-    QCoreApplication::processEvents();
+    chooseNextFilter(f, *box);
     ASSERT_EQ(box->ListIndex(), 1);
     EXPECT_EQ(l.view()->header()->sectionSize(c.column - 1), narrowed);
     EXPECT_EQ(l.ColumnHeaders().Item(c.column).Width(), vb::forms::toTwips(narrowed));
-    vb::forms::Forms::Unload(QStringLiteral("Frm_List"));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeList();
   }
 }
 
 // A filter box is painted flat in the colour the window gives it: white while it shows everything, light cyan
 // (RGB(224,255,255)) once an entry narrows the list, read from the window as it is drawn.
 TEST_F(ListTest, AFilterBoxIsPaintedFlatInItsColour) {
-  namespace SI = store::SI;
   struct Case {
     const char* what;
     int mode;
@@ -423,19 +428,14 @@ TEST_F(ListTest, AFilterBoxIsPaintedFlatInItsColour) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Mod_SysInf::SysInf.set(SI::LstMod, c.mode);
-    Frm_List& f = shownList();
-    f.Get_Inform(true);
+    Frm_List& f = filledList(c.mode);
     auto* box = f.find<vb::forms::ComboBox>(QLatin1String(c.filter));
     ASSERT_EQ(box->ListIndex(), 0);
     EXPECT_EQ(fieldColours(f, *box), QSet<QRgb>{qRgb(255, 255, 255) & 0xFFFFFF});
-    QApplication::setActiveWindow(f.window());
-    box->widget()->setFocus();
-    inEventLoop([&] { QTest::keyClick(box->widget(), Qt::Key_Down); });
+    chooseNextFilter(f, *box);
     ASSERT_EQ(box->ListIndex(), 1);
     EXPECT_EQ(fieldColours(f, *box), QSet<QRgb>{qRgb(224, 255, 255) & 0xFFFFFF});
-    vb::forms::Forms::Unload(QStringLiteral("Frm_List"));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeList();
   }
 }
 
@@ -1049,10 +1049,7 @@ TEST_F(ListTest, CtrlLOrAltLTypedInAListSwitchesTheModeOnce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Mod_SysInf::SysInf.set(SI::LstMod, c.modeBefore);
-    Frm_List& f = shownList();
-    f.Get_Inform(true);
-    QCoreApplication::processEvents();
+    Frm_List& f = filledList(c.modeBefore);
     QWidget* list = (c.inModules ? f.modules() : f.members()).view();
     QApplication::setActiveWindow(f.window());
     list->setFocus();
@@ -1067,8 +1064,7 @@ TEST_F(ListTest, CtrlLOrAltLTypedInAListSwitchesTheModeOnce) {
     });
     QCoreApplication::processEvents();
     EXPECT_EQ(Mod_SysInf::SysInf.get(SI::LstMod), c.modeAfter);
-    vb::forms::Forms::Unload(QStringLiteral("Frm_List"));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeList();
   }
 }
 

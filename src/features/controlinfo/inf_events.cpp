@@ -100,7 +100,9 @@ void Frm_Inform::Set_Event() {
     FLv_Event_->setVisible(true);
   }
   Ign_Err([&] {
-    Get_ACp_Inf();
+    // With the design view in front the caret is not read: the registers hold the last event unpacked above, which
+    // is no event of the caret's.
+    if (!Get_ACp_Inf()) return;
     if (ListItem* row = FLv_Event_->ListItems().find(MRf_MdlNm + u'.' + MRf_MemNm)) row->setSelected(true);
   });
 }

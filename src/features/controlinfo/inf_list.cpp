@@ -180,7 +180,8 @@ void Frm_Inform::Set_Lst_Itm(msaccess::Control* control, ListItem& row) {
   Ign_Err([&] { row.setKey(control->Name()); });
   const int tabIndex = prop(control, "TabIndex").value_or(QVariant(-1)).toInt();
   const std::optional<QVariant> tabStop = prop(control, "TabStop");
-  row.setSmallIcon(Chk_Event(row.Text().trimmed()) ? QStringLiteral("C_Event") : QString());
+  // The mark is only ever set: a row filled again after its control was renamed keeps the events it was listed with.
+  if (Chk_Event(row.Text().trimmed())) row.setSmallIcon(QStringLiteral("C_Event"));
   row.setSubItems(1, QString());
   if (tabIndex >= 0) {
     QString cell = QStringLiteral("%1").arg(tabIndex, 3);

@@ -2,6 +2,7 @@
 
 #include "connect/connect.h"
 #include "core/hooks/definitions.h"
+#include "core/services/sub_ide.h"
 #include "features/search/search_feature.h"
 #include "platform/scripting/vb_error.h"
 #include "ui/framework/mod_form.h"
@@ -518,6 +519,36 @@ TEST_F(CtlInfoTest, TheListFollowsTheDesignerWhenTheButtonComesUpThere) {
   clickInDesigner(f, QStringLiteral("Text10"));
   f.setWindowState(0);
   EXPECT_EQ(selected(), QStringLiteral("cmdGo"));
+}
+
+// The event row of the caret's procedure is selected when the caret is read: with the code window in front. With
+// the design view in front the caret is not read, and a click there selects no event row, whichever event the list
+// was built with last.
+TEST_F(CtlInfoTest, TheCaretsEventIsSelectedOnlyWithTheCodeWindowInFront) {
+  Frm_Inform& f = open(QStringLiteral("Form_frmTabs"));
+  vbe::CodePane* pane = vbe.ActiveCodePane();
+  const int load = pane->CodeModule()->ProcBodyLine(QStringLiteral("Form_Load"), 0);
+  pane->SetSelection(load, 1, load, 1);
+  const auto selectedEvent = [&] {
+    const ListItem* r = f.eventList().SelectedItem();
+    return r ? r->Text().trimmed() : QStringLiteral("(none)");
+  };
+  row(f, QStringLiteral("Text10"))->setSelected(true);
+  f.FLv_Cntrl_ItemClick();
+  EXPECT_EQ(events(f), (QStringList{"Click/C_Event", "Load/C_FrmEv", "Open/C_FrmEv"}));
+  EXPECT_EQ(selectedEvent(), QStringLiteral("Load"));
+
+  showDesigner(f);
+  win32::WindowRegistry::instance().activate(host);
+  ASSERT_FALSE(Chk_Edt_Mod());
+  for (const char* name : {"cmdGo", "Text10"}) {
+    SCOPED_TRACE(name);
+    clickInDesigner(f, QString::fromLatin1(name));
+    ASSERT_TRUE(f.controlList().SelectedItem());
+    EXPECT_EQ(f.controlList().SelectedItem()->Text().trimmed(), QString::fromLatin1(name));
+    EXPECT_EQ(f.eventList().ListItems().Item(f.eventList().ListItems().Count()).Text().trimmed(), QStringLiteral("Open"));
+    EXPECT_EQ(selectedEvent(), QStringLiteral("(none)"));
+  }
 }
 
 TEST_F(CtlInfoTest, DesignerSelectionHiddenByTheFilterResetsIt) {

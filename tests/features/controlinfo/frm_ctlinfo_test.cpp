@@ -415,6 +415,35 @@ TEST_F(PropertyDialog, ARefusedControlSourceGivesTheHostsReasonInABoxWithoutOwne
   d.FBt_Cancel_Click();
 }
 
+// A control renamed in the dialog keeps the event mark of its row: the row is filled again for the new name, whose
+// event procedures the module does not hold, and the mark is only ever set, never taken away; the row's tip still
+// tells of the events.
+TEST_F(PropertyDialog, ARenamedControlKeepsTheEventMarkOfItsRow) {
+  Mod_SysInf::SysInf.set(store::SI::TlTip, 1);
+  Mod_CtlInf::MMn_ProIx = 1;  // タイプ
+  Frm_Inform& f = open(QStringLiteral("Form_frmTabs"));
+  ASSERT_EQ(row(f, QStringLiteral("Text10"))->SmallIcon(), QStringLiteral("C_Event"));
+  ASSERT_TRUE(row(f, QStringLiteral("Text1"))->SmallIcon().isEmpty());
+  row(f, QStringLiteral("Text10"))->setSelected(true);
+  bool shown = false;
+  vb::forms::setModalRunner([&](vb::forms::Form& m) {
+    shown = true;
+    auto& d = static_cast<Frm_CtlInfo&>(m);
+    text(d, "FTx_CtlNm").setText(QStringLiteral("Text99"));
+    d.find<vb::forms::CommandButton>(QStringLiteral("FBt_Update"))->setValue(true);
+  });
+  f.FBt_Propr_Click();
+  vb::forms::setModalRunner({});
+  ASSERT_TRUE(shown);
+  ASSERT_TRUE(control(QStringLiteral("Text99"))) << messages.join(u'\n').toStdString();
+  vb::forms::ListItem* renamed = row(f, QStringLiteral("Text99"));
+  ASSERT_TRUE(renamed) << names(f).join(u',').toStdString();
+  EXPECT_EQ(renamed->SmallIcon(), QStringLiteral("C_Event"));
+  EXPECT_EQ(renamed->ToolTipText(), QStringLiteral("Text99（イベント定義あり）"));
+  // A control without events stays without the mark.
+  EXPECT_TRUE(row(f, QStringLiteral("Text1"))->SmallIcon().isEmpty());
+}
+
 // The font chosen in the font dialog is written with its own bold, italic and underline.
 TEST_F(PropertyDialog, TheChosenFontsBoldItalicAndUnderlineAreWrittenAsChosen) {
   Frm_Inform& f = open(QStringLiteral("Form_受注入力"));

@@ -4,6 +4,7 @@
 #include "platform/win32/modal_dialog.h"
 #include "platform/win32/window_registry.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -16,9 +17,13 @@ namespace win32 {
 
 namespace {
 
+// The window the dialog belongs to: its owner, else the window that asked for it (the program's active window, or
+// its modal one), as the system brings a dialog without owner to the front. A dialog with no window of its own
+// would open beneath a modal dialog that asked for it, out of reach.
 QWidget* parentOf(HWND owner) {
-  QWidget* w = WindowRegistry::instance().widgetOf(owner);
-  return w ? w->window() : nullptr;
+  if (QWidget* w = WindowRegistry::instance().widgetOf(owner)) return w->window();
+  if (QWidget* w = QApplication::activeWindow()) return w;
+  return QApplication::activeModalWidget();
 }
 
 QColor toQColor(COLORREF c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }

@@ -3,12 +3,18 @@
 #include "features/controlinfo/frm_ctlinfo.h"
 #include "support/control_caption.h"
 #include "platform/win32/timers.h"
+#include "support/framed_form.h"
 #include "support/screenshot.h"
+#include "support/x_input.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFont>
+#include <QFontDialog>
+#include <QPointer>
+#include <QTimer>
 
 using namespace ctltest;
 using vb::forms::Forms;
@@ -470,4 +476,71 @@ TEST_F(PropertyDialog, TheChosenFontsBoldItalicAndUnderlineAreWrittenAsChosen) {
     EXPECT_EQ(written->property(QStringLiteral("FontItalic")).toBool(), c.italic);
     EXPECT_EQ(written->property(QStringLiteral("FontUnderline")).toBool(), c.underline);
   }
+}
+
+// The font dialog opened by "変更" of the property dialog comes above the property dialog, active and owned by it,
+// so the user reaches it: the click on "変更" and the Escape that closes the font dialog come from the X server,
+// under a window manager, as a user's do.
+TEST_F(PropertyDialog, TheFontDialogOpensAboveThePropertyDialogAndTakesTheKeys) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  namespace desktop = vyxtest::desktop;
+  Frm_Inform& f = open(QStringLiteral("Form_frmTabs"));
+  vyxtest::waitFramed(f);
+  row(f, QStringLiteral("Text1"))->setSelected(true);  // a text box with a font of its own
+  const QString font = control(QStringLiteral("Text1"))->property(QStringLiteral("FontName")).toString();
+
+  struct Seen {
+    bool shown = false, active = false, above = false, owned = false, escaped = false, closed = false;
+    QString sample;
+  } seen;
+  QPointer<QWidget> dialog, fontDialog;
+  QElapsedTimer since;
+  // While the font dialog's own loop runs: what the desktop holds of it once the window manager has framed it (or
+  // after a while), then the Escape a user types.
+  QTimer poll;
+  poll.setInterval(50);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (seen.escaped) {
+      seen.closed = !fontDialog || !fontDialog->isVisible();  // the dialog goes once its loop ends
+      return;
+    }
+    if (!fontDialog) {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QFontDialog*>(w) && w->isVisible()) fontDialog = w;
+      if (!fontDialog) return;
+      seen.shown = true;
+      since.start();
+    }
+    seen.active = desktop::activeWindow() == quint32(fontDialog->winId());
+    seen.above = desktop::stackedAbove(fontDialog, dialog);
+    seen.owned = desktop::transientFor(fontDialog) == quint32(dialog->winId());
+    if (!(seen.active && seen.above && seen.owned) && since.elapsed() < 1200) return;
+    seen.escaped = true;
+    desktop::typeKeys({0xff1b});  // Escape
+  });
+  vb::forms::setModalRunner([&](vb::forms::Form& m) {
+    vyxtest::waitFramed(m);
+    dialog = m.window();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    QWidget* button = m.find<vb::forms::CommandButton>(QStringLiteral("FBt_FontS"))->widget();
+    poll.start();
+    ASSERT_TRUE(desktop::clickAt(button->mapToGlobal(button->rect().center())));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen.closed; }, 10000));
+    poll.stop();
+    seen.sample = m.find<vb::forms::Label>(QStringLiteral("FLb_Font"))->Caption();
+  });
+  f.FBt_Propr_Click();
+  vb::forms::setModalRunner({});
+  ASSERT_TRUE(seen.shown) << "no font dialog";
+  EXPECT_TRUE(seen.active) << "the font dialog is not the active window";
+  EXPECT_TRUE(seen.above) << "the font dialog is beneath the property dialog";
+  EXPECT_TRUE(seen.owned) << "the font dialog does not belong to the property dialog";
+  EXPECT_TRUE(seen.closed) << "the Escape typed did not close the font dialog";
+  EXPECT_TRUE(seen.sample.startsWith(font + QStringLiteral("  ("))) << seen.sample.toStdString();
+  EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_CtlInfo")));
+#endif
 }

@@ -206,6 +206,11 @@ void Frm_Search::buildControls() {
   FTx_SrcWd->KeyPress.connect([this](int& k) {
     guarded(QStringLiteral("FTx_SrcWd_KeyPress"), [&] { srcWdKeyPress(k); });
   });
+  // An Enter whose key went down in the box is the user's own: the one that closed a message went down in the
+  // message, so the mark set for it no longer stands (a message that takes its closing Enter whole leaves it set).
+  FTx_SrcWd->KeyDown.connect([](int& k, int) {
+    if (k == 13) Src_Eng::FVl_EntSk = false;
+  });
   FTx_SrcWd->KeyUp.connect([this](int& k, int shift) {
     if (k == 'A' && shift == 2) {
       FTx_SrcWd->setSelStart(0);

@@ -13,6 +13,7 @@
 #include "support/list_headers.h"
 #include "ui/framework/feature_registry.h"
 
+#include "platform/win32/modal_dialog.h"
 #include <QCoreApplication>
 #include <QTest>
 
@@ -270,6 +271,26 @@ TEST_F(ConditionsTest, TypingOverAResultOpensAFreshTextViewAndEnterSearches) {
   EXPECT_EQ(View().MMn_SVwHt, 0);
   key = 13;
   word().KeyPress(key);
+  EXPECT_GT(View().MMn_SVwHt, 0);
+}
+
+// An Enter typed into the box after a message (closed by its own Enter, which the message took whole) searches at
+// once: the mark set for the closing Enter does not swallow the user's next one.
+TEST_F(ConditionsTest, TheFirstEnterTypedAfterAMessageSearches) {
+  Mod_SysInf::SysInf.set(store::SI::ScOpt1, 1);
+  QStringList shown;
+  win32::ModalLoop::setRunner([&shown](const win32::ModalRequest& r) {
+    shown << r.text;
+    return QVariant(1);  // OK, by the message's own Enter
+  });
+  window();
+  word().setText(QString());
+  QTest::keyClick(word().widget(), Qt::Key_Return);
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_EQ(shown[0].trimmed(), QStringLiteral("検索文字列を指定してください。"));
+  QTest::keyClicks(word().widget(), QStringLiteral("word"));
+  QTest::keyClick(word().widget(), Qt::Key_Return);
+  win32::ModalLoop::setRunner({});
   EXPECT_GT(View().MMn_SVwHt, 0);
 }
 

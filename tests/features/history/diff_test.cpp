@@ -273,15 +273,20 @@ TEST_F(DiffWindowTest, ChangedModulesAreListedAndAllModulesCompareAnEmptiedOneTo
   EXPECT_TRUE(text.contains(QStringLiteral("            |D     w = 4 (2)"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("            |D Sub D()   (1)"))) << text.toStdString();  // filled to the widest
   EXPECT_TRUE(f.rtf().startsWith(QStringLiteral("{\\rtf1")));
-  // The copy: the rendered rich text with the view's text beside it, or the text alone with the text format.
+  // The copy: the rendered rich text with the view's text beside it, or the text alone with the text format. The
+  // plain text holds the lines as they read, without the headings' icons (which stand in the view as pictures).
+  ASSERT_TRUE(text.contains(QChar(0xFFFC))) << "the headings carry their icons";
+  QString plain = text;
+  plain.remove(QChar(0xFFFC));
+  EXPECT_TRUE(plain.contains(QStringLiteral("     x = 10\r\n"))) << plain.toStdString();
   Mod_SysInf::SysInf.set(SI::CCpSc, quint8(1));
   f.FMn_Clip_Click(0);
   EXPECT_EQ(win32::Clipboard::GetRichText(), f.rtf());
-  EXPECT_EQ(win32::Clipboard::GetText(), text);
+  EXPECT_EQ(win32::Clipboard::GetText(), plain);
   Mod_SysInf::SysInf.set(SI::CCpSc, quint8(0));
   f.FMn_Clip_Click(0);
   EXPECT_TRUE(win32::Clipboard::GetRichText().isEmpty());
-  EXPECT_EQ(win32::Clipboard::GetText(), text);
+  EXPECT_EQ(win32::Clipboard::GetText(), plain);
   // The copy is confirmed (information, OK) only with the confirmation setting on; the Word item opens the rich
   // text in the word processor and confirms nothing.
   QStringList exported;  // the programs started, and the document handed to each

@@ -27,6 +27,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTreeView>
 
 namespace histtest {
@@ -766,6 +768,38 @@ TEST_F(MoveWindowTest, EveryNoticeIsSizedToItsTextAndCentredOverTheIde) {
     EXPECT_TRUE(shown);
     EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_SetHs")));
   }
+}
+
+// A click on a row's check box checks the row and does nothing more: the code window stays where it was. A click
+// on the row's name jumps to that procedure.
+TEST_F(MoveWindowTest, ACheckBoxClickOnlyChecksTheRow) {
+  watchInput();
+  registerProcedures(3);
+  Frm_Move& f = window();
+  QApplication::setActiveWindow(f.window());
+  ASSERT_TRUE(rows(f).Checkboxes());
+  ASSERT_EQ(texts(f), (QStringList{"P3", "P2", "P1"}));
+  caret(QStringLiteral("Module2"), 2);
+  QTreeView* view = rows(f).view();
+  const QModelIndex p2 = rows(f).model()->index(1, 0);
+  QStyleOptionViewItem option;
+  option.initFrom(view);
+  option.rect = view->visualRect(p2);
+  option.features |= QStyleOptionViewItem::HasCheckIndicator;
+  const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+  inEventLoop([&] { QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box.center()); });
+  EXPECT_TRUE(rows(f).ListItems().Item(2).Checked()) << "the click was on the check box";
+  EXPECT_EQ(pane()->CodeModule()->Parent()->Name(), QStringLiteral("Module2")) << "a jump";
+  int line = 0, column = 0, endLine = 0, endColumn = 0;
+  pane()->GetSelection(line, column, endLine, endColumn);
+  EXPECT_EQ(line, 2);
+
+  const QRect name = view->visualRect(p2);
+  inEventLoop([&] { QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(box.right() + 60, name.center().y())); });
+  EXPECT_TRUE(rows(f).ListItems().Item(2).Checked());
+  EXPECT_EQ(pane()->CodeModule()->Parent()->Name(), QStringLiteral("Module1"));
+  pane()->GetSelection(line, column, endLine, endColumn);
+  EXPECT_EQ(code()->ProcOfLine(line), QStringLiteral("P2"));
 }
 
 // A left click while the right button is held is the gesture: in a search it empties the filter and shows the

@@ -211,7 +211,13 @@ Frm_Move::Frm_Move() : ToolForm(QStringLiteral("Frm_Move")) {
     guarded(QStringLiteral("FLv_DDLst_ItemClick"), [&] {
       filter().setText(item.Text().mid(1));
       filter().setSelStart(int(filter().Text().size()));
-      find<ListView>(QStringLiteral("FLv_DDLst"))->setVisible(false);
+      // Behind the other controls the list stays open, out of sight, until it loses the focus or the pointer
+      // leaves it.
+      auto& d = *find<ListView>(QStringLiteral("FLv_DDLst"));
+      Ign_Err([&] {
+        d.ZOrder(1);
+        d.setSelectedItem(nullptr);
+      });
     });
   });
   dd.KeyUp.connect([this](int& k, int) {

@@ -165,6 +165,12 @@ class MoveWindowTest : public HistoryTest {
     Start_MHk_Post();
     ASSERT_TRUE(Mod_Post::MPs_MHkFg);
   }
+  // Whether the window shows the control at its middle, over the controls it overlaps.
+  static bool inFront(const vb::forms::Control& c) {
+    QWidget* w = c.widget();
+    QWidget* top = w->parentWidget() ? w->parentWidget()->childAt(w->geometry().center()) : nullptr;
+    return top && (top == w || w->isAncestorOf(top));
+  }
   void check(Frm_Move& f, std::initializer_list<int> rowNumbers) {
     for (int r : rowNumbers) rows(f).ListItems().Item(r).setChecked(true);
   }
@@ -847,13 +853,15 @@ TEST_F(MoveWindowTest, LeftClickWhileTheRightButtonIsHeldSwitchesTheFilterWithou
   EXPECT_EQ(pane()->CodeModule()->Parent()->Name(), QStringLiteral("Module2"));
 }
 
-// Pointing at the arrow drops down the past filters; a click on one puts it in the filter and closes the list;
-// the right button on one offers to delete it and every older one.
+// Pointing at the arrow drops down the past filters; a click on one puts it in the filter and sends the list behind
+// the other controls, unselected: pointing at the arrow then does nothing until the list has lost the focus (a click
+// into the filter box), which hides it. The right button on an entry offers to delete it and every older one.
 TEST_F(MoveWindowTest, DropDownOfPastFiltersByTheMouse) {
   win32::MessageHook::install();
   registerProcedures(2);
   pastFilters({"p1", "/module2", "other"});
   Frm_Move& f = window();
+  QApplication::setActiveWindow(f.window());
   auto& drop = *f.find<ListView>(QStringLiteral("FLv_DDLst"));
   auto& arrow = *f.find<vb::forms::PictureBox>(QStringLiteral("FPc_DDLIx"));
   auto& box = *f.find<vb::forms::TextBox>(QStringLiteral("FTx_SelCh"));
@@ -877,16 +885,24 @@ TEST_F(MoveWindowTest, DropDownOfPastFiltersByTheMouse) {
 
   pointAt();
   ASSERT_TRUE(drop.Visible());
+  EXPECT_TRUE(inFront(drop));
   EXPECT_EQ(entries(), (QStringList{"other", "/module2", "p1"}));
   EXPECT_EQ(vyxtest::lastRowCutOff(drop), 0) << "every entry shows whole under the header";
   inEventLoop([&] { QTest::mouseClick(drop.view()->viewport(), Qt::LeftButton, {}, entryAt(2)); });
   EXPECT_EQ(box.Text(), QStringLiteral("/module2"));
-  EXPECT_FALSE(drop.Visible());
+  EXPECT_TRUE(drop.Visible()) << "sent behind, not hidden";
+  EXPECT_FALSE(inFront(drop));
+  EXPECT_EQ(drop.SelectedItem(), nullptr);
   EXPECT_EQ(texts(f), (QStringList{"Other", "【宣言部】"}));
+  pointAt();
+  EXPECT_FALSE(inFront(drop)) << "the arrow drops down no list while one lies behind";
 
+  inEventLoop([&] { QTest::mouseClick(box.widget(), Qt::LeftButton); });
+  EXPECT_FALSE(drop.Visible());
   box.setText(QString());
   pointAt();
   ASSERT_TRUE(drop.Visible());
+  EXPECT_TRUE(inFront(drop));
   QStringList offered;
   vb::forms::setPopupRunner([&](QMenu& menu, const QPoint&) {
     for (QAction* a : menu.actions()) {
@@ -950,9 +966,10 @@ TEST_F(MoveWindowTest, TheDropDownAddsTheFilterAsTypedAndFitsItsRows) {
   EXPECT_GE(drop.Left() + drop.Width(), f.ScaleWidth() - 15);
 }
 
-// A row of the drop-down is selected by pointing at it, and a selected row is a chosen one: the filter box takes
-// the entry under the pointer without a click, the list leaves the sight and the history is filtered by it.
-TEST_F(MoveWindowTest, PointingAtAPastFilterTakesItIntoTheFilterBox) {
+// A row of the drop-down is selected by resting the pointer on it, and a selected row is a chosen one: the filter box
+// takes the entry the pointer rests on, without a click; an entry the pointer only crosses on its way is not taken.
+// The list then lies behind the other controls, unselected, and the history is filtered by the entry.
+TEST_F(MoveWindowTest, RestingThePointerOnAPastFilterTakesItIntoTheFilterBox) {
   registerProcedures(2);
   pastFilters({"p1", "/module2", "other"});
   Frm_Move& f = window();
@@ -963,13 +980,19 @@ TEST_F(MoveWindowTest, PointingAtAPastFilterTakesItIntoTheFilterBox) {
   ASSERT_TRUE(drop.Visible());
   ASSERT_EQ(box.Text(), QString());
   QWidget* viewport = drop.view()->viewport();
-  const QPoint at = drop.view()->visualRect(drop.model()->index(1, 0)).center();
-  inEventLoop([&] {
+  const auto moveTo = [&](int row) {
+    const QPoint at = drop.view()->visualRect(drop.model()->index(row - 1, 0)).center();
     QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &move);
-  });
+  };
+  inEventLoop([&] { moveTo(1); });
+  EXPECT_EQ(box.Text(), QString()) << "the entry the pointer has just reached is not yet taken";
+  inEventLoop([&] { moveTo(2); });
+  EXPECT_TRUE(waitInModalLoop([&] { return !box.Text().isEmpty(); }, 3000));
   EXPECT_EQ(box.Text(), QStringLiteral("/module2"));
-  EXPECT_FALSE(drop.Visible());  // behind the other controls: out of sight
+  EXPECT_TRUE(drop.Visible());
+  EXPECT_FALSE(inFront(drop));
+  EXPECT_EQ(drop.SelectedItem(), nullptr);
   EXPECT_EQ(texts(f), (QStringList{"Other", "【宣言部】"}));
 }
 

@@ -562,11 +562,22 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
         // event comes all the same, as with every change of its window state (a maximise comes with its resize).
         if (watched == window_.get() && loaded_) {
           const Qt::WindowStates was = static_cast<QWindowStateChangeEvent*>(event)->oldState();
-          if (bool(was & Qt::WindowMinimized) != bool(window_->windowState() & Qt::WindowMinimized)) Resize();
+          const bool minimised = window_->windowState() & Qt::WindowMinimized;
+          // A window without a minimise button is not minimised by the user: the desktop, which may offer it all
+          // the same (a title-bar button of its own, a pager), gets it back on the screen at once.
+          if (minimised && !(was & Qt::WindowMinimized) && event->spontaneous() &&
+              !(window_->windowFlags() & Qt::WindowMinimizeButtonHint)) {
+            QTimer::singleShot(0, window_.get(), [w = window_.get()] {
+              if (w->isMinimized()) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+            });
+            break;
+          }
+          if (bool(was & Qt::WindowMinimized) != minimised) Resize();
         }
         break;
       case QEvent::Hide:
-        if (watched == window_.get()) emit hidden();
+        // A window minimised is out of sight, not hidden: a modal form waits on in its loop.
+        if (watched == window_.get() && !(event->spontaneous() && window_->isMinimized())) emit hidden();
         break;
       case QEvent::Show:
         if (watched == window_.get() && (pendingOuter_ || pendingPos_)) {
@@ -599,6 +610,10 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
         }
         break;
       case QEvent::WindowActivate:
+        // A modal form active again (a message it showed has gone) is the front window of the program: the desktop
+        // may have stacked another of its windows above it meanwhile.
+        if (watched == window_.get() && modal_ && QGuiApplication::platformName() != QLatin1String("offscreen"))
+          window_->raise();
         if (watched == window_.get() && loaded_) {
           // The Activate that a Show brought about reads the keys as they stood at that Show. An activation that
           // comes long after it (the window system gave the window no activation then; the user's click does now)

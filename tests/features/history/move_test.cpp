@@ -16,13 +16,18 @@
 #include "platform/win32/input_state.h"
 #include "platform/win32/message_hook.h"
 #include "support/control_caption.h"
+#include "support/framed_form.h"
 #include "support/in_event_loop.h"
 #include "support/list_headers.h"
 #include "support/sel_row_look.h"
 #include "ui/framework/frm_shared.h"
 #include "ui/framework/mod_form.h"
+#ifdef VYX_HAVE_XCB
+#include "support/x_input.h"
+#endif
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -994,6 +999,65 @@ TEST_F(MoveWindowTest, RestingThePointerOnAPastFilterTakesItIntoTheFilterBox) {
   EXPECT_FALSE(inFront(drop));
   EXPECT_EQ(drop.SelectedItem(), nullptr);
   EXPECT_EQ(texts(f), (QStringList{"Other", "【宣言部】"}));
+}
+
+// Under a window manager, with the input made by the X server: a click on a row's check box checks the row and
+// leaves the code where it was; the pointer on the arrow drops down the past filters; an entry crossed on the way to
+// another is not taken, the one the pointer rests on is, and the list goes behind the other controls.
+TEST_F(MoveWindowTest, TheMouseOnTheCheckBoxesAndThePastFiltersUnderAWindowManager) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  namespace desk = vyxtest::desktop;
+  watchInput();
+  registerProcedures(3);
+  pastFilters({"p1", "/module2", "other"});
+  Frm_Move& f = window();
+  f.Move(3000, 1500, 10000, 6000);
+  vyxtest::waitFramed(f);
+  desk::bringToFront(f.window());
+  ASSERT_EQ(texts(f), (QStringList{"P3", "P2", "P1"}));
+  caret(QStringLiteral("Module2"), 2);
+
+  QTreeView* view = rows(f).view();
+  QStyleOptionViewItem option;
+  option.initFrom(view);
+  option.rect = view->visualRect(rows(f).model()->index(1, 0));
+  option.features |= QStyleOptionViewItem::HasCheckIndicator;
+  const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+  ASSERT_TRUE(desk::clickAt(view->viewport()->mapToGlobal(box.center())));
+  waitInModalLoop([&] { return rows(f).ListItems().Item(2).Checked(); }, 2000);
+  QTest::qWait(300);
+  EXPECT_TRUE(rows(f).ListItems().Item(2).Checked());
+  EXPECT_EQ(pane()->CodeModule()->Parent()->Name(), QStringLiteral("Module2")) << "the check box jumped to the code";
+
+  auto& drop = *f.find<ListView>(QStringLiteral("FLv_DDLst"));
+  auto& filter = *f.find<vb::forms::TextBox>(QStringLiteral("FTx_SelCh"));
+  QWidget* arrow = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_DDLIx"))->widget();
+  ASSERT_TRUE(desk::moveTo(arrow->mapToGlobal(arrow->rect().center())));
+  ASSERT_TRUE(waitInModalLoop([&] { return drop.Visible(); }, 3000)) << "the arrow dropped down nothing";
+  EXPECT_TRUE(inFront(drop));
+  const auto entry = [&](int i) {
+    return drop.view()->viewport()->mapToGlobal(drop.view()->visualRect(drop.model()->index(i - 1, 0)).center());
+  };
+  ASSERT_EQ(drop.ListItems().Item(1).Text().trimmed(), QStringLiteral("other"));
+  QStringList taken;
+  filter.Change.connect([&] { taken << filter.Text(); });
+  // A tenth of a second on the first entry, the pointer moving on it, then on to the second, where it rests.
+  for (int dx = 0; dx <= 40; dx += 8) {
+    desk::moveTo(entry(1) + QPoint(dx, 0));
+    QTest::qWait(20);
+  }
+  desk::moveTo(entry(2));
+  waitInModalLoop([&] { return !taken.isEmpty(); }, 3000);
+  QTest::qWait(300);
+  EXPECT_EQ(taken, QStringList{QStringLiteral("/module2")});
+  EXPECT_EQ(texts(f), (QStringList{"Other", "【宣言部】"}));
+  EXPECT_TRUE(drop.Visible());
+  EXPECT_FALSE(inFront(drop)) << "the list stays in front of the history";
+  EXPECT_EQ(drop.SelectedItem(), nullptr);
+#endif
 }
 
 // The widths of the history's columns are kept in the settings at every resize, not only when the window closes.

@@ -324,7 +324,14 @@ void Form::Show(int modal, Form* owner) {
   // there while it is shown, with or without an owner.
   if (modal) win32::keepModalAbove(window_.get());
   // Platforms without stacking (the headless one) only warn about raise(); the registry keeps the z-order.
-  if (QGuiApplication::platformName() != QLatin1String("offscreen")) window_->raise();
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+    // A modal form shown over another one keeps that one in front of the program's other windows as well: the
+    // desktop may restack them as it maps the new window.
+    if (modal)
+      for (Form* f : Forms::All())
+        if (f != this && f->modal_ && f->window_->isVisible()) f->window_->raise();
+    window_->raise();
+  }
   window_->activateWindow();
   if (!modal) return;
   QPointer<Form> self(this);

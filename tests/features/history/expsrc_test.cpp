@@ -521,10 +521,10 @@ TEST_F(ExsWindowTest, TheDialogShowsEveryRowWhole) {
   EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
 }
 
-// Under a window manager, with the input made by the X server: each of the dialog's own messages, closed with Enter,
-// leaves the dialog in front of the code-diff window it was opened from, and active; the window manager's minimise,
-// which the dialog (a fixed tool window without a minimise button) does not offer, leaves it open and on the
-// screen; "閉じる" then ends it.
+// Under a window manager, with the input made by the X server: each of the dialog's own messages keeps the dialog in
+// front of the code-diff window it was opened from while it shows, and once closed with Enter leaves it there,
+// active; the window manager's minimise, which the dialog (a fixed tool window without a minimise button) does not
+// offer, leaves it open and on the screen; "閉じる" then ends it.
 TEST_F(ExsWindowTest, TheDialogStaysInFrontThroughItsMessagesAndAMinimiseUnderAWindowManager) {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "stacking needs a window manager";
 #ifndef VYX_HAVE_XCB
@@ -592,6 +592,8 @@ TEST_F(ExsWindowTest, TheDialogStaysInFrontThroughItsMessagesAndAMinimiseUnderAW
       case Step::Answer:
         if (onScreen(box) && ms > 600) {
           ++boxes;
+          if (dialog && !desk::stackedAbove(dialog->window(), diff.window()))
+            faults << QStringLiteral("message %1: while it shows, the dialog lies behind the code diff").arg(round);
           desk::typeKeys({0xff0d /* Return */});
           next(Step::Checked);
         } else if (ms > 5000) {

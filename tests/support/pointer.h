@@ -19,8 +19,9 @@ inline void pointAt(QWidget* widget) {
   });
 }
 
-// The pointer onto row `row` (counted from 1) of a list's view; false, with nothing sent, when the row has no place
-// on the screen.
+// The pointer onto row `row` (counted from 1) of a list's view, resting there longer than the system's hover time
+// (what a list that selects by pointing waits for); false, with nothing sent, when the row has no place on the
+// screen.
 inline bool pointAtRow(QTreeView* view, int row) {
   const QPoint at = view->visualRect(view->model()->index(row - 1, 0)).center();
   if (at.isNull()) return false;
@@ -29,6 +30,7 @@ inline bool pointAtRow(QTreeView* view, int row) {
                      Qt::NoModifier);
     QApplication::sendEvent(view->viewport(), &move);
   });
+  waitInModalLoop([] { return false; }, 600);
   return true;
 }
 

@@ -177,6 +177,10 @@ void WRec_Com_KeyUp(const win32::MSG&) {
         case 101: Srv_Links::call(Hook_Links::Dsp_Inform, QStringLiteral("I")); break;
         case 81: Srv_Links::call(Hook_Links::Chg_Opt_Win); break;
         case 85:
+          // The code-diff window's own keys give Ctrl+U its refresh: typed there, it opens no other window.
+          if (MPs_WinTp == 777 && tool().name == QLatin1String("Frm_Diff")) break;
+          setDva(QStringLiteral("Frm_Move"));
+          break;
         case 219: setDva(QStringLiteral("Frm_Move")); break;
         case 221: setDva(QStringLiteral("Frm_Value")); break;
         default: break;

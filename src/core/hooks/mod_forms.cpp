@@ -268,6 +268,12 @@ void Edt_RTx_Msg(vb::forms::RichTextBox& box, const QString& word) {
   Edt_RTx_Msg(b, builder, word);
 }
 
+QString Rtx_Pln_Txt(const vb::forms::RichTextBox& box) {
+  QString text = box.Text();
+  text.remove(QChar(0xFFFC));  // the box's stand-in for each picture
+  return text;
+}
+
 QImage Rev_Fil_Clr(const QImage& picture, quint32 colour) {
   QImage img = picture.convertToFormat(QImage::Format_RGB32);
   const QRgb paint = qRgb(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));

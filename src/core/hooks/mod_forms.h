@@ -56,6 +56,8 @@ void Rls_RTx_Inf();  // releases the text buffer and the picture cache
 // The shared message formatter on a window's rich-text box: the box's plain text ("\n" stands for a line break)
 // becomes a formatted message with this builder, its leading marker in orange and the word emphasised.
 void Edt_RTx_Msg(vb::forms::RichTextBox& box, const QString& word);
+// A rich-text box's text as a plain copy takes it: the pictures of the headings have no place in plain text.
+QString Rtx_Pln_Txt(const vb::forms::RichTextBox& box);
 // The text escaped for rich text (backslash, braces, characters outside ASCII).
 QString Cnv_RTx_Txt(const QString& text);
 QString Cnv_RTx_Clr(quint32 colour);  // a colour as a rich-text colour table entry

@@ -236,8 +236,5 @@ void Frm_Chart::FMn_Copy_Click(int index) {
 
 void Frm_Chart::FMn_LCopy_Click(int index) {
   const Timer_Off timer;
-  // The plain form holds the view's text alone: the header lines' icons have no place in it.
-  QString plain = info_->Text();
-  plain.remove(QChar(0xFFFC));
-  deliverCopy(FVl_DtlTx, plain, index);
+  deliverCopy(FVl_DtlTx, Rtx_Pln_Txt(*info_), index);
 }

@@ -768,9 +768,9 @@ void Frm_Diff::FMn_Clip_Click(int index) {
   Ign_Err([&] {
     win32::Clipboard::Clear();
     if (si().get(SI::CCpSc) == 1)
-      win32::Clipboard::SetRichText(FVl_RtfTx, view().Text());
+      win32::Clipboard::SetRichText(FVl_RtfTx, Rtx_Pln_Txt(view()));
     else
-      win32::Clipboard::SetText(view().Text());
+      win32::Clipboard::SetText(Rtx_Pln_Txt(view()));
   });
   failed = Mod_Main::MMn_ErrNo != 0;
   if (failed)

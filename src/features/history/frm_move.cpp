@@ -31,6 +31,10 @@
 #include "ui/framework/frm_util.h"
 #include "ui/framework/mod_form.h"
 
+#include <QTimer>
+
+#include <utility>
+
 using namespace vb::forms;
 using namespace Mod_Ref;
 using namespace Mod_Move;
@@ -174,7 +178,12 @@ Frm_Move::Frm_Move() : ToolForm(QStringLiteral("Frm_Move")) {
   lv.setSmallIcons(find<ImageList>(QStringLiteral("FIm_Menu1")));
   lv.setHideSelection(false);
   lv.ItemClick.connect([this](ListItem& item) {
+    if (std::exchange(checkClick_, false)) return;
     guarded(QStringLiteral("FLv_Move_ItemClick"), [&] { FLv_Move_ItemClick(item); });
+  });
+  lv.ItemCheck.connect([this](ListItem&) {
+    checkClick_ = true;
+    QTimer::singleShot(0, this, [this] { checkClick_ = false; });
   });
   lv.ColumnClick.connect([this](ColumnHeader& h) {
     guarded(QStringLiteral("FLv_Move_ColumnClick"), [&] { FLv_Move_ColumnClick(h.Index()); });
@@ -202,7 +211,13 @@ Frm_Move::Frm_Move() : ToolForm(QStringLiteral("Frm_Move")) {
     guarded(QStringLiteral("FLv_DDLst_ItemClick"), [&] {
       filter().setText(item.Text().mid(1));
       filter().setSelStart(int(filter().Text().size()));
-      find<ListView>(QStringLiteral("FLv_DDLst"))->setVisible(false);
+      // Behind the other controls the list stays open, out of sight, until it loses the focus or the pointer
+      // leaves it.
+      auto& d = *find<ListView>(QStringLiteral("FLv_DDLst"));
+      Ign_Err([&] {
+        d.ZOrder(1);
+        d.setSelectedItem(nullptr);
+      });
     });
   });
   dd.KeyUp.connect([this](int& k, int) {

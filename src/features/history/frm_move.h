@@ -80,4 +80,7 @@ class Frm_Move : public ToolForm {
   int FVl_KeyAs = 0;
   bool FVl_JmpFg = false;
   bool setting_ = false;  // the window sets its own filter box
+  // A row's check box was just ticked or unticked: the click that the list raises with it, as the button is let go,
+  // is no jump.
+  bool checkClick_ = false;
 };

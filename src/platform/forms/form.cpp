@@ -324,7 +324,14 @@ void Form::Show(int modal, Form* owner) {
   // there while it is shown, with or without an owner.
   if (modal) win32::keepModalAbove(window_.get());
   // Platforms without stacking (the headless one) only warn about raise(); the registry keeps the z-order.
-  if (QGuiApplication::platformName() != QLatin1String("offscreen")) window_->raise();
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+    // A modal form shown over another one keeps that one in front of the program's other windows as well: the
+    // desktop may restack them as it maps the new window.
+    if (modal)
+      for (Form* f : Forms::All())
+        if (f != this && f->modal_ && f->window_->isVisible()) f->window_->raise();
+    window_->raise();
+  }
   window_->activateWindow();
   if (!modal) return;
   QPointer<Form> self(this);
@@ -562,11 +569,22 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
         // event comes all the same, as with every change of its window state (a maximise comes with its resize).
         if (watched == window_.get() && loaded_) {
           const Qt::WindowStates was = static_cast<QWindowStateChangeEvent*>(event)->oldState();
-          if (bool(was & Qt::WindowMinimized) != bool(window_->windowState() & Qt::WindowMinimized)) Resize();
+          const bool minimised = window_->windowState() & Qt::WindowMinimized;
+          // A window without a minimise button is not minimised by the user: the desktop, which may offer it all
+          // the same (a title-bar button of its own, a pager), gets it back on the screen at once.
+          if (minimised && !(was & Qt::WindowMinimized) && event->spontaneous() &&
+              !(window_->windowFlags() & Qt::WindowMinimizeButtonHint)) {
+            QTimer::singleShot(0, window_.get(), [w = window_.get()] {
+              if (w->isMinimized()) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+            });
+            break;
+          }
+          if (bool(was & Qt::WindowMinimized) != minimised) Resize();
         }
         break;
       case QEvent::Hide:
-        if (watched == window_.get()) emit hidden();
+        // A window minimised is out of sight, not hidden: a modal form waits on in its loop.
+        if (watched == window_.get() && !(event->spontaneous() && window_->isMinimized())) emit hidden();
         break;
       case QEvent::Show:
         if (watched == window_.get() && (pendingOuter_ || pendingPos_)) {
@@ -599,6 +617,10 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
         }
         break;
       case QEvent::WindowActivate:
+        // A modal form active again (a message it showed has gone) is the front window of the program: the desktop
+        // may have stacked another of its windows above it meanwhile.
+        if (watched == window_.get() && modal_ && QGuiApplication::platformName() != QLatin1String("offscreen"))
+          window_->raise();
         if (watched == window_.get() && loaded_) {
           // The Activate that a Show brought about reads the keys as they stood at that Show. An activation that
           // comes long after it (the window system gave the window no activation then; the user's click does now)

@@ -12,9 +12,19 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeView>
 
+#include <cstdlib>
+
 namespace vb::forms {
+
+namespace {
+// The system's hover time (the default of the mouse settings) and half the side of the square the pointer may move
+// within while it rests.
+constexpr int kHoverTimeMs = 400;
+constexpr int kHoverSlop = 2;
+}  // namespace
 
 // ---- the model the view shows ----
 
@@ -590,13 +600,10 @@ ListView::ListView(Form& form, const QString& name, Control* container)
             keyNav_ = false;
             guarded([&] { ItemClick(items_.items_.at(cur.row())); });
           });
-  connect(view_, &QAbstractItemView::entered, this, [this](const QModelIndex& i) {
-    if (!hoverSelection_ || !i.isValid() || QApplication::mouseButtons() != Qt::NoButton) return;
-    ListItem& item = items_.items_.at(i.row());
-    if (item.Selected()) return;
-    item.setSelected(true);
-    guarded([&] { ItemClick(item); });
-  });
+  hoverTimer_ = new QTimer(this);
+  hoverTimer_->setSingleShot(true);
+  hoverTimer_->setInterval(kHoverTimeMs);
+  connect(hoverTimer_, &QTimer::timeout, this, [this] { hoverSelect(); });
   connect(view_->header(), &QHeaderView::sectionClicked, this, [this](int s) {
     if (s < columns_.Count()) guarded([&] { ColumnClick(columns_.items_.at(s)); });
   });
@@ -610,6 +617,7 @@ QAbstractItemModel* ListView::model() const { return model_.get(); }
 
 void ListView::setHoverSelection(bool v) {
   hoverSelection_ = v;
+  if (!v) hoverTimer_->stop();
   view_->setMouseTracking(hoverSelection_ || hotTracking_);
 }
 
@@ -803,8 +811,36 @@ void ListView::setHeaderPainter(HeaderPainter p) {
   view_->header()->viewport()->update();
 }
 
+void ListView::hoverSelect() {
+  if (!hoverSelection_ || !view_->isVisible() || QApplication::mouseButtons() != Qt::NoButton) return;
+  const QModelIndex i = view_->indexAt(hoverAt_);
+  if (!i.isValid() || i.row() >= items_.Count()) return;
+  ListItem& item = items_.items_.at(i.row());
+  if (item.Selected()) return;
+  item.setSelected(true);
+  guarded([&] { ItemClick(item); });
+}
+
 bool ListView::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) keyNav_ = true;
+  // The wait for a hover starts again whenever the pointer leaves the small square it rests in, and ends with a
+  // button, or with the pointer off the rows.
+  if (watched == view_->viewport()) {
+    if (event->type() == QEvent::MouseMove && hoverSelection_) {
+      const auto* me = static_cast<QMouseEvent*>(event);
+      const QPoint at = me->position().toPoint();
+      if (me->buttons() != Qt::NoButton) {
+        hoverTimer_->stop();
+      } else if (!hoverTimer_->isActive() || std::abs(at.x() - hoverAt_.x()) > kHoverSlop ||
+                 std::abs(at.y() - hoverAt_.y()) > kHoverSlop) {
+        hoverAt_ = at;
+        hoverTimer_->start();
+      }
+    } else if (event->type() == QEvent::Leave || event->type() == QEvent::MouseButtonPress ||
+               event->type() == QEvent::Hide) {
+      hoverTimer_->stop();
+    }
+  }
   // The common control selects the row under a right press before the control reports the press, so a handler of
   // the mouse-down finds the right-clicked row as the selected one.
   if (event->type() == QEvent::MouseButtonPress && watched == view_->viewport()) {

@@ -5,8 +5,11 @@
 #include "platform/forms/control.h"
 #include "platform/forms/item_list.h"
 
+#include <QPoint>
+
 class QAbstractItemModel;
 class QPainter;
+class QTimer;
 class QTreeView;
 
 namespace vb::forms {
@@ -168,7 +171,8 @@ class ListView : public Control {
   void setMultiSelect(bool v);
   bool HideSelection() const { return hideSelection_; }
   void setHideSelection(bool v);
-  // A row is selected (and ItemClick raised) by merely pointing at it.
+  // A row is selected (and ItemClick raised) by pointing at it: once the pointer has rested on it for the system's
+  // hover time. A row the pointer only crosses is not selected.
   bool HoverSelection() const { return hoverSelection_; }
   void setHoverSelection(bool v);
   // The row under the pointer is highlighted as the pointer moves.
@@ -247,6 +251,7 @@ class ListView : public Control {
   void markUnsorted();
   void ensureSorted() const;
   void syncColumns();
+  void hoverSelect();
   QTreeView* view_;
   std::unique_ptr<ListViewModel> model_;
   ListItemCollection items_{*this};
@@ -259,6 +264,8 @@ class ListView : public Control {
   bool hideSelection_ = true;
   bool hoverSelection_ = false;
   bool hotTracking_ = false;
+  QTimer* hoverTimer_ = nullptr;  // runs while the pointer rests on the list
+  QPoint hoverAt_;                // where it rests, in the view's viewport
   bool sorted_ = false;
   int sortKey_ = 0;
   int sortOrder_ = 0;

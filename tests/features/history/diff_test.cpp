@@ -16,12 +16,15 @@
 #include "platform/forms/rich_text_box.h"
 #include "platform/scripting/vb_string.h"
 #include "platform/win32/input_state.h"
+#include "platform/win32/message_hook.h"
 #include "platform/win32/shell.h"
 #include "support/rich_message.h"
 #include "support/popup_items.h"
+#include "support/in_event_loop.h"
 #include "support/control_caption.h"
 #include "ui/framework/mod_form.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -273,15 +276,20 @@ TEST_F(DiffWindowTest, ChangedModulesAreListedAndAllModulesCompareAnEmptiedOneTo
   EXPECT_TRUE(text.contains(QStringLiteral("            |D     w = 4 (2)"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("            |D Sub D()   (1)"))) << text.toStdString();  // filled to the widest
   EXPECT_TRUE(f.rtf().startsWith(QStringLiteral("{\\rtf1")));
-  // The copy: the rendered rich text with the view's text beside it, or the text alone with the text format.
+  // The copy: the rendered rich text with the view's text beside it, or the text alone with the text format. The
+  // plain text holds the lines as they read, without the headings' icons (which stand in the view as pictures).
+  ASSERT_TRUE(text.contains(QChar(0xFFFC))) << "the headings carry their icons";
+  QString plain = text;
+  plain.remove(QChar(0xFFFC));
+  EXPECT_TRUE(plain.contains(QStringLiteral("     x = 10\r\n"))) << plain.toStdString();
   Mod_SysInf::SysInf.set(SI::CCpSc, quint8(1));
   f.FMn_Clip_Click(0);
   EXPECT_EQ(win32::Clipboard::GetRichText(), f.rtf());
-  EXPECT_EQ(win32::Clipboard::GetText(), text);
+  EXPECT_EQ(win32::Clipboard::GetText(), plain);
   Mod_SysInf::SysInf.set(SI::CCpSc, quint8(0));
   f.FMn_Clip_Click(0);
   EXPECT_TRUE(win32::Clipboard::GetRichText().isEmpty());
-  EXPECT_EQ(win32::Clipboard::GetText(), text);
+  EXPECT_EQ(win32::Clipboard::GetText(), plain);
   // The copy is confirmed (information, OK) only with the confirmation setting on; the Word item opens the rich
   // text in the word processor and confirms nothing.
   QStringList exported;  // the programs started, and the document handed to each
@@ -1012,6 +1020,37 @@ TEST_F(DiffWindowTest, ARefreshFindsTheChosenModuleByItsTextAlone) {
   EXPECT_EQ(list->currentText(), QStringLiteral(" Module2←カレントモジュール"));
   EXPECT_EQ(comparedModules(), QStringList{QStringLiteral("Module2")});
   EXPECT_TRUE(f.viewText().contains(QStringLiteral("w = 400"))) << f.viewText().toStdString();
+}
+
+// Ctrl+U typed in the window, with the add-in's hook watching the keys, is the window's own refresh: the chosen
+// module is compared again, and the change history (Ctrl+U of the code window) does not open over it.
+TEST_F(DiffWindowTest, CtrlUTypedInTheWindowComparesAgainAndOpensNoChangeHistory) {
+  win32::MessageHook::install();
+  Hooks_Register_Links();
+  Connect::Wire_Hook_Links();
+  Start_MHk_Post();
+  ASSERT_TRUE(Mod_Post::MPs_MHkFg);
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Diff"), false);
+  auto* shown = dynamic_cast<Frm_Diff*>(Forms::Find(QStringLiteral("Frm_Diff")));
+  ASSERT_TRUE(shown);
+  Frm_Diff& f = window(snapshot());
+  ASSERT_EQ(&f, shown);
+  f.FBt_Diff_Click(0);
+  code()->ReplaceLine(3, QStringLiteral("    x = 10"));
+  caret(QStringLiteral("Module1"), 3);
+  f.Set_Dif_Mdl();
+  f.chooseModule(int(f.moduleItems().indexOf(QStringLiteral(" Module1←カレントモジュール"))));
+  ASSERT_TRUE(f.viewText().contains(QStringLiteral("x = 10")));
+  code()->ReplaceLine(3, QStringLiteral("    x = 11"));
+  QApplication::setActiveWindow(f.window());
+  QWidget* view = f.find<vb::forms::RichTextBox>(QStringLiteral("FRt_Code"))->widget();
+  view->setFocus();
+  inEventLoop([&] { QTest::keyPress(view, Qt::Key_Control); });
+  inEventLoop([&] { QTest::keyClick(view, Qt::Key_U, Qt::ControlModifier); });
+  inEventLoop([&] { QTest::keyRelease(view, Qt::Key_Control); });
+  EXPECT_TRUE(f.viewText().contains(QStringLiteral("x = 11"))) << f.viewText().toStdString();
+  EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_Move"))) << "the change history opened";
+  EXPECT_TRUE(Forms::Find(QStringLiteral("Frm_Diff")));
 }
 
 // Every button refuses a folder that is not set or whose path ends with the separator, before it acts.

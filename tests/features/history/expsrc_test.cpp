@@ -10,12 +10,27 @@
 #include "support/control_caption.h"
 #include "support/framed_form.h"
 #include "support/run_within.h"
+#include "support/in_event_loop.h"
+#include "support/framed_form.h"
+
+#ifdef VYX_HAVE_XCB
+#include "support/x_input.h"
+#endif
+#include "platform/win32/timers.h"
+#include "ui/framework/mod_entry.h"
+#include "ui/framework/mod_form.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QWindow>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -23,6 +38,34 @@ namespace histtest {
 namespace {
 
 using vb::forms::Forms;
+
+// Notes whether a window it watches was ever minimised.
+class MinimiseSeen : public QObject {
+ public:
+  bool seen = false;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::WindowStateChange && static_cast<QWidget*>(watched)->isMinimized()) seen = true;
+    return false;
+  }
+};
+
+#ifdef VYX_HAVE_XCB
+// Asks the window manager to minimise a window, as its title-bar button or a pager does (ICCCM WM_CHANGE_STATE).
+void requestIconic(QWidget* w) {
+  namespace desk = vyxtest::desktop;
+  xcb_client_message_event_t e{};
+  e.response_type = XCB_CLIENT_MESSAGE;
+  e.format = 32;
+  e.window = xcb_window_t(w->winId());
+  e.type = desk::atom("WM_CHANGE_STATE");
+  e.data.data32[0] = 3;  // IconicState
+  xcb_send_event(desk::x11(), 0, desk::root(),
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, reinterpret_cast<const char*>(&e));
+  xcb_flush(desk::x11());
+}
+#endif
 
 TEST(ExsCommand, PlaceholdersAreReplacedInsideTheirArgumentInOnePass) {
   struct Case {
@@ -476,6 +519,164 @@ TEST_F(ExsWindowTest, TheDialogShowsEveryRowWhole) {
   diff.KeyUp(key, 2);
   vb::forms::setModalRunner({});
   EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+}
+
+// Under a window manager, with the input made by the X server: each of the dialog's own messages keeps the dialog in
+// front of the code-diff window it was opened from while it shows, and once closed with Enter leaves it there,
+// active; the window manager's minimise, which the dialog (a fixed tool window without a minimise button) does not
+// offer, leaves it open and on the screen; "閉じる" then ends it.
+TEST_F(ExsWindowTest, TheDialogStaysInFrontThroughItsMessagesAndAMinimiseUnderAWindowManager) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "stacking needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  namespace desk = vyxtest::desktop;
+  QWidget ide;
+  ide.setGeometry(0, 0, 1300, 900);
+  const qintptr ideHandle = win32::WindowRegistry::instance().registerWidget(&ide, QStringLiteral("wndclass_desked_gsk"));
+  Mod_Main::MMn_VBIWH = ideHandle;
+  ide.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&ide));
+  // The add-in's own message box, as it shows once connected.
+  Mod_Main::MMn_ConFg = true;
+  Mod_Form::installLinks();
+  Srv_Links::Frm_MsgBox = [] { Mod_Entry::showMessageBox(); };
+
+  // The code diff owned by the IDE, as the window manager of the add-in's windows shows a tool window.
+  auto& diff = static_cast<Frm_Diff&>(Forms::Get(QStringLiteral("Frm_Diff")));
+  win32::SetWindowLong(diff.hWnd(), win32::GWL_HWNDPARENT, ideHandle);
+  diff.Show(0);
+  diff.Move(3000, 1500, 12000, 8000);
+  diff.setFolder(folder(QStringLiteral("a"), {}));
+  vyxtest::waitFramed(diff);
+  desk::bringToFront(diff.window());
+
+  // The hand at the keyboard and the mouse: steps taken on a timer, inside whichever modal loop is running, each
+  // once the window it acts on has been on the screen a while.
+  QStringList faults;
+  int boxes = 0;
+  enum class Step { OpenDialog, Check, Answer, Checked, Minimised, Closing, Over } step = Step::OpenDialog;
+  QElapsedTimer since;
+  since.start();
+  const auto next = [&](Step s) {
+    step = s;
+    since.restart();
+  };
+  const auto centre = [](vb::forms::Control& c) { return c.widget()->mapToGlobal(c.widget()->rect().center()); };
+  const auto onScreen = [](vb::forms::Form* f) {
+    return f && f->Visible() && f->window()->windowHandle() && f->window()->windowHandle()->isExposed();
+  };
+  int round = 0;
+  MinimiseSeen minimise;
+  QTimer hand;
+  QObject::connect(&hand, &QTimer::timeout, [&] {
+    auto* dialog = static_cast<Frm_ExpSrc*>(Forms::Find(QStringLiteral("Frm_ExpSrc")));
+    auto* box = Forms::Find(QStringLiteral("Frm_MsgBox"));
+    const qint64 ms = since.elapsed();
+    switch (step) {
+      case Step::OpenDialog:
+        if (onScreen(dialog) && ms > 800) next(Step::Check);
+        else if (ms > 8000) faults << QStringLiteral("the dialog never came"), next(Step::Over);
+        break;
+      case Step::Check:
+        if (!dialog) {
+          faults << QStringLiteral("the dialog ended before message %1").arg(round + 1);
+          next(Step::Over);
+          break;
+        }
+        ++round;
+        // Both folders empty: the check says so in a message of its own.
+        desk::clickAt(centre(*dialog->find<vb::forms::CommandButton>(QStringLiteral("FBt_Check"))));
+        next(Step::Answer);
+        break;
+      case Step::Answer:
+        if (onScreen(box) && ms > 600) {
+          ++boxes;
+          if (dialog && !desk::stackedAbove(dialog->window(), diff.window()))
+            faults << QStringLiteral("message %1: while it shows, the dialog lies behind the code diff").arg(round);
+          desk::typeKeys({0xff0d /* Return */});
+          next(Step::Checked);
+        } else if (ms > 5000) {
+          faults << QStringLiteral("message %1 never came").arg(round);
+          next(Step::Checked);
+        }
+        break;
+      case Step::Checked:
+        if (box && ms > 3000) {
+          faults << QStringLiteral("Enter left message %1 open").arg(round);
+          Forms::Unload(*box);
+        }
+        if (box || ms < 700) break;  // the window manager restacks once the message has gone
+        if (!dialog) {
+          faults << QStringLiteral("the dialog ended with message %1").arg(round);
+          next(Step::Over);
+          break;
+        }
+        if (!desk::stackedAbove(dialog->window(), diff.window()))
+          faults << QStringLiteral("message %1: the dialog lies behind the code diff").arg(round);
+        if (desk::activeWindow() != quint32(dialog->window()->winId()))
+          faults << QStringLiteral("message %1: the dialog is not active").arg(round);
+        if (round < 8) {
+          next(Step::Check);
+        } else {
+          // The window manager's minimise, as its title-bar button or a pager asks for it.
+          dialog->window()->installEventFilter(&minimise);
+          requestIconic(dialog->window());
+          next(Step::Minimised);
+        }
+        break;
+      case Step::Minimised:
+        if (ms < 1500) break;
+        if (!minimise.seen) faults << QStringLiteral("the window manager did not minimise the dialog");
+        if (!dialog) {
+          faults << QStringLiteral("the minimise ended the dialog");
+          next(Step::Over);
+          break;
+        }
+        if (desk::wmState(dialog->window()) != 1 || !onScreen(dialog)) faults << QStringLiteral("the dialog stays minimised");
+        else if (!desk::stackedAbove(dialog->window(), diff.window()))
+          faults << QStringLiteral("after the minimise the dialog lies behind the code diff");
+        desk::clickAt(centre(*dialog->find<vb::forms::CommandButton>(QStringLiteral("FBt_Cancel"))));
+        next(Step::Closing);
+        break;
+      case Step::Closing:
+        if (!dialog) {
+          next(Step::Over);
+        } else if (ms > 3000) {
+          faults << QStringLiteral("閉じる left the dialog open");
+          Forms::Unload(*dialog);
+          next(Step::Over);
+        }
+        break;
+      case Step::Over:
+        break;
+    }
+  });
+  hand.start(50);
+  // Each modal window waits in its loop until it is hidden or unloaded, as the window system's loop does.
+  win32::ModalLoop::setRunner([](const win32::ModalRequest& r) -> QVariant {
+    QPointer<vb::forms::Form> form = qobject_cast<vb::forms::Form*>(r.detail.value(QStringLiteral("form")).value<QObject*>());
+    if (!form || !form->Visible()) return QVariant();
+    QEventLoop loop;
+    QObject::connect(form.data(), &vb::forms::Form::hidden, &loop, &QEventLoop::quit);
+    QObject::connect(form.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
+    loop.exec();
+    return QVariant();
+  });
+  ASSERT_TRUE(desk::clickAt(centre(*diff.find<vb::forms::CommandButton>(QStringLiteral("FBt_Diff"), 1))));
+  waitInModalLoop([&] { return step == Step::Over; }, 60000);
+  hand.stop();
+  win32::ModalLoop::setRunner({});
+  if (auto* left = Forms::Find(QStringLiteral("Frm_MsgBox"))) Forms::Unload(*left);
+  if (auto* left = Forms::Find(QStringLiteral("Frm_ExpSrc"))) Forms::Unload(*left);
+  EXPECT_EQ(step, Step::Over);
+  EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+  EXPECT_EQ(boxes, 8) << "each check says so in the add-in's own message box";
+  EXPECT_EQ(messages.size(), 0);
+  EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_ExpSrc")));
+  Forms::Unload(diff);
+  Srv_Links::Frm_MsgBox = nullptr;
+#endif
 }
 
 TEST_F(ExsWindowTest, SavedParametersLoadOnlyWithThreeFields) {

@@ -16,17 +16,24 @@
 #include "platform/win32/input_state.h"
 #include "platform/win32/message_hook.h"
 #include "support/control_caption.h"
+#include "support/framed_form.h"
 #include "support/in_event_loop.h"
 #include "support/list_headers.h"
 #include "support/sel_row_look.h"
 #include "ui/framework/frm_shared.h"
 #include "ui/framework/mod_form.h"
+#ifdef VYX_HAVE_XCB
+#include "support/x_input.h"
+#endif
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTreeView>
 
 namespace histtest {
@@ -162,6 +169,12 @@ class MoveWindowTest : public HistoryTest {
     Connect::Wire_Hook_Links();
     Start_MHk_Post();
     ASSERT_TRUE(Mod_Post::MPs_MHkFg);
+  }
+  // Whether the window shows the control at its middle, over the controls it overlaps.
+  static bool inFront(const vb::forms::Control& c) {
+    QWidget* w = c.widget();
+    QWidget* top = w->parentWidget() ? w->parentWidget()->childAt(w->geometry().center()) : nullptr;
+    return top && (top == w || w->isAncestorOf(top));
   }
   void check(Frm_Move& f, std::initializer_list<int> rowNumbers) {
     for (int r : rowNumbers) rows(f).ListItems().Item(r).setChecked(true);
@@ -768,6 +781,38 @@ TEST_F(MoveWindowTest, EveryNoticeIsSizedToItsTextAndCentredOverTheIde) {
   }
 }
 
+// A click on a row's check box checks the row and does nothing more: the code window stays where it was. A click
+// on the row's name jumps to that procedure.
+TEST_F(MoveWindowTest, ACheckBoxClickOnlyChecksTheRow) {
+  watchInput();
+  registerProcedures(3);
+  Frm_Move& f = window();
+  QApplication::setActiveWindow(f.window());
+  ASSERT_TRUE(rows(f).Checkboxes());
+  ASSERT_EQ(texts(f), (QStringList{"P3", "P2", "P1"}));
+  caret(QStringLiteral("Module2"), 2);
+  QTreeView* view = rows(f).view();
+  const QModelIndex p2 = rows(f).model()->index(1, 0);
+  QStyleOptionViewItem option;
+  option.initFrom(view);
+  option.rect = view->visualRect(p2);
+  option.features |= QStyleOptionViewItem::HasCheckIndicator;
+  const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+  inEventLoop([&] { QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box.center()); });
+  EXPECT_TRUE(rows(f).ListItems().Item(2).Checked()) << "the click was on the check box";
+  EXPECT_EQ(pane()->CodeModule()->Parent()->Name(), QStringLiteral("Module2")) << "a jump";
+  int line = 0, column = 0, endLine = 0, endColumn = 0;
+  pane()->GetSelection(line, column, endLine, endColumn);
+  EXPECT_EQ(line, 2);
+
+  const QRect name = view->visualRect(p2);
+  inEventLoop([&] { QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(box.right() + 60, name.center().y())); });
+  EXPECT_TRUE(rows(f).ListItems().Item(2).Checked());
+  EXPECT_EQ(pane()->CodeModule()->Parent()->Name(), QStringLiteral("Module1"));
+  pane()->GetSelection(line, column, endLine, endColumn);
+  EXPECT_EQ(code()->ProcOfLine(line), QStringLiteral("P2"));
+}
+
 // A left click while the right button is held is the gesture: in a search it empties the filter and shows the
 // history; in the history it brings back the last filter. It neither jumps to the row nor opens the pop-up that
 // the right button's release would open alone.
@@ -813,13 +858,15 @@ TEST_F(MoveWindowTest, LeftClickWhileTheRightButtonIsHeldSwitchesTheFilterWithou
   EXPECT_EQ(pane()->CodeModule()->Parent()->Name(), QStringLiteral("Module2"));
 }
 
-// Pointing at the arrow drops down the past filters; a click on one puts it in the filter and closes the list;
-// the right button on one offers to delete it and every older one.
+// Pointing at the arrow drops down the past filters; a click on one puts it in the filter and sends the list behind
+// the other controls, unselected: pointing at the arrow then does nothing until the list has lost the focus (a click
+// into the filter box), which hides it. The right button on an entry offers to delete it and every older one.
 TEST_F(MoveWindowTest, DropDownOfPastFiltersByTheMouse) {
   win32::MessageHook::install();
   registerProcedures(2);
   pastFilters({"p1", "/module2", "other"});
   Frm_Move& f = window();
+  QApplication::setActiveWindow(f.window());
   auto& drop = *f.find<ListView>(QStringLiteral("FLv_DDLst"));
   auto& arrow = *f.find<vb::forms::PictureBox>(QStringLiteral("FPc_DDLIx"));
   auto& box = *f.find<vb::forms::TextBox>(QStringLiteral("FTx_SelCh"));
@@ -843,16 +890,24 @@ TEST_F(MoveWindowTest, DropDownOfPastFiltersByTheMouse) {
 
   pointAt();
   ASSERT_TRUE(drop.Visible());
+  EXPECT_TRUE(inFront(drop));
   EXPECT_EQ(entries(), (QStringList{"other", "/module2", "p1"}));
   EXPECT_EQ(vyxtest::lastRowCutOff(drop), 0) << "every entry shows whole under the header";
   inEventLoop([&] { QTest::mouseClick(drop.view()->viewport(), Qt::LeftButton, {}, entryAt(2)); });
   EXPECT_EQ(box.Text(), QStringLiteral("/module2"));
-  EXPECT_FALSE(drop.Visible());
+  EXPECT_TRUE(drop.Visible()) << "sent behind, not hidden";
+  EXPECT_FALSE(inFront(drop));
+  EXPECT_EQ(drop.SelectedItem(), nullptr);
   EXPECT_EQ(texts(f), (QStringList{"Other", "【宣言部】"}));
+  pointAt();
+  EXPECT_FALSE(inFront(drop)) << "the arrow drops down no list while one lies behind";
 
+  inEventLoop([&] { QTest::mouseClick(box.widget(), Qt::LeftButton); });
+  EXPECT_FALSE(drop.Visible());
   box.setText(QString());
   pointAt();
   ASSERT_TRUE(drop.Visible());
+  EXPECT_TRUE(inFront(drop));
   QStringList offered;
   vb::forms::setPopupRunner([&](QMenu& menu, const QPoint&) {
     for (QAction* a : menu.actions()) {
@@ -916,9 +971,10 @@ TEST_F(MoveWindowTest, TheDropDownAddsTheFilterAsTypedAndFitsItsRows) {
   EXPECT_GE(drop.Left() + drop.Width(), f.ScaleWidth() - 15);
 }
 
-// A row of the drop-down is selected by pointing at it, and a selected row is a chosen one: the filter box takes
-// the entry under the pointer without a click, the list leaves the sight and the history is filtered by it.
-TEST_F(MoveWindowTest, PointingAtAPastFilterTakesItIntoTheFilterBox) {
+// A row of the drop-down is selected by resting the pointer on it, and a selected row is a chosen one: the filter box
+// takes the entry the pointer rests on, without a click; an entry the pointer only crosses on its way is not taken.
+// The list then lies behind the other controls, unselected, and the history is filtered by the entry.
+TEST_F(MoveWindowTest, RestingThePointerOnAPastFilterTakesItIntoTheFilterBox) {
   registerProcedures(2);
   pastFilters({"p1", "/module2", "other"});
   Frm_Move& f = window();
@@ -929,14 +985,79 @@ TEST_F(MoveWindowTest, PointingAtAPastFilterTakesItIntoTheFilterBox) {
   ASSERT_TRUE(drop.Visible());
   ASSERT_EQ(box.Text(), QString());
   QWidget* viewport = drop.view()->viewport();
-  const QPoint at = drop.view()->visualRect(drop.model()->index(1, 0)).center();
-  inEventLoop([&] {
+  const auto moveTo = [&](int row) {
+    const QPoint at = drop.view()->visualRect(drop.model()->index(row - 1, 0)).center();
     QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &move);
-  });
+  };
+  inEventLoop([&] { moveTo(1); });
+  EXPECT_EQ(box.Text(), QString()) << "the entry the pointer has just reached is not yet taken";
+  inEventLoop([&] { moveTo(2); });
+  EXPECT_TRUE(waitInModalLoop([&] { return !box.Text().isEmpty(); }, 3000));
   EXPECT_EQ(box.Text(), QStringLiteral("/module2"));
-  EXPECT_FALSE(drop.Visible());  // behind the other controls: out of sight
+  EXPECT_TRUE(drop.Visible());
+  EXPECT_FALSE(inFront(drop));
+  EXPECT_EQ(drop.SelectedItem(), nullptr);
   EXPECT_EQ(texts(f), (QStringList{"Other", "【宣言部】"}));
+}
+
+// Under a window manager, with the input made by the X server: a click on a row's check box checks the row and
+// leaves the code where it was; the pointer on the arrow drops down the past filters; an entry crossed on the way to
+// another is not taken, the one the pointer rests on is, and the list goes behind the other controls.
+TEST_F(MoveWindowTest, TheMouseOnTheCheckBoxesAndThePastFiltersUnderAWindowManager) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  namespace desk = vyxtest::desktop;
+  watchInput();
+  registerProcedures(3);
+  pastFilters({"p1", "/module2", "other"});
+  Frm_Move& f = window();
+  f.Move(3000, 1500, 10000, 6000);
+  vyxtest::waitFramed(f);
+  desk::bringToFront(f.window());
+  ASSERT_EQ(texts(f), (QStringList{"P3", "P2", "P1"}));
+  caret(QStringLiteral("Module2"), 2);
+
+  QTreeView* view = rows(f).view();
+  QStyleOptionViewItem option;
+  option.initFrom(view);
+  option.rect = view->visualRect(rows(f).model()->index(1, 0));
+  option.features |= QStyleOptionViewItem::HasCheckIndicator;
+  const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+  ASSERT_TRUE(desk::clickAt(view->viewport()->mapToGlobal(box.center())));
+  waitInModalLoop([&] { return rows(f).ListItems().Item(2).Checked(); }, 2000);
+  QTest::qWait(300);
+  EXPECT_TRUE(rows(f).ListItems().Item(2).Checked());
+  EXPECT_EQ(pane()->CodeModule()->Parent()->Name(), QStringLiteral("Module2")) << "the check box jumped to the code";
+
+  auto& drop = *f.find<ListView>(QStringLiteral("FLv_DDLst"));
+  auto& filter = *f.find<vb::forms::TextBox>(QStringLiteral("FTx_SelCh"));
+  QWidget* arrow = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_DDLIx"))->widget();
+  ASSERT_TRUE(desk::moveTo(arrow->mapToGlobal(arrow->rect().center())));
+  ASSERT_TRUE(waitInModalLoop([&] { return drop.Visible(); }, 3000)) << "the arrow dropped down nothing";
+  EXPECT_TRUE(inFront(drop));
+  const auto entry = [&](int i) {
+    return drop.view()->viewport()->mapToGlobal(drop.view()->visualRect(drop.model()->index(i - 1, 0)).center());
+  };
+  ASSERT_EQ(drop.ListItems().Item(1).Text().trimmed(), QStringLiteral("other"));
+  QStringList taken;
+  filter.Change.connect([&] { taken << filter.Text(); });
+  // A tenth of a second on the first entry, the pointer moving on it, then on to the second, where it rests.
+  for (int dx = 0; dx <= 40; dx += 8) {
+    desk::moveTo(entry(1) + QPoint(dx, 0));
+    QTest::qWait(20);
+  }
+  desk::moveTo(entry(2));
+  waitInModalLoop([&] { return !taken.isEmpty(); }, 3000);
+  QTest::qWait(300);
+  EXPECT_EQ(taken, QStringList{QStringLiteral("/module2")});
+  EXPECT_EQ(texts(f), (QStringList{"Other", "【宣言部】"}));
+  EXPECT_TRUE(drop.Visible());
+  EXPECT_FALSE(inFront(drop)) << "the list stays in front of the history";
+  EXPECT_EQ(drop.SelectedItem(), nullptr);
+#endif
 }
 
 // The widths of the history's columns are kept in the settings at every resize, not only when the window closes.

@@ -109,6 +109,13 @@ bool ctrlShiftShortcut(qint32 key) {
   }
 }
 
+// The tool windows whose own key tables give Ctrl+U a meaning (their refresh or comparison again).
+bool refreshesByCtrlU(const QString& window) {
+  for (const char* name : {"Frm_Search", "Frm_Value", "Frm_Control", "Frm_Diff"})
+    if (window == QLatin1String(name)) return true;
+  return false;
+}
+
 int digitOf(qint32 key) {
   if (key >= 48 && key <= 57) return key - 48;
   if (key >= 96 && key <= 105) return key - 96;
@@ -177,8 +184,8 @@ void WRec_Com_KeyUp(const win32::MSG&) {
         case 101: Srv_Links::call(Hook_Links::Dsp_Inform, QStringLiteral("I")); break;
         case 81: Srv_Links::call(Hook_Links::Chg_Opt_Win); break;
         case 85:
-          // The code-diff window's own keys give Ctrl+U its refresh: typed there, it opens no other window.
-          if (MPs_WinTp == 777 && tool().name == QLatin1String("Frm_Diff")) break;
+          // The tool windows whose own keys give Ctrl+U their refresh: typed there, it opens no other window.
+          if (MPs_WinTp == 777 && refreshesByCtrlU(tool().name)) break;
           setDva(QStringLiteral("Frm_Move"));
           break;
         case 219: setDva(QStringLiteral("Frm_Move")); break;

@@ -378,6 +378,27 @@ TEST_F(HookTest, FeedbackCursorIsRestoredOnRelease) {
   EXPECT_EQ(GetCursor(), Mod_Post::MMn_CurEx);
 }
 
+// Ctrl+U opens the change history from the code window and from a tool window with no Ctrl+U of its own; typed in a
+// window whose own keys refresh it by Ctrl+U, it opens nothing else.
+TEST_F(HookTest, CtrlUOpensTheChangeHistoryUnlessTheToolWindowRefreshesByIt) {
+  struct Case {
+    const char* window;  // the tool window typed in ("" for the code window)
+    bool opensHistory;
+  };
+  const Case cases[] = {
+      {"", true},           {"Frm_Chart", true},    {"Frm_List", true},  {"Frm_Search", false},
+      {"Frm_Value", false}, {"Frm_Control", false}, {"Frm_Diff", false},
+  };
+  for (const Case& c : cases) {
+    const bool inCode = !*c.window;
+    if (!inCode) toolInfo = {QString::fromLatin1(c.window), toolWnd, true, 0, {}, {}};
+    take();
+    chord(inCode ? code : toolWnd, 1, 'U');
+    EXPECT_EQ(commands().contains(QStringLiteral("Set_Dva_Frm:Frm_Move")), c.opensHistory)
+        << (inCode ? "code window" : c.window);
+  }
+}
+
 // Up and Down refresh the definitions window only while it shows another member than the caret's.
 TEST_F(HookTest, NavigationKeysKeepTheDefinitionsWindowWithTheCaret) {
   for (const auto& [member, refreshed] : {std::pair{QStringLiteral("Calc"), false}, std::pair{QStringLiteral("Helper"), true}}) {

@@ -352,9 +352,12 @@ void Frm_CtlInfoVB6::FBt_Update_Click() {
     const QString kept = vbText(QVariant(double(FVl_OrgPs[size_t(i)])));
     if (!b->Enabled() || b->Text() == kept) continue;
     if (Ign_Err([&] { put(c, kPositions[i], b->Text()); }) == 0) continue;
+    // The message is read over the value as typed; the value of load time comes back once it is answered.
+    Srv_Dsp_Msg(QString::fromLatin1(kPositions[i]) + QStringLiteral("の値が不正です。    "), 3, 0, 0, Name());
     Ign_Err([&] { put(c, kPositions[i], double(FVl_OrgPs[size_t(i)])); });
     b->setText(kept);
-    return void(refuse(QString::fromLatin1(kPositions[i]) + QStringLiteral("の値が不正です。    "), *b));
+    Ign_Err([&] { b->SetFocus(); });
+    return;
   }
   auto* help = find<TextBox>(QStringLiteral("FTx_HlpId"));
   if (!isNumber(help->Text())) help->setText(QStringLiteral("0"));

@@ -1009,6 +1009,51 @@ TEST_F(Vb6PropertyDialog, RefusalsStopTheApplyInOrderAndLaterFaultsEndInTheFailu
   }
 }
 
+// A refused position or size is said while its box still shows the value as typed; only once the message is
+// answered does the value of load time go back into the designer and into the box.
+TEST_F(Vb6PropertyDialog, ARefusedPositionIsSaidOverTheValueAsTypedAndPutBackAfterwards) {
+  struct Case {
+    const char* field;
+    const char* typed;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"FTx_Left", "99999999999", "Leftの値が不正です。"},
+      {"FTx_Top", "12a", "Topの値が不正です。"},
+      {"FTx_Width", "-1", "Widthの値が不正です。"},
+      {"FTx_Height", "", "Heightの値が不正です。"},
+  };
+  const auto fixtureMessages = Srv_Links::systemMessageBox;
+  for (const Case& c : cases) {
+    Frm_InformVB6& f = open(QStringLiteral("frmTabs"));
+    Frm_CtlInfoVB6& d = dialogFor(f, QStringLiteral("txtName"));
+    const QString property = QString::fromLatin1(c.field + 4);
+    vb6designer::VBControl* edited = control(QStringLiteral("frmTabs"), QStringLiteral("txtName"));
+    const QString atLoad = text(d, c.field).Text();
+    struct Seen {
+      QString message, box, designer;
+    };
+    std::vector<Seen> seen;
+    Srv_Links::systemMessageBox = [&](qintptr, const QString& message, const QString&, int) {
+      seen.push_back({message.trimmed(), text(d, c.field).Text(),
+                      hosts::vb6::vbText(edited->Properties().Item(property).Value())});
+      return 1;
+    };
+    text(d, c.field).setText(QString::fromUtf8(c.typed));
+    d.find<vb::forms::CommandButton>(QStringLiteral("FBt_Update"))->Click();
+    Srv_Links::systemMessageBox = fixtureMessages;
+    ASSERT_EQ(seen.size(), 1u) << c.field;
+    EXPECT_EQ(seen[0].message, QString::fromUtf8(c.message)) << c.field;
+    EXPECT_EQ(seen[0].box, QString::fromUtf8(c.typed)) << c.field << ": the box while the message shows";
+    EXPECT_EQ(seen[0].designer, atLoad) << c.field << ": the designer while the message shows";
+    EXPECT_EQ(text(d, c.field).Text(), atLoad) << c.field << ": the box once the message is answered";
+    EXPECT_EQ(hosts::vb6::vbText(edited->Properties().Item(property).Value()), atLoad) << c.field;
+    EXPECT_TRUE(Forms::Find(QStringLiteral("Frm_CtlInfo"))) << c.field;
+    for (const char* window : {"Frm_CtlInfo", "Frm_Inform"})
+      if (vb::forms::Form* w = Forms::Find(QString::fromLatin1(window))) Forms::Unload(*w);
+  }
+}
+
 // A refused position puts the focus on its box; when the dialog is active again (the message that said so has
 // closed), the focus is still there, so what the user types next corrects the value instead of the name.
 TEST_F(Vb6PropertyDialog, TheFocusStaysOnARefusedBoxWhenTheDialogIsActiveAgain) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "platform/scripting/vb_error.h"
 #include "platform/vbe/change_notifier.h"
@@ -356,10 +357,19 @@ QVariant Property::Value() const {
 }
 
 // A value the control already has is not written: as in the designer, applying unchanged values leaves the form
-// file as it was.
+// file as it was, and the host hears of no change.
 void Property::setValue(const QVariant& value) {
-  assign(value);
-  announceChange(control_->form()->component());
+  vbe::VBComponent* component = control_->form()->component();
+  bool& headerChanged = component->source().headerChanged;
+  const bool before = std::exchange(headerChanged, false);
+  try {
+    assign(value);
+  } catch (...) {
+    headerChanged = headerChanged || before;  // members of a font written before a refusal stay written
+    throw;
+  }
+  const bool wrote = std::exchange(headerChanged, headerChanged || before);
+  if (wrote) announceChange(component);
 }
 
 void Property::assign(const QVariant& value) {

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/scripting/vb_error.h"
+#include "platform/vbe/change_notifier.h"
 #include "platform/vbe/exported_source.h"
+#include "platform/vbe/vb_component.h"
+#include "platform/vbe/vbe.h"
 #include "support/folder_copy.h"
 
 namespace {
@@ -139,6 +142,50 @@ TEST(VBForm, WritesGoToTheFormFileAndSurviveReloading) {
   std::sort(tabs.begin(), tabs.end());
   for (int i = 0; i < tabs.size(); ++i) EXPECT_EQ(tabs.at(i), i) << "tab order has a gap or a double";
   EXPECT_EQ(controls.Item(QStringLiteral("lstCustomer"))->data().tabIndex, last);
+}
+
+// Writing a value a control already has changes nothing: the form file stays unchanged and the IDE hears of no
+// change (it would redraw the designer for nothing). A value that changes is heard once; a refused one not at all.
+TEST(VBForm, AWriteThatChangesNothingIsNoChangeForTheIde) {
+  vbe::VBE ide;
+  Vb6Sample s;
+  s.project->setVbe(&ide);
+  vbe::VBComponent* component = s.component(QStringLiteral("frmCustomer"));
+  int heard = 0;
+  QObject::connect(&ide.notifier(), &vbe::ChangeNotifier::designerChanged, [&](vbe::VBComponent* c) {
+    EXPECT_EQ(c, component);
+    ++heard;
+  });
+  vb6designer::VBForm form(component);
+  vb6designer::VBControl* save = form.VBControls().Item(QStringLiteral("cmdAction"), 1);
+  ASSERT_TRUE(save);
+  vb6designer::Properties props = save->Properties();
+  struct Case {
+    const char* property;
+    QVariant value;
+  };
+  const Case same[] = {{"Name", QStringLiteral("cmdAction")}, {"Index", 1},
+                       {"Left", props.Item(QStringLiteral("Left")).Value().toString()},
+                       {"Caption", props.Item(QStringLiteral("Caption")).Value()},
+                       {"TabIndex", props.Item(QStringLiteral("TabIndex")).Value()}, {"Enabled", true}};
+  for (const Case& c : same) {
+    props.Item(QString::fromLatin1(c.property)).setValue(c.value);
+    EXPECT_EQ(heard, 0) << c.property;
+    EXPECT_FALSE(component->source().headerChanged) << c.property;
+  }
+  // The designer refuses an index the array already holds: nothing written, nothing heard.
+  EXPECT_NE(errorOf([&] { props.Item(QStringLiteral("Index")).setValue(0); }), 0);
+  EXPECT_EQ(heard, 0);
+  EXPECT_FALSE(component->source().headerChanged);
+  props.Item(QStringLiteral("Left")).setValue(QStringLiteral("1440"));
+  EXPECT_EQ(heard, 1);
+  EXPECT_TRUE(component->source().headerChanged);
+  // The change stays to be saved through later writes that change nothing or are refused.
+  props.Item(QStringLiteral("Left")).setValue(1440);
+  EXPECT_NE(errorOf([&] { props.Item(QStringLiteral("Left")).setValue(QStringLiteral("x")); }), 0);
+  EXPECT_EQ(heard, 1);
+  EXPECT_TRUE(component->source().headerChanged);
+  s.project->setVbe(nullptr);
 }
 
 TEST(VBForm, FontMembersAreWrittenIntoTheControlsFontGroup) {

@@ -26,6 +26,7 @@
 
 #include "host/ide/access_main_window.h"
 #include "host/ide/code_editor.h"
+#include "host/ide/designer_view.h"
 #include "host_fixture.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/form.h"
@@ -480,6 +481,25 @@ TEST(HostWindow, CodeAndDesignerWindowsFollowTheModel) {
   vbe::VBComponent* stock = h.component(QStringLiteral("frmStock"));
   stock->DesignerWindow()->setVisible(true);
   EXPECT_TRUE(h.window->designerView(stock));
+}
+
+// A window made visible through the model comes to the front, also when it was open already behind another one: the
+// form's designer behind its code window, the code window behind the designer.
+TEST(HostWindow, AWindowMadeVisibleComesToTheFrontOverTheOneInFront) {
+  SampleHost h(host::Flavour::Vb6);
+  vbe::VBComponent* form = h.component(QStringLiteral("frmCustomer"));
+  h.window->showDesigner(form);
+  h.window->showCode(form);
+  QMdiArea* area = h.window->mdiArea();
+  ASSERT_EQ(area->activeSubWindow()->widget(), h.window->codeWindow(form));
+  ASSERT_TRUE(form->DesignerWindow()->Visible());
+  form->DesignerWindow()->setVisible(true);
+  EXPECT_EQ(area->activeSubWindow()->widget(), static_cast<QWidget*>(h.window->designerView(form)));
+  EXPECT_EQ(h.window->vbe().ActiveWindow(), form->DesignerWindow());
+  EXPECT_TRUE(h.window->windowTitle().endsWith(QStringLiteral("[frmCustomer (ﾌｫｰﾑ)]"))) << h.window->windowTitle().toStdString();
+  form->CodeModule()->CodePane()->Window()->setVisible(true);
+  EXPECT_EQ(area->activeSubWindow()->widget(), h.window->codeWindow(form));
+  EXPECT_TRUE(h.window->windowTitle().endsWith(QStringLiteral("[frmCustomer (ｺｰﾄﾞ)]"))) << h.window->windowTitle().toStdString();
 }
 
 // Ctrl+W in a code window is the add-in's key (its key map splits the window on the key's release): the window's own

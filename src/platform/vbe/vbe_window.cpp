@@ -13,9 +13,13 @@ void Window::setCaption(const QString& caption) {
 }
 
 void Window::setVisible(bool visible) {
-  if (visible == visible_) return;
-  visible_ = visible;
-  if (vbe_) emit vbe_->notifier().windowChanged(this);
+  if (visible != visible_) {
+    visible_ = visible;
+    if (vbe_) emit vbe_->notifier().windowChanged(this);
+  }
+  // A code or designer window made visible comes to the front as the IDE's active window, also when it was open
+  // already behind another one.
+  if (visible && vbe_ && (type_ == vbext_wt_CodeWindow || type_ == vbext_wt_Designer)) vbe_->setActiveWindow(this);
 }
 
 void Window::setWindowState(int state) {
@@ -25,9 +29,9 @@ void Window::setWindowState(int state) {
 }
 
 void Window::SetFocus() {
+  const bool active = vbe_ && vbe_->ActiveWindow() == this;
   setVisible(true);
   if (!vbe_) return;
-  const bool active = vbe_->ActiveWindow() == this;
   vbe_->setActiveWindow(this);
   // The model may hold the window active while another window of the program has the keyboard (an add-in's tool
   // window): asked again, the host is told again, and gives it the keyboard.

@@ -20,6 +20,8 @@ class Window {
   void setCaption(const QString& caption);
   int Type() const { return type_; }
   bool Visible() const { return visible_; }
+  // Shows or hides the window; a code or designer window made visible becomes the VBE's active window, which the
+  // host brings to the front.
   void setVisible(bool visible);
   int WindowState() const { return state_; }
   void setWindowState(int state);

@@ -4,6 +4,7 @@
 #include "core/services/mod_main.h"
 #include "core/services/srv_links.h"
 #include "core/services/sub_host.h"
+#include "platform/forms/access_key.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/picture_box.h"
 #include "platform/scripting/vb_string.h"
@@ -71,6 +72,7 @@ Frm_MsgBox::Frm_MsgBox() : Form(QStringLiteral("Frm_MsgBox")) {
     b.Click.connect([this, i] {
       Error_Dis_E(QStringLiteral("Frm_MsgBox -> FBt_Buttun_Click"), [&] { FBt_Buttun_Click(i); });
     });
+    b.KeyDown.connect([this](int& keyCode, int shift) { pressByLetter(keyCode, shift); });
   }
   auto& bottom = add<PictureBox>(QStringLiteral("FPc_Line"));
   bottom.Move(0, 0, 5880, 30);
@@ -85,6 +87,7 @@ Frm_MsgBox::Frm_MsgBox() : Form(QStringLiteral("Frm_MsgBox")) {
   Load.connect([this] { Error_Dis_E(QStringLiteral("Frm_MsgBox -> Form_Load"), [this] { Form_Load(); }); });
   Activate.connect(
       [this] { Error_Dis_E(QStringLiteral("Frm_MsgBox -> Form_Activate"), [this] { Form_Activate(); }); });
+  KeyDown.connect([this](int& keyCode, int shift) { pressByLetter(keyCode, shift); });
   KeyUp.connect([this](int& keyCode, int shift) {
     Error_Dis_E(QStringLiteral("Frm_MsgBox -> Form_KeyUp"), [&] { Form_KeyUp(keyCode, shift); });
   });
@@ -240,6 +243,24 @@ void Frm_MsgBox::Form_KeyUp(int& keyCode, int shift) {
   if (keyCode == 78) index = 1;
   // The keys answer whatever buttons show: Alt+N on an OK box answers "No" (7), which its callers ignore.
   if (index >= 0) FBt_Buttun_Click(index);
+}
+
+// A button's access letter typed alone presses it, as in a dialog box of the system: the window holds no text box
+// that would take the letter. The letter's release is the button's too, so it reaches no window behind.
+void Frm_MsgBox::pressByLetter(int& keyCode, int shift) {
+  if (shift != 0 || keyCode < 'A' || keyCode > 'Z') return;
+  for (int i = 0; i < 3; ++i) {
+    auto* b = find<CommandButton>(kButton, i);
+    if (!b || !b->Visible() || !b->Enabled()) continue;
+    const QString caption = b->Caption();
+    const qsizetype amp = caption.indexOf(QLatin1Char('&'));
+    if (amp < 0 || amp + 1 >= caption.size() || caption.at(amp + 1).toUpper() != QChar(keyCode)) continue;
+    const int letter = keyCode;
+    keyCode = 0;
+    noteAccessKey(letter);  // a letter's virtual key is its Qt key
+    Error_Dis_E(QStringLiteral("Frm_MsgBox -> FBt_Buttun_Click"), [&] { FBt_Buttun_Click(i); });
+    return;
+  }
 }
 
 void Frm_MsgBox::Form_QueryUnload(int& cancel, int unloadMode) {

@@ -1,5 +1,6 @@
 // The program's own message window: a title band with the product title, an icon, the message lines and one to
-// three buttons; sized to the text, centred on its owner, topmost, answered by mouse or Alt/Ctrl+Y/N.
+// three buttons; sized to the text, centred on its owner, topmost, answered by mouse, Alt/Ctrl+Y/N or a
+// button's access letter alone.
 #pragma once
 
 #include "platform/forms/form.h"
@@ -25,6 +26,7 @@ class Frm_MsgBox : public vb::forms::Form {
   void Form_Load();
   void Form_Activate();
   void Form_KeyUp(int& keyCode, int shift);
+  void pressByLetter(int& keyCode, int shift);
   void Form_QueryUnload(int& cancel, int unloadMode);
   Mod_Entry::Wrappers wrappers_;
 };

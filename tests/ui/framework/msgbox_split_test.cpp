@@ -8,6 +8,8 @@
 #include "platform/win32/window_registry.h"
 #include "ui/framework/cls_split.h"
 #include "ui/framework/frm_msgbox.h"
+#include "support/framed_form.h"
+#include "support/x_input.h"
 
 #include <QApplication>
 #include <QTest>
@@ -282,6 +284,60 @@ TEST_F(MsgBoxTest, RealAltAndCtrlKeysAnswer) {
     if (auto* left = Forms::Find(QStringLiteral("Frm_MsgBox"))) Forms::Unload(*left);
     flush();
   }
+}
+
+// A button's access letter typed alone presses it, as in a dialog box of the system; a letter no button carries,
+// or any letter on a box whose only button has none, answers nothing. The keys come from the X server under a window
+// manager, as a user's do.
+TEST_F(MsgBoxTest, AButtonsAccessLetterAloneAnswers) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  namespace desktop = vyxtest::desktop;
+  struct Case {
+    int set;
+    uint32_t keysym;
+    int answer;  // 0: no answer; Enter answers with the first button afterwards
+  };
+  const Case cases[] = {{4, 'n', 7}, {4, 'y', 6}, {3, 'n', 7}, {3, 'y', 6}, {4, 'a', 0}, {0, 'y', 0}};
+  Mod_Main::MMn_ConFg = true;
+  for (const Case& c : cases) {
+    const std::string what = std::to_string(c.set) + " " + char(c.keysym);
+    bool active = false, stayed = false;
+    vb::forms::setModalRunner([&](Form& f) {
+      vyxtest::waitFramed(f);
+      f.window()->activateWindow();
+      active = QTest::qWaitForWindowActive(f.window());
+      if (!active) {
+        Forms::Unload(f);
+        return;
+      }
+      const auto gone = [] { return !Forms::Find(QStringLiteral("Frm_MsgBox")); };
+      desktop::typeKeys({c.keysym});
+      if (c.answer != 0) {
+        QTest::qWaitFor(gone, 5000);
+        return;
+      }
+      QTest::qWait(400);
+      stayed = !gone();
+      desktop::typeKeys({0xff0d});  // Return
+      QTest::qWaitFor(gone, 5000);
+    });
+    const int answer = Srv_Dsp_Msg(QStringLiteral("続けますか。"), 2, c.set, 0, QString());
+    vb::forms::setModalRunner({});
+    ASSERT_TRUE(active) << what << ": the message never became the active window";
+    if (c.answer != 0) {
+      EXPECT_EQ(answer, c.answer) << what;
+    } else {
+      EXPECT_TRUE(stayed) << what << ": the letter answered";
+      EXPECT_EQ(answer, c.set == 0 ? 1 : 6) << what;
+    }
+    if (vb::forms::Form* left = Forms::Find(QStringLiteral("Frm_MsgBox"))) Forms::Unload(*left);
+    flush();
+  }
+  Mod_Main::MMn_ConFg = false;
+#endif
 }
 
 // --- splitter ---------------------------------------------------------------------------------------------------

@@ -29,6 +29,8 @@
 #include "support/x_input.h"
 
 #include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QCursor>
 #include <QEvent>
 #include <QDir>
@@ -634,6 +636,21 @@ TEST_F(Vb6AddinTest, TheCodeChangedBannerShowsOnlyAfterTheCodeChangedSinceTheSea
   // A line typed into the code window, then back to the search window: the banner shows.
   addintest::typeLineThenBackToSearch(window.get(), editor, stock->CodeModule(), 40, search, clock);
   EXPECT_TRUE(banner->Visible());
+}
+
+// Ctrl+Shift+Q in a form's code window shows the form's designer: a designer open already behind the code window
+// comes to the front, and the IDE's title names it.
+TEST_F(Vb6AddinTest, CtrlShiftQBringsTheFormsOpenDesignerOverItsCodeWindow) {
+  ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
+  vbe::VBComponent* form = window->project()->VBComponents().Item(QStringLiteral("frmCustomer"));
+  ASSERT_TRUE(window->showDesigner(form));
+  host::CodeEditor* editor = clickIntoCode(form);
+  ASSERT_TRUE(window->windowTitle().endsWith(QStringLiteral("[frmCustomer (ｺｰﾄﾞ)]"))) << window->windowTitle().toStdString();
+  inEventLoop([&] { QTest::keyClick(editor, Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier); });
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window->mdiArea()->activeSubWindow()->widget(), static_cast<QWidget*>(window->designerView(form)));
+  EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral("[frmCustomer (ﾌｫｰﾑ)]"))) << window->windowTitle().toStdString();
+  EXPECT_EQ(messages().toStdString(), "");
 }
 
 TEST_F(Vb6AddinTest, CtrlShiftFOnABlankLineOfTheDeclarationsOpensTheSearchWithoutAWord) {

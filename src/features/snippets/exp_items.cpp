@@ -1,10 +1,12 @@
 #include "features/snippets/exp_items.h"
 
+#include "core/analysis/mod_ref.h"
 #include "core/services/error_routine.h"
 #include "core/services/mod_main.h"
 #include "core/services/mod_service.h"
 #include "core/services/ref_registers.h"
 #include "core/services/srv_links.h"
+#include "core/services/srv_text.h"
 #include "core/services/sub_host.h"
 #include "core/services/sub_position.h"
 #include "platform/vbe/code_module.h"
@@ -32,6 +34,10 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 // Every change of the list is kept with the project's analysis file.
 void changed() { Mod_Main::MSI_UpdFg = true; }
+
+// A module whose code changed is read again by the next analysis run, the one of the refresh that follows each
+// operation (which also marks the project's data changed).
+void codeChanged(const QString& module) { Add_Col_Itm(Mod_Ref::MRf_AnlQu, module); }
 
 vbe::CodeModule* activeModule() {
   vbe::CodePane* pane = Mod_Main::MMn_VBEOb ? Mod_Main::MMn_VBEOb->ActiveCodePane() : nullptr;
@@ -143,6 +149,7 @@ bool Del_Exp_Mrk(const QString& module, const QString& no) {
   const int line = Fnd_Exp_Mrk(module, no);
   if (line == 0) return false;
   Srv_Cmp_Of(module)->CodeModule()->DeleteLines(line, 1);
+  codeChanged(module);
   return true;
 }
 
@@ -159,6 +166,7 @@ bool Exp_Code(ExpList& list, const QString& no) {
   const QString project = MRf_PrjNm.isEmpty() ? Get_Prj_Nam() : MRf_PrjNm;
   const QString first = code->Lines(start, 1);
   code->ReplaceLine(start, Edt_Exp_Mrk(leadingBlanks(first), no));
+  codeChanged(module);
   try {
     code->DeleteLines(start + 1, end - start);
   } catch (...) {
@@ -191,6 +199,7 @@ void Imp_Code(ExpList& list, const QString& no, const QString& module) {
                   2, 4, 0, QString()) == 7)
     return;
   target->InsertLines(std::clamp(line, 1, target->CountOfLines() + 1), code);
+  codeChanged(target->Parent() ? target->Parent()->Name() : MRf_MdlNm);
   Mod_Form::Can_Sel_Chr(nullptr);
   if (Srv_Dsp_Msg(QStringLiteral("インポートしたコードを管理情報から削除しますか。    "), 2, 4, 0, QString()) == 6) {
     Del_Code(list, no);

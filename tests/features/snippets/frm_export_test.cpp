@@ -3,6 +3,8 @@
 #include "snippets_fixture.h"
 
 #include "connect/connect.h"
+#include "core/analysis/mod_ref.h"
+#include "core/analysis/mod_sub_store.h"
 #include "core/hooks/hook_links.h"
 #include "core/hooks/mod_post_hook.h"
 #include "core/store/mod_sysinf.h"
@@ -387,6 +389,74 @@ TEST_F(ExportTest, ImportAnswersDecideWhatStays) {
   w.FBt_Export_Click();  // Yes to both questions
   EXPECT_EQ(lines().mid(9, 3), before.mid(4, 3));
   EXPECT_TRUE(items().isEmpty());
+}
+
+// Export, import and delete-item change the code of a module: the analysis run of the refresh that follows each
+// of them reads that module again, so the store holds the code as it now stands. A procedure exported whole is no
+// member of the store any more (its row shows the plain definition icon); imported into another module, it is a
+// member of that one.
+TEST_F(ExportTest, TheRefreshAfterEachOperationAnalysesTheChangedModules) {
+  Frm_Links::Get_Pgm_Inf = nullptr;  // the analysis entry itself
+  caret(2);
+  Frm_Export& w = open();
+  win32::WindowRegistry::instance().activate(w.hWnd());
+  // The buttons as the programmer clicks them: the image drawn over each button.
+  const auto press = [&](const char* button) {
+    auto* pic = w.find<vb::forms::PictureBox>(QStringLiteral("IB_") + QLatin1String(button));
+    ASSERT_TRUE(pic && pic->Enabled()) << button;
+    inEventLoop([&] { QTest::mouseClick(pic->widget(), Qt::LeftButton, {}, QPoint(5, 5)); });
+  };
+  const auto storeHoldsTheCode = [&](const char* module, const char* after) {
+    const Mod_Ref::MdlEnt* entry = Mod_Ref::MRf_MdlCl.find(QLatin1String(module));
+    ASSERT_TRUE(entry) << module << " after " << after;
+    EXPECT_EQ(entry->CCd(), Mod_Ref::Get_Mdl_Cod(QLatin1String(module))) << module << " after " << after;
+  };
+  const auto member = [](const char* module, const char* name) {
+    return Mod_Sub::Set_Mem_Fld(QLatin1String(module), QLatin1String(name));
+  };
+  ASSERT_TRUE(member("Module1", "Main"));
+  ASSERT_FALSE(member("Module2", "Main"));
+
+  select(4, 1, 10, 1);  // the procedure Main whole, from its first line to its End Sub
+  w.Get_Inform();
+  ASSERT_EQ(w.mode(), QStringLiteral("E"));
+  press("FBt_Export");
+  ASSERT_EQ(items().size(), 7);
+  storeHoldsTheCode("Module1", "the export");
+  EXPECT_FALSE(member("Module1", "Main"));
+  ASSERT_TRUE(w.list().SelectedItem());
+  EXPECT_EQ(w.list().SelectedItem()->SubItemStyleOf(2).icon, QStringLiteral("C_Def"));
+
+  // The block shown, the caret on the first line of Module2: imported there and removed with its marker.
+  vbe::CodePane* other = code(QStringLiteral("Module2"))->CodePane();
+  other->Show();
+  win32::SetWindowText(ide_, ideCaption() + QStringLiteral(" - [Module2 (コード)]"));
+  vbe_->setActiveCodePane(other);
+  other->SetSelection(1, 1, 1, 1);
+  w.Get_Inform();
+  ASSERT_EQ(w.mode(), QStringLiteral("I"));
+  answer = 6;  // here, and out of the list
+  press("FBt_Export");
+  ASSERT_TRUE(items().isEmpty());
+  ASSERT_EQ(lines(QStringLiteral("Module2")).first(), QStringLiteral("Public Sub Main(a As Long, ByVal b As String, Optional c)"));
+  storeHoldsTheCode("Module1", "the import");
+  storeHoldsTheCode("Module2", "the import");
+  EXPECT_TRUE(member("Module2", "Main"));
+
+  // Back in Module1, a block taken out of the property, then deleted: its marker line leaves the code.
+  editCode();
+  win32::WindowRegistry::instance().activate(w.hWnd());
+  const int property = lines().indexOf(QStringLiteral("Property Get Value() As Long")) + 1;
+  ASSERT_GT(property, 0);
+  select(property, 1, property + 1, 5);  // its first two lines
+  w.Get_Inform();
+  press("FBt_Export");
+  storeHoldsTheCode("Module1", "the second export");
+  ASSERT_TRUE(w.list().SelectedItem());
+  ASSERT_EQ(w.list().SelectedItem()->Key(), QStringLiteral("C0001"));
+  press("FBt_Delete");
+  ASSERT_FALSE(lines().join(QString()).contains(kPfx));
+  storeHoldsTheCode("Module1", "the deletion");
 }
 
 TEST_F(ExportTest, DeleteItemAsksWithNoFirstAndDiscardsCodeAndMarker) {

@@ -223,6 +223,41 @@ TEST_F(ExportTest, EachRefreshSetsTheModeByTheCodePane) {
   EXPECT_EQ(QList<int>({sl, sc, el, ec}), QList<int>({marker, 5, marker, 5}));
 }
 
+// Opened with blocks and the caret on a plain line, the window's first refresh shows the list's guidance with both
+// buttons disabled. The focus timer's first tick finds the new window in front of the others and refreshes it once
+// more: the view holds the guidance then, so the buttons take the import captions and act on no row.
+TEST_F(ExportTest, OpenedWithBlocksTheListGuidanceShowsUntilTheFirstFocusTick) {
+  Hooks_Register_Links();
+  Connect::Wire_Hook_Links();
+  for (const char* i : {"%%EH C0001|2026/05/01|10:00:00|Module1|Main|VBAProject", "    If m = 0 Then", "    End If"})
+    Mod_Main::MMn_ExpCd->Add(QString::fromUtf8(i));
+  caret(2);
+  Frm_Export& w = open();
+  auto* exp = w.find<vb::forms::CommandButton>(QStringLiteral("FBt_Export"));
+  auto* del = w.find<vb::forms::CommandButton>(QStringLiteral("FBt_Delete"));
+  struct State {
+    const char* when;
+    const char* mode;
+    bool buttons;
+    const char* exportCaption;
+    const char* deleteCaption;
+  };
+  const auto check = [&](const State& s) {
+    EXPECT_EQ(w.mode(), QLatin1String(s.mode)) << s.when;
+    EXPECT_EQ(exp->Enabled(), s.buttons) << s.when;
+    EXPECT_EQ(del->Enabled(), s.buttons) << s.when;
+    EXPECT_EQ(exp->Caption(), QString::fromUtf8(s.exportCaption)) << s.when;
+    EXPECT_EQ(del->Caption(), QString::fromUtf8(s.deleteCaption)) << s.when;
+    EXPECT_TRUE(w.list().Enabled()) << s.when;
+    EXPECT_FALSE(w.list().SelectedItem()) << s.when;
+    EXPECT_EQ(w.view().Text(), guide(kGuideList)) << s.when;
+  };
+  check({"opened", "S", false, "エクスポート(&E)", "取消(&C)"});
+  Srv_Links::call(Srv_Links::Set_Timer, true);
+  win32::TimerEngine::advance(Focus_Interval());
+  check({"after the first focus tick", "I", true, "インポート(&I)", "削除(&D)"});
+}
+
 // A stored splitter position outside 10 to 90 opens the bar at 37 percent and is stored so; the bounds stay.
 TEST_F(ExportTest, ASplitterPositionOutsideItsRangeOpensAt37) {
   struct Case {

@@ -46,6 +46,19 @@ std::optional<FileAnswer> fileAnswer(const QVariant& v) {
   return FileAnswer{path, 0};
 }
 
+// The folder a file dialog opens at: the one asked for, else the nearest folder above it that exists, else the home
+// folder. A folder that is missing is never filled in as a file name.
+QString existingFolder(const QString& asked) {
+  if (asked.isEmpty()) return asked;
+  QString path = QDir::cleanPath(QFileInfo(asked).absoluteFilePath());
+  while (!QFileInfo(path).isDir()) {
+    const QString up = QFileInfo(path).path();
+    if (up == path) return QDir::homePath();
+    path = up;
+  }
+  return path;
+}
+
 bool runFileDialog(OPENFILENAME& ofn, bool save) {
   const QStringList filters = qtNameFilters(ofn.lpstrFilter);
   const QString title = !ofn.lpstrTitle.isEmpty() ? ofn.lpstrTitle
@@ -53,6 +66,7 @@ bool runFileDialog(OPENFILENAME& ofn, bool save) {
                                                    : QStringLiteral("ファイルを開く");
   QString dir = ofn.lpstrInitialDir;
   if (dir.isEmpty() && !ofn.lpstrFile.isEmpty()) dir = QFileInfo(ofn.lpstrFile).absolutePath();
+  dir = existingFolder(dir);
   const int index = std::clamp(ofn.nFilterIndex, 1, std::max<int>(1, filters.size()));
 
   ModalRequest request;

@@ -15,7 +15,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QTest>
@@ -139,6 +142,52 @@ TEST_F(OsServicesTest, TheFileDialogListsEachFilterByItsOwnName) {
   ofn.lpstrInitialDir = QDir::tempPath();
   EXPECT_FALSE(GetOpenFileName(ofn));
   EXPECT_EQ(shown, (QStringList{"すべてのファイル(*.*)", "標準モジュール"}));
+}
+
+// A file dialog opens at the folder asked for; where that folder does not exist it opens at the nearest folder above
+// it that does, with nothing in the file-name box: the missing folder's name is no file name. A file name asked for
+// is filled in whatever its folder.
+TEST_F(OsServicesTest, TheFileDialogOpensAtAFolderThatExistsWithOnlyTheNameAskedFor) {
+  QTemporaryDir top;
+  ASSERT_TRUE(top.isValid());
+  const QString base = top.path();
+  ASSERT_TRUE(QDir(base).mkpath(QStringLiteral("Projects")));
+  struct Case {
+    const char* what;
+    QString initialDir;
+    QString file;
+    QString shownDir;
+    QString shownName;
+  };
+  const Case cases[] = {
+      {"a folder that exists", base + "/Projects", {}, base + "/Projects", {}},
+      {"a missing folder", base + "/Documents", {}, base, {}},
+      {"a missing folder two levels down", base + "/Documents/Reports", {}, base, {}},
+      {"a file in a missing folder", {}, base + "/Documents/old.docx", base, "old.docx"},
+      {"a file name with a missing folder", base + "/Documents", "new.docx", base, "new.docx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QString dir, name;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      seen = true;
+      dir = dialog->directory().absolutePath();
+      if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name = edit->text();
+      dialog->reject();
+    });
+    OPENFILENAME ofn;
+    ofn.lpstrFilter = QStringLiteral("文書|*.docx|");
+    ofn.lpstrInitialDir = c.initialDir;
+    ofn.lpstrFile = c.file;
+    ofn.Flags = OFN_FILEMUSTEXIST;
+    EXPECT_FALSE(GetOpenFileName(ofn));
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(dir, c.shownDir);
+    EXPECT_EQ(name, c.shownName);
+  }
 }
 
 TEST_F(OsServicesTest, ClipboardHoldsTextOrAPicture) {

@@ -318,11 +318,15 @@ void Form::Show(int modal, Form* owner) {
     keysAtShow_ = win32::InputState::keys();
     sinceShow_.start();
   }
+  // A modal form shown while another modal window is up (a message box asked for by a modal dialog) belongs to that
+  // window, whatever owner it names: every other window of the program waits for that one.
+  QWidget* above = modal ? QApplication::activeModalWidget() : nullptr;
+  if (above == window_.get()) above = nullptr;
   if (window_->isWindow() && !window_->isVisible()) PlaceUntilMapped::of(window_.get())->arm();
   window_->show();
   // A modal form comes to the front of the program's windows, the tool windows owned by the IDE included, and stays
   // there while it is shown, with or without an owner.
-  if (modal) win32::keepModalAbove(window_.get());
+  if (modal) win32::keepModalAbove(window_.get(), above);
   // Platforms without stacking (the headless one) only warn about raise(); the registry keeps the z-order.
   if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
     // A modal form shown over another one keeps that one in front of the program's other windows as well: the

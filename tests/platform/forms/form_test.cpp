@@ -960,6 +960,89 @@ TEST_F(FormsTest, AModalFormStaysAboveTheIdeAndItsToolWindows) {
   }
 }
 
+// A message box shown modally over a modal dialog, without an owner of its own or owned by the IDE as the program's
+// message box is, stands above the dialog; while it is up a click on a tool window of the IDE raises no window over
+// the dialog: the dialog stays above every other window of the program until it is answered. So whichever window
+// was active when the dialog was asked for.
+TEST_F(FormsTest, AMessageBoxOverAModalDialogKeepsTheDialogAboveTheOtherWindows) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "stacking needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  struct Named : Form {
+    explicit Named(const QString& name) : Form(name) {}
+  };
+  for (const char* n : {"Frm_Ide", "Frm_Tool", "Frm_Editor", "Frm_Box"}) {
+    const QString name = QString::fromLatin1(n);
+    Forms::Register(name, [name] { return std::make_unique<Named>(name); });
+  }
+  const auto framed = [](Form& f) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window()));
+    QTest::qWait(300);
+  };
+  Form& ide = Forms::Get(QStringLiteral("Frm_Ide"));
+  ide.Move(0, 0, 15000, 12000);
+  ide.Show();
+  framed(ide);
+  Form& tool = Forms::Get(QStringLiteral("Frm_Tool"));
+  tool.Move(6000, 300, 9000, 9000);
+  win32::SetWindowLong(tool.hWnd(), win32::GWL_HWNDPARENT, ide.hWnd());
+  tool.Show();
+  framed(tool);
+
+  struct Case {
+    const char* what;
+    Form* activeBefore;  // the window active when the dialog is asked for
+    bool boxOwnedByTheIde;
+  };
+  const Case cases[] = {
+      {"asked from the tool window, a box without an owner", &tool, false},
+      {"asked from the tool window, a box owned by the IDE", &tool, true},
+      {"asked from the IDE, a box without an owner", &ide, false},
+      {"asked from the IDE, a box owned by the IDE", &ide, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vyxtest::desktop::bringToFront(c.activeBefore->window());
+    Form& editor = Forms::Get(QStringLiteral("Frm_Editor"));
+    editor.setBorderStyle(2);
+    editor.Move(3000, 3000, 9000, 6000);
+    bool answered = false;
+    setModalRunner([&](Form& m) {
+      framed(m);
+      if (&m == &editor) {
+        EXPECT_TRUE(vyxtest::desktop::stackedAbove(editor.window(), tool.window())) << "the dialog alone";
+        Form& box = Forms::Get(QStringLiteral("Frm_Box"));
+        box.setBorderStyle(3);
+        box.Move(6000, 5000, 4500, 1800);
+        if (c.boxOwnedByTheIde) win32::SetWindowLong(box.hWnd(), win32::GWL_HWNDPARENT, ide.hWnd());
+        win32::SetWindowPos(box.hWnd(), win32::HWND_TOPMOST, 0, 0, 0, 0, win32::SWP_NOMOVE | win32::SWP_NOSIZE);
+        box.Show(1);
+        Forms::Unload(box);
+        m.Hide();
+        return;
+      }
+      EXPECT_TRUE(vyxtest::desktop::stackedAbove(m.window(), editor.window()));
+      EXPECT_TRUE(vyxtest::desktop::stackedAbove(editor.window(), tool.window()));
+      // A click on the part of the tool window the dialog leaves free.
+      const QRect free = tool.window()->frameGeometry();
+      ASSERT_TRUE(vyxtest::desktop::clickAt(QPoint(free.right() - 40, free.bottom() - 40)));
+      QTest::qWait(600);
+      EXPECT_TRUE(vyxtest::desktop::stackedAbove(editor.window(), tool.window())) << "after a click on the tool window";
+      EXPECT_TRUE(vyxtest::desktop::stackedAbove(m.window(), editor.window())) << "after a click on the tool window";
+      answered = true;
+      m.Hide();
+    });
+    editor.Show(1);
+    EXPECT_TRUE(answered);
+    setModalRunner({});
+    Forms::Unload(editor);
+    flushDeletes();
+    QTest::qWait(200);
+  }
+#endif
+}
+
 // The form's Resize event comes whenever it is minimised or restored from minimised (the window keeps its size then),
 // once each time, with WindowState already telling the new state; a maximise comes with its resize.
 TEST_F(FormsTest, MinimisingAndRestoringRaiseResize) {

@@ -126,6 +126,28 @@ TEST_F(OsServicesTest, TheRealMessageBoxAnswersWithTheButtonClicked) {
   EXPECT_EQ(MessageBox(0, "保存しますか?", "Trevik", MB_YESNOCANCEL | MB_DEFBUTTON2), IDCANCEL);
 }
 
+// A message box asked for without an owner belongs to the window that asked for it, the program's active window,
+// as a common dialog does: it opens in front of that window, not as a window of its own beneath it.
+TEST_F(OsServicesTest, AMessageBoxWithoutAnOwnerBelongsToTheActiveWindow) {
+  QWidget asking;
+  asking.setGeometry(100, 100, 400, 300);
+  asking.show();
+  asking.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&asking));
+  QWidget* parent = nullptr;
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    seen = true;
+    parent = box->parentWidget();
+    box->reject();
+  });
+  MessageBox(0, "本文", "Trevik", MB_OK);
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(parent, &asking);
+}
+
 TEST_F(OsServicesTest, TheFileDialogListsEachFilterByItsOwnName) {
   // The filter row shows each description as the caller wrote it, with no pattern list added after it.
   QStringList shown;

@@ -902,6 +902,71 @@ TEST_F(FormsTest, AWindowStandsWhereItIsPutAndStaysWhereItIsDragged) {
 #endif
 }
 
+// A window put away by its close box (the window manager's close, which the window answers by hiding itself) or
+// hidden by the program, and shown again without being moved, comes back where it stood, its frame at the same
+// place: the first time as at every later time.
+TEST_F(FormsTest, AWindowHiddenAndShownAgainStaysWhereItStood) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "framing needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no close box to click";
+#else
+  Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));
+  Forms::Register<Frm_Other>(QStringLiteral("Frm_Other"));
+  auto& ide = Forms::Get<Frm_Other>(QStringLiteral("Frm_Other"));
+  ide.Move(0, 0, 15000, 12000);
+  ide.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(ide.window()));
+  auto& f = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
+  f.setBorderStyle(2);
+  win32::SetWindowLong(f.hWnd(), win32::GWL_HWNDPARENT, ide.hWnd());
+  f.QueryUnload.connect([&f](int& cancel, int mode) {
+    if (mode != vbFormControlMenu) return;
+    f.Hide();
+    cancel = 1;
+  });
+  f.Move(7080, 150, 6000, 4500);
+  f.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window()));
+  QTest::qWait(300);
+  const QRect frame = f.window()->frameGeometry();
+  ASSERT_NE(frame.size(), f.window()->size()) << "not framed";
+  // The close box: the window manager is asked to close the window, as its close button does.
+  const auto closeBox = [&f] {
+    using namespace vyxtest::desktop;
+    xcb_client_message_event_t ev{};
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = xcb_window_t(f.window()->winId());
+    ev.type = atom("_NET_CLOSE_WINDOW");
+    ev.data.data32[0] = XCB_CURRENT_TIME;
+    ev.data.data32[1] = 2;  // asked for by the user
+    xcb_send_event(x11(), 0, root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&ev));
+    xcb_flush(x11());
+  };
+  struct Step {
+    const char* how;
+    bool byCloseBox;
+  };
+  for (const Step& step : {Step{"close box", true}, Step{"close box again", true}, Step{"hidden by the program", false},
+                           Step{"close box after the program hid it", true}}) {
+    SCOPED_TRACE(step.how);
+    if (step.byCloseBox) closeBox();
+    else f.Hide();
+    ASSERT_TRUE(QTest::qWaitFor([&f] { return !f.window()->isVisible(); }, 3000)) << "not put away";
+    QTest::qWait(300);
+    EXPECT_EQ(QPoint(f.Left(), f.Top()), QPoint(7080, 150)) << "hidden";
+    f.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window()));
+    QTest::qWait(400);
+    EXPECT_EQ(f.window()->frameGeometry(), frame);
+    EXPECT_EQ(QPoint(f.Left(), f.Top()), QPoint(7080, 150));
+  }
+  Forms::Unload(f);
+  flushDeletes();
+#endif
+}
+
 // A modal form comes to the front of the program's windows and stays above them while it is shown: above the IDE
 // and above the tool windows the IDE owns, also when the IDE is brought forward meanwhile. It does so with no owner,
 // with the owner Show gives it, and with the owner it took itself before showing (as a message box does).

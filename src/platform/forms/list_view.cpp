@@ -87,7 +87,8 @@ class ListViewModel : public QAbstractTableModel {
       case Qt::DecorationRole:
         if (col == 0 && v_.smallIcons_) {
           if (!it.smallIcon_.isEmpty())
-            if (const ListImage* img = v_.smallIcons_->ListImages().find(it.smallIcon_)) return img->Picture();
+            if (const ListImage* img = v_.smallIcons_->ListImages().find(it.smallIcon_))
+              return v_.smallIcons_->Drawn(*img);
           // As the common control draws a report: a row without an icon keeps the icon's room, so the first
           // column's texts stand in one line.
           return blank(v_.smallIcons_->ImageWidth(), v_.smallIcons_->ImageHeight());
@@ -95,7 +96,7 @@ class ListViewModel : public QAbstractTableModel {
         if (col > 0 && size_t(col - 1) < it.subExtra_.size() && !it.subExtra_[size_t(col - 1)].icon.isEmpty() &&
             v_.smallIcons_) {
           if (const ListImage* img = v_.smallIcons_->ListImages().find(it.subExtra_[size_t(col - 1)].icon))
-            return img->Picture();
+            return v_.smallIcons_->Drawn(*img);
         }
         return {};
       case Qt::TextAlignmentRole:

@@ -452,6 +452,57 @@ TEST_F(ListViewTest, ARowWithoutAnIconKeepsTheIconsRoom) {
   EXPECT_FALSE(m->data(m->index(1, 1), Qt::DecorationRole).isValid());
 }
 
+// An image-list picture is drawn without its mask colour: the list's background shows where the picture has the
+// image list's mask colour (yellow here), in a row's icon, a sub-item's icon and a tree node's icon alike; an image
+// list told not to use its mask colour draws the picture whole.
+TEST_F(ListViewTest, IconsAreDrawnWithoutTheImageListsMaskColour) {
+  const QColor yellow(255, 255, 0), blue(0, 0, 255), white(255, 255, 255);
+  auto& images = f->add<ImageList>(QStringLiteral("FIm_Menu1"));
+  QImage face(16, 16, QImage::Format_RGB32);
+  face.fill(yellow);
+  for (int y = 4; y < 12; ++y)
+    for (int x = 4; x < 12; ++x) face.setPixelColor(x, y, blue);
+  images.ListImages().Add(std::nullopt, QStringLiteral("C_Event"), face);
+  lv->setSmallIcons(&images);
+  lv->setBackColor(vbRGB(255, 255, 255));
+  ListItem& row = add(QStringLiteral("K1"), QStringLiteral("cmdGo"), QStringLiteral("x"), QString());
+  row.setSmallIcon(QStringLiteral("C_Event"));
+  ListItem::SubItemStyle cell;
+  cell.icon = QStringLiteral("C_Event");
+  row.setSubItemStyle(1, cell);
+  auto& tv = f->add<TreeView>(QStringLiteral("FTv_Tree"));
+  tv.Move(0, 3200, 6000, 2000);
+  tv.setImageList(&images);
+  tv.setStyle(tvwPictureText);
+  tv.setBackColor(vbRGB(255, 255, 255));
+  tv.Nodes().Add(nullptr, tvwLast, QStringLiteral("R"), QStringLiteral("Module1")).setImage(QStringLiteral("C_Event"));
+  f->Show();
+  const auto count = [](const QImage& img, const QColor& c) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) n += img.pixelColor(x, y) == c;
+    return n;
+  };
+  struct Case {
+    const char* what;
+    QWidget* drawn;
+    int blues;  // the icons shown in it
+  };
+  for (const bool useMask : {true, false}) {
+    images.setUseMaskColor(useMask);
+    lv->Refresh();
+    tv.Refresh();
+    for (const Case& c : {Case{"list view: a row's icon and a sub-item's icon", lv->widget(), 2},
+                          Case{"tree view: a node's icon", tv.widget(), 1}}) {
+      SCOPED_TRACE(std::string(c.what) + (useMask ? ", mask colour used" : ", mask colour not used"));
+      const QImage shot = c.drawn->grab().toImage();
+      EXPECT_EQ(count(shot, blue), c.blues * 64);
+      if (useMask) EXPECT_EQ(count(shot, yellow), 0);
+      else EXPECT_EQ(count(shot, yellow), c.blues * (256 - 64));
+    }
+  }
+}
+
 TEST_F(ListViewTest, ClickingAWideColumnKeepsTheColumnsInPlace) {
   // The control list of the control-information window: a name column and a property column wider than the list.
   lv->ColumnHeaders().Item(2).setWidth(12000);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
@@ -208,6 +209,35 @@ class ReportView : public SingleSelectionView<QTreeView> {
 
  private:
   bool passingOver_ = false;
+};
+
+// The keyboard's place in the list (its current row) is drawn as the common control draws it: a dotted outline
+// around the row, not the widget style's filled frame, which shows as a selected row where no row is selected.
+class ReportStyle : public QProxyStyle {
+ public:
+  explicit ReportStyle(QWidget* view) : view_(view) { setParent(view); }
+  void drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p, const QWidget* w) const override {
+    // The view draws its current row's frame without naming itself.
+    if (pe != PE_FrameFocusRect || (w && w != view_)) {
+      QProxyStyle::drawPrimitive(pe, opt, p, w);
+      return;
+    }
+    const QRect r = opt->rect.adjusted(0, 0, -1, -1);
+    const QColor ink = opt->palette.color(QPalette::Text);
+    p->save();
+    for (int x = r.left(); x <= r.right(); x += 2) {
+      p->fillRect(x, r.top(), 1, 1, ink);
+      p->fillRect(x, r.bottom(), 1, 1, ink);
+    }
+    for (int y = r.top(); y <= r.bottom(); y += 2) {
+      p->fillRect(r.left(), y, 1, 1, ink);
+      p->fillRect(r.right(), y, 1, 1, ink);
+    }
+    p->restore();
+  }
+
+ private:
+  const QWidget* view_;
 };
 
 // The header, whose sections the list's owner may paint. A section is pressed while the left button holds it down
@@ -576,6 +606,7 @@ ListView::ListView(Form& form, const QString& name, Control* container)
     if (header->sizedByUser() && column >= 0 && column < columns_.Count()) columns_.items_.at(column).width_ = toTwips(size);
   });
   view_->setModel(model_.get());
+  view_->setStyle(new ReportStyle(view_));
   view_->setRootIsDecorated(false);
   view_->setUniformRowHeights(true);
   view_->setItemsExpandable(false);

@@ -503,6 +503,35 @@ TEST_F(ListViewTest, IconsAreDrawnWithoutTheImageListsMaskColour) {
   }
 }
 
+// A list with no selected row draws no row selected: the row that was selected and deselected again keeps the
+// keyboard's place, but its cells keep the list's back colour, with grid lines or without, the list having the focus.
+TEST_F(ListViewTest, ARowSelectedAndDeselectedAgainIsDrawnUnselected) {
+  const QColor back(255, 255, 255);
+  lv->setBackColor(vbRGB(255, 255, 255));
+  add(QStringLiteral("K1"), QStringLiteral("Module1.Main"), QString(), QString());
+  add(QStringLiteral("K2"), QStringLiteral("Module1.Other"), QString(), QString());
+  f->Show();
+  for (const bool grid : {false, true}) {
+    SCOPED_TRACE(grid ? "grid lines" : "no grid lines");
+    lv->setGridLines(grid);
+    lv->ListItems().Item(1).setSelected(true);
+    lv->ListItems().Item(1).setSelected(false);
+    lv->SetFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(lv->SelectedItem(), nullptr);
+    QTreeView* view = lv->view();
+    const QImage shot = view->viewport()->grab().toImage();
+    // The empty cell of the second column, away from its edges, where a fill of the row would show.
+    const QRect cell = view->visualRect(lv->model()->index(0, 1)).adjusted(3, 3, -3, -3);
+    ASSERT_FALSE(cell.isEmpty());
+    QStringList other;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+      for (int x = cell.left(); x <= cell.right(); ++x)
+        if (shot.pixelColor(x, y) != back && other.size() < 3) other << shot.pixelColor(x, y).name();
+    EXPECT_TRUE(other.isEmpty()) << other.join(u' ').toStdString();
+  }
+}
+
 TEST_F(ListViewTest, ClickingAWideColumnKeepsTheColumnsInPlace) {
   // The control list of the control-information window: a name column and a property column wider than the list.
   lv->ColumnHeaders().Item(2).setWidth(12000);

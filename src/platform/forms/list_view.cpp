@@ -159,6 +159,8 @@ class ReportView : public SingleSelectionView<QTreeView> {
   // A right press on a row selects it and counts as a click on it, ahead of the button's release (which opens a
   // pop-up menu for the row); the view's own click signal serves the left button only.
   std::function<void(const QModelIndex&)> rightClicked;
+  // The rows were filled anew or changed in number or order: a release after that selects no row by its place.
+  void rowsRebuilt() { rebuiltSincePress_ = true; }
 
   // The row's item is its first cell: a point on a sub-item's cell hits no item, as the common control's report view
   // answers without full-row selection.
@@ -187,6 +189,7 @@ class ReportView : public SingleSelectionView<QTreeView> {
       return;
     }
     passingOver_ = false;
+    rebuiltSincePress_ = false;
     QTreeView::mousePressEvent(e);
     if (e->button() != Qt::RightButton || !rightClicked) return;
     if (onItem(at)) rightClicked(at);
@@ -206,9 +209,19 @@ class ReportView : public SingleSelectionView<QTreeView> {
     if (passedOver(e->position().toPoint())) return;
     QTreeView::mouseDoubleClickEvent(e);
   }
+  // The view selects at a release the row under the pointer when the press found it selected. A handler of the
+  // release (the menu the right button opens, and the command chosen there) may have rebuilt the list meanwhile: the
+  // row now at that place is another one, and the rebuild's own selection stands.
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                       const QEvent* event = nullptr) const override {
+    if (rebuiltSincePress_ && event && event->type() == QEvent::MouseButtonRelease)
+      return QItemSelectionModel::NoUpdate;
+    return SingleSelectionView<QTreeView>::selectionCommand(index, event);
+  }
 
  private:
   bool passingOver_ = false;
+  bool rebuiltSincePress_ = false;
 };
 
 // The keyboard's place in the list (its current row) is drawn as the common control draws it: a dotted outline
@@ -606,6 +619,11 @@ ListView::ListView(Form& form, const QString& name, Control* container)
     if (header->sizedByUser() && column >= 0 && column < columns_.Count()) columns_.items_.at(column).width_ = toTwips(size);
   });
   view_->setModel(model_.get());
+  const auto rebuilt = [v = static_cast<ReportView*>(view_)] { v->rowsRebuilt(); };
+  connect(model_.get(), &QAbstractItemModel::modelReset, view_, rebuilt);
+  connect(model_.get(), &QAbstractItemModel::layoutChanged, view_, rebuilt);
+  connect(model_.get(), &QAbstractItemModel::rowsInserted, view_, rebuilt);
+  connect(model_.get(), &QAbstractItemModel::rowsRemoved, view_, rebuilt);
   view_->setStyle(new ReportStyle(view_));
   view_->setRootIsDecorated(false);
   view_->setUniformRowHeights(true);

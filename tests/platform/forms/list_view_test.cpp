@@ -162,6 +162,42 @@ TEST_F(ListViewTest, SelectionChecksAndEvents) {
   EXPECT_NE(inactiveHighlight(), base);
 }
 
+// The right button's release opens the list's menu, whose command may rebuild the list before the release has gone
+// through the list: the row the rebuild selected stays selected (or none, where it selected none), not whatever row
+// now stands at the pointer. Without a rebuild the right-clicked row is the selected one.
+TEST_F(ListViewTest, ARightButtonReleaseAfterTheListWasRebuiltSelectsNoRow) {
+  struct Case {
+    const char* what;
+    int rebuiltRows;      // 0: no rebuild
+    int selectedByRebuild;  // 1-based; 0: none
+    int expected;         // the selected row afterwards, 1-based; 0: none
+  };
+  const Case cases[] = {
+      {"no rebuild", 0, 0, 3},
+      {"the rebuild selects another row", 6, 5, 5},
+      {"the rebuild selects no row", 6, 0, 0},
+      {"the rebuild leaves fewer rows than the pointer's", 1, 1, 1},
+  };
+  f->Show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    lv->ListItems().Clear();
+    for (int i = 1; i <= 6; ++i) add(QStringLiteral("A%1").arg(i), QStringLiteral("Var%1").arg(i), {}, {});
+    lv->ListItems().Item(1).setSelected(true);
+    const auto rebuild = lv->MouseUp.connect([&](int button, int, double, double) {
+      if (button != 2 || c.rebuiltRows == 0) return;
+      lv->ListItems().Clear();
+      for (int i = 1; i <= c.rebuiltRows; ++i) add(QStringLiteral("B%1").arg(i), QStringLiteral("Const%1").arg(i), {}, {});
+      if (c.selectedByRebuild > 0) lv->ListItems().Item(c.selectedByRebuild).setSelected(true);
+    });
+    const QRect third = lv->view()->visualRect(lv->model()->index(2, 0));
+    QTest::mouseClick(lv->view()->viewport(), Qt::RightButton, {}, third.center());
+    lv->MouseUp.disconnect(rebuild);
+    const ListItem* selected = lv->SelectedItem();
+    EXPECT_EQ(selected ? selected->Index() : 0, c.expected);
+  }
+}
+
 // A Ctrl+click on the selected row of a single-selection list is how a window inserts the row's name into the
 // code: the row must stay selected (and reported) so the insertion finds it. Holds for every list of the forms.
 // In report view a row's item is its first cell: a press on a sub-item's cell hits no item, so the list neither

@@ -267,6 +267,10 @@ void Frm_Report::Form_Load() {
   FVl_MdlNm.clear();
   FVl_MemNm.clear();
   FVl_GetFg = false;
+  // No sizing frame and no minimise or maximise box from the opening on, not only once a resize has run.
+  const qintptr h = hWnd();
+  constexpr win32::LONG_PTR kFrame = win32::WS_THICKFRAME | win32::WS_MINIMIZEBOX | win32::WS_MAXIMIZEBOX;
+  win32::SetWindowLong(h, win32::GWL_STYLE, win32::GetWindowLong(h, win32::GWL_STYLE) & ~kFrame);
   // The function and help menus follow the menu-bar option; this window has no window menu.
   const bool menus = si().get(SI::WinDs1) == 1;
   at<Menu>(*this, "FMn_Func").setVisible(menus);

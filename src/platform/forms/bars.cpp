@@ -354,20 +354,11 @@ void Toolbar::paint(QPainter& p) {
     if (images_ && !b.image_.isEmpty()) {
       bool numeric = false;
       const int n = b.image_.toInt(&numeric);
-      if (const ListImage* li = numeric ? nullptr : images_->ListImages().find(b.image_)) face = li->Picture();
-      else if (numeric && n >= 1 && n <= images_->ListImages().Count()) face = images_->ListImages().Item(n).Picture();
+      if (const ListImage* li = numeric ? nullptr : images_->ListImages().find(b.image_)) face = images_->Drawn(*li);
+      else if (numeric && n >= 1 && n <= images_->ListImages().Count())
+        face = images_->Drawn(images_->ListImages().Item(n));
     }
     if (!face.isNull()) {
-      if (images_->UseMaskColor()) {
-        QImage masked = face.convertToFormat(QImage::Format_ARGB32);
-        const QRgb key = toQColor(images_->MaskColor()).rgb();
-        for (int y = 0; y < masked.height(); ++y) {
-          auto* line = reinterpret_cast<QRgb*>(masked.scanLine(y));
-          for (int x = 0; x < masked.width(); ++x)
-            if ((line[x] & 0xFFFFFF) == (key & 0xFFFFFF)) line[x] = 0;
-        }
-        face = masked;
-      }
       if (!b.enabled_) face = face.convertToFormat(QImage::Format_Grayscale8);
       p.drawImage(b.rect_.center() - QPoint(face.width() / 2, face.height() / 2) + QPoint(1, 1), face);
     } else if (!b.caption_.isEmpty()) {

@@ -175,7 +175,10 @@ void Control::setVisible(bool v) {
 // still answers what it was set to.
 bool Control::Enabled() const { return widget_ && !widget_->testAttribute(Qt::WA_ForceDisabled); }
 void Control::setEnabled(bool v) {
-  if (widget_) widget_->setEnabled(v);
+  if (!widget_) return;
+  widget_->setEnabled(v);
+  // Inside a disabled container the widget stays disabled either way and hears no change: the look follows here.
+  applyColours();
 }
 void Control::setTabStop(bool v) {
   tabStop_ = v;
@@ -281,7 +284,6 @@ void Control::copyTo(Control& e) const {
   e.charset_ = charset_;
   e.foreColor_ = foreColor_;
   e.backColor_ = backColor_;
-  e.applyColours();
   if (widget_ && e.widget_) {
     e.widget_->setFont(widget_->font());
     e.widget_->setGeometry(widget_->geometry());
@@ -289,6 +291,7 @@ void Control::copyTo(Control& e) const {
     e.widget_->setEnabled(Enabled());
     e.widget_->setToolTip(widget_->toolTip());
   }
+  e.applyColours();
 }
 
 bool Control::handleKey(QObject* target, QKeyEvent* ke, bool press) {

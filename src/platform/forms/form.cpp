@@ -59,6 +59,9 @@ QString windowClassOf(const QWidget* w) {
 // user. Such a report is answered by putting the window back where the program put it, once for each showing; the
 // report is not passed on. Moves by the program itself (not coming from the window system) set the place. A window
 // the desktop framed before is put back by its client area inside the frame it is getting (win32::moveWindow).
+// Hidden, the window is held where it stood: the window manager, taking its frame away, leaves the window where the
+// frame's corner stood, a frame's width and caption above and left of its client area's place; that report is
+// answered the same way, so the window reads its place and comes back there when shown again.
 class PlaceUntilMapped : public QObject {
  public:
   explicit PlaceUntilMapped(QWidget* w) : QObject(w), window_(w) { setObjectName(kName); }
@@ -76,10 +79,20 @@ class PlaceUntilMapped : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != window_ || event->type() != QEvent::Move) return false;
+    if (watched != window_) return false;
+    if (event->type() == QEvent::Hide) {
+      asked_ = win32::outerRectOf(window_).topLeft();
+      return false;
+    }
+    if (event->type() != QEvent::Move) return false;
     if (!event->spontaneous()) {
       asked_ = win32::outerRectOf(window_).topLeft();
       return false;
+    }
+    if (!window_->isVisible()) {
+      if (win32::outerRectOf(window_).topLeft() == asked_) return false;
+      win32::moveWindow(window_, asked_);
+      return true;
     }
     const QWindow* handle = window_->windowHandle();
     if (answered_ || !window_->isVisible() || !handle || handle->isExposed()) return false;
@@ -318,11 +331,15 @@ void Form::Show(int modal, Form* owner) {
     keysAtShow_ = win32::InputState::keys();
     sinceShow_.start();
   }
+  // A modal form shown while another modal window is up (a message box asked for by a modal dialog) belongs to that
+  // window, whatever owner it names: every other window of the program waits for that one.
+  QWidget* above = modal ? QApplication::activeModalWidget() : nullptr;
+  if (above == window_.get()) above = nullptr;
   if (window_->isWindow() && !window_->isVisible()) PlaceUntilMapped::of(window_.get())->arm();
   window_->show();
   // A modal form comes to the front of the program's windows, the tool windows owned by the IDE included, and stays
   // there while it is shown, with or without an owner.
-  if (modal) win32::keepModalAbove(window_.get());
+  if (modal) win32::keepModalAbove(window_.get(), above);
   // Platforms without stacking (the headless one) only warn about raise(); the registry keeps the z-order.
   if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
     // A modal form shown over another one keeps that one in front of the program's other windows as well: the

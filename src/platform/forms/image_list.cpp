@@ -23,4 +23,16 @@ void ListImageCollection::Remove(int index) {
 
 ImageList::ImageList(Form& form, const QString& name, Control* container) : Control(form, name, container) {}
 
+QImage ImageList::Drawn(const ListImage& image) const {
+  if (!useMaskColor_ || image.Picture().isNull()) return image.Picture();
+  QImage masked = image.Picture().convertToFormat(QImage::Format_ARGB32);
+  const QRgb key = toQColor(maskColor_).rgb() & 0xFFFFFF;
+  for (int y = 0; y < masked.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(masked.scanLine(y));
+    for (int x = 0; x < masked.width(); ++x)
+      if ((line[x] & 0xFFFFFF) == key) line[x] = 0;
+  }
+  return masked;
+}
+
 }  // namespace vb::forms

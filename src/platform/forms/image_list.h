@@ -47,6 +47,9 @@ class ImageList : public Control {
   void setMaskColor(qint64 c) { maskColor_ = c; }
   bool UseMaskColor() const { return useMaskColor_; }
   void setUseMaskColor(bool v) { useMaskColor_ = v; }
+  // The picture as the controls draw it: with UseMaskColor, its pixels of MaskColor are transparent, so the
+  // control's background shows through them.
+  QImage Drawn(const ListImage& image) const;
   bool Visible() const override { return false; }
   void setVisible(bool) override {}
 

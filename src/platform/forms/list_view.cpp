@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
@@ -87,7 +88,8 @@ class ListViewModel : public QAbstractTableModel {
       case Qt::DecorationRole:
         if (col == 0 && v_.smallIcons_) {
           if (!it.smallIcon_.isEmpty())
-            if (const ListImage* img = v_.smallIcons_->ListImages().find(it.smallIcon_)) return img->Picture();
+            if (const ListImage* img = v_.smallIcons_->ListImages().find(it.smallIcon_))
+              return v_.smallIcons_->Drawn(*img);
           // As the common control draws a report: a row without an icon keeps the icon's room, so the first
           // column's texts stand in one line.
           return blank(v_.smallIcons_->ImageWidth(), v_.smallIcons_->ImageHeight());
@@ -95,7 +97,7 @@ class ListViewModel : public QAbstractTableModel {
         if (col > 0 && size_t(col - 1) < it.subExtra_.size() && !it.subExtra_[size_t(col - 1)].icon.isEmpty() &&
             v_.smallIcons_) {
           if (const ListImage* img = v_.smallIcons_->ListImages().find(it.subExtra_[size_t(col - 1)].icon))
-            return img->Picture();
+            return v_.smallIcons_->Drawn(*img);
         }
         return {};
       case Qt::TextAlignmentRole:
@@ -157,6 +159,8 @@ class ReportView : public SingleSelectionView<QTreeView> {
   // A right press on a row selects it and counts as a click on it, ahead of the button's release (which opens a
   // pop-up menu for the row); the view's own click signal serves the left button only.
   std::function<void(const QModelIndex&)> rightClicked;
+  // The rows were filled anew or changed in number or order: a release after that selects no row by its place.
+  void rowsRebuilt() { rebuiltSincePress_ = true; }
 
   // The row's item is its first cell: a point on a sub-item's cell hits no item, as the common control's report view
   // answers without full-row selection.
@@ -185,6 +189,7 @@ class ReportView : public SingleSelectionView<QTreeView> {
       return;
     }
     passingOver_ = false;
+    rebuiltSincePress_ = false;
     QTreeView::mousePressEvent(e);
     if (e->button() != Qt::RightButton || !rightClicked) return;
     if (onItem(at)) rightClicked(at);
@@ -204,9 +209,48 @@ class ReportView : public SingleSelectionView<QTreeView> {
     if (passedOver(e->position().toPoint())) return;
     QTreeView::mouseDoubleClickEvent(e);
   }
+  // The view selects at a release the row under the pointer when the press found it selected. A handler of the
+  // release (the menu the right button opens, and the command chosen there) may have rebuilt the list meanwhile: the
+  // row now at that place is another one, and the rebuild's own selection stands.
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                       const QEvent* event = nullptr) const override {
+    if (rebuiltSincePress_ && event && event->type() == QEvent::MouseButtonRelease)
+      return QItemSelectionModel::NoUpdate;
+    return SingleSelectionView<QTreeView>::selectionCommand(index, event);
+  }
 
  private:
   bool passingOver_ = false;
+  bool rebuiltSincePress_ = false;
+};
+
+// The keyboard's place in the list (its current row) is drawn as the common control draws it: a dotted outline
+// around the row, not the widget style's filled frame, which shows as a selected row where no row is selected.
+class ReportStyle : public QProxyStyle {
+ public:
+  explicit ReportStyle(QWidget* view) : view_(view) { setParent(view); }
+  void drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p, const QWidget* w) const override {
+    // The view draws its current row's frame without naming itself.
+    if (pe != PE_FrameFocusRect || (w && w != view_)) {
+      QProxyStyle::drawPrimitive(pe, opt, p, w);
+      return;
+    }
+    const QRect r = opt->rect.adjusted(0, 0, -1, -1);
+    const QColor ink = opt->palette.color(QPalette::Text);
+    p->save();
+    for (int x = r.left(); x <= r.right(); x += 2) {
+      p->fillRect(x, r.top(), 1, 1, ink);
+      p->fillRect(x, r.bottom(), 1, 1, ink);
+    }
+    for (int y = r.top(); y <= r.bottom(); y += 2) {
+      p->fillRect(r.left(), y, 1, 1, ink);
+      p->fillRect(r.right(), y, 1, 1, ink);
+    }
+    p->restore();
+  }
+
+ private:
+  const QWidget* view_;
 };
 
 // The header, whose sections the list's owner may paint. A section is pressed while the left button holds it down
@@ -575,6 +619,12 @@ ListView::ListView(Form& form, const QString& name, Control* container)
     if (header->sizedByUser() && column >= 0 && column < columns_.Count()) columns_.items_.at(column).width_ = toTwips(size);
   });
   view_->setModel(model_.get());
+  const auto rebuilt = [v = static_cast<ReportView*>(view_)] { v->rowsRebuilt(); };
+  connect(model_.get(), &QAbstractItemModel::modelReset, view_, rebuilt);
+  connect(model_.get(), &QAbstractItemModel::layoutChanged, view_, rebuilt);
+  connect(model_.get(), &QAbstractItemModel::rowsInserted, view_, rebuilt);
+  connect(model_.get(), &QAbstractItemModel::rowsRemoved, view_, rebuilt);
+  view_->setStyle(new ReportStyle(view_));
   view_->setRootIsDecorated(false);
   view_->setUniformRowHeights(true);
   view_->setItemsExpandable(false);

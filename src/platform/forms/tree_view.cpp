@@ -49,7 +49,7 @@ class TreeViewModel : public QAbstractItemModel {
         return {};
       case Qt::DecorationRole:
         if ((t_.style_ & tvwPictureText) && !n->image_.isEmpty() && t_.images_)
-          if (const ListImage* img = t_.images_->ListImages().find(n->image_)) return img->Picture();
+          if (const ListImage* img = t_.images_->ListImages().find(n->image_)) return t_.images_->Drawn(*img);
         return {};
       default: return {};
     }

@@ -4,7 +4,6 @@
 #include "platform/win32/modal_dialog.h"
 #include "platform/win32/window_registry.h"
 
-#include <QApplication>
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -16,15 +15,6 @@
 namespace win32 {
 
 namespace {
-
-// The window the dialog belongs to: its owner, else the window that asked for it (the program's active window, or
-// its modal one), as the system brings a dialog without owner to the front. A dialog with no window of its own
-// would open beneath a modal dialog that asked for it, out of reach.
-QWidget* parentOf(HWND owner) {
-  if (QWidget* w = WindowRegistry::instance().widgetOf(owner)) return w->window();
-  if (QWidget* w = QApplication::activeWindow()) return w;
-  return QApplication::activeModalWidget();
-}
 
 QColor toQColor(COLORREF c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 COLORREF toColorRef(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
@@ -46,6 +36,19 @@ std::optional<FileAnswer> fileAnswer(const QVariant& v) {
   return FileAnswer{path, 0};
 }
 
+// The folder a file dialog opens at: the one asked for, else the nearest folder above it that exists, else the home
+// folder. A folder that is missing is never filled in as a file name.
+QString existingFolder(const QString& asked) {
+  if (asked.isEmpty()) return asked;
+  QString path = QDir::cleanPath(QFileInfo(asked).absoluteFilePath());
+  while (!QFileInfo(path).isDir()) {
+    const QString up = QFileInfo(path).path();
+    if (up == path) return QDir::homePath();
+    path = up;
+  }
+  return path;
+}
+
 bool runFileDialog(OPENFILENAME& ofn, bool save) {
   const QStringList filters = qtNameFilters(ofn.lpstrFilter);
   const QString title = !ofn.lpstrTitle.isEmpty() ? ofn.lpstrTitle
@@ -53,6 +56,7 @@ bool runFileDialog(OPENFILENAME& ofn, bool save) {
                                                    : QStringLiteral("ファイルを開く");
   QString dir = ofn.lpstrInitialDir;
   if (dir.isEmpty() && !ofn.lpstrFile.isEmpty()) dir = QFileInfo(ofn.lpstrFile).absolutePath();
+  dir = existingFolder(dir);
   const int index = std::clamp(ofn.nFilterIndex, 1, std::max<int>(1, filters.size()));
 
   ModalRequest request;
@@ -65,7 +69,7 @@ bool runFileDialog(OPENFILENAME& ofn, bool save) {
                     {QStringLiteral("initialDir"), dir},
                     {QStringLiteral("flags"), ofn.Flags}};
   const QVariant answer = runSystemDialog(request, QSize(560, 380), [&]() -> QVariant {
-    QFileDialog dialog(parentOf(ofn.hwndOwner), title, dir);
+    QFileDialog dialog(dialogParent(ofn.hwndOwner), title, dir);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save || !(ofn.Flags & OFN_FILEMUSTEXIST) ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (save && !(ofn.Flags & OFN_OVERWRITEPROMPT)) dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -141,7 +145,7 @@ bool ChooseColor(CHOOSECOLOR& cc) {
   request.detail = {{QStringLiteral("color"), initial}, {QStringLiteral("custom"), custom}};
   const QVariant answer = runSystemDialog(request, QSize(450, 330), [&]() -> QVariant {
     for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, toQColor(cc.custColors[size_t(i)]));
-    QColorDialog dialog(toQColor(initial), parentOf(cc.hwndOwner));
+    QColorDialog dialog(toQColor(initial), dialogParent(cc.hwndOwner));
     if (dialog.exec() != QDialog::Accepted) return QVariant();
     QVariantList back;
     for (int i = 0; i < 16; ++i) back << toColorRef(QColorDialog::customColor(i));
@@ -173,7 +177,7 @@ bool ChooseFont(CHOOSEFONT& cf) {
                     {QStringLiteral("flags"), cf.Flags}};
   const QVariant answer = runSystemDialog(request, QSize(430, 360), [&]() -> QVariant {
     bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, initial, parentOf(cf.hwndOwner), request.caption);
+    const QFont chosen = QFontDialog::getFont(&ok, initial, dialogParent(cf.hwndOwner), request.caption);
     return ok ? QVariant(chosen) : QVariant();
   });
   if (!answer.isValid() || answer.isNull() || answer.typeId() != QMetaType::QFont) return false;
@@ -202,7 +206,7 @@ std::optional<QString> SHBrowseForFolder(const BROWSEINFO& bi) {
     // Without a start folder the dialog opens at the top of the tree with nothing chosen, never in the working
     // folder or the last one visited.
     const QString start = bi.initialPath.isEmpty() ? QDir::rootPath() : bi.initialPath;
-    QFileDialog dialog(parentOf(bi.hwndOwner), bi.lpszTitle, start);
+    QFileDialog dialog(dialogParent(bi.hwndOwner), bi.lpszTitle, start);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QVariant();

@@ -19,14 +19,15 @@ namespace {
 // An owned window is named transient for the program's windows as a group (the root window as its parent, as the
 // desktop conventions have it), not for its owner alone: the window manager keeps it above them all the same, but
 // minimises it on its own, where a window transient for its owner would take the owner (the whole IDE) along.
-void tellX11(QWindow* window, bool group) {
+// A modal window shown over another modal window is named transient for that one (parent).
+void tellX11(QWindow* window, bool group, QWindow* parent = nullptr) {
 #ifdef VYX_HAVE_XCB
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   xcb_connection_t* c = x11 ? x11->connection() : nullptr;
   if (!c) return;
   const auto w = xcb_window_t(window->winId());
-  if (group) {
-    const xcb_window_t o = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  if (parent || group) {
+    const xcb_window_t o = parent ? xcb_window_t(parent->winId()) : xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &o);
   } else {
     xcb_delete_property(c, w, XCB_ATOM_WM_TRANSIENT_FOR);
@@ -35,6 +36,7 @@ void tellX11(QWindow* window, bool group) {
 #else
   Q_UNUSED(window);
   Q_UNUSED(group);
+  Q_UNUSED(parent);
 #endif
 }
 
@@ -51,10 +53,12 @@ void setDesktopOwner(QWidget* window, QWidget* owner) {
     tellX11(handle, ownerHandle != nullptr);
 }
 
-void keepModalAbove(QWidget* window) {
+void keepModalAbove(QWidget* window, QWidget* above) {
   if (!window || !window->isWindow()) return;
   QWindow* handle = window->windowHandle();
-  if (handle && handle->isVisible() && QGuiApplication::platformName() == QLatin1String("xcb")) tellX11(handle, true);
+  if (!handle || !handle->isVisible() || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+  QWindow* parent = above && above->window() != window ? above->window()->windowHandle() : nullptr;
+  tellX11(handle, true, parent && parent->isVisible() ? parent : nullptr);
 }
 
 }  // namespace win32

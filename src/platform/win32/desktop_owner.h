@@ -15,6 +15,9 @@ void setDesktopOwner(QWidget* window, QWidget* owner);
 // Keeps a shown modal window above every window of the program while it is shown, owned windows included, whether
 // or not it has an owner of its own. A window the desktop knew as a member of the program's windows (one without
 // owner) would stay below the owned ones there, which the window manager keeps above all the other members.
-void keepModalAbove(QWidget* window);
+// A modal window shown over another one that is up (`above`; null: none) is named as belonging to that one: the
+// window manager brings that window forward with it whenever it brings the modal window forward, so no other window
+// of the program, raised meanwhile by a click, stays over the modal window beneath.
+void keepModalAbove(QWidget* window, QWidget* above);
 
 }  // namespace win32

@@ -152,9 +152,7 @@ int MessageBox(HWND owner, const QString& text, const QString& caption, UINT typ
                     {QStringLiteral("default"), defaultAnswer}};
 
   const QVariant answer = runSystemDialog(request, QSize(320, 140), [&]() -> QVariant {
-    QWidget* parent = nullptr;
-    if (QWidget* w = WindowRegistry::instance().widgetOf(owner)) parent = w->window();
-    QMessageBox box(iconOf(type), caption, text, QMessageBox::NoButton, parent);
+    QMessageBox box(iconOf(type), caption, text, QMessageBox::NoButton, dialogParent(owner));
     std::vector<std::pair<QPushButton*, int>> made;
     for (int id : buttons) {
       const auto role = id == IDCANCEL || id == IDNO ? QMessageBox::RejectRole : QMessageBox::AcceptRole;

@@ -2,7 +2,16 @@
 
 #include "platform/win32/window_registry.h"
 
+#include <QApplication>
+#include <QWidget>
+
 namespace win32 {
+
+QWidget* dialogParent(HWND owner) {
+  if (QWidget* w = WindowRegistry::instance().widgetOf(owner)) return w->window();
+  if (QWidget* w = QApplication::activeWindow()) return w;
+  return QApplication::activeModalWidget();
+}
 
 QVariant runSystemDialog(const ModalRequest& request, QSize size, const std::function<QVariant()>& realRun) {
   if (!ModalLoop::hasRunner()) return ModalLoop::run(request, realRun);

@@ -10,6 +10,7 @@
 #include "support/in_event_loop.h"
 #include "support/message_notice.h"
 #include "support/test_desktop.h"
+#include "support/x_input.h"
 
 #include "core/analysis/mod_ref.h"
 #include "core/services/mod_main.h"
@@ -862,6 +863,57 @@ TEST_F(ReportTest, TheWindowOpensNarrowAndIsPlacedWithItsNarrowWidth) {
   Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Report"), false);
   EXPECT_EQ(window().Width(), 5250);
   EXPECT_EQ(window().Height(), 8505);
+}
+
+// The window has no sizing frame and no maximise box from its opening on: neither a drag of its frame's edge nor a
+// double-click on its caption (the window manager's maximise) changes it, the first time after each opening as well.
+TEST_F(ReportTest, TheWindowCannotBeSizedOrMaximisedFromItsOpening) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "sizing needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  using vyxtest::desktop::detail::fakeInput;
+  using vyxtest::desktop::detail::roundTrip;
+  caret("Module1", 9);
+  for (int opening = 1; opening <= 2; ++opening) {
+    SCOPED_TRACE(opening);
+    Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Report"), false);
+    QWidget* w = window().window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QTest::qWait(400);
+    const QRect frame = w->frameGeometry();
+    ASSERT_NE(frame.size(), w->size()) << "not framed";
+    // The caption's middle, clicked twice quickly.
+    const QPoint caption(frame.center().x(), frame.top() + (w->geometry().top() - frame.top()) / 2);
+    ASSERT_TRUE(fakeInput(XCB_MOTION_NOTIFY, 0, int16_t(caption.x()), int16_t(caption.y())));
+    for (int click = 0; click < 2; ++click) {
+      fakeInput(XCB_BUTTON_PRESS, 1);
+      fakeInput(XCB_BUTTON_RELEASE, 1);
+    }
+    roundTrip();
+    QTest::qWait(500);
+    EXPECT_EQ(w->frameGeometry(), frame) << "after a double-click on the caption";
+    EXPECT_EQ(window().WindowState(), 0);
+    // The bottom right corner of the frame, pressed, dragged 120 px right and 80 px down in steps, let go.
+    const QPoint corner = frame.bottomRight() - QPoint(1, 1);
+    fakeInput(XCB_MOTION_NOTIFY, 0, int16_t(corner.x()), int16_t(corner.y()));
+    fakeInput(XCB_BUTTON_PRESS, 1);
+    roundTrip();
+    QTest::qWait(100);
+    for (int step = 1; step <= 8; ++step) {
+      fakeInput(XCB_MOTION_NOTIFY, 0, int16_t(corner.x() + 15 * step), int16_t(corner.y() + 10 * step));
+      roundTrip();
+      QTest::qWait(30);
+    }
+    fakeInput(XCB_BUTTON_RELEASE, 1);
+    roundTrip();
+    QTest::qWait(500);
+    EXPECT_EQ(w->frameGeometry().size(), frame.size()) << "after a drag of the frame's corner";
+    vb::forms::Forms::Unload(QStringLiteral("Frm_Report"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTest::qWait(200);
+  }
+#endif
 }
 
 // The kind and Type lists float 14 pixels right of and 19 pixels below the top-left corner of their frames, each

@@ -938,6 +938,63 @@ TEST_F(ControlsTest, ADisabledContainerBlocksItsControlsButKeepsTheirLook) {
   }
 }
 
+// A control disabled while its container is disabled already turns grey at once, and one enabled again while its
+// container stays disabled takes back its fore colour: its look follows its own setting however the container stood.
+TEST_F(ControlsTest, AControlDisabledInsideADisabledContainerTurnsGreyAtOnce) {
+  const QColor red(255, 0, 0), grey = toQColor(kSystemColour | 17);
+  struct Case {
+    const char* container;
+    std::function<Control*(const QString&)> make;  // null: the form itself is the container
+  };
+  const Case cases[] = {
+      {"picture box", [&](const QString& n) -> Control* { return &f->add<PictureBox>(n); }},
+      {"frame", [&](const QString& n) -> Control* { return &f->add<Frame>(n); }},
+      {"form", [&](const QString&) -> Control* { return nullptr; }},
+  };
+  f->Show();
+  int i = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.container);
+    Control* box = k.make(QStringLiteral("FPc_Shown%1").arg(++i));
+    if (box) box->Move(0, 0, 6000, 3600);
+    auto& check = f->add<CheckBox>(QStringLiteral("FCk_Shown%1").arg(i), box);
+    auto& option = f->add<OptionButton>(QStringLiteral("FOp_Shown%1").arg(i), box);
+    check.setCaption(QStringLiteral("WWWW"));
+    option.setCaption(QStringLiteral("WWWW"));
+    int top = 150;
+    for (Control* c : std::initializer_list<Control*>{&check, &option}) {
+      c->Move(150, top, 3000, 600);
+      top += 750;
+      c->Font().setSize(20);
+      c->Font().setBold(true);
+      c->setForeColor(vbRGB(255, 0, 0));
+    }
+    const auto setContainerEnabled = [&](bool v) { box ? box->setEnabled(v) : f->setEnabled(v); };
+    setContainerEnabled(false);
+    for (Control* c : std::initializer_list<Control*>{&check, &option}) {
+      SCOPED_TRACE(c->Name().toStdString());
+      c->setEnabled(false);
+      const QImage off = c->widget()->grab().toImage();
+      EXPECT_EQ(pixelsOf(off, red), 0);
+      EXPECT_GT(pixelsOf(off, grey), 0);
+      c->setEnabled(true);
+      const QImage back = c->widget()->grab().toImage();
+      EXPECT_GT(pixelsOf(back, red), 0);
+      EXPECT_EQ(pixelsOf(back, grey), 0);
+      c->setEnabled(false);
+    }
+    // The container enabled again leaves the controls disabled themselves grey.
+    setContainerEnabled(true);
+    for (Control* c : std::initializer_list<Control*>{&check, &option})
+      EXPECT_GT(pixelsOf(c->widget()->grab().toImage(), grey), 0) << c->Name().toStdString();
+    if (box) box->setVisible(false);
+    else {
+      check.setVisible(false);
+      option.setVisible(false);
+    }
+  }
+}
+
 // The keys X desktops bind in their line editors (Ctrl+U, Ctrl+K, Ctrl+D, Ctrl+E, Ctrl+Shift+Insert,
 // Alt+Backspace) are no keys of a text box: they change neither its text nor its caret nor the clipboard, while the
 // window still sees them go down and up. Its own keys keep working. Run on a desktop as well, where they are bound.

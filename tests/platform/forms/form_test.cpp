@@ -902,6 +902,71 @@ TEST_F(FormsTest, AWindowStandsWhereItIsPutAndStaysWhereItIsDragged) {
 #endif
 }
 
+// A window put away by its close box (the window manager's close, which the window answers by hiding itself) or
+// hidden by the program, and shown again without being moved, comes back where it stood, its frame at the same
+// place: the first time as at every later time.
+TEST_F(FormsTest, AWindowHiddenAndShownAgainStaysWhereItStood) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "framing needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no close box to click";
+#else
+  Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));
+  Forms::Register<Frm_Other>(QStringLiteral("Frm_Other"));
+  auto& ide = Forms::Get<Frm_Other>(QStringLiteral("Frm_Other"));
+  ide.Move(0, 0, 15000, 12000);
+  ide.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(ide.window()));
+  auto& f = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
+  f.setBorderStyle(2);
+  win32::SetWindowLong(f.hWnd(), win32::GWL_HWNDPARENT, ide.hWnd());
+  f.QueryUnload.connect([&f](int& cancel, int mode) {
+    if (mode != vbFormControlMenu) return;
+    f.Hide();
+    cancel = 1;
+  });
+  f.Move(7080, 150, 6000, 4500);
+  f.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window()));
+  QTest::qWait(300);
+  const QRect frame = f.window()->frameGeometry();
+  ASSERT_NE(frame.size(), f.window()->size()) << "not framed";
+  // The close box: the window manager is asked to close the window, as its close button does.
+  const auto closeBox = [&f] {
+    using namespace vyxtest::desktop;
+    xcb_client_message_event_t ev{};
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = xcb_window_t(f.window()->winId());
+    ev.type = atom("_NET_CLOSE_WINDOW");
+    ev.data.data32[0] = XCB_CURRENT_TIME;
+    ev.data.data32[1] = 2;  // asked for by the user
+    xcb_send_event(x11(), 0, root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&ev));
+    xcb_flush(x11());
+  };
+  struct Step {
+    const char* how;
+    bool byCloseBox;
+  };
+  for (const Step& step : {Step{"close box", true}, Step{"close box again", true}, Step{"hidden by the program", false},
+                           Step{"close box after the program hid it", true}}) {
+    SCOPED_TRACE(step.how);
+    if (step.byCloseBox) closeBox();
+    else f.Hide();
+    ASSERT_TRUE(QTest::qWaitFor([&f] { return !f.window()->isVisible(); }, 3000)) << "not put away";
+    QTest::qWait(300);
+    EXPECT_EQ(QPoint(f.Left(), f.Top()), QPoint(7080, 150)) << "hidden";
+    f.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window()));
+    QTest::qWait(400);
+    EXPECT_EQ(f.window()->frameGeometry(), frame);
+    EXPECT_EQ(QPoint(f.Left(), f.Top()), QPoint(7080, 150));
+  }
+  Forms::Unload(f);
+  flushDeletes();
+#endif
+}
+
 // A modal form comes to the front of the program's windows and stays above them while it is shown: above the IDE
 // and above the tool windows the IDE owns, also when the IDE is brought forward meanwhile. It does so with no owner,
 // with the owner Show gives it, and with the owner it took itself before showing (as a message box does).
@@ -958,6 +1023,89 @@ TEST_F(FormsTest, AModalFormStaysAboveTheIdeAndItsToolWindows) {
     Forms::Unload(dialog);
     flushDeletes();
   }
+}
+
+// A message box shown modally over a modal dialog, without an owner of its own or owned by the IDE as the program's
+// message box is, stands above the dialog; while it is up a click on a tool window of the IDE raises no window over
+// the dialog: the dialog stays above every other window of the program until it is answered. So whichever window
+// was active when the dialog was asked for.
+TEST_F(FormsTest, AMessageBoxOverAModalDialogKeepsTheDialogAboveTheOtherWindows) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "stacking needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  struct Named : Form {
+    explicit Named(const QString& name) : Form(name) {}
+  };
+  for (const char* n : {"Frm_Ide", "Frm_Tool", "Frm_Editor", "Frm_Box"}) {
+    const QString name = QString::fromLatin1(n);
+    Forms::Register(name, [name] { return std::make_unique<Named>(name); });
+  }
+  const auto framed = [](Form& f) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window()));
+    QTest::qWait(300);
+  };
+  Form& ide = Forms::Get(QStringLiteral("Frm_Ide"));
+  ide.Move(0, 0, 15000, 12000);
+  ide.Show();
+  framed(ide);
+  Form& tool = Forms::Get(QStringLiteral("Frm_Tool"));
+  tool.Move(6000, 300, 9000, 9000);
+  win32::SetWindowLong(tool.hWnd(), win32::GWL_HWNDPARENT, ide.hWnd());
+  tool.Show();
+  framed(tool);
+
+  struct Case {
+    const char* what;
+    Form* activeBefore;  // the window active when the dialog is asked for
+    bool boxOwnedByTheIde;
+  };
+  const Case cases[] = {
+      {"asked from the tool window, a box without an owner", &tool, false},
+      {"asked from the tool window, a box owned by the IDE", &tool, true},
+      {"asked from the IDE, a box without an owner", &ide, false},
+      {"asked from the IDE, a box owned by the IDE", &ide, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vyxtest::desktop::bringToFront(c.activeBefore->window());
+    Form& editor = Forms::Get(QStringLiteral("Frm_Editor"));
+    editor.setBorderStyle(2);
+    editor.Move(3000, 3000, 9000, 6000);
+    bool answered = false;
+    setModalRunner([&](Form& m) {
+      framed(m);
+      if (&m == &editor) {
+        EXPECT_TRUE(vyxtest::desktop::stackedAbove(editor.window(), tool.window())) << "the dialog alone";
+        Form& box = Forms::Get(QStringLiteral("Frm_Box"));
+        box.setBorderStyle(3);
+        box.Move(6000, 5000, 4500, 1800);
+        if (c.boxOwnedByTheIde) win32::SetWindowLong(box.hWnd(), win32::GWL_HWNDPARENT, ide.hWnd());
+        win32::SetWindowPos(box.hWnd(), win32::HWND_TOPMOST, 0, 0, 0, 0, win32::SWP_NOMOVE | win32::SWP_NOSIZE);
+        box.Show(1);
+        Forms::Unload(box);
+        m.Hide();
+        return;
+      }
+      EXPECT_TRUE(vyxtest::desktop::stackedAbove(m.window(), editor.window()));
+      EXPECT_TRUE(vyxtest::desktop::stackedAbove(editor.window(), tool.window()));
+      // A click on the part of the tool window the dialog leaves free.
+      const QRect free = tool.window()->frameGeometry();
+      ASSERT_TRUE(vyxtest::desktop::clickAt(QPoint(free.right() - 40, free.bottom() - 40)));
+      QTest::qWait(600);
+      EXPECT_TRUE(vyxtest::desktop::stackedAbove(editor.window(), tool.window())) << "after a click on the tool window";
+      EXPECT_TRUE(vyxtest::desktop::stackedAbove(m.window(), editor.window())) << "after a click on the tool window";
+      answered = true;
+      m.Hide();
+    });
+    editor.Show(1);
+    EXPECT_TRUE(answered);
+    setModalRunner({});
+    Forms::Unload(editor);
+    flushDeletes();
+    QTest::qWait(200);
+  }
+#endif
 }
 
 // The form's Resize event comes whenever it is minimised or restored from minimised (the window keeps its size then),

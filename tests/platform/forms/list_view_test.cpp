@@ -162,6 +162,42 @@ TEST_F(ListViewTest, SelectionChecksAndEvents) {
   EXPECT_NE(inactiveHighlight(), base);
 }
 
+// The right button's release opens the list's menu, whose command may rebuild the list before the release has gone
+// through the list: the row the rebuild selected stays selected (or none, where it selected none), not whatever row
+// now stands at the pointer. Without a rebuild the right-clicked row is the selected one.
+TEST_F(ListViewTest, ARightButtonReleaseAfterTheListWasRebuiltSelectsNoRow) {
+  struct Case {
+    const char* what;
+    int rebuiltRows;      // 0: no rebuild
+    int selectedByRebuild;  // 1-based; 0: none
+    int expected;         // the selected row afterwards, 1-based; 0: none
+  };
+  const Case cases[] = {
+      {"no rebuild", 0, 0, 3},
+      {"the rebuild selects another row", 6, 5, 5},
+      {"the rebuild selects no row", 6, 0, 0},
+      {"the rebuild leaves fewer rows than the pointer's", 1, 1, 1},
+  };
+  f->Show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    lv->ListItems().Clear();
+    for (int i = 1; i <= 6; ++i) add(QStringLiteral("A%1").arg(i), QStringLiteral("Var%1").arg(i), {}, {});
+    lv->ListItems().Item(1).setSelected(true);
+    const auto rebuild = lv->MouseUp.connect([&](int button, int, double, double) {
+      if (button != 2 || c.rebuiltRows == 0) return;
+      lv->ListItems().Clear();
+      for (int i = 1; i <= c.rebuiltRows; ++i) add(QStringLiteral("B%1").arg(i), QStringLiteral("Const%1").arg(i), {}, {});
+      if (c.selectedByRebuild > 0) lv->ListItems().Item(c.selectedByRebuild).setSelected(true);
+    });
+    const QRect third = lv->view()->visualRect(lv->model()->index(2, 0));
+    QTest::mouseClick(lv->view()->viewport(), Qt::RightButton, {}, third.center());
+    lv->MouseUp.disconnect(rebuild);
+    const ListItem* selected = lv->SelectedItem();
+    EXPECT_EQ(selected ? selected->Index() : 0, c.expected);
+  }
+}
+
 // A Ctrl+click on the selected row of a single-selection list is how a window inserts the row's name into the
 // code: the row must stay selected (and reported) so the insertion finds it. Holds for every list of the forms.
 // In report view a row's item is its first cell: a press on a sub-item's cell hits no item, so the list neither
@@ -450,6 +486,86 @@ TEST_F(ListViewTest, ARowWithoutAnIconKeepsTheIconsRoom) {
   EXPECT_EQ(without.size(), with.size());
   EXPECT_EQ(without.pixelColor(3, 3).alpha(), 0);
   EXPECT_FALSE(m->data(m->index(1, 1), Qt::DecorationRole).isValid());
+}
+
+// An image-list picture is drawn without its mask colour: the list's background shows where the picture has the
+// image list's mask colour (yellow here), in a row's icon, a sub-item's icon and a tree node's icon alike; an image
+// list told not to use its mask colour draws the picture whole.
+TEST_F(ListViewTest, IconsAreDrawnWithoutTheImageListsMaskColour) {
+  const QColor yellow(255, 255, 0), blue(0, 0, 255), white(255, 255, 255);
+  auto& images = f->add<ImageList>(QStringLiteral("FIm_Menu1"));
+  QImage face(16, 16, QImage::Format_RGB32);
+  face.fill(yellow);
+  for (int y = 4; y < 12; ++y)
+    for (int x = 4; x < 12; ++x) face.setPixelColor(x, y, blue);
+  images.ListImages().Add(std::nullopt, QStringLiteral("C_Event"), face);
+  lv->setSmallIcons(&images);
+  lv->setBackColor(vbRGB(255, 255, 255));
+  ListItem& row = add(QStringLiteral("K1"), QStringLiteral("cmdGo"), QStringLiteral("x"), QString());
+  row.setSmallIcon(QStringLiteral("C_Event"));
+  ListItem::SubItemStyle cell;
+  cell.icon = QStringLiteral("C_Event");
+  row.setSubItemStyle(1, cell);
+  auto& tv = f->add<TreeView>(QStringLiteral("FTv_Tree"));
+  tv.Move(0, 3200, 6000, 2000);
+  tv.setImageList(&images);
+  tv.setStyle(tvwPictureText);
+  tv.setBackColor(vbRGB(255, 255, 255));
+  tv.Nodes().Add(nullptr, tvwLast, QStringLiteral("R"), QStringLiteral("Module1")).setImage(QStringLiteral("C_Event"));
+  f->Show();
+  const auto count = [](const QImage& img, const QColor& c) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) n += img.pixelColor(x, y) == c;
+    return n;
+  };
+  struct Case {
+    const char* what;
+    QWidget* drawn;
+    int blues;  // the icons shown in it
+  };
+  for (const bool useMask : {true, false}) {
+    images.setUseMaskColor(useMask);
+    lv->Refresh();
+    tv.Refresh();
+    for (const Case& c : {Case{"list view: a row's icon and a sub-item's icon", lv->widget(), 2},
+                          Case{"tree view: a node's icon", tv.widget(), 1}}) {
+      SCOPED_TRACE(std::string(c.what) + (useMask ? ", mask colour used" : ", mask colour not used"));
+      const QImage shot = c.drawn->grab().toImage();
+      EXPECT_EQ(count(shot, blue), c.blues * 64);
+      if (useMask) EXPECT_EQ(count(shot, yellow), 0);
+      else EXPECT_EQ(count(shot, yellow), c.blues * (256 - 64));
+    }
+  }
+}
+
+// A list with no selected row draws no row selected: the row that was selected and deselected again keeps the
+// keyboard's place, but its cells keep the list's back colour, with grid lines or without, the list having the focus.
+TEST_F(ListViewTest, ARowSelectedAndDeselectedAgainIsDrawnUnselected) {
+  const QColor back(255, 255, 255);
+  lv->setBackColor(vbRGB(255, 255, 255));
+  add(QStringLiteral("K1"), QStringLiteral("Module1.Main"), QString(), QString());
+  add(QStringLiteral("K2"), QStringLiteral("Module1.Other"), QString(), QString());
+  f->Show();
+  for (const bool grid : {false, true}) {
+    SCOPED_TRACE(grid ? "grid lines" : "no grid lines");
+    lv->setGridLines(grid);
+    lv->ListItems().Item(1).setSelected(true);
+    lv->ListItems().Item(1).setSelected(false);
+    lv->SetFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(lv->SelectedItem(), nullptr);
+    QTreeView* view = lv->view();
+    const QImage shot = view->viewport()->grab().toImage();
+    // The empty cell of the second column, away from its edges, where a fill of the row would show.
+    const QRect cell = view->visualRect(lv->model()->index(0, 1)).adjusted(3, 3, -3, -3);
+    ASSERT_FALSE(cell.isEmpty());
+    QStringList other;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+      for (int x = cell.left(); x <= cell.right(); ++x)
+        if (shot.pixelColor(x, y) != back && other.size() < 3) other << shot.pixelColor(x, y).name();
+    EXPECT_TRUE(other.isEmpty()) << other.join(u' ').toStdString();
+  }
 }
 
 TEST_F(ListViewTest, ClickingAWideColumnKeepsTheColumnsInPlace) {

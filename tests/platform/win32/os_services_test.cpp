@@ -15,7 +15,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QTest>
@@ -123,6 +126,28 @@ TEST_F(OsServicesTest, TheRealMessageBoxAnswersWithTheButtonClicked) {
   EXPECT_EQ(MessageBox(0, "保存しますか?", "Trevik", MB_YESNOCANCEL | MB_DEFBUTTON2), IDCANCEL);
 }
 
+// A message box asked for without an owner belongs to the window that asked for it, the program's active window,
+// as a common dialog does: it opens in front of that window, not as a window of its own beneath it.
+TEST_F(OsServicesTest, AMessageBoxWithoutAnOwnerBelongsToTheActiveWindow) {
+  QWidget asking;
+  asking.setGeometry(100, 100, 400, 300);
+  asking.show();
+  asking.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&asking));
+  QWidget* parent = nullptr;
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    seen = true;
+    parent = box->parentWidget();
+    box->reject();
+  });
+  MessageBox(0, "本文", "Trevik", MB_OK);
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(parent, &asking);
+}
+
 TEST_F(OsServicesTest, TheFileDialogListsEachFilterByItsOwnName) {
   // The filter row shows each description as the caller wrote it, with no pattern list added after it.
   QStringList shown;
@@ -139,6 +164,52 @@ TEST_F(OsServicesTest, TheFileDialogListsEachFilterByItsOwnName) {
   ofn.lpstrInitialDir = QDir::tempPath();
   EXPECT_FALSE(GetOpenFileName(ofn));
   EXPECT_EQ(shown, (QStringList{"すべてのファイル(*.*)", "標準モジュール"}));
+}
+
+// A file dialog opens at the folder asked for; where that folder does not exist it opens at the nearest folder above
+// it that does, with nothing in the file-name box: the missing folder's name is no file name. A file name asked for
+// is filled in whatever its folder.
+TEST_F(OsServicesTest, TheFileDialogOpensAtAFolderThatExistsWithOnlyTheNameAskedFor) {
+  QTemporaryDir top;
+  ASSERT_TRUE(top.isValid());
+  const QString base = top.path();
+  ASSERT_TRUE(QDir(base).mkpath(QStringLiteral("Projects")));
+  struct Case {
+    const char* what;
+    QString initialDir;
+    QString file;
+    QString shownDir;
+    QString shownName;
+  };
+  const Case cases[] = {
+      {"a folder that exists", base + "/Projects", {}, base + "/Projects", {}},
+      {"a missing folder", base + "/Documents", {}, base, {}},
+      {"a missing folder two levels down", base + "/Documents/Reports", {}, base, {}},
+      {"a file in a missing folder", {}, base + "/Documents/old.docx", base, "old.docx"},
+      {"a file name with a missing folder", base + "/Documents", "new.docx", base, "new.docx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QString dir, name;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      seen = true;
+      dir = dialog->directory().absolutePath();
+      if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name = edit->text();
+      dialog->reject();
+    });
+    OPENFILENAME ofn;
+    ofn.lpstrFilter = QStringLiteral("文書|*.docx|");
+    ofn.lpstrInitialDir = c.initialDir;
+    ofn.lpstrFile = c.file;
+    ofn.Flags = OFN_FILEMUSTEXIST;
+    EXPECT_FALSE(GetOpenFileName(ofn));
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(dir, c.shownDir);
+    EXPECT_EQ(name, c.shownName);
+  }
 }
 
 TEST_F(OsServicesTest, ClipboardHoldsTextOrAPicture) {

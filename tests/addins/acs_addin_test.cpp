@@ -544,6 +544,92 @@ TEST_F(AcsFirstUseTest, ThePointerBackOverTheCodeGivesTheIdeTheKeyboardBack) {
 #endif
 }
 
+// A declaration jump by Ctrl+D from the definitions window with the pointer resting on the bare desktop, outside
+// every window of the program: the code window shows the declaration and the IDE keeps the keyboard while the focus
+// timer ticks, so the keys typed next reach the code at the declaration.
+TEST_F(AcsFirstUseTest, ADeclarationJumpWithThePointerOnTheDesktopLeavesTheKeyboardInTheCode) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  ASSERT_TRUE(connectAndShowToolbar());
+  vbe::VBComponent* comp = window->project()->VBComponents().Item(QStringLiteral("modCommon"));
+  host::CodeEditor* editor = window->showCode(comp)->editor();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  vbe::CodeModule* m = comp->CodeModule();
+  const int declaration = addintest::lineStarting(m, QStringLiteral("    Dim buf As String, size As Long"));
+  const int use = addintest::lineStarting(m, QStringLiteral("        m_UserName = Left$(buf, size - 1)"));
+  ASSERT_GT(declaration, 0);
+  ASSERT_GT(use, declaration);
+  m->CodePane()->setTopLine(declaration - 2);
+  QCoreApplication::processEvents();
+  const QRect onUse = editor->cursorRect(QTextCursor(editor->document()->findBlockByNumber(use - 1)));
+  ASSERT_TRUE(vyxtest::desktop::clickAt(editor->viewport()->mapToGlobal(QPoint(onUse.left() + 200, onUse.center().y()))));
+  QTest::qWait(300);
+  win32::TimerEngine::advance(1100);
+  ASSERT_EQ(m->CodePane()->GetSelection().startLine, use);
+  // The definitions window from its key, and a click on the row of "buf".
+  ASSERT_TRUE(vyxtest::desktop::pressChord({0xffe3 /* Control_L */, 0x5d /* bracketright */}));
+  vb::forms::Form* values = nullptr;
+  ASSERT_TRUE(addintest::waitFor([&] {
+    win32::TimerEngine::advance(100);
+    values = vb::forms::Forms::Find(QStringLiteral("Frm_Value"));
+    return values && values->Visible() && values->window()->windowHandle() && values->window()->windowHandle()->isExposed();
+  }, 5000)) << shown.join(u'\n').toStdString();
+  auto* list = values->find<vb::forms::ListView>(QStringLiteral("FLv_Value"));
+  ASSERT_TRUE(list);
+  int row = 0;
+  for (int i = 1; i <= list->ListItems().Count() && !row; ++i)
+    if (list->ListItems().Item(i).Text().trimmed() == QLatin1String("buf")) row = i;
+  ASSERT_GT(row, 0) << "no row for buf";
+  QTest::qWait(300);
+  QTreeView* view = list->view();
+  const QPoint onRow = view->viewport()->mapToGlobal(view->visualRect(view->model()->index(row - 1, 0)).center());
+  ASSERT_TRUE(vyxtest::desktop::clickAt(onRow));
+  QWidget* toolWindow = values->window();
+  ASSERT_TRUE(addintest::waitFor([&] {
+    win32::TimerEngine::advance(100);
+    return vyxtest::desktop::activeWindow() == quint32(toolWindow->winId()) && list->SelectedItem() &&
+           list->SelectedItem()->Text().trimmed() == QLatin1String("buf");
+  }, 3000)) << "the click did not make the definitions window active with buf selected";
+  // The pointer leaves the window for the bare desktop and rests there.
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  std::optional<QPoint> desktop;
+  for (const QPoint p : {screen.bottomRight() - QPoint(20, 20), screen.bottomLeft() + QPoint(20, -20),
+                         screen.topRight() + QPoint(-20, 20)}) {
+    bool free = true;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w->frameGeometry().adjusted(-10, -10, 10, 10).contains(p)) free = false;
+    if (free) {
+      desktop = p;
+      break;
+    }
+  }
+  ASSERT_TRUE(desktop) << "the program's windows cover the whole screen";
+  ASSERT_TRUE(vyxtest::desktop::moveTo(*desktop));
+  QTest::qWait(100);
+  ASSERT_TRUE(vyxtest::desktop::moveTo(*desktop + QPoint(5, 0)));
+  QTest::qWait(200);
+  ASSERT_TRUE(vyxtest::desktop::pressChord({0xffe3 /* Control_L */, 'd'}));
+  ASSERT_TRUE(addintest::waitFor([&] {
+    win32::TimerEngine::advance(100);
+    return m->CodePane()->GetSelection().startLine == declaration;
+  }, 3000)) << "the caret did not go to the declaration; it is on line " << m->CodePane()->GetSelection().startLine;
+  // The focus timer ticks for a while with the pointer still on the desktop.
+  for (int i = 0; i < 12; ++i) {
+    win32::TimerEngine::advance(100);
+    QTest::qWait(50);
+  }
+  EXPECT_EQ(vyxtest::desktop::activeWindow(), quint32(window->winId())) << "the IDE is not the active window";
+  EXPECT_EQ(QApplication::focusWidget(), editor) << "the code does not have the keyboard";
+  ASSERT_TRUE(vyxtest::desktop::typeKeys({'z', 'q'}));
+  QTest::qWait(300);
+  EXPECT_EQ(m->Lines(declaration, 1).toStdString(), "    zqDim buf As String, size As Long")
+      << "the keys typed next did not reach the code at the declaration";
+#endif
+}
+
 TEST_F(AcsFirstUseTest, CtrlShiftJInTheCodeWindowOpensTheLineJumpWindowWhichJumps) {
   ASSERT_TRUE(connectAndShowToolbar());
   QApplication::setActiveWindow(window.get());

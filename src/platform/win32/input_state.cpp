@@ -1,9 +1,13 @@
 #include "platform/win32/input_state.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QWidget>
 
+#include <algorithm>
 #include <array>
+#include <optional>
 
 namespace win32 {
 
@@ -12,6 +16,8 @@ struct State {
   std::array<bool, 256> down{};
   std::array<bool, 256> toggled{};
   POINT cursor;
+  // Where the window system had the pointer when `cursor` was set; none without a window system to ask.
+  std::optional<QPoint> pointerWhenSet;
   // The keys of an earlier moment that GetKeyState reads for now; realChanges counts the keys gone down or up since.
   bool recalled = false;
   InputState::Keys then;
@@ -20,6 +26,22 @@ struct State {
 State& state() {
   static State s;
   return s;
+}
+
+bool realPointer() { return qGuiApp && QGuiApplication::platformName() != QLatin1String("offscreen"); }
+
+// The pointer where the window system has it, wherever it is on the screen; none on the headless platform, whose
+// pointer is the one the tests set. Asking waits for the window system's answer: input arriving meanwhile may wait
+// longer than it should to be read, so the input handlers never ask (they have the pointer from their message).
+std::optional<QPoint> windowSystemPointer() {
+  if (!realPointer()) return std::nullopt;
+  return QCursor::pos();
+}
+
+// The pointer is over one of the program's windows: their mouse messages keep the position up to date.
+bool pointerOverOwnWindow() {
+  const QWidgetList tops = QApplication::topLevelWidgets();
+  return std::any_of(tops.begin(), tops.end(), [](const QWidget* w) { return w->isVisible() && w->underMouse(); });
 }
 
 // The generic modifier key and its left and right keys move together.
@@ -83,9 +105,28 @@ InputState::KeysAsOf::~KeysAsOf() {
   s.then = previous_;
 }
 
-void InputState::setCursor(POINT pt) { state().cursor = pt; }
+void InputState::setCursor(POINT pt) {
+  State& s = state();
+  s.cursor = pt;
+  s.pointerWhenSet = windowSystemPointer();
+}
 
-POINT InputState::cursor() { return state().cursor; }
+void InputState::pointerAt(POINT pt) {
+  State& s = state();
+  s.cursor = pt;
+  s.pointerWhenSet = realPointer() ? std::optional<QPoint>(QPoint(pt.x, pt.y)) : std::nullopt;
+}
+
+POINT InputState::lastCursor() { return state().cursor; }
+
+POINT InputState::cursor() {
+  const State& s = state();
+  if (!realPointer() || pointerOverOwnWindow()) return s.cursor;
+  // Off the program's windows no message tells where the pointer goes: once it has moved from where it was when
+  // the position was set, the window system tells where it is now.
+  if (const auto now = windowSystemPointer(); now && now != s.pointerWhenSet) return POINT{now->x(), now->y()};
+  return s.cursor;
+}
 
 short GetKeyState(int vk) {
   if (vk <= 0 || vk > 255) return 0;
@@ -100,14 +141,14 @@ short GetKeyState(int vk) {
 short GetAsyncKeyState(int vk) { return InputState::isKeyDown(vk) ? short(0x8000) : short(0); }
 
 bool GetCursorPos(POINT& pt) {
-  pt = state().cursor;
+  pt = InputState::cursor();
   return true;
 }
 
 bool SetCursorPos(int x, int y) {
-  state().cursor = POINT{x, y};
-  // Moves the real pointer too where there is one; the model stays the truth for the add-in.
-  if (qGuiApp && QGuiApplication::platformName() != QLatin1String("offscreen")) QCursor::setPos(x, y);
+  // Moves the real pointer too where there is one; the position set holds until the pointer moves again.
+  if (realPointer()) QCursor::setPos(x, y);
+  InputState::setCursor(POINT{x, y});
   return true;
 }
 

@@ -1,5 +1,6 @@
 // The keyboard and mouse state the add-in reads while it handles a message: keys and buttons held, the cursor
-// position. The message hook updates it before the hook procedures run; tests set it directly.
+// position. The message hook updates it before the hook procedures run; tests set it directly. Off the program's
+// windows, where no message tells where the pointer goes, the window system tells where it is once it has moved.
 #pragma once
 
 #include "platform/win32/win32_types.h"
@@ -14,8 +15,14 @@ class InputState {
   static void setKeyDown(int vk, bool down);  // VK_LCONTROL etc. also move VK_CONTROL, and the other way round
   static bool isKeyDown(int vk);
   static void clearKeys();  // the application lost focus: nothing is held any more
+  // The position set by the program (or a test): it holds while the pointer stays where it is.
   static void setCursor(POINT pt);
+  // The pointer seen by the window system at a point (a mouse message of the program's windows).
+  static void pointerAt(POINT pt);
+  // Where the pointer is (GetCursorPos).
   static POINT cursor();
+  // The position last set or seen, without asking the window system.
+  static POINT lastCursor();
 
   // The keys as they stand at one moment, held and toggled.
   struct Keys {

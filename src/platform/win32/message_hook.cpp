@@ -178,7 +178,7 @@ void updateState(const MSG& m) {
     default:
       break;
   }
-  if (isMouse(m.message)) InputState::setCursor(m.pt);
+  if (isMouse(m.message)) InputState::pointerAt(m.pt);
 }
 
 // Modifier keys pressed or let go outside our windows (or while another program had the focus) are caught up
@@ -476,7 +476,7 @@ bool hookMouseMove(HWND h, QPointF global, Qt::MouseButtons buttons, Qt::Keyboar
   s.lastMoveButtons = int(buttons);
   syncModifiers(mods);
   if (!h) {
-    InputState::setCursor(POINT{qRound(global.x()), qRound(global.y())});
+    InputState::pointerAt(POINT{qRound(global.x()), qRound(global.y())});
     return false;
   }
   MSG m;
@@ -777,7 +777,7 @@ bool MessageHook::post(MSG& msg) {
       ClientToScreen(msg.hwnd, msg.pt);
     }
   } else if (!isMouse(msg.message) && msg.pt == POINT{}) {
-    GetCursorPos(msg.pt);
+    msg.pt = InputState::lastCursor();  // without waiting for the window system in the middle of the input
   }
   updateState(msg);  // a handler reads the state the message leaves
   if (st().journaling) {
@@ -791,7 +791,7 @@ bool MessageHook::post(MSG& msg) {
 
 bool MessageHook::dispatch(MSG& msg) {
   if (msg.time == 0) msg.time = timeGetTime();
-  if (msg.pt == POINT{}) GetCursorPos(msg.pt);
+  if (msg.pt == POINT{}) msg.pt = InputState::lastCursor();
   runChain(WH_GETMESSAGE, HC_ACTION, PM_REMOVE, reinterpret_cast<LPARAM>(&msg));
   return msg.message != WM_NULL;
 }

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 #include <thread>
 
 using namespace win32;
@@ -628,6 +630,53 @@ TEST_F(MessageHookTest, AProcedureLettingEventsRunKeepsQuicklyTypedKeysInOrder) 
   ASSERT_TRUE(vyxtest::desktop::typeKeys({'a', 'b', 'c'})) << "the X server makes no input";
   QTest::qWait(500);
   EXPECT_EQ(editor_->toPlainText().toStdString(), "abc");
+#else
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#endif
+}
+
+// The cursor position is where the pointer is, wherever it went: after it left the program's windows for the bare
+// desktop, where the program sees none of its moves, as much as over them. A position set by the program holds
+// while the pointer stays where it was, until it moves again. Under X the server itself moves the pointer.
+TEST_F(MessageHookTest, TheCursorPositionFollowsThePointerOutsideTheProgramsWindows) {
+#ifdef VYX_HAVE_XCB
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs the X server's own pointer";
+  main_->raise();
+  main_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+  const auto at = [](QPoint p) { return std::to_string(p.x()) + "," + std::to_string(p.y()); };
+  const auto cursor = [] {
+    POINT p;
+    GetCursorPos(p);
+    return std::to_string(p.x) + "," + std::to_string(p.y);
+  };
+  const QPoint inside = editor_->viewport()->mapToGlobal(QPoint(20, 20));
+  const QPoint desktop = main_->frameGeometry().bottomRight() + QPoint(150, 120);
+  ASSERT_EQ(QApplication::topLevelAt(desktop), nullptr) << "a window of the test lies on the desktop's point";
+  struct Step {
+    const char* where;
+    QPoint to;
+  } const steps[] = {{"over the editor", inside},
+                     {"on the bare desktop", desktop},
+                     {"back over the editor", inside + QPoint(5, 5)},
+                     {"on the desktop again", desktop + QPoint(10, 0)}};
+  for (const Step& s : steps) {
+    ASSERT_TRUE(vyxtest::desktop::moveTo(s.to)) << "the X server makes no input";
+    QTest::qWait(150);
+    EXPECT_EQ(cursor(), at(s.to)) << s.where;
+  }
+  // Set by the program with the pointer resting: the position set holds until the pointer moves.
+  InputState::setCursor(POINT{inside.x(), inside.y()});
+  QTest::qWait(100);
+  EXPECT_EQ(cursor(), at(inside)) << "set while the pointer rests";
+  ASSERT_TRUE(vyxtest::desktop::moveTo(desktop + QPoint(30, 10)));
+  QTest::qWait(150);
+  EXPECT_EQ(cursor(), at(desktop + QPoint(30, 10))) << "moved after the position was set";
+  // Moved by the program: the pointer goes there, and the position is its place.
+  ASSERT_TRUE(SetCursorPos(inside.x(), inside.y() + 10));
+  QTest::qWait(150);
+  EXPECT_EQ(cursor(), at(inside + QPoint(0, 10))) << "moved by the program";
+  EXPECT_EQ(at(QCursor::pos()), at(inside + QPoint(0, 10))) << "the pointer itself";
 #else
   GTEST_SKIP() << "built without xcb: no input from the X server";
 #endif

@@ -222,6 +222,50 @@ TEST(HostWindow, CaretAndSelectionReadBackInByteColumns) {
   EXPECT_GT(m->CodePane()->CountOfVisibleLines(), 1);
 }
 
+// A caret, selection or top line set on the code pane of a module whose code window was never opened (as an add-in
+// jumps to a line before it shows the module) is where the editor's caret and view stand once the window opens:
+// the pane keeps them whatever window shows it.
+TEST(HostWindow, ACodeWindowOpeningShowsThePanesSelectionAndTopLine) {
+  SampleHost h;
+  struct Case {
+    const char* module;
+    const char* lineStart;  // the line selected begins so
+    int startColumn, endColumn;
+    const char* selected;
+    int linesAbove;  // the top line is set this many lines above it; -1: the top line is not set
+  } const cases[] = {
+      {"IPrintable", "End Function", 1, 1, "", -1},  // the caret alone on the module's last line
+      {"clsOrder", "    m_DueDate = value", 5, 14, "m_DueDate", 10},
+      {"modOrder", "End Function", 1, 13, "End Function", -1},  // far down the module: scrolled into view
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.module);
+    vbe::VBComponent* comp = h.component(QLatin1String(c.module));
+    ASSERT_TRUE(comp);
+    ASSERT_EQ(h.window->codeWindow(comp), nullptr) << "the window was open already";
+    vbe::CodeModule* m = comp->CodeModule();
+    const QStringList lines = m->lineList();
+    int line = 0;
+    for (int i = int(lines.size()); i >= 1 && !line; --i)
+      if (lines.at(i - 1).startsWith(QLatin1String(c.lineStart))) line = i;
+    ASSERT_GT(line, 0) << c.lineStart;
+    if (c.linesAbove >= 0) m->CodePane()->setTopLine(line - c.linesAbove);
+    m->CodePane()->SetSelection(line, c.startColumn, line, c.endColumn);
+    host::CodeEditor* e = h.window->showCode(comp)->editor();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(e->textCursor().blockNumber() + 1, line);
+    EXPECT_EQ(e->textCursor().selectedText().toStdString(), c.selected);
+    const vbe::CodeSelection read = m->CodePane()->GetSelection();
+    EXPECT_EQ((std::array{read.startLine, read.startColumn, read.endLine, read.endColumn}),
+              (std::array{line, c.startColumn, line, c.endColumn}));
+    EXPECT_LE(e->topLine(), line);
+    EXPECT_LT(line, e->topLine() + e->visibleLineCount()) << "the caret is out of view";
+    if (c.linesAbove >= 0) {
+      EXPECT_EQ(e->topLine(), line - c.linesAbove);
+    }
+  }
+}
+
 TEST(HostWindow, FullWidthCharactersTakeTwoCells) {
   const QFontMetricsF fm(host::CodeEditor::codeFont());
   EXPECT_DOUBLE_EQ(fm.horizontalAdvance(QStringLiteral("共")), 2 * fm.horizontalAdvance(QStringLiteral("a")));

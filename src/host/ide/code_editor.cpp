@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QPlainTextDocumentLayout>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -113,8 +114,22 @@ void CodeEditor::setSelection(const vbe::ViewSelection& s) {
   QTextCursor c(document());
   c.setPosition(position(s.startLine, s.startChar));
   c.setPosition(position(s.endLine, s.endChar), QTextCursor::KeepAnchor);
+  if (isVisible()) {
+    setTextCursor(c);
+    ensureCursorVisible();
+    return;
+  }
+  // An editor not shown yet (its window opening) has no size to scroll in: it keeps its top line, and the caret
+  // comes into view as it shows, at its size.
+  const int top = verticalScrollBar()->value();
   setTextCursor(c);
-  ensureCursorVisible();
+  verticalScrollBar()->setValue(top);
+  revealCaret_ = true;
+}
+
+void CodeEditor::showEvent(QShowEvent* e) {
+  QPlainTextEdit::showEvent(e);
+  if (std::exchange(revealCaret_, false)) ensureCursorVisible();
 }
 
 int CodeEditor::topLine() const { return firstVisibleBlock().blockNumber() + 1; }
@@ -457,9 +472,10 @@ void CodeWindow::setSplit(bool split) {
     splitter_->insertWidget(0, second_);
     const int h = std::max(2, splitter_->height());
     splitter_->setSizes({h / 2, h - h / 2});
+    // The new pane takes its editor first, then the first pane's caret and scrolling.
+    m->openSecondPane()->setView(second_);
     second_->setTextCursor(editor_->textCursor());
     second_->verticalScrollBar()->setValue(editor_->verticalScrollBar()->value());
-    m->openSecondPane()->setView(second_);
   } else {
     const bool hadKeyboard = focused_ == second_;
     m->closeSecondPane();

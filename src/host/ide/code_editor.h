@@ -51,6 +51,7 @@ class CodeEditor : public QPlainTextEdit, public vbe::PaneView {
   bool event(QEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
+  void showEvent(QShowEvent* e) override;
   // The "Code Window" command bar is the context menu. From the mouse it opens at the right button's release, once
   // the add-in's hook has seen that release and set its entries for the place clicked (the window system here
   // asks for the menu at the press); the menu key and Shift+F10 open it at once.
@@ -82,6 +83,7 @@ class CodeEditor : public QPlainTextEdit, public vbe::PaneView {
   quint64 joinInputStamp_ = 0;  // the user's input count then
   CodeEditor* primary_ = nullptr;  // this editor for the primary one
   bool rightPressed_ = false;  // the right button went down in this editor and is not up yet
+  bool revealCaret_ = false;   // the caret was set while the editor was hidden: brought into view as it shows
 };
 
 // The window around a module's editor (class "VbaWindow"): one editor, or two over the same text when split.

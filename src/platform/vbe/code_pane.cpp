@@ -29,7 +29,17 @@ CodePane::~CodePane() {
 
 VBE* CodePane::vbe() const { return module_->Parent() ? module_->Parent()->vbe() : nullptr; }
 
-void CodePane::setView(PaneView* view) { view_ = view ? view : &memory_; }
+void CodePane::setView(PaneView* view) {
+  PaneView* next = view ? view : &memory_;
+  if (next == view_) return;
+  // The pane keeps its caret, selection and scrolling whatever shows it: the view taking over starts where the one
+  // before left them (a selection set before the module's window opened is where its editor's caret stands).
+  const ViewSelection selection = view_->selection();
+  const int top = view_->topLine();
+  view_ = next;
+  next->setTopLine(top);
+  next->setSelection(selection);
+}
 
 int CodePane::TopLine() const { return view_->topLine(); }
 

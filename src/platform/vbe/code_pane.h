@@ -79,7 +79,8 @@ class CodePane {
   int CodePaneView() const { return codePaneView_; }
   void setCodePaneView(int v) { codePaneView_ = v; }
 
-  // The editor showing this pane; nullptr puts back the in-memory one. The pane does not own the view.
+  // The editor showing this pane; nullptr puts back the in-memory one. The pane does not own the view. The view
+  // taking over gets the selection and top line of the one before.
   void setView(PaneView* view);
   PaneView* view() const { return view_; }
 

@@ -34,6 +34,7 @@
 #include "ui/framework/mod_form.h"
 
 #include <QCoreApplication>
+#include <QMenu>
 
 using namespace vb::forms;
 using namespace Mod_Control;
@@ -205,7 +206,9 @@ void Frm_Control::Dsp_PUp_Mnu() {
   const bool named = !View().MMn_CVwMd.isEmpty();
   find<Menu>(QStringLiteral("FMn_Clip"), 0)->setVisible(named);
   find<Menu>(QStringLiteral("FMn_Clip"), 1)->setVisible(named && Opt(SI::CCpSc) == 1);
-  find<Menu>(QStringLiteral("FMn_SepPC"))->setVisible(named);
+  // The separator above the copy items stands whether they show or not, drawn at the menu's end without them.
+  find<Menu>(QStringLiteral("FMn_SepPC"))->setVisible(true);
+  FMn_Popup->subMenu()->setSeparatorsCollapsible(false);
   Mod_Entry::Set_Cmd_Img(this);
   Mod_Form::Pop_Up_Mnu(*this, *FMn_Popup);
 }

@@ -519,6 +519,50 @@ TEST_F(ControlWindowTest, ThePopupOffersTheCopiesOfAViewWithAProcedure) {
   vb::forms::setPopupRunner({});
 }
 
+// The pop-up draws its last separator below the command items whether the copy items under it show or not: a view
+// that names no procedure ends the menu with that separator.
+TEST_F(ControlWindowTest, ThePopupDrawsTheSeparatorBeforeTheCopyItemsEvenWithoutThem) {
+  // The entries the menu draws after "コード整形(&A)", in order, "-" for a separator.
+  QStringList drawn;
+  vb::forms::setPopupRunner([&](QMenu& menu, const QPoint&) {
+    drawn.clear();
+    bool after = false;
+    for (QAction* a : menu.actions()) {
+      if (!a->isVisible() || menu.actionGeometry(a).isEmpty()) continue;
+      if (after) drawn << (a->isSeparator() ? QStringLiteral("-") : a->text());
+      if (a->text() == QStringLiteral("コード整形(&A)")) after = true;
+    }
+  });
+  auto rightClick = [&] {
+    QWidget* w = box().widget();
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) w = area->viewport();
+    inEventLoop([&] { QTest::mouseClick(w, Qt::RightButton, {}, QPoint(20, 10)); });
+  };
+  const QString copy = QStringLiteral("クリップボードにコピー"), word = QStringLiteral("Wordにエクスポート");
+  struct Case {
+    const char* view;
+    int caretLine;  // Module1's line the view is built for; the declarations section leaves it empty
+    int rich;       // CCpSc
+    QStringList drawn;
+  } const cases[] = {
+      {"empty, rich-text copies", 6, 1, {QStringLiteral("-")}},
+      {"empty, plain copies", 6, 0, {QStringLiteral("-")}},
+      {"a procedure, rich-text copies", 14, 1, {QStringLiteral("-"), copy, word}},
+      {"a procedure, plain copies", 14, 0, {QStringLiteral("-"), copy}},
+  };
+  window().Show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.view);
+    Mod_SysInf::SysInf.set(SI::CCpSc, quint8(c.rich));
+    caret(QStringLiteral("Module1"), c.caretLine);
+    if (c.caretLine != 6) window().FBt_Start_Click(0);
+    drawn = QStringList{QStringLiteral("(no menu)")};
+    rightClick();
+    EXPECT_EQ(drawn, c.drawn);
+  }
+  vb::forms::setPopupRunner({});
+}
+
 TEST_F(ControlWindowTest, AClickGoesToTheLineOrIntoTheCalledProcedureAndBack) {
   open();
   const int forLine = outlineLine(QStringLiteral("For i = 1 To n"));

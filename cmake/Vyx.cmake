@@ -80,7 +80,8 @@ endfunction()
 
 # vyx_desktop_test(<test name> <test binary> <gtest filter> [SIZE <W>x<H>]): the filtered tests of a binary run again
 # on a virtual X screen (of the size given, else desktop-test's own) with a window manager (scripts/desktop-test),
-# where they read back what the window manager did; registered only where Xvfb and openbox are installed.
+# where they read back what the window manager did; registered only where Xvfb and openbox are installed, with the
+# label "desktop" (ctest -L desktop runs them all).
 function(vyx_desktop_test name target filter)
   cmake_parse_arguments(A "" "SIZE" "" ${ARGN})
   set(size)
@@ -92,7 +93,7 @@ function(vyx_desktop_test name target filter)
   if(VYX_XVFB AND VYX_OPENBOX)
     add_test(NAME ${name}
              COMMAND ${PROJECT_SOURCE_DIR}/scripts/desktop-test ${size} $<TARGET_FILE:${target}> --gtest_filter=${filter})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS desktop)
   endif()
 endfunction()
 

@@ -972,4 +972,61 @@ TEST_F(Vb6LongAnalysisTest, CtrlShiftFTypedRightAfterTheFirstClickOpensTheSearch
   EXPECT_EQ(messages().toStdString(), "");
 }
 
+// A click on the IDE while the first analysis runs gives the IDE the keyboard back from the analysis' progress window,
+// as the window manager does at a click; the window then closes and the IDE keeps the whole keyboard: the keys typed
+// next reach the code and its own keys run (Ctrl+S saves the module). Asked to be activated as it closed, the
+// progress window was taken as the active window once hidden, and the program had none once it was gone.
+TEST_F(Vb6LongAnalysisTest, AClickOnTheIdeWhileTheFirstAnalysisRunsLeavesItTheWholeKeyboardAfterwards) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "the input comes from the X server";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
+  vbe::VBComponent* comp = window->project()->VBComponents().Item(1);
+  host::CodeEditor* editor = window->showCode(comp)->editor();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  editor->setFocus();
+  QTest::qWait(300);
+
+  // Once the progress window has the keyboard, a click on the code beside it.
+  bool clickedBack = false;
+  QTimer user;
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    vb::forms::Form* progress = vb::forms::Forms::Find(QStringLiteral("Frm_GetIf"));
+    if (clickedBack || !progress || !progress->Visible()) return;
+    if (QGuiApplication::focusWindow() != progress->window()->windowHandle()) return;
+    QPoint back = editor->viewport()->mapToGlobal(QPoint(30, editor->viewport()->height() - 30));
+    if (progress->window()->frameGeometry().contains(back)) return;
+    clickedBack = vyxtest::desktop::clickAt(back);
+  });
+  user.start(5);
+  ASSERT_TRUE(vyxtest::desktop::clickAt(editor->viewport()->mapToGlobal(QPoint(60, 45))));
+  const bool over = addintest::waitFor([&] {
+    return clickedBack && !vb::forms::Forms::Find(QStringLiteral("Frm_GetIf")) && !QApplication::overrideCursor();
+  }, 20000);
+  user.stop();
+  ASSERT_TRUE(clickedBack) << "the progress window never had the keyboard";
+  ASSERT_TRUE(over) << "the analysis did not end";
+  QTest::qWait(500);  // the window manager has settled the keyboard
+
+  vbe::CodeModule* m = comp->CodeModule();
+  const int line = addintest::lineStarting(m, QStringLiteral("Option Explicit"));
+  ASSERT_GT(line, 0);
+  m->CodePane()->SetSelection(line, 16, line, 16);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(vyxtest::desktop::typeKeys({'z', 'q'}));
+  ASSERT_TRUE(vyxtest::desktop::pressChord({0xffe3 /* Control_L */, 's'}));
+  const QString file = comp->FileNames(1);
+  const auto savedText = [&file] {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+  };
+  addintest::waitFor([&] { return savedText().contains(QLatin1String("Option Explicitzq")); }, 3000);
+  EXPECT_EQ(m->Lines(line, 1).toStdString(), "Option Explicitzq") << "the keys typed did not reach the code";
+  EXPECT_TRUE(savedText().contains(QLatin1String("Option Explicitzq"))) << "Ctrl+S did not save the module";
+  EXPECT_EQ(QGuiApplication::focusWindow(), window->windowHandle());
+#endif
+}
+
 }  // namespace

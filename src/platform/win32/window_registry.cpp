@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QMenu>
+#include <QTimer>
 #include <QWindow>
 #include <QWidget>
 
@@ -206,7 +207,6 @@ struct WindowRegistry::Impl {
   std::map<const QWidget*, HWND> byWidget;
   HWND next = 0x10010;
   bool watching = false;
-  bool restyling = false;  // a widget is hidden and shown again to change its window flags
   // The thread's caret: the text widget of ours that last had the keyboard focus, and its registered window.
   QPointer<QWidget> caretWidget;
   HWND caretWindow = 0;
@@ -498,7 +498,6 @@ bool WindowRegistry::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
   if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::WindowActivate) return false;
-  if (d->restyling) return false;
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget) return false;
   HWND h = handleOf(widget);
@@ -622,22 +621,27 @@ void WindowRegistry::activate(HWND hwnd) {
   if (focus_ && d->root(focus_) != r) focus_ = 0;
   if (QWidget* widget = widgetOf(r); widget && widget->isVisible() && !widget->isActiveWindow()) {
     widget->raise();
-    widget->activateWindow();
+    // The desktop is asked once the program is back in its event loop, and only if the window is still shown and
+    // still the one in front: a window activated as it closes (released from the top band on its way out) would
+    // otherwise be taken as active by Qt as the request comes back, after it is hidden, while the window manager
+    // leaves the keyboard where it was; once the window goes, the program has no active window though the
+    // keyboard is in the IDE: typed text still arrives, the window's own keys (Ctrl+S) do nothing.
+    QTimer::singleShot(0, widget, [this, widget, r] {
+      if (widget->isVisible() && foreground_ == r && !widget->isActiveWindow()) widget->activateWindow();
+    });
   }
 }
 
 namespace {
-// A topmost window of ours floats above other programs' windows too, so the widget gets the flag as well.
-void applyTopmost(QWidget* w, bool on, bool& restyling) {
+// A topmost window of ours floats above other programs' windows too, so the widget gets the flag as well. A window
+// the desktop holds already takes it as a change of its state: QWidget changes a created window's flags by making
+// it anew, and the new window shown in its place is one the window manager may give the keyboard as it maps it and
+// take the keyboard away with when it goes (a progress window released from the top band as it closes).
+void applyTopmost(QWidget* w, bool on) {
   if (!w || !w->isWindow() || bool(w->windowFlags() & Qt::WindowStaysOnTopHint) == on) return;
-  const bool visible = w->isVisible();
-  const bool quiet = w->testAttribute(Qt::WA_ShowWithoutActivating);
-  restyling = true;
-  w->setAttribute(Qt::WA_ShowWithoutActivating, true);
-  w->setWindowFlag(Qt::WindowStaysOnTopHint, on);
-  if (visible) w->show();
-  w->setAttribute(Qt::WA_ShowWithoutActivating, quiet);
-  restyling = false;
+  const Qt::WindowFlags flags = w->windowFlags().setFlag(Qt::WindowStaysOnTopHint, on);
+  w->overrideWindowFlags(flags);
+  if (QWindow* native = w->windowHandle()) native->setFlags(flags);
 }
 }  // namespace
 
@@ -645,7 +649,7 @@ void WindowRegistry::restack(HWND hwnd, HWND insertAfter) {
   Window* w = d->find(hwnd);
   if (!w) return;
   if ((insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST || insertAfter == HWND_BOTTOM) && !w->parent)
-    applyTopmost(w->widget, insertAfter == HWND_TOPMOST, d->restyling);
+    applyTopmost(w->widget, insertAfter == HWND_TOPMOST);
   switch (insertAfter) {
     case HWND_TOPMOST:
       if (!w->parent) w->exStyle |= WS_EX_TOPMOST;

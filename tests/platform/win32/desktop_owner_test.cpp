@@ -1,7 +1,14 @@
 // An owned window of ours on the desktop: the owner is its transient parent from its first show, a new owner of a
-// shown window is taken in place, and on the X desktop the window manager keeps it above its owner.
+// shown window is taken in place, and on the X desktop the window manager keeps it above its owner; a window put in
+// the top band or released from it stays the window it is, and one released as it closes leaves the keyboard to the
+// window beneath it.
 #include "platform/win32/window_registry.h"
 #include "support/desktop_stacking.h"
+#include "support/x_input.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QLineEdit>
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -10,6 +17,8 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,6 +59,12 @@ class DesktopOwnerTest : public testing::Test {
     }
   }
   static QWindow* transientParent(QWidget* w) { return w->windowHandle()->transientParent(); }
+  static bool waitFor(const std::function<bool()>& done, int ms) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < ms) QTest::qWait(20);
+    return done();
+  }
 
   std::vector<std::unique_ptr<QWidget>> windows_;
 };
@@ -170,6 +185,113 @@ TEST_F(DesktopOwnerTest, AMinimisedOwnedWindowLeavesItsOwnerOnScreen) {
   if (onX11()) {
     EXPECT_EQ(wmState(tool), 1u);
     EXPECT_EQ(wmState(ide), 1u);
+  }
+#endif
+}
+
+// A shown window put in the top band and released from it stays the window it is, where it is: not hidden and shown
+// again as a new window of the desktop (which the window manager may give the keyboard as it maps it); the window
+// manager holds it above the others while it is in the band.
+TEST_F(DesktopOwnerTest, AShownWindowPutInTheTopBandAndReleasedStaysTheWindowItIs) {
+  auto [ide, hIde] = window("IDE", {100, 100, 600, 400});
+  auto [tool, hTool] = window("Tool", {150, 150, 200, 150});
+  showAndWait(ide);
+  SetWindowLong(hTool, GWL_HWNDPARENT, hIde);
+  showAndWait(tool);
+  const WId native = tool->winId();
+  Counter counter;
+  tool->installEventFilter(&counter);
+#ifdef VYX_HAVE_XCB
+  const auto above = [&] {
+    const auto states = windowProperty(xcb_window_t(tool->winId()), atom("_NET_WM_STATE"), XCB_ATOM_ATOM);
+    return std::find(states.begin(), states.end(), atom("_NET_WM_STATE_ABOVE")) != states.end();
+  };
+#endif
+
+  SetWindowPos(hTool, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_TRUE(tool->windowFlags() & Qt::WindowStaysOnTopHint);
+#ifdef VYX_HAVE_XCB
+  if (onX11()) {
+    EXPECT_TRUE(waitFor(above, 2000)) << "the window manager does not hold the window in the top band";
+  }
+#endif
+  SetWindowPos(hTool, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_FALSE(tool->windowFlags() & Qt::WindowStaysOnTopHint);
+#ifdef VYX_HAVE_XCB
+  if (onX11()) {
+    EXPECT_TRUE(waitFor([&] { return !above(); }, 2000)) << "the window manager still holds the window in the top band";
+  }
+#endif
+  EXPECT_TRUE(tool->isVisible());
+  EXPECT_EQ(tool->winId(), native) << "the window was made anew";
+  EXPECT_EQ(counter.hides, 0);
+  EXPECT_EQ(counter.shows, 0);
+  tool->removeEventFilter(&counter);
+}
+
+// A progress window as an analysis shows it: owned by the IDE, put in the top band, shown and given the keyboard by
+// the window manager; as the run ends it is released from the band (which activates it) and closes at once. The IDE
+// then has the whole keyboard back, whether the progress window had it up to the end or a click had given it back to
+// the IDE before: the keys typed next through the X server reach the IDE's text, and its window's own keys (Ctrl+S)
+// run. Activated as it closed, the progress window was taken by Qt as the active window once hidden, and the program
+// had no active window once it was gone, though the desktop left the keyboard in the IDE: typed text still came,
+// Ctrl+S did nothing.
+TEST_F(DesktopOwnerTest, AWindowReleasedFromTheTopBandAsItClosesLeavesTheWholeKeyboardToTheWindowBeneath) {
+  if (!onX11()) GTEST_SKIP() << "needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  WindowRegistry::instance().watchApplication();  // as the program's message hook has it
+  auto [ide, hIde] = window("IDE", {100, 100, 600, 400});
+  auto* text = new QLineEdit(ide);
+  text->setGeometry(20, 20, 400, 30);
+  int saves = 0;
+  auto* save = new QAction(ide);
+  save->setShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_S));
+  QObject::connect(save, &QAction::triggered, [&saves] { ++saves; });
+  ide->addAction(save);
+  showAndWait(ide);
+  bringToFront(ide);
+  text->setFocus();
+  ASSERT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == ide->windowHandle(); }, 3000));
+
+  struct Case {
+    const char* what;
+    bool clickedBack;  // a click on the IDE gave it the keyboard back before the progress window closed
+  };
+  const Case cases[] = {{"the progress window has the keyboard as it closes", false},
+                        {"a click gave the IDE the keyboard back before it closed", true}};
+  for (const Case& c : cases) {
+    for (int round = 1; round <= 5; ++round) {
+      const std::string where = std::string(c.what) + ", round " + std::to_string(round);
+      auto [progress, hProgress] = window("Progress", {250, 200, 300, 100});
+      SetWindowLong(hProgress, GWL_HWNDPARENT, hIde);
+      SetWindowPos(hProgress, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+      progress->show();
+      progress->activateWindow();
+      ASSERT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == progress->windowHandle(); }, 3000))
+          << where << ": the window manager did not give the progress window the keyboard";
+      if (c.clickedBack) {
+        ASSERT_TRUE(clickAt(ide->mapToGlobal(QPoint(500, 300))));  // beside the progress window
+        ASSERT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == ide->windowHandle(); }, 3000)) << where;
+      }
+      // The run is over: released from the band, hidden and gone, with no event handled in between.
+      SetWindowPos(hProgress, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+      progress->hide();
+      windows_.back().release()->deleteLater();
+      windows_.pop_back();
+      QTest::qWait(600);  // the window manager has settled the keyboard
+
+      const QString before = text->text();
+      const int savesBefore = saves;
+      ASSERT_TRUE(typeKeys({'z'})) << "the X server makes no input";
+      ASSERT_TRUE(pressChord({0xffe3 /* Control_L */, 's'}));
+      waitFor([&] { return saves > savesBefore && text->text() != before; }, 1500);
+      EXPECT_EQ(text->text(), before + QLatin1Char('z')) << where << ": the typed key did not reach the IDE";
+      EXPECT_EQ(saves, savesBefore + 1) << where << ": the IDE's Ctrl+S did not run";
+      EXPECT_EQ(QGuiApplication::focusWindow(), ide->windowHandle()) << where << ": the program has no active window";
+      if (saves != savesBefore + 1) return;
+    }
   }
 #endif
 }

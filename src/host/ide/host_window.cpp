@@ -393,7 +393,7 @@ void HostWindow::showToolWindow(int windowType) {
 
 void HostWindow::takeKeyboard() {
   if (isHidden() || isMinimized() || closing_) return;
-  if (!isActiveWindow()) activateWindow();
+  if (!isActiveWindow()) win32::WindowRegistry::instance().requestActivation(this);
   // The keyboard goes back to the IDE's own widget that had it, else to the code window in front.
   QWidget* f = focusWidget();
   if (!f || !f->isVisible()) {

@@ -349,7 +349,7 @@ void Form::Show(int modal, Form* owner) {
         if (f != this && f->modal_ && f->window_->isVisible()) f->window_->raise();
     window_->raise();
   }
-  window_->activateWindow();
+  win32::WindowRegistry::instance().requestActivation(window_.get());
   if (!modal) return;
   QPointer<Form> self(this);
   if (modalRunner()) {
@@ -386,7 +386,7 @@ void Form::Refresh() {
   paintNow(client_);
 }
 void Form::SetFocus() {
-  window_->activateWindow();
+  win32::WindowRegistry::instance().requestActivation(window_.get());
   // A form hands the focus on to the control that held it last; it takes the focus itself only when none did.
   QWidget* last = window_->focusWidget();
   if (last && last != window_.get() && last->isVisible() && last->isEnabled()) last->setFocus(Qt::OtherFocusReason);

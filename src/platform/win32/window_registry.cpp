@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -207,6 +208,9 @@ struct WindowRegistry::Impl {
   std::map<const QWidget*, HWND> byWidget;
   HWND next = 0x10010;
   bool watching = false;
+  // The window the desktop is to be asked to activate once the program is back in its event loop.
+  QPointer<QWidget> activationWanted;
+  bool activationPosted = false;
   // The thread's caret: the text widget of ours that last had the keyboard focus, and its registered window.
   QPointer<QWidget> caretWidget;
   HWND caretWindow = 0;
@@ -621,15 +625,19 @@ void WindowRegistry::activate(HWND hwnd) {
   if (focus_ && d->root(focus_) != r) focus_ = 0;
   if (QWidget* widget = widgetOf(r); widget && widget->isVisible() && !widget->isActiveWindow()) {
     widget->raise();
-    // The desktop is asked once the program is back in its event loop, and only if the window is still shown and
-    // still the one in front: a window activated as it closes (released from the top band on its way out) would
-    // otherwise be taken as active by Qt as the request comes back, after it is hidden, while the window manager
-    // leaves the keyboard where it was; once the window goes, the program has no active window though the
-    // keyboard is in the IDE: typed text still arrives, the window's own keys (Ctrl+S) do nothing.
-    QTimer::singleShot(0, widget, [this, widget, r] {
-      if (widget->isVisible() && foreground_ == r && !widget->isActiveWindow()) widget->activateWindow();
-    });
+    requestActivation(widget);
   }
+}
+
+void WindowRegistry::requestActivation(QWidget* widget) {
+  d->activationWanted = widget ? widget->window() : nullptr;
+  if (d->activationPosted) return;
+  d->activationPosted = true;
+  QTimer::singleShot(0, this, [this] {
+    d->activationPosted = false;
+    const QPointer<QWidget> w = std::exchange(d->activationWanted, nullptr);
+    if (w && w->isVisible() && !w->isActiveWindow()) w->activateWindow();
+  });
 }
 
 namespace {

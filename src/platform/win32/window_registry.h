@@ -106,6 +106,13 @@ class WindowRegistry : public QObject {
   // Activation: the window's top-level window and the windows it owns come to the top, and it becomes the
   // foreground window (0 = another application is in front).
   void activate(HWND hwnd);
+  // Asks the desktop to activate the widget's window once the program is back in its event loop: of the requests
+  // made until then the last is sent, and only if its window is still shown and not active yet. A window activated
+  // as it closes (released from the top band on its way out) is so never asked for: asked for at once, Qt took it as
+  // active as the answer came back after it was hidden, while the window manager left the keyboard where it was,
+  // and once it went the program had no active window though the keyboard was in the IDE: typed text still
+  // arrived, the IDE's own keys (Ctrl+S) did nothing.
+  void requestActivation(QWidget* widget);
   // Moves a window in the z-order: after HWND_TOP, HWND_BOTTOM, HWND_TOPMOST, HWND_NOTOPMOST (which also set or
   // clear WS_EX_TOPMOST; topmost windows always stay above the others) or below a sibling.
   void restack(HWND hwnd, HWND insertAfter);

@@ -503,10 +503,13 @@ TEST_F(OsServicesTest, OpeningAPageTheDesktopHasNoProgramForFailsAtOnce) {
     EXPECT_EQ(OpenWithAssociatedProgram(page, [&] { failed = true; }), c.opens);
     EXPECT_FALSE(failed) << "nothing is heard later before the event loop runs";
     if (!c.program) continue;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(log); }, 15000)) << "the program got nothing";
-    QFile said(log);
-    ASSERT_TRUE(said.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromLocal8Bit(said.readAll()).contains(QStringLiteral("Vyx-Help.html")));
+    // The program's shell makes its log before it writes the page's name into it: the name is waited for.
+    const auto said = [&log] {
+      QFile f(log);
+      return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !said().isEmpty(); }, 15000)) << "the program got nothing";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return said().contains(QStringLiteral("Vyx-Help.html")); }, 5000)) << said().toStdString();
     if (c.failsLater) EXPECT_TRUE(QTest::qWaitFor([&] { return failed; }, 15000)) << "the failure is heard of";
     else {
       QTest::qWait(2000);

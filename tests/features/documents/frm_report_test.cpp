@@ -57,7 +57,6 @@
 #include <deque>
 #include <functional>
 
-#include <spawn.h>
 
 using namespace store;
 
@@ -535,17 +534,14 @@ TEST_F(ReportTest, AGeneratedDocumentTheDesktopHasNoProgramForIsSaidAtOnce) {
   EXPECT_TRUE(shown.last().contains("「out.docx」を開くプログラムを起動できませんでした。")) << shown.join("\n").toStdString();
 }
 
-// A program that fails after the desktop's opener started it is heard of later: the documents window says so
+// A program that fails after the desktop's real opener started it is heard of later: the documents window says so
 // inside itself, with no message box to take the keyboard or a click meant for the code.
 TEST_F(ReportTest, AGeneratedDocumentsProgramThatFailsLaterIsSaidInsideTheWindow) {
+  if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()) GTEST_SKIP() << "no desktop opener";
+  vyxtest::TestDesktop desktop;
+  const QString program = desktop.program(QStringLiteral("writer"), QStringLiteral("echo \"$1\" >\"$0.log\"; sleep 1; exit 1"));
+  desktop.opens(QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.document"), program);
   Frm_Report::openDocument() = kDesktopOpen;
-  pid_t opener = 0;
-  win32::setProcessLauncher([&](const QString& program, const QStringList&, const QString&) -> std::optional<qint64> {
-    if (program != u"xdg-open") return std::nullopt;
-    char* argv[] = {const_cast<char*>("/bin/false"), nullptr};
-    if (posix_spawn(&opener, "/bin/false", nullptr, nullptr, argv, nullptr) != 0) return std::nullopt;
-    return opener;
-  });
   caret("Module1", 9);
   refresh();
   choose(1);
@@ -553,11 +549,11 @@ TEST_F(ReportTest, AGeneratedDocumentsProgramThatFailsLaterIsSaidInsideTheWindow
   answers = {7};  // "いいえ": a new document
   fileAnswer = target;
   window().FBt_Report_Click();
-  win32::setProcessLauncher({});
   ASSERT_TRUE(QFile::exists(target));
-  ASSERT_GT(opener, 0) << "the desktop's opener was started";
   const int boxes = shown.size();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !vyxtest::noticeIn(window().window()).isEmpty(); }, 10000))
+  EXPECT_TRUE(vyxtest::noticeIn(window().window()).isEmpty()) << "nothing is said while the program runs";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(program + ".log"); }, 15000)) << "the program got nothing";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !vyxtest::noticeIn(window().window()).isEmpty(); }, 15000))
       << "no message in the window: " << shown.join("\n").toStdString();
   EXPECT_TRUE(vyxtest::noticeIn(window().window()).contains("「out.docx」を開くプログラムを起動できませんでした。"))
       << vyxtest::noticeIn(window().window()).toStdString();

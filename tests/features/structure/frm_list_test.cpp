@@ -1444,7 +1444,8 @@ TEST_F(ListTest, FillingAProcedureListGivesTheFocusToTheWindow) {
     inEventLoop([&] { other.activateWindow(); });
     ASSERT_EQ(QApplication::activeWindow(), &other) << all;
     inEventLoop([&] { filter->setListIndex(1); });
-    EXPECT_EQ(QApplication::activeWindow(), f.window()) << all;
+    // The desktop is asked for the activation once the program is back in its event loop.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == f.window(); }, 2000)) << all;
     inEventLoop([&] { filter->setListIndex(0); });
     if (!all) inEventLoop([&] { f.FBt_List_Click(); });
   }

@@ -645,19 +645,27 @@ TEST_F(ConnectTest, NewProgramVersionReinitialisesTheSettingsOnce) {
 }
 
 TEST_F(ConnectTest, UnknownLibraryNameLeavesTheDisplayNameEmpty) {
-  // Nothing shows in place of the name; a toolbar needs a name, so the menus cannot be completed and the add-in
-  // says so and unloads itself instead of running half built.
+  // The add-in runs as any edition does; only where the display name would show, nothing shows.
   library_ = install_->filePath(QStringLiteral("Other.so"));
   connect();
   EXPECT_EQ(Mod_Main::MMn_ProNm, QString());
   EXPECT_EQ(Mod_Main::MMn_ProID, QStringLiteral("VyxAcs"));
+  EXPECT_TRUE(Mod_Main::MMn_ConFg) << shown();
+  EXPECT_FALSE(Mod_Main::MMn_StpFg);
+  EXPECT_FALSE(messageShown(QStringLiteral("ツールバーを設定できません"))) << shown();
   EXPECT_EQ(toolsMenu()->Controls().Item(1)->Caption(), QStringLiteral(" サポートメニュー(&F)"));
-  EXPECT_TRUE(messageShown(QStringLiteral("のツールバーを設定できません。 (8)"))) << shown();
-  EXPECT_FALSE(Mod_Main::MMn_ConFg);
-  EXPECT_TRUE(Mod_Main::MMn_StpFg);
-  EXPECT_EQ(vb::forms::Forms::Find(QStringLiteral("Frm_BitMap")), nullptr);
+  auto support = bar(QStringLiteral("サポート"));
+  ASSERT_TRUE(support);
+  EXPECT_EQ(support->Position(), office::msoBarPopup);
+  EXPECT_EQ(support->Controls().Count(), 5);
+  auto toolbar = bar(QString());
+  ASSERT_TRUE(toolbar) << "the toolbar is made without a name";
+  EXPECT_EQ(toolbar->Position(), office::msoBarTop);
+  EXPECT_GT(toolbar->Controls().Count(), 20);
   disconnect();
   EXPECT_FALSE(toolsMenu()->Controls().find(QStringLiteral(" サポートメニュー(&F)")));
+  EXPECT_FALSE(bar(QStringLiteral("サポート")));
+  EXPECT_FALSE(bar(QString())) << "the toolbar without a name goes with the add-in";
 }
 
 TEST_F(ConnectTest, StartUpSetsTheSharedStateAndTheHookCheck) {

@@ -489,7 +489,8 @@ BarPtr CommandBars::find(const QString& name) const {
 }
 
 BarPtr CommandBars::Add(const QString& name, int position, bool menuBar, bool temporary) {
-  if (name.isEmpty() || find(name)) throw vb::Error(vb::ErrInvalidCall);
+  // Names are unique among the bars; a bar may be made without one, and bars without a name never clash.
+  if (!name.isEmpty() && find(name)) throw vb::Error(vb::ErrInvalidCall);
   if (position < msoBarLeft || position > msoBarMenuBar) throw vb::Error(vb::ErrInvalidCall);
   auto bar = std::make_shared<CommandBar>(name, position, false, temporary, nullptr);
   bar->menuBar_ = menuBar;

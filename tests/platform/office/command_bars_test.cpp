@@ -135,6 +135,9 @@ TEST_F(CommandBarsTest, TheAddInBuildsItsControlsAndBars) {
   support->Delete();
   EXPECT_EQ(errorOf([&] { support->Controls(); }), 5) << "a deleted bar refuses every use";
   EXPECT_NE(bars().Add("Trevik サポート", msoBarPopup, false, true), nullptr) << "after Delete the name is free";
+  BarPtr unnamed = bars().Add(QString(), msoBarTop, false, true);
+  EXPECT_EQ(unnamed->Name(), QString());
+  EXPECT_NE(bars().Add(QString(), msoBarPopup, false, true), unnamed) << "bars without a name never clash";
 
   search->Delete();
   EXPECT_EQ(code.Item(1)->Caption(), "その他の機能...(&7)");

@@ -7,6 +7,7 @@
 #include "platform/win32/window_registry.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QFontInfo>
@@ -17,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QShortcutEvent>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -365,6 +367,15 @@ void Control::widgetReleased(QMouseEvent* me) {
   guarded([&] { raiseRelease(w, me); });
 }
 
+namespace {
+// The tip on the screen takes no mouse input: the pointer, a click and a double-click reach the window beneath.
+void letMouseThroughTheTip() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->windowType() == Qt::ToolTip && w->isVisible() && w->windowHandle())
+      w->windowHandle()->setFlag(Qt::WindowTransparentForInput);
+}
+}  // namespace
+
 bool Control::eventFilter(QObject* watched, QEvent* event) {
   // Enabled or disabled, itself or through a container: the colours follow.
   if (watched == widget_ && event->type() == QEvent::EnabledChange) applyColours();
@@ -483,6 +494,18 @@ bool Control::eventFilter(QObject* watched, QEvent* event) {
         break;
       case QEvent::MouseButtonDblClick:
         DblClick();
+        break;
+      case QEvent::ToolTip:
+        // A list's tip lies over rows below the pointer, and the system lets clicks on it through to the row
+        // beneath: the tip is shown as the list's widgets show it (their parents included), then let through.
+        if (!showingTip_ && qobject_cast<QAbstractItemView*>(widget_.data())) {
+          showingTip_ = true;
+          QApplication::sendEvent(watched, event);
+          showingTip_ = false;
+          letMouseThroughTheTip();
+          event->accept();
+          eat = true;
+        }
         break;
       case QEvent::MouseMove: {
         auto* me = static_cast<QMouseEvent*>(event);

@@ -176,6 +176,7 @@ class Control : public QObject {
   // The widget that received a release whose MouseUp and Click wait for the widget (releaseAfterWidget_).
   QPointer<QWidget> releaseTarget_;
   bool reinjecting_ = false;
+  bool showingTip_ = false;  // the list's widgets are showing their tip; it is let through once shown
   mutable qintptr messagesFor_ = 0;
   const QEvent* lastInput_ = nullptr;
   const QObject* lastInputTarget_ = nullptr;

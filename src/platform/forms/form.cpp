@@ -204,6 +204,7 @@ Form::Form(const QString& name) : name_(name), window_(std::make_unique<QWidget>
 
 Form::~Form() {
   window_->removeEventFilter(this);
+  if (QWindow* handle = window_->windowHandle()) handle->removeEventFilter(this);
   client_->removeEventFilter(this);
   for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) (*it)->teardown();
   while (!controls_.empty()) controls_.pop_back();
@@ -562,7 +563,27 @@ bool Form::defaultKey(int keyCode) {
   return false;
 }
 
+void Form::takeOffTheFrame(bool afterThisEvent) {
+  if (!outerOnceFramed_ || !win32::isFramed(window_.get())) return;
+  const QSize frame = win32::frameSizeOf(window_.get());
+  const QSize outer = *outerOnceFramed_;
+  outerOnceFramed_.reset();
+  const QSize client(std::max(1, outer.width() - frame.width()), clientHeightFor(outer.height(), frame.height()));
+  const auto fit = [this, client] { win32::sizeWindow(window_.get(), client); };
+  // Inside a paint the resize (and the form's Resize handlers it runs) waits for the paint to end: a handler
+  // that refreshes or lets messages through would otherwise paint again from inside this paint.
+  if (afterThisEvent) QTimer::singleShot(0, window_.get(), fit);
+  else fit();
+}
+
 bool Form::eventFilter(QObject* watched, QEvent* event) {
+  // The window manager frames the window before the window system shows it, and the frame may go around the client
+  // area where it stands, with no move or paint of the window to follow: its showing is the first moment the frame
+  // counts in its size.
+  if (watched && watched == window_->windowHandle()) {
+    if (event->type() == QEvent::Expose) guarded([this] { takeOffTheFrame(true); });
+    return false;
+  }
   if (watched != window_.get() && watched != client_) return false;
   bool eat = false;
   guarded([&] {
@@ -613,22 +634,17 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
           pendingPos_.reset();
           Move(toTwips(at.x()), toTwips(at.y()), outer.width() >= 0 ? std::optional<int>(toTwips(outer.width())) : std::nullopt,
                outer.height() >= 0 ? std::optional<int>(toTwips(outer.height())) : std::nullopt);
-          if (borderStyle_ != 0 && !win32::isFramed(window_.get()) && outer.isValid()) outerOnceFramed_ = outer;
+          if (borderStyle_ != 0 && !win32::isFramed(window_.get()) && outer.isValid()) {
+            outerOnceFramed_ = outer;
+            if (QWindow* handle = window_->windowHandle()) handle->installEventFilter(this);
+          }
         }
         break;
       case QEvent::Move:
       case QEvent::Paint:
         // The first move or paint after the window manager framed the window: the frame now counts in its size.
         if (watched == window_.get() && outerOnceFramed_ && win32::isFramed(window_.get())) {
-          const QSize frame = win32::frameSizeOf(window_.get());
-          const QSize outer = *outerOnceFramed_;
-          outerOnceFramed_.reset();
-          const QSize client(std::max(1, outer.width() - frame.width()), clientHeightFor(outer.height(), frame.height()));
-          const auto fit = [this, client] { win32::sizeWindow(window_.get(), client); };
-          // Inside a paint the resize (and the form's Resize handlers it runs) waits for the paint to end: a handler
-          // that refreshes or lets messages through would otherwise paint again from inside this paint.
-          if (event->type() == QEvent::Paint) QTimer::singleShot(0, window_.get(), fit);
-          else fit();
+          takeOffTheFrame(event->type() == QEvent::Paint);
         } else if (watched == window_.get() && event->type() == QEvent::Paint) {
           outerOnceFramed_.reset();  // shown and never framed: the outer size is the client size
         }

@@ -276,6 +276,9 @@ class Form : public QObject {
   QElapsedTimer sinceShow_;
   int clientFloor_ = 0;
   int clientHeightFor(int outerHeight, int frameHeight) const;
+  // The outer size asked for before the window was framed, less the frame it has now (at once, or once the event
+  // being handled is done).
+  void takeOffTheFrame(bool afterThisEvent);
 };
 
 template <class T>

@@ -9,6 +9,7 @@
 #include "platform/forms/list_view.h"
 #include "platform/forms/rich_text_box.h"
 #include "platform/win32/window_registry.h"
+#include "support/desktop_stacking.h"
 #include "support/framed_form.h"
 #include "support/in_event_loop.h"
 #include "support/list_headers.h"
@@ -263,6 +264,46 @@ TEST_F(InsertTest, TheEditorShowsItsButtonsWhole) {
   });
   w.find<vb::forms::CommandButton>(QStringLiteral("FBt_Add"))->Click();
   EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+}
+
+#ifdef VYX_HAVE_XCB
+// The outer size of a framed window as the X server holds it: the client window's size with the frame's extents
+// that the window manager put around it (an empty size: not framed).
+QSize outerOnScreen(QWidget* w) {
+  using namespace vyxtest::desktop;
+  const auto window = xcb_window_t(w->winId());
+  auto* g = xcb_get_geometry_reply(x11(), xcb_get_geometry(x11(), window), nullptr);
+  const QSize client = g ? QSize(g->width, g->height) : QSize();
+  free(g);
+  const auto e = windowProperty(window, atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);  // left, right, top, bottom
+  if (e.size() != 4 || !client.isValid()) return {};
+  return client + QSize(int(e[0] + e[1]), int(e[2] + e[3]));
+}
+#endif
+
+// The editor's window is 10845 x 6060 twips (723 x 404 pixels) with its frame and caption, as a form's size counts
+// them: the window manager's frame goes inside that size, not around it.
+TEST_F(InsertTest, TheEditorIsItsDesignedSizeWithItsFrameAndCaption) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "framing needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no frame to read back";
+#else
+  Frm_Insert& w = open();
+  QSize outer, client, frame;
+  vb::forms::setModalRunner([&](vb::forms::Form& f) {
+    vyxtest::waitFramed(f);
+    (void)QTest::qWaitFor([&] { return outerOnScreen(f.window()) == QSize(723, 404); }, 2000);
+    outer = outerOnScreen(f.window());
+    client = f.window()->size();
+    frame = f.window()->frameGeometry().size();
+    static_cast<Frm_State&>(f).FBt_Cancel_Click();
+  });
+  w.find<vb::forms::CommandButton>(QStringLiteral("FBt_Add"))->Click();
+  EXPECT_EQ(outer, QSize(723, 404)) << "client " << client.width() << "x" << client.height();
+  EXPECT_EQ(frame, QSize(723, 404));
+  EXPECT_LT(client.width(), 723);
+  EXPECT_LT(client.height(), 404);
+#endif
 }
 
 // A stored splitter position outside 10 to 90 opens the bar at 37 percent and is stored so; the bounds stay.

@@ -7,9 +7,11 @@
 #include "platform/forms/list_view.h"
 #include "platform/forms/picture_box.h"
 #include "platform/forms/resources.h"
+#include "platform/forms/tree_view.h"
 #include "platform/scripting/vb_error.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/window_registry.h"
+#include "support/x_input.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -22,6 +24,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QTest>
+#include <QToolTip>
 
 #include <functional>
 #include <optional>
@@ -1133,4 +1136,97 @@ TEST_F(ControlsTest, LostFocusComesFromAMoveBetweenControlsNotFromTheWindowsActi
   ASSERT_TRUE(activate(f->window()));
   EXPECT_TRUE(b.widget()->hasFocus());
   EXPECT_EQ(log, (QStringList{"lost FTx_First", "got FTx_Second"}));
+}
+
+// A list's tip lets the mouse through to the rows beneath it: a double-click on a row that the list's own tip
+// covers selects that row and double-clicks it, as on a row with no tip over it, whichever row was selected before.
+TEST_F(ControlsTest, AListsTipLetsADoubleClickThroughToTheRowBeneath) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "tips are windows of the X desktop";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  using vyxtest::desktop::clickAt;
+  using vyxtest::desktop::moveTo;
+  namespace x = vyxtest::desktop::detail;
+  constexpr int kRows = 12;
+  const QString tip = QStringLiteral(" the description of the snippet under the pointer");
+  auto& box = f->add<ListBox>(QStringLiteral("FLs_List"));
+  auto& report = f->add<ListView>(QStringLiteral("FLv_List"));
+  auto& tree = f->add<TreeView>(QStringLiteral("FTv_List"));
+  report.ColumnHeaders().Add(std::nullopt, {}, QStringLiteral("name"), 2400);
+  for (int i = 1; i <= kRows; ++i) {
+    const QString row = QStringLiteral("row %1").arg(i);
+    box.AddItem(row);
+    report.ListItems().Add(std::nullopt, {}, row);
+    tree.Nodes().Add(nullptr, tvwLast, {}, row);
+  }
+  struct Case {
+    const char* what;
+    Control* list;
+    std::function<QString()> selected;
+  };
+  const Case cases[] = {
+      {"list box", &box, [&] { return box.ListIndex() < 0 ? QString() : box.List(box.ListIndex()); }},
+      {"list view", &report, [&] { return report.SelectedItem() ? report.SelectedItem()->Text() : QString(); }},
+      {"tree view", &tree, [&] { return tree.SelectedItem() ? tree.SelectedItem()->Text() : QString(); }},
+  };
+  f->Move(1500, 1500, 9600, 6000);
+  int left = 0;
+  for (const Case& c : cases) {
+    c.list->Move(left, 0, 3000, 5400);
+    left += 3150;
+    // As the snippet window does: the tip names what lies under the pointer.
+    c.list->MouseMove.connect([list = c.list, tip](int, int, double, double) { list->setToolTipText(tip); });
+  }
+  f->Show();
+  f->window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f->window()));
+  const auto shownTip = []() -> QWidget* {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->windowType() == Qt::ToolTip && w->isVisible()) return w;
+    return nullptr;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* view = qobject_cast<QAbstractItemView*>(c.list->widget());
+    ASSERT_NE(view, nullptr);
+    QStringList heard;
+    const auto heardOnce = c.list->DblClick.connect([&] { heard << c.selected(); });
+    const auto rowAt = [view](int row) {
+      return view->viewport()->mapToGlobal(view->visualRect(view->model()->index(row - 1, 0)).center());
+    };
+    // The first row chosen by a click, then the pointer rests on the second until the list's tip shows.
+    ASSERT_TRUE(clickAt(rowAt(1)));
+    QTest::qWait(300);
+    ASSERT_EQ(c.selected(), QStringLiteral("row 1"));
+    QToolTip::hideText();
+    QTest::qWait(400);
+    ASSERT_TRUE(moveTo(rowAt(2) + QPoint(-40, 0)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownTip() != nullptr && QToolTip::text() == tip; }, 5000));
+    QTest::qWait(200);
+    const QWidget* shown = shownTip();
+    ASSERT_NE(shown, nullptr);
+    // A point of the tip that lies over a row of the list other than the first.
+    const QPoint target(shown->geometry().left() + 6, shown->geometry().center().y());
+    const QModelIndex beneath = view->indexAt(view->viewport()->mapFromGlobal(target));
+    ASSERT_TRUE(beneath.isValid());
+    ASSERT_GT(beneath.row(), 0);
+    const QString expected = QStringLiteral("row %1").arg(beneath.row() + 1);
+    // Moved onto the tip and double-clicked there as a hand does: the second click some 90 ms after the first.
+    ASSERT_TRUE(x::fakeInput(XCB_MOTION_NOTIFY, 0, int16_t(target.x()), int16_t(target.y())));
+    x::fakeInput(XCB_BUTTON_PRESS, 1);
+    x::fakeInput(XCB_BUTTON_RELEASE, 1);
+    x::roundTrip();
+    QTest::qWait(90);
+    x::fakeInput(XCB_BUTTON_PRESS, 1);
+    x::fakeInput(XCB_BUTTON_RELEASE, 1);
+    x::roundTrip();
+    QTest::qWait(500);
+    EXPECT_EQ(c.selected(), expected);
+    EXPECT_EQ(heard, QStringList{expected});
+    c.list->DblClick.disconnect(heardOnce);
+    QToolTip::hideText();
+    QTest::qWait(300);
+  }
+#endif
 }

@@ -60,6 +60,10 @@ void Frm_Search::buildLists() {
     for (int i = 0; i < 3; ++i) find<OptionButton>(QStringLiteral("FOp_Scope"), i)->setForeColor(vb::forms::kSystemColour | 8);
   };
   answers.historyPicked = [this](bool byKey) {
+    // Enter takes the row the keyboard stands on, also the first row the list opens on without its highlight.
+    if (byKey)
+      if (auto* list = find<ListView>(QStringLiteral("FLv_DDLst")); list && !list->SelectedItem())
+        if (ListItem* row = list->CurrentItem()) row->setSelected(true);
     Set_DDL_Wrd();
     if (byKey) Ign_Err([this] { find<TextBox>(QStringLiteral("FTx_SrcWd"))->SetFocus(); });
   };
@@ -270,8 +274,8 @@ void Frm_Search::Dsp_DDL_Viw() {
 void Frm_Search::Set_DDL_Wrd() {
   VB_PLACE("Frm_Search -> Set_DDL_Wrd");
   auto* list = find<ListView>(QStringLiteral("FLv_DDLst"));
-  // The row the list stands on, highlighted or not: the list opens on its first row without a highlight.
-  ListItem* row = list ? list->CurrentItem() : nullptr;
+  // A click in a row's second cell selects nothing: it takes no row.
+  ListItem* row = list ? list->SelectedItem() : nullptr;
   if (!row) return;
   vbPlace_.detail(QStringLiteral(" |") + row->Tag().section(u'\t', 8, 8) + u'|');
   if (vbe::VBE* ide = Mod_Main::MMn_VBEOb) Mod_Form::Can_Sel_Chr(ide->ActiveCodePane());
@@ -314,7 +318,7 @@ void Frm_Search::Set_DDL_Wrd() {
 
 void Frm_Search::FMn_LstDl_Click() {
   auto* list = find<ListView>(QStringLiteral("FLv_DDLst"));
-  ListItem* row = list ? list->CurrentItem() : nullptr;
+  ListItem* row = list ? list->SelectedItem() : nullptr;
   Mod_Main::History* history = Conditions();
   if (!row || !history) return;
   const QString entry = row->Tag();

@@ -491,7 +491,7 @@ void Bld_Res_Lst(Form& form, const QString& viewMenuCaption, const ResLists& ans
     boundary("FLv_DDLst_MouseUp", [&] {
       if (button == 1) {
         answers.historyPicked(false);
-      } else if (button == 2 && ddl->CurrentItem()) {
+      } else if (button == 2 && ddl->SelectedItem()) {
         Pop_Up_Mnu(form, *form.find<Menu>(QStringLiteral("FMn_PopLD")));
       }
     });

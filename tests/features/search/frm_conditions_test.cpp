@@ -10,12 +10,17 @@
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/form.h"
 #include "platform/forms/list_view.h"
+#include "support/in_event_loop.h"
 #include "support/list_headers.h"
+#include "support/pointer.h"
 #include "ui/framework/feature_registry.h"
 
 #include "platform/win32/modal_dialog.h"
+#include <QAction>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QTest>
+#include <QTreeView>
 
 using namespace srctest;
 using Mod_Search::View;
@@ -252,6 +257,63 @@ TEST_F(ConditionsTest, DeletingFromARowRemovesItAndEveryOlderEntry) {
   window().FMn_LstDl_Click();
   ASSERT_EQ(history().size(), 1);
   EXPECT_TRUE(history()[0].startsWith(QStringLiteral("y\t")));
+}
+
+// A click takes the row it selects: a row is selected by its first cell ("対象"), and a click in its second cell
+// ("範囲") selects nothing. So a left click there applies no condition, and a right click there opens no menu and
+// deletes nothing; in the first cell the left click applies that row and the menu deletes from that row on.
+TEST_F(ConditionsTest, AClickInTheScopeCellTakesNoRowAndTheFirstCellTakesItsOwn) {
+  struct Case {
+    const char* name;
+    int column;  // 0 "対象", 1 "範囲"
+    Qt::MouseButton button;
+    bool menu;                 // the row menu is offered
+    QStringList history;       // the saved conditions' words afterwards
+    const char* word;          // the search box afterwards
+  };
+  const Case cases[] = {
+      {"left click in the scope cell", 1, Qt::LeftButton, false, {"y", "word", "x"}, "zzz"},
+      {"right click in the scope cell", 1, Qt::RightButton, false, {"y", "word", "x"}, "zzz"},
+      {"left click in the first cell", 0, Qt::LeftButton, false, {"x", "y", "word"}, "x"},
+      {"right click in the first cell", 0, Qt::RightButton, true, {"y", "word"}, "zzz"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window().Show();
+    QCoreApplication::processEvents();
+    for (const char* w : {"x", "word", "y"}) search(QString::fromLatin1(w), 2);
+    ASSERT_EQ(history().size(), 3);
+    word().setText(QStringLiteral("zzz"));
+    // The pointer over the list's button opens it.
+    vyxtest::pointAt(window().find<vb::forms::PictureBox>(QStringLiteral("FPc_DDLIx"))->widget());
+    ASSERT_TRUE(list().Visible());
+    ASSERT_EQ(list().ListItems().Count(), 3);
+    QTreeView* view = list().view();
+    const QRect cell = view->visualRect(view->model()->index(2, c.column));
+    ASSERT_FALSE(cell.isEmpty());
+    // Within the cell's text, well away from its edges.
+    const QPoint at(cell.left() + qMin(cell.width() / 2, 20), cell.center().y());
+    bool offered = false;
+    vb::forms::setPopupRunner([&](QMenu& menu, const QPoint&) {
+      for (QAction* a : menu.actions())
+        if (a->isVisible() && a->text() == QStringLiteral("指定行以降のリストを削除")) {
+          offered = true;
+          a->trigger();
+        }
+    });
+    inEventLoop([&] { QTest::mouseClick(view->viewport(), c.button, {}, at); });
+    vb::forms::setPopupRunner(nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(offered, c.menu);
+    QStringList words;
+    for (const QString& entry : history()) words << entry.section(u'\t', 0, 0);
+    EXPECT_EQ(words, c.history);
+    EXPECT_EQ(word().Text(), QString::fromLatin1(c.word));
+    list().setVisible(false);
+    Forms::Unload(QStringLiteral("Frm_Search"));
+    Mod_Search::reset();
+    Mod_Main::MMn_SrcWd[0] = std::make_unique<Mod_Main::History>();
+  }
 }
 
 TEST_F(ConditionsTest, TypingOverAResultOpensAFreshTextViewAndEnterSearches) {

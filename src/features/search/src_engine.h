@@ -174,8 +174,8 @@ struct RefRules {
   bool previousAfterGap = true;
   // A name after a word is tried as that word's document module's (Form_ or Report_) own.
   bool documentModules = true;
-  // A member access ".name" inside a With block is looked up (with the With object first); else it is skipped
-  // like any word that begins with a punctuation mark.
+  // A member access ".name" inside a With block is looked up as a member of the With object (the name followed by
+  // the object, and no other key); else it is skipped like any word that begins with a punctuation mark.
   bool withMembers = true;
 };
 // The usage matcher by the given rules; Chk_Refer runs the edition's hook, or this with the defaults.

@@ -139,8 +139,9 @@ void Chk_Refer(const RefRules& rules) {
   bool hit = false;
   for (int i = 0; i < words.size(); pos += int(words[i].size()) + 1, ++i) {
     const QString& w = words[i];
-    // A member access ".name" inside a With block is read: the With object qualifies it below.
-    const bool withMember = rules.withMembers && d > 0 && w.startsWith(u'.');
+    // A member access ".name" inside a With block names a member of the innermost With object: it is looked up
+    // under that object alone, never as a variable of the procedure, the module or the project.
+    const bool withMember = rules.withMembers && !with.isEmpty() && w.startsWith(u'.');
     if (w.isEmpty() || vb::IsNumericLiteral(w) || w.startsWith(u'"') || (IsExcludedStart(w[0]) && !withMember)) continue;
     QString word = w;
     if (QStringLiteral("%&!#$@").contains(word.back())) word.chop(1);
@@ -153,6 +154,10 @@ void Chk_Refer(const RefRules& rules) {
     for (int k = int(parts.size()) - 1; k >= 0 && n == 0; --k) {
       const QString& part = parts[k];
       if (part.isEmpty() || !names.find(part)) continue;
+      if (withMember) {
+        n = Lookup(part + with);
+        continue;
+      }
       n = Lookup(part + mdl + mem);
       if (!n) n = Lookup(part + mdl);
       if (!n && (rules.previousAfterGap ? i > 0 : !p.isEmpty())) n = Lookup(word + p);

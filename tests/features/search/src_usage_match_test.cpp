@@ -141,6 +141,48 @@ TEST_F(UsageSearchTest, WithObjectAndFormQualifiersFindTheirCandidates) {
   Caret(QStringLiteral("Q"), 2);
   Search(14, {}, 2);
   EXPECT_EQ(Hits(), (QStringList{"Q:3:y = .fv[.fv]"}));
+
+  // A local of the member's name is not what .fv names: the form's variable is used, the local stays unused.
+  Load({{QStringLiteral("Form_F1"), vbe::vbext_ct_Document, Lines({"Public fv As Long", "Public Sub Shw()", "End Sub"})},
+        {QStringLiteral("Q"), vbe::vbext_ct_StdModule,
+         Lines({"Sub R()", "    Dim fv As Long", "    With Form_F1", "        .fv = 1", "    End With", "End Sub"})}});
+  Caret(QStringLiteral("Q"), 2);
+  Search(7, {}, 2);
+  EXPECT_EQ(Hits(), (QStringList{"Q:2:Dim fv As Long[fv]"}));
+}
+
+// A member access inside a With block on a record names the record's member, never the procedure's local of the
+// same name: the local Stamp that only the member assignment ".Stamp = Now" seems to use is unused, and that
+// statement is no use of a local variable.
+TEST_F(UsageSearchTest, AMemberOfAWithRecordIsNotTheLocalOfItsName) {
+  struct Case {
+    const char* name;
+    int kind, scope;
+    QStringList hits;
+  };
+  const Case cases[] = {
+      {"unused variables: the local is listed", 7, 1, {"L:2:Dim Stamp As Date[Stamp]"}},
+      {"local variable uses: the member assignment is none", 16, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Load({{QStringLiteral("L"), vbe::vbext_ct_StdModule,
+           Lines({"Option Explicit",                       // 1
+                  "Private Type LogEntry",                 // 2
+                  "    Stamp As Date",                     // 3
+                  "End Type",                              // 4
+                  "Private m_LogBuffer() As LogEntry",     // 5
+                  "Sub AddLog()",                          // 6 (1)
+                  "    Dim Stamp As Date",                 // 7 (2)
+                  "    ReDim m_LogBuffer(0)",              // 8 (3)
+                  "    With m_LogBuffer(0)",               // 9 (4)
+                  "        .Stamp = Now",                  // 10 (5)
+                  "    End With",                          // 11 (6)
+                  "End Sub"})}});
+    Caret(QStringLiteral("L"), 10);
+    Search(c.kind, {}, c.scope);
+    EXPECT_EQ(Hits(), c.hits);
+  }
 }
 
 // A name after two separators in a row (", v" in an argument list) is tried alone before the With object: inside a

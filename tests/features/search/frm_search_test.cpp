@@ -1182,8 +1182,21 @@ TEST_F(SearchWindowTest, CodeChangedAfterTheSearchShowsTheBanner) {
   EXPECT_EQ(box->Top() + box->Height(), base->ScaleHeight() - banner->Height());
   EXPECT_FALSE(View().MMn_SVwRp);
   EXPECT_FALSE(window().find<vb::forms::CommandButton>(QStringLiteral("FBt_Replace"))->Enabled());
-  EXPECT_EQ(window().find<vb::forms::Label>(QStringLiteral("FLb_SelMM"))->Caption(),
+  auto* text = window().find<vb::forms::Label>(QStringLiteral("FLb_SelMM"));
+  EXPECT_EQ(text->Caption(),
             QStringLiteral("検索結果表示後にコードが変更されました。以降、正確なコード位置を表示できないことがあります。"));
+  // The banner shows its mark, whole inside the strip, with the text beside it.
+  auto* mark = window().find<vb::forms::PictureBox>(QStringLiteral("FPc_SelIM"));
+  ASSERT_NE(mark, nullptr);
+  EXPECT_EQ(mark->Container(), banner);
+  EXPECT_FALSE(mark->Picture().isNull());
+  EXPECT_TRUE(mark->widget()->isVisibleTo(banner->widget()));
+  EXPECT_GT(mark->Width(), 0);
+  EXPECT_GT(mark->Height(), 0);
+  EXPECT_GE(mark->Left(), 0);
+  EXPECT_GE(mark->Top(), 0);
+  EXPECT_LE(mark->Top() + mark->Height(), banner->ScaleHeight());
+  EXPECT_LE(mark->Left() + mark->Width(), text->Left());
   // Searching the view again (in the second of the change) starts it afresh: no banner, replaceable again.
   Srv_Links::now = [] { return QDateTime(QDate(2099, 1, 1), QTime(0, 0, 0)); };
   window().FBt_Start_Click();

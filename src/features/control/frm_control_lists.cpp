@@ -36,7 +36,13 @@ void Frm_Control::buildLists() {
     MMn_CVwNo = ViwOdr[p - 1];
     Chg_Res_Viw(false);
   };
-  answers.historyPicked = [this](bool) { Set_DDL_Inf(); };
+  answers.historyPicked = [this](bool byKey) {
+    // Enter takes the row the keyboard stands on, also the first row the list opens on without its highlight.
+    if (byKey)
+      if (auto* list = find<ListView>(QStringLiteral("FLv_DDLst")); list && !list->SelectedItem())
+        if (ListItem* row = list->CurrentItem()) row->setSelected(true);
+    Set_DDL_Inf();
+  };
   answers.deleteFrom = [this] { FMn_LstDl_Click(); };
   answers.clearViews = [this](int i) { FMn_LstAl_Click(i); };
   Mod_Form::Bld_Res_Lst(*this, QStringLiteral("リストポップアップ"), answers);
@@ -157,7 +163,8 @@ void Frm_Control::Dsp_DDL_Viw() {
 void Frm_Control::Set_DDL_Inf() {
   VB_PLACE("Frm_Control -> Set_DDL_Inf");
   auto* list = find<ListView>(QStringLiteral("FLv_DDLst"));
-  ListItem* item = list->CurrentItem();
+  // A click in a row's second cell selects nothing: it takes no row.
+  ListItem* item = list->SelectedItem();
   if (!item) return;
   list->setVisible(false);
   if (vbe::VBE* ide = Mod_Main::MMn_VBEOb) Mod_Form::Can_Sel_Chr(ide->ActiveCodePane());
@@ -170,7 +177,7 @@ void Frm_Control::Set_DDL_Inf() {
 
 void Frm_Control::FMn_LstDl_Click() {
   auto* list = find<ListView>(QStringLiteral("FLv_DDLst"));
-  ListItem* item = list->CurrentItem();
+  ListItem* item = list->SelectedItem();
   if (!item) return;
   const QString key = item->Tag();
   list->setVisible(false);

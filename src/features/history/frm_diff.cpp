@@ -199,21 +199,12 @@ Frm_Diff::Frm_Diff() : ToolForm(QStringLiteral("Frm_Diff")) {
   chg.setTag(QStringLiteral("NR"));  // keeps its colour through the window's styling
   chg.setBackColor(0x00A0FFFF);
   chg.setVisible(false);
-  // The banner's mark: the message boxes' exclamation icon at list size, on the banner's colour.
+  // The banner's mark.
   auto& mark = add<PictureBox>(QStringLiteral("FPc_SelIM"), &chg);
   mark.setBorderStyle(0);
   mark.setTag(QStringLiteral("NR"));
   mark.setBackColor(0x00A0FFFF);
-  {
-    QImage big = vb::forms::LoadResPicture(13).convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < big.height(); ++y)
-      for (int x = 0; x < big.width(); ++x)
-        if (big.pixel(x, y) == 0xFFFFFFFFu) big.setPixel(x, y, 0);
-    QImage icon(16, 16, QImage::Format_RGB32);
-    icon.fill(vb::forms::toQColor(chg.BackColor()));
-    QPainter(&icon).drawImage(QRect(0, 0, 16, 16), big.scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    mark.setPicture(icon);
-  }
+  frm::setBannerMark(mark);
   mark.Move(90, 45, 240, 240);
   auto& chgLabel = add<Label>(QStringLiteral("FLb_SelMM"), &chg);
   chgLabel.setAutoSize(true);

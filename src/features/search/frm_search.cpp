@@ -263,20 +263,11 @@ void Frm_Search::buildControls() {
   FPc_Base = &base.base;
   FPc_ChgMM = &base.changed;
   FPc_ChgMM->setBackColor(0xC0FFFF);
-  // The banner's mark: the message boxes' exclamation icon at list size, on the banner's colour.
+  // The banner's mark.
   auto& mark = add<PictureBox>(QStringLiteral("FPc_SelIM"), FPc_ChgMM);
   mark.setBorderStyle(0);
   mark.setBackColor(FPc_ChgMM->BackColor());
-  {
-    QImage big = vb::forms::LoadResPicture(13).convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < big.height(); ++y)
-      for (int x = 0; x < big.width(); ++x)
-        if (big.pixel(x, y) == 0xFFFFFFFFu) big.setPixel(x, y, 0);
-    QImage icon(16, 16, QImage::Format_RGB32);
-    icon.fill(vb::forms::toQColor(FPc_ChgMM->BackColor()));
-    QPainter(&icon).drawImage(QRect(0, 0, 16, 16), big.scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    mark.setPicture(icon);
-  }
+  frm::setBannerMark(mark);
   mark.Move(90, 60, 240, 240);
   add<Label>(QStringLiteral("FLb_SelMM"), FPc_ChgMM)
       .setCaption(QStringLiteral("検索結果表示後にコードが変更されました。以降、正確なコード位置を表示できないことがあります。"));

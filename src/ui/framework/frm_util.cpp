@@ -10,8 +10,12 @@
 #include "core/services/sub_position.h"
 #include "platform/forms/form.h"
 #include "platform/forms/picture_box.h"
+#include "platform/forms/resources.h"
 #include "platform/win32/timers.h"
 #include "ui/framework/frm_links.h"
+
+#include <QImage>
+#include <QPainter>
 
 namespace frm {
 
@@ -26,6 +30,17 @@ void doEvents() {
 
 void centreIn(vb::forms::Control& inner, const vb::forms::PictureBox& outer) {
   inner.Move((outer.ScaleWidth() - inner.Width()) / 2, (outer.ScaleHeight() - inner.Height()) / 2);
+}
+
+void setBannerMark(vb::forms::PictureBox& mark) {
+  QImage big = vb::forms::LoadResPicture(13).convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < big.height(); ++y)
+    for (int x = 0; x < big.width(); ++x)
+      if (big.pixel(x, y) == 0xFFFFFFFFu) big.setPixel(x, y, 0);
+  QImage icon(16, 16, QImage::Format_RGB32);
+  icon.fill(vb::forms::toQColor(mark.BackColor()));
+  QPainter(&icon).drawImage(QRect(0, 0, 16, 16), big.scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  mark.setPicture(icon);
 }
 
 bool anyFormLoaded() { return vb::forms::Forms::Count() > 0; }

@@ -40,6 +40,8 @@ inline store::SysInfRecord& sys() { return Mod_SysInf::SysInf; }
 bool isAccessHost();
 // Places a control in the middle of a picture box's inner area (the box that holds it).
 void centreIn(vb::forms::Control& inner, const vb::forms::PictureBox& outer);
+// Gives a banner's picture box its mark: the message boxes' exclamation icon at list size, on the box's colour.
+void setBannerMark(vb::forms::PictureBox& mark);
 // Reads the caret and shows the code window of its module; a project that names no module (a locked one) shows none.
 void showCaretModuleCode();
 

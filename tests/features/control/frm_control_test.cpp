@@ -1948,6 +1948,73 @@ TEST_F(ControlWindowTest, TheViewListPicksByClickAndItsMenuFollowsTheChecks) {
   vb::forms::setPopupRunner({});
 }
 
+// The history takes the row a click selects: a click in a row's second cell selects nothing, so a left click there
+// opens no view and a right click there offers no menu and deletes nothing; in the first cell the left click opens
+// that row's procedure and the menu deletes from that row on.
+TEST_F(ControlWindowTest, AClickInTheHistorysSecondCellTakesNoRowAndTheFirstCellTakesItsOwn) {
+  struct Case {
+    const char* name;
+    int column;
+    Qt::MouseButton button;
+    bool menu;             // the row menu is offered
+    bool opens;            // the third row's procedure is shown afterwards, else none
+    int historyLeft;       // entries of the history afterwards
+  };
+  const Case cases[] = {
+      {"left click in the second cell", 1, Qt::LeftButton, false, false, 3},
+      {"right click in the second cell", 1, Qt::RightButton, false, false, 3},
+      {"left click in the first cell", 0, Qt::LeftButton, false, true, 3},
+      {"right click in the first cell", 0, Qt::RightButton, true, false, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mod_SysInf::SysInf.set(SI::AutVS, quint8(0));
+    openWithThreeViews();
+    window().Show();
+    QCoreApplication::processEvents();
+    // Every view cleared: the history offers the three procedures shown, the newest first.
+    auto* list = window().find<vb::forms::ListView>(QStringLiteral("FLv_Hstry"));
+    window().Dsp_Hst_Viw();
+    ASSERT_TRUE(list->Visible());
+    vb::forms::setPopupRunner([&](QMenu& menu, const QPoint&) {
+      for (QAction* a : menu.actions())
+        if (a->isVisible() && a->text() == QStringLiteral("すべてのビューをクリア")) a->trigger();
+    });
+    inEventLoop([&] {
+      QTest::mouseClick(list->view()->viewport(), Qt::RightButton, {},
+                        list->view()->visualRect(list->model()->index(0, 0)).center());
+    });
+    ASSERT_TRUE(View().MMn_CVwTS.isEmpty());
+    auto* ddl = window().find<vb::forms::ListView>(QStringLiteral("FLv_DDLst"));
+    window().Dsp_DDL_Viw();
+    ASSERT_TRUE(ddl->Visible());
+    ASSERT_EQ(ddl->ListItems().Count(), 3);
+    ASSERT_EQ(Mod_Main::MMn_CtlHs->Count(), 3);
+    const QString third = ddl->ListItems().Item(3).Tag();
+    ASSERT_EQ(third, Mod_Main::MMn_CtlHs->Item(3)) << "the oldest entry is the last row";
+    QTreeView* view = ddl->view();
+    const QRect cell = view->visualRect(view->model()->index(2, c.column));
+    ASSERT_FALSE(cell.isEmpty());
+    const QPoint at(cell.left() + qMin(cell.width() / 2, 20), cell.center().y());
+    bool offered = false;
+    vb::forms::setPopupRunner([&](QMenu& menu, const QPoint&) {
+      for (QAction* a : menu.actions())
+        if (a->isVisible() && a->text() == QStringLiteral("指定行以降のリストを削除")) {
+          offered = true;
+          a->trigger();
+        }
+    });
+    inEventLoop([&] { QTest::mouseClick(view->viewport(), c.button, {}, at); });
+    vb::forms::setPopupRunner({});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(offered, c.menu);
+    EXPECT_EQ(View().MMn_CVwMm, c.opens ? third.section(u'.', 1) : QString());
+    EXPECT_EQ(Mod_Main::MMn_CtlHs->Count(), c.historyLeft);
+    vb::forms::Forms::Unload(QStringLiteral("Frm_Control"));
+    Mod_Control::reset();
+  }
+}
+
 // The scan of a procedure shows the wait cursor and puts the default one back.
 TEST_F(ControlWindowTest, TheScanShowsTheWaitCursorAndRestoresIt) {
   open();

@@ -6,6 +6,7 @@
 #include "core/services/mod_main.h"
 #include "core/services/srv_bars.h"
 #include "core/services/srv_links.h"
+#include "core/services/sub_history.h"
 #include "core/services/sub_host.h"
 #include "core/services/sub_ide.h"
 #include "core/services/sub_position.h"
@@ -244,7 +245,8 @@ void Set_Obj_Btn(bool moduleStates) {
     Get_ACp_Inf();
     Ign_Err([&] {
       if (const auto* h = Mod_Main::MMn_PrcHs.get())
-        if (const QString* item = h->Find(Mod_Ref::MRf_MdlNm + Mod_Ref::MRf_MemNm)) historyFlag = !item->isEmpty();
+        if (const QString* item = h->Find(Srv_His_Key(Mod_Ref::MRf_MdlNm, Mod_Ref::MRf_MemNm)))
+          historyFlag = !item->isEmpty();
     });
   }
 

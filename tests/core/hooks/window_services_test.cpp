@@ -4,6 +4,7 @@
 #include "core/hooks/window_services.h"
 
 #include "core/services/srv_bars.h"
+#include "core/services/sub_history.h"
 #include "hook_fixture.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/basic_controls.h"
@@ -338,8 +339,10 @@ TEST_F(WindowServices, CommandStatesFollowTheIde) {
   EXPECT_FALSE(list.Controls.find(QStringLiteral("Frm_List"))->Enabled());
   EXPECT_TRUE(list.Controls.find(QStringLiteral("Frm_Search"))->Enabled());
 
-  // With a history entry for the caret member tag 154 comes on; nothing is written twice.
-  Mod_Main::MMn_PrcHs->Add(QStringLiteral("00002Module1.Calc"), QStringLiteral("Module1Calc"));
+  // With a history entry for the caret member (recorded as an edit records it) tag 154 comes on; nothing is written
+  // twice.
+  Set_Sif_Inf();
+  ASSERT_EQ(Mod_Main::MMn_PrcHs->Count(), 1);
   const auto before = tb.writes;
   Set_Obj_Btn(true);
   EXPECT_TRUE(tb.enabled(QStringLiteral("154")));
@@ -592,8 +595,8 @@ TEST_F(WindowMoves, CtrlArrowMovesTheWindowWithinBounds) {
 
 TEST_F(WindowMoves, CtrlBWalksBackThroughTheHistory) {
   Mod_Main::MMn_PrcHs = std::make_unique<vb::KeyedCollection<QString>>();
-  Mod_Main::MMn_PrcHs->Add(QStringLiteral("00002Module1.Helper"), QStringLiteral("Module1Helper"));
-  Mod_Main::MMn_PrcHs->Add(QStringLiteral("00003Module1.Calc"), QStringLiteral("Module1Calc"));
+  Mod_Main::MMn_PrcHs->Add(QStringLiteral("00002Module1.Helper"), Srv_His_Key(QStringLiteral("Module1"), QStringLiteral("Helper")));
+  Mod_Main::MMn_PrcHs->Add(QStringLiteral("00003Module1.Calc"), Srv_His_Key(QStringLiteral("Module1"), QStringLiteral("Calc")));
   keyDown(code, win32::VK_CONTROL);
   std::vector<int> lines;
   for (int i = 0; i < 3; ++i) {

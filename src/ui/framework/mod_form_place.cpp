@@ -71,10 +71,9 @@ void Mov_Tol_Frm(Form& form, float& L, float& T, float& W, float& H) {
   float FL = 0, FR = 0, FT = 0;
   if (!informInAccess) {
     for (qintptr h = win32::GetTopWindow(0); h != 0 && !haveFront; h = win32::GetWindow(h, win32::GW_HWNDNEXT)) {
-      // A hidden tool window (one that gave its place to the window opened after it) is not in front.
-      const qintptr root = win32::GetAncestor(h, win32::GA_ROOTOWNER);
-      if (!(win32::GetWindowLong(root, win32::GWL_STYLE) & win32::WS_VISIBLE)) continue;
-      Form* f = formOfWindow(root);
+      // A hidden tool window keeps its place in the window order and counts: a window closed by hiding it, or one
+      // that gave its place to the window opened after it (which then takes the same place).
+      Form* f = formOfWindow(win32::GetAncestor(h, win32::GA_ROOTOWNER));
       if (!f || f->Name() == form.Name() || f->Name() == QLatin1String("Frm_GetIf") || f->WindowState() != 0)
         continue;
       haveFront = true;

@@ -359,6 +359,7 @@ TEST_F(PlacementTest, ToolWindowsOpenWhereTheRulesSay) {
     const char* form = "Frm_Value";     // the window being placed
     const char* frontName = "Frm_Move";
     int frontState = 0;                 // the front window's state (1 minimised)
+    bool frontHidden = false;           // the front window was closed by hiding it: it stays loaded
     bool selfOnTop = false;             // the window being placed is shown in front of the front window
     bool ideMaximised = false;
     QRect ide = QRect(100, 100, 1100, 800);  // the IDE's main window (pixels)
@@ -415,6 +416,12 @@ TEST_F(PlacementTest, ToolWindowsOpenWhereTheRulesSay) {
            Case{.what = "no place, the IDE above the screen: at the screen's top", .front = false, .winDs0 = 1, .L = 0,
                 .T = 0, .W = 6000, .H = 5000, .x = 1200 * 15 - 6000, .y = 0, .w = 6000, .h = 5000,
                 .ide = QRect(100, -300, 1100, 800)},
+           Case{.what = "no place: cascaded from a hidden window in front, which stays in the window order",
+                .front = true, .winDs0 = 1, .L = 0, .T = 0, .W = 6000, .H = 5000, .x = 6000 - 150, .y = 3000 + 150,
+                .w = 6000, .h = 5000, .frontName = "Frm_Search", .frontHidden = true},
+           Case{.what = "one window: takes the place of a hidden window in front", .front = true, .winDs0 = 0,
+                .L = 3000, .T = 2000, .W = 4000, .H = 5000, .x = 11000 - 4000, .y = 3000, .w = 4000, .h = 5000,
+                .frontName = "Frm_Search", .frontHidden = true},
        }) {
     SCOPED_TRACE(c.what);
     TearDown();
@@ -439,6 +446,7 @@ TEST_F(PlacementTest, ToolWindowsOpenWhereTheRulesSay) {
       front.Show();
       front.Move(int(c.frontLeft), int(c.frontTop), 5000, 2000);
       if (c.frontState) front.setWindowState(c.frontState);
+      if (c.frontHidden) front.Hide();
     }
     Form& f = Forms::Get(QString::fromLatin1(c.form));
     if (c.designed.isValid()) f.Move(0, 0, c.designed.width(), c.designed.height());

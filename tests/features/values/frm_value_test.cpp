@@ -1596,9 +1596,10 @@ TEST_F(ValueTest, TheCodeSearchHandsItsWordsAndScopeToTheSearchWindow) {
 }
 
 // With one tool window shown at a time, the search window that a code search opened is hidden when the definitions
-// window comes back; a hidden window is not the one in front, so the definitions window, moved, closed from its title
-// bar and opened again, opens where it was closed.
-TEST_F(ValueTest, AfterACodeSearchTheWindowOpensAgainWhereItWasClosed) {
+// window comes back; hidden, it keeps its place in the window order and is the tool window in front, so the
+// definitions window, moved, closed from its title bar and opened again, takes the hidden search window's place: the
+// same top and right edge.
+TEST_F(ValueTest, AfterACodeSearchTheWindowOpensAgainInTheHiddenSearchWindowsPlace) {
   Features::addForm(QStringLiteral("Frm_Search"));
   frm_sys().set(store::SI::WinDs0, 0);
   caret(QStringLiteral("Module1"), lineOf(kModule1, QStringLiteral("    Next i")));
@@ -1614,13 +1615,12 @@ TEST_F(ValueTest, AfterACodeSearchTheWindowOpensAgainWhereItWasClosed) {
   ASSERT_TRUE(vb::forms::Forms::Find(QStringLiteral("Frm_Search")));
   ASSERT_FALSE(search->Visible());
   win().Move(651 * 15, 120 * 15, 7000, 6000);
-  const int left = win().Left(), top = win().Top();
   vb::forms::Forms::Unload(QStringLiteral("Frm_Value"), vb::forms::vbFormControlMenu);
   ASSERT_FALSE(vb::forms::Forms::Find(QStringLiteral("Frm_Value")));
   Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Value"), false);
   ASSERT_TRUE(vb::forms::Forms::Find(QStringLiteral("Frm_Value")));
-  EXPECT_EQ(win().Left(), left);
-  EXPECT_EQ(win().Top(), top);
+  EXPECT_EQ(win().Top(), 4500);
+  EXPECT_EQ(win().Left() + win().Width(), 3000 + 6000);
   EXPECT_FALSE(search->Visible());
   vb::forms::Forms::Unload(QStringLiteral("Frm_Value"));
   vb::forms::Forms::Unload(QStringLiteral("Frm_Search"));

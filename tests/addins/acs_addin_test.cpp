@@ -579,20 +579,35 @@ TEST_F(AcsFirstUseTest, ADeclarationJumpWithThePointerOnTheDesktopLeavesTheKeybo
   }, 5000)) << shown.join(u'\n').toStdString();
   auto* list = values->find<vb::forms::ListView>(QStringLiteral("FLv_Value"));
   ASSERT_TRUE(list);
+  // The window fills its list once it has the focus, a moment after it shows.
   int row = 0;
-  for (int i = 1; i <= list->ListItems().Count() && !row; ++i)
-    if (list->ListItems().Item(i).Text().trimmed() == QLatin1String("buf")) row = i;
+  addintest::waitFor([&] {
+    for (int i = 1; i <= list->ListItems().Count() && !row; ++i)
+      if (list->ListItems().Item(i).Text().trimmed() == QLatin1String("buf")) row = i;
+    return row > 0;
+  }, 3000);
   ASSERT_GT(row, 0) << "no row for buf";
   QTest::qWait(300);
   QTreeView* view = list->view();
   const QPoint onRow = view->viewport()->mapToGlobal(view->visualRect(view->model()->index(row - 1, 0)).center());
+  // The row may be selected already: the click has been taken once its release has reached the list.
+  struct ReleaseSeen : QObject {
+    bool seen = false;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::MouseButtonRelease) seen = true;
+      return false;
+    }
+  } released;
+  view->viewport()->installEventFilter(&released);
   ASSERT_TRUE(vyxtest::desktop::clickAt(onRow));
   QWidget* toolWindow = values->window();
-  ASSERT_TRUE(addintest::waitFor([&] {
+  const bool clicked = addintest::waitFor([&] {
     win32::TimerEngine::advance(100);
-    return vyxtest::desktop::activeWindow() == quint32(toolWindow->winId()) && list->SelectedItem() &&
+    return released.seen && vyxtest::desktop::activeWindow() == quint32(toolWindow->winId()) && list->SelectedItem() &&
            list->SelectedItem()->Text().trimmed() == QLatin1String("buf");
-  }, 3000)) << "the click did not make the definitions window active with buf selected";
+  }, 3000);
+  view->viewport()->removeEventFilter(&released);
+  ASSERT_TRUE(clicked) << "the click did not make the definitions window active with buf selected";
   // The pointer leaves the window for the bare desktop and rests there.
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   std::optional<QPoint> desktop;

@@ -190,6 +190,7 @@ class ReportView : public SingleSelectionView<QTreeView> {
     }
     passingOver_ = false;
     rebuiltSincePress_ = false;
+    pressedRow_ = at.row();
     QTreeView::mousePressEvent(e);
     if (e->button() != Qt::RightButton || !rightClicked) return;
     if (onItem(at)) rightClicked(at);
@@ -216,12 +217,17 @@ class ReportView : public SingleSelectionView<QTreeView> {
                                                        const QEvent* event = nullptr) const override {
     if (rebuiltSincePress_ && event && event->type() == QEvent::MouseButtonRelease)
       return QItemSelectionModel::NoUpdate;
+    // The row is chosen at the press: a release off that row (below the rows, on another row, or reported where
+    // the pointer went on to while the program was busy) leaves the selection as the press made it.
+    if (event && event->type() == QEvent::MouseButtonRelease && (!index.isValid() || index.row() != pressedRow_))
+      return QItemSelectionModel::NoUpdate;
     return SingleSelectionView<QTreeView>::selectionCommand(index, event);
   }
 
  private:
   bool passingOver_ = false;
   bool rebuiltSincePress_ = false;
+  int pressedRow_ = -1;
 };
 
 // The keyboard's place in the list (its current row) is drawn as the common control draws it: a dotted outline

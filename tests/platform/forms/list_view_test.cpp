@@ -162,6 +162,40 @@ TEST_F(ListViewTest, SelectionChecksAndEvents) {
   EXPECT_NE(inactiveHighlight(), base);
 }
 
+// The row is chosen at the press of the left button: wherever the release comes (on the row, below the rows, on
+// another row, or where the pointer went on to before a busy program took the release), the row pressed stays the
+// selected one.
+TEST_F(ListViewTest, ALeftReleaseOffThePressedRowKeepsTheRowThePressSelected) {
+  struct Case {
+    const char* what;
+    int selectedBefore;  // 1-based; 0: none
+    int pressed;         // 1-based
+    int releasedOn;      // 1-based; 0: below the rows
+    int expected;        // the selected row afterwards, 1-based
+  };
+  const Case cases[] = {
+      {"the selected row, released on it", 2, 2, 2, 2},
+      {"the selected row, released below the rows", 2, 2, 0, 2},
+      {"the selected row, released on another row", 2, 2, 4, 2},
+      {"another row, released below the rows", 2, 3, 0, 3},
+  };
+  f->Show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    lv->ListItems().Clear();
+    for (int i = 1; i <= 4; ++i) add(QStringLiteral("A%1").arg(i), QStringLiteral("Var%1").arg(i), {}, {});
+    if (c.selectedBefore > 0) lv->ListItems().Item(c.selectedBefore).setSelected(true);
+    QWidget* viewport = lv->view()->viewport();
+    const auto rowCentre = [&](int row) { return lv->view()->visualRect(lv->model()->index(row - 1, 0)).center(); };
+    const QPoint below(rowCentre(1).x(), viewport->height() - 2);
+    ASSERT_FALSE(lv->view()->indexAt(below).isValid()) << "the list has no room below its rows";
+    QTest::mousePress(viewport, Qt::LeftButton, {}, rowCentre(c.pressed));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, c.releasedOn ? rowCentre(c.releasedOn) : below);
+    const ListItem* selected = lv->SelectedItem();
+    EXPECT_EQ(selected ? selected->Index() : 0, c.expected);
+  }
+}
+
 // The right button's release opens the list's menu, whose command may rebuild the list before the release has gone
 // through the list: the row the rebuild selected stays selected (or none, where it selected none), not whatever row
 // now stands at the pointer. Without a rebuild the right-clicked row is the selected one.

@@ -793,6 +793,66 @@ TEST_F(Vb6AddinTest, TheSnippetAssistantStandsByTheCaretOfTheScrolledCodeAtEachL
 
 namespace {
 
+// One notch of the wheel over the code moves its top line by the lines per notch of the options (5 unless changed),
+// toward the end for a notch toward the user and back for one away from the user; the code window itself does not
+// scroll by the wheel, over its text or over its scroll bar.
+TEST_F(Vb6AddinTest, OneWheelNotchOverTheCodeMovesItsTopLineByTheLinesPerNotchAndNoMore) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "wheel through the X server";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
+  vbe::VBComponent* stock = window->project()->VBComponents().Item(QStringLiteral("modStock"));
+  host::CodeEditor* editor = window->showCode(stock)->editor();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  editor->setFocus();
+  vbe::CodePane* pane = stock->CodeModule()->CodePane();
+  ASSERT_GT(stock->CodeModule()->CountOfLines(), 60 + editor->visibleLineCount());
+  pane->setTopLine(40);
+  pane->SetSelection(42, 1, 42, 1);
+  QTest::qWait(200);
+  ASSERT_EQ(pane->TopLine(), 40);
+  ASSERT_TRUE(vyxtest::desktop::clickAt(editor->viewport()->mapToGlobal(editor->cursorRect().center())));
+  QTest::qWait(300);
+  win32::TimerEngine::advance(1100);  // the first click analysed the project; the hook is back on its next check
+  QCoreApplication::processEvents();
+  ASSERT_EQ(pane->TopLine(), 40);
+
+  const QPoint text = editor->viewport()->mapToGlobal(QPoint(editor->viewport()->width() / 2, 10));
+  const QScrollBar* bar = editor->verticalScrollBar();
+  const QPoint onBar = bar->mapToGlobal(QPoint(bar->width() / 2, bar->height() / 2));
+  constexpr int linesPerNotch = 5;
+  struct Case {
+    const char* name;
+    QPoint at;
+    bool towardTheUser;
+    int startTop;  // the top line before the notch (0: where the previous notch left it)
+    int top;       // the top line after it
+  };
+  const Case cases[] = {
+      {"toward the user over the text", text, true, 0, 40 + linesPerNotch},
+      {"toward the user again", text, true, 0, 40 + 2 * linesPerNotch},
+      {"away from the user over the text", text, false, 0, 40 + linesPerNotch},
+      {"toward the user over the scroll bar", onBar, true, 0, 40 + 2 * linesPerNotch},
+      {"away from the user over the scroll bar", onBar, false, 0, 40 + linesPerNotch},
+      {"away from the user at top line 3", text, false, 3, 1},
+  };
+  for (const Case& c : cases) {
+    if (c.startTop) {
+      pane->setTopLine(c.startTop);
+      QTest::qWait(100);
+      ASSERT_EQ(pane->TopLine(), c.startTop) << c.name;
+    }
+    const int before = pane->TopLine();
+    ASSERT_TRUE(c.towardTheUser ? vyxtest::desktop::wheelDownAt(c.at) : vyxtest::desktop::wheelUpAt(c.at)) << c.name;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pane->TopLine() != before; }, 3000)) << c.name;
+    QTest::qWait(400);  // whatever else the notch scrolls has happened by then
+    EXPECT_EQ(pane->TopLine(), c.top) << c.name;
+  }
+#endif
+}
+
 // The host with a large generated project open (the add-in's first analysis of it runs at the first click into
 // the code and lets the IDE's pending events run while it reads module after module).
 // Ctrl+L and Alt+L typed in a list of the structure window switch its mode once each, however quickly the window

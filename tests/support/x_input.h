@@ -126,13 +126,16 @@ inline bool moveTo(QPoint global) {
 
 // The wheel turned one notch toward the user at a point of the screen (the text under it moves up): the pointer
 // moved there, button 5 pressed and let go, as the server sends a wheel.
-inline bool wheelDownAt(QPoint global) {
+inline bool wheelDownAt(QPoint global, uint8_t button = 5) {
   if (!detail::fakeInput(XCB_MOTION_NOTIFY, 0, int16_t(global.x()), int16_t(global.y()))) return false;
-  detail::fakeInput(XCB_BUTTON_PRESS, 5);
-  detail::fakeInput(XCB_BUTTON_RELEASE, 5);
+  detail::fakeInput(XCB_BUTTON_PRESS, button);
+  detail::fakeInput(XCB_BUTTON_RELEASE, button);
   detail::roundTrip();
   return true;
 }
+
+// The wheel turned one notch away from the user (button 4).
+inline bool wheelUpAt(QPoint global) { return wheelDownAt(global, 4); }
 
 }  // namespace vyxtest::desktop
 #endif

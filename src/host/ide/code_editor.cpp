@@ -12,6 +12,7 @@
 #include <QSplitter>
 #include <QTextBlock>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <utility>
 
@@ -78,6 +79,8 @@ CodeEditor::CodeEditor(vbe::CodeModule* module, QWidget* parent) : QPlainTextEdi
   syncing_ = false;
   connect(document(), &QTextDocument::contentsChange, this, [this](int, int, int) { onContentsChange(); });
   connect(this, &QPlainTextEdit::cursorPositionChanged, this, &CodeEditor::onCursorMoved);
+  verticalScrollBar()->installEventFilter(this);
+  horizontalScrollBar()->installEventFilter(this);
   if (vbe::VBComponent* c = module->Parent(); c && c->vbe()) {
     vbe::ChangeNotifier* n = &c->vbe()->notifier();
     auto changed = [this](vbe::CodeModule* m) {
@@ -96,6 +99,9 @@ CodeEditor::CodeEditor(CodeEditor* primary, QWidget* parent)
   setTabStopDistance(primary->tabStopDistance());
   setDocument(primary->document());
   connect(this, &QPlainTextEdit::cursorPositionChanged, this, &CodeEditor::onCursorMoved);
+  verticalScrollBar()->installEventFilter(this);
+  horizontalScrollBar()->installEventFilter(this);
+  scrollsByWheel_ = primary->scrollsByWheel_;
 }
 
 vbe::ViewSelection CodeEditor::selection() const {
@@ -282,6 +288,24 @@ bool CodeEditor::event(QEvent* e) {
   return QPlainTextEdit::event(e);
 }
 
+void CodeEditor::wheelEvent(QWheelEvent* e) {
+  if (scrollsByWheel_) {
+    QPlainTextEdit::wheelEvent(e);
+    return;
+  }
+  e->accept();  // taken here, so no window around the editor scrolls by it either
+}
+
+bool CodeEditor::eventFilter(QObject* watched, QEvent* e) {
+  // Nor do its scroll bars scroll by the wheel.
+  if (e->type() == QEvent::Wheel && !scrollsByWheel_ &&
+      (watched == verticalScrollBar() || watched == horizontalScrollBar())) {
+    e->accept();
+    return true;
+  }
+  return QPlainTextEdit::eventFilter(watched, e);
+}
+
 void CodeEditor::mousePressEvent(QMouseEvent* e) {
   if (e->button() != Qt::RightButton) {
     QPlainTextEdit::mousePressEvent(e);
@@ -462,6 +486,11 @@ CodeWindow::~CodeWindow() {
   if (vbe::CodePane* pane = component_->CodeModule()->existingCodePane(); pane && pane->view() == editor_) {
     pane->setView(nullptr);
   }
+}
+
+void CodeWindow::setScrollsByWheel(bool scrolls) {
+  editor_->setScrollsByWheel(scrolls);
+  if (second_) second_->setScrollsByWheel(scrolls);
 }
 
 void CodeWindow::setSplit(bool split) {

@@ -46,6 +46,10 @@ class CodeEditor : public QPlainTextEdit, public vbe::PaneView {
   void pullFromModule();
 
   static QFont codeFont();
+  // Whether the wheel scrolls the code by itself (false: the window leaves the wheel to whoever watches its
+  // messages, as the VB6 IDE's code window does).
+  void setScrollsByWheel(bool scrolls) { scrollsByWheel_ = scrolls; }
+  bool scrollsByWheel() const { return scrollsByWheel_; }
 
  protected:
   bool event(QEvent* e) override;
@@ -63,6 +67,8 @@ class CodeEditor : public QPlainTextEdit, public vbe::PaneView {
   void keyPressEvent(QKeyEvent* e) override;
   // The middle button pastes nothing (the X selection paste of Qt's editors): the IDE leaves it to add-ins.
   void mouseReleaseEvent(QMouseEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   void onContentsChange();
@@ -84,6 +90,7 @@ class CodeEditor : public QPlainTextEdit, public vbe::PaneView {
   CodeEditor* primary_ = nullptr;  // this editor for the primary one
   bool rightPressed_ = false;  // the right button went down in this editor and is not up yet
   bool revealCaret_ = false;   // the caret was set while the editor was hidden: brought into view as it shows
+  bool scrollsByWheel_ = true;
 };
 
 // The window around a module's editor (class "VbaWindow"): one editor, or two over the same text when split.
@@ -103,6 +110,8 @@ class CodeWindow : public QWidget {
   CodeEditor* lastEditor() const { return second_ && focused_ == second_ ? second_.data() : editor_; }
   vbe::CodePane* activePane() const;
   void editorFocused(CodeEditor* e) { focused_ = e; }
+  // Whether the wheel scrolls the code by itself, in both editors of a split window.
+  void setScrollsByWheel(bool scrolls);
 
  signals:
   void activated(host::CodeWindow* window);

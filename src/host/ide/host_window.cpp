@@ -521,6 +521,8 @@ CodeWindow* HostWindow::showCode(vbe::VBComponent* component) {
     sub = it->second;
   } else {
     auto* cw = new CodeWindow(component);
+    // The VB6 IDE's code window does not scroll by the wheel; Access's does.
+    cw->setScrollsByWheel(flavour_ != Flavour::Vb6);
     sub = mdi_->addSubWindow(cw);
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
     closeOnCtrlF4Only(sub);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTextBlock>
 #include <algorithm>
+#include <functional>
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
+#include <QToolBar>
 #include <QTranslator>
 
 #include "host/ide/access_main_window.h"
@@ -313,6 +315,56 @@ TEST(HostFirstUse, TheDesktopLineEditorKeysEditNothingInTheCodeWindowAndReachThe
   EXPECT_EQ(e->toPlainText().contains(QStringLiteral("xyz")), false);
   win32::UnhookWindowsHookEx(hook);
   EXPECT_FALSE(e->toPlainText().contains(QStringLiteral("PASTED")));
+}
+
+// A clipboard that nobody on the X server owns (its owner ended, or nothing was ever copied) holds nothing to paste:
+// the toolbar's Paste button, Ctrl+V and Shift+Insert in the code window paste nothing and the IDE goes on (Qt's
+// editor ended the program on it). Once the clipboard holds a text, the same button pastes it. Clicks and keys come
+// from the X server.
+TEST(HostFirstUse, PasteFromAClipboardNobodyOwnsPastesNothing) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "the clipboard of the X server";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  SampleHost h;
+  vbe::VBComponent* comp = h.component(QStringLiteral("modCommon"));
+  vbe::CodeModule* m = comp->CodeModule();
+  host::CodeEditor* e = h.window->showCode(comp)->editor();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(h.window.get()));
+  QToolBar* standard = h.window->findChild<QToolBar*>(QStringLiteral("標準"));
+  ASSERT_TRUE(standard);
+  QWidget* pasteButton = nullptr;
+  for (QAction* a : standard->actions())
+    if (a->text().remove(u'&') == QStringLiteral("貼り付け")) pasteButton = standard->widgetForAction(a);
+  ASSERT_TRUE(pasteButton);
+  const QPoint onButton = pasteButton->mapToGlobal(pasteButton->rect().center());
+  m->CodePane()->SetSelection(2, 4, 2, 4);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(vyxtest::desktop::clickAt(e->viewport()->mapToGlobal(e->cursorRect().center())));
+  QTest::qWait(200);
+  QGuiApplication::clipboard()->clear();  // the clipboard of nobody
+  QTest::qWait(200);
+  struct Case {
+    const char* name;
+    std::function<bool()> paste;
+  };
+  const Case cases[] = {
+      {"the toolbar's Paste", [&] { return vyxtest::desktop::clickAt(onButton); }},
+      {"Ctrl+V", [] { return vyxtest::desktop::pressChord({0xffe3 /* Control_L */, 'v'}); }},
+      {"Shift+Insert", [] { return vyxtest::desktop::pressChord({0xffe1 /* Shift_L */, 0xff63 /* Insert */}); }},
+  };
+  const QStringList before = m->lineList();
+  for (const Case& c : cases) {
+    ASSERT_TRUE(c.paste()) << c.name;
+    QTest::qWait(300);
+    EXPECT_EQ(m->lineList(), before) << c.name;
+  }
+  QGuiApplication::clipboard()->setText(QStringLiteral("PASTED"));
+  QTest::qWait(200);
+  ASSERT_TRUE(vyxtest::desktop::clickAt(onButton));
+  QTest::qWait(300);
+  EXPECT_TRUE(m->Lines(2, 1).contains(QStringLiteral("PASTED"))) << m->Lines(2, 1).toStdString();
+#endif
 }
 
 // Alt with a letter that no menu and no command takes types nothing into the code: the window system makes it a

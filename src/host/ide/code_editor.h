@@ -63,6 +63,9 @@ class CodeEditor : public QPlainTextEdit, public vbe::PaneView {
   void keyPressEvent(QKeyEvent* e) override;
   // The middle button pastes nothing (the X selection paste of Qt's editors): the IDE leaves it to add-ins.
   void mouseReleaseEvent(QMouseEvent* e) override;
+  // Every paste (the Paste command, Ctrl+V, Shift+Insert, a drop) ends here. A clipboard that nobody owns offers
+  // data of no format, which Qt's editor cannot take: nothing is pasted then.
+  void insertFromMimeData(const QMimeData* source) override;
 
  private:
   void onContentsChange();

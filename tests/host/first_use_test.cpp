@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QTranslator>
@@ -364,6 +365,47 @@ TEST(HostFirstUse, PasteFromAClipboardNobodyOwnsPastesNothing) {
   ASSERT_TRUE(vyxtest::desktop::clickAt(onButton));
   QTest::qWait(300);
   EXPECT_TRUE(m->Lines(2, 1).contains(QStringLiteral("PASTED"))) << m->Lines(2, 1).toStdString();
+#endif
+}
+
+// A press on the IDE's status bar, with a code window active and the main window's caption naming it, reaches the
+// message hook addressed to the status bar's own window, whose caption names no code window: a hook that tells a
+// code window by its caption takes the press for none. The press comes from the X server.
+TEST(HostFirstUse, APressOnTheStatusBarIsAddressedToTheStatusBarsOwnWindow) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "the press comes from the X server";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  for (const host::Flavour flavour : {host::Flavour::Access, host::Flavour::Vb6}) {
+    SCOPED_TRACE(int(flavour));
+    SampleHost h(flavour);
+    vbe::VBComponent* comp =
+        h.component(flavour == host::Flavour::Access ? QStringLiteral("modCommon") : QStringLiteral("modMain"));
+    host::CodeEditor* e = h.window->showCode(comp)->editor();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(h.window.get()));
+    ASSERT_TRUE(vyxtest::desktop::clickAt(e->viewport()->mapToGlobal(QPoint(40, 30))));
+    QTest::qWait(200);
+    const QString marker = flavour == host::Flavour::Access ? QStringLiteral("(コード)") : QStringLiteral("(ｺｰﾄﾞ)");
+    const win32::HWND main = win32::WindowRegistry::instance().handleOf(h.window.get());
+    ASSERT_TRUE(win32::GetWindowText(main).contains(marker)) << win32::GetWindowText(main).toStdString();
+    win32::MessageHook::install();
+    std::vector<win32::HWND> pressed;
+    const win32::HHOOK hook =
+        win32::SetWindowsHookEx(win32::WH_GETMESSAGE, [&](int code, win32::WPARAM w, win32::LPARAM l) {
+          const auto* msg = reinterpret_cast<const win32::MSG*>(l);
+          if (msg->message == win32::WM_LBUTTONDOWN) pressed.push_back(msg->hwnd);
+          return win32::CallNextHookEx(0, code, w, l);
+        });
+    QStatusBar* status = h.window->statusBar();
+    ASSERT_TRUE(vyxtest::desktop::clickAt(status->mapToGlobal(QPoint(status->width() / 3, status->height() / 2))));
+    QTest::qWait(300);
+    win32::UnhookWindowsHookEx(hook);
+    ASSERT_EQ(pressed.size(), 1u);
+    EXPECT_NE(pressed[0], main);
+    EXPECT_EQ(win32::GetAncestor(pressed[0], win32::GA_ROOTOWNER), main);
+    EXPECT_EQ(win32::GetClassName(pressed[0]).toStdString(), "msctls_statusbar32");
+    EXPECT_FALSE(win32::GetWindowText(pressed[0]).contains(marker)) << win32::GetWindowText(pressed[0]).toStdString();
+  }
 #endif
 }
 

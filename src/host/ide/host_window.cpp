@@ -180,6 +180,9 @@ HostWindow::HostWindow(Flavour flavour, QWidget* parent)
     accessWindow_ = new AccessMainWindow(this, accessApp_.get());
     connect(accessWindow_->designArea(), &QMdiArea::subWindowActivated, this, &HostWindow::onSubWindowActivated);
   }
+  // The status bar is a window of its own, as the IDE's: a press on it is a press in no code window, whatever the
+  // main window's caption says.
+  win32::WindowRegistry::instance().registerWidget(statusBar(), QStringLiteral("msctls_statusbar32"));
   statusBar()->showMessage(vb6 ? QStringLiteral("ﾃﾞｻﾞｲﾝ") : QStringLiteral("準備完了"));
   resize(1180, 780);
   resizeDocks({qobject_cast<QDockWidget*>(toolWidgets_[vbe::vbext_wt_Immediate])}, {140}, Qt::Vertical);

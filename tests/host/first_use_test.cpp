@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTextBlock>
 #include <algorithm>
+#include <functional>
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -13,7 +14,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTableWidget>
+#include <QToolBar>
 #include <QTranslator>
 
 #include "host/ide/access_main_window.h"
@@ -313,6 +316,97 @@ TEST(HostFirstUse, TheDesktopLineEditorKeysEditNothingInTheCodeWindowAndReachThe
   EXPECT_EQ(e->toPlainText().contains(QStringLiteral("xyz")), false);
   win32::UnhookWindowsHookEx(hook);
   EXPECT_FALSE(e->toPlainText().contains(QStringLiteral("PASTED")));
+}
+
+// A clipboard that nobody on the X server owns (its owner ended, or nothing was ever copied) holds nothing to paste:
+// the toolbar's Paste button, Ctrl+V and Shift+Insert in the code window paste nothing and the IDE goes on (Qt's
+// editor ended the program on it). Once the clipboard holds a text, the same button pastes it. Clicks and keys come
+// from the X server.
+TEST(HostFirstUse, PasteFromAClipboardNobodyOwnsPastesNothing) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "the clipboard of the X server";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  SampleHost h;
+  vbe::VBComponent* comp = h.component(QStringLiteral("modCommon"));
+  vbe::CodeModule* m = comp->CodeModule();
+  host::CodeEditor* e = h.window->showCode(comp)->editor();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(h.window.get()));
+  QToolBar* standard = h.window->findChild<QToolBar*>(QStringLiteral("標準"));
+  ASSERT_TRUE(standard);
+  QWidget* pasteButton = nullptr;
+  for (QAction* a : standard->actions())
+    if (a->text().remove(u'&') == QStringLiteral("貼り付け")) pasteButton = standard->widgetForAction(a);
+  ASSERT_TRUE(pasteButton);
+  const QPoint onButton = pasteButton->mapToGlobal(pasteButton->rect().center());
+  m->CodePane()->SetSelection(2, 4, 2, 4);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(vyxtest::desktop::clickAt(e->viewport()->mapToGlobal(e->cursorRect().center())));
+  QTest::qWait(200);
+  QGuiApplication::clipboard()->clear();  // the clipboard of nobody
+  QTest::qWait(200);
+  struct Case {
+    const char* name;
+    std::function<bool()> paste;
+  };
+  const Case cases[] = {
+      {"the toolbar's Paste", [&] { return vyxtest::desktop::clickAt(onButton); }},
+      {"Ctrl+V", [] { return vyxtest::desktop::pressChord({0xffe3 /* Control_L */, 'v'}); }},
+      {"Shift+Insert", [] { return vyxtest::desktop::pressChord({0xffe1 /* Shift_L */, 0xff63 /* Insert */}); }},
+  };
+  const QStringList before = m->lineList();
+  for (const Case& c : cases) {
+    ASSERT_TRUE(c.paste()) << c.name;
+    QTest::qWait(300);
+    EXPECT_EQ(m->lineList(), before) << c.name;
+  }
+  QGuiApplication::clipboard()->setText(QStringLiteral("PASTED"));
+  QTest::qWait(200);
+  ASSERT_TRUE(vyxtest::desktop::clickAt(onButton));
+  QTest::qWait(300);
+  EXPECT_TRUE(m->Lines(2, 1).contains(QStringLiteral("PASTED"))) << m->Lines(2, 1).toStdString();
+#endif
+}
+
+// A press on the IDE's status bar, with a code window active and the main window's caption naming it, reaches the
+// message hook addressed to the status bar's own window, whose caption names no code window: a hook that tells a
+// code window by its caption takes the press for none. The press comes from the X server.
+TEST(HostFirstUse, APressOnTheStatusBarIsAddressedToTheStatusBarsOwnWindow) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "the press comes from the X server";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  for (const host::Flavour flavour : {host::Flavour::Access, host::Flavour::Vb6}) {
+    SCOPED_TRACE(int(flavour));
+    SampleHost h(flavour);
+    vbe::VBComponent* comp =
+        h.component(flavour == host::Flavour::Access ? QStringLiteral("modCommon") : QStringLiteral("modMain"));
+    host::CodeEditor* e = h.window->showCode(comp)->editor();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(h.window.get()));
+    ASSERT_TRUE(vyxtest::desktop::clickAt(e->viewport()->mapToGlobal(QPoint(40, 30))));
+    QTest::qWait(200);
+    const QString marker = flavour == host::Flavour::Access ? QStringLiteral("(コード)") : QStringLiteral("(ｺｰﾄﾞ)");
+    const win32::HWND main = win32::WindowRegistry::instance().handleOf(h.window.get());
+    ASSERT_TRUE(win32::GetWindowText(main).contains(marker)) << win32::GetWindowText(main).toStdString();
+    win32::MessageHook::install();
+    std::vector<win32::HWND> pressed;
+    const win32::HHOOK hook =
+        win32::SetWindowsHookEx(win32::WH_GETMESSAGE, [&](int code, win32::WPARAM w, win32::LPARAM l) {
+          const auto* msg = reinterpret_cast<const win32::MSG*>(l);
+          if (msg->message == win32::WM_LBUTTONDOWN) pressed.push_back(msg->hwnd);
+          return win32::CallNextHookEx(0, code, w, l);
+        });
+    QStatusBar* status = h.window->statusBar();
+    ASSERT_TRUE(vyxtest::desktop::clickAt(status->mapToGlobal(QPoint(status->width() / 3, status->height() / 2))));
+    QTest::qWait(300);
+    win32::UnhookWindowsHookEx(hook);
+    ASSERT_EQ(pressed.size(), 1u);
+    EXPECT_NE(pressed[0], main);
+    EXPECT_EQ(win32::GetAncestor(pressed[0], win32::GA_ROOTOWNER), main);
+    EXPECT_EQ(win32::GetClassName(pressed[0]).toStdString(), "msctls_statusbar32");
+    EXPECT_FALSE(win32::GetWindowText(pressed[0]).contains(marker)) << win32::GetWindowText(pressed[0]).toStdString();
+  }
+#endif
 }
 
 // Alt with a letter that no menu and no command takes types nothing into the code: the window system makes it a

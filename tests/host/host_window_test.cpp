@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTimer>
+#include <QToolBar>
+#include <QPainter>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -34,6 +36,7 @@
 #include "platform/vbe/exported_source.h"
 #include "platform/win32/input_state.h"
 #include "platform/win32/message_hook.h"
+#include "platform/win32/system_info.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/win32_types.h"
 #include "platform/win32/window_registry.h"
@@ -705,6 +708,50 @@ TEST(HostWindow, TheUserMinimisingTheIdeWithACodeWindowActiveKeepsItMinimised) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(h.window->isMinimized()) << "round " << round;
   }
+}
+
+// An add-in's button face, whose background the add-in turns into the system's button face colour, shows on the
+// IDE's command bar with no box around it: the bar and its buttons at rest are drawn in that colour.
+TEST(HostWindow, AnAddInsButtonFaceShowsNoBoxOnTheCommandBar) {
+  SampleHost h;
+  const win32::COLORREF c = win32::GetSysColor(win32::COLOR_BTNFACE);
+  const QColor face(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+  ASSERT_EQ(face, QColor(240, 240, 240));
+  QImage drawing(16, 16, QImage::Format_RGB32);
+  drawing.fill(face);
+  QPainter(&drawing).fillRect(QRect(5, 5, 6, 6), Qt::black);
+  office::BarPtr standard = office::CommandBars::instance().Item(QStringLiteral("標準"));
+  ASSERT_TRUE(standard);
+  office::ControlPtr button = standard->Controls().Add(office::msoControlButton, 0, true);
+  button->setCaption(QStringLiteral("AddInFace"));
+  button->setPicture(drawing);
+  QTest::qWait(100);
+  QToolBar* bar = nullptr;
+  QWidget* shown = nullptr;
+  for (QToolBar* tb : h.window->findChildren<QToolBar*>()) {
+    if (h.window->toolBarArea(tb) == Qt::NoToolBarArea) continue;  // a bar drawn anew since
+    for (QAction* a : tb->actions())
+      if (a->text() == QStringLiteral("AddInFace")) bar = tb, shown = tb->widgetForAction(a);
+  }
+  ASSERT_TRUE(bar && shown);
+  const QImage shot = bar->grab().toImage();
+  // The face's own drawing: the pixels far from the background colour.
+  const QRect column(shown->geometry().left(), 0, shown->width(), bar->height());
+  QRect dark;
+  for (int y = column.top(); y <= column.bottom(); ++y)
+    for (int x = column.left(); x <= column.right(); ++x)
+      if (qGray(shot.pixel(x, y)) < 128) dark |= QRect(x, y, 1, 1);
+  ASSERT_FALSE(dark.isEmpty()) << "the face is drawn";
+  int others = 0;
+  QString first;
+  for (int y = column.top(); y <= column.bottom(); ++y)
+    for (int x = column.left(); x <= column.right(); ++x) {
+      if (dark.adjusted(-2, -2, 2, 2).contains(x, y)) continue;
+      if (QColor(shot.pixel(x, y)) != face) {
+        if (!others++) first = QStringLiteral("%1,%2 is %3").arg(x).arg(y).arg(QColor(shot.pixel(x, y)).name());
+      }
+    }
+  EXPECT_EQ(others, 0) << first.toStdString();
 }
 
 TEST(HostWindow, SavesChangedModulesAndAsksBeforeClosing) {

@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QFontDatabase>
 #include <QPlainTextDocumentLayout>
@@ -329,6 +330,11 @@ void CodeEditor::mouseDoubleClickEvent(QMouseEvent* e) {
     return;
   }
   QPlainTextEdit::mouseDoubleClickEvent(e);
+}
+
+void CodeEditor::insertFromMimeData(const QMimeData* source) {
+  if (!source || source->formats().isEmpty()) return;
+  QPlainTextEdit::insertFromMimeData(source);
 }
 
 void CodeEditor::mouseReleaseEvent(QMouseEvent* e) {

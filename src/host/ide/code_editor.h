@@ -69,6 +69,9 @@ class CodeEditor : public QPlainTextEdit, public vbe::PaneView {
   void mouseReleaseEvent(QMouseEvent* e) override;
   void wheelEvent(QWheelEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
+  // Every paste (the Paste command, Ctrl+V, Shift+Insert, a drop) ends here. A clipboard that nobody owns offers
+  // data of no format, which Qt's editor cannot take: nothing is pasted then.
+  void insertFromMimeData(const QMimeData* source) override;
 
  private:
   void onContentsChange();

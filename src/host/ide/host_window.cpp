@@ -41,6 +41,7 @@
 #include "platform/scripting/vb_error.h"
 #include "platform/vbe/exported_source.h"
 #include "platform/win32/input_state.h"
+#include "platform/win32/system_info.h"
 #include "platform/win32/message_hook.h"
 #include "platform/win32/window_registry.h"
 
@@ -179,6 +180,9 @@ HostWindow::HostWindow(Flavour flavour, QWidget* parent)
     accessWindow_ = new AccessMainWindow(this, accessApp_.get());
     connect(accessWindow_->designArea(), &QMdiArea::subWindowActivated, this, &HostWindow::onSubWindowActivated);
   }
+  // The status bar is a window of its own, as the IDE's: a press on it is a press in no code window, whatever the
+  // main window's caption says.
+  win32::WindowRegistry::instance().registerWidget(statusBar(), QStringLiteral("msctls_statusbar32"));
   statusBar()->showMessage(vb6 ? QStringLiteral("ﾃﾞｻﾞｲﾝ") : QStringLiteral("準備完了"));
   resize(1180, 780);
   resizeDocks({qobject_cast<QDockWidget*>(toolWidgets_[vbe::vbext_wt_Immediate])}, {140}, Qt::Vertical);
@@ -811,6 +815,22 @@ void HostWindow::rebuildMenus() {
   }
 }
 
+namespace {
+
+// The IDE's command bars are drawn in the system's button face colour, the colour the add-ins recolour their faces'
+// background to: a face shows no box of another colour around it, at rest, hovered, pressed or checked.
+QString commandBarStyle() {
+  const win32::COLORREF c = win32::GetSysColor(win32::COLOR_BTNFACE);
+  const QString face = QStringLiteral("rgb(%1,%2,%3)").arg(c & 0xFF).arg((c >> 8) & 0xFF).arg((c >> 16) & 0xFF);
+  return QStringLiteral("QToolBar { background: %1; border: none; }"
+                        "QToolButton { background: %1; border: 1px solid %1; padding: 2px; }"
+                        "QToolButton:hover { border-color: rgb(160,160,160); }"
+                        "QToolButton:pressed, QToolButton:checked { border-color: rgb(105,105,105); }")
+      .arg(face);
+}
+
+}  // namespace
+
 void HostWindow::drawToolBar(office::CommandBar& bar) {
   std::vector<office::ControlPtr> shown;
   QStringList shape;
@@ -839,6 +859,7 @@ void HostWindow::drawToolBar(office::CommandBar& bar) {
   QToolBar* old = drawn.bar;
   auto* tb = new QToolBar(bar.Name(), this);
   tb->setObjectName(bar.Name());
+  tb->setStyleSheet(commandBarStyle());
   if (old && toolBarArea(old) != Qt::NoToolBarArea) insertToolBar(old, tb);
   else addToolBar(tb);
   win32::WindowRegistry::instance().registerWidget(tb, QStringLiteral("MsoCommandBar"));

@@ -331,7 +331,9 @@ void Toolbar::paint(QPainter& p) {
   p.fillRect(inner_->rect(), toQColor(BackColor()));
   for (ToolButton& b : buttons_.items_) {
     if (!b.visible_ || b.rect_.width() <= 0) continue;
-    const bool hot = hot_ == &b, down = pressed_ == &b || b.value_;
+    // A disabled button reacts to the pointer in no way; a pressed one is down only while the pointer is on it.
+    const bool hot = b.enabled_ && hot_ == &b;
+    const bool down = (hot && pressed_ == &b) || b.value_;
     if (painter_) {
       bool done = false;
       p.save();

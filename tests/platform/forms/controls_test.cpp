@@ -27,6 +27,7 @@
 #include <QToolTip>
 
 #include <functional>
+#include <map>
 #include <optional>
 
 using namespace vb::forms;
@@ -540,6 +541,44 @@ TEST_F(ControlsTest, ToolbarButtonsByKeyWithSeparatorsAndClicks) {
   const qintptr inner = win32::FindWindowEx(tb.hWnd(), 0, QStringLiteral("msvb_lib_toolbar"), {});
   EXPECT_NE(inner, 0);
   EXPECT_EQ(inner, windowHandleOf(tb.innerWindow()));
+}
+
+// A toolbar button is drawn hot under the pointer and down while pressed with the pointer on it: a disabled button
+// is neither, and a pressed button comes up while the held pointer is off it and goes down again back on it.
+TEST_F(ControlsTest, ToolbarButtonsAreDrawnHotAndDownOnlyWhenEnabledAndUnderThePointer) {
+  auto& tb = f->add<Toolbar>(QStringLiteral("FTb_FncBt"));
+  tb.Move(0, 0, 6000, 450);
+  auto& on = tb.Buttons().Add(std::nullopt, QStringLiteral("B_On"));
+  auto& off = tb.Buttons().Add(std::nullopt, QStringLiteral("B_Off"));
+  off.setEnabled(false);
+  std::map<QString, std::pair<bool, bool>> drawn;  // key: hot, down
+  tb.setButtonPainter([&](QPainter&, const QRect&, ToolButton& b, bool hot, bool down) {
+    drawn[b.Key()] = {hot, down};
+    return true;
+  });
+  f->Show();
+  QWidget* inner = tb.innerWindow();
+  const QPoint onButton(on.Left() / 15 + 5, 10), offButton(off.Left() / 15 + 5, 10), away(300, 10);
+  const auto state = [&](const QString& key) {
+    inner->repaint();
+    return drawn[key];
+  };
+  using HotDown = std::pair<bool, bool>;
+  QTest::mouseMove(inner, offButton);
+  EXPECT_EQ(state(QStringLiteral("B_Off")), HotDown(false, false)) << "disabled, pointer on it";
+  QTest::mousePress(inner, Qt::LeftButton, {}, offButton);
+  EXPECT_EQ(state(QStringLiteral("B_Off")), HotDown(false, false)) << "disabled, pressed";
+  QTest::mouseRelease(inner, Qt::LeftButton, {}, offButton);
+  QTest::mouseMove(inner, onButton);
+  EXPECT_EQ(state(QStringLiteral("B_On")), HotDown(true, false)) << "enabled, pointer on it";
+  QTest::mousePress(inner, Qt::LeftButton, {}, onButton);
+  EXPECT_EQ(state(QStringLiteral("B_On")), HotDown(true, true)) << "enabled, pressed";
+  QTest::mouseMove(inner, away);
+  EXPECT_FALSE(state(QStringLiteral("B_On")).second) << "held, pointer dragged off it";
+  QTest::mouseMove(inner, onButton);
+  EXPECT_TRUE(state(QStringLiteral("B_On")).second) << "held, pointer back on it";
+  QTest::mouseRelease(inner, Qt::LeftButton, {}, onButton);
+  EXPECT_EQ(state(QStringLiteral("B_On")), HotDown(true, false)) << "released";
 }
 
 TEST_F(ControlsTest, ImageListKeysAndCollectionErrors) {

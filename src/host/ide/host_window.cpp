@@ -823,7 +823,7 @@ QString commandBarStyle() {
   const win32::COLORREF c = win32::GetSysColor(win32::COLOR_BTNFACE);
   const QString face = QStringLiteral("rgb(%1,%2,%3)").arg(c & 0xFF).arg((c >> 8) & 0xFF).arg((c >> 16) & 0xFF);
   return QStringLiteral("QToolBar { background: %1; border: none; }"
-                        "QToolButton { background: %1; border: 1px solid %1; padding: 2px; }"
+                        "QToolButton { background: %1; border: 1px solid %1; padding: 0px; }"
                         "QToolButton:hover { border-color: rgb(160,160,160); }"
                         "QToolButton:pressed, QToolButton:checked { border-color: rgb(105,105,105); }")
       .arg(face);

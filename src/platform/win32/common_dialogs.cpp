@@ -146,19 +146,21 @@ bool ChooseColor(CHOOSECOLOR& cc) {
   const QVariant answer = runSystemDialog(request, QSize(450, 330), [&]() -> QVariant {
     for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, toQColor(cc.custColors[size_t(i)]));
     QColorDialog dialog(toQColor(initial), dialogParent(cc.hwndOwner));
-    if (dialog.exec() != QDialog::Accepted) return QVariant();
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    // The custom colours go back whatever the answer: one added and then cancelled is still there next time.
     QVariantList back;
     for (int i = 0; i < 16; ++i) back << toColorRef(QColorDialog::customColor(i));
-    return QVariantMap{{QStringLiteral("color"), toColorRef(dialog.selectedColor())},
-                       {QStringLiteral("custom"), back}};
+    QVariantMap m{{QStringLiteral("custom"), back}};
+    if (accepted) m.insert(QStringLiteral("color"), toColorRef(dialog.selectedColor()));
+    return m;
   });
   if (!answer.isValid() || answer.isNull()) return false;
   if (answer.typeId() == QMetaType::QVariantMap) {
     const QVariantMap m = answer.toMap();
-    if (!m.contains(QStringLiteral("color"))) return false;
-    cc.rgbResult = COLORREF(m.value(QStringLiteral("color")).toUInt());
     const QVariantList back = m.value(QStringLiteral("custom")).toList();
     for (int i = 0; i < 16 && i < back.size(); ++i) cc.custColors[size_t(i)] = COLORREF(back[i].toUInt());
+    if (!m.contains(QStringLiteral("color"))) return false;
+    cc.rgbResult = COLORREF(m.value(QStringLiteral("color")).toUInt());
   } else {
     cc.rgbResult = COLORREF(answer.toUInt());
   }

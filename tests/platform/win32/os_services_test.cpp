@@ -13,6 +13,7 @@
 #include "support/test_desktop.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
@@ -310,6 +311,48 @@ TEST_F(OsServicesTest, ColourFontAndFolderDialogs) {
   EXPECT_EQ(SHBrowseForFolder({0, "フォルダー", home, BIF_RETURNONLYFSDIRS}), std::optional<QString>(home));
   ModalLoop::setRunner([&](const ModalRequest&) -> QVariant { return home + "/missing"; });
   EXPECT_EQ(SHBrowseForFolder({0, "フォルダー", home, BIF_RETURNONLYFSDIRS}), std::nullopt);
+}
+
+// A colour added to the custom colours in the colour dialog stays in its slot when the dialog is cancelled, and the
+// dialog opened again shows it there.
+TEST_F(OsServicesTest, CustomColoursAddedInTheColourDialogAreKeptWhenItIsCancelled) {
+  ModalLoop::setRunner(nullptr);
+  CHOOSECOLOR cc;
+  cc.rgbResult = RGB(1, 2, 3);
+  cc.Flags = CC_RGBINIT;
+  for (int i = 0; i < 16; ++i) cc.custColors[size_t(i)] = RGB(9, 9, i);
+  QList<QColor> shown;
+  const auto inDialog = [&](bool addRed) {
+    QTimer::singleShot(0, [&, addRed] {
+      auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      if (addRed) {
+        dialog->setCurrentColor(QColor(255, 0, 0));
+        QPushButton* add = nullptr;
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+          if (b->text().contains(QLatin1String("Custom"))) add = b;
+        ASSERT_NE(add, nullptr);
+        add->click();
+      }
+      shown.clear();
+      for (int i = 0; i < 16; ++i) shown << QColorDialog::customColor(i);
+      dialog->reject();
+    });
+  };
+  inDialog(true);
+  EXPECT_FALSE(ChooseColor(cc)) << "cancelled";
+  EXPECT_EQ(cc.rgbResult, RGB(1, 2, 3)) << "a cancelled dialog picks no colour";
+  const int slot = int(shown.indexOf(QColor(255, 0, 0)));
+  ASSERT_GE(slot, 0) << "the dialog took the colour into a custom slot";
+  for (int i = 0; i < 16; ++i)
+    EXPECT_EQ(cc.custColors[size_t(i)], i == slot ? RGB(255, 0, 0) : RGB(9, 9, i)) << "slot " << i;
+  // Whatever the dialog keeps between runs, the next one starts from the caller's custom colours.
+  for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, Qt::white);
+  inDialog(false);
+  EXPECT_FALSE(ChooseColor(cc));
+  ASSERT_EQ(shown.size(), 16);
+  EXPECT_EQ(shown[slot], QColor(255, 0, 0)) << "opened again, the colour is in its slot";
+  EXPECT_EQ(cc.custColors[size_t(slot)], RGB(255, 0, 0));
 }
 
 TEST_F(OsServicesTest, FoldersAndProgramsStartWithArgumentLists) {

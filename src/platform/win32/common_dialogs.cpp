@@ -9,6 +9,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QIntValidator>
+#include <QLineEdit>
+#include <QListView>
+#include <QSignalBlocker>
+#include <QStringListModel>
 
 #include <cmath>
 
@@ -115,6 +120,43 @@ QFont fontOf(const LOGFONT& lf) {
   return f;
 }
 
+// The size list of the font dialog offers only the sizes within [lo, hi], for every face the dialog lists sizes for;
+// the size field takes whole sizes in that range.
+void limitSizes(QFontDialog& dialog, int lo, int hi) {
+  const auto numbersOnly = [](const QStringList& rows) {
+    if (rows.isEmpty()) return false;
+    for (const QString& r : rows) {
+      bool ok = false;
+      r.toDouble(&ok);
+      if (!ok) return false;
+    }
+    return true;
+  };
+  for (QListView* view : dialog.findChildren<QListView*>()) {
+    auto* model = qobject_cast<QStringListModel*>(view->model());
+    if (!model) continue;
+    const auto filter = [model, view, lo, hi, numbersOnly] {
+      const QStringList rows = model->stringList();
+      if (!numbersOnly(rows)) return;
+      QStringList kept;
+      for (const QString& r : rows) {
+        const double size = r.toDouble();
+        if (size >= lo && size <= hi) kept << r;
+      }
+      if (kept.size() == rows.size()) return;
+      const QString current = view->currentIndex().data().toString();
+      QSignalBlocker quiet(view->selectionModel());
+      model->setStringList(kept);
+      const qsizetype row = kept.indexOf(current);
+      if (row >= 0) view->setCurrentIndex(model->index(int(row), 0));
+    };
+    filter();
+    QObject::connect(model, &QAbstractItemModel::modelReset, view, filter);
+  }
+  for (QLineEdit* edit : dialog.findChildren<QLineEdit*>())
+    if (edit->validator()) edit->setValidator(new QIntValidator(lo, hi, edit));
+}
+
 }  // namespace
 
 QStringList qtNameFilters(const QString& filter) {
@@ -177,15 +219,19 @@ bool ChooseFont(CHOOSEFONT& cf) {
                     {QStringLiteral("sizeMin"), cf.nSizeMin},
                     {QStringLiteral("sizeMax"), cf.nSizeMax},
                     {QStringLiteral("flags"), cf.Flags}};
+  const bool limited = (cf.Flags & CF_LIMITSIZE) && cf.nSizeMax >= cf.nSizeMin && cf.nSizeMax > 0;
   const QVariant answer = runSystemDialog(request, QSize(430, 360), [&]() -> QVariant {
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, initial, dialogParent(cf.hwndOwner), request.caption);
-    return ok ? QVariant(chosen) : QVariant();
+    QFontDialog dialog(initial, dialogParent(cf.hwndOwner));
+    dialog.setWindowTitle(request.caption);
+    if (limited) limitSizes(dialog, int(cf.nSizeMin), int(cf.nSizeMax));
+    if (dialog.exec() != QDialog::Accepted) return QVariant();
+    return dialog.selectedFont();
   });
   if (!answer.isValid() || answer.isNull() || answer.typeId() != QMetaType::QFont) return false;
   const QFont f = answer.value<QFont>();
   double points = f.pointSizeF() > 0 ? f.pointSizeF() : f.pixelSize() * 72.0 / 96.0;
-  if ((cf.Flags & CF_LIMITSIZE) && cf.nSizeMax >= cf.nSizeMin && cf.nSizeMax > 0)
+  // A size typed into the size field may still lie outside the limits.
+  if (limited)
     points = std::clamp(points, double(cf.nSizeMin), double(cf.nSizeMax));
   cf.lf.lfFaceName = f.family();
   cf.lf.lfHeight = -int(std::lround(points * 96.0 / 72.0));

@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QFontDialog>
+#include <QListView>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -353,6 +355,56 @@ TEST_F(OsServicesTest, CustomColoursAddedInTheColourDialogAreKeptWhenItIsCancell
   ASSERT_EQ(shown.size(), 16);
   EXPECT_EQ(shown[slot], QColor(255, 0, 0)) << "opened again, the colour is in its slot";
   EXPECT_EQ(cc.custColors[size_t(slot)], RGB(255, 0, 0));
+}
+
+// The font dialog with size limits offers only the sizes within them, for the first face and for any face chosen
+// after; the size picked is the one the caller gets.
+TEST_F(OsServicesTest, TheFontDialogOffersOnlyTheSizesWithinItsLimits) {
+  ModalLoop::setRunner(nullptr);
+  CHOOSEFONT cf;
+  cf.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_LIMITSIZE;
+  cf.nSizeMin = 8;
+  cf.nSizeMax = 16;
+  cf.lf.lfHeight = -13;
+  cf.lf.lfFaceName = "IPAPGothic";
+  // The sizes of the list whose every row is a number.
+  const auto sizesOf = [](QFontDialog* d) {
+    for (QListView* v : d->findChildren<QListView*>()) {
+      QList<int> sizes;
+      bool numbers = v->model() && v->model()->rowCount() > 0;
+      for (int r = 0; numbers && r < v->model()->rowCount(); ++r) {
+        bool ok = false;
+        sizes << v->model()->index(r, 0).data().toString().toInt(&ok);
+        numbers = ok;
+      }
+      if (numbers) return std::pair{v, sizes};
+    }
+    return std::pair<QListView*, QList<int>>{nullptr, {}};
+  };
+  QList<QList<int>> offered;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    offered << sizesOf(dialog).second;
+    dialog->setCurrentFont(QFont("IPAMincho", 12));
+    QCoreApplication::processEvents();
+    auto [list, sizes] = sizesOf(dialog);
+    offered << sizes;
+    ASSERT_NE(list, nullptr);
+    const int row = int(sizes.indexOf(14));
+    ASSERT_GE(row, 0);
+    list->setCurrentIndex(list->model()->index(row, 0));
+    dialog->accept();
+  });
+  ASSERT_TRUE(ChooseFont(cf));
+  ASSERT_EQ(offered.size(), 2);
+  for (const QList<int>& sizes : offered) {
+    ASSERT_FALSE(sizes.isEmpty());
+    EXPECT_EQ(sizes.first(), 8);
+    EXPECT_EQ(sizes.last(), 16);
+    for (int size : sizes) EXPECT_TRUE(size >= 8 && size <= 16) << size;
+  }
+  EXPECT_EQ(cf.iPointSize, 140) << "the size picked in the list";
 }
 
 TEST_F(OsServicesTest, FoldersAndProgramsStartWithArgumentLists) {

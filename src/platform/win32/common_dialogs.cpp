@@ -12,8 +12,6 @@
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QListView>
-#include <QSignalBlocker>
-#include <QStringListModel>
 
 #include <cmath>
 
@@ -120,38 +118,25 @@ QFont fontOf(const LOGFONT& lf) {
   return f;
 }
 
-// The size list of the font dialog offers only the sizes within [lo, hi], for every face the dialog lists sizes for;
-// the size field takes whole sizes in that range.
+// The size list of the font dialog shows only the sizes within [lo, hi], for every face the dialog lists sizes for
+// (the rows out of range are hidden, so the dialog's own rows keep their places); the size field takes whole sizes
+// in that range.
 void limitSizes(QFontDialog& dialog, int lo, int hi) {
-  const auto numbersOnly = [](const QStringList& rows) {
-    if (rows.isEmpty()) return false;
-    for (const QString& r : rows) {
-      bool ok = false;
-      r.toDouble(&ok);
-      if (!ok) return false;
-    }
-    return true;
-  };
   for (QListView* view : dialog.findChildren<QListView*>()) {
-    auto* model = qobject_cast<QStringListModel*>(view->model());
+    QAbstractItemModel* model = view->model();
     if (!model) continue;
-    const auto filter = [model, view, lo, hi, numbersOnly] {
-      const QStringList rows = model->stringList();
-      if (!numbersOnly(rows)) return;
-      QStringList kept;
-      for (const QString& r : rows) {
-        const double size = r.toDouble();
-        if (size >= lo && size <= hi) kept << r;
+    const auto hide = [model, view, lo, hi] {
+      QList<double> sizes;
+      for (int r = 0; r < model->rowCount(); ++r) {
+        bool ok = false;
+        sizes << model->index(r, 0).data().toString().toDouble(&ok);
+        if (!ok) return;  // the list of faces or of styles
       }
-      if (kept.size() == rows.size()) return;
-      const QString current = view->currentIndex().data().toString();
-      QSignalBlocker quiet(view->selectionModel());
-      model->setStringList(kept);
-      const qsizetype row = kept.indexOf(current);
-      if (row >= 0) view->setCurrentIndex(model->index(int(row), 0));
+      for (int r = 0; r < int(sizes.size()); ++r) view->setRowHidden(r, sizes[r] < lo || sizes[r] > hi);
     };
-    filter();
-    QObject::connect(model, &QAbstractItemModel::modelReset, view, filter);
+    hide();
+    // Connected after the view's own reset, which shows every row again.
+    QObject::connect(model, &QAbstractItemModel::modelReset, view, hide);
   }
   for (QLineEdit* edit : dialog.findChildren<QLineEdit*>())
     if (edit->validator()) edit->setValidator(new QIntValidator(lo, hi, edit));

@@ -18,6 +18,7 @@
 #include <QFontDialog>
 #include <QListView>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -367,14 +368,15 @@ TEST_F(OsServicesTest, TheFontDialogOffersOnlyTheSizesWithinItsLimits) {
   cf.nSizeMax = 16;
   cf.lf.lfHeight = -13;
   cf.lf.lfFaceName = "IPAPGothic";
-  // The sizes of the list whose every row is a number.
+  // The sizes the list whose every row is a number shows.
   const auto sizesOf = [](QFontDialog* d) {
     for (QListView* v : d->findChildren<QListView*>()) {
       QList<int> sizes;
       bool numbers = v->model() && v->model()->rowCount() > 0;
       for (int r = 0; numbers && r < v->model()->rowCount(); ++r) {
         bool ok = false;
-        sizes << v->model()->index(r, 0).data().toString().toInt(&ok);
+        const int size = v->model()->index(r, 0).data().toString().toInt(&ok);
+        if (ok && !v->isRowHidden(r)) sizes << size;
         numbers = ok;
       }
       if (numbers) return std::pair{v, sizes};
@@ -391,9 +393,10 @@ TEST_F(OsServicesTest, TheFontDialogOffersOnlyTheSizesWithinItsLimits) {
     auto [list, sizes] = sizesOf(dialog);
     offered << sizes;
     ASSERT_NE(list, nullptr);
-    const int row = int(sizes.indexOf(14));
-    ASSERT_GE(row, 0);
-    list->setCurrentIndex(list->model()->index(row, 0));
+    const QModelIndexList rows = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("14"), 1,
+                                                      Qt::MatchExactly);
+    ASSERT_FALSE(rows.isEmpty());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(rows.first()).center());
     dialog->accept();
   });
   ASSERT_TRUE(ChooseFont(cf));
@@ -561,6 +564,41 @@ TEST_F(OsServicesTest, TheDesktopIsAskedForAProgramForTheFilesType) {
     if (c.install) c.install(desktop, desktop.program(QStringLiteral("viewer"), QStringLiteral("exit 0")));
     EXPECT_EQ(DesktopHasProgramFor(target), c.opens) << target.toStdString();
   }
+}
+
+// A page's section handed to the desktop's real opener reaches the browser: the browser is given a page that sends
+// it on to the section, not the page's top. With no browser, opening fails at once as for the page itself.
+TEST_F(OsServicesTest, APagesSectionReachesTheBrowserThroughTheDesktopsOpener) {
+  if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()) GTEST_SKIP() << "no desktop opener";
+  vyxtest::TestDesktop desktop;
+  const QString help = desktop.folder() + QStringLiteral("/Vyx Help.html");
+  QFile file(help);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("<html><body><h2 id=\"topic-1300\">Search</h2></body></html>\n");
+  file.close();
+  QUrl section = QUrl::fromLocalFile(help);
+  section.setFragment(QStringLiteral("topic-1300"));
+  const QString address = section.toString(QUrl::FullyEncoded);
+  if (!vyxtest::TestDesktop::machineHasWebBrowser()) {
+    EXPECT_FALSE(OpenWithAssociatedProgram(address)) << "no browser";
+  }
+  const QString browser = desktop.program(QStringLiteral("browser"), QStringLiteral("echo \"$1\" >\"$0.log\""));
+  desktop.setBrowser(browser);
+  ASSERT_TRUE(OpenWithAssociatedProgram(address));
+  QFile log(browser + QStringLiteral(".log"));
+  QElapsedTimer waited;
+  waited.start();
+  while (!log.exists() && waited.elapsed() < 15000) QTest::qWait(50);
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << "the browser was started";
+  QString given = QString::fromUtf8(log.readAll()).trimmed();
+  if (given.startsWith(QLatin1String("file:"))) given = QUrl(given).toLocalFile();
+  EXPECT_NE(QFileInfo(given).absoluteFilePath(), QFileInfo(help).absoluteFilePath()) << "not the page's top";
+  QFile page(given);
+  ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << given.toStdString();
+  const QString text = QString::fromUtf8(page.readAll());
+  EXPECT_TRUE(text.contains(QStringLiteral("http-equiv=\"refresh\" content=\"0; url=") + address + u'"'))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("location.replace(\"") + address + QStringLiteral("\")")));
 }
 
 // With no program for a help page, the desktop's real opener finds none either and ends with an error; asked first,

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <optional>
 
@@ -20,6 +21,22 @@ inline QString shippedHelp() {
   return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+// The address a document handed to the desktop's opener shows: where a page of the help's own sends the viewer on
+// (to a section of the help file), that address; else the document itself.
+inline QString addressShown(const QString& opened) {
+  const QString path = opened.startsWith(QLatin1String("file:")) ? QUrl(opened).toLocalFile() : opened;
+  QFile page(path);
+  if (!path.endsWith(QLatin1String(".html")) || !page.open(QIODevice::ReadOnly)) return opened;
+  const QString text = QString::fromUtf8(page.read(4096));
+  const QString mark = QStringLiteral("http-equiv=\"refresh\" content=\"0; url=");
+  const qsizetype at = text.indexOf(mark);
+  if (at < 0) return opened;
+  const qsizetype from = at + mark.size();
+  const qsizetype end = text.indexOf(u'"', from);
+  if (end < 0) return opened;
+  return text.mid(from, end - from).replace(QLatin1String("&amp;"), QLatin1String("&"));
+}
+
 // While it lives, the shipped file is the help file and the system's launcher only records the documents the help
 // command hands it (in `opened`); the help file and the launcher before come back at its end.
 class HelpViewer {
@@ -27,7 +44,7 @@ class HelpViewer {
   HelpViewer() : before_(Frm_Shared::MMn_HlpFl) {
     Frm_Shared::MMn_HlpFl = shippedHelpFile();
     win32::setProcessLauncher([this](const QString&, const QStringList& args, const QString&) -> std::optional<qint64> {
-      opened << args.value(0);
+      opened << addressShown(args.value(0));
       return 1;
     });
   }

@@ -173,7 +173,7 @@ void hook_reset() {
   MPs_BtnKd = 0;
   MPs_PUpKd = false;
   MPs_PrjRf = false;
-  MPs_SBrDn = false;
+  MPs_FSBDn = false;
   MPs_PUpRc = false;
   MPs_GstDn = false;
   MPs_MHkTm = 0;

@@ -24,7 +24,7 @@ inline qint32 MPs_MsgCd = 0;         // 514 / 512 for the search and control-str
 inline qint32 MPs_BtnKd = 0;         // last button down: 1 left, 2 right, 4 middle
 inline bool MPs_PUpKd = false;       // a pop-up was open at the last key-down
 inline bool MPs_PrjRf = false;       // the Project window was used: refresh the command states
-inline bool MPs_SBrDn = false;       // the left button is held on the tool window's code scroll bar
+inline bool MPs_FSBDn = false;       // the left button is held on the tool window's code scroll bar
 inline bool MPs_PUpRc = false;       // the right press in the code window closed the pop-up
 inline bool MPs_GstDn = false;       // the middle button took part in the last gesture
 

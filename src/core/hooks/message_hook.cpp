@@ -145,7 +145,7 @@ void dispatch(const win32::MSG& msg) {
     case win32::WM_LBUTTONDOWN: MPs_BtnKd = 1; break;
     case win32::WM_RBUTTONDOWN: MPs_BtnKd = 2; break;
     case win32::WM_MBUTTONDOWN: MPs_BtnKd = 4; break;
-    case win32::WM_LBUTTONUP: MPs_SBrDn = false; break;
+    case win32::WM_LBUTTONUP: MPs_FSBDn = false; break;
     case win32::WM_KEYDOWN: Srv_Links::call(Hook_Links::Mov_Window); break;
     default: break;
   }

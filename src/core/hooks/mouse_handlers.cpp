@@ -176,7 +176,7 @@ void WRec_Rcv_LBtDown(const win32::MSG&) {
         if (bar != 0 && buttonDown(win32::VK_LBUTTON)) {
           win32::POINT pt;
           win32::GetCursorPos(pt);
-          MPs_SBrDn = win32::WindowFromPoint(pt) == bar;
+          MPs_FSBDn = win32::WindowFromPoint(pt) == bar;
         }
       });
     }

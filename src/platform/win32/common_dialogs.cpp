@@ -9,6 +9,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QIntValidator>
+#include <QLineEdit>
+#include <QListView>
 
 #include <cmath>
 
@@ -115,6 +118,30 @@ QFont fontOf(const LOGFONT& lf) {
   return f;
 }
 
+// The size list of the font dialog shows only the sizes within [lo, hi], for every face the dialog lists sizes for
+// (the rows out of range are hidden, so the dialog's own rows keep their places); the size field takes whole sizes
+// in that range.
+void limitSizes(QFontDialog& dialog, int lo, int hi) {
+  for (QListView* view : dialog.findChildren<QListView*>()) {
+    QAbstractItemModel* model = view->model();
+    if (!model) continue;
+    const auto hide = [model, view, lo, hi] {
+      QList<double> sizes;
+      for (int r = 0; r < model->rowCount(); ++r) {
+        bool ok = false;
+        sizes << model->index(r, 0).data().toString().toDouble(&ok);
+        if (!ok) return;  // the list of faces or of styles
+      }
+      for (int r = 0; r < int(sizes.size()); ++r) view->setRowHidden(r, sizes[r] < lo || sizes[r] > hi);
+    };
+    hide();
+    // Connected after the view's own reset, which shows every row again.
+    QObject::connect(model, &QAbstractItemModel::modelReset, view, hide);
+  }
+  for (QLineEdit* edit : dialog.findChildren<QLineEdit*>())
+    if (edit->validator()) edit->setValidator(new QIntValidator(lo, hi, edit));
+}
+
 }  // namespace
 
 QStringList qtNameFilters(const QString& filter) {
@@ -146,19 +173,21 @@ bool ChooseColor(CHOOSECOLOR& cc) {
   const QVariant answer = runSystemDialog(request, QSize(450, 330), [&]() -> QVariant {
     for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, toQColor(cc.custColors[size_t(i)]));
     QColorDialog dialog(toQColor(initial), dialogParent(cc.hwndOwner));
-    if (dialog.exec() != QDialog::Accepted) return QVariant();
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    // The custom colours go back whatever the answer: one added and then cancelled is still there next time.
     QVariantList back;
     for (int i = 0; i < 16; ++i) back << toColorRef(QColorDialog::customColor(i));
-    return QVariantMap{{QStringLiteral("color"), toColorRef(dialog.selectedColor())},
-                       {QStringLiteral("custom"), back}};
+    QVariantMap m{{QStringLiteral("custom"), back}};
+    if (accepted) m.insert(QStringLiteral("color"), toColorRef(dialog.selectedColor()));
+    return m;
   });
   if (!answer.isValid() || answer.isNull()) return false;
   if (answer.typeId() == QMetaType::QVariantMap) {
     const QVariantMap m = answer.toMap();
-    if (!m.contains(QStringLiteral("color"))) return false;
-    cc.rgbResult = COLORREF(m.value(QStringLiteral("color")).toUInt());
     const QVariantList back = m.value(QStringLiteral("custom")).toList();
     for (int i = 0; i < 16 && i < back.size(); ++i) cc.custColors[size_t(i)] = COLORREF(back[i].toUInt());
+    if (!m.contains(QStringLiteral("color"))) return false;
+    cc.rgbResult = COLORREF(m.value(QStringLiteral("color")).toUInt());
   } else {
     cc.rgbResult = COLORREF(answer.toUInt());
   }
@@ -175,15 +204,19 @@ bool ChooseFont(CHOOSEFONT& cf) {
                     {QStringLiteral("sizeMin"), cf.nSizeMin},
                     {QStringLiteral("sizeMax"), cf.nSizeMax},
                     {QStringLiteral("flags"), cf.Flags}};
+  const bool limited = (cf.Flags & CF_LIMITSIZE) && cf.nSizeMax >= cf.nSizeMin && cf.nSizeMax > 0;
   const QVariant answer = runSystemDialog(request, QSize(430, 360), [&]() -> QVariant {
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, initial, dialogParent(cf.hwndOwner), request.caption);
-    return ok ? QVariant(chosen) : QVariant();
+    QFontDialog dialog(initial, dialogParent(cf.hwndOwner));
+    dialog.setWindowTitle(request.caption);
+    if (limited) limitSizes(dialog, int(cf.nSizeMin), int(cf.nSizeMax));
+    if (dialog.exec() != QDialog::Accepted) return QVariant();
+    return dialog.selectedFont();
   });
   if (!answer.isValid() || answer.isNull() || answer.typeId() != QMetaType::QFont) return false;
   const QFont f = answer.value<QFont>();
   double points = f.pointSizeF() > 0 ? f.pointSizeF() : f.pixelSize() * 72.0 / 96.0;
-  if ((cf.Flags & CF_LIMITSIZE) && cf.nSizeMax >= cf.nSizeMin && cf.nSizeMax > 0)
+  // A size typed into the size field may still lie outside the limits.
+  if (limited)
     points = std::clamp(points, double(cf.nSizeMin), double(cf.nSizeMax));
   cf.lf.lfFaceName = f.family();
   cf.lf.lfHeight = -int(std::lround(points * 96.0 / 72.0));

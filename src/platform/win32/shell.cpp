@@ -9,8 +9,10 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QProcess>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 
@@ -216,6 +218,26 @@ bool webBrowser() {
   return false;
 }
 
+// The desktop's opener hands a local page to the program without the section after '#'. A small page of our own,
+// in a folder of this process that only its user can read, sends the program on to the page at its section.
+std::optional<QString> pageLeadingTo(const QUrl& section) {
+  static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/vyx-pages-XXXXXX"));
+  static int pages = 0;
+  if (!folder.isValid()) return std::nullopt;
+  const QString address = section.toString(QUrl::FullyEncoded).toHtmlEscaped();
+  const QString text =
+      QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+                     "<meta http-equiv=\"refresh\" content=\"0; url=%1\">"
+                     "<script>location.replace(\"%1\");</script></head>\n"
+                     "<body><a href=\"%1\">%1</a></body></html>\n")
+          .arg(address);
+  QSaveFile page(folder.filePath(QStringLiteral("page-%1.html").arg(++pages)));
+  if (!page.open(QIODevice::WriteOnly)) return std::nullopt;
+  const QByteArray bytes = text.toUtf8();
+  if (page.write(bytes) != bytes.size() || !page.commit()) return std::nullopt;
+  return page.fileName();
+}
+
 }  // namespace
 
 bool DesktopHasProgramFor(const QString& pathOrUrl) {
@@ -275,6 +297,12 @@ bool OpenWithAssociatedProgram(const QString& pathOrUrl, std::function<void()> f
   if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
                         scheme == QLatin1String("mailto") || scheme == QLatin1String("file"))) {
     target = url.toString(QUrl::FullyEncoded);
+    if (scheme == QLatin1String("file") && url.hasFragment() && !url.fragment().isEmpty()) {
+      const std::optional<QString> page = pageLeadingTo(url);
+      if (!page) return false;
+      target = *page;
+      localFile = true;
+    }
   } else {
     const QFileInfo info(pathOrUrl);
     if (!info.exists()) return false;

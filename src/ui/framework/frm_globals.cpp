@@ -17,7 +17,7 @@ void Frm_Shared::reset() {
   MMn_HlpFl.clear();
   MMn_HlpTl.clear();
   MMn_PUpFm.clear();
-  MMn_NoSel = MPs_RBtFg = MPs_FSBDn = false;
+  MMn_NoSel = MPs_RBtFg = false;
   MPs_RBtIx = 0;
   // The hook module's registers the framework writes.
   Mod_FormS::MMn_ScrFg = false;

@@ -3,7 +3,8 @@
 // wrapped controls. The hook module reads the code font's pitch through Mod_FormS::lineHeight.
 // Each variable has exactly this one home. Those the hook module uses as well live below, in the hook module:
 // the window last let follow (Mod_Post::MMn_LstWH), the Access object of the control information
-// (Mod_FormS::MMn_AcsNm, MFm_DsnNm), the scroll-bar writing flag and the double-click and message registers
+// (Mod_FormS::MMn_AcsNm, MFm_DsnNm), the scroll-bar writing flag, the flag of the left button held on the code
+// scroll bar (Mod_Post::MPs_FSBDn, set by the hook, read by the image buttons) and the double-click and message registers
 // (Mod_FormS::MMn_ScrFg, Mod_Post::MPs_DblCk, MPs_MsgCd); the drop-down word histories live with the project's
 // analysis file (Mod_Main::MMn_SrcWd in core/store/project_histories.h).
 #pragma once
@@ -45,8 +46,6 @@ inline bool MMn_NoSel = false;
 // The last mouse-down on a wrapped label or list was the right button; the list's selected row then.
 inline bool MPs_RBtFg = false;
 inline int MPs_RBtIx = 0;  // the list's selected row at that press
-// The left button went down on the current tool window's code scroll bar and is still down.
-inline bool MPs_FSBDn = false;
 // Word's main window while the document generator drives it.
 inline qintptr MMn_WrdWH = 0;
 // Window flags cleared when a tool window is shown.

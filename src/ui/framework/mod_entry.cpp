@@ -1,5 +1,6 @@
 #include "ui/framework/mod_entry.h"
 
+#include "core/hooks/hook_state.h"
 #include "core/services/mod_main.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/basic_controls.h"
@@ -291,7 +292,7 @@ void Set_Cmd_Img(Form* form) {
     if (pic->ToolTipText() != button->ToolTipText()) pic->setToolTipText(button->ToolTipText());
 
     int face = 0;
-    if (!Frm_Shared::MPs_FSBDn) {
+    if (!Mod_Post::MPs_FSBDn) {
       // The caption label draws on the picture, so the pointer over it is over the picture.
       const bool hover = under != 0 && (under == pic->hWnd() || under == label->hWnd());
       if (hover && pic->Enabled())

@@ -1,6 +1,7 @@
 // The control-information window and property dialog of the VB6 edition over the forms designer of the VB6
 // sample: the list of a form's controls with its property column, filter, sorting and tab keys, the designer
 // selection both ways, the copy, and the property dialog with its checks.
+#include "support/help_viewer.h"
 #include "ui/framework/framework_fixture.h"
 
 #include "core/analysis/mod_ref.h"
@@ -128,7 +129,7 @@ TEST_F(Vb6CtlInfoTest, TheHelpButtonOpensTheWindowsOwnSectionOfTheHelp) {
   bar->click(*guide);
   win32::setProcessLauncher({});
   ASSERT_EQ(opened.size(), 1);
-  EXPECT_TRUE(opened[0].endsWith(QStringLiteral("#topic-1710"))) << opened[0].toStdString();
+  EXPECT_TRUE(vyxtest::addressShown(opened[0]).endsWith(QStringLiteral("#topic-1710"))) << opened[0].toStdString();
   // The section is there, with the dialog's beside it.
   QFile file(help);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -13,8 +13,12 @@
 #include "support/test_desktop.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QFontDialog>
+#include <QListView>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -312,6 +316,100 @@ TEST_F(OsServicesTest, ColourFontAndFolderDialogs) {
   EXPECT_EQ(SHBrowseForFolder({0, "フォルダー", home, BIF_RETURNONLYFSDIRS}), std::nullopt);
 }
 
+// A colour added to the custom colours in the colour dialog stays in its slot when the dialog is cancelled, and the
+// dialog opened again shows it there.
+TEST_F(OsServicesTest, CustomColoursAddedInTheColourDialogAreKeptWhenItIsCancelled) {
+  ModalLoop::setRunner(nullptr);
+  CHOOSECOLOR cc;
+  cc.rgbResult = RGB(1, 2, 3);
+  cc.Flags = CC_RGBINIT;
+  for (int i = 0; i < 16; ++i) cc.custColors[size_t(i)] = RGB(9, 9, i);
+  QList<QColor> shown;
+  const auto inDialog = [&](bool addRed) {
+    QTimer::singleShot(0, [&, addRed] {
+      auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      if (addRed) {
+        dialog->setCurrentColor(QColor(255, 0, 0));
+        QPushButton* add = nullptr;
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+          if (b->text().contains(QLatin1String("Custom"))) add = b;
+        ASSERT_NE(add, nullptr);
+        add->click();
+      }
+      shown.clear();
+      for (int i = 0; i < 16; ++i) shown << QColorDialog::customColor(i);
+      dialog->reject();
+    });
+  };
+  inDialog(true);
+  EXPECT_FALSE(ChooseColor(cc)) << "cancelled";
+  EXPECT_EQ(cc.rgbResult, RGB(1, 2, 3)) << "a cancelled dialog picks no colour";
+  const int slot = int(shown.indexOf(QColor(255, 0, 0)));
+  ASSERT_GE(slot, 0) << "the dialog took the colour into a custom slot";
+  for (int i = 0; i < 16; ++i)
+    EXPECT_EQ(cc.custColors[size_t(i)], i == slot ? RGB(255, 0, 0) : RGB(9, 9, i)) << "slot " << i;
+  // Whatever the dialog keeps between runs, the next one starts from the caller's custom colours.
+  for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, Qt::white);
+  inDialog(false);
+  EXPECT_FALSE(ChooseColor(cc));
+  ASSERT_EQ(shown.size(), 16);
+  EXPECT_EQ(shown[slot], QColor(255, 0, 0)) << "opened again, the colour is in its slot";
+  EXPECT_EQ(cc.custColors[size_t(slot)], RGB(255, 0, 0));
+}
+
+// The font dialog with size limits offers only the sizes within them, for the first face and for any face chosen
+// after; the size picked is the one the caller gets.
+TEST_F(OsServicesTest, TheFontDialogOffersOnlyTheSizesWithinItsLimits) {
+  ModalLoop::setRunner(nullptr);
+  CHOOSEFONT cf;
+  cf.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_LIMITSIZE;
+  cf.nSizeMin = 8;
+  cf.nSizeMax = 16;
+  cf.lf.lfHeight = -13;
+  cf.lf.lfFaceName = "IPAPGothic";
+  // The sizes the list whose every row is a number shows.
+  const auto sizesOf = [](QFontDialog* d) {
+    for (QListView* v : d->findChildren<QListView*>()) {
+      QList<int> sizes;
+      bool numbers = v->model() && v->model()->rowCount() > 0;
+      for (int r = 0; numbers && r < v->model()->rowCount(); ++r) {
+        bool ok = false;
+        const int size = v->model()->index(r, 0).data().toString().toInt(&ok);
+        if (ok && !v->isRowHidden(r)) sizes << size;
+        numbers = ok;
+      }
+      if (numbers) return std::pair{v, sizes};
+    }
+    return std::pair<QListView*, QList<int>>{nullptr, {}};
+  };
+  QList<QList<int>> offered;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    offered << sizesOf(dialog).second;
+    dialog->setCurrentFont(QFont("IPAMincho", 12));
+    QCoreApplication::processEvents();
+    auto [list, sizes] = sizesOf(dialog);
+    offered << sizes;
+    ASSERT_NE(list, nullptr);
+    const QModelIndexList rows = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("14"), 1,
+                                                      Qt::MatchExactly);
+    ASSERT_FALSE(rows.isEmpty());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(rows.first()).center());
+    dialog->accept();
+  });
+  ASSERT_TRUE(ChooseFont(cf));
+  ASSERT_EQ(offered.size(), 2);
+  for (const QList<int>& sizes : offered) {
+    ASSERT_FALSE(sizes.isEmpty());
+    EXPECT_EQ(sizes.first(), 8);
+    EXPECT_EQ(sizes.last(), 16);
+    for (int size : sizes) EXPECT_TRUE(size >= 8 && size <= 16) << size;
+  }
+  EXPECT_EQ(cf.iPointSize, 140) << "the size picked in the list";
+}
+
 TEST_F(OsServicesTest, FoldersAndProgramsStartWithArgumentLists) {
   const QString data = qEnvironmentVariable("XDG_DATA_HOME");
   EXPECT_EQ(SHGetSpecialFolderPath(CSIDL_APPDATA), data);
@@ -466,6 +564,41 @@ TEST_F(OsServicesTest, TheDesktopIsAskedForAProgramForTheFilesType) {
     if (c.install) c.install(desktop, desktop.program(QStringLiteral("viewer"), QStringLiteral("exit 0")));
     EXPECT_EQ(DesktopHasProgramFor(target), c.opens) << target.toStdString();
   }
+}
+
+// A page's section handed to the desktop's real opener reaches the browser: the browser is given a page that sends
+// it on to the section, not the page's top. With no browser, opening fails at once as for the page itself.
+TEST_F(OsServicesTest, APagesSectionReachesTheBrowserThroughTheDesktopsOpener) {
+  if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()) GTEST_SKIP() << "no desktop opener";
+  vyxtest::TestDesktop desktop;
+  const QString help = desktop.folder() + QStringLiteral("/Vyx Help.html");
+  QFile file(help);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("<html><body><h2 id=\"topic-1300\">Search</h2></body></html>\n");
+  file.close();
+  QUrl section = QUrl::fromLocalFile(help);
+  section.setFragment(QStringLiteral("topic-1300"));
+  const QString address = section.toString(QUrl::FullyEncoded);
+  if (!vyxtest::TestDesktop::machineHasWebBrowser()) {
+    EXPECT_FALSE(OpenWithAssociatedProgram(address)) << "no browser";
+  }
+  const QString browser = desktop.program(QStringLiteral("browser"), QStringLiteral("echo \"$1\" >\"$0.log\""));
+  desktop.setBrowser(browser);
+  ASSERT_TRUE(OpenWithAssociatedProgram(address));
+  QFile log(browser + QStringLiteral(".log"));
+  QElapsedTimer waited;
+  waited.start();
+  while (!log.exists() && waited.elapsed() < 15000) QTest::qWait(50);
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << "the browser was started";
+  QString given = QString::fromUtf8(log.readAll()).trimmed();
+  if (given.startsWith(QLatin1String("file:"))) given = QUrl(given).toLocalFile();
+  EXPECT_NE(QFileInfo(given).absoluteFilePath(), QFileInfo(help).absoluteFilePath()) << "not the page's top";
+  QFile page(given);
+  ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << given.toStdString();
+  const QString text = QString::fromUtf8(page.readAll());
+  EXPECT_TRUE(text.contains(QStringLiteral("http-equiv=\"refresh\" content=\"0; url=") + address + u'"'))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("location.replace(\"") + address + QStringLiteral("\")")));
 }
 
 // With no program for a help page, the desktop's real opener finds none either and ends with an error; asked first,

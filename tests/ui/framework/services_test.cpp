@@ -1,5 +1,6 @@
 // The wrappers' event behaviour, the status bars, the office paste, the dialog wrappers, the command-bar faces and
 // the header and toolbar drawing slots.
+#include "support/help_viewer.h"
 #include "core/analysis/mod_ref.h"
 #include "core/hooks/kwd_colour.h"
 #include "core/hooks/mod_forms.h"
@@ -1135,8 +1136,9 @@ TEST_F(ServicesTest, HelpOpensTheFileAtTheTopicsSection) {
   win32::setProcessLauncher({});
   Frm_Shared::MMn_HlpFl = before;
   ASSERT_EQ(opened.size(), 2);
-  EXPECT_TRUE(opened[0].startsWith(QStringLiteral("file://"))) << opened[0].toStdString();
-  EXPECT_TRUE(opened[0].endsWith(QStringLiteral("#topic-1700"))) << opened[0].toStdString();
+  const QString shown = vyxtest::addressShown(opened[0]);
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("file://"))) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith(QStringLiteral("#topic-1700"))) << shown.toStdString();
   EXPECT_EQ(opened[1], QFileInfo(help.fileName()).absoluteFilePath());
 }
 
@@ -1320,8 +1322,9 @@ TEST_F(ServicesTest, HelpOfAWindowOpensTheFileAtTheWindowsSection) {
   win32::setProcessLauncher({});
   Frm_Shared::MMn_HlpFl = before;
   ASSERT_EQ(opened.size(), 2);
-  EXPECT_TRUE(opened[0].startsWith(QStringLiteral("file://")));
-  EXPECT_TRUE(opened[0].endsWith(QStringLiteral("#topic-1200")));
+  const QString shown = vyxtest::addressShown(opened[0]);
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("file://"))) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith(QStringLiteral("#topic-1200"))) << shown.toStdString();
   EXPECT_EQ(opened[1], QFileInfo(help.fileName()).absoluteFilePath());
 }
 

@@ -9,6 +9,9 @@
 #include "core/analysis/frm_getif.h"
 #include "core/services/sub_host.h"
 #include "ui/framework/mod_apidf.h"
+#include "core/hooks/hook_links.h"
+#include "core/hooks/mod_post_hook.h"
+#include "platform/win32/message_hook.h"
 
 #include <QApplication>
 #include <QTest>
@@ -172,7 +175,24 @@ TEST_F(StylingTest, TheProgressWindowIsSetUpOwnedAndTopmost) {
 }
 
 TEST_F(StylingTest, FacesFollowThePointerOnlyInTheForegroundWindow) {
-  StyledForm& f = load(QStringLiteral("Frm_Faces"), 3);
+  // A tool window with its code scroll bar, known to the message hook as the current tool window.
+  Forms::Register(QStringLiteral("Frm_Faces"), [] {
+    auto f = std::make_unique<StyledForm>(QStringLiteral("Frm_Faces"), 3);
+    f->add<FlatScrollBar>(QStringLiteral("FVS_Code")).Move(4500, 100, 255, 3000);
+    return f;
+  });
+  StyledForm& f = Forms::Get<StyledForm>(QStringLiteral("Frm_Faces"));
+  Hook_Links::toolWindow = [&f] { return Hook_Links::FormInfo{f.Name(), f.hWnd(), true, 0, {}, {}}; };
+  Hook_Links::controlWindow = [](const QString& form, const QString& control) -> qintptr {
+    Form* w = Mod_Form::loadedForm(form);
+    Control* c = w ? w->Controls.find(control) : nullptr;
+    return c && c->widget() ? c->hWnd() : 0;
+  };
+  win32::MessageHook::install();
+  Start_MHk_Post();
+  struct Unhook {
+    ~Unhook() { Stop_MHk_Post(); }
+  } unhook;
   f.Move(3000, 3000, 6000, 4000);
   f.Show();
   auto* pic = f.find<PictureBox>(QStringLiteral("IB_FBt_Start"));
@@ -194,31 +214,42 @@ TEST_F(StylingTest, FacesFollowThePointerOnlyInTheForegroundWindow) {
     win32::POINT at;
     bool leftDown;
     bool enabled;
-    bool scrollDrag;
     const char* face;
   };
-  for (const Step& s : {Step{"hover", inside, false, true, false, "701"}, Step{"pressed", inside, true, true, false, "702"},
-                        Step{"left", outside, false, true, false, "703"}, Step{"disabled under the pointer", inside, false, false, false, "704"},
-                        Step{"scroll bar held", inside, false, true, true, "0"}}) {
+  for (const Step& s : {Step{"hover", inside, false, true, "701"}, Step{"pressed", inside, true, true, "702"},
+                        Step{"left", outside, false, true, "703"}, Step{"disabled under the pointer", inside, false, false, "704"}}) {
     win32::InputState::setCursor(s.at);
     win32::InputState::setKeyDown(win32::VK_LBUTTON, s.leftDown);
     f.find<CommandButton>(QStringLiteral("FBt_Start"))->setEnabled(s.enabled);
-    Frm_Shared::MPs_FSBDn = s.scrollDrag;
     Mod_Entry::Set_Cmd_Img(&f);
     EXPECT_EQ(pic->Tag(), QString::fromLatin1(s.face)) << s.what;
-    EXPECT_EQ(other->Tag(), QString::fromLatin1(s.scrollDrag ? "0" : "703")) << s.what;
+    EXPECT_EQ(other->Tag(), QStringLiteral("703")) << s.what;
   }
   EXPECT_NE(before, QStringLiteral("701"));
-  // Released from the scroll bar, the next refresh paints every face again.
-  Frm_Shared::MPs_FSBDn = false;
+  win32::InputState::setKeyDown(win32::VK_LBUTTON, false);
   f.find<CommandButton>(QStringLiteral("FBt_Start"))->setEnabled(true);
+
+  // The left button pressed on the code scroll bar and held while the pointer moves onto a button: every face
+  // keeps its look, so the scrolling is not disturbed.
+  QWidget* bar = f.find<FlatScrollBar>(QStringLiteral("FVS_Code"))->widget();
+  ASSERT_NE(bar, nullptr);
+  win32::GetWindowRect(f.find<FlatScrollBar>(QStringLiteral("FVS_Code"))->hWnd(), r);
+  win32::InputState::setCursor({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, bar->rect().center());
+  ASSERT_LT(win32::GetKeyState(win32::VK_LBUTTON), 0);
+  win32::InputState::setCursor(inside);
+  Mod_Entry::Set_Cmd_Img(&f);
+  EXPECT_EQ(pic->Tag(), QStringLiteral("0")) << "scroll bar held, pointer on the button";
+  EXPECT_EQ(other->Tag(), QStringLiteral("0")) << "scroll bar held, pointer on the button";
+  // Released from the scroll bar, the next refresh paints every face again.
+  win32::InputState::setCursor({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, bar->rect().center());
   win32::InputState::setCursor(outside);
   Mod_Entry::Set_Cmd_Img(&f);
   EXPECT_EQ(pic->Tag(), QStringLiteral("703"));
   EXPECT_EQ(other->Tag(), QStringLiteral("703"));
 
   // A button that moves, hides or changes its caption is followed at the next refresh.
-  Frm_Shared::MPs_FSBDn = false;
   auto* start = f.find<CommandButton>(QStringLiteral("FBt_Start"));
   start->Move(600, 300);
   start->setCaption(QStringLiteral("開始"));

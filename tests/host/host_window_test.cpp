@@ -19,6 +19,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <functional>
 #include <utility>
@@ -199,6 +200,63 @@ TEST(HostWindow, ChangesMadeThroughTheModelShowInTheEditor) {
   QStringList shown;
   for (QTextBlock b = e->document()->begin(); b.isValid(); b = b.next()) shown << b.text();
   EXPECT_EQ(shown, m->lineList());
+}
+
+TEST(HostWindow, LinesReplacedByAnAddInKeepTheCaretAndSelectionColumns) {
+  // Pane columns are 1-based; the lines are single-byte, so a column is a character index plus one.
+  struct Case {
+    const char* name;
+    std::array<int, 4> selection;  // start line, column, end line, column, set on the code pane
+    std::vector<std::pair<int, QString>> replacements;
+    std::array<int, 4> expected;
+  };
+  const std::vector<Case> cases = {
+      {"caret on the replaced line, the line longer", {2, 8, 2, 8}, {{2, QStringLiteral("    subTotal = total")}},
+       {2, 8, 2, 8}},
+      {"caret on the replaced line, the line shorter than its column", {2, 15, 2, 15}, {{2, QStringLiteral("  x")}},
+       {2, 4, 2, 4}},
+      {"selection starting at the first column of the replaced line", {2, 1, 3, 4},
+       {{2, QStringLiteral("    subTotal = total")}}, {2, 1, 3, 4}},
+      {"selection over three lines each replaced", {1, 3, 3, 6},
+       {{1, QStringLiteral("    a    = 1")}, {2, QStringLiteral("    bb   = 2")}, {3, QStringLiteral("    ccc  = 3")}},
+       {1, 3, 3, 6}},
+      {"selection away from the replaced line", {4, 2, 4, 5}, {{2, QStringLiteral("    subTotal = total")}},
+       {4, 2, 4, 5}},
+  };
+  for (const Case& k : cases) {
+    SampleHost h;
+    vbe::VBComponent* comp = h.component(QStringLiteral("modOrder"));
+    host::CodeEditor* e = h.window->showCode(comp)->editor();
+    vbe::CodeModule* m = comp->CodeModule();
+    m->InsertLines(1, QStringLiteral("    a = 1\r\n    total = subTotal\r\n    ccc = 3\r\n    dddd = 4"));
+    e->setFocus();
+    m->CodePane()->SetSelection(k.selection[0], k.selection[1], k.selection[2], k.selection[3]);
+    for (const auto& [line, text] : k.replacements) m->ReplaceLine(line, text);
+    int sl, sc, el, ec;
+    m->CodePane()->GetSelection(sl, sc, el, ec);
+    EXPECT_EQ((std::array{sl, sc, el, ec}), k.expected) << k.name;
+  }
+}
+
+TEST(HostWindow, TypingAfterAnAddInReplacedTheCaretsLineTypesAtTheCaretsColumn) {
+  SampleHost h;
+  vbe::VBComponent* comp = h.component(QStringLiteral("modOrder"));
+  host::CodeWindow* w = h.window->showCode(comp);
+  host::CodeEditor* e = w->editor();
+  vbe::CodeModule* m = comp->CodeModule();
+  m->InsertLines(1, QStringLiteral("    total = subTotal"));
+  e->setFocus();
+  m->CodePane()->SetSelection(1, 8, 1, 8);
+  // The other pane of a split window keeps its own caret on the line too.
+  w->setSplit(true);
+  m->existingSecondPane()->SetSelection(1, 3, 1, 3);
+  m->ReplaceLine(1, QStringLiteral("    subTotal = total"));
+  int sl, sc, el, ec;
+  m->existingSecondPane()->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ((std::array{sl, sc, el, ec}), (std::array{1, 3, 1, 3}));
+  e->setFocus();
+  QTest::keyClicks(e, QStringLiteral("Q"));
+  EXPECT_EQ(m->lineList().at(0), QStringLiteral("    subQTotal = total"));
 }
 
 TEST(HostWindow, CaretAndSelectionReadBackInByteColumns) {

@@ -15,7 +15,9 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "host/ide/line_normaliser.h"
 #include "platform/forms/edit_keys.h"
@@ -206,6 +208,31 @@ void CodeEditor::pullFromModule() {
   const int haveMid = int(have.size()) - p - s;
   if (wantMid.isEmpty() && haveMid == 0) return;
   syncing_ = true;
+  // A line the module replaces keeps the caret and selection ends on it at their columns (cut to its new length),
+  // in every view of the text, as the host does: replacing the text would put them at its end. Ends above and below
+  // the change move with their lines by themselves.
+  struct Kept {
+    CodeEditor* view;
+    int anchorLine, anchorColumn, caretLine, caretColumn;
+    int vertical, horizontal;
+  };
+  std::vector<Kept> kept;
+  const int replaced = std::min(int(wantMid.size()), haveMid);
+  if (replaced > 0) {
+    QList<CodeEditor*> views{this};
+    if (QWidget* w = parentWidget()) {
+      for (CodeEditor* other : w->findChildren<CodeEditor*>()) {
+        if (other != this && other->document() == document()) views.append(other);
+      }
+    }
+    for (CodeEditor* v : views) {
+      const QTextCursor t = v->textCursor();
+      const QTextBlock a = document()->findBlock(t.anchor());
+      const QTextBlock b = document()->findBlock(t.position());
+      kept.push_back({v, a.blockNumber(), t.anchor() - a.position(), b.blockNumber(), t.position() - b.position(),
+                      v->verticalScrollBar()->value(), v->horizontalScrollBar()->value()});
+    }
+  }
   QTextCursor c(document());
   // Put where the change is, so that undoing it shows that place.
   c.setPosition(document()->findBlockByNumber(std::min(p, int(have.size()) - 1)).position());
@@ -233,6 +260,23 @@ void CodeEditor::pullFromModule() {
     c.insertText(u'\n' + wantMid.join(u'\n'));
   }
   c.endEditBlock();
+  for (const Kept& k : kept) {
+    const bool anchorKept = k.anchorLine >= p && k.anchorLine < p + replaced;
+    const bool caretKept = k.caretLine >= p && k.caretLine < p + replaced;
+    if (!anchorKept && !caretKept) continue;
+    QTextCursor t = k.view->textCursor();
+    auto at = [this](int line, int column) {
+      const QTextBlock b = document()->findBlockByNumber(line);
+      return b.position() + std::clamp(column, 0, b.length() - 1);
+    };
+    const int anchor = anchorKept ? at(k.anchorLine, k.anchorColumn) : t.anchor();
+    const int caret = caretKept ? at(k.caretLine, k.caretColumn) : t.position();
+    t.setPosition(anchor);
+    t.setPosition(caret, QTextCursor::KeepAnchor);
+    k.view->setTextCursor(t);
+    k.view->verticalScrollBar()->setValue(k.vertical);
+    k.view->horizontalScrollBar()->setValue(k.horizontal);
+  }
   joinUndoSteps_ = document()->availableUndoSteps();
   joinInputStamp_ = input;
   syncing_ = false;

@@ -497,9 +497,8 @@ TEST_F(AcsFirstUseTest, ThePointerBackOverTheCodeGivesTheIdeTheKeyboardBack) {
 #else
   ASSERT_TRUE(connectAndShowToolbar());
   vbe::VBComponent* comp = window->project()->VBComponents().Item(QStringLiteral("modCommon"));
-  host::CodeEditor* editor = window->showCode(comp)->editor();
-  window->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  host::CodeEditor* editor = showCodeInActiveIde(comp);
+  ASSERT_TRUE(editor);
   vbe::CodeModule* m = comp->CodeModule();
   const int line = addintest::lineStarting(m, QStringLiteral("Option Explicit"));
   ASSERT_GT(line, 0);
@@ -554,9 +553,8 @@ TEST_F(AcsFirstUseTest, ADeclarationJumpWithThePointerOnTheDesktopLeavesTheKeybo
 #else
   ASSERT_TRUE(connectAndShowToolbar());
   vbe::VBComponent* comp = window->project()->VBComponents().Item(QStringLiteral("modCommon"));
-  host::CodeEditor* editor = window->showCode(comp)->editor();
-  window->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  host::CodeEditor* editor = showCodeInActiveIde(comp);
+  ASSERT_TRUE(editor);
   vbe::CodeModule* m = comp->CodeModule();
   const int declaration = addintest::lineStarting(m, QStringLiteral("    Dim buf As String, size As Long"));
   const int use = addintest::lineStarting(m, QStringLiteral("        m_UserName = Left$(buf, size - 1)"));

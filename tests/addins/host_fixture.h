@@ -351,6 +351,13 @@ class HostTest : public ::testing::Test {
     return host::copySample(QStringLiteral(VYX_SOURCE_DIR "/samples"), flavour_, dir.path(), error);
   }
   static office::BarPtr bar(const QString& name) { return office::CommandBars::instance().find(name); }
+  // The module's code window shown, with the IDE made the desktop's active window; null when the desktop did not
+  // make it active.
+  host::CodeEditor* showCodeInActiveIde(vbe::VBComponent* comp) {
+    host::CodeEditor* editor = window->showCode(comp)->editor();
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window.get()) ? editor : nullptr;
+  }
   // The module's code window shown and clicked into, as a user starts, and the focus timer's tick after it.
   host::CodeEditor* clickIntoCode(vbe::VBComponent* comp) {
     QApplication::setActiveWindow(window.get());

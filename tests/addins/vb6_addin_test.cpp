@@ -719,9 +719,8 @@ TEST_F(Vb6AddinTest, TheSnippetAssistantStandsByTheCaretOfTheScrolledCodeAtEachL
 
   // A line far down modStock in the upper half of its code window, clicked into.
   vbe::VBComponent* stock = window->project()->VBComponents().Item(QStringLiteral("modStock"));
-  host::CodeEditor* editor = window->showCode(stock)->editor();
-  window->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  host::CodeEditor* editor = showCodeInActiveIde(stock);
+  ASSERT_TRUE(editor);
   editor->setFocus();
   vbe::CodePane* pane = stock->CodeModule()->CodePane();
   pane->setTopLine(100);
@@ -803,9 +802,8 @@ TEST_F(Vb6AddinTest, OneWheelNotchOverTheCodeMovesItsTopLineByTheLinesPerNotchAn
 #else
   ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
   vbe::VBComponent* stock = window->project()->VBComponents().Item(QStringLiteral("modStock"));
-  host::CodeEditor* editor = window->showCode(stock)->editor();
-  window->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  host::CodeEditor* editor = showCodeInActiveIde(stock);
+  ASSERT_TRUE(editor);
   editor->setFocus();
   vbe::CodePane* pane = stock->CodeModule()->CodePane();
   ASSERT_GT(stock->CodeModule()->CountOfLines(), 60 + editor->visibleLineCount());
@@ -1043,9 +1041,8 @@ TEST_F(Vb6LongAnalysisTest, AClickOnTheIdeWhileTheFirstAnalysisRunsLeavesItTheWh
 #else
   ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
   vbe::VBComponent* comp = window->project()->VBComponents().Item(1);
-  host::CodeEditor* editor = window->showCode(comp)->editor();
-  window->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  host::CodeEditor* editor = showCodeInActiveIde(comp);
+  ASSERT_TRUE(editor);
   editor->setFocus();
   QTest::qWait(300);
 

@@ -28,6 +28,7 @@
 #include "platform/win32/window_registry.h"
 #include "support/control_caption.h"
 #include "support/in_event_loop.h"
+#include "support/list_cell_click.h"
 #include "support/list_headers.h"
 #include "support/help_viewer.h"
 #include "support/pointer.h"
@@ -1992,22 +1993,8 @@ TEST_F(ControlWindowTest, AClickInTheHistorysSecondCellTakesNoRowAndTheFirstCell
     ASSERT_EQ(Mod_Main::MMn_CtlHs->Count(), 3);
     const QString third = ddl->ListItems().Item(3).Tag();
     ASSERT_EQ(third, Mod_Main::MMn_CtlHs->Item(3)) << "the oldest entry is the last row";
-    QTreeView* view = ddl->view();
-    const QRect cell = view->visualRect(view->model()->index(2, c.column));
-    ASSERT_FALSE(cell.isEmpty());
-    const QPoint at(cell.left() + qMin(cell.width() / 2, 20), cell.center().y());
-    bool offered = false;
-    vb::forms::setPopupRunner([&](QMenu& menu, const QPoint&) {
-      for (QAction* a : menu.actions())
-        if (a->isVisible() && a->text() == QStringLiteral("指定行以降のリストを削除")) {
-          offered = true;
-          a->trigger();
-        }
-    });
-    inEventLoop([&] { QTest::mouseClick(view->viewport(), c.button, {}, at); });
-    vb::forms::setPopupRunner({});
-    QCoreApplication::processEvents();
-    EXPECT_EQ(offered, c.menu);
+    EXPECT_EQ(vyxtest::clickCellChoosingFromItsMenu(*ddl, 3, c.column, c.button, QStringLiteral("指定行以降のリストを削除")),
+              c.menu);
     EXPECT_EQ(View().MMn_CVwMm, c.opens ? third.section(u'.', 1) : QString());
     EXPECT_EQ(Mod_Main::MMn_CtlHs->Count(), c.historyLeft);
     vb::forms::Forms::Unload(QStringLiteral("Frm_Control"));

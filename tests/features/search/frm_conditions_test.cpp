@@ -11,6 +11,7 @@
 #include "platform/forms/form.h"
 #include "platform/forms/list_view.h"
 #include "support/in_event_loop.h"
+#include "support/list_cell_click.h"
 #include "support/list_headers.h"
 #include "support/pointer.h"
 #include "ui/framework/feature_registry.h"
@@ -288,23 +289,8 @@ TEST_F(ConditionsTest, AClickInTheScopeCellTakesNoRowAndTheFirstCellTakesItsOwn)
     vyxtest::pointAt(window().find<vb::forms::PictureBox>(QStringLiteral("FPc_DDLIx"))->widget());
     ASSERT_TRUE(list().Visible());
     ASSERT_EQ(list().ListItems().Count(), 3);
-    QTreeView* view = list().view();
-    const QRect cell = view->visualRect(view->model()->index(2, c.column));
-    ASSERT_FALSE(cell.isEmpty());
-    // Within the cell's text, well away from its edges.
-    const QPoint at(cell.left() + qMin(cell.width() / 2, 20), cell.center().y());
-    bool offered = false;
-    vb::forms::setPopupRunner([&](QMenu& menu, const QPoint&) {
-      for (QAction* a : menu.actions())
-        if (a->isVisible() && a->text() == QStringLiteral("指定行以降のリストを削除")) {
-          offered = true;
-          a->trigger();
-        }
-    });
-    inEventLoop([&] { QTest::mouseClick(view->viewport(), c.button, {}, at); });
-    vb::forms::setPopupRunner(nullptr);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(offered, c.menu);
+    EXPECT_EQ(vyxtest::clickCellChoosingFromItsMenu(list(), 3, c.column, c.button, QStringLiteral("指定行以降のリストを削除")),
+              c.menu);
     QStringList words;
     for (const QString& entry : history()) words << entry.section(u'\t', 0, 0);
     EXPECT_EQ(words, c.history);

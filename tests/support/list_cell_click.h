@@ -3,13 +3,9 @@
 #pragma once
 
 #include "platform/forms/list_view.h"
-#include "platform/forms/form.h"
-#include "support/in_event_loop.h"
+#include "support/popup_items.h"
 
-#include <QAction>
 #include <QCoreApplication>
-#include <QMenu>
-#include <QTest>
 #include <QTreeView>
 
 namespace vyxtest {
@@ -20,16 +16,7 @@ inline bool clickCellChoosingFromItsMenu(vb::forms::ListView& list, int row, int
   const QRect cell = view->visualRect(view->model()->index(row - 1, column));
   if (cell.isEmpty()) return false;
   const QPoint at(cell.left() + qMin(cell.width() / 2, 20), cell.center().y());
-  bool offered = false;
-  vb::forms::setPopupRunner([&](QMenu& menu, const QPoint&) {
-    for (QAction* a : menu.actions())
-      if (a->isVisible() && a->text() == item) {
-        offered = true;
-        a->trigger();
-      }
-  });
-  inEventLoop([&] { QTest::mouseClick(view->viewport(), button, {}, at); });
-  vb::forms::setPopupRunner({});
+  const bool offered = clickChoosingFromPopUp(view->viewport(), at, button, item);
   QCoreApplication::processEvents();
   return offered;
 }

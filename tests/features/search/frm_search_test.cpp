@@ -26,6 +26,7 @@
 #include "platform/win32/input_state.h"
 #include "platform/win32/window_registry.h"
 #include "support/in_event_loop.h"
+#include "support/popup_items.h"
 #include "support/list_headers.h"
 #include "support/help_viewer.h"
 #include "support/pointer.h"
@@ -67,17 +68,7 @@ class SearchWindowTest : public SearchTest {
   // Right-clicks the widget at the point and chooses the pop-up menu's item with that caption; false when the menu
   // does not offer it.
   static bool chooseFromPopUp(QWidget* target, const QPoint& at, const QString& item) {
-    bool offered = false;
-    vb::forms::setPopupRunner([&](QMenu& menu, const QPoint&) {
-      for (QAction* a : menu.actions())
-        if (a->isVisible() && a->text() == item) {
-          offered = true;
-          a->trigger();
-        }
-    });
-    inEventLoop([&] { QTest::mouseClick(target, Qt::RightButton, {}, at); });
-    vb::forms::setPopupRunner(nullptr);
-    return offered;
+    return vyxtest::clickChoosingFromPopUp(target, at, Qt::RightButton, item);
   }
   // A row's icon key has its 16 x 16 picture in the window's image list (no key: no picture needed).
   void expectPicture(const QString& key) {

@@ -36,13 +36,7 @@ void Frm_Control::buildLists() {
     MMn_CVwNo = ViwOdr[p - 1];
     Chg_Res_Viw(false);
   };
-  answers.historyPicked = [this](bool byKey) {
-    // Enter takes the row the keyboard stands on, also the first row the list opens on without its highlight.
-    if (byKey)
-      if (auto* list = find<ListView>(QStringLiteral("FLv_DDLst")); list && !list->SelectedItem())
-        if (ListItem* row = list->CurrentItem()) row->setSelected(true);
-    Set_DDL_Inf();
-  };
+  answers.historyPicked = [this](bool) { Set_DDL_Inf(); };
   answers.deleteFrom = [this] { FMn_LstDl_Click(); };
   answers.clearViews = [this](int i) { FMn_LstAl_Click(i); };
   Mod_Form::Bld_Res_Lst(*this, QStringLiteral("リストポップアップ"), answers);

@@ -60,10 +60,6 @@ void Frm_Search::buildLists() {
     for (int i = 0; i < 3; ++i) find<OptionButton>(QStringLiteral("FOp_Scope"), i)->setForeColor(vb::forms::kSystemColour | 8);
   };
   answers.historyPicked = [this](bool byKey) {
-    // Enter takes the row the keyboard stands on, also the first row the list opens on without its highlight.
-    if (byKey)
-      if (auto* list = find<ListView>(QStringLiteral("FLv_DDLst")); list && !list->SelectedItem())
-        if (ListItem* row = list->CurrentItem()) row->setSelected(true);
     Set_DDL_Wrd();
     if (byKey) Ign_Err([this] { find<TextBox>(QStringLiteral("FTx_SrcWd"))->SetFocus(); });
   };

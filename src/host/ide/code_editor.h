@@ -49,7 +49,6 @@ class CodeEditor : public QPlainTextEdit, public vbe::PaneView {
   // Whether the wheel scrolls the code by itself (false: the window leaves the wheel to whoever watches its
   // messages, as the VB6 IDE's code window does).
   void setScrollsByWheel(bool scrolls) { scrollsByWheel_ = scrolls; }
-  bool scrollsByWheel() const { return scrollsByWheel_; }
 
  protected:
   bool event(QEvent* e) override;

@@ -25,13 +25,17 @@ ImageList::ImageList(Form& form, const QString& name, Control* container) : Cont
 
 QImage ImageList::Drawn(const ListImage& image) const {
   if (!useMaskColor_ || image.Picture().isNull()) return image.Picture();
-  QImage masked = image.Picture().convertToFormat(QImage::Format_ARGB32);
   const QRgb key = toQColor(maskColor_).rgb() & 0xFFFFFF;
+  // The views ask at every paint of every row: the masked copy is made once per colour.
+  if (image.maskedFor_ == key) return image.masked_;
+  QImage masked = image.Picture().convertToFormat(QImage::Format_ARGB32);
   for (int y = 0; y < masked.height(); ++y) {
     auto* line = reinterpret_cast<QRgb*>(masked.scanLine(y));
     for (int x = 0; x < masked.width(); ++x)
       if ((line[x] & 0xFFFFFF) == key) line[x] = 0;
   }
+  image.masked_ = masked;
+  image.maskedFor_ = key;
   return masked;
 }
 

@@ -6,6 +6,8 @@
 
 #include <QImage>
 
+#include <optional>
+
 namespace vb::forms {
 
 class ListImage {
@@ -18,9 +20,13 @@ class ListImage {
 
  private:
   friend class ListImageCollection;
+  friend class ImageList;
   QString key_, tag_;
   QImage picture_;
   int index_ = 1;
+  // The picture as drawn with a mask colour, made once for that colour (the picture never changes).
+  mutable QImage masked_;
+  mutable std::optional<QRgb> maskedFor_;
 };
 
 class ListImageCollection : public ControlItems<ListImage, LowerCaseKeys> {

@@ -160,7 +160,7 @@ class ReportView : public SingleSelectionView<QTreeView> {
   // pop-up menu for the row); the view's own click signal serves the left button only.
   std::function<void(const QModelIndex&)> rightClicked;
   // The rows were filled anew or changed in number or order: a release after that selects no row by its place.
-  void rowsRebuilt() { rebuiltSincePress_ = true; }
+  void rowsRebuilt() { pressedRow_ = -1; }
 
   // The row's item is its first cell: a point on a sub-item's cell hits no item, as the common control's report view
   // answers without full-row selection.
@@ -189,7 +189,6 @@ class ReportView : public SingleSelectionView<QTreeView> {
       return;
     }
     passingOver_ = false;
-    rebuiltSincePress_ = false;
     pressedRow_ = at.row();
     QTreeView::mousePressEvent(e);
     if (e->button() != Qt::RightButton || !rightClicked) return;
@@ -215,10 +214,9 @@ class ReportView : public SingleSelectionView<QTreeView> {
   // row now at that place is another one, and the rebuild's own selection stands.
   QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                        const QEvent* event = nullptr) const override {
-    if (rebuiltSincePress_ && event && event->type() == QEvent::MouseButtonRelease)
-      return QItemSelectionModel::NoUpdate;
     // The row is chosen at the press: a release off that row (below the rows, on another row, or reported where
-    // the pointer went on to while the program was busy) leaves the selection as the press made it.
+    // the pointer went on to while the program was busy), or after the rows were rebuilt, leaves the selection as
+    // it stands.
     if (event && event->type() == QEvent::MouseButtonRelease && (!index.isValid() || index.row() != pressedRow_))
       return QItemSelectionModel::NoUpdate;
     return SingleSelectionView<QTreeView>::selectionCommand(index, event);
@@ -226,8 +224,7 @@ class ReportView : public SingleSelectionView<QTreeView> {
 
  private:
   bool passingOver_ = false;
-  bool rebuiltSincePress_ = false;
-  int pressedRow_ = -1;
+  int pressedRow_ = -1;  // the row of the last press; none once the rows were rebuilt
 };
 
 // The keyboard's place in the list (its current row) is drawn as the common control draws it: a dotted outline

@@ -498,7 +498,12 @@ void Bld_Res_Lst(Form& form, const QString& viewMenuCaption, const ResLists& ans
   });
   ddl->KeyUp.connect([ddl, answers, boundary](int& key, int shift) {
     boundary("FLv_DDLst_KeyUp", [&] {
-      if (key == 13 && shift == 0 && ddl->CurrentItem()) answers.historyPicked(true);
+      if (key != 13 || shift != 0) return;
+      ListItem* row = ddl->CurrentItem();
+      if (!row) return;
+      // Enter takes the row the keyboard stands on, also the first row the list opens on without its highlight.
+      if (!ddl->SelectedItem()) row->setSelected(true);
+      answers.historyPicked(true);
     });
   });
   Bld_Del_Mnu(form, answers.deleteFrom);

@@ -6,6 +6,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QMenu>
 #include <QTimer>
@@ -21,6 +22,12 @@
 namespace win32 {
 
 namespace {
+
+// How long after its show a window's first activation is taken for the one the desktop gives as it maps it (ms).
+constexpr qint64 kMappingActivation = 3000;
+// How often and how many times the window asked for last is asked for again after that (ms).
+constexpr int kInsistEvery = 150;
+constexpr int kInsistTimes = 8;
 
 DWORD currentTid() { return static_cast<DWORD>(::syscall(SYS_gettid)); }
 
@@ -43,6 +50,10 @@ struct Window {
   WNDPROC proc = &DefWindowProc;
   MessageHandler handler;
   std::optional<QPoint> caret;
+  // A top-level window shown and not activated since: the number of activation requests made before it showed, and
+  // the time since it showed.
+  std::optional<quint64> shownAfterRequests;
+  QElapsedTimer shownSince;
 };
 
 QString derivedClassName(const QWidget* w) {
@@ -211,6 +222,22 @@ struct WindowRegistry::Impl {
   // The window the desktop is to be asked to activate once the program is back in its event loop.
   QPointer<QWidget> activationWanted;
   bool activationPosted = false;
+  // The window named by the last activation request (asked for, or found already active) and that request's number.
+  QPointer<QWidget> lastWanted;
+  quint64 requests = 0;
+  bool byDesktop = false;  // the activation is the desktop's, which the toolkit has made already
+  const QEvent* answered = nullptr;
+
+  // The desktop may act on a request of the window just shown after ours: the window asked for last is asked for
+  // again a while later, while it is still the last request and not active yet.
+  void insist(QObject* context, QPointer<QWidget> wanted, quint64 request, int times) {
+    if (times <= 0) return;
+    QTimer::singleShot(kInsistEvery, context, [this, context, wanted, request, times] {
+      if (!wanted || requests != request || lastWanted != wanted || !wanted->isVisible()) return;
+      if (!wanted->isActiveWindow()) wanted->activateWindow();
+      insist(context, wanted, request, times - 1);
+    });
+  }
   // The thread's caret: the text widget of ours that last had the keyboard focus, and its registered window.
   QPointer<QWidget> caretWidget;
   HWND caretWindow = 0;
@@ -333,6 +360,7 @@ WindowRegistry::WindowRegistry() : d(std::make_unique<Impl>()) {}
 WindowRegistry::~WindowRegistry() = default;
 
 void WindowRegistry::reset() {
+  d->lastWanted = nullptr;
   for (auto& [h, w] : d->windows)
     if (w.widget) w.widget->removeEventFilter(this);
   d->windows.clear();
@@ -513,6 +541,10 @@ bool WindowRegistry::eventFilter(QObject* watched, QEvent* event) {
   Window* w = d->find(h);
   switch (type) {
     case QEvent::Show:
+      if (widget->isWindow()) {
+        w->shownAfterRequests = d->requests;
+        w->shownSince.start();
+      }
       if (!(w->style & WS_VISIBLE)) {
         w->style |= WS_VISIBLE;
         d->placeTop(h);
@@ -520,11 +552,34 @@ bool WindowRegistry::eventFilter(QObject* watched, QEvent* event) {
       }
       break;
     case QEvent::Hide:
+      w->shownAfterRequests.reset();
       w->style &= ~WS_VISIBLE;
       if (h == foreground_) foreground_ = d->nextForeground(h, w->owner);
       break;
     case QEvent::WindowActivate:
-      if (widget->isWindow() && foreground_ != h) activate(h);
+      if (widget->isWindow()) {
+        // The desktop gives the keyboard to a window just shown, as it maps it or on the window's own request made
+        // as it showed, after the program asked for another window since: the last request wins, and the window
+        // asked for last is asked for again. A window the desktop left inactive as it mapped it and the user
+        // activates later, by a click, keeps the keyboard.
+        const std::optional<quint64> shownAfter = std::exchange(w->shownAfterRequests, std::nullopt);
+        QWidget* wanted = d->lastWanted;
+        if (shownAfter && w->shownSince.elapsed() < kMappingActivation && wanted && wanted != widget &&
+            d->requests > *shownAfter && wanted->isVisible() && handleOf(wanted) == foreground_) {
+          requestActivation(wanted);
+          d->insist(this, wanted, d->requests, kInsistTimes);
+          // The same event comes again through the window's own filter: it is answered already.
+          d->answered = event;
+          QTimer::singleShot(0, this, [this] { d->answered = nullptr; });
+          break;
+        }
+        if (event == d->answered) break;
+        if (foreground_ != h) {
+          d->byDesktop = true;
+          activate(h);
+          d->byDesktop = false;
+        }
+      }
       break;
     default:
       break;
@@ -623,14 +678,23 @@ void WindowRegistry::activate(HWND hwnd) {
   d->bringToTop(r);
   foreground_ = r;
   if (focus_ && d->root(focus_) != r) focus_ = 0;
-  if (QWidget* widget = widgetOf(r); widget && widget->isVisible() && !widget->isActiveWindow()) {
-    widget->raise();
-    requestActivation(widget);
+  if (QWidget* widget = widgetOf(r); widget && widget->isVisible()) {
+    if (!widget->isActiveWindow()) {
+      widget->raise();
+      requestActivation(widget);
+    } else if (!d->byDesktop) {
+      // Active already, as the toolkit sees it: nothing to ask now, but the request counts as the last one against
+      // a window shown before it that the desktop is about to activate.
+      d->lastWanted = widget;
+      ++d->requests;
+    }
   }
 }
 
 void WindowRegistry::requestActivation(QWidget* widget) {
   d->activationWanted = widget ? widget->window() : nullptr;
+  d->lastWanted = d->activationWanted;
+  ++d->requests;
   if (d->activationPosted) return;
   d->activationPosted = true;
   QTimer::singleShot(0, this, [this] {

@@ -296,4 +296,56 @@ TEST_F(DesktopOwnerTest, AWindowReleasedFromTheTopBandAsItClosesLeavesTheWholeKe
 #endif
 }
 
+// A program shows an owned window, which asks the desktop for the keyboard as it shows, and at once brings its owner
+// to the foreground while the toolkit still counts the owner as the active window: the last request wins, so the
+// owner keeps the keyboard once the desktop has mapped the new window, and keys typed go to the owner.
+TEST_F(DesktopOwnerTest, TheForegroundAskedForRightAfterAnOwnedWindowIsShownKeepsTheKeyboardWithTheOwner) {
+  if (!onX11()) GTEST_SKIP() << "needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  WindowRegistry::instance().watchApplication();  // as the program's message hook has it
+  auto [ide, hIde] = window("IDE", {100, 100, 700, 500});
+  auto* code = new QLineEdit(ide);
+  code->setGeometry(20, 20, 400, 30);
+  showAndWait(ide);
+  bringToFront(ide);
+  code->setFocus();
+  ASSERT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == ide->windowHandle(); }, 3000));
+  // The pointer rests on the owner, away from where the new windows open.
+  ASSERT_TRUE(moveTo(ide->mapToGlobal(QPoint(650, 450))));
+
+  for (int round = 1; round <= 3; ++round) {
+    const std::string where = "round " + std::to_string(round);
+    auto [tool, hTool] = window("Tool", {300 + 20 * round, 180, 320, 200});
+    auto* box = new QLineEdit(tool);
+    box->setGeometry(10, 10, 200, 30);
+    SetWindowLong(hTool, GWL_HWNDPARENT, hIde);
+    // Shown modeless as a form shows itself, events let run, then the owner brought to the foreground.
+    tool->show();
+    tool->raise();
+    WindowRegistry::instance().requestActivation(tool);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(SetForegroundWindow(hIde));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tool)) << where;
+    // The desktop settles the keyboard with the owner: it has it and keeps it.
+    QElapsedTimer ownerActive;
+    ASSERT_TRUE(waitFor([&] {
+      if (activeWindow() != quint32(ide->winId()))
+        ownerActive.invalidate();
+      else if (!ownerActive.isValid())
+        ownerActive.start();
+      return ownerActive.isValid() && ownerActive.elapsed() >= 700;
+    }, 5000)) << where << ": the owner does not keep the keyboard, the X server names " << activeWindow();
+    EXPECT_EQ(GetForegroundWindow(), hIde) << where;
+    const QString before = code->text();
+    ASSERT_TRUE(typeKeys({'z', 'z'})) << "the X server makes no input";
+    waitFor([&] { return code->text() != before || !box->text().isEmpty(); }, 1500);
+    EXPECT_EQ(code->text(), before + QLatin1String("zz")) << where << ": the keys typed did not reach the owner";
+    EXPECT_EQ(box->text(), QString()) << where << ": the keys typed went to the window just shown";
+    if (HasFailure()) return;
+  }
+#endif
+}
+
 }  // namespace

@@ -560,8 +560,9 @@ bool WindowRegistry::eventFilter(QObject* watched, QEvent* event) {
       if (widget->isWindow()) {
         // The desktop gives the keyboard to a window just shown, as it maps it or on the window's own request made
         // as it showed, after the program asked for another window since: the last request wins, and the window
-        // asked for last is asked for again. A window the desktop left inactive as it mapped it and the user
-        // activates later, by a click, keeps the keyboard.
+        // asked for last is asked for again, for a short while until the desktop has settled. A window activated
+        // later than kMappingActivation after its show (the user's click on a window the desktop mapped inactive)
+        // keeps the keyboard.
         const std::optional<quint64> shownAfter = std::exchange(w->shownAfterRequests, std::nullopt);
         QWidget* wanted = d->lastWanted;
         if (shownAfter && w->shownSince.elapsed() < kMappingActivation && wanted && wanted != widget &&

@@ -498,6 +498,13 @@ void WindowRegistry::showOwnerOnDesktop(HWND hwnd) {
 
 bool WindowRegistry::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  // A click on another window of ours than the one asked for last is the user's choice, which outlasts the request.
+  if (type == QEvent::MouseButtonPress && d->lastWanted) {
+    if (auto* clicked = qobject_cast<QWidget*>(watched); clicked && clicked->window() != d->lastWanted) {
+      if (d->activationWanted == d->lastWanted) d->activationWanted = nullptr;
+      d->lastWanted = nullptr;
+    }
+  }
   // A window framed by the desktop shows the frame every window of its kind is given (see frameOf).
   if (type == QEvent::Move || type == QEvent::Resize) {
     if (auto* framed = qobject_cast<QWidget*>(watched); framed && framed->isWindow() && framed->isVisible()) frameOf(framed);

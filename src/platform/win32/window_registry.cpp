@@ -5,6 +5,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -572,8 +573,10 @@ bool WindowRegistry::eventFilter(QObject* watched, QEvent* event) {
         // keeps the keyboard.
         const std::optional<quint64> shownAfter = std::exchange(w->shownAfterRequests, std::nullopt);
         QWidget* wanted = d->lastWanted;
+        // The pointer on the window is a click on it that the desktop answered before the toolkit heard of the click.
         if (shownAfter && w->shownSince.elapsed() < kMappingActivation && wanted && wanted != widget &&
-            d->requests > *shownAfter && wanted->isVisible() && handleOf(wanted) == foreground_) {
+            d->requests > *shownAfter && wanted->isVisible() && handleOf(wanted) == foreground_ &&
+            !widget->frameGeometry().contains(QCursor::pos())) {
           requestActivation(wanted);
           d->insist(this, wanted, d->requests, kInsistTimes);
           // The same event comes again through the window's own filter: it is answered already.

@@ -643,6 +643,76 @@ TEST_F(AcsFirstUseTest, ADeclarationJumpWithThePointerOnTheDesktopLeavesTheKeybo
 #endif
 }
 
+// The change history opened by its key with the pointer resting on the bare desktop: the window opens and
+// the IDE is brought to the foreground after it, so the IDE keeps the keyboard and keys typed next reach the code.
+TEST_F(AcsFirstUseTest, TheChangeHistoryOpenedByItsKeyLeavesTheIdeInFrontWithTheKeyboardInTheCode) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  ASSERT_TRUE(connectAndShowToolbar());
+  vbe::VBComponent* comp = window->project()->VBComponents().Item(QStringLiteral("modCommon"));
+  host::CodeEditor* editor = window->showCode(comp)->editor();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  vbe::CodeModule* m = comp->CodeModule();
+  const int line = addintest::lineStarting(m, QStringLiteral("        m_UserName = Left$(buf, size - 1)"));
+  ASSERT_GT(line, 0);
+  m->CodePane()->setTopLine(std::max(1, line - 2));
+  QCoreApplication::processEvents();
+  const QRect onLine = editor->cursorRect(QTextCursor(editor->document()->findBlockByNumber(line - 1)));
+  ASSERT_TRUE(vyxtest::desktop::clickAt(editor->viewport()->mapToGlobal(QPoint(onLine.left() + 1, onLine.center().y()))));
+  QTest::qWait(300);
+  win32::TimerEngine::advance(1100);
+  ASSERT_EQ(m->CodePane()->GetSelection().startLine, line);
+  const QString before = m->Lines(line, 1);
+  // The pointer rests on the bare desktop, where the focus timer hands nothing back, then Ctrl+U.
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  std::optional<QPoint> desktop;
+  for (const QPoint p : {screen.bottomRight() - QPoint(20, 20), screen.bottomLeft() + QPoint(20, -20),
+                         screen.topRight() + QPoint(-20, 20)}) {
+    bool free = true;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w->frameGeometry().adjusted(-10, -10, 10, 10).contains(p)) free = false;
+    if (free) {
+      desktop = p;
+      break;
+    }
+  }
+  ASSERT_TRUE(desktop) << "the program's windows cover the whole screen";
+  ASSERT_TRUE(vyxtest::desktop::moveTo(*desktop));
+  QTest::qWait(100);
+  ASSERT_TRUE(vyxtest::desktop::moveTo(*desktop + QPoint(5, 0)));
+  QTest::qWait(200);
+  ASSERT_TRUE(vyxtest::desktop::pressChord({0xffe3 /* Control_L */, 'u'}));
+  vb::forms::Form* history = nullptr;
+  ASSERT_TRUE(addintest::waitFor([&] {
+    win32::TimerEngine::advance(100);
+    history = vb::forms::Forms::Find(QStringLiteral("Frm_Move"));
+    return history && history->Visible() && history->window()->windowHandle() &&
+           history->window()->windowHandle()->isExposed();
+  }, 5000)) << shown.join(u'\n').toStdString();
+  // The desktop settles the keyboard with the IDE while the focus timer ticks, and the IDE keeps it.
+  QElapsedTimer ideActive;
+  const bool kept = addintest::waitFor([&] {
+    win32::TimerEngine::advance(100);
+    if (vyxtest::desktop::activeWindow() != quint32(window->winId()))
+      ideActive.invalidate();
+    else if (!ideActive.isValid())
+      ideActive.start();
+    return ideActive.isValid() && ideActive.elapsed() >= 1000;
+  }, 6000);
+  EXPECT_TRUE(kept) << "the IDE is not the active window; the X server names " << vyxtest::desktop::activeWindow()
+                    << ", the change history is " << history->window()->winId();
+  EXPECT_EQ(QApplication::focusWidget(), editor) << "the code does not have the keyboard";
+  ASSERT_TRUE(vyxtest::desktop::typeKeys({'z', 'z'}));
+  addintest::waitFor([&] { return m->Lines(line, 1) != before; }, 1500);
+  EXPECT_EQ(m->Lines(line, 1).toStdString(), (QStringLiteral("zz") + before).toStdString())
+      << "the keys typed did not reach the code at the caret";
+  vb::forms::Forms::Unload(QStringLiteral("Frm_Move"));
+#endif
+}
+
 TEST_F(AcsFirstUseTest, CtrlShiftJInTheCodeWindowOpensTheLineJumpWindowWhichJumps) {
   ASSERT_TRUE(connectAndShowToolbar());
   QApplication::setActiveWindow(window.get());

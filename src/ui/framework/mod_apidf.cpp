@@ -79,9 +79,10 @@ qint64 Get_Color(qintptr owner, qint64 initial, std::array<win32::COLORREF, 16>&
   cc.rgbResult = win32::COLORREF(initial & 0xFFFFFF);
   cc.custColors = custom;
   cc.Flags = win32::CC_RGBINIT;
-  if (!win32::ChooseColor(cc)) return -1;
+  // The dialog writes the user's custom colours into the caller's array whether it is closed with OK or cancelled.
+  const bool chosen = win32::ChooseColor(cc);
   custom = cc.custColors;
-  if (cc.rgbResult > 0xFFFFFF) return -1;
+  if (!chosen || cc.rgbResult > 0xFFFFFF) return -1;
   return cc.rgbResult;
 }
 

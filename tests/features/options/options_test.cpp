@@ -632,21 +632,29 @@ TEST_F(OptionsTest, DefaultsAreInForceAtOnceAndStayAfterCancel) {
   EXPECT_EQ(image.readAll(), Mod_SysInf::imageBytes());
 }
 
-// Custom colours defined in the colour dialog are kept at once, also after "規定値" and a following "キャンセル".
+// Custom colours defined in the colour dialog are kept at once: with the colour dialog closed by OK or cancelled,
+// also after "規定値" and a following "キャンセル" of the options.
 TEST_F(OptionsTest, CustomColoursAreKeptAtOnceWhateverHappensToTheOptions) {
   QVariantList custom;
   for (int i = 0; i < 16; ++i) custom << uint(0x010203 * (i + 1));
+  bool colourChosen = true;
   win32::ModalLoop::setRunner([&](const win32::ModalRequest& r) -> QVariant {
     if (r.kind != QLatin1String("Color")) return {};
-    return QVariantMap{{QStringLiteral("color"), uint(0x112233)}, {QStringLiteral("custom"), custom}};
+    QVariantMap answer{{QStringLiteral("custom"), custom}};
+    if (colourChosen) answer.insert(QStringLiteral("color"), uint(0x112233));
+    return answer;
   });
   Frm_Shared::MPs_RBtFg = false;
   struct Case {
     const char* what;
+    bool colourChosen;
     bool defaultsFirst;
   };
-  for (const Case& c : {Case{"cancelled", false}, Case{"defaults, then cancelled", true}}) {
+  for (const Case& c : {Case{"a colour chosen, options cancelled", true, false},
+                        Case{"defaults, a colour chosen, options cancelled", true, true},
+                        Case{"the colour dialog cancelled", false, false}}) {
     Mod_SysInf::Int_SysInf(0);
+    colourChosen = c.colourChosen;
     Frm_Option& f = open();
     answer = 6;
     if (c.defaultsFirst) f.FBt_Default_Click();

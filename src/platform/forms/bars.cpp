@@ -37,6 +37,18 @@ int textIndent(const QFontMetrics& fm, const QString& text, int roomPixels) {
   while (blanks < text.size() && text.at(blanks) == u' ') ++blanks;
   return std::max(kPanelPadding / 2, roomPixels - fm.horizontalAdvance(text.left(blanks)));
 }
+// A disabled button's face: each pixel in its own grey, and what the face leaves transparent stays transparent.
+QImage greyed(const QImage& face) {
+  QImage grey = face.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < grey.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(grey.scanLine(y));
+    for (int x = 0; x < grey.width(); ++x) {
+      const int v = qGray(line[x]);
+      line[x] = qRgba(v, v, v, qAlpha(line[x]));
+    }
+  }
+  return grey;
+}
 }  // namespace
 
 // ---- Panel ----
@@ -328,7 +340,7 @@ void Toolbar::click(ToolButton& b) {
 }
 
 void Toolbar::paint(QPainter& p) {
-  p.fillRect(inner_->rect(), toQColor(BackColor()));
+  // The bar is flat, and a flat bar is transparent: what it stands on shows around and between its buttons.
   for (ToolButton& b : buttons_.items_) {
     if (!b.visible_ || b.rect_.width() <= 0) continue;
     // A disabled button reacts to the pointer in no way; a pressed one is down only while the pointer is on it.
@@ -340,6 +352,8 @@ void Toolbar::paint(QPainter& p) {
       done = painter_(p, b.rect_, b, hot, down);
       p.restore();
       if (done) continue;
+    } else if (b.style_ != 3 && b.style_ != 4) {
+      p.fillRect(b.rect_, toQColor(BackColor()));  // a button's own face, unless a painter gives it another
     }
     if (b.style_ == 3) {
       p.setPen(QColor(160, 160, 160));
@@ -361,7 +375,7 @@ void Toolbar::paint(QPainter& p) {
         face = images_->Drawn(images_->ListImages().Item(n));
     }
     if (!face.isNull()) {
-      if (!b.enabled_) face = face.convertToFormat(QImage::Format_Grayscale8);
+      if (!b.enabled_) face = greyed(face);
       p.drawImage(b.rect_.center() - QPoint(face.width() / 2, face.height() / 2) + QPoint(1, 1), face);
     } else if (!b.caption_.isEmpty()) {
       p.setPen(b.enabled_ ? toQColor(ForeColor()) : QColor(109, 109, 109));

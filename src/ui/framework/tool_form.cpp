@@ -63,15 +63,17 @@ QString faceKey(const char* buttonKey) {
   return key;
 }
 
-// A face for a toolbar button: one character on a tile, yellow around it (the transparency key).
+// A face for a toolbar button: one character on a tile, yellow around it (the transparency key). The tile's edge is
+// drawn on whole pixels, so no pixel blends with the yellow and all of it is cut away.
 QImage toolFace(const QString& glyph) {
   QImage img(16, 16, QImage::Format_RGB32);
   img.fill(QColor(255, 255, 0));
   QPainter p(&img);
-  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::Antialiasing, false);
   p.setBrush(QColor(0, 96, 160));
   p.setPen(Qt::NoPen);
-  p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
+  p.drawRoundedRect(QRect(0, 0, 16, 16), 3, 3);
+  p.setRenderHint(QPainter::Antialiasing);  // the character stands inside the tile, on its blue only
   QFont f = p.font();
   f.setPixelSize(11);
   f.setBold(true);

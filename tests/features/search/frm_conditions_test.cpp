@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QTest>
+#include <QScrollBar>
 #include <QTreeView>
 
 using namespace srctest;
@@ -146,6 +147,27 @@ TEST_F(ConditionsTest, RowsCarryTipsAndScopeColoursAndRowsOfTheListFont) {
   // row whole under the header.
   EXPECT_GE(list().Height(), rowHeight * 4);
   EXPECT_LT(list().Height(), rowHeight * 5);
+  EXPECT_EQ(vyxtest::lastRowCutOff(list()), 0);
+}
+
+// At the window's opening width a condition whose texts are wider than the room beside the button makes the list
+// scroll across: the scroll bar then takes its own height below the rows, and the one row stays whole above it.
+TEST_F(ConditionsTest, ARowOfTheSavedConditionsStaysWholeAboveTheBarThatScrollsTheListAcross) {
+  const QString name = QStringLiteral("theQuantityOrderedOnTheCustomersOpenOrderLineBeforeAnyDiscount");
+  Load({{QStringLiteral("Mod"), vbe::vbext_ct_StdModule,
+         Lines({"Option Explicit", "Sub RecalculateTheOpenOrderLinesOfEveryCustomer()",
+                ("    " + name + " = 1").toUtf8().constData(), "End Sub"})}});
+  Caret(QStringLiteral("Mod"), 3);
+  window().Show();
+  QCoreApplication::processEvents();
+  search(name, 0);
+  ASSERT_GT(View().MMn_SVwHt, 0);
+  window().Dsp_DDL_Viw();
+  ASSERT_TRUE(list().Visible());
+  ASSERT_EQ(list().ListItems().Count(), 1);
+  QTreeView* view = list().view();
+  view->grab();
+  ASSERT_TRUE(view->horizontalScrollBar()->isVisible()) << "the texts fit: the list does not scroll across";
   EXPECT_EQ(vyxtest::lastRowCutOff(list()), 0);
 }
 

@@ -581,6 +581,60 @@ TEST_F(ControlsTest, ToolbarButtonsAreDrawnHotAndDownOnlyWhenEnabledAndUnderTheP
   EXPECT_EQ(state(QStringLiteral("B_On")), HotDown(true, false)) << "released";
 }
 
+// A toolbar is flat: the picture box it stands on shows above and between its buttons. A button stands on its own
+// face colour (the toolbar's back colour), which shows through what the button's picture leaves transparent (the
+// image list's mask colour), whether the button is enabled or disabled (drawn grey).
+TEST_F(ControlsTest, AToolbarShowsWhatItStandsOnAroundItsButtonsAndThroughTheirFaces) {
+  const QColor ground(200, 30, 40);
+  auto& box = f->add<PictureBox>(QStringLiteral("FPc_FncBt"));
+  box.setBorderStyle(0);
+  box.Move(0, 0, 6000, 450);
+  box.setBackColor(vbRGB(200, 30, 40));
+  // A 16 x 16 face: a green tile with the mask colour (yellow) at its corners and around it.
+  QImage face(16, 16, QImage::Format_RGB32);
+  face.fill(QColor(255, 255, 0));
+  for (int y = 2; y < 14; ++y)
+    for (int x = 2; x < 14; ++x) face.setPixelColor(x, y, QColor(0, 160, 0));
+  auto& il = f->add<ImageList>(QStringLiteral("FIm_TlBar"));
+  il.ListImages().Add(std::nullopt, QStringLiteral("Face"), face);
+  auto& tb = f->add<Toolbar>(QStringLiteral("FTb_FncBt"), &box);
+  tb.Move(0, 0, 6000, 450);
+  tb.setImageList(&il);
+  auto& on = tb.Buttons().Add(std::nullopt, QStringLiteral("B_On"), {}, 0, QStringLiteral("Face"));
+  tb.Buttons().Add(std::nullopt, {}, {}, 3);
+  auto& off = tb.Buttons().Add(std::nullopt, QStringLiteral("B_Off"), {}, 0, QStringLiteral("Face"));
+  off.setEnabled(false);
+  f->Show();
+  const QImage shot = box.widget()->grab().toImage();
+  const int barWidth = (off.Left() + off.Width()) / 15;
+  const int buttonHeight = tb.ButtonHeight() / 15;
+  const QColor buttonFace = toQColor(tb.BackColor());
+  ASSERT_NE(buttonFace, ground);
+  for (int x = 0; x < barWidth; ++x)
+    for (int y = 0; y < 2; ++y) EXPECT_EQ(shot.pixelColor(x, y), ground) << "above the buttons, pixel " << x << "," << y;
+  struct Case {
+    const char* what;
+    ToolButton& button;
+  } cases[] = {{"enabled", on}, {"disabled", off}};
+  for (const Case& c : cases) {
+    const int left = c.button.Left() / 15, width = c.button.Width() / 15;
+    int tile = 0, black = 0, yellow = 0;
+    for (int y = 2; y < 2 + buttonHeight; ++y)
+      for (int x = left; x < left + width; ++x) {
+        const QColor p = shot.pixelColor(x, y);
+        black += p == QColor(0, 0, 0);
+        yellow += p.red() > 200 && p.green() > 200 && p.blue() < 100;
+        tile += p != buttonFace;
+      }
+    EXPECT_EQ(tile, 12 * 12) << c.what << ": only the face's tile covers the button";
+    EXPECT_EQ(black, 0) << c.what;
+    EXPECT_EQ(yellow, 0) << c.what;
+  }
+  // The separator between them is the ground as well.
+  const int gap = (on.Left() + on.Width()) / 15;
+  EXPECT_EQ(shot.pixelColor(gap + 1, 12), ground);
+}
+
 TEST_F(ControlsTest, ImageListKeysAndCollectionErrors) {
   auto& il = f->add<ImageList>(QStringLiteral("FIm_Menu1"));
   for (const QString& key : {QStringLiteral("C_Module"), QStringLiteral("C_SubP")})

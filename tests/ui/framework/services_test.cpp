@@ -834,6 +834,49 @@ TEST_F(ServicesTest, ToolbarButtonsStandOnTheWindowColourReadAtEveryRepaint) {
   }
 }
 
+// The function toolbar of a tool window, as drawn: the window colour above the buttons and around every face, the
+// faces cut cleanly out of their yellow transparency colour with no yellow edge left, and a disabled button's face
+// as clean as an enabled one's (no dark corners where its picture is transparent).
+TEST_F(ServicesTest, TheFunctionToolbarsFacesStandCleanlyOnTheWindowColourEnabledOrDisabled) {
+  const QColor window(180, 200, 240);
+  frm_sys().set(store::SI::WinBC, qint32(vbRGB(180, 200, 240)));
+  Form& search = Forms::Get(QStringLiteral("Frm_Search"));
+  Mod_Form::Set_Cmd_Bar(search);
+  auto* bar = search.find<Toolbar>(QStringLiteral("FTb_FncBt"));
+  auto* row = search.find<PictureBox>(QStringLiteral("FPc_FncBt"));
+  ASSERT_TRUE(bar && row);
+  bar->Buttons().Item(QStringLiteral("Frm_Inform")).setEnabled(false);
+  search.Show();
+  const QImage shot = row->widget()->grab().toImage();
+  const QPoint at = bar->widget()->mapTo(row->widget(), QPoint(0, 0));
+  const int height = bar->ButtonHeight() / 15;
+  int faces = 0;
+  for (int i = 1; i <= bar->Buttons().Count(); ++i) {
+    ToolButton& b = bar->Buttons().Item(i);
+    if (!b.Visible()) continue;
+    const QRect rect(at.x() + b.Left() / 15, at.y() + 2, b.Width() / 15, height);
+    const std::string name = b.Key().toStdString() + (b.Enabled() ? "" : " (disabled)");
+    for (int x = rect.left(); x <= rect.right(); ++x)
+      for (int y = at.y(); y < rect.top(); ++y) EXPECT_EQ(shot.pixelColor(x, y), window) << name << " above, " << x;
+    if (b.Style() != 0) continue;
+    ++faces;
+    // The 16 x 16 face in the middle of the button: its corners are the transparent part of its picture.
+    const QRect face(rect.center() - QPoint(7, 7), QSize(16, 16));
+    for (const QPoint corner : {face.topLeft(), face.topRight(), face.bottomLeft(), face.bottomRight()})
+      EXPECT_EQ(shot.pixelColor(corner), window) << name << " corner " << corner.x() << "," << corner.y();
+    int yellow = 0, black = 0;
+    for (int x = rect.left(); x <= rect.right(); ++x)
+      for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        const QColor p = shot.pixelColor(x, y);
+        yellow += p.red() > 200 && p.green() > 200 && p.blue() < 150;
+        black += p == QColor(0, 0, 0);
+      }
+    EXPECT_EQ(yellow, 0) << name;
+    EXPECT_EQ(black, 0) << name;
+  }
+  EXPECT_GT(faces, 10);
+}
+
 // A tool window with a list of the header table (headers shown), one hidden-header list of the table and one list
 // outside it.
 class ListTool : public FakeTool {

@@ -41,6 +41,7 @@
 #include <QClipboard>
 #include <QPointer>
 #include <QScreen>
+#include <QSet>
 #include "platform/vbe/code_module.h"
 #include "platform/vbe/code_pane.h"
 #include "platform/forms/bars.h"
@@ -1434,4 +1435,38 @@ TEST_F(AcsFirstUseTest, WindowChoicesLastForOneConnectionAndStartAgainAtTheNext)
   ASSERT_TRUE(next) << why.toStdString();
   EXPECT_EQ(*next, defaults) << show(*next);
   EXPECT_FALSE(QFileInfo(dataFolder() + QStringLiteral("/Logfile.txt")).exists());
+}
+
+// The control-information command opens the form of the module in design view: the view shows its controls in its
+// tab page of the Access window at once, the user resizing nothing.
+TEST_F(AcsFirstUseTest, TheDesignViewTheControlInformationOpensShowsItsControlsAtOnce) {
+  ASSERT_TRUE(connectAndShowToolbar());
+  vbe::VBComponent* form = window->project()->VBComponents().Item(QStringLiteral("Form_受注入力"));
+  ASSERT_FALSE(window->designerView(form));
+  // The Access window on the screen beside the IDE, as the program starts.
+  ASSERT_TRUE(window->accessWindow());
+  window->accessWindow()->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window->accessWindow()));
+  clickIntoCode(form);
+  ASSERT_TRUE(runCommand(QStringLiteral("コントロール情報...")));
+  QCoreApplication::processEvents();
+  host::DesignerView* design = window->designerView(form);
+  ASSERT_TRUE(design);
+  auto* page = qobject_cast<QMdiSubWindow*>(design->parentWidget());
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(page->isVisible());
+  // Where the view lies in its page, and what the page shows there.
+  const QRect shownPart = design->geometry().intersected(page->contentsRect());
+  EXPECT_EQ(shownPart, design->geometry()) << "view at " << design->x() << "," << design->y() << " in a page of "
+                                           << page->width() << "x" << page->height();
+  const QImage view = design->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage inPage =
+      page->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(design->geometry());
+  EXPECT_EQ(inPage.size(), view.size());
+  EXPECT_TRUE(inPage == view) << "the page does not show the view's controls where the view lies";
+  // The view itself draws the form's controls: more than its background colour.
+  QSet<QRgb> colours;
+  for (int y = 0; y < view.height(); y += 4)
+    for (int x = 0; x < view.width(); x += 4) colours.insert(view.pixel(x, y));
+  EXPECT_GT(colours.size(), 2);
 }

@@ -9,6 +9,8 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTimer>
 #include <QWindow>
@@ -609,6 +611,19 @@ void WindowRegistry::setClassName(HWND hwnd, const QString& className) {
   if (Window* w = d->find(hwnd)) w->cls = className;
 }
 
+// A document window of a window area (a form's design view in the host's document area) lies in a frame of that
+// area, which places it: the frame moves, within the area, to where the window is asked to go in its parent's client
+// area, and takes its size around it. A frame that fills the area (maximised, as a tab page is) keeps filling it, as
+// a document maximised in the host's client area does.
+void WindowRegistry::placeDocument(QMdiSubWindow& frame, HWND parent, const QRect& r, bool sized) {
+  QMdiArea* area = frame.mdiArea();
+  if (!area || frame.isMaximized()) return;
+  const QWidget* parentWidget = widgetOf(parent);
+  const QPoint inParent = r.topLeft() - (parentWidget ? parentWidget->mapToGlobal(QPoint(0, 0)) : QPoint());
+  frame.move(inParent);
+  if (sized && frame.widget()) frame.resize(r.size() + frame.size() - frame.widget()->size());
+}
+
 void WindowRegistry::setRect(HWND hwnd, const QRect& r, bool sized) {
   Window* w = d->find(hwnd);
   if (!w) return;
@@ -619,6 +634,8 @@ void WindowRegistry::setRect(HWND hwnd, const QRect& r, bool sized) {
       moveWindow(widget, r.topLeft());
       // A move alone leaves the size to the window: a form still taking its size from its first framing keeps it.
       if (sized) sizeWindow(widget, r.size() - frameExtra);
+    } else if (auto* frame = qobject_cast<QMdiSubWindow*>(widget->parentWidget()); frame && frame->widget() == widget) {
+      placeDocument(*frame, w->parent, r, sized);
     } else if (QWidget* p = widget->parentWidget()) {
       if (sized)
         widget->setGeometry(QRect(p->mapFromGlobal(r.topLeft()), r.size()));

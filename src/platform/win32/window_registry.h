@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+class QMdiSubWindow;
 class QWidget;
 
 namespace win32 {
@@ -154,6 +155,8 @@ class WindowRegistry : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Names the window's owner to the desktop as its transient parent (a model owner or none: no parent there).
   void showOwnerOnDesktop(HWND hwnd);
+  // Places a document window of a window area through its frame there (parent: its parent here).
+  void placeDocument(QMdiSubWindow& frame, HWND parent, const QRect& r, bool sized);
   struct Impl;
   std::unique_ptr<Impl> d;
   HWND foreground_ = 0;

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QEvent>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -352,6 +354,48 @@ TEST_F(WindowRegistryTest, KeyStateAndCursor) {
   POINT p;
   GetCursorPos(p);
   EXPECT_EQ(p, (POINT{12, 34}));
+}
+
+// A document window of the host's document area lies in a frame there: moved to the top-left corner of its parent,
+// the frame goes to the area's corner with the window whole in it; a frame filling the area (a tab page) keeps
+// filling it, the window laid out in it where it was.
+TEST_F(WindowRegistryTest, ADocumentWindowMovedToItsParentsCornerShowsWholeInItsFrame) {
+  struct Case {
+    const char* what;
+    bool tabbed;
+  };
+  for (const Case c : {Case{"frames side by side", false}, Case{"tab pages", true}}) {
+    SCOPED_TRACE(c.what);
+    QWidget host;
+    host.setGeometry(50, 50, 800, 600);
+    auto* area = new QMdiArea(&host);
+    area->setGeometry(200, 60, 580, 520);
+    if (c.tabbed) area->setViewMode(QMdiArea::TabbedView);
+    auto* view = new QWidget;
+    QMdiSubWindow* frame = area->addSubWindow(view);
+    if (!c.tabbed) frame->setGeometry(40, 30, 300, 200);
+    const HWND hHost = reg().registerWidget(&host, QStringLiteral("OMain"));
+    const HWND hView = reg().registerWidget(view, QStringLiteral("OForm"));
+    host.show();
+    frame->show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(GetParent(hView), hHost);
+    const QRect laidOut = view->geometry();
+    const QRect framed = frame->geometry();
+    RECT r{};
+    GetWindowRect(hView, r);
+    ASSERT_TRUE(MoveWindow(hView, 0, 0, r.right - r.left, r.bottom - r.top, true));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->geometry(), laidOut) << "the window moved in its frame";
+    EXPECT_TRUE(frame->contentsRect().contains(view->geometry()));
+    if (!c.tabbed) {
+      EXPECT_EQ(frame->pos(), QPoint(0, 0)) << "the frame is not at the area's corner";
+      EXPECT_EQ(view->size(), QSize(r.right - r.left, r.bottom - r.top));
+    } else {
+      EXPECT_EQ(frame->geometry(), framed) << "the tab page moved";
+    }
+    reg().reset();
+  }
 }
 
 }  // namespace

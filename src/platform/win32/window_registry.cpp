@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -729,7 +730,25 @@ void WindowRegistry::requestActivation(QWidget* widget) {
     d->activationPosted = false;
     const QPointer<QWidget> w = std::exchange(d->activationWanted, nullptr);
     if (w && w->isVisible() && !w->isActiveWindow()) w->activateWindow();
+    if (w) keepOwnedAboveOnDesktop(w);
   });
+}
+
+void WindowRegistry::keepOwnedAboveOnDesktop(QWidget* owner) {
+  // The desktop raises an owner it activates together with its owned windows, in an order of its own (a pop-up
+  // of a tool kind goes below the other owned windows): they are raised again after it, the lowest first, so that
+  // they keep the order they had, as an owner activated keeps its owned windows' order.
+  const HWND r = handleOf(owner);
+  if (!r || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+  std::vector<QPointer<QWidget>> owned;
+  for (const HWND t : d->top) {
+    QWidget* widget = widgetOf(t);
+    if (t != r && d->ownedBy(t, r) && widget && widget->isWindow() && widget->isVisible() &&
+        !(widget->windowState() & Qt::WindowMinimized))
+      owned.emplace_back(widget);
+  }
+  for (auto it = owned.rbegin(); it != owned.rend(); ++it)
+    if (*it) (*it)->raise();
 }
 
 namespace {

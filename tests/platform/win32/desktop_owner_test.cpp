@@ -348,4 +348,50 @@ TEST_F(DesktopOwnerTest, TheForegroundAskedForRightAfterAnOwnedWindowIsShownKeep
 #endif
 }
 
+// The IDE brought to the foreground while a pop-up of the tool kind it owns was in front (the definition pop-up of
+// a held button, which gives the IDE the keyboard back when the pointer leaves it): its owned windows stay in the
+// order they had, the pop-up above the tool window shown before it, as an owner activated keeps its owned windows'
+// order. Several times, the pop-up getting the keyboard back in between.
+TEST_F(DesktopOwnerTest, TheOwnerBroughtToTheForegroundKeepsItsPopUpAboveItsToolWindow) {
+  if (!onX11()) GTEST_SKIP() << "needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  WindowRegistry::instance().watchApplication();  // as the program's message hook has it
+  auto [ide, hIde] = window("IDE", {100, 100, 700, 500});
+  auto [tool, hTool] = window("Tool", {400, 120, 380, 400});
+  showAndWait(ide);
+  SetWindowLong(hTool, GWL_HWNDPARENT, hIde);
+  showAndWait(tool);
+  SetForegroundWindow(hIde);
+  QTest::qWait(300);
+  windows_.push_back(std::make_unique<QWidget>(nullptr, Qt::Tool));
+  QWidget* popup = windows_.back().get();
+  popup->setWindowTitle(QStringLiteral("Pop-up"));
+  popup->setGeometry(300, 300, 260, 120);  // over the tool window's left part
+  const HWND hPopup = WindowRegistry::instance().registerWidget(popup, QStringLiteral("Pop-up"));
+  SetWindowLong(hPopup, GWL_HWNDPARENT, hIde);
+  showAndWait(popup);
+  // The focus follows the pointer as the focus timer has it: the pop-up gets the keyboard with the pointer over it,
+  // the IDE gets it back once the pointer has left it for the code.
+  for (int round = 1; round <= 3; ++round) {
+    ASSERT_TRUE(moveTo(popup->geometry().center())) << "the X server makes no input";
+    QTest::qWait(50);
+    SetForegroundWindow(hPopup);
+    ASSERT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == popup->windowHandle(); }, 3000))
+        << "round " << round << ": the pop-up did not get the keyboard";
+    ASSERT_TRUE(stackedAbove(popup, tool)) << "round " << round;
+    ASSERT_TRUE(moveTo(ide->geometry().topLeft() + QPoint(100, 100)));
+    QTest::qWait(50);
+    SetForegroundWindow(hIde);
+    ASSERT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == ide->windowHandle(); }, 3000))
+        << "round " << round << ": the IDE did not get the keyboard";
+    QTest::qWait(400);  // the window manager has restacked
+    EXPECT_TRUE(stackedAbove(popup, tool)) << "round " << round << ": the tool window went over the pop-up";
+    EXPECT_TRUE(stackedAbove(tool, ide)) << "round " << round;
+    EXPECT_EQ(GetWindow(hPopup, GW_HWNDNEXT), hTool) << "round " << round;
+  }
+#endif
+}
+
 }  // namespace

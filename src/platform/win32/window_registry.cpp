@@ -238,7 +238,10 @@ struct WindowRegistry::Impl {
     if (times <= 0) return;
     QTimer::singleShot(kInsistEvery, context, [this, context, wanted, request, times] {
       if (!wanted || requests != request || lastWanted != wanted || !wanted->isVisible()) return;
-      if (!wanted->isActiveWindow()) wanted->activateWindow();
+      if (!wanted->isActiveWindow()) {
+        wanted->activateWindow();
+        if (auto* registry = qobject_cast<WindowRegistry*>(context)) registry->keepOwnedAboveOnDesktop(wanted);
+      }
       insist(context, wanted, request, times - 1);
     });
   }

@@ -1470,3 +1470,51 @@ TEST_F(AcsFirstUseTest, TheDesignViewTheControlInformationOpensShowsItsControlsA
     for (int x = 0; x < view.width(); x += 4) colours.insert(view.pixel(x, y));
   EXPECT_GT(colours.size(), 2);
 }
+
+// Ctrl+5 typed in the code of a form's module whose form has no design view open: the form opens in design view,
+// as the control-information command opens it, and the control-information window lists its controls and stays
+// through the focus timer's ticks, with no message, the IDE keeping the keyboard.
+TEST_F(AcsFirstUseTest, CtrlFiveInTheCodeOfAFormWithoutADesignViewOpensTheControlInformationWhichStays) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  ASSERT_TRUE(connectAndShowToolbar());
+  vbe::VBComponent* comp = window->project()->VBComponents().Item(QStringLiteral("Form_受注入力"));
+  ASSERT_FALSE(window->designerView(comp));
+  // The Access window on the screen beside the IDE, as the program starts.
+  ASSERT_TRUE(window->accessWindow());
+  window->accessWindow()->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window->accessWindow()));
+  host::CodeEditor* editor = showCodeInActiveIde(comp);
+  ASSERT_TRUE(editor);
+  ASSERT_TRUE(vyxtest::desktop::clickAt(editor->viewport()->mapToGlobal(QPoint(60, 40))));
+  QTest::qWait(300);
+  win32::TimerEngine::advance(1100);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(vyxtest::desktop::pressChord({0xffe3 /* Control_L */, '5'}));
+  QPointer<vb::forms::Form> info;
+  ASSERT_TRUE(addintest::waitFor([&] {
+    win32::TimerEngine::advance(100);
+    info = vb::forms::Forms::Find(QStringLiteral("Frm_Inform"));
+    return info && info->Visible() && info->window()->windowHandle() && info->window()->windowHandle()->isExposed();
+  }, 5000)) << "no control information opened\n" << shown.join(u'\n').toStdString();
+  EXPECT_EQ(info->CallByName(QStringLiteral("FVl_MdlNm")).toString().toStdString(), "Form_受注入力");
+  // The focus timer's ticks for a while.
+  for (int i = 0; i < 15; ++i) {
+    win32::TimerEngine::advance(100);
+    QTest::qWait(60);
+  }
+  ASSERT_TRUE(info) << "the control information closed again";
+  EXPECT_TRUE(info->Visible());
+  EXPECT_TRUE(window->designerView(comp)) << "the form is not open in design view";
+  auto* list = info->find<vb::forms::ListView>(QStringLiteral("FLv_Cntrl"));
+  ASSERT_TRUE(list);
+  QStringList names;
+  for (int i = 1; i <= list->ListItems().Count(); ++i) names << list->ListItems().Item(i).Text().trimmed();
+  EXPECT_TRUE(names.contains(QStringLiteral("txt受注番号")) && names.contains(QStringLiteral("cmd登録")))
+      << names.join(u' ').toStdString();
+  EXPECT_EQ(vyxtest::desktop::activeWindow(), quint32(window->winId())) << "the IDE does not have the keyboard";
+  EXPECT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
+#endif
+}

@@ -166,9 +166,14 @@ void informFromCode(const QString& mode) {
   if (mode != QLatin1String("I")) return;
   Set_Mdl_Nam();
   if (Mod_Ref::MRf_MdlNm.isEmpty()) return;
-  const qint32 type = Rev_Mdl_Typ(Mod_Ref::MRf_MdlNm);
-  if (type == 3 || type == 5 || type == 81 || type == 82)
-    Srv_Links::call(Hook_Links::Set_Dva_Frm, QStringLiteral("Frm_Inform"), false);
+  const QString module = Mod_Ref::MRf_MdlNm;
+  const qint32 type = Rev_Mdl_Typ(module);
+  if (type != 3 && type != 5 && type != 81 && type != 82) return;
+  // The window lists the controls of the form or report held for it: held here (opened in design view when it is
+  // not open) as the control-information command holds it, or the window would have nothing to list and the focus
+  // timer would close it again at once.
+  if (!Srv_Is_VB6() && !Chk_AOb_Act(module, false)) return;
+  Srv_Links::call(Hook_Links::Set_Dva_Frm, QStringLiteral("Frm_Inform"), false);
 }
 
 }  // namespace

@@ -115,8 +115,10 @@ bool runFileDialog(OPENFILENAME& ofn, bool save) {
 // other names (a Japanese family goes by its English name in the list, "IPAゴシック" by "IPAGothic"). A face not
 // installed keeps its name; the desktop then shows the nearest face it has.
 QString listedFamily(const QString& face) {
-  if (face.isEmpty() || !QFontDatabase::hasFamily(face)) return face;
+  if (face.isEmpty()) return face;
+  // The list read first: the families' other names are known once the installed fonts have been read.
   const QStringList listed = QFontDatabase::families();
+  if (!QFontDatabase::hasFamily(face)) return face;
   for (const QString& family : listed)
     if (family.compare(face, Qt::CaseInsensitive) == 0) return family;
   const QString resolved = QFontInfo(QFont(face)).family();

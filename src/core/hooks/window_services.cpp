@@ -116,7 +116,13 @@ void Dsp_Scr_Bar(Form& f) {
     cmd->ZOrder(0);
   }
   if (base) base->ZOrder(0);
+  // The status bar keeps to the foot of the window's inside, which the menu bar shown or hidden above may have
+  // moved: the caret information below places its pictures on the bar where it stands.
+  if (info && info->Top() != H - s) info->Move(0, H - s, W, s);
   Srv_Links::call(Srv_Links::Set_Acp_Inf, true);
+  // The status bar's pictures show only with the bar: a bar hidden above leaves none of them over the panels.
+  if (info && !info->Visible())
+    for (const char* picture : {"FPc_SbMdl", "FPc_SbMem"}) setVisibleIfThere(f, picture, false);
 
   Control* fight = nullptr;
   Ign_Err([&] { fight = f.Controls.find(QStringLiteral("FPc_Fight")); });

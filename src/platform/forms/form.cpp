@@ -204,6 +204,7 @@ Form::Form(const QString& name) : name_(name), window_(std::make_unique<QWidget>
 
 Form::~Form() {
   window_->removeEventFilter(this);
+  if (menuBar_) menuBar_->removeEventFilter(this);
   if (QWindow* handle = window_->windowHandle()) handle->removeEventFilter(this);
   client_->removeEventFilter(this);
   for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) (*it)->teardown();
@@ -408,6 +409,7 @@ QMenuBar* Form::menuBar() {
   if (!menuBar_) {
     menuBar_ = new QMenuBar(window_.get());
     menuBar_->setNativeMenuBar(false);
+    menuBar_->installEventFilter(this);
     menuBar_->show();
     Move(Left(), Top(), Width(), Height());
   }
@@ -582,6 +584,19 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
   // counts in its size.
   if (watched && watched == window_->windowHandle()) {
     if (event->type() == QEvent::Expose) guarded([this] { takeOffTheFrame(true); });
+    return false;
+  }
+  // A menu shown or hidden changes the height of the menu bar, and the inside of the window with it, at once: the
+  // window's size stays, and the layout that follows reads the inside as it now is.
+  if (watched && watched == menuBar_) {
+    const QEvent::Type t = event->type();
+    if (t == QEvent::ActionChanged || t == QEvent::ActionAdded || t == QEvent::ActionRemoved) {
+      const int bar = menuBar_->isHidden() ? 0 : menuBar_->sizeHint().height();
+      if (menuBar_->height() != bar || client_->y() != bar) {
+        menuBar_->setGeometry(0, 0, window_->width(), bar);
+        client_->setGeometry(0, bar, window_->width(), std::max(0, window_->height() - bar));
+      }
+    }
     return false;
   }
   if (watched != window_.get() && watched != client_) return false;

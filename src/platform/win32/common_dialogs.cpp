@@ -1,6 +1,7 @@
 #include "platform/win32/common_dialogs.h"
 
 #include "platform/win32/error_sink.h"
+#include "platform/win32/message_box.h"
 #include "platform/win32/modal_dialog.h"
 #include "platform/win32/window_registry.h"
 
@@ -8,12 +9,15 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QListView>
 
 #include <cmath>
+#include <memory>
 
 namespace win32 {
 
@@ -107,8 +111,22 @@ bool runFileDialog(OPENFILENAME& ofn, bool save) {
   return true;
 }
 
+// The family the font list of the dialog shows for a face name: an installed family is found also by one of its
+// other names (a Japanese family goes by its English name in the list, "IPAゴシック" by "IPAGothic"). A face not
+// installed keeps its name; the desktop then shows the nearest face it has.
+QString listedFamily(const QString& face) {
+  if (face.isEmpty()) return face;
+  // The list read first: the families' other names are known once the installed fonts have been read.
+  const QStringList listed = QFontDatabase::families();
+  if (!QFontDatabase::hasFamily(face)) return face;
+  for (const QString& family : listed)
+    if (family.compare(face, Qt::CaseInsensitive) == 0) return family;
+  const QString resolved = QFontInfo(QFont(face)).family();
+  return listed.contains(resolved, Qt::CaseInsensitive) ? resolved : face;
+}
+
 QFont fontOf(const LOGFONT& lf) {
-  QFont f(lf.lfFaceName);
+  QFont f(listedFamily(lf.lfFaceName));
   if (lf.lfHeight != 0) f.setPointSizeF(std::abs(lf.lfHeight) * 72.0 / 96.0);
   // Qt's weights are on the same 100 to 900 scale; 0 asks for no weight in particular.
   f.setWeight(lf.lfWeight > 0 ? QFont::Weight(std::clamp(int(lf.lfWeight), 1, 1000)) : QFont::Normal);
@@ -141,6 +159,47 @@ void limitSizes(QFontDialog& dialog, int lo, int hi) {
   for (QLineEdit* edit : dialog.findChildren<QLineEdit*>())
     if (edit->validator()) edit->setValidator(new QIntValidator(lo, hi, edit));
 }
+
+// The font dialog with size limits: OK with a size outside them (typed into the size field) is refused with the
+// system's message, and the dialog stays open with the size field selected for another entry.
+class LimitedFontDialog : public QFontDialog {
+ public:
+  LimitedFontDialog(const QFont& initial, QWidget* parent, int lo, int hi)
+      : QFontDialog(initial, parent), lo_(lo), hi_(hi) {
+    limitSizes(*this, lo, hi);
+  }
+  void done(int result) override {
+    if (result == QDialog::Accepted && !sizeWithinLimits()) {
+      QLineEdit* field = sizeField();
+      const HWND self = WindowRegistry::instance().registerWidget(this, QStringLiteral("#32770"));
+      MessageBox(self, QStringLiteral("サイズは %1 から %2 ポイントの間で指定してください。").arg(lo_).arg(hi_),
+                 windowTitle(), MB_OK | MB_ICONEXCLAMATION);
+      if (field) {
+        field->setFocus();
+        field->selectAll();
+      }
+      return;
+    }
+    QFontDialog::done(result);
+  }
+
+ private:
+  QLineEdit* sizeField() const {
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+      if (edit->validator()) return edit;
+    return nullptr;
+  }
+  bool sizeWithinLimits() const {
+    double points = currentFont().pointSizeF();
+    if (QLineEdit* field = sizeField()) {
+      bool ok = false;
+      const double typed = field->text().trimmed().toDouble(&ok);
+      if (ok) points = typed;
+    }
+    return points >= lo_ && points <= hi_;
+  }
+  int lo_, hi_;
+};
 
 }  // namespace
 
@@ -206,19 +265,26 @@ bool ChooseFont(CHOOSEFONT& cf) {
                     {QStringLiteral("flags"), cf.Flags}};
   const bool limited = (cf.Flags & CF_LIMITSIZE) && cf.nSizeMax >= cf.nSizeMin && cf.nSizeMax > 0;
   const QVariant answer = runSystemDialog(request, QSize(430, 360), [&]() -> QVariant {
-    QFontDialog dialog(initial, dialogParent(cf.hwndOwner));
-    dialog.setWindowTitle(request.caption);
-    if (limited) limitSizes(dialog, int(cf.nSizeMin), int(cf.nSizeMax));
-    if (dialog.exec() != QDialog::Accepted) return QVariant();
-    return dialog.selectedFont();
+    std::unique_ptr<QFontDialog> dialog =
+        limited ? std::make_unique<LimitedFontDialog>(initial, dialogParent(cf.hwndOwner), int(cf.nSizeMin),
+                                                      int(cf.nSizeMax))
+                : std::make_unique<QFontDialog>(initial, dialogParent(cf.hwndOwner));
+    dialog->setWindowTitle(request.caption);
+    if (dialog->exec() != QDialog::Accepted) return QVariant();
+    return dialog->selectedFont();
   });
   if (!answer.isValid() || answer.isNull() || answer.typeId() != QMetaType::QFont) return false;
   const QFont f = answer.value<QFont>();
   double points = f.pointSizeF() > 0 ? f.pointSizeF() : f.pixelSize() * 72.0 / 96.0;
-  // A size typed into the size field may still lie outside the limits.
+  // The dialog refuses a size outside the limits; an answer given in its place is held to them all the same.
   if (limited)
     points = std::clamp(points, double(cf.nSizeMin), double(cf.nSizeMax));
-  cf.lf.lfFaceName = f.family();
+  // The face asked for, under the name it was given, when the dialog's answer is that face (named in the list by
+  // another of its names).
+  const QString asked = cf.lf.lfFaceName;
+  const bool sameFace = (cf.Flags & CF_INITTOLOGFONTSTRUCT) && !asked.isEmpty() &&
+                        f.family().compare(listedFamily(asked), Qt::CaseInsensitive) == 0;
+  cf.lf.lfFaceName = sameFace ? asked : f.family();
   cf.lf.lfHeight = -int(std::lround(points * 96.0 / 72.0));
   cf.lf.lfWeight = int(f.weight());  // the chosen weight as it is: a light or medium face is neither 400 nor 700
   cf.lf.lfItalic = f.italic();

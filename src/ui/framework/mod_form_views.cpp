@@ -115,7 +115,8 @@ void Set_Acp_Inf(bool force) {
     Set_SBr_Fmt(*bar, 2);
     auto& p1 = bar->Panels().Item(1);
     auto& p3 = bar->Panels().Item(3);
-    const bool tall = form->Height() > 1500;
+    // The pictures go on the bar only where it shows: a low window hides it.
+    const bool tall = form->Height() > 1500 && bar->Visible();
     const int iconTop = bar->Top() + kIconDrop;
     if (force || vb::Trim(p3.Text()) != Mod_Ref::MRf_MdlNm || vb::Trim(p1.Text()) != memText) {
       bool roomChanged = false;

@@ -30,6 +30,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QTest>
 #include <QStyle>
@@ -1057,6 +1058,138 @@ TEST_F(MoveWindowTest, TheMouseOnTheCheckBoxesAndThePastFiltersUnderAWindowManag
   EXPECT_TRUE(drop.Visible());
   EXPECT_FALSE(inFront(drop)) << "the list stays in front of the history";
   EXPECT_EQ(drop.SelectedItem(), nullptr);
+#endif
+}
+
+#ifdef VYX_HAVE_XCB
+// A new client size asked of the window manager for the window, as another program asks it (xdotool windowsize).
+void askWindowManagerForSize(QWidget* w, int width, int height) {
+  const uint32_t values[] = {uint32_t(width), uint32_t(height)};
+  xcb_configure_window(vyxtest::desktop::x11(), xcb_window_t(w->winId()),
+                       XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+  xcb_flush(vyxtest::desktop::x11());
+}
+
+// The height of the window's client area as the X server holds it.
+int heightOnTheServer(QWidget* w) {
+  xcb_get_geometry_reply_t* g =
+      xcb_get_geometry_reply(vyxtest::desktop::x11(), xcb_get_geometry(vyxtest::desktop::x11(), xcb_window_t(w->winId())), nullptr);
+  const int height = g ? g->height : -1;
+  free(g);
+  return height;
+}
+
+// What of the window's strips is out of place: the menu bar shown or hidden with its menus and as high as its menus
+// need, the status bar at the foot of the client area, and the status bar's pictures showing only on it.
+QStringList stripsOutOfPlace(vb::forms::Form& f, bool strips) {
+  QStringList wrong;
+  const auto* menu = f.find<vb::forms::Menu>(QStringLiteral("FMn_Func"));
+  if (!menu || menu->Visible() != strips) wrong << QStringLiteral("menu FMn_Func shown: %1").arg(menu && menu->Visible());
+  const QMenuBar* bar = f.window()->findChild<QMenuBar*>();
+  const int barHeight = bar && bar->isVisible() ? bar->height() : 0;
+  if (strips && (barHeight <= 0 || barHeight != bar->sizeHint().height()))
+    wrong << QStringLiteral("menu bar %1 high for %2").arg(barHeight).arg(bar ? bar->sizeHint().height() : -1);
+  if (!strips && barHeight > 0) wrong << QStringLiteral("menu bar %1 high with no menu").arg(barHeight);
+  const auto* status = f.find<vb::forms::Control>(QStringLiteral("FSb_Info"));
+  if (status->Visible() != strips) wrong << QStringLiteral("status bar shown: %1").arg(status->Visible());
+  const auto* toolbar = f.find<vb::forms::Control>(QStringLiteral("FTb_FncBt"));
+  if (toolbar->Visible() != strips) wrong << QStringLiteral("toolbar shown: %1").arg(toolbar->Visible());
+  if (strips && status->Top() + status->Height() != f.ScaleHeight())
+    wrong << QStringLiteral("status bar ends at %1 of %2").arg(status->Top() + status->Height()).arg(f.ScaleHeight());
+  for (const char* name : {"FPc_SbMdl", "FPc_SbMem"}) {
+    const auto* icon = f.find<vb::forms::Control>(QLatin1String(name));
+    if (!strips) {
+      if (icon->Visible()) wrong << QStringLiteral("%1 shown at %2 with the status bar hidden").arg(name).arg(icon->Top());
+    } else if (!icon->Visible() || icon->Top() < status->Top() ||
+               icon->Top() + icon->Height() > status->Top() + status->Height()) {
+      wrong << QStringLiteral("%1 (shown: %6) at %2..%3 for the status bar at %4..%5")
+                   .arg(name)
+                   .arg(icon->Top())
+                   .arg(icon->Top() + icon->Height())
+                   .arg(status->Top())
+                   .arg(status->Top() + status->Height())
+                   .arg(icon->Visible());
+    }
+  }
+  return wrong;
+}
+#endif
+
+// A tool window the window manager makes lower than 260 pixels is raised to 260 pixels with its menu bar, toolbar
+// and status bar hidden, the status bar's pictures with them; the next size the window manager gives brings every
+// strip back in its place.
+TEST_F(MoveWindowTest, ALowWindowIsRaisedAndItsStripsComeBackAtTheNextResizeUnderAWindowManager) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb";
+#else
+  watchInput();
+  Mod_Form::installLinks();  // the status bars show the caret's member and module with their pictures
+  registerProcedures(3);
+  caret(QStringLiteral("Module1"), code()->ProcBodyLine(QStringLiteral("P1"), 0) + 1);
+  Frm_Move& f = window();
+  vyxtest::waitFramed(f);
+  f.Move(3000, 1500, 711 * 15, 400 * 15);
+  waitInModalLoop([&] { return f.window()->frameGeometry().height() == 400; }, 3000);
+  QTest::qWait(300);
+  ASSERT_EQ(stripsOutOfPlace(f, true), QStringList()) << "as shown";
+
+  askWindowManagerForSize(f.window(), 711, 60);
+  EXPECT_TRUE(waitInModalLoop([&] { return f.window()->frameGeometry().height() == 260; }, 3000))
+      << f.window()->frameGeometry().height();
+  QTest::qWait(300);
+  EXPECT_EQ(f.Height(), 260 * 15);
+  EXPECT_EQ(stripsOutOfPlace(f, false), QStringList()) << "raised";
+
+  for (const int height : {400, 500}) {
+    askWindowManagerForSize(f.window(), 711, height);
+    EXPECT_TRUE(waitInModalLoop([&] { return f.window()->height() == height; }, 3000)) << f.window()->height();
+    QTest::qWait(300);
+    EXPECT_EQ(stripsOutOfPlace(f, true), QStringList()) << "resized to " << height;
+  }
+#endif
+}
+
+// A tool window dragged by its bottom edge, in steps, lower than 260 pixels (but higher than 100) is raised to 260
+// pixels once the drag ends, its strips in their places.
+TEST_F(MoveWindowTest, ALowWindowDraggedByItsBottomEdgeIsRaisedUnderAWindowManager) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb";
+#else
+  namespace desk = vyxtest::desktop;
+  watchInput();
+  Mod_Form::installLinks();  // the status bars show the caret's member and module with their pictures
+  registerProcedures(3);
+  caret(QStringLiteral("Module1"), code()->ProcBodyLine(QStringLiteral("P1"), 0) + 1);
+  Frm_Move& f = window();
+  vyxtest::waitFramed(f);
+  f.Move(3000, 1500, 711 * 15, 572 * 15);
+  waitInModalLoop([&] { return f.window()->frameGeometry().height() == 572; }, 3000);
+  desk::bringToFront(f.window());
+  const QRect frame = f.window()->frameGeometry();
+  ASSERT_EQ(frame.height(), 572);
+  const int caption = frame.height() - f.window()->height();  // the frame's caption and borders
+  // The pointer on the frame's bottom edge, the button held while it goes up in steps, let go low.
+  const QPoint edge(frame.center().x(), frame.bottom());
+  ASSERT_TRUE(desk::moveTo(edge));
+  QTest::qWait(100);
+  desk::detail::fakeInput(XCB_BUTTON_PRESS, 1);
+  desk::detail::roundTrip();
+  for (const int height : {400, 200, 150, 103}) {
+    QTest::qWait(400);
+    desk::moveTo(QPoint(edge.x(), frame.top() + height - 1));
+  }
+  QTest::qWait(150);
+  desk::detail::fakeInput(XCB_BUTTON_RELEASE, 1);
+  desk::detail::roundTrip();
+  const int client = 260 - caption;
+  EXPECT_TRUE(waitInModalLoop([&] { return heightOnTheServer(f.window()) == client; }, 3000));
+  QTest::qWait(500);
+  EXPECT_EQ(heightOnTheServer(f.window()), client) << "left after the drag";
+  EXPECT_EQ(f.window()->height(), client);
+  EXPECT_EQ(f.Height(), 260 * 15);
+  EXPECT_EQ(stripsOutOfPlace(f, true), QStringList()) << "raised";
 #endif
 }
 

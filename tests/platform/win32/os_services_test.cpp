@@ -18,6 +18,7 @@
 #include <QFontDialog>
 #include <QListView>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -408,6 +409,89 @@ TEST_F(OsServicesTest, TheFontDialogOffersOnlyTheSizesWithinItsLimits) {
     for (int size : sizes) EXPECT_TRUE(size >= 8 && size <= 16) << size;
   }
   EXPECT_EQ(cf.iPointSize, 140) << "the size picked in the list";
+}
+
+// The font dialog opens on the installed face its caller names, by any of the face's names (a Japanese family is
+// listed by its English name), and OK without a change hands back the face under the name the caller gave.
+TEST_F(OsServicesTest, TheFontDialogOpensOnTheNamedFaceByAnyOfItsNames) {
+  ModalLoop::setRunner(nullptr);
+  struct Case {
+    const char* face;
+    const char* listed;
+  } cases[] = {
+      {"IPAゴシック", "IPAGothic"},   {"IPA Pゴシック", "IPAPGothic"}, {"IPA明朝", "IPAMincho"},
+      {"IPA P明朝", "IPAPMincho"},     {"IPAGothic", "IPAGothic"},     {"IPAPGothic", "IPAPGothic"},
+      {"ipamincho", "IPAMincho"},
+  };
+  for (const Case& c : cases) {
+    CHOOSEFONT cf;
+    cf.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_LIMITSIZE;
+    cf.nSizeMin = 8;
+    cf.nSizeMax = 16;
+    cf.lf.lfHeight = -12;
+    cf.lf.lfFaceName = QString::fromUtf8(c.face);
+    QString shown;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      shown = dialog->currentFont().family();
+      dialog->accept();
+    });
+    ASSERT_TRUE(ChooseFont(cf)) << c.face;
+    EXPECT_EQ(shown.toStdString(), std::string(c.listed)) << c.face;
+    EXPECT_EQ(cf.lf.lfFaceName.toStdString(), std::string(c.face)) << "OK without a change keeps the face " << c.face;
+    EXPECT_EQ(cf.iPointSize, 90) << c.face;
+  }
+}
+
+// A size typed outside the limits of the font dialog is refused with a message and the dialog stays open; a size
+// within them is then taken.
+TEST_F(OsServicesTest, TheFontDialogRefusesATypedSizeOutsideItsLimits) {
+  ModalLoop::setRunner(nullptr);
+  for (const char* typed : {"6", "20", "17"}) {
+    CHOOSEFONT cf;
+    cf.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_LIMITSIZE;
+    cf.nSizeMin = 8;
+    cf.nSizeMax = 16;
+    cf.lf.lfHeight = -13;
+    cf.lf.lfFaceName = "IPAGothic";
+    QStringList messages;
+    bool openAfterMessage = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      QLineEdit* field = nullptr;
+      for (QLineEdit* e : dialog->findChildren<QLineEdit*>())
+        if (e->validator()) field = e;
+      ASSERT_NE(field, nullptr);
+      QPushButton* ok = nullptr;
+      for (QPushButton* b : dialog->findChildren<QPushButton*>())
+        if (dialog->findChildren<QDialogButtonBox*>().value(0) &&
+            dialog->findChildren<QDialogButtonBox*>().value(0)->buttonRole(b) == QDialogButtonBox::AcceptRole)
+          ok = b;
+      ASSERT_NE(ok, nullptr);
+      field->setFocus();
+      field->selectAll();
+      QTest::keyClicks(field, QString::fromLatin1(typed));
+      ASSERT_EQ(field->text(), QString::fromLatin1(typed)) << "the size field takes the typed size";
+      // The message comes up over the dialog; it is answered, then the dialog is looked at.
+      QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr) << "a message for " << typed;
+        messages << box->text();
+        box->accept();
+      });
+      QTest::mouseClick(ok, Qt::LeftButton);
+      openAfterMessage = dialog->isVisible();
+      field->selectAll();
+      QTest::keyClicks(field, QStringLiteral("12"));
+      QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ChooseFont(cf)) << typed;
+    EXPECT_EQ(messages, QStringList{QStringLiteral("サイズは 8 から 16 ポイントの間で指定してください。")}) << typed;
+    EXPECT_TRUE(openAfterMessage) << "the dialog stays open after the message for " << typed;
+    EXPECT_EQ(cf.iPointSize, 120) << "the size typed next is taken, after " << typed;
+  }
 }
 
 TEST_F(OsServicesTest, FoldersAndProgramsStartWithArgumentLists) {

@@ -460,6 +460,13 @@ int drawnListHeight(const ListView& list, int row, int rows, bool columnsScroll)
   return std::max(header, row) + rows * row + (2 * view->frameWidth() + bar) * px;
 }
 
+bool columnsScrollAcross(const ListView& list, int width, bool upright) {
+  const QTreeView* view = list.view();
+  const int bar = upright ? view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view) : 0;
+  // The columns as the list lays them out, against the room it will have once it is that wide: both in whole pixels.
+  return view->header()->length() > vb::forms::toPixels(width) - 2 * view->frameWidth() - bar;
+}
+
 int Lst_Txt_Wdt(const ListView& list, const QString& text) {
   QFont font = list.widget() ? list.widget()->font() : QFont();
   return int(QFontMetrics(font).horizontalAdvance(text) * (Frm_Shared::MMn_TwpPX > 0 ? Frm_Shared::MMn_TwpPX : 15));

@@ -140,8 +140,11 @@ void Frm_Control::Dsp_DDL_Viw() {
   const int top = FPc_CmdBt->Top() + info->Top() + dd->Top() + dd->Height();
   const int highest = qMax(1000, FPc_Base->Top() + FPc_Base->Height() - top - 550);
   // A row for the header and one for each entry at the least; where the header and the frame take more, the list
-  // grows by that much, so that every entry shows whole.
-  const int height = qMin(Mod_Form::drawnListHeight(*list, list->ListItems().Item(1).Height(), qMin(rows, 30)), highest);
+  // grows by that much, so that every entry shows whole. Columns wider than the room (a long procedure or module
+  // name, a long comment) scroll across: that bar takes its own height below the rows.
+  const bool scrollsAcross = Mod_Form::columnsScrollAcross(*list, width, rows > 30);
+  const int height =
+      qMin(Mod_Form::drawnListHeight(*list, list->ListItems().Item(1).Height(), qMin(rows, 30), scrollsAcross), highest);
   // The list ends where its icon begins, so the icon stays uncovered.
   list->Move(FPc_Base->Left() + dd->Left() - width, top, width, height);
   list->setVisible(true);

@@ -25,14 +25,11 @@
 #include "ui/framework/mod_form.h"
 
 #include <QCoreApplication>
-#include <QStyle>
-#include <QTreeView>
 #include <QWidget>
 #include "core/services/mod_main.h"
 #include "core/store/mod_sysinf.h"
 #include "platform/forms/list_view.h"
 #include "platform/forms/picture_box.h"
-#include "platform/forms/screen.h"
 #include "platform/forms/rich_text_box.h"
 #include "platform/scripting/place_guard.h"
 #include "platform/scripting/vb_string.h"
@@ -261,10 +258,7 @@ void Frm_Search::Dsp_DDL_Viw() {
   // grows by that much, so that every entry shows whole. Columns wider than the room inside the frame (and beside the
   // upright bar when there are more rows than the list shows) scroll across: that bar takes its own height below the
   // rows.
-  const QTreeView* view = list->view();
-  const int px = Screen::TwipsPerPixelX();
-  const int upright = rows > 30 ? view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view) : 0;
-  const bool scrollsAcross = w1 + w2 > width - (2 * view->frameWidth() + upright) * px;
+  const bool scrollsAcross = Mod_Form::columnsScrollAcross(*list, width, rows > 30);
   const int height =
       qMin(Mod_Form::drawnListHeight(*list, list->ListItems().Item(1).Height(), qMin(rows, 30), scrollsAcross), down);
   list->Move(qMax(0, left), top, width, height);

@@ -421,11 +421,13 @@ void Shw_Vew_Lst(Form& form, ListView& list, const PictureBox& icon, int left, i
   // An empty list (nothing to show yet) keeps the classic row of 300 twips.
   const int row = list.ListItems().Count() > 0 ? list.ListItems().Item(1).Height() : 300;
   // One row height for the header and one per row at the least; where the header and the frame really take more,
-  // the list grows by that much, so that the rows it shows are whole and do not scroll.
-  int height = drawnListHeight(list, row, std::min(rows, 10));
+  // the list grows by that much, so that the rows it shows are whole and do not scroll. Columns wider than the list
+  // scroll across: that bar takes its own height below the rows.
+  const bool across = columnsScrollAcross(list, width, rows > 10);
+  int height = drawnListHeight(list, row, std::min(rows, 10), across);
   // Its bottom edge is the icon's top. A window too low for all of it keeps the icon free: the list gives up rows
   // (they scroll) down to its header and one row, which then stand partly above the window.
-  if (height > icon.Top()) height = std::max(icon.Top(), drawnListHeight(list, row, 1));
+  if (height > icon.Top()) height = std::max(icon.Top(), drawnListHeight(list, row, 1, across));
   list.Move(left, icon.Top() - height, width, height);
   list.setVisible(true);
   list.ZOrder(0);
@@ -458,6 +460,13 @@ int drawnListHeight(const ListView& list, int row, int rows, bool columnsScroll)
   const int header = view->header()->isHidden() ? 0 : view->header()->sizeHint().height() * px;
   const int bar = columnsScroll ? view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view) : 0;
   return std::max(header, row) + rows * row + (2 * view->frameWidth() + bar) * px;
+}
+
+bool columnsScrollAcross(const ListView& list, int width, bool upright) {
+  const QTreeView* view = list.view();
+  const int bar = upright ? view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view) : 0;
+  // The columns as the list lays them out, against the room it will have once it is that wide: both in whole pixels.
+  return view->header()->length() > vb::forms::toPixels(width) - 2 * view->frameWidth() - bar;
 }
 
 int Lst_Txt_Wdt(const ListView& list, const QString& text) {

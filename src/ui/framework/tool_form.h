@@ -183,6 +183,9 @@ int Lst_Txt_Wdt(const vb::forms::ListView& list, const QString& text);
 // How high a list draws `rows` rows of `row` twips: its header (never lower than a row), the rows, its frame and,
 // when its columns scroll, the horizontal scroll bar below them; in twips.
 int drawnListHeight(const vb::forms::ListView& list, int row, int rows, bool columnsScroll = false);
+// Whether the columns of a list `width` twips wide scroll across: together they are wider than the room inside its
+// frame, less the upright scroll bar when `upright` (the list holds more rows than it shows).
+bool columnsScrollAcross(const vb::forms::ListView& list, int width, bool upright);
 // The standard strips of a tool window: the function row docked at the top, the status bar at the bottom. Alone
 // until the connection fills Frm_Links::Dsp_Scr_Bar, which runs it before the hook module's panel layout.
 void Dsp_Scr_Bar_Std(vb::forms::Form& form);

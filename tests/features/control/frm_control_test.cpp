@@ -1769,6 +1769,50 @@ TEST_F(ControlWindowTest, TheViewListAndTheHistoryOfferOnlyWhatCanBeShown) {
   EXPECT_LT(list->Height(), 12 * list->ListItems().Item(1).Height());
 }
 
+// At the window's opening width a past procedure whose names are wider than the room beside the arrow makes the
+// history list scroll across: the scroll bar then takes its own height below the rows, and the one row stays whole
+// above it.
+TEST_F(ControlWindowTest, ARowOfThePastProceduresStaysWholeAboveTheBarThatScrollsTheListAcross) {
+  const QString module = QStringLiteral("CustomerOrderLinesAndDiscounts");
+  const QString name = QStringLiteral("RecalculateTheOpenOrderLinesOfEveryCustomerBeforeAnyDiscountIsApplied");
+  load({{QStringLiteral("Module1"), 1, QString::fromUtf8(kModule1)},
+        {module, 1, QStringLiteral("Sub %1()\r\nEnd Sub\r\n").arg(name)}});
+  caret(QStringLiteral("Module1"), 14);
+  window().FBt_Start_Click(0);
+  ASSERT_EQ(View().MMn_CVwMm, QStringLiteral("Main"));
+  window().Show();
+  QCoreApplication::processEvents();
+  Mod_Main::MMn_CtlHs->Add(module + u'.' + name, module + u'.' + name);
+  auto* ddl = window().find<vb::forms::ListView>(QStringLiteral("FLv_DDLst"));
+  window().Dsp_DDL_Viw();
+  ASSERT_TRUE(ddl->Visible());
+  ASSERT_EQ(ddl->ListItems().Count(), 1);
+  ddl->view()->grab();
+  ASSERT_TRUE(ddl->view()->horizontalScrollBar()->isVisible()) << "the names fit: the list does not scroll across";
+  EXPECT_EQ(vyxtest::lastRowCutOff(*ddl), 0);
+}
+
+// The same procedure's view listed at the window's opening width: the view list scrolls across too, and its one row
+// stays whole above the bar.
+TEST_F(ControlWindowTest, ARowOfTheViewListStaysWholeAboveTheBarThatScrollsTheListAcross) {
+  const QString module = QStringLiteral("CustomerOrderLinesAndDiscounts");
+  const QString name = QStringLiteral("RecalculateTheOpenOrderLinesOfEveryCustomerBeforeAnyDiscountIsApplied");
+  load({{QStringLiteral("Module1"), 1, QString::fromUtf8(kModule1)},
+        {module, 1, QStringLiteral("Sub %1()\r\nEnd Sub\r\n").arg(name)}});
+  caret(module, 1);
+  window().FBt_Start_Click(0);
+  ASSERT_EQ(View().MMn_CVwMm, name);
+  window().Show();
+  QCoreApplication::processEvents();
+  auto* list = window().find<vb::forms::ListView>(QStringLiteral("FLv_Hstry"));
+  window().Dsp_Hst_Viw();
+  ASSERT_TRUE(list->Visible());
+  ASSERT_EQ(list->ListItems().Count(), 1);
+  list->view()->grab();
+  ASSERT_TRUE(list->view()->horizontalScrollBar()->isVisible()) << "the names fit: the list does not scroll across";
+  EXPECT_EQ(vyxtest::lastRowCutOff(*list), 0);
+}
+
 // The view list of twelve views opens from its icon with its bottom edge on the icon's top, eleven row heights
 // tall; in a window too low for that it is lower and scrolls, and it never covers the icon that opened it.
 TEST_F(ControlWindowTest, TheViewListStandsOnItsIconAndLeavesItFreeInALowWindow) {

@@ -259,6 +259,41 @@ TEST(HostWindow, TypingAfterAnAddInReplacedTheCaretsLineTypesAtTheCaretsColumn) 
   EXPECT_EQ(m->lineList().at(0), QStringLiteral("    subQTotal = total"));
 }
 
+// A line the user typed on and the add-in then wrote through the model (ReplaceLine) or removed (DeleteLines) is no
+// longer the user's edit: the caret leaving it tidies nothing, neither the line as the add-in wrote it nor the line
+// that took the removed line's place.
+TEST(HostWindow, ALineTypedOnAndThenWrittenByAnAddInIsLeftAsWritten) {
+  struct Case {
+    const char* name;
+    std::function<void(vbe::CodeModule*)> write;  // what the add-in does to line 1, the line typed on
+    QStringList expected;                         // the first two lines once the caret left line 1
+  };
+  const std::vector<Case> cases = {
+      {"the line replaced", [](vbe::CodeModule* m) { m->ReplaceLine(1, QStringLiteral("1:     a  =  1")); },
+       {QStringLiteral("1:     a  =  1"), QStringLiteral("    b  =  2")}},
+      {"the line replaced by two lines",
+       [](vbe::CodeModule* m) { m->ReplaceLine(1, QStringLiteral("    a  =  1\r\n    a2  =  1")); },
+       {QStringLiteral("    a  =  1"), QStringLiteral("    a2  =  1")}},
+      {"the line removed", [](vbe::CodeModule* m) { m->DeleteLines(1, 1); },
+       {QStringLiteral("    b  =  2"), QStringLiteral("    c  =  3")}},
+  };
+  for (const Case& k : cases) {
+    SampleHost h;
+    vbe::VBComponent* comp = h.component(QStringLiteral("modOrder"));
+    host::CodeEditor* e = h.window->showCode(comp)->editor();
+    vbe::CodeModule* m = comp->CodeModule();
+    m->InsertLines(1, QStringLiteral("    a  =  1\r\n    b  =  2\r\n    c  =  3\r\n    d  =  4"));
+    e->setFocus();
+    caretAt(e, 1, int(m->lineList().at(0).size()));
+    QTest::keyClick(e, Qt::Key_Q);
+    QTest::keyClick(e, Qt::Key_Backspace);
+    ASSERT_EQ(e->editedLine(), 1) << k.name;
+    k.write(m);
+    caretAt(e, 4, 0);
+    EXPECT_EQ(m->lineList().mid(0, 2).join(u'|').toStdString(), k.expected.join(u'|').toStdString()) << k.name;
+  }
+}
+
 TEST(HostWindow, CaretAndSelectionReadBackInByteColumns) {
   SampleHost h;
   vbe::VBComponent* comp = h.component(QStringLiteral("modCommon"));

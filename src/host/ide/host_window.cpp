@@ -786,7 +786,7 @@ void HostWindow::rebuildMenus() {
         fill(sub, c->Controls());
       } else {
         QAction* a = menu->addAction(c->Caption());
-        if (!c->Picture().isNull()) a->setIcon(QIcon(QPixmap::fromImage(c->Picture())));
+        if (!c->Picture().isNull()) a->setIcon(office::faceIcon(c->Picture()));
         a->setEnabled(c->Enabled());
         if (!c->TooltipText().isEmpty()) a->setToolTip(c->TooltipText());
         if (const QString keys = c->ShortcutText(); !keys.isEmpty()) {
@@ -804,6 +804,7 @@ void HostWindow::rebuildMenus() {
         if (!c->Visible()) continue;
         if (c->Type() == office::msoControlPopup) {
           QMenu* m = menuBar()->addMenu(c->Caption());
+          m->setStyleSheet(office::menuStyleSheet());  // its sub-menus too
           noteClosing(m);
           m->setToolTipsVisible(true);
           fill(m, c->Controls());
@@ -852,7 +853,7 @@ void HostWindow::drawToolBar(office::CommandBar& bar) {
       a->setText(c.Caption().remove(u'&'));
     } else {
       a->setText(c.Caption());
-      a->setIcon(QIcon(QPixmap::fromImage(c.Picture())));
+      a->setIcon(office::faceIcon(c.Picture()));
     }
     a->setEnabled(c.Enabled() && bar.Enabled());
     a->setToolTip(c.TooltipText());

@@ -1086,4 +1086,68 @@ TEST_F(Vb6LongAnalysisTest, AClickOnTheIdeWhileTheFirstAnalysisRunsLeavesItTheWh
 #endif
 }
 
+// Ctrl+L on a line just typed on: the labels the add-in writes are the lines as they stand, and the caret leaving
+// the line afterwards leaves it as written: "N: " and the line with its indentation, as on the lines not typed on.
+// The keys and the click come from the X server, as a hand makes them.
+TEST_F(Vb6AddinTest, ALineTypedOnJustBeforeCtrlLKeepsItsIndentationAfterItsLabel) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "the input comes from the X server";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
+  vbe::VBComponent* comp = window->project()->VBComponents().Item(QStringLiteral("modMain"));
+  vbe::CodeModule* m = comp->CodeModule();
+  const QStringList body = {QStringLiteral("    x = 1"), QStringLiteral("        y = 2"), QStringLiteral("    z = 3")};
+  m->InsertLines(m->CountOfLines() + 1, QStringLiteral("Sub LabelledHere()\r\n") + body.join(QStringLiteral("\r\n")) +
+                                            QStringLiteral("\r\nEnd Sub"));
+  const int header = m->CountOfLines() - int(body.size()) - 1;
+  ASSERT_EQ(m->Lines(header, 1), QStringLiteral("Sub LabelledHere()"));
+  const int start = m->ProcStartLine(QStringLiteral("LabelledHere"), vbe::vbext_pk_Proc);
+  host::CodeEditor* editor = showCodeInActiveIde(comp);
+  ASSERT_TRUE(editor);
+  editor->setFocus();
+  ASSERT_TRUE(vyxtest::desktop::clickAt(editor->viewport()->mapToGlobal(QPoint(40, 30))));
+  QTest::qWait(300);
+  win32::TimerEngine::advance(1100);  // the first click analysed the project; the hook is back on its next check
+  QCoreApplication::processEvents();
+
+  struct Case {
+    const char* name;
+    int typedOn;  // index into body of the line typed on
+  };
+  const Case cases[] = {{"the line typed on indented by four blanks", 0},
+                        {"the line typed on indented by eight blanks", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int i = 0; i < int(body.size()); ++i) m->ReplaceLine(header + 1 + i, body.at(i));
+    const int line = header + 1 + c.typedOn;
+    m->CodePane()->setTopLine(std::max(1, header - 3));
+    QTest::qWait(200);
+    const QRect onLine = editor->cursorRect(QTextCursor(editor->document()->findBlockByNumber(line - 1)));
+    const QPoint at = editor->viewport()->mapToGlobal(QPoint(onLine.left() + 60, onLine.center().y()));
+    ASSERT_TRUE(vyxtest::desktop::clickAt(at));
+    ASSERT_TRUE(addintest::waitFor([&] { return m->CodePane()->GetSelection().startLine == line; }, 3000))
+        << m->CodePane()->GetSelection().startLine;
+    ASSERT_TRUE(vyxtest::desktop::typeKeys({0xff57 /* End */, 'q', 0xff08 /* BackSpace */}));
+    ASSERT_TRUE(addintest::waitFor(
+        [&] { return editor->textCursor().atBlockEnd() && m->Lines(line, 1) == body.at(c.typedOn); }, 3000));
+    ASSERT_TRUE(vyxtest::desktop::pressChord({0xffe3 /* Control_L */, 'l'}));
+    ASSERT_TRUE(addintest::waitFor([&] { return m->Lines(line, 1).contains(u':'); }, 3000)) << messages().toStdString();
+    ASSERT_TRUE(vyxtest::desktop::typeKeys({0xff54 /* Down */}));
+    ASSERT_TRUE(addintest::waitFor([&] { return m->CodePane()->GetSelection().startLine == line + 1; }, 3000));
+    QTest::qWait(200);
+    for (int i = 0; i < int(body.size()); ++i) {
+      const int at = header + 1 + i;
+      EXPECT_EQ(m->Lines(at, 1).toStdString(),
+                (QString::number(at - start + 1) + QStringLiteral(": ") + body.at(i)).toStdString())
+          << "line " << i;
+    }
+    // The labels off again: the lines as they were.
+    m->CodePane()->SetSelection(line, 1, line, 1);
+    for (int i = 0; i < int(body.size()); ++i) m->ReplaceLine(header + 1 + i, body.at(i));
+  }
+  EXPECT_EQ(messages().toStdString(), "");
+#endif
+}
+
 }  // namespace

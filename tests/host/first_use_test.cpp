@@ -6,6 +6,7 @@
 #include <functional>
 #include <QClipboard>
 #include <QDialogButtonBox>
+#include <QDockWidget>
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -405,6 +406,74 @@ TEST(HostFirstUse, APressOnTheStatusBarIsAddressedToTheStatusBarsOwnWindow) {
     EXPECT_EQ(win32::GetAncestor(pressed[0], win32::GA_ROOTOWNER), main);
     EXPECT_EQ(win32::GetClassName(pressed[0]).toStdString(), "msctls_statusbar32");
     EXPECT_FALSE(win32::GetWindowText(pressed[0]).contains(marker)) << win32::GetWindowText(pressed[0]).toStdString();
+  }
+#endif
+}
+
+// A press on a docked tool window's title or inside it, or on the area around the code windows, with a code window
+// active and the main window's caption naming it, reaches the message hook addressed to a window of the IDE's own,
+// whose caption names no code window: a hook that tells a code window by its caption takes the press for none.
+// The presses come from the X server.
+TEST(HostFirstUse, APressOnAToolWindowOrAroundTheCodeWindowsIsAddressedToAWindowOfItsOwn) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "the press comes from the X server";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  for (const host::Flavour flavour : {host::Flavour::Access, host::Flavour::Vb6}) {
+    SCOPED_TRACE(int(flavour));
+    SampleHost h(flavour);
+    vbe::VBComponent* comp =
+        h.component(flavour == host::Flavour::Access ? QStringLiteral("modCommon") : QStringLiteral("modMain"));
+    host::CodeWindow* code = h.window->showCode(comp);
+    host::CodeEditor* e = code->editor();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(h.window.get()));
+    QWidget* project = h.window->toolWidget(vbe::vbext_wt_ProjectWindow);
+    QWidget* immediate = h.window->toolWidget(vbe::vbext_wt_Immediate);
+    ASSERT_TRUE(project && immediate && project->isVisible() && immediate->isVisible());
+    const auto onTitle = [](QWidget* dock) {
+      auto* d = qobject_cast<QDockWidget*>(dock);
+      return dock->mapToGlobal(QPoint(40, d && d->widget() ? d->widget()->y() / 2 : 8));
+    };
+    // A place of the area that no window covers: right of the code window or below it.
+    QMdiArea* area = h.window->mdiArea();
+    const QRect sub = code->parentWidget()->geometry();
+    const QPoint bare = sub.right() + 20 < area->viewport()->width()
+                            ? QPoint(sub.right() + 10, sub.top() + 10)
+                            : QPoint(sub.left() + 10, sub.bottom() + 10);
+    ASSERT_TRUE(area->viewport()->rect().contains(bare)) << "the code window fills the area";
+    struct Case {
+      const char* name;
+      QPoint at;
+    };
+    const Case cases[] = {
+        {"the Project window's title", onTitle(project)},
+        {"inside the Project window", project->mapToGlobal(QPoint(project->width() / 2, project->height() - 20))},
+        {"the Immediate window's title", onTitle(immediate)},
+        {"the area around the code windows", area->viewport()->mapToGlobal(bare)},
+    };
+    const QString marker = flavour == host::Flavour::Access ? QStringLiteral("(コード)") : QStringLiteral("(ｺｰﾄﾞ)");
+    const win32::HWND main = win32::WindowRegistry::instance().handleOf(h.window.get());
+    win32::MessageHook::install();
+    for (const Case& c : cases) {
+      ASSERT_TRUE(vyxtest::desktop::clickAt(e->viewport()->mapToGlobal(QPoint(40, 30))));
+      QTest::qWait(200);
+      ASSERT_TRUE(win32::GetWindowText(main).contains(marker)) << c.name << win32::GetWindowText(main).toStdString();
+      std::vector<win32::HWND> pressed;
+      const win32::HHOOK hook =
+          win32::SetWindowsHookEx(win32::WH_GETMESSAGE, [&](int code, win32::WPARAM w, win32::LPARAM l) {
+            const auto* msg = reinterpret_cast<const win32::MSG*>(l);
+            if (msg->message == win32::WM_LBUTTONDOWN) pressed.push_back(msg->hwnd);
+            return win32::CallNextHookEx(0, code, w, l);
+          });
+      ASSERT_TRUE(vyxtest::desktop::clickAt(c.at)) << c.name;
+      QTest::qWait(300);
+      win32::UnhookWindowsHookEx(hook);
+      ASSERT_EQ(pressed.size(), 1u) << c.name;
+      EXPECT_NE(pressed[0], main) << c.name;
+      EXPECT_EQ(win32::GetAncestor(pressed[0], win32::GA_ROOTOWNER), main) << c.name;
+      EXPECT_FALSE(win32::GetWindowText(pressed[0]).contains(marker))
+          << c.name << ": " << win32::GetWindowText(pressed[0]).toStdString();
+    }
   }
 #endif
 }

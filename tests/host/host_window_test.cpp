@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdlib>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -257,6 +258,41 @@ TEST(HostWindow, TypingAfterAnAddInReplacedTheCaretsLineTypesAtTheCaretsColumn) 
   e->setFocus();
   QTest::keyClicks(e, QStringLiteral("Q"));
   EXPECT_EQ(m->lineList().at(0), QStringLiteral("    subQTotal = total"));
+}
+
+// A line the user typed on and the add-in then wrote through the model (ReplaceLine) or removed (DeleteLines) is no
+// longer the user's edit: the caret leaving it tidies nothing, neither the line as the add-in wrote it nor the line
+// that took the removed line's place.
+TEST(HostWindow, ALineTypedOnAndThenWrittenByAnAddInIsLeftAsWritten) {
+  struct Case {
+    const char* name;
+    std::function<void(vbe::CodeModule*)> write;  // what the add-in does to line 1, the line typed on
+    QStringList expected;                         // the first two lines once the caret left line 1
+  };
+  const std::vector<Case> cases = {
+      {"the line replaced", [](vbe::CodeModule* m) { m->ReplaceLine(1, QStringLiteral("1:     a  =  1")); },
+       {QStringLiteral("1:     a  =  1"), QStringLiteral("    b  =  2")}},
+      {"the line replaced by two lines",
+       [](vbe::CodeModule* m) { m->ReplaceLine(1, QStringLiteral("    a  =  1\r\n    a2  =  1")); },
+       {QStringLiteral("    a  =  1"), QStringLiteral("    a2  =  1")}},
+      {"the line removed", [](vbe::CodeModule* m) { m->DeleteLines(1, 1); },
+       {QStringLiteral("    b  =  2"), QStringLiteral("    c  =  3")}},
+  };
+  for (const Case& k : cases) {
+    SampleHost h;
+    vbe::VBComponent* comp = h.component(QStringLiteral("modOrder"));
+    host::CodeEditor* e = h.window->showCode(comp)->editor();
+    vbe::CodeModule* m = comp->CodeModule();
+    m->InsertLines(1, QStringLiteral("    a  =  1\r\n    b  =  2\r\n    c  =  3\r\n    d  =  4"));
+    e->setFocus();
+    caretAt(e, 1, int(m->lineList().at(0).size()));
+    QTest::keyClick(e, Qt::Key_Q);
+    QTest::keyClick(e, Qt::Key_Backspace);
+    ASSERT_EQ(e->editedLine(), 1) << k.name;
+    k.write(m);
+    caretAt(e, 4, 0);
+    EXPECT_EQ(m->lineList().mid(0, 2).join(u'|').toStdString(), k.expected.join(u'|').toStdString()) << k.name;
+  }
 }
 
 TEST(HostWindow, CaretAndSelectionReadBackInByteColumns) {
@@ -810,6 +846,115 @@ TEST(HostWindow, AnAddInsButtonFaceShowsNoBoxOnTheCommandBar) {
       }
     }
   EXPECT_EQ(others, 0) << first.toStdString();
+}
+
+// The pixels of `area` of a capture that are neither the face colour nor the face's own drawing (the pixels far from
+// that colour, with a margin of two pixels around them): "" when there are none, else how many and the first.
+std::string boxAroundTheFace(const QImage& shot, const QRect& area, const QColor& face) {
+  QRect drawing;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (std::abs(qGray(shot.pixel(x, y)) - qGray(face.rgb())) > 48) drawing |= QRect(x, y, 1, 1);
+  if (drawing.isEmpty()) return "the face is not drawn";
+  int others = 0;
+  QString first;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) {
+      if (drawing.adjusted(-2, -2, 2, 2).contains(x, y) || QColor(shot.pixel(x, y)) == face) continue;
+      if (!others++) first = QStringLiteral("%1,%2 is %3").arg(x).arg(y).arg(QColor(shot.pixel(x, y)).name());
+    }
+  return others ? QStringLiteral("%1 pixels, the first %2").arg(others).arg(first).toStdString() : std::string();
+}
+
+// An add-in's button face, whose background the add-in turns into the system's button face colour, shows with no
+// box around it in the IDE's menus, enabled or disabled, and disabled on its command bar: the menus are drawn in
+// that colour, as the system draws its menus, and a disabled face is greyed on that background.
+TEST(HostWindow, AnAddInsButtonFaceShowsNoBoxInTheMenusNorDisabledOnTheCommandBar) {
+  SampleHost h;
+  const win32::COLORREF c = win32::GetSysColor(win32::COLOR_BTNFACE);
+  const QColor face(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+  QImage drawing(16, 16, QImage::Format_RGB32);
+  drawing.fill(face);
+  QPainter(&drawing).fillRect(QRect(5, 5, 6, 6), Qt::black);
+  // The faces' entries have no caption: their rows show the face alone.
+  const auto addFace = [&](office::CommandBarControls& controls, bool enabled) {
+    office::ControlPtr button = controls.Add(office::msoControlButton, 0, true);
+    button->setPicture(drawing);
+    button->setEnabled(enabled);
+  };
+  // The rows of the faces in an open menu, captured: (enabled, what the row shows around its face).
+  using Rows = std::vector<std::pair<bool, std::string>>;
+  const auto faceRows = [&](QMenu* menu) {
+    Rows rows;
+    const QImage shot = menu->grab().toImage();
+    const QRect inside = menu->rect().adjusted(2, 2, -2, -2);  // within the menu's frame
+    for (QAction* a : menu->actions())
+      if (a->text().isEmpty() && !a->icon().isNull())
+        rows.emplace_back(a->isEnabled(), boxAroundTheFace(shot, menu->actionGeometry(a) & inside, face));
+    return rows;
+  };
+  // A pop-up bar shown as the add-in shows it, at a point away from the pointer; its rows as it opens.
+  const auto popupRows = [&](const office::BarPtr& bar) {
+    Rows rows;
+    QTimer::singleShot(300, [&] {
+      if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        rows = faceRows(menu);
+        menu->close();
+      }
+    });
+    bar->ShowPopup(400, 300);
+    return rows;
+  };
+  const Rows both = {{true, ""}, {false, ""}};
+
+  office::BarPtr codeWindow = office::CommandBars::instance().find(QStringLiteral("Code Window"));
+  ASSERT_TRUE(codeWindow);
+  addFace(codeWindow->Controls(), true);
+  addFace(codeWindow->Controls(), false);
+  EXPECT_EQ(popupRows(codeWindow), both) << "the code window's menu";
+
+  office::BarPtr own =
+      office::CommandBars::instance().Add(QStringLiteral("AddInWindows"), office::msoBarPopup, false, true);
+  addFace(own->Controls(), true);
+  addFace(own->Controls(), false);
+  EXPECT_EQ(popupRows(own), both) << "an add-in's pop-up menu";
+
+  office::BarPtr menuBar;
+  for (const office::BarPtr& b : office::CommandBars::instance())
+    if (b->Type() == office::msoBarTypeMenuBar) menuBar = b;
+  ASSERT_TRUE(menuBar);
+  office::ControlPtr top;
+  for (const office::ControlPtr& t : menuBar->Controls())
+    if (!top && t->Visible() && t->Type() == office::msoControlPopup) top = t;
+  ASSERT_TRUE(top);
+  addFace(top->Controls(), true);
+  addFace(top->Controls(), false);
+  QTest::qWait(100);
+  QMenu* shown = nullptr;
+  for (QAction* a : h.window->menuBar()->actions())
+    if (a->menu() && a->text() == top->Caption()) shown = a->menu();
+  ASSERT_TRUE(shown);
+  shown->popup(QPoint(400, 300));
+  QTest::qWait(300);
+  EXPECT_EQ(faceRows(shown), both) << "a menu of the menu bar";
+  shown->close();
+
+  office::BarPtr standard = office::CommandBars::instance().Item(QStringLiteral("標準"));
+  office::ControlPtr disabled = standard->Controls().Add(office::msoControlButton, 0, true);
+  disabled->setCaption(QStringLiteral("DisabledFace"));
+  disabled->setPicture(drawing);
+  disabled->setEnabled(false);
+  QTest::qWait(100);
+  QToolBar* bar = nullptr;
+  QWidget* button = nullptr;
+  for (QToolBar* tb : h.window->findChildren<QToolBar*>()) {
+    if (h.window->toolBarArea(tb) == Qt::NoToolBarArea) continue;  // a bar drawn anew since
+    for (QAction* a : tb->actions())
+      if (a->text() == QStringLiteral("DisabledFace")) bar = tb, button = tb->widgetForAction(a);
+  }
+  ASSERT_TRUE(bar && button);
+  const QRect column(button->geometry().left(), 0, button->width(), bar->height());
+  EXPECT_EQ(boxAroundTheFace(bar->grab().toImage(), column, face), "") << "a disabled face on the command bar";
 }
 
 TEST(HostWindow, SavesChangedModulesAndAsksBeforeClosing) {

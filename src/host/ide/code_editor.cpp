@@ -86,12 +86,19 @@ CodeEditor::CodeEditor(vbe::CodeModule* module, QWidget* parent) : QPlainTextEdi
   horizontalScrollBar()->installEventFilter(this);
   if (vbe::VBComponent* c = module->Parent(); c && c->vbe()) {
     vbe::ChangeNotifier* n = &c->vbe()->notifier();
-    auto changed = [this](vbe::CodeModule* m) {
-      if (m == module_ && !syncing_) pullFromModule();
+    // A line written through the model (an add-in's ReplaceLine or DeleteLines) is committed as written: the
+    // user's pending edit of that line is over, and the caret leaving it later tidies nothing.
+    auto changed = [this](vbe::CodeModule* m, int firstWritten, int written) {
+      if (m != module_ || syncing_) return;
+      if (const int line = editedLine(); line >= firstWritten && line < firstWritten + written) edited_ = QTextCursor();
+      pullFromModule();
     };
-    connect(n, &vbe::ChangeNotifier::linesInserted, this, [changed](vbe::CodeModule* m, int, int) { changed(m); });
-    connect(n, &vbe::ChangeNotifier::linesDeleted, this, [changed](vbe::CodeModule* m, int, int) { changed(m); });
-    connect(n, &vbe::ChangeNotifier::lineReplaced, this, [changed](vbe::CodeModule* m, int) { changed(m); });
+    connect(n, &vbe::ChangeNotifier::linesInserted, this,
+            [changed](vbe::CodeModule* m, int, int) { changed(m, 0, 0); });
+    connect(n, &vbe::ChangeNotifier::linesDeleted, this,
+            [changed](vbe::CodeModule* m, int line, int count) { changed(m, line, count); });
+    connect(n, &vbe::ChangeNotifier::lineReplaced, this,
+            [changed](vbe::CodeModule* m, int line) { changed(m, line, 1); });
   }
 }
 

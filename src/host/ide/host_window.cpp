@@ -105,6 +105,9 @@ HostWindow::HostWindow(Flavour flavour, QWidget* parent)
   mdi_->setViewMode(QMdiArea::SubWindowView);
   mdi_->setBackground(QColor(0x80, 0x80, 0x80));
   setCentralWidget(mdi_);
+  // The area around the code and designer windows is a window of its own, as the IDE's: a press on it is a press in
+  // no code window, whatever the main window's caption says.
+  win32::WindowRegistry::instance().registerWidget(mdi_, QStringLiteral("MDIClient"));
   buildToolWindows();
 
   auto run = [this](const QString& key) {
@@ -211,6 +214,9 @@ void HostWindow::buildToolWindows() {
     d->setObjectName(QStringLiteral("tool%1").arg(type));
     d->setWidget(content);
     addDockWidget(area, d);
+    // Each docked tool window is a window of its own under its title, as the IDE's: a press on its title or in it is
+    // no press in a code window.
+    win32::WindowRegistry::instance().registerWidget(d, QStringLiteral("DockingView"));
     toolWidgets_[type] = d;
     vbe::Window* w = vbe_->toolWindow(type);
     connect(d, &QDockWidget::visibilityChanged, this, [this, d, w](bool) {
@@ -780,7 +786,7 @@ void HostWindow::rebuildMenus() {
         fill(sub, c->Controls());
       } else {
         QAction* a = menu->addAction(c->Caption());
-        if (!c->Picture().isNull()) a->setIcon(QIcon(QPixmap::fromImage(c->Picture())));
+        if (!c->Picture().isNull()) a->setIcon(office::faceIcon(c->Picture()));
         a->setEnabled(c->Enabled());
         if (!c->TooltipText().isEmpty()) a->setToolTip(c->TooltipText());
         if (const QString keys = c->ShortcutText(); !keys.isEmpty()) {
@@ -798,6 +804,7 @@ void HostWindow::rebuildMenus() {
         if (!c->Visible()) continue;
         if (c->Type() == office::msoControlPopup) {
           QMenu* m = menuBar()->addMenu(c->Caption());
+          m->setStyleSheet(office::menuStyleSheet());  // its sub-menus too
           noteClosing(m);
           m->setToolTipsVisible(true);
           fill(m, c->Controls());
@@ -846,7 +853,7 @@ void HostWindow::drawToolBar(office::CommandBar& bar) {
       a->setText(c.Caption().remove(u'&'));
     } else {
       a->setText(c.Caption());
-      a->setIcon(QIcon(QPixmap::fromImage(c.Picture())));
+      a->setIcon(office::faceIcon(c.Picture()));
     }
     a->setEnabled(c.Enabled() && bar.Enabled());
     a->setToolTip(c.TooltipText());

@@ -6,6 +6,7 @@
 #include "platform/win32/error_sink.h"
 #include "platform/win32/input_state.h"
 #include "platform/win32/shell.h"
+#include "platform/win32/system_info.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/window_registry.h"
 
@@ -382,6 +383,44 @@ ControlPtr chosenControl(CommandBarControls& controls, const QVariant& answer) {
   return usable(controls.find(answer.toString()));
 }
 
+QRgb buttonFace() {
+  const win32::COLORREF c = win32::GetSysColor(win32::COLOR_BTNFACE);
+  return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+}  // namespace
+
+QIcon faceIcon(const QImage& face) {
+  if (face.isNull()) return QIcon();
+  QIcon icon(QPixmap::fromImage(face));
+  // Greyed: the drawing in light greys, its background of the button face colour (and a transparent one) kept.
+  QImage grey = face.convertToFormat(QImage::Format_ARGB32);
+  const QRgb backdrop = buttonFace();
+  for (int y = 0; y < grey.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(grey.scanLine(y));
+    for (int x = 0; x < grey.width(); ++x) {
+      const QRgb p = row[x];
+      if (qAlpha(p) == 0 || (p | 0xFF000000u) == (backdrop | 0xFF000000u)) continue;
+      const int v = 255 - (255 - qGray(p)) * 9 / 20;
+      row[x] = qRgba(v, v, v, qAlpha(p));
+    }
+  }
+  icon.addPixmap(QPixmap::fromImage(grey), QIcon::Disabled);
+  return icon;
+}
+
+QString menuStyleSheet() {
+  const QRgb face = buttonFace();
+  // The entry under the pointer keeps its highlight, which a menu given a background of its own no longer draws.
+  return QStringLiteral("QMenu { background: rgb(%1,%2,%3); }"
+                        "QMenu::item:selected { background: palette(highlight); color: palette(highlighted-text); }")
+      .arg(qRed(face))
+      .arg(qGreen(face))
+      .arg(qBlue(face));
+}
+
+namespace {
+
 void fillMenu(QMenu& menu, CommandBarControls& controls, std::map<QAction*, ControlPtr>& actions) {
   bool first = true;
   for (const ControlPtr& c : controls.items()) {
@@ -396,7 +435,7 @@ void fillMenu(QMenu& menu, CommandBarControls& controls, std::map<QAction*, Cont
     }
     QAction* a = menu.addAction(c->Caption());
     a->setEnabled(c->Enabled());
-    if (!c->Picture().isNull()) a->setIcon(QIcon(QPixmap::fromImage(c->Picture())));
+    if (!c->Picture().isNull()) a->setIcon(faceIcon(c->Picture()));
     if (!c->TooltipText().isEmpty()) a->setToolTip(c->TooltipText());
     if (!c->ShortcutText().isEmpty()) {
       // Shown beside the caption; the key itself belongs to the window the menu was opened over.
@@ -442,6 +481,7 @@ void CommandBar::ShowPopup(int x, int y) {
   } else {
     win32::ModalLoop::run(request, [&]() -> QVariant {
       QMenu menu;
+      menu.setStyleSheet(menuStyleSheet());
       menu.setToolTipsVisible(true);
       std::map<QAction*, ControlPtr> actions;
       fillMenu(menu, controls_, actions);

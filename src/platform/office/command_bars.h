@@ -3,6 +3,7 @@
 // temporary) in a settings file. The host program draws them; the add-in adds, finds, enables and runs them.
 #pragma once
 
+#include <QIcon>
 #include <QImage>
 #include <QObject>
 #include <QPoint>
@@ -32,6 +33,13 @@ enum MsoBarPosition : int {
 };
 
 enum MsoBarType : int { msoBarTypeNormal = 0, msoBarTypeMenuBar = 1, msoBarTypePopup = 2 };
+
+// How the host draws a control's face: the picture as it is, and greyed for a disabled control. The add-ins paint
+// their faces' background in the button face colour, the colour bars and menus are drawn in; that background stays
+// as it is in the greyed picture too, so a face shows no box of another colour around it.
+QIcon faceIcon(const QImage& face);
+// The style of a menu drawn in the button face colour, as the system draws its menus.
+QString menuStyleSheet();
 
 class CommandBar;
 class CommandBarControl;

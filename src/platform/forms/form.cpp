@@ -689,7 +689,7 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
           break;
         const KeepHeardKey heard(*this);
         if (accessKeyReleased(ke)) break;
-        int code = virtualKey(ke->key(), ke->modifiers());
+        int code = virtualKey(*ke);
         const int shift = shiftState(ke->modifiers());
         const bool press = event->type() == QEvent::KeyPress;
         if (press) KeyDown(code, shift);

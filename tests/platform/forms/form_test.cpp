@@ -11,6 +11,8 @@
 #include "support/x_input.h"
 
 #include <QApplication>
+
+#include <algorithm>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -1039,6 +1041,65 @@ TEST_F(FormsTest, AWindowHiddenAndShownAgainStaysWhereItStood) {
   }
   Forms::Unload(f);
   flushDeletes();
+#endif
+}
+
+// The desktop's task bar leaves out a form not shown in the task bar and a tool window, as the window's state read
+// from the X server says, at its first show and when shown again after the window manager forgot that state with
+// the hidden window; a form shown in the task bar stays in it, and a window that asks for its place in the task bar
+// through its extended style gets it on its next show.
+TEST_F(FormsTest, AFormNotShownInTheTaskBarIsLeftOutOfItOnTheDesktop) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "the task bar needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no window state to read";
+#else
+  Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));
+  const auto leftOut = [](Form& f) {
+    using namespace vyxtest::desktop;
+    const auto states = windowProperty(xcb_window_t(f.window()->winId()), atom("_NET_WM_STATE"), XCB_ATOM_ATOM);
+    return std::find(states.begin(), states.end(), atom("_NET_WM_STATE_SKIP_TASKBAR")) != states.end();
+  };
+  struct Case {
+    const char* name;
+    int borderStyle;
+    bool showInTaskbar;
+    bool leftOut;
+  };
+  const Case cases[] = {
+      {"sizable window in the task bar", 2, true, false},
+      {"sizable window not in the task bar", 2, false, true},
+      {"fixed dialog not in the task bar", 3, false, true},
+      {"fixed tool window", 4, true, true},
+      {"sizable tool window", 5, true, true},
+      {"borderless window not in the task bar", 0, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& f = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
+    f.setBorderStyle(c.borderStyle);
+    f.setShowInTaskbar(c.showInTaskbar);
+    f.Move(1500, 1500, 4500, 3000);
+    for (const char* when : {"first show", "shown again"}) {
+      SCOPED_TRACE(when);
+      f.Show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window()));
+      QTest::qWait(200);
+      EXPECT_EQ(leftOut(f), c.leftOut);
+      f.Hide();
+      ASSERT_TRUE(QTest::qWaitFor([&f] { return !f.window()->isVisible(); }, 3000));
+      QTest::qWait(200);
+    }
+    if (c.leftOut) {
+      win32::SetWindowLong(f.hWnd(), win32::GWL_EXSTYLE,
+                           win32::LONG_PTR(win32::GetWindowLong(f.hWnd(), win32::GWL_EXSTYLE) | win32::WS_EX_APPWINDOW));
+      f.Show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window()));
+      QTest::qWait(200);
+      EXPECT_FALSE(leftOut(f)) << "asked for its place in the task bar";
+    }
+    Forms::Unload(f);
+    flushDeletes();
+  }
 #endif
 }
 

@@ -16,6 +16,7 @@
 #include "platform/vbe/vb_project.h"
 #include "platform/vbe/vbe.h"
 #include "platform/win32/shell.h"
+#include "platform/win32/sound.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/window_registry.h"
 
@@ -741,6 +742,35 @@ TEST_F(AcsFirstUseTest, CtrlShiftJInTheCodeWindowOpensTheLineJumpWindowWhichJump
   EXPECT_EQ(s.endLine, 12);
 }
 
+
+// The line number box of the line-jump window takes digits only: a letter typed into it rings the desktop's bell once
+// and is not typed, a digit rings nothing and is typed.
+TEST_F(AcsFirstUseTest, ALetterTypedIntoTheLineNumberOfTheLineJumpWindowRingsTheBell) {
+  ASSERT_TRUE(connectAndShowToolbar());
+  QApplication::setActiveWindow(window.get());
+  vbe::VBComponent* comp = window->project()->VBComponents().Item(QStringLiteral("modCommon"));
+  host::CodeEditor* editor = window->codeWindow(comp)->editor();
+  editor->setFocus();
+  QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(40, 30));
+  win32::TimerEngine::advance(1100);  // the first click analysed the project; the hook is back on its next check
+  QTest::keyClick(editor, Qt::Key_J, Qt::ControlModifier | Qt::ShiftModifier);
+  QCoreApplication::processEvents();
+  vb::forms::Form* jump = vb::forms::Forms::Find(QStringLiteral("Frm_Jump"));
+  ASSERT_TRUE(jump && jump->Visible()) << shown.join(u'\n').toStdString();
+  auto* box = jump->find<vb::forms::TextBox>(QStringLiteral("FTx_LinNo"));
+  ASSERT_TRUE(box);
+  QWidget* typed = jump->window()->focusWidget();
+  ASSERT_TRUE(typed);
+  const int before = win32::Sounds::bells();
+  QTest::keyClick(typed, Qt::Key_X);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(win32::Sounds::bells(), before + 1);
+  EXPECT_EQ(box->Text(), QString());
+  QTest::keyClick(typed, Qt::Key_7);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(win32::Sounds::bells(), before + 1);
+  EXPECT_EQ(box->Text(), QStringLiteral("7"));
+}
 
 // Ctrl+W in a code window splits it into two panes of the module: the first shows the caret's procedure from its
 // comment header on with the caret on the declaration and has the keyboard again, the second keeps the caret's line.

@@ -10,6 +10,7 @@
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/form.h"
 #include "platform/forms/tree_view.h"
+#include "platform/vbe/code_module.h"
 #include "platform/vbe/vb_component.h"
 #include "platform/vbe/vb_project.h"
 #include "platform/win32/timers.h"
@@ -282,6 +283,46 @@ TEST_F(Vb6SnippetDesktopTest, RegisteredOptionsCloseTheDialogAndCtrlKOpensTheAss
   EXPECT_TRUE(assistant) << shown.join(u'\n').toStdString();
   EXPECT_EQ(dialogs, 1) << shown.join(u'\n').toStdString();
   EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+#endif
+}
+
+// Ctrl+Shift+K opens the VB6 edition's assistant in its usage history; the digit of an entry typed with Shift held
+// (as a hand often still holds it from the chord) inserts that entry at the caret and closes the window, as the
+// digit alone does.
+TEST_F(Vb6SnippetDesktopTest, ShiftWithADigitInTheHistoryInsertsThatEntry) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  const QString folder = morvane() + QStringLiteral("/history-snippets");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const auto entry = [](const char* key, const char* code) {
+    return QStringLiteral("history-snippets|~f~f|%1|~f~f|%1|~f~f||~f~f|%2|~f~f|")
+        .arg(QLatin1String(key), QLatin1String(code));
+  };
+  const QStringList entries{entry("First", "' the first entry"), entry("Second", "' the second entry")};
+  const QByteArray lines = (entries.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLocal8Bit();
+  ASSERT_TRUE(writeFile(folder + QStringLiteral("/SnippetInfo.txt"), lines));
+  ASSERT_TRUE(QDir().mkpath(morvane() + QStringLiteral("/VyxVB6")));
+  ASSERT_TRUE(writeFile(morvane() + QStringLiteral("/VyxVB6/DA-Snp.txt"), ("Sato\tACME\t" + folder + "\t0\r\n").toLocal8Bit()));
+  ASSERT_TRUE(writeFile(morvane() + QStringLiteral("/VyxVB6/SnippetHist.txt"), lines));
+  const auto cleanup = qScopeGuard([&] { QDir(folder).removeRecursively(); });
+  ASSERT_TRUE(connectAndClickIntoCode(QStringLiteral("modMain")));
+  vbe::CodeModule* code = window->project()->VBComponents().Item(QStringLiteral("modMain"))->CodeModule();
+  const QStringList before = code->lineList();
+
+  ASSERT_TRUE(vyxtest::desktop::pressChord({0xffe3 /* Control_L */, 0xffe1 /* Shift_L */, 'k'}));
+  vb::forms::Form* history = waitForSnippetWindow(5000);
+  ASSERT_TRUE(history) << shown.join(u'\n').toStdString();
+  ASSERT_TRUE(waitInModalLoop([&] { return history->window()->isActiveWindow(); }, 5000));
+  waitInModalLoop([] { return false; }, 300);
+  ASSERT_TRUE(vyxtest::desktop::pressChord({0xffe1 /* Shift_L */, '2'}));
+  EXPECT_TRUE(waitInModalLoop([] { return !vb::forms::Forms::Find(QStringLiteral("Frm_Snippet")); }, 5000))
+      << "the history window stayed open";
+  const QStringList after = code->lineList();
+  EXPECT_EQ(after.size(), before.size() + 1) << after.join(u'\n').toStdString();
+  EXPECT_TRUE(after.contains(QStringLiteral("' the second entry"))) << after.join(u'\n').toStdString();
+  EXPECT_FALSE(after.contains(QStringLiteral("' the first entry")));
 #endif
 }
 

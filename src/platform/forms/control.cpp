@@ -301,7 +301,7 @@ bool Control::handleKey(QObject* target, QKeyEvent* ke, bool press) {
   const Form::KeepHeardKey heard(form_);
   form_.noteControlKey(ke);
   if (accessKeyReleased(ke)) return false;
-  int code = virtualKey(ke->key(), ke->modifiers());
+  int code = virtualKey(*ke);
   const int shift = shiftState(ke->modifiers());
   if (code != 0) {
     if (form_.previewKey(code, shift, press)) return true;

@@ -640,6 +640,12 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
         if (watched == window_.get() && !(event->spontaneous() && window_->isMinimized())) emit hidden();
         break;
       case QEvent::Show:
+        if (watched == window_.get()) {
+          // Left out of the task bar: a window not shown there and a tool window, unless it asks to be there.
+          const win32::DWORD ex = win32::WindowRegistry::instance().exStyle(hWnd());
+          const bool tool = borderStyle_ == 4 || borderStyle_ == 5 || (ex & win32::WS_EX_TOOLWINDOW);
+          win32::keepOffTaskbar(window_.get(), (!showInTaskbar_ || tool) && !(ex & win32::WS_EX_APPWINDOW));
+        }
         if (watched == window_.get() && (pendingOuter_ || pendingPos_)) {
           // A move through the window system since (SetWindowPos, a centring) is the place asked for now.
           if (pendingPos_ && window_->pos() != *pendingPos_) pendingPos_ = window_->pos();
@@ -704,7 +710,7 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
           break;
         const KeepHeardKey heard(*this);
         if (accessKeyReleased(ke)) break;
-        int code = virtualKey(ke->key(), ke->modifiers());
+        int code = virtualKey(*ke);
         const int shift = shiftState(ke->modifiers());
         const bool press = event->type() == QEvent::KeyPress;
         if (press) KeyDown(code, shift);

@@ -132,6 +132,13 @@ int virtualKey(int k, Qt::KeyboardModifiers m) {
   }
 }
 
+int virtualKey(const QKeyEvent& ke) {
+  // The window system's key codes 10 to 19 are the digit row's keys 1 to 9 and 0 on a PC keyboard.
+  const quint32 code = ke.nativeScanCode();
+  if (!(ke.modifiers() & Qt::KeypadModifier) && code >= 10 && code <= 19) return code == 19 ? '0' : int('1' + (code - 10));
+  return virtualKey(ke.key(), ke.modifiers());
+}
+
 int keyAscii(const QString& text) {
   if (text.isEmpty()) return 0;
   const QChar c = text.at(0);

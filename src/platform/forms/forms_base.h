@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QColor>
+#include <QKeyEvent>
 #include <QString>
 #include <QtGlobal>
 
@@ -55,6 +56,10 @@ enum FormsErr : int {
 int shiftState(Qt::KeyboardModifiers m);
 // Virtual-key code of a Qt key (0 when there is none).
 int virtualKey(int qtKey, Qt::KeyboardModifiers m = {});
+// Virtual-key code of a key event. The keys of the digit row are their digits whatever Shift and the layout make of
+// them (Shift+1 is "!" on a US keyboard, Shift+2 is '"' on a Japanese one), as the window system's virtual keys are;
+// the keypad's digits stay keypad keys.
+int virtualKey(const QKeyEvent& ke);
 // KeyAscii of a typed text: its code for a one-byte character, the negative 16-bit code page 932 value of a
 // double-byte one, 0 when nothing was typed.
 int keyAscii(const QString& text);

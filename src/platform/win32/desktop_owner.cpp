@@ -7,6 +7,11 @@
 #ifdef VYX_HAVE_XCB
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 #endif
 
 namespace win32 {
@@ -40,6 +45,15 @@ void tellX11(QWindow* window, bool group, QWindow* parent = nullptr) {
 #endif
 }
 
+#ifdef VYX_HAVE_XCB
+xcb_atom_t atomNamed(xcb_connection_t* c, const char* name) {
+  xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+  const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+  free(r);
+  return a;
+}
+#endif
+
 }  // namespace
 
 void setDesktopOwner(QWidget* window, QWidget* owner) {
@@ -59,6 +73,58 @@ void keepModalAbove(QWidget* window, QWidget* above) {
   if (!handle || !handle->isVisible() || QGuiApplication::platformName() != QLatin1String("xcb")) return;
   QWindow* parent = above && above->window() != window ? above->window()->windowHandle() : nullptr;
   tellX11(handle, true, parent && parent->isVisible() ? parent : nullptr);
+}
+
+void keepOffTaskbar(QWidget* window, bool off) {
+#ifdef VYX_HAVE_XCB
+  if (!window || !window->isWindow() || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+  QWindow* handle = window->windowHandle();
+  if (!handle) return;  // no native window yet: told before it is shown
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  if (!c) return;
+  const auto w = xcb_window_t(window->winId());
+  const xcb_atom_t state = atomNamed(c, "_NET_WM_STATE"), skip = atomNamed(c, "_NET_WM_STATE_SKIP_TASKBAR");
+  if (state == XCB_ATOM_NONE || skip == XCB_ATOM_NONE) return;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  if (handle->isVisible()) {
+    // A mapped window asks the window manager to change its state (remove 0, add 1), as the desktop conventions
+    // have it.
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = w;
+    e.type = state;
+    e.data.data32[0] = off ? 1 : 0;
+    e.data.data32[1] = skip;
+    e.data.data32[3] = 1;  // a normal program
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&e));
+    xcb_flush(c);
+    return;
+  }
+  // An unmapped window carries the state the window manager takes at the map; the toolkit adds its own states to
+  // those it finds there.
+  std::vector<xcb_atom_t> atoms;
+  if (xcb_get_property_reply_t* r =
+          xcb_get_property_reply(c, xcb_get_property(c, 0, w, state, XCB_ATOM_ATOM, 0, 64), nullptr)) {
+    if (r->format == 32 && r->type == XCB_ATOM_ATOM) {
+      const auto* v = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
+      atoms.assign(v, v + xcb_get_property_value_length(r) / int(sizeof(xcb_atom_t)));
+    }
+    free(r);
+  }
+  const bool has = std::find(atoms.begin(), atoms.end(), skip) != atoms.end();
+  if (has == off) return;
+  if (off) atoms.push_back(skip);
+  else atoms.erase(std::remove(atoms.begin(), atoms.end(), skip), atoms.end());
+  if (atoms.empty()) xcb_delete_property(c, w, state);
+  else xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, state, XCB_ATOM_ATOM, 32, uint32_t(atoms.size()), atoms.data());
+  xcb_flush(c);
+#else
+  Q_UNUSED(window);
+  Q_UNUSED(off);
+#endif
 }
 
 }  // namespace win32

@@ -20,4 +20,9 @@ void setDesktopOwner(QWidget* window, QWidget* owner);
 // of the program, raised meanwhile by a click, stays over the modal window beneath.
 void keepModalAbove(QWidget* window, QWidget* above);
 
+// Whether the desktop's task bar leaves the top-level window out (a window not shown in the task bar, a tool
+// window). A window not on screen yet takes it when it is mapped, provided this is called again before every show:
+// the window manager forgets it whenever the window is hidden. One on screen is told at once.
+void keepOffTaskbar(QWidget* window, bool off);
+
 }  // namespace win32

@@ -1,5 +1,12 @@
 #include "platform/win32/sound.h"
 
+#include <QApplication>
+#include <QGuiApplication>
+
+#ifdef VYX_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
+
 namespace win32 {
 
 namespace {
@@ -7,11 +14,41 @@ QStringList& log() {
   static QStringList l;
   return l;
 }
+
+int& bellCount() {
+  static int n = 0;
+  return n;
+}
+
+// The sounds the desktop itself makes, by their aliases.
+bool systemSound(const QString& alias) {
+  static const QStringList known{QStringLiteral("SystemDefault"),    QStringLiteral(".Default"),
+                                 QStringLiteral("SystemHand"),       QStringLiteral("SystemQuestion"),
+                                 QStringLiteral("SystemExclamation"), QStringLiteral("SystemAsterisk")};
+  return known.contains(alias, Qt::CaseInsensitive);
+}
+
+// Rings the desktop's bell: the X server's on an X desktop, the toolkit's elsewhere.
+void ringBell() {
+  ++bellCount();
+#ifdef VYX_HAVE_XCB
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (xcb_connection_t* c = x11 ? x11->connection() : nullptr) {
+      xcb_bell(c, 0);
+      xcb_flush(c);
+      return;
+    }
+  }
+#endif
+  if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::beep();
+}
 }  // namespace
 
 bool PlaySound(const QString& alias, qintptr, DWORD) {
-  if (alias.isEmpty()) return true;  // stops the sound playing: nothing plays here
+  if (alias.isEmpty()) return true;  // stops the sound playing: nothing plays on after its bell
   log() << alias;
+  if (systemSound(alias)) ringBell();
   return true;
 }
 
@@ -25,9 +62,16 @@ bool MessageBeep(UINT type) {
   }
 }
 
-void Beep() { log() << QStringLiteral("Beep"); }
+void Beep() {
+  log() << QStringLiteral("Beep");
+  ringBell();
+}
 
 QStringList Sounds::played() { return log(); }
-void Sounds::reset() { log().clear(); }
+int Sounds::bells() { return bellCount(); }
+void Sounds::reset() {
+  log().clear();
+  bellCount() = 0;
+}
 
 }  // namespace win32

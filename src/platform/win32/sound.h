@@ -1,5 +1,6 @@
-// Sounds by alias: a quiet stand-in that remembers what was played, so the program stays silent and tests can
-// see which sound a message would have made.
+// Sounds by alias. The system sounds (a beep, the sound of a message box's icon) ring the desktop's bell; a wave file
+// is not played, there being no sound output of our own. Every sound asked for is remembered, so that tests can see
+// which sound a message made.
 #pragma once
 
 #include "platform/win32/win32_types.h"
@@ -20,6 +21,7 @@ void Beep();
 class Sounds {
  public:
   static QStringList played();  // aliases in order; "Beep" for a beep
+  static int bells();           // how often the desktop's bell was rung
   static void reset();
 };
 

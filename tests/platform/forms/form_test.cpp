@@ -11,6 +11,8 @@
 #include "support/x_input.h"
 
 #include <QApplication>
+
+#include <algorithm>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -281,6 +283,64 @@ TEST_F(FormsTest, KeyPreviewSeesKeysFirstAndZeroSwallows) {
   f.FTx_Name->setText(QString());
   QTest::keyClicks(box, QStringLiteral("xay"));
   EXPECT_EQ(f.FTx_Name->Text(), QStringLiteral("by"));
+}
+
+// A key's code is the key of the keyboard it was typed on, whatever Shift and the layout make of it: the digit row's
+// keys are their digits also with Shift held (the window system's key codes 10 to 19 are the keys 1 to 9 and 0),
+// the keypad's digits stay keypad keys, and the other keys keep their own codes; the control and the form both hear
+// it so, on the way down and up.
+TEST_F(FormsTest, AKeyOfTheDigitRowIsItsDigitWhateverShiftAndTheLayoutMakeOfIt) {
+  Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));
+  auto& f = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
+  f.setKeyPreview(true);
+  f.Show();
+  struct Case {
+    const char* what;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    quint32 scanCode;
+    const char* text;
+    int code;
+    int shift;
+  };
+  const Case cases[] = {
+      {"1", Qt::Key_1, {}, 10, "1", '1', 0},
+      {"Shift+1 on a US keyboard", Qt::Key_Exclam, Qt::ShiftModifier, 10, "!", '1', 1},
+      {"Shift+2 on a US keyboard", Qt::Key_At, Qt::ShiftModifier, 11, "@", '2', 1},
+      {"Shift+2 on a Japanese keyboard", Qt::Key_QuoteDbl, Qt::ShiftModifier, 11, "\"", '2', 1},
+      {"Shift+6 on a US keyboard", Qt::Key_AsciiCircum, Qt::ShiftModifier, 15, "^", '6', 1},
+      {"Shift+8 on a US keyboard", Qt::Key_Asterisk, Qt::ShiftModifier, 17, "*", '8', 1},
+      {"Shift+9 on a Japanese keyboard", Qt::Key_ParenRight, Qt::ShiftModifier, 18, ")", '9', 1},
+      {"Shift+0 on a US keyboard", Qt::Key_ParenRight, Qt::ShiftModifier, 19, ")", '0', 1},
+      {"Ctrl+Shift+3", Qt::Key_NumberSign, Qt::ShiftModifier | Qt::ControlModifier, 12, "", '3', 3},
+      {"the keypad's 3", Qt::Key_3, Qt::KeypadModifier, 89, "3", 99, 0},
+      {"the keypad's *", Qt::Key_Asterisk, Qt::KeypadModifier, 63, "*", 106, 0},
+      {"Shift+a", Qt::Key_A, Qt::ShiftModifier, 38, "A", 'A', 1},
+      {"Shift+; on a US keyboard", Qt::Key_Colon, Qt::ShiftModifier, 47, ":", 186, 1},
+  };
+  QWidget* box = f.FTx_Name->widget();
+  box->setFocus();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::pair<int, int>> form, control;
+    const int a = f.KeyDown.connect([&](int& code, int shift) { form.emplace_back(code, shift); });
+    const int b = f.KeyUp.connect([&](int& code, int shift) { form.emplace_back(code, shift); });
+    const int d =
+        f.FTx_Name->KeyDown.connect([&](int& code, int shift) { control.emplace_back(code, shift); });
+    const int u =
+        f.FTx_Name->KeyUp.connect([&](int& code, int shift) { control.emplace_back(code, shift); });
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+      QKeyEvent e(type, c.key, c.modifiers, c.scanCode, 0, 0, QString::fromLatin1(c.text));
+      QApplication::sendEvent(box, &e);
+    }
+    const std::vector<std::pair<int, int>> want(2, {c.code, c.shift});
+    EXPECT_EQ(form, want);
+    EXPECT_EQ(control, want);
+    f.KeyDown.disconnect(a);
+    f.KeyUp.disconnect(b);
+    f.FTx_Name->KeyDown.disconnect(d);
+    f.FTx_Name->KeyUp.disconnect(u);
+  }
 }
 
 // A key the focused control leaves unhandled goes on to the widgets that contain it; the form and the containers
@@ -981,6 +1041,65 @@ TEST_F(FormsTest, AWindowHiddenAndShownAgainStaysWhereItStood) {
   }
   Forms::Unload(f);
   flushDeletes();
+#endif
+}
+
+// The desktop's task bar leaves out a form not shown in the task bar and a tool window, as the window's state read
+// from the X server says, at its first show and when shown again after the window manager forgot that state with
+// the hidden window; a form shown in the task bar stays in it, and a window that asks for its place in the task bar
+// through its extended style gets it on its next show.
+TEST_F(FormsTest, AFormNotShownInTheTaskBarIsLeftOutOfItOnTheDesktop) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "the task bar needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no window state to read";
+#else
+  Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));
+  const auto leftOut = [](Form& f) {
+    using namespace vyxtest::desktop;
+    const auto states = windowProperty(xcb_window_t(f.window()->winId()), atom("_NET_WM_STATE"), XCB_ATOM_ATOM);
+    return std::find(states.begin(), states.end(), atom("_NET_WM_STATE_SKIP_TASKBAR")) != states.end();
+  };
+  struct Case {
+    const char* name;
+    int borderStyle;
+    bool showInTaskbar;
+    bool leftOut;
+  };
+  const Case cases[] = {
+      {"sizable window in the task bar", 2, true, false},
+      {"sizable window not in the task bar", 2, false, true},
+      {"fixed dialog not in the task bar", 3, false, true},
+      {"fixed tool window", 4, true, true},
+      {"sizable tool window", 5, true, true},
+      {"borderless window not in the task bar", 0, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& f = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
+    f.setBorderStyle(c.borderStyle);
+    f.setShowInTaskbar(c.showInTaskbar);
+    f.Move(1500, 1500, 4500, 3000);
+    for (const char* when : {"first show", "shown again"}) {
+      SCOPED_TRACE(when);
+      f.Show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window()));
+      QTest::qWait(200);
+      EXPECT_EQ(leftOut(f), c.leftOut);
+      f.Hide();
+      ASSERT_TRUE(QTest::qWaitFor([&f] { return !f.window()->isVisible(); }, 3000));
+      QTest::qWait(200);
+    }
+    if (c.leftOut) {
+      win32::SetWindowLong(f.hWnd(), win32::GWL_EXSTYLE,
+                           win32::LONG_PTR(win32::GetWindowLong(f.hWnd(), win32::GWL_EXSTYLE) | win32::WS_EX_APPWINDOW));
+      f.Show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window()));
+      QTest::qWait(200);
+      EXPECT_FALSE(leftOut(f)) << "asked for its place in the task bar";
+    }
+    Forms::Unload(f);
+    flushDeletes();
+  }
 #endif
 }
 

@@ -1328,6 +1328,50 @@ TEST_F(AcsFirstUseTest, TheDefinitionsAndTheOutlineFollowTheCaret) {
   EXPECT_FALSE(QFileInfo(dataFolder() + QStringLiteral("/Logfile.txt")).exists());
 }
 
+// A module with no code at all (its file holds only its name): its code window made active while a tool window is
+// open. The caret stands on the one empty line the pane shows, in the module's declarations section; the focus
+// timer's ticks and the status bar's refresh read it without a failure, and the status bar names the module, its
+// declarations section and the caret's line and column.
+class AcsEmptyModuleTest : public AcsFirstUseTest {
+ protected:
+  std::optional<QString> projectToOpen(QString* error) override {
+    const std::optional<QString> folder = AcsFirstUseTest::projectToOpen(error);
+    if (folder) writeFile(*folder + QStringLiteral("/modEmpty.bas"), "Attribute VB_Name = \"modEmpty\"\r\n");
+    return folder;
+  }
+};
+
+TEST_F(AcsEmptyModuleTest, ItsCodeWindowInFrontShowsItsDeclarationsSectionWithoutAFailure) {
+  ASSERT_TRUE(connectAndShowToolbar());
+  vbe::VBComponent* empty = window->project()->VBComponents().Item(QStringLiteral("modEmpty"));
+  ASSERT_TRUE(empty);
+  ASSERT_EQ(empty->CodeModule()->CountOfLines(), 0);
+  vbe::VBComponent* common = window->project()->VBComponents().Item(QStringLiteral("modCommon"));
+  host::CodeEditor* editor = window->codeWindow(common)->editor();
+  const int inUser = lineWith(common->CodeModule(), QStringLiteral("    Dim buf As String, size As Long"));
+  ASSERT_GT(inUser, 0);
+  ASSERT_EQ(clickOnLine(editor, common->CodeModule(), inUser), inUser);
+  ASSERT_TRUE(runCommand(QStringLiteral("変数・定数定義情報...")));
+  vb::forms::Form* values = vb::forms::Forms::Find(QStringLiteral("Frm_Value"));
+  ASSERT_TRUE(values && values->Visible()) << shown.join(u'\n').toStdString();
+
+  // The empty module's code window shown and clicked into, then time going on there.
+  clickIntoCode(empty);
+  for (int i = 0; i < 5; ++i) {
+    win32::TimerEngine::advance(700);
+    QCoreApplication::processEvents();
+  }
+  EXPECT_TRUE(shown.isEmpty()) << shown.size() << " messages, the first: " << shown.value(0).toStdString();
+  EXPECT_FALSE(QFileInfo(dataFolder() + QStringLiteral("/Logfile.txt")).exists());
+  values = vb::forms::Forms::Find(QStringLiteral("Frm_Value"));
+  ASSERT_TRUE(values);
+  auto* bar = values->find<vb::forms::StatusBar>(QStringLiteral("FSb_Info"));
+  ASSERT_TRUE(bar);
+  EXPECT_EQ(bar->Panels().Item(1).Text().toStdString(), "    【宣言部】  ");
+  EXPECT_EQ(bar->Panels().Item(3).Text().toStdString(), "    modEmpty  ");
+  EXPECT_EQ(bar->Panels().Item(4).Text().toStdString(), " 1 (1／0) 行 1 桁 ");
+}
+
 // The view list of the control-structure window opens under the pointer over its button, shows the view of the row
 // the pointer rests on, and closes at the focus timer's tick once the pointer has left it, keeping that view.
 TEST_F(AcsFirstUseTest, TheViewListFollowsThePointerAndClosesWhenItLeaves) {

@@ -11,6 +11,7 @@
 #include "platform/com/class_registry.h"
 #include "platform/office/command_bars.h"
 #include "platform/vb6designer/vb_form.h"
+#include "platform/scripting/vb_string.h"
 #include "platform/vbe/code_module.h"
 #include "platform/vbe/code_pane.h"
 #include "platform/vbe/vb_component.h"
@@ -690,6 +691,55 @@ TEST_F(Vb6AddinTest, CtrlShiftFBehindTheLastWordOfAPropertySearchesThePropertysN
   vb::forms::Form* search = vb::forms::Forms::Find(QStringLiteral("Frm_Search"));
   ASSERT_TRUE(search && search->Visible()) << messages().toStdString();
   EXPECT_EQ(search->find<vb::forms::TextBox>(QStringLiteral("FTx_SrcWd"))->Text().toStdString(), "Name");
+}
+
+// A project that references a library that cannot be found: the analysis started by Ctrl+Shift+F notes it in the
+// analysis-error report and asks whether to go on; told No, it keeps nothing, so the next start asks again.
+class Vb6BrokenReferenceTest : public Vb6AddinTest {
+ protected:
+  std::optional<QString> projectToOpen(QString* error) override {
+    const std::optional<QString> vbp = Vb6AddinTest::projectToOpen(error);
+    QFile f(vbp.value_or(QString()));
+    if (!vbp || !f.open(QIODevice::ReadWrite)) return vbp;
+    QByteArray text = f.readAll();
+    const qsizetype at = text.indexOf("Object=");
+    text.insert(at < 0 ? text.size() : at,
+                QByteArray(R"(Reference=*\G{DEADBEEF-0000-0000-0000-000000000001}#1.0#0#C:\Nowhere\missing.dll#Missing Test Library)") +
+                    "\r\n");
+    f.resize(0);
+    f.write(text);
+    return vbp;
+  }
+};
+
+TEST_F(Vb6BrokenReferenceTest, TheAnalysisAsksWhetherToGoOnAndToldNoKeepsNothing) {
+  ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
+  answerOwnMessagesWith(1);
+  vbe::VBComponent* main = window->project()->VBComponents().Item(QStringLiteral("modMain"));
+  ASSERT_TRUE(main);
+  QApplication::setActiveWindow(window.get());
+  host::CodeEditor* editor = window->showCode(main)->editor();
+  editor->setFocus();
+  main->CodeModule()->CodePane()->SetSelection(1, 1, 1, 1);
+  const QString question = QStringLiteral("参照不可のコンポーネントがあるため機能が正常に動作しないことがあります。");
+  const auto asked = [&] { return int(shown.filter(question).size()); };
+  inEventLoop([&] { QTest::keyClick(editor, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier); });
+  QCoreApplication::processEvents();
+  ASSERT_EQ(asked(), 1) << messages().toStdString();
+  EXPECT_TRUE(shown.filter(question).value(0).contains(QStringLiteral("処理を続行しますか。"))) << messages().toStdString();
+  QFile report(dataFolder() + QStringLiteral("/解析エラーレポート.txt"));
+  ASSERT_TRUE(report.open(QIODevice::ReadOnly)) << report.fileName().toStdString();
+  EXPECT_TRUE(vb::FromCp932(report.readAll()).contains(QStringLiteral("参照不可のコンポーネントがあります。")));
+  EXPECT_FALSE(vb::forms::Forms::Find(QStringLiteral("Frm_Search")));
+
+  // Nothing of the abandoned run was kept: the next start analyses again and asks again.
+  win32::TimerEngine::advance(1100);
+  QCoreApplication::processEvents();
+  QApplication::setActiveWindow(window.get());
+  editor->setFocus();
+  inEventLoop([&] { QTest::keyClick(editor, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier); });
+  QCoreApplication::processEvents();
+  EXPECT_EQ(asked(), 2) << messages().toStdString();
 }
 
 // The snippet assistant stands beside the caret of the code pane at each of its layouts, 18 pixels right of it and

@@ -169,7 +169,10 @@ void Frm_PopUp::Form_Resize() {
   Mod_Form::FlagOn on(resizing_);
   const int dx = Width() - ScaleWidth(), dy = Height() - ScaleHeight();
   const int brk = int(MPs_DefTx.indexOf(QStringLiteral("\r\n")));
-  if (brk > 0 && !vb::Trim(MPs_DefTx.left(brk)).isEmpty()) MPs_DefTx = QStringLiteral(" \r\n") + MPs_DefTx;
+  if (brk > 0 && !vb::Trim(MPs_DefTx.left(brk)).isEmpty()) {
+    MPs_DefTx = QStringLiteral(" \r\n") + MPs_DefTx;
+    paddedText_ = MPs_DefTx;
+  }
   const QStringList lines = MPs_DefTx.split(QStringLiteral("\r\n"));
   const int widest = widestLine(lines);
   const int lineHeight = Frm_Shared::MMn_LinHT > 0 ? Frm_Shared::MMn_LinHT : int(QFontMetrics(CodeFont()).lineSpacing() * TwpY());
@@ -286,8 +289,12 @@ void Frm_PopUp::FRt_Info_Click() {
     }
     return n;
   };
-  const int i = int(shown.left(FRt_Info->SelStart()).count(QStringLiteral("\r\n"))) - (leading(shown) - leading(MPs_DefTx));
-  if (i < 1 || i > count) return;
+  const int t = int(shown.left(FRt_Info->SelStart()).count(QStringLiteral("\r\n"))) - (leading(shown) - leading(MPs_DefTx));
+  // Text line 0 lies under the link bar. It is the line put before the code, unless the code's own first line was
+  // blank (a procedure that starts at the blank line after another's end): then it is the procedure's first line,
+  // and text line t is the procedure's line t + 1.
+  const int i = MPs_DefTx == paddedText_ ? t : t + 1;
+  if (t < 1 || i > count) return;
   if (Chk_Prc_Exs(MPs_DefMd + u'.' + MPs_DefMm, 2)) {
     Get_ACp_Inf();
     if (Mod_Ref::MRf_MdlNm != MPs_DefMd || Mod_Ref::MRf_MemNm != MPs_DefMm) Set_Sif_Inf();

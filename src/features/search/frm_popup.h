@@ -41,4 +41,7 @@ class Frm_PopUp : public vb::forms::Form {
   vb::forms::Label* FLb_SLine = nullptr;
   Mod_Entry::Wrappers wrappers_;
   bool resizing_ = false;
+  // The text as the layout left it after putting a line before it; when the text shown is another, its first line
+  // was already blank and is the procedure's first line.
+  QString paddedText_;
 };

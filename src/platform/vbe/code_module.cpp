@@ -77,7 +77,9 @@ QString CodeModule::Lines(int startLine, int count) const {
 }
 
 QString CodeModule::ProcOfLine(int line, int* kind) const {
-  checkLine(line, CountOfLines());
+  // An empty module still shows one empty line in its pane, where the caret stands: that line lies in the
+  // declarations section.
+  checkLine(line, std::max(1, CountOfLines()));
   const Segmentation& seg = segmentation();
   if (kind) *kind = vbext_pk_Proc;
   if (line <= seg.declarationLines || seg.procs.empty()) return {};

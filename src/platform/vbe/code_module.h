@@ -42,7 +42,8 @@ class CodeModule {
   // count < 0.
   QString Lines(int startLine, int count) const;
   // The name of the procedure whose range holds the line, and its kind; "" (kind 0) in the declarations section.
-  // vb::Error 5 when the line lies outside 1..CountOfLines.
+  // vb::Error 5 when the line lies outside 1..CountOfLines (line 1 of an empty module, the line its pane shows, is
+  // in the declarations section).
   QString ProcOfLine(int line, int* kind = nullptr) const;
   QString ProcOfLine(int line, int& kind) const { return ProcOfLine(line, &kind); }
   // The range of a procedure, or of an API declaration (kind 0: its Declare statement, which lies in the

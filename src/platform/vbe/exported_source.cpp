@@ -643,6 +643,17 @@ VBComponent* addLoaded(VBProject& project, int type, const QString& name, Module
 
 const QString kProjectFileEntry = QStringLiteral("the project file");
 
+// The type libraries every installation of the host carries, by identifier: OLE Automation, Visual Basic for
+// Applications, the Visual Basic runtime, ActiveX Data Objects 2.8, the Scripting Runtime, DAO 3.6, Office and Access.
+bool systemLibrary(const QString& guid) {
+  static const QStringList known{
+      QStringLiteral("{00020430-0000-0000-C000-000000000046}"), QStringLiteral("{000204EF-0000-0000-C000-000000000046}"),
+      QStringLiteral("{FCFB3D2E-A0FA-1068-A738-08002B3371B5}"), QStringLiteral("{2A75196C-D9EB-4129-B803-931327F72D5C}"),
+      QStringLiteral("{420B2830-E718-11CF-893D-00A0C9054228}"), QStringLiteral("{00025E01-0000-0000-C000-000000000046}"),
+      QStringLiteral("{2DF8D04C-5BFA-101B-BDE5-00AA0044DE52}"), QStringLiteral("{4AFFC9A0-5F99-101B-AF4E-00AA003F0F07}")};
+  return known.contains(guid, Qt::CaseInsensitive);
+}
+
 void loadVbp(VBProject& project, const QString& vbpPath, Loader& ld) {
   QStringList& problems = ld.problems;
   QByteArray digest;
@@ -678,6 +689,10 @@ void loadVbp(VBProject& project, const QString& vbpPath, Loader& ld) {
         r.FullPath = m.captured(4);
         r.Description = m.captured(5);
         r.Name = r.Description;
+        // As on Windows, a library the system has registered is found by its identifier wherever the line says it
+        // lies; any other is looked for at its path, which is taken beside the project when relative.
+        const QString file = resolvePath(base, r.FullPath, ld.codePage);
+        r.IsBroken = !systemLibrary(r.Guid) && (file.isEmpty() || !QFileInfo(file).isFile());
       }
       project.References().add(r);
     } else if (const int type = typeForVbpKey(key)) {

@@ -19,7 +19,7 @@ struct Reference {
   int Minor = 0;
   QString FullPath;
   QString Description;
-  bool IsBroken = false;
+  bool IsBroken = false;  // its library is neither registered by the system nor found at its path
   bool BuiltIn = false;
   QString line;  // the .vbp line it came from ("" when none)
 };

@@ -17,6 +17,14 @@
 #include "platform/win32/window_registry.h"
 #include "ui/framework/feature_registry.h"
 #include "ui/framework/frm_shared.h"
+#include "support/desktop_stacking.h"
+#include "support/framed_form.h"
+#include "support/x_input.h"
+
+#include <QGuiApplication>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
 
 using namespace srctest;
 using namespace Mod_Post;
@@ -141,6 +149,57 @@ TEST_F(PopUpTest, ClickOnACodeLineJumpsToThatLineOfTheProcedure) {
   Caret(QStringLiteral("Mod"), 4);
   p.FRt_Info_Click();
   EXPECT_EQ(caretLine(), 4);
+}
+
+// A procedure that follows another's End Sub starts at the blank line between them, so its code comes with that
+// blank line first and the link bar lies over it. A click on a line of its code puts the caret on that very line of
+// the module. Under a window manager the X server makes the click; headless it goes to the text box's viewport.
+TEST_F(PopUpTest, AClickOnALineOfAProcedureAfterABlankLinePutsTheCaretOnThatLine) {
+  Load({{QStringLiteral("Mod"), vbe::vbext_ct_StdModule,
+         Lines({"Option Explicit", "Private Total As Long", "Sub Main()", "    Total = Twice(2)", "End Sub", "",
+                "Function Twice(n As Long) As Long", "    Twice = n * 2", "    If n > 9 Then Twice = 0", "End Function"})}});
+  ASSERT_EQ(Code(QStringLiteral("Mod"))->ProcStartLine(QStringLiteral("Twice"), vbe::vbext_pk_Proc), 6);
+  Caret(QStringLiteral("Mod"), 4, 15);
+  MPs_DefLn = 7;
+  MPs_DefTx = Lines({"", "Function Twice(n As Long) As Long", "    Twice = n * 2", "    If n > 9 Then Twice = 0",
+                     "End Function"});
+  Frm_PopUp& p = popup();
+  EXPECT_TRUE(MPs_DefTx.startsWith(QStringLiteral("\r\nFunction Twice")));  // no second blank line above the code
+  const bool underX = QGuiApplication::platformName() == QLatin1String("xcb");
+#ifdef VYX_HAVE_XCB
+  if (underX) {
+    vyxtest::waitFramed(p);
+    vyxtest::desktop::bringToFront(p.window());
+  }
+#endif
+  QTextEdit* edit = p.info()->editor();
+  struct Case {
+    const char* text;  // the start of the line clicked
+    int line;          // the module's line it shows
+  };
+  for (const Case& c : {Case{"    If n > 9", 9}, Case{"    Twice = n", 8}, Case{"Function Twice", 7}}) {
+    SCOPED_TRACE(c.text);
+    Caret(QStringLiteral("Mod"), 4, 15);
+    QTextCursor at(edit->document());
+    for (QTextBlock b = edit->document()->begin(); b.isValid(); b = b.next())
+      if (b.text().startsWith(QString::fromUtf8(c.text))) at = QTextCursor(b);
+    ASSERT_GT(at.position(), 0);
+    at.movePosition(QTextCursor::EndOfBlock);
+    const QPoint point = edit->cursorRect(at).center() + QPoint(-4, 0);
+    if (underX) {
+#ifdef VYX_HAVE_XCB
+      ASSERT_TRUE(vyxtest::desktop::clickAt(edit->viewport()->mapToGlobal(point)));
+      for (int i = 0; i < 100 && caretLine() == 4; ++i) QTest::qWait(20);
+#else
+      GTEST_SKIP() << "built without xcb: no input from the X server";
+#endif
+    } else {
+      QTest::mouseClick(edit->viewport(), Qt::LeftButton, {}, point);
+      QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(caretLine(), c.line);
+    EXPECT_EQ(p.lineLink()->Caption(), QString(" 元の行に戻る "));
+  }
 }
 
 // The link bar: a strip of the text's own colour at the top left, at its designed 2535 x 240 twips whatever the

@@ -66,6 +66,52 @@ TEST(LoadVb6, ComponentsInProjectOrderWithTypesNamesAndReferences) {
   EXPECT_EQ(p.References().Item(1).Major, 2);
 }
 
+// A reference is broken when its library can be had neither from the system (the standard libraries every
+// installation carries, found by their identifier wherever the project file says they lie) nor from the file its line
+// names, taken beside the project when the path is relative.
+TEST(LoadVb6, AReferenceWhoseLibraryCannotBeFoundIsBroken) {
+  QTemporaryDir tmp;
+  const QString folder = copyOf(fixture("vb6"), tmp);
+  ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/lib")));
+  QFile lib(folder + QStringLiteral("/lib/Present.tlb"));
+  ASSERT_TRUE(lib.open(QIODevice::WriteOnly));
+  lib.close();
+  struct Case {
+    const char* line;
+    bool broken;
+  };
+  const Case cases[] = {
+      {R"(Reference=*\G{00020430-0000-0000-C000-000000000046}#2.0#0#..\..\..\Windows\SysWOW64\stdole2.tlb#OLE Automation)",
+       false},
+      {R"(Reference=*\G{2A75196C-D9EB-4129-B803-931327F72D5C}#2.8#0#C:\Program Files (x86)\Common Files\System\ado\msado28.tlb#Microsoft ActiveX Data Objects 2.8 Library)",
+       false},
+      {R"(Reference=*\G{420B2830-E718-11CF-893D-00A0C9054228}#1.0#0#C:\Windows\SysWOW64\scrrun.dll#Microsoft Scripting Runtime)",
+       false},
+      {R"(Reference=*\G{DEADBEEF-0000-0000-0000-000000000001}#1.0#0#C:\Nowhere\missing.dll#Missing Test Library)", true},
+      {R"(Reference=*\G{DEADBEEF-0000-0000-0000-000000000002}#1.0#0#lib\Present.tlb#Present Library)", false},
+      {R"(Reference=*\G{DEADBEEF-0000-0000-0000-000000000003}#1.0#0#lib\Absent.tlb#Absent Library)", true},
+  };
+  QFile vbp(folder + QStringLiteral("/Inventory.vbp"));
+  ASSERT_TRUE(vbp.open(QIODevice::ReadOnly));
+  QList<QByteArray> lines = vbp.readAll().split('\n');
+  vbp.close();
+  lines.removeIf([](const QByteArray& l) { return l.startsWith("Reference="); });
+  for (const Case& c : cases) lines.insert(1, QByteArray(c.line) + '\r');
+  ASSERT_TRUE(vbp.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  vbp.write(lines.join('\n'));
+  vbp.close();
+
+  const vbe::LoadResult r = vbe::loadProject(vbp.fileName());
+  ASSERT_TRUE(r.project);
+  ASSERT_EQ(r.project->References().Count(), int(std::size(cases)));
+  for (const vbe::Reference& ref : r.project->References()) {
+    const Case* c = std::find_if(std::begin(cases), std::end(cases),
+                                 [&](const Case& k) { return QString::fromUtf8(k.line).endsWith(ref.Description); });
+    ASSERT_NE(c, std::end(cases)) << ref.Description.toStdString();
+    EXPECT_EQ(ref.IsBroken, c->broken) << c->line;
+  }
+}
+
 TEST(LoadVb6, HeadersAndAttributesAreKeptAsideFromTheCode) {
   const vbe::LoadResult r = vbe::loadProject(fixture("vb6/Inventory.vbp"));
   const vbe::CodeModule* cls = r.project->VBComponents().Item(QStringLiteral("clsItem"))->CodeModule();

@@ -177,6 +177,26 @@ TEST(ProcLookup, UnknownNamesKindsAndLinesRaiseTheHostsErrors) {
   EXPECT_EQ(m->ProcStartLine(QStringLiteral("v"), 3), 2);  // names compare without regard to case
 }
 
+// An empty module's pane still shows one empty line, where its caret stands: that line lies in the declarations
+// section. Any other line is outside the module.
+TEST(ProcLookup, TheOneLineAnEmptyModulesPaneShowsIsInItsDeclarations) {
+  auto project = projectOf({});
+  vbe::CodeModule* m = project->VBComponents().Item(1)->CodeModule();
+  ASSERT_EQ(m->CountOfLines(), 0);
+  int kind = 3;
+  EXPECT_EQ(m->ProcOfLine(1, kind), QString());
+  EXPECT_EQ(kind, 0);
+  EXPECT_EQ(m->CountOfDeclarationLines(), 0);
+  for (int line : {0, 2}) {
+    try {
+      m->ProcOfLine(line);
+      ADD_FAILURE() << "no error for line " << line;
+    } catch (const vb::Error& e) {
+      EXPECT_EQ(e.number(), 5) << "line " << line;
+    }
+  }
+}
+
 // An API declaration is a member the host looks up by its declared name: its range is the Declare statement
 // itself (continuation lines included), which lies in the declarations section, so that ProcOfLine of its start is
 // empty. The declarations section itself, a Declare in a comment or a string, and a property kind are no members.

@@ -366,6 +366,38 @@ TEST_F(AcsFirstUseTest, ToolWindowsOpenFromTheToolbar) {
 }
 
 
+// A tool window made lower than its least height (by the window manager, or kept so from an earlier session) is
+// raised and laid out without a failure, whatever height its own strips take: the search window's command strip
+// alone is taller than the inside of a window of 260 pixels with its menu bar shown.
+TEST_F(AcsFirstUseTest, AToolWindowMadeLowIsLaidOutWithoutAFailure) {
+  ASSERT_TRUE(connectAndShowToolbar());
+  window->activateWindow();
+  QCoreApplication::processEvents();
+  const auto toolbar = bar(QStringLiteral("Vyx/Access"));
+  ASSERT_TRUE(toolbar);
+  window->project()->VBComponents().Item(QStringLiteral("modCommon"))->CodeModule()->CodePane()->SetSelection(80, 5, 80, 5);
+  win32::TimerEngine::advance(1100);
+  QCoreApplication::processEvents();
+  for (auto [caption, form] : {std::pair{"検索...", "Frm_Search"}, {"プロシージャ変更履歴...", "Frm_Move"},
+                               {"変数・定数定義情報...", "Frm_Value"}}) {
+    auto control = toolbar->Controls().find(QString::fromUtf8(caption));
+    ASSERT_TRUE(control) << caption;
+    inEventLoop([&] { control->Execute(); });
+    QCoreApplication::processEvents();
+    vb::forms::Form* opened = vb::forms::Forms::Find(QString::fromLatin1(form));
+    ASSERT_TRUE(opened && opened->Visible()) << form << "\n" << shown.join(u'\n').toStdString();
+    for (const int pixels : {200, 150, 120, 60}) {
+      shown.clear();
+      inEventLoop([&] { opened->Move(opened->Left(), opened->Top(), opened->Width(), pixels * 15); });
+      QCoreApplication::processEvents();
+      EXPECT_EQ(shown.join(u'\n').toStdString(), "") << form << " made " << pixels << " pixels high";
+      EXPECT_TRUE(vb::forms::Forms::Find(QString::fromLatin1(form))) << form << " made " << pixels << " pixels high";
+      EXPECT_GE(opened->Height(), 260 * 15) << form << " made " << pixels << " pixels high";
+    }
+  }
+  EXPECT_FALSE(QFileInfo(dataFolder() + QStringLiteral("/Logfile.txt")).exists());
+}
+
 TEST_F(AcsFirstUseTest, ControlInformationOpensTheFormInDesignViewAndStaysOpen) {
   // The command opens the form of the module in design view itself; the window that lists its controls must
   // not close again at the focus timer's next tick for want of a design view in the host.

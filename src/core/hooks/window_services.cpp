@@ -1,5 +1,7 @@
 #include "core/hooks/window_services.h"
 
+#include <algorithm>
+
 #include "core/analysis/mod_ref.h"
 #include "core/hooks/hook_links.h"
 #include "core/services/error_routine.h"
@@ -102,11 +104,13 @@ void Dsp_Scr_Bar(Form& f) {
     const int barLeft = scrBr == 1 ? -15 : W - bar->Width();
     left = (scrBr == 1 ? w : 0) + 30;
     width = W - w - 60;
-    bar->Move(barLeft, 30, bar->Width(), H - s - 60);
+    bar->Move(barLeft, 30, bar->Width(), std::max(0, H - s - 60));
     bar->setVisible(true);
   }
   if (base) {
-    base->Move(left, h + c + 30, width, H - h - c - s - 60);
+    // A window whose strips take more than its inside (a tall command strip in a window of the least height) gives
+    // its list panel no height rather than a negative one, which the panel refuses.
+    base->Move(left, h + c + 30, width, std::max(0, H - h - c - s - 60));
     left = base->Left();
     width = base->Width();
   }

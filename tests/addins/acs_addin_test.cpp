@@ -81,6 +81,27 @@ class AcsAddinTest : public addintest::HostTest {
   AcsAddinTest() : HostTest(host::Flavour::Access) {}
 };
 
+#ifdef VYX_HAVE_XCB
+// Moves the pointer, through the X server, to a corner of the screen no window of the program covers and lets it
+// rest there a moment; false when the program's windows cover every corner.
+bool restThePointerOnTheBareDesktop() {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  for (const QPoint p : {screen.bottomRight() - QPoint(20, 20), screen.bottomLeft() + QPoint(20, -20),
+                         screen.topRight() + QPoint(-20, 20)}) {
+    bool free = true;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w->frameGeometry().adjusted(-10, -10, 10, 10).contains(p)) free = false;
+    if (!free) continue;
+    if (!vyxtest::desktop::moveTo(p)) return false;
+    QTest::qWait(100);
+    if (!vyxtest::desktop::moveTo(p + QPoint(5, 0))) return false;
+    QTest::qWait(200);
+    return true;
+  }
+  return false;
+}
+#endif
+
 TEST_F(AcsAddinTest, RegistersItsClassAndConnectsThroughTheAddInManager) {
   QString message;
   ASSERT_EQ(com::RegisterServerLibrary(QStringLiteral(VYX_ADDIN_ACS), false, &message), com::S_OK) << message.toStdString();
@@ -641,23 +662,7 @@ TEST_F(AcsFirstUseTest, ADeclarationJumpWithThePointerOnTheDesktopLeavesTheKeybo
   view->viewport()->removeEventFilter(&released);
   ASSERT_TRUE(clicked) << "the click did not make the definitions window active with buf selected";
   // The pointer leaves the window for the bare desktop and rests there.
-  const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  std::optional<QPoint> desktop;
-  for (const QPoint p : {screen.bottomRight() - QPoint(20, 20), screen.bottomLeft() + QPoint(20, -20),
-                         screen.topRight() + QPoint(-20, 20)}) {
-    bool free = true;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->isVisible() && w->frameGeometry().adjusted(-10, -10, 10, 10).contains(p)) free = false;
-    if (free) {
-      desktop = p;
-      break;
-    }
-  }
-  ASSERT_TRUE(desktop) << "the program's windows cover the whole screen";
-  ASSERT_TRUE(vyxtest::desktop::moveTo(*desktop));
-  QTest::qWait(100);
-  ASSERT_TRUE(vyxtest::desktop::moveTo(*desktop + QPoint(5, 0)));
-  QTest::qWait(200);
+  ASSERT_TRUE(restThePointerOnTheBareDesktop()) << "the program's windows cover the whole screen";
   ASSERT_TRUE(vyxtest::desktop::pressChord({0xffe3 /* Control_L */, 'd'}));
   ASSERT_TRUE(addintest::waitFor([&] {
     win32::TimerEngine::advance(100);
@@ -701,23 +706,7 @@ TEST_F(AcsFirstUseTest, TheChangeHistoryOpenedByItsKeyLeavesTheIdeInFrontWithThe
   ASSERT_EQ(m->CodePane()->GetSelection().startLine, line);
   const QString before = m->Lines(line, 1);
   // The pointer rests on the bare desktop, where the focus timer hands nothing back, then Ctrl+U.
-  const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  std::optional<QPoint> desktop;
-  for (const QPoint p : {screen.bottomRight() - QPoint(20, 20), screen.bottomLeft() + QPoint(20, -20),
-                         screen.topRight() + QPoint(-20, 20)}) {
-    bool free = true;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->isVisible() && w->frameGeometry().adjusted(-10, -10, 10, 10).contains(p)) free = false;
-    if (free) {
-      desktop = p;
-      break;
-    }
-  }
-  ASSERT_TRUE(desktop) << "the program's windows cover the whole screen";
-  ASSERT_TRUE(vyxtest::desktop::moveTo(*desktop));
-  QTest::qWait(100);
-  ASSERT_TRUE(vyxtest::desktop::moveTo(*desktop + QPoint(5, 0)));
-  QTest::qWait(200);
+  ASSERT_TRUE(restThePointerOnTheBareDesktop()) << "the program's windows cover the whole screen";
   ASSERT_TRUE(vyxtest::desktop::pressChord({0xffe3 /* Control_L */, 'u'}));
   vb::forms::Form* history = nullptr;
   ASSERT_TRUE(addintest::waitFor([&] {

@@ -1173,9 +1173,9 @@ TEST_F(Vb6AddinTest, ALineTypedOnJustBeforeCtrlLKeepsItsIndentationAfterItsLabel
     const int line = header + 1 + c.typedOn;
     m->CodePane()->setTopLine(std::max(1, header - 3));
     QTest::qWait(200);
-    const QRect onLine = editor->cursorRect(QTextCursor(editor->document()->findBlockByNumber(line - 1)));
-    const QPoint at = editor->viewport()->mapToGlobal(QPoint(onLine.left() + 60, onLine.center().y()));
-    ASSERT_TRUE(vyxtest::desktop::clickAt(at));
+    // The caret put on the line (a click there is held back now and then by the window manager right after the
+    // first analysis), then the keys typed through the X server.
+    m->CodePane()->SetSelection(line, 1, line, 1);
     ASSERT_TRUE(addintest::waitFor([&] { return m->CodePane()->GetSelection().startLine == line; }, 3000))
         << m->CodePane()->GetSelection().startLine;
     ASSERT_TRUE(vyxtest::desktop::typeKeys({0xff57 /* End */, 'q', 0xff08 /* BackSpace */}));

@@ -1,6 +1,7 @@
 #include "platform/forms/forms_base.h"
 
 #include "platform/scripting/vb_error.h"
+#include "platform/win32/message_hook.h"
 
 #include <QFocusEvent>
 #include <QStringDecoder>
@@ -133,9 +134,7 @@ int virtualKey(int k, Qt::KeyboardModifiers m) {
 }
 
 int virtualKey(const QKeyEvent& ke) {
-  // The window system's key codes 10 to 19 are the digit row's keys 1 to 9 and 0 on a PC keyboard.
-  const quint32 code = ke.nativeScanCode();
-  if (!(ke.modifiers() & Qt::KeypadModifier) && code >= 10 && code <= 19) return code == 19 ? '0' : int('1' + (code - 10));
+  if (const int digit = win32::MessageHook::digitRowKey(ke)) return digit;
   return virtualKey(ke.key(), ke.modifiers());
 }
 

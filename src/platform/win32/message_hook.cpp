@@ -262,14 +262,10 @@ UINT buttonMessage(QEvent::Type t, Qt::MouseButton b) {
   return base;
 }
 
-// The virtual key of a key event. The keys of the digit row are their digits whatever Shift and the layout make of
-// them (Shift+0 is ")" on a US keyboard, "~" on a Japanese one), as the window system's virtual keys are: the
-// window system's key codes 10 to 19 are the keys 1 to 9 and 0.
+// The virtual key of a key event: a key of the digit row is its digit.
 int keyOf(const QKeyEvent* ke) {
-  const bool keypad = ke->modifiers() & Qt::KeypadModifier;
-  const quint32 code = ke->nativeScanCode();
-  if (!keypad && code >= 10 && code <= 19) return code == 19 ? '0' : int('1' + (code - 10));
-  return MessageHook::virtualKey(ke->key(), keypad);
+  if (const int digit = MessageHook::digitRowKey(*ke)) return digit;
+  return MessageHook::virtualKey(ke->key(), ke->modifiers() & Qt::KeypadModifier);
 }
 
 bool sysKeys() { return InputState::isKeyDown(VK_MENU) && !InputState::isKeyDown(VK_CONTROL); }
@@ -922,6 +918,12 @@ const std::vector<MSG>& MessageHook::journal() { return st().journal; }
 void MessageHook::setJournalEnabled(bool on) {
   st().journaling = on;
   if (!on) st().journal.clear();
+}
+
+int MessageHook::digitRowKey(const QKeyEvent& ke) {
+  const quint32 code = ke.nativeScanCode();
+  if ((ke.modifiers() & Qt::KeypadModifier) || code < 10 || code > 19) return 0;
+  return code == 19 ? '0' : int('1' + (code - 10));
 }
 
 int MessageHook::virtualKey(int qtKey, bool keypad) {

@@ -10,6 +10,7 @@
 
 class QObject;
 class QEvent;
+class QKeyEvent;
 
 namespace win32 {
 
@@ -53,6 +54,10 @@ class MessageHook {
   static void setJournalEnabled(bool on);
   // The virtual-key code of a Qt key (Japanese keyboard layout for the punctuation keys).
   static int virtualKey(int qtKey, bool keypad);
+  // The digit the key event's key of the digit row stands for ('0' to '9'), whatever Shift and the layout make of it
+  // (Shift+0 is ")" on a US keyboard, "~" on a Japanese one), as the window system's virtual keys are: the window
+  // system's key codes 10 to 19 are the keys 1 to 9 and 0. 0 for any other key, the keypad's digits included.
+  static int digitRowKey(const QKeyEvent& ke);
   // The Qt event filter (exposed so a test can feed it events as Qt would).
   static bool filter(QObject* watched, QEvent* event);
   // Brackets a long step that takes the message hook off while it lets pending events run (the analysis): the

@@ -245,6 +245,21 @@ class AcsFirstUseTest : public AcsAddinTest {
               "<Code><![CDATA[Do\r\nLoop\r\n]]></Code></CodeSnippet>");
     return folder;
   }
+  // Connects, clicks into modCommon's code (the first click analyses the project) and opens the line-jump window by
+  // Ctrl+Shift+J there.
+  void openLineJumpWindow(vbe::VBComponent*& comp, vb::forms::Form*& jump) {
+    ASSERT_TRUE(connectAndShowToolbar());
+    QApplication::setActiveWindow(window.get());
+    comp = window->project()->VBComponents().Item(QStringLiteral("modCommon"));
+    host::CodeEditor* editor = window->codeWindow(comp)->editor();
+    editor->setFocus();
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(40, 30));
+    win32::TimerEngine::advance(1100);  // the first click analysed the project; the hook is back on its next check
+    QTest::keyClick(editor, Qt::Key_J, Qt::ControlModifier | Qt::ShiftModifier);
+    QCoreApplication::processEvents();
+    jump = vb::forms::Forms::Find(QStringLiteral("Frm_Jump"));
+    ASSERT_TRUE(jump && jump->Visible()) << shown.join(u'\n').toStdString();
+  }
   QToolBar* connectAndShowToolbar() {
     addin = window->addIns().add(QStringLiteral(VYX_ADDIN_ACS));
     if (!addin || !window->addIns().connect(addin, vbe::ext_cm_Startup)) return nullptr;
@@ -737,17 +752,9 @@ TEST_F(AcsFirstUseTest, TheChangeHistoryOpenedByItsKeyLeavesTheIdeInFrontWithThe
 }
 
 TEST_F(AcsFirstUseTest, CtrlShiftJInTheCodeWindowOpensTheLineJumpWindowWhichJumps) {
-  ASSERT_TRUE(connectAndShowToolbar());
-  QApplication::setActiveWindow(window.get());
-  vbe::VBComponent* comp = window->project()->VBComponents().Item(QStringLiteral("modCommon"));
-  host::CodeEditor* editor = window->codeWindow(comp)->editor();
-  editor->setFocus();
-  QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(40, 30));
-  win32::TimerEngine::advance(1100);  // the first click analysed the project; the hook is back on its next check
-  QTest::keyClick(editor, Qt::Key_J, Qt::ControlModifier | Qt::ShiftModifier);
-  QCoreApplication::processEvents();
-  vb::forms::Form* jump = vb::forms::Forms::Find(QStringLiteral("Frm_Jump"));
-  ASSERT_TRUE(jump && jump->Visible()) << shown.join(u'\n').toStdString();
+  vbe::VBComponent* comp = nullptr;
+  vb::forms::Form* jump = nullptr;
+  ASSERT_NO_FATAL_FAILURE(openLineJumpWindow(comp, jump));
   // The window is in front: its check finds it so and leaves it open.
   win32::TimerEngine::advance(700);
   QCoreApplication::processEvents();
@@ -767,17 +774,9 @@ TEST_F(AcsFirstUseTest, CtrlShiftJInTheCodeWindowOpensTheLineJumpWindowWhichJump
 // The line number box of the line-jump window takes digits only: a letter typed into it rings the desktop's bell once
 // and is not typed, a digit rings nothing and is typed.
 TEST_F(AcsFirstUseTest, ALetterTypedIntoTheLineNumberOfTheLineJumpWindowRingsTheBell) {
-  ASSERT_TRUE(connectAndShowToolbar());
-  QApplication::setActiveWindow(window.get());
-  vbe::VBComponent* comp = window->project()->VBComponents().Item(QStringLiteral("modCommon"));
-  host::CodeEditor* editor = window->codeWindow(comp)->editor();
-  editor->setFocus();
-  QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(40, 30));
-  win32::TimerEngine::advance(1100);  // the first click analysed the project; the hook is back on its next check
-  QTest::keyClick(editor, Qt::Key_J, Qt::ControlModifier | Qt::ShiftModifier);
-  QCoreApplication::processEvents();
-  vb::forms::Form* jump = vb::forms::Forms::Find(QStringLiteral("Frm_Jump"));
-  ASSERT_TRUE(jump && jump->Visible()) << shown.join(u'\n').toStdString();
+  vbe::VBComponent* comp = nullptr;
+  vb::forms::Form* jump = nullptr;
+  ASSERT_NO_FATAL_FAILURE(openLineJumpWindow(comp, jump));
   auto* box = jump->find<vb::forms::TextBox>(QStringLiteral("FTx_LinNo"));
   ASSERT_TRUE(box);
   QWidget* typed = jump->window()->focusWidget();

@@ -369,6 +369,23 @@ TEST(HostFirstUse, PasteFromAClipboardNobodyOwnsPastesNothing) {
 #endif
 }
 
+#ifdef VYX_HAVE_XCB
+// A left click made by the X server at a point of the screen: the windows its presses reach the message hook
+// addressed to, in order (false when the click could not be made).
+bool pressesHookedAt(QPoint at, std::vector<win32::HWND>& pressed) {
+  const win32::HHOOK hook =
+      win32::SetWindowsHookEx(win32::WH_GETMESSAGE, [&](int code, win32::WPARAM w, win32::LPARAM l) {
+        const auto* msg = reinterpret_cast<const win32::MSG*>(l);
+        if (msg->message == win32::WM_LBUTTONDOWN) pressed.push_back(msg->hwnd);
+        return win32::CallNextHookEx(0, code, w, l);
+      });
+  const bool clicked = vyxtest::desktop::clickAt(at);
+  QTest::qWait(300);
+  win32::UnhookWindowsHookEx(hook);
+  return clicked;
+}
+#endif
+
 // A press on the IDE's status bar, with a code window active and the main window's caption naming it, reaches the
 // message hook addressed to the status bar's own window, whose caption names no code window: a hook that tells a
 // code window by its caption takes the press for none. The press comes from the X server.
@@ -390,17 +407,9 @@ TEST(HostFirstUse, APressOnTheStatusBarIsAddressedToTheStatusBarsOwnWindow) {
     const win32::HWND main = win32::WindowRegistry::instance().handleOf(h.window.get());
     ASSERT_TRUE(win32::GetWindowText(main).contains(marker)) << win32::GetWindowText(main).toStdString();
     win32::MessageHook::install();
-    std::vector<win32::HWND> pressed;
-    const win32::HHOOK hook =
-        win32::SetWindowsHookEx(win32::WH_GETMESSAGE, [&](int code, win32::WPARAM w, win32::LPARAM l) {
-          const auto* msg = reinterpret_cast<const win32::MSG*>(l);
-          if (msg->message == win32::WM_LBUTTONDOWN) pressed.push_back(msg->hwnd);
-          return win32::CallNextHookEx(0, code, w, l);
-        });
     QStatusBar* status = h.window->statusBar();
-    ASSERT_TRUE(vyxtest::desktop::clickAt(status->mapToGlobal(QPoint(status->width() / 3, status->height() / 2))));
-    QTest::qWait(300);
-    win32::UnhookWindowsHookEx(hook);
+    std::vector<win32::HWND> pressed;
+    ASSERT_TRUE(pressesHookedAt(status->mapToGlobal(QPoint(status->width() / 3, status->height() / 2)), pressed));
     ASSERT_EQ(pressed.size(), 1u);
     EXPECT_NE(pressed[0], main);
     EXPECT_EQ(win32::GetAncestor(pressed[0], win32::GA_ROOTOWNER), main);
@@ -459,15 +468,7 @@ TEST(HostFirstUse, APressOnAToolWindowOrAroundTheCodeWindowsIsAddressedToAWindow
       QTest::qWait(200);
       ASSERT_TRUE(win32::GetWindowText(main).contains(marker)) << c.name << win32::GetWindowText(main).toStdString();
       std::vector<win32::HWND> pressed;
-      const win32::HHOOK hook =
-          win32::SetWindowsHookEx(win32::WH_GETMESSAGE, [&](int code, win32::WPARAM w, win32::LPARAM l) {
-            const auto* msg = reinterpret_cast<const win32::MSG*>(l);
-            if (msg->message == win32::WM_LBUTTONDOWN) pressed.push_back(msg->hwnd);
-            return win32::CallNextHookEx(0, code, w, l);
-          });
-      ASSERT_TRUE(vyxtest::desktop::clickAt(c.at)) << c.name;
-      QTest::qWait(300);
-      win32::UnhookWindowsHookEx(hook);
+      ASSERT_TRUE(pressesHookedAt(c.at, pressed)) << c.name;
       ASSERT_EQ(pressed.size(), 1u) << c.name;
       EXPECT_NE(pressed[0], main) << c.name;
       EXPECT_EQ(win32::GetAncestor(pressed[0], win32::GA_ROOTOWNER), main) << c.name;

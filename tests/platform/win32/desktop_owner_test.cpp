@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -44,7 +45,8 @@ class DesktopOwnerTest : public testing::Test {
   }
   static bool onX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
-  // A top-level window as the IDE or an add-in form has it, registered and not yet shown.
+  // A top-level window as the IDE or an add-in form has it, registered and not yet shown. (A case whose waits name
+  // the window takes it with std::tie: a lambda may not capture a structured binding with every compiler we build with.)
   std::pair<QWidget*, HWND> window(const QString& title, QRect r) {
     windows_.push_back(std::make_unique<QWidget>());
     QWidget* w = windows_.back().get();
@@ -74,8 +76,12 @@ using namespace vyxtest::desktop;
 #endif
 
 TEST_F(DesktopOwnerTest, AnOwnerGivenBeforeTheFirstShowIsTheWindowsTransientParentOnceShown) {
-  auto [ide, hIde] = window("IDE", {100, 100, 600, 400});
-  auto [tool, hTool] = window("Tool", {150, 150, 200, 150});
+  QWidget* ide = nullptr;
+  HWND hIde = 0;
+  std::tie(ide, hIde) = window("IDE", {100, 100, 600, 400});
+  QWidget* tool = nullptr;
+  HWND hTool = 0;
+  std::tie(tool, hTool) = window("Tool", {150, 150, 200, 150});
   showAndWait(ide);
   SetWindowLong(hTool, GWL_HWNDPARENT, hIde);
   Counter counter;
@@ -102,9 +108,15 @@ TEST_F(DesktopOwnerTest, AnOwnerGivenBeforeTheFirstShowIsTheWindowsTransientPare
 }
 
 TEST_F(DesktopOwnerTest, AShownWindowTakesANewOwnerInPlaceWithoutBeingHidden) {
-  auto [ide, hIde] = window("IDE", {100, 100, 600, 400});
-  auto [host, hHost] = window("Host", {300, 200, 600, 400});
-  auto [tool, hTool] = window("Tool", {150, 150, 200, 150});
+  QWidget* ide = nullptr;
+  HWND hIde = 0;
+  std::tie(ide, hIde) = window("IDE", {100, 100, 600, 400});
+  QWidget* host = nullptr;
+  HWND hHost = 0;
+  std::tie(host, hHost) = window("Host", {300, 200, 600, 400});
+  QWidget* tool = nullptr;
+  HWND hTool = 0;
+  std::tie(tool, hTool) = window("Tool", {150, 150, 200, 150});
   showAndWait(ide);
   showAndWait(host);
   SetWindowLong(hTool, GWL_HWNDPARENT, hIde);
@@ -139,9 +151,15 @@ TEST_F(DesktopOwnerTest, AShownWindowTakesANewOwnerInPlaceWithoutBeingHidden) {
 // An owned window minimised (from its title bar, or by its help, which puts it away) goes on its own: its owner, the
 // IDE, stays on screen. The owner minimised takes its owned windows along and gives them back when restored.
 TEST_F(DesktopOwnerTest, AMinimisedOwnedWindowLeavesItsOwnerOnScreen) {
-  auto [ide, hIde] = window("IDE", {100, 100, 600, 400});
-  auto [tool, hTool] = window("Tool", {150, 150, 200, 150});
-  auto [other, hOther] = window("Other tool", {400, 150, 200, 150});
+  QWidget* ide = nullptr;
+  HWND hIde = 0;
+  std::tie(ide, hIde) = window("IDE", {100, 100, 600, 400});
+  QWidget* tool = nullptr;
+  HWND hTool = 0;
+  std::tie(tool, hTool) = window("Tool", {150, 150, 200, 150});
+  QWidget* other = nullptr;
+  HWND hOther = 0;
+  std::tie(other, hOther) = window("Other tool", {400, 150, 200, 150});
   showAndWait(ide);
   SetWindowLong(hTool, GWL_HWNDPARENT, hIde);
   SetWindowLong(hOther, GWL_HWNDPARENT, hIde);
@@ -193,8 +211,12 @@ TEST_F(DesktopOwnerTest, AMinimisedOwnedWindowLeavesItsOwnerOnScreen) {
 // again as a new window of the desktop (which the window manager may give the keyboard as it maps it); the window
 // manager holds it above the others while it is in the band.
 TEST_F(DesktopOwnerTest, AShownWindowPutInTheTopBandAndReleasedStaysTheWindowItIs) {
-  auto [ide, hIde] = window("IDE", {100, 100, 600, 400});
-  auto [tool, hTool] = window("Tool", {150, 150, 200, 150});
+  QWidget* ide = nullptr;
+  HWND hIde = 0;
+  std::tie(ide, hIde) = window("IDE", {100, 100, 600, 400});
+  QWidget* tool = nullptr;
+  HWND hTool = 0;
+  std::tie(tool, hTool) = window("Tool", {150, 150, 200, 150});
   showAndWait(ide);
   SetWindowLong(hTool, GWL_HWNDPARENT, hIde);
   showAndWait(tool);
@@ -242,7 +264,9 @@ TEST_F(DesktopOwnerTest, AWindowReleasedFromTheTopBandAsItClosesLeavesTheWholeKe
   GTEST_SKIP() << "built without xcb: no input from the X server";
 #else
   WindowRegistry::instance().watchApplication();  // as the program's message hook has it
-  auto [ide, hIde] = window("IDE", {100, 100, 600, 400});
+  QWidget* ide = nullptr;
+  HWND hIde = 0;
+  std::tie(ide, hIde) = window("IDE", {100, 100, 600, 400});
   auto* text = new QLineEdit(ide);
   text->setGeometry(20, 20, 400, 30);
   int saves = 0;
@@ -264,7 +288,9 @@ TEST_F(DesktopOwnerTest, AWindowReleasedFromTheTopBandAsItClosesLeavesTheWholeKe
   for (const Case& c : cases) {
     for (int round = 1; round <= 5; ++round) {
       const std::string where = std::string(c.what) + ", round " + std::to_string(round);
-      auto [progress, hProgress] = window("Progress", {250, 200, 300, 100});
+      QWidget* progress = nullptr;
+      HWND hProgress = 0;
+      std::tie(progress, hProgress) = window("Progress", {250, 200, 300, 100});
       SetWindowLong(hProgress, GWL_HWNDPARENT, hIde);
       SetWindowPos(hProgress, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
       progress->show();
@@ -305,7 +331,9 @@ TEST_F(DesktopOwnerTest, TheForegroundAskedForRightAfterAnOwnedWindowIsShownKeep
   GTEST_SKIP() << "built without xcb: no input from the X server";
 #else
   WindowRegistry::instance().watchApplication();  // as the program's message hook has it
-  auto [ide, hIde] = window("IDE", {100, 100, 700, 500});
+  QWidget* ide = nullptr;
+  HWND hIde = 0;
+  std::tie(ide, hIde) = window("IDE", {100, 100, 700, 500});
   auto* code = new QLineEdit(ide);
   code->setGeometry(20, 20, 400, 30);
   showAndWait(ide);
@@ -317,7 +345,9 @@ TEST_F(DesktopOwnerTest, TheForegroundAskedForRightAfterAnOwnedWindowIsShownKeep
 
   for (int round = 1; round <= 3; ++round) {
     const std::string where = "round " + std::to_string(round);
-    auto [tool, hTool] = window("Tool", {300 + 20 * round, 180, 320, 200});
+    QWidget* tool = nullptr;
+    HWND hTool = 0;
+    std::tie(tool, hTool) = window("Tool", {300 + 20 * round, 180, 320, 200});
     auto* box = new QLineEdit(tool);
     box->setGeometry(10, 10, 200, 30);
     SetWindowLong(hTool, GWL_HWNDPARENT, hIde);
@@ -358,8 +388,12 @@ TEST_F(DesktopOwnerTest, TheOwnerBroughtToTheForegroundKeepsItsPopUpAboveItsTool
   GTEST_SKIP() << "built without xcb: no input from the X server";
 #else
   WindowRegistry::instance().watchApplication();  // as the program's message hook has it
-  auto [ide, hIde] = window("IDE", {100, 100, 700, 500});
-  auto [tool, hTool] = window("Tool", {400, 120, 380, 400});
+  QWidget* ide = nullptr;
+  HWND hIde = 0;
+  std::tie(ide, hIde) = window("IDE", {100, 100, 700, 500});
+  QWidget* tool = nullptr;
+  HWND hTool = 0;
+  std::tie(tool, hTool) = window("Tool", {400, 120, 380, 400});
   showAndWait(ide);
   SetWindowLong(hTool, GWL_HWNDPARENT, hIde);
   showAndWait(tool);

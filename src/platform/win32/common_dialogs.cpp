@@ -12,12 +12,18 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QGridLayout>
 #include <QIntValidator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
+#include <QTimer>
+#include <QToolButton>
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace win32 {
 
@@ -160,19 +166,42 @@ void limitSizes(QFontDialog& dialog, int lo, int hi) {
     if (edit->validator()) edit->setValidator(new QIntValidator(lo, hi, edit));
 }
 
-// The font dialog with size limits: OK with a size outside them (typed into the size field) is refused with the
-// system's message, and the dialog stays open with the size field selected for another entry.
-class LimitedFontDialog : public QFontDialog {
+// The four styles the font dialog offers for every face, as the system names them, with their weight and slant. A
+// face that lacks one of them is drawn in it by the desktop (emboldened or slanted).
+struct BasicStyle {
+  const char* name;
+  int weight;
+  bool italic;
+};
+constexpr BasicStyle kBasicStyles[] = {
+    {"標準", 400, false}, {"斜体", 400, true}, {"太字", 700, false}, {"太字 斜体", 700, true}};
+
+bool isBasicWeight(int weight) { return weight == 400 || weight == 700; }
+
+// The font dialog. Its style list offers the four basic styles for every face, then the face's own styles of any other
+// weight (a light or a medium face) under their own names. OK with a size outside the limits (typed into the size
+// field) is refused with the system's message, and the dialog stays open with the size field selected for another
+// entry.
+class FontDialog : public QFontDialog {
  public:
-  LimitedFontDialog(const QFont& initial, QWidget* parent, int lo, int hi)
-      : QFontDialog(initial, parent), lo_(lo), hi_(hi) {
-    limitSizes(*this, lo, hi);
+  FontDialog(const QFont& initial, QWidget* parent, std::optional<std::pair<int, int>> limits)
+      : QFontDialog(initial, parent), limits_(limits) {
+    if (limits_) limitSizes(*this, limits_->first, limits_->second);
+    takeOverStyles(initial);
   }
+
+  // The font chosen, in the style chosen from the list.
+  QFont chosenFont() const { return styled(selectedFont()); }
+
   void done(int result) override {
-    if (result == QDialog::Accepted && !sizeWithinLimits()) {
+    if (pending_) syncWithFace();
+    if (result == QDialog::Accepted && limits_ && !sizeWithinLimits()) {
       QLineEdit* field = sizeField();
       const HWND self = WindowRegistry::instance().registerWidget(this, QStringLiteral("#32770"));
-      MessageBox(self, QStringLiteral("サイズは %1 から %2 ポイントの間で指定してください。").arg(lo_).arg(hi_),
+      MessageBox(self,
+                 QStringLiteral("サイズは %1 から %2 ポイントの間で指定してください。")
+                     .arg(limits_->first)
+                     .arg(limits_->second),
                  windowTitle(), MB_OK | MB_ICONEXCLAMATION);
       if (field) {
         field->setFocus();
@@ -196,10 +225,245 @@ class LimitedFontDialog : public QFontDialog {
       const double typed = field->text().trimmed().toDouble(&ok);
       if (ok) points = typed;
     }
-    return points >= lo_ && points <= hi_;
+    return points >= limits_->first && points <= limits_->second;
   }
-  int lo_, hi_;
+
+  // Qt's own style field and list give way to the dialog's: the list of the four basic styles and the face's other
+  // weights, in the same places. Qt's list is kept out of sight, set to the face's own style nearest the one chosen,
+  // so that the sizes and the sample follow the face as they do in Qt's dialog.
+  void takeOverStyles(const QFont& initial) {
+    const QList<QListView*> lists = findChildren<QListView*>(Qt::FindDirectChildrenOnly);
+    const QList<QLineEdit*> edits = findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly);
+    if (lists.size() < 3 || edits.size() < 3) return;
+    faces_ = lists[0];
+    qtStyles_ = lists[1];
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+      if (!edits.contains(edit)) sample_ = edit;
+    auto* grid = qobject_cast<QGridLayout*>(layout());
+    if (!grid || !sample_ || grid->indexOf(qtStyles_) < 0 || grid->indexOf(edits[1]) < 0) return;
+
+    styleEdit_ = new QLineEdit(this);
+    styleEdit_->setReadOnly(true);
+    styles_ = new QListWidget(this);
+    styles_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    const auto replace = [grid](QWidget* old, QWidget* by) {
+      int row = 0, column = 0, rows = 1, columns = 1;
+      grid->getItemPosition(grid->indexOf(old), &row, &column, &rows, &columns);
+      by->setSizePolicy(old->sizePolicy());
+      by->setMinimumSize(old->minimumSize());
+      by->setFocusPolicy(old->focusPolicy());
+      grid->addWidget(by, row, column, rows, columns);
+      old->hide();
+    };
+    replace(edits[1], styleEdit_);
+    replace(qtStyles_, styles_);
+    for (QLabel* label : findChildren<QLabel*>())
+      if (label->buddy() == qtStyles_ || label->buddy() == edits[1]) label->setBuddy(styles_);
+    // Qt's own field and list leave the window for a holder never shown, so that nothing in the window (a click, a
+    // key, an access key) reaches them; the holder goes when the dialog has gone.
+    auto* holder = new QWidget;
+    edits[1]->setParent(holder);
+    qtStyles_->setParent(holder);
+    QObject::connect(this, &QObject::destroyed, holder, [holder] { delete holder; });
+    setTabOrder(faces_, styleEdit_);
+    setTabOrder(styleEdit_, styles_);
+    setTabOrder(styles_, edits[2]);
+
+    choiceWeight_ = initial.weight();
+    choiceItalic_ = initial.italic();
+    choice_ = nameFor(choiceWeight_, choiceItalic_);
+    fill();
+    apply();
+
+    QObject::connect(styles_, &QListWidget::currentRowChanged, this, [this](int row) {
+      if (filling_ || row < 0) return;
+      QListWidgetItem* item = styles_->item(row);
+      choice_ = item->text();
+      choiceWeight_ = item->data(kWeight).toInt();
+      choiceItalic_ = item->data(kItalic).toBool();
+      apply();
+    });
+    // Another face: Qt fills its style list anew; the dialog's follows once Qt is done with the face.
+    QObject::connect(qtStyles_->model(), &QAbstractItemModel::modelReset, this, [this] {
+      if (pending_) return;
+      pending_ = true;
+      QTimer::singleShot(0, this, [this] {
+        if (pending_) syncWithFace();
+      });
+    });
+    QObject::connect(faces_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                     [this] { syncWithFace(); });
+    // A style set in Qt's own list by other means than the dialog's (a font set on the dialog) is the dialog's choice.
+    QObject::connect(qtStyles_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                     [this](const QModelIndex& current) {
+                       if (driving_ || pending_ || !current.isValid()) return;
+                       const QString style = current.data().toString();
+                       const QString face = currentFace();
+                       const int weight = QFontDatabase::weight(face, style);
+                       const bool italic = QFontDatabase::italic(face, style);
+                       choice_ = isBasicWeight(weight) ? nameFor(weight, italic) : style;
+                       choiceWeight_ = weight;
+                       choiceItalic_ = italic;
+                       select();
+                       fixSample();
+                     });
+    QObject::connect(this, &QFontDialog::currentFontChanged, this, [this] { fixSample(); });
+  }
+
+  QString currentFace() const { return faces_ ? faces_->currentIndex().data().toString() : QString(); }
+
+  // The face's own styles of weights other than the basic ones, each once.
+  QStringList otherWeights(const QString& face) const {
+    QStringList out;
+    for (const QString& style : QFontDatabase::styles(face)) {
+      const int weight = QFontDatabase::weight(face, style);
+      if (weight > 0 && !isBasicWeight(weight) && !out.contains(style)) out << style;
+    }
+    return out;
+  }
+
+  // The name in the list of a weight and slant: the face's own style of that exact weight when it is not a basic
+  // one, else the basic style (bold from semibold up).
+  QString nameFor(int weight, bool italic) const {
+    const QString face = currentFace();
+    for (const QString& style : otherWeights(face))
+      if (QFontDatabase::weight(face, style) == weight && QFontDatabase::italic(face, style) == italic) return style;
+    const bool bold = weight >= 600;
+    for (const BasicStyle& b : kBasicStyles)
+      if ((b.weight == 700) == bold && b.italic == italic) return QString::fromUtf8(b.name);
+    return QString::fromUtf8(kBasicStyles[0].name);
+  }
+
+  void fill() {
+    filling_ = true;
+    styles_->clear();
+    for (const BasicStyle& b : kBasicStyles) {
+      auto* item = new QListWidgetItem(QString::fromUtf8(b.name), styles_);
+      item->setData(kWeight, b.weight);
+      item->setData(kItalic, b.italic);
+      item->setData(kBasic, true);
+    }
+    const QString face = currentFace();
+    for (const QString& style : otherWeights(face)) {
+      auto* item = new QListWidgetItem(style, styles_);
+      item->setData(kWeight, QFontDatabase::weight(face, style));
+      item->setData(kItalic, QFontDatabase::italic(face, style));
+      item->setData(kBasic, false);
+    }
+    filling_ = false;
+  }
+
+  // The list's current row and the field above it show the choice.
+  void select() {
+    filling_ = true;
+    const QList<QListWidgetItem*> found = styles_->findItems(choice_, Qt::MatchExactly);
+    if (!found.isEmpty()) styles_->setCurrentItem(found.first());
+    filling_ = false;
+    styleEdit_->setText(choice_);
+  }
+
+  // The face changed: the list holds its styles; the choice stays, a weight the face lacks giving way to the basic
+  // style nearest it.
+  void syncWithFace() {
+    pending_ = false;
+    if (!styles_) return;
+    fill();
+    if (styles_->findItems(choice_, Qt::MatchExactly).isEmpty()) choice_ = nameFor(choiceWeight_, choiceItalic_);
+    apply();
+  }
+
+  // Qt's list is set to the face's own style nearest the choice; the sample is drawn in the choice.
+  void apply() {
+    select();
+    const QList<QListWidgetItem*> found = styles_->findItems(choice_, Qt::MatchExactly);
+    const bool basic = !found.isEmpty() && found.first()->data(kBasic).toBool();
+    const QString face = currentFace();
+    QString real = basic ? QString() : choice_;
+    if (basic) {
+      int best = -1;
+      for (const QString& style : QFontDatabase::styles(face)) {
+        const int distance = std::abs(QFontDatabase::weight(face, style) - choiceWeight_) +
+                             (QFontDatabase::italic(face, style) != choiceItalic_ ? 1000 : 0);
+        if (best < 0 || distance < best) {
+          best = distance;
+          real = style;
+        }
+      }
+    }
+    QAbstractItemModel* model = qtStyles_->model();
+    for (int r = 0; r < model->rowCount(); ++r)
+      if (model->index(r, 0).data().toString() == real) {
+        driving_ = true;
+        qtStyles_->setCurrentIndex(model->index(r, 0));
+        driving_ = false;
+        break;
+      }
+    fixSample();
+  }
+
+  bool basicChoice() const {
+    for (const BasicStyle& b : kBasicStyles)
+      if (choice_ == QString::fromUtf8(b.name)) return true;
+    return false;
+  }
+
+  QFont styled(QFont f) const {
+    if (!styles_ || !basicChoice()) return f;
+    f.setStyleName(QString());
+    f.setWeight(QFont::Weight(choiceWeight_));
+    f.setItalic(choiceItalic_);
+    return f;
+  }
+
+  void fixSample() {
+    if (!sample_) return;
+    const QFont f = styled(sample_->font());
+    if (f != sample_->font()) sample_->setFont(f);
+  }
+
+  static constexpr int kWeight = Qt::UserRole;
+  static constexpr int kItalic = Qt::UserRole + 1;
+  static constexpr int kBasic = Qt::UserRole + 2;
+
+  std::optional<std::pair<int, int>> limits_;
+  QListView* faces_ = nullptr;
+  QListView* qtStyles_ = nullptr;
+  QLineEdit* sample_ = nullptr;
+  QLineEdit* styleEdit_ = nullptr;
+  QListWidget* styles_ = nullptr;
+  QString choice_;
+  int choiceWeight_ = 400;
+  bool choiceItalic_ = false;
+  bool filling_ = false;
+  bool driving_ = false;
+  bool pending_ = false;
 };
+
+// The caller's prompt as a text above everything else in the folder dialog, the window's title staying the
+// system's own.
+void showPromptAbove(QFileDialog& dialog, const QString& prompt) {
+  auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+  if (!grid || prompt.isEmpty()) return;
+  struct Placed {
+    QLayoutItem* item;
+    int row, column, rows, columns;
+  };
+  std::vector<Placed> placed;
+  for (int i = grid->count() - 1; i >= 0; --i) {
+    Placed p{nullptr, 0, 0, 1, 1};
+    grid->getItemPosition(i, &p.row, &p.column, &p.rows, &p.columns);
+    p.item = grid->takeAt(i);
+    placed.push_back(p);
+  }
+  for (int row = grid->rowCount() - 1; row >= 0; --row) grid->setRowStretch(row + 1, grid->rowStretch(row));
+  grid->setRowStretch(0, 0);
+  for (const Placed& p : placed) grid->addItem(p.item, p.row + 1, p.column, p.rows, p.columns);
+  auto* label = new QLabel(prompt, &dialog);
+  label->setObjectName(QStringLiteral("prompt"));
+  label->setWordWrap(true);
+  label->setTextFormat(Qt::PlainText);
+  grid->addWidget(label, 0, 0, 1, std::max(1, grid->columnCount()));
+}
 
 }  // namespace
 
@@ -265,13 +529,11 @@ bool ChooseFont(CHOOSEFONT& cf) {
                     {QStringLiteral("flags"), cf.Flags}};
   const bool limited = (cf.Flags & CF_LIMITSIZE) && cf.nSizeMax >= cf.nSizeMin && cf.nSizeMax > 0;
   const QVariant answer = runSystemDialog(request, QSize(430, 360), [&]() -> QVariant {
-    std::unique_ptr<QFontDialog> dialog =
-        limited ? std::make_unique<LimitedFontDialog>(initial, dialogParent(cf.hwndOwner), int(cf.nSizeMin),
-                                                      int(cf.nSizeMax))
-                : std::make_unique<QFontDialog>(initial, dialogParent(cf.hwndOwner));
-    dialog->setWindowTitle(request.caption);
-    if (dialog->exec() != QDialog::Accepted) return QVariant();
-    return dialog->selectedFont();
+    FontDialog dialog(initial, dialogParent(cf.hwndOwner),
+                      limited ? std::optional(std::pair(int(cf.nSizeMin), int(cf.nSizeMax))) : std::nullopt);
+    dialog.setWindowTitle(request.caption);
+    if (dialog.exec() != QDialog::Accepted) return QVariant();
+    return dialog.chosenFont();
   });
   if (!answer.isValid() || answer.isNull() || answer.typeId() != QMetaType::QFont) return false;
   const QFont f = answer.value<QFont>();
@@ -305,9 +567,14 @@ std::optional<QString> SHBrowseForFolder(const BROWSEINFO& bi) {
     // Without a start folder the dialog opens at the top of the tree with nothing chosen, never in the working
     // folder or the last one visited.
     const QString start = bi.initialPath.isEmpty() ? QDir::rootPath() : bi.initialPath;
-    QFileDialog dialog(dialogParent(bi.hwndOwner), bi.lpszTitle, start);
+    QFileDialog dialog(dialogParent(bi.hwndOwner), request.caption, start);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
+    showPromptAbove(dialog, bi.lpszTitle);
+    // A new folder is made from the dialog in its new style only.
+    if (!(bi.ulFlags & BIF_NEWDIALOGSTYLE))
+      if (auto* newFolder = dialog.findChild<QToolButton*>(QStringLiteral("newFolderButton"))) newFolder->hide();
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QVariant();
     const QString dir = dialog.selectedFiles().constFirst();
     return dir.isEmpty() ? QVariant() : QVariant(dir);

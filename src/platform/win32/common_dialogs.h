@@ -66,11 +66,11 @@ struct CHOOSEFONT {
 bool ChooseFont(CHOOSEFONT& cf);
 
 constexpr UINT BIF_RETURNONLYFSDIRS = 0x1;
-constexpr UINT BIF_NEWDIALOGSTYLE = 0x40;
+constexpr UINT BIF_NEWDIALOGSTYLE = 0x40;  // the new style: with a button that makes a new folder
 
 struct BROWSEINFO {
   HWND hwndOwner = 0;
-  QString lpszTitle;
+  QString lpszTitle;    // the prompt, shown above the folders (the window's title is the system's own)
   QString initialPath;  // the folder selected when the dialog opens; empty: the top of the tree, nothing chosen
   UINT ulFlags = 0;
 };

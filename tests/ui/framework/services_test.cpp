@@ -546,7 +546,8 @@ TEST_F(ServicesTest, AFontPickedInTheDialogIsBoldUnlessItsWeightIsRegular) {
     const char* face;
     bool bold;
   };
-  const Case cases[] = {{"Light", true}, {"Regular", false}, {"Medium", true}, {"Bold", true}};
+  // The regular and the bold face are the basic styles the list offers for every face, under their Japanese names.
+  const Case cases[] = {{"Light", true}, {"標準", false}, {"Medium", true}, {"太字", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.face);
     QString trouble;

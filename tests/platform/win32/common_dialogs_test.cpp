@@ -1,0 +1,300 @@
+// The folder dialog and the font dialog as the add-in opens them: what they show, and what the user's choice gives
+// back to the caller.
+#include "platform/win32/common_dialogs.h"
+#include "platform/win32/timers.h"
+#include "support/qt_print.h"
+#include "support/window_system.h"
+#include "support/x_input.h"
+#include "ui/framework/mod_apidf.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+class DialogsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    vyxtest::resetWindowSystem();
+    win32::ModalLoop::setRunner({});  // the real dialogs
+  }
+  void TearDown() override { vyxtest::resetWindowSystem(); }
+
+  // Runs the steps one after another while a dialog is up: each is tried every 25 ms until it says it is done. A
+  // step that never gets done within about ten seconds leaves the dialog to the closing step.
+  struct Steps {
+    explicit Steps(std::vector<std::function<bool()>> list) : steps(std::move(list)) {
+      timer.setInterval(25);
+      QObject::connect(&timer, &QTimer::timeout, [this] {
+        if (next >= steps.size()) return timer.stop();
+        if (steps[next]()) {
+          ++next;
+          tries = 0;
+        } else if (++tries > 400) {
+          stuck = true;
+          if (QWidget* w = QApplication::activeModalWidget()) QMetaObject::invokeMethod(w, "reject", Qt::QueuedConnection);
+          timer.stop();
+        }
+      });
+      timer.start();
+    }
+    std::vector<std::function<bool()>> steps;
+    size_t next = 0;
+    int tries = 0;
+    bool stuck = false;
+    QTimer timer;
+  };
+
+  static QFontDialog* fontDialog() { return qobject_cast<QFontDialog*>(QApplication::activeModalWidget()); }
+  static QFileDialog* folderDialog() { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); }
+
+  // The list the "Font style" caption names (by its access key, it takes the keyboard for the caption).
+  static QListView* styleList(QDialog* dialog) {
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+      const QString caption = label->text().remove(u'&');
+      if (label->isVisible() && (caption.contains(QLatin1String("style"), Qt::CaseInsensitive) ||
+                                 caption.contains(QStringLiteral("スタイル"))))
+        return qobject_cast<QListView*>(label->buddy());
+    }
+    return nullptr;
+  }
+  static QStringList rows(QListView* list) {
+    QStringList out;
+    for (int r = 0; list && r < list->model()->rowCount(); ++r)
+      if (!list->isRowHidden(r)) out << list->model()->index(r, 0).data().toString();
+    return out;
+  }
+  static QModelIndex rowOf(QListView* list, const QString& text) {
+    const QModelIndexList found =
+        list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly);
+    return found.isEmpty() ? QModelIndex() : found.first();
+  }
+  static QPushButton* okButton(QDialog* dialog) {
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    return buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+  }
+};
+
+// The folder dialog's window bears the system's own title; the caller's prompt stands inside, above the folders. The
+// button that makes a new folder is there in the new style only.
+TEST_F(DialogsTest, TheFolderDialogShowsThePromptAboveTheFoldersUnderTheSystemsTitle) {
+  QTemporaryDir existing;
+  const QString prompt = QStringLiteral("参照対象 = [ 定型文管理フォルダ ]");
+  struct Case {
+    const char* what;
+    QVariant start;
+    bool newStyle;
+  };
+  const Case cases[] = {{"the classic style on an existing folder", QVariant(existing.path()), false},
+                        {"the classic style from the desktop", QVariant(0), false},
+                        {"the new style", QVariant(existing.path()), true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QString title;
+    bool promptShown = false, promptAbove = false, newFolderButton = false;
+    Steps steps({[&] {
+      QFileDialog* dialog = folderDialog();
+      if (!dialog || !dialog->isVisible()) return false;
+      title = dialog->windowTitle();
+      auto* folders = dialog->findChild<QStackedWidget*>(QStringLiteral("stackedWidget"));
+      for (QLabel* label : dialog->findChildren<QLabel*>())
+        if (label->isVisible() && label->text() == prompt) {
+          promptShown = true;
+          promptAbove = folders && label->mapTo(dialog, QPoint(0, label->height())).y() <=
+                                       folders->mapTo(dialog, QPoint(0, 0)).y();
+        }
+      auto* button = dialog->findChild<QToolButton*>(QStringLiteral("newFolderButton"));
+      newFolderButton = button && button->isVisible();
+      dialog->reject();
+      return true;
+    }});
+    EXPECT_EQ(Mod_ApiDf::Get_Folder(nullptr, prompt, c.start, c.newStyle), QString());
+    ASSERT_FALSE(steps.stuck);
+    EXPECT_EQ(title, QStringLiteral("フォルダーの参照"));
+    EXPECT_TRUE(promptShown) << "the prompt is a text inside the dialog";
+    EXPECT_TRUE(promptAbove) << "the prompt stands above the folders";
+    EXPECT_EQ(newFolderButton, c.newStyle);
+  }
+}
+
+// Whatever styles a face has of its own, the style list offers the four basic ones under their Japanese names.
+TEST_F(DialogsTest, TheFontDialogOffersTheFourBasicStylesForEveryFace) {
+  const QStringList four{QStringLiteral("標準"), QStringLiteral("斜体"), QStringLiteral("太字"),
+                         QStringLiteral("太字 斜体")};
+  for (const char* face : {"IPAGothic", "IPAPGothic", "IPAMincho", "IPAPMincho"}) {
+    SCOPED_TRACE(face);
+    QStringList offered;
+    Steps steps({[&] {
+      QFontDialog* dialog = fontDialog();
+      if (!dialog || !dialog->isVisible()) return false;
+      offered = rows(styleList(dialog));
+      dialog->reject();
+      return true;
+    }});
+    Mod_ApiDf::FntInf font{QString::fromUtf8(face), 10, false, false, false, false};
+    EXPECT_FALSE(Mod_ApiDf::Sel_Fnt_Inf(font, true, 16));
+    ASSERT_FALSE(steps.stuck);
+    EXPECT_EQ(offered, four);
+  }
+}
+
+// A style clicked in the list comes back as the record's Bold and Italic, on faces that have no bold or italic of
+// their own as well; the sample shows the style before OK.
+TEST_F(DialogsTest, TheStyleClickedInTheFontDialogComesBackAsBoldAndItalic) {
+  struct Case {
+    const char* face;
+    const char* style;
+    bool bold;
+    bool italic;
+  };
+  const Case cases[] = {{"IPAPGothic", "太字", true, false},     {"IPAPGothic", "斜体", false, true},
+                        {"IPAGothic", "太字 斜体", true, true},  {"IPAMincho", "標準", false, false},
+                        {"DejaVu Sans", "太字", true, false},     {"DejaVu Sans", "太字 斜体", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.face) + " " + c.style);
+    QFont sample;
+    Steps steps({[&] {
+      QFontDialog* dialog = fontDialog();
+      if (!dialog || !dialog->isVisible()) return false;
+      QListView* list = styleList(dialog);
+      if (!list) return false;
+      const QModelIndex row = rowOf(list, QString::fromUtf8(c.style));
+      if (!row.isValid()) return false;
+      list->scrollTo(row);
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+      sample = dialog->currentFont();
+      QTest::mouseClick(okButton(dialog), Qt::LeftButton);
+      return true;
+    }});
+    // The record starts in the other style, so the click changes both.
+    Mod_ApiDf::FntInf font{QString::fromUtf8(c.face), 10, !c.bold, !c.italic, false, false};
+    ASSERT_TRUE(Mod_ApiDf::Sel_Fnt_Inf(font, true, 16));
+    ASSERT_FALSE(steps.stuck);
+    EXPECT_EQ(font.Name, QString::fromUtf8(c.face));
+    EXPECT_EQ(font.Size, 10);
+    EXPECT_EQ(font.Bold, c.bold);
+    EXPECT_EQ(font.Italic, c.italic);
+    EXPECT_EQ(sample.weight(), c.bold ? QFont::Bold : QFont::Normal) << "the sample";
+    EXPECT_EQ(sample.italic(), c.italic) << "the sample";
+  }
+}
+
+// The record's style is the one chosen when the dialog opens, on a face without that style too, and OK without a
+// change hands it back as it was.
+TEST_F(DialogsTest, TheFontDialogOpensOnTheRecordsStyle) {
+  struct Case {
+    bool bold;
+    bool italic;
+    const char* shown;
+  };
+  const Case cases[] = {{false, false, "標準"}, {false, true, "斜体"}, {true, false, "太字"}, {true, true, "太字 斜体"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    QString current;
+    Steps steps({[&] {
+      QFontDialog* dialog = fontDialog();
+      if (!dialog || !dialog->isVisible()) return false;
+      QListView* list = styleList(dialog);
+      current = list ? list->currentIndex().data().toString() : QString();
+      QTest::mouseClick(okButton(dialog), Qt::LeftButton);
+      return true;
+    }});
+    Mod_ApiDf::FntInf font{QStringLiteral("IPAPGothic"), 12, c.bold, c.italic, false, false};
+    ASSERT_TRUE(Mod_ApiDf::Sel_Fnt_Inf(font, true, 16));
+    ASSERT_FALSE(steps.stuck);
+    EXPECT_EQ(current, QString::fromUtf8(c.shown));
+    EXPECT_EQ(font.Bold, c.bold);
+    EXPECT_EQ(font.Italic, c.italic);
+    EXPECT_EQ(font.Size, 12);
+  }
+}
+
+// On the desktop: the folder dialog's title as the window manager has it, and a style of the font dialog clicked and
+// OK pressed with keys, both made by the X server.
+TEST_F(DialogsTest, TheDialogsOnTheDesktopThroughTheXServer) {
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb";
+#else
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "not on an X desktop";
+  namespace desktop = vyxtest::desktop;
+  const auto wmName = [](QWidget* w) {
+    desktop::x11();
+    xcb_flush(desktop::x11());
+    const xcb_get_property_cookie_t cookie =
+        xcb_get_property(desktop::x11(), 0, xcb_window_t(w->winId()), desktop::atom("_NET_WM_NAME"),
+                         desktop::atom("UTF8_STRING"), 0, 1024);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(desktop::x11(), cookie, nullptr);
+    QString name;
+    if (reply) {
+      name = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply)),
+                               xcb_get_property_value_length(reply));
+      free(reply);
+    }
+    return name;
+  };
+
+  QString title;
+  bool promptShown = false;
+  Steps folder({[&] {
+                  QFileDialog* dialog = folderDialog();
+                  return dialog && dialog->isVisible() && dialog->isActiveWindow();
+                },
+                [&] {
+                  QFileDialog* dialog = folderDialog();
+                  title = wmName(dialog);
+                  for (QLabel* label : dialog->findChildren<QLabel*>())
+                    if (label->isVisible() && label->text() == QStringLiteral("定型文管理フォルダ")) promptShown = true;
+                  desktop::typeKeys({0xff1b /* Escape */});
+                  return true;
+                }});
+  EXPECT_EQ(Mod_ApiDf::Get_Folder(nullptr, QStringLiteral("定型文管理フォルダ"), QVariant(0), false), QString());
+  ASSERT_FALSE(folder.stuck);
+  EXPECT_EQ(title, QStringLiteral("フォルダーの参照")) << "the title the window manager shows";
+  EXPECT_TRUE(promptShown);
+
+  QString chosen;
+  Steps font({[&] {
+                QFontDialog* dialog = fontDialog();
+                return dialog && dialog->isVisible() && dialog->isActiveWindow() && styleList(dialog);
+              },
+              [&] {
+                QListView* list = styleList(fontDialog());
+                const QModelIndex row = rowOf(list, QStringLiteral("太字 斜体"));
+                if (!row.isValid()) return false;
+                desktop::clickAt(list->viewport()->mapToGlobal(list->visualRect(row).center()));
+                return true;
+              },
+              [&] {
+                QListView* list = styleList(fontDialog());
+                chosen = list->currentIndex().data().toString();
+                if (chosen != QStringLiteral("太字 斜体")) return false;
+                desktop::typeKeys({0xff0d /* Return */});
+                return true;
+              }});
+  Mod_ApiDf::FntInf record{QStringLiteral("IPAGothic"), 10, false, false, false, false};
+  EXPECT_TRUE(Mod_ApiDf::Sel_Fnt_Inf(record, true, 16));
+  EXPECT_FALSE(font.stuck) << "chosen: " << chosen.toStdString();
+  EXPECT_TRUE(record.Bold);
+  EXPECT_TRUE(record.Italic);
+  EXPECT_EQ(record.Name, QStringLiteral("IPAGothic"));
+#endif
+}
+
+}  // namespace

@@ -31,9 +31,13 @@
 #include "ui/framework/mod_entry.h"
 #include "ui/framework/mod_form.h"
 
+#include <QFontMetrics>
+#include <QLineEdit>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <algorithm>
 #include <vector>
@@ -350,6 +354,7 @@ Frm_Jump::Frm_Jump() : Form(QStringLiteral("Frm_Jump")) {
 
 void Frm_Jump::Form_Load() {
   openDialog(*this, wrappers_, QStringLiteral(" 行ジャンプ"));
+  fitLineBox();
   auto* combo = find<ComboBox>(QStringLiteral("FCx_MdlNm"));
   QStringList names;
   for (vbe::VBComponent* c : components())
@@ -375,6 +380,33 @@ void Frm_Jump::Form_Load() {
   find<TextBox>(QStringLiteral("FTx_LinNo"))->setText(QString());
   Mod_Entry::Drw_Frame(*combo, 0);
   Ign_Err([&] { Mod_ApiDf::MAp_CbLst_Set(*combo, *this); });
+}
+
+// The line box holds its longest number, six digits, whole in the font the dialog gave it. The stand-in of the
+// interface face draws digits wider than the face the window was laid out for, so a box too narrow for them grows
+// to the right, the button and the window with it, and the window is centred on the IDE again. The dialog has
+// styled its controls by now, so the image button over the jump button moves too.
+void Frm_Jump::fitLineBox() {
+  auto* box = find<TextBox>(QStringLiteral("FTx_LinNo"));
+  auto* edit = box ? qobject_cast<QLineEdit*>(box->widget()) : nullptr;
+  if (!edit) return;
+  QStyleOptionFrame frame;
+  frame.initFrom(edit);
+  frame.rect = edit->rect();
+  frame.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, edit) : 0;
+  const QMargins margins = edit->textMargins();
+  const QRect area = edit->style()->subElementRect(QStyle::SE_LineEditContents, &frame, edit);
+  // Around the text: the frame, the text margins and the 2 pixels a side the line edit keeps free; and the caret.
+  const int around = edit->width() - area.width() + margins.left() + margins.right() + 2 * 2 + 1;
+  const int needed = QFontMetrics(edit->font()).horizontalAdvance(QString(box->MaxLength(), u'0')) + around;
+  const int extra = toTwips(needed - edit->width());
+  if (extra <= 0) return;
+  box->Move(box->Left(), box->Top(), box->Width() + extra, box->Height());
+  // The button and the image button drawn over it.
+  for (const QString& name : {QStringLiteral("FBt_Jump"), QStringLiteral("IB_FBt_Jump")})
+    if (auto* c = find<Control>(name)) c->Move(c->Left() + extra, c->Top());
+  Move(Left(), Top(), Width() + extra, Height());
+  Mod_Form::Mov_Frm_Ctr(hWnd(), Mod_Main::MMn_VBIWH);
 }
 
 void Frm_Jump::FCx_MdlNm_Click() {

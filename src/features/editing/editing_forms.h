@@ -46,6 +46,7 @@ class Frm_Jump : public vb::forms::Form {
 
  private:
   void Form_Load();
+  void fitLineBox();  // widens the line box to hold its longest number in its font
   Mod_Entry::Wrappers wrappers_;
   bool filling_ = false;
 };

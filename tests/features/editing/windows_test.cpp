@@ -19,6 +19,9 @@
 #include "support/control_caption.h"
 #include "support/failure_log.h"
 #include "support/screenshot.h"
+#include "support/desktop_stacking.h"
+#include "support/framed_form.h"
+#include "support/x_input.h"
 #include "support/help_viewer.h"
 #include "ui/framework/frm_shared.h"
 #include "ui/framework/mod_form.h"
@@ -27,6 +30,11 @@
 #include <QEvent>
 #include <QFile>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -553,6 +561,55 @@ TEST_F(WindowTest, LineJumpWindowLayoutKeysAndClosing) {
   int sl, sc, el, ec;
   vbe_->ActiveCodePane()->GetSelection(sl, sc, el, ec);
   EXPECT_EQ(sl, 3);
+}
+
+// The line box shows the longest number it takes whole: six digits typed into it fit between its frame and margins
+// in the box's own font (bold, the entry fields' size), so neither end is scrolled out of sight. Under a window
+// manager the X server types them into the box that has the focus.
+TEST_F(WindowTest, LineJumpBoxShowsSixDigitsWhole) {
+  auto& jump = static_cast<Frm_Jump&>(Forms::Get(QStringLiteral("Frm_Jump")));
+  // The bare desktop of a test may put no window of the IDE in front: the window stays for the test.
+  jump.find<vb::forms::Timer>(QStringLiteral("FTm_Check"))->setEnabled(false);
+  jump.Show();
+  auto* box = jump.find<vb::forms::TextBox>(QStringLiteral("FTx_LinNo"));
+  auto* edit = qobject_cast<QLineEdit*>(box->widget());
+  ASSERT_NE(edit, nullptr);
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+#ifdef VYX_HAVE_XCB
+    vyxtest::waitFramed(jump);
+    vyxtest::desktop::bringToFront(jump.window());
+    ASSERT_TRUE(vyxtest::desktop::typeKeys({'1', '2', '3', '4', '5', '6'})) << "the X server makes no input";
+    for (int i = 0; i < 100 && box->Text().size() < 6; ++i) QTest::qWait(20);
+#else
+    GTEST_SKIP() << "built without xcb: no input from the X server";
+#endif
+  } else {
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("123456"));
+  }
+  ASSERT_EQ(box->Text(), QString("123456"));
+  EXPECT_TRUE(edit->font().bold());
+  // The text area: the box less its frame, its text margins and the 2 pixels a side the line edit keeps free.
+  QStyleOptionFrame frame;
+  frame.initFrom(edit);
+  frame.rect = edit->rect();
+  frame.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, edit) : 0;
+  const QRect area = edit->style()
+                         ->subElementRect(QStyle::SE_LineEditContents, &frame, edit)
+                         .marginsRemoved(edit->textMargins())
+                         .adjusted(2, 0, -2, 0);
+  const int width = QFontMetrics(edit->font()).horizontalAdvance(box->Text());
+  EXPECT_LE(width + 1, area.width()) << "six digits " << width << " px and the caret in a text area of " << area.width();
+  // As drawn: the digits' ink inside the text area spans the text's whole width (a digit scrolled out or cut off
+  // leaves less).
+  const QImage drawn = edit->grab().toImage();
+  int from = drawn.width(), to = -1;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (qGray(drawn.pixel(x, y)) < 96) from = std::min(from, x), to = std::max(to, x);
+  ASSERT_GE(to, from) << "no digits drawn";
+  const int ink = QFontMetrics(edit->font()).tightBoundingRect(box->Text()).width();
+  EXPECT_GE(to - from + 1, ink - 2) << "the digits are drawn from " << from << " to " << to << ", their ink " << ink << " px";
 }
 
 TEST_F(WindowTest, TraceLinesAreSetAfterTheHeaderReplacedAndRemoved) {

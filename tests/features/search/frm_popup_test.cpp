@@ -2,9 +2,11 @@
 // procedure's code, the way to the definition line and back, and Esc.
 #include "search_fixture.h"
 
+#include "connect/startup.h"
 #include "core/hooks/hook_links.h"
 #include "core/hooks/hook_state.h"
 #include "core/hooks/mod_post_hook.h"
+#include "core/hooks/mod_forms.h"
 #include "features/search/frm_popup.h"
 #include "features/search/search_feature.h"
 #include "platform/forms/basic_controls.h"
@@ -22,6 +24,7 @@
 #include "support/x_input.h"
 
 #include <QGuiApplication>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -151,41 +154,60 @@ TEST_F(PopUpTest, ClickOnACodeLineJumpsToThatLineOfTheProcedure) {
   EXPECT_EQ(caretLine(), 4);
 }
 
-// A procedure that follows another's End Sub starts at the blank line between them, so its code comes with that
-// blank line first and the link bar lies over it. A click on a line of its code puts the caret on that very line of
-// the module. Under a window manager the X server makes the click; headless it goes to the text box's viewport.
-TEST_F(PopUpTest, AClickOnALineOfAProcedureAfterABlankLinePutsTheCaretOnThatLine) {
-  Load({{QStringLiteral("Mod"), vbe::vbext_ct_StdModule,
-         Lines({"Option Explicit", "Private Total As Long", "Sub Main()", "    Total = Twice(2)", "End Sub", "",
-                "Function Twice(n As Long) As Long", "    Twice = n * 2", "    If n > 9 Then Twice = 0", "End Function"})}});
-  ASSERT_EQ(Code(QStringLiteral("Mod"))->ProcStartLine(QStringLiteral("Twice"), vbe::vbext_pk_Proc), 6);
-  Caret(QStringLiteral("Mod"), 4, 15);
-  MPs_DefLn = 7;
-  MPs_DefTx = Lines({"", "Function Twice(n As Long) As Long", "    Twice = n * 2", "    If n > 9 Then Twice = 0",
-                     "End Function"});
-  Frm_PopUp& p = popup();
-  EXPECT_TRUE(MPs_DefTx.startsWith(QStringLiteral("\r\nFunction Twice")));  // no second blank line above the code
-  const bool underX = QGuiApplication::platformName() == QLatin1String("xcb");
-#ifdef VYX_HAVE_XCB
-  if (underX) {
-    vyxtest::waitFramed(p);
-    vyxtest::desktop::bringToFront(p.window());
-  }
-#endif
-  QTextEdit* edit = p.info()->editor();
+// A click on a line of a procedure's code puts the caret on that very line of the module, and the text stays where
+// it was drawn under the pointer: the box holds the whole of a short definition, so there is nothing to scroll. A
+// procedure that follows another's End Sub starts at the blank line between them, so its code comes with that blank
+// line first and the link bar lies over it; one that starts at its comment or at its own first statement gets a
+// blank line put before its code for the link bar. Each click is the first on a newly opened pop-up, with the line
+// pitch of the code font that the connection measures. Under a window manager the X server makes the click;
+// headless it goes to the viewport.
+TEST_F(PopUpTest, AClickOnACodeLinePutsTheCaretOnTheLineUnderThePointer) {
   struct Case {
-    const char* text;  // the start of the line clicked
-    int line;          // the module's line it shows
+    const char* start;  // the procedure's first line, between the End Sub before it and its Function line
+    const char* text;   // the start of the line clicked
+    int line;           // the module's line it shows
   };
-  for (const Case& c : {Case{"    If n > 9", 9}, Case{"    Twice = n", 8}, Case{"Function Twice", 7}}) {
-    SCOPED_TRACE(c.text);
+  const Case cases[] = {
+      {"", "Function Twice", 7},       {"", "    Twice = n", 8},       {"", "End Function", 10},
+      {"' doubles", "' doubles", 6},   {"' doubles", "    Twice = n", 8}, {"' doubles", "End Function", 10},
+      {nullptr, "Function Twice", 6},  {nullptr, "    Twice = n", 7},    {nullptr, "End Function", 9},
+  };
+  Frm_Shared::MMn_TwpPX = Frm_Shared::MMn_TwpPY = 15;
+  Mod_Main::Set_Drw_Inf(Forms::Get(QStringLiteral("Frm_PopUp")));
+  Forms::Unload(QStringLiteral("Frm_PopUp"));
+  ASSERT_GT(Frm_Shared::MMn_LinHT, 0);
+  Mod_FormS::lineHeight = [] { return Frm_Shared::MMn_LinHT; };
+  const bool underX = QGuiApplication::platformName() == QLatin1String("xcb");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QStringLiteral("procedure starting at \"%1\", click on \"%2\"")
+                     .arg(c.start ? QString::fromUtf8(c.start) : QStringLiteral("Function Twice"), QString::fromUtf8(c.text))
+                     .toStdString());
+    QStringList module = {"Option Explicit", "Private Total As Long", "Sub Main()", "    Total = Twice(2)", "End Sub"};
+    if (c.start) module << QString::fromUtf8(c.start);
+    module << "Function Twice(n As Long) As Long" << "    Twice = n * 2" << "    If n > 9 Then Twice = 0"
+           << "End Function";
+    if (Forms::Find(QStringLiteral("Frm_PopUp"))) Forms::Unload(QStringLiteral("Frm_PopUp"));
+    Load({{QStringLiteral("Mod"), vbe::vbext_ct_StdModule, module.join(QStringLiteral("\r\n"))}});
+    ASSERT_EQ(Code(QStringLiteral("Mod"))->ProcStartLine(QStringLiteral("Twice"), vbe::vbext_pk_Proc), 6);
+    // The definition as the word at the caret finds it: the procedure's lines from its start line.
     Caret(QStringLiteral("Mod"), 4, 15);
+    MPs_DefTx = Set_Prc_DSt(QStringLiteral("Mod"), QStringLiteral("Main"), QString());
+    ASSERT_EQ(MPs_DefMm, QString("Twice"));
+    Frm_PopUp& p = popup();
+#ifdef VYX_HAVE_XCB
+    if (underX) {
+      vyxtest::waitFramed(p);
+      vyxtest::desktop::bringToFront(p.window());
+    }
+#endif
+    QTextEdit* edit = p.info()->editor();
     QTextCursor at(edit->document());
-    for (QTextBlock b = edit->document()->begin(); b.isValid(); b = b.next())
-      if (b.text().startsWith(QString::fromUtf8(c.text))) at = QTextCursor(b);
+    for (QTextBlock b = edit->document()->begin(); b.isValid() && at.position() == 0; b = b.next())
+      if (b.text().trimmed().startsWith(QString::fromUtf8(c.text).trimmed())) at = QTextCursor(b);
     ASSERT_GT(at.position(), 0);
-    at.movePosition(QTextCursor::EndOfBlock);
-    const QPoint point = edit->cursorRect(at).center() + QPoint(-4, 0);
+    EXPECT_EQ(edit->verticalScrollBar()->maximum(), 0) << "the definition does not show whole in its box";
+    const int scrolled = edit->verticalScrollBar()->value();
+    const QPoint point = edit->cursorRect(at).center() + QPoint(8, 0);
     if (underX) {
 #ifdef VYX_HAVE_XCB
       ASSERT_TRUE(vyxtest::desktop::clickAt(edit->viewport()->mapToGlobal(point)));
@@ -197,6 +219,7 @@ TEST_F(PopUpTest, AClickOnALineOfAProcedureAfterABlankLinePutsTheCaretOnThatLine
       QTest::mouseClick(edit->viewport(), Qt::LeftButton, {}, point);
       QCoreApplication::processEvents();
     }
+    EXPECT_EQ(edit->verticalScrollBar()->value(), scrolled) << "the text moved under the pointer";
     EXPECT_EQ(caretLine(), c.line);
     EXPECT_EQ(p.lineLink()->Caption(), QString(" 元の行に戻る "));
   }

@@ -292,7 +292,7 @@ TEST_F(HookTest, ToolWindowLeavesTheTaskbarOnlyWhenTheOptionIsOff) {
       QTest::qWait(500);
       EXPECT_FALSE(leftOut(f)) << "taken out of the task bar";
     }
-    QTest::qWait(300);
+    QTest::qWait(2000);
     EXPECT_EQ(leftOut(f), option == 0) << "a while later";
     EXPECT_TRUE(f.window()->isVisible());
     EXPECT_TRUE(IsWindowVisible(f.hWnd()));

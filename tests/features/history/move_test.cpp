@@ -27,6 +27,7 @@
 #endif
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -1153,9 +1154,7 @@ TEST_F(MoveWindowTest, ALowWindowIsRaisedAndItsStripsComeBackAtTheNextResizeUnde
 
 // A tool window dragged by its bottom edge, in steps, lower than 260 pixels (but higher than 100) is raised to 260
 // pixels once the drag ends, its strips in their places.
-// Off for now: on a loaded machine the last size the window manager gives at the drag's end now and then does not
-// reach the window, which then stays low (seen once in a full run, never alone): an open fault, to be found.
-TEST_F(MoveWindowTest, DISABLED_ALowWindowDraggedByItsBottomEdgeIsRaisedUnderAWindowManager) {
+TEST_F(MoveWindowTest, ALowWindowDraggedByItsBottomEdgeIsRaisedUnderAWindowManager) {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a window manager";
 #ifndef VYX_HAVE_XCB
   GTEST_SKIP() << "built without xcb";
@@ -1187,8 +1186,19 @@ TEST_F(MoveWindowTest, DISABLED_ALowWindowDraggedByItsBottomEdgeIsRaisedUnderAWi
   desk::detail::fakeInput(XCB_BUTTON_RELEASE, 1);
   desk::detail::roundTrip();
   const int client = 260 - caption;
-  EXPECT_TRUE(waitInModalLoop([&] { return heightOnTheServer(f.window()) == client; }, 3000));
-  QTest::qWait(500);
+  // The drag's end reaches the window through the window manager some time after the release, and may take back a
+  // size the window had taken during the drag: the window counts as raised once it has kept its least height for a
+  // second.
+  QElapsedTimer kept;
+  const auto raisedAndKept = [&] {
+    if (heightOnTheServer(f.window()) != client || f.window()->height() != client) {
+      kept.invalidate();
+      return false;
+    }
+    if (!kept.isValid()) kept.start();
+    return kept.elapsed() >= 1000;
+  };
+  EXPECT_TRUE(waitInModalLoop(raisedAndKept, 10000)) << heightOnTheServer(f.window()) << " " << f.window()->height();
   EXPECT_EQ(heightOnTheServer(f.window()), client) << "left after the drag";
   EXPECT_EQ(f.window()->height(), client);
   EXPECT_EQ(f.Height(), 260 * 15);

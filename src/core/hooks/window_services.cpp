@@ -140,9 +140,16 @@ void Dsp_Scr_Bar(Form& f) {
       // The status bar is docked to the bottom: the corner goes by the window's height as it is now, also when this
       // layout has just raised a window dragged too low (the bar itself is placed again at the next resize).
       corner->Move(W - 300, H - s + 30, 300, s - 30);
-      if (Control* top = f.Controls.find(QStringLiteral("FPc_Coner1"))) top->Move(0, 0, corner->Width(), 15);
-      if (Control* bottom = f.Controls.find(QStringLiteral("FPc_Coner2")))
+      // The patch also holds the focus-parking text box, in the window colour from 15 twips down and as high as a
+      // text box is: the lines lie above it, or the box would cover the white line at the patch's foot.
+      if (Control* top = f.Controls.find(QStringLiteral("FPc_Coner1"))) {
+        top->Move(0, 0, corner->Width(), 15);
+        top->ZOrder(0);
+      }
+      if (Control* bottom = f.Controls.find(QStringLiteral("FPc_Coner2"))) {
         bottom->Move(0, corner->Height() - 15, corner->Width(), 15);
+        bottom->ZOrder(0);
+      }
       corner->ZOrder(0);
     }
   }

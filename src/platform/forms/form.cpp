@@ -641,10 +641,19 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
         break;
       case QEvent::Show:
         if (watched == window_.get()) {
-          // Left out of the task bar: a window not shown there and a tool window, unless it asks to be there.
-          const win32::DWORD ex = win32::WindowRegistry::instance().exStyle(hWnd());
-          const bool tool = borderStyle_ == 4 || borderStyle_ == 5 || (ex & win32::WS_EX_TOOLWINDOW);
-          win32::keepOffTaskbar(window_.get(), (!showInTaskbar_ || tool) && !(ex & win32::WS_EX_APPWINDOW));
+          // A form shown in the task bar asks for its place there through its extended style from its first show
+          // on; the program may take that style away later. Left out of the task bar: a window not shown there, a
+          // tool window and an owned window, unless it asks to be there.
+          auto& reg = win32::WindowRegistry::instance();
+          const bool toolBorder = borderStyle_ == 4 || borderStyle_ == 5;
+          if (!window_->property("vyxTaskbarStyleGiven").toBool()) {
+            window_->setProperty("vyxTaskbarStyleGiven", true);
+            if (showInTaskbar_ && !toolBorder) reg.setExStyle(hWnd(), reg.exStyle(hWnd()) | win32::WS_EX_APPWINDOW);
+          }
+          const win32::DWORD ex = reg.exStyle(hWnd());
+          const bool tool = toolBorder || (ex & win32::WS_EX_TOOLWINDOW);
+          const bool owned = reg.owner(hWnd()) != 0;
+          win32::keepOffTaskbar(window_.get(), (!showInTaskbar_ || tool || owned) && !(ex & win32::WS_EX_APPWINDOW));
         }
         if (watched == window_.get() && (pendingOuter_ || pendingPos_)) {
           // A move through the window system since (SetWindowPos, a centring) is the place asked for now.

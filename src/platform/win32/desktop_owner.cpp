@@ -1,6 +1,7 @@
 #include "platform/win32/desktop_owner.h"
 
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -75,6 +76,11 @@ void keepModalAbove(QWidget* window, QWidget* above) {
   tellX11(handle, true, parent && parent->isVisible() ? parent : nullptr);
 }
 
+namespace {
+// The task-bar state a window was last given as it was shown.
+constexpr const char* kOffTaskbar = "vyxOffTaskbar";
+}  // namespace
+
 void keepOffTaskbar(QWidget* window, bool off) {
 #ifdef VYX_HAVE_XCB
   if (!window || !window->isWindow() || QGuiApplication::platformName() != QLatin1String("xcb")) return;
@@ -105,6 +111,16 @@ void keepOffTaskbar(QWidget* window, bool off) {
   }
   // An unmapped window carries the state the window manager takes at the map; the toolkit adds its own states to
   // those it finds there.
+  // A window hidden a moment ago may still be in the window manager's hands, which forgets the window's state as it
+  // lets the window go, maybe after the state is written here: once mapped, the window asks for the state it was
+  // last given a few times more while the window manager takes it back.
+  window->setProperty(kOffTaskbar, off);
+  for (const int ms : {250, 750, 1500}) {
+    QTimer::singleShot(ms, window, [window] {
+      if (window->isVisible() && window->windowHandle() && window->windowHandle()->isVisible())
+        keepOffTaskbar(window, window->property(kOffTaskbar).toBool());
+    });
+  }
   std::vector<xcb_atom_t> atoms;
   if (xcb_get_property_reply_t* r =
           xcb_get_property_reply(c, xcb_get_property(c, 0, w, state, XCB_ATOM_ATOM, 0, 64), nullptr)) {

@@ -2,11 +2,16 @@
 
 #include "core/services/srv_bars.h"
 #include "core/services/sub_history.h"
+#include "platform/forms/form.h"
+#include "support/desktop_stacking.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QTest>
 #include <QRect>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 
 using namespace hooktest;
@@ -247,18 +252,54 @@ TEST_F(HookTest, FocusTickSkipsWhileAnotherProgramIsInFront) {
   EXPECT_EQ(Mod_Post::MMn_LstWH, 0);
 }
 
+// A tool window, shown in the task bar and owned by the IDE as every tool window is, stays in the desktop's task bar
+// through the focus tick while the option to show tool windows there is on, and leaves it at the next tick when the
+// option is off; the window stays shown either way. The state is read from the X server.
 TEST_F(HookTest, ToolWindowLeavesTheTaskbarOnlyWhenTheOptionIsOff) {
-  for (int option : {1, 0}) {
-    SCOPED_TRACE(option);
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "the task bar needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no window state to read";
+#else
+  struct Frm_Search : vb::forms::Form {
+    Frm_Search() : Form(QStringLiteral("Frm_Search")) {}
+  };
+  vb::forms::Forms::Register<Frm_Search>(QStringLiteral("Frm_Search"));
+  const auto leftOut = [](vb::forms::Form& f) {
+    using namespace vyxtest::desktop;
+    const auto states = windowProperty(xcb_window_t(f.window()->winId()), atom("_NET_WM_STATE"), XCB_ATOM_ATOM);
+    return std::find(states.begin(), states.end(), atom("_NET_WM_STATE_SKIP_TASKBAR")) != states.end();
+  };
+  for (const int option : {1, 0}) {
+    SCOPED_TRACE(option == 1 ? "option on" : "option off");
     Mod_SysInf::SysInf.set(store::SI::DTask, quint8(option));
-    SetWindowLong(toolWnd, GWL_EXSTYLE, WS_EX_APPWINDOW);
+    auto& f = vb::forms::Forms::Get<Frm_Search>(QStringLiteral("Frm_Search"));
+    f.setBorderStyle(2);
+    f.Move(3000, 1500, 4500, 3000);
+    SetWindowLong(f.hWnd(), GWL_HWNDPARENT, ide);
+    f.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window()));
+    QTest::qWait(300);
+    ASSERT_FALSE(leftOut(f)) << "a tool window shown in the task bar is there as it opens";
+    toolInfo.hwnd = f.hWnd();
+    forms = {toolInfo};
     WindowRegistry::instance().activate(ide);
     Set_Timer(true);
     TimerEngine::advance(350);
-    EXPECT_EQ((GetWindowLong(toolWnd, GWL_EXSTYLE) & WS_EX_APPWINDOW) != 0, option == 1);
-    EXPECT_TRUE(IsWindowVisible(toolWnd));
     Set_Timer(false);
+    if (option == 0) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return leftOut(f); }, 3000)) << "left in the task bar";
+    } else {
+      QTest::qWait(500);
+      EXPECT_FALSE(leftOut(f)) << "taken out of the task bar";
+    }
+    QTest::qWait(2000);
+    EXPECT_EQ(leftOut(f), option == 0) << "a while later";
+    EXPECT_TRUE(f.window()->isVisible());
+    EXPECT_TRUE(IsWindowVisible(f.hWnd()));
+    vb::forms::Forms::Unload(f);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+#endif
 }
 
 TEST_F(HookTest, ControlInformationOfAnotherModuleIsUnloadedAndOfTheSameModuleStays) {

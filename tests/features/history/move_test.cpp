@@ -27,12 +27,14 @@
 #endif
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QTest>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTreeView>
@@ -1152,9 +1154,7 @@ TEST_F(MoveWindowTest, ALowWindowIsRaisedAndItsStripsComeBackAtTheNextResizeUnde
 
 // A tool window dragged by its bottom edge, in steps, lower than 260 pixels (but higher than 100) is raised to 260
 // pixels once the drag ends, its strips in their places.
-// Off for now: on a loaded machine the last size the window manager gives at the drag's end now and then does not
-// reach the window, which then stays low (seen once in a full run, never alone): an open fault, to be found.
-TEST_F(MoveWindowTest, DISABLED_ALowWindowDraggedByItsBottomEdgeIsRaisedUnderAWindowManager) {
+TEST_F(MoveWindowTest, ALowWindowDraggedByItsBottomEdgeIsRaisedUnderAWindowManager) {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a window manager";
 #ifndef VYX_HAVE_XCB
   GTEST_SKIP() << "built without xcb";
@@ -1186,12 +1186,67 @@ TEST_F(MoveWindowTest, DISABLED_ALowWindowDraggedByItsBottomEdgeIsRaisedUnderAWi
   desk::detail::fakeInput(XCB_BUTTON_RELEASE, 1);
   desk::detail::roundTrip();
   const int client = 260 - caption;
-  EXPECT_TRUE(waitInModalLoop([&] { return heightOnTheServer(f.window()) == client; }, 3000));
-  QTest::qWait(500);
+  // The drag's end reaches the window through the window manager some time after the release, and may take back a
+  // size the window had taken during the drag: the window counts as raised once it has kept its least height for a
+  // second.
+  QElapsedTimer kept;
+  const auto raisedAndKept = [&] {
+    if (heightOnTheServer(f.window()) != client || f.window()->height() != client) {
+      kept.invalidate();
+      return false;
+    }
+    if (!kept.isValid()) kept.start();
+    return kept.elapsed() >= 1000;
+  };
+  EXPECT_TRUE(waitInModalLoop(raisedAndKept, 10000)) << heightOnTheServer(f.window()) << " " << f.window()->height();
   EXPECT_EQ(heightOnTheServer(f.window()), client) << "left after the drag";
   EXPECT_EQ(f.window()->height(), client);
   EXPECT_EQ(f.Height(), 260 * 15);
   EXPECT_EQ(stripsOutOfPlace(f, true), QStringList()) << "raised";
+#endif
+}
+
+// The patch at the right end of the status bar shows its two lines on the screen: the grey line along its top and
+// the white line along its bottom, at the window's foot, each 15 twips high and as wide as the patch.
+TEST_F(MoveWindowTest, TheStatusBarCornerShowsItsGreyAndWhiteLinesOnTheScreenUnderAWindowManager) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb";
+#else
+  Mod_SysInf::SysInf.set(SI::WinBC, vb::forms::vbRGB(0xE0, 0xD8, 0xF0));  // a window colour that neither line has
+  watchInput();  // the add-in wired as it runs: the hook module lays out the tool windows
+  Frm_Move& f = window();
+  vyxtest::waitFramed(f);
+  f.Move(3000, 1500, 711 * 15, 480 * 15);
+  waitInModalLoop([&] { return f.window()->frameGeometry().height() == 480; }, 3000);
+  vyxtest::desktop::bringToFront(f.window());
+  QTest::qWait(500);
+  const auto* status = f.find<vb::forms::Control>(QStringLiteral("FSb_Info"));
+  ASSERT_TRUE(status && status->Visible());
+  const QImage shot = QGuiApplication::primaryScreen()->grabWindow(f.window()->winId()).toImage();
+  ASSERT_EQ(shot.size(), f.window()->size());
+  // The client area below the menu bar, in pixels (15 twips each).
+  const int clientTop = f.window()->height() - f.ScaleHeight() / 15;
+  const int right = shot.width() - 1, patchLeft = shot.width() - 20;
+  const int statusTop = clientTop + status->Top() / 15, foot = clientTop + f.ScaleHeight() / 15 - 1;
+  struct Case {
+    const char* line;
+    int y;
+    QRgb colour;
+  };
+  const Case cases[] = {
+      {"grey line along the top", statusTop + 2, qRgb(160, 160, 160)},
+      {"white line along the bottom", foot, qRgb(255, 255, 255)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    for (const int x : {patchLeft, patchLeft + 10, right}) {
+      EXPECT_EQ(QColor(shot.pixel(x, c.y)).name(), QColor(c.colour).name()) << "at " << x << "," << c.y;
+    }
+  }
+  // Between the lines the patch has the window colour.
+  EXPECT_EQ(QColor(shot.pixel(patchLeft + 10, (statusTop + 2 + foot) / 2)).name(), QColor(0xE0, 0xD8, 0xF0).name());
+  Forms::Unload(f);
 #endif
 }
 

@@ -4,6 +4,7 @@
 #include "platform/win32/message_hook.h"
 #include "platform/win32/window_registry.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
@@ -164,8 +165,13 @@ void DoEvents() {
   if (QCoreApplication::instance()) {
     QCoreApplication::sendPostedEvents();
     // Inside the hook of an input event, later input waits until that event has reached its window.
-    QCoreApplication::processEvents(MessageHook::inputInHand() ? QEventLoop::ExcludeUserInputEvents
-                                                               : QEventLoop::AllEvents);
+    const bool inputWaits = MessageHook::inputInHand();
+    QCoreApplication::processEvents(inputWaits ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
+    // The input that came meanwhile is kept aside by the window system's queue, which hands it on only when the
+    // event loop is next woken: wake it, or a click made during the hook would wait for whatever the screen does
+    // next (a move of the pointer, a repaint), seconds later when nothing moves.
+    if (inputWaits)
+      if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance()) loop->wakeUp();
   }
   if (e.virtualClock) TimerEngine::advance(e.doEventsStep);
 }

@@ -612,6 +612,48 @@ TEST_F(MessageHookTest, AProcedureLettingEventsRunKeepsAQuickClicksReleaseBehind
 #endif
 }
 
+// A procedure that lets pending events run while it handles the pointer's move (the add-in brings its command states
+// up to date so at the first move after a code window opened) sees a click made meanwhile already waiting: the click
+// still reaches the window under the pointer once the procedure is done, by itself, with nothing else happening on
+// the screen after it.
+TEST_F(MessageHookTest, AProcedureLettingEventsRunKeepsAClickMadeWhileItHandlesThePointersMove) {
+#ifdef VYX_HAVE_XCB
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs the X server's own input";
+  main_->raise();
+  main_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+  editor_->clearFocus();  // no caret blinking: nothing repaints on the screen while the click waits
+  ASSERT_TRUE(vyxtest::desktop::moveTo(main_->frameGeometry().bottomRight() + QPoint(150, 120)))
+      << "the X server makes no input";
+  QTest::qWait(200);
+  QStringList order;
+  struct Recorder : QObject {
+    QStringList* order;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::MouseButtonPress) *order << QStringLiteral("press");
+      if (e->type() == QEvent::MouseButtonRelease) *order << QStringLiteral("release");
+      return false;
+    }
+  } recorder;
+  recorder.order = &order;
+  plain_->installEventFilter(&recorder);
+  const QPoint at = plain_->mapToGlobal(plain_->rect().center());
+  bool clickMade = false;
+  onMessage_ = [&](MSG& m) {
+    if (m.message != WM_MOUSEMOVE || clickMade) return;
+    clickMade = vyxtest::desktop::clickAt(at);                      // the user clicks as the move is handled
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the click arrives meanwhile
+    DoEvents();
+  };
+  ASSERT_TRUE(vyxtest::desktop::moveTo(at));
+  QTest::qWait(1000);
+  ASSERT_TRUE(clickMade);
+  EXPECT_EQ(order.join(' ').toStdString(), "press release");
+#else
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#endif
+}
+
 // The same for keys typed quickly: a procedure that lets pending events run while it handles a key's press (the
 // add-in does so before a gesture) sees the next key already waiting; the keys still reach the editor in the order
 // they were typed.

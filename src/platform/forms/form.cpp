@@ -71,6 +71,7 @@ class PlaceUntilMapped : public QObject {
   }
   // Before a show: from now on, and ahead of every other watcher of the window.
   void arm() {
+    window_->setProperty(win32::kPlacedAt, QVariant());
     asked_ = win32::outerRectOf(window_).topLeft();
     answered_ = false;
     window_->removeEventFilter(this);
@@ -80,6 +81,13 @@ class PlaceUntilMapped : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched != window_) return false;
+    // A move by the program that the window system tells of later (the window on its way to the screen) sets the
+    // place as well.
+    const QVariant placed = window_->property(win32::kPlacedAt);
+    if (placed.isValid()) {
+      asked_ = placed.toPoint();
+      window_->setProperty(win32::kPlacedAt, QVariant());
+    }
     if (event->type() == QEvent::Hide) {
       asked_ = win32::outerRectOf(window_).topLeft();
       return false;

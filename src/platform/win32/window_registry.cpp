@@ -118,9 +118,14 @@ void applyFrameBits(QWidget* w, DWORD style) {
 
 }  // namespace
 
+namespace {
+void placeByFrameCorner(QWidget* w);
+}
+
 void sizeWindow(QWidget* w, QSize size) {
   if (fixedSize(w)) w->setFixedSize(size);
   else w->resize(size);
+  placeByFrameCorner(w);
 }
 
 namespace {
@@ -159,6 +164,19 @@ int frameKind(const QWidget* w) { return (w->windowType() == Qt::Tool ? 2 : 0) +
 // around.
 constexpr const char* kFramedBefore = "vyxFramedBefore";
 bool framedBefore(const QWidget* w) { return w->property(kFramedBefore).toBool(); }
+// A window made for the screen and not framed yet, nor ever framed, stands by its frame's corner, as on Windows: the
+// window manager is told to put the frame's corner where the window is (north-west gravity), not to build the frame
+// around the client area where it is (static gravity, what the toolkit tells of a window moved or sized once made,
+// which would leave the frame a caption's height above the place and a border's width left of it). A move made as
+// the window comes up gets no correction from the window manager once the window is mapped, so it is told before.
+void placeByFrameCorner(QWidget* w) {
+  if (!w->isWindow() || !w->testAttribute(Qt::WA_WState_Created) || !onADesktop() || frameless(w) ||
+      framedBefore(w) || isFramed(w))
+    return;
+  QWindow* handle = w->windowHandle();
+  if (!handle || !handle->handle() || handle->isExposed()) return;
+  handle->setFramePosition(w->pos());
+}
 }  // namespace
 
 bool isFramed(const QWidget* w) { return w && w->isWindow() && !frameless(w) && whole(reportedFrame(w)); }
@@ -206,8 +224,10 @@ QRect outerRectOf(const QWidget* w) {
 }
 
 void moveWindow(QWidget* w, QPoint corner) {
+  if (w->isWindow()) w->setProperty(kPlacedAt, corner);
   if (!w->isWindow() || isFramed(w) || !framedBefore(w)) {
     w->move(corner);
+    placeByFrameCorner(w);
     return;
   }
   // The client area goes inside the frame the window is getting; a move places it where the window system holds

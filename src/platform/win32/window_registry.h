@@ -61,6 +61,8 @@ QRect outerRectOf(const QWidget* w);
 // framed before and holds unframed now (hidden, or shown again and not framed yet), whose client area then goes
 // inside the frame it is getting.
 void moveWindow(QWidget* w, QPoint corner);
+// The property in which moveWindow leaves the corner a top-level window was last put at by the program.
+inline constexpr const char* kPlacedAt = "vyxPlacedAt";
 
 // The one window registry of the process.
 class WindowRegistry : public QObject {

@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 using namespace vb::forms;
 using vyxtest::FormsTest;
 using vyxtest::PlainForm;
@@ -1096,6 +1098,105 @@ TEST_F(FormsTest, AFormNotShownInTheTaskBarIsLeftOutOfItOnTheDesktop) {
       ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window()));
       QTest::qWait(200);
       EXPECT_FALSE(leftOut(f)) << "asked for its place in the task bar";
+    }
+    Forms::Unload(f);
+    flushDeletes();
+  }
+#endif
+}
+
+namespace {
+// Runs a step when the window comes up, before the window system shows it.
+class OnShow : public QObject {
+ public:
+  OnShow(QWidget* w, std::function<void()> step) : QObject(w), step_(std::move(step)) { w->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Show && !e->spontaneous()) step_();
+    return false;
+  }
+
+ private:
+  std::function<void()> step_;
+};
+}  // namespace
+
+// A form placed before or as it first shows stands with its outer frame at the place given, as the window manager frames
+// it (read from the X server): a fixed tool window and a sizable window, each the first of its kind on the screen and
+// again once one of its kind was framed before, moved with and without a size, with no owner and with an owner given
+// through the window system before the move (as the tool windows of the IDE take it at their loading), moved by its
+// own Resize handler as the first show sizes it (as a window that sizes itself to its text does), and moved through
+// the window system as it comes up (as a dialog centred on its owner at its show is).
+TEST_F(FormsTest, AFormPlacedBeforeOrAsItFirstShowsHasItsFrameAtThePlaceGiven) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "framing needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no frame to read";
+#else
+  Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));
+  Forms::Register<Frm_Other>(QStringLiteral("Frm_Other"));
+  auto& ide = Forms::Get<Frm_Other>(QStringLiteral("Frm_Other"));
+  ide.Move(0, 0, 15000, 12000);
+  ide.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(ide.window()));
+  struct Case {
+    const char* name;
+    int borderStyle;
+    QPoint at;  // pixels
+    bool sized;
+    bool owned;
+    enum How { BeforeTheShow, ByItsResize, AtItsShow } how;
+  };
+  const Case cases[] = {
+      {"fixed tool window, the first of its kind", 4, QPoint(300, 260), true, false, Case::BeforeTheShow},
+      {"fixed tool window again", 4, QPoint(364, 359), true, false, Case::BeforeTheShow},
+      {"fixed tool window without a size", 4, QPoint(120, 90), false, false, Case::BeforeTheShow},
+      {"fixed tool window owned by the IDE", 4, QPoint(364, 639), true, true, Case::BeforeTheShow},
+      {"fixed tool window owned by the IDE without a size", 4, QPoint(116, 473), false, true, Case::BeforeTheShow},
+      {"fixed tool window moved by its Resize at the first show", 4, QPoint(364, 659), true, true, Case::ByItsResize},
+      {"fixed tool window moved by its Resize again", 4, QPoint(117, 493), true, true, Case::ByItsResize},
+      {"fixed tool window moved through the window system at its show", 4, QPoint(181, 222), false, true,
+       Case::AtItsShow},
+      {"sizable window", 2, QPoint(200, 140), true, false, Case::BeforeTheShow},
+      {"sizable window owned by the IDE", 2, QPoint(260, 180), true, true, Case::BeforeTheShow},
+      {"sizable window moved by its Resize at the first show", 2, QPoint(300, 220), true, false, Case::ByItsResize},
+      {"sizable window moved through the window system at its show", 2, QPoint(240, 160), false, true,
+       Case::AtItsShow},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& f = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
+    f.setBorderStyle(c.borderStyle);
+    if (c.owned) win32::SetWindowLong(f.hWnd(), win32::GWL_HWNDPARENT, ide.hWnd());
+    const auto move = [&f, &c] {
+      if (c.sized) f.Move(c.at.x() * 15, c.at.y() * 15, 6000, 3000);
+      else f.Move(c.at.x() * 15, c.at.y() * 15);
+    };
+    bool moving = false;
+    if (c.how == Case::ByItsResize) {
+      f.Resize.connect([&] {
+        if (moving) return;
+        moving = true;
+        move();
+        moving = false;
+      });
+    } else if (c.how == Case::AtItsShow) {
+      new OnShow(f.window(), [&f, &c] {
+        win32::SetWindowPos(f.hWnd(), 0, c.at.x(), c.at.y(), 0, 0,
+                            win32::SWP_NOSIZE | win32::SWP_NOZORDER | win32::SWP_NOACTIVATE);
+      });
+    } else {
+      move();
+    }
+    f.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window()));
+    QTest::qWait(400);
+    const QRect frame = frameOnScreen(f.window());
+    ASSERT_NE(frame.size(), f.window()->size()) << "not framed";
+    EXPECT_EQ(frame.topLeft(), c.at);
+    EXPECT_EQ(QPoint(f.Left(), f.Top()), c.at * 15);
+    if (c.sized) {
+      EXPECT_EQ(frame.size(), QSize(400, 200));
     }
     Forms::Unload(f);
     flushDeletes();

@@ -24,6 +24,7 @@
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/list_view.h"
 #include "platform/forms/picture_box.h"
+#include "platform/forms/screen.h"
 #include "platform/forms/tree_view.h"
 #include "support/in_event_loop.h"
 #include "support/project_generator.h"
@@ -53,6 +54,20 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#ifdef VYX_HAVE_XCB
+#include <QFont>
+#include <QFontMetrics>
+#include <QThread>
+#include <xcb/xcb.h>
+
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+#endif
 
 namespace {
 
@@ -1197,6 +1212,184 @@ TEST_F(Vb6AddinTest, ALineTypedOnJustBeforeCtrlLKeepsItsIndentationAfterItsLabel
     for (int i = 0; i < int(body.size()); ++i) m->ReplaceLine(header + 1 + i, body.at(i));
   }
   EXPECT_EQ(messages().toStdString(), "");
+#endif
+}
+
+#ifdef VYX_HAVE_XCB
+// What the X server shows of the progress window, read on a connection of its own while the program is busy: the
+// title band's colour at its top left, and how far to the right the phase text's blue reaches.
+struct ProgressLook {
+  bool band = false;
+  int textRight = -1;
+};
+class ProgressWatcher {
+ public:
+  ProgressWatcher() : thread_([this] { run(); }) {}
+  ~ProgressWatcher() {
+    stop_ = true;
+    thread_.join();
+  }
+  void watch(bool on) { watching_ = on; }
+  std::vector<ProgressLook> looks() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return looks_;
+  }
+
+ private:
+  void run() {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+      xcb_disconnect(c);
+      return;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const auto atom = [c](const char* name) {
+      xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+      const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+      free(r);
+      return a;
+    };
+    const xcb_atom_t stacking = atom("_NET_CLIENT_LIST_STACKING");
+    while (!stop_) {
+      QThread::msleep(10);
+      if (!watching_) continue;
+      xcb_get_property_reply_t* list =
+          xcb_get_property_reply(c, xcb_get_property(c, 0, root, stacking, XCB_ATOM_WINDOW, 0, 1024), nullptr);
+      std::vector<xcb_window_t> clients;
+      if (list) {
+        const auto* w = static_cast<const xcb_window_t*>(xcb_get_property_value(list));
+        clients.assign(w, w + xcb_get_property_value_length(list) / 4);
+        free(list);
+      }
+      for (xcb_window_t w : clients) {
+        xcb_get_property_reply_t* name =
+            xcb_get_property_reply(c, xcb_get_property(c, 0, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 64), nullptr);
+        const QByteArray title = name ? QByteArray(static_cast<const char*>(xcb_get_property_value(name)),
+                                                   xcb_get_property_value_length(name))
+                                      : QByteArray();
+        free(name);
+        if (title != " Trevik for Access VBA") continue;
+        xcb_get_window_attributes_reply_t* attr =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
+        const bool viewable = attr && attr->map_state == XCB_MAP_STATE_VIEWABLE;
+        free(attr);
+        xcb_get_geometry_reply_t* geo = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+        if (!viewable || !geo) {
+          free(geo);
+          continue;
+        }
+        const int width = geo->width, height = std::min<int>(geo->height, 70);
+        free(geo);
+        xcb_get_image_reply_t* image = xcb_get_image_reply(
+            c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, 0, uint16_t(width), uint16_t(height), ~0u), nullptr);
+        // Only a picture taken while the load was running, from its start to its end, counts.
+        if (!image || !watching_) {
+          free(image);
+          continue;
+        }
+        const uint8_t* px = xcb_get_image_data(image);
+        const int stride = xcb_get_image_data_length(image) / height;
+        const auto rgb = [&](int x, int y) {
+          const uint8_t* p = px + y * stride + x * 4;  // 24-bit colour in 32-bit pixels, blue first
+          return std::array<int, 3>{p[2], p[1], p[0]};
+        };
+        const auto near = [](std::array<int, 3> a, std::array<int, 3> b) {
+          return std::abs(a[0] - b[0]) < 24 && std::abs(a[1] - b[1]) < 24 && std::abs(a[2] - b[2]) < 24;
+        };
+        ProgressLook look;
+        look.band = near(rgb(4, 4), {128, 128, 255}) && near(rgb(width / 4, 8), {128, 128, 255});
+        for (int y = 28; y < height; ++y)
+          for (int x = 0; x < width; ++x) {
+            const auto p = rgb(x, y);
+            if (p[2] > 160 && p[0] < 110 && p[1] < 110) look.textRight = std::max(look.textRight, x);
+          }
+        free(image);
+        std::lock_guard<std::mutex> lock(mutex_);
+        looks_.push_back(look);
+      }
+    }
+    xcb_disconnect(c);
+  }
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> watching_{false};
+  std::mutex mutex_;
+  std::vector<ProgressLook> looks_;
+  std::thread thread_;
+};
+#endif
+
+// The analysis file of a large project is loaded at the first click into its code after a start: that reading gives
+// the window system no turn, and the progress window is nonetheless drawn on the screen while it runs, with its
+// title band and "解析情報を取得しています。" (not the code beneath it).
+TEST_F(Vb6LongAnalysisTest, TheProgressWindowIsDrawnWhileTheAnalysisFileLoads) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "the screen is the X server's";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no pictures from the X server";
+#else
+  const auto analyseAtAClick = [&](ProgressWatcher* watcher) {
+    vbe::VBComponent* comp = window->project()->VBComponents().Item(1);
+    host::CodeEditor* editor = window->showCode(comp)->editor();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window.get())) ADD_FAILURE() << "the IDE is not active";
+    editor->setFocus();
+    QTest::qWait(300);
+    bool began = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] { began = began || vb::forms::Forms::Find(QStringLiteral("Frm_GetIf")); });
+    look.start(5);
+    if (watcher) watcher->watch(true);
+    if (!vyxtest::desktop::clickAt(editor->viewport()->mapToGlobal(QPoint(60, 45)))) {
+      ADD_FAILURE() << "the X server makes no input";
+      return false;
+    }
+    const bool over = addintest::waitFor([&] {
+      // A load with nothing to analyse after it may run from the click to its end without a turn of the event loop.
+      began = began || (watcher && !watcher->looks().empty());
+      return began && !vb::forms::Forms::Find(QStringLiteral("Frm_GetIf")) && !QApplication::overrideCursor();
+    }, 60000);
+    if (watcher) watcher->watch(false);
+    if (!over)
+      ADD_FAILURE() << "began " << began << " window " << bool(vb::forms::Forms::Find(QStringLiteral("Frm_GetIf")))
+                    << " cursor " << bool(QApplication::overrideCursor());
+    return over;
+  };
+  // A first run analyses the project; turning to another project writes its analysis file beside it.
+  ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
+  ASSERT_TRUE(analyseAtAClick(nullptr)) << "the first analysis did not run";
+  const QString longRun = window->project()->FileName();
+  benchgen::GeneratorSpec small;
+  small.modules = 2;
+  small.proceduresPerModule = 2;
+  small.statementsPerProcedure = 3;
+  const benchgen::GeneratedProject other = benchgen::generateProject(dir.filePath(QStringLiteral("other")), small);
+  ASSERT_TRUE(window->openProject(other.vbpPath));
+  ASSERT_TRUE(analyseAtAClick(nullptr)) << "the other project was not taken up";
+  const QString analysisFile = QFileInfo(longRun).absolutePath() + QStringLiteral("/LongRun.KJH");
+  ASSERT_TRUE(QFileInfo::exists(analysisFile)) << analysisFile.toStdString();
+
+  // Back on the large project, the first click into its code loads that file.
+  ASSERT_TRUE(window->openProject(longRun));
+  ProgressWatcher watcher;
+  ASSERT_TRUE(analyseAtAClick(&watcher)) << "the click ran no analysis";
+  const std::vector<ProgressLook> looks = watcher.looks();
+  ASSERT_FALSE(looks.empty()) << "the progress window was never seen on the screen";
+
+  // The loading phase's text is shorter than the change check's that follows it in the same window.
+  QFont font(QStringLiteral("Meiryo UI"));
+  font.setPointSizeF(9.75);
+  const QFontMetrics metrics(font);
+  const int loading = metrics.horizontalAdvance(QStringLiteral("解析情報を取得しています。"));
+  const int checking = metrics.horizontalAdvance(QStringLiteral("変更内容を調査しています。(1／3)"));
+  const int textLeft = 450 / vb::forms::Screen::TwipsPerPixelX();
+  std::string seen;
+  bool drawnWhileLoading = false;
+  for (const ProgressLook& l : looks) {
+    seen += (l.band ? "band " : "no band ") + std::to_string(l.textRight) + "; ";
+    drawnWhileLoading = drawnWhileLoading || (l.band && l.textRight > textLeft + loading / 2 &&
+                                              l.textRight < textLeft + (loading + checking) / 2);
+  }
+  EXPECT_TRUE(drawnWhileLoading) << "pictures (title band; right end of the blue text): " << seen
+                                 << "expected text right near " << textLeft + loading;
 #endif
 }
 

@@ -43,8 +43,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QApplication>
 #include <QScrollBar>
@@ -706,6 +708,135 @@ TEST_F(Vb6AddinTest, CtrlShiftFBehindTheLastWordOfAPropertySearchesThePropertysN
   vb::forms::Form* search = vb::forms::Forms::Find(QStringLiteral("Frm_Search"));
   ASSERT_TRUE(search && search->Visible()) << messages().toStdString();
   EXPECT_EQ(search->find<vb::forms::TextBox>(QStringLiteral("FTx_SrcWd"))->Text().toStdString(), "Name");
+}
+
+// Text changed with the IDE's own Replace window passes by the add-in's editing keys: once that window was used, the
+// next analysis compares every module's code with what it stored and takes the changed module up again, so the
+// definitions window shows the constant's new value. Keys and clicks come from the X server, as a hand makes them:
+// Ctrl+H in the code, the two texts typed, 次を検索 and 置換 clicked, Escape, a click back into the code.
+TEST_F(Vb6AddinTest, ACodeChangeMadeInTheIdesReplaceWindowIsAnalysedAtTheNextRun) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "the input comes from the X server";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
+  vbe::VBComponent* comp = window->project()->VBComponents().Item(QStringLiteral("modMain"));
+  vbe::CodeModule* m = comp->CodeModule();
+  host::CodeEditor* editor = showCodeInActiveIde(comp);
+  ASSERT_TRUE(editor);
+  editor->setFocus();
+  const QPoint inCode = editor->viewport()->mapToGlobal(QPoint(60, 45));
+  ASSERT_TRUE(vyxtest::desktop::clickAt(inCode));
+  QTest::qWait(300);
+  win32::TimerEngine::advance(1100);
+  QCoreApplication::processEvents();
+  const int line = addintest::lineStarting(m, QStringLiteral("Public Const INI_FILE"));
+  ASSERT_GT(line, 0);
+  // The stored value of the constant, read from the definitions window that Ctrl+] opens at the caret's line.
+  const auto storedValue = [&] {
+    m->CodePane()->SetSelection(line, 1, line, 1);
+    QCoreApplication::processEvents();
+    if (!vyxtest::desktop::pressChord({0xffe3 /* Control_L */, 0x5d /* bracketright */}))
+      return QStringLiteral("(no input from the X server)");
+    vb::forms::Form* values = nullptr;
+    vb::forms::ListView* list = nullptr;
+    addintest::waitFor([&] {
+      values = vb::forms::Forms::Find(QStringLiteral("Frm_Value"));
+      list = values && values->Visible() ? values->find<vb::forms::ListView>(QStringLiteral("FLv_Value")) : nullptr;
+      return list && list->ListItems().Count() > 0;
+    }, 5000);
+    if (!list) return QStringLiteral("(no definitions window)");
+    QString value = QStringLiteral("(no row INI_FILE)");
+    for (int i = 1; i <= list->ListItems().Count(); ++i) {
+      const vb::forms::ListItem& row = list->ListItems().Item(i);
+      if (row.Text().trimmed() == QLatin1String("INI_FILE")) value = row.SubItems(3);
+    }
+    vb::forms::Forms::Unload(QStringLiteral("Frm_Value"));
+    window->activateWindow();
+    QTest::qWaitForWindowActive(window.get());
+    editor->setFocus();
+    QCoreApplication::processEvents();
+    return value;
+  };
+  // The search window opened by Ctrl+Shift+F, left open beside the code.
+  ASSERT_TRUE(vyxtest::desktop::pressChord({0xffe3 /* Control_L */, 0xffe1 /* Shift_L */, 'f'}));
+  ASSERT_TRUE(addintest::waitFor([&] {
+    vb::forms::Form* search = vb::forms::Forms::Find(QStringLiteral("Frm_Search"));
+    return search && search->Visible();
+  }, 5000)) << messages().toStdString();
+  window->activateWindow();
+  QTest::qWaitForWindowActive(window.get());
+  editor->setFocus();
+  QTest::qWait(300);
+  const QString before = storedValue();
+  ASSERT_TRUE(before.contains(QLatin1String("SalesMgr.ini"))) << before.toStdString() << messages().toStdString();
+
+  // Typed as a hand types: capitals with Shift held.
+  const auto type = [](const QString& text) {
+    for (const QChar c : text) {
+      const uint32_t sym = c.toLower().unicode();
+      const bool ok = c.isUpper() ? vyxtest::desktop::pressChord({0xffe1 /* Shift_L */, sym})
+                                  : vyxtest::desktop::typeKeys({sym});
+      if (!ok) return false;
+    }
+    return true;
+  };
+  const auto centre = [](QWidget* w) { return w->mapToGlobal(w->rect().center()); };
+  m->CodePane()->SetSelection(1, 1, 1, 1);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(vyxtest::desktop::pressChord({0xffe3 /* Control_L */, 'h'}));
+  QWidget* replaceWindow = window->toolWidget(vbe::vbext_wt_FindReplace);
+  ASSERT_TRUE(replaceWindow);
+  ASSERT_TRUE(addintest::waitFor([&] {
+    return replaceWindow->isVisible() && QGuiApplication::focusWindow() == replaceWindow->windowHandle();
+  }, 5000)) << "the Replace window did not take the keyboard";
+  auto* what = replaceWindow->findChild<QLineEdit*>(QStringLiteral("findWhat"));
+  auto* with = replaceWindow->findChild<QLineEdit*>(QStringLiteral("replaceWith"));
+  ASSERT_TRUE(what && with);
+  QPushButton* next = nullptr;
+  QPushButton* replace = nullptr;
+  for (QPushButton* b : replaceWindow->findChildren<QPushButton*>()) {
+    if (b->text().startsWith(QStringLiteral("次を検索"))) next = b;
+    if (b->text().startsWith(QStringLiteral("置換"))) replace = b;
+  }
+  ASSERT_TRUE(next && replace);
+  ASSERT_TRUE(vyxtest::desktop::clickAt(centre(what)));
+  ASSERT_TRUE(addintest::waitFor([&] { return what->hasFocus(); }, 3000));
+  ASSERT_TRUE(type(QStringLiteral("SalesMgr.ini")));
+  ASSERT_TRUE(vyxtest::desktop::clickAt(centre(with)));
+  ASSERT_TRUE(addintest::waitFor([&] { return with->hasFocus(); }, 3000));
+  ASSERT_TRUE(type(QStringLiteral("SalesMgX.ini")));
+  ASSERT_TRUE(addintest::waitFor([&] { return with->text() == QLatin1String("SalesMgX.ini"); }, 3000))
+      << what->text().toStdString() << " / " << with->text().toStdString();
+  ASSERT_TRUE(vyxtest::desktop::clickAt(centre(next)));
+  ASSERT_TRUE(addintest::waitFor([&] { return m->CodePane()->GetSelection().startLine == line; }, 3000));
+  ASSERT_TRUE(vyxtest::desktop::clickAt(centre(replace)));
+  ASSERT_TRUE(addintest::waitFor([&] { return m->Lines(line, 1).contains(QLatin1String("SalesMgX.ini")); }, 3000));
+  ASSERT_EQ(m->Lines(line, 1).toStdString(), "Public Const INI_FILE As String = \"SalesMgX.ini\"");
+
+  // The Replace window closed from its frame (the window manager asks it to close, as its close button does), a
+  // click back into the code, then the definitions window again.
+  {
+    xcb_client_message_event_t close{};
+    close.response_type = XCB_CLIENT_MESSAGE;
+    close.format = 32;
+    close.window = xcb_window_t(replaceWindow->windowHandle()->winId());
+    close.type = vyxtest::desktop::atom("_NET_CLOSE_WINDOW");
+    close.data.data32[1] = 2;  // asked for by the user
+    xcb_send_event(vyxtest::desktop::x11(), 0, vyxtest::desktop::root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&close));
+    xcb_flush(vyxtest::desktop::x11());
+  }
+  ASSERT_TRUE(addintest::waitFor([&] { return !replaceWindow->isVisible(); }, 3000));
+  ASSERT_TRUE(vyxtest::desktop::clickAt(inCode));
+  QTest::qWait(300);
+  win32::TimerEngine::advance(1100);
+  QCoreApplication::processEvents();
+  const QString after = storedValue();
+  EXPECT_TRUE(after.contains(QLatin1String("SalesMgX.ini"))) << after.toStdString() << messages().toStdString();
+  EXPECT_EQ(messages().toStdString(), "");
+#endif
 }
 
 // A project that references a library that cannot be found: the analysis started by Ctrl+Shift+F notes it in the

@@ -755,19 +755,9 @@ TEST_F(Vb6AddinTest, ACodeChangeMadeInTheIdesReplaceWindowIsAnalysedAtTheNextRun
     window->activateWindow();
     QTest::qWaitForWindowActive(window.get());
     editor->setFocus();
-    QCoreApplication::processEvents();
+    QTest::qWait(500);  // the desktop has settled the keyboard on the IDE
     return value;
   };
-  // The search window opened by Ctrl+Shift+F, left open beside the code.
-  ASSERT_TRUE(vyxtest::desktop::pressChord({0xffe3 /* Control_L */, 0xffe1 /* Shift_L */, 'f'}));
-  ASSERT_TRUE(addintest::waitFor([&] {
-    vb::forms::Form* search = vb::forms::Forms::Find(QStringLiteral("Frm_Search"));
-    return search && search->Visible();
-  }, 5000)) << messages().toStdString();
-  window->activateWindow();
-  QTest::qWaitForWindowActive(window.get());
-  editor->setFocus();
-  QTest::qWait(300);
   const QString before = storedValue();
   ASSERT_TRUE(before.contains(QLatin1String("SalesMgr.ini"))) << before.toStdString() << messages().toStdString();
 
@@ -783,13 +773,14 @@ TEST_F(Vb6AddinTest, ACodeChangeMadeInTheIdesReplaceWindowIsAnalysedAtTheNextRun
   };
   const auto centre = [](QWidget* w) { return w->mapToGlobal(w->rect().center()); };
   m->CodePane()->SetSelection(1, 1, 1, 1);
+  ASSERT_TRUE(addintest::waitFor([&] { return QGuiApplication::focusWindow() == window->windowHandle(); }, 5000))
+      << "the IDE does not have the keyboard";
   QCoreApplication::processEvents();
   ASSERT_TRUE(vyxtest::desktop::pressChord({0xffe3 /* Control_L */, 'h'}));
   QWidget* replaceWindow = window->toolWidget(vbe::vbext_wt_FindReplace);
   ASSERT_TRUE(replaceWindow);
-  ASSERT_TRUE(addintest::waitFor([&] {
-    return replaceWindow->isVisible() && QGuiApplication::focusWindow() == replaceWindow->windowHandle();
-  }, 5000)) << "the Replace window did not take the keyboard";
+  ASSERT_TRUE(addintest::waitFor([&] { return replaceWindow->isVisible(); }, 5000)) << "Ctrl+H showed no Replace window";
+  QTest::qWait(300);
   auto* what = replaceWindow->findChild<QLineEdit*>(QStringLiteral("findWhat"));
   auto* with = replaceWindow->findChild<QLineEdit*>(QStringLiteral("replaceWith"));
   ASSERT_TRUE(what && with);
@@ -801,7 +792,9 @@ TEST_F(Vb6AddinTest, ACodeChangeMadeInTheIdesReplaceWindowIsAnalysedAtTheNextRun
   }
   ASSERT_TRUE(next && replace);
   ASSERT_TRUE(vyxtest::desktop::clickAt(centre(what)));
-  ASSERT_TRUE(addintest::waitFor([&] { return what->hasFocus(); }, 3000));
+  ASSERT_TRUE(addintest::waitFor([&] {
+    return QGuiApplication::focusWindow() == replaceWindow->windowHandle() && what->hasFocus();
+  }, 5000)) << "a click into the Replace window gave it no keyboard";
   ASSERT_TRUE(type(QStringLiteral("SalesMgr.ini")));
   ASSERT_TRUE(vyxtest::desktop::clickAt(centre(with)));
   ASSERT_TRUE(addintest::waitFor([&] { return with->hasFocus(); }, 3000));

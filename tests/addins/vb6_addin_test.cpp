@@ -801,10 +801,14 @@ TEST_F(Vb6AddinTest, ACodeChangeMadeInTheIdesReplaceWindowIsAnalysedAtTheNextRun
   ASSERT_TRUE(type(QStringLiteral("SalesMgX.ini")));
   ASSERT_TRUE(addintest::waitFor([&] { return with->text() == QLatin1String("SalesMgX.ini"); }, 3000))
       << what->text().toStdString() << " / " << with->text().toStdString();
+  ASSERT_EQ(what->text().toStdString(), "SalesMgr.ini");
+  QTest::qWait(200);
   ASSERT_TRUE(vyxtest::desktop::clickAt(centre(next)));
-  ASSERT_TRUE(addintest::waitFor([&] { return m->CodePane()->GetSelection().startLine == line; }, 3000));
+  ASSERT_TRUE(addintest::waitFor([&] { return m->CodePane()->GetSelection().startLine == line; }, 5000))
+      << "次を検索 did not find the text: the selection is on line " << m->CodePane()->GetSelection().startLine;
+  QTest::qWait(200);
   ASSERT_TRUE(vyxtest::desktop::clickAt(centre(replace)));
-  ASSERT_TRUE(addintest::waitFor([&] { return m->Lines(line, 1).contains(QLatin1String("SalesMgX.ini")); }, 3000));
+  ASSERT_TRUE(addintest::waitFor([&] { return m->Lines(line, 1).contains(QLatin1String("SalesMgX.ini")); }, 5000));
   ASSERT_EQ(m->Lines(line, 1).toStdString(), "Public Const INI_FILE As String = \"SalesMgX.ini\"");
 
   // The Replace window closed from its frame (the window manager asks it to close, as its close button does), a

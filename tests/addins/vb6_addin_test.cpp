@@ -24,6 +24,7 @@
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/list_view.h"
 #include "platform/forms/picture_box.h"
+#include "platform/forms/screen.h"
 #include "platform/forms/tree_view.h"
 #include "support/in_event_loop.h"
 #include "support/project_generator.h"
@@ -42,8 +43,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QApplication>
 #include <QScrollBar>
@@ -53,6 +56,20 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#ifdef VYX_HAVE_XCB
+#include <QFont>
+#include <QFontMetrics>
+#include <QThread>
+#include <xcb/xcb.h>
+
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+#endif
 
 namespace {
 
@@ -693,6 +710,132 @@ TEST_F(Vb6AddinTest, CtrlShiftFBehindTheLastWordOfAPropertySearchesThePropertysN
   EXPECT_EQ(search->find<vb::forms::TextBox>(QStringLiteral("FTx_SrcWd"))->Text().toStdString(), "Name");
 }
 
+// Text changed with the IDE's own Replace window passes by the add-in's editing keys: once that window was used, the
+// next analysis compares every module's code with what it stored and takes the changed module up again, so the
+// definitions window shows the constant's new value. Keys and clicks come from the X server, as a hand makes them:
+// Ctrl+H in the code, the two texts typed, 次を検索 and 置換 clicked, Escape, a click back into the code.
+TEST_F(Vb6AddinTest, ACodeChangeMadeInTheIdesReplaceWindowIsAnalysedAtTheNextRun) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "the input comes from the X server";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
+  vbe::VBComponent* comp = window->project()->VBComponents().Item(QStringLiteral("modMain"));
+  vbe::CodeModule* m = comp->CodeModule();
+  host::CodeEditor* editor = showCodeInActiveIde(comp);
+  ASSERT_TRUE(editor);
+  editor->setFocus();
+  const QPoint inCode = editor->viewport()->mapToGlobal(QPoint(60, 45));
+  ASSERT_TRUE(vyxtest::desktop::clickAt(inCode));
+  QTest::qWait(300);
+  win32::TimerEngine::advance(1100);
+  QCoreApplication::processEvents();
+  const int line = addintest::lineStarting(m, QStringLiteral("Public Const INI_FILE"));
+  ASSERT_GT(line, 0);
+  // The stored value of the constant, read from the definitions window that Ctrl+] opens at the caret's line.
+  const auto storedValue = [&] {
+    m->CodePane()->SetSelection(line, 1, line, 1);
+    QCoreApplication::processEvents();
+    if (!vyxtest::desktop::pressChord({0xffe3 /* Control_L */, 0x5d /* bracketright */}))
+      return QStringLiteral("(no input from the X server)");
+    vb::forms::Form* values = nullptr;
+    vb::forms::ListView* list = nullptr;
+    addintest::waitFor([&] {
+      values = vb::forms::Forms::Find(QStringLiteral("Frm_Value"));
+      list = values && values->Visible() ? values->find<vb::forms::ListView>(QStringLiteral("FLv_Value")) : nullptr;
+      return list && list->ListItems().Count() > 0;
+    }, 5000);
+    if (!list) return QStringLiteral("(no definitions window)");
+    QString value = QStringLiteral("(no row INI_FILE)");
+    for (int i = 1; i <= list->ListItems().Count(); ++i) {
+      const vb::forms::ListItem& row = list->ListItems().Item(i);
+      if (row.Text().trimmed() == QLatin1String("INI_FILE")) value = row.SubItems(3);
+    }
+    vb::forms::Forms::Unload(QStringLiteral("Frm_Value"));
+    window->activateWindow();
+    QTest::qWaitForWindowActive(window.get());
+    editor->setFocus();
+    QTest::qWait(500);  // the desktop has settled the keyboard on the IDE
+    return value;
+  };
+  const QString before = storedValue();
+  ASSERT_TRUE(before.contains(QLatin1String("SalesMgr.ini"))) << before.toStdString() << messages().toStdString();
+
+  // Typed as a hand types: capitals with Shift held.
+  const auto type = [](const QString& text) {
+    for (const QChar c : text) {
+      const uint32_t sym = c.toLower().unicode();
+      const bool ok = c.isUpper() ? vyxtest::desktop::pressChord({0xffe1 /* Shift_L */, sym})
+                                  : vyxtest::desktop::typeKeys({sym});
+      if (!ok) return false;
+    }
+    return true;
+  };
+  const auto centre = [](QWidget* w) { return w->mapToGlobal(w->rect().center()); };
+  m->CodePane()->SetSelection(1, 1, 1, 1);
+  ASSERT_TRUE(addintest::waitFor([&] { return QGuiApplication::focusWindow() == window->windowHandle(); }, 5000))
+      << "the IDE does not have the keyboard";
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(vyxtest::desktop::pressChord({0xffe3 /* Control_L */, 'h'}));
+  QWidget* replaceWindow = window->toolWidget(vbe::vbext_wt_FindReplace);
+  ASSERT_TRUE(replaceWindow);
+  ASSERT_TRUE(addintest::waitFor([&] { return replaceWindow->isVisible(); }, 5000)) << "Ctrl+H showed no Replace window";
+  QTest::qWait(300);
+  auto* what = replaceWindow->findChild<QLineEdit*>(QStringLiteral("findWhat"));
+  auto* with = replaceWindow->findChild<QLineEdit*>(QStringLiteral("replaceWith"));
+  ASSERT_TRUE(what && with);
+  QPushButton* next = nullptr;
+  QPushButton* replace = nullptr;
+  for (QPushButton* b : replaceWindow->findChildren<QPushButton*>()) {
+    if (b->text().startsWith(QStringLiteral("次を検索"))) next = b;
+    if (b->text().startsWith(QStringLiteral("置換"))) replace = b;
+  }
+  ASSERT_TRUE(next && replace);
+  ASSERT_TRUE(vyxtest::desktop::clickAt(centre(what)));
+  ASSERT_TRUE(addintest::waitFor([&] {
+    return QGuiApplication::focusWindow() == replaceWindow->windowHandle() && what->hasFocus();
+  }, 5000)) << "a click into the Replace window gave it no keyboard";
+  ASSERT_TRUE(type(QStringLiteral("SalesMgr.ini")));
+  ASSERT_TRUE(vyxtest::desktop::clickAt(centre(with)));
+  ASSERT_TRUE(addintest::waitFor([&] { return with->hasFocus(); }, 3000));
+  ASSERT_TRUE(type(QStringLiteral("SalesMgX.ini")));
+  ASSERT_TRUE(addintest::waitFor([&] { return with->text() == QLatin1String("SalesMgX.ini"); }, 3000))
+      << what->text().toStdString() << " / " << with->text().toStdString();
+  ASSERT_EQ(what->text().toStdString(), "SalesMgr.ini");
+  QTest::qWait(200);
+  ASSERT_TRUE(vyxtest::desktop::clickAt(centre(next)));
+  ASSERT_TRUE(addintest::waitFor([&] { return m->CodePane()->GetSelection().startLine == line; }, 5000))
+      << "次を検索 did not find the text: the selection is on line " << m->CodePane()->GetSelection().startLine;
+  QTest::qWait(200);
+  ASSERT_TRUE(vyxtest::desktop::clickAt(centre(replace)));
+  ASSERT_TRUE(addintest::waitFor([&] { return m->Lines(line, 1).contains(QLatin1String("SalesMgX.ini")); }, 5000));
+  ASSERT_EQ(m->Lines(line, 1).toStdString(), "Public Const INI_FILE As String = \"SalesMgX.ini\"");
+
+  // The Replace window closed from its frame (the window manager asks it to close, as its close button does), a
+  // click back into the code, then the definitions window again.
+  {
+    xcb_client_message_event_t close{};
+    close.response_type = XCB_CLIENT_MESSAGE;
+    close.format = 32;
+    close.window = xcb_window_t(replaceWindow->windowHandle()->winId());
+    close.type = vyxtest::desktop::atom("_NET_CLOSE_WINDOW");
+    close.data.data32[1] = 2;  // asked for by the user
+    xcb_send_event(vyxtest::desktop::x11(), 0, vyxtest::desktop::root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&close));
+    xcb_flush(vyxtest::desktop::x11());
+  }
+  ASSERT_TRUE(addintest::waitFor([&] { return !replaceWindow->isVisible(); }, 3000));
+  ASSERT_TRUE(vyxtest::desktop::clickAt(inCode));
+  QTest::qWait(300);
+  win32::TimerEngine::advance(1100);
+  QCoreApplication::processEvents();
+  const QString after = storedValue();
+  EXPECT_TRUE(after.contains(QLatin1String("SalesMgX.ini"))) << after.toStdString() << messages().toStdString();
+  EXPECT_EQ(messages().toStdString(), "");
+#endif
+}
+
 // A project that references a library that cannot be found: the analysis started by Ctrl+Shift+F notes it in the
 // analysis-error report and asks whether to go on; told No, it keeps nothing, so the next start asks again.
 class Vb6BrokenReferenceTest : public Vb6AddinTest {
@@ -1197,6 +1340,184 @@ TEST_F(Vb6AddinTest, ALineTypedOnJustBeforeCtrlLKeepsItsIndentationAfterItsLabel
     for (int i = 0; i < int(body.size()); ++i) m->ReplaceLine(header + 1 + i, body.at(i));
   }
   EXPECT_EQ(messages().toStdString(), "");
+#endif
+}
+
+#ifdef VYX_HAVE_XCB
+// What the X server shows of the progress window, read on a connection of its own while the program is busy: the
+// title band's colour at its top left, and how far to the right the phase text's blue reaches.
+struct ProgressLook {
+  bool band = false;
+  int textRight = -1;
+};
+class ProgressWatcher {
+ public:
+  ProgressWatcher() : thread_([this] { run(); }) {}
+  ~ProgressWatcher() {
+    stop_ = true;
+    thread_.join();
+  }
+  void watch(bool on) { watching_ = on; }
+  std::vector<ProgressLook> looks() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return looks_;
+  }
+
+ private:
+  void run() {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+      xcb_disconnect(c);
+      return;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const auto atom = [c](const char* name) {
+      xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+      const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+      free(r);
+      return a;
+    };
+    const xcb_atom_t stacking = atom("_NET_CLIENT_LIST_STACKING");
+    while (!stop_) {
+      QThread::msleep(10);
+      if (!watching_) continue;
+      xcb_get_property_reply_t* list =
+          xcb_get_property_reply(c, xcb_get_property(c, 0, root, stacking, XCB_ATOM_WINDOW, 0, 1024), nullptr);
+      std::vector<xcb_window_t> clients;
+      if (list) {
+        const auto* w = static_cast<const xcb_window_t*>(xcb_get_property_value(list));
+        clients.assign(w, w + xcb_get_property_value_length(list) / 4);
+        free(list);
+      }
+      for (xcb_window_t w : clients) {
+        xcb_get_property_reply_t* name =
+            xcb_get_property_reply(c, xcb_get_property(c, 0, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 64), nullptr);
+        const QByteArray title = name ? QByteArray(static_cast<const char*>(xcb_get_property_value(name)),
+                                                   xcb_get_property_value_length(name))
+                                      : QByteArray();
+        free(name);
+        if (title != " Trevik for Access VBA") continue;
+        xcb_get_window_attributes_reply_t* attr =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
+        const bool viewable = attr && attr->map_state == XCB_MAP_STATE_VIEWABLE;
+        free(attr);
+        xcb_get_geometry_reply_t* geo = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+        if (!viewable || !geo) {
+          free(geo);
+          continue;
+        }
+        const int width = geo->width, height = std::min<int>(geo->height, 70);
+        free(geo);
+        xcb_get_image_reply_t* image = xcb_get_image_reply(
+            c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, 0, uint16_t(width), uint16_t(height), ~0u), nullptr);
+        // Only a picture taken while the load was running, from its start to its end, counts.
+        if (!image || !watching_) {
+          free(image);
+          continue;
+        }
+        const uint8_t* px = xcb_get_image_data(image);
+        const int stride = xcb_get_image_data_length(image) / height;
+        const auto rgb = [&](int x, int y) {
+          const uint8_t* p = px + y * stride + x * 4;  // 24-bit colour in 32-bit pixels, blue first
+          return std::array<int, 3>{p[2], p[1], p[0]};
+        };
+        const auto near = [](std::array<int, 3> a, std::array<int, 3> b) {
+          return std::abs(a[0] - b[0]) < 24 && std::abs(a[1] - b[1]) < 24 && std::abs(a[2] - b[2]) < 24;
+        };
+        ProgressLook look;
+        look.band = near(rgb(4, 4), {128, 128, 255}) && near(rgb(width / 4, 8), {128, 128, 255});
+        for (int y = 28; y < height; ++y)
+          for (int x = 0; x < width; ++x) {
+            const auto p = rgb(x, y);
+            if (p[2] > 160 && p[0] < 110 && p[1] < 110) look.textRight = std::max(look.textRight, x);
+          }
+        free(image);
+        std::lock_guard<std::mutex> lock(mutex_);
+        looks_.push_back(look);
+      }
+    }
+    xcb_disconnect(c);
+  }
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> watching_{false};
+  std::mutex mutex_;
+  std::vector<ProgressLook> looks_;
+  std::thread thread_;
+};
+#endif
+
+// The analysis file of a large project is loaded at the first click into its code after a start: that reading gives
+// the window system no turn, and the progress window is nonetheless drawn on the screen while it runs, with its
+// title band and "解析情報を取得しています。" (not the code beneath it).
+TEST_F(Vb6LongAnalysisTest, TheProgressWindowIsDrawnWhileTheAnalysisFileLoads) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "the screen is the X server's";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no pictures from the X server";
+#else
+  const auto analyseAtAClick = [&](ProgressWatcher* watcher) {
+    vbe::VBComponent* comp = window->project()->VBComponents().Item(1);
+    host::CodeEditor* editor = window->showCode(comp)->editor();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window.get())) ADD_FAILURE() << "the IDE is not active";
+    editor->setFocus();
+    QTest::qWait(300);
+    bool began = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] { began = began || vb::forms::Forms::Find(QStringLiteral("Frm_GetIf")); });
+    look.start(5);
+    if (watcher) watcher->watch(true);
+    if (!vyxtest::desktop::clickAt(editor->viewport()->mapToGlobal(QPoint(60, 45)))) {
+      ADD_FAILURE() << "the X server makes no input";
+      return false;
+    }
+    const bool over = addintest::waitFor([&] {
+      // A load with nothing to analyse after it may run from the click to its end without a turn of the event loop.
+      began = began || (watcher && !watcher->looks().empty());
+      return began && !vb::forms::Forms::Find(QStringLiteral("Frm_GetIf")) && !QApplication::overrideCursor();
+    }, 60000);
+    if (watcher) watcher->watch(false);
+    if (!over)
+      ADD_FAILURE() << "began " << began << " window " << bool(vb::forms::Forms::Find(QStringLiteral("Frm_GetIf")))
+                    << " cursor " << bool(QApplication::overrideCursor());
+    return over;
+  };
+  // A first run analyses the project; turning to another project writes its analysis file beside it.
+  ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
+  ASSERT_TRUE(analyseAtAClick(nullptr)) << "the first analysis did not run";
+  const QString longRun = window->project()->FileName();
+  benchgen::GeneratorSpec small;
+  small.modules = 2;
+  small.proceduresPerModule = 2;
+  small.statementsPerProcedure = 3;
+  const benchgen::GeneratedProject other = benchgen::generateProject(dir.filePath(QStringLiteral("other")), small);
+  ASSERT_TRUE(window->openProject(other.vbpPath));
+  ASSERT_TRUE(analyseAtAClick(nullptr)) << "the other project was not taken up";
+  const QString analysisFile = QFileInfo(longRun).absolutePath() + QStringLiteral("/LongRun.KJH");
+  ASSERT_TRUE(QFileInfo::exists(analysisFile)) << analysisFile.toStdString();
+
+  // Back on the large project, the first click into its code loads that file.
+  ASSERT_TRUE(window->openProject(longRun));
+  ProgressWatcher watcher;
+  ASSERT_TRUE(analyseAtAClick(&watcher)) << "the click ran no analysis";
+  const std::vector<ProgressLook> looks = watcher.looks();
+  ASSERT_FALSE(looks.empty()) << "the progress window was never seen on the screen";
+
+  // The loading phase's text is shorter than the change check's that follows it in the same window.
+  QFont font(QStringLiteral("Meiryo UI"));
+  font.setPointSizeF(9.75);
+  const QFontMetrics metrics(font);
+  const int loading = metrics.horizontalAdvance(QStringLiteral("解析情報を取得しています。"));
+  const int checking = metrics.horizontalAdvance(QStringLiteral("変更内容を調査しています。(1／3)"));
+  const int textLeft = 450 / vb::forms::Screen::TwipsPerPixelX();
+  std::string seen;
+  bool drawnWhileLoading = false;
+  for (const ProgressLook& l : looks) {
+    seen += (l.band ? "band " : "no band ") + std::to_string(l.textRight) + "; ";
+    drawnWhileLoading = drawnWhileLoading || (l.band && l.textRight > textLeft + loading / 2 &&
+                                              l.textRight < textLeft + (loading + checking) / 2);
+  }
+  EXPECT_TRUE(drawnWhileLoading) << "pictures (title band; right end of the blue text): " << seen
+                                 << "expected text right near " << textLeft + loading;
 #endif
 }
 

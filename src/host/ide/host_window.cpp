@@ -266,9 +266,12 @@ void HostWindow::buildToolWindows() {
     dock(vbe::vbext_wt_Toolbox, toolbox, Qt::LeftDockWidgetArea)->hide();
     dock(vbe::vbext_wt_Preview, new QLabel(QStringLiteral("ﾌｫｰﾑ ﾚｲｱｳﾄ")), Qt::RightDockWidgetArea)->hide();
   }
-  // Find and Replace are small dialogs of their own.
+  // Find and Replace are small dialogs of their own on the desktop, and windows of the IDE as its docked tool windows
+  // are: a message to them is a message to the IDE, and shown they are no pop-up in front of it (a menu or a box).
   for (int type : {int(vbe::vbext_wt_Find), int(vbe::vbext_wt_FindReplace)}) {
-    auto* dlg = new QDialog(this);
+    auto* dlg = new QDialog(this, Qt::SubWindow);  // not yet a window of its own: registered under the IDE
+    win32::WindowRegistry::instance().registerWidget(dlg, QStringLiteral("#32770"));
+    dlg->setWindowFlags(Qt::Dialog);
     dlg->setWindowTitle(toolCaption(type, vb6));
     auto* form = new QFormLayout(dlg);
     auto* what = new QLineEdit(dlg);
@@ -398,6 +401,8 @@ void HostWindow::showToolWindow(int windowType) {
   widget->show();
   widget->raise();
   if (auto* d = qobject_cast<QDockWidget*>(widget); d && d->widget()) d->widget()->setFocus();
+  // Find and Replace take the keyboard as they open.
+  if (qobject_cast<QDialog*>(widget)) win32::WindowRegistry::instance().requestActivation(widget);
   vbe_->setActiveWindow(w);
 }
 

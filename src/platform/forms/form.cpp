@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -19,6 +20,7 @@
 #include <QFocusEvent>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
@@ -30,6 +32,9 @@ namespace vb::forms {
 std::unique_ptr<Control> makeControl(const QString& progId, Form& form, const QString& name, Control* container);
 
 namespace {
+
+// The longest a repaint waits for the desktop to expose a window just shown.
+constexpr int kExposeWaitMs = 3000;
 
 ModalRunner& modalRunner() {
   static ModalRunner r;
@@ -345,8 +350,10 @@ void Form::Show(int modal, Form* owner) {
   // window, whatever owner it names: every other window of the program waits for that one.
   QWidget* above = modal ? QApplication::activeModalWidget() : nullptr;
   if (above == window_.get()) above = nullptr;
-  if (window_->isWindow() && !window_->isVisible()) PlaceUntilMapped::of(window_.get())->arm();
+  const bool newlyShown = window_->isWindow() && !window_->isVisible();
+  if (newlyShown) PlaceUntilMapped::of(window_.get())->arm();
   window_->show();
+  if (newlyShown && QGuiApplication::platformName() != QLatin1String("offscreen")) awaitingExpose_ = true;
   // A modal form comes to the front of the program's windows, the tool windows owned by the IDE included, and stays
   // there while it is shown, with or without an owner.
   if (modal) win32::keepModalAbove(window_.get(), above);
@@ -386,10 +393,23 @@ void Form::Show(int modal, Form* owner) {
 
 void Form::Hide() {
   keysAtShow_.reset();
+  awaitingExpose_ = false;
   if (loaded_) window_->hide();
 }
 
 void Form::Refresh() {
+  // A repaint paints at once, also the first one of a window the desktop has not exposed yet (a long step that gives
+  // the message loop no turn would leave the screen beneath on show): that once, it waits for the expose, with the
+  // user's input and the timers held back.
+  if (awaitingExpose_) {
+    awaitingExpose_ = false;
+    const QWindow* handle = window_->windowHandle();
+    QDeadlineTimer deadline(kExposeWaitMs);
+    while (handle && window_->isVisible() && !handle->isExposed() && !deadline.hasExpired()) {
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers, 10);
+      if (!handle->isExposed()) QThread::msleep(2);
+    }
+  }
   // The client area covers the window, and a window's repaint leaves its covering children as they are: the
   // controls are painted with the client area.
   paintNow(window_.get());

@@ -273,6 +273,8 @@ class Form : public QObject {
   // The keys as they stood when Show asked for the activation that the window system brings later: the Activate of
   // that activation reads them so, as if it had run inside Show.
   std::optional<win32::InputState::Keys> keysAtShow_;
+  // Shown, and not yet seen exposed by a repaint: the first Refresh waits for the desktop's expose.
+  bool awaitingExpose_ = false;
   QElapsedTimer sinceShow_;
   int clientFloor_ = 0;
   int clientHeightFor(int outerHeight, int frameHeight) const;

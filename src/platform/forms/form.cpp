@@ -7,6 +7,7 @@
 #include "platform/win32/window_registry.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -409,6 +410,8 @@ void Form::Refresh() {
       QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers, 10);
       if (!handle->isExposed()) QThread::msleep(2);
     }
+    // The input that came meanwhile was set aside by the window system's queue until the loop is next woken.
+    if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance()) loop->wakeUp();
   }
   // The client area covers the window, and a window's repaint leaves its covering children as they are: the
   // controls are painted with the client area.

@@ -252,9 +252,17 @@ void Frm_PopUp::FLb_SLine_Click() {
 
 void Frm_PopUp::Set_Prc_Lin() {
   Mod_Ref::MRf_MdlNm = MPs_DefMd;
-  Mod_Ref::MRf_MemNm = MPs_DefMm;
-  Mod_Sub::Set_Mem_Fld(MPs_DefMd, MPs_DefMm);
-  Set_Prc_Pos(MPs_SelKd == u"A" ? MPs_DefLn : 0, MPs_SelWd);
+  if (MPs_SelKd == u"A" && MPs_DefLn > 0) {
+    // An API declaration: its line counts from the top of the module, the way a line of the declarations section
+    // does, and that section holds the Declare statement. As a member of its own the Declare counts only its own
+    // lines (one, or one per continued line), so its line would read as past the member's end there.
+    Mod_Ref::MRf_MemNm = QStringLiteral("%Declare");
+    if (Get_CMm_Inf()) Set_Prc_Pos(MPs_DefLn - Mod_Ref::MRf_MemSL + 1, MPs_SelWd);
+  } else {
+    Mod_Ref::MRf_MemNm = MPs_DefMm;
+    Mod_Sub::Set_Mem_Fld(MPs_DefMd, MPs_DefMm);
+    Set_Prc_Pos(0, MPs_SelWd);
+  }
   focusBack();
 }
 

@@ -7,6 +7,7 @@
 #include "core/hooks/hook_state.h"
 #include "core/hooks/mod_post_hook.h"
 #include "core/hooks/mod_forms.h"
+#include "core/hooks/word_at_caret.h"
 #include "features/search/frm_popup.h"
 #include "features/search/search_feature.h"
 #include "platform/forms/basic_controls.h"
@@ -424,6 +425,69 @@ TEST_F(PopUpTest, ClicksOnSelectedTextOrPastTheEndDoNothing) {
   p.FRt_Info_Click();
   EXPECT_EQ(caretLine(), 4);
   EXPECT_EQ(p.lineLink()->Caption(), QString(" 定義行に移動 "));
+}
+
+// 定義行に移動 on a word defined in the declarations section puts the caret on the line of its definition and selects
+// the word there: an API declaration, also one continued over two lines and one under a comment, and a constant
+// or a variable that follows them. The pop-up is opened for the word as the gesture classifies it at the caret.
+TEST_F(PopUpTest, DefinitionLinkGoesToTheLineOfADefinitionInTheDeclarations) {
+  Load({{QStringLiteral("Api"), vbe::vbext_ct_StdModule,
+         Lines({"Option Explicit",
+                "Private Declare Function GetTickCount Lib \"kernel32\" () As Long",
+                "' The name of the user signed in",
+                "Private Declare Function GetUserName Lib \"advapi32.dll\" Alias \"GetUserNameA\" _",
+                "    (ByVal lpBuffer As String, nSize As Long) As Long",
+                "Private Const MaxName As Long = 256",
+                "Private Total As Long",
+                "Sub Main()",
+                "    Dim s As String: s = Space$(MaxName)",
+                "    Total = GetTickCount",
+                "    If GetUserName(s, Total) <> 0 Then Total = 0",
+                "    Sleep Total",
+                "End Sub"})},
+        {QStringLiteral("Sys"), vbe::vbext_ct_StdModule,
+         Lines({"Option Explicit", "' Waits the given milliseconds",
+                "Public Declare Sub Sleep Lib \"kernel32\" (ByVal ms As Long)"})}});
+  struct Case {
+    const char* word;
+    int usageLine;       // the line of Main where the word is used
+    const char* kind;
+    const char* module;  // of the definition
+    int definitionLine;
+  };
+  const Case cases[] = {
+      {"GetTickCount", 10, "A", "Api", 2},  // a Declare on one line
+      {"GetUserName", 11, "A", "Api", 4},   // a Declare continued over two lines, under its comment
+      {"MaxName", 9, "D", "Api", 6},        // a constant after the continued Declare
+      {"Total", 10, "D", "Api", 7},         // a variable
+      {"Sleep", 12, "A", "Sys", 3},         // a Declare under its comment on the last line of its module
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    const QString word = QString::fromUtf8(c.word);
+    const QString usage = Code(QStringLiteral("Api"))->Lines(c.usageLine, 1);
+    const int column = int(usage.indexOf(word)) + 2;
+    Caret(QStringLiteral("Api"), c.usageLine, column);
+    ASSERT_TRUE(Cal_Sel_Wrd());
+    ASSERT_EQ(MPs_SelWd, word);
+    ASSERT_EQ(MPs_SelKd, QString::fromUtf8(c.kind));
+    Frm_PopUp& p = popup();
+    p.FLb_SLine_Click();
+    int sl, sc, el, ec;
+    ide->ActiveCodePane()->GetSelection(sl, sc, el, ec);
+    EXPECT_EQ(ide->ActiveCodePane()->CodeModule(), Code(QString::fromUtf8(c.module)));
+    const QString line = Code(QString::fromUtf8(c.module))->Lines(c.definitionLine, 1);
+    const int start = int(line.indexOf(word)) + 1;
+    EXPECT_EQ(sl, c.definitionLine);
+    EXPECT_EQ(el, c.definitionLine);
+    EXPECT_EQ(sc, start);
+    EXPECT_EQ(ec, start + int(word.size()));
+    EXPECT_EQ(p.lineLink()->Caption(), QString(" 元の行に戻る "));
+    p.FLb_SLine_Click();  // and back to the word
+    EXPECT_EQ(ide->ActiveCodePane()->CodeModule(), Code(QStringLiteral("Api")));
+    EXPECT_EQ(caretLine(), c.usageLine);
+    Forms::Unload(QStringLiteral("Frm_PopUp"));
+  }
 }
 
 }  // namespace

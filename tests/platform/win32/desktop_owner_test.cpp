@@ -18,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <tuple>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -45,8 +44,7 @@ class DesktopOwnerTest : public testing::Test {
   }
   static bool onX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
-  // A top-level window as the IDE or an add-in form has it, registered and not yet shown. (A case whose waits name
-  // the window takes it with std::tie: a lambda may not capture a structured binding with every compiler we build with.)
+  // A top-level window as the IDE or an add-in form has it, registered and not yet shown.
   std::pair<QWidget*, HWND> window(const QString& title, QRect r) {
     windows_.push_back(std::make_unique<QWidget>());
     QWidget* w = windows_.back().get();
@@ -76,12 +74,8 @@ using namespace vyxtest::desktop;
 #endif
 
 TEST_F(DesktopOwnerTest, AnOwnerGivenBeforeTheFirstShowIsTheWindowsTransientParentOnceShown) {
-  QWidget* ide = nullptr;
-  HWND hIde = 0;
-  std::tie(ide, hIde) = window("IDE", {100, 100, 600, 400});
-  QWidget* tool = nullptr;
-  HWND hTool = 0;
-  std::tie(tool, hTool) = window("Tool", {150, 150, 200, 150});
+  auto [ide, hIde] = window("IDE", {100, 100, 600, 400});
+  auto [tool, hTool] = window("Tool", {150, 150, 200, 150});
   showAndWait(ide);
   SetWindowLong(hTool, GWL_HWNDPARENT, hIde);
   Counter counter;
@@ -108,15 +102,9 @@ TEST_F(DesktopOwnerTest, AnOwnerGivenBeforeTheFirstShowIsTheWindowsTransientPare
 }
 
 TEST_F(DesktopOwnerTest, AShownWindowTakesANewOwnerInPlaceWithoutBeingHidden) {
-  QWidget* ide = nullptr;
-  HWND hIde = 0;
-  std::tie(ide, hIde) = window("IDE", {100, 100, 600, 400});
-  QWidget* host = nullptr;
-  HWND hHost = 0;
-  std::tie(host, hHost) = window("Host", {300, 200, 600, 400});
-  QWidget* tool = nullptr;
-  HWND hTool = 0;
-  std::tie(tool, hTool) = window("Tool", {150, 150, 200, 150});
+  auto [ide, hIde] = window("IDE", {100, 100, 600, 400});
+  auto [host, hHost] = window("Host", {300, 200, 600, 400});
+  auto [tool, hTool] = window("Tool", {150, 150, 200, 150});
   showAndWait(ide);
   showAndWait(host);
   SetWindowLong(hTool, GWL_HWNDPARENT, hIde);
@@ -151,15 +139,9 @@ TEST_F(DesktopOwnerTest, AShownWindowTakesANewOwnerInPlaceWithoutBeingHidden) {
 // An owned window minimised (from its title bar, or by its help, which puts it away) goes on its own: its owner, the
 // IDE, stays on screen. The owner minimised takes its owned windows along and gives them back when restored.
 TEST_F(DesktopOwnerTest, AMinimisedOwnedWindowLeavesItsOwnerOnScreen) {
-  QWidget* ide = nullptr;
-  HWND hIde = 0;
-  std::tie(ide, hIde) = window("IDE", {100, 100, 600, 400});
-  QWidget* tool = nullptr;
-  HWND hTool = 0;
-  std::tie(tool, hTool) = window("Tool", {150, 150, 200, 150});
-  QWidget* other = nullptr;
-  HWND hOther = 0;
-  std::tie(other, hOther) = window("Other tool", {400, 150, 200, 150});
+  auto [ide, hIde] = window("IDE", {100, 100, 600, 400});
+  auto [tool, hTool] = window("Tool", {150, 150, 200, 150});
+  auto [other, hOther] = window("Other tool", {400, 150, 200, 150});
   showAndWait(ide);
   SetWindowLong(hTool, GWL_HWNDPARENT, hIde);
   SetWindowLong(hOther, GWL_HWNDPARENT, hIde);
@@ -211,12 +193,8 @@ TEST_F(DesktopOwnerTest, AMinimisedOwnedWindowLeavesItsOwnerOnScreen) {
 // again as a new window of the desktop (which the window manager may give the keyboard as it maps it); the window
 // manager holds it above the others while it is in the band.
 TEST_F(DesktopOwnerTest, AShownWindowPutInTheTopBandAndReleasedStaysTheWindowItIs) {
-  QWidget* ide = nullptr;
-  HWND hIde = 0;
-  std::tie(ide, hIde) = window("IDE", {100, 100, 600, 400});
-  QWidget* tool = nullptr;
-  HWND hTool = 0;
-  std::tie(tool, hTool) = window("Tool", {150, 150, 200, 150});
+  auto [ide, hIde] = window("IDE", {100, 100, 600, 400});
+  auto [tool, hTool] = window("Tool", {150, 150, 200, 150});
   showAndWait(ide);
   SetWindowLong(hTool, GWL_HWNDPARENT, hIde);
   showAndWait(tool);
@@ -224,7 +202,7 @@ TEST_F(DesktopOwnerTest, AShownWindowPutInTheTopBandAndReleasedStaysTheWindowItI
   Counter counter;
   tool->installEventFilter(&counter);
 #ifdef VYX_HAVE_XCB
-  const auto above = [&] {
+  const auto above = [&, tool = tool] {
     const auto states = windowProperty(xcb_window_t(tool->winId()), atom("_NET_WM_STATE"), XCB_ATOM_ATOM);
     return std::find(states.begin(), states.end(), atom("_NET_WM_STATE_ABOVE")) != states.end();
   };
@@ -264,9 +242,7 @@ TEST_F(DesktopOwnerTest, AWindowReleasedFromTheTopBandAsItClosesLeavesTheWholeKe
   GTEST_SKIP() << "built without xcb: no input from the X server";
 #else
   WindowRegistry::instance().watchApplication();  // as the program's message hook has it
-  QWidget* ide = nullptr;
-  HWND hIde = 0;
-  std::tie(ide, hIde) = window("IDE", {100, 100, 600, 400});
+  auto [ide, hIde] = window("IDE", {100, 100, 600, 400});
   auto* text = new QLineEdit(ide);
   text->setGeometry(20, 20, 400, 30);
   int saves = 0;
@@ -277,7 +253,7 @@ TEST_F(DesktopOwnerTest, AWindowReleasedFromTheTopBandAsItClosesLeavesTheWholeKe
   showAndWait(ide);
   bringToFront(ide);
   text->setFocus();
-  ASSERT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == ide->windowHandle(); }, 3000));
+  ASSERT_TRUE(waitFor([&, ide = ide] { return QGuiApplication::focusWindow() == ide->windowHandle(); }, 3000));
 
   struct Case {
     const char* what;
@@ -288,18 +264,18 @@ TEST_F(DesktopOwnerTest, AWindowReleasedFromTheTopBandAsItClosesLeavesTheWholeKe
   for (const Case& c : cases) {
     for (int round = 1; round <= 5; ++round) {
       const std::string where = std::string(c.what) + ", round " + std::to_string(round);
-      QWidget* progress = nullptr;
-      HWND hProgress = 0;
-      std::tie(progress, hProgress) = window("Progress", {250, 200, 300, 100});
+      auto [progress, hProgress] = window("Progress", {250, 200, 300, 100});
       SetWindowLong(hProgress, GWL_HWNDPARENT, hIde);
       SetWindowPos(hProgress, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
       progress->show();
       progress->activateWindow();
-      ASSERT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == progress->windowHandle(); }, 3000))
+      ASSERT_TRUE(waitFor(
+          [&, progress = progress] { return QGuiApplication::focusWindow() == progress->windowHandle(); }, 3000))
           << where << ": the window manager did not give the progress window the keyboard";
       if (c.clickedBack) {
         ASSERT_TRUE(clickAt(ide->mapToGlobal(QPoint(500, 300))));  // beside the progress window
-        ASSERT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == ide->windowHandle(); }, 3000)) << where;
+        ASSERT_TRUE(waitFor([&, ide = ide] { return QGuiApplication::focusWindow() == ide->windowHandle(); }, 3000))
+            << where;
       }
       // The run is over: released from the band, hidden and gone, with no event handled in between.
       SetWindowPos(hProgress, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
@@ -331,23 +307,19 @@ TEST_F(DesktopOwnerTest, TheForegroundAskedForRightAfterAnOwnedWindowIsShownKeep
   GTEST_SKIP() << "built without xcb: no input from the X server";
 #else
   WindowRegistry::instance().watchApplication();  // as the program's message hook has it
-  QWidget* ide = nullptr;
-  HWND hIde = 0;
-  std::tie(ide, hIde) = window("IDE", {100, 100, 700, 500});
+  auto [ide, hIde] = window("IDE", {100, 100, 700, 500});
   auto* code = new QLineEdit(ide);
   code->setGeometry(20, 20, 400, 30);
   showAndWait(ide);
   bringToFront(ide);
   code->setFocus();
-  ASSERT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == ide->windowHandle(); }, 3000));
+  ASSERT_TRUE(waitFor([&, ide = ide] { return QGuiApplication::focusWindow() == ide->windowHandle(); }, 3000));
   // The pointer rests on the owner, away from where the new windows open.
   ASSERT_TRUE(moveTo(ide->mapToGlobal(QPoint(650, 450))));
 
   for (int round = 1; round <= 3; ++round) {
     const std::string where = "round " + std::to_string(round);
-    QWidget* tool = nullptr;
-    HWND hTool = 0;
-    std::tie(tool, hTool) = window("Tool", {300 + 20 * round, 180, 320, 200});
+    auto [tool, hTool] = window("Tool", {300 + 20 * round, 180, 320, 200});
     auto* box = new QLineEdit(tool);
     box->setGeometry(10, 10, 200, 30);
     SetWindowLong(hTool, GWL_HWNDPARENT, hIde);
@@ -360,7 +332,7 @@ TEST_F(DesktopOwnerTest, TheForegroundAskedForRightAfterAnOwnedWindowIsShownKeep
     ASSERT_TRUE(QTest::qWaitForWindowExposed(tool)) << where;
     // The desktop settles the keyboard with the owner: it has it and keeps it.
     QElapsedTimer ownerActive;
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(waitFor([&, ide = ide] {
       if (activeWindow() != quint32(ide->winId()))
         ownerActive.invalidate();
       else if (!ownerActive.isValid())
@@ -388,12 +360,8 @@ TEST_F(DesktopOwnerTest, TheOwnerBroughtToTheForegroundKeepsItsPopUpAboveItsTool
   GTEST_SKIP() << "built without xcb: no input from the X server";
 #else
   WindowRegistry::instance().watchApplication();  // as the program's message hook has it
-  QWidget* ide = nullptr;
-  HWND hIde = 0;
-  std::tie(ide, hIde) = window("IDE", {100, 100, 700, 500});
-  QWidget* tool = nullptr;
-  HWND hTool = 0;
-  std::tie(tool, hTool) = window("Tool", {400, 120, 380, 400});
+  auto [ide, hIde] = window("IDE", {100, 100, 700, 500});
+  auto [tool, hTool] = window("Tool", {400, 120, 380, 400});
   showAndWait(ide);
   SetWindowLong(hTool, GWL_HWNDPARENT, hIde);
   showAndWait(tool);
@@ -418,7 +386,7 @@ TEST_F(DesktopOwnerTest, TheOwnerBroughtToTheForegroundKeepsItsPopUpAboveItsTool
     ASSERT_TRUE(moveTo(ide->geometry().topLeft() + QPoint(100, 100)));
     QTest::qWait(50);
     SetForegroundWindow(hIde);
-    ASSERT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == ide->windowHandle(); }, 3000))
+    ASSERT_TRUE(waitFor([&, ide = ide] { return QGuiApplication::focusWindow() == ide->windowHandle(); }, 3000))
         << "round " << round << ": the IDE did not get the keyboard";
     QTest::qWait(400);  // the window manager has restacked
     EXPECT_TRUE(stackedAbove(popup, tool)) << "round " << round << ": the tool window went over the pop-up";

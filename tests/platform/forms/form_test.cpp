@@ -978,6 +978,16 @@ QRect frameOnScreen(QWidget* w) {
   if (e.size() != 4) return {};
   return QRect(client - QPoint(int(e[0]), int(e[2])), w->size() + QSize(int(e[0] + e[1]), int(e[2] + e[3])));
 }
+
+// The test forms registered, and a large window shown as the IDE is, to own the test form.
+Form& showOwnerOfTheTestForm() {
+  Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));
+  Forms::Register<Frm_Other>(QStringLiteral("Frm_Other"));
+  auto& ide = Forms::Get<Frm_Other>(QStringLiteral("Frm_Other"));
+  ide.Move(0, 0, 15000, 12000);
+  ide.Show();
+  return ide;
+}
 }  // namespace
 #endif
 
@@ -989,11 +999,7 @@ TEST_F(FormsTest, AWindowHiddenAndShownAgainStaysWhereItStood) {
 #ifndef VYX_HAVE_XCB
   GTEST_SKIP() << "built without xcb: no close box to click";
 #else
-  Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));
-  Forms::Register<Frm_Other>(QStringLiteral("Frm_Other"));
-  auto& ide = Forms::Get<Frm_Other>(QStringLiteral("Frm_Other"));
-  ide.Move(0, 0, 15000, 12000);
-  ide.Show();
+  Form& ide = showOwnerOfTheTestForm();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(ide.window()));
   auto& f = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
   f.setBorderStyle(2);
@@ -1133,11 +1139,7 @@ TEST_F(FormsTest, AFormPlacedBeforeOrAsItFirstShowsHasItsFrameAtThePlaceGiven) {
 #ifndef VYX_HAVE_XCB
   GTEST_SKIP() << "built without xcb: no frame to read";
 #else
-  Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));
-  Forms::Register<Frm_Other>(QStringLiteral("Frm_Other"));
-  auto& ide = Forms::Get<Frm_Other>(QStringLiteral("Frm_Other"));
-  ide.Move(0, 0, 15000, 12000);
-  ide.Show();
+  Form& ide = showOwnerOfTheTestForm();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(ide.window()));
   struct Case {
     const char* name;

@@ -515,6 +515,16 @@ TEST_F(MessageHookTest, AButtonLetGoWhereNoHookSawItIsUpAtTheNextClick) {
 
 namespace {
 
+// The presses and releases of the mouse that reach the widget it watches, in order.
+struct PressRecorder : QObject {
+  QStringList order;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::MouseButtonPress) order << QStringLiteral("press");
+    if (e->type() == QEvent::MouseButtonRelease) order << QStringLiteral("release");
+    return false;
+  }
+};
+
 TEST_F(MessageHookTest, InputWhileALongStepHasTheHookOffReachesTheHookAfterIt) {
   auto* action = new QAction(main_.get());
   action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
@@ -585,16 +595,8 @@ TEST_F(MessageHookTest, AProcedureLettingEventsRunKeepsAQuickClicksReleaseBehind
   main_->raise();
   main_->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
-  QStringList order;
-  struct Recorder : QObject {
-    QStringList* order;
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::MouseButtonPress) *order << QStringLiteral("press");
-      if (e->type() == QEvent::MouseButtonRelease) *order << QStringLiteral("release");
-      return false;
-    }
-  } recorder;
-  recorder.order = &order;
+  PressRecorder recorder;
+  const QStringList& order = recorder.order;
   button->installEventFilter(&recorder);
   int clicked = 0;
   QObject::connect(button, &QPushButton::clicked, [&] { ++clicked; });
@@ -626,16 +628,8 @@ TEST_F(MessageHookTest, AProcedureLettingEventsRunKeepsAClickMadeWhileItHandlesT
   ASSERT_TRUE(vyxtest::desktop::moveTo(main_->frameGeometry().bottomRight() + QPoint(150, 120)))
       << "the X server makes no input";
   QTest::qWait(200);
-  QStringList order;
-  struct Recorder : QObject {
-    QStringList* order;
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::MouseButtonPress) *order << QStringLiteral("press");
-      if (e->type() == QEvent::MouseButtonRelease) *order << QStringLiteral("release");
-      return false;
-    }
-  } recorder;
-  recorder.order = &order;
+  PressRecorder recorder;
+  const QStringList& order = recorder.order;
   plain_->installEventFilter(&recorder);
   const QPoint at = plain_->mapToGlobal(plain_->rect().center());
   bool clickMade = false;

@@ -713,7 +713,8 @@ TEST_F(Vb6AddinTest, CtrlShiftFBehindTheLastWordOfAPropertySearchesThePropertysN
 // Text changed with the IDE's own Replace window passes by the add-in's editing keys: once that window was used, the
 // next analysis compares every module's code with what it stored and takes the changed module up again, so the
 // definitions window shows the constant's new value. Keys and clicks come from the X server, as a hand makes them:
-// Ctrl+H in the code, the two texts typed, 次を検索 and 置換 clicked, Escape, a click back into the code.
+// Ctrl+H in the code, the text to find typed at once, a click into the second box and its text typed, 次を検索 and
+// 置換 clicked, the window closed, a click back into the code.
 TEST_F(Vb6AddinTest, ACodeChangeMadeInTheIdesReplaceWindowIsAnalysedAtTheNextRun) {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "the input comes from the X server";
 #ifndef VYX_HAVE_XCB
@@ -780,10 +781,17 @@ TEST_F(Vb6AddinTest, ACodeChangeMadeInTheIdesReplaceWindowIsAnalysedAtTheNextRun
   QWidget* replaceWindow = window->toolWidget(vbe::vbext_wt_FindReplace);
   ASSERT_TRUE(replaceWindow);
   ASSERT_TRUE(addintest::waitFor([&] { return replaceWindow->isVisible(); }, 5000)) << "Ctrl+H showed no Replace window";
-  QTest::qWait(300);
   auto* what = replaceWindow->findChild<QLineEdit*>(QStringLiteral("findWhat"));
   auto* with = replaceWindow->findChild<QLineEdit*>(QStringLiteral("replaceWith"));
   ASSERT_TRUE(what && with);
+  const auto keyboardIn = [&](QLineEdit* box) {
+    return QGuiApplication::focusWindow() == replaceWindow->windowHandle() && box->hasFocus();
+  };
+  // The Replace window takes the keyboard as it opens, and keeps it once the desktop has settled.
+  ASSERT_TRUE(addintest::waitFor([&] { return keyboardIn(what); }, 5000))
+      << "Ctrl+H did not give the Replace window the keyboard";
+  QTest::qWait(500);
+  ASSERT_TRUE(keyboardIn(what)) << "the keyboard left the Replace window it had just taken";
   QPushButton* next = nullptr;
   QPushButton* replace = nullptr;
   for (QPushButton* b : replaceWindow->findChildren<QPushButton*>()) {
@@ -791,13 +799,12 @@ TEST_F(Vb6AddinTest, ACodeChangeMadeInTheIdesReplaceWindowIsAnalysedAtTheNextRun
     if (b->text().startsWith(QStringLiteral("置換"))) replace = b;
   }
   ASSERT_TRUE(next && replace);
-  ASSERT_TRUE(vyxtest::desktop::clickAt(centre(what)));
-  ASSERT_TRUE(addintest::waitFor([&] {
-    return QGuiApplication::focusWindow() == replaceWindow->windowHandle() && what->hasFocus();
-  }, 5000)) << "a click into the Replace window gave it no keyboard";
   ASSERT_TRUE(type(QStringLiteral("SalesMgr.ini")));
   ASSERT_TRUE(vyxtest::desktop::clickAt(centre(with)));
-  ASSERT_TRUE(addintest::waitFor([&] { return with->hasFocus(); }, 3000));
+  ASSERT_TRUE(addintest::waitFor([&] { return keyboardIn(with); }, 5000))
+      << "a click into the Replace window gave it no keyboard";
+  QTest::qWait(300);
+  ASSERT_TRUE(keyboardIn(with)) << "the keyboard left the Replace window after a click into it";
   ASSERT_TRUE(type(QStringLiteral("SalesMgX.ini")));
   ASSERT_TRUE(addintest::waitFor([&] { return with->text() == QLatin1String("SalesMgX.ini"); }, 3000))
       << what->text().toStdString() << " / " << with->text().toStdString();

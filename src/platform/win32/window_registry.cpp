@@ -732,6 +732,10 @@ void WindowRegistry::activate(HWND hwnd) {
   if (focus_ && d->root(focus_) != r) focus_ = 0;
   if (QWidget* widget = widgetOf(r); widget && widget->isVisible()) {
     if (!widget->isActiveWindow()) {
+      // The desktop gave the keyboard to a widget framed on its own that is a child window here (the IDE's Replace
+      // window): its top-level window here is in front as it is, and asking the desktop for that one would take the
+      // keyboard away from the window the user is typing in.
+      if (d->byDesktop) return;
       widget->raise();
       requestActivation(widget);
     } else if (!d->byDesktop) {

@@ -84,5 +84,55 @@ inline void bringToFront(QWidget* w) {
   QTest::qWait(300);
 }
 
+// A window of another program: a client of the X server of its own, shown and activated by the window manager as
+// a pager (or `xdotool windowactivate`) asks it to.
+class OtherProgramWindow {
+ public:
+  OtherProgramWindow() : c_(xcb_connect(nullptr, nullptr)) {
+    if (xcb_connection_has_error(c_)) return;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+    root_ = screen->root;
+    window_ = xcb_generate_id(c_);
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, root_, 700, 500, 240, 120, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, 0, nullptr);
+    const char title[] = "another program";
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, sizeof title - 1, title);
+    xcb_map_window(c_, window_);
+    xcb_flush(c_);
+  }
+  ~OtherProgramWindow() {
+    if (window_) xcb_destroy_window(c_, window_);
+    xcb_disconnect(c_);
+  }
+  OtherProgramWindow(const OtherProgramWindow&) = delete;
+  OtherProgramWindow& operator=(const OtherProgramWindow&) = delete;
+
+  xcb_window_t id() const { return window_; }
+  void activate() {
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = window_;
+    e.type = atom("_NET_ACTIVE_WINDOW");
+    e.data.data32[0] = 2;  // asked for by a pager, as a user's choice
+    e.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&e));
+    xcb_flush(c_);
+  }
+  // Asks until the window manager holds the window active; false if it never does.
+  bool activateAndWait(int ms = 5000) {
+    return QTest::qWaitFor([&] {
+      activate();
+      return QTest::qWaitFor([&] { return activeWindow() == window_; }, 300);
+    }, ms);
+  }
+
+ private:
+  xcb_connection_t* c_;
+  xcb_window_t root_ = 0;
+  xcb_window_t window_ = 0;
+};
+
 }  // namespace vyxtest::desktop
 #endif

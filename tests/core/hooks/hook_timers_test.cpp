@@ -502,3 +502,55 @@ TEST_F(HookTest, FailedFocusTickShowsItsMessageOnceAndLeavesTheTimerOff) {
     EXPECT_FALSE(TimerEngine::isActive(0, Mod_Post::MPs_FcsTm));
   }
 }
+
+
+// With the IDE and the definition pop-up as real windows on the desktop, the window manager going from one to the
+// other leaves the pop-up open, tick after tick; another program's window that it activates is a window in front
+// other than the IDE and the pop-up: the pop-up is unloaded at the next tick, and at the tick after, with no pop-up,
+// the tool window brought forward last is forgotten and the tool window is not refreshed.
+TEST_F(HookTest, AnotherProgramsWindowActivatedOnTheDesktopUnloadsThePopupAtTheNextTick) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no other program's window to show";
+#else
+  using vyxtest::desktop::activeWindow;
+  using vyxtest::desktop::bringToFront;
+  if (vyxtest::desktop::windowProperty(vyxtest::desktop::root(), vyxtest::desktop::atom("_NET_SUPPORTING_WM_CHECK")).empty())
+    GTEST_SKIP() << "no window manager runs";
+  auto& reg = WindowRegistry::instance();
+  QWidget ideWidget;
+  ideWidget.setWindowTitle(QStringLiteral("IDE"));
+  ideWidget.setGeometry(60, 60, 600, 400);
+  QWidget popWidget;
+  popWidget.setWindowTitle(QStringLiteral(" total の定義情報"));
+  popWidget.setGeometry(300, 300, 260, 140);
+  const HWND ideReal = reg.registerWidget(&ideWidget, QStringLiteral("wndclass_desked_gsk"));
+  popWnd = reg.registerWidget(&popWidget, QStringLiteral("ThunderDFrame"));
+  Mod_Main::MMn_VBIWH = ideReal;
+  ideWidget.show();
+  popWidget.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&ideWidget));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&popWidget));
+  popInfo = {QStringLiteral("Frm_PopUp"), popWnd, true, 0, {}, {}};
+  Set_Timer(true);
+  for (QWidget* w : {&popWidget, &ideWidget}) {
+    bringToFront(w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return activeWindow() == quint32(w->winId()); }, 3000));
+    TimerEngine::advance(350);
+    ASSERT_EQ(popInfo.name, QStringLiteral("Frm_PopUp")) << "unloaded while one of ours was in front";
+  }
+
+  vyxtest::desktop::OtherProgramWindow other;
+  ASSERT_NE(other.id(), 0u);
+  ASSERT_TRUE(other.activateAndWait()) << "the window manager did not activate the other program's window";
+  take();
+  TimerEngine::advance(350);
+  EXPECT_TRUE(popInfo.name.isEmpty()) << "the pop-up stays open under another program's window";
+
+  Mod_Post::MMn_LstWH = toolWnd;
+  TimerEngine::advance(350);
+  EXPECT_EQ(Mod_Post::MMn_LstWH, 0);
+  EXPECT_FALSE(take().contains(QStringLiteral("Frm_Search.Run_Focus_Timer")));
+  Set_Timer(false);
+#endif
+}

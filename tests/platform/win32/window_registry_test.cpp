@@ -1,15 +1,21 @@
 #include "platform/win32/input_state.h"
 #include "platform/win32/window_registry.h"
+#include "support/desktop_stacking.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace win32;
 
@@ -399,3 +405,80 @@ TEST_F(WindowRegistryTest, ADocumentWindowMovedToItsParentsCornerShowsWholeInIts
 }
 
 }  // namespace
+
+// On a desktop with a window manager, the window in front follows the desktop: while the window manager goes from
+// one of our windows to another (activated, a new one mapped, the active one closed) the foreground window is
+// always one of ours, never a window of another program, whatever the desktop names for a moment; a window of
+// another program that it activates is in front, with a handle that is none of ours.
+TEST_F(WindowRegistryTest, OnTheDesktopTheForegroundIsAnotherProgramsWindowOnlyWhenOneIsActive) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no desktop to read";
+#else
+  using vyxtest::desktop::activeWindow;
+  if (vyxtest::desktop::windowProperty(vyxtest::desktop::root(), vyxtest::desktop::atom("_NET_SUPPORTING_WM_CHECK")).empty())
+    GTEST_SKIP() << "no window manager runs";
+  QWidget a, b;
+  a.setGeometry(40, 40, 300, 200);
+  b.setGeometry(400, 40, 300, 200);
+  const HWND ha = reg().registerWidget(&a, QStringLiteral("A"));
+  const HWND hb = reg().registerWidget(&b, QStringLiteral("B"));
+  a.show();
+  b.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&a));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&b));
+  int samples = 0;
+  // Reads the window in front as often as the events let it until the desktop has the window active, or a while.
+  const auto watch = [&](const char* what, const std::function<bool()>& settled) {
+    SCOPED_TRACE(what);
+    QElapsedTimer t;
+    t.start();
+    bool done = false;
+    while (!done && t.elapsed() < 3000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      done = settled();
+      const HWND fg = GetForegroundWindow();
+      ++samples;
+      ASSERT_TRUE(fg == 0 || reg().exists(fg)) << "a window of another program in front after " << t.elapsed() << " ms";
+    }
+    EXPECT_TRUE(done);
+  };
+  const auto activeIs = [&](QWidget* w) { return [w] { return activeWindow() == quint32(w->winId()); }; };
+  for (int round = 0; round < 3; ++round) {
+    for (QWidget* w : {&a, &b}) {
+      w->raise();
+      w->activateWindow();
+      watch("switched", activeIs(w));
+      if (HasFatalFailure()) return;
+      const HWND expected = w == &a ? ha : hb;
+      EXPECT_TRUE(QTest::qWaitFor([&] { return GetForegroundWindow() == expected; }, 3000));
+    }
+  }
+  {
+    QWidget c;
+    c.setGeometry(200, 300, 300, 200);
+    reg().registerWidget(&c, QStringLiteral("C"));
+    c.show();
+    watch("a new window mapped", [&] { return c.isVisible() && activeWindow() == quint32(c.winId()); });
+    if (HasFatalFailure()) return;
+    c.hide();
+    watch("the active window closed", [&] {
+      const quint32 now = activeWindow();
+      return now == quint32(a.winId()) || now == quint32(b.winId());
+    });
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_GT(samples, 6);
+
+  vyxtest::desktop::OtherProgramWindow other;
+  ASSERT_TRUE(other.activateAndWait()) << "the window manager did not activate the other program's window";
+  const HWND fg = GetForegroundWindow();
+  EXPECT_NE(fg, 0) << "another program's window in front is a window";
+  EXPECT_FALSE(reg().exists(fg)) << "another program's window in front is one of ours";
+  EXPECT_EQ(GetWindow(fg, GW_HWNDNEXT), 0);
+  a.raise();
+  a.activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor(activeIs(&a), 3000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return GetForegroundWindow() == ha; }, 3000)) << "ours again once the user comes back";
+#endif
+}

@@ -754,7 +754,7 @@ TEST_F(Vb6AddinTest, ACodeChangeMadeInTheIdesReplaceWindowIsAnalysedAtTheNextRun
     }
     vb::forms::Forms::Unload(QStringLiteral("Frm_Value"));
     window->activateWindow();
-    QTest::qWaitForWindowActive(window.get());
+    (void)QTest::qWaitForWindowActive(window.get());  // the wait below settles it either way
     editor->setFocus();
     QTest::qWait(500);  // the desktop has settled the keyboard on the IDE
     return value;

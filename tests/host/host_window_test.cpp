@@ -504,6 +504,31 @@ TEST(HostWindow, FindAndReplaceWindowsWorkOnTheActiveModule) {
   EXPECT_TRUE(comp->CodeModule()->lineList().at(found.startLine - 1).contains(QStringLiteral("共通処理")));
 }
 
+// Find and Replace open with the keyboard in the text to find, that text selected, also when a button of theirs had
+// the keyboard as they were put away.
+TEST(HostWindow, FindAndReplaceOpenWithTheTextToFindSelected) {
+  SampleHost h;
+  h.window->showCode(h.component(QStringLiteral("modCommon")));
+  const std::pair<const char*, int> windows[] = {{"検索(&F)...", vbe::vbext_wt_Find},
+                                                 {"置換(&E)...", vbe::vbext_wt_FindReplace}};
+  for (const auto& [command, type] : windows) {
+    SCOPED_TRACE(command);
+    ASSERT_TRUE(h.window->executeCommand(QString::fromUtf8(command)));
+    QWidget* dlg = h.window->toolWidget(type);
+    auto* what = dlg->findChild<QLineEdit*>(QStringLiteral("findWhat"));
+    ASSERT_TRUE(what);
+    EXPECT_EQ(dlg->focusWidget(), what);
+    what->setText(QStringLiteral("Dim"));
+    QPushButton* button = dlg->findChildren<QPushButton*>().value(0);
+    ASSERT_TRUE(button);
+    button->setFocus();  // as a click on it gives it
+    dlg->hide();
+    ASSERT_TRUE(h.window->executeCommand(QString::fromUtf8(command)));
+    EXPECT_EQ(dlg->focusWidget(), what);
+    EXPECT_EQ(what->selectedText(), QStringLiteral("Dim"));
+  }
+}
+
 TEST(HostWindow, DefinitionJumpsAndReturns) {
   SampleHost h;
   // Find a call of a procedure of another module.

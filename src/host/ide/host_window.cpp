@@ -401,8 +401,15 @@ void HostWindow::showToolWindow(int windowType) {
   widget->show();
   widget->raise();
   if (auto* d = qobject_cast<QDockWidget*>(widget); d && d->widget()) d->widget()->setFocus();
-  // Find and Replace take the keyboard as they open.
-  if (qobject_cast<QDialog*>(widget)) win32::WindowRegistry::instance().requestActivation(widget);
+  // Find and Replace take the keyboard as they open, in the text to find with that text selected, whatever had the
+  // keyboard in them when they were put away.
+  if (qobject_cast<QDialog*>(widget)) {
+    if (auto* what = widget->findChild<QLineEdit*>(QStringLiteral("findWhat"))) {
+      what->setFocus();
+      what->selectAll();
+    }
+    win32::WindowRegistry::instance().requestActivation(widget);
+  }
   vbe_->setActiveWindow(w);
 }
 

@@ -143,4 +143,40 @@ void keepOffTaskbar(QWidget* window, bool off) {
 #endif
 }
 
+DesktopFront desktopFront() {
+#ifdef VYX_HAVE_XCB
+  if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return DesktopFront::Unknown;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  if (!c) return DesktopFront::Unknown;
+  static const xcb_atom_t activeAtom = atomNamed(c, "_NET_ACTIVE_WINDOW");
+  static const xcb_atom_t clientsAtom = atomNamed(c, "_NET_CLIENT_LIST");
+  if (activeAtom == XCB_ATOM_NONE || clientsAtom == XCB_ATOM_NONE) return DesktopFront::Unknown;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  const xcb_get_property_cookie_t activeCookie = xcb_get_property(c, 0, root, activeAtom, XCB_ATOM_WINDOW, 0, 1);
+  const xcb_get_property_cookie_t clientsCookie = xcb_get_property(c, 0, root, clientsAtom, XCB_ATOM_WINDOW, 0, 65536);
+  const auto windows = [c](xcb_get_property_cookie_t cookie) {
+    std::vector<xcb_window_t> out;
+    if (xcb_get_property_reply_t* r = xcb_get_property_reply(c, cookie, nullptr)) {
+      if (r->format == 32) {
+        const auto* v = static_cast<const xcb_window_t*>(xcb_get_property_value(r));
+        out.assign(v, v + xcb_get_property_value_length(r) / 4);
+      }
+      free(r);
+    }
+    return out;
+  };
+  const std::vector<xcb_window_t> active = windows(activeCookie);
+  const std::vector<xcb_window_t> clients = windows(clientsCookie);
+  if (active.empty() || active.front() == XCB_WINDOW_NONE) return DesktopFront::Unknown;
+  const xcb_window_t front = active.front();
+  for (QWindow* w : QGuiApplication::allWindows())
+    if (w->handle() && xcb_window_t(w->winId()) == front) return DesktopFront::Ours;
+  return std::find(clients.begin(), clients.end(), front) != clients.end() ? DesktopFront::Other
+                                                                           : DesktopFront::Unknown;
+#else
+  return DesktopFront::Unknown;
+#endif
+}
+
 }  // namespace win32

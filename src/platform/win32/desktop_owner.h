@@ -25,4 +25,10 @@ void keepModalAbove(QWidget* window, QWidget* above);
 // the window manager forgets it whenever the window is hidden. One on screen is told at once.
 void keepOffTaskbar(QWidget* window, bool off);
 
+// Whose window the window manager holds active on the X desktop, read from the server as asked. Unknown without a
+// window manager (offscreen, or none running), and while it names no window or a window that is not a managed one
+// (a frame, for a moment, as it goes from one window to another).
+enum class DesktopFront { Unknown, Ours, Other };
+DesktopFront desktopFront();
+
 }  // namespace win32

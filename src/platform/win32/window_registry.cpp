@@ -23,14 +23,6 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#ifdef VYX_HAVE_XCB
-#include <QtGui/qguiapplication_platform.h>
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
-#endif
-
 namespace win32 {
 
 namespace {
@@ -949,53 +941,6 @@ namespace {
 // The handle of the foreground window while a window of another program is in front: none of ours has it (ours
 // count up in fours from a higher number), so it matches no window of ours, and no call here knows it.
 constexpr HWND kOtherProgramWindow = 0xFFF0;
-
-enum class DesktopFront { Unknown, Ours, Other };
-
-// Whose window the window manager holds active on the X desktop, read from the server as asked. Unknown without a
-// window manager (offscreen, or none running), and while it names no window or a window that is not a managed one
-// (a frame, for a moment, as it goes from one window to another): the program's own last active window stands then.
-DesktopFront desktopFront() {
-#ifdef VYX_HAVE_XCB
-  if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return DesktopFront::Unknown;
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-  if (!c) return DesktopFront::Unknown;
-  const auto atomNamed = [c](const char* name) {
-    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
-    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(r);
-    return a;
-  };
-  static const xcb_atom_t activeAtom = atomNamed("_NET_ACTIVE_WINDOW");
-  static const xcb_atom_t clientsAtom = atomNamed("_NET_CLIENT_LIST");
-  if (activeAtom == XCB_ATOM_NONE || clientsAtom == XCB_ATOM_NONE) return DesktopFront::Unknown;
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-  const xcb_get_property_cookie_t activeCookie = xcb_get_property(c, 0, root, activeAtom, XCB_ATOM_WINDOW, 0, 1);
-  const xcb_get_property_cookie_t clientsCookie = xcb_get_property(c, 0, root, clientsAtom, XCB_ATOM_WINDOW, 0, 65536);
-  const auto windows = [c](xcb_get_property_cookie_t cookie) {
-    std::vector<xcb_window_t> out;
-    if (xcb_get_property_reply_t* r = xcb_get_property_reply(c, cookie, nullptr)) {
-      if (r->format == 32) {
-        const auto* v = static_cast<const xcb_window_t*>(xcb_get_property_value(r));
-        out.assign(v, v + xcb_get_property_value_length(r) / 4);
-      }
-      free(r);
-    }
-    return out;
-  };
-  const std::vector<xcb_window_t> active = windows(activeCookie);
-  const std::vector<xcb_window_t> clients = windows(clientsCookie);
-  if (active.empty() || active.front() == XCB_WINDOW_NONE) return DesktopFront::Unknown;
-  const xcb_window_t front = active.front();
-  for (QWindow* w : QGuiApplication::allWindows())
-    if (w->handle() && xcb_window_t(w->winId()) == front) return DesktopFront::Ours;
-  return std::find(clients.begin(), clients.end(), front) != clients.end() ? DesktopFront::Other
-                                                                           : DesktopFront::Unknown;
-#else
-  return DesktopFront::Unknown;
-#endif
-}
 }  // namespace
 
 // While another program's window is in front on the desktop, the foreground window is that window, not ours.

@@ -154,6 +154,14 @@ class MoveWindowTest : public HistoryTest {
     f.Get_Inform(QVariant());
     return f;
   }
+  // The window shown and framed, then given an outer size of 711 pixels by `height` through the window system.
+  Frm_Move& framedWindowOfHeight(int height) {
+    Frm_Move& f = window();
+    vyxtest::waitFramed(f);
+    f.Move(3000, 1500, 711 * 15, height * 15);
+    waitInModalLoop([&] { return f.window()->frameGeometry().height() == height; }, 3000);
+    return f;
+  }
   ListView& rows(Frm_Move& f) { return *f.find<ListView>(QStringLiteral("FLv_Move")); }
   QStringList texts(Frm_Move& f) {
     QStringList out;
@@ -1129,10 +1137,7 @@ TEST_F(MoveWindowTest, ALowWindowIsRaisedAndItsStripsComeBackAtTheNextResizeUnde
   Mod_Form::installLinks();  // the status bars show the caret's member and module with their pictures
   registerProcedures(3);
   caret(QStringLiteral("Module1"), code()->ProcBodyLine(QStringLiteral("P1"), 0) + 1);
-  Frm_Move& f = window();
-  vyxtest::waitFramed(f);
-  f.Move(3000, 1500, 711 * 15, 400 * 15);
-  waitInModalLoop([&] { return f.window()->frameGeometry().height() == 400; }, 3000);
+  Frm_Move& f = framedWindowOfHeight(400);
   QTest::qWait(300);
   ASSERT_EQ(stripsOutOfPlace(f, true), QStringList()) << "as shown";
 
@@ -1164,10 +1169,7 @@ TEST_F(MoveWindowTest, ALowWindowDraggedByItsBottomEdgeIsRaisedUnderAWindowManag
   Mod_Form::installLinks();  // the status bars show the caret's member and module with their pictures
   registerProcedures(3);
   caret(QStringLiteral("Module1"), code()->ProcBodyLine(QStringLiteral("P1"), 0) + 1);
-  Frm_Move& f = window();
-  vyxtest::waitFramed(f);
-  f.Move(3000, 1500, 711 * 15, 572 * 15);
-  waitInModalLoop([&] { return f.window()->frameGeometry().height() == 572; }, 3000);
+  Frm_Move& f = framedWindowOfHeight(572);
   desk::bringToFront(f.window());
   const QRect frame = f.window()->frameGeometry();
   ASSERT_EQ(frame.height(), 572);
@@ -1215,10 +1217,7 @@ TEST_F(MoveWindowTest, TheStatusBarCornerShowsItsGreyAndWhiteLinesOnTheScreenUnd
 #else
   Mod_SysInf::SysInf.set(SI::WinBC, vb::forms::vbRGB(0xE0, 0xD8, 0xF0));  // a window colour that neither line has
   watchInput();  // the add-in wired as it runs: the hook module lays out the tool windows
-  Frm_Move& f = window();
-  vyxtest::waitFramed(f);
-  f.Move(3000, 1500, 711 * 15, 480 * 15);
-  waitInModalLoop([&] { return f.window()->frameGeometry().height() == 480; }, 3000);
+  Frm_Move& f = framedWindowOfHeight(480);
   vyxtest::desktop::bringToFront(f.window());
   QTest::qWait(500);
   const auto* status = f.find<vb::forms::Control>(QStringLiteral("FSb_Info"));

@@ -26,6 +26,7 @@
 #include <unistd.h>
 #include <xxhash.h>
 
+#include "platform/com/system_type_libraries.h"
 #include "platform/scripting/checked_file.h"
 #include "platform/scripting/code_page.h"
 #include "platform/scripting/vb_error.h"
@@ -534,22 +535,86 @@ bool existsNative(const QByteArray& native, bool folder = false) {
   return ::stat(native.constData(), &st) == 0 && (!folder || S_ISDIR(st.st_mode));
 }
 
-// Resolves a path written in a project file (backslashes, relative to base) by the bytes of its names on disk: each
-// part as UTF-8 or in the project's code page (as a project file of a Japanese system names a file whose name was
-// unpacked in code page 932 bytes), else any entry whose name reads the same without regard to case. The path's own
-// bytes are kept (vb::PathFromNative), so the file is read and written under them. "" when nothing matches.
-QString resolvePath(const QString& base, const QString& written, int codePage) {
-  QString rel = written.trimmed();
-  rel.replace(u'\\', u'/');
-  const QString full = QDir::cleanPath(QDir::isAbsolutePath(rel) ? rel : base + u'/' + rel);
-  const QStringList parts = full.split(u'/', Qt::SkipEmptyParts);
+// A name of a path: its text, and its bytes as the file system is to be asked for it.
+struct PathPart {
+  QString text;
+  QByteArray own;
+};
+
+// The bytes the text [from, from + n) of a project file's line stood for, as a name on disk: the line's own bytes
+// (ownLine, "" when the encoder gives them back from the text) where each character takes as many bytes as the
+// encoder gives it, so a character read in another byte form of the code page keeps the form it was read in. A file
+// in UTF-16 names its files as UTF-8 does.
+QByteArray nameBytes(const QString& line, const QByteArray& ownLine, qsizetype from, qsizetype n, const TextFormat& f) {
+  const QStringView part = QStringView(line).mid(from, n);
+  if (isWide(f.encoding)) return vb::NativePath(part.toString());
+  const std::optional<QByteArray> encoded = encodeLine(part, f);
+  if (!encoded) return vb::NativePath(part.toString());
+  if (ownLine.isEmpty()) return *encoded;
+  const std::optional<QByteArray> whole = encodeLine(line, f);
+  const std::optional<QByteArray> before = encodeLine(QStringView(line).left(from), f);
+  if (!whole || !before || whole->size() != ownLine.size()) return *encoded;
+  return ownLine.mid(before->size(), encoded->size());
+}
+
+// The names of a path that a project file's line writes at [from, from + n) (backslashes or slashes), each with the
+// bytes the line gives it.
+std::vector<PathPart> writtenParts(const QString& line, const QByteArray& ownLine, qsizetype from, qsizetype n,
+                                   const TextFormat& f) {
+  while (n > 0 && line.at(from).isSpace()) ++from, --n;
+  while (n > 0 && line.at(from + n - 1).isSpace()) --n;
+  std::vector<PathPart> out;
+  qsizetype start = from;
+  for (qsizetype i = from; i <= from + n; ++i) {
+    if (i < from + n && line.at(i) != u'\\' && line.at(i) != u'/') continue;
+    if (i > start || (i == from && n > 0)) out.push_back({line.mid(start, i - start), nameBytes(line, ownLine, start, i - start, f)});
+    start = i + 1;
+  }
+  return out;
+}
+
+// Resolves a path written in a project file (relative to base unless it starts at the root) by the bytes of its
+// names on disk. The whole path is looked for first by the bytes the line gives it, then in UTF-8; only when neither
+// is there is each name looked for in turn: by the line's bytes, as UTF-8, in the project's code page (as a project
+// file of a Japanese system names a file whose name was unpacked in code page 932 bytes), else as any entry whose
+// name reads the same without regard to case. The bytes found are kept (vb::PathFromNative), so the file is read and
+// written under them. "" when nothing matches.
+QString resolvePath(const QString& base, const std::vector<PathPart>& written, int codePage) {
+  std::vector<PathPart> parts;
+  if (written.empty() || !written.front().text.isEmpty()) {  // "" first: the path starts at the root
+    for (const QString& name : base.split(u'/', Qt::SkipEmptyParts)) parts.push_back({name, vb::NativePath(name)});
+  }
+  for (const PathPart& part : written) {
+    if (part.text.isEmpty() || part.text == u".") continue;
+    if (part.text == u"..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.push_back(part);
+  }
+  if (parts.empty()) return {};
+  QByteArray own, utf8;
+  QString path;  // each name as the project's paths hold it
+  for (const PathPart& part : parts) {
+    own += '/' + part.own;
+    utf8 += '/' + vb::NativePath(part.text);
+    path += u'/' + (part.own == vb::NativePath(part.text) ? part.text : vb::PathFromNative(part.own));
+  }
+  if (existsNative(own)) return path;
+  if (utf8 != own && existsNative(utf8)) {
+    QStringList texts;
+    for (const PathPart& part : parts) texts << part.text;
+    return u'/' + texts.join(u'/');
+  }
+
   QByteArray at;  // "" is the root
-  QString path;   // at, each name as the project's paths hold it
-  for (int i = 0; i < parts.size(); ++i) {
-    const QString& part = parts.at(i);
+  path.clear();
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const QString& part = parts[i].text;
     const bool last = i + 1 == parts.size();
-    QList<QByteArray> forms{vb::NativePath(part)};
-    if (const std::optional<QByteArray> inCodePage = vb::EncodeCodePage(part, codePage); inCodePage && *inCodePage != forms.first())
+    QList<QByteArray> forms{parts[i].own};
+    if (const QByteArray inUtf8 = vb::NativePath(part); !forms.contains(inUtf8)) forms << inUtf8;
+    if (const std::optional<QByteArray> inCodePage = vb::EncodeCodePage(part, codePage); inCodePage && !forms.contains(*inCodePage))
       forms << *inCodePage;
     QByteArray match;
     for (const QByteArray& form : forms) {
@@ -569,7 +634,7 @@ QString resolvePath(const QString& base, const QString& written, int codePage) {
     }
     if (match.isEmpty()) return {};
     at += '/' + match;
-    path += u'/' + (match == forms.first() ? part : vb::PathFromNative(match));
+    path += u'/' + (match == vb::NativePath(part) ? part : vb::PathFromNative(match));
     if (!last && !existsNative(at, true)) return {};
   }
   return path;
@@ -643,17 +708,6 @@ VBComponent* addLoaded(VBProject& project, int type, const QString& name, Module
 
 const QString kProjectFileEntry = QStringLiteral("the project file");
 
-// The type libraries every installation of the host carries, by identifier: OLE Automation, Visual Basic for
-// Applications, the Visual Basic runtime, ActiveX Data Objects 2.8, the Scripting Runtime, DAO 3.6, Office and Access.
-bool systemLibrary(const QString& guid) {
-  static const QStringList known{
-      QStringLiteral("{00020430-0000-0000-C000-000000000046}"), QStringLiteral("{000204EF-0000-0000-C000-000000000046}"),
-      QStringLiteral("{FCFB3D2E-A0FA-1068-A738-08002B3371B5}"), QStringLiteral("{2A75196C-D9EB-4129-B803-931327F72D5C}"),
-      QStringLiteral("{420B2830-E718-11CF-893D-00A0C9054228}"), QStringLiteral("{00025E01-0000-0000-C000-000000000046}"),
-      QStringLiteral("{2DF8D04C-5BFA-101B-BDE5-00AA0044DE52}"), QStringLiteral("{4AFFC9A0-5F99-101B-AF4E-00AA003F0F07}")};
-  return known.contains(guid, Qt::CaseInsensitive);
-}
-
 void loadVbp(VBProject& project, const QString& vbpPath, Loader& ld) {
   QStringList& problems = ld.problems;
   QByteArray digest;
@@ -670,9 +724,15 @@ void loadVbp(VBProject& project, const QString& vbpPath, Loader& ld) {
   project.vbpFormat() = d.format;
   ld.claim(info.absoluteFilePath(), kProjectFileEntry);
   static const QRegularExpression refRx(QStringLiteral("^\\*\\\\G(\\{[^}]*\\})#([0-9a-fA-F]+)\\.([0-9a-fA-F]+)#[^#]*#([^#]*)#(.*)$"));
+  QHash<QString, int> keptUsed;  // the kept lines of a text taken so far, in file order
   for (int i = 0; i < d.lines.size(); ++i) {
     const QString& line = d.lines.at(i);
-    VbpLine vl{line, {}, nullptr};
+    VbpLine vl{line, {}, nullptr, {}};
+    if (d.format.kept) {
+      if (const auto it = d.format.kept->constFind(line); it != d.format.kept->cend()) {
+        if (int& k = keptUsed[line]; k < it->size()) vl.bytes = it->at(k++).bytes;
+      }
+    }
     const int eq = int(line.indexOf(u'='));
     const QString key = eq > 0 ? line.left(eq).trimmed() : QString();
     const QString value = eq > 0 ? line.mid(eq + 1) : QString();
@@ -689,24 +749,30 @@ void loadVbp(VBProject& project, const QString& vbpPath, Loader& ld) {
         r.FullPath = m.captured(4);
         r.Description = m.captured(5);
         r.Name = r.Description;
-        // As on Windows, a library the system has registered is found by its identifier wherever the line says it
-        // lies; any other is looked for at its path, which is taken beside the project when relative.
-        const QString file = resolvePath(base, r.FullPath, ld.codePage);
-        r.IsBroken = !systemLibrary(r.Guid) && (file.isEmpty() || !QFileInfo(file).isFile());
+        // As on Windows, a library the system has registered is found by its identifier, and one in the Windows
+        // folder there, wherever the line says the folder lies; any other is looked for at its path, which is taken
+        // beside the project when relative.
+        if (!com::FindSystemTypeLibrary(QUuid::fromString(r.Guid)) && !com::InWindowsFolder(r.FullPath)) {
+          const QString file = resolvePath(
+              base, writtenParts(line, vl.bytes, eq + 1 + m.capturedStart(4), m.capturedLength(4), d.format), ld.codePage);
+          r.IsBroken = file.isEmpty() || !QFileInfo(file).isFile();
+        }
       }
       project.References().add(r);
     } else if (const int type = typeForVbpKey(key)) {
       vl.key = key;
-      QString written = value;
+      qsizetype writtenAt = eq + 1;  // where the path stands in the line
       QString name;
       if (type == vbext_ct_StdModule || type == vbext_ct_ClassModule) {  // "Name; path"
         const int semi = int(value.indexOf(u';'));
         if (semi >= 0) {
           name = value.left(semi).trimmed();
-          written = value.mid(semi + 1);
+          writtenAt += semi + 1;
         }
       }
-      const QString path = resolvePath(base, written, ld.codePage);
+      const QString written = line.mid(writtenAt);
+      const QString path =
+          resolvePath(base, writtenParts(line, vl.bytes, writtenAt, line.size() - writtenAt, d.format), ld.codePage);
       const QString entry = line.trimmed();
       QString loadedBy;
       if (path.isEmpty()) {
@@ -715,7 +781,8 @@ void loadVbp(VBProject& project, const QString& vbpPath, Loader& ld) {
         // Two modules over one file: the save of one would undo what the other saved.
         const QString what = loadedBy == kProjectFileEntry ? QStringLiteral("is the project file itself; not loaded")
                                                             : QStringLiteral("is loaded by %1 already; not loaded twice").arg(loadedBy);
-        problems << problem(vbpPath, i + 1, QStringLiteral("%1: the file %2 %3").arg(entry, QDir::toNativeSeparators(path), what));
+        problems << problem(vbpPath, i + 1, QStringLiteral("%1: the file %2 %3")
+                                                .arg(entry, vb::ShownPath(QDir::toNativeSeparators(path)), what));
       } else if (std::optional<ModuleFile> m = readModuleFile(path, ld)) {
         int t = type;
         if (t == vbext_ct_VBForm && m->designer && m->designer->type.compare(QLatin1String("VB.MDIForm"), Qt::CaseInsensitive) == 0) {
@@ -992,9 +1059,11 @@ bool writeFile(const QString& path, const QByteArray& bytes, SaveResult& r) {
   return true;
 }
 
-// The file's bytes; nullopt (with the problem) when the encoding cannot hold a character of it.
-std::optional<QByteArray> encodeFile(const QString& path, const QStringList& lines, const TextFormat& format,
-                                     SaveResult& r) {
+// The bytes of the file of the named component ("" for the project file); nullopt (with the problem) when the
+// encoding cannot hold a character of it, or when the file would be larger than the loader reads: what was written
+// could not be opened again.
+std::optional<QByteArray> encodeFile(const QString& path, const QString& name, const QStringList& lines,
+                                     const TextFormat& format, SaveResult& r) {
   int bad = 0;
   QByteArray bytes = encodeText(lines, format, &bad);
   if (bad > 0) {
@@ -1003,11 +1072,21 @@ std::optional<QByteArray> encodeFile(const QString& path, const QStringList& lin
                                          .arg(encodingName(format)));
     return std::nullopt;
   }
+  if (bytes.size() > kMaxSourceFileBytes) {
+    r.ok = false;
+    r.problems << problem(path, 0, QStringLiteral("%1 would be %2 MB, larger than a module can be (%3 MB); not "
+                                                  "written: the file keeps what it had")
+                                       .arg(name.isEmpty() ? QStringLiteral("the project file") : name)
+                                       .arg(QString::number(double(bytes.size()) / (1024 * 1024), 'f', 1))
+                                       .arg(kMaxSourceFileBytes / (1024 * 1024)));
+    return std::nullopt;
+  }
   return bytes;
 }
 
-bool writeLines(const QString& path, const QStringList& lines, const TextFormat& format, SaveResult& r) {
-  const std::optional<QByteArray> bytes = encodeFile(path, lines, format, r);
+bool writeLines(const QString& path, const QString& name, const QStringList& lines, const TextFormat& format,
+                SaveResult& r) {
+  const std::optional<QByteArray> bytes = encodeFile(path, name, lines, format, r);
   return bytes && writeFile(path, *bytes, r);
 }
 
@@ -1030,8 +1109,17 @@ std::vector<VbpLine> rebuiltVbp(const VBProject& p) {
       if (type == vbext_ct_StdModule || type == vbext_ct_ClassModule) {
         const int eq = int(l.text.indexOf(u'='));
         const int semi = int(l.text.indexOf(u';'));
-        const QString written = semi > eq ? l.text.mid(semi + 1) : QStringLiteral(" ") + l.text.mid(eq + 1);
+        const qsizetype at = semi > eq ? semi + 1 : eq + 1;  // where the path stands
+        const QString written = semi > eq ? l.text.mid(at) : QStringLiteral(" ") + l.text.mid(at);
         n.text = l.text.left(eq + 1) + l.component->Name() + u';' + written;
+        if (n.text != l.text) {
+          // The path keeps the bytes it was read in (a name that reads alike in other bytes is another file).
+          n.bytes.clear();
+          const TextFormat& f = p.vbpFormat();
+          const std::optional<QByteArray> head = encodeLine(QStringView(n.text).chopped(l.text.size() - at), f);
+          if (!l.bytes.isEmpty() && !isWide(f.encoding) && head)
+            n.bytes = *head + nameBytes(l.text, l.bytes, at, l.text.size() - at, f);
+        }
       }
     }
     if (!l.key.isEmpty()) lastComponentLine = int(out.size());
@@ -1046,16 +1134,29 @@ std::vector<VbpLine> rebuiltVbp(const VBProject& p) {
     const QString text = (type == vbext_ct_StdModule || type == vbext_ct_ClassModule)
                              ? QStringLiteral("%1=%2; %3").arg(key, c->Name(), rel)
                              : QStringLiteral("%1=%2").arg(key, rel);
-    added.push_back({text, key, c.get()});
+    added.push_back({text, key, c.get(), {}});
   }
   out.insert(out.begin() + (lastComponentLine + 1), added.begin(), added.end());
   return out;
 }
 
-QStringList vbpText(const VBProject& p) {
+QStringList vbpText(const std::vector<VbpLine>& lines) {
   QStringList out;
-  for (const VbpLine& l : rebuiltVbp(p)) out << l.text;
+  for (const VbpLine& l : lines) out << l.text;
   return out;
+}
+
+// The project file's format, writing each of the lines with the bytes it keeps.
+TextFormat vbpFormatFor(const VBProject& p, const std::vector<VbpLine>& lines) {
+  TextFormat f = p.vbpFormat();
+  std::shared_ptr<KeptLines> kept;
+  for (const VbpLine& l : lines) {
+    if (l.bytes.isEmpty() || (f.kept && f.kept->contains(l.text))) continue;
+    if (!kept) kept = f.kept ? std::make_shared<KeptLines>(*f.kept) : std::make_shared<KeptLines>();
+    (*kept)[l.text].append({l.bytes, f.lineEnd});
+  }
+  if (kept) f.kept = std::move(kept);
+  return f;
 }
 
 }  // namespace
@@ -1307,10 +1408,10 @@ SaveResult saveProject(VBProject& project, const SaveChoice& choice) {
   std::vector<PendingWrite> pending;
   std::vector<ExportedSource*> touched;
   QSet<ExportedSource*> unfinished;  // a file of it could not be written
-  auto add = [&](const QString& path, const QStringList& lines, const TextFormat& format, ExportedSource& source,
-                 const QByteArray& lastKnown, std::function<void(const QByteArray&)> written) {
+  auto add = [&](const QString& path, const QString& name, const QStringList& lines, const TextFormat& format,
+                 ExportedSource& source, const QByteArray& lastKnown, std::function<void(const QByteArray&)> written) {
     if (std::find(touched.begin(), touched.end(), &source) == touched.end()) touched.push_back(&source);
-    std::optional<QByteArray> bytes = encodeFile(path, lines, format, r);
+    std::optional<QByteArray> bytes = encodeFile(path, name, lines, format, r);
     if (!bytes) {
       unfinished.insert(&source);
       return;
@@ -1341,7 +1442,7 @@ SaveResult saveProject(VBProject& project, const SaveChoice& choice) {
     TextFormat format = s.format;
     if (isNew) format.codePage = project.codePage();
     const quint64 revision = c->CodeModule()->revision();
-    add(path, fileLines(*c), format, s, s.digest, [comp, isNew, path, format, revision](const QByteArray& d) {
+    add(path, c->Name(), fileLines(*c), format, s, s.digest, [comp, isNew, path, format, revision](const QByteArray& d) {
       ExportedSource& src = comp->source();
       if (isNew) {
         src.path = path;
@@ -1355,13 +1456,13 @@ SaveResult saveProject(VBProject& project, const SaveChoice& choice) {
     });
     // An Access form's design kept in a file of its own beside its code.
     if (s.headerChanged && !s.definitionPath.isEmpty()) {
-      add(s.definitionPath, s.definition, s.definitionFormat, s, s.definitionDigest,
+      add(s.definitionPath, c->Name(), s.definition, s.definitionFormat, s, s.definitionDigest,
           [&s](const QByteArray& d) { s.definitionDigest = d; });
     }
   }
   for (const auto& c : project.codelessDocuments()) {
     ExportedSource& s = c->source();
-    if (s.headerChanged) add(s.path, s.header, s.format, s, s.digest, [&s](const QByteArray& d) { s.digest = d; });
+    if (s.headerChanged) add(s.path, c->Name(), s.header, s.format, s, s.digest, [&s](const QByteArray& d) { s.digest = d; });
   }
   const bool writeVbp = project.format() == ProjectFormat::Vb6 && listChanged;
   if (project.format() != ProjectFormat::Vb6) project.setVbpChanged(false);
@@ -1428,10 +1529,11 @@ SaveResult saveProject(VBProject& project, const SaveChoice& choice) {
     }
     if (writeVbp) {
       std::optional<QByteArray> bytes;
+      std::vector<VbpLine> lines = rebuiltVbp(project);
       if (vbpToWrite && !keepTheirs(project.FileName()))
-        bytes = encodeFile(project.FileName(), vbpText(project), project.vbpFormat(), r);
+        bytes = encodeFile(project.FileName(), {}, vbpText(lines), vbpFormatFor(project, lines), r);
       if (bytes && writeFile(project.FileName(), *bytes, r)) {
-        project.vbpLines() = rebuiltVbp(project);
+        project.vbpLines() = std::move(lines);
         project.setVbpChanged(false);
         project.setVbpDigest(digestOf(*bytes));
       } else {
@@ -1486,8 +1588,8 @@ SaveResult saveProjectCopy(const VBProject& project, const QString& folder) {
     const QString path = s.path.isEmpty() ? src.filePath(c.Name() + u'.' + extensionFor(c.Type())) : s.path;
     TextFormat format = s.format;
     if (s.path.isEmpty()) format.codePage = project.codePage();
-    writeLines(target(path), fileLines(c), format, r);
-    if (!s.definitionPath.isEmpty()) writeLines(target(s.definitionPath), s.definition, s.definitionFormat, r);
+    writeLines(target(path), c.Name(), fileLines(c), format, r);
+    if (!s.definitionPath.isEmpty()) writeLines(target(s.definitionPath), c.Name(), s.definition, s.definitionFormat, r);
     const QFileInfo fi(path);
     for (const QString& suffix : kCompanionSuffixes) {
       const QString companion = fi.absolutePath() + u'/' + fi.completeBaseName() + u'.' + suffix;
@@ -1508,10 +1610,9 @@ SaveResult saveProjectCopy(const VBProject& project, const QString& folder) {
       const int eq = int(l.text.indexOf(u'='));
       const int semi = int(l.text.indexOf(u';'));
       l.text = semi > eq ? l.text.left(semi + 1) + u' ' + rel : l.text.left(eq + 1) + rel;
+      l.bytes.clear();
     }
-    QStringList text;
-    for (const VbpLine& l : lines) text << l.text;
-    writeLines(target(project.FileName()), text, project.vbpFormat(), r);
+    writeLines(target(project.FileName()), {}, vbpText(lines), vbpFormatFor(project, lines), r);
   } else if (existsNative(vb::NativePath(src.filePath(QStringLiteral("project.txt"))))) {
     copyFile(src.filePath(QStringLiteral("project.txt")));
   }

@@ -43,6 +43,7 @@ struct VbpLine {
   QString text;
   QString key;            // "Module", "Class", "Form" ... ("" for other lines)
   VBComponent* component = nullptr;  // the component it names, nullptr if none or not loaded
+  QByteArray bytes;       // its bytes as read when the encoder would not give them back from its text, else ""
 };
 
 class VBProject {

@@ -66,21 +66,45 @@ TEST(LoadVb6, ComponentsInProjectOrderWithTypesNamesAndReferences) {
   EXPECT_EQ(p.References().Item(1).Major, 2);
 }
 
+// A copy of the VB6 fixture whose project file has the given reference lines (in place of its own) and a file
+// lib\<present> beside it; each line's reference as loaded, by the line, in the order given.
+struct ReferenceCase {
+  const char* line;
+  bool broken;
+};
+void expectReferences(const char* present, const ReferenceCase* from, const ReferenceCase* to) {
+  QTemporaryDir tmp;
+  const QString folder = copyOf(fixture("vb6"), tmp);
+  ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/lib")));
+  QFile lib(folder + QStringLiteral("/lib/") + QString::fromUtf8(present));
+  ASSERT_TRUE(lib.open(QIODevice::WriteOnly));
+  lib.close();
+  QFile vbp(folder + QStringLiteral("/Inventory.vbp"));
+  ASSERT_TRUE(vbp.open(QIODevice::ReadOnly));
+  QList<QByteArray> lines = vbp.readAll().split('\n');
+  vbp.close();
+  lines.removeIf([](const QByteArray& l) { return l.startsWith("Reference="); });
+  for (const ReferenceCase* c = to; c-- != from;) lines.insert(1, QByteArray(c->line) + '\r');
+  ASSERT_TRUE(vbp.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  vbp.write(lines.join('\n'));
+  vbp.close();
+
+  const vbe::LoadResult r = vbe::loadProject(vbp.fileName());
+  ASSERT_TRUE(r.project);
+  ASSERT_EQ(r.project->References().Count(), int(to - from));
+  int i = 0;
+  for (const vbe::Reference& ref : r.project->References()) {
+    const ReferenceCase& c = from[i++];
+    EXPECT_EQ(ref.line, QString::fromUtf8(c.line)) << c.line;
+    EXPECT_EQ(ref.IsBroken, c.broken) << c.line;
+  }
+}
+
 // A reference is broken when its library can be had neither from the system (the standard libraries every
 // installation carries, found by their identifier wherever the project file says they lie) nor from the file its line
 // names, taken beside the project when the path is relative.
 TEST(LoadVb6, AReferenceWhoseLibraryCannotBeFoundIsBroken) {
-  QTemporaryDir tmp;
-  const QString folder = copyOf(fixture("vb6"), tmp);
-  ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/lib")));
-  QFile lib(folder + QStringLiteral("/lib/Present.tlb"));
-  ASSERT_TRUE(lib.open(QIODevice::WriteOnly));
-  lib.close();
-  struct Case {
-    const char* line;
-    bool broken;
-  };
-  const Case cases[] = {
+  const ReferenceCase cases[] = {
       {R"(Reference=*\G{00020430-0000-0000-C000-000000000046}#2.0#0#..\..\..\Windows\SysWOW64\stdole2.tlb#OLE Automation)",
        false},
       {R"(Reference=*\G{2A75196C-D9EB-4129-B803-931327F72D5C}#2.8#0#C:\Program Files (x86)\Common Files\System\ado\msado28.tlb#Microsoft ActiveX Data Objects 2.8 Library)",
@@ -91,25 +115,35 @@ TEST(LoadVb6, AReferenceWhoseLibraryCannotBeFoundIsBroken) {
       {R"(Reference=*\G{DEADBEEF-0000-0000-0000-000000000002}#1.0#0#lib\Present.tlb#Present Library)", false},
       {R"(Reference=*\G{DEADBEEF-0000-0000-0000-000000000003}#1.0#0#lib\Absent.tlb#Absent Library)", true},
   };
-  QFile vbp(folder + QStringLiteral("/Inventory.vbp"));
-  ASSERT_TRUE(vbp.open(QIODevice::ReadOnly));
-  QList<QByteArray> lines = vbp.readAll().split('\n');
-  vbp.close();
-  lines.removeIf([](const QByteArray& l) { return l.startsWith("Reference="); });
-  for (const Case& c : cases) lines.insert(1, QByteArray(c.line) + '\r');
-  ASSERT_TRUE(vbp.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  vbp.write(lines.join('\n'));
-  vbp.close();
+  expectReferences("Present.tlb", std::begin(cases), std::end(cases));
+}
 
-  const vbe::LoadResult r = vbe::loadProject(vbp.fileName());
-  ASSERT_TRUE(r.project);
-  ASSERT_EQ(r.project->References().Count(), int(std::size(cases)));
-  for (const vbe::Reference& ref : r.project->References()) {
-    const Case* c = std::find_if(std::begin(cases), std::end(cases),
-                                 [&](const Case& k) { return QString::fromUtf8(k.line).endsWith(ref.Description); });
-    ASSERT_NE(c, std::end(cases)) << ref.Description.toStdString();
-    EXPECT_EQ(ref.IsBroken, c->broken) << c->line;
-  }
+// As every Windows finds them: a library in the Windows folder (however the line reaches it: by drive, or climbing
+// out of the project's folder as VB6 writes it) or one the system has registered is found; any other library only
+// at its path, beside the project when relative.
+TEST(LoadVb6, AReferenceIsFoundAsWindowsFindsItInItsFolderOrByItsRegisteredIdentifier) {
+  const ReferenceCase cases[] = {
+      {R"(Reference=*\G{50A7E9B0-70EF-11D1-B75A-00A0C90564FE}#1.0#0#..\..\Windows\SysWOW64\shell32.dll#Microsoft Shell Controls And Automation)",
+       false},
+      {R"(Reference=*\G{F5078F18-C551-11D3-89B9-0000F81FE221}#6.0#0#C:\Windows\System32\msxml6.dll#Microsoft XML, v6.0)",
+       false},
+      {R"(Reference=*\G{3F4DACA7-160D-11D2-A8E9-00104B365C9F}#5.5#0#..\..\..\WINDOWS\system32\vbscript.dll\3#Microsoft VBScript Regular Expressions 5.5)",
+       false},
+      {R"(Reference=*\G{DEADBEEF-0000-0000-0000-000000000004}#1.0#0#lib\Present.dll#Present Library)", false},
+      {R"(Reference=*\G{DEADBEEF-0000-0000-0000-000000000005}#1.0#0#lib\Missing.dll#Missing Library)", true},
+      // Each rule alone: a library of the Windows folder the system has not registered, and a registered one whose
+      // line names a folder this machine does not have.
+      {R"(Reference=*\G{DEADBEEF-0000-0000-0000-000000000006}#1.0#0#..\..\Windows\System32\vendor.ocx#Vendor Controls)",
+       false},
+      {R"(Reference=*\G{00020813-0000-0000-C000-000000000046}#1.9#0#C:\Program Files\Microsoft Office\root\Office16\EXCEL.EXE#Microsoft Excel 16.0 Object Library)",
+       false},
+      // A folder named Windows that is not the Windows folder.
+      {R"(Reference=*\G{DEADBEEF-0000-0000-0000-000000000007}#1.0#0#lib\Windows\Missing.dll#Missing In A Windows Folder Of Ours)",
+       true},
+      {R"(Reference=*\G{DEADBEEF-0000-0000-0000-000000000008}#1.0#0#C:\WindowsApps\Missing.dll#Missing Beside The Windows Folder)",
+       true},
+  };
+  expectReferences("Present.dll", std::begin(cases), std::end(cases));
 }
 
 TEST(LoadVb6, HeadersAndAttributesAreKeptAsideFromTheCode) {
@@ -809,6 +843,126 @@ TEST(LoadBadInput, ModuleFilesNamedInCodePageBytesAreFoundByTheirProjectLineAndS
     EXPECT_TRUE(again.problems.isEmpty()) << again.problems.join(u'\n').toStdString();
     EXPECT_EQ(componentList(*again.project), (QStringList{"modRaw:1", "modGood:1", "modNew:1"}));
   }
+}
+
+// Code page 932 has two byte forms for some characters (NEC's and IBM's rows of the same kanji and symbols): a project
+// unpacked from an archive can hold two modules whose names read alike but are other bytes. Each project line finds
+// the file of its own bytes, a rewritten project file keeps each line's bytes (a renamed module's too), and what is
+// said of a file names that file.
+TEST(LoadBadInput, TwoModuleNamesThatReadAlikeInTheProjectsCodePageAreTwoModules) {
+  struct Pair {
+    const char* what;
+    QByteArray first, second;  // the names (without ".bas") of M1's and M2's files
+    const char* firstShown;
+    const char* secondShown;
+  };
+  const Pair pairs[] = {
+      {"ED40 and FA5C", QByteArray("\xED\x40"), QByteArray("\xFA\x5C"), "\\xED@.bas", "\\xFA\\.bas"},
+      {"81E0 and 8790", QByteArray("\x81\xE0"), QByteArray("\x87\x90"), "\\x81\\xE0.bas", "\\x87\\x90.bas"},
+  };
+  const QByteArray good1 = "Attribute VB_Name = \"M1\"\r\nSub One()\r\nEnd Sub\r\n";
+  const QByteArray good2 = "Attribute VB_Name = \"M2\"\r\nSub Two()\r\nEnd Sub\r\n";
+  const QByteArray broken = "Attribute VB_Name = \"Mx\"\r\nBegin VB.Form F\r\n";
+  for (const Pair& p : pairs) {
+    const QByteArray line1 = "Module=M1; " + p.first + ".bas";
+    const QByteArray line2 = "Module=M2; " + p.second + ".bas";
+    struct Case {
+      const char* what;
+      int broken;  // 0 none, 1 M1's file, 2 M2's, 3 a third line naming M2's file too
+    };
+    for (const Case& c : {Case{"both files good", 0}, Case{"M1's file broken", 1}, Case{"M2's file broken", 2},
+                          Case{"a third line naming M2's file", 3}}) {
+      SCOPED_TRACE(std::string(p.what) + ", " + c.what);
+      const vyxtest::HostileFolder h;
+      const QByteArray line3 = c.broken == 3 ? "Module=M3; " + p.second + ".bas\r\n" : QByteArray();
+      ASSERT_TRUE(h.putRaw("P.vbp", "Type=Exe\r\n" + line1 + "\r\n" + line2 + "\r\n" + line3 + "Name=\"P\"\r\n"));
+      ASSERT_TRUE(h.putRaw(p.first + ".bas", c.broken == 1 ? broken : good1));
+      ASSERT_TRUE(h.putRaw(p.second + ".bas", c.broken == 2 ? broken : good2));
+
+      vbe::LoadResult r = vbe::loadProject(h.at(QStringLiteral("P.vbp")));
+      ASSERT_TRUE(r.project);
+      if (c.broken == 3) {
+        ASSERT_EQ(r.problems.size(), 1) << r.problems.join(u'\n').toStdString();
+        const QString text = r.problems.first();
+        EXPECT_TRUE(text.contains(QStringLiteral("P.vbp:4:"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(p.secondShown))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("line 3 (Module=M2;"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QString::fromUtf8(p.firstShown))) << text.toStdString();
+        EXPECT_EQ(componentList(*r.project), (QStringList{"M1:1", "M2:1"}));
+        continue;
+      }
+      if (c.broken != 0) {
+        // The one problem names the broken file, its own bytes shown, and the other module loads.
+        ASSERT_EQ(r.problems.size(), 1) << r.problems.join(u'\n').toStdString();
+        const QString text = r.problems.first();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.broken == 1 ? p.firstShown : p.secondShown))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QString::fromUtf8(c.broken == 1 ? p.secondShown : p.firstShown))) << text.toStdString();
+        EXPECT_EQ(componentList(*r.project), QStringList{c.broken == 1 ? QStringLiteral("M2:1") : QStringLiteral("M1:1")});
+        continue;
+      }
+      EXPECT_TRUE(r.problems.isEmpty()) << r.problems.join(u'\n').toStdString();
+      ASSERT_EQ(componentList(*r.project), (QStringList{"M1:1", "M2:1"}));
+      EXPECT_EQ(r.project->VBComponents().Item(QStringLiteral("M1"))->CodeModule()->Lines(1, 1), QStringLiteral("Sub One()"));
+      EXPECT_EQ(r.project->VBComponents().Item(QStringLiteral("M2"))->CodeModule()->Lines(1, 1), QStringLiteral("Sub Two()"));
+
+      // Each edit reaches its own file; a module added rewrites the project file with both lines as they were.
+      editModule(*r.project, "M1", "' one");
+      editModule(*r.project, "M2", "' two");
+      r.project->VBComponents().Add(vbe::vbext_ct_StdModule, QStringLiteral("M3"));
+      vbe::SaveResult s = vbe::saveProject(*r.project);
+      EXPECT_TRUE(s.ok) << s.problems.join(u'\n').toStdString();
+      EXPECT_EQ(h.readRaw(p.first + ".bas").toStdString(), "Attribute VB_Name = \"M1\"\r\nSub One()\r\n' one\r\nEnd Sub\r\n");
+      EXPECT_EQ(h.readRaw(p.second + ".bas").toStdString(), "Attribute VB_Name = \"M2\"\r\nSub Two()\r\n' two\r\nEnd Sub\r\n");
+      EXPECT_TRUE(h.readRaw("P.vbp").contains(line1 + "\r\n" + line2 + "\r\n")) << h.readRaw("P.vbp").toStdString();
+
+      // A module renamed: its line says the new name and still names its file by the file's bytes.
+      r.project->VBComponents().Item(QStringLiteral("M1"))->setName(QStringLiteral("Renamed"));
+      s = vbe::saveProject(*r.project);
+      EXPECT_TRUE(s.ok) << s.problems.join(u'\n').toStdString();
+      EXPECT_TRUE(h.readRaw("P.vbp").contains("Module=Renamed; " + p.first + ".bas\r\n" + line2 + "\r\n"))
+          << h.readRaw("P.vbp").toStdString();
+      const vbe::LoadResult again = vbe::loadProject(h.at(QStringLiteral("P.vbp")));
+      ASSERT_TRUE(again.project);
+      EXPECT_TRUE(again.problems.isEmpty()) << again.problems.join(u'\n').toStdString();
+      EXPECT_EQ(componentList(*again.project), (QStringList{"Renamed:1", "M2:1", "M3:1"}));
+    }
+  }
+}
+
+// A module grown past what the loader reads (64 MiB of bytes) is never written: the project would not open again
+// with it. Its save is refused by the module's name, its file stays as it was, the other edits are saved, and the
+// module keeps its text for the user to shorten and save.
+TEST(SaveVb6, AModuleLargerThanTheLoaderReadsIsNotWrittenAndTheSaveSaysSo) {
+  const vyxtest::HostileFolder h;
+  const QByteArray a = "Attribute VB_Name = \"modBig\"\r\nSub S()\r\nEnd Sub\r\n";
+  const QByteArray b = "Attribute VB_Name = \"modSmall\"\r\nSub T()\r\nEnd Sub\r\n";
+  ASSERT_TRUE(h.putRaw("P.vbp", "Type=Exe\r\nModule=modBig; Big.bas\r\nModule=modSmall; Small.bas\r\nName=\"P\"\r\n"));
+  ASSERT_TRUE(h.putRaw("Big.bas", a));
+  ASSERT_TRUE(h.putRaw("Small.bas", b));
+  vbe::LoadResult r = vbe::loadProject(h.at(QStringLiteral("P.vbp")));
+  ASSERT_TRUE(r.project);
+  ASSERT_TRUE(r.problems.isEmpty()) << r.problems.join(u'\n').toStdString();
+  vbe::CodeModule* big = r.project->VBComponents().Item(QStringLiteral("modBig"))->CodeModule();
+  // One line that alone is as large as a module file can be: with the rest of the file, it is more.
+  big->InsertLines(2, QStringLiteral("' ") + QString(vbe::kMaxSourceFileBytes - 2, u'x'));
+  editModule(*r.project, "modSmall", "' small");
+
+  const vbe::SaveResult s = vbe::saveProject(*r.project);
+  EXPECT_FALSE(s.ok);
+  ASSERT_EQ(s.problems.size(), 1) << s.problems.join(u'\n').toStdString();
+  EXPECT_TRUE(s.problems.first().contains(QStringLiteral("modBig"))) << s.problems.first().toStdString();
+  EXPECT_TRUE(s.problems.first().contains(QStringLiteral("Big.bas"))) << s.problems.first().toStdString();
+  EXPECT_TRUE(s.problems.first().contains(QStringLiteral("64 MB"))) << s.problems.first().toStdString();
+  EXPECT_EQ(h.readRaw("Big.bas"), a);
+  EXPECT_EQ(h.readRaw("Small.bas").toStdString(), "Attribute VB_Name = \"modSmall\"\r\nSub T()\r\n' small\r\nEnd Sub\r\n");
+  EXPECT_EQ(s.written, QStringList{h.at(QStringLiteral("Small.bas"))});
+
+  // Shortened again, the module saves.
+  big->DeleteLines(2);
+  big->InsertLines(2, QStringLiteral("' shorter"));
+  const vbe::SaveResult again = vbe::saveProject(*r.project);
+  EXPECT_TRUE(again.ok) << again.problems.join(u'\n').toStdString();
+  EXPECT_EQ(h.readRaw("Big.bas").toStdString(), "Attribute VB_Name = \"modBig\"\r\nSub S()\r\n' shorter\r\nEnd Sub\r\n");
 }
 
 // A project unpacked or copied into a folder whose name is no UTF-8 (code page 932 bytes, Latin-1 bytes), opened

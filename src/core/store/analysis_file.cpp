@@ -315,6 +315,24 @@ void setDamagedAside(const QString& why) {
                 3, 0, 0, QString());
 }
 
+// A common copy is taken only when it is an analysis file: one without the marker line (another format, or one
+// emptied) would leave the project nothing of what its own file held. It is kept aside in the common folder under a
+// name that says so, and the project's own file is shared again at its next save.
+bool takesCommonCopy(const QString& common) {
+  const QByteArray marker = kMarker.toLatin1();
+  for (QByteArray line : vb::ReadCheckedFile(common, kMaxFileBytes).split('\n')) {
+    if (line.endsWith('\r')) line.chop(1);
+    if (line == marker) return true;
+  }
+  const QString kept = vb::KeepDamaged(common);
+  ::Srv_Dsp_Msg(QStringLiteral("共通フォルダの解析情報ファイルに「Ver7」の行がないため、読み込みませんでした。    |") +
+                    common +
+                    (kept.isEmpty() ? QString()
+                                    : QStringLiteral("|ファイルは次の名前で残しました。    |") + kept),
+                3, 0, 0, QString());
+  return false;
+}
+
 // Said when a save could not write: nothing gathered since the project was opened is lost.
 const QString kKeptNote = QStringLiteral(
     "保存できなかった解析情報は残してあり、このプロジェクトを次に開くと読み込み、次に保存できたときに書き込みます。"
@@ -620,6 +638,7 @@ void Ctl_Com_AFl(const QString& mode) {
   if (!Chk_Folder(MSI_CmnFd)) return;
   const QString common = MSI_CmnFd + QLatin1Char('/') + vb::path::FileName(MSI_UpdFP);
   const QString commonStamp = stampOf(common), ownStamp = stampOf(MSI_UpdFP);
+  if (mode == QLatin1String("G") && commonStamp > ownStamp && !takesCommonCopy(common)) return;
   if (mode == QLatin1String("G")) {
     if (commonStamp > ownStamp) {
       trace(QStringLiteral("|----"), QStringLiteral("共通解析ファイルをCopy"));

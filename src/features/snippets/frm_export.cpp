@@ -132,8 +132,9 @@ void Frm_Export::FOb_Split_Resize() {
 
 void Frm_Export::Form_KeyUp(int keyCode, int shift) {
   if (shift != 2 && shift != 4) return;
-  if (keyCode == 69) FBt_Export_Click();
-  else if (keyCode == 67) FBt_Delete_Click();
+  // A button's key ends a failure in the report under the button's place, as a click on the button does.
+  if (keyCode == 69) guarded(QStringLiteral("FBt_Export_Click"), [this] { FBt_Export_Click(); });
+  else if (keyCode == 67) guarded(QStringLiteral("FBt_Delete_Click"), [this] { FBt_Delete_Click(); });
 }
 
 void Frm_Export::Form_Unload() {

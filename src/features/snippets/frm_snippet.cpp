@@ -221,7 +221,6 @@ void Frm_Snippet::Form_Load() {
   win32::SetWindowLong(hWnd(), win32::GWL_HWNDPARENT, Mod_Main::MMn_VBIWH);  // it stands over the IDE
   FVl_ActFg = false;
   FVl_WinWd = FVl_WinHt = 0;
-  FVl_CrtPt.reset();
 }
 
 bool Frm_Snippet::Chk_Snp_Opt() {
@@ -497,15 +496,12 @@ void Frm_Snippet::Rev_Window() {
     FVl_WinWd = std::max(FVl_WinWd, float(c->Left() + c->Width()));
     FVl_WinHt = std::max(FVl_WinHt, float(c->Top() + c->Height()));
   }
-  // The caret cannot move while the picker is open (a key or a click in the code window closes it): the place
-  // found at the first layout serves every later one. Read again, it would be the caret of a parameter input that
-  // had the focus since, and the picker would jump away from the code.
-  if (!FVl_CrtPt) {
-    Get_Crt_pos();
-    FVl_CrtPt = QPoint(Mod_FormS::MMn_CrtPt.x, Mod_FormS::MMn_CrtPt.y);
-  }
+  // Read at every layout: the code may have scrolled under the picker since the last one. The caret is the code
+  // window's own, also while a parameter input of the picker has the focus.
+  Get_Crt_pos();
   const QSize px(int(std::ceil(FVl_WinWd / twpX())), int(std::ceil(FVl_WinHt / twpY())));
-  const QPoint at = Get_Snp_Pos(*FVl_CrtPt, px, win32::SystemInfo::workArea());
+  const QPoint at = Get_Snp_Pos(QPoint(Mod_FormS::MMn_CrtPt.x, Mod_FormS::MMn_CrtPt.y), px,
+                                win32::SystemInfo::workArea());
   // Placed and sized in twips through the screen's own factors.
   if (Ign_Err([&] { Move(int(at.x() * twpX()), int(at.y() * twpY()), int(FVl_WinWd), int(FVl_WinHt)); }) != 0) {
     Forms::Unload(*this);

@@ -86,6 +86,5 @@ class Frm_Snippet : public vb::forms::Form {
   bool keyMove_ = false;  // a key that the list handles itself is under way: the row it reaches is handled once
   QStringList unreadable_;  // what kept each left-out snippet file of the level from being read
   float FVl_WinWd = 0, FVl_WinHt = 0;
-  std::optional<QPoint> FVl_CrtPt;  // the caret's screen point (pixels) found at the first layout
   Mod_Entry::Wrappers wrappers_;
 };

@@ -95,6 +95,9 @@ std::optional<QString> lineOf(const QString& module, int line) {
 // "loc.inner.Message") belong to the written word too.
 QString writtenCaretWord() {
   using namespace Mod_Post;
+  // No word at the caret (directly behind a word, on a separator or a comment): the finder names the caret's member,
+  // and what stands before the caret qualifies nothing.
+  if (MPs_SelKd == QLatin1String("M")) return MPs_SelWd;
   QString qualifier = MPs_SelQl;
   if (!qualifier.isEmpty() && !MPs_SelWt) {
     const QString line = lineOf(MPs_SelMd, MPs_SelCl).value_or(QString());

@@ -409,6 +409,38 @@ TEST_F(HookTest, NavigationKeysKeepTheDefinitionsWindowWithTheCaret) {
   }
 }
 
+// Up, Down, Page Up and Page Down bring the chart (its command states) and the control structure (its position in
+// the structure, then its editing buttons) in step with the moved caret while the window stands normal; a minimised
+// or maximised one, and any other key, leave them alone.
+TEST_F(HookTest, NavigationKeysKeepTheChartAndTheControlStructureWithTheCaret) {
+  const QStringList chart{QStringLiteral("Frm_Chart.Ctl_Cmd_Btn")};
+  const QStringList control{QStringLiteral("Frm_Control.Syn_Dsp_Pos"), QStringLiteral("Frm_Control.Edt_Dsp_Btn")};
+  struct Case {
+    const char* window;
+    int state;  // 0 normal, 1 minimised, 2 maximised
+    int vk;
+    QStringList steps;
+  };
+  const Case cases[] = {
+      {"Frm_Chart", 0, VK_UP, chart},        {"Frm_Chart", 0, VK_DOWN, chart},
+      {"Frm_Chart", 0, VK_PRIOR, chart},     {"Frm_Chart", 0, VK_NEXT, chart},
+      {"Frm_Control", 0, VK_UP, control},    {"Frm_Control", 0, VK_DOWN, control},
+      {"Frm_Control", 0, VK_PRIOR, control}, {"Frm_Control", 0, VK_NEXT, control},
+      {"Frm_Chart", 1, VK_DOWN, {}},         {"Frm_Control", 2, VK_DOWN, {}},
+      {"Frm_Chart", 0, VK_LEFT, {}},         {"Frm_Control", 0, VK_HOME, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.window) + " state " + std::to_string(c.state) + " key " + std::to_string(c.vk));
+    toolInfo = {QString::fromLatin1(c.window), toolWnd, true, c.state, {}, {}};
+    take();
+    chord(code, 0, c.vk);
+    QStringList steps;
+    for (const QString& s : take())
+      if (s.startsWith(QLatin1String("Frm_"))) steps << s;
+    EXPECT_EQ(steps, c.steps);
+  }
+}
+
 TEST_F(HookTest, ClicksRefreshTheToolWindowsForTheCaret) {
   // A click in the code window without a selection lets the chart follow the caret.
   toolInfo = {QStringLiteral("Frm_Chart"), toolWnd, true, 0, {}, {}};

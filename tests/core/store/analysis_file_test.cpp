@@ -819,17 +819,19 @@ TEST_F(CommonFolderTest, TheNewerFileWinsInEachDirection) {
   for (const Case& c : cases) {
     QFile::remove(filePath());
     QFile::remove(common() + "/Sales.KJH");
+    // Analysis files, each with its marker line, told apart by their one record.
+    const auto file = [](const char* which) { return QStringLiteral("Ver7\r\nT1") + QString::fromLatin1(which); };
     if (c.ownAge >= 0) {
-      writeFile(filePath(), "own");
+      writeFile(filePath(), file("own"));
       setStamp(filePath(), c.ownAge);
     }
     if (c.commonAge >= 0) {
-      writeFile(common() + "/Sales.KJH", "common");
+      writeFile(common() + "/Sales.KJH", file("common"));
       setStamp(common() + "/Sales.KJH", c.commonAge);
     }
     Mod_SysInf::Ctl_Com_AFl(QString::fromLatin1(c.mode));
-    EXPECT_EQ(readFile(filePath()), QString::fromLatin1(c.ownAfter)) << c.what;
-    EXPECT_EQ(readFile(common() + "/Sales.KJH"), QString::fromLatin1(c.commonAfter)) << c.what;
+    EXPECT_EQ(readFile(filePath()), file(c.ownAfter)) << c.what;
+    EXPECT_EQ(readFile(common() + "/Sales.KJH"), file(c.commonAfter)) << c.what;
   }
 }
 
@@ -1009,3 +1011,44 @@ TEST_F(CommonFolderTest, ACommonCopyThatIsNoFileIsNeitherWaitedOnNorWrittenThrou
 }
 
 }  // namespace
+
+// A newer common copy that is no analysis file (no "Ver7" line: another format, or emptied) never replaces the
+// project's own file: the project loads its own records, the common copy is kept aside in the common folder under a
+// name that says so, the user is told where, and the next save shares the project's file again.
+TEST_F(CommonFolderTest, ACommonCopyWithoutTheMarkerLineNeverReplacesTheProjectsFile) {
+  QDir().mkpath(common());
+  writeFile(MMn_DatFd + "/CommonAFL.txt", common());
+  const QString own = QStringLiteral("Ver7\r\nT1own words\r\n");
+  const QString shared = common() + "/Sales.KJH";
+  struct Case {
+    const char* what;
+    QString common;
+  };
+  for (const Case& c : {Case{"a file of another format", QStringLiteral("T1shared words\r\nnot an analysis file\r\n")},
+                        Case{"an emptied file", QString()}}) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(shared);
+    QFile::remove(shared + QStringLiteral(".damaged"));
+    writeFile(filePath(), own);
+    setStamp(filePath(), 100);
+    writeFile(shared, c.common);
+    setStamp(shared, 10);
+    Mod_SysInf::reset();
+    MMn_DatFd = dir.path() + "/data";
+    messages.clear();
+    openProject();
+    EXPECT_EQ(readFile(filePath()), own);
+    ASSERT_TRUE(MMn_SrcWd[1]);
+    ASSERT_EQ(MMn_SrcWd[1]->Count(), 1);
+    EXPECT_EQ(MMn_SrcWd[1]->Item(1), QStringLiteral("own words"));
+    ASSERT_TRUE(QFile::exists(shared + QStringLiteral(".damaged")));
+    EXPECT_EQ(readFile(shared + QStringLiteral(".damaged")), c.common);
+    ASSERT_EQ(messages.size(), 1) << messages.join(u'\n').toStdString();
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("「Ver7」の行がない"))) << messages.first().toStdString();
+    EXPECT_TRUE(messages.first().contains(shared + QStringLiteral(".damaged"))) << messages.first().toStdString();
+    fillStore();
+    ASSERT_TRUE(Mod_SysInf::Sav_UpdInf(true));
+    EXPECT_EQ(readFile(shared), readFile(filePath()));
+    EXPECT_TRUE(readFile(shared).contains(QStringLiteral("\r\nT1own words\r\n"))) << readFile(shared).toStdString();
+  }
+}

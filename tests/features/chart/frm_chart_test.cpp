@@ -175,6 +175,37 @@ TEST_F(ChartTest, CallerTreeMarksRepeatsUnderCompactDisplayOnly) {
   EXPECT_EQ(treeLines().mid(5), QStringList({QStringLiteral("    　C"), QStringLiteral("      　A"), QStringLiteral("        　Main")}));
 }
 
+// The window's close box only hides it: the window stays loaded, and shown again it has the same tree, with the
+// same branches open and closed and the same node selected.
+TEST_F(ChartTest, TheCloseBoxHidesTheWindowAndKeepsItsTree) {
+  loadSample();
+  Frm_Chart& f = shownCallTreeAt(QStringLiteral("Module1"), 4);
+  for (int i = 1; i <= nodes().Count(); ++i) nodes().Item(i).setExpanded(true);
+  nodes().Item(QStringLiteral("Module1.Main")).Child()->setExpanded(false);  // A closed, D open
+  vb::forms::Node* d = nodes().Item(QStringLiteral("Module1.Main")).Child()->Next();
+  ASSERT_TRUE(d);
+  d->setSelected(true);
+  const auto state = [&] {
+    QStringList out = treeLines();
+    for (int i = 1; i <= nodes().Count(); ++i)
+      out << nodes().Item(i).Key() + (nodes().Item(i).Expanded() ? QStringLiteral(" open") : QStringLiteral(" closed"));
+    vb::forms::Node* selected = f.tree().SelectedItem();
+    out << QStringLiteral("selected: ") + (selected ? selected->Key() + u' ' + selected->Text() : QString());
+    return out;
+  };
+  const QStringList before = state();
+  ASSERT_TRUE(before.last().contains(QStringLiteral("D"))) << before.last().toStdString();
+  f.window()->close();  // the close box
+  QCoreApplication::processEvents();
+  ASSERT_EQ(vb::forms::Forms::Find(QStringLiteral("Frm_Chart")), &f) << "the close box unloaded the window";
+  EXPECT_FALSE(f.window()->isVisible());
+  EXPECT_EQ(state(), before);
+  f.Show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(f.window()->isVisible());
+  EXPECT_EQ(state(), before);
+}
+
 TEST_F(ChartTest, DepthSettingCutsTheTreeWithPlusMarks) {
   loadSample();
   caret(QStringLiteral("Module1"), 4);

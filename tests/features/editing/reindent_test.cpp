@@ -2,6 +2,9 @@
 // declarations kept with RevDS 0, labels removed, and a second run changing nothing.
 #include "editing_fixture.h"
 
+#include "core/hooks/hook_links.h"
+#include "core/services/mod_main.h"
+#include "core/services/srv_links.h"
 #include "features/editing/mod_sub_edit.h"
 #include "platform/scripting/vb_error.h"
 
@@ -111,6 +114,54 @@ TEST_F(EditTest, TheCommandRemovesNumericLabelsAndWritesTheBodyOnce) {
   const quint64 revision = code()->revision();
   Mod_Sub::Rev_Indent();
   EXPECT_EQ(code()->revision(), revision);
+}
+
+// After the procedure is written again: when the current tool window is the control structure showing this
+// procedure, it draws the procedure anew (Dsp_Start_Proc); with any tool window current the focus timer goes back to
+// the state it had before, and with none it stays off.
+TEST_F(EditTest, TheCommandRedrawsTheControlStructureOfItsProcedureAndGivesTheFocusTimerBack) {
+  struct Case {
+    const char* what;
+    const char* tool;  // the current tool window, "" for none
+    const char* member;  // what it shows
+    bool redrawn;
+    std::vector<bool> timer;  // the focus timer's switches, in order
+  };
+  const Case cases[] = {
+      {"the control structure of this procedure", "Frm_Control", "Work", true, {false, true}},
+      {"the control structure of another procedure", "Frm_Control", "Other", false, {false, true}},
+      {"the definitions window", "Frm_Value", "Work", false, {false, true}},
+      {"no tool window", "", "", false, {false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    module({"Option Explicit", "", "Public Sub Work(a As Long)", "If a Then", "x = 1", "End If", "End Sub", "",
+            "Sub Other()", "  y = 1", "End Sub"});
+    caret(5, 3);
+    std::vector<bool> timer;
+    bool on = true;  // the focus timer runs
+    Srv_Links::Set_Timer = [&](bool to) {
+      timer.push_back(to);
+      const bool was = on;
+      on = to;
+      return was;
+    };
+    QStringList calls;
+    Hook_Links::callForm = [&](const QString& form, const QString& procedure) { calls << form + u'.' + procedure; };
+    Hook_Links::toolWindow = [&] {
+      return Hook_Links::FormInfo{QString::fromLatin1(c.tool), 1, true, 0, QStringLiteral("Module1"),
+                                  QString::fromLatin1(c.member)};
+    };
+    Mod_Main::MMn_TolFm = QString::fromLatin1(c.tool);
+    Mod_Sub::Rev_Indent();
+    EXPECT_EQ(lines().at(4), QStringLiteral("        x = 1"));
+    EXPECT_EQ(calls.contains(QStringLiteral("Frm_Control.Dsp_Start_Proc")), c.redrawn) << calls.join(u'|').toStdString();
+    EXPECT_EQ(timer, c.timer);
+    Srv_Links::Set_Timer = nullptr;
+    Hook_Links::callForm = nullptr;
+    Hook_Links::toolWindow = nullptr;
+    Mod_Main::MMn_TolFm.clear();
+  }
 }
 
 // A run that fails after the labels were taken off puts the procedure back as it was, labels included.

@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -790,6 +791,48 @@ TEST_F(MoveWindowTest, EveryNoticeIsSizedToItsTextAndCentredOverTheIde) {
     EXPECT_TRUE(shown);
     EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_SetHs")));
   }
+}
+
+// A new analysis store forgets what the change-history window remembered of the old one: the change history as the
+// list, no pending rebuild, no filter and no remembered rows.
+TEST_F(MoveWindowTest, ANewStoreResetsTheRememberedViewState) {
+  Mod_Move::MMn_MovMd = QStringLiteral("1");
+  Mod_Move::MMn_MovFt = QStringLiteral("P1");
+  for (int i = 0; i < 2; ++i) {
+    Mod_Move::MMn_MovSM[i] = QStringLiteral("Module1");
+    Mod_Move::MMn_MovSN[i] = QStringLiteral("P%1").arg(i + 1);
+  }
+  Mod_Main::MMn_HisFg = true;
+  Mod_Ref::Int_Anl_Res(true);
+  EXPECT_EQ(Mod_Move::MMn_MovMd, QStringLiteral("0"));
+  EXPECT_FALSE(Mod_Main::MMn_HisFg);
+  EXPECT_EQ(Mod_Move::MMn_MovFt, QString());
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(Mod_Move::MMn_MovSM[i], QString()) << i;
+    EXPECT_EQ(Mod_Move::MMn_MovSN[i], QString()) << i;
+  }
+}
+
+// The notice's window shows nothing before the first tick of its timer, stands at opacity 200 of 255 for ticks 1 to
+// 11, fades by 17 a tick from the 12th (183 ... 13) and is unloaded at the 23rd.
+TEST_F(MoveWindowTest, TheNoticeWindowsOpacityFollowsItsTicks) {
+  QList<double> seen;  // the window's opacity before the first tick, then after each tick while it is loaded
+  vb::forms::setModalRunner([&](vb::forms::Form& form) {
+    QPointer<QWidget> window = form.window();
+    seen << window->windowOpacity();
+    for (int tick = 1; tick <= 30 && Forms::Find(QStringLiteral("Frm_SetHs")); ++tick) {
+      win32::TimerEngine::advance(40);
+      if (Forms::Find(QStringLiteral("Frm_SetHs")) && window) seen << window->windowOpacity();
+    }
+  });
+  Mod_Main::MMn_NtcKd = 0;
+  Show_SetHs();
+  QList<double> expected{0.0};
+  for (int tick = 1; tick <= 11; ++tick) expected << 200 / 255.0;
+  for (int alpha = 183; alpha > 0; alpha -= 17) expected << alpha / 255.0;
+  ASSERT_EQ(seen.size(), expected.size());
+  for (qsizetype i = 0; i < seen.size(); ++i) EXPECT_NEAR(seen.at(i), expected.at(i), 0.5 / 255) << "tick " << i;
+  EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_SetHs")));
 }
 
 // A click on a row's check box checks the row and does nothing more: the code window stays where it was. A click

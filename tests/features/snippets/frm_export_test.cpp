@@ -521,6 +521,63 @@ TEST_F(ExportTest, KeysActWithCtrlOrAltAlone) {
   EXPECT_EQ(items().size(), 4);
 }
 
+// Ctrl or Alt + E and C run the buttons' procedures, and a failure in one of them is reported under that button's
+// place, as a click on it would be, not under the key handler's.
+TEST_F(ExportTest, AButtonKeyReportsAFailureUnderTheButtonsPlace) {
+  struct Case {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifier modifier;
+    const char* place;
+  };
+  const Case cases[] = {
+      {"Ctrl+E, a highest number that is not numeric", Qt::Key_E, Qt::ControlModifier, "FBt_Export_Click"},
+      {"Alt+C, the delete question failing", Qt::Key_C, Qt::AltModifier, "FBt_Delete_Click"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (vb::forms::Forms::Find(QStringLiteral("Frm_Export"))) vb::forms::Forms::Unload(QStringLiteral("Frm_Export"));
+    Mod_Main::MMn_ExpCd = std::make_unique<Mod_Main::History>();
+    QFile::remove(Mod_Main::MMn_DatFd + QStringLiteral("/Logfile.txt"));
+    editCode();
+    if (c.key == Qt::Key_E) {
+      for (const char* i : {"%%EH Cx12a|2026/05/01|10:00:00|Module1|Main|VBAProject", "kept"})
+        Mod_Main::MMn_ExpCd->Add(QString::fromUtf8(i));
+      select(5, 1, 8, 1);
+    } else {
+      caret(5);
+    }
+    Frm_Export& w = open();
+    if (c.key == Qt::Key_C) {
+      select(5, 1, 8, 1);
+      w.Get_Inform();
+      w.FBt_Export_Click();
+      caret(2);
+      w.Get_Inform();
+      w.list().ListItems().Item(1).setSelected(true);
+      w.FLv_Title_ItemClick();
+      ASSERT_EQ(w.mode(), QStringLiteral("I"));
+      Srv_Links::systemMessageBox = [this](qintptr, const QString& text, const QString&, int style) -> int {
+        messages.push_back({text, style});
+        if (text.contains(QStringLiteral("削除しますか"))) throw vb::Error(5);
+        return answer;
+      };
+    }
+    w.Show();
+    messages.clear();
+    inEventLoop([&] { QTest::keyClick(w.list().widget(), c.key, c.modifier); });
+    ASSERT_FALSE(messages.empty());
+    EXPECT_TRUE(messages.back().text.startsWith(QStringLiteral("要求された処理を実行することができませんでした。")))
+        << messages.back().text.toStdString();
+    QFile log(Mod_Main::MMn_DatFd + QStringLiteral("/Logfile.txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString report = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(report.contains(QStringLiteral("Code = Frm_Export -> ") + QLatin1String(c.place)))
+        << report.toStdString();
+    EXPECT_FALSE(report.contains(QStringLiteral("Form_KeyUp"))) << report.toStdString();
+  }
+}
+
 TEST_F(ExportTest, TheListGoesThroughTheAnalysisFileAndADeletionIsKept) {
   project()->setFileName(dir.path() + QStringLiteral("/VBAProject.accdb"));
   Mod_Ref::MRf_PrjNm = QStringLiteral("VBAProject");

@@ -14,6 +14,7 @@
 #include "platform/forms/picture_box.h"
 #include "platform/forms/tree_view.h"
 #include "platform/scripting/vb_string.h"
+#include "platform/win32/clipboard.h"
 #include "platform/win32/input_state.h"
 #include "platform/win32/system_info.h"
 #include "platform/win32/timers.h"
@@ -366,6 +367,23 @@ class PickerTest : public SnippetsTest {
     vb::forms::Node& n = p.list().Nodes().Item(key);
     n.setSelected(true);
     p.list().NodeClick(n);  // through the window's own handler of the list's event
+  }
+  // The IDE's main window over a screen of 1000 × 700 pixels and Module1's code window in it, at (10, 60), with the
+  // caret on line 6 at the given point of the window and the focus.
+  win32::HWND codeWindowWithCaret(const QPoint& at) {
+    auto& reg = win32::WindowRegistry::instance();
+    win32::SystemInfo::setScreen(QRect(0, 0, 1000, 700), QRect(0, 0, 1000, 700));
+    Mod_Main::MMn_VBIWH = reg.registerWindow(win32::WindowSpec{
+        QStringLiteral("wndclass_desked_gsk"), QStringLiteral("Microsoft Visual Basic for Applications"), 0, 0,
+        win32::WS_VISIBLE | win32::WS_CAPTION, 0, QRect(0, 0, 1000, 700)});
+    caret(6);
+    const QString caption = code()->CodePane()->Window()->Caption();
+    const win32::HWND window =
+        reg.registerWindow(win32::WindowSpec{QStringLiteral("VbaWindow"), caption,
+                                             Mod_Main::MMn_VBIWH, 0, win32::WS_VISIBLE, 0, QRect(10, 60, 980, 620)});
+    reg.setFocusWindow(window);
+    reg.setCaret(window, at);
+    return window;
   }
   QString root;
   QStringList dialogs;
@@ -1174,17 +1192,7 @@ TEST_F(PickerTest, OptionsThatCannotBeSavedAreReported) {
 // focus, and so the caret, does not move the picker when a later snippet lays it out again.
 TEST_F(PickerTest, ThePickerStaysAtTheCaretAfterAParameterInputHadTheFocus) {
   auto& reg = win32::WindowRegistry::instance();
-  win32::SystemInfo::setScreen(QRect(0, 0, 1000, 700), QRect(0, 0, 1000, 700));
-  Mod_Main::MMn_VBIWH = reg.registerWindow(
-      win32::WindowSpec{QStringLiteral("wndclass_desked_gsk"), QStringLiteral("Microsoft Visual Basic for Applications"), 0,
-                        0, win32::WS_VISIBLE | win32::WS_CAPTION, 0, QRect(0, 0, 1000, 700)});
-  caret(6);
-  const QString caption = code()->CodePane()->Window()->Caption();
-  const win32::HWND window =
-      reg.registerWindow(win32::WindowSpec{QStringLiteral("VbaWindow"), caption,
-                                           Mod_Main::MMn_VBIWH, 0, win32::WS_VISIBLE, 0, QRect(10, 60, 980, 620)});
-  reg.setFocusWindow(window);
-  reg.setCaret(window, QPoint(100, 100));
+  const win32::HWND window = codeWindowWithCaret(QPoint(100, 100));
   options(root);
   Frm_Snippet* p = openPicker();
   ASSERT_TRUE(p);
@@ -1209,6 +1217,37 @@ TEST_F(PickerTest, ThePickerStaysAtTheCaretAfterAParameterInputHadTheFocus) {
   press(view, Qt::Key_Down);  // the snippet again: the window is laid out again
   ASSERT_TRUE(Forms::Find(QStringLiteral("Frm_Snippet")));
   EXPECT_EQ(QPoint(p->Left(), p->Top()), placed);
+  Forms::Unload(*p);
+  reg.unregisterWindow(window);
+  reg.unregisterWindow(Mod_Main::MMn_VBIWH);
+  Mod_Main::MMn_VBIWH = 0;
+}
+
+// The picker stands beside the caret at each of its layouts: when the code scrolled under it after it opened, the
+// next level or snippet with parameters moves it beside the caret where it now shows.
+TEST_F(PickerTest, EachLayoutPlacesThePickerBesideTheCaretWhereItNowShows) {
+  auto& reg = win32::WindowRegistry::instance();
+  const win32::HWND window = codeWindowWithCaret(QPoint(100, 100));
+  options(root);
+  Frm_Snippet* p = openPicker();
+  ASSERT_TRUE(p);
+  const auto place = [&] {
+    return QPoint(int(std::lround(p->Left() / Frm_Shared::MMn_TwpPX)), int(std::lround(p->Top() / Frm_Shared::MMn_TwpPY)));
+  };
+  EXPECT_LE((place() - QPoint(10 + 100 + 18, 60 + 100 + 48)).manhattanLength(), 2) << place().x() << "," << place().y();
+  QTreeView* view = p->list().view();
+  const auto press = [](QWidget* w, Qt::Key k) {
+    inEventLoop([&] { QTest::keyClick(w, k); });
+    QCoreApplication::processEvents();
+  };
+  reg.setCaret(window, QPoint(100, 150));  // the code scrolled: the caret's line shows lower down
+  press(view, Qt::Key_Right);              // into Loops: a new level
+  ASSERT_EQ(p->levels().size(), 2);
+  EXPECT_LE((place() - QPoint(10 + 100 + 18, 60 + 150 + 48)).manhattanLength(), 2) << place().x() << "," << place().y();
+  reg.setCaret(window, QPoint(200, 120));
+  press(view, Qt::Key_Down);  // the snippet For, with two parameters
+  ASSERT_TRUE(p->parameters().Visible());
+  EXPECT_LE((place() - QPoint(10 + 200 + 18, 60 + 120 + 48)).manhattanLength(), 2) << place().x() << "," << place().y();
   Forms::Unload(*p);
   reg.unregisterWindow(window);
   reg.unregisterWindow(Mod_Main::MMn_VBIWH);
@@ -1360,6 +1399,41 @@ TEST_F(PickerTest, APlainSnippetGoesBelowTheCaretLine) {
   p->FTv_List_DblClick();
   EXPECT_EQ(lines().at(11), QStringLiteral("    Value = m"));
   EXPECT_EQ(lines().at(12), QStringLiteral("' Value(Get) by Sato"));
+}
+
+// The snippet folder the README offers for a first try: each of its snippets, its parameters filled, goes into the
+// code with every keyword expanded, over a selection of two lines as over none.
+TEST_F(PickerTest, TheBundledSnippetsExpandEveryKeyword) {
+  const QString bundled = QStringLiteral(VYX_SOURCE_DIR "/samples/snippets");
+  QStringList files;
+  for (const QFileInfo& f : QDir(bundled).entryInfoList({QStringLiteral("*.snippet")}, QDir::Files)) files << f.fileName();
+  ASSERT_FALSE(files.isEmpty());
+  options(bundled);
+  for (const QString& file : files) {
+    for (const bool selection : {true, false}) {
+      SCOPED_TRACE((file + (selection ? QStringLiteral(" over lines 6 and 7") : QStringLiteral(" at a caret")))
+                       .toStdString());
+      code()->DeleteLines(1, code()->CountOfLines());
+      code()->InsertLines(1, QString::fromUtf8(kModule));
+      Frm_Snippet* p = openPicker();
+      ASSERT_TRUE(p);
+      click(*p, QLatin1Char('D') + file);
+      for (int i = 0; i < p->snippet().KeyCt; ++i) p->input(i).setText(QStringLiteral("v%1").arg(i));
+      if (selection) select(6, 1, 7, 1);
+      else caret(6);
+      win32::Clipboard::SetText(QStringLiteral("Beep"));
+      if (p->snippet().KeyCt > 0) {
+        int enter = 13;
+        p->FTx_KeyWd_KeyDown(0, enter, 2);
+      } else {
+        p->FTv_List_DblClick();
+      }
+      ASSERT_FALSE(Forms::Find(QStringLiteral("Frm_Snippet")));
+      const QString text = lines().join(QStringLiteral("\n"));
+      EXPECT_FALSE(text.contains(QStringLiteral("<@"))) << text.toStdString();
+      EXPECT_TRUE(text.contains(QStringLiteral("        m = 1   "))) << text.toStdString();  // the selection kept
+    }
+  }
 }
 
 // The options dialog: its caption and fields, a chosen folder without snippet files refused with the label kept,

@@ -512,6 +512,37 @@ TEST_F(ValueTest, CaretWordSelectsItsRowAndWidensTheOptions) {
   EXPECT_EQ(selected(win().items()), QStringLiteral(" Age"));
 }
 
+// A word is at the caret only while the caret stands before or on one of its characters. On the last letter of
+// "p.Age" the record p is found; directly behind it, on the point behind p, or at the line's end there is no word:
+// the caret's member is the word, which names no definition, so the first row is selected.
+TEST_F(ValueTest, ACaretDirectlyBehindAWordTakesNoWord) {
+  const int line = lineOf(kModule1, QStringLiteral("        cnt = cnt + p.Age + MAX"));
+  struct Case {
+    const char* what;
+    int column;
+    const char* row;  // "" for the first row
+  };
+  const Case cases[] = {
+      {"on the first letter of Age", 23, " p"},
+      {"on the last letter of Age", 25, " p"},
+      {"directly behind Age", 26, ""},
+      {"on the point, directly behind p", 22, ""},
+      {"at the line's end, directly behind MAX", 32, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    caret(QStringLiteral("Module1"), line, 30);  // on MAX
+    win().Get_Inform();
+    ASSERT_EQ(selected(win().values()), QStringLiteral(" MAX"));
+    caret(QStringLiteral("Module1"), line, c.column);
+    win().Get_Inform();
+    ASSERT_GT(win().values().ListItems().Count(), 1);
+    const QString first = win().values().ListItems().Item(1).Text();
+    ASSERT_NE(first, QStringLiteral(" p"));
+    EXPECT_EQ(selected(win().values()), *c.row ? QString::fromUtf8(c.row) : first);
+  }
+}
+
 // The word at the caret as the code writes it: a member after a With block's "." is the member's name alone, which
 // names no definition (the first row and its properties are shown), and a name with its type-declaration character,
 // which the list shows without it (and narrows the code's selection to).
@@ -881,6 +912,38 @@ TEST_F(ValueTest, TheDeclarationsSectionKeepsTheListAndAStringOfNothingEmptiesIt
   int enter = 13;  // Enter lists whatever the length
   win().FTx_SelCh_KeyPress(enter);
   EXPECT_EQ(win().values().ListItems().Count(), 0);
+}
+
+// A new analysis store forgets what the window remembered of the old one: detail kind empty, the normal list, the
+// detail view on, every kind and the procedure scope, no selection string and no remembered selections.
+TEST_F(ValueTest, ANewStoreResetsTheRememberedViewState) {
+  caret(QStringLiteral("Module1"), lineOf(kModule1, QStringLiteral("    Next i")));
+  win().Show();
+  win().Get_Inform();
+  win().filter().setText(QStringLiteral("Person"));
+  int enter = 13;
+  win().FTx_SelCh_KeyPress(enter);
+  ASSERT_EQ(selected(win().values()), QStringLiteral(" Person"));
+  win().find<vb::forms::CheckBox>(QStringLiteral("FCk_Item"))->setValue(0);
+  ASSERT_EQ(Mod_Value::MMn_VlDtl.SelOn, 1);
+  ASSERT_EQ(Mod_Value::MMn_VlDtl.DtlKd, QStringLiteral("T"));
+  ASSERT_EQ(Mod_Value::MMn_VlScp, 2);
+  ASSERT_EQ(Mod_Value::MMn_VlDtV, 0);
+  ASSERT_EQ(Mod_Value::MMn_VlFlt, QStringLiteral("Person"));
+  ASSERT_EQ(Mod_Value::MMn_VlSel[1], QStringLiteral("Person"));
+  ASSERT_FALSE(Mod_Value::MMn_VlSel[0].isEmpty());
+  Mod_Value::MMn_VlKnd = 3;
+  Mod_Value::MMn_VlDSl = {QStringLiteral("Age"), QStringLiteral("Name")};
+
+  Mod_Ref::Int_Anl_Res(true);
+  EXPECT_EQ(Mod_Value::MMn_VlDtl.DtlKd, QString());
+  EXPECT_EQ(Mod_Value::MMn_VlDtl.SelOn, 0);
+  EXPECT_EQ(Mod_Value::MMn_VlDtV, 1);
+  EXPECT_EQ(Mod_Value::MMn_VlKnd, 0);
+  EXPECT_EQ(Mod_Value::MMn_VlScp, 0);
+  EXPECT_EQ(Mod_Value::MMn_VlFlt, QString());
+  EXPECT_EQ(Mod_Value::MMn_VlSel, (std::array<QString, 2>{}));
+  EXPECT_EQ(Mod_Value::MMn_VlDSl, (std::array<QString, 2>{}));
 }
 
 // From a blank line in another module's declarations the list stays with the procedure it shows, and the way back
@@ -1788,6 +1851,35 @@ TEST_F(ValueTest, CopyTitleAndPopupItems) {
   win().values().ListItems().Item(9).setSelected(true);  // g, a variable of the type
   win().Set_Item(true);
   EXPECT_EQ(titleOfCopy(2), QStringLiteral("ユーザ定義変数：gの詳細定義情報"));
+}
+
+// The list's copy holds every column that has a width or a title, so the hidden kind column "種別" too; the module
+// column, whose cells show the module's icon, is followed by a kind column of the icon's legend; the first column
+// has none in this window, and the untitled hidden order keys are left out.
+TEST_F(ValueTest, TheListsCopyHoldsTheTitledColumnsAndTheModulesKind) {
+  caret(QStringLiteral("Module1"), lineOf(kModule1, QStringLiteral("    Next i")));
+  win().Get_Inform();
+  Mod_SysInf::SysInf.set(store::SI::SepCh, 0);
+  Mod_SysInf::SysInf.set(store::SI::CClMs, 0);
+  win().FMn_VCopy_Click(0);
+  const QStringList copy = win32::Clipboard::GetText().split(QStringLiteral("\r\n"));
+  ASSERT_GE(copy.size(), 4);
+  EXPECT_EQ(copy.at(1), QString());
+  const QString first = win().values().ColumnHeaders().Item(1).Text();
+  EXPECT_EQ(copy.at(2).split(u'\t'), (QStringList{first, QStringLiteral("種別"), QStringLiteral("Ｓ"),
+                                                  QStringLiteral("型・定数"), QStringLiteral("モジュール名"),
+                                                  QStringLiteral("種別"), QStringLiteral("コメント")}));
+  const auto row = [&](const QString& name) {
+    for (const QString& l : copy)
+      if (l.startsWith(name + u'\t')) return l.split(u'\t');
+    return QStringList();
+  };
+  EXPECT_EQ(row(QStringLiteral("MAX")), (QStringList{QStringLiteral("MAX"), QStringLiteral("Const"), QStringLiteral("◎"),
+                                                      QStringLiteral("10"), QStringLiteral("Module1"),
+                                                      QStringLiteral("Module"), QString()}));
+  EXPECT_EQ(row(QStringLiteral("cnt")), (QStringList{QStringLiteral("cnt"), QStringLiteral("Value"), QStringLiteral("○"),
+                                                      QStringLiteral("Long"), QStringLiteral("Module1"),
+                                                      QStringLiteral("Module"), QStringLiteral("the count")}));
 }
 
 // The window drawn with its lists filled; with VYX_SHOTS naming a folder the picture is kept there:

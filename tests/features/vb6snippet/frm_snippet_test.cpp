@@ -93,6 +93,13 @@ class AssistantTest : public SnippetTest {
     QCoreApplication::processEvents();
   }
   static bool loaded() { return Forms::Find(QStringLiteral("Frm_Snippet")) != nullptr; }
+  // The folder the README offers for a first try: a copy of it, as the options name it.
+  void copyBundledSnippets() {
+    root = dir.path() + QStringLiteral("/snippets");
+    QDir().mkpath(root);
+    for (const QFileInfo& f : QDir(QStringLiteral(VYX_SOURCE_DIR "/samples/snippets")).entryInfoList(QDir::Files))
+      ASSERT_TRUE(QFile::copy(f.absoluteFilePath(), root + u'/' + f.fileName()));
+  }
   // Whether the middle of a panel's place is part of what the window shows on the screen.
   static bool shows(Frm_Snippet& f, vb::forms::Control& panel) {
     QWidget* w = f.window();
@@ -118,16 +125,44 @@ TEST_F(AssistantTest, AnAssistantThatCannotOpenShowsItsMessageWithoutAnEmptyWind
 }
 
 TEST_F(AssistantTest, TheBundledSnippetFolderOpensWithItsSnippets) {
-  // The folder the README offers for a first try: a copy of it, as the options name it.
-  root = dir.path() + QStringLiteral("/snippets");
-  QDir().mkpath(root);
-  for (const QFileInfo& f : QDir(QStringLiteral(VYX_SOURCE_DIR "/samples/snippets")).entryInfoList(QDir::Files))
-    ASSERT_TRUE(QFile::copy(f.absoluteFilePath(), root + u'/' + f.fileName()));
+  copyBundledSnippets();
   options();
   Frm_Snippet* f = open("S");
   ASSERT_TRUE(f) << shown.join(u'\n').toStdString();
   EXPECT_EQ(items(*f).size(), 3) << items(*f).join(u'|').toStdString();
   EXPECT_TRUE(items(*f).join(u'|').contains(QStringLiteral("エラー処理付きのプロシージャ")));
+}
+
+// Each snippet of that folder, its parameters filled, goes into the code with every keyword expanded, over a
+// selection of two lines as at a caret.
+TEST_F(AssistantTest, TheBundledSnippetsExpandEveryKeyword) {
+  copyBundledSnippets();
+  options();
+  const QStringList index = read(root + QStringLiteral("/SnippetInfo.txt")).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  ASSERT_FALSE(index.isEmpty());
+  for (qsizetype at = 0; at < index.size(); ++at) {
+    const vb6snp::SnpRec rec = vb6snp::Set_Snp_Dtl(index.at(at));
+    for (const bool selection : {true, false}) {
+      SCOPED_TRACE((rec.SnpKy + (selection ? QStringLiteral(" over lines 3 and 4") : QStringLiteral(" at a caret")))
+                       .toStdString());
+      snip()->DeleteLines(1, snip()->CountOfLines());
+      snip()->InsertLines(1, kModule.join(QStringLiteral("\r\n")));
+      win32::Clipboard::SetText(QStringLiteral("Beep"));
+      Frm_Snippet* f = open("S");
+      ASSERT_TRUE(f);
+      click(*f, QStringLiteral("K%1").arg(at + 1));  // the list's keys count the folder's snippets in index order
+      const int params = rec.SnpPm.isEmpty() ? 0 : int(rec.SnpPm.split(u' ').size());
+      for (int i = 0; i < params; ++i) f->input(i).setText(QStringLiteral("v%1").arg(i));
+      if (selection) showCode(QStringLiteral("modSnip"), 3, 1)->SetSelection(3, 1, 5, 1);
+      else showCode(QStringLiteral("modSnip"), 3, 1);
+      if (params > 0) key(f->input(0).widget(), Qt::Key_Return, Qt::ControlModifier);
+      else key(tree(*f), Qt::Key_Return);
+      ASSERT_FALSE(loaded());
+      const QString text = lines().join(u'\n');
+      EXPECT_FALSE(text.contains(QStringLiteral("<@"))) << text.toStdString();
+      EXPECT_TRUE(text.contains(QStringLiteral("        Total = Total + 1"))) << text.toStdString();
+    }
+  }
 }
 
 TEST_F(AssistantTest, OpeningNeedsTheOptionsTheIndexAndInHistoryModeAHistory) {
@@ -636,6 +671,36 @@ TEST_F(AssistantTest, TheHistoryViewListsAtMost36EntriesAndShowsAtMost11Rows) {
   EXPECT_EQ(all.at(10), QStringLiteral("A Entry 11"));
   EXPECT_EQ(all.last(), QStringLiteral("Z Entry 36"));
   EXPECT_EQ(f->list().Height() * 3, three * 11);
+}
+
+// In the folder view a folder is written in black and a snippet in blue (RGB 0, 0, 255); in the usage history every
+// entry is a snippet, in blue.
+TEST_F(AssistantTest, FoldersAreBlackAndSnippetsBlueInBothViews) {
+  constexpr qint64 kBlack = 0, kBlue = 0xFF0000;  // colours as the run time writes them: blue in the high byte
+  options();
+  write(Mod_Main::MMn_DatFd + QStringLiteral("/SnippetHist.txt"), kIndex.at(0) + QStringLiteral("\r\n") +
+                                                                       kIndex.at(3) + QStringLiteral("\r\n"));
+  struct Case {
+    const char* mode;
+    QStringList keys;
+    QList<qint64> colours;
+  };
+  const Case cases[] = {
+      {"S", {QStringLiteral("Snippets\\Loops"), QStringLiteral("Snippets\\Err"), QStringLiteral("K1"), QStringLiteral("K5")},
+       {kBlack, kBlack, kBlue, kBlue}},
+      {"H", {QStringLiteral("K1"), QStringLiteral("K2")}, {kBlue, kBlue}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Frm_Snippet* f = open(c.mode);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->list().Nodes().Count(), c.keys.size()) << items(*f).join(u'|').toStdString();
+    for (qsizetype i = 0; i < c.keys.size(); ++i) {
+      vb::forms::Node& n = f->list().Nodes().Item(c.keys.at(i));
+      EXPECT_EQ(n.ForeColor(), c.colours.at(i)) << n.Text().toStdString();
+    }
+    Forms::Unload(*f);
+  }
 }
 
 // A snippet whose code is all for the clipboard places nothing, copies and closes; one without any code does

@@ -1,0 +1,125 @@
+// What the window manager makes of a form's border style and its boxes: read back from the X server, not from the
+// form's own flags.
+#include "forms_fixture.h"
+
+#include "support/desktop_stacking.h"
+
+#include <QGuiApplication>
+#include <QTest>
+#include <QWidget>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vb::forms::Form;
+using vb::forms::Forms;
+using vyxtest::FormsTest;
+
+class Frm_Style : public Form {
+ public:
+  Frm_Style() : Form(QStringLiteral("Frm_Style")) {}
+};
+
+// What the user may do to the window from its frame.
+struct Allowed {
+  bool resize, minimize, maximize, close;
+};
+
+struct StyleCase {
+  const char* name;
+  int borderStyle;
+  bool minButton, maxButton;
+  Allowed allowed;
+};
+
+// Fixed single: no sizing border, the boxes asked for. Sizable: a sizing border and the boxes asked for. Fixed dialog
+// and both tool windows: no minimise or maximise box whatever is asked; the sizable tool window keeps its sizing
+// border. Every framed window can be closed from its frame.
+const StyleCase kStyleCases[] = {
+    {"fixed single with both boxes", 1, true, true, {false, true, true, true}},
+    {"fixed single without boxes", 1, false, false, {false, false, false, true}},
+    {"sizable with both boxes", 2, true, true, {true, true, true, true}},
+    {"sizable with a minimise box only", 2, true, false, {true, true, false, true}},
+    {"sizable without boxes", 2, false, false, {true, false, false, true}},
+    {"fixed dialog asking for both boxes", 3, true, true, {false, false, false, true}},
+    {"fixed tool window asking for both boxes", 4, true, true, {false, false, false, true}},
+    {"sizable tool window asking for both boxes", 5, true, true, {true, false, false, true}},
+};
+
+#ifdef VYX_HAVE_XCB
+// Shows the form in the style of the case and reads back the actions the window manager allows on it, and the height
+// of the caption it framed it with.
+Allowed allowedOnTheDesktop(const StyleCase& c, quint32* caption) {
+  using namespace vyxtest::desktop;
+  Form& f = Forms::Get(QStringLiteral("Frm_Style"));
+  f.setBorderStyle(c.borderStyle);
+  f.setMinButton(c.minButton);
+  f.setMaxButton(c.maxButton);
+  f.Move(1500, 1500, 4500, 3000);
+  f.Show();
+  Allowed seen{};
+  *caption = 0;
+  if (!QTest::qWaitForWindowExposed(f.window())) {
+    ADD_FAILURE() << "not shown";
+    return seen;
+  }
+  const xcb_window_t w = xcb_window_t(f.window()->winId());
+  const auto actions = [w] { return windowProperty(w, atom("_NET_WM_ALLOWED_ACTIONS"), XCB_ATOM_ATOM); };
+  // The window manager sets the allowed actions as it manages the window: wait for them, with a bound.
+  if (!QTest::qWaitFor([&] { return !actions().empty(); }, 5000)) ADD_FAILURE() << "no allowed actions set";
+  QTest::qWait(100);
+  const std::vector<quint32> a = actions();
+  const auto has = [&a](const char* name) { return std::find(a.begin(), a.end(), atom(name)) != a.end(); };
+  seen = {has("_NET_WM_ACTION_RESIZE"), has("_NET_WM_ACTION_MINIMIZE"),
+          has("_NET_WM_ACTION_MAXIMIZE_HORZ") && has("_NET_WM_ACTION_MAXIMIZE_VERT"), has("_NET_WM_ACTION_CLOSE")};
+  const std::vector<quint32> extents = windowProperty(w, atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
+  if (extents.size() == 4) *caption = extents[2];
+  Forms::Unload(f);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return seen;
+}
+
+std::string yesNo(bool v) { return v ? "yes" : "no"; }
+#endif
+
+// The sizing border and the close box of each border style, and the caption of its frame.
+TEST_F(FormsTest, TheWindowManagerSeesTheFrameEachBorderStyleAsks) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "the frame needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no window manager properties to read";
+#else
+  Forms::Register<Frm_Style>(QStringLiteral("Frm_Style"));
+  for (const StyleCase& c : kStyleCases) {
+    quint32 caption = 0;
+    const Allowed seen = allowedOnTheDesktop(c, &caption);
+    EXPECT_EQ("resize " + yesNo(seen.resize) + ", close " + yesNo(seen.close),
+              "resize " + yesNo(c.allowed.resize) + ", close " + yesNo(c.allowed.close))
+        << c.name;
+    EXPECT_GT(caption, 0u) << c.name << ": no caption above the window";
+  }
+#endif
+}
+
+// The minimise and maximise boxes: the window manager lets the user minimise or maximise (from its menu, its keys or
+// a double-click on the caption) only a window whose style has the box.
+// Disabled: the window manager allows minimising and maximising every style, and maximising no fixed one.
+TEST_F(FormsTest, DISABLED_TheWindowManagerMinimisesAndMaximisesOnlyAWindowWithTheBox) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "the frame needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no window manager properties to read";
+#else
+  Forms::Register<Frm_Style>(QStringLiteral("Frm_Style"));
+  for (const StyleCase& c : kStyleCases) {
+    quint32 caption = 0;
+    const Allowed seen = allowedOnTheDesktop(c, &caption);
+    EXPECT_EQ("minimise " + yesNo(seen.minimize) + ", maximise " + yesNo(seen.maximize),
+              "minimise " + yesNo(c.allowed.minimize) + ", maximise " + yesNo(c.allowed.maximize))
+        << c.name;
+  }
+#endif
+}
+
+}  // namespace

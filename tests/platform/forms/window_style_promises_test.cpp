@@ -9,7 +9,9 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -49,77 +51,81 @@ const StyleCase kStyleCases[] = {
     {"sizable tool window asking for both boxes", 5, true, true, {true, false, false, true}},
 };
 
+// Why the window manager's properties cannot be read here; nullptr when they can.
+const char* noWindowManager() {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return "the frame needs a window manager";
+#ifndef VYX_HAVE_XCB
+  return "built without xcb: no window manager properties to read";
+#else
+  return nullptr;
+#endif
+}
+
+// Shows the form in the style of each case and reads back the actions the window manager allows on it, and the
+// height of the caption it framed it with.
+std::vector<std::pair<Allowed, quint32>> seenOnTheDesktop() {
+  std::vector<std::pair<Allowed, quint32>> out;
 #ifdef VYX_HAVE_XCB
-// Shows the form in the style of the case and reads back the actions the window manager allows on it, and the height
-// of the caption it framed it with.
-Allowed allowedOnTheDesktop(const StyleCase& c, quint32* caption) {
   using namespace vyxtest::desktop;
-  Form& f = Forms::Get(QStringLiteral("Frm_Style"));
-  f.setBorderStyle(c.borderStyle);
-  f.setMinButton(c.minButton);
-  f.setMaxButton(c.maxButton);
-  f.Move(1500, 1500, 4500, 3000);
-  f.Show();
-  Allowed seen{};
-  *caption = 0;
-  if (!QTest::qWaitForWindowExposed(f.window())) {
-    ADD_FAILURE() << "not shown";
-    return seen;
+  Forms::Register<Frm_Style>(QStringLiteral("Frm_Style"));
+  for (const StyleCase& c : kStyleCases) {
+    Form& f = Forms::Get(QStringLiteral("Frm_Style"));
+    f.setBorderStyle(c.borderStyle);
+    f.setMinButton(c.minButton);
+    f.setMaxButton(c.maxButton);
+    f.Move(1500, 1500, 4500, 3000);
+    f.Show();
+    if (!QTest::qWaitForWindowExposed(f.window())) ADD_FAILURE() << c.name << ": not shown";
+    const xcb_window_t w = xcb_window_t(f.window()->winId());
+    const auto actions = [w] { return windowProperty(w, atom("_NET_WM_ALLOWED_ACTIONS"), XCB_ATOM_ATOM); };
+    // The window manager sets the allowed actions as it manages the window: wait for them, with a bound.
+    if (!QTest::qWaitFor([&] { return !actions().empty(); }, 5000)) ADD_FAILURE() << c.name << ": no actions set";
+    QTest::qWait(100);
+    const std::vector<quint32> a = actions();
+    const auto has = [&a](const char* name) { return std::find(a.begin(), a.end(), atom(name)) != a.end(); };
+    const std::vector<quint32> extents = windowProperty(w, atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
+    out.push_back({{has("_NET_WM_ACTION_RESIZE"), has("_NET_WM_ACTION_MINIMIZE"),
+                    has("_NET_WM_ACTION_MAXIMIZE_HORZ") && has("_NET_WM_ACTION_MAXIMIZE_VERT"),
+                    has("_NET_WM_ACTION_CLOSE")},
+                   extents.size() == 4 ? extents[2] : 0u});
+    Forms::Unload(f);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
-  const xcb_window_t w = xcb_window_t(f.window()->winId());
-  const auto actions = [w] { return windowProperty(w, atom("_NET_WM_ALLOWED_ACTIONS"), XCB_ATOM_ATOM); };
-  // The window manager sets the allowed actions as it manages the window: wait for them, with a bound.
-  if (!QTest::qWaitFor([&] { return !actions().empty(); }, 5000)) ADD_FAILURE() << "no allowed actions set";
-  QTest::qWait(100);
-  const std::vector<quint32> a = actions();
-  const auto has = [&a](const char* name) { return std::find(a.begin(), a.end(), atom(name)) != a.end(); };
-  seen = {has("_NET_WM_ACTION_RESIZE"), has("_NET_WM_ACTION_MINIMIZE"),
-          has("_NET_WM_ACTION_MAXIMIZE_HORZ") && has("_NET_WM_ACTION_MAXIMIZE_VERT"), has("_NET_WM_ACTION_CLOSE")};
-  const std::vector<quint32> extents = windowProperty(w, atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
-  if (extents.size() == 4) *caption = extents[2];
-  Forms::Unload(f);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  return seen;
+#endif
+  return out;
 }
 
 std::string yesNo(bool v) { return v ? "yes" : "no"; }
-#endif
 
 // The sizing border and the close box of each border style, and the caption of its frame.
 TEST_F(FormsTest, TheWindowManagerSeesTheFrameEachBorderStyleAsks) {
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "the frame needs a window manager";
-#ifndef VYX_HAVE_XCB
-  GTEST_SKIP() << "built without xcb: no window manager properties to read";
-#else
-  Forms::Register<Frm_Style>(QStringLiteral("Frm_Style"));
-  for (const StyleCase& c : kStyleCases) {
-    quint32 caption = 0;
-    const Allowed seen = allowedOnTheDesktop(c, &caption);
-    EXPECT_EQ("resize " + yesNo(seen.resize) + ", close " + yesNo(seen.close),
+  if (const char* why = noWindowManager()) GTEST_SKIP() << why;
+  const auto seen = seenOnTheDesktop();
+  ASSERT_EQ(seen.size(), std::size(kStyleCases));
+  for (size_t i = 0; i < seen.size(); ++i) {
+    const StyleCase& c = kStyleCases[i];
+    const auto& [allowed, caption] = seen[i];
+    EXPECT_EQ("resize " + yesNo(allowed.resize) + ", close " + yesNo(allowed.close),
               "resize " + yesNo(c.allowed.resize) + ", close " + yesNo(c.allowed.close))
         << c.name;
     EXPECT_GT(caption, 0u) << c.name << ": no caption above the window";
   }
-#endif
 }
 
 // The minimise and maximise boxes: the window manager lets the user minimise or maximise (from its menu, its keys or
 // a double-click on the caption) only a window whose style has the box.
 // Disabled: the window manager allows minimising and maximising every style, and maximising no fixed one.
 TEST_F(FormsTest, DISABLED_TheWindowManagerMinimisesAndMaximisesOnlyAWindowWithTheBox) {
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "the frame needs a window manager";
-#ifndef VYX_HAVE_XCB
-  GTEST_SKIP() << "built without xcb: no window manager properties to read";
-#else
-  Forms::Register<Frm_Style>(QStringLiteral("Frm_Style"));
-  for (const StyleCase& c : kStyleCases) {
-    quint32 caption = 0;
-    const Allowed seen = allowedOnTheDesktop(c, &caption);
-    EXPECT_EQ("minimise " + yesNo(seen.minimize) + ", maximise " + yesNo(seen.maximize),
+  if (const char* why = noWindowManager()) GTEST_SKIP() << why;
+  const auto seen = seenOnTheDesktop();
+  ASSERT_EQ(seen.size(), std::size(kStyleCases));
+  for (size_t i = 0; i < seen.size(); ++i) {
+    const StyleCase& c = kStyleCases[i];
+    const Allowed& allowed = seen[i].first;
+    EXPECT_EQ("minimise " + yesNo(allowed.minimize) + ", maximise " + yesNo(allowed.maximize),
               "minimise " + yesNo(c.allowed.minimize) + ", maximise " + yesNo(c.allowed.maximize))
         << c.name;
   }
-#endif
 }
 
 }  // namespace

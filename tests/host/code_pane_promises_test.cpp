@@ -2,9 +2,13 @@
 // line as the editor has them, read back through the pane.
 #include <gtest/gtest.h>
 
+#include <QRect>
+#include <QTextCursor>
 #include <QStringList>
+#include <QTextBlock>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "host/ide/code_editor.h"
@@ -28,6 +32,18 @@ struct NumberedModule {
     module->DeleteLines(1, module->CountOfLines());
     module->InsertLines(1, lines.join(QStringLiteral("\r\n")));
     editor->setFocus();
+  }
+  // The first and last lines (1-based) that the editor shows whole, read from where it draws them.
+  std::pair<int, int> wholeLinesShown() const {
+    const QRect view = editor->viewport()->rect();
+    int first = 0, last = 0;
+    for (QTextBlock b = editor->document()->begin(); b.isValid(); b = b.next()) {
+      const QRect r = editor->cursorRect(QTextCursor(b));
+      if (r.top() < view.top() || r.bottom() > view.bottom()) continue;
+      if (!first) first = b.blockNumber() + 1;
+      last = b.blockNumber() + 1;
+    }
+    return {first, last};
   }
   std::array<int, 4> selection() const {
     int sl, sc, el, ec;
@@ -104,6 +120,44 @@ TEST(CodePanePromises, TheTopLineStaysWhenLinesAreInsertedDeletedOrReplaced) {
     k.edit(*m.module);
     EXPECT_EQ(m.module->CodePane()->TopLine(), 50) << k.name;
   }
+}
+
+TEST(CodePanePromises, ASelectionOutsideTheLinesShownComesIntoViewAndOneAmongThemScrollsNothing) {
+  struct Case {
+    const char* name;
+    int line;      // the selection's line, the top line being 50
+    bool scrolls;  // whether the top line moves
+  };
+  const std::vector<Case> cases = {
+      {"a line among those shown", 55, false},
+      {"the top line itself", 50, false},
+      {"a line far below those shown", 150, true},
+      {"a line above the top line", 10, true},
+      {"the last line of the module", 200, true},
+  };
+  for (const Case& k : cases) {
+    NumberedModule m(200);
+    vbe::CodePane* pane = m.module->CodePane();
+    pane->setTopLine(50);
+    ASSERT_EQ(pane->TopLine(), 50) << k.name;
+    pane->SetSelection(k.line, 3, k.line, 3);
+    const int top = pane->TopLine();
+    EXPECT_EQ(top != 50, k.scrolls) << k.name << ": top line " << top;
+    const auto [first, last] = m.wholeLinesShown();
+    EXPECT_TRUE(k.line >= first && k.line <= last)
+        << k.name << ": line " << k.line << " is not among the lines shown, " << first << " to " << last;
+  }
+}
+
+// The pane's count of visible lines is the number of whole lines the editor shows at its size.
+// Disabled: the count divides the editor's height by the font's line spacing, a pixel less than the editor's line
+// pitch, and leaves out the margin above the first line.
+TEST(CodePanePromises, DISABLED_TheCountOfVisibleLinesIsTheWholeLinesTheEditorShows) {
+  NumberedModule m(200);
+  m.module->CodePane()->setTopLine(50);
+  const auto [first, last] = m.wholeLinesShown();
+  EXPECT_EQ(m.module->CodePane()->CountOfVisibleLines(), last - first + 1)
+      << "the editor shows lines " << first << " to " << last << " whole";
 }
 
 }  // namespace

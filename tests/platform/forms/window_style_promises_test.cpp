@@ -25,6 +25,11 @@ class Frm_Style : public Form {
   Frm_Style() : Form(QStringLiteral("Frm_Style")) {}
 };
 
+class Frm_Owner : public Form {
+ public:
+  Frm_Owner() : Form(QStringLiteral("Frm_Owner")) {}
+};
+
 // What the user may do to the window from its frame.
 struct Allowed {
   bool resize, minimize, maximize, close;
@@ -126,6 +131,38 @@ TEST_F(FormsTest, DISABLED_TheWindowManagerMinimisesAndMaximisesOnlyAWindowWithT
               "minimise " + yesNo(c.allowed.minimize) + ", maximise " + yesNo(c.allowed.maximize))
         << c.name;
   }
+}
+
+// A form shown becomes the active window, whatever its border style; hidden again, the form that owns it is the
+// active window once more.
+TEST_F(FormsTest, AFormShownIsActivatedAndItsOwnerIsActiveAgainOnceItIsHidden) {
+  if (const char* why = noWindowManager()) GTEST_SKIP() << why;
+#ifdef VYX_HAVE_XCB
+  using namespace vyxtest::desktop;
+  Forms::Register<Frm_Owner>(QStringLiteral("Frm_Owner"));
+  Forms::Register<Frm_Style>(QStringLiteral("Frm_Style"));
+  Form& owner = Forms::Get(QStringLiteral("Frm_Owner"));
+  owner.Move(600, 600, 9000, 6000);
+  owner.Show();
+  const auto activeIs = [](Form& f) {
+    return QTest::qWaitFor([&f] { return activeWindow() == quint32(f.window()->winId()); }, 5000);
+  };
+  ASSERT_TRUE(activeIs(owner)) << "the owner never became the active window";
+  for (const int style : {0, 1, 2, 3, 4, 5}) {
+    SCOPED_TRACE(style);
+    Form& f = Forms::Get(QStringLiteral("Frm_Style"));
+    f.setBorderStyle(style);
+    f.Move(1500, 1500, 4500, 3000);
+    f.Show(0, &owner);
+    EXPECT_TRUE(activeIs(f)) << "the form shown is not the active window; the window manager names "
+                             << activeWindow();
+    f.Hide();
+    EXPECT_TRUE(activeIs(owner)) << "the owner is not the active window once the form is hidden; the window "
+                                 << "manager names " << activeWindow();
+    Forms::Unload(f);
+    flushDeletes();
+  }
+#endif
 }
 
 }  // namespace

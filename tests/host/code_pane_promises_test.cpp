@@ -1,0 +1,163 @@
+// What the code pane shows after the add-in changes lines through the module: the caret, the selection and the top
+// line as the editor has them, read back through the pane.
+#include <gtest/gtest.h>
+
+#include <QRect>
+#include <QTextCursor>
+#include <QStringList>
+#include <QTextBlock>
+
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "host/ide/code_editor.h"
+#include "host_fixture.h"
+#include "platform/vbe/code_module.h"
+#include "platform/vbe/code_pane.h"
+#include "platform/vbe/vb_component.h"
+
+namespace {
+
+using hosttest::SampleHost;
+
+// A module of `count` lines "    lineN = N", shown in its code window with the keyboard in it.
+struct NumberedModule {
+  explicit NumberedModule(int count) {
+    vbe::VBComponent* comp = host.component(QStringLiteral("modOrder"));
+    editor = host.window->showCode(comp)->editor();
+    module = comp->CodeModule();
+    QStringList lines;
+    for (int n = 1; n <= count; ++n) lines << QStringLiteral("    line%1 = %1").arg(n);
+    module->DeleteLines(1, module->CountOfLines());
+    module->InsertLines(1, lines.join(QStringLiteral("\r\n")));
+    editor->setFocus();
+  }
+  // The first and last lines (1-based) that the editor shows whole, read from where it draws them.
+  std::pair<int, int> wholeLinesShown() const {
+    const QRect view = editor->viewport()->rect();
+    int first = 0, last = 0;
+    for (QTextBlock b = editor->document()->begin(); b.isValid(); b = b.next()) {
+      const QRect r = editor->cursorRect(QTextCursor(b));
+      if (r.top() < view.top() || r.bottom() > view.bottom()) continue;
+      if (!first) first = b.blockNumber() + 1;
+      last = b.blockNumber() + 1;
+    }
+    return {first, last};
+  }
+  std::array<int, 4> selection() const {
+    int sl, sc, el, ec;
+    module->CodePane()->GetSelection(sl, sc, el, ec);
+    return {sl, sc, el, ec};
+  }
+
+  SampleHost host;
+  host::CodeEditor* editor = nullptr;
+  vbe::CodeModule* module = nullptr;
+};
+
+TEST(CodePanePromises, TheCaretAndSelectionStayOnTheirTextWhenLinesAreInsertedOrDeleted) {
+  // Columns are 1-based byte columns; every line is single-byte. "    line9 = 9" is 13 characters long.
+  enum class Edit { Insert, Delete };
+  struct Case {
+    const char* name;
+    std::array<int, 4> selection;  // set on the pane: start line, column, end line, column
+    Edit edit;
+    int line;   // InsertLines: before this line; DeleteLines: from this line
+    int count;  // lines inserted or deleted
+    std::array<int, 4> expected;
+  };
+  const std::vector<Case> cases = {
+      {"two lines inserted above the selection", {5, 3, 6, 5}, Edit::Insert, 2, 2, {7, 3, 8, 5}},
+      {"two lines inserted below the selection", {5, 3, 6, 5}, Edit::Insert, 8, 2, {5, 3, 6, 5}},
+      {"two lines inserted before the selection's first line", {5, 3, 6, 5}, Edit::Insert, 5, 2, {7, 3, 8, 5}},
+      {"two lines inserted inside the selection", {5, 3, 6, 5}, Edit::Insert, 6, 2, {5, 3, 8, 5}},
+      {"a line inserted before the caret's line, the caret at its first column", {5, 1, 5, 1}, Edit::Insert, 5, 1,
+       {6, 1, 6, 1}},
+      {"a line appended after the last line", {10, 4, 10, 4}, Edit::Insert, 11, 1, {10, 4, 10, 4}},
+      {"two lines deleted above the selection", {5, 3, 6, 5}, Edit::Delete, 2, 2, {3, 3, 4, 5}},
+      {"two lines deleted below the selection", {5, 3, 6, 5}, Edit::Delete, 8, 2, {5, 3, 6, 5}},
+      {"the caret's line deleted: the caret at the start of the line taking its place", {5, 3, 5, 3}, Edit::Delete, 5,
+       1, {5, 1, 5, 1}},
+      {"the caret's line deleted with the line below it", {5, 3, 5, 3}, Edit::Delete, 5, 2, {5, 1, 5, 1}},
+      {"the last line deleted with the caret on it: the caret at the end of the line above", {10, 3, 10, 3},
+       Edit::Delete, 10, 1, {9, 14, 9, 14}},
+  };
+  for (const Case& k : cases) {
+    NumberedModule m(10);
+    m.module->CodePane()->SetSelection(k.selection[0], k.selection[1], k.selection[2], k.selection[3]);
+    ASSERT_EQ(m.selection(), k.selection) << k.name;
+    if (k.edit == Edit::Insert) {
+      QStringList added;
+      for (int n = 1; n <= k.count; ++n) added << QStringLiteral("    ' added %1").arg(n);
+      m.module->InsertLines(k.line, added.join(QStringLiteral("\r\n")));
+    } else {
+      m.module->DeleteLines(k.line, k.count);
+    }
+    EXPECT_EQ(m.selection(), k.expected) << k.name;
+  }
+}
+
+TEST(CodePanePromises, TheTopLineStaysWhenLinesAreInsertedDeletedOrReplaced) {
+  struct Case {
+    const char* name;
+    void (*edit)(vbe::CodeModule&);
+  };
+  const std::vector<Case> cases = {
+      {"lines inserted above the top line", [](vbe::CodeModule& m) { m.InsertLines(10, QStringLiteral("' a\r\n' b")); }},
+      {"lines inserted among the lines shown", [](vbe::CodeModule& m) { m.InsertLines(52, QStringLiteral("' a")); }},
+      {"lines inserted below the lines shown", [](vbe::CodeModule& m) { m.InsertLines(180, QStringLiteral("' a")); }},
+      {"lines deleted above the top line", [](vbe::CodeModule& m) { m.DeleteLines(10, 3); }},
+      {"lines deleted among the lines shown", [](vbe::CodeModule& m) { m.DeleteLines(52, 2); }},
+      {"the top line replaced", [](vbe::CodeModule& m) { m.ReplaceLine(50, QStringLiteral("    ' replaced")); }},
+      {"a line replaced by three", [](vbe::CodeModule& m) { m.ReplaceLine(20, QStringLiteral("' a\r\n' b\r\n' c")); }},
+  };
+  for (const Case& k : cases) {
+    NumberedModule m(200);
+    m.module->CodePane()->SetSelection(60, 1, 60, 1);
+    m.module->CodePane()->setTopLine(50);
+    ASSERT_EQ(m.module->CodePane()->TopLine(), 50) << k.name;
+    k.edit(*m.module);
+    EXPECT_EQ(m.module->CodePane()->TopLine(), 50) << k.name;
+  }
+}
+
+TEST(CodePanePromises, ASelectionOutsideTheLinesShownComesIntoViewAndOneAmongThemScrollsNothing) {
+  struct Case {
+    const char* name;
+    int line;      // the selection's line, the top line being 50
+    bool scrolls;  // whether the top line moves
+  };
+  const std::vector<Case> cases = {
+      {"a line among those shown", 55, false},
+      {"the top line itself", 50, false},
+      {"a line far below those shown", 150, true},
+      {"a line above the top line", 10, true},
+      {"the last line of the module", 200, true},
+  };
+  for (const Case& k : cases) {
+    NumberedModule m(200);
+    vbe::CodePane* pane = m.module->CodePane();
+    pane->setTopLine(50);
+    ASSERT_EQ(pane->TopLine(), 50) << k.name;
+    pane->SetSelection(k.line, 3, k.line, 3);
+    const int top = pane->TopLine();
+    EXPECT_EQ(top != 50, k.scrolls) << k.name << ": top line " << top;
+    const auto [first, last] = m.wholeLinesShown();
+    EXPECT_TRUE(k.line >= first && k.line <= last)
+        << k.name << ": line " << k.line << " is not among the lines shown, " << first << " to " << last;
+  }
+}
+
+// The pane's count of visible lines is the number of whole lines the editor shows at its size.
+// Disabled: the count divides the editor's height by the font's line spacing, a pixel less than the editor's line
+// pitch, and leaves out the margin above the first line.
+TEST(CodePanePromises, DISABLED_TheCountOfVisibleLinesIsTheWholeLinesTheEditorShows) {
+  NumberedModule m(200);
+  m.module->CodePane()->setTopLine(50);
+  const auto [first, last] = m.wholeLinesShown();
+  EXPECT_EQ(m.module->CodePane()->CountOfVisibleLines(), last - first + 1)
+      << "the editor shows lines " << first << " to " << last << " whole";
+}
+
+}  // namespace

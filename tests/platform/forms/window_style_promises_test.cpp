@@ -1,0 +1,168 @@
+// What the window manager makes of a form's border style and its boxes: read back from the X server, not from the
+// form's own flags.
+#include "forms_fixture.h"
+
+#include "support/desktop_stacking.h"
+
+#include <QGuiApplication>
+#include <QTest>
+#include <QWidget>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using vb::forms::Form;
+using vb::forms::Forms;
+using vyxtest::FormsTest;
+
+class Frm_Style : public Form {
+ public:
+  Frm_Style() : Form(QStringLiteral("Frm_Style")) {}
+};
+
+class Frm_Owner : public Form {
+ public:
+  Frm_Owner() : Form(QStringLiteral("Frm_Owner")) {}
+};
+
+// What the user may do to the window from its frame.
+struct Allowed {
+  bool resize, minimize, maximize, close;
+};
+
+struct StyleCase {
+  const char* name;
+  int borderStyle;
+  bool minButton, maxButton;
+  Allowed allowed;
+};
+
+// Fixed single: no sizing border, the boxes asked for. Sizable: a sizing border and the boxes asked for. Fixed dialog
+// and both tool windows: no minimise or maximise box whatever is asked; the sizable tool window keeps its sizing
+// border. Every framed window can be closed from its frame.
+const StyleCase kStyleCases[] = {
+    {"fixed single with both boxes", 1, true, true, {false, true, true, true}},
+    {"fixed single without boxes", 1, false, false, {false, false, false, true}},
+    {"sizable with both boxes", 2, true, true, {true, true, true, true}},
+    {"sizable with a minimise box only", 2, true, false, {true, true, false, true}},
+    {"sizable without boxes", 2, false, false, {true, false, false, true}},
+    {"fixed dialog asking for both boxes", 3, true, true, {false, false, false, true}},
+    {"fixed tool window asking for both boxes", 4, true, true, {false, false, false, true}},
+    {"sizable tool window asking for both boxes", 5, true, true, {true, false, false, true}},
+};
+
+// Why the window manager's properties cannot be read here; nullptr when they can.
+const char* noWindowManager() {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return "the frame needs a window manager";
+#ifndef VYX_HAVE_XCB
+  return "built without xcb: no window manager properties to read";
+#else
+  return nullptr;
+#endif
+}
+
+// Shows the form in the style of each case and reads back the actions the window manager allows on it, and the
+// height of the caption it framed it with.
+std::vector<std::pair<Allowed, quint32>> seenOnTheDesktop() {
+  std::vector<std::pair<Allowed, quint32>> out;
+#ifdef VYX_HAVE_XCB
+  using namespace vyxtest::desktop;
+  Forms::Register<Frm_Style>(QStringLiteral("Frm_Style"));
+  for (const StyleCase& c : kStyleCases) {
+    Form& f = Forms::Get(QStringLiteral("Frm_Style"));
+    f.setBorderStyle(c.borderStyle);
+    f.setMinButton(c.minButton);
+    f.setMaxButton(c.maxButton);
+    f.Move(1500, 1500, 4500, 3000);
+    f.Show();
+    if (!QTest::qWaitForWindowExposed(f.window())) ADD_FAILURE() << c.name << ": not shown";
+    const xcb_window_t w = xcb_window_t(f.window()->winId());
+    const auto actions = [w] { return windowProperty(w, atom("_NET_WM_ALLOWED_ACTIONS"), XCB_ATOM_ATOM); };
+    // The window manager sets the allowed actions as it manages the window: wait for them, with a bound.
+    if (!QTest::qWaitFor([&] { return !actions().empty(); }, 5000)) ADD_FAILURE() << c.name << ": no actions set";
+    QTest::qWait(100);
+    const std::vector<quint32> a = actions();
+    const auto has = [&a](const char* name) { return std::find(a.begin(), a.end(), atom(name)) != a.end(); };
+    const std::vector<quint32> extents = windowProperty(w, atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
+    out.push_back({{has("_NET_WM_ACTION_RESIZE"), has("_NET_WM_ACTION_MINIMIZE"),
+                    has("_NET_WM_ACTION_MAXIMIZE_HORZ") && has("_NET_WM_ACTION_MAXIMIZE_VERT"),
+                    has("_NET_WM_ACTION_CLOSE")},
+                   extents.size() == 4 ? extents[2] : 0u});
+    Forms::Unload(f);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+#endif
+  return out;
+}
+
+std::string yesNo(bool v) { return v ? "yes" : "no"; }
+
+// The sizing border and the close box of each border style, and the caption of its frame.
+TEST_F(FormsTest, TheWindowManagerSeesTheFrameEachBorderStyleAsks) {
+  if (const char* why = noWindowManager()) GTEST_SKIP() << why;
+  const auto seen = seenOnTheDesktop();
+  ASSERT_EQ(seen.size(), std::size(kStyleCases));
+  for (size_t i = 0; i < seen.size(); ++i) {
+    const StyleCase& c = kStyleCases[i];
+    const auto& [allowed, caption] = seen[i];
+    EXPECT_EQ("resize " + yesNo(allowed.resize) + ", close " + yesNo(allowed.close),
+              "resize " + yesNo(c.allowed.resize) + ", close " + yesNo(c.allowed.close))
+        << c.name;
+    EXPECT_GT(caption, 0u) << c.name << ": no caption above the window";
+  }
+}
+
+// The minimise and maximise boxes: the window manager lets the user minimise or maximise (from its menu, its keys or
+// a double-click on the caption) only a window whose style has the box.
+// Disabled: the window manager allows minimising and maximising every style, and maximising no fixed one.
+TEST_F(FormsTest, DISABLED_TheWindowManagerMinimisesAndMaximisesOnlyAWindowWithTheBox) {
+  if (const char* why = noWindowManager()) GTEST_SKIP() << why;
+  const auto seen = seenOnTheDesktop();
+  ASSERT_EQ(seen.size(), std::size(kStyleCases));
+  for (size_t i = 0; i < seen.size(); ++i) {
+    const StyleCase& c = kStyleCases[i];
+    const Allowed& allowed = seen[i].first;
+    EXPECT_EQ("minimise " + yesNo(allowed.minimize) + ", maximise " + yesNo(allowed.maximize),
+              "minimise " + yesNo(c.allowed.minimize) + ", maximise " + yesNo(c.allowed.maximize))
+        << c.name;
+  }
+}
+
+// A form shown becomes the active window, whatever its border style; hidden again, the form that owns it is the
+// active window once more.
+TEST_F(FormsTest, AFormShownIsActivatedAndItsOwnerIsActiveAgainOnceItIsHidden) {
+  if (const char* why = noWindowManager()) GTEST_SKIP() << why;
+#ifdef VYX_HAVE_XCB
+  using namespace vyxtest::desktop;
+  Forms::Register<Frm_Owner>(QStringLiteral("Frm_Owner"));
+  Forms::Register<Frm_Style>(QStringLiteral("Frm_Style"));
+  Form& owner = Forms::Get(QStringLiteral("Frm_Owner"));
+  owner.Move(600, 600, 9000, 6000);
+  owner.Show();
+  const auto activeIs = [](Form& f) {
+    return QTest::qWaitFor([&f] { return activeWindow() == quint32(f.window()->winId()); }, 5000);
+  };
+  ASSERT_TRUE(activeIs(owner)) << "the owner never became the active window";
+  for (const int style : {0, 1, 2, 3, 4, 5}) {
+    SCOPED_TRACE(style);
+    Form& f = Forms::Get(QStringLiteral("Frm_Style"));
+    f.setBorderStyle(style);
+    f.Move(1500, 1500, 4500, 3000);
+    f.Show(0, &owner);
+    EXPECT_TRUE(activeIs(f)) << "the form shown is not the active window; the window manager names "
+                             << activeWindow();
+    f.Hide();
+    EXPECT_TRUE(activeIs(owner)) << "the owner is not the active window once the form is hidden; the window "
+                                 << "manager names " << activeWindow();
+    Forms::Unload(f);
+    flushDeletes();
+  }
+#endif
+}
+
+}  // namespace

@@ -47,6 +47,7 @@ TEST(CheckedFile, ReadingRefusesWhatIsNoRegularFileAndNamesIt) {
   } cases[] = {
       {Hostile::LinkToDevZero, vb::ErrPathAccess}, {Hostile::LinkOutside, 0},          {Hostile::Fifo, vb::ErrPathAccess},
       {Hostile::Directory, vb::ErrPathAccess},     {Hostile::LinkLoop, vb::ErrPathAccess},
+      {Hostile::LinkToSibling, 0},
   };
   for (const Case& c : cases) {
     const QString path = h.put(c.kind, QStringLiteral("Sales.KJH"));
@@ -102,7 +103,7 @@ TEST(CheckedFile, WritingNeverGoesThroughALinkOutOfTheFolder) {
   } cases[] = {
       {Hostile::LinkToDevZero, vb::ErrPermission}, {Hostile::LinkOutside, vb::ErrPermission},
       {Hostile::Fifo, vb::ErrPathAccess},          {Hostile::Directory, vb::ErrPathAccess},
-      {Hostile::LinkLoop, vb::ErrPathAccess},
+      {Hostile::LinkLoop, vb::ErrPathAccess},      {Hostile::LinkToSibling, vb::ErrPermission},
   };
   const QByteArray records("Ver7\r\n");
   using Write = std::function<void(const QString&)>;
@@ -125,7 +126,7 @@ TEST(CheckedFile, WritingNeverGoesThroughALinkOutOfTheFolder) {
       EXPECT_TRUE(said.contains(path) || c.kind == Hostile::Directory) << w.name << ": " << said.toStdString();
       EXPECT_EQ(h.outsideNow(), HostileFolder::outsideBytes()) << w.name << ", " << vyxtest::hostileName(c.kind);
       // The link stays a link: nothing was put in its place.
-      if (c.kind == Hostile::LinkOutside) {
+      if (c.kind == Hostile::LinkOutside || c.kind == Hostile::LinkToSibling) {
         EXPECT_TRUE(QFileInfo(path).isSymLink()) << w.name;
       }
     }

@@ -76,8 +76,24 @@ ZipPtr openForReading(const QString& path, QString* error) {
     *error = QStringLiteral("%1 はインストール パッケージではありません (%2)。")
                  .arg(path, QString::fromLocal8Bit(zip_error_strerror(&e)));
     zip_error_fini(&e);
+    return nullptr;
   }
-  return ZipPtr(z);
+  ZipPtr zip(z);
+  // Each entry is looked up by its name, which finds one of several that share it: a package whose directory names
+  // an entry twice could install a file that was never checked, so it installs nothing.
+  QSet<QByteArray> names;
+  const zip_int64_t count = zip_get_num_entries(z, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char* name = zip_get_name(z, zip_uint64_t(i), 0);
+    if (!name) continue;
+    if (names.contains(QByteArray(name))) {
+      *error = QStringLiteral("インストール パッケージ %1 は壊れています。パッケージに %2 が二つあります。")
+                   .arg(path, QString::fromUtf8(name));
+      return nullptr;
+    }
+    names.insert(QByteArray(name));
+  }
+  return zip;
 }
 
 // Each file of a package is read whole into memory before it is put in place. A claimed size beyond this limit (far

@@ -136,6 +136,34 @@ TEST_F(PackageTest, PackagesThatMustInstallNothing) {
                          {}, {}});
        },
        "インストールするファイルがありません"},
+      // The manifest lists each name once, but the package's directory holds a second entry of that name, which
+      // a reader that takes the first or the last one would install without a word.
+      {"a file named twice in the package's directory",
+       [](PackageTest& t) {
+         installer::Manifest m = t.manifest();
+         m.registered.clear();
+         const QString p = t.dir.path() + QStringLiteral("/twice.msi");
+         write(p, vyxtest::forgedZip({{installer::kManifestName, m.toJson(), 0, {}},
+                                      {"MSADDNDR.dll", "MZ", 0, {}},
+                                      {"DA-KWd.txt", "Dim\n", 0, {}},
+                                      {"Vyx-Help.html", "<html></html>\n", 0, {}},
+                                      {"DA-KWd.txt", "Kill\n", 0, {}}}));
+         return p;
+       },
+       "DA-KWd.txt が二つあります"},
+      {"the manifest named twice in the package's directory",
+       [](PackageTest& t) {
+         installer::Manifest other = t.manifest();
+         other.registered.clear();
+         const QString p = t.dir.path() + QStringLiteral("/twice.msi");
+         write(p, vyxtest::forgedZip({{installer::kManifestName, other.toJson(), 0, {}},
+                                      {"MSADDNDR.dll", "MZ", 0, {}},
+                                      {"DA-KWd.txt", "Dim\n", 0, {}},
+                                      {"Vyx-Help.html", "<html></html>\n", 0, {}},
+                                      {installer::kManifestName, t.manifest().toJson(), 0, {}}}));
+         return p;
+       },
+       "manifest.json が二つあります"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

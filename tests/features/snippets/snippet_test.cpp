@@ -1331,6 +1331,47 @@ TEST_F(PickerTest, AChainOfParametersIsFilledInAndOneThatOutgrowsAModuleIsRefuse
   }
 }
 
+// Each insertion is within the bound on its own, but the module it goes into is bounded too: two insertions of
+// 40 Mi characters each would make a module the loader refuses to read back, so the second is refused with a
+// message that names the module, with nothing inserted and the selection as it was.
+TEST_F(PickerTest, AnInsertionThatWouldGrowTheModulePastTheLargestOneIsRefused) {
+  // 4,096 times a value of 10,240 characters: 40 Mi characters on one line.
+  writeFile(root + QStringLiteral("/Big.snippet"), snippetText("Big <@?k0><@?k1>", "x = <@?k0>\r\n"));
+  options(root);
+  const QString block = QStringLiteral("<@?k1>").repeated(4096);
+  const QString run = QStringLiteral("y").repeated(10240);
+  const auto insertOnce = [&] {
+    Frm_Snippet* p = openPicker();
+    EXPECT_TRUE(p);
+    if (!p) return;
+    click(*p, QStringLiteral("DBig.snippet"));
+    p->input(0).setText(block);
+    p->input(1).setText(run);
+    select(6, 1, 6, 1);
+    int enter = 13;
+    p->FTx_KeyWd_KeyDown(0, enter, 2);
+  };
+  const qsizetype linesBefore = lines().size();
+  insertOnce();
+  ASSERT_FALSE(Forms::Find(QStringLiteral("Frm_Snippet"))) << "the first insertion goes in";
+  ASSERT_EQ(lines().size(), linesBefore + 1);
+  EXPECT_EQ(lines().at(6).size(), 4 + 4096 * 10240);
+  EXPECT_TRUE(messages.empty());
+
+  const QStringList after = lines();
+  messages.clear();
+  insertOnce();
+  EXPECT_TRUE(lines() == after) << "the second insertion changed the module";
+  EXPECT_TRUE(Forms::Find(QStringLiteral("Frm_Snippet"))) << "the picker stays open";
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(shown().first().contains(QStringLiteral("Module1"))) << shown().first().left(300).toStdString();
+  EXPECT_TRUE(shown().first().contains(QStringLiteral("(64 MB)"))) << shown().first().left(300).toStdString();
+  int sl = 0, sc = 0, el = 0, ec = 0;
+  code()->CodePane()->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ((QList<int>{sl, sc, el, ec}), (QList<int>{6, 1, 6, 1}));
+  Forms::Unload(QStringLiteral("Frm_Snippet"));
+}
+
 TEST_F(PickerTest, AnOptionsFileWithoutTheIndentFlagWrapsWithoutCorrecting) {
   // Three fields are complete options; the missing flag corrects nothing and is no failure.
   writeFile(Mod_Main::MMn_DatFd + QStringLiteral("/DA-Snp.txt"),

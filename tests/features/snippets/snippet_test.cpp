@@ -40,6 +40,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace snptest {
@@ -158,6 +160,60 @@ TEST(SnpFile, FolderTestWalksEachRealFolderOnceWhateverLinksItHolds) {
     // In a child process: before, the walk went round the links for ever.
     EXPECT_EQ(vyxtest::exitCodeWithin([&] { return Mod_Snp::Chk_Snp_Fil(root) ? 1 : 0; }, 20),
               std::optional<int>(c.found ? 1 : 0));
+  }
+}
+
+// One walk below a folder looks into each real folder once and no deeper than its bound: 1,500 nested empty
+// folders are looked into down to the bound, and 200 folders that each hold 50 links to others are each looked
+// into once, every one found to lead to the one snippet among them.
+TEST(SnpFile, TheWalkBelowAFolderLooksIntoEachRealFolderOnceAndNoDeeperThanItsBound) {
+  QTemporaryDir dir;
+  const QByteArray nested = QFile::encodeName(dir.path() + QStringLiteral("/nested"));
+  ASSERT_EQ(::mkdir(nested.constData(), 0777), 0);
+  {
+    int at = ::open(nested.constData(), O_RDONLY | O_DIRECTORY);
+    for (int i = 0; i < 1500 && at >= 0; ++i) {
+      ::mkdirat(at, "d", 0777);
+      const int inner = ::openat(at, "d", O_RDONLY | O_DIRECTORY);
+      ::close(at);
+      at = inner;
+    }
+    ASSERT_GE(at, 0);
+    ::close(at);
+  }
+  const QString linked = dir.path() + QStringLiteral("/linked");
+  for (int i = 0; i < 200; ++i) QDir().mkpath(linked + QStringLiteral("/f%1").arg(i, 3, 10, QLatin1Char('0')));
+  for (int i = 0; i < 200; ++i) {
+    for (int k = 0; k < 50; ++k) {
+      const QByteArray to = QStringLiteral("../f%1").arg((i + 1 + k) % 200, 3, 10, QLatin1Char('0')).toLatin1();
+      const QString link = linked + QStringLiteral("/f%1/l%2").arg(i, 3, 10, QLatin1Char('0')).arg(k);
+      ASSERT_EQ(::symlink(to.constData(), QFile::encodeName(link).constData()), 0);
+    }
+  }
+  QStringList all;
+  for (int i = 0; i < 200; ++i) all << QStringLiteral("f%1").arg(i, 3, 10, QLatin1Char('0'));
+  struct Case {
+    const char* name;
+    QString folder;
+    const char* snippet;  // below the folder, or none
+    bool found;
+    QStringList subFolders;
+    int folders;
+    bool bounded;
+  } cases[] = {
+      {"1,500 nested empty folders", QFile::decodeName(nested), nullptr, false, {}, Mod_Snp::kMaxSnpDepth + 1, true},
+      {"200 folders of 50 links each, no snippet", linked, nullptr, false, {}, 201, false},
+      {"200 folders of 50 links each, one snippet", linked, "f150/x.snippet", true, all, 201, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.snippet) writeFile(c.folder + u'/' + QString::fromUtf8(c.snippet), "x");
+    const Mod_Snp::SnpFolderWalk walk = Mod_Snp::Get_Snp_Fdr(c.folder);
+    EXPECT_EQ(walk.found, c.found);
+    EXPECT_EQ(walk.subFolders, c.subFolders);
+    EXPECT_EQ(walk.folders, c.folders);
+    EXPECT_EQ(walk.bounded, c.bounded);
+    EXPECT_EQ(Mod_Snp::Chk_Snp_Fil(c.folder), c.found);
   }
 }
 
@@ -493,6 +549,25 @@ TEST_F(PickerTest, ASnippetThatCannotBeReadIsNamedAndTheOthersStay) {
     EXPECT_EQ(lines().at(12), QStringLiteral("' Value(Get) by Sato")) << what;
     code()->DeleteLines(13, 1);
   }
+}
+
+// A snippet folder whose tree goes deeper than the walk below a level looks: the walk stops at its bound, the
+// folder that leads only past it is not listed, and the picker says where it stopped; the level's other entries
+// stay.
+TEST_F(PickerTest, AFolderTreePastTheWalksBoundIsLeftOutAndSaid) {
+  QString deep = root + QStringLiteral("/Deep");
+  for (int i = 0; i < 100; ++i) deep += QStringLiteral("/d");
+  writeFile(deep + QStringLiteral("/Bottom.snippet"), snippetText("Bottom", "x"));
+  options(root);
+  messages.clear();
+  Frm_Snippet* p = nullptr;
+  inEventLoop([&] { p = openPicker(); });
+  ASSERT_TRUE(p);
+  EXPECT_EQ(nodes(*p), (QStringList{QStringLiteral("Loops"), QStringLiteral("Header")}));
+  ASSERT_EQ(messages.size(), 1u);
+  const QString said = messages.front().text;
+  for (const QString& part : {root, QStringLiteral("64 階層"), QStringLiteral("10000 個")})
+    EXPECT_TRUE(said.contains(part)) << part.toStdString() << "\n" << said.toStdString();
 }
 
 // A level lists neither hidden entries nor folders that hold snippets only among them.

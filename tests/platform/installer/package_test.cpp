@@ -55,6 +55,20 @@ class PackageTest : public ::testing::Test {
     return pkg;
   }
 
+  // A package of the small manifest's files, with nothing to register, and `extra` entries after them in its
+  // directory.
+  QString forged(const QList<vyxtest::ZipEntry>& extra) const {
+    installer::Manifest m = manifest();
+    m.registered.clear();
+    const QString p = dir.path() + QStringLiteral("/forged.msi");
+    write(p, vyxtest::forgedZip(QList<vyxtest::ZipEntry>{{installer::kManifestName, m.toJson(), 0, {}},
+                                                         {"MSADDNDR.dll", "MZ", 0, {}},
+                                                         {"DA-KWd.txt", "Dim\n", 0, {}},
+                                                         {"Vyx-Help.html", "<html></html>\n", 0, {}}} +
+                                 extra));
+    return p;
+  }
+
   QTemporaryDir dir;
   QString bin;
 };
@@ -140,30 +154,9 @@ TEST_F(PackageTest, PackagesThatMustInstallNothing) {
       // The manifest lists each name once, but the package's directory holds a second entry of that name, which
       // a reader that takes the first or the last one would install without a word.
       {"a file named twice in the package's directory",
-       [](PackageTest& t) {
-         installer::Manifest m = t.manifest();
-         m.registered.clear();
-         const QString p = t.dir.path() + QStringLiteral("/twice.msi");
-         write(p, vyxtest::forgedZip({{installer::kManifestName, m.toJson(), 0, {}},
-                                      {"MSADDNDR.dll", "MZ", 0, {}},
-                                      {"DA-KWd.txt", "Dim\n", 0, {}},
-                                      {"Vyx-Help.html", "<html></html>\n", 0, {}},
-                                      {"DA-KWd.txt", "Kill\n", 0, {}}}));
-         return p;
-       },
-       "DA-KWd.txt が二つあります"},
+       [](PackageTest& t) { return t.forged({{"DA-KWd.txt", "Kill\n", 0, {}}}); }, "DA-KWd.txt が二つあります"},
       {"the manifest named twice in the package's directory",
-       [](PackageTest& t) {
-         installer::Manifest other = t.manifest();
-         other.registered.clear();
-         const QString p = t.dir.path() + QStringLiteral("/twice.msi");
-         write(p, vyxtest::forgedZip({{installer::kManifestName, other.toJson(), 0, {}},
-                                      {"MSADDNDR.dll", "MZ", 0, {}},
-                                      {"DA-KWd.txt", "Dim\n", 0, {}},
-                                      {"Vyx-Help.html", "<html></html>\n", 0, {}},
-                                      {installer::kManifestName, t.manifest().toJson(), 0, {}}}));
-         return p;
-       },
+       [](PackageTest& t) { return t.forged({{installer::kManifestName, t.manifest().toJson(), 0, {}}}); },
        "manifest.json が二つあります"},
   };
   for (const Case& c : cases) {

@@ -23,7 +23,9 @@
 
 namespace vyxtest {
 
-enum class Hostile { LinkToDevZero, LinkOutside, Fifo, Directory, LinkLoop };
+// LinkToSibling: a link into a folder beside the folder whose name begins with the folder's own ("project2" beside
+// "project"), which a check of the name's beginning alone would take for inside; the writers' own tables walk it.
+enum class Hostile { LinkToDevZero, LinkOutside, Fifo, Directory, LinkLoop, LinkToSibling };
 
 inline constexpr Hostile kHostileKinds[] = {Hostile::LinkToDevZero, Hostile::LinkOutside, Hostile::Fifo,
                                             Hostile::Directory, Hostile::LinkLoop};
@@ -35,12 +37,13 @@ inline const char* hostileName(Hostile k) {
     case Hostile::Fifo: return "a pipe";
     case Hostile::Directory: return "a folder";
     case Hostile::LinkLoop: return "a link loop";
+    case Hostile::LinkToSibling: return "a link into a sibling folder whose name begins with the folder's";
   }
   return "";
 }
 
 // Reading a link to a regular file outside is allowed (only writing through it is refused).
-inline bool hostileToRead(Hostile k) { return k != Hostile::LinkOutside; }
+inline bool hostileToRead(Hostile k) { return k != Hostile::LinkOutside && k != Hostile::LinkToSibling; }
 
 // What can stand in the place of one of the program's own folders (or of a file in one): a link to a folder of the
 // user's, holding what stood there, so that whatever the program does through the link lands on the user's files;
@@ -79,8 +82,9 @@ class HostileFolder {
   HostileFolder() {
     QDir(temp_.path()).mkpath(QStringLiteral("project"));
     QDir(temp_.path()).mkpath(QStringLiteral("outside"));
-    QFile f(outsideFile());
-    if (f.open(QIODevice::WriteOnly)) f.write(outsideBytes());
+    QDir(temp_.path()).mkpath(QStringLiteral("project2"));
+    for (const QString& path : {outsideFile(), siblingFile()})
+      if (QFile f(path); f.open(QIODevice::WriteOnly)) f.write(outsideBytes());
   }
 
   // The folder the files belong to.
@@ -89,8 +93,15 @@ class HostileFolder {
   // A folder beside the folder, not in it, and a file there: what a link that climbs out reaches.
   QString outsideFolder() const { return temp_.path() + QStringLiteral("/outside"); }
   QString outsideFile() const { return outsideFolder() + QStringLiteral("/notes.txt"); }
+  // A folder beside it whose name begins with the folder's own ("project2"), and a file there that holds
+  // outsideBytes() too.
+  QString siblingFile() const { return temp_.path() + QStringLiteral("/project2/notes.txt"); }
   static QByteArray outsideBytes() { return QByteArrayLiteral("the user's own notes\r\n"); }
+  // What the user's files beside the folder hold now: the sibling's file when it changed, else the outside file.
   QByteArray outsideNow() const {
+    QFile sibling(siblingFile());
+    const QByteArray there = sibling.open(QIODevice::ReadOnly) ? sibling.readAll() : QByteArray();
+    if (there != outsideBytes()) return there;
     QFile f(outsideFile());
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
@@ -104,8 +115,10 @@ class HostileFolder {
     const QByteArray p = QFile::encodeName(path);
     switch (kind) {
       case Hostile::LinkToDevZero: ::symlink("/dev/zero", p.constData()); break;
-      case Hostile::LinkOutside: {  // "../outside/notes.txt", as a cloned repository holds it
-        const QString up = QDir(QFileInfo(path).absolutePath()).relativeFilePath(outsideFile());
+      case Hostile::LinkOutside:  // "../outside/notes.txt", as a cloned repository holds it
+      case Hostile::LinkToSibling: {  // "../project2/notes.txt"
+        const QString to = kind == Hostile::LinkOutside ? outsideFile() : siblingFile();
+        const QString up = QDir(QFileInfo(path).absolutePath()).relativeFilePath(to);
         ::symlink(QFile::encodeName(up).constData(), p.constData());
         break;
       }

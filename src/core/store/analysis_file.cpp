@@ -41,6 +41,9 @@ const QString kExt = QStringLiteral(".KJH");
 constexpr qint64 kMaxFileBytes = qint64(512) << 20;
 // The list naming the common folder and the list of accepted commands: a few lines each.
 constexpr qint64 kMaxListBytes = qint64(1) << 20;
+// An analysis file is known by its name beside its project: one that is a link (to a module beside it, say, as a
+// repository can hold) is read, but never written through.
+constexpr vb::LinkRule kOwnName = vb::LinkRule::NoLink;
 
 // A path on a network share is worked on through a copy in the data folder.
 bool onShare(const QString& path) { return path.startsWith(QLatin1String("//")); }
@@ -349,7 +352,7 @@ bool keepUnsavedAtEnd() {
   for (const auto& [path, unsaved] : unsavedAnalysis) {
     if (!unsaved.fileStays) {
       try {
-        vb::WriteCheckedFile(path, unsaved.bytes);
+        vb::WriteCheckedFile(path, unsaved.bytes, kOwnName);
         continue;
       } catch (const vb::Error&) {
         vb::PlaceTrail::clear();
@@ -361,7 +364,7 @@ bool keepUnsavedAtEnd() {
                            (n == 1 ? QString() : QString::number(n));
       if (QFileInfo(name).exists() || QFileInfo(name).isSymLink()) continue;
       try {
-        vb::WriteCheckedFile(name, unsaved.bytes);
+        vb::WriteCheckedFile(name, unsaved.bytes, kOwnName);
         keptAs = name;
       } catch (const vb::Error&) {
         vb::PlaceTrail::clear();
@@ -429,7 +432,7 @@ void Lod_UpdInf() {
         Ctl_Com_AFl(QStringLiteral("G"));
       } else if (QFileInfo::exists(MSI_UpdFP)) {
         trace(QStringLiteral("|----"), QStringLiteral("一時ファイルにCopy"));
-        vb::CopyCheckedFile(MSI_UpdFP, work, kMaxFileBytes);
+        vb::CopyCheckedFile(MSI_UpdFP, work, kMaxFileBytes, kOwnName);
       }
       tracePaths(work);
       if (!QFileInfo::exists(work) && !QFileInfo(work).isSymLink()) return;
@@ -513,12 +516,13 @@ bool saveLoaded(const QString& note) {
         // Replaced through a temporary file: a failed copy leaves the share's file as it was.
         bool ok = true;
         try {
-          vb::CopyCheckedFile(work, MSI_UpdFP, kMaxFileBytes);
-        } catch (const vb::Error&) {
+          vb::CopyCheckedFile(work, MSI_UpdFP, kMaxFileBytes, kOwnName);
+        } catch (const vb::Error& e) {
           ok = false;
           saved = false;
-          ::Srv_Dsp_Msg(QStringLiteral("解析情報ファイルを保存できません。    |") + MSI_UpdFP + said(note), 3,
-                        0, 0, QString());
+          ::Srv_Dsp_Msg(QStringLiteral("解析情報ファイルを保存できません。    |") +
+                            (vb::IsRefusal(e) ? e.description() : MSI_UpdFP) + said(note),
+                        3, 0, 0, QString());
         }
         if (ok) vb::OwnFolder::OfDataFolder(MMn_DatFd).remove(work);
         trace(QStringLiteral("|"), QStringLiteral("一時ファイルをサーバにCopy/Delete "),
@@ -586,7 +590,7 @@ bool saveLoaded(const QString& note) {
   QString refused;
   try {
     bytes = QStringEncoder("windows-31j").encode(composeFile());
-    vb::WriteCheckedFile(work, bytes);
+    vb::WriteCheckedFile(work, bytes, kOwnName);
     written = true;
   } catch (const vb::Error& e) {
     // Said below, with the file's path, or with the refusal that names it.
@@ -642,11 +646,11 @@ void Ctl_Com_AFl(const QString& mode) {
   if (mode == QLatin1String("G")) {
     if (commonStamp > ownStamp) {
       trace(QStringLiteral("|----"), QStringLiteral("共通解析ファイルをCopy"));
-      vb::CopyCheckedFile(common, MSI_UpdFP, kMaxFileBytes);
+      vb::CopyCheckedFile(common, MSI_UpdFP, kMaxFileBytes, kOwnName);
     }
   } else if (ownStamp > commonStamp) {
     trace(QStringLiteral("|----"), QStringLiteral("共通解析ファイルをSave"));
-    vb::CopyCheckedFile(MSI_UpdFP, common, kMaxFileBytes);
+    vb::CopyCheckedFile(MSI_UpdFP, common, kMaxFileBytes, kOwnName);
   }
 }
 

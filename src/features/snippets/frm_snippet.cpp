@@ -26,6 +26,7 @@
 #include <QScrollBar>
 #include <QTreeView>
 #include <QPointer>
+#include <QSet>
 #include <QRegion>
 #include <QStyle>
 
@@ -258,7 +259,7 @@ void Frm_Snippet::Form_Activate() {
   if (!Forms::Find(kName)) return;
   setVisible(true);
   Ign_Err([this] { FTv_List->SetFocus(); });
-  sayUnreadable();
+  sayLeftOut();
 }
 
 void Frm_Snippet::Form_KeyDown(int& keyCode, int) {
@@ -310,14 +311,19 @@ void Frm_Snippet::Set_Tree() {
     FLb_CmpLn->setCaption(text);
     textWidth = std::max(textWidth, int(std::ceil(metrics.horizontalAdvance(text) * twpX())));
   };
-  for (const QString& sub : Mod_Snp::Get_Sub_Fdr(FVl_CurPt)) {
-    if (!Mod_Snp::Chk_Snp_Fil(vb::path::Join(FVl_CurPt, sub))) continue;
+  // One walk below the level tells which of its folders lead to snippets.
+  const QStringList subs = Mod_Snp::Get_Sub_Fdr(FVl_CurPt);
+  const Mod_Snp::SnpFolderWalk below = Mod_Snp::Get_Snp_Fdr(FVl_CurPt);
+  const QSet<QString> leading(below.subFolders.cbegin(), below.subFolders.cend());
+  for (const QString& sub : subs) {
+    if (!leading.contains(sub)) continue;
     FTv_List->Nodes().Add(nullptr, tvwLast, nodeKey(*FTv_List, u'F', sub), sub, QStringLiteral("I_Fdr"));
     measure(sub);
   }
   // A snippet file that cannot be read (a device or a pipe under its name) is left out of the list and named once
   // the level shows; the level's other snippets stay.
   unreadable_.clear();
+  pastBounds_ = below.bounded ? FVl_CurPt : QString();
   for (const QString& file : Mod_Snp::Get_Fdr_Fil(FVl_CurPt)) {
     if (!Mod_Snp::Chk_Snp_Ext(file, true)) continue;
     QString why;
@@ -356,13 +362,24 @@ void Frm_Snippet::Set_Tree() {
   if (!FTv_List->SelectedItem() && FTv_List->Nodes().Count() > 0) FTv_List->Nodes().Item(1).setSelected(true);
   if (Node* n = FTv_List->SelectedItem(); n && n->Key().startsWith(u'D')) FTv_List_NodeClick(*n);
   // The first level is named once the picker shows.
-  if (Visible()) sayUnreadable();
+  if (Visible()) sayLeftOut();
 }
 
-void Frm_Snippet::sayUnreadable() {
-  if (unreadable_.isEmpty()) return;
-  const QString text = QStringLiteral("次のスニペットファイルは読み込めないため、一覧に表示しません。|") + unreadable_.join(u'|');
+void Frm_Snippet::sayLeftOut() {
+  QStringList said;
+  if (!pastBounds_.isEmpty()) {
+    said << QStringLiteral("次のフォルダの下はフォルダが深すぎるか多すぎるため、%1 階層、%2 個のフォルダより先は調べず、"
+                           "そこにあるスニペットは一覧に表示しません。|")
+                    .arg(Mod_Snp::kMaxSnpDepth)
+                    .arg(Mod_Snp::kMaxSnpFolders) +
+                pastBounds_;
+  }
+  if (!unreadable_.isEmpty())
+    said << QStringLiteral("次のスニペットファイルは読み込めないため、一覧に表示しません。|") + unreadable_.join(u'|');
   unreadable_.clear();
+  pastBounds_.clear();
+  if (said.isEmpty()) return;
+  const QString text = said.join(QStringLiteral("||"));
   QPointer<Frm_Snippet> self(this);
   Srv_Dsp_Msg(text, 3, 0, 0, QString());
   if (self && Forms::Find(kName) == self) Ign_Err([this] { FTv_List->SetFocus(); });

@@ -64,7 +64,8 @@ class Frm_Snippet : public vb::forms::Form {
   void Rev_Window();
   void Dsp_Snp_Prm(const QString& fileName);
   void backLevel();
-  void sayUnreadable();  // names the snippet files of the level that could not be read
+  // Names what the level leaves out: snippet files that could not be read, folders past the walk's bounds.
+  void sayLeftOut();
   std::vector<vb::forms::Control*> shownParts() const;  // the boxes, the list and the panel that show
   void cutAway();  // the window's shape: its shown parts only
 
@@ -85,6 +86,7 @@ class Frm_Snippet : public vb::forms::Form {
   bool FVl_ArwFg = false;
   bool keyMove_ = false;  // a key that the list handles itself is under way: the row it reaches is handled once
   QStringList unreadable_;  // what kept each left-out snippet file of the level from being read
+  QString pastBounds_;       // the level, when the walk below it stopped at its bounds
   float FVl_WinWd = 0, FVl_WinHt = 0;
   Mod_Entry::Wrappers wrappers_;
 };

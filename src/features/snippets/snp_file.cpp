@@ -11,8 +11,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
+#include <QHash>
 #include <QStringDecoder>
+
+#include <algorithm>
+#include <optional>
+#include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 namespace Mod_Snp {
 
@@ -29,23 +35,90 @@ QString between(const QString& text, const QString& open, const QString& close) 
 
 const QString kExt = QStringLiteral(".snippet");
 
-// Each real folder is looked into once, however many links lead to it (a link to "." or to a parent would
-// otherwise make the walk endless). Hidden entries count no more than the level listing shows them.
-bool walk(const QString& folder) {
-  QSet<QString> seen;
-  QStringList pending{folder};
-  while (!pending.isEmpty()) {
-    const QString next = pending.takeLast();
-    const QString real = QFileInfo(next).canonicalFilePath();
-    if (real.isEmpty() || seen.contains(real)) continue;
-    seen.insert(real);
-    const QDir dir(next);
-    for (const QString& file : dir.entryList(QDir::Files, QDir::Name))
-      if (Chk_Snp_Ext(file, false)) return true;
-    for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-      pending << vb::path::Join(next, sub);
+// A real folder, whichever path or link leads to it.
+using FolderId = std::pair<quint64, quint64>;
+
+std::optional<FolderId> folderId(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+  return FolderId{quint64(st.st_dev), quint64(st.st_ino)};
+}
+
+// One walk, breadth first, that looks into each real folder once, however many links lead to it (a link to "." or
+// to a parent would otherwise make it endless), and no deeper or further than the bounds. Hidden entries count no
+// more than the level listing shows them. With firstOnly it ends at the first snippet file found.
+SnpFolderWalk walkFolder(const QString& folder, bool firstOnly) {
+  SnpFolderWalk out;
+  struct Folder {
+    QList<int> subs;     // the folders its sub-folders are
+    bool holds = false;  // a snippet file of its own
+  };
+  std::vector<Folder> folders;
+  QHash<FolderId, int> known;
+  struct Pending {
+    QString path;
+    int depth, index;
+  };
+  QList<Pending> queue;
+  QList<std::pair<QString, int>> top;  // the folder's own sub-folders in listing order
+  const std::optional<FolderId> root = folderId(folder);
+  if (!root) return out;
+  known.insert(*root, 0);
+  folders.push_back({});
+  queue.append({folder, 0, 0});
+  for (qsizetype next = 0; next < queue.size(); ++next) {
+    const Pending at = queue.at(next);
+    ++out.folders;
+    // One listing of the folder's files and sub-folders, each entry looked at once.
+    const QFileInfoList listed =
+        QDir(at.path).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    folders[size_t(at.index)].holds = std::any_of(listed.cbegin(), listed.cend(), [](const QFileInfo& entry) {
+      return entry.isFile() && Chk_Snp_Ext(entry.fileName(), false);
+    });
+    if (firstOnly && folders[size_t(at.index)].holds) {
+      out.found = true;
+      return out;
+    }
+    for (const QFileInfo& entry : listed) {
+      if (!entry.isDir()) continue;
+      const QString sub = entry.fileName();
+      const QString path = vb::path::Join(at.path, sub);
+      const std::optional<FolderId> id = folderId(path);
+      if (!id) continue;
+      int index = known.value(*id, -1);
+      if (index < 0) {
+        if (at.depth >= kMaxSnpDepth || int(folders.size()) >= kMaxSnpFolders) {
+          out.bounded = true;
+          continue;
+        }
+        index = int(folders.size());
+        known.insert(*id, index);
+        folders.push_back({});
+        queue.append({path, at.depth + 1, index});
+      }
+      folders[size_t(at.index)].subs << index;
+      if (at.index == 0 && at.depth == 0) top.append({sub, index});
+    }
   }
-  return false;
+  // Which folders lead to a snippet file: from those that hold one, back along the sub-folder links.
+  std::vector<QList<int>> parents(folders.size());
+  for (size_t i = 0; i < folders.size(); ++i)
+    for (const int sub : std::as_const(folders[i].subs)) parents[size_t(sub)] << int(i);
+  std::vector<bool> leads(folders.size(), false);
+  QList<int> back;
+  const auto lead = [&](int i) {
+    if (leads[size_t(i)]) return;
+    leads[size_t(i)] = true;
+    back << i;
+  };
+  for (size_t i = 0; i < folders.size(); ++i)
+    if (folders[i].holds) lead(int(i));
+  while (!back.isEmpty())
+    for (const int parent : std::as_const(parents[size_t(back.takeLast())])) lead(parent);
+  out.found = leads[0];
+  for (const auto& [name, index] : std::as_const(top))
+    if (leads[size_t(index)]) out.subFolders << name;
+  return out;
 }
 
 }  // namespace
@@ -104,7 +177,12 @@ bool Chk_Snp_Ext(const QString& fileName, bool anyCase) {
 
 bool Chk_Snp_Fil(const QString& folder) {
   if (folder.isEmpty() || !QDir(folder).exists()) return false;
-  return walk(folder);
+  return walkFolder(folder, true).found;
+}
+
+SnpFolderWalk Get_Snp_Fdr(const QString& folder) {
+  if (folder.isEmpty() || !QDir(folder).exists()) return {};
+  return walkFolder(folder, false);
 }
 
 namespace {

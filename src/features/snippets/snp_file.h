@@ -33,8 +33,22 @@ QString Get_Key_Nam(const QString& token);
 QString Get_Snp_Nam(const SnpRec& rec, const QString& fileName);
 // Whether a file name ends in ".snippet": exactly (the folder test) or in any case (the level listing).
 bool Chk_Snp_Ext(const QString& fileName, bool anyCase);
-// Whether the folder exists and holds a snippet file at some depth.
+// The walk below a snippet folder follows links and looks into each real folder once; it goes no deeper than
+// kMaxSnpDepth levels below the folder and looks into no more than kMaxSnpFolders folders, so that a tree of
+// thousands of nested or linked folders cannot hold the window up.
+constexpr int kMaxSnpDepth = 64;
+constexpr int kMaxSnpFolders = 10000;
+// Whether the folder exists and holds a snippet file at some depth within the bounds.
 bool Chk_Snp_Fil(const QString& folder);
+// What one walk of a folder finds.
+struct SnpFolderWalk {
+  bool found = false;      // a snippet file at some depth
+  QStringList subFolders;  // the folder's own sub-folders that lead to one, in listing order
+  int folders = 0;         // the real folders looked into
+  bool bounded = false;    // folders past the bounds were left out
+};
+// One walk of the folder and everything below it; nothing found when the folder does not exist.
+SnpFolderWalk Get_Snp_Fdr(const QString& folder);
 // The sub-folders and files of a folder in listing order (names only).
 QStringList Get_Sub_Fdr(const QString& folder);
 QStringList Get_Fdr_Fil(const QString& folder);  // the names of the folder's files, sorted

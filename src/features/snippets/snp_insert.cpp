@@ -69,6 +69,15 @@ void lineWise(QString& text, const QString& keyword, Make make) {
   if (!line.isEmpty()) replaceBounded(text, line, make(line));
 }
 
+// The characters of the module's code, each line with its line end, once `removed` (lines of it) gave way to
+// `inserted`.
+qint64 moduleCharsAfter(const vbe::CodeModule& code, const QStringList& removed, const QString& inserted) {
+  qint64 chars = 0;
+  for (const QString& line : code.lineList()) chars += line.size() + 2;
+  for (const QString& line : removed) chars -= line.size() + 2;
+  return chars + inserted.size() + 2;
+}
+
 }  // namespace
 
 QString Msk_Txt(const QString& text) {
@@ -268,6 +277,16 @@ bool Ins_Snp_Cod(const SnpRec& rec, const QStringList& values) {
     // Refused before anything changes, the selection too, so the same lines are taken when the values are mended.
     Srv_Dsp_Msg(QStringLiteral("スニペットを展開したコードが、モジュールの上限 (%1 MB) を超えるため、挿入しません。    |"
                                "パラメータの値に、パラメータやキーワードを繰り返し含んでいないか確認してください。    ")
+                    .arg(vbe::kMaxSourceFileBytes / (1024 * 1024)),
+                3, 0, 0, QStringLiteral("Frm_Snippet"));
+    return false;
+  }
+  // Each insertion is bounded on its own above; the module it goes into must stay within the same bound, or a few
+  // insertions would make a module the loader refuses to read back.
+  const bool replacing = out.mode == SnpMode::Outside || out.mode == SnpMode::CommentOut;
+  if (moduleCharsAfter(*code, replacing ? ctx.selected : QStringList(), out.text) > kMaxCodeChars) {
+    Srv_Dsp_Msg(QStringLiteral("スニペットを挿入すると、モジュール %1 がモジュールの上限 (%2 MB) を超えるため、挿入しません。    ")
+                    .arg(module)
                     .arg(vbe::kMaxSourceFileBytes / (1024 * 1024)),
                 3, 0, 0, QStringLiteral("Frm_Snippet"));
     return false;

@@ -16,12 +16,18 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QSet>
-#include <QTemporaryDir>
+#include <QRandomGenerator>
 
 #include <zip.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 #ifndef VYX_PRODUCT_VERSION
 #define VYX_PRODUCT_VERSION "1.0"
@@ -76,8 +82,24 @@ ZipPtr openForReading(const QString& path, QString* error) {
     *error = QStringLiteral("%1 はインストール パッケージではありません (%2)。")
                  .arg(path, QString::fromLocal8Bit(zip_error_strerror(&e)));
     zip_error_fini(&e);
+    return nullptr;
   }
-  return ZipPtr(z);
+  ZipPtr zip(z);
+  // Each entry is looked up by its name, which finds one of several that share it: a package whose directory names
+  // an entry twice could install a file that was never checked, so it installs nothing.
+  QSet<QByteArray> names;
+  const zip_int64_t count = zip_get_num_entries(z, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char* name = zip_get_name(z, zip_uint64_t(i), 0);
+    if (!name) continue;
+    if (names.contains(QByteArray(name))) {
+      *error = QStringLiteral("インストール パッケージ %1 は壊れています。パッケージに %2 が二つあります。")
+                   .arg(path, QString::fromUtf8(name));
+      return nullptr;
+    }
+    names.insert(QByteArray(name));
+  }
+  return zip;
 }
 
 // Each file of a package is read whole into memory before it is put in place. A claimed size beyond this limit (far
@@ -168,6 +190,109 @@ bool copyReplacing(const QString& from, const QString& to, QString* error) {
   *error = QStringLiteral("%1 を %2 にコピーできません。").arg(from, to);
   return false;
 }
+
+// The folder a package is unpacked into inside the program folder, made under a fresh name and from then on used
+// only through its own handle: its files are made, filled and moved into the program folder relative to it, and
+// it is emptied through it. A link put in its place while an install runs is so never written, read or removed
+// through. Its name is used once more, to remove it when empty, which can remove nothing else.
+class Staging {
+ public:
+  static std::optional<Staging> make(const QString& target) {
+    Staging s;
+    s.target_.reset(::open(vb::NativePath(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!s.target_.valid()) return std::nullopt;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      QByteArray name = vb::NativePath(kStagingPrefix);
+      for (int i = 0; i < 6; ++i) name += kNameChars[QRandomGenerator::global()->bounded(int(sizeof kNameChars) - 1)];
+      if (::mkdirat(s.target_.get(), name.constData(), 0700) != 0) {
+        if (errno == EEXIST) continue;
+        return std::nullopt;
+      }
+      s.folder_.reset(::openat(s.target_.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      s.name_ = name;
+      struct stat st {};
+      if (!s.folder_.valid() || ::fstat(s.folder_.get(), &st) != 0) return std::nullopt;
+      s.made_ = {st.st_dev, st.st_ino};
+      return s;
+    }
+    return std::nullopt;
+  }
+  Staging(Staging&&) = default;
+  Staging& operator=(Staging&&) = default;
+  ~Staging() { remove(); }
+
+  // A new file in the folder with the bytes; executable for a library.
+  bool put(const QString& name, const QByteArray& data, bool executable) {
+    Fd out(::openat(folder_.get(), vb::NativePath(name).constData(),
+                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!out.valid()) return false;
+    for (qsizetype done = 0; done < data.size();) {
+      const ssize_t w = ::write(out.get(), data.constData() + done, size_t(data.size() - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return false;
+      done += w;
+    }
+    struct stat st {};
+    if (executable && (::fstat(out.get(), &st) != 0 || ::fchmod(out.get(), (st.st_mode & 07777) | 0111) != 0))
+      return false;
+    return out.close();
+  }
+  // Moves the file into the program folder, over what stands there under its name (a link there as a link).
+  bool moveIn(const QString& name) {
+    const QByteArray n = vb::NativePath(name);
+    return ::renameat(folder_.get(), n.constData(), target_.get(), n.constData()) == 0;
+  }
+
+ private:
+  Staging() = default;
+
+  // Owns one open file or folder.
+  class Fd {
+   public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    Fd(Fd&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
+    Fd& operator=(Fd&& o) noexcept {
+      std::swap(fd_, o.fd_);
+      return *this;
+    }
+    ~Fd() { close(); }
+    void reset(int fd) {
+      close();
+      fd_ = fd;
+    }
+    bool close() { return fd_ < 0 || ::close(std::exchange(fd_, -1)) == 0; }
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+
+   private:
+    int fd_;
+  };
+
+  // Empties the folder through its handle, then removes it by name when what stands there is still this folder.
+  void remove() {
+    if (!folder_.valid()) return;
+    if (DIR* d = ::fdopendir(::dup(folder_.get()))) {
+      QList<QByteArray> names;
+      while (const dirent* e = ::readdir(d)) {
+        const QByteArray n(e->d_name);
+        if (n != "." && n != "..") names << n;
+      }
+      ::closedir(d);
+      for (const QByteArray& n : std::as_const(names)) ::unlinkat(folder_.get(), n.constData(), 0);
+    }
+    struct stat st {};
+    if (::fstatat(target_.get(), name_.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == made_.first &&
+        st.st_ino == made_.second)
+      ::unlinkat(target_.get(), name_.constData(), AT_REMOVEDIR);
+    folder_.close();
+  }
+
+  static constexpr char kNameChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  Fd target_;
+  Fd folder_;
+  QByteArray name_;
+  std::pair<dev_t, ino_t> made_{};
+};
 
 }  // namespace
 
@@ -359,40 +484,36 @@ bool InstallPackage(const QString& packagePath, const QString& targetFolder, QSt
   const vb::OwnFolder own(target);
   for (const QString& stale : QDir(target).entryList({kStagingPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden))
     own.removeTree(vb::path::Join(target, stale));
-  QTemporaryDir staging(vb::path::Join(target, kStagingPrefix + QStringLiteral("XXXXXX")));
-  if (!staging.isValid()) {
+  std::optional<Staging> staging = Staging::make(target);
+  if (!staging) {
     *error = QStringLiteral("フォルダ %1 に書き込めません。").arg(target);
     removeCreated();
     return false;
   }
   for (const QString& f : manifest->files) {
     const auto data = readEntry(z.get(), f, error);
-    QFile out(vb::path::Join(staging.path(), f));
     if (!data) {
+      staging.reset();
       removeCreated();
       return false;
     }
-    if (!out.open(QIODevice::WriteOnly) || out.write(*data) != data->size() || !out.flush()) {
+    if (!staging->put(f, *data, f.endsWith(QLatin1String(".so")))) {
       *error = QStringLiteral("%1 に書き込めません。").arg(vb::path::Join(target, f));
-      out.close();
+      staging.reset();
       removeCreated();
       return false;
     }
-    out.close();
-    if (f.endsWith(QLatin1String(".so")))
-      own.setPermissions(out.fileName(),
-                         out.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther);
   }
   // Renaming over an installed file keeps a copy that a running program has loaded intact.
   for (const QString& f : manifest->files) {
-    const QString from = vb::path::Join(staging.path(), f);
-    const QString to = vb::path::Join(target, f);
-    if (!own.rename(from, to)) {
-      *error = QStringLiteral("%1 に書き込めません。").arg(to);
+    if (!staging->moveIn(f)) {
+      *error = QStringLiteral("%1 に書き込めません。").arg(vb::path::Join(target, f));
+      staging.reset();
       removeCreated();
       return false;
     }
   }
+  staging.reset();
 
   QStringList done;
   for (const QString& r : manifest->registered) {

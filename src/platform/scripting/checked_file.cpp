@@ -131,7 +131,7 @@ std::optional<QByteArray> finalTarget(QByteArray at) {
 // Where a write to the path lands (the file a link within the folder leads to, or the path itself), after the
 // refusals CheckWriteTarget names. Worked on the path's own bytes, so a name that is not UTF-8 is judged as the
 // file system sees it.
-QByteArray writeLanding(const QString& path) {
+QByteArray writeLanding(const QString& path, LinkRule links) {
   if (path.isEmpty()) throw Error(ErrBadFileName, {}, path);
   const QByteArray native = absoluteNative(NativePath(path));
   struct stat st {};
@@ -140,6 +140,12 @@ QByteArray writeLanding(const QString& path) {
   if (S_ISLNK(st.st_mode)) {
     const std::optional<QByteArray> target = finalTarget(native);
     if (!target) refuseLoop(path);
+    if (links == LinkRule::NoLink) {
+      refuse(ErrPermission,
+             QStringLiteral("「%1」は %2 を指すリンクのため、書き込みません。")
+                 .arg(ShownPath(path), ShownPath(PathFromNative(*target))),
+             path);
+    }
     const QByteArray folder = canonicalOf(folderOf(native));
     const QByteArray canonical = canonicalOf(*target);
     if (folder.isEmpty() || canonical.isEmpty() || !canonical.startsWith(folder + '/')) {
@@ -161,8 +167,8 @@ QByteArray writeLanding(const QString& path) {
 // over the old one once every byte is written.
 void writeNative(const QByteArray& native, const QString& path, const QByteArray& bytes) {
   struct stat st {};
-  if (::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode)) throw Error(ErrPathAccess, {}, path);
-  const bool existed = ::stat(native.constData(), &st) == 0;
+  if (::lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode)) throw Error(ErrPathAccess, {}, path);
+  const bool existed = ::lstat(native.constData(), &st) == 0 && S_ISREG(st.st_mode);
   QByteArray temp = folderOf(native) + "/.vyx-write-XXXXXX";
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) {
@@ -188,10 +194,11 @@ void writeNative(const QByteArray& native, const QString& path, const QByteArray
   if (::rename(temp.constData(), native.constData()) != 0) fail(ErrPermission);
 }
 
-// The checked write itself, after CheckWriteTarget.
-void writeChecked(const QString& path, const QByteArray& bytes) {
-  const QByteArray lands = writeLanding(path);
-  if (NativePath(path) == QFile::encodeName(path)) WriteAllBytes(path, bytes);
+// The checked write itself, after CheckWriteTarget. The run time's write follows a link at the name, so under
+// NoLink the file is always renamed over the name itself.
+void writeChecked(const QString& path, const QByteArray& bytes, LinkRule links) {
+  const QByteArray lands = writeLanding(path, links);
+  if (links == LinkRule::WithinFolder && NativePath(path) == QFile::encodeName(path)) WriteAllBytes(path, bytes);
   else writeNative(lands, path, bytes);
 }
 
@@ -234,9 +241,11 @@ TextFile ReadCheckedText(const QString& path, qint64 maxBytes, TextEncoding assu
   return DecodeText(ReadCheckedFile(path, maxBytes), assume);
 }
 
-void CheckWriteTarget(const QString& path) { writeLanding(path); }
+void CheckWriteTarget(const QString& path, LinkRule links) { writeLanding(path, links); }
 
-void WriteCheckedFile(const QString& path, const QByteArray& bytes) { writeChecked(path, bytes); }
+void WriteCheckedFile(const QString& path, const QByteArray& bytes, LinkRule links) {
+  writeChecked(path, bytes, links);
+}
 
 void AppendCheckedFile(const QString& path, const QByteArray& bytes) {
   CheckWriteTarget(path);
@@ -251,18 +260,19 @@ void AppendCheckedFile(const QString& path, const QByteArray& bytes) {
 
 bool IsRefusal(const Error& e) { return e.description() != Error::standardDescription(e.number()); }
 
-void CopyCheckedFile(const QString& source, const QString& target, qint64 maxBytes) {
-  CheckWriteTarget(target);
+void CopyCheckedFile(const QString& source, const QString& target, qint64 maxBytes, LinkRule links) {
+  CheckWriteTarget(target, links);
   struct timespec modified {};
   const QByteArray bytes = readChecked(source, maxBytes, &modified);
   const QString from = QFileInfo(source).canonicalFilePath();
   if (!from.isEmpty() && from == QFileInfo(target).canonicalFilePath()) throw Error(ErrPermission, {}, target);
-  writeChecked(target, bytes);
+  writeChecked(target, bytes, links);
   // A copy keeps its source's modification time, as the file system's copy does: copies are told apart by it, and
   // one stamped with the time of copying would count as newer than the file it came from. The copy itself is whole
   // either way, so a time that cannot be set is passed over.
   const struct timespec times[2] = {{0, UTIME_OMIT}, modified};
-  ::utimensat(AT_FDCWD, absoluteNative(NativePath(target)).constData(), times, 0);
+  ::utimensat(AT_FDCWD, absoluteNative(NativePath(target)).constData(), times,
+              links == LinkRule::NoLink ? AT_SYMLINK_NOFOLLOW : 0);
 }
 
 QString PathFromNative(const QByteArray& native) {

@@ -23,15 +23,24 @@ TextFile ReadCheckedText(const QString& path, qint64 maxBytes, TextEncoding assu
 // outside program).
 void CheckReadTarget(const QString& path, qint64 maxBytes);
 
-// Refuses a path that is a link leading out of its own folder (or round in a loop), or that names something other
-// than a regular file; a missing file is fine. For writers that write some other way than WriteCheckedFile.
-void CheckWriteTarget(const QString& path);
-// CheckWriteTarget, then the checked whole-file write (WriteAllBytes).
-void WriteCheckedFile(const QString& path, const QByteArray& bytes);
+// What a write does with a link standing at the path. WithinFolder: one that leads to a file of the path's own
+// folder is written through (a file kept under another name beside it). NoLink: no link is, for a file known by its
+// own name only (a project's analysis file), which a link would turn into a write over some other file of the
+// folder; the write is refused with 70, naming the link, and neither the link nor what it leads to is changed.
+enum class LinkRule { WithinFolder, NoLink };
+
+// Refuses a path that is a link leading out of its own folder (or round in a loop, or any link under NoLink), or
+// that names something other than a regular file; a missing file is fine. For writers that write some other way
+// than WriteCheckedFile.
+void CheckWriteTarget(const QString& path, LinkRule links = LinkRule::WithinFolder);
+// CheckWriteTarget, then the checked whole-file write (WriteAllBytes). Under NoLink the new file is renamed over
+// the name itself, so a link put there after the check is replaced, never written through.
+void WriteCheckedFile(const QString& path, const QByteArray& bytes, LinkRule links = LinkRule::WithinFolder);
 // Appends to the end of the file (a log's way), after CheckWriteTarget.
 void AppendCheckedFile(const QString& path, const QByteArray& bytes);
 // An overwriting copy: the source read as ReadCheckedFile reads, the target written as WriteCheckedFile writes.
-void CopyCheckedFile(const QString& source, const QString& target, qint64 maxBytes);
+void CopyCheckedFile(const QString& source, const QString& target, qint64 maxBytes,
+                     LinkRule links = LinkRule::WithinFolder);
 
 // True for the refusals above, whose description names the file; false for the standard file errors.
 bool IsRefusal(const Error& e);

@@ -180,10 +180,23 @@ bool OwnFolder::removeTree(const QString& path) const {
 bool OwnFolder::setPermissions(const QString& path, QFileDevice::Permissions permissions) const {
   const std::optional<OwnFolderStep> step = walk(base_, path, false);
   if (!step) return false;
+  const int at = step->folder.get();
+  const char* name = step->name.constData();
+  struct stat seen {};
+  if (::fstatat(at, name, &seen, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (!S_ISREG(seen.st_mode) && !S_ISDIR(seen.st_mode)) return false;
+  // The mode is changed through a handle of the very file or folder the check saw, never by name again: a link put
+  // in its place after the check is not followed.
+  const int kind = S_ISDIR(seen.st_mode) ? O_DIRECTORY : 0;
+  Fd it(::openat(at, name, O_RDONLY | kind | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!it.valid() && errno == EACCES)  // one its owner may not read: a handle to its place only
+    it = Fd(::openat(at, name, O_PATH | kind | O_NOFOLLOW | O_CLOEXEC));
   struct stat st {};
-  if (::fstatat(step->folder.get(), step->name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
-  if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return false;
-  return ::fchmodat(step->folder.get(), step->name.constData(), modeOf(permissions), 0) == 0;
+  if (!it.valid() || ::fstat(it.get(), &st) != 0 || st.st_dev != seen.st_dev || st.st_ino != seen.st_ino) return false;
+  if (::fchmod(it.get(), modeOf(permissions)) == 0) return true;
+  // A handle to a place only takes a change of mode through its entry in /proc, which leads to it and no other.
+  return errno == EBADF &&
+         ::chmod(("/proc/self/fd/" + QByteArray::number(it.get())).constData(), modeOf(permissions)) == 0;
 }
 
 bool OwnFolder::rename(const QString& from, const QString& to) const {

@@ -764,6 +764,53 @@ TEST_F(AnalysisFileTest, ADamagedFileThatCannotBeKeptAsideIsNeverWrittenOverAndW
   EXPECT_TRUE(messages.last().contains(MMn_DatFd + "/Sales.KJH.unsaved")) << messages.last().toStdString();
 }
 
+// An analysis file that is a link to another file of its folder (a module, as a repository can hold it) is read,
+// but never written through: the project's save and the save at the add-in's end are refused with a message that
+// names the link, what it leads to stays as it was, and what was gathered is kept in the data folder.
+TEST_F(AnalysisFileTest, AnAnalysisFileThatIsALinkWithinItsFolderIsNeverWrittenThrough) {
+  const QString module = projectFolder() + "/Module1.bas";
+  const QString code = QStringLiteral("Attribute VB_Name = \"Module1\"\r\nOption Explicit\r\n");
+  struct Case {
+    const char* what;
+    QString projectFile;  // the project's file: its folder says where the analysis file lies
+  } cases[] = {
+      {"a project on a local disk", projectFolder() + "/Sales.accdb"},
+      {"a project on a network share", QLatin1Char('/') + projectFolder() + "/Sales.accdb"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(filePath());
+    writeFile(module, code);
+    ASSERT_TRUE(QFile::link(QStringLiteral("Module1.bas"), filePath()));
+    vbe->ActiveVBProject()->setFileName(c.projectFile);
+    Mod_SysInf::reset();
+    MMn_DatFd = dir.path() + "/data";
+    QFile::remove(MMn_DatFd + "/Sales.KJH.unsaved");
+    openProject();
+    vb::PlaceTrail::clear();
+    fillStore();
+    messages.clear();
+    EXPECT_FALSE(Mod_SysInf::Sav_UpdInf(true));
+    vb::PlaceTrail::clear();
+    EXPECT_EQ(readFile(module).toStdString(), code.toStdString());
+    EXPECT_TRUE(QFileInfo(filePath()).isSymLink());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.last().contains(Mod_SysInf::MSI_UpdFP)) << messages.last().toStdString();
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("リンク"))) << messages.last().toStdString();
+
+    // At the add-in's end the link is refused again, and what was gathered goes to the data folder.
+    openProject();
+    messages.clear();
+    EXPECT_FALSE(Mod_SysInf::Sav_UpdInf(false));
+    vb::PlaceTrail::clear();
+    EXPECT_EQ(readFile(module).toStdString(), code.toStdString());
+    EXPECT_TRUE(QFileInfo(filePath()).isSymLink());
+    const QString kept = readFile(MMn_DatFd + "/Sales.KJH.unsaved");
+    EXPECT_TRUE(kept.startsWith(QStringLiteral("Ver7\r\n")) && kept.contains(QStringLiteral("\r\nT2count\r\n")))
+        << kept.toStdString();
+  }
+}
+
 TEST_F(AnalysisFileTest, AFolderComparisonCommandFromAFileNeedsTheUsersConsent) {
   writeFile(filePath(), "Ver7\r\nF/a\t/b\trm -rf /\r\n");
   Mod_SysInf::reset();
@@ -983,6 +1030,41 @@ TEST_F(CommonFolderTest, AListThatNamesNoFolderGivesNone) {
     EXPECT_EQ(Mod_SysInf::MSI_CmnFd, QStringLiteral("NF")) << list.toStdString();
     EXPECT_FALSE(QFile::exists(common() + "/Sales.KJH")) << list.toStdString();
     EXPECT_TRUE(messages.isEmpty());
+  }
+}
+
+// A copy between the project's file and the common folder's is never written through a link either, whichever of
+// the two is the link: the file it leads to (a module beside it) stays as it was.
+TEST_F(CommonFolderTest, ACopyIsNeverWrittenThroughAnAnalysisFileThatIsALink) {
+  QDir().mkpath(common());
+  writeFile(MMn_DatFd + "/CommonAFL.txt", common());
+  Mod_SysInf::MSI_UpdFP = filePath();
+  const QString shared = common() + "/Sales.KJH";
+  const QString code = QStringLiteral("Attribute VB_Name = \"Module1\"\r\n");
+  struct Case {
+    const char* what;
+    const char* mode;
+    QString link, module, from;  // the link, the module it leads to, the newer file copied from
+  };
+  for (const Case& c : {Case{"get into a project's file that is a link", "G", filePath(),
+                             projectFolder() + "/Module1.bas", shared},
+                        Case{"put into a common copy that is a link", "P", shared, common() + "/Module1.bas",
+                             filePath()}}) {
+    SCOPED_TRACE(c.what);
+    Mod_SysInf::MSI_CmnFd.clear();
+    QFile::remove(filePath());
+    QFile::remove(shared);
+    writeFile(c.module, code);
+    setStamp(c.module, 100);
+    ASSERT_TRUE(QFile::link(QStringLiteral("Module1.bas"), c.link));
+    writeFile(c.from, "Ver7\r\nT1words\r\n");
+    setStamp(c.from, 10);
+    QString said;
+    EXPECT_EQ(errorOf([&] { Mod_SysInf::Ctl_Com_AFl(QString::fromLatin1(c.mode)); }, &said), vb::ErrPermission);
+    vb::PlaceTrail::clear();
+    EXPECT_TRUE(said.contains(c.link)) << said.toStdString();
+    EXPECT_EQ(readFile(c.module).toStdString(), code.toStdString());
+    EXPECT_TRUE(QFileInfo(c.link).isSymLink());
   }
 }
 

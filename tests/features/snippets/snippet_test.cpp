@@ -41,6 +41,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace snptest {
@@ -159,6 +161,60 @@ TEST(SnpFile, FolderTestWalksEachRealFolderOnceWhateverLinksItHolds) {
     // In a child process: before, the walk went round the links for ever.
     EXPECT_EQ(vyxtest::exitCodeWithin([&] { return Mod_Snp::Chk_Snp_Fil(root) ? 1 : 0; }, 20),
               std::optional<int>(c.found ? 1 : 0));
+  }
+}
+
+// One walk below a folder looks into each real folder once and no deeper than its bound: 1,500 nested empty
+// folders are looked into down to the bound, and 200 folders that each hold 50 links to others are each looked
+// into once, every one found to lead to the one snippet among them.
+TEST(SnpFile, TheWalkBelowAFolderLooksIntoEachRealFolderOnceAndNoDeeperThanItsBound) {
+  QTemporaryDir dir;
+  const QByteArray nested = QFile::encodeName(dir.path() + QStringLiteral("/nested"));
+  ASSERT_EQ(::mkdir(nested.constData(), 0777), 0);
+  {
+    int at = ::open(nested.constData(), O_RDONLY | O_DIRECTORY);
+    for (int i = 0; i < 1500 && at >= 0; ++i) {
+      ::mkdirat(at, "d", 0777);
+      const int inner = ::openat(at, "d", O_RDONLY | O_DIRECTORY);
+      ::close(at);
+      at = inner;
+    }
+    ASSERT_GE(at, 0);
+    ::close(at);
+  }
+  const QString linked = dir.path() + QStringLiteral("/linked");
+  for (int i = 0; i < 200; ++i) QDir().mkpath(linked + QStringLiteral("/f%1").arg(i, 3, 10, QLatin1Char('0')));
+  for (int i = 0; i < 200; ++i) {
+    for (int k = 0; k < 50; ++k) {
+      const QByteArray to = QStringLiteral("../f%1").arg((i + 1 + k) % 200, 3, 10, QLatin1Char('0')).toLatin1();
+      const QString link = linked + QStringLiteral("/f%1/l%2").arg(i, 3, 10, QLatin1Char('0')).arg(k);
+      ASSERT_EQ(::symlink(to.constData(), QFile::encodeName(link).constData()), 0);
+    }
+  }
+  QStringList all;
+  for (int i = 0; i < 200; ++i) all << QStringLiteral("f%1").arg(i, 3, 10, QLatin1Char('0'));
+  struct Case {
+    const char* name;
+    QString folder;
+    const char* snippet;  // below the folder, or none
+    bool found;
+    QStringList subFolders;
+    int folders;
+    bool bounded;
+  } cases[] = {
+      {"1,500 nested empty folders", QFile::decodeName(nested), nullptr, false, {}, Mod_Snp::kMaxSnpDepth + 1, true},
+      {"200 folders of 50 links each, no snippet", linked, nullptr, false, {}, 201, false},
+      {"200 folders of 50 links each, one snippet", linked, "f150/x.snippet", true, all, 201, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.snippet) writeFile(c.folder + u'/' + QString::fromUtf8(c.snippet), "x");
+    const Mod_Snp::SnpFolderWalk walk = Mod_Snp::Get_Snp_Fdr(c.folder);
+    EXPECT_EQ(walk.found, c.found);
+    EXPECT_EQ(walk.subFolders, c.subFolders);
+    EXPECT_EQ(walk.folders, c.folders);
+    EXPECT_EQ(walk.bounded, c.bounded);
+    EXPECT_EQ(Mod_Snp::Chk_Snp_Fil(c.folder), c.found);
   }
 }
 
@@ -511,6 +567,25 @@ TEST_F(PickerTest, ASnippetThatCannotBeReadIsNamedAndTheOthersStay) {
     EXPECT_EQ(lines().at(12), QStringLiteral("' Value(Get) by Sato")) << what;
     code()->DeleteLines(13, 1);
   }
+}
+
+// A snippet folder whose tree goes deeper than the walk below a level looks: the walk stops at its bound, the
+// folder that leads only past it is not listed, and the picker says where it stopped; the level's other entries
+// stay.
+TEST_F(PickerTest, AFolderTreePastTheWalksBoundIsLeftOutAndSaid) {
+  QString deep = root + QStringLiteral("/Deep");
+  for (int i = 0; i < 100; ++i) deep += QStringLiteral("/d");
+  writeFile(deep + QStringLiteral("/Bottom.snippet"), snippetText("Bottom", "x"));
+  options(root);
+  messages.clear();
+  Frm_Snippet* p = nullptr;
+  inEventLoop([&] { p = openPicker(); });
+  ASSERT_TRUE(p);
+  EXPECT_EQ(nodes(*p), (QStringList{QStringLiteral("Loops"), QStringLiteral("Header")}));
+  ASSERT_EQ(messages.size(), 1u);
+  const QString said = messages.front().text;
+  for (const QString& part : {root, QStringLiteral("64 階層"), QStringLiteral("10000 個")})
+    EXPECT_TRUE(said.contains(part)) << part.toStdString() << "\n" << said.toStdString();
 }
 
 // A level lists neither hidden entries nor folders that hold snippets only among them.
@@ -1368,6 +1443,47 @@ TEST_F(PickerTest, AChainOfParametersIsFilledInAndOneThatOutgrowsAModuleIsRefuse
       EXPECT_EQ(lines().size(), before.size() + c.inserted.size()) << c.name;
     }
   }
+}
+
+// Each insertion is within the bound on its own, but the module it goes into is bounded too: two insertions of
+// 40 Mi characters each would make a module the loader refuses to read back, so the second is refused with a
+// message that names the module, with nothing inserted and the selection as it was.
+TEST_F(PickerTest, AnInsertionThatWouldGrowTheModulePastTheLargestOneIsRefused) {
+  // 4,096 times a value of 10,240 characters: 40 Mi characters on one line.
+  writeFile(root + QStringLiteral("/Big.snippet"), snippetText("Big <@?k0><@?k1>", "x = <@?k0>\r\n"));
+  options(root);
+  const QString block = QStringLiteral("<@?k1>").repeated(4096);
+  const QString run = QStringLiteral("y").repeated(10240);
+  const auto insertOnce = [&] {
+    Frm_Snippet* p = openPicker();
+    EXPECT_TRUE(p);
+    if (!p) return;
+    click(*p, QStringLiteral("DBig.snippet"));
+    p->input(0).setText(block);
+    p->input(1).setText(run);
+    select(6, 1, 6, 1);
+    int enter = 13;
+    p->FTx_KeyWd_KeyDown(0, enter, 2);
+  };
+  const qsizetype linesBefore = lines().size();
+  insertOnce();
+  ASSERT_FALSE(Forms::Find(QStringLiteral("Frm_Snippet"))) << "the first insertion goes in";
+  ASSERT_EQ(lines().size(), linesBefore + 1);
+  EXPECT_EQ(lines().at(6).size(), 4 + 4096 * 10240);
+  EXPECT_TRUE(messages.empty());
+
+  const QStringList after = lines();
+  messages.clear();
+  insertOnce();
+  EXPECT_TRUE(lines() == after) << "the second insertion changed the module";
+  EXPECT_TRUE(Forms::Find(QStringLiteral("Frm_Snippet"))) << "the picker stays open";
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(shown().first().contains(QStringLiteral("Module1"))) << shown().first().left(300).toStdString();
+  EXPECT_TRUE(shown().first().contains(QStringLiteral("(64 MB)"))) << shown().first().left(300).toStdString();
+  int sl = 0, sc = 0, el = 0, ec = 0;
+  code()->CodePane()->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ((QList<int>{sl, sc, el, ec}), (QList<int>{6, 1, 6, 1}));
+  Forms::Unload(QStringLiteral("Frm_Snippet"));
 }
 
 TEST_F(PickerTest, AnOptionsFileWithoutTheIndentFlagWrapsWithoutCorrecting) {

@@ -6,6 +6,7 @@
 #include "platform/installer/windows_folders.h"
 #include "support/forged_zip.h"
 #include "support/hostile_folder.h"
+#include "support/link_swap.h"
 #include "support/run_within.h"
 
 #include <QDir>
@@ -52,6 +53,20 @@ class PackageTest : public ::testing::Test {
     QString error;
     EXPECT_TRUE(installer::BuildPackage(bin, pkg, m, &error)) << error.toStdString();
     return pkg;
+  }
+
+  // A package of the small manifest's files, with nothing to register, and `extra` entries after them in its
+  // directory.
+  QString forged(const QList<vyxtest::ZipEntry>& extra) const {
+    installer::Manifest m = manifest();
+    m.registered.clear();
+    const QString p = dir.path() + QStringLiteral("/forged.msi");
+    write(p, vyxtest::forgedZip(QList<vyxtest::ZipEntry>{{installer::kManifestName, m.toJson(), 0, {}},
+                                                         {"MSADDNDR.dll", "MZ", 0, {}},
+                                                         {"DA-KWd.txt", "Dim\n", 0, {}},
+                                                         {"Vyx-Help.html", "<html></html>\n", 0, {}}} +
+                                 extra));
+    return p;
   }
 
   QTemporaryDir dir;
@@ -136,6 +151,13 @@ TEST_F(PackageTest, PackagesThatMustInstallNothing) {
                          {}, {}});
        },
        "インストールするファイルがありません"},
+      // The manifest lists each name once, but the package's directory holds a second entry of that name, which
+      // a reader that takes the first or the last one would install without a word.
+      {"a file named twice in the package's directory",
+       [](PackageTest& t) { return t.forged({{"DA-KWd.txt", "Kill\n", 0, {}}}); }, "DA-KWd.txt が二つあります"},
+      {"the manifest named twice in the package's directory",
+       [](PackageTest& t) { return t.forged({{installer::kManifestName, t.manifest().toJson(), 0, {}}}); },
+       "manifest.json が二つあります"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -198,6 +220,52 @@ TEST_F(PackageTest, WhatStandsInTheProgramFolderUnderAStagingNameIsRemovedNeverW
     QFile::remove(stale);
     QFile::remove(stale + QStringLiteral(".loop"));
   }
+}
+
+// The staging folder exchanged for a link to a folder of the user's, over and over while installs run (a hostile
+// process racing the installer): nothing of the user's folder is written, removed or re-permissioned, and an
+// install that says it succeeded put the package's files in the program folder.
+TEST_F(PackageTest, AStagingFolderSwappedForALinkWhileInstallingIsNeverWrittenOrRemovedThrough) {
+  installer::Manifest m = manifest();
+  m.registered.clear();
+  const QString pkg = build(m);
+  vyxtest::HostileFolder h;
+  const QString target = h.folder();
+  const QString users = h.outsideFolder();
+  const QByteArray swapName = "swap";
+  const QString swap = h.at(QString::fromLatin1(swapName));
+  int installed = 0, swaps = 0;
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(QFile::link(users, swap));
+    const QStringList outside = h.outsideState();
+    QString error;
+    bool ok = false;
+    {
+      vyxtest::LinkSwap racer(
+          QFile::encodeName(target),
+          vyxtest::LinkSwap::firstBeginningWith(QFile::encodeName(target), ".install-", swapName), swapName);
+      ok = installer::InstallPackage(pkg, target, nullptr, &error);
+      swaps += racer.stop();
+    }
+    ASSERT_EQ(h.outsideState().join(u'\n').toStdString(), outside.join(u'\n').toStdString())
+        << (ok ? "installed" : error.toStdString());
+    if (ok) {
+      ++installed;
+      QFile kwd(target + QStringLiteral("/DA-KWd.txt"));
+      ASSERT_TRUE(kwd.open(QIODevice::ReadOnly));
+      EXPECT_EQ(kwd.readAll(), QByteArray("Dim\n"));
+    }
+    // What the race left under either name goes before the next round: a link as a link.
+    for (const QString& name : QDir(target).entryList({QStringLiteral(".install-*"), QString::fromLatin1(swapName)},
+                                                      QDir::AllEntries | QDir::Hidden | QDir::System)) {
+      const QString p = h.at(name);
+      if (QFileInfo(p).isSymLink()) QFile::remove(p);
+      else QDir(p).removeRecursively();
+    }
+  }
+  EXPECT_GT(installed, 0);
+  EXPECT_GT(swaps, 0) << "the staging folder was never swapped";
 }
 
 // A package file's place in the program folder taken by a link to a folder or a file of the user's, or a pipe:

@@ -2,6 +2,7 @@
 #include "platform/scripting/own_folder.h"
 
 #include "platform/scripting/vb_error.h"
+#include "support/link_swap.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -99,4 +100,46 @@ TEST(OwnFolder, NothingIsDoneThroughALinkBelowTheBase) {
   EXPECT_FALSE(QFileInfo::exists(base + "/own"));
   EXPECT_TRUE(QFileInfo(users + "/keep.txt").isFile());
   EXPECT_EQ(QFile::permissions(users), usersMode);
+}
+
+// The program's temporary folders are made owner-only through their own handles: a link to a folder of the user's,
+// exchanged with Morvane/Temp or with Temp/<pid> over and over while the folders are made, never has the user's
+// folder re-permissioned.
+TEST(OwnFolder, AFolderSwappedForALinkBetweenTheCheckAndTheActKeepsItsMode) {
+  QTemporaryDir data;
+  const QByteArray saved = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  const QString users = data.path() + "/users";
+  QDir().mkpath(users);
+  QFile(users + "/keep.txt").open(QIODevice::WriteOnly);
+  const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
+                                  QFile::WriteUser | QFile::ExeUser | QFile::ReadGroup | QFile::ExeGroup |
+                                  QFile::ReadOther | QFile::ExeOther;
+  const QString temp = data.path() + "/Morvane/Temp";
+  const QString pid = QString::number(QCoreApplication::applicationPid());
+  struct Case {
+    const char* what;
+    QString folder;  // where the swapped folder lies
+    QByteArray name;
+  } cases[] = {
+      {"Morvane/Temp", data.path() + "/Morvane", "Temp"},
+      {"Temp/<pid>", temp, pid.toLatin1()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(vb::OwnTempFolder().isEmpty());
+    ASSERT_TRUE(QFile::setPermissions(users, open));
+    ASSERT_TRUE(QFile::link(users, c.folder + "/swap"));
+    int made = 0;
+    {
+      vyxtest::LinkSwap swap(QFile::encodeName(c.folder), [&c] { return c.name; }, "swap");
+      for (int i = 0; i < 3000 && QFile::permissions(users) == open; ++i) made += !vb::OwnTempFolder().isEmpty();
+      EXPECT_GT(swap.stop(), 0);
+    }
+    EXPECT_EQ(QFile::permissions(users), open) << "after " << made << " folders made";
+    EXPECT_TRUE(QFileInfo(users + "/keep.txt").isFile());
+    ASSERT_TRUE(QFileInfo(c.folder + "/swap").isSymLink());
+    QFile::remove(c.folder + "/swap");
+  }
+  qputenv("XDG_DATA_HOME", saved);
 }

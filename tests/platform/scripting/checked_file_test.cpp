@@ -5,6 +5,7 @@
 #include "platform/scripting/checked_file.h"
 #include "support/error_of.h"
 #include "support/hostile_folder.h"
+#include "support/link_swap.h"
 #include "support/run_within.h"
 
 #include "platform/scripting/code_page.h"
@@ -47,6 +48,7 @@ TEST(CheckedFile, ReadingRefusesWhatIsNoRegularFileAndNamesIt) {
   } cases[] = {
       {Hostile::LinkToDevZero, vb::ErrPathAccess}, {Hostile::LinkOutside, 0},          {Hostile::Fifo, vb::ErrPathAccess},
       {Hostile::Directory, vb::ErrPathAccess},     {Hostile::LinkLoop, vb::ErrPathAccess},
+      {Hostile::LinkToSibling, 0},
   };
   for (const Case& c : cases) {
     const QString path = h.put(c.kind, QStringLiteral("Sales.KJH"));
@@ -102,7 +104,7 @@ TEST(CheckedFile, WritingNeverGoesThroughALinkOutOfTheFolder) {
   } cases[] = {
       {Hostile::LinkToDevZero, vb::ErrPermission}, {Hostile::LinkOutside, vb::ErrPermission},
       {Hostile::Fifo, vb::ErrPathAccess},          {Hostile::Directory, vb::ErrPathAccess},
-      {Hostile::LinkLoop, vb::ErrPathAccess},
+      {Hostile::LinkLoop, vb::ErrPathAccess},      {Hostile::LinkToSibling, vb::ErrPermission},
   };
   const QByteArray records("Ver7\r\n");
   using Write = std::function<void(const QString&)>;
@@ -125,7 +127,7 @@ TEST(CheckedFile, WritingNeverGoesThroughALinkOutOfTheFolder) {
       EXPECT_TRUE(said.contains(path) || c.kind == Hostile::Directory) << w.name << ": " << said.toStdString();
       EXPECT_EQ(h.outsideNow(), HostileFolder::outsideBytes()) << w.name << ", " << vyxtest::hostileName(c.kind);
       // The link stays a link: nothing was put in its place.
-      if (c.kind == Hostile::LinkOutside) {
+      if (c.kind == Hostile::LinkOutside || c.kind == Hostile::LinkToSibling) {
         EXPECT_TRUE(QFileInfo(path).isSymLink()) << w.name;
       }
     }
@@ -188,4 +190,80 @@ TEST(CheckedFile, ANameThatIsNoUtf8IsReadAndWrittenUnderItsOwnBytes) {
     EXPECT_TRUE(::lstat(h.nativeAt(name).constData(), &st) == 0 && S_ISLNK(st.st_mode));
   }
   EXPECT_EQ(vb::ShownPath(vb::PathFromNative("/p/\xff\xfe.bas")), QStringLiteral("/p/\\xFF\\xFE.bas"));
+}
+
+// A file known by its own name only (a project's analysis file) is never written through a link, not even one to
+// a file of its own folder: the write is refused with a message that names the link, and neither the link nor what
+// it leads to changes. A plain file and a missing one are written as ever.
+TEST(CheckedFile, UnderNoLinkNoLinkIsWrittenThroughNotEvenOneWithinTheFolder) {
+  HostileFolder h;
+  const QByteArray code("Attribute VB_Name = \"Module1\"\r\n");
+  using Write = std::function<void(const QString&)>;
+  const struct Writer {
+    const char* name;
+    Write write;
+  } writers[] = {
+      {"whole-file write", [](const QString& p) { vb::WriteCheckedFile(p, "Ver7\r\n", vb::LinkRule::NoLink); }},
+      {"copy", [&h](const QString& p) {
+         writeRaw(h.at("source.KJH"), "Ver7\r\n");
+         vb::CopyCheckedFile(h.at("source.KJH"), p, kCap, vb::LinkRule::NoLink);
+       }},
+  };
+  struct Case {
+    const char* what;
+    const char* leadsTo;  // the link's target, relative to the folder; nullptr: no link
+    bool plainFile;       // without a link: a plain file there before
+  } cases[] = {
+      {"a link to a module beside it", "Module1.bas", false},
+      {"a link to a file not made yet", "Later.bas", false},
+      {"a link to a sibling folder's file", "../project2/notes.txt", false},
+      {"a plain file", nullptr, true},
+      {"no file", nullptr, false},
+  };
+  for (const Writer& w : writers) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(w.name) + ", " + c.what);
+      const QString path = h.at("Sales.KJH");
+      QFile::remove(path);
+      QFile::remove(h.at("Later.bas"));
+      writeRaw(h.at("Module1.bas"), code);
+      if (c.leadsTo) {
+        ASSERT_TRUE(QFile::link(QString::fromLatin1(c.leadsTo), path));
+      }
+      if (c.plainFile) writeRaw(path, "old");
+      QString said;
+      const int error = errorOf([&] { w.write(path); }, &said);
+      EXPECT_EQ(vb::ReadCheckedFile(h.at("Module1.bas"), kCap), code);
+      EXPECT_FALSE(QFileInfo::exists(h.at("Later.bas")));
+      EXPECT_EQ(h.outsideNow(), HostileFolder::outsideBytes());
+      if (c.leadsTo) {
+        EXPECT_EQ(error, vb::ErrPermission);
+        EXPECT_TRUE(said.contains(path) && said.contains(QStringLiteral("リンク"))) << said.toStdString();
+        EXPECT_TRUE(QFileInfo(path).isSymLink());
+      } else {
+        EXPECT_EQ(error, 0) << said.toStdString();
+        EXPECT_EQ(HostileFolder::standing(path), QStringLiteral("a file"));
+        EXPECT_EQ(vb::ReadCheckedFile(path, kCap), QByteArray("Ver7\r\n"));
+      }
+    }
+  }
+}
+
+// A link put in the file's place over and over while it is written (a process racing the write) is replaced by the
+// written file or left as it is, never written through: the module it leads to keeps its code.
+TEST(CheckedFile, UnderNoLinkALinkSwappedInDuringTheWriteIsNeverWrittenThrough) {
+  HostileFolder h;
+  const QByteArray code("Attribute VB_Name = \"Module1\"\r\n");
+  writeRaw(h.at("Module1.bas"), code);
+  ASSERT_TRUE(QFile::link(QStringLiteral("Module1.bas"), h.at("swap")));
+  writeRaw(h.at("Sales.KJH"), "Ver7\r\n");
+  int written = 0;
+  {
+    vyxtest::LinkSwap racer(h.native(), [] { return QByteArray("Sales.KJH"); }, "swap");
+    for (int i = 0; i < 2000 && vb::ReadCheckedFile(h.at("Module1.bas"), kCap) == code; ++i)
+      written += errorOf([&] { vb::WriteCheckedFile(h.at("Sales.KJH"), "Ver7\r\nT1x\r\n", vb::LinkRule::NoLink); }) == 0;
+    EXPECT_GT(racer.stop(), 0);
+  }
+  EXPECT_EQ(vb::ReadCheckedFile(h.at("Module1.bas"), kCap), code) << "after " << written << " writes";
+  EXPECT_GT(written, 0);
 }

@@ -363,6 +363,45 @@ TEST(HostWindow, ACodeWindowOpeningShowsThePanesSelectionAndTopLine) {
   }
 }
 
+// The code pane scrolls any line of the module to the top, the last one included, and keeps it there as the window
+// is resized, as the IDE's code window does: not only as far as the last full page.
+TEST(HostWindow, TheCodePaneScrollsAnyLineToTheTopTheLastOneIncluded) {
+  SampleHost h;
+  h.window->resize(1000, 700);
+  struct Case {
+    const char* module;
+    int fromEnd;  // the top line asked for, counted back from the module's last line (0: the last line)
+  } const cases[] = {
+      {"modOrder", 0},
+      {"modOrder", 1},
+      {"modOrder", 5},
+      {"IPrintable", 0},  // a module shorter than the window
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.module) + " less " + std::to_string(c.fromEnd));
+    vbe::VBComponent* comp = h.component(QLatin1String(c.module));
+    ASSERT_TRUE(comp);
+    host::CodeEditor* e = h.window->showCode(comp)->editor();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(h.window.get()));
+    QCoreApplication::processEvents();
+    vbe::CodePane* pane = comp->CodeModule()->CodePane();
+    const int last = comp->CodeModule()->CountOfLines();
+    ASSERT_GT(last, 1);
+    pane->setTopLine(1);
+    QCoreApplication::processEvents();
+    const int target = last - c.fromEnd;
+    pane->setTopLine(target);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pane->TopLine(), target);
+    EXPECT_EQ(e->cursorForPosition(QPoint(1, 1)).blockNumber() + 1, target) << "the line drawn at the top";
+    h.window->resize(1000, 600);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pane->TopLine(), target) << "after a resize";
+    h.window->resize(1000, 700);
+    QCoreApplication::processEvents();
+  }
+}
+
 TEST(HostWindow, FullWidthCharactersTakeTwoCells) {
   const QFontMetricsF fm(host::CodeEditor::codeFont());
   EXPECT_DOUBLE_EQ(fm.horizontalAdvance(QStringLiteral("共")), 2 * fm.horizontalAdvance(QStringLiteral("a")));

@@ -626,7 +626,11 @@ DesignerView* HostWindow::showDesigner(vbe::VBComponent* component) {
     auto* dv = new DesignerView(component);
     sub = area->addSubWindow(dv);
     const QString name = inAccess ? component->Name().section(u'_', 1) : component->Name();
-    sub->setWindowTitle(name + (flavour_ == Flavour::Vb6 ? QStringLiteral(" (ﾌｫｰﾑ)") : QStringLiteral(" (フォーム)")));
+    // A report's design view says it holds a report, as a form's says it holds a form.
+    const bool report = inAccess && component->Designer()->type.compare(QLatin1String("Report"), Qt::CaseInsensitive) == 0;
+    sub->setWindowTitle(name + (flavour_ == Flavour::Vb6 ? QStringLiteral(" (ﾌｫｰﾑ)")
+                                : report                  ? QStringLiteral(" (レポート)")
+                                                          : QStringLiteral(" (フォーム)")));
     sub->resize(640, 460);
     designers_[component] = sub;
     connect(dv, &DesignerView::selectionChanged, this, [this](DesignerView* v) {

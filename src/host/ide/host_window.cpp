@@ -86,6 +86,19 @@ void closeOnCtrlF4Only(QMdiSubWindow* sub) {
   }
 }
 
+// The IDE's command bars are drawn in the system's button face colour, the colour the add-ins recolour their faces'
+// background to: a face shows no box of another colour around it, at rest, hovered, pressed or checked.
+QString commandBarStyle() {
+  const win32::COLORREF c = win32::GetSysColor(win32::COLOR_BTNFACE);
+  const QString face = QStringLiteral("rgb(%1,%2,%3)").arg(c & 0xFF).arg((c >> 8) & 0xFF).arg((c >> 16) & 0xFF);
+  return QStringLiteral("QMainWindow > QToolBar { background: %1; border: none; }"
+                        "QMainWindow > QToolBar > QToolButton { background: %1; border: 1px solid %1; padding: 0px; }"
+                        "QMainWindow > QToolBar > QToolButton:hover { border-color: rgb(160,160,160); }"
+                        "QMainWindow > QToolBar > QToolButton:pressed,"
+                        "QMainWindow > QToolBar > QToolButton:checked { border-color: rgb(105,105,105); }")
+      .arg(face);
+}
+
 }  // namespace
 
 HostWindow::HostWindow(Flavour flavour, QWidget* parent)
@@ -126,6 +139,10 @@ HostWindow::HostWindow(Flavour flavour, QWidget* parent)
   office::CommandBars::instance().setBuiltInHandler([run](office::CommandBarControl& c) { run(c.commandKey()); });
   // The add-in's bars and controls of an earlier run come back onto the built-in bars.
   if (!office::CommandBars::instance().load()) showError(QStringLiteral("ツール バーの設定を読み込めません"));
+  // The menus and the command bars take their look from the menu bar and the main window, set once: a sheet set on
+  // each menu or bar drawn anew would be read again at every change of a command's state.
+  menuBar()->setStyleSheet(office::menuStyleSheet());
+  setStyleSheet(commandBarStyle());
   connect(&office::CommandBars::instance(), &office::CommandBars::changed, this, &HostWindow::rebuildMenus);
   new ToolBarRows(this);  // the toolbars in rows, as many as the window's width needs
   rebuildMenus();
@@ -820,7 +837,6 @@ void HostWindow::rebuildMenus() {
         if (!c->Visible()) continue;
         if (c->Type() == office::msoControlPopup) {
           QMenu* m = menuBar()->addMenu(c->Caption());
-          m->setStyleSheet(office::menuStyleSheet());  // its sub-menus too
           noteClosing(m);
           m->setToolTipsVisible(true);
           fill(m, c->Controls());
@@ -837,22 +853,6 @@ void HostWindow::rebuildMenus() {
     if (!drawn.used && drawn.bar) drawn.bar->hide();
   }
 }
-
-namespace {
-
-// The IDE's command bars are drawn in the system's button face colour, the colour the add-ins recolour their faces'
-// background to: a face shows no box of another colour around it, at rest, hovered, pressed or checked.
-QString commandBarStyle() {
-  const win32::COLORREF c = win32::GetSysColor(win32::COLOR_BTNFACE);
-  const QString face = QStringLiteral("rgb(%1,%2,%3)").arg(c & 0xFF).arg((c >> 8) & 0xFF).arg((c >> 16) & 0xFF);
-  return QStringLiteral("QToolBar { background: %1; border: none; }"
-                        "QToolButton { background: %1; border: 1px solid %1; padding: 0px; }"
-                        "QToolButton:hover { border-color: rgb(160,160,160); }"
-                        "QToolButton:pressed, QToolButton:checked { border-color: rgb(105,105,105); }")
-      .arg(face);
-}
-
-}  // namespace
 
 void HostWindow::drawToolBar(office::CommandBar& bar) {
   std::vector<office::ControlPtr> shown;
@@ -882,7 +882,6 @@ void HostWindow::drawToolBar(office::CommandBar& bar) {
   QToolBar* old = drawn.bar;
   auto* tb = new QToolBar(bar.Name(), this);
   tb->setObjectName(bar.Name());
-  tb->setStyleSheet(commandBarStyle());
   if (old && toolBarArea(old) != Qt::NoToolBarArea) insertToolBar(old, tb);
   else addToolBar(tb);
   win32::WindowRegistry::instance().registerWidget(tb, QStringLiteral("MsoCommandBar"));

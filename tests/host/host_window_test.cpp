@@ -516,6 +516,32 @@ TEST(HostWindow, Vb6ToolWindowsAndCascade) {
   }
 }
 
+// Find and Replace show every row whole from their first showing: the window is as high as its rows need.
+TEST(HostWindow, FindAndReplaceShowTheirRowsWholeAtTheirFirstShow) {
+  SampleHost h;
+  h.window->showCode(h.component(QStringLiteral("modCommon")));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(h.window.get()));
+  const std::pair<const char*, int> windows[] = {{"検索(&F)...", vbe::vbext_wt_Find},
+                                                 {"置換(&E)...", vbe::vbext_wt_FindReplace}};
+  for (const auto& [caption, type] : windows) {
+    SCOPED_TRACE(caption);
+    QWidget* dlg = h.window->toolWidget(type);
+    ASSERT_TRUE(dlg);
+    ASSERT_TRUE(h.window->executeCommand(QString::fromUtf8(caption)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg));
+    QCoreApplication::processEvents();
+    EXPECT_GE(dlg->height(), dlg->sizeHint().height());
+    EXPECT_GE(dlg->width(), dlg->sizeHint().width());
+    const QRect inside = dlg->rect();
+    for (QWidget* row : dlg->findChildren<QWidget*>()) {
+      if (row->isWindow() || !row->isVisible()) continue;
+      EXPECT_TRUE(inside.contains(QRect(row->mapTo(dlg, QPoint(0, 0)), row->size())))
+          << row->metaObject()->className() << " " << row->objectName().toStdString() << " at "
+          << row->mapTo(dlg, QPoint(0, 0)).y() << " in a window " << dlg->height() << " high";
+    }
+  }
+}
+
 TEST(HostWindow, FindAndReplaceWindowsWorkOnTheActiveModule) {
   SampleHost h;
   vbe::VBComponent* comp = h.component(QStringLiteral("modCommon"));

@@ -42,6 +42,7 @@
 #include "platform/win32/timers.h"
 #include "platform/win32/win32_types.h"
 #include "platform/win32/window_registry.h"
+#include "support/desktop_stacking.h"
 #include "support/hostile_folder.h"
 
 namespace {
@@ -850,6 +851,45 @@ TEST(HostWindow, AnAddInsWindowRefreshedWhileItPaintsIsPaintedAfterThatPaint) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   qInstallMessageHandler(previous);
+}
+
+// An add-in's window owned by the IDE (as its tool windows are) is open beside the code: Find and Replace, opened
+// from the IDE's menu, come in front of it with the keyboard, as the IDE's own windows opened last do.
+TEST(HostWindow, FindAndReplaceOpenInFrontOfAnAddInsWindow) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "stacking needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: the stacking is read from the X server";
+#else
+  namespace desk = vyxtest::desktop;
+  SampleHost h;
+  h.window->setGeometry(0, 0, 1200, 800);
+  h.window->showCode(h.component(QStringLiteral("modCommon")));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(h.window.get()));
+  vb::forms::Forms::Register<Frm_PaintTest>(QStringLiteral("Frm_PaintTest"));
+  auto& addin = vb::forms::Forms::Get<Frm_PaintTest>(QStringLiteral("Frm_PaintTest"));
+  win32::SetWindowLong(addin.hWnd(), win32::GWL_HWNDPARENT,
+                       win32::LONG_PTR(win32::WindowRegistry::instance().handleOf(h.window.get())));
+  addin.Show();
+  addin.Move(200 * 15, 50 * 15, 900 * 15, 700 * 15);  // over the middle of the IDE, where the dialogs open
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(addin.window()));
+  desk::bringToFront(addin.window());
+  const std::pair<const char*, int> windows[] = {{"置換(&E)...", vbe::vbext_wt_FindReplace},
+                                                 {"検索(&F)...", vbe::vbext_wt_Find}};
+  for (const auto& [caption, type] : windows) {
+    SCOPED_TRACE(caption);
+    QWidget* dlg = h.window->toolWidget(type);
+    ASSERT_TRUE(h.window->executeCommand(QString::fromUtf8(caption)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return desk::stackedAbove(dlg, addin.window()); }, 3000))
+        << "the window opened beneath the add-in's";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return desk::activeWindow() == quint32(dlg->winId()); }, 3000));
+    QTest::qWait(500);  // and stays there
+    EXPECT_TRUE(desk::stackedAbove(dlg, addin.window()));
+    dlg->hide();
+    desk::bringToFront(addin.window());
+  }
+  vb::forms::Forms::Unload(addin);
+#endif
 }
 
 // The IDE's own window and the model's main window follow each other: the user minimising the IDE shows in the

@@ -40,6 +40,7 @@
 #include "platform/office/command_bars.h"
 #include "platform/scripting/vb_error.h"
 #include "platform/vbe/exported_source.h"
+#include "platform/win32/desktop_owner.h"
 #include "platform/win32/input_state.h"
 #include "platform/win32/system_info.h"
 #include "platform/win32/message_hook.h"
@@ -416,6 +417,10 @@ void HostWindow::showToolWindow(int windowType) {
   vbe::Window* w = vbe_->toolWindow(windowType);
   w->setVisible(true);
   widget->show();
+  // Find and Replace are windows the IDE owns on the desktop, as the add-ins' windows are: the one shown last comes
+  // in front of the others, where a window the desktop knew as the IDE's own child stayed beneath those it keeps
+  // above the IDE's windows.
+  if (qobject_cast<QDialog*>(widget)) win32::setDesktopOwner(widget, this);
   widget->raise();
   if (auto* d = qobject_cast<QDockWidget*>(widget); d && d->widget()) d->widget()->setFocus();
   // Find and Replace take the keyboard as they open, in the text to find with that text selected, whatever had the

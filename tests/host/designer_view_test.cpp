@@ -162,6 +162,37 @@ TEST_F(ShownDesigner, AClickIntoTheDesignerMakesItTheActiveWindowAgain) {
   }
 }
 
+// Each design view's tab names the object whole and says whether it is a form or a report.
+TEST(DesignerView, AnAccessDesignViewsTabNamesTheObjectAndItsKind) {
+  hosttest::SampleHost h;
+  host::AccessMainWindow* main = h.window->accessWindow();
+  ASSERT_TRUE(main);
+  struct Case {
+    const char* name;
+    bool report;
+    const char* caption;
+  } const cases[] = {
+      {"顧客検索", false, "顧客検索 (フォーム)"},
+      {"受注明細_sub", false, "受注明細_sub (フォーム)"},  // a name holding "_" is shown whole
+      {"受注一覧", true, "受注一覧 (レポート)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    msaccess::DesignObject* o = main->openInDesign(QString::fromUtf8(c.name), c.report);
+    ASSERT_TRUE(o);
+    host::DesignerView* v = h.window->designerView(o->component());
+    ASSERT_TRUE(v);
+    QCoreApplication::processEvents();
+    auto* tabs = main->designArea()->findChild<QTabBar*>();
+    ASSERT_TRUE(tabs);
+    QStringList shown;
+    for (int i = 0; i < tabs->count(); ++i) shown << tabs->tabText(i);
+    EXPECT_TRUE(shown.contains(QString::fromUtf8(c.caption))) << shown.join(u',').toStdString();
+    ASSERT_TRUE(o->component()->DesignerWindow());
+    EXPECT_EQ(o->component()->DesignerWindow()->Caption().toStdString(), c.caption);
+  }
+}
+
 TEST(DesignerView, AccessFormsOpenFromTheHostWindowInDesignView) {
   hosttest::SampleHost h;
   host::AccessMainWindow* main = h.window->accessWindow();

@@ -479,6 +479,39 @@ TEST(HostFirstUse, APressOnAToolWindowOrAroundTheCodeWindowsIsAddressedToAWindow
 #endif
 }
 
+// A press in the code right after the Immediate window had the keyboard reaches the message hook with the code
+// window already the IDE's active window, as every later press does: a hook that reads the active window to tell a
+// press in the code (the hold gesture) takes the first one for the code's too. The presses come from the X server.
+TEST(HostFirstUse, APressInTheCodeRightAfterTheImmediateWindowIsHookedWithTheCodeWindowActive) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "the press comes from the X server";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  SampleHost h;
+  host::CodeEditor* e = h.window->showCode(h.component(QStringLiteral("modCommon")))->editor();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(h.window.get()));
+  auto* immediate = qobject_cast<QDockWidget*>(h.window->toolWidget(vbe::vbext_wt_Immediate));
+  ASSERT_TRUE(immediate && immediate->isVisible() && immediate->widget());
+  win32::MessageHook::install();
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(vyxtest::desktop::clickAt(immediate->widget()->mapToGlobal(QPoint(40, 20))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.window->vbe().ActiveWindow()->Type() == vbe::vbext_wt_Immediate; }, 3000));
+    std::vector<int> activeAtPress;
+    const win32::HHOOK hook =
+        win32::SetWindowsHookEx(win32::WH_GETMESSAGE, [&](int code, win32::WPARAM w, win32::LPARAM l) {
+          const auto* msg = reinterpret_cast<const win32::MSG*>(l);
+          if (msg->message == win32::WM_LBUTTONDOWN) activeAtPress.push_back(h.window->vbe().ActiveWindow()->Type());
+          return win32::CallNextHookEx(0, code, w, l);
+        });
+    ASSERT_TRUE(vyxtest::desktop::clickAt(e->viewport()->mapToGlobal(QPoint(40, 30))));
+    QTest::qWait(300);
+    win32::UnhookWindowsHookEx(hook);
+    EXPECT_EQ(activeAtPress, std::vector<int>{vbe::vbext_wt_CodeWindow});
+  }
+#endif
+}
+
 // Alt with a letter that no menu and no command takes types nothing into the code: the window system makes it a
 // system key, whose character no editor of the IDE's takes. The characters of AltGr (the "@" of AltGr+Q on a German
 // keyboard) and of Ctrl+Alt, which stands for AltGr on some keyboards, still type. The keys come from the X server

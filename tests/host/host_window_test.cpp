@@ -42,6 +42,7 @@
 #include "platform/win32/timers.h"
 #include "platform/win32/win32_types.h"
 #include "platform/win32/window_registry.h"
+#include "support/desktop_stacking.h"
 #include "support/hostile_folder.h"
 
 namespace {
@@ -363,6 +364,45 @@ TEST(HostWindow, ACodeWindowOpeningShowsThePanesSelectionAndTopLine) {
   }
 }
 
+// The code pane scrolls any line of the module to the top, the last one included, and keeps it there as the window
+// is resized, as the IDE's code window does: not only as far as the last full page.
+TEST(HostWindow, TheCodePaneScrollsAnyLineToTheTopTheLastOneIncluded) {
+  SampleHost h;
+  h.window->resize(1000, 700);
+  struct Case {
+    const char* module;
+    int fromEnd;  // the top line asked for, counted back from the module's last line (0: the last line)
+  } const cases[] = {
+      {"modOrder", 0},
+      {"modOrder", 1},
+      {"modOrder", 5},
+      {"IPrintable", 0},  // a module shorter than the window
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.module) + " less " + std::to_string(c.fromEnd));
+    vbe::VBComponent* comp = h.component(QLatin1String(c.module));
+    ASSERT_TRUE(comp);
+    host::CodeEditor* e = h.window->showCode(comp)->editor();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(h.window.get()));
+    QCoreApplication::processEvents();
+    vbe::CodePane* pane = comp->CodeModule()->CodePane();
+    const int last = comp->CodeModule()->CountOfLines();
+    ASSERT_GT(last, 1);
+    pane->setTopLine(1);
+    QCoreApplication::processEvents();
+    const int target = last - c.fromEnd;
+    pane->setTopLine(target);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pane->TopLine(), target);
+    EXPECT_EQ(e->cursorForPosition(QPoint(1, 1)).blockNumber() + 1, target) << "the line drawn at the top";
+    h.window->resize(1000, 600);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pane->TopLine(), target) << "after a resize";
+    h.window->resize(1000, 700);
+    QCoreApplication::processEvents();
+  }
+}
+
 TEST(HostWindow, FullWidthCharactersTakeTwoCells) {
   const QFontMetricsF fm(host::CodeEditor::codeFont());
   EXPECT_DOUBLE_EQ(fm.horizontalAdvance(QStringLiteral("共")), 2 * fm.horizontalAdvance(QStringLiteral("a")));
@@ -474,6 +514,32 @@ TEST(HostWindow, Vb6ToolWindowsAndCascade) {
     EXPECT_TRUE(h.window->executeCommand(QString::fromUtf8(caption))) << caption;
     EXPECT_TRUE(h.window->vbe().toolWindow(type)->Visible()) << caption;
     EXPECT_EQ(h.window->vbe().ActiveWindow()->Type(), type) << caption;
+  }
+}
+
+// Find and Replace show every row whole from their first showing: the window is as high as its rows need.
+TEST(HostWindow, FindAndReplaceShowTheirRowsWholeAtTheirFirstShow) {
+  SampleHost h;
+  h.window->showCode(h.component(QStringLiteral("modCommon")));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(h.window.get()));
+  const std::pair<const char*, int> windows[] = {{"検索(&F)...", vbe::vbext_wt_Find},
+                                                 {"置換(&E)...", vbe::vbext_wt_FindReplace}};
+  for (const auto& [caption, type] : windows) {
+    SCOPED_TRACE(caption);
+    QWidget* dlg = h.window->toolWidget(type);
+    ASSERT_TRUE(dlg);
+    ASSERT_TRUE(h.window->executeCommand(QString::fromUtf8(caption)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg));
+    QCoreApplication::processEvents();
+    EXPECT_GE(dlg->height(), dlg->sizeHint().height());
+    EXPECT_GE(dlg->width(), dlg->sizeHint().width());
+    const QRect inside = dlg->rect();
+    for (QWidget* row : dlg->findChildren<QWidget*>()) {
+      if (row->isWindow() || !row->isVisible()) continue;
+      EXPECT_TRUE(inside.contains(QRect(row->mapTo(dlg, QPoint(0, 0)), row->size())))
+          << row->metaObject()->className() << " " << row->objectName().toStdString() << " at "
+          << row->mapTo(dlg, QPoint(0, 0)).y() << " in a window " << dlg->height() << " high";
+    }
   }
 }
 
@@ -785,6 +851,45 @@ TEST(HostWindow, AnAddInsWindowRefreshedWhileItPaintsIsPaintedAfterThatPaint) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   qInstallMessageHandler(previous);
+}
+
+// An add-in's window owned by the IDE (as its tool windows are) is open beside the code: Find and Replace, opened
+// from the IDE's menu, come in front of it with the keyboard, as the IDE's own windows opened last do.
+TEST(HostWindow, FindAndReplaceOpenInFrontOfAnAddInsWindow) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "stacking needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: the stacking is read from the X server";
+#else
+  namespace desk = vyxtest::desktop;
+  SampleHost h;
+  h.window->setGeometry(0, 0, 1200, 800);
+  h.window->showCode(h.component(QStringLiteral("modCommon")));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(h.window.get()));
+  vb::forms::Forms::Register<Frm_PaintTest>(QStringLiteral("Frm_PaintTest"));
+  auto& addin = vb::forms::Forms::Get<Frm_PaintTest>(QStringLiteral("Frm_PaintTest"));
+  win32::SetWindowLong(addin.hWnd(), win32::GWL_HWNDPARENT,
+                       win32::LONG_PTR(win32::WindowRegistry::instance().handleOf(h.window.get())));
+  addin.Show();
+  addin.Move(200 * 15, 50 * 15, 900 * 15, 700 * 15);  // over the middle of the IDE, where the dialogs open
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(addin.window()));
+  desk::bringToFront(addin.window());
+  const std::pair<const char*, int> windows[] = {{"置換(&E)...", vbe::vbext_wt_FindReplace},
+                                                 {"検索(&F)...", vbe::vbext_wt_Find}};
+  for (const auto& [caption, type] : windows) {
+    SCOPED_TRACE(caption);
+    QWidget* dlg = h.window->toolWidget(type);
+    ASSERT_TRUE(h.window->executeCommand(QString::fromUtf8(caption)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return desk::stackedAbove(dlg, addin.window()); }, 3000))
+        << "the window opened beneath the add-in's";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return desk::activeWindow() == quint32(dlg->winId()); }, 3000));
+    QTest::qWait(500);  // and stays there
+    EXPECT_TRUE(desk::stackedAbove(dlg, addin.window()));
+    dlg->hide();
+    desk::bringToFront(addin.window());
+  }
+  vb::forms::Forms::Unload(addin);
+#endif
 }
 
 // The IDE's own window and the model's main window follow each other: the user minimising the IDE shows in the

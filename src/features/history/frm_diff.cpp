@@ -401,8 +401,10 @@ void Frm_Diff::Set_Dif_Mdl() {
     Mod_ApiDf::MAp_CbLst_Set(c, *this);
     c.setEnabled(true);
     setting_ = false;
-    FVl_DifTS = Dif_Now_Stamp();
   }
+  // A listing that compared the folder's files marks when it was made, whether or not a module differed: a change of
+  // the code after it turns the refresh on, so that a click on it lists the folder again as Alt+U does.
+  if (compared > 0) FVl_DifTS = Dif_Now_Stamp();
   valMs->setVisible(true);
   valMs->ZOrder(0);
   find<PictureBox>(QStringLiteral("FPc_Status"))->setVisible(false);

@@ -84,6 +84,7 @@ CodeEditor::CodeEditor(vbe::CodeModule* module, QWidget* parent) : QPlainTextEdi
   connect(this, &QPlainTextEdit::cursorPositionChanged, this, &CodeEditor::onCursorMoved);
   verticalScrollBar()->installEventFilter(this);
   horizontalScrollBar()->installEventFilter(this);
+  keepRoomBelowLastLine();
   if (vbe::VBComponent* c = module->Parent(); c && c->vbe()) {
     vbe::ChangeNotifier* n = &c->vbe()->notifier();
     // A line written through the model (an add-in's ReplaceLine or DeleteLines) is committed as written: the
@@ -111,6 +112,7 @@ CodeEditor::CodeEditor(CodeEditor* primary, QWidget* parent)
   connect(this, &QPlainTextEdit::cursorPositionChanged, this, &CodeEditor::onCursorMoved);
   verticalScrollBar()->installEventFilter(this);
   horizontalScrollBar()->installEventFilter(this);
+  keepRoomBelowLastLine();
   scrollsByWheel_ = primary->scrollsByWheel_;
 }
 
@@ -150,7 +152,25 @@ void CodeEditor::showEvent(QShowEvent* e) {
 
 int CodeEditor::topLine() const { return firstVisibleBlock().blockNumber() + 1; }
 
-void CodeEditor::setTopLine(int line) { verticalScrollBar()->setValue(std::max(0, line - 1)); }
+void CodeEditor::setTopLine(int line) {
+  QScrollBar* bar = verticalScrollBar();
+  const int value = std::clamp(line - 1, 0, lastScrollValue());
+  if (value > bar->maximum()) bar->setMaximum(value);
+  bar->setValue(value);
+}
+
+int CodeEditor::lastScrollValue() const { return std::max(0, document()->blockCount() - 1); }
+
+void CodeEditor::keepRoomBelowLastLine() {
+  // The code window scrolls until its last line stands at the top, where Qt's editor stops at the last full page:
+  // each time the editor works out its scroll range anew, the range reaches the last line again, whenever the code
+  // is taller than the window or is scrolled down already (a short module at rest keeps no scroll bar).
+  QScrollBar* bar = verticalScrollBar();
+  connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int max) {
+    const int last = lastScrollValue();
+    if (max < last && (max > 0 || firstVisibleBlock().blockNumber() > 0)) bar->setMaximum(last);
+  });
+}
 
 int CodeEditor::visibleLineCount() const {
   const int pitch = std::max(1, fontMetrics().lineSpacing());

@@ -80,6 +80,8 @@ class CodeEditor : public QPlainTextEdit, public vbe::PaneView {
   void refreshMarks();
   QStringList documentLines() const;
   void showContextMenu(const QPoint& global);
+  void keepRoomBelowLastLine();
+  int lastScrollValue() const;
 
   vbe::CodeModule* module_;
   QTextCursor edited_;  // on the edited line; moves with it when lines above change

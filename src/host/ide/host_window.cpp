@@ -40,6 +40,7 @@
 #include "platform/office/command_bars.h"
 #include "platform/scripting/vb_error.h"
 #include "platform/vbe/exported_source.h"
+#include "platform/win32/desktop_owner.h"
 #include "platform/win32/input_state.h"
 #include "platform/win32/system_info.h"
 #include "platform/win32/message_hook.h"
@@ -86,6 +87,19 @@ void closeOnCtrlF4Only(QMdiSubWindow* sub) {
   }
 }
 
+// The IDE's command bars are drawn in the system's button face colour, the colour the add-ins recolour their faces'
+// background to: a face shows no box of another colour around it, at rest, hovered, pressed or checked.
+QString commandBarStyle() {
+  const win32::COLORREF c = win32::GetSysColor(win32::COLOR_BTNFACE);
+  const QString face = QStringLiteral("rgb(%1,%2,%3)").arg(c & 0xFF).arg((c >> 8) & 0xFF).arg((c >> 16) & 0xFF);
+  return QStringLiteral("QMainWindow > QToolBar { background: %1; border: none; }"
+                        "QMainWindow > QToolBar > QToolButton { background: %1; border: 1px solid %1; padding: 0px; }"
+                        "QMainWindow > QToolBar > QToolButton:hover { border-color: rgb(160,160,160); }"
+                        "QMainWindow > QToolBar > QToolButton:pressed,"
+                        "QMainWindow > QToolBar > QToolButton:checked { border-color: rgb(105,105,105); }")
+      .arg(face);
+}
+
 }  // namespace
 
 HostWindow::HostWindow(Flavour flavour, QWidget* parent)
@@ -126,6 +140,10 @@ HostWindow::HostWindow(Flavour flavour, QWidget* parent)
   office::CommandBars::instance().setBuiltInHandler([run](office::CommandBarControl& c) { run(c.commandKey()); });
   // The add-in's bars and controls of an earlier run come back onto the built-in bars.
   if (!office::CommandBars::instance().load()) showError(QStringLiteral("ツール バーの設定を読み込めません"));
+  // The menus and the command bars take their look from the menu bar and the main window, set once: a sheet set on
+  // each menu or bar drawn anew would be read again at every change of a command's state.
+  menuBar()->setStyleSheet(office::menuStyleSheet());
+  setStyleSheet(commandBarStyle());
   connect(&office::CommandBars::instance(), &office::CommandBars::changed, this, &HostWindow::rebuildMenus);
   new ToolBarRows(this);  // the toolbars in rows, as many as the window's width needs
   rebuildMenus();
@@ -399,6 +417,10 @@ void HostWindow::showToolWindow(int windowType) {
   vbe::Window* w = vbe_->toolWindow(windowType);
   w->setVisible(true);
   widget->show();
+  // Find and Replace are windows the IDE owns on the desktop, as the add-ins' windows are: the one shown last comes
+  // in front of the others, where a window the desktop knew as the IDE's own child stayed beneath those it keeps
+  // above the IDE's windows.
+  if (qobject_cast<QDialog*>(widget)) win32::setDesktopOwner(widget, this);
   widget->raise();
   if (auto* d = qobject_cast<QDockWidget*>(widget); d && d->widget()) d->widget()->setFocus();
   // Find and Replace take the keyboard as they open, in the text to find with that text selected, whatever had the
@@ -626,7 +648,11 @@ DesignerView* HostWindow::showDesigner(vbe::VBComponent* component) {
     auto* dv = new DesignerView(component);
     sub = area->addSubWindow(dv);
     const QString name = inAccess ? component->Name().section(u'_', 1) : component->Name();
-    sub->setWindowTitle(name + (flavour_ == Flavour::Vb6 ? QStringLiteral(" (ﾌｫｰﾑ)") : QStringLiteral(" (フォーム)")));
+    // A report's design view says it holds a report, as a form's says it holds a form.
+    const bool report = inAccess && component->Designer()->type.compare(QLatin1String("Report"), Qt::CaseInsensitive) == 0;
+    sub->setWindowTitle(name + (flavour_ == Flavour::Vb6 ? QStringLiteral(" (ﾌｫｰﾑ)")
+                                : report                  ? QStringLiteral(" (レポート)")
+                                                          : QStringLiteral(" (フォーム)")));
     sub->resize(640, 460);
     designers_[component] = sub;
     connect(dv, &DesignerView::selectionChanged, this, [this](DesignerView* v) {
@@ -816,7 +842,6 @@ void HostWindow::rebuildMenus() {
         if (!c->Visible()) continue;
         if (c->Type() == office::msoControlPopup) {
           QMenu* m = menuBar()->addMenu(c->Caption());
-          m->setStyleSheet(office::menuStyleSheet());  // its sub-menus too
           noteClosing(m);
           m->setToolTipsVisible(true);
           fill(m, c->Controls());
@@ -833,22 +858,6 @@ void HostWindow::rebuildMenus() {
     if (!drawn.used && drawn.bar) drawn.bar->hide();
   }
 }
-
-namespace {
-
-// The IDE's command bars are drawn in the system's button face colour, the colour the add-ins recolour their faces'
-// background to: a face shows no box of another colour around it, at rest, hovered, pressed or checked.
-QString commandBarStyle() {
-  const win32::COLORREF c = win32::GetSysColor(win32::COLOR_BTNFACE);
-  const QString face = QStringLiteral("rgb(%1,%2,%3)").arg(c & 0xFF).arg((c >> 8) & 0xFF).arg((c >> 16) & 0xFF);
-  return QStringLiteral("QToolBar { background: %1; border: none; }"
-                        "QToolButton { background: %1; border: 1px solid %1; padding: 0px; }"
-                        "QToolButton:hover { border-color: rgb(160,160,160); }"
-                        "QToolButton:pressed, QToolButton:checked { border-color: rgb(105,105,105); }")
-      .arg(face);
-}
-
-}  // namespace
 
 void HostWindow::drawToolBar(office::CommandBar& bar) {
   std::vector<office::ControlPtr> shown;
@@ -878,7 +887,6 @@ void HostWindow::drawToolBar(office::CommandBar& bar) {
   QToolBar* old = drawn.bar;
   auto* tb = new QToolBar(bar.Name(), this);
   tb->setObjectName(bar.Name());
-  tb->setStyleSheet(commandBarStyle());
   if (old && toolBarArea(old) != Qt::NoToolBarArea) insertToolBar(old, tb);
   else addToolBar(tb);
   win32::WindowRegistry::instance().registerWidget(tb, QStringLiteral("MsoCommandBar"));

@@ -22,6 +22,9 @@
 #include "support/popup_items.h"
 #include "support/in_event_loop.h"
 #include "support/control_caption.h"
+#include "support/desktop_stacking.h"
+#include "support/framed_form.h"
+#include "support/x_input.h"
 #include "ui/framework/mod_form.h"
 
 #include <QApplication>
@@ -416,9 +419,10 @@ TEST_F(DiffWindowTest, AnEditAfterTheComparisonShowsTheNoticeAndTheRefreshCompar
   EXPECT_FALSE(refresh->Enabled());
 }
 
-// Code saved with no difference, then a line typed over: no module list was made, so the focus timer's next tick
-// (the window in front) leaves "表示更新(&U)" off; listing the folder again shows the edited module.
-TEST_F(DiffWindowTest, AnEditAfterASaveWithNoDifferenceLeavesTheRefreshOff) {
+// Code saved with no difference, then a line typed over: the listing after the save compared the folder, so the
+// focus timer's next tick (the window in front) turns "表示更新(&U)" on; listing the folder again shows the edited
+// module.
+TEST_F(DiffWindowTest, AnEditAfterASaveWithNoDifferenceTurnsTheRefreshOn) {
   Frm_Diff& f = window(snapshot());
   f.FBt_Diff_Click(0);
   ASSERT_EQ(f.status(), QStringLiteral("（このフォルダには差分のあるファイルはありません）"));
@@ -435,9 +439,57 @@ TEST_F(DiffWindowTest, AnEditAfterASaveWithNoDifferenceLeavesTheRefreshOff) {
   win32::InputState::setCursor({500, 300});  // over the window
   ASSERT_TRUE(Mod_Form::Get_For_Tol());
   f.CallByName(QStringLiteral("Run_Focus_Timer"));
-  EXPECT_FALSE(refresh->Enabled()) << "no module list to refresh";
+  EXPECT_TRUE(refresh->Enabled()) << "the code changed after the folder was listed";
   f.Set_Dif_Mdl();
   EXPECT_TRUE(f.moduleItems().join(u'|').contains(QStringLiteral("Module1"))) << f.moduleItems().join(u'|').toStdString();
+}
+
+// Code saved with no difference, then a line typed over and the window's refresh after it (the focus timer's): a
+// click on "表示更新(&U)" made by the X server compares again as Alt+U does, and both find the edited module.
+TEST_F(DiffWindowTest, TheRefreshByAClickAndByAltUFindTheLineTypedAfterASave) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "the input comes from the X server";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  namespace desk = vyxtest::desktop;
+  Frm_Diff& f = window(snapshot());
+  f.Move(200 * 15, 100 * 15, 900 * 15, 600 * 15);
+  vyxtest::waitFramed(f);
+  struct Case {
+    const char* way;
+    bool click;
+  } const cases[] = {{"a click on the button", true}, {"Alt+U", false}};
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    ++round;
+    const QTime saved(9, 10 * round, 0);
+    Srv_Links::now = [saved] { return QDateTime(QDate(2026, 3, 5), saved); };
+    answer = 6;  // the folder is there from the first round: overwritten
+    f.FBt_Diff_Click(0);
+    ASSERT_EQ(f.status(), QStringLiteral("（このフォルダには差分のあるファイルはありません）"));
+
+    // A minute later a line is typed over; the hook records the edit, and the window's refresh follows it.
+    Srv_Links::now = [saved] { return QDateTime(QDate(2026, 3, 5), saved.addSecs(60)); };
+    code()->ReplaceLine(4, QStringLiteral("    y = %1").arg(20 + round));
+    caret(QStringLiteral("Module1"), 4);
+    Get_ACp_Inf();
+    Upd_Edt_Inf();
+    f.Get_Inform(QVariant());
+
+    desk::bringToFront(f.window());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.window()->isActiveWindow(); }, 5000));
+    if (c.click) {
+      QWidget* refresh = f.find<vb::forms::CommandButton>(QStringLiteral("FBt_Diff"), 2)->widget();
+      ASSERT_TRUE(desk::clickAt(refresh->mapToGlobal(refresh->rect().center())));
+    } else {
+      ASSERT_TRUE(desk::pressChord({0xffe9 /* Alt_L */, 'u'}));
+    }
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return f.status() == QStringLiteral("（このフォルダの1個のファイルに差分があります）"); }, 5000))
+        << f.status().toStdString();
+  }
+#endif
 }
 
 TEST_F(DiffWindowTest, ANewFolderNameIsASiblingOfAGeneratedOne) {

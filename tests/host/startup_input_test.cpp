@@ -1,0 +1,67 @@
+#include "host/ide/startup_input.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The IDE stand-in of these cases: it notes the text of the keys it is given, and F2 opens a window of the program
+// that takes the keyboard, as an add-in's key opens one of its windows.
+class KeyNotingIde : public QWidget {
+ public:
+  KeyNotingIde() { setFocusPolicy(Qt::StrongFocus); }
+  QString typed;
+  QPointer<QLineEdit> opened;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    if (e->key() == Qt::Key_F2) {
+      opened = new QLineEdit;
+      opened->setAttribute(Qt::WA_DeleteOnClose);
+      opened->setGeometry(400, 300, 200, 30);
+      opened->show();
+      opened->activateWindow();
+      opened->setFocus();
+      return;
+    }
+    typed += e->text();
+  }
+};
+
+// Keys held while the IDE starts are handed on in order, each to the window holding the keyboard when it is handed
+// on: those after a key that opened a window go to that window, not back to the IDE.
+TEST(StartupInput, KeysAfterAHeldKeyThatOpenedAWindowGoToThatWindow) {
+  KeyNotingIde ide;
+  ide.setGeometry(0, 0, 800, 600);
+  ide.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&ide));
+  ide.activateWindow();
+  ide.setFocus();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&ide));
+
+  auto* input = new host::StartupInput(&ide);  // the IDE owns it
+  QWindow* at = ide.windowHandle();
+  QTest::keyClick(at, Qt::Key_X);
+  QTest::keyClick(at, Qt::Key_F2);
+  QTest::keyClick(at, Qt::Key_A);
+  QTest::keyClick(at, Qt::Key_B);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(input->waiting(), 8) << "every press and release is held until the add-ins are ready";
+  EXPECT_TRUE(ide.typed.isEmpty());
+
+  input->release();
+  QTRY_COMPARE_WITH_TIMEOUT(input->waiting(), 0, 5000);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(ide.opened) << "the held F2 opened no window";
+  EXPECT_EQ(ide.opened->text().toStdString(), "ab");
+  EXPECT_EQ(ide.typed.toStdString(), "x") << "only the key before the window opened is the IDE's";
+  delete ide.opened.data();
+}
+
+}  // namespace

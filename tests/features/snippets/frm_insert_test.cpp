@@ -15,7 +15,6 @@
 #include "support/in_event_loop.h"
 #include "support/list_headers.h"
 
-#include <QFile>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTreeView>
@@ -449,7 +448,7 @@ TEST_F(InsertTest, AButtonKeyReportsAFailureUnderTheButtonsPlace) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (Forms::Find(QStringLiteral("Frm_Insert"))) Forms::Unload(QStringLiteral("Frm_Insert"));
-    QFile::remove(Mod_Main::MMn_DatFd + QStringLiteral("/Logfile.txt"));
+    forgetFailureReport();
     Mod_Main::MMn_StaLs.clear();
     for (int i = 1; i <= c.entries; ++i) Mod_Main::MMn_StaLs << QStringLiteral("T%1#||||#x").arg(i);
     Hook_Links::Ins_State = [](int) { throw vb::Error(5); };
@@ -463,15 +462,7 @@ TEST_F(InsertTest, AButtonKeyReportsAFailureUnderTheButtonsPlace) {
     w.Show();
     messages.clear();
     inEventLoop([&] { QTest::keyClick(w.list().view(), c.key, c.modifier); });
-    ASSERT_FALSE(messages.empty());
-    EXPECT_TRUE(messages.back().text.startsWith(QStringLiteral("要求された処理を実行することができませんでした。")))
-        << messages.back().text.toStdString();
-    QFile log(Mod_Main::MMn_DatFd + QStringLiteral("/Logfile.txt"));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QString report = QString::fromUtf8(log.readAll());
-    EXPECT_TRUE(report.contains(QStringLiteral("Code = Frm_Insert -> ") + QLatin1String(c.place)))
-        << report.toStdString();
-    EXPECT_FALSE(report.contains(QStringLiteral("Form_KeyUp"))) << report.toStdString();
+    expectFailureReportedAt(QStringLiteral("Frm_Insert -> ") + QLatin1String(c.place));
   }
 }
 

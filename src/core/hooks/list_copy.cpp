@@ -72,30 +72,30 @@ QString Cpy_Lst_Txt(const Lst_Table& table, const QString& title, bool valueWind
   std::vector<int> columns;
   for (int c = 0; c < table.headers.size(); ++c)
     if (table.widths.value(c) > 0 || !table.headers.at(c).isEmpty()) columns.push_back(c);
-  // A kind column goes with a column when any row has a kind there; rows without one get an empty field.
-  std::vector<bool> kindColumn(size_t(table.headers.size()), false);
-  for (const auto& row : table.rows) {
-    if (!valueWindow && !Set_Icn_NmE(row.smallIcon).isEmpty()) kindColumn[0] = true;
-    for (size_t j = 0; j < row.cells.size() && j + 1 < kindColumn.size(); ++j)
-      if (!cellKind(row.cells[j]).isEmpty()) kindColumn[j + 1] = true;
-  }
+  // The header names a kind column where the first row's icon has a kind (a list without rows names none).
+  const Lst_Table::Row* first = table.rows.empty() ? nullptr : &table.rows.front();
   QString out = title + QStringLiteral("\r\n\r\n");
   QStringList head;
   for (int c : columns) {
     head << table.headers.at(c);
-    if (kindColumn[size_t(c)]) head << QStringLiteral("種別");
+    if (!first) continue;
+    const QString icon = c == 0 ? (valueWindow ? QString() : first->smallIcon)
+                                : (size_t(c - 1) < first->cells.size() ? first->cells[size_t(c - 1)].icon : QString());
+    if (!Set_Icn_NmE(icon).isEmpty()) head << QStringLiteral("種別");
   }
   out += copyLine(head, comma);
+  // Every row carries the first column's kind (not in the definitions window), empty or not, and a later column's
+  // kind only where its own cell has one.
   for (const auto& row : table.rows) {
     QStringList fields;
     for (int c : columns) {
       if (c == 0) {
         fields << vb::Trim(row.text);
-        if (kindColumn[0]) fields << Set_Icn_NmE(row.smallIcon);
+        if (!valueWindow) fields << Set_Icn_NmE(row.smallIcon);
       } else {
         const Lst_Table::Cell cell = size_t(c - 1) < row.cells.size() ? row.cells[size_t(c - 1)] : Lst_Table::Cell{};
         fields << cellText(cell);
-        if (kindColumn[size_t(c)]) fields << cellKind(cell);
+        if (const QString kind = cellKind(cell); !kind.isEmpty()) fields << kind;
       }
     }
     out += copyLine(fields, comma);

@@ -30,9 +30,9 @@ struct Lst_Table {
 };
 Lst_Table Lst_Table_Of(const vb::forms::ListView& list);  // a list view's columns and rows as text, for copying
 
-// The copy text: title, blank line, header line and one line per row. Columns and kind columns are decided once
-// for the whole list, so every line has as many fields as the header; with the comma separator every TAB of a line
-// becomes "," and fields are not quoted.
+// The copy text: title, blank line, header line and one line per row. The header names the kind columns of the
+// first row's icons; a row carries its own kinds, so its fields may outrun the header's; with the comma separator
+// every TAB of a line becomes "," and fields are not quoted.
 QString Cpy_Lst_Txt(const Lst_Table& table, const QString& title, bool valueWindow, bool comma);
 // Copies the list to the clipboard (excel: and pastes it into a new spreadsheet window) with the messages of a copy.
 void Cpy_Lst_Inf(const Lst_Table& table, const QString& title, int excel, bool valueWindow);

@@ -159,11 +159,13 @@ void Frm_Insert::FPc_State_Resize() {
 
 void Frm_Insert::Form_KeyUp(int keyCode, int shift) {
   if (shift != 2 && shift != 4) return;
+  // Insert, add and delete end a failure in the report under their own place, as a click on their button does;
+  // edit has no failure handler of its own, so its failure is reported here.
   switch (keyCode) {
-    case 73: FBt_Insert_Click(); break;
-    case 65: FBt_Add_Click(); break;
+    case 73: guarded(QStringLiteral("FBt_Insert_Click"), [this] { FBt_Insert_Click(); }); break;
+    case 65: guarded(QStringLiteral("FBt_Add_Click"), [this] { FBt_Add_Click(); }); break;
     case 69: FBt_Edit_Click(); break;
-    case 68: FBt_Delete_Click(); break;
+    case 68: guarded(QStringLiteral("FBt_Delete_Click"), [this] { FBt_Delete_Click(); }); break;
     default: break;
   }
 }

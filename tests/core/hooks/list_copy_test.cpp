@@ -29,7 +29,7 @@ Lst_Table members() {
   return t;
 }
 
-// Header and rows keep the same columns: a kind column exists when any row has a kind there.
+// The header's kind columns follow the first row's icons; a row's later kind fields follow its own cells.
 TEST(ListCopy, HeaderAndRowsAlign) {
   EXPECT_EQ(Cpy_Lst_Txt(members(), QStringLiteral("T"), false, false),
             QStringLiteral("T\r\n\r\n"
@@ -51,6 +51,45 @@ TEST(ListCopy, HeaderAndRowsAlign) {
   empty.rows.clear();
   EXPECT_EQ(Cpy_Lst_Txt(empty, QStringLiteral("T"), false, false),
             QStringLiteral("T\r\n\r\nプロシージャ名\t隠し\t行数\tコメント\r\n"));
+}
+
+// The header names a kind column only where the first row's icon has a kind. Outside the definitions window every
+// row still carries the first column's kind field, empty or not; a later column's kind field stands in a row only
+// where that row's cell has a kind, whatever the first row had.
+TEST(ListCopy, TheHeadersKindColumnsFollowTheFirstRow) {
+  const auto row = [](const char* text, const char* icon, const char* cell, const char* cellIcon) {
+    return Lst_Table::Row{QString::fromUtf8(text), QString::fromUtf8(icon),
+                          {{QString::fromUtf8(cell), {}, QString::fromUtf8(cellIcon), {}}}};
+  };
+  struct Case {
+    const char* what;
+    std::vector<Lst_Table::Row> rows;
+    bool valueWindow;
+    const char* copy;  // after the title line and the blank line
+  };
+  const Case cases[] = {
+      {"first row without a kind, second with one",
+       {row("A", "NoIcon", "M1", ""), row("B", "C_Sub", "M2", "")},
+       false,
+       "名前\tモジュール名\r\nA\t\tM1\r\nB\tSub\tM2\r\n"},
+      {"a later column with a kind in the second row only",
+       {row("A", "", "M1", ""), row("B", "", "C1", "C_Class")},
+       true,
+       "名前\tモジュール名\r\nA\tM1\r\nB\tC1\tClass\r\n"},
+      {"a later column with a kind in the first row only",
+       {row("A", "C_Sub", "M1", "C_Module"), row("B", "NoIcon", "M2", "")},
+       false,
+       "名前\t種別\tモジュール名\t種別\r\nA\tSub\tM1\tModule\r\nB\t\tM2\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Lst_Table t;
+    t.headers = {QStringLiteral("名前"), QStringLiteral("モジュール名")};
+    t.widths = {1500, 1500};
+    t.rows = c.rows;
+    EXPECT_EQ(Cpy_Lst_Txt(t, QStringLiteral("T"), c.valueWindow, false),
+              QStringLiteral("T\r\n\r\n") + QString::fromUtf8(c.copy));
+  }
 }
 
 // A list view as the member list shows it: a row under a row of the same module shows "|" with a plain icon, and

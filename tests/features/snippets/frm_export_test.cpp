@@ -538,7 +538,7 @@ TEST_F(ExportTest, AButtonKeyReportsAFailureUnderTheButtonsPlace) {
     SCOPED_TRACE(c.what);
     if (vb::forms::Forms::Find(QStringLiteral("Frm_Export"))) vb::forms::Forms::Unload(QStringLiteral("Frm_Export"));
     Mod_Main::MMn_ExpCd = std::make_unique<Mod_Main::History>();
-    QFile::remove(Mod_Main::MMn_DatFd + QStringLiteral("/Logfile.txt"));
+    forgetFailureReport();
     editCode();
     if (c.key == Qt::Key_E) {
       for (const char* i : {"%%EH Cx12a|2026/05/01|10:00:00|Module1|Main|VBAProject", "kept"})
@@ -566,15 +566,7 @@ TEST_F(ExportTest, AButtonKeyReportsAFailureUnderTheButtonsPlace) {
     w.Show();
     messages.clear();
     inEventLoop([&] { QTest::keyClick(w.list().widget(), c.key, c.modifier); });
-    ASSERT_FALSE(messages.empty());
-    EXPECT_TRUE(messages.back().text.startsWith(QStringLiteral("要求された処理を実行することができませんでした。")))
-        << messages.back().text.toStdString();
-    QFile log(Mod_Main::MMn_DatFd + QStringLiteral("/Logfile.txt"));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QString report = QString::fromUtf8(log.readAll());
-    EXPECT_TRUE(report.contains(QStringLiteral("Code = Frm_Export -> ") + QLatin1String(c.place)))
-        << report.toStdString();
-    EXPECT_FALSE(report.contains(QStringLiteral("Form_KeyUp"))) << report.toStdString();
+    expectFailureReportedAt(QStringLiteral("Frm_Export -> ") + QLatin1String(c.place));
   }
 }
 
@@ -648,9 +640,7 @@ TEST_F(ExportTest, AHighestNumberThatIsNotNumericStopsTheExportWithTheFailureRep
       << messages.front().text.toStdString();
   EXPECT_EQ(lines(), before);
   EXPECT_EQ(items(), kept);
-  QFile log(Mod_Main::MMn_DatFd + QStringLiteral("/Logfile.txt"));
-  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-  const QString report = QString::fromUtf8(log.readAll());
+  const QString report = failureReport();
   EXPECT_TRUE(report.contains(QStringLiteral("Frm_Export -> Nxt_Exp_No"))) << report.toStdString();
   EXPECT_TRUE(report.contains(QStringLiteral("ErrorCode = 13"))) << report.toStdString();
 }

@@ -2,6 +2,7 @@
 // insertion with placeholders, kept in step with the list when it holds malformed lines.
 #include "snippets_fixture.h"
 
+#include "core/hooks/hook_links.h"
 #include "features/editing/editing_feature.h"
 #include "features/snippets/frm_insert.h"
 #include "features/snippets/frm_state.h"
@@ -14,6 +15,7 @@
 #include "support/in_event_loop.h"
 #include "support/list_headers.h"
 
+#include <QScopeGuard>
 #include <QTest>
 #include <QTreeView>
 
@@ -422,6 +424,46 @@ TEST_F(InsertTest, KeysTypedInTheListRunTheirCommands) {
   answer = 7;
   press(Qt::Key_D, Qt::AltModifier);
   ASSERT_EQ(shown(), QStringList{QStringLiteral("表示中の定型文を削除しますか。")});
+}
+
+// Ctrl or Alt + I, A and D run the insert, add and delete procedures, each of which ends a failure in the report
+// under its own place, as a click on its button does; the edit procedure has no failure handler of its own, so a
+// failure there stays with the key handler that called it.
+TEST_F(InsertTest, AButtonKeyReportsAFailureUnderTheButtonsPlace) {
+  struct Case {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifier modifier;
+    const char* failingMessage;  // the message whose box fails, or null when the insertion itself fails
+    int entries;                 // entries in the list
+    const char* place;
+  };
+  const Case cases[] = {
+      {"Ctrl+I, the insertion failing", Qt::Key_I, Qt::ControlModifier, nullptr, 4, "FBt_Insert_Click"},
+      {"Ctrl+A, the full-list note failing", Qt::Key_A, Qt::ControlModifier, "99個", 99, "FBt_Add_Click"},
+      {"Ctrl+D, the delete question failing", Qt::Key_D, Qt::ControlModifier, "削除しますか", 4, "FBt_Delete_Click"},
+  };
+  const auto keptInsert = Hook_Links::Ins_State;
+  const auto restore = qScopeGuard([&] { Hook_Links::Ins_State = keptInsert; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (Forms::Find(QStringLiteral("Frm_Insert"))) Forms::Unload(QStringLiteral("Frm_Insert"));
+    forgetFailureReport();
+    Mod_Main::MMn_StaLs.clear();
+    for (int i = 1; i <= c.entries; ++i) Mod_Main::MMn_StaLs << QStringLiteral("T%1#||||#x").arg(i);
+    Hook_Links::Ins_State = [](int) { throw vb::Error(5); };
+    Srv_Links::systemMessageBox = [this, c](qintptr, const QString& text, const QString&, int style) -> int {
+      messages.push_back({text, style});
+      if (c.failingMessage && text.contains(QString::fromUtf8(c.failingMessage))) throw vb::Error(5);
+      return answer;
+    };
+    Frm_Insert& w = open();
+    choose(w, 1);
+    w.Show();
+    messages.clear();
+    inEventLoop([&] { QTest::keyClick(w.list().view(), c.key, c.modifier); });
+    expectFailureReportedAt(QStringLiteral("Frm_Insert -> ") + QLatin1String(c.place));
+  }
 }
 
 TEST_F(InsertTest, RowsStandForWellFormedEntriesOnly) {

@@ -14,6 +14,7 @@
 #include "platform/vbe/vb_project.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace snptest {
@@ -73,6 +74,22 @@ class SnippetsTest : public FrameworkTest {
     QStringList out;
     for (const auto& m : messages) out << m.text.trimmed();
     return out;
+  }
+  // The failure report the error routine wrote into the data folder, empty when there is none.
+  QString failureReport() const {
+    QFile log(Mod_Main::MMn_DatFd + QStringLiteral("/Logfile.txt"));
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+  }
+  void forgetFailureReport() const { QFile::remove(Mod_Main::MMn_DatFd + QStringLiteral("/Logfile.txt")); }
+  // The last message tells the programmer of a failure, and the report names "<window> -> <procedure>" as its
+  // place, not the key handler that called the procedure.
+  void expectFailureReportedAt(const QString& place) const {
+    ASSERT_FALSE(messages.empty());
+    EXPECT_TRUE(messages.back().text.startsWith(QStringLiteral("要求された処理を実行することができませんでした。")))
+        << messages.back().text.toStdString();
+    const QString report = failureReport();
+    EXPECT_TRUE(report.contains(QStringLiteral("Code = ") + place)) << report.toStdString();
+    EXPECT_FALSE(report.contains(QStringLiteral("Form_KeyUp"))) << report.toStdString();
   }
 
   QTemporaryDir dir;

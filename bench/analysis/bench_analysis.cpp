@@ -1,7 +1,8 @@
 // Full analysis of a large project (the first run over a freshly loaded project on its own, then repeated runs:
 // lines per second, the store's memory against the source size), re-analysis
 // after one module changed, and the full snapshot comparison over an unchanged project. Point VYX_BENCH_PROJECT
-// at a .vbp or an Access export folder to measure a real project.
+// at a .vbp or an Access export folder to measure a real project; a question its analysis asks (a broken reference)
+// is answered as a user who goes on answers it, said on the error output and counted in "questions_asked".
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -19,6 +20,7 @@
 #include "platform/vbe/exported_source.h"
 #include "platform/vbe/vbe.h"
 #include "support/analysed_project.h"
+#include "support/answered_questions.h"
 #include "support/project_generator.h"
 
 namespace {
@@ -68,6 +70,7 @@ Loaded load() {
 }
 
 void fresh(vbe::VBE* v) {
+  benchgen::answerQuestionsAsAUserGoingOn();
   Mod_Ref::reset();
   Mod_Main::MMn_VBEOb = v;
   Mod_Ref::MRf_KWdBn = benchgen::languageKeywords();
@@ -89,6 +92,9 @@ Loaded loadAnalysed(benchmark::State& state) {
   Mod_Ref::Get_Pgm_Inf(false);
   return l;
 }
+
+// Questions the runs asked, per run: a project with a broken reference asks at every run that has work.
+benchmark::Counter askedPerRun(int asked) { return benchmark::Counter(double(asked), benchmark::Counter::kAvgIterations); }
 
 // Bytes the store's texts take, the two code texts apart.
 void storeTextBytes(qint64& code, qint64& other) {
@@ -127,6 +133,7 @@ BENCHMARK(BM_AnalyseLongMemberChain)->Unit(benchmark::kMillisecond)->RangeMultip
 void BM_FullAnalysis(benchmark::State& state) {
   Loaded l = loadOrSkip(state);
   if (!l.vbe) return;
+  const int asked = benchgen::askedQuestionCount();
   size_t held = 0;
   qint64 code = 0, other = 0;
   double cpu = 0;
@@ -164,6 +171,7 @@ void BM_FullAnalysis(benchmark::State& state) {
   state.counters["store_bytes_without_code_texts"] = apart;
   state.counters["store_per_source_byte"] = l.bytes > 0 ? total / double(l.bytes) : 0.0;
   state.counters["store_without_code_per_source_byte"] = l.bytes > 0 ? apart / double(l.bytes) : 0.0;
+  state.counters["questions_asked"] = askedPerRun(benchgen::askedQuestionCount() - asked);
   Mod_Ref::reset();
 }
 
@@ -177,6 +185,7 @@ void BM_FullAnalysisFirstRun(benchmark::State& state) {
     Loaded l = loadOrSkip(state);
     if (!l.vbe) return;
     fresh(l.vbe.get());
+    const int asked = benchgen::askedQuestionCount();
     struct rusage r0 {}, r1 {};
     getrusage(RUSAGE_THREAD, &r0);
     state.ResumeTiming();
@@ -193,6 +202,7 @@ void BM_FullAnalysisFirstRun(benchmark::State& state) {
     state.counters["page_faults"] = double(r1.ru_minflt - r0.ru_minflt);
     state.counters["system_cpu_ms"] = SecondsOf(r1.ru_stime) * 1e3 - SecondsOf(r0.ru_stime) * 1e3;
     state.counters["source_lines"] = double(l.lines);
+    state.counters["questions_asked"] = askedPerRun(benchgen::askedQuestionCount() - asked);
     Mod_Ref::reset();
     l.vbe.reset();
     state.ResumeTiming();
@@ -215,6 +225,7 @@ void BM_ReanalyseOneModule(benchmark::State& state) {
   vbe::CodeModule* cm = target->CodeModule();
   const int line = cm->CountOfLines();
   const QString original = cm->Lines(line, 1);
+  const int asked = benchgen::askedQuestionCount();
   int flip = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -224,16 +235,19 @@ void BM_ReanalyseOneModule(benchmark::State& state) {
     Mod_Ref::Get_Pgm_Inf(false);
   }
   state.counters["module_lines"] = double(cm->CountOfLines());
+  state.counters["questions_asked"] = askedPerRun(benchgen::askedQuestionCount() - asked);
   Mod_Ref::reset();
 }
 
 void BM_FullCheckUnchanged(benchmark::State& state) {
   Loaded l = loadAnalysed(state);
   if (!l.vbe) return;
+  const int asked = benchgen::askedQuestionCount();
   for (auto _ : state) {
     Mod_Ref::MPs_FulCk = true;
     if (Mod_Ref::Get_Pgm_Inf(false)) state.SkipWithError("an unchanged module was queued");
   }
+  state.counters["questions_asked"] = askedPerRun(benchgen::askedQuestionCount() - asked);
   Mod_Ref::reset();
 }
 

@@ -12,6 +12,7 @@
 #include "platform/vbe/vb_component.h"
 #include "platform/vbe/vb_project.h"
 #include "platform/vbe/vbe.h"
+#include "support/answered_questions.h"
 #include "support/language_keywords.h"
 #include "support/project_generator.h"
 
@@ -52,6 +53,7 @@ inline AnalysedProject loadAnalysedProject(const QString& path, const std::funct
   Mod_SysInf::Int_SysInf(0);
   Mod_Ref::MRf_KWdBn = languageKeywords();
   Mod_Ref::MRf_Opt.LinSec = 1 << 30;  // no progress window
+  answerQuestionsAsAUserGoingOn();
   if (!Mod_Ref::Get_Pgm_Inf(false)) r.error = QStringLiteral("the analysis did not finish");
   for (const auto& m : Mod_Ref::MRf_MdlCl) r.procedures += int(m.item.Mem.count());
   return r;

@@ -15,15 +15,15 @@ Option Explicit
     Private Declare PtrSafe Function GetComputerName Lib "kernel32" Alias "GetComputerNameA" _
         (ByVal lpBuffer As String, nSize As Long) As Long
     Public Declare PtrSafe Sub Sleep Lib "kernel32" (ByVal dwMilliseconds As Long)
-    Private Declare PtrSafe Function GetTickCount Lib "kernel32" () As Long
 #Else
     Private Declare Function GetUserName Lib "advapi32.dll" Alias "GetUserNameA" _
         (ByVal lpBuffer As String, nSize As Long) As Long
     Private Declare Function GetComputerName Lib "kernel32" Alias "GetComputerNameA" _
         (ByVal lpBuffer As String, nSize As Long) As Long
     Public Declare Sub Sleep Lib "kernel32" (ByVal dwMilliseconds As Long)
-    Private Declare Function GetTickCount Lib "kernel32" () As Long
 #End If
+' 処理時間の計測用。Access 2010 以降（32/64 ビット版とも）専用
+Private Declare PtrSafe Function GetTickCount Lib "kernel32" () As Long
 
 ' メッセージの見出し
 Public Const APP_TITLE As String = "受注管理システム"
@@ -66,7 +66,7 @@ Public Type LogEntry
     Level As MsgKind
 End Type
 
-Private m_UserName As String
+Private m_UserName$
 Private m_LogBuffer() As LogEntry
 Private m_LogCount As Long
 

@@ -7,7 +7,7 @@ Option Explicit
 '******************************************************************************
 
 Private m_Conn As ADODB.Connection
-Private m_LastError As String
+Private m_LastError$
 Private m_TransDepth As Integer
 
 Public Property Get LastDbError() As String

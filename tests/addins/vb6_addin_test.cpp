@@ -55,6 +55,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #ifdef VYX_HAVE_XCB
 #include <QFont>
@@ -860,23 +861,31 @@ class Vb6BrokenReferenceTest : public Vb6AddinTest {
     f.write(text);
     return vbp;
   }
+  // Connected, the program's own messages answered with button `answer`, and modMain's code shown with the caret on
+  // its first line; gives the code's editor, null when that failed.
+  host::CodeEditor* showMainCodeAnswering(int answer) {
+    if (!connect()) return nullptr;
+    answerOwnMessagesWith(answer);
+    main = window->project()->VBComponents().Item(QStringLiteral("modMain"));
+    if (!main) return nullptr;
+    QApplication::setActiveWindow(window.get());
+    host::CodeEditor* editor = window->showCode(main)->editor();
+    editor->setFocus();
+    main->CodeModule()->CodePane()->SetSelection(1, 1, 1, 1);
+    return editor;
+  }
+  static QString question() { return QStringLiteral("参照不可のコンポーネントがあるため機能が正常に動作しないことがあります。"); }
+  int asked() const { return int(shown.filter(question()).size()); }
+  vbe::VBComponent* main = nullptr;
 };
 
 TEST_F(Vb6BrokenReferenceTest, TheAnalysisAsksWhetherToGoOnAndToldNoKeepsNothing) {
-  ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
-  answerOwnMessagesWith(1);
-  vbe::VBComponent* main = window->project()->VBComponents().Item(QStringLiteral("modMain"));
-  ASSERT_TRUE(main);
-  QApplication::setActiveWindow(window.get());
-  host::CodeEditor* editor = window->showCode(main)->editor();
-  editor->setFocus();
-  main->CodeModule()->CodePane()->SetSelection(1, 1, 1, 1);
-  const QString question = QStringLiteral("参照不可のコンポーネントがあるため機能が正常に動作しないことがあります。");
-  const auto asked = [&] { return int(shown.filter(question).size()); };
+  host::CodeEditor* editor = showMainCodeAnswering(1);
+  ASSERT_TRUE(editor) << window->addIns().lastError().toStdString();
   inEventLoop([&] { QTest::keyClick(editor, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier); });
   QCoreApplication::processEvents();
   ASSERT_EQ(asked(), 1) << messages().toStdString();
-  EXPECT_TRUE(shown.filter(question).value(0).contains(QStringLiteral("処理を続行しますか。"))) << messages().toStdString();
+  EXPECT_TRUE(shown.filter(question()).value(0).contains(QStringLiteral("処理を続行しますか。"))) << messages().toStdString();
   QFile report(dataFolder() + QStringLiteral("/解析エラーレポート.txt"));
   ASSERT_TRUE(report.open(QIODevice::ReadOnly)) << report.fileName().toStdString();
   EXPECT_TRUE(vb::FromCp932(report.readAll()).contains(QStringLiteral("参照不可のコンポーネントがあります。")));
@@ -890,6 +899,48 @@ TEST_F(Vb6BrokenReferenceTest, TheAnalysisAsksWhetherToGoOnAndToldNoKeepsNothing
   inEventLoop([&] { QTest::keyClick(editor, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier); });
   QCoreApplication::processEvents();
   EXPECT_EQ(asked(), 2) << messages().toStdString();
+}
+
+// Told Yes, the broken reference's question comes once for each command that analyses, however many analysis runs
+// the command makes on its way: the search window by Ctrl+Shift+F, the documents window and the search window from
+// the toolbar, and the re-analysis (whose own question comes first). Each command here finds the project with work
+// to do: the first one opens a project never analysed, and before the others a module is edited.
+TEST_F(Vb6BrokenReferenceTest, ToldYesTheQuestionComesOncePerCommand) {
+  host::CodeEditor* editor = showMainCodeAnswering(0);
+  ASSERT_TRUE(editor) << window->addIns().lastError().toStdString();
+  const auto toolbar = [&](const char* caption) {
+    return bar(QStringLiteral("Vyx/VB6"))->Controls().find(QString::fromUtf8(caption));
+  };
+  struct Case {
+    const char* command;
+    std::function<void()> run;
+    const char* window;  // the tool window the command opens, "" when none
+  };
+  const Case cases[] = {
+      {"Ctrl+Shift+F", [&] { QTest::keyClick(editor, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier); },
+       "Frm_Search"},
+      {"ドキュメント生成...", [&] { toolbar("ドキュメント生成...")->Execute(); }, "Frm_Report"},
+      {"検索...", [&] { toolbar("検索...")->Execute(); }, "Frm_Search"},
+      {"プロジェクト情報取得", [&] { toolbar("プロジェクト情報取得")->Execute(); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    // An edit typed into the code, as the user makes it: the next analysis has work.
+    QApplication::setActiveWindow(window.get());
+    editor->setFocus();
+    main->CodeModule()->CodePane()->SetSelection(1, 1, 1, 1);
+    if (&c != &cases[0]) {
+      QTest::keyClicks(editor, QStringLiteral("' edited"));
+      QTest::keyClick(editor, Qt::Key_Return);
+    }
+    win32::TimerEngine::advance(1100);
+    QCoreApplication::processEvents();
+    const int before = asked();
+    inEventLoop([&] { c.run(); });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asked() - before, 1) << messages().toStdString();
+    if (*c.window) EXPECT_TRUE(vb::forms::Forms::Find(QString::fromLatin1(c.window))) << messages().toStdString();
+  }
 }
 
 // The snippet assistant stands beside the caret of the code pane at each of its layouts, 18 pixels right of it and

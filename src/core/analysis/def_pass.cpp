@@ -382,16 +382,23 @@ void Chk_Dec_Inf() try {
     c = 1;
   }
   const int q = InStr(c, s, u" ");
-  if (q == 0) return;
-  const QString w2 = Mid(s, c, q - c);
+  // A scope word and a bare name ("Public Total", "Private m$") declare a variable like any other.
+  const QString w2 = q == 0 ? Mid(s, c) : Mid(s, c, q - c);
   if (w2 != u"Declare") {
     Chk_Def_Inf(1, QString());
-    if (w2 == u"WithEvents") AddCtl(MRf_DefNm);
+    if (q > 0 && w2 == u"WithEvents") AddCtl(MRf_DefNm);
     return;
   }
-  const int r = InStr(q + 1, s, u" ");
+  if (q == 0) return;
+  int r = InStr(q + 1, s, u" ");
   if (r == 0) return;
-  const QString w3 = Mid(s, q + 1, r - q - 1);
+  QString w3 = Mid(s, q + 1, r - q - 1);
+  if (w3 == u"PtrSafe") {  // the optional word of 64-bit hosts: "Declare PtrSafe Function ..."
+    const int k = r;
+    r = InStr(k + 1, s, u" ");
+    if (r == 0) return;
+    w3 = Mid(s, k + 1, r - k - 1);
+  }
   if (w3 == u"Sub") MRf_MemSk = QStringLiteral("1");
   else if (w3 == u"Function") MRf_MemSk = QStringLiteral("2");
   else return;

@@ -6,6 +6,8 @@
 #include "core/services/srv_links.h"
 #include "core/services/mod_main.h"
 #include "core/services/sub_host.h"
+#include "core/services/sub_text.h"
+#include "platform/forms/forms_base.h"
 #include "platform/scripting/vb_string.h"
 #include "platform/win32/window_registry.h"
 
@@ -165,6 +167,10 @@ void Frm_GetIf::Form_Load() {
   FLb_ActMs.setCaption(QString());
   FLb_MdlNm.setCaption(QString());
   FLb_Time.setCaption(QString());
+  if (QImage picture = FPc_GetIf.Picture(); !picture.isNull()) {
+    Rev_Picture(picture, vb::forms::toQColor(BackColor()));
+    FPc_GetIf.setPicture(picture);
+  }
   // Owned by the host's main window when the programmer is looking at it, else by the IDE's.
   using namespace Mod_Main;
   const qintptr owner = MMn_HstWH != 0 && win32::GetForegroundWindow() == MMn_HstWH ? MMn_HstWH : MMn_VBIWH;

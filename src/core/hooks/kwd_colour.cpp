@@ -414,10 +414,10 @@ void Set_KWd_Txt(vb::forms::RichTextBox& box, const QStringList* calls, const QS
 
   // Line style codes: 0 ordinary, 1 comment, 2 ①, 3 ②, 4 callee comment.
   std::vector<int> codes(size_t(n), 0);
-  // The code column: 8 behind the line numbers of the control-structure view; else 2 where the window begins its
-  // lines with a blank, and the first column itself where a line does not.
-  const auto codeColumn = [&](const QString& l) { return numbers ? 8 : (l.startsWith(QLatin1Char(' ')) ? 2 : 1); };
-  const auto fromColumn = [&](const QString& l) { return l.mid(codeColumn(l) - 1); };
+  // The code column: 8 behind the line numbers of the control-structure view, else 2: every line's first character
+  // is left out, whatever it is (the windows begin their lines with a blank).
+  const int codeColumn = numbers ? 8 : 2;
+  const auto fromColumn = [&](const QString& l) { return l.mid(codeColumn - 1); };
   for (int i = 0; i < n; ++i) {
     const QString t = vb::Trim(fromColumn(rtrim(lines.at(i))).replace(QLatin1Char('|'), QLatin1Char(' ')));
     const bool continued = i > 0 && vb::Trim(rtrim(lines.at(i - 1))).endsWith(QLatin1Char('_'));
@@ -440,14 +440,15 @@ void Set_KWd_Txt(vb::forms::RichTextBox& box, const QStringList* calls, const QS
       continue;
     }
     Atts a(size_t(line.size()) + 1, other);
-    const int col = codeColumn(line);
+    const int col = codeColumn;
     QString work = line;
-    if (control) {
-      // The guides are read as the blanks they stand for; only beside the numbers do they take their colour.
-      if (numbers && line.size() > 6) fill(a, 0, 7, Kwd_Style(quint32(si().get(SI::ClrLNo)), 0, 0, 0));
+    if (numbers) {
+      // Behind the number column the guides take their colour and are read as the blanks they stand for; without
+      // it a guide is a character of the code like any other.
+      if (line.size() > 6) fill(a, 0, 7, Kwd_Style(quint32(si().get(SI::ClrLNo)), 0, 0, 0));
       for (int p = col - 1; p < work.size(); ++p) {
         if (work.at(p) == QLatin1Char('|')) {
-          if (numbers) fill(a, p, 1, Kwd_Style(quint32(si().get(SI::ClrIdt)), 0, 0, 0));
+          fill(a, p, 1, Kwd_Style(quint32(si().get(SI::ClrIdt)), 0, 0, 0));
           work[p] = QLatin1Char(' ');
         } else if (work.at(p) != QLatin1Char(' ')) {
           break;
@@ -533,7 +534,8 @@ void Set_KWd_Txt(vb::forms::RichTextBox& box, const QStringList* calls, const QS
     Mod_Ref::MRf_TxtPs = 1;
   }
   Mod_FormS::MMn_RImCl.clear();
-  if (Mod_FormS::progress && n > 100) Mod_FormS::progress(formName, -1, n);
+  // The progress panel is hidden whatever the text's length: a window may have left it shown.
+  if (Mod_FormS::progress) Mod_FormS::progress(formName, -1, n);
   box.setSelStart(keptStart);
 }
 

@@ -238,14 +238,19 @@ void Chk_Api_Def() {
     if (!MRf_Sentc.endsWith(QLatin1String(" _"))) break;
     MRf_Sentc.chop(1);
   }
-  int p = vb::InStr(MRf_Sentc, QStringLiteral("Declare Function "));
-  if (p > 0) {
-    p += 17;
-  } else {
-    p = vb::InStr(MRf_Sentc, QStringLiteral("Declare Sub "));
-    if (p == 0) return;
-    p += 12;
+  // The name follows "Declare Function " or "Declare Sub ", with the optional "PtrSafe " of 64-bit hosts between.
+  int p = 0;
+  for (const QString& kind : {QStringLiteral("Function "), QStringLiteral("Sub ")}) {
+    for (const QString& declare : {QStringLiteral("Declare "), QStringLiteral("Declare PtrSafe ")}) {
+      const int at = vb::InStr(MRf_Sentc, declare + kind);
+      if (at > 0) {
+        p = at + int(declare.size() + kind.size());
+        break;
+      }
+    }
+    if (p > 0) break;
   }
+  if (p == 0) return;
   const int q = vb::InStr(p, MRf_Sentc, QStringLiteral(" "));
   if (q > p + 1) MRf_ApiNm = vb::Mid(MRf_Sentc, p, q - p);
   if (!MRf_ApiNm.isEmpty()) MRf_MemNm = MRf_ApiNm;

@@ -11,6 +11,7 @@
 #include "platform/scripting/vb_string.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -40,10 +41,10 @@ bool fontInstalled(const QString& pattern) {
     folders << Env.fontsFolder;
   else
     folders = QStandardPaths::standardLocations(QStandardPaths::FontsLocation);
+  // Fonts lie in folders of their own below the font folders; links are not followed, so no loop is walked.
   for (const QString& f : folders) {
-    QDir d(f);
-    if (!d.exists()) continue;
-    if (!d.entryList({pattern}, QDir::Files).isEmpty()) return true;
+    QDirIterator it(f, {pattern}, QDir::Files, QDirIterator::Subdirectories);
+    if (it.hasNext()) return true;
   }
   return false;
 }

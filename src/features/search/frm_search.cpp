@@ -574,6 +574,12 @@ void Frm_Search::installEngineUi() {
   };
   ui.markScope = [this](int red) { markScope(red); };
   ui.offerProcedureNames = [this] { find<CheckBox>(QStringLiteral("FCk_MemDs"))->setEnabled(true); };
+  ui.focusAfterEnd = [this](bool startButton) {
+    Ign_Err([&] {
+      if (startButton) find<CommandButton>(QStringLiteral("FBt_Start"))->SetFocus();
+      else FTx_SrcWd->SetFocus();
+    });
+  };
 }
 
 // ---- views ---------------------------------------------------------------------------------------------------

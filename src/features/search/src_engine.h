@@ -49,6 +49,8 @@ struct SrcUi {
   std::function<void(int redIndex)> markScope;
   // A search with hits over a module or the project offers "プロシージャ名" whatever the kind's options say.
   std::function<void()> offerProcedureNames;
+  // The search ended without a result to show: the keyboard goes to the start button (true) or the search box.
+  std::function<void(bool startButton)> focusAfterEnd;
 };
 
 SrcUi& Ui();

@@ -116,7 +116,11 @@ void ListCandidates(int kind) {
   if (!MRf_MdlNm.isEmpty()) Set_Hit_Lst();
 }
 
-void FocusAfterEnd() {}
+// Nothing found or the search stopped at the limit: a text or With search goes back to its word, a statement
+// kind, which has no word, to the start button.
+void FocusAfterEnd(int kind) {
+  if (Ui().focusAfterEnd) Ui().focusAfterEnd(kind > 2);
+}
 
 }  // namespace
 
@@ -230,7 +234,7 @@ void Src_Main() {
 
   if (v.FLs_Result.isEmpty()) {
     Set_Not_Msg();
-    FocusAfterEnd();
+    FocusAfterEnd(kind);
     return;
   }
   const qint32 limit = Mod_SysInf::SysInf.get(store::SI::SCMax);
@@ -246,6 +250,7 @@ void Src_Main() {
       v.FRt_Text = QStringLiteral("●検索処理を中止しました。");
       v.MMn_SVwHt = 0;
       if (Ui().resultShown) Ui().resultShown();
+      FocusAfterEnd(kind);
       return;
     }
     src_detail::GoOnUnderTheHourglass();

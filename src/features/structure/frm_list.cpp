@@ -951,8 +951,7 @@ void Frm_List::Set_MemAl() {
         if (!Chk_Mem_DOb()) continue;
         addMemberRow(true, membr_->ListItems().Count() + 1);
       }
-      // The bar is repainted in 32 steps at most: a repaint costs more than listing a module's procedures.
-      if (progress && (i + 1) * 32 / modules != i * 32 / modules) {
+      if (progress) {
         bar->setWidth(int(qint64(prog->ScaleWidth()) * (i + 1) / modules));
         status->Refresh();
       }

@@ -16,6 +16,11 @@ class DefPassTest : public anltest::AnlTest {
     Get_Pgm_Inf(false);
     return Entry(name);
   }
+  // The member record of that key, "<none>" when there is none.
+  static QString Member(const MdlEnt& e, const QString& member) {
+    const QString* r = e.Mem.find(member);
+    return r ? *r : QStringLiteral("<none>");
+  }
   QString Field(const MdlEnt& e, const QString& member, int n) {
     const QString* r = e.Mem.find(member);
     return r ? r->section(u'\t', n, n) : QStringLiteral("<none>");
@@ -27,13 +32,97 @@ TEST_F(DefPassTest, DeclaresComeFirstWithTheLastCommentAbove) {
       "Option Explicit\n' Timer calls\nPrivate Declare Function GetTickCount Lib \"kernel32\" () As Long\n"
       "Public Declare Sub Sleep Lib \"kernel32\" (ByVal ms As Long)\nPublic Declare PtrSafe Function X Lib \"k\" () As Long\n"
       "Public Total\nSub A()\nEnd Sub\nFunction B() As Long\nEnd Function\n"));
-  EXPECT_EQ(MemKeys(e), (QStringList{QStringLiteral("GetTickCount"), QStringLiteral("Sleep"), QStringLiteral("%Declare"),
-                                     QStringLiteral("A"), QStringLiteral("B")}));
+  EXPECT_EQ(MemKeys(e), (QStringList{QStringLiteral("GetTickCount"), QStringLiteral("Sleep"), QStringLiteral("X"),
+                                     QStringLiteral("%Declare"), QStringLiteral("A"), QStringLiteral("B")}));
   EXPECT_EQ(*e.Mem.find(QStringLiteral("Sleep")), QStringLiteral("Sleep\tModule1\t4\t1\t1\tTimer calls\t4\t0\t0\t0"));
+  EXPECT_EQ(Member(e, QStringLiteral("X")), QStringLiteral("X\tModule1\t4\t1\t2\tTimer calls\t5\t0\t0\t0"));
   EXPECT_EQ(Field(e, QStringLiteral("GetTickCount"), 5), QStringLiteral("Timer calls"));
   EXPECT_EQ(Field(e, QStringLiteral("B"), 2), QStringLiteral("2"));
   EXPECT_EQ(Field(e, QStringLiteral("A"), 2), QStringLiteral("1"));
-  EXPECT_TRUE(e.Def.isEmpty());  // a scope word and a name alone declare nothing in the declarations section
+  // A scope word and a name alone declare a variable of the declarations section.
+  EXPECT_EQ(e.Def, QStringList{QStringLiteral("Total\t1\tV\tVariant\t\t\t\tModule1\t6")});
+}
+
+// Declarations as today's modules write them: PtrSafe declares in both branches of a conditional compilation (the
+// member comes from the first), one with no second branch at all, and variables named right after their scope word.
+// The calls reach the reference texts and the marks, and the variables the definitions table.
+TEST_F(DefPassTest, PtrSafeDeclaresAndBareVariablesAreReadAsModulesWriteThem) {
+  const MdlEnt& e = Analyse(QStringLiteral(
+      "Option Explicit\n"
+      "' Timer calls\n"
+      "#If VBA7 Then\n"
+      "Private Declare PtrSafe Function GetTickCount Lib \"kernel32\" () As Long\n"
+      "Private Declare PtrSafe Sub Sleep Lib \"kernel32\" (ByVal ms As Long)\n"
+      "#Else\n"
+      "Private Declare Function GetTickCount Lib \"kernel32\" () As Long\n"
+      "Private Declare Sub Sleep Lib \"kernel32\" (ByVal ms As Long)\n"
+      "#End If\n"
+      "Public Declare PtrSafe Function GetDC Lib \"user32\" _\n"
+      "    (ByVal hWnd As LongPtr) As LongPtr\n"
+      "Public edgeCount$\n"
+      "Private m$\n"
+      "Global g$\n"
+      "Public Total\n"
+      "Sub A()\n"
+      "    Total = GetTickCount\n"
+      "    m = CStr(GetDC(0))\n"
+      "End Sub\n"));
+  EXPECT_EQ(MemKeys(e), (QStringList{QStringLiteral("GetTickCount"), QStringLiteral("Sleep"), QStringLiteral("GetDC"),
+                                     QStringLiteral("%Declare"), QStringLiteral("A")}));
+  EXPECT_EQ(Member(e, QStringLiteral("GetTickCount")),
+            QStringLiteral("GetTickCount\tModule1\t4\t2\t2\tTimer calls\t4\t0\t0\t0"));
+  EXPECT_EQ(Member(e, QStringLiteral("Sleep")), QStringLiteral("Sleep\tModule1\t4\t2\t1\tTimer calls\t5\t0\t0\t0"));
+  EXPECT_EQ(Member(e, QStringLiteral("GetDC")), QStringLiteral("GetDC\tModule1\t4\t1\t2\tTimer calls\t10\t0\t0\t0"));
+  EXPECT_EQ(e.Def, (QStringList{QStringLiteral("edgeCount\t1\tV\tString\t\t\t\tModule1\t12"),
+                                QStringLiteral("m\t2\tV\tString\t\t\t\tModule1\t13"),
+                                QStringLiteral("g\t1\tV\tString\t\t\t\tModule1\t14"),
+                                QStringLiteral("Total\t1\tV\tVariant\t\t\t\tModule1\t15")}));
+  // The chart's texts and marks: both called declares are called from A, the one nobody calls is not.
+  const QString calls = MRf_RefCl.find(QStringLiteral("Module1")) ? *MRf_RefCl.find(QStringLiteral("Module1")) : QString();
+  EXPECT_TRUE(calls.contains(QStringLiteral("%Module1.A#Module1.GetTickCount|"))) << calls.toStdString();
+  EXPECT_TRUE(calls.contains(QStringLiteral("%Module1.A#Module1.GetDC|"))) << calls.toStdString();
+  EXPECT_EQ(Set_Ref_Mrk(QStringLiteral("Module1"), QStringLiteral("GetDC")), QStringLiteral("　↑"));
+  EXPECT_EQ(Set_Ref_Mrk(QStringLiteral("Module1"), QStringLiteral("Sleep")), QString());
+  // The definitions of the module as the definitions window lists them.
+  MRf_MdlNm = QStringLiteral("Module1");
+  MRf_MemNm = QStringLiteral("%Declare");
+  QStringList table;
+  Set_Def_Tbl(table, 0, false);
+  QStringList names;
+  for (const QString& t : table) names << t.mid(1).section(u'\t', 0, 0);
+  EXPECT_EQ(names, (QStringList{QStringLiteral("edgeCount"), QStringLiteral("m"), QStringLiteral("g"),
+                                QStringLiteral("Total")}));
+}
+
+// One declarations statement each: what it gives, as member record or definition record, and what it does not.
+TEST_F(DefPassTest, AStatementOfTheDeclarationsSectionGivesItsRecord) {
+  struct Case {
+    const char* statement;
+    QString member;      // the Declare member record, empty when none
+    QString definition;  // the definition record, empty when none
+  };
+  const Case cases[] = {
+      {"Public Declare PtrSafe Sub Beep Lib \"k\" ()", QStringLiteral("Beep\tModule1\t4\t1\t1\t\t1\t0\t0\t0"), {}},
+      {"Declare PtrSafe Function Tick Lib \"k\" () As Long", QStringLiteral("Tick\tModule1\t4\t1\t2\t\t1\t0\t0\t0"), {}},
+      {"Private Declare PtrSafe Function", {}, {}},       // no name: nothing
+      {"Private Declare PtrSafe Property Get P Lib \"k\" ()", {}, {}},  // no Sub or Function: nothing
+      {"Public Total", {}, QStringLiteral("Total\t1\tV\tVariant\t\t\t\tModule1\t1")},
+      {"Public edgeCount$", {}, QStringLiteral("edgeCount\t1\tV\tString\t\t\t\tModule1\t1")},
+      {"Private m$", {}, QStringLiteral("m\t2\tV\tString\t\t\t\tModule1\t1")},
+      {"Global g&", {}, QStringLiteral("g\t1\tV\tLong\t\t\t\tModule1\t1")},
+      {"Public Total ' the sum", {}, QStringLiteral("Total\t1\tV\tVariant\t\t\tthe sum\tModule1\t1")},
+      {"Public WithEvents", {}, {}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    const MdlEnt& e = Analyse(QString::fromUtf8(c.statement) + QStringLiteral("\nSub A()\nEnd Sub\n"));
+    QStringList declares;
+    for (const auto& m : e.Mem)
+      if (m.item.section(u'\t', 2, 2) == u"4") declares << m.item;
+    EXPECT_EQ(declares, c.member.isEmpty() ? QStringList() : QStringList{c.member}) << c.statement;
+    EXPECT_EQ(e.Def, c.definition.isEmpty() ? QStringList() : QStringList{c.definition}) << c.statement;
+    EXPECT_FALSE(e.Ctl.contains(QString())) << c.statement;
+  }
 }
 
 TEST_F(DefPassTest, ModuleCommentRules) {

@@ -3,6 +3,7 @@
 
 #include "core/analysis/frm_getif.h"
 #include "core/services/mod_service.h"
+#include "platform/forms/forms_base.h"
 
 #include <QCoreApplication>
 
@@ -249,6 +250,41 @@ TEST_F(FrmGetIfTest, AWindowUnloadedByNameShowsAgainForTheNextPhase) {
   EXPECT_EQ(w->FLb_MdlNm.Caption(), QStringLiteral("Module1 ( 1 / 3 )"));
   Unl_Prg_Frm();
   EXPECT_EQ(Window(), nullptr);
+}
+
+// The hidden picture takes the window's background at load: its pure white and pure yellow pixels are repainted in
+// the form's back colour, every other pixel stays.
+TEST_F(FrmGetIfTest, TheHiddenPictureIsRecolouredToTheBackgroundAtLoad) {
+  struct Case {
+    const char* name;
+    QRgb before;
+    bool repainted;
+  };
+  const Case cases[] = {
+      {"white", qRgb(255, 255, 255), true},      {"yellow", qRgb(255, 255, 0), true},
+      {"near white", qRgb(254, 255, 255), false}, {"red", qRgb(255, 0, 0), false},
+      {"black", qRgb(0, 0, 0), false},
+  };
+  QImage picture(int(std::size(cases)), 2, QImage::Format_RGB32);
+  for (int x = 0; x < picture.width(); ++x)
+    for (int y = 0; y < picture.height(); ++y) picture.setPixel(x, y, cases[x].before);
+  // The window as its design holds it: the picture already in its hidden box when the window loads.
+  vb::forms::Forms::Register(QStringLiteral("Frm_GetIf"), [&picture] {
+    auto w = std::make_unique<Frm_GetIf>();
+    w->FPc_GetIf.setPicture(picture);
+    return w;
+  });
+  auto& w = dynamic_cast<Frm_GetIf&>(vb::forms::Forms::Load(QStringLiteral("Frm_GetIf")));
+  const QRgb background = vb::forms::toQColor(w.BackColor()).rgb();
+  const QImage after = w.FPc_GetIf.Picture();
+  ASSERT_EQ(after.size(), picture.size());
+  for (int x = 0; x < after.width(); ++x) {
+    SCOPED_TRACE(cases[x].name);
+    for (int y = 0; y < after.height(); ++y)
+      EXPECT_EQ(after.pixel(x, y) | 0xFF000000u, cases[x].repainted ? background | 0xFF000000u : cases[x].before);
+  }
+  ASSERT_NE(background | 0xFF000000u, qRgb(255, 255, 255)) << "a white background shows no repainting";
+  vb::forms::Forms::Unload(QStringLiteral("Frm_GetIf"));
 }
 
 }  // namespace

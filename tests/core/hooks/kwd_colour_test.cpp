@@ -318,9 +318,18 @@ TEST_F(WholeText, ControlStructureLineNumbersAndGuides) {
   const QString text = QStringLiteral("    12|    |   If x Then\r\n    13|    |   Next");
   EXPECT_EQ(render(QStringLiteral("Frm_Control"), text),
             QStringLiteral("LNo:    12||Oth:    |Idt:||Oth:   |If:If|Oth: x |If:Then/LNo:    13||Oth:    |Idt:||Oth:   |Lop:Next"));
-  // Without the number column the guides keep the plain colour but still read as blanks before the code.
+  // Without the number column the guides are no guides: they keep the plain colour and stay characters of the
+  // code, so the statement's first word is the guide and a word behind it takes no first-word style.
   Mod_SysInf::SysInf.set(SI::DspLN, 2);
-  EXPECT_EQ(render(QStringLiteral("Frm_Control"), QStringLiteral(" |   Next")), QStringLiteral("Oth: |   |Lop:Next"));
+  struct Case {
+    const char* text;
+    const char* want;
+  };
+  for (const Case& c : {Case{" |   Next", "Oth: |   Next"}, Case{" |   On Error", "Oth: |   On Error"},
+                        Case{" |   |   Next", "Oth: |   |   Next"}}) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(render(QStringLiteral("Frm_Control"), QLatin1String(c.text)), QLatin1String(c.want));
+  }
 }
 
 // In the control-structure view a comment block is comment text to its last line: a continuation line is not
@@ -368,9 +377,10 @@ TEST_F(WholeText, BoilerplatePlaceholdersAndTheDisabledCodeFirstColumn) {
             QStringLiteral("Oth: x = 1 |Cmt:' |Kwd+b:%MN|"));  // the word and the bar, one run
   EXPECT_EQ(render(QStringLiteral("Frm_Insert"), QStringLiteral(" ' by %UN")), QStringLiteral("Oth: |Cmt:' by |Kwd+b:%UN"));
   EXPECT_EQ(render(QStringLiteral("Frm_Export"), QStringLiteral(" x = 1 ' %MN|")), QStringLiteral("Oth: x = 1 |Cmt:' %MN|"));
-  // A line that does not begin with a blank is analysed from its first column.
+  // The disabled-code window's lines are read from their second character, whatever the first one is: a comment
+  // mark in the first column is left out (no comment line), and so is the first letter of a statement.
   EXPECT_EQ(render(QStringLiteral("Frm_Export"), QStringLiteral("'note\r\nPrivate Sub A()")),
-            QStringLiteral("Cmt:'note/Kwd:Private|Oth: |Kwd:Sub|Oth: A()"));
+            QStringLiteral("Oth:'note/Oth:Private |Kwd:Sub|Oth: A()"));
 }
 
 TEST_F(WholeText, LongTextsReportProgressEveryTenth) {
@@ -379,9 +389,11 @@ TEST_F(WholeText, LongTextsReportProgressEveryTenth) {
   QString text;
   for (int i = 0; i < 100; ++i) text += QStringLiteral(" x\r\n");
   render(QStringLiteral("Frm_Export"), text.chopped(2));
-  EXPECT_TRUE(steps.isEmpty());
+  EXPECT_EQ(steps, QStringList{QStringLiteral("-1")});  // no bar, but the progress panel is hidden all the same
+  steps.clear();
   render(QStringLiteral("Frm_Export"), text + QStringLiteral(" y"));
   EXPECT_EQ(steps.size(), 12);  // start, ten steps, end
+  EXPECT_EQ(steps.last(), QStringLiteral("-1"));
 }
 
 // --- diff rows ----------------------------------------------------------------------------------------------------

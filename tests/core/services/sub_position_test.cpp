@@ -152,6 +152,7 @@ TEST_F(PositionTest, AModuleTheAnalysisDoesNotHandleKeepsTheMemberRegisters) {
   formPane->setView(nullptr);
 }
 
+// PtrSafe, the word 64-bit hosts want after Declare, changes nothing of that.
 TEST_F(PositionTest, OnlyADeclareFunctionOrSubWithANameOfTwoOrMoreCharactersNamesTheDeclaration) {
   struct Case {
     const char* line;
@@ -159,6 +160,10 @@ TEST_F(PositionTest, OnlyADeclareFunctionOrSubWithANameOfTwoOrMoreCharactersName
   } const cases[] = {
       {"Public Declare Sub Sleep Lib \"kernel32\" (ByVal ms As Long)", "Sleep"},
       {"Declare Function GetDC _", "GetDC"},
+      {"Private Declare PtrSafe Function GetTickCount Lib \"kernel32\" () As Long", "GetTickCount"},
+      {"Public Declare PtrSafe Sub Sleep Lib \"kernel32\" (ByVal ms As Long)", "Sleep"},
+      {"Declare PtrSafe Function GetDC _", "GetDC"},
+      {"Declare PtrSafe Sub X Lib \"k\" ()", ""},
       {"Declare Sub X Lib \"k\" ()", ""},             // a one-character name is no name
       {"private declare function Foo Lib \"k\" ()", ""},  // the words are matched with their case
       {"Private Const Declare_Sub = 1", ""},

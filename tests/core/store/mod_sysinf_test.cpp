@@ -516,12 +516,20 @@ TEST_F(SettingsTest, MachineDependentDefaults) {
       {16, {"migu-1m-regular.ttf"}, 0, m1m, m1m},
       {16, {"migu-1c-regular.ttf"}, 0, m1c, ms},
       {16, {"migu-1c-bold.ttf", "migu-1m-bold.ttf"}, 0, m1c, m1m},
+      // Fonts lie in a folder of their family, or deeper.
+      {16, {"migu/migu-1m-regular.ttf"}, 0, m1m, m1m},
+      {16, {"truetype/migu/migu-1c-regular.ttf"}, 0, m1c, ms},
+      {16, {"truetype/migu/migu-1c-bold.ttf", "migu/migu-1m-bold.ttf"}, 0, m1c, m1m},
+      {16, {"truetype/other/ipag.ttf"}, 0, msP, ms},
   };
   for (const Case& c : cases) {
     QDir fonts(Mod_SysInf::Env.fontsFolder);
     fonts.removeRecursively();
     fonts.mkpath(".");
-    for (const QString& f : c.fonts) QFile(fonts.filePath(f)).open(QIODevice::WriteOnly);
+    for (const QString& f : c.fonts) {
+      fonts.mkpath(QFileInfo(f).path());
+      QFile(fonts.filePath(f)).open(QIODevice::WriteOnly);
+    }
     Mod_SysInf::Env.hostVersion = c.hostVersion;
     Mod_SysInf::Int_SysInf(0);
     EXPECT_EQ(Mod_SysInf::SysInf.get(SI::WScrl), c.wscrl) << c.hostVersion;

@@ -610,6 +610,16 @@ TEST_F(WindowTest, LineJumpBoxShowsSixDigitsWhole) {
   ASSERT_GE(to, from) << "no digits drawn";
   const int ink = QFontMetrics(edit->font()).tightBoundingRect(box->Text()).width();
   EXPECT_GE(to - from + 1, ink - 2) << "the digits are drawn from " << from << " to " << to << ", their ink " << ink << " px";
+  // The window grew with its box: the jump button and the image button over it stay whole inside the window.
+  QWidget* top = jump.window();
+  for (const char* name : {"FBt_Jump", "IB_FBt_Jump"}) {
+    auto* control = jump.find<vb::forms::Control>(QLatin1String(name));
+    ASSERT_TRUE(control) << name;
+    const QWidget* w = control->widget();
+    const QRect at(w->mapTo(top, QPoint(0, 0)), w->size());
+    EXPECT_TRUE(top->rect().contains(at)) << name << " at " << at.x() << "," << at.y() << " " << at.width() << "x"
+                                          << at.height() << " in a window " << top->width() << " wide";
+  }
 }
 
 TEST_F(WindowTest, TraceLinesAreSetAfterTheHeaderReplacedAndRemoved) {

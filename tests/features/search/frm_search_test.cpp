@@ -1429,6 +1429,58 @@ TEST_F(SearchWindowTest, AViewsResultBoxTakesTheCodeFontAndTheResultColour) {
   }
 }
 
+// A search that ends without a result to show (nothing found, or No to the hit-count limit) gives the keyboard to
+// the search box for the text and With kinds (2 or less) and to the start button for every other kind, before the
+// window shows the view again.
+TEST_F(SearchWindowTest, ASearchWithoutAResultGivesTheKeyboardByItsKind) {
+  struct Case {
+    const char* name;
+    int kind;
+    const char* text;   // the search word (a statement kind reads none)
+    int limit;          // the hit-count limit of the options
+    bool startButton;   // the start button has the keyboard, else the search box
+  };
+  const Case cases[] = {
+      {"text, nothing found", 0, "nowhere", 1000, false},
+      {"With statements, nothing found", 2, "nowhere", 1000, false},
+      {"comment lines, nothing found", 5, "", 1000, true},
+      {"text, No at the limit", 0, "word", 1, false},
+      {"variable definitions, No at the limit", 3, "", 1, true},
+  };
+  Load({{QStringLiteral("Mod"), vbe::vbext_ct_StdModule,
+         Lines({"Sub A()", "    Dim a As Long", "    Dim b As Long", "    a = word", "    b = word", "End Sub"})}});
+  Caret(QStringLiteral("Mod"), 4);
+  window().Show();
+  QCoreApplication::processEvents();
+  const auto closing = Src_Eng::Ui().closing;
+  const auto asking = Src_Eng::Ui().message;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mod_SysInf::SysInf.set(store::SI::SCMax, c.limit);
+    word().setText(QLatin1String(c.text));
+    kinds().setListIndex(row(c.kind));
+    option("FOp_Scope", 0).setValue(true);
+    int questions = 0;
+    Src_Eng::Ui().message = [&](const QString&, int, int, int) {
+      ++questions;
+      return 7;
+    };
+    vb::forms::Control* atEnd = nullptr;  // the active control when the search has ended
+    Src_Eng::Ui().closing = [&] {
+      atEnd = window().ActiveControl();
+      if (closing) closing();
+    };
+    kinds().SetFocus();
+    window().FBt_Start_Click();
+    Src_Eng::Ui().closing = closing;
+    Src_Eng::Ui().message = asking;
+    ASSERT_EQ(View().MMn_SVwHt, 0);
+    ASSERT_EQ(questions, c.limit < 1000 ? 1 : 0);
+    ASSERT_TRUE(atEnd);
+    EXPECT_EQ(atEnd->Name(), c.startButton ? QStringLiteral("FBt_Start") : QStringLiteral("FTx_SrcWd"));
+  }
+}
+
 // Where the focus is once a search has ended and the focus timer has ticked: in the result when it found something
 // (the search box's caret back at its start, nothing selected); in the search box when nothing was found, for a
 // text search and a statement kind alike. Showing a view gives the focus to its result box when it holds hits,

@@ -192,6 +192,27 @@ TEST(SetKWdSql, AnEmptyTextGivesADocumentOfTheHeaderOnly) {
   EXPECT_EQ(box.Text(), QStringLiteral("SELECT a\r\n\r\nFROM t\r\n"));
 }
 
+// The coloured text takes the code font's line pitch as the spacing of its paragraphs: an empty run with that line
+// spacing stands before the first line, and the box reads the spacing back from the document.
+TEST(SetKWdSql, TheTextTakesTheCodeFontsLinePitch) {
+  Mod_Ref::MRf_KWdBn = testproject::languageKeywords();
+  vb::forms::Form form(QStringLiteral("Frm_SQLCp"));
+  vb::forms::RichTextBox box(form, QStringLiteral("FRt_Code"));
+  for (const int pitch : {300, 255}) {
+    SCOPED_TRACE(pitch);
+    Mod_FormS::lineHeight = [pitch] { return pitch; };
+    box.setText(QStringLiteral("SELECT a\r\nFROM t"));
+    Set_KWd_SQL(box, namesOf({"lngID"}));
+    const QString rtf = box.TextRTF();
+    const qsizetype spacing = rtf.indexOf(QStringLiteral("\\sl"));
+    ASSERT_GE(spacing, 0) << rtf.toStdString();
+    EXPECT_TRUE(rtf.mid(spacing).startsWith(QStringLiteral("\\sl-%1\\slmult0").arg(pitch))) << rtf.mid(spacing, 40).toStdString();
+    EXPECT_LT(spacing, rtf.indexOf(QStringLiteral("SELECT")));
+    EXPECT_EQ(box.Text(), QStringLiteral("SELECT a\r\nFROM t\r\n"));
+  }
+  Mod_FormS::lineHeight = nullptr;
+}
+
 // --- clipboard conversion -------------------------------------------------------------------------------------
 
 TEST(CnvSqlCod, TurnsSqlLinesIntoCodeLines) {

@@ -767,6 +767,40 @@ TEST_F(ListTest, ChangeOrderJumpsGoToTheLineOfTheLastChange) {
   EXPECT_EQ(vbe_->ActiveCodePane()->CodeModule()->Lines(16, 1).mid(sc - 1, ec - sc), QStringLiteral("Caller"));
 }
 
+// In change order both procedure lists put the changed procedures first, newest first, and every procedure without
+// a change stamp after them.
+TEST_F(ListTest, ChangeOrderPutsTheChangedProceduresFirstNewestFirst) {
+  const std::pair<const char*, const char*> stamps[] = {
+      {"Module1.Main", "26030509070300002Module1.Main"},
+      {"Module1.Helper", "26030609000000003Module1.Helper"},
+      {"Module1.Lonely", "25123123595900001Module1.Lonely"},
+  };
+  for (const auto& [key, value] : stamps) {
+    QString stamp = QLatin1String(value);
+    ASSERT_TRUE(Prc_Upd_Inf(2, 2, QLatin1String(key), stamp)) << key;
+  }
+  const QStringList changed{QStringLiteral(" Helper"), QStringLiteral(" Main"), QStringLiteral(" Lonely")};
+  struct Case {
+    int mode;  // 1 one module's procedures, 2 all procedures
+    store::Field<store::SysInfTag, store::FieldType::Byte> order;
+  };
+  for (const Case& c : {Case{1, store::SI::MemSeq}, Case{2, store::SI::MAlSeq}}) {
+    SCOPED_TRACE(c.mode);
+    Mod_SysInf::SysInf.set(store::SI::LstMod, c.mode);
+    Mod_SysInf::SysInf.set(c.order, 2);
+    caret(QStringLiteral("Module1"), 5);
+    list().Get_Inform(true);
+    ListView& p = list().members();
+    ASSERT_EQ(p.ColumnHeaders().Item(1).Text(), QStringLiteral("プロシージャ名 (変更順)"));
+    const QStringList rows = column(p, 1);
+    ASSERT_GT(rows.size(), changed.size());
+    EXPECT_EQ(rows.mid(0, changed.size()), changed);
+    const QStringList marks = column(p, 2);
+    for (qsizetype i = changed.size(); i < marks.size(); ++i) EXPECT_TRUE(marks.at(i).isEmpty()) << rows.at(i).toStdString();
+    closeList();
+  }
+}
+
 // The copy of one module's procedures is titled after the module chosen in the module list; with no module chosen
 // it copies nothing and says nothing.
 TEST_F(ListTest, CopyOfOneModulesProceduresIsTitledAfterItsModule) {
@@ -1251,6 +1285,41 @@ TEST_F(ListTest, AllProceduresFillShowsItsProgressModuleByModule) {
             f.find<vb::forms::PictureBox>(QStringLiteral("FPc_Prog"))->ScaleWidth());
   EXPECT_GE(repaints, 4) << "a repaint per module of a small project";
   EXPECT_FALSE(status->Visible());
+}
+
+// The bar moves after every module, however many the project holds: each repaint of the panel shows a new width.
+TEST_F(ListTest, AllProceduresFillMovesItsBarAfterEveryModule) {
+  const int count = 45;  // more modules than a coarser stepping of the bar would show
+  ASSERT_TRUE(testproject::analyse(vbe_, [] {
+    auto vbe = testproject::make({});
+    vbe::VBProject* project = vbe->VBProjects().Item(1);
+    for (int i = 1; i <= count; ++i)
+      project->VBComponents().Add(vbe::vbext_ct_StdModule, QStringLiteral("Module%1").arg(i),
+                                  testproject::codeLines(QString::fromUtf8(kMain)));
+    return vbe;
+  }));
+  auto& f = shownList();
+  QCoreApplication::processEvents();
+  Mod_SysInf::SysInf.set(store::SI::LstMod, 2);
+  auto* status = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_Status"));
+  auto* bar = f.find<vb::forms::Label>(QStringLiteral("FLb_Prog"));
+  QSet<int> widths;  // the bar's widths the panel was painted with
+  struct Painted : QObject {
+    std::function<void()> seen;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) seen();
+      return false;
+    }
+  } painted;
+  painted.seen = [&] { widths.insert(bar->Width()); };
+  status->widget()->installEventFilter(&painted);
+  f.Get_Inform(true);
+  status->widget()->removeEventFilter(&painted);
+  const int whole = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_Prog"))->ScaleWidth();
+  ASSERT_GE(whole, count * vb::forms::kTwipsPerPixel) << "a bar too narrow to show every module";
+  widths.remove(0);
+  EXPECT_GE(widths.size(), count) << "a width of the bar for each module";
+  EXPECT_TRUE(widths.contains(bar->Width())) << "the last width painted is the bar's own";
 }
 
 TEST_F(ListTest, DeveloperMenuShowsOnlyInDeveloperModeThroughModeSwitches) {

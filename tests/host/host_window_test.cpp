@@ -656,6 +656,44 @@ TEST(HostWindow, MenusFollowTheCommandBars) {
   EXPECT_TRUE(clicked);
 }
 
+TEST(HostWindow, MenusDrawnAnewLeaveNoHiddenMenusBehindAndAnOpenOneStaysUntilItCloses) {
+  SampleHost h;
+  QCoreApplication::processEvents();
+  const auto menusAlive = [&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return h.window->menuBar()->findChildren<QMenu*>().size();
+  };
+  const qsizetype drawn = menusAlive();
+  ASSERT_GT(drawn, 0);
+  office::BarPtr bar = office::CommandBars::instance().Item(QStringLiteral("ﾒﾆｭｰ ﾊﾞｰ"));
+  office::ControlPtr tools = bar->Controls().Item(QStringLiteral("ﾂｰﾙ(&T)"));
+  office::ControlPtr mine = tools->Controls().Add(office::msoControlButton, 0, true);
+  mine->setCaption(QStringLiteral("解析(&K)"));
+  QCoreApplication::processEvents();
+  const qsizetype withMine = menusAlive();
+  for (int i = 0; i < 10; ++i) {
+    mine->setEnabled(i % 2 == 0);  // a command's state changes: the bar is drawn anew
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(menusAlive(), withMine) << "ten rebuilds left the menus drawn before alive";
+
+  // A menu open while the bars change stays open and alive, and goes once it closes.
+  QMenu* open = h.window->menuBar()->actions().constFirst()->menu();
+  ASSERT_TRUE(open);
+  open->popup(QPoint(0, 0));
+  QPointer<QMenu> guard(open);
+  mine->setEnabled(true);
+  QCoreApplication::processEvents();
+  menusAlive();
+  ASSERT_TRUE(guard) << "the open menu was deleted while the user had it open";
+  EXPECT_TRUE(guard->isVisible());
+  guard->hide();
+  mine->setEnabled(false);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(menusAlive(), withMine);
+  EXPECT_FALSE(guard) << "the menu drawn before stayed alive after it closed";
+}
+
 TEST(HostWindow, TheCodeWindowsContextMenuIsItsCommandBar) {
   SampleHost h;
   vbe::VBComponent* comp = h.component(QStringLiteral("modOrder"));

@@ -801,7 +801,17 @@ void HostWindow::noteClosing(QMenu* menu) {
 }
 
 void HostWindow::rebuildMenus() {
+  // The bar's menus are drawn anew each time: the ones drawn before are deleted once they are closed (a menu left open
+  // while its commands change stays until it closes), so the rebuilds of a start leave no hidden menus behind.
+  for (QAction* a : menuBar()->actions()) {
+    if (QMenu* m = a->menu(); m && m->parent() == menuBar()) retiredMenus_.emplace_back(m);
+  }
   menuBar()->clear();
+  std::erase_if(retiredMenus_, [](const QPointer<QMenu>& m) {
+    if (m && m->isVisible()) return false;
+    if (m) m->deleteLater();
+    return true;
+  });
   // A bar can change while one of its own buttons is still handling a click: the add-in's hook sees the press
   // first and may let pending events run (DoEvents). So a toolbar whose buttons are the same is only brought up to
   // date, never drawn anew, and one that must be drawn anew leaves the window now and is deleted by a later

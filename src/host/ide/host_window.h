@@ -174,6 +174,7 @@ class HostWindow : public QMainWindow {
   };
   std::map<QString, DrawnBar> drawnBars_;       // the toolbars drawn from the command bars, by bar name
   std::vector<QPointer<QToolBar>> retiredBars_;  // drawn anew; deleted once no click can be under way in them
+  std::vector<QPointer<QMenu>> retiredMenus_;  // no longer on the menu bar; deleted once closed
   std::vector<QPointer<QMenu>> closedMenus_;  // the menus that closed as an entry was chosen
   bool updatingProperties_ = false;
   bool closing_ = false;

@@ -955,7 +955,10 @@ bool SetForegroundWindow(HWND hwnd) {
   return true;
 }
 
+// The thread's active window exists only while the program is in front: with another program's window active on the
+// desktop, the thread has none.
 HWND GetActiveWindow() {
+  if (desktopFront() == DesktopFront::Other) return 0;
   const HWND f = reg().foreground();
   return reg().threadId(f) == GetCurrentThreadId() ? f : 0;
 }

@@ -173,7 +173,7 @@ class WindowRegistry : public QObject {
 // --- the Win32 calls ---------------------------------------------------------------------------------------------
 HWND GetForegroundWindow();
 bool SetForegroundWindow(HWND hwnd);
-HWND GetActiveWindow();  // the foreground window when it is ours
+HWND GetActiveWindow();  // the foreground window when it is ours; none while another program is in front
 HWND GetFocus();
 HWND SetFocus(HWND hwnd);
 HWND GetTopWindow(HWND parent);  // 0 = the top-level windows

@@ -482,3 +482,35 @@ TEST_F(WindowRegistryTest, OnTheDesktopTheForegroundIsAnotherProgramsWindowOnlyW
   EXPECT_TRUE(QTest::qWaitFor([&] { return GetForegroundWindow() == ha; }, 3000)) << "ours again once the user comes back";
 #endif
 }
+
+// The active window is one of the thread's own windows only while the program is in front: with another program's
+// window active on the desktop, the thread has no active window (asking for one gives none as the one before), and
+// once the user activates one of ours again, that one is active.
+TEST_F(WindowRegistryTest, OnTheDesktopNoWindowIsActiveWhileAnotherProgramIsInFront) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no desktop to read";
+#else
+  using vyxtest::desktop::activeWindow;
+  if (vyxtest::desktop::windowProperty(vyxtest::desktop::root(), vyxtest::desktop::atom("_NET_SUPPORTING_WM_CHECK")).empty())
+    GTEST_SKIP() << "no window manager runs";
+  QWidget a;
+  a.setGeometry(40, 40, 300, 200);
+  const HWND ha = reg().registerWidget(&a, QStringLiteral("A"));
+  a.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&a));
+  a.activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return activeWindow() == quint32(a.winId()); }, 3000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return GetActiveWindow() == ha; }, 3000)) << "ours while it is in front";
+
+  vyxtest::desktop::OtherProgramWindow other;
+  ASSERT_TRUE(other.activateAndWait()) << "the window manager did not activate the other program's window";
+  EXPECT_EQ(GetActiveWindow(), 0) << "another program's window is in front";
+  EXPECT_EQ(SetActiveWindow(ha), 0) << "no window of ours was active before";
+  // The user comes back to the window.
+  a.raise();
+  a.activateWindow();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return activeWindow() == quint32(a.winId()); }, 3000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return GetActiveWindow() == ha; }, 3000)) << "ours again once it is in front";
+#endif
+}

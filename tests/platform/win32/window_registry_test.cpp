@@ -483,6 +483,54 @@ TEST_F(WindowRegistryTest, OnTheDesktopTheForegroundIsAnotherProgramsWindowOnlyW
 #endif
 }
 
+// A window shown for the first time of its kind (a window the user cannot size, a tool window) has, before it is
+// shown, the outer size it has once the window manager has framed it: its frame is the one the window manager gives
+// that kind of window, which has no sizing border where the user cannot size it, not the frame of another kind seen
+// before. A window centred before it shows thus stands centred as it maps.
+TEST_F(WindowRegistryTest, OnTheDesktopAWindowsOuterSizeBeforeItFirstShowsIsItsFramedSize) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no desktop to read";
+#else
+  if (vyxtest::desktop::windowProperty(vyxtest::desktop::root(), vyxtest::desktop::atom("_NET_SUPPORTING_WM_CHECK")).empty())
+    GTEST_SKIP() << "no window manager runs";
+  QWidget sizable;
+  sizable.setGeometry(40, 40, 300, 200);
+  reg().registerWidget(&sizable, QStringLiteral("Sizable"));
+  sizable.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return isFramed(&sizable); }, 5000));
+  RECT r;
+  ASSERT_TRUE(GetWindowRect(reg().handleOf(&sizable), r));
+  ASSERT_EQ(QSize(r.right - r.left, r.bottom - r.top), sizable.frameGeometry().size());
+  struct Case {
+    const char* what;
+    Qt::WindowType type;
+    bool fixed;
+  };
+  const Case cases[] = {
+      {"a window the user cannot size", Qt::Window, true},
+      {"a tool window the user can size", Qt::Tool, false},
+      {"a tool window the user cannot size", Qt::Tool, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QWidget w(nullptr, c.type);
+    const HWND h = reg().registerWidget(&w, QStringLiteral("Probe"));
+    if (c.fixed) sizeWindow(&w, {320, 180});
+    else w.resize(320, 180);
+    w.move(500, 300);
+    ASSERT_TRUE(GetWindowRect(h, r));
+    const QSize before(r.right - r.left, r.bottom - r.top);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isFramed(&w); }, 5000));
+    const QRect framed = w.frameGeometry();
+    EXPECT_EQ(before, framed.size()) << "framed at " << framed.x() << "," << framed.y();
+    EXPECT_EQ(w.size(), QSize(320, 180)) << "the client area kept its size";
+    w.hide();
+  }
+#endif
+}
+
 // The active window is one of the thread's own windows only while the program is in front: with another program's
 // window active on the desktop, the thread has no active window (asking for one gives none as the one before), and
 // once the user activates one of ours again, that one is active.

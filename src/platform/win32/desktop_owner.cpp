@@ -145,7 +145,7 @@ void keepOffTaskbar(QWidget* window, bool off) {
 #endif
 }
 
-std::optional<QMargins> frameToCome(QWidget* window) {
+std::optional<QMargins> frameToCome(const QWidget* window) {
 #ifdef VYX_HAVE_XCB
   if (!window || !window->isWindow() || !qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return {};
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -170,9 +170,12 @@ std::optional<QMargins> frameToCome(QWidget* window) {
   };
   const std::vector<uint32_t> supported = values(root, supportedAtom, XCB_ATOM_ATOM);
   if (std::find(supported.begin(), supported.end(), requestAtom) == supported.end()) return {};
-  // The window manager reads the window's hints as they stand: the native window is made for that, as its show
-  // would make it.
-  const auto w = xcb_window_t(window->winId());
+  // The window manager reads the hints of the window it is asked about: a stand-in of the same kind, buttons and
+  // sizing is made and asked about, never shown, so the window itself is made by its own show as ever.
+  QWidget probe(nullptr, window->windowFlags());
+  if (window->minimumSize() == window->maximumSize()) probe.setFixedSize(window->size());
+  else probe.resize(window->size());
+  const auto w = xcb_window_t(probe.winId());
   xcb_delete_property(c, w, extentsAtom);
   xcb_client_message_event_t e{};
   e.response_type = XCB_CLIENT_MESSAGE;

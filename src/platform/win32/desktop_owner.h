@@ -32,7 +32,7 @@ void keepOffTaskbar(QWidget* window, bool off);
 // The frame the window manager is going to give the top-level window, as it tells when asked before the window is
 // mapped (for the window's kind, size hints and buttons as they stand). None without a window manager that answers
 // such a question within a short while, and none on the headless platforms.
-std::optional<QMargins> frameToCome(QWidget* window);
+std::optional<QMargins> frameToCome(const QWidget* window);
 
 // Whose window the window manager holds active on the X desktop, read from the server as asked. Unknown without a
 // window manager (offscreen, or none running), and while it names no window or a window that is not a managed one

@@ -199,7 +199,7 @@ QMargins frameOf(const QWidget* w) {
         seenFrames().try_emplace(frameKind(shown), reportedFrame(shown));
   // Still none of its kind: the window manager tells the frame it is going to give a window not on screen yet.
   if (onADesktop() && !seenFrames().count(frameKind(w)) && !w->isVisible())
-    if (const std::optional<QMargins> toCome = frameToCome(const_cast<QWidget*>(w)); toCome && whole(*toCome))
+    if (const std::optional<QMargins> toCome = frameToCome(w); toCome && whole(*toCome))
       seenFrames()[frameKind(w)] = *toCome;
   // Then the frame of the same kind with or without a sizing border, which has the same caption and sides.
   auto seen = seenFrames().find(frameKind(w));

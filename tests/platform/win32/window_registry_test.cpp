@@ -48,6 +48,17 @@ class WindowRegistryTest : public testing::Test {
     s.exStyle = ex;
     return reg().registerWindow(s);
   }
+  // Why a case that reads back what the window manager did cannot run here; null when it can.
+  static const char* noWindowManager() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return "needs a window manager";
+#ifndef VYX_HAVE_XCB
+    return "built without xcb: no desktop to read";
+#else
+    if (vyxtest::desktop::windowProperty(vyxtest::desktop::root(), vyxtest::desktop::atom("_NET_SUPPORTING_WM_CHECK")).empty())
+      return "no window manager runs";
+    return nullptr;
+#endif
+  }
   HWND child(HWND parent, const QString& cls, const QString& caption, QRect r, DWORD style = WS_VISIBLE) {
     WindowSpec s;
     s.className = cls;
@@ -411,13 +422,9 @@ TEST_F(WindowRegistryTest, ADocumentWindowMovedToItsParentsCornerShowsWholeInIts
 // always one of ours, never a window of another program, whatever the desktop names for a moment; a window of
 // another program that it activates is in front, with a handle that is none of ours.
 TEST_F(WindowRegistryTest, OnTheDesktopTheForegroundIsAnotherProgramsWindowOnlyWhenOneIsActive) {
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a window manager";
-#ifndef VYX_HAVE_XCB
-  GTEST_SKIP() << "built without xcb: no desktop to read";
-#else
+  if (const char* why = noWindowManager()) GTEST_SKIP() << why;
+#ifdef VYX_HAVE_XCB
   using vyxtest::desktop::activeWindow;
-  if (vyxtest::desktop::windowProperty(vyxtest::desktop::root(), vyxtest::desktop::atom("_NET_SUPPORTING_WM_CHECK")).empty())
-    GTEST_SKIP() << "no window manager runs";
   QWidget a, b;
   a.setGeometry(40, 40, 300, 200);
   b.setGeometry(400, 40, 300, 200);
@@ -488,12 +495,8 @@ TEST_F(WindowRegistryTest, OnTheDesktopTheForegroundIsAnotherProgramsWindowOnlyW
 // that kind of window, which has no sizing border where the user cannot size it, not the frame of another kind seen
 // before. A window centred before it shows thus stands centred as it maps.
 TEST_F(WindowRegistryTest, OnTheDesktopAWindowsOuterSizeBeforeItFirstShowsIsItsFramedSize) {
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a window manager";
-#ifndef VYX_HAVE_XCB
-  GTEST_SKIP() << "built without xcb: no desktop to read";
-#else
-  if (vyxtest::desktop::windowProperty(vyxtest::desktop::root(), vyxtest::desktop::atom("_NET_SUPPORTING_WM_CHECK")).empty())
-    GTEST_SKIP() << "no window manager runs";
+  if (const char* why = noWindowManager()) GTEST_SKIP() << why;
+#ifdef VYX_HAVE_XCB
   QWidget sizable;
   sizable.setGeometry(40, 40, 300, 200);
   reg().registerWidget(&sizable, QStringLiteral("Sizable"));
@@ -535,13 +538,9 @@ TEST_F(WindowRegistryTest, OnTheDesktopAWindowsOuterSizeBeforeItFirstShowsIsItsF
 // window active on the desktop, the thread has no active window (asking for one gives none as the one before), and
 // once the user activates one of ours again, that one is active.
 TEST_F(WindowRegistryTest, OnTheDesktopNoWindowIsActiveWhileAnotherProgramIsInFront) {
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a window manager";
-#ifndef VYX_HAVE_XCB
-  GTEST_SKIP() << "built without xcb: no desktop to read";
-#else
+  if (const char* why = noWindowManager()) GTEST_SKIP() << why;
+#ifdef VYX_HAVE_XCB
   using vyxtest::desktop::activeWindow;
-  if (vyxtest::desktop::windowProperty(vyxtest::desktop::root(), vyxtest::desktop::atom("_NET_SUPPORTING_WM_CHECK")).empty())
-    GTEST_SKIP() << "no window manager runs";
   QWidget a;
   a.setGeometry(40, 40, 300, 200);
   const HWND ha = reg().registerWidget(&a, QStringLiteral("A"));

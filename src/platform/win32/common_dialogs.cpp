@@ -569,10 +569,12 @@ std::optional<QString> SHBrowseForFolder(const BROWSEINFO& bi) {
   request.detail = {{QStringLiteral("initialPath"), bi.initialPath}, {QStringLiteral("flags"), bi.ulFlags}};
   const QVariant answer = runSystemDialog(request, QSize(320, 400), [&]() -> QVariant {
     // Without a start folder, or with one that does not exist, the dialog opens at the top of the tree, the user's
-    // desktop (the home folder where there is none), with nothing chosen: never at the file system's root, in the
-    // working folder or the last one visited.
+    // desktop (the home folder where there is none, the file system's root where neither is), with nothing chosen:
+    // never in the working folder or the last one visited.
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    const QString top = QFileInfo(desktop).isDir() ? desktop : QDir::homePath();
+    const QString top = QFileInfo(desktop).isDir()           ? desktop
+                        : QFileInfo(QDir::homePath()).isDir() ? QDir::homePath()
+                                                              : QDir::rootPath();
     const QString start = QFileInfo(bi.initialPath).isDir() ? bi.initialPath : top;
     QFileDialog dialog(dialogParent(bi.hwndOwner), request.caption, start);
     dialog.setOption(QFileDialog::DontUseNativeDialog);

@@ -13,14 +13,18 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -564,13 +568,28 @@ std::optional<QString> SHBrowseForFolder(const BROWSEINFO& bi) {
   request.owner = bi.hwndOwner;
   request.detail = {{QStringLiteral("initialPath"), bi.initialPath}, {QStringLiteral("flags"), bi.ulFlags}};
   const QVariant answer = runSystemDialog(request, QSize(320, 400), [&]() -> QVariant {
-    // Without a start folder the dialog opens at the top of the tree with nothing chosen, never in the working
-    // folder or the last one visited.
-    const QString start = bi.initialPath.isEmpty() ? QDir::rootPath() : bi.initialPath;
+    // Without a start folder, or with one that does not exist, the dialog opens at the top of the tree, the user's
+    // desktop (the home folder where there is none, the file system's root where neither is), with nothing chosen:
+    // never in the working folder or the last one visited.
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    const QString top = QFileInfo(desktop).isDir()           ? desktop
+                        : QFileInfo(QDir::homePath()).isDir() ? QDir::homePath()
+                                                              : QDir::rootPath();
+    const QString start = QFileInfo(bi.initialPath).isDir() ? bi.initialPath : top;
     QFileDialog dialog(dialogParent(bi.hwndOwner), request.caption, start);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
+    // Every column of the folder list shows whole: the size, kind and date take what their texts need, the name
+    // the rest of a dialog wide enough for them all.
+    if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+      QHeaderView* header = list->header();
+      header->setStretchLastSection(false);
+      header->setSectionResizeMode(0, QHeaderView::Stretch);
+      for (int i = 1; i < header->count(); ++i) header->setSectionResizeMode(i, QHeaderView::ResizeToContents);
+      constexpr int kFolderDialogWidth = 640;
+      dialog.resize(std::max(dialog.sizeHint().width(), kFolderDialogWidth), dialog.sizeHint().height());
+    }
     showPromptAbove(dialog, bi.lpszTitle);
     // A new folder is made from the dialog in its new style only.
     if (!(bi.ulFlags & BIF_NEWDIALOGSTYLE))

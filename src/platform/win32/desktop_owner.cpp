@@ -1,6 +1,8 @@
 #include "platform/win32/desktop_owner.h"
 
+#include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -140,6 +142,63 @@ void keepOffTaskbar(QWidget* window, bool off) {
 #else
   Q_UNUSED(window);
   Q_UNUSED(off);
+#endif
+}
+
+std::optional<QMargins> frameToCome(const QWidget* window) {
+#ifdef VYX_HAVE_XCB
+  if (!window || !window->isWindow() || !qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return {};
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  if (!c) return {};
+  static const xcb_atom_t supportedAtom = atomNamed(c, "_NET_SUPPORTED");
+  static const xcb_atom_t requestAtom = atomNamed(c, "_NET_REQUEST_FRAME_EXTENTS");
+  static const xcb_atom_t extentsAtom = atomNamed(c, "_NET_FRAME_EXTENTS");
+  if (requestAtom == XCB_ATOM_NONE || extentsAtom == XCB_ATOM_NONE) return {};
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  // Reads a property of CARDINAL or ATOM values (32 bits each); empty when the window has none.
+  const auto values = [c](xcb_window_t w, xcb_atom_t property, xcb_atom_t type) {
+    std::vector<uint32_t> out;
+    if (xcb_get_property_reply_t* r = xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, 1024), nullptr)) {
+      if (r->format == 32 && r->type == type) {
+        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r));
+        out.assign(v, v + xcb_get_property_value_length(r) / 4);
+      }
+      free(r);
+    }
+    return out;
+  };
+  const std::vector<uint32_t> supported = values(root, supportedAtom, XCB_ATOM_ATOM);
+  if (std::find(supported.begin(), supported.end(), requestAtom) == supported.end()) return {};
+  // The window manager reads the hints of the window it is asked about: a stand-in of the same kind, buttons and
+  // sizing is made and asked about, never shown, so the window itself is made by its own show as ever.
+  QWidget probe(nullptr, window->windowFlags());
+  if (window->minimumSize() == window->maximumSize()) probe.setFixedSize(window->size());
+  else probe.resize(window->size());
+  const auto w = xcb_window_t(probe.winId());
+  xcb_delete_property(c, w, extentsAtom);
+  xcb_client_message_event_t e{};
+  e.response_type = XCB_CLIENT_MESSAGE;
+  e.format = 32;
+  e.window = w;
+  e.type = requestAtom;
+  xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&e));
+  xcb_flush(c);
+  // The answer is a property the window manager writes on the window; a window manager that never writes it leaves
+  // the question unanswered after a short while.
+  constexpr int kAnswerWaitMs = 500;
+  const QDeadlineTimer deadline(kAnswerWaitMs);
+  do {
+    const std::vector<uint32_t> extents = values(w, extentsAtom, XCB_ATOM_CARDINAL);
+    if (extents.size() == 4)  // left, right, top, bottom
+      return QMargins(int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3]));
+    QThread::msleep(2);
+  } while (!deadline.hasExpired());
+  return {};
+#else
+  Q_UNUSED(window);
+  return {};
 #endif
 }
 

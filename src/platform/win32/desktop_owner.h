@@ -3,6 +3,10 @@
 // owner (the window registry sees to that).
 #pragma once
 
+#include <QMargins>
+
+#include <optional>
+
 class QWidget;
 
 namespace win32 {
@@ -24,6 +28,11 @@ void keepModalAbove(QWidget* window, QWidget* above);
 // window). A window not on screen yet takes it when it is mapped, provided this is called again before every show:
 // the window manager forgets it whenever the window is hidden. One on screen is told at once.
 void keepOffTaskbar(QWidget* window, bool off);
+
+// The frame the window manager is going to give the top-level window, as it tells when asked before the window is
+// mapped (for the window's kind, size hints and buttons as they stand). None without a window manager that answers
+// such a question within a short while, and none on the headless platforms.
+std::optional<QMargins> frameToCome(const QWidget* window);
 
 // Whose window the window manager holds active on the X desktop, read from the server as asked. Unknown without a
 // window manager (offscreen, or none running), and while it names no window or a window that is not a managed one

@@ -197,6 +197,10 @@ QMargins frameOf(const QWidget* w) {
     for (const QWidget* shown : QApplication::topLevelWidgets())
       if (shown != w && shown->isVisible() && !frameless(shown) && whole(reportedFrame(shown)))
         seenFrames().try_emplace(frameKind(shown), reportedFrame(shown));
+  // Still none of its kind: the window manager tells the frame it is going to give a window not on screen yet.
+  if (onADesktop() && !seenFrames().count(frameKind(w)) && !w->isVisible())
+    if (const std::optional<QMargins> toCome = frameToCome(w); toCome && whole(*toCome))
+      seenFrames()[frameKind(w)] = *toCome;
   // Then the frame of the same kind with or without a sizing border, which has the same caption and sides.
   auto seen = seenFrames().find(frameKind(w));
   if (seen == seenFrames().end()) seen = seenFrames().find(frameKind(w) ^ 1);
@@ -955,7 +959,10 @@ bool SetForegroundWindow(HWND hwnd) {
   return true;
 }
 
+// The thread's active window exists only while the program is in front: with another program's window active on the
+// desktop, the thread has none.
 HWND GetActiveWindow() {
+  if (desktopFront() == DesktopFront::Other) return 0;
   const HWND f = reg().foreground();
   return reg().threadId(f) == GetCurrentThreadId() ? f : 0;
 }

@@ -50,8 +50,9 @@ void sizeWindow(QWidget* w, QSize size);
 bool isFramed(const QWidget* w);
 // The frame the desktop gives a top-level window, as the system counts it in the window's outer size from its
 // creation on: once framed, the frame it has; until then (not shown yet, or shown and not framed yet) the frame last
-// seen on a framed window of the same kind (a normal or a tool window). None for a frameless or full-screen window,
-// and none while no window of its kind has been seen framed (no window manager, or none framed yet).
+// seen on a framed window of the same kind (a normal or a tool window, sizable or not), or for the first of its kind
+// the frame the window manager says it is going to give it. None for a frameless or full-screen window, and none
+// while no window of its kind is known (no window manager, or none that tells).
 QMargins frameOf(const QWidget* w);
 // What that frame adds to the window's client size.
 QSize frameSizeOf(const QWidget* w);
@@ -173,7 +174,7 @@ class WindowRegistry : public QObject {
 // --- the Win32 calls ---------------------------------------------------------------------------------------------
 HWND GetForegroundWindow();
 bool SetForegroundWindow(HWND hwnd);
-HWND GetActiveWindow();  // the foreground window when it is ours
+HWND GetActiveWindow();  // the foreground window when it is ours; none while another program is in front
 HWND GetFocus();
 HWND SetFocus(HWND hwnd);
 HWND GetTopWindow(HWND parent);  // 0 = the top-level windows

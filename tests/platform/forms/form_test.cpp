@@ -17,10 +17,12 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 using namespace vb::forms;
 using vyxtest::FormsTest;
@@ -1262,6 +1264,104 @@ TEST_F(FormsTest, AModalFormStaysAboveTheIdeAndItsToolWindows) {
     Forms::Unload(dialog);
     flushDeletes();
   }
+}
+
+// A form shown modeless is activated by its Show, as the window system activates a window it shows, also when the
+// program brings another window to the front right after, before the desktop got round to activating the form (the
+// code window keeping the keyboard): the form has its Activate, as the foreground window, before that window takes
+// the activation, which deactivates the form once; the desktop ends with the other window active.
+TEST_F(FormsTest, AFormShownIsActivatedAlsoWhenAnotherWindowIsBroughtForwardRightAfter) {
+  struct Named : Form {
+    explicit Named(const QString& name) : Form(name) {}
+  };
+  for (const char* n : {"Frm_Ide", "Frm_Tool"}) {
+    const QString name = QString::fromLatin1(n);
+    Forms::Register(name, [name] { return std::make_unique<Named>(name); });
+  }
+  const bool onX11 = QGuiApplication::platformName() == QLatin1String("xcb");
+  Form& ide = Forms::Get(QStringLiteral("Frm_Ide"));
+  ide.Move(0, 0, 12000, 9000);
+  ide.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(ide.window()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ide.window()->isActiveWindow(); }, 3000));
+  Form& tool = Forms::Get(QStringLiteral("Frm_Tool"));
+  tool.setBorderStyle(5);
+  tool.Move(3000, 1500, 6000, 4000);
+  win32::SetWindowLong(tool.hWnd(), win32::GWL_HWNDPARENT, ide.hWnd());
+  struct Seen {
+    int activations = 0, deactivations = 0;
+    bool inFrontAtActivate = false;
+  };
+  const auto seen = std::make_shared<Seen>();
+  const win32::HWND toolWindow = tool.hWnd();
+  tool.Activate.connect([seen, toolWindow] {
+    ++seen->activations;
+    seen->inFrontAtActivate = win32::GetForegroundWindow() == toolWindow;
+  });
+  tool.Deactivate.connect([seen] { ++seen->deactivations; });
+#ifdef VYX_HAVE_XCB
+  // The pointer away from both windows, as when keys open the window: a window the desktop activates under the
+  // pointer is the user's click.
+  if (onX11) {
+    ASSERT_TRUE(vyxtest::desktop::moveTo(QGuiApplication::primaryScreen()->geometry().bottomRight() - QPoint(2, 2)));
+  }
+#endif
+  tool.Show();
+  QCoreApplication::processEvents();
+  win32::SetForegroundWindow(ide.hWnd());
+  EXPECT_EQ(seen->activations, 1) << "no activation before the other window's";
+  EXPECT_TRUE(seen->inFrontAtActivate);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return seen->deactivations == 1 && ide.window()->isActiveWindow(); }, 3000))
+      << "the other window's activation did not deactivate the form";
+#ifdef VYX_HAVE_XCB
+  if (onX11) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tool.window()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return vyxtest::desktop::activeWindow() == quint32(ide.window()->winId()); }, 3000));
+  }
+#endif
+  EXPECT_EQ(win32::GetForegroundWindow(), ide.hWnd());
+  EXPECT_EQ(seen->activations, 1);
+  EXPECT_EQ(seen->deactivations, 1);
+}
+
+// Alt+F4 closes the active window itself: a tool window owned by the IDE that holds the keyboard closes as its close
+// box would close it (QueryUnload and Unload with the control-menu mode), and the IDE that owns it stays open.
+TEST_F(FormsTest, AltF4ClosesTheActiveToolWindowAndLeavesItsOwnerOpen) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  struct Named : Form {
+    explicit Named(const QString& name) : Form(name) {}
+  };
+  for (const char* n : {"Frm_Ide", "Frm_Tool"}) {
+    const QString name = QString::fromLatin1(n);
+    Forms::Register(name, [name] { return std::make_unique<Named>(name); });
+  }
+  Form& ide = Forms::Get(QStringLiteral("Frm_Ide"));
+  ide.Move(0, 0, 12000, 9000);
+  ide.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(ide.window()));
+  Form& tool = Forms::Get(QStringLiteral("Frm_Tool"));
+  tool.setBorderStyle(5);
+  tool.Move(3000, 1500, 6000, 4000);
+  win32::SetWindowLong(tool.hWnd(), win32::GWL_HWNDPARENT, ide.hWnd());
+  // Counted apart from the test's frame: the forms still loaded at its end unload after it.
+  const auto ideUnloads = std::make_shared<int>(0), toolMode = std::make_shared<int>(-1);
+  ide.QueryUnload.connect([ideUnloads](int&, int) { ++*ideUnloads; });
+  tool.QueryUnload.connect([toolMode](int&, int mode) { *toolMode = mode; });
+  tool.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(tool.window()));
+  vyxtest::desktop::bringToFront(tool.window());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return vyxtest::desktop::activeWindow() == quint32(tool.window()->winId()); }, 3000))
+      << "the tool window is not the active window";
+  ASSERT_TRUE(vyxtest::desktop::pressChord({0xffe9 /* Alt_L */, 0xffc1 /* F4 */}));
+  EXPECT_TRUE(QTest::qWaitFor([] { return !Forms::Find(QStringLiteral("Frm_Tool")); }, 3000)) << "the tool window is open";
+  EXPECT_EQ(*toolMode, vbFormControlMenu);
+  EXPECT_NE(Forms::Find(QStringLiteral("Frm_Ide")), nullptr);
+  EXPECT_TRUE(ide.Visible());
+  EXPECT_EQ(*ideUnloads, 0);
+#endif
 }
 
 // A message box shown modally over a modal dialog, without an owner of its own or owned by the IDE as the program's

@@ -10,17 +10,22 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +136,59 @@ TEST_F(DialogsTest, TheFolderDialogShowsThePromptAboveTheFoldersUnderTheSystemsT
     EXPECT_TRUE(promptShown) << "the prompt is a text inside the dialog";
     EXPECT_TRUE(promptAbove) << "the prompt stands above the folders";
     EXPECT_EQ(newFolderButton, c.newStyle);
+  }
+}
+
+// The folder dialog opens at the folder asked for when it exists, and otherwise at the top of the tree, the user's
+// desktop folder (the home folder where there is none), never at the file system's root; every column of its folder
+// list shows whole, the date the folder was changed included.
+TEST_F(DialogsTest, TheFolderDialogOpensAtTheFolderAskedForWithEveryColumnReadable) {
+  QTemporaryDir existing;
+  ASSERT_TRUE(QDir().mkpath(QDir::homePath()));  // the test's own home folder, which every user has
+  const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+  const QString top = QFileInfo(desktop).isDir() ? desktop : QDir::homePath();
+  struct Case {
+    const char* what;
+    QVariant start;
+    QString folder;  // where the dialog opens
+  };
+  const Case cases[] = {{"an existing folder", QVariant(existing.path()), existing.path()},
+                        {"from the desktop", QVariant(0), top},
+                        {"a folder that does not exist", QVariant(existing.path() + QStringLiteral("/gone")), top}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QString opened;
+    QStringList cut;
+    Steps steps({[&] {
+      QFileDialog* dialog = folderDialog();
+      if (!dialog || !dialog->isVisible()) return false;
+      opened = dialog->directory().absolutePath();
+      auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+      if (!list || !list->isVisible()) {
+        cut << QStringLiteral("no folder list with its columns");
+      } else {
+        const QHeaderView* header = list->header();
+        const int width = list->viewport()->width();
+        for (int i = 0; i < header->count(); ++i) {
+          if (header->isSectionHidden(i)) continue;
+          const int end = header->sectionViewportPosition(i) + header->sectionSize(i);
+          // A long name may be cut short at its end, as the system does; the other columns show whole.
+          if (end > width || header->sectionSize(i) < header->sectionSizeHint(i) ||
+              (i > 0 && header->sectionSize(i) < static_cast<const QAbstractItemView*>(list)->sizeHintForColumn(i)))
+            cut << QStringLiteral("%1 (%2 wide, ends at %3 of %4)")
+                       .arg(list->model()->headerData(i, Qt::Horizontal).toString())
+                       .arg(header->sectionSize(i))
+                       .arg(end)
+                       .arg(width);
+        }
+      }
+      dialog->reject();
+      return true;
+    }});
+    EXPECT_EQ(Mod_ApiDf::Get_Folder(nullptr, QStringLiteral("フォルダ"), c.start, false), QString());
+    ASSERT_FALSE(steps.stuck);
+    EXPECT_EQ(opened, QDir(c.folder).absolutePath());
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("; ")).toStdString();
   }
 }
 

@@ -48,6 +48,17 @@ class WindowRegistryTest : public testing::Test {
     s.exStyle = ex;
     return reg().registerWindow(s);
   }
+  // Why a case that reads back what the window manager did cannot run here; null when it can.
+  static const char* noWindowManager() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return "needs a window manager";
+#ifndef VYX_HAVE_XCB
+    return "built without xcb: no desktop to read";
+#else
+    if (vyxtest::desktop::windowProperty(vyxtest::desktop::root(), vyxtest::desktop::atom("_NET_SUPPORTING_WM_CHECK")).empty())
+      return "no window manager runs";
+    return nullptr;
+#endif
+  }
   HWND child(HWND parent, const QString& cls, const QString& caption, QRect r, DWORD style = WS_VISIBLE) {
     WindowSpec s;
     s.className = cls;
@@ -411,13 +422,9 @@ TEST_F(WindowRegistryTest, ADocumentWindowMovedToItsParentsCornerShowsWholeInIts
 // always one of ours, never a window of another program, whatever the desktop names for a moment; a window of
 // another program that it activates is in front, with a handle that is none of ours.
 TEST_F(WindowRegistryTest, OnTheDesktopTheForegroundIsAnotherProgramsWindowOnlyWhenOneIsActive) {
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a window manager";
-#ifndef VYX_HAVE_XCB
-  GTEST_SKIP() << "built without xcb: no desktop to read";
-#else
+  if (const char* why = noWindowManager()) GTEST_SKIP() << why;
+#ifdef VYX_HAVE_XCB
   using vyxtest::desktop::activeWindow;
-  if (vyxtest::desktop::windowProperty(vyxtest::desktop::root(), vyxtest::desktop::atom("_NET_SUPPORTING_WM_CHECK")).empty())
-    GTEST_SKIP() << "no window manager runs";
   QWidget a, b;
   a.setGeometry(40, 40, 300, 200);
   b.setGeometry(400, 40, 300, 200);
@@ -480,5 +487,77 @@ TEST_F(WindowRegistryTest, OnTheDesktopTheForegroundIsAnotherProgramsWindowOnlyW
   a.activateWindow();
   ASSERT_TRUE(QTest::qWaitFor(activeIs(&a), 3000));
   EXPECT_TRUE(QTest::qWaitFor([&] { return GetForegroundWindow() == ha; }, 3000)) << "ours again once the user comes back";
+#endif
+}
+
+// A window shown for the first time of its kind (a window the user cannot size, a tool window) has, before it is
+// shown, the outer size it has once the window manager has framed it: its frame is the one the window manager gives
+// that kind of window, which has no sizing border where the user cannot size it, not the frame of another kind seen
+// before. A window centred before it shows thus stands centred as it maps.
+TEST_F(WindowRegistryTest, OnTheDesktopAWindowsOuterSizeBeforeItFirstShowsIsItsFramedSize) {
+  if (const char* why = noWindowManager()) GTEST_SKIP() << why;
+#ifdef VYX_HAVE_XCB
+  QWidget sizable;
+  sizable.setGeometry(40, 40, 300, 200);
+  reg().registerWidget(&sizable, QStringLiteral("Sizable"));
+  sizable.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return isFramed(&sizable); }, 5000));
+  RECT r;
+  ASSERT_TRUE(GetWindowRect(reg().handleOf(&sizable), r));
+  ASSERT_EQ(QSize(r.right - r.left, r.bottom - r.top), sizable.frameGeometry().size());
+  struct Case {
+    const char* what;
+    Qt::WindowType type;
+    bool fixed;
+  };
+  const Case cases[] = {
+      {"a window the user cannot size", Qt::Window, true},
+      {"a tool window the user can size", Qt::Tool, false},
+      {"a tool window the user cannot size", Qt::Tool, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QWidget w(nullptr, c.type);
+    const HWND h = reg().registerWidget(&w, QStringLiteral("Probe"));
+    if (c.fixed) sizeWindow(&w, {320, 180});
+    else w.resize(320, 180);
+    w.move(500, 300);
+    ASSERT_TRUE(GetWindowRect(h, r));
+    const QSize before(r.right - r.left, r.bottom - r.top);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isFramed(&w); }, 5000));
+    const QRect framed = w.frameGeometry();
+    EXPECT_EQ(before, framed.size()) << "framed at " << framed.x() << "," << framed.y();
+    EXPECT_EQ(w.size(), QSize(320, 180)) << "the client area kept its size";
+    w.hide();
+  }
+#endif
+}
+
+// The active window is one of the thread's own windows only while the program is in front: with another program's
+// window active on the desktop, the thread has no active window (asking for one gives none as the one before), and
+// once the user activates one of ours again, that one is active.
+TEST_F(WindowRegistryTest, OnTheDesktopNoWindowIsActiveWhileAnotherProgramIsInFront) {
+  if (const char* why = noWindowManager()) GTEST_SKIP() << why;
+#ifdef VYX_HAVE_XCB
+  using vyxtest::desktop::activeWindow;
+  QWidget a;
+  a.setGeometry(40, 40, 300, 200);
+  const HWND ha = reg().registerWidget(&a, QStringLiteral("A"));
+  a.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&a));
+  a.activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return activeWindow() == quint32(a.winId()); }, 3000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return GetActiveWindow() == ha; }, 3000)) << "ours while it is in front";
+
+  vyxtest::desktop::OtherProgramWindow other;
+  ASSERT_TRUE(other.activateAndWait()) << "the window manager did not activate the other program's window";
+  EXPECT_EQ(GetActiveWindow(), 0) << "another program's window is in front";
+  EXPECT_EQ(SetActiveWindow(ha), 0) << "no window of ours was active before";
+  // The user comes back to the window.
+  a.raise();
+  a.activateWindow();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return activeWindow() == quint32(a.winId()); }, 3000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return GetActiveWindow() == ha; }, 3000)) << "ours again once it is in front";
 #endif
 }

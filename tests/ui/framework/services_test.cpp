@@ -691,8 +691,8 @@ TEST_F(ServicesTest, TheFileAndFolderDialogsOpenWithTheirDefaults) {
   win32::ModalLoop::setRunner({});
 }
 
-// The folder dialog itself: asked with the desktop (0) or a folder that is gone it opens at the top of the tree with
-// no folder chosen, whatever the working folder; asked with an existing folder it opens on that folder, so Enter
+// The folder dialog itself: asked with the desktop (0) or a folder that is gone it opens at the top of the tree (the
+// user's desktop folder) with no folder chosen, whatever the working folder; asked with an existing folder it opens on that folder, so Enter
 // takes it at once.
 TEST_F(ServicesTest, TheFolderDialogOpensAtTheTopOrOnTheExistingStartFolder) {
   QTemporaryDir existing, elsewhere;
@@ -704,7 +704,10 @@ TEST_F(ServicesTest, TheFolderDialogOpensAtTheTopOrOnTheExistingStartFolder) {
     QString opensAt;
     bool chooseAtOnce;  // Enter takes the folder it opens on; else Esc leaves the dialog
   };
-  const QString top = QDir::rootPath();
+  // The top of the tree: the user's desktop folder, the home folder where there is none.
+  ASSERT_TRUE(QDir().mkpath(QDir::homePath()));
+  const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+  const QString top = QFileInfo(desktop).isDir() ? desktop : QDir::homePath();
   const Case cases[] = {{"the desktop", QVariant(0), top, false},
                         {"a folder that does not exist", QVariant(existing.path() + QStringLiteral("/gone")), top,
                          false},

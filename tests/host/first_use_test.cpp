@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTextBlock>
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <QClipboard>
 #include <QDialogButtonBox>
@@ -28,7 +29,9 @@
 #include "platform/vbe/vb_component.h"
 #include "platform/vbe/vbe.h"
 #include "platform/vbe/vbe_window.h"
+#include "platform/win32/input_state.h"
 #include "platform/win32/message_hook.h"
+#include "platform/win32/timers.h"
 #include "platform/win32/window_registry.h"
 #include "support/x_input.h"
 
@@ -508,6 +511,86 @@ TEST(HostFirstUse, APressInTheCodeRightAfterTheImmediateWindowIsHookedWithTheCod
     QTest::qWait(300);
     win32::UnhookWindowsHookEx(hook);
     EXPECT_EQ(activeAtPress, std::vector<int>{vbe::vbext_wt_CodeWindow});
+  }
+#endif
+}
+
+// A press held in the code, made by the X server, as the hold gesture reads it when the timer that the press started
+// fires: the IDE's main window in front, the left button still down, the pointer where it was pressed and the caret
+// on the word pressed. So with nothing done before and right after the Immediate window had the keyboard, the press
+// back into the code being the first one after it.
+TEST(HostFirstUse, APressHeldInTheCodeIsStillHeldWhenTheTimerItStartedFires) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "the press comes from the X server";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  SampleHost h;
+  vbe::VBComponent* comp = h.component(QStringLiteral("modCommon"));
+  host::CodeEditor* e = h.window->showCode(comp)->editor();
+  vbe::CodePane* pane = comp->CodeModule()->CodePane();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(h.window.get()));
+  auto* immediate = qobject_cast<QDockWidget*>(h.window->toolWidget(vbe::vbext_wt_Immediate));
+  ASSERT_TRUE(immediate && immediate->isVisible() && immediate->widget());
+  const win32::HWND main = win32::WindowRegistry::instance().handleOf(h.window.get());
+  win32::MessageHook::install();
+  struct Case {
+    const char* name;
+    bool immediateFirst;
+    QPoint at;  // in the code's viewport
+  };
+  const Case cases[] = {
+      {"nothing done before", false, QPoint(40, 30)},
+      {"right after the Immediate window", true, QPoint(60, 50)},
+      {"right after the Immediate window again", true, QPoint(40, 30)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.immediateFirst) {
+      ASSERT_TRUE(vyxtest::desktop::clickAt(immediate->widget()->mapToGlobal(QPoint(40, 20))));
+      ASSERT_TRUE(
+          QTest::qWaitFor([&] { return h.window->vbe().ActiveWindow()->Type() == vbe::vbext_wt_Immediate; }, 3000));
+    }
+    const QTextCursor under = e->cursorForPosition(c.at);
+    const int line = under.blockNumber() + 1, column = under.positionInBlock() + 1;
+    const QPoint global = e->viewport()->mapToGlobal(c.at);
+    struct Fired {
+      bool fired = false;
+      int activeType = -1;
+      win32::HWND foreground = 0;
+      bool leftDown = false;
+      win32::POINT pointer{};
+      vbe::CodeSelection caret{};
+    } at;
+    win32::UINT_PTR timer = 0;
+    const win32::HHOOK hook =
+        win32::SetWindowsHookEx(win32::WH_GETMESSAGE, [&](int code, win32::WPARAM w, win32::LPARAM l) {
+          const auto* msg = reinterpret_cast<const win32::MSG*>(l);
+          if (msg->message == win32::WM_LBUTTONDOWN && timer == 0) {
+            timer = win32::SetTimer(0, 0, 300, [&](win32::HWND, win32::UINT, win32::UINT_PTR, win32::DWORD) {
+              win32::KillTimer(0, timer);
+              at.fired = true;
+              at.activeType = h.window->vbe().ActiveWindow()->Type();
+              at.foreground = win32::GetForegroundWindow();
+              at.leftDown = win32::GetKeyState(win32::VK_LBUTTON) < 0;
+              win32::GetCursorPos(at.pointer);
+              at.caret = pane->GetSelection();
+            });
+          }
+          return win32::CallNextHookEx(0, code, w, l);
+        });
+    ASSERT_TRUE(vyxtest::desktop::pressAt(global));
+    const bool fired = QTest::qWaitFor([&] { return at.fired; }, 5000);
+    vyxtest::desktop::release();
+    QTest::qWait(200);
+    win32::UnhookWindowsHookEx(hook);
+    ASSERT_TRUE(fired) << "the press started no timer, or it never fired";
+    EXPECT_EQ(at.activeType, int(vbe::vbext_wt_CodeWindow));
+    EXPECT_EQ(at.foreground, main);
+    EXPECT_TRUE(at.leftDown);
+    EXPECT_LT(std::abs(at.pointer.x - global.x()), 3) << at.pointer.x << " " << global.x();
+    EXPECT_LT(std::abs(at.pointer.y - global.y()), 3) << at.pointer.y << " " << global.y();
+    EXPECT_EQ(at.caret.startLine, line);
+    EXPECT_EQ(at.caret.startColumn, column);
   }
 #endif
 }

@@ -117,6 +117,21 @@ inline bool clickAt(QPoint global, uint8_t button = 1) {
   return true;
 }
 
+// A button (1 left, 2 middle, 3 right) pressed at a point of the screen and held: the pointer moved there first.
+inline bool pressAt(QPoint global, uint8_t button = 1) {
+  if (!detail::fakeInput(XCB_MOTION_NOTIFY, 0, int16_t(global.x()), int16_t(global.y()))) return false;
+  detail::fakeInput(XCB_BUTTON_PRESS, button);
+  detail::roundTrip();
+  return true;
+}
+
+// A button held by pressAt let go where the pointer is.
+inline bool release(uint8_t button = 1) {
+  if (!detail::fakeInput(XCB_BUTTON_RELEASE, button)) return false;
+  detail::roundTrip();
+  return true;
+}
+
 // The pointer moved to a point of the screen, no button held.
 inline bool moveTo(QPoint global) {
   if (!detail::fakeInput(XCB_MOTION_NOTIFY, 0, int16_t(global.x()), int16_t(global.y()))) return false;

@@ -201,18 +201,6 @@ std::vector<Control*> ControlCollection::all() const {
 
 // ---- Form ----
 
-namespace {
-// Shown by its Show and not activated yet: the window system activates a window as it shows it, where the desktop
-// does so a while later. When the program brings another window forward before that, the form has the activation
-// it was shown with then, and loses it to that window at once.
-constexpr const char* kShowActivationDue = "vyxShowActivationDue";
-// The form had that activation; the desktop's own activation of it, which the window registry hands on to the
-// window asked for since (its foreground stays there), is then no activation of the form's, nor the deactivation
-// that ends it.
-constexpr const char* kActivatedAtShow = "vyxActivatedAtShow";
-constexpr const char* kHandedOn = "vyxActivationHandedOn";
-}  // namespace
-
 Form::Form(const QString& name) : name_(name), window_(std::make_unique<QWidget>()) {
   window_->setObjectName(name);
   window_->setProperty("win32Class", QStringLiteral("VyxForm"));
@@ -226,17 +214,6 @@ Form::Form(const QString& name) : name_(name), window_(std::make_unique<QWidget>
   window_->resize(320, 240);
   new PlaceUntilMapped(window_.get());
   setBackColor(backColor_);
-  connect(&win32::WindowRegistry::instance(), &win32::WindowRegistry::activating, this, [this](win32::HWND root) {
-    if (!window_->property(kShowActivationDue).toBool() || root == hWnd()) return;
-    window_->setProperty(kShowActivationDue, false);
-    if (!loaded_ || !window_->isVisible()) return;
-    window_->setProperty(kActivatedAtShow, true);
-    guarded([this] {
-      win32::WindowRegistry::instance().activate(hWnd());
-      Activate();
-      if (loaded_) Deactivate();
-    });
-  });
 }
 
 Form::~Form() {
@@ -391,11 +368,7 @@ void Form::Show(int modal, Form* owner) {
     window_->raise();
   }
   win32::WindowRegistry::instance().requestActivation(window_.get());
-  if (!modal) {
-    if (newlyShown && loaded_ && !window_->isActiveWindow() && win32::WindowRegistry::instance().exists(hWnd()))
-      window_->setProperty(kShowActivationDue, true);
-    return;
-  }
+  if (!modal) return;
   QPointer<Form> self(this);
   if (modalRunner()) {
     modalRunner()(*this);
@@ -421,8 +394,6 @@ void Form::Show(int modal, Form* owner) {
 
 void Form::Hide() {
   keysAtShow_.reset();
-  window_->setProperty(kShowActivationDue, false);
-  window_->setProperty(kActivatedAtShow, false);
   awaitingExpose_ = false;
   if (loaded_) window_->hide();
 }
@@ -744,16 +715,6 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
         // may have stacked another of its windows above it meanwhile.
         if (watched == window_.get() && modal_ && QGuiApplication::platformName() != QLatin1String("offscreen"))
           window_->raise();
-        if (watched == window_.get()) {
-          window_->setProperty(kShowActivationDue, false);
-          if (window_->property(kActivatedAtShow).toBool()) {
-            window_->setProperty(kActivatedAtShow, false);
-            if (win32::WindowRegistry::instance().foreground() != hWnd()) {
-              window_->setProperty(kHandedOn, true);
-              break;
-            }
-          }
-        }
         if (watched == window_.get() && loaded_) {
           // The Activate that a Show brought about reads the keys as they stood at that Show. An activation that
           // comes long after it (the window system gave the window no activation then; the user's click does now)
@@ -767,10 +728,6 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
         break;
       case QEvent::WindowDeactivate:
         if (watched == window_.get()) keysAtShow_.reset();
-        if (watched == window_.get() && window_->property(kHandedOn).toBool()) {
-          window_->setProperty(kHandedOn, false);
-          break;
-        }
         if (watched == window_.get() && loaded_) Deactivate();
         break;
       case QEvent::FocusIn:

@@ -77,6 +77,27 @@ class InsertTest : public SnippetsTest {
     w.list().ListItems().Item(row).setSelected(true);
     w.FLv_Title_ItemClick();
   }
+  // The window opened afresh over `entries` entries with the first chosen, shown, with no failure report yet: the
+  // insertion into the code fails, and so does the box of the message that contains `failingMessage` (if any).
+  // The caller keeps and gives back Hook_Links::Ins_State.
+  Frm_Insert& failingWindow(int entries, const char* failingMessage) {
+    if (Forms::Find(QStringLiteral("Frm_Insert"))) Forms::Unload(QStringLiteral("Frm_Insert"));
+    forgetFailureReport();
+    Mod_Main::MMn_StaLs.clear();
+    for (int i = 1; i <= entries; ++i) Mod_Main::MMn_StaLs << QStringLiteral("T%1#||||#x").arg(i);
+    Hook_Links::Ins_State = [](int) { throw vb::Error(5); };
+    Srv_Links::systemMessageBox = [this, failingMessage](qintptr, const QString& text, const QString&,
+                                                         int style) -> int {
+      messages.push_back({text, style});
+      if (failingMessage && text.contains(QString::fromUtf8(failingMessage))) throw vb::Error(5);
+      return answer;
+    };
+    Frm_Insert& w = open();
+    choose(w, 1);
+    w.Show();
+    messages.clear();
+    return w;
+  }
   QStringList typed, opened, dialogs;
   bool closeFromOutside = false;
 };
@@ -449,20 +470,7 @@ TEST_F(InsertTest, AButtonKeyReportsAFailureUnderTheButtonsPlace) {
   const auto restore = qScopeGuard([&] { Hook_Links::Ins_State = keptInsert; });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (Forms::Find(QStringLiteral("Frm_Insert"))) Forms::Unload(QStringLiteral("Frm_Insert"));
-    forgetFailureReport();
-    Mod_Main::MMn_StaLs.clear();
-    for (int i = 1; i <= c.entries; ++i) Mod_Main::MMn_StaLs << QStringLiteral("T%1#||||#x").arg(i);
-    Hook_Links::Ins_State = [](int) { throw vb::Error(5); };
-    Srv_Links::systemMessageBox = [this, c](qintptr, const QString& text, const QString&, int style) -> int {
-      messages.push_back({text, style});
-      if (c.failingMessage && text.contains(QString::fromUtf8(c.failingMessage))) throw vb::Error(5);
-      return answer;
-    };
-    Frm_Insert& w = open();
-    choose(w, 1);
-    w.Show();
-    messages.clear();
+    Frm_Insert& w = failingWindow(c.entries, c.failingMessage);
     inEventLoop([&] { QTest::keyClick(w.list().view(), c.key, c.modifier); });
     expectFailureReportedAt(QStringLiteral("Frm_Insert -> ") + QLatin1String(c.place));
   }
@@ -487,23 +495,10 @@ TEST_F(InsertTest, AnImageButtonReportsAFailureUnderTheButtonsPlace) {
   const auto restore = qScopeGuard([&] { Hook_Links::Ins_State = keptInsert; });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (Forms::Find(QStringLiteral("Frm_Insert"))) Forms::Unload(QStringLiteral("Frm_Insert"));
-    forgetFailureReport();
-    Mod_Main::MMn_StaLs.clear();
-    for (int i = 1; i <= c.entries; ++i) Mod_Main::MMn_StaLs << QStringLiteral("T%1#||||#x").arg(i);
-    Hook_Links::Ins_State = [](int) { throw vb::Error(5); };
-    Srv_Links::systemMessageBox = [this, c](qintptr, const QString& text, const QString&, int style) -> int {
-      messages.push_back({text, style});
-      if (c.failingMessage && text.contains(QString::fromUtf8(c.failingMessage))) throw vb::Error(5);
-      return answer;
-    };
-    Frm_Insert& w = open();
-    choose(w, 1);
-    w.Show();
+    Frm_Insert& w = failingWindow(c.entries, c.failingMessage);
     win32::WindowRegistry::instance().activate(w.hWnd());
     auto* pic = w.find<PictureBox>(QStringLiteral("IB_") + QLatin1String(c.button));
     ASSERT_TRUE(pic && pic->Enabled());
-    messages.clear();
     inEventLoop([&] { QTest::mouseClick(pic->widget(), Qt::LeftButton, {}, QPoint(5, 5)); });
     expectFailureReportedAt(QStringLiteral("Frm_Insert -> ") + QLatin1String(c.button) + QStringLiteral("_Click"));
     EXPECT_FALSE(failureReport().contains(QStringLiteral("Cls_PicBx"))) << failureReport().toStdString();

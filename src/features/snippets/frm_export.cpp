@@ -56,14 +56,9 @@ Frm_Export::Frm_Export() : ToolForm(QStringLiteral("Frm_Export")) {
   buildControls();
   wireForm({.load = [this] { Form_Load(); }, .gotFocus = [this] { Get_Inform(); }, .unload = [this] { Form_Unload(); },
             .keyUp = [this](int& key, int shift) { Form_KeyUp(key, shift); }});
-  for (const char* name : {"FBt_Export_Click", "FBt_Delete_Click", "FPc_Base_Resize"})
-    addProcedure(QLatin1String(name), [this, name](const QVariantList&) {
-      const QString n = QLatin1String(name);
-      if (n == u"FBt_Export_Click") FBt_Export_Click();
-      else if (n == u"FBt_Delete_Click") FBt_Delete_Click();
-      else FPc_Base_Resize();
-      return QVariant();
-    }, 0);
+  addCall(QStringLiteral("FBt_Export_Click"), [this] { FBt_Export_Click(); }, Failure::Own);
+  addCall(QStringLiteral("FBt_Delete_Click"), [this] { FBt_Delete_Click(); }, Failure::Own);
+  addCall(QStringLiteral("FPc_Base_Resize"), [this] { FPc_Base_Resize(); });
 }
 
 Frm_Export::~Frm_Export() = default;

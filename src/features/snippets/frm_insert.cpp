@@ -45,12 +45,18 @@ Frm_Insert::Frm_Insert() : ToolForm(QStringLiteral("Frm_Insert")) {
   buildControls();
   wireForm({.load = [this] { Form_Load(); }, .gotFocus = [this] { Get_Inform(); }, .unload = [this] { Form_Unload(); },
             .keyUp = [this](int& key, int shift) { Form_KeyUp(key, shift); }});
-  const std::pair<const char*, void (Frm_Insert::*)()> procs[] = {
-      {"FBt_Insert_Click", &Frm_Insert::FBt_Insert_Click}, {"FBt_Add_Click", &Frm_Insert::FBt_Add_Click},
-      {"FBt_Edit_Click", &Frm_Insert::FBt_Edit_Click},     {"FBt_Delete_Click", &Frm_Insert::FBt_Delete_Click},
-      {"FPc_Base_Resize", &Frm_Insert::FPc_Base_Resize}};
-  for (const auto& [name, f] : procs)
-    addCall(QLatin1String(name), [this, f = f] { (this->*f)(); });
+  // The edit procedure has no failure handler of its own: its failure stays with whoever called it.
+  struct Proc {
+    const char* name;
+    void (Frm_Insert::*f)();
+    Failure failure;
+  };
+  const Proc procs[] = {{"FBt_Insert_Click", &Frm_Insert::FBt_Insert_Click, Failure::Own},
+                        {"FBt_Add_Click", &Frm_Insert::FBt_Add_Click, Failure::Own},
+                        {"FBt_Edit_Click", &Frm_Insert::FBt_Edit_Click, Failure::Caller},
+                        {"FBt_Delete_Click", &Frm_Insert::FBt_Delete_Click, Failure::Own},
+                        {"FPc_Base_Resize", &Frm_Insert::FPc_Base_Resize, Failure::Caller}};
+  for (const Proc& p : procs) addCall(QLatin1String(p.name), [this, f = p.f] { (this->*f)(); }, p.failure);
 }
 
 Frm_Insert::~Frm_Insert() = default;

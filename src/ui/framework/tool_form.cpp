@@ -279,7 +279,8 @@ void ToolForm::wireForm(const FormSteps& steps) {
   if (steps.unload) Unload.connect([this, f = steps.unload](int&) { guarded(QStringLiteral("Form_Unload"), f); });
 }
 
-void ToolForm::addCall(const QString& name, std::function<void()> step) {
+void ToolForm::addCall(const QString& name, std::function<void()> step, Failure failure) {
+  if (failure == Failure::Own) step = [this, name, body = std::move(step)] { guarded(name, body); };
   Mod_Form::Add_Nam_Cal(*this, name, std::move(step));
 }
 

@@ -70,8 +70,11 @@ class ToolForm : public vb::forms::Form {
     std::function<void(int& key, int shift)> keyUp;
   };
   void wireForm(const FormSteps& steps);
+  // Who ends a failure of a procedure called by name: the procedure itself, under its place "Frm_Name -> name",
+  // wherever it is called from (its button, a key, the picture over its button), or the caller.
+  enum class Failure { Caller, Own };
   // Makes a step without arguments callable by name (CallByName).
-  void addCall(const QString& name, std::function<void()> step);
+  void addCall(const QString& name, std::function<void()> step, Failure failure = Failure::Caller);
   // Without the hook module's panel layout: the command strip "FPc_CmdBt" goes under the function row and the base
   // panel "FPc_Base" takes the room left above the status bar.
   void placeStripAndBase();

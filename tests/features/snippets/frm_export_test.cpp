@@ -41,6 +41,40 @@ class ExportTest : public SnippetsTest {
   static QString button(Frm_Export& w, const char* name) {
     return w.find<vb::forms::CommandButton>(QLatin1String(name))->Caption();
   }
+  // The window opened afresh and shown, with no failure report yet: the export fails on a highest number that is not
+  // numeric, or (`deleting`) an item is shown and the question before its deletion fails.
+  Frm_Export& failingWindow(bool deleting) {
+    if (vb::forms::Forms::Find(QStringLiteral("Frm_Export"))) vb::forms::Forms::Unload(QStringLiteral("Frm_Export"));
+    Mod_Main::MMn_ExpCd = std::make_unique<Mod_Main::History>();
+    forgetFailureReport();
+    editCode();
+    if (!deleting) {
+      for (const char* i : {"%%EH Cx12a|2026/05/01|10:00:00|Module1|Main|VBAProject", "kept"})
+        Mod_Main::MMn_ExpCd->Add(QString::fromUtf8(i));
+      select(5, 1, 8, 1);
+    } else {
+      caret(5);
+    }
+    Frm_Export& w = open();
+    if (deleting) {
+      select(5, 1, 8, 1);
+      w.Get_Inform();
+      w.FBt_Export_Click();
+      caret(2);
+      w.Get_Inform();
+      w.list().ListItems().Item(1).setSelected(true);
+      w.FLv_Title_ItemClick();
+      EXPECT_EQ(w.mode(), QStringLiteral("I"));
+      Srv_Links::systemMessageBox = [this](qintptr, const QString& text, const QString&, int style) -> int {
+        messages.push_back({text, style});
+        if (text.contains(QStringLiteral("削除しますか"))) throw vb::Error(5);
+        return answer;
+      };
+    }
+    w.Show();
+    messages.clear();
+    return w;
+  }
 };
 
 TEST(ExpItems, NumbersFollowTheHighestAndAreReusedPastTheLast) {
@@ -536,37 +570,34 @@ TEST_F(ExportTest, AButtonKeyReportsAFailureUnderTheButtonsPlace) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (vb::forms::Forms::Find(QStringLiteral("Frm_Export"))) vb::forms::Forms::Unload(QStringLiteral("Frm_Export"));
-    Mod_Main::MMn_ExpCd = std::make_unique<Mod_Main::History>();
-    forgetFailureReport();
-    editCode();
-    if (c.key == Qt::Key_E) {
-      for (const char* i : {"%%EH Cx12a|2026/05/01|10:00:00|Module1|Main|VBAProject", "kept"})
-        Mod_Main::MMn_ExpCd->Add(QString::fromUtf8(i));
-      select(5, 1, 8, 1);
-    } else {
-      caret(5);
-    }
-    Frm_Export& w = open();
-    if (c.key == Qt::Key_C) {
-      select(5, 1, 8, 1);
-      w.Get_Inform();
-      w.FBt_Export_Click();
-      caret(2);
-      w.Get_Inform();
-      w.list().ListItems().Item(1).setSelected(true);
-      w.FLv_Title_ItemClick();
-      ASSERT_EQ(w.mode(), QStringLiteral("I"));
-      Srv_Links::systemMessageBox = [this](qintptr, const QString& text, const QString&, int style) -> int {
-        messages.push_back({text, style});
-        if (text.contains(QStringLiteral("削除しますか"))) throw vb::Error(5);
-        return answer;
-      };
-    }
-    w.Show();
-    messages.clear();
+    Frm_Export& w = failingWindow(c.key == Qt::Key_C);
     inEventLoop([&] { QTest::keyClick(w.list().widget(), c.key, c.modifier); });
     expectFailureReportedAt(QStringLiteral("Frm_Export -> ") + QLatin1String(c.place));
+  }
+}
+
+// A click on the picture drawn over the export or delete button runs the button's procedure by name, and a failure
+// in it is reported under that button's place, as a click on the button itself is, not under the picture's click.
+TEST_F(ExportTest, AnImageButtonReportsAFailureUnderTheButtonsPlace) {
+  struct Case {
+    const char* what;
+    const char* button;
+    bool deleting;
+  };
+  const Case cases[] = {
+      {"export, a highest number that is not numeric", "FBt_Export", false},
+      {"delete, the delete question failing", "FBt_Delete", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Frm_Export& w = failingWindow(c.deleting);
+    win32::WindowRegistry::instance().activate(w.hWnd());
+    w.Get_Inform();  // the pictures over the buttons take the buttons' state while the window is in front
+    auto* pic = w.find<vb::forms::PictureBox>(QStringLiteral("IB_") + QLatin1String(c.button));
+    ASSERT_TRUE(pic && pic->Enabled());
+    inEventLoop([&] { QTest::mouseClick(pic->widget(), Qt::LeftButton, {}, QPoint(5, 5)); });
+    expectFailureReportedAt(QStringLiteral("Frm_Export -> ") + QLatin1String(c.button) + QStringLiteral("_Click"));
+    EXPECT_FALSE(failureReport().contains(QStringLiteral("Cls_PicBx"))) << failureReport().toStdString();
   }
 }
 

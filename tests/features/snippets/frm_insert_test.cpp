@@ -8,6 +8,7 @@
 #include "features/snippets/frm_state.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/list_view.h"
+#include "platform/forms/picture_box.h"
 #include "platform/forms/rich_text_box.h"
 #include "platform/win32/window_registry.h"
 #include "support/desktop_stacking.h"
@@ -23,6 +24,7 @@ namespace snptest {
 namespace {
 
 using vb::forms::Forms;
+using vb::forms::PictureBox;
 using vb::forms::TextBox;
 
 TEST(StaEntry, TitleAndTextAreCleanedToEntryForm) {
@@ -74,6 +76,27 @@ class InsertTest : public SnippetsTest {
   static void choose(Frm_Insert& w, int row) {
     w.list().ListItems().Item(row).setSelected(true);
     w.FLv_Title_ItemClick();
+  }
+  // The window opened afresh over `entries` entries with the first chosen, shown, with no failure report yet: the
+  // insertion into the code fails, and so does the box of the message that contains `failingMessage` (if any).
+  // The caller keeps and gives back Hook_Links::Ins_State.
+  Frm_Insert& failingWindow(int entries, const char* failingMessage) {
+    if (Forms::Find(QStringLiteral("Frm_Insert"))) Forms::Unload(QStringLiteral("Frm_Insert"));
+    forgetFailureReport();
+    Mod_Main::MMn_StaLs.clear();
+    for (int i = 1; i <= entries; ++i) Mod_Main::MMn_StaLs << QStringLiteral("T%1#||||#x").arg(i);
+    Hook_Links::Ins_State = [](int) { throw vb::Error(5); };
+    Srv_Links::systemMessageBox = [this, failingMessage](qintptr, const QString& text, const QString&,
+                                                         int style) -> int {
+      messages.push_back({text, style});
+      if (failingMessage && text.contains(QString::fromUtf8(failingMessage))) throw vb::Error(5);
+      return answer;
+    };
+    Frm_Insert& w = open();
+    choose(w, 1);
+    w.Show();
+    messages.clear();
+    return w;
   }
   QStringList typed, opened, dialogs;
   bool closeFromOutside = false;
@@ -447,22 +470,38 @@ TEST_F(InsertTest, AButtonKeyReportsAFailureUnderTheButtonsPlace) {
   const auto restore = qScopeGuard([&] { Hook_Links::Ins_State = keptInsert; });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (Forms::Find(QStringLiteral("Frm_Insert"))) Forms::Unload(QStringLiteral("Frm_Insert"));
-    forgetFailureReport();
-    Mod_Main::MMn_StaLs.clear();
-    for (int i = 1; i <= c.entries; ++i) Mod_Main::MMn_StaLs << QStringLiteral("T%1#||||#x").arg(i);
-    Hook_Links::Ins_State = [](int) { throw vb::Error(5); };
-    Srv_Links::systemMessageBox = [this, c](qintptr, const QString& text, const QString&, int style) -> int {
-      messages.push_back({text, style});
-      if (c.failingMessage && text.contains(QString::fromUtf8(c.failingMessage))) throw vb::Error(5);
-      return answer;
-    };
-    Frm_Insert& w = open();
-    choose(w, 1);
-    w.Show();
-    messages.clear();
+    Frm_Insert& w = failingWindow(c.entries, c.failingMessage);
     inEventLoop([&] { QTest::keyClick(w.list().view(), c.key, c.modifier); });
     expectFailureReportedAt(QStringLiteral("Frm_Insert -> ") + QLatin1String(c.place));
+  }
+}
+
+// A click on the picture drawn over the insert, add or delete button runs the button's procedure by name, and
+// that procedure ends its failure in the report under its own place, as a click on the button itself does, not
+// under the picture's click.
+TEST_F(InsertTest, AnImageButtonReportsAFailureUnderTheButtonsPlace) {
+  struct Case {
+    const char* what;
+    const char* button;
+    const char* failingMessage;  // the message whose box fails, or null when the insertion itself fails
+    int entries;                 // entries in the list
+  };
+  const Case cases[] = {
+      {"insert, the insertion failing", "FBt_Insert", nullptr, 4},
+      {"add, the full-list note failing", "FBt_Add", "99個", 99},
+      {"delete, the delete question failing", "FBt_Delete", "削除しますか", 4},
+  };
+  const auto keptInsert = Hook_Links::Ins_State;
+  const auto restore = qScopeGuard([&] { Hook_Links::Ins_State = keptInsert; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Frm_Insert& w = failingWindow(c.entries, c.failingMessage);
+    win32::WindowRegistry::instance().activate(w.hWnd());
+    auto* pic = w.find<PictureBox>(QStringLiteral("IB_") + QLatin1String(c.button));
+    ASSERT_TRUE(pic && pic->Enabled());
+    inEventLoop([&] { QTest::mouseClick(pic->widget(), Qt::LeftButton, {}, QPoint(5, 5)); });
+    expectFailureReportedAt(QStringLiteral("Frm_Insert -> ") + QLatin1String(c.button) + QStringLiteral("_Click"));
+    EXPECT_FALSE(failureReport().contains(QStringLiteral("Cls_PicBx"))) << failureReport().toStdString();
   }
 }
 

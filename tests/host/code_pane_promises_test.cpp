@@ -150,9 +150,7 @@ TEST(CodePanePromises, ASelectionOutsideTheLinesShownComesIntoViewAndOneAmongThe
 }
 
 // The pane's count of visible lines is the number of whole lines the editor shows at its size.
-// Disabled: the count divides the editor's height by the font's line spacing, a pixel less than the editor's line
-// pitch, and leaves out the margin above the first line.
-TEST(CodePanePromises, DISABLED_TheCountOfVisibleLinesIsTheWholeLinesTheEditorShows) {
+TEST(CodePanePromises, TheCountOfVisibleLinesIsTheWholeLinesTheEditorShows) {
   NumberedModule m(200);
   m.module->CodePane()->setTopLine(50);
   const auto [first, last] = m.wholeLinesShown();

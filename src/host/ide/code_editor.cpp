@@ -173,8 +173,12 @@ void CodeEditor::keepRoomBelowLastLine() {
 }
 
 int CodeEditor::visibleLineCount() const {
-  const int pitch = std::max(1, fontMetrics().lineSpacing());
-  return std::max(1, viewport()->height() / pitch);
+  // The whole lines the viewport shows, counted from where the editor lays them out: one line's height apart (the
+  // editor does not wrap), the first below the document's margin while the text stands at its top.
+  const QRectF first = blockBoundingGeometry(firstVisibleBlock()).translated(contentOffset());
+  const qreal pitch = first.height() > 0 ? first.height() : qreal(std::max(1, fontMetrics().lineSpacing()));
+  const qreal top = std::max<qreal>(0, first.top());
+  return std::max(1, int((viewport()->height() - top) / pitch));
 }
 
 void CodeEditor::show() {

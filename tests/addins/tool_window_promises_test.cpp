@@ -1,5 +1,6 @@
 // Every window the add-in's toolbar opens, as the window manager shows it: framed with a caption, and, owned by the
 // IDE, above the IDE's main window also after the IDE is brought to the front.
+#include <QPointer>
 #include "host_fixture.h"
 
 #include "support/desktop_stacking.h"
@@ -76,27 +77,32 @@ TEST_P(ToolWindowPromises, EveryWindowOfTheToolbarStandsFramedAboveTheIde) {
     control->Execute();
     QCoreApplication::processEvents();
     win32::TimerEngine::advance(300);
-    std::vector<vb::forms::Form*> opened;
+    // A window may unload itself while the desktop goes between windows: it is held so that its end is seen, never
+    // used after it.
+    std::vector<QPointer<vb::forms::Form>> opened;
     for (vb::forms::Form* f : shownForms())
-      if (!before.contains(f)) opened.push_back(f);
-    for (vb::forms::Form* f : opened) {
-      QWidget* w = f->window();
+      if (!before.contains(f)) opened.emplace_back(f);
+    for (const QPointer<vb::forms::Form>& f : opened) {
+      if (!f) continue;
+      const QPointer<QWidget> w = f->window();
       const std::string name = f->Name().toStdString();
-      ASSERT_TRUE(QTest::qWaitForWindowExposed(w)) << name;
+      ASSERT_TRUE(w && QTest::qWaitForWindowExposed(w)) << name;
       ++windowsSeen;
-      const auto extents = [w] {
+      const auto extents = [&w] {
+        if (!w) return std::vector<quint32>();
         return windowProperty(xcb_window_t(w->winId()), atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
       };
       EXPECT_TRUE(addintest::waitFor([&] { return extents().size() == 4 && extents()[2] > 0; }, 3000))
           << name << ": no frame with a caption";
-      EXPECT_TRUE(addintest::waitFor([&] { return stackedAbove(w, window.get()); }, 3000))
+      EXPECT_TRUE(addintest::waitFor([&] { return w && stackedAbove(w, window.get()); }, 3000))
           << name << ": beneath the IDE as it opened";
       bringToFront(window.get());
       win32::TimerEngine::advance(300);
-      EXPECT_TRUE(addintest::waitFor([&] { return stackedAbove(w, window.get()); }, 3000))
-          << name << ": beneath the IDE once the IDE is in front";
+      EXPECT_TRUE(addintest::waitFor([&] { return w && stackedAbove(w, window.get()); }, 3000))
+          << name << ": beneath the IDE once the IDE is in front" << (w ? "" : " (it closed)");
     }
-    for (vb::forms::Form* f : opened) vb::forms::Forms::Unload(*f);
+    for (const QPointer<vb::forms::Form>& f : opened)
+      if (f) vb::forms::Forms::Unload(*f);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   EXPECT_GT(windowsSeen, 5) << "the toolbar opened hardly any window: " << shown.join(u'\n').toStdString();

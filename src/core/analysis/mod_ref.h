@@ -211,8 +211,9 @@ void reset();
 inline const bool analysisResetAdded = Srv_Reset::add(reset);
 // The services of the layers above; empty members are skipped.
 Services& Svc();
-// Adds a window's view-state reset to Svc().ResetViewStates, run after the resets added before it.
-void Add_View_Reset(std::function<void()> reset);
+// Adds a window's view-state reset to Svc().ResetViewStates, run after the resets added before it; an owner whose
+// reset is there already adds nothing (a feature installed again, as after the add-in is put back as it loads).
+void Add_View_Reset(const QString& owner, std::function<void()> reset);
 // The progress window maker; without one the progress is kept in MRf_PrgSt only (Use_Frm_GetIf sets the window).
 void SetProgressFactory(std::function<std::unique_ptr<ProgressView>()> make);
 // Hands the shared services what they call of the engine: the record unpackers and the store reset of the failure

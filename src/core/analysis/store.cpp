@@ -47,13 +47,16 @@ void MdlEnt::setCCdLines(vbe::CodeLines lines) {
 
 namespace {
 Services g_svc;
+QStringList g_viewResetOwners;  // whose resets Services::ResetViewStates runs
 std::function<std::unique_ptr<ProgressView>()> g_prgMake;
 std::unique_ptr<ProgressView> g_prgWin;
 }  // namespace
 
 Services& Svc() { return g_svc; }
 
-void Add_View_Reset(std::function<void()> reset) {
+void Add_View_Reset(const QString& owner, std::function<void()> reset) {
+  if (g_viewResetOwners.contains(owner)) return;
+  g_viewResetOwners.append(owner);
   auto before = std::move(g_svc.ResetViewStates);
   g_svc.ResetViewStates = [before = std::move(before), reset = std::move(reset)] {
     if (before) before();
@@ -181,6 +184,7 @@ void reset() {
   MRf_Opt = AnlOpt{};
   MRf_KWdBn.clear();
   g_svc = Services{};
+  g_viewResetOwners.clear();
   g_prgMake = nullptr;
   detail::ResetInternals();
   detail::ClearSnapshotMarks();

@@ -3,7 +3,6 @@
 #include "core/analysis/mod_ref.h"
 #include "core/services/mod_main.h"
 #include "core/services/srv_links.h"
-#include "core/services/srv_reset.h"
 #include "features/history/frm_diff.h"
 #include "features/history/frm_expsrc.h"
 #include "features/history/frm_move.h"
@@ -13,15 +12,6 @@
 #include "ui/framework/mod_form.h"
 
 namespace features::history {
-
-namespace {
-
-// The reset goes once into the store's chain; when the add-in is put back as a fresh process has it, which empties
-// that chain, the next install chains it again.
-bool chained = false;
-const bool chainForgetAdded = Srv_Reset::add(+[] { chained = false; });
-
-}  // namespace
 
 void install() {
   Features::registerForm<Frm_Move>(QStringLiteral("Frm_Move"));
@@ -33,13 +23,10 @@ void install() {
     if (auto* f = dynamic_cast<Frm_Move*>(Mod_Form::loadedForm(QStringLiteral("Frm_Move")))) f->Set_MovLs();
   };
   // The window's remembered mode, filter and rows belong to the store they were taken from.
-  if (!chained) {
-    chained = true;
-    Mod_Ref::Add_View_Reset([] {
-      Mod_Move::reset();
-      Mod_Main::MMn_HisFg = false;
-    });
-  }
+  Mod_Ref::Add_View_Reset(QStringLiteral("Frm_Move"), [] {
+    Mod_Move::reset();
+    Mod_Main::MMn_HisFg = false;
+  });
 }
 
 }  // namespace features::history

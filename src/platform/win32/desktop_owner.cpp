@@ -55,6 +55,20 @@ xcb_atom_t atomNamed(xcb_connection_t* c, const char* name) {
   free(r);
   return a;
 }
+
+// The 32-bit values (atoms, windows, cardinals) of the property `cookie` asked for; empty when the window has none of
+// that type.
+std::vector<uint32_t> values32(xcb_connection_t* c, xcb_get_property_cookie_t cookie, xcb_atom_t type) {
+  std::vector<uint32_t> out;
+  if (xcb_get_property_reply_t* r = xcb_get_property_reply(c, cookie, nullptr)) {
+    if (r->format == 32 && r->type == type) {
+      const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r));
+      out.assign(v, v + xcb_get_property_value_length(r) / 4);
+    }
+    free(r);
+  }
+  return out;
+}
 #endif
 
 }  // namespace
@@ -123,15 +137,7 @@ void keepOffTaskbar(QWidget* window, bool off) {
         keepOffTaskbar(window, window->property(kOffTaskbar).toBool());
     });
   }
-  std::vector<xcb_atom_t> atoms;
-  if (xcb_get_property_reply_t* r =
-          xcb_get_property_reply(c, xcb_get_property(c, 0, w, state, XCB_ATOM_ATOM, 0, 64), nullptr)) {
-    if (r->format == 32 && r->type == XCB_ATOM_ATOM) {
-      const auto* v = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
-      atoms.assign(v, v + xcb_get_property_value_length(r) / int(sizeof(xcb_atom_t)));
-    }
-    free(r);
-  }
+  std::vector<xcb_atom_t> atoms = values32(c, xcb_get_property(c, 0, w, state, XCB_ATOM_ATOM, 0, 64), XCB_ATOM_ATOM);
   const bool has = std::find(atoms.begin(), atoms.end(), skip) != atoms.end();
   if (has == off) return;
   if (off) atoms.push_back(skip);
@@ -156,17 +162,8 @@ std::optional<QMargins> frameToCome(const QWidget* window) {
   static const xcb_atom_t extentsAtom = atomNamed(c, "_NET_FRAME_EXTENTS");
   if (requestAtom == XCB_ATOM_NONE || extentsAtom == XCB_ATOM_NONE) return {};
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-  // Reads a property of CARDINAL or ATOM values (32 bits each); empty when the window has none.
   const auto values = [c](xcb_window_t w, xcb_atom_t property, xcb_atom_t type) {
-    std::vector<uint32_t> out;
-    if (xcb_get_property_reply_t* r = xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, 1024), nullptr)) {
-      if (r->format == 32 && r->type == type) {
-        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r));
-        out.assign(v, v + xcb_get_property_value_length(r) / 4);
-      }
-      free(r);
-    }
-    return out;
+    return values32(c, xcb_get_property(c, 0, w, property, type, 0, 1024), type);
   };
   const std::vector<uint32_t> supported = values(root, supportedAtom, XCB_ATOM_ATOM);
   if (std::find(supported.begin(), supported.end(), requestAtom) == supported.end()) return {};
@@ -214,19 +211,8 @@ DesktopFront desktopFront() {
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
   const xcb_get_property_cookie_t activeCookie = xcb_get_property(c, 0, root, activeAtom, XCB_ATOM_WINDOW, 0, 1);
   const xcb_get_property_cookie_t clientsCookie = xcb_get_property(c, 0, root, clientsAtom, XCB_ATOM_WINDOW, 0, 65536);
-  const auto windows = [c](xcb_get_property_cookie_t cookie) {
-    std::vector<xcb_window_t> out;
-    if (xcb_get_property_reply_t* r = xcb_get_property_reply(c, cookie, nullptr)) {
-      if (r->format == 32) {
-        const auto* v = static_cast<const xcb_window_t*>(xcb_get_property_value(r));
-        out.assign(v, v + xcb_get_property_value_length(r) / 4);
-      }
-      free(r);
-    }
-    return out;
-  };
-  const std::vector<xcb_window_t> active = windows(activeCookie);
-  const std::vector<xcb_window_t> clients = windows(clientsCookie);
+  const std::vector<xcb_window_t> active = values32(c, activeCookie, XCB_ATOM_WINDOW);
+  const std::vector<xcb_window_t> clients = values32(c, clientsCookie, XCB_ATOM_WINDOW);
   if (active.empty() || active.front() == XCB_WINDOW_NONE) return DesktopFront::Unknown;
   const xcb_window_t front = active.front();
   for (QWindow* w : QGuiApplication::allWindows())

@@ -97,9 +97,16 @@ TEST_P(ToolWindowPromises, EveryWindowOfTheToolbarStandsFramedAboveTheIde) {
       EXPECT_TRUE(addintest::waitFor([&] { return w && stackedAbove(w, window.get()); }, 3000))
           << name << ": beneath the IDE as it opened";
       bringToFront(window.get());
-      win32::TimerEngine::advance(300);
-      // A window that closes once it is no longer in front (the line-jump window) has nothing left to stand above.
-      EXPECT_TRUE(addintest::waitFor([&] { return !w || stackedAbove(w, window.get()); }, 3000))
+      // A window that closes once it is no longer in front (the line-jump window, on its timer's tick) has nothing
+      // left to stand above. The desktop may take a while to hand the IDE the front, so its timers keep ticking
+      // meanwhile, as they would.
+      EXPECT_TRUE(addintest::waitFor(
+          [&] {
+            win32::TimerEngine::advance(300);
+            QCoreApplication::processEvents();
+            return !w || stackedAbove(w, window.get());
+          },
+          3000))
           << name << ": beneath the IDE once the IDE is in front";
     }
     for (const QPointer<vb::forms::Form>& f : opened)

@@ -350,6 +350,8 @@ void Frm_Search::Form_Load() {
   Mod_Search::MMn_SrcVw = 1;
 
   FPc_HitCn->setBackColor(Mod_SysInf::SysInf.get(SI::BkcSrc));
+  // The search word's box lies on the result background, as the hit counter does; the word takes its colour below.
+  find<PictureBox>(QStringLiteral("FPc_SrcWd"))->setBackColor(Mod_SysInf::SysInf.get(SI::BkcSrc));
   FTx_SrcWd->setForeColor(Mod_SysInf::SysInf.get(SI::ClrSrc));
   {
     Mod_Search::MMn_SrcGd = true;

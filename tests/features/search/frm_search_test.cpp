@@ -301,10 +301,13 @@ TEST_F(SearchWindowTest, WindowConstants) {
   EXPECT_EQ(kinds().BackColor(), vb::forms::vbRGB(224, 255, 255));
 }
 
-// The search word sits on its frame's colour, and the caption "検索文字" is centred in its box both ways.
+// The search word sits on its frame's colour, the result background (so it reads as a box to type in, not a greyed
+// one), and the caption "検索文字" is centred in its box both ways.
 TEST_F(SearchWindowTest, TheSearchWordTakesItsFramesColourAndItsCaptionIsCentred) {
+  Mod_SysInf::SysInf.set(store::SI::BkcSrc, 0xE0FFFF);
   window().Show();
   auto* holder = window().find<vb::forms::PictureBox>(QStringLiteral("FPc_SrcWd"));
+  EXPECT_EQ(holder->BackColor(), 0xE0FFFF);
   EXPECT_EQ(word().BackColor(), holder->BackColor());
   const QImage shot = word().widget()->grab().toImage();
   const qint64 c = holder->BackColor();

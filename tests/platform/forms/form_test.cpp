@@ -289,6 +289,32 @@ TEST_F(FormsTest, KeyPreviewSeesKeysFirstAndZeroSwallows) {
   EXPECT_EQ(f.FTx_Name->Text(), QStringLiteral("by"));
 }
 
+namespace {
+
+// The key codes and shift states that a key's press and release give the form (with key preview) and its name box,
+// which has the keyboard; scanCode is the window system's code of the key's place.
+struct KeyHeard {
+  std::vector<std::pair<int, int>> form, control;
+};
+KeyHeard keyHeard(Frm_Test& f, int key, Qt::KeyboardModifiers modifiers, quint32 scanCode, const QString& text) {
+  KeyHeard h;
+  const int a = f.KeyDown.connect([&](int& code, int shift) { h.form.emplace_back(code, shift); });
+  const int b = f.KeyUp.connect([&](int& code, int shift) { h.form.emplace_back(code, shift); });
+  const int d = f.FTx_Name->KeyDown.connect([&](int& code, int shift) { h.control.emplace_back(code, shift); });
+  const int u = f.FTx_Name->KeyUp.connect([&](int& code, int shift) { h.control.emplace_back(code, shift); });
+  for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+    QKeyEvent e(type, key, modifiers, scanCode, 0, 0, text);
+    QApplication::sendEvent(f.FTx_Name->widget(), &e);
+  }
+  f.KeyDown.disconnect(a);
+  f.KeyUp.disconnect(b);
+  f.FTx_Name->KeyDown.disconnect(d);
+  f.FTx_Name->KeyUp.disconnect(u);
+  return h;
+}
+
+}  // namespace
+
 // A key's code is the key of the keyboard it was typed on, whatever Shift and the layout make of it: the digit row's
 // keys are their digits also with Shift held (the window system's key codes 10 to 19 are the keys 1 to 9 and 0),
 // the keypad's digits stay keypad keys, and the other keys keep their own codes; the control and the form both hear
@@ -322,28 +348,57 @@ TEST_F(FormsTest, AKeyOfTheDigitRowIsItsDigitWhateverShiftAndTheLayoutMakeOfIt) 
       {"Shift+a", Qt::Key_A, Qt::ShiftModifier, 38, "A", 'A', 1},
       {"Shift+; on a US keyboard", Qt::Key_Colon, Qt::ShiftModifier, 47, ":", 186, 1},
   };
-  QWidget* box = f.FTx_Name->widget();
-  box->setFocus();
+  f.FTx_Name->widget()->setFocus();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<std::pair<int, int>> form, control;
-    const int a = f.KeyDown.connect([&](int& code, int shift) { form.emplace_back(code, shift); });
-    const int b = f.KeyUp.connect([&](int& code, int shift) { form.emplace_back(code, shift); });
-    const int d =
-        f.FTx_Name->KeyDown.connect([&](int& code, int shift) { control.emplace_back(code, shift); });
-    const int u =
-        f.FTx_Name->KeyUp.connect([&](int& code, int shift) { control.emplace_back(code, shift); });
-    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-      QKeyEvent e(type, c.key, c.modifiers, c.scanCode, 0, 0, QString::fromLatin1(c.text));
-      QApplication::sendEvent(box, &e);
-    }
     const std::vector<std::pair<int, int>> want(2, {c.code, c.shift});
-    EXPECT_EQ(form, want);
-    EXPECT_EQ(control, want);
-    f.KeyDown.disconnect(a);
-    f.KeyUp.disconnect(b);
-    f.FTx_Name->KeyDown.disconnect(d);
-    f.FTx_Name->KeyUp.disconnect(u);
+    const KeyHeard heard = keyHeard(f, c.key, c.modifiers, c.scanCode, QString::fromUtf8(c.text));
+    EXPECT_EQ(heard.form, want);
+    EXPECT_EQ(heard.control, want);
+  }
+}
+
+// A key of a Japanese keyboard has the code the Japanese layout gives at its place, not the code of the symbol it
+// types: the "ろ" key and the yen key both type a backslash. Where no place is told, the symbol decides.
+TEST_F(FormsTest, AKeyOfAJapaneseLayoutHasTheCodeOfItsPlace) {
+  Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));
+  auto& f = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
+  f.setKeyPreview(true);
+  f.Show();
+  struct Case {
+    const char* what;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    quint32 scanCode;
+    const char* text;
+    int code;
+    int shift;
+  };
+  const Case cases[] = {
+      {"ろ (\\ _)", Qt::Key_Backslash, {}, 97, "\\", 226, 0},
+      {"Shift+ろ", Qt::Key_Underscore, Qt::ShiftModifier, 97, "_", 226, 1},
+      {"yen (¥ |)", Qt::Key_Backslash, {}, 132, "\\", 220, 0},
+      {"Shift+yen", Qt::Key_Bar, Qt::ShiftModifier, 132, "|", 220, 1},
+      {"Shift+- (=)", Qt::Key_Equal, Qt::ShiftModifier, 20, "=", 189, 1},
+      {"^ ~", Qt::Key_AsciiCircum, {}, 21, "^", 222, 0},
+      {"Shift+^ (~)", Qt::Key_AsciiTilde, Qt::ShiftModifier, 21, "~", 222, 1},
+      {"@ `", Qt::Key_At, {}, 34, "@", 192, 0},
+      {"Shift+; (+)", Qt::Key_Plus, Qt::ShiftModifier, 47, "+", 187, 1},
+      {": *", Qt::Key_Colon, {}, 48, ":", 186, 0},
+      {"Shift+: (*)", Qt::Key_Asterisk, Qt::ShiftModifier, 48, "*", 186, 1},
+      {"む (] })", Qt::Key_BracketRight, {}, 51, "]", 221, 0},
+      {"no place told: a backslash", Qt::Key_Backslash, {}, 0, "\\", 220, 0},
+      {"US layout: Shift+; (:)", Qt::Key_Colon, Qt::ShiftModifier, 47, ":", 186, 1},
+      {"US layout: [ {", Qt::Key_BracketLeft, {}, 34, "[", 219, 0},
+      {"US layout: \\ |", Qt::Key_Backslash, {}, 51, "\\", 220, 0},
+  };
+  f.FTx_Name->widget()->setFocus();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::pair<int, int>> want(2, {c.code, c.shift});
+    const KeyHeard heard = keyHeard(f, c.key, c.modifiers, c.scanCode, QString::fromUtf8(c.text));
+    EXPECT_EQ(heard.form, want);
+    EXPECT_EQ(heard.control, want);
   }
 }
 

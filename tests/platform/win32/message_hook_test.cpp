@@ -243,6 +243,65 @@ TEST_F(MessageHookTest, StateIsUpdatedBeforeTheHookAndKeyUpComesAfterTheEdit) {
   EXPECT_EQ(p, (POINT{g.x(), g.y()}));
 }
 
+// The keys down now are the keys the keyboard holds: each press puts its key down (the left or right one of a
+// modifier and the modifier itself), each release lets it go, and the hook procedure already reads the key of its
+// message so; a toggle key (Caps Lock) turns on at one press and off at the next.
+TEST_F(MessageHookTest, TheKeysDownAreTheKeysHeldNow) {
+  struct Held {
+    int vk;
+    bool isDown, inKeys;
+  };
+  std::vector<Held> readByTheHook;
+  onMessage_ = [&](MSG& m) {
+    if (m.message == WM_KEYDOWN && m.wParam == 'A')
+      readByTheHook.push_back({'A', InputState::isKeyDown('A'), InputState::keys().down['A']});
+  };
+  struct Step {
+    const char* what;
+    QEvent::Type type;
+    int qtKey;
+    Qt::KeyboardModifiers mods;
+    quint32 keysym;
+    std::vector<int> down, up;  // the keys down and up after the step
+  } steps[] = {
+      {"left Ctrl pressed", QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier, 0xffe3,
+       {VK_CONTROL, VK_LCONTROL}, {VK_RCONTROL, VK_SHIFT, 'A'}},
+      {"right Shift pressed", QEvent::KeyPress, Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier, 0xffe2,
+       {VK_CONTROL, VK_LCONTROL, VK_SHIFT, VK_RSHIFT}, {VK_LSHIFT, 'A'}},
+      {"A pressed", QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier, 0x41,
+       {VK_CONTROL, VK_SHIFT, 'A'}, {'B'}},
+      {"A let go", QEvent::KeyRelease, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier, 0x41,
+       {VK_CONTROL, VK_SHIFT}, {'A'}},
+      {"Shift let go", QEvent::KeyRelease, Qt::Key_Shift, Qt::ControlModifier, 0xffe2, {VK_CONTROL}, {VK_SHIFT, VK_RSHIFT}},
+      {"Ctrl let go", QEvent::KeyRelease, Qt::Key_Control, {}, 0xffe3, {}, {VK_CONTROL, VK_LCONTROL, VK_SHIFT, 'A'}},
+  };
+  for (const Step& s : steps) {
+    QKeyEvent e(s.type, s.qtKey, s.mods, 0, s.keysym, 0);
+    QApplication::sendEvent(editor_, &e);
+    const InputState::Keys keys = InputState::keys();
+    for (const int vk : s.down) {
+      EXPECT_TRUE(InputState::isKeyDown(vk)) << s.what << ": key " << vk;
+      EXPECT_TRUE(keys.down[vk]) << s.what << ": key " << vk;
+    }
+    for (const int vk : s.up) {
+      EXPECT_FALSE(InputState::isKeyDown(vk)) << s.what << ": key " << vk;
+      EXPECT_FALSE(keys.down[vk]) << s.what << ": key " << vk;
+    }
+  }
+  ASSERT_EQ(readByTheHook.size(), 1u);
+  EXPECT_TRUE(readByTheHook[0].isDown && readByTheHook[0].inKeys) << "the hook reads its own key down";
+  for (const bool on : {true, false}) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_CapsLock, {}, 0, 0xffe5, 0);
+    QApplication::sendEvent(editor_, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_CapsLock, {}, 0, 0xffe5, 0);
+    QApplication::sendEvent(editor_, &release);
+    EXPECT_EQ(InputState::keys().toggled[VK_CAPITAL], on);
+    EXPECT_FALSE(InputState::keys().down[VK_CAPITAL]);
+  }
+  EXPECT_FALSE(InputState::isKeyDown(0)) << "no key";
+  EXPECT_FALSE(InputState::isKeyDown(256)) << "past the keys";
+}
+
 // The keys of the digit row are their digits' virtual keys whatever Shift and the keyboard layout make of them, as
 // the window system's keys are: Ctrl+Shift+0 is ")" on a US keyboard and "~" on a Japanese one, and still the key 0.
 // The keypad's digits stay keypad keys, and a punctuation key off the digit row keeps its own virtual key.

@@ -588,6 +588,81 @@ TEST_F(FormsTest, AButtonsAccessKeyMovesTheFocusToItThenClicksIt) {
   EXPECT_EQ(heard, QStringList{QStringLiteral("apply click")});
 }
 
+#ifdef VYX_HAVE_XCB
+namespace {
+// Alt with the "&" letter of a caption typed through the X server into a form whose first text box has the focus:
+// a command button "検索(&S)" and a label "名前(&N)" before a text box. What the form and the button heard (the
+// button's clicks, the form's key-ups of letters) and which control has the focus afterwards.
+struct AccessKeyTyped {
+  QStringList heard;
+  QString focus;
+  QString typed;  // what the first box holds
+};
+AccessKeyTyped typeAccessKeyThroughTheXServer(uint32_t letter) {
+  Forms::Register<PlainForm>(QStringLiteral("PlainForm"));
+  auto& f = Forms::Get<PlainForm>(QStringLiteral("PlainForm"));
+  AccessKeyTyped out;
+  auto& first = f.add<TextBox>(QStringLiteral("FTx_First"));
+  first.Move(100, 100, 3000, 360);
+  auto& label = f.add<Label>(QStringLiteral("FLb_Name"));
+  label.setCaption(QStringLiteral("名前(&N)"));
+  label.Move(100, 600, 1500, 300);
+  auto& name = f.add<TextBox>(QStringLiteral("FTx_Name"));
+  name.Move(1700, 600, 3000, 360);
+  auto& search = f.add<CommandButton>(QStringLiteral("FBt_Search"));
+  search.setCaption(QStringLiteral("検索(&S)"));
+  search.Move(100, 1200, 1500, 400);
+  search.Click.connect([&out] { out.heard << QStringLiteral("search click"); });
+  f.setKeyPreview(true);
+  f.KeyUp.connect([&out](int& code, int shift) {
+    if (code >= 'A' && code <= 'Z') out.heard << QStringLiteral("formUp%1/%2").arg(QChar(code)).arg(shift);
+  });
+  f.Show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(f.window()));
+  vyxtest::desktop::bringToFront(f.window());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return vyxtest::desktop::activeWindow() == quint32(f.window()->winId()); }, 3000))
+      << "the form is not the active window";
+  first.widget()->setFocus();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == first.widget(); }, 2000));
+  EXPECT_TRUE(vyxtest::desktop::pressChord({0xffe9 /* Alt_L */, letter})) << "the X server makes no input";
+  QTest::qWait(300);  // the focus move, a click or a key-up that follow the key
+  out.focus = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+  out.typed = first.Text();
+  return out;
+}
+}  // namespace
+#endif
+
+// Alt with the "&" letter of a command button's caption, typed through the X server, moves the focus to the button
+// and clicks it once; its release is no key-up of the form, and nothing is typed.
+TEST_F(FormsTest, AltWithAButtonsLetterClicksTheButtonOnTheDesktop) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs the X server's own input";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  const AccessKeyTyped got = typeAccessKeyThroughTheXServer('s');
+  EXPECT_EQ(got.heard, QStringList{QStringLiteral("search click")});
+  EXPECT_EQ(got.focus.toStdString(), "FBt_Search");
+  EXPECT_EQ(got.typed.toStdString(), "");
+#endif
+}
+
+// Alt with the "&" letter of a label's caption moves the focus to the control after the label in the tab order,
+// clicks nothing and types nothing. Held back: the stand-in's label gives its letter no access key (the letter is
+// typed into the box that has the focus), and what the platform does with the key's release where a window's own
+// key-up runs a command for the label's letter (the SQL assistant's Alt+C, Alt+V and Alt+N) is not settled here.
+TEST_F(FormsTest, DISABLED_AltWithALabelsLetterFocusesTheControlAfterTheLabelOnTheDesktop) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs the X server's own input";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  const AccessKeyTyped got = typeAccessKeyThroughTheXServer('n');
+  EXPECT_FALSE(got.heard.contains(QStringLiteral("search click")));
+  EXPECT_EQ(got.focus.toStdString(), "FTx_Name");
+  EXPECT_EQ(got.typed.toStdString(), "");
+#endif
+}
+
 // A key of the form's own area reaches the form once, not again from the window around its client area.
 TEST_F(FormsTest, AKeyOfTheFormsOwnAreaIsHeardOnce) {
   Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));

@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 using namespace vb::forms;
@@ -313,6 +314,32 @@ KeyHeard keyHeard(Frm_Test& f, int key, Qt::KeyboardModifiers modifiers, quint32
   return h;
 }
 
+// A key pressed and let go in the name box of a form with key preview, and the code and shift state that the form and
+// the box both hear of it, on the way down and up.
+struct KeyCodeCase {
+  const char* what;
+  int key;
+  Qt::KeyboardModifiers modifiers;
+  quint32 scanCode;  // the window system's code of the key's place
+  const char* text;
+  int code;
+  int shift;
+};
+void expectKeyCodesHeard(std::initializer_list<KeyCodeCase> cases) {
+  Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));
+  auto& f = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
+  f.setKeyPreview(true);
+  f.Show();
+  f.FTx_Name->widget()->setFocus();
+  for (const KeyCodeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::pair<int, int>> want(2, {c.code, c.shift});
+    const KeyHeard heard = keyHeard(f, c.key, c.modifiers, c.scanCode, QString::fromUtf8(c.text));
+    EXPECT_EQ(heard.form, want);
+    EXPECT_EQ(heard.control, want);
+  }
+}
+
 }  // namespace
 
 // A key's code is the key of the keyboard it was typed on, whatever Shift and the layout make of it: the digit row's
@@ -320,20 +347,7 @@ KeyHeard keyHeard(Frm_Test& f, int key, Qt::KeyboardModifiers modifiers, quint32
 // the keypad's digits stay keypad keys, and the other keys keep their own codes; the control and the form both hear
 // it so, on the way down and up.
 TEST_F(FormsTest, AKeyOfTheDigitRowIsItsDigitWhateverShiftAndTheLayoutMakeOfIt) {
-  Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));
-  auto& f = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
-  f.setKeyPreview(true);
-  f.Show();
-  struct Case {
-    const char* what;
-    int key;
-    Qt::KeyboardModifiers modifiers;
-    quint32 scanCode;
-    const char* text;
-    int code;
-    int shift;
-  };
-  const Case cases[] = {
+  expectKeyCodesHeard({
       {"1", Qt::Key_1, {}, 10, "1", '1', 0},
       {"Shift+1 on a US keyboard", Qt::Key_Exclam, Qt::ShiftModifier, 10, "!", '1', 1},
       {"Shift+2 on a US keyboard", Qt::Key_At, Qt::ShiftModifier, 11, "@", '2', 1},
@@ -347,34 +361,13 @@ TEST_F(FormsTest, AKeyOfTheDigitRowIsItsDigitWhateverShiftAndTheLayoutMakeOfIt) 
       {"the keypad's *", Qt::Key_Asterisk, Qt::KeypadModifier, 63, "*", 106, 0},
       {"Shift+a", Qt::Key_A, Qt::ShiftModifier, 38, "A", 'A', 1},
       {"Shift+; on a US keyboard", Qt::Key_Colon, Qt::ShiftModifier, 47, ":", 186, 1},
-  };
-  f.FTx_Name->widget()->setFocus();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const std::vector<std::pair<int, int>> want(2, {c.code, c.shift});
-    const KeyHeard heard = keyHeard(f, c.key, c.modifiers, c.scanCode, QString::fromUtf8(c.text));
-    EXPECT_EQ(heard.form, want);
-    EXPECT_EQ(heard.control, want);
-  }
+  });
 }
 
 // A key of a Japanese keyboard has the code the Japanese layout gives at its place, not the code of the symbol it
 // types: the "ろ" key and the yen key both type a backslash. Where no place is told, the symbol decides.
 TEST_F(FormsTest, AKeyOfAJapaneseLayoutHasTheCodeOfItsPlace) {
-  Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));
-  auto& f = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
-  f.setKeyPreview(true);
-  f.Show();
-  struct Case {
-    const char* what;
-    int key;
-    Qt::KeyboardModifiers modifiers;
-    quint32 scanCode;
-    const char* text;
-    int code;
-    int shift;
-  };
-  const Case cases[] = {
+  expectKeyCodesHeard({
       {"ろ (\\ _)", Qt::Key_Backslash, {}, 97, "\\", 226, 0},
       {"Shift+ろ", Qt::Key_Underscore, Qt::ShiftModifier, 97, "_", 226, 1},
       {"yen (¥ |)", Qt::Key_Backslash, {}, 132, "\\", 220, 0},
@@ -391,15 +384,7 @@ TEST_F(FormsTest, AKeyOfAJapaneseLayoutHasTheCodeOfItsPlace) {
       {"US layout: Shift+; (:)", Qt::Key_Colon, Qt::ShiftModifier, 47, ":", 186, 1},
       {"US layout: [ {", Qt::Key_BracketLeft, {}, 34, "[", 219, 0},
       {"US layout: \\ |", Qt::Key_Backslash, {}, 51, "\\", 220, 0},
-  };
-  f.FTx_Name->widget()->setFocus();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const std::vector<std::pair<int, int>> want(2, {c.code, c.shift});
-    const KeyHeard heard = keyHeard(f, c.key, c.modifiers, c.scanCode, QString::fromUtf8(c.text));
-    EXPECT_EQ(heard.form, want);
-    EXPECT_EQ(heard.control, want);
-  }
+  });
 }
 
 // A key the focused control leaves unhandled goes on to the widgets that contain it; the form and the containers

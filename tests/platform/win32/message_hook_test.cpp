@@ -92,6 +92,17 @@ class MessageHookTest : public testing::Test {
     TimerEngine::reset();
   }
 
+  // A key pressed and let go in the editor as the window system sends it, with its place and key symbol: the press
+  // reaches the window first as the shortcut override. The messages the hook saw of it.
+  QStringList pressAndRelease(int qtKey, Qt::KeyboardModifiers mods, quint32 keycode, quint32 keysym) {
+    seen_.clear();
+    QKeyEvent press(QEvent::ShortcutOverride, qtKey, mods, keycode, keysym, 0);
+    QApplication::sendEvent(editor_, &press);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, mods, keycode, keysym, 0);
+    QApplication::sendEvent(editor_, &release);
+    return seen_;
+  }
+
   std::unique_ptr<QWidget> main_;
   QPlainTextEdit* editor_ = nullptr;
   QWidget* plain_ = nullptr;
@@ -325,15 +336,10 @@ TEST_F(MessageHookTest, TheDigitRowKeysAreTheirDigitsWhateverShiftAndTheLayoutMa
       {"the ^~ key, Japanese", Qt::Key_AsciiTilde, false, 21, 0x7e, VK_OEM_7},
   };
   for (const Case& c : cases) {
-    seen_.clear();
-    const Qt::KeyboardModifiers mods = c.keypad ? Qt::KeypadModifier : Qt::NoModifier;
-    // The window system's key press reaches the window first as the shortcut override, with the key's codes.
-    QKeyEvent press(QEvent::ShortcutOverride, c.qtKey, mods, c.keycode, c.keysym, 0);
-    QApplication::sendEvent(editor_, &press);
-    QKeyEvent release(QEvent::KeyRelease, c.qtKey, mods, c.keycode, c.keysym, 0);
-    QApplication::sendEvent(editor_, &release);
-    EXPECT_TRUE(seen_.contains(QStringLiteral("KD%1").arg(c.vk))) << c.what << ": " << seen_.join(u' ').toStdString();
-    EXPECT_TRUE(seen_.contains(QStringLiteral("KU%1").arg(c.vk))) << c.what << ": " << seen_.join(u' ').toStdString();
+    const QStringList seen =
+        pressAndRelease(c.qtKey, c.keypad ? Qt::KeypadModifier : Qt::NoModifier, c.keycode, c.keysym);
+    EXPECT_TRUE(seen.contains(QStringLiteral("KD%1").arg(c.vk))) << c.what << ": " << seen.join(u' ').toStdString();
+    EXPECT_TRUE(seen.contains(QStringLiteral("KU%1").arg(c.vk))) << c.what << ": " << seen.join(u' ').toStdString();
   }
 }
 
@@ -379,15 +385,10 @@ TEST_F(MessageHookTest, TheKeysOfAJapaneseLayoutGiveTheCodeOfTheirPlace) {
       {"US layout: ` ~", 49, Qt::Key_QuoteLeft, 0x60, false, VK_OEM_3},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    seen_.clear();
-    const Qt::KeyboardModifiers mods = c.shift ? Qt::ShiftModifier : Qt::NoModifier;
-    QKeyEvent press(QEvent::ShortcutOverride, c.qtKey, mods, c.keycode, c.keysym, 0);
-    QApplication::sendEvent(editor_, &press);
-    QKeyEvent release(QEvent::KeyRelease, c.qtKey, mods, c.keycode, c.keysym, 0);
-    QApplication::sendEvent(editor_, &release);
-    EXPECT_TRUE(seen_.contains(QStringLiteral("KD%1").arg(c.vk))) << seen_.join(u' ').toStdString();
-    EXPECT_TRUE(seen_.contains(QStringLiteral("KU%1").arg(c.vk))) << seen_.join(u' ').toStdString();
+    const QStringList seen =
+        pressAndRelease(c.qtKey, c.shift ? Qt::ShiftModifier : Qt::NoModifier, c.keycode, c.keysym);
+    EXPECT_TRUE(seen.contains(QStringLiteral("KD%1").arg(c.vk))) << c.what << ": " << seen.join(u' ').toStdString();
+    EXPECT_TRUE(seen.contains(QStringLiteral("KU%1").arg(c.vk))) << c.what << ": " << seen.join(u' ').toStdString();
   }
   // With Ctrl held the "ろ" key makes the same control character as the yen key.
   for (const quint32 keycode : {97u, 132u}) {

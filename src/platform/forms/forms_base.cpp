@@ -134,7 +134,7 @@ int virtualKey(int k, Qt::KeyboardModifiers m) {
 }
 
 int virtualKey(const QKeyEvent& ke) {
-  if (const int digit = win32::MessageHook::digitRowKey(ke)) return digit;
+  if (const int placed = win32::MessageHook::placeKey(ke)) return placed;
   return virtualKey(ke.key(), ke.modifiers());
 }
 

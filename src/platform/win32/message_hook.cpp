@@ -262,9 +262,9 @@ UINT buttonMessage(QEvent::Type t, Qt::MouseButton b) {
   return base;
 }
 
-// The virtual key of a key event: a key of the digit row is its digit.
+// The virtual key of a key event: the code of its place where the place tells it, else the code of its symbol.
 int keyOf(const QKeyEvent* ke) {
-  if (const int digit = MessageHook::digitRowKey(*ke)) return digit;
+  if (const int placed = MessageHook::placeKey(*ke)) return placed;
   return MessageHook::virtualKey(ke->key(), ke->modifiers() & Qt::KeypadModifier);
 }
 
@@ -296,7 +296,7 @@ bool hookKeyPress(HWND h, const QKeyEvent* ke, QString& kept) {
     int code = 0;
     if (vk >= 'A' && vk <= 'Z') code = vk - 64;
     else if (vk == VK_OEM_4) code = 27;
-    else if (vk == VK_OEM_5) code = 28;
+    else if (vk == VK_OEM_5 || vk == VK_OEM_102) code = 28;
     else if (vk == VK_OEM_6) code = 29;
     bool passed = true;
     if (code) {
@@ -694,6 +694,27 @@ constexpr VkMap kKeys[] = {
     {Qt::Key_Hiragana_Katakana, VK_KANA},
 };
 
+// The keys of the Japanese (106/109) keyboard whose code follows their place, not the symbol they type: the window
+// system's code of the place (the X key code), the symbols the Japanese layout gives it, and the virtual key the
+// platform gives it. A symbol that another layout puts at the same place with another code (";" of a US keyboard)
+// is not listed: there the symbol decides, so that layout keeps its codes.
+struct PlacedKey {
+  quint32 place;
+  int symbols[3];
+  int vk;
+};
+constexpr PlacedKey kJapaneseKeys[] = {
+    {20, {Qt::Key_Minus, Qt::Key_Equal}, VK_OEM_MINUS},
+    {21, {Qt::Key_AsciiCircum, Qt::Key_AsciiTilde}, VK_OEM_7},
+    {34, {Qt::Key_At, Qt::Key_QuoteLeft}, VK_OEM_3},
+    {35, {Qt::Key_BracketLeft, Qt::Key_BraceLeft}, VK_OEM_4},
+    {47, {Qt::Key_Plus}, VK_OEM_PLUS},
+    {48, {Qt::Key_Colon, Qt::Key_Asterisk}, VK_OEM_1},
+    {51, {Qt::Key_BracketRight, Qt::Key_BraceRight}, VK_OEM_6},
+    {97, {Qt::Key_Backslash, Qt::Key_Underscore}, VK_OEM_102},              // "ろ"
+    {132, {Qt::Key_Backslash, Qt::Key_Bar, Qt::Key_yen}, VK_OEM_5},          // the yen key
+};
+
 }  // namespace
 
 HHOOK SetWindowsHookEx(int idHook, HOOKPROC proc, qintptr, DWORD) {
@@ -924,6 +945,16 @@ int MessageHook::digitRowKey(const QKeyEvent& ke) {
   const quint32 code = ke.nativeScanCode();
   if ((ke.modifiers() & Qt::KeypadModifier) || code < 10 || code > 19) return 0;
   return code == 19 ? '0' : int('1' + (code - 10));
+}
+
+int MessageHook::placeKey(const QKeyEvent& ke) {
+  if (const int digit = digitRowKey(ke)) return digit;
+  const quint32 place = ke.nativeScanCode();
+  if (!place || (ke.modifiers() & Qt::KeypadModifier)) return 0;
+  for (const PlacedKey& k : kJapaneseKeys)
+    if (k.place == place && std::find(std::begin(k.symbols), std::end(k.symbols), ke.key()) != std::end(k.symbols))
+      return k.vk;
+  return 0;
 }
 
 int MessageHook::virtualKey(int qtKey, bool keypad) {

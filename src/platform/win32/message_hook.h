@@ -58,6 +58,12 @@ class MessageHook {
   // (Shift+0 is ")" on a US keyboard, "~" on a Japanese one), as the window system's virtual keys are: the window
   // system's key codes 10 to 19 are the keys 1 to 9 and 0. 0 for any other key, the keypad's digits included.
   static int digitRowKey(const QKeyEvent& ke);
+  // The virtual key of the key event's place, where the window system tells the place: a key of the digit row is its
+  // digit (digitRowKey), and a key of the Japanese keyboard typing a symbol of the Japanese layout has the code that
+  // layout gives at its place, not the code of its symbol (the "ろ" key VK_OEM_102 and the yen key VK_OEM_5, though
+  // both type a backslash; "^" VK_OEM_7 also with Shift, which types "~"). 0 where the place tells nothing: the
+  // symbol's code (virtualKey) is then the key's.
+  static int placeKey(const QKeyEvent& ke);
   // The Qt event filter (exposed so a test can feed it events as Qt would).
   static bool filter(QObject* watched, QEvent* event);
   // Brackets a long step that takes the message hook off while it lets pending events run (the analysis): the

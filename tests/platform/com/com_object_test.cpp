@@ -105,6 +105,29 @@ TEST(ComObject, ServerModuleCountsLiveObjectsAndLocks) {
   EXPECT_TRUE(module.canUnloadNow());
 }
 
+// The results have the platform's values, and only the error results count as failed: a caller that gets E_POINTER
+// for a missing out-pointer sees a failure it can tell from "class not available".
+TEST(ComResults, EachResultHasThePlatformsValueAndFailsOnlyWhenItIsAnError) {
+  struct Case {
+    const char* name;
+    HRESULT result;
+    quint32 value;
+    bool failed;
+  } cases[] = {
+      {"S_OK", S_OK, 0x00000000u, false},
+      {"S_FALSE", S_FALSE, 0x00000001u, false},
+      {"E_NOINTERFACE", E_NOINTERFACE, 0x80004002u, true},
+      {"E_POINTER", E_POINTER, 0x80004003u, true},
+      {"E_FAIL", E_FAIL, 0x80004005u, true},
+      {"CLASS_E_CLASSNOTAVAILABLE", CLASS_E_CLASSNOTAVAILABLE, 0x80040111u, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(quint32(c.result), c.value) << c.name;
+    EXPECT_EQ(Failed(c.result), c.failed) << c.name;
+    EXPECT_EQ(Succeeded(c.result), !c.failed) << c.name;
+  }
+}
+
 TEST(ComArrays, TwoDimensionalArraysKeepCellsWhenTheLastDimensionGrows) {
   StringArray2D t(5, 2);
   t(4, 1) = QStringLiteral("x");

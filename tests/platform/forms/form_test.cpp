@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 using namespace vb::forms;
@@ -289,25 +290,64 @@ TEST_F(FormsTest, KeyPreviewSeesKeysFirstAndZeroSwallows) {
   EXPECT_EQ(f.FTx_Name->Text(), QStringLiteral("by"));
 }
 
+namespace {
+
+// The key codes and shift states that a key's press and release give the form (with key preview) and its name box,
+// which has the keyboard; scanCode is the window system's code of the key's place.
+struct KeyHeard {
+  std::vector<std::pair<int, int>> form, control;
+};
+KeyHeard keyHeard(Frm_Test& f, int key, Qt::KeyboardModifiers modifiers, quint32 scanCode, const QString& text) {
+  KeyHeard h;
+  const int a = f.KeyDown.connect([&](int& code, int shift) { h.form.emplace_back(code, shift); });
+  const int b = f.KeyUp.connect([&](int& code, int shift) { h.form.emplace_back(code, shift); });
+  const int d = f.FTx_Name->KeyDown.connect([&](int& code, int shift) { h.control.emplace_back(code, shift); });
+  const int u = f.FTx_Name->KeyUp.connect([&](int& code, int shift) { h.control.emplace_back(code, shift); });
+  for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+    QKeyEvent e(type, key, modifiers, scanCode, 0, 0, text);
+    QApplication::sendEvent(f.FTx_Name->widget(), &e);
+  }
+  f.KeyDown.disconnect(a);
+  f.KeyUp.disconnect(b);
+  f.FTx_Name->KeyDown.disconnect(d);
+  f.FTx_Name->KeyUp.disconnect(u);
+  return h;
+}
+
+// A key pressed and let go in the name box of a form with key preview, and the code and shift state that the form and
+// the box both hear of it, on the way down and up.
+struct KeyCodeCase {
+  const char* what;
+  int key;
+  Qt::KeyboardModifiers modifiers;
+  quint32 scanCode;  // the window system's code of the key's place
+  const char* text;
+  int code;
+  int shift;
+};
+void expectKeyCodesHeard(std::initializer_list<KeyCodeCase> cases) {
+  Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));
+  auto& f = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
+  f.setKeyPreview(true);
+  f.Show();
+  f.FTx_Name->widget()->setFocus();
+  for (const KeyCodeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::pair<int, int>> want(2, {c.code, c.shift});
+    const KeyHeard heard = keyHeard(f, c.key, c.modifiers, c.scanCode, QString::fromUtf8(c.text));
+    EXPECT_EQ(heard.form, want);
+    EXPECT_EQ(heard.control, want);
+  }
+}
+
+}  // namespace
+
 // A key's code is the key of the keyboard it was typed on, whatever Shift and the layout make of it: the digit row's
 // keys are their digits also with Shift held (the window system's key codes 10 to 19 are the keys 1 to 9 and 0),
 // the keypad's digits stay keypad keys, and the other keys keep their own codes; the control and the form both hear
 // it so, on the way down and up.
 TEST_F(FormsTest, AKeyOfTheDigitRowIsItsDigitWhateverShiftAndTheLayoutMakeOfIt) {
-  Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));
-  auto& f = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
-  f.setKeyPreview(true);
-  f.Show();
-  struct Case {
-    const char* what;
-    int key;
-    Qt::KeyboardModifiers modifiers;
-    quint32 scanCode;
-    const char* text;
-    int code;
-    int shift;
-  };
-  const Case cases[] = {
+  expectKeyCodesHeard({
       {"1", Qt::Key_1, {}, 10, "1", '1', 0},
       {"Shift+1 on a US keyboard", Qt::Key_Exclam, Qt::ShiftModifier, 10, "!", '1', 1},
       {"Shift+2 on a US keyboard", Qt::Key_At, Qt::ShiftModifier, 11, "@", '2', 1},
@@ -321,30 +361,30 @@ TEST_F(FormsTest, AKeyOfTheDigitRowIsItsDigitWhateverShiftAndTheLayoutMakeOfIt) 
       {"the keypad's *", Qt::Key_Asterisk, Qt::KeypadModifier, 63, "*", 106, 0},
       {"Shift+a", Qt::Key_A, Qt::ShiftModifier, 38, "A", 'A', 1},
       {"Shift+; on a US keyboard", Qt::Key_Colon, Qt::ShiftModifier, 47, ":", 186, 1},
-  };
-  QWidget* box = f.FTx_Name->widget();
-  box->setFocus();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::vector<std::pair<int, int>> form, control;
-    const int a = f.KeyDown.connect([&](int& code, int shift) { form.emplace_back(code, shift); });
-    const int b = f.KeyUp.connect([&](int& code, int shift) { form.emplace_back(code, shift); });
-    const int d =
-        f.FTx_Name->KeyDown.connect([&](int& code, int shift) { control.emplace_back(code, shift); });
-    const int u =
-        f.FTx_Name->KeyUp.connect([&](int& code, int shift) { control.emplace_back(code, shift); });
-    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-      QKeyEvent e(type, c.key, c.modifiers, c.scanCode, 0, 0, QString::fromLatin1(c.text));
-      QApplication::sendEvent(box, &e);
-    }
-    const std::vector<std::pair<int, int>> want(2, {c.code, c.shift});
-    EXPECT_EQ(form, want);
-    EXPECT_EQ(control, want);
-    f.KeyDown.disconnect(a);
-    f.KeyUp.disconnect(b);
-    f.FTx_Name->KeyDown.disconnect(d);
-    f.FTx_Name->KeyUp.disconnect(u);
-  }
+  });
+}
+
+// A key of a Japanese keyboard has the code the Japanese layout gives at its place, not the code of the symbol it
+// types: the "ろ" key and the yen key both type a backslash. Where no place is told, the symbol decides.
+TEST_F(FormsTest, AKeyOfAJapaneseLayoutHasTheCodeOfItsPlace) {
+  expectKeyCodesHeard({
+      {"ろ (\\ _)", Qt::Key_Backslash, {}, 97, "\\", 226, 0},
+      {"Shift+ろ", Qt::Key_Underscore, Qt::ShiftModifier, 97, "_", 226, 1},
+      {"yen (¥ |)", Qt::Key_Backslash, {}, 132, "\\", 220, 0},
+      {"Shift+yen", Qt::Key_Bar, Qt::ShiftModifier, 132, "|", 220, 1},
+      {"Shift+- (=)", Qt::Key_Equal, Qt::ShiftModifier, 20, "=", 189, 1},
+      {"^ ~", Qt::Key_AsciiCircum, {}, 21, "^", 222, 0},
+      {"Shift+^ (~)", Qt::Key_AsciiTilde, Qt::ShiftModifier, 21, "~", 222, 1},
+      {"@ `", Qt::Key_At, {}, 34, "@", 192, 0},
+      {"Shift+; (+)", Qt::Key_Plus, Qt::ShiftModifier, 47, "+", 187, 1},
+      {": *", Qt::Key_Colon, {}, 48, ":", 186, 0},
+      {"Shift+: (*)", Qt::Key_Asterisk, Qt::ShiftModifier, 48, "*", 186, 1},
+      {"む (] })", Qt::Key_BracketRight, {}, 51, "]", 221, 0},
+      {"no place told: a backslash", Qt::Key_Backslash, {}, 0, "\\", 220, 0},
+      {"US layout: Shift+; (:)", Qt::Key_Colon, Qt::ShiftModifier, 47, ":", 186, 1},
+      {"US layout: [ {", Qt::Key_BracketLeft, {}, 34, "[", 219, 0},
+      {"US layout: \\ |", Qt::Key_Backslash, {}, 51, "\\", 220, 0},
+  });
 }
 
 // A key the focused control leaves unhandled goes on to the widgets that contain it; the form and the containers
@@ -531,6 +571,81 @@ TEST_F(FormsTest, AButtonsAccessKeyMovesTheFocusToItThenClicksIt) {
   heard.clear();
   QTest::keyClick(apply.widget(), Qt::Key_U, Qt::AltModifier);
   EXPECT_EQ(heard, QStringList{QStringLiteral("apply click")});
+}
+
+#ifdef VYX_HAVE_XCB
+namespace {
+// Alt with the "&" letter of a caption typed through the X server into a form whose first text box has the focus:
+// a command button "検索(&S)" and a label "名前(&N)" before a text box. What the form and the button heard (the
+// button's clicks, the form's key-ups of letters) and which control has the focus afterwards.
+struct AccessKeyTyped {
+  QStringList heard;
+  QString focus;
+  QString typed;  // what the first box holds
+};
+AccessKeyTyped typeAccessKeyThroughTheXServer(uint32_t letter) {
+  Forms::Register<PlainForm>(QStringLiteral("PlainForm"));
+  auto& f = Forms::Get<PlainForm>(QStringLiteral("PlainForm"));
+  AccessKeyTyped out;
+  auto& first = f.add<TextBox>(QStringLiteral("FTx_First"));
+  first.Move(100, 100, 3000, 360);
+  auto& label = f.add<Label>(QStringLiteral("FLb_Name"));
+  label.setCaption(QStringLiteral("名前(&N)"));
+  label.Move(100, 600, 1500, 300);
+  auto& name = f.add<TextBox>(QStringLiteral("FTx_Name"));
+  name.Move(1700, 600, 3000, 360);
+  auto& search = f.add<CommandButton>(QStringLiteral("FBt_Search"));
+  search.setCaption(QStringLiteral("検索(&S)"));
+  search.Move(100, 1200, 1500, 400);
+  search.Click.connect([&out] { out.heard << QStringLiteral("search click"); });
+  f.setKeyPreview(true);
+  f.KeyUp.connect([&out](int& code, int shift) {
+    if (code >= 'A' && code <= 'Z') out.heard << QStringLiteral("formUp%1/%2").arg(QChar(code)).arg(shift);
+  });
+  f.Show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(f.window()));
+  vyxtest::desktop::bringToFront(f.window());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return vyxtest::desktop::activeWindow() == quint32(f.window()->winId()); }, 3000))
+      << "the form is not the active window";
+  first.widget()->setFocus();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == first.widget(); }, 2000));
+  EXPECT_TRUE(vyxtest::desktop::pressChord({0xffe9 /* Alt_L */, letter})) << "the X server makes no input";
+  QTest::qWait(300);  // the focus move, a click or a key-up that follow the key
+  out.focus = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+  out.typed = first.Text();
+  return out;
+}
+}  // namespace
+#endif
+
+// Alt with the "&" letter of a command button's caption, typed through the X server, moves the focus to the button
+// and clicks it once; its release is no key-up of the form, and nothing is typed.
+TEST_F(FormsTest, AltWithAButtonsLetterClicksTheButtonOnTheDesktop) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs the X server's own input";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  const AccessKeyTyped got = typeAccessKeyThroughTheXServer('s');
+  EXPECT_EQ(got.heard, QStringList{QStringLiteral("search click")});
+  EXPECT_EQ(got.focus.toStdString(), "FBt_Search");
+  EXPECT_EQ(got.typed.toStdString(), "");
+#endif
+}
+
+// Alt with the "&" letter of a label's caption moves the focus to the control after the label in the tab order,
+// clicks nothing and types nothing. Held back: the stand-in's label gives its letter no access key (the letter is
+// typed into the box that has the focus), and what the platform does with the key's release where a window's own
+// key-up runs a command for the label's letter (the SQL assistant's Alt+C, Alt+V and Alt+N) is not settled here.
+TEST_F(FormsTest, DISABLED_AltWithALabelsLetterFocusesTheControlAfterTheLabelOnTheDesktop) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs the X server's own input";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  const AccessKeyTyped got = typeAccessKeyThroughTheXServer('n');
+  EXPECT_FALSE(got.heard.contains(QStringLiteral("search click")));
+  EXPECT_EQ(got.focus.toStdString(), "FTx_Name");
+  EXPECT_EQ(got.typed.toStdString(), "");
+#endif
 }
 
 // A key of the form's own area reaches the form once, not again from the window around its client area.

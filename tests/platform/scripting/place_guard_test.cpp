@@ -1,6 +1,7 @@
 #include "platform/scripting/place_guard.h"
 #include "platform/scripting/vb_error.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,4 +48,31 @@ TEST(PlaceGuard, AnErrorHandledInsideLeavesNoTrailBehind) {
   vb::PlaceTrail::clear();
   handledInside();
   EXPECT_EQ(vb::PlaceTrail::count(), 0);
+}
+
+// The detail a procedure gives its place (the step's run-time text: a module, a key) is recorded with the place, as
+// it stood when the error passed; a place given none records an empty detail.
+TEST(PlaceGuard, APlacesDetailIsRecordedWithItAsItStoodWhenTheErrorPassed) {
+  struct Case {
+    const char* what;
+    QStringList details;  // given one after another before the error
+    QString recorded;
+  } cases[] = {
+      {"none given", {}, QString()},
+      {"one given", {QStringLiteral(" Module1")}, QStringLiteral(" Module1")},
+      {"the last of several", {QStringLiteral(" Module1"), QStringLiteral(" ModuleName=Form1")}, QStringLiteral(" ModuleName=Form1")},
+  };
+  for (const Case& c : cases) {
+    vb::PlaceTrail::clear();
+    try {
+      VB_PLACE("Mod_Test -> detailed");
+      for (const QString& d : c.details) vbPlace_.detail(d);
+      throw vb::Error(vb::ErrSubscript);
+    } catch (const vb::Error&) {
+    }
+    ASSERT_EQ(vb::PlaceTrail::count(), 1) << c.what;
+    EXPECT_STREQ(vb::PlaceTrail::at(0).place, "Mod_Test -> detailed") << c.what;
+    EXPECT_EQ(vb::PlaceTrail::at(0).detail, c.recorded) << c.what;
+  }
+  vb::PlaceTrail::clear();
 }

@@ -13,6 +13,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -89,6 +90,17 @@ class MessageHookTest : public testing::Test {
     main_.reset();
     WindowRegistry::instance().reset();
     TimerEngine::reset();
+  }
+
+  // A key pressed and let go in the editor as the window system sends it, with its place and key symbol: the press
+  // reaches the window first as the shortcut override. The messages the hook saw of it.
+  QStringList pressAndRelease(int qtKey, Qt::KeyboardModifiers mods, quint32 keycode, quint32 keysym) {
+    seen_.clear();
+    QKeyEvent press(QEvent::ShortcutOverride, qtKey, mods, keycode, keysym, 0);
+    QApplication::sendEvent(editor_, &press);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, mods, keycode, keysym, 0);
+    QApplication::sendEvent(editor_, &release);
+    return seen_;
   }
 
   std::unique_ptr<QWidget> main_;
@@ -242,6 +254,65 @@ TEST_F(MessageHookTest, StateIsUpdatedBeforeTheHookAndKeyUpComesAfterTheEdit) {
   EXPECT_EQ(p, (POINT{g.x(), g.y()}));
 }
 
+// The keys down now are the keys the keyboard holds: each press puts its key down (the left or right one of a
+// modifier and the modifier itself), each release lets it go, and the hook procedure already reads the key of its
+// message so; a toggle key (Caps Lock) turns on at one press and off at the next.
+TEST_F(MessageHookTest, TheKeysDownAreTheKeysHeldNow) {
+  struct Held {
+    int vk;
+    bool isDown, inKeys;
+  };
+  std::vector<Held> readByTheHook;
+  onMessage_ = [&](MSG& m) {
+    if (m.message == WM_KEYDOWN && m.wParam == 'A')
+      readByTheHook.push_back({'A', InputState::isKeyDown('A'), InputState::keys().down['A']});
+  };
+  struct Step {
+    const char* what;
+    QEvent::Type type;
+    int qtKey;
+    Qt::KeyboardModifiers mods;
+    quint32 keysym;
+    std::vector<int> down, up;  // the keys down and up after the step
+  } steps[] = {
+      {"left Ctrl pressed", QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier, 0xffe3,
+       {VK_CONTROL, VK_LCONTROL}, {VK_RCONTROL, VK_SHIFT, 'A'}},
+      {"right Shift pressed", QEvent::KeyPress, Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier, 0xffe2,
+       {VK_CONTROL, VK_LCONTROL, VK_SHIFT, VK_RSHIFT}, {VK_LSHIFT, 'A'}},
+      {"A pressed", QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier, 0x41,
+       {VK_CONTROL, VK_SHIFT, 'A'}, {'B'}},
+      {"A let go", QEvent::KeyRelease, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier, 0x41,
+       {VK_CONTROL, VK_SHIFT}, {'A'}},
+      {"Shift let go", QEvent::KeyRelease, Qt::Key_Shift, Qt::ControlModifier, 0xffe2, {VK_CONTROL}, {VK_SHIFT, VK_RSHIFT}},
+      {"Ctrl let go", QEvent::KeyRelease, Qt::Key_Control, {}, 0xffe3, {}, {VK_CONTROL, VK_LCONTROL, VK_SHIFT, 'A'}},
+  };
+  for (const Step& s : steps) {
+    QKeyEvent e(s.type, s.qtKey, s.mods, 0, s.keysym, 0);
+    QApplication::sendEvent(editor_, &e);
+    const InputState::Keys keys = InputState::keys();
+    for (const int vk : s.down) {
+      EXPECT_TRUE(InputState::isKeyDown(vk)) << s.what << ": key " << vk;
+      EXPECT_TRUE(keys.down[vk]) << s.what << ": key " << vk;
+    }
+    for (const int vk : s.up) {
+      EXPECT_FALSE(InputState::isKeyDown(vk)) << s.what << ": key " << vk;
+      EXPECT_FALSE(keys.down[vk]) << s.what << ": key " << vk;
+    }
+  }
+  ASSERT_EQ(readByTheHook.size(), 1u);
+  EXPECT_TRUE(readByTheHook[0].isDown && readByTheHook[0].inKeys) << "the hook reads its own key down";
+  for (const bool on : {true, false}) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_CapsLock, {}, 0, 0xffe5, 0);
+    QApplication::sendEvent(editor_, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_CapsLock, {}, 0, 0xffe5, 0);
+    QApplication::sendEvent(editor_, &release);
+    EXPECT_EQ(InputState::keys().toggled[VK_CAPITAL], on);
+    EXPECT_FALSE(InputState::keys().down[VK_CAPITAL]);
+  }
+  EXPECT_FALSE(InputState::isKeyDown(0)) << "no key";
+  EXPECT_FALSE(InputState::isKeyDown(256)) << "past the keys";
+}
+
 // The keys of the digit row are their digits' virtual keys whatever Shift and the keyboard layout make of them, as
 // the window system's keys are: Ctrl+Shift+0 is ")" on a US keyboard and "~" on a Japanese one, and still the key 0.
 // The keypad's digits stay keypad keys, and a punctuation key off the digit row keeps its own virtual key.
@@ -265,15 +336,68 @@ TEST_F(MessageHookTest, TheDigitRowKeysAreTheirDigitsWhateverShiftAndTheLayoutMa
       {"the ^~ key, Japanese", Qt::Key_AsciiTilde, false, 21, 0x7e, VK_OEM_7},
   };
   for (const Case& c : cases) {
+    const QStringList seen =
+        pressAndRelease(c.qtKey, c.keypad ? Qt::KeypadModifier : Qt::NoModifier, c.keycode, c.keysym);
+    EXPECT_TRUE(seen.contains(QStringLiteral("KD%1").arg(c.vk))) << c.what << ": " << seen.join(u' ').toStdString();
+    EXPECT_TRUE(seen.contains(QStringLiteral("KU%1").arg(c.vk))) << c.what << ": " << seen.join(u' ').toStdString();
+  }
+}
+
+// A key of the Japanese (106/109) keyboard gives the code the Japanese layout gives at its place, not the code of
+// the symbol it types: the "ろ" key and the yen key both type a backslash, yet they are two keys. Where the window
+// system tells no place (0), the symbol decides; the keys of a US layout keep their codes.
+TEST_F(MessageHookTest, TheKeysOfAJapaneseLayoutGiveTheCodeOfTheirPlace) {
+  struct Case {
+    const char* what;
+    quint32 keycode;  // the window system's code of the key's place (the X key code: the device's code + 8)
+    int qtKey;
+    quint32 keysym;
+    bool shift;
+    int vk;
+  } cases[] = {
+      {"ろ (\\ _)", 97, Qt::Key_Backslash, 0x5c, false, VK_OEM_102},
+      {"Shift+ろ", 97, Qt::Key_Underscore, 0x5f, true, VK_OEM_102},
+      {"yen (¥ |)", 132, Qt::Key_Backslash, 0x5c, false, VK_OEM_5},
+      {"Shift+yen", 132, Qt::Key_Bar, 0x7c, true, VK_OEM_5},
+      {"the yen key typing the yen sign", 132, Qt::Key_yen, 0xa5, false, VK_OEM_5},
+      {"- =", 20, Qt::Key_Minus, 0x2d, false, VK_OEM_MINUS},
+      {"Shift+- (=)", 20, Qt::Key_Equal, 0x3d, true, VK_OEM_MINUS},
+      {"^ ~", 21, Qt::Key_AsciiCircum, 0x5e, false, VK_OEM_7},
+      {"Shift+^ (~)", 21, Qt::Key_AsciiTilde, 0x7e, true, VK_OEM_7},
+      {"@ `", 34, Qt::Key_At, 0x40, false, VK_OEM_3},
+      {"Shift+@ (`)", 34, Qt::Key_QuoteLeft, 0x60, true, VK_OEM_3},
+      {"[ {", 35, Qt::Key_BracketLeft, 0x5b, false, VK_OEM_4},
+      {"; +", 47, Qt::Key_Semicolon, 0x3b, false, VK_OEM_PLUS},
+      {"Shift+; (+)", 47, Qt::Key_Plus, 0x2b, true, VK_OEM_PLUS},
+      {": *", 48, Qt::Key_Colon, 0x3a, false, VK_OEM_1},
+      {"Shift+: (*)", 48, Qt::Key_Asterisk, 0x2a, true, VK_OEM_1},
+      {"む (] })", 51, Qt::Key_BracketRight, 0x5d, false, VK_OEM_6},
+      {"Shift+む (})", 51, Qt::Key_BraceRight, 0x7d, true, VK_OEM_6},
+      {", <", 59, Qt::Key_Comma, 0x2c, false, VK_OEM_COMMA},
+      {"/ ?", 61, Qt::Key_Slash, 0x2f, false, VK_OEM_2},
+      {"no place told: a backslash", 0, Qt::Key_Backslash, 0, false, VK_OEM_5},
+      {"no place told: an underscore", 0, Qt::Key_Underscore, 0, true, VK_OEM_102},
+      {"US layout: [ {", 34, Qt::Key_BracketLeft, 0x5b, false, VK_OEM_4},
+      {"US layout: ] }", 35, Qt::Key_BracketRight, 0x5d, false, VK_OEM_6},
+      {"US layout: \\ |", 51, Qt::Key_Backslash, 0x5c, false, VK_OEM_5},
+      {"US layout: Shift+\\ (|)", 51, Qt::Key_Bar, 0x7c, true, VK_OEM_5},
+      {"US layout: - _", 20, Qt::Key_Minus, 0x2d, false, VK_OEM_MINUS},
+      {"US layout: ` ~", 49, Qt::Key_QuoteLeft, 0x60, false, VK_OEM_3},
+  };
+  for (const Case& c : cases) {
+    const QStringList seen =
+        pressAndRelease(c.qtKey, c.shift ? Qt::ShiftModifier : Qt::NoModifier, c.keycode, c.keysym);
+    EXPECT_TRUE(seen.contains(QStringLiteral("KD%1").arg(c.vk))) << c.what << ": " << seen.join(u' ').toStdString();
+    EXPECT_TRUE(seen.contains(QStringLiteral("KU%1").arg(c.vk))) << c.what << ": " << seen.join(u' ').toStdString();
+  }
+  // With Ctrl held the "ろ" key makes the same control character as the yen key.
+  for (const quint32 keycode : {97u, 132u}) {
     seen_.clear();
-    const Qt::KeyboardModifiers mods = c.keypad ? Qt::KeypadModifier : Qt::NoModifier;
-    // The window system's key press reaches the window first as the shortcut override, with the key's codes.
-    QKeyEvent press(QEvent::ShortcutOverride, c.qtKey, mods, c.keycode, c.keysym, 0);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Backslash, Qt::ControlModifier, keycode, 0x5c, 0, QStringLiteral("\x1c"));
     QApplication::sendEvent(editor_, &press);
-    QKeyEvent release(QEvent::KeyRelease, c.qtKey, mods, c.keycode, c.keysym, 0);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Backslash, Qt::ControlModifier, keycode, 0x5c, 0);
     QApplication::sendEvent(editor_, &release);
-    EXPECT_TRUE(seen_.contains(QStringLiteral("KD%1").arg(c.vk))) << c.what << ": " << seen_.join(u' ').toStdString();
-    EXPECT_TRUE(seen_.contains(QStringLiteral("KU%1").arg(c.vk))) << c.what << ": " << seen_.join(u' ').toStdString();
+    EXPECT_TRUE(seen_.contains(QStringLiteral("CH28"))) << keycode << ": " << seen_.join(u' ').toStdString();
   }
 }
 
@@ -719,3 +843,67 @@ TEST_F(MessageHookTest, TheCursorPositionFollowsThePointerOutsideTheProgramsWind
 }
 
 }  // namespace
+
+// The same keys made by the X server with its keyboard set to the Japanese layout: each key pressed by its place
+// types the layout's symbol and gives the code of its place.
+TEST_F(MessageHookTest, OnTheDesktopTheKeysOfAJapaneseLayoutGiveTheCodeOfTheirPlace) {
+#ifdef VYX_HAVE_XCB
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs the X server's own input";
+  if (QProcess::execute(QStringLiteral("setxkbmap"), {QStringLiteral("jp")}) != 0)
+    GTEST_SKIP() << "setxkbmap cannot give the X server a Japanese keyboard";
+  struct UsLayoutAgain {
+    ~UsLayoutAgain() { QProcess::execute(QStringLiteral("setxkbmap"), {QStringLiteral("us")}); }
+  } usAgain;
+  main_->raise();
+  main_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+  editor_->setFocus();
+  constexpr uint8_t kShift = 50;  // the left Shift key's place
+  const auto press = [](uint8_t keycode, bool shift) {
+    namespace x = vyxtest::desktop::detail;
+    if (shift && !x::fakeInput(XCB_KEY_PRESS, kShift)) return false;
+    if (!x::fakeInput(XCB_KEY_PRESS, keycode)) return false;
+    x::fakeInput(XCB_KEY_RELEASE, keycode);
+    if (shift) x::fakeInput(XCB_KEY_RELEASE, kShift);
+    x::roundTrip();
+    return true;
+  };
+  // The program reads the new keyboard map once the server tells it: the "^" key types "^" from then on.
+  bool japanese = false;
+  for (int i = 0; i < 20 && !japanese; ++i) {
+    editor_->clear();
+    ASSERT_TRUE(press(21, false)) << "the X server makes no input";
+    japanese = QTest::qWaitFor([&] { return !editor_->toPlainText().isEmpty(); }, 500) &&
+               editor_->toPlainText() == QLatin1String("^");
+  }
+  ASSERT_TRUE(japanese) << "the program never read the Japanese keyboard map: " << editor_->toPlainText().toStdString();
+  struct Case {
+    const char* what;
+    uint8_t keycode;
+    bool shift;
+    const char* typed;
+    int vk;
+  } cases[] = {
+      {"ろ", 97, false, "\\", VK_OEM_102},        {"Shift+ろ", 97, true, "_", VK_OEM_102},
+      {"yen", 132, false, "\\", VK_OEM_5},        {"Shift+yen", 132, true, "|", VK_OEM_5},
+      {"- =", 20, false, "-", VK_OEM_MINUS},      {"Shift+- (=)", 20, true, "=", VK_OEM_MINUS},
+      {"^ ~", 21, false, "^", VK_OEM_7},          {"Shift+^ (~)", 21, true, "~", VK_OEM_7},
+      {"@ `", 34, false, "@", VK_OEM_3},          {"[ {", 35, false, "[", VK_OEM_4},
+      {"; +", 47, false, ";", VK_OEM_PLUS},       {"Shift+; (+)", 47, true, "+", VK_OEM_PLUS},
+      {": *", 48, false, ":", VK_OEM_1},          {"む (] })", 51, false, "]", VK_OEM_6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    editor_->clear();
+    seen_.clear();
+    ASSERT_TRUE(press(c.keycode, c.shift)) << "the X server makes no input";
+    const QString up = QStringLiteral("KU%1").arg(c.vk);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen_.contains(up) || seen_.size() > 8; }, 2000))
+        << seen_.join(u' ').toStdString();
+    EXPECT_TRUE(seen_.contains(QStringLiteral("KD%1").arg(c.vk))) << seen_.join(u' ').toStdString();
+    EXPECT_EQ(editor_->toPlainText().toStdString(), c.typed);
+  }
+#else
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#endif
+}

@@ -10,7 +10,10 @@
 #include "platform/win32/timers.h"
 #include "platform/win32/window_registry.h"
 #include "support/qt_print.h"
+#include "support/desktop_stacking.h"
+#include "support/message_notice.h"
 #include "support/test_desktop.h"
+#include "support/x_input.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -22,6 +25,8 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFrame>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QStandardPaths>
@@ -752,6 +757,103 @@ TEST_F(OsServicesTest, ThePlainTextViewerRunsAsItsOwnProcess) {
   ::kill(pid_t(*pid), SIGTERM);
   for (int i = 0; i < 100 && IsProcessRunning(*pid); ++i) QTest::qWait(20);
   EXPECT_FALSE(IsProcessRunning(*pid));
+}
+
+// A message said inside a window of ours on the desktop: a band across the window's foot with the text and an OK
+// button; the window stays the active one and the keyboard stays where it was (keys typed go on into the box), a
+// later message replaces the band, and OK clicked through the X server takes it away. A hidden window says nothing.
+TEST_F(OsServicesTest, OnTheDesktopAMessageNoticeLiesAtTheWindowsFootAndLeavesTheKeyboardWhereItWas) {
+#ifdef VYX_HAVE_XCB
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a window manager";
+  QWidget window;
+  window.setWindowTitle(QStringLiteral("検索"));
+  auto* box = new QLineEdit(&window);
+  (new QVBoxLayout(&window))->addWidget(box);
+  window.resize(420, 260);
+  const HWND h = WindowRegistry::instance().registerWidget(&window, QStringLiteral("ThunderFormDC"));
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  vyxtest::desktop::bringToFront(&window);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return vyxtest::desktop::activeWindow() == quint32(window.winId()); }, 3000));
+  box->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == box; }, 2000));
+
+  ASSERT_TRUE(MessageNotice(h, QStringLiteral("先頭行\r\n次の行"), MB_ICONEXCLAMATION));
+  const auto bands = [&] {
+    QList<QFrame*> shown;
+    for (QFrame* f : window.findChildren<QFrame*>(QStringLiteral("vyxMessageNotice")))
+      if (f->isVisible()) shown << f;
+    return shown;
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bands().size() == 1; }, 2000));
+  EXPECT_EQ(vyxtest::noticeIn(&window).toStdString(), "先頭行\n次の行");
+  const QRect band = bands().front()->geometry();
+  EXPECT_EQ(band.bottom(), window.rect().bottom()) << "the band lies at the window's foot";
+  EXPECT_EQ(band.width(), window.width()) << "across the window's width";
+  QTest::qWait(200);
+  EXPECT_EQ(vyxtest::desktop::activeWindow(), quint32(window.winId())) << "the window stays the active one";
+  EXPECT_EQ(QApplication::focusWidget(), box) << "the keyboard stays in the box";
+  ASSERT_TRUE(vyxtest::desktop::typeKeys({'a', 'b'})) << "the X server makes no input";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return box->text() == QLatin1String("ab"); }, 2000)) << box->text().toStdString();
+
+  ASSERT_TRUE(MessageNotice(h, QStringLiteral("二つ目"), MB_ICONASTERISK));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bands().size() == 1 && vyxtest::noticeIn(&window) == QStringLiteral("二つ目"); }, 2000))
+      << "a later message replaces the band";
+  QPushButton* ok = bands().front()->findChild<QPushButton*>();
+  ASSERT_NE(ok, nullptr);
+  ASSERT_TRUE(vyxtest::desktop::clickAt(ok->mapToGlobal(ok->rect().center())));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return bands().isEmpty(); }, 2000)) << "OK takes the band away";
+  EXPECT_EQ(QApplication::focusWidget(), box) << "the click on OK leaves the keyboard in the box";
+
+  window.hide();
+  EXPECT_FALSE(MessageNotice(h, QStringLiteral("隠れた窓"), MB_ICONEXCLAMATION)) << "a hidden window says nothing";
+  EXPECT_EQ(vyxtest::noticeIn(&window), QString());
+#else
+  GTEST_SKIP() << "built without xcb: no desktop";
+#endif
+}
+
+// The work area is the primary screen less the bars docked at its edges, as the window manager counts it: a bar of
+// another program that reserves the screen's foot takes that strip out of it, and gives it back as it goes.
+TEST_F(OsServicesTest, OnTheDesktopTheWorkAreaIsTheScreenLessABarDockedAtItsFoot) {
+#ifdef VYX_HAVE_XCB
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a window manager";
+  namespace x = vyxtest::desktop;
+  if (x::windowProperty(x::root(), x::atom("_NET_SUPPORTING_WM_CHECK")).empty()) GTEST_SKIP() << "no window manager runs";
+  const QRect screen = SystemInfo::screen();
+  const auto shown = [] {
+    const QRect r = SystemInfo::workArea();
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+  };
+  const auto workArea = [] {
+    RECT r{};
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &r, 0);
+    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return SystemInfo::workArea() == screen; }, 3000))
+      << "no bar docked yet: " << shown();
+  constexpr int kBar = 40;
+  xcb_connection_t* c = x::x11();
+  const xcb_window_t bar = xcb_generate_id(c);
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, bar, x::root(), 0, int16_t(screen.height() - kBar), uint16_t(screen.width()),
+                    kBar, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+  const xcb_atom_t dock = x::atom("_NET_WM_WINDOW_TYPE_DOCK");
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, bar, x::atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &dock);
+  const uint32_t strut[12] = {0, 0, 0, kBar, 0, 0, 0, 0, 0, 0, 0, uint32_t(screen.width() - 1)};
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, bar, x::atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32, 12, strut);
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, bar, x::atom("_NET_WM_STRUT"), XCB_ATOM_CARDINAL, 32, 4, strut);
+  xcb_map_window(c, bar);
+  xcb_flush(c);
+  const QRect less = screen.adjusted(0, 0, 0, -kBar);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return SystemInfo::workArea() == less; }, 5000)) << shown();
+  EXPECT_EQ(workArea(), less) << "SPI_GETWORKAREA";
+  xcb_destroy_window(c, bar);
+  xcb_flush(c);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return SystemInfo::workArea() == screen; }, 5000))
+      << "the bar gone: " << shown();
+#else
+  GTEST_SKIP() << "built without xcb: no desktop";
+#endif
 }
 
 TEST_F(OsServicesTest, SystemInformationAndCursors) {

@@ -2,14 +2,17 @@
 #include "platform/win32/window_registry.h"
 #include "support/desktop_stacking.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QWidget>
@@ -132,6 +135,103 @@ TEST_F(WindowRegistryTest, QueriesAnswerFromTheModel) {
   DWORD pid = 0;
   EXPECT_EQ(GetWindowThreadProcessId(tool, &pid), GetCurrentThreadId());
   EXPECT_EQ(pid, GetCurrentProcessId());
+}
+
+// A window's children are listed top first, the one shown last on top and one brought to the top first; the child
+// under a point of the parent's client area is the topmost child there, hidden ones included (the platform skips
+// none), the parent itself where no child lies, none outside the parent.
+TEST_F(WindowRegistryTest, AWindowsChildrenAndTheChildUnderAPointFollowTheirZOrder) {
+  const HWND form = top("ThunderFormDC", "form", {100, 100, 400, 300});
+  const HWND hidden = child(form, "ThunderPictureBox", "hidden", {300, 300, 50, 50}, 0);
+  const HWND lower = child(form, "ThunderTextBox", "lower", {110, 110, 100, 100});
+  const HWND upper = child(form, "ThunderTextBox", "upper", {150, 150, 100, 100});
+  EXPECT_EQ(reg().children(form), (std::vector<HWND>{upper, lower, hidden}));
+  EXPECT_EQ(reg().children(0), reg().topLevelWindows()) << "the desktop's children are the top-level windows";
+  EXPECT_TRUE(reg().children(lower).empty());
+  struct Case {
+    const char* what;
+    POINT client;
+    HWND want;
+  };
+  const Case before[] = {
+      {"in the lower child only", {15, 15}, lower},
+      {"where the two overlap: the upper", {60, 60}, upper},
+      {"in the hidden child", {210, 210}, hidden},
+      {"in the parent beside its children", {350, 20}, form},
+      {"outside the parent", {500, 20}, 0},
+      {"left of the parent", {-5, 20}, 0},
+  };
+  for (const Case& c : before) EXPECT_EQ(ChildWindowFromPoint(form, c.client), c.want) << c.what;
+  ASSERT_TRUE(SetWindowPos(lower, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE));
+  EXPECT_EQ(reg().children(form), (std::vector<HWND>{lower, upper, hidden}));
+  EXPECT_EQ(ChildWindowFromPoint(form, {60, 60}), lower) << "brought to the top, the lower child is over the other";
+  EXPECT_EQ(ChildWindowFromPoint(lower, {5, 5}), lower) << "a window without children";
+  reg().unregisterWindow(form);
+  EXPECT_TRUE(reg().children(form).empty()) << "a window gone has no children";
+  EXPECT_EQ(ChildWindowFromPoint(form, {15, 15}), HWND(0));
+}
+
+// SetActiveWindow activates a window of the program and gives the one active before; a window that is gone, or one
+// of another thread, is not activated (0). AttachThreadInput joins the program's input to another thread's, so that
+// the other thread's window can be brought to the foreground, and parts them again.
+TEST_F(WindowRegistryTest, SetActiveWindowActivatesAWindowOfTheProgramAndGivesTheOneActiveBefore) {
+  const HWND ide = top("IDE", "ide", {0, 0, 400, 300});
+  const HWND tool = top("ThunderFormDC", "tool", {50, 50, 100, 100}, ide);
+  const HWND gone = top("Gone", "gone", {0, 0, 10, 10});
+  reg().unregisterWindow(gone);
+  WindowSpec hostSpec;
+  hostSpec.className = QStringLiteral("OMain");
+  hostSpec.caption = QStringLiteral("host");
+  hostSpec.rect = {0, 0, 500, 400};
+  hostSpec.threadId = GetCurrentThreadId() + 1;
+  const HWND host = reg().registerWindow(hostSpec);
+  ASSERT_TRUE(SetForegroundWindow(ide));
+  EXPECT_EQ(GetActiveWindow(), ide);
+  struct Case {
+    const char* what;
+    HWND asked;
+    HWND returned;
+    HWND activeAfter;
+  } cases[] = {
+      {"the tool window", tool, ide, tool},
+      {"the IDE again", ide, tool, ide},
+      {"a window gone", gone, 0, ide},
+      {"another thread's window", host, 0, ide},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SetActiveWindow(c.asked), c.returned) << c.what;
+    EXPECT_EQ(GetActiveWindow(), c.activeAfter) << c.what;
+    EXPECT_EQ(GetForegroundWindow(), c.activeAfter) << c.what;
+  }
+  const std::vector<HWND> order = reg().topLevelWindows();
+  EXPECT_EQ(std::vector<HWND>(order.begin(), order.begin() + 2), (std::vector<HWND>{tool, ide}))
+      << "the IDE activated last is on top, under the tool window it owns";
+  ASSERT_TRUE(AttachThreadInput(GetCurrentThreadId(), hostSpec.threadId, true));
+  EXPECT_TRUE(SetForegroundWindow(host));
+  EXPECT_EQ(GetForegroundWindow(), host);
+  EXPECT_TRUE(AttachThreadInput(GetCurrentThreadId(), hostSpec.threadId, false));
+  EXPECT_EQ(GetForegroundWindow(), host) << "parting the input leaves the foreground where it is";
+}
+
+// DrawMenuBar succeeds on a window that exists and fails on one that is gone; the menu bar of a window of ours shows
+// the items as they are after a change once it is drawn.
+TEST_F(WindowRegistryTest, DrawMenuBarRedrawsTheMenuBarOfAWindowThatExists) {
+  QMainWindow window;
+  QAction* item = window.menuBar()->addAction(QStringLiteral("ファイル(&F)"));
+  window.resize(300, 200);
+  const HWND h = reg().registerWidget(&window, QStringLiteral("wndclass_desked_gsk"));
+  window.show();
+  QApplication::processEvents();
+  item->setText(QStringLiteral("編集(&E)"));
+  EXPECT_TRUE(DrawMenuBar(h));
+  QApplication::processEvents();
+  const QRect at = window.menuBar()->actionGeometry(item);
+  EXPECT_GE(at.width(), window.menuBar()->fontMetrics().horizontalAdvance(QStringLiteral("編集(E)")))
+      << "the item is laid out for its new text";
+  const HWND gone = top("Gone", "gone", {0, 0, 10, 10});
+  reg().unregisterWindow(gone);
+  EXPECT_FALSE(DrawMenuBar(gone));
+  EXPECT_FALSE(DrawMenuBar(0));
 }
 
 TEST_F(WindowRegistryTest, ZOrderFollowsActivationTopmostAndOwnership) {

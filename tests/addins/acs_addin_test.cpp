@@ -1375,25 +1375,28 @@ TEST_F(AcsFirstUseTest, AHoldOpensWhatTheWordAtTheCaretStandsFor) {
     int into;          // the caret this many characters into the word
     const char* opened;
   };
+  // The control-structure window stays open once a hold has opened it: the rows that open nothing come first, and
+  // each row that opens it names another procedure than the row before.
   const Case cases[] = {
-      {"a constant", "modCommon", consts, "TAX_RATE_STANDARD", 3, "pop-up TAX_RATE_STANDARD"},
       {"a constant after a comma of its Const statement", "modCommon", consts, "TAX_RATE_REDUCED", 3, "help pointer"},
+      {"a constant's declaration", "modCommon",
+       QStringLiteral("Public Const TAX_RATE_STANDARD As Currency = 10, TAX_RATE_REDUCED As Currency = 8"),
+       "TAX_RATE_STANDARD", 3, "no-entry pointer"},
+      {"a constant", "modCommon", consts, "TAX_RATE_STANDARD", 3, "pop-up TAX_RATE_STANDARD"},
       {"a local variable", "modCommon", call, "rate", 1, "pop-up rate"},
       {"an argument", "modCommon", call, "amount", 2, "pop-up amount"},
       {"a called function, on its first character", "modCommon", call, "RoundAmount", 0, "pop-up RoundAmount"},
       {"a called function, on its last character", "modCommon", call, "RoundAmount", 10, "pop-up RoundAmount"},
-      {"right behind a called function", "modCommon", call, "RoundAmount", 11, "control structure TaxIncluded"},
       {"a called function in a property of a class", "clsOrderLine",
        QStringLiteral("    Amount = RoundAmount(m_Quantity * m_UnitPrice, 端数切捨て)"), "RoundAmount", 3,
        "pop-up RoundAmount"},
+      {"right behind a called function", "modCommon", call, "RoundAmount", 11, "control structure TaxIncluded"},
       {"the procedure's own name in its header", "modCommon",
        QStringLiteral("Public Function RoundAmount(ByVal amount As Currency, ByVal mode As 端数処理) As Currency"),
        "RoundAmount", 3, "control structure RoundAmount"},
       {"the blank indent of a line", "modCommon", call, "", 1, "control structure TaxIncluded"},
-      {"a constant's declaration", "modCommon",
-       QStringLiteral("Public Const TAX_RATE_STANDARD As Currency = 10, TAX_RATE_REDUCED As Currency = 8"),
-       "TAX_RATE_STANDARD", 3, "no-entry pointer"},
   };
+
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     vbe::VBComponent* comp = window->project()->VBComponents().Item(QLatin1String(c.module));
@@ -1404,14 +1407,15 @@ TEST_F(AcsFirstUseTest, AHoldOpensWhatTheWordAtTheCaretStandsFor) {
     const int column = int(c.line.indexOf(QString::fromUtf8(c.word))) + 1 + c.into;
     QApplication::setActiveWindow(window.get());
     editor->setFocus();
-    // The place the word is drawn at; the caret then goes elsewhere on the line, so that the press puts it there.
-    m->CodePane()->SetSelection(line, column, line, column);
-    QCoreApplication::processEvents();
-    const QPoint at = editor->cursorRect().center();
+    // The caret elsewhere on the line, so that the press puts it on the word; then the place the word is drawn at.
     m->CodePane()->SetSelection(line, c.line.size() + 1, line, c.line.size() + 1);
     QCoreApplication::processEvents();
+    QTextCursor target(editor->document()->findBlockByNumber(line - 1));
+    target.setPosition(target.block().position() + column - 1);
+    const QPoint at = editor->cursorRect(target).center();
     QTest::mousePress(editor->viewport(), Qt::LeftButton, {}, at);
     QCoreApplication::processEvents();
+    ASSERT_EQ(m->CodePane()->GetSelection().startLine, line);
     ASSERT_EQ(m->CodePane()->GetSelection().startColumn, column);
     win32::TimerEngine::advance(600);
     QCoreApplication::processEvents();
@@ -1430,8 +1434,6 @@ TEST_F(AcsFirstUseTest, AHoldOpensWhatTheWordAtTheCaretStandsFor) {
     QTest::mouseRelease(editor->viewport(), Qt::LeftButton, {}, at);
     QCoreApplication::processEvents();
     win32::TimerEngine::advance(1100);
-    for (const char* name : {"Frm_PopUp", "Frm_Control"})
-      if (vb::forms::Forms::Find(QLatin1String(name))) vb::forms::Forms::Unload(QLatin1String(name));
     win32::SetCursor(win32::LoadCursor(0, win32::IDC_ARROW));
   }
   EXPECT_FALSE(QFileInfo(dataFolder() + QStringLiteral("/Logfile.txt")).exists());

@@ -15,6 +15,7 @@
 #include "platform/vbe/vb_component.h"
 #include "platform/vbe/vb_project.h"
 #include "platform/vbe/vbe.h"
+#include "platform/win32/cursors.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/sound.h"
 #include "platform/win32/timers.h"
@@ -1345,6 +1346,96 @@ TEST_F(AcsFirstUseTest, TheDefinitionsAndTheOutlineFollowTheCaret) {
   EXPECT_TRUE(selectedOutline().contains(QStringLiteral("If IsNull(v)"))) << selectedOutline().toStdString();
   ASSERT_EQ(clickOnLine(editor, m, elseLine), elseLine);
   EXPECT_TRUE(selectedOutline().contains(QStringLiteral("Else"))) << selectedOutline().toStdString();
+  EXPECT_FALSE(QFileInfo(dataFolder() + QStringLiteral("/Logfile.txt")).exists());
+}
+
+// The left button held still in the code, pressed where a word of the line is drawn, until the hold time has passed:
+// the word the press put the caret on decides. A declaration the caret's procedure sees (a constant, a local variable,
+// an argument) or a procedure it calls opens the definition pop-up for that word; the procedure's own name, a blank,
+// or the caret right behind a word (the press on a word's last half) opens the control structure of the procedure;
+// the declarations section gives the no-entry pointer. A constant declared after a comma of a Const statement has no
+// definition of its own (a Const statement declares its first name only), so the hold there opens nothing and shows
+// the help pointer.
+TEST_F(AcsFirstUseTest, AHoldOpensWhatTheWordAtTheCaretStandsFor) {
+  ASSERT_TRUE(connectAndShowToolbar());
+  QApplication::setActiveWindow(window.get());
+  {
+    host::CodeEditor* first = window->codeWindow(window->project()->VBComponents().Item(QStringLiteral("modCommon")))->editor();
+    first->setFocus();
+    QTest::mouseClick(first->viewport(), Qt::LeftButton, {}, QPoint(40, 30));
+    win32::TimerEngine::advance(1100);  // the first click analysed the project; the hook is back on its next check
+  }
+  const QString call = QStringLiteral("    TaxIncluded = amount + RoundAmount(amount * rate / 100, mode)");
+  const QString consts = QStringLiteral("    rate = IIf(reduced, TAX_RATE_REDUCED, TAX_RATE_STANDARD)");
+  struct Case {
+    const char* what;
+    const char* module;
+    QString line;
+    const char* word;  // pressed on this word of the line ("" for the line's start)
+    int into;          // the caret this many characters into the word
+    const char* opened;
+  };
+  // The control-structure window stays open once a hold has opened it: the rows that open nothing come first, and
+  // each row that opens it names another procedure than the row before.
+  const Case cases[] = {
+      {"a constant after a comma of its Const statement", "modCommon", consts, "TAX_RATE_REDUCED", 3, "help pointer"},
+      {"a constant's declaration", "modCommon",
+       QStringLiteral("Public Const TAX_RATE_STANDARD As Currency = 10, TAX_RATE_REDUCED As Currency = 8"),
+       "TAX_RATE_STANDARD", 3, "no-entry pointer"},
+      {"a constant", "modCommon", consts, "TAX_RATE_STANDARD", 3, "pop-up TAX_RATE_STANDARD"},
+      {"a local variable", "modCommon", call, "rate", 1, "pop-up rate"},
+      {"an argument", "modCommon", call, "amount", 2, "pop-up amount"},
+      {"a called function, on its first character", "modCommon", call, "RoundAmount", 0, "pop-up RoundAmount"},
+      {"a called function, on its last character", "modCommon", call, "RoundAmount", 10, "pop-up RoundAmount"},
+      {"a called function in a property of a class", "clsOrderLine",
+       QStringLiteral("    Amount = RoundAmount(m_Quantity * m_UnitPrice, 端数切捨て)"), "RoundAmount", 3,
+       "pop-up RoundAmount"},
+      {"right behind a called function", "modCommon", call, "RoundAmount", 11, "control structure TaxIncluded"},
+      {"the procedure's own name in its header", "modCommon",
+       QStringLiteral("Public Function RoundAmount(ByVal amount As Currency, ByVal mode As 端数処理) As Currency"),
+       "RoundAmount", 3, "control structure RoundAmount"},
+      {"the blank indent of a line", "modCommon", call, "", 1, "control structure TaxIncluded"},
+  };
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vbe::VBComponent* comp = window->project()->VBComponents().Item(QLatin1String(c.module));
+    vbe::CodeModule* m = comp->CodeModule();
+    host::CodeEditor* editor = window->showCode(comp)->editor();
+    const int line = lineWith(m, c.line);
+    ASSERT_GT(line, 0) << c.line.toStdString();
+    const int column = int(c.line.indexOf(QString::fromUtf8(c.word))) + 1 + c.into;
+    QApplication::setActiveWindow(window.get());
+    editor->setFocus();
+    // The caret elsewhere on the line, so that the press puts it on the word; then the place the word is drawn at.
+    m->CodePane()->SetSelection(line, c.line.size() + 1, line, c.line.size() + 1);
+    QCoreApplication::processEvents();
+    QTextCursor target(editor->document()->findBlockByNumber(line - 1));
+    target.setPosition(target.block().position() + column - 1);
+    const QPoint at = editor->cursorRect(target).center();
+    QTest::mousePress(editor->viewport(), Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m->CodePane()->GetSelection().startLine, line);
+    ASSERT_EQ(m->CodePane()->GetSelection().startColumn, column);
+    win32::TimerEngine::advance(600);
+    QCoreApplication::processEvents();
+    QString opened;
+    vb::forms::Form* popup = vb::forms::Forms::Find(QStringLiteral("Frm_PopUp"));
+    vb::forms::Form* control = vb::forms::Forms::Find(QStringLiteral("Frm_Control"));
+    if (popup && popup->Visible())
+      opened = QStringLiteral("pop-up ") + popup->Caption().remove(QStringLiteral("の定義情報")).trimmed();
+    else if (control && control->Visible())
+      opened = QStringLiteral("control structure ") + control->CallByName(QStringLiteral("FVl_MemNm")).toString();
+    else if (win32::GetCursor() == win32::LoadCursor(0, win32::IDC_HELP))
+      opened = QStringLiteral("help pointer");
+    else if (win32::GetCursor() == win32::LoadCursor(0, win32::IDC_NO))
+      opened = QStringLiteral("no-entry pointer");
+    EXPECT_EQ(opened.toStdString(), c.opened);
+    QTest::mouseRelease(editor->viewport(), Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    win32::TimerEngine::advance(1100);
+    win32::SetCursor(win32::LoadCursor(0, win32::IDC_ARROW));
+  }
   EXPECT_FALSE(QFileInfo(dataFolder() + QStringLiteral("/Logfile.txt")).exists());
 }
 

@@ -112,10 +112,11 @@ Frm_Chart::Frm_Chart() : ToolForm(QStringLiteral("Frm_Chart")) {
     }, 0);
   };
   // Called by name: the image buttons, the hooks' key-up and button-up, and the window manager's layout.
-  proc("FBt_Normal_Click", [this] { FBt_Normal_Click(); });
-  proc("FBt_Reverce_Click", [this] { FBt_Reverce_Click(); });
-  proc("FBt_NoRef_Click", [this] { FBt_NoRef_Click(); });
-  proc("FBt_Node_Click", [this] { FBt_Node_Click(); });
+  // The buttons' procedures end their own failures; "元の位置" leaves its failure to its caller.
+  addCall(QStringLiteral("FBt_Normal_Click"), [this] { FBt_Normal_Click(); }, Failure::Own);
+  addCall(QStringLiteral("FBt_Reverce_Click"), [this] { FBt_Reverce_Click(); }, Failure::Own);
+  addCall(QStringLiteral("FBt_NoRef_Click"), [this] { FBt_NoRef_Click(); }, Failure::Own);
+  addCall(QStringLiteral("FBt_Node_Click"), [this] { FBt_Node_Click(); }, Failure::Own);
   proc("FBt_SLine_Click", [this] { FBt_SLine_Click(); });
   proc("Ctl_Cmd_Btn", [this] { Ctl_Cmd_Btn(); });
   proc("FPc_Base_Resize", [this] { FPc_Base_Resize(); });

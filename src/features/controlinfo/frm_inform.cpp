@@ -207,9 +207,10 @@ Frm_Inform::Frm_Inform() : ToolForm(QStringLiteral("Frm_Inform")) {
       return QVariant();
     }, 0);
   };
-  proc("FBt_Propr_Click", [this] { FBt_Propr_Click(); });
-  proc("FBt_Search_Click", [this] { FBt_Search_Click(); });
-  proc("FBt_TabOdr_Click", [this] { FBt_TabOdr_Click(); });
+  // The buttons' procedures end their own failures, whoever calls them (the pictures over the buttons too).
+  addCall(QStringLiteral("FBt_Propr_Click"), [this] { FBt_Propr_Click(); }, Failure::Own);
+  addCall(QStringLiteral("FBt_Search_Click"), [this] { FBt_Search_Click(); }, Failure::Own);
+  addCall(QStringLiteral("FBt_TabOdr_Click"), [this] { FBt_TabOdr_Click(); }, Failure::Own);
   proc("FCx_Cntrl_Click", [this] { FCx_Cntrl_Click(); });
   proc("FCx_ProSb_Click", [this] { FCx_ProSb_Click(); });
   proc("FOb_Split_Resize", [this] { FOb_Split_Resize(); });

@@ -251,13 +251,14 @@ Frm_Diff::Frm_Diff() : ToolForm(QStringLiteral("Frm_Diff")) {
     FLs_Diff.clear();
     FVl_DifCl.clear();
   });
-  addCall(QStringLiteral("FBt_AddBF_Click"), [this] { FBt_AddBF_Click(); });
+  // The buttons' procedures end their own failures, whoever calls them (the pictures over the buttons too).
+  addCall(QStringLiteral("FBt_AddBF_Click"), [this] { FBt_AddBF_Click(); }, Failure::Own);
   addProcedure(QStringLiteral("FBt_Diff_Click"), [this](const QVariantList& a) {
-    FBt_Diff_Click(a.isEmpty() ? 0 : a.first().toInt());
+    guarded(QStringLiteral("FBt_Diff_Click"), [&] { FBt_Diff_Click(a.isEmpty() ? 0 : a.first().toInt()); });
     return QVariant();
   });
   addProcedure(QStringLiteral("FBt_SelCf_Click"), [this](const QVariantList& a) {
-    FBt_SelCf_Click(a.isEmpty() ? 0 : a.first().toInt());
+    guarded(QStringLiteral("FBt_SelCf_Click"), [&] { FBt_SelCf_Click(a.isEmpty() ? 0 : a.first().toInt()); });
     return QVariant();
   });
   addCall(QStringLiteral("FPc_Base_Resize"), [this] { FPc_Base_Resize(); });

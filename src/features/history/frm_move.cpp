@@ -283,7 +283,7 @@ Frm_Move::Frm_Move() : ToolForm(QStringLiteral("Frm_Move")) {
     });
   });
   Unload.connect([this](int&) { guarded(QStringLiteral("Form_Unload"), [this] { Sav_Frm_Inf(); }); });
-  addCall(QStringLiteral("FBt_ClrCh_Click"), [this] { FBt_ClrCh_Click(); });
+  addCall(QStringLiteral("FBt_ClrCh_Click"), [this] { FBt_ClrCh_Click(); }, Failure::Own);
   addCall(QStringLiteral("Set_MovLs"), [this] { Set_MovLs(); });
   addCall(QStringLiteral("Rev_Control"), [this] { Rev_Control(); });
 }

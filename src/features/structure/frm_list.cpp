@@ -199,12 +199,10 @@ Frm_List::Frm_List() : ToolForm(QStringLiteral("Frm_List")) {
     Error_Dis_E(QStringLiteral("Frm_List -> Form_KeyUp"), [&] { Form_KeyUp(key, shift); });
   });
   Unload.connect([this](int&) { Error_Dis_E(QStringLiteral("Frm_List -> Form_Unload"), [this] { Form_Unload(); }); });
-  addProcedure(QStringLiteral("FBt_List_Click"), [this](const QVariantList&) {
-    FBt_List_Click();
-    return QVariant();
-  }, 0);
+  // The buttons' procedures end their own failures, whoever calls them (the pictures over the buttons too).
+  addCall(QStringLiteral("FBt_List_Click"), [this] { FBt_List_Click(); }, Failure::Own);
   addProcedure(QStringLiteral("FBt_LSize_Click"), [this](const QVariantList& a) {
-    FBt_LSize_Click(a.isEmpty() ? 0 : a.first().toInt());
+    guarded(QStringLiteral("FBt_LSize_Click"), [&] { FBt_LSize_Click(a.isEmpty() ? 0 : a.first().toInt()); });
     return QVariant();
   });
   addProcedure(QStringLiteral("Set_Membr"), [this](const QVariantList&) {

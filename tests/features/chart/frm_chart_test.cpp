@@ -9,6 +9,7 @@
 #include "core/hooks/result_view.h"
 #include "core/hooks/window_services.h"
 #include "core/services/mod_service.h"
+#include "ui/framework/mod_entry.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/list_view.h"
@@ -19,6 +20,8 @@
 #include "platform/win32/input_state.h"
 #include "platform/win32/window_registry.h"
 #include "support/control_caption.h"
+#include "support/failure_log.h"
+#include "support/image_button.h"
 #include "support/in_event_loop.h"
 #include "support/pointer.h"
 #include "support/popup_items.h"
@@ -35,6 +38,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTreeView>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -2840,3 +2844,40 @@ TEST_F(ChartTest, TheDepthListOpensNoFurtherThanTheWindowsBottomFromTheLoad) {
 }
 
 }  // namespace
+
+// A click on the picture drawn over a button runs the button's procedure by name. The call tree, the caller tree and
+// the display editing each end their own failure, so the report names that button's place, as a click on the button
+// itself does, and not the picture's click.
+TEST_F(ChartTest, AnImageButtonReportsAFailureUnderTheButtonsPlace) {
+  QTemporaryDir data;
+  ASSERT_TRUE(data.isValid());
+  const QString dataFolder = Mod_Main::MMn_DatFd;
+  Mod_Main::MMn_DatFd = data.path();
+  const auto statusBar = Srv_Links::Set_Acp_Inf;
+  struct Case {
+    const char* button;
+    bool callersShown;  // the caller tree is shown (the shown tree's own button is off)
+    bool menuFails;     // the display editing's menu fails as it opens; else the status bar after a new tree
+  };
+  const Case cases[] = {{"FBt_Reverce", false, false}, {"FBt_Normal", true, false}, {"FBt_Node", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    QFile::remove(data.path() + QStringLiteral("/Logfile.txt"));
+    loadSample();
+    Frm_Chart& f = shownCallTreeAt(QStringLiteral("Module1"), 9);  // in A, which Main calls and which calls B and C
+    if (c.callersShown) f.FBt_Reverce_Click();
+    win32::WindowRegistry::instance().activate(f.hWnd());
+    Mod_Entry::Set_Cmd_Img(&f);  // the pictures take their buttons' state while the window is in front
+    inEventLoop([&] { f.SetFocus(); });
+    if (c.menuFails)
+      vb::forms::setPopupRunner([](QMenu&, const QPoint&) { throw vb::Error(5); });
+    else
+      Srv_Links::Set_Acp_Inf = [](bool) { throw vb::Error(5); };
+    ASSERT_TRUE(vyxtest::clickImageButton(f, QLatin1String(c.button)));
+    EXPECT_EQ(vyxtest::newestFailureReport(data.path()).code.toStdString(),
+              "Frm_Chart -> " + std::string(c.button) + "_Click");
+    vb::forms::setPopupRunner([this](QMenu&, const QPoint&) { ++popups; });
+    Srv_Links::Set_Acp_Inf = statusBar;
+  }
+  Mod_Main::MMn_DatFd = dataFolder;
+}

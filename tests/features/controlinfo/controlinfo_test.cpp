@@ -5,8 +5,11 @@
 #include "core/services/sub_ide.h"
 #include "features/search/search_feature.h"
 #include "platform/scripting/vb_error.h"
+#include "ui/framework/mod_entry.h"
 #include "ui/framework/mod_form.h"
 #include "support/control_caption.h"
+#include "support/failure_log.h"
+#include "support/image_button.h"
 #include "support/in_event_loop.h"
 #include "support/list_headers.h"
 #include "support/popup_items.h"
@@ -715,6 +718,37 @@ TEST_F(CtlInfoTest, NoCommandOfTheControlInformationStaysUnavailable) {
   for (const char* m : {"CTE_CT_7", "CEP_CT_7", "CTS_CT_7"}) EXPECT_FALSE(missing.contains(QLatin1String(m))) << m;
   EXPECT_TRUE(Features::hasForm(QStringLiteral("Frm_CtlInfo")));
   EXPECT_TRUE(Features::hasForm(QStringLiteral("Frm_TabOdr")));
+}
+
+}  // namespace
+
+namespace {
+
+// A click on the picture drawn over a button runs the button's procedure by name. The property and code-search
+// buttons each end their own failure, so the report names that button's place, as a click on the button itself
+// does, and not the picture's click. The failure: what the button opens for the selected control fails to open.
+TEST_F(CtlInfoTest, AnImageButtonReportsAFailureUnderTheButtonsPlace) {
+  for (const char* button : {"FBt_Propr", "FBt_Search"}) {
+    SCOPED_TRACE(button);
+    QFile::remove(Mod_Main::MMn_DatFd + QStringLiteral("/Logfile.txt"));
+    if (vb::forms::Forms::Find(QStringLiteral("Frm_Inform"))) vb::forms::Forms::Unload(QStringLiteral("Frm_Inform"));
+    Frm_Inform& f = open(QStringLiteral("Form_受注入力"));
+    ASSERT_GT(f.controlList().ListItems().Count(), 0);
+    f.controlList().ListItems().Item(1).setSelected(true);
+    win32::WindowRegistry::instance().activate(f.hWnd());
+    Mod_Entry::Set_Cmd_Img(&f);  // the pictures take their buttons' state while the window is in front
+    inEventLoop([&] { f.SetFocus(); });
+    Srv_Links::Set_Timer = [](bool) -> bool { throw vb::Error(5); };
+    Srv_Links::systemMessageBox = [this](qintptr, const QString& t, const QString&, int) -> int {
+      messages << t;
+      if (!t.startsWith(QStringLiteral("要求された処理を実行することができませんでした。"))) throw vb::Error(5);
+      return answer;
+    };
+    ASSERT_TRUE(vyxtest::clickImageButton(f, QLatin1String(button)));
+    EXPECT_EQ(vyxtest::newestFailureReport(Mod_Main::MMn_DatFd).code.toStdString(),
+              "Frm_Inform -> " + std::string(button) + "_Click");
+    Srv_Links::Set_Timer = {};
+  }
 }
 
 }  // namespace

@@ -18,13 +18,17 @@
 #include "platform/win32/input_state.h"
 #include "platform/win32/message_hook.h"
 #include "platform/win32/shell.h"
+#include "platform/win32/window_registry.h"
 #include "support/rich_message.h"
 #include "support/popup_items.h"
 #include "support/in_event_loop.h"
 #include "support/control_caption.h"
+#include "support/failure_log.h"
+#include "support/image_button.h"
 #include "support/desktop_stacking.h"
 #include "support/framed_form.h"
 #include "support/x_input.h"
+#include "ui/framework/mod_entry.h"
 #include "ui/framework/mod_form.h"
 
 #include <QApplication>
@@ -1372,6 +1376,39 @@ TEST_F(DiffWindowTest, TheViewShowsTheArrowAndTheModuleBoxHasAFlatFrame) {
     auto* strip = f.find<vb::forms::PictureBox>(QStringLiteral("FCx_MdlNm") + QString::number(i));
     ASSERT_TRUE(strip) << i;
     EXPECT_TRUE(strip->Visible()) << i;
+  }
+}
+
+
+// A click on the picture drawn over a button runs the button's procedure by name. The save and command buttons (like
+// every button of the window) end their own failure, so the report names that button's place, as a click on the
+// button itself does, and not the picture's click. The failures: the save's closing message, and the focus timer
+// stopped for the command dialog.
+TEST_F(DiffWindowTest, AnImageButtonReportsAFailureUnderTheButtonsPlace) {
+  struct Case {
+    const char* picture;
+    const char* place;
+  };
+  const Case cases[] = {{"FBt_Diff_0", "Frm_Diff -> FBt_Diff_Click"}, {"FBt_Diff_1", "Frm_Diff -> FBt_Diff_Click"}};
+  const auto timer = Srv_Links::Set_Timer;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picture);
+    QFile::remove(Mod_Main::MMn_DatFd + QStringLiteral("/Logfile.txt"));
+    if (Forms::Find(QStringLiteral("Frm_Diff"))) Forms::Unload(QStringLiteral("Frm_Diff"));
+    Frm_Diff& f = window(snapshot());
+    win32::WindowRegistry::instance().activate(f.hWnd());
+    Mod_Entry::Set_Cmd_Img(&f);  // the pictures take their buttons' state while the window is in front
+    inEventLoop([&] { f.SetFocus(); });
+    Srv_Links::systemMessageBox = [this](qintptr, const QString& text, const QString&, int) -> int {
+      messages << text;
+      if (!text.startsWith(QStringLiteral("要求された処理を実行することができませんでした。"))) throw vb::Error(5);
+      return 1;
+    };
+    Srv_Links::Set_Timer = [](bool) -> bool { throw vb::Error(5); };
+    const bool clicked = vyxtest::clickImageButton(f, QLatin1String(c.picture));
+    Srv_Links::Set_Timer = timer;
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(vyxtest::newestFailureReport(Mod_Main::MMn_DatFd).code.toStdString(), c.place);
   }
 }
 

@@ -15,12 +15,16 @@
 #include "platform/vbe/vbe_window.h"
 #include "platform/win32/input_state.h"
 #include "platform/win32/message_hook.h"
+#include "platform/win32/window_registry.h"
 #include "support/control_caption.h"
+#include "support/failure_log.h"
 #include "support/framed_form.h"
+#include "support/image_button.h"
 #include "support/in_event_loop.h"
 #include "support/list_headers.h"
 #include "support/sel_row_look.h"
 #include "ui/framework/frm_shared.h"
+#include "ui/framework/mod_entry.h"
 #include "ui/framework/mod_form.h"
 #ifdef VYX_HAVE_XCB
 #include "support/x_input.h"
@@ -1345,6 +1349,25 @@ TEST_F(MoveWindowTest, RefreshWithoutAPaneACodeWindowOrAProjectIsQuiet) {
   f.Get_Inform(QVariant());
   EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString() << Mod_Main::MMn_FstEP.toStdString();
   EXPECT_TRUE(Forms::Find(QStringLiteral("Frm_Move")));
+}
+
+
+// A click on the picture drawn over the button that clears the filter runs the button's procedure by name; it ends
+// its own failure, so the report names the button's place, as a click on the button itself does, and not the
+// picture's click. The failure: the busy pointer of the list's refill.
+TEST_F(MoveWindowTest, AnImageButtonReportsAFailureUnderTheButtonsPlace) {
+  QFile::remove(Mod_Main::MMn_DatFd + QStringLiteral("/Logfile.txt"));
+  registerProcedures(1);
+  Frm_Move& f = window();
+  f.find<vb::forms::TextBox>(QStringLiteral("FTx_SelCh"))->setText(QStringLiteral("p1"));
+  win32::WindowRegistry::instance().activate(f.hWnd());
+  Mod_Entry::Set_Cmd_Img(&f);  // the pictures take their buttons' state while the window is in front
+  inEventLoop([&] { f.SetFocus(); });
+  Srv_Links::setMousePointer = [](int) { throw vb::Error(5); };
+  const bool clicked = vyxtest::clickImageButton(f, QStringLiteral("FBt_ClrCh"));
+  Srv_Links::setMousePointer = {};
+  ASSERT_TRUE(clicked);
+  EXPECT_EQ(vyxtest::newestFailureReport(Mod_Main::MMn_DatFd).code.toStdString(), "Frm_Move -> FBt_ClrCh_Click");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/store/mod_sysinf.h"
 #include "features/structure/frm_list.h"
 #include "features/structure/structure_feature.h"
+#include "ui/framework/mod_entry.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/list_view.h"
 #include "platform/forms/picture_box.h"
@@ -21,7 +22,10 @@
 #include "platform/vbe/vb_project.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/input_state.h"
+#include "platform/win32/window_registry.h"
+#include "support/failure_log.h"
 #include "support/header_drag.h"
+#include "support/image_button.h"
 #include "support/in_event_loop.h"
 #include "support/list_headers.h"
 #include "support/project/analyse.h"
@@ -1544,4 +1548,37 @@ TEST_F(ListTest, AProcedureFilterWithoutASelectedRowStaysInTheVb6Edition) {
     vb::forms::Forms::Unload(f);
   }
   Mod_Main::MMn_HstKd = QStringLiteral("Access");
+}
+
+// A click on the picture drawn over a button runs the button's procedure by name. The mode switch and the pane
+// size buttons each end their own failure, so the report names that button's place, as a click on the button
+// itself does, and not the picture's click. The failures: the mode switch's layout of the window's panels fails;
+// a pane button redraws the pictures, one of which has lost its caption.
+TEST_F(ListTest, AnImageButtonReportsAFailureUnderTheButtonsPlace) {
+  QTemporaryDir data;
+  ASSERT_TRUE(data.isValid());
+  struct Case {
+    const char* picture;
+    const char* place;
+  };
+  const Case cases[] = {{"FBt_List", "Frm_List -> FBt_List_Click"},
+                        {"FBt_LSize_0", "Frm_List -> FBt_LSize_Click"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picture);
+    Mod_Main::MMn_DatFd = data.path();
+    QFile::remove(data.filePath(QStringLiteral("Logfile.txt")));
+    if (vb::forms::Forms::Find(QStringLiteral("Frm_List"))) vb::forms::Forms::Unload(QStringLiteral("Frm_List"));
+    flush();
+    Frm_List& f = shownList();
+    inEventLoop([&] { f.Get_Inform(true); });
+    win32::WindowRegistry::instance().activate(f.hWnd());
+    Mod_Entry::Set_Cmd_Img(&f);  // the pictures take their buttons' state while the window is in front
+    inEventLoop([&] { f.SetFocus(); });
+    if (QLatin1String(c.picture) == QLatin1String("FBt_List"))
+      Frm_Links::Dsp_Scr_Bar = [](vb::forms::Form&) { throw vb::Error(5); };
+    else
+      f.Controls.Remove(QStringLiteral("LB_FBt_List"));
+    ASSERT_TRUE(vyxtest::clickImageButton(f, QLatin1String(c.picture)));
+    EXPECT_EQ(vyxtest::newestFailureReport(data.path()).code.toStdString(), c.place);
+  }
 }

@@ -1103,6 +1103,9 @@ class AcsCommonCopyTest : public AcsFirstUseTest {
     return shared;
   }
   void TearDown() override {
+#ifdef VYX_HAVE_XCB
+    user_.stop();
+#endif
     QFile::remove(dataFolder() + QStringLiteral("/CommonAFL.txt"));
     AcsFirstUseTest::TearDown();
   }
@@ -1112,6 +1115,36 @@ class AcsCommonCopyTest : public AcsFirstUseTest {
     for (int i = 0; auto* line = box.find<vb::forms::Label>(QStringLiteral("FLb_Msg"), i); ++i) lines << line->Caption();
     return lines.join(QLatin1Char('|'));
   }
+#ifdef VYX_HAVE_XCB
+  // Connected on the real clock, the program's message windows in modal loops of their own, the IDE active: each
+  // message window, once in front, has its lines kept in `answered` and is answered by Ctrl+Y typed through the X
+  // server a moment later, as a hand answers it; then the toolbar's command `caption` clicked.
+  bool runAnsweringByCtrlY(const QString& caption) {
+    win32::TimerEngine::useRealClock();
+    win32::ModalLoop::setRunner({});
+    if (!connectAndShowToolbar()) return false;
+    QTest::qWait(1500);  // the hook's checks on the real clock
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window.get())) return false;
+    user_.setInterval(20);
+    QObject::connect(&user_, &QTimer::timeout, [this] {
+      vb::forms::Form* box = vb::forms::Forms::Find(QStringLiteral("Frm_MsgBox"));
+      if (!box || !box->Visible() || !box->window()->isActiveWindow() || lastAnswered_ == box) return;
+      lastAnswered_ = box;
+      answered << messageOf(*box);
+      QTimer::singleShot(200, [] { vyxtest::desktop::pressChord({0xffe3 /* Control_L */, 'y'}); });
+    });
+    user_.start();
+    const auto toolbar = bar(QStringLiteral("Vyx/Access"));
+    const auto control = toolbar ? toolbar->Controls().find(caption) : nullptr;
+    if (!control) return false;
+    inEventLoop([&] { control->Execute(); });
+    return true;
+  }
+  QStringList answered;
+  QTimer user_;
+  QPointer<vb::forms::Form> lastAnswered_;
+#endif
   void searchAfterTheAnswer(bool typed) {
     const QString shared = unmarkedCommonCopy();
     QStringList said;
@@ -1157,34 +1190,14 @@ TEST_F(AcsCommonCopyTest, ACommandGoesOnAfterTheMessageAboutACommonCopyWithoutIt
   GTEST_SKIP() << "built without xcb: no input from the X server";
 #else
   const QString shared = unmarkedCommonCopy();
-  win32::TimerEngine::useRealClock();
-  win32::ModalLoop::setRunner({});
-  ASSERT_TRUE(connectAndShowToolbar());
-  QTest::qWait(1500);  // the hook's checks on the real clock
-  window->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-  QStringList said;
-  QTimer user;
-  user.setInterval(20);
-  QObject::connect(&user, &QTimer::timeout, [&] {
-    vb::forms::Form* box = vb::forms::Forms::Find(QStringLiteral("Frm_MsgBox"));
-    if (!said.isEmpty() || !box || !box->Visible() || !box->window()->isActiveWindow()) return;
-    said << messageOf(*box);
-    QTimer::singleShot(200, [] { vyxtest::desktop::pressChord({0xffe3 /* Control_L */, 'y'}); });
-  });
-  user.start();
-  const auto toolbar = bar(QStringLiteral("Vyx/Access"));
-  const auto search = toolbar ? toolbar->Controls().find(QStringLiteral("検索...")) : nullptr;
-  ASSERT_TRUE(search);
-  inEventLoop([&] { search->Execute(); });
+  ASSERT_TRUE(runAnsweringByCtrlY(QStringLiteral("検索...")));
   const auto shownSearch = [] {
     vb::forms::Form* f = vb::forms::Forms::Find(QStringLiteral("Frm_Search"));
     return f && f->Visible();
   };
-  EXPECT_TRUE(addintest::waitFor(shownSearch, 10000)) << said.join(u'\n').toStdString();
-  user.stop();
-  ASSERT_EQ(said.size(), 1);
-  EXPECT_TRUE(said[0].contains(QStringLiteral("「Ver7」の行がない"))) << said[0].toStdString();
+  EXPECT_TRUE(addintest::waitFor(shownSearch, 10000)) << answered.join(u'\n').toStdString();
+  ASSERT_EQ(answered.size(), 1);
+  EXPECT_TRUE(answered[0].contains(QStringLiteral("「Ver7」の行がない"))) << answered[0].toStdString();
   EXPECT_FALSE(vb::forms::Forms::Find(QStringLiteral("Frm_MsgBox")));
   EXPECT_TRUE(QFileInfo::exists(shared + QStringLiteral(".damaged")));
 #endif
@@ -1199,34 +1212,12 @@ TEST_F(AcsCommonCopyTest, AFullAnalysisGoesOnAfterTheMessageAboutACommonCopyWith
   GTEST_SKIP() << "built without xcb: no input from the X server";
 #else
   unmarkedCommonCopy();
-  win32::TimerEngine::useRealClock();
-  win32::ModalLoop::setRunner({});
-  ASSERT_TRUE(connectAndShowToolbar());
-  QTest::qWait(1500);  // the hook's checks on the real clock
-  window->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-  QStringList said;
-  QPointer<vb::forms::Form> answered;
-  QTimer user;
-  user.setInterval(20);
-  QObject::connect(&user, &QTimer::timeout, [&] {
-    vb::forms::Form* box = vb::forms::Forms::Find(QStringLiteral("Frm_MsgBox"));
-    if (!box || !box->Visible() || !box->window()->isActiveWindow() || answered == box) return;
-    answered = box;
-    said << messageOf(*box);
-    QTimer::singleShot(200, [] { vyxtest::desktop::pressChord({0xffe3 /* Control_L */, 'y'}); });
-  });
-  user.start();
-  const auto toolbar = bar(QStringLiteral("Vyx/Access"));
-  const auto analyse = toolbar ? toolbar->Controls().find(QStringLiteral("プロジェクト情報取得")) : nullptr;
-  ASSERT_TRUE(analyse);
-  inEventLoop([&] { analyse->Execute(); });
+  ASSERT_TRUE(runAnsweringByCtrlY(QStringLiteral("プロジェクト情報取得")));
   addintest::waitFor([] { return !vb::forms::Forms::Find(QStringLiteral("Frm_GetIf")) &&
                                  !vb::forms::Forms::Find(QStringLiteral("Frm_MsgBox")); }, 20000);
   QTest::qWait(500);
-  user.stop();
-  ASSERT_EQ(said.size(), 2) << said.join(u'\n').toStdString();
-  EXPECT_TRUE(said[1].contains(QStringLiteral("「Ver7」の行がない"))) << said[1].toStdString();
+  ASSERT_EQ(answered.size(), 2) << answered.join(u'\n').toStdString();
+  EXPECT_TRUE(answered[1].contains(QStringLiteral("「Ver7」の行がない"))) << answered[1].toStdString();
   window->addIns().disconnect(addin);
   addin = nullptr;
   QFile own(QFileInfo(window->project()->FileName()).absolutePath() + QLatin1Char('/') + window->project()->Name() +

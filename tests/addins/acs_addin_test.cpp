@@ -1081,6 +1081,154 @@ TEST_F(AcsFirstUseTest, TheStructureListsExcelExportHandsTheCopyToTheSpreadsheet
   }
 }
 
+// A common folder whose copy of the project's analysis file is newer but lacks its "Ver7" line: the first command
+// loads the project's data, says that the common copy was not read, and once the user has answered (OK clicked, or
+// Ctrl+Y typed) the command goes on: the search window opens. The common copy is kept aside.
+class AcsCommonCopyTest : public AcsFirstUseTest {
+ protected:
+  // The common folder named in the data folder's list, holding a copy of the project's file without the marker
+  // line, newer than the project's own (which is not there yet); the copy's path.
+  QString unmarkedCommonCopy() {
+    // The add-in reads the common folder's name once while it is loaded, and stays loaded in this process: it reads
+    // it again here as a program started afresh does.
+    if (void* loaded = dlopen(VYX_ADDIN_ACS, RTLD_NOW | RTLD_NOLOAD)) {
+      if (auto* folder = static_cast<QString*>(dlsym(loaded, "_ZN10Mod_SysInf9MSI_CmnFdE"))) folder->clear();
+      dlclose(loaded);
+    }
+    const QString common = dir.path() + QStringLiteral("/common");
+    EXPECT_TRUE(QDir().mkpath(common));
+    EXPECT_TRUE(QDir().mkpath(dataFolder()));
+    writeFile(dataFolder() + QStringLiteral("/CommonAFL.txt"), common.toLocal8Bit() + "\r\n");
+    const QString shared = common + QLatin1Char('/') + window->project()->Name() + QStringLiteral(".KJH");
+    writeFile(shared, "T1shared words\r\nnot an analysis file\r\n");
+    return shared;
+  }
+  void TearDown() override {
+#ifdef VYX_HAVE_XCB
+    user_.stop();
+#endif
+    QFile::remove(dataFolder() + QStringLiteral("/CommonAFL.txt"));
+    AcsFirstUseTest::TearDown();
+  }
+  // The lines of the program's own message window.
+  static QString messageOf(vb::forms::Form& box) {
+    QStringList lines;
+    for (int i = 0; auto* line = box.find<vb::forms::Label>(QStringLiteral("FLb_Msg"), i); ++i) lines << line->Caption();
+    return lines.join(QLatin1Char('|'));
+  }
+#ifdef VYX_HAVE_XCB
+  // Connected on the real clock, the program's message windows in modal loops of their own, the IDE active: each
+  // message window, once in front, has its lines kept in `answered` and is answered by Ctrl+Y typed through the X
+  // server a moment later, as a hand answers it; then the toolbar's command `caption` clicked.
+  bool runAnsweringByCtrlY(const QString& caption) {
+    win32::TimerEngine::useRealClock();
+    win32::ModalLoop::setRunner({});
+    if (!connectAndShowToolbar()) return false;
+    QTest::qWait(1500);  // the hook's checks on the real clock
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window.get())) return false;
+    user_.setInterval(20);
+    QObject::connect(&user_, &QTimer::timeout, [this] {
+      vb::forms::Form* box = vb::forms::Forms::Find(QStringLiteral("Frm_MsgBox"));
+      if (!box || !box->Visible() || !box->window()->isActiveWindow() || lastAnswered_ == box) return;
+      lastAnswered_ = box;
+      answered << messageOf(*box);
+      QTimer::singleShot(200, [] { vyxtest::desktop::pressChord({0xffe3 /* Control_L */, 'y'}); });
+    });
+    user_.start();
+    const auto toolbar = bar(QStringLiteral("Vyx/Access"));
+    const auto control = toolbar ? toolbar->Controls().find(caption) : nullptr;
+    if (!control) return false;
+    inEventLoop([&] { control->Execute(); });
+    return true;
+  }
+  QStringList answered;
+  QTimer user_;
+  QPointer<vb::forms::Form> lastAnswered_;
+#endif
+  void searchAfterTheAnswer(bool typed) {
+    const QString shared = unmarkedCommonCopy();
+    QStringList said;
+    win32::ModalLoop::setRunner([&](const win32::ModalRequest& r) {
+      vb::forms::Form* box = vb::forms::Forms::Find(QStringLiteral("Frm_MsgBox"));
+      if (r.kind != QLatin1String("Form") || r.caption != QLatin1String("Frm_MsgBox") || !box) {
+        shown << r.kind + QLatin1Char(':') + r.caption + QLatin1Char(':') + r.text;
+        return QVariant(1);
+      }
+      said << messageOf(*box);
+      if (typed) QTest::keyClick(box->window(), Qt::Key_Y, Qt::ControlModifier);
+      else box->CallByName(QStringLiteral("FBt_Buttun_Click"), {0});
+      return QVariant();
+    });
+    ASSERT_TRUE(connectAndShowToolbar());
+    window->activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(runCommand(QStringLiteral("検索...")));
+    win32::TimerEngine::advance(300);
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(said.size(), 1) << said.join(u'\n').toStdString();
+    EXPECT_TRUE(said[0].contains(QStringLiteral("「Ver7」の行がない"))) << said[0].toStdString();
+    EXPECT_TRUE(QFileInfo::exists(shared + QStringLiteral(".damaged")));
+    vb::forms::Form* search = vb::forms::Forms::Find(QStringLiteral("Frm_Search"));
+    EXPECT_TRUE(search && search->Visible()) << shown.join(u'\n').toStdString();
+  }
+};
+
+TEST_F(AcsCommonCopyTest, ACommandGoesOnAfterTheMessageAboutACommonCopyWithoutItsMarkerLineAnsweredByClick) {
+  searchAfterTheAnswer(false);
+}
+
+TEST_F(AcsCommonCopyTest, ACommandGoesOnAfterTheMessageAboutACommonCopyWithoutItsMarkerLineAnsweredByKey) {
+  searchAfterTheAnswer(true);
+}
+
+// The same on the desktop, the message window in a modal loop of its own on the real clock, answered by Ctrl+Y
+// typed through the X server as a hand types it once the window is in front.
+TEST_F(AcsCommonCopyTest, ACommandGoesOnAfterTheMessageAboutACommonCopyWithoutItsMarkerLineOnTheDesktop) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "keys from the X server need X";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  const QString shared = unmarkedCommonCopy();
+  ASSERT_TRUE(runAnsweringByCtrlY(QStringLiteral("検索...")));
+  const auto shownSearch = [] {
+    vb::forms::Form* f = vb::forms::Forms::Find(QStringLiteral("Frm_Search"));
+    return f && f->Visible();
+  };
+  EXPECT_TRUE(addintest::waitFor(shownSearch, 10000)) << answered.join(u'\n').toStdString();
+  ASSERT_EQ(answered.size(), 1);
+  EXPECT_TRUE(answered[0].contains(QStringLiteral("「Ver7」の行がない"))) << answered[0].toStdString();
+  EXPECT_FALSE(vb::forms::Forms::Find(QStringLiteral("Frm_MsgBox")));
+  EXPECT_TRUE(QFileInfo::exists(shared + QStringLiteral(".damaged")));
+#endif
+}
+
+// The full re-analysis as the first command: its question answered Yes and the message about the common copy
+// answered, both by Ctrl+Y typed through the X server, the analysis goes on and the project's own analysis file is
+// written with every module when the add-in ends.
+TEST_F(AcsCommonCopyTest, AFullAnalysisGoesOnAfterTheMessageAboutACommonCopyWithoutItsMarkerLineOnTheDesktop) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "keys from the X server need X";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  unmarkedCommonCopy();
+  ASSERT_TRUE(runAnsweringByCtrlY(QStringLiteral("プロジェクト情報取得")));
+  addintest::waitFor([] { return !vb::forms::Forms::Find(QStringLiteral("Frm_GetIf")) &&
+                                 !vb::forms::Forms::Find(QStringLiteral("Frm_MsgBox")); }, 20000);
+  QTest::qWait(500);
+  ASSERT_EQ(answered.size(), 2) << answered.join(u'\n').toStdString();
+  EXPECT_TRUE(answered[1].contains(QStringLiteral("「Ver7」の行がない"))) << answered[1].toStdString();
+  window->addIns().disconnect(addin);
+  addin = nullptr;
+  QFile own(QFileInfo(window->project()->FileName()).absolutePath() + QLatin1Char('/') + window->project()->Name() +
+            QStringLiteral(".KJH"));
+  ASSERT_TRUE(own.open(QIODevice::ReadOnly)) << own.fileName().toStdString();
+  const QByteArray text = own.readAll();
+  EXPECT_TRUE(text.contains("#MdlmodCommon")) << text.left(300).toStdString();
+#endif
+}
+
 // Ctrl+L and Alt+L typed in a list of the structure window switch its mode once each, however quickly the window
 // system hands over the key releases.
 TEST_F(AcsFirstUseTest, CtrlLOrAltLTypedInAListOfTheStructureWindowSwitchesItsModeOnce) {

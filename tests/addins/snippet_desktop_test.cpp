@@ -12,6 +12,8 @@
 #include "platform/forms/tree_view.h"
 #include "platform/vbe/code_module.h"
 #include "platform/vbe/vb_component.h"
+#include "platform/office/command_bars.h"
+#include "platform/vbe/code_pane.h"
 #include "platform/vbe/vb_project.h"
 #include "platform/win32/timers.h"
 
@@ -326,4 +328,103 @@ TEST_F(Vb6SnippetDesktopTest, ShiftWithADigitInTheHistoryInsertsThatEntry) {
 #endif
 }
 
+
+// Ctrl+E in the disabled-code window, typed as a hand types it (Ctrl down, E down, E up, Ctrl up, a moment between
+// each), exports the lines selected in the code once, also with E held down long enough for the keyboard to repeat
+// it: the lines give way to the block's marker line and stay so; the window then shows the new block for import.
+// With Ctrl let go before E (E's release comes without Ctrl) the keys do nothing: the window reads the modifiers as
+// E is let go.
+class AcsDisabledCodeDesktopTest : public AcsSnippetDesktopTest {};
+
+TEST_F(AcsDisabledCodeDesktopTest, CtrlETypedInTheDisabledCodeWindowExportsTheSelectedLinesOnce) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  ASSERT_TRUE(connectAndClickIntoCode(QStringLiteral("modCommon")));
+  vbe::CodeModule* code = window->project()->VBComponents().Item(QStringLiteral("modCommon"))->CodeModule();
+  const QString marker = QStringLiteral("ここに定義されていたコードがエクスポートされています。");
+  const auto markers = [&] {
+    int n = 0;
+    for (const QString& l : code->lineList()) n += l.contains(marker);
+    return n;
+  };
+  // One key made by the X server: pressed or let go, then a moment as between a hand's movements.
+  const auto key = [](uint32_t keysym, bool press) {
+    const uint8_t c = vyxtest::desktop::keycodeOf(keysym);
+    if (!c || !vyxtest::desktop::detail::fakeInput(press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, c)) return false;
+    vyxtest::desktop::detail::roundTrip();
+    waitInModalLoop([] { return false; }, 80);
+    return true;
+  };
+  struct Case {
+    const char* how;
+    const char* function;  // whose lines 2 to 4 of the body are selected
+    bool ctrlFirstUp;      // Ctrl let go before E
+    int holdMs;        // E held down so long before it is let go
+    int exported;      // marker lines added
+  };
+  const Case cases[] = {
+      {"Ctrl released before E", "CurrentUserName", true, 0, 0},
+      {"Ctrl held until E is let go", "CurrentUserName", false, 0, 1},
+      // The keyboard repeats a key held past its delay: the repeats are presses, and E is let go once.
+      {"E held past the keyboard's repeat delay", "CurrentComputerName", false, 1500, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    // Lines 2 to 4 of the function's body selected in the code, and the window opened from the add-in's menu.
+    const int header = addintest::lineStarting(code, QStringLiteral("Public Function ") + QLatin1String(c.function));
+    ASSERT_GT(header, 0);
+    window->activateWindow();
+    ASSERT_TRUE(waitInModalLoop([&] { return window->isActiveWindow(); }, 5000));
+    code->CodePane()->SetSelection(header + 2, 1, header + 5, 1);
+    const QStringList before = code->lineList();
+    const int markersBefore = markers();
+    const office::BarPtr select = office::CommandBars::instance().find(QStringLiteral("Vyx Select"));
+    const office::ControlPtr open = select ? select->Controls().find(QStringLiteral("無効コード管理...(&A)")) : nullptr;
+    ASSERT_TRUE(open);
+    inEventLoop([&] { open->Execute(); });
+    vb::forms::Form* exporter = nullptr;
+    ASSERT_TRUE(waitInModalLoop([&] {
+      exporter = vb::forms::Forms::Find(QStringLiteral("Frm_Export"));
+      return shownOnScreen(exporter);
+    }, 5000)) << shown.join(u'\n').toStdString();
+    auto* button = exporter->find<vb::forms::CommandButton>(QStringLiteral("FBt_Export"));
+    ASSERT_TRUE(button);
+    ASSERT_EQ(button->Caption(), QStringLiteral("エクスポート(&E)"));
+    // The focus moved into the window's code view with a click, as its guidance asks.
+    auto* view = exporter->find<vb::forms::Control>(QStringLiteral("FRt_Code"));
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(vyxtest::desktop::clickAt(middleOf(*view)));
+    ASSERT_TRUE(waitInModalLoop([&] { return exporter->window()->isActiveWindow(); }, 5000));
+    waitInModalLoop([] { return false; }, 300);
+    ASSERT_EQ(button->Caption(), QStringLiteral("エクスポート(&E)"));
+    ASSERT_TRUE(button->Enabled());
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && focus->window() == exporter->window())
+        << (focus ? focus->window()->objectName().toStdString() : std::string("no focus"));
+
+    ASSERT_TRUE(key(0xffe3 /* Control_L */, true));
+    ASSERT_TRUE(key('e', true));
+    waitInModalLoop([] { return false; }, c.holdMs);
+    if (c.ctrlFirstUp) {
+      ASSERT_TRUE(key(0xffe3, false));
+      ASSERT_TRUE(key('e', false));
+    } else {
+      ASSERT_TRUE(key('e', false));
+      ASSERT_TRUE(key(0xffe3, false));
+    }
+    waitInModalLoop([] { return false; }, 1500);
+    EXPECT_EQ(markers(), markersBefore + c.exported) << code->lineList().join(u'\n').toStdString();
+    if (c.exported == 0) {
+      EXPECT_EQ(code->lineList(), before);
+    } else {
+      EXPECT_EQ(code->lineList().size(), before.size() - 2);
+      EXPECT_EQ(button->Caption(), QStringLiteral("インポート(&I)")) << button->Caption().toStdString();
+    }
+    vb::forms::Forms::Unload(*exporter);
+    waitInModalLoop([] { return false; }, 300);
+  }
+#endif
+}
 }  // namespace

@@ -10,5 +10,8 @@ namespace vb::forms {
 void noteAccessKey(int qtKey);
 // True for the release of that key; its first release ends the mark, as a new press of the key does.
 bool accessKeyReleased(const QKeyEvent* e);
+// True for a release that the keyboard's repeat of a held key makes between its repeated presses: a key held down
+// repeats its key-down and is let go once, so such a release is no key-up of any form or control.
+bool repeatRelease(const QKeyEvent* e);
 
 }  // namespace vb::forms

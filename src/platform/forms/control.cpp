@@ -300,7 +300,7 @@ bool Control::handleKey(QObject* target, QKeyEvent* ke, bool press) {
   if (form_.keyHeardBelow(ke, qobject_cast<QWidget*>(target))) return false;
   const Form::KeepHeardKey heard(form_);
   form_.noteControlKey(ke);
-  if (accessKeyReleased(ke)) return false;
+  if (accessKeyReleased(ke) || repeatRelease(ke)) return false;
   int code = virtualKey(*ke);
   const int shift = shiftState(ke->modifiers());
   if (code != 0) {

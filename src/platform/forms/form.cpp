@@ -3,6 +3,7 @@
 #include "platform/forms/access_key.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/win32/desktop_owner.h"
+#include "platform/win32/input_state.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/window_registry.h"
 
@@ -211,6 +212,8 @@ Form::Form(const QString& name) : name_(name), window_(std::make_unique<QWidget>
   window_->installEventFilter(this);
   client_->installEventFilter(this);
   client_->setMouseTracking(true);
+  // A key held down over a form makes key-downs until it is let go, and one key-up then.
+  win32::InputState::repeatKeysAsPresses();
   window_->resize(320, 240);
   new PlaceUntilMapped(window_.get());
   setBackColor(backColor_);
@@ -558,6 +561,8 @@ bool accessKeyReleased(const QKeyEvent* e) {
   return e->type() == QEvent::KeyRelease;
 }
 
+bool repeatRelease(const QKeyEvent* e) { return e->type() == QEvent::KeyRelease && e->isAutoRepeat(); }
+
 bool Form::previewKey(int& keyCode, int shift, bool press) {
   if (!keyPreview_) return false;
   if (press) KeyDown(keyCode, shift);
@@ -749,7 +754,7 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
         if (keyHeardBelow(ke, qobject_cast<QWidget*>(watched)) || (focus && focus != window_.get() && focus != client_))
           break;
         const KeepHeardKey heard(*this);
-        if (accessKeyReleased(ke)) break;
+        if (accessKeyReleased(ke) || repeatRelease(ke)) break;
         int code = virtualKey(*ke);
         const int shift = shiftState(ke->modifiers());
         const bool press = event->type() == QEvent::KeyPress;

@@ -5,6 +5,12 @@
 #include <QGuiApplication>
 #include <QWidget>
 
+#ifdef VYX_HAVE_XCB
+#include <QtGui/qguiapplication_platform.h>
+#include <sys/uio.h>
+#include <xcb/xcbext.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -126,6 +132,40 @@ POINT InputState::cursor() {
   // the position was set, the window system tells where it is now.
   if (const auto now = windowSystemPointer(); now && now != s.pointerWhenSet) return POINT{now->x(), now->y()};
   return s.cursor;
+}
+
+void InputState::repeatKeysAsPresses() {
+#ifdef VYX_HAVE_XCB
+  static bool asked = false;
+  if (asked || !qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+  asked = true;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  if (!c) return;
+  // The keyboard extension's per-client flag "detectable auto-repeat" (its request 21, PerClientFlags).
+  static xcb_extension_t xkb = {"XKEYBOARD", 0};
+  const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xkb);
+  if (!ext || !ext->present) return;
+  struct Request {
+    uint8_t major;
+    uint8_t minor;
+    uint16_t length;
+    uint16_t deviceSpec;
+    uint8_t pad[2];
+    uint32_t change, value, ctrlsToChange, autoCtrls, autoCtrlsValues;
+  } out{};
+  static_assert(sizeof(Request) == 28);
+  constexpr uint16_t kCoreKeyboard = 0x100;
+  constexpr uint32_t kDetectableAutoRepeat = 1;
+  out.deviceSpec = kCoreKeyboard;
+  out.change = out.value = kDetectableAutoRepeat;
+  iovec parts[4] = {};
+  parts[2].iov_base = &out;
+  parts[2].iov_len = sizeof out;
+  const xcb_protocol_request_t request = {1, &xkb, 21, 0};
+  xcb_discard_reply(c, xcb_send_request(c, 0, parts + 2, &request));
+  xcb_flush(c);
+#endif
 }
 
 short GetKeyState(int vk) {

@@ -15,6 +15,10 @@ class InputState {
   static void setKeyDown(int vk, bool down);  // VK_LCONTROL etc. also move VK_CONTROL, and the other way round
   static bool isKeyDown(int vk);
   static void clearKeys();  // the application lost focus: nothing is held any more
+  // A key held down repeats its key-down and is let go once, as on the platform: the window system is asked to send
+  // no release between the repeated presses (the X server sends one by default). Once per program; nothing where
+  // the window system repeats keys so already.
+  static void repeatKeysAsPresses();
   // The position set by the program (or a test): it holds while the pointer stays where it is.
   static void setCursor(POINT pt);
   // The pointer seen by the window system at a point (a mouse message of the program's windows).

@@ -8,6 +8,7 @@
 #include "core/hooks/hook_links.h"
 #include "core/hooks/hook_state.h"
 #include "core/hooks/list_copy.h"
+#include "core/hooks/word_at_caret.h"
 #include "core/services/error_routine.h"
 #include "core/services/mod_main.h"
 #include "core/services/mod_service.h"
@@ -87,14 +88,40 @@ std::optional<QString> lineOf(const QString& module, int line) {
   return code->Lines(line, 1);
 }
 
-// The word at the caret as the word finder took it: the name alone, without the qualifier in front of it (on
-// "line.Amount" the caret on Amount takes "Amount", on line takes "line"), with the type-declaration character
-// written right behind it, which the build strips and narrows the code's selection to.
-QString caretWord() {
+// The word at the caret as the code writes it, from what the word finder left: the qualifier written in front of
+// it, a "." alone for a member of a With block (whose target the finder put in as qualifier), and the
+// type-declaration character behind it.
+// The finder keeps only the name right before the word; names joined to it by further points in front (as in
+// "loc.inner.Message") belong to the written word too.
+QString writtenCaretWord() {
   using namespace Mod_Post;
-  // No word at the caret (directly behind a word, on a separator or a comment): the finder names the caret's member.
+  // No word at the caret (directly behind a word, on a separator or a comment): the finder names the caret's member,
+  // and what stands before the caret qualifies nothing.
   if (MPs_SelKd == QLatin1String("M")) return MPs_SelWd;
-  return MPs_SelWd + MPs_SelSf;
+  QString qualifier = MPs_SelQl;
+  if (!qualifier.isEmpty() && !MPs_SelWt) {
+    const QString line = lineOf(MPs_SelMd, MPs_SelCl).value_or(QString());
+    const QString written = qualifier + u'.' + MPs_SelWd;
+    const int caret = Sel_Chr_Pos(line, MPs_SelBc) - 1;
+    // The written qualified word that holds the caret (or ends right before it).
+    qsizetype at = -1;
+    for (qsizetype i = line.indexOf(written); i >= 0; i = line.indexOf(written, i + 1))
+      if (i <= caret && caret <= i + written.size()) {
+        at = i;
+        break;
+      }
+    while (at > 1 && line.at(at - 1) == u'.') {
+      qsizetype from = at - 1;
+      while (from > 0 && line.at(from - 1) != u' ' && line.at(from - 1) != u'(' && line.at(from - 1) != u'.' &&
+             line.at(from - 1) != u',')
+        --from;
+      if (from == at - 1) break;
+      qualifier = line.mid(from, at - 1 - from) + u'.' + qualifier;
+      at = from;
+    }
+  }
+  const QString front = qualifier.isEmpty() ? QString() : MPs_SelWt ? QStringLiteral(".") : qualifier + u'.';
+  return front + MPs_SelWd + MPs_SelSf;
 }
 
 int lineCount(const QString& module) {
@@ -550,12 +577,13 @@ void Frm_Value::Get_Inform(const QVariant&) {
     const int topValue = FLv_Value->GetTopIndex(), topItem = FLv_Item->GetTopIndex();
     Srv_Links::call(Srv_Links::setMousePointer, 11);
     FVl_SelWd.clear();
-    // The word the finder took, without its qualifier: "record.field" looks for the field's name alone; "count$"
-    // selects "count" (the build strips it).
+    // The word as the code writes it, with its qualifier and its type-declaration character: "record.field" looks
+    // for the field's record when nothing has the field's name; ".field" in a With block looks for the field's name
+    // alone; "count$" selects "count" (the build strips it).
     // The word finder needs the active code pane; with none (its window closed, this window focused from the
     // menu) there is no caret word, and the list follows the code window still shown, if any.
     const bool pane = Mod_Main::MMn_VBEOb && Mod_Main::MMn_VBEOb->ActiveCodePane();
-    if (pane && Srv_Links::call_or(Hook_Links::Cal_Sel_Wrd, false)) FVl_SelWd = caretWord();
+    if (pane && Srv_Links::call_or(Hook_Links::Cal_Sel_Wrd, false)) FVl_SelWd = writtenCaretWord();
     Get_ACp_Inf();
     bool build = Mod_Ref::Get_GenNo() != FVl_UpdGn || FVl_IniFg;
     if (selOn() == 0 && !MRf_MdlNm.isEmpty()) {

@@ -504,18 +504,17 @@ TEST_F(ValueTest, CaretWordSelectsItsRowAndWidensTheOptions) {
   EXPECT_EQ(Mod_Value::MMn_VlKnd, 2);  // a constant: the kind option follows
   EXPECT_EQ(Mod_Value::MMn_VlScp, 2);  // a module definition under the procedure scope: the project
   EXPECT_TRUE(win().find<vb::forms::OptionButton>(QStringLiteral("FOp_DspOb"), 2)->Value());
-  // The record p of "p.Age" (the caret on p) selects p and shows its type's detail.
-  caret(QStringLiteral("Module1"), line, 21);
+  // p.Age selects p and, in the type's detail, its member Age.
+  caret(QStringLiteral("Module1"), line, 23);
   win().Get_Inform();
   EXPECT_EQ(selected(win().values()), QStringLiteral(" p"));
   EXPECT_EQ(Mod_Value::MMn_VlDtl.DtlKd, QStringLiteral("T"));
+  EXPECT_EQ(selected(win().items()), QStringLiteral(" Age"));
 }
 
-// A word is at the caret only while the caret stands before or on one of its characters, and it is the name alone,
-// without the qualifier before its point. On a letter of Age in "p.Age" the word is Age, which names no
-// definition; on p it is the record p; directly behind Age, on the point behind p, or at the line's end there is no
-// word: the caret's member is the word, which names no definition. Where no definition is named the first row is
-// selected.
+// A word is at the caret only while the caret stands before or on one of its characters. On the last letter of
+// "p.Age" the record p is found; directly behind it, on the point behind p, or at the line's end there is no word:
+// the caret's member is the word, which names no definition, so the first row is selected.
 TEST_F(ValueTest, ACaretDirectlyBehindAWordTakesNoWord) {
   const int line = lineOf(kModule1, QStringLiteral("        cnt = cnt + p.Age + MAX"));
   struct Case {
@@ -524,9 +523,8 @@ TEST_F(ValueTest, ACaretDirectlyBehindAWordTakesNoWord) {
     const char* row;  // "" for the first row
   };
   const Case cases[] = {
-      {"on the first letter of Age", 23, ""},
-      {"on the last letter of Age", 25, ""},
-      {"on p, the record before the point", 21, " p"},
+      {"on the first letter of Age", 23, " p"},
+      {"on the last letter of Age", 25, " p"},
       {"directly behind Age", 26, ""},
       {"on the point, directly behind p", 22, ""},
       {"at the line's end, directly behind MAX", 32, ""},
@@ -612,34 +610,23 @@ class NestedRecordValueTest : public ValueTest {
 
 }  // namespace
 
-// A name after points, as in "loc.inner.Message", is the word alone: on Message or on inner it names no definition
-// and the first row is selected; on loc, the local record, its row is selected.
-TEST_F(NestedRecordValueTest, ACaretWordAfterPointsIsTheNameAlone) {
+// The caret on the last name of "loc.inner.Message": the word's qualifier is everything before its first point, so
+// the local record "loc" is the definition found and its row is selected.
+TEST_F(NestedRecordValueTest, ACaretWordWithTwoPointsFindsTheVariableBeforeTheFirstPoint) {
   const QString line = QStringLiteral("    Debug.Print a, loc.inner.Message");
-  struct Case {
-    const char* on;
-    const char* row;  // "" for the first row
-  };
-  for (const Case& c : {Case{"Message", ""}, Case{"inner", ""}, Case{"loc", " loc"}}) {
-    SCOPED_TRACE(c.on);
-    caret(QStringLiteral("Module1"), lineOf(lines, line), 1);
-    win().Get_Inform();
-    const int column = int(line.indexOf(QLatin1String(c.on))) + 2;
-    caret(QStringLiteral("Module1"), lineOf(lines, line), column);
-    win().Get_Inform();
-    ASSERT_GT(win().values().ListItems().Count(), 1);
-    const QString first = win().values().ListItems().Item(1).Text();
-    ASSERT_NE(first, QStringLiteral(" loc"));
-    EXPECT_EQ(selected(win().values()), *c.row ? QString::fromUtf8(c.row) : first);
-  }
+  const int column = int(line.indexOf(QStringLiteral("Message"))) + 3;
+  caret(QStringLiteral("Module1"), lineOf(lines, line), column);
+  win().Get_Inform();
+  ASSERT_GT(win().values().ListItems().Count(), 1);
+  EXPECT_NE(win().values().ListItems().Item(1).Text(), QStringLiteral(" loc"));
+  EXPECT_EQ(selected(win().values()), QStringLiteral(" loc"));
 }
 
 TEST_F(ValueTest, AnOptionClickAfterARecordsMemberLooksUpTheMemberAlone) {
   caret(QStringLiteral("Module1"), lineOf(kModule1, QStringLiteral("        cnt = cnt + p.Age + MAX")), 23);  // on Age
   win().Show();
   win().Get_Inform();
-  ASSERT_GT(win().values().ListItems().Count(), 0);
-  ASSERT_EQ(selected(win().values()), win().values().ListItems().Item(1).Text());
+  ASSERT_EQ(selected(win().values()), QStringLiteral(" p"));
   auto click = [](vb::forms::Control& c) {
     QWidget* w = c.widget();
     QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(8, w->height() / 2));
@@ -1374,20 +1361,20 @@ TEST_F(DetailValueTest, ThePropertyRowsTakeTheirColoursIconsAndTooltips) {
   }
 }
 
-// The member row chosen in a type's view: the member named by the caret word, else the one remembered for the list; a
-// member that no row has (the caret on the record's own name) selects the first row, whose tag is remembered instead. The
+// The member row chosen in a type's view: the member named by the caret word after its record's name, else the one
+// remembered for the list; a member that no row has selects the first row, whose tag is remembered instead. The
 // normal list and the selection list each keep their own member; the caret back on the word of the last build keeps
 // the member picked; a refresh keeps the property view without a selected row; a selection string that leaves no row
 // empties the detail.
 TEST_F(DetailValueTest, TheMemberRowFollowsTheCaretWordOrTheRememberedOne) {
   ListView& items = win().items();
   auto selectedTag = [&] { return items.SelectedItem() ? items.SelectedItem()->Tag() : QStringLiteral("(none)"); };
-  // Line 17, "    q.Z = q.Y + n": the caret on either q, the record; the word is its name alone, which no member has.
+  // Line 17, "    q.Z = q.Y + n": Y is a member of Pt, Z is none.
   struct Case {
     int column;
     const char* selected;
   };
-  const Case cases[] = {{11, " q"}, {5, " q"}};
+  const Case cases[] = {{13, " Y"}, {7, " q"}, {13, " Y"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.column);
     showAtWork(c.column);
@@ -1429,13 +1416,13 @@ TEST_F(DetailValueTest, TheMemberRowFollowsTheCaretWordOrTheRememberedOne) {
   win().FBt_ClrCh_Click();
   clickRow(win().values(), QStringLiteral(" q"));
   ASSERT_EQ(selected(items), QStringLiteral(" X"));
-  // The caret back on the record's name selects its row again and chooses the member by the word, which no member
-  // has: the first row.
-  showAtWork(11);
-  EXPECT_EQ(selected(win().values()), QStringLiteral(" q"));
-  EXPECT_EQ(selected(items), QStringLiteral(" q"));
-  // A refresh over a property view leaves it without a selected row (the caret on Y of "q.Y", a word that no row has).
+  // The caret back on the word of the last build rebuilds nothing: the member picked stays. A new word chooses again.
   showAtWork(13);
+  EXPECT_EQ(selected(items), QStringLiteral(" X"));
+  showAtWork(7);
+  showAtWork(13);
+  EXPECT_EQ(selected(items), QStringLiteral(" Y"));
+  // A refresh over a property view leaves it without a selected row.
   clickRow(win().values(), QStringLiteral(" n"));
   ASSERT_EQ(Mod_Value::MMn_VlDtl.DtlKd, QStringLiteral("V"));
   const QStringList shown = detail();
@@ -1483,15 +1470,13 @@ TEST_F(ValueTest, CommentTooltipsKeepTheFullWidthSpacesOfTheComment) {
     if (items.ListItems().Item(i).Text() == QStringLiteral("コメント")) comment = &items.ListItems().Item(i);
   ASSERT_TRUE(comment);
   EXPECT_EQ(comment->SubItemStyleOf(1).toolTip, note);
-  caret(QStringLiteral("N"), 8, 5);  // on r of r.Age
+  caret(QStringLiteral("N"), 8, 8);  // on Age of r.Age
   win().Get_Inform();
   ASSERT_EQ(selected(win().values()), QStringLiteral(" r"));
   ASSERT_EQ(Mod_Value::MMn_VlDtl.DtlKd, QStringLiteral("T"));
-  ListItem* member = nullptr;
-  for (int i = 1; i <= items.ListItems().Count(); ++i)
-    if (items.ListItems().Item(i).Text() == QStringLiteral(" Age")) member = &items.ListItems().Item(i);
-  ASSERT_TRUE(member);
-  EXPECT_EQ(member->SubItemStyleOf(2).toolTip, note);
+  ASSERT_TRUE(items.SelectedItem());
+  ASSERT_EQ(items.SelectedItem()->Text(), QStringLiteral(" Age"));
+  EXPECT_EQ(items.SelectedItem()->SubItemStyleOf(2).toolTip, note);
 }
 
 TEST_F(ValueTest, JumpToALocalCountsFromTheListedProcedure) {

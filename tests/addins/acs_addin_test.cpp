@@ -2,6 +2,7 @@
 // project, the menus and toolbar appear, a command runs through its command-bar click, and disconnection removes
 // everything and saves the settings; a second connection gives the same bars.
 #include "host_fixture.h"
+#include "support/screenshot.h"
 #include "support/x_input.h"
 
 #include "host/ide/access_main_window.h"
@@ -748,6 +749,98 @@ TEST_F(AcsFirstUseTest, TheChangeHistoryOpenedByItsKeyLeavesTheIdeInFrontWithThe
   EXPECT_EQ(m->Lines(line, 1).toStdString(), (QStringLiteral("zz") + before).toStdString())
       << "the keys typed did not reach the code at the caret";
   vb::forms::Forms::Unload(QStringLiteral("Frm_Move"));
+#endif
+}
+
+// The definitions window opened by its key while the code keeps the keyboard (the pointer resting on the bare
+// desktop, the IDE brought forward right after the window shows): the window had its activation as it showed, so
+// its command buttons show their faces from the start, each as the X server shows it once the window has been
+// activated since (an enabled face and the disabled one of "元の位置(&E)"), and the keys typed next reach the code.
+TEST_F(AcsFirstUseTest, TheDefinitionsWindowOpenedByItsKeyWhileTheCodeKeepsTheKeyboardShowsItsButtonFaces) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  ASSERT_TRUE(connectAndShowToolbar());
+  vbe::VBComponent* comp = window->project()->VBComponents().Item(QStringLiteral("modCommon"));
+  host::CodeEditor* editor = showCodeInActiveIde(comp);
+  ASSERT_TRUE(editor);
+  vbe::CodeModule* m = comp->CodeModule();
+  const int line = addintest::lineStarting(m, QStringLiteral("        m_UserName = Left$(buf, size - 1)"));
+  ASSERT_GT(line, 0);
+  m->CodePane()->setTopLine(std::max(1, line - 2));
+  QCoreApplication::processEvents();
+  const QRect onLine = editor->cursorRect(QTextCursor(editor->document()->findBlockByNumber(line - 1)));
+  ASSERT_TRUE(vyxtest::desktop::clickAt(editor->viewport()->mapToGlobal(QPoint(onLine.left() + 1, onLine.center().y()))));
+  QTest::qWait(300);
+  win32::TimerEngine::advance(1100);
+  ASSERT_EQ(m->CodePane()->GetSelection().startLine, line);
+  const QString before = m->Lines(line, 1);
+  ASSERT_TRUE(restThePointerOnTheBareDesktop()) << "the program's windows cover the whole screen";
+  ASSERT_TRUE(vyxtest::desktop::pressChord({0xffe3 /* Control_L */, 0x5d /* bracketright */}));
+  vb::forms::Form* values = nullptr;
+  ASSERT_TRUE(addintest::waitFor([&] {
+    win32::TimerEngine::advance(100);
+    values = vb::forms::Forms::Find(QStringLiteral("Frm_Value"));
+    return values && values->Visible() && values->window()->windowHandle() &&
+           values->window()->windowHandle()->isExposed();
+  }, 5000)) << shown.join(u'\n').toStdString();
+  // The desktop settles the keyboard with the IDE, which keeps it while the focus timer ticks.
+  QElapsedTimer ideActive;
+  const bool kept = addintest::waitFor([&] {
+    win32::TimerEngine::advance(100);
+    if (vyxtest::desktop::activeWindow() != quint32(window->winId()))
+      ideActive.invalidate();
+    else if (!ideActive.isValid())
+      ideActive.start();
+    return ideActive.isValid() && ideActive.elapsed() >= 800;
+  }, 6000);
+  ASSERT_TRUE(kept) << "the IDE is not the active window";
+  // The faces as the X server shows them, each grabbed from the screen where its button stands.
+  const char* const buttons[] = {"IB_FBt_Decla", "IB_FBt_Back"};
+  const auto faces = [&] {
+    std::vector<QImage> out;
+    for (const char* name : buttons) {
+      auto* face = values->find<vb::forms::PictureBox>(QLatin1String(name));
+      if (!face || !face->widget()->isVisible()) {
+        out.emplace_back();
+        continue;
+      }
+      QWidget* w = face->widget();
+      const QPoint at = w->mapToGlobal(QPoint(0, 0));
+      out.push_back(QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), w->width(), w->height()).toImage());
+    }
+    return out;
+  };
+  const std::vector<QImage> atOpening = faces();
+  EXPECT_EQ(QApplication::focusWidget(), editor) << "the code does not have the keyboard";
+  // The window system's focus window is the code's again, as the IDE brought forward had it.
+  win32::HWND codeWindow = 0;
+  for (QWidget* w = editor; w && !codeWindow; w = w->parentWidget())
+    codeWindow = win32::WindowRegistry::instance().handleOf(w);
+  EXPECT_NE(codeWindow, 0);
+  EXPECT_EQ(win32::GetFocus(), codeWindow) << "the focus window is not the code's";
+  ASSERT_TRUE(vyxtest::desktop::typeKeys({'z', 'z'}));
+  addintest::waitFor([&] { return m->Lines(line, 1) != before; }, 1500);
+  EXPECT_EQ(m->Lines(line, 1).toStdString(), (QStringLiteral("zz") + before).toStdString())
+      << "the keys typed did not reach the code at the caret";
+  // The window activated since, the pointer still on the desktop: the faces it shows then.
+  values->window()->activateWindow();
+  ASSERT_TRUE(addintest::waitFor([&] {
+    win32::TimerEngine::advance(100);
+    return vyxtest::desktop::activeWindow() == quint32(values->window()->winId());
+  }, 3000)) << "the definitions window never became active";
+  QTest::qWait(300);
+  const std::vector<QImage> activated = faces();
+  for (size_t i = 0; i < std::size(buttons); ++i) {
+    SCOPED_TRACE(buttons[i]);
+    ASSERT_FALSE(activated[i].isNull()) << "no such button shown";
+    EXPECT_GE(vyxtest::colours(activated[i]), 3) << "no face once active";
+    EXPECT_TRUE(atOpening[i] == activated[i]) << "the face at opening is not the face the button shows once active";
+    vyxtest::keep(atOpening[i], QStringLiteral("definitions-face-at-opening-") + QLatin1String(buttons[i]));
+    vyxtest::keep(activated[i], QStringLiteral("definitions-face-once-active-") + QLatin1String(buttons[i]));
+  }
+  vb::forms::Forms::Unload(QStringLiteral("Frm_Value"));
 #endif
 }
 

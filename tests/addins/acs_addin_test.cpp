@@ -2,6 +2,7 @@
 // project, the menus and toolbar appear, a command runs through its command-bar click, and disconnection removes
 // everything and saves the settings; a second connection gives the same bars.
 #include "host_fixture.h"
+#include "support/screenshot.h"
 #include "support/x_input.h"
 
 #include "host/ide/access_main_window.h"
@@ -298,6 +299,68 @@ class AcsFirstUseTest : public AcsAddinTest {
     QCoreApplication::processEvents();
     return true;
   }
+#ifdef VYX_HAVE_XCB
+  // Connects, shows modCommon's code in the active IDE and clicks through the X server at the start of the line
+  // that reads `text` (the first click analyses the project), then lets the hook's next check run; the line clicked,
+  // with the caret on it, or 0.
+  int clickOnTheLineOfModCommon(const QString& text, host::CodeEditor*& editor, vbe::CodeModule*& m) {
+    if (!connectAndShowToolbar()) return 0;
+    vbe::VBComponent* comp = window->project()->VBComponents().Item(QStringLiteral("modCommon"));
+    editor = showCodeInActiveIde(comp);
+    m = comp->CodeModule();
+    const int line = addintest::lineStarting(m, text);
+    if (!editor || line <= 0) return 0;
+    m->CodePane()->setTopLine(std::max(1, line - 2));
+    QCoreApplication::processEvents();
+    const QRect onLine = editor->cursorRect(QTextCursor(editor->document()->findBlockByNumber(line - 1)));
+    if (!vyxtest::desktop::clickAt(editor->viewport()->mapToGlobal(QPoint(onLine.left() + 1, onLine.center().y()))))
+      return 0;
+    QTest::qWait(300);
+    win32::TimerEngine::advance(1100);
+    return m->CodePane()->GetSelection().startLine == line ? line : 0;
+  }
+  // The focus timer ticking, the IDE is the desktop's active window for `ms` without a break (within six seconds).
+  bool ideStaysActiveFor(int ms) {
+    QElapsedTimer ideActive;
+    return addintest::waitFor([&] {
+      win32::TimerEngine::advance(100);
+      if (vyxtest::desktop::activeWindow() != quint32(window->winId()))
+        ideActive.invalidate();
+      else if (!ideActive.isValid())
+        ideActive.start();
+      return ideActive.isValid() && ideActive.elapsed() >= ms;
+    }, 6000);
+  }
+  // Waits, the focus timer ticking, until the add-in's window of that name is shown and exposed; null if it never is.
+  vb::forms::Form* shownWindow(const QString& name) {
+    vb::forms::Form* form = nullptr;
+    addintest::waitFor([&] {
+      win32::TimerEngine::advance(100);
+      form = vb::forms::Forms::Find(name);
+      return form && form->Visible() && form->window()->windowHandle() && form->window()->windowHandle()->isExposed();
+    }, 5000);
+    return form && form->Visible() ? form : nullptr;
+  }
+  // A click on the line of modCommon that reads "        m_UserName = Left$(buf, size - 1)", the pointer then
+  // resting on the bare desktop, where the focus timer hands nothing back, and Ctrl with the key `keysym` typed
+  // through the X server: the add-in's window of that name once it is shown (null if it is not), the line clicked
+  // and its text before the key.
+  struct OpenedFromTheCode {
+    host::CodeEditor* editor = nullptr;
+    vbe::CodeModule* m = nullptr;
+    int line = 0;
+    QString before;
+    vb::forms::Form* form = nullptr;
+  };
+  OpenedFromTheCode openedByCtrlKeyFromTheCode(uint32_t keysym, const QString& name) {
+    OpenedFromTheCode o;
+    o.line = clickOnTheLineOfModCommon(QStringLiteral("        m_UserName = Left$(buf, size - 1)"), o.editor, o.m);
+    if (o.line <= 0 || !restThePointerOnTheBareDesktop()) return o;
+    o.before = o.m->Lines(o.line, 1);
+    if (vyxtest::desktop::pressChord({0xffe3 /* Control_L */, keysym})) o.form = shownWindow(name);
+    return o;
+  }
+#endif
   // Shows the module's code and clicks into it as the user does, then lets the hook's next check run (the first
   // click analyses the project).
   vbe::AddIn* addin = nullptr;
@@ -705,42 +768,10 @@ TEST_F(AcsFirstUseTest, TheChangeHistoryOpenedByItsKeyLeavesTheIdeInFrontWithThe
 #ifndef VYX_HAVE_XCB
   GTEST_SKIP() << "built without xcb: no input from the X server";
 #else
-  ASSERT_TRUE(connectAndShowToolbar());
-  vbe::VBComponent* comp = window->project()->VBComponents().Item(QStringLiteral("modCommon"));
-  host::CodeEditor* editor = window->showCode(comp)->editor();
-  window->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-  vbe::CodeModule* m = comp->CodeModule();
-  const int line = addintest::lineStarting(m, QStringLiteral("        m_UserName = Left$(buf, size - 1)"));
-  ASSERT_GT(line, 0);
-  m->CodePane()->setTopLine(std::max(1, line - 2));
-  QCoreApplication::processEvents();
-  const QRect onLine = editor->cursorRect(QTextCursor(editor->document()->findBlockByNumber(line - 1)));
-  ASSERT_TRUE(vyxtest::desktop::clickAt(editor->viewport()->mapToGlobal(QPoint(onLine.left() + 1, onLine.center().y()))));
-  QTest::qWait(300);
-  win32::TimerEngine::advance(1100);
-  ASSERT_EQ(m->CodePane()->GetSelection().startLine, line);
-  const QString before = m->Lines(line, 1);
-  // The pointer rests on the bare desktop, where the focus timer hands nothing back, then Ctrl+U.
-  ASSERT_TRUE(restThePointerOnTheBareDesktop()) << "the program's windows cover the whole screen";
-  ASSERT_TRUE(vyxtest::desktop::pressChord({0xffe3 /* Control_L */, 'u'}));
-  vb::forms::Form* history = nullptr;
-  ASSERT_TRUE(addintest::waitFor([&] {
-    win32::TimerEngine::advance(100);
-    history = vb::forms::Forms::Find(QStringLiteral("Frm_Move"));
-    return history && history->Visible() && history->window()->windowHandle() &&
-           history->window()->windowHandle()->isExposed();
-  }, 5000)) << shown.join(u'\n').toStdString();
+  const auto [editor, m, line, before, history] = openedByCtrlKeyFromTheCode('u', QStringLiteral("Frm_Move"));
+  ASSERT_TRUE(history) << "line " << line << ": " << shown.join(u'\n').toStdString();
   // The desktop settles the keyboard with the IDE while the focus timer ticks, and the IDE keeps it.
-  QElapsedTimer ideActive;
-  const bool kept = addintest::waitFor([&] {
-    win32::TimerEngine::advance(100);
-    if (vyxtest::desktop::activeWindow() != quint32(window->winId()))
-      ideActive.invalidate();
-    else if (!ideActive.isValid())
-      ideActive.start();
-    return ideActive.isValid() && ideActive.elapsed() >= 1000;
-  }, 6000);
+  const bool kept = ideStaysActiveFor(1000);
   EXPECT_TRUE(kept) << "the IDE is not the active window; the X server names " << vyxtest::desktop::activeWindow()
                     << ", the change history is " << history->window()->winId();
   EXPECT_EQ(QApplication::focusWidget(), editor) << "the code does not have the keyboard";
@@ -749,6 +780,67 @@ TEST_F(AcsFirstUseTest, TheChangeHistoryOpenedByItsKeyLeavesTheIdeInFrontWithThe
   EXPECT_EQ(m->Lines(line, 1).toStdString(), (QStringLiteral("zz") + before).toStdString())
       << "the keys typed did not reach the code at the caret";
   vb::forms::Forms::Unload(QStringLiteral("Frm_Move"));
+#endif
+}
+
+// The definitions window opened by its key while the code keeps the keyboard (the pointer resting on the bare
+// desktop, the IDE brought forward right after the window shows): the window had its activation as it showed, so
+// its command buttons show their faces from the start, each as the X server shows it once the window has been
+// activated since (an enabled face and the disabled one of "元の位置(&E)"), and the keys typed next reach the code.
+TEST_F(AcsFirstUseTest, TheDefinitionsWindowOpenedByItsKeyWhileTheCodeKeepsTheKeyboardShowsItsButtonFaces) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  const auto [editor, m, line, before, values] = openedByCtrlKeyFromTheCode(0x5d /* bracketright */, QStringLiteral("Frm_Value"));
+  ASSERT_TRUE(values) << "line " << line << ": " << shown.join(u'\n').toStdString();
+  // The desktop settles the keyboard with the IDE, which keeps it while the focus timer ticks.
+  ASSERT_TRUE(ideStaysActiveFor(800)) << "the IDE is not the active window";
+  // The faces as the X server shows them, each grabbed from the screen where its button stands.
+  const char* const buttons[] = {"IB_FBt_Decla", "IB_FBt_Back"};
+  const auto faces = [&] {
+    std::vector<QImage> out;
+    for (const char* name : buttons) {
+      auto* face = values->find<vb::forms::PictureBox>(QLatin1String(name));
+      if (!face || !face->widget()->isVisible()) {
+        out.emplace_back();
+        continue;
+      }
+      QWidget* w = face->widget();
+      const QPoint at = w->mapToGlobal(QPoint(0, 0));
+      out.push_back(QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), w->width(), w->height()).toImage());
+    }
+    return out;
+  };
+  const std::vector<QImage> atOpening = faces();
+  EXPECT_EQ(QApplication::focusWidget(), editor) << "the code does not have the keyboard";
+  // The window system's focus window is the code's again, as the IDE brought forward had it.
+  win32::HWND codeWindow = 0;
+  for (QWidget* w = editor; w && !codeWindow; w = w->parentWidget())
+    codeWindow = win32::WindowRegistry::instance().handleOf(w);
+  EXPECT_NE(codeWindow, 0);
+  EXPECT_EQ(win32::GetFocus(), codeWindow) << "the focus window is not the code's";
+  ASSERT_TRUE(vyxtest::desktop::typeKeys({'z', 'z'}));
+  addintest::waitFor([&] { return m->Lines(line, 1) != before; }, 1500);
+  EXPECT_EQ(m->Lines(line, 1).toStdString(), (QStringLiteral("zz") + before).toStdString())
+      << "the keys typed did not reach the code at the caret";
+  // The window activated since, the pointer still on the desktop: the faces it shows then.
+  values->window()->activateWindow();
+  ASSERT_TRUE(addintest::waitFor([&] {
+    win32::TimerEngine::advance(100);
+    return vyxtest::desktop::activeWindow() == quint32(values->window()->winId());
+  }, 3000)) << "the definitions window never became active";
+  QTest::qWait(300);
+  const std::vector<QImage> activated = faces();
+  for (size_t i = 0; i < std::size(buttons); ++i) {
+    SCOPED_TRACE(buttons[i]);
+    ASSERT_FALSE(activated[i].isNull()) << "no such button shown";
+    EXPECT_GE(vyxtest::colours(activated[i]), 3) << "no face once active";
+    EXPECT_TRUE(atOpening[i] == activated[i]) << "the face at opening is not the face the button shows once active";
+    vyxtest::keep(atOpening[i], QStringLiteral("definitions-face-at-opening-") + QLatin1String(buttons[i]));
+    vyxtest::keep(activated[i], QStringLiteral("definitions-face-once-active-") + QLatin1String(buttons[i]));
+  }
+  vb::forms::Forms::Unload(QStringLiteral("Frm_Value"));
 #endif
 }
 

@@ -217,6 +217,34 @@ Form::Form(const QString& name) : name_(name), window_(std::make_unique<QWidget>
   window_->resize(320, 240);
   new PlaceUntilMapped(window_.get());
   setBackColor(backColor_);
+  connect(&win32::WindowRegistry::instance(), &win32::WindowRegistry::bringingForward, this,
+          [this](win32::HWND root) { activateBefore(root); });
+}
+
+void Form::activateBefore(win32::HWND next) {
+  if (showActivation_ != ShowActivation::Due || next == hWnd()) return;
+  showActivation_ = ShowActivation::None;
+  if (!loaded_ || !window_->isVisible()) return;
+  showActivation_ = ShowActivation::HadEarly;
+  auto& reg = win32::WindowRegistry::instance();
+  // The window brought forward gets the keyboard back where it held it: the focus window it had comes back with it.
+  const win32::HWND focus = reg.focus();
+  guarded([&] {
+    reg.activateShown(hWnd());
+    activateAsAtShow();
+    if (loaded_) Deactivate();
+  });
+  if (focus && reg.exists(focus) && win32::GetAncestor(focus, win32::GA_ROOT) == next) reg.setFocusWindow(focus);
+}
+
+void Form::activateAsAtShow() {
+  // The Activate that a Show brought about reads the keys as they stood at that Show. An activation that comes long
+  // after it (the window system gave the window no activation then; the user's click does now) is the user's own.
+  constexpr qint64 kShowActivationMs = 2000;
+  std::optional<win32::InputState::KeysAsOf> asAtShow;
+  if (keysAtShow_ && sinceShow_.elapsed() < kShowActivationMs) asAtShow.emplace(*keysAtShow_);
+  keysAtShow_.reset();
+  Activate();
 }
 
 Form::~Form() {
@@ -371,7 +399,10 @@ void Form::Show(int modal, Form* owner) {
     window_->raise();
   }
   win32::WindowRegistry::instance().requestActivation(window_.get());
-  if (!modal) return;
+  if (!modal) {
+    if (newlyShown && loaded_ && !window_->isActiveWindow()) showActivation_ = ShowActivation::Due;
+    return;
+  }
   QPointer<Form> self(this);
   if (modalRunner()) {
     modalRunner()(*this);
@@ -397,6 +428,7 @@ void Form::Show(int modal, Form* owner) {
 
 void Form::Hide() {
   keysAtShow_.reset();
+  showActivation_ = ShowActivation::None;
   awaitingExpose_ = false;
   if (loaded_) window_->hide();
 }
@@ -720,20 +752,21 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
         // may have stacked another of its windows above it meanwhile.
         if (watched == window_.get() && modal_ && QGuiApplication::platformName() != QLatin1String("offscreen"))
           window_->raise();
-        if (watched == window_.get() && loaded_) {
-          // The Activate that a Show brought about reads the keys as they stood at that Show. An activation that
-          // comes long after it (the window system gave the window no activation then; the user's click does now)
-          // is the user's own.
-          constexpr qint64 kShowActivationMs = 2000;
-          std::optional<win32::InputState::KeysAsOf> asAtShow;
-          if (keysAtShow_ && sinceShow_.elapsed() < kShowActivationMs) asAtShow.emplace(*keysAtShow_);
-          keysAtShow_.reset();
-          Activate();
+        if (watched != window_.get()) break;
+        // The desktop's activation of a form that had its activation early, which the window registry hands on to
+        // the window brought forward since (the foreground stays there), is none of the form's.
+        if (std::exchange(showActivation_, ShowActivation::None) == ShowActivation::HadEarly &&
+            win32::WindowRegistry::instance().foreground() != hWnd()) {
+          showActivation_ = ShowActivation::HandedOn;
+          break;
         }
+        if (loaded_) activateAsAtShow();
         break;
       case QEvent::WindowDeactivate:
-        if (watched == window_.get()) keysAtShow_.reset();
-        if (watched == window_.get() && loaded_) Deactivate();
+        if (watched != window_.get()) break;
+        keysAtShow_.reset();
+        if (std::exchange(showActivation_, ShowActivation::None) == ShowActivation::HandedOn) break;
+        if (loaded_) Deactivate();
         break;
       case QEvent::FocusIn:
         GotFocus();

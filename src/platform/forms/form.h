@@ -273,6 +273,16 @@ class Form : public QObject {
   // The keys as they stood when Show asked for the activation that the window system brings later: the Activate of
   // that activation reads them so, as if it had run inside Show.
   std::optional<win32::InputState::Keys> keysAtShow_;
+  // The activation a modeless Show gives the window, as the window system gives it there at once, where the desktop
+  // activates the window a while later: due from the Show until the desktop's activation; had early when the program
+  // brought another window forward before that (the form then had its Activate and Deactivate); handed on when the
+  // desktop's activation that followed went on to that window (no second Activate, nor its Deactivate).
+  enum class ShowActivation { None, Due, HadEarly, HandedOn };
+  ShowActivation showActivation_ = ShowActivation::None;
+  // Another window is being activated while this form's show activation is due: the form has that activation now.
+  void activateBefore(win32::HWND next);
+  // The form's Activate, reading the keys as they stood at its Show when the activation is the one its Show asked for.
+  void activateAsAtShow();
   // Shown, and not yet seen exposed by a repaint: the first Refresh waits for the desktop's expose.
   bool awaitingExpose_ = false;
   QElapsedTimer sinceShow_;

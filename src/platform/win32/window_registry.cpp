@@ -726,6 +726,7 @@ void WindowRegistry::setExStyle(HWND hwnd, DWORD exStyle) {
 
 void WindowRegistry::activate(HWND hwnd) {
   const HWND r = d->root(hwnd);
+  if (r && !d->byDesktop) emit bringingForward(r);
   emit activating(r);
   if (!r) {
     foreground_ = 0;
@@ -749,6 +750,12 @@ void WindowRegistry::activate(HWND hwnd) {
       ++d->requests;
     }
   }
+}
+
+void WindowRegistry::activateShown(HWND hwnd) {
+  const bool desktops = std::exchange(d->byDesktop, true);
+  activate(hwnd);
+  d->byDesktop = desktops;
 }
 
 void WindowRegistry::requestActivation(QWidget* widget) {

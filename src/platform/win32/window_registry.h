@@ -110,6 +110,11 @@ class WindowRegistry : public QObject {
   // Activation: the window's top-level window and the windows it owns come to the top, and it becomes the
   // foreground window (0 = another application is in front).
   void activate(HWND hwnd);
+  // An activation the desktop is not asked for: the window system activated the window as the program showed it,
+  // and the program brought another window forward before the desktop got round to the shown one. The foreground
+  // and the z-order follow as with activate, and the keyboard stays where the desktop has it, for the window
+  // brought forward.
+  void activateShown(HWND hwnd);
   // Asks the desktop to activate the widget's window once the program is back in its event loop: of the requests
   // made until then the last is sent, and only if its window is still shown and not active yet. A window activated
   // as it closes (released from the top band on its way out) is so never asked for: asked for at once, Qt took it as
@@ -150,6 +155,9 @@ class WindowRegistry : public QObject {
   DWORD uiThreadId() const;
 
  signals:
+  // The program brings a window forward (activate, SetForegroundWindow, SetActiveWindow; not the desktop's own
+  // activation of a window): the root window to come, before its activation begins.
+  void bringingForward(win32::HWND hwnd);
   // A window is about to be activated (the CBT-style hook listens here).
   void activating(win32::HWND hwnd);
   void destroyed(win32::HWND hwnd);

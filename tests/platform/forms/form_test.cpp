@@ -1385,8 +1385,7 @@ TEST_F(FormsTest, AModalFormStaysAboveTheIdeAndItsToolWindows) {
 // program brings another window to the front right after, before the desktop got round to activating the form (the
 // code window keeping the keyboard): the form has its Activate, as the foreground window, before that window takes
 // the activation, which deactivates the form once; the desktop ends with the other window active.
-// Held back: activating the form in this order took the keys typed while the IDE starts away from the code.
-TEST_F(FormsTest, DISABLED_AFormShownIsActivatedAlsoWhenAnotherWindowIsBroughtForwardRightAfter) {
+TEST_F(FormsTest, AFormShownIsActivatedAlsoWhenAnotherWindowIsBroughtForwardRightAfter) {
   struct Named : Form {
     explicit Named(const QString& name) : Form(name) {}
   };

@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -443,6 +444,30 @@ class FontDialog : public QFontDialog {
   bool pending_ = false;
 };
 
+// Enter in the folder dialog's list chooses, as the system's folder dialog does: the folder selected there, or the
+// folder shown when none is; the toolkit's list would open the selected folder instead and leave the dialog up.
+class EnterChoosesFolder : public QObject {
+ public:
+  explicit EnterChoosesFolder(QFileDialog& dialog) : QObject(&dialog), dialog_(dialog) {
+    for (const char* name : {"treeView", "listView"})
+      if (auto* list = dialog.findChild<QAbstractItemView*>(QString::fromLatin1(name))) list->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress) return QObject::eventFilter(watched, e);
+    const auto* key = static_cast<QKeyEvent*>(e);
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+        (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+      return false;
+    QMetaObject::invokeMethod(&dialog_, "accept");  // the dialog's own OK, as its choose button gives it
+    return true;
+  }
+
+ private:
+  QFileDialog& dialog_;
+};
+
 // The caller's prompt as a text above everything else in the folder dialog, the window's title staying the
 // system's own.
 void showPromptAbove(QFileDialog& dialog, const QString& prompt) {
@@ -591,6 +616,7 @@ std::optional<QString> SHBrowseForFolder(const BROWSEINFO& bi) {
       dialog.resize(std::max(dialog.sizeHint().width(), kFolderDialogWidth), dialog.sizeHint().height());
     }
     showPromptAbove(dialog, bi.lpszTitle);
+    new EnterChoosesFolder(dialog);
     // A new folder is made from the dialog in its new style only.
     if (!(bi.ulFlags & BIF_NEWDIALOGSTYLE))
       if (auto* newFolder = dialog.findChild<QToolButton*>(QStringLiteral("newFolderButton"))) newFolder->hide();

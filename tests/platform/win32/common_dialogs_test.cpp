@@ -192,6 +192,49 @@ TEST_F(DialogsTest, TheFolderDialogOpensAtTheFolderAskedForWithEveryColumnReadab
   }
 }
 
+// Enter in the folder list chooses: the folder selected in it, in either view of the list, or the folder shown when
+// none is selected; it never opens the selected folder and leaves the dialog up.
+TEST_F(DialogsTest, EnterInTheFolderListChoosesTheSelectedFolder) {
+  QTemporaryDir root;
+  ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("sub/inner")));
+  const QString sub = QDir(root.path()).absoluteFilePath(QStringLiteral("sub"));
+  struct Case {
+    const char* what;
+    const char* view;  // the dialog's list in its detail or its list view
+    bool select;       // "sub" selected before Enter
+    QString chosen;
+  };
+  const Case cases[] = {{"the detail view, a folder selected", "treeView", true, sub},
+                        {"the list view, a folder selected", "listView", true, sub},
+                        {"nothing selected", "treeView", false, QDir(root.path()).absolutePath()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Steps steps({[&] {
+                   QFileDialog* dialog = folderDialog();
+                   if (!dialog || !dialog->isVisible()) return false;
+                   dialog->setViewMode(QString::fromLatin1(c.view) == QLatin1String("listView") ? QFileDialog::List
+                                                                                                : QFileDialog::Detail);
+                   auto* list = dialog->findChild<QAbstractItemView*>(QString::fromLatin1(c.view));
+                   if (!list || !list->isVisible() || list->model()->rowCount(list->rootIndex()) == 0) return false;
+                   list->setFocus();
+                   if (c.select) {
+                     const QModelIndex folder = list->model()->index(0, 0, list->rootIndex());
+                     if (folder.data().toString() != QLatin1String("sub")) return false;
+                     list->setCurrentIndex(folder);
+                   }
+                   QTest::keyClick(list, Qt::Key_Return);
+                   return true;
+                 },
+                 [&] {
+                   // Still up after Enter: it opened the folder rather than choosing it.
+                   if (QFileDialog* dialog = folderDialog()) dialog->reject();
+                   return true;
+                 }});
+    EXPECT_EQ(Mod_ApiDf::Get_Folder(nullptr, QStringLiteral("フォルダ"), QVariant(root.path()), false), c.chosen);
+    ASSERT_FALSE(steps.stuck);
+  }
+}
+
 // Whatever styles a face has of its own, the style list offers the four basic ones under their Japanese names.
 TEST_F(DialogsTest, TheFontDialogOffersTheFourBasicStylesForEveryFace) {
   const QStringList four{QStringLiteral("標準"), QStringLiteral("斜体"), QStringLiteral("太字"),

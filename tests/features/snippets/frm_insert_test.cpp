@@ -15,6 +15,7 @@
 #include "support/framed_form.h"
 #include "support/in_event_loop.h"
 #include "support/list_headers.h"
+#include "ui/framework/mod_entry.h"
 
 #include <QScopeGuard>
 #include <QTest>
@@ -501,6 +502,35 @@ TEST_F(InsertTest, AnImageButtonReportsAFailureUnderTheButtonsPlace) {
     ASSERT_TRUE(pic && pic->Enabled());
     inEventLoop([&] { QTest::mouseClick(pic->widget(), Qt::LeftButton, {}, QPoint(5, 5)); });
     expectFailureReportedAt(QStringLiteral("Frm_Insert -> ") + QLatin1String(c.button) + QStringLiteral("_Click"));
+    EXPECT_FALSE(failureReport().contains(QStringLiteral("Cls_PicBx"))) << failureReport().toStdString();
+  }
+}
+
+// The editor's confirm button and the picture drawn over it both run its confirm procedure, which ends a failure in
+// the report under its own place, whichever of the two was clicked: here the message asking for a title fails.
+TEST_F(InsertTest, TheEditorReportsAFailureUnderItsButtonsPlace) {
+  struct Case {
+    const char* what;
+    const char* control;  // the button, or the picture over it
+  };
+  const Case cases[] = {{"the button", "FBt_OK"}, {"the picture over it", "IB_FBt_OK"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Frm_Insert& w = failingWindow(4, "タイトルを入力");
+    bool clicked = false;
+    vb::forms::setModalRunner([&](vb::forms::Form& f) {
+      if (f.Name() != u"Frm_State") return;
+      f.find<TextBox>(QStringLiteral("FTx_Title"))->setText(QString());
+      win32::WindowRegistry::instance().activate(f.hWnd());
+      Mod_Entry::Set_Cmd_Img(&f);  // the pictures take their buttons' state while the dialog is in front
+      auto* control = f.find<vb::forms::Control>(QLatin1String(c.control));
+      ASSERT_TRUE(control && control->Enabled() && control->widget());
+      inEventLoop([&] { QTest::mouseClick(control->widget(), Qt::LeftButton, {}, QPoint(5, 5)); });
+      clicked = true;
+    });
+    w.find<vb::forms::CommandButton>(QStringLiteral("FBt_Add"))->Click();
+    ASSERT_TRUE(clicked);
+    expectFailureReportedAt(QStringLiteral("Frm_State -> FBt_OK_Click"));
     EXPECT_FALSE(failureReport().contains(QStringLiteral("Cls_PicBx"))) << failureReport().toStdString();
   }
 }

@@ -15,7 +15,6 @@
 #include "support/framed_form.h"
 #include "support/in_event_loop.h"
 #include "support/list_headers.h"
-#include "ui/framework/mod_entry.h"
 
 #include <QScopeGuard>
 #include <QTest>
@@ -521,12 +520,7 @@ TEST_F(InsertTest, TheEditorReportsAFailureUnderItsButtonsPlace) {
     vb::forms::setModalRunner([&](vb::forms::Form& f) {
       if (f.Name() != u"Frm_State") return;
       f.find<TextBox>(QStringLiteral("FTx_Title"))->setText(QString());
-      win32::WindowRegistry::instance().activate(f.hWnd());
-      Mod_Entry::Set_Cmd_Img(&f);  // the pictures take their buttons' state while the dialog is in front
-      auto* control = f.find<vb::forms::Control>(QLatin1String(c.control));
-      ASSERT_TRUE(control && control->Enabled() && control->widget());
-      inEventLoop([&] { QTest::mouseClick(control->widget(), Qt::LeftButton, {}, QPoint(5, 5)); });
-      clicked = true;
+      clicked = clickInFront(f, QLatin1String(c.control));
     });
     w.find<vb::forms::CommandButton>(QStringLiteral("FBt_Add"))->Click();
     ASSERT_TRUE(clicked);

@@ -27,7 +27,6 @@
 #include "support/hostile_folder.h"
 #include "support/in_event_loop.h"
 #include "support/run_within.h"
-#include "ui/framework/mod_entry.h"
 
 #include <QFile>
 #include <QFontMetrics>
@@ -1654,12 +1653,7 @@ TEST_F(PickerTest, TheOptionsDialogReportsAFailureUnderItsButtonsPlace) {
     dialogAnswer = [&](vb::forms::Form& f) {
       if (f.Name() != u"Frm_SniOpt") return;
       f.find<vb::forms::TextBox>(QStringLiteral("FTx_CamNm"))->setText(QString());
-      win32::WindowRegistry::instance().activate(f.hWnd());
-      Mod_Entry::Set_Cmd_Img(&f);  // the pictures take their buttons' state while the dialog is in front
-      auto* control = f.find<vb::forms::Control>(QLatin1String(c.control));
-      ASSERT_TRUE(control && control->Enabled() && control->widget());
-      inEventLoop([&] { QTest::mouseClick(control->widget(), Qt::LeftButton, {}, QPoint(5, 5)); });
-      clicked = true;
+      clicked = clickInFront(f, QLatin1String(c.control));
     };
     messages.clear();
     openPicker();

@@ -480,11 +480,13 @@ void Frm_Chart::FOb_Split_Resize() {
 void Frm_Chart::Form_KeyUp(int keyCode, int shift) {
   if (shift != 2 && shift != 4) return;
   switch (keyCode) {
+    // A button's key ends a failure in the report under the button's place, as a click on the button does;
+    // "元の位置" leaves its failure to the key handler.
     case 69: FBt_SLine_Click(); break;
-    case 78: FBt_Normal_Click(); break;
-    case 82: FBt_Reverce_Click(); break;
-    case 70: FBt_NoRef_Click(); break;
-    case 68: FBt_Node_Click(); break;
+    case 78: guarded(QStringLiteral("FBt_Normal_Click"), [this] { FBt_Normal_Click(); }); break;
+    case 82: guarded(QStringLiteral("FBt_Reverce_Click"), [this] { FBt_Reverce_Click(); }); break;
+    case 70: guarded(QStringLiteral("FBt_NoRef_Click"), [this] { FBt_NoRef_Click(); }); break;
+    case 68: guarded(QStringLiteral("FBt_Node_Click"), [this] { FBt_Node_Click(); }); break;
     default: break;
   }
 }

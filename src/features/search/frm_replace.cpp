@@ -93,17 +93,21 @@ Frm_Replace::Frm_Replace() : Form(QStringLiteral("Frm_Replace")) {
   start.setCaption(QStringLiteral("実 行 (&S)"));
   cancel.Move(4410, 7200, 2000, 390);
   start.Move(6610, 7200, 2000, 390);
-  cancel.Click.connect([this] { Error_Dis_E(QStringLiteral("Frm_Replace -> FBt_Cancel_Click"), [this] { FBt_Cancel_Click(); }); });
-  start.Click.connect([this] { Error_Dis_E(QStringLiteral("Frm_Replace -> FBt_Start_Click"), [this] { FBt_Start_Click(); }); });
-  Mod_Form::Add_Nam_Cal(*this, QStringLiteral("FBt_Start_Click"), [this] { FBt_Start_Click(); });
-  Mod_Form::Add_Nam_Cal(*this, QStringLiteral("FBt_Cancel_Click"), [this] { FBt_Cancel_Click(); });
+  // Each button's procedure ends its own failure, whether the button, the picture over it (by name) or the key
+  // runs it.
+  const auto back = [this] { Error_Dis_E(QStringLiteral("Frm_Replace -> FBt_Cancel_Click"), [this] { FBt_Cancel_Click(); }); };
+  const auto run = [this] { Error_Dis_E(QStringLiteral("Frm_Replace -> FBt_Start_Click"), [this] { FBt_Start_Click(); }); };
+  cancel.Click.connect(back);
+  start.Click.connect(run);
+  Mod_Form::Add_Nam_Cal(*this, QStringLiteral("FBt_Start_Click"), run);
+  Mod_Form::Add_Nam_Cal(*this, QStringLiteral("FBt_Cancel_Click"), back);
   Load.connect([this] { Error_Dis_E(QStringLiteral("Frm_Replace -> Form_Load"), [this] { Form_Load(); }); });
   Activate.connect([this] { Mod_Entry::Set_Cmd_Img(this); });
   KeyPress.connect([](int& k) {
     if (k == 13) k = 0;  // Enter never confirms
   });
-  KeyUp.connect([this](int& k, int shift) {
-    if (k == 'S' && (shift == 2 || shift == 4)) FBt_Start_Click();
+  KeyUp.connect([run](int& k, int shift) {
+    if (k == 'S' && (shift == 2 || shift == 4)) run();
   });
   Unload.connect([this](int&) {
     Mod_Main::MMn_DlgFg = false;

@@ -67,13 +67,16 @@ Frm_State::Frm_State() : Form(QStringLiteral("Frm_State")) {
   cancel.setCaption(QStringLiteral("キャンセル"));
   cancel.setCancel(true);
   cancel.Move(60, 60, 1260, 360);
-  cancel.Click.connect([this] { Error_Dis_E(QStringLiteral("Frm_State -> FBt_Cancel_Click"), [this] { FBt_Cancel_Click(); }); });
   auto& ok = add<CommandButton>(QStringLiteral("FBt_OK"), &strip);
   ok.setCaption(QStringLiteral("登録(&C)"));
   ok.Move(1380, 60, 1260, 360);
-  ok.Click.connect([this] { Error_Dis_E(QStringLiteral("Frm_State -> FBt_OK_Click"), [this] { FBt_OK_Click(); }); });
-  Mod_Form::Add_Nam_Cal(*this, QStringLiteral("FBt_OK_Click"), [this] { FBt_OK_Click(); });
-  Mod_Form::Add_Nam_Cal(*this, QStringLiteral("FBt_Cancel_Click"), [this] { FBt_Cancel_Click(); });
+  // Each button's procedure ends its own failure, whether the button or the picture over it (by name) runs it.
+  const auto confirm = [this] { Error_Dis_E(QStringLiteral("Frm_State -> FBt_OK_Click"), [this] { FBt_OK_Click(); }); };
+  const auto back = [this] { Error_Dis_E(QStringLiteral("Frm_State -> FBt_Cancel_Click"), [this] { FBt_Cancel_Click(); }); };
+  cancel.Click.connect(back);
+  ok.Click.connect(confirm);
+  Mod_Form::Add_Nam_Cal(*this, QStringLiteral("FBt_OK_Click"), confirm);
+  Mod_Form::Add_Nam_Cal(*this, QStringLiteral("FBt_Cancel_Click"), back);
   Load.connect([this] { Error_Dis_E(QStringLiteral("Frm_State -> Form_Load"), [this] { Form_Load(); }); });
   Activate.connect([this] { Error_Dis_E(QStringLiteral("Frm_State -> Form_Activate"), [this] { Mod_Entry::Set_Cmd_Img(this); }); });
   QueryUnload.connect([this](int&, int mode) {

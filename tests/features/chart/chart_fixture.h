@@ -10,6 +10,7 @@
 #include "features/chart/chart_state.h"
 #include "features/chart/frm_chart.h"
 #include "platform/forms/tree_view.h"
+#include "platform/scripting/vb_error.h"
 #include "platform/vbe/code_module.h"
 #include "platform/vbe/code_pane.h"
 #include "platform/vbe/exported_source.h"
@@ -98,6 +99,26 @@ class ChartTest : public FrameworkTest {
     return f;
   }
   vb::forms::NodeCollection& nodes() { return chart().tree().Nodes(); }
+  // The sample's call tree of A (Main calls it, it calls B and C) shown, or its caller tree when asked.
+  Frm_Chart& shownTreeOfA(bool callers) {
+    loadSample();
+    Frm_Chart& f = shownCallTreeAt(QStringLiteral("Module1"), 9);
+    if (callers) f.FBt_Reverce_Click();
+    return f;
+  }
+  // From now on the display editing's menu fails as it opens, or else the status bar after a new tree does, until
+  // stopFailing gives both back.
+  void failFromNow(bool menu) {
+    statusBar_ = Srv_Links::Set_Acp_Inf;
+    if (menu)
+      vb::forms::setPopupRunner([](QMenu&, const QPoint&) { throw vb::Error(5); });
+    else
+      Srv_Links::Set_Acp_Inf = [](bool) { throw vb::Error(5); };
+  }
+  void stopFailing() {
+    vb::forms::setPopupRunner([this](QMenu&, const QPoint&) { ++popups; });
+    Srv_Links::Set_Acp_Inf = statusBar_;
+  }
 
   // The tree as lines: depth-indented texts (trailing blanks trimmed), in tree order.
   QStringList treeLines() {
@@ -120,6 +141,9 @@ class ChartTest : public FrameworkTest {
   }
 
   int popups = 0;
+
+ private:
+  decltype(Srv_Links::Set_Acp_Inf) statusBar_;
 };
 
 }  // namespace charttest

@@ -2853,7 +2853,6 @@ TEST_F(ChartTest, AnImageButtonReportsAFailureUnderTheButtonsPlace) {
   ASSERT_TRUE(data.isValid());
   const QString dataFolder = Mod_Main::MMn_DatFd;
   Mod_Main::MMn_DatFd = data.path();
-  const auto statusBar = Srv_Links::Set_Acp_Inf;
   struct Case {
     const char* button;
     bool callersShown;  // the caller tree is shown (the shown tree's own button is off)
@@ -2863,21 +2862,51 @@ TEST_F(ChartTest, AnImageButtonReportsAFailureUnderTheButtonsPlace) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
     QFile::remove(data.path() + QStringLiteral("/Logfile.txt"));
-    loadSample();
-    Frm_Chart& f = shownCallTreeAt(QStringLiteral("Module1"), 9);  // in A, which Main calls and which calls B and C
-    if (c.callersShown) f.FBt_Reverce_Click();
+    Frm_Chart& f = shownTreeOfA(c.callersShown);
     win32::WindowRegistry::instance().activate(f.hWnd());
     Mod_Entry::Set_Cmd_Img(&f);  // the pictures take their buttons' state while the window is in front
     inEventLoop([&] { f.SetFocus(); });
-    if (c.menuFails)
-      vb::forms::setPopupRunner([](QMenu&, const QPoint&) { throw vb::Error(5); });
-    else
-      Srv_Links::Set_Acp_Inf = [](bool) { throw vb::Error(5); };
+    failFromNow(c.menuFails);
     ASSERT_TRUE(vyxtest::clickImageButton(f, QLatin1String(c.button)));
     EXPECT_EQ(vyxtest::newestFailureReport(data.path()).code.toStdString(),
               "Frm_Chart -> " + std::string(c.button) + "_Click");
-    vb::forms::setPopupRunner([this](QMenu&, const QPoint&) { ++popups; });
-    Srv_Links::Set_Acp_Inf = statusBar;
+    stopFailing();
+  }
+  Mod_Main::MMn_DatFd = dataFolder;
+}
+
+// Ctrl or Alt + N, R, F and D run the call tree, the caller tree, the unreferenced procedures and the display
+// editing, each of which ends its own failure, so the report names that button's place, as a click on the button
+// does, and not the key handler that called it.
+TEST_F(ChartTest, AButtonKeyReportsAFailureUnderTheButtonsPlace) {
+  QTemporaryDir data;
+  ASSERT_TRUE(data.isValid());
+  const QString dataFolder = Mod_Main::MMn_DatFd;
+  Mod_Main::MMn_DatFd = data.path();
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifier modifier;
+    bool callersShown;  // the caller tree is shown (the shown tree's own button is off)
+    bool menuFails;     // the display editing's menu fails as it opens; else the status bar after a new tree
+    const char* place;
+  };
+  // Ctrl: Alt with the letter of a shown button is also that button's access key.
+  const Case cases[] = {{Qt::Key_N, Qt::ControlModifier, true, false, "Frm_Chart -> FBt_Normal_Click"},
+                        {Qt::Key_R, Qt::ControlModifier, false, false, "Frm_Chart -> FBt_Reverce_Click"},
+                        {Qt::Key_F, Qt::ControlModifier, false, false, "Frm_Chart -> FBt_NoRef_Click"},
+                        {Qt::Key_F, Qt::AltModifier, false, false, "Frm_Chart -> FBt_NoRef_Click"},
+                        {Qt::Key_D, Qt::ControlModifier, false, true, "Frm_Chart -> FBt_Node_Click"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.place) + (c.modifier == Qt::AltModifier ? " (Alt)" : " (Ctrl)"));
+    QFile::remove(data.path() + QStringLiteral("/Logfile.txt"));
+    Frm_Chart& f = shownTreeOfA(c.callersShown);
+    inEventLoop([&] { f.SetFocus(); });
+    failFromNow(c.menuFails);
+    inEventLoop([&] { QTest::keyClick(f.tree().widget(), c.key, c.modifier); });
+    const vyxtest::FailureReport report = vyxtest::newestFailureReport(data.path());
+    EXPECT_EQ(report.code.toStdString(), c.place);
+    EXPECT_FALSE(report.chain.contains(QStringLiteral("Frm_Chart -> Form_KeyUp"))) << report.chain.join(u'|').toStdString();
+    stopFailing();
   }
   Mod_Main::MMn_DatFd = dataFolder;
 }

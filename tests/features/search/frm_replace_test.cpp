@@ -15,13 +15,16 @@
 #include "platform/scripting/vb_error.h"
 #include "platform/win32/window_registry.h"
 #include "support/failure_log.h"
+#include "support/in_event_loop.h"
 #include "support/screenshot.h"
 #include "ui/framework/feature_registry.h"
 #include "ui/framework/frm_shared.h"
 #include "ui/framework/frm_msgbox.h"
+#include "ui/framework/mod_entry.h"
 
 #include <QFile>
 #include <QFontInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -301,6 +304,59 @@ TEST_F(ReplaceTest, AFailedWriteIsReportedWithTheReplacementOrUndoInTheChain) {
     const vyxtest::FailureReport report = vyxtest::newestFailureReport(data.path());
     EXPECT_EQ(report.code, QString::fromUtf8(c.code));
     EXPECT_TRUE(report.chain.contains(QString::fromUtf8(c.chain))) << report.chain.join(u'|').toStdString();
+  }
+}
+
+// The dialog's run button, the picture drawn over it and Ctrl+S each run the replacement's procedure, which ends a
+// failure in the report under its own place, whichever of them ran it: here the message of replacement words that
+// change nothing fails.
+TEST_F(ReplaceTest, TheDialogReportsAFailureUnderItsButtonsPlace) {
+  QTemporaryDir data;
+  Mod_Main::MMn_DatFd = data.path();
+  struct Case {
+    const char* what;
+    const char* control;  // the control clicked, or the box the key is typed in
+    bool key;             // Ctrl+S instead of a click
+  };
+  const Case cases[] = {{"the button", "FBt_Start", false},
+                        {"the picture over it", "IB_FBt_Start", false},
+                        {"Ctrl+S", "FTx_RepWd", true}};
+  const bool keptConnected = Mod_Main::MMn_ConFg;
+  const auto restore = qScopeGuard([&] { Mod_Main::MMn_ConFg = keptConnected; });
+  Mod_Main::MMn_ConFg = false;  // the messages in the system's own box
+  Srv_Links::systemMessageBox = [this](qintptr, const QString& text, const QString&, int) {
+    boxes << text;
+    if (text.contains(QStringLiteral("置換後の文字列がすべて置換対象文字列と同じです。"))) throw vb::Error(5);
+    return 1;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(data.filePath(QStringLiteral("Logfile.txt")));
+    search(QStringLiteral("word"));
+    bool ran = false;
+    inspect = [&](Frm_Replace& d) {
+      win32::WindowRegistry::instance().activate(d.hWnd());
+      Mod_Entry::Set_Cmd_Img(&d);  // the pictures take their buttons' state while the dialog is in front
+      auto* control = c.key ? d.find<vb::forms::Control>(QLatin1String(c.control), 0)
+                            : d.find<vb::forms::Control>(QLatin1String(c.control));
+      ASSERT_TRUE(control && control->Enabled() && control->widget());
+      inEventLoop([&] {
+        if (c.key)
+          QTest::keyClick(control->widget(), Qt::Key_S, Qt::ControlModifier);
+        else
+          QTest::mouseClick(control->widget(), Qt::LeftButton, {}, QPoint(5, 5));
+      });
+      ran = true;
+      if (Forms::Find(QStringLiteral("Frm_Replace"))) d.FBt_Cancel_Click();
+    };
+    boxes.clear();
+    window().FBt_Replace_Click();
+    inspect = nullptr;
+    ASSERT_TRUE(ran);
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_TRUE(boxes.last().startsWith(QStringLiteral("要求された処理を実行することができませんでした。")))
+        << boxes.join(u'|').toStdString();
+    EXPECT_EQ(vyxtest::newestFailureReport(data.path()).code, QStringLiteral("Frm_Replace -> FBt_Start_Click"));
   }
 }
 

@@ -505,6 +505,30 @@ TEST_F(InsertTest, AnImageButtonReportsAFailureUnderTheButtonsPlace) {
   }
 }
 
+// The editor's confirm button and the picture drawn over it both run its confirm procedure, which ends a failure in
+// the report under its own place, whichever of the two was clicked: here the message asking for a title fails.
+TEST_F(InsertTest, TheEditorReportsAFailureUnderItsButtonsPlace) {
+  struct Case {
+    const char* what;
+    const char* control;  // the button, or the picture over it
+  };
+  const Case cases[] = {{"the button", "FBt_OK"}, {"the picture over it", "IB_FBt_OK"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Frm_Insert& w = failingWindow(4, "タイトルを入力");
+    bool clicked = false;
+    vb::forms::setModalRunner([&](vb::forms::Form& f) {
+      if (f.Name() != u"Frm_State") return;
+      f.find<TextBox>(QStringLiteral("FTx_Title"))->setText(QString());
+      clicked = clickInFront(f, QLatin1String(c.control));
+    });
+    w.find<vb::forms::CommandButton>(QStringLiteral("FBt_Add"))->Click();
+    ASSERT_TRUE(clicked);
+    expectFailureReportedAt(QStringLiteral("Frm_State -> FBt_OK_Click"));
+    EXPECT_FALSE(failureReport().contains(QStringLiteral("Cls_PicBx"))) << failureReport().toStdString();
+  }
+}
+
 TEST_F(InsertTest, RowsStandForWellFormedEntriesOnly) {
   Frm_Insert& w = open();
   EXPECT_EQ(rows(w), (QStringList{QStringLiteral(" 1:Header"), QStringLiteral(" 4:Exit")}));

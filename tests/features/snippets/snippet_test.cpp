@@ -32,6 +32,7 @@
 #include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSet>
 #include <QStyleOptionViewItem>
@@ -1614,6 +1615,56 @@ TEST_F(PickerTest, TheOptionsDialogTakesOnlyAFolderWithSnippets) {
   // Each choice starts at the root of the drive that holds the desktop: here the root of the file system.
   EXPECT_EQ(starts, QStringList(3, QStringLiteral("/")));
   win32::ModalLoop::setRunner({});
+}
+
+// The options dialog's register and folder buttons, and the pictures drawn over them, run the button's procedure,
+// which ends a failure in the report under its own place, whichever of the two was clicked: here the message of a
+// blank company name or of a folder without snippets fails.
+TEST_F(PickerTest, TheOptionsDialogReportsAFailureUnderItsButtonsPlace) {
+  struct Case {
+    const char* control;  // the button, or the picture over it
+    const char* failingMessage;
+    const char* place;
+  };
+  const Case cases[] = {
+      {"FBt_Setup", "会社名を指定", "Frm_SniOpt -> FBt_Setup_Click"},
+      {"IB_FBt_Setup", "会社名を指定", "Frm_SniOpt -> FBt_Setup_Click"},
+      {"FBt_Foldr", "スニペットファイルがありません", "Frm_SniOpt -> FBt_Foldr_Click"},
+      {"IB_FBt_Foldr", "スニペットファイルがありません", "Frm_SniOpt -> FBt_Foldr_Click"},
+  };
+  const QString chosen = root + QStringLiteral("/Empty");
+  win32::ModalLoop::setRunner([&](const win32::ModalRequest& r) { return r.kind == u"Folder" ? QVariant(chosen) : QVariant(); });
+  const auto keptBox = Srv_Links::systemMessageBox;
+  const auto restore = qScopeGuard([&] {
+    win32::ModalLoop::setRunner({});
+    Srv_Links::systemMessageBox = keptBox;
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control);
+    for (vb::forms::Form* f : Forms::All()) Forms::Unload(*f);
+    QFile::remove(Mod_Main::MMn_DatFd + QStringLiteral("/Logfile.txt"));
+    options(chosen);  // no snippets there: the picker asks for the options
+    Srv_Links::systemMessageBox = [&](qintptr, const QString& text, const QString&, int style) -> int {
+      messages.push_back({text, style});
+      if (text.contains(QString::fromUtf8(c.failingMessage))) throw vb::Error(5);
+      return 1;
+    };
+    bool clicked = false;
+    dialogAnswer = [&](vb::forms::Form& f) {
+      if (f.Name() != u"Frm_SniOpt") return;
+      f.find<vb::forms::TextBox>(QStringLiteral("FTx_CamNm"))->setText(QString());
+      clicked = clickInFront(f, QLatin1String(c.control));
+    };
+    messages.clear();
+    openPicker();
+    ASSERT_TRUE(clicked);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_TRUE(messages.back().text.startsWith(QStringLiteral("要求された処理を実行することができませんでした。")))
+        << messages.back().text.toStdString();
+    const QString report = failureReport();
+    EXPECT_TRUE(report.contains(QStringLiteral("Code = ") + QLatin1String(c.place))) << report.toStdString();
+    EXPECT_FALSE(report.contains(QStringLiteral("Cls_PicBx"))) << report.toStdString();
+  }
 }
 
 // Both names are required, and both boxes read as inputs to fill in: each has an entry box's white background, in

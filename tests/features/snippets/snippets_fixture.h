@@ -12,10 +12,14 @@
 #include "platform/vbe/code_pane.h"
 #include "platform/vbe/vb_component.h"
 #include "platform/vbe/vb_project.h"
+#include "platform/win32/window_registry.h"
+#include "support/in_event_loop.h"
+#include "ui/framework/mod_entry.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace snptest {
 
@@ -90,6 +94,18 @@ class SnippetsTest : public FrameworkTest {
     const QString report = failureReport();
     EXPECT_TRUE(report.contains(QStringLiteral("Code = ") + place)) << report.toStdString();
     EXPECT_FALSE(report.contains(QStringLiteral("Form_KeyUp"))) << report.toStdString();
+  }
+
+  // A click on a control of a dialog as the user makes it, the dialog in front: the pictures over its buttons take
+  // their buttons' state first ("IB_" and the button's name clicks the picture). False when there is no such
+  // control or it is not enabled.
+  static bool clickInFront(vb::forms::Form& dialog, const QString& control) {
+    win32::WindowRegistry::instance().activate(dialog.hWnd());
+    Mod_Entry::Set_Cmd_Img(&dialog);
+    auto* c = dialog.find<vb::forms::Control>(control);
+    if (!c || !c->Enabled() || !c->widget()) return false;
+    inEventLoop([&] { QTest::mouseClick(c->widget(), Qt::LeftButton, {}, QPoint(5, 5)); });
+    return true;
   }
 
   QTemporaryDir dir;

@@ -260,6 +260,24 @@ class AcsFirstUseTest : public AcsAddinTest {
     jump = vb::forms::Forms::Find(QStringLiteral("Frm_Jump"));
     ASSERT_TRUE(jump && jump->Visible()) << shown.join(u'\n').toStdString();
   }
+#ifdef VYX_HAVE_XCB
+  // Clicks into the code of a form's module through the X server and types Ctrl+5 there, as a user does: the control
+  // information opens, shown on the screen.
+  void openControlInformationByCtrlFive(vbe::VBComponent* comp, QPointer<vb::forms::Form>& info) {
+    host::CodeEditor* editor = showCodeInActiveIde(comp);
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(vyxtest::desktop::clickAt(editor->viewport()->mapToGlobal(QPoint(60, 40))));
+    QTest::qWait(300);
+    win32::TimerEngine::advance(1100);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(vyxtest::desktop::pressChord({0xffe3 /* Control_L */, '5'}));
+    ASSERT_TRUE(addintest::waitFor([&] {
+      win32::TimerEngine::advance(100);
+      info = vb::forms::Forms::Find(QStringLiteral("Frm_Inform"));
+      return info && info->Visible() && info->window()->windowHandle() && info->window()->windowHandle()->isExposed();
+    }, 5000)) << "no control information opened\n" << shown.join(u'\n').toStdString();
+  }
+#endif
   QToolBar* connectAndShowToolbar() {
     addin = window->addIns().add(QStringLiteral(VYX_ADDIN_ACS));
     if (!addin || !window->addIns().connect(addin, vbe::ext_cm_Startup)) return nullptr;
@@ -1582,19 +1600,8 @@ TEST_F(AcsFirstUseTest, TheControlInformationShowsOnTheScreenAndGoesBelowAccessA
   access->setGeometry(20, 60, 1000, 560);
   access->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(access));
-  host::CodeEditor* editor = showCodeInActiveIde(comp);
-  ASSERT_TRUE(editor);
-  ASSERT_TRUE(clickAt(editor->viewport()->mapToGlobal(QPoint(60, 40))));
-  QTest::qWait(300);
-  win32::TimerEngine::advance(1100);
-  QCoreApplication::processEvents();
-  ASSERT_TRUE(pressChord({0xffe3 /* Control_L */, '5'}));
   QPointer<vb::forms::Form> info;
-  ASSERT_TRUE(addintest::waitFor([&] {
-    win32::TimerEngine::advance(100);
-    info = vb::forms::Forms::Find(QStringLiteral("Frm_Inform"));
-    return info && info->Visible() && info->window()->windowHandle() && info->window()->windowHandle()->isExposed();
-  }, 5000)) << "no control information opened\n" << shown.join(u'\n').toStdString();
+  ASSERT_NO_FATAL_FAILURE(openControlInformationByCtrlFive(comp, info));
   QWidget* inform = info->window();
   ASSERT_TRUE(addintest::waitFor([&] { return !frameOnScreen(inform).isEmpty(); }, 3000));
   QTest::qWait(300);  // the window manager has placed it
@@ -1643,19 +1650,8 @@ TEST_F(AcsFirstUseTest, CtrlFiveInTheCodeOfAFormWithoutADesignViewOpensTheContro
   ASSERT_TRUE(window->accessWindow());
   window->accessWindow()->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window->accessWindow()));
-  host::CodeEditor* editor = showCodeInActiveIde(comp);
-  ASSERT_TRUE(editor);
-  ASSERT_TRUE(vyxtest::desktop::clickAt(editor->viewport()->mapToGlobal(QPoint(60, 40))));
-  QTest::qWait(300);
-  win32::TimerEngine::advance(1100);
-  QCoreApplication::processEvents();
-  ASSERT_TRUE(vyxtest::desktop::pressChord({0xffe3 /* Control_L */, '5'}));
   QPointer<vb::forms::Form> info;
-  ASSERT_TRUE(addintest::waitFor([&] {
-    win32::TimerEngine::advance(100);
-    info = vb::forms::Forms::Find(QStringLiteral("Frm_Inform"));
-    return info && info->Visible() && info->window()->windowHandle() && info->window()->windowHandle()->isExposed();
-  }, 5000)) << "no control information opened\n" << shown.join(u'\n').toStdString();
+  ASSERT_NO_FATAL_FAILURE(openControlInformationByCtrlFive(comp, info));
   EXPECT_EQ(info->CallByName(QStringLiteral("FVl_MdlNm")).toString().toStdString(), "Form_受注入力");
   // The focus timer's ticks for a while.
   for (int i = 0; i < 15; ++i) {

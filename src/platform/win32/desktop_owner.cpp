@@ -63,6 +63,13 @@ xcb_atom_t atomNamed(xcb_connection_t* c, const char* name) {
   return a;
 }
 
+// The X connection of a window made on the X desktop; null for one not made yet, and on the other platforms.
+xcb_connection_t* connectionOf(QWindow* window) {
+  if (!window || !window->handle() || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 ? x11->connection() : nullptr;
+}
+
 // The 32-bit values (atoms, windows, cardinals) of the property `cookie` asked for; empty when the window has none of
 // that type.
 std::vector<uint32_t> values32(xcb_connection_t* c, xcb_get_property_cookie_t cookie, xcb_atom_t type) {
@@ -102,9 +109,8 @@ QWindow* rootOwner(QWindow* window) {
 }
 
 void joinOwnersGroup(QWindow* window, QWindow* owner) {
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-  if (!c || !window->handle()) return;
+  xcb_connection_t* c = connectionOf(window);
+  if (!c) return;
   const auto w = xcb_window_t(window->winId());
   QWindow* root = owner ? rootOwner(owner) : nullptr;
   if (root && root->handle()) {
@@ -236,9 +242,7 @@ bool boxless(const QWidget* window) {
 bool typeForBoxes(QWidget* window, bool withoutBoxes) {
 #ifdef VYX_HAVE_XCB
   QWindow* handle = window->windowHandle();
-  if (!handle || !handle->handle() || QGuiApplication::platformName() != QLatin1String("xcb")) return false;
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  xcb_connection_t* c = connectionOf(handle);
   if (!c) return false;
   static const xcb_atom_t typeAtom = atomNamed(c, "_NET_WM_WINDOW_TYPE");
   static const xcb_atom_t toolbar = atomNamed(c, "_NET_WM_WINDOW_TYPE_TOOLBAR");
@@ -286,9 +290,7 @@ bool awaitWindowManager(QWidget* window, const char* name, const char* type,
                         const std::function<bool(const std::vector<uint32_t>&, const AtomOf&)>& done) {
 #ifdef VYX_HAVE_XCB
   QWindow* handle = window->windowHandle();
-  if (!handle || !handle->handle() || QGuiApplication::platformName() != QLatin1String("xcb")) return false;
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  xcb_connection_t* c = connectionOf(handle);
   if (!c) return false;
   const xcb_atom_t property = atomNamed(c, name), typeAtom = atomNamed(c, type);
   const auto w = xcb_window_t(handle->winId());

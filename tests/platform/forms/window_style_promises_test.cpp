@@ -109,6 +109,16 @@ std::vector<std::pair<Allowed, quint32>> seenOnTheDesktop() {
 
 std::string yesNo(bool v) { return v ? "yes" : "no"; }
 
+// The form that owns the form of each style, shown.
+Form& shownOwner() {
+  Forms::Register<Frm_Owner>(QStringLiteral("Frm_Owner"));
+  Forms::Register<Frm_Style>(QStringLiteral("Frm_Style"));
+  Form& owner = Forms::Get(QStringLiteral("Frm_Owner"));
+  owner.Move(600, 600, 9000, 6000);
+  owner.Show();
+  return owner;
+}
+
 // The sizing border and the close box of each border style, and the caption of its frame.
 TEST_F(FormsTest, TheWindowManagerSeesTheFrameEachBorderStyleAsks) {
   if (const char* why = noWindowManager()) GTEST_SKIP() << why;
@@ -151,11 +161,7 @@ TEST_F(FormsTest, AFormShownIsActivatedAndItsOwnerIsActiveAgainOnceItIsHidden) {
   if (const char* why = noWindowManager()) GTEST_SKIP() << why;
 #ifdef VYX_HAVE_XCB
   using namespace vyxtest::desktop;
-  Forms::Register<Frm_Owner>(QStringLiteral("Frm_Owner"));
-  Forms::Register<Frm_Style>(QStringLiteral("Frm_Style"));
-  Form& owner = Forms::Get(QStringLiteral("Frm_Owner"));
-  owner.Move(600, 600, 9000, 6000);
-  owner.Show();
+  Form& owner = shownOwner();
   const auto activeIs = [](Form& f) {
     return QTest::qWaitFor([&f] { return activeWindow() == quint32(f.window()->winId()); }, 5000);
   };
@@ -183,11 +189,7 @@ TEST_F(FormsTest, AFormWithoutAMinimiseBoxIsMinimisedByTheProgramAndRestored) {
   if (const char* why = noWindowManager()) GTEST_SKIP() << why;
 #ifdef VYX_HAVE_XCB
   using namespace vyxtest::desktop;
-  Forms::Register<Frm_Owner>(QStringLiteral("Frm_Owner"));
-  Forms::Register<Frm_Style>(QStringLiteral("Frm_Style"));
-  Form& owner = Forms::Get(QStringLiteral("Frm_Owner"));
-  owner.Move(600, 600, 9000, 6000);
-  owner.Show();
+  Form& owner = shownOwner();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(owner.window()));
   // The window manager's state, and the program's own once it has heard of it.
   const auto stateBecomes = [](Form& f, quint32 state) {

@@ -282,9 +282,9 @@ bool typeForBoxes(QWidget* window, bool withoutBoxes) {
 
 // Waits a short while for the window manager to answer a change of the mapped window: until the window's 32-bit
 // property `name` of type `type`, read from the server, is as `done` wants it (given the values and a look-up of atoms
-// by name). The window manager reads a window's
-// hints from the server as it comes to their change, not as they were then: a request that relies on them waits for
-// the answer. False when none came in time, or there is no window manager to answer.
+// by name). The window manager reads a window's hints from the server as it comes to their change, not as they were
+// then: a request that relies on them waits for the answer. False when none came in time, or there is no window
+// manager to answer.
 using AtomOf = std::function<uint32_t(const char*)>;
 bool awaitWindowManager(QWidget* window, const char* name, const char* type,
                         const std::function<bool(const std::vector<uint32_t>&, const AtomOf&)>& done) {

@@ -89,16 +89,40 @@ std::vector<uint32_t> values32(xcb_connection_t* c, xcb_get_property_cookie_t co
 // the root of its owners are put in a group of their own, named after that root: the owned window stays above its
 // owners, and another window of the program brought to the front comes above it. A window without an owner goes
 // back to the program's group, unless it owns windows itself.
-void setWindowGroup(xcb_connection_t* c, xcb_window_t w, xcb_window_t group) {
-  constexpr uint32_t kWindowGroupHint = 1u << 6;
-  constexpr int kHintFields = 9;  // flags, input, state, icon pixmap, window, x, y, mask, window group
+constexpr uint32_t kWindowGroupHint = 1u << 6;
+constexpr int kHintFields = 9;  // flags, input, state, icon pixmap, window, x, y, mask, window group
+
+std::vector<uint32_t> hintsOf(xcb_connection_t* c, xcb_window_t w) {
   std::vector<uint32_t> hints =
       values32(c, xcb_get_property(c, 0, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, kHintFields), XCB_ATOM_WM_HINTS);
   hints.resize(kHintFields, 0);
+  return hints;
+}
+
+void setWindowGroup(xcb_connection_t* c, xcb_window_t w, xcb_window_t group) {
+  std::vector<uint32_t> hints = hintsOf(c, w);
   if ((hints[0] & kWindowGroupHint) && hints[8] == group) return;
   hints[0] |= kWindowGroupHint;
   hints[8] = group;
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, kHintFields, hints.data());
+}
+
+// The program's group, as the toolkit names it on each of its windows.
+xcb_window_t programGroup(xcb_connection_t* c, xcb_window_t w) {
+  static const xcb_atom_t leaderAtom = atomNamed(c, "WM_CLIENT_LEADER");
+  const std::vector<uint32_t> leader =
+      values32(c, xcb_get_property(c, 0, w, leaderAtom, XCB_ATOM_WINDOW, 0, 1), XCB_ATOM_WINDOW);
+  return leader.empty() ? xcb_window_t(XCB_WINDOW_NONE) : leader.front();
+}
+
+// The group of the root of a window's owners: the one it is in already, where that is not the program's (a modal
+// window kept with the window it was shown over), else a group of its own.
+xcb_window_t groupOfRoot(xcb_connection_t* c, xcb_window_t root) {
+  const std::vector<uint32_t> hints = hintsOf(c, root);
+  if ((hints[0] & kWindowGroupHint) && hints[8] != XCB_WINDOW_NONE && hints[8] != programGroup(c, root))
+    return hints[8];
+  setWindowGroup(c, root, root);
+  return root;
 }
 
 // The root of the window's owners: the last of its transient parents.
@@ -113,15 +137,10 @@ void joinOwnersGroup(QWindow* window, QWindow* owner) {
   if (!c) return;
   const auto w = xcb_window_t(window->winId());
   QWindow* root = owner ? rootOwner(owner) : nullptr;
-  if (root && root->handle()) {
-    const auto r = xcb_window_t(root->winId());
-    setWindowGroup(c, r, r);
-    setWindowGroup(c, w, r);
+  if (root && root->handle() && root != window) {
+    setWindowGroup(c, w, groupOfRoot(c, xcb_window_t(root->winId())));
   } else if (!window->property(kOwnsWindows).toBool()) {
-    static const xcb_atom_t leaderAtom = atomNamed(c, "WM_CLIENT_LEADER");
-    const std::vector<uint32_t> leader =
-        values32(c, xcb_get_property(c, 0, w, leaderAtom, XCB_ATOM_WINDOW, 0, 1), XCB_ATOM_WINDOW);
-    if (!leader.empty()) setWindowGroup(c, w, leader.front());
+    if (const xcb_window_t program = programGroup(c, w); program != XCB_WINDOW_NONE) setWindowGroup(c, w, program);
   }
   if (root) root->setProperty(kOwnsWindows, true);
   xcb_flush(c);
@@ -150,10 +169,9 @@ void keepModalAbove(QWidget* window, QWidget* above) {
   if (!handle || !handle->isVisible() || QGuiApplication::platformName() != QLatin1String("xcb")) return;
   QWindow* parent = above && above->window() != window ? above->window()->windowHandle() : nullptr;
 #ifdef VYX_HAVE_XCB
-  // Without an owner, the window belongs with the window it is shown over: the one asked for, else the one the
-  // keyboard is in.
-  if (!handle->transientParent()) {
-    QWindow* over = parent ? parent : QGuiApplication::focusWindow();
+  // Without an owner or a window to stand over, the window belongs with the window the keyboard is in.
+  if (!handle->transientParent() && !parent) {
+    QWindow* over = QGuiApplication::focusWindow();
     if (over && over != handle) joinOwnersGroup(handle, over);
   }
 #endif

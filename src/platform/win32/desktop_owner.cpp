@@ -25,9 +25,6 @@ namespace win32 {
 
 namespace {
 
-// Set on a window that owns windows of its own: it keeps the group of its own.
-constexpr const char* kOwnsWindows = "vyxOwnsWindows";
-
 // Qt names a window's transient parent to the X desktop only for dialog-like windows and only as it maps them:
 // a plain window would lose its owner there, and a window on screen would not hear of a new one. The property the
 // window manager reads is written here directly; it takes a change while the window stays mapped.
@@ -84,67 +81,6 @@ std::vector<uint32_t> values32(xcb_connection_t* c, xcb_get_property_cookie_t co
   return out;
 }
 
-// The window manager keeps a window named transient for the group above the windows of its group (WM_HINTS' window
-// group), and raises it with them; the toolkit puts every window of the program in one group. An owned window and
-// the root of its owners are put in a group of their own, named after that root: the owned window stays above its
-// owners, and another window of the program brought to the front comes above it. A window without an owner goes
-// back to the program's group, unless it owns windows itself.
-constexpr uint32_t kWindowGroupHint = 1u << 6;
-constexpr int kHintFields = 9;  // flags, input, state, icon pixmap, window, x, y, mask, window group
-
-std::vector<uint32_t> hintsOf(xcb_connection_t* c, xcb_window_t w) {
-  std::vector<uint32_t> hints =
-      values32(c, xcb_get_property(c, 0, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, kHintFields), XCB_ATOM_WM_HINTS);
-  hints.resize(kHintFields, 0);
-  return hints;
-}
-
-void setWindowGroup(xcb_connection_t* c, xcb_window_t w, xcb_window_t group) {
-  std::vector<uint32_t> hints = hintsOf(c, w);
-  if ((hints[0] & kWindowGroupHint) && hints[8] == group) return;
-  hints[0] |= kWindowGroupHint;
-  hints[8] = group;
-  xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, kHintFields, hints.data());
-}
-
-// The program's group, as the toolkit names it on each of its windows.
-xcb_window_t programGroup(xcb_connection_t* c, xcb_window_t w) {
-  static const xcb_atom_t leaderAtom = atomNamed(c, "WM_CLIENT_LEADER");
-  const std::vector<uint32_t> leader =
-      values32(c, xcb_get_property(c, 0, w, leaderAtom, XCB_ATOM_WINDOW, 0, 1), XCB_ATOM_WINDOW);
-  return leader.empty() ? xcb_window_t(XCB_WINDOW_NONE) : leader.front();
-}
-
-// The group of the root of a window's owners: the one it is in already, where that is not the program's (a modal
-// window kept with the window it was shown over), else a group of its own.
-xcb_window_t groupOfRoot(xcb_connection_t* c, xcb_window_t root) {
-  const std::vector<uint32_t> hints = hintsOf(c, root);
-  if ((hints[0] & kWindowGroupHint) && hints[8] != XCB_WINDOW_NONE && hints[8] != programGroup(c, root))
-    return hints[8];
-  setWindowGroup(c, root, root);
-  return root;
-}
-
-// The root of the window's owners: the last of its transient parents.
-QWindow* rootOwner(QWindow* window) {
-  QWindow* root = window;
-  for (int depth = 0; root && root->transientParent() && depth < 64; ++depth) root = root->transientParent();
-  return root;
-}
-
-void joinOwnersGroup(QWindow* window, QWindow* owner) {
-  xcb_connection_t* c = connectionOf(window);
-  if (!c) return;
-  const auto w = xcb_window_t(window->winId());
-  QWindow* root = owner ? rootOwner(owner) : nullptr;
-  if (root && root->handle() && root != window) {
-    setWindowGroup(c, w, groupOfRoot(c, xcb_window_t(root->winId())));
-  } else if (!window->property(kOwnsWindows).toBool()) {
-    if (const xcb_window_t program = programGroup(c, w); program != XCB_WINDOW_NONE) setWindowGroup(c, w, program);
-  }
-  if (root) root->setProperty(kOwnsWindows, true);
-  xcb_flush(c);
-}
 #endif
 
 }  // namespace
@@ -156,11 +92,8 @@ void setDesktopOwner(QWidget* window, QWidget* owner) {
   QWindow* ownerHandle = owner ? owner->window()->windowHandle() : nullptr;
   if (ownerHandle == handle) ownerHandle = nullptr;
   if (handle->transientParent() != ownerHandle) handle->setTransientParent(ownerHandle);
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
-#ifdef VYX_HAVE_XCB
-  joinOwnersGroup(handle, ownerHandle);
-#endif
-  if (handle->isVisible()) tellX11(handle, ownerHandle != nullptr);
+  if (handle->isVisible() && QGuiApplication::platformName() == QLatin1String("xcb"))
+    tellX11(handle, ownerHandle != nullptr);
 }
 
 void keepModalAbove(QWidget* window, QWidget* above) {
@@ -168,13 +101,6 @@ void keepModalAbove(QWidget* window, QWidget* above) {
   QWindow* handle = window->windowHandle();
   if (!handle || !handle->isVisible() || QGuiApplication::platformName() != QLatin1String("xcb")) return;
   QWindow* parent = above && above->window() != window ? above->window()->windowHandle() : nullptr;
-#ifdef VYX_HAVE_XCB
-  // Without an owner or a window to stand over, the window belongs with the window the keyboard is in.
-  if (!handle->transientParent() && !parent) {
-    QWindow* over = QGuiApplication::focusWindow();
-    if (over && over != handle) joinOwnersGroup(handle, over);
-  }
-#endif
   tellX11(handle, true, parent && parent->isVisible() ? parent : nullptr);
 }
 

@@ -262,6 +262,24 @@ class AcsFirstUseTest : public AcsAddinTest {
     jump = vb::forms::Forms::Find(QStringLiteral("Frm_Jump"));
     ASSERT_TRUE(jump && jump->Visible()) << shown.join(u'\n').toStdString();
   }
+#ifdef VYX_HAVE_XCB
+  // Clicks into the code of a form's module through the X server and types Ctrl+5 there, as a user does: the control
+  // information opens, shown on the screen.
+  void openControlInformationByCtrlFive(vbe::VBComponent* comp, QPointer<vb::forms::Form>& info) {
+    host::CodeEditor* editor = showCodeInActiveIde(comp);
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(vyxtest::desktop::clickAt(editor->viewport()->mapToGlobal(QPoint(60, 40))));
+    QTest::qWait(300);
+    win32::TimerEngine::advance(1100);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(vyxtest::desktop::pressChord({0xffe3 /* Control_L */, '5'}));
+    ASSERT_TRUE(addintest::waitFor([&] {
+      win32::TimerEngine::advance(100);
+      info = vb::forms::Forms::Find(QStringLiteral("Frm_Inform"));
+      return info && info->Visible() && info->window()->windowHandle() && info->window()->windowHandle()->isExposed();
+    }, 5000)) << "no control information opened\n" << shown.join(u'\n').toStdString();
+  }
+#endif
   QToolBar* connectAndShowToolbar() {
     addin = window->addIns().add(QStringLiteral(VYX_ADDIN_ACS));
     if (!addin || !window->addIns().connect(addin, vbe::ext_cm_Startup)) return nullptr;
@@ -1896,6 +1914,61 @@ TEST_F(AcsFirstUseTest, TheDesignViewTheControlInformationOpensShowsItsControlsA
   EXPECT_GT(colours.size(), 2);
 }
 
+// The control information opened from the code is owned by the IDE: it first shows whole on the screen, above the
+// IDE; Access, activated by a click on its caption, comes above it, as above every window of the program it does not
+// own.
+// Disabled: the desktop keeps a window owned by the IDE above every window of the program, Access included (it is
+// named transient for the program's windows as a group); put in a group of the IDE's own, the line-jump window fell
+// beneath the IDE brought to the front now and then, so that mend is held back.
+TEST_F(AcsFirstUseTest, DISABLED_TheControlInformationShowsOnTheScreenAndGoesBelowAccessActivatedFromItsCaption) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  using namespace vyxtest::desktop;
+  ASSERT_TRUE(connectAndShowToolbar());
+  vbe::VBComponent* comp = window->project()->VBComponents().Item(QStringLiteral("Form_受注入力"));
+  QWidget* access = window->accessWindow();
+  ASSERT_TRUE(access);
+  // Access at the top of the screen, wider than the control information, which opens at its top right corner.
+  access->setGeometry(20, 60, 1000, 560);
+  access->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(access));
+  QPointer<vb::forms::Form> info;
+  ASSERT_NO_FATAL_FAILURE(openControlInformationByCtrlFive(comp, info));
+  QWidget* inform = info->window();
+  ASSERT_TRUE(addintest::waitFor([&] { return !frameOnScreen(inform).isEmpty(); }, 3000));
+  QTest::qWait(300);  // the window manager has placed it
+  const QRect frame = frameOnScreen(inform), screen = screenOfRoot();
+  const auto text = [](const QRect& r) {
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height());
+  };
+  EXPECT_TRUE(screen.contains(frame)) << "the frame " << text(frame) << " is not all on the screen " << text(screen);
+  EXPECT_TRUE(addintest::waitFor([&] { return stackedAbove(inform, window.get()); }, 3000)) << "beneath the IDE";
+
+  // A point of Access's caption that no other window of the program covers.
+  const QRect accessFrame = frameOnScreen(access);
+  const int captionY = accessFrame.top() + (access->geometry().top() - accessFrame.top()) / 2;
+  std::optional<QPoint> onCaption;
+  for (int x = accessFrame.left() + 40; x < accessFrame.right() - 120 && !onCaption; x += 10) {
+    const QPoint p(x, captionY);
+    if (!frameOnScreen(inform).contains(p) && !frameOnScreen(window.get()).contains(p)) onCaption = p;
+  }
+  ASSERT_TRUE(onCaption) << "Access's caption " << text(accessFrame) << " is all covered";
+  ASSERT_TRUE(clickAt(*onCaption));
+  EXPECT_TRUE(addintest::waitFor([&] { return activeWindow() == quint32(access->winId()); }, 3000))
+      << "Access did not become the active window";
+  for (int i = 0; i < 5; ++i) {
+    win32::TimerEngine::advance(100);
+    QTest::qWait(60);
+  }
+  ASSERT_TRUE(info) << "the control information closed";
+  EXPECT_TRUE(addintest::waitFor([&] { return stackedAbove(access, inform); }, 3000))
+      << "the control information stays above Access";
+#endif
+}
+
 // Ctrl+5 typed in the code of a form's module whose form has no design view open: the form opens in design view,
 // as the control-information command opens it, and the control-information window lists its controls and stays
 // through the focus timer's ticks, with no message, the IDE keeping the keyboard.
@@ -1911,19 +1984,8 @@ TEST_F(AcsFirstUseTest, CtrlFiveInTheCodeOfAFormWithoutADesignViewOpensTheContro
   ASSERT_TRUE(window->accessWindow());
   window->accessWindow()->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window->accessWindow()));
-  host::CodeEditor* editor = showCodeInActiveIde(comp);
-  ASSERT_TRUE(editor);
-  ASSERT_TRUE(vyxtest::desktop::clickAt(editor->viewport()->mapToGlobal(QPoint(60, 40))));
-  QTest::qWait(300);
-  win32::TimerEngine::advance(1100);
-  QCoreApplication::processEvents();
-  ASSERT_TRUE(vyxtest::desktop::pressChord({0xffe3 /* Control_L */, '5'}));
   QPointer<vb::forms::Form> info;
-  ASSERT_TRUE(addintest::waitFor([&] {
-    win32::TimerEngine::advance(100);
-    info = vb::forms::Forms::Find(QStringLiteral("Frm_Inform"));
-    return info && info->Visible() && info->window()->windowHandle() && info->window()->windowHandle()->isExposed();
-  }, 5000)) << "no control information opened\n" << shown.join(u'\n').toStdString();
+  ASSERT_NO_FATAL_FAILURE(openControlInformationByCtrlFive(comp, info));
   EXPECT_EQ(info->CallByName(QStringLiteral("FVl_MdlNm")).toString().toStdString(), "Form_受注入力");
   // The focus timer's ticks for a while.
   for (int i = 0; i < 15; ++i) {

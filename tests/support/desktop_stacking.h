@@ -5,6 +5,7 @@
 
 #ifdef VYX_HAVE_XCB
 #include <QGuiApplication>
+#include <QRect>
 #include <QTest>
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
@@ -58,6 +59,31 @@ inline quint32 wmState(QWidget* w) {
   const xcb_atom_t a = atom("WM_STATE");
   const auto v = windowProperty(xcb_window_t(w->winId()), a, a);
   return v.empty() ? 0 : v.front();
+}
+
+// The window's frame on the screen as the window manager put it: the window's own rectangle on the root window with
+// the frame's extents around it; empty if the server does not know the window.
+inline QRect frameOnScreen(QWidget* w) {
+  const auto id = xcb_window_t(w->winId());
+  xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(x11(), xcb_get_geometry(x11(), id), nullptr);
+  xcb_translate_coordinates_reply_t* t =
+      xcb_translate_coordinates_reply(x11(), xcb_translate_coordinates(x11(), id, root(), 0, 0), nullptr);
+  QRect r;
+  if (g && t) r = QRect(t->dst_x, t->dst_y, g->width, g->height);
+  free(g);
+  free(t);
+  const auto extents = windowProperty(id, atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);  // left, right, top, bottom
+  if (!r.isEmpty() && extents.size() == 4)
+    r.adjust(-int(extents[0]), -int(extents[2]), int(extents[1]), int(extents[3]));
+  return r;
+}
+
+// The screen, as the root window covers it.
+inline QRect screenOfRoot() {
+  xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(x11(), xcb_get_geometry(x11(), root()), nullptr);
+  const QRect r = g ? QRect(0, 0, g->width, g->height) : QRect();
+  free(g);
+  return r;
 }
 
 // The window manager's stacking of the managed windows, bottom first.

@@ -307,6 +307,7 @@ void Form::applyFlags() {
     if (maxButton_ && borderStyle_ < 3) f |= Qt::WindowMaximizeButtonHint;
   }
   window_->setWindowFlags(f);
+  win32::offerBoxes(window_.get(), f & Qt::WindowMinimizeButtonHint, f & Qt::WindowMaximizeButtonHint);
   if (borderStyle_ == 2 || borderStyle_ == 5 || borderStyle_ == 0) {
     window_->setMinimumSize(0, 0);
     window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -339,7 +340,8 @@ int Form::WindowState() const {
   return 0;
 }
 void Form::setWindowState(int v) {
-  window_->setWindowState(v == 1 ? Qt::WindowMinimized : v == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
+  win32::setWindowStateByProgram(window_.get(),
+                                 v == 1 ? Qt::WindowMinimized : v == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
 }
 
 bool Form::Visible() const { return window_->isVisible(); }

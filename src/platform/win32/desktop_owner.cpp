@@ -1,7 +1,9 @@
 #include "platform/win32/desktop_owner.h"
 
 #include <QDeadlineTimer>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QList>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -11,11 +13,13 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 #endif
+
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace win32 {
 
@@ -56,6 +60,13 @@ xcb_atom_t atomNamed(xcb_connection_t* c, const char* name) {
   return a;
 }
 
+// The X connection of a window made on the X desktop; null for one not made yet, and on the other platforms.
+xcb_connection_t* connectionOf(QWindow* window) {
+  if (!window || !window->handle() || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 ? x11->connection() : nullptr;
+}
+
 // The 32-bit values (atoms, windows, cardinals) of the property `cookie` asked for; empty when the window has none of
 // that type.
 std::vector<uint32_t> values32(xcb_connection_t* c, xcb_get_property_cookie_t cookie, xcb_atom_t type) {
@@ -69,6 +80,7 @@ std::vector<uint32_t> values32(xcb_connection_t* c, xcb_get_property_cookie_t co
   }
   return out;
 }
+
 #endif
 
 }  // namespace
@@ -149,6 +161,145 @@ void keepOffTaskbar(QWidget* window, bool off) {
   Q_UNUSED(window);
   Q_UNUSED(off);
 #endif
+}
+
+namespace {
+
+// The boxes a window's frame has (minimise 1, maximise 2), as it was last told; none told: as the toolkit has them.
+constexpr const char* kBoxes = "vyxFrameBoxes";
+// The window type the toolkit gave a window typed as one without boxes, to give back once it has a box again.
+constexpr const char* kTypeBefore = "vyxWindowTypeBefore";
+enum : int { kMinimiseBox = 1, kMaximiseBox = 2 };
+
+bool boxless(const QWidget* window) {
+  const QVariant boxes = window->property(kBoxes);
+  return boxes.isValid() && boxes.toInt() == 0 && !(window->windowFlags() & Qt::FramelessWindowHint);
+}
+
+// The window manager (openbox) offers minimising and maximising by a window's type: a toolbar window keeps its
+// caption, its close box and its sizing border, and is neither minimised nor maximised by the user; the Motif hints
+// take neither away. A window without boxes is typed a toolbar window, the others keep the type the toolkit gave
+// them (which it writes again whenever the window's flags change). A mapped window's type is read again by the
+// window manager when its Motif hints change: they are written again as they are. The actions the window manager
+// allows on a mapped window are cleared first, so that those it writes next tell the new type. True when the type
+// changed.
+bool typeForBoxes(QWidget* window, bool withoutBoxes) {
+#ifdef VYX_HAVE_XCB
+  QWindow* handle = window->windowHandle();
+  xcb_connection_t* c = connectionOf(handle);
+  if (!c) return false;
+  static const xcb_atom_t typeAtom = atomNamed(c, "_NET_WM_WINDOW_TYPE");
+  static const xcb_atom_t toolbar = atomNamed(c, "_NET_WM_WINDOW_TYPE_TOOLBAR");
+  static const xcb_atom_t motifAtom = atomNamed(c, "_MOTIF_WM_HINTS");
+  static const xcb_atom_t actionsAtom = atomNamed(c, "_NET_WM_ALLOWED_ACTIONS");
+  if (typeAtom == XCB_ATOM_NONE || toolbar == XCB_ATOM_NONE) return false;
+  const auto w = xcb_window_t(handle->winId());
+  const std::vector<uint32_t> type =
+      values32(c, xcb_get_property(c, 0, w, typeAtom, XCB_ATOM_ATOM, 0, 64), XCB_ATOM_ATOM);
+  const bool typedToolbar = type.size() == 1 && type.front() == toolbar;
+  if (withoutBoxes == typedToolbar) return false;
+  if (handle->isVisible()) xcb_delete_property(c, w, actionsAtom);
+  if (withoutBoxes) {
+    window->setProperty(kTypeBefore, QVariant::fromValue(QList<uint>(type.begin(), type.end())));
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, typeAtom, XCB_ATOM_ATOM, 32, 1, &toolbar);
+  } else {
+    const QList<uint> before = window->property(kTypeBefore).value<QList<uint>>();
+    if (before.isEmpty()) xcb_delete_property(c, w, typeAtom);
+    else xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, typeAtom, XCB_ATOM_ATOM, 32, uint32_t(before.size()),
+                             before.constData());
+  }
+  if (handle->isVisible() && motifAtom != XCB_ATOM_NONE) {
+    const std::vector<uint32_t> motif =
+        values32(c, xcb_get_property(c, 0, w, motifAtom, motifAtom, 0, 5), motifAtom);
+    if (!motif.empty())
+      xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, motifAtom, motifAtom, 32, uint32_t(motif.size()),
+                          motif.data());
+  }
+  xcb_flush(c);
+  return true;
+#else
+  Q_UNUSED(window);
+  Q_UNUSED(withoutBoxes);
+  return false;
+#endif
+}
+
+// Waits a short while for the window manager to answer a change of the mapped window: until the window's 32-bit
+// property `name` of type `type`, read from the server, is as `done` wants it (given the values and a look-up of atoms
+// by name). The window manager reads a window's hints from the server as it comes to their change, not as they were
+// then: a request that relies on them waits for the answer. False when none came in time, or there is no window
+// manager to answer.
+using AtomOf = std::function<uint32_t(const char*)>;
+bool awaitWindowManager(QWidget* window, const char* name, const char* type,
+                        const std::function<bool(const std::vector<uint32_t>&, const AtomOf&)>& done) {
+#ifdef VYX_HAVE_XCB
+  QWindow* handle = window->windowHandle();
+  xcb_connection_t* c = connectionOf(handle);
+  if (!c) return false;
+  const xcb_atom_t property = atomNamed(c, name), typeAtom = atomNamed(c, type);
+  const auto w = xcb_window_t(handle->winId());
+  constexpr int kAnswerWaitMs = 500;
+  const QDeadlineTimer deadline(kAnswerWaitMs);
+  const AtomOf atomOf = [c](const char* atomName) { return uint32_t(atomNamed(c, atomName)); };
+  do {
+    if (done(values32(c, xcb_get_property(c, 0, w, property, typeAtom, 0, 64), typeAtom), atomOf)) return true;
+    QThread::msleep(2);
+  } while (!deadline.hasExpired());
+#else
+  Q_UNUSED(window);
+  Q_UNUSED(name);
+  Q_UNUSED(type);
+  Q_UNUSED(done);
+#endif
+  return false;
+}
+
+// Types a window told its boxes as it is about to be mapped: made anew with new flags, it has the toolkit's type.
+class BoxesOnShow : public QObject {
+ public:
+  static BoxesOnShow* instance() {
+    static BoxesOnShow filter;
+    return &filter;
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show)
+      if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow() && !w->isMinimized())
+        typeForBoxes(w, boxless(w));
+    return false;
+  }
+};
+
+}  // namespace
+
+void offerBoxes(QWidget* window, bool minimise, bool maximise) {
+  if (!window || !window->isWindow()) return;
+  window->setProperty(kBoxes, (minimise ? kMinimiseBox : 0) | (maximise ? kMaximiseBox : 0));
+  window->removeEventFilter(BoxesOnShow::instance());
+  window->installEventFilter(BoxesOnShow::instance());
+  typeForBoxes(window, boxless(window));
+}
+
+void setWindowStateByProgram(QWidget* window, Qt::WindowStates state) {
+  if (!window) return;
+  // The window manager minimises only a window it lets the user minimise: for the program's request, the window is
+  // typed as the toolkit has it until the window manager has minimised it (a type taken away then leaves it so).
+  const bool lift = (state & Qt::WindowMinimized) && !(window->windowState() & Qt::WindowMinimized) &&
+                    window->isVisible() && boxless(window);
+  if (lift && typeForBoxes(window, false)) {
+    awaitWindowManager(window, "_NET_WM_ALLOWED_ACTIONS", "ATOM",
+                       [](const std::vector<uint32_t>& actions, const AtomOf& atomOf) {
+                         const uint32_t minimise = atomOf("_NET_WM_ACTION_MINIMIZE");
+                         return std::find(actions.begin(), actions.end(), minimise) != actions.end();
+                       });
+  }
+  window->setWindowState(state);
+  if (lift) {
+    constexpr uint32_t kIconicState = 3;
+    awaitWindowManager(window, "WM_STATE", "WM_STATE", [](const std::vector<uint32_t>& wmState, const AtomOf&) {
+      return !wmState.empty() && wmState.front() == kIconicState;
+    });
+    typeForBoxes(window, true);
+  }
 }
 
 std::optional<QMargins> frameToCome(const QWidget* window) {

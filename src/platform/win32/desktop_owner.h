@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QMargins>
+#include <Qt>
 
 #include <optional>
 
@@ -28,6 +29,15 @@ void keepModalAbove(QWidget* window, QWidget* above);
 // window). A window not on screen yet takes it when it is mapped, provided this is called again before every show:
 // the window manager forgets it whenever the window is hidden. One on screen is told at once.
 void keepOffTaskbar(QWidget* window, bool off);
+
+// Which of the minimise and maximise boxes the top-level window's frame has, so that the window manager lets the
+// user minimise or maximise it (from its frame, its menu, its keys or a double-click on the caption) only through a
+// box it has. A window not on screen yet takes it as it is mapped; one on screen is told at once.
+void offerBoxes(QWidget* window, bool minimise, bool maximise);
+
+// Changes the window state as the program asks, as the platform does whatever boxes the frame has: a window without
+// a minimise box is minimised by the program all the same.
+void setWindowStateByProgram(QWidget* window, Qt::WindowStates state);
 
 // The frame the window manager is going to give the top-level window, as it tells when asked before the window is
 // mapped (for the window's kind, size hints and buttons as they stand). None without a window manager that answers

@@ -559,7 +559,7 @@ bool WindowRegistry::eventFilter(QObject* watched, QEvent* event) {
       if (!ownerHandle || w.owner != ownerHandle || !owned || !owned->isWindow() || owned == ownerWidget) continue;
       if (minimised && owned->isVisible() && !(owned->windowState() & Qt::WindowMinimized)) {
         owned->setProperty(withOwner, true);
-        owned->setWindowState(owned->windowState() | Qt::WindowMinimized);
+        setWindowStateByProgram(owned, owned->windowState() | Qt::WindowMinimized);
       } else if (!minimised && owned->property(withOwner).toBool()) {
         owned->setProperty(withOwner, false);
         owned->setWindowState(owned->windowState() & ~Qt::WindowMinimized);
@@ -1093,7 +1093,8 @@ bool ShowWindow(HWND hwnd, int cmd) {
   // The visible bit stays as it is here: showing goes through setVisible, which also raises the window.
   reg().setStyle(hwnd, (before & ~(WS_MINIMIZE | WS_MAXIMIZE)) | state);
   QWidget* widget = reg().widgetOf(hwnd);
-  if (qtState && widget && widget->isWindow() && widget->windowState() != *qtState) widget->setWindowState(*qtState);
+  if (qtState && widget && widget->isWindow() && widget->windowState() != *qtState)
+    setWindowStateByProgram(widget, *qtState);
   reg().setVisible(hwnd, true);
   const bool activates = cmd == SW_SHOWNORMAL || cmd == SW_SHOW || cmd == SW_MAXIMIZE || cmd == SW_RESTORE;
   if (activates && !reg().parent(hwnd)) reg().activate(hwnd);

@@ -627,7 +627,7 @@ TEST_F(ExsWindowTest, TheDialogStaysInFrontThroughItsMessagesAndAMinimiseUnderAW
         break;
       case Step::Minimised:
         if (ms < 1500) break;
-        if (!minimise.seen) faults << QStringLiteral("the window manager did not minimise the dialog");
+        if (minimise.seen) faults << QStringLiteral("the window manager minimised the dialog, which has no minimise box");
         if (!dialog) {
           faults << QStringLiteral("the minimise ended the dialog");
           next(Step::Over);

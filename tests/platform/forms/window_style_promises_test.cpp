@@ -40,16 +40,23 @@ struct StyleCase {
   int borderStyle;
   bool minButton, maxButton;
   Allowed allowed;
+  // Why the window manager cannot offer maximising as the style has it; nullptr where it can.
+  const char* maximiseBeyondTheWindowManager = nullptr;
 };
 
 // Fixed single: no sizing border, the boxes asked for. Sizable: a sizing border and the boxes asked for. Fixed dialog
 // and both tool windows: no minimise or maximise box whatever is asked; the sizable tool window keeps its sizing
 // border. Every framed window can be closed from its frame.
+// The window manager (openbox) maximises only a window it may size, and takes maximising away from a window it may
+// size only together with minimising (by the window's type; the Motif hints never take either away): two cells of
+// the table are beyond it, and the case leaves them out.
 const StyleCase kStyleCases[] = {
-    {"fixed single with both boxes", 1, true, true, {false, true, true, true}},
+    {"fixed single with both boxes", 1, true, true, {false, true, true, true},
+     "it maximises no window that it may not size"},
     {"fixed single without boxes", 1, false, false, {false, false, false, true}},
     {"sizable with both boxes", 2, true, true, {true, true, true, true}},
-    {"sizable with a minimise box only", 2, true, false, {true, true, false, true}},
+    {"sizable with a minimise box only", 2, true, false, {true, true, false, true},
+     "it refuses maximising a window it may size only where it refuses minimising as well"},
     {"sizable without boxes", 2, false, false, {true, false, false, true}},
     {"fixed dialog asking for both boxes", 3, true, true, {false, false, false, true}},
     {"fixed tool window asking for both boxes", 4, true, true, {false, false, false, true}},
@@ -102,6 +109,16 @@ std::vector<std::pair<Allowed, quint32>> seenOnTheDesktop() {
 
 std::string yesNo(bool v) { return v ? "yes" : "no"; }
 
+// The form that owns the form of each style, shown.
+Form& shownOwner() {
+  Forms::Register<Frm_Owner>(QStringLiteral("Frm_Owner"));
+  Forms::Register<Frm_Style>(QStringLiteral("Frm_Style"));
+  Form& owner = Forms::Get(QStringLiteral("Frm_Owner"));
+  owner.Move(600, 600, 9000, 6000);
+  owner.Show();
+  return owner;
+}
+
 // The sizing border and the close box of each border style, and the caption of its frame.
 TEST_F(FormsTest, TheWindowManagerSeesTheFrameEachBorderStyleAsks) {
   if (const char* why = noWindowManager()) GTEST_SKIP() << why;
@@ -118,15 +135,20 @@ TEST_F(FormsTest, TheWindowManagerSeesTheFrameEachBorderStyleAsks) {
 }
 
 // The minimise and maximise boxes: the window manager lets the user minimise or maximise (from its menu, its keys or
-// a double-click on the caption) only a window whose style has the box.
-// Disabled: the window manager allows minimising and maximising every style, and maximising no fixed one.
-TEST_F(FormsTest, DISABLED_TheWindowManagerMinimisesAndMaximisesOnlyAWindowWithTheBox) {
+// a double-click on the caption) only a window whose style has the box. Where the window manager cannot offer the
+// maximise box as the style has it, only the minimise box is checked.
+TEST_F(FormsTest, TheWindowManagerMinimisesAndMaximisesOnlyAWindowWithTheBox) {
   if (const char* why = noWindowManager()) GTEST_SKIP() << why;
   const auto seen = seenOnTheDesktop();
   ASSERT_EQ(seen.size(), std::size(kStyleCases));
   for (size_t i = 0; i < seen.size(); ++i) {
     const StyleCase& c = kStyleCases[i];
     const Allowed& allowed = seen[i].first;
+    if (c.maximiseBeyondTheWindowManager) {
+      EXPECT_EQ("minimise " + yesNo(allowed.minimize), "minimise " + yesNo(c.allowed.minimize))
+          << c.name << " (maximise left out: " << c.maximiseBeyondTheWindowManager << ")";
+      continue;
+    }
     EXPECT_EQ("minimise " + yesNo(allowed.minimize) + ", maximise " + yesNo(allowed.maximize),
               "minimise " + yesNo(c.allowed.minimize) + ", maximise " + yesNo(c.allowed.maximize))
         << c.name;
@@ -139,11 +161,7 @@ TEST_F(FormsTest, AFormShownIsActivatedAndItsOwnerIsActiveAgainOnceItIsHidden) {
   if (const char* why = noWindowManager()) GTEST_SKIP() << why;
 #ifdef VYX_HAVE_XCB
   using namespace vyxtest::desktop;
-  Forms::Register<Frm_Owner>(QStringLiteral("Frm_Owner"));
-  Forms::Register<Frm_Style>(QStringLiteral("Frm_Style"));
-  Form& owner = Forms::Get(QStringLiteral("Frm_Owner"));
-  owner.Move(600, 600, 9000, 6000);
-  owner.Show();
+  Form& owner = shownOwner();
   const auto activeIs = [](Form& f) {
     return QTest::qWaitFor([&f] { return activeWindow() == quint32(f.window()->winId()); }, 5000);
   };
@@ -159,6 +177,46 @@ TEST_F(FormsTest, AFormShownIsActivatedAndItsOwnerIsActiveAgainOnceItIsHidden) {
     f.Hide();
     EXPECT_TRUE(activeIs(owner)) << "the owner is not the active window once the form is hidden; the window "
                                  << "manager names " << activeWindow();
+    Forms::Unload(f);
+    flushDeletes();
+  }
+#endif
+}
+
+// A form without a minimise box is minimised by the program all the same (its window state, or its owner minimised
+// taking it along), and restored.
+TEST_F(FormsTest, AFormWithoutAMinimiseBoxIsMinimisedByTheProgramAndRestored) {
+  if (const char* why = noWindowManager()) GTEST_SKIP() << why;
+#ifdef VYX_HAVE_XCB
+  using namespace vyxtest::desktop;
+  Form& owner = shownOwner();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(owner.window()));
+  // The window manager's state, and the program's own once it has heard of it.
+  const auto stateBecomes = [](Form& f, quint32 state) {
+    return QTest::qWaitFor([&f, state] {
+      return wmState(f.window()) == state && f.window()->isMinimized() == (state == 3);
+    }, 5000);
+  };
+  for (const int style : {1, 2, 3, 4, 5}) {
+    SCOPED_TRACE(style);
+    Form& f = Forms::Get(QStringLiteral("Frm_Style"));
+    f.setBorderStyle(style);
+    f.setMinButton(false);
+    f.setMaxButton(false);
+    f.Move(1500, 1500, 4500, 3000);
+    f.Show(0, &owner);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window()));
+    f.setWindowState(1);
+    EXPECT_TRUE(stateBecomes(f, 3)) << "not minimised; the window manager says " << wmState(f.window());
+    EXPECT_EQ(wmState(owner.window()), 1u) << "the owner went along";
+    f.setWindowState(0);
+    EXPECT_TRUE(stateBecomes(f, 1)) << "not restored; the window manager says " << wmState(f.window());
+    owner.setWindowState(1);
+    EXPECT_TRUE(stateBecomes(f, 3)) << "not minimised with its owner; the window manager says "
+                                    << wmState(f.window());
+    owner.setWindowState(0);
+    EXPECT_TRUE(stateBecomes(owner, 1));
+    EXPECT_TRUE(stateBecomes(f, 1)) << "not restored with its owner; the window manager says " << wmState(f.window());
     Forms::Unload(f);
     flushDeletes();
   }

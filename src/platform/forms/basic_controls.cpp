@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeySequence>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -117,6 +118,10 @@ void Label::setUseMnemonic(bool v) {
   showCaption();
 }
 void Label::showCaption() {
+  // Alt with the "&" letter is the label's access key, in its window.
+  if (accessKey_) l_->releaseShortcut(accessKey_);
+  const QKeySequence key = useMnemonic_ ? QKeySequence::mnemonic(caption_) : QKeySequence();
+  accessKey_ = key.isEmpty() ? 0 : l_->grabShortcut(key);
   if (!useMnemonic_ || !caption_.contains(u'&')) {
     l_->setTextFormat(Qt::AutoText);
     l_->setText(caption_);
@@ -162,7 +167,22 @@ void Label::setAlignment(int v) {
 }
 bool Label::WordWrap() const { return l_->wordWrap(); }
 void Label::setWordWrap(bool v) { l_->setWordWrap(v); }
+// A label's access key clicks nothing: it gives the focus to the first control after the label in the tab order that
+// takes it by Tab (enabled and shown), round to the window's first; the key's release is then that control's.
+void Label::focusTheControlAfter() {
+  for (QWidget* w = l_->nextInFocusChain(); w && w != l_; w = w->nextInFocusChain()) {
+    if (w->isWindow() || w->window() != l_->window() || w->focusProxy()) continue;
+    if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(l_->window())) {
+      w->setFocus(Qt::ShortcutFocusReason);
+      return;
+    }
+  }
+}
 bool Label::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == l_ && event->type() == QEvent::Shortcut) {
+    guarded([this] { focusTheControlAfter(); });
+    return true;
+  }
   // A font change re-measures an auto-sized label.
   if (watched == l_ && event->type() == QEvent::FontChange && autoSize_) fitToText();
   const bool eaten = Control::eventFilter(watched, event);

@@ -509,8 +509,8 @@ TEST_F(FormsTest, AButtonsAccessKeyClicksItAndIsNoKeyUp) {
 
 // Alt with the "&" letter of a label's caption moves the focus to the first control after the label in the tab order
 // that can take it (past labels, disabled and hidden controls, round to the first control after the last), clicks
-// nothing and types nothing; the key's release is then that control's key-up, with Alt as it is still held. A hidden
-// label's letter, or one no caption has, is a key of the box that has the focus.
+// nothing and types nothing; the key's release is then that control's key-up, with Alt as it is still held. The letter
+// of a hidden or disabled label, or one no caption has, is a key of the box that has the focus.
 TEST_F(FormsTest, ALabelsAccessKeyFocusesTheNextControlThatTakesTheKeyboardWhichHearsTheRelease) {
   Forms::Register<PlainForm>(QStringLiteral("PlainForm"));
   auto& f = Forms::Get<PlainForm>(QStringLiteral("PlainForm"));
@@ -525,11 +525,12 @@ TEST_F(FormsTest, ALabelsAccessKeyFocusesTheNextControlThatTakesTheKeyboardWhich
     });
     return b;
   };
-  auto label = [&](const char* name, const char* caption, bool visible) {
+  auto label = [&](const char* name, const char* caption, bool visible, bool enabled = true) {
     auto& l = f.add<Label>(QString::fromLatin1(name));
     l.setCaption(QString::fromUtf8(caption));
     l.Move(0, top += 400, 1500, 300);
     l.setVisible(visible);
+    l.setEnabled(enabled);
     l.Click.connect([&heard, name] { heard << QStringLiteral("%1 click").arg(QLatin1String(name)); });
   };
   TextBox& first = box("FTx_First", true);
@@ -538,6 +539,7 @@ TEST_F(FormsTest, ALabelsAccessKeyFocusesTheNextControlThatTakesTheKeyboardWhich
   box("FTx_Off", false);
   TextBox& name = box("FTx_Name", true);
   label("FLb_Hidden", "隠し(&H)", false);
+  label("FLb_Off", "無効(&D)", true, false);
   label("FLb_End", "終り(&E)", true);
   f.Show();
   QApplication::setActiveWindow(f.window());
@@ -553,6 +555,7 @@ TEST_F(FormsTest, ALabelsAccessKeyFocusesTheNextControlThatTakesTheKeyboardWhich
       {"Alt+M past a disabled box", &first, Qt::Key_M, "FTx_Name", {"FTx_NameUpM/4"}},
       {"Alt+E of the last label round to the first box", &name, Qt::Key_E, "FTx_First", {"FTx_FirstUpE/4"}},
       {"Alt+H of a hidden label is a key", &first, Qt::Key_H, "FTx_First", {"FTx_FirstUpH/4"}},
+      {"Alt+D of a disabled label is a key", &first, Qt::Key_D, "FTx_First", {"FTx_FirstUpD/4"}},
       {"Alt+X of no caption is a key", &name, Qt::Key_X, "FTx_Name", {"FTx_NameUpX/4"}},
   };
   for (const Case& c : cases) {

@@ -1,4 +1,6 @@
 #include "platform/forms/basic_controls.h"
+#include "platform/forms/access_key.h"
+#include "platform/forms/access_key.h"
 
 #include "platform/forms/form.h"
 #include "platform/forms/single_selection.h"
@@ -12,6 +14,7 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -118,10 +121,6 @@ void Label::setUseMnemonic(bool v) {
   showCaption();
 }
 void Label::showCaption() {
-  // Alt with the "&" letter is the label's access key, in its window.
-  if (accessKey_) l_->releaseShortcut(accessKey_);
-  const QKeySequence key = useMnemonic_ ? QKeySequence::mnemonic(caption_) : QKeySequence();
-  accessKey_ = key.isEmpty() ? 0 : l_->grabShortcut(key);
   if (!useMnemonic_ || !caption_.contains(u'&')) {
     l_->setTextFormat(Qt::AutoText);
     l_->setText(caption_);
@@ -167,22 +166,35 @@ void Label::setAlignment(int v) {
 }
 bool Label::WordWrap() const { return l_->wordWrap(); }
 void Label::setWordWrap(bool v) { l_->setWordWrap(v); }
-// A label's access key clicks nothing: it gives the focus to the first control after the label in the tab order that
-// takes it by Tab (enabled and shown), round to the window's first; the key's release is then that control's.
-void Label::focusTheControlAfter() {
-  for (QWidget* w = l_->nextInFocusChain(); w && w != l_; w = w->nextInFocusChain()) {
-    if (w->isWindow() || w->window() != l_->window() || w->focusProxy()) continue;
-    if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(l_->window())) {
+namespace {
+// The first widget after this one in its window's tab order that takes the keyboard by Tab (enabled and shown), round
+// to the window's first, gets it.
+void focusTheControlAfter(QWidget* label) {
+  for (QWidget* w = label->nextInFocusChain(); w && w != label; w = w->nextInFocusChain()) {
+    if (w->isWindow() || w->window() != label->window() || w->focusProxy()) continue;
+    if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(label->window())) {
       w->setFocus(Qt::ShortcutFocusReason);
       return;
     }
   }
 }
-bool Label::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == l_ && event->type() == QEvent::Shortcut) {
-    guarded([this] { focusTheControlAfter(); });
+}  // namespace
+
+bool labelAccessKey(Form& form, const QKeyEvent* e) {
+  if (e->modifiers() != Qt::AltModifier) return false;
+  for (Control* c : form.Controls.all()) {
+    auto* label = dynamic_cast<Label*>(c);
+    QWidget* w = label ? label->widget() : nullptr;
+    if (!w || !label->UseMnemonic() || !w->isVisible() || !w->isEnabled()) continue;
+    const QKeySequence key = QKeySequence::mnemonic(label->Caption());
+    if (key.isEmpty() || key[0].key() != e->key()) continue;
+    focusTheControlAfter(w);
     return true;
   }
+  return false;
+}
+
+bool Label::eventFilter(QObject* watched, QEvent* event) {
   // A font change re-measures an auto-sized label.
   if (watched == l_ && event->type() == QEvent::FontChange && autoSize_) fitToText();
   const bool eaten = Control::eventFilter(watched, event);

@@ -78,10 +78,8 @@ class Label : public Control {
 
  private:
   void showCaption();
-  void focusTheControlAfter();
   QLabel* l_;
   QString caption_;
-  int accessKey_ = 0;  // the window's shortcut for the caption's "&" letter
   bool useMnemonic_ = true;
   bool autoSize_ = false;
   int backStyle_ = 1;

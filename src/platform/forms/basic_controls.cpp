@@ -1,7 +1,6 @@
 #include "platform/forms/basic_controls.h"
-#include "platform/forms/access_key.h"
-#include "platform/forms/access_key.h"
 
+#include "platform/forms/access_key.h"
 #include "platform/forms/form.h"
 #include "platform/forms/single_selection.h"
 #include "platform/forms/text_positions.h"
@@ -166,6 +165,7 @@ void Label::setAlignment(int v) {
 }
 bool Label::WordWrap() const { return l_->wordWrap(); }
 void Label::setWordWrap(bool v) { l_->setWordWrap(v); }
+
 namespace {
 // The first widget after this one in its window's tab order that takes the keyboard by Tab (enabled and shown), round
 // to the window's first, gets it.

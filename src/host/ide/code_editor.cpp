@@ -449,9 +449,8 @@ void CodeEditor::keyPressEvent(QKeyEvent* e) {
       break;
   }
   // Alt with a key that no menu and no command took types nothing: the window system makes it a system key, whose
-  // characters no editor of the IDE's takes. AltGr (no Alt to Qt) and Ctrl+Alt, which stands for AltGr on some
-  // keyboards, still type their characters.
-  if ((e->modifiers() & Qt::AltModifier) && !(e->modifiers() & Qt::ControlModifier) && !e->text().isEmpty()) {
+  // characters no editor of the IDE's takes.
+  if (vb::forms::isSystemCharacter(e)) {
     e->accept();
     return;
   }

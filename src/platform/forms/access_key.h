@@ -7,6 +7,14 @@ class QKeyEvent;
 
 namespace vb::forms {
 
+class Form;
+
+// Alt with the "&" letter of a shown and enabled label of the form, as the key goes down (after its KeyDown, and only
+// when no button's access key took it): the keyboard goes to the first control after the label in the tab order
+// that can take it; the label is not clicked and the key's release is that control's key-up. True when a label took
+// the key.
+bool labelAccessKey(Form& form, const QKeyEvent* e);
+
 void noteAccessKey(int qtKey);
 // True for the release of that key; its first release ends the mark, as a new press of the key does.
 bool accessKeyReleased(const QKeyEvent* e);

@@ -1,5 +1,6 @@
 #include "platform/forms/basic_controls.h"
 
+#include "platform/forms/access_key.h"
 #include "platform/forms/form.h"
 #include "platform/forms/single_selection.h"
 #include "platform/forms/text_positions.h"
@@ -12,6 +13,8 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -162,6 +165,35 @@ void Label::setAlignment(int v) {
 }
 bool Label::WordWrap() const { return l_->wordWrap(); }
 void Label::setWordWrap(bool v) { l_->setWordWrap(v); }
+
+namespace {
+// The first widget after this one in its window's tab order that takes the keyboard by Tab (enabled and shown), round
+// to the window's first, gets it.
+void focusTheControlAfter(QWidget* label) {
+  for (QWidget* w = label->nextInFocusChain(); w && w != label; w = w->nextInFocusChain()) {
+    if (w->isWindow() || w->window() != label->window() || w->focusProxy()) continue;
+    if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(label->window())) {
+      w->setFocus(Qt::ShortcutFocusReason);
+      return;
+    }
+  }
+}
+}  // namespace
+
+bool labelAccessKey(Form& form, const QKeyEvent* e) {
+  if (e->modifiers() != Qt::AltModifier) return false;
+  for (Control* c : form.Controls.all()) {
+    auto* label = dynamic_cast<Label*>(c);
+    QWidget* w = label ? label->widget() : nullptr;
+    if (!w || !label->UseMnemonic() || !w->isVisible() || !w->isEnabled()) continue;
+    const QKeySequence key = QKeySequence::mnemonic(label->Caption());
+    if (key.isEmpty() || key[0].key() != e->key()) continue;
+    focusTheControlAfter(w);
+    return true;
+  }
+  return false;
+}
+
 bool Label::eventFilter(QObject* watched, QEvent* event) {
   // A font change re-measures an auto-sized label.
   if (watched == l_ && event->type() == QEvent::FontChange && autoSize_) fitToText();

@@ -311,6 +311,12 @@ bool Control::handleKey(QObject* target, QKeyEvent* ke, bool press) {
     if (press && form_.defaultKey(code)) return true;
   }
   if (!press || ke->text().isEmpty()) return false;
+  // A system character is no typed one: no KeyPress, and no box types it. Alt+Backspace, the edit box's undo, goes on
+  // to the box.
+  if (isSystemCharacter(ke)) {
+    labelAccessKey(form_, ke);
+    return ke->key() != Qt::Key_Backspace;
+  }
   int ascii = keyAscii(ke->text());
   // Tab (9) moves the focus on to the next control: like the other control characters it is no typed character.
   if (ascii == 0 || (ascii > 0 && ascii < 32 && ascii != 8 && ascii != 13 && ascii != 27 &&

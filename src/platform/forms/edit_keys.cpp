@@ -23,4 +23,8 @@ EditKey desktopEditKey(const QKeyEvent* ke) {
   }
 }
 
+bool isSystemCharacter(const QKeyEvent* ke) {
+  return (ke->modifiers() & Qt::AltModifier) && !(ke->modifiers() & Qt::ControlModifier) && !ke->text().isEmpty();
+}
+
 }  // namespace vb::forms

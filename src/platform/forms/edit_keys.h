@@ -13,4 +13,9 @@ enum class EditKey { Own, None, Undo };
 // every other key, which the edit box handles as usual. The key still reaches the window and the message hook.
 EditKey desktopEditKey(const QKeyEvent* ke);
 
+// Alt (without Ctrl) with a key that types a character: the window system makes it a system character, which no edit
+// box types and no KeyPress reports; the key still goes down and up. AltGr (no Alt here) and Ctrl+Alt, which stands
+// for AltGr on some keyboards, type their characters.
+bool isSystemCharacter(const QKeyEvent* ke);
+
 }  // namespace vb::forms

@@ -251,6 +251,41 @@ TEST_F(SqlAssistantTest, ShowsTheSqlOfTheProcedureAtTheCaretInBothViews) {
   EXPECT_TRUE(Frm_Shared::MMn_PUpFm.isEmpty());
 }
 
+// Alt with the letter of a strip label's caption is that label's access key: it gives the keyboard to the control after
+// the label in the tab order, the text area, which hands it to the text; the key's release is then the text's key-up,
+// which runs the command once (the label itself is not clicked). The keys come as the window system delivers them: the
+// press to the control that has the keyboard, the release to the one that has it after the press.
+TEST_F(SqlAssistantTest, AStripLabelsAccessKeyRunsItsCommandOnceFromTheText) {
+  Frm_SQLCp& f = open(18);
+  win32::Clipboard::SetText(QStringLiteral("WHERE a = 1"));
+  struct Case {
+    const char* what;
+    Qt::Key key;
+    int view;    // the view after it
+    int copies;  // the copy notices shown so far
+    const char* firstLine;
+  };
+  const std::vector<Case> cases = {
+      {"Alt+N the names view", Qt::Key_N, 1, 0, "    SELECT o.order_no, o.cust_cd, o.amount  _"},
+      {"Alt+V the values view", Qt::Key_V, 0, 0, "    SELECT o.order_no, o.cust_cd, o.amount  _"},
+      {"Alt+2 converts into strWHERE", Qt::Key_2, 0, 0, "\tstrWHERE = strWHERE & \" WHERE a = 1 \""},
+      {"Alt+C copies once", Qt::Key_C, 0, 1, "\tstrWHERE = strWHERE & \" WHERE a = 1 \""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    activate(f);  // again after the copy's notice
+    ASSERT_EQ(QApplication::focusWidget(), f.view().editor());
+    QTest::keyPress(f.view().editor(), c.key, Qt::AltModifier);
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_EQ(focus, f.view().editor());
+    QTest::keyRelease(focus ? focus : f.view().editor(), c.key, Qt::AltModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.viewMode(), c.view);
+    EXPECT_EQ(modal.count(QStringLiteral("Form:Frm_SetHs")), c.copies);
+    EXPECT_EQ(lines(f).at(0).toStdString(), c.firstLine);
+  }
+}
+
 // The window as designed: a sizable tool window without a minimise button or a taskbar button, owned by the IDE
 // main window and registered as the open pop-up; the strip on top, the text area below it with a 60-twip margin,
 // the text in the code font on the control back colour.

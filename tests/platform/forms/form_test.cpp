@@ -507,6 +507,128 @@ TEST_F(FormsTest, AButtonsAccessKeyClicksItAndIsNoKeyUp) {
   }
 }
 
+// Alt with the "&" letter of a label's caption moves the focus to the first control after the label in the tab order
+// that can take it (past labels, disabled and hidden controls, round to the first control after the last), clicks
+// nothing and types nothing; the key's release is then that control's key-up, with Alt as it is still held. The letter
+// of a hidden or disabled label, or one no caption has, is a key of the box that has the focus.
+TEST_F(FormsTest, ALabelsAccessKeyFocusesTheNextControlThatTakesTheKeyboardWhichHearsTheRelease) {
+  Forms::Register<PlainForm>(QStringLiteral("PlainForm"));
+  auto& f = Forms::Get<PlainForm>(QStringLiteral("PlainForm"));
+  QStringList heard;
+  int top = 0;
+  auto box = [&](const char* name, bool enabled) -> TextBox& {
+    auto& b = f.add<TextBox>(QString::fromLatin1(name));
+    b.Move(1600, top += 400, 1500, 360);
+    b.setEnabled(enabled);
+    b.KeyUp.connect([&heard, name](int& code, int shift) {
+      if (code >= 'A' && code <= 'Z') heard << QStringLiteral("%1Up%2/%3").arg(QLatin1String(name)).arg(QChar(code)).arg(shift);
+    });
+    return b;
+  };
+  auto label = [&](const char* name, const char* caption, bool visible, bool enabled = true) {
+    auto& l = f.add<Label>(QString::fromLatin1(name));
+    l.setCaption(QString::fromUtf8(caption));
+    l.Move(0, top += 400, 1500, 300);
+    l.setVisible(visible);
+    l.setEnabled(enabled);
+    l.Click.connect([&heard, name] { heard << QStringLiteral("%1 click").arg(QLatin1String(name)); });
+  };
+  TextBox& first = box("FTx_First", true);
+  label("FLb_Name", "名前(&N)", true);
+  label("FLb_Note", "備考(&M)", true);
+  box("FTx_Off", false);
+  TextBox& name = box("FTx_Name", true);
+  label("FLb_Hidden", "隠し(&H)", false);
+  label("FLb_Off", "無効(&D)", true, false);
+  label("FLb_End", "終り(&E)", true);
+  f.Show();
+  QApplication::setActiveWindow(f.window());
+  struct Case {
+    const char* what;
+    TextBox* from;
+    Qt::Key key;
+    const char* focus;
+    QStringList heard;
+  };
+  const std::vector<Case> cases = {
+      {"Alt+N past a label and a disabled box", &first, Qt::Key_N, "FTx_Name", {"FTx_NameUpN/4"}},
+      {"Alt+M past a disabled box", &first, Qt::Key_M, "FTx_Name", {"FTx_NameUpM/4"}},
+      {"Alt+E of the last label round to the first box", &name, Qt::Key_E, "FTx_First", {"FTx_FirstUpE/4"}},
+      {"Alt+H of a hidden label is a key", &first, Qt::Key_H, "FTx_First", {"FTx_FirstUpH/4"}},
+      {"Alt+D of a disabled label is a key", &first, Qt::Key_D, "FTx_First", {"FTx_FirstUpD/4"}},
+      {"Alt+X of no caption is a key", &name, Qt::Key_X, "FTx_Name", {"FTx_NameUpX/4"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    first.setText(QString());
+    name.setText(QString());
+    c.from->widget()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == c.from->widget(); }, 2000));
+    heard.clear();
+    // As the window system delivers them: the press to the control that has the focus, the release to the one that
+    // has it after the press.
+    QTest::keyPress(c.from->widget(), c.key, Qt::AltModifier);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->objectName().toStdString(), c.focus);
+    QTest::keyRelease(focus, c.key, Qt::AltModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(heard, c.heard);
+    EXPECT_EQ(first.Text().toStdString(), "");
+    EXPECT_EQ(name.Text().toStdString(), "");
+  }
+}
+
+// Alt with a key that no caption takes types nothing into a text box, one line or many: the window system makes it
+// a system character, which is no KeyPress either; the key still goes down as a key with Alt. AltGr (no Alt to the
+// program) and Ctrl+Alt, which stands for AltGr on some keyboards, type their characters.
+TEST_F(FormsTest, AltWithAKeyNoCaptionTakesTypesNothingInATextBox) {
+  Forms::Register<PlainForm>(QStringLiteral("PlainForm"));
+  auto& f = Forms::Get<PlainForm>(QStringLiteral("PlainForm"));
+  auto& single = f.add<TextBox>(QStringLiteral("FTx_Single"));
+  auto& multi = f.add<TextBox>(QStringLiteral("FTx_Multi"));
+  multi.setMultiLine(true);
+  multi.Move(0, 600, 3000, 900);
+  QStringList heard;
+  for (TextBox* b : {&single, &multi}) {
+    b->KeyDown.connect([&heard](int& code, int shift) {
+      if (code < 16 || code > 18) heard << QStringLiteral("down%1/%2").arg(code).arg(shift);  // the modifiers' own aside
+    });
+    b->KeyPress.connect([&heard](int& ascii) { heard << QStringLiteral("press%1").arg(ascii); });
+  }
+  f.Show();
+  QApplication::setActiveWindow(f.window());
+  struct Case {
+    const char* what;
+    Qt::Key key;
+    const char* text;
+    Qt::KeyboardModifiers mods;
+    const char* typed;
+    QStringList heard;
+  };
+  const std::vector<Case> cases = {
+      {"Alt+Y", Qt::Key_Y, "y", Qt::AltModifier, "", {"down89/4"}},
+      {"Alt+Shift+Y", Qt::Key_Y, "Y", Qt::AltModifier | Qt::ShiftModifier, "", {"down89/5"}},
+      {"Alt+2", Qt::Key_2, "2", Qt::AltModifier, "", {"down50/4"}},
+      {"Alt+Enter", Qt::Key_Return, "\r", Qt::AltModifier, "", {"down13/4"}},
+      {"Ctrl+Alt+Q making @", Qt::Key_Q, "@", Qt::ControlModifier | Qt::AltModifier, "@", {"down81/6", "press64"}},
+      {"Y alone", Qt::Key_Y, "y", Qt::NoModifier, "y", {"down89/0", "press121"}},
+  };
+  for (TextBox* b : {&single, &multi})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(b->Name().toStdString() + ": " + c.what);
+      b->setText(QString());
+      b->widget()->setFocus();
+      heard.clear();
+      const QString text = QString::fromLatin1(c.text);
+      QTest::sendKeyEvent(QTest::Press, b->widget(), c.key, text, c.mods);
+      QTest::sendKeyEvent(QTest::Release, b->widget(), c.key, text, c.mods);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(b->Text().toStdString(), c.typed);
+      EXPECT_EQ(heard, c.heard);
+    }
+}
+
 // A button's access key acts as a click on it: the focus moves to the button first, so the control that had it loses
 // it (its LostFocus runs before anything of the button), then the button gets it and is clicked. The same holds for
 // a check box (ticked) and an option button (chosen).
@@ -632,11 +754,9 @@ TEST_F(FormsTest, AltWithAButtonsLetterClicksTheButtonOnTheDesktop) {
 #endif
 }
 
-// Alt with the "&" letter of a label's caption moves the focus to the control after the label in the tab order,
-// clicks nothing and types nothing. Held back: the stand-in's label gives its letter no access key (the letter is
-// typed into the box that has the focus), and what the platform does with the key's release where a window's own
-// key-up runs a command for the label's letter (the SQL assistant's Alt+C, Alt+V and Alt+N) is not settled here.
-TEST_F(FormsTest, DISABLED_AltWithALabelsLetterFocusesTheControlAfterTheLabelOnTheDesktop) {
+// Alt with the "&" letter of a label's caption, typed through the X server, moves the focus to the control after the
+// label in the tab order, clicks nothing and types nothing.
+TEST_F(FormsTest, AltWithALabelsLetterFocusesTheControlAfterTheLabelOnTheDesktop) {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs the X server's own input";
 #ifndef VYX_HAVE_XCB
   GTEST_SKIP() << "built without xcb: no input from the X server";

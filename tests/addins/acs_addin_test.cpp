@@ -794,7 +794,7 @@ TEST_F(AcsFirstUseTest, TheChangeHistoryOpenedByItsKeyLeavesTheIdeInFrontWithThe
                     << ", the change history is " << history->window()->winId();
   EXPECT_EQ(QApplication::focusWidget(), editor) << "the code does not have the keyboard";
   ASSERT_TRUE(vyxtest::desktop::typeKeys({'z', 'z'}));
-  addintest::waitFor([&] { return m->Lines(line, 1) != before; }, 1500);
+  addintest::waitFor([m = m, line = line, before = before] { return m->Lines(line, 1) != before; }, 1500);
   EXPECT_EQ(m->Lines(line, 1).toStdString(), (QStringLiteral("zz") + before).toStdString())
       << "the keys typed did not reach the code at the caret";
   vb::forms::Forms::Unload(QStringLiteral("Frm_Move"));
@@ -816,7 +816,7 @@ TEST_F(AcsFirstUseTest, TheDefinitionsWindowOpenedByItsKeyWhileTheCodeKeepsTheKe
   ASSERT_TRUE(ideStaysActiveFor(800)) << "the IDE is not the active window";
   // The faces as the X server shows them, each grabbed from the screen where its button stands.
   const char* const buttons[] = {"IB_FBt_Decla", "IB_FBt_Back"};
-  const auto faces = [&] {
+  const auto faces = [&buttons, values = values] {
     std::vector<QImage> out;
     for (const char* name : buttons) {
       auto* face = values->find<vb::forms::PictureBox>(QLatin1String(name));
@@ -839,12 +839,12 @@ TEST_F(AcsFirstUseTest, TheDefinitionsWindowOpenedByItsKeyWhileTheCodeKeepsTheKe
   EXPECT_NE(codeWindow, 0);
   EXPECT_EQ(win32::GetFocus(), codeWindow) << "the focus window is not the code's";
   ASSERT_TRUE(vyxtest::desktop::typeKeys({'z', 'z'}));
-  addintest::waitFor([&] { return m->Lines(line, 1) != before; }, 1500);
+  addintest::waitFor([m = m, line = line, before = before] { return m->Lines(line, 1) != before; }, 1500);
   EXPECT_EQ(m->Lines(line, 1).toStdString(), (QStringLiteral("zz") + before).toStdString())
       << "the keys typed did not reach the code at the caret";
   // The window activated since, the pointer still on the desktop: the faces it shows then.
   values->window()->activateWindow();
-  ASSERT_TRUE(addintest::waitFor([&] {
+  ASSERT_TRUE(addintest::waitFor([values = values] {
     win32::TimerEngine::advance(100);
     return vyxtest::desktop::activeWindow() == quint32(values->window()->winId());
   }, 3000)) << "the definitions window never became active";

@@ -1203,19 +1203,6 @@ TEST_F(FormsTest, AWindowStandsWhereItIsPutAndStaysWhereItIsDragged) {
 
 #ifdef VYX_HAVE_XCB
 namespace {
-// Where the window manager holds a framed window's frame, read from the X server: the client area's place on the
-// screen less the frame's extents, with the frame's outer size (Qt's own idea of the frame may lag behind).
-QRect frameOnScreen(QWidget* w) {
-  using namespace vyxtest::desktop;
-  const auto window = xcb_window_t(w->winId());
-  auto* at = xcb_translate_coordinates_reply(x11(), xcb_translate_coordinates(x11(), window, root(), 0, 0), nullptr);
-  const QPoint client = at ? QPoint(at->dst_x, at->dst_y) : QPoint();
-  free(at);
-  const auto e = windowProperty(window, atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);  // left, right, top, bottom
-  if (e.size() != 4) return {};
-  return QRect(client - QPoint(int(e[0]), int(e[2])), w->size() + QSize(int(e[0] + e[1]), int(e[2] + e[3])));
-}
-
 // The test forms registered, and a large window shown as the IDE is, to own the test form.
 Form& showOwnerOfTheTestForm() {
   Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));
@@ -1250,7 +1237,7 @@ TEST_F(FormsTest, AWindowHiddenAndShownAgainStaysWhereItStood) {
   f.Show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window()));
   QTest::qWait(300);
-  const QRect frame = frameOnScreen(f.window());
+  const QRect frame = vyxtest::desktop::frameOnScreen(f.window());
   ASSERT_NE(frame.size(), f.window()->size()) << "not framed";
   // The close box: the window manager is asked to close the window, as its close button does.
   const auto closeBox = [&f] {
@@ -1281,7 +1268,7 @@ TEST_F(FormsTest, AWindowHiddenAndShownAgainStaysWhereItStood) {
     f.Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window()));
     QTest::qWait(400);
-    EXPECT_EQ(frameOnScreen(f.window()), frame);
+    EXPECT_EQ(vyxtest::desktop::frameOnScreen(f.window()), frame);
     EXPECT_EQ(QPoint(f.Left(), f.Top()), QPoint(7080, 150));
   }
   Forms::Unload(f);
@@ -1430,7 +1417,7 @@ TEST_F(FormsTest, AFormPlacedBeforeOrAsItFirstShowsHasItsFrameAtThePlaceGiven) {
     f.Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window()));
     QTest::qWait(400);
-    const QRect frame = frameOnScreen(f.window());
+    const QRect frame = vyxtest::desktop::frameOnScreen(f.window());
     ASSERT_NE(frame.size(), f.window()->size()) << "not framed";
     EXPECT_EQ(frame.topLeft(), c.at);
     EXPECT_EQ(QPoint(f.Left(), f.Top()), c.at * 15);

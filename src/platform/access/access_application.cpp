@@ -84,7 +84,7 @@ QString typeDefault(const QStringList& lines, const QString& type, const QString
       continue;
     }
     if (inDefaults && depth == 3 && eq > 0 && sameName(t.left(eq).trimmed(), property))
-      return vbe::unquotePropertyValue(t.mid(eq + 1).trimmed());
+      return vbe::unquoteAccessValue(t.mid(eq + 1).trimmed());
   }
   return {};
 }
@@ -156,7 +156,7 @@ QVariant Control::property(const QString& name) const {
     }
     return i;
   }
-  const QString raw = vbe::unescapeAccessText(vbe::unquotePropertyValue(c.property(name)));
+  const QString raw = vbe::unescapeAccessText(vbe::unquoteAccessValue(c.property(name)));
   if (oneOf(name, {"Left", "Top", "Width", "Height"})) {
     if (sameName(name, QLatin1String("Left"))) return c.left.value_or(0);
     if (sameName(name, QLatin1String("Top"))) return c.top.value_or(0);

@@ -110,6 +110,30 @@ QString escapeAccessText(const QString& text) {
   return out;
 }
 
+QString unquoteAccessValue(const QString& value) {
+  const QString v = value.trimmed();
+  if (!v.startsWith(u'"')) return unquotePropertyValue(v);
+  QString out;
+  for (qsizetype i = 1; i < v.size(); ++i) {
+    const QChar c = v.at(i);
+    // A backslash before the value's closing quote is the text's own last character ("C:\").
+    if (c == u'\\' && i + 1 < v.size() && v.at(i + 1) == u'"' && i + 2 < v.size()) {
+      out += u'"';
+      ++i;
+    } else if (c == u'"') {
+      if (i + 1 < v.size() && v.at(i + 1) == u'"') {
+        out += u'"';
+        ++i;
+      } else {
+        break;
+      }
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 namespace {
 
 bool startsWithWord(const QString& t, QLatin1String w) {

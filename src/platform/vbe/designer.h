@@ -138,6 +138,10 @@ QString quotePropertyValue(const QString& text);
 // in the export's form again (a backslash that would read as an escape is itself escaped).
 QString unescapeAccessText(const QString& exported);
 QString escapeAccessText(const QString& text);
+// The value of a property of Access's text export as text: surrounding quotes removed and a quote inside, which the
+// export writes as a backslash and the quote, undone (doubled quotes too); a value that is no text as
+// unquotePropertyValue reads it.
+QString unquoteAccessValue(const QString& value);
 // The number a property value holds, none when it holds no number.
 std::optional<double> propertyNumber(const QVariant& value);
 

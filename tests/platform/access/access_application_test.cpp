@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/scripting/vb_error.h"
+#include "platform/vbe/designer.h"
 #include "platform/vbe/exported_source.h"
 #include "platform/vbe/vbe.h"
 #include "support/folder_copy.h"
@@ -53,6 +54,21 @@ TEST(AccessApplication, OpensFormsAndReportsInDesignView) {
   EXPECT_EQ(errorOf([&] { s.app->OpenForm(QStringLiteral("ない")); }), 2102);
   s.app->Close(f);
   EXPECT_TRUE(s.app->Forms().empty());
+}
+
+// A quote inside a text property is written by the export as a backslash and the quote: read back, the text holds
+// the quote and goes on to its end.
+TEST(AccessApplication, AQuoteInsideATextPropertyIsReadBackWhole) {
+  AccessSample s;
+  msaccess::DesignObject* r = s.app->OpenReport(QStringLiteral("受注一覧"));
+  EXPECT_EQ(r->Item(QStringLiteral("txtページ"))->property(QStringLiteral("ControlSource")).toString(),
+            QStringLiteral("=[Page] & \" / \" & [Pages]"));
+  EXPECT_EQ(r->Item(QStringLiteral("txt得意先"))->property(QStringLiteral("ControlSource")).toString(),
+            QStringLiteral("=[得意先コード] & \"  \" & [得意先名]"));
+  // A backslash as a text's last character stays one, before the closing quote.
+  EXPECT_EQ(vbe::unquoteAccessValue(QStringLiteral("\"C:\\\"")), QStringLiteral("C:\\"));
+  EXPECT_EQ(vbe::unquoteAccessValue(QStringLiteral("\"a\"\"b\"")), QStringLiteral("a\"b"));
+  EXPECT_EQ(vbe::unquoteAccessValue(QStringLiteral("-1")), QStringLiteral("-1"));
 }
 
 // The formatting bar's object list names the controls of the object active in design view; choosing an entry

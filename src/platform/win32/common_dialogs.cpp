@@ -1,5 +1,6 @@
 #include "platform/win32/common_dialogs.h"
 
+#include "platform/win32/desktop_owner.h"
 #include "platform/win32/error_sink.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/modal_dialog.h"
@@ -33,6 +34,10 @@
 namespace win32 {
 
 namespace {
+
+// The system's dialog boxes have a caption and a close box, and no minimise or maximise box: the window manager is
+// told so before the dialog first shows.
+void frameAsDialogBox(QDialog& dialog) { offerBoxes(&dialog, false, false); }
 
 QColor toQColor(COLORREF c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 COLORREF toColorRef(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
@@ -88,6 +93,7 @@ bool runFileDialog(OPENFILENAME& ofn, bool save) {
                     {QStringLiteral("flags"), ofn.Flags}};
   const QVariant answer = runSystemDialog(request, QSize(560, 380), [&]() -> QVariant {
     QFileDialog dialog(dialogParent(ofn.hwndOwner), title, dir);
+    frameAsDialogBox(dialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save || !(ofn.Flags & OFN_FILEMUSTEXIST) ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (save && !(ofn.Flags & OFN_OVERWRITEPROMPT)) dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -525,6 +531,7 @@ bool ChooseColor(CHOOSECOLOR& cc) {
   const QVariant answer = runSystemDialog(request, QSize(450, 330), [&]() -> QVariant {
     for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, toQColor(cc.custColors[size_t(i)]));
     QColorDialog dialog(toQColor(initial), dialogParent(cc.hwndOwner));
+    frameAsDialogBox(dialog);
     const bool accepted = dialog.exec() == QDialog::Accepted;
     // The custom colours go back whatever the answer: one added and then cancelled is still there next time.
     QVariantList back;
@@ -561,6 +568,7 @@ bool ChooseFont(CHOOSEFONT& cf) {
     FontDialog dialog(initial, dialogParent(cf.hwndOwner),
                       limited ? std::optional(std::pair(int(cf.nSizeMin), int(cf.nSizeMax))) : std::nullopt);
     dialog.setWindowTitle(request.caption);
+    frameAsDialogBox(dialog);
     if (dialog.exec() != QDialog::Accepted) return QVariant();
     return dialog.chosenFont();
   });
@@ -602,6 +610,7 @@ std::optional<QString> SHBrowseForFolder(const BROWSEINFO& bi) {
                                                               : QDir::rootPath();
     const QString start = QFileInfo(bi.initialPath).isDir() ? bi.initialPath : top;
     QFileDialog dialog(dialogParent(bi.hwndOwner), request.caption, start);
+    frameAsDialogBox(dialog);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);

@@ -351,7 +351,24 @@ TEST_F(DialogsTest, TheDialogsOnTheDesktopThroughTheXServer) {
     return name;
   };
 
+  // The actions the window manager offers on a dialog box: a close box, and no minimise or maximise box.
+  const auto offered = [](QWidget* w) {
+    const xcb_window_t id = xcb_window_t(w->winId());
+    const auto actions = [id] {
+      return desktop::windowProperty(id, desktop::atom("_NET_WM_ALLOWED_ACTIONS"), XCB_ATOM_ATOM);
+    };
+    QTest::qWaitFor([&] { return !actions().empty(); }, 5000);
+    const std::vector<quint32> a = actions();
+    const auto has = [&a](const char* name) { return std::find(a.begin(), a.end(), desktop::atom(name)) != a.end(); };
+    return QStringLiteral("close %1 minimise %2 maximise %3")
+        .arg(has("_NET_WM_ACTION_CLOSE"))
+        .arg(has("_NET_WM_ACTION_MINIMIZE"))
+        .arg(has("_NET_WM_ACTION_MAXIMIZE_HORZ") || has("_NET_WM_ACTION_MAXIMIZE_VERT"));
+  };
+  const QString dialogBox = QStringLiteral("close 1 minimise 0 maximise 0");
+
   QString title;
+  QString folderActions;
   bool promptShown = false;
   Steps folder({[&] {
                   QFileDialog* dialog = folderDialog();
@@ -360,6 +377,7 @@ TEST_F(DialogsTest, TheDialogsOnTheDesktopThroughTheXServer) {
                 [&] {
                   QFileDialog* dialog = folderDialog();
                   title = wmName(dialog);
+                  folderActions = offered(dialog);
                   for (QLabel* label : dialog->findChildren<QLabel*>())
                     if (label->isVisible() && label->text() == QStringLiteral("定型文管理フォルダ")) promptShown = true;
                   desktop::typeKeys({0xff1b /* Escape */});
@@ -368,14 +386,17 @@ TEST_F(DialogsTest, TheDialogsOnTheDesktopThroughTheXServer) {
   EXPECT_EQ(Mod_ApiDf::Get_Folder(nullptr, QStringLiteral("定型文管理フォルダ"), QVariant(0), false), QString());
   ASSERT_FALSE(folder.stuck);
   EXPECT_EQ(title, QStringLiteral("フォルダーの参照")) << "the title the window manager shows";
+  EXPECT_EQ(folderActions, dialogBox) << "the folder dialog's boxes";
   EXPECT_TRUE(promptShown);
 
   QString chosen;
+  QString fontActions;
   Steps font({[&] {
                 QFontDialog* dialog = fontDialog();
                 return dialog && dialog->isVisible() && dialog->isActiveWindow() && styleList(dialog);
               },
               [&] {
+                fontActions = offered(fontDialog());
                 QListView* list = styleList(fontDialog());
                 const QModelIndex row = rowOf(list, QStringLiteral("太字 斜体"));
                 if (!row.isValid()) return false;
@@ -395,6 +416,7 @@ TEST_F(DialogsTest, TheDialogsOnTheDesktopThroughTheXServer) {
   EXPECT_TRUE(record.Bold);
   EXPECT_TRUE(record.Italic);
   EXPECT_EQ(record.Name, QStringLiteral("IPAGothic"));
+  EXPECT_EQ(fontActions, dialogBox) << "the font dialog's boxes";
 #endif
 }
 

@@ -538,6 +538,23 @@ TEST_F(InsertTest, RowsStandForWellFormedEntriesOnly) {
   EXPECT_EQ(w.title().Text(), QStringLiteral("Exit"));
 }
 
+// A list file of malformed lines only opens as an empty list: no row to select, delete off, the title and the
+// preview empty, and no message or failure report about the lines it skipped.
+TEST_F(InsertTest, AListOfMalformedLinesOnlyOpensEmptyWithoutAFailure) {
+  Mod_Main::MMn_StaLs = {QStringLiteral("no separator"), QStringLiteral("#||||#starts with it"), QStringLiteral("x")};
+  forgetFailureReport();
+  Frm_Insert& w = open();
+  ASSERT_EQ(Forms::Find(QStringLiteral("Frm_Insert")), &w);
+  EXPECT_EQ(rows(w), QStringList());
+  EXPECT_EQ(w.list().SelectedItem(), nullptr);
+  EXPECT_FALSE(w.find<vb::forms::CommandButton>(QStringLiteral("FBt_Delete"))->Enabled());
+  EXPECT_EQ(w.title().Text(), QString());
+  EXPECT_EQ(w.preview().Text(), QString());
+  EXPECT_EQ(shown(), QStringList());
+  EXPECT_EQ(failureReport(), QString());
+  EXPECT_EQ(Mod_Main::MMn_StaLs.size(), 3);  // the lines stay in the list, to be saved as they were
+}
+
 TEST_F(InsertTest, AddEditAndDeleteActOnTheEntryTheRowShows) {
   Frm_Insert& w = open();
   choose(w, 1);

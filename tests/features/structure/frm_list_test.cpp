@@ -6,6 +6,7 @@
 #include "connect/connect.h"
 #include "core/hooks/hook_links.h"
 #include "core/hooks/hook_state.h"
+#include "core/hooks/mod_post_hook.h"
 #include "core/hooks/window_services.h"
 #include "core/services/sub_history.h"
 #include "core/store/mod_sysinf.h"
@@ -20,8 +21,10 @@
 #include "platform/vbe/vb_component.h"
 #include "platform/scripting/vb_error.h"
 #include "platform/vbe/vb_project.h"
+#include "platform/vbe/vbe_window.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/input_state.h"
+#include "platform/win32/message_hook.h"
 #include "platform/win32/window_registry.h"
 #include "support/failure_log.h"
 #include "support/header_drag.h"
@@ -1264,6 +1267,61 @@ TEST_F(ListTest, CodeWindowClickSelectsTheCaretsProcedureThroughTheHookLink) {
   EXPECT_TRUE(list().members().ListItems().Item(QStringLiteral("Module1.Caller")).Selected());
   Hook_Links::selectListMember(QStringLiteral("Module1.Gone"));
   EXPECT_TRUE(list().members().ListItems().Item(QStringLiteral("Module1.Caller")).Selected());
+}
+
+// The left button comes up in the code window, as the add-in's message hook sees it, while the list is the current
+// tool window: with no characters selected, and no key held or Ctrl only, the list selects the caret's procedure;
+// with characters selected, or with Shift held, it keeps its row.
+TEST_F(ListTest, ALeftReleaseInTheCodeWindowSelectsTheCaretsProcedure) {
+  win32::MessageHook::install();
+  Hooks_Register_Links();
+  Connect::Wire_Hook_Links();
+  Start_MHk_Post();
+  ASSERT_TRUE(Mod_Post::MPs_MHkFg);
+  caret(QStringLiteral("Module1"), 5);
+  vbe::CodePane* pane = vbe_->ActiveCodePane();
+  auto& reg = win32::WindowRegistry::instance();
+  // The code window inside the IDE's main window, its caption the pane's.
+  const win32::HWND codeWindow = reg.registerWindow({QStringLiteral("VbaWindow"), pane->Window()->Caption(), ide_, 0,
+                                                     win32::WS_VISIBLE, 0, QRect(10, 60, 800, 600)});
+  ASSERT_NE(codeWindow, 0);
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_List"), false);
+  ASSERT_EQ(Mod_Form::currentToolWindow(), &list());
+  ListView& members = list().members();
+  ASSERT_TRUE(members.ListItems().find(QStringLiteral("Module1.Lonely")));
+  members.ListItems().Item(QStringLiteral("Module1.Lonely")).setSelected(true);
+
+  struct Case {
+    const char* what;
+    int line;        // the caret's line in Module1
+    int selectedTo;  // the column the selection ends at; 0: no characters selected
+    int key;         // the key held; 0: none
+    const char* row;  // the key of the row selected after the release
+  };
+  const Case cases[] = {
+      {"in Caller, nothing selected", 17, 0, 0, "Module1.Caller"},
+      {"in Helper, Ctrl held", 10, 0, win32::VK_CONTROL, "Module1.Helper"},
+      {"in Main, Shift held", 5, 0, win32::VK_SHIFT, "Module1.Helper"},
+      {"in Main, characters selected", 5, 9, 0, "Module1.Helper"},
+      {"in Main, nothing selected", 5, 0, 0, "Module1.Main"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pane->SetSelection(c.line, 5, c.line, c.selectedTo ? c.selectedTo : 5);
+    if (c.key) win32::InputState::setKeyDown(c.key, true);
+    win32::MSG msg{};
+    msg.hwnd = codeWindow;
+    msg.message = win32::WM_LBUTTONUP;
+    msg.wParam = c.key == win32::VK_CONTROL ? win32::MK_CONTROL : c.key == win32::VK_SHIFT ? win32::MK_SHIFT : 0;
+    msg.lParam = (200 << 16) | 300;
+    win32::MessageHook::post(msg);
+    if (c.key) win32::InputState::setKeyDown(c.key, false);
+    ASSERT_TRUE(vb::forms::Forms::Find(QStringLiteral("Frm_List")));
+    ListItem* selected = members.SelectedItem();
+    ASSERT_TRUE(selected);
+    EXPECT_EQ(selected->Key(), QLatin1String(c.row));
+  }
+  reg.unregisterWindow(codeWindow);
 }
 
 // Pictures of the window in its two modes, laid out as the connection lays it out: the lists must be drawn (more

@@ -46,6 +46,7 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -427,10 +428,14 @@ TEST_F(Vb6CtlInfoTest, ARefreshFollowsTheDesignerAndWaitsForARunningAnalysis) {
   EXPECT_TRUE(texts().isEmpty()) << texts().join(u'|').toStdString();
 }
 
-// An analysis the user cancelled during a refresh unloads the window, and the focus timer runs again as the refresh
-// found it: the add-in goes on following the caret.
-TEST_F(Vb6CtlInfoTest, ACancelledAnalysisUnloadsTheWindowAndKeepsTheFocusTimer) {
+// An analysis the user cancelled during a refresh unloads the window and gives the mouse pointer its default shape
+// back after the wait pointer of the run, and the focus timer runs again as the refresh found it: the add-in goes
+// on following the caret.
+TEST_F(Vb6CtlInfoTest, ACancelledAnalysisUnloadsTheWindowRestoresThePointerAndKeepsTheFocusTimer) {
   Frm_InformVB6& f = open(QStringLiteral("frmTabs"));
+  QList<int> pointers;
+  Srv_Links::setMousePointer = [&](int p) { pointers << p; };
+  const auto restore = qScopeGuard([] { Srv_Links::setMousePointer = {}; });
   focusTimer = true;
   timerCalls.clear();
   Mod_Ref::MRf_CanFg = true;  // the run ends as cancelled
@@ -438,6 +443,9 @@ TEST_F(Vb6CtlInfoTest, ACancelledAnalysisUnloadsTheWindowAndKeepsTheFocusTimer) 
   Mod_Ref::MRf_CanFg = false;
   flush();
   EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_Inform")));
+  EXPECT_TRUE(pointers.contains(11)) << "the wait pointer during the run";
+  ASSERT_FALSE(pointers.isEmpty());
+  EXPECT_EQ(pointers.last(), 0);
   ASSERT_FALSE(timerCalls.empty());
   EXPECT_FALSE(timerCalls.front());
   EXPECT_TRUE(focusTimer);

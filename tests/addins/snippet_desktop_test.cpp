@@ -360,15 +360,20 @@ TEST_F(AcsDisabledCodeDesktopTest, CtrlETypedInTheDisabledCodeWindowExportsTheSe
   struct Case {
     const char* how;
     const char* function;  // whose lines 2 to 4 of the body are selected
-    bool ctrlFirstUp;      // Ctrl let go before E
+    uint32_t modifier;     // Ctrl or Alt, held with E
+    bool ctrlFirstUp;      // the modifier let go before E
     int holdMs;        // E held down so long before it is let go
     int exported;      // marker lines added
   };
+  constexpr uint32_t kCtrl = 0xffe3 /* Control_L */, kAlt = 0xffe9 /* Alt_L */;
   const Case cases[] = {
-      {"Ctrl released before E", "CurrentUserName", true, 0, 0},
-      {"Ctrl held until E is let go", "CurrentUserName", false, 0, 1},
+      {"Ctrl released before E", "CurrentUserName", kCtrl, true, 0, 0},
+      {"Ctrl held until E is let go", "CurrentUserName", kCtrl, false, 0, 1},
       // The keyboard repeats a key held past its delay: the repeats are presses, and E is let go once.
-      {"E held past the keyboard's repeat delay", "CurrentComputerName", false, 1500, 1},
+      {"E held past the keyboard's repeat delay", "CurrentComputerName", kCtrl, false, 1500, 1},
+      // Alt with E is also the export button's access key: held, it exports once, and the button it then shows
+      // (インポート(&I)) is not run by E's repeats nor by its release.
+      {"Alt+E held past the keyboard's repeat delay", "NullTo", kAlt, false, 1500, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
@@ -404,15 +409,15 @@ TEST_F(AcsDisabledCodeDesktopTest, CtrlETypedInTheDisabledCodeWindowExportsTheSe
     ASSERT_TRUE(focus && focus->window() == exporter->window())
         << (focus ? focus->window()->objectName().toStdString() : std::string("no focus"));
 
-    ASSERT_TRUE(key(0xffe3 /* Control_L */, true));
+    ASSERT_TRUE(key(c.modifier, true));
     ASSERT_TRUE(key('e', true));
     waitInModalLoop([] { return false; }, c.holdMs);
     if (c.ctrlFirstUp) {
-      ASSERT_TRUE(key(0xffe3, false));
+      ASSERT_TRUE(key(c.modifier, false));
       ASSERT_TRUE(key('e', false));
     } else {
       ASSERT_TRUE(key('e', false));
-      ASSERT_TRUE(key(0xffe3, false));
+      ASSERT_TRUE(key(c.modifier, false));
     }
     waitInModalLoop([] { return false; }, 1500);
     EXPECT_EQ(markers(), markersBefore + c.exported) << code->lineList().join(u'\n').toStdString();

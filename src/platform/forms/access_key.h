@@ -15,8 +15,11 @@ class Form;
 // the key.
 bool labelAccessKey(Form& form, const QKeyEvent* e);
 
-void noteAccessKey(int qtKey);
-// True for the release of that key; its first release ends the mark, as a new press of the key does.
+// Marks the key whose press clicked a button by its access key. A held key's repeats are no new presses: false for a
+// repeat of the key marked, which clicks nothing again.
+bool noteAccessKey(int qtKey);
+// True for the release of that key; its first release ends the mark, as a new press of the key does (a repeat of it
+// does not).
 bool accessKeyReleased(const QKeyEvent* e);
 // True for a release that the keyboard's repeat of a held key makes between its repeated presses: a key held down
 // repeats its key-down and is let go once, so such a release is no key-up of any form or control.

@@ -436,8 +436,9 @@ bool Control::eventFilter(QObject* watched, QEvent* event) {
         auto* se = static_cast<QShortcutEvent*>(event);
         auto* button = qobject_cast<QAbstractButton*>(widget_.data());
         if (button && watched == widget_ && !se->isAmbiguous() && !se->key().isEmpty()) {
-          noteAccessKey(se->key()[0].key());
           eat = true;
+          // A held access key clicks its button once, at the first press.
+          if (!noteAccessKey(se->key()[0].key())) break;
           const QPointer<QAbstractButton> alive(button);
           if (button->isEnabled() && button->isVisible() && button->focusPolicy() != Qt::NoFocus)
             button->setFocus(Qt::ShortcutFocusReason);

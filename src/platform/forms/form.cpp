@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -586,13 +587,33 @@ bool Form::keyHeardBelow(const QKeyEvent* e, QWidget* at) {
 
 namespace {
 int accessKeyDown = 0;  // the Qt key whose press clicked a button by its access key, until let go or pressed anew
+QElapsedTimer accessKeySeen;  // since that press, or since the last repeat of it
+// A held key repeats after the keyboard's delay (a second at the most) and then faster, with no release between the
+// repeats: a press of the access key that soon after the last one is a repeat, even unmarked as one.
+constexpr qint64 kLongestRepeatDelayMs = 1000;
+bool repeatOfAccessKey(int qtKey) {
+  if (accessKeyDown == 0 || qtKey != accessKeyDown || !accessKeySeen.isValid() ||
+      accessKeySeen.elapsed() > kLongestRepeatDelayMs)
+    return false;
+  accessKeySeen.restart();
+  return true;
+}
 }  // namespace
 
-void noteAccessKey(int qtKey) { accessKeyDown = qtKey; }
+bool noteAccessKey(int qtKey) {
+  if (repeatOfAccessKey(qtKey)) return false;
+  accessKeyDown = qtKey;
+  accessKeySeen.restart();
+  return true;
+}
 bool accessKeyReleased(const QKeyEvent* e) {
   if (accessKeyDown == 0 || e->key() != accessKeyDown) return false;
+  if (e->type() == QEvent::KeyPress) {
+    if (!e->isAutoRepeat() && !repeatOfAccessKey(e->key())) accessKeyDown = 0;
+    return false;
+  }
   if (!e->isAutoRepeat()) accessKeyDown = 0;
-  return e->type() == QEvent::KeyRelease;
+  return true;
 }
 
 bool repeatRelease(const QKeyEvent* e) { return e->type() == QEvent::KeyRelease && e->isAutoRepeat(); }

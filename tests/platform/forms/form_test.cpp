@@ -705,7 +705,8 @@ struct AccessKeyTyped {
   QString focus;
   QString typed;  // what the first box holds
 };
-AccessKeyTyped typeAccessKeyThroughTheXServer(uint32_t letter) {
+// The letter held down so long (past the keyboard's repeat delay) before it is let go, when holdMs is given.
+AccessKeyTyped typeAccessKeyThroughTheXServer(uint32_t letter, int holdMs = 0) {
   Forms::Register<PlainForm>(QStringLiteral("PlainForm"));
   auto& f = Forms::Get<PlainForm>(QStringLiteral("PlainForm"));
   AccessKeyTyped out;
@@ -731,7 +732,19 @@ AccessKeyTyped typeAccessKeyThroughTheXServer(uint32_t letter) {
       << "the form is not the active window";
   first.widget()->setFocus();
   EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == first.widget(); }, 2000));
-  EXPECT_TRUE(vyxtest::desktop::pressChord({0xffe9 /* Alt_L */, letter})) << "the X server makes no input";
+  if (holdMs == 0) {
+    EXPECT_TRUE(vyxtest::desktop::pressChord({0xffe9 /* Alt_L */, letter})) << "the X server makes no input";
+  } else {
+    namespace x = vyxtest::desktop;
+    const uint8_t alt = x::keycodeOf(0xffe9), key = x::keycodeOf(letter);
+    EXPECT_TRUE(alt && key && x::detail::fakeInput(XCB_KEY_PRESS, alt) && x::detail::fakeInput(XCB_KEY_PRESS, key))
+        << "the X server makes no input";
+    x::detail::roundTrip();
+    QTest::qWait(holdMs);
+    x::detail::fakeInput(XCB_KEY_RELEASE, key);
+    x::detail::fakeInput(XCB_KEY_RELEASE, alt);
+    x::detail::roundTrip();
+  }
   QTest::qWait(300);  // the focus move, a click or a key-up that follow the key
   out.focus = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
   out.typed = first.Text();
@@ -750,6 +763,19 @@ TEST_F(FormsTest, AltWithAButtonsLetterClicksTheButtonOnTheDesktop) {
   const AccessKeyTyped got = typeAccessKeyThroughTheXServer('s');
   EXPECT_EQ(got.heard, QStringList{QStringLiteral("search click")});
   EXPECT_EQ(got.focus.toStdString(), "FBt_Search");
+  EXPECT_EQ(got.typed.toStdString(), "");
+#endif
+}
+
+// Held down past the keyboard's repeat delay, the button's access key clicks it once, at its first press: the
+// repeats click nothing more and the release is no key-up of the form.
+TEST_F(FormsTest, AButtonsAccessKeyHeldDownClicksTheButtonOnce) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs the X server's own input";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  const AccessKeyTyped got = typeAccessKeyThroughTheXServer('s', 1500);
+  EXPECT_EQ(got.heard, QStringList{QStringLiteral("search click")});
   EXPECT_EQ(got.typed.toStdString(), "");
 #endif
 }

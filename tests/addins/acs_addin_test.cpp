@@ -64,6 +64,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTextBlock>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -1055,6 +1056,40 @@ TEST_F(AcsFirstUseTest, CtrlShiftWithTheSnippetKeysAsksForTheOptionsFirstThoughT
   }
 }
 
+
+// Ctrl+Shift with a key of the digit row inserts the boilerplate text of that number into the code; Ctrl+Shift with
+// the ' " key of a US keyboard inserts nothing, though Shift makes it type '"' as it makes the key 2 do on a Japanese
+// keyboard. The keys come as the X server gives them: each with the code of its place.
+TEST_F(AcsFirstUseTest, CtrlShiftWithTheQuoteKeyOfAUsKeyboardInsertsNoBoilerplateText) {
+  ASSERT_TRUE(connectAndShowToolbar());
+  vbe::VBComponent* comp = window->project()->VBComponents().Item(QStringLiteral("modCommon"));
+  host::CodeEditor* editor = window->codeWindow(comp)->editor();
+  vbe::CodeModule* m = comp->CodeModule();
+  const int line = addintest::lineStarting(m, QStringLiteral("        m_UserName = Left$(buf, size - 1)"));
+  ASSERT_GT(line, 0);
+  ASSERT_EQ(clickOnLine(editor, m, line), line);
+  const auto typeWithCtrlShift = [&](Qt::Key key, quint32 place, quint32 keysym, const QString& text) {
+    const Qt::KeyboardModifiers both = Qt::ControlModifier | Qt::ShiftModifier;
+    const auto send = [&](QEvent::Type type, int k, Qt::KeyboardModifiers mods, quint32 code, quint32 sym,
+                          const QString& typed) {
+      QKeyEvent e(type, k, mods, code, sym, 0, typed);
+      QApplication::sendEvent(editor, &e);
+    };
+    send(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier, 37, 0xffe3, {});
+    send(QEvent::KeyPress, Qt::Key_Shift, both, 50, 0xffe1, {});
+    send(QEvent::KeyPress, key, both, place, keysym, text);
+    send(QEvent::KeyRelease, key, both, place, keysym, text);
+    send(QEvent::KeyRelease, Qt::Key_Shift, Qt::ControlModifier, 50, 0xffe1, {});
+    send(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier, 37, 0xffe3, {});
+    QCoreApplication::processEvents();
+  };
+  const QStringList before = m->lineList();
+  typeWithCtrlShift(Qt::Key_QuoteDbl, 48, 0x22, QStringLiteral("\""));
+  EXPECT_TRUE(m->lineList() == before) << "Ctrl+Shift+' changed the code to " << m->CountOfLines() << " lines";
+  // The key 2 of a US keyboard, which types "@" with Shift, inserts the second text.
+  typeWithCtrlShift(Qt::Key_At, 11, 0x40, QStringLiteral("@"));
+  EXPECT_GT(m->lineList().size(), before.size()) << "Ctrl+Shift+2";
+}
 
 // Ctrl+Shift+K typed through the X server ten times in a row, each time followed by Esc twice: the options dialog
 // asked for each time shows framed by the window manager, its frame centred over the IDE's main window, with its

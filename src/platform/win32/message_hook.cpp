@@ -16,13 +16,21 @@
 #include <QWidget>
 #include <QWindow>
 
+#ifdef VYX_HAVE_XCB
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#endif
+
 // Qt's own: a key event given to a window as the window system gives it (shortcut override, shortcuts, the key
 // event to the window's focus widget), synchronously.
 Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* w, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
                                     const QString& text, bool autorep, ushort count);
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <span>
 
 namespace win32 {
 
@@ -666,7 +674,8 @@ struct VkMap {
   int qt;
   int vk;
 };
-// The punctuation keys as they lie on the Japanese keyboard the add-in's shortcuts are written for.
+// The codes of the symbols, the punctuation keys as they lie on the Japanese keyboard the add-in's shortcuts are
+// written for: a key's code where its place tells nothing (placeKey).
 constexpr VkMap kKeys[] = {
     {Qt::Key_Backspace, VK_BACK},   {Qt::Key_Tab, VK_TAB},          {Qt::Key_Backtab, VK_TAB},
     {Qt::Key_Clear, VK_CLEAR},      {Qt::Key_Return, VK_RETURN},    {Qt::Key_Enter, VK_RETURN},
@@ -694,26 +703,101 @@ constexpr VkMap kKeys[] = {
     {Qt::Key_Hiragana_Katakana, VK_KANA},
 };
 
-// The keys of the Japanese (106/109) keyboard whose code follows their place, not the symbol they type: the window
-// system's code of the place (the X key code), the symbols the Japanese layout gives it, and the virtual key the
-// platform gives it. A symbol that another layout puts at the same place with another code (";" of a US keyboard)
-// is not listed: there the symbol decides, so that layout keeps its codes.
+// The keys whose code follows their place, not the symbol they type, on the two layouts the add-in's users type on:
+// the window system's code of the place (the X key code), the symbols the layout gives it, and the virtual key the
+// platform's layout gives it. The keys of the digit row are their digits on every layout (digitRowKey).
 struct PlacedKey {
   quint32 place;
   int symbols[3];
   int vk;
 };
+// The Japanese (106/109) keyboard.
 constexpr PlacedKey kJapaneseKeys[] = {
     {20, {Qt::Key_Minus, Qt::Key_Equal}, VK_OEM_MINUS},
     {21, {Qt::Key_AsciiCircum, Qt::Key_AsciiTilde}, VK_OEM_7},
     {34, {Qt::Key_At, Qt::Key_QuoteLeft}, VK_OEM_3},
     {35, {Qt::Key_BracketLeft, Qt::Key_BraceLeft}, VK_OEM_4},
-    {47, {Qt::Key_Plus}, VK_OEM_PLUS},
+    {47, {Qt::Key_Semicolon, Qt::Key_Plus}, VK_OEM_PLUS},
     {48, {Qt::Key_Colon, Qt::Key_Asterisk}, VK_OEM_1},
     {51, {Qt::Key_BracketRight, Qt::Key_BraceRight}, VK_OEM_6},
+    {59, {Qt::Key_Comma, Qt::Key_Less}, VK_OEM_COMMA},
+    {60, {Qt::Key_Period, Qt::Key_Greater}, VK_OEM_PERIOD},
+    {61, {Qt::Key_Slash, Qt::Key_Question}, VK_OEM_2},
     {97, {Qt::Key_Backslash, Qt::Key_Underscore}, VK_OEM_102},              // "ろ"
     {132, {Qt::Key_Backslash, Qt::Key_Bar, Qt::Key_yen}, VK_OEM_5},          // the yen key
 };
+// The US (101/104) keyboard.
+constexpr PlacedKey kUsKeys[] = {
+    {20, {Qt::Key_Minus, Qt::Key_Underscore}, VK_OEM_MINUS},
+    {21, {Qt::Key_Equal, Qt::Key_Plus}, VK_OEM_PLUS},
+    {34, {Qt::Key_BracketLeft, Qt::Key_BraceLeft}, VK_OEM_4},
+    {35, {Qt::Key_BracketRight, Qt::Key_BraceRight}, VK_OEM_6},
+    {47, {Qt::Key_Semicolon, Qt::Key_Colon}, VK_OEM_1},
+    {48, {Qt::Key_Apostrophe, Qt::Key_QuoteDbl}, VK_OEM_7},
+    {49, {Qt::Key_QuoteLeft, Qt::Key_AsciiTilde}, VK_OEM_3},
+    {51, {Qt::Key_Backslash, Qt::Key_Bar}, VK_OEM_5},
+    {59, {Qt::Key_Comma, Qt::Key_Less}, VK_OEM_COMMA},
+    {60, {Qt::Key_Period, Qt::Key_Greater}, VK_OEM_PERIOD},
+    {61, {Qt::Key_Slash, Qt::Key_Question}, VK_OEM_2},
+};
+
+bool lists(const PlacedKey& k, int symbol) {
+  return symbol && std::find(std::begin(k.symbols), std::end(k.symbols), symbol) != std::end(k.symbols);
+}
+
+// The code of the place of both layouts' rows whose symbols the test takes; 0 where none does or where the two
+// layouts' rows that do give the place two codes (";" lies at one place on both, VK_OEM_1 on one, VK_OEM_PLUS on
+// the other).
+template <typename Takes>
+int codeOfPlace(quint32 place, Takes takes) {
+  int vk = 0;
+  using Table = std::span<const PlacedKey>;
+  for (const Table table : {Table(kJapaneseKeys), Table(kUsKeys)})
+    for (const PlacedKey& k : table) {
+      if (k.place != place || !takes(k)) continue;
+      if (vk && vk != k.vk) return 0;
+      vk = k.vk;
+    }
+  return vk;
+}
+
+struct PlaceSymbols {
+  int plain = 0;    // the symbol without Shift
+  int shifted = 0;  // with Shift
+};
+
+// The symbols the X server's keyboard map gives a place in the key event's group, as Qt keys; none where the
+// program does not run on the X server or the place lies outside the tables. Asked each time, so a layout set
+// while the program runs counts at once.
+PlaceSymbols symbolsOfPlace(const QKeyEvent& ke) {
+  PlaceSymbols out;
+#ifdef VYX_HAVE_XCB
+  const quint32 place = ke.nativeScanCode();
+  const auto listed = [&](const auto& table) {
+    return std::any_of(std::begin(table), std::end(table), [&](const PlacedKey& k) { return k.place == place; });
+  };
+  if (place < 8 || place > 255 || !(listed(kJapaneseKeys) || listed(kUsKeys))) return out;
+  if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return out;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  if (!c) return out;
+  xcb_get_keyboard_mapping_reply_t* reply =
+      xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, xcb_keycode_t(place), 1), nullptr);
+  if (!reply) return out;
+  const auto guard = qScopeGuard([&] { free(reply); });
+  const int perKey = reply->keysyms_per_keycode;
+  const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply);
+  const int group = (ke.nativeModifiers() >> 13) & 3;  // the keyboard extension's group in the event's state
+  const int first = group == 1 && perKey >= 4 ? 2 : 0;
+  // The symbols the tables list (ASCII and the yen sign) have the same numbers as keysyms and as Qt keys.
+  const auto asKey = [](xcb_keysym_t sym) { return sym >= 0x20 && sym <= 0xff ? int(sym) : 0; };
+  if (perKey > first) out.plain = asKey(syms[first]);
+  if (perKey > first + 1) out.shifted = asKey(syms[first + 1]);
+#else
+  Q_UNUSED(ke);
+#endif
+  return out;
+}
 
 }  // namespace
 
@@ -951,10 +1035,17 @@ int MessageHook::placeKey(const QKeyEvent& ke) {
   if (const int digit = digitRowKey(ke)) return digit;
   const quint32 place = ke.nativeScanCode();
   if (!place || (ke.modifiers() & Qt::KeypadModifier)) return 0;
-  for (const PlacedKey& k : kJapaneseKeys)
-    if (k.place == place && std::find(std::begin(k.symbols), std::end(k.symbols), ke.key()) != std::end(k.symbols))
-      return k.vk;
-  return 0;
+  // The layout in use tells which key lies at the place: its symbol without Shift, and where both layouts type
+  // that symbol there, its symbol with Shift too.
+  if (const PlaceSymbols layout = symbolsOfPlace(ke); layout.plain) {
+    const int vk = codeOfPlace(place, [&](const PlacedKey& k) { return lists(k, layout.plain); });
+    if (vk) return vk;
+    const int both = codeOfPlace(
+        place, [&](const PlacedKey& k) { return lists(k, layout.plain) && lists(k, layout.shifted); });
+    if (both) return both;
+  }
+  // Else the symbol typed tells it, where it lies at the place on one layout only or has one code on both.
+  return codeOfPlace(place, [&](const PlacedKey& k) { return lists(k, ke.key()); });
 }
 
 int MessageHook::virtualKey(int qtKey, bool keypad) {

@@ -52,17 +52,20 @@ class MessageHook {
   // diagnostics).
   static const std::vector<MSG>& journal();
   static void setJournalEnabled(bool on);
-  // The virtual-key code of a Qt key (Japanese keyboard layout for the punctuation keys).
+  // The virtual-key code of a Qt key (Japanese keyboard layout for the punctuation keys), for a key whose place
+  // tells nothing (placeKey).
   static int virtualKey(int qtKey, bool keypad);
   // The digit the key event's key of the digit row stands for ('0' to '9'), whatever Shift and the layout make of it
   // (Shift+0 is ")" on a US keyboard, "~" on a Japanese one), as the window system's virtual keys are: the window
   // system's key codes 10 to 19 are the keys 1 to 9 and 0. 0 for any other key, the keypad's digits included.
   static int digitRowKey(const QKeyEvent& ke);
   // The virtual key of the key event's place, where the window system tells the place: a key of the digit row is its
-  // digit (digitRowKey), and a key of the Japanese keyboard typing a symbol of the Japanese layout has the code that
-  // layout gives at its place, not the code of its symbol (the "ろ" key VK_OEM_102 and the yen key VK_OEM_5, though
-  // both type a backslash; "^" VK_OEM_7 also with Shift, which types "~"). 0 where the place tells nothing: the
-  // symbol's code (virtualKey) is then the key's.
+  // digit (digitRowKey), and a punctuation key of a Japanese or a US layout has the code the layout in use gives at
+  // its place, whatever Shift makes of it, not the code of its symbol (Japanese: the "ろ" key VK_OEM_102 and the yen
+  // key VK_OEM_5, though both type a backslash, "^ ~" VK_OEM_7, "; +" VK_OEM_PLUS; US: the ' " key VK_OEM_7, "= +"
+  // VK_OEM_PLUS, "; :" VK_OEM_1). The layout is the X server's keyboard map where the program runs on it, else the
+  // symbol typed tells it. 0 where the place tells nothing (";" typed where no keyboard map is read, as both
+  // layouts type it at one place): the symbol's code (virtualKey) is then the key's.
   static int placeKey(const QKeyEvent& ke);
   // The Qt event filter (exposed so a test can feed it events as Qt would).
   static bool filter(QObject* watched, QEvent* event);

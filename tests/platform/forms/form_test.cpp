@@ -365,7 +365,8 @@ TEST_F(FormsTest, AKeyOfTheDigitRowIsItsDigitWhateverShiftAndTheLayoutMakeOfIt) 
 }
 
 // A key of a Japanese keyboard has the code the Japanese layout gives at its place, not the code of the symbol it
-// types: the "ろ" key and the yen key both type a backslash. Where no place is told, the symbol decides.
+// types: the "ろ" key and the yen key both type a backslash. A key of a US keyboard has the code the US layout gives
+// at its place, also with Shift. Where no place is told, the symbol decides.
 TEST_F(FormsTest, AKeyOfAJapaneseLayoutHasTheCodeOfItsPlace) {
   expectKeyCodesHeard({
       {"ろ (\\ _)", Qt::Key_Backslash, {}, 97, "\\", 226, 0},
@@ -384,6 +385,14 @@ TEST_F(FormsTest, AKeyOfAJapaneseLayoutHasTheCodeOfItsPlace) {
       {"US layout: Shift+; (:)", Qt::Key_Colon, Qt::ShiftModifier, 47, ":", 186, 1},
       {"US layout: [ {", Qt::Key_BracketLeft, {}, 34, "[", 219, 0},
       {"US layout: \\ |", Qt::Key_Backslash, {}, 51, "\\", 220, 0},
+      {"US layout: ' \"", Qt::Key_Apostrophe, {}, 48, "'", 222, 0},
+      {"US layout: Shift+' (\")", Qt::Key_QuoteDbl, Qt::ShiftModifier, 48, "\"", 222, 1},
+      {"US layout: = +", Qt::Key_Equal, {}, 21, "=", 187, 0},
+      {"US layout: Shift+= (+)", Qt::Key_Plus, Qt::ShiftModifier, 21, "+", 187, 1},
+      {"US layout: - _", Qt::Key_Minus, {}, 20, "-", 189, 0},
+      {"US layout: Shift+- (_)", Qt::Key_Underscore, Qt::ShiftModifier, 20, "_", 189, 1},
+      {"US layout: ` ~", Qt::Key_QuoteLeft, {}, 49, "`", 192, 0},
+      {"US layout: Shift+` (~)", Qt::Key_AsciiTilde, Qt::ShiftModifier, 49, "~", 192, 1},
   });
 }
 

@@ -344,8 +344,9 @@ TEST_F(MessageHookTest, TheDigitRowKeysAreTheirDigitsWhateverShiftAndTheLayoutMa
 }
 
 // A key of the Japanese (106/109) keyboard gives the code the Japanese layout gives at its place, not the code of
-// the symbol it types: the "ろ" key and the yen key both type a backslash, yet they are two keys. Where the window
-// system tells no place (0), the symbol decides; the keys of a US layout keep their codes.
+// the symbol it types: the "ろ" key and the yen key both type a backslash, yet they are two keys. A key of a US
+// keyboard gives the code the US layout gives at its place, whatever Shift makes of it: '"' is the key of "'", not
+// the key 2 that types it on a Japanese keyboard. Where the window system tells no place (0), the symbol decides.
 TEST_F(MessageHookTest, TheKeysOfAJapaneseLayoutGiveTheCodeOfTheirPlace) {
   struct Case {
     const char* what;
@@ -383,6 +384,15 @@ TEST_F(MessageHookTest, TheKeysOfAJapaneseLayoutGiveTheCodeOfTheirPlace) {
       {"US layout: Shift+\\ (|)", 51, Qt::Key_Bar, 0x7c, true, VK_OEM_5},
       {"US layout: - _", 20, Qt::Key_Minus, 0x2d, false, VK_OEM_MINUS},
       {"US layout: ` ~", 49, Qt::Key_QuoteLeft, 0x60, false, VK_OEM_3},
+      {"US layout: Shift+` (~)", 49, Qt::Key_AsciiTilde, 0x7e, true, VK_OEM_3},
+      {"US layout: Shift+- (_)", 20, Qt::Key_Underscore, 0x5f, true, VK_OEM_MINUS},
+      {"US layout: = +", 21, Qt::Key_Equal, 0x3d, false, VK_OEM_PLUS},
+      {"US layout: Shift+= (+)", 21, Qt::Key_Plus, 0x2b, true, VK_OEM_PLUS},
+      {"US layout: ' \"", 48, Qt::Key_Apostrophe, 0x27, false, VK_OEM_7},
+      {"US layout: Shift+' (\")", 48, Qt::Key_QuoteDbl, 0x22, true, VK_OEM_7},
+      {"US layout: Shift+; (:)", 47, Qt::Key_Colon, 0x3a, true, VK_OEM_1},
+      // ";" without Shift, which both layouts type at one place, is told apart by the keyboard map the window
+      // system reads (the desktop case below).
   };
   for (const Case& c : cases) {
     const QStringList seen =
@@ -844,8 +854,10 @@ TEST_F(MessageHookTest, TheCursorPositionFollowsThePointerOutsideTheProgramsWind
 
 }  // namespace
 
-// The same keys made by the X server with its keyboard set to the Japanese layout: each key pressed by its place
-// types the layout's symbol and gives the code of its place.
+// The same keys made by the X server with its keyboard set to the Japanese layout, then to the US layout: each key
+// pressed by its place types the layout's symbol and gives the code the layout gives at its place. ";" lies at one
+// place on both and types ";" on both without Shift, yet is VK_OEM_PLUS on the Japanese layout and VK_OEM_1 on the
+// US one.
 TEST_F(MessageHookTest, OnTheDesktopTheKeysOfAJapaneseLayoutGiveTheCodeOfTheirPlace) {
 #ifdef VYX_HAVE_XCB
   if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs the X server's own input";
@@ -868,40 +880,65 @@ TEST_F(MessageHookTest, OnTheDesktopTheKeysOfAJapaneseLayoutGiveTheCodeOfTheirPl
     x::roundTrip();
     return true;
   };
-  // The program reads the new keyboard map once the server tells it: the "^" key types "^" from then on.
-  bool japanese = false;
-  for (int i = 0; i < 20 && !japanese; ++i) {
-    editor_->clear();
-    ASSERT_TRUE(press(21, false)) << "the X server makes no input";
-    japanese = QTest::qWaitFor([&] { return !editor_->toPlainText().isEmpty(); }, 500) &&
-               editor_->toPlainText() == QLatin1String("^");
-  }
-  ASSERT_TRUE(japanese) << "the program never read the Japanese keyboard map: " << editor_->toPlainText().toStdString();
   struct Case {
     const char* what;
     uint8_t keycode;
     bool shift;
     const char* typed;
     int vk;
-  } cases[] = {
-      {"ろ", 97, false, "\\", VK_OEM_102},        {"Shift+ろ", 97, true, "_", VK_OEM_102},
-      {"yen", 132, false, "\\", VK_OEM_5},        {"Shift+yen", 132, true, "|", VK_OEM_5},
-      {"- =", 20, false, "-", VK_OEM_MINUS},      {"Shift+- (=)", 20, true, "=", VK_OEM_MINUS},
-      {"^ ~", 21, false, "^", VK_OEM_7},          {"Shift+^ (~)", 21, true, "~", VK_OEM_7},
-      {"@ `", 34, false, "@", VK_OEM_3},          {"[ {", 35, false, "[", VK_OEM_4},
-      {"; +", 47, false, ";", VK_OEM_PLUS},       {"Shift+; (+)", 47, true, "+", VK_OEM_PLUS},
-      {": *", 48, false, ":", VK_OEM_1},          {"む (] })", 51, false, "]", VK_OEM_6},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    editor_->clear();
-    seen_.clear();
-    ASSERT_TRUE(press(c.keycode, c.shift)) << "the X server makes no input";
-    const QString up = QStringLiteral("KU%1").arg(c.vk);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return seen_.contains(up) || seen_.size() > 8; }, 2000))
-        << seen_.join(u' ').toStdString();
-    EXPECT_TRUE(seen_.contains(QStringLiteral("KD%1").arg(c.vk))) << seen_.join(u' ').toStdString();
-    EXPECT_EQ(editor_->toPlainText().toStdString(), c.typed);
+  // The program reads the new keyboard map once the server tells it: the key at place 21 types the layout's symbol
+  // from then on.
+  const auto readsTheMap = [&](const char* symbol) {
+    for (int i = 0; i < 20; ++i) {
+      editor_->clear();
+      if (!press(21, false)) return false;
+      if (QTest::qWaitFor([&] { return !editor_->toPlainText().isEmpty(); }, 500) &&
+          editor_->toPlainText() == QLatin1String(symbol))
+        return true;
+    }
+    return false;
+  };
+  const auto expectCodes = [&](std::initializer_list<Case> cases) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      editor_->clear();
+      seen_.clear();
+      ASSERT_TRUE(press(c.keycode, c.shift)) << "the X server makes no input";
+      const QString up = QStringLiteral("KU%1").arg(c.vk);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return seen_.contains(up) || seen_.size() > 8; }, 2000))
+          << seen_.join(u' ').toStdString();
+      EXPECT_TRUE(seen_.contains(QStringLiteral("KD%1").arg(c.vk))) << seen_.join(u' ').toStdString();
+      EXPECT_EQ(editor_->toPlainText().toStdString(), c.typed);
+    }
+  };
+  ASSERT_TRUE(readsTheMap("^")) << "the program never read the Japanese keyboard map: "
+                                << editor_->toPlainText().toStdString();
+  {
+    SCOPED_TRACE("Japanese layout");
+    expectCodes({
+        {"ろ", 97, false, "\\", VK_OEM_102},        {"Shift+ろ", 97, true, "_", VK_OEM_102},
+        {"yen", 132, false, "\\", VK_OEM_5},        {"Shift+yen", 132, true, "|", VK_OEM_5},
+        {"- =", 20, false, "-", VK_OEM_MINUS},      {"Shift+- (=)", 20, true, "=", VK_OEM_MINUS},
+        {"^ ~", 21, false, "^", VK_OEM_7},          {"Shift+^ (~)", 21, true, "~", VK_OEM_7},
+        {"@ `", 34, false, "@", VK_OEM_3},          {"[ {", 35, false, "[", VK_OEM_4},
+        {"; +", 47, false, ";", VK_OEM_PLUS},       {"Shift+; (+)", 47, true, "+", VK_OEM_PLUS},
+        {": *", 48, false, ":", VK_OEM_1},          {"む (] })", 51, false, "]", VK_OEM_6},
+    });
+  }
+  ASSERT_EQ(QProcess::execute(QStringLiteral("setxkbmap"), {QStringLiteral("us")}), 0);
+  ASSERT_TRUE(readsTheMap("=")) << "the program never read the US keyboard map: "
+                                << editor_->toPlainText().toStdString();
+  {
+    SCOPED_TRACE("US layout");
+    expectCodes({
+        {"' \"", 48, false, "'", VK_OEM_7},         {"Shift+' (\")", 48, true, "\"", VK_OEM_7},
+        {"= +", 21, false, "=", VK_OEM_PLUS},       {"Shift+= (+)", 21, true, "+", VK_OEM_PLUS},
+        {"- _", 20, false, "-", VK_OEM_MINUS},      {"Shift+- (_)", 20, true, "_", VK_OEM_MINUS},
+        {"` ~", 49, false, "`", VK_OEM_3},          {"Shift+` (~)", 49, true, "~", VK_OEM_3},
+        {"; :", 47, false, ";", VK_OEM_1},          {"Shift+; (:)", 47, true, ":", VK_OEM_1},
+        {"[ {", 34, false, "[", VK_OEM_4},          {"\\ |", 51, false, "\\", VK_OEM_5},
+    });
   }
 #else
   GTEST_SKIP() << "built without xcb: no input from the X server";

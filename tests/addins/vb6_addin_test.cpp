@@ -844,6 +844,102 @@ TEST_F(Vb6AddinTest, ACodeChangeMadeInTheIdesReplaceWindowIsAnalysedAtTheNextRun
 #endif
 }
 
+// The IDE's Replace window opened from the code while the definitions window is up, and put so that it covers part
+// of that window: the pointer resting on the Replace window where it lies over the definitions window finds the
+// Replace window under it, which is what the user sees there. The focus timer's ticks leave it in front on the
+// desktop, above the definitions window, and with the keyboard; they do not give the window beneath it the keyboard.
+TEST_F(Vb6AddinTest, ThePointerOnTheReplaceWindowWhereItCoversAToolWindowLeavesTheReplaceWindowInFront) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "the input comes from the X server";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  namespace desktop = vyxtest::desktop;
+  ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
+  vbe::VBComponent* comp = window->project()->VBComponents().Item(QStringLiteral("modMain"));
+  vbe::CodeModule* m = comp->CodeModule();
+  host::CodeEditor* editor = showCodeInActiveIde(comp);
+  ASSERT_TRUE(editor);
+  editor->setFocus();
+  const QPoint inCode = editor->viewport()->mapToGlobal(QPoint(60, 45));
+  ASSERT_TRUE(desktop::clickAt(inCode));
+  QTest::qWait(300);
+  win32::TimerEngine::advance(1100);
+  QCoreApplication::processEvents();
+  const int line = addintest::lineStarting(m, QStringLiteral("Public Const INI_FILE"));
+  ASSERT_GT(line, 0);
+  m->CodePane()->SetSelection(line, 1, line, 1);
+  QCoreApplication::processEvents();
+  // The definitions window from its key.
+  ASSERT_TRUE(desktop::pressChord({0xffe3 /* Control_L */, 0x5d /* bracketright */}));
+  vb::forms::Form* values = nullptr;
+  ASSERT_TRUE(addintest::waitFor([&] {
+    win32::TimerEngine::advance(100);
+    values = vb::forms::Forms::Find(QStringLiteral("Frm_Value"));
+    return values && values->Visible() && values->window()->windowHandle() && values->window()->windowHandle()->isExposed();
+  }, 5000)) << messages().toStdString();
+  QWidget* toolWindow = values->window();
+  QTest::qWait(300);
+  // A click back into the code, beside the definitions window, then Ctrl+H.
+  ASSERT_FALSE(desktop::frameOnScreen(toolWindow).contains(inCode)) << "the definitions window covers the code";
+  ASSERT_TRUE(desktop::clickAt(inCode));
+  ASSERT_TRUE(addintest::waitFor([&] {
+    win32::TimerEngine::advance(100);
+    return desktop::activeWindow() == quint32(window->winId()) && QGuiApplication::focusWindow() == window->windowHandle();
+  }, 5000)) << "the click into the code did not make the IDE active";
+  // A moment at the code before the key, as a hand takes one: the focus timer brings the definitions window's
+  // content up to date meanwhile.
+  for (int tick = 0; tick < 20; ++tick) {
+    win32::TimerEngine::advance(100);
+    QTest::qWait(50);
+  }
+  ASSERT_TRUE(addintest::waitFor([&] {
+    return desktop::activeWindow() == quint32(window->winId()) && QGuiApplication::focusWindow() == window->windowHandle();
+  }, 5000)) << "the IDE lost the keyboard at the code";
+  ASSERT_TRUE(desktop::pressChord({0xffe3 /* Control_L */, 'h'}));
+  QWidget* replaceWindow = window->toolWidget(vbe::vbext_wt_FindReplace);
+  ASSERT_TRUE(replaceWindow);
+  const auto replaceInFront = [&] {
+    return desktop::activeWindow() == quint32(replaceWindow->winId()) && desktop::stackedAbove(replaceWindow, toolWindow);
+  };
+  ASSERT_TRUE(addintest::waitFor([&] { return replaceWindow->isVisible() && replaceInFront(); }, 5000))
+      << "Ctrl+H did not bring the Replace window in front";
+  // The Replace window put over the side of the definitions window nearer the screen's middle: half of it over the
+  // definitions window, half beside it.
+  const QRect tool = desktop::frameOnScreen(toolWindow);
+  const QRect screen = desktop::screenOfRoot();
+  const int w = replaceWindow->frameGeometry().width();
+  const int left = tool.center().x() < screen.center().x() ? tool.right() - w / 2 : tool.left() - w / 2;
+  replaceWindow->move(QPoint(left, tool.top() + 40) + (replaceWindow->pos() - replaceWindow->frameGeometry().topLeft()));
+  QRect over;
+  ASSERT_TRUE(addintest::waitFor([&] {
+    over = desktop::frameOnScreen(replaceWindow).intersected(desktop::frameOnScreen(toolWindow))
+               .intersected(replaceWindow->geometry());
+    return over.width() > 20 && over.height() > 20;
+  }, 5000)) << "the Replace window does not cover the definitions window";
+  ASSERT_TRUE(addintest::waitFor(replaceInFront, 3000)) << "the Replace window went below the definitions window as it moved";
+  // The pointer onto the Replace window where it covers the definitions window, and resting there while the focus
+  // timer ticks.
+  ASSERT_TRUE(desktop::moveTo(over.center() + QPoint(5, 0)));
+  QTest::qWait(50);
+  ASSERT_TRUE(desktop::moveTo(over.center()));
+  QString lost;
+  QElapsedTimer resting;
+  resting.start();
+  while (resting.elapsed() < 2000 && lost.isEmpty()) {
+    win32::TimerEngine::advance(100);
+    QTest::qWait(50);
+    if (desktop::activeWindow() != quint32(replaceWindow->winId()))
+      lost = QStringLiteral("the Replace window lost the keyboard to window %1 (the definitions window is %2)")
+                 .arg(desktop::activeWindow()).arg(toolWindow->winId());
+    else if (!desktop::stackedAbove(replaceWindow, toolWindow))
+      lost = QStringLiteral("the definitions window was raised over the Replace window");
+  }
+  EXPECT_EQ(lost.toStdString(), "");
+  EXPECT_TRUE(replaceWindow->isVisible());
+  EXPECT_EQ(messages().toStdString(), "");
+#endif
+}
+
 // A project that references a library that cannot be found: the analysis started by Ctrl+Shift+F notes it in the
 // analysis-error report and asks whether to go on; told No, it keeps nothing, so the next start asks again.
 class Vb6BrokenReferenceTest : public Vb6AddinTest {

@@ -375,4 +375,30 @@ DesktopFront desktopFront() {
 #endif
 }
 
+std::optional<bool> stackedAboveOnDesktop(const QWidget* a, const QWidget* b) {
+#ifdef VYX_HAVE_XCB
+  if (!a || !b || !qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return {};
+  const QWindow* wa = a->windowHandle();
+  const QWindow* wb = b->windowHandle();
+  if (!wa || !wb || !wa->handle() || !wb->handle()) return {};
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  if (!c) return {};
+  static const xcb_atom_t stackingAtom = atomNamed(c, "_NET_CLIENT_LIST_STACKING");
+  if (stackingAtom == XCB_ATOM_NONE) return {};
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  // Bottom first.
+  const std::vector<uint32_t> stacking =
+      values32(c, xcb_get_property(c, 0, root, stackingAtom, XCB_ATOM_WINDOW, 0, 65536), XCB_ATOM_WINDOW);
+  const auto ia = std::find(stacking.begin(), stacking.end(), uint32_t(wa->winId()));
+  const auto ib = std::find(stacking.begin(), stacking.end(), uint32_t(wb->winId()));
+  if (ia == stacking.end() || ib == stacking.end()) return {};
+  return ia > ib;
+#else
+  Q_UNUSED(a);
+  Q_UNUSED(b);
+  return {};
+#endif
+}
+
 }  // namespace win32

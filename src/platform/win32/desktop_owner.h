@@ -50,4 +50,9 @@ std::optional<QMargins> frameToCome(const QWidget* window);
 enum class DesktopFront { Unknown, Ours, Other };
 DesktopFront desktopFront();
 
+// Whether the window manager stacks the top-level widget window `a` above `b` on the X desktop, read from the server
+// as asked. Unknown without a window manager (offscreen, or none running), for a window not made for the screen yet,
+// and while the window manager stacks either of the two not (not mapped, or not taken up yet).
+std::optional<bool> stackedAboveOnDesktop(const QWidget* a, const QWidget* b);
+
 }  // namespace win32

@@ -1262,30 +1262,72 @@ DWORD GetCurrentThreadId() { return currentTid(); }
 DWORD GetCurrentProcessId() { return DWORD(QCoreApplication::applicationPid()); }
 
 namespace {
+// A window registered as a child that the toolkit shows as a window of its own on the desktop (the IDE's Find and
+// Replace windows): on the screen it lies at its own place among the top-level windows, not inside its parent.
+bool ownWindowOnDesktop(HWND h) {
+  const QWidget* w = reg().widgetOf(h);
+  return w && w->isWindow() && reg().parent(h);
+}
+
+// The shown windows of their own under the point among the descendants of a shown window.
+void ownWindowsAt(HWND h, POINT pt, std::vector<HWND>& out) {
+  for (HWND c : reg().children(h)) {
+    if (!(reg().style(c) & WS_VISIBLE)) continue;
+    if (ownWindowOnDesktop(c) && containsPoint(reg().rect(c), pt)) out.push_back(c);
+    ownWindowsAt(c, pt, out);
+  }
+}
+
+// Whether the window of its own lies above the other window (a top-level one, or another window of its own) on the
+// screen: as the desktop stacks them where it tells. Else it lies above its own top-level window, and so above the
+// windows below that one, and above every window while it is the active one (the desktop raises the window it
+// activates).
+bool ownWindowAbove(HWND own, HWND other) {
+  const QWidget* a = reg().widgetOf(own);
+  const QWidget* b = reg().widgetOf(other);
+  if (b && b->isWindow())
+    if (const std::optional<bool> above = stackedAboveOnDesktop(a, b)) return *above;
+  if (a->isActiveWindow()) return true;
+  const HWND ownRoot = GetAncestor(own, GA_ROOT), otherRoot = GetAncestor(other, GA_ROOT);
+  if (other == ownRoot) return true;
+  const std::vector<HWND> top = reg().topLevelWindows();
+  return std::find(top.begin(), top.end(), ownRoot) < std::find(top.begin(), top.end(), otherRoot);
+}
+
 HWND deepestAt(HWND h, POINT pt) {
   for (HWND c : reg().children(h)) {
     if (!(reg().style(c) & WS_VISIBLE) || (reg().style(c) & WS_DISABLED)) continue;
+    if (ownWindowOnDesktop(c)) continue;  // at its own place in the stacking
     if (containsPoint(reg().rect(c), pt)) return deepestAt(c, pt);
   }
   return h;
 }
 }  // namespace
 
+// The window the user sees at the point: the top-level windows in their order, and the windows of their own among
+// the child windows each at its place in the desktop's stacking.
 HWND WindowFromPoint(POINT pt) {
+  HWND hit = 0;
+  std::vector<HWND> own;
   for (HWND t : reg().topLevelWindows()) {
     if (!(reg().style(t) & WS_VISIBLE)) continue;
-    if (containsPoint(reg().rect(t), pt)) return deepestAt(t, pt);
+    if (!hit && containsPoint(reg().rect(t), pt)) hit = t;
+    ownWindowsAt(t, pt, own);
   }
-  return 0;
+  for (HWND o : own)
+    if (!hit || ownWindowAbove(o, hit)) hit = o;
+  return hit ? deepestAt(hit, pt) : 0;
 }
 
+// A child window shown as a window of its own lies outside its parent's client area: it is none of the parent's
+// children there.
 HWND ChildWindowFromPoint(HWND parent, POINT clientPt) {
   if (!reg().exists(parent)) return 0;
   POINT pt = clientPt;
   ClientToScreen(parent, pt);
   if (!containsPoint(reg().rect(parent), pt)) return 0;
   for (HWND c : reg().children(parent))
-    if (containsPoint(reg().rect(c), pt)) return c;
+    if (!ownWindowOnDesktop(c) && containsPoint(reg().rect(c), pt)) return c;
   return parent;
 }
 

@@ -171,6 +171,57 @@ TEST_F(WindowRegistryTest, AWindowsChildrenAndTheChildUnderAPointFollowTheirZOrd
   EXPECT_EQ(ChildWindowFromPoint(form, {15, 15}), HWND(0));
 }
 
+// A child window of the IDE that shows as a small window of its own on the desktop (its Replace window), over a tool
+// window owned by the IDE and over the IDE's pane: the window under a point is the one seen there. The Replace
+// window is above the tool window while it is the active one, below it once the tool window is activated, and always
+// above the IDE it belongs to; it is none of the IDE's child windows under a point of the IDE's client area.
+TEST_F(WindowRegistryTest, AChildWindowShownAsAWindowOfItsOwnIsUnderThePointWhereItLiesOnTop) {
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) GTEST_SKIP() << "the stacking of the model alone";
+  auto ide = std::make_unique<QWidget>();
+  ide->setGeometry(0, 0, 800, 600);
+  const HWND hIde = reg().registerWidget(ide.get(), "wndclass_desked_gsk");
+  auto* pane = new QWidget(ide.get());
+  pane->setGeometry(10, 10, 500, 500);
+  const HWND hPane = reg().registerWidget(pane, "VbaWindow");
+  auto* tool = new QWidget(ide.get(), Qt::Window);
+  tool->setGeometry(560, 100, 220, 400);
+  const HWND hTool = reg().registerWidget(tool, "ThunderFormDC");
+  auto* replace = new QDialog(ide.get(), Qt::SubWindow);  // registered as a child, then made a window of its own
+  const HWND hReplace = reg().registerWidget(replace, "#32770");
+  replace->setWindowFlags(Qt::Dialog);
+  replace->setGeometry(400, 150, 300, 200);
+  ASSERT_EQ(GetParent(hReplace), hIde);
+  ide->show();
+  tool->show();
+  replace->show();
+  QApplication::setActiveWindow(replace);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(replace->isActiveWindow());
+  const POINT overTool{650, 250}, overPane{450, 250};
+  ASSERT_TRUE(replace->frameGeometry().contains(650, 250) && tool->frameGeometry().contains(650, 250));
+  struct Case {
+    const char* what;
+    HWND got;
+    HWND want;
+  };
+  const Case active[] = {
+      {"the active Replace window over the tool window", WindowFromPoint(overTool), hReplace},
+      {"the Replace window over the IDE's pane", WindowFromPoint(overPane), hReplace},
+      {"the tool window beside the Replace window", WindowFromPoint({650, 450}), hTool},
+      {"the IDE's pane beside the Replace window", WindowFromPoint({100, 100}), hPane},
+      {"no child window of the IDE's where the Replace window lies",
+       ChildWindowFromPoint(hIde, {overPane.x - ide->geometry().x(), overPane.y - ide->geometry().y()}), hPane},
+  };
+  for (const Case& c : active) EXPECT_EQ(c.got, c.want) << c.what;
+  QApplication::setActiveWindow(tool);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(tool->isActiveWindow());
+  EXPECT_EQ(WindowFromPoint(overTool), hTool) << "the tool window activated over the Replace window";
+  EXPECT_EQ(WindowFromPoint(overPane), hReplace) << "the Replace window still over the IDE's pane";
+  replace->hide();
+  EXPECT_EQ(WindowFromPoint(overPane), hPane) << "a hidden Replace window";
+}
+
 // SetActiveWindow activates a window of the program and gives the one active before; a window that is gone, or one
 // of another thread, is not activated (0). AttachThreadInput joins the program's input to another thread's, so that
 // the other thread's window can be brought to the foreground, and parts them again.

@@ -83,6 +83,16 @@ std::vector<uint32_t> values32(xcb_connection_t* c, xcb_get_property_cookie_t co
 
 #endif
 
+// The modal window on screen that a modal window shown over it belongs to: the nearest one up its owner chain (a
+// common dialog asked for by a modal dialog, over that dialog); null for a window that is not modal, and for one with
+// no modal window above it in that chain.
+QWindow* modalBeneath(QWindow* window, QWindow* owner) {
+  if (window->modality() == Qt::NonModal) return nullptr;
+  for (QWindow* o = owner; o && o != window; o = o->transientParent())
+    if (o->modality() != Qt::NonModal && o->isVisible()) return o;
+  return nullptr;
+}
+
 }  // namespace
 
 void setDesktopOwner(QWidget* window, QWidget* owner) {
@@ -92,8 +102,11 @@ void setDesktopOwner(QWidget* window, QWidget* owner) {
   QWindow* ownerHandle = owner ? owner->window()->windowHandle() : nullptr;
   if (ownerHandle == handle) ownerHandle = nullptr;
   if (handle->transientParent() != ownerHandle) handle->setTransientParent(ownerHandle);
+  // A modal window over a modal window of its owner chain is named as belonging to that one, as keepModalAbove names
+  // it: the window manager brings the chain forward in its order, where two windows of the group would go each on
+  // its own and the modal one beneath would stay below the window that opened it.
   if (handle->isVisible() && QGuiApplication::platformName() == QLatin1String("xcb"))
-    tellX11(handle, ownerHandle != nullptr);
+    tellX11(handle, ownerHandle != nullptr, ownerHandle ? modalBeneath(handle, ownerHandle) : nullptr);
 }
 
 void keepModalAbove(QWidget* window, QWidget* above) {

@@ -14,7 +14,9 @@ namespace win32 {
 
 // Makes owner's window (nullptr: none) the transient parent of the top-level widget window. A window not yet on
 // screen takes it when it is mapped (the window registry calls this again then); one on screen is told at once,
-// without being hidden or mapped again: hiding and showing it would race the window manager.
+// without being hidden or mapped again: hiding and showing it would race the window manager. A modal window owned,
+// directly or further up, by a modal window on screen (a common dialog over a modal dialog) belongs to that one there
+// as keepModalAbove has it, so that a click on a window the two wait for brings them forward in their order.
 void setDesktopOwner(QWidget* window, QWidget* owner);
 
 // Keeps a shown modal window above every window of the program while it is shown, owned windows included, whether

@@ -4,19 +4,23 @@
 #include "platform/forms/picture_box.h"
 #include "platform/forms/screen.h"
 #include "platform/scripting/vb_error.h"
+#include "platform/win32/common_dialogs.h"
 #include "platform/win32/input_state.h"
+#include "platform/win32/message_box.h"
 #include "platform/win32/message_hook.h"
 #include "platform/win32/window_registry.h"
 #include "support/desktop_stacking.h"
 #include "support/x_input.h"
 
 #include <QApplication>
+#include <QDialog>
 
 #include <algorithm>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -24,6 +28,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
 using namespace vb::forms;
 using vyxtest::FormsTest;
@@ -1698,6 +1703,117 @@ TEST_F(FormsTest, AMessageBoxOverAModalDialogKeepsTheDialogAboveTheOtherWindows)
     EXPECT_TRUE(answered);
     setModalRunner({});
     Forms::Unload(editor);
+    flushDeletes();
+    QTest::qWait(200);
+  }
+#endif
+}
+
+// A modal chain three deep: a window owned by the IDE, a modal dialog that window opened, and a common dialog the
+// modal dialog asked for (the folder dialog, a message box). A click on the window the chain starts from, or on the
+// IDE beneath, brings the chain forward with the common dialog on top and each window above the one it belongs to:
+// the modal dialog never drops below the window that opened it while the common dialog is up.
+TEST_F(FormsTest, AModalChainThreeDeepKeepsItsOrderWhenTheUserClicksTheWindowsBeneath) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "stacking needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  struct Named : Form {
+    explicit Named(const QString& name) : Form(name) {}
+  };
+  win32::WindowRegistry::instance().watchApplication();  // as the program's message hook has it
+  for (const char* n : {"Frm_Ide", "Frm_Diff", "Frm_Command"}) {
+    const QString name = QString::fromLatin1(n);
+    Forms::Register(name, [name] { return std::make_unique<Named>(name); });
+  }
+  const auto exposed = [](QWidget* w) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QTest::qWait(300);
+  };
+  Form& ide = Forms::Get(QStringLiteral("Frm_Ide"));
+  ide.Move(0, 0, 15000, 12000);
+  ide.Show();
+  exposed(ide.window());
+  Form& diff = Forms::Get(QStringLiteral("Frm_Diff"));
+  diff.setBorderStyle(2);
+  diff.Move(1500, 1500, 10500, 9750);
+  win32::SetWindowLong(diff.hWnd(), win32::GWL_HWNDPARENT, ide.hWnd());
+  diff.Show();
+  exposed(diff.window());
+
+  // A point of the window's frame that none of the windows given covers.
+  const auto freePointOf = [](QWidget* target, std::initializer_list<QWidget*> over) -> std::optional<QPoint> {
+    const QRect frame = vyxtest::desktop::frameOnScreen(target).adjusted(10, 10, -10, -10);
+    for (int y = frame.bottom(); y > frame.top(); y -= 10)
+      for (int x = frame.right(); x > frame.left(); x -= 10)
+        if (std::none_of(over.begin(), over.end(),
+                         [&](QWidget* w) { return vyxtest::desktop::frameOnScreen(w).contains(QPoint(x, y)); }))
+          return QPoint(x, y);
+    return std::nullopt;
+  };
+  enum class Common { Folder, Message };
+  for (const Common common : {Common::Folder, Common::Message}) {
+    SCOPED_TRACE(common == Common::Folder ? "the folder dialog" : "a message box");
+    vyxtest::desktop::bringToFront(diff.window());
+    Form& command = Forms::Get(QStringLiteral("Frm_Command"));
+    command.setBorderStyle(3);
+    command.Move(3000, 2250, 6000, 3750);
+    bool checked = false;
+    setModalRunner([&](Form& m) {
+      exposed(m.window());
+      // What the case looks at while the common dialog is up: it closes the dialog itself once it is done.
+      const auto look = [&](QWidget* dialog) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        QTest::qWait(300);
+        const auto inOrder = [&] {
+          return vyxtest::desktop::stackedAbove(dialog, m.window()) &&
+                 vyxtest::desktop::stackedAbove(m.window(), diff.window()) &&
+                 vyxtest::desktop::stackedAbove(diff.window(), ide.window());
+        };
+        EXPECT_TRUE(inOrder()) << "as the common dialog opened";
+        const struct {
+          const char* what;
+          QWidget* clicked;
+        } clicks[] = {{"the window that opened the modal dialog", diff.window()},
+                      {"the IDE", ide.window()},
+                      {"the window that opened the modal dialog again", diff.window()}};
+        for (const auto& click : clicks) {
+          const std::optional<QPoint> at =
+              click.clicked == ide.window() ? freePointOf(ide.window(), {diff.window(), m.window(), dialog})
+                                            : freePointOf(diff.window(), {m.window(), dialog});
+          ASSERT_TRUE(at.has_value()) << click.what << ": covered whole";
+          ASSERT_TRUE(vyxtest::desktop::clickAt(*at));
+          QTest::qWait(600);
+          EXPECT_TRUE(QTest::qWaitFor(inOrder, 3000)) << "after a click on " << click.what;
+        }
+        checked = true;
+      };
+      QTimer::singleShot(0, [&] {
+        QPointer<QWidget> dialog;
+        const bool up = QTest::qWaitFor([&] {
+          dialog = QApplication::activeModalWidget();
+          return dialog && dialog != m.window();
+        }, 5000);
+        ASSERT_TRUE(up) << "the common dialog did not open";
+        dialog->setProperty("vyxHeldByTheCase", true);
+        look(dialog);
+        if (auto* d = qobject_cast<QDialog*>(dialog.data())) d->reject();
+      });
+      if (common == Common::Folder) {
+        win32::BROWSEINFO bi;
+        bi.hwndOwner = m.hWnd();
+        bi.lpszTitle = QStringLiteral("a folder");
+        bi.ulFlags = win32::BIF_RETURNONLYFSDIRS | win32::BIF_NEWDIALOGSTYLE;
+        win32::SHBrowseForFolder(bi);
+      } else {
+        win32::MessageBox(m.hWnd(), QStringLiteral("a message"), QStringLiteral("Vyx"), win32::MB_OK);
+      }
+      m.Hide();
+    });
+    command.Show(1, &diff);
+    EXPECT_TRUE(checked);
+    setModalRunner({});
+    Forms::Unload(command);
     flushDeletes();
     QTest::qWait(200);
   }

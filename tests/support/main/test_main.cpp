@@ -35,10 +35,12 @@ class FreshDataFolder : public testing::EmptyTestEventListener {
 // through the modal runner (no window opens then, or the runner drives it) or from the event loop as soon as the box
 // is up. One still open a moment after it showed opened unexpectedly; it would wait for ever, since no hand clicks
 // under a test. Its case fails at once with what the window says, and the window is closed as its Cancel would
-// close it, so that the case runs on to its end.
+// close it, so that the case runs on to its end. A case that holds a box up on purpose while it looks at the screen
+// (and closes it itself) says so on the box: kHeldByTheCase.
 class UnansweredModals : public QObject {
  public:
   static constexpr int kAnswerMs = 2000;  // far longer than a case takes to answer a box it expects
+  static constexpr const char* kHeldByTheCase = "vyxHeldByTheCase";
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -52,7 +54,7 @@ class UnansweredModals : public QObject {
  private:
   void watch(QWidget* window) {
     QTimer::singleShot(kAnswerMs, this, [window = QPointer<QWidget>(window)] {
-      if (!window || !window->isVisible()) return;
+      if (!window || !window->isVisible() || window->property(kHeldByTheCase).toBool()) return;
       // A modal dialog runs its own loop; a form does while it says so (a runner that drives a form answers it).
       auto* dialog = qobject_cast<QDialog*>(window.data());
       if (!(dialog && window->isModal()) && !window->property("modalLoopRunning").toBool()) return;

@@ -1993,10 +1993,7 @@ TEST_F(AcsFirstUseTest, TheDesignViewTheControlInformationOpensShowsItsControlsA
 // The control information opened from the code is owned by the IDE: it first shows whole on the screen, above the
 // IDE; Access, activated by a click on its caption, comes above it, as above every window of the program it does not
 // own.
-// Disabled: the desktop keeps a window owned by the IDE above every window of the program, Access included (it is
-// named transient for the program's windows as a group); put in a group of the IDE's own, the line-jump window fell
-// beneath the IDE brought to the front now and then, so that mend is held back.
-TEST_F(AcsFirstUseTest, DISABLED_TheControlInformationShowsOnTheScreenAndGoesBelowAccessActivatedFromItsCaption) {
+TEST_F(AcsFirstUseTest, TheControlInformationShowsOnTheScreenAndGoesBelowAccessActivatedFromItsCaption) {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a window manager";
 #ifndef VYX_HAVE_XCB
   GTEST_SKIP() << "built without xcb: no input from the X server";

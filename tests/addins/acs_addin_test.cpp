@@ -1391,6 +1391,82 @@ TEST_F(AcsFirstUseTest, CtrlLOrAltLTypedInAListOfTheStructureWindowSwitchesItsMo
   EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 #endif
 }
+
+// The structure window's mode switched by Ctrl+L typed through the X server with the pointer resting on its list,
+// and by a click on the mode button itself: the button shows the caption of the other mode at once, as the X server
+// shows it, the same as once the pointer moves, and not the caption it had.
+TEST_F(AcsFirstUseTest, TheStructureWindowsModeButtonShowsItsNewCaptionAsSoonAsTheModeSwitches) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "keys from the X server need X";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  namespace desk = vyxtest::desktop;
+  ASSERT_TRUE(connectAndShowToolbar());
+  window->activateWindow();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(runCommand(QStringLiteral("プロジェクト構成情報...")));
+  vb::forms::Form* structure = vb::forms::Forms::Find(QStringLiteral("Frm_List"));
+  ASSERT_TRUE(structure && structure->Visible()) << shown.join(u'\n').toStdString();
+  auto* button = structure->find<vb::forms::CommandButton>(QStringLiteral("FBt_List"));
+  auto* face = structure->find<vb::forms::PictureBox>(QStringLiteral("IB_FBt_List"));
+  ASSERT_TRUE(button && face && face->widget());
+  const auto activate = [](QWidget* w) {
+    w->activateWindow();
+    return addintest::waitFor([w] {
+      win32::TimerEngine::advance(100);
+      return desk::activeWindow() == quint32(w->winId());
+    }, 5000);
+  };
+  // The button as the X server shows it, grabbed from the screen where it stands.
+  const auto shownButton = [face] {
+    QWidget* w = face->widget();
+    const QPoint at = w->mapToGlobal(QPoint(0, 0));
+    return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), w->width(), w->height()).toImage();
+  };
+  ASSERT_TRUE(activate(structure->window())) << "the structure window never became active";
+  struct Way {
+    const char* name;
+    bool byKey;
+  };
+  for (const Way& way : {Way{"Ctrl+L", true}, Way{"Ctrl+L again", true}, Way{"a click on the button", false}}) {
+    SCOPED_TRACE(way.name);
+    QWidget* list = nullptr;
+    for (const char* name : {"FLv_Modul", "FLv_Membr"})
+      if (auto* l = structure->find<vb::forms::ListView>(QLatin1String(name)); l && l->Visible() && !list) list = l->view();
+    ASSERT_TRUE(list) << "no list shown";
+    // The pointer comes to rest where the user left it: on the list for the key, on the button for the click.
+    QWidget* rest = way.byKey ? list : face->widget();
+    ASSERT_TRUE(desk::moveTo(rest->mapToGlobal(rest->rect().center())));
+    if (way.byKey) list->setFocus();
+    QTest::qWait(400);
+    const QImage before = shownButton();
+    const QString captionBefore = button->Caption();
+    if (way.byKey) ASSERT_TRUE(desk::pressChord({0xffe3 /* Control_L */, 'l'})) << "the X server makes no input";
+    else ASSERT_TRUE(desk::clickAt(rest->mapToGlobal(rest->rect().center())));
+    ASSERT_TRUE(addintest::waitFor([&] { return button->Caption() != captionBefore; }, 3000)) << "the mode did not switch";
+    // A moment passes, as on the desktop: the add-in's timers run meanwhile, the pointer resting where it was.
+    addintest::waitFor([] {
+      win32::TimerEngine::advance(100);
+      return false;
+    }, 800);
+    const QImage switched = shownButton();
+    // The pointer moved by a pixel, still over what it rested on: the button as the window draws it then.
+    ASSERT_TRUE(desk::moveTo(rest->mapToGlobal(rest->rect().center()) + QPoint(1, 0)));
+    addintest::waitFor([] {
+      win32::TimerEngine::advance(100);
+      return false;
+    }, 400);
+    const QImage moved = shownButton();
+    vyxtest::keep(before, QStringLiteral("structure-mode-button-before-") + QString::number(int(way.byKey)));
+    vyxtest::keep(switched, QStringLiteral("structure-mode-button-switched-") + QString::number(int(way.byKey)));
+    vyxtest::keep(moved, QStringLiteral("structure-mode-button-moved-") + QString::number(int(way.byKey)));
+    EXPECT_GE(vyxtest::colours(moved), 3) << "no face drawn";
+    EXPECT_FALSE(switched == before) << "the button still shows its old caption " << captionBefore.toStdString();
+    EXPECT_TRUE(switched == moved) << "the button shows another caption than it does once the pointer moves ("
+                                   << button->Caption().toStdString() << ")";
+  }
+#endif
+}
 }  // namespace
 
 namespace {
@@ -1952,10 +2028,7 @@ TEST_F(AcsFirstUseTest, TheDesignViewTheControlInformationOpensShowsItsControlsA
 // The control information opened from the code is owned by the IDE: it first shows whole on the screen, above the
 // IDE; Access, activated by a click on its caption, comes above it, as above every window of the program it does not
 // own.
-// Disabled: the desktop keeps a window owned by the IDE above every window of the program, Access included (it is
-// named transient for the program's windows as a group); put in a group of the IDE's own, the line-jump window fell
-// beneath the IDE brought to the front now and then, so that mend is held back.
-TEST_F(AcsFirstUseTest, DISABLED_TheControlInformationShowsOnTheScreenAndGoesBelowAccessActivatedFromItsCaption) {
+TEST_F(AcsFirstUseTest, TheControlInformationShowsOnTheScreenAndGoesBelowAccessActivatedFromItsCaption) {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a window manager";
 #ifndef VYX_HAVE_XCB
   GTEST_SKIP() << "built without xcb: no input from the X server";

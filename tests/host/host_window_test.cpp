@@ -930,6 +930,53 @@ TEST(HostWindow, FindAndReplaceOpenInFrontOfAnAddInsWindow) {
 #endif
 }
 
+// Find and Replace are dialog boxes of a fixed size, as large as their rows need, with a caption and a close box
+// only: the window manager lets the user neither size them nor minimise or maximise them, read back from the X server.
+TEST(HostWindow, FindAndReplaceAreFixedDialogBoxesWithACloseBoxOnly) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "the frame needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: the window manager's properties are read from the X server";
+#else
+  namespace desk = vyxtest::desktop;
+  SampleHost h;
+  h.window->showCode(h.component(QStringLiteral("modCommon")));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(h.window.get()));
+  const std::pair<const char*, int> windows[] = {{"検索(&F)...", vbe::vbext_wt_Find},
+                                                 {"置換(&E)...", vbe::vbext_wt_FindReplace}};
+  for (int round = 0; round < 2; ++round) {  // at the first show and when shown again
+    for (const auto& [caption, type] : windows) {
+      SCOPED_TRACE(std::string(caption) + (round == 0 ? " first shown" : " shown again"));
+      QWidget* dlg = h.window->toolWidget(type);
+      ASSERT_TRUE(h.window->executeCommand(QString::fromUtf8(caption)));
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg));
+      const auto w = xcb_window_t(dlg->winId());
+      const auto actions = [w] { return desk::windowProperty(w, desk::atom("_NET_WM_ALLOWED_ACTIONS"), XCB_ATOM_ATOM); };
+      // The window manager writes the actions as it manages the window, and again as the window's type is set.
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !actions().empty(); }, 5000)) << "no actions set";
+      QTest::qWait(200);
+      const std::vector<quint32> a = actions();
+      const auto has = [&a](const char* name) { return std::find(a.begin(), a.end(), desk::atom(name)) != a.end(); };
+      EXPECT_FALSE(has("_NET_WM_ACTION_RESIZE")) << "the user may size it";
+      EXPECT_FALSE(has("_NET_WM_ACTION_MINIMIZE")) << "the user may minimise it";
+      EXPECT_FALSE(has("_NET_WM_ACTION_MAXIMIZE_HORZ") || has("_NET_WM_ACTION_MAXIMIZE_VERT")) << "the user may maximise it";
+      EXPECT_TRUE(has("_NET_WM_ACTION_CLOSE")) << "no close box";
+      // The size hints: flags, x, y, width, height, then the smallest and the largest size.
+      const std::vector<quint32> hints =
+          desk::windowProperty(w, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS);
+      ASSERT_GE(hints.size(), 9u);
+      constexpr quint32 kMinSize = 16, kMaxSize = 32;
+      ASSERT_TRUE((hints[0] & kMinSize) && (hints[0] & kMaxSize)) << "no smallest and largest size given";
+      const QSize smallest{int(hints[5]), int(hints[6])}, largest{int(hints[7]), int(hints[8])};
+      EXPECT_EQ(smallest, largest) << "its size is not fixed";
+      const qreal dpr = dlg->devicePixelRatioF();
+      EXPECT_EQ(smallest, dlg->sizeHint() * dpr) << "not the size its rows need";
+      EXPECT_EQ(dlg->size() * dpr, smallest);
+      dlg->hide();
+    }
+  }
+#endif
+}
+
 // The IDE's own window and the model's main window follow each other: the user minimising the IDE shows in the
 // model's WindowState, and an add-in restoring the main window there brings the IDE back.
 TEST(HostWindow, TheMainWindowAndTheModelFollowEachOthersState) {

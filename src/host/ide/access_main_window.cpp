@@ -13,6 +13,7 @@
 #include "platform/access/access_application.h"
 #include "platform/scripting/vb_error.h"
 #include "platform/vbe/vb_project.h"
+#include "platform/win32/desktop_owner.h"
 #include "platform/win32/window_registry.h"
 
 namespace host {
@@ -31,6 +32,8 @@ AccessMainWindow::AccessMainWindow(HostWindow* ide, msaccess::Application* app)
   designs_->setTabsClosable(true);
   setCentralWidget(designs_);
   win32::WindowRegistry::instance().registerWidget(this, QStringLiteral("OMain"));
+  // Access's own window beside the IDE: the windows the IDE owns stay above the IDE, not above Access.
+  win32::standApart(this);
   connect(nav_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
     if (!item->parent()) return;
     openInDesign(item->text(0), item->data(0, Qt::UserRole).toBool());

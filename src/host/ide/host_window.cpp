@@ -286,12 +286,17 @@ void HostWindow::buildToolWindows() {
   }
   // Find and Replace are small dialogs of their own on the desktop, and windows of the IDE as its docked tool windows
   // are: a message to them is a message to the IDE, and shown they are no pop-up in front of it (a menu or a box).
+  // They are dialog boxes of a fixed size, as large as their rows need, with a caption and a close box only: the
+  // user neither sizes, minimises nor maximises them.
   for (int type : {int(vbe::vbext_wt_Find), int(vbe::vbext_wt_FindReplace)}) {
     auto* dlg = new QDialog(this, Qt::SubWindow);  // not yet a window of its own: registered under the IDE
     win32::WindowRegistry::instance().registerWidget(dlg, QStringLiteral("#32770"));
-    dlg->setWindowFlags(Qt::Dialog);
+    dlg->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                        Qt::WindowCloseButtonHint);
+    win32::offerBoxes(dlg, false, false);
     dlg->setWindowTitle(toolCaption(type, vb6));
     auto* form = new QFormLayout(dlg);
+    form->setSizeConstraint(QLayout::SetFixedSize);
     auto* what = new QLineEdit(dlg);
     what->setObjectName(QStringLiteral("findWhat"));
     form->addRow(QStringLiteral("検索する文字列(&N):"), what);

@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QEvent>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QList>
 #include <QThread>
@@ -81,6 +82,75 @@ std::vector<uint32_t> values32(xcb_connection_t* c, xcb_get_property_cookie_t co
   return out;
 }
 
+// Set on a main window that stands apart from the program's other windows (standApart).
+constexpr const char* kApart = "vyxStandsApart";
+// Set on a window put in the group of such a main window, as it was owned by it.
+constexpr const char* kInApartGroup = "vyxInApartGroup";
+
+// The window manager keeps a window named transient for the group (as owned windows are) above the windows of its
+// group (WM_HINTS' window group), and raises it with them; the toolkit puts every window of the program in one group.
+void setWindowGroup(xcb_connection_t* c, xcb_window_t w, xcb_window_t group) {
+  constexpr uint32_t kWindowGroupHint = 1u << 6;
+  constexpr int kHintFields = 9;  // flags, input, state, icon pixmap, window, x, y, mask, window group
+  std::vector<uint32_t> hints =
+      values32(c, xcb_get_property(c, 0, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, kHintFields), XCB_ATOM_WM_HINTS);
+  hints.resize(kHintFields, 0);
+  if ((hints[0] & kWindowGroupHint) && hints[8] == group) return;
+  hints[0] |= kWindowGroupHint;
+  hints[8] = group;
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, kHintFields, hints.data());
+  xcb_flush(c);
+}
+
+// The widget of the last of the window's owners (its transient parents); null when that is no widget's.
+QWidget* rootOwnerWidget(QWindow* window) {
+  QWindow* root = window;
+  for (int depth = 0; root && root->transientParent() && depth < 64; ++depth) root = root->transientParent();
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->windowHandle() == root) return w;
+  return nullptr;
+}
+
+// A window owned by a main window that stands apart is in that window's group; one owned otherwise, or by none, is
+// in the program's group, where the toolkit put it. Only a window moved to such a group is ever moved back.
+void placeInGroup(QWindow* window) {
+  xcb_connection_t* c = connectionOf(window);
+  if (!c) return;
+  const auto w = xcb_window_t(window->winId());
+  QWidget* root = window->transientParent() ? rootOwnerWidget(window) : nullptr;
+  QWidget* self = nullptr;
+  for (QWidget* t : QApplication::topLevelWidgets())
+    if (t->windowHandle() == window) self = t;
+  if (!self || self->property(kApart).toBool()) return;
+  if (root && root->property(kApart).toBool() && root->windowHandle() && root->windowHandle()->handle()) {
+    self->setProperty(kInApartGroup, true);
+    setWindowGroup(c, w, xcb_window_t(root->winId()));
+  } else if (self->property(kInApartGroup).toBool()) {
+    self->setProperty(kInApartGroup, false);
+    static const xcb_atom_t leaderAtom = atomNamed(c, "WM_CLIENT_LEADER");
+    const std::vector<uint32_t> leader =
+        values32(c, xcb_get_property(c, 0, w, leaderAtom, XCB_ATOM_WINDOW, 0, 1), XCB_ATOM_WINDOW);
+    if (!leader.empty()) setWindowGroup(c, w, leader.front());
+  }
+}
+
+// Gives a main window that stands apart its own group as it is about to be mapped: made anew with new flags, it
+// has the toolkit's group.
+class ApartOnShow : public QObject {
+ public:
+  static ApartOnShow* instance() {
+    static ApartOnShow filter;
+    return &filter;
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show)
+      if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow())
+        if (xcb_connection_t* c = connectionOf(w->windowHandle()))
+          setWindowGroup(c, xcb_window_t(w->winId()), xcb_window_t(w->winId()));
+    return false;
+  }
+};
+
 #endif
 
 // The modal window on screen that a modal window shown over it belongs to: the nearest one up its owner chain (a
@@ -95,6 +165,17 @@ QWindow* modalBeneath(QWindow* window, QWindow* owner) {
 
 }  // namespace
 
+void standApart(QWidget* window) {
+  if (!window || !window->isWindow()) return;
+  window->setProperty(kApart, true);
+#ifdef VYX_HAVE_XCB
+  window->removeEventFilter(ApartOnShow::instance());
+  window->installEventFilter(ApartOnShow::instance());
+  if (xcb_connection_t* c = connectionOf(window->windowHandle()))
+    setWindowGroup(c, xcb_window_t(window->winId()), xcb_window_t(window->winId()));
+#endif
+}
+
 void setDesktopOwner(QWidget* window, QWidget* owner) {
   if (!window || !window->isWindow()) return;
   QWindow* handle = window->windowHandle();
@@ -102,6 +183,9 @@ void setDesktopOwner(QWidget* window, QWidget* owner) {
   QWindow* ownerHandle = owner ? owner->window()->windowHandle() : nullptr;
   if (ownerHandle == handle) ownerHandle = nullptr;
   if (handle->transientParent() != ownerHandle) handle->setTransientParent(ownerHandle);
+#ifdef VYX_HAVE_XCB
+  placeInGroup(handle);
+#endif
   // A modal window over a modal window of its owner chain is named as belonging to that one, as keepModalAbove names
   // it: the window manager brings the chain forward in its order, where two windows of the group would go each on
   // its own and the modal one beneath would stay below the window that opened it.
@@ -114,6 +198,13 @@ void keepModalAbove(QWidget* window, QWidget* above) {
   QWindow* handle = window->windowHandle();
   if (!handle || !handle->isVisible() || QGuiApplication::platformName() != QLatin1String("xcb")) return;
   QWindow* parent = above && above->window() != window ? above->window()->windowHandle() : nullptr;
+#ifdef VYX_HAVE_XCB
+  // Shown over a main window that stands apart (the keyboard in it), without another window to be shown over: the
+  // window is kept above that one, which the program's group does not hold.
+  if (!parent && !handle->transientParent())
+    if (QWindow* focus = QGuiApplication::focusWindow(); focus && focus != handle)
+      if (QWidget* root = rootOwnerWidget(focus); root && root->property(kApart).toBool()) parent = root->windowHandle();
+#endif
   tellX11(handle, true, parent && parent->isVisible() ? parent : nullptr);
 }
 

@@ -19,6 +19,12 @@ namespace win32 {
 // as keepModalAbove has it, so that a click on a window the two wait for brings them forward in their order.
 void setDesktopOwner(QWidget* window, QWidget* owner);
 
+// The top-level window stands on the desktop as a main window apart from the program's other windows (the Access
+// window beside the IDE): a window owned by another window of the program is kept above its owner, not above this
+// one, which comes above it when brought to the front; a window owned by this one is kept above it. Told once, before
+// or after the window is first shown.
+void standApart(QWidget* window);
+
 // Keeps a shown modal window above every window of the program while it is shown, owned windows included, whether
 // or not it has an owner of its own. A window the desktop knew as a member of the program's windows (one without
 // owner) would stay below the owned ones there, which the window manager keeps above all the other members.

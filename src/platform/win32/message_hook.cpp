@@ -7,6 +7,7 @@
 #include "platform/win32/window_registry.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -94,6 +95,9 @@ struct State {
   PendingPress pending;
   QObject* filterObject = nullptr;
   Hold hold;
+  // A move where the pointer rests is owed to the hook (windows changed under it), and its making is queued.
+  bool moveOwed = false;
+  bool moveQueued = false;
 };
 
 State& st() {
@@ -102,6 +106,8 @@ State& st() {
 }
 
 WindowRegistry& reg() { return WindowRegistry::instance(); }
+
+void queueMoveInPlace();
 
 LPARAM makeLParam(int lo, int hi) { return LPARAM(quint32(quint16(qint16(lo))) | (quint32(quint16(qint16(hi))) << 16)); }
 int loWord(LPARAM l) { return qint16(quint16(l & 0xFFFF)); }
@@ -112,9 +118,11 @@ LRESULT callHook(const HOOKPROC& proc, int code, WPARAM wParam, LPARAM lParam) {
   ++s.running;
   LRESULT result = 0;
   runGuarded(QStringLiteral("hook procedure"), [&] { result = proc(code, wParam, lParam); });
-  if (--s.running == 0)
+  if (--s.running == 0) {
     s.hooks.erase(std::remove_if(s.hooks.begin(), s.hooks.end(), [](const Hook& h) { return h.removed; }),
                   s.hooks.end());
+    queueMoveInPlace();
+  }
   return result;
 }
 
@@ -490,6 +498,7 @@ bool hookMouseMove(HWND h, QPointF global, Qt::MouseButtons buttons, Qt::Keyboar
   m.lParam = clientLParam(h, global);
   m.pt = POINT{qRound(global.x()), qRound(global.y())};
   const bool passed = MessageHook::post(m);
+  s.moveOwed = false;  // the move made supersedes one owed where the pointer rested
   if (passed) Cursors::pointerMoved();
   return !passed;
 }
@@ -583,6 +592,56 @@ bool hookInPlace() {
                      [](const Hook& h) { return h.type == WH_GETMESSAGE && !h.removed; });
 }
 
+// The window system makes a mouse move where the pointer rests, without its moving, whenever a window is shown,
+// hidden, moved or sized, so that the window under the pointer learns it is there; the hook sees that move when the
+// pointer rests over a window of ours. One move for however many windows change together, made once the program's
+// pending events have run, where the pointer is then; the window itself is not told. A long step that has the hook
+// off (holdInput) keeps the move, as it keeps the keys and clicks, until the hook is in place again after it.
+void moveInPlace() {
+  State& s = st();
+  s.moveQueued = false;
+  if (!s.moveOwed || s.hold.depth > 0 || s.running > 0 || !s.hold.events.empty() || !hookInPlace()) return;
+  s.moveOwed = false;
+  if (QGuiApplication::mouseButtons() != Qt::NoButton) return;  // the window holding the mouse has its own moves
+  QWidget* top = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->underMouse() && (!top || w->windowType() == Qt::Popup)) top = w;
+  if (!top) return;  // over another program's window or the bare desktop: nothing of ours hears of it
+  const QPoint global = QCursor::pos();
+  QWidget* under = top->childAt(top->mapFromGlobal(global));
+  const HWND h = registeredFor(under ? under : top);
+  if (!h) return;
+  s.lastMove = QPointF(global);
+  s.lastMoveButtons = 0;
+  MSG m;
+  m.hwnd = h;
+  m.message = WM_MOUSEMOVE;
+  m.wParam = mouseKeys(Qt::NoButton, QGuiApplication::keyboardModifiers());
+  m.lParam = clientLParam(h, QPointF(global));
+  m.pt = POINT{global.x(), global.y()};
+  MessageHook::post(m);
+}
+
+void queueMoveInPlace() {
+  State& s = st();
+  if (!s.moveOwed || s.moveQueued || !qApp) return;
+  s.moveQueued = true;
+  QMetaObject::invokeMethod(
+      qApp, [] { runGuarded(QStringLiteral("message hook"), moveInPlace); }, Qt::QueuedConnection);
+}
+
+// A widget shown, hidden, moved or sized: a move where the pointer rests is owed to the hook in place or to the one
+// a long step puts back, where the window system knows a pointer (the headless platform's pointer is only the one
+// the tests set).
+void windowChanged(QObject* watched, QEvent::Type type) {
+  State& s = st();
+  if (!watched->isWidgetType() || (!hookInPlace() && s.hold.depth == 0)) return;
+  if (!qGuiApp || QGuiApplication::platformName() == QLatin1String("offscreen")) return;
+  if (type != QEvent::Hide && !static_cast<QWidget*>(watched)->isVisible()) return;
+  s.moveOwed = true;
+  queueMoveInPlace();
+}
+
 bool isKeyInput(QEvent::Type t) {
   return t == QEvent::ShortcutOverride || t == QEvent::KeyPress || t == QEvent::KeyRelease || t == QEvent::InputMethod;
 }
@@ -625,6 +684,7 @@ void handOnHeld() {
     QCoreApplication::sendEvent(e.receiver, e.event.get());
   }
   h.handingOn = false;
+  queueMoveInPlace();
 }
 
 void queueHandOn() {
@@ -814,7 +874,10 @@ HHOOK SetWindowsHookEx(int idHook, HOOKPROC proc, qintptr, DWORD) {
                        [](HWND h) { if (h) runChain(WH_CBT, HCBT_ACTIVATE, WPARAM(h), 0); });
     }
   }
-  if (idHook == WH_GETMESSAGE && s.hold.depth == 0) queueHandOn();
+  if (idHook == WH_GETMESSAGE && s.hold.depth == 0) {
+    queueHandOn();
+    queueMoveInPlace();
+  }
   return id;
 }
 
@@ -857,6 +920,7 @@ void MessageHook::reset() {
   s.hold.events.clear();
   s.hold.handingOn = false;
   s.hold.handOnQueued = false;
+  s.moveOwed = false;
 }
 
 void MessageHook::install() {
@@ -1083,6 +1147,7 @@ void MessageHook::holdInput(bool on) {
   h.windows.clear();
   h.keyboard = nullptr;
   if (hookInPlace()) queueHandOn();
+  queueMoveInPlace();
 }
 
 bool MessageHook::filter(QObject* watched, QEvent* event) {
@@ -1120,6 +1185,12 @@ bool MessageHook::filter(QObject* watched, QEvent* event) {
         break;
       case QEvent::ApplicationDeactivate:
         InputState::clearKeys();
+        break;
+      case QEvent::Show:
+      case QEvent::Hide:
+      case QEvent::Move:
+      case QEvent::Resize:
+        windowChanged(watched, event->type());
         break;
       default:
         break;

@@ -852,6 +852,79 @@ TEST_F(MessageHookTest, TheCursorPositionFollowsThePointerOutsideTheProgramsWind
 #endif
 }
 
+// A window shown, hidden, moved or sized while the pointer rests over the program's window gives the hook one mouse
+// move where the pointer rests, addressed to the window under it then, without the pointer moving; with the pointer
+// on the bare desktop the hook hears of none. A long step that has the hook off keeps the move until the hook is
+// back.
+TEST_F(MessageHookTest, AWindowChangingUnderTheRestingPointerGivesTheHookAMoveWhereItRests) {
+#ifdef VYX_HAVE_XCB
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs the X server's own pointer";
+  main_->raise();
+  main_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+  auto* child = new QWidget(plain_);
+  child->setGeometry(0, 0, 40, 40);
+  child->hide();
+  const HWND hChild = WindowRegistry::instance().registerWidget(child, "Child");
+  const QPoint over = plain_->mapToGlobal(QPoint(20, 20));
+  const QPoint desktop = main_->frameGeometry().bottomRight() + QPoint(150, 120);
+  ASSERT_EQ(QApplication::topLevelAt(desktop), nullptr) << "a window of the test lies on the desktop's point";
+  // The moves the hook hears while the window changes, with the window each is addressed to and where it is.
+  const auto movesAfter = [&](const std::function<void()>& change) {
+    seen_.clear();
+    hwnds_.clear();
+    std::vector<POINT> at;
+    onMessage_ = [&at](MSG& m) { at.push_back(m.pt); };
+    change();
+    QTest::qWait(200);
+    onMessage_ = nullptr;
+    QStringList out;
+    for (qsizetype i = 0; i < seen_.size(); ++i)
+      out << seen_[i] + (hwnds_[size_t(i)] == hChild ? QStringLiteral(" child") : hwnds_[size_t(i)] == hMain_ ? QStringLiteral(" main") : QStringLiteral(" other")) +
+                 QStringLiteral(" at %1,%2").arg(at[size_t(i)].x).arg(at[size_t(i)].y);
+    return out;
+  };
+  const QString rest = QStringLiteral(" at %1,%2").arg(over.x()).arg(over.y());
+  ASSERT_TRUE(vyxtest::desktop::moveTo(over)) << "the X server makes no input";
+  QTest::qWait(200);
+  EXPECT_EQ(movesAfter([&] { child->show(); }), QStringList{QStringLiteral("MM child") + rest}) << "shown under it";
+  EXPECT_EQ(movesAfter([&] { child->move(100, 0); }), QStringList{QStringLiteral("MM main") + rest}) << "moved away";
+  EXPECT_EQ(movesAfter([&] {
+              child->move(0, 0);
+              child->resize(50, 50);
+              child->hide();
+              child->show();
+            }),
+            QStringList{QStringLiteral("MM child") + rest})
+      << "several changes together";
+  EXPECT_EQ(movesAfter([&] { child->hide(); }), QStringList{QStringLiteral("MM main") + rest}) << "hidden";
+  // A long step with the hook off: the move waits for the hook put back after it.
+  EXPECT_EQ(movesAfter([&] {
+              MessageHook::holdInput(true);
+              UnhookWindowsHookEx(hook_);
+              child->show();
+              QTest::qWait(100);
+              MessageHook::holdInput(false);
+              QTest::qWait(100);
+              EXPECT_TRUE(seen_.isEmpty()) << "heard with the hook off: " << seen_.join(u' ').toStdString();
+              hook_ = SetWindowsHookEx(WH_GETMESSAGE, recorder());
+            }),
+            QStringList{QStringLiteral("MM child") + rest})
+      << "after a long step";
+  // No hook and no step: nobody hears of the change, and nothing is kept for a hook put in place later.
+  UnhookWindowsHookEx(hook_);
+  child->hide();
+  QTest::qWait(100);
+  EXPECT_EQ(movesAfter([&] { hook_ = SetWindowsHookEx(WH_GETMESSAGE, recorder()); }), QStringList{})
+      << "kept from a change nobody heard";
+  ASSERT_TRUE(vyxtest::desktop::moveTo(desktop));
+  QTest::qWait(200);
+  EXPECT_EQ(movesAfter([&] { child->show(); }), QStringList{}) << "the pointer on the bare desktop";
+#else
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#endif
+}
+
 }  // namespace
 
 // The same keys made by the X server with its keyboard set to the Japanese layout, then to the US layout: each key

@@ -3,6 +3,8 @@
 // so a command that a form's key-up runs for the same letter runs once, by the button's click.
 #pragma once
 
+#include <QKeyCombination>
+
 class QKeyEvent;
 
 namespace vb::forms {
@@ -15,9 +17,9 @@ class Form;
 // the key.
 bool labelAccessKey(Form& form, const QKeyEvent* e);
 
-// Marks the key whose press clicked a button by its access key. A held key's repeats are no new presses: false for a
-// repeat of the key marked, which clicks nothing again.
-bool noteAccessKey(int qtKey);
+// Marks the key (with its modifiers) whose press clicked a button by its access key. A held key's repeats are no new
+// presses: false for a repeat of the key marked, which clicks nothing again.
+bool noteAccessKey(QKeyCombination key);
 // True for the release of that key; its first release ends the mark, as a new press of the key does (a repeat of it
 // does not).
 bool accessKeyReleased(const QKeyEvent* e);

@@ -438,7 +438,7 @@ bool Control::eventFilter(QObject* watched, QEvent* event) {
         if (button && watched == widget_ && !se->isAmbiguous() && !se->key().isEmpty()) {
           eat = true;
           // A held access key clicks its button once, at the first press.
-          if (!noteAccessKey(se->key()[0].key())) break;
+          if (!noteAccessKey(se->key()[0])) break;
           const QPointer<QAbstractButton> alive(button);
           if (button->isEnabled() && button->isVisible() && button->focusPolicy() != Qt::NoFocus)
             button->setFocus(Qt::ShortcutFocusReason);

@@ -587,12 +587,14 @@ bool Form::keyHeardBelow(const QKeyEvent* e, QWidget* at) {
 
 namespace {
 int accessKeyDown = 0;  // the Qt key whose press clicked a button by its access key, until let go or pressed anew
+Qt::KeyboardModifiers accessKeyModifiers;  // and the modifiers held with it
 QElapsedTimer accessKeySeen;  // since that press, or since the last repeat of it
 // A held key repeats after the keyboard's delay (a second at the most) and then faster, with no release between the
-// repeats: a press of the access key that soon after the last one is a repeat, even unmarked as one.
+// repeats: a press of the access key with the same modifiers that soon after the last one is a repeat, even unmarked
+// as one.
 constexpr qint64 kLongestRepeatDelayMs = 1000;
-bool repeatOfAccessKey(int qtKey) {
-  if (accessKeyDown == 0 || qtKey != accessKeyDown || !accessKeySeen.isValid() ||
+bool repeatOfAccessKey(int qtKey, Qt::KeyboardModifiers modifiers) {
+  if (accessKeyDown == 0 || qtKey != accessKeyDown || modifiers != accessKeyModifiers || !accessKeySeen.isValid() ||
       accessKeySeen.elapsed() > kLongestRepeatDelayMs)
     return false;
   accessKeySeen.restart();
@@ -600,16 +602,17 @@ bool repeatOfAccessKey(int qtKey) {
 }
 }  // namespace
 
-bool noteAccessKey(int qtKey) {
-  if (repeatOfAccessKey(qtKey)) return false;
-  accessKeyDown = qtKey;
+bool noteAccessKey(QKeyCombination key) {
+  if (repeatOfAccessKey(key.key(), key.keyboardModifiers())) return false;
+  accessKeyDown = key.key();
+  accessKeyModifiers = key.keyboardModifiers();
   accessKeySeen.restart();
   return true;
 }
 bool accessKeyReleased(const QKeyEvent* e) {
   if (accessKeyDown == 0 || e->key() != accessKeyDown) return false;
   if (e->type() == QEvent::KeyPress) {
-    if (!e->isAutoRepeat() && !repeatOfAccessKey(e->key())) accessKeyDown = 0;
+    if (!e->isAutoRepeat() && !repeatOfAccessKey(e->key(), e->modifiers())) accessKeyDown = 0;
     return false;
   }
   if (!e->isAutoRepeat()) accessKeyDown = 0;

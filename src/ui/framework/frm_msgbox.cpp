@@ -257,7 +257,7 @@ void Frm_MsgBox::pressByLetter(int& keyCode, int shift) {
     if (amp < 0 || amp + 1 >= caption.size() || caption.at(amp + 1).toUpper() != QChar(keyCode)) continue;
     const int letter = keyCode;
     keyCode = 0;
-    noteAccessKey(letter);  // a letter's virtual key is its Qt key
+    noteAccessKey(QKeyCombination(Qt::Key(letter)));  // a letter's virtual key is its Qt key
     Error_Dis_E(QStringLiteral("Frm_MsgBox -> FBt_Buttun_Click"), [&] { FBt_Buttun_Click(i); });
     return;
   }

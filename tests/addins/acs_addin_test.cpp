@@ -63,6 +63,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QListWidget>
+#include <QDialog>
 #include <QTextBlock>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -484,6 +486,59 @@ TEST_F(AcsFirstUseTest, ToolWindowsOpenFromTheToolbar) {
   EXPECT_FALSE(QFileInfo(dataFolder() + QStringLiteral("/Logfile.txt")).exists());
 }
 
+
+// The add-in disconnected and connected again through the add-in manager chosen from the IDE's menu, with the search
+// window showing results: the menus are drawn anew as the add-in takes its entries away and puts them back, and the
+// connection lets pending events run; the menu the manager was chosen in is still handling that choice and stays
+// until the command is over (deleted under it, the menu's click went on in freed memory).
+TEST_F(AcsFirstUseTest, TheMenuTheAddInManagerIsChosenInOutlastsADisconnectionAndAConnection) {
+  ASSERT_TRUE(connectAndShowToolbar());
+  ASSERT_TRUE(runCommand(QStringLiteral("検索...")));
+  vb::forms::Form* search = vb::forms::Forms::Find(QStringLiteral("Frm_Search"));
+  ASSERT_TRUE(search && search->Visible()) << shown.join(u'\n').toStdString();
+  addintest::AddinClock clock(QStringLiteral(VYX_ADDIN_ACS));
+  addintest::searchByStartButton(search, QStringLiteral("If"), clock);
+  // The add-in manager's entry as the menu bar shows it, and its list answered: the add-in's box set, then OK.
+  const auto managerEntry = [this]() -> QAction* {
+    for (QAction* top : window->menuBar()->actions())
+      if (QMenu* m = top->menu())
+        for (QAction* a : m->actions())
+          if (a->text() == QStringLiteral("ｱﾄﾞｲﾝ ﾏﾈｰｼﾞｬ(&A)...")) return a;
+    return nullptr;
+  };
+  const auto choose = [&](bool connected) {
+    QAction* entry = managerEntry();
+    if (!entry) return QStringLiteral("no add-in manager entry");
+    QPointer<QMenu> menu;
+    for (QObject* o : entry->associatedObjects())
+      if (auto* m = qobject_cast<QMenu*>(o)) menu = m;
+    QTimer answer;
+    answer.setInterval(10);
+    bool answered = false;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      auto* list = dlg ? dlg->findChild<QListWidget*>() : nullptr;
+      if (!list || answered) return;
+      answered = true;
+      for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text().startsWith(QStringLiteral("VyxAcs")))
+          list->item(i)->setCheckState(connected ? Qt::Checked : Qt::Unchecked);
+      dlg->accept();
+    });
+    answer.start();
+    entry->trigger();
+    answer.stop();
+    if (!answered) return QStringLiteral("the add-in manager did not open");
+    if (!menu) return QStringLiteral("the menu was deleted while its entry ran");
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return QString();
+  };
+  EXPECT_EQ(choose(false).toStdString(), "");
+  EXPECT_FALSE(window->addIns().isConnected(addin));
+  EXPECT_EQ(choose(true).toStdString(), "");
+  EXPECT_TRUE(window->addIns().isConnected(addin)) << window->addIns().lastError().toStdString();
+}
 
 // A tool window made lower than its least height (by the window manager, or kept so from an earlier session) is
 // raised and laid out without a failure, whatever height its own strips take: the search window's command strip

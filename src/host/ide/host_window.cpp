@@ -787,11 +787,13 @@ void HostWindow::execute(const std::weak_ptr<office::CommandBarControl>& control
     }
   }
   if (beside) win32::InputState::setCursor({beside->x(), beside->y()});
+  ++commandsRunning_;
   try {
     c->Execute();
   } catch (const vb::Error& e) {
     showError(e.description());
   }
+  if (--commandsRunning_ == 0) dropRetiredMenus();
   if (beside) {
     const QPoint pointer = QCursor::pos();
     win32::InputState::setCursor({pointer.x(), pointer.y()});
@@ -805,6 +807,14 @@ void HostWindow::noteClosing(QMenu* menu) {
   });
 }
 
+void HostWindow::dropRetiredMenus() {
+  std::erase_if(retiredMenus_, [](const QPointer<QMenu>& m) {
+    if (m && m->isVisible()) return false;
+    if (m) m->deleteLater();
+    return true;
+  });
+}
+
 void HostWindow::rebuildMenus() {
   // The bar's menus are drawn anew each time: the ones drawn before are deleted once they are closed (a menu left open
   // while its commands change stays until it closes), so the rebuilds of a start leave no hidden menus behind.
@@ -812,11 +822,7 @@ void HostWindow::rebuildMenus() {
     if (QMenu* m = a->menu(); m && m->parent() == menuBar()) retiredMenus_.emplace_back(m);
   }
   menuBar()->clear();
-  std::erase_if(retiredMenus_, [](const QPointer<QMenu>& m) {
-    if (m && m->isVisible()) return false;
-    if (m) m->deleteLater();
-    return true;
-  });
+  if (commandsRunning_ == 0) dropRetiredMenus();
   // A bar can change while one of its own buttons is still handling a click: the add-in's hook sees the press
   // first and may let pending events run (DoEvents). So a toolbar whose buttons are the same is only brought up to
   // date, never drawn anew, and one that must be drawn anew leaves the window now and is deleted by a later

@@ -133,6 +133,8 @@ class HostWindow : public QMainWindow {
   // Remembers the menu as one just closed, until the program next lets events run: an entry run then was chosen in
   // it.
   void noteClosing(QMenu* menu);
+  // Deletes (once control is back in the event loop) the retired menus that are closed.
+  void dropRetiredMenus();
   void fillExplorer();
   void mirrorToolWindow(vbe::Window* w);
   QMdiSubWindow* subWindowOf(const vbe::Window* w) const;
@@ -174,7 +176,11 @@ class HostWindow : public QMainWindow {
   };
   std::map<QString, DrawnBar> drawnBars_;       // the toolbars drawn from the command bars, by bar name
   std::vector<QPointer<QToolBar>> retiredBars_;  // drawn anew; deleted once no click can be under way in them
-  std::vector<QPointer<QMenu>> retiredMenus_;  // no longer on the menu bar; deleted once closed
+  // No longer on the menu bar; deleted once closed and no command chosen from a menu runs any more: the menu the
+  // entry was chosen in is still handling its click until the command returns, and a command that lets pending
+  // events run (the add-in manager connecting an add-in) would otherwise have it deleted under that click.
+  std::vector<QPointer<QMenu>> retiredMenus_;
+  int commandsRunning_ = 0;
   std::vector<QPointer<QMenu>> closedMenus_;  // the menus that closed as an entry was chosen
   bool updatingProperties_ = false;
   bool closing_ = false;

@@ -123,6 +123,18 @@ TEST(HostFirstUse, PropertiesShowBooleansTheFormsOwnNameAndFollowTheActiveWindow
     EXPECT_FALSE(rows.join(u' ').contains(QStringLiteral("NotDefault")));
   }
   {
+    // A text of a report's control as Access reads it: the quotes inside it whole.
+    SampleHost h;
+    vbe::VBComponent* report = h.component(QStringLiteral("Report_受注一覧"));
+    ASSERT_TRUE(h.window->accessWindow()->openInDesign(QStringLiteral("受注一覧"), true));
+    host::DesignerView* view = h.window->designerView(report);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(view->selectControl(QStringLiteral("txtページ")));
+    QCoreApplication::processEvents();
+    const QStringList rows = propertyRows(*h.window);
+    EXPECT_TRUE(rows.contains(QStringLiteral("ControlSource==[Page] & \" / \" & [Pages]"))) << rows.join(u' ').toStdString();
+  }
+  {
     SampleHost h(host::Flavour::Vb6);
     vbe::VBComponent* form = h.component(QStringLiteral("frmMain"));
     h.window->showDesigner(form);

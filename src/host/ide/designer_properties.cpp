@@ -25,7 +25,7 @@ bool trueByDefault(const QString& property) {
 }
 }  // namespace
 
-QString displayPropertyValue(const QString& property, const QString& stored) {
+QString displayPropertyValue(const QString& property, const QString& stored, bool access) {
   const QString v = stored.trimmed();
   if (v.compare(QLatin1String("NotDefault"), Qt::CaseInsensitive) == 0)
     return trueByDefault(property) ? QStringLiteral("False") : QStringLiteral("True");
@@ -37,7 +37,7 @@ QString displayPropertyValue(const QString& property, const QString& stored) {
       if (note.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return QStringLiteral("False");
     }
   }
-  return vbe::unquotePropertyValue(stored);
+  return access ? vbe::unescapeAccessText(vbe::unquoteAccessValue(stored)) : vbe::unquotePropertyValue(stored);
 }
 
 QString writeDesignerProperty(vbe::VBComponent* component, const QString& controlName, int index,

@@ -725,6 +725,7 @@ void HostWindow::refreshProperties() {
                                 ? component->Name().section(u'_', 1)
                                 : component->Name();
     props.prepend({QStringLiteral("Name"), c ? c->name : ownName});
+    const bool access = component->Type() == vbe::vbext_ct_Document;
     for (const auto& [name, value] : props) {
       if (name.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0 && properties_->rowCount() > 0) continue;
       const int row = properties_->rowCount();
@@ -732,7 +733,7 @@ void HostWindow::refreshProperties() {
       auto* key = new QTableWidgetItem(name);
       key->setFlags(key->flags() & ~Qt::ItemIsEditable);
       properties_->setItem(row, 0, key);
-      auto* item = new QTableWidgetItem(row == 0 ? value : displayPropertyValue(name, value));
+      auto* item = new QTableWidgetItem(row == 0 ? value : displayPropertyValue(name, value, access));
       if (!dv) item->setFlags(item->flags() & ~Qt::ItemIsEditable);  // written through the designer only
       properties_->setItem(row, 1, item);
     }

@@ -53,24 +53,34 @@ std::optional<double> propertyNumber(const QVariant& value) {
   return ok ? std::optional<double>(d) : std::nullopt;
 }
 
+namespace {
+// The text inside a quoted value: quotes inside doubled, and in Access's export also written after a backslash (a
+// backslash before the value's closing quote is the text's own last character, "C:\").
+QString unquoteText(const QString& v, bool backslashQuotes) {
+  QString out;
+  for (qsizetype i = 1; i < v.size(); ++i) {
+    const QChar c = v.at(i);
+    if (backslashQuotes && c == u'\\' && i + 2 < v.size() && v.at(i + 1) == u'"') {
+      out += u'"';
+      ++i;
+    } else if (c == u'"') {
+      if (i + 1 < v.size() && v.at(i + 1) == u'"') {
+        out += u'"';
+        ++i;
+      } else {
+        break;
+      }
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+}  // namespace
+
 QString unquotePropertyValue(const QString& value) {
   const QString v = value.trimmed();
-  if (v.startsWith(u'"')) {
-    QString out;
-    for (int i = 1; i < v.size(); ++i) {
-      if (v.at(i) == u'"') {
-        if (i + 1 < v.size() && v.at(i + 1) == u'"') {
-          out += u'"';
-          ++i;
-        } else {
-          break;
-        }
-      } else {
-        out += v.at(i);
-      }
-    }
-    return out;
-  }
+  if (v.startsWith(u'"')) return unquoteText(v, false);
   // Numbers carry the designer's comment on the value: "-1  'True".
   const int quote = int(v.indexOf(u'\''));
   return (quote >= 0 ? v.left(quote) : v).trimmed();
@@ -112,26 +122,7 @@ QString escapeAccessText(const QString& text) {
 
 QString unquoteAccessValue(const QString& value) {
   const QString v = value.trimmed();
-  if (!v.startsWith(u'"')) return unquotePropertyValue(v);
-  QString out;
-  for (qsizetype i = 1; i < v.size(); ++i) {
-    const QChar c = v.at(i);
-    // A backslash before the value's closing quote is the text's own last character ("C:\").
-    if (c == u'\\' && i + 1 < v.size() && v.at(i + 1) == u'"' && i + 2 < v.size()) {
-      out += u'"';
-      ++i;
-    } else if (c == u'"') {
-      if (i + 1 < v.size() && v.at(i + 1) == u'"') {
-        out += u'"';
-        ++i;
-      } else {
-        break;
-      }
-    } else {
-      out += c;
-    }
-  }
-  return out;
+  return v.startsWith(u'"') ? unquoteText(v, true) : unquotePropertyValue(v);
 }
 
 namespace {

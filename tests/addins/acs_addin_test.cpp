@@ -294,6 +294,15 @@ class AcsFirstUseTest : public AcsAddinTest {
       if (t->windowTitle() == QStringLiteral("Vyx/Access")) return t;
     return nullptr;
   }
+  // The structure window, opened from the add-in's menu with the IDE active; null when it does not show.
+  vb::forms::Form* openStructureWindow() {
+    if (!connectAndShowToolbar()) return nullptr;
+    window->activateWindow();
+    QCoreApplication::processEvents();
+    if (!runCommand(QStringLiteral("プロジェクト構成情報..."))) return nullptr;
+    vb::forms::Form* structure = vb::forms::Forms::Find(QStringLiteral("Frm_List"));
+    return structure && structure->Visible() ? structure : nullptr;
+  }
   void TearDown() override {
     if (addin && window) window->addIns().disconnect(addin);
     AcsAddinTest::TearDown();
@@ -1228,12 +1237,8 @@ TEST_F(AcsFirstUseTest, TheOptionsDialogAskedForByCtrlShiftKShowsFramedOverTheId
 // spreadsheet through the link the connection sets up: the suite's program is started when it is found, and the user
 // is told when it is not (the path of Excel cannot be found), or when it would not start.
 TEST_F(AcsFirstUseTest, TheStructureListsExcelExportHandsTheCopyToTheSpreadsheetOrSaysWhy) {
-  ASSERT_TRUE(connectAndShowToolbar());
-  window->activateWindow();
-  QCoreApplication::processEvents();
-  ASSERT_TRUE(runCommand(QStringLiteral("プロジェクト構成情報...")));
-  vb::forms::Form* structure = vb::forms::Forms::Find(QStringLiteral("Frm_List"));
-  ASSERT_TRUE(structure && structure->Visible()) << shown.join(u'\n').toStdString();
+  vb::forms::Form* structure = openStructureWindow();
+  ASSERT_TRUE(structure) << shown.join(u'\n').toStdString();
   auto* modules = structure->find<vb::forms::ListView>(QStringLiteral("FLv_Modul"));
   ASSERT_TRUE(modules && modules->ListItems().Count() > 0);
 
@@ -1436,12 +1441,8 @@ TEST_F(AcsFirstUseTest, CtrlLOrAltLTypedInAListOfTheStructureWindowSwitchesItsMo
 #ifndef VYX_HAVE_XCB
   GTEST_SKIP() << "built without xcb: no input from the X server";
 #else
-  ASSERT_TRUE(connectAndShowToolbar());
-  window->activateWindow();
-  QCoreApplication::processEvents();
-  ASSERT_TRUE(runCommand(QStringLiteral("プロジェクト構成情報...")));
-  vb::forms::Form* structure = vb::forms::Forms::Find(QStringLiteral("Frm_List"));
-  ASSERT_TRUE(structure && structure->Visible()) << shown.join(u'\n').toStdString();
+  vb::forms::Form* structure = openStructureWindow();
+  ASSERT_TRUE(structure) << shown.join(u'\n').toStdString();
   const QStringList faults = addintest::structureModeKeyFaults(*structure);
   EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 #endif
@@ -1456,12 +1457,8 @@ TEST_F(AcsFirstUseTest, TheStructureWindowsModeButtonShowsItsNewCaptionAsSoonAsT
   GTEST_SKIP() << "built without xcb: no input from the X server";
 #else
   namespace desk = vyxtest::desktop;
-  ASSERT_TRUE(connectAndShowToolbar());
-  window->activateWindow();
-  QCoreApplication::processEvents();
-  ASSERT_TRUE(runCommand(QStringLiteral("プロジェクト構成情報...")));
-  vb::forms::Form* structure = vb::forms::Forms::Find(QStringLiteral("Frm_List"));
-  ASSERT_TRUE(structure && structure->Visible()) << shown.join(u'\n').toStdString();
+  vb::forms::Form* structure = openStructureWindow();
+  ASSERT_TRUE(structure) << shown.join(u'\n').toStdString();
   auto* button = structure->find<vb::forms::CommandButton>(QStringLiteral("FBt_List"));
   auto* face = structure->find<vb::forms::PictureBox>(QStringLiteral("IB_FBt_List"));
   ASSERT_TRUE(button && face && face->widget());

@@ -95,12 +95,8 @@ Frm_Replace::Frm_Replace() : Form(QStringLiteral("Frm_Replace")) {
   start.Move(6610, 7200, 2000, 390);
   // Each button's procedure ends its own failure, whether the button, the picture over it (by name) or the key
   // runs it.
-  const auto back = [this] { Error_Dis_E(QStringLiteral("Frm_Replace -> FBt_Cancel_Click"), [this] { FBt_Cancel_Click(); }); };
-  const auto run = [this] { Error_Dis_E(QStringLiteral("Frm_Replace -> FBt_Start_Click"), [this] { FBt_Start_Click(); }); };
-  cancel.Click.connect(back);
-  start.Click.connect(run);
-  Mod_Form::Add_Nam_Cal(*this, QStringLiteral("FBt_Start_Click"), run);
-  Mod_Form::Add_Nam_Cal(*this, QStringLiteral("FBt_Cancel_Click"), back);
+  Mod_Form::Wire_Btn_Prc(*this, cancel, QStringLiteral("FBt_Cancel_Click"), [this] { FBt_Cancel_Click(); });
+  const auto run = Mod_Form::Wire_Btn_Prc(*this, start, QStringLiteral("FBt_Start_Click"), [this] { FBt_Start_Click(); });
   Load.connect([this] { Error_Dis_E(QStringLiteral("Frm_Replace -> Form_Load"), [this] { Form_Load(); }); });
   Activate.connect([this] { Mod_Entry::Set_Cmd_Img(this); });
   KeyPress.connect([](int& k) {

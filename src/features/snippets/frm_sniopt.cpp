@@ -65,15 +65,11 @@ Frm_SniOpt::Frm_SniOpt() : Form(QStringLiteral("Frm_SniOpt")) {
   folder.setCaption(QStringLiteral("スニペットフォルダ選択"));
   folder.Move(3600, 1440, 2100, 360);
   // Each button's procedure ends its own failure, whether the button or the picture over it (by name) runs it.
-  const auto choose = [this] { boundary("FBt_Foldr_Click", [this] { FBt_Foldr_Click(); }); };
-  folder.Click.connect(choose);
+  Mod_Form::Wire_Btn_Prc(*this, folder, QStringLiteral("FBt_Foldr_Click"), [this] { FBt_Foldr_Click(); });
   auto& setup = add<CommandButton>(QStringLiteral("FBt_Setup"));
   setup.setCaption(QStringLiteral("登録"));
   setup.Move(5790, 1440, 1350, 360);
-  const auto store = [this] { boundary("FBt_Setup_Click", [this] { FBt_Setup_Click(); }); };
-  setup.Click.connect(store);
-  Mod_Form::Add_Nam_Cal(*this, QStringLiteral("FBt_Setup_Click"), store);
-  Mod_Form::Add_Nam_Cal(*this, QStringLiteral("FBt_Foldr_Click"), choose);
+  Mod_Form::Wire_Btn_Prc(*this, setup, QStringLiteral("FBt_Setup_Click"), [this] { FBt_Setup_Click(); });
   Load.connect([this] { boundary("Form_Load", [this] { Form_Load(); }); });
   Activate.connect([this] { boundary("Form_Activate", [this] { Mod_Entry::Set_Cmd_Img(this); }); });
   KeyDown.connect([this](int& key, int) {

@@ -71,12 +71,8 @@ Frm_State::Frm_State() : Form(QStringLiteral("Frm_State")) {
   ok.setCaption(QStringLiteral("登録(&C)"));
   ok.Move(1380, 60, 1260, 360);
   // Each button's procedure ends its own failure, whether the button or the picture over it (by name) runs it.
-  const auto confirm = [this] { Error_Dis_E(QStringLiteral("Frm_State -> FBt_OK_Click"), [this] { FBt_OK_Click(); }); };
-  const auto back = [this] { Error_Dis_E(QStringLiteral("Frm_State -> FBt_Cancel_Click"), [this] { FBt_Cancel_Click(); }); };
-  cancel.Click.connect(back);
-  ok.Click.connect(confirm);
-  Mod_Form::Add_Nam_Cal(*this, QStringLiteral("FBt_OK_Click"), confirm);
-  Mod_Form::Add_Nam_Cal(*this, QStringLiteral("FBt_Cancel_Click"), back);
+  Mod_Form::Wire_Btn_Prc(*this, cancel, QStringLiteral("FBt_Cancel_Click"), [this] { FBt_Cancel_Click(); });
+  Mod_Form::Wire_Btn_Prc(*this, ok, QStringLiteral("FBt_OK_Click"), [this] { FBt_OK_Click(); });
   Load.connect([this] { Error_Dis_E(QStringLiteral("Frm_State -> Form_Load"), [this] { Form_Load(); }); });
   Activate.connect([this] { Error_Dis_E(QStringLiteral("Frm_State -> Form_Activate"), [this] { Mod_Entry::Set_Cmd_Img(this); }); });
   QueryUnload.connect([this](int&, int mode) {

@@ -329,6 +329,15 @@ void Add_Nam_Cal(Form& form, const QString& name, std::function<void()> step) {
   }, 0);
 }
 
+std::function<void()> Wire_Btn_Prc(Form& form, CommandButton& button, const QString& procedure,
+                                   std::function<void()> step) {
+  std::function<void()> run = [&form, place = form.Name() + QStringLiteral(" -> ") + procedure,
+                               step = std::move(step)] { Error_Dis_E(place, step); };
+  button.Click.connect(run);
+  Add_Nam_Cal(form, procedure, run);
+  return run;
+}
+
 void Del_Hst_Frm(vb::KeyedCollection<QString>& history, const QString& entry) {
   while (history.Count() > 0) {
     const QString last = history.Item(history.Count());

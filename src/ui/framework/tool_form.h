@@ -11,6 +11,7 @@
 #include "ui/framework/control_wrappers.h"
 
 namespace vb::forms {
+class CommandButton;
 class Label;
 class ListView;
 class Menu;
@@ -159,6 +160,10 @@ SelRow Bld_Sel_Row(vb::forms::Form& form, vb::forms::PictureBox& strip, const Se
 void Ctr_Sel_Row(vb::forms::Form& form);
 // Makes a step without arguments of a form callable by name (CallByName).
 void Add_Nam_Cal(vb::forms::Form& form, const QString& name, std::function<void()> step);
+// A button's procedure with its own failure handling (reported under "<form> -> <procedure>"), run by the button's
+// click and, by name, by the picture drawn over the button; returns it for the keys that run it too.
+std::function<void()> Wire_Btn_Prc(vb::forms::Form& form, vb::forms::CommandButton& button, const QString& procedure,
+                                   std::function<void()> step);
 // The items of a window's pop-up menu, added in order: one item, or the element `index` of an array of items, and
 // the separators "FMn_SepP1", "FMn_SepP2", ...
 class MenuItems {

@@ -1120,6 +1120,7 @@ TEST_F(AcsFirstUseTest, ASnippetInsertedFromThePickerLeavesTheCaretAtTheStartOfT
                           QStringLiteral("        CurrentUserName = m_UserName"), QStringLiteral("        Exit Function")};
   const std::vector<Case> cases = {
       {"the selected lines wrapped", "DWrap.snippet", 1, wrapped},
+      {"the selected lines wrapped from a column inside the first line", "DWrap.snippet", 11, wrapped},
       {"a snippet put above the selected lines", "DAbove.snippet", 9, above},
   };
   const QStringList original = code->lineList();

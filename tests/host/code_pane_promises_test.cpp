@@ -84,9 +84,12 @@ TEST(CodePanePromises, TheCaretAndSelectionStandWhereTheEditorKeepsThemWhenLines
       {"a line appended after the last line", {10, 4, 10, 4}, Edit::Insert, 11, 1, {10, 4, 10, 4}},
       {"two lines deleted above the selection", {5, 3, 6, 5}, Edit::Delete, 2, 2, {3, 3, 4, 5}},
       {"two lines deleted below the selection", {5, 3, 6, 5}, Edit::Delete, 8, 2, {5, 3, 6, 5}},
-      {"the caret's line deleted: the caret at the start of the line taking its place", {5, 3, 5, 3}, Edit::Delete, 5,
-       1, {5, 1, 5, 1}},
-      {"the caret's line deleted with the line below it", {5, 3, 5, 3}, Edit::Delete, 5, 2, {5, 1, 5, 1}},
+      {"the caret's line deleted: the caret at its line and column, on the line taking its place", {5, 3, 5, 3},
+       Edit::Delete, 5, 1, {5, 3, 5, 3}},
+      {"the caret's line deleted with the line below it", {5, 3, 5, 3}, Edit::Delete, 5, 2, {5, 3, 5, 3}},
+      {"a selection inside the deleted lines", {5, 3, 6, 5}, Edit::Delete, 4, 4, {4, 3, 4, 5}},
+      {"the selection's first line deleted: its end moves up with its line", {5, 3, 7, 5}, Edit::Delete, 5, 1,
+       {5, 3, 6, 5}},
       {"the last line deleted with the caret on it: the caret at the end of the line above", {10, 3, 10, 3},
        Edit::Delete, 10, 1, {9, 14, 9, 14}},
   };
@@ -102,6 +105,36 @@ TEST(CodePanePromises, TheCaretAndSelectionStandWhereTheEditorKeepsThemWhenLines
       m.module->DeleteLines(k.line, k.count);
     }
     EXPECT_EQ(m.selection(), k.expected) << k.name;
+  }
+}
+
+// Lines rewritten in place (deleted, then the new text inserted at the same line, as a block wrapped by an add-in)
+// leave the caret at its line and column, also where the line that took the deleted ones' place for a moment is
+// shorter than the caret's column.
+TEST(CodePanePromises, TheCaretStaysAtItsLineAndColumnWhenItsLinesAreDeletedAndWrittenAgainInTheirPlace) {
+  struct Case {
+    const char* name;
+    int column;             // the caret on line 5, "    line5 = 5"
+    const char* following;  // line 7, which takes the place of lines 5 and 6 once they are deleted
+    bool caretSetBetween;   // the caret put at line 5, column 1 through the pane between the two changes
+    std::array<int, 4> expected;
+  };
+  const std::vector<Case> cases = {
+      {"a longer line takes their place for a moment", 10, "    line7 = 7 and more", false, {5, 10, 5, 10}},
+      {"a shorter line takes their place for a moment", 10, "    x", false, {5, 10, 5, 10}},
+      {"an empty line takes their place for a moment", 7, "", false, {5, 7, 5, 7}},
+      {"the caret set again between the changes stays where it was set", 10, "    x", true, {5, 1, 5, 1}},
+  };
+  for (const Case& k : cases) {
+    NumberedModule m(10);
+    m.module->ReplaceLine(7, QString::fromLatin1(k.following));
+    m.module->CodePane()->SetSelection(5, k.column, 5, k.column);
+    m.module->DeleteLines(5, 2);
+    if (k.caretSetBetween) m.module->CodePane()->SetSelection(5, 1, 5, 1);
+    m.module->InsertLines(5, QStringLiteral("    If ready Then\r\n        line5 = 5\r\n        line6 = 6\r\n    End If"));
+    EXPECT_EQ(m.module->Lines(5, 1), QStringLiteral("    If ready Then")) << k.name;
+    EXPECT_EQ(m.selection(), k.expected) << k.name;
+    EXPECT_EQ(m.editor->textCursor().blockNumber() + 1, 5) << k.name;
   }
 }
 

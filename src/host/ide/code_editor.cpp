@@ -89,19 +89,24 @@ CodeEditor::CodeEditor(vbe::CodeModule* module, QWidget* parent) : QPlainTextEdi
     vbe::ChangeNotifier* n = &c->vbe()->notifier();
     // A line written through the model (an add-in's ReplaceLine or DeleteLines) is committed as written: the
     // user's pending edit of that line is over, and the caret leaving it later tidies nothing.
-    auto changed = [this](vbe::CodeModule* m, int firstWritten, int written) {
-      if (m != module_ || syncing_) return;
+    auto committed = [this](int firstWritten, int written) {
       if (const int line = editedLine(); line >= firstWritten && line < firstWritten + written) edited_ = QTextCursor();
-      pullFromModule();
     };
     connect(n, &vbe::ChangeNotifier::linesInserted, this, [this](vbe::CodeModule* m, int line, int count) {
       if (m != module_ || syncing_) return;
       linesInserted(line, count);
     });
     connect(n, &vbe::ChangeNotifier::linesDeleted, this,
-            [changed](vbe::CodeModule* m, int line, int count) { changed(m, line, count); });
-    connect(n, &vbe::ChangeNotifier::lineReplaced, this,
-            [changed](vbe::CodeModule* m, int line) { changed(m, line, 1); });
+            [this, committed](vbe::CodeModule* m, int line, int count) {
+              if (m != module_ || syncing_) return;
+              committed(line, count);
+              linesDeleted(line, count);
+            });
+    connect(n, &vbe::ChangeNotifier::lineReplaced, this, [this, committed](vbe::CodeModule* m, int line) {
+      if (m != module_ || syncing_) return;
+      committed(line, 1);
+      pullFromModule();
+    });
   }
 }
 
@@ -346,16 +351,20 @@ void CodeEditor::linesInserted(int line, int count) {
   if (document()->blockCount() == blocks) return;  // the text showed these lines already
   // An end below the insertion moves down with its line; one above it, or on the line the lines went before, stays
   // at its line and column: the text that stood there moves down beneath it.
-  auto position = [this, line, count](const End& e) {
+  // An end that deleted lines left on this line, cut to its length, goes back to the column it had.
+  auto position = [this, line, count](const End& e, int keptColumn) {
     const int at = e.line > line ? e.line + count : e.line;
     const QTextBlock b = document()->findBlockByNumber(at - 1);
-    return b.position() + std::clamp(e.column, 0, b.length() - 1);
+    const int column = keptColumn >= 0 && e.line == line ? keptColumn : e.column;
+    return b.position() + std::clamp(column, 0, b.length() - 1);
   };
   syncing_ = true;
   for (const Ends& e : ends) {
+    const KeptColumns kept = e.view->keptColumns_.line == line ? e.view->keptColumns_ : KeptColumns{};
+    e.view->keptColumns_ = {};
     QTextCursor t = e.view->textCursor();
-    t.setPosition(position(e.anchor));
-    t.setPosition(position(e.caret), QTextCursor::KeepAnchor);
+    t.setPosition(position(e.anchor, kept.anchorColumn));
+    t.setPosition(position(e.caret, kept.caretColumn), QTextCursor::KeepAnchor);
     e.view->setTextCursor(t);
     e.view->verticalScrollBar()->setValue(e.vertical);
     e.view->horizontalScrollBar()->setValue(e.horizontal);
@@ -364,7 +373,46 @@ void CodeEditor::linesInserted(int line, int count) {
   lastLine_ = textCursor().blockNumber() + 1;
 }
 
+void CodeEditor::linesDeleted(int line, int count) {
+  struct Ends {
+    CodeEditor* view;
+    int anchorLine, anchorColumn, caretLine, caretColumn;
+    int vertical, horizontal;
+  };
+  std::vector<Ends> ends;
+  for (CodeEditor* v : views()) {
+    const QTextCursor t = v->textCursor();
+    const QTextBlock a = document()->findBlock(t.anchor());
+    const QTextBlock b = document()->findBlock(t.position());
+    ends.push_back({v, a.blockNumber() + 1, t.anchor() - a.position(), b.blockNumber() + 1, t.position() - b.position(),
+                    v->verticalScrollBar()->value(), v->horizontalScrollBar()->value()});
+  }
+  pullFromModule();
+  // Where no line takes the deleted ones' place, the ends stay where the text's change left them: at the end of the
+  // line above.
+  if (line > document()->blockCount()) return;
+  const QTextBlock placed = document()->findBlockByNumber(line - 1);
+  auto inside = [line, count](int endLine) { return endLine >= line && endLine < line + count; };
+  syncing_ = true;
+  for (const Ends& e : ends) {
+    const bool anchorInside = inside(e.anchorLine), caretInside = inside(e.caretLine);
+    if (!anchorInside && !caretInside) continue;
+    QTextCursor t = e.view->textCursor();
+    const int anchor = anchorInside ? placed.position() + std::min(e.anchorColumn, placed.length() - 1) : t.anchor();
+    const int caret = caretInside ? placed.position() + std::min(e.caretColumn, placed.length() - 1) : t.position();
+    t.setPosition(anchor);
+    t.setPosition(caret, QTextCursor::KeepAnchor);
+    e.view->setTextCursor(t);
+    e.view->verticalScrollBar()->setValue(e.vertical);
+    e.view->horizontalScrollBar()->setValue(e.horizontal);
+    e.view->keptColumns_ = {line, anchorInside ? e.anchorColumn : -1, caretInside ? e.caretColumn : -1};
+  }
+  syncing_ = false;
+  lastLine_ = textCursor().blockNumber() + 1;
+}
+
 void CodeEditor::onCursorMoved() {
+  if (!primary_->syncing_) keptColumns_ = {};
   const int line = textCursor().blockNumber() + 1;
   primary_->caretOnLine(line);
 }

@@ -79,6 +79,10 @@ class CodeEditor : public QPlainTextEdit, public vbe::PaneView {
   // Lines the module inserted before `line`: the text shows them, and the caret and selection ends stand as the
   // editor keeps them.
   void linesInserted(int line, int count);
+  // Lines the module deleted from `line` on: a caret or selection end that stood inside them stays at its line and
+  // column, on the line that takes their place (at that line's end where it is shorter, its column kept for lines
+  // inserted there next).
+  void linesDeleted(int line, int count);
   // This editor and the other views of its text (the other pane of a split window).
   QList<CodeEditor*> views();
   // Writes the line back tidied (keyword case, blanks), through the module, when tidying changes it.
@@ -99,6 +103,13 @@ class CodeEditor : public QPlainTextEdit, public vbe::PaneView {
   int joinUndoSteps_ = -1;     // the document's undo steps right after that change
   quint64 joinInputStamp_ = 0;  // the user's input count then
   CodeEditor* primary_ = nullptr;  // this editor for the primary one
+  // A caret or selection end that deleted lines left on the line taking their place, with the column it had there:
+  // lines inserted at that line next put it back at that column. Forgotten when the caret moves.
+  struct KeptColumns {
+    int line = 0;                          // 1-based; 0: nothing kept
+    int anchorColumn = -1, caretColumn = -1;  // -1: that end was not inside the deleted lines
+  };
+  KeptColumns keptColumns_;
   bool rightPressed_ = false;  // the right button went down in this editor and is not up yet
   bool revealCaret_ = false;   // the caret was set while the editor was hidden: brought into view as it shows
   bool scrollsByWheel_ = true;

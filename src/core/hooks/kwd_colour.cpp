@@ -417,7 +417,14 @@ void Set_KWd_Txt(vb::forms::RichTextBox& box, const QStringList* calls, const QS
   // The code column: 8 behind the line numbers of the control-structure view, else 2: every line's first character
   // is left out, whatever it is (the windows begin their lines with a blank).
   const int codeColumn = numbers ? 8 : 2;
-  const auto fromColumn = [&](const QString& l) { return l.mid(codeColumn - 1); };
+  // The pop-up's definition texts give every line after the first its blank; the first line of a procedure's or
+  // an API declaration's text stands as the code writes it, and is read whole: its comment mark or first letter is
+  // part of the code, not the blank the column skips.
+  const bool popup = formName == QLatin1String("Frm_PopUp");
+  const auto columnOf = [&](const QString& l) {
+    return popup && !l.isEmpty() && l.at(0) != QLatin1Char(' ') ? 1 : codeColumn;
+  };
+  const auto fromColumn = [&](const QString& l) { return l.mid(columnOf(l) - 1); };
   for (int i = 0; i < n; ++i) {
     const QString t = vb::Trim(fromColumn(rtrim(lines.at(i))).replace(QLatin1Char('|'), QLatin1Char(' ')));
     const bool continued = i > 0 && vb::Trim(rtrim(lines.at(i - 1))).endsWith(QLatin1Char('_'));
@@ -440,7 +447,7 @@ void Set_KWd_Txt(vb::forms::RichTextBox& box, const QStringList* calls, const QS
       continue;
     }
     Atts a(size_t(line.size()) + 1, other);
-    const int col = codeColumn;
+    const int col = columnOf(line);
     QString work = line;
     if (numbers) {
       // Behind the number column the guides take their colour and are read as the blanks they stand for; without

@@ -368,6 +368,28 @@ TEST_F(WholeText, PopupModuleLineTakesTheModuleStyle) {
   EXPECT_EQ(render(QStringLiteral("Frm_PopUp"), QString::fromUtf8(" │ x")), QString::fromUtf8("Oth: |Mdl:│ x"));
 }
 
+// An API declaration's text, and a procedure's, gives its first line as the code writes it and every later line
+// behind a blank; under the pop-up's link line a comment standing in the code's first column is a comment line
+// all the same, and a statement there keeps its first word.
+TEST_F(WholeText, PopupFirstDefinitionLineFromTheCodesFirstColumn) {
+  struct Case {
+    const char* name;
+    QString text, expected;
+  };
+  const std::vector<Case> cases = {
+      {"comment above a declaration",
+       QString::fromUtf8(" \r\n' 計測用\r\n Private Declare Function GetTickCount Lib \"kernel32\" () As Long\r\n └(modCommon)\r\n"),
+       QString::fromUtf8("Cmt:' 計測用/Oth: |Kwd:Private|Oth: Declare Function GetTickCount Lib \"kernel32\" () |Kwd:As|Oth: "
+                         "|Kwd:Long/Oth: |Mdl:└(modCommon)")},
+      {"statement first", QString::fromUtf8(" \r\nPrivate Sub A() \r\n ' x \r\n └(M)"),
+       QString::fromUtf8("Kwd:Private|Oth: |Kwd:Sub|Oth: A()/Oth: |Cmt:' x/Oth: |Mdl:└(M)")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(render(QStringLiteral("Frm_PopUp"), c.text), c.expected);
+  }
+}
+
 TEST_F(WholeText, BoilerplatePlaceholdersAndTheDisabledCodeFirstColumn) {
   EXPECT_EQ(render(QStringLiteral("Frm_Insert"), QStringLiteral(" %mn %MN x|")),
             QStringLiteral("Oth: |Kwd+b:%mn|Oth: %MN x|Kwd+b:|"));

@@ -261,6 +261,8 @@ void Frm_Search::buildControls() {
 
   const ResultBase base = addResultBase();
   FPc_Base = &base.base;
+  // The result area lays itself out whenever its size changes, also when the mouse watch moves it.
+  FPc_Base->Resize.connect([this] { guarded(QStringLiteral("FPc_Base_Resize"), [this] { FPc_Base_Resize(); }); });
   FPc_ChgMM = &base.changed;
   FPc_ChgMM->setBackColor(0xC0FFFF);
   // The banner's mark.

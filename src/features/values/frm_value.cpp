@@ -1119,8 +1119,9 @@ void Frm_Value::FMn_VCopy_Click(int index) {
   }
   const ListItem* sel = FLv_Value->SelectedItem();
   if (!sel) return;
-  // The title names the kind of the definition shown (its kind cell: "Type", "Enum" or a variable's).
-  Cpy_Lst_Inf(Lst_Table_Of(*FLv_Item), Cpy_Itm_Ttl(sel->SubItems(1), sel->Text()), index - 2, false);
+  // The title names the kind of the definition shown (its kind cell: "Type", "Enum" or a variable's). Like the
+  // definitions list, the detail list is copied without a kind field after its first column.
+  Cpy_Lst_Inf(Lst_Table_Of(*FLv_Item), Cpy_Itm_Ttl(sel->SubItems(1), sel->Text()), index - 2, true);
 }
 
 // --- selection string ----------------------------------------------------------------------------------------------

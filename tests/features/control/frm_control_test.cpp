@@ -427,6 +427,30 @@ TEST_F(ControlWindowTest, OptionsTheirPlacesAndTheirMenuTwins) {
   EXPECT_EQ(order.mid(0, int(twins.size())), twins);
 }
 
+// The view from the selected line begins with the statement on the caret's line, in either host: its first line is
+// the caret line, numbered from the procedure's start line as the host gives it.
+TEST_F(ControlWindowTest, TheViewFromTheSelectedLineBeginsAtTheCaretsLine) {
+  const int start = code(QStringLiteral("Module1"))->ProcStartLine(QStringLiteral("Main"), vbe::vbext_pk_Proc);
+  for (const char* host : {"Access", "VB6"}) {
+    Mod_Main::MMn_HstKd = QString::fromLatin1(host);
+    open();
+    option("FOp_State", 3).setValue(true);
+    for (const int line : {10, 12, 13, 14, 16, 20, 22}) {
+      SCOPED_TRACE(std::string(host) + " line " + std::to_string(line));
+      caret(QStringLiteral("Module1"), line);
+      // A click on the option, selected or not, builds the view from the line now selected.
+      QWidget* scope = option("FOp_Scope", 1).widget();
+      QTest::mouseClick(scope, Qt::LeftButton, {}, QPoint(8, scope->height() / 2));
+      ASSERT_EQ(View().MMn_CVwSc, 1);
+      ASSERT_EQ(View().MMn_CVwSt, 3);
+      ASSERT_FALSE(View().FLs_Result.isEmpty());
+      EXPECT_EQ(Ctl_Out::Hit_Fld(View().FLs_Result.first(), 1).toInt(), line - start + 1);
+    }
+    vb::forms::Forms::Unload(QStringLiteral("Frm_Control"));
+    Mod_Control::reset();
+  }
+}
+
 // A second click on the selected "from the selected line" scope shows the procedure again from the line now
 // selected; the blank-line and outside-the-selection items are kept apart, and the pop-up twin of an item toggles it.
 TEST_F(ControlWindowTest, TheScopeReclickAndTheDisplayItemsTwins) {

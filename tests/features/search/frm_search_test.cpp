@@ -24,7 +24,9 @@
 #include "platform/forms/screen.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/input_state.h"
+#include "platform/win32/message_hook.h"
 #include "platform/win32/window_registry.h"
+#include "support/framed_form.h"
 #include "support/in_event_loop.h"
 #include "support/popup_items.h"
 #include "support/list_headers.h"
@@ -36,10 +38,14 @@
 #include "ui/framework/frm_shared.h"
 #include "ui/framework/mod_form.h"
 #include "ui/framework/subclassing.h"
+#ifdef VYX_HAVE_XCB
+#include "support/x_input.h"
+#endif
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -2513,6 +2519,50 @@ TEST_F(SearchWindowTest, ASearchRunLaysTheResultAreaOutByTheListSizeSetting) {
   EXPECT_EQ(Src_Eng::FVl_LstMd, 0);
   EXPECT_EQ(base->Top(), strip->Top());
   Hook_Links::toolWindow = nullptr;
+}
+
+// With the list size following the mouse, the pointer moved by the X server from the enlarged result area back over
+// the toolbar brings the command area back with the kinds list on it, as the result area's own resize lays it out.
+TEST_F(SearchWindowTest, ThePointerBackOverTheToolbarBringsTheKindsListBackUnderAWindowManager) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb";
+#else
+  namespace desk = vyxtest::desktop;
+  win32::MessageHook::install();
+  Hooks_Register_Links();
+  Connect::Wire_Hook_Links();
+  Start_MHk_Post();
+  ASSERT_TRUE(Mod_Post::MPs_MHkFg);
+  Mod_SysInf::SysInf.set(store::SI::SrcLMd, 1);
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Search"), false);
+  Frm_Search& f = window();
+  vyxtest::waitFramed(f);
+  desk::bringToFront(f.window());
+  auto* button = f.find<vb::forms::CommandButton>(QStringLiteral("FBt_RevRH"));
+  auto* base = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_Base"));
+  auto* strip = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_CmdBt"));
+  auto* toolbar = f.find<vb::forms::Control>(QStringLiteral("FTb_FncBt"));
+  ASSERT_TRUE(button && base && strip && toolbar);
+  ASSERT_EQ(View().MMn_SVwHt, 0);
+  ASSERT_TRUE(kinds().widget()->isVisible());
+  const auto middle = [](vb::forms::Control* c) { return c->widget()->mapToGlobal(c->widget()->rect().center()); };
+  ASSERT_TRUE(desk::clickAt(middle(button)));
+  ASSERT_TRUE(waitInModalLoop([&] { return button->Caption() == QStringLiteral("▼"); }, 5000));
+  ASSERT_TRUE(waitInModalLoop([&] { return base->Top() == strip->Top(); }, 5000));
+  EXPECT_FALSE(kinds().widget()->isVisible());
+  // Into the results: the area stays enlarged.
+  ASSERT_TRUE(desk::moveTo(middle(base)));
+  QTest::qWait(200);
+  EXPECT_EQ(base->Top(), strip->Top());
+  // Back over the toolbar: the area goes below the command area, and the kinds list shows on it again.
+  ASSERT_TRUE(desk::moveTo(middle(toolbar)));
+  EXPECT_TRUE(waitInModalLoop([&] { return base->Top() > strip->Top() + strip->Height(); }, 5000));
+  EXPECT_TRUE(waitInModalLoop([&] { return kinds().widget()->isVisible(); }, 2000));
+  EXPECT_TRUE(kinds().Visible());
+  EXPECT_EQ(kinds().Left(), strip->Left() - 30);
+  EXPECT_EQ(Src_Eng::FVl_LstMd, 1);
+#endif
 }
 
 // A resize of the window lays the result area out at once, also while one of the window's drop-down lists is open:

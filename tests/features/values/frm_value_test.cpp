@@ -1917,6 +1917,28 @@ TEST_F(ValueTest, TheListsCopyHoldsTheTitledColumnsAndTheModulesKind) {
                                                       QStringLiteral("Module"), QStringLiteral("the count")}));
 }
 
+// The detail list's copy, like the definitions list's, has no kind field after the first column: each line's fields
+// stand under the header's titles ("名称", the type column, "コメント"; the untitled zero-width column left out).
+TEST_F(ValueTest, TheDetailsCopyHasNoKindFieldAfterTheFirstColumn) {
+  caret(QStringLiteral("Module1"), lineOf(kModule1, QStringLiteral("    Next i")));
+  win().Get_Inform();
+  Mod_SysInf::SysInf.set(store::SI::SepCh, 0);
+  Mod_SysInf::SysInf.set(store::SI::CClMs, 0);
+  win().values().ListItems().Item(5).setSelected(true);  // Person, the Type statement
+  win().Set_Item(true);
+  ASSERT_EQ(Mod_Value::MMn_VlDtl.DtlKd, QStringLiteral("T"));
+  win().FMn_VCopy_Click(2);
+  QStringList copy = win32::Clipboard::GetText().split(QStringLiteral("\r\n"));
+  ASSERT_EQ(copy.size(), 3 + win().items().ListItems().Count() + 1);
+  EXPECT_EQ(copy.takeLast(), QString());
+  const QString second = win().items().ColumnHeaders().Item(2).Text();
+  EXPECT_EQ(copy.at(2).split(u'\t'), (QStringList{QStringLiteral("名称"), second, QStringLiteral("コメント")}));
+  // The type's own row: its name, its kind from the definitions list and the comment on the Type statement.
+  EXPECT_EQ(copy.at(3).split(u'\t'),
+            (QStringList{QStringLiteral("Person"), QStringLiteral("Type"), QStringLiteral("person record")}));
+  for (qsizetype i = 4; i < copy.size(); ++i) EXPECT_EQ(copy.at(i).split(u'\t').size(), 3) << copy.at(i).toStdString();
+}
+
 // The window drawn with its lists filled; with VYX_SHOTS naming a folder the picture is kept there:
 //   VYX_SHOTS=/tmp/vyx-shots test_features_values --gtest_filter=*Drawn*
 TEST_F(ValueTest, WindowIsDrawn) {

@@ -46,12 +46,6 @@ AccessMainWindow::AccessMainWindow(HostWindow* ide, msaccess::Application* app)
     const DesignerView* v = o ? ide_->designerView(o->component()) : nullptr;
     if (auto* sub = v ? qobject_cast<QMdiSubWindow*>(v->parentWidget()) : nullptr) designs_->setActiveSubWindow(sub);
   });
-  // The active document window is the top one of Access's windows: the first a walk of its child windows finds.
-  connect(designs_, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* sub) {
-    win32::WindowRegistry& registry = win32::WindowRegistry::instance();
-    const win32::HWND h = sub && sub->widget() ? registry.handleOf(sub->widget()) : 0;
-    if (h) registry.restack(h, win32::HWND_TOP);
-  });
   statusBar()->showMessage(QStringLiteral("デザイン ビュー"));
   resize(900, 640);
   refresh();

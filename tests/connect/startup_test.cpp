@@ -237,6 +237,25 @@ TEST_F(FolderCheckTest, TheCopiesOfTheSeedsAreWritable) {
   }
 }
 
+// The data folder may be a link to a folder of the user's own that no one else may write in, as a user who keeps
+// the data elsewhere makes it: the add-in starts with its folders and seed files made there, and the link stays.
+TEST_F(FolderCheckTest, ADataFolderLinkedToAFolderOfTheUsersOwnIsUsed) {
+  const QString elsewhere = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + QStringLiteral("/elsewhere");
+  QFile::remove(dataRoot());
+  QDir(dataRoot()).removeRecursively();
+  ASSERT_TRUE(QDir().mkpath(elsewhere));
+  ASSERT_EQ(::chmod(QFile::encodeName(elsewhere).constData(), 0700), 0);
+  ASSERT_TRUE(QFile::link(elsewhere, dataRoot()));
+  connect();
+  ASSERT_TRUE(Mod_Main::MMn_ConFg) << shown();
+  EXPECT_FALSE(messageShown(QStringLiteral("データ管理用フォルダ（組織）を作成できません。"))) << shown();
+  for (const auto& seed : Con_Start::seedFiles())
+    EXPECT_TRUE(QFileInfo(elsewhere + QStringLiteral("/VyxAcs/") + seed.name).isFile()) << seed.name.toStdString();
+  EXPECT_TRUE(QFileInfo(dataRoot()).isSymLink());
+  EXPECT_EQ(QFile::permissions(elsewhere) & (QFile::WriteGroup | QFile::WriteOther), QFile::Permissions());
+  disconnect();
+}
+
 // The separator of copied lists follows the setting read at the connection: a tab by default, a comma when asked.
 TEST_F(FolderCheckTest, CopiedListsAreCommaSeparatedWhenTheSettingAsksAtTheNextConnection) {
   connect();
@@ -254,7 +273,8 @@ TEST_F(FolderCheckTest, CopiedListsAreCommaSeparatedWhenTheSettingAsksAtTheNextC
 // re-permissions something there, a link to a folder of the user's, a link to a file of the user's or a pipe is put
 // in the place of what the place acts on, or of a folder above it, before the add-in starts: nothing of the user's
 // is removed, written or re-permissioned, and what was put there stays (a file the program removes goes as a link).
-// A data folder that is a link is used as none, with the message of a data folder that cannot be made.
+// A data folder that is a link to a folder others may write in (or to a file, or a pipe) is used as none, with the
+// message of a data folder that cannot be made.
 TEST_F(FolderCheckTest, NothingIsMadeRemovedOrRepermissionedThroughALinkInTheDataFolder) {
   QProcess ended;  // a program that has ended: its process id is free now
   ended.start(QStringLiteral("true"));
@@ -336,6 +356,10 @@ TEST_F(FolderCheckTest, NothingIsMadeRemovedOrRepermissionedThroughALinkInTheDat
         }
         const QString path = userData + u'/' + at;
         user.putInPlace(kind, path);
+        // The data folder itself linked to a folder of the user's own is the user's data folder: a folder others
+        // may write in is not.
+        if (at == QLatin1String("Morvane") && kind == vyxtest::InPlace::LinkToFolder)
+          ASSERT_EQ(::chmod(QFile::encodeName(QFileInfo(path).symLinkTarget()).constData(), 0777), 0);
         const QString standing = vyxtest::HostileFolder::standing(path);
         const QStringList outside = user.outsideState();
         messages.clear();

@@ -193,6 +193,50 @@ TEST(DesignerView, AnAccessDesignViewsTabNamesTheObjectAndItsKind) {
   }
 }
 
+// A form activated by its own SetFocus or a control's, or by a click on its tab, comes to the front of Access's
+// document windows: its tab is the current one, and it is the first document window a walk of Access's child
+// windows finds (the one whose design view is the active document).
+TEST(DesignerView, AnAccessFormActivatedComesToTheFrontOfTheDocumentWindows) {
+  enum class By { FormSetFocus, ControlSetFocus, TabClick };
+  for (const By by : {By::FormSetFocus, By::ControlSetFocus, By::TabClick}) {
+    SCOPED_TRACE(int(by));
+    hosttest::SampleHost h;
+    host::AccessMainWindow* main = h.window->accessWindow();
+    ASSERT_TRUE(main);
+    msaccess::DesignObject* entry = main->openInDesign(QStringLiteral("受注入力"), false);
+    ASSERT_TRUE(entry);
+    ASSERT_TRUE(main->openInDesign(QStringLiteral("顧客検索"), false));
+    QCoreApplication::processEvents();
+    auto* tabs = main->designArea()->findChild<QTabBar*>();
+    ASSERT_TRUE(tabs);
+    ASSERT_EQ(tabs->tabText(tabs->currentIndex()), QStringLiteral("顧客検索 (フォーム)"));
+    switch (by) {
+      case By::FormSetFocus: entry->SetFocus(); break;
+      case By::ControlSetFocus: entry->Item(QStringLiteral("txt受注番号"))->SetFocus(); break;
+      case By::TabClick:
+        for (int i = 0; i < tabs->count(); ++i) {
+          if (tabs->tabText(i) == QStringLiteral("受注入力 (フォーム)"))
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+        }
+        break;
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tabs->tabText(tabs->currentIndex()), QStringLiteral("受注入力 (フォーム)"));
+    host::DesignerView* v = h.window->designerView(entry->component());
+    ASSERT_TRUE(v);
+    ASSERT_TRUE(main->designArea()->activeSubWindow());
+    EXPECT_EQ(main->designArea()->activeSubWindow()->widget(), v);
+    win32::HWND document = 0;
+    win32::EnumChildWindows(win32::WindowRegistry::instance().handleOf(main), [&](win32::HWND c) {
+      const QString cls = win32::GetClassName(c);
+      if (cls == QLatin1String("OForm") || cls == QLatin1String("OReport")) document = c;
+      return document == 0;
+    });
+    EXPECT_EQ(quintptr(document), entry->hwnd());
+    EXPECT_EQ(h.window->accessApplication()->ActiveForm(), entry);
+  }
+}
+
 TEST(DesignerView, AccessFormsOpenFromTheHostWindowInDesignView) {
   hosttest::SampleHost h;
   host::AccessMainWindow* main = h.window->accessWindow();

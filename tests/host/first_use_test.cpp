@@ -545,22 +545,38 @@ TEST(HostFirstUse, APressHeldInTheCodeIsStillHeldWhenTheTimerItStartedFires) {
   ASSERT_TRUE(immediate && immediate->isVisible() && immediate->widget());
   const win32::HWND main = win32::WindowRegistry::instance().handleOf(h.window.get());
   win32::MessageHook::install();
+  enum class Before { Nothing, Immediate, Find };
   struct Case {
     const char* name;
-    bool immediateFirst;
-    QPoint at;  // in the code's viewport
+    Before before;  // the window that had the keyboard last
+    QPoint at;      // in the code's viewport
   };
   const Case cases[] = {
-      {"nothing done before", false, QPoint(40, 30)},
-      {"right after the Immediate window", true, QPoint(60, 50)},
-      {"right after the Immediate window again", true, QPoint(40, 30)},
+      {"nothing done before", Before::Nothing, QPoint(40, 30)},
+      {"right after the Immediate window", Before::Immediate, QPoint(60, 50)},
+      {"right after the Immediate window again", Before::Immediate, QPoint(40, 30)},
+      // Left of a line's first wide character: the pane counts a wide character two columns, the editor one.
+      {"right after the Find window", Before::Find, QPoint(24, 50)},
+      {"right after the Find window again", Before::Find, QPoint(24, 30)},
   };
+  QWidget* find = h.window->toolWidget(vbe::vbext_wt_Find);
+  ASSERT_TRUE(find);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.immediateFirst) {
+    if (c.before == Before::Immediate) {
       ASSERT_TRUE(vyxtest::desktop::clickAt(immediate->widget()->mapToGlobal(QPoint(40, 20))));
       ASSERT_TRUE(
           QTest::qWaitFor([&] { return h.window->vbe().ActiveWindow()->Type() == vbe::vbext_wt_Immediate; }, 3000));
+    }
+    if (c.before == Before::Find) {
+      // The Find window used: opened by its command, a word typed into it through the X server and found.
+      ASSERT_TRUE(h.window->executeCommand(QStringLiteral("検索(&F)...")));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == find; }, 3000));
+      ASSERT_TRUE(vyxtest::desktop::typeKeys({'d', 'i', 'm'}));
+      pane->SetSelection(1, 1, 1, 1);
+      ASSERT_TRUE(vyxtest::desktop::pressChord({0xff0d /* Return */}));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return pane->GetSelection().startLine > 1; }, 3000)) << "nothing found";
+      ASSERT_EQ(QApplication::activeWindow(), find);
     }
     const QTextCursor under = e->cursorForPosition(c.at);
     const int line = under.blockNumber() + 1, column = under.positionInBlock() + 1;
@@ -602,7 +618,8 @@ TEST(HostFirstUse, APressHeldInTheCodeIsStillHeldWhenTheTimerItStartedFires) {
     EXPECT_LT(std::abs(at.pointer.x - global.x()), 3) << at.pointer.x << " " << global.x();
     EXPECT_LT(std::abs(at.pointer.y - global.y()), 3) << at.pointer.y << " " << global.y();
     EXPECT_EQ(at.caret.startLine, line);
-    EXPECT_EQ(at.caret.startColumn, column);
+    EXPECT_EQ(at.caret.startColumn, column) << "caret " << at.caret.startLine << ":" << at.caret.startColumn << "-"
+                                            << at.caret.endLine << ":" << at.caret.endColumn;
   }
 #endif
 }

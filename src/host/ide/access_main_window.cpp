@@ -40,6 +40,12 @@ AccessMainWindow::AccessMainWindow(HostWindow* ide, msaccess::Application* app)
   });
   // A form or report the add-in opens (OpenForm, OpenReport) shows in design view as one the user opens.
   connect(app_, &msaccess::Application::opened, this, [this](msaccess::DesignObject* o) { showDesignView(o); });
+  // A form activated by its SetFocus (or a control's) comes to the front of the document windows, as one whose tab
+  // the user clicks.
+  connect(app_, &msaccess::Application::broughtToFront, this, [this](msaccess::DesignObject* o) {
+    const DesignerView* v = o ? ide_->designerView(o->component()) : nullptr;
+    if (auto* sub = v ? qobject_cast<QMdiSubWindow*>(v->parentWidget()) : nullptr) designs_->setActiveSubWindow(sub);
+  });
   statusBar()->showMessage(QStringLiteral("デザイン ビュー"));
   resize(900, 640);
   refresh();

@@ -127,7 +127,10 @@ void Control::SetFocus() {
   const bool holder = oneOf(TypeName(), {"Subform", "Subreport"});
   owner_->focusControl_ = holder ? Name() : QString();
   owner_->subobject_.reset();
-  if (Application* app = Application::current()) app->setActive(owner_);
+  if (Application* app = Application::current()) {
+    app->setActive(owner_);
+    emit app->broughtToFront(owner_);
+  }
 }
 
 int Control::Section() const {
@@ -364,7 +367,10 @@ void DesignObject::setCurrentView(int v) {
 }
 
 void DesignObject::SetFocus() {
-  if (Application* app = Application::current()) app->setActive(this);
+  if (Application* app = Application::current()) {
+    app->setActive(this);
+    emit app->broughtToFront(this);
+  }
 }
 
 DesignObject* DesignObject::focusedSubobject() const {

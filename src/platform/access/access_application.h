@@ -87,7 +87,8 @@ class DesignObject {
   int CurrentView() const;
   void setCurrentView(int v);
   void setViewReadable(bool readable) { viewReadable_ = readable; }
-  // The form's SetFocus: it becomes the active object, the focus going back to the control that had it.
+  // The form's SetFocus: it becomes the active object, the focus going back to the control that had it, and its
+  // window comes to the front of Access's document windows.
   void SetFocus();
   // The form or report shown by the subform or subreport control that has the focus; nullptr when the focus lies
   // on the object itself.
@@ -163,6 +164,8 @@ class Application : public QObject {
  signals:
   void opened(msaccess::DesignObject* object);
   void closing(msaccess::DesignObject* object);
+  // A form's or a control's SetFocus activated the object: its window comes to the front of the document windows.
+  void broughtToFront(msaccess::DesignObject* object);
   void selectionChanged(msaccess::DesignObject* object);
   // A property of a control was written: designer views draw the object again.
   void designChanged(msaccess::DesignObject* object);

@@ -46,6 +46,27 @@ Fd enter(int fd, const QByteArray& name) {
   return Fd(::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
 }
 
+// The user's data folder itself may be a link to a folder of the user's own, as a user who keeps the data elsewhere
+// makes it: a folder that the user owns and no one else may write. A link to anyone else's folder, one others may
+// write in, or one that leads nowhere is no data folder. Checked on the handle the folder is then used through.
+Fd enterDataFolderLink(int fd, const QByteArray& name) {
+  struct stat st {};
+  if (::fstatat(fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)) return Fd();
+  Fd target(::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+  if (!target.valid() || ::fstat(target.get(), &st) != 0) return Fd();
+  if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return Fd();
+  return target;
+}
+
+// The folder `name` of the folder fd, whose whole path is `path`: entered without following a link, but for the
+// user's data folder linked to a folder of the user's own.
+Fd enterOwn(int fd, const QByteArray& name, const QString& path) {
+  Fd in = enter(fd, name);
+  if (in.valid() || (errno != ELOOP && errno != ENOTDIR) || QDir::cleanPath(path) != QDir::cleanPath(DataRoot()))
+    return in;
+  return enterDataFolderLink(fd, name);
+}
+
 mode_t modeOf(QFileDevice::Permissions p) {
   mode_t m = 0;
   if (p & (QFileDevice::ReadOwner | QFileDevice::ReadUser)) m |= S_IRUSR;
@@ -106,10 +127,12 @@ std::optional<OwnFolderStep> walk(const QString& base, const QString& path, bool
   if (make && !QFileInfo(base).isDir() && !QDir().mkpath(base)) return std::nullopt;
   Fd at(::open(NativePath(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!at.valid()) return std::nullopt;
+  QString here = base;
   for (qsizetype i = 0; i + 1 < parts->size(); ++i) {
     const QByteArray name = NativePath(parts->at(i));
+    here = path::Join(here, parts->at(i));
     if (make) ::mkdirat(at.get(), name.constData(), 0777);  // an existing one is fine; entering it says the rest
-    Fd next = enter(at.get(), name);
+    Fd next = enterOwn(at.get(), name, here);
     if (!next.valid()) return std::nullopt;
     at = std::move(next);
   }
@@ -140,7 +163,7 @@ OwnFolder::Kind OwnFolder::kindOf(const QString& path) const {
 QStringList OwnFolder::entries(const QString& path) const {
   const std::optional<OwnFolderStep> step = walk(base_, path, false);
   if (!step) return {};
-  Fd folder = enter(step->folder.get(), step->name);
+  Fd folder = enterOwn(step->folder.get(), step->name, path);
   if (!folder.valid()) return {};
   DIR* d = ::fdopendir(::dup(folder.get()));
   if (!d) return {};
@@ -159,7 +182,7 @@ bool OwnFolder::makeFolder(const QString& path) const {
   const std::optional<OwnFolderStep> step = walk(base_, path, true);
   if (!step) return false;
   ::mkdirat(step->folder.get(), step->name.constData(), 0777);
-  return enter(step->folder.get(), step->name).valid();
+  return enterOwn(step->folder.get(), step->name, path).valid();
 }
 
 bool OwnFolder::remove(const QString& path) const {

@@ -1,7 +1,9 @@
 // The program's own folders (the data folder and everything in it, an installer's staging folder) are changed only
 // through OwnFolder: below its base every folder of a path is entered without following a link, so a link, a file
 // or a pipe put in the place of one of them is never created, removed, renamed or re-permissioned through. The base
-// and the folders above it are followed as they are: a user's linked home is the user's own.
+// and the folders above it are followed as they are: a user's linked home is the user's own. So is the user's data
+// folder (DataRoot) linked to a folder that the user owns and no one else may write in: it is entered as the data
+// folder; linked to anyone else's folder, one others may write in, or nothing, it is no folder.
 #pragma once
 
 #include <QFileDevice>

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 TEST(AppPaths, DataFolderLivesUnderTheUsersDataFolder) {
   const QByteArray saved = qgetenv("XDG_DATA_HOME");
   qputenv("XDG_DATA_HOME", "/tmp/x-data");
@@ -140,6 +142,65 @@ TEST(OwnFolder, AFolderSwappedForALinkBetweenTheCheckAndTheActKeepsItsMode) {
     EXPECT_TRUE(QFileInfo(users + "/keep.txt").isFile());
     ASSERT_TRUE(QFileInfo(c.folder + "/swap").isSymLink());
     QFile::remove(c.folder + "/swap");
+  }
+  qputenv("XDG_DATA_HOME", saved);
+}
+
+// The user's data folder may itself be a link to a folder of the user's own that no one else may write: it is used
+// as the data folder, the program's folders made inside it as the start-up makes them. A link to another user's
+// folder, to one others may write in, or to nothing is no data folder: nothing is made through it.
+TEST(OwnFolder, TheDataFolderLinkedToAFolderOfTheUsersOwnIsUsed) {
+  QTemporaryDir data;
+  const QByteArray saved = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
+                                       QFile::WriteUser | QFile::ExeUser;
+  struct Case {
+    const char* what;
+    QFile::Permissions mode;
+    bool someoneElses;
+    bool dangling;
+    bool used;
+  } cases[] = {
+      {"the user's own folder", ownerOnly, false, false, true},
+      {"the user's own folder others may read", ownerOnly | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                                    QFile::ExeOther, false, false, true},
+      {"a folder others may write in", ownerOnly | QFile::WriteGroup | QFile::ExeGroup, false, false, false},
+      {"a folder anyone may write in", ownerOnly | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther, false,
+       false, false},
+      {"another user's folder", ownerOnly, true, false, false},
+      {"nothing", ownerOnly, false, true, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.someoneElses && ::geteuid() != 0) continue;  // giving a folder away needs the rights to
+    const QString target = data.path() + "/kept" + QString::number(++n);
+    if (!c.dangling) {
+      ASSERT_TRUE(QDir().mkpath(target));
+      ASSERT_TRUE(QFile::setPermissions(target, c.mode));
+      if (c.someoneElses) {
+        ASSERT_EQ(::chown(QFile::encodeName(target).constData(), 65534, gid_t(-1)), 0);
+      }
+    }
+    const QString root = vb::DataRoot();
+    QFile::remove(root);
+    ASSERT_TRUE(QFile::link(target, root));
+
+    const vb::OwnFolder home(vb::DataHome());
+    EXPECT_EQ(home.makeFolder(root), c.used);
+    EXPECT_EQ(home.makeFolder(vb::DataFolder("ACS")), c.used);
+    EXPECT_EQ(QFileInfo(target + "/ACS").isDir(), c.used);
+    const QString temp = vb::OwnTempFolder();
+    EXPECT_EQ(!temp.isEmpty(), c.used) << temp.toStdString();
+    EXPECT_EQ(QFileInfo(target + "/Temp/" + QString::number(QCoreApplication::applicationPid())).isDir(), c.used);
+    EXPECT_EQ(vb::OwnFolder::Data().entries(root).contains("ACS"), c.used);
+    EXPECT_EQ(vb::OwnFolder::OfDataFolder(vb::DataFolder("ACS")).isFolder(vb::DataFolder("ACS")), c.used);
+    EXPECT_EQ(QFile::permissions(target), c.dangling ? QFile::Permissions() : c.mode) << "the folder's mode stays";
+    // The link itself stays a link: removing the data folder removes the link, never what it leads to.
+    EXPECT_TRUE(home.removeTree(root));
+    EXPECT_TRUE(QFileInfo(target).isDir() || c.dangling);
+    EXPECT_EQ(QFileInfo(target + "/ACS").isDir(), c.used);
   }
   qputenv("XDG_DATA_HOME", saved);
 }

@@ -1,7 +1,10 @@
 #include "platform/win32/input_state.h"
+#include "platform/win32/message_box.h"
 #include "platform/win32/window_registry.h"
 #include "support/desktop_stacking.h"
+#include "support/x_input.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -13,8 +16,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -710,5 +715,62 @@ TEST_F(WindowRegistryTest, OnTheDesktopNoWindowIsActiveWhileAnotherProgramIsInFr
   a.activateWindow();
   EXPECT_TRUE(QTest::qWaitFor([&] { return activeWindow() == quint32(a.winId()); }, 3000));
   EXPECT_TRUE(QTest::qWaitFor([&] { return GetActiveWindow() == ha; }, 3000)) << "ours again once it is in front";
+#endif
+}
+
+// A tool window rolled up to its caption, owned by the IDE's main window: the window under the pointer on its caption
+// (its non-client area) is the tool window, freshly rolled up and also after a message box of its own was answered
+// with the pointer outside it and the IDE brought to the front again.
+TEST_F(WindowRegistryTest, OnTheDesktopTheCaptionOfARolledUpToolWindowIsItsOwnAfterAMessageBox) {
+  if (const char* why = noWindowManager()) GTEST_SKIP() << why;
+#ifdef VYX_HAVE_XCB
+  namespace x = vyxtest::desktop;
+  QWidget ide;
+  ide.setGeometry(40, 40, 900, 700);
+  const HWND hIde = reg().registerWidget(&ide, QStringLiteral("IDE"));
+  ide.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&ide));
+  x::bringToFront(&ide);
+  QWidget tool(nullptr, Qt::Tool);
+  tool.setGeometry(300, 200, 300, 260);
+  const HWND hTool = reg().registerWidget(&tool, QStringLiteral("ThunderFormDC"));
+  reg().setOwner(hTool, hIde);
+  tool.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&tool));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return isFramed(&tool); }, 5000));
+  const int caption = frameOf(&tool).top();
+  const int rolledUp = caption + frameOf(&tool).bottom() + 1;  // a client area one pixel high
+  const auto sizeTo = [&](int height) {
+    SetWindowPos(hTool, 0, 0, 0, 300, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return QTest::qWaitFor([&] { return x::frameOnScreen(&tool).height() == height; }, 5000);
+  };
+  const auto underCaption = [&](const char* what) {
+    SCOPED_TRACE(what);
+    const QRect f = x::frameOnScreen(&tool);
+    const QPoint at(f.center().x(), f.top() + caption / 2);
+    ASSERT_TRUE(x::moveTo(at));
+    ASSERT_TRUE(QTest::qWaitFor([&] { POINT p; return GetCursorPos(p) && p.x == at.x() && p.y == at.y(); }, 3000));
+    EXPECT_EQ(WindowFromPoint(POINT{at.x(), at.y()}), hTool)
+        << "frame on screen " << f.x() << "," << f.y() << " " << f.width() << "x" << f.height();
+  };
+  ASSERT_TRUE(sizeTo(rolledUp));
+  x::bringToFront(&ide);
+  underCaption("freshly rolled up");
+
+  ASSERT_TRUE(sizeTo(260));
+  tool.activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return x::activeWindow() == quint32(tool.winId()); }, 3000));
+  ASSERT_TRUE(x::moveTo(QPoint(100, 600)));
+  QTimer::singleShot(0, [&] {
+    QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box && x::activeWindow() == quint32(box->winId()); }, 3000));
+    EXPECT_TRUE(x::typeKeys({0xff0d /* Return */}));
+    if (!QTest::qWaitFor([&] { return !box || !box->isVisible(); }, 3000) && box) box->buttons().front()->click();
+  });
+  EXPECT_EQ(MessageBox(hTool, QStringLiteral("copied"), QStringLiteral("Trevik"), MB_OK), IDOK);
+  ASSERT_TRUE(sizeTo(rolledUp));
+  x::bringToFront(&ide);
+  underCaption("after a message box answered with the pointer elsewhere");
 #endif
 }

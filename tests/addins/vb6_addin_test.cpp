@@ -1033,6 +1033,66 @@ TEST_F(Vb6AddinTest, TheReplaceWindowDraggedByItsCaptionOverAToolWindowStaysInFr
 #endif
 }
 
+// The IDE's Replace window opened from the code while the definitions window is up, and put so that it covers part
+// of that window; then a click back into the code through the X server: the IDE comes forward with the keyboard in the
+// code, and its owned windows keep their order above it, the Replace window in front of the definitions window,
+// while the focus timer ticks.
+TEST_F(Vb6AddinTest, AClickIntoTheCodeLeavesTheReplaceWindowInFrontOfTheToolWindowItCovers) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "the input comes from the X server";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  namespace desktop = vyxtest::desktop;
+  ReplaceOverDefinitions r;
+  ASSERT_NO_FATAL_FAILURE(openReplaceFromTheCodeBesideTheDefinitionsWindow(r));
+  QWidget* toolWindow = r.toolWindow;
+  QWidget* replaceWindow = r.replaceWindow;
+  const QRect tool = desktop::frameOnScreen(toolWindow);
+  const QRect screen = desktop::screenOfRoot();
+  const int w = replaceWindow->frameGeometry().width();
+  const int left = tool.center().x() < screen.center().x() ? tool.right() - w / 2 : tool.left() - w / 2;
+  replaceWindow->move(QPoint(left, tool.top() + 40) + (replaceWindow->pos() - replaceWindow->frameGeometry().topLeft()));
+  ASSERT_TRUE(addintest::waitFor([&] {
+    const QRect over = desktop::frameOnScreen(replaceWindow).intersected(desktop::frameOnScreen(toolWindow));
+    return over.width() > 20 && over.height() > 20;
+  }, 5000)) << "the Replace window does not cover the definitions window";
+  ASSERT_TRUE(addintest::waitFor([&] { return r.replaceInFront(); }, 3000));
+  ASSERT_FALSE(desktop::frameOnScreen(replaceWindow).contains(r.inCode)) << "the Replace window covers the code";
+  int presses = 0;
+  struct Presses : QObject {
+    int* count;
+    explicit Presses(int* c) : count(c) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::MouseButtonPress) ++*count;
+      return false;
+    }
+  } counter(&presses);
+  r.editor->viewport()->installEventFilter(&counter);
+  const auto inTheCode = [&] {
+    return desktop::activeWindow() == quint32(r.ide->winId()) && QGuiApplication::focusWindow() == r.ide->windowHandle();
+  };
+  const auto order = [&] {
+    return QStringLiteral("the Replace window %1 the definitions window")
+        .arg(desktop::stackedAbove(replaceWindow, toolWindow) ? QStringLiteral("above") : QStringLiteral("below"));
+  };
+  // The window manager acts on the click before it lets the code have it.
+  ASSERT_TRUE(desktop::clickAt(r.inCode));
+  EXPECT_TRUE(addintest::waitFor([&] {
+    win32::TimerEngine::advance(100);
+    return presses > 0 && inTheCode() && desktop::stackedAbove(replaceWindow, toolWindow);
+  }, 5000)) << "after the click: " << order().toStdString() << (inTheCode() ? "" : ", the IDE not active");
+  QString lost;
+  for (int tick = 0; tick < 10 && lost.isEmpty(); ++tick) {
+    win32::TimerEngine::advance(100);
+    QTest::qWait(50);
+    if (!desktop::stackedAbove(replaceWindow, toolWindow)) lost = QStringLiteral("the definitions window went over the Replace window");
+  }
+  EXPECT_EQ(lost.toStdString(), "");
+  EXPECT_TRUE(replaceWindow->isVisible());
+  EXPECT_EQ(messages().toStdString(), "");
+#endif
+}
+
 // Esc on the IDE's Replace window, opened by Ctrl+H from the code while the definitions window is up: the window
 // closes and gives the activation back to the window that owns it, the IDE, with the keyboard in the code as it had
 // it; the definitions window gets neither.

@@ -1,5 +1,7 @@
 #include "platform/win32/desktop_owner.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QApplication>
@@ -21,6 +23,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 namespace win32 {
@@ -547,6 +551,116 @@ std::optional<QRect> frameOnDesktop(const QWidget* w) {
 #else
   Q_UNUSED(w);
   return {};
+#endif
+}
+
+bool helpingKindOnDesktop(const QWidget* w) {
+#ifdef VYX_HAVE_XCB
+  QWindow* handle = w && w->isWindow() ? w->windowHandle() : nullptr;
+  xcb_connection_t* c = connectionOf(handle);
+  if (!c) return false;
+  static const xcb_atom_t typeAtom = atomNamed(c, "_NET_WM_WINDOW_TYPE");
+  // The window manager goes by the first type in the list that it knows.
+  static const xcb_atom_t helping[] = {atomNamed(c, "_NET_WM_WINDOW_TYPE_TOOLBAR"),
+                                       atomNamed(c, "_NET_WM_WINDOW_TYPE_UTILITY"),
+                                       atomNamed(c, "_NET_WM_WINDOW_TYPE_MENU")};
+  static const xcb_atom_t others[] = {atomNamed(c, "_NET_WM_WINDOW_TYPE_NORMAL"),
+                                      atomNamed(c, "_NET_WM_WINDOW_TYPE_DIALOG"),
+                                      atomNamed(c, "_NET_WM_WINDOW_TYPE_SPLASH"),
+                                      atomNamed(c, "_NET_WM_WINDOW_TYPE_DOCK"),
+                                      atomNamed(c, "_NET_WM_WINDOW_TYPE_DESKTOP")};
+  const std::vector<uint32_t> types =
+      values32(c, xcb_get_property(c, 0, xcb_window_t(handle->winId()), typeAtom, XCB_ATOM_ATOM, 0, 64), XCB_ATOM_ATOM);
+  for (const uint32_t t : types) {
+    if (std::find(std::begin(helping), std::end(helping), t) != std::end(helping)) return true;
+    if (std::find(std::begin(others), std::end(others), t) != std::end(others)) return false;
+  }
+  return false;
+#else
+  Q_UNUSED(w);
+  return false;
+#endif
+}
+
+#ifdef VYX_HAVE_XCB
+namespace {
+
+// The X events of the program's connection as the toolkit reads them, before it handles them: the root window's
+// stacking property and the keyboard focus coming to a window of the program's.
+class StackingWatch : public QAbstractNativeEventFilter {
+ public:
+  static StackingWatch& instance() {
+    static StackingWatch watch;
+    return watch;
+  }
+  void start(xcb_connection_t* c, StackingChanged changed) {
+    changed_ = std::move(changed);
+    if (started_) return;
+    started_ = true;
+    c_ = c;
+    root_ = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    stackingAtom_ = atomNamed(c, "_NET_CLIENT_LIST_STACKING");
+    // The root window's property changes come to the program (the toolkit asks for them too).
+    if (xcb_get_window_attributes_reply_t* a =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root_), nullptr)) {
+      const uint32_t mask = a->your_event_mask | XCB_EVENT_MASK_PROPERTY_CHANGE;
+      free(a);
+      xcb_change_window_attributes(c, root_, XCB_CW_EVENT_MASK, &mask);
+      xcb_flush(c);
+    }
+    stacking_ = read();
+    qApp->installNativeEventFilter(this);
+  }
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t" || !message) return false;
+    const auto* e = static_cast<const xcb_generic_event_t*>(message);
+    switch (e->response_type & 0x7f) {
+      case XCB_FOCUS_IN: {
+        const auto* f = static_cast<const xcb_focus_in_event_t*>(message);
+        const bool grab = f->mode == XCB_NOTIFY_MODE_GRAB || f->mode == XCB_NOTIFY_MODE_UNGRAB;
+        if (!grab && f->detail != XCB_NOTIFY_DETAIL_POINTER) focus_ = f->event;
+        break;
+      }
+      case XCB_PROPERTY_NOTIFY: {
+        const auto* p = static_cast<const xcb_property_notify_event_t*>(message);
+        if (p->window != root_ || p->atom != stackingAtom_ || stackingAtom_ == XCB_ATOM_NONE) break;
+        std::vector<quint32> now = read();
+        if (now == stacking_) break;
+        const std::vector<quint32> before = std::exchange(stacking_, now);
+        if (changed_) changed_(before, now, focus_);
+        break;
+      }
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  std::vector<quint32> read() const {
+    const std::vector<uint32_t> v = values32(
+        c_, xcb_get_property(c_, 0, root_, stackingAtom_, XCB_ATOM_WINDOW, 0, 65536), XCB_ATOM_WINDOW);
+    return {v.begin(), v.end()};
+  }
+  StackingChanged changed_;
+  bool started_ = false;
+  xcb_connection_t* c_ = nullptr;
+  xcb_window_t root_ = XCB_WINDOW_NONE;
+  xcb_atom_t stackingAtom_ = XCB_ATOM_NONE;
+  std::vector<quint32> stacking_;
+  quint32 focus_ = 0;
+};
+
+}  // namespace
+#endif
+
+void watchDesktopStacking(StackingChanged changed) {
+#ifdef VYX_HAVE_XCB
+  if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (xcb_connection_t* c = x11 ? x11->connection() : nullptr) StackingWatch::instance().start(c, std::move(changed));
+#else
+  Q_UNUSED(changed);
 #endif
 }
 

@@ -7,7 +7,9 @@
 #include <QRect>
 #include <Qt>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -74,5 +76,19 @@ std::optional<bool> stackedAboveOnDesktop(const QWidget* a, const QWidget* b);
 // manager tells the program of the new place only once the drag is over. Unknown without a window manager
 // (offscreen, or none running) and for a window it does not frame (not mapped, not taken up yet, or frameless).
 std::optional<QRect> frameOnDesktop(const QWidget* w);
+
+// Whether the X desktop holds the shown top-level widget window as one of a helping kind (a toolbar, a utility
+// window or a menu, as its window type says: the Find and Replace windows and every window without minimise and
+// maximise boxes, see offerBoxes), which the window manager stacks apart from the others as it raises their owner.
+// False off the X desktop.
+bool helpingKindOnDesktop(const QWidget* w);
+
+// Watches the window manager's stacking of the managed windows (bottom first, X windows) as the X server reports its
+// changes: `changed` is called from the event loop with the stacking before and after each change, and the X window of
+// the program's that the server last gave the keyboard focus (0: none yet), as it stood when the change came, in the
+// order the server reported them. One watcher for the program's life, the last one set; nothing off the X desktop.
+using StackingChanged =
+    std::function<void(const std::vector<quint32>& before, const std::vector<quint32>& now, quint32 focus)>;
+void watchDesktopStacking(StackingChanged changed);
 
 }  // namespace win32

@@ -362,16 +362,15 @@ struct WindowRegistry::Impl {
     return false;
   }
 
-  // The shown owned windows of a top-level window that the desktop is to keep above it in their order, the lowest
-  // first: the desktop raises an owner it activates together with its owned windows, in an order of its own (a pop-up
-  // of a tool kind goes below the other owned windows, a window of a tool kind below the others), so they are raised
-  // again after it in this order, as an owner activated keeps its owned windows' order. The owned top-level windows
-  // come in their order here; a window of the owner's own that the desktop shows as a window (the IDE's Find and
-  // Replace windows, child windows here) comes right above the highest of them that the desktop stacks beneath it
-  // now. Empty off the X desktop.
-  std::vector<QPointer<QWidget>> ownedInOrder(HWND r) const {
-    std::vector<QPointer<QWidget>> owned;
-    if (!r || QGuiApplication::platformName() != QLatin1String("xcb")) return owned;
+  // The shown (not minimised) windows the desktop keeps above the top-level window r for it: its owned top-level
+  // windows in their order here, the lowest first, and its windows of its own that the desktop shows as windows (the
+  // IDE's Find and Replace windows, child windows here).
+  HWND handleOf(const QWidget* widget) const {
+    const auto it = byWidget.find(widget);
+    return it == byWidget.end() ? 0 : it->second;
+  }
+
+  void ownedShown(HWND r, std::vector<QPointer<QWidget>>& owned, std::vector<QWidget*>& own) const {
     const auto shownWindow = [](const QWidget* w) {
       return w && w->isWindow() && w->isVisible() && !(w->windowState() & Qt::WindowMinimized);
     };
@@ -379,7 +378,6 @@ struct WindowRegistry::Impl {
       const Window* t = find(*it);
       if (*it != r && ownedBy(*it, r) && t && shownWindow(t->widget)) owned.emplace_back(t->widget.data());
     }
-    std::vector<QWidget*> own;
     const std::function<void(HWND)> collectOwn = [&](HWND h) {
       const Window* w = find(h);
       if (!w) return;
@@ -390,6 +388,68 @@ struct WindowRegistry::Impl {
       }
     };
     collectOwn(r);
+  }
+
+  // After a change of the desktop's stacking (before and now, bottom first) with the keyboard focus given to `focus`
+  // (an X window): where the window manager raised a top-level window of ours that it focuses and put its owned
+  // windows in an order of its own, they go back to the order they had.
+  void keepOwnedOrder(const std::vector<quint32>& before, const std::vector<quint32>& now, quint32 focus) const {
+    // The top-level window of ours that the desktop gave the keyboard focus last, itself and not one of its windows.
+    QWidget* owner = nullptr;
+    for (QWindow* w : QGuiApplication::allWindows()) {
+      if (!w->handle() || quint32(w->winId()) != focus) continue;
+      QWindow* topLevel = w;
+      while (topLevel->parent()) topLevel = topLevel->parent();
+      for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->windowHandle() == topLevel && handleOf(t) && !find(handleOf(t))->parent) owner = t;
+    }
+    const HWND r = handleOf(owner);
+    if (!r || !owner->isVisible()) return;
+    std::vector<QPointer<QWidget>> topOwned;
+    std::vector<QWidget*> own;
+    ownedShown(r, topOwned, own);
+    std::vector<QWidget*> owned(own);
+    for (const QPointer<QWidget>& o : topOwned) owned.push_back(o);
+    // Where a window stands in a stacking (-1: not there).
+    const auto at = [](const std::vector<quint32>& stacking, const QWidget* w) {
+      const auto it = std::find(stacking.begin(), stacking.end(), quint32(w->internalWinId()));
+      return it == stacking.end() ? -1 : int(it - stacking.begin());
+    };
+    const auto unknown = [&](const QWidget* w) { return !w->internalWinId() || at(before, w) < 0 || at(now, w) < 0; };
+    owned.erase(std::remove_if(owned.begin(), owned.end(), unknown), owned.end());
+    if (owned.size() < 2) return;
+    std::vector<QWidget*> wasOrder(owned), isOrder(owned);  // the lowest first
+    std::sort(wasOrder.begin(), wasOrder.end(),
+              [&](const QWidget* a, const QWidget* b) { return at(before, a) < at(before, b); });
+    std::sort(isOrder.begin(), isOrder.end(),
+              [&](const QWidget* a, const QWidget* b) { return at(now, a) < at(now, b); });
+    if (wasOrder == isOrder) return;
+    // The window manager, raising the window it focuses, puts the owned windows of a helping kind (toolbars and utility
+    // windows: the Find and Replace windows, a tool window without boxes) right above it and the others above those,
+    // each kind in its order. That change, and no other, is undone: the program's own raise of an owned window stays.
+    std::vector<QWidget*> helpersBelow(wasOrder);
+    std::stable_partition(helpersBelow.begin(), helpersBelow.end(),
+                          [](const QWidget* w) { return helpingKindOnDesktop(w); });
+    if (helpersBelow != isOrder) return;
+    // The owned windows go back to the order they had, the lowest that is out of it first: those beneath it are in
+    // their order already, and each raised one moves.
+    size_t keep = 1;
+    while (keep < wasOrder.size() && at(now, wasOrder[keep]) > at(now, wasOrder[keep - 1])) ++keep;
+    for (size_t i = keep; i < wasOrder.size(); ++i) wasOrder[i]->raise();
+  }
+
+  // The shown owned windows of a top-level window that the desktop is to keep above it in their order, the lowest
+  // first: the desktop raises an owner it activates together with its owned windows, in an order of its own (a pop-up
+  // of a tool kind goes below the other owned windows, a window of a tool kind below the others), so they are raised
+  // again after it in this order, as an owner activated keeps its owned windows' order. The owned top-level windows
+  // come in their order here; a window of the owner's own that the desktop shows as a window (the IDE's Find and
+  // Replace windows, child windows here) comes right above the highest of them that the desktop stacks beneath it
+  // now. Empty off the X desktop.
+  std::vector<QPointer<QWidget>> ownedInOrder(HWND r) const {
+    std::vector<QPointer<QWidget>> owned;
+    if (!r || QGuiApplication::platformName() != QLatin1String("xcb")) return owned;
+    std::vector<QWidget*> own;
+    ownedShown(r, owned, own);
     for (QWidget* o : own) {
       size_t at = 0;
       bool known = false;
@@ -551,6 +611,10 @@ void WindowRegistry::watchApplication() {
   if (d->watching || !qApp) return;
   d->watching = true;
   qApp->installEventFilter(this);
+  // The window manager restacks an owner it raises together with its owned windows in an order of its own.
+  watchDesktopStacking([this](const std::vector<quint32>& before, const std::vector<quint32>& now, quint32 focus) {
+    d->keepOwnedOrder(before, now, focus);
+  });
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
     if (state != Qt::ApplicationActive) InputState::clearKeys();
   });
@@ -659,6 +723,9 @@ bool WindowRegistry::eventFilter(QObject* watched, QEvent* event) {
       if (QWidget* next = widgetOf(foreground_); front && next && next != widget && next->isVisible()) {
         requestActivation(next);
         d->askEvenIfActive = true;
+        // The window manager gives the keyboard to the window it had active before as the hidden window goes, maybe
+        // after the request: the request is made again for a short while until the desktop has settled.
+        d->insist(this, next, d->requests, kInsistTimes);
       }
       break;
     }

@@ -2,7 +2,8 @@
 // shown window is taken in place, and on the X desktop the window manager keeps it above its owner; a window put in
 // the top band or released from it stays the window it is, and one released as it closes leaves the keyboard to the
 // window beneath it. A dialog of the owner's own (the IDE's Replace window) is the window under the pointer while it
-// is dragged over another window, and gives the activation back to the owner when Esc closes it.
+// is dragged over another window, gives the activation back to the owner when Esc closes it, and stays above the
+// owner's tool window as a progress window of the owner's comes and goes and as the user clicks the owner.
 #include "platform/win32/window_registry.h"
 #include "platform/win32/desktop_owner.h"
 #include "support/desktop_stacking.h"
@@ -526,6 +527,98 @@ TEST_F(DesktopOwnerTest, ADialogOfTheOwnersClosedByEscGivesTheActivationBackToTh
     // The tool window active again before the next round.
     ASSERT_TRUE(SetForegroundWindow(hTool));
     ASSERT_TRUE(waitFor([&, tool = tool] { return activeWindow() == quint32(tool->winId()); }, 3000));
+  }
+#endif
+}
+
+// The owner's dialog of its own (the IDE's Replace window) in front of the owner's tool window, over part of it: a
+// short progress window of the owner's (owned, topmost, borderless, as the add-in's analysis shows one) shown,
+// activated and closed leaves the dialog in front of the tool window, the owner active again; and the user's click on
+// the owner (through the X server) brings the owner forward with both windows above it in the order they had.
+TEST_F(DesktopOwnerTest, TheOwnersDialogStaysAboveItsToolWindowAsAProgressWindowComesAndGoesAndTheOwnerIsClicked) {
+  if (!onX11()) GTEST_SKIP() << "needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  WindowRegistry::instance().watchApplication();  // as the program's message hook has it
+  auto [ide, hIde] = window("IDE", {60, 60, 1000, 600});
+  auto* code = new QLineEdit(ide);
+  code->setGeometry(20, 20, 400, 30);
+  auto [tool, hTool] = window("Tool", {700, 120, 320, 420});
+  showAndWait(ide);
+  bringToFront(ide);
+  code->setFocus();
+  SetWindowLong(hTool, GWL_HWNDPARENT, hIde);
+  showAndWait(tool);
+  auto [dlg, hDlg] = dialogOfItsOwn(ide, {560, 200, 300, 150});  // its right part over the tool window
+  showOwnDialog(dlg, ide);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg));
+  ASSERT_TRUE(waitFor([&, dlg = dlg, tool = tool] {
+    return activeWindow() == quint32(dlg->winId()) && stackedAbove(dlg, tool);
+  }, 3000)) << "the dialog did not come in front of the tool window";
+  ASSERT_TRUE(frameOnScreen(dlg).intersects(frameOnScreen(tool)));
+  const auto names = [&, ide = ide, tool = tool, dlg = dlg] {
+    QStringList out;
+    for (const quint32 id : stacking()) {
+      if (id == quint32(ide->winId())) out << QStringLiteral("owner");
+      else if (id == quint32(tool->winId())) out << QStringLiteral("tool window");
+      else if (id == quint32(dlg->winId())) out << QStringLiteral("dialog");
+      else out << QString::number(id);
+    }
+    return out.join(QStringLiteral(" < ")).toStdString();
+  };
+  const auto inOrder = [&, ide = ide, tool = tool, dlg = dlg] {
+    return stackedAbove(dlg, tool) && stackedAbove(tool, ide);
+  };
+  struct Presses : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::MouseButtonPress) ++count;
+      return false;
+    }
+  } presses;
+  ide->installEventFilter(&presses);
+  for (int round = 1; round <= 3; ++round) {
+    const std::string where = "round " + std::to_string(round);
+    // The progress window: owned by the owner, put in the top band, shown and activated as a form's Show does; then
+    // released from the band and closed, as the progress window is once the analysis is over.
+    windows_.push_back(std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint));
+    QWidget* progress = windows_.back().get();
+    progress->setGeometry(400, 300, 280, 90);
+    offerBoxes(progress, false, false);
+    const HWND hProgress = WindowRegistry::instance().registerWidget(progress, QStringLiteral("Progress"));
+    SetWindowLong(hProgress, GWL_HWNDPARENT, hIde);
+    SetWindowPos(hProgress, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    progress->show();
+    progress->raise();
+    WindowRegistry::instance().requestActivation(progress);
+    ASSERT_TRUE(waitFor([&] {
+      return activeWindow() == quint32(progress->winId()) && QGuiApplication::focusWindow() == progress->windowHandle();
+    }, 3000))
+        << where << ": the progress window was not activated";
+    SetWindowPos(hProgress, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    progress->hide();
+    EXPECT_TRUE(waitFor([&, ide = ide] { return activeWindow() == quint32(ide->winId()) && inOrder(); }, 3000))
+        << where << ": after the progress window (active " << activeWindow() << ", the owner " << ide->winId()
+        << "): " << names();
+    QTest::qWait(300);  // and it stays so
+    EXPECT_TRUE(inOrder()) << where << ", a moment after the progress window: " << names();
+    windows_.pop_back();
+    // The owner clicked where neither window covers it: the window manager acts on the click before it lets the
+    // owner have it.
+    const int pressedBefore = presses.count;
+    ASSERT_TRUE(clickAt(ide->mapToGlobal(QPoint(100, 400)))) << "the X server makes no input";
+    EXPECT_TRUE(waitFor([&, ide = ide] {
+      return presses.count > pressedBefore && activeWindow() == quint32(ide->winId()) &&
+             QGuiApplication::focusWindow() == ide->windowHandle() && inOrder();
+    }, 3000)) << where << ": after the click on the owner (active " << activeWindow() << "): " << names();
+    QTest::qWait(300);  // and it stays so
+    EXPECT_TRUE(inOrder()) << where << ", a moment after the click on the owner: " << names();
+    if (HasFailure()) return;
+    // The dialog active again for the next round, as a click on it makes it.
+    ASSERT_TRUE(clickAt(dlg->mapToGlobal(QPoint(250, 20))));
+    ASSERT_TRUE(waitFor([&, dlg = dlg] { return activeWindow() == quint32(dlg->winId()) && inOrder(); }, 3000))
+        << where << ": the click on the dialog: " << names();
   }
 #endif
 }

@@ -79,6 +79,8 @@ struct Hold {
   std::vector<HeldEvent> events;            // in the order they came
   bool handingOn = false;
   bool handOnQueued = false;
+  // The outermost step has ended, but the hook it took off is not back yet: the step is not over for the input.
+  bool hookAwaited = false;
 };
 
 // A dead key's press as the X server reported it.
@@ -105,9 +107,13 @@ struct State {
   PendingPress pending;
   QObject* filterObject = nullptr;
   Hold hold;
-  // A move where the pointer rests is owed to the hook (windows changed under it), and its making is queued.
+  // A move where the pointer rests is owed (windows changed under it), and its making is queued; one owed while a
+  // long step had the hook off waits for a hook.
   bool moveOwed = false;
   bool moveQueued = false;
+  bool moveAwaitsHook = false;
+  // The last message hook was taken off and none is in place since.
+  bool hookTakenOff = false;
   // Dead keys pressed that no widget heard of yet (the input method may take them first).
   std::vector<DeadPress> deadPresses;
 };
@@ -544,6 +550,7 @@ bool hookMouseMove(HWND h, QPointF global, Qt::MouseButtons buttons, Qt::Keyboar
   m.pt = POINT{qRound(global.x()), qRound(global.y())};
   const bool passed = MessageHook::post(m);
   s.moveOwed = false;  // the move made supersedes one owed where the pointer rested
+  s.moveAwaitsHook = false;
   if (passed) Cursors::pointerMoved();
   return !passed;
 }
@@ -638,33 +645,45 @@ bool hookInPlace() {
 }
 
 // The window system makes a mouse move where the pointer rests, without its moving, whenever a window is shown,
-// hidden, moved or sized, so that the window under the pointer learns it is there; the hook sees that move when the
-// pointer rests over a window of ours. One move for however many windows change together, made once the program's
-// pending events have run, where the pointer is then; the window itself is not told. A long step that has the hook
-// off (holdInput) keeps the move, as it keeps the keys and clicks, until the hook is in place again after it.
+// hidden, moved or sized, so that the window under the pointer learns it is there: the hook sees that move when the
+// pointer rests over a window of ours, and the window under it gets it as any move (its widgets' mouse move, hover
+// and enter), and sets the cursor again for itself, so a cursor set with SetCursor gives way. One move for however
+// many windows change together, made once the program's pending events have run, where the pointer is then. A long
+// step that has the hook off (holdInput) keeps the move, as it keeps the keys and clicks, until the hook is in place
+// again after it; a move the hook eats reaches no window.
 void moveInPlace() {
   State& s = st();
   s.moveQueued = false;
-  if (!s.moveOwed || s.hold.depth > 0 || s.running > 0 || !s.hold.events.empty() || !hookInPlace()) return;
+  if (!s.moveOwed || s.hold.depth > 0 || s.running > 0 || !s.hold.events.empty()) return;
+  if (s.moveAwaitsHook && !hookInPlace()) return;
   s.moveOwed = false;
+  s.moveAwaitsHook = false;
   if (QGuiApplication::mouseButtons() != Qt::NoButton) return;  // the window holding the mouse has its own moves
   QWidget* top = nullptr;
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->isVisible() && w->underMouse() && (!top || w->windowType() == Qt::Popup)) top = w;
-  if (!top) return;  // over another program's window or the bare desktop: nothing of ours hears of it
+  // Over another program's window or the bare desktop: nothing of ours hears of it.
+  if (!top || !top->windowHandle()) return;
   const QPoint global = QCursor::pos();
   QWidget* under = top->childAt(top->mapFromGlobal(global));
   const HWND h = registeredFor(under ? under : top);
-  if (!h) return;
-  s.lastMove = QPointF(global);
+  s.lastMove = QPointF(global);  // the window's own move below is this one, not hooked again
   s.lastMoveButtons = 0;
-  MSG m;
-  m.hwnd = h;
-  m.message = WM_MOUSEMOVE;
-  m.wParam = mouseKeys(Qt::NoButton, QGuiApplication::keyboardModifiers());
-  m.lParam = clientLParam(h, QPointF(global));
-  m.pt = POINT{global.x(), global.y()};
-  MessageHook::post(m);
+  const Qt::KeyboardModifiers mods = QGuiApplication::keyboardModifiers();
+  if (h && hookInPlace()) {
+    MSG m;
+    m.hwnd = h;
+    m.message = WM_MOUSEMOVE;
+    m.wParam = mouseKeys(Qt::NoButton, mods);
+    m.lParam = clientLParam(h, QPointF(global));
+    m.pt = POINT{global.x(), global.y()};
+    if (!MessageHook::post(m)) return;
+  }
+  Cursors::pointerMoved();
+  QWindow* window = top->windowHandle();
+  QMouseEvent move(QEvent::MouseMove, QPointF(window->mapFromGlobal(global)), QPointF(global), Qt::NoButton,
+                   Qt::NoButton, mods);
+  QCoreApplication::sendEvent(window, &move);
 }
 
 void queueMoveInPlace() {
@@ -675,15 +694,17 @@ void queueMoveInPlace() {
       qApp, [] { runGuarded(QStringLiteral("message hook"), moveInPlace); }, Qt::QueuedConnection);
 }
 
-// A widget shown, hidden, moved or sized: a move where the pointer rests is owed to the hook in place or to the one
-// a long step puts back, where the window system knows a pointer (the headless platform's pointer is only the one
-// the tests set).
+// A widget shown, hidden, moved or sized: a move where the pointer rests is owed, where the window system knows a
+// pointer (the headless platform's pointer is only the one the tests set). One owed while a long step has the hook
+// off waits for the hook put back after it, also one owed once the step has ended but before its hook is back: the
+// step is not over for the input until then, and a move made meanwhile would reach the window but never the hook.
 void windowChanged(QObject* watched, QEvent::Type type) {
   State& s = st();
-  if (!watched->isWidgetType() || (!hookInPlace() && s.hold.depth == 0)) return;
+  if (!watched->isWidgetType()) return;
   if (!qGuiApp || QGuiApplication::platformName() == QLatin1String("offscreen")) return;
   if (type != QEvent::Hide && !static_cast<QWidget*>(watched)->isVisible()) return;
   s.moveOwed = true;
+  if (s.hold.depth > 0 || s.hold.hookAwaited) s.moveAwaitsHook = true;
   queueMoveInPlace();
 }
 
@@ -1009,6 +1030,10 @@ HHOOK SetWindowsHookEx(int idHook, HOOKPROC proc, qintptr, DWORD) {
                        [](HWND h) { if (h) runChain(WH_CBT, HCBT_ACTIVATE, WPARAM(h), 0); });
     }
   }
+  if (idHook == WH_GETMESSAGE) {
+    s.hookTakenOff = false;
+    s.hold.hookAwaited = false;
+  }
   if (idHook == WH_GETMESSAGE && s.hold.depth == 0) {
     queueHandOn();
     queueMoveInPlace();
@@ -1022,8 +1047,10 @@ bool UnhookWindowsHookEx(HHOOK hook) {
       std::find_if(hooks.begin(), hooks.end(), [&](const Hook& h) { return h.id == hook && !h.removed; });
   if (it == hooks.end()) return false;
   // A procedure that unhooks itself may still pass the message on, so it leaves the chain once the chain is done.
+  const bool messageHook = it->type == WH_GETMESSAGE;
   if (st().running > 0) it->removed = true;
   else hooks.erase(it);
+  if (messageHook && !hookInPlace()) st().hookTakenOff = true;
   return true;
 }
 
@@ -1055,7 +1082,10 @@ void MessageHook::reset() {
   s.hold.events.clear();
   s.hold.handingOn = false;
   s.hold.handOnQueued = false;
+  s.hold.hookAwaited = false;
+  s.hookTakenOff = false;
   s.moveOwed = false;
+  s.moveAwaitsHook = false;
   s.deadPresses.clear();
 }
 
@@ -1297,6 +1327,7 @@ void MessageHook::holdInput(bool on) {
   if (h.depth == 0 || --h.depth > 0) return;
   h.windows.clear();
   h.keyboard = nullptr;
+  h.hookAwaited = st().hookTakenOff;
   if (hookInPlace()) queueHandOn();
   queueMoveInPlace();
 }

@@ -2,6 +2,7 @@
 #include "platform/win32/error_sink.h"
 #include "platform/win32/input_state.h"
 #include "platform/win32/message_hook.h"
+#include "platform/win32/shown_cursor.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/window_registry.h"
 #include "support/qt_print.h"
@@ -948,6 +949,21 @@ TEST_F(MessageHookTest, AWindowChangingUnderTheRestingPointerGivesTheHookAMoveWh
             }),
             QStringList{QStringLiteral("MM child") + rest})
       << "after a long step";
+  // A window that changes once such a step has ended, before its hook is back, changes within the step: the move
+  // waits for the hook as well, whatever reaches the window meanwhile.
+  EXPECT_EQ(movesAfter([&] {
+              MessageHook::holdInput(true);
+              UnhookWindowsHookEx(hook_);
+              MessageHook::holdInput(false);
+              child->move(100, 0);
+              QTest::qWait(100);
+              EXPECT_TRUE(seen_.isEmpty()) << "heard with the hook off: " << seen_.join(u' ').toStdString();
+              hook_ = SetWindowsHookEx(WH_GETMESSAGE, recorder());
+            }),
+            QStringList{QStringLiteral("MM main") + rest})
+      << "changed after a long step, before its hook was back";
+  child->move(0, 0);
+  QTest::qWait(200);
   // No hook and no step: nobody hears of the change, and nothing is kept for a hook put in place later.
   UnhookWindowsHookEx(hook_);
   child->hide();
@@ -957,6 +973,97 @@ TEST_F(MessageHookTest, AWindowChangingUnderTheRestingPointerGivesTheHookAMoveWh
   ASSERT_TRUE(vyxtest::desktop::moveTo(desktop));
   QTest::qWait(200);
   EXPECT_EQ(movesAfter([&] { child->show(); }), QStringList{}) << "the pointer on the bare desktop";
+#else
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#endif
+}
+
+// The move the window system makes where the pointer rests is a real move to the window under it, not only a
+// message the hook sees: the widgets under the pointer get it (a widget tracking the mouse hears it where the pointer
+// rests), with the hook in place or without one, and the cursor is set again for the window under it, so a cursor
+// the program set with SetCursor gives way. A move the hook eats reaches no window and leaves the cursor.
+TEST_F(MessageHookTest, AWindowChangingUnderTheRestingPointerMovesTheMouseOverTheWindowUnderIt) {
+#ifdef VYX_HAVE_XCB
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs the X server's own pointer";
+  main_->raise();
+  main_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+  plain_->setMouseTracking(true);
+  // A widget that takes the moves it gets, as a control does: they do not go on to the widget beneath.
+  struct Tracking : QWidget {
+    using QWidget::QWidget;
+    void mouseMoveEvent(QMouseEvent* e) override { e->accept(); }
+  };
+  auto* child = new Tracking(plain_);
+  child->setGeometry(0, 0, 40, 40);
+  child->setMouseTracking(true);
+  child->hide();
+  WindowRegistry::instance().registerWidget(child, "Child");
+  // The mouse moves each widget hears, and where.
+  struct MoveLog : QObject {
+    QStringList moves;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::MouseMove) {
+        const QPoint at = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
+        moves << QStringLiteral("%1 at %2,%3").arg(o->objectName()).arg(at.x()).arg(at.y());
+      }
+      return false;
+    }
+  } log;
+  child->setObjectName(QStringLiteral("child"));
+  plain_->setObjectName(QStringLiteral("plain"));
+  child->installEventFilter(&log);
+  plain_->installEventFilter(&log);
+  const QPoint over = plain_->mapToGlobal(QPoint(20, 20));
+  const QString rest = QStringLiteral(" at %1,%2").arg(over.x()).arg(over.y());
+  ASSERT_TRUE(vyxtest::desktop::moveTo(over)) << "the X server makes no input";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return plain_->underMouse(); }, 2000)) << "the pointer is not over the window";
+  QTest::qWait(200);
+  const auto movesAfter = [&](const std::function<void()>& change) {
+    log.moves.clear();
+    change();
+    (void)QTest::qWaitFor([&] { return !log.moves.isEmpty(); }, 1000);
+    QTest::qWait(100);  // no second move comes after the first
+    return log.moves;
+  };
+  // The cursor the X server shows over the window while the program sets none: the window's own arrow.
+  const QImage arrow = vyxtest::shownCursor();
+  const auto showsArrow = [&] { return QTest::qWaitFor([&] { return vyxtest::shownCursor() == arrow; }, 2000); };
+  // Without a hook the window still gets the move: the widget now under the pointer hears it and is under the mouse.
+  UnhookWindowsHookEx(hook_);
+  EXPECT_EQ(movesAfter([&] { child->show(); }), QStringList{QStringLiteral("child") + rest}) << "shown, no hook";
+  EXPECT_TRUE(child->underMouse()) << "the widget shown under the pointer does not know the mouse is over it";
+  // With the hook: the hook first, then the window; the program's cursor gives way to the window's own.
+  hook_ = SetWindowsHookEx(WH_GETMESSAGE, recorder());
+  QTest::qWait(100);
+  SetCursor(LoadCursor(0, IDC_WAIT));
+  ASSERT_EQ(GetCursor(), IDC_WAIT);
+  if (!arrow.isNull()) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vyxtest::shownCursor() != arrow; }, 2000))
+        << "the X server shows no wait cursor";
+  }
+  seen_.clear();
+  EXPECT_EQ(movesAfter([&] { child->hide(); }), QStringList{QStringLiteral("plain") + rest}) << "hidden, hooked";
+  EXPECT_TRUE(seen_.contains(QStringLiteral("MM"))) << "the hook did not see the move: " << seen_.join(u' ').toStdString();
+  EXPECT_FALSE(child->underMouse());
+  EXPECT_TRUE(plain_->underMouse());
+  EXPECT_EQ(GetCursor(), IDC_ARROW) << "the wait cursor set by the program stayed over the window";
+  if (!arrow.isNull()) {
+    EXPECT_TRUE(showsArrow()) << "the X server still shows the wait cursor over the window";
+  }
+  // A hook that eats the move: no window hears it, and the cursor stays.
+  SetCursor(LoadCursor(0, IDC_WAIT));
+  onMessage_ = [](MSG& m) {
+    if (m.message == WM_MOUSEMOVE) m.message = WM_NULL;
+  };
+  EXPECT_EQ(movesAfter([&] { child->show(); }), QStringList{}) << "eaten by the hook";
+  onMessage_ = nullptr;
+  EXPECT_EQ(GetCursor(), IDC_WAIT);
+  // (The wait cursor may be drawn animated, so it is told apart from the arrow, not from a picture of itself.)
+  if (!arrow.isNull()) {
+    EXPECT_NE(vyxtest::shownCursor(), arrow) << "the cursor gave way to a move the hook ate";
+  }
+  SetCursor(LoadCursor(0, IDC_ARROW));
 #else
   GTEST_SKIP() << "built without xcb: no input from the X server";
 #endif

@@ -3,6 +3,7 @@
 #include "platform/forms/rich_text_box.h"
 #include "platform/forms/rtf.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -66,7 +67,7 @@ class RichTextTest : public vyxtest::PlainFormTest {
 
 TEST_F(RichTextTest, ReadsTheBuildersDocument) {
   rt->setTextRTF(kBuilt);
-  EXPECT_EQ(rt->Text(), QStringLiteral("If x = {\\}\r\nあz\r\n"));
+  EXPECT_EQ(rt->Text(), QStringLiteral("If x = {\\}\r\nあz"));
   struct Case {
     int start, length;
     QString text;
@@ -183,6 +184,37 @@ TEST_F(RichTextTest, EscapesAndTextOutsideTheSubset) {
     const QString t = rt->Text();
     if (c.input.startsWith(QLatin1String("{\\rtf1 \\u-9"))) EXPECT_TRUE(t.endsWith(QLatin1String("y")));
     else EXPECT_EQ(t, c.text) << qPrintable(c.input);
+  }
+}
+
+// Rich text that replaces the whole text ends at its last paragraph mark: no empty paragraph opens after it, and
+// the paragraph it ends keeps its spacing. Only that one mark goes; an empty paragraph written before it stays. The
+// text is drawn a pixel inside the box, with nothing below the last line.
+TEST_F(RichTextTest, TheWholeTextEndsAtItsLastParagraphMark) {
+  struct Case {
+    const char* rtf;
+    QString text;
+    int paragraphs;
+  } cases[] = {
+      {"{\\rtf1\\pard\\sl-300\\slmult0 a\\par }", "a", 1},
+      {"{\\rtf1\\pard\\sl-300\\slmult0 a\\par\\par }", "a\r\n", 2},
+      {"{\\rtf1\\pard\\sl-300\\slmult0 a\\par b}", "a\r\nb", 2},
+      {"{\\rtf1\\pard\\sl-300\\slmult0 \\par }", "", 1},
+      {"{\\rtf1\\pard\\sl-300\\slmult0 a\\par b\\par }", "a\r\nb", 2},
+  };
+  f->Show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rtf);
+    rt->setTextRTF(QString::fromLatin1(c.rtf));
+    EXPECT_EQ(rt->Text(), c.text);
+    const QTextDocument& doc = *rt->editor()->document();
+    EXPECT_EQ(doc.blockCount(), c.paragraphs);
+    EXPECT_EQ(doc.lastBlock().blockFormat().lineHeightType(), int(QTextBlockFormat::FixedHeight));
+    EXPECT_DOUBLE_EQ(doc.lastBlock().blockFormat().lineHeight(), 20.0);  // 300 twips
+    const QRectF first = doc.documentLayout()->blockBoundingRect(doc.firstBlock());
+    EXPECT_DOUBLE_EQ(first.top(), 1.0);
+    EXPECT_DOUBLE_EQ(first.left(), 1.0);
+    EXPECT_DOUBLE_EQ(doc.size().height(), 1 + 20.0 * c.paragraphs + 1);
   }
 }
 

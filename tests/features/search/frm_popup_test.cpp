@@ -269,19 +269,17 @@ TEST_F(PopUpTest, TheTextBoxLeavesUnderTheLastLineWhatItsHeightAllows) {
     const int frame = edit->frameWidth();
     const int view = edit->viewport()->height();
     EXPECT_NEAR(view, box - 2 * frame, 1);
+    // Where each paragraph starts: the first at the text's inset, each next one the previous one's spacing below.
     QAbstractTextDocumentLayout* layout = doc->documentLayout();
-    const QRectF head = layout->blockBoundingRect(doc->firstBlock());
-    EXPECT_NEAR(head.top(), 1, 0.5) << "the text starts a pixel inside the box";
-    EXPECT_NEAR(head.height(), c.first / 15.0, 0.5);
-    for (QTextBlock b = doc->firstBlock().next(); b.isValid(); b = b.next()) {
-      SCOPED_TRACE(b.text().toStdString());
-      const QRectF r = layout->blockBoundingRect(b);
-      EXPECT_NEAR(r.height(), pitch, 0.5);
-      EXPECT_GE(r.top(), 0);
-      EXPECT_LE(r.bottom(), view) << "the line does not show whole";
-    }
-    const double under = view - layout->blockBoundingRect(doc->lastBlock()).bottom();
-    EXPECT_NEAR(under, box - 2 * frame - 1 - c.first / 15.0 - n * pitch, 1.0);
+    std::vector<double> tops;
+    for (QTextBlock b = doc->firstBlock(); b.isValid(); b = b.next()) tops.push_back(layout->blockBoundingRect(b).top());
+    EXPECT_NEAR(tops[0], 1, 0.5) << "the text starts a pixel inside the box";
+    EXPECT_NEAR(tops[1] - tops[0], c.first / 15.0, 0.5);
+    for (size_t i = 2; i < tops.size(); ++i) EXPECT_NEAR(tops[i] - tops[i - 1], pitch, 0.5) << "line " << i;
+    const double bottom = tops.back() + pitch;
+    EXPECT_LE(bottom, view) << "the last line does not show whole";
+    EXPECT_LE(layout->documentSize().height(), view) << "the text is higher than its box";
+    EXPECT_NEAR(view - bottom, box - 2 * frame - 1 - c.first / 15.0 - n * pitch, 1.0);
     Forms::Unload(QStringLiteral("Frm_PopUp"));
   }
 }

@@ -85,10 +85,8 @@ void RichTextBox::setTextRTF(const QString& rtf) {
     doc->setPlainText(toDocumentText(rtf));
   } else if (doc->blockCount() > 1 && doc->lastBlock().length() == 1) {
     // Rich text that replaces the whole text ends at its last paragraph mark: that mark ends the last paragraph
-    // and opens no empty one after it.
-    QTextCursor end(doc);
-    end.movePosition(QTextCursor::End);
-    end.deletePreviousChar();
+    // and opens no empty one below it to draw or scroll to (the text still reads with the mark at its end).
+    doc->lastBlock().setVisible(false);
   }
   silent_ = true;
   // The editor deletes a document it made itself; one of ours goes once it is replaced.

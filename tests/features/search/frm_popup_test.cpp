@@ -263,7 +263,9 @@ TEST_F(PopUpTest, TheTextBoxLeavesUnderTheLastLineWhatItsHeightAllows) {
     EXPECT_NEAR(p.info()->Height() / 15.0, box, 1);
     QTextEdit* edit = p.info()->editor();
     QTextDocument* doc = edit->document();
-    ASSERT_EQ(doc->blockCount(), n + 1) << "a paragraph drawn after the last line";
+    int drawn = 0;
+    for (QTextBlock b = doc->firstBlock(); b.isValid(); b = b.next()) drawn += b.isVisible() ? 1 : 0;
+    ASSERT_EQ(drawn, n + 1) << "a paragraph drawn after the last line";
     EXPECT_EQ(edit->verticalScrollBar()->maximum(), 0) << "the text scrolls in its box";
     EXPECT_EQ(edit->verticalScrollBar()->value(), 0);
     const int frame = edit->frameWidth();
@@ -272,7 +274,8 @@ TEST_F(PopUpTest, TheTextBoxLeavesUnderTheLastLineWhatItsHeightAllows) {
     // Where each paragraph starts: the first at the text's inset, each next one the previous one's spacing below.
     QAbstractTextDocumentLayout* layout = doc->documentLayout();
     std::vector<double> tops;
-    for (QTextBlock b = doc->firstBlock(); b.isValid(); b = b.next()) tops.push_back(layout->blockBoundingRect(b).top());
+    for (QTextBlock b = doc->firstBlock(); b.isValid(); b = b.next())
+      if (b.isVisible()) tops.push_back(layout->blockBoundingRect(b).top());
     EXPECT_NEAR(tops[0], 1, 0.5) << "the text starts a pixel inside the box";
     EXPECT_NEAR(tops[1] - tops[0], c.first / 15.0, 0.5);
     for (size_t i = 2; i < tops.size(); ++i) EXPECT_NEAR(tops[i] - tops[i - 1], pitch, 0.5) << "line " << i;

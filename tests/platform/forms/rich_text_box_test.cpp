@@ -67,7 +67,7 @@ class RichTextTest : public vyxtest::PlainFormTest {
 
 TEST_F(RichTextTest, ReadsTheBuildersDocument) {
   rt->setTextRTF(kBuilt);
-  EXPECT_EQ(rt->Text(), QStringLiteral("If x = {\\}\r\nあz"));
+  EXPECT_EQ(rt->Text(), QStringLiteral("If x = {\\}\r\nあz\r\n"));
   struct Case {
     int start, length;
     QString text;
@@ -187,20 +187,20 @@ TEST_F(RichTextTest, EscapesAndTextOutsideTheSubset) {
   }
 }
 
-// Rich text that replaces the whole text ends at its last paragraph mark: no empty paragraph opens after it, and
-// the paragraph it ends keeps its spacing. Only that one mark goes; an empty paragraph written before it stays. The
-// text is drawn a pixel inside the box, with nothing below the last line.
+// Rich text that replaces the whole text ends at its last paragraph mark: no empty paragraph is drawn below it,
+// and the paragraph it ends keeps its spacing; the text still reads with the mark at its end. Only that one mark
+// ends the text; an empty paragraph written before it is drawn. The text is drawn a pixel inside the box.
 TEST_F(RichTextTest, TheWholeTextEndsAtItsLastParagraphMark) {
   struct Case {
     const char* rtf;
     QString text;
-    int paragraphs;
+    int paragraphs;  // drawn
   } cases[] = {
-      {"{\\rtf1\\pard\\sl-300\\slmult0 a\\par }", "a", 1},
-      {"{\\rtf1\\pard\\sl-300\\slmult0 a\\par\\par }", "a\r\n", 2},
+      {"{\\rtf1\\pard\\sl-300\\slmult0 a\\par }", "a\r\n", 1},
+      {"{\\rtf1\\pard\\sl-300\\slmult0 a\\par\\par }", "a\r\n\r\n", 2},
       {"{\\rtf1\\pard\\sl-300\\slmult0 a\\par b}", "a\r\nb", 2},
-      {"{\\rtf1\\pard\\sl-300\\slmult0 \\par }", "", 1},
-      {"{\\rtf1\\pard\\sl-300\\slmult0 a\\par b\\par }", "a\r\nb", 2},
+      {"{\\rtf1\\pard\\sl-300\\slmult0 \\par }", "\r\n", 1},
+      {"{\\rtf1\\pard\\sl-300\\slmult0 a\\par b\\par }", "a\r\nb\r\n", 2},
   };
   f->Show();
   for (const Case& c : cases) {
@@ -208,13 +208,18 @@ TEST_F(RichTextTest, TheWholeTextEndsAtItsLastParagraphMark) {
     rt->setTextRTF(QString::fromLatin1(c.rtf));
     EXPECT_EQ(rt->Text(), c.text);
     const QTextDocument& doc = *rt->editor()->document();
-    EXPECT_EQ(doc.blockCount(), c.paragraphs);
-    EXPECT_EQ(doc.lastBlock().blockFormat().lineHeightType(), int(QTextBlockFormat::FixedHeight));
-    EXPECT_DOUBLE_EQ(doc.lastBlock().blockFormat().lineHeight(), 20.0);  // 300 twips
+    int drawn = 0;
+    for (QTextBlock b = doc.firstBlock(); b.isValid(); b = b.next()) {
+      if (!b.isVisible()) continue;
+      ++drawn;
+      EXPECT_EQ(b.blockFormat().lineHeightType(), int(QTextBlockFormat::FixedHeight));
+      EXPECT_DOUBLE_EQ(b.blockFormat().lineHeight(), 20.0);  // 300 twips
+    }
+    EXPECT_EQ(drawn, c.paragraphs);
     const QRectF first = doc.documentLayout()->blockBoundingRect(doc.firstBlock());
     EXPECT_DOUBLE_EQ(first.top(), 1.0);
     EXPECT_DOUBLE_EQ(first.left(), 1.0);
-    EXPECT_DOUBLE_EQ(doc.size().height(), 1 + 20.0 * c.paragraphs + 1);
+    EXPECT_DOUBLE_EQ(doc.documentLayout()->documentSize().height(), 1 + 20.0 * c.paragraphs + 1);
   }
 }
 

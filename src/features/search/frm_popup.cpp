@@ -181,12 +181,7 @@ void Frm_PopUp::Form_Resize() {
   win32::GetWindowRect(Mod_Main::MMn_VBIWH, ide);
   const int ideHeight = ide.bottom - ide.top > 0 ? ide.bottom - ide.top : 800;
   const int w = qMax(4500, int((qMin(widest, 640) + 20) * TwpX()));
-  // The colouring puts a first paragraph of its own before the text (120 twips for a control, else 240); the box
-  // counts it with the lines, so that a text that is not cut by the IDE's height shows whole and nothing in it can
-  // scroll: the rich-text box here also keeps margins and an empty paragraph after the text that the allowance of
-  // 24 pixels does not hold.
-  const int first = MPs_SelKd == u"C" ? 120 : 240;
-  const int h = qMin(int(lines.size()) * lineHeight + first + int(24 * TwpY()), int(0.8 * ideHeight * TwpY())) + 135;
+  const int h = qMin(int(lines.size()) * lineHeight + int(24 * TwpY()), int(0.8 * ideHeight * TwpY())) + 135;
   FRt_Info->Move(0, 0, w, h);
   Get_Crt_pos();
   int x = Mod_FormS::MMn_CrtPt.x + 18, y = Mod_FormS::MMn_CrtPt.y + 48;

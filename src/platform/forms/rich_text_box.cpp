@@ -18,6 +18,8 @@ namespace vb::forms {
 
 namespace {
 
+constexpr int kTextInset = 1;  // pixels between the box's inner edge and its text, on every side
+
 // The text control, which tells when it has handled a button's release.
 class ReleaseReportingEdit : public QTextEdit {
  public:
@@ -48,6 +50,8 @@ RichTextBox::RichTextBox(Form& form, const QString& name, Control* container)
   edit_->document()->setUndoRedoEnabled(false);
   // The rich-text control has no menu of its own: a right click is the form's to answer (its MouseUp).
   edit_->setContextMenuPolicy(Qt::NoContextMenu);
+  // The text starts a pixel inside the box's edge; there is no further margin around it.
+  edit_->document()->setDocumentMargin(kTextInset);
   attach(edit_, {edit_->viewport()});
   hideInactiveSelection(edit_, hideSelection_);
   connect(edit_, &QTextEdit::textChanged, this, [this] {
@@ -77,8 +81,13 @@ void RichTextBox::setTextRTF(const QString& rtf) {
   doc->setUndoRedoEnabled(false);
   doc->setDefaultFont(edit_->font());
   doc->setDocumentMargin(edit_->document()->documentMargin());
-  if (!readRtf(rtf, *doc, QFontInfo(edit_->font()).family(), edit_->font().pointSizeF()))
+  if (!readRtf(rtf, *doc, QFontInfo(edit_->font()).family(), edit_->font().pointSizeF())) {
     doc->setPlainText(toDocumentText(rtf));
+  } else if (doc->blockCount() > 1 && doc->lastBlock().length() == 1) {
+    // Rich text that replaces the whole text ends at its last paragraph mark: that mark ends the last paragraph
+    // and opens no empty one below it to draw or scroll to (the text still reads with the mark at its end).
+    doc->lastBlock().setVisible(false);
+  }
   silent_ = true;
   // The editor deletes a document it made itself; one of ours goes once it is replaced.
   QPointer<QTextDocument> old = edit_->document();

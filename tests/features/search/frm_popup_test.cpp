@@ -24,6 +24,7 @@
 #include "support/framed_form.h"
 #include "support/x_input.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
 #include <QScrollBar>
 #include <QTest>
@@ -223,6 +224,66 @@ TEST_F(PopUpTest, AClickOnACodeLinePutsTheCaretOnTheLineUnderThePointer) {
     EXPECT_EQ(edit->verticalScrollBar()->value(), scrolled) << "the text moved under the pointer";
     EXPECT_EQ(caretLine(), c.line);
     EXPECT_EQ(p.lineLink()->Caption(), QString(" 元の行に戻る "));
+  }
+}
+
+// The text box is as high as its lines at the code font's pitch plus 24 pixels and 135 twips. The coloured text
+// begins with an empty paragraph of 240 twips (120 for a control) and then the lines at that pitch, a pixel inside
+// the box's edge: every line shows whole, nothing scrolls, nothing is drawn after the last line, and the space
+// under it is what those figures leave.
+TEST_F(PopUpTest, TheTextBoxLeavesUnderTheLastLineWhatItsHeightAllows) {
+  struct Case {
+    const char* kind;
+    QStringList text;
+    int first;  // twips of the empty paragraph before the text
+  };
+  QStringList procedure{" ", "Function Twice(n As Long) As Long"};
+  for (int i = 0; i < 9; ++i) procedure << QStringLiteral("    Twice = Twice + %1").arg(i);
+  procedure << "End Function";
+  const Case cases[] = {
+      {"D", {" ", " Dim Total As Long", QString::fromUtf8("  └(Mod)")}, 240},
+      {"C", {" ", " Command1", " CommandButton", QString::fromUtf8("  └(Form1)")}, 120},
+      {"P", procedure, 240},
+  };
+  Frm_Shared::MMn_TwpPX = Frm_Shared::MMn_TwpPY = 15;
+  Mod_Main::Set_Drw_Inf(Forms::Get(QStringLiteral("Frm_PopUp")));
+  Forms::Unload(QStringLiteral("Frm_PopUp"));
+  ASSERT_GT(Frm_Shared::MMn_LinHT, 0);
+  Mod_FormS::lineHeight = [] { return Frm_Shared::MMn_LinHT; };
+  const double pitch = Frm_Shared::MMn_LinHT / 15.0;  // pixels
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    MPs_SelKd = QString::fromUtf8(c.kind);
+    MPs_DefTx = c.text.join(QStringLiteral("\r\n"));
+    Frm_PopUp& p = popup();
+    QCoreApplication::processEvents();
+    const int n = int(MPs_DefTx.split(QStringLiteral("\r\n")).size());
+    ASSERT_EQ(n, c.text.size());
+    const double box = (n * Frm_Shared::MMn_LinHT + 24 * 15 + 135) / 15.0;  // pixels
+    EXPECT_NEAR(p.info()->Height() / 15.0, box, 1);
+    QTextEdit* edit = p.info()->editor();
+    QTextDocument* doc = edit->document();
+    int drawn = 0;
+    for (QTextBlock b = doc->firstBlock(); b.isValid(); b = b.next()) drawn += b.isVisible() ? 1 : 0;
+    ASSERT_EQ(drawn, n + 1) << "a paragraph drawn after the last line";
+    EXPECT_EQ(edit->verticalScrollBar()->maximum(), 0) << "the text scrolls in its box";
+    EXPECT_EQ(edit->verticalScrollBar()->value(), 0);
+    const int frame = edit->frameWidth();
+    const int view = edit->viewport()->height();
+    EXPECT_NEAR(view, box - 2 * frame, 1);
+    // Where each paragraph starts: the first at the text's inset, each next one the previous one's spacing below.
+    QAbstractTextDocumentLayout* layout = doc->documentLayout();
+    std::vector<double> tops;
+    for (QTextBlock b = doc->firstBlock(); b.isValid(); b = b.next())
+      if (b.isVisible()) tops.push_back(layout->blockBoundingRect(b).top());
+    EXPECT_NEAR(tops[0], 1, 0.5) << "the text starts a pixel inside the box";
+    EXPECT_NEAR(tops[1] - tops[0], c.first / 15.0, 0.5);
+    for (size_t i = 2; i < tops.size(); ++i) EXPECT_NEAR(tops[i] - tops[i - 1], pitch, 0.5) << "line " << i;
+    const double bottom = tops.back() + pitch;
+    EXPECT_LE(bottom, view) << "the last line does not show whole";
+    EXPECT_LE(layout->documentSize().height(), view) << "the text is higher than its box";
+    EXPECT_NEAR(view - bottom, box - 2 * frame - 1 - c.first / 15.0 - n * pitch, 1.0);
+    Forms::Unload(QStringLiteral("Frm_PopUp"));
   }
 }
 

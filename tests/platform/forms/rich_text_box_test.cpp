@@ -3,6 +3,7 @@
 #include "platform/forms/rich_text_box.h"
 #include "platform/forms/rtf.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -183,6 +184,42 @@ TEST_F(RichTextTest, EscapesAndTextOutsideTheSubset) {
     const QString t = rt->Text();
     if (c.input.startsWith(QLatin1String("{\\rtf1 \\u-9"))) EXPECT_TRUE(t.endsWith(QLatin1String("y")));
     else EXPECT_EQ(t, c.text) << qPrintable(c.input);
+  }
+}
+
+// Rich text that replaces the whole text ends at its last paragraph mark: no empty paragraph is drawn below it,
+// and the paragraph it ends keeps its spacing; the text still reads with the mark at its end. Only that one mark
+// ends the text; an empty paragraph written before it is drawn. The text is drawn a pixel inside the box.
+TEST_F(RichTextTest, TheWholeTextEndsAtItsLastParagraphMark) {
+  struct Case {
+    const char* rtf;
+    QString text;
+    int paragraphs;  // drawn
+  } cases[] = {
+      {"{\\rtf1\\pard\\sl-300\\slmult0 a\\par }", "a\r\n", 1},
+      {"{\\rtf1\\pard\\sl-300\\slmult0 a\\par\\par }", "a\r\n\r\n", 2},
+      {"{\\rtf1\\pard\\sl-300\\slmult0 a\\par b}", "a\r\nb", 2},
+      {"{\\rtf1\\pard\\sl-300\\slmult0 \\par }", "\r\n", 1},
+      {"{\\rtf1\\pard\\sl-300\\slmult0 a\\par b\\par }", "a\r\nb\r\n", 2},
+  };
+  f->Show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rtf);
+    rt->setTextRTF(QString::fromLatin1(c.rtf));
+    EXPECT_EQ(rt->Text(), c.text);
+    const QTextDocument& doc = *rt->editor()->document();
+    int drawn = 0;
+    for (QTextBlock b = doc.firstBlock(); b.isValid(); b = b.next()) {
+      if (!b.isVisible()) continue;
+      ++drawn;
+      EXPECT_EQ(b.blockFormat().lineHeightType(), int(QTextBlockFormat::FixedHeight));
+      EXPECT_DOUBLE_EQ(b.blockFormat().lineHeight(), 20.0);  // 300 twips
+    }
+    EXPECT_EQ(drawn, c.paragraphs);
+    const QRectF first = doc.documentLayout()->blockBoundingRect(doc.firstBlock());
+    EXPECT_DOUBLE_EQ(first.top(), 1.0);
+    EXPECT_DOUBLE_EQ(first.left(), 1.0);
+    EXPECT_DOUBLE_EQ(doc.documentLayout()->documentSize().height(), 1 + 20.0 * c.paragraphs + 1);
   }
 }
 

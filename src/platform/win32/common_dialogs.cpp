@@ -45,8 +45,8 @@ void frameAsDialogBox(QDialog& dialog) { offerBoxes(&dialog, false, false); }
 // The cells of the file and folder lists as the system's dialogs show them on a Japanese desktop: a folder's kind
 // "ファイル フォルダー", a file's named by its extension ("TXT ファイル"; "ファイル" without one), as the system names
 // a type it has no name of its own for; a file's size in whole kilobytes rounded up ("0 KB", "1 KB", "1,234 KB"), a
-// folder's left empty; the date to the minute ("2026/12/16 9:05"). The names and everything else come from the
-// toolkit's list as they are.
+// folder's left empty; the date to the minute ("2026/12/16 9:05"); the columns' titles 名前, サイズ, 種類, 更新日時. The
+// names and everything else come from the toolkit's list as they are.
 class SystemCells : public QIdentityProxyModel {
  public:
   using QIdentityProxyModel::QIdentityProxyModel;
@@ -66,6 +66,19 @@ class SystemCells : public QIdentityProxyModel {
   }
   static QString dateOf(const QDateTime& when) {
     return when.isValid() ? when.toString(QStringLiteral("yyyy/MM/dd H:mm")) : QString();
+  }
+
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+      switch (section) {
+        case kName: return QStringLiteral("名前");
+        case kSize: return QStringLiteral("サイズ");
+        case kKind: return QStringLiteral("種類");
+        case kDate: return QStringLiteral("更新日時");
+        default: break;
+      }
+    }
+    return QIdentityProxyModel::headerData(section, orientation, role);
   }
 
   QVariant data(const QModelIndex& index, int role) const override {
@@ -184,7 +197,13 @@ QString listedFamily(const QString& face) {
   if (face.isEmpty()) return face;
   // The list read first: the families' other names are known once the installed fonts have been read.
   const QStringList listed = QFontDatabase::families();
-  if (!QFontDatabase::hasFamily(face)) return face;
+  if (!QFontDatabase::hasFamily(face)) {
+    // A face this desktop has no font of is shown as the face standing in for it, where the forms put one.
+    for (const QString& standIn : QFont::substitutes(face))
+      for (const QString& family : listed)
+        if (family.compare(standIn, Qt::CaseInsensitive) == 0) return family;
+    return face;
+  }
   for (const QString& family : listed)
     if (family.compare(face, Qt::CaseInsensitive) == 0) return family;
   const QString resolved = QFontInfo(QFont(face)).family();
@@ -559,7 +578,8 @@ QStringList qtNameFilters(const QString& filter) {
   QStringList out;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
     QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    for (QString& p : patterns) p = p.trimmed();
+    // "*.*" matches every name, with an extension or without one.
+    for (QString& p : patterns) p = p.trimmed() == QLatin1String("*.*") ? QStringLiteral("*") : p.trimmed();
     out << QStringLiteral("%1 (%2)").arg(parts[i], patterns.join(QLatin1Char(' ')));
   }
   return out;
@@ -630,7 +650,7 @@ bool ChooseFont(CHOOSEFONT& cf) {
   if (limited)
     points = std::clamp(points, double(cf.nSizeMin), double(cf.nSizeMax));
   // The face asked for, under the name it was given, when the dialog's answer is that face (named in the list by
-  // another of its names).
+  // another of its names, or the face standing in for it).
   const QString asked = cf.lf.lfFaceName;
   const bool sameFace = (cf.Flags & CF_INITTOLOGFONTSTRUCT) && !asked.isEmpty() &&
                         f.family().compare(listedFamily(asked), Qt::CaseInsensitive) == 0;

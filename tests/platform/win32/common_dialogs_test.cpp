@@ -242,7 +242,8 @@ TEST_F(DialogsTest, EnterInTheFolderListChoosesTheSelectedFolder) {
 
 // The cells of the file and folder lists read as the system's do on a Japanese desktop: a folder's kind
 // "ファイル フォルダー" and no size, a file's kind named by its extension ("TXT ファイル", "ファイル" without one), its size
-// in whole kilobytes rounded up, the date it was changed to the minute ("2026/12/06 9:05").
+// in whole kilobytes rounded up, the date it was changed to the minute ("2026/12/06 9:05"), under the columns' titles
+// 名前, サイズ, 種類, 更新日時.
 TEST_F(DialogsTest, TheFileAndFolderListsShowTheirCellsAsTheSystemDoes) {
   QTemporaryDir root;
   const QDir dir(root.path());
@@ -291,6 +292,9 @@ TEST_F(DialogsTest, TheFileAndFolderListsShowTheirCellsAsTheSystemDoes) {
       names.removeAll(cells.first());
     }
     if (!names.isEmpty()) return false;
+    QStringList titles;
+    for (int c = 0; c < 4; ++c) titles << model->headerData(c, Qt::Horizontal).toString();
+    rows.prepend(titles.join(QStringLiteral(" | ")));
     rows.sort();
     out = rows;
     dialog->reject();
@@ -304,13 +308,18 @@ TEST_F(DialogsTest, TheFileAndFolderListsShowTheirCellsAsTheSystemDoes) {
     all << row;
     if (e.bytes < 0) folders << row;
   }
+  const QString titles = QStringLiteral("名前 | サイズ | 種類 | 更新日時");
+  all << titles;
+  folders << titles;
   all.sort();
+  folders.sort();
   struct Case {
     const char* what;
     std::function<void()> open;
     QStringList expected;
   };
-  const QString everything = QStringLiteral("すべてのファイル (*)|*");
+  // "*.*" lists every file, README without an extension among them.
+  const QString everything = QStringLiteral("すべてのファイル (*.*)|*.*");
   const Case cases[] = {
       {"the folder dialog", [&] { Mod_ApiDf::Get_Folder(nullptr, QStringLiteral("フォルダ"), root.path(), false); },
        folders},
@@ -320,7 +329,8 @@ TEST_F(DialogsTest, TheFileAndFolderListsShowTheirCellsAsTheSystemDoes) {
     SCOPED_TRACE(c.what);
     QStringList shown;
     QStringList names;
-    for (const QString& row : c.expected) names << row.section(QStringLiteral(" | "), 0, 0);
+    for (const QString& row : c.expected)
+      if (row != titles) names << row.section(QStringLiteral(" | "), 0, 0);
     Steps steps({[&] { return readRows(names, shown); }});
     c.open();
     ASSERT_FALSE(steps.stuck) << "the list never showed every entry";

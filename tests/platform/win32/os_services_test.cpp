@@ -244,7 +244,7 @@ TEST_F(OsServicesTest, FileDialogsCheckTheirFlags) {
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.close();
   EXPECT_EQ(qtNameFilters(QStringLiteral("標準モジュール|*.bas;*.cls|全て|*.*|")),
-            (QStringList{"標準モジュール (*.bas *.cls)", "全て (*.*)"}));
+            (QStringList{"標準モジュール (*.bas *.cls)", "全て (*)"}));
   EXPECT_EQ(qtNameFilters(QStringLiteral("Text") + QChar(0) + "*.txt" + QChar(0) + QChar(0)),
             QStringList{"Text (*.txt)"});
 
@@ -447,6 +447,27 @@ TEST_F(OsServicesTest, TheFontDialogOpensOnTheNamedFaceByAnyOfItsNames) {
     EXPECT_EQ(shown.toStdString(), std::string(c.listed)) << c.face;
     EXPECT_EQ(cf.lf.lfFaceName.toStdString(), std::string(c.face)) << "OK without a change keeps the face " << c.face;
     EXPECT_EQ(cf.iPointSize, 90) << c.face;
+  }
+  // A face this desktop has no font of, shown in the face standing in for it (as the forms put the IPA faces in the
+  // Windows faces' place): OK without a change of face hands back the name the caller gave, whatever else changed.
+  QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
+  QFont::insertSubstitution(QStringLiteral("ＭＳ 明朝"), QStringLiteral("IPAMincho"));
+  for (const char* face : {"ＭＳ Ｐゴシック", "ＭＳ 明朝"}) {
+    CHOOSEFONT cf;
+    cf.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT;
+    cf.lf.lfHeight = -12;
+    cf.lf.lfFaceName = QString::fromUtf8(face);
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      QFont bigger = dialog->currentFont();
+      bigger.setPointSize(14);
+      dialog->setCurrentFont(bigger);
+      dialog->accept();
+    });
+    ASSERT_TRUE(ChooseFont(cf)) << face;
+    EXPECT_EQ(cf.lf.lfFaceName.toStdString(), std::string(face)) << "only the size changed";
+    EXPECT_EQ(cf.iPointSize, 140) << face;
   }
 }
 

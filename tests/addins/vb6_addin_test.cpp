@@ -156,6 +156,16 @@ class Vb6AddinTest : public addintest::HostTest {
       return vyxtest::desktop::activeWindow() == quint32(replaceWindow->winId()) &&
              vyxtest::desktop::stackedAbove(replaceWindow, toolWindow);
     }
+    // The Replace window moved over the side of the definitions window nearer the screen's middle: half of it over
+    // the definitions window, half beside it.
+    void moveReplaceHalfOverTheDefinitionsWindow() const {
+      const QRect tool = vyxtest::desktop::frameOnScreen(toolWindow);
+      const QRect screen = vyxtest::desktop::screenOfRoot();
+      const int w = replaceWindow->frameGeometry().width();
+      const int left = tool.center().x() < screen.center().x() ? tool.right() - w / 2 : tool.left() - w / 2;
+      replaceWindow->move(QPoint(left, tool.top() + 40) +
+                          (replaceWindow->pos() - replaceWindow->frameGeometry().topLeft()));
+    }
   };
   // Connected, modMain's code shown with the caret on its INI_FILE line, the definitions window opened from its key
   // beside the code, a click back into the code and a moment there, then the Replace window opened by Ctrl+H from the
@@ -921,13 +931,7 @@ TEST_F(Vb6AddinTest, ThePointerOnTheReplaceWindowWhereItCoversAToolWindowLeavesT
   QWidget* toolWindow = r.toolWindow;
   QWidget* replaceWindow = r.replaceWindow;
   const auto replaceInFront = [&] { return r.replaceInFront(); };
-  // The Replace window put over the side of the definitions window nearer the screen's middle: half of it over the
-  // definitions window, half beside it.
-  const QRect tool = desktop::frameOnScreen(toolWindow);
-  const QRect screen = desktop::screenOfRoot();
-  const int w = replaceWindow->frameGeometry().width();
-  const int left = tool.center().x() < screen.center().x() ? tool.right() - w / 2 : tool.left() - w / 2;
-  replaceWindow->move(QPoint(left, tool.top() + 40) + (replaceWindow->pos() - replaceWindow->frameGeometry().topLeft()));
+  r.moveReplaceHalfOverTheDefinitionsWindow();
   QRect over;
   ASSERT_TRUE(addintest::waitFor([&] {
     over = desktop::frameOnScreen(replaceWindow).intersected(desktop::frameOnScreen(toolWindow))
@@ -1047,11 +1051,7 @@ TEST_F(Vb6AddinTest, AClickIntoTheCodeLeavesTheReplaceWindowInFrontOfTheToolWind
   ASSERT_NO_FATAL_FAILURE(openReplaceFromTheCodeBesideTheDefinitionsWindow(r));
   QWidget* toolWindow = r.toolWindow;
   QWidget* replaceWindow = r.replaceWindow;
-  const QRect tool = desktop::frameOnScreen(toolWindow);
-  const QRect screen = desktop::screenOfRoot();
-  const int w = replaceWindow->frameGeometry().width();
-  const int left = tool.center().x() < screen.center().x() ? tool.right() - w / 2 : tool.left() - w / 2;
-  replaceWindow->move(QPoint(left, tool.top() + 40) + (replaceWindow->pos() - replaceWindow->frameGeometry().topLeft()));
+  r.moveReplaceHalfOverTheDefinitionsWindow();
   ASSERT_TRUE(addintest::waitFor([&] {
     const QRect over = desktop::frameOnScreen(replaceWindow).intersected(desktop::frameOnScreen(toolWindow));
     return over.width() > 20 && over.height() > 20;

@@ -87,6 +87,30 @@ class DesktopOwnerTest : public testing::Test {
     dlg->findChild<QLineEdit*>()->setFocus();
     WindowRegistry::instance().requestActivation(dlg);
   }
+  // The IDE in front with the keyboard in its code, and a tool window it owns (with a text box of its own when asked),
+  // both shown.
+  struct OwnerAndTool {
+    QWidget* ide;
+    HWND hIde;
+    QLineEdit* code;
+    QWidget* tool;
+    HWND hTool;
+  };
+#ifdef VYX_HAVE_XCB
+  OwnerAndTool ownerWithToolWindow(QRect toolRect, bool toolWithText) {
+    auto [ide, hIde] = window("IDE", {60, 60, 1000, 600});
+    auto* code = new QLineEdit(ide);
+    code->setGeometry(20, 20, 400, 30);
+    auto [tool, hTool] = window("Tool", toolRect);
+    if (toolWithText) (new QLineEdit(tool))->setGeometry(10, 10, 200, 30);
+    showAndWait(ide);
+    vyxtest::desktop::bringToFront(ide);
+    code->setFocus();
+    SetWindowLong(hTool, GWL_HWNDPARENT, hIde);
+    showAndWait(tool);
+    return {ide, hIde, code, tool, hTool};
+  }
+#endif
   static bool waitFor(const std::function<bool()>& done, int ms) {
     QElapsedTimer waited;
     waited.start();
@@ -491,17 +515,12 @@ TEST_F(DesktopOwnerTest, ADialogOfTheOwnersClosedByEscGivesTheActivationBackToTh
   GTEST_SKIP() << "built without xcb: no input from the X server";
 #else
   WindowRegistry::instance().watchApplication();  // as the program's message hook has it
-  auto [ide, hIde] = window("IDE", {60, 60, 1000, 600});
-  auto* code = new QLineEdit(ide);
-  code->setGeometry(20, 20, 400, 30);
-  auto [tool, hTool] = window("Tool", {760, 120, 280, 420});
-  auto* list = new QLineEdit(tool);
-  list->setGeometry(10, 10, 200, 30);
-  showAndWait(ide);
-  bringToFront(ide);
-  code->setFocus();
-  SetWindowLong(hTool, GWL_HWNDPARENT, hIde);
-  showAndWait(tool);
+  const OwnerAndTool windows = ownerWithToolWindow({760, 120, 280, 420}, true);
+  QWidget* ide = windows.ide;
+  const HWND hIde = windows.hIde;
+  QLineEdit* code = windows.code;
+  QWidget* tool = windows.tool;
+  const HWND hTool = windows.hTool;
   ASSERT_TRUE(SetForegroundWindow(hTool));
   ASSERT_TRUE(waitFor([&, tool = tool] { return activeWindow() == quint32(tool->winId()); }, 3000));
   auto [dlg, hDlg] = dialogOfItsOwn(ide, {300, 200, 300, 150});
@@ -541,15 +560,10 @@ TEST_F(DesktopOwnerTest, TheOwnersDialogStaysAboveItsToolWindowAsAProgressWindow
   GTEST_SKIP() << "built without xcb: no input from the X server";
 #else
   WindowRegistry::instance().watchApplication();  // as the program's message hook has it
-  auto [ide, hIde] = window("IDE", {60, 60, 1000, 600});
-  auto* code = new QLineEdit(ide);
-  code->setGeometry(20, 20, 400, 30);
-  auto [tool, hTool] = window("Tool", {700, 120, 320, 420});
-  showAndWait(ide);
-  bringToFront(ide);
-  code->setFocus();
-  SetWindowLong(hTool, GWL_HWNDPARENT, hIde);
-  showAndWait(tool);
+  const OwnerAndTool windows = ownerWithToolWindow({700, 120, 320, 420}, false);
+  QWidget* ide = windows.ide;
+  const HWND hIde = windows.hIde;
+  QWidget* tool = windows.tool;
   auto [dlg, hDlg] = dialogOfItsOwn(ide, {560, 200, 300, 150});  // its right part over the tool window
   showOwnDialog(dlg, ide);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg));

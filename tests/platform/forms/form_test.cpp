@@ -1323,6 +1323,68 @@ TEST_F(FormsTest, AWindowHiddenAndShownAgainStaysWhereItStood) {
 #endif
 }
 
+// A sizable window owned by the IDE, closed and opened again at the outer size it had, three times: its frame on the
+// screen (the frame's extents around the window, as the X server has them) is the size it was given each time, as
+// is the size it tells; the same after a fixed window of the other frame kind was framed first, whose frame has no
+// sizing border.
+TEST_F(FormsTest, AnOwnedSizableWindowOpensAgainAtTheOuterSizeItHad) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "framing needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no frame extents to read";
+#else
+  Form& ide = showOwnerOfTheTestForm();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(ide.window()));
+  struct Case {
+    const char* how;
+    int borderStyle;
+    int fixedBefore;  // the border style of a window shown and closed first; 0 for none
+  };
+  // A fixed window of the other frame kind comes first; the sizable tool window has no window of its own kind framed
+  // before it then.
+  for (const Case& c : {Case{"sizable tool window after a fixed one", 5, 4}, Case{"sizable after a fixed window", 2, 1},
+                        Case{"sizable", 2, 0}, Case{"sizable tool window", 5, 0}}) {
+    SCOPED_TRACE(c.how);
+    const auto shown = [&ide](int borderStyle, int width, int height) -> Form& {
+      auto& f = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
+      f.setBorderStyle(borderStyle);
+      // As a tool window opens: placed as it loads, given its owner, shown.
+      f.Move(1500, 1500, width, height);
+      win32::SetWindowLong(f.hWnd(), win32::GWL_HWNDPARENT, ide.hWnd());
+      f.Show();
+      return f;
+    };
+    // Framed: the window manager's frame is on the window and the toolkit has the same outer rectangle.
+    const auto framed = [](Form& f) {
+      const QRect onScreen = vyxtest::desktop::frameOnScreen(f.window());
+      return onScreen.size() != f.window()->size() && f.window()->frameGeometry() == onScreen;
+    };
+    if (c.fixedBefore) {
+      Form& fixed = shown(c.fixedBefore, 4500, 3000);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return framed(fixed); }, 5000)) << "the fixed window not framed";
+      Forms::Unload(fixed);
+      flushDeletes();
+    }
+    int height = 7200;
+    for (int round = 0; round < 3; ++round) {
+      Form& f = shown(c.borderStyle, 6000, height);
+      const int px = height / 15;
+      // The frame may come in steps (framed first around the size asked, then the size fitted): wait for the outer
+      // height given, with a bound.
+      (void)QTest::qWaitFor([&] { return framed(f) && vyxtest::desktop::frameOnScreen(f.window()).height() == px; }, 3000);
+      ASSERT_TRUE(framed(f)) << "round " << round << ": not framed";
+      QTest::qWait(100);
+      EXPECT_EQ(vyxtest::desktop::frameOnScreen(f.window()).height(), px) << "round " << round;
+      EXPECT_EQ(f.Height(), height) << "round " << round;
+      height = f.Height();
+      Forms::Unload(f);
+      flushDeletes();
+    }
+  }
+  Forms::Unload(ide);
+  flushDeletes();
+#endif
+}
+
 // The desktop's task bar leaves out a form not shown in the task bar and a tool window, as the window's state read
 // from the X server says, at its first show and when shown again after the window manager forgot that state with
 // the hidden window; a form shown in the task bar stays in it, and a window that asks for its place in the task bar

@@ -24,12 +24,14 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <vector>
 
 using namespace vb::forms;
 using vyxtest::FormsTest;
@@ -1257,6 +1259,85 @@ TEST_F(FormsTest, AWindowStandsWhereItIsPutAndStaysWhereItIsDragged) {
   shownAt(4500, 3000);
   Forms::Unload(f);
   flushDeletes();
+#endif
+}
+
+// A window that the user drags short by its bottom edge and that its Resize handler raises again, hiding a strip
+// while the window is short: the resize the handler asks for comes back into the handler at once, and the window
+// system sends no further size event for it, neither for the size the program set nor for one the drag left on the
+// way; so the strip stays hidden until the user sizes the window again. The drag at the user's pace, and while the
+// program is busy and the window system's events wait for it.
+TEST_F(FormsTest, AWindowRaisedByItsResizeHandlerGetsNoLaterSizeEventForIt) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "dragging needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  using vyxtest::desktop::detail::fakeInput;
+  using vyxtest::desktop::detail::roundTrip;
+  constexpr int kTpp = Screen::TwipsPerPixelY();
+  constexpr int kRaised = 260, kShort = 90, kTall = 100;  // pixels, outer height
+  Forms::Register<PlainForm>(QStringLiteral("PlainForm"));
+  for (const bool busy : {false, true}) {
+    const std::string what = busy ? "dragged while the program is busy" : "dragged at the user's pace";
+    auto& f = Forms::Get<PlainForm>(QStringLiteral("PlainForm"));
+    auto& strip = f.add<PictureBox>(QStringLiteral("FPc_Strip"));
+    f.setBorderStyle(5);
+    int minHt = 0, handled = 0, raisedAt = 0;
+    bool inHandler = false;
+    std::vector<int> shownTall;  // the outer heights at which the handler showed the strip
+    f.Resize.connect([&] {
+      if (inHandler) return;  // the resize the handler itself asks for
+      inHandler = true;
+      ++handled;
+      const bool tall = f.Height() > kTall * kTpp;
+      strip.setVisible(tall);
+      if (tall) shownTall.push_back(f.Height() / kTpp);
+      if (!tall && f.Height() > minHt && f.WindowState() != 1) {
+        f.setHeight(kRaised * kTpp);
+        f.Refresh();
+        raisedAt = handled;
+      }
+      inHandler = false;
+    });
+    f.Move(3000, 3000, 4500, 300 * kTpp);
+    f.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window())) << what;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.window()->frameGeometry().size() != f.window()->size(); }, 3000))
+        << what << ": not framed";
+    minHt = (f.window()->frameGeometry().height() - f.window()->height() + 1) * kTpp;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.window()->frameGeometry().height() == 300; }, 3000))
+        << what << ": " << f.window()->frameGeometry().height();
+    ASSERT_TRUE(strip.Visible()) << what;
+    // The bottom edge of the frame, pressed, dragged up in steps until the window is 90 px high, let go.
+    const QRect frame = f.window()->frameGeometry();
+    const QPoint grip(frame.center().x(), frame.bottom());
+    ASSERT_TRUE(fakeInput(XCB_MOTION_NOTIFY, 0, int16_t(grip.x()), int16_t(grip.y()))) << what;
+    fakeInput(XCB_BUTTON_PRESS, 1);
+    roundTrip();
+    QTest::qWait(100);
+    const int rise = frame.height() - kShort;
+    for (int step = 1; step <= 10; ++step) {
+      fakeInput(XCB_MOTION_NOTIFY, 0, int16_t(grip.x()), int16_t(grip.y() - rise * step / 10));
+      roundTrip();
+      if (busy) QThread::msleep(30);
+      else QTest::qWait(30);
+    }
+    fakeInput(XCB_BUTTON_RELEASE, 1);
+    roundTrip();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return raisedAt > 0; }, 3000)) << what << ": never short: " << f.Height();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.window()->frameGeometry().height() == kRaised; }, 3000))
+        << what << ": " << f.window()->frameGeometry().height();
+    // Whatever the X server and the window manager still had to say on the window's size is said and handled.
+    for (int i = 0; i < 5; ++i) {
+      roundTrip();
+      QTest::qWait(100);
+    }
+    EXPECT_EQ(f.window()->frameGeometry().height(), kRaised) << what;
+    EXPECT_FALSE(strip.Visible()) << what << ": shown again at the heights " << ::testing::PrintToString(shownTall);
+    EXPECT_EQ(handled, raisedAt) << what << ": a size event came after the raise";
+    Forms::Unload(f);
+    flushDeletes();
+  }
 #endif
 }
 

@@ -545,6 +545,24 @@ HWND WindowRegistry::registerWindow(const WindowSpec& spec) {
   return h;
 }
 
+namespace {
+// Whether the toolkit stacks widget a above widget b: the children of a widget lie bottom first in its list of
+// children, so the two are compared where their lines of ancestors meet. False when they share no ancestor.
+bool toolkitStacksAbove(const QWidget* a, const QWidget* b) {
+  for (const QWidget* under = a; under; under = under->parentWidget()) {
+    const QWidget* common = under->parentWidget();
+    if (!common) return false;
+    const QWidget* other = b;
+    while (other && other->parentWidget() != common) other = other->parentWidget();
+    if (!other) continue;
+    if (other == under) return false;
+    const QObjectList& list = common->children();
+    return list.indexOf(const_cast<QWidget*>(under)) > list.indexOf(const_cast<QWidget*>(other));
+  }
+  return false;
+}
+}  // namespace
+
 HWND WindowRegistry::registerWidget(QWidget* widget, const QString& className) {
   if (!widget) return 0;
   if (HWND h = handleOf(widget)) {
@@ -576,6 +594,28 @@ HWND WindowRegistry::registerWidget(QWidget* widget, const QString& className) {
   Window* w = d->find(h);
   w->widget = widget;
   w->widgetKey = widget;
+  // A child window known only now (its handle asked for the first time) takes its place among its registered
+  // siblings as the toolkit stacks them, not the top: it may have lain under them on the screen all along.
+  if (spec.parent && !widget->isWindow()) {
+    auto& list = d->siblings(*w);
+    d->erase(list, h);
+    auto at = list.begin();
+    while (at != list.end()) {
+      const Window* s = d->find(*at);
+      if (!s || !s->widget || s->widget->isWindow() || !toolkitStacksAbove(s->widget, widget)) break;
+      ++at;
+    }
+    list.insert(at, h);
+    // Windows of widgets inside it, registered before it under an ancestor, move under it in their order.
+    std::vector<HWND> adopted;
+    for (HWND c : list)
+      if (Window* cw = d->find(c); c != h && cw && cw->widget && widget->isAncestorOf(cw->widget)) adopted.push_back(c);
+    for (HWND c : adopted) {
+      d->erase(list, c);
+      d->find(c)->parent = h;
+      d->find(h)->children.push_back(c);
+    }
+  }
   d->byWidget[widget] = h;
   widget->installEventFilter(this);
   connect(widget, &QObject::destroyed, this, [this, key = static_cast<const QWidget*>(widget)] {

@@ -2565,6 +2565,56 @@ TEST_F(SearchWindowTest, ThePointerBackOverTheToolbarBringsTheKindsListBackUnder
 #endif
 }
 
+// The faces of the image buttons follow the pointer moved by the X server, before and after the list-size button is
+// clicked either way: the picture under the pointer shows the hover face, every other enabled picture the normal one.
+TEST_F(SearchWindowTest, TheButtonFacesFollowThePointerAcrossListSizeClicksUnderAWindowManager) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb";
+#else
+  namespace desk = vyxtest::desktop;
+  win32::MessageHook::install();
+  Hooks_Register_Links();
+  Connect::Wire_Hook_Links();
+  Start_MHk_Post();
+  ASSERT_TRUE(Mod_Post::MPs_MHkFg);
+  Mod_SysInf::SysInf.set(store::SI::SrcLMd, 1);
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Search"), false);
+  Frm_Search& f = window();
+  vyxtest::waitFramed(f);
+  desk::bringToFront(f.window());
+  auto* start = f.find<vb::forms::PictureBox>(QStringLiteral("IB_FBt_Start"));
+  auto* rev = f.find<vb::forms::PictureBox>(QStringLiteral("IB_FBt_RevRH"));
+  auto* button = f.find<vb::forms::CommandButton>(QStringLiteral("FBt_RevRH"));
+  auto* status = f.find<vb::forms::Control>(QStringLiteral("FSb_Info"));
+  auto* base = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_Base"));
+  auto* strip = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_CmdBt"));
+  auto* toolbar = f.find<vb::forms::Control>(QStringLiteral("FTb_FncBt"));
+  ASSERT_TRUE(start && rev && button && status && base && strip && toolbar);
+  ASSERT_TRUE(start->Enabled());
+  const auto middle = [](vb::forms::Control* c) { return c->widget()->mapToGlobal(c->widget()->rect().center()); };
+  const auto faces = [&](const char* overStart, const char* overRev) {
+    return waitInModalLoop(
+        [&] { return start->Tag() == QLatin1String(overStart) && rev->Tag() == QLatin1String(overRev); }, 5000);
+  };
+  ASSERT_TRUE(desk::clickAt(middle(status)));
+  ASSERT_TRUE(desk::moveTo(middle(start)));
+  EXPECT_TRUE(faces("701", "703")) << start->Tag().toStdString() << " " << rev->Tag().toStdString();
+  for (const char* caption : {"▼", "▲"}) {
+    SCOPED_TRACE(caption);
+    ASSERT_TRUE(desk::clickAt(middle(rev)));
+    ASSERT_TRUE(waitInModalLoop([&] { return button->Caption() == QString::fromUtf8(caption); }, 5000));
+    // Over the toolbar the result area lies below the command area, whichever way the list size goes.
+    ASSERT_TRUE(desk::moveTo(middle(toolbar)));
+    ASSERT_TRUE(waitInModalLoop([&] { return base->Top() > strip->Top() + strip->Height(); }, 5000));
+    ASSERT_TRUE(desk::moveTo(middle(start)));
+    EXPECT_TRUE(faces("701", "703")) << start->Tag().toStdString() << " " << rev->Tag().toStdString();
+    ASSERT_TRUE(desk::moveTo(middle(rev)));
+    EXPECT_TRUE(faces("703", "701")) << start->Tag().toStdString() << " " << rev->Tag().toStdString();
+  }
+#endif
+}
+
 // A resize of the window lays the result area out at once, also while one of the window's drop-down lists is open:
 // the area reaches down to the status bar of the new size.
 TEST_F(SearchWindowTest, AResizeLaysTheResultAreaOutAlsoWhileAListIsOpen) {

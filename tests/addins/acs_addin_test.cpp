@@ -763,6 +763,105 @@ TEST_F(AcsFirstUseTest, ThePointerBackOverTheCodeGivesTheIdeTheKeyboardBack) {
 #endif
 }
 
+// The definitions window opened from its key, the IDE's Replace window opened by Ctrl+H from the code, then again and
+// again a click into the code beside both, a letter typed there and the definitions window brought up to date by its
+// key (its short progress window comes and goes): with the pointer resting over the code, the IDE keeps the keyboard
+// in the code while the focus timer ticks, and the Replace window stays in front of the definitions window.
+TEST_F(AcsFirstUseTest, TheDefinitionsWindowRefreshedFromTheCodeWithReplaceOpenLeavesTheKeyboardInTheCode) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  namespace desktop = vyxtest::desktop;
+  ASSERT_TRUE(connectAndShowToolbar());
+  vbe::VBComponent* comp = window->project()->VBComponents().Item(QStringLiteral("modCommon"));
+  host::CodeEditor* editor = showCodeInActiveIde(comp);
+  ASSERT_TRUE(editor);
+  editor->module()->CodePane()->setTopLine(1);
+  QCoreApplication::processEvents();
+  const QPoint inCode = editor->viewport()->mapToGlobal(QPoint(60, 45));
+  ASSERT_TRUE(desktop::clickAt(inCode));
+  QTest::qWait(300);
+  win32::TimerEngine::advance(1100);
+  ASSERT_TRUE(desktop::pressChord({0xffe3 /* Control_L */, 0x5d /* bracketright */}));
+  vb::forms::Form* values = nullptr;
+  ASSERT_TRUE(addintest::waitFor([&] {
+    win32::TimerEngine::advance(100);
+    values = vb::forms::Forms::Find(QStringLiteral("Frm_Value"));
+    return values && values->Visible() && values->window()->windowHandle() &&
+           values->window()->windowHandle()->isExposed();
+  }, 5000)) << shown.join(u'\n').toStdString();
+  QWidget* toolWindow = values->window();
+  QTest::qWait(300);
+  ASSERT_FALSE(desktop::frameOnScreen(toolWindow).contains(inCode)) << "the definitions window covers the code";
+  const auto inTheCode = [&] {
+    return desktop::activeWindow() == quint32(window->winId()) && QGuiApplication::focusWindow() == window->windowHandle();
+  };
+  ASSERT_TRUE(desktop::clickAt(inCode));
+  ASSERT_TRUE(addintest::waitFor([&] {
+    win32::TimerEngine::advance(100);
+    return inTheCode();
+  }, 5000)) << "the click into the code did not make the IDE active";
+  ASSERT_TRUE(desktop::pressChord({0xffe3 /* Control_L */, 'h'}));
+  QWidget* replace = window->toolWidget(vbe::vbext_wt_FindReplace);
+  ASSERT_TRUE(replace);
+  ASSERT_TRUE(addintest::waitFor([&] {
+    return replace->isVisible() && desktop::activeWindow() == quint32(replace->winId()) &&
+           desktop::stackedAbove(replace, toolWindow);
+  }, 5000)) << "Ctrl+H did not bring the Replace window in front";
+  ASSERT_FALSE(desktop::frameOnScreen(replace).contains(inCode)) << "the Replace window covers the code";
+  const auto where = [&] {
+    const quint32 active = desktop::activeWindow();
+    QString name = QString::number(active);
+    if (active == quint32(window->winId())) name = QStringLiteral("the IDE");
+    else if (active == quint32(toolWindow->winId())) name = QStringLiteral("the definitions window");
+    else if (active == quint32(replace->winId())) name = QStringLiteral("the Replace window");
+    win32::WindowRegistry& reg = win32::WindowRegistry::instance();
+    const win32::HWND fg = win32::GetForegroundWindow();
+    QString foreground = QString::number(fg);
+    if (fg == reg.handleOf(window.get())) foreground = QStringLiteral("the IDE");
+    else if (fg == reg.handleOf(toolWindow)) foreground = QStringLiteral("the definitions window");
+    const QWidget* qtActive = QApplication::activeWindow();
+    return QStringLiteral("active: %1, the Replace window %2 the definitions window; foreground: %3; the toolkit's "
+                          "active window: %4")
+        .arg(name, desktop::stackedAbove(replace, toolWindow) ? QStringLiteral("above") : QStringLiteral("below"),
+             foreground,
+             qtActive == window.get() ? QStringLiteral("the IDE")
+             : qtActive == toolWindow ? QStringLiteral("the definitions window")
+             : qtActive == replace    ? QStringLiteral("the Replace window")
+             : qtActive               ? QString::fromLatin1(qtActive->metaObject()->className())
+                                      : QStringLiteral("none"));
+  };
+  for (int round = 1; round <= 12; ++round) {
+    ASSERT_TRUE(desktop::clickAt(inCode));
+    ASSERT_TRUE(addintest::waitFor([&] {
+      win32::TimerEngine::advance(100);
+      return inTheCode();
+    }, 5000)) << "round " << round << ": the click into the code did not make the IDE active; " << where().toStdString();
+    ASSERT_TRUE(desktop::typeKeys({'x'}));
+    ASSERT_TRUE(desktop::pressChord({0xffe3 /* Control_L */, 0x5d /* bracketright */}));
+    QString lost;
+    for (int tick = 0; tick < 40; ++tick) {
+      win32::TimerEngine::advance(100);
+      QTest::qWait(50);
+    }
+    // Settled: the IDE holds the keyboard, and keeps it while the timer ticks on.
+    EXPECT_TRUE(addintest::waitFor([&] {
+      win32::TimerEngine::advance(100);
+      return inTheCode() && desktop::stackedAbove(replace, toolWindow);
+    }, 3000)) << "round " << round << ": " << where().toStdString();
+    for (int tick = 0; tick < 10 && lost.isEmpty(); ++tick) {
+      win32::TimerEngine::advance(100);
+      QTest::qWait(50);
+      if (!inTheCode() || !desktop::stackedAbove(replace, toolWindow))
+        lost = QStringLiteral("round %1: %2").arg(round).arg(where());
+    }
+    ASSERT_EQ(lost.toStdString(), "");
+    EXPECT_TRUE(replace->isVisible());
+  }
+  EXPECT_EQ(shown.join(u'\n').toStdString(), "");
+#endif
+}
 // A declaration jump by Ctrl+D from the definitions window with the pointer resting on the bare desktop, outside
 // every window of the program: the code window shows the declaration and the IDE keeps the keyboard while the focus
 // timer ticks, so the keys typed next reach the code at the declaration.

@@ -268,11 +268,14 @@ struct WindowRegistry::Impl {
   const QEvent* answered = nullptr;
 
   // The desktop may act on a request of the window just shown after ours: the window asked for last is asked for
-  // again a while later, while it is still the last request and not active yet.
-  void insist(QObject* context, QPointer<QWidget> wanted, quint64 request, int times) {
-    if (times <= 0) return;
+  // again a while later, while it is still the last request and not active yet. Once that is over, the foreground
+  // window is the one the desktop left active, whether or not it is the one asked for.
+  void insist(WindowRegistry* context, QPointer<QWidget> wanted, quint64 request, int times) {
     QTimer::singleShot(kInsistEvery, context, [this, context, wanted, request, times] {
-      if (!wanted || requests != request || lastWanted != wanted || !wanted->isVisible()) return;
+      if (times <= 0 || !wanted || requests != request || lastWanted != wanted || !wanted->isVisible()) {
+        settle(context);
+        return;
+      }
       if (!wanted->isActiveWindow()) {
         const auto handle = byWidget.find(wanted.data());
         const std::vector<QPointer<QWidget>> owned = ownedInOrder(handle == byWidget.end() ? HWND(0) : handle->second);
@@ -282,6 +285,13 @@ struct WindowRegistry::Impl {
       }
       insist(context, wanted, request, times - 1);
     });
+  }
+  // The window of ours that the desktop has active is the foreground window, where the activation it gave that window
+  // was answered by a request for another one that the desktop did not grant.
+  void settle(WindowRegistry* registry) {
+    QWidget* active = QApplication::activeWindow();
+    const HWND h = active && active->isVisible() ? handleOf(active) : 0;
+    if (h && root(h) && root(h) != registry->foreground_) registry->activateShown(h);
   }
   // The thread's caret: the text widget of ours that last had the keyboard focus, and its registered window.
   QPointer<QWidget> caretWidget;

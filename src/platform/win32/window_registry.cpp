@@ -70,6 +70,9 @@ QString derivedClassName(const QWidget* w) {
 
 constexpr DWORD kFrameBits = WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 
+std::map<int, QMargins>& seenFrames();
+int frameKind(const QWidget* w);
+
 bool fixedSize(const QWidget* w) { return w->minimumSize() == w->maximumSize(); }
 
 // The sizing border and the minimise and maximise boxes that a top-level widget's window shows. A window whose
@@ -93,11 +96,23 @@ void applyFrameBits(QWidget* w, DWORD style) {
   const DWORD now = frameBitsOf(w);
   const DWORD wanted = style & kFrameBits;
   if ((now ^ wanted) & WS_THICKFRAME) {
+    // The window keeps its outer size: the frame with or without the sizing border, which the desktop gives it once
+    // told, takes its room from the client area.
+    const bool framed = w->isVisible() && isFramed(w);
+    const QMargins before = framed ? frameOf(w) : QMargins();
+    const QSize outer = w->size().grownBy(before);
     if (wanted & WS_THICKFRAME) {
       w->setMinimumSize(0, 0);
       w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     } else {
       w->setFixedSize(w->size());
+    }
+    const auto seen = framed ? seenFrames().find(frameKind(w)) : seenFrames().end();
+    if (seen != seenFrames().end() && seen->second != before) {
+      const QMargins after = seen->second;
+      sizeWindow(w, outer.shrunkBy(after).expandedTo(QSize(1, 1)));
+      // The window system tells the frame it had until the desktop has framed the window anew.
+      seenFrames()[frameKind(w)] = after;
     }
   }
   if (!((now ^ wanted) & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX))) return;

@@ -1466,6 +1466,69 @@ TEST_F(FormsTest, AnOwnedSizableWindowOpensAgainAtTheOuterSizeItHad) {
 #endif
 }
 
+// A sizable window owned by the IDE, sized by the user, rolled up to its caption's height and given back the outer
+// height it had, three times, as the tool windows do it: rolled up, the window loses its sizing border and its
+// minimise and maximise boxes through the window system (the desktop then frames it without the sizing handle), and
+// gets them back at full height. Its frame on the screen (the frame's extents around the window, as the X server has
+// them) is the height it had each time, as is the height it tells.
+TEST_F(FormsTest, ARolledUpSizableWindowComesBackAtTheOuterHeightItHad) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "framing needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no frame extents to read";
+#else
+  Form& ide = showOwnerOfTheTestForm();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(ide.window()));
+  const auto onScreen = [](Form& f) { return vyxtest::desktop::frameOnScreen(f.window()); };
+  const auto extents = [](Form& f) {
+    using namespace vyxtest::desktop;
+    return windowProperty(xcb_window_t(f.window()->winId()), atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
+  };
+  constexpr int full = 8775, rolledUp = 150, rolledUpAtMost = 600;
+  for (const int borderStyle : {2, 5}) {
+    SCOPED_TRACE(borderStyle == 5 ? "sizable tool window" : "sizable");
+    auto& f = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
+    f.setBorderStyle(borderStyle);
+    f.Resize.connect([&f] {
+      constexpr win32::LONG_PTR kFrame = win32::WS_THICKFRAME | win32::WS_MINIMIZEBOX | win32::WS_MAXIMIZEBOX;
+      const win32::LONG_PTR style = win32::GetWindowLong(f.hWnd(), win32::GWL_STYLE);
+      win32::SetWindowLong(f.hWnd(), win32::GWL_STYLE, f.Height() <= rolledUpAtMost ? style & ~kFrame : style | kFrame);
+    });
+    f.Move(1500, 1500, 6000, 7200);
+    win32::SetWindowLong(f.hWnd(), win32::GWL_HWNDPARENT, ide.hWnd());
+    f.Show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen(f).height() == 7200 / 15; }, 5000)) << "not framed";
+    // Sized by the user: the window system is asked for a client area of 640 x 560.
+    const uint32_t client[] = {640, 560};
+    xcb_configure_window(vyxtest::desktop::x11(), xcb_window_t(f.window()->winId()),
+                         XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, client);
+    xcb_flush(vyxtest::desktop::x11());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen(f).height() == full / 15 && f.Height() == full; }, 5000))
+        << "not sized: " << onScreen(f).height();
+    const std::vector<uint32_t> fullFrame = extents(f);
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(round);
+      const int before = f.Height();
+      f.setHeight(rolledUp);
+      ASSERT_TRUE(QTest::qWaitFor(
+          [&] { return onScreen(f).height() * 15 <= rolledUpAtMost && f.Height() == onScreen(f).height() * 15; }, 3000))
+          << "not rolled up: " << onScreen(f).height();
+      // The desktop frames the window anew once it hears that the window cannot be sized; a desktop that keeps the
+      // frame leaves the wait at its bound.
+      (void)QTest::qWaitFor([&] { return extents(f) != fullFrame && f.Height() == onScreen(f).height() * 15; }, 1000);
+      f.setHeight(before);
+      (void)QTest::qWaitFor([&] { return onScreen(f).height() == full / 15 && f.Height() == full; }, 3000);
+      QTest::qWait(200);
+      EXPECT_EQ(onScreen(f).height(), full / 15);
+      EXPECT_EQ(f.Height(), full);
+    }
+    Forms::Unload(f);
+    flushDeletes();
+  }
+  Forms::Unload(ide);
+  flushDeletes();
+#endif
+}
+
 // The desktop's task bar leaves out a form not shown in the task bar and a tool window, as the window's state read
 // from the X server says, at its first show and when shown again after the window manager forgot that state with
 // the hidden window; a form shown in the task bar stays in it, and a window that asks for its place in the task bar

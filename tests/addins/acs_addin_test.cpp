@@ -985,7 +985,9 @@ TEST_F(AcsFirstUseTest, ShortcutsTypedWhileAToolbarButtonsTipShowsOpenTheirWindo
     }, 3000)) << "the click did not give the code the keyboard";
     QPointer<QWidget> tip = restThePointerOnAToolbarButtonUntilItsTipShows();
     ASSERT_TRUE(tip) << "the Cut button's tip never showed; the active window is " << QApplication::activeWindow()
-                     << ", the X server's " << vyxtest::desktop::activeWindow() << ", the IDE " << window->winId();
+                     << ", the X server's " << vyxtest::desktop::activeWindow() << ", the IDE " << window->winId()
+                     << "; buttons held " << int(QGuiApplication::mouseButtons()) << ", the toolkit's tip \""
+                     << QToolTip::text().toStdString() << "\" " << (QToolTip::isVisible() ? "shown" : "not shown");
     EXPECT_EQ(QApplication::focusWidget(), editor) << "the code does not have the keyboard";
     ASSERT_TRUE(vyxtest::desktop::pressChord(c.keys));
     vb::forms::Form* opened = shownWindow(QLatin1String(c.window));

@@ -393,6 +393,32 @@ class AcsFirstUseTest : public AcsAddinTest {
     if (vyxtest::desktop::pressChord({0xffe3 /* Control_L */, keysym})) o.form = shownWindow(name);
     return o;
   }
+  // Moves the pointer, through the X server, onto the IDE's Cut button and rests it there until the button's tip is
+  // on the screen (the pointer nudged within the button again where the toolkit let the tip go); the tip's window, or
+  // null when it never shows.
+  QWidget* restThePointerOnAToolbarButtonUntilItsTipShows() {
+    QToolBar* standard = nullptr;
+    for (QToolBar* t : window->findChildren<QToolBar*>())
+      if (t->windowTitle() == QStringLiteral("標準") && t->isVisible()) standard = t;
+    QAction* cut = nullptr;
+    for (QAction* a : standard ? standard->actions() : QList<QAction*>())
+      if (a->text() == QStringLiteral("切り取り")) cut = a;
+    QWidget* button = cut ? standard->widgetForAction(cut) : nullptr;
+    if (!button || !button->isVisible()) return nullptr;
+    const QPoint centre = button->mapToGlobal(button->rect().center());
+    const auto shownTip = [] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowType() == Qt::ToolTip && w->isVisible() && QToolTip::text() == QStringLiteral("切り取り"))
+          return w;
+      return static_cast<QWidget*>(nullptr);
+    };
+    for (int nudge = 0; nudge < 5 && !shownTip(); ++nudge) {
+      if (!vyxtest::desktop::moveTo(centre + QPoint(nudge % 2 ? 2 : -2, 0)) || !vyxtest::desktop::moveTo(centre))
+        return nullptr;
+      addintest::waitFor([&] { return shownTip() != nullptr; }, 2500);
+    }
+    return shownTip();
+  }
 #endif
   // Shows the module's code and clicks into it as the user does, then lets the hook's next check run (the first
   // click analyses the project).
@@ -1026,6 +1052,50 @@ TEST_F(AcsFirstUseTest, TheDefinitionsWindowOpenedByItsKeyWhileTheCodeKeepsTheKe
     vyxtest::keep(activated[i], QStringLiteral("definitions-face-once-active-") + QLatin1String(buttons[i]));
   }
   vb::forms::Forms::Unload(QStringLiteral("Frm_Value"));
+#endif
+}
+
+// The code has the keyboard and the pointer rests on a button of the IDE's toolbar until its tip shows: a tip takes
+// neither the keyboard nor the messages, so Ctrl+] and Ctrl+Shift+F typed through the X server open their windows.
+TEST_F(AcsFirstUseTest, ShortcutsTypedWhileAToolbarButtonsTipShowsOpenTheirWindows) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  struct Case {
+    const char* chord;
+    std::initializer_list<uint32_t> keys;
+    const char* window;
+  };
+  const Case cases[] = {{"Ctrl+]", {0xffe3 /* Control_L */, 0x5d /* bracketright */}, "Frm_Value"},
+                        {"Ctrl+Shift+F", {0xffe3 /* Control_L */, 0xffe1 /* Shift_L */, 'f'}, "Frm_Search"}};
+  host::CodeEditor* editor = nullptr;
+  vbe::CodeModule* m = nullptr;
+  const int line = clickOnTheLineOfModCommon(QStringLiteral("        m_UserName = Left$(buf, size - 1)"), editor, m);
+  ASSERT_GT(line, 0) << "the click did not put the caret on the line";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chord);
+    // Back into the code, clicked through the X server, the focus timer ticking.
+    const QRect onLine = editor->cursorRect(QTextCursor(editor->document()->findBlockByNumber(line - 1)));
+    ASSERT_TRUE(vyxtest::desktop::clickAt(editor->viewport()->mapToGlobal(QPoint(onLine.left() + 1, onLine.center().y()))));
+    ASSERT_TRUE(addintest::waitFor([&] {
+      win32::TimerEngine::advance(100);
+      return vyxtest::desktop::activeWindow() == quint32(window->winId()) && QApplication::focusWidget() == editor;
+    }, 3000)) << "the click did not give the code the keyboard";
+    QPointer<QWidget> tip = restThePointerOnAToolbarButtonUntilItsTipShows();
+    ASSERT_TRUE(tip) << "the Cut button's tip never showed; the active window is " << QApplication::activeWindow()
+                     << ", the X server's " << vyxtest::desktop::activeWindow() << ", the IDE " << window->winId()
+                     << "; buttons held " << int(QGuiApplication::mouseButtons()) << ", the toolkit's tip \""
+                     << QToolTip::text().toStdString() << "\" " << (QToolTip::isVisible() ? "shown" : "not shown");
+    EXPECT_EQ(QApplication::focusWidget(), editor) << "the code does not have the keyboard";
+    ASSERT_TRUE(vyxtest::desktop::pressChord(c.keys));
+    vb::forms::Form* opened = shownWindow(QLatin1String(c.window));
+    EXPECT_TRUE(opened) << c.window << " did not open; the tip is " << (tip && tip->isVisible() ? "shown" : "gone");
+    vb::forms::Forms::Unload(QLatin1String(c.window));
+    // The pointer leaves the button and its tip goes before the next chord.
+    ASSERT_TRUE(restThePointerOnTheBareDesktop());
+    ASSERT_TRUE(addintest::waitFor([] { return !QToolTip::isVisible(); }, 15000)) << "the tip stays";
+  }
 #endif
 }
 

@@ -757,7 +757,9 @@ bool WindowRegistry::eventFilter(QObject* watched, QEvent* event) {
   if (!widget) return false;
   HWND h = handleOf(widget);
   if (!h) {
-    if (!d->watching || !widget->isWindow() || watched == qApp) return false;
+    // A tool tip is no window the program is told of: it takes neither the keyboard nor an activation nor the
+    // messages, and lies in no stacking order the program reads.
+    if (!d->watching || !widget->isWindow() || watched == qApp || widget->windowType() == Qt::ToolTip) return false;
     h = registerWidget(widget, derivedClassName(widget));
     if (!h) return false;
   }

@@ -120,6 +120,22 @@ class SearchWindowTest : public SearchTest {
     SearchTest::TearDown();
   }
   Frm_Search& window() { return static_cast<Frm_Search&>(Forms::Get(QStringLiteral("Frm_Search"))); }
+#ifdef VYX_HAVE_XCB
+  // The search window shown in front on the desktop (list-size adjustment on), with the message hook installed and
+  // posting as the program has it.
+  Frm_Search& showWithTheHookOnTheDesktop() {
+    win32::MessageHook::install();
+    Hooks_Register_Links();
+    Connect::Wire_Hook_Links();
+    Start_MHk_Post();
+    Mod_SysInf::SysInf.set(store::SI::SrcLMd, 1);
+    Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Search"), false);
+    Frm_Search& f = window();
+    vyxtest::waitFramed(f);
+    vyxtest::desktop::bringToFront(f.window());
+    return f;
+  }
+#endif
   vb::forms::ComboBox& kinds() { return *window().find<vb::forms::ComboBox>(QStringLiteral("FCx_Object")); }
   vb::forms::OptionButton& option(const char* group, int i) {
     return *window().find<vb::forms::OptionButton>(QLatin1String(group), i);
@@ -2529,16 +2545,8 @@ TEST_F(SearchWindowTest, ThePointerBackOverTheToolbarBringsTheKindsListBackUnder
   GTEST_SKIP() << "built without xcb";
 #else
   namespace desk = vyxtest::desktop;
-  win32::MessageHook::install();
-  Hooks_Register_Links();
-  Connect::Wire_Hook_Links();
-  Start_MHk_Post();
+  Frm_Search& f = showWithTheHookOnTheDesktop();
   ASSERT_TRUE(Mod_Post::MPs_MHkFg);
-  Mod_SysInf::SysInf.set(store::SI::SrcLMd, 1);
-  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Search"), false);
-  Frm_Search& f = window();
-  vyxtest::waitFramed(f);
-  desk::bringToFront(f.window());
   auto* button = f.find<vb::forms::CommandButton>(QStringLiteral("FBt_RevRH"));
   auto* base = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_Base"));
   auto* strip = f.find<vb::forms::PictureBox>(QStringLiteral("FPc_CmdBt"));
@@ -2573,16 +2581,8 @@ TEST_F(SearchWindowTest, TheButtonFacesFollowThePointerAcrossListSizeClicksUnder
   GTEST_SKIP() << "built without xcb";
 #else
   namespace desk = vyxtest::desktop;
-  win32::MessageHook::install();
-  Hooks_Register_Links();
-  Connect::Wire_Hook_Links();
-  Start_MHk_Post();
+  Frm_Search& f = showWithTheHookOnTheDesktop();
   ASSERT_TRUE(Mod_Post::MPs_MHkFg);
-  Mod_SysInf::SysInf.set(store::SI::SrcLMd, 1);
-  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Search"), false);
-  Frm_Search& f = window();
-  vyxtest::waitFramed(f);
-  desk::bringToFront(f.window());
   auto* start = f.find<vb::forms::PictureBox>(QStringLiteral("IB_FBt_Start"));
   auto* rev = f.find<vb::forms::PictureBox>(QStringLiteral("IB_FBt_RevRH"));
   auto* button = f.find<vb::forms::CommandButton>(QStringLiteral("FBt_RevRH"));

@@ -115,8 +115,10 @@ bool isKeyword(const QString& word) {
   return false;
 }
 
+// Columns of the code pane count bytes of the line's ANSI form: a double-byte character takes two.
 QString padTo(const QString& s, int column) {
-  return s.size() >= column - 1 ? s + u' ' : s + Space(column - 1 - int(s.size()));
+  const int width = vb::LenB932(s);
+  return width >= column - 1 ? s + u' ' : s + Space(column - 1 - width);
 }
 
 QString typeName(const QString& word) {

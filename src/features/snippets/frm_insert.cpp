@@ -310,8 +310,10 @@ void Frm_Insert::FBt_Edit_Click() {
   if (k < 1 || k > MMn_StaLs.size()) return;
   // The editor opens only while a code window is edited; without it nothing may change.
   if (!Chk_Edt_Mod()) return;
+  // The editor gets the entry the edit replaces, the selected row's: after a right click the title box and the
+  // preview still show another entry, whose title or text would otherwise go in over this one.
   const QString entry = MMn_StaLs.at(k - 1);
-  FVl_Title = FTx_Title->Text();
+  FVl_Title = entry.left(entry.indexOf(kStaSep));
   FVl_State = Mod_Sta::Dsp_Sta_Txt(entry.mid(entry.indexOf(kStaSep) + kStaSep.size()));
   Mod_Form::Exc_SFn_Frm(QStringLiteral("Frm_State"), this);
   if (FVl_State.isEmpty()) return;

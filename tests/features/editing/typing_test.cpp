@@ -171,6 +171,12 @@ TEST_F(EditTest, DeveloperShorthandForms) {
       {prop, 4, "    ==x * 2", "    Value =x * 2"},
       {decl, 2, "@count l", QString("Private count").leftJustified(27, ' ') + "As Long"},
       {decl, 2, "::MAX 9", "Public Const MAX = 9"},
+      // Columns count bytes of the line's ANSI form, as the code pane shows them: a double-byte name takes two
+      // columns a character, so the type and the comment stand in the same screen columns as the lines above.
+      {proc, 4, "@件数 l", QString("    Dim 件数").leftJustified(23 - 2, ' ') + "As Long"},
+      {proc, 4, "[名前 s 氏名", QString("    名前").leftJustified(23 - 2, ' ') + QString("As String").leftJustified(25, ' ') + "' 氏名"},
+      {proc, 4, ":題名 請求書 件名", QString("    Const 題名 = \"請求書\"").leftJustified(36 - 5, ' ') + "' 件名"},
+      {decl, 2, "@@全角の長い変数名ですね s", "Public 全角の長い変数名ですね As String"},
   };
   for (const Dev& c : cases) {
     QStringList m = c.module;

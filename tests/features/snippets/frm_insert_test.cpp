@@ -389,7 +389,7 @@ TEST_F(InsertTest, ASplitterPositionOutsideItsRangeOpensAt37) {
 }
 
 // A right click on a row selects it while the preview keeps the entry shown; a double-click whose press was the
-// right button inserts nothing.
+// right button inserts nothing; an edit then takes the selected row's entry.
 TEST_F(InsertTest, ARightClickSelectsARowAndThePreviewKeepsItsEntry) {
   features::editing::install();
   caret(6);
@@ -416,6 +416,19 @@ TEST_F(InsertTest, ARightClickSelectsARowAndThePreviewKeepsItsEntry) {
   EXPECT_EQ(w.title().Text(), QStringLiteral("Header"));
   inEventLoop([&] { QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second); });
   EXPECT_EQ(w.title().Text(), QStringLiteral("Exit"));
+  // A right click on the first row's number while "Exit" shows, then an edit: the editor gets the entry the edit
+  // replaces, the selected row's, title and text alike; one entry's text never goes in under another's title, and
+  // no entry is lost or doubled.
+  const QPoint firstNumber = view->visualRect(w.list().model()->index(0, 0)).center();
+  inEventLoop([&] { QTest::mouseClick(view->viewport(), Qt::RightButton, {}, firstNumber); });
+  ASSERT_EQ(w.list().SelectedItem()->Text(), QStringLiteral(" 1"));
+  ASSERT_EQ(w.title().Text(), QStringLiteral("Exit"));
+  const QStringList entries = Mod_Main::MMn_StaLs;
+  typed = {QStringLiteral("Header"), QStringLiteral("' %MN.%PN\r\n' by %UN")};
+  w.FBt_Edit_Click();
+  ASSERT_FALSE(opened.isEmpty());
+  EXPECT_EQ(opened.last(), QStringLiteral("Header|' %MN.%PN\r\n' by %UN"));
+  EXPECT_EQ(Mod_Main::MMn_StaLs, entries);
 }
 
 // The window's keys typed in its list: exactly Ctrl or exactly Alt with I, A, E or D run the command; other

@@ -236,6 +236,9 @@ void Frm_Control::buildControls() {
 
   const ResultBase base = addResultBase();
   FPc_Base = &base.base;
+  // The result area lays itself out whenever its size changes, also when the mouse watch moves it after a layout
+  // made while a drop-down list was open.
+  FPc_Base->Resize.connect([this] { guarded(QStringLiteral("FPc_Base_Resize"), [this] { FPc_Base_Resize(); }); });
   FPc_ChgMM = &base.changed;
   FPc_ChgMM->setBackColor(0xA0FFFF);
   FPc_ChgMM->Move(90, 0, 7845, 360);

@@ -2357,6 +2357,78 @@ TEST_F(ControlWindowTest, TheResultAreaKeepsStillWhileTheViewListIsOpen) {
   EXPECT_EQ(base->Top(), header->Top());
 }
 
+// A layout made while the view list is open leaves the result area below the header; once the list is closed by
+// its key, the pointer in the result area enlarges the area over the header, and every view's box then fills it
+// down to the status bar, the current one shortened by the code-changed banner, which stands at the area's bottom.
+// The layout is made by the list-size button's click (turning automatic sizing on) or by a resize of the window.
+TEST_F(ControlWindowTest, TheViewsFillTheAreaEnlargedAfterALayoutMadeWhileTheViewListWasOpen) {
+  Connect::Wire_Hook_Links();  // the panels and the current tool window as the connection has them
+  struct Case {
+    const char* layout;
+    int setting;  // before the layout
+  };
+  for (const Case& c : {Case{"list-size button", 1}, Case{"window resize", 0}}) {
+    SCOPED_TRACE(c.layout);
+    Mod_SysInf::SysInf.set(SI::CtlLMd, quint8(c.setting));
+    caret(QStringLiteral("Module1"), 14);
+    openWithThreeViews();
+    window().Move(0, 0, 10000, 8000);
+    QCoreApplication::processEvents();
+    QString stamp = QStringLiteral("991231235959");  // the shown procedure changed after the build
+    Prc_Upd_Inf(2, 2, View().MMn_CVwMd + u'.' + View().MMn_CVwMm, stamp);
+    window().Edt_Dsp_Btn();
+    auto* base = window().find<vb::forms::PictureBox>(QStringLiteral("FPc_Base"));
+    auto* header = window().find<vb::forms::PictureBox>(QStringLiteral("FPc_CmdBt"));
+    auto* banner = window().find<vb::forms::PictureBox>(QStringLiteral("FPc_ChgMM"));
+    auto* views = window().find<vb::forms::ListView>(QStringLiteral("FLv_Hstry"));
+    auto* image = window().find<vb::forms::PictureBox>(QStringLiteral("IB_FBt_RevRH"));
+    ASSERT_TRUE(base && header && banner && views && image);
+    ASSERT_TRUE(banner->Visible());
+    const auto ctrlP = [&] { inEventLoop([&] { QTest::keyClick(box().editor(), Qt::Key_P, Qt::ControlModifier); }); };
+    ctrlP();
+    ASSERT_TRUE(views->Visible());
+    if (c.setting == 1) {
+      inEventLoop([&] { QTest::mouseClick(image->widget(), Qt::LeftButton); });
+    } else {
+      window().Move(0, 0, 10500, 8500);
+      QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(Mod_SysInf::SysInf.get(SI::CtlLMd), 0);
+    ASSERT_TRUE(views->Visible());
+    ASSERT_GT(base->Top(), header->Top());  // left below the header
+    ctrlP();
+    ASSERT_FALSE(views->Visible());
+    // The pointer moves into the middle of the result area.
+    win32::RECT r{};
+    win32::GetWindowRect(box().hWnd(), r);
+    win32::InputState::setCursor({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    win32::MSG move;
+    move.hwnd = box().hWnd();
+    move.message = win32::WM_MOUSEMOVE;
+    WRec_Rcv_MMove(move);
+    ASSERT_EQ(base->Top(), header->Top());  // enlarged over the header
+    int loaded = 0;
+    for (int v = 1; v <= Mod_Control::MMn_CVwCt; ++v) {
+      if (!Mod_Control::MMn_CVw[size_t(v)].MMn_CVwLd) continue;
+      SCOPED_TRACE(v);
+      ++loaded;
+      vb::forms::RichTextBox* b = window().resultBox(v);
+      ASSERT_TRUE(b);
+      EXPECT_EQ(b->Top(), 0);
+      EXPECT_EQ(b->Height(), base->ScaleHeight() - (v == Mod_Control::MMn_CVwNo ? banner->Height() : 0));
+    }
+    EXPECT_EQ(loaded, 3);
+    EXPECT_TRUE(banner->Visible());
+    EXPECT_EQ(banner->Top(), box().Height());
+    EXPECT_EQ(banner->Top() + banner->Height(), base->ScaleHeight());
+    // The view-list button stands 240 twips above the current view's bottom.
+    auto* icon = window().find<vb::forms::PictureBox>(QStringLiteral("FPc_Hstry"));
+    EXPECT_EQ(icon->Top() + icon->Height() + 240, base->Top() + box().Height());
+    vb::forms::Forms::Unload(QStringLiteral("Frm_Control"));
+    Mod_Control::reset();
+  }
+}
+
 // The control-structure window's result area follows its own list-size setting, whatever the search window's is:
 // with automatic sizing on, the mouse right of the list-size button brings the command strip back and the timer
 // enlarges the area again once the mouse has left; with it off, neither moves the area.

@@ -91,7 +91,7 @@ DWORD frameBitsOf(const QWidget* w) {
 
 // Gives a top-level widget's window the sizing border and boxes of the style bits. The window stays where it is
 // and as it is: the buttons change on the shown window itself, which a new set of widget flags would hide and
-// create anew.
+// create anew, and the desktop offers minimising and maximising only through the boxes the window has now.
 void applyFrameBits(QWidget* w, DWORD style) {
   if (w->windowFlags() & Qt::FramelessWindowHint) return;
   const DWORD now = frameBitsOf(w);
@@ -130,6 +130,8 @@ void applyFrameBits(QWidget* w, DWORD style) {
   } else {
     w->setWindowFlags(f);
   }
+  // The desktop offers the boxes as it does to a window framed with them from its first show.
+  offerBoxes(w, wanted & WS_MINIMIZEBOX, wanted & WS_MAXIMIZEBOX);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // form's own flags.
 #include "forms_fixture.h"
 
+#include "platform/win32/window_registry.h"
 #include "support/desktop_stacking.h"
 
 #include <QGuiApplication>
@@ -9,6 +10,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -28,6 +30,11 @@ class Frm_Style : public Form {
 class Frm_Owner : public Form {
  public:
   Frm_Owner() : Form(QStringLiteral("Frm_Owner")) {}
+};
+
+class Frm_Framed : public Form {
+ public:
+  Frm_Framed() : Form(QStringLiteral("Frm_Framed")) {}
 };
 
 // What the user may do to the window from its frame.
@@ -156,6 +163,167 @@ TEST_F(FormsTest, TheWindowManagerMinimisesAndMaximisesOnlyAWindowWithTheBox) {
               "minimise " + yesNo(c.allowed.minimize) + ", maximise " + yesNo(c.allowed.maximize))
         << c.name;
   }
+}
+
+#ifdef VYX_HAVE_XCB
+// How many X windows the window manager shows in the frame around a window: the caption's buttons, the sizing handle
+// and the frame's edges, each a window of its own that the window manager maps where the frame shows it. The
+// window's own windows are not counted.
+int shownPartsOfTheFrame(QWidget* w) {
+  using namespace vyxtest::desktop;
+  const auto client = xcb_window_t(w->winId());
+  const auto tree = [](xcb_window_t of) {
+    xcb_query_tree_reply_t* r = xcb_query_tree_reply(x11(), xcb_query_tree(x11(), of), nullptr);
+    std::pair<xcb_window_t, std::vector<xcb_window_t>> out{XCB_WINDOW_NONE, {}};
+    if (r) {
+      const xcb_window_t* children = xcb_query_tree_children(r);
+      out = {r->parent, std::vector<xcb_window_t>(children, children + xcb_query_tree_children_length(r))};
+      free(r);
+    }
+    return out;
+  };
+  xcb_window_t frame = client;
+  for (xcb_window_t parent = tree(frame).first; parent != XCB_WINDOW_NONE && parent != root();
+       parent = tree(frame).first)
+    frame = parent;
+  if (frame == client) return 0;
+  int shown = 0;
+  std::vector<xcb_window_t> toSee = tree(frame).second;
+  while (!toSee.empty()) {
+    const xcb_window_t part = toSee.back();
+    toSee.pop_back();
+    if (part == client) continue;
+    xcb_get_window_attributes_reply_t* a =
+        xcb_get_window_attributes_reply(x11(), xcb_get_window_attributes(x11(), part), nullptr);
+    const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+    free(a);
+    if (!viewable) continue;
+    ++shown;
+    const std::vector<xcb_window_t> inside = tree(part).second;
+    toSee.insert(toSee.end(), inside.begin(), inside.end());
+  }
+  return shown;
+}
+#endif
+
+// The sizing border and the minimise and maximise boxes taken from a shown window and given back through the window
+// system (its style set with SetWindowLong), as a tool window rolled up to its caption loses them and gets them back
+// at full height, with and without the sizing border: the window manager offers what the style has, and frames the
+// window as it frames a window shown with that style from the start (its type, and the parts of its frame it shows,
+// the caption's buttons among them). The window stays shown where it is, the same window all along.
+TEST_F(FormsTest, TheWindowManagerOffersTheBoxesOfAStyleSetOnAShownWindow) {
+  if (const char* why = noWindowManager()) GTEST_SKIP() << why;
+#ifdef VYX_HAVE_XCB
+  using namespace vyxtest::desktop;
+  using win32::LONG_PTR;
+  constexpr LONG_PTR kSizing = win32::WS_THICKFRAME, kBoxes = win32::WS_MINIMIZEBOX | win32::WS_MAXIMIZEBOX;
+  Form& owner = shownOwner();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(owner.window()));
+  Forms::Register<Frm_Framed>(QStringLiteral("Frm_Framed"));
+  const auto windowType = [](Form& f) {
+    return windowProperty(xcb_window_t(f.window()->winId()), atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM);
+  };
+  const auto typeName = [](const std::vector<quint32>& type) {
+    std::string out;
+    for (const quint32 a : type) {
+      xcb_get_atom_name_reply_t* r = xcb_get_atom_name_reply(x11(), xcb_get_atom_name(x11(), a), nullptr);
+      if (r) out += std::string(xcb_get_atom_name_name(r), size_t(xcb_get_atom_name_name_length(r))) + " ";
+      free(r);
+    }
+    return out;
+  };
+  // The offer a style asks for; where the window manager cannot offer maximising as the style has it (it maximises
+  // no window it may not size), maximising is left out of the comparison.
+  const auto expectedOffer = [](LONG_PTR bits) {
+    FrameOffer o;
+    o.resize = bits & kSizing;
+    o.minimise = bits & win32::WS_MINIMIZEBOX;
+    o.maximise = bits & win32::WS_MAXIMIZEBOX;
+    o.close = true;
+    o.fixedSize = !(bits & kSizing);
+    return o;
+  };
+  const auto maximiseBeyond = [](LONG_PTR bits) { return (bits & win32::WS_MAXIMIZEBOX) && !(bits & kSizing); };
+  const auto comparable = [&](FrameOffer o, LONG_PTR bits) {
+    if (maximiseBeyond(bits)) o.maximise = false;
+    return o.text();
+  };
+
+  Form& f = Forms::Get(QStringLiteral("Frm_Style"));
+  f.setBorderStyle(2);
+  f.setCaption(QStringLiteral("Frm_Style"));
+  f.Move(1500, 1500, 6000, 4500);
+  win32::SetWindowLong(f.hWnd(), win32::GWL_HWNDPARENT, owner.hWnd());
+  f.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window()));
+  ASSERT_EQ(frameOfferOnceManaged(f.window(), expectedOffer(kSizing | kBoxes)).text(),
+            expectedOffer(kSizing | kBoxes).text());
+  const WId id = f.window()->winId();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !frameOnScreen(f.window()).isEmpty(); }, 5000));
+  const QPoint corner = frameOnScreen(f.window()).topLeft();
+  int hides = 0;
+  struct HideCounter : QObject {
+    int* n;
+    explicit HideCounter(int* c) : n(c) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Hide) ++*n;
+      return false;
+    }
+  } counter(&hides);
+  f.window()->installEventFilter(&counter);
+
+  struct Case {
+    const char* name;
+    LONG_PTR bits;
+  };
+  for (const Case& c : {Case{"rolled up: no sizing border, no box", 0},
+                        Case{"at full height: the sizing border and both boxes", kSizing | kBoxes},
+                        Case{"both boxes taken, the sizing border kept", kSizing},
+                        Case{"both boxes given back without the sizing border", kBoxes},
+                        Case{"rolled up again", 0}, Case{"at full height again", kSizing | kBoxes}}) {
+    SCOPED_TRACE(c.name);
+    // The same style on a window framed with it from its first show, owned alike.
+    Form& framed = Forms::Get(QStringLiteral("Frm_Framed"));
+    framed.setBorderStyle((c.bits & kSizing) ? 2 : 1);
+    framed.setMinButton(c.bits & win32::WS_MINIMIZEBOX);
+    framed.setMaxButton(c.bits & win32::WS_MAXIMIZEBOX);
+    framed.setCaption(QStringLiteral("Frm_Framed"));
+    framed.Move(9000, 1500, 6000, 4500);
+    win32::SetWindowLong(framed.hWnd(), win32::GWL_HWNDPARENT, owner.hWnd());
+    framed.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(framed.window()));
+    FrameOffer framedOffer;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+      framedOffer = frameOffer(framed.window());
+      return comparable(framedOffer, c.bits) == comparable(expectedOffer(c.bits), c.bits) &&
+             shownPartsOfTheFrame(framed.window()) > 0;
+    }, 5000)) << "the window framed with the style from its first show: " << framedOffer.text();
+    QTest::qWait(100);  // the window manager done with the frame it maps
+    framedOffer = frameOffer(framed.window());
+    const std::vector<quint32> framedType = windowType(framed);
+    const int framedParts = shownPartsOfTheFrame(framed.window());
+
+    const LONG_PTR style = win32::GetWindowLong(f.hWnd(), win32::GWL_STYLE);
+    win32::SetWindowLong(f.hWnd(), win32::GWL_STYLE, (style & ~(kSizing | kBoxes)) | c.bits);
+    // The window manager takes the change as it comes round to it: the wait ends once it offers as the window framed
+    // from the start, or at its bound.
+    (void)QTest::qWaitFor([&] {
+      return frameOffer(f.window()) == framedOffer && windowType(f) == framedType &&
+             shownPartsOfTheFrame(f.window()) == framedParts;
+    }, 3000);
+    EXPECT_EQ(comparable(frameOffer(f.window()), c.bits), comparable(expectedOffer(c.bits), c.bits));
+    EXPECT_EQ(frameOffer(f.window()).text(), framedOffer.text()) << "as the window framed with the style offers";
+    EXPECT_EQ(typeName(windowType(f)), typeName(framedType)) << "as the window framed with the style is typed";
+    EXPECT_EQ(shownPartsOfTheFrame(f.window()), framedParts)
+        << "the frame shows other buttons or handles than that of the window framed with the style";
+    EXPECT_EQ(frameOnScreen(f.window()).topLeft(), corner) << "the frame moved";
+    EXPECT_EQ(f.window()->winId(), id) << "made anew";
+    EXPECT_EQ(hides, 0) << "hidden on the way";
+    Forms::Unload(framed);
+    flushDeletes();
+  }
+  f.window()->removeEventFilter(&counter);
+#endif
 }
 
 // A form shown becomes the active window, whatever its border style; hidden again, the form that owns it is the

@@ -2281,7 +2281,8 @@ struct CtrlReleaseSeen : QObject {
 // Ctrl+E typed through the X server as a hand types it (Ctrl let go right after E) while a box inside a picture box
 // has the focus: the form that previews the keys hears E's release once, also when its KeyUp handler runs a long
 // step that holds the input meanwhile (Ctrl's release comes during the step and is handed on once it is over, while
-// E's release is still on its way up through the box's containers), and then hears Ctrl's release once.
+// E's release is still on its way up through the box's containers), and then hears Ctrl's release once. The message
+// hook hears each key-up once, in the order the keys came up.
 TEST_F(FormsTest, AKeyReleasedOnceReachesTheFormsKeyUpOnceWhileItsHandlerHoldsTheInput) {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs the X server's own input";
 #ifndef VYX_HAVE_XCB
@@ -2289,8 +2290,15 @@ TEST_F(FormsTest, AKeyReleasedOnceReachesTheFormsKeyUpOnceWhileItsHandlerHoldsTh
 #else
   namespace x = vyxtest::desktop;
   win32::MessageHook::install();
-  const win32::HHOOK hook = win32::SetWindowsHookEx(
-      win32::WH_GETMESSAGE, [](int code, win32::WPARAM w, win32::LPARAM l) { return win32::CallNextHookEx(0, code, w, l); });
+  // The key-ups the hook hears, by key code.
+  static QStringList hookHeard;
+  hookHeard.clear();
+  const win32::HHOOK hook =
+      win32::SetWindowsHookEx(win32::WH_GETMESSAGE, [](int code, win32::WPARAM w, win32::LPARAM l) {
+        const auto* m = reinterpret_cast<const win32::MSG*>(l);
+        if (m && m->message == win32::WM_KEYUP) hookHeard << QStringLiteral("up %1").arg(m->wParam);
+        return win32::CallNextHookEx(0, code, w, l);
+      });
   Forms::Register<PlainForm>(QStringLiteral("PlainForm"));
   auto& f = Forms::Get<PlainForm>(QStringLiteral("PlainForm"));
   auto& panel = f.add<PictureBox>(QStringLiteral("FPc_Text"));
@@ -2331,6 +2339,8 @@ TEST_F(FormsTest, AKeyReleasedOnceReachesTheFormsKeyUpOnceWhileItsHandlerHoldsTh
       << heard.join(u' ').toStdString();
   EXPECT_EQ(heard.count(QStringLiteral("up 69/2")), 1) << heard.join(u' ').toStdString();
   EXPECT_EQ(heard.filter(QStringLiteral("up 17/")).size(), 1) << heard.join(u' ').toStdString();
+  // The hook hears each key-up once too, E's before Ctrl's.
+  EXPECT_EQ(hookHeard, (QStringList{"up 69", "up 17"}));
   win32::UnhookWindowsHookEx(hook);
   win32::MessageHook::reset();
 #endif

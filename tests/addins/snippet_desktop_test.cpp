@@ -437,8 +437,9 @@ TEST_F(Vb6SnippetDesktopTest, SearchWordsThatFindNothingLeaveTheAssistantWhereIt
 
 
 // Ctrl+E in the disabled-code window, typed as a hand types it (Ctrl down, E down, E up, Ctrl up, a moment between
-// each), exports the lines selected in the code once, also with E held down long enough for the keyboard to repeat
-// it: the lines give way to the block's marker line and stay so; the window then shows the new block for import.
+// each, or Ctrl let go at once after E), exports the lines selected in the code once, also with E held down long
+// enough for the keyboard to repeat it: the lines give way to the block's marker line and stay so; the window then
+// shows the new block for import.
 // With Ctrl let go before E (E's release comes without Ctrl) the keys do nothing: the window reads the modifiers as
 // E is let go.
 class AcsDisabledCodeDesktopTest : public AcsSnippetDesktopTest {};
@@ -456,12 +457,13 @@ TEST_F(AcsDisabledCodeDesktopTest, CtrlETypedInTheDisabledCodeWindowExportsTheSe
     for (const QString& l : code->lineList()) n += l.contains(marker);
     return n;
   };
-  // One key made by the X server: pressed or let go, then a moment as between a hand's movements.
-  const auto key = [](uint32_t keysym, bool press) {
+  // One key made by the X server: pressed or let go, then a moment as between a hand's movements (none: the next
+  // key comes at once, as xdotool types a chord).
+  const auto key = [](uint32_t keysym, bool press, int pauseMs = 80) {
     const uint8_t c = vyxtest::desktop::keycodeOf(keysym);
     if (!c || !vyxtest::desktop::detail::fakeInput(press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, c)) return false;
     vyxtest::desktop::detail::roundTrip();
-    waitInModalLoop([] { return false; }, 80);
+    if (pauseMs > 0) waitInModalLoop([] { return false; }, pauseMs);
     return true;
   };
   struct Case {
@@ -471,11 +473,14 @@ TEST_F(AcsDisabledCodeDesktopTest, CtrlETypedInTheDisabledCodeWindowExportsTheSe
     bool ctrlFirstUp;      // the modifier let go before E
     int holdMs;        // E held down so long before it is let go
     int exported;      // marker lines added
+    int pauseMs = 80;  // between E's release and the modifier's
   };
   constexpr uint32_t kCtrl = 0xffe3 /* Control_L */, kAlt = 0xffe9 /* Alt_L */;
   const Case cases[] = {
       {"Ctrl released before E", "CurrentUserName", kCtrl, true, 0, 0},
       {"Ctrl held until E is let go", "CurrentUserName", kCtrl, false, 0, 1},
+      // Ctrl let go right after E: its release comes while the export runs.
+      {"Ctrl let go at once after E", "SqlDate", kCtrl, false, 0, 1, 0},
       // The keyboard repeats a key held past its delay: the repeats are presses, and E is let go once.
       {"E held past the keyboard's repeat delay", "CurrentComputerName", kCtrl, false, 1500, 1},
       // Alt with E is also the export button's access key: held, it exports once, and the button it then shows
@@ -523,7 +528,7 @@ TEST_F(AcsDisabledCodeDesktopTest, CtrlETypedInTheDisabledCodeWindowExportsTheSe
       ASSERT_TRUE(key(c.modifier, false));
       ASSERT_TRUE(key('e', false));
     } else {
-      ASSERT_TRUE(key('e', false));
+      ASSERT_TRUE(key('e', false, c.pauseMs));
       ASSERT_TRUE(key(c.modifier, false));
     }
     waitInModalLoop([] { return false; }, 1500);

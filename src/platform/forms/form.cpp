@@ -579,12 +579,27 @@ QVariant Form::CallByName(const QString& name, const QVariantList& args) {
 
 bool Form::keyHeardBelow(const QKeyEvent* e, QWidget* at) {
   // The event's address alone could be a later key's: its kind, key and time must match too.
-  const HeardKey& h = heardKey_;
-  if (e == h.event && int(e->type()) == h.type && e->key() == h.key && e->timestamp() == h.stamp && h.at && at &&
-      at != h.at && at->isAncestorOf(h.at))
-    return true;
-  heardKey_ = {e, int(e->type()), e->key(), e->timestamp(), at};
+  for (const HeardKey& h : heardKeys_)
+    if (e == h.event && int(e->type()) == h.type && e->key() == h.key && e->timestamp() == h.stamp && h.at && at &&
+        at != h.at && at->isAncestorOf(h.at))
+      return true;
+  noteHeardKey({e, int(e->type()), e->key(), e->timestamp(), at});
   return false;
+}
+
+Form::KeepHeardKey::KeepHeardKey(Form& f) : form_(&f) {
+  if (!f.heardKeys_.empty()) kept_ = f.heardKeys_.front();
+}
+Form::KeepHeardKey::~KeepHeardKey() {
+  if (form_ && kept_.event) form_->noteHeardKey(kept_);
+}
+
+void Form::noteHeardKey(const HeardKey& h) {
+  // A keyboard key goes down and up in turn: its earlier press or release has ended its way up.
+  std::erase_if(heardKeys_, [&](const HeardKey& k) { return k.key == h.key; });
+  heardKeys_.insert(heardKeys_.begin(), h);
+  constexpr std::size_t kKeysAtOnce = 8;  // keys on their way up at one time, one inside another's handlers
+  if (heardKeys_.size() > kKeysAtOnce) heardKeys_.resize(kKeysAtOnce);
 }
 
 namespace {

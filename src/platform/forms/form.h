@@ -198,7 +198,7 @@ class Form : public QObject {
   Control* focusHolder() const { return focusHolder_; }
   void setFocusHolder(Control* c) { focusHolder_ = c; }
   void noteControlKey(const QEvent* e) { controlKey_ = e; }
-  // The key heard last, and where.
+  // A key heard, and where.
   struct HeardKey {
     const QKeyEvent* event = nullptr;
     int type = 0, key = 0;
@@ -209,15 +209,13 @@ class Form : public QObject {
   // holds the widget that heard this key already, so the form and its controls hear each key once, as a key goes
   // to one window only. Notes the key as heard at `at` otherwise.
   bool keyHeardBelow(const QKeyEvent* e, QWidget* at);
-  // Keeps the key just heard as the one heard until the handlers it runs are over: a key that those handlers let
-  // through meanwhile (the window system's next key, while they let pending events run) is heard in between, and
-  // this key must still count as heard when it travels on to the containers afterwards.
+  // Keeps the key just heard as heard until the handlers it runs are over: a key of the same keyboard key that
+  // those handlers let through meanwhile (its next press, while they let pending events run) is heard in between,
+  // and this key must still count as heard when it travels on to the containers afterwards.
   class KeepHeardKey {
    public:
-    explicit KeepHeardKey(Form& f) : form_(&f), kept_(f.heardKey_) {}
-    ~KeepHeardKey() {
-      if (form_) form_->heardKey_ = kept_;
-    }
+    explicit KeepHeardKey(Form& f);
+    ~KeepHeardKey();
     KeepHeardKey(const KeepHeardKey&) = delete;
     KeepHeardKey& operator=(const KeepHeardKey&) = delete;
 
@@ -263,7 +261,11 @@ class Form : public QObject {
   bool unloading_ = false;
   bool afterDblClick_ = false;  // the next release ends a double-click
   const QEvent* controlKey_ = nullptr;
-  HeardKey heardKey_;
+  // The keys heard lately, newest first, the last one of each keyboard key: a key heard while another is still on
+  // its way up to the containers (the input a long step held, handed on once the step is over, between two of
+  // them) leaves that other one heard.
+  std::vector<HeardKey> heardKeys_;
+  void noteHeardKey(const HeardKey& h);
   // What a move before the first show asked for: the frame's place and outer size, in pixels (-1: not given).
   std::optional<QPoint> pendingPos_;
   std::optional<QSize> pendingOuter_;

@@ -778,12 +778,29 @@ void queueHandOn() {
   QMetaObject::invokeMethod(qApp, [] { handOnHeld(); }, Qt::QueuedConnection);
 }
 
+// True when the key is the one seen last, going on from the widget that had it to one of that widget's parents.
+bool keyOnItsWayUp(QObject* watched, const QKeyEvent* ke) {
+  if (st().seen.event != ke) return false;
+  Seen now;
+  now.type = ke->type();
+  now.event = ke;
+  now.key = ke->key();
+  now.timestamp = ke->timestamp();
+  return watched != st().seen.receiver && propagated(watched, now);
+}
+
 // True when the event is held (kept to be handed on later, or a shortcut override answered for it).
 bool holdEvent(QObject* watched, QEvent* event) {
   Hold& h = st().hold;
   if (h.handingOn || (h.depth == 0 && h.events.empty()) || !isHeldInput(event->type())) return false;
   if (h.depth == 0) {
-    // The step has ended but no hook came back yet: the held input goes before this one.
+    // The step has ended but no hook came back yet: the held input goes before the next input. A key going on up to
+    // the parents of the widget it reached first is no next input: the held input waits until it is over, as the
+    // window system hands on its queue only once the message in hand is done.
+    if (isKeyInput(event->type()) && keyOnItsWayUp(watched, static_cast<const QKeyEvent*>(event))) {
+      queueHandOn();
+      return false;
+    }
     handOnHeld();
     return false;
   }

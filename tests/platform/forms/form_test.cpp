@@ -2,6 +2,7 @@
 
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/picture_box.h"
+#include "platform/forms/rich_text_box.h"
 #include "platform/forms/screen.h"
 #include "platform/scripting/vb_error.h"
 #include "platform/win32/common_dialogs.h"
@@ -2262,4 +2263,85 @@ TEST_F(FormsTest, MinimisingAndRestoringRaiseResize) {
   EXPECT_EQ(seen.value(seen.size() - 1), QStringLiteral("2"));
   Forms::Unload(f);
   flushDeletes();
+}
+
+#ifdef VYX_HAVE_XCB
+namespace {
+// Notes a release of Ctrl as it reaches the program, before any hook holds it.
+struct CtrlReleaseSeen : QObject {
+  bool seen = false;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Control) seen = true;
+    return false;
+  }
+};
+}  // namespace
+#endif
+
+// Ctrl+E typed through the X server as a hand types it (Ctrl let go right after E) while a box inside a picture box
+// has the focus: the form that previews the keys hears E's release once, also when its KeyUp handler runs a long
+// step that holds the input meanwhile (Ctrl's release comes during the step and is handed on once it is over, while
+// E's release is still on its way up through the box's containers), and then hears Ctrl's release once. The message
+// hook hears each key-up once, in the order the keys came up.
+TEST_F(FormsTest, AKeyReleasedOnceReachesTheFormsKeyUpOnceWhileItsHandlerHoldsTheInput) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs the X server's own input";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  namespace x = vyxtest::desktop;
+  win32::MessageHook::install();
+  // The key-ups the hook hears, by key code.
+  static QStringList hookHeard;
+  hookHeard.clear();
+  const win32::HHOOK hook =
+      win32::SetWindowsHookEx(win32::WH_GETMESSAGE, [](int code, win32::WPARAM w, win32::LPARAM l) {
+        const auto* m = reinterpret_cast<const win32::MSG*>(l);
+        if (m && m->message == win32::WM_KEYUP) hookHeard << QStringLiteral("up %1").arg(m->wParam);
+        return win32::CallNextHookEx(0, code, w, l);
+      });
+  Forms::Register<PlainForm>(QStringLiteral("PlainForm"));
+  auto& f = Forms::Get<PlainForm>(QStringLiteral("PlainForm"));
+  auto& panel = f.add<PictureBox>(QStringLiteral("FPc_Text"));
+  panel.Move(100, 100, 5000, 3000);
+  auto& view = f.add<RichTextBox>(QStringLiteral("FRt_Code"), &panel);
+  view.Move(0, 0, 4500, 2500);
+  view.setText(QStringLiteral("Public Const APP_TITLE As String = \"受注管理\""));
+  view.setLocked(true);
+  f.setKeyPreview(true);
+  QStringList heard;
+  CtrlReleaseSeen ctrl;
+  f.KeyUp.connect([&](int& code, int shift) {
+    heard << QStringLiteral("up %1/%2").arg(code).arg(shift);
+    if (code != 'E' || shift != 2) return;
+    // The step: Ctrl comes up while it runs, and is held until it is over.
+    win32::MessageHook::holdInput(true);
+    qApp->installEventFilter(&ctrl);
+    x::detail::fakeInput(XCB_KEY_RELEASE, x::keycodeOf(0xffe3 /* Control_L */));
+    x::detail::roundTrip();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ctrl.seen; }, 5000)) << "Ctrl's release never came";
+    qApp->removeEventFilter(&ctrl);
+    win32::MessageHook::holdInput(false);
+  });
+  f.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window()));
+  x::bringToFront(f.window());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return x::activeWindow() == quint32(f.window()->winId()); }, 3000))
+      << "the form is not the active window";
+  view.SetFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == view.widget(); }, 3000));
+  const uint8_t ctrlKey = x::keycodeOf(0xffe3), e = x::keycodeOf('e');
+  ASSERT_TRUE(ctrlKey && e && x::detail::fakeInput(XCB_KEY_PRESS, ctrlKey)) << "the X server makes no input";
+  x::detail::fakeInput(XCB_KEY_PRESS, e);
+  x::detail::fakeInput(XCB_KEY_RELEASE, e);
+  x::detail::roundTrip();
+  // Ctrl's release handed on once the step is over, and E's on its way up to the form's window meanwhile.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !heard.filter(QStringLiteral("up 17/")).isEmpty(); }, 5000))
+      << heard.join(u' ').toStdString();
+  EXPECT_EQ(heard.count(QStringLiteral("up 69/2")), 1) << heard.join(u' ').toStdString();
+  EXPECT_EQ(heard.filter(QStringLiteral("up 17/")).size(), 1) << heard.join(u' ').toStdString();
+  // The hook hears each key-up once too, E's before Ctrl's.
+  EXPECT_EQ(hookHeard, (QStringList{"up 69", "up 17"}));
+  win32::UnhookWindowsHookEx(hook);
+  win32::MessageHook::reset();
+#endif
 }

@@ -276,6 +276,9 @@ void Form::Move(int left, int top, std::optional<int> width, std::optional<int> 
     pendingPos_ = QPoint(toPixels(left), toPixels(top));
     if (width || height) pendingOuter_ = QSize(width ? toPixels(*width) : -1, height ? toPixels(*height) : -1);
   }
+  // A size set on a window the desktop has framed is the one it keeps: the outer size given at its show, which the
+  // window would take once it first moves or paints framed, is no longer asked for.
+  if ((width || height) && win32::isFramed(window_.get())) outerOnceFramed_.reset();
   win32::moveWindow(window_.get(), QPoint(toPixels(left), toPixels(top)));
   const int w = width ? std::max(1, toPixels(*width) - frame.width()) : window_->width();
   const int h = height ? clientHeightFor(toPixels(*height), frame.height()) : window_->height();

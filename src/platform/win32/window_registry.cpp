@@ -73,6 +73,8 @@ constexpr DWORD kFrameBits = WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 
 std::map<int, QMargins>& seenFrames();
 int frameKind(const QWidget* w);
+void keepOuterSizeThroughNewFrame(QWidget* w, QMargins before, QSize outer);
+void applyBoxBits(QWidget* w, DWORD now, DWORD wanted);
 
 bool fixedSize(const QWidget* w) { return w->minimumSize() == w->maximumSize(); }
 
@@ -115,7 +117,18 @@ void applyFrameBits(QWidget* w, DWORD style) {
       // The window system tells the frame it had until the desktop has framed the window anew.
       seenFrames()[frameKind(w)] = after;
     }
+    // The frame the desktop gives the window now is the one that counts, also where none of its kind was seen before
+    // (the window's first roll-up) or the one seen was told while the desktop had yet to frame a window anew.
+    if (framed) keepOuterSizeThroughNewFrame(w, before, outer);
   }
+  applyBoxBits(w, now, wanted);
+  // The desktop may take the new sizing into the window's frame only at the window's next configuration: it is asked
+  // to frame the window again as it stands.
+  if (((now ^ wanted) & WS_THICKFRAME) && w->isVisible() && isFramed(w)) askToFrameAgain(w);
+}
+
+// Gives the window the minimise and maximise boxes of the style bits.
+void applyBoxBits(QWidget* w, DWORD now, DWORD wanted) {
   if (!((now ^ wanted) & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX))) return;
   Qt::WindowFlags f = w->windowFlags();
   if (!(f & Qt::CustomizeWindowHint)) {
@@ -137,6 +150,22 @@ void applyFrameBits(QWidget* w, DWORD style) {
 namespace {
 void placeByFrameCorner(QWidget* w);
 constexpr const char* kPlacedByFrameCorner = "vyxPlacedByFrameCorner";
+
+// The outer size a window keeps while the desktop frames it anew after its sizing border was given or taken: the
+// number of the last such change, which a size the program sets of itself meanwhile ends.
+constexpr const char* kOuterKeptThroughNewFrame = "vyxOuterKeptThroughNewFrame";
+
+void keepOuterSizeThroughNewFrame(QWidget* w, QMargins before, QSize outer) {
+  const int change = w->property(kOuterKeptThroughNewFrame).toInt() + 1;
+  w->setProperty(kOuterKeptThroughNewFrame, change);
+  whenFramedAnew(w, before, [w = QPointer<QWidget>(w), outer, change](QMargins frame) {
+    if (!w || w->property(kOuterKeptThroughNewFrame).toInt() != change || !isFramed(w) ||
+        (w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+      return;
+    const QSize client = outer.shrunkBy(frame).expandedTo(QSize(1, 1));
+    if (client != w->size()) sizeWindow(w, client);
+  });
+}
 }
 
 namespace {
@@ -155,6 +184,9 @@ void sizeWindow(QWidget* w, QSize size) {
   // A size set in answer to one the window system gave is the one the screen shows, also where the window manager
   // ends the user's drag of the window's border after it: the size and the place are kept once the drag ends.
   const bool answering = w->property(kAnsweringSystemSize).toBool();
+  // A size set now is the window's, whatever frame the desktop is still to give it for a change of its sizing border.
+  if (w->property(kOuterKeptThroughNewFrame).isValid())
+    w->setProperty(kOuterKeptThroughNewFrame, w->property(kOuterKeptThroughNewFrame).toInt() + 1);
   QWindow* handle = w->windowHandle();
   const bool byCorner = !answering && size != w->size() && w->property(kPlacedByFrameCorner).toBool() && handle &&
                         handle->isExposed();

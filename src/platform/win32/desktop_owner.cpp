@@ -775,21 +775,6 @@ class NewFrameWatch : public QAbstractNativeEventFilter {
 }  // namespace
 #endif
 
-void askToFrameAgain(QWidget* window) {
-#ifdef VYX_HAVE_XCB
-  if (!window || !window->isWindow() || !window->isVisible()) return;
-  QWindow* handle = window->windowHandle();
-  xcb_connection_t* c = connectionOf(handle);
-  if (!c) return;
-  const QSize size = QSizeF(QSizeF(window->size()) * handle->devicePixelRatio()).toSize();
-  const uint32_t values[] = {uint32_t(std::max(1, size.width())), uint32_t(std::max(1, size.height()))};
-  xcb_configure_window(c, xcb_window_t(handle->winId()), XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
-  xcb_flush(c);
-#else
-  Q_UNUSED(window);
-#endif
-}
-
 void whenFramedAnew(QWidget* window, QMargins before, std::function<void(QMargins frame)> framed) {
 #ifdef VYX_HAVE_XCB
   if (!window || !window->isWindow() || !window->isVisible()) return;

@@ -89,10 +89,6 @@ void keepSizeSetByProgram(QWidget* window);
 // program set: the window is kept there. Told before the move.
 void keepPlaceSetByProgram(QWidget* window, QPoint corner);
 
-// Asks the window manager to configure the shown top-level widget window again at the size it has, so that the frame
-// follows the window's size hints as they are now (a sizing border given or taken). Nothing off the X desktop.
-void askToFrameAgain(QWidget* window);
-
 // Calls `framed` once, from the event loop, with the extents of the frame around the shown top-level widget window
 // as the X server holds them, when the window manager next frames the window with extents other than `before` (as it
 // does when the window is given or loses its sizing border). A window hidden meanwhile is not called for. Nothing off

@@ -74,7 +74,6 @@ constexpr DWORD kFrameBits = WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 std::map<int, QMargins>& seenFrames();
 int frameKind(const QWidget* w);
 void keepOuterSizeThroughNewFrame(QWidget* w, QMargins before, QSize outer);
-void applyBoxBits(QWidget* w, DWORD now, DWORD wanted);
 
 bool fixedSize(const QWidget* w) { return w->minimumSize() == w->maximumSize(); }
 
@@ -121,14 +120,6 @@ void applyFrameBits(QWidget* w, DWORD style) {
     // (the window's first roll-up) or the one seen was told while the desktop had yet to frame a window anew.
     if (framed) keepOuterSizeThroughNewFrame(w, before, outer);
   }
-  applyBoxBits(w, now, wanted);
-  // The desktop may take the new sizing into the window's frame only at the window's next configuration: it is asked
-  // to frame the window again as it stands.
-  if (((now ^ wanted) & WS_THICKFRAME) && w->isVisible() && isFramed(w)) askToFrameAgain(w);
-}
-
-// Gives the window the minimise and maximise boxes of the style bits.
-void applyBoxBits(QWidget* w, DWORD now, DWORD wanted) {
   if (!((now ^ wanted) & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX))) return;
   Qt::WindowFlags f = w->windowFlags();
   if (!(f & Qt::CustomizeWindowHint)) {

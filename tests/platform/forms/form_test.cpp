@@ -1677,10 +1677,12 @@ TEST_F(FormsTest, AFreshWindowRolledUpKeepsItsOuterHeightAndGetsItsSizingBorderB
     SCOPED_TRACE(borderStyle == 5 ? "sizable tool window" : "sizable");
     auto& f = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
     f.setBorderStyle(borderStyle);
-    f.Resize.connect([&f] {
+    // Rolled up is no taller than the rolled-up height itself, once that is known from the frame.
+    int rolledUp = rolledUpAtMost;
+    f.Resize.connect([&f, &rolledUp] {
       constexpr win32::LONG_PTR kFrame = win32::WS_THICKFRAME | win32::WS_MINIMIZEBOX | win32::WS_MAXIMIZEBOX;
       const win32::LONG_PTR style = win32::GetWindowLong(f.hWnd(), win32::GWL_STYLE);
-      win32::SetWindowLong(f.hWnd(), win32::GWL_STYLE, f.Height() <= rolledUpAtMost ? style & ~kFrame : style | kFrame);
+      win32::SetWindowLong(f.hWnd(), win32::GWL_STYLE, f.Height() <= rolledUp ? style & ~kFrame : style | kFrame);
       win32::DrawMenuBar(f.hWnd());
     });
     f.Move(1500, 1500, 6000, full);
@@ -1696,7 +1698,7 @@ TEST_F(FormsTest, AFreshWindowRolledUpKeepsItsOuterHeightAndGetsItsSizingBorderB
         << "not framed";
     const std::vector<uint32_t> fullFrame = extents(f);
     // The caption's height: the frame with its sizing border around a client area one pixel high.
-    const int rolledUp = int(fullFrame[2] + fullFrame[3] + 1) * 15;
+    rolledUp = int(fullFrame[2] + fullFrame[3] + 1) * 15;
     ASSERT_LE(rolledUp, rolledUpAtMost);
     for (int round = 0; round < 3; ++round) {
       SCOPED_TRACE(round);

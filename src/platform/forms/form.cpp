@@ -276,6 +276,10 @@ void Form::Move(int left, int top, std::optional<int> width, std::optional<int> 
     pendingPos_ = QPoint(toPixels(left), toPixels(top));
     if (width || height) pendingOuter_ = QSize(width ? toPixels(*width) : -1, height ? toPixels(*height) : -1);
   }
+  // A size set on a window the desktop has framed is the one it keeps: the outer size given at its show, which the
+  // window would take once it first moves or paints framed, is no longer asked for.
+  if ((width || height) && win32::isFramed(window_.get())) outerOnceFramed_.reset();
+  if (width || height) ++sizesSet_;
   win32::moveWindow(window_.get(), QPoint(toPixels(left), toPixels(top)));
   const int w = width ? std::max(1, toPixels(*width) - frame.width()) : window_->width();
   const int h = height ? clientHeightFor(toPixels(*height), frame.height()) : window_->height();
@@ -684,9 +688,16 @@ void Form::takeOffTheFrame(bool afterThisEvent) {
   const QSize client(std::max(1, outer.width() - frame.width()), clientHeightFor(outer.height(), frame.height()));
   const auto fit = [this, client] { win32::sizeWindow(window_.get(), client); };
   // Inside a paint the resize (and the form's Resize handlers it runs) waits for the paint to end: a handler
-  // that refreshes or lets messages through would otherwise paint again from inside this paint.
-  if (afterThisEvent) QTimer::singleShot(0, window_.get(), fit);
-  else fit();
+  // that refreshes or lets messages through would otherwise paint again from inside this paint. A size the program
+  // sets meanwhile is the window's: the fit waiting for the paint to end is not made then.
+  if (afterThisEvent) {
+    const quint64 sizesSet = sizesSet_;
+    QTimer::singleShot(0, window_.get(), [this, fit, sizesSet] {
+      if (sizesSet_ == sizesSet) fit();
+    });
+  } else {
+    fit();
+  }
 }
 
 bool Form::eventFilter(QObject* watched, QEvent* event) {

@@ -272,6 +272,7 @@ class Form : public QObject {
   // The outer size asked for while the desktop had not framed the window yet (on X the window manager frames it
   // only once it is mapped): the client area takes the frame off once the frame is known.
   std::optional<QSize> outerOnceFramed_;
+  quint64 sizesSet_ = 0;  // the sizes the program has set on the window (Move with a width or height)
   // The keys as they stood when Show asked for the activation that the window system brings later: the Activate of
   // that activation reads them so, as if it had run inside Show.
   std::optional<win32::InputState::Keys> keysAtShow_;

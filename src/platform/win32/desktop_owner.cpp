@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -703,6 +704,86 @@ void keepPlaceSetByProgram(QWidget* window, QPoint corner) {
 #else
   Q_UNUSED(window);
   Q_UNUSED(corner);
+#endif
+}
+
+#ifdef VYX_HAVE_XCB
+namespace {
+
+// The frame's extents (left, top, right, bottom) around the window as the X server holds them; none while the window
+// manager gives it none.
+std::optional<QMargins> frameExtentsOf(xcb_connection_t* c, xcb_window_t window) {
+  static const xcb_atom_t extentsAtom = atomNamed(c, "_NET_FRAME_EXTENTS");
+  const std::vector<uint32_t> extents =  // left, right, top, bottom
+      values32(c, xcb_get_property(c, 0, window, extentsAtom, XCB_ATOM_CARDINAL, 0, 4), XCB_ATOM_CARDINAL);
+  if (extents.size() != 4) return {};
+  return QMargins(int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3]));
+}
+
+// The window manager's word on the frames of the windows waiting to be framed anew: the X server tells of every
+// write of a window's frame extents, also of the same ones again.
+class NewFrameWatch : public QAbstractNativeEventFilter {
+ public:
+  static NewFrameWatch& instance() {
+    static NewFrameWatch watch;
+    return watch;
+  }
+  void add(QWidget* window, xcb_connection_t* c, QMargins before, std::function<void(QMargins)> framed) {
+    if (!started_) {
+      started_ = true;
+      extentsAtom_ = atomNamed(c, "_NET_FRAME_EXTENTS");
+      qApp->installNativeEventFilter(this);
+    }
+    waiting_[xcb_window_t(window->windowHandle()->winId())] = Waiting{window, c, before, std::move(framed)};
+  }
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t" || !message || waiting_.empty()) return false;
+    const auto* e = static_cast<const xcb_generic_event_t*>(message);
+    if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
+    const auto* p = static_cast<const xcb_property_notify_event_t*>(message);
+    if (p->atom != extentsAtom_ || p->state != XCB_PROPERTY_NEW_VALUE || !waiting_.count(p->window)) return false;
+    // Looked at once the toolkit has taken the event (and with it the window's new frame).
+    QTimer::singleShot(0, qApp, [this, id = p->window] { look(id); });
+    return false;
+  }
+
+ private:
+  struct Waiting {
+    QPointer<QWidget> window;
+    xcb_connection_t* c;
+    QMargins before;
+    std::function<void(QMargins)> framed;
+  };
+  void look(xcb_window_t id) {
+    const auto it = waiting_.find(id);
+    if (it == waiting_.end()) return;
+    if (!it->second.window || !it->second.window->isVisible()) {
+      waiting_.erase(it);
+      return;
+    }
+    const std::optional<QMargins> now = frameExtentsOf(it->second.c, id);
+    if (!now || *now == it->second.before) return;  // the same frame written again: still waiting
+    const std::function<void(QMargins)> framed = std::move(it->second.framed);
+    waiting_.erase(it);
+    framed(*now);
+  }
+  bool started_ = false;
+  xcb_atom_t extentsAtom_ = XCB_ATOM_NONE;
+  std::map<xcb_window_t, Waiting> waiting_;
+};
+
+}  // namespace
+#endif
+
+void whenFramedAnew(QWidget* window, QMargins before, std::function<void(QMargins frame)> framed) {
+#ifdef VYX_HAVE_XCB
+  if (!window || !window->isWindow() || !window->isVisible()) return;
+  if (xcb_connection_t* c = connectionOf(window->windowHandle()))
+    NewFrameWatch::instance().add(window, c, before, std::move(framed));
+#else
+  Q_UNUSED(window);
+  Q_UNUSED(before);
+  Q_UNUSED(framed);
 #endif
 }
 

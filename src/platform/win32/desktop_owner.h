@@ -89,6 +89,12 @@ void keepSizeSetByProgram(QWidget* window);
 // program set: the window is kept there. Told before the move.
 void keepPlaceSetByProgram(QWidget* window, QPoint corner);
 
+// Calls `framed` once, from the event loop, with the extents of the frame around the shown top-level widget window
+// as the X server holds them, when the window manager next frames the window with extents other than `before` (as it
+// does when the window is given or loses its sizing border). A window hidden meanwhile is not called for. Nothing off
+// the X desktop.
+void whenFramedAnew(QWidget* window, QMargins before, std::function<void(QMargins frame)> framed);
+
 // Whether the X desktop holds the shown top-level widget window as one of a helping kind (a toolbar, a utility
 // window or a menu, as its window type says: the Find and Replace windows and every window without minimise and
 // maximise boxes, see offerBoxes), which the window manager stacks apart from the others as it raises their owner.

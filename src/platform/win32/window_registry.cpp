@@ -73,6 +73,7 @@ constexpr DWORD kFrameBits = WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 
 std::map<int, QMargins>& seenFrames();
 int frameKind(const QWidget* w);
+void keepOuterSizeThroughNewFrame(QWidget* w, QMargins before, QSize outer);
 
 bool fixedSize(const QWidget* w) { return w->minimumSize() == w->maximumSize(); }
 
@@ -108,13 +109,9 @@ void applyFrameBits(QWidget* w, DWORD style) {
     } else {
       w->setFixedSize(w->size());
     }
-    const auto seen = framed ? seenFrames().find(frameKind(w)) : seenFrames().end();
-    if (seen != seenFrames().end() && seen->second != before) {
-      const QMargins after = seen->second;
-      sizeWindow(w, outer.shrunkBy(after).expandedTo(QSize(1, 1)));
-      // The window system tells the frame it had until the desktop has framed the window anew.
-      seenFrames()[frameKind(w)] = after;
-    }
+    // The client area takes the difference once the desktop has given the window its new frame: until then the
+    // window keeps the frame it had, and its outer size is what it was.
+    if (framed) keepOuterSizeThroughNewFrame(w, before, outer);
   }
   if (!((now ^ wanted) & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX))) return;
   Qt::WindowFlags f = w->windowFlags();
@@ -139,6 +136,28 @@ void applyFrameBits(QWidget* w, DWORD style) {
 namespace {
 void placeByFrameCorner(QWidget* w);
 constexpr const char* kPlacedByFrameCorner = "vyxPlacedByFrameCorner";
+
+// The outer size a window keeps while the desktop frames it anew after its sizing border was given or taken: the
+// number of the last such change, which a size the program sets of itself meanwhile ends.
+constexpr const char* kOuterKeptThroughNewFrame = "vyxOuterKeptThroughNewFrame";
+
+// The frame the desktop gave a window anew, in place, as the window system tells it: the toolkit hears of a frame only
+// with the window's next move or size, and until then tells the frame the window had.
+constexpr const char* kFrameTold = "vyxFrameTold";
+
+void keepOuterSizeThroughNewFrame(QWidget* w, QMargins before, QSize outer) {
+  const int change = w->property(kOuterKeptThroughNewFrame).toInt() + 1;
+  w->setProperty(kOuterKeptThroughNewFrame, change);
+  whenFramedAnew(w, before, [w = QPointer<QWidget>(w), outer, change](QMargins frame) {
+    if (!w || !w->isVisible()) return;
+    w->setProperty(kFrameTold, QVariantList{frame.left(), frame.top(), frame.right(), frame.bottom()});
+    if (w->property(kOuterKeptThroughNewFrame).toInt() != change || !isFramed(w) ||
+        (w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+      return;
+    const QSize client = outer.shrunkBy(frame).expandedTo(QSize(1, 1));
+    if (client != w->size()) sizeWindow(w, client);
+  });
+}
 }
 
 namespace {
@@ -157,6 +176,9 @@ void sizeWindow(QWidget* w, QSize size) {
   // A size set in answer to one the window system gave is the one the screen shows, also where the window manager
   // ends the user's drag of the window's border after it: the size and the place are kept once the drag ends.
   const bool answering = w->property(kAnsweringSystemSize).toBool();
+  // A size set now is the window's, whatever frame the desktop is still to give it for a change of its sizing border.
+  if (w->property(kOuterKeptThroughNewFrame).isValid())
+    w->setProperty(kOuterKeptThroughNewFrame, w->property(kOuterKeptThroughNewFrame).toInt() + 1);
   QWindow* handle = w->windowHandle();
   const bool byCorner = !answering && size != w->size() && w->property(kPlacedByFrameCorner).toBool() && handle &&
                         handle->isExposed();
@@ -170,10 +192,20 @@ void sizeWindow(QWidget* w, QSize size) {
 
 namespace {
 // The frame the window system reports now: the outer rectangle's margins around the client area.
+bool whole(const QMargins& m);
 QMargins reportedFrame(const QWidget* w) {
   const QRect outer = w->frameGeometry(), inner = w->geometry();
-  return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                  outer.bottom() - inner.bottom());
+  const QMargins toolkit(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+  // A frame the desktop gave the shown window anew in place is the window's frame until the toolkit tells it too.
+  const QVariantList told = w->property(kFrameTold).toList();
+  if (told.size() != 4) return toolkit;
+  const QMargins frame(told[0].toInt(), told[1].toInt(), told[2].toInt(), told[3].toInt());
+  if (!w->isVisible() || toolkit == frame) {
+    const_cast<QWidget*>(w)->setProperty(kFrameTold, QVariant());
+    return toolkit;
+  }
+  return whole(toolkit) ? frame : toolkit;
 }
 bool whole(const QMargins& m) { return !m.isNull() && m.left() >= 0 && m.top() >= 0 && m.right() >= 0 && m.bottom() >= 0; }
 // Pop-ups, tool tips and windows kept from the window manager or asked to go without a frame get none, nor does a
@@ -276,7 +308,7 @@ QRect documentRectOf(const QMdiSubWindow& frame) {
 
 QRect outerRectOf(const QWidget* w) {
   if (!w) return {};
-  if (isFramed(w)) return w->frameGeometry();
+  if (isFramed(w)) return w->geometry().marginsAdded(reportedFrame(w));
   const QMargins frame = frameOf(w);
   // Not framed as the window system sees it: a window on screen has its frame around its client area all the same
   // (the window system has not told its frame since it was shown again); one not on screen yet stands where it was

@@ -1653,6 +1653,79 @@ TEST_F(FormsTest, ARolledUpSizableWindowComesBackAtTheOuterHeightItHad) {
 #endif
 }
 
+// A fresh sizable window owned by the IDE, never sized by the user, rolled up to its caption's height and given back
+// its height three times, as the tool windows do it: its Resize handler takes the sizing border and the minimise and
+// maximise boxes away through the window system while it is rolled up and gives them back at full height. Rolled up,
+// its frame on the screen (as the X server has it) is the outer height it was given, the first time too, when no
+// window of its kind was framed without a sizing border before: the frame without the sizing handle takes its room
+// from the client area. Back at full height it has its sizing border again (the frame it had, a size the user can
+// change) and the outer height it had.
+TEST_F(FormsTest, AFreshWindowRolledUpKeepsItsOuterHeightAndGetsItsSizingBorderBack) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "framing needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no frame extents to read";
+#else
+  namespace desktop = vyxtest::desktop;
+  Form& ide = showOwnerOfTheTestForm();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(ide.window()));
+  const auto onScreen = [](Form& f) { return desktop::frameOnScreen(f.window()); };
+  const auto extents = [](Form& f) {
+    return desktop::windowProperty(xcb_window_t(f.window()->winId()), desktop::atom("_NET_FRAME_EXTENTS"),
+                                   XCB_ATOM_CARDINAL);
+  };
+  constexpr int full = 7200, rolledUpAtMost = 600;
+  for (const int borderStyle : {5, 2}) {
+    SCOPED_TRACE(borderStyle == 5 ? "sizable tool window" : "sizable");
+    auto& f = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
+    f.setBorderStyle(borderStyle);
+    // Rolled up is no taller than the rolled-up height itself, once that is known from the frame.
+    int rolledUp = rolledUpAtMost;
+    f.Resize.connect([&f, &rolledUp] {
+      constexpr win32::LONG_PTR kFrame = win32::WS_THICKFRAME | win32::WS_MINIMIZEBOX | win32::WS_MAXIMIZEBOX;
+      const win32::LONG_PTR style = win32::GetWindowLong(f.hWnd(), win32::GWL_STYLE);
+      win32::SetWindowLong(f.hWnd(), win32::GWL_STYLE, f.Height() <= rolledUp ? style & ~kFrame : style | kFrame);
+      win32::DrawMenuBar(f.hWnd());
+    });
+    f.Move(1500, 1500, 6000, full);
+    win32::SetWindowLong(f.hWnd(), win32::GWL_HWNDPARENT, ide.hWnd());
+    f.Show();
+    // Framed: the window manager's frame is on the window and the toolkit has the same outer rectangle.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          return onScreen(f).height() == full / 15 && extents(f).size() == 4 &&
+                 f.window()->frameGeometry() == onScreen(f) && f.Height() == full;
+        },
+        5000))
+        << "not framed";
+    const std::vector<uint32_t> fullFrame = extents(f);
+    // The caption's height: the frame with its sizing border around a client area one pixel high.
+    rolledUp = int(fullFrame[2] + fullFrame[3] + 1) * 15;
+    ASSERT_LE(rolledUp, rolledUpAtMost);
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(round);
+      f.setHeight(rolledUp);
+      // The desktop frames the window anew once it hears that the window cannot be sized.
+      (void)QTest::qWaitFor([&] { return extents(f) != fullFrame && onScreen(f).height() * 15 == rolledUp; }, 3000);
+      QTest::qWait(200);
+      EXPECT_NE(extents(f), fullFrame) << "framed with its sizing border rolled up";
+      EXPECT_EQ(onScreen(f).height() * 15, rolledUp);
+      EXPECT_EQ(f.Height(), rolledUp);
+      f.setHeight(full);
+      (void)QTest::qWaitFor([&] { return extents(f) == fullFrame && onScreen(f).height() == full / 15; }, 3000);
+      QTest::qWait(200);
+      EXPECT_EQ(extents(f), fullFrame) << "no sizing border at full height";
+      EXPECT_FALSE(desktop::frameOffer(f.window()).fixedSize) << "the user cannot size it at full height";
+      EXPECT_EQ(onScreen(f).height(), full / 15);
+      EXPECT_EQ(f.Height(), full);
+    }
+    Forms::Unload(f);
+    flushDeletes();
+  }
+  Forms::Unload(ide);
+  flushDeletes();
+#endif
+}
+
 // The desktop's task bar leaves out a form not shown in the task bar and a tool window, as the window's state read
 // from the X server says, at its first show and when shown again after the window manager forgot that state with
 // the hidden window; a form shown in the task bar stays in it, and a window that asks for its place in the task bar

@@ -13,6 +13,17 @@
 
 namespace vyxtest {
 
+// Counts the times a widget is hidden (a window whose flags change is hidden and shown again): installed as the
+// widget's event filter.
+struct HideCounter : QObject {
+  int* n;
+  explicit HideCounter(int* c) : n(c) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Hide) ++*n;
+    return false;
+  }
+};
+
 // Deletes the objects waiting for deletion and puts back the timers, the modal loop, the window registry, the
 // keyboard and mouse state and the screen.
 inline void resetWindowSystem() {

@@ -4,6 +4,7 @@
 
 #include "platform/win32/window_registry.h"
 #include "support/desktop_stacking.h"
+#include "support/window_system.h"
 
 #include <QGuiApplication>
 #include <QTest>
@@ -262,14 +263,7 @@ TEST_F(FormsTest, TheWindowManagerOffersTheBoxesOfAStyleSetOnAShownWindow) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !frameOnScreen(f.window()).isEmpty(); }, 5000));
   const QPoint corner = frameOnScreen(f.window()).topLeft();
   int hides = 0;
-  struct HideCounter : QObject {
-    int* n;
-    explicit HideCounter(int* c) : n(c) {}
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Hide) ++*n;
-      return false;
-    }
-  } counter(&hides);
+  vyxtest::HideCounter counter(&hides);
   f.window()->installEventFilter(&counter);
 
   struct Case {

@@ -2,6 +2,7 @@
 #include "platform/win32/message_box.h"
 #include "platform/win32/window_registry.h"
 #include "support/desktop_stacking.h"
+#include "support/window_system.h"
 #include "support/x_input.h"
 
 #include <QAbstractButton>
@@ -29,15 +30,7 @@ using namespace win32;
 
 namespace {
 
-// Counts the times a widget is hidden (a window whose flags change is hidden and shown again).
-struct HideCounter : QObject {
-  int* n;
-  explicit HideCounter(int* c) : n(c) {}
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Hide) ++*n;
-    return false;
-  }
-};
+using vyxtest::HideCounter;
 
 class WindowRegistryTest : public testing::Test {
  protected:

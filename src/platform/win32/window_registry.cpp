@@ -136,6 +136,14 @@ void applyFrameBits(QWidget* w, DWORD style) {
 
 namespace {
 void placeByFrameCorner(QWidget* w);
+// Puts a shown window's frame's corner at a place by placing its client area inside the frame the window system
+// tells: the toolkit would ask for the frame's corner itself by the frame it last read, and while it has not read the
+// frame the desktop is giving the window anew, it asks for the client area there (the window a frame's width right
+// and a caption's height down, or the frame left and up by as much once the toolkit takes that for the frame's place).
+void placeShownFrameCorner(QWidget* w, QPoint corner) {
+  const QMargins frame = frameOf(w);
+  if (QWindow* handle = w->windowHandle()) handle->setPosition(corner + QPoint(frame.left(), frame.top()));
+}
 constexpr const char* kPlacedByFrameCorner = "vyxPlacedByFrameCorner";
 
 // The outer size a window keeps while the desktop frames it anew after its sizing border was given or taken: the
@@ -165,7 +173,7 @@ void keepOuterSizeThroughNewFrame(QWidget* w, QMargins before, QSize outer, QPoi
     if (w->property(kPlacedAt) != placed) return;
     const std::optional<QRect> live = frameOnDesktop(w);
     if (outerRectOf(w).topLeft() != corner || (live && live->topLeft() != corner))
-      if (QWindow* handle = w->windowHandle()) handle->setFramePosition(corner);
+      placeShownFrameCorner(w, corner);
   });
 }
 }
@@ -196,7 +204,7 @@ void sizeWindow(QWidget* w, QSize size) {
   if (w->isWindow() && w->isVisible() && isFramed(w) && size != w->size() && answering) keepSizeSetByProgram(w);
   if (fixedSize(w)) w->setFixedSize(size);
   else w->resize(size);
-  if (byCorner) handle->setFramePosition(corner);
+  if (byCorner) placeShownFrameCorner(w, corner);
   placeByFrameCorner(w);
 }
 

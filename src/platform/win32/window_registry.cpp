@@ -73,7 +73,7 @@ constexpr DWORD kFrameBits = WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 
 std::map<int, QMargins>& seenFrames();
 int frameKind(const QWidget* w);
-void keepOuterSizeThroughNewFrame(QWidget* w, QMargins before, QSize outer);
+void keepOuterSizeThroughNewFrame(QWidget* w, QMargins before, QSize outer, QPoint corner);
 
 bool fixedSize(const QWidget* w) { return w->minimumSize() == w->maximumSize(); }
 
@@ -103,6 +103,7 @@ void applyFrameBits(QWidget* w, DWORD style) {
     const bool framed = w->isVisible() && isFramed(w);
     const QMargins before = framed ? frameOf(w) : QMargins();
     const QSize outer = w->size().grownBy(before);
+    const QPoint corner = framed ? outerRectOf(w).topLeft() : QPoint();
     if (wanted & WS_THICKFRAME) {
       w->setMinimumSize(0, 0);
       w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -110,8 +111,8 @@ void applyFrameBits(QWidget* w, DWORD style) {
       w->setFixedSize(w->size());
     }
     // The client area takes the difference once the desktop has given the window its new frame: until then the
-    // window keeps the frame it had, and its outer size is what it was.
-    if (framed) keepOuterSizeThroughNewFrame(w, before, outer);
+    // window keeps the frame it had, and its outer size and its frame's corner are what they were.
+    if (framed) keepOuterSizeThroughNewFrame(w, before, outer, corner);
   }
   if (!((now ^ wanted) & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX))) return;
   Qt::WindowFlags f = w->windowFlags();
@@ -135,6 +136,14 @@ void applyFrameBits(QWidget* w, DWORD style) {
 
 namespace {
 void placeByFrameCorner(QWidget* w);
+// Puts a shown window's frame's corner at a place by placing its client area inside the frame the window system
+// tells: the toolkit would ask for the frame's corner itself by the frame it last read, and while it has not read the
+// frame the desktop is giving the window anew, it asks for the client area there (the window a frame's width right
+// and a caption's height down, or the frame left and up by as much once the toolkit takes that for the frame's place).
+void placeShownFrameCorner(QWidget* w, QPoint corner) {
+  const QMargins frame = frameOf(w);
+  if (QWindow* handle = w->windowHandle()) handle->setPosition(corner + QPoint(frame.left(), frame.top()));
+}
 constexpr const char* kPlacedByFrameCorner = "vyxPlacedByFrameCorner";
 
 // The outer size a window keeps while the desktop frames it anew after its sizing border was given or taken: the
@@ -145,17 +154,26 @@ constexpr const char* kOuterKeptThroughNewFrame = "vyxOuterKeptThroughNewFrame";
 // with the window's next move or size, and until then tells the frame the window had.
 constexpr const char* kFrameTold = "vyxFrameTold";
 
-void keepOuterSizeThroughNewFrame(QWidget* w, QMargins before, QSize outer) {
+void keepOuterSizeThroughNewFrame(QWidget* w, QMargins before, QSize outer, QPoint corner) {
   const int change = w->property(kOuterKeptThroughNewFrame).toInt() + 1;
   w->setProperty(kOuterKeptThroughNewFrame, change);
-  whenFramedAnew(w, before, [w = QPointer<QWidget>(w), outer, change](QMargins frame) {
+  // The place the program last asked for: one asked for meanwhile is the window's, whatever frame it gets.
+  const QVariant placed = w->property(kPlacedAt);
+  whenFramedAnew(w, before, [w = QPointer<QWidget>(w), outer, corner, placed, change](QMargins frame) {
     if (!w || !w->isVisible()) return;
     w->setProperty(kFrameTold, QVariantList{frame.left(), frame.top(), frame.right(), frame.bottom()});
-    if (w->property(kOuterKeptThroughNewFrame).toInt() != change || !isFramed(w) ||
-        (w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+    if (!isFramed(w) || (w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
       return;
     const QSize client = outer.shrunkBy(frame).expandedTo(QSize(1, 1));
-    if (client != w->size()) sizeWindow(w, client);
+    if (w->property(kOuterKeptThroughNewFrame).toInt() == change && client != w->size()) sizeWindow(w, client);
+    // The frame's corner stays where it was. While the desktop frames the window anew, the toolkit may hear of the
+    // client area's place as the frame's (the window a frame's width right and a caption's height down) and would
+    // move the window there at its next size or move: the corner is asked for again where the toolkit or the window
+    // system has the window elsewhere.
+    if (w->property(kPlacedAt) != placed) return;
+    const std::optional<QRect> live = frameOnDesktop(w);
+    if (outerRectOf(w).topLeft() != corner || (live && live->topLeft() != corner))
+      placeShownFrameCorner(w, corner);
   });
 }
 }
@@ -186,7 +204,7 @@ void sizeWindow(QWidget* w, QSize size) {
   if (w->isWindow() && w->isVisible() && isFramed(w) && size != w->size() && answering) keepSizeSetByProgram(w);
   if (fixedSize(w)) w->setFixedSize(size);
   else w->resize(size);
-  if (byCorner) handle->setFramePosition(corner);
+  if (byCorner) placeShownFrameCorner(w, corner);
   placeByFrameCorner(w);
 }
 

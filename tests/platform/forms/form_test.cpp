@@ -1654,12 +1654,13 @@ TEST_F(FormsTest, ARolledUpSizableWindowComesBackAtTheOuterHeightItHad) {
 }
 
 // A fresh sizable window owned by the IDE, never sized by the user, rolled up to its caption's height and given back
-// its height three times, as the tool windows do it: its Resize handler takes the sizing border and the minimise and
+// its height twenty times, as the tool windows do it: its Resize handler takes the sizing border and the minimise and
 // maximise boxes away through the window system while it is rolled up and gives them back at full height. Rolled up,
 // its frame on the screen (as the X server has it) is the outer height it was given, the first time too, when no
 // window of its kind was framed without a sizing border before: the frame without the sizing handle takes its room
 // from the client area. Back at full height it has its sizing border again (the frame it had, a size the user can
-// change) and the outer height it had.
+// change) and the outer height it had. Its frame's top-left corner on the screen stays where it was each time: the
+// window keeps its place while the desktop frames it anew.
 TEST_F(FormsTest, AFreshWindowRolledUpKeepsItsOuterHeightAndGetsItsSizingBorderBack) {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "framing needs a window manager";
 #ifndef VYX_HAVE_XCB
@@ -1701,7 +1702,9 @@ TEST_F(FormsTest, AFreshWindowRolledUpKeepsItsOuterHeightAndGetsItsSizingBorderB
     // The caption's height: the frame with its sizing border around a client area one pixel high.
     rolledUp = int(fullFrame[2] + fullFrame[3] + 1) * 15;
     ASSERT_LE(rolledUp, rolledUpAtMost);
-    for (int round = 0; round < 3; ++round) {
+    // The frame's top-left corner on the screen stays where it is, rolled up and back, round after round.
+    const QPoint corner = onScreen(f).topLeft();
+    for (int round = 0; round < 20; ++round) {
       SCOPED_TRACE(round);
       f.setHeight(rolledUp);
       // The desktop frames the window anew once it hears that the window cannot be sized.
@@ -1710,6 +1713,7 @@ TEST_F(FormsTest, AFreshWindowRolledUpKeepsItsOuterHeightAndGetsItsSizingBorderB
       EXPECT_NE(extents(f), fullFrame) << "framed with its sizing border rolled up";
       EXPECT_EQ(onScreen(f).height() * 15, rolledUp);
       EXPECT_EQ(f.Height(), rolledUp);
+      EXPECT_EQ(onScreen(f).topLeft(), corner) << "rolled up";
       f.setHeight(full);
       (void)QTest::qWaitFor([&] { return extents(f) == fullFrame && onScreen(f).height() == full / 15; }, 3000);
       QTest::qWait(200);
@@ -1717,6 +1721,7 @@ TEST_F(FormsTest, AFreshWindowRolledUpKeepsItsOuterHeightAndGetsItsSizingBorderB
       EXPECT_FALSE(desktop::frameOffer(f.window()).fixedSize) << "the user cannot size it at full height";
       EXPECT_EQ(onScreen(f).height(), full / 15);
       EXPECT_EQ(f.Height(), full);
+      EXPECT_EQ(onScreen(f).topLeft(), corner) << "back at full height";
     }
     Forms::Unload(f);
     flushDeletes();

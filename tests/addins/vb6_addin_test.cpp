@@ -56,6 +56,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <optional>
 #ifdef VYX_HAVE_XCB
@@ -707,6 +708,72 @@ TEST_F(Vb6AddinTest, TheControlCheckSavesNothingWhenItFindsAControlOrIsToldNo) {
   QCoreApplication::processEvents();
   EXPECT_TRUE(messages().contains(QStringLiteral("「EControl.TXT」に情報を出力しました。"))) << messages().toStdString();
   EXPECT_TRUE(window->isModified());
+}
+
+// On the desktop, the control check's question whether to show its report answered はい by a click made through
+// the X server: the report's viewer, a program of its own started by the add-in right after the question closed,
+// comes up in front of the IDE with the keyboard, and keeps them while the IDE that had the question stands by.
+TEST_F(Vb6AddinTest, TheReportsViewerStartedAtTheAnswerYesComesUpInFrontWithTheKeyboard) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "the desktop's activation needs X";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  namespace desktop = vyxtest::desktop;
+  const auto check = controlCheckOnAnEditedProject(0);
+  ASSERT_TRUE(check) << window->addIns().lastError().toStdString();
+  vbe::VBComponent* customer = window->project()->VBComponents().Item(QStringLiteral("frmCustomer"));
+  {
+    vb6designer::VBForm designer(customer);
+    ASSERT_GT(designer.VBControls().Count(), 0);
+    designer.VBControls().Item(1)->Properties().Item(QStringLiteral("Left")).setValue(QStringLiteral("-15"));
+  }
+  // The question in a modal loop of its own on the real clock; the programmer at the IDE's code before the command.
+  win32::TimerEngine::useRealClock();
+  win32::ModalLoop::setRunner({});
+  ASSERT_TRUE(showCodeInActiveIde(window->project()->VBComponents().Item(QStringLiteral("modMain"))));
+  QTest::qWait(1500);  // the hook's checks on the real clock
+  struct EndViewer {
+    qint64 pid = 0;
+    ~EndViewer() {
+      if (pid > 0) ::kill(pid_t(pid), SIGTERM);
+    }
+  } viewer;
+  // はい clicked once the question is in front, as a hand clicks it.
+  QStringList asked;
+  QTimer user;
+  user.setInterval(20);
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    vb::forms::Form* box = vb::forms::Forms::Find(QStringLiteral("Frm_MsgBox"));
+    if (!asked.isEmpty() || !box || !box->Visible() || desktop::activeWindow() != quint32(box->window()->winId()))
+      return;
+    QStringList lines;
+    for (int i = 0; auto* line = box->find<vb::forms::Label>(QStringLiteral("FLb_Msg"), i); ++i) lines << line->Caption();
+    asked << lines.join(u'|');
+    QWidget* yes = box->find<vb::forms::CommandButton>(QStringLiteral("FBt_Buttun"), 0)->widget();
+    const QPoint at = yes->mapToGlobal(yes->rect().center());
+    QTimer::singleShot(200, [at] { desktop::clickAt(at); });
+  });
+  user.start();
+  inEventLoop([&] { check->Execute(); });
+  user.stop();
+  ASSERT_EQ(asked.size(), 1) << messages().toStdString();
+  EXPECT_TRUE(asked[0].contains(QStringLiteral("内容を表示しますか。"))) << asked[0].toStdString();
+
+  desktop::ProgramWindow shown;
+  ASSERT_TRUE(addintest::waitFor([&] {
+    shown = desktop::windowOfProgram(QStringLiteral("vyx_notepad"));
+    return shown.window != 0;
+  }, 15000)) << "the viewer did not come up";
+  viewer.pid = shown.pid;
+  // Watched for a while after it came up: the program that had the question may have asked for its own windows.
+  QTest::qWait(3000);
+  const std::vector<quint32> order = desktop::stacking();
+  EXPECT_EQ(desktop::activeWindow(), shown.window) << "the viewer is not the active window; the IDE is "
+                                                  << (desktop::activeWindow() == quint32(window->winId()));
+  EXPECT_EQ(desktop::inputFocus(), shown.window) << "the viewer does not have the keyboard";
+  ASSERT_FALSE(order.empty());
+  EXPECT_EQ(order.back(), shown.window) << "the viewer is not on top of the desktop's windows";
+#endif
 }
 
 namespace {

@@ -4,6 +4,8 @@
 #pragma once
 
 #ifdef VYX_HAVE_XCB
+#include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QRect>
 #include <QString>
@@ -122,6 +124,31 @@ inline bool stackedAbove(QWidget* a, QWidget* b) {
 inline quint32 activeWindow() {
   const auto v = windowProperty(root(), atom("_NET_ACTIVE_WINDOW"));
   return v.empty() ? 0 : v.front();
+}
+
+// The window that has the keyboard as the X server holds it (0: none, or the root).
+inline quint32 inputFocus() {
+  xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(x11(), xcb_get_input_focus(x11()), nullptr);
+  const quint32 w = reply && reply->focus != root() ? reply->focus : 0;
+  free(reply);
+  return w;
+}
+
+// A managed window of another process of ours on the desktop, found by the name of its program (as the process
+// table gives it), with that process's id; none (0, 0) while no such window is managed.
+struct ProgramWindow {
+  quint32 window = 0;
+  qint64 pid = 0;
+};
+inline ProgramWindow windowOfProgram(const QString& name) {
+  for (const quint32 w : windowProperty(root(), atom("_NET_CLIENT_LIST"))) {
+    const auto pid = windowProperty(w, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL);
+    if (pid.empty() || qint64(pid.front()) == QCoreApplication::applicationPid()) continue;
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid.front()));
+    if (comm.open(QIODevice::ReadOnly) && QString::fromLocal8Bit(comm.readAll()).trimmed() == name)
+      return {w, qint64(pid.front())};
+  }
+  return {};
 }
 
 // Activates a window as a click on it would and lets the window manager restack.

@@ -1,6 +1,7 @@
 #include "platform/win32/shell.h"
 
 #include "platform/scripting/app_paths.h"
+#include "platform/win32/window_registry.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -279,9 +280,15 @@ QString SHGetSpecialFolderPath(int csidl) {
 std::optional<qint64> StartProgram(const QString& program, const QStringList& arguments,
                                    const QString& workingDirectory) {
   if (program.isEmpty()) return std::nullopt;
-  if (launcher()) return launcher()(program, arguments, workingDirectory);
   qint64 pid = 0;
-  if (!QProcess::startDetached(program, arguments, workingDirectory, &pid)) return std::nullopt;
+  if (launcher()) {
+    const std::optional<qint64> started = launcher()(program, arguments, workingDirectory);
+    if (!started) return std::nullopt;
+    pid = *started;
+  } else if (!QProcess::startDetached(program, arguments, workingDirectory, &pid)) {
+    return std::nullopt;
+  }
+  WindowRegistry::instance().handForegroundOn();
   return pid;
 }
 
@@ -314,6 +321,7 @@ bool OpenWithAssociatedProgram(const QString& pathOrUrl, std::function<void()> f
   const std::optional<qint64> pid =
       launcher() ? launcher()(opener, {target}, QString()) : spawnOpener(opener, {target});
   if (!pid) return text && StartTextViewer(target).has_value();
+  WindowRegistry::instance().handForegroundOn();  // the program the opener starts comes up in front
   watchOpener(pid_t(*pid), [target, text, failed = std::move(failed)] {
     if (text && StartTextViewer(target)) return;
     if (failed) failed();

@@ -21,7 +21,8 @@ constexpr int CSIDL_LOCAL_APPDATA = 28;
 // the user's folders. "" for a folder there is no home for.
 QString SHGetSpecialFolderPath(int csidl);
 
-// Starts a program; returns its process id, or nothing when it could not start.
+// Starts a program; returns its process id, or nothing when it could not start. The program in front hands the
+// foreground on to it: its window comes up in front with the keyboard, whatever our windows asked for before.
 std::optional<qint64> StartProgram(const QString& program, const QStringList& arguments,
                                    const QString& workingDirectory = {});
 // Opens a file (or a URL) with the program the desktop associates with it. A path that does not exist is

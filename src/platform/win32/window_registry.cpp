@@ -1098,6 +1098,14 @@ void WindowRegistry::requestActivation(QWidget* widget) {
   });
 }
 
+// A request asked again (insist) ends as soon as another request has been made since; the hand-on counts as one,
+// for no window of ours. The request already posted for this turn of the loop still goes out: the started program
+// has no window yet, and the desktop gives it the keyboard once it maps one.
+void WindowRegistry::handForegroundOn() {
+  d->lastWanted = nullptr;
+  ++d->requests;
+}
+
 void WindowRegistry::keepOwnedAboveOnDesktop(QWidget* owner) {
   for (const QPointer<QWidget>& o : d->ownedInOrder(handleOf(owner)))
     if (o) o->raise();

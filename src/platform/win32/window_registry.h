@@ -137,6 +137,10 @@ class WindowRegistry : public QObject {
   // and once it went the program had no active window though the keyboard was in the IDE: typed text still
   // arrived, the IDE's own keys (Ctrl+S) did nothing.
   void requestActivation(QWidget* widget);
+  // The program hands the foreground on to a program it has just started, as the process in front may: the
+  // activations it asked for until now are not asked for again, so the started program's window, mapped a moment
+  // later, keeps the keyboard the desktop gives it. Those asked for after this are asked for as ever.
+  void handForegroundOn();
   // Raises the owner's shown owned windows on the desktop again in their order here, the lowest first; the owner's
   // windows of its own that the desktop shows as windows (the IDE's Find and Replace windows) among them at the place
   // the desktop has them.

@@ -1,11 +1,13 @@
 // The stand-in's plain-text editor, where the system shows a report in Notepad: its menus, the file saved back in
 // the encoding it was read in, and a close that asks before changes are lost.
 #include "platform/win32/notepad/notepad_window.h"
+#include "support/desktop_stacking.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -120,6 +122,39 @@ TEST(NotepadWindowTest, ClosingWithUnsavedChangesAsksFirst) {
   ASSERT_TRUE(window.open(dir.filePath("Report.TXT")));
   window.show();
   EXPECT_TRUE(window.close());
+}
+
+// On the desktop the question asked at a close with unsaved changes is framed as the system's message box is: a
+// dialog box of a fixed size whose frame offers its close box, and neither sizing nor a minimise or maximise box.
+TEST(NotepadWindowTest, OnTheDesktopTheSaveQuestionOffersOnlyItsCloseBox) {
+#ifdef VYX_HAVE_XCB
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a window manager";
+  namespace x = vyxtest::desktop;
+  if (x::windowProperty(x::root(), x::atom("_NET_SUPPORTING_WM_CHECK")).empty()) GTEST_SKIP() << "no window manager runs";
+  QTemporaryDir dir;
+  const QString path = dir.filePath("Report.TXT");
+  writeBytes(path, "x");
+  NotepadWindow window;
+  ASSERT_TRUE(window.open(path));
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QTest::keyClicks(window.editor(), "A");
+  x::FrameOffer kMessageBox;
+  kMessageBox.close = kMessageBox.fixedSize = true;
+  std::string offered = "<no question>";
+  QTimer::singleShot(0, [&] {
+    QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    box->setProperty("vyxHeldByTheCase", true);  // answered below, once its frame is read
+    if (QTest::qWaitForWindowExposed(box)) offered = x::frameOfferOnceManaged(box, kMessageBox).text();
+    for (QAbstractButton* b : box->buttons())
+      if (box && b->text() == QStringLiteral("キャンセル")) b->click();
+  });
+  EXPECT_FALSE(window.close());
+  EXPECT_EQ(offered, kMessageBox.text());
+#else
+  GTEST_SKIP() << "built without xcb: no desktop";
+#endif
 }
 
 TEST(NotepadWindowTest, AFileThatCannotBeReadIsRefusedAndNothingOpens) {

@@ -965,6 +965,65 @@ TEST_F(OsServicesTest, OnTheDesktopAMessageBoxOffersOnlyItsCloseBox) {
 #endif
 }
 
+// A program started by the program in front comes up in front with the keyboard, also right after a message box
+// of the program's main window was answered by a click through the X server: the box gives the activation back to
+// its owner as it closes, and the started program's window, mapped after that, still takes the front and keeps it.
+TEST_F(OsServicesTest, OnTheDesktopAProgramStartedAsAMessageBoxClosesComesUpInFrontWithTheKeyboard) {
+#ifdef VYX_HAVE_XCB
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a window manager";
+  namespace x = vyxtest::desktop;
+  if (x::windowProperty(x::root(), x::atom("_NET_SUPPORTING_WM_CHECK")).empty()) GTEST_SKIP() << "no window manager runs";
+  const QString home = qEnvironmentVariable("HOME");
+  QDir().mkpath(home);
+  QFile f(home + "/Report.TXT");
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("Module1\r\n");
+  f.close();
+  WindowRegistry::instance().watchApplication();  // as the program's message hook has it
+  QWidget ide;
+  ide.setWindowTitle(QStringLiteral("IDE"));
+  ide.resize(640, 480);
+  const HWND owner = WindowRegistry::instance().registerWidget(&ide, QStringLiteral("wndclass_desked_gsk"));
+  ide.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&ide));
+  x::bringToFront(&ide);
+  ASSERT_EQ(x::activeWindow(), quint32(ide.winId()));
+  // OK clicked once the box is in front, as a hand clicks it.
+  bool clicked = false;
+  QTimer::singleShot(0, [&] {
+    QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box && x::activeWindow() == quint32(box->winId()); }, 5000));
+    QTest::qWait(200);
+    QAbstractButton* ok = box->buttons().front();
+    clicked = x::clickAt(ok->mapToGlobal(ok->rect().center()));
+  });
+  EXPECT_EQ(MessageBox(owner, "レポートを出力しました。", "Trevik", MB_OK), IDOK);
+  ASSERT_TRUE(clicked);
+  const std::optional<qint64> pid = StartTextViewer(home + "/Report.TXT");
+  ASSERT_TRUE(pid.has_value());
+  x::ProgramWindow viewer;
+  const bool shown = QTest::qWaitFor([&] {
+    viewer = x::windowOfProgram(QStringLiteral("vyx_notepad"));
+    return viewer.window != 0;
+  }, 15000);
+  // Watched for a while after it came up: the program may have asked for its own window meanwhile.
+  QTest::qWait(3000);
+  const quint32 active = x::activeWindow(), focus = x::inputFocus();
+  const std::vector<quint32> order = x::stacking();
+  ::kill(pid_t(*pid), SIGTERM);
+  for (int i = 0; i < 100 && IsProcessRunning(*pid); ++i) QTest::qWait(20);
+  ASSERT_TRUE(shown) << "the viewer's window never showed";
+  EXPECT_EQ(viewer.pid, *pid);
+  EXPECT_EQ(active, viewer.window) << "the active window is " << (active == quint32(ide.winId()) ? "the IDE" : "another");
+  EXPECT_EQ(focus, viewer.window) << "the viewer does not have the keyboard";
+  ASSERT_FALSE(order.empty());
+  EXPECT_EQ(order.back(), viewer.window) << "the viewer is not on top";
+#else
+  GTEST_SKIP() << "built without xcb: no desktop";
+#endif
+}
+
 // The work area is the primary screen less the bars docked at its edges, as the window manager counts it: a bar of
 // another program that reserves the screen's foot takes that strip out of it, and gives it back as it goes.
 TEST_F(OsServicesTest, OnTheDesktopTheWorkAreaIsTheScreenLessABarDockedAtItsFoot) {

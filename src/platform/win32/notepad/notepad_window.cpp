@@ -1,6 +1,7 @@
 #include "platform/win32/notepad/notepad_window.h"
 
 #include "platform/scripting/vb_error.h"
+#include "platform/win32/desktop_owner.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -145,6 +146,7 @@ void NotepadWindow::closeEvent(QCloseEvent* event) {
   QPushButton* no = ask.addButton(QStringLiteral("保存しない(&N)"), QMessageBox::DestructiveRole);
   ask.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
   ask.setDefaultButton(yes);
+  offerBoxes(&ask, false, false);  // framed as the system's message box: its close box only
   ask.exec();
   if (ask.clickedButton() == no || (ask.clickedButton() == yes && save())) return event->accept();
   event->ignore();

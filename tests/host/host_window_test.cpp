@@ -1220,6 +1220,51 @@ TEST(HostWindow, AnAddInsButtonFaceShowsNoBoxInTheMenusNorDisabledOnTheCommandBa
   EXPECT_EQ(boxAroundTheFace(bar->grab().toImage(), column, face), "") << "a disabled face on the command bar";
 }
 
+// The IDE's menus keep the system's edge around them: the code window's menu and a menu of the menu bar, drawn in
+// the button face colour, have a frame of the shadow colour all round, so a menu opened over a toolbar of the same
+// colour stands apart from it.
+TEST(HostWindow, TheIdesMenusHaveTheSystemsEdgeAroundThem) {
+  SampleHost h;
+  const auto colour = [](int index) {
+    const win32::COLORREF c = win32::GetSysColor(index);
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+  };
+  const QColor face = colour(win32::COLOR_BTNFACE), edge = colour(win32::COLOR_BTNSHADOW);
+  ASSERT_NE(face, edge);
+  // What the menu's outermost ring of pixels shows that is not the edge: empty when the whole ring is the edge.
+  const auto ringOf = [&](QMenu* menu) {
+    const QImage shot = menu->grab().toImage();
+    std::string off;
+    for (int x = 0; x < shot.width(); ++x)
+      for (int y : {0, shot.height() - 1})
+        if (QColor(shot.pixel(x, y)) != edge && off.empty()) off = QStringLiteral("%1,%2 is %3").arg(x).arg(y).arg(QColor(shot.pixel(x, y)).name()).toStdString();
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x : {0, shot.width() - 1})
+        if (QColor(shot.pixel(x, y)) != edge && off.empty()) off = QStringLiteral("%1,%2 is %3").arg(x).arg(y).arg(QColor(shot.pixel(x, y)).name()).toStdString();
+    return off;
+  };
+  std::string codeMenu = "not shown";
+  QTimer::singleShot(300, [&] {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      codeMenu = ringOf(menu);
+      menu->close();
+    }
+  });
+  office::BarPtr codeWindow = office::CommandBars::instance().find(QStringLiteral("Code Window"));
+  ASSERT_TRUE(codeWindow);
+  codeWindow->ShowPopup(400, 300);
+  EXPECT_EQ(codeMenu, "") << "the code window's menu";
+
+  QMenu* shown = nullptr;
+  for (QAction* a : h.window->menuBar()->actions())
+    if (a->menu() && !a->menu()->actions().isEmpty() && !shown) shown = a->menu();
+  ASSERT_TRUE(shown);
+  shown->popup(QPoint(400, 300));
+  QTest::qWait(300);
+  EXPECT_EQ(ringOf(shown), "") << "a menu of the menu bar";
+  shown->close();
+}
+
 TEST(HostWindow, SavesChangedModulesAndAsksBeforeClosing) {
   SampleHost h;
   vbe::VBComponent* comp = h.component(QStringLiteral("modReport"));

@@ -987,7 +987,7 @@ void Frm_Search::resultKeyPress(int& keyAscii) {
     keyAscii = 0;
     return;
   }
-  QString ch = vb::Trim(QString(QChar(keyAscii)).replace(u'。', u'.'));
+  QString ch = vb::Trim(vb::forms::textOfKeyAscii(keyAscii).replace(u'。', u'.'));
   keyAscii = 0;
   // The flag goes up before the focus moves: the box's focus handling runs as the focus arrives, reads it (and
   // selects nothing) and takes it down. A letter that arrives here while it is still up goes after the others.
@@ -1020,7 +1020,7 @@ void Frm_Search::Dsp_PUp_Mnu() {
 
 void Frm_Search::FMn_Clip_Click(int index) {
   RichTextBox* box = resultBox(Mod_Search::MMn_SrcVw);
-  Mod_Form::Cpy_Res_Viw(*this, View().MMn_SVwRT, box ? box->Text() : QString(), index,
+  Mod_Form::Cpy_Res_Viw(*this, View().MMn_SVwRT, box ? Rtx_Pln_Txt(*box) : QString(), index,
                         [] { Src_Eng::FVl_EntSk = true; });
 }
 

@@ -600,6 +600,7 @@ bool ChooseColor(CHOOSECOLOR& cc) {
   const QVariant answer = runSystemDialog(request, QSize(450, 330), [&]() -> QVariant {
     for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, toQColor(cc.custColors[size_t(i)]));
     QColorDialog dialog(toQColor(initial), dialogParent(cc.hwndOwner));
+    dialog.setWindowTitle(request.caption);
     frameAsDialogBox(dialog);
     const bool accepted = dialog.exec() == QDialog::Accepted;
     // The custom colours go back whatever the answer: one added and then cancelled is still there next time.

@@ -1060,12 +1060,16 @@ TEST_F(SearchWindowTest, TypingIntoTheResultGoesToTheSearchWord) {
   word().setText(QStringLiteral("word"));
   window().FBt_Start_Click();
   auto* box = window().resultBox(Mod_Search::MMn_SrcVw);
-  for (int ch : {int('a'), 27, int('b')}) {
+  // KeyAscii as the forms run time passes it: a double-byte character as its code page 932 value.
+  const int fullStop = vb::forms::keyAscii(QStringLiteral("。")), hiragana = vb::forms::keyAscii(QStringLiteral("あ"));
+  ASSERT_LT(fullStop, 0);
+  for (int ch : {int('a'), 27, int('b'), fullStop, hiragana}) {
     int k = ch;
     box->KeyPress(k);
     EXPECT_EQ(k, 0);
   }
-  EXPECT_EQ(word().Text(), QString("ab"));
+  // The ideographic full stop typed on the result becomes "."; any other character goes on as typed.
+  EXPECT_EQ(word().Text(), QStringLiteral("ab.あ"));
 }
 
 // A letter typed on the shown result moves the focus to the search word with the caret behind the letter; the
@@ -1919,6 +1923,10 @@ TEST_F(SearchWindowTest, CopyPutsTheRichTextOrThePlainTextOnTheClipboard) {
   EXPECT_FALSE(win32::Clipboard::GetText().startsWith(QStringLiteral("{\\rtf")));
   EXPECT_TRUE(win32::Clipboard::GetRichText().isEmpty());
   EXPECT_TRUE(boxes.isEmpty());
+  // The plain text is the result's text as it reads: the module's and member's pictures leave nothing in it.
+  ASSERT_TRUE(window().resultBox(Mod_Search::MMn_SrcVw)->Text().contains(QChar(0xFFFC))) << "no picture shown";
+  EXPECT_FALSE(win32::Clipboard::GetText().contains(QChar(0xFFFC)));
+  EXPECT_TRUE(win32::Clipboard::GetText().contains(QStringLiteral("Mod")));
 }
 
 TEST_F(SearchWindowTest, ClosingHidesTheWindowAndKeepsItsViews) {

@@ -336,6 +336,7 @@ TEST_F(OsServicesTest, CustomColoursAddedInTheColourDialogAreKeptWhenItIsCancell
     QTimer::singleShot(0, [&, addRed] {
       auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
       ASSERT_NE(dialog, nullptr);
+      EXPECT_EQ(dialog->windowTitle(), QStringLiteral("色の設定")) << "the system's colour dialog's title";
       if (addRed) {
         dialog->setCurrentColor(QColor(255, 0, 0));
         QPushButton* add = nullptr;

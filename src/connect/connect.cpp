@@ -463,6 +463,11 @@ void Connect::AddinInstance_OnDisconnection(int) {
   });
   // Whatever happened above, nothing of this connection may run any more.
   Ign_Err([] { stopHookAndTimers(); });
+  // The library stays loaded after its disconnection, and the next connection starts from an empty store: no
+  // project's analysis is held any more, so that connection's first project check loads the active project's
+  // analysis file again, as the first connection of the process does.
+  Mod_Ref::MRf_PrjNm.clear();
+  Mod_Ref::MRf_HFlNm.clear();
   unbindAll();
   for (int id : cleanups_) Srv_Cln_Del(id);
   cleanups_.clear();

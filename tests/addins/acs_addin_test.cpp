@@ -1706,6 +1706,30 @@ TEST_F(AcsCommonCopyTest, ACommandGoesOnAfterTheMessageAboutACommonCopyWithoutIt
   searchAfterTheAnswer(true);
 }
 
+// Unloaded and loaded again in the same IDE through the add-in manager, the add-in reads the active project's
+// analysis file afresh at its first command, as at its first connection: the common copy without its marker line
+// that appeared meanwhile is met and said.
+TEST_F(AcsCommonCopyTest, AConnectionAgainInTheSameIdeReadsTheProjectsAnalysisFileAgain) {
+  ASSERT_TRUE(connectAndShowToolbar());
+  window->activateWindow();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(runCommand(QStringLiteral("検索...")));
+  win32::TimerEngine::advance(300);
+  QCoreApplication::processEvents();
+  window->addIns().disconnect(addin);
+  addin = nullptr;
+  // What the host's event loop does between two connections: pending window events, then deferred deletions.
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  // The project's own file that the first connection wrote at its end, an hour before the common copy appears.
+  QFile own(QFileInfo(window->project()->FileName()).absolutePath() + QLatin1Char('/') + window->project()->Name() +
+            QStringLiteral(".KJH"));
+  ASSERT_TRUE(own.open(QIODevice::ReadWrite)) << own.fileName().toStdString();
+  ASSERT_TRUE(own.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+  own.close();
+  searchAfterTheAnswer(false);
+}
+
 // The same on the desktop, the message window in a modal loop of its own on the real clock, answered by Ctrl+Y
 // typed through the X server as a hand types it once the window is in front.
 TEST_F(AcsCommonCopyTest, ACommandGoesOnAfterTheMessageAboutACommonCopyWithoutItsMarkerLineOnTheDesktop) {

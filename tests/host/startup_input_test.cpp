@@ -1,7 +1,9 @@
 #include "host/ide/startup_input.h"
+#include "support/qt_print.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -18,9 +20,14 @@ class KeyNotingIde : public QWidget {
   KeyNotingIde() { setFocusPolicy(Qt::StrongFocus); }
   QString typed;
   QPointer<QLineEdit> opened;
+  // Each key that reached it, going down or coming up, with the modifiers down as the key leaves them (Shift 1,
+  // Ctrl 2, Alt 4): "down Ctrl 2".
+  QStringList keys;
 
  protected:
+  void keyReleaseEvent(QKeyEvent* e) override { note(QStringLiteral("up"), e); }
   void keyPressEvent(QKeyEvent* e) override {
+    note(QStringLiteral("down"), e);
     if (e->key() == Qt::Key_F2) {
       opened = new QLineEdit;
       opened->setAttribute(Qt::WA_DeleteOnClose);
@@ -31,6 +38,17 @@ class KeyNotingIde : public QWidget {
       return;
     }
     typed += e->text();
+  }
+
+ private:
+  void note(const QString& how, const QKeyEvent* e) {
+    const Qt::KeyboardModifiers m = e->modifiers();
+    const int down = (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+    const QString name = e->key() == Qt::Key_Shift     ? QStringLiteral("Shift")
+                         : e->key() == Qt::Key_Control ? QStringLiteral("Ctrl")
+                         : e->key() == Qt::Key_Alt     ? QStringLiteral("Alt")
+                                                       : QKeySequence(e->key()).toString();
+    keys << QStringLiteral("%1 %2 %3").arg(how, name).arg(down);
   }
 };
 
@@ -67,6 +85,26 @@ TEST(StartupInput, KeysAfterAHeldKeyThatOpenedAWindowGoToThatWindow) {
   EXPECT_EQ(ide.opened->text().toStdString(), "ab");
   EXPECT_EQ(ide.typed.toStdString(), "x") << "only the key before the window opened is the IDE's";
   delete ide.opened.data();
+}
+
+// A chord typed while the IDE starts is handed on as the window system gave it: each key with the modifiers down as
+// it leaves them, so a modifier key's own release reads as that key let go, for Alt, Ctrl and Shift alike.
+TEST(StartupInput, AHeldModifierKeysReleaseIsHandedOnWithThatKeyLetGo) {
+  KeyNotingIde ide;
+  ASSERT_NO_FATAL_FAILURE(showActive(ide));
+
+  auto* input = new host::StartupInput(&ide);
+  // Shift, Ctrl and Alt go down, then A; A comes up, then Alt, Ctrl and Shift.
+  QTest::keyClick(ide.windowHandle(), Qt::Key_A, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(input->waiting(), 8);
+  EXPECT_TRUE(ide.keys.isEmpty());
+
+  input->release();
+  QTRY_COMPARE_WITH_TIMEOUT(input->waiting(), 0, 5000);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ide.keys, (QStringList{"down Shift 1", "down Ctrl 3", "down Alt 7", "down A 7", "up A 7", "up Alt 3",
+                                   "up Ctrl 1", "up Shift 0"}));
 }
 
 // A start-up window that took the keyboard as it showed and is gone by the time the add-ins are ready leaves the

@@ -100,7 +100,10 @@ void StartupInput::deliver(Held& h) {
     QWindow* w = keyboardWindow();
     if (!w) return;
     passingKey_ = ke->key();
-    qt_handleKeyEvent(w, t, ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat(), ushort(ke->count()));
+    // With the modifiers the window system handed over: QKeyEvent::modifiers() has already turned a modifier key's
+    // own one over, and the key made again would turn it back.
+    qt_handleKeyEvent(w, t, ke->key(), ke->QInputEvent::modifiers(), ke->text(), ke->isAutoRepeat(),
+                      ushort(ke->count()));
     passingKey_ = 0;
     return;
   }

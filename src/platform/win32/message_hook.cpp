@@ -759,10 +759,12 @@ void handOnHeld() {
     const QEvent::Type type = e.event->type();
     auto* w = qobject_cast<QWidget*>(e.receiver.data());
     if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && w && w->window()->windowHandle()) {
-      // Keys go to the window again, so a shortcut acts on a held key as on any other.
+      // Keys go to the window again, so a shortcut acts on a held key as on any other. They go with the modifiers
+      // the window system handed over (those before the key): QKeyEvent::modifiers() has already turned a modifier
+      // key's own one over, and the key made again would turn it back, so Ctrl let go would read as Ctrl still down.
       const auto* ke = static_cast<const QKeyEvent*>(e.event.get());
-      qt_handleKeyEvent(w->window()->windowHandle(), type, ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat(),
-                        ushort(ke->count()));
+      qt_handleKeyEvent(w->window()->windowHandle(), type, ke->key(), ke->QInputEvent::modifiers(), ke->text(),
+                        ke->isAutoRepeat(), ushort(ke->count()));
       continue;
     }
     QCoreApplication::sendEvent(e.receiver, e.event.get());

@@ -35,6 +35,10 @@
 #include <string>
 #include <vector>
 
+// Qt's own: a key event given to a window as the window system gives it, synchronously.
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* w, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
+                                    const QString& text, bool autorep, ushort count);
+
 using namespace vb::forms;
 using vyxtest::FormsTest;
 using vyxtest::PlainForm;
@@ -2421,5 +2425,176 @@ TEST_F(FormsTest, AKeyReleasedOnceReachesTheFormsKeyUpOnceWhileItsHandlerHoldsTh
   EXPECT_EQ(hookHeard, (QStringList{"up 69", "up 17"}));
   win32::UnhookWindowsHookEx(hook);
   win32::MessageHook::reset();
+#endif
+}
+
+namespace {
+
+// A key of the keyboard going down or coming up.
+struct Stroke {
+  Qt::Key key;
+  bool down;
+};
+
+// Modifier keys typed in the name box of a form that previews the keys, and what the form and the box hear of them.
+struct ModifierCase {
+  const char* what;
+  std::vector<Stroke> typed;
+  std::vector<Stroke> inStep;  // come while F2's KeyDown runs a step that holds the input, handed on after it
+  QStringList heard;           // each KeyDown and KeyUp as "down code/shift" or "up code/shift"
+};
+
+// The shift state that goes with a KeyDown or KeyUp is that of Shift, Ctrl and Alt as the key leaves them: a
+// modifier key's own KeyDown has it down, its own KeyUp has it up again.
+const std::vector<ModifierCase>& modifierCases() {
+  static const std::vector<ModifierCase> cases = {
+      {"Ctrl alone", {{Qt::Key_Control, true}, {Qt::Key_Control, false}}, {}, {"down 17/2", "up 17/0"}},
+      {"Shift alone", {{Qt::Key_Shift, true}, {Qt::Key_Shift, false}}, {}, {"down 16/1", "up 16/0"}},
+      {"Alt alone", {{Qt::Key_Alt, true}, {Qt::Key_Alt, false}}, {}, {"down 18/4", "up 18/0"}},
+      {"Shift let go while Ctrl is held",
+       {{Qt::Key_Control, true}, {Qt::Key_Shift, true}, {Qt::Key_Shift, false}, {Qt::Key_Control, false}},
+       {},
+       {"down 17/2", "down 16/3", "up 16/2", "up 17/0"}},
+      {"Ctrl+F2 let go while F2's step holds the input",
+       {{Qt::Key_Control, true}, {Qt::Key_F2, true}},
+       {{Qt::Key_F2, false}, {Qt::Key_Control, false}},
+       {"down 17/2", "down 113/2", "up 113/2", "up 17/0"}},
+      {"Shift+F2 let go while F2's step holds the input",
+       {{Qt::Key_Shift, true}, {Qt::Key_F2, true}},
+       {{Qt::Key_F2, false}, {Qt::Key_Shift, false}},
+       {"down 16/1", "down 113/1", "up 113/1", "up 16/0"}},
+      {"Alt+F2 let go while F2's step holds the input",
+       {{Qt::Key_Alt, true}, {Qt::Key_F2, true}},
+       {{Qt::Key_F2, false}, {Qt::Key_Alt, false}},
+       {"down 18/4", "down 113/4", "up 113/4", "up 18/0"}},
+      {"Ctrl typed while F2's step holds the input",
+       {{Qt::Key_F2, true}},
+       {{Qt::Key_F2, false}, {Qt::Key_Control, true}, {Qt::Key_Control, false}},
+       {"down 113/0", "up 113/0", "down 17/2", "up 17/0"}},
+  };
+  return cases;
+}
+
+// Notes the release of a key as it reaches the program, before any hook holds it.
+struct ReleaseSeen : QObject {
+  int key = 0;
+  bool seen = false;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(e)->key() == key) seen = true;
+    return false;
+  }
+};
+
+// Runs each case on Frm_Test, its keys made by `type` (one stroke at a time, in order); `settle` waits until what
+// was typed has been heard (up to `count` keys).
+void expectModifiersHeard(const std::function<void(const Stroke&)>& type,
+                          const std::function<void(const QStringList&, int)>& settle) {
+  win32::MessageHook::install();
+  // A hook in place, as while the add-in runs: held input is handed on once the step is over.
+  const win32::HHOOK hook = win32::SetWindowsHookEx(
+      win32::WH_GETMESSAGE, [](int code, win32::WPARAM w, win32::LPARAM l) { return win32::CallNextHookEx(0, code, w, l); });
+  Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));
+  auto& f = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
+  f.setKeyPreview(true);
+  f.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window()));
+  QApplication::setActiveWindow(f.window());
+  f.FTx_Name->widget()->setFocus();
+  QStringList form, box;
+  const ModifierCase* running = nullptr;
+  const auto note = [](QStringList& to, const char* how) {
+    return [&to, how](int& code, int shift) { to << QStringLiteral("%1 %2/%3").arg(how).arg(code).arg(shift); };
+  };
+  f.KeyUp.connect(note(form, "up"));
+  f.FTx_Name->KeyDown.connect(note(box, "down"));
+  f.FTx_Name->KeyUp.connect(note(box, "up"));
+  f.KeyDown.connect([&](int& code, int shift) {
+    form << QStringLiteral("down %1/%2").arg(code).arg(shift);
+    if (code != 113 || !running || running->inStep.empty()) return;
+    // The step: the keys come up while it runs, and are held until it is over.
+    win32::MessageHook::holdInput(true);
+    ReleaseSeen last;
+    last.key = running->inStep.back().key;
+    qApp->installEventFilter(&last);
+    for (const Stroke& s : running->inStep) type(s);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return last.seen; }, 5000)) << "the last release never came";
+    qApp->removeEventFilter(&last);
+    win32::MessageHook::holdInput(false);
+  });
+  for (const ModifierCase& c : modifierCases()) {
+    SCOPED_TRACE(c.what);
+    form.clear();
+    box.clear();
+    running = &c;
+    for (const Stroke& s : c.typed) type(s);
+    settle(form, int(c.heard.size()));
+    running = nullptr;
+    EXPECT_EQ(form, c.heard);
+    EXPECT_EQ(box, c.heard);
+  }
+  win32::UnhookWindowsHookEx(hook);
+  win32::MessageHook::reset();
+}
+
+}  // namespace
+
+// Modifier keys made as the window system makes them (with the modifiers that were down before each key): the form
+// and the box hear each modifier key's KeyUp with that key up in the shift state, also when a step holds the input.
+TEST_F(FormsTest, AModifierKeysOwnKeyUpHasItLetGoInTheShiftState) {
+  Qt::KeyboardModifiers down;
+  const auto modifierOf = [](Qt::Key k) {
+    return k == Qt::Key_Shift ? Qt::ShiftModifier
+           : k == Qt::Key_Control ? Qt::ControlModifier
+           : k == Qt::Key_Alt ? Qt::AltModifier
+                              : Qt::NoModifier;
+  };
+  expectModifiersHeard(
+      [&](const Stroke& s) {
+        Form* f = Forms::Find(QStringLiteral("Frm_Test"));
+        QWindow* w = f ? f->window()->windowHandle() : nullptr;
+        ASSERT_TRUE(w);
+        qt_handleKeyEvent(w, s.down ? QEvent::KeyPress : QEvent::KeyRelease, s.key, down, QString(), false, 1);
+        if (s.down) down |= modifierOf(s.key);
+        else down &= ~modifierOf(s.key);
+      },
+      [](const QStringList&, int) { QCoreApplication::processEvents(); });
+}
+
+// The same typed through the X server on the desktop.
+TEST_F(FormsTest, AModifierKeysOwnKeyUpTypedOnTheDesktopHasItLetGoInTheShiftState) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs the X server's own input";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  namespace x = vyxtest::desktop;
+  const auto keysymOf = [](Qt::Key k) -> uint32_t {
+    switch (k) {
+      case Qt::Key_Control: return 0xffe3;  // Control_L
+      case Qt::Key_Shift: return 0xffe1;    // Shift_L
+      case Qt::Key_Alt: return 0xffe9;      // Alt_L
+      case Qt::Key_F2: return 0xffbf;
+      default: return 0;
+    }
+  };
+  bool brought = false;
+  expectModifiersHeard(
+      [&](const Stroke& s) {
+        if (!brought) {
+          Form* f = Forms::Find(QStringLiteral("Frm_Test"));
+          ASSERT_TRUE(f);
+          x::bringToFront(f->window());
+          ASSERT_TRUE(QTest::qWaitFor([&] { return x::activeWindow() == quint32(f->window()->winId()); }, 3000))
+              << "the form is not the active window";
+          brought = true;
+        }
+        const uint8_t code = x::keycodeOf(keysymOf(s.key));
+        ASSERT_TRUE(code && x::detail::fakeInput(s.down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code))
+            << "the X server makes no input";
+        x::detail::roundTrip();
+      },
+      [](const QStringList& heard, int count) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return heard.size() >= count; }, 5000)) << heard.join(u' ').toStdString();
+        QTest::qWait(100);  // nothing more comes
+      });
 #endif
 }

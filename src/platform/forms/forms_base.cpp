@@ -72,7 +72,8 @@ QColor toQColor(qint64 vbColor) {
 }
 
 bool movesFocusAway(const QFocusEvent& e) {
-  return e.reason() != Qt::ActiveWindowFocusReason && e.reason() != Qt::PopupFocusReason;
+  return e.reason() != Qt::ActiveWindowFocusReason && e.reason() != Qt::PopupFocusReason &&
+         e.reason() != Qt::MenuBarFocusReason;
 }
 
 qint64 fromQColor(const QColor& c) { return vbRGB(c.red(), c.green(), c.blue()); }

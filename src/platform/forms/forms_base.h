@@ -31,7 +31,8 @@ constexpr qint64 vbRGB(int r, int g, int b) { return qint64(r) | (qint64(g) << 8
 constexpr qint64 kSystemColour = 0x80000000LL;
 
 // Whether a focus-out moves the focus away from a form or control: the whole window losing the activation (to a
-// message box, to another program) or a pop-up opening does not, and the window comes back with the same focus.
+// message box, to another program), a pop-up opening or the window's menu bar taking the keys (its access key, Esc
+// out of its menu) does not, and the window comes back with the same focus.
 bool movesFocusAway(const QFocusEvent& e);
 
 // Run-time error numbers raised by forms and controls (beside the general ones of vb::ErrNo).

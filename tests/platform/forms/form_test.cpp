@@ -736,6 +736,54 @@ TEST_F(FormsTest, AButtonsAccessKeyMovesTheFocusToItThenClicksIt) {
   EXPECT_EQ(heard, QStringList{QStringLiteral("apply click")});
 }
 
+// A window's menu opened by its access key and closed again with Esc twice (the menu, then the menu bar), typed
+// through the X server, leaves the focus where it was all along: the text box that had it neither loses nor gets it,
+// keeps its caret, and the next letter typed goes on behind its text.
+TEST_F(FormsTest, AMenuOpenedByItsAccessKeyAndClosedLeavesTheFocusWhereItWas) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "typed through the X server";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb";
+#else
+  namespace desktop = vyxtest::desktop;
+  Forms::Register<PlainForm>(QStringLiteral("PlainForm"));
+  auto& f = Forms::Get<PlainForm>(QStringLiteral("PlainForm"));
+  auto& top = f.add<Menu>(QStringLiteral("FMn_Func"));
+  top.setCaption(QStringLiteral("機能(&F)"));
+  f.add<Menu>(QStringLiteral("FMn_Item"), &top).setCaption(QStringLiteral("検索(&3)..."));
+  QStringList heard;
+  auto& box = f.add<TextBox>(QStringLiteral("FTx_Word"));
+  box.Move(100, 100, 3000, 360);
+  box.GotFocus.connect([&] {
+    heard << QStringLiteral("got");
+    box.setSelStart(0);
+    box.setSelLength(int(box.Text().size()));
+  });
+  box.LostFocus.connect([&] { heard << QStringLiteral("lost"); });
+  f.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window()));
+  desktop::bringToFront(f.window());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return desktop::activeWindow() == quint32(f.window()->winId()); }, 3000));
+  box.widget()->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == box.widget(); }, 2000));
+  box.setText(QStringLiteral("zz"));
+  box.setSelStart(2);
+  heard.clear();
+  ASSERT_TRUE(desktop::pressChord({0xffe9 /* Alt_L */, 'f'})) << "the X server makes no input";
+  ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000)) << "no menu";
+  desktop::pressChord({0xff1b /* Escape */});
+  ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 2000));
+  QTest::qWait(200);
+  desktop::pressChord({0xff1b /* Escape */});
+  QTest::qWait(200);
+  desktop::pressChord({'q'});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return box.Text() != QStringLiteral("zz"); }, 2000));
+  EXPECT_EQ(heard, QStringList());
+  EXPECT_EQ(box.Text(), QStringLiteral("zzq"));
+  Forms::Unload(f);
+  flushDeletes();
+#endif
+}
+
 #ifdef VYX_HAVE_XCB
 namespace {
 // Alt with the "&" letter of a caption typed through the X server into a form whose first text box has the focus:

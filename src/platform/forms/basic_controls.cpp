@@ -21,8 +21,10 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -35,6 +37,8 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace vb::forms {
 
@@ -245,7 +249,33 @@ void Label::copyTo(Control& e) const {
 
 // ---- TextBox ----
 
+namespace {
+// The editor of a text box, which tells when it has handled a button's press and asks before it takes a move of the
+// pointer with the button down.
+template <class Editor>
+class PressReportingEditor : public Editor {
+ public:
+  PressReportingEditor(std::function<void()> pressed, std::function<bool(QMouseEvent*)> dragging)
+      : pressed_(std::move(pressed)), dragging_(std::move(dragging)) {}
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    Editor::mousePressEvent(e);
+    pressed_();
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (!(e->buttons() & Qt::LeftButton) || dragging_(e)) Editor::mouseMoveEvent(e);
+  }
+
+ private:
+  std::function<void()> pressed_;
+  std::function<bool(QMouseEvent*)> dragging_;
+};
+}  // namespace
+
 TextBox::TextBox(Form& form, const QString& name, Control* container) : Control(form, name, container) {
+  // The edit control puts its caret down for a click before the run time raises GotFocus.
+  gotFocusAfterPress_ = true;
   build(false);
 }
 
@@ -262,15 +292,21 @@ void TextBox::build(bool multi) {
   }
   line_ = nullptr;
   plain_ = nullptr;
+  pressedAt_.reset();
+  const QPointer<TextBox> self(this);
+  auto pressed = [self] {
+    if (self) self->pressed();
+  };
+  auto dragging = [self](QMouseEvent* me) { return !self || self->dragging(me); };
   if (multi) {
-    plain_ = new QPlainTextEdit;
+    plain_ = new PressReportingEditor<QPlainTextEdit>(pressed, dragging);
     attach(plain_, {plain_->viewport()});
     connect(plain_, &QPlainTextEdit::textChanged, this, [this] {
       if (!silent_) guarded([this] { Change(); });
     });
     plain_->setReadOnly(locked_);
   } else {
-    line_ = new QLineEdit;
+    line_ = new PressReportingEditor<QLineEdit>(pressed, dragging);
     attach(line_);
     connect(line_, &QLineEdit::textChanged, this, [this] {
       if (!silent_) guarded([this] { Change(); });
@@ -329,6 +365,38 @@ void TextBox::select(int start, int length) {
   c.setPosition(documentPosition(d, start));
   c.setPosition(documentPosition(d, start + length), QTextCursor::KeepAnchor);
   plain_->setTextCursor(c);
+}
+std::pair<int, int> TextBox::anchorAndCaret() const {
+  if (plain_) return {plain_->textCursor().anchor(), plain_->textCursor().position()};
+  const int caret = line_->cursorPosition();
+  if (!line_->hasSelectedText()) return {caret, caret};
+  return {caret == line_->selectionStart() ? line_->selectionEnd() : line_->selectionStart(), caret};
+}
+void TextBox::setAnchorAndCaret(std::pair<int, int> at) {
+  if (line_) {
+    line_->setSelection(at.first, at.second - at.first);
+    return;
+  }
+  QTextCursor c(plain_->document());
+  c.setPosition(at.first);
+  c.setPosition(at.second, QTextCursor::KeepAnchor);
+  plain_->setTextCursor(c);
+}
+int TextBox::caretAt(QPoint p) const {
+  return line_ ? line_->cursorPositionAt(p) : plain_->cursorForPosition(p).position();
+}
+void TextBox::pressed() {
+  const std::pair<int, int> at = anchorAndCaret();
+  pressedAt_.reset();
+  if (widgetPressed()) pressedAt_ = at;
+}
+bool TextBox::dragging(QMouseEvent* me) {
+  if (!pressedAt_) return true;
+  if (caretAt(me->position().toPoint()) == pressedAt_->second) return false;
+  // The press is dragged on: it selects what it goes over, from where it went down.
+  setAnchorAndCaret(*pressedAt_);
+  pressedAt_.reset();
+  return true;
 }
 int TextBox::SelStart() const {
   int s, l;

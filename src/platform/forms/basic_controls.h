@@ -125,6 +125,16 @@ class TextBox : public Control {
   void build(bool multi);
   void selection(int& start, int& length) const;
   void select(int start, int length);
+  // The editor's anchor and caret, in its own positions, and the caret a press at a point would put down.
+  std::pair<int, int> anchorAndCaret() const;
+  void setAnchorAndCaret(std::pair<int, int> at);
+  int caretAt(QPoint p) const;
+  // The editor has handled a press: the GotFocus that waited for it runs, and a drag of this press selects from
+  // where the press put the caret, not from what GotFocus selected.
+  void pressed();
+  // A move with the button down: false while the pointer has not yet left the place of the press that focused the
+  // box (the editor then keeps what GotFocus selected).
+  bool dragging(QMouseEvent* me);
   QLineEdit* line_ = nullptr;
   QPlainTextEdit* plain_ = nullptr;
   bool locked_ = false;
@@ -133,6 +143,8 @@ class TextBox : public Control {
   int alignment_ = 0;
   int borderStyle_ = 1;
   QString passwordChar_;
+  // Where the press that focused the box put the anchor and caret, until a drag of it starts or the next press.
+  std::optional<std::pair<int, int>> pressedAt_;
 };
 
 class Frame : public Control {

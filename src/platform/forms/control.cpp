@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QShortcutEvent>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -373,6 +374,19 @@ void Control::widgetReleased(QMouseEvent* me) {
   guarded([&] { raiseRelease(w, me); });
 }
 
+bool Control::raiseWaitingGotFocus() {
+  if (!gotFocusWaits_) return false;
+  gotFocusWaits_ = false;
+  GotFocus();
+  return true;
+}
+
+bool Control::widgetPressed() {
+  bool raised = false;
+  guarded([&] { raised = raiseWaitingGotFocus(); });
+  return raised;
+}
+
 namespace {
 // The tip on the screen takes no mouse input: the pointer, a click and a double-click reach the window beneath.
 void letMouseThroughTheTip() {
@@ -474,10 +488,18 @@ bool Control::eventFilter(QObject* watched, QEvent* event) {
         if (before == this) break;
         form_.setFocusHolder(this);
         if (before) before->LostFocus();  // the focus moved on while the window was inactive
+        if (gotFocusAfterPress_ && static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) {
+          gotFocusWaits_ = true;
+          // A focus given as by the mouse that no press follows still raises its GotFocus.
+          QTimer::singleShot(0, this, [this] { guarded([this] { raiseWaitingGotFocus(); }); });
+          break;
+        }
         GotFocus();
         break;
       }
       case QEvent::FocusOut: {
+        // A focus that goes before the press that brought it was handled (MouseDown moved it on) was had all the same.
+        raiseWaitingGotFocus();
         // The whole window losing the activation (to a message box, to another program) or a pop-up opening takes
         // the focus from no control of the form.
         if (!movesFocusAway(*static_cast<QFocusEvent*>(event))) break;

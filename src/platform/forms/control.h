@@ -144,6 +144,12 @@ class Control : public QObject {
   bool releaseAfterWidget_ = false;
   // The widget has handled a button's release: raises the MouseUp and Click that waited for it.
   void widgetReleased(QMouseEvent* me);
+  // Set by a control over an edit widget, whose press puts the caret down: a focus that comes with a mouse press
+  // raises GotFocus once the widget has handled that press, after MouseDown, as the run time raises it, so that what
+  // GotFocus selects stands. The widget reports the press through widgetPressed.
+  bool gotFocusAfterPress_ = false;
+  // The widget has handled a button's press: raises the GotFocus that waited for it; true when there was one.
+  bool widgetPressed();
   // The client origin of the container the control sits in (none on the form).
   QPoint containerOrigin() const { return container_ ? container_->clientOrigin() : QPoint(); }
   // False for a label: it never takes the focus, and a click on it gives none to its containers (set before attach).
@@ -176,6 +182,9 @@ class Control : public QObject {
   // The widget that received a release whose MouseUp and Click wait for the widget (releaseAfterWidget_).
   QPointer<QWidget> releaseTarget_;
   bool reinjecting_ = false;
+  // The focus came with a press the widget has not handled yet (gotFocusAfterPress_): GotFocus waits for it.
+  bool gotFocusWaits_ = false;
+  bool raiseWaitingGotFocus();
   bool showingTip_ = false;  // the list's widgets are showing their tip; it is let through once shown
   mutable qintptr messagesFor_ = 0;
   const QEvent* lastInput_ = nullptr;

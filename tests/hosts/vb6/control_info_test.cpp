@@ -1210,6 +1210,40 @@ TEST_F(Vb6PropertyDialog, CtrlUAppliesTheFieldsAsTheyStand) {
   EXPECT_EQ(win32::Clipboard::GetText(), QStringLiteral("keep"));
 }
 
+// Every value box selects its whole text when it gets the focus, by a click as by Tab: a click into a box the focus is
+// not in (on the right of its text, where the press alone would leave the caret at the end) and what is typed next
+// replaces the value.
+TEST_F(Vb6PropertyDialog, AClickIntoAValueBoxSelectsItsWholeTextAndTypingReplacesIt) {
+  Frm_InformVB6& f = open(QStringLiteral("frmTabs"));
+  vyxtest::waitFramed(f);
+  Frm_CtlInfoVB6& d = dialogFor(f, QStringLiteral("cmdGo(1)"));
+  d.Show();
+  vyxtest::waitFramed(d);
+  d.window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(d.window()));
+  struct Case {
+    const char* box;
+    const char* typed;
+  };
+  const Case cases[] = {{"FTx_Index", "12"}, {"FTx_Left", "720"}, {"FTx_CapTx", "Go"}, {"FTx_TabIx", "3"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    TextBox& box = text(d, c.box);
+    QWidget* w = box.widget();
+    ASSERT_NE(QApplication::focusWidget(), w);
+    const int length = int(box.Text().size());
+    ASSERT_GT(length, 0);
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() - 4, w->height() / 2));
+    ASSERT_EQ(QApplication::focusWidget(), w);
+    EXPECT_EQ(box.SelStart(), 0);
+    EXPECT_EQ(box.SelLength(), length);
+    QTest::keyClicks(w, QString::fromLatin1(c.typed));
+    EXPECT_EQ(box.Text(), QString::fromLatin1(c.typed));
+  }
+  EXPECT_TRUE(texts().isEmpty()) << texts().join(u'|').toStdString();
+  d.FBt_Cancel_Click();
+}
+
 // With the name box emptied, Alt+U (the access key of "適用(&U)") acts as a click on the button: the focus moves to
 // it first, so the name box gets the control's name back on leaving, and the apply writes that name. Ctrl+U moves no
 // focus: the apply refuses the empty name, and the box stays empty.

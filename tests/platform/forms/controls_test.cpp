@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QTreeView>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -1364,6 +1366,190 @@ TEST_F(ControlsTest, AListsTipLetsADoubleClickThroughToTheRowBeneath) {
     c.list->DblClick.disconnect(heardOnce);
     QToolTip::hideText();
     QTest::qWait(300);
+  }
+#endif
+}
+
+namespace {
+// The widget of a text box that takes the mouse: the line editor itself, or the page of a multi-line box.
+QWidget* mouseTarget(const TextBox& box) {
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(box.widget())) return plain->viewport();
+  return box.widget();
+}
+
+// Where a press in a text box puts its caret at the text position given: the middle of the stretch of points on the
+// first line that put it there, in the coordinates of mouseTarget.
+QPoint pressPointOf(const TextBox& box, int position) {
+  std::function<int(QPoint)> caretAt;
+  int y = 0;
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(box.widget())) {
+    caretAt = [plain](QPoint p) { return plain->cursorForPosition(p).position(); };
+    y = plain->cursorRect(QTextCursor(plain->document())).center().y();
+  } else {
+    auto* line = qobject_cast<QLineEdit*>(box.widget());
+    caretAt = [line](QPoint p) { return line->cursorPositionAt(p); };
+    y = line->height() / 2;
+  }
+  int first = -1;
+  int last = -1;
+  for (int x = 0; x < mouseTarget(box)->width(); ++x)
+    if (caretAt(QPoint(x, y)) == position) {
+      if (first < 0) first = x;
+      last = x;
+    }
+  return {(first + last) / 2, y};
+}
+}  // namespace
+
+// A text box whose GotFocus selects its whole text keeps that selection whether the focus came by Tab or by a click
+// into the box: the press raises MouseDown and the box puts its caret down, then GotFocus runs, so the next character
+// typed replaces the whole text. A press dragged over the text of a box without the focus selects what it was dragged
+// over; a click into the box that has the focus puts the caret where it was clicked.
+TEST_F(ControlsTest, TheSelectionGotFocusMakesStandsAfterTheClickThatFocusedTheBox) {
+  auto& start = f->add<TextBox>(QStringLiteral("FTx_Start"));
+  auto& single = f->add<TextBox>(QStringLiteral("FTx_Line"));
+  auto& multi = f->add<TextBox>(QStringLiteral("FTx_Lines"));
+  multi.setMultiLine(true);
+  start.Move(0, 0, 3000, 300);
+  single.Move(0, 600, 3000, 300);
+  multi.Move(0, 1200, 3000, 900);
+  f->Show();
+  f->window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f->window()));
+  QStringList log;
+  for (TextBox* t : {&single, &multi}) {
+    t->GotFocus.connect([&log, t] {
+      log << QStringLiteral("got");
+      t->setSelStart(0);
+      t->setSelLength(int(t->Text().size()));
+    });
+    t->MouseDown.connect([&log](int, int, double, double) { log << QStringLiteral("down"); });
+  }
+  enum class By { Click, ClickMovingAPixel, Tab, Drag, ClickWhenFocused };
+  struct Case {
+    const char* what;
+    TextBox* box;
+    By by;
+    int selStart;
+    int selLength;
+    QStringList events;
+    QString afterTyping;  // the text once "9" is typed
+  };
+  const QStringList downGot{QStringLiteral("down"), QStringLiteral("got")};
+  const Case cases[] = {
+      {"a click into the box", &single, By::Click, 0, 5, downGot, QStringLiteral("9")},
+      {"a click into the multi-line box", &multi, By::Click, 0, 5, downGot, QStringLiteral("9")},
+      {"a click moving a pixel with the button down", &single, By::ClickMovingAPixel, 0, 5, downGot,
+       QStringLiteral("9")},
+      {"Tab into the box", &single, By::Tab, 0, 5, {QStringLiteral("got")}, QStringLiteral("9")},
+      {"a press dragged from 1 to 4", &single, By::Drag, 1, 3, downGot, QStringLiteral("195")},
+      {"a press dragged from 1 to 4 in the multi-line box", &multi, By::Drag, 1, 3, downGot, QStringLiteral("195")},
+      {"a click at 2 into the box that has the focus", &single, By::ClickWhenFocused, 2, 0, {QStringLiteral("down")},
+       QStringLiteral("129345")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (TextBox* t : {&single, &multi}) t->setText(QStringLiteral("12345"));
+    (c.by == By::ClickWhenFocused ? *c.box : start).SetFocus();
+    QCoreApplication::processEvents();
+    log.clear();
+    QWidget* target = mouseTarget(*c.box);
+    switch (c.by) {
+      case By::Click:
+        QTest::mouseClick(target, Qt::LeftButton, {}, pressPointOf(*c.box, 2));
+        break;
+      case By::ClickMovingAPixel:
+        QTest::mousePress(target, Qt::LeftButton, {}, pressPointOf(*c.box, 2));
+        QTest::mouseMove(target, pressPointOf(*c.box, 2) + QPoint(1, 0));
+        QTest::mouseRelease(target, Qt::LeftButton, {}, pressPointOf(*c.box, 2) + QPoint(1, 0));
+        break;
+      case By::Tab:
+        QTest::keyClick(start.widget(), Qt::Key_Tab);
+        break;
+      case By::Drag:
+        QTest::mousePress(target, Qt::LeftButton, {}, pressPointOf(*c.box, 1));
+        QTest::mouseMove(target, pressPointOf(*c.box, 3));
+        QTest::mouseMove(target, pressPointOf(*c.box, 4));
+        QTest::mouseRelease(target, Qt::LeftButton, {}, pressPointOf(*c.box, 4));
+        break;
+      case By::ClickWhenFocused:
+        QTest::mouseClick(target, Qt::LeftButton, {}, pressPointOf(*c.box, 2));
+        break;
+    }
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), c.box->widget());
+    EXPECT_EQ(log, c.events);
+    EXPECT_EQ(c.box->SelStart(), c.selStart);
+    EXPECT_EQ(c.box->SelLength(), c.selLength);
+    QTest::keyClicks(c.box->widget(), QStringLiteral("9"));
+    EXPECT_EQ(c.box->Text(), c.afterTyping);
+  }
+}
+
+// The same through the X server, as a user clicks, drags and types: a click into a box without the focus (on either
+// side of its text) leaves selected what its GotFocus selected, and the digits typed replace it; Tab likewise.
+TEST_F(ControlsTest, AClickThroughTheDesktopIntoABoxKeepsWhatItsGotFocusSelected) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "input made by the X server";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  namespace d = vyxtest::desktop;
+  auto& start = f->add<TextBox>(QStringLiteral("FTx_Start"));
+  auto& box = f->add<TextBox>(QStringLiteral("FTx_Index"));
+  start.Move(0, 0, 3000, 300);
+  box.Move(0, 600, 3000, 300);
+  box.GotFocus.connect([&box] {
+    box.setSelStart(0);
+    box.setSelLength(int(box.Text().size()));
+  });
+  f->Move(1500, 1500, 6000, 3000);
+  f->Show();
+  f->window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f->window()));
+  const auto global = [&](int position) { return box.widget()->mapToGlobal(pressPointOf(box, position)); };
+  enum class By { ClickAtTheEnd, ClickInTheMiddle, Tab, Drag };
+  struct Case {
+    const char* what;
+    By by;
+    QString afterTyping;  // the text once "1" and "2" are typed
+  };
+  const Case cases[] = {
+      {"a click after the text", By::ClickAtTheEnd, QStringLiteral("12")},
+      {"a click inside the text", By::ClickInTheMiddle, QStringLiteral("12")},
+      {"Tab into the box", By::Tab, QStringLiteral("12")},
+      {"a press dragged from 1 to 3", By::Drag, QStringLiteral("0124")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    box.setText(QStringLiteral("0534"));
+    start.SetFocus();
+    QTest::qWait(100);
+    ASSERT_TRUE(start.widget()->hasFocus());
+    switch (c.by) {
+      case By::ClickAtTheEnd:
+        ASSERT_TRUE(d::clickAt(box.widget()->mapToGlobal(QPoint(box.widget()->width() - 5, box.widget()->height() / 2))));
+        break;
+      case By::ClickInTheMiddle:
+        ASSERT_TRUE(d::clickAt(global(2)));
+        break;
+      case By::Tab:
+        ASSERT_TRUE(d::typeKeys({0xff09}));
+        break;
+      case By::Drag:
+        ASSERT_TRUE(d::pressAt(global(1)));
+        QTest::qWait(50);
+        ASSERT_TRUE(d::moveTo(global(2)));
+        QTest::qWait(50);
+        ASSERT_TRUE(d::moveTo(global(3)));
+        QTest::qWait(50);
+        ASSERT_TRUE(d::release());
+        break;
+    }
+    QTest::qWait(100);
+    ASSERT_TRUE(box.widget()->hasFocus());
+    ASSERT_TRUE(d::typeKeys({'1', '2'}));
+    QTest::qWait(100);
+    EXPECT_EQ(box.Text(), c.afterTyping);
   }
 #endif
 }

@@ -4,6 +4,7 @@
 #include "platform/forms/basic_controls.h"
 #include "platform/win32/desktop_owner.h"
 #include "platform/win32/input_state.h"
+#include "platform/win32/system_info.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/window_registry.h"
 
@@ -484,6 +485,7 @@ QMenuBar* Form::menuBar() {
   if (!menuBar_) {
     menuBar_ = new QMenuBar(window_.get());
     menuBar_->setNativeMenuBar(false);
+    menuBar_->setStyleSheet(win32::menuBarStyleSheet());
     menuBar_->installEventFilter(this);
     menuBar_->show();
     Move(Left(), Top(), Width(), Height());

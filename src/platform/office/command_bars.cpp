@@ -416,7 +416,8 @@ QString menuStyleSheet() {
   // the menu keeps the edge of the system's menus, which such a menu no longer draws either (without it, a menu
   // opened over a toolbar of the same colour shows as a strip of the toolbar).
   return QStringLiteral("QMenu { background: rgb(%1,%2,%3); border: 1px solid rgb(%4,%5,%6); }"
-                        "QMenu::item:selected { background: palette(highlight); color: palette(highlighted-text); }")
+                        "QMenu::item:selected { background: palette(highlight); color: palette(highlighted-text); }" +
+                        win32::menuBarStyleSheet())
       .arg(qRed(face))
       .arg(qGreen(face))
       .arg(qBlue(face))

@@ -151,4 +151,8 @@ COLORREF GetSysColor(int index) {
 int TwipsPerPixelX() { return 15; }
 int TwipsPerPixelY() { return 15; }
 
+QString menuBarStyleSheet() {
+  return QStringLiteral("QMenuBar::item:selected { background: palette(highlight); color: palette(highlighted-text); }");
+}
+
 }  // namespace win32

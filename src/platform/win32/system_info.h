@@ -5,6 +5,7 @@
 #include "platform/win32/win32_types.h"
 
 #include <QRect>
+#include <QString>
 
 namespace win32 {
 
@@ -80,5 +81,9 @@ class SystemInfo {
   static QRect workAreaOf(const QRect& window);
   static void reset();
 };
+
+// The look of a menu bar's current title, as the system draws it: in menu mode (Alt let go alone, or a menu of the
+// bar open) and under the pointer the title stands in the selection colours, so a bar that has taken the keys shows it.
+QString menuBarStyleSheet();
 
 }  // namespace win32

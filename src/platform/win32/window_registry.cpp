@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QStyle>
 #include <QTimer>
 #include <QWindow>
@@ -835,6 +836,9 @@ bool WindowRegistry::eventFilter(QObject* watched, QEvent* event) {
   if (type == QEvent::Show || type == QEvent::ShowToParent) {
     if (const HWND owned = handleOf(qobject_cast<QWidget*>(watched)); owned && owner(owned))
       showOwnerOnDesktop(owned);
+    // A message box of the program's own (the IDE's save question, say) is framed as the system frames one: its
+    // close box only, neither minimised nor maximised from its frame.
+    if (auto* box = qobject_cast<QMessageBox*>(watched); box && type == QEvent::Show) offerBoxes(box, false, false);
   }
   // The desktop minimises an owned window on its own (a minimise there must not take the owner along): an owner
   // minimised takes its shown owned windows with it, and gives them back when it is restored.

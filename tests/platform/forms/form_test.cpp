@@ -15,6 +15,7 @@
 #include "support/x_input.h"
 
 #include <QApplication>
+#include <QMenuBar>
 #include <QDialog>
 
 #include <algorithm>
@@ -734,6 +735,45 @@ TEST_F(FormsTest, AButtonsAccessKeyMovesTheFocusToItThenClicksIt) {
   heard.clear();
   QTest::keyClick(apply.widget(), Qt::Key_U, Qt::AltModifier);
   EXPECT_EQ(heard, QStringList{QStringLiteral("apply click")});
+}
+
+// Alt let go alone puts the window's menu bar in menu mode, as the system does, and the bar shows it: its first title
+// stands in the selection colour until Esc leaves the mode.
+TEST_F(FormsTest, AltLetGoAloneShowsTheMenuBarsFirstTitleSelected) {
+  Forms::Register<PlainForm>(QStringLiteral("PlainForm"));
+  auto& f = Forms::Get<PlainForm>(QStringLiteral("PlainForm"));
+  auto& top = f.add<Menu>(QStringLiteral("FMn_Func"));
+  top.setCaption(QStringLiteral("機能(&F)"));
+  f.add<Menu>(QStringLiteral("FMn_Item"), &top).setCaption(QStringLiteral("検索(&3)..."));
+  auto& box = f.add<TextBox>(QStringLiteral("FTx_Word"));
+  box.Move(100, 100, 3000, 360);
+  f.Show();
+  QApplication::setActiveWindow(f.window());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f.window()));
+  box.widget()->setFocus();
+  QTRY_COMPARE(QApplication::focusWidget(), box.widget());
+  QMenuBar* bar = f.window()->findChild<QMenuBar*>();
+  ASSERT_TRUE(bar);
+  ASSERT_FALSE(bar->actions().isEmpty());
+  const QColor highlight = bar->palette().color(QPalette::Highlight);
+  const auto titleSelected = [&] {
+    const QImage shot = bar->grab().toImage();
+    const QRect title = bar->actionGeometry(bar->actions().first());
+    int n = 0;
+    for (int y = title.top(); y <= title.bottom(); ++y)
+      for (int x = title.left(); x <= title.right(); ++x)
+        if (QColor(shot.pixel(x, y)) == highlight) ++n;
+    return n > title.width() * title.height() / 2;
+  };
+  EXPECT_FALSE(titleSelected()) << "before Alt";
+  QTest::keyPress(box.widget(), Qt::Key_Alt);
+  QTest::keyRelease(box.widget(), Qt::Key_Alt);
+  QTest::qWait(100);
+  EXPECT_TRUE(titleSelected()) << "in menu mode";
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  QTest::qWait(100);
+  EXPECT_FALSE(titleSelected()) << "after Esc";
+  EXPECT_EQ(QApplication::focusWidget(), box.widget());
 }
 
 // A window's menu opened by its access key and closed again with Esc twice (the menu, then the menu bar), typed

@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -719,6 +720,33 @@ TEST_F(WindowRegistryTest, OnTheDesktopNoWindowIsActiveWhileAnotherProgramIsInFr
   a.activateWindow();
   EXPECT_TRUE(QTest::qWaitFor([&] { return activeWindow() == quint32(a.winId()); }, 3000));
   EXPECT_TRUE(QTest::qWaitFor([&] { return GetActiveWindow() == ha; }, 3000)) << "ours again once it is in front";
+#endif
+}
+
+// A message box of the program's own, asked as the IDE asks its save question, is framed as the system frames a
+// message box: the window manager offers its close box only, neither minimise nor maximise, and no sizing.
+TEST_F(WindowRegistryTest, OnTheDesktopAMessageBoxOfTheProgramsOwnOffersOnlyItsCloseBox) {
+  if (const char* why = noWindowManager()) GTEST_SKIP() << why;
+#ifdef VYX_HAVE_XCB
+  namespace x = vyxtest::desktop;
+  reg().watchApplication();
+  QWidget ide;
+  ide.setGeometry(40, 40, 500, 300);
+  reg().registerWidget(&ide, QStringLiteral("IDE"));
+  ide.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&ide));
+  x::FrameOffer kMessageBox;
+  kMessageBox.close = kMessageBox.fixedSize = true;
+  std::string offered = "<no question>";
+  QTimer::singleShot(0, [&] {
+    QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    if (QTest::qWaitForWindowExposed(box)) offered = x::frameOfferOnceManaged(box, kMessageBox).text();
+    if (box) box->reject();
+  });
+  QMessageBox::question(&ide, QStringLiteral("IDE"), QStringLiteral("変更を保存しますか?"),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  EXPECT_EQ(offered, kMessageBox.text());
 #endif
 }
 

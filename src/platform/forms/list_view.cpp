@@ -640,6 +640,7 @@ ListView::ListView(Form& form, const QString& name, Control* container)
   view_->header()->setSectionsClickable(true);
   view_->header()->setMinimumSectionSize(1);  // a column is as narrow as it is set, however narrow
   attach(view_, {view_->viewport(), view_->header()});
+  useWindowColours();
   hideInactiveSelection(view_, hideSelection_);
   connect(view_, &QTreeView::clicked, this, [this](const QModelIndex& i) {
     if (ReportView::onItem(i)) guarded([&] { ItemClick(items_.items_.at(i.row())); });

@@ -144,6 +144,7 @@ Frm_ExpSrc::Frm_ExpSrc() : Form(QStringLiteral("Frm_ExpSrc")) {
   const auto panel = [&](const char* name, int x, int y, int w, std::optional<int> index = {}) -> PictureBox& {
     PictureBox& p = index ? addElement<PictureBox>(QString::fromLatin1(name), *index) : add<PictureBox>(QString::fromLatin1(name));
     p.setBorderStyle(0);
+    p.setTag(QStringLiteral("NR"));  // stays white through the window's styling
     p.setBackColor(vbRGB(255, 255, 255));
     p.Move(x, y, w, 345);
     return p;

@@ -277,6 +277,7 @@ TextBox::TextBox(Form& form, const QString& name, Control* container) : Control(
   // The edit control puts its caret down for a click before the run time raises GotFocus.
   gotFocusAfterPress_ = true;
   build(false);
+  useWindowColours();
 }
 
 void TextBox::build(bool multi) {
@@ -548,6 +549,7 @@ ComboBox::ComboBox(Form& form, const QString& name, Control* container)
   // own pop-up would cover the box and run to the screen's edge.
   c_->setStyleSheet(QStringLiteral("QComboBox{combobox-popup:0;}"));
   attach(c_, {c_->lineEdit()});
+  useWindowColours();
   connect(c_, &QComboBox::currentIndexChanged, this, [this](int) {
     if (!silent_) guarded([this] { Click(); });
   });
@@ -636,6 +638,7 @@ ListBox::ListBox(Form& form, const QString& name, Control* container)
     : Control(form, name, container), l_(new SingleSelectionView<QListWidget>) {
   genericClick_ = false;
   attach(l_, {l_->viewport()});
+  useWindowColours();
   connect(l_, &QListWidget::currentRowChanged, this, [this](int) {
     if (!silent_) guarded([this] { Click(); });
   });
@@ -739,6 +742,7 @@ void Timer::teardown() {
 
 Shape::Shape(Form& form, const QString& name, Control* container) : Control(form, name, container) {
   attach(new PaintedWidget([this](QPainter& p) { paint(p); }));
+  useWindowColours();  // what an opaque shape is filled with until it is given a colour
 }
 void Shape::setShape(int v) { shape_ = v; Refresh(); }
 void Shape::setBorderStyle(int v) { borderStyle_ = v; Refresh(); }

@@ -237,6 +237,11 @@ void Control::applyColours() {
   p.setColor(QPalette::Button, toQColor(backColor_));
   widget_->setPalette(p);
 }
+void Control::useWindowColours() {
+  backColor_ = kSystemColour | 5;
+  foreColor_ = kSystemColour | 8;
+  applyColours();
+}
 void Control::hideInactiveSelection(QWidget* w, bool hide) {
   QPalette p = w->palette();
   const QPalette app = QApplication::palette(w);

@@ -134,6 +134,10 @@ class Control : public QObject {
   virtual void teardown() {}
   // Sets the widget's colours; re-applied whenever the widget is enabled or disabled, itself or by a container.
   void applyColours();
+  // For a kind whose default colours are the window's (system colours 5 and 8: the entry and list controls, the
+  // shape) rather than the button face's: called by its constructor once its widget exists, so that the control
+  // reads and shows the colours the platform gives it until a colour is set.
+  void useWindowColours();
   // Hides (or shows in grey) the selection of an inactive widget, as HideSelection does.
   static void hideInactiveSelection(QWidget* w, bool hide);
   // Mouse events of widgets that fire Click themselves (buttons) skip the generic click.
@@ -176,6 +180,7 @@ class Control : public QObject {
   bool tabStop_ = true;
   bool holdsLabel_ = false;
   int charset_ = 1;
+  // The button face and button text, the platform's default for most kinds (see useWindowColours).
   qint64 foreColor_ = kSystemColour | 18;
   qint64 backColor_ = kSystemColour | 15;
   bool pressedInside_ = false;

@@ -616,6 +616,11 @@ ListView::ListView(Form& form, const QString& name, Control* container)
     : Control(form, name, container), view_(new ReportView), model_(std::make_unique<ListViewModel>(*this)) {
   genericClick_ = true;
   auto* header = new ListHeader(*this);
+  // The column header is a control of its own, drawn in the button face whatever back colour the list is given.
+  QPalette face = header->palette();
+  face.setColor(QPalette::Button, toQColor(kSystemColour | 15));
+  face.setColor(QPalette::Window, toQColor(kSystemColour | 15));
+  header->setPalette(face);
   view_->setHeader(header);
   // The width the user gives a column is its width from then on: what Width reads, and what a refill keeps.
   connect(header, &QHeaderView::sectionResized, this, [this, header](int column, int, int size) {
@@ -640,6 +645,7 @@ ListView::ListView(Form& form, const QString& name, Control* container)
   view_->header()->setSectionsClickable(true);
   view_->header()->setMinimumSectionSize(1);  // a column is as narrow as it is set, however narrow
   attach(view_, {view_->viewport(), view_->header()});
+  useWindowColours();
   hideInactiveSelection(view_, hideSelection_);
   connect(view_, &QTreeView::clicked, this, [this](const QModelIndex& i) {
     if (ReportView::onItem(i)) guarded([&] { ItemClick(items_.items_.at(i.row())); });

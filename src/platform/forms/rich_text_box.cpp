@@ -53,6 +53,7 @@ RichTextBox::RichTextBox(Form& form, const QString& name, Control* container)
   // The text starts a pixel inside the box's edge; there is no further margin around it.
   edit_->document()->setDocumentMargin(kTextInset);
   attach(edit_, {edit_->viewport()});
+  useWindowColours();
   hideInactiveSelection(edit_, hideSelection_);
   connect(edit_, &QTextEdit::textChanged, this, [this] {
     if (!silent_) guarded([this] { Change(); });

@@ -390,6 +390,7 @@ TreeView::TreeView(Form& form, const QString& name, Control* container)
   view_->setStyle(new TreeBranchStyle(*this));
   view_->setRootIsDecorated(lineStyle_ == tvwRootLines);
   attach(view_, {view_->viewport()});
+  useWindowColours();
   connect(view_, &QTreeView::clicked, this, [this](const QModelIndex& i) {
     if (Node* n = nodeOf(i)) guarded([&] { NodeClick(*n); });
   });

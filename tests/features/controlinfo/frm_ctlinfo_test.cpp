@@ -265,6 +265,24 @@ TEST_F(PropertyDialog, TheTabOrderQuestionAndItsAnswers) {
   EXPECT_FALSE(Mod_Main::MMn_DlgFg);
 }
 
+// The value boxes keep the platform's colour of a text box, the window colour (white), past their text.
+TEST_F(PropertyDialog, TheValueBoxesAreWhite) {
+  Frm_Inform& f = open(QStringLiteral("Form_frmTabs"));
+  Frm_CtlInfo& d = dialogFor(f, QStringLiteral("cmdGo"));
+  const QImage shot = d.window()->grab().toImage();
+  int boxes = 0;
+  for (vb::forms::Control* c : d.Controls.all()) {
+    auto* box = dynamic_cast<TextBox*>(c);
+    if (!box || !box->Visible()) continue;
+    ++boxes;
+    const QRect r = box->widget()->rect();
+    EXPECT_EQ(shot.pixelColor(box->widget()->mapTo(d.window(), QPoint(r.right() - 2, r.center().y()))), QColor(Qt::white))
+        << box->Name().toStdString();
+  }
+  EXPECT_GE(boxes, 4) << "the name, tab index, caption and position boxes at least";
+  d.FBt_Cancel_Click();
+}
+
 // The dialog's design: its caption, the row captions, the unit of the positions, the buttons and their roles,
 // and the fields' input rules.
 TEST_F(PropertyDialog, DesignOfThePropertyDialog) {

@@ -285,6 +285,47 @@ TEST_F(ExsWindowTest, WindowConstants) {
   EXPECT_NEAR(mdlNm->Top(), (mdlIx->ScaleHeight() - mdlNm->Height()) / 2, 15);
 }
 
+// The panels are white borderless boxes that frame their label or text box: loaded through the window's set-up, they
+// stay white, the captions and folder paths on them show in dark text on that white, and the command box is white.
+TEST_F(ExsWindowTest, ThePanelsAndTheCommandBoxAreWhite) {
+  Mod_Main::MMn_ExsPm = QStringLiteral("/work/one\t/work/two\tmeld %1 %2");
+  Frm_ExpSrc& f = dialog();
+  f.Show();
+  const QImage shot = f.window()->grab().toImage();
+  const QColor white(255, 255, 255);
+  const auto at = [&](vb::forms::Control& c, QPoint p) { return shot.pixelColor(c.widget()->mapTo(f.window(), p)); };
+  struct Case {
+    const char* panel;
+    int index;
+    const char* label;  // the caption or path the panel frames, or the command box
+  };
+  const Case cases[] = {
+      {"FPc_ShlIx", -1, "FLb_Shell"}, {"FPc_Shell", -1, "FTx_Shell"},   {"FPc_MdlNm", -1, "FLb_MdlNm"},
+      {"FPc_ExpIx", 0, "FLb_ExpIx"},  {"FPc_ExpIx", 1, "FLb_ExpIx"},    {"FPc_ExpFl", 0, "FLb_ExPFl"},
+      {"FPc_ExpFl", 1, "FLb_ExPFl"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.panel << " " << c.index);
+    auto* panel = dynamic_cast<vb::forms::PictureBox*>(vyxtest::controlNamed(f, c.panel, c.index));
+    vb::forms::Control* inside = vyxtest::controlNamed(f, c.label, c.panel == std::string("FPc_Shell") ? -1 : c.index);
+    ASSERT_TRUE(panel && inside);
+    EXPECT_EQ(panel->BackColor(), vb::forms::vbRGB(255, 255, 255));
+    EXPECT_EQ(at(*panel, QPoint(1, 1)), white) << "the panel's corner";
+    const QRect r = inside->widget()->rect();
+    if (dynamic_cast<vb::forms::TextBox*>(inside)) {
+      EXPECT_EQ(at(*inside, QPoint(r.right() - 2, r.center().y())), white) << "the command box, past its text";
+      continue;
+    }
+    // A caption on the panel: white around its text, and its text dark enough to read on it.
+    EXPECT_EQ(at(*inside, QPoint(0, 0)), white) << "the caption's corner";
+    int dark = 0;
+    for (int x = r.left(); x <= r.right(); ++x)
+      for (int y = r.top(); y <= r.bottom(); ++y) dark += at(*inside, QPoint(x, y)).lightness() < 100;
+    EXPECT_GT(dark, 0) << "no text to read";
+  }
+  f.FBt_Cancel_Click();
+}
+
 // Ctrl+R and Alt+R take the code-diff window's folder as folder 1, as it shows it; other keys do nothing.
 TEST_F(ExsWindowTest, CtrlOrAltRTakesTheCodeDiffWindowsFolder) {
   auto& diff = static_cast<Frm_Diff&>(Forms::Get(QStringLiteral("Frm_Diff")));

@@ -940,6 +940,25 @@ TEST_F(Vb6PropertyDialog, ShowsTheDesignerValuesInTwipsWithTheClassInTheTitle) {
   menu.FBt_Cancel_Click();
 }
 
+// The value boxes keep the platform's colour of a text box, the window colour (white), past their text, on the panel
+// of the window's colour.
+TEST_F(Vb6PropertyDialog, TheValueBoxesAreWhite) {
+  Frm_InformVB6& f = open(QStringLiteral("frmTabs"));
+  Frm_CtlInfoVB6& d = dialogFor(f, QStringLiteral("txtName"));
+  const QImage shot = d.window()->grab().toImage();
+  int boxes = 0;
+  for (vb::forms::Control* c : d.Controls.all()) {
+    auto* box = dynamic_cast<TextBox*>(c);
+    if (!box || !box->Visible()) continue;
+    ++boxes;
+    const QRect r = box->widget()->rect();
+    EXPECT_EQ(shot.pixelColor(box->widget()->mapTo(d.window(), QPoint(r.right() - 2, r.center().y()))), QColor(Qt::white))
+        << box->Name().toStdString();
+  }
+  EXPECT_GE(boxes, 4) << "the name, index, caption and position boxes at least";
+  d.FBt_Cancel_Click();
+}
+
 TEST_F(Vb6PropertyDialog, AppliesToTheDesignerAndRebuildsTheRow) {
   Frm_InformVB6& f = open(QStringLiteral("frmTabs"));
   Frm_CtlInfoVB6& d = dialogFor(f, QStringLiteral("txtName"));

@@ -7,6 +7,7 @@
 #include "platform/forms/list_view.h"
 #include "platform/forms/picture_box.h"
 #include "platform/forms/resources.h"
+#include "platform/forms/rich_text_box.h"
 #include "platform/forms/tree_view.h"
 #include "platform/scripting/vb_error.h"
 #include "platform/win32/timers.h"
@@ -982,6 +983,105 @@ TEST_F(ControlsTest, AComboBoxFieldIsPaintedFlatInItsBackColour) {
     }
     box.setVisible(false);
   }
+}
+
+namespace {
+// The colours drawn over a patch inside a control, away from its border, its text and a combo box's drop button.
+QSet<QRgb> fieldColours(Control& c) {
+  QWidget* w = c.widget();
+  QRect patch(w->width() / 2 - 3, w->height() * 3 / 4 - 1, 7, 3);
+  if (auto* combo = qobject_cast<QComboBox*>(w)) {
+    QStyleOptionComboBox opt;
+    opt.initFrom(combo);
+    opt.editable = combo->isEditable();
+    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
+    patch.moveCenter(field.center());
+  }
+  const QImage shot = w->grab().toImage();
+  QSet<QRgb> seen;
+  for (int x = patch.left(); x <= patch.right(); ++x)
+    for (int y = patch.top(); y <= patch.bottom(); ++y) seen << (shot.pixel(x, y) & 0xFFFFFF);
+  return seen;
+}
+QRgb rgbOf(qint64 vbColour) { return toQColor(vbColour).rgb() & 0xFFFFFF; }
+}  // namespace
+
+// A control made without a colour has its kind's default, read back and drawn: the entry and list controls the
+// window colour (system colour 5, white) with window text (8), whatever the form's colour; the others the button face
+// (15) with button text (18).
+TEST_F(ControlsTest, AControlWithoutAColourHasItsKindsDefault) {
+  const qint64 window = kSystemColour | 5, windowText = kSystemColour | 8;
+  const qint64 face = kSystemColour | 15, buttonText = kSystemColour | 18;
+  struct Case {
+    const char* kind;
+    std::function<Control&(const QString&)> make;
+    qint64 back, fore;
+    bool drawn;  // the back colour fills the control's inside
+  };
+  const Case cases[] = {
+      {"text box", [&](const QString& n) -> Control& { return f->add<TextBox>(n); }, window, windowText, true},
+      {"multi-line text box", [&](const QString& n) -> Control& { auto& t = f->add<TextBox>(n); t.setMultiLine(true); return t; },
+       window, windowText, true},
+      {"combo box", [&](const QString& n) -> Control& { return f->add<ComboBox>(n); }, window, windowText, true},
+      {"drop-down list", [&](const QString& n) -> Control& { auto& c = f->add<ComboBox>(n); c.setStyle(2); return c; },
+       window, windowText, true},
+      {"list box", [&](const QString& n) -> Control& { return f->add<ListBox>(n); }, window, windowText, true},
+      {"rich-text box", [&](const QString& n) -> Control& { return f->add<RichTextBox>(n); }, window, windowText, true},
+      {"list view", [&](const QString& n) -> Control& { return f->add<ListView>(n); }, window, windowText, true},
+      {"tree view", [&](const QString& n) -> Control& { return f->add<TreeView>(n); }, window, windowText, true},
+      {"picture box", [&](const QString& n) -> Control& { return f->add<PictureBox>(n); }, face, buttonText, true},
+      {"label", [&](const QString& n) -> Control& { return f->add<Label>(n); }, face, buttonText, false},
+      {"command button", [&](const QString& n) -> Control& { return f->add<CommandButton>(n); }, face, buttonText, false},
+      {"frame", [&](const QString& n) -> Control& { return f->add<Frame>(n); }, face, buttonText, false},
+      {"check box", [&](const QString& n) -> Control& { return f->add<CheckBox>(n); }, face, buttonText, false},
+      {"option button", [&](const QString& n) -> Control& { return f->add<OptionButton>(n); }, face, buttonText, false},
+  };
+  f->setBackColor(vbRGB(247, 244, 234));
+  f->Show();
+  int i = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.kind);
+    Control& c = k.make(QStringLiteral("FCt_%1").arg(++i));
+    c.Move(0, 0, 2400, qobject_cast<QComboBox*>(c.widget()) ? 330 : 1500);
+    EXPECT_EQ(c.BackColor(), k.back);
+    EXPECT_EQ(c.ForeColor(), k.fore);
+    if (k.drawn) {
+      EXPECT_EQ(fieldColours(c), QSet<QRgb>{rgbOf(k.back)});
+    }
+    c.setVisible(false);
+  }
+  // An opaque shape is filled with the window colour until it is given one.
+  auto& shape = f->add<Shape>(QStringLiteral("FSh_Box"));
+  EXPECT_EQ(shape.BackColor(), window);
+}
+
+// A colour set on an entry or list control wins over the default: kept when a text box turns multi-line, by a loaded
+// element of the control's array, when the control is disabled, and when the form takes another colour.
+TEST_F(ControlsTest, AColourSetOnAControlWinsOverItsKindsDefault) {
+  const qint64 yellow = vbRGB(255, 255, 192), cyan = vbRGB(224, 255, 255);
+  f->Show();
+  auto& box = f->add<TextBox>(QStringLiteral("FTx_Text"));
+  box.Move(0, 0, 2400, 1500);
+  box.setBackColor(yellow);
+  box.setMultiLine(true);
+  EXPECT_EQ(box.BackColor(), yellow);
+  EXPECT_EQ(fieldColours(box), QSet<QRgb>{rgbOf(yellow)}) << "multi-line";
+  box.setEnabled(false);
+  EXPECT_EQ(fieldColours(box), QSet<QRgb>{rgbOf(yellow)}) << "disabled";
+
+  auto& first = f->addElement<ListView>(QStringLiteral("FLv_List"), 0);
+  first.Move(0, 1500, 2400, 1500);
+  first.setBackColor(cyan);
+  Control& loaded = f->LoadElement(QStringLiteral("FLv_List"), 1);
+  EXPECT_EQ(loaded.BackColor(), cyan);
+  EXPECT_EQ(fieldColours(loaded), QSet<QRgb>{rgbOf(cyan)}) << "loaded element";
+
+  auto& list = f->add<ListBox>(QStringLiteral("FLx_List"));
+  list.Move(2400, 0, 2400, 1500);
+  list.setBackColor(yellow);
+  f->setBackColor(vbRGB(64, 64, 64));
+  EXPECT_EQ(fieldColours(list), QSet<QRgb>{rgbOf(yellow)}) << "after the form's colour changed";
+  EXPECT_EQ(fieldColours(box), QSet<QRgb>{rgbOf(yellow)}) << "after the form's colour changed";
 }
 
 // A disabled picture box or frame takes the input from the controls it holds but leaves their look alone; a control

@@ -525,6 +525,26 @@ TEST_F(ListViewTest, ARowWithoutAnIconKeepsTheIconsRoom) {
 // An image-list picture is drawn without its mask colour: the list's background shows where the picture has the
 // image list's mask colour (yellow here), in a row's icon, a sub-item's icon and a tree node's icon alike; an image
 // list told not to use its mask colour draws the picture whole.
+// The column header is drawn in the button face whatever back colour the list has: the list's colour fills its rows.
+TEST_F(ListViewTest, TheColumnHeaderKeepsTheButtonFaceWhateverTheListsColour) {
+  auto& coloured = f->add<ListView>(QStringLiteral("FLv_Cyan"));
+  coloured.Move(0, 3200, 6000, 2000);
+  for (const auto& [text, width] : {std::pair{"対象(ビューリスト)", 3000}, {"範囲", 1500}, {"hidden", 0}})
+    coloured.ColumnHeaders().Add(std::nullopt, {}, QString::fromUtf8(text), width);
+  coloured.setBackColor(vbRGB(0, 255, 255));
+  f->Show();
+  QCoreApplication::processEvents();
+  const QImage plain = lv->view()->header()->grab().toImage();
+  const QImage cyan = coloured.view()->header()->grab().toImage();
+  EXPECT_EQ(plain, cyan) << "the list's colour shows in its header";
+  int cyanPixels = 0;
+  for (int y = 0; y < cyan.height(); ++y)
+    for (int x = 0; x < cyan.width(); ++x) cyanPixels += cyan.pixelColor(x, y) == QColor(0, 255, 255);
+  EXPECT_EQ(cyanPixels, 0);
+  const QImage rows = coloured.view()->viewport()->grab().toImage();
+  EXPECT_EQ(rows.pixelColor(rows.width() / 2, rows.height() / 2), QColor(0, 255, 255));
+}
+
 TEST_F(ListViewTest, IconsAreDrawnWithoutTheImageListsMaskColour) {
   const QColor yellow(255, 255, 0), blue(0, 0, 255), white(255, 255, 255);
   auto& images = f->add<ImageList>(QStringLiteral("FIm_Menu1"));

@@ -416,14 +416,14 @@ QString menuStyleSheet() {
   // the menu keeps the edge of the system's menus, which such a menu no longer draws either (without it, a menu
   // opened over a toolbar of the same colour shows as a strip of the toolbar).
   return QStringLiteral("QMenu { background: rgb(%1,%2,%3); border: 1px solid rgb(%4,%5,%6); }"
-                        "QMenu::item:selected { background: palette(highlight); color: palette(highlighted-text); }" +
-                        win32::menuBarStyleSheet())
-      .arg(qRed(face))
-      .arg(qGreen(face))
-      .arg(qBlue(face))
-      .arg(int(edge & 0xFF))
-      .arg(int((edge >> 8) & 0xFF))
-      .arg(int((edge >> 16) & 0xFF));
+                        "QMenu::item:selected { background: palette(highlight); color: palette(highlighted-text); }")
+             .arg(qRed(face))
+             .arg(qGreen(face))
+             .arg(qBlue(face))
+             .arg(int(edge & 0xFF))
+             .arg(int((edge >> 8) & 0xFF))
+             .arg(int((edge >> 16) & 0xFF)) +
+         win32::menuBarStyleSheet();
 }
 
 namespace {

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include <algorithm>
 #include <QGuiApplication>
@@ -1650,6 +1651,52 @@ TEST_F(FormsTest, ARolledUpSizableWindowComesBackAtTheOuterHeightItHad) {
   }
   Forms::Unload(ide);
   flushDeletes();
+#endif
+}
+
+// A form sized twice by the program, the second time before the window system has told it of the first size (the
+// window manager gave the window that size already): the form hears of the second size only, as the program set it,
+// and keeps it. The window system's late word on the first size is no size the window system gave the window.
+TEST_F(FormsTest, AFormSizedTwiceHearsOfNoSizeTheWindowSystemTellsLate) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no window sizes to read";
+#else
+  const auto onScreen = [](Form& f) { return vyxtest::desktop::frameOnScreen(f.window()); };
+  Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));
+  for (const int borderStyle : {2, 5}) {
+    SCOPED_TRACE(borderStyle == 5 ? "sizable tool window" : "sizable");
+    auto& f = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
+    f.setBorderStyle(borderStyle);
+    f.Move(1500, 1500, 6000, 7200);
+    f.Show();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          return onScreen(f).height() == 7200 / 15 && f.window()->frameGeometry() == onScreen(f) && f.Height() == 7200;
+        },
+        5000))
+        << "not framed";
+    QTest::qWait(100);
+    std::vector<int> heard;
+    f.Resize.connect([&] { heard.push_back(f.Height()); });
+    f.setHeight(4500);
+    // The window manager gives the window the first height; the program goes on without reading the window system.
+    QElapsedTimer waited;
+    waited.start();
+    while (onScreen(f).height() != 4500 / 15 && waited.elapsed() < 3000) QThread::msleep(10);
+    ASSERT_EQ(onScreen(f).height(), 4500 / 15) << "the window manager did not size the window";
+    QThread::msleep(50);  // the window system's word on it is on its way to the program
+    heard.clear();
+    f.setHeight(6000);
+    QCoreApplication::processEvents();  // the program's event loop runs on at once
+    (void)QTest::qWaitFor([&] { return onScreen(f).height() == 6000 / 15 && f.Height() == 6000; }, 3000);
+    QTest::qWait(300);
+    EXPECT_EQ(onScreen(f).height(), 6000 / 15);
+    EXPECT_EQ(f.Height(), 6000);
+    for (const int height : heard) EXPECT_EQ(height, 6000) << "a height the form heard of";
+    Forms::Unload(f);
+    flushDeletes();
+  }
 #endif
 }
 

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QPointer>
 #include <QRectF>
+#include <QResizeEvent>
 #include <QThread>
 #include <QTimer>
 #include <QVariant>
@@ -704,6 +705,144 @@ void keepPlaceSetByProgram(QWidget* window, QPoint corner) {
 #else
   Q_UNUSED(window);
   Q_UNUSED(corner);
+#endif
+}
+
+#ifdef VYX_HAVE_XCB
+namespace {
+
+// On a shown window the program sizes: the sizes (in the window system's pixels) it asked the X server for, oldest
+// first, the last few, and whether the window system has told the last one yet.
+constexpr const char* kSizesAsked = "vyxSizesAsked";
+constexpr const char* kLastSizeTold = "vyxLastSizeTold";
+constexpr const char* kSizesAskedCount = "vyxSizesAskedCount";
+constexpr int kSizesKept = 8;
+// How long the window system may take to tell the last size asked once it has told an earlier one late.
+constexpr int kLateSizeSettleMs = 400;
+
+QSize devicePixels(const QWidget* w, QSize size) {
+  const qreal ratio = w->windowHandle() ? w->windowHandle()->devicePixelRatio() : 1.0;
+  return QSizeF(QSizeF(size) * ratio).toSize();
+}
+
+// The window system tells a window of each size the window manager gave it, in the order it gave them, and so may
+// tell of a size the program asked for after the program has asked for another: a word that is late, which the toolkit
+// would take as the window system's own size for the window (a resize the user made) and the form with it, where the
+// platform sets a window's size at once and tells of no size it had before. Such a word is not passed on; the window
+// system's word on the last size asked follows it. Should none follow, the window takes the size the X server holds.
+class LateSizeWatch : public QObject, public QAbstractNativeEventFilter {
+ public:
+  static LateSizeWatch& instance() {
+    static LateSizeWatch watch;
+    return watch;
+  }
+  void watch(QWidget* w) {
+    if (!started_) {
+      started_ = true;
+      qApp->installNativeEventFilter(this);
+    }
+    if (w->property(kSizesAsked).isValid()) return;
+    w->setProperty(kSizesAsked, QVariantList());
+    w->installEventFilter(this);
+  }
+  // A size the program sets on a shown window goes to the X server as it is set; the toolkit tells the window of it
+  // at once (a resize event of its own, not the window system's).
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::Resize && e->type() != QEvent::Hide) return false;
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w || !w->isWindow()) return false;
+    if (e->type() == QEvent::Hide) {
+      forget(w);
+    } else if (!e->spontaneous() && w->isVisible() && w->windowHandle() && w->windowHandle()->handle()) {
+      QVariantList asked = w->property(kSizesAsked).toList();
+      asked.append(devicePixels(w, static_cast<QResizeEvent*>(e)->size()));
+      while (asked.size() > kSizesKept) asked.removeFirst();
+      w->setProperty(kSizesAsked, asked);
+      w->setProperty(kLastSizeTold, false);
+      w->setProperty(kSizesAskedCount, w->property(kSizesAskedCount).toULongLong() + 1);
+    }
+    return false;
+  }
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t" || !message) return false;
+    const auto* e = static_cast<const xcb_generic_event_t*>(message);
+    if ((e->response_type & 0x7f) != XCB_CONFIGURE_NOTIFY) return false;
+    const auto* n = static_cast<const xcb_configure_notify_event_t*>(message);
+    if (n->event != n->window) return false;  // the parent's word on a child window
+    QWidget* w = QWidget::find(WId(n->window));
+    if (!w || !w->isWindow()) return false;
+    const QVariantList asked = w->property(kSizesAsked).toList();
+    if (asked.isEmpty()) return false;
+    // The window system tells of the sizes in the order they were asked for: the first size asked that is this one.
+    const qsizetype at = asked.indexOf(QVariant(QSize(n->width, n->height)));
+    if (at == asked.size() - 1) {
+      w->setProperty(kSizesAsked, asked.mid(at));
+      w->setProperty(kLastSizeTold, true);
+      return false;
+    }
+    // A size of the window manager's own (or the user's): the window's size from now on.
+    if (at < 0) {
+      forget(w);
+      return false;
+    }
+    w->setProperty(kSizesAsked, asked.mid(at + 1));
+    QTimer::singleShot(kLateSizeSettleMs, w, [w = QPointer<QWidget>(w), count = w->property(kSizesAskedCount)] {
+      if (w && w->property(kSizesAskedCount) == count) settle(w);
+    });
+    return true;
+  }
+
+ private:
+  static void forget(QWidget* w) {
+    w->setProperty(kSizesAsked, QVariantList());
+    w->setProperty(kLastSizeTold, QVariant());
+  }
+  // The last size asked still untold a while after a late word, with none asked since: the window system kept the
+  // window at another size (one the program asked for before) or place, which the window hears of as its own.
+  static void settle(const QPointer<QWidget>& w) {
+    if (!w || !w->isVisible() || w->property(kLastSizeTold).toBool() || w->property(kSizesAsked).toList().isEmpty())
+      return;
+    forget(w);
+    QWindow* handle = w->windowHandle();
+    xcb_connection_t* c = connectionOf(handle);
+    if (!c) return;
+    const auto id = xcb_window_t(handle->winId());
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_get_geometry_cookie_t sizeCookie = xcb_get_geometry(c, id);
+    const xcb_translate_coordinates_cookie_t placeCookie = xcb_translate_coordinates(c, id, root, 0, 0);
+    xcb_get_geometry_reply_t* size = xcb_get_geometry_reply(c, sizeCookie, nullptr);
+    xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(c, placeCookie, nullptr);
+    const QRect held = size && place ? QRect(place->dst_x, place->dst_y, size->width, size->height) : QRect();
+    const qreal ratio = handle->devicePixelRatio();
+    const QRect known(QPointF(QPointF(w->geometry().topLeft()) * ratio).toPoint(), devicePixels(w, w->size()));
+    if (!held.isNull() && held != known) {
+      // Told as the window manager tells a window of its size and place: a configure notification sent to it.
+      xcb_configure_notify_event_t told{};
+      told.response_type = XCB_CONFIGURE_NOTIFY;
+      told.event = id;
+      told.window = id;
+      told.x = place->dst_x;
+      told.y = place->dst_y;
+      told.width = size->width;
+      told.height = size->height;
+      xcb_send_event(c, 0, id, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&told));
+      xcb_flush(c);
+    }
+    free(size);
+    free(place);
+  }
+  bool started_ = false;
+};
+
+}  // namespace
+#endif
+
+void takeNoLateSize(QWidget* window) {
+#ifdef VYX_HAVE_XCB
+  if (window && window->isWindow() && window->isVisible() && connectionOf(window->windowHandle()))
+    LateSizeWatch::instance().watch(window);
+#else
+  Q_UNUSED(window);
 #endif
 }
 

@@ -89,6 +89,11 @@ void keepSizeSetByProgram(QWidget* window);
 // program set: the window is kept there. Told before the move.
 void keepPlaceSetByProgram(QWidget* window, QPoint corner);
 
+// The shown top-level widget window hears of no size the X desktop tells it late: one the program asked for before
+// the last size it asked for, told after the program asked for that one. Sizes the window manager or the user give
+// the window come through. Nothing off the X desktop.
+void takeNoLateSize(QWidget* window);
+
 // Calls `framed` once, from the event loop, with the extents of the frame around the shown top-level widget window
 // as the X server holds them, when the window manager next frames the window with extents other than `before` (as it
 // does when the window is given or loses its sizing border). A window hidden meanwhile is not called for. Nothing off

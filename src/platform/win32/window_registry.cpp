@@ -195,6 +195,7 @@ void sizeWindow(QWidget* w, QSize size) {
   // A size set in answer to one the window system gave is the one the screen shows, also where the window manager
   // ends the user's drag of the window's border after it: the size and the place are kept once the drag ends.
   const bool answering = w->property(kAnsweringSystemSize).toBool();
+  if (w->isWindow() && w->isVisible()) takeNoLateSize(w);
   // A size set now is the window's, whatever frame the desktop is still to give it for a change of its sizing border.
   if (w->property(kOuterKeptThroughNewFrame).isValid())
     w->setProperty(kOuterKeptThroughNewFrame, w->property(kOuterKeptThroughNewFrame).toInt() + 1);

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include <algorithm>
 #include <QGuiApplication>
@@ -1683,10 +1684,11 @@ TEST_F(FormsTest, AnOwnedSizableWindowOpensAgainAtTheOuterSizeItHad) {
 }
 
 // A sizable window owned by the IDE, sized by the user, rolled up to its caption's height and given back the outer
-// height it had, three times, as the tool windows do it: rolled up, the window loses its sizing border and its
+// height it had, twenty times, as the tool windows do it: rolled up, the window loses its sizing border and its
 // minimise and maximise boxes through the window system (the desktop then frames it without the sizing handle), and
 // gets them back at full height. Its frame on the screen (the frame's extents around the window, as the X server has
-// them) is the height it had each time, as is the height it tells.
+// them) is the height it had each time, as is the height it tells, and its top-left corner stays where it was: also
+// where the window system tells the window late of a size asked for before (rolled up, once the full height is asked).
 TEST_F(FormsTest, ARolledUpSizableWindowComesBackAtTheOuterHeightItHad) {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "framing needs a window manager";
 #ifndef VYX_HAVE_XCB
@@ -1712,7 +1714,15 @@ TEST_F(FormsTest, ARolledUpSizableWindowComesBackAtTheOuterHeightItHad) {
     f.Move(1500, 1500, 6000, 7200);
     win32::SetWindowLong(f.hWnd(), win32::GWL_HWNDPARENT, ide.hWnd());
     f.Show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen(f).height() == 7200 / 15; }, 5000)) << "not framed";
+    // Framed: the window manager's frame is on the window and the toolkit has the same outer rectangle. The user
+    // sizes the window once it has come up, not in the moment it is mapped.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          return onScreen(f).height() == 7200 / 15 && f.window()->frameGeometry() == onScreen(f) && f.Height() == 7200;
+        },
+        5000))
+        << "not framed";
+    QTest::qWait(100);
     // Sized by the user: the window system is asked for a client area of 640 x 560.
     const uint32_t client[] = {640, 560};
     xcb_configure_window(vyxtest::desktop::x11(), xcb_window_t(f.window()->winId()),
@@ -1721,7 +1731,9 @@ TEST_F(FormsTest, ARolledUpSizableWindowComesBackAtTheOuterHeightItHad) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen(f).height() == full / 15 && f.Height() == full; }, 5000))
         << "not sized: " << onScreen(f).height();
     const std::vector<uint32_t> fullFrame = extents(f);
-    for (int round = 0; round < 3; ++round) {
+    // The frame's top-left corner on the screen stays where it is, rolled up and back, round after round.
+    const QPoint corner = onScreen(f).topLeft();
+    for (int round = 0; round < 20; ++round) {
       SCOPED_TRACE(round);
       const int before = f.Height();
       f.setHeight(rolledUp);
@@ -1731,17 +1743,65 @@ TEST_F(FormsTest, ARolledUpSizableWindowComesBackAtTheOuterHeightItHad) {
       // The desktop frames the window anew once it hears that the window cannot be sized; a desktop that keeps the
       // frame leaves the wait at its bound.
       (void)QTest::qWaitFor([&] { return extents(f) != fullFrame && f.Height() == onScreen(f).height() * 15; }, 1000);
+      EXPECT_EQ(onScreen(f).topLeft(), corner) << "rolled up";
       f.setHeight(before);
       (void)QTest::qWaitFor([&] { return onScreen(f).height() == full / 15 && f.Height() == full; }, 3000);
       QTest::qWait(200);
       EXPECT_EQ(onScreen(f).height(), full / 15);
       EXPECT_EQ(f.Height(), full);
+      EXPECT_EQ(onScreen(f).topLeft(), corner) << "back at full height";
     }
     Forms::Unload(f);
     flushDeletes();
   }
   Forms::Unload(ide);
   flushDeletes();
+#endif
+}
+
+// A form sized twice by the program, the second time before the window system has told it of the first size (the
+// window manager gave the window that size already): the form hears of the second size only, as the program set it,
+// and keeps it. The window system's late word on the first size is no size the window system gave the window.
+TEST_F(FormsTest, AFormSizedTwiceHearsOfNoSizeTheWindowSystemTellsLate) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no window sizes to read";
+#else
+  const auto onScreen = [](Form& f) { return vyxtest::desktop::frameOnScreen(f.window()); };
+  Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));
+  for (const int borderStyle : {2, 5}) {
+    SCOPED_TRACE(borderStyle == 5 ? "sizable tool window" : "sizable");
+    auto& f = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
+    f.setBorderStyle(borderStyle);
+    f.Move(1500, 1500, 6000, 7200);
+    f.Show();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          return onScreen(f).height() == 7200 / 15 && f.window()->frameGeometry() == onScreen(f) && f.Height() == 7200;
+        },
+        5000))
+        << "not framed";
+    QTest::qWait(100);
+    std::vector<int> heard;
+    f.Resize.connect([&] { heard.push_back(f.Height()); });
+    f.setHeight(4500);
+    // The window manager gives the window the first height; the program goes on without reading the window system.
+    QElapsedTimer waited;
+    waited.start();
+    while (onScreen(f).height() != 4500 / 15 && waited.elapsed() < 3000) QThread::msleep(10);
+    ASSERT_EQ(onScreen(f).height(), 4500 / 15) << "the window manager did not size the window";
+    QThread::msleep(50);  // the window system's word on it is on its way to the program
+    heard.clear();
+    f.setHeight(6000);
+    QCoreApplication::processEvents();  // the program's event loop runs on at once
+    (void)QTest::qWaitFor([&] { return onScreen(f).height() == 6000 / 15 && f.Height() == 6000; }, 3000);
+    QTest::qWait(300);
+    EXPECT_EQ(onScreen(f).height(), 6000 / 15);
+    EXPECT_EQ(f.Height(), 6000);
+    for (const int height : heard) EXPECT_EQ(height, 6000) << "a height the form heard of";
+    Forms::Unload(f);
+    flushDeletes();
+  }
 #endif
 }
 

@@ -4,12 +4,17 @@
 #pragma once
 
 #ifdef VYX_HAVE_XCB
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMessageBox>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
@@ -193,6 +198,23 @@ inline FrameOffer frameOfferOnceManaged(QWidget* w, const FrameOffer& expected) 
     return seen == expected;
   }, 5000);
   return met ? expected : seen;
+}
+
+// Reads what the frame of the next modal message box offers, once the window manager has taken it up and offers what
+// is expected (as frameOfferOnceManaged reads it), into `offered`, then answers the box with the button captioned
+// `answer` (rejects it when none is named). Called before the call that asks; `offered` says so when no box came.
+inline void readNextMessageBoxFrame(const FrameOffer& expected, std::string& offered, const QString& answer = {}) {
+  offered = "<no question>";
+  QTimer::singleShot(0, [&offered, expected, answer] {
+    QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    box->setProperty("vyxHeldByTheCase", true);  // answered below, once its frame is read
+    if (QTest::qWaitForWindowExposed(box)) offered = frameOfferOnceManaged(box, expected).text();
+    if (!box) return;
+    for (QAbstractButton* b : box->buttons())
+      if (!answer.isEmpty() && b->text() == answer) return b->click();
+    box->reject();
+  });
 }
 
 // A window of another program: a client of the X server of its own, shown and activated by the window manager as

@@ -3,6 +3,7 @@
 #include "features/controlinfo/frm_ctlinfo.h"
 #include "support/control_caption.h"
 #include "platform/win32/timers.h"
+#include "support/box_colours.h"
 #include "support/framed_form.h"
 #include "support/screenshot.h"
 #include "support/x_input.h"
@@ -269,17 +270,9 @@ TEST_F(PropertyDialog, TheTabOrderQuestionAndItsAnswers) {
 TEST_F(PropertyDialog, TheValueBoxesAreWhite) {
   Frm_Inform& f = open(QStringLiteral("Form_frmTabs"));
   Frm_CtlInfo& d = dialogFor(f, QStringLiteral("cmdGo"));
-  const QImage shot = d.window()->grab().toImage();
-  int boxes = 0;
-  for (vb::forms::Control* c : d.Controls.all()) {
-    auto* box = dynamic_cast<TextBox*>(c);
-    if (!box || !box->Visible()) continue;
-    ++boxes;
-    const QRect r = box->widget()->rect();
-    EXPECT_EQ(shot.pixelColor(box->widget()->mapTo(d.window(), QPoint(r.right() - 2, r.center().y()))), QColor(Qt::white))
-        << box->Name().toStdString();
-  }
-  EXPECT_GE(boxes, 4) << "the name, tab index, caption and position boxes at least";
+  const vyxtest::TextBoxColours seen = vyxtest::textBoxColours(d);
+  EXPECT_EQ(seen.notWhite, QStringList());
+  EXPECT_GE(seen.boxes, 4) << "the name, tab index, caption and position boxes at least";
   d.FBt_Cancel_Click();
 }
 

@@ -34,6 +34,7 @@
 #include "platform/win32/message_hook.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/window_registry.h"
+#include "support/box_colours.h"
 #include "support/framed_form.h"
 #include "support/failure_log.h"
 #include "support/in_event_loop.h"
@@ -945,17 +946,9 @@ TEST_F(Vb6PropertyDialog, ShowsTheDesignerValuesInTwipsWithTheClassInTheTitle) {
 TEST_F(Vb6PropertyDialog, TheValueBoxesAreWhite) {
   Frm_InformVB6& f = open(QStringLiteral("frmTabs"));
   Frm_CtlInfoVB6& d = dialogFor(f, QStringLiteral("txtName"));
-  const QImage shot = d.window()->grab().toImage();
-  int boxes = 0;
-  for (vb::forms::Control* c : d.Controls.all()) {
-    auto* box = dynamic_cast<TextBox*>(c);
-    if (!box || !box->Visible()) continue;
-    ++boxes;
-    const QRect r = box->widget()->rect();
-    EXPECT_EQ(shot.pixelColor(box->widget()->mapTo(d.window(), QPoint(r.right() - 2, r.center().y()))), QColor(Qt::white))
-        << box->Name().toStdString();
-  }
-  EXPECT_GE(boxes, 4) << "the name, index, caption and position boxes at least";
+  const vyxtest::TextBoxColours seen = vyxtest::textBoxColours(d);
+  EXPECT_EQ(seen.notWhite, QStringList());
+  EXPECT_GE(seen.boxes, 4) << "the name, index, caption and position boxes at least";
   d.FBt_Cancel_Click();
 }
 

@@ -141,15 +141,8 @@ TEST(NotepadWindowTest, OnTheDesktopTheSaveQuestionOffersOnlyItsCloseBox) {
   QTest::keyClicks(window.editor(), "A");
   x::FrameOffer kMessageBox;
   kMessageBox.close = kMessageBox.fixedSize = true;
-  std::string offered = "<no question>";
-  QTimer::singleShot(0, [&] {
-    QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box) return;
-    box->setProperty("vyxHeldByTheCase", true);  // answered below, once its frame is read
-    if (QTest::qWaitForWindowExposed(box)) offered = x::frameOfferOnceManaged(box, kMessageBox).text();
-    for (QAbstractButton* b : box->buttons())
-      if (box && b->text() == QStringLiteral("キャンセル")) b->click();
-  });
+  std::string offered;
+  x::readNextMessageBoxFrame(kMessageBox, offered, QStringLiteral("キャンセル"));
   EXPECT_FALSE(window.close());
   EXPECT_EQ(offered, kMessageBox.text());
 #else

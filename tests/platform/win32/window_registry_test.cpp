@@ -737,13 +737,8 @@ TEST_F(WindowRegistryTest, OnTheDesktopAMessageBoxOfTheProgramsOwnOffersOnlyItsC
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&ide));
   x::FrameOffer kMessageBox;
   kMessageBox.close = kMessageBox.fixedSize = true;
-  std::string offered = "<no question>";
-  QTimer::singleShot(0, [&] {
-    QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box) return;
-    if (QTest::qWaitForWindowExposed(box)) offered = x::frameOfferOnceManaged(box, kMessageBox).text();
-    if (box) box->reject();
-  });
+  std::string offered;
+  x::readNextMessageBoxFrame(kMessageBox, offered);
   QMessageBox::question(&ide, QStringLiteral("IDE"), QStringLiteral("変更を保存しますか?"),
                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
   EXPECT_EQ(offered, kMessageBox.text());

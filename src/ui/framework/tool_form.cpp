@@ -159,7 +159,17 @@ void ToolForm::addStandardControls() {
       {"Frm_Control", "制御文表示(&4)..."}, {"Frm_Inform", "コントロール一覧表示(&5)..."},
       {"Frm_Value", "変数・定数情報表示(&6)..."}, {"Frm_Insert", "定型文挿入(&7)..."},
       {"Frm_Report", "ドキュメント生成(&8)..."}};
-  for (const auto& [n, caption] : windows) add<Menu>(QString::fromLatin1(n), &func).setCaption(QString::fromUtf8(caption));
+  // A separator after the change history, after the definitions, after the boilerplate and after the documents.
+  int separators = 0;
+  const auto separator = [&](Menu& menu, const char* prefix) {
+    add<Menu>(QString::fromLatin1(prefix) + QString::number(++separators), &menu).setCaption(QStringLiteral("-"));
+  };
+  for (const auto& [n, caption] : windows) {
+    add<Menu>(QString::fromLatin1(n), &func).setCaption(QString::fromUtf8(caption));
+    if (QByteArrayView(n) == "Frm_Move" || QByteArrayView(n) == "Frm_Value" || QByteArrayView(n) == "Frm_Insert" ||
+        QByteArrayView(n) == "Frm_Report")
+      separator(func, "FMn_SepF");
+  }
   add<Menu>(QStringLiteral("FMn_GetIf"), &func).setCaption(QStringLiteral("プロジェクト情報取得"));
   auto& window = add<Menu>(QStringLiteral("FMn_Window"));
   window.setCaption(QStringLiteral("ウィンドウ(&W)"));
@@ -167,9 +177,12 @@ void ToolForm::addStandardControls() {
   add<Menu>(QStringLiteral("FMn_WinRS"), &window).setCaption(QStringLiteral("サイズ調整設定"));
   auto& help = add<Menu>(QStringLiteral("FMn_Help"));
   help.setCaption(QStringLiteral("ヘルプ(&H)"));
+  separators = 0;
   add<Menu>(QStringLiteral("FMn_Topic"), &help).setCaption(QStringLiteral("このウィンドウのトピック(&T)"));
+  separator(help, "FMn_SepH");
   add<Menu>(QStringLiteral("FMn_Reg"), &help).setCaption(QStringLiteral("目次(&C)..."));
   add<Menu>(QStringLiteral("FMn_Index"), &help).setCaption(QStringLiteral("キーワード(&I)..."));
+  separator(help, "FMn_SepH");
   add<Menu>(QStringLiteral("FMn_Ver"), &help).setCaption(QStringLiteral("バージョン情報(&V)..."));
 }
 

@@ -10,8 +10,10 @@
 #include "platform/forms/resources.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QMenu>
 #include <QTest>
 #include <QTemporaryDir>
 
@@ -262,6 +264,19 @@ TEST_F(TablesTest, TheToolWindowMenuBarHoldsItsItemsAndOpensTheWindowsByName) {
     ASSERT_NE(item, nullptr) << c.name;
     EXPECT_EQ(item->Caption(), c.caption) << c.name;
   }
+  // The menus as they drop down, a separator drawn where the window's menus keep one.
+  const auto shown = [&](const char* top) {
+    QStringList items;
+    for (QAction* a : f->find<vb::forms::Menu>(QString::fromLatin1(top))->subMenu()->actions())
+      if (a->isVisible()) items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return items;
+  };
+  EXPECT_EQ(shown("FMn_Func"),
+            (QStringList{"変更プロシージャ履歴(&0)...", "-", "プロジェクト構成表示(&1)...", "プロシージャ参照関係表示(&2)...",
+                         "検索(&3)...", "制御文表示(&4)...", "コントロール一覧表示(&5)...", "変数・定数情報表示(&6)...", "-",
+                         "定型文挿入(&7)...", "-", "ドキュメント生成(&8)...", "-", "プロジェクト情報取得"}));
+  EXPECT_EQ(shown("FMn_Help"), (QStringList{"このウィンドウのトピック(&T)", "-", "目次(&C)...", "キーワード(&I)...", "-",
+                                             "バージョン情報(&V)..."}));
   ASSERT_EQ(loaded(QStringLiteral("Frm_List")), nullptr);
   f->find<vb::forms::Menu>(QStringLiteral("Frm_List"))->action()->trigger();
   EXPECT_NE(loaded(QStringLiteral("Frm_List")), nullptr);

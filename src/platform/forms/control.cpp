@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QShortcutEvent>
@@ -283,7 +284,12 @@ void paintNow(QWidget* widget) {
 
 void Control::Refresh() { paintNow(widget_); }
 void Control::SetFocus() {
-  if (widget_) widget_->setFocus(Qt::OtherFocusReason);
+  if (!widget_) return;
+  // The control that has the focus keeps it as it is: the window's menu bar holding the keys in menu mode (Alt let go
+  // alone) stays so, as on the platform, where a SetFocus to the window that has the focus changes nothing.
+  QWidget* keys = QApplication::focusWidget();
+  if (form_.focusHolder() == this && qobject_cast<QMenuBar*>(keys) && keys->window() == widget_->window()) return;
+  widget_->setFocus(Qt::OtherFocusReason);
 }
 
 void Control::copyTo(Control& e) const {

@@ -771,6 +771,12 @@ TEST_F(FormsTest, AltLetGoAloneShowsTheMenuBarsFirstTitleSelected) {
   QTest::keyRelease(box.widget(), Qt::Key_Alt);
   QTest::qWait(100);
   EXPECT_TRUE(titleSelected()) << "in menu mode";
+  // The focus given again to the box that has it, as a window's focus timer gives it to the control under the
+  // pointer on every tick, changes nothing: the bar stays in menu mode.
+  box.SetFocus();
+  QTest::qWait(100);
+  EXPECT_TRUE(titleSelected()) << "after the focus was given to the box that has it";
+  EXPECT_EQ(QApplication::focusWidget(), bar);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
   QTest::qWait(100);
   EXPECT_FALSE(titleSelected()) << "after Esc";

@@ -3,7 +3,7 @@
 #include "features/controlinfo/frm_ctlinfo.h"
 #include "support/control_caption.h"
 #include "platform/win32/timers.h"
-#include "support/box_colours.h"
+#include "support/value_boxes.h"
 #include "support/framed_form.h"
 #include "support/screenshot.h"
 #include "support/x_input.h"
@@ -82,8 +82,6 @@ TEST_F(PropertyDialog, ShowsTheControlAndWritesNamesPositionsAndTabOrderThatTheF
   EXPECT_EQ(again->find(QStringLiteral("txtMemo"))->property(QStringLiteral("TabIndex")).toInt(), 0);
 }
 
-// A renamed control's row is keyed by the new name: the designer's next selection of it finds the row and
-// leaves the type filter and the list as they are.
 // Every value box selects its whole text when it gets the focus, by a click as by Tab: a click into a box the focus is
 // not in (on the right of its text, where the press alone would leave the caret at the end) and what is typed next
 // replaces the value.
@@ -98,24 +96,13 @@ TEST_F(PropertyDialog, AClickIntoAValueBoxSelectsItsWholeTextAndTypingReplacesIt
     const char* typed;
   };
   const Case cases[] = {{"FTx_Left", "1.5"}, {"FTx_Width", "3"}, {"FTx_Top", "0.25"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.box);
-    TextBox& box = text(d, c.box);
-    QWidget* w = box.widget();
-    ASSERT_NE(QApplication::focusWidget(), w);
-    const int length = int(box.Text().size());
-    ASSERT_GT(length, 0);
-    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() - 4, w->height() / 2));
-    ASSERT_EQ(QApplication::focusWidget(), w);
-    EXPECT_EQ(box.SelStart(), 0);
-    EXPECT_EQ(box.SelLength(), length);
-    QTest::keyClicks(w, QString::fromLatin1(c.typed));
-    EXPECT_EQ(box.Text(), QString::fromLatin1(c.typed));
-  }
+  for (const Case& c : cases) vyxtest::expectAClickSelectsTheWholeValueAndTypingReplacesIt(text(d, c.box), c.typed);
   EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
   d.FBt_Cancel_Click();
 }
 
+// A renamed control's row is keyed by the new name: the designer's next selection of it finds the row and
+// leaves the type filter and the list as they are.
 TEST_F(PropertyDialog, ARenamedControlIsFoundByTheDesignersNextSelection) {
   Frm_Inform& f = open(QStringLiteral("Form_受注入力"));
   Frm_CtlInfo& d = dialogFor(f, QStringLiteral("txt備考"));

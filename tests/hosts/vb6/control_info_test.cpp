@@ -34,7 +34,7 @@
 #include "platform/win32/message_hook.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/window_registry.h"
-#include "support/box_colours.h"
+#include "support/value_boxes.h"
 #include "support/framed_form.h"
 #include "support/failure_log.h"
 #include "support/in_event_loop.h"
@@ -1238,20 +1238,7 @@ TEST_F(Vb6PropertyDialog, AClickIntoAValueBoxSelectsItsWholeTextAndTypingReplace
     const char* typed;
   };
   const Case cases[] = {{"FTx_Index", "12"}, {"FTx_Left", "720"}, {"FTx_CapTx", "Go"}, {"FTx_TabIx", "3"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.box);
-    TextBox& box = text(d, c.box);
-    QWidget* w = box.widget();
-    ASSERT_NE(QApplication::focusWidget(), w);
-    const int length = int(box.Text().size());
-    ASSERT_GT(length, 0);
-    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() - 4, w->height() / 2));
-    ASSERT_EQ(QApplication::focusWidget(), w);
-    EXPECT_EQ(box.SelStart(), 0);
-    EXPECT_EQ(box.SelLength(), length);
-    QTest::keyClicks(w, QString::fromLatin1(c.typed));
-    EXPECT_EQ(box.Text(), QString::fromLatin1(c.typed));
-  }
+  for (const Case& c : cases) vyxtest::expectAClickSelectsTheWholeValueAndTypingReplacesIt(text(d, c.box), c.typed);
   EXPECT_TRUE(texts().isEmpty()) << texts().join(u'|').toStdString();
   d.FBt_Cancel_Click();
 }

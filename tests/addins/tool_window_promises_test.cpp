@@ -98,13 +98,13 @@ TEST_P(ToolWindowPromises, EveryWindowOfTheToolbarStandsFramedAboveTheIde) {
           << name << ": beneath the IDE as it opened";
       bringToFront(window.get());
       // A window that closes once it is no longer in front (the line-jump window, on its timer's tick) has nothing
-      // left to stand above. The desktop may take a while to hand the IDE the front, so its timers keep ticking
-      // meanwhile, as they would.
+      // left to stand above, from the tick that hides it on: the window manager may list it a moment longer. The
+      // desktop may take a while to hand the IDE the front, so its timers keep ticking meanwhile, as they would.
       EXPECT_TRUE(addintest::waitFor(
           [&] {
             win32::TimerEngine::advance(300);
             QCoreApplication::processEvents();
-            return !w || stackedAbove(w, window.get());
+            return !w || !w->isVisible() || stackedAbove(w, window.get());
           },
           3000))
           << name << ": beneath the IDE once the IDE is in front";

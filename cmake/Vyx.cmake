@@ -78,6 +78,16 @@ function(vyx_reads_x_desktop target)
   endif()
 endfunction()
 
+# vyx_reads_x_cursor(<test binary>): the binary reads back the cursor the X server shows (tests/support/shown_cursor.h)
+# when it runs there; it reads nothing where the X fixes extension is not installed.
+function(vyx_reads_x_cursor target)
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/shown_cursor.cpp)
+  if(VYX_XFIXES_FOUND)
+    target_link_libraries(${target} PRIVATE PkgConfig::VYX_XFIXES)
+    target_compile_definitions(${target} PRIVATE VYX_HAVE_XFIXES)
+  endif()
+endfunction()
+
 # vyx_desktop_test(<test name> <test binary> <gtest filter> [SIZE <W>x<H>]): the filtered tests of a binary run again
 # on a virtual X screen (of the size given, else desktop-test's own) with a window manager (scripts/desktop-test),
 # where they read back what the window manager did; registered only where Xvfb and openbox are installed, with the

@@ -670,9 +670,11 @@ void moveInPlace() {
   const QPoint global = QCursor::pos();
   QWidget* under = top->childAt(top->mapFromGlobal(global));
   if (!under) under = top;
-  // The pointer still over the widget that had the last move, where it had it: nothing changed under the pointer
-  // (a pop-up open or a widget holding the mouse takes the move the window's way).
-  const bool resting = s.movedOver == under && s.lastMove && *s.lastMove == QPointF(global) &&
+  // The pointer still over the widget that had the last move, where it had it, and the toolkit still has it there:
+  // nothing changed under the pointer (a pop-up open or a widget holding the mouse takes the move the window's way,
+  // and so does a widget the toolkit no longer has the pointer over, such as the one a press went down on once its
+  // release let the pointer go to a cover that hid meanwhile: it hears its enter again and shows its own cursor).
+  const bool resting = s.movedOver == under && under->underMouse() && s.lastMove && *s.lastMove == QPointF(global) &&
                        !QApplication::activePopupWidget() && !QWidget::mouseGrabber();
   const HWND h = registeredFor(under);
   s.lastMove = QPointF(global);  // the window's own move below is this one, not hooked again

@@ -10,8 +10,10 @@
 #include "platform/forms/rich_text_box.h"
 #include "platform/forms/tree_view.h"
 #include "platform/scripting/vb_error.h"
+#include "platform/win32/message_hook.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/window_registry.h"
+#include "support/shown_cursor.h"
 #include "support/x_input.h"
 
 #include <QAction>
@@ -1651,5 +1653,105 @@ TEST_F(ControlsTest, AClickThroughTheDesktopIntoABoxKeepsWhatItsGotFocusSelected
     QTest::qWait(100);
     EXPECT_EQ(box.Text(), c.afterTyping);
   }
+#endif
+}
+
+// A splitter bar dragged through the X server: its press shows a cover over the bar, its moves carry the bar and the
+// cover with the pointer, and its release hides the cover, sets the bar's pointer to the default and back to
+// north-south, and lays the panes out again. The pointer rests where the button came up, on the bar: the cursor shown
+// there is the bar's north-south arrows at once, and stays so without another move.
+TEST_F(ControlsTest, TheBarsOwnPointerShowsRightAfterItsDragEndsWithoutAMove) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "input made by the X server";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  namespace d = vyxtest::desktop;
+  win32::MessageHook::install();  // as the IDE has it
+  auto& base = f->add<PictureBox>(QStringLiteral("FPc_Base"));
+  base.setBorderStyle(0);
+  base.Move(0, 0, 6000, 4500);
+  auto& upper = f->add<PictureBox>(QStringLiteral("FPc_Upper"), &base);
+  auto& bar = f->add<PictureBox>(QStringLiteral("FPc_Bar"), &base);
+  auto& lower = f->add<PictureBox>(QStringLiteral("FPc_Lower"), &base);
+  auto& cover = f->add<PictureBox>(QStringLiteral("FPc_Cover"));
+  cover.setBorderStyle(0);
+  cover.setVisible(false);
+  bar.setBorderStyle(0);
+  constexpr int kBar = 90;  // 6 pixels
+  const auto layOut = [&](int barTop) {
+    upper.Move(0, 0, 6000, barTop);
+    bar.Move(0, barTop, 6000, kBar);
+    lower.Move(0, barTop + kBar, 6000, 4500 - barTop - kBar);
+  };
+  const auto placeCover = [&] {
+    cover.Move(base.Left() + bar.Left(), base.Top() + bar.Top(), bar.Width(), bar.Height());
+  };
+  layOut(2700);
+  bool dragging = false;
+  bar.MouseDown.connect([&](int button, int, double, double) {
+    if (button != 1) return;
+    bar.setMousePointer(7);
+    dragging = true;
+    placeCover();
+    cover.setBackColor(0x808080);
+    cover.ZOrder(0);
+    cover.setVisible(true);
+  });
+  bar.MouseMove.connect([&](int button, int, double, double y) {
+    bar.setMousePointer(7);
+    if (button != 1 || !dragging) return;
+    layOut(std::clamp(bar.Top() + int(y), 600, 3600));
+    placeCover();
+  });
+  bar.MouseUp.connect([&](int button, int, double, double y) {
+    if (button != 1) return;
+    bar.setMousePointer(0);
+    cover.setVisible(false);
+    if (dragging) {
+      bar.setMousePointer(7);
+      layOut(std::clamp(bar.Top() + int(y), 600, 3600));
+      dragging = false;
+    }
+  });
+  f->Move(1500, 1500, 6300, 5100);
+  f->Show();
+  f->window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f->window()));
+  const auto onBar = [&] { return bar.widget()->mapToGlobal(QPoint(bar.widget()->width() / 2, 2)); };
+  // Over the pane above the bar: the arrow; then onto the bar: its own pointer.
+  ASSERT_TRUE(d::moveTo(upper.widget()->mapToGlobal(upper.widget()->rect().center()))) << "the X server makes no input";
+  QTest::qWait(200);
+  const vyxtest::ShownCursor arrow = vyxtest::shownCursorOfTheServer();
+  if (arrow.image.isNull()) GTEST_SKIP() << "built without the X fixes extension: the shown cursor is not read";
+  ASSERT_TRUE(d::moveTo(onBar()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return vyxtest::shownCursor() != arrow.image; }, 2000))
+      << "the bar shows no pointer of its own: " << vyxtest::shownCursorName().toStdString();
+  const vyxtest::ShownCursor northSouth = vyxtest::shownCursorOfTheServer();
+  const auto shows = [](const vyxtest::ShownCursor& c) {
+    return (c.name.isEmpty() ? QByteArray("(unnamed)") : c.name).toStdString();
+  };
+  // Dragged up by 45 pixels and let go where the pointer then rests.
+  const QPoint from = onBar();
+  ASSERT_TRUE(d::pressAt(from));
+  for (int step = 1; step <= 3; ++step) {
+    QTest::qWait(60);
+    ASSERT_TRUE(d::moveTo(from - QPoint(0, 15 * step)));
+  }
+  QTest::qWait(100);
+  ASSERT_TRUE(dragging) << "the press did not reach the bar";
+  ASSERT_TRUE(d::release());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !dragging; }, 2000)) << "the release did not reach the bar";
+  EXPECT_LT(bar.Top(), 2700) << "the bar was not dragged";
+  EXPECT_EQ(QCursor::pos(), from - QPoint(0, 45));
+  EXPECT_EQ(bar.MousePointer(), 7);
+  QTest::qWait(300);
+  EXPECT_TRUE(vyxtest::shownCursor() == northSouth.image)
+      << "right after the release the server shows " << shows(vyxtest::shownCursorOfTheServer()) << ", not the bar's "
+      << shows(northSouth);
+  QTest::qWait(1500);
+  EXPECT_TRUE(vyxtest::shownCursor() == northSouth.image)
+      << "a while after the release the server shows " << shows(vyxtest::shownCursorOfTheServer())
+      << ", not the bar's " << shows(northSouth);
+  win32::MessageHook::reset();
 #endif
 }

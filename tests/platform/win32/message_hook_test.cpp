@@ -2,10 +2,10 @@
 #include "platform/win32/error_sink.h"
 #include "platform/win32/input_state.h"
 #include "platform/win32/message_hook.h"
-#include "platform/win32/shown_cursor.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/window_registry.h"
 #include "support/qt_print.h"
+#include "support/shown_cursor.h"
 #include "support/x_input.h"
 
 #include <QAction>

@@ -4,14 +4,17 @@
 #include "core/services/mod_service.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/picture_box.h"
+#include "platform/win32/message_hook.h"
 #include "platform/win32/sound.h"
 #include "platform/win32/window_registry.h"
 #include "ui/framework/cls_split.h"
 #include "ui/framework/frm_msgbox.h"
 #include "support/framed_form.h"
+#include "support/shown_cursor.h"
 #include "support/x_input.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QTest>
 #include <gtest/gtest-spi.h>
 
@@ -542,6 +545,63 @@ TEST_F(SplitTest, AMouseDragOnTheBarMovesItAndTheReleaseSetsThePercent) {
   EXPECT_EQ(f.pane1->Height(), 1185);
   EXPECT_FLOAT_EQ(s.SpPar(), 39.5f);
   EXPECT_EQ(f.bar->BackColor(), frm_sys().get(store::SI::WinBC));
+}
+
+// The drag made by the user through the X server, the pointer left to rest where the button came up, on the bar: the
+// cursor shown there is the bar's north-south arrows right after the release and a while later, without a move.
+TEST_F(SplitTest, TheBarShowsItsNorthSouthArrowsRightAfterADragEndsWhereThePointerRests) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "input made by the X server";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  namespace desktop = vyxtest::desktop;
+  win32::MessageHook::install();  // as the IDE has it
+  Forms::Register(QStringLiteral("Frm_Chart"), [] { return std::make_unique<SplitForm>(QStringLiteral("Frm_Chart")); });
+  auto& f = static_cast<SplitForm&>(Forms::Get(QStringLiteral("Frm_Chart")));
+  f.stray->setVisible(false);  // a picture outside the container, over it
+  f.Move(1500, 1500, 5400, 3600);
+  f.base->Move(0, 0, 4995, 3000);
+  Cls_Split s;
+  ASSERT_EQ(s.SetItem(f, *f.base, QStringLiteral("H"), 50), 0);
+  s.Resize(0);
+  f.Show();
+  f.window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f.window()));
+  QWidget* bar = f.bar->widget();
+  const auto onBar = [bar] { return bar->mapToGlobal(QPoint(bar->width() / 2, 1)); };
+  const auto name = [](const QByteArray& n) { return (n.isEmpty() ? QByteArray("(unnamed)") : n).toStdString(); };
+  ASSERT_TRUE(desktop::moveTo(f.pane1->widget()->mapToGlobal(f.pane1->widget()->rect().center())))
+      << "the X server makes no input";
+  QTest::qWait(200);
+  const QImage arrow = vyxtest::shownCursor();
+  if (arrow.isNull()) GTEST_SKIP() << "built without the X fixes extension: the shown cursor is not read";
+  ASSERT_TRUE(desktop::moveTo(onBar()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return vyxtest::shownCursor() != arrow; }, 2000))
+      << "the bar shows no pointer of its own: " << name(vyxtest::shownCursorName());
+  const vyxtest::ShownCursor northSouth = vyxtest::shownCursorOfTheServer();
+  const int barTop = f.bar->Top();
+  const QPoint from = onBar();
+  ASSERT_TRUE(desktop::pressAt(from));
+  for (int step = 1; step <= 3; ++step) {
+    QTest::qWait(60);
+    ASSERT_TRUE(desktop::moveTo(from - QPoint(0, 10 * step)));
+  }
+  QTest::qWait(100);
+  ASSERT_EQ(s.dragState(), QStringLiteral("D")) << "the press did not reach the bar";
+  ASSERT_TRUE(desktop::release());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.dragState().isEmpty(); }, 2000)) << "the release did not reach the bar";
+  EXPECT_LT(f.bar->Top(), barTop) << "the bar was not dragged";
+  EXPECT_EQ(f.bar->MousePointer(), 7);
+  ASSERT_EQ(QApplication::widgetAt(QCursor::pos()), bar) << "the pointer does not rest on the bar";
+  QTest::qWait(300);
+  EXPECT_TRUE(vyxtest::shownCursor() == northSouth.image)
+      << "right after the release: " << name(vyxtest::shownCursorName()) << " instead of " << name(northSouth.name);
+  QTest::qWait(1700);
+  EXPECT_TRUE(vyxtest::shownCursor() == northSouth.image)
+      << "2 s after the release: " << name(vyxtest::shownCursorName()) << " instead of " << name(northSouth.name);
+  f.Hide();
+  win32::MessageHook::reset();
+#endif
 }
 
 TEST_F(SplitTest, AReleaseBeyondTheEdgeOrAnOversizedPercentNeverGivesANegativeSize) {

@@ -833,6 +833,111 @@ TEST_F(FormsTest, AMenuOpenedByItsAccessKeyAndClosedLeavesTheFocusWhereItWas) {
 
 #ifdef VYX_HAVE_XCB
 namespace {
+// The window's menu bar put in menu mode and left again through the X server, over a form whose text box (one line)
+// or rich-text box has the focus with "ate" of "Private" selected by Shift+Left three times; then "y" typed.
+struct MenuModeOverASelection {
+  QStringList heard;           // the box's GotFocus and LostFocus
+  int drawnInMenuMode = 0;     // pixels of the box in the selection colour while the bar holds the keys
+  int selStart = -1, selLength = -1;  // after the bar gave the keys back
+  QString text;                // after "y"
+};
+MenuModeOverASelection leaveMenuModeOverASelection(bool rich, bool byAccessKey) {
+  namespace desktop = vyxtest::desktop;
+  Forms::Register<PlainForm>(QStringLiteral("PlainForm"));
+  auto& f = Forms::Get<PlainForm>(QStringLiteral("PlainForm"));
+  auto& top = f.add<Menu>(QStringLiteral("FMn_Func"));
+  top.setCaption(QStringLiteral("機能(&F)"));
+  f.add<Menu>(QStringLiteral("FMn_Item"), &top).setCaption(QStringLiteral("検索(&3)..."));
+  MenuModeOverASelection out;
+  Control* box = nullptr;
+  std::function<int()> selStart, selLength;
+  std::function<QString()> text;
+  if (rich) {
+    auto& r = f.add<RichTextBox>(QStringLiteral("FRt_Code"));
+    r.setText(QStringLiteral("Private"));
+    selStart = [&r] { return r.SelStart(); };
+    selLength = [&r] { return r.SelLength(); };
+    text = [&r] { return r.Text(); };
+    box = &r;
+  } else {
+    auto& t = f.add<TextBox>(QStringLiteral("FTx_Word"));
+    t.setText(QStringLiteral("Private"));
+    selStart = [&t] { return t.SelStart(); };
+    selLength = [&t] { return t.SelLength(); };
+    text = [&t] { return t.Text(); };
+    box = &t;
+  }
+  box->Move(100, 100, 3000, 360);
+  box->GotFocus.connect([&out] { out.heard << QStringLiteral("got"); });
+  box->LostFocus.connect([&out] { out.heard << QStringLiteral("lost"); });
+  QWidget* w = box->widget();
+  f.Show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(f.window()));
+  desktop::bringToFront(f.window());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return desktop::activeWindow() == quint32(f.window()->winId()); }, 3000));
+  w->setFocus();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == w; }, 2000));
+  desktop::typeKeys({0xff57 /* End */});
+  for (int i = 0; i < 3; ++i) desktop::pressChord({0xffe1 /* Shift_L */, 0xff51 /* Left */});
+  QTest::qWaitFor([&] { return selLength() == 3; }, 2000);
+  EXPECT_EQ(std::pair(selStart(), selLength()), std::pair(4, 3)) << "the selection typed before menu mode";
+  out.heard.clear();
+  if (byAccessKey) {
+    EXPECT_TRUE(desktop::pressChord({0xffe9 /* Alt_L */, 'f'})) << "the X server makes no input";
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000)) << "no menu";
+  } else {
+    EXPECT_TRUE(desktop::pressChord({0xffe9 /* Alt_L */})) << "the X server makes no input";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return qobject_cast<QMenuBar*>(QApplication::focusWidget()); }, 2000))
+        << "no menu mode";
+  }
+  QTest::qWait(100);
+  const QColor highlight = w->palette().color(QPalette::Active, QPalette::Highlight);
+  const QImage shot = w->grab().toImage();
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x)
+      if (QColor(shot.pixel(x, y)) == highlight) ++out.drawnInMenuMode;
+  if (byAccessKey) {
+    desktop::pressChord({0xff1b /* Escape */});
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 2000));
+    QTest::qWait(200);
+  }
+  desktop::pressChord({0xff1b /* Escape */});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == w; }, 2000)) << "the bar kept the keys";
+  out.selStart = selStart();
+  out.selLength = selLength();
+  desktop::pressChord({'y'});
+  QTest::qWaitFor([&] { return text() != QStringLiteral("Private"); }, 2000);
+  out.text = text();
+  Forms::Unload(f);
+  return out;
+}
+}  // namespace
+#endif
+
+// The window's menu bar taking the keys (Alt let go alone, or a title's access key) and giving them back with Esc
+// moves no focus: the box that has it keeps its selection, which stays drawn meanwhile, and the letter typed after
+// Esc replaces it. Both for a text box and for a rich-text box (whose selection hides while it has not the focus).
+TEST_F(FormsTest, MenuModeLeavesTheFocusedBoxsSelectionAsItWas) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "typed through the X server";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb";
+#else
+  for (const bool rich : {false, true}) {
+    for (const bool byAccessKey : {false, true}) {
+      SCOPED_TRACE(std::string(rich ? "rich-text box, " : "text box, ") + (byAccessKey ? "Alt+F, Esc, Esc" : "Alt, Esc"));
+      const MenuModeOverASelection got = leaveMenuModeOverASelection(rich, byAccessKey);
+      flushDeletes();
+      EXPECT_EQ(got.heard, QStringList());
+      EXPECT_GT(got.drawnInMenuMode, 100) << "the selection is not drawn while the menu bar holds the keys";
+      EXPECT_EQ(std::pair(got.selStart, got.selLength), std::pair(4, 3)) << "after Esc";
+      EXPECT_EQ(got.text, QStringLiteral("Privy"));
+    }
+  }
+#endif
+}
+
+#ifdef VYX_HAVE_XCB
+namespace {
 // Alt with the "&" letter of a caption typed through the X server into a form whose first text box has the focus:
 // a command button "検索(&S)" and a label "名前(&N)" before a text box. What the form and the button heard (the
 // button's clicks, the form's key-ups of letters) and which control has the focus afterwards.

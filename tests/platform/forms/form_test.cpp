@@ -15,6 +15,7 @@
 #include "support/x_input.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QMenuBar>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -781,6 +782,55 @@ TEST_F(FormsTest, AltLetGoAloneShowsTheMenuBarsFirstTitleSelected) {
   QTest::qWait(100);
   EXPECT_FALSE(titleSelected()) << "after Esc";
   EXPECT_EQ(QApplication::focusWidget(), box.widget());
+}
+
+// A menu opened from the keys starts with its first item highlighted; every separator stays drawn, the one just below
+// that item too: its line stands in a band of the menu's own background, clear of the highlight above it and of the
+// item below.
+TEST_F(FormsTest, AMenusSeparatorsStandClearOfTheHighlightedItem) {
+  Forms::Register<PlainForm>(QStringLiteral("PlainForm"));
+  auto& f = Forms::Get<PlainForm>(QStringLiteral("PlainForm"));
+  auto& top = f.add<Menu>(QStringLiteral("FMn_Func"));
+  top.setCaption(QStringLiteral("機能(&F)"));
+  f.add<Menu>(QStringLiteral("FMn_One"), &top).setCaption(QStringLiteral("一(&1)"));
+  f.add<Menu>(QStringLiteral("FMn_Sep1"), &top).setCaption(QStringLiteral("-"));
+  f.add<Menu>(QStringLiteral("FMn_Two"), &top).setCaption(QStringLiteral("二(&2)"));
+  f.add<Menu>(QStringLiteral("FMn_Sep2"), &top).setCaption(QStringLiteral("-"));
+  f.add<Menu>(QStringLiteral("FMn_Three"), &top).setCaption(QStringLiteral("三(&3)"));
+  auto& box = f.add<TextBox>(QStringLiteral("FTx_Word"));
+  box.Move(100, 100, 3000, 360);
+  f.Show();
+  QApplication::setActiveWindow(f.window());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f.window()));
+  box.widget()->setFocus();
+  QTRY_COMPARE(QApplication::focusWidget(), box.widget());
+  QTest::keyClick(box.widget(), Qt::Key_F, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }, 2000));
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  QTest::qWait(100);
+  const QList<QAction*> items = menu->actions();
+  ASSERT_EQ(items.size(), 5);
+  EXPECT_EQ(menu->activeAction(), items[0]) << "the first item is highlighted";
+  const QImage shot = menu->grab().toImage();
+  const int x = menu->actionGeometry(items[2]).right() - 6;  // right of the captions
+  const QRgb background = shot.pixel(x, menu->actionGeometry(items[2]).top() + 1);
+  for (const int at : {1, 3}) {
+    SCOPED_TRACE(at == 1 ? "below the highlighted item" : "below a plain item");
+    const QRect band = menu->actionGeometry(items[at]);
+    QStringList rows;
+    int lines = 0;
+    for (int y = band.top(); y <= band.bottom(); ++y) {
+      const QRgb p = shot.pixel(x, y);
+      rows << QColor(p).name();
+      if (p != background) ++lines;
+    }
+    EXPECT_GT(lines, 0) << "no line: " << rows.join(u' ').toStdString();
+    EXPECT_EQ(shot.pixel(x, band.top()), background) << "the line touches the item above: " << rows.join(u' ').toStdString();
+    EXPECT_EQ(shot.pixel(x, band.bottom()), background) << "the line touches the item below: " << rows.join(u' ').toStdString();
+  }
+  menu->close();
+  Forms::Unload(f);
+  flushDeletes();
 }
 
 // A window's menu opened by its access key and closed again with Esc twice (the menu, then the menu bar), typed

@@ -53,9 +53,10 @@ void barLostFocus(const QFocusEvent& e) {
   const QPointer<QWidget> lent = std::exchange(lender(), nullptr);
   QFocusEvent out(QEvent::FocusOut, e.reason());
   QCoreApplication::sendEvent(lent, &out);
-  // The window losing the activation ends menu mode with the focus where it was: it comes back there with the
-  // activation, not to the bar.
-  if (lent && !next && e.reason() == Qt::ActiveWindowFocusReason) lent->setFocus(Qt::ActiveWindowFocusReason);
+  // The window losing the activation (to another program or another window of this one) ends menu mode with the
+  // focus where it was: it comes back there with the activation, not to the bar.
+  if (lent && e.reason() == Qt::ActiveWindowFocusReason && (!next || next->window() != lent->window()))
+    lent->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 }  // namespace vb::forms::menu_mode

@@ -986,6 +986,54 @@ TEST_F(FormsTest, MenuModeLeavesTheFocusedBoxsSelectionAsItWas) {
 #endif
 }
 
+// Menu mode ended by another window of the program taking the activation (a click into it): the window comes back
+// with the focus in the box that had it, its selection kept, and a letter typed replaces the selection; the keys do
+// not stay with the menu bar.
+TEST_F(FormsTest, MenuModeEndedByAnotherWindowGivesTheFocusBackToTheBoxWithTheActivation) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "activated through the window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb";
+#else
+  namespace desktop = vyxtest::desktop;
+  Forms::Register<PlainForm>(QStringLiteral("PlainForm"));
+  auto& f = Forms::Get<PlainForm>(QStringLiteral("PlainForm"));
+  auto& top = f.add<Menu>(QStringLiteral("FMn_Func"));
+  top.setCaption(QStringLiteral("機能(&F)"));
+  f.add<Menu>(QStringLiteral("FMn_Item"), &top).setCaption(QStringLiteral("検索(&3)..."));
+  auto& box = f.add<TextBox>(QStringLiteral("FTx_Word"));
+  box.Move(100, 100, 3000, 360);
+  box.setText(QStringLiteral("Private"));
+  f.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window()));
+  desktop::bringToFront(f.window());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return desktop::activeWindow() == quint32(f.window()->winId()); }, 3000));
+  box.widget()->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == box.widget(); }, 2000));
+  box.setSelStart(4);
+  box.setSelLength(3);
+  ASSERT_TRUE(desktop::pressChord({0xffe9 /* Alt_L */})) << "the X server makes no input";
+  ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QMenuBar*>(QApplication::focusWidget()) != nullptr; }, 2000));
+  QWidget other;  // another window of the program, with a box of its own to take the focus
+  auto* otherBox = new QLineEdit(&other);
+  otherBox->setFocus();
+  other.setGeometry(900, 500, 200, 100);
+  other.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+  desktop::bringToFront(&other);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return desktop::activeWindow() == quint32(other.winId()); }, 3000));
+  desktop::bringToFront(f.window());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return desktop::activeWindow() == quint32(f.window()->winId()); }, 3000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == box.widget(); }, 2000))
+      << "the focus is with " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+  EXPECT_EQ(std::pair(box.SelStart(), box.SelLength()), std::pair(4, 3));
+  desktop::pressChord({'y'});
+  QTest::qWaitFor([&] { return box.Text() != QStringLiteral("Private"); }, 2000);
+  EXPECT_EQ(box.Text(), QStringLiteral("Privy"));
+  Forms::Unload(f);
+  flushDeletes();
+#endif
+}
+
 #ifdef VYX_HAVE_XCB
 namespace {
 // Alt with the "&" letter of a caption typed through the X server into a form whose first text box has the focus:

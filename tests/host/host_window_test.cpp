@@ -1265,6 +1265,34 @@ TEST(HostWindow, TheIdesMenusHaveTheSystemsEdgeAroundThem) {
   shown->close();
 }
 
+// A menu of the IDE's menu bar with its first item highlighted, as opened from the keys: the separator just below
+// that item stays drawn, its line in a band of the menu's face colour clear of the highlight and of the next item.
+TEST(HostWindow, TheIdesMenusSeparatorBelowTheHighlightedItemStaysDrawn) {
+  SampleHost h;
+  QMenu* shown = nullptr;
+  for (QAction* a : h.window->menuBar()->actions())
+    if (QMenu* m = a->menu(); m && !shown && m->actions().size() > 2 && m->actions()[1]->isSeparator()) shown = m;
+  ASSERT_TRUE(shown) << "no menu of the menu bar with a separator below its first item";
+  shown->popup(QPoint(400, 300));
+  shown->setActiveAction(shown->actions()[0]);
+  QTest::qWait(300);
+  const QImage shot = shown->grab().toImage();
+  const QRect band = shown->actionGeometry(shown->actions()[1]);
+  const int x = band.right() - 6;
+  const win32::COLORREF c = win32::GetSysColor(win32::COLOR_BTNFACE);
+  const QRgb face = QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)).rgb();
+  QStringList rows;
+  int lines = 0;
+  for (int y = band.top(); y <= band.bottom(); ++y) {
+    rows << QColor(shot.pixel(x, y)).name();
+    if (shot.pixel(x, y) != face) ++lines;
+  }
+  EXPECT_GT(lines, 0) << "no line: " << rows.join(u' ').toStdString();
+  EXPECT_EQ(shot.pixel(x, band.top()), face) << "the line touches the highlight: " << rows.join(u' ').toStdString();
+  EXPECT_EQ(shot.pixel(x, band.bottom()), face) << "the line touches the next item: " << rows.join(u' ').toStdString();
+  shown->close();
+}
+
 TEST(HostWindow, SavesChangedModulesAndAsksBeforeClosing) {
   SampleHost h;
   vbe::VBComponent* comp = h.component(QStringLiteral("modReport"));

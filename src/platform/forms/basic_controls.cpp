@@ -4,6 +4,7 @@
 #include "platform/forms/form.h"
 #include "platform/forms/single_selection.h"
 #include "platform/forms/text_positions.h"
+#include "platform/win32/system_info.h"
 #include "platform/win32/timers.h"
 
 #include <QAction>
@@ -976,6 +977,7 @@ void Menu::setChecked(bool v) {
 QMenu* Menu::subMenu() {
   if (!sub_) {
     sub_ = new QMenu;
+    sub_->setStyleSheet(win32::menuSeparatorStyleSheet());
     action_->setMenu(sub_);
     // A menu with items under it is clicked when it opens from its menu bar or menu (by the mouse or its access
     // key), before its items show: Qt sends no triggered for it. Shown as a pop-up menu it is not clicked.

@@ -3,6 +3,7 @@
 #include "platform/forms/access_key.h"
 #include "platform/forms/edit_keys.h"
 #include "platform/forms/form.h"
+#include "platform/forms/menu_mode.h"
 #include "platform/forms/picture_box.h"
 #include "platform/win32/window_registry.h"
 
@@ -493,6 +494,7 @@ bool Control::eventFilter(QObject* watched, QEvent* event) {
         break;
       }
       case QEvent::FocusIn: {
+        menu_mode::focusIn(w);
         form_.setActiveControl(this);
         // Back with the window's activation (or from a pop-up) the control had the focus all along.
         Control* before = form_.focusHolder();
@@ -511,6 +513,13 @@ bool Control::eventFilter(QObject* watched, QEvent* event) {
       case QEvent::FocusOut: {
         // A focus that goes before the press that brought it was handled (MouseDown moved it on) was had all the same.
         raiseWaitingGotFocus();
+        // The window's menu bar taking the keys in menu mode, or a menu dropped down from it, moves no focus: the
+        // widget keeps its caret and its selection, drawn as with the focus, until the bar gives the keys back or
+        // they go on elsewhere.
+        if (menu_mode::holdsBackFocusOut(w, *static_cast<QFocusEvent*>(event))) {
+          eat = true;
+          break;
+        }
         // The whole window losing the activation (to a message box, to another program) or a pop-up opening takes
         // the focus from no control of the form.
         if (!movesFocusAway(*static_cast<QFocusEvent*>(event))) break;

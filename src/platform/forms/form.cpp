@@ -2,6 +2,7 @@
 
 #include "platform/forms/access_key.h"
 #include "platform/forms/basic_controls.h"
+#include "platform/forms/menu_mode.h"
 #include "platform/win32/desktop_owner.h"
 #include "platform/win32/input_state.h"
 #include "platform/win32/system_info.h"
@@ -714,6 +715,7 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
   // window's size stays, and the layout that follows reads the inside as it now is.
   if (watched && watched == menuBar_) {
     const QEvent::Type t = event->type();
+    if (t == QEvent::FocusOut) guarded([&] { menu_mode::barLostFocus(*static_cast<QFocusEvent*>(event)); });
     if (t == QEvent::ActionChanged || t == QEvent::ActionAdded || t == QEvent::ActionRemoved) {
       const int bar = menuBar_->isHidden() ? 0 : menuBar_->sizeHint().height();
       if (menuBar_->height() != bar || client_->y() != bar) {

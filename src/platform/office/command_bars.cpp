@@ -423,7 +423,7 @@ QString menuStyleSheet() {
              .arg(int(edge & 0xFF))
              .arg(int((edge >> 8) & 0xFF))
              .arg(int((edge >> 16) & 0xFF)) +
-         win32::menuBarStyleSheet();
+         win32::menuSeparatorStyleSheet() + win32::menuBarStyleSheet();
 }
 
 namespace {

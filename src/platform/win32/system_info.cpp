@@ -155,4 +155,13 @@ QString menuBarStyleSheet() {
   return QStringLiteral("QMenuBar::item:selected { background: palette(highlight); color: palette(highlighted-text); }");
 }
 
+QString menuSeparatorStyleSheet() {
+  const auto rgb = [](COLORREF c) {
+    return QStringLiteral("rgb(%1,%2,%3)").arg(c & 0xFF).arg((c >> 8) & 0xFF).arg((c >> 16) & 0xFF);
+  };
+  return QStringLiteral("QMenu::separator { height: 0px; margin: 3px 1px 4px 1px; border-top: 1px solid %1;"
+                        " border-bottom: 1px solid %2; }")
+      .arg(rgb(GetSysColor(COLOR_BTNSHADOW)), rgb(GetSysColor(COLOR_BTNHIGHLIGHT)));
+}
+
 }  // namespace win32

@@ -85,5 +85,8 @@ class SystemInfo {
 // The look of a menu bar's current title, as the system draws it: in menu mode (Alt let go alone, or a menu of the
 // bar open) and under the pointer the title stands in the selection colours, so a bar that has taken the keys shows it.
 QString menuBarStyleSheet();
+// The look of a menu's separators, as the system draws them: an etched line in the middle of a band of the menu's own
+// background, clear of the items on both sides (a highlighted item above it included).
+QString menuSeparatorStyleSheet();
 
 }  // namespace win32

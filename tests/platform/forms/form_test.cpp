@@ -15,6 +15,7 @@
 #include "support/x_input.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QMenuBar>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -783,6 +784,55 @@ TEST_F(FormsTest, AltLetGoAloneShowsTheMenuBarsFirstTitleSelected) {
   EXPECT_EQ(QApplication::focusWidget(), box.widget());
 }
 
+// A menu opened from the keys starts with its first item highlighted; every separator stays drawn, the one just below
+// that item too: its line stands in a band of the menu's own background, clear of the highlight above it and of the
+// item below.
+TEST_F(FormsTest, AMenusSeparatorsStandClearOfTheHighlightedItem) {
+  Forms::Register<PlainForm>(QStringLiteral("PlainForm"));
+  auto& f = Forms::Get<PlainForm>(QStringLiteral("PlainForm"));
+  auto& top = f.add<Menu>(QStringLiteral("FMn_Func"));
+  top.setCaption(QStringLiteral("機能(&F)"));
+  f.add<Menu>(QStringLiteral("FMn_One"), &top).setCaption(QStringLiteral("一(&1)"));
+  f.add<Menu>(QStringLiteral("FMn_Sep1"), &top).setCaption(QStringLiteral("-"));
+  f.add<Menu>(QStringLiteral("FMn_Two"), &top).setCaption(QStringLiteral("二(&2)"));
+  f.add<Menu>(QStringLiteral("FMn_Sep2"), &top).setCaption(QStringLiteral("-"));
+  f.add<Menu>(QStringLiteral("FMn_Three"), &top).setCaption(QStringLiteral("三(&3)"));
+  auto& box = f.add<TextBox>(QStringLiteral("FTx_Word"));
+  box.Move(100, 100, 3000, 360);
+  f.Show();
+  QApplication::setActiveWindow(f.window());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f.window()));
+  box.widget()->setFocus();
+  QTRY_COMPARE(QApplication::focusWidget(), box.widget());
+  QTest::keyClick(box.widget(), Qt::Key_F, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }, 2000));
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  QTest::qWait(100);
+  const QList<QAction*> items = menu->actions();
+  ASSERT_EQ(items.size(), 5);
+  EXPECT_EQ(menu->activeAction(), items[0]) << "the first item is highlighted";
+  const QImage shot = menu->grab().toImage();
+  const int x = menu->actionGeometry(items[2]).right() - 6;  // right of the captions
+  const QRgb background = shot.pixel(x, menu->actionGeometry(items[2]).top() + 1);
+  for (const int at : {1, 3}) {
+    SCOPED_TRACE(at == 1 ? "below the highlighted item" : "below a plain item");
+    const QRect band = menu->actionGeometry(items[at]);
+    QStringList rows;
+    int lines = 0;
+    for (int y = band.top(); y <= band.bottom(); ++y) {
+      const QRgb p = shot.pixel(x, y);
+      rows << QColor(p).name();
+      if (p != background) ++lines;
+    }
+    EXPECT_GT(lines, 0) << "no line: " << rows.join(u' ').toStdString();
+    EXPECT_EQ(shot.pixel(x, band.top()), background) << "the line touches the item above: " << rows.join(u' ').toStdString();
+    EXPECT_EQ(shot.pixel(x, band.bottom()), background) << "the line touches the item below: " << rows.join(u' ').toStdString();
+  }
+  menu->close();
+  Forms::Unload(f);
+  flushDeletes();
+}
+
 // A window's menu opened by its access key and closed again with Esc twice (the menu, then the menu bar), typed
 // through the X server, leaves the focus where it was all along: the text box that had it neither loses nor gets it,
 // keeps its caret, and the next letter typed goes on behind its text.
@@ -826,6 +876,159 @@ TEST_F(FormsTest, AMenuOpenedByItsAccessKeyAndClosedLeavesTheFocusWhereItWas) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return box.Text() != QStringLiteral("zz"); }, 2000));
   EXPECT_EQ(heard, QStringList());
   EXPECT_EQ(box.Text(), QStringLiteral("zzq"));
+  Forms::Unload(f);
+  flushDeletes();
+#endif
+}
+
+#ifdef VYX_HAVE_XCB
+namespace {
+// The window's menu bar put in menu mode and left again through the X server, over a form whose text box (one line)
+// or rich-text box has the focus with "ate" of "Private" selected by Shift+Left three times; then "y" typed.
+struct MenuModeOverASelection {
+  QStringList heard;           // the box's GotFocus and LostFocus
+  int drawnInMenuMode = 0;     // pixels of the box in the selection colour while the bar holds the keys
+  int selStart = -1, selLength = -1;  // after the bar gave the keys back
+  QString text;                // after "y"
+};
+MenuModeOverASelection leaveMenuModeOverASelection(bool rich, bool byAccessKey) {
+  namespace desktop = vyxtest::desktop;
+  Forms::Register<PlainForm>(QStringLiteral("PlainForm"));
+  auto& f = Forms::Get<PlainForm>(QStringLiteral("PlainForm"));
+  auto& top = f.add<Menu>(QStringLiteral("FMn_Func"));
+  top.setCaption(QStringLiteral("機能(&F)"));
+  f.add<Menu>(QStringLiteral("FMn_Item"), &top).setCaption(QStringLiteral("検索(&3)..."));
+  MenuModeOverASelection out;
+  Control* box = nullptr;
+  std::function<int()> selStart, selLength;
+  std::function<QString()> text;
+  if (rich) {
+    auto& r = f.add<RichTextBox>(QStringLiteral("FRt_Code"));
+    r.setText(QStringLiteral("Private"));
+    selStart = [&r] { return r.SelStart(); };
+    selLength = [&r] { return r.SelLength(); };
+    text = [&r] { return r.Text(); };
+    box = &r;
+  } else {
+    auto& t = f.add<TextBox>(QStringLiteral("FTx_Word"));
+    t.setText(QStringLiteral("Private"));
+    selStart = [&t] { return t.SelStart(); };
+    selLength = [&t] { return t.SelLength(); };
+    text = [&t] { return t.Text(); };
+    box = &t;
+  }
+  box->Move(100, 100, 3000, 360);
+  box->GotFocus.connect([&out] { out.heard << QStringLiteral("got"); });
+  box->LostFocus.connect([&out] { out.heard << QStringLiteral("lost"); });
+  QWidget* w = box->widget();
+  f.Show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(f.window()));
+  desktop::bringToFront(f.window());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return desktop::activeWindow() == quint32(f.window()->winId()); }, 3000));
+  w->setFocus();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == w; }, 2000));
+  desktop::typeKeys({0xff57 /* End */});
+  for (int i = 0; i < 3; ++i) desktop::pressChord({0xffe1 /* Shift_L */, 0xff51 /* Left */});
+  QTest::qWaitFor([&] { return selLength() == 3; }, 2000);
+  EXPECT_EQ(std::pair(selStart(), selLength()), std::pair(4, 3)) << "the selection typed before menu mode";
+  out.heard.clear();
+  if (byAccessKey) {
+    EXPECT_TRUE(desktop::pressChord({0xffe9 /* Alt_L */, 'f'})) << "the X server makes no input";
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000)) << "no menu";
+  } else {
+    EXPECT_TRUE(desktop::pressChord({0xffe9 /* Alt_L */})) << "the X server makes no input";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return qobject_cast<QMenuBar*>(QApplication::focusWidget()); }, 2000))
+        << "no menu mode";
+  }
+  QTest::qWait(100);
+  const QColor highlight = w->palette().color(QPalette::Active, QPalette::Highlight);
+  const QImage shot = w->grab().toImage();
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x)
+      if (QColor(shot.pixel(x, y)) == highlight) ++out.drawnInMenuMode;
+  if (byAccessKey) {
+    desktop::pressChord({0xff1b /* Escape */});
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 2000));
+    QTest::qWait(200);
+  }
+  desktop::pressChord({0xff1b /* Escape */});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == w; }, 2000)) << "the bar kept the keys";
+  out.selStart = selStart();
+  out.selLength = selLength();
+  desktop::pressChord({'y'});
+  QTest::qWaitFor([&] { return text() != QStringLiteral("Private"); }, 2000);
+  out.text = text();
+  Forms::Unload(f);
+  return out;
+}
+}  // namespace
+#endif
+
+// The window's menu bar taking the keys (Alt let go alone, or a title's access key) and giving them back with Esc
+// moves no focus: the box that has it keeps its selection, which stays drawn meanwhile, and the letter typed after
+// Esc replaces it. Both for a text box and for a rich-text box (whose selection hides while it has not the focus).
+TEST_F(FormsTest, MenuModeLeavesTheFocusedBoxsSelectionAsItWas) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "typed through the X server";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb";
+#else
+  for (const bool rich : {false, true}) {
+    for (const bool byAccessKey : {false, true}) {
+      SCOPED_TRACE(std::string(rich ? "rich-text box, " : "text box, ") + (byAccessKey ? "Alt+F, Esc, Esc" : "Alt, Esc"));
+      const MenuModeOverASelection got = leaveMenuModeOverASelection(rich, byAccessKey);
+      flushDeletes();
+      EXPECT_EQ(got.heard, QStringList());
+      EXPECT_GT(got.drawnInMenuMode, 100) << "the selection is not drawn while the menu bar holds the keys";
+      EXPECT_EQ(std::pair(got.selStart, got.selLength), std::pair(4, 3)) << "after Esc";
+      EXPECT_EQ(got.text, QStringLiteral("Privy"));
+    }
+  }
+#endif
+}
+
+// Menu mode ended by another window of the program taking the activation (a click into it): the window comes back
+// with the focus in the box that had it, its selection kept, and a letter typed replaces the selection; the keys do
+// not stay with the menu bar.
+TEST_F(FormsTest, MenuModeEndedByAnotherWindowGivesTheFocusBackToTheBoxWithTheActivation) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "activated through the window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb";
+#else
+  namespace desktop = vyxtest::desktop;
+  Forms::Register<PlainForm>(QStringLiteral("PlainForm"));
+  auto& f = Forms::Get<PlainForm>(QStringLiteral("PlainForm"));
+  auto& top = f.add<Menu>(QStringLiteral("FMn_Func"));
+  top.setCaption(QStringLiteral("機能(&F)"));
+  f.add<Menu>(QStringLiteral("FMn_Item"), &top).setCaption(QStringLiteral("検索(&3)..."));
+  auto& box = f.add<TextBox>(QStringLiteral("FTx_Word"));
+  box.Move(100, 100, 3000, 360);
+  box.setText(QStringLiteral("Private"));
+  f.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window()));
+  desktop::bringToFront(f.window());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return desktop::activeWindow() == quint32(f.window()->winId()); }, 3000));
+  box.widget()->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == box.widget(); }, 2000));
+  box.setSelStart(4);
+  box.setSelLength(3);
+  ASSERT_TRUE(desktop::pressChord({0xffe9 /* Alt_L */})) << "the X server makes no input";
+  ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QMenuBar*>(QApplication::focusWidget()) != nullptr; }, 2000));
+  QWidget other;  // another window of the program, with a box of its own to take the focus
+  auto* otherBox = new QLineEdit(&other);
+  otherBox->setFocus();
+  other.setGeometry(900, 500, 200, 100);
+  other.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+  desktop::bringToFront(&other);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return desktop::activeWindow() == quint32(other.winId()); }, 3000));
+  desktop::bringToFront(f.window());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return desktop::activeWindow() == quint32(f.window()->winId()); }, 3000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == box.widget(); }, 2000))
+      << "the focus is with " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+  EXPECT_EQ(std::pair(box.SelStart(), box.SelLength()), std::pair(4, 3));
+  desktop::pressChord({'y'});
+  QTest::qWaitFor([&] { return box.Text() != QStringLiteral("Private"); }, 2000);
+  EXPECT_EQ(box.Text(), QStringLiteral("Privy"));
   Forms::Unload(f);
   flushDeletes();
 #endif

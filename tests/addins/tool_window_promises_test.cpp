@@ -1,10 +1,16 @@
 // Every window the add-in's toolbar opens, as the window manager shows it: framed with a caption, and, owned by the
-// IDE, above the IDE's main window also after the IDE is brought to the front.
+// IDE, above the IDE's main window also after the IDE is brought to the front; and a tool window dragged short under
+// the pointer that rests on it, left open by the focus timer.
 #include <QPointer>
 #include "host_fixture.h"
 
 #include "support/desktop_stacking.h"
+#include "support/x_input.h"
 
+#include "platform/forms/basic_controls.h"
+#include "platform/win32/timers.h"
+
+#include <QAction>
 #include <QGuiApplication>
 #include <QSet>
 
@@ -114,6 +120,106 @@ TEST_P(ToolWindowPromises, EveryWindowOfTheToolbarStandsFramedAboveTheIde) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   EXPECT_GT(windowsSeen, 5) << "the toolbar opened hardly any window: " << shown.join(u'\n').toStdString();
+#endif
+}
+
+// A tool window that rolls up when the pointer leaves it, dragged short by its bottom edge through the X server and
+// let go with the pointer resting over it: the window raises itself to its least height, the pointer is over it
+// again, and the focus timer's ticks leave it open, round after round. Each round starts with the pointer resting
+// low in the window, where the raised window no longer reaches. Moved onto the IDE at the end, the pointer rolls it
+// up.
+TEST_P(ToolWindowPromises, AToolWindowDraggedShortAndLetGoStaysOpenUnderTheRestingPointer) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "dragging needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  using namespace vyxtest::desktop;
+  constexpr int kTpp = 15;
+  constexpr int kTall = 420, kShort = 90, kRaised = 260, kRestY = 340;  // pixels of the outer frame, from its top
+  const Edition& edition = GetParam();
+  vbe::AddIn* addin = window->addIns().add(QString::fromUtf8(edition.library));
+  ASSERT_TRUE(addin && window->addIns().connect(addin, vbe::ext_cm_Startup))
+      << window->addIns().lastError().toStdString();
+  vbe::VBComponent* comp = window->project()->VBComponents().Item(QString::fromUtf8(edition.module));
+  host::CodeEditor* editor = showCodeInActiveIde(comp);
+  ASSERT_TRUE(editor);
+  win32::TimerEngine::advance(1100);
+  QCoreApplication::processEvents();
+  const office::BarPtr toolbar = bar(QString::fromUtf8(edition.toolbar));
+  ASSERT_TRUE(toolbar);
+  office::ControlPtr search;
+  for (const auto& control : toolbar->Controls())
+    if (!search && control->Caption().startsWith(QStringLiteral("検索..."))) search = control;
+  ASSERT_TRUE(search);
+  search->Execute();
+  QCoreApplication::processEvents();
+  win32::TimerEngine::advance(300);
+  QPointer<vb::forms::Form> form = vb::forms::Forms::Find(QStringLiteral("Frm_Search"));
+  ASSERT_TRUE(form && form->Visible()) << shown.join(u'\n').toStdString();
+  QWidget* w = form->window();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  // The roll-up turned on from the window's own menu.
+  auto* rollUp = form->find<vb::forms::Menu>(QStringLiteral("FMn_WinRS"));
+  ASSERT_TRUE(rollUp && rollUp->action());
+  rollUp->action()->trigger();
+  QCoreApplication::processEvents();
+  const auto tick = [](int times) {
+    for (int i = 0; i < times; ++i) {
+      win32::TimerEngine::advance(100);
+      QTest::qWait(40);
+    }
+  };
+  const auto text = [](const QRect& r) {
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height());
+  };
+  int rolledUp = 0;
+  constexpr int kRounds = 6;
+  for (int round = 1; round <= kRounds && form; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    // The window tall, with the pointer resting low in it while the timer ticks: it stays open.
+    form->Move(form->Left(), form->Top(), form->Width(), kTall * kTpp);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frameOnScreen(w).height() == kTall; }, 3000)) << text(frameOnScreen(w));
+    const QRect frame = frameOnScreen(w);
+    ASSERT_TRUE(moveTo(QPoint(frame.center().x(), frame.top() + kRestY)));
+    QTest::qWait(200);
+    tick(4);
+    ASSERT_EQ(frameOnScreen(w).height(), kTall) << "rolled up with the pointer resting over it before the drag";
+    // The bottom edge pressed, dragged up in steps until the window is short, and let go there.
+    const QPoint grip(frame.center().x(), frame.bottom());
+    ASSERT_TRUE(pressAt(grip));
+    QTest::qWait(100);
+    for (int step = 1; step <= 8; ++step) {
+      moveTo(QPoint(grip.x(), grip.y() - (frame.height() - kShort) * step / 8));
+      QTest::qWait(30);
+    }
+    release();
+    // The focus timer ticks on while the window is raised and the window manager settles it, and for two seconds
+    // after, the pointer resting where it was let go.
+    const QPoint resting(grip.x(), frame.top() + kShort);
+    const auto rolled = [&] { return !form || form->Height() < kShort * kTpp / 2; };  // down to its caption
+    (void)QTest::qWaitFor(
+        [&] {
+          tick(1);
+          return rolled() || (frameOnScreen(w).height() == kRaised && frameOnScreen(w).contains(resting));
+        },
+        5000);
+    tick(20);
+    if (rolled()) ++rolledUp;
+  }
+  EXPECT_EQ(rolledUp, 0) << "rolled up in " << rolledUp << " of " << kRounds << " rounds with the pointer over it";
+  // The pointer onto the IDE's code: the window rolls up.
+  ASSERT_TRUE(form);
+  const QRect code = editor->viewport()->rect();
+  QPoint onCode;
+  for (const QPoint p : {code.center(), code.topLeft() + QPoint(20, 20), code.bottomLeft() + QPoint(20, -20)})
+    if (onCode.isNull() && !frameOnScreen(w).adjusted(-10, -10, 10, 10).contains(editor->viewport()->mapToGlobal(p)))
+      onCode = editor->viewport()->mapToGlobal(p);
+  ASSERT_FALSE(onCode.isNull()) << "the window covers the code";
+  ASSERT_TRUE(moveTo(onCode));
+  QTest::qWait(200);
+  EXPECT_TRUE(QTest::qWaitFor([&] { tick(1); return frameOnScreen(w).height() < kRaised / 2; }, 3000))
+      << "not rolled up with the pointer on the IDE: " << text(frameOnScreen(w));
 #endif
 }
 

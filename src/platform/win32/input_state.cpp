@@ -1,9 +1,7 @@
 #include "platform/win32/input_state.h"
 
-#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
-#include <QWidget>
 
 #ifdef VYX_HAVE_XCB
 #include <QtGui/qguiapplication_platform.h>
@@ -14,7 +12,6 @@
 #include <cstdlib>
 #endif
 
-#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -40,17 +37,11 @@ State& state() {
 bool realPointer() { return qGuiApp && QGuiApplication::platformName() != QLatin1String("offscreen"); }
 
 // The pointer where the window system has it, wherever it is on the screen; none on the headless platform, whose
-// pointer is the one the tests set. Asking waits for the window system's answer: input arriving meanwhile may wait
-// longer than it should to be read, so the input handlers never ask (they have the pointer from their message).
+// pointer is the one the tests set. Asking waits for the window system's answer, so a mouse message records its
+// own point without asking (pointerAt).
 std::optional<QPoint> windowSystemPointer() {
   if (!realPointer()) return std::nullopt;
   return QCursor::pos();
-}
-
-// The pointer is over one of the program's windows: their mouse messages keep the position up to date.
-bool pointerOverOwnWindow() {
-  const QWidgetList tops = QApplication::topLevelWidgets();
-  return std::any_of(tops.begin(), tops.end(), [](const QWidget* w) { return w->isVisible() && w->underMouse(); });
 }
 
 // The generic modifier key and its left and right keys move together.
@@ -130,9 +121,10 @@ POINT InputState::lastCursor() { return state().cursor; }
 
 POINT InputState::cursor() {
   const State& s = state();
-  if (!realPointer() || pointerOverOwnWindow()) return s.cursor;
-  // Off the program's windows no message tells where the pointer goes: once it has moved from where it was when
-  // the position was set, the window system tells where it is now.
+  // Once the pointer has moved from where it was when the position was set, the window system tells where it is
+  // now: off the program's windows no message tells where it goes, and over them none need come either (a window
+  // that grows, shrinks or moves under a resting pointer gets no move from the X server, and a move may still wait
+  // in the queue).
   if (const auto now = windowSystemPointer(); now && now != s.pointerWhenSet) return POINT{now->x(), now->y()};
   return s.cursor;
 }

@@ -1087,6 +1087,8 @@ TEST_F(AcsFirstUseTest, TheSearchWindowsToolbarShowsTheTipOfTheButtonThePointerR
     win32::TimerEngine::advance(100);
     return desk::activeWindow() == quint32(search->window()->winId());
   }, 5000)) << "the search window is not active";
+  // The focus timer ticks on while the hand goes from the status bar to the toolbar.
+  win32::TimerEngine::advance(100);
   struct Rest {
     const char* key;
     const char* tip;

@@ -21,6 +21,7 @@
 #include "platform/vbe/vbe.h"
 #include "platform/win32/timers.h"
 #include "support/in_event_loop.h"
+#include "support/wait_for.h"
 #include "support/window_system.h"
 #include "support/x_input.h"
 
@@ -148,13 +149,7 @@ inline int lineStarting(vbe::CodeModule* m, const QString& text) {
   return 0;
 }
 
-// Waits, letting events run, until the condition holds or the time is up; the condition's last answer.
-inline bool waitFor(const std::function<bool()>& done, int ms) {
-  QElapsedTimer waited;
-  waited.start();
-  while (!done() && waited.elapsed() < ms) QTest::qWait(20);
-  return done();
-}
+using vyxtest::waitFor;
 
 #ifdef VYX_HAVE_XCB
 // The code window's menu as it opens at a right click made by the X server on a line of the module: "+" or "-" for

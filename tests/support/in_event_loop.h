@@ -24,10 +24,11 @@ inline void inEventLoop(const std::function<void()>& step) {
 inline bool waitInModalLoop(const std::function<bool()>& done, int ms) {
   QElapsedTimer waited;
   waited.start();
-  while (!done() && waited.elapsed() < ms) {
+  for (;;) {
+    if (done()) return true;
+    if (waited.elapsed() >= ms) return false;
     QEventLoop loop;
     QTimer::singleShot(10, &loop, &QEventLoop::quit);
     loop.exec();
   }
-  return done();
 }

@@ -7,6 +7,7 @@
 #include "platform/win32/window_registry.h"
 #include "platform/win32/desktop_owner.h"
 #include "support/desktop_stacking.h"
+#include "support/wait_for.h"
 #include "support/x_input.h"
 
 #include <QAction>
@@ -111,12 +112,7 @@ class DesktopOwnerTest : public testing::Test {
     return {ide, hIde, code, tool, hTool};
   }
 #endif
-  static bool waitFor(const std::function<bool()>& done, int ms) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done() && waited.elapsed() < ms) QTest::qWait(20);
-    return done();
-  }
+  static bool waitFor(const std::function<bool()>& done, int ms) { return vyxtest::waitFor(done, ms); }
 
   std::vector<std::unique_ptr<QWidget>> windows_;
 };

@@ -34,6 +34,8 @@ constexpr qint64 kMappingActivation = 3000;
 // How often and how many times the window asked for last is asked for again after that (ms).
 constexpr int kInsistEvery = 150;
 constexpr int kInsistTimes = 8;
+// How long owned windows raised back into their order count as in it before the desktop shows it (ms).
+constexpr qint64 kRestoreShown = 1000;
 
 DWORD currentTid() { return static_cast<DWORD>(::syscall(SYS_gettid)); }
 
@@ -376,6 +378,11 @@ struct WindowRegistry::Impl {
   // window was raised for it), which they keep once the desktop has activated it.
   QPointer<QWidget> orderTakenFor;
   std::vector<QPointer<QWidget>> ownedOrder;
+  // The owned windows raised back into the order they had (lowest first) after the window manager put them in one
+  // of its own, until the desktop's stacking shows that order again (at most kRestoreShown): the order the program
+  // has asked for stands for the desktop's while the desktop has not carried the raises out yet.
+  mutable std::vector<QPointer<QWidget>> restoring;
+  mutable QElapsedTimer restoringSince;
   // The window named by the last activation request (asked for, or found already active) and that request's number.
   QPointer<QWidget> lastWanted;
   quint64 requests = 0;
@@ -525,6 +532,7 @@ struct WindowRegistry::Impl {
   // (an X window): where the window manager raised a top-level window of ours that it focuses and put its owned
   // windows in an order of its own, they go back to the order they had.
   void keepOwnedOrder(const std::vector<quint32>& before, const std::vector<quint32>& now, quint32 focus) const {
+    if (!restoring.empty() && (restoringSince.elapsed() > kRestoreShown || inOrderIn(now, restoring))) restoring.clear();
     // The top-level window of ours that the desktop gave the keyboard focus last, itself and not one of its windows.
     QWidget* owner = nullptr;
     for (QWindow* w : QGuiApplication::allWindows()) {
@@ -567,6 +575,34 @@ struct WindowRegistry::Impl {
     size_t keep = 1;
     while (keep < wasOrder.size() && at(now, wasOrder[keep]) > at(now, wasOrder[keep - 1])) ++keep;
     for (size_t i = keep; i < wasOrder.size(); ++i) wasOrder[i]->raise();
+    restoring.assign(wasOrder.begin(), wasOrder.end());
+    restoringSince.start();
+  }
+
+  // Whether the windows stand in the stacking (bottom first) in their order, the lowest first; those gone or not in
+  // it count as in their place.
+  static bool inOrderIn(const std::vector<quint32>& stacking, const std::vector<QPointer<QWidget>>& order) {
+    int last = -1;
+    for (const QPointer<QWidget>& w : order) {
+      if (!w || !w->internalWinId()) continue;
+      const auto it = std::find(stacking.begin(), stacking.end(), quint32(w->internalWinId()));
+      if (it == stacking.end()) continue;
+      const int at = int(it - stacking.begin());
+      if (at < last) return false;
+      last = at;
+    }
+    return true;
+  }
+
+  // Whether the desktop stacks a above b, as the program has asked for it last: the order it raised owned windows
+  // back into while the desktop has not shown it yet, else the desktop's stacking.
+  std::optional<bool> stackedAboveAsAsked(const QWidget* a, const QWidget* b) const {
+    if (!restoring.empty() && restoringSince.elapsed() <= kRestoreShown) {
+      const auto ia = std::find(restoring.begin(), restoring.end(), a);
+      const auto ib = std::find(restoring.begin(), restoring.end(), b);
+      if (ia != restoring.end() && ib != restoring.end()) return ia > ib;
+    }
+    return stackedAboveOnDesktop(a, b);
   }
 
   // The shown owned windows of a top-level window that the desktop is to keep above it in their order, the lowest
@@ -586,7 +622,7 @@ struct WindowRegistry::Impl {
       bool known = false;
       for (size_t i = 0; i < owned.size(); ++i) {
         if (!owned[i]) continue;
-        const std::optional<bool> above = stackedAboveOnDesktop(o, owned[i]);
+        const std::optional<bool> above = stackedAboveAsAsked(o, owned[i]);
         known = known || above.has_value();
         if (above.value_or(false)) at = i + 1;
       }

@@ -1807,6 +1807,164 @@ TEST_F(Vb6AddinTest, ABlockOpenerTypedInLowerCaseGetsItsKeywordsCasedAndItsClosi
   EXPECT_EQ(messages().toStdString(), "");
 }
 
+// The add-in's message box answered by a key typed as the code waits behind it: Ctrl+K on the blank line under a
+// block opener, with no snippet options set, brings the box up as K comes up, and Enter (its OK button is the
+// default) or Esc goes down on the box, which closes, and comes up over the code. That release is no key typed in the
+// code: the hook hands the add-in no key-up of it, and block-end completion writes no "End If" under the opener.
+// Enter typed in the code afterwards is an Enter as ever, which gets its "End If".
+TEST_F(Vb6AddinTest, TheKeyThatAnswersTheAddInsMessageBoxIsNoKeyTypedInTheCodeBehindIt) {
+  ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
+  vbe::VBComponent* comp = window->project()->VBComponents().Item(QStringLiteral("modMain"));
+  vbe::CodeModule* m = comp->CodeModule();
+  m->InsertLines(m->CountOfLines() + 1, QStringLiteral("Sub Answered()\r\n    If zz Then\r\n    \r\nEnd Sub"));
+  const int opener = m->CountOfLines() - 2;
+  ASSERT_EQ(m->Lines(opener, 1), QStringLiteral("    If zz Then"));
+  host::CodeEditor* editor = clickIntoCode(comp);
+  QStringList keyUps;  // the key-ups the hook hands on
+  win32::HHOOK recorder = 0;
+  recorder = win32::SetWindowsHookEx(win32::WH_GETMESSAGE, [&](int code, win32::WPARAM w, win32::LPARAM l) {
+    const auto* msg = reinterpret_cast<const win32::MSG*>(l);
+    if (msg && msg->message == win32::WM_KEYUP) keyUps << QString::number(msg->wParam);
+    return win32::CallNextHookEx(recorder, code, w, l);
+  });
+  const auto rest = [&] {
+    QStringList lines;
+    for (int i = opener; i <= m->CountOfLines(); ++i) lines << m->Lines(i, 1);
+    return lines.join(u'|').toStdString();
+  };
+  const auto caretOnTheBlankLine = [&] {
+    QApplication::setActiveWindow(window.get());
+    editor->setFocus();
+    m->CodePane()->SetSelection(opener + 1, 5, opener + 1, 5);
+    QCoreApplication::processEvents();
+  };
+  struct Case {
+    const char* what;
+    Qt::Key key;
+  };
+  for (const Case& c : {Case{"Enter: the OK button", Qt::Key_Return}, Case{"Esc", Qt::Key_Escape}}) {
+    SCOPED_TRACE(c.what);
+    while (m->Lines(opener + 2, 1) != QLatin1String("End Sub")) m->DeleteLines(opener + 2, 1);
+    m->ReplaceLine(opener + 1, QStringLiteral("    "));
+    caretOnTheBlankLine();
+    QStringList asked;
+    win32::ModalLoop::setRunner([&](const win32::ModalRequest& r) {
+      vb::forms::Form* box = vb::forms::Forms::Find(QStringLiteral("Frm_MsgBox"));
+      if (r.kind != QLatin1String("Form") || r.caption != QLatin1String("Frm_MsgBox") || !box) {
+        shown << r.kind + QLatin1Char(':') + r.caption + QLatin1Char(':') + r.text;
+        return QVariant(1);
+      }
+      QStringList lines;
+      for (int i = 0; auto* line = box->find<vb::forms::Label>(QStringLiteral("FLb_Msg"), i); ++i) lines << line->Caption();
+      asked << lines.join(u'|');
+      // The box has the keyboard: Ctrl comes up on it, then the key that answers it goes down.
+      QApplication::setActiveWindow(box->window());
+      QWidget* keys = QApplication::focusWidget();
+      if (!keys || keys->window() != box->window()) {
+        keys = box->find<vb::forms::CommandButton>(QStringLiteral("FBt_Buttun"), 0)->widget();
+        keys->setFocus();
+      }
+      QTest::keyRelease(keys, Qt::Key_Control);
+      QTest::keyPress(keys, c.key);
+      return QVariant();
+    });
+    keyUps.clear();
+    QTest::keyClick(editor, Qt::Key_K, Qt::ControlModifier);  // the snippet key acts as it comes up
+    addintest::waitFor([&] { return !asked.isEmpty() && !vb::forms::Forms::Find(QStringLiteral("Frm_MsgBox")); }, 3000);
+    ASSERT_EQ(asked.size(), 1) << messages().toStdString();
+    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("スニペットオプションが未設定です。"))) << asked[0].toStdString();
+    ASSERT_FALSE(vb::forms::Forms::Find(QStringLiteral("Frm_MsgBox")));
+    // The code has the keyboard again as the key comes up.
+    caretOnTheBlankLine();
+    QTest::keyRelease(editor, c.key);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rest(), "    If zz Then|    |End Sub");
+    const QString code = QString::number(c.key == Qt::Key_Return ? 13 : 27);
+    EXPECT_FALSE(keyUps.contains(code)) << keyUps.join(u' ').toStdString();
+  }
+  // Enter typed in the code at the end of the opener: the completion's "End If", at the key's release.
+  m->DeleteLines(opener + 1, 1);
+  caretOnTheBlankLine();
+  m->CodePane()->SetSelection(opener, 15, opener, 15);
+  keyUps.clear();
+  QTest::keyClick(editor, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(rest(), "    If zz Then|        |    End If|End Sub");
+  EXPECT_EQ(keyUps, QStringList{QStringLiteral("13")});
+  win32::UnhookWindowsHookEx(recorder);
+  EXPECT_EQ(messages().toStdString(), "");
+}
+
+// The same on the desktop, the keys typed through the X server as a hand types them: Ctrl+K on the blank line under
+// the opener brings the add-in's message box up in a modal loop of its own, Enter answers it once it is in front, and
+// the window manager gives the IDE the keyboard back as the box goes, before Enter, held a moment, comes up. No "End If" is written;
+// Enter typed at the end of the opener afterwards gets its "End If".
+TEST_F(Vb6AddinTest, TheEnterThatAnswersTheAddInsMessageBoxOnTheDesktopWritesNothingInTheCode) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs the X server's own input";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  namespace desktop = vyxtest::desktop;
+  win32::TimerEngine::useRealClock();
+  win32::ModalLoop::setRunner({});
+  ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
+  vbe::VBComponent* comp = window->project()->VBComponents().Item(QStringLiteral("modMain"));
+  vbe::CodeModule* m = comp->CodeModule();
+  m->InsertLines(m->CountOfLines() + 1, QStringLiteral("Sub Answered()\r\n    If zz Then\r\n    \r\nEnd Sub"));
+  const int opener = m->CountOfLines() - 2;
+  host::CodeEditor* editor = showCodeInActiveIde(comp);
+  ASSERT_TRUE(editor);
+  m->CodePane()->setTopLine(std::max(1, opener - 3));
+  QCoreApplication::processEvents();
+  const QRect onLine = editor->cursorRect(QTextCursor(editor->document()->findBlockByNumber(opener)));
+  ASSERT_TRUE(desktop::clickAt(editor->viewport()->mapToGlobal(QPoint(onLine.left() + 40, onLine.center().y()))));
+  QTest::qWait(1500);  // the first click's analysis and the hook's checks on the real clock
+  m->CodePane()->SetSelection(opener + 1, 5, opener + 1, 5);
+  const auto rest = [&] {
+    QStringList lines;
+    for (int i = opener; i <= m->CountOfLines(); ++i) lines << m->Lines(i, 1);
+    return lines.join(u'|').toStdString();
+  };
+  ASSERT_EQ(rest(), "    If zz Then|    |End Sub");
+  // Enter typed a moment after the box is the active window, as a hand answers it.
+  QStringList asked;
+  QTimer user;
+  user.setInterval(20);
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    vb::forms::Form* box = vb::forms::Forms::Find(QStringLiteral("Frm_MsgBox"));
+    if (!asked.isEmpty() || !box || !box->Visible() || desktop::activeWindow() != quint32(box->window()->winId()))
+      return;
+    QStringList lines;
+    for (int i = 0; auto* line = box->find<vb::forms::Label>(QStringLiteral("FLb_Msg"), i); ++i) lines << line->Caption();
+    asked << lines.join(u'|');
+    // Held a moment, as a hand holds it: the box is gone and the IDE has the keyboard again before it comes up.
+    const uint8_t enter = desktop::keycodeOf(0xff0d /* Return */);
+    QTimer::singleShot(200, [enter] {
+      desktop::detail::fakeInput(XCB_KEY_PRESS, enter);
+      desktop::detail::roundTrip();
+    });
+    QTimer::singleShot(400, [enter] {
+      desktop::detail::fakeInput(XCB_KEY_RELEASE, enter);
+      desktop::detail::roundTrip();
+    });
+  });
+  user.start();
+  ASSERT_TRUE(desktop::pressChord({0xffe3 /* Control_L */, 'k'}));
+  addintest::waitFor([&] { return !asked.isEmpty() && !vb::forms::Forms::Find(QStringLiteral("Frm_MsgBox")); }, 8000);
+  user.stop();
+  QTest::qWait(600);  // the release and whatever the add-in does at it
+  ASSERT_EQ(asked.size(), 1) << messages().toStdString();
+  EXPECT_TRUE(asked[0].startsWith(QStringLiteral("スニペットオプションが未設定です。"))) << asked[0].toStdString();
+  EXPECT_EQ(rest(), "    If zz Then|    |End Sub");
+  // Enter typed at the end of the opener: its "End If".
+  m->DeleteLines(opener + 1, 1);
+  m->CodePane()->SetSelection(opener, 15, opener, 15);
+  ASSERT_TRUE(desktop::typeKeys({0xff0d /* Return */}));
+  addintest::waitFor([&] { return rest() == "    If zz Then|        |    End If|End Sub"; }, 3000);
+  EXPECT_EQ(rest(), "    If zz Then|        |    End If|End Sub");
+#endif
+}
+
 #ifdef VYX_HAVE_XCB
 // What the X server shows of the progress window, read on a connection of its own while the program is busy: the
 // title band's colour at its top left, and how far to the right the phase text's blue reaches.

@@ -1,9 +1,7 @@
-// Internal to the forms run time: a key whose press clicked a button by its access key (the "&" letter of its
-// caption, pressed with Alt) was that button's, as its press was. Its release is no key-up of any form or control,
-// so a command that a form's key-up runs for the same letter runs once, by the button's click.
+// Internal to the forms run time: the access keys of labels, and the releases a held key's repeat makes. A button's
+// access key is a key whose press clicked the button (platform/win32/clicking_key.h): its release is no key-up of any
+// window.
 #pragma once
-
-#include <QKeyCombination>
 
 class QKeyEvent;
 
@@ -17,12 +15,6 @@ class Form;
 // the key.
 bool labelAccessKey(Form& form, const QKeyEvent* e);
 
-// Marks the key (with its modifiers) whose press clicked a button by its access key. A held key's repeats are no new
-// presses: false for a repeat of the key marked, which clicks nothing again.
-bool noteAccessKey(QKeyCombination key);
-// True for the release of that key; its first release ends the mark, as a new press of the key does (a repeat of it
-// does not).
-bool accessKeyReleased(const QKeyEvent* e);
 // True for a release that the keyboard's repeat of a held key makes between its repeated presses: a key held down
 // repeats its key-down and is let go once, so such a release is no key-up of any form or control.
 bool repeatRelease(const QKeyEvent* e);

@@ -5,6 +5,7 @@
 #include "platform/forms/form.h"
 #include "platform/forms/menu_mode.h"
 #include "platform/forms/picture_box.h"
+#include "platform/win32/clicking_key.h"
 #include "platform/win32/window_registry.h"
 
 #include <QAbstractButton>
@@ -313,7 +314,7 @@ bool Control::handleKey(QObject* target, QKeyEvent* ke, bool press) {
   if (form_.keyHeardBelow(ke, qobject_cast<QWidget*>(target))) return false;
   const Form::KeepHeardKey heard(form_);
   form_.noteControlKey(ke);
-  if (accessKeyReleased(ke) || repeatRelease(ke)) return false;
+  if (win32::clickingKeyReleased(ke) || repeatRelease(ke)) return false;
   int code = virtualKey(*ke);
   const int shift = shiftState(ke->modifiers());
   if (code != 0) {
@@ -321,7 +322,7 @@ bool Control::handleKey(QObject* target, QKeyEvent* ke, bool press) {
     if (press) KeyDown(code, shift);
     else KeyUp(code, shift);
     if (code == 0) return true;
-    if (press && form_.defaultKey(code)) return true;
+    if (press && form_.defaultKey(code, *ke)) return true;
   }
   if (!press || ke->text().isEmpty()) return false;
   // A system character is no typed one: no KeyPress, and no box types it. Alt+Backspace, the edit box's undo, goes on
@@ -464,7 +465,7 @@ bool Control::eventFilter(QObject* watched, QEvent* event) {
         if (button && watched == widget_ && !se->isAmbiguous() && !se->key().isEmpty()) {
           eat = true;
           // A held access key clicks its button once, at the first press.
-          if (!noteAccessKey(se->key()[0])) break;
+          if (!win32::noteClickingKey(se->key()[0])) break;
           const QPointer<QAbstractButton> alive(button);
           if (button->isEnabled() && button->isVisible() && button->focusPolicy() != Qt::NoFocus)
             button->setFocus(Qt::ShortcutFocusReason);

@@ -3,6 +3,7 @@
 #include "platform/forms/access_key.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/menu_mode.h"
+#include "platform/win32/clicking_key.h"
 #include "platform/win32/desktop_owner.h"
 #include "platform/win32/input_state.h"
 #include "platform/win32/system_info.h"
@@ -15,7 +16,6 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -609,40 +609,6 @@ void Form::noteHeardKey(const HeardKey& h) {
   if (heardKeys_.size() > kKeysAtOnce) heardKeys_.resize(kKeysAtOnce);
 }
 
-namespace {
-int accessKeyDown = 0;  // the Qt key whose press clicked a button by its access key, until let go or pressed anew
-Qt::KeyboardModifiers accessKeyModifiers;  // and the modifiers held with it
-QElapsedTimer accessKeySeen;  // since that press, or since the last repeat of it
-// A held key repeats after the keyboard's delay (a second at the most) and then faster, with no release between the
-// repeats: a press of the access key with the same modifiers that soon after the last one is a repeat, even unmarked
-// as one.
-constexpr qint64 kLongestRepeatDelayMs = 1000;
-bool repeatOfAccessKey(int qtKey, Qt::KeyboardModifiers modifiers) {
-  if (accessKeyDown == 0 || qtKey != accessKeyDown || modifiers != accessKeyModifiers || !accessKeySeen.isValid() ||
-      accessKeySeen.elapsed() > kLongestRepeatDelayMs)
-    return false;
-  accessKeySeen.restart();
-  return true;
-}
-}  // namespace
-
-bool noteAccessKey(QKeyCombination key) {
-  if (repeatOfAccessKey(key.key(), key.keyboardModifiers())) return false;
-  accessKeyDown = key.key();
-  accessKeyModifiers = key.keyboardModifiers();
-  accessKeySeen.restart();
-  return true;
-}
-bool accessKeyReleased(const QKeyEvent* e) {
-  if (accessKeyDown == 0 || e->key() != accessKeyDown) return false;
-  if (e->type() == QEvent::KeyPress) {
-    if (!e->isAutoRepeat() && !repeatOfAccessKey(e->key(), e->modifiers())) accessKeyDown = 0;
-    return false;
-  }
-  if (!e->isAutoRepeat()) accessKeyDown = 0;
-  return true;
-}
-
 bool repeatRelease(const QKeyEvent* e) { return e->type() == QEvent::KeyRelease && e->isAutoRepeat(); }
 
 bool Form::previewKey(int& keyCode, int shift, bool press) {
@@ -656,29 +622,29 @@ bool Form::previewChar(int& keyAscii) {
   KeyPress(keyAscii);
   return keyAscii == 0;
 }
-bool Form::defaultKey(int keyCode) {
+bool Form::defaultKey(int keyCode, const QKeyEvent& e) {
   if (keyCode != 13 && keyCode != 27) return false;
   QWidget* focus = QApplication::focusWidget();
+  // The key is the button's: its release is no key-up of whatever window has the keyboard then (the button may close
+  // this one). Held down, it clicks the button once.
+  const auto click = [&e](CommandButton* b) {
+    if (win32::noteClickingKey(e.keyCombination())) b->Click();
+    return true;
+  };
   // Enter stays with a multi-line box; a focused command button answers Enter itself, as the default one would.
   if (keyCode == 13 && (qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QTextEdit*>(focus)))
     return false;
   if (keyCode == 13 && qobject_cast<QAbstractButton*>(focus)) {
     for (const auto& c : controls_) {
       auto* b = dynamic_cast<CommandButton*>(c.get());
-      if (b && b->widget() == focus && b->Enabled()) {
-        b->Click();
-        return true;
-      }
+      if (b && b->widget() == focus && b->Enabled()) return click(b);
     }
     return false;
   }
   for (const auto& c : controls_) {
     auto* b = dynamic_cast<CommandButton*>(c.get());
     if (!b || !b->Enabled() || !b->widget()->isVisible()) continue;
-    if ((keyCode == 13 && b->Default()) || (keyCode == 27 && b->Cancel())) {
-      b->Click();
-      return true;
-    }
+    if ((keyCode == 13 && b->Default()) || (keyCode == 27 && b->Cancel())) return click(b);
   }
   return false;
 }
@@ -851,14 +817,14 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
         if (keyHeardBelow(ke, qobject_cast<QWidget*>(watched)) || (focus && focus != window_.get() && focus != client_))
           break;
         const KeepHeardKey heard(*this);
-        if (accessKeyReleased(ke) || repeatRelease(ke)) break;
+        if (win32::clickingKeyReleased(ke) || repeatRelease(ke)) break;
         int code = virtualKey(*ke);
         const int shift = shiftState(ke->modifiers());
         const bool press = event->type() == QEvent::KeyPress;
         if (press) KeyDown(code, shift);
         else KeyUp(code, shift);
         if (code == 0) eat = true;
-        else if (press && defaultKey(code)) eat = true;
+        else if (press && defaultKey(code, *ke)) eat = true;
         else if (press && !ke->text().isEmpty()) {
           int ascii = keyAscii(ke->text());
           if (ascii) {

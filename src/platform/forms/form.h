@@ -190,7 +190,7 @@ class Form : public QObject {
   // Internal to the run time: key preview and the Default/Cancel buttons.
   bool previewKey(int& keyCode, int shift, bool press);
   bool previewChar(int& keyAscii);
-  bool defaultKey(int keyCode);
+  bool defaultKey(int keyCode, const QKeyEvent& e);  // the key event of that key code, going down
   QMenuBar* menuBar();
   void setActiveControl(Control* c) { active_ = c; }
   // The control that raised GotFocus last and no LostFocus since: the window losing the activation and getting it

@@ -1,5 +1,6 @@
 #include "platform/win32/message_hook.h"
 
+#include "platform/win32/clicking_key.h"
 #include "platform/win32/cursors.h"
 #include "platform/win32/error_sink.h"
 #include "platform/win32/input_state.h"
@@ -452,6 +453,7 @@ bool onKey(QObject* watched, QKeyEvent* ke) {
   }
 
   if (ke->type() == QEvent::KeyPress) {
+    clickingKeyReleased(ke);  // a new press of a key that clicked a button ends its mark
     PendingPress p = s.pending;
     s.pending = PendingPress{};
     bool eaten = false;
@@ -486,7 +488,10 @@ bool onKey(QObject* watched, QKeyEvent* ke) {
   // Key release. An auto-repeated key is still held: the window system sends no key-up for it.
   s.pending = PendingPress{};
   if (ke->isAutoRepeat()) return false;
-  if (!h) {
+  // The release of a key whose press clicked a button is the button's, whichever window has the keyboard now: it is
+  // no key-up message of that window, though the key is up.
+  const bool buttonsKey = clickingKeyReleased(ke);
+  if (!h || buttonsKey) {
     if (vk) InputState::setKeyDown(stateKey(MSG{0, WM_KEYUP, vk, keyBits(vk, ke), 0, {}}), false);
     return false;
   }

@@ -4,10 +4,10 @@
 #include "core/services/mod_main.h"
 #include "core/services/srv_links.h"
 #include "core/services/sub_host.h"
-#include "platform/forms/access_key.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/picture_box.h"
 #include "platform/scripting/vb_string.h"
+#include "platform/win32/clicking_key.h"
 #include "platform/win32/sound.h"
 #include "platform/win32/system_info.h"
 #include "platform/win32/window_registry.h"
@@ -257,7 +257,7 @@ void Frm_MsgBox::pressByLetter(int& keyCode, int shift) {
     if (amp < 0 || amp + 1 >= caption.size() || caption.at(amp + 1).toUpper() != QChar(keyCode)) continue;
     const int letter = keyCode;
     keyCode = 0;
-    noteAccessKey(QKeyCombination(Qt::Key(letter)));  // a letter's virtual key is its Qt key
+    win32::noteClickingKey(QKeyCombination(Qt::Key(letter)));  // a letter's virtual key is its Qt key
     Error_Dis_E(QStringLiteral("Frm_MsgBox -> FBt_Buttun_Click"), [&] { FBt_Buttun_Click(i); });
     return;
   }

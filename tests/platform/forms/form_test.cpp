@@ -1414,6 +1414,75 @@ TEST_F(FormsTest, EnterEscAndSpaceAnswerThroughTheButtonsWhereverTheFocusIs) {
   }
 }
 
+// Enter or Esc that answers a window as it goes down (its default button from a text box, a focused command button,
+// its cancel button) and so closes it comes up over the window behind, which has the keyboard by then: that release
+// is the button's, no key-up there, neither of the form or its control nor a message the hook hands on. The same key
+// typed there afterwards is a key as ever.
+TEST_F(FormsTest, TheEnterOrEscThatAnswersAWindowIsNoKeyUpOfTheWindowBehindIt) {
+  win32::MessageHook::install();
+  QStringList hookHeard;  // the key-ups the message hook hands on
+  win32::HHOOK hook = 0;
+  hook = win32::SetWindowsHookEx(win32::WH_GETMESSAGE, [&](int code, win32::WPARAM w, win32::LPARAM l) {
+    const auto* m = reinterpret_cast<const win32::MSG*>(l);
+    if (m && m->message == win32::WM_KEYUP) hookHeard << QStringLiteral("up%1").arg(m->wParam);
+    return win32::CallNextHookEx(hook, code, w, l);
+  });
+  Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));
+  Forms::Register<PlainForm>(QStringLiteral("PlainForm"));
+  auto& behind = Forms::Get<PlainForm>(QStringLiteral("PlainForm"));
+  auto& box = behind.add<TextBox>(QStringLiteral("FTx_Back"));
+  behind.setKeyPreview(true);
+  QStringList heard;
+  behind.KeyUp.connect([&](int& code, int) { heard << QStringLiteral("formUp%1").arg(code); });
+  box.KeyUp.connect([&](int& code, int) { heard << QStringLiteral("boxUp%1").arg(code); });
+  behind.Show();
+  struct Case {
+    const char* what;
+    const char* focus;  // the control of the window in front that has the keyboard
+    Qt::Key key;
+    int code;
+    const char* answer;
+  };
+  const Case cases[] = {
+      {"Enter in a text box: the default button", "FTx_Name", Qt::Key_Return, 13, "ok"},
+      {"Esc in a text box: the cancel button", "FTx_Name", Qt::Key_Escape, 27, "erase"},
+      {"Enter on a focused command button: that button", "FBt_Erase", Qt::Key_Return, 13, "erase"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto& front = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
+    QStringList clicked;
+    for (CommandButton* b : {front.FBt_Ok, front.FBt_Erase})
+      b->Click.connect([&clicked, &front, b] {
+        clicked << (b == front.FBt_Ok ? QStringLiteral("ok") : QStringLiteral("erase"));
+        Forms::Unload(front);
+      });
+    front.Show();
+    QApplication::setActiveWindow(front.window());
+    front.find<Control>(QLatin1String(c.focus))->SetFocus();
+    QCoreApplication::processEvents();
+    heard.clear();
+    hookHeard.clear();
+    QTest::keyPress(QApplication::focusWidget(), c.key);
+    EXPECT_EQ(clicked, QStringList{QString::fromLatin1(c.answer)});
+    EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_Test")));
+    // The window behind has the keyboard as the key comes up.
+    QApplication::setActiveWindow(behind.window());
+    box.SetFocus();
+    QCoreApplication::processEvents();
+    QTest::keyRelease(box.widget(), c.key);
+    EXPECT_EQ(heard, QStringList{});
+    EXPECT_EQ(hookHeard, QStringList{});
+    // Typed there now, the key is a key of that window.
+    heard.clear();
+    hookHeard.clear();
+    QTest::keyClick(box.widget(), c.key);
+    EXPECT_EQ(heard, (QStringList{QStringLiteral("formUp%1").arg(c.code), QStringLiteral("boxUp%1").arg(c.code)}));
+    EXPECT_EQ(hookHeard, QStringList{QStringLiteral("up%1").arg(c.code)});
+  }
+  win32::UnhookWindowsHookEx(hook);
+}
+
 // A double-click on the form's surface raises the form's DblClick once, and the release that ends it no second
 // Click; a double-click on a control (here a picture box, whose widget passes the clicks on) is the control's only.
 TEST_F(FormsTest, DoubleClickOnTheSurfaceIsTheFormsAndOnAControlTheControls) {

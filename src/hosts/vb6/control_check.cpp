@@ -27,11 +27,13 @@ const QString kNothingFound = QStringLiteral("位置／範囲チェックの対�
 
 QString fixed(const QString& s, int n) { return s.left(n).leftJustified(n, u' '); }
 
-// A single-precision value in its shortest form, cut to 7 characters and right-aligned in 7.
+// A single-precision value written as the language writes one (its seven significant digits at most, the exponent
+// form only from 1E+07 on or below 1E-04), cut to 7 characters and right-aligned in 7.
 QString column(float v) {
   char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return QStringLiteral(" |") + QString::fromLatin1(buf, int(r.ptr - buf)).left(7).rightJustified(7, u' ');
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 7);
+  const QString text = QString::fromLatin1(buf, int(r.ptr - buf)).toUpper();
+  return QStringLiteral(" |") + text.left(7).rightJustified(7, u' ');
 }
 const QString kBlank = QStringLiteral(" |       ");
 

@@ -78,6 +78,27 @@ TEST(ControlReport, OneHeaderPerFormAndAPairOfLinesPerControl) {
   EXPECT_EQ(lines, expected);
 }
 
+// Each value column is the single-precision number as the language writes it: whole numbers up to seven digits in
+// full (a six-figure multiple of 100000 too), the exponent form only from seven figures on, then cut to 7.
+TEST(ControlReport, ValuesAreWrittenInFullUpToSevenFigures) {
+  struct Case {
+    float left, width;
+    const char* columns;  // Left, Right, Top, Bottom, Width, Height
+  };
+  const Case cases[] = {
+      {-100000, 100, " |-100000 | -99900 |      0 |    100 |    100 |    100"},
+      {-15, 200000, " |    -15 | 199985 |      0 |    100 | 200000 |    100"},
+      {-96985, 1000000, " | -96985 | 903015 |      0 |    100 |1000000 |    100"},
+      {-12345678, 100, " |-1.2345 |-1.2345 |      0 |    100 |    100 |    100"},
+      {-0.25f, 0.5f, " |  -0.25 |   0.25 |      0 |    100 |    0.5 |    100"},
+  };
+  for (const Case& c : cases) {
+    const QStringList lines = hosts::vb6::Get_ECt_Rpt({onForm(c.left, 0, c.width, 100)}).split(QStringLiteral("\r\n"));
+    ASSERT_GT(lines.size(), 4);
+    EXPECT_EQ(lines.at(4).mid(40, 54), QString::fromLatin1(c.columns)) << c.left;
+  }
+}
+
 class ControlCheckTest : public vb6test::Vb6Test {
  protected:
   void SetUp() override {

@@ -37,6 +37,17 @@ void RemoveNew(QString& s) {
   if (i > 0) s = Left(s, i - 1) + Mid(s, i + 4);
 }
 
+// The word after " As " up to the next blank, the blanks before it skipped (a continued line joined after " As _"
+// brings its indent along); empty when there is no " As " or no blank after the word.
+QString WordAfterAs(const QString& s) {
+  const int a = InStr(s, u" As ");
+  if (a == 0) return QString();
+  int b = a + 4;
+  while (b <= s.size() && s[b - 1] == u' ') ++b;
+  const int e = InStr(b, s, u" ");
+  return e > b ? Mid(s, b, e - b) : QString();
+}
+
 // Blanks out "(...)" groups and then "..." literals from position c on.
 void MaskGroups(QString& m, int c, QChar open, QChar close) {
   int from = c;
@@ -127,12 +138,9 @@ void Chk_Def_Inf(int mode, const QString& module) try {
   else if (Is(kd, u"N")) MRf_DefTp = QStringLiteral("Enum");
   else if (Is(kd, u"E")) MRf_DefTp = QStringLiteral("Event");
   else {
-    const int a = InStr(s, u" As ");
-    if (a > 0) {
-      const int e = InStr(a + 4, s, u" ");
-      if (e > 0) MRf_DefTp = Mid(s, a + 4, e - a - 4);
-      if (MRf_DefTp.endsWith(u':')) MRf_DefTp.chop(1);
-    }
+    const QString type = WordAfterAs(s);
+    if (!type.isEmpty()) MRf_DefTp = type;
+    if (MRf_DefTp.endsWith(u':')) MRf_DefTp.chop(1);
   }
 
   if (Is(kd, u"6")) {
@@ -198,11 +206,7 @@ void SetDefinitionOf(QStringView piece, const QString& module, int mode) try {
   t.append(u' ');
   RemoveNew(t);
   MRf_DefDm = Dimensions(t, QStringLiteral("()"));
-  const int a = InStr(t, u" As ");
-  if (a > 0) {
-    const int e = InStr(a + 4, t, u" ");
-    if (e > 0) MRf_DefTp = Mid(t, a + 4, e - a - 4);
-  }
+  if (const QString type = WordAfterAs(t); !type.isEmpty()) MRf_DefTp = type;
   int b = InStr(t, u" ");
   const int par = InStr(t, u"(");
   if (par > 0 && par < b) b = par;
@@ -260,11 +264,7 @@ void Chk_Typ_Inf() try {
   MRf_TMbCm = FieldText(Trim(QString(MRf_SntCm).remove(u'\'')));
   const QString t = MRf_Sentc + u' ';
   MRf_TMbDm = Dimensions(t, QStringLiteral("(?)"));
-  const int a = InStr(t, u" As ");
-  if (a > 0) {
-    const int e = InStr(a + 4, t, u" ");
-    if (e > 0) MRf_TMbTp = Mid(t, a + 4, e - a - 4);
-  }
+  MRf_TMbTp = WordAfterAs(t);
   const int par = InStr(t, u"(");
   MRf_TMbNm = par > 0 ? Left(t, par - 1) : Left(t, InStr(t, u" ") - 1);
   if (MRf_TMbTp.isEmpty()) MRf_TMbTp = Rev_Pic_Val(MRf_TMbNm);

@@ -55,6 +55,8 @@ TEST_F(DefParserTest, ReadsOneStatementIntoTheRegisters) {
       {QStringLiteral("Public Declare Function F Lib \"k\" () As Long"), QStringLiteral("|1|||||")},
       {QStringLiteral("Implements IShape"), QStringLiteral("||||||")},
       {QStringLiteral("10: Dim q As Integer"), QStringLiteral("q|2|5|Integer|||")},
+      // A declaration continued after " As _": the joined line keeps the next line's indent before the type.
+      {QStringLiteral("Dim w As         Long"), QStringLiteral("w|2|5|Long|||")},
       // Scope words and kind words not shown above.
       {QStringLiteral("Global G As Long"), QStringLiteral("G|1|V|Long|||")},
       {QStringLiteral("Friend F As Long"), QStringLiteral("F|3|V|Long|||")},
@@ -95,6 +97,7 @@ TEST_F(DefParserTest, StoresEveryNameOfAMultiNameStatement) {
       {QStringLiteral("Dim p As Long: Dim q"), {QStringLiteral("p:Long:"), QStringLiteral("Dim:Variant:")}},
       {QStringLiteral("Dim c As New Collection, d As New Class1"),
        {QStringLiteral("c:Collection:"), QStringLiteral("d:Class1:")}},
+      {QStringLiteral("Dim e As     Date, f As      Long"), {QStringLiteral("e:Date:"), QStringLiteral("f:Long:")}},
   };
   for (const Case& c : cases) {
     const QStringList recs = Parse(c.stmt, 2);
@@ -160,6 +163,9 @@ TEST_F(DefParserTest, ReadsTypeAndEnumMemberLines) {
       {QStringLiteral("Title As String * 20"), QStringLiteral("Title"), QStringLiteral("String"), QString(), {}},
       {QStringLiteral("Grid(1 To 3, 0 To 2) As Long"), QStringLiteral("Grid"), QStringLiteral("Long"),
        QStringLiteral("(1To3,0To2)"), {}},
+      // A member continued after " As _", joined with the next line's indent.
+      {QStringLiteral("Cont As         Long ' kept"), QStringLiteral("Cont"), QStringLiteral("Long"), QString(),
+       QStringLiteral("kept")},
   };
   for (const TypeCase& c : types) {
     MRf_Sentc = c.line;

@@ -48,6 +48,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QApplication>
 #include <QScrollBar>
 #include <QTest>
@@ -1804,6 +1805,51 @@ TEST_F(Vb6AddinTest, ABlockOpenerTypedInLowerCaseGetsItsKeywordsCasedAndItsClosi
     EXPECT_EQ(sc, c.caretColumn);
     EXPECT_EQ(editor->textCursor().blockNumber() + 1, header + 2);
   }
+  EXPECT_EQ(messages().toStdString(), "");
+}
+
+// The add-in's bookmark at the caret (set at Up and Down, the option on by default) stays with its line as the code
+// is typed: Enter at the end of a block opener, which gets its closing statement below and the caret on the new line
+// between, leaves the bookmark and its band on the opener; Enter at the start of a bookmarked line of code puts an
+// empty line above it, and the bookmark goes down with the code.
+TEST_F(Vb6AddinTest, TheCaretBookmarkStaysWithItsLineAsEnterWritesABlocksEndOrMovesTheCodeDown) {
+  ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
+  vbe::VBComponent* comp = window->project()->VBComponents().Item(QStringLiteral("modMain"));
+  vbe::CodeModule* m = comp->CodeModule();
+  m->InsertLines(m->CountOfLines() + 1, QStringLiteral("Sub Marked()\r\n    x = 1\r\n    \r\nEnd Sub"));
+  const int header = m->CountOfLines() - 3;
+  ASSERT_EQ(m->Lines(header, 1), QStringLiteral("Sub Marked()"));
+  host::CodeEditor* editor = clickIntoCode(comp);
+  auto band = [editor] {
+    QList<int> lines;
+    for (const QTextEdit::ExtraSelection& x : editor->extraSelections()) lines.append(x.cursor.blockNumber() + 1);
+    return lines;
+  };
+  QApplication::setActiveWindow(window.get());
+  editor->setFocus();
+  m->CodePane()->SetSelection(header + 1, 9, header + 1, 9);
+  QTest::keyClick(editor, Qt::Key_Down);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(editor->bookmarks(), QList<int>{header + 2});
+
+  QTest::keyClicks(editor, QStringLiteral("if x then"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(m->Lines(header + 2, 3), QStringLiteral("    If x Then\r\n        \r\n    End If"));
+  EXPECT_EQ(editor->textCursor().blockNumber() + 1, header + 3);
+  EXPECT_EQ(editor->bookmarks(), QList<int>{header + 2});
+  EXPECT_EQ(band(), QList<int>{header + 2});
+
+  QTest::keyClick(editor, Qt::Key_Up);
+  QTest::keyClick(editor, Qt::Key_Up);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(editor->bookmarks(), QList<int>{header + 1});
+  QTest::keyClick(editor, Qt::Key_Home);
+  QTest::keyClick(editor, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(m->Lines(header + 1, 2), QStringLiteral("\r\n    x = 1"));
+  EXPECT_EQ(editor->bookmarks(), QList<int>{header + 2});
+  EXPECT_EQ(band(), QList<int>{header + 2});
   EXPECT_EQ(messages().toStdString(), "");
 }
 

@@ -4,7 +4,9 @@
 
 #include <QRect>
 #include <QTextCursor>
+#include <QList>
 #include <QStringList>
+#include <QTextEdit>
 #include <QTextBlock>
 
 #include <array>
@@ -196,6 +198,47 @@ TEST(CodePanePromises, TheCountOfVisibleLinesIsTheWholeLinesTheEditorShows) {
   const auto [first, last] = m.wholeLinesShown();
   EXPECT_EQ(m.module->CodePane()->CountOfVisibleLines(), last - first + 1)
       << "the editor shows lines " << first << " to " << last << " whole";
+}
+
+// A bookmark stays with its line as the module inserts, deletes or replaces lines around it, and the editor draws its
+// band on that line: lines inserted before the bookmarked line go in above it and its code takes the bookmark down
+// with it; the bookmarked line deleted takes its bookmark with it.
+TEST(CodePanePromises, ABookmarkStaysWithItsLineAsTheModuleChangesLinesAroundIt) {
+  struct Case {
+    const char* name;
+    int marked;  // the bookmarked line, "    lineN = N"
+    void (*edit)(vbe::CodeModule&);
+    QList<int> expected;
+  };
+  const std::vector<Case> cases = {
+      {"two lines inserted above it", 5, [](vbe::CodeModule& m) { m.InsertLines(2, QStringLiteral("' a\r\n' b")); },
+       {7}},
+      {"a line inserted before it", 5, [](vbe::CodeModule& m) { m.InsertLines(5, QStringLiteral("' a")); }, {6}},
+      {"two lines inserted before it", 5, [](vbe::CodeModule& m) { m.InsertLines(5, QStringLiteral("' a\r\n' b")); },
+       {7}},
+      {"a line inserted before the first line, bookmarked", 1,
+       [](vbe::CodeModule& m) { m.InsertLines(1, QStringLiteral("' a")); }, {2}},
+      {"a line inserted below it", 5, [](vbe::CodeModule& m) { m.InsertLines(6, QStringLiteral("' a")); }, {5}},
+      {"two lines deleted above it", 5, [](vbe::CodeModule& m) { m.DeleteLines(2, 2); }, {3}},
+      {"two lines deleted below it", 5, [](vbe::CodeModule& m) { m.DeleteLines(6, 2); }, {5}},
+      {"the last line deleted below it", 9, [](vbe::CodeModule& m) { m.DeleteLines(10, 1); }, {9}},
+      {"the line itself deleted", 5, [](vbe::CodeModule& m) { m.DeleteLines(5, 1); }, {}},
+      {"the line itself replaced", 5, [](vbe::CodeModule& m) { m.ReplaceLine(5, QStringLiteral("    ' replaced")); },
+       {5}},
+      {"the line above replaced by three", 5,
+       [](vbe::CodeModule& m) { m.ReplaceLine(4, QStringLiteral("' a\r\n' b\r\n' c")); }, {7}},
+  };
+  for (const Case& k : cases) {
+    NumberedModule m(10);
+    m.module->CodePane()->SetSelection(k.marked, 3, k.marked, 3);
+    m.editor->toggleBookmark(k.marked);
+    ASSERT_EQ(m.editor->bookmarks(), QList<int>{k.marked}) << k.name;
+    k.edit(*m.module);
+    EXPECT_EQ(m.editor->bookmarks(), k.expected) << k.name;
+    QList<int> drawn;
+    for (const QTextEdit::ExtraSelection& x : m.editor->extraSelections()) drawn.append(x.cursor.blockNumber() + 1);
+    EXPECT_EQ(drawn, k.expected) << k.name << ": the band is drawn elsewhere";
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -276,17 +277,26 @@ void CodeEditor::pullFromModule() {
     const QTextBlock last = document()->findBlockByNumber(p + haveMid - 1);
     int start = first.position();
     int end = last.position() + last.length() - 1;
+    // The last lines deleted take the line break of the line above them, which keeps its bookmark.
+    std::optional<int> aboveState;
     if (wantMid.isEmpty()) {
-      if (p + haveMid < have.size()) end = last.next().position();
-      else if (p > 0) start = first.position() - 1;
+      if (p + haveMid < have.size()) {
+        end = last.next().position();
+      } else if (p > 0) {
+        start = first.position() - 1;
+        aboveState = first.previous().userState();
+      }
     }
     c.setPosition(start);
     c.setPosition(end, QTextCursor::KeepAnchor);
     if (wantMid.isEmpty()) c.removeSelectedText();
     else c.insertText(wantMid.join(u'\n'));
+    if (aboveState) document()->findBlockByNumber(p - 1).setUserState(*aboveState);
   } else if (p < have.size()) {
     c.setPosition(document()->findBlockByNumber(p).position());
     c.insertText(wantMid.join(u'\n') + u'\n');
+    // The lines went in at the start of the line that stood there, which keeps its bookmark on its own text.
+    carryBookmark(document()->findBlockByNumber(p), document()->findBlockByNumber(p + int(wantMid.size())));
   } else {
     c.movePosition(QTextCursor::End);
     c.insertText(u'\n' + wantMid.join(u'\n'));
@@ -591,7 +601,10 @@ void CodeEditor::keyPressEvent(QKeyEvent* e) {
     // The line the caret leaves is tidied when it was being edited or Enter splits it; the new line is the one
     // edited now. The key's release, and whatever the message hook does at it, finds the line tidied.
     const bool leavesAnEdit = primary_->editedLine() == c.blockNumber() + 1 || c.hasSelection() || !c.atBlockEnd();
+    // Enter with nothing but blanks before the caret puts an empty line above the line, which moves down.
+    const bool lineMovesDown = !c.hasSelection() && n == c.positionInBlock();
     c.insertText(u'\n' + text.left(n));
+    if (lineMovesDown) primary_->carryBookmark(c.block().previous(), c.block());
     setTextCursor(c);
     primary_->edited_ = QTextCursor(c.block());
     if (leavesAnEdit) primary_->normaliseLine(c.blockNumber());
@@ -635,6 +648,13 @@ void CodeEditor::toggleBookmark(int line) {
 void CodeEditor::clearBookmarks() {
   for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) b.setUserState(-1);
   primary_->refreshMarks();
+}
+
+void CodeEditor::carryBookmark(QTextBlock from, QTextBlock to) {
+  if (!from.isValid() || !to.isValid() || from == to || from.userState() != kBookmarkState) return;
+  from.setUserState(-1);
+  to.setUserState(kBookmarkState);
+  refreshMarks();
 }
 
 void CodeEditor::refreshMarks() {

@@ -9,6 +9,7 @@
 #include "platform/vbe/code_pane.h"
 
 class QSplitter;
+class QTextBlock;
 
 namespace vbe {
 class CodeModule;
@@ -88,6 +89,8 @@ class CodeEditor : public QPlainTextEdit, public vbe::PaneView {
   // Writes the line back tidied (keyword case, blanks), through the module, when tidying changes it.
   void normaliseLine(int line);
   void pushToModule();
+  // A line split at its start (lines put in before its text) keeps its bookmark on its text, now on the block `to`.
+  void carryBookmark(QTextBlock from, QTextBlock to);
   void refreshMarks();
   QStringList documentLines() const;
   void showContextMenu(const QPoint& global);

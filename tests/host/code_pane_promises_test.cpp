@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTextEdit>
 #include <QTextBlock>
+#include <QTest>
 
 #include <array>
 #include <utility>
@@ -238,6 +239,31 @@ TEST(CodePanePromises, ABookmarkStaysWithItsLineAsTheModuleChangesLinesAroundIt)
     QList<int> drawn;
     for (const QTextEdit::ExtraSelection& x : m.editor->extraSelections()) drawn.append(x.cursor.blockNumber() + 1);
     EXPECT_EQ(drawn, k.expected) << k.name << ": the band is drawn elsewhere";
+  }
+}
+
+// Two lines joined by a key typed in the editor leave the bookmark of the upper line on the joined line.
+TEST(CodePanePromises, ABookmarkStaysOnALineTheNextLineIsJoinedToByAKey) {
+  struct Case {
+    const char* name;
+    int line, column;  // where the caret stands when the key is typed
+    Qt::Key key;
+  };
+  const Case cases[] = {
+      {"Delete at the end of the bookmarked line", 5, 14, Qt::Key_Delete},
+      {"Backspace at the start of the line below it", 6, 1, Qt::Key_Backspace},
+  };
+  for (const Case& k : cases) {
+    NumberedModule m(10);
+    m.module->CodePane()->SetSelection(5, 3, 5, 3);
+    m.editor->toggleBookmark(5);
+    m.module->CodePane()->SetSelection(k.line, k.column, k.line, k.column);
+    QTest::keyClick(m.editor, k.key);
+    ASSERT_EQ(m.module->Lines(5, 1), QStringLiteral("    line5 = 5    line6 = 6")) << k.name;
+    EXPECT_EQ(m.editor->bookmarks(), QList<int>{5}) << k.name;
+    QList<int> drawn;
+    for (const QTextEdit::ExtraSelection& x : m.editor->extraSelections()) drawn.append(x.cursor.blockNumber() + 1);
+    EXPECT_EQ(drawn, QList<int>{5}) << k.name << ": the band is drawn elsewhere";
   }
 }
 

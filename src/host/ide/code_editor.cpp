@@ -610,7 +610,18 @@ void CodeEditor::keyPressEvent(QKeyEvent* e) {
     if (leavesAnEdit) primary_->normaliseLine(c.blockNumber());
     return;
   }
+  // Delete at a line's end, or Backspace at the start of the line below, joins the two lines into the upper one,
+  // which keeps its bookmark.
+  const bool joins = !c.hasSelection() && ((e->key() == Qt::Key_Delete && c.atBlockEnd() && c.block().next().isValid()) ||
+                                           (e->key() == Qt::Key_Backspace && c.atBlockStart() &&
+                                            c.block().previous().isValid()));
+  const QTextBlock upper = e->key() == Qt::Key_Delete ? c.block() : c.block().previous();
+  const bool upperMarked = joins && upper.userState() == kBookmarkState;
   QPlainTextEdit::keyPressEvent(e);
+  if (upperMarked) {
+    textCursor().block().setUserState(kBookmarkState);
+    primary_->refreshMarks();
+  }
 }
 
 void CodeEditor::contextMenuEvent(QContextMenuEvent* e) {

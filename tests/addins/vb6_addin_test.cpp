@@ -622,6 +622,7 @@ TEST_F(Vb6AddinTest, TheStatusBarShowsThePositionInTheModuleItNames) {
   inEventLoop([&] {
     QTest::mouseClick(explorer->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(explorer->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(explorer->viewport(), Qt::LeftButton, {}, at);  // the double-click opens at its release
   });
   QCoreApplication::processEvents();
   vbe::VBComponent* main = window->project()->VBComponents().Item(QStringLiteral("frmMain"));

@@ -304,7 +304,9 @@ void clickCloseButton(QMdiSubWindow* sub) {
   opt.rect = QRect(border, border, sub->width() - 2 * border, height - border);
   const QRect close = sub->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarCloseButton, sub);
   ASSERT_TRUE(close.isValid());
-  // The button reacts to the pointer over it, as the user's hand brings it there.
+  // The button reacts to the pointer over it, as the user's hand brings it there from outside the window (the window
+  // system reports no move to where the pointer already stands, as it may from an earlier round).
+  QTest::mouseMove(sub, QPoint(sub->width() + 20, sub->height() / 2));
   QTest::mouseMove(sub, close.center());
   QTest::mouseClick(sub, Qt::LeftButton, {}, close.center());
 }
@@ -318,6 +320,7 @@ void doubleClickItem(QTreeWidget* tree, const QString& text) {
   ASSERT_TRUE(r.isValid()) << text.toStdString() << " is not shown";
   QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, r.center());
   QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, r.center());
+  QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, r.center());  // a double-click ends with its release
 }
 
 // A designer closed with its × button is deleted with its window: opened again, by the user or by the object model

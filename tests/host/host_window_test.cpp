@@ -767,6 +767,61 @@ TEST(HostWindow, TheCodeWindowsContextMenuIsItsCommandBar) {
   EXPECT_EQ(QApplication::clipboard()->text(), selected);
 }
 
+// A double-click in the Project window opens the module when its button is released, as the IDE's tree does: every
+// button message of the double-click, the release included, passes the message hooks while the Project window is
+// still the IDE's active window, and the window opened is the active one after it.
+TEST(HostWindow, TheProjectWindowOpensADoubleClickedModuleAtTheButtonsRelease) {
+  struct Case {
+    host::Flavour flavour;
+    const char* module;
+    int opened;  // the IDE's active window after the double-click
+  };
+  const Case cases[] = {
+      {host::Flavour::Access, "Form_受注入力", vbe::vbext_wt_CodeWindow},
+      {host::Flavour::Access, "modCommon", vbe::vbext_wt_CodeWindow},
+      {host::Flavour::Vb6, "frmMain", vbe::vbext_wt_Designer},
+      {host::Flavour::Vb6, "modMain", vbe::vbext_wt_CodeWindow},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.module);
+    SampleHost h(c.flavour);
+    ASSERT_TRUE(h.opened);
+    QApplication::setActiveWindow(h.window.get());
+    QTreeWidget* explorer = h.window->projectExplorer();
+    const QList<QTreeWidgetItem*> found =
+        explorer->findItems(QString::fromUtf8(c.module), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    explorer->scrollToItem(found.first());
+    const QPoint at = explorer->viewport()->mapTo(h.window.get(), explorer->visualItemRect(found.first()).center());
+    // A click on the row first: the Project window is the IDE's active window.
+    QTest::mouseClick(h.window->windowHandle(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(h.window->vbe().ActiveWindow());
+    ASSERT_EQ(h.window->vbe().ActiveWindow()->Type(), vbe::vbext_wt_ProjectWindow);
+    win32::MessageHook::install();
+    // The IDE's active window as each button message of the double-click reaches the hook.
+    std::vector<std::pair<win32::UINT, int>> seen;
+    const win32::HHOOK hook =
+        win32::SetWindowsHookEx(win32::WH_GETMESSAGE, [&](int code, win32::WPARAM w, win32::LPARAM l) {
+          const auto* msg = reinterpret_cast<const win32::MSG*>(l);
+          if (msg->message >= win32::WM_LBUTTONDOWN && msg->message <= win32::WM_LBUTTONDBLCLK) {
+            const vbe::Window* active = h.window->vbe().ActiveWindow();
+            seen.emplace_back(msg->message, active ? int(active->Type()) : -1);
+          }
+          return win32::CallNextHookEx(0, code, w, l);
+        });
+    QTest::mouseMove(h.window->windowHandle(), at);
+    QTest::mouseDClick(h.window->windowHandle(), Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    win32::UnhookWindowsHookEx(hook);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back().first, win32::WM_LBUTTONUP);
+    for (const auto& [message, active] : seen)
+      EXPECT_EQ(active, vbe::vbext_wt_ProjectWindow) << "message " << message;
+    ASSERT_TRUE(h.window->vbe().ActiveWindow());
+    EXPECT_EQ(h.window->vbe().ActiveWindow()->Type(), c.opened);
+  }
+}
+
 TEST(HostWindow, CodeAndDesignerWindowsFollowTheModel) {
   SampleHost h(host::Flavour::Vb6);
   vbe::VBComponent* module = h.component(QStringLiteral("modMain"));

@@ -17,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -28,6 +29,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "host/ide/access_main_window.h"
 #include "host/ide/addin_manager.h"
@@ -48,6 +51,41 @@
 
 namespace host {
 namespace {
+
+// The Project window's tree. As the IDE's, it opens a double-clicked item when the double-click's button is released,
+// not at its second press: the release passes the thread's message hooks while the Project window is still the IDE's
+// active window, and the window opened comes after it. A release off the item (a drag) opens nothing.
+class ProjectTree : public QTreeWidget {
+ public:
+  explicit ProjectTree(std::function<void(QTreeWidgetItem*)> open) : open_(std::move(open)) {
+    connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+      pending_ = indexFromItem(item);
+    });
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    pending_ = QPersistentModelIndex();
+    QTreeWidget::mousePressEvent(event);
+  }
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    pending_ = QPersistentModelIndex();
+    QTreeWidget::mouseDoubleClickEvent(event);
+    pendingButton_ = event->button();
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    QTreeWidget::mouseReleaseEvent(event);
+    const QPersistentModelIndex index = std::exchange(pending_, QPersistentModelIndex());
+    if (!index.isValid() || event->button() != pendingButton_) return;
+    QTreeWidgetItem* item = itemFromIndex(index);
+    if (item && itemAt(event->position().toPoint()) == item) open_(item);
+  }
+
+ private:
+  std::function<void(QTreeWidgetItem*)> open_;
+  QPersistentModelIndex pending_;
+  Qt::MouseButton pendingButton_ = Qt::NoButton;
+};
 
 // The explorer's folders, in the order the host shows them.
 QString folderOf(int type, bool vb6) {
@@ -242,14 +280,13 @@ void HostWindow::buildToolWindows() {
     });
     return d;
   };
-  explorer_ = new QTreeWidget;
-  explorer_->setHeaderHidden(true);
-  connect(explorer_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+  explorer_ = new ProjectTree([this](QTreeWidgetItem* item) {
     auto* c = static_cast<vbe::VBComponent*>(item->data(0, Qt::UserRole).value<void*>());
     if (!c) return;
     if (c->hasDesignerType() && c->Type() != vbe::vbext_ct_Document && flavour_ == Flavour::Vb6) showDesigner(c);
     else showCode(c);
   });
+  explorer_->setHeaderHidden(true);
   dock(vbe::vbext_wt_ProjectWindow, explorer_, Qt::LeftDockWidgetArea);
 
   properties_ = new QTableWidget(0, 2);

@@ -11,6 +11,7 @@
 #include <QStringEncoder>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTimer>
@@ -923,6 +924,36 @@ TEST(HostWindow, CtrlWInACodeWindowReachesTheAddInsKeyMapAndCtrlF4ClosesTheWindo
     EXPECT_FALSE(pane->Window()->Visible()) << "the model still has the closed window open";
     EXPECT_NE(h.window->vbe().ActiveCodePane(), pane);
   }
+}
+
+// The IDE's designer closes on Ctrl+F4 and its menu's Close, as a code window does; Ctrl+W, a close key of the toolkit
+// on X11, leaves it open and in front.
+TEST(HostWindow, CtrlWLeavesTheIdesDesignerOpenAndCtrlF4ClosesIt) {
+  SampleHost h(host::Flavour::Vb6);
+  vbe::VBComponent* form = h.component(QStringLiteral("frmMain"));
+  h.window->showCode(h.component(QStringLiteral("modMain")));
+  host::DesignerView* dv = h.window->showDesigner(form);
+  ASSERT_TRUE(dv);
+  // A closed designer's window is deleted.
+  QPointer<QMdiSubWindow> sub = qobject_cast<QMdiSubWindow*>(dv->parentWidget());
+  ASSERT_TRUE(sub);
+  QApplication::setActiveWindow(h.window.get());
+  dv->setFocus();
+  QCoreApplication::processEvents();
+  QWidget* keys = QApplication::focusWidget();
+  ASSERT_TRUE(keys && (keys == dv || dv->isAncestorOf(keys)));
+  QTest::keyClick(keys, Qt::Key_W, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(sub && sub->isVisible()) << "Ctrl+W closed the designer";
+  EXPECT_TRUE(form->DesignerWindow()->Visible());
+  EXPECT_EQ(h.window->mdiArea()->activeSubWindow(), sub);
+  EXPECT_EQ(h.window->vbe().ActiveWindow(), form->DesignerWindow());
+  keys = QApplication::focusWidget();
+  ASSERT_TRUE(keys && (keys == dv || dv->isAncestorOf(keys))) << "the designer lost the keyboard";
+  QTest::keyClick(keys, Qt::Key_F4, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(sub && sub->isVisible()) << "Ctrl+F4 left the designer open";
+  EXPECT_FALSE(form->DesignerWindow()->Visible());
 }
 
 // An add-in's window beside the IDE, with a status bar at its foot.

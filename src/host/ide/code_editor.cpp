@@ -718,10 +718,16 @@ void CodeWindow::setSplit(bool split) {
     second_->setTextCursor(editor_->textCursor());
     second_->verticalScrollBar()->setValue(editor_->verticalScrollBar()->value());
   } else {
-    const bool hadKeyboard = focused_ == second_;
+    CodeEditor* gone = second_.data();
+    const bool hadKeyboard = focused_ == gone;
     m->closeSecondPane();
+    second_ = nullptr;
     focused_ = editor_;
-    delete second_.data();
+    // The pane may be the one whose key or click is being handled (a command run inside it removes the split): it
+    // leaves the window now and is deleted once that event is over.
+    gone->hide();
+    gone->setParent(this);
+    gone->deleteLater();
     if (hadKeyboard) editor_->setFocus();
   }
 }

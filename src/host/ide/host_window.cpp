@@ -116,8 +116,8 @@ QString toolCaption(int type, bool vb6) {
 }
 
 void closeOnCtrlF4Only(QMdiSubWindow* sub) {
-  // The window's own Close takes the platform's close keys, Ctrl+W among them on X11; in a code window Ctrl+W is
-  // the add-in's key (it splits the window), so Close keeps its menu entry and Ctrl+F4 only.
+  // The window's own Close takes the platform's close keys, Ctrl+W among them on X11; in the IDE Ctrl+W closes no
+  // window (in a code window it is the add-in's key, which splits it), so Close keeps its menu entry and Ctrl+F4 only.
   const QList<QKeySequence> platformClose = QKeySequence::keyBindings(QKeySequence::Close);
   if (platformClose.isEmpty() || !sub->systemMenu()) return;
   for (QAction* a : sub->systemMenu()->actions()) {
@@ -689,6 +689,8 @@ DesignerView* HostWindow::showDesigner(vbe::VBComponent* component) {
   } else {
     auto* dv = new DesignerView(component);
     sub = area->addSubWindow(dv);
+    // The IDE's designer closes as its code windows do; Access's design view is Access's own window and keeps its keys.
+    if (!inAccess) closeOnCtrlF4Only(sub);
     const QString name = inAccess ? component->Name().section(u'_', 1) : component->Name();
     // A report's design view says it holds a report, as a form's says it holds a form.
     const bool report = inAccess && component->Designer()->type.compare(QLatin1String("Report"), Qt::CaseInsensitive) == 0;

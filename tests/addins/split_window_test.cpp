@@ -40,7 +40,7 @@ class CodeWindowSplit : public addintest::HostTest, public testing::WithParamInt
 };
 
 // Ctrl+W with the caret in the upper pane: the split goes, the IDE keeps running, and the window's one pane has the
-// keyboard and is the IDE's active pane.
+// keyboard, shows the line the caret was on and is the IDE's active pane.
 TEST_P(CodeWindowSplit, CtrlWInTheUpperPaneRemovesTheSplit) {
   const Edition& edition = GetParam();
   addin = window->addIns().add(QString::fromUtf8(edition.library));
@@ -82,6 +82,12 @@ TEST_P(CodeWindowSplit, CtrlWInTheUpperPaneRemovesTheSplit) {
   EXPECT_EQ(window->vbe().ActiveCodePane(), m->CodePane());
   EXPECT_EQ(window->focusWidget(), editor);
   EXPECT_TRUE(editor->isVisible());
+  // The pane left shows the line clicked in the upper pane, with the caret and the caret's bookmark on it.
+  const int clicked = second.blockNumber() + 1;
+  int sl = 0, sc = 0, el = 0, ec = 0;
+  m->CodePane()->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ(sl, clicked);
+  EXPECT_EQ(editor->bookmarks(), QList<int>{clicked});
   // The removed pane is gone once its key is over.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(upper) << "the removed pane lives on";

@@ -720,6 +720,11 @@ void CodeWindow::setSplit(bool split) {
   } else {
     CodeEditor* gone = second_.data();
     const bool hadKeyboard = focused_ == gone;
+    // The pane that stays shows what the pane last worked in showed: its caret, selection and scrolling.
+    if (focused_ == gone) {
+      editor_->setTextCursor(gone->textCursor());
+      editor_->verticalScrollBar()->setValue(gone->verticalScrollBar()->value());
+    }
     m->closeSecondPane();
     second_ = nullptr;
     focused_ = editor_;

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QInputEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -386,6 +387,12 @@ struct WindowRegistry::Impl {
   // The window named by the last activation request (asked for, or found already active) and that request's number.
   QPointer<QWidget> lastWanted;
   quint64 requests = 0;
+  // The window system's time of the last key or button the program has had (ms; 0: none yet), and that time as the
+  // last request was made: a click made before then and handed on only after the request (the window manager holds a
+  // click on a window until it has acted on it, which on a loaded machine lets it go after the keys typed next) is no
+  // choice the user made against the request.
+  ulong inputTime = 0;
+  ulong requestInputTime = 0;
   bool byDesktop = false;  // the activation is the desktop's, which the toolkit has made already
   quint64 activations = 0;  // the desktop's activations of our top-level windows so far
   const QEvent* answered = nullptr;
@@ -675,6 +682,7 @@ WindowRegistry::~WindowRegistry() = default;
 
 void WindowRegistry::reset() {
   d->lastWanted = nullptr;
+  d->inputTime = d->requestInputTime = 0;
   for (auto& [h, w] : d->windows)
     if (w.widget) w.widget->removeEventFilter(this);
   d->windows.clear();
@@ -854,10 +862,25 @@ void WindowRegistry::showOwnerOnDesktop(HWND hwnd) {
   setDesktopOwner(w->widget, w->owner ? widgetOf(w->owner) : nullptr);
 }
 
+namespace {
+// The input the user gives by a key or a mouse button, which the window system stamps with its time.
+bool isUserInput(QEvent::Type type) {
+  return type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride ||
+         type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+         type == QEvent::MouseButtonDblClick;
+}
+// Whether the window system's time a is later than b: its times count milliseconds in 32 bits and start again from 0.
+bool laterThan(ulong a, ulong b) { return qint32(quint32(a) - quint32(b)) > 0; }
+}  // namespace
+
 bool WindowRegistry::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  // A click on another window of ours than the one asked for last is the user's choice, which outlasts the request.
-  if (type == QEvent::MouseButtonPress && d->lastWanted) {
+  // A click on another window of ours than the one asked for last is the user's choice, which outlasts the request;
+  // not so a click made before the input the request came with (Ctrl+H typed in the code right after a click there).
+  const ulong at = isUserInput(type) ? static_cast<const QInputEvent*>(event)->timestamp() : 0;
+  const bool madeBeforeRequest = at && d->requestInputTime && !laterThan(at, d->requestInputTime);
+  if (at) d->inputTime = at;
+  if (type == QEvent::MouseButtonPress && d->lastWanted && !madeBeforeRequest) {
     if (auto* clicked = qobject_cast<QWidget*>(watched); clicked && clicked->window() != d->lastWanted) {
       if (d->activationWanted == d->lastWanted) d->activationWanted = nullptr;
       d->lastWanted = nullptr;
@@ -1102,6 +1125,7 @@ void WindowRegistry::activate(HWND hwnd) {
       // Active already, as the toolkit sees it: nothing to ask now, but the request counts as the last one against
       // a window shown before it that the desktop is about to activate.
       d->lastWanted = widget;
+      d->requestInputTime = d->inputTime;
       ++d->requests;
     }
   }
@@ -1118,6 +1142,7 @@ void WindowRegistry::requestActivation(QWidget* widget) {
   if (d->activationWanted != wanted) d->askEvenIfActive = false;  // a pending request for it holds
   d->activationWanted = wanted;
   d->lastWanted = d->activationWanted;
+  d->requestInputTime = d->inputTime;
   ++d->requests;
   // The order of the owned windows is taken before the desktop hears of the activation.
   if (d->orderTakenFor != d->activationWanted || !d->activationWanted) {

@@ -12,12 +12,14 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
@@ -261,6 +263,47 @@ TEST_F(WindowRegistryTest, SetActiveWindowActivatesAWindowOfTheProgramAndGivesTh
   EXPECT_EQ(GetForegroundWindow(), host);
   EXPECT_TRUE(AttachThreadInput(GetCurrentThreadId(), hostSpec.threadId, false));
   EXPECT_EQ(GetForegroundWindow(), host) << "parting the input leaves the foreground where it is";
+}
+
+// A key typed in one window of ours asks for another (Ctrl+H typed in the code brings up the Replace window), and a
+// click on the first window reaches the program only after the request: the window manager holds a click on a window
+// until it has acted on it, and on a loaded machine lets it go after the keys typed next. A click made no later than
+// the key leaves the request standing; one made after it is the user's choice, and the window clicked keeps the
+// keyboard.
+TEST_F(WindowRegistryTest, AClickMadeBeforeTheKeyThatAskedForAWindowLeavesTheRequestStanding) {
+  reg().watchApplication();
+  struct Case {
+    const char* what;
+    ulong clickTime;  // the key's time is 5000
+    bool askedForGetsIt;
+  } cases[] = {
+      {"a click made before the key", 4990, true},
+      {"a click made in the key's millisecond", 5000, true},
+      {"a click made after the key", 5200, false},
+  };
+  for (const Case& c : cases) {
+    QWidget code, replace;
+    code.setWindowTitle("code");
+    code.setGeometry(100, 100, 300, 200);
+    replace.setWindowTitle("replace");
+    replace.setGeometry(450, 100, 200, 100);
+    replace.show();
+    code.show();
+    code.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &code; }, 2000)) << c.what;
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_H, Qt::ControlModifier);
+    key.setTimestamp(5000);
+    QCoreApplication::sendEvent(&code, &key);
+    reg().requestActivation(&replace);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent click(type, QPointF(20, 20), QPointF(code.mapToGlobal(QPoint(20, 20))), Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      click.setTimestamp(c.clickTime);
+      QCoreApplication::sendEvent(&code, &click);
+    }
+    static_cast<void>(QTest::qWaitFor([&] { return QApplication::activeWindow() == &replace; }, 1000));
+    EXPECT_EQ(QApplication::activeWindow(), c.askedForGetsIt ? &replace : &code) << c.what;
+  }
 }
 
 // DrawMenuBar succeeds on a window that exists and fails on one that is gone; the menu bar of a window of ours shows

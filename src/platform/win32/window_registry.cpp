@@ -253,6 +253,58 @@ bool onADesktop() {
   return desktop;
 }
 int frameKind(const QWidget* w) { return (w->windowType() == Qt::Tool ? 2 : 0) + (fixedSize(w) ? 1 : 0); }
+// Once the window stands framed on the screen, it is placed by its client area from then on, told to the window
+// manager at once, where it stands, while nobody drags it (placeByClientAreaFromNowOn).
+class ByClientOnceFramed : public QObject {
+ public:
+  static void watch(QWidget* w) {
+    w->removeEventFilter(instance());
+    w->installEventFilter(instance());
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || !w->isWindow()) return false;
+    switch (event->type()) {
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::Paint:
+        if (w->isVisible() && isFramed(w) && !w->property(kHandOverDue).toBool()) {
+          w->setProperty(kHandOverDue, true);
+          QTimer::singleShot(0, w, [w = QPointer<QWidget>(w)] { handOver(w); });
+        }
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  static constexpr const char* kHandOverDue = "vyxHandOverToClientPlaceDue";
+  static ByClientOnceFramed* instance() {
+    static ByClientOnceFramed filter;
+    return &filter;
+  }
+  static void handOver(const QPointer<QWidget>& w) {
+    if (!w) return;
+    w->setProperty(kHandOverDue, QVariant());
+    QWindow* handle = w->windowHandle();
+    // Not on the screen framed (yet, or any more): the window's next move, size or paint there tries again.
+    if (!w->isVisible() || !handle || !handle->isExposed() || !isFramed(w) ||
+        (w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+      return;
+    // A drag of the window's border under way: told once it ends.
+    if (GetAsyncKeyState(VK_LBUTTON) < 0 || GetAsyncKeyState(VK_RBUTTON) < 0 || GetAsyncKeyState(VK_MBUTTON) < 0) {
+      w->setProperty(kHandOverDue, true);
+      QTimer::singleShot(100, w, [w] { handOver(w); });
+      return;
+    }
+    w->removeEventFilter(instance());
+    w->setProperty(kPlacedByFrameCorner, QVariant());
+    placeByClientAreaFromNowOn(w);
+  }
+};
+
 // Once the desktop has framed a window, the window system places its client area: a window hidden since (the desktop
 // took its frame away) or shown again and not framed yet is moved by its client area, which the frame then goes
 // around.
@@ -271,7 +323,9 @@ void placeByFrameCorner(QWidget* w) {
   if (!handle || !handle->handle() || handle->isExposed()) return;
   handle->setFramePosition(w->pos());
   w->setProperty(kPlacedByFrameCorner, true);
+  ByClientOnceFramed::watch(w);
 }
+
 }  // namespace
 
 bool isFramed(const QWidget* w) { return w && w->isWindow() && !frameless(w) && whole(reportedFrame(w)); }

@@ -590,8 +590,8 @@ void endSizeWatch(QWidget* w) {
 qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 
 // The window as the X server holds it against the size the program set (the toolkit's) and the place it stood at
-// then: the same, and the watch on it ends; another, and once no button is down any more and the window system has
-// been quiet a while, the window is configured as the program set it.
+// then, once no button is down any more and the window system has been quiet a while: the same, and the watch on it
+// ends; another, and the window is configured as the program set it.
 void checkSizeSet(const QPointer<QWidget>& w) {
   if (!w || !w->property(kResendsLeft).isValid()) return;
   QWindow* handle = w->windowHandle();
@@ -625,13 +625,16 @@ void checkSizeSet(const QPointer<QWidget>& w) {
   const qreal ratio = handle->devicePixelRatio();
   const QSize sizeSet = QSizeF(QSizeF(w->size()) * ratio).toSize();
   const QPoint cornerKept = QPointF(w->property(kCornerKept).toPoint() * ratio).toPoint();
-  if (client.size() == sizeSet && client.topLeft() - inset == cornerKept) {
-    endSizeWatch(w);
-    return;
-  }
+  // The window manager's last word on a drag of the window's border (the user's size, as the button is let go) may
+  // still be on its way while the X server holds the program's size: the watch ends only once no button is down and
+  // the window system has been quiet a while.
   const qint64 quiet = nowMs() - w->property(kLastWord).toLongLong();
   if (pointerButtonDown() || quiet < kQuietMs) {
     QTimer::singleShot(int(std::clamp<qint64>(kQuietMs - quiet, 50, kQuietMs)), w, [w] { checkSizeSet(w); });
+    return;
+  }
+  if (client.size() == sizeSet && client.topLeft() - inset == cornerKept) {
+    endSizeWatch(w);
     return;
   }
   w->setProperty(kResendsLeft, left - 1);

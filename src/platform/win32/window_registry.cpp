@@ -281,6 +281,7 @@ class ByClientOnceFramed : public QObject {
 
  private:
   static constexpr const char* kHandOverDue = "vyxHandOverToClientPlaceDue";
+  static constexpr const char* kHandOverTries = "vyxHandOverToClientPlaceTries";
   static ByClientOnceFramed* instance() {
     static ByClientOnceFramed filter;
     return &filter;
@@ -289,17 +290,26 @@ class ByClientOnceFramed : public QObject {
     if (!w) return;
     w->setProperty(kHandOverDue, QVariant());
     QWindow* handle = w->windowHandle();
-    // Not on the screen framed (yet, or any more): the window's next move, size or paint there tries again.
-    if (!w->isVisible() || !handle || !handle->isExposed() || !isFramed(w) ||
+    // Hidden, minimised or maximised: the window's next move, size or paint on the screen tries again.
+    if (!w->isVisible() || !handle ||
         (w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
       return;
-    // A drag of the window's border under way: told once it ends.
-    if (GetAsyncKeyState(VK_LBUTTON) < 0 || GetAsyncKeyState(VK_RBUTTON) < 0 || GetAsyncKeyState(VK_MBUTTON) < 0) {
+    // Not on the screen framed yet, or not where the toolkit has it yet (the window system has still to tell it of
+    // the frame), or a drag of the window's border under way: tried again in a moment, for a while; after that, at
+    // the window's next move, size or paint.
+    const std::optional<QRect> live = frameOnDesktop(w);
+    if (!handle->isExposed() || !isFramed(w) || !live || *live != w->frameGeometry() ||
+        GetAsyncKeyState(VK_LBUTTON) < 0 || GetAsyncKeyState(VK_RBUTTON) < 0 || GetAsyncKeyState(VK_MBUTTON) < 0) {
+      constexpr int kTries = 100;  // five seconds
+      const int tries = w->property(kHandOverTries).toInt() + 1;
+      w->setProperty(kHandOverTries, tries < kTries ? QVariant(tries) : QVariant());
+      if (tries >= kTries) return;
       w->setProperty(kHandOverDue, true);
-      QTimer::singleShot(100, w, [w] { handOver(w); });
+      QTimer::singleShot(50, w, [w] { handOver(w); });
       return;
     }
     w->removeEventFilter(instance());
+    w->setProperty(kHandOverTries, QVariant());
     w->setProperty(kPlacedByFrameCorner, QVariant());
     placeByClientAreaFromNowOn(w);
   }

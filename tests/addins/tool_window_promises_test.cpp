@@ -11,6 +11,7 @@
 #include "platform/win32/timers.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QSet>
 
@@ -174,6 +175,8 @@ TEST_P(ToolWindowPromises, AToolWindowDraggedShortAndLetGoStaysOpenUnderTheResti
            std::to_string(r.height());
   };
   int rolledUp = 0;
+  std::vector<std::string> lateRounds;
+  constexpr int kSettleMs = 600;
   constexpr int kRounds = 6;
   for (int round = 1; round <= kRounds && form; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
@@ -194,20 +197,53 @@ TEST_P(ToolWindowPromises, AToolWindowDraggedShortAndLetGoStaysOpenUnderTheResti
       QTest::qWait(30);
     }
     release();
+    QElapsedTimer sinceRelease;
+    sinceRelease.start();
     // The focus timer ticks on while the window is raised and the window manager settles it, and for two seconds
     // after, the pointer resting where it was let go.
     const QPoint resting(grip.x(), frame.top() + kShort);
     const auto rolled = [&] { return !form || form->Height() < kShort * kTpp / 2; };  // down to its caption
+    // The screen shows the height the form holds: the longest time it showed another, from the release on.
+    qint64 otherSince = -1, longestOther = 0;
+    int otherShown = 0;
+    const auto look = [&] {
+      const int shown = frameOnScreen(w).height();
+      if (rolled() || shown == form->Height() / kTpp) {
+        otherSince = -1;
+        return;
+      }
+      if (otherSince < 0) otherSince = sinceRelease.elapsed();
+      if (sinceRelease.elapsed() - otherSince >= longestOther) {
+        longestOther = sinceRelease.elapsed() - otherSince;
+        otherShown = shown;
+      }
+    };
+    const auto tickLooking = [&](int times) {
+      for (int i = 0; i < times; ++i) {
+        win32::TimerEngine::advance(100);
+        for (int j = 0; j < 4; ++j) {
+          QTest::qWait(10);
+          look();
+        }
+      }
+    };
     (void)QTest::qWaitFor(
         [&] {
-          tick(1);
+          tickLooking(1);
           return rolled() || (frameOnScreen(w).height() == kRaised && frameOnScreen(w).contains(resting));
         },
         5000);
-    tick(20);
+    tickLooking(20);
     if (rolled()) ++rolledUp;
+    // The window manager's word on the end of the drag may come after the form's raise: the form's height is on the
+    // screen again as soon as the window system has said its last on the window.
+    if (longestOther > kSettleMs)
+      lateRounds.push_back("round " + std::to_string(round) + ": " + std::to_string(otherShown) + " px shown for " +
+                           std::to_string(longestOther) + " ms");
   }
   EXPECT_EQ(rolledUp, 0) << "rolled up in " << rolledUp << " of " << kRounds << " rounds with the pointer over it";
+  EXPECT_TRUE(lateRounds.empty()) << "the screen kept another height than the form's: "
+                                  << ::testing::PrintToString(lateRounds);
   // The pointer onto the IDE's code: the window rolls up.
   ASSERT_TRUE(form);
   const QRect code = editor->viewport()->rect();

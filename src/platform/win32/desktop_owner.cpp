@@ -590,8 +590,8 @@ void endSizeWatch(QWidget* w) {
 qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 
 // The window as the X server holds it against the size the program set (the toolkit's) and the place it stood at
-// then: the same, and the watch on it ends; another, and once no button is down any more and the window system has
-// been quiet a while, the window is configured as the program set it.
+// then, once no button is down any more and the window system has been quiet a while: the same, and the watch on it
+// ends; another, and the window is configured as the program set it.
 void checkSizeSet(const QPointer<QWidget>& w) {
   if (!w || !w->property(kResendsLeft).isValid()) return;
   QWindow* handle = w->windowHandle();
@@ -625,13 +625,16 @@ void checkSizeSet(const QPointer<QWidget>& w) {
   const qreal ratio = handle->devicePixelRatio();
   const QSize sizeSet = QSizeF(QSizeF(w->size()) * ratio).toSize();
   const QPoint cornerKept = QPointF(w->property(kCornerKept).toPoint() * ratio).toPoint();
-  if (client.size() == sizeSet && client.topLeft() - inset == cornerKept) {
-    endSizeWatch(w);
-    return;
-  }
+  // The window manager's last word on a drag of the window's border (the user's size, as the button is let go) may
+  // still be on its way while the X server holds the program's size: the watch ends only once no button is down and
+  // the window system has been quiet a while.
   const qint64 quiet = nowMs() - w->property(kLastWord).toLongLong();
   if (pointerButtonDown() || quiet < kQuietMs) {
     QTimer::singleShot(int(std::clamp<qint64>(kQuietMs - quiet, 50, kQuietMs)), w, [w] { checkSizeSet(w); });
+    return;
+  }
+  if (client.size() == sizeSet && client.topLeft() - inset == cornerKept) {
+    endSizeWatch(w);
     return;
   }
   w->setProperty(kResendsLeft, left - 1);
@@ -836,6 +839,53 @@ class LateSizeWatch : public QObject, public QAbstractNativeEventFilter {
 
 }  // namespace
 #endif
+
+void placeByClientAreaFromNowOn(QWidget* window) {
+#ifdef VYX_HAVE_XCB
+  if (!window || !window->isWindow() || !window->isVisible()) return;
+  QWindow* handle = window->windowHandle();
+  xcb_connection_t* c = connectionOf(handle);
+  if (!c) return;
+  constexpr uint32_t kGravityFlag = 1u << 9;
+  constexpr uint32_t kStaticGravity = 10;
+  const auto id = xcb_window_t(handle->winId());
+  const std::vector<uint32_t> hints =
+      values32(c, xcb_get_property(c, 0, id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, 18),
+               XCB_ATOM_WM_SIZE_HINTS);
+  if (hints.size() == 18 && (hints[0] & kGravityFlag) && hints[17] == kStaticGravity) return;
+  // The toolkit takes the client area's place for the window's from a size asked for, the one it has, and tells the
+  // window manager so (its hints, and the place and size where the window stands). A window manager may keep its own
+  // idea of the place then, the frame's corner it had, as for a program that asks for its client area's place without
+  // knowing of the static gravity: it is told where the client area stands, by the desktop conventions' request,
+  // which names the gravity.
+  // The place is the one the program last asked for, which a request still on its way to the window manager may not
+  // have given the window yet.
+  handle->resize(handle->size());
+  const qreal ratio = handle->devicePixelRatio();
+  const QRect client(QPointF(QPointF(handle->position()) * ratio).toPoint(),
+                     QSizeF(QSizeF(handle->size()) * ratio).toSize());
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  static const xcb_atom_t moveResize = atomNamed(c, "_NET_MOVERESIZE_WINDOW");
+  if (moveResize != XCB_ATOM_NONE) {
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = id;
+    e.type = moveResize;
+    // The gravity, the place and size given (x, y, width, height), from a program.
+    e.data.data32[0] = kStaticGravity | (0xfu << 8) | (1u << 12);
+    e.data.data32[1] = uint32_t(client.x());
+    e.data.data32[2] = uint32_t(client.y());
+    e.data.data32[3] = uint32_t(client.width());
+    e.data.data32[4] = uint32_t(client.height());
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&e));
+    xcb_flush(c);
+  }
+#else
+  Q_UNUSED(window);
+#endif
+}
 
 void takeNoLateSize(QWidget* window) {
 #ifdef VYX_HAVE_XCB

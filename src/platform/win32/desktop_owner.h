@@ -89,6 +89,13 @@ void keepSizeSetByProgram(QWidget* window);
 // program set: the window is kept there. Told before the move.
 void keepPlaceSetByProgram(QWidget* window, QPoint corner);
 
+// The shown, framed top-level widget window is placed by its client area from now on (static gravity), told to the
+// window manager where it stands. The toolkit places a window moved before it was first shown by its frame's corner
+// (north-west gravity) and tells the window manager otherwise only with the program's next size or move of it: at
+// the moment of a user's drag of the window's border, which the window manager goes on with from the corner it started
+// from, taken for the client area's, a caption's height up and a border's width left. Nothing off the X desktop.
+void placeByClientAreaFromNowOn(QWidget* window);
+
 // The shown top-level widget window hears of no size the X desktop tells it late: one the program asked for before
 // the last size it asked for, told after the program asked for that one. Sizes the window manager or the user give
 // the window come through. Nothing off the X desktop.

@@ -254,6 +254,68 @@ bool onADesktop() {
   return desktop;
 }
 int frameKind(const QWidget* w) { return (w->windowType() == Qt::Tool ? 2 : 0) + (fixedSize(w) ? 1 : 0); }
+// Once the window stands framed on the screen, it is placed by its client area from then on, told to the window
+// manager at once, where it stands, while nobody drags it (placeByClientAreaFromNowOn).
+class ByClientOnceFramed : public QObject {
+ public:
+  static void watch(QWidget* w) {
+    w->removeEventFilter(instance());
+    w->installEventFilter(instance());
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || !w->isWindow()) return false;
+    switch (event->type()) {
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::Paint:
+        if (w->isVisible() && isFramed(w) && !w->property(kHandOverDue).toBool()) {
+          w->setProperty(kHandOverDue, true);
+          QTimer::singleShot(0, w, [w = QPointer<QWidget>(w)] { handOver(w); });
+        }
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  static constexpr const char* kHandOverDue = "vyxHandOverToClientPlaceDue";
+  static constexpr const char* kHandOverTries = "vyxHandOverToClientPlaceTries";
+  static ByClientOnceFramed* instance() {
+    static ByClientOnceFramed filter;
+    return &filter;
+  }
+  static void handOver(const QPointer<QWidget>& w) {
+    if (!w) return;
+    w->setProperty(kHandOverDue, QVariant());
+    QWindow* handle = w->windowHandle();
+    // Hidden, minimised or maximised: the window's next move, size or paint on the screen tries again.
+    if (!w->isVisible() || !handle ||
+        (w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+      return;
+    // Not on the screen framed yet, or not where the toolkit has it yet (the window system has still to tell it of
+    // the frame), or a drag of the window's border under way: tried again in a moment, for a while; after that, at
+    // the window's next move, size or paint.
+    const std::optional<QRect> live = frameOnDesktop(w);
+    if (!handle->isExposed() || !isFramed(w) || !live || *live != w->frameGeometry() ||
+        GetAsyncKeyState(VK_LBUTTON) < 0 || GetAsyncKeyState(VK_RBUTTON) < 0 || GetAsyncKeyState(VK_MBUTTON) < 0) {
+      constexpr int kTries = 100;  // five seconds
+      const int tries = w->property(kHandOverTries).toInt() + 1;
+      w->setProperty(kHandOverTries, tries < kTries ? QVariant(tries) : QVariant());
+      if (tries >= kTries) return;
+      w->setProperty(kHandOverDue, true);
+      QTimer::singleShot(50, w, [w] { handOver(w); });
+      return;
+    }
+    w->removeEventFilter(instance());
+    w->setProperty(kHandOverTries, QVariant());
+    w->setProperty(kPlacedByFrameCorner, QVariant());
+    placeByClientAreaFromNowOn(w);
+  }
+};
+
 // Once the desktop has framed a window, the window system places its client area: a window hidden since (the desktop
 // took its frame away) or shown again and not framed yet is moved by its client area, which the frame then goes
 // around.
@@ -272,7 +334,9 @@ void placeByFrameCorner(QWidget* w) {
   if (!handle || !handle->handle() || handle->isExposed()) return;
   handle->setFramePosition(w->pos());
   w->setProperty(kPlacedByFrameCorner, true);
+  ByClientOnceFramed::watch(w);
 }
+
 }  // namespace
 
 bool isFramed(const QWidget* w) { return w && w->isWindow() && !frameless(w) && whole(reportedFrame(w)); }

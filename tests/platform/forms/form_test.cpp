@@ -1743,8 +1743,9 @@ TEST_F(FormsTest, AWindowRaisedByItsResizeHandlerGetsNoLaterSizeEventForIt) {
 }
 
 // A window at the place it was put at its first show, dragged short by its bottom edge through the X server and raised
-// again by its Resize handler: its frame's top-left corner stays where it was, as a resize by the bottom edge leaves
-// it, through the drag and the raise.
+// again by its Resize handler while the edge is still held: its frame's top-left corner stays where it was, as a
+// resize by the bottom edge leaves it, at every moment of the drag, the release and the raise, also on the window's
+// first drag.
 TEST_F(FormsTest, AWindowDraggedShortByItsBottomEdgeKeepsItsTopLeftCorner) {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "dragging needs a window manager";
 #ifndef VYX_HAVE_XCB
@@ -1773,16 +1774,31 @@ TEST_F(FormsTest, AWindowDraggedShortByItsBottomEdgeKeepsItsTopLeftCorner) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window()));
   ASSERT_TRUE(QTest::qWaitFor([&] { return frameOnScreen(f.window()).size() == QSize(300, 400); }, 3000))
       << "not framed: " << ::testing::PrintToString(frameOnScreen(f.window()));
+  QTest::qWait(300);  // on the screen a moment before the user takes its edge
   const QRect before = frameOnScreen(f.window());
   ASSERT_EQ(before.topLeft(), QPoint(472, 10));
+  // The frame on the screen looked at every 10 ms: each place it was seen at other than its own, with the time.
+  QElapsedTimer clock;
+  clock.start();
+  std::vector<std::string> elsewhere;
+  const auto watchFor = [&](int ms) {
+    for (const qint64 end = clock.elapsed() + ms; clock.elapsed() < end;) {
+      const QRect now = frameOnScreen(f.window());
+      if (now.topLeft() != before.topLeft())
+        elsewhere.push_back(std::to_string(clock.elapsed()) + " ms: " + std::to_string(now.x()) + "," +
+                            std::to_string(now.y()));
+      QTest::qWait(10);
+    }
+  };
   const QPoint grip(before.center().x(), before.bottom());
   ASSERT_TRUE(pressAt(grip));
-  QTest::qWait(100);
+  watchFor(100);
   for (int step = 1; step <= 10; ++step) {
     moveTo(QPoint(grip.x(), grip.y() - (before.height() - kShort) * step / 10));
-    QTest::qWait(30);
+    watchFor(30);
   }
   release();
+  watchFor(1500);
   ASSERT_TRUE(QTest::qWaitFor([&] { return raised > 0 && frameOnScreen(f.window()).height() == kRaised; }, 3000))
       << "not raised: " << ::testing::PrintToString(frameOnScreen(f.window()));
   // Whatever the window manager still had to say on the window's place is said and handled.
@@ -1790,6 +1806,8 @@ TEST_F(FormsTest, AWindowDraggedShortByItsBottomEdgeKeepsItsTopLeftCorner) {
     detail::roundTrip();
     QTest::qWait(100);
   }
+  EXPECT_TRUE(elsewhere.empty()) << "the frame left its place " << elsewhere.size() << " times, from "
+                                 << elsewhere.front() << " to " << elsewhere.back();
   EXPECT_EQ(frameOnScreen(f.window()).topLeft(), before.topLeft());
   EXPECT_EQ(frameOnScreen(f.window()).height(), kRaised);
   Forms::Unload(f);

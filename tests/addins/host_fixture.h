@@ -376,6 +376,15 @@ class HostTest : public ::testing::Test {
     connected_ = addin;
     return {};
   }
+  // The built add-in `library` added and connected at start-up, disconnected again as the test ends; an empty
+  // string when it connects, else the reason.
+  QString connectLibrary(const QString& library) {
+    vbe::AddIn* addin = window->addIns().add(library);
+    if (!addin) return QStringLiteral("not added: ") + library;
+    if (!window->addIns().connect(addin, vbe::ext_cm_Startup)) return window->addIns().lastError();
+    connected_ = addin;
+    return {};
+  }
   // The commands the loaded add-in `library` leaves unavailable for want of a window or link its build holds:
   // the connection's own list (Connect::unavailableMembers), read from the library the host loaded.
   static QStringList unavailableMembers(const QString& library) {

@@ -55,18 +55,13 @@ const Edition kEditions[] = {
 class ProjectWindowDoubleClick : public addintest::HostTest, public testing::WithParamInterface<Edition> {
  protected:
   ProjectWindowDoubleClick() : HostTest(GetParam().flavour) {}
-  void TearDown() override {
-    if (addin && window) window->addIns().disconnect(addin);
-    HostTest::TearDown();
-  }
 
   // Connected, and started as a user starts: a click into the code of a standard module, then the timers' ticks
   // that bring the hook back after the first analysis.
   void connectAndStart() {
     const Edition& edition = GetParam();
-    addin = window->addIns().add(QString::fromUtf8(edition.library));
-    ASSERT_TRUE(addin && window->addIns().connect(addin, vbe::ext_cm_Startup))
-        << window->addIns().lastError().toStdString();
+    const QString error = connectLibrary(QString::fromUtf8(edition.library));
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     clickIntoCode(window->project()->VBComponents().Item(QString::fromUtf8(edition.startModule)));
     win32::TimerEngine::advance(1100);
     QCoreApplication::processEvents();
@@ -97,7 +92,6 @@ class ProjectWindowDoubleClick : public addintest::HostTest, public testing::Wit
     EXPECT_EQ(editing->Enabled(), step.editing) << "tag 131";
   }
 
-  vbe::AddIn* addin = nullptr;
   office::BarPtr toolbar;
 };
 

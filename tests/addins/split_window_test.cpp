@@ -26,26 +26,20 @@ const Edition kEditions[] = {
 class CodeWindowSplit : public addintest::HostTest, public testing::WithParamInterface<Edition> {
  protected:
   CodeWindowSplit() : HostTest(GetParam().flavour) {}
-  void TearDown() override {
-    if (addin && window) window->addIns().disconnect(addin);
-    HostTest::TearDown();
-  }
   std::vector<vbe::CodePane*> panesOf(vbe::CodeModule* m) const {
     std::vector<vbe::CodePane*> out;
     for (vbe::CodePane* p : window->vbe().CodePanes())
       if (p->CodeModule() == m) out.push_back(p);
     return out;
   }
-  vbe::AddIn* addin = nullptr;
 };
 
 // Ctrl+W with the caret in the upper pane: the split goes, the IDE keeps running, and the window's one pane has the
 // keyboard, shows the line the caret was on and is the IDE's active pane.
 TEST_P(CodeWindowSplit, CtrlWInTheUpperPaneRemovesTheSplit) {
   const Edition& edition = GetParam();
-  addin = window->addIns().add(QString::fromUtf8(edition.library));
-  ASSERT_TRUE(addin && window->addIns().connect(addin, vbe::ext_cm_Startup))
-      << window->addIns().lastError().toStdString();
+  const QString error = connectLibrary(QString::fromUtf8(edition.library));
+  ASSERT_TRUE(error.isEmpty()) << error.toStdString();
   vbe::VBComponent* comp = window->project()->VBComponents().Item(QString::fromUtf8(edition.module));
   ASSERT_TRUE(comp);
   vbe::CodeModule* m = comp->CodeModule();

@@ -799,7 +799,8 @@ TEST_F(AcsFirstUseTest, ThePointerBackOverTheCodeGivesTheIdeTheKeyboardBack) {
 // The definitions window opened from its key, the IDE's Replace window opened by Ctrl+H from the code, then again and
 // again a click into the code beside both, a letter typed there and the definitions window brought up to date by its
 // key (its short progress window comes and goes): with the pointer resting over the code, the IDE keeps the keyboard
-// in the code while the focus timer ticks, and the Replace window stays in front of the definitions window.
+// in the code while the focus timer ticks, and the definitions window, shown again by the refresh, stays in front of
+// the Replace window.
 TEST_F(AcsFirstUseTest, TheDefinitionsWindowRefreshedFromTheCodeWithReplaceOpenLeavesTheKeyboardInTheCode) {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a window manager";
 #ifndef VYX_HAVE_XCB
@@ -881,12 +882,12 @@ TEST_F(AcsFirstUseTest, TheDefinitionsWindowRefreshedFromTheCodeWithReplaceOpenL
     // Settled: the IDE holds the keyboard, and keeps it while the timer ticks on.
     EXPECT_TRUE(addintest::waitFor([&] {
       win32::TimerEngine::advance(100);
-      return inTheCode() && desktop::stackedAbove(replace, toolWindow);
+      return inTheCode() && desktop::stackedAbove(toolWindow, replace);
     }, 3000)) << "round " << round << ": " << where().toStdString();
     for (int tick = 0; tick < 10 && lost.isEmpty(); ++tick) {
       win32::TimerEngine::advance(100);
       QTest::qWait(50);
-      if (!inTheCode() || !desktop::stackedAbove(replace, toolWindow))
+      if (!inTheCode() || !desktop::stackedAbove(toolWindow, replace))
         lost = QStringLiteral("round %1: %2").arg(round).arg(where());
     }
     ASSERT_EQ(lost.toStdString(), "");

@@ -603,6 +603,9 @@ struct WindowRegistry::Impl {
   // (an X window): where the window manager raised a top-level window of ours that it focuses and put its owned
   // windows in an order of its own, they go back to the order they had.
   void keepOwnedOrder(const std::vector<quint32>& before, const std::vector<quint32>& now, quint32 focus) const {
+    // The order asked for last, as it stood before this change: the change that shows it may be the one undone.
+    std::vector<QPointer<QWidget>> asked;
+    if (!restoring.empty() && restoringSince.elapsed() <= kRestoreShown) asked = restoring;
     if (!restoring.empty() && (restoringSince.elapsed() > kRestoreShown || inOrderIn(now, restoring))) restoring.clear();
     // The top-level window of ours that the desktop gave the keyboard focus last, itself and not one of its windows.
     QWidget* owner = nullptr;
@@ -629,8 +632,14 @@ struct WindowRegistry::Impl {
     owned.erase(std::remove_if(owned.begin(), owned.end(), unknown), owned.end());
     if (owned.size() < 2) return;
     std::vector<QWidget*> wasOrder(owned), isOrder(owned);  // the lowest first
-    std::sort(wasOrder.begin(), wasOrder.end(),
-              [&](const QWidget* a, const QWidget* b) { return at(before, a) < at(before, b); });
+    // The order the program asked for last stands for the one before while the desktop has not shown it yet.
+    const auto askedAt = [&](const QWidget* w) { return int(std::find(asked.begin(), asked.end(), w) - asked.begin()); };
+    const bool byAsked = !asked.empty() && std::all_of(owned.begin(), owned.end(), [&](const QWidget* w) {
+      return askedAt(w) < int(asked.size());
+    });
+    std::sort(wasOrder.begin(), wasOrder.end(), [&](const QWidget* a, const QWidget* b) {
+      return byAsked ? askedAt(a) < askedAt(b) : at(before, a) < at(before, b);
+    });
     std::sort(isOrder.begin(), isOrder.end(),
               [&](const QWidget* a, const QWidget* b) { return at(now, a) < at(now, b); });
     if (wasOrder == isOrder) return;
@@ -700,6 +709,27 @@ struct WindowRegistry::Impl {
       if (known || owned.empty()) owned.insert(owned.begin() + qsizetype(at), o);
     }
     return owned;
+  }
+
+  // A shown window that the program shows again or asks the desktop to activate comes to the top of the windows its
+  // owner keeps above itself, the windows it owns above it in their order: the owner activated next keeps it there,
+  // also while the desktop has not carried the raise out yet (at most kRestoreShown, as for a restored order).
+  void raisedByProgram(QWidget* widget) {
+    const HWND h = handleOf(widget);
+    const Window* w = find(h);
+    if (!w || !widget->isVisible()) return;
+    HWND owner = h;
+    for (int guard = 0; find(owner) && find(owner)->owner && guard < 64; ++guard) owner = find(owner)->owner;
+    const HWND r = root(owner);
+    if (!r || r == h) return;
+    if (!w->parent) bringToTop(h);
+    std::vector<QPointer<QWidget>> order = ownedInOrder(r);
+    if (std::find(order.begin(), order.end(), widget) == order.end()) return;
+    std::stable_partition(order.begin(), order.end(), [&](const QPointer<QWidget>& o) {
+      return o != widget && !(o && ownedBy(handleOf(o), h));
+    });
+    restoring = std::move(order);
+    restoringSince.start();
   }
 
   // The window comes to the top, and the windows it owns stay above it in their order.
@@ -1208,6 +1238,7 @@ void WindowRegistry::requestActivation(QWidget* widget) {
   d->lastWanted = d->activationWanted;
   d->requestInputTime = d->inputTime;
   ++d->requests;
+  if (d->activationWanted) d->raisedByProgram(d->activationWanted);
   // The order of the owned windows is taken before the desktop hears of the activation.
   if (d->orderTakenFor != d->activationWanted || !d->activationWanted) {
     d->orderTakenFor = d->activationWanted;

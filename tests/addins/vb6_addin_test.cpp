@@ -100,6 +100,12 @@ class Vb6AddinTest : public addintest::HostTest {
     return addin && window->addIns().connect(addin, vbe::ext_cm_Startup);
   }
   QString messages() const { return shown.join(QLatin1Char('\n')); }
+  // `lines` (CR LF between them) added at the end of module `module`; the number of the first of them.
+  int appendLines(vbe::CodeModule* module, const QString& lines) {
+    const int first = module->CountOfLines() + 1;
+    module->InsertLines(first, lines);
+    return first;
+  }
   // Connected in developer mode (the marker beside the add-in), the own messages answered with button `answer`;
   // modMain edited so that the project holds an unsaved change; gives the control check's command.
   office::ControlPtr controlCheckOnAnEditedProject(int answer) {
@@ -1709,9 +1715,8 @@ TEST_F(Vb6AddinTest, ALineTypedOnJustBeforeCtrlLKeepsItsIndentationAfterItsLabel
   vbe::VBComponent* comp = window->project()->VBComponents().Item(QStringLiteral("modMain"));
   vbe::CodeModule* m = comp->CodeModule();
   const QStringList body = {QStringLiteral("    x = 1"), QStringLiteral("        y = 2"), QStringLiteral("    z = 3")};
-  m->InsertLines(m->CountOfLines() + 1, QStringLiteral("Sub LabelledHere()\r\n") + body.join(QStringLiteral("\r\n")) +
-                                            QStringLiteral("\r\nEnd Sub"));
-  const int header = m->CountOfLines() - int(body.size()) - 1;
+  const int header = appendLines(
+      m, QStringLiteral("Sub LabelledHere()\r\n") + body.join(QStringLiteral("\r\n")) + QStringLiteral("\r\nEnd Sub"));
   ASSERT_EQ(m->Lines(header, 1), QStringLiteral("Sub LabelledHere()"));
   const int start = m->ProcStartLine(QStringLiteral("LabelledHere"), vbe::vbext_pk_Proc);
   host::CodeEditor* editor = showCodeInActiveIde(comp);
@@ -1769,8 +1774,7 @@ TEST_F(Vb6AddinTest, ABlockOpenerTypedInLowerCaseGetsItsKeywordsCasedAndItsClosi
   ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
   vbe::VBComponent* comp = window->project()->VBComponents().Item(QStringLiteral("modMain"));
   vbe::CodeModule* m = comp->CodeModule();
-  m->InsertLines(m->CountOfLines() + 1, QStringLiteral("Sub TypedHere()\r\n    \r\nEnd Sub"));
-  const int header = m->CountOfLines() - 2;
+  const int header = appendLines(m, QStringLiteral("Sub TypedHere()\r\n    \r\nEnd Sub"));
   ASSERT_EQ(m->Lines(header, 1), QStringLiteral("Sub TypedHere()"));
   host::CodeEditor* editor = clickIntoCode(comp);
 
@@ -1817,8 +1821,7 @@ TEST_F(Vb6AddinTest, TheCaretBookmarkStaysWithItsLineAsEnterWritesABlocksEndOrMo
   ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
   vbe::VBComponent* comp = window->project()->VBComponents().Item(QStringLiteral("modMain"));
   vbe::CodeModule* m = comp->CodeModule();
-  m->InsertLines(m->CountOfLines() + 1, QStringLiteral("Sub Marked()\r\n    x = 1\r\n    \r\nEnd Sub"));
-  const int header = m->CountOfLines() - 3;
+  const int header = appendLines(m, QStringLiteral("Sub Marked()\r\n    x = 1\r\n    \r\nEnd Sub"));
   ASSERT_EQ(m->Lines(header, 1), QStringLiteral("Sub Marked()"));
   host::CodeEditor* editor = clickIntoCode(comp);
   auto band = [editor] {
@@ -1863,8 +1866,7 @@ TEST_F(Vb6AddinTest, TheKeyThatAnswersTheAddInsMessageBoxIsNoKeyTypedInTheCodeBe
   ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
   vbe::VBComponent* comp = window->project()->VBComponents().Item(QStringLiteral("modMain"));
   vbe::CodeModule* m = comp->CodeModule();
-  m->InsertLines(m->CountOfLines() + 1, QStringLiteral("Sub Answered()\r\n    If zz Then\r\n    \r\nEnd Sub"));
-  const int opener = m->CountOfLines() - 2;
+  const int opener = appendLines(m, QStringLiteral("Sub Answered()\r\n    If zz Then\r\n    \r\nEnd Sub")) + 1;
   ASSERT_EQ(m->Lines(opener, 1), QStringLiteral("    If zz Then"));
   host::CodeEditor* editor = clickIntoCode(comp);
   QStringList keyUps;  // the key-ups the hook hands on
@@ -1957,8 +1959,7 @@ TEST_F(Vb6AddinTest, TheEnterThatAnswersTheAddInsMessageBoxOnTheDesktopWritesNot
   ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
   vbe::VBComponent* comp = window->project()->VBComponents().Item(QStringLiteral("modMain"));
   vbe::CodeModule* m = comp->CodeModule();
-  m->InsertLines(m->CountOfLines() + 1, QStringLiteral("Sub Answered()\r\n    If zz Then\r\n    \r\nEnd Sub"));
-  const int opener = m->CountOfLines() - 2;
+  const int opener = appendLines(m, QStringLiteral("Sub Answered()\r\n    If zz Then\r\n    \r\nEnd Sub")) + 1;
   host::CodeEditor* editor = showCodeInActiveIde(comp);
   ASSERT_TRUE(editor);
   m->CodePane()->setTopLine(std::max(1, opener - 3));

@@ -31,6 +31,7 @@
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -376,16 +377,24 @@ class Frm_Option::PageBuilder {
     r.Move(5800, y_ + 30);
     grow(r);
     FlatScrollBar* p = &bar;
-    f_.bindings_.push_back({[p, lf, bf, scale](const SysInfRecord& s, const SysPthRecord&, int) {
+    // A stored value the slider cannot show (a wheel step of 11 to 24 set in the scroll-mouse dialog): the slider
+    // stands at its end, and the value is written back as it was stored until the user moves the slider.
+    auto kept = std::make_shared<std::optional<int>>();
+    bar.Change.connect([kept] { kept->reset(); });
+    f_.bindings_.push_back({[p, lf, bf, scale, kept](const SysInfRecord& s, const SysPthRecord&, int) {
                               const int raw = lf ? s.get(*lf) : s.get(*bf);
                               const int v = scale > 1 ? Mod_Form::roundHalfEven(double(raw) / scale) : raw;
-                              p->setValue(std::clamp(v, 1, 10));
+                              const int shown = std::clamp(v, p->Min(), p->Max());
+                              p->setValue(shown);
+                              kept->reset();
+                              if (shown != v) *kept = raw;
                             },
-                            [p, lf, bf, scale](SysInfRecord& s, SysPthRecord&) {
+                            [p, lf, bf, scale, kept](SysInfRecord& s, SysPthRecord&) {
+                              const int value = kept->has_value() ? **kept : p->Value() * scale;
                               if (lf)
-                                s.set(*lf, p->Value() * scale);
+                                s.set(*lf, value);
                               else
-                                s.set(*bf, quint8(p->Value() * scale));
+                                s.set(*bf, quint8(value));
                             }});
     y_ += kRow + 60;
     return bar;
@@ -503,7 +512,6 @@ Frm_Option::Frm_Option() : Form(QStringLiteral("Frm_Option")) {
 
   auto& box = add<PictureBox>(QStringLiteral("FPc_CmdBt"));
   box.setBorderStyle(0);
-  box.setTag(QStringLiteral("NR"));
   const std::pair<const char*, const char*> buttons[] = {
       {"FBt_Update", "設定(&S)"}, {"FBt_Cancel", "キャンセル"}, {"FBt_Default", "規定値(&D)"}};
   int x = 0;

@@ -3,6 +3,7 @@
 #include "ui/framework/framework_fixture.h"
 
 #include "platform/forms/basic_controls.h"
+#include "platform/forms/picture_box.h"
 #include "features/options/frm_option.h"
 #include "features/options/options_feature.h"
 
@@ -10,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QApplication>
+#include <QColor>
+#include <QImage>
 #include <QFontMetrics>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -904,6 +907,58 @@ TEST_F(OptionsTest, AltOrCtrlWithSOrDAppliesOrAsksForTheDefaults) {
   EXPECT_EQ(messages[0].style & 7, 4);  // Yes and No
   ASSERT_NE(Forms::Find(QStringLiteral("Frm_Option")), nullptr);
   Forms::Unload(again);
+}
+
+// The box under the pages holding 設定, キャンセル and 規定値 wears the window colour like the rest of the window, so no
+// strip of another colour shows between the buttons.
+TEST_F(OptionsTest, TheButtonBoxWearsTheWindowColourBetweenTheButtons) {
+  const qint64 colour = vbRGB(0xF7, 0xF4, 0xEA);
+  Mod_SysInf::SysInf.set(SI::WinBC, qint32(colour));
+  Frm_Option& f = open();
+  f.Show();
+  auto* box = ctl<vb::forms::PictureBox>(f, "FPc_CmdBt");
+  EXPECT_EQ(f.BackColor(), colour);
+  EXPECT_EQ(box->BackColor(), colour);
+  auto* update = ctl<vb::forms::PictureBox>(f, "IB_FBt_Update");
+  auto* cancel = ctl<vb::forms::PictureBox>(f, "IB_FBt_Cancel");
+  ASSERT_TRUE(update && cancel);
+  QCoreApplication::processEvents();
+  const QImage shot = box->widget()->grab().toImage();
+  const QPoint gap((update->widget()->geometry().right() + cancel->widget()->geometry().left()) / 2,
+                   update->widget()->geometry().center().y());
+  EXPECT_EQ(QColor(shot.pixel(gap * shot.devicePixelRatio())).rgb() & 0xFFFFFF, qRgb(0xF7, 0xF4, 0xEA) & 0xFFFFFF);
+  Forms::Unload(f);
+}
+
+// A wheel step of 11 to 24, set in the scroll-mouse dialog, lies beyond the options page's slider (1 to 10): the
+// slider shows its end, and 設定 writes the step back as it was unless the user moved the slider.
+TEST_F(OptionsTest, AWheelStepBeyondTheSliderIsKeptUnlessTheSliderIsMoved) {
+  struct Case {
+    int stored;
+    int shown;
+    Qt::Key key;  // typed on the slider; Qt::Key_unknown: not touched
+    int applied;
+  };
+  // Home takes the slider to its low end, End to its high end, where a step beyond it already stands.
+  for (const Case& c : {Case{24, 10, Qt::Key_unknown, 24}, Case{11, 10, Qt::Key_unknown, 11},
+                        Case{17, 10, Qt::Key_Home, 1}, Case{17, 10, Qt::Key_End, 17}, Case{7, 7, Qt::Key_unknown, 7},
+                        Case{7, 7, Qt::Key_End, 10}}) {
+    SCOPED_TRACE(QStringLiteral("stored %1, key %2").arg(c.stored).arg(int(c.key)).toStdString());
+    Mod_SysInf::SysInf.set(SI::WScrl, 1);
+    Mod_SysInf::SysInf.set(SI::WMove, quint8(c.stored));
+    Frm_Option& f = open();
+    f.Show();
+    auto* slider = ctl<vb::forms::FlatScrollBar>(f, "FSl_WMove");
+    EXPECT_EQ(slider->Value(), c.shown);
+    if (c.key != Qt::Key_unknown) {
+      slider->widget()->setFocus();
+      QTest::keyClick(slider->widget(), c.key);
+    }
+    f.FBt_Update_Click();
+    EXPECT_EQ(Mod_SysInf::SysInf.get(SI::WMove), c.applied);
+    ASSERT_EQ(Forms::Find(QStringLiteral("Frm_Option")), nullptr);
+    flush();
+  }
 }
 
 TEST_F(OptionsTest, TheScrollMouseDialogStoresTheStepOnlyWhenSet) {

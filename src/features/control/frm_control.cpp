@@ -441,7 +441,7 @@ void Frm_Control::Form_Load() {
   find<PictureBox>(QStringLiteral("FPc_MemIM"), 0)->setVisible(false);
   find<Label>(QStringLiteral("FLb_GidMs"))->setCaption(QString());
   const bool on = Mod_SysInf::SysInf.get(SI::CtlLMd) == 1;
-  showListSize(on ? 1 : 0);
+  showListSize(on ? 1 : 0, QStringLiteral("ビュー"));
   find<CommandButton>(QStringLiteral("FBt_RevRH"))->Font().setSize(12);
   FVl_LstMd = on ? 1 : 0;
   FVl_RunFg = false;

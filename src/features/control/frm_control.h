@@ -85,7 +85,8 @@ class Frm_Control : public ToolForm {
  protected:
   void layoutControls() override;
   // The list-size button names the setting it switches: "▲" fixed below the header, "▼" adjusted automatically.
-  void showListSize(int mode);
+  // Its tip speaks of the view size when the window opens and of the list size once it has been clicked.
+  void showListSize(int mode, const QString& word);
 
  private:
   void refresh(const QVariant& arg);  // the body of Get_Inform, under its error routine

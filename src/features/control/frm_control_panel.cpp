@@ -169,17 +169,17 @@ void Frm_Control::FBt_SLine_Click() {
 
 void Frm_Control::FBt_Align_Click() { Srv_Links::call(Hook_Links::Rev_Indent); }
 
-void Frm_Control::showListSize(int mode) {
+void Frm_Control::showListSize(int mode, const QString& word) {
   auto* rev = find<CommandButton>(QStringLiteral("FBt_RevRH"));
   rev->setCaption(mode == 0 ? QStringLiteral("▼") : QStringLiteral("▲"));
-  rev->setToolTipText(QStringLiteral("リストサイズ調整を") + (mode == 0 ? QStringLiteral("無効") : QStringLiteral("有効")) +
+  rev->setToolTipText(word + QStringLiteral("サイズ調整を") + (mode == 0 ? QStringLiteral("無効") : QStringLiteral("有効")) +
                       QStringLiteral("にします"));
 }
 
 void Frm_Control::FBt_RevRH_Click() {
   const quint8 mode = Opt(SI::CtlLMd) == 0 ? 1 : 0;
   Mod_SysInf::SysInf.set(SI::CtlLMd, mode);
-  showListSize(mode);
+  showListSize(mode, QStringLiteral("リスト"));
   if (View().FLs_Result.isEmpty()) return;
   FVl_LstMd = mode;
   // Placed as the mouse watch places it: not while a drop-down list of the window is open.

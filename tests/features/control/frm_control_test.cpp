@@ -2286,28 +2286,29 @@ TEST_F(ControlWindowTest, AResizeTakesTheViewSizeSettingAndAlignsTheRowLabels) {
   EXPECT_NEAR(shown.Top(), (shownBox->ScaleHeight() - shown.Height()) / 2, 15);
 }
 
-// The list-size button names the setting it switches in the same words when the window opens and after a click:
-// "▲" fixed (the result area below the header), "▼" adjusted automatically.
+// The list-size button names the setting it switches: "▲" fixed (the result area below the header), "▼" adjusted
+// automatically. Its tip speaks of the view size when the window opens and of the list size after a click.
 TEST_F(ControlWindowTest, TheListSizeButtonShowsItsSettingAtOpeningAndAfterAClick) {
   struct Case {
     int setting;
-    QString caption, tip;
+    QString caption, tipAtOpening, tipAfterClick;
   };
-  const Case states[] = {{0, QStringLiteral("▼"), QStringLiteral("リストサイズ調整を無効にします")},
-                         {1, QStringLiteral("▲"), QStringLiteral("リストサイズ調整を有効にします")}};
+  const Case states[] = {
+      {0, QStringLiteral("▼"), QStringLiteral("ビューサイズ調整を無効にします"), QStringLiteral("リストサイズ調整を無効にします")},
+      {1, QStringLiteral("▲"), QStringLiteral("ビューサイズ調整を有効にします"), QStringLiteral("リストサイズ調整を有効にします")}};
   for (const Case& c : states) {
     SCOPED_TRACE(c.setting);
     Mod_SysInf::SysInf.set(SI::CtlLMd, quint8(c.setting));
     open();
     CommandButton& rev = button("FBt_RevRH");
     EXPECT_EQ(rev.Caption(), c.caption);
-    EXPECT_EQ(rev.ToolTipText(), c.tip);
+    EXPECT_EQ(rev.ToolTipText(), c.tipAtOpening);
     EXPECT_EQ(rev.Font().Size(), 12);
     window().FBt_RevRH_Click();
     const Case& other = states[1 - c.setting];
     EXPECT_EQ(Mod_SysInf::SysInf.get(SI::CtlLMd), other.setting);
     EXPECT_EQ(rev.Caption(), other.caption);
-    EXPECT_EQ(rev.ToolTipText(), other.tip);
+    EXPECT_EQ(rev.ToolTipText(), other.tipAfterClick);
     EXPECT_EQ(window().listMode(), other.setting);  // the view holds lines: the layout follows at once
     vb::forms::Forms::Unload(QStringLiteral("Frm_Control"));
     Mod_Control::reset();

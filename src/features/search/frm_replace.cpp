@@ -19,10 +19,6 @@
 
 using namespace vb::forms;
 
-namespace {
-const int kGridLine = 15;  // twips of black between the word rows and beside them
-}  // namespace
-
 namespace Src_Rep {
 
 QString Join_Words(const QStringList& words) {
@@ -134,16 +130,7 @@ void Frm_Replace::Form_Load() {
   }
   auto* left = find<PictureBox>(QStringLiteral("FPc_SrcWd"));
   left->setEnabled(false);
-  // The grid ends with the line under the last row shown: below it, around the buttons too, lies the window's
-  // colour, also where an empty word's hidden row is counted in the dialog's height.
-  const TextBox* shownRow = nullptr;
-  for (int i = 0; i < Src_Rep::kMaxWords; ++i)
-    if (auto* row = find<TextBox>(QStringLiteral("FTx_SrcWd"), i); row->Visible()) shownRow = row;
-  const int grid = shownRow ? shownRow->Top() + shownRow->Height() + kGridLine : 0;
-  for (const char* name : {"FPc_SrcWd", "FPc_RepWd"}) {
-    auto* panel = find<PictureBox>(QLatin1String(name));
-    panel->setHeight(qMin(panel->Height(), grid));
-  }
+  // The word panels keep their size: the dialog's height, set below, ends them, and the buttons stand on them.
   const auto* lastRow = find<TextBox>(QStringLiteral("FTx_SrcWd"), last);
   const int bottom = left->Top() + lastRow->Top() + lastRow->Height();
   const int twp = int(Frm_Shared::MMn_TwpPY > 0 ? Frm_Shared::MMn_TwpPY : 15);

@@ -426,8 +426,8 @@ TEST_F(ReplaceTest, DialogLayoutAndKeys) {
   EXPECT_EQ(code(QStringLiteral("Other"))[1], QString("    w = term"));
 }
 
-// The word rows stand on black: the 15-twip gaps between them and beside them draw a grid, which ends under the
-// last row; the buttons stand on the window's colour.
+// The word rows stand on black: the 15-twip gaps between them and beside them draw a grid. The black panels run on
+// below the last row to the dialog's bottom, and the buttons stand on them.
 TEST_F(ReplaceTest, TheWordRowsAreDrawnOnABlackGrid) {
   window().find<vb::forms::OptionButton>(QStringLiteral("FOp_Cond"), 1)->setValue(true);  // any of the words
   search(QStringLiteral("word x y"));
@@ -448,11 +448,10 @@ TEST_F(ReplaceTest, TheWordRowsAreDrawnOnABlackGrid) {
     }
     const QWidget* cancel = d.find<vb::forms::PictureBox>(QStringLiteral("IB_FBt_Cancel"))->widget();
     const QWidget* start = d.find<vb::forms::PictureBox>(QStringLiteral("IB_FBt_Start"))->widget();
-    const QRgb window = d.BackColor();
-    const QRgb windowRgb = qRgb(int(window & 0xFF), int((window >> 8) & 0xFF), int((window >> 16) & 0xFF)) & 0xFFFFFF;
+    const QWidget* left = d.find<vb::forms::PictureBox>(QStringLiteral("FPc_SrcWd"))->widget();
     // Between the two buttons, and under the left column at the buttons' height.
-    EXPECT_EQ(at(client, QPoint((cancel->geometry().right() + start->x()) / 2, cancel->geometry().center().y())), windowRgb);
-    EXPECT_EQ(at(client, QPoint(cancel->x() / 2, cancel->geometry().center().y())), windowRgb);
+    EXPECT_EQ(at(client, QPoint((cancel->geometry().right() + start->x()) / 2, cancel->geometry().center().y())), 0x000000u);
+    EXPECT_EQ(at(client, QPoint(left->geometry().center().x(), cancel->geometry().center().y())), 0x000000u);
     d.FBt_Cancel_Click();
   };
   window().FBt_Replace_Click();
@@ -499,8 +498,8 @@ TEST_F(ReplaceTest, LinesWithTabsAndControlCharactersAreReplacedAsTheCodeHoldsTh
 }
 
 // The dialog is as high as the rows of every word of the search, the empty one a double blank leaves at the end
-// included, and its buttons stand below them. The two word panels end under the last row shown and cover neither
-// button.
+// included, and its buttons stand below them. The two word panels keep their designed size (the dialog's height
+// ends them) and cover neither button.
 TEST_F(ReplaceTest, TheDialogsHeightCountsEveryWordOfTheSearch) {
   struct Case {
     const char* search;
@@ -525,10 +524,8 @@ TEST_F(ReplaceTest, TheDialogsHeightCountsEveryWordOfTheSearch) {
       EXPECT_EQ(last->Top(), 330 * (c.rows - 1));
       const int bottom = left->Top() + last->Top() + last->Height();
       EXPECT_EQ(d.Height(), bottom + 72 * twp);
-      // The word panels end with the grid's line under the last row shown.
-      EXPECT_EQ(QRect(left->Left(), left->Top(), left->Width(), left->Height()), QRect(135, 435, 4200, 330 * c.shownRows));
-      EXPECT_EQ(QRect(right->Left(), right->Top(), right->Width(), right->Height()),
-                QRect(4410, 435, 4200, 330 * c.shownRows));
+      EXPECT_EQ(QRect(left->Left(), left->Top(), left->Width(), left->Height()), QRect(135, 435, 4200, 6690));
+      EXPECT_EQ(QRect(right->Left(), right->Top(), right->Width(), right->Height()), QRect(4410, 435, 4200, 6675));
       for (const char* name : {"FBt_Cancel", "FBt_Start"}) {
         auto* button = d.find<vb::forms::CommandButton>(QLatin1String(name));
         EXPECT_EQ(button->Top(), bottom + 8 * twp) << name;

@@ -362,10 +362,11 @@ void Frm_Jump::Form_Load() {
   std::sort(names.begin(), names.end(),
             [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
   for (const QString& n : names) combo->AddItem(n);
-  // The module a copied path or qualified name points at, else the caret's.
+  // The module a copied path or qualified name points at, else the caret's. A path copied here separates its
+  // folders by "/", one copied from Windows by "\".
   QString clip;
   Ign_Err([&] { clip = win32::Clipboard::GetText(); });
-  clip = clip.mid(clip.lastIndexOf(u'\\') + 1);
+  clip = clip.mid(std::max(clip.lastIndexOf(u'\\'), clip.lastIndexOf(u'/')) + 1);
   const int dot = int(clip.lastIndexOf(u'.'));
   if (dot > 0) clip = clip.left(dot);
   int pick = -1;

@@ -26,6 +26,7 @@
 #include "ui/framework/frm_shared.h"
 #include "ui/framework/mod_form.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -497,6 +498,63 @@ TEST_F(WindowTest, LineJumpGuessesTheModuleAndSelectsTheWholeLine) {
   second.FBt_Jump_Click();
   vbe_->ActiveCodePane()->GetSelection(sl, sc, el, ec);
   EXPECT_EQ((QList<int>{sl, sc}), (QList<int>{3, 2}));
+}
+
+// A path copied on this desktop separates its folders by "/", one copied from Windows by "\\": either way the file
+// name without its extension picks the module; a name that no module has leaves the caret's module.
+TEST_F(WindowTest, ACopiedPathPicksItsModuleWhicheverSeparatorItUses) {
+  struct Case {
+    const char* clipboard;
+    const char* module;
+  };
+  // Each module picked differs from the one before, whose code window the pick showed: the caret's module.
+  const Case cases[] = {{"/home/u/src/Other.bas", "Module1"},  // the caret stands in Module1
+                        {"C:\\src\\Module2.bas", "Module2"},
+                        {"/home/u/src/Module1.bas", "Module1"},
+                        {"/home/u.v/src.old/Module2", "Module2"},
+                        {"../src/Module1.bas", "Module1"},
+                        {"C:\\src/Module2.bas", "Module2"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clipboard);
+    caret(3, 2);
+    win32::Clipboard::SetText(QString::fromUtf8(c.clipboard));
+    auto& jump = static_cast<Frm_Jump&>(Forms::Get(QStringLiteral("Frm_Jump")));
+    EXPECT_EQ(jump.find<vb::forms::ComboBox>(QStringLiteral("FCx_MdlNm"))->Text(), QString::fromUtf8(c.module));
+    EXPECT_EQ(vbe_->ActiveCodePane()->CodeModule()->Name(), QString::fromUtf8(c.module));
+    Forms::Unload(QStringLiteral("Frm_Jump"));
+  }
+}
+
+// A module chosen from the drop-down list shows its code window and leaves the keyboard in the emptied line box; the
+// window's own check does not close it for that. Esc then jumps to the line typed, in the module chosen.
+TEST_F(WindowTest, AModuleChosenFromTheListKeepsTheWindowAndEscJumpsThere) {
+  caret(3, 2);
+  auto& jump = static_cast<Frm_Jump&>(Forms::Get(QStringLiteral("Frm_Jump")));
+  jump.Show();
+  QApplication::setActiveWindow(jump.window());
+  auto* box = jump.find<vb::forms::TextBox>(QStringLiteral("FTx_LinNo"));
+  auto* combo = jump.find<vb::forms::ComboBox>(QStringLiteral("FCx_MdlNm"));
+  ASSERT_EQ(combo->Text(), QStringLiteral("Module1"));
+  box->setText(QStringLiteral("7"));
+  QWidget* list = combo->widget();
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Down);  // the next module of the sorted list
+  ASSERT_EQ(combo->Text(), QStringLiteral("Module2"));
+  EXPECT_EQ(vbe_->ActiveCodePane()->CodeModule()->Name(), QStringLiteral("Module2"));
+  EXPECT_EQ(box->Text(), QString());
+  QWidget* edit = box->widget();
+  EXPECT_TRUE(edit->hasFocus());
+  int ticks = 0;
+  jump.find<vb::forms::Timer>(QStringLiteral("FTm_Check"))->Tick.connect([&ticks] { ++ticks; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 2; }, 2000));
+  ASSERT_NE(Forms::Find(QStringLiteral("Frm_Jump")), nullptr) << "closed by its own check";
+  QTest::keyClicks(edit, QStringLiteral("2"));
+  QTest::keyClick(edit, Qt::Key_Escape);
+  EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_Jump")));
+  int sl, sc, el, ec;
+  vbe_->ActiveCodePane()->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ(vbe_->ActiveCodePane()->CodeModule()->Name(), QStringLiteral("Module2"));
+  EXPECT_EQ((QList<int>{sl, sc, el, ec}), (QList<int>{2, 1, 2, 10}));  // "    y = 2" whole
 }
 
 // The line-jump window as the user sees it, and the ways to jump: Enter, Ctrl+J, Alt+J and Esc (the button is the

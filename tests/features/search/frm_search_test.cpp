@@ -43,11 +43,13 @@
 #endif
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMouseEvent>
@@ -58,6 +60,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <QScrollBar>
@@ -784,6 +787,68 @@ TEST_F(SearchWindowTest, AViewPickedInTheListStaysCurrentWithoutItsHighlight) {
   QCoreApplication::processEvents();
   EXPECT_EQ(Mod_Search::MMn_SrcVw, first);
   EXPECT_EQ(window().viewOrder().mid(0, 2), (QList<int>{first, second}));
+}
+
+// After a view was picked in the view list (the list closed by Enter), a word typed over its result opens a fresh,
+// empty view of the text kind; Ctrl+S is no key of the window and leaves it so, without a message. The window's
+// keys for the search, Ctrl+F and Alt+F, and the button's access key Alt+S search the typed word into that view.
+TEST_F(SearchWindowTest, AWordTypedAfterAViewWasPickedInTheListIsSearchedByTheWindowsKeys) {
+  Mod_SysInf::SysInf.set(store::SI::AutVS, quint8(0));  // no picking by pointing
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  };
+  for (const Case& c : {Case{"Ctrl+F", Qt::Key_F, Qt::ControlModifier}, Case{"Alt+F", Qt::Key_F, Qt::AltModifier},
+                        Case{"Alt+S", Qt::Key_S, Qt::AltModifier}}) {
+    SCOPED_TRACE(c.name);
+    window().Show();
+    QApplication::setActiveWindow(window().window());
+    QCoreApplication::processEvents();
+    clickOption("FOp_Scope", 2);
+    typeWord(QStringLiteral("word"));
+    clickStart();
+    typeWord(QStringLiteral("wor"));
+    clickStart();
+    const auto views = [] {
+      int n = 0;
+      for (const auto& slot : Mod_Search::MMn_SrcSl) n += slot.MMn_SVwHt > 0 ? 1 : 0;
+      return n;
+    };
+    ASSERT_EQ(views(), 2);
+    window().FPc_Base_Resize();
+    window().Dsp_Hst_Viw();
+    auto* list = window().find<vb::forms::ListView>(QStringLiteral("FLv_Hstry"));
+    ASSERT_TRUE(list->Visible());
+    const QPoint row2 = list->view()->visualRect(list->model()->index(1, 0)).center();
+    inEventLoop([&] { QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {}, row2); });
+    inEventLoop([&] { QTest::keyClick(list->view(), Qt::Key_Return); });
+    ASSERT_FALSE(list->Visible());
+    ASSERT_EQ(View().MMn_SVwWd, QStringLiteral("word"));
+    word().widget()->setFocus();
+    word().setSelStart(int(word().Text().size()));
+    QTest::keyClicks(word().widget(), QStringLiteral("x"));
+    ASSERT_EQ(word().Text(), QStringLiteral("wordx"));
+    EXPECT_EQ(View().MMn_SVwHt, 0);
+    boxes.clear();
+    const int fresh = Mod_Search::MMn_SrcVw;
+    QTest::keyClick(word().widget(), Qt::Key_S, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Mod_Search::MMn_SrcVw, fresh);
+    EXPECT_EQ(View().MMn_SVwHt, 0);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    EXPECT_EQ(views(), 2);
+    EXPECT_TRUE(window().resultBox(Mod_Search::MMn_SrcVw)->Text().isEmpty());
+    typeWord(QStringLiteral("ord"));  // a word with hits, typed into the fresh view
+    QTest::keyClick(word().widget(), c.key, c.modifiers);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Mod_Search::MMn_SrcVw, fresh);
+    EXPECT_GT(View().MMn_SVwHt, 0);
+    EXPECT_EQ(View().MMn_SVwWd, QStringLiteral("ord"));
+    EXPECT_EQ(views(), 3);
+    Forms::Unload(QStringLiteral("Frm_Search"));
+    Mod_Search::reset();
+  }
 }
 
 // The window as a user sees it after a search over the project: its command area and the coloured result.
@@ -2091,6 +2156,100 @@ TEST_F(SearchWindowTest, ViewListRowsByKindAndTheClearViewsMenu) {
   EXPECT_EQ(window().viewOrder().at(1), fourth);
   EXPECT_EQ(Mod_Search::MMn_SrcVw, third);
   vb::forms::setPopupRunner(nullptr);
+}
+
+// The view list's columns are as wide as their longest text (measured in the list's font) plus 855 and 555 twips,
+// and 4140 twips once that sum passes 4440; the list, both columns and 300 twips wide, never passes the result
+// area less the icon.
+TEST_F(SearchWindowTest, TheViewListsColumnsTakeTheirTextsWidthWithAMarginUpToTheirLimit) {
+  struct Case {
+    const char* what;
+    QString word;
+    int windowWidth;  // twips
+  };
+  const QString longWord = QString(70, u'w');
+  for (const Case& c : {Case{"short", QStringLiteral("word"), 12000}, Case{"long", longWord, 12000},
+                        Case{"narrow window", longWord, 5000}}) {
+    SCOPED_TRACE(c.what);
+    window().Show();
+    window().Move(0, 0, c.windowWidth, 7500);
+    QCoreApplication::processEvents();
+    option("FOp_Scope", 2).setValue(true);
+    word().setText(c.word + u'|');  // one word, blanks and all
+    window().FBt_Start_Click();
+    window().FPc_Base_Resize();
+    window().Dsp_Hst_Viw();
+    auto* list = window().find<vb::forms::ListView>(QStringLiteral("FLv_Hstry"));
+    ASSERT_TRUE(list->Visible());
+    ASSERT_EQ(list->ListItems().Count(), 1);
+    const QFontMetrics metrics(list->widget()->font());  // the list's font
+    const auto widthOf = [&metrics](const QString& text) {
+      return int(metrics.horizontalAdvance(text) * Frm_Shared::MMn_TwpPX);
+    };
+    const auto column = [](int text, int margin) { return text + margin > 4440 ? 4140 : text + margin; };
+    const int w1 = column(widthOf(list->ListItems().Item(1).Text()), 855);
+    const int w2 = column(widthOf(QStringLiteral(" -Project-")), 555);
+    EXPECT_EQ(list->ColumnHeaders().Item(1).Width(), w1);
+    EXPECT_EQ(list->ColumnHeaders().Item(2).Width(), w2);
+    auto* base = window().find<vb::forms::PictureBox>(QStringLiteral("FPc_Base"));
+    auto* icon = window().find<vb::forms::PictureBox>(QStringLiteral("FPc_Hstry"));
+    const int limit = std::max(1000, base->Width() - icon->Width());
+    EXPECT_EQ(list->Width(), std::min(w1 + w2 + 300, limit));
+    if (c.windowWidth < 6000) EXPECT_EQ(list->Width(), limit);
+    list->setVisible(false);
+    Forms::Unload(QStringLiteral("Frm_Search"));
+    Mod_Search::reset();
+  }
+}
+
+// The clear-views menu's other two commands: "未チェックのビューをクリア" clears the views whose rows are not ticked
+// and leaves the ticked one current at the front; "すべてのビューをクリア" clears every view.
+TEST_F(SearchWindowTest, TheUncheckedOrAllViewsAreCleared) {
+  Mod_SysInf::SysInf.set(store::SI::AutVS, quint8(0));  // no picking by pointing
+  window().Show();
+  QCoreApplication::processEvents();
+  clickOption("FOp_Scope", 2);
+  QList<int> searched;
+  for (const char* w : {"word", "wor", "wo"}) {
+    typeWord(QString::fromLatin1(w));
+    clickStart();
+    ASSERT_GT(View().MMn_SVwHt, 0);
+    searched.prepend(Mod_Search::MMn_SrcVw);  // most recent first
+  }
+  auto* list = window().find<vb::forms::ListView>(QStringLiteral("FLv_Hstry"));
+  const auto open = [&] {
+    window().FPc_Base_Resize();
+    window().Dsp_Hst_Viw();
+    ASSERT_TRUE(list->Visible());
+  };
+  open();
+  ASSERT_EQ(list->ListItems().Count(), 3);
+  // The user ticks the middle row (" wor") and clears the unchecked views.
+  inEventLoop([&] {
+    QTest::keyClick(list->view(), Qt::Key_Down);
+    QTest::keyClick(list->view(), Qt::Key_Space);
+  });
+  ASSERT_TRUE(list->ListItems().Item(2).Checked());
+  const QPoint row2 = list->view()->visualRect(list->model()->index(1, 0)).center();
+  ASSERT_TRUE(chooseFromPopUp(list->view()->viewport(), row2, QStringLiteral("未チェックのビューをクリア")));
+  EXPECT_FALSE(list->Visible());
+  EXPECT_EQ(Mod_Search::MMn_SrcVw, searched[1]);
+  EXPECT_EQ(window().viewOrder().value(0), searched[1]);
+  EXPECT_GT(View().MMn_SVwHt, 0);
+  for (int v : {searched[0], searched[2]}) {
+    EXPECT_EQ(Mod_Search::MMn_SrcSl[size_t(v)].MMn_SVwHt, 0) << v;
+    EXPECT_TRUE(window().resultBox(v)->Text().isEmpty()) << v;
+  }
+  // With no row ticked, every view is cleared.
+  open();
+  ASSERT_EQ(list->ListItems().Count(), 1);
+  const QPoint row1 = list->view()->visualRect(list->model()->index(0, 0)).center();
+  ASSERT_TRUE(chooseFromPopUp(list->view()->viewport(), row1, QStringLiteral("すべてのビューをクリア")));
+  EXPECT_FALSE(list->Visible());
+  for (int v : searched) {
+    EXPECT_EQ(Mod_Search::MMn_SrcSl[size_t(v)].MMn_SVwHt, 0) << v;
+    EXPECT_TRUE(window().resultBox(v)->Text().isEmpty()) << v;
+  }
 }
 
 // Clearing the checked views regroups the order once, by what the views hold after the clearing: a cleared view

@@ -7,7 +7,11 @@
 #include "platform/win32/window_registry.h"
 #include "support/hostile_folder.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QFileInfo>
 #include <QTest>
 
@@ -383,5 +387,32 @@ TEST_F(MessageBoxTest, WithoutADoubleTheSystemBoxOfTheWindowSystemShowsCentredOv
   ASSERT_TRUE(boxRect.isValid());
   EXPECT_LE(qAbs(boxRect.center().x() - QRect(100, 100, 800, 600).center().x()), 1);
   EXPECT_LE(qAbs(boxRect.center().y() - QRect(100, 100, 800, 600).center().y()), 1);
+  win32::WindowRegistry::instance().reset();
+}
+
+// Before the connection the window system's own box shows the message: icon code 7 is shown as the exclamation
+// mark, and default index 2 of a Yes/No question makes No the default button, which Enter answers.
+TEST_F(MessageBoxTest, TheSystemBoxShowsAnUnknownIconAsTheExclamationAndEnterAnswersTheSecondButton) {
+  win32::WindowRegistry::instance().reset();
+  win32::WindowSpec spec;
+  spec.className = QStringLiteral("wndclass_desked_gsk");
+  spec.rect = QRect(100, 100, 800, 600);
+  Mod_Main::MMn_VBIWH = win32::WindowRegistry::instance().registerWindow(spec);
+  Srv_Links::systemMessageBox = nullptr;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QString defaultButton;
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    seen = true;
+    icon = box->icon();
+    if (box->defaultButton()) defaultButton = box->defaultButton()->text();
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  EXPECT_EQ(Srv_Dsp_Msg(QStringLiteral("続けますか。"), 7, 4, 2, QString()), 7);
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(icon, QMessageBox::Warning);
+  EXPECT_EQ(defaultButton, QStringLiteral("いいえ(&N)"));
   win32::WindowRegistry::instance().reset();
 }

@@ -1206,7 +1206,13 @@ TEST_F(ControlWindowTest, EnterInTheViewGoesToTheLineAfterALeftClickOrAnEnter) {
     QCoreApplication::processEvents();
   };
   caret(QStringLiteral("Module1"), 20);
-  window().setMouseButton(2);  // the last button down in the view was the right one
+  // A right-button click in the view, its pop-up menu closed: the click is refused.
+  vb::forms::setPopupRunner([](QMenu&, const QPoint&) {});
+  inEventLoop([&] { QTest::mouseClick(edit->viewport(), Qt::RightButton, {}, QPoint(40, 10)); });
+  vb::forms::setPopupRunner({});
+  QCoreApplication::processEvents();
+  ASSERT_EQ(caretLine(), 20);
+  ASSERT_EQ(window().mouseButton(), 0);
   enterOn(forLine);
   EXPECT_EQ(caretLine(), 20);
   EXPECT_EQ(window().mouseButton(), 1);
@@ -2284,6 +2290,41 @@ TEST_F(ControlWindowTest, AResizeTakesTheViewSizeSettingAndAlignsTheRowLabels) {
   EXPECT_NEAR(edited.Top(), (editedBox->ScaleHeight() - edited.Height()) / 2, 15);
   EXPECT_NEAR(shown.Left() + shown.Width(), edited.Left() + edited.Width(), 15);
   EXPECT_NEAR(shown.Top(), (shownBox->ScaleHeight() - shown.Height()) / 2, 15);
+}
+
+// The row of the shown procedure runs from the second button's left to the drop-down mark, which stands 30 twips
+// after it; a window so narrow that the row would be 100 twips or less leaves the row and the mark where they were.
+TEST_F(ControlWindowTest, AHeaderTooNarrowForTheShownRowLeavesItWhereItWas) {
+  open();
+  auto* base = window().find<vb::forms::PictureBox>(QStringLiteral("FPc_Base"));
+  auto* row = window().find<vb::forms::PictureBox>(QStringLiteral("FPc_SelMM"), 0);
+  auto* mark = window().find<vb::forms::PictureBox>(QStringLiteral("FPc_DDLIx"));
+  auto* cell = window().find<vb::forms::PictureBox>(QStringLiteral("FPc_CurPX"), 0);
+  const int x0 = button("FBt_Start", 1).Left();
+  bool narrowSeen = false, wideSeen = false;
+  // The result area narrowed step by step: each resize of it lays the header out.
+  window().Move(0, 0, 10000, 8000);
+  QCoreApplication::processEvents();
+  for (const int width : {9000, 4000, 2300, 2200, 2100, 1600, 6000}) {
+    SCOPED_TRACE(width);
+    const QRect rowBefore(row->Left(), row->Top(), row->Width(), row->Height());
+    const QPoint markBefore(mark->Left(), mark->Top());
+    base->setWidth(width);
+    QCoreApplication::processEvents();
+    const int w = base->ScaleWidth() - cell->Width() - mark->Width() - 60;
+    if (w > 100) {
+      wideSeen = true;
+      EXPECT_EQ(QRect(row->Left(), row->Top(), row->Width(), row->Height()), QRect(x0, rowBefore.y(), w, rowBefore.height()));
+      EXPECT_EQ(QPoint(mark->Left(), mark->Top()), QPoint(x0 + w + 30, row->Top()));
+    } else {
+      narrowSeen = true;
+      EXPECT_EQ(QRect(row->Left(), row->Top(), row->Width(), row->Height()), rowBefore);
+      EXPECT_EQ(QPoint(mark->Left(), mark->Top()), markBefore);
+    }
+  }
+  EXPECT_TRUE(narrowSeen) << "no width made the row 100 twips or less";
+  EXPECT_TRUE(wideSeen);
+  EXPECT_TRUE(messages.empty());  // no failure report
 }
 
 // The list-size button names the setting it switches: "▲" fixed (the result area below the header), "▼" adjusted

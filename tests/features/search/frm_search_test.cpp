@@ -1242,6 +1242,47 @@ TEST_F(SearchWindowTest, SelectedWordInTheCodeSearchesByTheSettingsAndKeys) {
   Mod_Post::MPs_MsgCd = 0;
 }
 
+// A word without a definition selected in the code: the procedure scope, or with "SrcSE" 1 the scope selected
+// before, shown red as chosen by the window. The same word selected again while its hits are shown in that scope
+// searches nothing; selected again by a double-click it is searched again.
+TEST_F(SearchWindowTest, AWordWithoutADefinitionTakesItsScopeByTheSettingAndTheSameWordWaitsForADoubleClick) {
+  QDateTime clock(QDate(2026, 12, 18), QTime(9, 0, 0));
+  Srv_Links::now = [&clock] { return clock; };
+  const qint64 red = 0x0000FF;
+  for (const int setting : {0, 1}) {
+    SCOPED_TRACE(setting);
+    Mod_SysInf::SysInf.set(store::SI::SrcSE, quint8(setting));
+    window();
+    option("FOp_Scope", 1).setValue(true);
+    const auto selectWord = [&](bool doubleClick) {
+      clock = clock.addSecs(5);
+      Caret(QStringLiteral("Mod"), 4);
+      ide->ActiveCodePane()->SetSelection(4, 9, 4, 13);  // "word", which nothing defines
+      Mod_Post::MPs_MsgCd = doubleClick ? 514 : 0;  // the release of a double-click, or keys
+      Mod_Post::MPs_DblCk = doubleClick;
+      Mod_Post::MPs_SamSl = false;
+      window().Get_Inform(QVariant());
+    };
+    selectWord(false);
+    const int scope = setting == 0 ? 0 : 1;
+    ASSERT_FALSE(View().MMn_SVwTs.isEmpty());
+    EXPECT_EQ(View().MMn_SVwWd, QStringLiteral("word"));
+    EXPECT_EQ(View().MMn_SVwSc, scope);
+    EXPECT_EQ(option("FOp_Scope", scope).ForeColor(), red);
+    const QString searched = View().MMn_SVwTs;
+    selectWord(false);
+    EXPECT_EQ(View().MMn_SVwTs, searched) << "searched again";
+    selectWord(true);
+    EXPECT_NE(View().MMn_SVwTs, searched) << "not searched again";
+    EXPECT_EQ(View().MMn_SVwSc, scope);
+    EXPECT_FALSE(Mod_Post::MPs_DblCk);
+    Forms::Unload(QStringLiteral("Frm_Search"));
+    Mod_Search::reset();
+  }
+  Mod_Post::MPs_MsgCd = 0;
+  Srv_Links::now = nullptr;
+}
+
 // Code typed in the searched procedure after the search: the next refresh shows the banner and takes replacement
 // away from that view.
 TEST_F(SearchWindowTest, CodeChangedAfterTheSearchShowsTheBanner) {

@@ -242,6 +242,23 @@ TEST_F(HookTest, MiddleButtonGestures) {
   EXPECT_EQ(commands(), QStringList());
 }
 
+// A left click made in the tool window while the middle button is held takes the middle button out of any gesture:
+// its release minimises or restores the add-in's windows like a plain middle click, and a plain middle click over the
+// tool window afterwards does so again, as one over the code window does.
+TEST_F(HookTest, AMiddleReleaseAfterALeftClickInTheToolWindowTogglesAndTheNextMiddleClickToo) {
+  post(toolWnd, WM_MBUTTONDOWN, MK_MBUTTON, {900, 300});
+  post(toolWnd, WM_LBUTTONDOWN, MK_LBUTTON | MK_MBUTTON, {900, 300});
+  post(toolWnd, WM_LBUTTONUP, MK_MBUTTON, {900, 300});
+  post(toolWnd, WM_MBUTTONUP, 0, {900, 300});
+  EXPECT_EQ(commands(), QStringList{QStringLiteral("Ctl_Fnc_Frm:0")});
+  for (HWND over : {toolWnd, code}) {
+    const win32::POINT at = over == code ? win32::POINT{400, 300} : win32::POINT{900, 300};
+    post(over, WM_MBUTTONDOWN, MK_MBUTTON, at);
+    post(over, WM_MBUTTONUP, 0, at);
+    EXPECT_EQ(commands(), QStringList{QStringLiteral("Ctl_Fnc_Frm:0")}) << (over == code ? "code" : "tool");
+  }
+}
+
 // A failure at a right-button-down, a right-button-up or a middle-button-down passes up to the message hook, which
 // reports it under its own place with the button's handler in the chain.
 TEST_F(HookTest, ButtonHandlerFailuresAreReportedByTheHook) {

@@ -1,6 +1,6 @@
 // Searches over a large project (300 modules, about 150 000 lines, or VYX_BENCH_PROJECT): a text search whose
 // word few modules hold, a full walk of a pattern and of a statement kind, a two-pass kind, and the ordering and
-// rendering of 20 000 hit items. Each prints its time against its target.
+// rendering of 20 000 hit items into the result box. Each prints its time against its target.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -18,12 +18,23 @@
 #include "core/store/mod_sysinf.h"
 #include "features/search/src_engine.h"
 #include "features/search/src_views.h"
+#include "core/hooks/mod_forms.h"
+#include "platform/forms/resources.h"
+#include "platform/forms/rich_text_box.h"
+#include "ui/framework/frm_shared.h"
 #include "platform/vbe/exported_source.h"
 #include "platform/vbe/vbe.h"
 #include "support/analysed_project.h"
+#include "support/gui_main.h"
 #include "support/project_generator.h"
 
 namespace {
+
+// A window holding only a result box.
+class ResultForm : public vb::forms::Form {
+ public:
+  ResultForm() : Form(QStringLiteral("ResultForm")) { add<vb::forms::RichTextBox>(QStringLiteral("FRt_Result")); }
+};
 
 struct Project {
   std::unique_ptr<vbe::VBE> vbe;
@@ -106,7 +117,11 @@ void BM_PatternFullWalk(benchmark::State& s) { run(s, -1, QStringLiteral("If .+ 
 void BM_StatementKindFullWalk(benchmark::State& s) { run(s, 3, QString(), 0.5); }
 void BM_TwoPassKind(benchmark::State& s) { run(s, 7, QString(), 1.0); }
 
-// Ordering and rendering of 20 000 hit items given in a shuffled order.
+// What the user waits for once a project-wide search has found 20 000 lines: the hit items, given in a shuffled
+// order, put in order, the result written as rich text (module and procedure lines with their pictures, each hit's
+// line number from its procedure's stored start line, the line coloured), the result box's text set from it and its
+// first screen drawn. The hits lie in the procedures of every module, three or four to a procedure, as a common word
+// is found.
 void BM_OrderAndRender20000(benchmark::State& state) {
   Project& p = project();
   if (!p.vbe) {
@@ -115,28 +130,60 @@ void BM_OrderAndRender20000(benchmark::State& state) {
   }
   Mod_Search::Int_Res_Viw(10);
   Src_Eng::Ui().message = [](const QString&, int, int, int) { return 6; };
+  Src_Eng::Ui().picture = [](const QString& key) { return vb::forms::iconByKey(key).value_or(QImage()); };
+  // The pitches the connection measures for the default code font at 96 dots per inch.
+  Frm_Shared::MMn_LinHT = 240;
+  Frm_Shared::MMn_RowHT = 375;
+  Mod_FormS::lineHeight = [] { return Frm_Shared::MMn_LinHT; };
   searchOnce(0, QStringLiteral("RareNeedle"));  // word lists and conditions of a text search
+  constexpr int kHits = 20000;
+  int procedures = 0;
+  for (const auto& slot : Mod_Ref::MRf_MdlCl) procedures += int(slot.item.Mem.count());
+  const int perProcedure = qMax(1, (kHits + procedures - 1) / qMax(1, procedures));
   QStringList items;
-  const int perModule = 20000 / 50;
-  int n = 0;
+  int hits = 0;
   for (const auto& slot : Mod_Ref::MRf_MdlCl) {
-    if (items.size() >= 20000) break;
+    if (hits >= kHits) break;
     const QString grp = QStringLiteral("Z\t") + slot.key;
     items << grp + QStringLiteral("\t L") << grp + QStringLiteral("\t M");
-    const QString mem = grp + QStringLiteral("\tZ0000\t%Declare");
-    items << mem + QStringLiteral("\t P");
-    for (int i = 0; i < perModule && items.size() < 20000; ++i, ++n)
-      items << mem + QStringLiteral("\t%1\t    x = RareNeedle + %2\t%3\t\t R").arg(qint64(i + 1) * 100, 7, 10, QChar(u'0')).arg(n).arg(i + 1);
+    int index = 0;
+    for (const auto& member : slot.item.Mem) {
+      if (hits >= kHits) break;
+      const QString mem = grp + QStringLiteral("\tZ%1\t").arg(++index, 4, 10, QChar(u'0')) + member.key;
+      items << mem + QStringLiteral("\t P");
+      for (int i = 0; i < perProcedure && hits < kHits; ++i, ++hits)
+        items << mem + QStringLiteral("\t%1\t    x = RareNeedle + %2\t%3\t\t R")
+                           .arg(qint64(i + 2) * 100, 7, 10, QChar(u'0'))
+                           .arg(hits)
+                           .arg(i + 2);
+    }
   }
   std::mt19937 rng(7);
   std::shuffle(items.begin(), items.end(), rng);
+  // The result box at the size of a search window a user has open beside the code.
+  static vb::forms::Form* form = [] {
+    vb::forms::Forms::Register<ResultForm>(QStringLiteral("ResultForm"));
+    auto& f = vb::forms::Forms::Get<ResultForm>(QStringLiteral("ResultForm"));
+    f.Move(0, 0, 9000, 9000);
+    f.find<vb::forms::RichTextBox>(QStringLiteral("FRt_Result"))->Move(0, 0, 8800, 8600);
+    f.Show();
+    QCoreApplication::processEvents();
+    return &f;
+  }();
+  auto* box = form->find<vb::forms::RichTextBox>(QStringLiteral("FRt_Result"));
   for (auto _ : state) {
     Mod_Search::SrcSlot& v = Mod_Search::View();
     v.FLs_Result = items;
+    v.MMn_SVwHt = hits;
     std::stable_sort(v.FLs_Result.begin(), v.FLs_Result.end(), Src_Eng::Hit_Less);
     Src_Eng::Set_Res_Lin();
+    box->setTextRTF(v.MMn_SVwRT);
+    box->setSelStart(0);
+    box->widget()->repaint();
   }
   state.counters["items"] = double(items.size());
+  state.counters["hits"] = double(hits);
+  state.counters["procedures"] = double(procedures);
   state.counters["rtf_chars"] = double(Mod_Search::View().MMn_SVwRT.size());
   state.counters["target_s"] = 0.5;
 }
@@ -149,4 +196,4 @@ BENCHMARK(BM_StatementKindFullWalk)->Unit(benchmark::kMillisecond)->UseRealTime(
 BENCHMARK(BM_TwoPassKind)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OrderAndRender20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return benchgen::runInApplication(argc, argv); }

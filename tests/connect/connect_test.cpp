@@ -500,6 +500,29 @@ TEST_F(ConnectTest, TheProgressWindowShowsAgainAfterAProjectSwitch) {
   EXPECT_EQ(vb::forms::Forms::Find(QStringLiteral("Frm_GetIf")), nullptr);  // the run's end closes it
 }
 
+// A connection again in the same process holds no project's analysis until its first project check, which reads
+// the active project's analysis file that the earlier connection wrote at its end.
+TEST_F(ConnectTest, AConnectionAgainReadsTheProjectsAnalysisFileAtItsFirstCheck) {
+  QTemporaryDir dir;
+  connect();
+  ASSERT_TRUE(Mod_Main::MMn_ConFg);
+  win32::SetWindowText(Mod_Main::MMn_VBIWH, QStringLiteral("Microsoft Visual Basic for Applications - db1"));
+  vbe_->ActiveVBProject()->setFileName(dir.filePath(QStringLiteral("db1.accdb")));
+  ASSERT_TRUE(Mod_Ref::Get_Pgm_Inf(false));
+  const int analysed = Mod_Ref::MRf_MdlCl.count();
+  ASSERT_GT(analysed, 0);
+  disconnect();
+  ASSERT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("db1.KJH"))));
+  EXPECT_TRUE(Mod_Ref::MRf_PrjNm.isEmpty());
+  EXPECT_TRUE(Mod_Ref::MRf_HFlNm.isEmpty());
+  connect();
+  ASSERT_TRUE(Mod_Main::MMn_ConFg);
+  EXPECT_EQ(Mod_Ref::MRf_MdlCl.count(), 0);
+  Chk_Prj_Chg(false);
+  EXPECT_EQ(Mod_Ref::MRf_PrjNm, QStringLiteral("db1"));
+  EXPECT_EQ(Mod_Ref::MRf_MdlCl.count(), analysed);
+}
+
 // In developer mode, analysis data that a project in a system folder would lose is said in the system's plain
 // message box, also once the add-in's own message window is in use.
 TEST_F(ConnectTest, TheSystemFolderWarningIsAPlainMessageBox) {

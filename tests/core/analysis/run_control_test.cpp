@@ -8,11 +8,13 @@
 #include "platform/scripting/place_guard.h"
 #include "platform/scripting/vb_error.h"
 #include "platform/win32/timers.h"
+#include "support/analysed_project.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <vector>
@@ -908,6 +910,32 @@ TEST_F(RunOutcomeTest, ACancelledRunMeasuresWhatItReadBeforeTheCancel) {
     for (QString& l : report) l.replace(QRegularExpression(QStringLiteral("\\t\\d+(?=\\t|$)")), QStringLiteral("\t#"));
     EXPECT_EQ(report, QStringList(c.report) << QString()) << c.what << ":\n" << report.join(u'\n').toStdString();
   }
+}
+
+// The benchmarks analyse their project as a user who goes on: a project whose broken reference asks whether to go
+// on is answered Yes, so the store is built, not discarded, and the question is counted once.
+TEST_F(RunControlTest, TheBenchmarksAnswerABrokenReferenceAsAUserWhoGoesOn) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  benchgen::GeneratorSpec spec;
+  spec.modules = 4;
+  spec.proceduresPerModule = 3;
+  spec.statementsPerProcedure = 5;
+  const benchgen::GeneratedProject gen = benchgen::generateProject(dir.path(), spec);
+  ASSERT_FALSE(gen.vbpPath.isEmpty());
+  Mod_Ref::reset();
+  benchgen::askedQuestions().clear();
+  benchgen::AnalysedProject p = benchgen::loadAnalysedProject(gen.vbpPath, [](vbe::VBProject& project) {
+    vbe::Reference r;
+    r.Name = QStringLiteral("Lost");
+    r.IsBroken = true;
+    project.References().add(r);
+  });
+  ASSERT_TRUE(p.error.isEmpty()) << p.error.toStdString();
+  Use(std::move(p.vbe));
+  EXPECT_EQ(benchgen::askedQuestionCount(), 1);
+  EXPECT_FALSE(MRf_CanFg);
+  EXPECT_EQ(MRf_MdlCl.count(), gen.modules);
 }
 
 }  // namespace

@@ -558,7 +558,9 @@ TEST_F(DocxTest, LongValuesAreCutAndUnknownIconsLeaveNoPlaceholder) {
   auto b = tpl.Ext_Fmt_Rng("R70U");
   ASSERT_TRUE(b);
   Rep_DocxSink::Rep_Key_Wrd(*b, "%MN", QString(300, 'x'));
+  // Exactly the first 240 characters stay: one more x before the bracket is a longer cut.
   EXPECT_TRUE(b->text().contains(QString(240, 'x') + "（"));
+  EXPECT_FALSE(b->text().contains(QString(241, 'x')));
   Rep_DocxSink::Set_Img_Pic(*b, "%JP", "NoSuchIcon");
   EXPECT_FALSE(b->text().contains("%JP"));
   const QByteArray png = Rep_DocxSink::iconPng("C_Module");

@@ -823,6 +823,88 @@ TEST_F(ValueTest, AClickOnTheNamesHeaderAlternatesDefinitionAndNameOrder) {
   EXPECT_TRUE(messages.empty());
 }
 
+// A click on the header "変数・定数名" with the mouse switches between definition order and name order, shown in
+// the header; a click on another header changes nothing.
+TEST_F(ValueTest, AClickOnTheNameHeaderSwitchesTheOrderAndOtherHeadersDoNothing) {
+  showActiveAtTheCaretsLoop();
+  ListView& l = win().values();
+  QHeaderView* header = l.view()->header();
+  const auto clickHeader = [&](int section) {
+    const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2);
+    inEventLoop([&] { QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at); });
+  };
+  const QStringList definitionOrder = column(l, 1);
+  clickHeader(1);
+  EXPECT_EQ(column(l, 1), definitionOrder);
+  EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::ValSeq, 0), 0);
+  clickHeader(0);
+  EXPECT_EQ(l.ColumnHeaders().Item(1).Text(), QStringLiteral("変数・定数名[名前順]"));
+  EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::ValSeq, 0), 1);
+  EXPECT_NE(column(l, 1), definitionOrder);
+  clickHeader(0);
+  EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::ValSeq, 0), 0);
+  EXPECT_EQ(column(l, 1), definitionOrder);
+  EXPECT_TRUE(messages.empty());
+}
+
+// A double click on a row other than the selected one, as the mouse makes it (a click, the second press, its
+// release): the row is selected and its detail shown, and the caret goes to its declaration. A local declared in the
+// member the list shows stays selected when the window follows the caret there (no other member, no name at the
+// caret).
+TEST_F(ValueTest, ADoubleClickOnAnotherRowSelectsItShowsItsDetailAndJumpsToIt) {
+  showActiveAtTheCaretsLoop();
+  ListView& l = win().values();
+  ListView& items = win().items();
+  const auto rowOf = [&](const QString& text) {
+    for (int i = 1; i <= l.ListItems().Count(); ++i)
+      if (l.ListItems().Item(i).Text() == text) return i;
+    return 0;
+  };
+  const auto detail = [&] { return column(items, 1).join(u'|') + u'/' + column(items, 2).join(u'|'); };
+  struct Case {
+    const char* first;
+    const char* second;
+    const char* declaration;
+    bool followed;  // the refresh that follows the caret is looked at
+  };
+  const Case cases[] = {
+      {" i", " p", "    Dim i As Integer, p As Person", true},
+      {" p", " cnt", "Private cnt As Long  ' the count", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.second);
+    showActiveAtTheCaretsLoop();
+    clickRow(l, QString::fromUtf8(c.first));
+    ASSERT_EQ(selected(l), QString::fromUtf8(c.first));
+    const QString before = detail();
+    // The detail the second row shows when it is clicked alone.
+    clickRow(l, QString::fromUtf8(c.second));
+    const QString expected = detail();
+    ASSERT_NE(expected, before);
+    clickRow(l, QString::fromUtf8(c.first));
+    ASSERT_EQ(detail(), before);
+    const int row = rowOf(QString::fromUtf8(c.second));
+    ASSERT_GT(row, 0);
+    const QPoint at = l.view()->visualRect(l.model()->index(row - 1, 0)).center();
+    inEventLoop([&] {
+      QTest::mouseClick(l.view()->viewport(), Qt::LeftButton, {}, at);
+      QTest::mouseDClick(l.view()->viewport(), Qt::LeftButton, {}, at);
+      QTest::mouseRelease(l.view()->viewport(), Qt::LeftButton, {}, at);
+    });
+    EXPECT_EQ(selected(l), QString::fromUtf8(c.second));
+    EXPECT_EQ(detail(), expected);
+    int sl, sc, el, ec;
+    vbe_->ActiveCodePane()->GetSelection(sl, sc, el, ec);
+    EXPECT_EQ(sl, lineOf(kModule1, QString::fromUtf8(c.declaration)));
+    if (!c.followed) continue;
+    // The window follows the caret at its declaration.
+    win().Get_Inform();
+    EXPECT_EQ(selected(l), QString::fromUtf8(c.second));
+    EXPECT_EQ(detail(), expected);
+  }
+  EXPECT_TRUE(messages.empty());
+}
+
 // The member rows of a type or an enum: Ctrl+I inserts a member's name but not the type's own first row; a double
 // click on an enum member goes to its line, on a property row it does nothing.
 TEST_F(ValueTest, MemberRowsInsertAndJumpButNotTheFirstRowOrAProperty) {

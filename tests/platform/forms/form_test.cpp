@@ -551,6 +551,57 @@ TEST_F(FormsTest, AButtonsAccessKeyClicksItAndIsNoKeyUp) {
   }
 }
 
+// A key that clicks a button held down: the window system sends its repeats as new presses, unmarked, with no release
+// between them. The button's access key, Enter on the default button and Esc on the cancel button each click once
+// however many repeats follow; the key pressed again after its release clicks again.
+TEST_F(FormsTest, AClickingKeyHeldDownClicksItsButtonOnceUntilLetGo) {
+  Forms::Register<PlainForm>(QStringLiteral("PlainForm"));
+  auto& f = Forms::Get<PlainForm>(QStringLiteral("PlainForm"));
+  QStringList heard;
+  int top = 0;
+  auto button = [&](const char* name, const char* caption) -> CommandButton& {
+    auto& b = f.add<CommandButton>(QString::fromLatin1(name));
+    b.setCaption(QString::fromUtf8(caption));
+    b.Move(0, top += 400, 1500, 360);
+    b.Click.connect([&heard, name] { heard << QString::fromLatin1(name); });
+    return b;
+  };
+  button("FBt_Search", "検索(&S)");
+  button("FBt_Ok", "OK").setDefault(true);
+  button("FBt_Erase", "閉じる").setCancel(true);
+  auto& box = f.add<TextBox>(QStringLiteral("FTx_Box"));
+  box.Move(1600, 400, 1500, 360);
+  f.Show();
+  QApplication::setActiveWindow(f.window());
+  struct Case {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    const char* button;
+  };
+  const Case cases[] = {
+      {"Alt+S held", Qt::Key_S, Qt::AltModifier, "FBt_Search"},
+      {"Enter held", Qt::Key_Return, Qt::NoModifier, "FBt_Ok"},
+      {"Esc held", Qt::Key_Escape, Qt::NoModifier, "FBt_Erase"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    heard.clear();
+    for (int round = 0; round < 2; ++round) {
+      box.widget()->setFocus();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == box.widget(); }, 2000));
+      QWidget* at = QApplication::focusWidget();
+      for (int press = 0; press < 4; ++press) {
+        QTest::keyPress(QApplication::focusWidget() ? QApplication::focusWidget() : at, c.key, c.mods);
+        QCoreApplication::processEvents();
+      }
+      QTest::keyRelease(QApplication::focusWidget() ? QApplication::focusWidget() : at, c.key, c.mods);
+      QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(heard, QStringList({QString::fromLatin1(c.button), QString::fromLatin1(c.button)}));
+  }
+}
+
 // Alt with the "&" letter of a label's caption moves the focus to the first control after the label in the tab order
 // that can take it (past labels, disabled and hidden controls, round to the first control after the last), clicks
 // nothing and types nothing; the key's release is then that control's key-up, with Alt as it is still held. The letter

@@ -17,6 +17,7 @@
 #include "platform/win32/clipboard.h"
 #include "platform/scripting/app_paths.h"
 #include "platform/scripting/vb_string.h"
+#include "platform/scripting/vb_error.h"
 #include "platform/win32/shell.h"
 #include "ui/framework/mod_apidf.h"
 
@@ -42,6 +43,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QStringDecoder>
 #include <QMenuBar>
 
 #include "ui/framework/frm_shared.h"
@@ -150,6 +152,39 @@ TEST_F(ServicesTest, EscapeOnTheHiddenCancelButtonClosesTheWindowButOnlyHidesThe
   s.find<CommandButton>(QStringLiteral("FBt_Erase"))->Click();
   ASSERT_NE(Forms::Find(QStringLiteral("Frm_Search")), nullptr);
   EXPECT_FALSE(s.Visible());
+}
+
+// A button's procedure that fails is reported under "<form> -> <procedure>" whichever way it runs: the button's
+// click, a call by name (the picture over the button) and the step handed back for its keys.
+TEST_F(ServicesTest, AButtonsFailingProcedureIsReportedUnderItsFormAndName) {
+  QTemporaryDir data;
+  ASSERT_TRUE(data.isValid());
+  Mod_Main::MMn_DatFd = data.path();
+  WrappedForm& f = load(QStringLiteral("Frm_Probe"));
+  auto* button = &f.add<CommandButton>(QStringLiteral("FBt_Go"));
+  int runs = 0;
+  const std::function<void()> run = Mod_Form::Wire_Btn_Prc(f, *button, QStringLiteral("FBt_Go_Click"), [&] {
+    ++runs;
+    throw vb::Error(5);
+  });
+  const std::pair<const char*, std::function<void()>> ways[] = {
+      {"click", [&] { button->Click(); }},
+      {"by name", [&] { f.CallByName(QStringLiteral("FBt_Go_Click")); }},
+      {"the step handed back", [&] { run(); }},
+  };
+  for (const auto& [how, start] : ways) {
+    SCOPED_TRACE(how);
+    QFile::remove(data.filePath(QStringLiteral("Logfile.txt")));
+    const int before = runs;
+    messages.clear();
+    start();
+    EXPECT_EQ(runs, before + 1);
+    EXPECT_EQ(messages.size(), 1u);
+    QFile log(data.filePath(QStringLiteral("Logfile.txt")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString report = QStringDecoder("windows-31j")(log.readAll());
+    EXPECT_TRUE(report.contains(QStringLiteral("    Code = Frm_Probe -> FBt_Go_Click\r\n"))) << report.toStdString();
+  }
 }
 
 TEST_F(ServicesTest, TextBoxesSelectOnFocusAndFilterKeys) {

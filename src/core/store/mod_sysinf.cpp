@@ -108,6 +108,7 @@ void reset() {
   MSI_CmnFd.clear();
   MSI_LodNG = false;
   unsavedAnalysis.clear();
+  MSI_UpdOD = {};
   MSI_ExsPmForeign = false;
   Mod_Main::MMn_ExpCd.reset();
   for (auto& l : Mod_Main::MMn_SrcWd) l.reset();

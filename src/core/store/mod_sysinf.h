@@ -85,7 +85,7 @@ struct AnalysisOnDisk {
   bool commonKnown = false;
   QByteArray commonDigest;  // of the common folder's copy as last taken or put; "" when there was none
 };
-inline AnalysisOnDisk MSI_UpdOD;
+inline AnalysisOnDisk MSI_UpdOD;  // of the loaded project's analysis file; emptied by every load
 // The folder-comparison command came from an analysis file and is not one this user accepted on this machine.
 inline bool MSI_ExsPmForeign = false;
 

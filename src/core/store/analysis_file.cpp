@@ -20,18 +20,13 @@
 #include "platform/win32/message_box.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-#include <algorithm>
 #include <optional>
-#include <vector>
-
-#include <sys/stat.h>
 
 namespace Mod_SysInf {
 
@@ -54,9 +49,6 @@ constexpr vb::LinkRule kOwnName = vb::LinkRule::NoLink;
 // A save of the project or of its analysis file takes seconds at most: one that waits longer for another program's
 // save keeps its data aside rather than wait on.
 constexpr int kLockWaitMs = 10000;
-// Copies of a damaged file kept aside beside it: the newest few are kept, so a file damaged again and again (or
-// swapped under the reader in a loop) does not fill its folder.
-constexpr int kDamagedKept = 5;
 
 // A path on a network share is worked on through a copy in the data folder.
 bool onShare(const QString& path) { return path.startsWith(QLatin1String("//")); }
@@ -364,45 +356,11 @@ QString keepUnsavedAs(const QString& path, const QByteArray& bytes) {
   return {};
 }
 
-// Moves a damaged file aside (vb::KeepDamaged) and removes the oldest copies kept aside before beyond the newest
-// few, each as a file or a link, never followed. The new name, or "" when the file could not be moved.
-QString keepDamaged(const QString& path) {
-  const QString kept = vb::KeepDamaged(path);
-  if (kept.isEmpty()) return kept;
-  const QString folder = vb::path::Folder(path);
-  const QString prefix = vb::path::FileName(path) + QStringLiteral(".damaged");
-  const vb::OwnFolder own(folder);
-  struct Copy {
-    QString path;
-    qint64 keptAt;  // when it was moved aside: the time its entry last changed
-  };
-  std::vector<Copy> copies;
-  const QStringList names =
-      QDir(folder).entryList({prefix + u'*'}, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
-  for (const QString& name : names) {
-    if (!name.startsWith(prefix)) continue;
-    const QString rest = name.mid(prefix.size());
-    bool number = rest.isEmpty();
-    if (!number) rest.toInt(&number);
-    if (!number) continue;
-    struct stat st {};
-    const QString p = vb::path::Join(folder, name);
-    if (::lstat(vb::NativePath(p).constData(), &st) != 0) continue;
-    copies.push_back({p, qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec});
-  }
-  std::sort(copies.begin(), copies.end(), [&](const Copy& a, const Copy& b) {
-    if (a.path == kept || b.path == kept) return b.path == kept && a.path != kept;
-    return a.keptAt < b.keptAt;
-  });
-  for (size_t i = 0; i + kDamagedKept < copies.size(); ++i) own.remove(copies[i].path);
-  return kept;
-}
-
 // What could not be loaded stays whole: the file is kept aside and a new one is written at the next save from what
 // was loaded and what is added, so the project opens without this message next time. When it cannot be moved, it
 // is not rewritten either.
 void setDamagedAside(const QString& why) {
-  const QString kept = keepDamaged(MSI_UpdFP);
+  const QString kept = vb::KeepDamaged(MSI_UpdFP);
   if (kept.isEmpty()) {
     MSI_LodNG = true;
     ::Srv_Dsp_Msg(why + QStringLiteral("    |") + MSI_UpdFP, 3, 0, 0, QString());
@@ -425,7 +383,7 @@ bool takesCommonCopy(const QString& common) {
     if (line.endsWith('\r')) line.chop(1);
     if (line == marker) return true;
   }
-  const QString kept = keepDamaged(common);
+  const QString kept = vb::KeepDamaged(common);
   ::Srv_Dsp_Msg(QStringLiteral("共通フォルダの解析情報ファイルに「Ver7」の行がないため、読み込みませんでした。    |") +
                     common +
                     (kept.isEmpty() ? QString()

@@ -1319,14 +1319,13 @@ SaveLock::~SaveLock() {
 
 QString SaveLock::take(const QString& owner, int waitMs) {
   QLockFile& lock = *lock_;
-  const SaveLock& saveLock = *this;
-  const QString lockName = vb::ShownPath(QDir::toNativeSeparators(saveLock.path()));
+  const QString lockName = vb::ShownPath(QDir::toNativeSeparators(path_));
   // Only a small regular file there can be a lock: anything else (a link, a pipe, a folder) is neither read nor
   // removed.
   struct stat st {};
-  const bool there = ::lstat(vb::NativePath(saveLock.path()).constData(), &st) == 0;
+  const bool there = ::lstat(vb::NativePath(path_).constData(), &st) == 0;
   if (there && (!S_ISREG(st.st_mode) || st.st_size > 4096)) {
-    return problem(saveLock.path(), 0, QStringLiteral("stands where the save lock goes and is no lock; nothing is "
+    return problem(path_, 0, QStringLiteral("stands where the save lock goes and is no lock; nothing is "
                                                       "written. Remove it, then save again"));
   }
   lock.setStaleLockTime(kStaleSaveLockMs);
@@ -1342,37 +1341,38 @@ QString SaveLock::take(const QString& owner, int waitMs) {
   QString host, program;
   if (lock.error() == QLockFile::LockFailedError && lock.getLockInfo(&pid, &host, &program)) {
     QStringList quiet;
-    const std::optional<QByteArray> lockBytes = readSourceBytes(saveLock.path(), quiet);
+    const std::optional<QByteArray> lockBytes = readSourceBytes(path_, quiet);
     if (lockBytes && lockHolderEnded(*lockBytes, pid, host)) {
       // Left by a program that ended, and not taken over: the lock is not ours to remove (another user's, or
       // read-only to us).
       struct stat now {};
-      const bool othersLock = ::lstat(vb::NativePath(saveLock.path()).constData(), &now) == 0 && now.st_uid != ::geteuid();
+      const bool othersLock = ::lstat(vb::NativePath(path_).constData(), &now) == 0 && now.st_uid != ::geteuid();
       return problem(owner, 0,
-                            QStringLiteral("has a save lock left by a program that is no longer running (%1, process "
-                                           "%2 on %3), which this program cannot remove%4; nothing is written. "
-                                           "Remove %5, then save again.")
-                                .arg(program).arg(pid)
-                                .arg(host, othersLock ? QStringLiteral(" (it belongs to another user)") : QString(),
-                                     lockName));
-    } else {
-      return problem(owner, 0,
-                            QStringLiteral("is being saved by another program (%1, process %2 on %3); nothing is "
-                                           "written. Save again once it has finished (or remove %4 if no such "
-                                           "program is running).")
-                                .arg(program).arg(pid).arg(host, lockName));
+                     QStringLiteral("has a save lock left by a program that is no longer running (%1, process "
+                                    "%2 on %3), which this program cannot remove%4; nothing is written. "
+                                    "Remove %5, then save again.")
+                         .arg(program)
+                         .arg(pid)
+                         .arg(host, othersLock ? QStringLiteral(" (it belongs to another user)") : QString(), lockName));
     }
-  } else if (lock.error() == QLockFile::LockFailedError) {
-    return problem(saveLock.path(), 0,
-                          QStringLiteral("is the save lock, empty or unreadable: a program is making it, or stopped "
-                                         "while making it; nothing is written. Save again in a few seconds (or "
-                                         "remove %1 if no other program is saving this project).")
-                              .arg(lockName));
-  } else {
-    return problem(saveLock.path(), 0,
-                          QStringLiteral("the save lock cannot be made: %1; nothing is written")
-                              .arg(whyNoFileHere(QFileInfo(saveLock.path()).absolutePath())));
+    return problem(owner, 0,
+                   QStringLiteral("is being saved by another program (%1, process %2 on %3); nothing is "
+                                  "written. Save again once it has finished (or remove %4 if no such "
+                                  "program is running).")
+                       .arg(program)
+                       .arg(pid)
+                       .arg(host, lockName));
   }
+  if (lock.error() == QLockFile::LockFailedError) {
+    return problem(path_, 0,
+                   QStringLiteral("is the save lock, empty or unreadable: a program is making it, or stopped "
+                                  "while making it; nothing is written. Save again in a few seconds (or "
+                                  "remove %1 if no other program is saving this project).")
+                       .arg(lockName));
+  }
+  return problem(path_, 0,
+                 QStringLiteral("the save lock cannot be made: %1; nothing is written")
+                     .arg(whyNoFileHere(QFileInfo(path_).absolutePath())));
 }
 
 QString saveLockPath(const VBProject& project) {

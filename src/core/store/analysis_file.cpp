@@ -1,6 +1,7 @@
 // The per-project analysis file: the analysis store and the project's histories, carried from one run of the
 // host to the next, and its copy in the common analysis folder.
 #include "core/analysis/mod_ref.h"
+#include "core/store/analysis_merge.h"
 #include "core/services/mod_service.h"
 #include "core/services/srv_links.h"
 #include "core/services/sub_host.h"
@@ -14,6 +15,7 @@
 #include "platform/scripting/vb_error.h"
 #include "platform/scripting/vb_file.h"
 #include "platform/scripting/vb_string.h"
+#include "platform/vbe/exported_source.h"
 #include "platform/vbe/vbe.h"
 #include "platform/win32/message_box.h"
 
@@ -44,6 +46,9 @@ constexpr qint64 kMaxListBytes = qint64(1) << 20;
 // An analysis file is known by its name beside its project: one that is a link (to a module beside it, say, as a
 // repository can hold) is read, but never written through.
 constexpr vb::LinkRule kOwnName = vb::LinkRule::NoLink;
+// A save of the project or of its analysis file takes seconds at most: one that waits longer for another program's
+// save keeps its data aside rather than wait on.
+constexpr int kLockWaitMs = 10000;
 
 // A path on a network share is worked on through a copy in the data folder.
 bool onShare(const QString& path) { return path.startsWith(QLatin1String("//")); }
@@ -238,8 +243,6 @@ bool readRecords(const QByteArray& bytes) {
   return marked || bytes.isEmpty();
 }
 
-bool readFile(const QString& path) { return readRecords(vb::ReadCheckedFile(path, kMaxFileBytes)); }
-
 // The project's joined reference text; each module's text becomes a view of it.
 void rebuildProjectReferences() { Join_Ref_Txt(); }
 
@@ -302,6 +305,57 @@ QString stampOf(const QString& path) {
   return fi.lastModified().toString(QStringLiteral("yyyyMMdd HHmmss"));
 }
 
+// The file's bytes as they lie now; nothing when no file is there. Other errors pass.
+std::optional<QByteArray> bytesOnDisk(const QString& path) {
+  try {
+    return vb::ReadCheckedFile(path, kMaxFileBytes);
+  } catch (const vb::Error& e) {
+    if (e.number() != vb::ErrFileNotFound) throw;
+    vb::PlaceTrail::clear();
+    return std::nullopt;
+  }
+}
+
+// Notes what this program read of the loaded project's file (nothing when there was none).
+void noteRead(const std::optional<QByteArray>& bytes, const QByteArray& loaded) {
+  MSI_UpdOD.known = true;
+  MSI_UpdOD.digest = bytes ? store::FileDigest(*bytes) : QByteArray();
+  MSI_UpdOD.storeDigest = store::StoreRecordsDigest(loaded);
+  MSI_UpdOD.base = store::HistoryRecords(loaded);
+}
+
+// What a save writes over the file at path, which another program may have saved since this one read it: ours when
+// it did not, else ours with what the other program saved (the analysis records of the one that changed them; of
+// this program when both did, its save being the later). Nothing when the two cannot be merged.
+std::optional<QByteArray> keepingTheirs(const QString& path, const QByteArray& ours) {
+  const std::optional<QByteArray> theirs = bytesOnDisk(path);
+  if (!theirs) return ours;  // none there, or removed since: nothing of another program's to keep
+  const QByteArray digest = store::FileDigest(*theirs);
+  if ((MSI_UpdOD.known && digest == MSI_UpdOD.digest) || digest == store::FileDigest(ours)) return ours;
+  const bool oursUnchanged =
+      !MSI_UpdOD.storeDigest.isEmpty() && store::StoreRecordsDigest(ours) == MSI_UpdOD.storeDigest;
+  trace(QStringLiteral("|----"), QStringLiteral("他のプログラムが保存した解析情報ファイルと統合"));
+  return store::MergeAnalysisFiles(ours, *theirs, MSI_UpdOD.known ? MSI_UpdOD.base : QByteArray(),
+                                   oursUnchanged ? store::StoreFrom::Theirs : store::StoreFrom::Ours);
+}
+
+// Writes what could not be saved under the file's name with ".unsaved" (".unsaved2" ... when one is there already,
+// never over it); the name, or "" when it cannot be written.
+QString keepUnsavedAs(const QString& path, const QByteArray& bytes) {
+  for (int n = 1; n < 1000; ++n) {
+    const QString name = path + QStringLiteral(".unsaved") + (n == 1 ? QString() : QString::number(n));
+    if (QFileInfo(name).exists() || QFileInfo(name).isSymLink()) continue;
+    try {
+      vb::WriteCheckedFile(name, bytes, kOwnName);
+      return name;
+    } catch (const vb::Error&) {
+      vb::PlaceTrail::clear();
+      return {};
+    }
+  }
+  return {};
+}
+
 // What could not be loaded stays whole: the file is kept aside and a new one is written at the next save from what
 // was loaded and what is added, so the project opens without this message next time. When it cannot be moved, it
 // is not rewritten either.
@@ -313,6 +367,8 @@ void setDamagedAside(const QString& why) {
     return;
   }
   MSI_UpdFg = true;
+  MSI_UpdOD.known = true;  // moved aside: no file there now
+  MSI_UpdOD.digest.clear();
   ::Srv_Dsp_Msg(why + QStringLiteral("    |ファイルは次の名前で残しました。読み込めなかった記録はこのファイルにあります。    |") +
                     kept + QStringLiteral("|解析情報ファイルは次の保存で新しく作成します。    "),
                 3, 0, 0, QString());
@@ -358,19 +414,7 @@ bool keepUnsavedAtEnd() {
         vb::PlaceTrail::clear();
       }
     }
-    QString keptAs;
-    for (int n = 1; n < 1000 && keptAs.isEmpty(); ++n) {
-      const QString name = vb::path::Join(MMn_DatFd, vb::path::FileName(path)) + QStringLiteral(".unsaved") +
-                           (n == 1 ? QString() : QString::number(n));
-      if (QFileInfo(name).exists() || QFileInfo(name).isSymLink()) continue;
-      try {
-        vb::WriteCheckedFile(name, unsaved.bytes, kOwnName);
-        keptAs = name;
-      } catch (const vb::Error&) {
-        vb::PlaceTrail::clear();
-        break;
-      }
-    }
+    const QString keptAs = keepUnsavedAs(vb::path::Join(MMn_DatFd, vb::path::FileName(path)), unsaved.bytes);
     if (keptAs.isEmpty()) lost << path;
     else kept << path + QStringLiteral(" → ") + keptAs;
   }
@@ -404,9 +448,11 @@ void Lod_UpdInf() {
   MSI_UpdFP.clear();
   MSI_UpdFg = false;
   MSI_LodNG = false;
+  MSI_UpdOD = {};
   createHistories();
   const QString file = activeProjectFile();
   if (file.isEmpty() || !vb::path::HasSeparator(file)) return;
+  MSI_UpdOD.projectFile = file;
   MSI_UpdFP = besideProject(file);
   if (MSI_UpdFP.isEmpty()) {
     ::Srv_Dsp_Msg(QStringLiteral("プロジェクト名にファイル名として使えない文字があるため、解析情報ファイルの読み込みと保存は"
@@ -426,6 +472,12 @@ void Lod_UpdInf() {
       MSI_SesTS = NowStamp();
       MSI_UpdFg = true;
       MSI_LodNG = unsaved->second.fileStays;
+      // The file as it lies now is what another program may change before the next save.
+      try {
+        noteRead(bytesOnDisk(MSI_UpdFP), unsaved->second.bytes);
+      } catch (const vb::Error&) {
+        vb::PlaceTrail::clear();
+      }
       readRecords(unsaved->second.bytes);
     } else {
       if (!onShare(MSI_UpdFP)) {
@@ -435,9 +487,14 @@ void Lod_UpdInf() {
         vb::CopyCheckedFile(MSI_UpdFP, work, kMaxFileBytes, kOwnName);
       }
       tracePaths(work);
-      if (!QFileInfo::exists(work) && !QFileInfo(work).isSymLink()) return;
+      if (!QFileInfo::exists(work) && !QFileInfo(work).isSymLink()) {
+        noteRead(std::nullopt, {});
+        return;
+      }
       MSI_SesTS = NowStamp();
-      unmarked = !readFile(work);
+      const QByteArray bytes = vb::ReadCheckedFile(work, kMaxFileBytes);
+      noteRead(bytes, bytes);
+      unmarked = !readRecords(bytes);
     }
   } catch (const Damaged& d) {
     rebuildProjectReferences();
@@ -505,8 +562,8 @@ bool saveLoaded(const QString& note) {
     trace(QStringLiteral("|"), QStringLiteral("Sav_UpdInf Out | Save.Time="), QString::number(clock.elapsed()),
           QStringLiteral("Ms"));
   };
-  // The file at the work path goes to the share or the common folder, and an empty one is deleted; errors are
-  // passed over.
+  // The file at the work path goes to the share or the common folder, and an empty one is deleted. What could not
+  // be done is said; the project's own file stays saved.
   auto synchronise = [&] {
     if (work.isEmpty() || !QFileInfo(work).isFile() || !MSI_UpdFg) return;
     try {
@@ -529,8 +586,15 @@ bool saveLoaded(const QString& note) {
               ok ? QString() : QStringLiteral("コピーできません"));
       }
       if (QFileInfo(MSI_UpdFP).exists() && QFileInfo(MSI_UpdFP).size() == 0) QFile::remove(MSI_UpdFP);
-    } catch (const vb::Error&) {
+    } catch (const vb::Error& e) {
+      // The common folder's copy: refused (a link, no regular file, too large), locked, or not writable.
       vb::PlaceTrail::clear();
+      saved = false;
+      const QString common = e.source().isEmpty() ? MSI_CmnFd : e.source();
+      ::Srv_Dsp_Msg(QStringLiteral("共通フォルダの解析情報ファイルを更新できません。    |") +
+                        (vb::IsRefusal(e) ? e.description() : vb::ShownPath(common)) +
+                        QStringLiteral("|プロジェクトの解析情報ファイルは保存しました。共通フォルダのファイルは前のままです。    "),
+                    3, 0, 0, QString());
     }
   };
   if (!MSI_UpdFg || MSI_UpdPN.isEmpty() || !MMn_PrcHs) {
@@ -553,7 +617,10 @@ bool saveLoaded(const QString& note) {
     vbPlace_.detail(QLatin1Char(' ') + MSI_UpdFP);
     try {
       const QString file = activeProjectFile();
-      if (file.contains(QLatin1Char('/') + MSI_UpdPN + QLatin1Char('.'))) MSI_UpdFP = besideProject(file);
+      if (file.contains(QLatin1Char('/') + MSI_UpdPN + QLatin1Char('.'))) {
+        MSI_UpdFP = besideProject(file);
+        MSI_UpdOD.projectFile = file;
+      }
       if (MSI_UpdFP.isEmpty()) {
         finish();
         return true;
@@ -586,15 +653,48 @@ bool saveLoaded(const QString& note) {
   }
   Dsp_Anl_Res(QStringLiteral("Sav"), QString(), 5);
   // Written whole to a temporary file and renamed: a failed write leaves the previous file as it was, and
-  // nothing half-written reaches the share or the common folder.
+  // nothing half-written reaches the share or the common folder. The project's save lock is held until the file
+  // is shared, so that another program's save of the project (or of this file) comes before or after, never
+  // between; what that program saved since this one read the file is kept.
   QString refused;
+  std::unique_ptr<vbe::SaveLock> lock;
+  QString notMerged;  // why the file was left as another program saved it
   try {
     bytes = QStringEncoder("windows-31j").encode(composeFile());
-    vb::WriteCheckedFile(work, bytes, kOwnName);
-    written = true;
+    vb::CheckWriteTarget(MSI_UpdFP, kOwnName);
+    const QString lockPath = vbe::saveLockPath(MSI_UpdOD.projectFile);
+    if (!lockPath.isEmpty()) {
+      lock = std::make_unique<vbe::SaveLock>(lockPath);
+      notMerged = lock->take(MSI_UpdOD.projectFile, kLockWaitMs);
+    }
+    if (notMerged.isEmpty()) {
+      if (std::optional<QByteArray> merged = keepingTheirs(MSI_UpdFP, bytes)) {
+        bytes = std::move(*merged);
+        vb::WriteCheckedFile(work, bytes, kOwnName);
+        written = true;
+        noteRead(bytes, bytes);
+      } else {
+        notMerged = QStringLiteral("別のプログラムが保存した内容と統合できません。");
+      }
+    }
   } catch (const vb::Error& e) {
     // Said below, with the file's path, or with the refusal that names it.
     if (vb::IsRefusal(e)) refused = e.description();
+  }
+  if (!written && !notMerged.isEmpty()) {
+    // Another program's file stays as it is; this program's data is kept aside beside it.
+    const QString keptAs = keepUnsavedAs(MSI_UpdFP, bytes);
+    if (!keptAs.isEmpty()) {
+      ::Srv_Dsp_Msg(QStringLiteral("解析情報ファイルを更新できませんでした。    |") + vb::ShownPath(MSI_UpdFP) + QLatin1Char('|') +
+                        notMerged +
+                        QStringLiteral("|このプログラムの解析情報は次の名前で残しました。    |") + vb::ShownPath(keptAs),
+                    3, 0, 0, QString());
+      unsavedAnalysis.erase(loadedPath);
+      unsavedAnalysis.erase(MSI_UpdFP);
+      finish();
+      return false;
+    }
+    refused = vb::ShownPath(MSI_UpdFP) + QLatin1Char('|') + notMerged;
   }
   if (!written) {
     saved = false;
@@ -647,10 +747,48 @@ void Ctl_Com_AFl(const QString& mode) {
     if (commonStamp > ownStamp) {
       trace(QStringLiteral("|----"), QStringLiteral("共通解析ファイルをCopy"));
       vb::CopyCheckedFile(common, MSI_UpdFP, kMaxFileBytes, kOwnName);
+      // What the common copy holds is now the project's; a copy not taken may hold what the project's file lacks.
+      MSI_UpdOD.commonKnown = true;
+      MSI_UpdOD.commonDigest = store::FileDigest(vb::ReadCheckedFile(MSI_UpdFP, kMaxFileBytes));
     }
-  } else if (ownStamp > commonStamp) {
+    return;
+  }
+  // Another machine may put its copy at the same time: the common copy has a save lock of its own, and what another
+  // program put there since this one last took or put it is kept, merged into the project's file first.
+  vb::CheckWriteTarget(common, kOwnName);
+  vbe::SaveLock lock(vbe::saveLockPath(common));
+  if (const QString why = lock.take(common, kLockWaitMs); !why.isEmpty())
+    throw vb::Error(vb::ErrPermission, QStringLiteral("共通フォルダのファイルを別のプログラムが保存しています。    |") + why,
+                    common);
+  if (const std::optional<QByteArray> theirs = bytesOnDisk(common)) {
+    const QByteArray digest = store::FileDigest(*theirs);
+    const QByteArray own = vb::ReadCheckedFile(MSI_UpdFP, kMaxFileBytes);
+    if ((!MSI_UpdOD.commonKnown || digest != MSI_UpdOD.commonDigest) && digest != store::FileDigest(own)) {
+      if (!takesCommonCopy(common)) {
+        // Not an analysis file: kept aside in the common folder, and the project's file put in its place.
+      } else if (const std::optional<QByteArray> merged = store::MergeAnalysisFiles(
+                     own, *theirs, MSI_UpdOD.commonKnown ? MSI_UpdOD.base : QByteArray(),
+                     ownStamp >= commonStamp ? store::StoreFrom::Ours : store::StoreFrom::Theirs)) {
+        trace(QStringLiteral("|----"), QStringLiteral("共通解析ファイルと統合"));
+        vb::WriteCheckedFile(MSI_UpdFP, *merged, kOwnName);
+      } else {
+        throw vb::Error(vb::ErrPermission,
+                        QStringLiteral("「%1」は解析情報ファイルとして読み込めない記録があるため、統合できません。")
+                            .arg(vb::ShownPath(common)),
+                        common);
+      }
+      trace(QStringLiteral("|----"), QStringLiteral("共通解析ファイルをSave"));
+      vb::CopyCheckedFile(MSI_UpdFP, common, kMaxFileBytes, kOwnName);
+      MSI_UpdOD.commonKnown = true;
+      MSI_UpdOD.commonDigest = store::FileDigest(vb::ReadCheckedFile(common, kMaxFileBytes));
+      return;
+    }
+  }
+  if (ownStamp > commonStamp) {
     trace(QStringLiteral("|----"), QStringLiteral("共通解析ファイルをSave"));
     vb::CopyCheckedFile(MSI_UpdFP, common, kMaxFileBytes, kOwnName);
+    MSI_UpdOD.commonKnown = true;
+    MSI_UpdOD.commonDigest = store::FileDigest(vb::ReadCheckedFile(common, kMaxFileBytes));
   }
 }
 

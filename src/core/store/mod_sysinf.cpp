@@ -9,6 +9,7 @@
 #include "platform/scripting/vb_error.h"
 #include "platform/scripting/vb_file.h"
 #include "platform/scripting/vb_string.h"
+#include "platform/vbe/exported_source.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -17,6 +18,8 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringEncoder>
+
+#include <optional>
 
 namespace Mod_SysInf {
 
@@ -32,6 +35,14 @@ QStringList staOverflow;
 bool staUnread = false;
 // Far beyond any boilerplate list (99 entries shown, the rest kept).
 constexpr qint64 kMaxStaBytes = qint64(16) << 20;
+// The host may run twice for one user, each run with the add-in and its data folder: the settings image and the
+// boilerplate list are each written under a save lock of their own, and what the other run wrote since this one read
+// the file is kept. A write waits this long for the other's to end, then writes as it always did.
+constexpr int kLockWaitMs = 10000;
+// The settings image as this program last read it, or as it held the records when it last wrote them.
+QByteArray imageBase;
+// The boilerplate list file's lines as this program last read or wrote them.
+std::optional<QStringList> staBase;
 
 const QString kSep = QStringLiteral("/");
 
@@ -86,6 +97,41 @@ QByteArray readImage(const QString& path, bool* ok, bool* misfit) {
   }
 }
 
+// The image to write: ours, with every field this program left as it was and another program changed since taken
+// from the image on disk. Reserved bytes stay ours (loaded and written back unchanged).
+QByteArray mergedImage(const QByteArray& ours, const QByteArray& disk) {
+  QByteArray out = ours;
+  auto keepTheirs = [&](int at, int size) {
+    const QByteArray before = imageBase.mid(at, size);
+    if (ours.mid(at, size) == before && disk.mid(at, size) != before) out.replace(at, size, disk.mid(at, size));
+  };
+  for (int i = 0; i < RecordLayout<SysInfTag>::count(); ++i) {
+    const FieldDef& f = RecordLayout<SysInfTag>::fields()[i];
+    if (const int at = RecordLayout<SysInfTag>::offset(f, SysInf.build()); at >= 0) keepTheirs(at, FieldBytes(f));
+  }
+  for (int i = 0; i < RecordLayout<SysPthTag>::count(); ++i) {
+    const FieldDef& f = RecordLayout<SysPthTag>::fields()[i];
+    keepTheirs(kSysPthAt + f.offset, FieldBytes(f));
+  }
+  return out;
+}
+
+// The boilerplate file's lines as they lie now; nothing when they cannot be read.
+std::optional<QStringList> staLinesOnDisk(const QString& path) {
+  try {
+    QStringDecoder dec("windows-31j");
+    QStringList lines = QString(dec.decode(vb::ReadCheckedFile(path, kMaxStaBytes))).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();  // the final line end
+    for (QString& line : lines)
+      if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    return lines;
+  } catch (const vb::Error& e) {
+    vb::PlaceTrail::clear();
+    if (e.number() == vb::ErrFileNotFound) return QStringList();
+    return std::nullopt;
+  }
+}
+
 }  // namespace
 
 QString SeparatorLine(int count) {
@@ -101,6 +147,8 @@ void reset() {
   MSI_StaFP.clear();
   staOverflow.clear();
   staUnread = false;
+  staBase.reset();
+  imageBase.clear();
   MSI_UpdFP.clear();
   MSI_UpdPN.clear();
   MSI_UpdHF.clear();
@@ -108,6 +156,7 @@ void reset() {
   MSI_CmnFd.clear();
   MSI_LodNG = false;
   unsavedAnalysis.clear();
+  MSI_UpdOD = {};
   MSI_ExsPmForeign = false;
   Mod_Main::MMn_ExpCd.reset();
   for (auto& l : Mod_Main::MMn_SrcWd) l.reset();
@@ -135,9 +184,11 @@ void Lod_SysInf() {
   bool misfit = false;
   const QByteArray image = readImage(MSI_SysFP, &ok, &misfit);
   MMn_ErrNo = ok ? 0 : vb::ErrFileNotFound;
+  imageBase.clear();
   if (ok && image.size() == kImageSize) {
     SysInf.setBytes(image.left(SysInf.bytes().size()));
     SysPth.setBytes(image.mid(kSysPthAt, SysPth.bytes().size()));
+    imageBase = imageBytes();
   } else {
     // An image of another size (cut short by a full disk, or another program's file) is kept aside before the
     // reset writes a fresh one over it, so the settings it held can still be taken out of it.
@@ -156,11 +207,25 @@ void Lod_SysInf() {
 bool Upd_SysInf() {
   // Written whole to a temporary file and renamed, so a failed save leaves the previous image as it was.
   if (MSI_SysFP.isEmpty()) return false;
+  vbe::SaveLock lock(vbe::saveLockPath(MSI_SysFP));
+  const bool locked = lock.take(MSI_SysFP, kLockWaitMs).isEmpty();
+  const QByteArray ours = imageBytes();
+  QByteArray image = ours;
+  if (locked && imageBase.size() == kImageSize) {
+    try {
+      const QByteArray disk = vb::ReadCheckedFile(MSI_SysFP, kImageSize + 1);
+      if (disk.size() == kImageSize && disk != imageBase) image = mergedImage(ours, disk);
+    } catch (const vb::Error&) {
+      vb::PlaceTrail::clear();  // none there, or none to read: nothing of another program's to keep
+    }
+  }
   try {
-    vb::WriteCheckedFile(MSI_SysFP, imageBytes());
+    vb::WriteCheckedFile(MSI_SysFP, image);
   } catch (const vb::Error&) {
     return false;
   }
+  // A field the other program changed stays its value at the next write too, until this program changes it.
+  imageBase = ours;
   return true;
 }
 
@@ -201,12 +266,16 @@ void Lod_State() {
     ::Srv_Dsp_Msg(QStringLiteral("定型文管理ファイルを読み込めません。    |") + e.description(), 3, 0, 0, QString());
     return;
   }
+  staBase.reset();
   QStringDecoder dec("windows-31j");
   const QString text = dec.decode(bytes);
   QStringList lines = text.split(QLatin1Char('\n'));
   if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();  // the final line end
   for (QString& line : lines) {
     if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+  }
+  staBase = lines;
+  for (const QString& line : std::as_const(lines)) {
     if (Mod_Main::MMn_StaLs.size() < kStaMax)
       Mod_Main::MMn_StaLs << line;
     else
@@ -226,9 +295,26 @@ void Upd_State() {
   };
   for (const QString& entry : Mod_Main::MMn_StaLs) put(entry);
   for (const QString& entry : staOverflow) put(entry);
+  // What this program holds: the base of the next write, so that another program's entries are kept then too.
+  QStringList ours = text.split(QStringLiteral("\r\n"));
+  ours.removeLast();
+  vbe::SaveLock lock(vbe::saveLockPath(MSI_StaFP));
+  if (lock.take(MSI_StaFP, kLockWaitMs).isEmpty() && staBase) {
+    // Entries another program added since this one read the list come after this program's; an entry it removed
+    // or changed is kept as this program has it, so nothing either wrote is lost.
+    if (const std::optional<QStringList> disk = staLinesOnDisk(MSI_StaFP); disk && *disk != *staBase) {
+      QStringList both = ours;
+      for (const QString& line : *disk)
+        if (!staBase->contains(line) && !both.contains(line)) {
+          put(line);
+          both << line;
+        }
+    }
+  }
   QStringEncoder enc("windows-31j");
   try {
     vb::WriteCheckedFile(MSI_StaFP, enc.encode(text));
+    staBase = ours;
   } catch (const vb::Error& e) {
     if (!vb::IsRefusal(e)) throw;
     vb::PlaceTrail::clear();

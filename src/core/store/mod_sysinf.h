@@ -74,13 +74,28 @@ struct UnsavedAnalysis {
   bool fileStays = false;
 };
 inline std::map<QString, UnsavedAnalysis> unsavedAnalysis;
+// What this program last read from or wrote to the loaded project's analysis file, to tell whether another program
+// (the host run twice on one project, another machine on a shared folder) saved it since.
+struct AnalysisOnDisk {
+  QString projectFile;     // the project's file, beside which the project's save lock lies
+  bool known = false;      // false: what lies there is not known (it could not be read), so any file counts as changed
+  QByteArray digest;       // of the file as last read or written; "" when there was none
+  QByteArray storeDigest;  // of its analysis records as loaded, to tell whether this program changed them
+  QByteArray base;         // its history records as loaded: what this program removed since stays removed in a merge
+  bool commonKnown = false;
+  QByteArray commonDigest;  // of the common folder's copy as last taken or put; "" when there was none
+};
+inline AnalysisOnDisk MSI_UpdOD;  // of the loaded project's analysis file; emptied by every load
 // The folder-comparison command came from an analysis file and is not one this user accepted on this machine.
 inline bool MSI_ExsPmForeign = false;
 
 // Loads the current project's analysis file into the store, when another project's data is loaded.
 void Lod_UpdInf();
-// False when the file should have been written and could not be (the previous file is then left whole and what it
-// should have held is kept in unsavedAnalysis). At the add-in's end (projectChange false) what is still unsaved is
+// Under the project's save lock, what another program saved in the file since this one read it is kept: the
+// histories of both are merged. Where they cannot be, this program's data is kept aside beside the file as
+// "<file>.unsaved" and the user is told where. False when the file should have been written and could not be (the
+// previous file is then left whole and what it should have held is kept in unsavedAnalysis or aside), or when the
+// common folder's copy or the share's file was not updated (said to the user). At the add-in's end (projectChange false) what is still unsaved is
 // written where it belongs when it can be, else into the data folder.
 bool Sav_UpdInf(bool projectChange);
 // Syncs with the common analysis folder: "G" gets a newer common file, "P" puts a newer own file.

@@ -178,4 +178,6 @@ void Record<Rec>::storeResetValue(int id, const QString& spec) {
 template class Record<SysInfTag>;
 template class Record<SysPthTag>;
 
+int FieldBytes(const FieldDef& f) { return unitSize(f.type) * f.count; }
+
 }  // namespace store

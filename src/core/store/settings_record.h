@@ -20,6 +20,9 @@ struct FieldDef {
   const char* resetVb6;  // "" = as reset
 };
 
+// The bytes a field takes in its record: every element of an array, every unit of a text.
+int FieldBytes(const FieldDef& f);
+
 struct FontVal {
   QString name;
   float size = 0;

@@ -1,6 +1,7 @@
 #include "platform/scripting/checked_file.h"
 
 #include "platform/scripting/code_page.h"
+#include "platform/scripting/own_folder.h"
 #include "platform/scripting/vb_error.h"
 
 #include <QDir>
@@ -14,6 +15,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <tuple>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -297,6 +300,41 @@ QString ShownPath(const QString& path) {
   return shown;
 }
 
+namespace {
+
+// Removes the oldest copies kept aside of path beyond the newest few, each as a file or a link, never followed; kept
+// (the copy just made) counts as the newest. A copy's age is the time it was moved aside (its entry's change time).
+void dropOldestKept(const QString& path, const QString& kept) {
+  const QString folder = QFileInfo(path).absolutePath();
+  const QString prefix = QFileInfo(path).fileName() + QStringLiteral(".damaged");
+  struct Copy {
+    QString path;
+    bool newest;
+    qint64 keptAt;
+    int number;
+  };
+  std::vector<Copy> copies;
+  const QStringList names =
+      QDir(folder).entryList({prefix + u'*'}, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+  for (const QString& name : names) {
+    const QString rest = name.mid(prefix.size());
+    bool numbered = rest.isEmpty();
+    const int number = rest.isEmpty() ? 1 : rest.toInt(&numbered);
+    if (!numbered || rest.startsWith(u'0') || rest.startsWith(u'+')) continue;
+    const QString p = folder + u'/' + name;
+    struct stat st {};
+    if (::lstat(NativePath(p).constData(), &st) != 0) continue;
+    copies.push_back({p, p == kept, qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec, number});
+  }
+  std::sort(copies.begin(), copies.end(), [](const Copy& a, const Copy& b) {
+    return std::tie(a.newest, a.keptAt, a.number) < std::tie(b.newest, b.keptAt, b.number);
+  });
+  const OwnFolder own(folder);
+  for (size_t i = 0; i + kDamagedKept < copies.size(); ++i) own.remove(copies[i].path);
+}
+
+}  // namespace
+
 QString KeepDamaged(const QString& path) {
   struct stat st {};
   if (::lstat(NativePath(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
@@ -304,7 +342,9 @@ QString KeepDamaged(const QString& path) {
     const QString kept = path + QStringLiteral(".damaged") + (n == 1 ? QString() : QString::number(n));
     struct stat there {};
     if (::lstat(NativePath(kept).constData(), &there) == 0) continue;
-    return ::rename(NativePath(path).constData(), NativePath(kept).constData()) == 0 ? kept : QString();
+    if (::rename(NativePath(path).constData(), NativePath(kept).constData()) != 0) return {};
+    dropOldestKept(path, kept);
+    return kept;
   }
   return {};
 }

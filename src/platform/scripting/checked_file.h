@@ -54,8 +54,11 @@ QByteArray NativePath(const QString& path);
 QString ShownPath(const QString& path);
 
 // Moves a file that could not be read whole out of the way, under its name with ".damaged" (".damaged2" ... when
-// kept copies are there already, never over one), so that what it held is not written over. The new name, or ""
-// when it is no regular file or cannot be moved.
+// kept copies are there already, never over one), so that what it held is not written over. Only the newest
+// kDamagedKept copies stay: the oldest go, each removed as a file or a link, never followed, so a file damaged again
+// and again (or swapped under its reader in a loop) does not fill its folder. The new name, or "" when it is no
+// regular file or cannot be moved.
+constexpr int kDamagedKept = 5;
 QString KeepDamaged(const QString& path);
 
 }  // namespace vb

@@ -1285,36 +1285,6 @@ QString whyNoFileHere(const QString& folder) {
   }
 }
 
-// The project's save lock, where QLockFile reaches it. QLockFile names its file in UTF-8, which cannot name a folder
-// whose name is no UTF-8 (a project unpacked in code page 932 or Latin-1 bytes): such a folder is reached through a
-// handle of it, held open while the lock lives (/proc/self/fd/N). The lock's own name is the UTF-8 QLockFile makes of
-// it, as every save of the project makes it.
-class SaveLock {
- public:
-  explicit SaveLock(const QString& path) : path_(path) {
-    const QString name = QString::fromUtf8(vb::NativePath(QFileInfo(path).fileName()));
-    const QString folder = QFileInfo(path).absolutePath();
-    const QByteArray native = vb::NativePath(folder);
-    if (QFile::encodeName(folder) != native) folderHandle_ = ::open(native.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    lock_.emplace(folderHandle_ >= 0 ? QStringLiteral("/proc/self/fd/%1/%2").arg(folderHandle_).arg(name)
-                                     : folder + u'/' + name);
-  }
-  ~SaveLock() {
-    lock_.reset();  // removed while the folder's handle still reaches it
-    if (folderHandle_ >= 0) ::close(folderHandle_);
-  }
-  SaveLock(const SaveLock&) = delete;
-  SaveLock& operator=(const SaveLock&) = delete;
-
-  QLockFile& file() { return *lock_; }
-  const QString& path() const { return path_; }  // as the user finds it
-
- private:
-  QString path_;
-  int folderHandle_ = -1;
-  std::optional<QLockFile> lock_;
-};
-
 // Whether the program that took a lock is known to have ended: it ran on this machine (told by the machine's id when
 // the lock holds one, else by its name) and either no process has its number now or the machine has started again
 // since. A lock of another machine says nothing of its process; a process of another user still running counts as
@@ -1331,75 +1301,91 @@ bool lockHolderEnded(const QByteArray& lockBytes, qint64 pid, const QString& hos
   return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
 }
 
-// Takes the project's save lock; false (with the problem) when another program holds it or it cannot be made.
-bool takeSaveLock(SaveLock& saveLock, const VBProject& project, SaveResult& r) {
-  QLockFile& lock = saveLock.file();
-  const QString lockName = vb::ShownPath(QDir::toNativeSeparators(saveLock.path()));
+}  // namespace
+
+SaveLock::SaveLock(const QString& path) : path_(path) {
+  const QString name = QString::fromUtf8(vb::NativePath(QFileInfo(path).fileName()));
+  const QString folder = QFileInfo(path).absolutePath();
+  const QByteArray native = vb::NativePath(folder);
+  if (QFile::encodeName(folder) != native) folderHandle_ = ::open(native.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  lock_.emplace(folderHandle_ >= 0 ? QStringLiteral("/proc/self/fd/%1/%2").arg(folderHandle_).arg(name)
+                                   : folder + u'/' + name);
+}
+
+SaveLock::~SaveLock() {
+  lock_.reset();  // removed while the folder's handle still reaches it
+  if (folderHandle_ >= 0) ::close(folderHandle_);
+}
+
+QString SaveLock::take(const QString& owner, int waitMs) {
+  QLockFile& lock = *lock_;
+  const QString lockName = vb::ShownPath(QDir::toNativeSeparators(path_));
   // Only a small regular file there can be a lock: anything else (a link, a pipe, a folder) is neither read nor
   // removed.
   struct stat st {};
-  const bool there = ::lstat(vb::NativePath(saveLock.path()).constData(), &st) == 0;
+  const bool there = ::lstat(vb::NativePath(path_).constData(), &st) == 0;
   if (there && (!S_ISREG(st.st_mode) || st.st_size > 4096)) {
-    r.ok = false;
-    r.problems << problem(saveLock.path(), 0, QStringLiteral("stands where the save lock goes and is no lock; nothing is "
-                                                             "written. Remove it, then save again"));
-    return false;
+    return problem(path_, 0, QStringLiteral("stands where the save lock goes and is no lock; nothing is "
+                                                      "written. Remove it, then save again"));
   }
   lock.setStaleLockTime(kStaleSaveLockMs);
-  if (lock.tryLock(0)) return true;
+  if (lock.tryLock(std::max(waitMs, 0))) return {};
   // An empty lock of some seconds is taken over (the removal itself stands back while a program holds the file).
   const qint64 emptyForMs =
       there && st.st_size == 0 ? QFileInfo(lock.fileName()).lastModified().msecsTo(QDateTime::currentDateTime()) : -1;
   if (lock.error() == QLockFile::LockFailedError && emptyForMs >= kEmptySaveLockMs && lock.removeStaleLockFile() &&
       lock.tryLock(0)) {
-    return true;
+    return {};
   }
-  r.ok = false;
   qint64 pid = 0;
   QString host, program;
   if (lock.error() == QLockFile::LockFailedError && lock.getLockInfo(&pid, &host, &program)) {
     QStringList quiet;
-    const std::optional<QByteArray> lockBytes = readSourceBytes(saveLock.path(), quiet);
+    const std::optional<QByteArray> lockBytes = readSourceBytes(path_, quiet);
     if (lockBytes && lockHolderEnded(*lockBytes, pid, host)) {
       // Left by a program that ended, and not taken over: the lock is not ours to remove (another user's, or
       // read-only to us).
       struct stat now {};
-      const bool othersLock = ::lstat(vb::NativePath(saveLock.path()).constData(), &now) == 0 && now.st_uid != ::geteuid();
-      r.problems << problem(project.FileName(), 0,
-                            QStringLiteral("has a save lock left by a program that is no longer running (%1, process "
-                                           "%2 on %3), which this program cannot remove%4; nothing is written. "
-                                           "Remove %5, then save again.")
-                                .arg(program).arg(pid)
-                                .arg(host, othersLock ? QStringLiteral(" (it belongs to another user)") : QString(),
-                                     lockName));
-    } else {
-      r.problems << problem(project.FileName(), 0,
-                            QStringLiteral("is being saved by another program (%1, process %2 on %3); nothing is "
-                                           "written. Save again once it has finished (or remove %4 if no such "
-                                           "program is running).")
-                                .arg(program).arg(pid).arg(host, lockName));
+      const bool othersLock = ::lstat(vb::NativePath(path_).constData(), &now) == 0 && now.st_uid != ::geteuid();
+      return problem(owner, 0,
+                     QStringLiteral("has a save lock left by a program that is no longer running (%1, process "
+                                    "%2 on %3), which this program cannot remove%4; nothing is written. "
+                                    "Remove %5, then save again.")
+                         .arg(program)
+                         .arg(pid)
+                         .arg(host, othersLock ? QStringLiteral(" (it belongs to another user)") : QString(), lockName));
     }
-  } else if (lock.error() == QLockFile::LockFailedError) {
-    r.problems << problem(saveLock.path(), 0,
-                          QStringLiteral("is the save lock, empty or unreadable: a program is making it, or stopped "
-                                         "while making it; nothing is written. Save again in a few seconds (or "
-                                         "remove %1 if no other program is saving this project).")
-                              .arg(lockName));
-  } else {
-    r.problems << problem(saveLock.path(), 0,
-                          QStringLiteral("the save lock cannot be made: %1; nothing is written")
-                              .arg(whyNoFileHere(QFileInfo(saveLock.path()).absolutePath())));
+    return problem(owner, 0,
+                   QStringLiteral("is being saved by another program (%1, process %2 on %3); nothing is "
+                                  "written. Save again once it has finished (or remove %4 if no such "
+                                  "program is running).")
+                       .arg(program)
+                       .arg(pid)
+                       .arg(host, lockName));
   }
-  return false;
+  if (lock.error() == QLockFile::LockFailedError) {
+    return problem(path_, 0,
+                   QStringLiteral("is the save lock, empty or unreadable: a program is making it, or stopped "
+                                  "while making it; nothing is written. Save again in a few seconds (or "
+                                  "remove %1 if no other program is saving this project).")
+                       .arg(lockName));
+  }
+  return problem(path_, 0,
+                 QStringLiteral("the save lock cannot be made: %1; nothing is written")
+                     .arg(whyNoFileHere(QFileInfo(path_).absolutePath())));
 }
 
-}  // namespace
-
 QString saveLockPath(const VBProject& project) {
-  if (project.folder().isEmpty() || project.FileName().isEmpty()) return {};
+  // The project's file lies in its folder (the .vbp's own, or the export folder that holds the database file).
+  if (project.folder().isEmpty()) return {};
+  return saveLockPath(project.FileName());
+}
+
+QString saveLockPath(const QString& projectFile) {
+  if (projectFile.isEmpty()) return {};
   // The name as QLockFile writes it (UTF-8 of the project file's name, whatever bytes that name has on disk).
-  const QString name = u'.' + QFileInfo(project.FileName()).fileName() + QStringLiteral(".lock");
-  return QDir(project.folder()).filePath(vb::PathFromNative(QFile::encodeName(name)));
+  const QString name = u'.' + QFileInfo(projectFile).fileName() + QStringLiteral(".lock");
+  return QDir(QFileInfo(projectFile).absolutePath()).filePath(vb::PathFromNative(QFile::encodeName(name)));
 }
 
 SaveResult saveProject(VBProject& project, const SaveChoice& choice) {
@@ -1470,7 +1456,13 @@ SaveResult saveProject(VBProject& project, const SaveChoice& choice) {
   if (!pending.empty() || writeVbp) {
     const QString lockPath = saveLockPath(project);
     SaveLock lock(lockPath);
-    if (!lockPath.isEmpty() && !takeSaveLock(lock, project, r)) return r;
+    if (!lockPath.isEmpty()) {
+      if (const QString why = lock.take(project.FileName()); !why.isEmpty()) {
+        r.ok = false;
+        r.problems << why;
+        return r;
+      }
+    }
 
     // One file is written once: a file to write that another name of the project reaches too is not written, and
     // its module keeps its edits.

@@ -17,9 +17,11 @@
 // project's FileName is that database file inside the folder, else "<folder name>.accdb" there.
 #pragma once
 
+#include <QLockFile>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/vbe/vb_project.h"
@@ -74,6 +76,33 @@ struct SaveResult {
 SaveResult saveProject(VBProject& project, const SaveChoice& choice = {});
 // The lock file a save of the project takes, beside the project's file.
 QString saveLockPath(const VBProject& project);
+// The same lock, for the project whose file (the .vbp, or the database file in an Access export folder) is given.
+QString saveLockPath(const QString& projectFile);
+
+// A save lock (saveLockPath), held while the object lives once taken. A save of the project takes it, and so does a
+// save of any other file beside it that two programs may write at once. QLockFile names its file in UTF-8, which
+// cannot name a folder whose name is no UTF-8 (a project unpacked in code page 932 or Latin-1 bytes): such a folder
+// is reached through a handle of it, held open while the lock lives (/proc/self/fd/N). The lock's own name is the
+// UTF-8 QLockFile makes of it, as every save makes it.
+class SaveLock {
+ public:
+  explicit SaveLock(const QString& path);
+  ~SaveLock();
+  SaveLock(const SaveLock&) = delete;
+  SaveLock& operator=(const SaveLock&) = delete;
+
+  // Takes the lock, waiting up to waitMs for another program to let it go; "" when taken, else the problem ("<file>:
+  // <what>"), naming owner (the file whose save the lock guards) or the lock. A lock left by a process that has
+  // ended is taken over (or, when it cannot be, being another user's, the problem says that its process is no longer
+  // running and how to remove it).
+  QString take(const QString& owner, int waitMs = 0);
+  const QString& path() const { return path_; }  // as the user finds it
+
+ private:
+  QString path_;
+  int folderHandle_ = -1;
+  std::optional<QLockFile> lock_;
+};
 // Writes every file of the project into another folder (same relative names), changed or not, with the binary
 // companions (.frx, .ctx, ...) beside them; the project keeps its own files.
 SaveResult saveProjectCopy(const VBProject& project, const QString& folder);

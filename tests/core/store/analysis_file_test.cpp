@@ -16,15 +16,22 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 
 using namespace Mod_Main;
@@ -811,6 +818,190 @@ TEST_F(AnalysisFileTest, AnAnalysisFileThatIsALinkWithinItsFolderIsNeverWrittenT
   }
 }
 
+// Waits (polling) until the condition holds or the time is up; whether it holds.
+bool waitFor(const std::function<bool()>& holds, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!holds()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    QThread::msleep(2);
+  }
+  return true;
+}
+
+// One of the two programs of the race below, run in a process of its own: opens the project in the folder it is
+// given (its own data folder beside it), registers its change-history entry and an update stamp, says it is ready,
+// and saves when told to.
+TEST_F(AnalysisFileTest, DISABLED_OneOfTwoProgramsSavingTheProject) {
+  const QString folder = qEnvironmentVariable("VYX_RACE_FOLDER");
+  const QString id = qEnvironmentVariable("VYX_RACE_ID");
+  const QString entry = qEnvironmentVariable("VYX_RACE_ENTRY");
+  ASSERT_FALSE(folder.isEmpty());
+  Mod_SysInf::Sav_UpdInf(true);
+  MMn_DatFd = folder + "/data" + id;
+  QDir().mkpath(MMn_DatFd);
+  vbe->ActiveVBProject()->setFileName(folder + "/Sales.accdb");
+  messages.clear();
+  openProject();
+  ASSERT_TRUE(MMn_PrcHs);
+  ASSERT_GE(MMn_PrcHs->Count(), 1) << "both start from the saved file";
+  // Newest first, as a registration places it.
+  MMn_PrcHs->Add(QStringLiteral("00007Module1.Run") + entry, QStringLiteral("Module1.Run") + entry, 1);
+  MMn_PrcUp->Add(QStringLiteral("26121410000000001Module1.Run") + entry, QStringLiteral("Module1.Run") + entry);
+  MSI_UpdFg = true;
+  writeFile(folder + "/ready" + id, {});
+  ASSERT_TRUE(waitFor([&] { return QFile::exists(folder + "/go"); }, std::chrono::seconds(60)));
+  EXPECT_TRUE(Mod_SysInf::Sav_UpdInf(true));
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+}
+
+// Two programs (the host run twice, or two people on a shared folder) open one project, each registers entries in
+// its change history, and both save the project's analysis file at the same moment: the file holds the entries of
+// both afterwards, each once, with the analysis records of a whole file.
+TEST_F(AnalysisFileTest, TwoProgramsSavingOneProjectsFileAtOnceKeepBothChangeHistories) {
+  fillStore();
+  ASSERT_TRUE(Mod_SysInf::Sav_UpdInf(true));
+  const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE(round);
+    for (const char* f : {"/readyA", "/readyB", "/go"}) QFile::remove(projectFolder() + f);
+    std::vector<std::unique_ptr<QProcess>> programs;
+    for (const char* who : {"A", "B"}) {
+      auto p = std::make_unique<QProcess>();
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert(QStringLiteral("VYX_RACE_FOLDER"), projectFolder());
+      env.insert(QStringLiteral("VYX_RACE_ID"), QLatin1String(who));
+      env.insert(QStringLiteral("VYX_RACE_ENTRY"), QStringLiteral("%1%2").arg(QLatin1String(who)).arg(round));
+      p->setProcessEnvironment(env);
+      p->setProcessChannelMode(QProcess::MergedChannels);
+      p->start(self, {QStringLiteral("--gtest_filter=AnalysisFileTest.DISABLED_OneOfTwoProgramsSavingTheProject"),
+                      QStringLiteral("--gtest_also_run_disabled_tests")});
+      ASSERT_TRUE(p->waitForStarted());
+      programs.push_back(std::move(p));
+    }
+    ASSERT_TRUE(waitFor(
+        [&] { return QFile::exists(projectFolder() + "/readyA") && QFile::exists(projectFolder() + "/readyB"); },
+        std::chrono::seconds(60)));
+    writeFile(projectFolder() + "/go", {});
+    for (auto& p : programs) {
+      ASSERT_TRUE(p->waitForFinished(120000));
+      EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+      EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
+    }
+    openProject();
+    ASSERT_TRUE(MMn_PrcHs);
+    // The entry both started from, and each program's own of every round so far.
+    EXPECT_EQ(MMn_PrcHs->Count(), 1 + 2 * round);
+    EXPECT_EQ(MMn_PrcUp->Count(), 1 + 2 * round);
+    for (int r = 1; r <= round; ++r) {
+      for (const char* who : {"A", "B"}) {
+        const QString key = QStringLiteral("Module1.Run%1%2").arg(QLatin1String(who)).arg(r);
+        EXPECT_TRUE(MMn_PrcHs->Contains(key)) << key.toStdString();
+        EXPECT_TRUE(MMn_PrcUp->Contains(key)) << key.toStdString();
+      }
+    }
+    EXPECT_TRUE(MMn_PrcHs->Contains(QStringLiteral("Module1.Run")));
+    EXPECT_TRUE(MRf_MdlCl.find(QStringLiteral("Module1"))) << "the analysis records of a whole file";
+    Mod_SysInf::Sav_UpdInf(true);
+  }
+}
+
+// An analysis file swapped with a link in a loop while the project opens again and again: a sound file read through
+// the link as the module it leads to, and found a file again a moment later, is kept aside each time. Only the
+// newest few copies stay beside the project; the oldest go, each as a file or a link, never followed.
+TEST_F(AnalysisFileTest, CopiesKeptAsideOfAFileSwappedInALoopAreBounded) {
+  const QString module = projectFolder() + "/Module1.bas";
+  const QString code = QStringLiteral("Attribute VB_Name = \"Module1\"\r\n");
+  writeFile(module, code);
+  const QByteArray folder = QFile::encodeName(projectFolder());
+  // The pair the loop exchanges: the sound file under the analysis file's name and a link to the module beside it;
+  // whichever is gone (kept aside) is put back.
+  std::atomic<bool> stop{false};
+  std::thread swapper([&] {
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const QByteArray sound = "Ver7\r\nT1words\r\n";
+    // 0 nothing, 1 a file, 2 a link.
+    const auto kind = [&](const char* name) {
+      struct stat st {};
+      if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return 0;
+      return S_ISLNK(st.st_mode) ? 2 : 1;
+    };
+    const auto put = [&](const char* name, bool link, unsigned flags) {
+      ::unlinkat(fd, "new.tmp", 0);
+      if (link) {
+        (void)!::symlinkat("Module1.bas", fd, "new.tmp");
+      } else if (const int f = ::openat(fd, "new.tmp", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644); f >= 0) {
+        (void)!::write(f, sound.constData(), size_t(sound.size()));
+        ::close(f);
+      }
+      ::renameat2(fd, "new.tmp", fd, name, flags);
+    };
+    for (int n = 0; !stop && n < 2000000; ++n) {
+      const int file = kind("Sales.KJH"), other = kind("swap.lnk");
+      if (file == 0) put("Sales.KJH", other == 1, RENAME_NOREPLACE);
+      else if (other == 0 || other == file) put("swap.lnk", file == 1, 0);
+      else ::renameat2(fd, "Sales.KJH", fd, "swap.lnk", RENAME_EXCHANGE);
+    }
+    ::close(fd);
+  });
+  int keptAside = 0;
+  QString newest;
+  const QRegularExpression keptAs(QStringLiteral("([^\\r\\n|]*Sales\\.KJH\\.damaged\\d*)"));
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (keptAside < 12 && std::chrono::steady_clock::now() < end) {
+    MSI_UpdFg = false;
+    Mod_SysInf::Sav_UpdInf(true);
+    messages.clear();
+    openProject();
+    vb::PlaceTrail::clear();
+    for (const QString& m : std::as_const(messages)) {
+      const QRegularExpressionMatch found = keptAs.match(m);
+      if (!found.hasMatch()) continue;
+      ++keptAside;
+      newest = found.captured(1).trimmed();
+    }
+  }
+  stop = true;
+  swapper.join();
+  ASSERT_GT(keptAside, 5) << "the loop kept more copies aside than stay";
+  const QStringList copies =
+      QDir(projectFolder()).entryList({QStringLiteral("Sales.KJH.damaged*")}, QDir::Files | QDir::System | QDir::Hidden);
+  EXPECT_LE(copies.size(), 5) << copies.join(u' ').toStdString();
+  EXPECT_TRUE(QFileInfo(newest).isFile() || QFileInfo(newest).isSymLink()) << "the newest stays: " << newest.toStdString();
+  EXPECT_EQ(readFile(module).toStdString(), code.toStdString()) << "nothing is removed or written through a link";
+}
+
+// The common folder's copy that is a link is refused, as the project's own file would be: the save says so with the
+// link named, says what it did not do, and reports that it did not do everything.
+TEST_F(AnalysisFileTest, ACommonCopyRefusedAtASaveIsSaidWithTheLinkNamed) {
+  const QString common = dir.path() + "/common";
+  QDir().mkpath(common);
+  writeFile(MMn_DatFd + "/CommonAFL.txt", common);
+  const QString target = common + "/Module1.bas";
+  const QString code = QStringLiteral("Attribute VB_Name = \"Module1\"\r\n");
+  writeFile(target, code);
+  {
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-1000), QFileDevice::FileModificationTime));
+  }
+  const QString link = common + "/Sales.KJH";
+  ASSERT_TRUE(QFile::link(QStringLiteral("Module1.bas"), link));
+  Mod_SysInf::reset();
+  MMn_DatFd = dir.path() + "/data";
+  openProject();
+  fillStore();
+  messages.clear();
+  EXPECT_FALSE(Mod_SysInf::Sav_UpdInf(true));
+  vb::PlaceTrail::clear();
+  EXPECT_TRUE(readFile(filePath()).contains(QStringLiteral("\r\nT2count\r\n"))) << "the project's own file is saved";
+  EXPECT_EQ(readFile(target).toStdString(), code.toStdString());
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  ASSERT_EQ(messages.size(), 1) << messages.join(u'\n').toStdString();
+  EXPECT_TRUE(messages.last().contains(link)) << messages.last().toStdString();
+  EXPECT_TRUE(messages.last().contains(QStringLiteral("リンク"))) << messages.last().toStdString();
+  EXPECT_TRUE(messages.last().contains(QStringLiteral("共通フォルダ"))) << messages.last().toStdString();
+}
+
 TEST_F(AnalysisFileTest, AFolderComparisonCommandFromAFileNeedsTheUsersConsent) {
   writeFile(filePath(), "Ver7\r\nF/a\t/b\trm -rf /\r\n");
   Mod_SysInf::reset();
@@ -857,17 +1048,24 @@ TEST_F(CommonFolderTest, TheNewerFileWinsInEachDirection) {
       {"get newer common", 100, 10, "G", "common", "common"},
       {"get older common", 10, 100, "G", "own", "common"},
       {"get into an empty project", -1, 10, "G", "common", "common"},
-      {"put newer own", 10, 100, "P", "own", "own"},
-      {"put older own", 100, 10, "P", "own", "common"},
+      // A common copy this program never took may hold what another program put there: put merged, whichever is
+      // newer, so that neither's entries are lost.
+      {"put newer own", 10, 100, "P", "merged", "merged"},
+      {"put older own", 100, 10, "P", "merged", "merged"},
       {"put into an empty common", 10, -1, "P", "own", "own"},
       {"same second", 50, 50, "G", "own", "common"},
-      {"same second put", 50, 50, "P", "own", "common"},
+      {"same second put", 50, 50, "P", "merged", "merged"},
   };
   for (const Case& c : cases) {
+    Mod_SysInf::MSI_UpdOD = {};  // each case as a project just opened
     QFile::remove(filePath());
     QFile::remove(common() + "/Sales.KJH");
     // Analysis files, each with its marker line, told apart by their one record.
-    const auto file = [](const char* which) { return QStringLiteral("Ver7\r\nT1") + QString::fromLatin1(which); };
+    // Merged: the entries of both, the other program's first, as it put them last.
+    const auto file = [](const char* which) {
+      if (QLatin1String(which) == QLatin1String("merged")) return QStringLiteral("Ver7\r\nF\r\nG\r\nT1common\r\nT1own\r\n");
+      return QStringLiteral("Ver7\r\nT1") + QString::fromLatin1(which);
+    };
     if (c.ownAge >= 0) {
       writeFile(filePath(), file("own"));
       setStamp(filePath(), c.ownAge);

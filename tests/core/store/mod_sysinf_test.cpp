@@ -418,6 +418,39 @@ TEST_F(SettingsTest, AValidImageLoadsAsStoredAndOnlyBlankPathsAreRepaired) {
   EXPECT_EQ(readImage(), written) << "loading never writes a valid image";
 }
 
+// The host run twice: each run loaded the image at its start and writes it at its end. What the run that ended
+// first changed stays where the later run left the field as it was; what the later run changed is its own.
+TEST_F(SettingsTest, WhatAnotherRunWroteSinceThisOneReadTheImageIsKept) {
+  Mod_SysInf::Lod_SysInf();
+  ASSERT_TRUE(Mod_SysInf::Upd_SysInf());
+  // The other run sets the focus interval to 900 and the document template, and ends.
+  QByteArray other = readImage();
+  ASSERT_EQ(other.size(), Mod_SysInf::kImageSize);
+  qToLittleEndian<qint32>(900, other.data() + 20);  // DTime
+  {
+    SysPthRecord paths = Mod_SysInf::SysPth;
+    paths.set(SP::RepTpl, QStringLiteral("/other/tpl.docx"));
+    other.replace(4096, paths.bytes().size(), paths.bytes());
+    QFile f(imagePath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(other);
+  }
+  // This run changes another option and ends.
+  Mod_SysInf::SysInf.set(SI::WMove, 3);
+  ASSERT_TRUE(Mod_SysInf::Upd_SysInf());
+  Mod_SysInf::reset();
+  SetUp();
+  Mod_SysInf::Lod_SysInf();
+  EXPECT_EQ(Mod_SysInf::SysInf.get(SI::DTime), 900) << "the other run's change is kept";
+  EXPECT_EQ(Mod_SysInf::SysPth.get(SP::RepTpl), QStringLiteral("/other/tpl.docx"));
+  EXPECT_EQ(Mod_SysInf::SysInf.get(SI::WMove), 3) << "this run's own change is written";
+  // A field this run changes itself is its own, whatever the other run wrote before.
+  Mod_SysInf::SysInf.set(SI::DTime, 700);
+  ASSERT_TRUE(Mod_SysInf::Upd_SysInf());
+  Mod_SysInf::Lod_SysInf();
+  EXPECT_EQ(Mod_SysInf::SysInf.get(SI::DTime), 700);
+}
+
 TEST_F(SettingsTest, ReservedBytesOfALoadedImageAreWrittenBackUnchanged) {
   Mod_SysInf::Lod_SysInf();
   QByteArray image = readImage();
@@ -629,6 +662,22 @@ TEST_F(BoilerplateTest, ChangingTheFolderSavesTheOldListThereAndLoadsTheNewOne) 
   Mod_SysInf::Lod_State();
   EXPECT_TRUE(Mod_Main::MMn_StaLs.isEmpty());
   EXPECT_EQ(readList(listPath()), QStringLiteral("A#||||#1\r\nB#||||#2\r\n"));
+}
+
+// The host run twice: boilerplate another run added to the list since this one read it stays in the list when this
+// run saves its own, at this save and the ones after; nothing either wrote is lost.
+TEST_F(BoilerplateTest, BoilerplateAnotherRunAddedSinceThisOneReadTheListIsKept) {
+  writeList(listPath(), QStringLiteral("A#||||#1\r\nB#||||#2\r\n"));
+  Mod_SysInf::Lod_State();
+  writeList(listPath(), QStringLiteral("A#||||#1\r\nB#||||#2\r\nC#||||#3\r\n"));
+  Mod_Main::MMn_StaLs << QStringLiteral("D#||||#4");
+  Mod_SysInf::Upd_State();
+  const QString both = QStringLiteral("A#||||#1\r\nB#||||#2\r\nD#||||#4\r\nC#||||#3\r\n");
+  EXPECT_EQ(readList(listPath()), both);
+  Mod_SysInf::Upd_State();
+  EXPECT_EQ(readList(listPath()), both) << "kept at the next save too";
+  Mod_SysInf::Lod_State();
+  EXPECT_EQ(Mod_Main::MMn_StaLs.size(), 4);
 }
 
 TEST_F(BoilerplateTest, AMissingListFileIsPassedUpWithTheLoadPlace) {

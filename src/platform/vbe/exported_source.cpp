@@ -493,12 +493,12 @@ std::optional<ModuleFile> readModuleFile(const QString& path, Loader& ld) {
       }
     }
   }
-  const DesignerParseResult p = parseDesigner(m.header);
+  DesignerParseResult p = parseDesigner(m.header);
   if (!p.error.isEmpty()) {
     problems << problem(path, p.errorLine, p.error);
     return std::nullopt;
   }
-  m.designer = p.designer;
+  m.designer = std::move(p.designer);
   return m;
 }
 

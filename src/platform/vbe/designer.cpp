@@ -282,6 +282,9 @@ DesignerParseResult parseDesigner(const QStringList& lines) {
         result.errorLine = i + 1;
         return result;
       }
+      // A control's properties are all read at its End (an Access text continued after it adds to the last
+      // value, not to the list): its list gives back the room it grew beyond them.
+      if (stack.back().kind == Kind::Control) d.controls[stack.back().control].properties.squeeze();
       stack.pop_back();
       lastPropertyOwner = -2;
       continue;

@@ -3,8 +3,8 @@
 // of the copy that differ from the original. Beside each load the run reads the same files' bytes, and prints the
 // load's time as a multiple of that read's (load_to_read): a figure a busy machine slows alike on both sides, so a
 // slower load shows in it however fast the machine is that day. Point VYX_BENCH_PROJECT at a .vbp or an Access export folder to
-// measure a real project. Two inputs that once took time growing with the square of their size: one line of a
-// long member chain, and designer blocks nested thousands deep.
+// measure a real project. Inputs that once took time growing with the square of their size: one line of a long
+// member chain, designer blocks nested thousands deep, and a project file of many references.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <time.h>
@@ -204,11 +204,58 @@ void BM_LoadDeepDesigner(benchmark::State& state) {
   loadOneFile(state, QStringLiteral("frmDeep.frm"), text, "Form=frmDeep.frm\r\n");
 }
 
+// A project file of one module and n references: a third to libraries the system has registered, a third in the
+// Windows folder, a third at paths beside the project (every other one missing), each with an identifier of its own.
+void BM_LoadManyReferences(benchmark::State& state) {
+  QByteArray vbp = "Type=Exe\r\n";
+  for (int64_t i = 0; i < state.range(0); ++i) {
+    const QByteArray n = QByteArray::number(qint64(i));
+    const QByteArray id = QByteArray::number(qint64(i), 16).rightJustified(12, '0');
+    switch (i % 3) {
+      case 0: vbp += "Reference=*\\G{00020430-0000-0000-C000-000000000046}#2.0#0#C:\\Windows\\System32\\stdole2.tlb#OLE Automation\r\n"; break;
+      case 1: vbp += "Reference=*\\G{5E1F0000-0000-0000-0000-" + id + "}#1.0#0#..\\..\\Windows\\System32\\lib" + n + ".dll#Library " + n + "\r\n"; break;
+      default: vbp += "Reference=*\\G{5E1F0001-0000-0000-0000-" + id + "}#1.0#0#lib\\" + (i % 2 ? "Present" : "Absent" + n) + ".tlb#Own " + n + "\r\n"; break;
+    }
+  }
+  vbp += "Module=modA; modA.bas\r\nName=\"Refs\"\r\n";
+  QTemporaryDir tmp;
+  QDir(tmp.path()).mkdir(QStringLiteral("lib"));
+  QFile present(tmp.filePath(QStringLiteral("lib/Present.tlb")));
+  QFile module(tmp.filePath(QStringLiteral("modA.bas")));
+  QFile file(tmp.filePath(QStringLiteral("Refs.vbp")));
+  if (!present.open(QIODevice::WriteOnly) || !module.open(QIODevice::WriteOnly) || !file.open(QIODevice::WriteOnly) ||
+      module.write("Attribute VB_Name = \"modA\"\r\nOption Explicit\r\n") < 0 || file.write(vbp) != vbp.size()) {
+    state.SkipWithError("the input could not be written");
+    return;
+  }
+  present.close();
+  module.close();
+  file.close();
+  int references = 0;
+  int broken = 0;
+  for (auto _ : state) {
+    vbe::LoadResult r = vbe::loadProject(file.fileName());
+    if (!r.project || !r.problems.isEmpty()) {
+      state.SkipWithError("the input did not load");
+      break;
+    }
+    references = r.project->References().Count();
+    broken = 0;
+    for (const vbe::Reference& ref : r.project->References()) broken += ref.IsBroken ? 1 : 0;
+    benchmark::DoNotOptimize(r.project.get());
+  }
+  state.counters["references"] = references;
+  state.counters["broken"] = broken;
+  state.SetComplexityN(state.range(0));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 }  // namespace
 
 BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveUnchangedCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_LoadLongMemberChain)->Unit(benchmark::kMillisecond)->RangeMultiplier(4)->Range(2500, 40000)->Complexity();
 BENCHMARK(BM_LoadDeepDesigner)->Unit(benchmark::kMillisecond)->RangeMultiplier(4)->Range(750, 12000)->Complexity();
+BENCHMARK(BM_LoadManyReferences)->Unit(benchmark::kMillisecond)->Arg(10000)->Arg(100000)->Complexity();
 
 BENCHMARK_MAIN();

@@ -2,6 +2,8 @@
 
 #include <QVariant>
 
+#include "platform/vbe/code_lines.h"
+
 namespace vbe {
 
 namespace {
@@ -127,7 +129,7 @@ QString unquoteAccessValue(const QString& value) {
 
 namespace {
 
-bool startsWithWord(const QString& t, QLatin1String w) {
+bool startsWithWord(QStringView t, QLatin1String w) {
   return t.size() >= w.size() && t.startsWith(w, Qt::CaseInsensitive) &&
          (t.size() == w.size() || t.at(w.size()) == u' ' || t.at(w.size()) == u'\t');
 }
@@ -145,16 +147,16 @@ std::optional<int> toInt(const QString& v) {
   return ok ? std::optional<int>(n) : std::nullopt;
 }
 
-void applyKnown(DesignerControl& c, const QString& key, const QString& value) {
-  const QString k = key.toLower();
-  if (k == u"left") c.left = toInt(value);
-  else if (k == u"top") c.top = toInt(value);
-  else if (k == u"width") c.width = toInt(value);
-  else if (k == u"height") c.height = toInt(value);
-  else if (k == u"caption") c.caption = unquotePropertyValue(value);
-  else if (k == u"tabindex") c.tabIndex = toInt(value).value_or(-1);
-  else if (k == u"index") c.index = toInt(value).value_or(-1);
-  else if (k == u"name") c.name = unquotePropertyValue(value);
+void applyKnown(DesignerControl& c, QStringView key, const QString& value) {
+  auto is = [key](QLatin1String k) { return key.size() == k.size() && key.compare(k, Qt::CaseInsensitive) == 0; };
+  if (is(QLatin1String("left"))) c.left = toInt(value);
+  else if (is(QLatin1String("top"))) c.top = toInt(value);
+  else if (is(QLatin1String("width"))) c.width = toInt(value);
+  else if (is(QLatin1String("height"))) c.height = toInt(value);
+  else if (is(QLatin1String("caption"))) c.caption = unquotePropertyValue(value);
+  else if (is(QLatin1String("tabindex"))) c.tabIndex = toInt(value).value_or(-1);
+  else if (is(QLatin1String("index"))) c.index = toInt(value).value_or(-1);
+  else if (is(QLatin1String("name"))) c.name = unquotePropertyValue(value);
 }
 
 }  // namespace
@@ -220,12 +222,31 @@ DesignerParseResult parseDesigner(const QStringList& lines) {
     }
     return *stack[k].chain;
   };
+  // Room for every block at once (a control takes a Begin line): a designer of thousands of controls is never
+  // moved to a larger table as it is read.
+  qsizetype blocks = 0;
+  for (const QString& l : lines) {
+    const QStringView t = QStringView(l).trimmed();
+    if (t.size() > 5 && t.startsWith(QLatin1String("Begin"), Qt::CaseInsensitive) && (t.at(5) == u' ' || t.at(5) == u'\t'))
+      ++blocks;
+  }
+  d.controls.reserve(size_t(blocks));
+  stack.reserve(size_t(blocks) + 1);
   for (int i = 0; i < lines.size(); ++i) {
-    const QString t = lines.at(i).trimmed();
+    // The names, types and values kept share the line's characters (a loaded file's lines share one block), so a
+    // designer of many controls takes little room beyond its text.
+    const QString& line = lines.at(i);
+    const QStringView t = QStringView(line).trimmed();
+    auto kept = [&line](QStringView part) {
+      return line.data_ptr().isMutable() ? sharedPart(line, part.data() - line.constData(), part.size()) : part.toString();
+    };
+    auto word = [&kept](const QList<QStringView>& words, qsizetype k) {
+      return k < words.size() ? kept(words.at(k)) : QString();
+    };
     if (stack.empty()) {
       if (found) break;
       if (startsWithWord(t, QLatin1String("Begin"))) {
-        const QStringList words = t.split(u' ', Qt::SkipEmptyParts);
+        const QList<QStringView> words = t.split(u' ', Qt::SkipEmptyParts);
         if (words.at(0) == QLatin1String("BEGIN") && words.size() == 1) {
           // the class block of a class module: skip to its END
           int j = i + 1;
@@ -234,8 +255,8 @@ DesignerParseResult parseDesigner(const QStringList& lines) {
           continue;
         }
         found = true;
-        d.type = words.value(1);
-        d.name = words.value(2);
+        d.type = word(words, 1);
+        d.name = word(words, 2);
         accessLayout = d.name.isEmpty();
         if (d.name.isEmpty()) d.name = d.type;  // Access: "Begin Form"
         stack.push_back({Kind::Root});
@@ -243,7 +264,7 @@ DesignerParseResult parseDesigner(const QStringList& lines) {
       continue;
     }
     if (startsWithWord(t, QLatin1String("BeginProperty"))) {
-      groups.append(t.split(u' ', Qt::SkipEmptyParts).value(1));
+      groups.append(word(t.split(u' ', Qt::SkipEmptyParts), 1));
       continue;
     }
     if (t.compare(QLatin1String("EndProperty"), Qt::CaseInsensitive) == 0) {
@@ -261,14 +282,17 @@ DesignerParseResult parseDesigner(const QStringList& lines) {
         result.errorLine = i + 1;
         return result;
       }
+      // A control's properties are all read at its End (an Access text continued after it adds to the last
+      // value, not to the list): its list gives back the room it grew beyond them.
+      if (stack.back().kind == Kind::Control) d.controls[stack.back().control].properties.squeeze();
       stack.pop_back();
       lastPropertyOwner = -2;
       continue;
     }
     if (startsWithWord(t, QLatin1String("Begin"))) {
-      const QStringList words = t.split(u' ', Qt::SkipEmptyParts);
-      const QString type = words.value(1);
-      const QString name = words.value(2);
+      const QList<QStringView> words = t.split(u' ', Qt::SkipEmptyParts);
+      const QString type = word(words, 1);
+      const QString name = word(words, 2);
       lastPropertyOwner = -2;
       const Open& around = stack.back();
       const bool ignored = around.ignored || around.kind == Kind::Ignored;
@@ -305,8 +329,8 @@ DesignerParseResult parseDesigner(const QStringList& lines) {
     const int eq = int(t.indexOf(u'='));
     const Open& top = stack.back();
     if (eq > 0) {
-      QString key = t.left(eq).trimmed();
-      QString value = t.mid(eq + 1).trimmed();
+      QString key = kept(t.left(eq).trimmed());
+      QString value = kept(t.mid(eq + 1).trimmed());
       if (value.compare(QLatin1String("Begin"), Qt::CaseInsensitive) == 0) {
         QStringList raw;
         int j = i + 1;
@@ -339,7 +363,7 @@ DesignerParseResult parseDesigner(const QStringList& lines) {
       if (!props.isEmpty()) {
         props.last().second += t;
         if (lastPropertyOwner >= 0 && props.last().first.compare(QLatin1String("Caption"), Qt::CaseInsensitive) == 0) {
-          d.controls[lastPropertyOwner].caption += unquotePropertyValue(t);
+          d.controls[lastPropertyOwner].caption += unquotePropertyValue(t.toString());
         }
       }
     }

@@ -372,12 +372,35 @@ std::optional<FileId> fileId(const QString& path) {
   return FileId{quint64(st.st_dev), quint64(st.st_ino)};
 }
 
+// A name of a path: its text, and its bytes as the file system is to be asked for it.
+struct PathPart {
+  QString text;
+  QByteArray own;
+};
+
+// What one load has learnt of the folders the project file's paths run through, so that the many lines of a large
+// project file (references above all) do not ask the file system the same questions again and again: each step of
+// a path from a folder to the name found in it, each folder's entries, and whether a path is a folder.
+struct FolderCache {
+  struct Listing {
+    bool listed = false;  // false when the folder cannot be listed
+    std::vector<std::pair<QByteArray, QString>> entries;  // the names' bytes and their text, in the order listed
+    QSet<QByteArray> names;
+  };
+  std::map<QByteArray, Listing> listings;
+  std::map<std::pair<QByteArray, QByteArray>, QByteArray> steps;  // (folder, part's text and bytes) -> name found
+  std::map<QByteArray, bool> folders;
+  QString base;                  // the folder paths are taken from, and its names
+  std::vector<PathPart> baseParts;
+};
+
 // What one load reads with and reports to.
 struct Loader {
   int codePage = 932;
   QStringList problems;
   QStringList notices;
   std::map<FileId, QString> loaded;  // every file read, with what read it ("line 2 (Module=A; X.bas)")
+  FolderCache folders;
 
   // Takes the file for the one that reads it; else the one that has it already ("" when the file is new to the
   // load or cannot be examined: the read then says what is wrong with it).
@@ -470,12 +493,12 @@ std::optional<ModuleFile> readModuleFile(const QString& path, Loader& ld) {
       }
     }
   }
-  const DesignerParseResult p = parseDesigner(m.header);
+  DesignerParseResult p = parseDesigner(m.header);
   if (!p.error.isEmpty()) {
     problems << problem(path, p.errorLine, p.error);
     return std::nullopt;
   }
-  m.designer = p.designer;
+  m.designer = std::move(p.designer);
   return m;
 }
 
@@ -535,12 +558,6 @@ bool existsNative(const QByteArray& native, bool folder = false) {
   return ::stat(native.constData(), &st) == 0 && (!folder || S_ISDIR(st.st_mode));
 }
 
-// A name of a path: its text, and its bytes as the file system is to be asked for it.
-struct PathPart {
-  QString text;
-  QByteArray own;
-};
-
 // The bytes the text [from, from + n) of a project file's line stood for, as a name on disk: the line's own bytes
 // (ownLine, "" when the encoder gives them back from the text) where each character takes as many bytes as the
 // encoder gives it, so a character read in another byte form of the code page keeps the form it was read in. A file
@@ -573,17 +590,36 @@ std::vector<PathPart> writtenParts(const QString& line, const QByteArray& ownLin
   return out;
 }
 
+// Whether the path is there: a path is not when the nearest of its folders the load has listed lacks the name that
+// follows it (a folder listed for one line of a large project file answers for its other lines); anything else is
+// asked of the file system, which follows links.
+bool existsCached(const FolderCache& cache, const QByteArray& native) {
+  for (qsizetype end = native.size(), slash; (slash = native.lastIndexOf('/', end - 1)) >= 0; end = slash) {
+    const auto l = cache.listings.find(slash == 0 ? QByteArray("/") : native.left(slash));
+    if (l == cache.listings.end() || !l->second.listed) {
+      if (slash == 0) break;
+      continue;
+    }
+    if (!l->second.names.contains(native.mid(slash + 1, end - slash - 1))) return false;
+    break;
+  }
+  return existsNative(native);
+}
+
 // Resolves a path written in a project file (relative to base unless it starts at the root) by the bytes of its
 // names on disk. The whole path is looked for first by the bytes the line gives it, then in UTF-8; only when neither
 // is there is each name looked for in turn: by the line's bytes, as UTF-8, in the project's code page (as a project
 // file of a Japanese system names a file whose name was unpacked in code page 932 bytes), else as any entry whose
 // name reads the same without regard to case. The bytes found are kept (vb::PathFromNative), so the file is read and
-// written under them. "" when nothing matches.
-QString resolvePath(const QString& base, const std::vector<PathPart>& written, int codePage) {
-  std::vector<PathPart> parts;
-  if (written.empty() || !written.front().text.isEmpty()) {  // "" first: the path starts at the root
-    for (const QString& name : base.split(u'/', Qt::SkipEmptyParts)) parts.push_back({name, vb::NativePath(name)});
+// written under them. "" when nothing matches. What the walk learns of each folder is kept in the load's cache.
+QString resolvePath(const QString& base, const std::vector<PathPart>& written, int codePage, FolderCache& cache) {
+  if (cache.baseParts.empty() || cache.base != base) {
+    cache.base = base;
+    cache.baseParts.clear();
+    for (const QString& name : base.split(u'/', Qt::SkipEmptyParts)) cache.baseParts.push_back({name, vb::NativePath(name)});
   }
+  std::vector<PathPart> parts;
+  if (written.empty() || !written.front().text.isEmpty()) parts = cache.baseParts;  // "" first: it starts at the root
   for (const PathPart& part : written) {
     if (part.text.isEmpty() || part.text == u".") continue;
     if (part.text == u"..") {
@@ -592,16 +628,19 @@ QString resolvePath(const QString& base, const std::vector<PathPart>& written, i
     }
     parts.push_back(part);
   }
-  if (parts.empty()) return {};
+  if (parts.empty()) return QString();
   QByteArray own, utf8;
   QString path;  // each name as the project's paths hold it
-  for (const PathPart& part : parts) {
-    own += '/' + part.own;
-    utf8 += '/' + vb::NativePath(part.text);
-    path += u'/' + (part.own == vb::NativePath(part.text) ? part.text : vb::PathFromNative(part.own));
+  std::vector<QByteArray> inUtf8(parts.size());
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const PathPart& part = parts[i];
+    inUtf8[i] = vb::NativePath(part.text);
+    own.append('/').append(part.own);
+    utf8.append('/').append(inUtf8[i]);
+    path.append(u'/').append(part.own == inUtf8[i] ? part.text : vb::PathFromNative(part.own));
   }
-  if (existsNative(own)) return path;
-  if (utf8 != own && existsNative(utf8)) {
+  if (existsCached(cache, own)) return path;
+  if (utf8 != own && existsCached(cache, utf8)) {
     QStringList texts;
     for (const PathPart& part : parts) texts << part.text;
     return u'/' + texts.join(u'/');
@@ -612,30 +651,52 @@ QString resolvePath(const QString& base, const std::vector<PathPart>& written, i
   for (size_t i = 0; i < parts.size(); ++i) {
     const QString& part = parts[i].text;
     const bool last = i + 1 == parts.size();
-    QList<QByteArray> forms{parts[i].own};
-    if (const QByteArray inUtf8 = vb::NativePath(part); !forms.contains(inUtf8)) forms << inUtf8;
-    if (const std::optional<QByteArray> inCodePage = vb::EncodeCodePage(part, codePage); inCodePage && !forms.contains(*inCodePage))
-      forms << *inCodePage;
-    QByteArray match;
-    for (const QByteArray& form : forms) {
-      if (existsNative(at + '/' + form)) {
-        match = form;
-        break;
-      }
-    }
-    if (match.isEmpty()) {
-      const std::optional<std::vector<FolderEntry>> entries = folderEntries(at.isEmpty() ? QByteArray("/") : at);
-      for (const FolderEntry& e : entries ? *entries : std::vector<FolderEntry>()) {
-        if (entryText(e.name, codePage).compare(part, Qt::CaseInsensitive) == 0 && existsNative(at + '/' + e.name)) {
-          match = e.name;
+    const std::pair<QByteArray, QByteArray> step{at, inUtf8[i] + '\0' + parts[i].own};
+    auto found = cache.steps.find(step);
+    if (found == cache.steps.end()) {
+      QList<QByteArray> forms{parts[i].own};
+      if (!forms.contains(inUtf8[i])) forms << inUtf8[i];
+      if (const std::optional<QByteArray> inCodePage = vb::EncodeCodePage(part, codePage); inCodePage && !forms.contains(*inCodePage))
+        forms << *inCodePage;
+      QByteArray match;
+      for (const QByteArray& form : forms) {
+        if (existsCached(cache, at + '/' + form)) {
+          match = form;
           break;
         }
       }
+      if (match.isEmpty()) {
+        const QByteArray folder = at.isEmpty() ? QByteArray("/") : at;
+        auto listing = cache.listings.find(folder);
+        if (listing == cache.listings.end()) {
+          FolderCache::Listing l;
+          if (const std::optional<std::vector<FolderEntry>> entries = folderEntries(folder)) {
+            l.listed = true;
+            for (const FolderEntry& e : *entries) {
+              l.entries.emplace_back(e.name, entryText(e.name, codePage));
+              l.names.insert(e.name);
+            }
+          }
+          listing = cache.listings.emplace(folder, std::move(l)).first;
+        }
+        for (const auto& [name, text] : listing->second.entries) {
+          if (text.compare(part, Qt::CaseInsensitive) == 0 && existsNative(at + '/' + name)) {
+            match = name;
+            break;
+          }
+        }
+      }
+      found = cache.steps.emplace(step, match).first;
     }
-    if (match.isEmpty()) return {};
+    const QByteArray& match = found->second;
+    if (match.isEmpty()) return QString();
     at += '/' + match;
-    path += u'/' + (match == vb::NativePath(part) ? part : vb::PathFromNative(match));
-    if (!last && !existsNative(at, true)) return {};
+    path += u'/' + (match == inUtf8[i] ? part : vb::PathFromNative(match));
+    if (!last) {
+      auto folder = cache.folders.find(at);
+      if (folder == cache.folders.end()) folder = cache.folders.emplace(at, existsNative(at, true)).first;
+      if (!folder->second) return QString();
+    }
   }
   return path;
 }
@@ -753,8 +814,9 @@ void loadVbp(VBProject& project, const QString& vbpPath, Loader& ld) {
         // folder there, wherever the line says the folder lies; any other is looked for at its path, which is taken
         // beside the project when relative.
         if (!com::FindSystemTypeLibrary(QUuid::fromString(r.Guid)) && !com::InWindowsFolder(r.FullPath)) {
-          const QString file = resolvePath(
-              base, writtenParts(line, vl.bytes, eq + 1 + m.capturedStart(4), m.capturedLength(4), d.format), ld.codePage);
+          const QString file =
+              resolvePath(base, writtenParts(line, vl.bytes, eq + 1 + m.capturedStart(4), m.capturedLength(4), d.format),
+                          ld.codePage, ld.folders);
           r.IsBroken = file.isEmpty() || !QFileInfo(file).isFile();
         }
       }
@@ -772,7 +834,7 @@ void loadVbp(VBProject& project, const QString& vbpPath, Loader& ld) {
       }
       const QString written = line.mid(writtenAt);
       const QString path =
-          resolvePath(base, writtenParts(line, vl.bytes, writtenAt, line.size() - writtenAt, d.format), ld.codePage);
+          resolvePath(base, writtenParts(line, vl.bytes, writtenAt, line.size() - writtenAt, d.format), ld.codePage, ld.folders);
       const QString entry = line.trimmed();
       QString loadedBy;
       if (path.isEmpty()) {

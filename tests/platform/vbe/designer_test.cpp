@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/vbe/designer.h"
+#include "platform/vbe/exported_source.h"
 
 namespace {
 
@@ -189,3 +190,52 @@ TEST(ParseDesigner, ControlsSectionsAndContainerChains) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file's lines as the loader reads them: views on one decoded block.
+QStringList readLines(const QByteArray& bytes) { return vbe::decodeText(bytes, 932).lines; }
+
+}  // namespace
+
+// The names and values a designer keeps are read from the file's lines; changing one (a continued Access text, a
+// property set) never changes the lines, which the save writes back, nor another value.
+TEST(ParseDesigner, ValuesReadFromAFilesLinesChangeOnTheirOwn) {
+  const QByteArray text =
+      "Begin Form\r\n"
+      "    Begin\r\n"
+      "        Begin Section\r\n"
+      "            Begin Label\r\n"
+      "                Name =\"lblTitle\"\r\n"
+      "                Caption =\"First part \"\r\n"
+      "                    \"second part\"\r\n"
+      "                Left =120\r\n"
+      "                Top =360\r\n"
+      "            End\r\n"
+      "        End\r\n"
+      "    End\r\n"
+      "End\r\n";
+  QStringList lines = readLines(text);
+  QStringList asRead;
+  for (const QByteArray& l : text.split('\n')) asRead << QString::fromLatin1(l).chopped(l.endsWith('\r') ? 1 : 0);
+  asRead.removeLast();  // after the last line end
+  vbe::DesignerParseResult r = vbe::parseDesigner(lines);
+  ASSERT_TRUE(r.designer);
+  ASSERT_EQ(r.designer->controls.size(), 1u);
+  vbe::DesignerControl& c = r.designer->controls[0];
+  EXPECT_EQ(c.name, QStringLiteral("lblTitle"));
+  EXPECT_EQ(c.caption, QStringLiteral("First part second part"));
+  EXPECT_EQ(c.property(QStringLiteral("Caption")), QStringLiteral("\"First part \"\"second part\""));
+  EXPECT_EQ(c.left, 120);
+  EXPECT_EQ(lines, asRead);
+  c.setProperty(QStringLiteral("Left"), QStringLiteral("2400000"));
+  c.properties[0].second += QStringLiteral("appended");
+  EXPECT_EQ(lines, asRead);
+  EXPECT_EQ(c.property(QStringLiteral("Top")), QStringLiteral("360"));
+  // With the lines gone, the values still hold their text, and a change to one leaves the others as they were.
+  lines.clear();
+  c.properties[0].second += QStringLiteral(" more");
+  EXPECT_EQ(c.property(QStringLiteral("Name")), QStringLiteral("\"lblTitle\"appended more"));
+  EXPECT_EQ(c.property(QStringLiteral("Left")), QStringLiteral("2400000"));
+  EXPECT_EQ(c.property(QStringLiteral("Top")), QStringLiteral("360"));
+}

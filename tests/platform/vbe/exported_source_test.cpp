@@ -72,13 +72,16 @@ struct ReferenceCase {
   const char* line;
   bool broken;
 };
-void expectReferences(const char* present, const ReferenceCase* from, const ReferenceCase* to) {
+// `prepare`, when given, adds more to the copy's folder first; `problems`, when given, gets what the load reported.
+void expectReferences(const char* present, const ReferenceCase* from, const ReferenceCase* to,
+                      const std::function<void(const QString& folder)>& prepare = {}, QStringList* problems = nullptr) {
   QTemporaryDir tmp;
   const QString folder = copyOf(fixture("vb6"), tmp);
   ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/lib")));
   QFile lib(folder + QStringLiteral("/lib/") + QString::fromUtf8(present));
   ASSERT_TRUE(lib.open(QIODevice::WriteOnly));
   lib.close();
+  if (prepare) prepare(folder);
   QFile vbp(folder + QStringLiteral("/Inventory.vbp"));
   ASSERT_TRUE(vbp.open(QIODevice::ReadOnly));
   QList<QByteArray> lines = vbp.readAll().split('\n');
@@ -91,6 +94,7 @@ void expectReferences(const char* present, const ReferenceCase* from, const Refe
 
   const vbe::LoadResult r = vbe::loadProject(vbp.fileName());
   ASSERT_TRUE(r.project);
+  if (problems) *problems = r.problems;
   ASSERT_EQ(r.project->References().Count(), int(to - from));
   int i = 0;
   for (const vbe::Reference& ref : r.project->References()) {
@@ -144,6 +148,39 @@ TEST(LoadVb6, AReferenceIsFoundAsWindowsFindsItInItsFolderOrByItsRegisteredIdent
        true},
   };
   expectReferences("Present.dll", std::begin(cases), std::end(cases));
+}
+
+// Many lines naming files in the same folders: each is found or not as the file system has it, whatever the lines
+// before it found (a folder looked through for one line, a name missing there, the same line again), and the
+// module lines after them still find their files.
+TEST(LoadVb6, EachOfManyReferencesInOneFolderIsFoundAsItsOwnLineSays) {
+  const ReferenceCase cases[] = {
+      {R"(Reference=*\G{DEADBEEF-0000-0000-0000-000000000011}#1.0#0#lib\Absent.tlb#Absent)", true},
+      {R"(Reference=*\G{DEADBEEF-0000-0000-0000-000000000012}#1.0#0#lib\Present.tlb#Present)", false},
+      {R"(Reference=*\G{DEADBEEF-0000-0000-0000-000000000011}#1.0#0#lib\Absent.tlb#Absent)", true},
+      {R"(Reference=*\G{DEADBEEF-0000-0000-0000-000000000013}#1.0#0#lib\PRESENT.TLB#Present in other letters)", false},
+      {R"(Reference=*\G{DEADBEEF-0000-0000-0000-000000000014}#1.0#0#LIB\Later.tlb#In a folder of other letters)", false},
+      {R"(Reference=*\G{DEADBEEF-0000-0000-0000-000000000015}#1.0#0#lib\sub\Deep.tlb#Deeper)", false},
+      {R"(Reference=*\G{DEADBEEF-0000-0000-0000-000000000016}#1.0#0#lib\sub\Absent.tlb#Absent deeper)", true},
+      {R"(Reference=*\G{DEADBEEF-0000-0000-0000-000000000017}#1.0#0#lib\Dangling.tlb#A link to nothing)", true},
+      {R"(Reference=*\G{DEADBEEF-0000-0000-0000-000000000018}#1.0#0#lib\Linked.tlb#A link to a file)", false},
+      {R"(Reference=*\G{DEADBEEF-0000-0000-0000-000000000019}#1.0#0#nolib\Absent.tlb#In no folder)", true},
+      {R"(Reference=*\G{DEADBEEF-0000-0000-0000-000000000019}#1.0#0#nolib\Absent.tlb#In no folder)", true},
+      {R"(Reference=*\G{DEADBEEF-0000-0000-0000-00000000001A}#1.0#0#Beside.tlb#Beside the project)", true},
+      {R"(Reference=*\G{DEADBEEF-0000-0000-0000-000000000012}#1.0#0#lib\Present.tlb#Present)", false},
+      {R"(Reference=*\G{DEADBEEF-0000-0000-0000-00000000001B}#1.0#0#lib\sub\..\Present.tlb#Present by a climb)", false},
+  };
+  QStringList problems;
+  expectReferences("Present.tlb", std::begin(cases), std::end(cases), [](const QString& folder) {
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/lib/sub")));
+    for (const char* name : {"lib/Later.tlb", "lib/sub/Deep.tlb"}) {
+      QFile f(folder + u'/' + QString::fromUtf8(name));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/lib/Nowhere.tlb"), folder + QStringLiteral("/lib/Dangling.tlb")));
+    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/lib/Present.tlb"), folder + QStringLiteral("/lib/Linked.tlb")));
+  }, &problems);
+  EXPECT_EQ(problems, QStringList());
 }
 
 TEST(LoadVb6, HeadersAndAttributesAreKeptAsideFromTheCode) {

@@ -67,12 +67,16 @@ Frm_Start::Frm_Start() : Form(kName) {
   timer.setEnabled(false);
   timer.setInterval(200);
   for (const EditionPicture& p : kPictures) {
+    // An image control: no border of its own.
     auto& image = add<PictureBox>(QString::fromLatin1(p.control));
+    image.setBorderStyle(0);
     image.setVisible(false);
     image.Move(0, 0, kPictureWidth, kPictureHeight);
     image.setPicture(pictureOf(QString::fromLatin1(p.edition)));
   }
+  // The window's face: the edition's picture, edge to edge, with no frame of its own.
   auto& shown = add<PictureBox>(QStringLiteral("FPc_Splash"));
+  shown.setBorderStyle(0);
   shown.Move(0, 0, kPictureWidth, kPictureHeight);
 
   Load.connect([this] { Error_Dis_E(QStringLiteral("Frm_Start -> Form_Load"), [this] { Form_Load(); }); });
@@ -99,7 +103,7 @@ void Frm_Start::Form_Load() {
   QImage picture;
   for (const EditionPicture& p : kPictures) {
     if (MMn_ProID == QLatin1String(p.edition))
-      if (auto* image = find<PictureBox>(QString::fromLatin1(p.control))) picture = image->Image();
+      if (auto* image = find<PictureBox>(QString::fromLatin1(p.control))) picture = image->Picture();
   }
   find<PictureBox>(QStringLiteral("FPc_Splash"))->setPicture(picture);
   // Owned by, and centred over, the host when the programmer is looking at it, else the IDE.

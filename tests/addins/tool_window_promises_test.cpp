@@ -259,6 +259,80 @@ TEST_P(ToolWindowPromises, AToolWindowDraggedShortAndLetGoStaysOpenUnderTheResti
 #endif
 }
 
+// A tool window dragged short by its bottom edge through the X server: lower than 1500 twips from the top of its frame
+// to its foot, it is raised to 260 pixels with its menu bar, function toolbar and status bar hidden, and they stay
+// hidden on the screen's 260 pixels until the user's next resize, a drag down again, shows them; let go a little
+// taller than 1500 twips, the raised window shows them at once.
+TEST_P(ToolWindowPromises, AToolWindowDraggedBelowItsLeastHeightKeepsItsBarsHiddenUntilTheNextResize) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "dragging needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  using namespace vyxtest::desktop;
+  constexpr int kTpp = 15, kTall = 420, kRaised = 260;  // pixels of the outer frame
+  const Edition& edition = GetParam();
+  vbe::AddIn* addin = window->addIns().add(QString::fromUtf8(edition.library));
+  ASSERT_TRUE(addin && window->addIns().connect(addin, vbe::ext_cm_Startup))
+      << window->addIns().lastError().toStdString();
+  vbe::VBComponent* comp = window->project()->VBComponents().Item(QString::fromUtf8(edition.module));
+  ASSERT_TRUE(showCodeInActiveIde(comp));
+  win32::TimerEngine::advance(1100);
+  QCoreApplication::processEvents();
+  const office::BarPtr toolbar = bar(QString::fromUtf8(edition.toolbar));
+  ASSERT_TRUE(toolbar);
+  office::ControlPtr search;
+  for (const auto& control : toolbar->Controls())
+    if (!search && control->Caption().startsWith(QStringLiteral("検索..."))) search = control;
+  ASSERT_TRUE(search);
+  search->Execute();
+  QCoreApplication::processEvents();
+  win32::TimerEngine::advance(300);
+  QPointer<vb::forms::Form> form = vb::forms::Forms::Find(QStringLiteral("Frm_Search"));
+  ASSERT_TRUE(form && form->Visible()) << shown.join(u'\n').toStdString();
+  QWidget* w = form->window();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  // What the window shows of its bars: the menu bar's first menu, the function toolbar and the status bar.
+  const auto bars = [&form] {
+    std::string out;
+    for (const char* name : {"FMn_Func", "FTb_FncBt", "FSb_Info"}) {
+      vb::forms::Control* c = form ? form->Controls.find(QString::fromLatin1(name)) : nullptr;
+      out += std::string(name) + (c && c->Visible() ? "+ " : "- ");
+    }
+    return out;
+  };
+  const std::string shownBars = "FMn_Func+ FTb_FncBt+ FSb_Info+ ", hiddenBars = "FMn_Func- FTb_FncBt- FSb_Info- ";
+  // The bottom edge pressed and dragged in steps to a frame of the given height, and let go there.
+  const auto dragFootTo = [&](int height) {
+    const QRect frame = frameOnScreen(w);
+    const QPoint grip(frame.center().x(), frame.bottom());
+    if (!pressAt(grip)) return false;
+    for (int step = 1; step <= 8; ++step)
+      moveTo(QPoint(grip.x(), grip.y() + (height - frame.height()) * step / 8));
+    return release();
+  };
+  struct Case {
+    int letGoAt;  // pixels of the frame, its caption and border counted, where the drag ends
+    bool barsOnRaise;
+  };
+  for (const Case c : {Case{80, false}, Case{120, true}}) {
+    SCOPED_TRACE("let go at " + std::to_string(c.letGoAt) + " pixels");
+    form->Move(form->Left(), form->Top(), form->Width(), kTall * kTpp);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frameOnScreen(w).height() == kTall && bars() == shownBars; }, 3000))
+        << frameOnScreen(w).height() << " " << bars();
+    ASSERT_TRUE(dragFootTo(c.letGoAt));
+    // Raised, and the screen at the raised height once the window manager has ended the drag.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return form && form->Height() == kRaised * kTpp && frameOnScreen(w).height() == kRaised; }, 5000))
+        << (form ? form->Height() : -1) << " twips, " << frameOnScreen(w).height() << " px on the screen";
+    EXPECT_EQ(bars(), c.barsOnRaise ? shownBars : hiddenBars);
+    // The user's next resize: the foot dragged down again.
+    ASSERT_TRUE(dragFootTo(kTall));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frameOnScreen(w).height() == kTall && bars() == shownBars; }, 5000))
+        << frameOnScreen(w).height() << " px: " << bars();
+  }
+#endif
+}
+
 INSTANTIATE_TEST_SUITE_P(Editions, ToolWindowPromises, testing::ValuesIn(kEditions),
                          [](const testing::TestParamInfo<Edition>& info) { return std::string(info.param.name); });
 

@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFileInfo>
+#include <QImage>
 #include <QObject>
+#include <QWidget>
 
 namespace {
 
@@ -80,6 +82,30 @@ TEST_F(SplashTest, IsOwnedByTheHostInFrontElseByTheIde) {
 TEST_F(SplashTest, PicturesByEdition) {
   for (const char* e : {"VyxVB6", "VyxAcs", "VyxExl", "VyxWrd"}) EXPECT_FALSE(Frm_Start::pictureOf(QString::fromLatin1(e)).isNull()) << e;
   EXPECT_TRUE(Frm_Start::pictureOf(QStringLiteral("VyxVB5")).isNull());
+}
+
+// The edition's picture is the window's whole face: every pixel of it on the screen, from the window's top left
+// corner, with no frame around it.
+TEST_F(SplashTest, ShowsTheWholePictureFromItsCornerWithoutAFrame) {
+  Mod_Main::MMn_HstWH = host_;
+  Mod_Main::MMn_VBIWH = ide_;
+  vb::forms::Form& f = vb::forms::Forms::Get(QStringLiteral("Frm_Start"));
+  f.Show();
+  QCoreApplication::processEvents();
+  const QImage picture = Frm_Start::pictureOf(QStringLiteral("VyxAcs"));
+  ASSERT_EQ(picture.size(), QSize(340, 128));
+  const QImage face = f.clientWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(face.size(), picture.size());
+  // A bevel or an offset shows as pixels that are not the picture's; the first of them is named.
+  int differing = 0;
+  QPoint first(-1, -1);
+  for (int y = 0; y < face.height(); ++y)
+    for (int x = 0; x < face.width(); ++x)
+      if (face.pixel(x, y) != picture.pixel(x, y)) {
+        if (!differing++) first = QPoint(x, y);
+      }
+  EXPECT_EQ(differing, 0) << "first at " << first.x() << "," << first.y();
+  vb::forms::Forms::Unload(f);
 }
 
 TEST_F(SplashTest, ConnectionWaitsABoundedTime) {

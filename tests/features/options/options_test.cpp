@@ -537,7 +537,8 @@ TEST_F(OptionsTest, ApplyingUnchangedSettingsWritesTheFileAndResetsNothing) {
 }
 
 // A new boilerplate folder switches the list: the list in memory is saved to the old folder's file and the new
-// folder's list is loaded; choosing the same folder again reloads nothing.
+// folder's list is loaded; choosing the same folder again reloads nothing, and the first folder chosen again brings
+// back the list saved at the change.
 TEST_F(OptionsTest, ANewBoilerplateFolderSavesTheOldListAndLoadsTheNewOne) {
   const QString other = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/other/");
   QDir().mkpath(other);
@@ -562,6 +563,20 @@ TEST_F(OptionsTest, ANewBoilerplateFolderSavesTheOldListAndLoadsTheNewOne) {
   QFile old(stateFolder + QStringLiteral("DA-Sta.KJX"));
   ASSERT_TRUE(old.open(QIODevice::ReadOnly));
   EXPECT_EQ(old.readAll(), QByteArray("A#||||#a\r\n"));
+  old.close();
+
+  // An entry added in the new folder's list, then the first folder chosen again: its list is the one saved at the
+  // change, and the entry stays in the other folder's file.
+  Mod_Main::MMn_StaLs << QStringLiteral("C#||||#c");
+  Frm_Option& h = open();
+  ctl<vb::forms::TextBox>(h, "FTx_StaFL")->setText(stateFolder);
+  h.FBt_Update_Click();
+  flush();
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(Mod_Main::MMn_StaLs, QStringList{QStringLiteral("A#||||#a")});
+  QFile kept(other + QStringLiteral("DA-Sta.KJX"));
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), QByteArray("B#||||#b\r\nC#||||#c\r\n"));
 }
 
 TEST_F(OptionsTest, ABadBoilerplateFolderStopsAndAMissingListFileIsCreatedOnYes) {

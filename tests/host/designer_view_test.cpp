@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QStyle>
+#include <QStyleHints>
 #include <QStyleOptionTitleBar>
 #include <QTabBar>
 #include <QTableWidget>
@@ -17,6 +20,8 @@
 #include "platform/vbe/exported_source.h"
 #include "platform/win32/window_registry.h"
 #include "support/folder_copy.h"
+#include "support/wait_for.h"
+#include "support/x_input.h"
 
 namespace {
 
@@ -278,6 +283,19 @@ TEST(DesignerView, AccessFormsOpenFromTheHostWindowInDesignView) {
   EXPECT_TRUE(h.window->accessApplication()->Forms().empty());
 }
 
+// Where a window's × stands in its title bar, as the sub-window lays the bar out itself (inside the window's frame).
+QPoint closeButtonCentre(QMdiSubWindow* sub) {
+  QStyleOptionTitleBar opt;
+  opt.initFrom(sub);
+  opt.subControls = QStyle::SC_All;
+  opt.titleBarFlags = sub->windowFlags();
+  opt.titleBarState = int(sub->windowState());
+  const int border = 4;
+  const int height = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub);
+  opt.rect = QRect(border, border, sub->width() - 2 * border, height - border);
+  return sub->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarCloseButton, sub).center();
+}
+
 // Clicks the × of a designer's window as the user does: on its tab where the windows are tabs (Access's design views),
 // else in its title bar.
 void clickCloseButton(QMdiSubWindow* sub) {
@@ -293,22 +311,24 @@ void clickCloseButton(QMdiSubWindow* sub) {
     QTest::mouseClick(button, Qt::LeftButton);
     return;
   }
-  // The title bar lies inside the window's frame, as the sub-window lays it out itself.
-  QStyleOptionTitleBar opt;
-  opt.initFrom(sub);
-  opt.subControls = QStyle::SC_All;
-  opt.titleBarFlags = sub->windowFlags();
-  opt.titleBarState = int(sub->windowState());
-  const int border = 4;
-  const int height = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub);
-  opt.rect = QRect(border, border, sub->width() - 2 * border, height - border);
-  const QRect close = sub->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarCloseButton, sub);
-  ASSERT_TRUE(close.isValid());
+  const QPoint close = closeButtonCentre(sub);
+  ASSERT_TRUE(sub->rect().contains(close));
   // The button reacts to the pointer over it, as the user's hand brings it there from outside the window (the window
   // system reports no move to where the pointer already stands, as it may from an earlier round).
-  QTest::mouseMove(sub, QPoint(sub->width() + 20, sub->height() / 2));
-  QTest::mouseMove(sub, close.center());
-  QTest::mouseClick(sub, Qt::LeftButton, {}, close.center());
+  const QPoint outside(sub->width() + 20, sub->height() / 2);
+#ifdef VYX_HAVE_XCB
+  // On the desktop the X server moves the pointer and clicks, each in its turn, as the user's hand does, once the
+  // window manager has put the window where it shows it.
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sub->window()));
+    ASSERT_TRUE(vyxtest::desktop::moveTo(sub->mapToGlobal(outside)));
+    ASSERT_TRUE(vyxtest::desktop::clickAt(sub->mapToGlobal(close)));
+    return;
+  }
+#endif
+  QTest::mouseMove(sub, outside);
+  QTest::mouseMove(sub, close);
+  QTest::mouseClick(sub, Qt::LeftButton, {}, close);
 }
 
 void doubleClickItem(QTreeWidget* tree, const QString& text) {
@@ -361,10 +381,11 @@ TEST(DesignerView, ADesignerClosedByItsCloseButtonOpensAgain) {
       auto* sub = qobject_cast<QMdiSubWindow*>(v->parentWidget());
       ASSERT_TRUE(sub);
       clickCloseButton(sub);
-      // What the event loop does next: the closed window is deleted.
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      QCoreApplication::processEvents();
-      EXPECT_FALSE(v) << "the × button did not close the designer";
+      // The closed window is deleted by the event loop, once the click has come.
+      EXPECT_TRUE(vyxtest::waitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !v;
+      }, 10000)) << "the × button did not close the designer";
       EXPECT_EQ(h.window->designerView(form), nullptr);
       EXPECT_FALSE(form->DesignerWindow()->Visible());
       if (c.flavour == host::Flavour::Access) {
@@ -372,6 +393,44 @@ TEST(DesignerView, ADesignerClosedByItsCloseButtonOpensAgain) {
       }
     }
   }
+}
+
+// The user clicks the × of a designer, and again on the × of the designer that opens in its place (as the first
+// closed, the next opened by a key): the second click, which the window system counts as the first one's double-click,
+// closes the second designer too. Any hand is quick enough: the double-click time is made long for the case.
+TEST(DesignerView, TheCloseButtonOfADesignerOpenedWhereTheLastClickClosedOneClosesItAtOnce) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs the X server's pointer";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  hosttest::SampleHost h(host::Flavour::Vb6);
+  ASSERT_TRUE(h.opened);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(h.window.get()));
+  const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+  QGuiApplication::styleHints()->setMouseDoubleClickInterval(600000);
+  vbe::VBComponent* form = h.component(QStringLiteral("frmCustomer"));
+  QPoint close;
+  for (const char* which : {"the first designer", "the designer opened in its place"}) {
+    SCOPED_TRACE(which);
+    QPointer<host::DesignerView> v = h.window->showDesigner(form);
+    ASSERT_TRUE(v);
+    auto* sub = qobject_cast<QMdiSubWindow*>(v->parentWidget());
+    ASSERT_TRUE(sub);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sub));
+    if (close.isNull()) {
+      close = sub->mapToGlobal(closeButtonCentre(sub));
+      ASSERT_TRUE(vyxtest::desktop::moveTo(close + QPoint(0, 40)));
+    }
+    ASSERT_EQ(sub->mapToGlobal(closeButtonCentre(sub)), close) << "the designer opened elsewhere";
+    ASSERT_TRUE(vyxtest::desktop::clickAt(close));
+    EXPECT_TRUE(vyxtest::waitFor([&] {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      return !v;
+    }, 10000)) << "the × button did not close the designer";
+    EXPECT_EQ(h.window->designerView(form), nullptr);
+  }
+  QGuiApplication::styleHints()->setMouseDoubleClickInterval(interval);
+#endif
 }
 
 TEST(DesignerView, ABlockWithoutPositionsShowsItsControlsAsAList) {

@@ -823,6 +823,62 @@ TEST(HostWindow, TheProjectWindowOpensADoubleClickedModuleAtTheButtonsRelease) {
   }
 }
 
+// A double-click in the Project window whose button is let go off the item (the hand dragged it away: onto another
+// row, below the rows) opens nothing; the Project window stays the IDE's active window.
+TEST(HostWindow, ADoubleClickInTheProjectWindowLetGoOffTheItemOpensNothing) {
+  SampleHost h(host::Flavour::Vb6);
+  ASSERT_TRUE(h.opened);
+  QApplication::setActiveWindow(h.window.get());
+  QTreeWidget* explorer = h.window->projectExplorer();
+  QWindow* window = h.window->windowHandle();
+  const auto rowCentre = [&](const char* name) {
+    const QList<QTreeWidgetItem*> found =
+        explorer->findItems(QString::fromUtf8(name), Qt::MatchExactly | Qt::MatchRecursive);
+    return found.size() == 1 ? explorer->viewport()->mapTo(h.window.get(), explorer->visualItemRect(found.first()).center())
+                             : QPoint();
+  };
+  const QPoint on = rowCentre("frmMain");
+  ASSERT_FALSE(on.isNull());
+  const QPoint belowInTree(explorer->viewport()->mapFrom(h.window.get(), on).x(), explorer->viewport()->height() - 2);
+  ASSERT_EQ(explorer->itemAt(belowInTree), nullptr) << "no room below the rows";
+  const QPoint below = explorer->viewport()->mapTo(h.window.get(), belowInTree);
+  struct Case {
+    const char* name;
+    QPoint letGo;
+  };
+  const Case cases[] = {{"onto another row", rowCentre("modMain")}, {"below the rows", below}};
+  vbe::VBComponent* form = h.component(QStringLiteral("frmMain"));
+  vbe::VBComponent* module = h.component(QStringLiteral("modMain"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.letGo.isNull());
+    // A click on the row first: the Project window is the IDE's active window.
+    QTest::mouseClick(window, Qt::LeftButton, {}, on);
+    ASSERT_TRUE(h.window->vbe().ActiveWindow());
+    ASSERT_EQ(h.window->vbe().ActiveWindow()->Type(), vbe::vbext_wt_ProjectWindow);
+    // Pressed twice on the row as quickly as a double-click is, dragged off with the button held and let go there.
+    int t = QTest::lastMouseTimestamp += 10000;
+    const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+      qt_handleMouseEvent(window, at, window->mapToGlobal(at), held, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          type, {}, t += 10);
+      QCoreApplication::processEvents();
+    };
+    send(QEvent::MouseButtonPress, on, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, on, Qt::NoButton);
+    send(QEvent::MouseButtonPress, on, Qt::LeftButton);
+    send(QEvent::MouseMove, (on + c.letGo) / 2, Qt::LeftButton);
+    send(QEvent::MouseMove, c.letGo, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, c.letGo, Qt::NoButton);
+    QTest::lastMouseTimestamp = t + 10000;
+    EXPECT_EQ(h.window->designerView(form), nullptr) << "the double-clicked form opened";
+    EXPECT_EQ(h.window->codeWindow(form), nullptr);
+    EXPECT_EQ(h.window->codeWindow(module), nullptr) << "the row let go on opened";
+    EXPECT_EQ(h.window->designerView(module), nullptr);
+    ASSERT_TRUE(h.window->vbe().ActiveWindow());
+    EXPECT_EQ(h.window->vbe().ActiveWindow()->Type(), vbe::vbext_wt_ProjectWindow);
+  }
+}
+
 TEST(HostWindow, CodeAndDesignerWindowsFollowTheModel) {
   SampleHost h(host::Flavour::Vb6);
   vbe::VBComponent* module = h.component(QStringLiteral("modMain"));

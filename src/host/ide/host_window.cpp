@@ -1196,6 +1196,28 @@ void HostWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool HostWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress) {
+    lastPressedWindow_ = watched;
+    // A press on a window's frame acts on the frame's button under it (the ×, the minimise and maximise buttons)
+    // wherever the pointer's moves went: the frame otherwise acts on the button it last saw the pointer move over,
+    // and a busy program may get the press before the move that brought the pointer there.
+    auto* press = static_cast<QMouseEvent*>(event);
+    if (press->buttons() == press->button()) {
+      QMouseEvent move(QEvent::MouseMove, press->position(), press->scenePosition(), press->globalPosition(),
+                       Qt::NoButton, Qt::NoButton, press->modifiers(), press->pointingDevice());
+      QCoreApplication::sendEvent(watched, &move);
+    }
+  }
+  if (event->type() == QEvent::MouseButtonDblClick && lastPressedWindow_ != watched) {
+    // A double-click whose first press another window had (the window closed by that press, this one opened in its
+    // place under the pointer) is this window's first press: its × closes it, as the user's own click does.
+    auto* click = static_cast<QMouseEvent*>(event);
+    lastPressedWindow_ = watched;
+    QMouseEvent press(QEvent::MouseButtonPress, click->position(), click->scenePosition(), click->globalPosition(),
+                      click->button(), click->buttons(), click->modifiers(), click->pointingDevice());
+    QCoreApplication::sendEvent(watched, &press);
+    return true;
+  }
   if (event->type() == QEvent::WindowStateChange) {
     for (const auto& [c, sub] : codeWindows_) {
       if (sub != watched) continue;

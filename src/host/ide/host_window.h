@@ -161,6 +161,7 @@ class HostWindow : public QMainWindow {
   std::map<const vbe::VBComponent*, QMdiSubWindow*> designers_;
   AccessMainWindow* accessWindow_ = nullptr;
   QPointer<DesignerView> currentDesigner_;  // the designer the Properties window shows
+  QPointer<QObject> lastPressedWindow_;     // the code or designer window that had the last press on its frame
   vbe::VBComponent* propertiesComponent_ = nullptr;  // else the module of the active code window
   std::vector<Position> returnStack_;
   QString loadError_;

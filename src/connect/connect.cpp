@@ -367,7 +367,7 @@ void Connect::AddinInstance_OnConnection(vbe::VBE* application, int connectMode,
     Mod_SysInf::SysInf.set(SI::VerMaj, App_Major);
     Mod_SysInf::SysInf.set(SI::VerMin, App_Minor);
     Mod_SysInf::SysInf.set(SI::VerRev, App_Revision);
-    Mod_SysInf::Upd_SysInf();
+    Mod_SysInf::Sav_Sys_Inf(QString());
 
     win32::SetCursor(Mod_Post::MMn_CurWt);
     vb::forms::Screen::setMousePointer(0);
@@ -445,9 +445,7 @@ void Connect::AddinInstance_OnDisconnection(int) {
       return;
     }
 
-    if (!Mod_SysInf::Upd_SysInf() && !Mod_SysInf::MSI_SysFP.isEmpty())
-      Srv_Dsp_Msg(QStringLiteral("オプション設定をファイルに保存できませんでした。    |") + Mod_SysInf::MSI_SysFP, 3, 0, 0,
-                  QString());
+    Mod_SysInf::Sav_Sys_Inf(QString());
     Mod_SysInf::Upd_State();
     Mod_SysInf::Sav_UpdInf(false);
 

@@ -180,7 +180,7 @@ QString Chk_Ctl_Fdr() {
                                      si.get(SI::VerRev));
   if (MMn_VerUp) {
     Mod_SysInf::Int_SysInf(0);
-    Mod_SysInf::Upd_SysInf();
+    Mod_SysInf::Sav_Sys_Inf(QString());
   }
 
   for (const Con_Start::SeedFile& seed : Con_Start::seedFiles()) {
@@ -188,9 +188,10 @@ QString Chk_Ctl_Fdr() {
     if (isFile(target)) continue;
     try {
       vb::CopyCheckedFile(vb::path::Join(MMn_AppPt, seed.name), target, Con_Start::kMaxDataFileBytes);
-    } catch (const vb::Error&) {
+    } catch (const vb::Error& e) {
       vb::PlaceTrail::clear();
-      return seed.message;
+      // A refusal (a link, no file, a full disk) says what stood in the way, naming the file.
+      return vb::IsRefusal(e) ? seed.message + QStringLiteral("    |") + e.description() : seed.message;
     }
     // The user's copy is always writable by its owner, whatever the install's marks or the file mask: a copy that
     // cannot be written could never be saved.

@@ -25,7 +25,9 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QImage>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -435,6 +437,32 @@ TEST_F(ConnectTest, SettingsThatCannotBeWrittenAtTheDisconnectionAreSaid) {
   const auto list = Con_Start::Red_Ans_Fil(dataFolder() + QStringLiteral("/DA-Sta.KJX"));
   ASSERT_TRUE(list);
   EXPECT_TRUE(list->contains(QStringLiteral("終了時の定型文#||||#w = 4")));
+}
+
+// Settings that cannot be written at the connection (a link out of the data folder where the file belongs, which is
+// never written through) are said with the link named; the settings read through it are in force.
+TEST_F(ConnectTest, SettingsThatCannotBeWrittenAtTheConnectionAreSaid) {
+  connect();
+  ASSERT_TRUE(Mod_Main::MMn_ConFg);
+  disconnect();
+  const QString settings = dataFolder() + QStringLiteral("/DA-Sys.KJX");
+  QTemporaryDir elsewhere;
+  const QString outside = elsewhere.filePath(QStringLiteral("DA-Sys.KJX"));
+  ASSERT_TRUE(QFile::rename(settings, outside));
+  ASSERT_TRUE(QFile::link(outside, settings));
+  const QByteArray before = [&] {
+    QFile f(outside);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }();
+  messages.clear();
+  connect();
+  EXPECT_TRUE(Mod_Main::MMn_ConFg) << shown();
+  EXPECT_TRUE(messageShown(QStringLiteral("オプション設定をファイルに保存できませんでした。"))) << shown();
+  EXPECT_TRUE(messageShown(settings) && messageShown(QStringLiteral("リンク"))) << shown();
+  QFile f(outside);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), before);  // never written through
+  QFile::remove(settings);
 }
 
 // The analysis progress window starts centred over its owner, the IDE's main window in front.

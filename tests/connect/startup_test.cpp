@@ -203,6 +203,20 @@ TEST_F(FolderCheckTest, EachFailureGivesItsMessage) {
   }
 }
 
+// A seed copy refused (a link where the copy goes, leading out of the data folder, is never written through) is said
+// with what stood in the way, the link named; the file it leads to is not made.
+TEST_F(FolderCheckTest, ASeedCopyRefusedIsSaidWithTheLinkNamed) {
+  QDir().mkpath(dataFolder());
+  QTemporaryDir elsewhere;
+  const QString target = dataFolder() + QStringLiteral("/DA-KWd.txt");
+  ASSERT_TRUE(QFile::link(elsewhere.filePath(QStringLiteral("words.txt")), target));
+  const QString said = Mod_Main::Chk_Ctl_Fdr();
+  EXPECT_TRUE(said.startsWith(QStringLiteral("キーワード管理ファイルを作成できません。"))) << said.toStdString();
+  EXPECT_TRUE(said.contains(target) && said.contains(QStringLiteral("リンク"))) << said.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(elsewhere.filePath(QStringLiteral("words.txt"))));
+  QFile::remove(target);
+}
+
 // The user's copies of the seed files made at the start are the user's own to change and save: each is writable by
 // its owner, whether the installation left its seeds read-only or the user's file-creation mask takes the write
 // right from new files. The installed seeds stay as they are.

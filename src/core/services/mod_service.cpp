@@ -39,8 +39,7 @@ QString reportName(int channel) {
 
 void writeLine(QFile& f, const QString& text) {
   const QByteArray bytes = vb::ToCp932(text + kCrLf);
-  if (f.write(bytes) != bytes.size()) throw vb::Error(vb::ErrDeviceIO);
-  f.flush();
+  if (f.write(bytes) != bytes.size() || !f.flush()) throw vb::WriteError(f.fileName(), f);
 }
 
 // The answer of a message nobody could show: the harmless choice (OK, Cancel, No).

@@ -7,11 +7,15 @@
 #include "core/services/srv_links.h"
 #include "core/services/sub_position.h"
 #include "platform/scripting/vb_string.h"
+#include "platform/vbe/code_module.h"
+#include "platform/vbe/exported_source.h"
 #include "platform/vbe/vbe.h"
 #include "platform/win32/window_registry.h"
 
 #include <QHash>
+#include <QLocale>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -300,4 +304,29 @@ void Set_Mdl_Nam() {
     }
   }
   MRf_MdlNm = smallest;
+}
+
+bool Chk_Cod_Siz(const vbe::VBComponent& component, const QStringList* code, const QString& owner) {
+  const std::optional<qint64> bytes = code ? vbe::oversizedSourceFile(component, *code) : vbe::oversizedSourceFile(component);
+  if (!bytes) return true;
+  QLocale c = QLocale::c();
+  c.setNumberOptions({});  // with the thousands' commas
+  Srv_Dsp_Msg(QStringLiteral("この変更をすると、モジュール %1 の保存するファイルが %2 バイト (%3 MB) になり、"
+                             "モジュールの上限 %4 バイト (%5 MB) を超えて保存できなくなるため、変更しません。    ")
+                  .arg(component.Name(), c.toString(*bytes), QString::number(double(*bytes) / (1024 * 1024), 'f', 1),
+                       c.toString(vbe::kMaxSourceFileBytes), QString::number(vbe::kMaxSourceFileBytes / (1024 * 1024))),
+              3, 0, 0, owner);
+  return false;
+}
+
+QStringList Get_Cod_Aft(const vbe::CodeModule& module, int line, int count, const QString& text) {
+  QStringList code = module.lineList();
+  const qsizetype at = std::clamp<qsizetype>(line - 1, 0, code.size());
+  code.remove(at, std::clamp<qsizetype>(count, 0, code.size() - at));
+  if (!text.isNull()) {
+    const QStringList add = vbe::splitCodeLines(text);
+    code.insert(at, add.size(), QString());
+    std::copy(add.begin(), add.end(), code.begin() + at);
+  }
+  return code;
 }

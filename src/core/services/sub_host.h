@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace vbe {
+class CodeModule;
 class VBProject;
 class VBComponent;
 }  // namespace vbe
@@ -37,3 +39,12 @@ vbe::VBComponent* Srv_Cmp_Of(const QString& name);  // a component of the active
 QString Get_Win_Cap(qintptr hwnd);  // a window's caption up to its first NUL
 QString Get_Win_Cls(qintptr hwnd);  // a window's class name up to its first NUL
 bool Srv_Is_VB6();                  // the Visual Basic 6 build's rules apply (host kind "VB6")
+
+// Whether the module may take a change: false, once the message naming the module and the size its file would have
+// is shown (owner: the window it belongs to), when the save would refuse the module's file as larger than a module
+// can be, with the change made (code: the module's code lines as the change would leave them; nullptr: as they
+// stand, the change made already).
+bool Chk_Cod_Siz(const vbe::VBComponent& component, const QStringList* code, const QString& owner);
+// The module's code lines once `count` lines from `line` on gave way to the lines of `text` (split as the host's
+// InsertLines splits them; no lines when `text` is null): what Chk_Cod_Siz measures before the change is made.
+QStringList Get_Cod_Aft(const vbe::CodeModule& module, int line, int count, const QString& text);

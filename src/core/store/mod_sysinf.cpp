@@ -204,7 +204,7 @@ void Lod_SysInf() {
   if (SysPth.get(SP::RepTpl).isEmpty()) SysPth.set(SP::RepTpl, MMn_DatFd + kSep + kTemplateName);
 }
 
-bool Upd_SysInf() {
+bool Upd_SysInf(QString* why) {
   // Written whole to a temporary file and renamed, so a failed save leaves the previous image as it was.
   if (MSI_SysFP.isEmpty()) return false;
   vbe::SaveLock lock(vbe::saveLockPath(MSI_SysFP));
@@ -221,12 +221,23 @@ bool Upd_SysInf() {
   }
   try {
     vb::WriteCheckedFile(MSI_SysFP, image);
-  } catch (const vb::Error&) {
+  } catch (const vb::Error& e) {
+    // A refusal (a link, no file, a full disk) says what stood in the way, naming the file; any other, the file.
+    if (why) *why = vb::IsRefusal(e) ? e.description() : vb::ShownPath(MSI_SysFP);
     return false;
   }
   // A field the other program changed stays its value at the next write too, until this program changes it.
   imageBase = ours;
   return true;
+}
+
+bool Sav_Sys_Inf(const QString& owner, const QString& more) {
+  QString why;
+  if (Upd_SysInf(&why) || MSI_SysFP.isEmpty()) return true;
+  ::Srv_Dsp_Msg(QStringLiteral("オプション設定をファイルに保存できませんでした。    |") + why + QStringLiteral("    ") +
+                    (more.isEmpty() ? QString() : u'|' + more),
+                3, 0, 0, owner);
+  return false;
 }
 
 void Int_SysInf(int mode) {
@@ -244,7 +255,7 @@ void Int_SysInf(int mode) {
     SysPth.zero();
     SysPth.set(SP::StaFdr, QString());
     SysPth.set(SP::RepTpl, QString());
-    Upd_SysInf();
+    Sav_Sys_Inf(QString());
   }
 }
 

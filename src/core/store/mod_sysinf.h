@@ -45,8 +45,13 @@ inline const bool resetAdded = Srv_Reset::add(reset);
 
 // Loads the settings image "DA-Sys.KJX" (defaults when it is missing or bad) and fills the empty paths.
 void Lod_SysInf();
-bool Upd_SysInf();  // false when the image could not be written; the previous image is then left whole
-// Resets the settings to the machine's defaults; mode 1 clears the paths too and writes the image.
+// False when the image could not be written (why: the file, or a refusal's words that name it); the previous image is
+// then left whole.
+bool Upd_SysInf(QString* why = nullptr);
+// Upd_SysInf, and when the image could not be written, the message that says so, with what stopped it and the file,
+// and `more` as a line of its own (owner: the window it belongs to).
+bool Sav_Sys_Inf(const QString& owner, const QString& more = {});
+// Resets the settings to the machine's defaults; mode 1 clears the paths too and writes the image (Sav_Sys_Inf).
 void Int_SysInf(int mode);
 QByteArray imageBytes();  // the image Upd_SysInf writes
 

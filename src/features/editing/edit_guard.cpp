@@ -1,18 +1,33 @@
 #include "features/editing/edit_guard.h"
 
+#include "core/services/sub_host.h"
 #include "platform/vbe/code_module.h"
 
 #include <exception>
 
 Edit_Guard::~Edit_Guard() {
-  if (std::uncaught_exceptions() > exceptions_) restore();
+  if (std::uncaught_exceptions() > exceptions_) {
+    restore();
+    return;
+  }
+  try {
+    for (const Kept& k : kept_) {
+      const vbe::VBComponent* component = k.module->Parent();
+      if (component && k.module->revision() != k.revision && !Chk_Cod_Siz(*component, nullptr, QString())) {
+        restore();
+        return;
+      }
+    }
+  } catch (...) {
+    restore();  // what could not be measured is not kept
+  }
 }
 
 void Edit_Guard::watch(vbe::CodeModule* module) {
   if (!module) return;
   for (const Kept& k : kept_)
     if (k.module == module) return;
-  kept_.push_back({module, module->lines()});
+  kept_.push_back({module, module->lines(), module->revision()});
 }
 
 void Edit_Guard::restore() noexcept {

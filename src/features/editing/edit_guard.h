@@ -1,5 +1,6 @@
 // Every change a command makes to the programmer's code is all or nothing: the guard keeps the lines of each
-// module before its first change, and when the command leaves by an error it puts them back through the host.
+// module before its first change, and when the command leaves by an error it puts them back through the host. So
+// it does when the command leaves a module larger than a save writes: the message names the module and its size.
 #pragma once
 
 #include <vector>
@@ -28,6 +29,7 @@ class Edit_Guard {
   struct Kept {
     vbe::CodeModule* module;
     vbe::CodeLines lines;
+    quint64 revision;  // the module's, when kept
   };
   std::vector<Kept> kept_;
   int exceptions_ = std::uncaught_exceptions();

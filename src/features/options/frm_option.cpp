@@ -1044,13 +1044,15 @@ bool Frm_Option::checkStateFolder() {
     if (Srv_Dsp_Msg(QStringLiteral("定型文管理ファイルが見つかりません。    |作成しますか。"), 2, 4, 1, Name()) == 7) return false;
     // A folder where no file can be made is the user's choice to mend: the window keeps the edits open. Made the
     // checked way: a link where the file goes is not followed out of the folder.
+    QString why = file;
     try {
       vb::WriteCheckedFile(file, QByteArray());
       return true;
-    } catch (const vb::Error&) {
+    } catch (const vb::Error& e) {
       vb::PlaceTrail::clear();
+      if (vb::IsRefusal(e)) why = e.description();  // names the file, and what stood in the way
     }
-    Srv_Dsp_Msg(QStringLiteral("定型文管理ファイルを作成できません。    |") + file, 3, 0, 0, Name());
+    Srv_Dsp_Msg(QStringLiteral("定型文管理ファイルを作成できません。    |") + why, 3, 0, 0, Name());
     return false;
   }
   menu->setListIndex(12);
@@ -1086,10 +1088,7 @@ void Frm_Option::FBt_Update_Click() {
     Mod_SysInf::Lod_State();
   }
   if (criteria) Mod_Ref::Int_Anl_Res(true);
-  if (!Mod_SysInf::Upd_SysInf())
-    Srv_Dsp_Msg(QStringLiteral("オプション設定をファイルに保存できませんでした。    |") +
-                    QStringLiteral("設定は次に保存されるまでこの実行中のみ有効です。    "),
-                3, 0, 0, Name());
+  Mod_SysInf::Sav_Sys_Inf(Name(), QStringLiteral("設定は次に保存されるまでこの実行中のみ有効です。    "));
   Forms::Unload(*this);
 }
 

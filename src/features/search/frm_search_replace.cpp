@@ -1,6 +1,6 @@
 // Replacement of the current view's hits and its undo. Both are all or nothing: every line is checked against
-// what the search (or the replacement) recorded before the first write, and a failed write puts back the lines
-// already written.
+// what the search (or the replacement) recorded before the first write, no module may grow larger than its save
+// writes, and a failed write puts back the lines already written.
 #include "features/search/frm_search.h"
 
 #include "features/search/frm_replace.h"
@@ -15,6 +15,7 @@
 #include "core/services/mod_service.h"
 #include "core/services/srv_links.h"
 #include "core/services/srv_text.h"
+#include "core/services/sub_host.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/rich_text_box.h"
@@ -29,6 +30,8 @@
 #include "ui/framework/mod_form.h"
 
 #include <QDateTime>
+
+#include <algorithm>
 
 using namespace vb::forms;
 using Mod_Search::View;
@@ -125,6 +128,21 @@ void WriteAll(const std::vector<Src_Rep::UndoLine>& lines, bool forward) {
   for (const Src_Rep::UndoLine& l : lines) Queue(l.module);
 }
 
+// Whether every module the lines go into stays one its save writes once they are (said, naming the first that
+// would not). Checked with the lines, before the first write.
+bool FitAll(const std::vector<Src_Rep::UndoLine>& lines, bool forward, const QString& owner) {
+  std::vector<std::pair<vbe::CodeModule*, QStringList>> after;
+  for (const Src_Rep::UndoLine& l : lines) {
+    vbe::CodeModule* m = Module(l.module);
+    auto it = std::find_if(after.begin(), after.end(), [&](const auto& a) { return a.first == m; });
+    if (it == after.end()) it = after.insert(after.end(), {m, m->lineList()});
+    if (l.line >= 1 && l.line <= it->second.size()) it->second[l.line - 1] = forward ? l.after : l.before;
+  }
+  for (const auto& [module, code] : after)
+    if (module->Parent() && !Chk_Cod_Siz(*module->Parent(), &code, owner)) return false;
+  return true;
+}
+
 void CollapseSelection() {
   if (vbe::VBE* ide = Mod_Main::MMn_VBEOb) Mod_Form::Can_Sel_Chr(ide->ActiveCodePane());
 }
@@ -212,6 +230,10 @@ bool Frm_Search::Rep_Word() {
       return false;
     }
   }
+  if (!FitAll(plan, true, Name())) {
+    Src_Eng::FVl_EntSk = true;
+    return false;
+  }
   Src_Rep::MMn_RepSW = Src_Eng::MMn_SWord;
   Src_Rep::MMn_RepUd.clear();
   Src_Rep::MMn_RepUdSet = true;
@@ -251,6 +273,10 @@ bool Frm_Search::Rdo_Word() {
       Srv_Dsp_Msg(kChangedMessage, 3, 0, 0, Name());
       return false;
     }
+  }
+  if (!FitAll(Src_Rep::MMn_RepUd, false, Name())) {
+    Src_Eng::FVl_EntSk = true;
+    return false;
   }
   WriteAll(Src_Rep::MMn_RepUd, false);
   Src_Rep::MMn_RepUd.clear();

@@ -198,7 +198,13 @@ void Imp_Code(ExpList& list, const QString& no, const QString& module) {
                       QStringLiteral("この位置にインポートしますか。"),
                   2, 4, 0, QString()) == 7)
     return;
-  target->InsertLines(std::clamp(line, 1, target->CountOfLines() + 1), code);
+  const int at = std::clamp(line, 1, target->CountOfLines() + 1);
+  // The module must stay one its save writes; the code stays in the list when it would not.
+  if (vbe::VBComponent* c = target->Parent()) {
+    const QStringList after = Get_Cod_Aft(*target, at, 0, code);
+    if (!Chk_Cod_Siz(*c, &after, QString())) return;
+  }
+  target->InsertLines(at, code);
   codeChanged(target->Parent() ? target->Parent()->Name() : MRf_MdlNm);
   Mod_Form::Can_Sel_Chr(nullptr);
   if (Srv_Dsp_Msg(QStringLiteral("インポートしたコードを管理情報から削除しますか。    "), 2, 4, 0, QString()) == 6) {

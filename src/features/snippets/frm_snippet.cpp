@@ -232,8 +232,9 @@ bool Frm_Snippet::Chk_Snp_Opt() {
   reloadAfterOptions = false;
   if (!complete() || asked) {
     Mod_Form::Exc_SFn_Frm(QStringLiteral("Frm_SniOpt"), nullptr);
-    if (!Mod_Snp::Sav_Snp_Opt())
-      Srv_Dsp_Msg(QStringLiteral("スニペットオプションを保存できません。    |") + Mod_Snp::Snp_Opt_Path(), 3, 0, 0, QString());
+    QString why = Mod_Snp::Snp_Opt_Path();
+    if (!Mod_Snp::Sav_Snp_Opt(&why))
+      Srv_Dsp_Msg(QStringLiteral("スニペットオプションを保存できません。    |") + why, 3, 0, 0, QString());
   }
   return complete();
 }

@@ -218,13 +218,15 @@ void Lod_Snp_Opt() {
   Set_Snp_Opt(vb::FromCp932(Red_Snp_Fil(Snp_Opt_Path())));
 }
 
-bool Sav_Snp_Opt() {
+bool Sav_Snp_Opt(QString* why) {
   using namespace Mod_Main;
   if (MMn_DatFd.isEmpty()) return false;
   const QString line = QStringList{MMn_SnpUs, MMn_SnpCo, MMn_SnpFd, MMn_SnpId}.join(u'\t') + QStringLiteral("\r\n");
   try {
     vb::WriteCheckedFile(Snp_Opt_Path(), vb::ToCp932(line));
-  } catch (const vb::Error&) {
+  } catch (const vb::Error& e) {
+    // A refusal (a link, no file, a full disk) says what stood in the way, naming the file.
+    if (why && vb::IsRefusal(e)) *why = e.description();
     return false;
   }
   return true;

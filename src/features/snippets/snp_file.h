@@ -60,7 +60,8 @@ QString Snp_Opt_Path();
 void Set_Snp_Opt(const QString& fileText);
 // Loads the options file into the options; a missing file changes nothing. Raises when it cannot be read.
 void Lod_Snp_Opt();
-// Writes the four options as they are in memory: one line, TAB-separated, CR LF. True when written.
-bool Sav_Snp_Opt();
+// Writes the four options as they are in memory: one line, TAB-separated, CR LF. True when written; a refusal puts
+// what stood in the way, naming the file, in `why`.
+bool Sav_Snp_Opt(QString* why = nullptr);
 
 }  // namespace Mod_Snp

@@ -35,7 +35,9 @@ using namespace Keyword;
 constexpr QChar kMask = QChar(0xE000);
 constexpr QChar kOwnMask = QChar(0xE001);  // after the mask: the mask's own character
 constexpr QChar kValueLt = QChar(0xE002);  // after the mask: a value's "<"
-// Code of more characters than the largest module file the loader reads has bytes could never be read back.
+// The expansion stops growing past this many characters: no encoding writes a character in less than a byte, so code
+// of more characters than the largest module file has bytes could never be saved. Whether the module takes it is
+// measured once it is expanded, in its file's own bytes.
 constexpr qint64 kMaxCodeChars = vbe::kMaxSourceFileBytes;
 
 int leading(const QString& line) {
@@ -67,15 +69,6 @@ template <class Make>
 void lineWise(QString& text, const QString& keyword, Make make) {
   const QString line = Get_Val_Lin(text, keyword);
   if (!line.isEmpty()) replaceBounded(text, line, make(line));
-}
-
-// The characters of the module's code, each line with its line end, once `removed` (lines of it) gave way to
-// `inserted`.
-qint64 moduleCharsAfter(const vbe::CodeModule& code, const QStringList& removed, const QString& inserted) {
-  qint64 chars = 0;
-  for (const QString& line : code.lineList()) chars += line.size() + 2;
-  for (const QString& line : removed) chars -= line.size() + 2;
-  return chars + inserted.size() + 2;
 }
 
 }  // namespace
@@ -281,26 +274,16 @@ bool Ins_Snp_Cod(const SnpRec& rec, const QStringList& values) {
                 3, 0, 0, QStringLiteral("Frm_Snippet"));
     return false;
   }
-  // Each insertion is bounded on its own above; the module it goes into must stay within the same bound, or a few
-  // insertions would make a module the loader refuses to read back.
+  // Where the text goes and which lines it takes the place of.
   const bool replacing = out.mode == SnpMode::Outside || out.mode == SnpMode::CommentOut;
-  if (moduleCharsAfter(*code, replacing ? ctx.selected : QStringList(), out.text) > kMaxCodeChars) {
-    Srv_Dsp_Msg(QStringLiteral("スニペットを挿入すると、モジュール %1 がモジュールの上限 (%2 MB) を超えるため、挿入しません。    ")
-                    .arg(module)
-                    .arg(vbe::kMaxSourceFileBytes / (1024 * 1024)),
-                3, 0, 0, QStringLiteral("Frm_Snippet"));
-    return false;
-  }
+  const int at = out.mode == SnpMode::Plain ? std::min(el + 1, code->CountOfLines() + 1) : sl;
+  const int replaced = replacing ? el - sl + 1 : 0;
+  // The module must stay one its save writes: measured in its file's bytes, before anything changes.
+  const QStringList after = Get_Cod_Aft(*code, at, replaced, out.text);
+  if (!Chk_Cod_Siz(*component, &after, QStringLiteral("Frm_Snippet"))) return false;
   Mod_Form::Can_Sel_Chr(nullptr);
-  switch (out.mode) {
-    case SnpMode::Outside:
-    case SnpMode::CommentOut:
-      code->DeleteLines(sl, el - sl + 1);
-      code->InsertLines(sl, out.text);
-      break;
-    case SnpMode::Upperside: code->InsertLines(sl, out.text); break;
-    case SnpMode::Plain: code->InsertLines(std::min(el + 1, code->CountOfLines() + 1), out.text); break;
-  }
+  if (replaced > 0) code->DeleteLines(sl, replaced);
+  code->InsertLines(at, out.text);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include "core/services/ref_registers.h"
 #include "core/services/snippet_options.h"
 #include "core/services/srv_links.h"
+#include "core/services/sub_host.h"
 #include "core/services/sub_position.h"
 #include "features/snippets/snp_insert.h"
 #include "platform/scripting/place_guard.h"
@@ -13,6 +14,7 @@
 #include "platform/scripting/vb_string.h"
 #include "platform/vbe/code_module.h"
 #include "platform/vbe/code_pane.h"
+#include "platform/vbe/vb_component.h"
 #include "platform/vbe/vbe.h"
 #include "platform/win32/clipboard.h"
 #include "ui/framework/mod_apidf.h"
@@ -154,24 +156,36 @@ SnpPlace Put_Snp_Cod(vbe::CodeModule& module, vbe::CodePane& pane, const QString
     if (!l.isEmpty()) indent = indent < 0 ? leading(l) : std::min(indent, leading(l));
   indent = std::max(indent, 0);
 
+  // Whether the module, once `removed` lines from `at` on gave way to the text, is still one its save writes: said
+  // when not, and nothing changes.
+  vbe::VBComponent* const component = module.Parent();
+  const auto fits = [&](int at, int removed, const QString& text) {
+    if (!component) return true;
+    const QStringList after = Get_Cod_Aft(module, at, removed, text);
+    return Chk_Cod_Siz(*component, &after, QStringLiteral("Frm_Snippet"));
+  };
   // The selected lines go: the code (unmasked already) takes their place. They are always there to delete, the
   // last line of the module included.
   const auto replaceSelection = [&](const QString& code) {
-    if (count > 0 && sl <= count) module.DeleteLines(sl, el - sl + 1);
+    const int removed = count > 0 && sl <= count ? el - sl + 1 : 0;
+    if (!fits(sl, removed, code)) return false;
+    if (removed > 0) module.DeleteLines(sl, removed);
     module.InsertLines(std::min(sl, module.CountOfLines() + 1), code);
+    return true;
   };
   QString code = codeIn;
   if (!keywordLine(code, kOutside).isEmpty()) {
     if (indentFix) code = indented(code, kOutside, indent);
     code = withUserText(code, keywordLine(code, kOutside), selected + kCrLf);
     trimEnd(code);
-    replaceSelection(code);
-    return SnpPlace::Outside;
+    return replaceSelection(code) ? SnpPlace::Outside : SnpPlace::Nothing;
   }
   if (const QString k = keywordLine(code, kUpper); !k.isEmpty()) {
     code.replace(k, QString());
     trimEnd(code);
-    module.InsertLines(std::min(sl, count + 1), Unm_Snp_Txt(code));
+    const QString text = Unm_Snp_Txt(code);
+    if (!fits(std::min(sl, count + 1), 0, text)) return SnpPlace::Nothing;
+    module.InsertLines(std::min(sl, count + 1), text);
     return SnpPlace::Upperside;
   }
   if (!keywordLine(code, kComment).isEmpty()) {
@@ -180,13 +194,13 @@ SnpPlace Put_Snp_Cod(vbe::CodeModule& module, vbe::CodePane& pane, const QString
     for (const QString& l : lines) commented << QString(indent, u' ') + u'\'' + l.mid(indent);
     code = withUserText(code, keywordLine(code, kComment), commented.join(kCrLf) + kCrLf);
     trimEnd(code);
-    replaceSelection(code);
-    return SnpPlace::CommentOut;
+    return replaceSelection(code) ? SnpPlace::CommentOut : SnpPlace::Nothing;
   }
   if (!keywordLine(code, kNoBreak).isEmpty()) {
     if (sl != el) return SnpPlace::Nothing;
     code = replaceText(code, kNoBreak, QString());
     const QString text = selected + Unm_Snp_Txt(code);
+    if (!fits(sl, count == 0 ? 0 : 1, text)) return SnpPlace::Nothing;
     if (count == 0)
       module.InsertLines(1, text);
     else
@@ -196,7 +210,9 @@ SnpPlace Put_Snp_Cod(vbe::CodeModule& module, vbe::CodePane& pane, const QString
     return SnpPlace::NotNewline;
   }
   trimEnd(code);
-  module.InsertLines(std::min(el + 1, count + 1), Unm_Snp_Txt(code));
+  const QString text = Unm_Snp_Txt(code);
+  if (!fits(std::min(el + 1, count + 1), 0, text)) return SnpPlace::Nothing;
+  module.InsertLines(std::min(el + 1, count + 1), text);
   return SnpPlace::Plain;
 }
 

@@ -42,7 +42,8 @@ enum class SnpPlace { Plain, Outside, Upperside, CommentOut, NotNewline, Nothing
 // Places the code part in the module at the pane's selection (a selection ending at column 1 of a later line
 // leaves that line out): the selected lines are replaced or kept as the placement keyword says and are never lost
 // or doubled, at the module's end as anywhere else. `indentFix` corrects the snippet's indentation to the
-// selection's for the wrapping placements.
+// selection's for the wrapping placements. Nothing is placed (Nothing) when the module would grow larger than its
+// save writes, which is said.
 SnpPlace Put_Snp_Cod(vbe::CodeModule& module, vbe::CodePane& pane, const QString& code, bool indentFix);
 
 // The text with its masked values restored.

@@ -51,9 +51,22 @@ std::optional<SystemTypeLibrary> FindSystemTypeLibrary(const QUuid& libid) {
 }
 
 bool InWindowsFolder(const QString& windowsPath) {
-  static const QRegularExpression rx(QStringLiteral("^(?:[A-Za-z]:)?[\\\\/]*(?:\\.\\.[\\\\/]+)*Windows[\\\\/]"),
-                                     QRegularExpression::CaseInsensitiveOption);
-  return rx.match(windowsPath.trimmed()).hasMatch();
+  QString path = windowsPath.trimmed();
+  static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
+  path.remove(drive);
+  // The folders as the path resolves: "." stays where it is, ".." goes up one, never above the top of the drive.
+  QStringList folders;
+  static const QRegularExpression separator(QStringLiteral("[\\\\/]"));
+  for (const QString& part : path.split(separator, Qt::SkipEmptyParts)) {
+    if (part == u'.') continue;
+    if (part == QLatin1String("..")) {
+      if (!folders.isEmpty()) folders.removeLast();
+      continue;
+    }
+    folders << part;
+  }
+  // The first folder, with something in it.
+  return folders.size() >= 2 && folders.first().compare(QLatin1String("Windows"), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace com

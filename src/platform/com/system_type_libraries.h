@@ -23,8 +23,9 @@ const QList<SystemTypeLibrary>& SystemTypeLibraries();
 std::optional<SystemTypeLibrary> FindSystemTypeLibrary(const QUuid& libid);
 
 // Whether a library's path as a project file writes it ("C:\Windows\System32\msxml6.dll",
-// "..\..\Windows\SysWOW64\shell32.dll") lies in the Windows folder: with its drive, a leading separator and any
-// leading ".." parts dropped, its first folder is named "Windows" in any letter case.
+// "..\..\Windows\SysWOW64\shell32.dll") lies in the Windows folder: with its drive dropped and its "." and ".."
+// parts resolved (a ".." at the top of the drive stays there, so leading ones drop away), its first folder is named
+// "Windows" in any letter case. "C:\Windows\..\Other\x.dll" lies in "Other".
 bool InWindowsFolder(const QString& windowsPath);
 
 }  // namespace com

@@ -178,23 +178,27 @@ void writeNative(const QByteArray& native, const QString& path, const QByteArray
     const int error = errno;
     struct stat folder {};
     if (::stat(folderOf(native).constData(), &folder) != 0) throw Error(ErrPathNotFound, {}, path);
-    throw Error(error == EACCES || error == EPERM || error == EROFS ? ErrPermission : ErrDeviceIO, {}, path);
+    if (error == EACCES || error == EPERM || error == EROFS) throw Error(ErrPermission, {}, path);
+    throw WriteError(path, error);
   }
   Fd f{fd};
-  auto fail = [&](int number) {
+  auto fail = [&](int error) {
     ::unlink(temp.constData());
-    throw Error(number, {}, path);
+    throw WriteError(path, error);
   };
   ::fchmod(fd, existed ? (st.st_mode & 07777) : 0644);
   for (qsizetype done = 0; done < bytes.size();) {
     const ssize_t w = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
     if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) fail(ErrDeviceIO);
+    if (w <= 0) fail(w < 0 ? errno : EIO);
     done += w;
   }
   f.fd = -1;
-  if (::close(fd) != 0) fail(ErrDeviceIO);
-  if (::rename(temp.constData(), native.constData()) != 0) fail(ErrPermission);
+  if (::close(fd) != 0) fail(errno);
+  if (::rename(temp.constData(), native.constData()) != 0) {
+    ::unlink(temp.constData());
+    throw Error(ErrPermission, {}, path);
+  }
 }
 
 // The checked write itself, after CheckWriteTarget. The run time's write follows a link at the name, so under
@@ -258,7 +262,7 @@ void AppendCheckedFile(const QString& path, const QByteArray& bytes) {
     if (!QFileInfo(QFileInfo(path).absolutePath()).isDir()) throw Error(ErrPathNotFound, {}, path);
     throw Error(ErrPermission, {}, path);
   }
-  if (file.write(bytes) != bytes.size() || !file.flush()) throw Error(ErrDeviceIO, {}, path);
+  if (file.write(bytes) != bytes.size() || !file.flush()) throw WriteError(path, file);
 }
 
 bool IsRefusal(const Error& e) { return e.description() != Error::standardDescription(e.number()); }

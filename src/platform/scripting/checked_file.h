@@ -42,7 +42,8 @@ void AppendCheckedFile(const QString& path, const QByteArray& bytes);
 void CopyCheckedFile(const QString& source, const QString& target, qint64 maxBytes,
                      LinkRule links = LinkRule::WithinFolder);
 
-// True for the refusals above, whose description names the file; false for the standard file errors.
+// True for the refusals above, and for a full disk (61, WriteError), whose description names the file; false for the
+// standard file errors.
 bool IsRefusal(const Error& e);
 
 // Names a folder's listing gives that are not valid UTF-8 (a name in code page 932 unpacked on a UTF-8 system):

@@ -26,6 +26,7 @@ QString Error::standardDescription(int number) {
     case 55: return QStringLiteral("ファイルは既に開かれています。");
     case 57: return QStringLiteral("デバイス I/O エラーです。");
     case 58: return QStringLiteral("既に同名のファイルが存在しています。");
+    case 61: return QStringLiteral("ディスクの空き領域が足りません。");
     case 62: return QStringLiteral("ファイルにこれ以上データがありません。");
     case 70: return QStringLiteral("書き込みできません。");
     case 75: return QStringLiteral("パス名が無効です。");

@@ -19,6 +19,7 @@ enum ErrNo : int {
   ErrFileAlreadyOpen = 55,
   ErrDeviceIO = 57,
   ErrFileExists = 58,
+  ErrDiskFull = 61,
   ErrInputPastEnd = 62,
   ErrPermission = 70,
   ErrPathAccess = 75,

@@ -1,5 +1,6 @@
 #include "platform/scripting/vb_file.h"
 
+#include "platform/scripting/checked_file.h"
 #include "platform/scripting/path.h"
 #include "platform/scripting/vb_error.h"
 #include "platform/scripting/vb_string.h"
@@ -10,6 +11,8 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+
+#include <cerrno>
 
 namespace vb {
 namespace {
@@ -36,6 +39,22 @@ QString decodeWith(QStringDecoder& dec, QByteArrayView bytes, bool& valid) {
 }
 
 }  // namespace
+
+Error WriteError(const QString& path, int osError) {
+  if (osError == ENOSPC || osError == EDQUOT) {
+    return Error(ErrDiskFull,
+                 QStringLiteral("「%1」を書き込めません。%2").arg(ShownPath(path), Error::standardDescription(ErrDiskFull)),
+                 path);
+  }
+  return Error(ErrDeviceIO, {}, path);
+}
+
+Error WriteError(const QString& path, const QFileDevice& file) {
+  // A file device says a full disk as its resource error, but only when nothing of the write went in; a write cut
+  // short leaves the system's error number of the write that failed.
+  const int error = errno;
+  return WriteError(path, file.error() == QFileDevice::ResourceError ? ENOSPC : error);
+}
 
 TextFile DecodeText(const QByteArray& bytes, TextEncoding assume) {
   TextFile f;
@@ -87,10 +106,11 @@ void WriteAllBytes(const QString& path, const QByteArray& bytes) {
   // commit() flushes what is still buffered but does not look at that flush: on a full disk it would put a cut-off
   // file in place and report success. So the flush is ours, and anything short leaves the old file where it is.
   if (file.write(bytes) != bytes.size() || !file.flush()) {
+    const Error e = WriteError(path, file);  // before the cancel, which sets an error of its own
     file.cancelWriting();
-    fail(ErrDeviceIO, path);
+    throw e;
   }
-  if (!file.commit()) fail(ErrDeviceIO, path);
+  if (!file.commit()) throw WriteError(path, file);
 }
 
 TextFile ReadTextFile(const QString& path, TextEncoding assume) { return DecodeText(ReadAllBytes(path), assume); }
@@ -108,7 +128,7 @@ void AppendTextFile(const QString& path, const QString& text, TextEncoding encod
   // The BOM belongs at the start of the file only.
   if (!fresh && encoding == TextEncoding::Utf8Bom) bytes.remove(0, kUtf8Bom.size());
   if (!fresh && encoding == TextEncoding::Utf16LeBom) bytes.remove(0, kUtf16LeBom.size());
-  if (file.write(bytes) != bytes.size() || !file.flush()) fail(ErrDeviceIO, path);
+  if (file.write(bytes) != bytes.size() || !file.flush()) throw WriteError(path, file);
 }
 
 QString InputAll(const QString& path) {

@@ -9,6 +9,10 @@
 
 #include <optional>
 
+#include "platform/scripting/vb_error.h"
+
+class QFileDevice;
+
 namespace vb {
 
 enum class TextEncoding { Cp932, Utf8, Utf8Bom, Utf16LeBom };
@@ -20,7 +24,13 @@ struct TextFile {
 };
 
 // Errors, raised as vb::Error with the path as its source: 52 an empty path, 53 a missing file, 76 a missing
-// folder, 75 a folder where a file was expected, 70 access refused, 57 any other failure.
+// folder, 75 a folder where a file was expected, 70 access refused, 61 a full disk, 57 any other failure.
+
+// What every write that fails raises: a full disk (ENOSPC or a used-up quota; a file device's resource error on
+// writing) as 61 with a description that names the file, anything else as 57.
+Error WriteError(const QString& path, int osError);
+// For a file device: called right after its write or flush failed.
+Error WriteError(const QString& path, const QFileDevice& file);
 
 // A BOM decides UTF-8 or UTF-16LE; a file without one is read in `assume`.
 TextFile ReadTextFile(const QString& path, TextEncoding assume = TextEncoding::Cp932);
@@ -32,7 +42,7 @@ QByteArray EncodeText(const QString& text, TextEncoding encoding);
 void AppendTextFile(const QString& path, const QString& text, TextEncoding encoding = TextEncoding::Cp932);
 QByteArray ReadAllBytes(const QString& path);
 // The one write of every file the system keeps: through a temporary file renamed over the old one once every byte
-// is written and flushed; a short write or a failed flush (a full disk) raises 57 and leaves the old file whole.
+// is written and flushed; a short write or a failed flush raises (61 for a full disk) and leaves the old file whole.
 void WriteAllBytes(const QString& path, const QByteArray& bytes);
 
 // The language's whole-file read (Open For Input, Input(LOF)): code page 932; a missing file raises 53 and an

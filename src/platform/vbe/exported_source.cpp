@@ -502,9 +502,10 @@ std::optional<ModuleFile> readModuleFile(const QString& path, Loader& ld) {
   return m;
 }
 
-// Code lines with the member attribute lines put back where they stood.
-QStringList codeWithAttributes(const CodeModule& code) {
-  const CodeLines& lines = code.lines();
+// Code lines (the module's own, or those a change would leave) with the member attribute lines put back where they
+// stood.
+template <class Lines>
+QStringList codeWithAttributes(const CodeModule& code, const Lines& lines) {
   std::vector<AttributeGroup> groups = code.attributeGroups();
   std::stable_sort(groups.begin(), groups.end(),
                    [](const AttributeGroup& a, const AttributeGroup& b) { return a.afterLine < b.afterLine; });
@@ -518,6 +519,8 @@ QStringList codeWithAttributes(const CodeModule& code) {
   while (g < groups.size()) out += groups[g++].lines;
   return out;
 }
+
+QStringList codeWithAttributes(const CodeModule& code) { return codeWithAttributes(code, code.lines()); }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Paths
@@ -1084,12 +1087,43 @@ QStringList newHeader(const VBComponent& c) {
   }
 }
 
-QStringList fileLines(const VBComponent& c) {
+QStringList fileHeader(const VBComponent& c) {
   const ExportedSource& s = c.source();
   QStringList header = s.header.isEmpty() && s.path.isEmpty() ? newHeader(c) : s.header;
   const QString oldName = nameFromHeader(header);
   if (!oldName.isEmpty() && oldName != c.Name()) header = renamedHeader(header, oldName, c.Name());
-  return header + codeWithAttributes(*c.CodeModule());
+  return header;
+}
+
+QStringList fileLines(const VBComponent& c) { return fileHeader(c) + codeWithAttributes(*c.CodeModule()); }
+
+// The format the component's file is written in: the one it was read in; a new component's in the project's code
+// page.
+TextFormat savedFormat(const VBComponent& c) {
+  TextFormat format = c.source().format;
+  if (c.source().path.isEmpty() && c.project()) format.codePage = c.project()->codePage();
+  return format;
+}
+
+// The most bytes the lines can take in any format: a unit in four (no code page gives one more), a line end in four
+// (CR LF in UTF-16).
+template <class Lines>
+qint64 bytesAtMost(const Lines& lines) {
+  qint64 n = 0;
+  for (qsizetype i = 0; i < lines.size(); ++i) n += 4 * qint64(lines.at(i).size()) + 4;
+  return n;
+}
+
+template <class Lines>
+std::optional<qint64> oversized(const VBComponent& c, const Lines& code) {
+  const CodeModule& module = *c.CodeModule();
+  const QStringList header = fileHeader(c);
+  qint64 most = 3 + bytesAtMost(header) + bytesAtMost(code);  // with a byte-order mark
+  for (const AttributeGroup& g : module.attributeGroups()) most += bytesAtMost(g.lines);
+  if (fitsSourceFile(most)) return std::nullopt;  // a module well within the bound is not encoded to know it
+  const qint64 bytes = encodeText(header + codeWithAttributes(module, code), savedFormat(c)).size();
+  if (fitsSourceFile(bytes)) return std::nullopt;
+  return bytes;
 }
 
 // Something stands at the path (a link that leads nowhere too), looked up by the name's own bytes.
@@ -1134,7 +1168,7 @@ std::optional<QByteArray> encodeFile(const QString& path, const QString& name, c
                                          .arg(encodingName(format)));
     return std::nullopt;
   }
-  if (bytes.size() > kMaxSourceFileBytes) {
+  if (!fitsSourceFile(bytes.size())) {
     r.ok = false;
     r.problems << problem(path, 0, QStringLiteral("%1 would be %2 MB, larger than a module can be (%3 MB); not "
                                                   "written: the file keeps what it had")
@@ -1450,6 +1484,10 @@ QString saveLockPath(const QString& projectFile) {
   return QDir(QFileInfo(projectFile).absolutePath()).filePath(vb::PathFromNative(QFile::encodeName(name)));
 }
 
+std::optional<qint64> oversizedSourceFile(const VBComponent& c) { return oversized(c, c.CodeModule()->lines()); }
+
+std::optional<qint64> oversizedSourceFile(const VBComponent& c, const QStringList& code) { return oversized(c, code); }
+
 SaveResult saveProject(VBProject& project, const SaveChoice& choice) {
   SaveResult r;
   // What is to be written, worked out before anything is: the model changes only for the files written.
@@ -1487,8 +1525,7 @@ SaveResult saveProject(VBProject& project, const SaveChoice& choice) {
     const bool renamed = !oldName.isEmpty() && oldName != c->Name();
     listChanged = listChanged || renamed;
     if (!isNew && !renamed && !s.headerChanged && s.savedRevision == c->CodeModule()->revision()) continue;
-    TextFormat format = s.format;
-    if (isNew) format.codePage = project.codePage();
+    const TextFormat format = savedFormat(*c);
     const quint64 revision = c->CodeModule()->revision();
     add(path, c->Name(), fileLines(*c), format, s, s.digest, [comp, isNew, path, format, revision](const QByteArray& d) {
       ExportedSource& src = comp->source();
@@ -1640,9 +1677,7 @@ SaveResult saveProjectCopy(const VBProject& project, const QString& folder) {
   auto writeComponent = [&](const VBComponent& c) {
     const ExportedSource& s = c.source();
     const QString path = s.path.isEmpty() ? src.filePath(c.Name() + u'.' + extensionFor(c.Type())) : s.path;
-    TextFormat format = s.format;
-    if (s.path.isEmpty()) format.codePage = project.codePage();
-    writeLines(target(path), c.Name(), fileLines(c), format, r);
+    writeLines(target(path), c.Name(), fileLines(c), savedFormat(c), r);
     if (!s.definitionPath.isEmpty()) writeLines(target(s.definitionPath), c.Name(), s.definition, s.definitionFormat, r);
     const QFileInfo fi(path);
     for (const QString& suffix : kCompanionSuffixes) {

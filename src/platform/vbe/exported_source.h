@@ -36,6 +36,9 @@ struct LoadResult {
 
 // The largest file the loader reads; anything larger (or a device, a pipe) is refused with a problem.
 constexpr qint64 kMaxSourceFileBytes = 64 * 1024 * 1024;
+// A file of that many bytes is one the loader reads back, so one a save writes: a module's file larger than that is
+// refused by the save, and the module keeps its edits unsaved.
+inline bool fitsSourceFile(qint64 bytes) { return bytes <= kMaxSourceFileBytes; }
 
 // path: a .vbp file or an Access export folder. codePage: the code page of files without a byte-order mark that
 // are neither UTF-8 nor UTF-16LE.
@@ -74,6 +77,12 @@ struct SaveResult {
 // program holds it, nothing is written; a lock left by a process that has ended is taken over (or, when it cannot be,
 // being another user's, the problem says that its process is no longer running and how to remove it).
 SaveResult saveProject(VBProject& project, const SaveChoice& choice = {});
+// The size in bytes of the component's file as a save writes it (its header, its code with the attribute lines, in
+// the encoding and line ends it was read in; a new component's in the project's code page) when that is more than a
+// save writes (fitsSourceFile); nullopt when the file fits. With `code`: the size once those lines stand in place of
+// the module's code lines, for a change before it is made.
+std::optional<qint64> oversizedSourceFile(const VBComponent& c);
+std::optional<qint64> oversizedSourceFile(const VBComponent& c, const QStringList& code);
 // The lock file a save of the project takes, beside the project's file.
 QString saveLockPath(const VBProject& project);
 // The same lock, for the project whose file (the .vbp, or the database file in an Access export folder) is given.

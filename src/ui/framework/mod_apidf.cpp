@@ -306,7 +306,14 @@ void Exc_Cpy_App(const QString& application) {
     return;
   }
   const QString text = rich ? rtf : win32::Clipboard::GetText();
-  file.write(text.toUtf8());
+  const QByteArray bytes = text.toUtf8();
+  if (file.write(bytes) != bytes.size() || !file.flush()) {
+    // A copy cut short (a full disk) is never handed on.
+    const vb::Error e = vb::WriteError(file.fileName(), file);
+    file.remove();
+    Srv_Dsp_Msg(application + QStringLiteral(" に渡すコピーを作成できません。    |") + e.description(), 4, 0, 0, QString());
+    return;
+  }
   file.close();
   QStringList args{app->option};
   if (application == QLatin1String("Excel")) {

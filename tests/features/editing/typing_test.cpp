@@ -6,6 +6,7 @@
 #include "features/editing/mod_sub_edit.h"
 #include "core/services/snippet_options.h"
 #include "platform/scripting/vb_error.h"
+#include "support/module_room.h"
 
 namespace edittest {
 namespace {
@@ -639,6 +640,51 @@ TEST_F(EditTest, BoilerplateFailingHalfWayLeavesTheCodeAsItWas) {
   EXPECT_THROW(Mod_Sub::Ins_State(1), vb::Error);
   Srv_Links::now = nullptr;
   EXPECT_EQ(lines(), kProject);
+}
+
+// An editing command may not leave a module's file larger than a save writes, counted as the save counts: in the
+// file's bytes in its code page, where a kana takes two. The change is put back and the message names the module and
+// the size its file would have had.
+TEST_F(EditTest, ACommandThatWouldMakeTheModulesFileLargerThanASaveWritesChangesNothing) {
+  struct Case {
+    const char* name;
+    QStringList before;  // the caret on line 3
+    std::function<void()> command;
+    qint64 room;
+    bool changed;
+  };
+  const QStringList sub{"Sub A()", "    If a Then", "", "End Sub"};
+  const auto boilerplate = [](QString text) {
+    return [text] {
+      Mod_Main::MMn_StaLs = {QStringLiteral("title#||||#") + text};
+      Mod_Sub::Ins_State(1);
+    };
+  };
+  const auto endWord = [] { Mod_Post::Add_End_Wrd(); };
+  const Case cases[] = {
+      {"boilerplate of 1000 ASCII characters", kProject, boilerplate(QString(1000, u'x')), 1500, true},
+      {"boilerplate of 1000 kana", kProject, boilerplate(QString(1000, QChar(0x3042))), 1500, false},
+      // Eight blanks on the new line and "    End If" below it with its line end: 20 bytes.
+      {"block end with room for it", sub, endWord, 20, true},
+      {"block end one byte short", sub, endWord, 19, false},
+  };
+  for (const Case& c : cases) {
+    module(c.before);
+    vbe::VBComponent& component = *code(QStringLiteral("Module1"))->Parent();
+    vyxtest::leaveRoom(component, c.room);
+    caret(3);
+    messages.clear();
+    c.command();
+    if (c.changed) {
+      EXPECT_NE(lines(), c.before) << c.name;
+      EXPECT_LE(vyxtest::savedBytesWith(component, lines()), vbe::kMaxSourceFileBytes) << c.name;
+      EXPECT_TRUE(messages.isEmpty()) << c.name;
+    } else {
+      EXPECT_EQ(lines(), c.before) << c.name;
+      ASSERT_EQ(messages.size(), 1) << c.name;
+      EXPECT_TRUE(messages[0].contains(QStringLiteral("モジュール Module1 "))) << messages[0].toStdString();
+    }
+  }
 }
 
 }  // namespace

@@ -745,8 +745,8 @@ TEST_F(OptionsTest, DefaultsThenApplyPutEveryFieldBackNotOnlyThoseOnThePages) {
 }
 
 // Yes to creating the missing list file where no file can be made, or where a link in a shared folder would make it
-// outside the folder: the user is told which file, the window stays open on the boilerplate page, nothing is applied
-// and nothing is made outside.
+// outside the folder: the user is told which file (and of the link), the window stays open on the boilerplate page,
+// nothing is applied and nothing is made outside.
 TEST_F(OptionsTest, AListFileThatCannotBeCreatedIsNamedAndNothingIsApplied) {
   QTemporaryDir tmp;
   const QString shared = tmp.path() + QStringLiteral("/shared/");
@@ -756,10 +756,11 @@ TEST_F(OptionsTest, AListFileThatCannotBeCreatedIsNamedAndNothingIsApplied) {
   struct Case {
     const char* what;
     QString folder;
+    bool link;  // the message says what stood in the way: a link, and where it leads
   };
   const Case cases[] = {
-      {"a folder where no file can be made", QStringLiteral("/proc/")},
-      {"a link out of the folder where the file goes", shared},
+      {"a folder where no file can be made", QStringLiteral("/proc/"), false},
+      {"a link out of the folder where the file goes", shared, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -775,6 +776,7 @@ TEST_F(OptionsTest, AListFileThatCannotBeCreatedIsNamedAndNothingIsApplied) {
     EXPECT_EQ(messages[0].text, shown(QStringLiteral("定型文管理ファイルが見つかりません。    |作成しますか。")));
     EXPECT_EQ(messages[0].style, 32 + 4);  // question, Yes and No, Yes the default
     EXPECT_TRUE(messages[1].text.contains(c.folder + QStringLiteral("DA-Sta.KJX"))) << messages[1].text.toStdString();
+    EXPECT_EQ(messages[1].text.contains(QStringLiteral("リンク")), c.link) << messages[1].text.toStdString();
     EXPECT_EQ(messages[1].style, 48);
     ASSERT_NE(Forms::Find(QStringLiteral("Frm_Option")), nullptr);
     EXPECT_EQ(f.currentPage(), 13);

@@ -16,6 +16,7 @@
 #include "platform/win32/window_registry.h"
 #include "support/failure_log.h"
 #include "support/in_event_loop.h"
+#include "support/module_room.h"
 #include "support/screenshot.h"
 #include "ui/framework/feature_registry.h"
 #include "ui/framework/frm_shared.h"
@@ -598,6 +599,44 @@ TEST_F(ReplaceTest, TwentyWordsAtMost) {
     } else {
       EXPECT_EQ(dialogs, 1);
       EXPECT_EQ(visibleRows, 20);
+    }
+  }
+}
+
+// A replacement may not make a module's file larger than a save writes, counted as the save counts: in the file's
+// bytes in its code page, where a kana takes two. Such a replacement writes nothing in any module and says which
+// module would have grown too large; one of as many ASCII characters is made.
+TEST_F(ReplaceTest, AReplacementThatWouldMakeAModulesFileLargerThanASaveWritesWritesNothing) {
+  // Mod holds five hits: four of four bytes and one of eight (full-width), so a word of n characters grows its file
+  // by 5n - 24 bytes in ASCII and 10n - 24 in kana.
+  const int n = 300;
+  vyxtest::leaveRoom(*Code(QStringLiteral("Mod"))->Parent(), 2000);
+  struct Case {
+    const char* name;
+    QString word;
+    bool written;
+  } cases[] = {
+      {"ASCII", QString(n, u'x'), true},
+      {"kana", QString(n, QChar(0x3042)), false},
+  };
+  for (const Case& c : cases) {
+    const QStringList mod = code(QStringLiteral("Mod")), other = code(QStringLiteral("Other"));
+    search(QStringLiteral("word"));
+    ASSERT_TRUE(View().MMn_SVwRp) << c.name;
+    replies = {c.word};
+    boxes.clear();
+    window().FBt_Replace_Click();
+    if (c.written) {
+      EXPECT_EQ(code(QStringLiteral("Mod"))[2], QStringLiteral("    x = %1 + %1s").arg(c.word)) << c.name;
+      EXPECT_TRUE(boxes.isEmpty()) << c.name;
+      window().FBt_Redo_Click();  // the undo is measured too, and makes the module smaller again
+      EXPECT_EQ(code(QStringLiteral("Mod")), mod) << c.name;
+    } else {
+      EXPECT_EQ(code(QStringLiteral("Mod")), mod) << c.name;
+      EXPECT_EQ(code(QStringLiteral("Other")), other) << c.name;
+      ASSERT_EQ(boxes.size(), 1) << c.name;
+      EXPECT_TRUE(boxes[0].contains(QStringLiteral("モジュール Mod "))) << boxes[0].toStdString();
+      EXPECT_FALSE(View().MMn_SVwUd) << c.name;  // nothing to undo
     }
   }
 }

@@ -26,11 +26,13 @@
 #include "support/framed_form.h"
 #include "support/hostile_folder.h"
 #include "support/in_event_loop.h"
+#include "support/module_room.h"
 #include "support/run_within.h"
 
 #include <QFile>
 #include <QFontMetrics>
 #include <QInputMethodEvent>
+#include <QLocale>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -1264,6 +1266,24 @@ TEST_F(PickerTest, OptionsThatCannotBeSavedAreReported) {
   EXPECT_TRUE(said.front().endsWith(Mod_Main::MMn_DatFd + QStringLiteral("/DA-Snp.txt"))) << said.front().toStdString();
 }
 
+// An options file refused (a link out of the data folder, never written through) is said with the link named.
+TEST_F(PickerTest, OptionsRefusedAreReportedWithTheLinkNamed) {
+  QTemporaryDir elsewhere;
+  const QString outside = elsewhere.filePath(QStringLiteral("options.txt"));
+  writeFile(outside, "");
+  const QString file = Mod_Main::MMn_DatFd + QStringLiteral("/DA-Snp.txt");
+  ASSERT_TRUE(QFile::link(outside, file));
+  messages.clear();
+  EXPECT_FALSE(openPicker());
+  const QStringList said = shown();
+  ASSERT_EQ(said.size(), 1);
+  EXPECT_TRUE(said.front().startsWith(QStringLiteral("スニペットオプションを保存できません。"))) << said.front().toStdString();
+  EXPECT_TRUE(said.front().contains(file) && said.front().contains(QStringLiteral("リンク"))) << said.front().toStdString();
+  QFile f(outside);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.readAll().isEmpty());
+}
+
 // The picker stays beside the code window's caret while it is worked: a parameter input that had the keyboard
 // focus, and so the caret, does not move the picker when a later snippet lays it out again.
 TEST_F(PickerTest, ThePickerStaysAtTheCaretAfterAParameterInputHadTheFocus) {
@@ -1380,6 +1400,54 @@ TEST_F(PickerTest, ASnippetWithParametersIsFilledAndInserted) {
   EXPECT_EQ(lines().mid(5, 3), (QStringList{QStringLiteral("        For i = 1 To n"), QStringLiteral("        m = 1   "),
                                            QStringLiteral("        Next")}));
   EXPECT_EQ(lines().at(8), QStringLiteral("    End If"));
+}
+
+// The module a snippet goes into must stay one its save writes, counted as the save counts: in its file's bytes in
+// its code page, where a kana takes two. An insertion that would make the file larger is refused with the module's
+// name and the size its file would have; nothing changes.
+TEST_F(PickerTest, AnInsertionThatWouldMakeTheModulesFileLargerThanASaveWritesIsRefused) {
+  writeFile(root + QStringLiteral("/Note.snippet"), snippetText("Note <@?v>", "' <@?v>\r\n"));
+  options(root);
+  const qint64 room = 4000;
+  vbe::VBComponent& module1 = *project()->VBComponents().Item(QStringLiteral("Module1"));
+  vyxtest::leaveRoom(module1, room);
+  const QString kana(1, QChar(0x3042));
+  struct Case {
+    const char* name;
+    QString value;  // the inserted line is "' " and the value
+    bool inserted;
+  } cases[] = {
+      {"ASCII up to the largest file", QString(room - 4, u'x'), true},
+      {"ASCII one byte past it", QString(room - 3, u'x'), false},
+      {"kana up to the largest file", kana.repeated((room - 4) / 2), true},
+      {"kana of as many characters as the ASCII that fits", kana.repeated(room - 4), false},
+  };
+  for (const Case& c : cases) {
+    const QStringList before = lines();
+    QStringList after = before;
+    after.insert(6, QStringLiteral("' ") + c.value);
+    messages.clear();
+    Frm_Snippet* p = openPicker();
+    ASSERT_TRUE(p) << c.name;
+    click(*p, QStringLiteral("DNote.snippet"));
+    p->input(0).setText(c.value);
+    caret(6);
+    int enter = 13;
+    p->FTx_KeyWd_KeyDown(0, enter, 2);
+    if (c.inserted) {
+      EXPECT_EQ(lines(), after) << c.name;
+      EXPECT_TRUE(messages.empty()) << c.name;
+      code()->DeleteLines(7, 1);
+    } else {
+      EXPECT_EQ(lines(), before) << c.name;
+      ASSERT_EQ(messages.size(), 1u) << c.name;
+      QLocale english(QLocale::English);
+      const QString said = messages.front().text;
+      for (const QString& part : {QStringLiteral("Module1"), english.toString(vyxtest::savedBytesWith(module1, after))})
+        EXPECT_TRUE(said.contains(part)) << c.name << ": " << part.toStdString() << "\n" << said.toStdString();
+    }
+    if (Forms::Find(QStringLiteral("Frm_Snippet"))) Forms::Unload(QStringLiteral("Frm_Snippet"));
+  }
 }
 
 // Each parameter value may name a later parameter, which fills it in; values that each name the next parameter

@@ -1,5 +1,6 @@
 // Expansion of snippet templates and their placement at the selection, the module's end included.
 #include "vb6snippet_fixture.h"
+#include "support/module_room.h"
 
 #include "features/vb6snippet/snp_code.h"
 #include "platform/scripting/vb_error.h"
@@ -281,6 +282,42 @@ TEST_F(PlacementTest, NotNewlineContinuesTheLineAndPutsTheCaretAfterIt) {
   const QStringList before = lines();
   EXPECT_EQ(Put_Snp_Cod(*snip(), *pane, QStringLiteral("<@NOT NEWLINE>y"), false), SnpPlace::Nothing);
   EXPECT_EQ(lines(), before);
+}
+
+// The module the code goes into must stay one its save writes, counted as the save counts: in its file's bytes in its
+// code page, where a kana takes two. Code that would make the file larger is not placed, which is said with the
+// module's name.
+TEST_F(PlacementTest, CodeThatWouldMakeTheModulesFileLargerThanASaveWritesIsNotPlaced) {
+  const qint64 room = 4000;
+  vyxtest::leaveRoom(*component(QStringLiteral("modSnip")), room);
+  const QString kana(1, QChar(0x3042));
+  struct Case {
+    const char* name;
+    QString value;  // the code is "' " and the value, a line of its own below the caret's
+    bool placed;
+  } cases[] = {
+      {"ASCII up to the largest file", QString(room - 4, u'x'), true},
+      {"ASCII one byte past it", QString(room - 3, u'x'), false},
+      {"kana up to the largest file", kana.repeated((room - 4) / 2), true},
+      {"kana of as many characters as the ASCII that fits", kana.repeated(room - 4), false},
+  };
+  for (const Case& c : cases) {
+    vbe::CodePane* pane = showCode(QStringLiteral("modSnip"), 3, 1);
+    const QStringList before = lines();
+    shown.clear();
+    EXPECT_EQ(Put_Snp_Cod(*snip(), *pane, QStringLiteral("' ") + c.value, false),
+              c.placed ? SnpPlace::Plain : SnpPlace::Nothing)
+        << c.name;
+    if (c.placed) {
+      EXPECT_EQ(lines().at(3), QStringLiteral("' ") + c.value) << c.name;
+      EXPECT_TRUE(shown.isEmpty()) << c.name;
+      snip()->DeleteLines(4, 1);
+    } else {
+      EXPECT_EQ(lines(), before) << c.name;
+      ASSERT_EQ(shown.size(), 1) << c.name;
+      EXPECT_TRUE(shown[0].contains(QStringLiteral("モジュール modSnip "))) << shown[0].toStdString();
+    }
+  }
 }
 
 }  // namespace

@@ -58,4 +58,27 @@ TEST(SystemTypeLibraries, APathInTheWindowsFolderIsOneWithItsDriveAndLeadingUpPa
   for (const Case& c : cases) EXPECT_EQ(com::InWindowsFolder(QString::fromUtf8(c.path)), c.inWindows) << c.path;
 }
 
+// Windows reads a path's folders once its "." and ".." parts are resolved: a path that climbs out of the Windows
+// folder lies wherever it lands, and one that climbs into it lies there; ".." never climbs above the drive.
+TEST(SystemTypeLibraries, APathIsInTheWindowsFolderByWhereItLandsOnceUpPartsAreResolved) {
+  struct Case {
+    const char* path;
+    bool inWindows;
+  };
+  const Case cases[] = {
+      {R"(C:\Windows\..\nowhere\Missing.dll)", false},
+      {R"(C:/Windows/../nowhere/Missing.dll)", false},
+      {R"(C:\Windows\System32\..\..\nowhere\x.dll)", false},
+      {R"(\Windows\..\Program Files\x.dll)", false},
+      {R"(..\Windows\..\lib\x.dll)", false},
+      {R"(C:\Windows\..)", false},
+      {R"(C:\Windows\System32\..\x.dll)", true},
+      {R"(C:\nowhere\..\Windows\System32\x.dll)", true},
+      {R"(C:\Windows\..\..\..\Windows\x.dll)", true},  // never above the drive
+      {R"(C:\.\Windows\.\System32\x.dll)", true},
+      {R"(lib\..\..\Windows\x.dll)", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(com::InWindowsFolder(QString::fromUtf8(c.path)), c.inWindows) << c.path;
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 // writes.
 #include "platform/scripting/checked_file.h"
 #include "support/error_of.h"
+#include "support/full_disk.h"
 #include "support/hostile_folder.h"
 #include "support/link_swap.h"
 #include "support/run_within.h"
@@ -266,4 +267,53 @@ TEST(CheckedFile, UnderNoLinkALinkSwappedInDuringTheWriteIsNeverWrittenThrough) 
   }
   EXPECT_EQ(vb::ReadCheckedFile(h.at("Module1.bas"), kCap), code) << "after " << written << " writes";
   EXPECT_GT(written, 0);
+}
+
+// A write that finds the disk full says so, with the file's name, whichever way the file is written; a whole-file
+// write leaves the old file as it was.
+TEST(CheckedFile, AWriteOnAFullDiskSaysTheDiskIsFullWithTheFilesName) {
+  struct Case {
+    const char* what;
+    std::function<void(const QString& path, const QByteArray& bytes)> write;
+    bool whole;  // the old file stays as it was
+  };
+  const QString source = QDir::temp().filePath(QStringLiteral("vyx-full-source-%1").arg(::getpid()));
+  const QByteArray big(1 << 20, 'x');
+  writeRaw(source, big);
+  const Case cases[] = {
+      {"WriteAllBytes", [](const QString& p, const QByteArray& b) { vb::WriteAllBytes(p, b); }, true},
+      {"WriteTextFile", [](const QString& p, const QByteArray& b) { vb::WriteTextFile(p, QString::fromLatin1(b)); }, true},
+      {"WriteCheckedFile", [](const QString& p, const QByteArray& b) { vb::WriteCheckedFile(p, b); }, true},
+      {"WriteCheckedFile, no link",
+       [](const QString& p, const QByteArray& b) { vb::WriteCheckedFile(p, b, vb::LinkRule::NoLink); }, true},
+      {"CopyCheckedFile", [&](const QString& p, const QByteArray&) { vb::CopyCheckedFile(source, p, 2 << 20); }, true},
+      {"CopyFile", [&](const QString& p, const QByteArray&) { vb::CopyFile(source, p, true); }, true},
+      {"AppendTextFile", [](const QString& p, const QByteArray& b) { vb::AppendTextFile(p, QString::fromLatin1(b)); },
+       false},
+      {"AppendCheckedFile", [](const QString& p, const QByteArray& b) { vb::AppendCheckedFile(p, b); }, false},
+  };
+  for (const Case& c : cases) {
+    // The checked writes reach a name that is no UTF-8 under its own bytes (the whole-file helpers take UTF-8 names).
+    QStringList names{QStringLiteral("Sales.KJH")};
+    if (QString::fromLatin1(c.what).contains(QLatin1String("Checked"))) names << vb::PathFromNative("\x94\x84\x8F\xE3.KJH");
+    for (const QString& name : names) {
+      SCOPED_TRACE(std::string(c.what) + " " + vb::ShownPath(name).toStdString());
+      const std::optional<QString> got = vyxtest::onFullDisk([&](const QString& folder) {
+        const QString path = folder + u'/' + name;
+        vb::WriteCheckedFile(path, "old");
+        QString said;
+        const int error = errorOf([&] { c.write(path, big); }, &said);
+        return QStringLiteral("%1|%2|%3").arg(error).arg(said, QString::fromLatin1(vb::ReadCheckedFile(path, 4 << 20).left(3)));
+      });
+      if (!got) GTEST_SKIP() << "this system makes no user namespace, so no disk can be filled";
+      const QStringList parts = got->split(u'|');
+      ASSERT_EQ(parts.size(), 3) << got->toStdString();
+      EXPECT_EQ(parts[0].toInt(), vb::ErrDiskFull);
+      EXPECT_TRUE(parts[1].contains(QStringLiteral("ディスクの空き領域が足りません")) &&
+                  parts[1].contains(vb::ShownPath(name)))
+          << parts[1].toStdString();
+      if (c.whole) EXPECT_EQ(parts[2], QStringLiteral("old"));
+    }
+  }
+  QFile::remove(source);
 }

@@ -146,6 +146,9 @@ TEST(LoadVb6, AReferenceIsFoundAsWindowsFindsItInItsFolderOrByItsRegisteredIdent
        true},
       {R"(Reference=*\G{DEADBEEF-0000-0000-0000-000000000008}#1.0#0#C:\WindowsApps\Missing.dll#Missing Beside The Windows Folder)",
        true},
+      // A path that climbs out of the Windows folder lies where it lands.
+      {R"(Reference=*\G{DEADBEEF-0000-0000-0000-000000000009}#1.0#0#C:\Windows\..\nowhere\Missing.dll#Missing Out Of The Windows Folder)",
+       true},
   };
   expectReferences("Present.dll", std::begin(cases), std::end(cases));
 }

@@ -62,6 +62,7 @@ inline bool MMn_PMnFg = false;  // an own pop-up menu is showing
 inline QString MMn_MsgTx;
 inline int MMn_MsgIc = 0;  // icon of the message: 1 to 4, 0 none
 inline int MMn_MsgBt = 0;  // button set of the message
+inline int MMn_MsgDf = 0;  // its default button: 0 or 1 the first, 2 the second, 3 the third
 inline QString MMn_MsgOw;  // owner form name; empty = the IDE main window
 inline int MMn_MsgRs = 0;  // the button the user chose
 

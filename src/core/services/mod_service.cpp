@@ -137,6 +137,9 @@ int Srv_Dsp_Msg(const QString& text, int icon, int buttons, int deflt, const QSt
       Mod_Main::MMn_MsgTx = text;
       Mod_Main::MMn_MsgIc = icon;
       Mod_Main::MMn_MsgBt = buttons;
+      // The window opens with the keyboard on the caller's default button, so that Enter answers a question whose
+      // default is No with No, as the system's box does.
+      Mod_Main::MMn_MsgDf = deflt;
       Mod_Main::MMn_MsgOw = owner;
       Mod_Main::MMn_MsgRs = unansweredMessage(buttons);
       Srv_Links::Frm_MsgBox();

@@ -49,7 +49,7 @@ QDateTime Now();
 inline std::function<int(qintptr owner, const QString& text, const QString& title, int style)> systemMessageBox;
 // Centres the next activated window over the owner and removes itself.
 inline std::function<void(qintptr owner)> Start_MHk_MBox;
-// Shows the program's own message window modally; it reads Mod_Main::MMn_MsgTx/Ic/Bt/Ow and sets MMn_MsgRs.
+// Shows the program's own message window modally; it reads Mod_Main::MMn_MsgTx/Ic/Bt/Df/Ow and sets MMn_MsgRs.
 inline std::function<void()> Frm_MsgBox;
 // The window handle of a loaded add-in form by name (0 when none).
 inline std::function<qintptr(const QString& form)> windowOfForm;

@@ -30,7 +30,7 @@ void reset() {
   MMn_MsrMd = MMn_DbgMd = MMn_DevMd = MMn_TrcOK = MMn_ConFg = MMn_StpFg = false;
   MMn_DlgFg = MMn_MsgFg = MMn_PMnFg = false;
   MMn_MsgTx.clear();
-  MMn_MsgIc = MMn_MsgBt = MMn_MsgRs = 0;
+  MMn_MsgIc = MMn_MsgBt = MMn_MsgDf = MMn_MsgRs = 0;
   MMn_MsgOw.clear();
   MMn_TolFm.clear();
   MMn_VBEOb = nullptr;

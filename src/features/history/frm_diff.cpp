@@ -221,6 +221,8 @@ Frm_Diff::Frm_Diff() : ToolForm(QStringLiteral("Frm_Diff")) {
     });
 
   KeyUp.connect([this](int& k, int s) { guarded(QStringLiteral("Form_KeyUp"), [&] { Form_KeyUp(k, s); }); });
+  // Alt+S is the window's own key, the folder diff, though the save button's caption carries the S.
+  setOwnAltLetters(QStringLiteral("S"));
   GotFocus.connect([this] { Get_Inform(QVariant()); });
   Load.connect([this] {
     guarded(QStringLiteral("Form_Load"), [this] {

@@ -206,6 +206,9 @@ Frm_ExpSrc::Frm_ExpSrc() : Form(QStringLiteral("Frm_ExpSrc")) {
   KeyUp.connect([this, handler](int& key, int shift) {
     if (key == 'R' && (shift == 2 || shift == 4)) handler(QStringLiteral("Form_KeyUp"), [this] { FBt_FCopy_Click(); });
   });
+  // Alt+R is the dialog's own key, taking the code-diff window's folder, though the run button's caption carries the
+  // R: the command runs only by its button.
+  setOwnAltLetters(QStringLiteral("R"));
   Unload.connect([this](int&) {
     Mod_Main::MMn_DlgFg = false;
     wrappers_.clear();

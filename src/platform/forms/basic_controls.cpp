@@ -91,7 +91,11 @@ CommandButton::CommandButton(Form& form, const QString& name, Control* container
   connect(b_, &QPushButton::clicked, this, [this] { guarded([this] { Click(); }); });
 }
 QString CommandButton::Caption() const { return b_->text(); }
-void CommandButton::setCaption(const QString& c) { b_->setText(c); }
+void CommandButton::setCaption(const QString& c) {
+  b_->setText(c);
+  const QKeySequence accessKey = QKeySequence::mnemonic(c);
+  if (!accessKey.isEmpty() && Parent().ownsAltLetter(accessKey[0].key())) b_->setShortcut(QKeySequence());
+}
 void CommandButton::setDefault(bool v) {
   default_ = v;
   b_->setDefault(v);
@@ -208,7 +212,7 @@ void focusTheControlAfter(QWidget* label) {
 }  // namespace
 
 bool labelAccessKey(Form& form, const QKeyEvent* e) {
-  if (e->modifiers() != Qt::AltModifier) return false;
+  if (e->modifiers() != Qt::AltModifier || form.ownsAltLetter(e->key())) return false;
   for (Control* c : form.Controls.all()) {
     auto* label = dynamic_cast<Label*>(c);
     QWidget* w = label ? label->widget() : nullptr;

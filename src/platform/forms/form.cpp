@@ -611,6 +611,16 @@ void Form::noteHeardKey(const HeardKey& h) {
 
 bool repeatRelease(const QKeyEvent* e) { return e->type() == QEvent::KeyRelease && e->isAutoRepeat(); }
 
+void Form::setOwnAltLetters(const QString& letters) {
+  ownAltLetters_ = letters.toUpper();
+  // The buttons give up the letters they hold.
+  for (const auto& c : controls_)
+    if (auto* b = dynamic_cast<CommandButton*>(c.get())) b->setCaption(b->Caption());
+}
+bool Form::ownsAltLetter(int key) const {
+  return key >= 'A' && key <= 'Z' && ownAltLetters_.contains(QChar(key));
+}
+
 bool Form::previewKey(int& keyCode, int shift, bool press) {
   if (!keyPreview_) return false;
   if (press) KeyDown(keyCode, shift);

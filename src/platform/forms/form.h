@@ -123,6 +123,10 @@ class Form : public QObject {
   void setEnabled(bool v);
   bool KeyPreview() const { return keyPreview_; }
   void setKeyPreview(bool v) { keyPreview_ = v; }
+  // Letters of the window's own key table, which it answers in its key events: with Alt such a letter is no caption's
+  // access key, neither a button's nor a label's, and goes to the window as a key. The captions keep their text.
+  void setOwnAltLetters(const QString& letters);
+  bool ownsAltLetter(int key) const;  // key: a letter's key code
   const QString& Tag() const { return tag_; }
   void setTag(const QString& t) { tag_ = t; }
   qint64 BackColor() const { return backColor_; }
@@ -255,6 +259,7 @@ class Form : public QObject {
   bool maxButton_ = true;
   bool showInTaskbar_ = true;
   bool keyPreview_ = false;
+  QString ownAltLetters_;
   bool autoRedraw_ = false;
   bool loaded_ = false;
   bool modal_ = false;

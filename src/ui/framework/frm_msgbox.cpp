@@ -16,6 +16,8 @@
 #include "ui/framework/mod_entry.h"
 #include "ui/framework/mod_form.h"
 
+#include <vector>
+
 using namespace vb::forms;
 
 namespace {
@@ -108,6 +110,15 @@ int Frm_MsgBox::answerOf(int index, int buttonSet) {
   }
 }
 
+int Frm_MsgBox::defaultIndex(int deflt, int buttonSet) {
+  // The buttons shown, left to right.
+  std::vector<int> shown{0};
+  if (buttonSet == 4 || buttonSet == 3) shown.push_back(1);
+  if (buttonSet == 3 || buttonSet == 1) shown.push_back(2);
+  const int place = deflt <= 1 ? 0 : deflt - 1;
+  return place < int(shown.size()) ? shown[size_t(place)] : 0;
+}
+
 QString Frm_MsgBox::trimLine(QString line) {
   // Under the text comparison a full-width blank equals a blank.
   while (line.size() > 1 && (line.back() == QLatin1Char(' ') || line.back() == QChar(0x3000))) line.chop(1);
@@ -170,8 +181,9 @@ void Frm_MsgBox::Form_Load() {
   yes->setVisible(true);
   yes->setCaption(set == 3 || set == 4 ? QStringLiteral("はい(&Y)") : QStringLiteral("Ｏｋ"));
   yes->Move(X, Y);
-  // Enter answers with the first button; Esc with キャンセル, or with the only button of an OK box.
-  yes->setDefault(true);
+  // Enter answers with the caller's default button (the first when the box has no such button); Esc with
+  // キャンセル, or with the only button of an OK box.
+  find<CommandButton>(kButton, defaultIndex(Mod_Main::MMn_MsgDf, set))->setDefault(true);
   find<CommandButton>(kButton, 2)->setCancel(set == 3 || set == 1);
   yes->setCancel(set != 3 && set != 1 && set != 4);
 
@@ -228,6 +240,9 @@ void Frm_MsgBox::Form_Activate() {
   if (ic >= 1 && ic <= 4) win32::PlaySound(QString::fromLatin1(aliases[ic - 1]), 0, 1);
   Srv_Links::call(Srv_Links::setMousePointer, 1);
   Mod_Entry::Set_Cmd_Img(this);
+  // The keyboard is on the default button, as in the system's box.
+  for (int i = 0; i < 3; ++i)
+    if (auto* b = find<CommandButton>(kButton, i); b && b->Default() && b->Visible()) b->SetFocus();
 }
 
 void Frm_MsgBox::FBt_Buttun_Click(int index) {

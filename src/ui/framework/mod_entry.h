@@ -47,7 +47,7 @@ std::unique_ptr<Cls_RTxBx> En_GenRTxBx();  // a rich-text-box wrapper
 
 // Registers the framework's own forms by name: Frm_BitMap and Frm_MsgBox.
 void registerForms();
-// Shows the message window for the request in Mod_Main::MMn_MsgTx/Ic/Bt/Ow; the answer lands in MMn_MsgRs.
+// Shows the message window for the request in Mod_Main::MMn_MsgTx/Ic/Bt/Df/Ow; the answer lands in MMn_MsgRs.
 void showMessageBox();
 
 }  // namespace Mod_Entry

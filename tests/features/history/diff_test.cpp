@@ -1109,6 +1109,54 @@ TEST_F(DiffWindowTest, CtrlUTypedInTheWindowComparesAgainAndOpensNoChangeHistory
   EXPECT_TRUE(Forms::Find(QStringLiteral("Frm_Diff")));
 }
 
+// The window's keys typed in it as a hand types them, with the add-in's hook watching: S with Ctrl or Alt opens the
+// folder-diff dialog and D saves, as the window's key table gives, though the save button's caption "コード保存(&S)"
+// carries the S; Alt+C, the letter of "コマンド実行(&C)", opens the dialog as that button does.
+TEST_F(DiffWindowTest, SOpensTheFolderDiffAndDSavesWithCtrlOrAltWhateverTheCaptionsLetter) {
+  win32::MessageHook::install();
+  Hooks_Register_Links();
+  Connect::Wire_Hook_Links();
+  Start_MHk_Post();
+  Mod_Form::Set_Dva_Frm(QStringLiteral("Frm_Diff"), false);
+  Frm_Diff& f = window(snapshot());
+  QStringList dialogs;
+  vb::forms::setModalRunner([&](vb::forms::Form& d) {
+    dialogs << d.Name();
+    Forms::Unload(d);
+  });
+  struct Case {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifier modifier;
+    bool dialog;
+    bool saved;
+  };
+  const Case cases[] = {{"Alt+S", Qt::Key_S, Qt::AltModifier, true, false},
+                        {"Ctrl+S", Qt::Key_S, Qt::ControlModifier, true, false},
+                        {"Alt+C", Qt::Key_C, Qt::AltModifier, true, false},
+                        {"Alt+D", Qt::Key_D, Qt::AltModifier, false, true},
+                        {"Ctrl+D", Qt::Key_D, Qt::ControlModifier, false, true}};
+  answer = 6;  // the snapshot folder of an earlier save is overwritten
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool existed = QFileInfo(snapshot()).isDir();
+    dialogs.clear();
+    messages.clear();
+    QApplication::setActiveWindow(f.window());
+    f.find<vb::forms::RichTextBox>(QStringLiteral("FRt_Code"))->widget()->setFocus();
+    QWidget* keys = QApplication::focusWidget();
+    ASSERT_TRUE(keys);
+    const Qt::Key held = c.modifier == Qt::AltModifier ? Qt::Key_Alt : Qt::Key_Control;
+    inEventLoop([&] { QTest::keyPress(keys, held); });
+    inEventLoop([&] { QTest::keyClick(keys, c.key, c.modifier); });
+    inEventLoop([&] { QTest::keyRelease(keys, held); });
+    EXPECT_EQ(dialogs, c.dialog ? QStringList{QStringLiteral("Frm_ExpSrc")} : QStringList());
+    EXPECT_EQ(shown(QStringLiteral("照合用コードを保存しました。")), c.saved);
+    if (!c.saved) EXPECT_EQ(QFileInfo(snapshot()).isDir(), existed) << "the snapshot was saved";
+  }
+  vb::forms::setModalRunner({});
+}
+
 // Every button refuses a folder that is not set or whose path ends with the separator, before it acts.
 TEST_F(DiffWindowTest, EveryButtonRefusesAFolderPathEndingWithTheSeparator) {
   Frm_Diff& f = window(QString());

@@ -20,6 +20,7 @@
 #include "ui/framework/mod_entry.h"
 #include "ui/framework/mod_form.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QPointer>
@@ -346,6 +347,36 @@ TEST_F(ExsWindowTest, CtrlOrAltRTakesTheCodeDiffWindowsFolder) {
               c.taken ? QStringLiteral("/no/such/snapshot") : QString());
     EXPECT_EQ(f.find<vb::forms::Label>(QStringLiteral("FLb_ExPFl"), 1)->Caption(), second);
   }
+}
+
+// R typed with Ctrl or Alt in the dialog, as a hand types it, takes the code-diff window's folder as folder 1, as the
+// dialog's key table gives, though the run button's caption "コ マ ン ド 実 行 (&R)" carries the R: no command starts.
+TEST_F(ExsWindowTest, RTypedWithCtrlOrAltTakesTheFolderAndRunsNoCommand) {
+  auto& diff = static_cast<Frm_Diff&>(Forms::Get(QStringLiteral("Frm_Diff")));
+  diff.setFolder(QStringLiteral("/no/such/snapshot"));
+  const QString a = folder(QStringLiteral("a"), {{"M.bas", "1"}});
+  const QString b = folder(QStringLiteral("b"), {{"M.bas", "2"}});
+  Frm_ExpSrc& f = dialog();
+  f.Show();
+  f.setCommand(QStringLiteral("meld %1 %2"));
+  for (const auto& [what, modifier] : {std::pair{"Alt+R", Qt::AltModifier}, std::pair{"Ctrl+R", Qt::ControlModifier}}) {
+    SCOPED_TRACE(what);
+    f.setFolder(0, a);
+    f.setFolder(1, b);
+    QApplication::setActiveWindow(f.window());
+    f.find<vb::forms::TextBox>(QStringLiteral("FTx_Shell"))->widget()->setFocus();
+    QWidget* keys = QApplication::focusWidget();
+    ASSERT_TRUE(keys);
+    const Qt::Key held = modifier == Qt::AltModifier ? Qt::Key_Alt : Qt::Key_Control;
+    inEventLoop([&] { QTest::keyPress(keys, held); });
+    inEventLoop([&] { QTest::keyClick(keys, Qt::Key_R, modifier); });
+    inEventLoop([&] { QTest::keyRelease(keys, held); });
+    EXPECT_EQ(f.find<vb::forms::Label>(QStringLiteral("FLb_ExPFl"), 0)->Caption(), QStringLiteral("/no/such/snapshot"));
+    EXPECT_EQ(f.find<vb::forms::Label>(QStringLiteral("FLb_ExPFl"), 1)->Caption(), b);
+    EXPECT_TRUE(started.isEmpty()) << started.value(0).join(u' ').toStdString();
+    started.clear();
+  }
+  f.FBt_Cancel_Click();
 }
 
 TEST_F(ExsWindowTest, RunStartsTheProgramWithItsArgumentsAndSavesTheTemplateTrimmed) {

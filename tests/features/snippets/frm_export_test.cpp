@@ -21,6 +21,7 @@
 #include "support/in_event_loop.h"
 #include "support/list_headers.h"
 
+#include <QApplication>
 #include <QTest>
 #include <QTreeView>
 
@@ -542,6 +543,59 @@ TEST_F(ExportTest, DeleteItemAsksWithNoFirstAndDiscardsCodeAndMarker) {
   EXPECT_TRUE(items().isEmpty());
   EXPECT_EQ(lines().size(), exported.size() - 1);
   EXPECT_FALSE(lines().join(QString()).contains(kPfx));
+}
+
+// Once connected the program's own message window asks before a block is deleted. Its default button is No: Enter,
+// typed where the keyboard is as the window opens, answers No and the block and its marker line stay; a click on
+// "はい(&Y)" deletes them.
+TEST_F(ExportTest, EnterOnTheDeleteQuestionOfTheMessageWindowKeepsTheBlock) {
+  select(5, 1, 8, 1);
+  Frm_Export& w = open();
+  w.FBt_Export_Click();
+  const QStringList exported = lines(), kept = items();
+  ASSERT_FALSE(kept.isEmpty());
+  ASSERT_TRUE(w.list().SelectedItem());
+  Mod_Main::MMn_ConFg = true;
+  struct Case {
+    const char* what;
+    bool enter;  // else a click on "はい(&Y)"
+    bool deleted;
+  };
+  for (const Case& c : {Case{"Enter", true, false}, Case{"a click on Yes", false, true}}) {
+    SCOPED_TRACE(c.what);
+    QStringList asked;
+    bool closed = false;
+    vb::forms::setModalRunner([&](vb::forms::Form& box) {
+      if (box.Name() != u"Frm_MsgBox") return;
+      asked << box.find<vb::forms::Label>(QStringLiteral("FLb_Msg"), 0)->Caption();
+      QApplication::setActiveWindow(box.window());
+      if (c.enter) {
+        QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : box.window();
+        QTest::keyClick(keys, Qt::Key_Return);
+      } else {
+        Mod_Entry::Set_Cmd_Img(&box);
+        auto* yes = box.find<vb::forms::PictureBox>(QStringLiteral("IB_FBt_Buttun_0"));
+        if (yes) QTest::mouseClick(yes->widget(), Qt::LeftButton, {}, QPoint(5, 5));
+      }
+      closed = !vb::forms::Forms::Find(QStringLiteral("Frm_MsgBox"));
+      if (!closed) vb::forms::Forms::Unload(box);
+    });
+    win32::WindowRegistry::instance().activate(w.hWnd());
+    Mod_Entry::Set_Cmd_Img(&w);
+    auto* pic = w.find<vb::forms::PictureBox>(QStringLiteral("IB_FBt_Delete"));
+    ASSERT_TRUE(pic && pic->Enabled());
+    inEventLoop([&] { QTest::mouseClick(pic->widget(), Qt::LeftButton, {}, QPoint(5, 5)); });
+    vb::forms::setModalRunner({});
+    EXPECT_EQ(asked, QStringList{QStringLiteral("選択されたエクスポートコードを管理情報から削除しますか。")});
+    EXPECT_TRUE(closed) << "the window stayed open";
+    if (c.deleted) {
+      EXPECT_TRUE(items().isEmpty());
+      EXPECT_FALSE(lines().join(QString()).contains(kPfx));
+    } else {
+      EXPECT_EQ(items(), kept);
+      EXPECT_EQ(lines(), exported);
+    }
+  }
 }
 
 TEST_F(ExportTest, KeysActWithCtrlOrAltAlone) {

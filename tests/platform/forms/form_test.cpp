@@ -602,6 +602,61 @@ TEST_F(FormsTest, AClickingKeyHeldDownClicksItsButtonOnceUntilLetGo) {
   }
 }
 
+// A letter of the window's own key table is no access key with Alt, neither a button's nor a label's, though their
+// captions carry it: Alt with it is a key that the form and the control with the focus hear go up, and nothing is
+// clicked. Another letter of a caption still clicks its button.
+TEST_F(FormsTest, AnOwnAltLetterIsNoCaptionsAccessKeyButAKeyOfTheWindow) {
+  Forms::Register<PlainForm>(QStringLiteral("PlainForm"));
+  auto& f = Forms::Get<PlainForm>(QStringLiteral("PlainForm"));
+  QStringList heard;
+  auto& save = f.add<CommandButton>(QStringLiteral("FBt_Save"));
+  save.setCaption(QStringLiteral("コード保存(&S)"));
+  save.Move(0, 0, 1500, 360);
+  save.Click.connect([&heard] { heard << QStringLiteral("FBt_Save"); });
+  auto& run = f.add<CommandButton>(QStringLiteral("FBt_Run"));
+  run.Move(0, 400, 1500, 360);
+  run.Click.connect([&heard] { heard << QStringLiteral("FBt_Run"); });
+  auto& label = f.add<Label>(QStringLiteral("FLb_Fold"));
+  label.setCaption(QStringLiteral("フォルダ(&F)"));
+  label.Move(0, 800, 1500, 360);
+  auto& box = f.add<TextBox>(QStringLiteral("FTx_Box"));
+  box.Move(0, 1200, 1500, 360);
+  auto& other = f.add<TextBox>(QStringLiteral("FTx_Other"));
+  other.Move(0, 1600, 1500, 360);
+  f.setKeyPreview(true);
+  f.setOwnAltLetters(QStringLiteral("sf"));
+  run.setCaption(QStringLiteral("実行(&R)"));  // a caption set afterwards keeps its own letter
+  save.setCaption(QStringLiteral("コード保存(&S)"));  // and one set again gives the window's letter up again
+  f.KeyUp.connect([&](int& code, int shift) {
+    if (code >= 'A' && code <= 'Z') heard << QStringLiteral("formUp%1/%2").arg(QChar(code)).arg(shift);
+  });
+  box.KeyUp.connect([&](int& code, int shift) {
+    if (code >= 'A' && code <= 'Z') heard << QStringLiteral("boxUp%1/%2").arg(QChar(code)).arg(shift);
+  });
+  f.Show();
+  QApplication::setActiveWindow(f.window());
+  struct Case {
+    const char* what;
+    Qt::Key key;
+    QStringList heard;
+  };
+  const std::vector<Case> cases = {
+      {"Alt+S, the button's letter, is the window's key", Qt::Key_S, {"formUpS/4", "boxUpS/4"}},
+      {"Alt+F, the label's letter, is the window's key", Qt::Key_F, {"formUpF/4", "boxUpF/4"}},
+      {"Alt+R clicks its button", Qt::Key_R, {"FBt_Run"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    box.widget()->setFocus();
+    heard.clear();
+    QTest::keyClick(box.widget(), c.key, Qt::AltModifier);
+    QTest::qWait(300);  // time for a button's click that would follow the key
+    EXPECT_EQ(heard, c.heard);
+    if (c.key != Qt::Key_R) EXPECT_EQ(QApplication::focusWidget(), box.widget()) << "the keyboard moved";
+  }
+  EXPECT_EQ(save.Caption(), QStringLiteral("コード保存(&S)"));
+}
+
 // Alt with the "&" letter of a label's caption moves the focus to the first control after the label in the tab order
 // that can take it (past labels, disabled and hidden controls, round to the first control after the last), clicks
 // nothing and types nothing; the key's release is then that control's key-up, with Alt as it is still held. The letter

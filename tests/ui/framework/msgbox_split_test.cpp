@@ -653,3 +653,42 @@ TEST_F(MsgBoxTest, EnterAnswersWithTheFirstButtonAndEscWithCancel) {
     flush();
   }
 }
+
+// The message routine hands the caller's default button to the window: the window opens with the keyboard on it, so
+// Enter answers it (a question whose default is No answers No). A code naming a button the set does not show falls
+// back to the first button; Esc keeps its answers.
+TEST_F(MsgBoxTest, EnterAnswersTheCallersDefaultButtonWhichHasTheKeyboard) {
+  struct Case {
+    int set;
+    int deflt;
+    Qt::Key key;
+    int button;  // the button with the keyboard
+    int answer;
+  };
+  const Case cases[] = {{4, 2, Qt::Key_Return, 1, 7}, {4, 0, Qt::Key_Return, 0, 6}, {4, 1, Qt::Key_Return, 0, 6},
+                        {3, 2, Qt::Key_Return, 1, 7}, {3, 3, Qt::Key_Return, 2, 2}, {1, 2, Qt::Key_Return, 2, 2},
+                        {0, 2, Qt::Key_Return, 0, 1}, {4, 4, Qt::Key_Return, 0, 6}, {3, 2, Qt::Key_Escape, 1, 2}};
+  Mod_Main::MMn_ConFg = true;
+  for (const Case& c : cases) {
+    const std::string what = "set " + std::to_string(c.set) + " default " + std::to_string(c.deflt) + " key " +
+                             std::to_string(c.key);
+    QWidget* keys = nullptr;
+    QWidget* expected = nullptr;
+    bool closed = false;
+    vb::forms::setModalRunner([&](Form& box) {
+      QApplication::setActiveWindow(box.window());
+      keys = QApplication::focusWidget();
+      expected = button(box, c.button)->widget();
+      QTest::keyClick(keys ? keys : box.window(), c.key);
+      closed = !Forms::Find(QStringLiteral("Frm_MsgBox"));
+      if (Form* left = Forms::Find(QStringLiteral("Frm_MsgBox"))) Forms::Unload(*left);
+    });
+    Mod_Main::MMn_MsgRs = 0;
+    const int answer = Srv_Dsp_Msg(QStringLiteral("削除しますか。"), 2, c.set, c.deflt, QString());
+    vb::forms::setModalRunner({});
+    EXPECT_EQ(keys, expected) << what << ": the keyboard is not on the default button";
+    EXPECT_TRUE(closed) << what << ": the key answered nothing";
+    EXPECT_EQ(answer, c.answer) << what;
+    flush();
+  }
+}

@@ -11,6 +11,7 @@
 #include "ui/framework/frm_msgbox.h"
 #include "support/framed_form.h"
 #include "support/shown_cursor.h"
+#include "support/wait_for.h"
 #include "support/x_input.h"
 
 #include <QApplication>
@@ -366,6 +367,60 @@ TEST_F(MsgBoxTest, TheWindowManagerOffersNeitherSizingNorBoxesOnTheMessage) {
   Mod_Main::MMn_ConFg = false;
   ASSERT_TRUE(shown) << "the message never showed";
   EXPECT_EQ(seen.text(), expected.text());
+#endif
+}
+
+// The box stands in the middle of the window that asked as the window manager shows both: the owner's frame,
+// caption included, and the borderless box share their centre, whether the owner is a tool window or a dialog.
+TEST_F(MsgBoxTest, TheBoxStandsInTheMiddleOfItsOwnerOnTheScreen) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no frames to read from the X server";
+#else
+  namespace desktop = vyxtest::desktop;
+  struct Case {
+    const char* what;
+    int borderStyle;
+    QRect owner;  // twips
+    QString text;
+  };
+  // The window manager holds a window's frame as its own once it has taken the window up (its state is normal, the
+  // frame's extents are told) and the toolkit has heard where the frame stands.
+  const auto managed = [](QWidget* w, bool framed) {
+    return desktop::wmState(w) == 1 && !desktop::frameOnScreen(w).isEmpty() &&
+           (!framed || desktop::windowProperty(xcb_window_t(w->winId()), desktop::atom("_NET_FRAME_EXTENTS"),
+                                               XCB_ATOM_CARDINAL).size() == 4) &&
+           desktop::frameOnScreen(w) == w->frameGeometry();
+  };
+  Mod_Main::MMn_ConFg = true;
+  for (const Case& c : {Case{"tool window", 2, QRect(1500, 450, 15000, 11085), QStringLiteral("保存しますか。")},
+                        Case{"dialog", 3, QRect(6000, 2010, 9000, 8970), QStringLiteral("保存しますか。|二行目|三行目")}}) {
+    SCOPED_TRACE(c.what);
+    Form& owner = Forms::Get(Mod_Form::toolWindowNames().constFirst());
+    owner.setBorderStyle(c.borderStyle);
+    owner.Move(c.owner.x(), c.owner.y(), c.owner.width(), c.owner.height());
+    owner.Show();
+    ASSERT_TRUE(vyxtest::waitFor([&] { return managed(owner.window(), true); }, 5000)) << "the owner was never framed";
+    QRect ownerFrame, boxFrame;
+    vb::forms::setModalRunner([&](Form& f) {
+      if (vyxtest::waitFor([&] { return managed(f.window(), false); }, 5000)) {
+        ownerFrame = desktop::frameOnScreen(owner.window());
+        boxFrame = desktop::frameOnScreen(f.window());
+      }
+      static_cast<Frm_MsgBox&>(f).FBt_Buttun_Click(0);
+    });
+    EXPECT_EQ(Srv_Dsp_Msg(c.text, 4, 0, 0, owner.Name()), 1);
+    vb::forms::setModalRunner({});
+    ASSERT_FALSE(boxFrame.isEmpty()) << "the message never showed";
+    // Centred to the pixel, halves rounded to the even one.
+    EXPECT_LE(std::abs(2 * (boxFrame.y() - ownerFrame.y()) + boxFrame.height() - ownerFrame.height()), 1)
+        << "owner " << ownerFrame.y() << "-" << ownerFrame.bottom() << ", box " << boxFrame.y() << "-" << boxFrame.bottom();
+    EXPECT_LE(std::abs(2 * (boxFrame.x() - ownerFrame.x()) + boxFrame.width() - ownerFrame.width()), 1)
+        << "owner " << ownerFrame.x() << "-" << ownerFrame.right() << ", box " << boxFrame.x() << "-" << boxFrame.right();
+    Forms::Unload(owner);
+    flush();
+  }
+  Mod_Main::MMn_ConFg = false;
 #endif
 }
 

@@ -359,8 +359,9 @@ TEST_F(ExsWindowTest, RTypedWithCtrlOrAltTakesTheFolderAndRunsNoCommand) {
   Frm_ExpSrc& f = dialog();
   f.Show();
   f.setCommand(QStringLiteral("meld %1 %2"));
-  for (const auto& [what, modifier] : {std::pair{"Alt+R", Qt::AltModifier}, std::pair{"Ctrl+R", Qt::ControlModifier}}) {
+  for (const auto& [what, mods] : {std::pair{"Alt+R", Qt::AltModifier}, std::pair{"Ctrl+R", Qt::ControlModifier}}) {
     SCOPED_TRACE(what);
+    const Qt::KeyboardModifier modifier = mods;  // a plain variable: a lambda may not take a structured binding
     f.setFolder(0, a);
     f.setFolder(1, b);
     QApplication::setActiveWindow(f.window());

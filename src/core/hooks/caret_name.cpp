@@ -66,10 +66,8 @@ void Ins_Obj_Nam(const QString& rowText, const QString& listName, bool focus) {
   const QString text = cm->Lines(line, 1);
   const int at = Sel_Chr_Pos(text, Mod_Ref::MRf_ColNo) - 1;
   const QString left = text.left(at);
-  if (vbe::VBComponent* c = cm->Parent()) {  // the module must stay one its save writes
-    const QStringList after = Get_Cod_Aft(*cm, line, 1, left + name + text.mid(at));
-    if (!Chk_Cod_Siz(*c, &after, QString())) return;
-  }
+  // The module must stay one its save writes.
+  if (!Chk_Cod_Chg(*cm, line, 1, left + name + text.mid(at), QString())) return;
   cm->ReplaceLine(line, left + name + text.mid(at));
   const int caret = vb::LenB932(left + name) + (name.endsWith(QLatin1Char(')')) ? 2 : 1);
   pane->SetSelection(line, caret, line, caret);

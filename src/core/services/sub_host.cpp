@@ -319,6 +319,13 @@ bool Chk_Cod_Siz(const vbe::VBComponent& component, const QStringList* code, con
   return false;
 }
 
+bool Chk_Cod_Chg(const vbe::CodeModule& module, int line, int count, const QString& text, const QString& owner) {
+  const vbe::VBComponent* component = module.Parent();
+  if (!component) return true;
+  const QStringList after = Get_Cod_Aft(module, line, count, text);
+  return Chk_Cod_Siz(*component, &after, owner);
+}
+
 QStringList Get_Cod_Aft(const vbe::CodeModule& module, int line, int count, const QString& text) {
   QStringList code = module.lineList();
   const qsizetype at = std::clamp<qsizetype>(line - 1, 0, code.size());

@@ -48,3 +48,6 @@ bool Chk_Cod_Siz(const vbe::VBComponent& component, const QStringList* code, con
 // The module's code lines once `count` lines from `line` on gave way to the lines of `text` (split as the host's
 // InsertLines splits them; no lines when `text` is null): what Chk_Cod_Siz measures before the change is made.
 QStringList Get_Cod_Aft(const vbe::CodeModule& module, int line, int count, const QString& text);
+// Chk_Cod_Siz of the module's code once `count` lines from `line` on gave way to `text` (Get_Cod_Aft), before the
+// change is made; true for a module that belongs to no component.
+bool Chk_Cod_Chg(const vbe::CodeModule& module, int line, int count, const QString& text, const QString& owner);

@@ -200,10 +200,7 @@ void Imp_Code(ExpList& list, const QString& no, const QString& module) {
     return;
   const int at = std::clamp(line, 1, target->CountOfLines() + 1);
   // The module must stay one its save writes; the code stays in the list when it would not.
-  if (vbe::VBComponent* c = target->Parent()) {
-    const QStringList after = Get_Cod_Aft(*target, at, 0, code);
-    if (!Chk_Cod_Siz(*c, &after, QString())) return;
-  }
+  if (!Chk_Cod_Chg(*target, at, 0, code, QString())) return;
   target->InsertLines(at, code);
   codeChanged(target->Parent() ? target->Parent()->Name() : MRf_MdlNm);
   Mod_Form::Can_Sel_Chr(nullptr);

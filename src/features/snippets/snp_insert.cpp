@@ -279,8 +279,7 @@ bool Ins_Snp_Cod(const SnpRec& rec, const QStringList& values) {
   const int at = out.mode == SnpMode::Plain ? std::min(el + 1, code->CountOfLines() + 1) : sl;
   const int replaced = replacing ? el - sl + 1 : 0;
   // The module must stay one its save writes: measured in its file's bytes, before anything changes.
-  const QStringList after = Get_Cod_Aft(*code, at, replaced, out.text);
-  if (!Chk_Cod_Siz(*component, &after, QStringLiteral("Frm_Snippet"))) return false;
+  if (!Chk_Cod_Chg(*code, at, replaced, out.text, QStringLiteral("Frm_Snippet"))) return false;
   Mod_Form::Can_Sel_Chr(nullptr);
   if (replaced > 0) code->DeleteLines(sl, replaced);
   code->InsertLines(at, out.text);

@@ -14,7 +14,6 @@
 #include "platform/scripting/vb_string.h"
 #include "platform/vbe/code_module.h"
 #include "platform/vbe/code_pane.h"
-#include "platform/vbe/vb_component.h"
 #include "platform/vbe/vbe.h"
 #include "platform/win32/clipboard.h"
 #include "ui/framework/mod_apidf.h"
@@ -158,11 +157,8 @@ SnpPlace Put_Snp_Cod(vbe::CodeModule& module, vbe::CodePane& pane, const QString
 
   // Whether the module, once `removed` lines from `at` on gave way to the text, is still one its save writes: said
   // when not, and nothing changes.
-  vbe::VBComponent* const component = module.Parent();
   const auto fits = [&](int at, int removed, const QString& text) {
-    if (!component) return true;
-    const QStringList after = Get_Cod_Aft(module, at, removed, text);
-    return Chk_Cod_Siz(*component, &after, QStringLiteral("Frm_Snippet"));
+    return Chk_Cod_Chg(module, at, removed, text, QStringLiteral("Frm_Snippet"));
   };
   // The selected lines go: the code (unmasked already) takes their place. They are always there to delete, the
   // last line of the module included.

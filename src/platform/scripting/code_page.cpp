@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -135,34 +134,51 @@ bool utf8Lead(uchar b, int* more, char32_t* least) {
 
 bool CodePageSupported(int codePage) { return codePage > 0 && tableOf(codePage) != nullptr; }
 
-qsizetype AsciiPrefix(const uchar* p, qsizetype n) {
-  qsizetype i = 0;
-#if defined(__SSE2__)
-  for (; i + 16 <= n; i += 16) {
-    const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
-    if (high) return i + __builtin_ctz(unsigned(high));
+TextDecoder::TextDecoder(Kind kind, int codePage)
+    : kind_(kind), table_(kind == Kind::CodePage ? tableOf(codePage) : nullptr) {}
+
+namespace {
+
+// Where decodeLines cuts its text: each line end it reaches closes a line, and a NUL follows the line's units.
+class LineCutter {
+ public:
+  explicit LineCutter(std::vector<TextDecoder::Line>& lines) : lines_(lines) {}
+
+  // Closes the line whose end's first byte is at `at` and last byte at `last` (in UTF-16LE, its first unit's first
+  // byte and its last unit's last byte); valid and exact start again for the next line.
+  void cut(qsizetype at, qsizetype last, TextDecoder::End end, char16_t* out, qsizetype& k, bool& valid, bool& exact) {
+    lines_.push_back({quint32(from_), quint32(at - from_), quint32(unitFrom_), quint32(k - unitFrom_), end, valid, exact});
+    out[k++] = 0;
+    from_ = last + 1;
+    unitFrom_ = k;
+    valid = exact = true;
   }
-#endif
-  while (i < n && p[i] < 0x80) ++i;
+  // The bytes after the last line end, if any, are a last line of their own.
+  void finish(qsizetype n, char16_t* out, qsizetype& k, bool valid, bool exact) {
+    if (from_ < n) cut(n, n - 1, TextDecoder::End::None, out, k, valid, exact);
+  }
+
+ private:
+  std::vector<TextDecoder::Line>& lines_;
+  qsizetype from_ = 0;
+  qsizetype unitFrom_ = 0;
+};
+
+// The CR or LF byte at p[i] ends a line, with the LF after a CR; returns the index of the line end's last byte.
+inline qsizetype cutAtByte(const uchar* p, qsizetype i, qsizetype n, char16_t* out, qsizetype& k, bool& valid,
+                           bool& exact, LineCutter& cutter) {
+  if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n') {
+    cutter.cut(i, i + 1, TextDecoder::End::CrLf, out, k, valid, exact);
+    return i + 1;
+  }
+  cutter.cut(i, i, p[i] == '\n' ? TextDecoder::End::Lf : TextDecoder::End::Cr, out, k, valid, exact);
   return i;
 }
 
-qsizetype FindLineEndByte(const uchar* p, qsizetype n) {
-  qsizetype i = 0;
-#if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  for (; i + 16 <= n; i += 16) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const int hit = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf)));
-    if (hit) return i + __builtin_ctz(unsigned(hit));
-  }
-#endif
-  while (i < n && p[i] != '\r' && p[i] != '\n') ++i;
-  return i;
-}
+inline bool isLineEndByte(uchar b) { return b == '\r' || b == '\n'; }
 
-qsizetype CountLineEndBytes(const uchar* p, qsizetype n) {
+// The line ends of p[0..n) (CR LF counted once), sixteen bytes at a time.
+qsizetype countLineEnds(const uchar* p, qsizetype n) {
   qsizetype count = 0;
   qsizetype i = 0;
 #if defined(__SSE2__)
@@ -170,24 +186,23 @@ qsizetype CountLineEndBytes(const uchar* p, qsizetype n) {
   const __m128i lf = _mm_set1_epi8('\n');
   const __m128i one = _mm_set1_epi8(1);
   const __m128i zero = _mm_setzero_si128();
-  for (; i + 16 <= n; i += 16) {
+  for (; i + 17 <= n; i += 16) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const __m128i hits = _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf)), one);
-    const __m128i sums = _mm_sad_epu8(hits, zero);
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+    // Each LF, and each CR but one before an LF.
+    const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(x, lf), _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(x, cr)));
+    const __m128i sums = _mm_sad_epu8(_mm_and_si128(ends, one), zero);
     count += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
   }
 #endif
-  for (; i < n; ++i) count += p[i] == '\r' || p[i] == '\n';
+  for (; i < n; ++i) count += p[i] == '\n' || (p[i] == '\r' && !(i + 1 < n && p[i + 1] == '\n'));
   return count;
 }
 
-TextDecoder::TextDecoder(Kind kind, int codePage)
-    : kind_(kind), table_(kind == Kind::CodePage ? tableOf(codePage) : nullptr) {}
-
-namespace {
-
 // Widens the run of bytes from i on that stand for themselves; returns where the run ends. Sixteen at a time while
-// they are tabs or printable ASCII (or, with `anyAscii`, any byte below 0x80), then byte by byte while same[b].
+// they are tabs or printable ASCII (or, with `anyAscii`, any byte below 0x80), then byte by byte while same[b]. With
+// kLines the run also ends at a CR or LF byte.
+template <bool kLines>
 inline qsizetype copyPlain(const uchar* p, qsizetype i, qsizetype n, char16_t* out, qsizetype& k, bool anyAscii,
                            const std::array<bool, 256>& same) {
 #if defined(__SSE2__)
@@ -195,11 +210,14 @@ inline qsizetype copyPlain(const uchar* p, qsizetype i, qsizetype n, char16_t* o
   const __m128i belowSpace = _mm_set1_epi8(0x1F);
   const __m128i del = _mm_set1_epi8(0x7F);
   const __m128i tab = _mm_set1_epi8('\t');
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
   for (; i + 16 <= n; i += 16, k += 16) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
     int plain = 0;
     if (anyAscii) {
       plain = ~_mm_movemask_epi8(x) & 0xFFFF;
+      if (kLines) plain &= ~_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf)));
     } else {
       // Signed: bytes from 0x80 on are below 0x1F too.
       const __m128i printable = _mm_andnot_si128(_mm_cmpeq_epi8(x, del), _mm_cmpgt_epi8(x, belowSpace));
@@ -217,7 +235,7 @@ inline qsizetype copyPlain(const uchar* p, qsizetype i, qsizetype n, char16_t* o
     }
   }
 #endif
-  while (i < n && same[p[i]]) out[k++] = p[i++];
+  while (i < n && same[p[i]] && !(kLines && isLineEndByte(p[i]))) out[k++] = p[i++];
   return i;
 }
 
@@ -227,16 +245,25 @@ const std::array<bool, 256> kAsciiSame = [] {
   return t;
 }();
 
-qsizetype decodeCodePage(const Table* t, const uchar* p, qsizetype n, char16_t* out, bool& valid, bool& exact) {
+// With kLines, cuts the text into lines as it goes (cutter); valid and exact then start again at each line.
+template <bool kLines>
+qsizetype decodeCodePage(const Table* t, const uchar* p, qsizetype n, char16_t* out, bool& valid, bool& exact,
+                         LineCutter* cutter) {
   qsizetype k = 0;
   const bool sixteen = !t || t->plainSame;
   const std::array<bool, 256>& same = t ? t->same : kAsciiSame;
   for (qsizetype i = 0; i < n; ++i) {
-    if (sixteen || same[p[i]]) {
-      i = copyPlain(p, i, n, out, k, !t, same);
+    // A character of more than one byte is mostly followed by another: the run of plain bytes is looked for only
+    // after a plain byte.
+    if ((sixteen && p[i] < 0x80) || same[p[i]]) {
+      i = copyPlain<kLines>(p, i, n, out, k, !t, same);
       if (i == n) break;
     }
     const uchar b = p[i];
+    if (kLines && isLineEndByte(b)) {
+      i = cutAtByte(p, i, n, out, k, valid, exact, *cutter);
+      continue;
+    }
     if (t && t->single[b] != kNone) {
       const char16_t u = t->single[b];
       out[k++] = u;
@@ -256,15 +283,23 @@ qsizetype decodeCodePage(const Table* t, const uchar* p, qsizetype n, char16_t* 
     out[k++] = kRawByteFirst + b;
     valid = false;
   }
+  if (kLines) cutter->finish(n, out, k, valid, exact);
   return k;
 }
 
-qsizetype decodeUtf8(const uchar* p, qsizetype n, char16_t* out, bool& valid, bool& exact) {
+template <bool kLines>
+qsizetype decodeUtf8(const uchar* p, qsizetype n, char16_t* out, bool& valid, bool& exact, LineCutter* cutter) {
   qsizetype k = 0;
   for (qsizetype i = 0; i < n; ++i) {
-    i = copyPlain(p, i, n, out, k, true, kAsciiSame);
-    if (i == n) break;
+    if (p[i] < 0x80) {
+      i = copyPlain<kLines>(p, i, n, out, k, true, kAsciiSame);
+      if (i == n) break;
+    }
     const uchar b = p[i];
+    if (kLines && isLineEndByte(b)) {
+      i = cutAtByte(p, i, n, out, k, valid, exact, *cutter);
+      continue;
+    }
     int more = 0;
     char32_t least = 0;
     if (utf8Lead(b, &more, &least) && i + more < n) {
@@ -291,17 +326,34 @@ qsizetype decodeUtf8(const uchar* p, qsizetype n, char16_t* out, bool& valid, bo
     out[k++] = kRawByteFirst + b;
     valid = false;
   }
+  if (kLines) cutter->finish(n, out, k, valid, exact);
   return k;
 }
 
-qsizetype decodeUtf16Le(const uchar* p, qsizetype n, char16_t* out, bool& valid, bool& exact) {
+template <bool kLines>
+qsizetype decodeUtf16Le(const uchar* p, qsizetype n, char16_t* out, bool& valid, bool& exact, LineCutter* cutter) {
   const qsizetype units = n / 2;
-  for (qsizetype i = 0; i < units; ++i) out[i] = char16_t(p[2 * i] | (p[2 * i + 1] << 8));
-  if (n % 2 == 0) return units;
-  // An odd last byte is kept as a reserved character, which is written back as a whole unit.
-  out[units] = kRawByteFirst + p[n - 1];
-  valid = exact = false;
-  return units + 1;
+  qsizetype k = 0;
+  for (qsizetype i = 0; i < units; ++i) {
+    const char16_t u = char16_t(p[2 * i] | (p[2 * i + 1] << 8));
+    if (kLines && (u == u'\r' || u == u'\n')) {
+      if (u == u'\r' && i + 1 < units && p[2 * i + 2] == '\n' && p[2 * i + 3] == 0) {
+        cutter->cut(2 * i, 2 * i + 3, TextDecoder::End::CrLf, out, k, valid, exact);
+        ++i;
+      } else {
+        cutter->cut(2 * i, 2 * i + 1, u == u'\n' ? TextDecoder::End::Lf : TextDecoder::End::Cr, out, k, valid, exact);
+      }
+      continue;
+    }
+    out[k++] = u;
+  }
+  if (n % 2 != 0) {
+    // An odd last byte is kept as a reserved character, which is written back as a whole unit.
+    out[k++] = kRawByteFirst + p[n - 1];
+    valid = exact = false;
+  }
+  if (kLines) cutter->finish(n, out, k, valid, exact);
+  return k;
 }
 
 }  // namespace
@@ -312,13 +364,31 @@ qsizetype TextDecoder::decode(QByteArrayView bytes, char16_t* out, bool* valid, 
   const uchar* p = reinterpret_cast<const uchar*>(bytes.data());
   qsizetype k = 0;
   switch (kind_) {
-    case Kind::CodePage: k = decodeCodePage(static_cast<const Table*>(table_), p, bytes.size(), out, v, e); break;
-    case Kind::Utf8: k = decodeUtf8(p, bytes.size(), out, v, e); break;
-    case Kind::Utf16Le: k = decodeUtf16Le(p, bytes.size(), out, v, e); break;
+    case Kind::CodePage:
+      k = decodeCodePage<false>(static_cast<const Table*>(table_), p, bytes.size(), out, v, e, nullptr);
+      break;
+    case Kind::Utf8: k = decodeUtf8<false>(p, bytes.size(), out, v, e, nullptr); break;
+    case Kind::Utf16Le: k = decodeUtf16Le<false>(p, bytes.size(), out, v, e, nullptr); break;
   }
   if (valid && !v) *valid = false;
   if (exact && !e) *exact = false;
   return k;
+}
+
+qsizetype TextDecoder::decodeLines(QByteArrayView bytes, char16_t* out, std::vector<Line>& lines) const {
+  bool v = true;
+  bool e = true;
+  const uchar* p = reinterpret_cast<const uchar*>(bytes.data());
+  // Sized once: growing would copy the lines read so far again and again.
+  lines.reserve(lines.size() + size_t(countLineEnds(p, bytes.size())) + 1);
+  LineCutter cutter(lines);
+  switch (kind_) {
+    case Kind::CodePage:
+      return decodeCodePage<true>(static_cast<const Table*>(table_), p, bytes.size(), out, v, e, &cutter);
+    case Kind::Utf8: return decodeUtf8<true>(p, bytes.size(), out, v, e, &cutter);
+    case Kind::Utf16Le: return decodeUtf16Le<true>(p, bytes.size(), out, v, e, &cutter);
+  }
+  return 0;
 }
 
 namespace {
@@ -403,27 +473,20 @@ bool HasCp932Form(char16_t unit) {
   return held[unit];
 }
 
-namespace {
-
-// Whether the first `n` bytes are all 0x01..0x7F.
-bool sevenBitWithoutNul(const char* p, qsizetype n) {
-  return AsciiPrefix(reinterpret_cast<const uchar*>(p), n) == n && !std::memchr(p, 0, size_t(n));
-}
-
-}  // namespace
-
 GuessedEncoding GuessEncoding(const QByteArray& bytes) {
   if (bytes.isEmpty()) return GuessedEncoding::CodePage;
   // The detector's answer only matters when UTF-8 or UTF-16LE wins, and both must beat Shift_JIS to win (it comes
   // first and wins ties). Over 7-bit bytes without NUL, UTF-8 scores exactly what Shift_JIS does and UTF-16LE at
-  // most that; elsewhere, the two scores against Shift_JIS's settle it for most files without the other four.
-  const qsizetype examined = std::min<qsizetype>(bytes.size(), 100000);
-  if (sevenBitWithoutNul(bytes.constData(), examined)) return GuessedEncoding::CodePage;
-  const double sjis = modJUDG::ScoreSJIS(bytes);
-  if (modJUDG::Utf8ScoreAtMost(bytes, sjis) && (bytes.size() % 2 != 0 || modJUDG::UnicodeScoreAtMost(bytes, sjis)))
+  // most that; elsewhere, the two scores against Shift_JIS's settle it for most files without the other four. One
+  // pass finds all that out, and bounds the two scores; only a bound above Shift_JIS's has the score worked out.
+  const bool even = bytes.size() % 2 == 0;
+  const modJUDG::QuickScores q = modJUDG::ScoreQuickly(bytes, even);
+  if (q.sevenBitWithoutNul) return GuessedEncoding::CodePage;
+  if ((q.utf8AtMost <= q.sjis || modJUDG::ScoreUTF8(bytes) <= q.sjis) &&
+      (!even || q.unicodeAtMost <= q.sjis || modJUDG::ScoreUNICODE(bytes) <= q.sjis))
     return GuessedEncoding::CodePage;
   const QString judged = modJUDG::JudgeCode(bytes, true);
-  if (judged == QLatin1String("UNICODE") && bytes.size() % 2 == 0) return GuessedEncoding::Utf16Le;
+  if (judged == QLatin1String("UNICODE") && even) return GuessedEncoding::Utf16Le;
   if (judged == QLatin1String("UTF8")) return GuessedEncoding::Utf8;
   return GuessedEncoding::CodePage;
 }

@@ -9,6 +9,7 @@
 #include <QStringView>
 
 #include <optional>
+#include <vector>
 
 namespace vb {
 
@@ -36,6 +37,21 @@ class TextDecoder {
   explicit TextDecoder(Kind kind, int codePage = 932);
   qsizetype decode(QByteArrayView bytes, char16_t* out, bool* valid, bool* exact) const;
 
+  // A line of a text that decodeLines read: its bytes and its units, how it ended, and valid and exact as decode()
+  // gives them for the line's bytes alone.
+  enum class End : quint8 { None, Cr, Lf, CrLf };  // None: the text ended the line
+  struct Line {
+    quint32 from, size;       // the line's bytes, its line end left out
+    quint32 unitFrom, units;  // its units in out
+    End end;
+    bool valid, exact;
+  };
+  // Decodes a whole text of fewer than 4 GiB bytes in one pass, cut into lines at each CR, LF and CR LF (in
+  // UTF-16LE: each such code unit): each line's units, as decode() gives them for its bytes alone, followed by a
+  // NUL. out needs room for one unit per byte and one more; lines gets the lines (a last line only when bytes follow
+  // the last line end). Returns the units written.
+  qsizetype decodeLines(QByteArrayView bytes, char16_t* out, std::vector<Line>& lines) const;
+
  private:
   Kind kind_;
   const void* table_;  // the code page's tables; nullptr for an unknown code page (ASCII only)
@@ -47,13 +63,6 @@ QByteArray EncodeUtf8Lossless(QStringView text);
 // UTF-16LE: every code unit as read (lone surrogates too); an odd last byte becomes a reserved character.
 QString DecodeUtf16LeLossless(QByteArrayView bytes, bool* valid = nullptr);
 QByteArray EncodeUtf16LeLossless(QStringView text);
-
-// Byte scans the readers of text files run over whole files, sixteen bytes at a time.
-// The length of the run of bytes below 0x80 at the start of p[0..n).
-qsizetype AsciiPrefix(const uchar* p, qsizetype n);
-// The position of the first CR or LF byte in p[0..n), n when there is none; CountLineEndBytes counts them.
-qsizetype FindLineEndByte(const uchar* p, qsizetype n);
-qsizetype CountLineEndBytes(const uchar* p, qsizetype n);
 
 // Whether code page 932 has a form for the UTF-16 code unit (a lone surrogate has none).
 bool HasCp932Form(char16_t unit);

@@ -89,37 +89,7 @@ inline qint64 asciiRun(const uchar* p, qsizetype n, qsizetype* len) {
 
 }  // namespace
 
-double ScoreSJIS(const QByteArray& b) {
-  // Half points, summed as integers: the same sums as the points, exactly, at a table look-up per byte.
-  static const std::array<int, 256> kSingle = [] {
-    std::array<int, 256> t{};
-    for (int x = 0; x < 256; ++x) t[x] = inRange(uchar(x), 0xA1, 0xDF) ? 2 : int(2 * singleByte(uchar(x)));
-    return t;
-  }();
-  const qsizetype u = upper(b);
-  const qsizetype n = b.size();
-  const uchar* p = reinterpret_cast<const uchar*>(b.constData());
-  qint64 half = 0;
-  for (qsizetype i = 0; i <= u; ++i) {
-    if (p[i] < 0x80) {
-      qsizetype run = 0;
-      half += asciiRun(p + i, u + 1 - i, &run);
-      i += run;
-      if (i > u) break;
-    }
-    const uchar x = p[i];
-    if (inRange(x, 0x81, 0x9F) || inRange(x, 0xE0, 0xEF)) {
-      if (i + 1 < n) {
-        const uchar t = p[i + 1];
-        half += (inRange(t, 0x40, 0x7E) || inRange(t, 0x80, 0xFC)) ? 8 : -8;
-        ++i;
-      }
-    } else {
-      half += kSingle[x];
-    }
-  }
-  return normalise(double(half) / 2, u);
-}
+double ScoreSJIS(const QByteArray& b) { return ScoreQuickly(b, false).sjis; }
 
 double ScoreJIS(const QByteArray& b) {
   const qsizetype u = upper(b);
@@ -201,42 +171,6 @@ const quint8* unicodePoints() {
 
 bool isPlainSevenBit(uchar x) { return x >= 0x01 && x <= 0x7E; }
 
-// The most the units of p[0..n) can earn, in half points: a unit of two bytes from 0x01 to 0x7E earns either nothing
-// or one for each of its bytes below 0x20 and two for each other (codeUnitHalfPoints), so it is counted at that
-// without a look-up; every other unit is looked up. Sixteen bytes (eight units) at a time where there is SSE2.
-qint64 unicodeHalfPointsBound(const uchar* p, qsizetype n) {
-  const quint8* points = unicodePoints();
-  qint64 half = 0;
-  qsizetype i = 0;
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i del = _mm_set1_epi8(0x7F);
-  const __m128i space = _mm_set1_epi8(0x20);
-  const __m128i two = _mm_set1_epi8(2);
-  for (; i + 16 <= n; i += 16) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    // Bytes outside 0x01..0x7E, then both bytes of a unit holding one.
-    __m128i other = _mm_or_si128(_mm_cmpeq_epi8(x, zero), _mm_cmpeq_epi8(_mm_max_epu8(x, del), x));
-    other = _mm_or_si128(other, _mm_or_si128(_mm_slli_epi16(other, 8), _mm_srli_epi16(other, 8)));
-    // A byte of the other units: one below 0x20, else two (the comparison's true is -1).
-    const __m128i plainPoints = _mm_andnot_si128(other, _mm_add_epi8(two, _mm_cmplt_epi8(x, space)));
-    half += byteSum(plainPoints);
-    for (unsigned m = unsigned(_mm_movemask_epi8(other)); m != 0;) {
-      const int j = __builtin_ctz(m);  // even: a unit's two bits are set together
-      half += points[p[i + j] | (p[i + j + 1] << 8)];
-      m &= ~(3u << j);
-    }
-  }
-#endif
-  for (; i + 1 < n; i += 2) {
-    const uchar lo = p[i];
-    const uchar hi = p[i + 1];
-    if (isPlainSevenBit(lo) && isPlainSevenBit(hi)) half += (lo >= 0x20 ? 2 : 1) + (hi >= 0x20 ? 2 : 1);
-    else half += points[lo | (hi << 8)];
-  }
-  return half;
-}
-
 }  // namespace
 
 double ScoreCodeUnit(uchar lo, uchar hi) { return codeUnitHalfPoints(lo, hi) / 2.0; }
@@ -251,9 +185,7 @@ double ScoreUNICODE(const QByteArray& b) {
 }
 
 bool UnicodeScoreAtMost(const QByteArray& b, double limit) {
-  const qsizetype u = upper(b);
-  const qint64 most = unicodeHalfPointsBound(reinterpret_cast<const uchar*>(b.constData()), u + 1);
-  return normalise(double(most) / 2, u) <= limit || ScoreUNICODE(b) <= limit;
+  return ScoreQuickly(b, true).unicodeAtMost <= limit || ScoreUNICODE(b) <= limit;
 }
 
 double ScoreUTF7(const QByteArray& b) {
@@ -326,46 +258,111 @@ double ScoreUTF8(const QByteArray& b) {
   return normalise(double(half) / 2, u);
 }
 
-namespace {
-
-// The most ScoreUTF8 can give p[0..n), in half points, where more bytes follow past n when `more` is set: each byte
-// below 0x80 earns its own points in any case, and a byte from 0x80 on four at the most (a sequence of k + 1 bytes
-// earns 4k + 4), and only beside another such byte, as a sequence is two of them or more (a lone one, as a Western
-// text's accented letters are, earns nothing). A sequence that starts inside and runs on past n may earn up to 24
-// without a partner inside. Sixteen bytes at a time where there is SSE2.
-qint64 utf8HalfPointsBound(const uchar* p, qsizetype n, bool more) {
-  const auto byteBound = [p, n](qsizetype i) -> qint64 {
-    if (p[i] < 0x80) return qint64(2 * singleByte(p[i]));
-    return (i > 0 && p[i - 1] >= 0x80) || (i + 1 < n && p[i + 1] >= 0x80) ? 4 : 0;
+QuickScores ScoreQuickly(const QByteArray& b, bool unicode) {
+  // Half points of a byte Shift_JIS reads alone: bytes below 0x80 as singleByte, half-width kana, nothing else.
+  static const std::array<int, 256> kSingle = [] {
+    std::array<int, 256> t{};
+    for (int x = 0; x < 256; ++x) t[x] = inRange(uchar(x), 0xA1, 0xDF) ? 2 : int(2 * singleByte(uchar(x)));
+    return t;
+  }();
+  const quint8* points = unicode ? unicodePoints() : nullptr;
+  const qsizetype u = upper(b);
+  const qsizetype len = u + 1;  // the bytes examined
+  const qsizetype n = b.size();
+  const uchar* p = reinterpret_cast<const uchar*>(b.constData());
+  bool sevenBit = true;
+  // Half points. Each byte below 0x80 earns its singleByte points for Shift_JIS and for the UTF-8 bound alike; a
+  // byte from 0x80 on earns the UTF-8 bound four when beside another such byte (a sequence of k + 1 bytes earns
+  // 4k + 4; a lone one, as a Western text's accented letters are, earns nothing), and a sequence that starts inside
+  // and runs on past the bytes examined up to 24 more. The UNICODE bound: a unit of two bytes from 0x01 to 0x7E
+  // earns either nothing or one for each of its bytes below 0x20 and two for each other (codeUnitHalfPoints), so
+  // it is counted at that; every other unit is looked up.
+  qint64 sjis = 0;
+  qint64 utf8 = n > len ? 4 * 6 : 0;
+  qint64 uni = 0;
+  // Shift_JIS reads a byte from 0x80 on at a, unless it was the trail byte of a lead byte before it; a lead byte
+  // reads the byte after it too (then that byte's own points, counted with the bytes below 0x80, come off).
+  qsizetype next = 0;
+  auto sjisHigh = [&](qsizetype a) {
+    if (a < next) return;
+    const uchar x = p[a];
+    next = a + 1;
+    if (inRange(x, 0x81, 0x9F) || inRange(x, 0xE0, 0xEF)) {
+      if (a + 1 < n) {
+        const uchar t = p[a + 1];
+        sjis += (inRange(t, 0x40, 0x7E) || inRange(t, 0x80, 0xFC)) ? 8 : -8;
+        if (t < 0x80 && a + 1 < len) sjis -= kSingle[t];
+        next = a + 2;
+      }
+    } else {
+      sjis += kSingle[x];
+    }
   };
-  qint64 half = more ? 4 * 6 : 0;
   qsizetype i = 0;
 #if defined(__SSE2__)
-  if (n > 0) half += byteBound(i++);  // the first byte, with none before it
   const __m128i zero = _mm_setzero_si128();
   const __m128i two = _mm_set1_epi8(2);
   const __m128i four = _mm_set1_epi8(4);
-  for (; i + 17 <= n; i += 16) {
+  const __m128i del = _mm_set1_epi8(0x7F);
+  const __m128i space = _mm_set1_epi8(0x20);
+  for (; i + 17 <= len; i += 16) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
     const __m128i high = _mm_cmplt_epi8(x, zero);
-    const __m128i before = _mm_cmplt_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - 1)), zero);
-    const __m128i after = _mm_cmplt_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1)), zero);
-    // Two, less one for another control (true is -1); four for a byte from 0x80 on beside another.
-    const __m128i sevenBit = _mm_andnot_si128(high, _mm_add_epi8(two, otherControls(x)));
-    const __m128i paired = _mm_and_si128(high, _mm_or_si128(before, after));
-    half += byteSum(_mm_or_si128(sevenBit, _mm_and_si128(paired, four)));
+    const int highBits = _mm_movemask_epi8(high);
+    if (highBits | _mm_movemask_epi8(_mm_cmpeq_epi8(x, zero))) sevenBit = false;
+    // Two, less one for another control (true is -1), for each byte below 0x80.
+    const qint64 single = byteSum(_mm_andnot_si128(high, _mm_add_epi8(two, otherControls(x))));
+    sjis += single;
+    utf8 += single;
+    if (highBits) {
+      const __m128i before = i == 0 ? _mm_slli_si128(x, 1)  // the first byte has none before it
+                                    : _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - 1));
+      const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+      const __m128i paired = _mm_and_si128(high, _mm_or_si128(_mm_cmplt_epi8(before, zero), _mm_cmplt_epi8(after, zero)));
+      utf8 += byteSum(_mm_and_si128(paired, four));
+      for (unsigned m = unsigned(highBits); m != 0; m &= m - 1) sjisHigh(i + __builtin_ctz(m));
+    }
+    if (points) {
+      // Bytes outside 0x01..0x7E, then both bytes of a unit holding one.
+      __m128i other = _mm_or_si128(_mm_cmpeq_epi8(x, zero), _mm_cmpeq_epi8(_mm_max_epu8(x, del), x));
+      other = _mm_or_si128(other, _mm_or_si128(_mm_slli_epi16(other, 8), _mm_srli_epi16(other, 8)));
+      // A byte of the other units: one below 0x20, else two (the comparison's true is -1).
+      uni += byteSum(_mm_andnot_si128(other, _mm_add_epi8(two, _mm_cmplt_epi8(x, space))));
+      for (unsigned m = unsigned(_mm_movemask_epi8(other)); m != 0;) {
+        const int j = __builtin_ctz(m);  // even: a unit's two bits are set together
+        uni += points[p[i + j] | (p[i + j + 1] << 8)];
+        m &= ~(3u << j);
+      }
+    }
   }
 #endif
-  for (; i < n; ++i) half += byteBound(i);
-  return half;
+  for (qsizetype j = i; points && j + 1 < len; j += 2) {
+    const uchar lo = p[j];
+    const uchar hi = p[j + 1];
+    if (isPlainSevenBit(lo) && isPlainSevenBit(hi)) uni += (lo >= 0x20 ? 2 : 1) + (hi >= 0x20 ? 2 : 1);
+    else uni += points[lo | (hi << 8)];
+  }
+  for (; i < len; ++i) {
+    const uchar x = p[i];
+    if (x == 0 || x >= 0x80) sevenBit = false;
+    if (x < 0x80) {
+      sjis += kSingle[x];
+      utf8 += kSingle[x];
+      continue;
+    }
+    if ((i > 0 && p[i - 1] >= 0x80) || (i + 1 < len && p[i + 1] >= 0x80)) utf8 += 4;
+    sjisHigh(i);
+  }
+  QuickScores q;
+  q.sevenBitWithoutNul = sevenBit;
+  q.sjis = normalise(double(sjis) / 2, u);
+  q.utf8AtMost = normalise(double(utf8) / 2, u);
+  q.unicodeAtMost = points ? normalise(double(uni) / 2, u) : 0.0;
+  return q;
 }
 
-}  // namespace
-
 bool Utf8ScoreAtMost(const QByteArray& b, double limit) {
-  const qsizetype u = upper(b);
-  const qint64 most = utf8HalfPointsBound(reinterpret_cast<const uchar*>(b.constData()), u + 1, b.size() > u + 1);
-  return normalise(double(most) / 2, u) <= limit || ScoreUTF8(b) <= limit;
+  return ScoreQuickly(b, false).utf8AtMost <= limit || ScoreUTF8(b) <= limit;
 }
 
 double ScoreBIN(const QByteArray& b) {

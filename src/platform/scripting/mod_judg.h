@@ -25,6 +25,16 @@ double ScoreUTF8(const QByteArray& bytCode);
 // bytes at a time.
 bool Utf8ScoreAtMost(const QByteArray& bytCode, double limit);
 double ScoreBIN(const QByteArray& bytCode);
+
+// In one pass over the examined bytes, sixteen at a time: whether they are all 0x01..0x7F, ScoreSJIS, and the most
+// ScoreUTF8 and (when asked) ScoreUNICODE can be, each settled for most texts without the byte-by-byte scores.
+struct QuickScores {
+  bool sevenBitWithoutNul = true;
+  double sjis = 0;
+  double utf8AtMost = 0;
+  double unicodeAtMost = 0;  // 0 unless asked
+};
+QuickScores ScoreQuickly(const QByteArray& bytCode, bool unicode);
 // Points of one little-endian UTF-16 code unit.
 double ScoreCodeUnit(uchar lo, uchar hi);
 

@@ -54,6 +54,10 @@ std::optional<QByteArray> encodeLine(QStringView text, const TextFormat& f) {
   return std::nullopt;
 }
 
+LineEnd lineEndOf(vb::TextDecoder::End e) {
+  return e == vb::TextDecoder::End::Lf ? LineEnd::Lf : e == vb::TextDecoder::End::Cr ? LineEnd::Cr : LineEnd::CrLf;
+}
+
 QByteArray lineEndBytes(LineEnd e, bool wide) {
   const char* narrow = e == LineEnd::CrLf ? "\r\n" : e == LineEnd::Lf ? "\n" : "\r";
   if (!wide) return QByteArray(narrow);
@@ -75,53 +79,6 @@ QString encodingName(const TextFormat& f) {
   return {};
 }
 
-namespace {
-
-// A line of a file as it stands in the file's bytes.
-struct RawLine {
-  qsizetype from, size;
-  LineEnd end;
-  bool ended;
-};
-
-// The lines of the text (from, size in bytes of the body), the table sized once from a count of the line-end
-// bytes; counts[] gets how often each line end occurs.
-std::vector<RawLine> rawLines(QByteArrayView body, bool wide, qsizetype counts[3]) {
-  const qsizetype unit = wide ? 2 : 1;
-  const qsizetype n = body.size();
-  const uchar* p = reinterpret_cast<const uchar*>(body.data());
-  auto at = [&](qsizetype i) -> char16_t { return wide ? char16_t(p[i] | (p[i + 1] << 8)) : char16_t(p[i]); };
-  std::vector<RawLine> raw;
-  raw.reserve(size_t(vb::CountLineEndBytes(p, n)) + 1);
-  qsizetype start = 0;
-  qsizetype i = 0;
-  while (i + unit <= n) {
-    if (!wide) {
-      i += vb::FindLineEndByte(p + i, n - i);
-      if (i >= n) break;
-    }
-    const char16_t c = at(i);
-    if (c != u'\r' && c != u'\n') {
-      i += unit;
-      continue;
-    }
-    LineEnd e = c == u'\n' ? LineEnd::Lf : LineEnd::Cr;
-    qsizetype next = i + unit;
-    if (c == u'\r' && next + unit <= n && at(next) == u'\n') {
-      e = LineEnd::CrLf;
-      next += unit;
-    }
-    raw.push_back({start, i - start, e, true});
-    ++counts[int(e)];
-    start = i = next;
-  }
-  if (start < n) raw.push_back({start, n - start, LineEnd::CrLf, false});
-  return raw;
-}
-
-
-}  // namespace
-
 DecodedText decodeText(const QByteArray& bytes, int codePage) {
   DecodedText out;
   TextFormat& f = out.format;
@@ -141,55 +98,50 @@ DecodedText decodeText(const QByteArray& bytes, int codePage) {
     }
   }
   const bool wide = isWide(f.encoding);
+  // The whole file is decoded in one pass into one block, each line followed by a NUL (so a line shared out of it
+  // ends as a string of its own does); a byte gives at most one unit, and each NUL takes the place of a line end
+  // but the last line's.
+  const vb::TextDecoder decoder(wide ? vb::TextDecoder::Kind::Utf16Le
+                                : f.encoding == TextEncoding::CodePage ? vb::TextDecoder::Kind::CodePage
+                                                                       : vb::TextDecoder::Kind::Utf8,
+                                codePage);
+  static_assert(kMaxSourceFileBytes < (qint64(1) << 32), "a file the loader reads decodes in one piece");
+  QString block(body.size() + 1, Qt::Uninitialized);
+  std::vector<vb::TextDecoder::Line> raw;
+  const qsizetype used = decoder.decodeLines(body, reinterpret_cast<char16_t*>(block.data()), raw);
+  block.resize(used);
+  block.squeeze();
+
   qsizetype counts[3] = {0, 0, 0};
-  const std::vector<RawLine> raw = rawLines(body, wide, counts);
-  f.finalNewline = raw.empty() || raw.back().ended;
+  for (const vb::TextDecoder::Line& r : raw) {
+    if (r.end != vb::TextDecoder::End::None) ++counts[int(lineEndOf(r.end))];
+  }
+  f.finalNewline = raw.empty() || raw.back().end != vb::TextDecoder::End::None;
   // The usual line end: the most frequent, CR LF first and LF next on a tie (and CR LF for a file without one).
   f.lineEnd = LineEnd::CrLf;
   if (counts[int(LineEnd::Lf)] > counts[int(f.lineEnd)]) f.lineEnd = LineEnd::Lf;
   if (counts[int(LineEnd::Cr)] > counts[int(f.lineEnd)]) f.lineEnd = LineEnd::Cr;
 
-  // Every line is decoded into one block, each followed by a NUL (so a line shared out of it ends as a string of its
-  // own does); a line decodes to at most one unit per byte.
-  const vb::TextDecoder decoder(wide ? vb::TextDecoder::Kind::Utf16Le
-                                : f.encoding == TextEncoding::CodePage ? vb::TextDecoder::Kind::CodePage
-                                                                       : vb::TextDecoder::Kind::Utf8,
-                                codePage);
-  qsizetype room = 0;
-  for (const RawLine& r : raw) room += r.size + 1;
-  QString block(room, Qt::Uninitialized);
-  char16_t* w = reinterpret_cast<char16_t*>(block.data());
-  std::vector<qsizetype> starts(raw.size() + 1);
+  // A line is irregular when the encoder would not give its bytes back from its text: another line end than the
+  // usual one, or a character read in another byte form (or a reserved character that stood for a real one).
   std::vector<bool> irregular;
-  qsizetype used = 0;
   for (size_t k = 0; k < raw.size(); ++k) {
-    const QByteArrayView bytesOfLine = body.sliced(raw[k].from, raw[k].size);
-    bool valid = true;
-    bool exact = true;
-    starts[k] = used;
-    const qsizetype units = decoder.decode(bytesOfLine, w + used, &valid, &exact);
-    bool odd = raw[k].ended && raw[k].end != f.lineEnd;
-    if (!odd && !exact) {
-      const std::optional<QByteArray> again = encodeLine(QStringView(w + used, units), f);
-      odd = !again || *again != bytesOfLine;
+    const vb::TextDecoder::Line& r = raw[k];
+    if (!r.valid && out.invalidLine == 0) out.invalidLine = int(k) + 1;
+    bool odd = r.end != vb::TextDecoder::End::None && lineEndOf(r.end) != f.lineEnd;
+    if (!odd && !r.exact) {
+      const std::optional<QByteArray> again = encodeLine(QStringView(block).sliced(r.unitFrom, r.units), f);
+      odd = !again || *again != body.sliced(r.from, r.size);
     }
-    used += units;
-    w[used++] = 0;
-    if (!valid && out.invalidLine == 0) out.invalidLine = int(k) + 1;
     if (odd) {
       if (irregular.empty()) irregular.resize(raw.size(), false);
       irregular[k] = true;
     }
   }
-  starts[raw.size()] = used;
-  if (used < room) {
-    block.resize(used);
-    block.squeeze();
-  }
   out.lines.reserve(qsizetype(raw.size()));  // exactly: growing would leave room unused
   out.lines.resize(qsizetype(raw.size()));
   QString* line = out.lines.data();
-  for (size_t k = 0; k < raw.size(); ++k) line[k] = sharedPart(block, starts[k], starts[k + 1] - starts[k] - 1);
+  for (size_t k = 0; k < raw.size(); ++k) line[k] = sharedPart(block, raw[k].unitFrom, raw[k].units);
 
   if (!irregular.empty()) {
     QSet<QString> texts;
@@ -200,7 +152,7 @@ DecodedText decodeText(const QByteArray& bytes, int codePage) {
       const QString& text = out.lines.at(qsizetype(k));
       if (!texts.contains(text)) continue;
       (*kept)[text].append({body.sliced(raw[k].from, raw[k].size).toByteArray(),
-                            raw[k].ended ? raw[k].end : f.lineEnd});
+                            raw[k].end != vb::TextDecoder::End::None ? lineEndOf(raw[k].end) : f.lineEnd});
     }
     f.kept = std::move(kept);
   }

@@ -1,6 +1,5 @@
 #include "platform/com/system_type_libraries.h"
 
-#include <QRegularExpression>
 
 namespace com {
 
@@ -51,22 +50,27 @@ std::optional<SystemTypeLibrary> FindSystemTypeLibrary(const QUuid& libid) {
 }
 
 bool InWindowsFolder(const QString& windowsPath) {
-  QString path = windowsPath.trimmed();
-  static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
-  path.remove(drive);
+  QStringView path = QStringView(windowsPath).trimmed();
+  const auto asciiLetter = [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
+  if (path.size() >= 2 && asciiLetter(path.at(0)) && path.at(1) == u':') path = path.sliced(2);  // the drive
   // The folders as the path resolves: "." stays where it is, ".." goes up one, never above the top of the drive.
-  QStringList folders;
-  static const QRegularExpression separator(QStringLiteral("[\\\\/]"));
-  for (const QString& part : path.split(separator, Qt::SkipEmptyParts)) {
-    if (part == u'.') continue;
+  // Only how deep it ends and the first folder matter (a climb to the top and down again puts another one first).
+  qsizetype depth = 0;
+  QStringView first;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i <= path.size(); ++i) {
+    if (i < path.size() && path.at(i) != u'\\' && path.at(i) != u'/') continue;
+    const QStringView part = path.sliced(start, i - start);
+    start = i + 1;
+    if (part.isEmpty() || part == u'.') continue;
     if (part == QLatin1String("..")) {
-      if (!folders.isEmpty()) folders.removeLast();
+      if (depth > 0) --depth;
       continue;
     }
-    folders << part;
+    if (depth++ == 0) first = part;
   }
   // The first folder, with something in it.
-  return folders.size() >= 2 && folders.first().compare(QLatin1String("Windows"), Qt::CaseInsensitive) == 0;
+  return depth >= 2 && first.compare(QLatin1String("Windows"), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace com

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <unordered_map>
 
 #include <QDateTime>
 #include <QDir>
@@ -339,11 +340,27 @@ struct FolderCache {
     std::vector<std::pair<QByteArray, QString>> entries;  // the names' bytes and their text, in the order listed
     QSet<QByteArray> names;
   };
-  std::map<QByteArray, Listing> listings;
-  std::map<std::pair<QByteArray, QByteArray>, QByteArray> steps;  // (folder, part's text and bytes) -> name found
-  std::map<QByteArray, bool> folders;
+  struct Hash {
+    template <class T>
+    size_t operator()(const T& key) const { return qHash(key); }
+  };
+  std::unordered_map<QByteArray, Listing, Hash> listings;
+  // (folder, part's text and bytes) -> name found
+  std::unordered_map<std::pair<QByteArray, QByteArray>, QByteArray, Hash> steps;
   QString base;                  // the folder paths are taken from, and its names
   std::vector<PathPart> baseParts;
+
+  // The kind of file at the path as stat() gives it, links followed; 0 when there is none. Asked once per path: a
+  // project file names the same libraries and folders on many lines.
+  mode_t kindOf(const QByteArray& native) {
+    const auto [it, isNew] = kinds.try_emplace(native, 0);
+    struct stat st {};
+    if (isNew && ::stat(native.constData(), &st) == 0) it->second = st.st_mode & S_IFMT;
+    return it->second;
+  }
+
+ private:
+  std::unordered_map<QByteArray, mode_t, Hash> kinds;
 };
 
 // What one load reads with and reports to.
@@ -548,7 +565,7 @@ std::vector<PathPart> writtenParts(const QString& line, const QByteArray& ownLin
 // Whether the path is there: a path is not when the nearest of its folders the load has listed lacks the name that
 // follows it (a folder listed for one line of a large project file answers for its other lines); anything else is
 // asked of the file system, which follows links.
-bool existsCached(const FolderCache& cache, const QByteArray& native) {
+bool existsCached(FolderCache& cache, const QByteArray& native) {
   for (qsizetype end = native.size(), slash; (slash = native.lastIndexOf('/', end - 1)) >= 0; end = slash) {
     const auto l = cache.listings.find(slash == 0 ? QByteArray("/") : native.left(slash));
     if (l == cache.listings.end() || !l->second.listed) {
@@ -558,7 +575,7 @@ bool existsCached(const FolderCache& cache, const QByteArray& native) {
     if (!l->second.names.contains(native.mid(slash + 1, end - slash - 1))) return false;
     break;
   }
-  return existsNative(native);
+  return cache.kindOf(native) != 0;
 }
 
 // Resolves a path written in a project file (relative to base unless it starts at the root) by the bytes of its
@@ -635,7 +652,7 @@ QString resolvePath(const QString& base, const std::vector<PathPart>& written, i
           listing = cache.listings.emplace(folder, std::move(l)).first;
         }
         for (const auto& [name, text] : listing->second.entries) {
-          if (text.compare(part, Qt::CaseInsensitive) == 0 && existsNative(at + '/' + name)) {
+          if (text.compare(part, Qt::CaseInsensitive) == 0 && cache.kindOf(at + '/' + name) != 0) {
             match = name;
             break;
           }
@@ -647,11 +664,7 @@ QString resolvePath(const QString& base, const std::vector<PathPart>& written, i
     if (match.isEmpty()) return QString();
     at += '/' + match;
     path += u'/' + (match == inUtf8[i] ? part : vb::PathFromNative(match));
-    if (!last) {
-      auto folder = cache.folders.find(at);
-      if (folder == cache.folders.end()) folder = cache.folders.emplace(at, existsNative(at, true)).first;
-      if (!folder->second) return QString();
-    }
+    if (!last && cache.kindOf(at) != S_IFDIR) return QString();
   }
   return path;
 }
@@ -681,7 +694,7 @@ QString vbpKeyFor(int type) {
   }
 }
 
-int typeForVbpKey(const QString& key) {
+int typeForVbpKey(QStringView key) {
   if (key.compare(QLatin1String("Module"), Qt::CaseInsensitive) == 0) return vbext_ct_StdModule;
   if (key.compare(QLatin1String("Class"), Qt::CaseInsensitive) == 0) return vbext_ct_ClassModule;
   if (key.compare(QLatin1String("Form"), Qt::CaseInsensitive) == 0) return vbext_ct_VBForm;
@@ -741,6 +754,7 @@ void loadVbp(VBProject& project, const QString& vbpPath, Loader& ld) {
   ld.claim(info.absoluteFilePath(), kProjectFileEntry);
   static const QRegularExpression refRx(QStringLiteral("^\\*\\\\G(\\{[^}]*\\})#([0-9a-fA-F]+)\\.([0-9a-fA-F]+)#[^#]*#([^#]*)#(.*)$"));
   QHash<QString, int> keptUsed;  // the kept lines of a text taken so far, in file order
+  project.vbpLines().reserve(project.vbpLines().size() + size_t(d.lines.size()));
   for (int i = 0; i < d.lines.size(); ++i) {
     const QString& line = d.lines.at(i);
     VbpLine vl{line, {}, nullptr, {}};
@@ -750,10 +764,10 @@ void loadVbp(VBProject& project, const QString& vbpPath, Loader& ld) {
       }
     }
     const int eq = int(line.indexOf(u'='));
-    const QString key = eq > 0 ? line.left(eq).trimmed() : QString();
-    const QString value = eq > 0 ? line.mid(eq + 1) : QString();
+    const QStringView key = eq > 0 ? QStringView(line).left(eq).trimmed() : QStringView();
+    const QStringView value = eq > 0 ? QStringView(line).sliced(eq + 1) : QStringView();
     if (key.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0) {
-      project.setName(unquotePropertyValue(value));
+      project.setName(unquotePropertyValue(value.toString()));
     } else if (key.compare(QLatin1String("Reference"), Qt::CaseInsensitive) == 0) {
       Reference r;
       r.line = line;
@@ -772,18 +786,18 @@ void loadVbp(VBProject& project, const QString& vbpPath, Loader& ld) {
           const QString file =
               resolvePath(base, writtenParts(line, vl.bytes, eq + 1 + m.capturedStart(4), m.capturedLength(4), d.format),
                           ld.codePage, ld.folders);
-          r.IsBroken = file.isEmpty() || !QFileInfo(file).isFile();
+          r.IsBroken = file.isEmpty() || ld.folders.kindOf(vb::NativePath(file)) != S_IFREG;
         }
       }
       project.References().add(r);
     } else if (const int type = typeForVbpKey(key)) {
-      vl.key = key;
+      vl.key = key.toString();
       qsizetype writtenAt = eq + 1;  // where the path stands in the line
       QString name;
       if (type == vbext_ct_StdModule || type == vbext_ct_ClassModule) {  // "Name; path"
         const int semi = int(value.indexOf(u';'));
         if (semi >= 0) {
-          name = value.left(semi).trimmed();
+          name = value.left(semi).trimmed().toString();
           writtenAt += semi + 1;
         }
       }
@@ -811,7 +825,7 @@ void loadVbp(VBProject& project, const QString& vbpPath, Loader& ld) {
         vl.component = addLoaded(project, t, n, std::move(*m), path, problems);
       }
     }
-    project.vbpLines().push_back(vl);
+    project.vbpLines().push_back(std::move(vl));
   }
 }
 

@@ -54,6 +54,12 @@ TEST(SystemTypeLibraries, APathInTheWindowsFolderIsOneWithItsDriveAndLeadingUpPa
       {R"(C:\Program Files\Windows\x.dll)", false},
       {R"(Windows.dll)", false},
       {"", false},
+      // Only one drive, of a letter A to Z, at the start once blanks are trimmed.
+      {R"(  C:\Windows\x.dll  )", true},
+      {R"(C:C:\Windows\x.dll)", false},
+      {R"(1:\Windows\x.dll)", false},
+      {"\xC3\xA9:\\Windows\\x.dll", false},
+      {R"(C:\\Windows\\x.dll)", true},
   };
   for (const Case& c : cases) EXPECT_EQ(com::InWindowsFolder(QString::fromUtf8(c.path)), c.inWindows) << c.path;
 }

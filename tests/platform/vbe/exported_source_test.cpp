@@ -186,6 +186,26 @@ TEST(LoadVb6, EachOfManyReferencesInOneFolderIsFoundAsItsOwnLineSays) {
   EXPECT_EQ(problems, QStringList());
 }
 
+// A library whose file is named in other bytes than UTF-8 (as an archive made on a Japanese system unpacks it) is
+// found by the bytes its line gives, as a module's file is; a name missing there is still broken.
+TEST(LoadVb6, AReferenceToAFileNamedInCodePageBytesIsFoundByItsBytes) {
+  for (const vyxtest::RawName& n : vyxtest::kRawNames) {
+    SCOPED_TRACE(n.what);
+    const vyxtest::HostileFolder h;
+    const QByteArray present = "Reference=*\\G{DEADBEEF-0000-0000-0000-000000000031}#1.0#0#lib\\" + n.bytes + ".tlb#Raw\r\n";
+    const QByteArray missing = "Reference=*\\G{DEADBEEF-0000-0000-0000-000000000032}#1.0#0#lib\\" + n.bytes + "2.tlb#Raw 2\r\n";
+    ASSERT_TRUE(h.putRaw("P.vbp", "Type=Exe\r\n" + present + missing + "Module=modGood; modGood.bas\r\nName=\"P\"\r\n"));
+    ASSERT_TRUE(h.putRaw("lib/" + n.bytes + ".tlb", "library"));
+    ASSERT_TRUE(h.putRaw("modGood.bas", "Attribute VB_Name = \"modGood\"\r\nSub G()\r\nEnd Sub\r\n"));
+    const vbe::LoadResult r = vbe::loadProject(h.at(QStringLiteral("P.vbp")));
+    ASSERT_TRUE(r.project);
+    EXPECT_TRUE(r.problems.isEmpty()) << r.problems.join(u'\n').toStdString();
+    ASSERT_EQ(r.project->References().Count(), 2);
+    EXPECT_FALSE(r.project->References().Item(1).IsBroken);
+    EXPECT_TRUE(r.project->References().Item(2).IsBroken);
+  }
+}
+
 TEST(LoadVb6, HeadersAndAttributesAreKeptAsideFromTheCode) {
   const vbe::LoadResult r = vbe::loadProject(fixture("vb6/Inventory.vbp"));
   const vbe::CodeModule* cls = r.project->VBComponents().Item(QStringLiteral("clsItem"))->CodeModule();

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <random>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,6 +19,7 @@
 
 #include "platform/vbe/exported_source.h"
 #include "platform/scripting/checked_file.h"
+#include "platform/scripting/code_page.h"
 #include "platform/scripting/vb_error.h"
 #include "platform/vbe/vbe.h"
 #include "support/folder_copy.h"
@@ -1557,6 +1559,84 @@ TEST(TextFiles, EncodingLineEndsAndFinalNewlineAreDetectedAndWrittenBackAsRead) 
     int bad = -1;
     EXPECT_EQ(vbe::encodeText(d.lines, d.format, &bad), c.bytes);
     EXPECT_EQ(bad, 0);
+  }
+}
+
+// A file read whole reads as its lines do one by one: each line (cut at CR, LF and CR LF, in UTF-16 at those code
+// units) decoded alone, the first line holding bytes not valid in the encoding, the usual line end and the final
+// newline; and it writes back byte for byte. For texts mixed from pieces that sit at the edges: multibyte characters
+// cut short at a line end or at the file's end, CR alone, byte-order marks, half-width kana, bytes of no character,
+// characters with two byte forms, reserved characters read as real ones, long plain runs, in every code page kind.
+TEST(TextFiles, AFileReadWholeReadsAsItsLinesDoOneByOne) {
+  const QByteArray pieces[] = {
+      "Sub A()", "\r\n", "\r", "\n", "\n\r", "\t", " ", "x", "?", "\x7F", "\x1F", "\x1A", QByteArray("\0", 1),
+      "\x82\xA0\x82\xA2", "\x82", "\xB1\xB2\xDF", "\xE3\x81\x82", "\xE3\x81", "\xC3\xA9", "\xC3",
+      "\xF0\x9F\x98\x80", "\xF0\x9F", "\x80", "\xFF", "\xED\x40", "\xFA\x5C", "\x87\x90", "\x81\xE0",
+      "\xEF\xBB\xBF", "\xFF\xFE", "\xEF\x9C\x80", QByteArray("B0\r\0\n\0", 6), QByteArray("a\0", 2),
+      QByteArray("\r\0", 2), "' \x8F\x57\x8C\x76\r\n", "' agr\xE9g\xE9 ", "\xC4\xE3\xBA\xC3",
+      "Private Function Calc(ByVal x As Long) As Long",
+  };
+  std::mt19937 rng(5);
+  for (int round = 0; round < 3000; ++round) {
+    QByteArray bytes;
+    for (int i = 0, n = int(rng() % 30); i < n; ++i) bytes += pieces[rng() % std::size(pieces)];
+    if (round % 4 == 0 && !bytes.isEmpty()) bytes.chop(int(rng() % 3));  // cut short anywhere
+    const int codePage = round % 5 == 4 ? 1252 : round % 7 == 6 ? 936 : 932;
+    SCOPED_TRACE(bytes.toHex().constData());
+    const vbe::DecodedText d = vbe::decodeText(bytes, codePage);
+
+    // The same, line by line.
+    using vbe::TextEncoding;
+    QByteArrayView body(bytes);
+    TextEncoding enc = TextEncoding::CodePage;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+      enc = TextEncoding::Utf8Bom;
+      body = body.sliced(3);
+    } else if (bytes.startsWith("\xFF\xFE")) {
+      enc = TextEncoding::Utf16LeBom;
+      body = body.sliced(2);
+    } else if (const vb::GuessedEncoding g = vb::GuessEncoding(bytes); g != vb::GuessedEncoding::CodePage) {
+      enc = g == vb::GuessedEncoding::Utf8 ? TextEncoding::Utf8 : TextEncoding::Utf16Le;
+    }
+    const bool wide = enc == TextEncoding::Utf16Le || enc == TextEncoding::Utf16LeBom;
+    const qsizetype unit = wide ? 2 : 1;
+    auto unitAt = [&](qsizetype i) { return wide ? char16_t(uchar(body[i]) | (uchar(body[i + 1]) << 8)) : char16_t(uchar(body[i])); };
+    QStringList lines;
+    int invalidLine = 0;
+    int ends[3] = {0, 0, 0};  // CR LF, LF, CR
+    qsizetype start = 0;
+    auto addLine = [&](qsizetype to) {
+      const QByteArrayView b = body.sliced(start, to - start);
+      bool valid = true;
+      lines << (wide ? vb::DecodeUtf16LeLossless(b, &valid)
+                : enc == TextEncoding::CodePage ? vb::DecodeCodePage(b, codePage, &valid)
+                                                : vb::DecodeUtf8Lossless(b, &valid));
+      if (!valid && invalidLine == 0) invalidLine = int(lines.size());
+    };
+    for (qsizetype i = 0; i + unit <= body.size();) {
+      const char16_t c = unitAt(i);
+      if (c != u'\r' && c != u'\n') {
+        i += unit;
+        continue;
+      }
+      addLine(i);
+      const bool crLf = c == u'\r' && i + 2 * unit <= body.size() && unitAt(i + unit) == u'\n';
+      ++ends[crLf ? 0 : c == u'\n' ? 1 : 2];
+      start = i = i + (crLf ? 2 : 1) * unit;
+    }
+    const bool finalNewline = start == body.size();
+    if (!finalNewline) addLine(body.size());
+    const vbe::LineEnd usual = ends[2] > std::max(ends[0], ends[1]) ? vbe::LineEnd::Cr
+                               : ends[1] > ends[0]                  ? vbe::LineEnd::Lf
+                                                                    : vbe::LineEnd::CrLf;
+
+    ASSERT_EQ(d.format.encoding, enc);
+    ASSERT_EQ(d.lines, lines);
+    ASSERT_EQ(d.invalidLine, invalidLine);
+    ASSERT_EQ(d.format.finalNewline, finalNewline);
+    ASSERT_EQ(d.format.lineEnd, usual);
+    for (const QString& l : d.lines) ASSERT_EQ(l.utf16()[l.size()], 0);
+    ASSERT_EQ(vbe::encodeText(d.lines, d.format), bytes);
   }
 }
 

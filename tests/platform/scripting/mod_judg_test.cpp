@@ -103,6 +103,30 @@ TEST(JudgeCode, OnlyTheFirst100000BytesDecide) {
   EXPECT_DOUBLE_EQ(ScoreEUC(data), 50.0);
 }
 
+// A lead byte reads the byte after it as its trail, a byte below 0x80 too, which then earns nothing of its own:
+// wherever the pair stands (across sixteen-byte steps, at the end of the bytes examined, at the array's end).
+TEST(JudgeCode, AShiftJisTrailBelow0x80CountsOnlyWithItsLead) {
+  struct Case {
+    const char* what;
+    QByteArray text;
+    double points;  // one a printable byte, four a pair with a valid trail, less four with another, none a lone lead
+    qsizetype examined;
+  };
+  const Case cases[] = {
+      {"pair_with_a_letter_as_trail", "a\x8F\x57", 1 + 4, 3},
+      {"trail_in_the_next_sixteen", QByteArray(15, 'a') + "\x8F\x57" + QByteArray(20, 'b'), 15 + 4 + 20, 37},
+      {"trail_in_the_last_bytes", QByteArray(15, 'a') + "\x8F\x57" "b", 15 + 4 + 1, 18},
+      {"trail_past_the_bytes_examined", QByteArray(99999, 'a') + "\x8F\x57", 99999 + 4, 100000},
+      {"nul_as_trail", QByteArray("\x8F\0a", 3), -4 + 1, 3},
+      {"lead_as_trail", "\x8F\x8F\x57", 4 + 1, 3},
+      {"lead_at_the_end", "ab\x8F", 2, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_DOUBLE_EQ(ScoreSJIS(c.text), c.points * 100.0 / (2.0 * double(c.examined)));
+  }
+}
+
 // The quick tests of the UTF-16 and UTF-8 scores against a limit answer as the scores themselves, for texts of every
 // kind of byte and unit (controls, DEL, NUL, "?", Shift_JIS, half-width kana, Western and UTF-8 pieces at both
 // alignments, broken sequences) and for texts longer than the part read, with a sequence across its end.

@@ -265,7 +265,6 @@ QuickScores ScoreQuickly(const QByteArray& b, bool unicode) {
     for (int x = 0; x < 256; ++x) t[x] = inRange(uchar(x), 0xA1, 0xDF) ? 2 : int(2 * singleByte(uchar(x)));
     return t;
   }();
-  const quint8* points = unicode ? unicodePoints() : nullptr;
   const qsizetype u = upper(b);
   const qsizetype len = u + 1;  // the bytes examined
   const qsizetype n = b.size();
@@ -276,7 +275,7 @@ QuickScores ScoreQuickly(const QByteArray& b, bool unicode) {
   // 4k + 4; a lone one, as a Western text's accented letters are, earns nothing), and a sequence that starts inside
   // and runs on past the bytes examined up to 24 more. The UNICODE bound: a unit of two bytes from 0x01 to 0x7E
   // earns either nothing or one for each of its bytes below 0x20 and two for each other (codeUnitHalfPoints), so
-  // it is counted at that; every other unit is looked up.
+  // it is counted at that; every other unit at the most any unit earns, eight.
   qint64 sjis = 0;
   qint64 utf8 = n > len ? 4 * 6 : 0;
   qint64 uni = 0;
@@ -322,25 +321,21 @@ QuickScores ScoreQuickly(const QByteArray& b, bool unicode) {
       utf8 += byteSum(_mm_and_si128(paired, four));
       for (unsigned m = unsigned(highBits); m != 0; m &= m - 1) sjisHigh(i + __builtin_ctz(m));
     }
-    if (points) {
+    if (unicode) {
       // Bytes outside 0x01..0x7E, then both bytes of a unit holding one.
       __m128i other = _mm_or_si128(_mm_cmpeq_epi8(x, zero), _mm_cmpeq_epi8(_mm_max_epu8(x, del), x));
       other = _mm_or_si128(other, _mm_or_si128(_mm_slli_epi16(other, 8), _mm_srli_epi16(other, 8)));
-      // A byte of the other units: one below 0x20, else two (the comparison's true is -1).
-      uni += byteSum(_mm_andnot_si128(other, _mm_add_epi8(two, _mm_cmplt_epi8(x, space))));
-      for (unsigned m = unsigned(_mm_movemask_epi8(other)); m != 0;) {
-        const int j = __builtin_ctz(m);  // even: a unit's two bits are set together
-        uni += points[p[i + j] | (p[i + j + 1] << 8)];
-        m &= ~(3u << j);
-      }
+      // A byte of the other units: one below 0x20, else two (the comparison's true is -1); four for each byte of
+      // the other units.
+      uni += byteSum(_mm_or_si128(_mm_andnot_si128(other, _mm_add_epi8(two, _mm_cmplt_epi8(x, space))),
+                                  _mm_and_si128(other, four)));
     }
   }
 #endif
-  for (qsizetype j = i; points && j + 1 < len; j += 2) {
+  for (qsizetype j = i; unicode && j + 1 < len; j += 2) {
     const uchar lo = p[j];
     const uchar hi = p[j + 1];
-    if (isPlainSevenBit(lo) && isPlainSevenBit(hi)) uni += (lo >= 0x20 ? 2 : 1) + (hi >= 0x20 ? 2 : 1);
-    else uni += points[lo | (hi << 8)];
+    uni += isPlainSevenBit(lo) && isPlainSevenBit(hi) ? (lo >= 0x20 ? 2 : 1) + (hi >= 0x20 ? 2 : 1) : 8;
   }
   for (; i < len; ++i) {
     const uchar x = p[i];
@@ -357,7 +352,7 @@ QuickScores ScoreQuickly(const QByteArray& b, bool unicode) {
   q.sevenBitWithoutNul = sevenBit;
   q.sjis = normalise(double(sjis) / 2, u);
   q.utf8AtMost = normalise(double(utf8) / 2, u);
-  q.unicodeAtMost = points ? normalise(double(uni) / 2, u) : 0.0;
+  q.unicodeAtMost = unicode ? normalise(double(uni) / 2, u) : 0.0;
   return q;
 }
 

@@ -17,7 +17,7 @@ double ScoreJIS(const QByteArray& bytCode);
 double ScoreEUC(const QByteArray& bytCode);
 double ScoreUNICODE(const QByteArray& bytCode);
 // Whether ScoreUNICODE(bytCode) <= limit; most texts that are not UTF-16 are settled by a bound worked out sixteen
-// bytes at a time, without looking up every code unit.
+// bytes at a time, without looking up a code unit.
 bool UnicodeScoreAtMost(const QByteArray& bytCode, double limit);
 double ScoreUTF7(const QByteArray& bytCode);
 double ScoreUTF8(const QByteArray& bytCode);

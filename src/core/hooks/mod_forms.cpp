@@ -16,7 +16,6 @@
 #include <QStringEncoder>
 #include <QVarLengthArray>
 
-#include <cstdio>
 #include <cstring>
 
 namespace Mod_FormS {
@@ -136,10 +135,16 @@ void Set_RTx_Txt(const QString& text, qint32 lineSpacing, qint32 colour, qint32 
   const auto word = [&words](QLatin1StringView w) {
     for (const char c : w) words.append(char16_t(c));
   };
-  const auto number = [&word](qint64 v) {
-    char digits[24];
-    const int n = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(v));
-    word(QLatin1StringView(digits, n));
+  const auto number = [&words](qint64 v) {
+    char16_t digits[24];
+    int n = 0;
+    quint64 u = v < 0 ? quint64(0) - quint64(v) : quint64(v);
+    do {
+      digits[n++] = char16_t(u'0' + u % 10);
+      u /= 10;
+    } while (u != 0);
+    if (v < 0) words.append(u'-');
+    while (n > 0) words.append(digits[--n]);
   };
   if (lineSpacing > 0) {
     word(QLatin1StringView("\\pard\\sl-"));

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <cctype>
+#include <limits>
 #include <vector>
 
 namespace vb::forms {
@@ -118,6 +119,24 @@ class Reader {
  private:
   GroupState& top() { return stack_.back(); }
 
+  // A control word's parameter: an optional minus and up to nine digits (ten characters at most); what is no
+  // number or lies outside an int gives none.
+  static int number(QStringView digits, bool& ok) {
+    ok = false;
+    const bool negative = digits.startsWith(QLatin1Char('-'));
+    if (negative) digits = digits.mid(1);
+    if (digits.isEmpty()) return 0;
+    qint64 v = 0;
+    for (const QChar c : digits) {
+      if (c < QLatin1Char('0') || c > QLatin1Char('9')) return 0;
+      v = v * 10 + (c.unicode() - u'0');
+    }
+    if (negative) v = -v;
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return 0;
+    ok = true;
+    return int(v);
+  }
+
   static bool special(QChar c) {
     return c == QLatin1Char('{') || c == QLatin1Char('}') || c == QLatin1Char('\\') || c == QLatin1Char('\r') ||
            c == QLatin1Char('\n');
@@ -203,7 +222,7 @@ class Reader {
       const int start = k;
       ++k;
       while (k < n && s_[k].isDigit() && k - start < 10) ++k;
-      param = QStringView(s_).mid(start, k - start).toInt(&hasParam);
+      param = number(QStringView(s_).mid(start, k - start), hasParam);
     }
     if (k < n && s_[k] == QLatin1Char(' ')) ++k;
     flushBytes();

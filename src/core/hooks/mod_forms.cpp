@@ -179,7 +179,7 @@ void Set_RTx_Txt(const QString& text, qint32 lineSpacing, qint32 colour, qint32 
   Srv_Set_Txt(Mod_Ref::MRf_TxtBf, body, Mod_Ref::MRf_TxtPs, kGrowth);
 }
 
-void Rsv_RTx_Inf(qsizetype characters) {
+void Ext_RTx_Inf(qsizetype characters) {
   // Room the build grows into without moving: a buffer that moves is copied whole each time.
   const qsizetype room = qsizetype(Mod_Ref::MRf_TxtPs) + characters;
   if (room > Mod_Ref::MRf_TxtBf.capacity()) Mod_Ref::MRf_TxtBf.reserve(room);

@@ -259,7 +259,7 @@ void Set_Res_Lin() {
   if (progress) src_detail::Progress(QStringLiteral("検索結果を編集しています"), 0, src_detail::kGreenBar);
 
   Int_RTx_Inf();
-  Rsv_RTx_Inf(ResultSize(last));
+  Ext_RTx_Inf(ResultSize(last));
   if (v.MMn_SVwKd == 13) MMn_HitWd = MMn_CalWd.split(u' ');
   if (v.MMn_SVwKd == 0 || v.MMn_SVwKd == 1) MMn_HitFg = QList<int>(MMn_SWord.size(), 0);
   Kwd_Search search = SearchState();

@@ -184,7 +184,7 @@ TEST_F(RichText, RoomMadeAheadLeavesTheDocumentAsItIs) {
   icon.fill(Qt::white);
   auto build = [&](qsizetype room) {
     Int_RTx_Inf();
-    if (room > 0) Rsv_RTx_Inf(room);
+    if (room > 0) Ext_RTx_Inf(room);
     for (int i = 0; i < 40; ++i) {
       Set_RTx_Img(QStringLiteral("C_Sub"), icon, 0);
       Set_RTx_Txt(QStringLiteral(" 合計 {%1}\r\n").arg(i), 0, Set_RTx_CIx(0x0000FF), i % 2, 0, 0, 0);

@@ -14,6 +14,9 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QVarLengthArray>
+
+#include <cstring>
 
 namespace Mod_FormS {
 
@@ -127,31 +130,59 @@ void Set_RTx_Txt(const QString& text, qint32 lineSpacing, qint32 colour, qint32 
   QString body = Cnv_RTx_Txt(text);
   MMn_RChCt += text.size();
   if (body.contains(QLatin1String("\r\n"))) body.replace(QLatin1String("\r\n"), QLatin1String("\\par \r\n"));
-  QString words;
-  if (lineSpacing > 0) words += QStringLiteral("\\pard\\sl-%1\\slmult0").arg(lineSpacing);
+  // The control words are put together in place: a long result writes hundreds of thousands of runs.
+  QVarLengthArray<char16_t, 96> words;
+  const auto word = [&words](QLatin1StringView w) {
+    for (const char c : w) words.append(char16_t(c));
+  };
+  const auto number = [&words](qint64 v) {
+    char16_t digits[24];
+    int n = 0;
+    quint64 u = v < 0 ? quint64(0) - quint64(v) : quint64(v);
+    do {
+      digits[n++] = char16_t(u'0' + u % 10);
+      u /= 10;
+    } while (u != 0);
+    if (v < 0) words.append(u'-');
+    while (n > 0) words.append(digits[--n]);
+  };
+  if (lineSpacing > 0) {
+    word(QLatin1StringView("\\pard\\sl-"));
+    number(lineSpacing);
+    word(QLatin1StringView("\\slmult0"));
+  }
   if (colour != MMn_RClIx) {
-    words += QStringLiteral("\\cf%1").arg(colour);
+    word(QLatin1StringView("\\cf"));
+    number(colour);
     MMn_RClIx = colour;
   }
   if (underline != MMn_RUlSt) {
-    words += underline ? QLatin1String("\\ul") : QLatin1String("\\ulnone");
+    word(underline ? QLatin1StringView("\\ul") : QLatin1StringView("\\ulnone"));
     MMn_RUlSt = underline;
   }
   if (bold != MMn_RBdSt) {
-    words += bold ? QLatin1String("\\b") : QLatin1String("\\b0");
+    word(bold ? QLatin1StringView("\\b") : QLatin1StringView("\\b0"));
     MMn_RBdSt = bold;
   }
   if (italic != MMn_RItSt) {
-    words += italic ? QLatin1String("\\i") : QLatin1String("\\i0");
+    word(italic ? QLatin1StringView("\\i") : QLatin1StringView("\\i0"));
     MMn_RItSt = italic;
   }
   if (strike != MMn_RSkSt) {
-    words += strike ? QLatin1String("\\strike") : QLatin1String("\\strike0");
+    word(strike ? QLatin1StringView("\\strike") : QLatin1StringView("\\strike0"));
     MMn_RSkSt = strike;
   }
-  const QString run = words.isEmpty() ? body : words + QLatin1Char(' ') + body;
-  if (run.isEmpty()) return;
-  Srv_Set_Txt(Mod_Ref::MRf_TxtBf, run, Mod_Ref::MRf_TxtPs, kGrowth);
+  if (!words.isEmpty()) {
+    words.append(u' ');
+    Srv_Set_Txt(Mod_Ref::MRf_TxtBf, QStringView(words.constData(), words.size()), Mod_Ref::MRf_TxtPs, kGrowth);
+  }
+  Srv_Set_Txt(Mod_Ref::MRf_TxtBf, body, Mod_Ref::MRf_TxtPs, kGrowth);
+}
+
+void Ext_RTx_Inf(qsizetype characters) {
+  // Room the build grows into without moving: a buffer that moves is copied whole each time.
+  const qsizetype room = qsizetype(Mod_Ref::MRf_TxtPs) + characters;
+  if (room > Mod_Ref::MRf_TxtBf.capacity()) Mod_Ref::MRf_TxtBf.reserve(room);
 }
 
 qint32 Set_RTx_CIx(quint32 colour) {
@@ -209,6 +240,8 @@ void Set_RTx_Img(const QString& key, const QImage& picture, quint32 keyColour) {
 void Cut_RTx_Hed() {
   Mod_Ref::MRf_TxtBf.truncate(std::max(0, Mod_Ref::MRf_TxtPs - 1));
   Add_RTx_Hed();
+  // The finished text keeps no room it was given ahead.
+  if (Mod_Ref::MRf_TxtBf.capacity() - Mod_Ref::MRf_TxtBf.size() > kGrowth) Mod_Ref::MRf_TxtBf.squeeze();
 }
 
 void Add_RTx_Hed() {
@@ -221,7 +254,14 @@ void Add_RTx_Hed() {
   const QString head = QStringLiteral("{\\rtf1\\ansi\\deff0\r\n{\\fonttbl{\\f0\\fnil\\fcharset128 ") +
                        Cnv_RTx_Txt(vb::Trim(font.name)) + QStringLiteral(";}}{\\colortbl ;") + colours +
                        QStringLiteral("}\\viewkind4\\uc1\\pard\\cf1\\lang1041\\f0\\fs") + size + QLatin1Char(' ');
-  Mod_Ref::MRf_TxtBf = head + Mod_Ref::MRf_TxtBf + QLatin1Char('}');
+  // Put in front of the buffer where it lies: a long result is not copied into a new one.
+  QString& b = Mod_Ref::MRf_TxtBf;
+  const qsizetype written = b.size();
+  b.resize(written + head.size() + 1);
+  char16_t* d = reinterpret_cast<char16_t*>(b.data());
+  std::memmove(d + head.size(), d, size_t(written) * sizeof(char16_t));
+  std::memcpy(d, head.utf16(), size_t(head.size()) * sizeof(char16_t));
+  d[written + head.size()] = u'}';
 }
 
 void Rls_RTx_Inf() {

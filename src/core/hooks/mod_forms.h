@@ -41,6 +41,8 @@ void Int_RTx_Inf();  // starts a new rich text in MRf_TxtBf
 // Appends a run of text with its line spacing, colour index and style.
 void Set_RTx_Txt(const QString& text, qint32 lineSpacing, qint32 colour, qint32 underline, qint32 bold,
                  qint32 italic, qint32 strike);
+// Makes room for about this many more characters at once, for a build whose size is known ahead.
+void Ext_RTx_Inf(qsizetype characters);
 qint32 Set_RTx_CIx(quint32 colour);  // the colour table's index of the colour, added when new
 // Appends the picture for an image key; yellow pixels take the key colour. The first picture of a key is kept for
 // the rest of the build.

@@ -82,18 +82,21 @@ void fromText(const QString& field, QDate& out) {
 
 }  // namespace srv_detail
 
-void Srv_Set_Txt(QString& buffer, const QString& text, qint32& position, qint32 growth) {
+void Srv_Set_Txt(QString& buffer, QStringView text, qint32& position, qint32 growth) {
   VB_PLACE("Mod_Service -> Srv_Set_Txt");
   {
     if (text.isEmpty()) return;
     // A growth that is not positive would never make room.
     if (growth <= 0 || position < 1) throw vb::Error(vb::ErrInvalidCall);
+    // Text that lies in the buffer itself is copied out before the buffer moves.
+    if (text.data() >= buffer.constData() && text.data() < buffer.constData() + buffer.size())
+      return Srv_Set_Txt(buffer, QStringView(text.toString()), position, growth);
     const qsizetype end = qsizetype(position) + text.size() - 1;
     if (buffer.size() <= end) {
       const qsizetype steps = (end - buffer.size()) / growth + 1;
-      buffer.append(QString(steps * growth, QLatin1Char(' ')));
+      buffer.resize(buffer.size() + steps * growth, QLatin1Char(' '));
     }
-    buffer.replace(position - 1, text.size(), text);
+    buffer.replace(position - 1, text.size(), text.data(), text.size());
     position += qint32(text.size());
   }
 }

@@ -158,7 +158,7 @@ void Srv_Sep_TSp(const QString& record, const QString& delimiter, T&... vars) {
 
 // Writes text into the buffer at the position, growing the buffer by `growth` blanks while it is not longer
 // than the text's end; the built text is the buffer's first position - 1 characters.
-void Srv_Set_Txt(QString& buffer, const QString& text, qint32& position, qint32 growth);
+void Srv_Set_Txt(QString& buffer, QStringView text, qint32& position, qint32 growth);
 
 // True when the path is not empty and names an existing folder.
 bool Srv_Chk_Fdr(const QString& path);

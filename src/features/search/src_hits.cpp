@@ -117,8 +117,23 @@ int LineHeight() { return Mod_FormS::lineHeight ? Mod_FormS::lineHeight() : 0; }
 
 void Picture(const QString& key) {
   if (!Ui().picture) return;
+  // A picture already written is taken from the build's own copy; the window draws it only once.
+  if (Mod_FormS::MMn_RImCl.contains(key)) return Set_RTx_Img(key, QImage(), Mod_SysInf::SysInf.get(store::SI::BkcSrc));
   const QImage img = Ui().picture(key);
   if (!img.isNull()) Set_RTx_Img(key, img, Mod_SysInf::SysInf.get(store::SI::BkcSrc));
+}
+
+// About how long the rich text of the first items grows: each heading line carries a picture of some 1 800
+// characters, each hit line its text with a few control words per coloured run.
+qsizetype ResultSize(int last) {
+  qsizetype n = 4096;
+  const QStringList& items = View().FLs_Result;
+  for (int i = 0; i <= last && i < items.size(); ++i) {
+    const QString& item = items.at(i);
+    const QChar tag = item.isEmpty() ? QChar() : item.back();
+    n += tag == u'M' || tag == u'P' ? 2048 : 2 * item.size() + 64;
+  }
+  return n;
 }
 
 }  // namespace
@@ -244,6 +259,7 @@ void Set_Res_Lin() {
   if (progress) src_detail::Progress(QStringLiteral("検索結果を編集しています"), 0, src_detail::kGreenBar);
 
   Int_RTx_Inf();
+  Ext_RTx_Inf(ResultSize(last));
   if (v.MMn_SVwKd == 13) MMn_HitWd = MMn_CalWd.split(u' ');
   if (v.MMn_SVwKd == 0 || v.MMn_SVwKd == 1) MMn_HitFg = QList<int>(MMn_SWord.size(), 0);
   Kwd_Search search = SearchState();

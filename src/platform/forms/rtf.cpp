@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <cctype>
+#include <limits>
 #include <vector>
 
 namespace vb::forms {
@@ -85,7 +86,10 @@ class Reader {
     int i = 0;
     while (i < n && !stack_.empty()) {
       const QChar c = s_[i];
-      if (c == QLatin1Char('{')) {
+      if (!special(c) && skip_ == 0) {
+        flushBytes();
+        i = plainText(i);
+      } else if (c == QLatin1Char('{')) {
         flushBytes();
         stack_.push_back(stack_.back());
         ++i;
@@ -108,12 +112,63 @@ class Reader {
     if (stack_.empty()) stack_.push_back({});
     flushBytes();
     flushRun();
-    cursor_.setBlockFormat(blockFormat());
+    setBlockFormat();
     cursor_.endEditBlock();
   }
 
  private:
   GroupState& top() { return stack_.back(); }
+
+  // A control word's parameter: an optional minus and up to nine digits (ten characters at most); what is no
+  // number or lies outside an int gives none.
+  static int number(QStringView digits, bool& ok) {
+    ok = false;
+    const bool negative = digits.startsWith(QLatin1Char('-'));
+    if (negative) digits = digits.mid(1);
+    if (digits.isEmpty()) return 0;
+    qint64 v = 0;
+    for (const QChar c : digits) {
+      if (c < QLatin1Char('0') || c > QLatin1Char('9')) return 0;
+      v = v * 10 + (c.unicode() - u'0');
+    }
+    if (negative) v = -v;
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return 0;
+    ok = true;
+    return int(v);
+  }
+
+  static bool special(QChar c) {
+    return c == QLatin1Char('{') || c == QLatin1Char('}') || c == QLatin1Char('\\') || c == QLatin1Char('\r') ||
+           c == QLatin1Char('\n');
+  }
+
+  // A stretch of characters up to the next brace, control word or line end, read as the characters one by one
+  // would be: the text of a run and the data of a picture are most of a document.
+  int plainText(int i) {
+    const int n = int(s_.size());
+    int j = i;
+    while (j < n && !special(s_[j])) ++j;
+    const QStringView span = QStringView(s_).mid(i, j - i);
+    GroupState& g = top();
+    if (g.dest == Dest::Text) {
+      if (g.ch != runState_) flushRun();
+      run_ += span;
+    } else if (g.dest == Dest::Picture) {
+      const qsizetype at = pictHex_.size();
+      pictHex_.resize(at + span.size());
+      char* out = pictHex_.data() + at;
+      for (const QChar c : span) {
+        const char16_t u = c.unicode();
+        const bool alnum = u < 0x80 ? (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z')
+                                    : c.isLetterOrNumber();
+        if (alnum) *out++ = c.toLatin1();
+      }
+      pictHex_.truncate(out - pictHex_.constData());
+    } else {
+      for (const QChar c : span) literal(c);
+    }
+    return j;
+  }
 
   void endGroup() {
     const GroupState ended = stack_.back();
@@ -159,7 +214,7 @@ class Reader {
     }
     int j = i;
     while (j < n && s_[j].unicode() < 0x80 && s_[j].isLetter()) ++j;
-    const QString word = s_.mid(i, j - i);
+    const QStringView word = QStringView(s_).mid(i, j - i);
     bool hasParam = false;
     int param = 0;
     int k = j;
@@ -167,7 +222,7 @@ class Reader {
       const int start = k;
       ++k;
       while (k < n && s_[k].isDigit() && k - start < 10) ++k;
-      param = s_.mid(start, k - start).toInt(&hasParam);
+      param = number(QStringView(s_).mid(start, k - start), hasParam);
     }
     if (k < n && s_[k] == QLatin1Char(' ')) ++k;
     flushBytes();
@@ -175,7 +230,7 @@ class Reader {
     return k;
   }
 
-  void apply(const QString& w, bool hasParam, int p) {
+  void apply(QStringView w, bool hasParam, int p) {
     const bool wasStarred = starred_;
     starred_ = false;
     GroupState& g = top();
@@ -183,7 +238,7 @@ class Reader {
     if (g.dest == Dest::Picture) {
       if (w == QLatin1String("wmetafile") || w == QLatin1String("pngblip") || w == QLatin1String("jpegblip") ||
           w == QLatin1String("dibitmap"))
-        pictKind_ = w;
+        pictKind_ = w.toString();
       else if (w == QLatin1String("picwgoal")) pictGoalW_ = p;
       else if (w == QLatin1String("pichgoal")) pictGoalH_ = p;
       else if (w == QLatin1String("bin")) g.dest = Dest::Skip;  // binary picture data is not read
@@ -217,7 +272,7 @@ class Reader {
     } else if (w == QLatin1String("pict")) {
       flushRun();
       g.dest = Dest::Picture;
-      pictHex_.clear();
+      pictHex_.truncate(0);
       pictKind_.clear();
       pictGoalW_ = pictGoalH_ = 0;
     } else if (w == QLatin1String("par")) paragraph();
@@ -322,11 +377,26 @@ class Reader {
     return f;
   }
 
-  QTextBlockFormat blockFormat() const {
-    QTextBlockFormat f;
-    if (lineSpacing_ < 0) f.setLineHeight(-lineSpacing_ / 15.0, QTextBlockFormat::FixedHeight);
-    else if (lineSpacing_ > 0 && !lineMultiple_) f.setLineHeight(lineSpacing_ / 15.0, QTextBlockFormat::MinimumHeight);
-    return f;
+  // The paragraph format of the spacing read last; made again only when the spacing changes.
+  const QTextBlockFormat& blockFormat() {
+    if (lineSpacing_ != formatSpacing_ || lineMultiple_ != formatMultiple_) {
+      QTextBlockFormat f;
+      if (lineSpacing_ < 0) f.setLineHeight(-lineSpacing_ / 15.0, QTextBlockFormat::FixedHeight);
+      else if (lineSpacing_ > 0 && !lineMultiple_) f.setLineHeight(lineSpacing_ / 15.0, QTextBlockFormat::MinimumHeight);
+      blockFormat_ = f;
+      formatSpacing_ = lineSpacing_;
+      formatMultiple_ = lineMultiple_;
+    }
+    return blockFormat_;
+  }
+
+  // Gives the current paragraph the format of the spacing read last, unless it has it already.
+  void setBlockFormat() {
+    if (blockSet_ && lineSpacing_ == blockSpacing_ && lineMultiple_ == blockMultiple_) return;
+    cursor_.setBlockFormat(blockFormat());
+    blockSet_ = true;
+    blockSpacing_ = lineSpacing_;
+    blockMultiple_ = lineMultiple_;
   }
 
   void flushRun() {
@@ -338,16 +408,31 @@ class Reader {
   void paragraph() {
     flushRun();
     // Paragraph properties belong to the paragraph they end.
-    cursor_.setBlockFormat(blockFormat());
+    setBlockFormat();
     cursor_.insertBlock(blockFormat(), charFormat(top().ch));
+    blockSet_ = true;
+    blockSpacing_ = lineSpacing_;
+    blockMultiple_ = lineMultiple_;
   }
 
+  // A picture is decoded and kept in the document once for each distinct data: headings repeat the same few.
   void insertPicture() {
-    const QImage img = decodePicture(QByteArray::fromHex(pictHex_), pictKind_);
-    pictHex_.clear();
-    if (img.isNull()) return;
-    const QString name = QStringLiteral("vyx-pict:%1").arg(++pictures_);
-    doc_.addResource(QTextDocument::ImageResource, QUrl(name), img);
+    const QByteArray key = pictKind_.toLatin1() + ' ' + pictHex_;
+    pictHex_.truncate(0);
+    auto seen = pictures_.constFind(key);
+    if (seen == pictures_.constEnd()) {
+      const QImage decoded = decodePicture(QByteArray::fromHex(key.mid(pictKind_.size() + 1)), pictKind_);
+      Picture p;
+      if (!decoded.isNull()) {
+        p.name = QStringLiteral("vyx-pict:%1").arg(pictures_.size() + 1);
+        p.size = decoded.size();
+        doc_.addResource(QTextDocument::ImageResource, QUrl(p.name), decoded);
+      }
+      seen = pictures_.insert(key, p);
+    }
+    if (seen->name.isEmpty()) return;
+    const QString& name = seen->name;
+    const QSize img = seen->size;
     QTextImageFormat f;
     f.setName(name);
     f.setWidth(pictGoalW_ > 0 ? pictGoalW_ / 15.0 : img.width());
@@ -375,11 +460,21 @@ class Reader {
   QByteArray pictHex_;
   QString pictKind_;
   int pictGoalW_ = 0, pictGoalH_ = 0;
-  int pictures_ = 0;
+  struct Picture {
+    QString name;  // empty for data that is no picture
+    QSize size;
+  };
+  QHash<QByteArray, Picture> pictures_;
   QString run_;
   CharState runState_;
   int lineSpacing_ = 0;
   bool lineMultiple_ = true;
+  QTextBlockFormat blockFormat_;
+  int formatSpacing_ = 0;
+  bool formatMultiple_ = true;
+  bool blockSet_ = false;  // the current paragraph was given a format of the spacing below
+  int blockSpacing_ = 0;
+  bool blockMultiple_ = true;
   int skip_ = 0;
   int codePage_ = 932;
   bool starred_ = false;

@@ -178,6 +178,30 @@ TEST_F(RichText, FinishedDocumentHoldsOnlyWhatWasWritten) {
   EXPECT_TRUE(Mod_Ref::MRf_TxtBf.endsWith(written + QLatin1Char('}'))) << Mod_Ref::MRf_TxtBf.right(40).toStdString();
 }
 
+// Room made ahead for a long build changes nothing of the document, and the finished document keeps none of it.
+TEST_F(RichText, RoomMadeAheadLeavesTheDocumentAsItIs) {
+  QImage icon(16, 16, QImage::Format_RGB32);
+  icon.fill(Qt::white);
+  auto build = [&](qsizetype room) {
+    Int_RTx_Inf();
+    if (room > 0) Ext_RTx_Inf(room);
+    for (int i = 0; i < 40; ++i) {
+      Set_RTx_Img(QStringLiteral("C_Sub"), icon, 0);
+      Set_RTx_Txt(QStringLiteral(" 合計 {%1}\r\n").arg(i), 0, Set_RTx_CIx(0x0000FF), i % 2, 0, 0, 0);
+    }
+    Cut_RTx_Hed();
+    const QString doc = Mod_Ref::MRf_TxtBf;
+    Rls_RTx_Inf();
+    return doc;
+  };
+  const QString plain = build(0);
+  ASSERT_GT(plain.size(), 40 * 1576);
+  const QString roomy = build(1 << 22);
+  EXPECT_EQ(roomy, plain);
+  EXPECT_LT(roomy.capacity(), roomy.size() + 16384);
+  EXPECT_EQ(build(100), plain);  // room too small for the build: it grows as it goes
+}
+
 // A message holds what was written and wraps in its box: no spare blanks of the growing buffer behind it.
 TEST_F(RichText, MessageInABoxHoldsOnlyItsText) {
   vb::forms::Form form(QStringLiteral("Frm_Msg"));

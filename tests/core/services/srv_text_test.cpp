@@ -148,6 +148,14 @@ TEST_F(TextRecordTest, BuilderGrowsInWholeStepsAndKeepsReserve) {
 
   // A growth that is not positive is refused instead of looping for ever.
   EXPECT_THROW(Srv_Set_Txt(small, QStringLiteral("z"), p, 0), vb::Error);
+
+  // Text taken from the buffer itself is written as it was, even when the buffer grows for it.
+  QString own;
+  qint32 q = 1;
+  Srv_Set_Txt(own, QStringLiteral("abcdefgh"), q, 10);
+  Srv_Set_Txt(own, QStringView(own).left(8), q, 10);
+  EXPECT_EQ(own.size(), 20);
+  EXPECT_EQ(own.left(q - 1), QStringLiteral("abcdefghabcdefgh"));
 }
 
 TEST_F(TextRecordTest, DataFolderFileRoundTripAndShortFiles) {

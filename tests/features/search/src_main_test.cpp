@@ -179,6 +179,26 @@ TEST_F(MainLoopTest, ResultTextHasOneLinePerItem) {
   EXPECT_TRUE(View().MMn_SVwRT.startsWith(QStringLiteral("{\\rtf1")));
 }
 
+// Every module and member line carries its picture; the window draws each kind of picture once for the whole
+// result, however many lines show it.
+TEST_F(MainLoopTest, EachPictureIsAskedForOnceAndShownOnEveryHeading) {
+  QMap<QString, int> asked;
+  Src_Eng::Ui().picture = [&asked](const QString& key) {
+    ++asked[key];
+    QImage img(16, 16, QImage::Format_RGB32);
+    img.fill(key == u"C_Sub" ? Qt::red : Qt::blue);
+    return img;
+  };
+  Search(0, QStringLiteral("word"), 2);
+  int headings = 0;
+  for (const QString& item : View().FLs_Result)
+    if (item.endsWith(QStringLiteral(" M")) || item.endsWith(QStringLiteral(" P"))) ++headings;
+  ASSERT_GE(headings, 6);  // three modules and their members
+  EXPECT_EQ(View().MMn_SVwRT.count(QStringLiteral("{\\pict")), headings);
+  ASSERT_FALSE(asked.isEmpty());
+  for (auto it = asked.cbegin(); it != asked.cend(); ++it) EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+}
+
 TEST_F(MainLoopTest, LimitPromptCancelsOrGoesOn) {
   QStringList l{"Sub Many()"};
   for (int i = 0; i < 60; ++i) l << QStringLiteral("    hit = %1").arg(i);

@@ -122,6 +122,67 @@ TEST_F(RichTextTest, ReadsTheEmbeddedPictureAsOneCharacter) {
             img);
 }
 
+// A result repeats the same few pictures thousands of times: each one still shows its own data at its own size,
+// whatever the line breaks inside its digits, and data that is no picture shows nothing each time it comes.
+TEST_F(RichTextTest, RepeatedPicturesEachShowTheirOwnDataAndSize) {
+  const QImage one = pattern();
+  const QImage two = pattern().mirrored(true, false);
+  QString wide = builtPicture(one);
+  wide.replace(QLatin1String("\\picwgoal240"), QLatin1String("\\picwgoal480"));
+  QString unbroken = builtPicture(one);
+  const qsizetype digits = unbroken.indexOf(QLatin1String("\r\n")) + 2;
+  unbroken = unbroken.left(digits) + unbroken.mid(digits).remove(QLatin1String("\r\n"));
+  const QString notAPicture = QStringLiteral("{\\pict\\wmetafile8 0100zz}");
+  rt->setTextRTF(QStringLiteral("{\\rtf1\\ansi A") + builtPicture(one) + QStringLiteral("B") + builtPicture(two) +
+                 QStringLiteral("C") + wide + notAPicture + QStringLiteral("D") + unbroken + notAPicture +
+                 builtPicture(one) + QStringLiteral("}"));
+  const QChar pic(0xFFFC);
+  EXPECT_EQ(rt->Text(), QStringLiteral("A") + pic + u'B' + pic + u'C' + pic + u'D' + pic + pic);
+  const QTextDocument& doc = *rt->editor()->document();
+  struct Shown {
+    QImage image;
+    double width, height;
+  };
+  std::vector<Shown> shown;
+  for (auto it = doc.firstBlock().begin(); !it.atEnd(); ++it) {
+    if (!it.fragment().charFormat().isImageFormat()) continue;
+    const QTextImageFormat imf = it.fragment().charFormat().toImageFormat();
+    for (int n = 0; n < it.fragment().length(); ++n)
+      shown.push_back({doc.resource(QTextDocument::ImageResource, QUrl(imf.name())).value<QImage>(), imf.width(),
+                       imf.height()});
+  }
+  const Shown expected[] = {{one, 16, 16}, {two, 16, 16}, {one, 32, 16}, {one, 16, 16}, {one, 16, 16}};
+  ASSERT_EQ(shown.size(), std::size(expected));
+  for (size_t i = 0; i < shown.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(shown[i].image.convertToFormat(QImage::Format_RGB32), expected[i].image.convertToFormat(QImage::Format_RGB32));
+    EXPECT_DOUBLE_EQ(shown[i].width, expected[i].width);
+    EXPECT_DOUBLE_EQ(shown[i].height, expected[i].height);
+  }
+}
+
+// Each paragraph keeps the spacing in force at its mark: spacing set in the middle of a paragraph is its own,
+// the next paragraph goes on with it, and a paragraph reset takes it away again.
+TEST_F(RichTextTest, EachParagraphKeepsTheSpacingInForceAtItsMark) {
+  struct Case {
+    const char* rtf;
+    std::vector<double> heights;  // exact line heights in pixels, 0 for none
+  } cases[] = {
+      {"{\\rtf1\\pard\\sl-300\\slmult0 a\\par b\\pard\\sl-450\\slmult0 c\\par d\\par\\pard e}", {20, 30, 30, 0}},
+      {"{\\rtf1 a\\par\\pard\\sl-300\\slmult0 b\\par c\\pard\\par d}", {0, 20, 0, 0}},
+      {"{\\rtf1\\pard\\sl-300\\slmult0 a\\par\\pard\\sl-300\\slmult0 b\\par\\pard\\sl-600\\slmult0 c}", {20, 20, 40}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rtf);
+    rt->setTextRTF(QString::fromLatin1(c.rtf));
+    std::vector<double> heights;
+    const QTextDocument& doc = *rt->editor()->document();
+    for (QTextBlock b = doc.firstBlock(); b.isValid(); b = b.next())
+      heights.push_back(b.blockFormat().lineHeightType() == QTextBlockFormat::FixedHeight ? b.blockFormat().lineHeight() : 0);
+    EXPECT_EQ(heights, c.heights);
+  }
+}
+
 // Picture data whose sizes point outside it: no picture, and nothing read outside the data (the sanitizer build
 // reports any such read).
 TEST_F(RichTextTest, PictureSizesThatPointOutsideTheDataGiveNoPicture) {

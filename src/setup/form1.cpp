@@ -1,5 +1,6 @@
 #include "setup/form1.h"
 
+#include "platform/win32/desktop_owner.h"
 #include "setup/mod_main.h"
 
 #include <QFontInfo>
@@ -66,6 +67,7 @@ Form1::Form1(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Trevik セットアップ"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
+  win32::offerBoxes(this, false, false);  // a fixed single border: its close box only
   // Until the window system frames the window its client takes the whole outer size; see fitIntoFrame.
   setFixedSize(px(kWidth), px(kHeight));
   setAutoFillBackground(true);

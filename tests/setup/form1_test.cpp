@@ -3,6 +3,7 @@
 #include "setup_fixture.h"
 
 #include "setup/form1.h"
+#include "support/desktop_stacking.h"
 
 #include <QImage>
 #include <QLabel>
@@ -153,6 +154,35 @@ TEST_F(Form1Test, TheWindowIsItsDesignedSizeWithItsFrameAndEveryControlWholeInsi
   EXPECT_EQ(ModMain::Main(media), 0);
   EXPECT_TRUE(driver.done());
   EXPECT_EQ(ModMain::MMn_BtnIx, 1);
+}
+
+// On the desktop the window has a fixed single border: the window manager offers its close box, and neither a
+// minimise nor a maximise box nor a sizing border; a request to minimise it leaves it on the screen.
+TEST_F(Form1Test, OnTheDesktopTheWindowOffersOnlyItsCloseBox) {
+#ifdef VYX_HAVE_XCB
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a window manager";
+  namespace x = vyxtest::desktop;
+  if (x::windowProperty(x::root(), x::atom("_NET_SUPPORTING_WM_CHECK")).empty()) GTEST_SKIP() << "no window manager runs";
+  write(disk + QStringLiteral("/Vyx_Acs_1.0.msi"), "x");
+  x::FrameOffer kFixedSingle;
+  kFixedSingle.close = kFixedSingle.fixedSize = true;
+  std::string offered = "<not shown>";
+  bool minimised = true;
+  driver.then([&](QDialog* d) {
+    d->setProperty("vyxHeldByTheCase", true);  // answered below, once its frame is read
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+    offered = x::frameOfferOnceManaged(d, kFixedSingle).text();
+    x::askToMinimise(d);
+    minimised = QTest::qWaitFor([&] { return x::wmState(d) == 3 || d->isMinimized(); }, 1000);
+    click(1)(d);
+  });
+  EXPECT_EQ(ModMain::Main(media), 0);
+  EXPECT_TRUE(driver.done());
+  EXPECT_EQ(offered, kFixedSingle.text());
+  EXPECT_FALSE(minimised);
+#else
+  GTEST_SKIP() << "built without xcb: no desktop";
+#endif
 }
 
 TEST_F(Form1Test, TheWindowLooksAsDesignedWithItsJapaneseTextsDrawn) {

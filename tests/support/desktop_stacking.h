@@ -106,6 +106,19 @@ inline void askToClose(QWidget* w) {
   xcb_flush(x11());
 }
 
+// Asks the window manager to minimise a window, as the minimise box or the window menu does for the user.
+inline void askToMinimise(QWidget* w) {
+  xcb_client_message_event_t ev{};
+  ev.response_type = XCB_CLIENT_MESSAGE;
+  ev.format = 32;
+  ev.window = xcb_window_t(w->winId());
+  ev.type = atom("WM_CHANGE_STATE");
+  ev.data.data32[0] = 3;  // iconic
+  xcb_send_event(x11(), 0, root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                 reinterpret_cast<const char*>(&ev));
+  xcb_flush(x11());
+}
+
 // The screen, as the root window covers it.
 inline QRect screenOfRoot() {
   xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(x11(), xcb_get_geometry(x11(), root()), nullptr);

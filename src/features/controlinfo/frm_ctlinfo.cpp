@@ -21,6 +21,7 @@
 #include "ui/framework/mod_apidf.h"
 #include "ui/framework/mod_entry.h"
 #include "ui/framework/mod_form.h"
+#include "ui/framework/tool_form.h"
 
 #include <cmath>
 
@@ -189,7 +190,9 @@ Frm_CtlInfo::Frm_CtlInfo() : Form(QStringLiteral("Frm_CtlInfo")) {
 
   const char* me = "Frm_CtlInfo";
   cancel.Click.connect([this, me] { entry(me, "FBt_Cancel_Click", [this] { FBt_Cancel_Click(); }); });
-  update.Click.connect([this, me] { entry(me, "FBt_Update_Click", [this] { FBt_Update_Click(); }); });
+  // The apply ends its own failure, whether the button (a click, Enter, Alt+U), the picture over it (by name) or
+  // Ctrl+U runs it.
+  const auto apply = Mod_Form::Wire_Btn_Prc(*this, update, QStringLiteral("FBt_Update_Click"), [this] { FBt_Update_Click(); });
   fontButton.Click.connect([this, me] { entry(me, "FBt_FontS_Click", [this] { FBt_FontS_Click(); }); });
   for (const char* n : {"FLb_TabStB", "FLb_EnablB", "FLb_VsiblB"}) {
     Label* l = find<Label>(QString::fromLatin1(n));
@@ -202,21 +205,14 @@ Frm_CtlInfo::Frm_CtlInfo() : Form(QStringLiteral("Frm_CtlInfo")) {
   find<TextBox>(QStringLiteral("FTx_CtlNm"))->LostFocus.connect([this, me] {
     entry(me, "FTx_CtlNm_Validate", [this] { FTx_CtlNm_Validate(); });
   });
-  for (const char* n : {"FBt_Cancel_Click", "FBt_FontS_Click", "FBt_Update_Click"}) {
-    const QString name = QString::fromLatin1(n);
-    addProcedure(name, [this, name](const QVariantList&) {
-      if (name == u"FBt_Cancel_Click") FBt_Cancel_Click();
-      else if (name == u"FBt_FontS_Click") FBt_FontS_Click();
-      else FBt_Update_Click();
-      return QVariant();
-    }, 0);
-  }
+  addProcedure(QStringLiteral("FBt_Cancel_Click"), [this](const QVariantList&) { FBt_Cancel_Click(); return QVariant(); }, 0);
+  addProcedure(QStringLiteral("FBt_FontS_Click"), [this](const QVariantList&) { FBt_FontS_Click(); return QVariant(); }, 0);
   Load.connect([this, me] { entry(me, "Form_Load", [this] { Form_Load(); }); });
   Activate.connect([this, me] { entry(me, "Form_Activate", [this] { Form_Activate(); }); });
   Unload.connect([this, me](int&) { entry(me, "Form_Unload", [this] { Form_Unload(); }); });
-  KeyUp.connect([this, me](int& key, int shift) {
+  KeyUp.connect([me, apply](int& key, int shift) {
     entry(me, "Form_KeyUp", [&] {
-      if ((shift == 2 || shift == 4) && key == 85) FBt_Update_Click();
+      if ((shift == 2 || shift == 4) && key == 85) apply();
     });
   });
 }
@@ -397,7 +393,6 @@ void Frm_CtlInfo::FBt_Update_Click() {
   }
   // Phase two: plain writes; a failure here is a failure of the dialog.
   {
-    VB_PLACE("Frm_CtlInfo -> FBt_Update_Click");
     const std::pair<const char*, const char*> flags[] = {{"TabStop", "FLb_TabStB"}, {"Enabled", "FLb_EnablB"}, {"Visible", "FLb_VsiblB"}};
     for (const auto& [property, label] : flags) {
       Label* l = find<Label>(QString::fromLatin1(label));
@@ -424,7 +419,6 @@ void Frm_CtlInfo::FBt_Update_Click() {
 }
 
 void Frm_CtlInfo::refreshList() {
-  VB_PLACE("Frm_CtlInfo -> FBt_Update_Click");
   Frm_Inform* window = inform();
   if (!window) return;
   ListView& list = window->controlList();

@@ -21,6 +21,7 @@
 #include "ui/framework/form_access.h"
 #include "ui/framework/mod_entry.h"
 #include "ui/framework/mod_form.h"
+#include "ui/framework/tool_form.h"
 
 #include <cmath>
 #include <limits>
@@ -188,7 +189,9 @@ Frm_CtlInfoVB6::Frm_CtlInfoVB6() : Form(QStringLiteral("Frm_CtlInfo")) {
   update.Move(7860, 1995, 1080, 450);
 
   cancel.Click.connect([this] { entry("FBt_Cancel_Click", [this] { FBt_Cancel_Click(); }); });
-  update.Click.connect([this] { entry("FBt_Update_Click", [this] { FBt_Update_Click(); }); });
+  // The apply ends its own failure, whether the button (a click, Enter, Alt+U), the picture over it (by name) or
+  // Ctrl+U runs it.
+  const auto apply = Mod_Form::Wire_Btn_Prc(*this, update, QStringLiteral("FBt_Update_Click"), [this] { FBt_Update_Click(); });
   change.Click.connect([this] { entry("FBt_FontS_Click", [this] { FBt_FontS_Click(); }); });
   for (const char* n : {"FLb_TabStB", "FLb_EnablB", "FLb_VsiblB"}) {
     Label* l = find<Label>(QString::fromLatin1(n));
@@ -203,13 +206,12 @@ Frm_CtlInfoVB6::Frm_CtlInfoVB6() : Form(QStringLiteral("Frm_CtlInfo")) {
   });
   addProcedure(QStringLiteral("FBt_Cancel_Click"), [this](const QVariantList&) { FBt_Cancel_Click(); return QVariant(); }, 0);
   addProcedure(QStringLiteral("FBt_FontS_Click"), [this](const QVariantList&) { FBt_FontS_Click(); return QVariant(); }, 0);
-  addProcedure(QStringLiteral("FBt_Update_Click"), [this](const QVariantList&) { FBt_Update_Click(); return QVariant(); }, 0);
   Load.connect([this] { entry("Form_Load", [this] { Form_Load(); }); });
   Activate.connect([this] { entry("Form_Activate", [this] { Form_Activate(); }); });
   Unload.connect([this](int&) { entry("Form_Unload", [this] { Form_Unload(); }); });
-  KeyUp.connect([this](int& key, int shift) {
+  KeyUp.connect([apply](int& key, int shift) {
     entry("Form_KeyUp", [&] {
-      if ((shift == 2 || shift == 4) && key == 85) FBt_Update_Click();
+      if ((shift == 2 || shift == 4) && key == 85) apply();
     });
   });
 }
@@ -363,7 +365,7 @@ void Frm_CtlInfoVB6::FBt_Update_Click() {
   if (!isNumber(help->Text())) help->setText(QStringLiteral("0"));
 
   {
-    VB_PLACE("Frm_CtlInfo -> FBt_Update_Click");
+    // From here a fault is no refusal to tell the user: it ends in the failure report of the apply.
     auto text = [this](const char* box) { return find<TextBox>(QString::fromLatin1(box)); };
     if (text("FTx_TabIx")->Enabled()) put(c, "TabIndex", whole32(text("FTx_TabIx")->Text()));
     const std::pair<const char*, const char*> flags[] = {{"TabStop", "FLb_TabStB"}, {"Enabled", "FLb_EnablB"}, {"Visible", "FLb_VsiblB"}};

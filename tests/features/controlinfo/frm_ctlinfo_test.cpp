@@ -4,7 +4,9 @@
 #include "support/control_caption.h"
 #include "platform/win32/timers.h"
 #include "support/value_boxes.h"
+#include "support/failure_log.h"
 #include "support/framed_form.h"
+#include "support/image_button.h"
 #include "support/screenshot.h"
 #include "support/x_input.h"
 
@@ -383,6 +385,61 @@ TEST_F(PropertyDialog, RefusalIconApplyKeysAndFontSize) {
   EXPECT_EQ(d.find<vb::forms::Label>(QStringLiteral("FLb_Font"))->Caption(), font + QStringLiteral("  (10pt)"));
   d.FBt_Update_Click();
   EXPECT_EQ(control(QStringLiteral("txtNoteB"))->property(QStringLiteral("FontSize")).toDouble(), 9.75);
+}
+
+// A fault of the plain writes (a negative help context, which the host refuses) ends in the failure report of the
+// apply itself, whichever way the apply is run: the log names "Frm_CtlInfo -> FBt_Update_Click" as the place and
+// lists no call chain.
+TEST_F(PropertyDialog, AFaultOfTheApplyIsReportedUnderTheApplyHoweverItIsRun) {
+  enum Way { Click, Enter, AltU, CtrlU, Picture, ByName };
+  const std::pair<Way, const char*> ways[] = {{Click, "a click on the button"}, {Enter, "Enter"}, {AltU, "Alt+U"},
+                                              {CtrlU, "Ctrl+U"}, {Picture, "a click on the picture over the button"},
+                                              {ByName, "a call by name"}};
+  for (const auto& [way, what] : ways) {
+    SCOPED_TRACE(what);
+    QFile::remove(Mod_Main::MMn_DatFd + QStringLiteral("/Logfile.txt"));
+    Frm_Inform& f = open(QStringLiteral("Form_受注入力"));
+    Frm_CtlInfo& d = dialogFor(f, QStringLiteral("txt備考"));
+    d.Show();
+    d.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.window()));
+    ASSERT_TRUE(text(d, "FTx_HlpId").Enabled());
+    text(d, "FTx_HlpId").setText(QStringLiteral("-5"));
+    QWidget* tag = text(d, "FTx_Tag").widget();
+    QTest::mouseClick(tag, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), tag);
+    messages.clear();
+    switch (way) {
+      case Click:
+        QTest::mouseClick(d.find<vb::forms::CommandButton>(QStringLiteral("FBt_Update"))->widget(), Qt::LeftButton);
+        break;
+      case Enter:
+        QTest::keyClick(tag, Qt::Key_Return);
+        break;
+      case AltU:
+      case CtrlU: {
+        const Qt::KeyboardModifier mod = way == AltU ? Qt::AltModifier : Qt::ControlModifier;
+        if (way == AltU) QTest::keyPress(tag, Qt::Key_Alt);
+        QTest::keyPress(tag, Qt::Key_U, mod);
+        if (QWidget* now = QApplication::focusWidget()) QTest::keyRelease(now, Qt::Key_U, mod);
+        break;
+      }
+      case Picture:
+        ASSERT_TRUE(vyxtest::clickImageButton(d, QStringLiteral("FBt_Update")));
+        break;
+      case ByName:
+        d.CallByName(QStringLiteral("FBt_Update_Click"));
+        break;
+    }
+    ASSERT_EQ(messages.size(), 1) << messages.join(u'|').toStdString();
+    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("要求された処理を実行することができませんでした。")))
+        << messages.first().toStdString();
+    const vyxtest::FailureReport report = vyxtest::newestFailureReport(Mod_Main::MMn_DatFd);
+    EXPECT_EQ(report.code, QStringLiteral("Frm_CtlInfo -> FBt_Update_Click"));
+    EXPECT_EQ(report.chain, QStringList()) << report.chain.join(u'|').toStdString();
+    for (const char* window : {"Frm_CtlInfo", "Frm_Inform"})
+      if (Forms::Find(QLatin1String(window))) Forms::Unload(QLatin1String(window));
+  }
 }
 
 // The first focus when the dialog comes to the front: the tab-index field while the list is in tab order and the

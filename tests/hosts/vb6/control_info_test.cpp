@@ -1274,6 +1274,66 @@ TEST_F(Vb6PropertyDialog, AltUPutsAnEmptiedNameBackBeforeTheApplyAndCtrlURefuses
   }
 }
 
+// A fault after the checked writes (an emptied tab index) ends in the failure report of the apply itself, whichever
+// way the apply is run: the log names "Frm_CtlInfo -> FBt_Update_Click" as the place and lists no call chain.
+TEST_F(Vb6PropertyDialog, AFaultOfTheApplyIsReportedUnderTheApplyHoweverItIsRun) {
+  QTemporaryDir data;
+  Mod_Main::MMn_DatFd = data.path();
+  enum Way { Click, Enter, AltU, CtrlU, Picture, ByName };
+  const std::pair<Way, const char*> ways[] = {{Click, "a click on the button"}, {Enter, "Enter"}, {AltU, "Alt+U"},
+                                              {CtrlU, "Ctrl+U"}, {Picture, "a click on the picture over the button"},
+                                              {ByName, "a call by name"}};
+  for (const auto& [way, what] : ways) {
+    SCOPED_TRACE(what);
+    QFile::remove(data.filePath(QStringLiteral("Logfile.txt")));
+    Frm_InformVB6& f = open(QStringLiteral("frmTabs"));
+    vyxtest::waitFramed(f);
+    Frm_CtlInfoVB6& d = dialogFor(f, QStringLiteral("txtName"));
+    d.Show();
+    vyxtest::waitFramed(d);
+    d.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.window()));
+    text(d, "FTx_TabIx").setText(QString());
+    QWidget* tag = text(d, "FTx_Tag").widget();
+    QTest::mouseClick(tag, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), tag);
+    messages.clear();
+    switch (way) {
+      case Click:
+        QTest::mouseClick(d.find<vb::forms::CommandButton>(QStringLiteral("FBt_Update"))->widget(), Qt::LeftButton);
+        break;
+      case Enter:
+        QTest::keyClick(tag, Qt::Key_Return);
+        break;
+      case AltU:
+      case CtrlU: {
+        const Qt::KeyboardModifier mod = way == AltU ? Qt::AltModifier : Qt::ControlModifier;
+        if (way == AltU) QTest::keyPress(tag, Qt::Key_Alt);
+        QTest::keyPress(tag, Qt::Key_U, mod);
+        if (QWidget* now = QApplication::focusWidget()) QTest::keyRelease(now, Qt::Key_U, mod);
+        break;
+      }
+      case Picture: {
+        auto* picture = d.find<vb::forms::PictureBox>(QStringLiteral("IB_FBt_Update"));
+        ASSERT_TRUE(picture);
+        QTest::mouseClick(picture->widget(), Qt::LeftButton);
+        break;
+      }
+      case ByName:
+        d.CallByName(QStringLiteral("FBt_Update_Click"));
+        break;
+    }
+    ASSERT_EQ(texts().size(), 1) << texts().join(u'|').toStdString();
+    EXPECT_TRUE(texts().first().startsWith(QStringLiteral("要求された処理を実行することができませんでした。")))
+        << texts().first().toStdString();
+    const vyxtest::FailureReport report = vyxtest::newestFailureReport(data.path());
+    EXPECT_EQ(report.code, QStringLiteral("Frm_CtlInfo -> FBt_Update_Click"));
+    EXPECT_EQ(report.chain, QStringList()) << report.chain.join(u'|').toStdString();
+    for (const char* window : {"Frm_CtlInfo", "Frm_Inform"})
+      if (vb::forms::Form* w = Forms::Find(QString::fromLatin1(window))) Forms::Unload(*w);
+  }
+}
+
 TEST_F(Vb6PropertyDialog, TheDesignersRefusalsKeepTheirOrder) {
   Frm_InformVB6& f = open(QStringLiteral("frmTabs"));
   // The designer refuses: a name in use, then (after the name is written) an index in use, then a negative

@@ -250,11 +250,12 @@ void paintFace(PictureBox& pic, int face, bool focusMark) {
   QImage picture = LoadResPicture(face);
   if (focusMark) {
     QImage marked(std::max(1, toPixels(pic.Width())), std::max(1, toPixels(pic.Height())), QImage::Format_RGB32);
-    QPainter p(&marked);
-    p.drawImage(marked.rect(), picture);
-    p.setPen(QPen(Qt::black, 1, Qt::DotLine));
-    p.drawRect(marked.rect().adjusted(3, 3, -4, -4));
-    p.end();
+    {
+      QPainter p(&marked);
+      p.drawImage(marked.rect(), picture);
+      p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+      p.drawRect(marked.rect().adjusted(3, 3, -4, -4));
+    }
     picture = marked;
   }
   pic.PaintPicture(picture, 0, 0, pic.Width(), pic.Height());

@@ -1573,6 +1573,36 @@ TEST_F(ChartTest, TheHistoryListsLivingRootsAndDeletesFromTheChosenLineOn) {
   EXPECT_FALSE(list->Visible());
 }
 
+// With the tool windows' menus shown, Alt+F is still the window's key of the unreferenced procedures: the menu title
+// "機能(&F)" does not open, however often the key is pressed.
+TEST_F(ChartTest, AltFListsTheUnreferencedProceduresWhileTheMenusAreShown) {
+  Mod_SysInf::SysInf.set(store::SI::WinDs1, 1);
+  loadSample();
+  Frm_Chart& f = shownCallTreeAt(QStringLiteral("Module1"), 4);
+  QApplication::setActiveWindow(f.window());
+  for (int press = 1; press <= 3; ++press) {
+    SCOPED_TRACE(press);
+    Mod_SysInf::SysInf.set(store::SI::CrtMod, 1);
+    f.tree().widget()->setFocus();
+    QWidget* keys = QApplication::focusWidget();
+    ASSERT_TRUE(keys);
+    inEventLoop([&] { QTest::keyPress(keys, Qt::Key_Alt); });
+    inEventLoop([&] { QTest::keyClick(keys, Qt::Key_F, Qt::AltModifier); });
+    QString opened;
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      opened = menu->title();
+      menu->close();
+      QCoreApplication::processEvents();
+    }
+    inEventLoop([&] {
+      QWidget* now = QApplication::focusWidget();
+      QTest::keyRelease(now ? now : f.window(), Qt::Key_Alt);
+    });
+    EXPECT_EQ(opened, QString());
+    EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::CrtMod), 3) << "no unreferenced procedures";
+  }
+}
+
 // A caller tree asked for on a Declare statement charts the API, and records the caret's place in the declarations
 // section: 元の位置 stays off while the caret is still there, and leads back to the Declare statement's line.
 TEST_F(ChartTest, ACallerTreeFromADeclareStatementLeadsBackToThatStatement) {

@@ -53,6 +53,7 @@
 #include <QFontMetrics>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -1191,6 +1192,59 @@ TEST_F(SearchWindowTest, RequestFromTheCodeWindowRunsAWholeWordSearch) {
   EXPECT_NE(option("FOp_Scope", 0).ForeColor(), 0x0000FF);
   EXPECT_EQ(View().MMn_SVwKd, 18);
   EXPECT_TRUE(Hits().contains(QStringLiteral("Mod:2:Call B")));
+}
+
+// With the tool windows' menus shown ("機能(&F)" and "ヘルプ(&H)" among their titles), Alt+F still starts the search
+// and Alt+H the replacement, as the window's keys: neither menu opens.
+TEST_F(SearchWindowTest, AltFSearchesAndAltHReplacesWhileTheMenusAreShown) {
+  Mod_SysInf::SysInf.set(store::SI::WinDs1, 1);
+  Frm_Search& f = window();
+  f.Show();
+  QMenuBar* bar = f.window()->findChild<QMenuBar*>();
+  ASSERT_TRUE(bar && bar->isVisible()) << "the menus are not shown";
+  QStringList dialogs;
+  vb::forms::setModalRunner([&](vb::forms::Form& d) {
+    dialogs << d.Name();
+    Forms::Unload(d);
+  });
+  option("FOp_Scope", 2).setValue(true);
+  word().setText(QStringLiteral("word"));
+  struct Case {
+    const char* what;
+    Qt::Key key;
+    bool searched;
+    QStringList dialogs;
+  };
+  const Case cases[] = {{"Alt+F", Qt::Key_F, true, {}}, {"Alt+H", Qt::Key_H, false, {QStringLiteral("Frm_Replace")}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialogs.clear();
+    const int before = int(Hits().size());
+    QApplication::setActiveWindow(f.window());
+    word().widget()->setFocus();
+    QWidget* keys = QApplication::focusWidget();
+    ASSERT_TRUE(keys);
+    inEventLoop([&] { QTest::keyPress(keys, Qt::Key_Alt); });
+    inEventLoop([&] { QTest::keyClick(keys, c.key, Qt::AltModifier); });
+    QString opened;
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      opened = menu->title();
+      menu->close();
+      QCoreApplication::processEvents();
+    }
+    // The key goes up where the keyboard is now (the replacement dialog that had it is gone).
+    inEventLoop([&] {
+      QWidget* now = QApplication::focusWidget();
+      QTest::keyRelease(now ? now : f.window(), Qt::Key_Alt);
+    });
+    EXPECT_EQ(opened, QString());
+    if (c.searched) {
+      EXPECT_EQ(before, 0);
+      EXPECT_EQ(Hits().size(), 3);
+    }
+    EXPECT_EQ(dialogs, c.dialogs);
+  }
+  vb::forms::setModalRunner({});
 }
 
 // A pending request whose refresh needs an analysis that the programmer cancels from the progress window: the

@@ -11,7 +11,12 @@
 #include "platform/vbe/vb_project.h"
 #include "ui/framework/tool_form.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QFileInfo>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -158,6 +163,56 @@ TEST_F(DispatchTest, TheWindowListPopUpShowsAndOpensTheChosenWindow) {
   EXPECT_TRUE(flagWhileShown);
   EXPECT_FALSE(Mod_Main::MMn_PMnFg);
   EXPECT_EQ(Mod_Main::MMn_TolFm, QStringLiteral("Frm_Move"));
+  EXPECT_FALSE(QFileInfo(dataFolder() + QStringLiteral("/Logfile.txt")).exists()) << shown();
+}
+
+// The support pop-up of the Tools menu, shown as the real menu and a command chosen in it by a click on its item:
+// the command runs once the menu has closed, and after it the own-pop-up flag is clear and the IDE's "Code Window"
+// bar is disabled until the hook finds no mouse button held.
+TEST_F(DispatchTest, ACommandClickedInTheRealSupportPopUpRunsThenTheFlagClearsAndTheCodeWindowBarIsOff) {
+  editCode();
+  if (!Mod_Main::MMn_MdlUp) Mod_Main::MMn_MdlUp = std::make_unique<vb::KeyedCollection<QString>>();
+  Mod_Main::MMn_MdlUp->Add(QStringLiteral("Module1"), QStringLiteral("Module1"));
+  office::BarPtr codeWindow = bar(QStringLiteral("Code Window"));
+  codeWindow->setEnabled(true);
+  answer = 6;
+  bool menuOpenAtQuestion = true;
+  const auto recordMessage = Srv_Links::Frm_MsgBox;
+  Srv_Links::Frm_MsgBox = [&] {
+    menuOpenAtQuestion = QApplication::activePopupWidget() != nullptr;
+    recordMessage();
+  };
+  QString offered;
+  bool clicked = false;
+  QTimer chooser;
+  chooser.setInterval(10);
+  QObject::connect(&chooser, &QTimer::timeout, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu || clicked) return;
+    for (QAction* a : menu->actions())
+      if (a->isVisible() && !a->isSeparator()) offered += a->text() + u'|';
+    for (QAction* a : menu->actions())
+      if (a->text() == QStringLiteral("更新情報の初期化(&D)")) {
+        clicked = true;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+        return;
+      }
+    menu->close();  // not offered: the case fails below
+  });
+  chooser.start();
+  auto entry = toolsMenu()->Controls().find(Mod_Main::MMn_ProNm + QStringLiteral(" サポートメニュー(&F)"));
+  ASSERT_TRUE(entry);
+  entry->Execute();
+  chooser.stop();
+  Srv_Links::Frm_MsgBox = recordMessage;
+  ASSERT_TRUE(clicked) << offered.toStdString();
+  ASSERT_EQ(messages.size(), 1u) << shown();
+  EXPECT_TRUE(messageShown(QStringLiteral("現在までの更新履歴をクリアします。")));
+  EXPECT_FALSE(menuOpenAtQuestion) << "the command ran while the menu was still open";
+  EXPECT_EQ(Mod_Main::MMn_MdlUp->Count(), 0);  // the command did its work
+  EXPECT_FALSE(Mod_Main::MMn_PMnFg);
+  EXPECT_FALSE(codeWindow->Enabled());
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
   EXPECT_FALSE(QFileInfo(dataFolder() + QStringLiteral("/Logfile.txt")).exists()) << shown();
 }
 

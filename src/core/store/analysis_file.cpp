@@ -734,7 +734,8 @@ void Ctl_Com_AFl(const QString& mode) {
     const QString list = MMn_DatFd + QStringLiteral("/CommonAFL.txt");
     if (QFileInfo::exists(list)) {
       const QString text = vb::ReadCheckedText(list, kMaxListBytes).text;
-      const QString first = text.section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));
+      // The first line ends at its first line end, whichever kind the list was saved with; it is taken as written.
+      const QString first = vb::SplitLines(text).value(0).text;
       if (!first.isEmpty() && Chk_Folder(first)) MSI_CmnFd = first;
     }
   }

@@ -100,6 +100,8 @@ Frm_Chart::Frm_Chart() : ToolForm(QStringLiteral("Frm_Chart")) {
   KeyUp.connect([this](int& key, int shift) {
     Error_Dis_E(QStringLiteral("Frm_Chart -> Form_KeyUp"), [&] { Form_KeyUp(key, shift); });
   });
+  // Alt+F, the unreferenced procedures, is the window's key also when the menu title "機能(&F)" is shown.
+  setOwnAltLetters(QStringLiteral("F"));
   QueryUnload.connect([this](int& cancel, int mode) {
     Error_Dis_E(QStringLiteral("Frm_Chart -> Form_QueryUnload"), [&] { Form_QueryUnload(cancel, mode); });
   });

@@ -221,8 +221,9 @@ Frm_Diff::Frm_Diff() : ToolForm(QStringLiteral("Frm_Diff")) {
     });
 
   KeyUp.connect([this](int& k, int s) { guarded(QStringLiteral("Form_KeyUp"), [&] { Form_KeyUp(k, s); }); });
-  // Alt+S is the window's own key, the folder diff, though the save button's caption carries the S.
-  setOwnAltLetters(QStringLiteral("S"));
+  // Alt+S is the window's own key, the folder diff, though the save button's caption carries the S; Alt+F, the
+  // folder choice, also when the menu title "機能(&F)" is shown.
+  setOwnAltLetters(QStringLiteral("SF"));
   GotFocus.connect([this] { Get_Inform(QVariant()); });
   Load.connect([this] {
     guarded(QStringLiteral("Form_Load"), [this] {

@@ -117,6 +117,9 @@ Frm_Search::Frm_Search() : ToolForm(QStringLiteral("Frm_Search")) {
                   loaded_ = false;
                 },
             .keyUp = [this](int& k, int s) { Form_KeyUp(k, s); }});
+  // Alt+F (the search) and Alt+H (the replacement) are the window's keys also when the menu titles "機能(&F)" and
+  // "ヘルプ(&H)" are shown.
+  setOwnAltLetters(QStringLiteral("FH"));
   GotFocus.connect([this] { CallByName(QStringLiteral("Get_Inform")); });
   hideOnClose();
   auto boundary = [this](const char* place, std::function<void()> f) {

@@ -448,8 +448,14 @@ bool Control::eventFilter(QObject* watched, QEvent* event) {
         break;
       }
       case QEvent::ShortcutOverride: {
-        // Nor does such a key keep a window's shortcut from the keyboard.
         auto* ke = static_cast<QKeyEvent*>(event);
+        // Alt with a letter of the window's own key table is the window's key, not a menu title's access key.
+        if (form_.ownsAltKey(*ke)) {
+          ke->accept();
+          eat = true;
+          break;
+        }
+        // Nor does such a key keep a window's shortcut from the keyboard.
         if (editKey(watched, ke) != EditKey::Own) {
           ke->ignore();
           eat = true;

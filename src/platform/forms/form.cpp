@@ -620,6 +620,9 @@ void Form::setOwnAltLetters(const QString& letters) {
 bool Form::ownsAltLetter(int key) const {
   return key >= 'A' && key <= 'Z' && ownAltLetters_.contains(QChar(key));
 }
+bool Form::ownsAltKey(const QKeyEvent& e) const {
+  return e.modifiers() == Qt::AltModifier && ownsAltLetter(e.key());
+}
 
 bool Form::previewKey(int& keyCode, int shift, bool press) {
   if (!keyPreview_) return false;
@@ -818,6 +821,13 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
         LostFocus();
         break;
       }
+      case QEvent::ShortcutOverride:
+        // The window's own Alt letters are its keys also while no control has the keyboard: no menu title takes them.
+        if (ownsAltKey(*static_cast<QKeyEvent*>(event))) {
+          event->accept();
+          eat = true;
+        }
+        break;
       case QEvent::KeyPress:
       case QEvent::KeyRelease: {
         // Keys that a control already handled pass here again on their way up: only the form's own keys count.

@@ -127,6 +127,7 @@ class Form : public QObject {
   // access key, neither a button's nor a label's, and goes to the window as a key. The captions keep their text.
   void setOwnAltLetters(const QString& letters);
   bool ownsAltLetter(int key) const;  // key: a letter's key code
+  bool ownsAltKey(const QKeyEvent& e) const;  // Alt alone with such a letter: neither a caption's nor a menu's key
   const QString& Tag() const { return tag_; }
   void setTag(const QString& t) { tag_ = t; }
   qint64 BackColor() const { return backColor_; }

@@ -1231,6 +1231,43 @@ TEST_F(CommonFolderTest, AListThatNamesNoFolderGivesNone) {
   }
 }
 
+// The list's first line ends at the first line end of any kind (CR LF, CR alone or LF alone), and it is the folder as
+// written: blanks at its end are part of the name, so a list naming "common  " finds only a folder of that name.
+TEST_F(CommonFolderTest, TheFirstLineEndsAtAnyLineEndAndKeepsItsBlanks) {
+  Mod_SysInf::MSI_UpdFP = filePath();
+  const QString blanks = common() + QStringLiteral("  ");  // a folder whose name ends in two blanks
+  struct Case {
+    const char* what;
+    QString list;
+    QString folder;  // "NF": none
+  };
+  const Case cases[] = {
+      {"CR alone ends the line", common() + "\r" + dir.path() + "/other\r", common()},
+      {"a single line ended by CR", common() + "\r", common()},
+      {"LF alone ends the line", common() + "\n" + dir.path() + "/other\n", common()},
+      {"CR LF ends the line", common() + "\r\n" + dir.path() + "/other\r\n", common()},
+      {"blanks at the end name another folder", common() + "  \r\n", QStringLiteral("NF")},
+      {"a folder whose name ends in blanks", blanks + "\r", blanks},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDir(common()).removeRecursively();
+    QDir(blanks).removeRecursively();
+    QDir().mkpath(common());
+    if (c.folder == blanks) QDir().mkpath(blanks);
+    writeFile(filePath(), "own");
+    writeFile(MMn_DatFd + "/CommonAFL.txt", c.list);
+    Mod_SysInf::MSI_CmnFd.clear();
+    messages.clear();
+    EXPECT_NO_THROW(Mod_SysInf::Ctl_Com_AFl(QStringLiteral("P")));
+    EXPECT_EQ(Mod_SysInf::MSI_CmnFd, c.folder);
+    if (c.folder != QLatin1String("NF")) EXPECT_EQ(readFile(c.folder + "/Sales.KJH"), QStringLiteral("own"));
+    EXPECT_FALSE(c.folder != common() && QFile::exists(common() + "/Sales.KJH"));
+    EXPECT_TRUE(messages.isEmpty());
+  }
+  QDir(blanks).removeRecursively();
+}
+
 // A copy between the project's file and the common folder's is never written through a link either, whichever of
 // the two is the link: the file it leads to (a module beside it) stays as it was.
 TEST_F(CommonFolderTest, ACopyIsNeverWrittenThroughAnAnalysisFileThatIsALink) {

@@ -1573,6 +1573,66 @@ TEST_F(ChartTest, TheHistoryListsLivingRootsAndDeletesFromTheChosenLineOn) {
   EXPECT_FALSE(list->Visible());
 }
 
+// With the tool windows' menus shown, Alt+F is still the window's key of the unreferenced procedures: the menu title
+// "機能(&F)" does not open, however often the key is pressed.
+TEST_F(ChartTest, AltFListsTheUnreferencedProceduresWhileTheMenusAreShown) {
+  Mod_SysInf::SysInf.set(store::SI::WinDs1, 1);
+  loadSample();
+  Frm_Chart& f = shownCallTreeAt(QStringLiteral("Module1"), 4);
+  QApplication::setActiveWindow(f.window());
+  for (int press = 1; press <= 3; ++press) {
+    SCOPED_TRACE(press);
+    Mod_SysInf::SysInf.set(store::SI::CrtMod, 1);
+    f.tree().widget()->setFocus();
+    QWidget* keys = QApplication::focusWidget();
+    ASSERT_TRUE(keys);
+    inEventLoop([&] { QTest::keyPress(keys, Qt::Key_Alt); });
+    inEventLoop([&] { QTest::keyClick(keys, Qt::Key_F, Qt::AltModifier); });
+    QString opened;
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      opened = menu->title();
+      menu->close();
+      QCoreApplication::processEvents();
+    }
+    inEventLoop([&] {
+      QWidget* now = QApplication::focusWidget();
+      QTest::keyRelease(now ? now : f.window(), Qt::Key_Alt);
+    });
+    EXPECT_EQ(opened, QString());
+    EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::CrtMod), 3) << "no unreferenced procedures";
+  }
+}
+
+// A caller tree asked for on a Declare statement charts the API, and records the caret's place in the declarations
+// section: 元の位置 stays off while the caret is still there, and leads back to the Declare statement's line.
+TEST_F(ChartTest, ACallerTreeFromADeclareStatementLeadsBackToThatStatement) {
+  load({{QStringLiteral("Module1"), 1,
+         QStringLiteral("Option Explicit\r\n"                                                 // 1
+                        "Private m As Long\r\n"                                               // 2
+                        "Private Declare Function GetTickCount Lib \"kernel32\" () As Long\r\n"  // 3
+                        "\r\n"                                                                // 4
+                        "Sub Main()\r\n"                                                      // 5
+                        "    m = GetTickCount\r\n"                                            // 6
+                        "End Sub\r\n")}});                                                    // 7
+  Frm_Chart& f = chart();
+  auto back = [&] { return f.find<vb::forms::CommandButton>(QStringLiteral("FBt_SLine"))->Enabled(); };
+  caret(QStringLiteral("Module1"), 3);
+  f.FBt_Reverce_Click();
+  for (int i = 1; i <= nodes().Count(); ++i) nodes().Item(i).setExpanded(true);
+  EXPECT_EQ(treeLines(), QStringList({QStringLiteral(" Module1"), QStringLiteral("  　GetTickCount"),
+                                      QStringLiteral("    　Main")}));
+  EXPECT_FALSE(back()) << "the caret has not moved";
+  caret(QStringLiteral("Module1"), 6);
+  f.Ctl_Cmd_Btn();
+  EXPECT_TRUE(back());
+  f.FBt_SLine_Click();
+  int sl = 0, sc = 0, el = 0, ec = 0;
+  vbe_->ActiveCodePane()->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ(sl, 3);
+  f.Ctl_Cmd_Btn();
+  EXPECT_FALSE(back());
+}
+
 // Header rows and command states for the caret: the procedure edited against the procedure shown, the recorded
 // position, the declarations section and a Declare statement.
 TEST_F(ChartTest, HeaderRowsAndCommandStatesFollowTheCaret) {

@@ -43,6 +43,7 @@
 #include <QAbstractScrollArea>
 #include <QTest>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
 
 namespace histtest {
@@ -1155,6 +1156,57 @@ TEST_F(DiffWindowTest, SOpensTheFolderDiffAndDSavesWithCtrlOrAltWhateverTheCapti
     if (!c.saved) EXPECT_EQ(QFileInfo(snapshot()).isDir(), existed) << "the snapshot was saved";
   }
   vb::forms::setModalRunner({});
+}
+
+// With the tool windows' menus shown (their first title "機能(&F)"), Alt+F is still the window's key of the folder
+// choice, as Ctrl+F is: the menu does not open. Alt with the letter of another title still opens that menu.
+TEST_F(DiffWindowTest, AltFChoosesTheFolderWhileTheMenusAreShown) {
+  Mod_SysInf::SysInf.set(store::SI::WinDs1, 1);
+  int folderAsked = 0;
+  win32::ModalLoop::setRunner([&](const win32::ModalRequest& r) {
+    if (r.kind == QLatin1String("Folder")) ++folderAsked;
+    return QVariant();
+  });
+  Frm_Diff& f = window(snapshot());
+  QMenuBar* bar = f.window()->findChild<QMenuBar*>();
+  ASSERT_TRUE(bar && bar->isVisible()) << "the menus are not shown";
+  struct Case {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifier modifier;
+    int folder;          // folder choices asked for
+    const char* opened;  // the menu title that opened, or none
+  };
+  // Alt+F three times in a row: the caption of the folder button carries the F too, and each press is the window's.
+  const Case cases[] = {{"Alt+F", Qt::Key_F, Qt::AltModifier, 1, nullptr},
+                        {"Alt+F again", Qt::Key_F, Qt::AltModifier, 1, nullptr},
+                        {"Alt+F a third time", Qt::Key_F, Qt::AltModifier, 1, nullptr},
+                        {"Ctrl+F", Qt::Key_F, Qt::ControlModifier, 1, nullptr},
+                        {"Alt+W", Qt::Key_W, Qt::AltModifier, 0, "ウィンドウ(&W)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    folderAsked = 0;
+    QApplication::setActiveWindow(f.window());
+    f.find<vb::forms::RichTextBox>(QStringLiteral("FRt_Code"))->widget()->setFocus();
+    QWidget* keys = QApplication::focusWidget();
+    ASSERT_TRUE(keys);
+    const Qt::Key held = c.modifier == Qt::AltModifier ? Qt::Key_Alt : Qt::Key_Control;
+    inEventLoop([&] { QTest::keyPress(keys, held); });
+    inEventLoop([&] { QTest::keyClick(keys, c.key, c.modifier); });
+    QString opened;
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      opened = menu->title();
+      menu->close();
+      QCoreApplication::processEvents();
+    }
+    inEventLoop([&] {
+      QWidget* now = QApplication::focusWidget();
+      QTest::keyRelease(now ? now : f.window(), held);
+    });
+    EXPECT_EQ(folderAsked, c.folder);
+    EXPECT_EQ(opened, c.opened ? QString::fromUtf8(c.opened) : QString());
+  }
+  win32::ModalLoop::setRunner({});
 }
 
 // Every button refuses a folder that is not set or whose path ends with the separator, before it acts.

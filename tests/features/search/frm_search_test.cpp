@@ -3,6 +3,7 @@
 #include "search_fixture.h"
 
 #include "connect/connect.h"
+#include "core/analysis/frm_getif.h"
 #include "core/hooks/hook_links.h"
 #include "core/hooks/hook_state.h"
 #include "core/hooks/mod_post_hook.h"
@@ -52,6 +53,7 @@
 #include <QFontMetrics>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -1190,6 +1192,94 @@ TEST_F(SearchWindowTest, RequestFromTheCodeWindowRunsAWholeWordSearch) {
   EXPECT_NE(option("FOp_Scope", 0).ForeColor(), 0x0000FF);
   EXPECT_EQ(View().MMn_SVwKd, 18);
   EXPECT_TRUE(Hits().contains(QStringLiteral("Mod:2:Call B")));
+}
+
+// With the tool windows' menus shown ("機能(&F)" and "ヘルプ(&H)" among their titles), Alt+F still starts the search
+// and Alt+H the replacement, as the window's keys: neither menu opens.
+TEST_F(SearchWindowTest, AltFSearchesAndAltHReplacesWhileTheMenusAreShown) {
+  Mod_SysInf::SysInf.set(store::SI::WinDs1, 1);
+  Frm_Search& f = window();
+  f.Show();
+  QMenuBar* bar = f.window()->findChild<QMenuBar*>();
+  ASSERT_TRUE(bar && bar->isVisible()) << "the menus are not shown";
+  QStringList dialogs;
+  vb::forms::setModalRunner([&](vb::forms::Form& d) {
+    dialogs << d.Name();
+    Forms::Unload(d);
+  });
+  option("FOp_Scope", 2).setValue(true);
+  word().setText(QStringLiteral("word"));
+  struct Case {
+    const char* what;
+    Qt::Key key;
+    bool searched;
+    QStringList dialogs;
+  };
+  const Case cases[] = {{"Alt+F", Qt::Key_F, true, {}}, {"Alt+H", Qt::Key_H, false, {QStringLiteral("Frm_Replace")}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialogs.clear();
+    const int before = int(Hits().size());
+    QApplication::setActiveWindow(f.window());
+    word().widget()->setFocus();
+    QWidget* keys = QApplication::focusWidget();
+    ASSERT_TRUE(keys);
+    inEventLoop([&] { QTest::keyPress(keys, Qt::Key_Alt); });
+    inEventLoop([&] { QTest::keyClick(keys, c.key, Qt::AltModifier); });
+    QString opened;
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      opened = menu->title();
+      menu->close();
+      QCoreApplication::processEvents();
+    }
+    // The key goes up where the keyboard is now (the replacement dialog that had it is gone).
+    inEventLoop([&] {
+      QWidget* now = QApplication::focusWidget();
+      QTest::keyRelease(now ? now : f.window(), Qt::Key_Alt);
+    });
+    EXPECT_EQ(opened, QString());
+    if (c.searched) {
+      EXPECT_EQ(before, 0);
+      EXPECT_EQ(Hits().size(), 3);
+    }
+    EXPECT_EQ(dialogs, c.dialogs);
+  }
+  vb::forms::setModalRunner({});
+}
+
+// A pending request whose refresh needs an analysis that the programmer cancels from the progress window: the
+// search window closes, and the request stays as it was for a later refresh (nothing of it is consumed).
+TEST_F(SearchWindowTest, AnAnalysisCancelledFromItsProgressWindowClosesTheWindowAndKeepsTheRequest) {
+  Frm_Search& f = window();
+  Mod_Ref::Use_Frm_GetIf();
+  Mod_Ref::MRf_Opt.LinSec = 0;  // every run is a long one: the progress window shows
+  Mod_Ref::MRf_ReAnl = true;
+  Srv_Links::systemMessageBox = [this](qintptr, const QString& text, const QString&, int) {
+    boxes << text;
+    return 6;  // Yes: stop the analysis
+  };
+  bool cancelled = false;
+  Srv_Links::doEvents = [&] {
+    auto* progress = dynamic_cast<Frm_GetIf*>(Forms::Find(QStringLiteral("Frm_GetIf")));
+    if (cancelled || !progress || !progress->Visible()) return;
+    cancelled = true;
+    QTest::mouseClick(progress->FBt_CanAn.widget(), Qt::LeftButton);
+  };
+  Mod_Post::MMn_ASrWd = QStringLiteral("word");
+  Mod_Post::MMn_ASrSc = 1;
+  Mod_Post::MMn_ASrKd = -1;
+  Mod_Post::MMn_ASrFg = true;
+  f.Get_Inform(QVariant());
+  Srv_Links::doEvents = nullptr;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(cancelled) << "no progress window";
+  EXPECT_TRUE(Mod_Ref::MRf_CanFg);
+  EXPECT_FALSE(Forms::Find(QStringLiteral("Frm_Search")));
+  EXPECT_EQ(Mod_Post::MMn_ASrWd, QStringLiteral("word"));
+  EXPECT_EQ(Mod_Post::MMn_ASrSc, 1);
+  EXPECT_EQ(Mod_Post::MMn_ASrKd, -1);
+  EXPECT_TRUE(Mod_Post::MMn_ASrFg);
+  EXPECT_EQ(Mod_Search::View().FLs_Result.size(), 0);  // no search ran
 }
 
 // A word selected in the code window: with the default settings a plain click or drag (a left-button release

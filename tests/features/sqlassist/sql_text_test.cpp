@@ -10,6 +10,9 @@
 #include "support/project/keywords.h"
 
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -209,6 +212,15 @@ TEST(SetKWdSql, TheTextTakesTheCodeFontsLinePitch) {
     EXPECT_TRUE(rtf.mid(spacing).startsWith(QStringLiteral("\\sl-%1\\slmult0").arg(pitch))) << rtf.mid(spacing, 40).toStdString();
     EXPECT_LT(spacing, rtf.indexOf(QStringLiteral("SELECT")));
     EXPECT_EQ(box.Text(), QStringLiteral("SELECT a\r\nFROM t\r\n"));
+    // What the user sees: every line of the box stands at that pitch, the first as the last.
+    int lines = 0;
+    for (QTextBlock b = box.editor()->document()->begin(); b.isValid(); b = b.next()) {
+      if (b.text().isEmpty() && !b.next().isValid()) break;  // the place after the last line break
+      ++lines;
+      EXPECT_EQ(b.blockFormat().lineHeightType(), int(QTextBlockFormat::FixedHeight)) << b.text().toStdString();
+      EXPECT_DOUBLE_EQ(b.blockFormat().lineHeight(), pitch / 15.0) << b.text().toStdString();
+    }
+    EXPECT_EQ(lines, 2);
   }
   Mod_FormS::lineHeight = nullptr;
 }

@@ -657,6 +657,64 @@ TEST_F(FormsTest, AnOwnAltLetterIsNoCaptionsAccessKeyButAKeyOfTheWindow) {
   EXPECT_EQ(save.Caption(), QStringLiteral("コード保存(&S)"));
 }
 
+// A letter of the window's own key table is no menu title's access key either: Alt with it, pressed again and again,
+// opens no menu and is a key the window hears go up, even where a button's caption carries the same letter. Another
+// title's letter still opens its menu.
+TEST_F(FormsTest, AnOwnAltLetterOpensNoMenuOfTheMenuBar) {
+  Forms::Register<PlainForm>(QStringLiteral("PlainForm"));
+  auto& f = Forms::Get<PlainForm>(QStringLiteral("PlainForm"));
+  auto& func = f.add<Menu>(QStringLiteral("FMn_Func"));
+  func.setCaption(QStringLiteral("機能(&F)"));
+  f.add<Menu>(QStringLiteral("FMn_Item"), &func).setCaption(QStringLiteral("検索(&3)..."));
+  auto& help = f.add<Menu>(QStringLiteral("FMn_Help"));
+  help.setCaption(QStringLiteral("ヘルプ(&H)"));
+  f.add<Menu>(QStringLiteral("FMn_Topic"), &help).setCaption(QStringLiteral("このウィンドウのトピック(&T)"));
+  QStringList heard;
+  auto& folder = f.add<CommandButton>(QStringLiteral("FBt_Folder"));
+  folder.setCaption(QStringLiteral("フォルダ選択(&F)"));
+  folder.Move(0, 0, 1500, 360);
+  folder.Click.connect([&heard] { heard << QStringLiteral("FBt_Folder"); });
+  auto& box = f.add<TextBox>(QStringLiteral("FTx_Box"));
+  box.Move(0, 400, 1500, 360);
+  f.setKeyPreview(true);
+  f.setOwnAltLetters(QStringLiteral("F"));
+  f.KeyUp.connect([&](int& code, int shift) {
+    if (code >= 'A' && code <= 'Z') heard << QStringLiteral("formUp%1/%2").arg(QChar(code)).arg(shift);
+  });
+  f.Show();
+  QApplication::setActiveWindow(f.window());
+  struct Case {
+    const char* what;
+    Qt::Key key;
+    QStringList heard;
+    const char* opened;  // the menu that opened, or none
+  };
+  const std::vector<Case> cases = {
+      {"Alt+F", Qt::Key_F, {"formUpF/4"}, nullptr},
+      {"Alt+F again", Qt::Key_F, {"formUpF/4"}, nullptr},
+      {"Alt+F a third time", Qt::Key_F, {"formUpF/4"}, nullptr},
+      {"Alt+H opens its menu", Qt::Key_H, {}, "ヘルプ(&H)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    box.widget()->setFocus();
+    heard.clear();
+    QTest::keyClick(box.widget(), c.key, Qt::AltModifier);
+    QString opened;
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      opened = menu->title();
+      menu->close();
+      QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(opened, c.opened ? QString::fromUtf8(c.opened) : QString());
+    if (!c.opened) {
+      EXPECT_EQ(heard, c.heard);
+    }
+  }
+  Forms::Unload(f);
+  flushDeletes();
+}
+
 // Alt with the "&" letter of a label's caption moves the focus to the first control after the label in the tab order
 // that can take it (past labels, disabled and hidden controls, round to the first control after the last), clicks
 // nothing and types nothing; the key's release is then that control's key-up, with Alt as it is still held. The letter

@@ -747,3 +747,41 @@ TEST_F(MsgBoxTest, EnterAnswersTheCallersDefaultButtonWhichHasTheKeyboard) {
     flush();
   }
 }
+
+// The button that Enter answers carries the dotted focus mark on its face when the window opens; the others do not.
+TEST_F(MsgBoxTest, TheButtonWithTheKeyboardShowsTheFocusMark) {
+  struct Case {
+    int set;
+    int deflt;
+    int marked;  // the button whose face carries the mark
+  };
+  const Case cases[] = {{4, 2, 1}, {4, 0, 0}, {3, 3, 2}, {1, 2, 2}, {0, 0, 0}};
+  Mod_Main::MMn_ConFg = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("set " + std::to_string(c.set) + " default " + std::to_string(c.deflt));
+    std::vector<int> dots(3, -1);  // dark pixels along the mark's upper edge, per shown button
+    vb::forms::setModalRunner([&](Form& box) {
+      QApplication::setActiveWindow(box.window());
+      QCoreApplication::processEvents();
+      for (int i = 0; i < 3; ++i) {
+        auto* face = box.find<vb::forms::PictureBox>(QStringLiteral("IB_FBt_Buttun_%1").arg(i));
+        if (!face || !face->Visible()) continue;
+        const QImage shot = face->widget()->grab().toImage();
+        dots[size_t(i)] = 0;
+        for (int x = 0; x < shot.width(); ++x) dots[size_t(i)] += qGray(shot.pixel(x, 3)) < 96;
+      }
+      if (Form* left = Forms::Find(QStringLiteral("Frm_MsgBox"))) Forms::Unload(*left);
+    });
+    Srv_Dsp_Msg(QStringLiteral("削除しますか。"), 2, c.set, c.deflt, QString());
+    vb::forms::setModalRunner({});
+    for (int i = 0; i < 3; ++i) {
+      if (dots[size_t(i)] < 0) continue;
+      if (i == c.marked)
+        EXPECT_GT(dots[size_t(i)], 20) << "button " << i << ": no focus mark";
+      else
+        EXPECT_EQ(dots[size_t(i)], 0) << "button " << i << ": a mark without the keyboard";
+    }
+    EXPECT_GE(dots[size_t(c.marked)], 0) << "the marked button is not shown";
+    flush();
+  }
+}

@@ -239,10 +239,10 @@ void Frm_MsgBox::Form_Activate() {
   const int ic = Mod_Main::MMn_MsgIc;
   if (ic >= 1 && ic <= 4) win32::PlaySound(QString::fromLatin1(aliases[ic - 1]), 0, 1);
   Srv_Links::call(Srv_Links::setMousePointer, 1);
-  // The keyboard is on the default button, as in the system's box; the faces then show it there.
+  Mod_Entry::Set_Cmd_Img(this);
+  // The keyboard is on the default button, as in the system's box.
   for (int i = 0; i < 3; ++i)
     if (auto* b = find<CommandButton>(kButton, i); b && b->Default() && b->Visible()) b->SetFocus();
-  Mod_Entry::Set_Cmd_Img(this);
 }
 
 void Frm_MsgBox::FBt_Buttun_Click(int index) {

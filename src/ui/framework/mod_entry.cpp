@@ -20,9 +20,6 @@
 #include "ui/framework/mod_apidf.h"
 #include "ui/framework/mod_form.h"
 
-#include <QApplication>
-#include <QPainter>
-
 using namespace vb::forms;
 
 namespace Mod_Entry {
@@ -32,8 +29,6 @@ constexpr qint64 kWindowText = kSystemColour | 8;
 constexpr qint64 kButtonText = kSystemColour | 18;
 
 bool isNR(const Control& c) { return c.Tag() == QLatin1String("NR"); }
-
-constexpr const char* kFocusMarked = "vyxFocusMarked";  // an image button's face carries the focus mark
 
 QString arraySuffix(const Control& c, const QString& separator) {
   return c.IsArrayElement() ? separator + QString::number(c.Index()) : QString();
@@ -238,29 +233,6 @@ bool inFront(const Form& form) {
   const QWidget* w = win32::WindowRegistry::instance().widgetOf(front);
   return w && w->windowType() == Qt::Popup && win32::GetWindow(front, win32::GW_OWNER) == form.hWnd();
 }
-
-// The button under the picture holds the keyboard, so Enter or Space presses it: its face carries the focus mark.
-bool holdsKeyboard(const CommandButton& button) {
-  return button.widget() && QApplication::focusWidget() == button.widget();
-}
-
-// A face painted over the whole picture, with the dotted focus mark inset from its edge when the button has the
-// keyboard. The picture remembers whether its face carries the mark, as its Tag remembers the face.
-void paintFace(PictureBox& pic, int face, bool focusMark) {
-  QImage picture = LoadResPicture(face);
-  if (focusMark) {
-    QImage marked(std::max(1, toPixels(pic.Width())), std::max(1, toPixels(pic.Height())), QImage::Format_RGB32);
-    {
-      QPainter p(&marked);
-      p.drawImage(marked.rect(), picture);
-      p.setPen(QPen(Qt::black, 1, Qt::DotLine));
-      p.drawRect(marked.rect().adjusted(3, 3, -4, -4));
-    }
-    picture = marked;
-  }
-  pic.PaintPicture(picture, 0, 0, pic.Width(), pic.Height());
-  pic.setProperty(kFocusMarked, focusMark);
-}
 }  // namespace
 
 void Set_Cmd_Img(Form* form) {
@@ -328,9 +300,8 @@ void Set_Cmd_Img(Form* form) {
       else
         face = pic->Enabled() ? 703 : 704;
     }
-    const bool focusMark = holdsKeyboard(*button);
-    if (face != 0 && (QString::number(face) != pic->Tag() || pic->property(kFocusMarked).toBool() != focusMark))
-      paintFace(*pic, face, focusMark);
+    if (face != 0 && QString::number(face) != pic->Tag())
+      pic->PaintPicture(LoadResPicture(face), 0, 0, pic->Width(), pic->Height());
 
     if (label->Caption() != button->Caption()) label->setCaption(button->Caption());
     if (label->Font().Size() != button->Font().Size()) label->Font().setSize(button->Font().Size());

@@ -566,6 +566,79 @@ TEST(HostWindow, Vb6ToolWindowsAndCascade) {
   }
 }
 
+// The add-in's Ctrl+Q hides the IDE's own windows and shows them again: each docked window comes back where it was
+// and at its size, round after round. The add-in hides them in the order the IDE lists its windows and shows them
+// by the View menu's entries: the Properties window, the Project window, the Immediate window (and the Toolbox in
+// VB6). The user closing them one after another by their frames and opening them again by the menu, with the
+// layout drawn after each, gets them back as well.
+TEST(HostWindow, DockedWindowsHiddenAndShownAgainComeBackAtTheirSizeAndPlace) {
+  struct Case {
+    host::Flavour flavour;
+    bool oneByOne;  // the layout is drawn after each window goes and comes
+  };
+  for (const Case& c : {Case{host::Flavour::Access, false}, Case{host::Flavour::Vb6, false},
+                        Case{host::Flavour::Access, true}, Case{host::Flavour::Vb6, true}}) {
+    const bool vb6 = c.flavour == host::Flavour::Vb6;
+    SCOPED_TRACE(std::string(vb6 ? "VB6" : "Access") + (c.oneByOne ? ", one by one" : ", at once"));
+    SampleHost h(c.flavour);
+    h.window->showCode(h.component(vb6 ? QStringLiteral("modMain") : QStringLiteral("modOrder")));
+    const auto settle = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); };
+    const auto showByMenu = [&](const QStringList& entries) {
+      for (const QString& entry : entries) {
+        if (h.window->executeCommand(entry)) return;
+      }
+      ADD_FAILURE() << entries.join(u'|').toStdString();
+    };
+    QList<QStringList> shownBack = {
+        {QStringLiteral("ﾌﾟﾛﾊﾟﾃｨ ｳｨﾝﾄﾞｳ(&W)")},
+        {QStringLiteral("ﾌﾟﾛｼﾞｪｸﾄ ｴｸｽﾌﾟﾛｰﾗｰ(&P)"), QStringLiteral("ﾌﾟﾛｼﾞｪｸﾄ ｴｸｽﾌﾟﾛｰﾗ(&P)")},
+        {QStringLiteral("ｲﾐﾃﾞｨｴｲﾄ ｳｨﾝﾄﾞｳ(&I)")}};
+    std::vector<int> docked = {vbe::vbext_wt_ProjectWindow, vbe::vbext_wt_PropertyWindow, vbe::vbext_wt_Immediate};
+    if (vb6) {
+      // The Toolbox is one of the windows shown again: the user has it open from the start.
+      shownBack.push_back({QStringLiteral("ﾂｰﾙﾎﾞｯｸｽ(&X)")});
+      showByMenu(shownBack.back());
+      docked.push_back(vbe::vbext_wt_Toolbox);
+    }
+    settle();
+    const auto geometries = [&] {
+      std::vector<QRect> out;
+      for (int type : docked) {
+        QWidget* dock = h.window->toolWidget(type);
+        out.push_back(dock->isHidden() ? QRect() : dock->geometry());
+      }
+      return out;
+    };
+    const std::vector<QRect> before = geometries();
+    for (const QRect& r : before) ASSERT_FALSE(r.isEmpty());
+    for (int round = 1; round <= 3; ++round) {
+      SCOPED_TRACE(round);
+      for (vbe::Window* w : h.window->vbe().Windows().list()) {
+        const int t = w->Type();
+        if (t != 5 && t != 6 && t != 7 && !(vb6 && (t == 10 || t == 13 || t == 15))) continue;
+        if (!c.oneByOne) {
+          w->setVisible(false);
+        } else if (QWidget* dock = h.window->toolWidget(t); dock && !dock->isHidden()) {
+          dock->close();
+          settle();
+        }
+      }
+      settle();
+      for (int type : docked) EXPECT_TRUE(h.window->toolWidget(type)->isHidden()) << type;
+      for (const QStringList& entries : shownBack) {
+        showByMenu(entries);
+        if (c.oneByOne) settle();
+      }
+      settle();
+      const std::vector<QRect> after = geometries();
+      for (size_t i = 0; i < docked.size(); ++i) {
+        EXPECT_EQ(after[i], before[i]) << "window type " << docked[i] << ": height " << before[i].height() << " -> "
+                                       << after[i].height();
+      }
+    }
+  }
+}
+
 // Find and Replace show every row whole from their first showing: the window is as high as its rows need.
 TEST(HostWindow, FindAndReplaceShowTheirRowsWholeAtTheirFirstShow) {
   SampleHost h;

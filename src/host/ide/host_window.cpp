@@ -273,6 +273,7 @@ void HostWindow::buildToolWindows() {
     // Each docked tool window is a window of its own under its title, as the IDE's: a press on its title or in it is
     // no press in a code window.
     win32::WindowRegistry::instance().registerWidget(d, QStringLiteral("DockingView"));
+    d->installEventFilter(this);  // its going and coming back keep its area's sizes
     toolWidgets_[type] = d;
     vbe::Window* w = vbe_->toolWindow(type);
     connect(d, &QDockWidget::visibilityChanged, this, [this, d, w](bool) {
@@ -442,6 +443,56 @@ void HostWindow::mirrorToolWindow(vbe::Window* w) {
   if (state == vbe::vbext_ws_Minimize && !isMinimized()) showMinimized();
   else if (state == vbe::vbext_ws_Maximize && !isMaximized()) showMaximized();
   else if (state == vbe::vbext_ws_Normal && (isMinimized() || isMaximized())) showNormal();
+}
+
+namespace {
+// The direction the docked windows of an area stand one after another in.
+Qt::Orientation stacking(Qt::DockWidgetArea area) {
+  return area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea ? Qt::Vertical : Qt::Horizontal;
+}
+}  // namespace
+
+void HostWindow::rememberDockSizes(QDockWidget* going) {
+  // Put away as the IDE is built, before it shows, a window has no size yet to come back at.
+  if (!isVisible() || going->isFloating()) return;
+  const Qt::DockWidgetArea area = dockWidgetArea(going);
+  if (area == Qt::NoDockWidgetArea) return;
+  // The area's layout gives the room of each window that went to the others; the sizes kept are those from before
+  // the first went, with the window that goes now as it is.
+  std::vector<std::pair<QDockWidget*, int>>& kept = dockSizes_[area];
+  const auto keep = [&](QDockWidget* d) {
+    if (std::none_of(kept.begin(), kept.end(), [d](const auto& k) { return k.first == d; })) {
+      kept.emplace_back(d, stacking(area) == Qt::Vertical ? d->height() : d->width());
+    }
+  };
+  if (kept.empty()) {
+    for (const auto& [type, widget] : toolWidgets_) {
+      auto* d = qobject_cast<QDockWidget*>(widget);
+      if (d && d != going && !d->isHidden() && !d->isFloating() && dockWidgetArea(d) == area) keep(d);
+    }
+  }
+  keep(going);
+}
+
+void HostWindow::restoreDockSizes(QDockWidget* shown) {
+  if (shown->isFloating()) return;
+  const Qt::DockWidgetArea area = dockWidgetArea(shown);
+  auto it = dockSizes_.find(area);
+  if (it == dockSizes_.end()) return;
+  QList<QDockWidget*> docks;
+  QList<int> sizes;
+  bool allBack = true;
+  for (const auto& [d, size] : it->second) {
+    if (d->isFloating() || dockWidgetArea(d) != area) continue;  // moved off the area since: left where it is
+    if (d->isHidden()) {
+      allBack = false;
+      continue;
+    }
+    docks << d;
+    sizes << size;
+  }
+  if (!docks.isEmpty()) resizeDocks(docks, sizes, stacking(area));
+  if (allBack) dockSizes_.erase(it);
 }
 
 void HostWindow::changeEvent(QEvent* event) {
@@ -1196,6 +1247,12 @@ void HostWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool HostWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::HideToParent || event->type() == QEvent::ShowToParent) {
+    if (auto* d = qobject_cast<QDockWidget*>(watched)) {
+      if (event->type() == QEvent::HideToParent) rememberDockSizes(d);
+      else restoreDockSizes(d);
+    }
+  }
   if (event->type() == QEvent::MouseButtonPress) {
     lastPressedWindow_ = watched;
     // A press on a window's frame acts on the frame's button under it (the ×, the minimise and maximise buttons)

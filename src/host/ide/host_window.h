@@ -137,6 +137,11 @@ class HostWindow : public QMainWindow {
   void dropRetiredMenus();
   void fillExplorer();
   void mirrorToolWindow(vbe::Window* w);
+  // A docked tool window about to go: the sizes of its area's docked windows are kept, as they are with it still
+  // there, unless kept already since another of them went. A docked window shown again: its area's windows kept
+  // that are shown take those sizes again, and the sizes are forgotten once all of them are back.
+  void rememberDockSizes(QDockWidget* going);
+  void restoreDockSizes(QDockWidget* shown);
   QMdiSubWindow* subWindowOf(const vbe::Window* w) const;
   void onFocusChanged(QWidget* old, QWidget* now);
   void onSubWindowActivated(QMdiSubWindow* sub);
@@ -157,6 +162,8 @@ class HostWindow : public QMainWindow {
   QTableWidget* properties_ = nullptr;
   QPlainTextEdit* immediate_ = nullptr;
   std::map<int, QWidget*> toolWidgets_;  // window type -> dock or dialog
+  // By dock area: the docked windows' sizes as they were before the first of them went, until all are back.
+  std::map<int, std::vector<std::pair<QDockWidget*, int>>> dockSizes_;
   std::map<const vbe::VBComponent*, QMdiSubWindow*> codeWindows_;
   std::map<const vbe::VBComponent*, QMdiSubWindow*> designers_;
   AccessMainWindow* accessWindow_ = nullptr;

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
+#include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
 #include <poll.h>
@@ -26,11 +27,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace vyxtest::desktop {
+
+// The longest a case waits for the window manager or the X server: long enough for a machine with every core busy.
+// Each wait ends as soon as what it waits for is there.
+constexpr int kDesktopWaitMs = 20000;
 
 inline xcb_connection_t* x11() {
   return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
@@ -156,11 +163,90 @@ inline ProgramWindow windowOfProgram(const QString& name) {
   return {};
 }
 
-// Activates a window as a click on it would and lets the window manager restack.
+// Whether a window manager runs on the screen.
+inline bool windowManagerRuns() { return !windowProperty(root(), atom("_NET_SUPPORTING_WM_CHECK")).empty(); }
+
+// Waits until the window manager has handled everything the program asked of it so far (a raise, an activation, a
+// move or a size), then lets the program handle what came back: the window manager answers a question asked after
+// those, the frame it would give a window never shown, only once it has dealt with them. False if it does not answer
+// in time; true at once where no window manager runs.
+inline bool windowManagerCaughtUp(int ms = kDesktopWaitMs) {
+  QCoreApplication::sendPostedEvents();
+  if (!windowManagerRuns()) return true;
+  xcb_connection_t* c = x11();
+  const xcb_window_t probe = xcb_generate_id(c);
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, root(), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    XCB_COPY_FROM_PARENT, 0, nullptr);
+  const xcb_atom_t extents = atom("_NET_FRAME_EXTENTS");
+  xcb_client_message_event_t ev{};
+  ev.response_type = XCB_CLIENT_MESSAGE;
+  ev.format = 32;
+  ev.window = probe;
+  ev.type = atom("_NET_REQUEST_FRAME_EXTENTS");
+  xcb_send_event(c, 0, root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                 reinterpret_cast<const char*>(&ev));
+  xcb_flush(c);
+  const bool answered =
+      QTest::qWaitFor([&] { return !windowProperty(probe, extents, XCB_ATOM_CARDINAL).empty(); }, ms);
+  xcb_destroy_window(c, probe);
+  xcb_flush(c);
+  QCoreApplication::processEvents();
+  return answered;
+}
+
+// Waits until the desktop has settled after what the program or the user did (a click, a show, a raise): the window
+// manager has caught up, the program has answered what came back, and the stacking, the active window and the
+// keyboard's window stand still through another round trip through the window manager. False if they do not settle
+// in time.
+inline bool desktopSettled(int ms = kDesktopWaitMs) {
+  const auto state = [] { return std::make_tuple(stacking(), activeWindow(), inputFocus()); };
+  std::optional<decltype(state())> before;
+  return QTest::qWaitFor([&] {
+    if (!windowManagerCaughtUp(ms)) return false;
+    const auto now = state();
+    const bool still = before && *before == now;
+    before = now;
+    return still;
+  }, ms);
+}
+
+// A window as the desktop names it in a failure: its title and its X window.
+inline std::string nameOnDesktop(QWidget* w) {
+  return "\"" + w->windowTitle().toStdString() + "\" (" + std::to_string(w->winId()) + ")";
+}
+
+// Activates a window as a click on it would, and waits until the window manager holds it active, the program has
+// heard so, and the window manager has restacked the windows. A failure of the case where it does not.
 inline void bringToFront(QWidget* w) {
   w->raise();
   w->activateWindow();
-  QTest::qWait(300);
+  const quint32 id = quint32(w->winId());
+  const bool active = QTest::qWaitFor(
+      [&] { return activeWindow() == id && QApplication::activeWindow() == w->window(); }, kDesktopWaitMs);
+  const bool caughtUp = windowManagerCaughtUp();
+  EXPECT_TRUE(active) << "brought to the front, " << nameOnDesktop(w) << " is not the active window: the window "
+                      << "manager holds " << activeWindow() << " active, the program "
+                      << (QApplication::activeWindow() ? nameOnDesktop(QApplication::activeWindow()) : "none");
+  EXPECT_TRUE(caughtUp) << "the window manager did not answer";
+}
+
+// Waits until a shown window is on the screen as the window manager framed and placed it, and the program knows
+// its frame and place as the server holds them, also after the program's answer to them (a form fitting its size
+// into the frame): the frame stands still through a round trip through the window manager. False if it does not
+// come to that in time.
+inline bool waitSettledOnScreen(QWidget* w, int ms = kDesktopWaitMs) {
+  if (!QTest::qWaitForWindowExposed(w, ms)) return false;
+  const xcb_atom_t extents = atom("_NET_FRAME_EXTENTS");
+  QRect before;
+  return QTest::qWaitFor([&] {
+    if (!windowManagerRuns()) return true;
+    if (windowProperty(xcb_window_t(w->winId()), extents, XCB_ATOM_CARDINAL).size() != 4) return false;
+    if (!windowManagerCaughtUp(ms)) return false;
+    const QRect now = frameOnScreen(w);
+    const bool still = now == w->frameGeometry() && now == before;
+    before = now;
+    return still;
+  }, ms);
 }
 
 // What the window manager lets the user do to a managed window from its frame (its allowed actions), and whether

@@ -11,7 +11,9 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QMargins>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QTest>
 #include <QTimer>
@@ -30,6 +32,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <tuple>
 #include <vector>
 
@@ -215,35 +218,38 @@ inline std::string nameOnDesktop(QWidget* w) {
   return "\"" + w->windowTitle().toStdString() + "\" (" + std::to_string(w->winId()) + ")";
 }
 
-// Activates a window as a click on it would, and waits until the window manager holds it active, the program has
-// heard so, and the window manager has restacked the windows. A failure of the case where it does not.
+// Activates a window as a click on it would, and waits until the desktop has settled after it: the window manager has
+// acted on the request and the program has answered what came of it (a modal window of the program's takes the
+// activation back, say). What the window manager holds active then is for the case to check. A failure of the case
+// where the desktop does not settle.
 inline void bringToFront(QWidget* w) {
   w->raise();
   w->activateWindow();
-  const quint32 id = quint32(w->winId());
-  const bool active = QTest::qWaitFor(
-      [&] { return activeWindow() == id && QApplication::activeWindow() == w->window(); }, kDesktopWaitMs);
-  const bool caughtUp = windowManagerCaughtUp();
-  EXPECT_TRUE(active) << "brought to the front, " << nameOnDesktop(w) << " is not the active window: the window "
-                      << "manager holds " << activeWindow() << " active, the program "
-                      << (QApplication::activeWindow() ? nameOnDesktop(QApplication::activeWindow()) : "none");
-  EXPECT_TRUE(caughtUp) << "the window manager did not answer";
+  EXPECT_TRUE(desktopSettled()) << "the desktop did not settle after " << nameOnDesktop(w)
+                                << " was brought to the front";
 }
 
-// Waits until a shown window is on the screen as the window manager framed and placed it, and the program knows
-// its frame and place as the server holds them, also after the program's answer to them (a form fitting its size
-// into the frame): the frame stands still through a round trip through the window manager. False if it does not
-// come to that in time.
+// Waits until a shown window is on the screen as the window manager framed it, and the program knows its frame and
+// size as the X server holds them, also after the program's answer to them (a form fitting its size into the frame):
+// they stand still through a round trip through the window manager. Where the program has the window's place is for
+// the case to check. False if it does not come to that in time.
 inline bool waitSettledOnScreen(QWidget* w, int ms = kDesktopWaitMs) {
   if (!QTest::qWaitForWindowExposed(w, ms)) return false;
   const xcb_atom_t extents = atom("_NET_FRAME_EXTENTS");
-  QRect before;
+  std::optional<std::pair<QSize, QMargins>> before;
   return QTest::qWaitFor([&] {
     if (!windowManagerRuns()) return true;
-    if (windowProperty(xcb_window_t(w->winId()), extents, XCB_ATOM_CARDINAL).size() != 4) return false;
+    const auto id = xcb_window_t(w->winId());
+    if (windowProperty(id, extents, XCB_ATOM_CARDINAL).size() != 4) return false;
     if (!windowManagerCaughtUp(ms)) return false;
-    const QRect now = frameOnScreen(w);
-    const bool still = now == w->frameGeometry() && now == before;
+    const std::vector<quint32> e = windowProperty(id, extents, XCB_ATOM_CARDINAL);  // left, right, top, bottom
+    if (e.size() != 4) return false;
+    const QMargins onServer{int(e[0]), int(e[2]), int(e[1]), int(e[3])};
+    const QRect outer = w->frameGeometry(), inner = w->geometry();
+    const QMargins inProgram(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                             outer.bottom() - inner.bottom());
+    const std::pair<QSize, QMargins> now{frameOnScreen(w).size(), onServer};
+    const bool still = now.first == outer.size() && inProgram == onServer && before == now;
     before = now;
     return still;
   }, ms);

@@ -16,18 +16,17 @@
 
 namespace vyxtest {
 
-// Waits until the shown form is on screen, framed and placed by the window manager, with the program knowing the
-// frame and place as the X server holds them (nothing to wait for on the headless platform). A failure of the case
+// Waits until the shown form is on screen and framed by the window manager, with the program knowing the frame and
+// size as the X server holds them (nothing to wait for on the headless platform). A failure of the case
 // where that does not come.
 inline void waitFramed(vb::forms::Form& f) {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
 #ifdef VYX_HAVE_XCB
   EXPECT_TRUE(desktop::waitSettledOnScreen(f.window()))
       << f.Name().toStdString() << " is not framed on the screen as the program has it: the server holds "
-      << desktop::frameOnScreen(f.window()).width() << "x" << desktop::frameOnScreen(f.window()).height() << " at "
-      << desktop::frameOnScreen(f.window()).x() << "," << desktop::frameOnScreen(f.window()).y()
+      << desktop::frameOnScreen(f.window()).width() << "x" << desktop::frameOnScreen(f.window()).height()
       << ", the program " << f.window()->frameGeometry().width() << "x" << f.window()->frameGeometry().height()
-      << " at " << f.window()->frameGeometry().x() << "," << f.window()->frameGeometry().y();
+      << " with a client area of " << f.window()->width() << "x" << f.window()->height();
 #else
   EXPECT_TRUE(QTest::qWaitForWindowExposed(f.window())) << f.Name().toStdString() << " is not on the screen";
 #endif

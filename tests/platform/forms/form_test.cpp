@@ -1994,7 +1994,7 @@ TEST_F(FormsTest, AWindowHiddenAndShownAgainStaysWhereItStood) {
   });
   f.Move(7080, 150, 6000, 4500);
   f.Show();
-  ASSERT_TRUE(vyxtest::desktop::waitSettledOnScreen(f.window())) << "not framed where the program has it";
+  ASSERT_TRUE(vyxtest::desktop::waitSettledOnScreen(f.window())) << "not framed as the program has it";
   const QRect frame = vyxtest::desktop::frameOnScreen(f.window());
   ASSERT_NE(frame.size(), f.window()->size()) << "not framed";
   // The close box: the window manager is asked to close the window, as its close button does.
@@ -2012,7 +2012,7 @@ TEST_F(FormsTest, AWindowHiddenAndShownAgainStaysWhereItStood) {
     ASSERT_TRUE(vyxtest::desktop::windowManagerCaughtUp());
     EXPECT_EQ(QPoint(f.Left(), f.Top()), QPoint(7080, 150)) << "hidden";
     f.Show();
-    ASSERT_TRUE(vyxtest::desktop::waitSettledOnScreen(f.window())) << "not framed where the program has it";
+    ASSERT_TRUE(vyxtest::desktop::waitSettledOnScreen(f.window())) << "not framed as the program has it";
     EXPECT_EQ(vyxtest::desktop::frameOnScreen(f.window()), frame);
     EXPECT_EQ(QPoint(f.Left(), f.Top()), QPoint(7080, 150));
   }
@@ -2422,7 +2422,7 @@ TEST_F(FormsTest, AFormPlacedBeforeOrAsItFirstShowsHasItsFrameAtThePlaceGiven) {
       move();
     }
     f.Show();
-    ASSERT_TRUE(vyxtest::desktop::waitSettledOnScreen(f.window())) << "not framed where the program has it";
+    ASSERT_TRUE(vyxtest::desktop::waitSettledOnScreen(f.window())) << "not framed as the program has it";
     const QRect frame = vyxtest::desktop::frameOnScreen(f.window());
     ASSERT_NE(frame.size(), f.window()->size()) << "not framed";
     EXPECT_EQ(frame.topLeft(), c.at);
@@ -2451,7 +2451,7 @@ TEST_F(FormsTest, AModalFormStaysAboveTheIdeAndItsToolWindows) {
   const auto framed = [onX11](Form& f) {
     if (!onX11) return;
 #ifdef VYX_HAVE_XCB
-    ASSERT_TRUE(vyxtest::desktop::waitSettledOnScreen(f.window())) << "not framed where the program has it";
+    ASSERT_TRUE(vyxtest::desktop::waitSettledOnScreen(f.window())) << "not framed as the program has it";
 #else
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window()));
 #endif
@@ -2521,7 +2521,7 @@ TEST_F(FormsTest, AModalFormWithoutAnOwnerStaysAboveTheMainWindowThatHadTheKeybo
   win32::standApart(access.window());
   access.Move(4500, 3000, 12000, 8000);
   access.Show();
-  ASSERT_TRUE(vyxtest::desktop::waitSettledOnScreen(access.window())) << "not framed where the program has it";
+  ASSERT_TRUE(vyxtest::desktop::waitSettledOnScreen(access.window())) << "not framed as the program has it";
   // A point of Access's caption that no other window of the program covers.
   const auto onCaption = [&]() -> std::optional<QPoint> {
     const QRect frame = frameOnScreen(access.window());
@@ -2689,7 +2689,7 @@ TEST_F(FormsTest, AMessageBoxOverAModalDialogKeepsTheDialogAboveTheOtherWindows)
     Forms::Register(name, [name] { return std::make_unique<Named>(name); });
   }
   const auto framed = [](Form& f) {
-    ASSERT_TRUE(vyxtest::desktop::waitSettledOnScreen(f.window())) << "not framed where the program has it";
+    ASSERT_TRUE(vyxtest::desktop::waitSettledOnScreen(f.window())) << "not framed as the program has it";
   };
   Form& ide = Forms::Get(QStringLiteral("Frm_Ide"));
   ide.Move(0, 0, 15000, 12000);
@@ -2772,7 +2772,7 @@ TEST_F(FormsTest, AModalChainThreeDeepKeepsItsOrderWhenTheUserClicksTheWindowsBe
     Forms::Register(name, [name] { return std::make_unique<Named>(name); });
   }
   const auto exposed = [](QWidget* w) {
-    ASSERT_TRUE(vyxtest::desktop::waitSettledOnScreen(w)) << "not framed where the program has it";
+    ASSERT_TRUE(vyxtest::desktop::waitSettledOnScreen(w)) << "not framed as the program has it";
   };
   Form& ide = Forms::Get(QStringLiteral("Frm_Ide"));
   ide.Move(0, 0, 15000, 12000);
@@ -2807,7 +2807,7 @@ TEST_F(FormsTest, AModalChainThreeDeepKeepsItsOrderWhenTheUserClicksTheWindowsBe
       exposed(m.window());
       // What the case looks at while the common dialog is up: it closes the dialog itself once it is done.
       const auto look = [&](QWidget* dialog) {
-        ASSERT_TRUE(vyxtest::desktop::waitSettledOnScreen(dialog)) << "not framed where the program has it";
+        ASSERT_TRUE(vyxtest::desktop::waitSettledOnScreen(dialog)) << "not framed as the program has it";
         const auto inOrder = [&] {
           return vyxtest::desktop::stackedAbove(dialog, m.window()) &&
                  vyxtest::desktop::stackedAbove(m.window(), diff.window()) &&

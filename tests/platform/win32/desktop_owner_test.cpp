@@ -315,10 +315,11 @@ TEST_F(DesktopOwnerTest, AWindowReleasedFromTheTopBandAsItClosesLeavesTheWholeKe
       auto [progress, hProgress] = window("Progress", {250, 200, 300, 100});
       SetWindowLong(hProgress, GWL_HWNDPARENT, hIde);
       SetWindowPos(hProgress, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+      // Shown and activated as a form shows itself: the program's request for it is its latest.
       progress->show();
-      progress->activateWindow();
+      WindowRegistry::instance().requestActivation(progress);
       ASSERT_TRUE(waitFor(
-          [&, progress = progress] { return QGuiApplication::focusWindow() == progress->windowHandle(); }, 3000))
+          [&, progress = progress] { return QGuiApplication::focusWindow() == progress->windowHandle(); }, kDesktopWaitMs))
           << where << ": the window manager did not give the progress window the keyboard";
       if (c.clickedBack) {
         ASSERT_TRUE(clickAt(ide->mapToGlobal(QPoint(500, 300))));  // beside the progress window

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
 #include <gtest/gtest.h>
@@ -229,8 +230,8 @@ inline void bringToFront(QWidget* w) {
                                 << " was brought to the front";
 }
 
-// Waits until a shown window is on the screen as the window manager framed it, and the program knows its frame and
-// size as the X server holds them, also after the program's answer to them (a form fitting its size into the frame):
+// Waits until a shown window is on the screen as the window manager framed it, and the toolkit knows its frame and
+// size as the X server holds them (the native window's; a widget's own copy of its frame may lag), also after the program's answer to them (a form fitting its size into the frame):
 // they stand still through a round trip through the window manager. Where the program has the window's place is for
 // the case to check. False if it does not come to that in time.
 inline bool waitSettledOnScreen(QWidget* w, int ms = kDesktopWaitMs) {
@@ -245,14 +246,31 @@ inline bool waitSettledOnScreen(QWidget* w, int ms = kDesktopWaitMs) {
     const std::vector<quint32> e = windowProperty(id, extents, XCB_ATOM_CARDINAL);  // left, right, top, bottom
     if (e.size() != 4) return false;
     const QMargins onServer{int(e[0]), int(e[2]), int(e[1]), int(e[3])};
-    const QRect outer = w->frameGeometry(), inner = w->geometry();
-    const QMargins inProgram(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                             outer.bottom() - inner.bottom());
+    const QWindow* h = w->windowHandle();
+    if (!h) return false;
     const std::pair<QSize, QMargins> now{frameOnScreen(w).size(), onServer};
-    const bool still = now.first == outer.size() && inProgram == onServer && before == now;
+    const bool still = now.first == h->frameGeometry().size() && h->frameMargins() == onServer && before == now;
     before = now;
     return still;
   }, ms);
+}
+
+// A shown window's frame as the X server and as the program hold it, for a failure's message.
+inline std::string frameSeen(QWidget* w) {
+  const auto e = windowProperty(xcb_window_t(w->winId()), atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
+  const auto text = [](const QRect& r) {
+    return std::to_string(r.width()) + "x" + std::to_string(r.height()) + " at " + std::to_string(r.x()) + "," +
+           std::to_string(r.y());
+  };
+  const auto margins = [](const QMargins& m) {
+    return std::to_string(m.left()) + "," + std::to_string(m.top()) + "," + std::to_string(m.right()) + "," +
+           std::to_string(m.bottom());
+  };
+  std::string out = "the server holds the frame " + text(frameOnScreen(w)) + " with extents ";
+  out += e.size() == 4 ? margins(QMargins(int(e[0]), int(e[2]), int(e[1]), int(e[3]))) : std::string("none");
+  out += "; the program " + text(w->frameGeometry()) + " around " + text(w->geometry());
+  if (const QWindow* h = w->windowHandle()) out += ", its window's frame " + margins(h->frameMargins());
+  return out;
 }
 
 // What the window manager lets the user do to a managed window from its frame (its allowed actions), and whether

@@ -23,10 +23,8 @@ inline void waitFramed(vb::forms::Form& f) {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
 #ifdef VYX_HAVE_XCB
   EXPECT_TRUE(desktop::waitSettledOnScreen(f.window()))
-      << f.Name().toStdString() << " is not framed on the screen as the program has it: the server holds "
-      << desktop::frameOnScreen(f.window()).width() << "x" << desktop::frameOnScreen(f.window()).height()
-      << ", the program " << f.window()->frameGeometry().width() << "x" << f.window()->frameGeometry().height()
-      << " with a client area of " << f.window()->width() << "x" << f.window()->height();
+      << f.Name().toStdString() << " is not framed on the screen as the program has it: "
+      << desktop::frameSeen(f.window());
 #else
   EXPECT_TRUE(QTest::qWaitForWindowExposed(f.window())) << f.Name().toStdString() << " is not on the screen";
 #endif

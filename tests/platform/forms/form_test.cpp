@@ -2807,7 +2807,8 @@ TEST_F(FormsTest, AModalChainThreeDeepKeepsItsOrderWhenTheUserClicksTheWindowsBe
       exposed(m.window());
       // What the case looks at while the common dialog is up: it closes the dialog itself once it is done.
       const auto look = [&](QWidget* dialog) {
-        ASSERT_TRUE(vyxtest::desktop::waitSettledOnScreen(dialog)) << "not framed as the program has it";
+        ASSERT_TRUE(vyxtest::desktop::waitSettledOnScreen(dialog))
+            << "not framed as the program has it: " << vyxtest::desktop::frameSeen(dialog);
         const auto inOrder = [&] {
           return vyxtest::desktop::stackedAbove(dialog, m.window()) &&
                  vyxtest::desktop::stackedAbove(m.window(), diff.window()) &&

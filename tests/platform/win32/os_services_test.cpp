@@ -997,7 +997,8 @@ TEST_F(OsServicesTest, OnTheDesktopAProgramStartedAsAMessageBoxClosesComesUpInFr
     ASSERT_TRUE(QTest::qWaitFor([&] { return box && x::activeWindow() == quint32(box->winId()); }, x::kDesktopWaitMs));
     // On top and where the program has it on the screen, so that the click lands on its button.
     ASSERT_TRUE(x::waitSettledOnScreen(box)) << "the box is not framed as the program has it";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return box && box->frameGeometry() == x::frameOnScreen(box); }, x::kDesktopWaitMs))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return box && box->windowHandle()->frameGeometry() == x::frameOnScreen(box); }, x::kDesktopWaitMs))
         << "the box is not where the program has it";
     ASSERT_TRUE(QTest::qWaitFor([&] { return box && x::stacking().back() == quint32(box->winId()); }, x::kDesktopWaitMs))
         << "the box is not on top";

@@ -191,7 +191,10 @@ class Vb6AddinTest : public addintest::HostTest {
     const QPoint inCode = editor->viewport()->mapToGlobal(QPoint(60, 45));
     r.inCode = inCode;
     ASSERT_TRUE(desktop::clickAt(inCode));
-    QTest::qWait(300);
+    ASSERT_TRUE(addintest::waitFor([&] {
+      return desktop::activeWindow() == quint32(window->winId()) && QGuiApplication::focusWindow() == window->windowHandle();
+    }, desktop::kDesktopWaitMs)) << "the click into the code did not make the IDE active";
+    ASSERT_TRUE(desktop::desktopSettled());
     win32::TimerEngine::advance(1100);
     QCoreApplication::processEvents();
     const int line = addintest::lineStarting(m, QStringLiteral("Public Const INI_FILE"));
@@ -208,7 +211,7 @@ class Vb6AddinTest : public addintest::HostTest {
              values->window()->windowHandle()->isExposed();
     }, 5000)) << messages().toStdString();
     r.toolWindow = values->window();
-    QTest::qWait(300);
+    ASSERT_TRUE(desktop::waitSettledOnScreen(r.toolWindow)) << "the definitions window is not framed where it is";
     // A click back into the code, beside the definitions window, then Ctrl+H.
     ASSERT_FALSE(desktop::frameOnScreen(r.toolWindow).contains(inCode)) << "the definitions window covers the code";
     ASSERT_TRUE(desktop::clickAt(inCode));

@@ -11,12 +11,16 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QMargins>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
+#include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
 #include <poll.h>
@@ -26,11 +30,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <tuple>
 #include <vector>
 
 namespace vyxtest::desktop {
+
+// The longest a case waits for the window manager or the X server: long enough for a machine with every core busy.
+// Each wait ends as soon as what it waits for is there.
+constexpr int kDesktopWaitMs = 20000;
 
 inline xcb_connection_t* x11() {
   return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
@@ -169,11 +180,110 @@ inline ProgramWindow windowOfProgram(const QString& name) {
   return {};
 }
 
-// Activates a window as a click on it would and lets the window manager restack.
+// Whether a window manager runs on the screen.
+inline bool windowManagerRuns() { return !windowProperty(root(), atom("_NET_SUPPORTING_WM_CHECK")).empty(); }
+
+// Waits until the window manager has handled everything the program asked of it so far (a raise, an activation, a
+// move or a size), then lets the program handle what came back: the window manager answers a question asked after
+// those, the frame it would give a window never shown, only once it has dealt with them. False if it does not answer
+// in time; true at once where no window manager runs.
+inline bool windowManagerCaughtUp(int ms = kDesktopWaitMs) {
+  QCoreApplication::sendPostedEvents();
+  if (!windowManagerRuns()) return true;
+  xcb_connection_t* c = x11();
+  const xcb_window_t probe = xcb_generate_id(c);
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, root(), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    XCB_COPY_FROM_PARENT, 0, nullptr);
+  const xcb_atom_t extents = atom("_NET_FRAME_EXTENTS");
+  xcb_client_message_event_t ev{};
+  ev.response_type = XCB_CLIENT_MESSAGE;
+  ev.format = 32;
+  ev.window = probe;
+  ev.type = atom("_NET_REQUEST_FRAME_EXTENTS");
+  xcb_send_event(c, 0, root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                 reinterpret_cast<const char*>(&ev));
+  xcb_flush(c);
+  const bool answered =
+      QTest::qWaitFor([&] { return !windowProperty(probe, extents, XCB_ATOM_CARDINAL).empty(); }, ms);
+  xcb_destroy_window(c, probe);
+  xcb_flush(c);
+  QCoreApplication::processEvents();
+  return answered;
+}
+
+// Waits until the desktop has settled after what the program or the user did (a click, a show, a raise): the window
+// manager has caught up, the program has answered what came back, and the stacking, the active window and the
+// keyboard's window stand still through another round trip through the window manager. False if they do not settle
+// in time.
+inline bool desktopSettled(int ms = kDesktopWaitMs) {
+  const auto state = [] { return std::make_tuple(stacking(), activeWindow(), inputFocus()); };
+  std::optional<decltype(state())> before;
+  return QTest::qWaitFor([&] {
+    if (!windowManagerCaughtUp(ms)) return false;
+    const auto now = state();
+    const bool still = before && *before == now;
+    before = now;
+    return still;
+  }, ms);
+}
+
+// A window as the desktop names it in a failure: its title and its X window.
+inline std::string nameOnDesktop(QWidget* w) {
+  return "\"" + w->windowTitle().toStdString() + "\" (" + std::to_string(w->winId()) + ")";
+}
+
+// Activates a window as a click on it would, and waits until the desktop has settled after it: the window manager has
+// acted on the request and the program has answered what came of it (a modal window of the program's takes the
+// activation back, say). What the window manager holds active then is for the case to check. A failure of the case
+// where the desktop does not settle.
 inline void bringToFront(QWidget* w) {
   w->raise();
   w->activateWindow();
-  QTest::qWait(300);
+  EXPECT_TRUE(desktopSettled()) << "the desktop did not settle after " << nameOnDesktop(w)
+                                << " was brought to the front";
+}
+
+// Waits until a shown window is on the screen as the window manager framed it, and the toolkit knows its frame and
+// size as the X server holds them (the native window's; a widget's own copy of its frame may lag), also after the program's answer to them (a form fitting its size into the frame):
+// they stand still through a round trip through the window manager. Where the program has the window's place is for
+// the case to check. False if it does not come to that in time.
+inline bool waitSettledOnScreen(QWidget* w, int ms = kDesktopWaitMs) {
+  if (!QTest::qWaitForWindowExposed(w, ms)) return false;
+  const xcb_atom_t extents = atom("_NET_FRAME_EXTENTS");
+  std::optional<std::pair<QSize, QMargins>> before;
+  return QTest::qWaitFor([&] {
+    if (!windowManagerRuns()) return true;
+    const auto id = xcb_window_t(w->winId());
+    if (windowProperty(id, extents, XCB_ATOM_CARDINAL).size() != 4) return false;
+    if (!windowManagerCaughtUp(ms)) return false;
+    const std::vector<quint32> e = windowProperty(id, extents, XCB_ATOM_CARDINAL);  // left, right, top, bottom
+    if (e.size() != 4) return false;
+    const QMargins onServer{int(e[0]), int(e[2]), int(e[1]), int(e[3])};
+    const QWindow* h = w->windowHandle();
+    if (!h) return false;
+    const std::pair<QSize, QMargins> now{frameOnScreen(w).size(), onServer};
+    const bool still = now.first == h->frameGeometry().size() && h->frameMargins() == onServer && before == now;
+    before = now;
+    return still;
+  }, ms);
+}
+
+// A shown window's frame as the X server and as the program hold it, for a failure's message.
+inline std::string frameSeen(QWidget* w) {
+  const auto e = windowProperty(xcb_window_t(w->winId()), atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
+  const auto text = [](const QRect& r) {
+    return std::to_string(r.width()) + "x" + std::to_string(r.height()) + " at " + std::to_string(r.x()) + "," +
+           std::to_string(r.y());
+  };
+  const auto margins = [](const QMargins& m) {
+    return std::to_string(m.left()) + "," + std::to_string(m.top()) + "," + std::to_string(m.right()) + "," +
+           std::to_string(m.bottom());
+  };
+  std::string out = "the server holds the frame " + text(frameOnScreen(w)) + " with extents ";
+  out += e.size() == 4 ? margins(QMargins(int(e[0]), int(e[2]), int(e[1]), int(e[3]))) : std::string("none");
+  out += "; the program " + text(w->frameGeometry()) + " around " + text(w->geometry());
+  if (const QWindow* h = w->windowHandle()) out += ", its window's frame " + margins(h->frameMargins());
+  return out;
 }
 
 // What the window manager lets the user do to a managed window from its frame (its allowed actions), and whether

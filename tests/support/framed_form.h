@@ -4,21 +4,30 @@
 
 #include "platform/forms/control.h"
 #include "platform/forms/form.h"
+#include "support/desktop_stacking.h"
 
 #include <QGuiApplication>
 #include <QStringList>
 #include <QTest>
+#include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <utility>
 
 namespace vyxtest {
 
-// Waits until the shown form is on screen and framed (nothing to wait for on the headless platform).
+// Waits until the shown form is on screen and framed by the window manager, with the program knowing the frame and
+// size as the X server holds them (nothing to wait for on the headless platform). A failure of the case
+// where that does not come.
 inline void waitFramed(vb::forms::Form& f) {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
-  if (!QTest::qWaitForWindowExposed(f.window())) return;
-  QTest::qWait(300);
+#ifdef VYX_HAVE_XCB
+  EXPECT_TRUE(desktop::waitSettledOnScreen(f.window()))
+      << f.Name().toStdString() << " is not framed on the screen as the program has it: "
+      << desktop::frameSeen(f.window());
+#else
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(f.window())) << f.Name().toStdString() << " is not on the screen";
+#endif
 }
 
 // The named controls of the form (with their index in a control array, -1 for none) whose bottom edge lies below

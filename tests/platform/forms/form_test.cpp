@@ -1938,7 +1938,7 @@ TEST_F(FormsTest, AWindowDraggedShortByItsBottomEdgeKeepsItsTopLeftCorner) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window()));
   ASSERT_TRUE(QTest::qWaitFor([&] { return frameOnScreen(f.window()).size() == QSize(300, 400); }, 3000))
       << "not framed: " << ::testing::PrintToString(frameOnScreen(f.window()));
-  QTest::qWait(300);  // on the screen a moment before the user takes its edge
+  ASSERT_TRUE(waitSettledOnScreen(f.window())) << "not settled on the screen";  // before the user takes its edge
   const QRect before = frameOnScreen(f.window());
   ASSERT_EQ(before.topLeft(), QPoint(472, 10));
   // The frame on the screen looked at every 10 ms: each place it was seen at other than its own, with the time.
@@ -2052,8 +2052,7 @@ TEST_F(FormsTest, AWindowHiddenAndShownAgainStaysWhereItStood) {
   });
   f.Move(7080, 150, 6000, 4500);
   f.Show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window()));
-  QTest::qWait(300);
+  ASSERT_TRUE(vyxtest::desktop::waitSettledOnScreen(f.window())) << "not framed as the program has it";
   const QRect frame = vyxtest::desktop::frameOnScreen(f.window());
   ASSERT_NE(frame.size(), f.window()->size()) << "not framed";
   // The close box: the window manager is asked to close the window, as its close button does.
@@ -2068,11 +2067,10 @@ TEST_F(FormsTest, AWindowHiddenAndShownAgainStaysWhereItStood) {
     if (step.byCloseBox) closeBox();
     else f.Hide();
     ASSERT_TRUE(QTest::qWaitFor([&f] { return !f.window()->isVisible(); }, 3000)) << "not put away";
-    QTest::qWait(300);
+    ASSERT_TRUE(vyxtest::desktop::windowManagerCaughtUp());
     EXPECT_EQ(QPoint(f.Left(), f.Top()), QPoint(7080, 150)) << "hidden";
     f.Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window()));
-    QTest::qWait(400);
+    ASSERT_TRUE(vyxtest::desktop::waitSettledOnScreen(f.window())) << "not framed as the program has it";
     EXPECT_EQ(vyxtest::desktop::frameOnScreen(f.window()), frame);
     EXPECT_EQ(QPoint(f.Left(), f.Top()), QPoint(7080, 150));
   }
@@ -2482,8 +2480,7 @@ TEST_F(FormsTest, AFormPlacedBeforeOrAsItFirstShowsHasItsFrameAtThePlaceGiven) {
       move();
     }
     f.Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window()));
-    QTest::qWait(400);
+    ASSERT_TRUE(vyxtest::desktop::waitSettledOnScreen(f.window())) << "not framed as the program has it";
     const QRect frame = vyxtest::desktop::frameOnScreen(f.window());
     ASSERT_NE(frame.size(), f.window()->size()) << "not framed";
     EXPECT_EQ(frame.topLeft(), c.at);
@@ -2511,8 +2508,11 @@ TEST_F(FormsTest, AModalFormStaysAboveTheIdeAndItsToolWindows) {
   const bool onX11 = QGuiApplication::platformName() == QLatin1String("xcb");
   const auto framed = [onX11](Form& f) {
     if (!onX11) return;
+#ifdef VYX_HAVE_XCB
+    ASSERT_TRUE(vyxtest::desktop::waitSettledOnScreen(f.window())) << "not framed as the program has it";
+#else
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window()));
-    QTest::qWait(300);
+#endif
   };
   Form& ide = Forms::Get(QStringLiteral("Frm_Ide"));
   ide.Move(0, 0, 12000, 9000);
@@ -2579,8 +2579,7 @@ TEST_F(FormsTest, AModalFormWithoutAnOwnerStaysAboveTheMainWindowThatHadTheKeybo
   win32::standApart(access.window());
   access.Move(4500, 3000, 12000, 8000);
   access.Show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(access.window()));
-  QTest::qWait(300);  // the window manager has placed it
+  ASSERT_TRUE(vyxtest::desktop::waitSettledOnScreen(access.window())) << "not framed as the program has it";
   // A point of Access's caption that no other window of the program covers.
   const auto onCaption = [&]() -> std::optional<QPoint> {
     const QRect frame = frameOnScreen(access.window());
@@ -2614,14 +2613,14 @@ TEST_F(FormsTest, AModalFormWithoutAnOwnerStaysAboveTheMainWindowThatHadTheKeybo
     // Access clicked on its caption again: the form waiting for its answer stays above it.
     if (const std::optional<QPoint> again = onCaption()) {
       EXPECT_TRUE(clickAt(*again));
-      QTest::qWait(500);
+      ASSERT_TRUE(desktopSettled()) << "the desktop did not settle after the click";
       EXPECT_TRUE(stackedAbove(m.window(), access.window())) << "Access came above the modal form";
     } else {
       ADD_FAILURE() << "Access's caption is all covered by the modal form";
     }
     // Access raised by the program, which takes no activation the modal form could answer: the form comes along.
     access.window()->raise();
-    QTest::qWait(500);
+    ASSERT_TRUE(desktopSettled()) << "the desktop did not settle after the raise";
     EXPECT_TRUE(stackedAbove(m.window(), access.window())) << "Access raised came above the modal form";
     m.Hide();
   });
@@ -2748,8 +2747,7 @@ TEST_F(FormsTest, AMessageBoxOverAModalDialogKeepsTheDialogAboveTheOtherWindows)
     Forms::Register(name, [name] { return std::make_unique<Named>(name); });
   }
   const auto framed = [](Form& f) {
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window()));
-    QTest::qWait(300);
+    ASSERT_TRUE(vyxtest::desktop::waitSettledOnScreen(f.window())) << "not framed as the program has it";
   };
   Form& ide = Forms::Get(QStringLiteral("Frm_Ide"));
   ide.Move(0, 0, 15000, 12000);
@@ -2798,7 +2796,7 @@ TEST_F(FormsTest, AMessageBoxOverAModalDialogKeepsTheDialogAboveTheOtherWindows)
       // A click on the part of the tool window the dialog leaves free.
       const QRect free = tool.window()->frameGeometry();
       ASSERT_TRUE(vyxtest::desktop::clickAt(QPoint(free.right() - 40, free.bottom() - 40)));
-      QTest::qWait(600);
+      ASSERT_TRUE(vyxtest::desktop::desktopSettled()) << "the desktop did not settle after the click";
       EXPECT_TRUE(vyxtest::desktop::stackedAbove(editor.window(), tool.window())) << "after a click on the tool window";
       EXPECT_TRUE(vyxtest::desktop::stackedAbove(m.window(), editor.window())) << "after a click on the tool window";
       answered = true;
@@ -2809,7 +2807,7 @@ TEST_F(FormsTest, AMessageBoxOverAModalDialogKeepsTheDialogAboveTheOtherWindows)
     setModalRunner({});
     Forms::Unload(editor);
     flushDeletes();
-    QTest::qWait(200);
+    ASSERT_TRUE(vyxtest::desktop::desktopSettled());
   }
 #endif
 }
@@ -2832,8 +2830,7 @@ TEST_F(FormsTest, AModalChainThreeDeepKeepsItsOrderWhenTheUserClicksTheWindowsBe
     Forms::Register(name, [name] { return std::make_unique<Named>(name); });
   }
   const auto exposed = [](QWidget* w) {
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    QTest::qWait(300);
+    ASSERT_TRUE(vyxtest::desktop::waitSettledOnScreen(w)) << "not framed as the program has it";
   };
   Form& ide = Forms::Get(QStringLiteral("Frm_Ide"));
   ide.Move(0, 0, 15000, 12000);
@@ -2868,8 +2865,8 @@ TEST_F(FormsTest, AModalChainThreeDeepKeepsItsOrderWhenTheUserClicksTheWindowsBe
       exposed(m.window());
       // What the case looks at while the common dialog is up: it closes the dialog itself once it is done.
       const auto look = [&](QWidget* dialog) {
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
-        QTest::qWait(300);
+        ASSERT_TRUE(vyxtest::desktop::waitSettledOnScreen(dialog))
+            << "not framed as the program has it: " << vyxtest::desktop::frameSeen(dialog);
         const auto inOrder = [&] {
           return vyxtest::desktop::stackedAbove(dialog, m.window()) &&
                  vyxtest::desktop::stackedAbove(m.window(), diff.window()) &&
@@ -2888,7 +2885,7 @@ TEST_F(FormsTest, AModalChainThreeDeepKeepsItsOrderWhenTheUserClicksTheWindowsBe
                                             : freePointOf(diff.window(), {m.window(), dialog});
           ASSERT_TRUE(at.has_value()) << click.what << ": covered whole";
           ASSERT_TRUE(vyxtest::desktop::clickAt(*at));
-          QTest::qWait(600);
+          ASSERT_TRUE(vyxtest::desktop::desktopSettled()) << "the desktop did not settle after the click";
           EXPECT_TRUE(QTest::qWaitFor(inOrder, 3000)) << "after a click on " << click.what;
         }
         checked = true;
@@ -2920,7 +2917,7 @@ TEST_F(FormsTest, AModalChainThreeDeepKeepsItsOrderWhenTheUserClicksTheWindowsBe
     setModalRunner({});
     Forms::Unload(command);
     flushDeletes();
-    QTest::qWait(200);
+    ASSERT_TRUE(vyxtest::desktop::desktopSettled());
   }
 #endif
 }

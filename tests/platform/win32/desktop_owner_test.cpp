@@ -315,10 +315,11 @@ TEST_F(DesktopOwnerTest, AWindowReleasedFromTheTopBandAsItClosesLeavesTheWholeKe
       auto [progress, hProgress] = window("Progress", {250, 200, 300, 100});
       SetWindowLong(hProgress, GWL_HWNDPARENT, hIde);
       SetWindowPos(hProgress, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+      // Shown and activated as a form shows itself: the program's request for it is its latest.
       progress->show();
-      progress->activateWindow();
+      WindowRegistry::instance().requestActivation(progress);
       ASSERT_TRUE(waitFor(
-          [&, progress = progress] { return QGuiApplication::focusWindow() == progress->windowHandle(); }, 3000))
+          [&, progress = progress] { return QGuiApplication::focusWindow() == progress->windowHandle(); }, kDesktopWaitMs))
           << where << ": the window manager did not give the progress window the keyboard";
       if (c.clickedBack) {
         ASSERT_TRUE(clickAt(ide->mapToGlobal(QPoint(500, 300))));  // beside the progress window
@@ -330,7 +331,12 @@ TEST_F(DesktopOwnerTest, AWindowReleasedFromTheTopBandAsItClosesLeavesTheWholeKe
       progress->hide();
       windows_.back().release()->deleteLater();
       windows_.pop_back();
-      QTest::qWait(600);  // the window manager has settled the keyboard
+      // The window manager has settled the keyboard: the IDE has it back, and the window manager has done with
+      // the window's going.
+      waitFor([&, ide = ide] {
+        return activeWindow() == quint32(ide->winId()) && QGuiApplication::focusWindow() == ide->windowHandle();
+      }, kDesktopWaitMs);
+      ASSERT_TRUE(windowManagerCaughtUp()) << where << ": the window manager did not answer";
 
       const QString before = text->text();
       const int savesBefore = saves;
@@ -477,7 +483,8 @@ TEST_F(DesktopOwnerTest, TheOwnerBroughtToTheForegroundKeepsItsPopUpAboveItsTool
   SetWindowLong(hTool, GWL_HWNDPARENT, hIde);
   showAndWait(tool);
   SetForegroundWindow(hIde);
-  QTest::qWait(300);
+  ASSERT_TRUE(waitFor([&, ide = ide] { return activeWindow() == quint32(ide->winId()); }, kDesktopWaitMs));
+  ASSERT_TRUE(windowManagerCaughtUp());
   windows_.push_back(std::make_unique<QWidget>(nullptr, Qt::Tool));
   QWidget* popup = windows_.back().get();
   popup->setWindowTitle(QStringLiteral("Pop-up"));
@@ -499,7 +506,7 @@ TEST_F(DesktopOwnerTest, TheOwnerBroughtToTheForegroundKeepsItsPopUpAboveItsTool
     SetForegroundWindow(hIde);
     ASSERT_TRUE(waitFor([&, ide = ide] { return QGuiApplication::focusWindow() == ide->windowHandle(); }, 3000))
         << "round " << round << ": the IDE did not get the keyboard";
-    QTest::qWait(400);  // the window manager has restacked
+    ASSERT_TRUE(windowManagerCaughtUp()) << "round " << round << ": the window manager did not answer";
     EXPECT_TRUE(stackedAbove(popup, tool)) << "round " << round << ": the tool window went over the pop-up";
     EXPECT_TRUE(stackedAbove(tool, ide)) << "round " << round;
     EXPECT_EQ(GetWindow(hPopup, GW_HWNDNEXT), hTool) << "round " << round;
@@ -554,8 +561,9 @@ TEST_F(DesktopOwnerTest, TheWindowUnderThePointerIsADialogDraggedByItsCaptionOve
     under(at, "during the drag");
   }
   // Held there until the window manager has moved the frame under the pointer.
-  ASSERT_TRUE(waitFor([&, dlg = dlg] { return frameOnScreen(dlg).contains(at); }, 3000)) << "the drag moved nothing";
-  QTest::qWait(200);
+  ASSERT_TRUE(waitFor([&, dlg = dlg] { return frameOnScreen(dlg).contains(at); }, kDesktopWaitMs))
+      << "the drag moved nothing";
+  ASSERT_TRUE(windowManagerCaughtUp());
   under(at, "held over the tool window");
   ASSERT_TRUE(release());
   ASSERT_TRUE(waitFor([&, dlg = dlg] { return dlg->frameGeometry().topLeft() == frameOnScreen(dlg).topLeft(); }, 3000));

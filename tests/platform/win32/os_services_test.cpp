@@ -889,7 +889,7 @@ TEST_F(OsServicesTest, OnTheDesktopAMessageNoticeLiesAtTheWindowsFootAndLeavesTh
   const QRect band = bands().front()->geometry();
   EXPECT_EQ(band.bottom(), window.rect().bottom()) << "the band lies at the window's foot";
   EXPECT_EQ(band.width(), window.width()) << "across the window's width";
-  QTest::qWait(200);
+  ASSERT_TRUE(vyxtest::desktop::windowManagerCaughtUp()) << "the window manager did not answer";
   EXPECT_EQ(vyxtest::desktop::activeWindow(), quint32(window.winId())) << "the window stays the active one";
   EXPECT_EQ(QApplication::focusWidget(), box) << "the keyboard stays in the box";
   ASSERT_TRUE(vyxtest::desktop::typeKeys({'a', 'b'})) << "the X server makes no input";
@@ -994,8 +994,14 @@ TEST_F(OsServicesTest, OnTheDesktopAProgramStartedAsAMessageBoxClosesComesUpInFr
   QTimer::singleShot(0, [&] {
     QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     ASSERT_NE(box, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return box && x::activeWindow() == quint32(box->winId()); }, 5000));
-    QTest::qWait(200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box && x::activeWindow() == quint32(box->winId()); }, x::kDesktopWaitMs));
+    // On top and where the program has it on the screen, so that the click lands on its button.
+    ASSERT_TRUE(x::waitSettledOnScreen(box)) << "the box is not framed as the program has it";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return box && box->windowHandle()->frameGeometry() == x::frameOnScreen(box); }, x::kDesktopWaitMs))
+        << "the box is not where the program has it";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box && x::stacking().back() == quint32(box->winId()); }, x::kDesktopWaitMs))
+        << "the box is not on top";
     QAbstractButton* ok = box->buttons().front();
     clicked = x::clickAt(ok->mapToGlobal(ok->rect().center()));
   });
@@ -1007,11 +1013,21 @@ TEST_F(OsServicesTest, OnTheDesktopAProgramStartedAsAMessageBoxClosesComesUpInFr
   const bool shown = QTest::qWaitFor([&] {
     viewer = x::windowOfProgram(QStringLiteral("vyx_notepad"));
     return viewer.window != 0;
-  }, 15000);
-  // Watched for a while after it came up: the program may have asked for its own window meanwhile.
-  QTest::qWait(3000);
-  const quint32 active = x::activeWindow(), focus = x::inputFocus();
-  const std::vector<quint32> order = x::stacking();
+  }, x::kDesktopWaitMs);
+  quint32 active = 0, focus = 0;
+  std::vector<quint32> order;
+  const auto read = [&] {
+    active = x::activeWindow();
+    focus = x::inputFocus();
+    order = x::stacking();
+    return active == viewer.window && focus == viewer.window && !order.empty() && order.back() == viewer.window;
+  };
+  // Once in front with the keyboard, watched for a while: the program may ask for its own window meanwhile.
+  if (shown && QTest::qWaitFor(read, x::kDesktopWaitMs)) {
+    QElapsedTimer held;
+    held.start();
+    while (held.elapsed() < 3000 && read()) QTest::qWait(20);
+  }
   ::kill(pid_t(*pid), SIGTERM);
   for (int i = 0; i < 100 && IsProcessRunning(*pid); ++i) QTest::qWait(20);
   ASSERT_TRUE(shown) << "the viewer's window never showed";

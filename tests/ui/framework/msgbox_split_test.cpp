@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QTest>
 #include <gtest/gtest-spi.h>
 
@@ -308,33 +309,47 @@ TEST_F(MsgBoxTest, AButtonsAccessLetterAloneAnswers) {
   Mod_Main::MMn_ConFg = true;
   for (const Case& c : cases) {
     const std::string what = std::to_string(c.set) + " " + char(c.keysym);
-    bool active = false, stayed = false;
+    bool active = false, stayed = false, keyHandled = false, closed = false;
+    // Counts the keys let go that reach the program: once the letter's release is handled, so is the letter.
+    struct Releases : QObject {
+      int count = 0;
+      bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(e)->isAutoRepeat()) ++count;
+        return false;
+      }
+    } releases;
     vb::forms::setModalRunner([&](Form& f) {
       vyxtest::waitFramed(f);
       f.window()->activateWindow();
-      active = QTest::qWaitForWindowActive(f.window());
+      active = QTest::qWaitForWindowActive(f.window(), desktop::kDesktopWaitMs);
       if (!active) {
         Forms::Unload(f);
         return;
       }
       const auto gone = [] { return !Forms::Find(QStringLiteral("Frm_MsgBox")); };
+      qApp->installEventFilter(&releases);
       desktop::typeKeys({c.keysym});
       if (c.answer != 0) {
-        QTest::qWaitFor(gone, 5000);
+        closed = QTest::qWaitFor(gone, desktop::kDesktopWaitMs);
+        qApp->removeEventFilter(&releases);
         return;
       }
-      QTest::qWait(400);
+      keyHandled = QTest::qWaitFor([&] { return releases.count > 0 || gone(); }, desktop::kDesktopWaitMs);
+      qApp->removeEventFilter(&releases);
       stayed = !gone();
       desktop::typeKeys({0xff0d});  // Return
-      QTest::qWaitFor(gone, 5000);
+      closed = QTest::qWaitFor(gone, desktop::kDesktopWaitMs);
     });
     const int answer = Srv_Dsp_Msg(QStringLiteral("続けますか。"), 2, c.set, 0, QString());
     vb::forms::setModalRunner({});
     ASSERT_TRUE(active) << what << ": the message never became the active window";
     if (c.answer != 0) {
+      EXPECT_TRUE(closed) << what << ": the letter did not close the message";
       EXPECT_EQ(answer, c.answer) << what;
     } else {
+      EXPECT_TRUE(keyHandled) << what << ": the letter never reached the message";
       EXPECT_TRUE(stayed) << what << ": the letter answered";
+      EXPECT_TRUE(closed) << what << ": Enter did not close the message";
       EXPECT_EQ(answer, c.set == 0 ? 1 : 6) << what;
     }
     if (vb::forms::Form* left = Forms::Find(QStringLiteral("Frm_MsgBox"))) Forms::Unload(*left);

@@ -11,12 +11,15 @@
 #include "platform/com/class_registry.h"
 #include "platform/office/command_bars.h"
 #include "platform/vb6designer/vb_form.h"
+#include "platform/scripting/ordered_map.h"
+#include "platform/scripting/vb_fold.h"
 #include "platform/scripting/vb_string.h"
 #include "platform/vbe/code_module.h"
 #include "platform/vbe/code_pane.h"
 #include "platform/vbe/vb_component.h"
 #include "platform/vbe/vb_project.h"
 #include "platform/vbe/vbe.h"
+#include "platform/win32/input_state.h"
 #include "platform/win32/message_hook.h"
 #include "platform/win32/timers.h"
 #include "platform/forms/form.h"
@@ -32,6 +35,7 @@
 
 #include <QCoreApplication>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QCursor>
 #include <QEvent>
@@ -816,6 +820,192 @@ TEST_F(Vb6AddinTest, TheCodeChangedBannerShowsOnlyAfterTheCodeChangedSinceTheSea
   // A line typed into the code window, then back to the search window: the banner shows.
   addintest::typeLineThenBackToSearch(window.get(), editor, stock->CodeModule(), 40, search, clock);
   EXPECT_TRUE(banner->Visible());
+}
+
+// The add-in's records of the edits made in the code, read from the loaded library: the stamp of the last change
+// recorded and the modules waiting for the analysis.
+struct EditRecords {
+  QString stamp;
+  QStringList queued;
+  bool operator==(const EditRecords&) const = default;
+};
+EditRecords editRecords() {
+  EditRecords out;
+  void* loaded = dlopen(VYX_ADDIN_VB6, RTLD_NOW | RTLD_NOLOAD);
+  if (!loaded) return {QStringLiteral("(library not loaded)"), {}};
+  if (const auto* stamp = static_cast<const QString*>(dlsym(loaded, "_ZN7Mod_Ref9MRf_UpdTSE"))) out.stamp = *stamp;
+  using Queue = vb::OrderedMap<QString, vb::TextKey>;
+  if (const auto* queue = static_cast<const Queue*>(dlsym(loaded, "_ZN7Mod_Ref9MRf_AnlQuE")))
+    for (int i = 0; i < queue->count(); ++i) out.queued << queue->keyAt(i);
+  dlclose(loaded);
+  return out;
+}
+void PrintTo(const EditRecords& r, std::ostream* os) {
+  *os << "stamp " << r.stamp.toStdString() << ", queued [" << r.queued.join(u',').toStdString() << "]";
+}
+
+// An item of the code window's menu chosen by its access key: a right click on ReadIni, then 2 for "参照文...(&2)",
+// which goes down in the menu and closes it, and comes up over the code. That release is no key typed in the code:
+// the add-in records no edit (no change stamp, the module not queued for the analysis), and with the item chosen so
+// twice the search window shows its references without the banner of code changed since. A letter typed in the code
+// afterwards is an edit as ever.
+TEST_F(Vb6AddinTest, TheAccessKeyThatChoosesAnItemOfTheCodeWindowsMenuIsNoEditOfTheCode) {
+  ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
+  addintest::AddinClock clock(QStringLiteral(VYX_ADDIN_VB6));
+  ASSERT_TRUE(clock.ok());
+  vbe::VBComponent* comp = window->project()->VBComponents().Item(QStringLiteral("modMain"));
+  vbe::CodeModule* m = comp->CodeModule();
+  host::CodeEditor* editor = clickIntoCode(comp);
+  const int line = addintest::lineStarting(m, QStringLiteral("Public Function ReadIni("));
+  ASSERT_GT(line, 0);
+  const int column = int(QStringLiteral("Public Function R").size());
+  const auto answerAsUsual = [this] {
+    win32::ModalLoop::setRunner([this](const win32::ModalRequest& r) {
+      shown << r.kind + QLatin1Char(':') + r.caption + QLatin1Char(':') + r.text;
+      return QVariant(1);
+    });
+  };
+  const auto backInTheCode = [&] {
+    QApplication::setActiveWindow(window.get());
+    editor->setFocus();
+    QCoreApplication::processEvents();
+  };
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    backInTheCode();
+    m->CodePane()->SetSelection(line, column, line, column);
+    QCoreApplication::processEvents();
+    clock.advance(5);
+    const EditRecords before = editRecords();
+    // The menu the window system shows (no stand-in): 2 goes down in it once it is up.
+    win32::ModalLoop::setRunner({});
+    bool pressed = false;
+    QTimer user;
+    user.setInterval(5);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+      if (!qobject_cast<QMenu*>(QApplication::activePopupWidget())) return;
+      user.stop();
+      pressed = true;
+      QTest::keyPress(window->windowHandle(), Qt::Key_2);
+      answerAsUsual();
+    });
+    user.start();
+    const QPoint at = editor->cursorRect().center();
+    QTest::mouseClick(editor->viewport(), Qt::RightButton, {}, at);
+    user.stop();
+    answerAsUsual();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(pressed) << "no menu at the right click";
+    ASSERT_FALSE(QApplication::activePopupWidget());
+    // The code has the keyboard as 2 comes up.
+    backInTheCode();
+    QTest::keyRelease(window->windowHandle(), Qt::Key_2);
+    QCoreApplication::processEvents();
+    addintest::ticks(clock);
+    EXPECT_EQ(editRecords(), before);
+  }
+  vb::forms::Form* search = vb::forms::Forms::Find(QStringLiteral("Frm_Search"));
+  ASSERT_TRUE(search && search->Visible()) << messages().toStdString();
+  EXPECT_TRUE(search->find<vb::forms::Control>(QStringLiteral("FPc_HitCn"))->Visible());
+  EXPECT_FALSE(search->find<vb::forms::Control>(QStringLiteral("FPc_ChgMM"))->Visible());
+  EXPECT_EQ(m->Lines(line, 1).left(24), QStringLiteral("Public Function ReadIni("));
+
+  // A letter typed in the code: its module queued and the change stamped.
+  backInTheCode();
+  clock.advance(5);
+  const EditRecords before = editRecords();
+  QTest::keyClick(window->windowHandle(), Qt::Key_X);
+  QCoreApplication::processEvents();
+  const EditRecords after = editRecords();
+  EXPECT_NE(after.stamp, before.stamp);
+  EXPECT_TRUE(after.queued.contains(QStringLiteral("modMain"))) << after.queued.join(u',').toStdString();
+  EXPECT_EQ(messages().toStdString(), "");
+}
+
+// The same on the desktop, the right click and the key made by the X server as a hand makes them: 2 goes down once
+// the menu is on the screen and comes up, held a moment, once the menu is gone and the IDE has the keyboard again.
+// No edit is recorded at either of the two rounds, and the search window shows no banner; a letter typed afterwards
+// is an edit.
+TEST_F(Vb6AddinTest, TheAccessKeyThatChoosesAnItemOfTheCodeWindowsMenuOnTheDesktopIsNoEditOfTheCode) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs the X server's own input";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  namespace desktop = vyxtest::desktop;
+  win32::ModalLoop::setRunner({});  // the menu the window system shows
+  ASSERT_TRUE(connect()) << window->addIns().lastError().toStdString();
+  addintest::AddinClock clock(QStringLiteral(VYX_ADDIN_VB6));
+  ASSERT_TRUE(clock.ok());
+  vbe::VBComponent* comp = window->project()->VBComponents().Item(QStringLiteral("modMain"));
+  vbe::CodeModule* m = comp->CodeModule();
+  host::CodeEditor* editor = showCodeInActiveIde(comp);
+  ASSERT_TRUE(editor);
+  const int line = addintest::lineStarting(m, QStringLiteral("Public Function ReadIni("));
+  ASSERT_GT(line, 0);
+  m->CodePane()->setTopLine(std::max(1, line - 3));
+  QCoreApplication::processEvents();
+  const auto onReadIni = [&] {
+    QTextCursor at(editor->document()->findBlockByNumber(line - 1));
+    at.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, int(QStringLiteral("Public Function Re").size()));
+    return editor->viewport()->mapToGlobal(editor->cursorRect(at).center());
+  };
+  // The first click into the code, and the hook's checks after it.
+  ASSERT_TRUE(desktop::clickAt(onReadIni()));
+  ASSERT_TRUE(addintest::waitFor([&] {
+    win32::TimerEngine::advance(100);
+    return editor->textCursor().blockNumber() == line - 1 && QGuiApplication::focusWindow() == window->windowHandle();
+  }, 5000));
+  const uint8_t two = desktop::keycodeOf('2');
+  ASSERT_NE(two, 0);
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    clock.advance(5);
+    const EditRecords before = editRecords();
+    // 2 down once the menu is on the screen; up once it is gone and the IDE has the keyboard.
+    enum { Waiting, Down, Up } hand = Waiting;
+    QTimer user;
+    user.setInterval(20);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (hand == Waiting && menu && menu->windowHandle() && menu->windowHandle()->isExposed()) {
+        hand = Down;
+        desktop::detail::fakeInput(XCB_KEY_PRESS, two);
+        desktop::detail::roundTrip();
+      } else if (hand == Down && !QApplication::activePopupWidget() &&
+                 QGuiApplication::focusWindow() == window->windowHandle()) {
+        hand = Up;
+        desktop::detail::fakeInput(XCB_KEY_RELEASE, two);
+        desktop::detail::roundTrip();
+      }
+    });
+    user.start();
+    ASSERT_TRUE(desktop::clickAt(onReadIni(), 3));
+    const bool released = addintest::waitFor([&] {
+      win32::TimerEngine::advance(100);
+      return hand == Up && !win32::InputState::isKeyDown('2');
+    }, 8000);
+    user.stop();
+    ASSERT_TRUE(released) << "the key went " << (hand == Waiting ? "nowhere: no menu" : "down but not up");
+    addintest::ticks(clock);
+    EXPECT_EQ(editRecords(), before);
+  }
+  vb::forms::Form* search = vb::forms::Forms::Find(QStringLiteral("Frm_Search"));
+  ASSERT_TRUE(search && search->Visible()) << messages().toStdString();
+  EXPECT_TRUE(search->find<vb::forms::Control>(QStringLiteral("FPc_HitCn"))->Visible());
+  EXPECT_FALSE(search->find<vb::forms::Control>(QStringLiteral("FPc_ChgMM"))->Visible());
+
+  // A letter typed in the code, the IDE given the keyboard back by a click into it: an edit.
+  ASSERT_TRUE(desktop::clickAt(onReadIni()));
+  ASSERT_TRUE(addintest::waitFor([&] {
+    win32::TimerEngine::advance(100);
+    return QGuiApplication::focusWindow() == window->windowHandle();
+  }, 5000));
+  clock.advance(5);
+  const EditRecords before = editRecords();
+  ASSERT_TRUE(desktop::typeKeys({'x'}));
+  EXPECT_TRUE(addintest::waitFor([&] { return editRecords().stamp != before.stamp; }, 3000));
+  EXPECT_TRUE(editRecords().queued.contains(QStringLiteral("modMain")));
+#endif
 }
 
 // Ctrl+Shift+Q in a form's code window shows the form's designer: a designer open already behind the code window

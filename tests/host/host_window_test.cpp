@@ -1508,6 +1508,115 @@ TEST(HostWindow, TheIdesMenusSeparatorBelowTheHighlightedItemStaysDrawn) {
   shown->close();
 }
 
+// A key that chooses an item of a menu (its access key, Enter on the highlighted item) or closes the menu (Esc) is
+// the menu's: it comes up over the code window, which has the keyboard again, and the hook hands on no key-up of it
+// there. So for the code window's menu opened by a right click and for a menu of the menu bar opened by Alt and its
+// title's letter. A letter typed in the code afterwards is the code window's key as ever.
+TEST(HostWindow, TheKeyThatChoosesOrClosesAMenuIsNoKeyUpOfTheCodeWindow) {
+  SampleHost h;
+  vbe::VBComponent* comp = h.component(QStringLiteral("modCommon"));
+  host::CodeEditor* e = h.window->showCode(comp)->editor();
+  win32::MessageHook::install();
+  const auto codeWindow = win32::HWND(comp->CodeModule()->CodePane()->Window()->HWnd());
+  QStringList keyUps;        // the key-ups the hook hands on for the code window
+  QStringList menuKeyUps;     // and for the menus and the menu bar: class and key
+  win32::HHOOK hook = 0;
+  hook = win32::SetWindowsHookEx(win32::WH_GETMESSAGE, [&](int code, win32::WPARAM w, win32::LPARAM l) {
+    const auto* msg = reinterpret_cast<const win32::MSG*>(l);
+    if (msg->message == win32::WM_KEYUP || msg->message == win32::WM_SYSKEYUP) {
+      if (msg->hwnd == codeWindow) keyUps << QString::number(msg->wParam);
+      else menuKeyUps << win32::GetClassName(msg->hwnd) + QLatin1Char(':') + QString::number(msg->wParam);
+    }
+    return win32::CallNextHookEx(hook, code, w, l);
+  });
+  // An item of our own at the end of the code window's menu and of the Tools menu: choosing it runs nothing.
+  QStringList chosen;
+  const auto addItem = [&](office::CommandBarControls& to, const QString& name) {
+    office::ControlPtr c = to.Add(office::msoControlButton, 0, true);
+    c->setCaption(QStringLiteral("項目(&Q)"));
+    c->connectClick([&chosen, name](office::CommandBarControl&, bool& handled, bool&) {
+      chosen << name;
+      handled = true;
+    });
+  };
+  office::BarPtr codeMenu = office::CommandBars::instance().find(QStringLiteral("Code Window"));
+  ASSERT_TRUE(codeMenu);
+  addItem(codeMenu->Controls(), QStringLiteral("code"));
+  office::ControlPtr tools;
+  for (const office::BarPtr& b : office::CommandBars::instance())
+    if (b->Type() == office::msoBarTypeMenuBar)
+      for (const office::ControlPtr& c : b->Controls())
+        if (c->Caption() == QStringLiteral("ﾂｰﾙ(&T)")) tools = c;
+  ASSERT_TRUE(tools);
+  addItem(tools->Controls(), QStringLiteral("tools"));
+  QCoreApplication::processEvents();  // the menus drawn anew with the items
+
+  struct Key {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers = {};
+  };
+  struct Case {
+    const char* what;
+    bool rightClick;           // the code window's menu opened by a right click first
+    std::vector<Key> before;   // keys typed (down and up) while the menus have the keyboard
+    Key last;                  // the key that goes down in the menu and comes up in the code
+    int code;                  // its virtual key
+    const char* chosen;
+    const char* menusHeard;    // the key-ups the menus' windows hear meanwhile: of the keys they kept
+  };
+  const Case cases[] = {
+      {"the code window's menu: an item's access key", true, {}, {Qt::Key_Q}, 'Q', "code", ""},
+      {"the code window's menu: Enter on the highlighted item", true, {{Qt::Key_Up}}, {Qt::Key_Return}, 13, "code",
+       "#32768:38"},
+      {"the code window's menu: Esc", true, {}, {Qt::Key_Escape}, 27, "", ""},
+      {"the Tools menu opened by Alt+T: an item's access key", false, {{Qt::Key_T, Qt::AltModifier}}, {Qt::Key_Q}, 'Q',
+       "tools", "#32768:84 #32768:18"},
+      {"the Tools menu opened by Alt+T: Enter on the highlighted item", false,
+       {{Qt::Key_T, Qt::AltModifier}, {Qt::Key_Up}}, {Qt::Key_Return}, 13, "tools", "#32768:84 #32768:18 #32768:38"},
+      {"the Tools menu opened by Alt+T: Esc, and Esc again out of the menu bar", false,
+       {{Qt::Key_T, Qt::AltModifier}, {Qt::Key_Escape}}, {Qt::Key_Escape}, 27, "", "#32768:84 #32768:18 MsoCommandBar:27"},
+  };
+  QWindow* keyboard = h.window->windowHandle();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QApplication::setActiveWindow(h.window.get());
+    e->setFocus();
+    caretAt(e, 2, 0);
+    QCoreApplication::processEvents();
+    chosen.clear();
+    keyUps.clear();
+    menuKeyUps.clear();
+    // The keys go to the window as the window system gives them: to the open menu while there is one.
+    const auto typeInTheMenus = [&] {
+      for (const Key& k : c.before) QTest::keyClick(keyboard, k.key, k.modifiers);
+      QTest::keyPress(keyboard, c.last.key, c.last.modifiers);
+    };
+    if (c.rightClick) {
+      QTimer::singleShot(0, typeInTheMenus);  // once the menu is up
+      QTest::mouseClick(e->viewport(), Qt::RightButton, {}, e->cursorRect().center() + QPoint(20, 0));
+    } else {
+      typeInTheMenus();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(chosen.join(u','), QString::fromLatin1(c.chosen));
+    EXPECT_FALSE(QApplication::activePopupWidget());
+    // The code window has the keyboard again as the key comes up.
+    QApplication::setActiveWindow(h.window.get());
+    e->setFocus();
+    QCoreApplication::processEvents();
+    QTest::keyRelease(keyboard, c.last.key, c.last.modifiers);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(keyUps.contains(QString::number(c.code))) << keyUps.join(u' ').toStdString();
+    EXPECT_EQ(menuKeyUps.join(u' '), QString::fromLatin1(c.menusHeard));
+    // A letter typed in the code now is the code window's.
+    keyUps.clear();
+    QTest::keyClick(keyboard, Qt::Key_X);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(keyUps, QStringList{QStringLiteral("88")});
+  }
+  win32::UnhookWindowsHookEx(hook);
+}
+
 TEST(HostWindow, SavesChangedModulesAndAsksBeforeClosing) {
   SampleHost h;
   vbe::VBComponent* comp = h.component(QStringLiteral("modReport"));

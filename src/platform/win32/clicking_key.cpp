@@ -1,7 +1,10 @@
 #include "platform/win32/clicking_key.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 
 namespace win32 {
 
@@ -32,6 +35,26 @@ bool repeatOfMarked(int qtKey, Qt::KeyboardModifiers modifiers) {
   m.seen.restart();
   return true;
 }
+
+// A key press an open menu took, until the next input shows whether the menus kept the keyboard.
+struct MenuPress {
+  bool pending = false;
+  QKeyCombination key;
+  const QKeyEvent* event = nullptr;  // the press itself, which may pass on to the menu's parents
+  quint64 timestamp = 0;
+};
+MenuPress& menuPress() {
+  static MenuPress p;
+  return p;
+}
+
+bool isMenu(const QObject* o) { return qobject_cast<const QMenu*>(o) || qobject_cast<const QMenuBar*>(o); }
+
+// A pop-up menu is open, or a menu bar holds the keys (menu mode).
+bool menusHaveTheKeyboard() {
+  return qobject_cast<QMenu*>(QApplication::activePopupWidget()) || isMenu(QApplication::focusWidget());
+}
+
 }  // namespace
 
 bool noteClickingKey(QKeyCombination key) {
@@ -61,6 +84,26 @@ bool clickingKeyReleased(const QKeyEvent* e) {
     m.endedAt = e->timestamp();
   }
   return true;
+}
+
+void noteMenuKeyPress(QObject* receiver, const QKeyEvent* e) {
+  if (e->type() != QEvent::KeyPress || !isMenu(receiver)) return;
+  MenuPress& p = menuPress();
+  p.pending = true;
+  p.key = e->keyCombination();
+  p.event = e;
+  p.timestamp = e->timestamp();
+}
+
+void settleMenuKey(const QEvent* e) {
+  MenuPress& p = menuPress();
+  if (!p.pending) return;
+  if (e == p.event && e->type() == QEvent::KeyPress &&
+      static_cast<const QKeyEvent*>(e)->timestamp() == p.timestamp)
+    return;  // the menu's press itself, passed on up
+  p.pending = false;
+  p.event = nullptr;
+  if (!menusHaveTheKeyboard()) noteClickingKey(p.key);
 }
 
 }  // namespace win32

@@ -5,11 +5,18 @@
 // form or control nor a message the message hook hands on (the code window behind a message box does not hear the
 // Enter that answered the box as an Enter typed in the code). A held key's repeats are no new presses: they click
 // nothing again.
+// A key whose press an open menu took (a pop-up menu, or a menu bar holding the keys) and that made the menus give
+// the keyboard up is the menu's in the same way: the access key or Enter that chose an item, the Esc that closed the
+// menu. Its release comes up over the window that had the keyboard before the menu, and is no key-up there (the code
+// window does not take the key that chose an item of its context menu for a key typed in the code). A key the menu
+// kept the keyboard at (an arrow key, a letter no item has) comes up in the menu as ever.
 #pragma once
 
 #include <QKeyCombination>
 
+class QEvent;
 class QKeyEvent;
+class QObject;
 
 namespace win32 {
 
@@ -21,5 +28,13 @@ bool noteClickingKey(QKeyCombination key);
 // true for the release of the key marked, to each of them alike. Its first release ends the mark, as a new press of
 // the key does (a repeat of it does not). False for presses.
 bool clickingKeyReleased(const QKeyEvent* e);
+
+// Every key press passes here after the first one who hears it (the message hook): a press a menu takes is kept
+// until the next input is in.
+void noteMenuKeyPress(QObject* receiver, const QKeyEvent* e);
+// Input comes in (a key or the mouse), before anyone hears it: a key press a menu took before it is marked as a
+// clicking key when no menu has the keyboard any more; the menus gave it up at that key. The same event passing on
+// to a parent widget is no new input.
+void settleMenuKey(const QEvent* e);
 
 }  // namespace win32

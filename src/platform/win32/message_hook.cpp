@@ -1384,6 +1384,8 @@ bool MessageHook::filter(QObject* watched, QEvent* event) {
   const bool input = isHeldInput(event->type()) || event->type() == QEvent::MouseMove;
   if (input) ++s.inputInHand;
   runGuarded(QStringLiteral("message hook"), [&] {
+    // Before anyone hears the input: whether the key a menu took last made the menus give up the keyboard.
+    if (input) settleMenuKey(event);
     if (holdEvent(watched, event)) {
       eaten = true;
       return;
@@ -1392,7 +1394,9 @@ bool MessageHook::filter(QObject* watched, QEvent* event) {
       case QEvent::ShortcutOverride:
       case QEvent::KeyPress:
       case QEvent::KeyRelease:
-        if (watched->isWidgetType()) eaten = onKey(watched, static_cast<QKeyEvent*>(event));
+        if (!watched->isWidgetType()) break;
+        eaten = onKey(watched, static_cast<QKeyEvent*>(event));
+        if (!eaten) noteMenuKeyPress(watched, static_cast<QKeyEvent*>(event));
         break;
       case QEvent::InputMethod:
         if (watched->isWidgetType()) eaten = onInputMethod(watched, static_cast<QInputMethodEvent*>(event));

@@ -30,6 +30,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 #include <initializer_list>
@@ -1643,6 +1644,79 @@ TEST_F(FormsTest, TheEnterOrEscThatAnswersAWindowIsNoKeyUpOfTheWindowBehindIt) {
     QTest::keyClick(box.widget(), c.key);
     EXPECT_EQ(heard, (QStringList{QStringLiteral("formUp%1").arg(c.code), QStringLiteral("boxUp%1").arg(c.code)}));
     EXPECT_EQ(hookHeard, QStringList{QStringLiteral("up%1").arg(c.code)});
+  }
+  win32::UnhookWindowsHookEx(hook);
+}
+
+// A key that chooses an item of the form's menu (its access key, Enter on the highlighted item) or leaves menu mode
+// (Esc) is the menu's: it comes up over the text box that has the keyboard again, and that release is no key-up of
+// the form or the box, nor a key-up message the hook hands on. A key typed in the box afterwards is the box's.
+TEST_F(FormsTest, TheKeyThatChoosesAMenuItemOrLeavesMenuModeIsNoKeyUpOfTheForm) {
+  win32::MessageHook::install();
+  QStringList hookHeard;  // the key-ups the message hook hands on
+  win32::HHOOK hook = 0;
+  hook = win32::SetWindowsHookEx(win32::WH_GETMESSAGE, [&](int code, win32::WPARAM w, win32::LPARAM l) {
+    const auto* m = reinterpret_cast<const win32::MSG*>(l);
+    if (m && m->message == win32::WM_KEYUP) hookHeard << QStringLiteral("up%1").arg(m->wParam);
+    return win32::CallNextHookEx(hook, code, w, l);
+  });
+  Forms::Register<PlainForm>(QStringLiteral("PlainForm"));
+  auto& f = Forms::Get<PlainForm>(QStringLiteral("PlainForm"));
+  auto& top = f.add<Menu>(QStringLiteral("FMn_Func"));
+  top.setCaption(QStringLiteral("機能(&F)"));
+  auto& item = f.add<Menu>(QStringLiteral("FMn_Item"), &top);
+  item.setCaption(QStringLiteral("検索(&3)..."));
+  auto& box = f.add<TextBox>(QStringLiteral("FTx_Word"));
+  box.Move(100, 100, 3000, 360);
+  f.setKeyPreview(true);
+  QStringList heard;
+  f.KeyUp.connect([&](int& code, int) { heard << QStringLiteral("formUp%1").arg(code); });
+  box.KeyUp.connect([&](int& code, int) { heard << QStringLiteral("boxUp%1").arg(code); });
+  int chosen = 0;
+  item.Click.connect([&] { ++chosen; });
+  f.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window()));
+  QWindow* keyboard = f.window()->windowHandle();
+  struct Case {
+    const char* what;
+    std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> before;  // typed (down and up) first
+    Qt::Key last;  // goes down in the menu, comes up over the box
+    int chosen;
+  };
+  const Case cases[] = {
+      {"Alt+F, then the item's 3", {{Qt::Key_F, Qt::AltModifier}}, Qt::Key_3, 1},
+      {"Alt+F, then Enter on the highlighted item", {{Qt::Key_F, Qt::AltModifier}}, Qt::Key_Return, 1},
+      {"Alt alone, then Esc", {{Qt::Key_Alt, Qt::NoModifier}}, Qt::Key_Escape, 0},
+  };
+  const auto backInTheBox = [&] {
+    QApplication::setActiveWindow(f.window());
+    box.widget()->setFocus();
+    QCoreApplication::processEvents();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    backInTheBox();
+    chosen = 0;
+    for (const auto& [key, modifiers] : c.before) QTest::keyClick(keyboard, key, modifiers);
+    ASSERT_TRUE(qobject_cast<QMenu*>(QApplication::activePopupWidget()) ||
+                qobject_cast<QMenuBar*>(QApplication::focusWidget()))
+        << "the menus do not have the keyboard";
+    QTest::keyPress(keyboard, c.last);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(chosen, c.chosen);
+    EXPECT_FALSE(QApplication::activePopupWidget());
+    backInTheBox();
+    heard.clear();
+    hookHeard.clear();
+    QTest::keyRelease(keyboard, c.last);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(heard, QStringList{});
+    EXPECT_EQ(hookHeard, QStringList{});
+    // Typed in the box now, a key is the box's.
+    QTest::keyClick(keyboard, Qt::Key_X);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(heard, (QStringList{QStringLiteral("formUp88"), QStringLiteral("boxUp88")}));
+    EXPECT_EQ(hookHeard, QStringList{QStringLiteral("up88")});
   }
   win32::UnhookWindowsHookEx(hook);
 }

@@ -524,6 +524,8 @@ QStringList iconKeys() {
   for (const char* scope : {"Local", "Modul", "Public"})
     for (const char* kind : {"", "C", "T", "N", "E", "U"}) keys << QStringLiteral("V_") + QLatin1String(scope) + QLatin1String(kind);
   for (const char* mark : {"Normal", "Hit", "Let", "Expt", "With", "Refer"}) keys << QStringLiteral("S_") + QLatin1String(mark);
+  // The mark of a tree's message line, and the blank that keeps an icon's room where a row shows none.
+  keys << QStringLiteral("C_Check") << QStringLiteral("C_NoDef");
   return keys;
 }
 
@@ -539,6 +541,8 @@ std::optional<QImage> iconByKey(const QString& key) {
     isPublic = true;
   }
   QImage img = blank(16, 16, kKey);
+  // The blank: the transparency key only, so the row's background shows where its icon would stand.
+  if (body == QLatin1String("NoDef")) return img;
   QPainter p(&img);
   crisp(p, 9);
   p.setPen(kInk);
@@ -558,6 +562,10 @@ std::optional<QImage> iconByKey(const QString& key) {
     p.drawLine(3, 7, 9, 7);
     p.drawLine(3, 9, 9, 9);
     p.drawLine(3, 11, 7, 11);
+  } else if (body == QLatin1String("Check")) {
+    // A message in place of a list: a green check mark.
+    p.setBrush(QColor(0, 136, 64));
+    p.drawPolygon(QPolygon({QPoint(1, 8), QPoint(4, 5), QPoint(6, 7), QPoint(12, 1), QPoint(15, 4), QPoint(6, 13)}));
   } else if (group == QLatin1Char('C')) {
     // A member: a coloured diamond-cornered tile.
     p.setBrush(tint(int(qHash(body) % 8)));

@@ -18,8 +18,9 @@ std::optional<QImage> resourceBitmap(int id);
 QImage LoadResPicture(int id);
 // The resource numbers of the 16 x 16 command faces.
 const QList<int>& commandFaceIds();
-// The 16 x 16 icon of an image-list key ("C_Module", "C_SubP", "V_PublicC", "S_Hit" ...); empty for a key that
-// is not an icon name of the program.
+// The 16 x 16 icon of an image-list key ("C_Module", "C_SubP", "V_PublicC", "S_Hit" ...); "C_NoDef" is a blank
+// (the transparency key only). Empty for a key that is not an icon name of the program: the views then draw no
+// picture for it.
 std::optional<QImage> iconByKey(const QString& key);
 // Every icon key the image lists of the program carry.
 QStringList iconKeys();

@@ -35,6 +35,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSet>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTreeView>
@@ -42,6 +43,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 
 using namespace charttest;
 using vb::forms::Node;
@@ -242,6 +244,68 @@ TEST_F(ChartTest, RootThatCallsNothingShowsTheMessageNodeAndRecordsNoHistory) {
   Mod_SysInf::SysInf.set(store::SI::DspEP, 1);
   chart().Set_Ref_Tree(0);
   EXPECT_EQ(nodes().Item(3).Text(), QStringLiteral("呼出しているプロシージャはありません。（エラー処理部のプロシージャは除く）"));
+}
+
+// The message line the chart shows in place of a tree carries its check mark: the tree holds the picture for it and
+// paints it beside the message, after a build by the window's own keys.
+TEST_F(ChartTest, TheMessageLineShowsTheCheckMark) {
+  // The row of a node text, searched through the whole tree.
+  std::function<QModelIndex(QAbstractItemModel*, const QString&, const QModelIndex&)> rowOf =
+      [&](QAbstractItemModel* m, const QString& text, const QModelIndex& parent) -> QModelIndex {
+    for (int r = 0; r < m->rowCount(parent); ++r) {
+      const QModelIndex i = m->index(r, 0, parent);
+      if (i.data().toString().trimmed() == text) return i;
+      if (const QModelIndex below = rowOf(m, text, i); below.isValid()) return below;
+    }
+    return {};
+  };
+  struct Case {
+    const char* what;
+    const char* module;  // the module with the caret, as loaded
+    const char* text;
+    int line;
+    Qt::Key key;
+    const char* message;
+  } cases[] = {
+      {"a procedure that calls nothing", "Module1", nullptr, 13, Qt::Key_N, "呼出しているプロシージャはありません。"},
+      {"a module whose procedures are all referenced", "modMain",
+       "Option Explicit\r\n\r\nSub Main()\r\n    X\r\nEnd Sub\r\n\r\nSub X()\r\nEnd Sub\r\n", 1, Qt::Key_F,
+       "対象モジュール内の未参照プロシージャはありません。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.text)
+      load({{QString::fromLatin1(c.module), 1, QString::fromUtf8(c.text)}});
+    else
+      loadSample();
+    caret(QString::fromLatin1(c.module), c.line);
+    auto& f = chart();
+    f.Move(0, 0, 9000, 8000);
+    f.window()->show();
+    QCoreApplication::processEvents();
+    inEventLoop([&] { QTest::keyClick(f.tree().widget(), c.key, Qt::ControlModifier); });
+    QCoreApplication::processEvents();
+    ASSERT_EQ(nodes().Item(nodes().Count()).Key(), QStringLiteral("%Nothing"));
+    const QModelIndex at = rowOf(f.tree().model(), QString::fromUtf8(c.message), {});
+    ASSERT_TRUE(at.isValid());
+    const QImage picture = at.data(Qt::DecorationRole).value<QImage>();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.size(), QSize(16, 16));
+    // Painted: the picture's own colours stand in the icon's room, left of the message.
+    QSet<QRgb> inks;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x)
+        if (qAlpha(picture.pixel(x, y)) == 255) inks.insert(picture.pixel(x, y));
+    ASSERT_FALSE(inks.isEmpty()) << "a blank in place of the mark";
+    QTreeView* view = f.tree().view();
+    view->scrollTo(at);
+    const QImage shot = view->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QRect row = view->visualRect(at);
+    int marked = 0;
+    for (int y = row.top(); y <= row.bottom(); ++y)
+      for (int x = row.left(); x < row.left() + 20; ++x) marked += inks.contains(shot.pixel(x, y) | 0xFF000000u);
+    EXPECT_GE(marked, 20);
+  }
 }
 
 TEST_F(ChartTest, DeclarationsSectionRefusesTheCallTreeWithAMessage) {

@@ -44,6 +44,7 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QHeaderView>
+#include <QImage>
 #include <QTest>
 #include <QTreeView>
 
@@ -420,8 +421,15 @@ TEST_F(ValueTest, RowsTakeTheirScopesStyleTheirTooltipsAndNameEachModuleOnce) {
       EXPECT_EQ(l.ListItems().Item(i).SubItems(4), first ? cell.tag : QStringLiteral("|")) << order << i;
       EXPECT_EQ(cell.icon == QStringLiteral("C_NoDef"), !first) << order << i;
       EXPECT_FALSE(cell.icon.isEmpty()) << order << i;
+      // Either way the cell keeps an icon's room, so "|" stands where the names stand; nothing of the blank shows.
+      const QImage picture = l.model()->index(i - 1, 4).data(Qt::DecorationRole).value<QImage>();
+      EXPECT_EQ(picture.size(), QSize(16, 16)) << order << i;
       if (!first) {
         EXPECT_FALSE(cell.bold) << order << i;
+        int shown = 0;
+        for (int y = 0; y < picture.height(); ++y)
+          for (int x = 0; x < picture.width(); ++x) shown += qAlpha(picture.pixel(x, y)) != 0;
+        EXPECT_EQ(shown, 0) << order << i;
       }
       EXPECT_EQ(cell.foreColor, Mod_SysInf::SysInf.get(SI::ClrMdl)) << order << i;
     }

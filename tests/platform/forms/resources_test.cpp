@@ -134,3 +134,46 @@ TEST(Resources, IconKeysGiveSixteenSquareIconsAndUnknownKeysNone) {
   for (const char* key : {"", "C_", "X_Module", "C_DefP", "C_Nothing"})
     EXPECT_FALSE(iconByKey(QString::fromLatin1(key)).has_value()) << key;
 }
+
+// Every icon key the add-in's windows ask their image list for, taken from its icon tables: the module types, the
+// member kinds and their public variants, the declarations section, the definitions, the search marks, a form's own
+// event, the project, a tree's message line and the blank. Each has a 16 x 16 picture, and the list carries it.
+TEST(Resources, EveryIconKeyTheWindowsUseHasAPicture) {
+  const char* keys[] = {
+      "C_Module", "C_Class",  "C_Form",    "C_UserCtl", "C_UserDoc", "C_Dsr",     "C_Book",   "C_Sheet",
+      "C_Report", "C_Word",   "C_Document", "C_Event",  "C_EventP",  "C_Sub",     "C_SubP",   "C_Func",
+      "C_FuncP",  "C_PGet",   "C_PGetP",   "C_PLet",    "C_PLetP",   "C_PSet",    "C_PSetP",  "C_ApiS",
+      "C_ApiSP",  "C_ApiF",   "C_ApiFP",   "C_Def",     "C_FrmEv",   "C_Prj",     "C_Check",  "C_NoDef",
+      "V_ArgVl",  "V_Local",  "V_LocalC",  "V_LocalU",  "V_Modul",   "V_ModulC",  "V_ModulT", "V_ModulN",
+      "V_ModulE", "V_ModulU", "V_Public",  "V_PublicC", "V_PublicT", "V_PublicN", "V_PublicE", "V_PublicU",
+      "S_Normal", "S_Hit",    "S_Let",     "S_Expt",    "S_With",    "S_Refer"};
+  const QStringList carried = iconKeys();
+  for (const char* k : keys) {
+    const QString key = QString::fromLatin1(k);
+    EXPECT_TRUE(carried.contains(key)) << k;
+    const auto img = iconByKey(key);
+    if (!img) {
+      ADD_FAILURE() << "no picture for " << k;
+      continue;
+    }
+    EXPECT_FALSE(img->isNull()) << k;
+    EXPECT_EQ(img->size(), QSize(16, 16)) << k;
+  }
+}
+
+// "C_NoDef" is a blank: only the transparency key, so a row's "|" stands where a module name stands after its icon
+// and nothing shows. The message line's check mark is a drawn picture of its own, apart from every other icon.
+TEST(Resources, TheBlankIsAllKeyAndTheCheckMarkIsDrawn) {
+  ASSERT_TRUE(iconByKey(QStringLiteral("C_NoDef")).has_value());
+  ASSERT_TRUE(iconByKey(QStringLiteral("C_Check")).has_value());
+  const QImage none = *iconByKey(QStringLiteral("C_NoDef"));
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) ASSERT_EQ(none.pixelColor(x, y), QColor(255, 255, 0)) << x << "," << y;
+  const QImage check = *iconByKey(QStringLiteral("C_Check"));
+  int ink = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) ink += check.pixelColor(x, y) != QColor(255, 255, 0);
+  EXPECT_GE(ink, 30);
+  for (const QString& key : iconKeys())
+    if (key != QLatin1String("C_Check")) EXPECT_NE(*iconByKey(key), check) << qPrintable(key);
+}

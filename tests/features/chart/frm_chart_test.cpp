@@ -23,6 +23,7 @@
 #include "support/failure_log.h"
 #include "support/image_button.h"
 #include "support/in_event_loop.h"
+#include "support/menu_chord.h"
 #include "support/pointer.h"
 #include "support/popup_items.h"
 #include "support/rich_message.h"
@@ -1650,18 +1651,7 @@ TEST_F(ChartTest, AltFListsTheUnreferencedProceduresWhileTheMenusAreShown) {
     f.tree().widget()->setFocus();
     QWidget* keys = QApplication::focusWidget();
     ASSERT_TRUE(keys);
-    inEventLoop([&] { QTest::keyPress(keys, Qt::Key_Alt); });
-    inEventLoop([&] { QTest::keyClick(keys, Qt::Key_F, Qt::AltModifier); });
-    QString opened;
-    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-      opened = menu->title();
-      menu->close();
-      QCoreApplication::processEvents();
-    }
-    inEventLoop([&] {
-      QWidget* now = QApplication::focusWidget();
-      QTest::keyRelease(now ? now : f.window(), Qt::Key_Alt);
-    });
+    const QString opened = chordOpensMenu(keys, f.window(), Qt::Key_Alt, Qt::Key_F, Qt::AltModifier);
     EXPECT_EQ(opened, QString());
     EXPECT_EQ(Mod_SysInf::SysInf.get(store::SI::CrtMod), 3) << "no unreferenced procedures";
   }

@@ -22,6 +22,7 @@
 #include "support/rich_message.h"
 #include "support/popup_items.h"
 #include "support/in_event_loop.h"
+#include "support/menu_chord.h"
 #include "support/control_caption.h"
 #include "support/failure_log.h"
 #include "support/image_button.h"
@@ -1191,18 +1192,7 @@ TEST_F(DiffWindowTest, AltFChoosesTheFolderWhileTheMenusAreShown) {
     QWidget* keys = QApplication::focusWidget();
     ASSERT_TRUE(keys);
     const Qt::Key held = c.modifier == Qt::AltModifier ? Qt::Key_Alt : Qt::Key_Control;
-    inEventLoop([&] { QTest::keyPress(keys, held); });
-    inEventLoop([&] { QTest::keyClick(keys, c.key, c.modifier); });
-    QString opened;
-    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-      opened = menu->title();
-      menu->close();
-      QCoreApplication::processEvents();
-    }
-    inEventLoop([&] {
-      QWidget* now = QApplication::focusWidget();
-      QTest::keyRelease(now ? now : f.window(), held);
-    });
+    const QString opened = chordOpensMenu(keys, f.window(), held, c.key, c.modifier);
     EXPECT_EQ(folderAsked, c.folder);
     EXPECT_EQ(opened, c.opened ? QString::fromUtf8(c.opened) : QString());
   }

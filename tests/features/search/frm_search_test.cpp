@@ -29,6 +29,7 @@
 #include "platform/win32/window_registry.h"
 #include "support/framed_form.h"
 #include "support/in_event_loop.h"
+#include "support/menu_chord.h"
 #include "support/popup_items.h"
 #include "support/list_headers.h"
 #include "support/help_viewer.h"
@@ -1224,19 +1225,7 @@ TEST_F(SearchWindowTest, AltFSearchesAndAltHReplacesWhileTheMenusAreShown) {
     word().widget()->setFocus();
     QWidget* keys = QApplication::focusWidget();
     ASSERT_TRUE(keys);
-    inEventLoop([&] { QTest::keyPress(keys, Qt::Key_Alt); });
-    inEventLoop([&] { QTest::keyClick(keys, c.key, Qt::AltModifier); });
-    QString opened;
-    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-      opened = menu->title();
-      menu->close();
-      QCoreApplication::processEvents();
-    }
-    // The key goes up where the keyboard is now (the replacement dialog that had it is gone).
-    inEventLoop([&] {
-      QWidget* now = QApplication::focusWidget();
-      QTest::keyRelease(now ? now : f.window(), Qt::Key_Alt);
-    });
+    const QString opened = chordOpensMenu(keys, f.window(), Qt::Key_Alt, c.key, Qt::AltModifier);
     EXPECT_EQ(opened, QString());
     if (c.searched) {
       EXPECT_EQ(before, 0);

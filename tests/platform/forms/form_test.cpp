@@ -2012,7 +2012,8 @@ TEST_F(FormsTest, AWindowDraggedShortByItsBottomEdgeKeepsItsTopLeftCorner) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window()));
   ASSERT_TRUE(QTest::qWaitFor([&] { return frameOnScreen(f.window()).size() == QSize(300, 400); }, 3000))
       << "not framed: " << ::testing::PrintToString(frameOnScreen(f.window()));
-  ASSERT_TRUE(waitSettledOnScreen(f.window())) << "not settled on the screen";  // before the user takes its edge
+  ASSERT_TRUE(waitSettledOnScreen(f.window())) << "not settled on the screen";
+  QTest::qWait(300);  // a user sees the window a moment before taking its edge
   const QRect before = frameOnScreen(f.window());
   ASSERT_EQ(before.topLeft(), QPoint(472, 10));
   // The frame on the screen looked at every 10 ms: each place it was seen at other than its own, with the time.

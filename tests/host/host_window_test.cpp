@@ -566,6 +566,25 @@ TEST(HostWindow, Vb6ToolWindowsAndCascade) {
   }
 }
 
+// VB6's Toolbox, hidden as the IDE opens, stands in a column of its own when it is shown (by the View menu, or by the
+// add-in's Ctrl+Q, which shows it with the other windows): the Project and Properties windows keep their height.
+TEST(HostWindow, TheToolboxShownTakesNoHeightOfTheProjectAndPropertiesWindows) {
+  SampleHost h(host::Flavour::Vb6);
+  h.window->showCode(h.component(QStringLiteral("modMain")));
+  h.window->show();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  QWidget* toolbox = h.window->toolWidget(vbe::vbext_wt_Toolbox);
+  ASSERT_TRUE(toolbox->isHidden());
+  const QRect project = h.window->toolWidget(vbe::vbext_wt_ProjectWindow)->geometry();
+  const QRect properties = h.window->toolWidget(vbe::vbext_wt_PropertyWindow)->geometry();
+  ASSERT_TRUE(h.window->executeCommand(QStringLiteral("ﾂｰﾙﾎﾞｯｸｽ(&X)")));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  ASSERT_FALSE(toolbox->isHidden());
+  EXPECT_EQ(h.window->toolWidget(vbe::vbext_wt_ProjectWindow)->geometry().height(), project.height());
+  EXPECT_EQ(h.window->toolWidget(vbe::vbext_wt_PropertyWindow)->geometry().height(), properties.height());
+  EXPECT_GT(toolbox->geometry().height(), project.height()) << "a column of its own";
+}
+
 // The add-in's Ctrl+Q hides the IDE's own windows and shows them again: each docked window comes back where it was
 // and at its size, round after round. The add-in hides them in the order the IDE lists its windows and shows them
 // by the View menu's entries: the Properties window, the Project window, the Immediate window (and the Toolbox in

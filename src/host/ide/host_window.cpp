@@ -265,11 +265,11 @@ HostWindow::~HostWindow() {
 
 void HostWindow::buildToolWindows() {
   const bool vb6 = flavour_ == Flavour::Vb6;
-  auto dock = [&](int type, QWidget* content, Qt::DockWidgetArea area) {
+  auto dock = [&](int type, QWidget* content, Qt::DockWidgetArea area, Qt::Orientation along = Qt::Vertical) {
     auto* d = new QDockWidget(toolCaption(type, vb6), this);
     d->setObjectName(QStringLiteral("tool%1").arg(type));
     d->setWidget(content);
-    addDockWidget(area, d);
+    addDockWidget(area, d, along);
     // Each docked tool window is a window of its own under its title, as the IDE's: a press on its title or in it is
     // no press in a code window.
     win32::WindowRegistry::instance().registerWidget(d, QStringLiteral("DockingView"));
@@ -319,7 +319,9 @@ void HostWindow::buildToolWindows() {
                           "ComboBox", "ListBox", "Timer", "Shape", "Line", "Image"}) {
       toolbox->addItem(QString::fromLatin1(t));
     }
-    dock(vbe::vbext_wt_Toolbox, toolbox, Qt::LeftDockWidgetArea)->hide();
+    // A column of its own beside the Project and Properties windows: shown, it takes the code's width, not their
+    // height.
+    dock(vbe::vbext_wt_Toolbox, toolbox, Qt::LeftDockWidgetArea, Qt::Horizontal)->hide();
     dock(vbe::vbext_wt_Preview, new QLabel(QStringLiteral("ﾌｫｰﾑ ﾚｲｱｳﾄ")), Qt::RightDockWidgetArea)->hide();
   }
   // Find and Replace are small dialogs of their own on the desktop, and windows of the IDE as its docked tool windows

@@ -103,31 +103,31 @@ inline QRect frameOnScreen(QWidget* w) {
   return r;
 }
 
-// Asks the window manager to close a window, as a click on its close box does.
-inline void askToClose(QWidget* w) {
+// Sends the window manager a request about a window, as a pager or the window's own frame does (a client message to
+// the root window), over the given connection (the test's own by default).
+inline void askWindowManager(xcb_window_t window, const char* request, uint32_t first = 0, uint32_t second = 0,
+                             xcb_connection_t* c = nullptr, xcb_window_t to = 0) {
+  if (!c) c = x11();
   xcb_client_message_event_t ev{};
   ev.response_type = XCB_CLIENT_MESSAGE;
   ev.format = 32;
-  ev.window = xcb_window_t(w->winId());
-  ev.type = atom("_NET_CLOSE_WINDOW");
-  ev.data.data32[0] = XCB_CURRENT_TIME;
-  ev.data.data32[1] = 2;  // asked for by the user
-  xcb_send_event(x11(), 0, root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+  ev.window = window;
+  ev.type = atom(request);
+  ev.data.data32[0] = first;
+  ev.data.data32[1] = second;
+  xcb_send_event(c, 0, to ? to : root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                  reinterpret_cast<const char*>(&ev));
-  xcb_flush(x11());
+  xcb_flush(c);
+}
+
+// Asks the window manager to close a window, as a click on its close box does.
+inline void askToClose(QWidget* w) {
+  askWindowManager(xcb_window_t(w->winId()), "_NET_CLOSE_WINDOW", XCB_CURRENT_TIME, 2);  // 2: asked for by the user
 }
 
 // Asks the window manager to minimise a window, as the minimise box or the window menu does for the user.
 inline void askToMinimise(QWidget* w) {
-  xcb_client_message_event_t ev{};
-  ev.response_type = XCB_CLIENT_MESSAGE;
-  ev.format = 32;
-  ev.window = xcb_window_t(w->winId());
-  ev.type = atom("WM_CHANGE_STATE");
-  ev.data.data32[0] = 3;  // iconic
-  xcb_send_event(x11(), 0, root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                 reinterpret_cast<const char*>(&ev));
-  xcb_flush(x11());
+  askWindowManager(xcb_window_t(w->winId()), "WM_CHANGE_STATE", 3);  // 3: iconic
 }
 
 // The screen, as the root window covers it.
@@ -195,14 +195,7 @@ inline bool windowManagerCaughtUp(int ms = kDesktopWaitMs) {
   xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, root(), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                     XCB_COPY_FROM_PARENT, 0, nullptr);
   const xcb_atom_t extents = atom("_NET_FRAME_EXTENTS");
-  xcb_client_message_event_t ev{};
-  ev.response_type = XCB_CLIENT_MESSAGE;
-  ev.format = 32;
-  ev.window = probe;
-  ev.type = atom("_NET_REQUEST_FRAME_EXTENTS");
-  xcb_send_event(c, 0, root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                 reinterpret_cast<const char*>(&ev));
-  xcb_flush(c);
+  askWindowManager(probe, "_NET_REQUEST_FRAME_EXTENTS");
   const bool answered =
       QTest::qWaitFor([&] { return !windowProperty(probe, extents, XCB_ATOM_CARDINAL).empty(); }, ms);
   xcb_destroy_window(c, probe);
@@ -365,16 +358,7 @@ class OtherProgramWindow {
 
   xcb_window_t id() const { return window_; }
   void activate() {
-    xcb_client_message_event_t e{};
-    e.response_type = XCB_CLIENT_MESSAGE;
-    e.format = 32;
-    e.window = window_;
-    e.type = atom("_NET_ACTIVE_WINDOW");
-    e.data.data32[0] = 2;  // asked for by a pager, as a user's choice
-    e.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&e));
-    xcb_flush(c_);
+    askWindowManager(window_, "_NET_ACTIVE_WINDOW", 2, XCB_CURRENT_TIME, c_, root_);  // 2: a pager, as a user's choice
   }
   // Asks until the window manager holds the window active; false if it never does.
   bool activateAndWait(int ms = 5000) {

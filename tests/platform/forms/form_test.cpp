@@ -85,6 +85,18 @@ class Frm_Other : public Form {
   Frm_Other() : Form(QStringLiteral("Frm_Other")) {}
 };
 
+// Notes every letter key's release heard by the form (as "formUp<letter>/<shift>") and, when given, by a box on it
+// ("boxUp…"), in the order they are heard.
+void hearLetterKeyUps(Form& f, QStringList& heard, TextBox* box = nullptr) {
+  f.KeyUp.connect([&heard](int& code, int shift) {
+    if (code >= 'A' && code <= 'Z') heard << QStringLiteral("formUp%1/%2").arg(QChar(code)).arg(shift);
+  });
+  if (!box) return;
+  box->KeyUp.connect([&heard](int& code, int shift) {
+    if (code >= 'A' && code <= 'Z') heard << QStringLiteral("boxUp%1/%2").arg(QChar(code)).arg(shift);
+  });
+}
+
 }  // namespace
 
 TEST_F(FormsTest, LoadKeepsOneInstancePerNameInLoadOrder) {
@@ -520,12 +532,7 @@ TEST_F(FormsTest, AButtonsAccessKeyClicksItAndIsNoKeyUp) {
   button("FBt_Apply", "適用(&A)", true);
   auto& box = f.add<TextBox>(QStringLiteral("FTx_Box"));
   f.setKeyPreview(true);
-  f.KeyUp.connect([&](int& code, int shift) {
-    if (code >= 'A' && code <= 'Z') heard << QStringLiteral("formUp%1/%2").arg(QChar(code)).arg(shift);
-  });
-  box.KeyUp.connect([&](int& code, int shift) {
-    if (code >= 'A' && code <= 'Z') heard << QStringLiteral("boxUp%1/%2").arg(QChar(code)).arg(shift);
-  });
+  hearLetterKeyUps(f, heard, &box);
   f.Show();
   QApplication::setActiveWindow(f.window());
   struct Case {
@@ -628,12 +635,7 @@ TEST_F(FormsTest, AnOwnAltLetterIsNoCaptionsAccessKeyButAKeyOfTheWindow) {
   f.setOwnAltLetters(QStringLiteral("sf"));
   run.setCaption(QStringLiteral("実行(&R)"));  // a caption set afterwards keeps its own letter
   save.setCaption(QStringLiteral("コード保存(&S)"));  // and one set again gives the window's letter up again
-  f.KeyUp.connect([&](int& code, int shift) {
-    if (code >= 'A' && code <= 'Z') heard << QStringLiteral("formUp%1/%2").arg(QChar(code)).arg(shift);
-  });
-  box.KeyUp.connect([&](int& code, int shift) {
-    if (code >= 'A' && code <= 'Z') heard << QStringLiteral("boxUp%1/%2").arg(QChar(code)).arg(shift);
-  });
+  hearLetterKeyUps(f, heard, &box);
   f.Show();
   QApplication::setActiveWindow(f.window());
   struct Case {
@@ -679,9 +681,7 @@ TEST_F(FormsTest, AnOwnAltLetterOpensNoMenuOfTheMenuBar) {
   box.Move(0, 400, 1500, 360);
   f.setKeyPreview(true);
   f.setOwnAltLetters(QStringLiteral("F"));
-  f.KeyUp.connect([&](int& code, int shift) {
-    if (code >= 'A' && code <= 'Z') heard << QStringLiteral("formUp%1/%2").arg(QChar(code)).arg(shift);
-  });
+  hearLetterKeyUps(f, heard);
   f.Show();
   QApplication::setActiveWindow(f.window());
   struct Case {

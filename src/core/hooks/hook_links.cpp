@@ -183,7 +183,6 @@ void hook_reset() {
   MPs_PUpPt = {};
   MPs_PUpFg = false;
   MPs_DblCk = false;
-  MPs_SelTx.clear();
   MPs_HisIx = 0;
   MPs_EdtTx.clear();
   MPs_EdtLn.clear();

@@ -37,7 +37,6 @@ inline quintptr MPs_PUpTm = 0;       // gesture timer
 inline win32::POINT MPs_PUpPt;       // pointer when the gesture timer started
 inline bool MPs_PUpFg = false;       // the pop-up showing was opened by a gesture
 inline bool MPs_DblCk = false;       // a double-click in the code window since the last left release
-inline QString MPs_SelTx;            // what the last programmatic selection selected (with MPs_SamSl)
 inline qint32 MPs_HisIx = 0;         // position of the Ctrl+B walk; 0 = none under way
 inline QString MPs_EdtTx;            // caret line text at the last key release other than Enter
 inline QString MPs_EdtLn;            // and its line number as text

@@ -208,7 +208,7 @@ void WRec_Rcv_KeyUp(const win32::MSG&) {
       return;
     }
     if (MPs_WinTp != 0) return;
-    if (MPs_SamSl) MPs_SamSl = Get_Sel_Chr(QStringLiteral("C")) == MPs_SelTx;
+    if (MPs_SamSl) MPs_SamSl = Get_Sel_Chr(QStringLiteral("C")) == MPs_SamWd;
 
     bool edit = false;
     if (mods == 1) {

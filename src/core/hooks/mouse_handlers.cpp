@@ -206,7 +206,7 @@ void WRec_Rcv_LBtUp(const win32::MSG&) {
     if (MPs_WinTp == 0) {
       if (Mod_Ref::MRf_PrjNm != Get_Prj_Nam()) Srv_Links::call(Hook_Links::Get_Pgm_Inf, false);
       Get_ACp_Inf();
-      if (MPs_SamSl) MPs_SamSl = Get_Sel_Chr(QStringLiteral("C")) == MPs_SelTx;
+      if (MPs_SamSl) MPs_SamSl = Get_Sel_Chr(QStringLiteral("C")) == MPs_SamWd;
       const qint32 mods = Chk_CSA_Key();
       if (buttonDown(win32::VK_RBUTTON)) {
         if (MPs_DblCk) Add_SIf_His();

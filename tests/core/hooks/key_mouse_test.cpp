@@ -1,5 +1,6 @@
 #include "hook_fixture.h"
 
+#include "core/services/sub_position.h"
 #include "core/services/sub_toolbar.h"
 #include "platform/win32/clipboard.h"
 #include "support/failure_log.h"
@@ -482,4 +483,34 @@ TEST_F(HookTest, ClicksRefreshTheToolWindowsForTheCaret) {
   ASSERT_TRUE(Mod_Main::MMn_PrcHs);
   EXPECT_EQ(Mod_Main::MMn_PrcHs->Count(), 1);
   post(code, WM_RBUTTONUP, 0, {400, 300});
+}
+
+// A word the add-in selected stays marked as its own while the selection still shows it: a key or a click that leaves
+// the selection as it was keeps the mark, one that changes it drops it.
+TEST_F(HookTest, TheAddinsOwnSelectionStaysMarkedUntilTheSelectionChanges) {
+  Srv_Links::sysInf = [] {
+    Srv_SysInf s;
+    s.SelWd = 1;
+    return s;
+  };
+  pane->Show();
+  Sel_Acp_AcL(6, QStringLiteral("gValue"));
+  ASSERT_TRUE(Mod_Post::MPs_SamSl);
+  ASSERT_EQ(Mod_Post::MPs_SamWd, QStringLiteral("gValue"));
+  keyDown(code, VK_SHIFT);
+  keyUp(code, VK_SHIFT);
+  EXPECT_TRUE(Mod_Post::MPs_SamSl) << "a key that changes nothing";
+  post(code, WM_LBUTTONDOWN, MK_LBUTTON, {400, 300});
+  post(code, WM_LBUTTONUP, 0, {400, 300});
+  EXPECT_TRUE(Mod_Post::MPs_SamSl) << "a click that leaves the selection";
+  pane->SetSelection(6, 5, 6, 10);
+  keyDown(code, VK_SHIFT);
+  keyUp(code, VK_SHIFT);
+  EXPECT_FALSE(Mod_Post::MPs_SamSl) << "the selection changed";
+  Sel_Acp_AcL(6, QStringLiteral("gValue"));
+  ASSERT_TRUE(Mod_Post::MPs_SamSl);
+  pane->SetSelection(6, 5, 6, 5);
+  post(code, WM_LBUTTONDOWN, MK_LBUTTON, {400, 300});
+  post(code, WM_LBUTTONUP, 0, {400, 300});
+  EXPECT_FALSE(Mod_Post::MPs_SamSl) << "a click that collapsed the selection";
 }

@@ -567,8 +567,9 @@ TEST(HostWindow, Vb6ToolWindowsAndCascade) {
 }
 
 // VB6's Toolbox, hidden as the IDE opens, stands in a column of its own when it is shown (by the View menu, or by the
-// add-in's Ctrl+Q, which shows it with the other windows): the Project and Properties windows keep their height.
-TEST(HostWindow, TheToolboxShownTakesNoHeightOfTheProjectAndPropertiesWindows) {
+// add-in's Ctrl+Q, which shows it with the other windows): the Project and Properties windows keep their height and
+// their width, and the Toolbox takes its room from the code.
+TEST(HostWindow, TheToolboxShownTakesItsRoomFromTheCodeNotFromTheProjectAndPropertiesWindows) {
   SampleHost h(host::Flavour::Vb6);
   h.window->showCode(h.component(QStringLiteral("modMain")));
   h.window->show();
@@ -577,28 +578,45 @@ TEST(HostWindow, TheToolboxShownTakesNoHeightOfTheProjectAndPropertiesWindows) {
   ASSERT_TRUE(toolbox->isHidden());
   const QRect project = h.window->toolWidget(vbe::vbext_wt_ProjectWindow)->geometry();
   const QRect properties = h.window->toolWidget(vbe::vbext_wt_PropertyWindow)->geometry();
+  QWidget* codeArea = h.window->mdiArea();
+  const auto inWindow = [&](QWidget* w) { return QRect(w->mapTo(h.window.get(), QPoint(0, 0)), w->size()); };
+  const QRect code = inWindow(codeArea);
   ASSERT_TRUE(h.window->executeCommand(QStringLiteral("ﾂｰﾙﾎﾞｯｸｽ(&X)")));
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   ASSERT_FALSE(toolbox->isHidden());
-  EXPECT_EQ(h.window->toolWidget(vbe::vbext_wt_ProjectWindow)->geometry().height(), project.height());
-  EXPECT_EQ(h.window->toolWidget(vbe::vbext_wt_PropertyWindow)->geometry().height(), properties.height());
+  EXPECT_EQ(h.window->toolWidget(vbe::vbext_wt_ProjectWindow)->geometry(), project);
+  EXPECT_EQ(h.window->toolWidget(vbe::vbext_wt_PropertyWindow)->geometry(), properties);
   EXPECT_GT(toolbox->geometry().height(), project.height()) << "a column of its own";
+  EXPECT_GE(toolbox->width(), toolbox->minimumSizeHint().width());
+  // Beside the column, between it and the code, which is narrower by what the Toolbox and its separator take.
+  const QRect codeNow = inWindow(codeArea);
+  EXPECT_GT(toolbox->x(), project.right());
+  EXPECT_LT(toolbox->geometry().right(), codeNow.left());
+  EXPECT_EQ(codeNow.right(), code.right());
+  EXPECT_EQ(code.left() - project.right(), codeNow.left() - toolbox->geometry().right()) << "the separator";
+  EXPECT_EQ(code.width() - codeNow.width(), toolbox->width() + (code.left() - project.right()) - 1)
+      << "code " << code.width() << " -> " << codeNow.width() << ", Toolbox " << toolbox->width();
 }
 
 // The add-in's Ctrl+Q hides the IDE's own windows and shows them again: each docked window comes back where it was
-// and at its size, round after round. The add-in hides them in the order the IDE lists its windows and shows them
-// by the View menu's entries: the Properties window, the Project window, the Immediate window (and the Toolbox in
-// VB6). The user closing them one after another by their frames and opening them again by the menu, with the
-// layout drawn after each, gets them back as well.
+// and at its size, and the code with them, round after round. The add-in hides them in the order the IDE lists its
+// windows and shows them by the View menu's entries: the Properties window, the Project window, the Immediate window
+// (and the Toolbox in VB6). The user closing them one after another by their frames and opening them again by the
+// menu, with the layout drawn after each, gets them back as well. VB6's Toolbox, closed before the first round, is
+// shown by it in a column of its own: the others come back as they were, and the code gives the Toolbox its room.
 TEST(HostWindow, DockedWindowsHiddenAndShownAgainComeBackAtTheirSizeAndPlace) {
   struct Case {
     host::Flavour flavour;
-    bool oneByOne;  // the layout is drawn after each window goes and comes
+    bool oneByOne;     // the layout is drawn after each window goes and comes
+    bool toolboxOpen;  // VB6: the user has the Toolbox open before the first round
   };
-  for (const Case& c : {Case{host::Flavour::Access, false}, Case{host::Flavour::Vb6, false},
-                        Case{host::Flavour::Access, true}, Case{host::Flavour::Vb6, true}}) {
+  const Case cases[] = {{host::Flavour::Access, false, false}, {host::Flavour::Vb6, false, true},
+                        {host::Flavour::Access, true, false},  {host::Flavour::Vb6, true, true},
+                        {host::Flavour::Vb6, false, false},    {host::Flavour::Vb6, true, false}};
+  for (const Case& c : cases) {
     const bool vb6 = c.flavour == host::Flavour::Vb6;
-    SCOPED_TRACE(std::string(vb6 ? "VB6" : "Access") + (c.oneByOne ? ", one by one" : ", at once"));
+    SCOPED_TRACE(std::string(vb6 ? "VB6" : "Access") + (c.oneByOne ? ", one by one" : ", at once") +
+                 (vb6 && !c.toolboxOpen ? ", the Toolbox closed" : ""));
     SampleHost h(c.flavour);
     h.window->showCode(h.component(vb6 ? QStringLiteral("modMain") : QStringLiteral("modOrder")));
     const auto settle = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); };
@@ -613,23 +631,29 @@ TEST(HostWindow, DockedWindowsHiddenAndShownAgainComeBackAtTheirSizeAndPlace) {
         {QStringLiteral("ﾌﾟﾛｼﾞｪｸﾄ ｴｸｽﾌﾟﾛｰﾗｰ(&P)"), QStringLiteral("ﾌﾟﾛｼﾞｪｸﾄ ｴｸｽﾌﾟﾛｰﾗ(&P)")},
         {QStringLiteral("ｲﾐﾃﾞｨｴｲﾄ ｳｨﾝﾄﾞｳ(&I)")}};
     std::vector<int> docked = {vbe::vbext_wt_ProjectWindow, vbe::vbext_wt_PropertyWindow, vbe::vbext_wt_Immediate};
+    const int kCode = -1;  // the code area, in the list of what comes back
     if (vb6) {
-      // The Toolbox is one of the windows shown again: the user has it open from the start.
+      // The Toolbox is one of the windows shown again.
       shownBack.push_back({QStringLiteral("ﾂｰﾙﾎﾞｯｸｽ(&X)")});
-      showByMenu(shownBack.back());
+      if (c.toolboxOpen) showByMenu(shownBack.back());
       docked.push_back(vbe::vbext_wt_Toolbox);
     }
+    docked.push_back(kCode);
     settle();
     const auto geometries = [&] {
       std::vector<QRect> out;
       for (int type : docked) {
-        QWidget* dock = h.window->toolWidget(type);
-        out.push_back(dock->isHidden() ? QRect() : dock->geometry());
+        QWidget* w = type == kCode ? h.window->mdiArea() : h.window->toolWidget(type);
+        out.push_back(w->isHidden() ? QRect() : QRect(w->mapTo(h.window.get(), QPoint(0, 0)), w->size()));
       }
       return out;
     };
-    const std::vector<QRect> before = geometries();
-    for (const QRect& r : before) ASSERT_FALSE(r.isEmpty());
+    std::vector<QRect> before = geometries();
+    for (size_t i = 0; i < docked.size(); ++i) {
+      if (docked[i] != vbe::vbext_wt_Toolbox || c.toolboxOpen) {
+        ASSERT_FALSE(before[i].isEmpty()) << docked[i];
+      }
+    }
     for (int round = 1; round <= 3; ++round) {
       SCOPED_TRACE(round);
       for (vbe::Window* w : h.window->vbe().Windows().list()) {
@@ -643,16 +667,33 @@ TEST(HostWindow, DockedWindowsHiddenAndShownAgainComeBackAtTheirSizeAndPlace) {
         }
       }
       settle();
-      for (int type : docked) EXPECT_TRUE(h.window->toolWidget(type)->isHidden()) << type;
+      for (int type : docked) {
+        if (type != kCode) {
+          EXPECT_TRUE(h.window->toolWidget(type)->isHidden()) << type;
+        }
+      }
       for (const QStringList& entries : shownBack) {
         showByMenu(entries);
         if (c.oneByOne) settle();
       }
       settle();
       const std::vector<QRect> after = geometries();
+      const bool toolboxNew = vb6 && !c.toolboxOpen && round == 1;
       for (size_t i = 0; i < docked.size(); ++i) {
-        EXPECT_EQ(after[i], before[i]) << "window type " << docked[i] << ": height " << before[i].height() << " -> "
-                                       << after[i].height();
+        // The Toolbox shown for the first time, and the code giving it room, are seen below.
+        if (before[i].isEmpty() || (toolboxNew && docked[i] == kCode)) continue;
+        EXPECT_EQ(after[i], before[i]) << "window type " << docked[i] << ": " << before[i].width() << "x"
+                                       << before[i].height() << " -> " << after[i].width() << "x" << after[i].height();
+      }
+      if (toolboxNew) {
+        // The Toolbox's room is the code's: the code is narrower by the Toolbox and a separator, at the same right edge.
+        const QRect toolbox = after[docked.size() - 2], code = after.back(), codeBefore = before.back();
+        const QRect project = after.front();
+        EXPECT_FALSE(toolbox.isEmpty());
+        EXPECT_EQ(code.right(), codeBefore.right());
+        EXPECT_EQ(codeBefore.width() - code.width(), toolbox.width() + (codeBefore.left() - project.right() - 1))
+            << "code " << codeBefore.width() << " -> " << code.width() << ", Toolbox " << toolbox.width();
+        before = after;  // from now on every window comes back as the first round left it
       }
     }
   }

@@ -31,6 +31,7 @@
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -212,7 +213,7 @@ class Frm_Option::PageBuilder {
   // A group of option buttons in a borderless box of its own; values[i] is the field's value of button i.
   void options(const QString& caption, const QString& name, const QStringList& captions, const QList<int>& indexes,
                const QList<int>& values, ByteF byteField, std::optional<LongF> longField = {}, int x = 2700) {
-    if (!caption.isEmpty()) label(caption, kLeft);
+    Label* rowCaption = caption.isEmpty() ? nullptr : &label(caption, kLeft);
     auto& box = f_.Controls.Add<PictureBox>(QStringLiteral("FPc_Grp%1").arg(++f_.groups_), &page_);
     box.setBorderStyle(0);
     int bx = 0;
@@ -227,6 +228,7 @@ class Frm_Option::PageBuilder {
     }
     box.Move(x, y_, bx, 300);
     grow(box);
+    if (rowCaption) f_.rowChoices_.push_back({&page_, rowCaption, &box});
     f_.bindings_.push_back(
         {[buttons, values, byteField, longField](const SysInfRecord& s, const SysPthRecord&, int) {
            const int v = longField ? s.get(*longField) : s.get(byteField);
@@ -862,6 +864,22 @@ void Frm_Option::buildPages() {
   }
 }
 
+// The option buttons of the captioned rows of a page stand in one column: at their place, or right of the widest of
+// the page's row captions in the font the window has now, so that every caption shows whole.
+void Frm_Option::fitRowChoices() {
+  constexpr int kGap = 120;
+  std::map<const Frame*, int> column;
+  for (const RowChoice& r : rowChoices_) {
+    const int x = std::max(r.group->Left(), r.caption->Left() + r.caption->Width() + kGap);
+    auto [it, added] = column.try_emplace(r.page, x);
+    if (!added) it->second = std::max(it->second, x);
+  }
+  for (const RowChoice& r : rowChoices_) {
+    r.group->setLeft(column[r.page]);
+    pageSize_.setWidth(std::max(pageSize_.width(), r.group->Left() + r.group->Width() + 300));
+  }
+}
+
 void Frm_Option::setSampleFont(int index, const QString& name, double size, bool bold, bool italic, bool underline,
                                bool strike) {
   auto* sample = find<Label>(QStringLiteral("FLb_Font"), index);
@@ -894,6 +912,7 @@ void Frm_Option::Form_Load() {
   for (Control* c : Controls.all())
     if (auto* l = dynamic_cast<Label*>(c); l && l->Caption().contains(QLatin1Char('|')))
       l->setCaption(l->Caption().replace(QLatin1Char('|'), QLatin1Char('\n')));
+  fitRowChoices();
   auto* menu = find<ListBox>(QStringLiteral("FLx_Menu"));
   const int W = pageSize_.width(), H = pageSize_.height();
   Frame* first = pages_.front();

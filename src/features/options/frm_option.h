@@ -46,10 +46,17 @@ class Frm_Option : public vb::forms::Form {
     std::function<void(const store::SysInfRecord&, const store::SysPthRecord&, int mode)> load;
     std::function<void(store::SysInfRecord&, store::SysPthRecord&)> store;
   };
+  // A row of option buttons in a box of their own beside the row's caption.
+  struct RowChoice {
+    vb::forms::Frame* page;
+    vb::forms::Label* caption;
+    vb::forms::PictureBox* group;
+  };
   class PageBuilder;
   friend class PageBuilder;
 
   void buildPages();
+  void fitRowChoices();
   void Form_Load();
   void Form_Unload();
   void Form_KeyUp(int& keyCode, int shift);
@@ -63,6 +70,7 @@ class Frm_Option : public vb::forms::Form {
 
   std::vector<vb::forms::Frame*> pages_;
   std::vector<Binding> bindings_;
+  std::vector<RowChoice> rowChoices_;
   QString FVl_OrgFd;
   QString fontNames_[3];
   double fontSizes_[3] = {0, 0, 0};

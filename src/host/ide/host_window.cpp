@@ -315,6 +315,7 @@ void HostWindow::buildToolWindows() {
   dock(vbe::vbext_wt_Browser, browser, Qt::RightDockWidgetArea)->hide();
   if (vb6) {
     auto* toolbox = new QListWidget;
+    toolbox->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);  // as wide as its names
     for (const char* t : {"PictureBox", "Label", "TextBox", "Frame", "CommandButton", "CheckBox", "OptionButton",
                           "ComboBox", "ListBox", "Timer", "Shape", "Line", "Image"}) {
       toolbox->addItem(QString::fromLatin1(t));
@@ -432,7 +433,8 @@ void HostWindow::mirrorToolWindow(vbe::Window* w) {
   }
   for (const auto& [type, widget] : toolWidgets_) {
     if (vbe_->toolWindow(type) != w) continue;
-    if (widget->isVisibleTo(this) != w->Visible() || widget->isHidden() == w->Visible()) widget->setVisible(w->Visible());
+    if (widget->isVisibleTo(this) != w->Visible() || widget->isHidden() == w->Visible())
+      setToolWidgetVisible(widget, w->Visible());
   }
   if (w != vbe_->MainWindow()) return;
   if (windowTitle() != w->Caption()) setWindowTitle(w->Caption());
@@ -461,11 +463,9 @@ void HostWindow::rememberDockSizes(QDockWidget* going) {
   if (area == Qt::NoDockWidgetArea) return;
   // The area's layout gives the room of each window that went to the others; the sizes kept are those from before
   // the first went, with the window that goes now as it is.
-  std::vector<std::pair<QDockWidget*, int>>& kept = dockSizes_[area];
+  std::vector<std::pair<QDockWidget*, QSize>>& kept = dockSizes_[area];
   const auto keep = [&](QDockWidget* d) {
-    if (std::none_of(kept.begin(), kept.end(), [d](const auto& k) { return k.first == d; })) {
-      kept.emplace_back(d, stacking(area) == Qt::Vertical ? d->height() : d->width());
-    }
+    if (std::none_of(kept.begin(), kept.end(), [d](const auto& k) { return k.first == d; })) kept.emplace_back(d, d->size());
   };
   if (kept.empty()) {
     for (const auto& [type, widget] : toolWidgets_) {
@@ -474,6 +474,14 @@ void HostWindow::rememberDockSizes(QDockWidget* going) {
     }
   }
   keep(going);
+}
+
+std::optional<QSize> HostWindow::keptDockSize(QDockWidget* d) const {
+  auto it = dockSizes_.find(dockWidgetArea(d));
+  if (it == dockSizes_.end()) return std::nullopt;
+  for (const auto& [dock, size] : it->second)
+    if (dock == d) return size;
+  return std::nullopt;
 }
 
 void HostWindow::restoreDockSizes(QDockWidget* shown) {
@@ -491,10 +499,36 @@ void HostWindow::restoreDockSizes(QDockWidget* shown) {
       continue;
     }
     docks << d;
-    sizes << size;
+    sizes << (stacking(area) == Qt::Vertical ? size.height() : size.width());
   }
   if (!docks.isEmpty()) resizeDocks(docks, sizes, stacking(area));
   if (allBack) dockSizes_.erase(it);
+}
+
+void HostWindow::setToolWidgetVisible(QWidget* widget, bool visible) {
+  auto* shown = qobject_cast<QDockWidget*>(widget);
+  const Qt::DockWidgetArea area = shown ? dockWidgetArea(shown) : Qt::NoDockWidgetArea;
+  if (!visible || !shown || !shown->isHidden() || shown->isFloating() || area == Qt::NoDockWidgetArea || !isVisible()) {
+    widget->setVisible(visible);
+    return;
+  }
+  // Shown beside the others of its area (VB6's Toolbox in a column of its own), a docked window takes its breadth from
+  // the code: the others keep theirs, as they were before the first of the area went or, shown since, as the layout
+  // has them before it makes room for this one. Listed first, it gives way to them where it shares their column.
+  // Never shown yet, it is as broad as its contents ask.
+  const Qt::Orientation across = stacking(area) == Qt::Vertical ? Qt::Horizontal : Qt::Vertical;
+  const auto breadth = [across](QSize s) { return across == Qt::Horizontal ? s.width() : s.height(); };
+  const std::optional<QSize> kept = keptDockSize(shown);
+  QList<QDockWidget*> docks{shown};
+  QList<int> sizes{breadth(kept.value_or(shown->sizeHint()))};
+  for (const auto& [type, other] : toolWidgets_) {
+    auto* d = qobject_cast<QDockWidget*>(other);
+    if (!d || d == shown || d->isHidden() || d->isFloating() || dockWidgetArea(d) != area) continue;
+    docks << d;
+    sizes << breadth(keptDockSize(d).value_or(d->size()));
+  }
+  shown->show();
+  if (docks.size() > 1 || kept) resizeDocks(docks, sizes, across);
 }
 
 void HostWindow::changeEvent(QEvent* event) {
@@ -511,7 +545,7 @@ void HostWindow::showToolWindow(int windowType) {
   if (!widget) throw vb::Error(vb::ErrInvalidCall, QStringLiteral("this IDE has no such window"));
   vbe::Window* w = vbe_->toolWindow(windowType);
   w->setVisible(true);
-  widget->show();
+  setToolWidgetVisible(widget, true);
   // Find and Replace are windows the IDE owns on the desktop, as the add-ins' windows are: the one shown last comes
   // in front of the others, where a window the desktop knew as the IDE's own child stayed beneath those it keeps
   // above the IDE's windows.

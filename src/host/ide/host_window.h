@@ -142,6 +142,8 @@ class HostWindow : public QMainWindow {
   // that are shown take those sizes again, and the sizes are forgotten once all of them are back.
   void rememberDockSizes(QDockWidget* going);
   void restoreDockSizes(QDockWidget* shown);
+  std::optional<QSize> keptDockSize(QDockWidget* d) const;  // its size before the first of its area went, if kept
+  void setToolWidgetVisible(QWidget* widget, bool visible);
   QMdiSubWindow* subWindowOf(const vbe::Window* w) const;
   void onFocusChanged(QWidget* old, QWidget* now);
   void onSubWindowActivated(QMdiSubWindow* sub);
@@ -163,7 +165,7 @@ class HostWindow : public QMainWindow {
   QPlainTextEdit* immediate_ = nullptr;
   std::map<int, QWidget*> toolWidgets_;  // window type -> dock or dialog
   // By dock area: the docked windows' sizes as they were before the first of them went, until all are back.
-  std::map<int, std::vector<std::pair<QDockWidget*, int>>> dockSizes_;
+  std::map<int, std::vector<std::pair<QDockWidget*, QSize>>> dockSizes_;
   std::map<const vbe::VBComponent*, QMdiSubWindow*> codeWindows_;
   std::map<const vbe::VBComponent*, QMdiSubWindow*> designers_;
   AccessMainWindow* accessWindow_ = nullptr;

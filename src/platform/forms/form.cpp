@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDeadlineTimer>
@@ -24,6 +25,7 @@
 #include <QMenuBar>
 #include <QFocusEvent>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTextEdit>
 #include <QThread>
 #include <QTimer>
@@ -644,10 +646,12 @@ bool Form::defaultKey(int keyCode, const QKeyEvent& e) {
     if (win32::noteClickingKey(e.keyCombination())) b->Click();
     return true;
   };
-  // Enter stays with a multi-line box; a focused command button answers Enter itself, as the default one would.
+  // Enter stays with a multi-line box; a focused command button answers Enter itself, as the default one would. A
+  // check box or an option button does not: Enter there is the default button's, as on any other control.
   if (keyCode == 13 && (qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QTextEdit*>(focus)))
     return false;
-  if (keyCode == 13 && qobject_cast<QAbstractButton*>(focus)) {
+  if (keyCode == 13 && qobject_cast<QAbstractButton*>(focus) && !qobject_cast<QCheckBox*>(focus) &&
+      !qobject_cast<QRadioButton*>(focus)) {
     for (const auto& c : controls_) {
       auto* b = dynamic_cast<CommandButton*>(c.get());
       if (b && b->widget() == focus && b->Enabled()) return click(b);

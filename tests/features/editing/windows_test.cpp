@@ -925,6 +925,24 @@ TEST_F(WindowTest, TraceWindowRunsOnCtrlROrAltR) {
   }
 }
 
+// Enter pressed on the check box just clicked runs the window through its default button, 実行.
+TEST_F(WindowTest, EnterOnACheckBoxOfTheTraceWindowRunsIt) {
+  analyse();
+  caret(5);
+  Frm_Trace& trace = shownTrace();
+  trace.find<vb::forms::TextBox>(QStringLiteral("FTx_State"))->setText(QStringLiteral("Log \"%PN\""));
+  QTest::mouseClick(trace.find<vb::forms::OptionButton>(QStringLiteral("FOp_TMOpt"), 1)->widget(), Qt::LeftButton);
+  auto* standard = trace.find<vb::forms::CheckBox>(QStringLiteral("FCk_TPOpt"), 1);
+  standard->setValue(0);
+  QTest::mouseClick(standard->widget(), Qt::LeftButton);
+  ASSERT_EQ(standard->Value(), 1);
+  ASSERT_EQ(QApplication::focusWidget(), standard->widget());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(lines().at(4), QString("Log \"First\"    ' %%TraceLine"));
+  EXPECT_EQ(standard->Value(), 1);
+  Forms::Unload(trace);
+}
+
 // The two refusals of a run: their text, the exclamation icon, the window as owner, and the focus on the control
 // to fill in; nothing is written to the code or the settings.
 TEST_F(WindowTest, TraceRunNeedsATemplateAndAKind) {

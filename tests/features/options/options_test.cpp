@@ -13,7 +13,12 @@
 #include <QApplication>
 #include <QColor>
 #include <QImage>
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QFontMetrics>
+#include <QLabel>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -1262,6 +1267,68 @@ TEST_F(OptionsTest, NoLabelOnAnyPageIsCutByItsOwnWidth) {
     if (need > w->width()) cut << QStringLiteral("%1 \"%2\" %3>%4").arg(l->Name(), text).arg(need).arg(w->width());
   }
   EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+}
+
+// Every caption on every page shows whole: no control of its page stands over its words, and they end inside the
+// page (page 7's row "変数、プロシージャ、コントロール名" beside its option buttons among them).
+TEST_F(OptionsTest, NoCaptionOnAnyPageIsCoveredByAnotherControl) {
+  QStringList covered;
+  const auto words = [](vb::forms::Control* c) -> QString {
+    if (auto* l = dynamic_cast<vb::forms::Label*>(c)) return l->Caption();
+    if (auto* k = dynamic_cast<vb::forms::CheckBox*>(c)) return k->Caption();
+    if (auto* o = dynamic_cast<vb::forms::OptionButton*>(c)) return o->Caption();
+    return QString();
+  };
+  // Where a control's words stand on its page, in pixels: a check box's and an option button's after their mark.
+  const auto wordsAt = [](QWidget* w, const QString& text, QWidget* page) {
+    const QPoint at = w->mapTo(page, QPoint(0, 0));
+    const int width = QFontMetrics(w->font()).horizontalAdvance(text.trimmed());
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+      QStyleOptionButton opt;
+      opt.initFrom(b);
+      opt.text = b->text();
+      const QStyle::SubElement e = qobject_cast<QCheckBox*>(w) ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents;
+      const QRect r = b->style()->subElementRect(e, &opt, b);
+      return QRect(at.x() + r.x(), at.y(), width, w->height());
+    }
+    return QRect(at.x() + w->contentsMargins().left(), at.y(), width, w->height());
+  };
+  Frm_Option& f = open();
+  for (int n = 1; n <= 16; ++n) {
+    auto* page = ctl<vb::forms::Frame>(f, "FFr_Option", n);
+    QWidget* pw = page->widget();
+    std::vector<vb::forms::Control*> on;
+    for (vb::forms::Control* c : f.Controls.all()) {
+      if (!c->Visible()) continue;
+      for (vb::forms::Control* up = c->Container(); up; up = up->Container()) {
+        if (up == page) {
+          on.push_back(c);
+          break;
+        }
+      }
+    }
+    for (vb::forms::Control* c : on) {
+      QString text = words(c);
+      text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
+      if (text.trimmed().isEmpty() || text.contains(u'\n')) continue;
+      const QRect r = wordsAt(c->widget(), text, pw);
+      const QString what = QStringLiteral("page %1: %2 \"%3\"").arg(n).arg(c->Name(), text.trimmed());
+      if (r.right() >= pw->width()) covered << what + QStringLiteral(" ends past the page");
+      const QWidget* w = c->widget();
+      if (qobject_cast<const QAbstractButton*>(w) && r.right() > w->mapTo(pw, QPoint(w->width() - 1, 0)).x())
+        covered << what + QStringLiteral(" ends past its own width");
+      for (vb::forms::Control* other : on) {
+        if (other == c || other->Container() == c || c->Container() == other) continue;
+        // A frame covers nothing where nothing of it is drawn, nor does the flat frame's line; a command button lies
+        // under the image button that shows it.
+        if (dynamic_cast<vb::forms::Frame*>(other) || dynamic_cast<vb::forms::Shape*>(other)) continue;
+        if (dynamic_cast<vb::forms::CommandButton*>(other)) continue;
+        QWidget* ow = other->widget();
+        if (QRect(ow->mapTo(pw, QPoint(0, 0)), ow->size()).intersects(r)) covered << what + QStringLiteral(" under ") + other->Name();
+      }
+    }
+  }
+  EXPECT_TRUE(covered.isEmpty()) << covered.join(u'\n').toStdString();
 }
 
 }  // namespace

@@ -14,7 +14,9 @@
 #include "support/desktop_stacking.h"
 #include "support/x_input.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QDialog>
@@ -1576,6 +1578,75 @@ TEST_F(FormsTest, EnterEscAndSpaceAnswerThroughTheButtonsWhereverTheFocusIs) {
     f.log.clear();
     QTest::keyClick(QApplication::focusWidget(), c.key);
     EXPECT_EQ(f.log, QStringList{QString::fromLatin1(c.answer)}) << c.what;
+  }
+}
+
+// Enter on any control of a dialog but a command button clicks the default button: a check box, an option button, a
+// list, a combo box with its list closed, a one-line box. A multi-line box keeps Enter as a new line, and a combo box
+// with its list open takes it as the choice of the highlighted entry.
+TEST_F(FormsTest, EnterOnAnyControlButACommandButtonClicksTheDefaultButton) {
+  Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));
+  auto& f = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
+  auto& check = f.add<CheckBox>(QStringLiteral("FCk_Case"));
+  auto& option = f.add<OptionButton>(QStringLiteral("FOp_Kind"));
+  auto& list = f.add<ListBox>(QStringLiteral("FLx_List"));
+  auto& combo = f.add<ComboBox>(QStringLiteral("FCb_Edit"));
+  auto& dropList = f.add<ComboBox>(QStringLiteral("FCb_List"));
+  dropList.setStyle(2);
+  auto& lines = f.add<TextBox>(QStringLiteral("FTx_Lines"));
+  lines.setMultiLine(true);
+  for (ComboBox* c : {&combo, &dropList}) {
+    c->AddItem(QStringLiteral("one"));
+    c->AddItem(QStringLiteral("two"));
+  }
+  list.AddItem(QStringLiteral("one"));
+  list.AddItem(QStringLiteral("two"));
+  int y = 600;
+  for (Control* c : std::initializer_list<Control*>{&check, &option, &list, &combo, &dropList, &lines}) {
+    c->Move(120, y, 2400, c == &list || c == &lines ? 600 : 300);
+    y += 720;
+  }
+  f.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f.window()));
+  struct Case {
+    const char* what;
+    Control* focus;
+    bool listOpen;
+    const char* answer;  // "": no button
+  };
+  const Case cases[] = {
+      {"a check box", &check, false, "ok"},
+      {"an option button", &option, false, "ok"},
+      {"a list box", &list, false, "ok"},
+      {"a combo box, its list closed", &combo, false, "ok"},
+      {"a drop-down list, its list closed", &dropList, false, "ok"},
+      {"a one-line text box", f.FTx_Name, false, "ok"},
+      {"a multi-line text box", &lines, false, ""},
+      {"a combo box, its list open", &combo, true, ""},
+      {"a drop-down list, its list open", &dropList, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.focus->SetFocus();
+    QCoreApplication::processEvents();
+    auto* box = qobject_cast<QComboBox*>(c.focus->widget());
+    if (c.listOpen) {
+      ASSERT_TRUE(box);
+      box->showPopup();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(box->view()->window()));
+    }
+    const int checked = check.Value();
+    f.log.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.log, c.answer[0] ? QStringList{QString::fromLatin1(c.answer)} : QStringList{});
+    EXPECT_EQ(check.Value(), checked) << "Enter is no click of the check box";
+    if (c.listOpen) {
+      EXPECT_FALSE(box->view()->isVisible()) << "the open list took Enter as its choice";
+    }
+    if (c.focus == &lines) {
+      EXPECT_TRUE(lines.Text().contains(u'\n')) << "a new line in the box";
+    }
   }
 }
 

@@ -124,27 +124,27 @@ DecodedBlock decodeBlock(const QByteArray& bytes, int codePage) {
   QString& block = out.block;
   block = QString(body.size() + 1, Qt::Uninitialized);
   std::vector<vb::TextDecoder::Line>& raw = out.lines;
-  const qsizetype used = decoder.decodeLines(body, reinterpret_cast<char16_t*>(block.data()), raw);
+  vb::TextDecoder::Summary sum;
+  const qsizetype used = decoder.decodeLines(body, reinterpret_cast<char16_t*>(block.data()), raw, &sum);
   block.resize(used);
   block.squeeze();
 
-  qsizetype counts[3] = {0, 0, 0};
-  for (const vb::TextDecoder::Line& r : raw) {
-    if (r.end != vb::TextDecoder::End::None) ++counts[int(lineEndOf(r.end))];
-  }
-  f.finalNewline = raw.empty() || raw.back().end != vb::TextDecoder::End::None;
+  using End = vb::TextDecoder::End;
+  f.finalNewline = raw.empty() || raw.back().end != End::None;
   // The usual line end: the most frequent, CR LF first and LF next on a tie (and CR LF for a file without one).
   f.lineEnd = LineEnd::CrLf;
-  if (counts[int(LineEnd::Lf)] > counts[int(f.lineEnd)]) f.lineEnd = LineEnd::Lf;
-  if (counts[int(LineEnd::Cr)] > counts[int(f.lineEnd)]) f.lineEnd = LineEnd::Cr;
+  if (sum.ends[int(End::Lf)] > sum.ends[int(End::CrLf)]) f.lineEnd = LineEnd::Lf;
+  if (sum.ends[int(End::Cr)] > std::max(sum.ends[int(End::CrLf)], sum.ends[int(End::Lf)])) f.lineEnd = LineEnd::Cr;
+  out.invalidLine = int(sum.firstInvalid);
 
   // A line is irregular when the encoder would not give its bytes back from its text: another line end than the
-  // usual one, or a character read in another byte form (or a reserved character that stood for a real one).
+  // usual one, or a character read in another byte form (or a reserved character that stood for a real one). Only
+  // a file with more than one kind of line end, or with a line that is not exact, has any.
+  const int kinds = (sum.ends[int(End::CrLf)] > 0) + (sum.ends[int(End::Lf)] > 0) + (sum.ends[int(End::Cr)] > 0);
   std::vector<bool> irregular;
-  for (size_t k = 0; k < raw.size(); ++k) {
+  for (size_t k = 0; (kinds > 1 || !sum.exact) && k < raw.size(); ++k) {
     const vb::TextDecoder::Line& r = raw[k];
-    if (!r.valid && out.invalidLine == 0) out.invalidLine = int(k) + 1;
-    bool odd = r.end != vb::TextDecoder::End::None && lineEndOf(r.end) != f.lineEnd;
+    bool odd = r.end != End::None && lineEndOf(r.end) != f.lineEnd;
     if (!odd && !r.exact) {
       const std::optional<QByteArray> again = encodeLine(out.view(k), f);
       odd = !again || *again != body.sliced(r.from, r.size);

@@ -249,11 +249,13 @@ bool opensBlock(QStringView t) {
 
 bool closesBlock(QStringView t) { return t.compare(QLatin1String("End"), Qt::CaseInsensitive) == 0; }
 
-bool isAttributeLine(QStringView l) {
+bool matchesAttributeLine(QStringView l) {
   static const QRegularExpression rx(QStringLiteral("^Attribute\\s+[^\\s=]+\\s*="));
-  // Most lines are code: the first character turns them away before the comparison.
-  return !l.isEmpty() && l.front() == u'A' && l.startsWith(QLatin1String("Attribute")) && rx.match(l).hasMatch();
+  return l.startsWith(QLatin1String("Attribute")) && rx.match(l).hasMatch();
 }
+
+// Most lines are code: the first character turns them away, without a call.
+inline bool isAttributeLine(QStringView l) { return !l.isEmpty() && l.front() == u'A' && matchesAttributeLine(l); }
 
 struct SplitModule {
   int headerLines = 0;

@@ -155,11 +155,18 @@ DecodedBlock decodeBlock(const QByteArray& bytes, int codePage) {
     }
   }
   if (!irregular.empty()) {
+    // Every line with the text of an irregular one is kept; a line of another length is none of them.
     QSet<QString> texts;
-    for (size_t k = 0; k < raw.size(); ++k)
-      if (irregular[k]) texts.insert(out.line(k));
+    std::vector<bool> lengths;
+    for (size_t k = 0; k < raw.size(); ++k) {
+      if (!irregular[k]) continue;
+      texts.insert(out.line(k));
+      if (lengths.size() <= raw[k].units) lengths.resize(raw[k].units + 1, false);
+      lengths[raw[k].units] = true;
+    }
     auto kept = std::make_shared<KeptLines>();
     for (size_t k = 0; k < raw.size(); ++k) {
+      if (raw[k].units >= lengths.size() || !lengths[raw[k].units]) continue;
       const QString text = out.line(k);
       if (!texts.contains(text)) continue;
       (*kept)[text].append({body.sliced(raw[k].from, raw[k].size).toByteArray(),

@@ -139,43 +139,41 @@ TextDecoder::TextDecoder(Kind kind, int codePage)
 
 namespace {
 
-// Where decodeLines cuts its text: each line end it reaches closes a line, and a NUL follows the line's units.
+// Where decodeLines cuts its text: each line end it reaches closes a line, and a NUL follows the line's units. The
+// lines go into room sized for them beforehand, and it sums them up as it goes.
 class LineCutter {
  public:
-  explicit LineCutter(std::vector<TextDecoder::Line>& lines) : lines_(lines) {}
+  explicit LineCutter(TextDecoder::Line* room) : first_(room), next_(room) {}
 
-  // Closes the line whose end's first byte is at `at` and last byte at `last` (in UTF-16LE, its first unit's first
-  // byte and its last unit's last byte); valid and exact start again for the next line.
-  void cut(qsizetype at, qsizetype last, TextDecoder::End end, char16_t* out, qsizetype& k, bool& valid, bool& exact) {
-    lines_.push_back({quint32(from_), quint32(at - from_), quint32(unitFrom_), quint32(k - unitFrom_), end, valid, exact});
+  // Closes the line whose end's first byte is at `at` (in UTF-16LE, its first unit's first byte); the next line
+  // starts at byte `next`. valid and exact start again for the next line.
+  [[gnu::always_inline]] void cut(qsizetype at, qsizetype next, TextDecoder::End end, char16_t* out, qsizetype& k,
+                                  bool& valid, bool& exact) {
+    *next_++ = {quint32(from_), quint32(at - from_), quint32(unitFrom_), quint32(k - unitFrom_), end, valid, exact};
+    ++summary_.ends[int(end)];
+    if (!valid && summary_.firstInvalid == 0) summary_.firstInvalid = next_ - first_;
+    exact_ &= exact;
     out[k++] = 0;
-    from_ = last + 1;
+    from_ = next;
     unitFrom_ = k;
     valid = exact = true;
   }
   // The bytes after the last line end, if any, are a last line of their own.
   void finish(qsizetype n, char16_t* out, qsizetype& k, bool valid, bool exact) {
-    if (from_ < n) cut(n, n - 1, TextDecoder::End::None, out, k, valid, exact);
+    if (from_ < n) cut(n, n, TextDecoder::End::None, out, k, valid, exact);
+    summary_.exact = exact_;
   }
+  qsizetype count() const { return next_ - first_; }
+  const TextDecoder::Summary& summary() const { return summary_; }
 
  private:
-  std::vector<TextDecoder::Line>& lines_;
+  TextDecoder::Line* first_;
+  TextDecoder::Line* next_;
+  TextDecoder::Summary summary_;
+  bool exact_ = true;
   qsizetype from_ = 0;
   qsizetype unitFrom_ = 0;
 };
-
-// The CR or LF byte at p[i] ends a line, with the LF after a CR; returns the index of the line end's last byte.
-inline qsizetype cutAtByte(const uchar* p, qsizetype i, qsizetype n, char16_t* out, qsizetype& k, bool& valid,
-                           bool& exact, LineCutter& cutter) {
-  if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n') {
-    cutter.cut(i, i + 1, TextDecoder::End::CrLf, out, k, valid, exact);
-    return i + 1;
-  }
-  cutter.cut(i, i, p[i] == '\n' ? TextDecoder::End::Lf : TextDecoder::End::Cr, out, k, valid, exact);
-  return i;
-}
-
-inline bool isLineEndByte(uchar b) { return b == '\r' || b == '\n'; }
 
 // The line ends of p[0..n) (CR LF counted once), sixteen bytes at a time.
 qsizetype countLineEnds(const uchar* p, qsizetype n) {
@@ -199,76 +197,84 @@ qsizetype countLineEnds(const uchar* p, qsizetype n) {
   return count;
 }
 
-// Widens the run of bytes from i on that stand for themselves; returns where the run ends. Sixteen at a time while
-// they are tabs or printable ASCII (or, with `anyAscii`, any byte below 0x80), then byte by byte while same[b]. With
-// kLines the run also ends at a CR or LF byte.
-template <bool kLines>
-inline qsizetype copyPlain(const uchar* p, qsizetype i, qsizetype n, char16_t* out, qsizetype& k, bool anyAscii,
-                           const std::array<bool, 256>& same) {
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i belowSpace = _mm_set1_epi8(0x1F);
-  const __m128i del = _mm_set1_epi8(0x7F);
-  const __m128i tab = _mm_set1_epi8('\t');
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  for (; i + 16 <= n; i += 16, k += 16) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    int plain = 0;
-    if (anyAscii) {
-      plain = ~_mm_movemask_epi8(x) & 0xFFFF;
-      if (kLines) plain &= ~_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf)));
-    } else {
-      // Signed: bytes from 0x80 on are below 0x1F too.
-      const __m128i printable = _mm_andnot_si128(_mm_cmpeq_epi8(x, del), _mm_cmpgt_epi8(x, belowSpace));
-      plain = _mm_movemask_epi8(_mm_or_si128(printable, _mm_cmpeq_epi8(x, tab)));
-    }
-    // All sixteen are written; as a byte gives at most one unit, they land inside the room of the bytes read so
-    // far, and the units after the run are written over next.
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_unpacklo_epi8(x, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 8), _mm_unpackhi_epi8(x, zero));
-    if (plain != 0xFFFF) {
-      const int run = __builtin_ctz(unsigned(~plain));
-      i += run;
-      k += run;
-      break;
-    }
-  }
-#endif
-  while (i < n && same[p[i]] && !(kLines && isLineEndByte(p[i]))) out[k++] = p[i++];
-  return i;
-}
-
 const std::array<bool, 256> kAsciiSame = [] {
   std::array<bool, 256> t{};
   for (int b = 0; b < 0x80; ++b) t[b] = true;
   return t;
 }();
 
-// With kLines, cuts the text into lines as it goes (cutter); valid and exact then start again at each line.
+// Decodes a text of a code page or of UTF-8. Bytes that stand for themselves (same[b]) are widened, sixteen at a time
+// while they are tabs or printable ASCII when `plainSame` says those all do; any other character is `other`'s to
+// decode (it writes its units and returns the index after its bytes). With kLines, cuts the text into lines as it
+// goes (cutter); valid and exact then start again at each line.
+template <bool kLines, class Other>
+qsizetype decodeNarrow(const uchar* p, qsizetype n, char16_t* out, bool plainSame, const std::array<bool, 256>& same,
+                       bool& valid, bool& exact, LineCutter* cutter, const Other& other) {
+  qsizetype i = 0;
+  qsizetype k = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i belowSpace = _mm_set1_epi8(0x1F);
+  const __m128i del = _mm_set1_epi8(0x7F);
+  const __m128i tab = _mm_set1_epi8('\t');
+#endif
+  while (i < n) {
+    uchar b = p[i];
+#if defined(__SSE2__)
+    // A character of more than one byte is mostly followed by another: the run of plain bytes is looked for only
+    // from a plain byte on.
+    if (plainSame && b >= 0x20 && b < 0x7F) {
+      for (; i + 16 <= n; i += 16, k += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        // Signed: bytes from 0x80 on are below 0x1F too.
+        const __m128i printable = _mm_andnot_si128(_mm_cmpeq_epi8(x, del), _mm_cmpgt_epi8(x, belowSpace));
+        const int plain = _mm_movemask_epi8(_mm_or_si128(printable, _mm_cmpeq_epi8(x, tab)));
+        // All sixteen are written; as a byte gives at most one unit, they land inside the room of the bytes read
+        // so far, and the units after the run are written over next.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_unpacklo_epi8(x, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 8), _mm_unpackhi_epi8(x, zero));
+        if (plain != 0xFFFF) {
+          const int run = __builtin_ctz(unsigned(~plain));
+          i += run;
+          k += run;
+          break;
+        }
+      }
+      if (i >= n) break;
+      b = p[i];
+    }
+#endif
+    if (kLines && (b == '\r' || b == '\n')) {
+      if (b == '\r' && i + 1 < n && p[i + 1] == '\n') {
+        cutter->cut(i, i + 2, TextDecoder::End::CrLf, out, k, valid, exact);
+        i += 2;
+      } else {
+        cutter->cut(i, i + 1, b == '\n' ? TextDecoder::End::Lf : TextDecoder::End::Cr, out, k, valid, exact);
+        ++i;
+      }
+      continue;
+    }
+    if (same[b]) {
+      out[k++] = b;
+      ++i;
+      continue;
+    }
+    i = other(p, i, n, out, k, valid, exact);
+  }
+  if (kLines) cutter->finish(n, out, k, valid, exact);
+  return k;
+}
+
 template <bool kLines>
 qsizetype decodeCodePage(const Table* t, const uchar* p, qsizetype n, char16_t* out, bool& valid, bool& exact,
                          LineCutter* cutter) {
-  qsizetype k = 0;
-  const bool sixteen = !t || t->plainSame;
-  const std::array<bool, 256>& same = t ? t->same : kAsciiSame;
-  for (qsizetype i = 0; i < n; ++i) {
-    // A character of more than one byte is mostly followed by another: the run of plain bytes is looked for only
-    // after a plain byte.
-    if ((sixteen && p[i] < 0x80) || same[p[i]]) {
-      i = copyPlain<kLines>(p, i, n, out, k, !t, same);
-      if (i == n) break;
-    }
+  auto other = [t](const uchar* p, qsizetype i, qsizetype n, char16_t* out, qsizetype& k, bool& valid, bool& exact) {
     const uchar b = p[i];
-    if (kLines && isLineEndByte(b)) {
-      i = cutAtByte(p, i, n, out, k, valid, exact, *cutter);
-      continue;
-    }
     if (t && t->single[b] != kNone) {
       const char16_t u = t->single[b];
       out[k++] = u;
       if (t->encode[u] != b || IsRawByteChar(QChar(u))) exact = false;
-      continue;
+      return i + 1;
     }
     if (t && t->lead[b] && i + 1 < n) {
       const quint16 code = quint16((b << 8) | p[i + 1]);
@@ -276,30 +282,20 @@ qsizetype decodeCodePage(const Table* t, const uchar* p, qsizetype n, char16_t* 
       if (u != kNone) {
         out[k++] = u;
         if (t->encode[u] != code || IsRawByteChar(QChar(u))) exact = false;
-        ++i;
-        continue;
+        return i + 2;
       }
     }
     out[k++] = kRawByteFirst + b;
     valid = false;
-  }
-  if (kLines) cutter->finish(n, out, k, valid, exact);
-  return k;
+    return i + 1;
+  };
+  return decodeNarrow<kLines>(p, n, out, !t || t->plainSame, t ? t->same : kAsciiSame, valid, exact, cutter, other);
 }
 
 template <bool kLines>
 qsizetype decodeUtf8(const uchar* p, qsizetype n, char16_t* out, bool& valid, bool& exact, LineCutter* cutter) {
-  qsizetype k = 0;
-  for (qsizetype i = 0; i < n; ++i) {
-    if (p[i] < 0x80) {
-      i = copyPlain<kLines>(p, i, n, out, k, true, kAsciiSame);
-      if (i == n) break;
-    }
+  auto other = [](const uchar* p, qsizetype i, qsizetype n, char16_t* out, qsizetype& k, bool& valid, bool& exact) {
     const uchar b = p[i];
-    if (kLines && isLineEndByte(b)) {
-      i = cutAtByte(p, i, n, out, k, valid, exact, *cutter);
-      continue;
-    }
     int more = 0;
     char32_t least = 0;
     if (utf8Lead(b, &more, &least) && i + more < n) {
@@ -319,15 +315,14 @@ qsizetype decodeUtf8(const uchar* p, qsizetype n, char16_t* out, bool& valid, bo
           // A reserved character read as a real one would be written back as the byte it stands for.
           if (IsRawByteChar(QChar(char16_t(cp)))) exact = false;
         }
-        i += more;
-        continue;
+        return i + more + 1;
       }
     }
     out[k++] = kRawByteFirst + b;
     valid = false;
-  }
-  if (kLines) cutter->finish(n, out, k, valid, exact);
-  return k;
+    return i + 1;
+  };
+  return decodeNarrow<kLines>(p, n, out, true, kAsciiSame, valid, exact, cutter, other);
 }
 
 template <bool kLines>
@@ -338,10 +333,10 @@ qsizetype decodeUtf16Le(const uchar* p, qsizetype n, char16_t* out, bool& valid,
     const char16_t u = char16_t(p[2 * i] | (p[2 * i + 1] << 8));
     if (kLines && (u == u'\r' || u == u'\n')) {
       if (u == u'\r' && i + 1 < units && p[2 * i + 2] == '\n' && p[2 * i + 3] == 0) {
-        cutter->cut(2 * i, 2 * i + 3, TextDecoder::End::CrLf, out, k, valid, exact);
+        cutter->cut(2 * i, 2 * i + 4, TextDecoder::End::CrLf, out, k, valid, exact);
         ++i;
       } else {
-        cutter->cut(2 * i, 2 * i + 1, u == u'\n' ? TextDecoder::End::Lf : TextDecoder::End::Cr, out, k, valid, exact);
+        cutter->cut(2 * i, 2 * i + 2, u == u'\n' ? TextDecoder::End::Lf : TextDecoder::End::Cr, out, k, valid, exact);
       }
       continue;
     }
@@ -375,20 +370,26 @@ qsizetype TextDecoder::decode(QByteArrayView bytes, char16_t* out, bool* valid, 
   return k;
 }
 
-qsizetype TextDecoder::decodeLines(QByteArrayView bytes, char16_t* out, std::vector<Line>& lines) const {
+qsizetype TextDecoder::decodeLines(QByteArrayView bytes, char16_t* out, std::vector<Line>& lines,
+                                   Summary* summary) const {
   bool v = true;
   bool e = true;
   const uchar* p = reinterpret_cast<const uchar*>(bytes.data());
-  // Sized once: growing would copy the lines read so far again and again.
-  lines.reserve(lines.size() + size_t(countLineEnds(p, bytes.size())) + 1);
-  LineCutter cutter(lines);
+  // Sized once, for every line there can be: growing would copy the lines read so far again and again.
+  const size_t first = lines.size();
+  lines.resize(first + size_t(countLineEnds(p, bytes.size())) + 1);
+  LineCutter cutter(lines.data() + first);
+  qsizetype k = 0;
   switch (kind_) {
     case Kind::CodePage:
-      return decodeCodePage<true>(static_cast<const Table*>(table_), p, bytes.size(), out, v, e, &cutter);
-    case Kind::Utf8: return decodeUtf8<true>(p, bytes.size(), out, v, e, &cutter);
-    case Kind::Utf16Le: return decodeUtf16Le<true>(p, bytes.size(), out, v, e, &cutter);
+      k = decodeCodePage<true>(static_cast<const Table*>(table_), p, bytes.size(), out, v, e, &cutter);
+      break;
+    case Kind::Utf8: k = decodeUtf8<true>(p, bytes.size(), out, v, e, &cutter); break;
+    case Kind::Utf16Le: k = decodeUtf16Le<true>(p, bytes.size(), out, v, e, &cutter); break;
   }
-  return 0;
+  lines.resize(first + size_t(cutter.count()));
+  if (summary) *summary = cutter.summary();
+  return k;
 }
 
 namespace {

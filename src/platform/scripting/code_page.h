@@ -46,11 +46,17 @@ class TextDecoder {
     End end;
     bool valid, exact;
   };
+  // What decodeLines found over all the lines it read.
+  struct Summary {
+    qsizetype ends[4] = {0, 0, 0, 0};  // lines by how they ended (End)
+    qsizetype firstInvalid = 0;        // the first line (from 1) that is not valid; 0 when none
+    bool exact = true;                 // whether every line is exact
+  };
   // Decodes a whole text of fewer than 4 GiB bytes in one pass, cut into lines at each CR, LF and CR LF (in
   // UTF-16LE: each such code unit): each line's units, as decode() gives them for its bytes alone, followed by a
   // NUL. out needs room for one unit per byte and one more; lines gets the lines (a last line only when bytes follow
-  // the last line end). Returns the units written.
-  qsizetype decodeLines(QByteArrayView bytes, char16_t* out, std::vector<Line>& lines) const;
+  // the last line end); summary (when given) gets what they were like. Returns the units written.
+  qsizetype decodeLines(QByteArrayView bytes, char16_t* out, std::vector<Line>& lines, Summary* summary = nullptr) const;
 
  private:
   Kind kind_;

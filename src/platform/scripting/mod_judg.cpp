@@ -58,6 +58,11 @@ inline qint64 byteSum(__m128i x) {
   const __m128i sums = _mm_sad_epu8(x, _mm_setzero_si128());
   return _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
 }
+
+// The sum of the two 64-bit halves of x.
+inline qint64 halvesSum(__m128i x) {
+  return _mm_cvtsi128_si64(x) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(x, x));
+}
 #endif
 
 // The half points of the run of bytes below 0x80 at the start of p[0..n), which Shift_JIS and UTF-8 score alike,
@@ -304,21 +309,23 @@ QuickScores ScoreQuickly(const QByteArray& b, bool unicode) {
   const __m128i four = _mm_set1_epi8(4);
   const __m128i del = _mm_set1_epi8(0x7F);
   const __m128i space = _mm_set1_epi8(0x20);
+  // The sums gather in vectors (two halves each) and are added up once at the end.
+  __m128i singleSums = zero;
+  __m128i pairSums = zero;
+  __m128i unicodeSums = zero;
+  __m128i notSevenBit = zero;
   for (; i + 17 <= len; i += 16) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
     const __m128i high = _mm_cmplt_epi8(x, zero);
-    const int highBits = _mm_movemask_epi8(high);
-    if (highBits | _mm_movemask_epi8(_mm_cmpeq_epi8(x, zero))) sevenBit = false;
+    notSevenBit = _mm_or_si128(notSevenBit, _mm_or_si128(high, _mm_cmpeq_epi8(x, zero)));
     // Two, less one for another control (true is -1), for each byte below 0x80.
-    const qint64 single = byteSum(_mm_andnot_si128(high, _mm_add_epi8(two, otherControls(x))));
-    sjis += single;
-    utf8 += single;
-    if (highBits) {
+    singleSums = _mm_add_epi64(singleSums, _mm_sad_epu8(_mm_andnot_si128(high, _mm_add_epi8(two, otherControls(x))), zero));
+    if (const int highBits = _mm_movemask_epi8(high)) {
       const __m128i before = i == 0 ? _mm_slli_si128(x, 1)  // the first byte has none before it
                                     : _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - 1));
       const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
       const __m128i paired = _mm_and_si128(high, _mm_or_si128(_mm_cmplt_epi8(before, zero), _mm_cmplt_epi8(after, zero)));
-      utf8 += byteSum(_mm_and_si128(paired, four));
+      pairSums = _mm_add_epi64(pairSums, _mm_sad_epu8(_mm_and_si128(paired, four), zero));
       for (unsigned m = unsigned(highBits); m != 0; m &= m - 1) sjisHigh(i + __builtin_ctz(m));
     }
     if (unicode) {
@@ -327,10 +334,14 @@ QuickScores ScoreQuickly(const QByteArray& b, bool unicode) {
       other = _mm_or_si128(other, _mm_or_si128(_mm_slli_epi16(other, 8), _mm_srli_epi16(other, 8)));
       // A byte of the other units: one below 0x20, else two (the comparison's true is -1); four for each byte of
       // the other units.
-      uni += byteSum(_mm_or_si128(_mm_andnot_si128(other, _mm_add_epi8(two, _mm_cmplt_epi8(x, space))),
-                                  _mm_and_si128(other, four)));
+      unicodeSums = _mm_add_epi64(unicodeSums, _mm_sad_epu8(_mm_or_si128(_mm_andnot_si128(other, _mm_add_epi8(two, _mm_cmplt_epi8(x, space))),
+                                                                      _mm_and_si128(other, four)), zero));
     }
   }
+  if (_mm_movemask_epi8(notSevenBit)) sevenBit = false;
+  sjis += halvesSum(singleSums);
+  utf8 += halvesSum(singleSums) + halvesSum(pairSums);
+  uni += halvesSum(unicodeSums);
 #endif
   for (qsizetype j = i; unicode && j + 1 < len; j += 2) {
     const uchar lo = p[j];

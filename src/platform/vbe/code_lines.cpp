@@ -41,6 +41,13 @@ CodeLines::CodeLines(QStringList lines) {
   compact_ = true;
 }
 
+CodeLines::CodeLines(const QString& block, std::vector<Span> spans) {
+  if (spans.empty()) return;
+  block_ = block;
+  spans_ = std::make_shared<const std::vector<Span>>(std::move(spans));
+  compact_ = true;
+}
+
 QString CodeLines::at(qsizetype i) const {
   if (!compact_) return list_.at(i);
   const Span s = (*spans_)[size_t(i)];

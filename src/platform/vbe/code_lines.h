@@ -17,9 +17,18 @@ QString sharedPart(const QString& block, qsizetype from, qsizetype size);
 
 class CodeLines {
  public:
+  // A line of a block: its first unit and its length.
+  struct Span {
+    quint32 from;
+    quint32 size;
+  };
+
   CodeLines() = default;
   // Lines that all share one allocation (as the loader decodes them) are kept as views on it; any others as given.
   CodeLines(QStringList lines);  // NOLINT: a list of lines is a CodeLines
+  // The lines of a block as the loader decodes it, each span inside the block and followed there by a NUL (so a
+  // line taken out of it ends as a string of its own does).
+  CodeLines(const QString& block, std::vector<Span> spans);
 
   qsizetype size() const { return compact_ ? qsizetype(spans_->size()) : list_.size(); }
   bool isEmpty() const { return size() == 0; }
@@ -56,10 +65,6 @@ class CodeLines {
   const_iterator end() const { return {this, size()}; }
 
  private:
-  struct Span {
-    quint32 from;
-    quint32 size;
-  };
   bool compact_ = false;
   QString block_;                                    // compact: the shared allocation the spans point into
   std::shared_ptr<const std::vector<Span>> spans_;  // compact: one per line, shared by copies

@@ -41,7 +41,7 @@ QString CodeModule::Name() const { return parent_ ? parent_->Name() : QString();
 
 VBE* CodeModule::vbe() const { return parent_ ? parent_->vbe() : nullptr; }
 
-void CodeModule::setLineList(QStringList lines) {
+void CodeModule::setLineList(CodeLines lines) {
   lines_ = std::move(lines);
   changed();
 }

@@ -82,7 +82,7 @@ class CodeModule {
   const CodeLines& lines() const { return lines_; }
   QStringList lineList() const { return lines_.toList(); }
   // Replaces the whole text without notifications (loading).
-  void setLineList(QStringList lines);
+  void setLineList(CodeLines lines);
   // Grows by one with every change; the analysis compares it to see whether a module changed.
   quint64 revision() const { return revision_; }
   // Computed on first use after a change; the reference holds until the next edit.

@@ -80,8 +80,22 @@ QString encodingName(const TextFormat& f) {
   return {};
 }
 
-DecodedText decodeText(const QByteArray& bytes, int codePage) {
-  DecodedText out;
+namespace {
+
+// A text decoded into one block, each line's units followed by a NUL: what decodeText gives before its lines are
+// strings, and what the module loader hands on as it is.
+struct DecodedBlock {
+  QString block;
+  std::vector<vb::TextDecoder::Line> lines;
+  TextFormat format;
+  int invalidLine = 0;
+
+  QStringView view(size_t i) const { return QStringView(block.constData() + lines[i].unitFrom, lines[i].units); }
+  QString line(size_t i) const { return sharedPart(block, lines[i].unitFrom, lines[i].units); }
+};
+
+DecodedBlock decodeBlock(const QByteArray& bytes, int codePage) {
+  DecodedBlock out;
   TextFormat& f = out.format;
   f.codePage = codePage;
   QByteArrayView body(bytes);
@@ -107,31 +121,32 @@ DecodedText decodeText(const QByteArray& bytes, int codePage) {
                                                                        : vb::TextDecoder::Kind::Utf8,
                                 codePage);
   static_assert(kMaxSourceFileBytes < (qint64(1) << 32), "a file the loader reads decodes in one piece");
-  QString block(body.size() + 1, Qt::Uninitialized);
-  std::vector<vb::TextDecoder::Line> raw;
-  const qsizetype used = decoder.decodeLines(body, reinterpret_cast<char16_t*>(block.data()), raw);
+  QString& block = out.block;
+  block = QString(body.size() + 1, Qt::Uninitialized);
+  std::vector<vb::TextDecoder::Line>& raw = out.lines;
+  vb::TextDecoder::Summary sum;
+  const qsizetype used = decoder.decodeLines(body, reinterpret_cast<char16_t*>(block.data()), raw, &sum);
   block.resize(used);
   block.squeeze();
 
-  qsizetype counts[3] = {0, 0, 0};
-  for (const vb::TextDecoder::Line& r : raw) {
-    if (r.end != vb::TextDecoder::End::None) ++counts[int(lineEndOf(r.end))];
-  }
-  f.finalNewline = raw.empty() || raw.back().end != vb::TextDecoder::End::None;
+  using End = vb::TextDecoder::End;
+  f.finalNewline = raw.empty() || raw.back().end != End::None;
   // The usual line end: the most frequent, CR LF first and LF next on a tie (and CR LF for a file without one).
   f.lineEnd = LineEnd::CrLf;
-  if (counts[int(LineEnd::Lf)] > counts[int(f.lineEnd)]) f.lineEnd = LineEnd::Lf;
-  if (counts[int(LineEnd::Cr)] > counts[int(f.lineEnd)]) f.lineEnd = LineEnd::Cr;
+  if (sum.ends[int(End::Lf)] > sum.ends[int(End::CrLf)]) f.lineEnd = LineEnd::Lf;
+  if (sum.ends[int(End::Cr)] > std::max(sum.ends[int(End::CrLf)], sum.ends[int(End::Lf)])) f.lineEnd = LineEnd::Cr;
+  out.invalidLine = int(sum.firstInvalid);
 
   // A line is irregular when the encoder would not give its bytes back from its text: another line end than the
-  // usual one, or a character read in another byte form (or a reserved character that stood for a real one).
+  // usual one, or a character read in another byte form (or a reserved character that stood for a real one). Only
+  // a file with more than one kind of line end, or with a line that is not exact, has any.
+  const int kinds = (sum.ends[int(End::CrLf)] > 0) + (sum.ends[int(End::Lf)] > 0) + (sum.ends[int(End::Cr)] > 0);
   std::vector<bool> irregular;
-  for (size_t k = 0; k < raw.size(); ++k) {
+  for (size_t k = 0; (kinds > 1 || !sum.exact) && k < raw.size(); ++k) {
     const vb::TextDecoder::Line& r = raw[k];
-    if (!r.valid && out.invalidLine == 0) out.invalidLine = int(k) + 1;
-    bool odd = r.end != vb::TextDecoder::End::None && lineEndOf(r.end) != f.lineEnd;
+    bool odd = r.end != End::None && lineEndOf(r.end) != f.lineEnd;
     if (!odd && !r.exact) {
-      const std::optional<QByteArray> again = encodeLine(QStringView(block).sliced(r.unitFrom, r.units), f);
+      const std::optional<QByteArray> again = encodeLine(out.view(k), f);
       odd = !again || *again != body.sliced(r.from, r.size);
     }
     if (odd) {
@@ -139,18 +154,20 @@ DecodedText decodeText(const QByteArray& bytes, int codePage) {
       irregular[k] = true;
     }
   }
-  out.lines.reserve(qsizetype(raw.size()));  // exactly: growing would leave room unused
-  out.lines.resize(qsizetype(raw.size()));
-  QString* line = out.lines.data();
-  for (size_t k = 0; k < raw.size(); ++k) line[k] = sharedPart(block, raw[k].unitFrom, raw[k].units);
-
   if (!irregular.empty()) {
+    // Every line with the text of an irregular one is kept; a line of another length is none of them.
     QSet<QString> texts;
-    for (size_t k = 0; k < raw.size(); ++k)
-      if (irregular[k]) texts.insert(out.lines.at(qsizetype(k)));
+    std::vector<bool> lengths;
+    for (size_t k = 0; k < raw.size(); ++k) {
+      if (!irregular[k]) continue;
+      texts.insert(out.line(k));
+      if (lengths.size() <= raw[k].units) lengths.resize(raw[k].units + 1, false);
+      lengths[raw[k].units] = true;
+    }
     auto kept = std::make_shared<KeptLines>();
     for (size_t k = 0; k < raw.size(); ++k) {
-      const QString& text = out.lines.at(qsizetype(k));
+      if (raw[k].units >= lengths.size() || !lengths[raw[k].units]) continue;
+      const QString text = out.line(k);
       if (!texts.contains(text)) continue;
       (*kept)[text].append({body.sliced(raw[k].from, raw[k].size).toByteArray(),
                             raw[k].end != vb::TextDecoder::End::None ? lineEndOf(raw[k].end) : f.lineEnd});
@@ -159,6 +176,22 @@ DecodedText decodeText(const QByteArray& bytes, int codePage) {
   }
   return out;
 }
+
+// The block's lines as strings, each sharing the block.
+DecodedText linesOf(const DecodedBlock& b) {
+  DecodedText out;
+  out.format = b.format;
+  out.invalidLine = b.invalidLine;
+  out.lines.reserve(qsizetype(b.lines.size()));  // exactly: growing would leave room unused
+  out.lines.resize(qsizetype(b.lines.size()));
+  QString* line = out.lines.data();
+  for (size_t k = 0; k < b.lines.size(); ++k) line[k] = b.line(k);
+  return out;
+}
+
+}  // namespace
+
+DecodedText decodeText(const QByteArray& bytes, int codePage) { return linesOf(decodeBlock(bytes, codePage)); }
 
 QByteArray encodeText(const QStringList& lines, const TextFormat& format, int* unencodableLine) {
   if (unencodableLine) *unencodableLine = 0;
@@ -223,11 +256,13 @@ bool opensBlock(QStringView t) {
 
 bool closesBlock(QStringView t) { return t.compare(QLatin1String("End"), Qt::CaseInsensitive) == 0; }
 
-bool isAttributeLine(const QString& l) {
+bool matchesAttributeLine(QStringView l) {
   static const QRegularExpression rx(QStringLiteral("^Attribute\\s+[^\\s=]+\\s*="));
-  // Most lines are code: the first character turns them away before the comparison.
-  return !l.isEmpty() && l.front() == u'A' && l.startsWith(QLatin1String("Attribute")) && rx.match(l).hasMatch();
+  return l.startsWith(QLatin1String("Attribute")) && rx.match(l).hasMatch();
 }
+
+// Most lines are code: the first character turns them away, without a call.
+inline bool isAttributeLine(QStringView l) { return !l.isEmpty() && l.front() == u'A' && matchesAttributeLine(l); }
 
 struct SplitModule {
   int headerLines = 0;
@@ -235,15 +270,16 @@ struct SplitModule {
   int errorLine = 0;
 };
 
-SplitModule splitHeader(const QStringList& lines) {
+SplitModule splitHeader(const DecodedBlock& text) {
   static const QRegularExpression accessPrelude(
       QStringLiteral("^(Version|VersionRequired|Checksum)\\s*="), QRegularExpression::CaseInsensitiveOption);
   static const QRegularExpression objectLine(QStringLiteral("^Object\\s*="), QRegularExpression::CaseInsensitiveOption);
   SplitModule r;
-  int i = 0;
-  while (i < lines.size()) {
-    const QString& l = lines.at(i);
-    const QStringView t = QStringView(l).trimmed();
+  const size_t n = text.lines.size();
+  size_t i = 0;
+  while (i < n) {
+    const QStringView l = text.view(i);
+    const QStringView t = l.trimmed();
     if (l.startsWith(QLatin1String("VERSION ")) || objectLine.match(l).hasMatch() ||
         accessPrelude.match(l).hasMatch() || t == QLatin1String("CodeBehindForm") || isAttributeLine(l)) {
       ++i;
@@ -251,15 +287,15 @@ SplitModule splitHeader(const QStringList& lines) {
     }
     if (opensBlock(t) && !l.startsWith(u' ') && !l.startsWith(u'\t')) {
       int depth = 0;
-      int j = i;
-      for (; j < lines.size(); ++j) {
-        const QStringView u = QStringView(lines.at(j)).trimmed();
+      size_t j = i;
+      for (; j < n; ++j) {
+        const QStringView u = text.view(j).trimmed();
         if (opensBlock(u)) ++depth;
         else if (closesBlock(u) && --depth == 0) break;
       }
-      if (j >= lines.size()) {
+      if (j >= n) {
         r.error = QStringLiteral("\"%1\" has no matching End").arg(t.toString());
-        r.errorLine = i + 1;
+        r.errorLine = int(i) + 1;
         return r;
       }
       i = j + 1;
@@ -267,7 +303,7 @@ SplitModule splitHeader(const QStringList& lines) {
     }
     break;
   }
-  r.headerLines = i;
+  r.headerLines = int(i);
   return r;
 }
 
@@ -308,7 +344,7 @@ QStringList renamedHeader(const QStringList& header, const QString& oldName, con
 
 struct ModuleFile {
   QStringList header;
-  QStringList code;
+  CodeLines code;
   std::vector<AttributeGroup> attributes;
   TextFormat format;
   std::optional<Designer> designer;
@@ -412,12 +448,13 @@ QByteArray digestOf(const QByteArray& bytes) {
   return QByteArray(reinterpret_cast<const char*>(canonical.digest), sizeof canonical.digest);
 }
 
-// digest (when given) gets the digest of the bytes read.
-std::optional<DecodedText> readText(const QString& path, Loader& ld, QByteArray* digest = nullptr) {
+// The file's text in one block; nullopt when the file cannot be read (named in the load's problems). A file with
+// bytes not valid in its encoding gets a notice. digest (when given) gets the digest of the bytes read.
+std::optional<DecodedBlock> readBlock(const QString& path, Loader& ld, QByteArray* digest = nullptr) {
   const std::optional<QByteArray> bytes = readSourceBytes(path, ld.problems);
   if (!bytes) return std::nullopt;
   if (digest) *digest = digestOf(*bytes);
-  DecodedText d = decodeText(*bytes, ld.codePage);
+  DecodedBlock d = decodeBlock(*bytes, ld.codePage);
   if (d.invalidLine > 0) {
     ld.notices << problem(path, d.invalidLine,
                           QStringLiteral("holds bytes that are not valid %1; they are kept as they are")
@@ -426,13 +463,20 @@ std::optional<DecodedText> readText(const QString& path, Loader& ld, QByteArray*
   return d;
 }
 
+// readBlock, the lines as strings.
+std::optional<DecodedText> readText(const QString& path, Loader& ld, QByteArray* digest = nullptr) {
+  const std::optional<DecodedBlock> b = readBlock(path, ld, digest);
+  if (!b) return std::nullopt;
+  return linesOf(*b);
+}
+
 std::optional<ModuleFile> readModuleFile(const QString& path, Loader& ld) {
   QStringList& problems = ld.problems;
   QByteArray digest;
-  std::optional<DecodedText> read = readText(path, ld, &digest);
+  std::optional<DecodedBlock> read = readBlock(path, ld, &digest);
   if (!read) return std::nullopt;
-  DecodedText& d = *read;
-  const SplitModule split = splitHeader(d.lines);
+  const DecodedBlock& d = *read;
+  const SplitModule split = splitHeader(d);
   if (!split.error.isEmpty()) {
     problems << problem(path, split.errorLine, split.error);
     return std::nullopt;
@@ -440,28 +484,24 @@ std::optional<ModuleFile> readModuleFile(const QString& path, Loader& ld) {
   ModuleFile m;
   m.format = d.format;
   m.digest = digest;
-  m.header = d.lines.mid(0, split.headerLines);
-  bool attributesInCode = false;
-  for (int i = split.headerLines; i < d.lines.size() && !attributesInCode; ++i)
-    attributesInCode = isAttributeLine(d.lines.at(i));
-  if (!attributesInCode) {
-    // The usual module: the code is the read text's list without its header (the list is not used again).
-    m.code = std::move(d.lines);
-    m.code.remove(0, split.headerLines);
-    if (split.headerLines > 64) m.code.squeeze();  // a form's designer block leaves no room unused ahead
-  } else {
-    m.code.reserve(d.lines.size() - split.headerLines);
-    for (int i = split.headerLines; i < d.lines.size(); ++i) {
-      const QString& l = d.lines.at(i);
-      if (isAttributeLine(l)) {
-        const int after = int(m.code.size());
-        if (!m.attributes.empty() && m.attributes.back().afterLine == after) m.attributes.back().lines.append(l);
-        else m.attributes.push_back({after, {l}});
-      } else {
-        m.code.append(l);
-      }
+  const size_t headerLines = size_t(split.headerLines);
+  m.header.reserve(qsizetype(headerLines));
+  for (size_t i = 0; i < headerLines; ++i) m.header.append(d.line(i));
+  // The code stays in the block, a span a line; member attribute lines among it are taken out as strings.
+  std::vector<CodeLines::Span> code;
+  code.reserve(d.lines.size() - headerLines);
+  for (size_t i = headerLines; i < d.lines.size(); ++i) {
+    const vb::TextDecoder::Line& r = d.lines[i];
+    if (isAttributeLine(d.view(i))) {
+      const int after = int(code.size());
+      if (!m.attributes.empty() && m.attributes.back().afterLine == after) m.attributes.back().lines.append(d.line(i));
+      else m.attributes.push_back({after, {d.line(i)}});
+    } else {
+      code.push_back({r.unitFrom, r.units});
     }
   }
+  if (code.capacity() - code.size() > code.size() / 8) code.shrink_to_fit();  // many attribute lines: no room left unused
+  m.code = CodeLines(d.block, std::move(code));
   DesignerParseResult p = parseDesigner(m.header);
   if (!p.error.isEmpty()) {
     problems << problem(path, p.errorLine, p.error);
@@ -844,13 +884,16 @@ bool isAccessObjectText(const ModuleFile& m) {
       QStringLiteral("^(db(Memo|Text|Boolean|Byte|Integer|Long|Binary|LongBinary|GUID|Date)\\s+\"|"
                      "Operation\\s*=\\s*\\d|ColumnsShown\\s*=)"));
   int seen = 0;
-  for (const QStringList* part : {&m.header, &m.code}) {
-    for (const QString& l : *part) {
-      if (l.trimmed().isEmpty()) continue;
-      if (rx.match(l).hasMatch()) return true;
-      if (++seen == 2) return false;
-    }
-  }
+  auto objectText = [&](QStringView l) -> std::optional<bool> {
+    if (l.trimmed().isEmpty()) return std::nullopt;
+    if (rx.match(l).hasMatch()) return true;
+    if (++seen == 2) return false;
+    return std::nullopt;
+  };
+  for (const QString& l : m.header)
+    if (const std::optional<bool> is = objectText(l)) return *is;
+  for (qsizetype i = 0; i < m.code.size(); ++i)
+    if (const std::optional<bool> is = objectText(m.code.view(i))) return *is;
   return false;
 }
 

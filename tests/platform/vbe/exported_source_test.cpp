@@ -549,6 +549,89 @@ TEST(LoadBytes, EveryByteCaseLoadsWithOneNoticeAndEditsKeepTheOtherLinesBytes) {
             QStringLiteral("    Debug.Print 0"));
 }
 
+// A module loads as its whole file decodes: its header (the leading VERSION, BEGIN..END and Attribute lines), its
+// member attribute lines wherever they stand in the code, and its code lines, each ending in a NUL as a string of its
+// own does; an unchanged module saves back byte for byte. For files built from lines that sit at the edges: header
+// only, code only, attribute lines first, last and side by side, blank lines, CR, LF and CR LF mixed, bytes of no
+// character, no final newline, an empty file, with and without a UTF-8 byte-order mark.
+TEST(LoadBytes, AModuleLoadsAsItsWholeFileDecodesLineByLine) {
+  const QByteArray headerPieces[] = {"Attribute VB_Name = \"modBytes\"", "Attribute VB_Exposed = False",
+                                     "Attribute VB_PredeclaredId = True"};
+  const QByteArray codePieces[] = {"Option Explicit", "", "Sub A()", "    x = 1 ' \x82\xA0\x82\xA2", "End Sub",
+                                   "Attribute A.VB_Description = \"d\"", "Attribute A.VB_UserMemId = 0",
+                                   "' \x80\xFF", "   ", "AttributeX = 1", "Attribute", "\tDebug.Print \"\x8F\x57\""};
+  const QByteArray ends[] = {"\r\n", "\r\n", "\r\n", "\n", "\r"};
+  auto isAttribute = [](const QString& l) { return l.startsWith(QLatin1String("Attribute ")); };
+  std::mt19937 rng(3);
+  for (int round = 0; round < 300; ++round) {
+    const bool utf8 = round % 5 == 4;
+    QByteArray bytes = utf8 ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+    QList<QByteArray> lines;
+    if (round % 3 == 0) lines << "VERSION 1.0 CLASS" << "BEGIN" << "  MultiUse = -1  'True" << "END";
+    for (int i = 0, n = int(rng() % 3); i < n; ++i) lines << headerPieces[rng() % std::size(headerPieces)];
+    for (int i = 0, n = round == 0 ? 0 : int(rng() % 12); i < n; ++i) lines << codePieces[rng() % std::size(codePieces)];
+    if (round == 1) lines.clear();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+      bytes += utf8 ? QString::fromLocal8Bit(lines[i]).toUtf8() : lines[i];
+      if (i + 1 < lines.size() || rng() % 3 != 0) bytes += ends[rng() % std::size(ends)];
+    }
+    SCOPED_TRACE(bytes.toHex().constData());
+    QTemporaryDir tmp;
+    const QString file = tmp.filePath(QStringLiteral("modBytes.bas"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+
+    // What the whole file decodes to, cut as the text says: the header, then code and attribute lines.
+    const vbe::DecodedText d = vbe::decodeText(bytes);
+    qsizetype headerLines = round % 3 == 0 ? 4 : 0;
+    while (headerLines < d.lines.size() && isAttribute(d.lines[headerLines])) ++headerLines;
+    QStringList code;
+    std::vector<vbe::AttributeGroup> groups;
+    for (qsizetype i = headerLines; i < d.lines.size(); ++i) {
+      if (!isAttribute(d.lines[i])) {
+        code << d.lines[i];
+      } else if (!groups.empty() && groups.back().afterLine == code.size()) {
+        groups.back().lines << d.lines[i];
+      } else {
+        groups.push_back({int(code.size()), {d.lines[i]}});
+      }
+    }
+
+    vbe::LoadResult r = vbe::loadProject(tmp.path());
+    ASSERT_TRUE(r.project) << r.problems.join(u'\n').toStdString();
+    ASSERT_TRUE(r.problems.isEmpty()) << r.problems.join(u'\n').toStdString();
+    ASSERT_EQ(r.notices.size(), d.invalidLine > 0 ? 1 : 0);
+    if (d.invalidLine > 0) EXPECT_TRUE(r.notices[0].contains(QStringLiteral("modBytes.bas:%1: ").arg(d.invalidLine)));
+    ASSERT_EQ(r.project->VBComponents().Count(), 1);
+    const vbe::VBComponent& c = *r.project->VBComponents().Item(1);
+    EXPECT_EQ(c.source().header, d.lines.mid(0, headerLines));
+    const vbe::CodeLines& loaded = c.CodeModule()->lines();
+    ASSERT_EQ(loaded.size(), code.size());
+    for (qsizetype i = 0; i < code.size(); ++i) {
+      EXPECT_EQ(loaded.at(i), code[i]);
+      EXPECT_EQ(loaded.view(i), code[i]);
+      EXPECT_EQ(loaded.at(i).utf16()[code[i].size()], 0);
+    }
+    EXPECT_EQ(loaded, vbe::CodeLines(code));
+    EXPECT_EQ(loaded.join(u"\n"), code.join(u'\n'));
+    const std::vector<vbe::AttributeGroup>& got = c.CodeModule()->attributeGroups();
+    ASSERT_EQ(got.size(), groups.size());
+    for (size_t g = 0; g < groups.size(); ++g) {
+      EXPECT_EQ(got[g].afterLine, groups[g].afterLine);
+      EXPECT_EQ(got[g].lines, groups[g].lines);
+    }
+    EXPECT_EQ(c.source().format.lineEnd, d.format.lineEnd);
+    EXPECT_EQ(c.source().format.finalNewline, d.format.finalNewline);
+    EXPECT_EQ(c.source().format.encoding, d.format.encoding);
+
+    const QString copy = tmp.filePath(QStringLiteral("copy"));
+    ASSERT_TRUE(vbe::saveProjectCopy(*r.project, copy).ok);
+    ASSERT_EQ(readAll(copy + QStringLiteral("/modBytes.bas")), bytes);
+  }
+}
+
 TEST(LoadBytes, AWesternProjectOpensReadablyInItsOwnCodePage) {
   const vbe::LoadResult r = vbe::loadProject(fixture("bytes/Bytes.vbp"), 1252);
   ASSERT_TRUE(r.project);

@@ -1912,6 +1912,74 @@ TEST_F(AcsFirstUseTest, TheCodeChangedBannerShowsOnlyAfterTheCodeChangedSinceThe
   EXPECT_TRUE(banner->Visible());
 }
 
+// A procedure typed key by key below the module's last one, its header, Enter and a first statement: the IDE takes
+// the header line in only when Enter leaves it, so the edits recorded while it is typed belong to the procedure the
+// line stood in, and none to a procedure named by a part of the header. Ctrl+B then steps back from the new
+// procedure to the edit made before it, and the analysis file written at the end names no member that never existed.
+TEST_F(AcsFirstUseTest, AProcedureTypedKeyByKeyLeavesNoMemberNamedByAPartOfItsHeader) {
+  ASSERT_TRUE(connectAndShowToolbar());
+  vbe::VBComponent* comp = window->project()->VBComponents().Item(QStringLiteral("modCommon"));
+  vbe::CodeModule* m = comp->CodeModule();
+  host::CodeEditor* editor = clickIntoCode(comp);
+  // An edit in a procedure first: a blank typed at the end of its first statement and taken away again.
+  const int edited = m->ProcBodyLine(QStringLiteral("CurrentUserName"), vbe::vbext_pk_Proc) + 1;
+  ASSERT_EQ(clickOnLine(editor, m, edited), edited);
+  QTest::keyClick(editor, Qt::Key_End);
+  QTest::keyClick(editor, Qt::Key_Space);
+  QTest::keyClick(editor, Qt::Key_Backspace);
+  // Then the new procedure at the end of the module.
+  QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClick(editor, Qt::Key_Return);
+  QTest::keyClick(editor, Qt::Key_Return);
+  const QString header = QStringLiteral("Sub Save_Current()");
+  for (const QChar ch : header) {
+    QTest::keyClicks(editor, QString(ch));
+    win32::TimerEngine::advance(300);
+    QCoreApplication::processEvents();
+  }
+  QTest::keyClick(editor, Qt::Key_Return);
+  QTest::keyClicks(editor, QStringLiteral("x = 1"));
+  const int headerLine = addintest::lineStarting(m, header);
+  ASSERT_GT(headerLine, edited);
+  ASSERT_EQ(m->CodePane()->GetSelection().startLine, headerLine + 1);
+  // B pressed three times with Ctrl held steps back through the places edited, the newest first, and reaches the
+  // procedure edited before.
+  const auto send = [&](QEvent::Type type, int k, Qt::KeyboardModifiers mods, quint32 code, quint32 sym,
+                        const QString& typed) {
+    QKeyEvent e(type, k, mods, code, sym, 0, typed);
+    QApplication::sendEvent(editor, &e);
+    QCoreApplication::processEvents();
+  };
+  QList<int> steps;
+  send(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier, 37, 0xffe3, {});
+  for (int i = 0; i < 3; ++i) {
+    send(QEvent::KeyPress, Qt::Key_B, Qt::ControlModifier, 56, 0x62, QStringLiteral("\x02"));
+    send(QEvent::KeyRelease, Qt::Key_B, Qt::ControlModifier, 56, 0x62, QStringLiteral("\x02"));
+    steps << m->CodePane()->GetSelection().startLine;
+  }
+  send(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier, 37, 0xffe3, {});
+  EXPECT_EQ(steps.front(), headerLine + 1);
+  EXPECT_TRUE(steps.contains(edited)) << "the caret after each Ctrl+B: " << steps.at(0) << ' ' << steps.at(1) << ' '
+                                      << steps.at(2) << "; the edit before: " << edited;
+  // The analysis file names the new procedure, and no part of its name.
+  window->addIns().disconnect(addin);
+  addin = nullptr;
+  QFile file(QFileInfo(window->project()->FileName()).absolutePath() + QLatin1Char('/') + window->project()->Name() +
+             QStringLiteral(".KJH"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+  const QStringList records = QString::fromLatin1(file.readAll()).split(u'\n');
+  // Member stamps ("P") and change-history items ("S") of the module, by member.
+  QSet<QString> members;
+  for (const QString& r : records) {
+    const qsizetype at = r.indexOf(QStringLiteral("modCommon."));
+    if ((r.startsWith(u'P') || r.startsWith(u'S')) && at > 0) members << r.mid(at + 10).trimmed();
+  }
+  const QString name = QStringLiteral("Save_Current");
+  EXPECT_TRUE(members.contains(name)) << records.join(u'\n').toStdString();
+  for (qsizetype n = 1; n < name.size(); ++n) EXPECT_FALSE(members.contains(name.left(n))) << name.left(n).toStdString();
+  EXPECT_FALSE(QFileInfo(dataFolder() + QStringLiteral("/Logfile.txt")).exists());
+}
+
 }  // namespace
 
 // The code-formatting command run in the code window re-indents the procedure the control-structure window shows,

@@ -142,6 +142,46 @@ TEST(HostWindow, TypingChangesTheModuleTidiesTheLineAndPassesTheHook) {
   win32::MessageHook::setJournalEnabled(false);
 }
 
+// A procedure header typed key by key makes its procedure only when the caret leaves the line (Enter, or an arrow
+// key), as the IDE commits a line: while it is typed, every key finds the line in the procedure it stood in before,
+// never in a procedure named by the part typed so far.
+TEST(HostWindow, AHeaderTypedKeyByKeyMakesItsProcedureOnlyWhenTheCaretLeavesTheLine) {
+  SampleHost h;
+  vbe::VBComponent* comp = h.component(QStringLiteral("modCommon"));
+  host::CodeEditor* e = h.window->showCode(comp)->editor();
+  vbe::CodeModule* m = comp->CodeModule();
+  struct Case {
+    const char* header;
+    Qt::Key leave;
+    int procLine;         // the line the caret is on afterwards, relative to the header's line
+    const char* closing;  // put at the module's end afterwards, so that the next case starts below a whole procedure
+  };
+  const Case cases[] = {{"Sub Save_Current()", Qt::Key_Return, 1, "End Sub"},
+                        {"Function Load_All() As Long", Qt::Key_Up, -1, "End Function"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.header);
+    // A new line below the module's last one, as Enter at the end of the module makes it.
+    const int last = m->CountOfLines();
+    caretAt(e, last, int(m->lineList().at(last - 1).size()));
+    e->setFocus();
+    QTest::keyClick(e, Qt::Key_Return);
+    const int line = last + 1;
+    const QString before = m->ProcOfLine(line);
+    ASSERT_FALSE(before.isEmpty());
+    const QString header = QString::fromUtf8(c.header);
+    for (const QChar ch : header) {
+      QTest::keyClicks(e, QString(ch));
+      ASSERT_EQ(m->ProcOfLine(line).toStdString(), before.toStdString()) << "typed: " << m->Lines(line, 1).toStdString();
+    }
+    EXPECT_EQ(m->Lines(line, 1), header);
+    QTest::keyClick(e, c.leave);
+    const QString name = header.section(u' ', 1).section(u'(', 0, 0);
+    EXPECT_EQ(m->ProcOfLine(line).toStdString(), name.toStdString());
+    EXPECT_EQ(m->ProcOfLine(line + c.procLine).toStdString(), (c.procLine > 0 ? name : before).toStdString());
+    m->InsertLines(m->CountOfLines() + 1, QString::fromUtf8(c.closing));
+  }
+}
+
 // Enter leaves the line typed on written as the editor writes code, keywords in their case, before the key is
 // released: whatever reads the line above the caret at the release (the message hook) reads it so. Enter splitting
 // the line leaves its first part so; the part carried down is the line edited now. Strings and comments stay as

@@ -91,7 +91,10 @@ CodeEditor::CodeEditor(vbe::CodeModule* module, QWidget* parent) : QPlainTextEdi
     // A line written through the model (an add-in's ReplaceLine or DeleteLines) is committed as written: the
     // user's pending edit of that line is over, and the caret leaving it later tidies nothing.
     auto committed = [this](int firstWritten, int written) {
-      if (const int line = editedLine(); line >= firstWritten && line < firstWritten + written) edited_ = QTextCursor();
+      if (const int line = editedLine(); line >= firstWritten && line < firstWritten + written) {
+        edited_ = QTextCursor();
+        module_->commitLine();
+      }
     };
     connect(n, &vbe::ChangeNotifier::linesInserted, this, [this](vbe::CodeModule* m, int line, int count) {
       if (m != module_ || syncing_) return;
@@ -233,6 +236,19 @@ void CodeEditor::pushToModule() {
   syncing_ = false;
   edited_ = QTextCursor(textCursor().block());
   if (docMid > 1 || haveMid > 1) edited_ = QTextCursor();  // whole lines pasted or removed: nothing half-typed
+  // The line now typed on stands in the procedure structure as it stood before the typing on it began; a line this
+  // edit made, as it was made.
+  const int line = editedLine();
+  holdEditedLine(line > 0 && docMid == 1 && haveMid == 1 && line - 1 == p ? have.at(p) : QString());
+}
+
+void CodeEditor::holdEditedLine(const QString& committedText) {
+  const int line = editedLine();
+  if (line == 0) {
+    module_->commitLine();
+  } else if (line != module_->heldLine()) {
+    module_->holdLine(line, committedText.isNull() ? edited_.block().text() : committedText);
+  }
 }
 
 void CodeEditor::pullFromModule() {
@@ -439,6 +455,7 @@ void CodeEditor::caretOnLine(int line) {
 void CodeEditor::normaliseEditedLine() {
   const int line = editedLine();
   edited_ = QTextCursor();
+  module_->commitLine();
   normaliseLine(line);
 }
 
@@ -607,6 +624,7 @@ void CodeEditor::keyPressEvent(QKeyEvent* e) {
     if (lineMovesDown) primary_->carryBookmark(c.block().previous(), c.block());
     setTextCursor(c);
     primary_->edited_ = QTextCursor(c.block());
+    primary_->holdEditedLine(c.block().text());
     if (leavesAnEdit) primary_->normaliseLine(c.blockNumber());
     return;
   }
@@ -694,6 +712,7 @@ CodeWindow::CodeWindow(vbe::VBComponent* component, QWidget* parent)
 }
 
 CodeWindow::~CodeWindow() {
+  component_->CodeModule()->commitLine();
   if (second_) component_->CodeModule()->closeSecondPane();
   if (vbe::CodePane* pane = component_->CodeModule()->existingCodePane(); pane && pane->view() == editor_) {
     pane->setView(nullptr);

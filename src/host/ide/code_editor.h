@@ -1,5 +1,6 @@
 // The code window of one module: a plain-text editor that shows the CodeModule's lines, writes what the user types
-// back into them, tidies a line when the caret leaves it after an edit, and serves as the CodePane's view.
+// back into them, tidies a line when the caret leaves it after an edit (until then the module's procedure structure
+// reads the line as it stood before), and serves as the CodePane's view.
 #pragma once
 
 #include <QPlainTextEdit>
@@ -89,6 +90,9 @@ class CodeEditor : public QPlainTextEdit, public vbe::PaneView {
   // Writes the line back tidied (keyword case, blanks), through the module, when tidying changes it.
   void normaliseLine(int line);
   void pushToModule();
+  // Holds the edited line back from the module's procedure structure with the text it had before it was typed on
+  // (a null text: the line's text now), or commits the module's held line when no line is being edited.
+  void holdEditedLine(const QString& committedText);
   // A line split at its start (lines put in before its text) keeps its bookmark on its text, now on the block `to`.
   void carryBookmark(QTextBlock from, QTextBlock to);
   void refreshMarks();

@@ -43,6 +43,8 @@ VBE* CodeModule::vbe() const { return parent_ ? parent_->vbe() : nullptr; }
 
 void CodeModule::setLineList(CodeLines lines) {
   lines_ = std::move(lines);
+  heldLine_ = 0;
+  heldText_.clear();
   changed();
 }
 
@@ -53,10 +55,28 @@ void CodeModule::changed() {
 
 const Segmentation& CodeModule::segmentation() const {
   if (!segmentation_) {
-    segmentation_ = segmentProcedures(lines_);
+    if (heldLine_ > 0 && heldLine_ <= lines_.size() && lines_.at(heldLine_ - 1) != heldText_) {
+      CodeLines committed = lines_;
+      committed.edit()[heldLine_ - 1] = heldText_;
+      segmentation_ = segmentProcedures(committed);
+    } else {
+      segmentation_ = segmentProcedures(lines_);
+    }
     procIndex_.clear();
   }
   return *segmentation_;
+}
+
+void CodeModule::holdLine(int line, const QString& committedText) {
+  if (line < 1 || line > CountOfLines()) line = 0;
+  const QString text = line > 0 ? committedText : QString();
+  if (line == heldLine_ && text == heldText_) return;
+  // The structure read so far changes only where a held line's committed text differs from what stands there.
+  const auto differs = [this](int l, const QString& t) { return l > 0 && lines_.at(l - 1) != t; };
+  const bool structureMayChange = differs(heldLine_, heldText_) || differs(line, text);
+  heldLine_ = line;
+  heldText_ = text;
+  if (structureMayChange) changed();
 }
 
 int CodeModule::CountOfDeclarationLines() const { return segmentation().declarationLines; }
@@ -150,6 +170,7 @@ void CodeModule::InsertLines(int line, const QString& text) {
   for (AttributeGroup& g : attributes_) {
     if (g.afterLine >= line) g.afterLine += int(add.size());
   }
+  if (heldLine_ >= line) heldLine_ += int(add.size());
   changed();
   if (VBE* v = vbe()) emit v->notifier().linesInserted(this, line, int(add.size()));
 }
@@ -176,6 +197,12 @@ void CodeModule::DeleteLines(int startLine, int count) {
     }
     ++g;
   }
+  if (heldLine_ > lastDeleted) {
+    heldLine_ -= count;
+  } else if (heldLine_ >= startLine) {
+    heldLine_ = 0;
+    heldText_.clear();
+  }
   changed();
   if (VBE* v = vbe()) emit v->notifier().linesDeleted(this, startLine, count);
 }
@@ -190,6 +217,7 @@ void CodeModule::ReplaceLine(int line, const QString& text) {
     for (AttributeGroup& g : attributes_) {
       if (g.afterLine > line) g.afterLine += int(parts.size()) - 1;
     }
+    if (heldLine_ > line) heldLine_ += int(parts.size()) - 1;
   }
   changed();
   if (VBE* v = vbe()) {

@@ -87,6 +87,14 @@ class CodeModule {
   quint64 revision() const { return revision_; }
   // Computed on first use after a change; the reference holds until the next edit.
   const Segmentation& segmentation() const;
+  // The line (1-based) the user is typing on in the code window and has not left yet, with the text it had when
+  // the typing on it began. Until the line is committed (the caret leaves it, Enter, a write through the model)
+  // the procedure structure (ProcOfLine, ProcStartLine, ProcBodyLine, ProcCountLines, CountOfDeclarationLines)
+  // reads that text for it, as the IDE's does: a header being typed makes no procedure yet. Lines and Find read
+  // what is typed. Lines inserted or deleted above move the held line along; deleting it commits it.
+  void holdLine(int line, const QString& committedText);
+  void commitLine() { holdLine(0, QString()); }
+  int heldLine() const { return heldLine_; }
   std::vector<AttributeGroup>& attributeGroups() { return attributes_; }
   const std::vector<AttributeGroup>& attributeGroups() const { return attributes_; }
   // Called when the pane is closed and forgotten by the VBE.
@@ -102,6 +110,8 @@ class CodeModule {
   CodeLines lines_;
   std::vector<AttributeGroup> attributes_;
   quint64 revision_ = 0;
+  int heldLine_ = 0;     // 0: none
+  QString heldText_;     // the held line's committed text
   mutable std::optional<Segmentation> segmentation_;
   mutable QHash<QString, int> procIndex_;  // folded name + kind digit -> index into the procedures
   std::unique_ptr<vbe::CodePane> pane_;

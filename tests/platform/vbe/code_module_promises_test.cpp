@@ -62,4 +62,53 @@ TEST(CodeModulePromises, TheRangeOfAProcedureIsWhatItsStartBodyAndCountSay) {
   }
 }
 
+// A line the user is typing on and has not left yet stands in the procedure structure as it stood before: a header
+// being typed makes no procedure and renames none until the line is committed, while the line's text reads as
+// typed. Lines inserted or deleted above move the held line along; deleting it commits it.
+TEST(CodeModulePromises, ALineHeldWhileTypedStandsInTheProcedureStructureAsItStoodBefore) {
+  auto project = testproject::makeProject({});
+  const QStringList lines = {
+      "Option Explicit",      // 1
+      "",                     // 2
+      "Sub First()",          // 3
+      "    x = 1",            // 4
+      "End Sub",              // 5
+      "",                     // 6
+      "Sub Second()",         // 7
+      "End Sub",              // 8
+  };
+  project->VBComponents().Add(vbe::vbext_ct_StdModule, QStringLiteral("Module1"), lines);
+  vbe::CodeModule* m = project->VBComponents().Item(1)->CodeModule();
+  const auto procAt = [m](int line) { return m->ProcOfLine(line).toStdString(); };
+
+  // A header typed on the blank line 6: held with its text before, it stays in Second's range.
+  m->holdLine(6, QString());
+  m->ReplaceLine(6, QStringLiteral("Sub Sa"));
+  EXPECT_EQ(m->Lines(6, 1), QStringLiteral("Sub Sa"));
+  EXPECT_EQ(procAt(6), "Second");
+  EXPECT_EQ(m->ProcStartLine(QStringLiteral("Second"), 0), 6);
+  EXPECT_THROW(m->ProcStartLine(QStringLiteral("Sa"), 0), vb::Error);
+  // A line inserted above moves it along; the header is still not there.
+  m->InsertLines(1, QStringLiteral("' top"));
+  EXPECT_EQ(m->heldLine(), 7);
+  EXPECT_EQ(procAt(7), "Second");
+  // Committed, the header makes its procedure.
+  m->commitLine();
+  EXPECT_EQ(procAt(7), "Sa");
+  EXPECT_EQ(m->ProcStartLine(QStringLiteral("Sa"), 0), 7);
+
+  // A header renamed while typed keeps its old name until committed; the rows below it follow it.
+  m->holdLine(4, QStringLiteral("Sub First()"));
+  m->ReplaceLine(4, QStringLiteral("Sub Fir"));
+  EXPECT_EQ(procAt(5), "First");
+  m->DeleteLines(1, 1);
+  EXPECT_EQ(m->heldLine(), 3);
+  EXPECT_EQ(procAt(4), "First");
+  // Deleting the held line commits it.
+  m->DeleteLines(3, 1);
+  EXPECT_EQ(m->heldLine(), 0);
+  EXPECT_EQ(m->CountOfLines(), 7);
+  EXPECT_EQ(procAt(5), "Sa");
+}
+
 }  // namespace

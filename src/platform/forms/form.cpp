@@ -742,7 +742,7 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
           if (menuBar_) menuBar_->setGeometry(0, 0, window_->width(), bar);
           client_->setGeometry(0, bar, window_->width(), std::max(0, window_->height() - bar));
           // A hidden maximised window hears of no size the window manager gives it as it takes it off the screen.
-          if (loaded_ && !(hiddenMaximised_ && !window_->isVisible())) {
+          if (loaded_ && !(hiddenMaximised_ && !window_->isVisible() && event->spontaneous())) {
             // A size the window system gave (the user's drag of the border): the size a handler sets in answer is
             // the one the screen shows.
             std::optional<win32::AnsweringSystemSize> answering;

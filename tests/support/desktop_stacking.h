@@ -29,6 +29,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -105,7 +106,7 @@ inline QRect frameOnScreen(QWidget* w) {
 
 // Sends the window manager a request about a window, as a pager or the window's own frame does (a client message to
 // the root window), over the given connection (the test's own by default).
-inline void askWindowManager(xcb_window_t window, const char* request, uint32_t first = 0, uint32_t second = 0,
+inline void askWindowManager(xcb_window_t window, const char* request, std::initializer_list<uint32_t> data = {},
                              xcb_connection_t* c = nullptr, xcb_window_t to = 0) {
   if (!c) c = x11();
   xcb_client_message_event_t ev{};
@@ -113,8 +114,7 @@ inline void askWindowManager(xcb_window_t window, const char* request, uint32_t 
   ev.format = 32;
   ev.window = window;
   ev.type = atom(request);
-  ev.data.data32[0] = first;
-  ev.data.data32[1] = second;
+  std::copy_n(data.begin(), std::min<std::size_t>(data.size(), 5), ev.data.data32);
   xcb_send_event(c, 0, to ? to : root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                  reinterpret_cast<const char*>(&ev));
   xcb_flush(c);
@@ -122,12 +122,19 @@ inline void askWindowManager(xcb_window_t window, const char* request, uint32_t 
 
 // Asks the window manager to close a window, as a click on its close box does.
 inline void askToClose(QWidget* w) {
-  askWindowManager(xcb_window_t(w->winId()), "_NET_CLOSE_WINDOW", XCB_CURRENT_TIME, 2);  // 2: asked for by the user
+  askWindowManager(xcb_window_t(w->winId()), "_NET_CLOSE_WINDOW", {XCB_CURRENT_TIME, 2});  // 2: asked for by the user
 }
 
 // Asks the window manager to minimise a window, as the minimise box or the window menu does for the user.
 inline void askToMinimise(QWidget* w) {
-  askWindowManager(xcb_window_t(w->winId()), "WM_CHANGE_STATE", 3);  // 3: iconic
+  askWindowManager(xcb_window_t(w->winId()), "WM_CHANGE_STATE", {3});  // 3: iconic
+}
+
+// Asks the window manager to maximise a window, as the maximise box on its frame does for the user.
+inline void askToMaximise(QWidget* w) {
+  // 1: add the states; 2: asked for by the user.
+  askWindowManager(xcb_window_t(w->winId()), "_NET_WM_STATE",
+                   {1, atom("_NET_WM_STATE_MAXIMIZED_HORZ"), atom("_NET_WM_STATE_MAXIMIZED_VERT"), 2});
 }
 
 // The screen, as the root window covers it.
@@ -358,7 +365,7 @@ class OtherProgramWindow {
 
   xcb_window_t id() const { return window_; }
   void activate() {
-    askWindowManager(window_, "_NET_ACTIVE_WINDOW", 2, XCB_CURRENT_TIME, c_, root_);  // 2: a pager, as a user's choice
+    askWindowManager(window_, "_NET_ACTIVE_WINDOW", {2, XCB_CURRENT_TIME}, c_, root_);  // 2: a pager, as a user's choice
   }
   // Asks until the window manager holds the window active; false if it never does.
   bool activateAndWait(int ms = 5000) {

@@ -103,9 +103,16 @@ class PlaceUntilMapped : public QObject {
     }
     if (event->type() == QEvent::Hide) {
       asked_ = win32::outerRectOf(window_).topLeft();
+      // A window hidden maximised is held where it goes back to when restored, where it is shown again.
+      if (window_->windowState() & Qt::WindowMaximized) {
+        const QMargins frame = win32::frameOf(window_);
+        asked_ = window_->normalGeometry().topLeft() - QPoint(frame.left(), frame.top());
+      }
       return false;
     }
     if (event->type() != QEvent::Move) return false;
+    // The window manager places a maximised window on the screen.
+    if (window_->isVisible() && (window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return false;
     if (!event->spontaneous()) {
       asked_ = win32::outerRectOf(window_).topLeft();
       return false;
@@ -267,12 +274,17 @@ QString Form::Caption() const { return window_->windowTitle(); }
 void Form::setCaption(const QString& c) { window_->setWindowTitle(c); }
 
 // The outer rectangle counts the frame the desktop gives the window also before it is shown framed.
-int Form::Left() const { return toTwips(win32::outerRectOf(window_.get()).x()); }
-int Form::Top() const { return toTwips(win32::outerRectOf(window_.get()).y()); }
-int Form::Width() const { return toTwips(win32::outerRectOf(window_.get()).width()); }
-int Form::Height() const { return toTwips(win32::outerRectOf(window_.get()).height()); }
+int Form::Left() const { return toTwips(outerRect().x()); }
+int Form::Top() const { return toTwips(outerRect().y()); }
+int Form::Width() const { return toTwips(outerRect().width()); }
+int Form::Height() const { return toTwips(outerRect().height()); }
+QRect Form::outerRect() const {
+  return hiddenMaximised_ ? hiddenMaximised_->outer : win32::outerRectOf(window_.get());
+}
 
 void Form::Move(int left, int top, std::optional<int> width, std::optional<int> height) {
+  // A hidden maximised window moved by the program stands where it is put, as a window in its normal state.
+  hiddenMaximised_.reset();
   const QSize frame = win32::frameSizeOf(window_.get());
   // Before the first show the frame is the one the desktop gave windows of its kind: the place and outer size asked
   // for are applied again once the window is shown, and its size once it is framed if its frame differs from that.
@@ -345,12 +357,22 @@ void Form::setMaxButton(bool v) {
 }
 
 int Form::WindowState() const {
-  const Qt::WindowStates s = window_->windowState();
+  const Qt::WindowStates s = hiddenMaximised_ ? hiddenMaximised_->states : window_->windowState();
   if (s & Qt::WindowMinimized) return 1;
   if (s & Qt::WindowMaximized) return 2;
   return 0;
 }
 void Form::setWindowState(int v) {
+  // A state the program gives a hidden maximised window is the one it has; restored, it goes back where it stood
+  // before it was maximised.
+  if (hiddenMaximised_ && v != 2) {
+    const QRect normal = hiddenMaximised_->normal;
+    hiddenMaximised_.reset();
+    if (!(window_->windowState() & Qt::WindowMaximized)) window_->setGeometry(normal);
+  } else if (hiddenMaximised_) {
+    hiddenMaximised_->states = Qt::WindowMaximized;
+    return;
+  }
   win32::setWindowStateByProgram(window_.get(),
                                  v == 1 ? Qt::WindowMinimized : v == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
 }
@@ -723,7 +745,8 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
           const int bar = menuBar_ && !menuBar_->isHidden() ? menuBar_->sizeHint().height() : 0;
           if (menuBar_) menuBar_->setGeometry(0, 0, window_->width(), bar);
           client_->setGeometry(0, bar, window_->width(), std::max(0, window_->height() - bar));
-          if (loaded_) {
+          // A hidden maximised window hears of no size the window manager gives it as it takes it off the screen.
+          if (loaded_ && !(hiddenMaximised_ && !window_->isVisible() && event->spontaneous())) {
             // A size the window system gave (the user's drag of the border): the size a handler sets in answer is
             // the one the screen shows.
             std::optional<win32::AnsweringSystemSize> answering;
@@ -752,10 +775,16 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
         break;
       case QEvent::Hide:
         // A window minimised is out of sight, not hidden: a modal form waits on in its loop.
-        if (watched == window_.get() && !(event->spontaneous() && window_->isMinimized())) emit hidden();
+        if (watched == window_.get() && !(event->spontaneous() && window_->isMinimized())) {
+          if (window_->windowState() & Qt::WindowMaximized)
+            hiddenMaximised_ = HiddenMaximised{window_->windowState(), win32::outerRectOf(window_.get()),
+                                               window_->normalGeometry()};
+          emit hidden();
+        }
         break;
       case QEvent::Show:
         if (watched == window_.get()) {
+          maximiseAgain();
           // A form shown in the task bar asks for its place there through its extended style from its first show
           // on; the program may take that style away later. Left out of the task bar: a window not shown there, a
           // tool window and an owned window, unless it asks to be there.
@@ -891,6 +920,24 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
     }
   });
   return eat;
+}
+
+void Form::maximiseAgain() {
+  if (!hiddenMaximised_) return;
+  if (window_->windowState() == hiddenMaximised_->states) {  // the window manager left it as it was
+    hiddenMaximised_.reset();
+    return;
+  }
+  // The window goes on the screen where it is restored to, and is maximised there as the user's maximise box does it,
+  // once the window manager has it: the window manager keeps that place to give back when the window is restored
+  // (a window it takes up already maximised would be given back its maximised place). It reads maximised meanwhile.
+  window_->setGeometry(hiddenMaximised_->normal);
+  QTimer::singleShot(0, this, [this] {
+    if (!hiddenMaximised_ || !window_->isVisible()) return;
+    const Qt::WindowStates states = hiddenMaximised_->states;
+    hiddenMaximised_.reset();
+    win32::setWindowStateByProgram(window_.get(), states);
+  });
 }
 
 bool Form::runUnload(int mode) {

@@ -292,6 +292,19 @@ class Form : public QObject {
   void activateBefore(win32::HWND next);
   // The form's Activate, reading the keys as they stood at its Show when the activation is the one its Show asked for.
   void activateAsAtShow();
+  // A window hidden while maximised keeps its window state and its place until it is shown again, as the window
+  // system keeps them for a hidden window; the window manager, no longer showing it, takes both away (on X it drops
+  // the maximised state of a window it unmaps and gives the window back its size from before). Kept: the states, the
+  // outer rectangle it had maximised and the client rectangle it goes back to when restored (pixels).
+  struct HiddenMaximised {
+    Qt::WindowStates states;
+    QRect outer;
+    QRect normal;
+  };
+  std::optional<HiddenMaximised> hiddenMaximised_;
+  QRect outerRect() const;  // the outer rectangle the form reads (the kept one while hidden maximised)
+  // Shown again after a hide while maximised: maximised again, restoring to where it stood before it was maximised.
+  void maximiseAgain();
   // Shown, and not yet seen exposed by a repaint: the first Refresh waits for the desktop's expose.
   bool awaitingExpose_ = false;
   QElapsedTimer sinceShow_;

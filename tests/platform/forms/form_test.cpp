@@ -2225,6 +2225,74 @@ TEST_F(FormsTest, AWindowHiddenAndShownAgainStaysWhereItStood) {
 #endif
 }
 
+// A window maximised by the user from its frame and put away by its close box (the window answers by hiding itself)
+// keeps its window state and its place while hidden, as the window system keeps them for a hidden window: it reads
+// maximised, at the place and size it had maximised. Shown again it comes back maximised, and restored it stands
+// where it stood before it was maximised.
+TEST_F(FormsTest, AMaximisedWindowHiddenByItsCloseBoxKeepsItsStateAndPlace) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "maximising needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no maximise box to click";
+#else
+  Form& ide = showOwnerOfTheTestForm();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(ide.window()));
+  auto& f = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
+  f.setBorderStyle(2);
+  win32::SetWindowLong(f.hWnd(), win32::GWL_HWNDPARENT, ide.hWnd());
+  // The Resize events the form hears while hidden by its close box.
+  std::optional<int> resizesHidden;
+  f.QueryUnload.connect([&f, &resizesHidden](int& cancel, int mode) {
+    if (mode != vbFormControlMenu) return;
+    f.Hide();
+    resizesHidden = 0;
+    cancel = 1;
+  });
+  f.Resize.connect([&resizesHidden] {
+    if (resizesHidden) ++*resizesHidden;
+  });
+  const auto rect = [&f] { return QRect(f.Left(), f.Top(), f.Width(), f.Height()); };
+  // The form reads the frame the window manager has on the screen.
+  const auto readsItsFrame = [&f, &rect] {
+    const QRect frame = vyxtest::desktop::frameOnScreen(f.window());
+    return rect() == QRect(toTwips(frame.x()), toTwips(frame.y()), toTwips(frame.width()), toTwips(frame.height()));
+  };
+  const QRect normal(7080, 150, 6000, 4500);
+  f.Move(normal.x(), normal.y(), normal.width(), normal.height());
+  f.Show();
+  ASSERT_TRUE(vyxtest::desktop::waitSettledOnScreen(f.window()));
+  ASSERT_EQ(rect(), normal);
+  vyxtest::desktop::askToMaximise(f.window());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f.WindowState() == 2 && readsItsFrame(); }, vyxtest::desktop::kDesktopWaitMs))
+      << "not maximised: " << vyxtest::desktop::frameSeen(f.window());
+  const QRect maximised = rect();
+  const QRect maximisedFrame = vyxtest::desktop::frameOnScreen(f.window());
+  ASSERT_GT(maximised.width(), normal.width()) << "not maximised on the screen";
+  // The close box.
+  vyxtest::desktop::askToClose(f.window());
+  ASSERT_TRUE(QTest::qWaitFor([&f] { return !f.window()->isVisible(); }, vyxtest::desktop::kDesktopWaitMs)) << "not put away";
+  ASSERT_TRUE(vyxtest::desktop::windowManagerCaughtUp());
+  EXPECT_EQ(f.WindowState(), 2) << "hidden";
+  EXPECT_EQ(rect(), maximised) << "hidden";
+  EXPECT_EQ(resizesHidden, 0) << "hidden";
+  resizesHidden.reset();
+  f.Show();
+  ASSERT_TRUE(vyxtest::desktop::waitSettledOnScreen(f.window()));
+  ASSERT_TRUE(QTest::qWaitFor(readsItsFrame, vyxtest::desktop::kDesktopWaitMs))
+      << "shown again: " << vyxtest::desktop::frameSeen(f.window());
+  EXPECT_EQ(f.WindowState(), 2) << "shown again";
+  EXPECT_EQ(vyxtest::desktop::frameOnScreen(f.window()), maximisedFrame) << "shown again";
+  EXPECT_EQ(rect(), maximised) << "shown again";
+  // Restored, it stands where it stood before it was maximised.
+  f.setWindowState(0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f.WindowState() == 0 && readsItsFrame() && rect() != maximised; },
+                              vyxtest::desktop::kDesktopWaitMs))
+      << "not restored: " << vyxtest::desktop::frameSeen(f.window());
+  EXPECT_EQ(rect(), normal) << "restored";
+  Forms::Unload(f);
+  flushDeletes();
+#endif
+}
+
 // A sizable window owned by the IDE, closed and opened again at the outer size it had, three times: its frame on the
 // screen (the frame's extents around the window, as the X server has them) is the size it was given each time, as
 // is the size it tells; the same after a fixed window of the other frame kind was framed first, whose frame has no

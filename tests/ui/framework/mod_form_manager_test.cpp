@@ -2,6 +2,7 @@
 #include "framework_fixture.h"
 
 #include "platform/forms/basic_controls.h"
+#include "support/desktop_stacking.h"
 
 #include <QApplication>
 #include <QTest>
@@ -307,6 +308,46 @@ TEST_F(ManagerTest, EachToolWindowHasTheOwnerItsRequestCalledFor) {
   ASSERT_NE(value, nullptr);
   EXPECT_EQ(win32::GetWindowLong(value->hWnd(), win32::GWL_HWNDPARENT), ide_);
   EXPECT_EQ(win32::GetForegroundWindow(), ide_);
+}
+
+// A tool window maximised by the user from its frame, closed by its close box (the window only hides itself, as the
+// control-structure and search windows do) and unloaded as the IDE closes keeps the rectangle it was left at before
+// it was maximised: a maximised window records no place.
+TEST_F(ManagerTest, AToolWindowMaximisedAndClosedByItsCloseBoxLeavesItsSavedRectangleAlone) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "maximising needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no maximise box to click";
+#else
+  namespace desktop = vyxtest::desktop;
+  struct HidingTool : FakeTool {
+    explicit HidingTool(const QString& name) : FakeTool(name) { hideOnClose(); }
+  };
+  const QString name = QStringLiteral("Frm_Control");
+  Forms::Register(name, [name] { return std::make_unique<HidingTool>(name); });
+  frm_sys().set(store::SI::WinDs0, 1);
+  Mod_Form::storeRect(name, {1200, 8985, 10380, 9975});
+  Mod_Form::Set_Dva_Frm(name, false);
+  Form* f = loaded(name);
+  ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(desktop::waitSettledOnScreen(f->window()));
+  const Mod_Form::SavedRect left = Mod_Form::savedRect(name);
+  EXPECT_NEAR(left.top, 1200, kPixelSlack);
+  EXPECT_NEAR(left.left, 8985, kPixelSlack);
+  desktop::askToMaximise(f->window());
+  ASSERT_TRUE(QTest::qWaitFor([f] { return f->WindowState() == 2; }, desktop::kDesktopWaitMs)) << "not maximised";
+  ASSERT_TRUE(desktop::waitSettledOnScreen(f->window()));
+  desktop::askToClose(f->window());
+  ASSERT_TRUE(QTest::qWaitFor([f] { return !f->Visible(); }, desktop::kDesktopWaitMs)) << "not put away";
+  ASSERT_TRUE(desktop::windowManagerCaughtUp());
+  ASSERT_EQ(loaded(name), f) << "unloaded by its close box";
+  EXPECT_TRUE(Forms::Unload(*f));
+  flush();
+  const Mod_Form::SavedRect kept = Mod_Form::savedRect(name);
+  EXPECT_EQ(kept.top, left.top);
+  EXPECT_EQ(kept.left, left.left);
+  EXPECT_EQ(kept.width, left.width);
+  EXPECT_EQ(kept.height, left.height);
+#endif
 }
 
 // A tool window restored from minimised brings a minimised IDE back, shows fresh content and is not rolled up by the

@@ -575,12 +575,6 @@ constexpr int kSizeResends = 5;
 constexpr const char* kLastWord = "vyxSizeLastWord";
 constexpr qint64 kQuietMs = 200;
 
-// Whether a pointer button is held down as the X server has it (the user's drag of a window's border goes on, under
-// the window manager's grab, which the program's own input never sees).
-bool pointerButtonDown() {
-  return GetAsyncKeyState(VK_LBUTTON) < 0 || GetAsyncKeyState(VK_RBUTTON) < 0 || GetAsyncKeyState(VK_MBUTTON) < 0;
-}
-
 void endSizeWatch(QWidget* w) {
   w->setProperty(kCornerKept, QVariant());
   w->setProperty(kResendsLeft, QVariant());
@@ -884,6 +878,32 @@ void placeByClientAreaFromNowOn(QWidget* window) {
   }
 #else
   Q_UNUSED(window);
+#endif
+}
+
+void sizeByFrameCorner(QWidget* window, QPoint corner, const std::function<void()>& size) {
+#ifdef VYX_HAVE_XCB
+  QWindow* handle = window && window->isWindow() && window->isVisible() ? window->windowHandle() : nullptr;
+  xcb_connection_t* c = connectionOf(handle);
+  if (!c) {
+    size();
+    return;
+  }
+  // The toolkit asks for the size with the client area's place and the hint that the window is placed by it, and
+  // for the frame's corner with the hint that it is placed by that: the window manager reads the hint as it comes
+  // round to each request, and would take one of them by the other's hint. With the server held for all of them, the
+  // window manager reads the last hint for every request, and every request asks for the frame's corner (the toolkit
+  // asks for the size where it was last asked to put the window).
+  xcb_grab_server(c);
+  handle->setFramePosition(corner);
+  size();
+  handle->setFramePosition(corner);
+  xcb_ungrab_server(c);
+  xcb_flush(c);
+#else
+  Q_UNUSED(window);
+  Q_UNUSED(corner);
+  size();
 #endif
 }
 

@@ -95,6 +95,12 @@ void keepPlaceSetByProgram(QWidget* window, QPoint corner);
 // the moment of a user's drag of the window's border, which the window manager goes on with from the corner it started
 // from, taken for the client area's, a caption's height up and a border's width left. Nothing off the X desktop.
 void placeByClientAreaFromNowOn(QWidget* window);
+// Sizes the shown top-level widget window (`size` sets the new size on the widget) while the window manager places it
+// by its frame's corner still, keeping it placed so, its frame's corner where given: the window manager hears of the
+// new size at that corner alone, never of a place by the client area between (which the toolkit tells with every
+// size it asks for), and so goes on with a drag of the window's border the user began meanwhile from the corner the
+// drag started from. Off the X desktop, the size is set as it is.
+void sizeByFrameCorner(QWidget* window, QPoint corner, const std::function<void()>& size);
 
 // The shown top-level widget window hears of no size the X desktop tells it late: one the program asked for before
 // the last size it asked for, told after the program asked for that one. Sizes the window manager or the user give

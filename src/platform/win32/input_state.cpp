@@ -203,6 +203,10 @@ short GetAsyncKeyState(int vk) {
   return InputState::isKeyDown(vk) || buttonHeldAtTheServer(vk) ? short(0x8000) : short(0);
 }
 
+bool pointerButtonDown() {
+  return GetAsyncKeyState(VK_LBUTTON) < 0 || GetAsyncKeyState(VK_RBUTTON) < 0 || GetAsyncKeyState(VK_MBUTTON) < 0;
+}
+
 bool GetCursorPos(POINT& pt) {
   pt = InputState::cursor();
   return true;

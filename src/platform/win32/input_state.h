@@ -53,6 +53,9 @@ class InputState {
 
 short GetKeyState(int vk);  // high bit (negative) = held; low bit = toggled
 short GetAsyncKeyState(int vk);
+// A mouse button held down as the window system has it, also one held on a window's border while the window manager
+// sizes the window (the program hears of no press then).
+bool pointerButtonDown();
 bool GetCursorPos(POINT& pt);
 bool SetCursorPos(int x, int y);
 // Puts a key press or release through the message hook and to the focus window, as the keyboard would.

@@ -197,19 +197,30 @@ void sizeWindow(QWidget* w, QSize size) {
   // moves the window up and left by its frame, so the frame's corner is asked for again after the size.
   // A size set in answer to one the window system gave is the one the screen shows, also where the window manager
   // ends the user's drag of the window's border after it: the size and the place are kept once the drag ends.
+  // While a button is held, the window manager may be sizing a window still placed by its frame's corner (its edge
+  // taken as soon as the window stood framed on the screen): the new size keeps it placed so (sizeByFrameCorner).
   const bool answering = w->property(kAnsweringSystemSize).toBool();
   if (w->isWindow() && w->isVisible()) takeNoLateSize(w);
   // A size set now is the window's, whatever frame the desktop is still to give it for a change of its sizing border.
   if (w->property(kOuterKeptThroughNewFrame).isValid())
     w->setProperty(kOuterKeptThroughNewFrame, w->property(kOuterKeptThroughNewFrame).toInt() + 1);
   QWindow* handle = w->windowHandle();
-  const bool byCorner = !answering && size != w->size() && w->property(kPlacedByFrameCorner).toBool() && handle &&
-                        handle->isExposed();
-  const QPoint corner = byCorner ? outerRectOf(w).topLeft() : QPoint();
+  const bool placedByCorner =
+      size != w->size() && w->property(kPlacedByFrameCorner).toBool() && handle && handle->isExposed();
+  const bool duringDrag = placedByCorner && pointerButtonDown();
+  const bool byCorner = placedByCorner && !answering;
+  const QPoint corner = byCorner || duringDrag ? outerRectOf(w).topLeft() : QPoint();
   if (w->isWindow() && w->isVisible() && isFramed(w) && size != w->size() && answering) keepSizeSetByProgram(w);
-  if (fixedSize(w)) w->setFixedSize(size);
-  else w->resize(size);
-  if (byCorner) placeShownFrameCorner(w, corner);
+  const auto setSize = [w, size] {
+    if (fixedSize(w)) w->setFixedSize(size);
+    else w->resize(size);
+  };
+  if (duringDrag) {
+    sizeByFrameCorner(w, corner, setSize);
+  } else {
+    setSize();
+    if (byCorner) placeShownFrameCorner(w, corner);
+  }
   placeByFrameCorner(w);
 }
 
@@ -296,11 +307,12 @@ class ByClientOnceFramed : public QObject {
         (w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
       return;
     // Not on the screen framed yet, or not where the toolkit has it yet (the window system has still to tell it of
-    // the frame), or a drag of the window's border under way: tried again in a moment, for a while; after that, at
-    // the window's next move, size or paint.
+    // the frame, or of a place asked for by the frame's corner, which the toolkit holds as the client area's until
+    // then), or a drag of the window's border under way: tried again in a moment, for a while; after that, at the
+    // window's next move, size or paint.
     const std::optional<QRect> live = frameOnDesktop(w);
     if (!handle->isExposed() || !isFramed(w) || !live || *live != w->frameGeometry() ||
-        GetAsyncKeyState(VK_LBUTTON) < 0 || GetAsyncKeyState(VK_RBUTTON) < 0 || GetAsyncKeyState(VK_MBUTTON) < 0) {
+        handle->geometry() != w->geometry() || pointerButtonDown()) {
       constexpr int kTries = 100;  // five seconds
       const int tries = w->property(kHandOverTries).toInt() + 1;
       w->setProperty(kHandOverTries, tries < kTries ? QVariant(tries) : QVariant());

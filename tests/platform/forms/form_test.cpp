@@ -2054,7 +2054,7 @@ TEST_F(FormsTest, AWindowRaisedByItsResizeHandlerGetsNoLaterSizeEventForIt) {
 // A window at the place it was put at its first show, dragged short by its bottom edge through the X server and raised
 // again by its Resize handler while the edge is still held: its frame's top-left corner stays where it was, as a
 // resize by the bottom edge leaves it, at every moment of the drag, the release and the raise, also on the window's
-// first drag.
+// first drag, its edge taken as soon as the window has settled on the screen.
 TEST_F(FormsTest, AWindowDraggedShortByItsBottomEdgeKeepsItsTopLeftCorner) {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "dragging needs a window manager";
 #ifndef VYX_HAVE_XCB
@@ -2084,7 +2084,6 @@ TEST_F(FormsTest, AWindowDraggedShortByItsBottomEdgeKeepsItsTopLeftCorner) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return frameOnScreen(f.window()).size() == QSize(300, 400); }, 3000))
       << "not framed: " << ::testing::PrintToString(frameOnScreen(f.window()));
   ASSERT_TRUE(waitSettledOnScreen(f.window())) << "not settled on the screen";
-  QTest::qWait(300);  // a user sees the window a moment before taking its edge
   const QRect before = frameOnScreen(f.window());
   ASSERT_EQ(before.topLeft(), QPoint(472, 10));
   // The frame on the screen looked at every 10 ms: each place it was seen at other than its own, with the time.

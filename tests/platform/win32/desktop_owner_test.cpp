@@ -617,6 +617,84 @@ TEST_F(DesktopOwnerTest, ADialogOfTheOwnersClosedByEscGivesTheActivationBackToTh
 #endif
 }
 
+// The owner's dialog of its own (the IDE's Replace window) closed by Esc typed through the X server, and at once
+// (while the program still asks the desktop for the owner that the closing gave the activation to) the user
+// activates the owner's tool window by a click through the X server, on its caption (which the program hears nothing
+// of) or into its text box: the tool window keeps the activation, and every key typed afterwards goes to its text
+// box. The tool window active before the dialog opened is the one the window manager gives the keyboard back to as
+// the dialog goes, which the program cannot tell from the user's click on its caption: it is clicked into.
+// Not run yet: the program asks for the owner again after the user's click on the tool window's caption and takes
+// the keyboard back (the keys typed go to the owner's code).
+TEST_F(DesktopOwnerTest, DISABLED_AWindowTheUserActivatesRightAfterADialogClosedKeepsTheKeyboard) {
+  if (!onX11()) GTEST_SKIP() << "needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  WindowRegistry::instance().watchApplication();  // as the program's message hook has it
+  const OwnerAndTool windows = ownerWithToolWindow({760, 120, 280, 420}, true);
+  QWidget* ide = windows.ide;
+  QLineEdit* code = windows.code;
+  QWidget* tool = windows.tool;
+  const HWND hIde = windows.hIde;
+  const HWND hTool = windows.hTool;
+  auto* box = tool->findChild<QLineEdit*>();
+  auto [dlg, hDlg] = dialogOfItsOwn(ide, {300, 200, 300, 150});
+  box->setFocus();  // the tool window's focus, which it has whenever it is active
+  struct Round {
+    const char* what;
+    bool toolActiveBefore;  // the window active before the dialog opened: the tool window, else the owner
+    bool onCaption;         // the click on the tool window's caption, else into its text box
+  };
+  const Round rounds[] = {{"the owner active before, the tool window's caption clicked", false, true},
+                          {"the owner active before, the tool window's text box clicked", false, false},
+                          {"the tool window active before, its text box clicked", true, false}};
+  for (const Round& r : rounds) {
+    const std::string where = r.what;
+    const HWND before = r.toolActiveBefore ? hTool : hIde;
+    QWidget* beforeWidget = r.toolActiveBefore ? tool : ide;
+    ASSERT_TRUE(SetForegroundWindow(before)) << where;
+    ASSERT_TRUE(waitFor([&] { return activeWindow() == quint32(beforeWidget->winId()); }, 3000)) << where;
+    box->clear();
+    code->clear();
+    showOwnDialog(dlg, ide);
+    ASSERT_TRUE(waitFor([&, dlg = dlg] {
+      return activeWindow() == quint32(dlg->winId()) && QGuiApplication::focusWindow() == dlg->windowHandle();
+    }, 3000)) << where << ": the dialog did not get the keyboard";
+    ASSERT_TRUE(typeKeys({0xff1b /* Escape */})) << "the X server makes no input";
+    ASSERT_TRUE(waitFor([&, dlg = dlg] { return !dlg->isVisible(); }, 3000)) << where << ": Esc did not close the dialog";
+    // The click as soon as the desktop has given the owner the activation, while the program may still be asking for
+    // it.
+    ASSERT_TRUE(waitFor([&] { return activeWindow() == quint32(ide->winId()); }, 3000))
+        << where << ": the owner is not active after the closing";
+    const QRect frame = frameOnScreen(tool);
+    const QPoint at = r.onCaption ? QPoint(frame.center().x(), frame.top() + (tool->geometry().top() - frame.top()) / 2)
+                                  : box->mapToGlobal(box->rect().center());
+    ASSERT_TRUE(clickAt(at));
+    ASSERT_TRUE(waitFor([&] {
+      return activeWindow() == quint32(tool->winId()) && QGuiApplication::focusWindow() == tool->windowHandle();
+    }, 3000)) << where << ": the click did not activate the tool window (active " << activeWindow() << ")";
+    EXPECT_EQ(QApplication::focusWidget(), box) << where;
+    // Keys typed one by one for longer than the program asks for the owner after the closing: each reaches the box.
+    QElapsedTimer clock;
+    clock.start();
+    QString typed;
+    while (clock.elapsed() < 2000 && !HasFailure()) {
+      ASSERT_TRUE(typeKeys({'x'}));
+      typed += QLatin1Char('x');
+      EXPECT_TRUE(waitFor([&] { return box->text() == typed || !code->text().isEmpty(); }, 3000))
+          << where << ": the box holds \"" << box->text().toStdString() << "\", the code \""
+          << code->text().toStdString() << "\" after " << clock.elapsed() << " ms";
+      QTest::qWait(100);
+    }
+    EXPECT_EQ(code->text().toStdString(), "") << where << ": keys went to the owner's code";
+    EXPECT_EQ(box->text(), typed) << where;
+    EXPECT_EQ(activeWindow(), quint32(tool->winId())) << where;
+    EXPECT_EQ(GetForegroundWindow(), hTool) << where;
+    if (HasFailure()) return;
+  }
+#endif
+}
+
 // The owner's dialog of its own (the IDE's Replace window) in front of the owner's tool window, over part of it: a
 // short progress window of the owner's (owned, topmost, borderless, as the add-in's analysis shows one) shown,
 // activated and closed leaves the dialog in front of the tool window, the owner active again; and the user's click on

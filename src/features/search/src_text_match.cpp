@@ -27,7 +27,7 @@ using Mod_Search::View;
 namespace src_detail {
 
 // One occurrence of a word in a text, as 0-based [begin, end) of the original text.
-struct Span {
+struct Occurrence {
   qsizetype begin = -1, end = -1;
 };
 
@@ -38,10 +38,10 @@ class WordFinder {
   WordFinder(const QString& text, bool textCompare) : text_(text), fold_(textCompare) {
     if (fold_) folded_ = vb::FoldText(text);
   }
-  Span find(const QString& word, qsizetype from) const {
+  Occurrence find(const QString& word, qsizetype from) const {
     if (!fold_) {
       const qsizetype at = text_.indexOf(word, from, Qt::CaseSensitive);
-      return at < 0 ? Span{} : Span{at, at + word.size()};
+      return at < 0 ? Occurrence{} : Occurrence{at, at + word.size()};
     }
     const QString needle = vb::FoldText(word).text;
     if (needle.isEmpty()) return {};
@@ -49,7 +49,7 @@ class WordFinder {
                   folded_.origin.cbegin();
     const qsizetype at = folded_.text.indexOf(needle, f, Qt::CaseSensitive);
     if (at < 0) return {};
-    return Span{folded_.origin[at], folded_.origin[at + needle.size()]};
+    return Occurrence{folded_.origin[at], folded_.origin[at + needle.size()]};
   }
 
  private:
@@ -225,7 +225,7 @@ void Chk_Word() {
   auto qualifies = [&](const QString& w) {
     qsizetype from = 0;
     while (true) {
-      const Span m = finder.find(w, from);
+      const Occurrence m = finder.find(w, from);
       if (m.begin < 0) return false;
       from = m.begin + 1;
       const QChar before = m.begin == 0 ? QChar(u' ') : s[m.begin - 1];

@@ -1,6 +1,5 @@
 #include "platform/com/system_type_libraries.h"
 
-
 namespace com {
 
 const QList<SystemTypeLibrary>& SystemTypeLibraries() {

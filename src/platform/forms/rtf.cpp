@@ -394,6 +394,11 @@ class Reader {
   void setBlockFormat() {
     if (blockSet_ && lineSpacing_ == blockSpacing_ && lineMultiple_ == blockMultiple_) return;
     cursor_.setBlockFormat(blockFormat());
+    blockHasFormat();
+  }
+
+  // The current paragraph has the format of the spacing read last.
+  void blockHasFormat() {
     blockSet_ = true;
     blockSpacing_ = lineSpacing_;
     blockMultiple_ = lineMultiple_;
@@ -410,9 +415,7 @@ class Reader {
     // Paragraph properties belong to the paragraph they end.
     setBlockFormat();
     cursor_.insertBlock(blockFormat(), charFormat(top().ch));
-    blockSet_ = true;
-    blockSpacing_ = lineSpacing_;
-    blockMultiple_ = lineMultiple_;
+    blockHasFormat();
   }
 
   // A picture is decoded and kept in the document once for each distinct data: headings repeat the same few.

@@ -1,6 +1,7 @@
 #include "ctlinfo_fixture.h"
 
 #include "features/controlinfo/frm_ctlinfo.h"
+#include "support/button_ways.h"
 #include "support/control_caption.h"
 #include "platform/win32/timers.h"
 #include "support/value_boxes.h"
@@ -391,11 +392,7 @@ TEST_F(PropertyDialog, RefusalIconApplyKeysAndFontSize) {
 // apply itself, whichever way the apply is run: the log names "Frm_CtlInfo -> FBt_Update_Click" as the place and
 // lists no call chain.
 TEST_F(PropertyDialog, AFaultOfTheApplyIsReportedUnderTheApplyHoweverItIsRun) {
-  enum Way { Click, Enter, AltU, CtrlU, Picture, ByName };
-  const std::pair<Way, const char*> ways[] = {{Click, "a click on the button"}, {Enter, "Enter"}, {AltU, "Alt+U"},
-                                              {CtrlU, "Ctrl+U"}, {Picture, "a click on the picture over the button"},
-                                              {ByName, "a call by name"}};
-  for (const auto& [way, what] : ways) {
+  for (const auto& [way, what] : vyxtest::buttonWays('U')) {
     SCOPED_TRACE(what);
     QFile::remove(Mod_Main::MMn_DatFd + QStringLiteral("/Logfile.txt"));
     Frm_Inform& f = open(QStringLiteral("Form_受注入力"));
@@ -409,28 +406,7 @@ TEST_F(PropertyDialog, AFaultOfTheApplyIsReportedUnderTheApplyHoweverItIsRun) {
     QTest::mouseClick(tag, Qt::LeftButton);
     ASSERT_EQ(QApplication::focusWidget(), tag);
     messages.clear();
-    switch (way) {
-      case Click:
-        QTest::mouseClick(d.find<vb::forms::CommandButton>(QStringLiteral("FBt_Update"))->widget(), Qt::LeftButton);
-        break;
-      case Enter:
-        QTest::keyClick(tag, Qt::Key_Return);
-        break;
-      case AltU:
-      case CtrlU: {
-        const Qt::KeyboardModifier mod = way == AltU ? Qt::AltModifier : Qt::ControlModifier;
-        if (way == AltU) QTest::keyPress(tag, Qt::Key_Alt);
-        QTest::keyPress(tag, Qt::Key_U, mod);
-        if (QWidget* now = QApplication::focusWidget()) QTest::keyRelease(now, Qt::Key_U, mod);
-        break;
-      }
-      case Picture:
-        ASSERT_TRUE(vyxtest::clickImageButton(d, QStringLiteral("FBt_Update")));
-        break;
-      case ByName:
-        d.CallByName(QStringLiteral("FBt_Update_Click"));
-        break;
-    }
+    ASSERT_TRUE(vyxtest::runButton(d, QStringLiteral("FBt_Update"), tag, Qt::Key_U, way));
     ASSERT_EQ(messages.size(), 1) << messages.join(u'|').toStdString();
     EXPECT_TRUE(messages.first().startsWith(QStringLiteral("要求された処理を実行することができませんでした。")))
         << messages.first().toStdString();

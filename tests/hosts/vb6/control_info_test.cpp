@@ -1,6 +1,7 @@
 // The control-information window and property dialog of the VB6 edition over the forms designer of the VB6
 // sample: the list of a form's controls with its property column, filter, sorting and tab keys, the designer
 // selection both ways, the copy, and the property dialog with its checks.
+#include "support/button_ways.h"
 #include "support/help_viewer.h"
 #include "ui/framework/framework_fixture.h"
 
@@ -1279,11 +1280,7 @@ TEST_F(Vb6PropertyDialog, AltUPutsAnEmptiedNameBackBeforeTheApplyAndCtrlURefuses
 TEST_F(Vb6PropertyDialog, AFaultOfTheApplyIsReportedUnderTheApplyHoweverItIsRun) {
   QTemporaryDir data;
   Mod_Main::MMn_DatFd = data.path();
-  enum Way { Click, Enter, AltU, CtrlU, Picture, ByName };
-  const std::pair<Way, const char*> ways[] = {{Click, "a click on the button"}, {Enter, "Enter"}, {AltU, "Alt+U"},
-                                              {CtrlU, "Ctrl+U"}, {Picture, "a click on the picture over the button"},
-                                              {ByName, "a call by name"}};
-  for (const auto& [way, what] : ways) {
+  for (const auto& [way, what] : vyxtest::buttonWays('U')) {
     SCOPED_TRACE(what);
     QFile::remove(data.filePath(QStringLiteral("Logfile.txt")));
     Frm_InformVB6& f = open(QStringLiteral("frmTabs"));
@@ -1298,31 +1295,7 @@ TEST_F(Vb6PropertyDialog, AFaultOfTheApplyIsReportedUnderTheApplyHoweverItIsRun)
     QTest::mouseClick(tag, Qt::LeftButton);
     ASSERT_EQ(QApplication::focusWidget(), tag);
     messages.clear();
-    switch (way) {
-      case Click:
-        QTest::mouseClick(d.find<vb::forms::CommandButton>(QStringLiteral("FBt_Update"))->widget(), Qt::LeftButton);
-        break;
-      case Enter:
-        QTest::keyClick(tag, Qt::Key_Return);
-        break;
-      case AltU:
-      case CtrlU: {
-        const Qt::KeyboardModifier mod = way == AltU ? Qt::AltModifier : Qt::ControlModifier;
-        if (way == AltU) QTest::keyPress(tag, Qt::Key_Alt);
-        QTest::keyPress(tag, Qt::Key_U, mod);
-        if (QWidget* now = QApplication::focusWidget()) QTest::keyRelease(now, Qt::Key_U, mod);
-        break;
-      }
-      case Picture: {
-        auto* picture = d.find<vb::forms::PictureBox>(QStringLiteral("IB_FBt_Update"));
-        ASSERT_TRUE(picture);
-        QTest::mouseClick(picture->widget(), Qt::LeftButton);
-        break;
-      }
-      case ByName:
-        d.CallByName(QStringLiteral("FBt_Update_Click"));
-        break;
-    }
+    ASSERT_TRUE(vyxtest::runButton(d, QStringLiteral("FBt_Update"), tag, Qt::Key_U, way));
     ASSERT_EQ(texts().size(), 1) << texts().join(u'|').toStdString();
     EXPECT_TRUE(texts().first().startsWith(QStringLiteral("要求された処理を実行することができませんでした。")))
         << texts().first().toStdString();

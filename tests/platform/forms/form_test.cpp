@@ -1650,19 +1650,34 @@ TEST_F(FormsTest, EnterOnAnyControlButACommandButtonClicksTheDefaultButton) {
   }
 }
 
+namespace {
+
+// The key-up messages the message hook hands on ("up" and the key code), while it stands.
+struct KeyUpsHandedOn {
+  KeyUpsHandedOn() {
+    hook = win32::SetWindowsHookEx(win32::WH_GETMESSAGE, [this](int code, win32::WPARAM w, win32::LPARAM l) {
+      const auto* m = reinterpret_cast<const win32::MSG*>(l);
+      if (m && m->message == win32::WM_KEYUP) heard << QStringLiteral("up%1").arg(m->wParam);
+      return win32::CallNextHookEx(hook, code, w, l);
+    });
+  }
+  ~KeyUpsHandedOn() { win32::UnhookWindowsHookEx(hook); }
+  KeyUpsHandedOn(const KeyUpsHandedOn&) = delete;
+  KeyUpsHandedOn& operator=(const KeyUpsHandedOn&) = delete;
+  QStringList heard;
+  win32::HHOOK hook = 0;
+};
+
+}  // namespace
+
 // Enter or Esc that answers a window as it goes down (its default button from a text box, a focused command button,
 // its cancel button) and so closes it comes up over the window behind, which has the keyboard by then: that release
 // is the button's, no key-up there, neither of the form or its control nor a message the hook hands on. The same key
 // typed there afterwards is a key as ever.
 TEST_F(FormsTest, TheEnterOrEscThatAnswersAWindowIsNoKeyUpOfTheWindowBehindIt) {
   win32::MessageHook::install();
-  QStringList hookHeard;  // the key-ups the message hook hands on
-  win32::HHOOK hook = 0;
-  hook = win32::SetWindowsHookEx(win32::WH_GETMESSAGE, [&](int code, win32::WPARAM w, win32::LPARAM l) {
-    const auto* m = reinterpret_cast<const win32::MSG*>(l);
-    if (m && m->message == win32::WM_KEYUP) hookHeard << QStringLiteral("up%1").arg(m->wParam);
-    return win32::CallNextHookEx(hook, code, w, l);
-  });
+  KeyUpsHandedOn handedOn;
+  QStringList& hookHeard = handedOn.heard;  // the key-ups the message hook hands on
   Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));
   Forms::Register<PlainForm>(QStringLiteral("PlainForm"));
   auto& behind = Forms::Get<PlainForm>(QStringLiteral("PlainForm"));
@@ -1716,7 +1731,6 @@ TEST_F(FormsTest, TheEnterOrEscThatAnswersAWindowIsNoKeyUpOfTheWindowBehindIt) {
     EXPECT_EQ(heard, (QStringList{QStringLiteral("formUp%1").arg(c.code), QStringLiteral("boxUp%1").arg(c.code)}));
     EXPECT_EQ(hookHeard, QStringList{QStringLiteral("up%1").arg(c.code)});
   }
-  win32::UnhookWindowsHookEx(hook);
 }
 
 // A key that chooses an item of the form's menu (its access key, Enter on the highlighted item) or leaves menu mode
@@ -1724,13 +1738,8 @@ TEST_F(FormsTest, TheEnterOrEscThatAnswersAWindowIsNoKeyUpOfTheWindowBehindIt) {
 // the form or the box, nor a key-up message the hook hands on. A key typed in the box afterwards is the box's.
 TEST_F(FormsTest, TheKeyThatChoosesAMenuItemOrLeavesMenuModeIsNoKeyUpOfTheForm) {
   win32::MessageHook::install();
-  QStringList hookHeard;  // the key-ups the message hook hands on
-  win32::HHOOK hook = 0;
-  hook = win32::SetWindowsHookEx(win32::WH_GETMESSAGE, [&](int code, win32::WPARAM w, win32::LPARAM l) {
-    const auto* m = reinterpret_cast<const win32::MSG*>(l);
-    if (m && m->message == win32::WM_KEYUP) hookHeard << QStringLiteral("up%1").arg(m->wParam);
-    return win32::CallNextHookEx(hook, code, w, l);
-  });
+  KeyUpsHandedOn handedOn;
+  QStringList& hookHeard = handedOn.heard;  // the key-ups the message hook hands on
   Forms::Register<PlainForm>(QStringLiteral("PlainForm"));
   auto& f = Forms::Get<PlainForm>(QStringLiteral("PlainForm"));
   auto& top = f.add<Menu>(QStringLiteral("FMn_Func"));
@@ -1789,7 +1798,6 @@ TEST_F(FormsTest, TheKeyThatChoosesAMenuItemOrLeavesMenuModeIsNoKeyUpOfTheForm) 
     EXPECT_EQ(heard, (QStringList{QStringLiteral("formUp88"), QStringLiteral("boxUp88")}));
     EXPECT_EQ(hookHeard, QStringList{QStringLiteral("up88")});
   }
-  win32::UnhookWindowsHookEx(hook);
 }
 
 // A double-click on the form's surface raises the form's DblClick once, and the release that ends it no second

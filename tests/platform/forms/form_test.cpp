@@ -2182,6 +2182,21 @@ Form& showOwnerOfTheTestForm() {
   ide.Show();
   return ide;
 }
+
+// The test form with a sizing border, owned by the owner, put away by its close box as the add-in's tool windows are:
+// the window answers the window manager's close by hiding itself; `hiding` runs as it hides.
+Frm_Test& formHiddenByItsCloseBox(Form& owner, std::function<void()> hiding = {}) {
+  auto& f = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
+  f.setBorderStyle(2);
+  win32::SetWindowLong(f.hWnd(), win32::GWL_HWNDPARENT, owner.hWnd());
+  f.QueryUnload.connect([&f, hiding](int& cancel, int mode) {
+    if (mode != vbFormControlMenu) return;
+    f.Hide();
+    if (hiding) hiding();
+    cancel = 1;
+  });
+  return f;
+}
 }  // namespace
 #endif
 
@@ -2195,14 +2210,7 @@ TEST_F(FormsTest, AWindowHiddenAndShownAgainStaysWhereItStood) {
 #else
   Form& ide = showOwnerOfTheTestForm();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(ide.window()));
-  auto& f = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
-  f.setBorderStyle(2);
-  win32::SetWindowLong(f.hWnd(), win32::GWL_HWNDPARENT, ide.hWnd());
-  f.QueryUnload.connect([&f](int& cancel, int mode) {
-    if (mode != vbFormControlMenu) return;
-    f.Hide();
-    cancel = 1;
-  });
+  auto& f = formHiddenByItsCloseBox(ide);
   f.Move(7080, 150, 6000, 4500);
   f.Show();
   ASSERT_TRUE(vyxtest::desktop::waitSettledOnScreen(f.window())) << "not framed as the program has it";
@@ -2243,17 +2251,9 @@ TEST_F(FormsTest, AMaximisedWindowHiddenByItsCloseBoxKeepsItsStateAndPlace) {
 #else
   Form& ide = showOwnerOfTheTestForm();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(ide.window()));
-  auto& f = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
-  f.setBorderStyle(2);
-  win32::SetWindowLong(f.hWnd(), win32::GWL_HWNDPARENT, ide.hWnd());
   // The Resize events the form hears while hidden by its close box.
   std::optional<int> resizesHidden;
-  f.QueryUnload.connect([&f, &resizesHidden](int& cancel, int mode) {
-    if (mode != vbFormControlMenu) return;
-    f.Hide();
-    resizesHidden = 0;
-    cancel = 1;
-  });
+  auto& f = formHiddenByItsCloseBox(ide, [&resizesHidden] { resizesHidden = 0; });
   f.Resize.connect([&resizesHidden] {
     if (resizesHidden) ++*resizesHidden;
   });

@@ -1,13 +1,20 @@
 // Loading a whole exported project: lines per second, and the heap the loaded project holds against the size of
 // its source files; what loaded (components, problems, notices); saving an unchanged copy and counting the files
-// of the copy that differ from the original. Beside each load the run reads the same files' bytes, and prints the
-// load's time as a multiple of that read's (load_to_read): a figure a busy machine slows alike on both sides, so a
-// slower load shows in it however fast the machine is that day. Point VYX_BENCH_PROJECT at a .vbp or an Access export folder to
+// of the copy that differ from the original. Beside each load the run reads the same files' bytes, and prints how
+// long the load took as a multiple of how long that read took (load_to_read), and the CPU time of the load's threads
+// as a multiple of the read's (work_to_read): figures a slower machine slows alike on both sides, so a slower load
+// shows in them however fast the machine is that day (the first also shows a busy machine's cores, which the load
+// shares out its files over and the read does not). Point VYX_BENCH_PROJECT at a .vbp or an Access export folder to
 // measure a real project. Inputs that once took time growing with the square of their size: one line of a long
 // member chain, designer blocks nested thousands deep, and a project file of many references.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <stdio.h>
+#include <sys/resource.h>
 #include <time.h>
+
+#include <cstdlib>
+#include <string>
 
 #include <QByteArray>
 #include <QDir>
@@ -20,17 +27,48 @@
 
 namespace {
 
-// Bytes the process has allocated and not freed, large mapped blocks included.
+// The size a line of the allocator's report gives, at or after `from`: <tag type="kind" ... size="N"/>.
+size_t reportedSize(const std::string& report, size_t from, const std::string& tag, const std::string& kind) {
+  const size_t at = report.find("<" + tag + " type=\"" + kind + "\"", from);
+  if (at == std::string::npos) return 0;
+  const size_t size = report.find("size=\"", at);
+  return size == std::string::npos ? 0 : size_t(std::strtoull(report.c_str() + size + 6, nullptr, 10));
+}
+
+// Bytes the process has allocated and not freed, in every thread's arena, large mapped blocks included (the totals
+// after the last arena of the allocator's report: what the arenas hold less what is free in them).
 size_t heapInUse() {
-  const struct mallinfo2 mi = mallinfo2();
-  return mi.uordblks + mi.hblkhd;
+  char* buffer = nullptr;
+  size_t length = 0;
+  FILE* f = open_memstream(&buffer, &length);
+  if (!f) return 0;
+  malloc_info(0, f);
+  std::fclose(f);
+  const std::string report(buffer, length);
+  std::free(buffer);
+  const size_t totals = report.rfind("</heap>");
+  const size_t from = totals == std::string::npos ? 0 : totals;
+  return reportedSize(report, from, "system", "current") - reportedSize(report, from, "total", "fast") -
+         reportedSize(report, from, "total", "rest") + reportedSize(report, from, "total", "mmap");
+}
+
+double secondsOf(clockid_t clock) {
+  struct timespec ts {};
+  clock_gettime(clock, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
 // CPU seconds of this thread, the kernel's share included (reading a file is mostly the kernel's work).
-double threadCpuSeconds() {
-  struct timespec ts {};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+double threadCpuSeconds() { return secondsOf(CLOCK_THREAD_CPUTIME_ID); }
+// CPU seconds of every thread of the process: the load reads its files on several.
+double processCpuSeconds() { return secondsOf(CLOCK_PROCESS_CPUTIME_ID); }
+double wallSeconds() { return secondsOf(CLOCK_MONOTONIC); }
+
+// Pages the process has had to be given so far (minor faults, every thread's).
+long pagesGiven() {
+  struct rusage ru {};
+  getrusage(RUSAGE_SELF, &ru);
+  return ru.ru_minflt;
 }
 
 // Reads every file whole, the plain way, and returns the bytes read: the floor under any load of them.
@@ -60,18 +98,29 @@ void BM_LoadProject(benchmark::State& state) {
   int notices = 0;
   const QStringList files = benchgen::projectFiles(path);
   double loadCpu = 0;
+  double loadWall = 0;
   double readCpu = 0;
+  double readWall = 0;
+  long pages = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const double r0 = threadCpuSeconds();
+    const double rw0 = wallSeconds();
     benchmark::DoNotOptimize(readFiles(files));
     readCpu += threadCpuSeconds() - r0;
-    state.ResumeTiming();
-    const double l0 = threadCpuSeconds();
+    readWall += wallSeconds() - rw0;
     const size_t before = heapInUse();
+    const long pages0 = pagesGiven();
+    state.ResumeTiming();
+    const double l0 = processCpuSeconds();
+    const double lw0 = wallSeconds();
     vbe::LoadResult loaded = vbe::loadProject(path, benchgen::benchCodePage());
+    loadCpu += processCpuSeconds() - l0;
+    loadWall += wallSeconds() - lw0;
+    state.PauseTiming();
+    pages += pagesGiven() - pages0;
     const size_t after = heapInUse();
-    loadCpu += threadCpuSeconds() - l0;
+    state.ResumeTiming();
     if (!loaded.project) {
       state.SkipWithError(loaded.problems.value(0, QStringLiteral("the project did not load")).toUtf8().constData());
       break;
@@ -89,8 +138,12 @@ void BM_LoadProject(benchmark::State& state) {
   state.counters["lines_per_second"] =
       benchmark::Counter(double(lines), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["lines_per_cpu_second"] = loadCpu > 0 ? double(lines) * double(state.iterations()) / loadCpu : 0.0;
-  // The guard against a slower load: its CPU time over that of reading the same bytes, both in this run.
-  state.counters["load_to_read"] = readCpu > 0 ? loadCpu / readCpu : 0.0;
+  // The guard against a slower load: how long it takes over how long reading the same bytes takes, both in this run.
+  state.counters["load_to_read"] = readWall > 0 ? loadWall / readWall : 0.0;
+  // The work behind it: the CPU time of every thread the load ran on over that of the read.
+  state.counters["work_to_read"] = readCpu > 0 ? loadCpu / readCpu : 0.0;
+  // Pages the system had to give the process during a load (each costs a fault).
+  state.counters["pages_per_load"] = double(pages) / double(std::max<benchmark::IterationCount>(1, state.iterations()));
   state.counters["source_lines"] = double(lines);
   state.counters["source_bytes"] = double(bytes);
   state.counters["memory_bytes"] = double(held);

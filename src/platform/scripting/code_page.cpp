@@ -370,7 +370,7 @@ qsizetype TextDecoder::decode(QByteArrayView bytes, char16_t* out, bool* valid, 
   return k;
 }
 
-qsizetype TextDecoder::decodeLines(QByteArrayView bytes, char16_t* out, std::vector<Line>& lines,
+qsizetype TextDecoder::decodeLines(QByteArrayView bytes, char16_t* out, Lines& lines,
                                    Summary* summary) const {
   bool v = true;
   bool e = true;

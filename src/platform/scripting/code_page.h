@@ -8,7 +8,9 @@
 #include <QString>
 #include <QStringView>
 
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace vb {
@@ -46,6 +48,19 @@ class TextDecoder {
     End end;
     bool valid, exact;
   };
+  // Room for the lines decodeLines reports, not cleared beforehand: it writes each of them whole.
+  template <class T>
+  struct Uncleared : std::allocator<T> {
+    template <class U>
+    void construct(U* p) noexcept {
+      ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+  };
+  using Lines = std::vector<Line, Uncleared<Line>>;
   // What decodeLines found over all the lines it read.
   struct Summary {
     qsizetype ends[4] = {0, 0, 0, 0};  // lines by how they ended (End)
@@ -56,7 +71,7 @@ class TextDecoder {
   // UTF-16LE: each such code unit): each line's units, as decode() gives them for its bytes alone, followed by a
   // NUL. out needs room for one unit per byte and one more; lines gets the lines (a last line only when bytes follow
   // the last line end); summary (when given) gets what they were like. Returns the units written.
-  qsizetype decodeLines(QByteArrayView bytes, char16_t* out, std::vector<Line>& lines, Summary* summary = nullptr) const;
+  qsizetype decodeLines(QByteArrayView bytes, char16_t* out, Lines& lines, Summary* summary = nullptr) const;
 
  private:
   Kind kind_;

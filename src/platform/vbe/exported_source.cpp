@@ -1,9 +1,12 @@
 #include "platform/vbe/exported_source.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <map>
+#include <numeric>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 
 #include <QDateTime>
@@ -22,6 +25,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -86,7 +90,7 @@ namespace {
 // strings, and what the module loader hands on as it is.
 struct DecodedBlock {
   QString block;
-  std::vector<vb::TextDecoder::Line> lines;
+  vb::TextDecoder::Lines lines;
   TextFormat format;
   int invalidLine = 0;
 
@@ -94,7 +98,7 @@ struct DecodedBlock {
   QString line(size_t i) const { return sharedPart(block, lines[i].unitFrom, lines[i].units); }
 };
 
-DecodedBlock decodeBlock(const QByteArray& bytes, int codePage) {
+DecodedBlock decodeBlock(const QByteArray& bytes, int codePage, QString room = {}) {
   DecodedBlock out;
   TextFormat& f = out.format;
   f.codePage = codePage;
@@ -122,8 +126,8 @@ DecodedBlock decodeBlock(const QByteArray& bytes, int codePage) {
                                 codePage);
   static_assert(kMaxSourceFileBytes < (qint64(1) << 32), "a file the loader reads decodes in one piece");
   QString& block = out.block;
-  block = QString(body.size() + 1, Qt::Uninitialized);
-  std::vector<vb::TextDecoder::Line>& raw = out.lines;
+  block = room.size() > body.size() ? std::move(room) : QString(body.size() + 1, Qt::Uninitialized);
+  vb::TextDecoder::Lines& raw = out.lines;
   vb::TextDecoder::Summary sum;
   const qsizetype used = decoder.decodeLines(body, reinterpret_cast<char16_t*>(block.data()), raw, &sum);
   block.resize(used);
@@ -399,11 +403,33 @@ struct FolderCache {
   std::unordered_map<QByteArray, mode_t, Hash> kinds;
 };
 
-// What one load reads with and reports to.
-struct Loader {
-  int codePage = 932;
+// What reading a project's files said: problems (files not loaded, or loaded in part) and notices.
+struct Said {
   QStringList problems;
   QStringList notices;
+};
+
+// A module file read ahead of the load (readModulesAhead): what the read gave, and what it said.
+struct ModuleRead : Said {
+  std::optional<ModuleFile> module;
+};
+
+// Module files read at once, at most: past four, the threads of a load mostly wait on one another for the pages of
+// memory the system gives them, and a load took longer and more work, not less.
+constexpr size_t kMaxReadThreads = 4;
+
+// The processors this process may run on.
+size_t processorsToRunOn() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) return size_t(CPU_COUNT(&set));
+  return size_t(std::thread::hardware_concurrency());
+}
+
+// What one load reads with and reports to.
+struct Loader : Said {
+  int codePage = 932;
+  std::map<QString, ModuleRead> readAhead;  // module files read before the load's turn for them (readModulesAhead)
   std::map<FileId, QString> loaded;  // every file read, with what read it ("line 2 (Module=A; X.bas)")
   FolderCache folders;
 
@@ -448,19 +474,25 @@ QByteArray digestOf(const QByteArray& bytes) {
   return QByteArray(reinterpret_cast<const char*>(canonical.digest), sizeof canonical.digest);
 }
 
-// The file's text in one block; nullopt when the file cannot be read (named in the load's problems). A file with
-// bytes not valid in its encoding gets a notice. digest (when given) gets the digest of the bytes read.
+// The file's bytes decoded into one block (in room when it is large enough), with a notice when some are not valid
+// in its encoding.
+DecodedBlock blockOf(const QString& path, const QByteArray& bytes, int codePage, Said& said, QString room = {}) {
+  DecodedBlock d = decodeBlock(bytes, codePage, std::move(room));
+  if (d.invalidLine > 0) {
+    said.notices << problem(path, d.invalidLine,
+                            QStringLiteral("holds bytes that are not valid %1; they are kept as they are")
+                                .arg(encodingName(d.format)));
+  }
+  return d;
+}
+
+// The file's text in one block; nullopt when the file cannot be read (named in the load's problems). digest (when
+// given) gets the digest of the bytes read.
 std::optional<DecodedBlock> readBlock(const QString& path, Loader& ld, QByteArray* digest = nullptr) {
   const std::optional<QByteArray> bytes = readSourceBytes(path, ld.problems);
   if (!bytes) return std::nullopt;
   if (digest) *digest = digestOf(*bytes);
-  DecodedBlock d = decodeBlock(*bytes, ld.codePage);
-  if (d.invalidLine > 0) {
-    ld.notices << problem(path, d.invalidLine,
-                          QStringLiteral("holds bytes that are not valid %1; they are kept as they are")
-                              .arg(encodingName(d.format)));
-  }
-  return d;
+  return blockOf(path, *bytes, ld.codePage, ld);
 }
 
 // readBlock, the lines as strings.
@@ -470,12 +502,13 @@ std::optional<DecodedText> readText(const QString& path, Loader& ld, QByteArray*
   return linesOf(*b);
 }
 
-std::optional<ModuleFile> readModuleFile(const QString& path, Loader& ld) {
-  QStringList& problems = ld.problems;
-  QByteArray digest;
-  std::optional<DecodedBlock> read = readBlock(path, ld, &digest);
-  if (!read) return std::nullopt;
-  const DecodedBlock& d = *read;
+// A module file read whole: its text (decoded in room when it is large enough), header and designer. It depends on
+// nothing but the file, so files can be read this way side by side (readModulesAhead).
+std::optional<ModuleFile> moduleFileAt(const QString& path, int codePage, Said& said, QString room = {}) {
+  QStringList& problems = said.problems;
+  const std::optional<QByteArray> bytes = readSourceBytes(path, problems);
+  if (!bytes) return std::nullopt;
+  const DecodedBlock d = blockOf(path, *bytes, codePage, said, std::move(room));
   const SplitModule split = splitHeader(d);
   if (!split.error.isEmpty()) {
     problems << problem(path, split.errorLine, split.error);
@@ -483,7 +516,7 @@ std::optional<ModuleFile> readModuleFile(const QString& path, Loader& ld) {
   }
   ModuleFile m;
   m.format = d.format;
-  m.digest = digest;
+  m.digest = digestOf(*bytes);
   const size_t headerLines = size_t(split.headerLines);
   m.header.reserve(qsizetype(headerLines));
   for (size_t i = 0; i < headerLines; ++i) m.header.append(d.line(i));
@@ -509,6 +542,70 @@ std::optional<ModuleFile> readModuleFile(const QString& path, Loader& ld) {
   }
   m.designer = std::move(p.designer);
   return m;
+}
+
+// The module file at the load's turn for it: as read ahead, with what that read said, else read now.
+std::optional<ModuleFile> readModuleFile(const QString& path, Loader& ld) {
+  if (const auto it = ld.readAhead.find(path); it != ld.readAhead.end()) {
+    ModuleRead r = std::move(it->second);
+    ld.readAhead.erase(it);
+    ld.problems << r.problems;
+    ld.notices << r.notices;
+    return std::move(r.module);
+  }
+  return moduleFileAt(path, ld.codePage, ld);
+}
+
+// Reads the module files a load is about to read, several at once: each read depends on nothing but its file, and a
+// project's files read one after another keep all but one of the machine's processors idle. The load takes each
+// read at its own turn (readModuleFile), so what the reads said stands in the order it did; a file the load does
+// not come to is dropped. A read that throws here is left for the load to do at its turn, where what it throws goes
+// where it went before. The blocks the modules keep are taken here, on the load's own thread: the C library gives
+// the memory of a thread of its own back to the system as soon as it is freed, so a project opened again would have
+// to be given all its pages anew, one fault each.
+void readModulesAhead(QStringList paths, Loader& ld) {
+  paths.removeDuplicates();
+  const QStringList& files = paths;
+  const size_t n = size_t(files.size());
+  const size_t threads = std::min<size_t>({processorsToRunOn(), kMaxReadThreads, n});
+  if (threads < 2) return;
+  std::vector<QString> rooms(n);
+  for (size_t i = 0; i < n; ++i) {
+    // A byte gives at most one unit, and a NUL follows the last line.
+    struct stat st {};
+    if (::stat(vb::NativePath(files[qsizetype(i)]).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+        st.st_size <= kMaxSourceFileBytes) {
+      rooms[i] = QString(qsizetype(st.st_size) + 1, Qt::Uninitialized);
+    }
+  }
+  // The largest first, so that no thread is left with a large file when the others are done.
+  std::vector<size_t> order(n);
+  std::iota(order.begin(), order.end(), size_t(0));
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return rooms[a].size() > rooms[b].size(); });
+  std::vector<std::optional<ModuleRead>> reads(n);
+  std::atomic<size_t> next = 0;
+  auto work = [&] {
+    for (size_t k; (k = next.fetch_add(1)) < n;) {
+      const size_t i = order[k];
+      try {
+        ModuleRead r;
+        r.module = moduleFileAt(files[qsizetype(i)], ld.codePage, r, std::move(rooms[i]));
+        reads[i] = std::move(r);
+      } catch (...) {  // NOLINT(bugprone-empty-catch): read again at the load's turn
+      }
+    }
+  };
+  std::vector<std::thread> helpers;
+  try {
+    for (size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+  } catch (const std::system_error&) {
+    // No more threads to be had: those started, and this one, read them all.
+  }
+  work();
+  for (std::thread& h : helpers) h.join();
+  for (size_t i = 0; i < n; ++i) {
+    if (reads[i]) ld.readAhead.insert_or_assign(files[qsizetype(i)], std::move(*reads[i]));
+  }
 }
 
 // Code lines (the module's own, or those a change would leave) with the member attribute lines put back where they
@@ -777,6 +874,31 @@ VBComponent* addLoaded(VBProject& project, int type, const QString& name, Module
 
 const QString kProjectFileEntry = QStringLiteral("the project file");
 
+// A line of the project file that names a component's file ("Form=x.frm", "Module=Name; x.bas"): the component's
+// type, the name the line gives it (Module and Class lines), and where the path stands in the line.
+struct ComponentLine {
+  int type = 0;
+  QString name;
+  qsizetype pathAt = 0;
+};
+
+std::optional<ComponentLine> componentLine(const QString& line) {
+  const qsizetype eq = line.indexOf(u'=');
+  if (eq <= 0) return std::nullopt;
+  ComponentLine c;
+  c.type = typeForVbpKey(QStringView(line).left(eq).trimmed());
+  if (c.type == 0) return std::nullopt;
+  c.pathAt = eq + 1;
+  if (c.type == vbext_ct_StdModule || c.type == vbext_ct_ClassModule) {  // "Name; path"
+    const QStringView value = QStringView(line).sliced(eq + 1);
+    if (const qsizetype semi = value.indexOf(u';'); semi >= 0) {
+      c.name = value.left(semi).trimmed().toString();
+      c.pathAt += semi + 1;
+    }
+  }
+  return c;
+}
+
 void loadVbp(VBProject& project, const QString& vbpPath, Loader& ld) {
   QStringList& problems = ld.problems;
   QByteArray digest;
@@ -793,16 +915,33 @@ void loadVbp(VBProject& project, const QString& vbpPath, Loader& ld) {
   project.vbpFormat() = d.format;
   ld.claim(info.absoluteFilePath(), kProjectFileEntry);
   static const QRegularExpression refRx(QStringLiteral("^\\*\\\\G(\\{[^}]*\\})#([0-9a-fA-F]+)\\.([0-9a-fA-F]+)#[^#]*#([^#]*)#(.*)$"));
-  QHash<QString, int> keptUsed;  // the kept lines of a text taken so far, in file order
+  // Each line's own bytes where its text would not give them back (a kept line), taken in file order.
+  std::vector<QByteArray> own(size_t(d.lines.size()));
+  if (d.format.kept) {
+    QHash<QString, int> keptUsed;  // the kept lines of a text taken so far
+    for (int i = 0; i < d.lines.size(); ++i) {
+      const QString& line = d.lines.at(i);
+      if (const auto it = d.format.kept->constFind(line); it != d.format.kept->cend()) {
+        if (int& k = keptUsed[line]; k < it->size()) own[size_t(i)] = it->at(k++).bytes;
+      }
+    }
+  }
+  auto pathOf = [&](int i, const ComponentLine& c) {
+    const QString& line = d.lines.at(i);
+    return resolvePath(base, writtenParts(line, own[size_t(i)], c.pathAt, line.size() - c.pathAt, d.format),
+                       ld.codePage, ld.folders);
+  };
+  QStringList components;
+  for (int i = 0; i < d.lines.size(); ++i) {
+    if (const std::optional<ComponentLine> c = componentLine(d.lines.at(i))) {
+      if (QString path = pathOf(i, *c); !path.isEmpty()) components << path;
+    }
+  }
+  readModulesAhead(components, ld);
   project.vbpLines().reserve(project.vbpLines().size() + size_t(d.lines.size()));
   for (int i = 0; i < d.lines.size(); ++i) {
     const QString& line = d.lines.at(i);
-    VbpLine vl{line, {}, nullptr, {}};
-    if (d.format.kept) {
-      if (const auto it = d.format.kept->constFind(line); it != d.format.kept->cend()) {
-        if (int& k = keptUsed[line]; k < it->size()) vl.bytes = it->at(k++).bytes;
-      }
-    }
+    VbpLine vl{line, {}, nullptr, own[size_t(i)]};
     const int eq = int(line.indexOf(u'='));
     const QStringView key = eq > 0 ? QStringView(line).left(eq).trimmed() : QStringView();
     const QStringView value = eq > 0 ? QStringView(line).sliced(eq + 1) : QStringView();
@@ -830,20 +969,12 @@ void loadVbp(VBProject& project, const QString& vbpPath, Loader& ld) {
         }
       }
       project.References().add(r);
-    } else if (const int type = typeForVbpKey(key)) {
+    } else if (const std::optional<ComponentLine> c = componentLine(line)) {
       vl.key = key.toString();
-      qsizetype writtenAt = eq + 1;  // where the path stands in the line
-      QString name;
-      if (type == vbext_ct_StdModule || type == vbext_ct_ClassModule) {  // "Name; path"
-        const int semi = int(value.indexOf(u';'));
-        if (semi >= 0) {
-          name = value.left(semi).trimmed().toString();
-          writtenAt += semi + 1;
-        }
-      }
-      const QString written = line.mid(writtenAt);
-      const QString path =
-          resolvePath(base, writtenParts(line, vl.bytes, writtenAt, line.size() - writtenAt, d.format), ld.codePage, ld.folders);
+      const int type = c->type;
+      const QString& name = c->name;
+      const QString written = line.mid(c->pathAt);
+      const QString path = pathOf(i, *c);
       const QString entry = line.trimmed();
       QString loadedBy;
       if (path.isEmpty()) {
@@ -989,6 +1120,11 @@ bool loadAccessFolder(VBProject& project, const QString& folder, Loader& ld) {
     problems << problem(fi.absoluteFilePath(), 0, QStringLiteral("is another name of %1, loaded already; not loaded twice").arg(by));
     return false;
   };
+  QStringList modules;
+  for (const QFileInfo& fi : files) {
+    if (!isDefinition(fi)) modules << fi.absoluteFilePath();
+  }
+  readModulesAhead(modules, ld);
   QSet<QString> pairedDefinitions;
   for (const QFileInfo& fi : files) {
     if (isDefinition(fi) || !claim(fi)) continue;

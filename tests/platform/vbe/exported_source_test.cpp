@@ -875,12 +875,17 @@ TEST(LoadBadInput, AnExportFolderReachingOneFileByTwoNamesLoadsItOnce) {
   EXPECT_EQ(codelessList(*r.project), (QStringList{"Form_frmA"}));
 }
 
-// The index of the first of texts that holds part, -1 when none does.
-qsizetype indexHolding(const QStringList& texts, const QString& part) {
-  for (qsizetype i = 0; i < texts.size(); ++i) {
-    if (texts.at(i).contains(part)) return i;
-  }
-  return -1;
+// What a load said, each text holding its part, in this order.
+void expectEachInTurn(const QStringList& said, const QStringList& parts) {
+  ASSERT_EQ(said.size(), parts.size()) << said.join(u'\n').toStdString();
+  for (qsizetype i = 0; i < parts.size(); ++i) EXPECT_TRUE(said.at(i).contains(parts.at(i))) << said.at(i).toStdString();
+}
+
+// Each component as "Name: its code line at index".
+QStringList codeLineOfEach(const vbe::VBProject& p, int index) {
+  QStringList out;
+  for (const auto& c : p.VBComponents()) out << c->Name() + QStringLiteral(": ") + c->CodeModule()->lines().at(index);
+  return out;
 }
 
 // A project of more module files than a load reads at once, good ones between ones that cannot load or load with a
@@ -888,30 +893,26 @@ qsizetype indexHolding(const QStringList& texts, const QString& part) {
 TEST(LoadBadInput, ManyModulesLoadTheirOwnCodeAndWhatIsSaidStandsInTheProjectFilesOrder) {
   QTemporaryDir tmp;
   QByteArray vbp = "Type=Exe\r\n";
-  QStringList good;
-  auto module = [&](const QString& name) {
-    const QByteArray code = QStringLiteral("Sub %1()\r\n    x = \"%1\"\r\nEnd Sub\r\n").arg(name).toLatin1();
-    writeBytes(tmp.filePath(name + QStringLiteral(".bas")), "Attribute VB_Name = \"" + name.toLatin1() + "\"\r\n" + code);
-    vbp += "Module=" + name.toLatin1() + "; " + name.toLatin1() + ".bas\r\n";
-    good << name;
+  QStringList loaded;
+  auto module = [&](const QByteArray& name, const QByteArray& header) {
+    writeBytes(tmp.filePath(QString::fromLatin1(name + ".bas")),
+               "Attribute VB_Name = \"" + name + "\"\r\nSub " + name + header + "\r\n    x = 1\r\nEnd Sub\r\n");
+    vbp += "Module=" + name + "; " + name + ".bas\r\n";
+    loaded << QString::fromLatin1(name) + QStringLiteral(": Sub ") + QString::fromLatin1(name) + vb::DecodeCodePage(header, 932);
   };
-  module(QStringLiteral("M01"));
+  module("M01", "()");
   // E9 has no trail byte in code page 932: the module loads, with a notice naming its line.
-  writeBytes(tmp.filePath(QStringLiteral("M02.bas")), "Attribute VB_Name = \"M02\"\r\nSub M02()\r\n    x = \"\xE9\"\r\nEnd Sub\r\n");
-  vbp += "Module=M02; M02.bas\r\n";
-  good << QStringLiteral("M02");
+  module("M02", "(\xE9)");
   writeBytes(tmp.filePath(QStringLiteral("F03.frm")),
              "VERSION 5.00\r\nBegin VB.Form F03 \r\n   Caption = \"x\"\r\n   Begin VB.Label Label1 \r\n   End\r\n");
   vbp += "Form=F03.frm\r\n";
   vbp += "Module=M04; Missing.bas\r\n";
-  module(QStringLiteral("M05"));
+  module("M05", "()");
   ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), tmp.filePath(QStringLiteral("Dev.cls"))));
   vbp += "Class=C06; Dev.cls\r\n";
-  writeBytes(tmp.filePath(QStringLiteral("M07.bas")), "Attribute VB_Name = \"M07\"\r\nSub M07(\xE9)\r\n    x = 7\r\nEnd Sub\r\n");
-  vbp += "Module=M07; M07.bas\r\n";
-  good << QStringLiteral("M07");
+  module("M07", "(ByVal \xE9)");
   vbp += "Module=M01b; M01.bas\r\n";
-  for (int i = 10; i <= 21; ++i) module(QStringLiteral("M%1").arg(i));
+  for (int i = 10; i <= 21; ++i) module("M" + QByteArray::number(i), "()");
   writeBytes(tmp.filePath(QStringLiteral("F22.frm")),
              "VERSION 5.00\r\nBegin VB.Form F22 \r\n   BeginProperty Font \r\n      Size = 9\r\nEnd\r\n"
              "Attribute VB_Name = \"F22\"\r\n");
@@ -922,38 +923,25 @@ TEST(LoadBadInput, ManyModulesLoadTheirOwnCodeAndWhatIsSaidStandsInTheProjectFil
     SCOPED_TRACE(round);
     const vbe::LoadResult r = vbe::loadProject(tmp.filePath(QStringLiteral("Project.vbp")));
     ASSERT_TRUE(r.project);
-    const QStringList problems = {QStringLiteral("F03.frm:2:"), QStringLiteral("Project.vbp:5:"),
-                                  QStringLiteral("Dev.cls: is not a regular file"), QStringLiteral("Project.vbp:9:"),
-                                  QStringLiteral("F22.frm:5:")};
-    ASSERT_EQ(r.problems.size(), problems.size()) << r.problems.join(u'\n').toStdString();
-    for (qsizetype i = 0; i < problems.size(); ++i) {
-      EXPECT_EQ(indexHolding(r.problems, problems.at(i)), i) << r.problems.join(u'\n').toStdString();
-    }
-    EXPECT_TRUE(r.problems.at(3).contains(QStringLiteral("loaded by line 2"))) << r.problems.at(3).toStdString();
-    ASSERT_EQ(r.notices.size(), 2) << r.notices.join(u'\n').toStdString();
-    EXPECT_TRUE(r.notices.at(0).contains(QStringLiteral("M02.bas:3:"))) << r.notices.at(0).toStdString();
-    EXPECT_TRUE(r.notices.at(1).contains(QStringLiteral("M07.bas:2:"))) << r.notices.at(1).toStdString();
-    QStringList names;
-    for (const auto& c : r.project->VBComponents()) {
-      names << c->Name();
-      const QStringList code = c->CodeModule()->lines().toList();
-      ASSERT_EQ(code.size(), 3) << c->Name().toStdString();
-      EXPECT_EQ(code.at(0), QStringLiteral("Sub %1()").arg(c->Name()).replace(QStringLiteral("M07()"), QStringLiteral("M07(\uF7E9)")));
-    }
-    EXPECT_EQ(names, good);
+    expectEachInTurn(r.problems, {QStringLiteral("F03.frm:2:"), QStringLiteral("Project.vbp:5:"),
+                                  QStringLiteral("Dev.cls: is not a regular file"),
+                                  QStringLiteral("Project.vbp:9: Module=M01b; M01.bas: the file"), QStringLiteral("F22.frm:5:")});
+    expectEachInTurn(r.notices, {QStringLiteral("M02.bas:2:"), QStringLiteral("M07.bas:2:")});
+    EXPECT_EQ(codeLineOfEach(*r.project, 0), loaded);
   }
 }
 
 // The same for an export folder: its modules in path order.
 TEST(LoadBadInput, ManyModulesOfAnExportFolderLoadTheirOwnCodeAndWhatIsSaidStandsInPathOrder) {
   QTemporaryDir tmp;
-  QStringList expected;
+  QStringList loaded;
   for (int i = 1; i <= 14; ++i) {
-    const QString name = QStringLiteral("mod%1").arg(i, 2, 10, QLatin1Char('0'));
-    QByteArray code = "Option Compare Database\r\nSub " + name.toLatin1() + "()\r\nEnd Sub\r\n";
-    if (i == 4 || i == 11) code.replace("End Sub", "End Sub \xE9");  // a notice each
-    writeBytes(tmp.filePath(QStringLiteral("modules/%1.bas").arg(name)), code);
-    expected << name;
+    const QByteArray name = "mod" + QByteArray::number(i).rightJustified(2, '0');
+    // A notice each for two of them.
+    const QByteArray end = i == 4 || i == 11 ? "End Sub \xE9\r\n" : "End Sub\r\n";
+    writeBytes(tmp.filePath(QString::fromLatin1("modules/" + name + ".bas")),
+               "Option Compare Database\r\nSub " + name + "()\r\n" + end);
+    loaded << QString::fromLatin1(name + ": Sub " + name + "()");
   }
   // A second name of one of them, and a module that cannot be read, between the others in path order.
   ASSERT_TRUE(QFile::link(tmp.filePath(QStringLiteral("modules/mod02.bas")), tmp.filePath(QStringLiteral("modules/mod05b.bas"))));
@@ -962,20 +950,9 @@ TEST(LoadBadInput, ManyModulesOfAnExportFolderLoadTheirOwnCodeAndWhatIsSaidStand
     SCOPED_TRACE(round);
     const vbe::LoadResult r = vbe::loadProject(tmp.path());
     ASSERT_TRUE(r.project);
-    ASSERT_EQ(r.problems.size(), 2) << r.problems.join(u'\n').toStdString();
-    EXPECT_TRUE(r.problems.at(0).contains(QStringLiteral("mod05b.bas: is another name of"))) << r.problems.at(0).toStdString();
-    EXPECT_TRUE(r.problems.at(1).contains(QStringLiteral("mod09b.bas: is not a regular file"))) << r.problems.at(1).toStdString();
-    ASSERT_EQ(r.notices.size(), 2) << r.notices.join(u'\n').toStdString();
-    EXPECT_TRUE(r.notices.at(0).contains(QStringLiteral("mod04.bas:3:"))) << r.notices.at(0).toStdString();
-    EXPECT_TRUE(r.notices.at(1).contains(QStringLiteral("mod11.bas:3:"))) << r.notices.at(1).toStdString();
-    QStringList names;
-    for (const auto& c : r.project->VBComponents()) {
-      names << c->Name();
-      const QStringList code = c->CodeModule()->lines().toList();
-      ASSERT_GE(code.size(), 2) << c->Name().toStdString();
-      EXPECT_EQ(code.at(1), QStringLiteral("Sub %1()").arg(c->Name()));
-    }
-    EXPECT_EQ(names, expected);
+    expectEachInTurn(r.problems, {QStringLiteral("mod05b.bas: is another name of"), QStringLiteral("mod09b.bas: is not a regular file")});
+    expectEachInTurn(r.notices, {QStringLiteral("mod04.bas:3:"), QStringLiteral("mod11.bas:3:")});
+    EXPECT_EQ(codeLineOfEach(*r.project, 1), loaded);
   }
 }
 

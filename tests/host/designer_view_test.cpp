@@ -6,9 +6,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QStyle>
 #include <QStyleHints>
-#include <QStyleOptionTitleBar>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -20,6 +18,7 @@
 #include "platform/vbe/exported_source.h"
 #include "platform/win32/window_registry.h"
 #include "support/folder_copy.h"
+#include "support/title_bar.h"
 #include "support/wait_for.h"
 #include "support/x_input.h"
 
@@ -283,19 +282,6 @@ TEST(DesignerView, AccessFormsOpenFromTheHostWindowInDesignView) {
   EXPECT_TRUE(h.window->accessApplication()->Forms().empty());
 }
 
-// Where a window's × stands in its title bar, as the sub-window lays the bar out itself (inside the window's frame).
-QPoint closeButtonCentre(QMdiSubWindow* sub) {
-  QStyleOptionTitleBar opt;
-  opt.initFrom(sub);
-  opt.subControls = QStyle::SC_All;
-  opt.titleBarFlags = sub->windowFlags();
-  opt.titleBarState = int(sub->windowState());
-  const int border = 4;
-  const int height = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub);
-  opt.rect = QRect(border, border, sub->width() - 2 * border, height - border);
-  return sub->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarCloseButton, sub).center();
-}
-
 // Clicks the × of a designer's window as the user does: on its tab where the windows are tabs (Access's design views),
 // else in its title bar.
 void clickCloseButton(QMdiSubWindow* sub) {
@@ -311,7 +297,7 @@ void clickCloseButton(QMdiSubWindow* sub) {
     QTest::mouseClick(button, Qt::LeftButton);
     return;
   }
-  const QPoint close = closeButtonCentre(sub);
+  const QPoint close = vyxtest::closeButtonCentre(sub);
   ASSERT_TRUE(sub->rect().contains(close));
   // The button reacts to the pointer over it, as the user's hand brings it there from outside the window (the window
   // system reports no move to where the pointer already stands, as it may from an earlier round).
@@ -418,10 +404,10 @@ TEST(DesignerView, TheCloseButtonOfADesignerOpenedWhereTheLastClickClosedOneClos
     ASSERT_TRUE(sub);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(sub));
     if (close.isNull()) {
-      close = sub->mapToGlobal(closeButtonCentre(sub));
+      close = sub->mapToGlobal(vyxtest::closeButtonCentre(sub));
       ASSERT_TRUE(vyxtest::desktop::moveTo(close + QPoint(0, 40)));
     }
-    ASSERT_EQ(sub->mapToGlobal(closeButtonCentre(sub)), close) << "the designer opened elsewhere";
+    ASSERT_EQ(sub->mapToGlobal(vyxtest::closeButtonCentre(sub)), close) << "the designer opened elsewhere";
     ASSERT_TRUE(vyxtest::desktop::clickAt(close));
     EXPECT_TRUE(vyxtest::waitFor([&] {
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

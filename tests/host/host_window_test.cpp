@@ -24,6 +24,7 @@
 #include <climits>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -45,6 +46,9 @@
 #include "platform/win32/window_registry.h"
 #include "support/desktop_stacking.h"
 #include "support/hostile_folder.h"
+#include "support/title_bar.h"
+#include "support/wait_for.h"
+#include "support/x_input.h"
 
 namespace {
 
@@ -1183,6 +1187,103 @@ TEST(HostWindow, CtrlWLeavesTheIdesDesignerOpenAndCtrlF4ClosesIt) {
   QCoreApplication::processEvents();
   EXPECT_FALSE(sub && sub->isVisible()) << "Ctrl+F4 left the designer open";
   EXPECT_FALSE(form->DesignerWindow()->Visible());
+}
+
+// The user closes the maximised code window in front by the × at the right end of the menu bar, clicks on the
+// desktop outside the IDE, comes back and closes the other code window by the × of its title bar: no code window
+// shows any more, no buttons of a maximised window are left on the menu bar, and the model has no code pane open.
+// The clicks come from the X server: the IDE becoming the desktop's active program again is what brought the closed
+// window back.
+TEST(HostWindow, ACodeWindowClosedStaysClosedWhenTheIdeIsActiveAgainAfterAClickOutsideIt) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "the clicks come from the X server";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  namespace desk = vyxtest::desktop;
+  SampleHost h;
+  ASSERT_TRUE(h.opened);
+  h.window->accessWindow()->show();
+  vbe::VBComponent* common = h.component(QStringLiteral("modCommon"));
+  vbe::VBComponent* form = h.component(QStringLiteral("Form_受注入力"));
+  ASSERT_TRUE(common && form);
+  // The IDE as it starts: the first module's code window open, maximised.
+  host::CodeWindow* commonWindow = h.window->showCode(common);
+  common->CodeModule()->CodePane()->Window()->setWindowState(vbe::vbext_ws_Maximize);
+  ASSERT_TRUE(desk::waitSettledOnScreen(h.window.get()));
+  desk::bringToFront(h.window.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(h.window.get()));
+  const auto clickInCode = [](host::CodeWindow* w) {
+    return desk::clickAt(w->editor()->viewport()->mapToGlobal(QPoint(160, 40)));
+  };
+  ASSERT_TRUE(clickInCode(commonWindow));
+  // The form's module opened by a double-click in the Project window, then a click in its code.
+  QTreeWidget* tree = h.window->projectExplorer();
+  const QList<QTreeWidgetItem*> found = tree->findItems(form->Name(), Qt::MatchExactly | Qt::MatchRecursive);
+  ASSERT_EQ(found.size(), 1);
+  tree->scrollToItem(found.first());
+  QCoreApplication::processEvents();
+  const QPoint item = tree->viewport()->mapToGlobal(tree->visualItemRect(found.first()).center());
+  ASSERT_TRUE(desk::clickAt(item) && desk::clickAt(item));
+  ASSERT_TRUE(vyxtest::waitFor([&] { return h.window->codeWindow(form) && h.window->codeWindow(form)->isVisible(); },
+                               desk::kDesktopWaitMs))
+      << "the double-click opened no code window";
+  host::CodeWindow* formWindow = h.window->codeWindow(form);
+  auto* formSub = qobject_cast<QMdiSubWindow*>(formWindow->parentWidget());
+  auto* commonSub = qobject_cast<QMdiSubWindow*>(commonWindow->parentWidget());
+  ASSERT_TRUE(formSub && commonSub);
+  ASSERT_TRUE(formSub->isMaximized()) << "the window opened over a maximised one is not maximised";
+  ASSERT_TRUE(clickInCode(formWindow));
+  // Closed by the × at the right end of the menu bar, among the buttons of the maximised window.
+  QMenuBar* menus = h.window->menuBar();
+  QWidget* buttons = menus->cornerWidget(Qt::TopRightCorner);
+  ASSERT_TRUE(buttons && buttons->isVisible()) << "no buttons of the maximised window on the menu bar";
+  ASSERT_TRUE(desk::clickAt(buttons->mapToGlobal(QPoint(buttons->width() - 8, buttons->height() / 2))));
+  ASSERT_TRUE(vyxtest::waitFor([&] { return formSub->isHidden(); }, desk::kDesktopWaitMs))
+      << "the × on the menu bar did not close the window";
+  // A click on the desktop where none of the program's windows is: another program's turn.
+  std::vector<QRect> frames;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->isVisible()) frames.push_back(desk::frameOnScreen(w));
+  }
+  const QRect screen = desk::screenOfRoot();
+  std::optional<QPoint> outside;
+  for (const QPoint p : {screen.bottomRight() - QPoint(5, 5), screen.bottomLeft() + QPoint(5, -5),
+                         screen.topRight() + QPoint(-5, 5)}) {
+    if (!outside && std::none_of(frames.begin(), frames.end(), [&](const QRect& f) { return f.contains(p); }))
+      outside = p;
+  }
+  ASSERT_TRUE(outside) << "the program's windows cover the screen's corners";
+  ASSERT_TRUE(desk::clickAt(*outside));
+  ASSERT_TRUE(vyxtest::waitFor([] { return QGuiApplication::applicationState() != Qt::ApplicationActive; },
+                               desk::kDesktopWaitMs))
+      << "the click outside left the program active";
+  // The other code window closed by the × of its own title bar, the click making the IDE active again.
+  ASSERT_FALSE(commonSub->isHidden() || commonSub->isMaximized());
+  ASSERT_TRUE(desk::clickAt(commonSub->mapToGlobal(vyxtest::closeButtonCentre(commonSub))));
+  ASSERT_TRUE(vyxtest::waitFor([&] { return commonSub->isHidden(); }, desk::kDesktopWaitMs))
+      << "the × of its title bar did not close the window";
+  EXPECT_TRUE(desk::desktopSettled());
+  EXPECT_EQ(QGuiApplication::applicationState(), Qt::ApplicationActive);
+  // Nothing of a code window is left: no frame, no buttons on the menu bar, no pane open in the model.
+  QWidget* left = menus->cornerWidget(Qt::TopRightCorner);
+  EXPECT_FALSE(left && left->isVisible()) << "the buttons of a maximised window stay on the menu bar";
+  for (QMdiSubWindow* s : h.window->mdiArea()->subWindowList())
+    EXPECT_TRUE(s->isHidden()) << s->windowTitle().toStdString() << " shows";
+  EXPECT_EQ(h.window->mdiArea()->activeSubWindow(), nullptr);
+  EXPECT_EQ(h.window->vbe().CodePanes().Count(), 0) << "the model has a closed window's pane open";
+  const vbe::CodePane* formPane = form->CodeModule()->existingCodePane();
+  EXPECT_FALSE(formPane && formPane->Window()->Visible()) << "the model shows the closed window";
+  // Opened again from the Project window, the closed window is the active one, the keyboard in its code.
+  ASSERT_TRUE(desk::clickAt(item) && desk::clickAt(item));
+  ASSERT_TRUE(vyxtest::waitFor([&] { return formSub->isVisible(); }, desk::kDesktopWaitMs))
+      << "the double-click did not open the window again";
+  ASSERT_TRUE(clickInCode(formWindow));
+  EXPECT_TRUE(vyxtest::waitFor([&] { return formWindow->editor()->hasFocus(); }, desk::kDesktopWaitMs))
+      << "the code opened again does not take the keyboard";
+  EXPECT_EQ(h.window->mdiArea()->activeSubWindow(), formSub);
+  EXPECT_EQ(h.window->vbe().ActiveCodePane(), form->CodeModule()->existingCodePane());
+  EXPECT_EQ(h.window->vbe().CodePanes().Count(), 1);
+#endif
 }
 
 // An add-in's window beside the IDE, with a status bar at its foot.

@@ -1289,6 +1289,16 @@ bool HostWindow::eventFilter(QObject* watched, QEvent* event) {
       else restoreDockSizes(d);
     }
   }
+  if (event->type() == QEvent::HideToParent || event->type() == QEvent::Show) {
+    // A closed code window only hides and stays in the area's list of windows, the last active first: with no window
+    // active, the area makes that one active again when the IDE becomes the desktop's active program once more (the
+    // user clicked outside it and back), which would put a maximised window's buttons back on the menu bar and open
+    // its panes in the model. Closed, the window is disabled, which the area never makes active; shown again, it is
+    // enabled before it takes its place.
+    for (const auto& [c, sub] : codeWindows_) {
+      if (sub == watched) sub->setEnabled(event->type() == QEvent::Show);
+    }
+  }
   if (event->type() == QEvent::MouseButtonPress) {
     lastPressedWindow_ = watched;
     // A press on a window's frame acts on the frame's button under it (the ×, the minimise and maximise buttons)

@@ -1159,6 +1159,31 @@ TEST(HostWindow, CtrlWInACodeWindowReachesTheAddInsKeyMapAndCtrlF4ClosesTheWindo
   }
 }
 
+// Cascading the windows arranges the open ones; a code window closed before stays closed, in the IDE and the model.
+TEST(HostWindow, CascadingLeavesAClosedCodeWindowClosed) {
+  SampleHost h(host::Flavour::Access);
+  host::CodeWindow* open = h.window->showCode(h.component(QStringLiteral("modCommon")));
+  vbe::VBComponent* closedModule = h.component(QStringLiteral("modOrder"));
+  host::CodeWindow* closed = h.window->showCode(closedModule);
+  ASSERT_TRUE(open && closed);
+  QApplication::setActiveWindow(h.window.get());
+  closed->editor()->setFocus();
+  QCoreApplication::processEvents();
+  QTest::keyClick(closed->editor(), Qt::Key_F4, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  auto* closedSub = qobject_cast<QMdiSubWindow*>(closed->parentWidget());
+  auto* openSub = qobject_cast<QMdiSubWindow*>(open->parentWidget());
+  ASSERT_TRUE(closedSub && openSub);
+  ASSERT_FALSE(closedSub->isVisible());
+  ASSERT_TRUE(h.window->executeCommand(QStringLiteral("重ねて表示(&C)")));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(openSub->isVisible());
+  EXPECT_FALSE(closedSub->isVisible()) << "cascading opened a closed code window again";
+  const vbe::CodePane* pane = closedModule->CodeModule()->existingCodePane();
+  ASSERT_TRUE(pane);
+  EXPECT_FALSE(pane->Window()->Visible()) << "the model has the closed window open again";
+}
+
 // The IDE's designer closes on Ctrl+F4 and its menu's Close, as a code window does; Ctrl+W, a close key of the toolkit
 // on X11, leaves it open and in front.
 TEST(HostWindow, CtrlWLeavesTheIdesDesignerOpenAndCtrlF4ClosesIt) {

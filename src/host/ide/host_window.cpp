@@ -1101,9 +1101,13 @@ bool HostWindow::returnToLastPosition() {
 }
 
 void HostWindow::cascade() {
-  for (QMdiSubWindow* s : mdi_->subWindowList()) s->showNormal();
+  // The open windows: a closed one only hides and stays in the area's list.
+  for (QMdiSubWindow* s : mdi_->subWindowList()) {
+    if (s->isVisible()) s->showNormal();
+  }
   mdi_->cascadeSubWindows();
   for (const auto& [c, sub] : codeWindows_) {
+    if (!sub->isVisible()) continue;
     if (vbe::CodePane* p = c->CodeModule()->existingCodePane()) p->Window()->setWindowState(vbe::vbext_ws_Normal);
   }
 }

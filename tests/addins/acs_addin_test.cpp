@@ -2724,3 +2724,100 @@ TEST_P(AcsCtrlFiveFrontTest, TheObjectOfTheModuleComesToTheFrontAndTheControlInf
 INSTANTIATE_TEST_SUITE_P(Objects, AcsCtrlFiveFrontTest,
                          ::testing::Values(FrontObjectCase{"Form_受注入力", "受注入力", false, "受注一覧", true},
                                            FrontObjectCase{"Report_受注一覧", "受注一覧", true, "受注入力", false}));
+
+// The change history, the definitions window and the search window opened by their keys typed through the X server in
+// the code, the search window then given the keyboard by F11, and in its window menu, clicked through the X server,
+// the multi-window display switched on (with the size adjustment switched on there first, for the second case): the
+// other two windows come up cascaded under the resting pointer, and the search window, the window the command was
+// given from, is the active window with the keyboard and on top of them, and stays so while the focus timer ticks.
+class AcsMultiWindowTest : public AcsFirstUseTest, public ::testing::WithParamInterface<bool> {
+ protected:
+#ifdef VYX_HAVE_XCB
+  // Clicks, through the X server, the window's menu "ウィンドウ(&W)" and then its item of that name.
+  static ::testing::AssertionResult chooseFromTheWindowMenu(vb::forms::Form& form, const QString& item) {
+    auto* menu = form.find<vb::forms::Menu>(QStringLiteral("FMn_Window"));
+    auto* entry = form.find<vb::forms::Menu>(item);
+    QMenuBar* bar = form.menuBar();
+    if (!menu || !entry || !bar) return ::testing::AssertionFailure() << "no window menu";
+    if (!vyxtest::desktop::clickAt(bar->mapToGlobal(bar->actionGeometry(menu->action()).center())))
+      return ::testing::AssertionFailure() << "no click";
+    QMenu* items = menu->subMenu();
+    if (!addintest::waitFor([&] { return items->isVisible() && items->actionGeometry(entry->action()).isValid(); }, 3000))
+      return ::testing::AssertionFailure() << "the window menu did not open";
+    QTest::qWait(100);
+    if (!vyxtest::desktop::clickAt(items->mapToGlobal(items->actionGeometry(entry->action()).center())))
+      return ::testing::AssertionFailure() << "no click";
+    if (!addintest::waitFor([&] { return !items->isVisible(); }, 3000))
+      return ::testing::AssertionFailure() << "the window menu did not close";
+    return ::testing::AssertionSuccess();
+  }
+#endif
+};
+
+TEST_P(AcsMultiWindowTest, SwitchedOnFromTheSearchWindowsMenuLeavesTheSearchWindowInFrontWithTheKeyboard) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no input from the X server";
+#else
+  namespace desk = vyxtest::desktop;
+  const auto opened = openedByCtrlKeyFromTheCode('u', QStringLiteral("Frm_Move"));
+  QPointer<vb::forms::Form> history = opened.form;
+  ASSERT_TRUE(history) << "Ctrl+U opened no change history";
+  ASSERT_TRUE(ideStaysActiveFor(500)) << "the IDE is not the active window after Ctrl+U";
+  ASSERT_TRUE(desk::pressChord({0xffe3 /* Control_L */, 0x5d /* bracketright */}));
+  QPointer<vb::forms::Form> values = shownWindow(QStringLiteral("Frm_Value"));
+  ASSERT_TRUE(values) << "Ctrl+] opened no definitions window\n" << shown.join(u'\n').toStdString();
+  ASSERT_TRUE(ideStaysActiveFor(500)) << "the IDE is not the active window after Ctrl+]";
+  ASSERT_TRUE(desk::pressChord({0xffe3 /* Control_L */, 0xffe1 /* Shift_L */, 'f'}));
+  QPointer<vb::forms::Form> search = shownWindow(QStringLiteral("Frm_Search"));
+  ASSERT_TRUE(search) << "Ctrl+Shift+F opened no search window\n" << shown.join(u'\n').toStdString();
+  QWidget* searchWindow = search->window();
+  const auto searchActive = [&] {
+    return desk::activeWindow() == quint32(searchWindow->winId()) && QApplication::activeWindow() == searchWindow;
+  };
+  // F11 gives the search window the keyboard where the code kept it.
+  if (!addintest::waitFor([&] { win32::TimerEngine::advance(100); return searchActive(); }, 1500))
+    ASSERT_TRUE(desk::typeKeys({0xffc8 /* F11 */}));
+  ASSERT_TRUE(addintest::waitFor([&] { win32::TimerEngine::advance(100); return searchActive(); }, 5000))
+      << "the search window is not active";
+  if (GetParam()) {
+    ASSERT_TRUE(chooseFromTheWindowMenu(*search, QStringLiteral("FMn_WinRS")));
+    ASSERT_TRUE(addintest::waitFor([&] { win32::TimerEngine::advance(100); return searchActive(); }, 5000))
+        << "the search window is not active after the size adjustment was switched on";
+  }
+  ASSERT_FALSE(history->Visible());
+  ASSERT_FALSE(values->Visible());
+  ASSERT_TRUE(chooseFromTheWindowMenu(*search, QStringLiteral("FMn_WinMD")));
+  ASSERT_TRUE(addintest::waitFor([&] {
+    win32::TimerEngine::advance(100);
+    return history && values && history->Visible() && values->Visible() && desk::windowManagerCaughtUp(100);
+  }, 5000)) << "the other windows did not come up";
+  const auto where = [&] {
+    const quint32 active = desk::activeWindow();
+    QString name = QString::number(active);
+    if (active == quint32(searchWindow->winId())) name = QStringLiteral("the search window");
+    else if (active == quint32(history->window()->winId())) name = QStringLiteral("the change history");
+    else if (active == quint32(values->window()->winId())) name = QStringLiteral("the definitions window");
+    return QStringLiteral("active: %1; the search window %2 the change history, %3 the definitions window")
+        .arg(name, desk::stackedAbove(searchWindow, history->window()) ? QStringLiteral("above") : QStringLiteral("below"),
+             desk::stackedAbove(searchWindow, values->window()) ? QStringLiteral("above") : QStringLiteral("below"));
+  };
+  const auto inFront = [&] {
+    return searchActive() && desk::stackedAbove(searchWindow, history->window()) &&
+           desk::stackedAbove(searchWindow, values->window());
+  };
+  EXPECT_TRUE(addintest::waitFor([&] { win32::TimerEngine::advance(100); return inFront(); }, 5000))
+      << where().toStdString();
+  QString lost;
+  for (int tick = 0; tick < 15 && lost.isEmpty(); ++tick) {
+    win32::TimerEngine::advance(100);
+    QTest::qWait(50);
+    if (!inFront()) lost = where();
+  }
+  EXPECT_EQ(lost.toStdString(), "");
+  EXPECT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(SizeAdjustment, AcsMultiWindowTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "On" : "Off"; });

@@ -63,6 +63,8 @@ struct Window {
   // the time since it showed.
   std::optional<quint64> shownAfterRequests;
   QElapsedTimer shownSince;
+  // Where the pointer stood as it showed: a window that comes up under the resting pointer is not clicked on by it.
+  QPoint pointerAtShow;
 };
 
 QString derivedClassName(const QWidget* w) {
@@ -755,6 +757,19 @@ struct WindowRegistry::Impl {
     for (auto it = owned.rbegin(); it != owned.rend(); ++it) placeTop(*it);
   }
 
+  // Whether a top-level window of ours that r does not own has been shown a moment ago and not activated since: the
+  // desktop maps it, above the windows there, only after the program's calls of this turn. Off the X desktop none.
+  bool shownJustBefore(HWND r) const {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return false;
+    for (HWND t : top) {
+      const Window* w = find(t);
+      if (t != r && w && w->shownAfterRequests && w->shownSince.elapsed() < kMappingActivation && !ownedBy(t, r) &&
+          w->widget && w->widget->isVisible())
+        return true;
+    }
+    return false;
+  }
+
   // Who comes to the front when the foreground window goes or hides: its owner if that can take it, else the
   // topmost window of this program that can; otherwise another program is in front.
   HWND nextForeground(HWND leaving, HWND owner) const {
@@ -1043,6 +1058,7 @@ bool WindowRegistry::eventFilter(QObject* watched, QEvent* event) {
       if (widget->isWindow()) {
         w->shownAfterRequests = d->requests;
         w->shownSince.start();
+        w->pointerAtShow = QCursor::pos();
       }
       if (!(w->style & WS_VISIBLE)) {
         w->style |= WS_VISIBLE;
@@ -1081,10 +1097,12 @@ bool WindowRegistry::eventFilter(QObject* watched, QEvent* event) {
         // keeps the keyboard.
         const std::optional<quint64> shownAfter = std::exchange(w->shownAfterRequests, std::nullopt);
         QWidget* wanted = d->lastWanted;
-        // The pointer on the window is a click on it that the desktop answered before the toolkit heard of the click.
+        // The pointer on the window, moved there since the window showed, is a click on it that the desktop answered
+        // before the toolkit heard of the click; a window that came up under the resting pointer is not clicked.
+        const QPoint pointer = QCursor::pos();
+        const bool clickedOn = widget->frameGeometry().contains(pointer) && pointer != w->pointerAtShow;
         if (shownAfter && w->shownSince.elapsed() < kMappingActivation && wanted && wanted != widget &&
-            d->requests > *shownAfter && wanted->isVisible() && handleOf(wanted) == foreground_ &&
-            !widget->frameGeometry().contains(QCursor::pos())) {
+            d->requests > *shownAfter && wanted->isVisible() && handleOf(wanted) == foreground_ && !clickedOn) {
           requestActivation(wanted);
           d->insist(this, wanted, d->requests, kInsistTimes);
           // The same event comes again through the window's own filter: it is answered already.
@@ -1229,7 +1247,9 @@ void WindowRegistry::activate(HWND hwnd) {
       d->insist(this, widget, d->requests, kInsistTimes, d->activations);
     } else if (!d->byDesktop) {
       // Active already, as the toolkit sees it: nothing to ask now, but the request counts as the last one against
-      // a window shown before it that the desktop is about to activate.
+      // a window shown before it that the desktop is about to activate. Such a window, which it does not own, the
+      // desktop stacks above it as it maps it: it is raised over it, as the window activated comes to the top.
+      if (d->shownJustBefore(r)) widget->raise();
       d->lastWanted = widget;
       d->requestInputTime = d->inputTime;
       ++d->requests;

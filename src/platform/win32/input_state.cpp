@@ -4,16 +4,20 @@
 #include <QGuiApplication>
 
 #ifdef VYX_HAVE_XCB
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
 #include <QtGui/qguiapplication_platform.h>
 #include <sys/uio.h>
 #include <xcb/xcbext.h>
 #include <xcb/xproto.h>
 
 #include <cstdlib>
+#include <cstring>
 #endif
 
 #include <array>
 #include <optional>
+#include <utility>
 
 namespace win32 {
 
@@ -205,6 +209,84 @@ short GetAsyncKeyState(int vk) {
 
 bool pointerButtonDown() {
   return GetAsyncKeyState(VK_LBUTTON) < 0 || GetAsyncKeyState(VK_RBUTTON) < 0 || GetAsyncKeyState(VK_MBUTTON) < 0;
+}
+
+#ifdef VYX_HAVE_XCB
+namespace {
+// The X input extension's raw button presses: the server sends them to a client that asks for them on the root
+// window wherever the press is made and whoever holds the pointer (the window manager, taking a click on a frame),
+// from the extension's version 2.1 on, which the toolkit announces for the program's connection.
+class ButtonPressWatch : public QAbstractNativeEventFilter {
+ public:
+  static ButtonPressWatch& instance() {
+    static ButtonPressWatch watch;
+    return watch;
+  }
+  void start(xcb_connection_t* c, std::function<void(ulong)> pressed) {
+    pressed_ = std::move(pressed);
+    if (started_) return;
+    static xcb_extension_t xinput = {"XInputExtension", 0};
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xinput);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (!ext || !ext->present || !screen) return;
+    started_ = true;
+    opcode_ = ext->major_opcode;
+    // XISelectEvents (request 46) on the root window: one mask, for the master devices (1), holding RawButtonPress.
+    struct Request {
+      uint8_t major;
+      uint8_t minor;
+      uint16_t length;
+      uint32_t window;
+      uint16_t masks;
+      uint16_t pad;
+      uint16_t device;
+      uint16_t maskLength;  // in 4-byte units
+      uint8_t mask[4];
+    } out{};
+    static_assert(sizeof(Request) == 20);
+    out.window = screen->root;
+    out.masks = 1;
+    out.device = kAllMasterDevices;
+    out.maskLength = 1;
+    out.mask[kRawButtonPress / 8] = uint8_t(1u << (kRawButtonPress % 8));
+    iovec parts[4] = {};
+    parts[2].iov_base = &out;
+    parts[2].iov_len = sizeof out;
+    const xcb_protocol_request_t request = {1, &xinput, 46, 1};
+    xcb_send_request(c, 0, parts + 2, &request);
+    xcb_flush(c);
+    qApp->installNativeEventFilter(this);
+  }
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t" || !message) return false;
+    const auto* e = static_cast<const xcb_ge_generic_event_t*>(message);
+    if ((e->response_type & 0x7f) != XCB_GE_GENERIC || e->extension != opcode_ || e->event_type != kRawButtonPress)
+      return false;
+    // The event's time follows its type and device (16 bits each).
+    uint32_t time = 0;
+    std::memcpy(&time, reinterpret_cast<const char*>(message) + 12, sizeof time);
+    if (pressed_) pressed_(time);
+    return true;  // asked for here alone: the toolkit has no use for it
+  }
+
+ private:
+  static constexpr uint16_t kAllMasterDevices = 1;
+  static constexpr uint16_t kRawButtonPress = 15;
+  std::function<void(ulong)> pressed_;
+  bool started_ = false;
+  uint8_t opcode_ = 0;
+};
+}  // namespace
+#endif
+
+void watchButtonPresses(std::function<void(ulong time)> pressed) {
+#ifdef VYX_HAVE_XCB
+  if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (xcb_connection_t* c = x11 ? x11->connection() : nullptr) ButtonPressWatch::instance().start(c, std::move(pressed));
+#else
+  (void)pressed;
+#endif
 }
 
 bool GetCursorPos(POINT& pt) {

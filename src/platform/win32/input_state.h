@@ -5,7 +5,10 @@
 
 #include "platform/win32/win32_types.h"
 
+#include <QtGlobal>
+
 #include <array>
+#include <functional>
 
 namespace win32 {
 
@@ -56,6 +59,10 @@ short GetAsyncKeyState(int vk);
 // A mouse button held down as the window system has it, also one held on a window's border while the window manager
 // sizes the window (the program hears of no press then).
 bool pointerButtonDown();
+// Calls `pressed` from the event loop with the window system's time of every mouse button press made on the desktop
+// from now on, wherever it is made: also one the window manager takes for itself (a click on a window's caption or
+// frame), which no window of the program hears of. A later call replaces the function. Nothing off the X desktop.
+void watchButtonPresses(std::function<void(ulong time)> pressed);
 bool GetCursorPos(POINT& pt);
 bool SetCursorPos(int x, int y);
 // Puts a key press or release through the message hook and to the focus window, as the keyboard would.

@@ -471,6 +471,10 @@ struct WindowRegistry::Impl {
   // choice the user made against the request.
   ulong inputTime = 0;
   ulong requestInputTime = 0;
+  // The number of the last request that a button press made on the desktop after its input came after (a click on
+  // another window's caption, which the window manager takes and the program hears nothing of): the user's choice,
+  // which a request asked again yields to.
+  std::optional<quint64> pressedAfterRequest;
   bool byDesktop = false;  // the activation is the desktop's, which the toolkit has made already
   quint64 activations = 0;  // the desktop's activations of our top-level windows so far
   const QEvent* answered = nullptr;
@@ -481,11 +485,14 @@ struct WindowRegistry::Impl {
   // A request asked again only while the desktop holds on to the window it had active (heldSince: the number of
   // activations when it was made) ends at the desktop's next activation, which is the answer: the window asked for,
   // or one the user activated after it (by its caption, which the program hears nothing of), which keeps it.
+  // Any request asked again ends once the user has pressed a mouse button after it, wherever on the desktop: the
+  // window the user's click activates keeps the keyboard.
   void insist(WindowRegistry* context, QPointer<QWidget> wanted, quint64 request, int times,
               std::optional<quint64> heldSince = std::nullopt) {
     QTimer::singleShot(kInsistEvery, context, [this, context, wanted, request, times, heldSince] {
       if (heldSince && activations != *heldSince) return;
-      if (times <= 0 || !wanted || requests != request || lastWanted != wanted || !wanted->isVisible()) {
+      if (times <= 0 || !wanted || requests != request || lastWanted != wanted || !wanted->isVisible() ||
+          pressedAfterRequest == request) {
         settle(context);
         return;
       }
@@ -804,6 +811,7 @@ WindowRegistry::~WindowRegistry() = default;
 void WindowRegistry::reset() {
   d->lastWanted = nullptr;
   d->inputTime = d->requestInputTime = 0;
+  d->pressedAfterRequest.reset();
   for (auto& [h, w] : d->windows)
     if (w.widget) w.widget->removeEventFilter(this);
   d->windows.clear();
@@ -943,6 +951,17 @@ void WindowRegistry::unregisterWindow(HWND hwnd) {
   for (HWND g : gone) emit destroyed(g);
 }
 
+namespace {
+// The input the user gives by a key or a mouse button, which the window system stamps with its time.
+bool isUserInput(QEvent::Type type) {
+  return type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride ||
+         type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+         type == QEvent::MouseButtonDblClick;
+}
+// Whether the window system's time a is later than b: its times count milliseconds in 32 bits and start again from 0.
+bool laterThan(ulong a, ulong b) { return qint32(quint32(a) - quint32(b)) > 0; }
+}  // namespace
+
 void WindowRegistry::watchApplication() {
   if (d->watching || !qApp) return;
   d->watching = true;
@@ -950,6 +969,10 @@ void WindowRegistry::watchApplication() {
   // The window manager restacks an owner it raises together with its owned windows in an order of its own.
   watchDesktopStacking([this](const std::vector<quint32>& before, const std::vector<quint32>& now, quint32 focus) {
     d->keepOwnedOrder(before, now, focus);
+  });
+  // A press made after the input the last request came with (not one the window system hands on late) is the user's.
+  watchButtonPresses([this](ulong time) {
+    if (!d->requestInputTime || laterThan(time, d->requestInputTime)) d->pressedAfterRequest = d->requests;
   });
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
     if (state != Qt::ApplicationActive) InputState::clearKeys();
@@ -982,17 +1005,6 @@ void WindowRegistry::showOwnerOnDesktop(HWND hwnd) {
   if (!w || !w->widget || !w->widget->isWindow()) return;
   setDesktopOwner(w->widget, w->owner ? widgetOf(w->owner) : nullptr);
 }
-
-namespace {
-// The input the user gives by a key or a mouse button, which the window system stamps with its time.
-bool isUserInput(QEvent::Type type) {
-  return type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride ||
-         type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
-         type == QEvent::MouseButtonDblClick;
-}
-// Whether the window system's time a is later than b: its times count milliseconds in 32 bits and start again from 0.
-bool laterThan(ulong a, ulong b) { return qint32(quint32(a) - quint32(b)) > 0; }
-}  // namespace
 
 bool WindowRegistry::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();

@@ -621,11 +621,9 @@ TEST_F(DesktopOwnerTest, ADialogOfTheOwnersClosedByEscGivesTheActivationBackToTh
 // (while the program still asks the desktop for the owner that the closing gave the activation to) the user
 // activates the owner's tool window by a click through the X server, on its caption (which the program hears nothing
 // of) or into its text box: the tool window keeps the activation, and every key typed afterwards goes to its text
-// box. The tool window active before the dialog opened is the one the window manager gives the keyboard back to as
-// the dialog goes, which the program cannot tell from the user's click on its caption: it is clicked into.
-// Not run yet: the program asks for the owner again after the user's click on the tool window's caption and takes
-// the keyboard back (the keys typed go to the owner's code).
-TEST_F(DesktopOwnerTest, DISABLED_AWindowTheUserActivatesRightAfterADialogClosedKeepsTheKeyboard) {
+// box. The tool window active before the dialog opened, the one the window manager gives the keyboard back to as the
+// dialog goes, is clicked into.
+TEST_F(DesktopOwnerTest, AWindowTheUserActivatesRightAfterADialogClosedKeepsTheKeyboard) {
   if (!onX11()) GTEST_SKIP() << "needs a window manager";
 #ifndef VYX_HAVE_XCB
   GTEST_SKIP() << "built without xcb: no input from the X server";

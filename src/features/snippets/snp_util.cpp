@@ -55,11 +55,7 @@ void Con_Lst_Clk(vb::forms::Form& form, vb::forms::ListView& list, std::function
   list.ItemClick.connect([place, click](vb::forms::ListItem&) { Error_Dis_E(place + QStringLiteral("_ItemClick"), click); });
   list.MouseDown.connect([place, click, &list](int button, int shift, double x, double y) {
     Error_Dis_E(place + QStringLiteral("_MouseDown"), [&] {
-      if (button != 1 || shift != 0 || !Mod_Form::Sel_LVw_Row(list, x, y)) return;
-      // This press is the list's last mouse-down: a left one, though the list's wrapper hears it after this handler
-      // and would still report the right click before it.
-      Frm_Shared::MPs_RBtFg = false;
-      click();
+      if (button == 1 && shift == 0 && Mod_Form::Sel_LVw_Row(list, x, y)) click();
     });
   });
 }

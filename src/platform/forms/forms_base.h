@@ -87,6 +87,12 @@ class Event {
     state_->handlers.push_back({++state_->lastId, std::make_shared<Handler>(std::move(h))});
     return state_->lastId;
   }
+  // A subscriber that records what the others read (which button a press was) hears the event before every
+  // subscriber already there.
+  int connectFirst(Handler h) {
+    state_->handlers.insert(state_->handlers.begin(), {++state_->lastId, std::make_shared<Handler>(std::move(h))});
+    return state_->lastId;
+  }
   void disconnect(int id) { std::erase_if(state_->handlers, [id](const auto& e) { return e.first == id; }); }
   bool connected() const { return !state_->handlers.empty(); }
   // Subscribers added while an event runs take effect from the next one. A subscriber removed while it runs (an

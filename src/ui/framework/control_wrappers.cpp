@@ -117,7 +117,8 @@ Cls_LstVw& Cls_LstVw::ISetup(ListView& list) {
       if (n == QLatin1String("FLv_DDLst") || n == QLatin1String("FLv_Hstry")) my_ListView->setVisible(false);
     });
   });
-  subscribe(&list, list.MouseDown, [this](int button, int, double, double) {
+  // The window's own handlers of the press read the button recorded here.
+  subscribeFirst(&list, list.MouseDown, [this](int button, int, double, double) {
     Error_Dis_E(QStringLiteral("Cls_LstVw -> my_ListView_MouseDown"), [&] {
       Frm_Shared::MPs_RBtFg = button == 2;
       if (button == 2 && my_ListView) {

@@ -40,7 +40,18 @@ class Cls_Base {
   // Subscribes to one event of the wrapped object; the subscription ends with the wrapper (while the object lives).
   template <class Event, class Handler>
   void subscribe(QObject* owner, Event& event, Handler h) {
-    const int id = event.connect(std::move(h));
+    keep(owner, event, event.connect(std::move(h)));
+  }
+  // The same, heard before the window's own handlers of the event (which the window connected as it built its
+  // controls, before the wrappers came).
+  template <class Event, class Handler>
+  void subscribeFirst(QObject* owner, Event& event, Handler h) {
+    keep(owner, event, event.connectFirst(std::move(h)));
+  }
+
+ private:
+  template <class Event>
+  void keep(QObject* owner, Event& event, int id) {
     QPointer<QObject> alive(owner);
     Event* e = &event;
     undo_.push_back([alive, e, id] {
@@ -48,7 +59,6 @@ class Cls_Base {
     });
   }
 
- private:
   std::vector<std::function<void()>> undo_;
 };
 

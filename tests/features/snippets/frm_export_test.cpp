@@ -421,6 +421,13 @@ TEST_F(ExportTest, ARightClickSelectsARowAndALeftClickAnywhereInItShowsItsBlock)
   EXPECT_EQ(w.list().SelectedItem()->Key(), QStringLiteral("C0001"));
   EXPECT_TRUE(w.view().Text().contains(QStringLiteral("If m = 0 Then"))) << w.view().Text().toStdString();
   EXPECT_EQ(w.mode(), QStringLiteral("I"));
+  // Right after a right click on the other row, a left click beside its first column shows that row's block.
+  inEventLoop([&] { QTest::mouseClick(view->viewport(), Qt::RightButton, {}, cell(0, 0)); });
+  EXPECT_EQ(w.list().SelectedItem()->Key(), QStringLiteral("C0002"));
+  EXPECT_TRUE(w.view().Text().contains(QStringLiteral("If m = 0 Then")));
+  inEventLoop([&] { QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell(0, 3)); });
+  EXPECT_EQ(w.list().SelectedItem()->Key(), QStringLiteral("C0002"));
+  EXPECT_EQ(w.view().Text(), shownBlock);
 }
 
 TEST_F(ExportTest, ImportAnswersDecideWhatStays) {

@@ -168,6 +168,16 @@ class ListTest : public FrameworkTest {
       out << (c == 1 ? l.ListItems().Item(i).Text() : l.ListItems().Item(i).SubItems(c - 1));
     return out;
   }
+  // The centre of the last visible cell of the row keyed `key`: right of the row's first column.
+  static QPoint beside(ListView& l, const QString& key) {
+    const int row = l.ListItems().Item(key).Index() - 1;
+    for (int c = l.ColumnHeaders().Count() - 1; c > 0; --c) {
+      const QRect r = l.view()->visualRect(l.model()->index(row, c));
+      if (r.width() > 0 && l.view()->viewport()->rect().contains(r.center())) return r.center();
+    }
+    ADD_FAILURE() << key.toStdString();
+    return QPoint();
+  }
   int popups = 0;
 };
 
@@ -653,16 +663,6 @@ TEST_F(ListTest, AClickAnywhereAlongARowSelectsItAndAShiftClickThereNothing) {
   Frm_List& f = shownList();
   f.Get_Inform(true);
   Mod_Post::MPs_KeyCd = 0;
-  // The centre of the last visible cell of the row keyed `key`.
-  const auto beside = [](ListView& l, const QString& key) {
-    const int row = l.ListItems().Item(key).Index() - 1;
-    for (int c = l.ColumnHeaders().Count() - 1; c > 0; --c) {
-      const QRect r = l.view()->visualRect(l.model()->index(row, c));
-      if (r.width() > 0 && l.view()->viewport()->rect().contains(r.center())) return r.center();
-    }
-    ADD_FAILURE() << key.toStdString();
-    return QPoint();
-  };
   const auto click = [](ListView& l, QPoint at, Qt::KeyboardModifiers keys = {}) {
     win32::InputState::setKeyDown(win32::VK_SHIFT, keys & Qt::ShiftModifier);
     inEventLoop([&] { QTest::mouseClick(l.view()->viewport(), Qt::LeftButton, keys, at); });
@@ -689,6 +689,49 @@ TEST_F(ListTest, AClickAnywhereAlongARowSelectsItAndAShiftClickThereNothing) {
   EXPECT_TRUE(m.ListItems().Item(QStringLiteral("Form_Main")).Selected());
   EXPECT_EQ(f.FVl_MdlNm, QStringLiteral("Form_Main"));
   EXPECT_TRUE(column(f.members(), 1).contains(QStringLiteral(" Form_Load")));
+}
+
+// A right click on a procedure's row is the last press only until the next one: a left click along another row
+// after it, in the same list or in the other one, selects that row and acts on it (the procedure's definition is
+// shown, the module's procedures are listed), at the first click.
+TEST_F(ListTest, ALeftClickAlongARowAfterARightClickActsOnThatRow) {
+  struct Case {
+    bool onModules;  // the left click goes to the module list
+    QString key;     // of the row clicked
+  };
+  for (const Case& c : {Case{false, QStringLiteral("Module1.Caller")}, Case{true, QStringLiteral("Form_Main")}}) {
+    SCOPED_TRACE(c.key.toStdString());
+    Frm_List& f = shownList();
+    f.Get_Inform(true);
+    // The window is the active one when the user clicks in it (its activation's refresh is over).
+    QApplication::setActiveWindow(f.window());
+    QCoreApplication::processEvents();
+    Mod_Post::MPs_KeyCd = 0;
+    ListView& p = f.members();
+    ListView& l = c.onModules ? f.modules() : p;
+    ASSERT_GE(p.ListItems().Count(), 3);
+    ASSERT_GE(l.ListItems().Count(), 3);
+    ASSERT_NE(l.ListItems().Item(3).Key(), c.key);  // the row the right click's index names is another one
+    const int shownMenus = popups;
+    const QPoint third = p.view()->visualRect(p.model()->index(2, 0)).center();
+    inEventLoop([&] { QTest::mouseClick(p.view()->viewport(), Qt::RightButton, {}, third); });
+    ASSERT_TRUE(p.SelectedItem());
+    EXPECT_EQ(p.SelectedItem()->Index(), 3);
+    EXPECT_EQ(popups, shownMenus + 1);
+
+    inEventLoop([&] { QTest::mouseClick(l.view()->viewport(), Qt::LeftButton, {}, beside(l, c.key)); });
+    ASSERT_TRUE(l.SelectedItem());
+    EXPECT_EQ(l.SelectedItem()->Key(), c.key);
+    if (c.onModules) {
+      EXPECT_EQ(f.FVl_MdlNm, c.key);
+      EXPECT_TRUE(column(f.members(), 1).contains(QStringLiteral(" Form_Load")));
+    } else {
+      int sl = 0, sc = 0, el = 0, ec = 0;
+      vbe_->ActiveCodePane()->GetSelection(sl, sc, el, ec);
+      EXPECT_EQ(sl, 16);
+    }
+    closeList();
+  }
 }
 
 TEST_F(ListTest, ModuleClickListsThatModulesProcedures) {

@@ -1348,6 +1348,27 @@ TEST(FormsEvent, SubscribersRemovedDuringAnEventAreNotCalled) {
   EXPECT_EQ(heard, QStringList{QStringLiteral("closing")});
 }
 
+// A handler connected first hears the event before those connected earlier, and the arguments it changes reach
+// them; the rest keep their order.
+TEST(FormsEvent, AHandlerConnectedFirstHearsTheEventBeforeThoseAlreadyThere) {
+  vb::forms::Event<int&> down;
+  QStringList heard;
+  down.connect([&](int& b) { heard << QStringLiteral("own %1").arg(b); });
+  down.connect([&](int& b) { heard << QStringLiteral("later %1").arg(b); });
+  const int first = down.connectFirst([&](int& b) {
+    heard << QStringLiteral("first %1").arg(b);
+    b = 2;
+  });
+  int button = 1;
+  down(button);
+  EXPECT_EQ(heard, (QStringList{QStringLiteral("first 1"), QStringLiteral("own 2"), QStringLiteral("later 2")}));
+  heard.clear();
+  down.disconnect(first);
+  button = 1;
+  down(button);
+  EXPECT_EQ(heard, (QStringList{QStringLiteral("own 1"), QStringLiteral("later 1")}));
+}
+
 TEST_F(FormsTest, GeometryIsInTwipsAtFifteenPerPixel) {
   Forms::Register<Frm_Test>(QStringLiteral("Frm_Test"));
   auto& f = Forms::Get<Frm_Test>(QStringLiteral("Frm_Test"));
